@@ -1,0 +1,47 @@
+# One static library per layer; its sources are the .cpp files of the layer folder and
+# its sub-folders, less tests/, fuzz/ and bench/. Every test file tests/*_test.cpp becomes
+# its own executable, so one broken test file does not stop the others from running.
+
+function(cad_layer_library name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/(tests|fuzz|bench)/")
+  if(NOT srcs)
+    # A layer with no code yet still names its place in the stack.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    if(ARGN)
+      target_link_libraries(${name} INTERFACE ${ARGN})
+    endif()
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ARGN)
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  endif()
+endfunction()
+
+# cad_layer_tests(<layer> <dir> <libs...>): one executable per tests/*_test.cpp.
+function(cad_layer_tests layer dir)
+  if(FUZZ)
+    return()
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*_test.cpp)
+  file(GLOB support CONFIGURE_DEPENDS ${dir}/tests/support/*.cpp)
+  foreach(t ${tests})
+    get_filename_component(base ${t} NAME_WE)
+    set(exe ${layer}_${base})
+    add_executable(${exe} ${t} ${support})
+    target_link_libraries(${exe} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${exe} PRIVATE
+      CAD_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+      CAD_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata"
+      CAD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    target_include_directories(${exe} PRIVATE ${dir}/tests)
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  endforeach()
+  # Extra targets a layer's tests need (helper programs, oracle links).
+  if(EXISTS ${dir}/tests/extra.cmake)
+    include(${dir}/tests/extra.cmake)
+  endif()
+endfunction()

@@ -1,0 +1,4 @@
+#include "framework/options.h"
+
+run_options_rec run_options;
+read_options_rec read_options;

@@ -1,0 +1,11 @@
+#pragma once
+// Copy and free of an entity record by its type, through one table.
+
+#include "gco/block.h"
+
+// Releases the record of the slot through its type's free routine; nothing when the slot
+// has no header or no record, or the type has no free routine.
+void free_gco_data(gco_slot* slots, int gco_id);
+// Deep copy of a slot (ids, header, relations, attributes, record) into another slot.
+// 0, or -1 when the type is unsupported or its copy failed (destination left empty).
+int copy_gco_data(gco_slot* src_slots, int src_id, gco_slot* dst_slots, int dst_id);

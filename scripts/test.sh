@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a plain build with warnings as errors, the same tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=$(nproc)
+fuzz_seconds=${FUZZ_SECONDS:-60}
+
+bash scripts/deps.sh
+
+echo "== plain build"
+cmake -S . -B build -G Ninja -DWERROR=ON >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build -j"$jobs" --output-on-failure --timeout 300
+
+echo "== sanitizer build"
+cmake -S . -B build-asan -G Ninja -DWERROR=ON -DSANITIZE=ON >/dev/null
+cmake --build build-asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 600
+
+echo "== fuzz targets (${fuzz_seconds}s each)"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON >/dev/null
+cmake --build build-fuzz -j"$jobs"
+shopt -s nullglob
+targets=(build-fuzz/bin/*_fuzz)
+for t in "${targets[@]}"; do
+  name=$(basename "$t" _fuzz)
+  corpus=$(mktemp -d)
+  seeds="$root/testdata/fuzz/$name"
+  [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+  echo "-- $name"
+  (cd "$corpus" && "$root/$t" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=0 "$corpus" 2>&1 | tail -n 3)
+  rm -rf "$corpus"
+done
+echo "fuzz: ${#targets[@]} targets ran without a crash"
