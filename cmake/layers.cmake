@@ -32,7 +32,7 @@ function(cad_layer_tests layer dir)
     get_filename_component(base ${t} NAME_WE)
     set(exe ${layer}_${base})
     add_executable(${exe} ${t} ${support})
-    target_link_libraries(${exe} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(${exe} PRIVATE ${ARGN} cad_test_support GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${exe} PRIVATE
       CAD_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
       CAD_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata"

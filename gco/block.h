@@ -63,9 +63,13 @@ int free_gco_block(gco_block* block);
 int clear_gco_entity(gco_slot* slots, int gco_id);
 // Frees record, header, attributes and relations; id and second id -999. 0, or -1.
 int delete_gco_entity(gco_slot* slots, int gco_id);
-// 0 when the object of that kind is present and its leading member is not zero, else -1.
+// [in] object: the address of a record pointer (T**). 0 when the pointer and the record
+// are set and the record's leading member (type code, count; the name of a complex) is
+// not zero; -1 otherwise and for kinds outside 1-10, 12-21, 46, 48.
 int check_gco_pointer(int kind, const void* object);
-// 0 when the record of that kind is still empty, -1 when it holds data.
+// [in] object: the address of a record pointer. 0 when the record of that kind is still
+// empty (a null record counts as empty), -1 when it holds data. A kind without a rule:
+// GCO error 1, and 0.
 int check_null_structure(int kind, const void* object);
 // "\n%GCO_ERR% <code> in Function [<name>]\n [<text>]\n" on standard output.
 void print_gco_error(int code, const char* routine_name);

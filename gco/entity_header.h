@@ -3,6 +3,7 @@
 // other entities by GCO id).
 
 #include <cstdint>
+#include <initializer_list>
 
 constexpr char ATTR_KNOWN = 'k';
 constexpr char ATTR_UNKNOWN = 'u';
@@ -35,9 +36,21 @@ entity_header* create_entity_header(int mode, int type = 0, int layer = 0, char 
 entity_header* copy_entity_header(entity_header** src);
 void free_entity_header(entity_header** header);
 
-// Mode 0/-1 empty; 1701 (count, entries copied); 1703 (count, code, flag, ids).
-// Mode 1700's argument list form is create_relations_1700. Other modes: GCO error 2, null.
+// One entry of mode 1700, in that mode's value order.
+struct relation_value {
+  int32_t code;
+  char flag;
+  int32_t id;
+};
+
+// Mode 0/-1 empty; 1701 (count, entries copied). Other modes, a count above 32,767 or
+// missing entries: GCO error 2, null. Mode 1700 is create_relations_1700, 1703 is
+// create_relations_1703.
 relations* create_relations(int mode, int count = 0, const relation_entry* entries = nullptr);
+// Mode 1700: one entry per value, in order.
+relations* create_relations_1700(std::initializer_list<relation_value> values);
+// Mode 1703: count entries with the same code and flag and the next id each. A count of 0
+// or less gives that count and no entries; above 32,767: GCO error 2, null.
 relations* create_relations_1703(int count, int code, char flag, const int32_t* ids);
 relations* copy_relations(relations** src);
 // op 61 replace by a copy of *(relations**)value; 999 append *(relations**)value;

@@ -1,0 +1,187 @@
+#include "framework/child_process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "framework/run_log.h"
+#include "framework/string_utils.h"
+
+extern char** environ;
+
+namespace {
+
+// Children started by run_async_process that have not been reaped yet.
+std::vector<pid_t> async_children;
+
+void reap_finished_async_children() {
+  async_children.erase(std::remove_if(async_children.begin(), async_children.end(),
+                                      [](pid_t pid) {
+                                        int status = 0;
+                                        return waitpid(pid, &status, WNOHANG) != 0;
+                                      }),
+                       async_children.end());
+}
+
+int exit_code_of(int status) {
+  if (WIFEXITED(status)) return static_cast<signed char>(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// Starts args[0] with args as its argv. Returns 0 and the pid, or the error number.
+int spawn(const std::vector<std::string>& args, const posix_spawn_file_actions_t* actions,
+          const posix_spawnattr_t* attributes, pid_t& pid) {
+  if (args.empty() || args[0].empty()) return EINVAL;
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (const std::string& word : args) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  // Buffered output of ours must reach shared files before the child writes to them.
+  std::fflush(nullptr);
+  return posix_spawnp(&pid, argv[0], actions, attributes, argv.data(), environ);
+}
+
+int wait_for(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return exit_code_of(status);
+}
+
+// The caller may have closed the progress file so that the child could write to it.
+bool reopen_progress_file_if_closed() {
+  if (progress_log.file) return true;
+  progress_log.append = 1;
+  return open_progress_file() == 0;
+}
+
+void report_to_screen_and_log(const char* text) {
+  screen_message("%s", text);
+  progress_error("%s", text);
+}
+
+}  // namespace
+
+std::string make_command_line(const std::vector<std::string>& args) {
+  std::string line;
+  for (const std::string& word : args) {
+    line += word;
+    line += ' ';
+  }
+  return line;
+}
+
+int run_child_process(const std::vector<std::string>& args) {
+  reap_finished_async_children();
+  std::string line = make_command_line(args);
+  if (progress_log.file) progress_debug("Command: %s", line.c_str());
+
+  pid_t pid = 0;
+  int error = spawn(args, nullptr, nullptr, pid);
+  if (error != 0) {
+    reopen_progress_file_if_closed();
+    progress_error("ERROR: %d invoking CreateProcess\n", error);
+    return 6;
+  }
+  int code = wait_for(pid);
+  if (reopen_progress_file_if_closed()) progress_info("Brundell process returned exit code %d\n", code);
+  return code;
+}
+
+int run_converter(const std::vector<std::string>& args) {
+  reap_finished_async_children();
+  std::vector<std::string> words = args;
+  if (!words.empty()) util_strip_quotes(words[0]);
+  std::string program = words.empty() ? std::string() : words[0];
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (int fd = 0; fd <= 2; ++fd)
+    posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+  pid_t pid = 0;
+  int error = spawn(words, &actions, nullptr, pid);
+  posix_spawn_file_actions_destroy(&actions);
+
+  int code = error == 0 ? wait_for(pid) : -1;
+  if (code == -1) {
+    screen_message("Error converter '%s' cannot be invoked - system error\n", program.c_str());
+    progress_error("Error converter '%s' cannot be invoked - system error\n", program.c_str());
+    report_to_screen_and_log("This is usually caused by lack of processes ");
+    report_to_screen_and_log("- try closing some processes and resubmit job.\n");
+  } else if (code > 0) {
+    screen_message("Error %d converter '%s'\n", code, program.c_str());
+    progress_error("Error %d converter '%s'\n", code, program.c_str());
+  }
+  return error != 0 ? error : code;
+}
+
+int run_async_process(const std::vector<std::string>& args) {
+  reap_finished_async_children();
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  pid_t pid = 0;
+  int error = spawn(args, nullptr, &attributes, pid);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0) {
+    progress_error("ERROR: %d invoking CreateProcess\n", error);
+    return 6;
+  }
+  async_children.push_back(pid);
+  progress_debug("IFO : Asynch process launched OK\n");
+  return 1;
+}
+
+int report_run_script_error(int code) {
+  auto say = [](const char* text) {
+    screen_message("%s", text);
+    progress_info("%s", text);
+  };
+  switch (code) {
+    case 0:
+      break;
+    case 6:
+    case 9009:
+      say("ERROR: Executable not found\n");
+      break;
+    case -101:
+      say("ERROR: Env QV_INST not set\n");
+      break;
+    case -102:
+      say("ERROR: Input arguments not correct format\n");
+      say("ERROR: Incorrect/no Brundell specified\n");
+      break;
+    case -103:
+      say("ERROR: Incorrect/no Brundell specified\n");
+      break;
+    case -104:
+    case -109:
+      say("ERROR: Unable to read Input file\n");
+      break;
+    case -105:
+      say("ERROR: Unable to access Output file\n");
+      break;
+    case -106:
+      say("ERROR: Unable to access CorvaneProps file\n");
+      break;
+    case -107:
+      say("ERROR: Config file missing or not of the correct Corvane format\n");
+      break;
+    case -108:
+      say("ERROR: Unable to find translator in the registry\n");
+      break;
+    default:
+      screen_message("ERROR: Unrecognised error code %d\n", code);
+      progress_info("ERROR: Unrecognised error code %d\n", code);
+      break;
+  }
+  return 0;
+}

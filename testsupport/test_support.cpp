@@ -1,0 +1,176 @@
+#include "testsupport/test_support.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/HandlerBase.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+namespace testsupport {
+
+program_run run_program(const std::string& program, const std::vector<std::string>& args,
+                        const std::vector<std::string>& env) {
+  program_run result;
+  scratch_dir io;
+  std::string out_path = io.file("stdout"), err_path = io.file("stderr");
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid;
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    result.err = std::string("spawn failed: ") + std::strerror(rc);
+    return result;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  if (WIFEXITED(status))
+    result.exit_code = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status))
+    result.exit_code = 128 + WTERMSIG(status);
+  result.out = read_file(out_path);
+  result.err = read_file(err_path);
+  return result;
+}
+
+std::vector<std::string> base_environment() {
+  std::vector<std::string> env;
+  for (const char* name : {"PATH", "HOME", "LANG", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
+  }
+  return env;
+}
+
+scratch_dir::scratch_dir() {
+  char tmpl[] = "/tmp/cadtest.XXXXXX";
+  char* p = mkdtemp(tmpl);
+  path = p ? p : "/tmp";
+}
+
+scratch_dir::~scratch_dir() {
+  std::error_code ec;
+  if (path != "/tmp") std::filesystem::remove_all(path, ec);
+}
+
+bool file_exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> read_lines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+void write_file(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+namespace {
+std::string to_utf8(const XMLCh* s) {
+  if (!s) return "";
+  char* c = xercesc::XMLString::transcode(s);
+  std::string r = c ? c : "";
+  xercesc::XMLString::release(&c);
+  return r;
+}
+
+std::string trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+void walk(const xercesc::DOMNode* node, std::vector<std::string>* elements,
+          std::vector<std::string>* texts, std::vector<std::map<std::string, std::string>>* attributes) {
+  for (const xercesc::DOMNode* c = node->getFirstChild(); c; c = c->getNextSibling()) {
+    if (c->getNodeType() != xercesc::DOMNode::ELEMENT_NODE) continue;
+    if (elements) elements->push_back(to_utf8(c->getNodeName()));
+    if (texts) texts->push_back(trim(to_utf8(c->getTextContent())));
+    if (attributes) {
+      std::map<std::string, std::string> attrs;
+      const xercesc::DOMNamedNodeMap* map = c->getAttributes();
+      for (XMLSize_t i = 0; map && i < map->getLength(); ++i)
+        attrs[to_utf8(map->item(i)->getNodeName())] = to_utf8(map->item(i)->getNodeValue());
+      attributes->push_back(attrs);
+    }
+    walk(c, elements, texts, attributes);
+  }
+}
+}  // namespace
+
+std::string parse_xml(const std::string& document, std::vector<std::string>* elements,
+                      std::vector<std::string>* texts,
+                      std::vector<std::map<std::string, std::string>>* attributes) {
+  static bool initialised = false;
+  if (!initialised) {
+    xercesc::XMLPlatformUtils::Initialize();
+    initialised = true;
+  }
+  std::string message;
+  {
+    xercesc::XercesDOMParser parser;
+    parser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
+    xercesc::HandlerBase handler;
+    parser.setErrorHandler(&handler);
+    xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(document.data()),
+                                      document.size(), "document");
+    try {
+      parser.parse(source);
+      if (parser.getErrorCount() > 0) message = "parse errors";
+      xercesc::DOMDocument* doc = parser.getDocument();
+      if (message.empty() && doc) {
+        if (elements) elements->push_back(to_utf8(doc->getDocumentElement()->getNodeName()));
+        if (texts) texts->push_back("");
+        if (attributes) attributes->push_back({});
+        walk(doc->getDocumentElement(), elements, texts, attributes);
+      }
+    } catch (const xercesc::SAXParseException& e) {
+      message = to_utf8(e.getMessage()) + " at line " + std::to_string(e.getLineNumber());
+    } catch (const xercesc::XMLException& e) {
+      message = to_utf8(e.getMessage());
+    } catch (...) {
+      message = "unknown parse failure";
+    }
+  }
+  return message;
+}
+
+}  // namespace testsupport

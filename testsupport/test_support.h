@@ -1,0 +1,46 @@
+#pragma once
+// Test helpers: run a built program, make a scratch folder, read files, parse XML.
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct program_run {
+  int exit_code = -1;   // the program's exit status; 128 + signal for a signal death
+  std::string out;      // standard output
+  std::string err;      // standard error
+};
+
+// Runs `program` with `args` (argv[1..]) and exactly the environment `env` (NAME=VALUE
+// entries); the current environment is not inherited. Captures stdout and stderr.
+program_run run_program(const std::string& program, const std::vector<std::string>& args,
+                        const std::vector<std::string>& env);
+
+// The environment a program test starts from: PATH, HOME and LANG of this process.
+std::vector<std::string> base_environment();
+
+// A fresh folder under /tmp, removed by the destructor.
+struct scratch_dir {
+  scratch_dir();
+  ~scratch_dir();
+  scratch_dir(const scratch_dir&) = delete;
+  scratch_dir& operator=(const scratch_dir&) = delete;
+  std::string path;
+  std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+bool file_exists(const std::string& path);
+std::string read_file(const std::string& path);
+std::vector<std::string> read_lines(const std::string& path);  // without line ends
+void write_file(const std::string& path, const std::string& content);
+
+// Parses an XML document with Xerces-C. Returns "" when it is well formed, else the
+// parser's message. When `elements` is given it receives the element names in document
+// order, and `texts` the trimmed text content of each element.
+std::string parse_xml(const std::string& document, std::vector<std::string>* elements = nullptr,
+                      std::vector<std::string>* texts = nullptr,
+                      std::vector<std::map<std::string, std::string>>* attributes = nullptr);
+
+}  // namespace testsupport
