@@ -341,7 +341,11 @@ int remove_dir_tree(const char* path) {
   if (normal == "/" || normal.empty()) return 0;
   std::string copy = path;
   while (copy.size() > 1 && is_separator(copy.back())) copy.pop_back();
-  if (!is_real_folder(copy.c_str())) return 0;
+  if (copy == "/" || !is_real_folder(copy.c_str())) return 0;
+  // However it is spelled, the root folder itself is never removed.
+  struct stat target, root;
+  if (stat(copy.c_str(), &target) != 0 || stat("/", &root) != 0) return 0;
+  if (target.st_dev == root.st_dev && target.st_ino == root.st_ino) return 0;
   fs::remove_all(copy, ec);  // removes links inside, never what they point at
   return is_real_folder(copy.c_str()) ? 0 : 1;
 }

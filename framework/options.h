@@ -42,6 +42,20 @@ struct read_options_rec {
 };
 extern read_options_rec read_options;
 
+// Write-leg options (only the fields the GCO writer's check-data passes read so far).
+struct write_options_rec {
+  int mprops_code = 0;       // mprops 11295, mprops_off 0
+  double mprops_tol = -1.0;  // mprops_tol
+};
+extern write_options_rec write_options;
+
+// B-rep options (only the fields the GCO writer and its check-data passes read so far).
+struct brep_options_rec {
+  int surf_check = 0;               // surf_check
+  double surface_facet_tol = -1.0;  // soltol / sol_tol / facet_tol
+};
+extern brep_options_rec brep_options;
+
 // Parses the command line into the option records. Returns 1 when argc < 3 (usage line
 // printed, nothing reset, mask_file_name untouched), else 0 whatever errors were met.
 int parse_options(int argc, char** argv, std::string& mask_file_name);

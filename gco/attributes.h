@@ -52,8 +52,9 @@ struct attribute_group {
   const void* values = nullptr;
 };
 
-// Mode 0 or -1: empty list. Other modes: GCO error 2, null.
+// Mode 0 or -1: empty list (a count is ignored). Other modes: GCO error 2, null.
 attributes* create_attributes(int mode);
+attributes* create_attributes(int mode, int count);
 // Mode 1900 or 1902: one attribute per group. Mode 1901 is the attribute-record form.
 // A count outside 0..32,767 (groups or values) or a mode this form lacks: GCO error 2,
 // null; allocation failure: GCO error 6, null. Nothing half-made is returned.

@@ -6,6 +6,7 @@
 // Releases the record of the slot through its type's free routine; nothing when the slot
 // has no header or no record, or the type has no free routine.
 void free_gco_data(gco_slot* slots, int gco_id);
-// Deep copy of a slot (ids, header, relations, attributes, record) into another slot.
-// 0, or -1 when the type is unsupported or its copy failed (destination left empty).
+// Deep copy of a slot (ids, header, relations, attributes, record) into another slot,
+// which the caller gives empty. 0, or -1 (run-log error) when the type is unsupported or
+// any part of the copy failed; the destination slot is then not touched.
 int copy_gco_data(gco_slot* src_slots, int src_id, gco_slot* dst_slots, int dst_id);

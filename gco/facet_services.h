@@ -1,0 +1,56 @@
+#pragma once
+// Facetting services that the GCO file writer and its check-data passes call. Facetting
+// lives in a higher layer; it installs its routines here at start-up. Until it is
+// installed each routine reports "not available in this build" in the run log and fails.
+
+#include <vector>
+
+#include "gco/block.h"
+
+// One facet of a facetted-surface block.
+struct facet_record {
+  double vector[3] = {0.0, 0.0, 0.0};
+  int nloops = 0;
+  std::vector<int> loops;             // per loop: its point count c, then c point indices
+  int code = 0;
+  std::vector<double> vertex_vectors; // three doubles per loop point in loop order, or empty
+};
+
+// One element of the facetted-surface array (`ogl_fsurfs`).
+struct facet_surface_block {
+  int npoints = 0;
+  int nfacets = 0;
+  std::vector<double> points;  // npoints x (x, y, z)
+  std::vector<double> uv;      // npoints x (u, v)
+  std::vector<facet_record> facets;  // nfacets
+};
+
+// The routines facetting installs; a null member keeps that routine's stand-in.
+struct facet_services_hooks {
+  int (*build_ogl_fsurfs)(gco_slot* slots, int count, std::vector<facet_surface_block>* blocks,
+                          int* nblocks) = nullptr;
+  int (*compute_solid_mass_properties)(gco_slot* slots, int gco_id, double mprops[5]) = nullptr;
+  int (*make_face_check_points)(gco_slot* slots, int gco_id) = nullptr;
+  int (*make_surface_check_points)(gco_slot* slots, int gco_id) = nullptr;
+  int (*make_edge_check_points)(gco_slot* slots, int gco_id) = nullptr;
+  int (*make_curve_check_points)(gco_slot* slots, int gco_id) = nullptr;
+};
+
+// Installs the routines (copied); null restores every stand-in.
+void install_facet_services(const facet_services_hooks* hooks);
+
+// Sets every slot's second id to -1 and fills the facetted-surface blocks of the block's
+// surfaces, faces and solids. [out] *blocks, *nblocks. 0, or -1 (*nblocks untouched).
+int build_ogl_fsurfs(gco_slot* slots, int count, std::vector<facet_surface_block>* blocks,
+                     int* nblocks);
+// [out] mprops: volume, surface area, centre of gravity x, y, z of the B-rep solid,
+// facetted with the run's surface facet tolerance. 0, or -1 (mprops untouched).
+int compute_solid_mass_properties(gco_slot* slots, int gco_id, double mprops[5]);
+// Stores the face's check points as FACET_POINT attributes (code 241103). 0 or not 0.
+int make_face_check_points(gco_slot* slots, int gco_id);
+// Check points of a surface through a one-face sheet, added to the surface's list. 0 or -1.
+int make_surface_check_points(gco_slot* slots, int gco_id);
+// Check points along an edge as COPS_POINT attributes (code 241104). 0 or not 0.
+int make_edge_check_points(gco_slot* slots, int gco_id);
+// Check points along a conic, string or pcurve as COPS_POINT attributes. 0 or not 0.
+int make_curve_check_points(gco_slot* slots, int gco_id);
