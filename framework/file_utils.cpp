@@ -385,7 +385,7 @@ std::optional<std::string> get_file_folder(const char* path) {
   if (at == std::string::npos) return std::nullopt;
   folder.resize(at);
   while (!folder.empty() && is_separator(folder.back())) folder.pop_back();
-  if (folder.empty() && is_separator(path[0])) folder = "/";
+  if (folder.empty() && path[0] == '/') folder = "/";
   if (!util_is_directory(folder.c_str())) return std::nullopt;
   return folder;
 }

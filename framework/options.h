@@ -1,6 +1,9 @@
 #pragma once
 // Run options: one process-wide record each, filled by parse_options before the
-// progress file exists and read directly by every later stage.
+// progress file exists and read directly by every later stage. Several switches hold a
+// fixed code number when on (assoc_code 25497, poly_sol 6297, ...): readers test for
+// that exact number. A text that may be "unset" carries a *_set flag beside it; an
+// unset text is empty and its flag false.
 
 #include <string>
 
@@ -36,33 +39,278 @@ struct run_options_rec {
 };
 extern run_options_rec run_options;
 
-// Read-leg options. assembly_kind: 2 binary assembly, 1 text assembly, 0 part, -1 none.
+// Read-leg options (the REZUR reader and its assembly, figure and routed readers).
 struct read_options_rec {
-  int assembly_kind = -1;
+  // Selection and structure
+  int assembly_kind = -1;       // 2 binary assembly, 1 text assembly, 0 part, -1 none
+  int draft_mode = -1;          // 2 all drafts, 1 the named drawing, 0 none (mask file)
+  std::string draft_name;       // named DRAFTING line of the mask file, at most 80 chars
+  int selection_mode = 0;       // component 1, components 2, subassy 3, entity_list 4
+  bool selection_name_set = false;
+  std::string selection_name;
+  int struct_read = 0;
+  int noref = 0;
+  int assy_units = 0;           // 1 mm, 2 inch
+  bool dummy_part_name_set = false;
+  std::string dummy_part_name;  // at most 100 characters
+  int mapitem = 0;
+  int zomprey = 0;
+  int read_rev = 0;
+  int allow_dup_refnames = 0;
+  int kwq = 0;
+  // Entities, properties and figures
+  int ecol = 0;
+  int read_blank = 0;
+  int props = 0;
+  bool user_prop_name_set = false;
+  std::string user_prop_name;
+  int user_prop_layer = -1;
+  int toolpath = 0;
+  int keep_bez = 0;
+  int wireframe_edges = 0;
+  int edge_check = 0;
+  int create_facet_pts_file = 0;
+  int print_draw_info = 0;
+  int graphics_only_dims = 0;
+  int stroke_symbols = 0;
+  int fig_read = 0;             // 1 read figures, -1 nofig
+  int qolta = 0;
+  int stockno_fig = 0;
+  int figure_mapping = 0;
+  int font_mapping = 0;
+  int convert_draw_nfig = 0;
+  int nfig_offset_layer = -1;
+  int nfig_offset_layer_2 = -1; // second copy kept by the figure reader
+  int order_domain = 0;
+  // Drafts and drawing files
+  int exclude_drafts = 0;       // -1: read the file named by QV_EXCLUDE_DRAFTS_FILE
+  int single_draw = 0;
+  bool single_draw_separator_set = false;
+  std::string single_draw_separator;
+  int rezur_font_names = 0;     // -1: read QV_REZUR_FONT_NAMES_FILE
+  int map_linefont_to_layer = 0;  // -1: read QV_REZUR_LINEFONT_TO_LAYER_FILE
+  // Routed systems and plant design
+  int routed_geom = 0;
+  int routed_ctr = 0;
+  int routed_no_in = 0;
+  int routed_grouping = 0;
+  int procedural_sols = 0;
+  int plant_design_kind = 0;    // piping 1, hvac 2, elec 3, equipment 4, structure 5
+  int plant_library_kind = 0;   // pd_piping_lib 1, pd_hvac_lib 2
+  int piping_messages = 0;
+  bool plant_config_file_set = false;
+  std::string plant_config_file;
+  bool plant_stock_number_set = false;
+  std::string plant_stock_number;
+  bool parameter_section_set = false;
+  std::string parameter_section;
+  int solid_library = 0;
+  int data_style = 0;           // style1 1, style2 2, style3 3
+  int bounding_box = 0;
+  bool bbx_units_set = false;
+  std::string bbx_units;
 };
 extern read_options_rec read_options;
 
-// Write-leg options (only the fields the GCO writer's check-data passes read so far).
+// NX write-leg options.
 struct write_options_rec {
-  int mprops_code = 0;       // mprops 11295, mprops_off 0
-  double mprops_tol = -1.0;  // mprops_tol
+  // PMI and dimensions
+  int assoc_code = 25497;       // 25497 dimensions not associative, 0 associative
+  int pt_assoc = 0;
+  int stroke_pmi = 0;
+  int stroke_all_pmi = 0;
+  int preprocess_pmi = 0;
+  int write_stroked_pmi = 0;
+  int stroke_debug = 0;
+  int pmi_attr = 0;
+  bool stroked_font_map_file_set = false;
+  std::string stroked_font_map_file;
+  int write_pmi = 0;
+  int dim_diags = 0;            // 16497 when on
+  // Features, parts and assemblies
+  int smart = 0;
+  int smart_sketch = 0;
+  int csg_brep = 0;
+  int feat_diags = 0;
+  int convert_untils = 1;
+  int concat_assy = 0;
+  int delete_parts = 0;
+  std::string seed_part;
+  std::string seed_assembly;
+  std::string assy_ref_set;     // at most 30 characters
+  int assy_close = 0;
+  int leaf_geom = 0;
+  int create_empty_part = 0;
+  int nx_extra_save = 0;
+  int keep_detail_name = 0;
+  int no_append_scale = 0;
+  int write_names = 0;
+  int set_instance_colours = 1;
+  int create_composite_curve_from_group = 0;
+  int entity_colour[3] = {-1, -1, -1};
+  // Layers, views, solids and attributes
+  int groups_on = 0;
+  int cycle_layer = 0;
+  int base_layer = -1;
+  int skip_empty_views = 1;
+  int plane_create = -1;        // -1 unset, 0 off, 1 on
+  double plane_tol = 0.000001;
+  int poly_sol = 6297;          // 6297 when on
+  int poly_diags = 0;           // 6297 when on
+  int write_attrs = 1;          // 1 write, 2 write all, 0 none
+  int face_feat_attr = 0;
+  bool cad_prop_map_file_set = false;
+  std::string cad_prop_map_file;
+  int tfont_mapping = 0;        // 1 tfont_file, 2 QV_TFONT_FILE
+  std::string tfont_file;
+  int heal_ug = 1;
+  double heal_ug_tol = 0.0095;
+  int keep_all_bodies = 0;
+  int print_solid_summary = 1;
+  std::string cmm_report_base_name;
+  int cmm_port_id = 0;
 };
 extern write_options_rec write_options;
 
-// B-rep options (only the fields the GCO writer and its check-data passes read so far).
+// Parasolid words handed to the bridge and to kestrow.
+struct ps_bridge_options_rec {
+  int nocheck = 1;
+  int no_match = 0;
+  int filefail = 0;
+  int create_osol_topol = 0;
+  int sew_increm = -1;          // -1 unset, 0 none, n >= 2 the count
+  int csg_prep = 0;
+  double csg_prep_tol = -1.0;
+  double csg_shift = -1.0;
+  int simplify = 0;
+  double simplify_tol = -1.0;
+  int heal = 0;
+  double heal_tol = -1.0;
+  int pstolmodel = 3;
+  double pstolmin = 0.000005;   // metres
+  int tolm_diags = 0;
+  int split_brep = 0;
+  int brep_prep_code = 1111;    // 1111 do not prepare, 0 prepare
+  int csgfix_code = 0;          // 2496 when on
+  int create_wire_code = 0;     // 1505 when on
+  int ps_assy_code = 0;         // 100397 when on
+  int psversion = 0;            // transmit-file version times 10
+  int pssew_code = 260198;      // 260198 sew, 0 no sewing
+  double pssew_tol = -1.0;
+  int pssimp_code = 0;          // 140598 when on
+  int pstrim = 0;
+  int mergen = 1;
+  int vertex_check = 0;
+  int ps_use2d = 0;
+  int fsol_fix = 1;
+  int ps_fix_small = 0;
+  int ps_fix_osol = 0;
+  int ps_fixup = 1;
+  int fix_degen = 1;
+  double face_edge_tol = 0.000006;  // metres; -1 off
+  int fix_pdegen = 0;
+  int validate_solid = 0;
+  int keep_bodies = 0;
+  int repair_bodies = 1;
+  bool timing_file_set = false;
+  std::string timing_file;
+  int surface_monikers = 1;
+  int isolate_face = -1;
+  int report_issues = 0;
+  int gco_tag_map = 0;
+  int density = 0;
+  int mprops_code = 0;          // 11295 when on
+  double mprops_tol = -1.0;
+};
+extern ps_bridge_options_rec ps_bridge_options;
+
+// B-rep checking, simplification and facetting.
 struct brep_options_rec {
-  int surf_check = 0;               // surf_check
-  double surface_facet_tol = -1.0;  // soltol / sol_tol / facet_tol
+  int surf_check = 0;
+  int surf_check_diags = 0;     // 1 summary, more a full report
+  int plot_surf_check_error_pts = 0;
+  double surf_check_tol = 0.0;
+  int merge_sewn_edges = 1;
+  int make_face_force = 0;
+  int zerbn_check = 0;
+  int simplify_faces_mode = 0;  // 1 to analytic, 2 revolution and tcyl, 3 revolution
+  int simplify_edges = 0;
+  double simplify_faces_tol = -1.0;
+  double simplify_edges_tol = -1.0;
+  int simplify_diags = 0;
+  double strip_val = -1.0;
+  int strip_voids = 0;
+  bool cops_data_file_set = false;
+  std::string cops_data_file;
+  double surface_facet_tol = -1.0;  // soltol: the run's surface facet tolerance
+  double edge_facet_tol = -1.0;
+  int force = 1;
+  int soldiags = 0;
 };
 extern brep_options_rec brep_options;
 
-// Parses the command line into the option records. Returns 1 when argc < 3 (usage line
+// Tessellated output, materials, attribute files and the assembly script.
+struct tess_options_rec {
+  int tess_output = 0;
+  int assy_script = 0;
+  bool as_command_set = false;
+  std::string as_command;
+  bool as_out_dir_set = false;
+  std::string as_out_dir;
+  bool as_out_type_set = false;
+  std::string as_out_type;
+  bool as_leaf_node_args_set = false;
+  std::string as_leaf_node_args;
+  bool as_top_level_args_set = false;
+  std::string as_top_level_args;
+  bool as_update_file_set = false;
+  std::string as_update_file;
+  bool as_top_level_name_set = false;
+  std::string as_top_level_name;
+  bool assembly_info_file_set = false;
+  std::string assembly_info_file;
+  int exploded_views = 1;
+  int remove_qv_attrs = 1;
+  bool material_mapping_file_set = false;
+  std::string material_mapping_file;
+  int generate_bom_property = 0;
+  int remove_features = 0;      // 1 remove face inner domains, 2 remove_features
+  int tag_holes = 0;            // 1 unique holes, 2 xml, 3 all holes
+  int orient_open_solids = 0;
+  int create_quads = 0;
+  double quads_feature_angle = 0.0;
+  int n_threads = 1;
+  int any_quads = 0;
+  int beautiful_quads = 1;
+  int wod = 0;
+  int reuse_vertices = 1;
+  int polys_to_tris = 1;
+  int off_ditto = 0;
+  int create_materials = 0;
+  bool attributes_file_set = false;
+  std::string attributes_file;
+  bool attr_file_include_set = false;
+  std::string attr_file_include;
+  int remove_axis_system_groups = 0;
+  int visibility_state_view = 0;
+  bool visibility_view_name_set = false;
+  std::string visibility_view_name;
+  bool design_attr_file_set = false;
+  std::string design_attr_file;
+};
+extern tess_options_rec tess_options;
+
+// Parses the command line into the option records, the log switches of progress_log and
+// run_status. Messages go to standard output. Returns 1 when argc < 3 (usage line
 // printed, nothing reset, mask_file_name untouched), else 0 whatever errors were met.
+// [out] mask_file_name: the caller's buffer for the mask file's name (emptied first).
 int parse_options(int argc, char** argv, std::string& mask_file_name);
 
-// Resets every option record and the log switches to their defaults (tests).
+// Restores every option record, run_status and the log switches of progress_log to their
+// defaults. The progress file, its name and its form state are left alone (tests).
 void reset_options();
 
 // The kind of a REZUR input name: 2 binary assembly (_db), 1 text assembly (_ps),
-// 0 part (_pd), -1 none or missing. Inspects the file system only.
+// 0 part (_pd), -1 none or missing. A folder is judged by the entry it holds, any other
+// name by its last three characters. Inspects the file system only.
 int get_rezur_input_kind(const char* name);

@@ -1,6 +1,8 @@
 #include "framework/file_utils.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -367,11 +369,46 @@ TEST_F(FileUtils, AppendAndPrependKeepTheOriginal) {
   EXPECT_EQ(append_text_to_file(dir.file("plain/none").c_str(), "a"), 0);
 }
 
-TEST_F(FileUtils, PrependFailureLeavesTheFileAlone) {
-  // A file whose folder takes no new files: the new file cannot be written beside it.
-  const std::string status = "/proc/self/status";
-  if (!util_file_exists(status.c_str())) GTEST_SKIP() << "no /proc";
-  EXPECT_EQ(prepend_text_to_file(status.c_str(), "x"), 0);
+// Runs `body` in a child with a private mount table, so it can mount small or read-only
+// file systems without touching the machine's. Returns the child's exit code; 99 means
+// mounting is not permitted here.
+template <typename F>
+int in_private_mounts(F&& body) {
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(99);
+    _exit(body());
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(FileUtils, FailuresOnFullAndReadOnlyFileSystemsLoseNothing) {
+  fs::create_directory(dir.file("small"));
+  fs::create_directory(dir.file("readonly"));
+  write_file(dir.file("src"), "content");
+  const std::string original(40000, 'o');
+  int code = in_private_mounts([&]() -> int {
+    if (mount("tmpfs", dir.file("small").c_str(), "tmpfs", 0, "size=64k") != 0) return 99;
+    if (mount("tmpfs", dir.file("readonly").c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0) return 99;
+    const std::string f = dir.file("small/f");
+    write_file(f, original);
+    if (read_file(f) != original) return 99;
+    // The prepended file needs more room than is left: the original must survive whole.
+    if (prepend_text_to_file(f.c_str(), std::string(30000, 'n').c_str()) != 0) return 1;
+    if (read_file(f) != original) return 2;
+    if (std::distance(fs::directory_iterator(dir.file("small")), fs::directory_iterator()) != 1) return 3;
+    // A folder that cannot be written.
+    if (copy_file(dir.file("src").c_str(), dir.file("readonly/t").c_str()) != 0) return 4;
+    if (move_file(dir.file("src").c_str(), dir.file("readonly/t").c_str()) != 0) return 5;
+    if (read_file(dir.file("src")) != "content") return 6;
+    if (copy_dir_tree(dir.file("small").c_str(), dir.file("readonly/t").c_str()) != 0) return 7;
+    return 0;
+  });
+  if (code == 99) GTEST_SKIP() << "mounting is not permitted here";
+  EXPECT_EQ(code, 0);
 }
 
 TEST_F(FileUtils, WholeFileReaders) {

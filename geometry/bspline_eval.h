@@ -1,0 +1,80 @@
+#pragma once
+// B-spline basis functions, curve points and derivatives, de Casteljau, and the pcurve
+// evaluators by curve kind. Knots are in the system's convention (m = n + p - 1 values,
+// outermost left out); span s carries control points first .. first + p, first = s - p + 1.
+// Knot tolerance: 1e-7 of the knot range. Outputs: dim doubles per derivative order,
+// the point first; the pcurve evaluators write 3 (point) or 6 (point, derivative) doubles
+// per parameter (curve_eval.h). Nothing here allocates what it hands back.
+
+#include "gco/records/pcurve.h"
+
+// Span of t. [in/out] *first: the previous call's value, kept when t still lies in that
+// span; else the span found as eval_bspline_basis finds it. Returns 0; -1 (first
+// untouched) when the knots hold no usable span (degenerate or corrupt vector).
+int find_knot_span(int m, int p, const double* U, double t, int* first);
+
+// Basis functions of degree p at t and their derivatives up to nderiv. [out] basis:
+// (nderiv + 1) rows of p + 1 (row d, slot j: d-th derivative of the function of point
+// first + j; rows above p are 0); *first. A t within 1e-10 of the range of an end knot is
+// taken as that knot. Returns 0; -1 (nothing written) unless
+// U[0] - 2R < t < U[m-1] + 2R (R the knot range), or when no usable span exists.
+int eval_bspline_basis(int m, int p, const double* U, double t, int nderiv, double* basis,
+                       int* first);
+// The same for a span the caller knows ([in] first, 0 .. n - p - 1). Returns 0.
+int bspline_basis_derivs(int p, const double* U, double t, int nderiv, int first, double* basis);
+
+// Curve point and derivatives from a basis table: points dim doubles each (not weighted),
+// weights n doubles (rational only). Rational curves: at most 2 derivatives (higher rows
+// set to 0 after a screen warning) and dim <= 3. origin (dim doubles, may be null) is added
+// to the point only. [out] out: (nderiv + 1) * dim. Returns 0; -1 (nothing written) for a
+// rational dim above 3 or a zero weight sum.
+int rational_curve_derivs(const double* points, const double* weights, int p, int rational,
+                          int dim, int nderiv, const double* basis, int first,
+                          const double* origin, double* out);
+// Basis at t (eval_bspline_basis) and rational_curve_derivs without an origin.
+// Returns 0, or -1 from either.
+int eval_bspline_curve_derivs(const double* points, int n, int p, const double* U, int rational,
+                              const double* weights, int dim, int nderiv, double t, double* out);
+
+// de Casteljau on p + 1 homogeneous points of dim + 1 doubles (weighted coordinates, then
+// the weight). [out] out: dim doubles, divided by the weight when |w| > 1e-4. Any t.
+// Returns 0.
+int eval_bezier_decasteljau(const double* hpoints, int dim, int p, double t, double* out);
+// 2D rational Bezier (points x w, y w, w) of degree p <= 20. [out] out: x, y, dx, dy
+// (eval_2d_bezier) or x, y (eval_2d_bezier_point). 0; 1 with a screen message and nothing
+// written when p > 20.
+int eval_2d_bezier(const double* hpoints, int p, double t, double* out);
+int eval_2d_bezier_point(const double* hpoints, int p, double t, double* out);
+
+// pcurve evaluators. With the normalised flag exactly 1, u maps to start + u (end - start):
+// the extents when the trim flag is 1, else the knot range (Bezier kind: 0 .. 1). They stop
+// at the first parameter that fails (earlier results stay written) and return -1; -1 with
+// nothing written for a record that cannot be evaluated (unknown kind, missing arrays,
+// too few points for its degree).
+// Points, by kind: 'n' stored knots and origin; 's' and 'z' per their own evaluators.
+int eval_pcurve_points(gco::pcurve* pc, int count, const double* params, int normalised,
+                       double* out);
+// Points and first derivatives by kind; the 'z' kind gives the derivative divided by the
+// degree (bezier_point_tangent).
+int eval_pcurve_tangents(gco::pcurve* pc, int count, const double* params, int normalised,
+                         double* out);
+int eval_nurbs_pcurve_points(gco::pcurve* pc, int count, const double* params, int normalised,
+                             double* out);
+// Weight check: a record with rational exactly 1 whose weights all lie within 1e-8 of the
+// first gets rational 0, and stays so. Origin added to the points only.
+int eval_nurbs_pcurve_tangents(gco::pcurve* pc, int count, const double* params,
+                               int normalised, double* out);
+// 's' kind: uniform knots generated from degree and npoints, weights 1, no origin.
+int eval_bspline_pcurve_tangents(gco::pcurve* pc, int count, const double* params,
+                                 int normalised, double* out);
+// 'z' kind through bezier_point_tangent: derivative / degree, no origin. Returns 0.
+int eval_bezier_pcurve_tangents(gco::pcurve* pc, int count, const double* params,
+                                int normalised, double* out);
+// As eval_nurbs_pcurve_tangents without the origin (the curve's own coordinates).
+int eval_pcurve_point_derivs(gco::pcurve* pc, int count, const double* params, int normalised,
+                             double* out);
+// For callers that know each parameter's span: [in] firsts (count values, 0 .. n - p - 1).
+// Derivative flag > 0 writes the derivative as well; stride 6 either way. -1 at a first
+// out of range.
+int eval_pcurve_params(gco::pcurve* pc, int count, const double* params, int normalised,
+                       const int* firsts, int deriv_flag, double* out);
