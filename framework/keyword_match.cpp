@@ -1,6 +1,7 @@
 // Word comparison and value reading of the command-line parser.
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -91,6 +92,10 @@ bool is_family(kw_match m) {
 
 }  // namespace
 
+bool kw_equal_two(const char* word, const char* keyword) {
+  return word && keyword && equal_two(word, keyword);
+}
+
 bool kw_matches(const kw_row& row, const char* word) {
   if (!word) return false;
   for (const char* k : row.names)
@@ -127,13 +132,18 @@ int kw_int(const char* word) {
   return static_cast<int>(v);
 }
 
-double kw_real(const char* word) { return word ? std::strtod(word, nullptr) : 0.0; }
+// Infinities and NaN (which strtod also reads) count as no number: no factor or tolerance
+// of a run can be one.
+double kw_real(const char* word) {
+  double v = 0;
+  return kw_is_real(word, &v) ? v : 0.0;
+}
 
 bool kw_is_real(const char* word, double* value) {
   if (!word) return false;
   char* end = nullptr;
   double v = std::strtod(word, &end);
-  if (end == word) return false;
+  if (end == word || !std::isfinite(v)) return false;
   if (value) *value = v;
   return true;
 }

@@ -51,6 +51,8 @@ struct kw_row {
 // One keyword group: rows tested in order; the first match decides and ends the group.
 using kw_group = std::span<const kw_row>;
 
+// The word equals the keyword as written or wholly in upper case.
+bool kw_equal_two(const char* word, const char* keyword);
 // 1 when the word matches the row's spellings (for a family: passes the gate).
 bool kw_matches(const kw_row& row, const char* word);
 // Runs the group on the word at s.c. 1 when a row took the word.

@@ -1,19 +1,76 @@
 #pragma once
-// Confirm file, environment file and mask file of a run.
+// Confirm file, environment file and mask file of a run, and the options table.
 
+#include <array>
 #include <string>
 #include <vector>
 
-// Appends the run's confirm code to the confirm file numbered n. 0, or -1.
+// ---- confirm file ----
+
+// The confirm code of the run's two statuses: from read_status -998 13, -997 14, -996 15,
+// 0 0, else 1; then write_status -998 replaces it by 12, another non-zero value adds 2.
+int confirm_code(int read_status, int write_status);
+// The confirm file numbered n: $TEMP (or "/tmp" when TEMP is unset or empty) followed by
+// "/qv_confirm" and n.
+std::string confirm_file_path(int n);
+// Appends the run's confirm code and a newline to the confirm file numbered n. n <= 0
+// writes nothing. 0, or -1 when the file cannot be opened or written (nothing reported).
 int write_confirm_file(int n);
-// Early-stop form: finds the confirm keyword on the command line and writes the line.
+// Early-stop form: the first lower-case "confirm" followed by a positive number names the
+// file; read_status becomes -997 first when both statuses are 0. No result.
 void confirm_from_args(int argc, char** argv);
-// Applies the environment file named by run_options.env_file_name. The assignments made
-// are kept in `saved`. 0 nothing to do, 1 file unusable, 2 out of memory, else the
-// result of the last assignment (0 when it took effect).
+
+// ---- environment file ----
+
+// [out] assignments: the NAME=VALUE assignments of the environment file `path`, in file
+// order ("setenv NAME VALUE" and "set NAME=VALUE" lines). 0, or -1 when the file cannot be
+// opened (assignments untouched). Reads lines in pieces of 255 characters.
+int read_env_assignments(const std::string& path, std::vector<std::string>& assignments);
+// Applies the environment file named by run_options.env_file_name with setenv (the
+// environment keeps its own copies). [out] saved: the assignments made, handed back when
+// the result is 0. 0 nothing to do or all applied; 1 file unusable (name cleared); 2 out of
+// memory; else the result of the last assignment (-1 when it failed).
 int apply_env_file(std::vector<std::string>& saved);
+// Releases the saved list; the environment itself keeps the assignments.
 void release_env_assignments(std::vector<std::string>& saved);
-// Fills the entity and layer masks from the mask file. 0, or -1 when it cannot be opened.
+
+// ---- mask file ----
+
+// Entity classes of entity_mask.
+enum mask_class {
+  MASK_POINT = 1, MASK_LINE, MASK_ARC, MASK_CONIC, MASK_CURVE, MASK_SURFACE, MASK_FACE,
+  MASK_SOLID, MASK_CSG, MASK_AXIS, MASK_BREP, MASK_DPOINT, MASK_DLINE, MASK_DCIRCLE,
+  MASK_DAXIS, MASK_DELLIPSE, MASK_DPARABOLA, MASK_DHYPERBOLA, MASK_PIPE, MASK_DRAW,
+  MASK_VIEW, MASK_ISOL, MASK_DCURVE, MASK_DIMENSION, MASK_DTEXT, MASK_TEXT, MASK_SKIN,
+  MASK_CST, MASK_GPR, MASK_STR, MASK_COMP_CRV, MASK_GROUP, MASK_FILE_GIVEN
+};
+constexpr int kMaskLayers = 1025;
+// Flags 5 and 6 are bit sets: 1 in general, 2 B-spline, 4 NURBS.
+extern std::array<int, 34> entity_mask;
+extern std::array<int, kMaskLayers> layer_mask;
+
+// Sets the masks to their start values (Axis off, Draw by the drafting option).
+void reset_masks();
+// Fills entity_mask, layer_mask and the drafting fields of read_options from the mask
+// file. An empty name: start values, 0. A file that cannot be opened: screen message, start
+// values, -1. Lines are read in pieces of 79 characters.
 int read_mask_file(const std::string& mask_file_name);
-// Prints "Print of Selected and Default Options" through progress_option.
+// [out] flags[0..count-1]: cleared, then set for the numbers and ranges ("5-7,9") in text.
+void parse_number_ranges(const char* text, int count, int* flags);
+// Splits one mask-file piece into words: the text up to each space is a piece; pieces of
+// exactly one character are passed over. The line end stays in the last piece.
+// [out] starts, lengths. Returns the number of words.
+int util_split_words(const std::string& line, std::vector<int>& starts, std::vector<int>& lengths);
+// [out] out: the index-th word of line. 0, or -1 for an index outside the words (out
+// cleared).
+int util_copy_token(int index, const std::vector<int>& starts, const std::vector<int>& lengths,
+                    const std::string& line, std::string& out);
+// The mask table through progress_option (the layer rows with print_mask 2).
+void print_mask_table();
+
+// ---- options table ----
+
+// Prints "Print of Selected and Default Options" through progress_option. Side effect:
+// with read_rev on, a binary assembly is read as a text assembly (assembly_kind 2 -> 1,
+// read_warning 1), whether or not the lines reach the log.
 void print_options(const std::string& mask_file_name);

@@ -60,7 +60,8 @@ const char* entity_for(unsigned char c) {
   }
 }
 
-// XML 1.0 cannot carry these; tab, newline and carriage return it can.
+// Control characters: XML 1.0 cannot carry those below 32 other than tab, newline and
+// carriage return; DEL goes with them as a control character.
 bool is_bad_control(unsigned char c) { return (c < 32 && c != 9 && c != 10 && c != 13) || c == 127; }
 
 void put(const std::string& s) {

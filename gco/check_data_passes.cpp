@@ -50,7 +50,7 @@ int add_solid_mass_properties(gco_block* block) {
   if (!block || !block->slots) return 0;
   const double saved_tol = brep_options.surface_facet_tol;
   raise_surface_facet_tol();
-  if (write_options.mprops_tol > 0.0) brep_options.surface_facet_tol = write_options.mprops_tol;
+  if (ps_bridge_options.mprops_tol > 0.0) brep_options.surface_facet_tol = ps_bridge_options.mprops_tol;
   for (int i = 0; i < block->count; ++i) {
     const gco_slot& s = block->slots[i];
     // Open solids (type 27) are not measured.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,7 +14,6 @@
 namespace {
 
 const std::string kMaker = "Corvane Translators - batch CAD data translation";
-const std::regex kTimeLine("  [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}");
 
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -61,7 +59,7 @@ TEST_F(RunHeader, PlainLogAndScreenOfOrvell) {
   for (const auto* lines : {&log, &screen}) {
     ASSERT_EQ(lines->size(), frame.size() + 2 + inputs.size());
     for (std::size_t i = 0; i < frame.size(); ++i) EXPECT_EQ((*lines)[i], frame[i]);
-    EXPECT_TRUE(std::regex_match((*lines)[6], kTimeLine)) << (*lines)[6];
+    EXPECT_TRUE(is_asctime_line((*lines)[6])) << (*lines)[6];
     EXPECT_EQ((*lines)[7], " ");
     for (std::size_t i = 0; i < inputs.size(); ++i) EXPECT_EQ((*lines)[8 + i], inputs[i]);
   }
@@ -155,7 +153,7 @@ TEST_F(RunHeader, XmlHeaderIsOneElementOfHeadLines) {
                                              "qv_head", "qv_head", "qv_head"};
   ASSERT_EQ(names, expected);
   EXPECT_EQ(attrs[1]["Translator"], "REZUR - Siemens NX(2506) Translator Version 28.1.001");
-  EXPECT_TRUE(std::regex_match("  " + attrs[1]["Time"], kTimeLine)) << attrs[1]["Time"];
+  EXPECT_TRUE(is_asctime_line("  " + attrs[1]["Time"])) << attrs[1]["Time"];
   EXPECT_EQ(texts[2], "Input");
   EXPECT_EQ(texts[3], "REZUR Part    : a<b&\"c\".prt");
   EXPECT_EQ(texts[5], "Progress File : " + progress_log.name);

@@ -58,3 +58,20 @@ std::string captured_stderr(F&& body) {
   std::fflush(stderr);
   return testing::internal::GetCapturedStderr();
 }
+
+// "  Www Mmm dd hh:mm:ss yyyy": an asctime text after two spaces, without its newline.
+inline bool is_asctime_line(const std::string& line) {
+  const std::string mask = "  Aaa Aaa ?9 99:99:99 9999";
+  if (line.size() != mask.size()) return false;
+  for (std::size_t i = 0; i < mask.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    switch (mask[i]) {
+      case 'A': if (c < 'A' || c > 'Z') return false; break;
+      case 'a': if (c < 'a' || c > 'z') return false; break;
+      case '9': if (c < '0' || c > '9') return false; break;
+      case '?': if (c != ' ' && (c < '0' || c > '9')) return false; break;
+      default: if (c != static_cast<unsigned char>(mask[i])) return false;
+    }
+  }
+  return true;
+}

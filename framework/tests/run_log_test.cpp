@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -202,6 +201,21 @@ TEST_F(RunLogTest, ClassifiedEmptyFormats) {
   progress_option(empty, 0);
   progress_footer(empty, 0);
   EXPECT_EQ(log_text(), "FTR  : ");
+}
+
+TEST_F(RunLogTest, ClassifyAndXmlTogether) {
+  // Header and option rows take the classified form first, the other classes the XML form;
+  // the classified rows are escaped so that the document stays sound.
+  open_log(true, true);
+  progress_log.section = 3;
+  progress_option("| seed | %s |\n", "<&>");
+  progress_header("h\n");
+  progress_error("Error - x\n");
+  progress_end();
+  const std::string doc = log_text();
+  EXPECT_EQ(doc, "<?xml version=\"1.0\" ?>\n<qv_progress>\nOPTS : | seed | &lt;&amp;&gt; |\n"
+                 "HDR : h\n<qv_error> x </qv_error>\n</qv_progress>\n");
+  EXPECT_EQ(testsupport::parse_xml(doc), "");
 }
 
 // ---- XML form ------------------------------------------------------------------------
@@ -449,6 +463,11 @@ TEST_F(RunLogTest, ScreenMessageFollowsItsSwitch) {
   progress_log.screenprint = 0;
   out = captured_stdout([] { EXPECT_EQ(screen_message("hidden\n"), 0); });
   EXPECT_EQ(out, "");
+  // Nothing printed counts as a failed write.
+  progress_log.screenprint = 1;
+  const char* empty = "";
+  out = captured_stdout([&] { screen_message(empty, 0); });
+  EXPECT_EQ(out, "ERROR: using vprintf, return val 0\n");
 }
 
 // ---- feature audit file ---------------------------------------------------------------
@@ -558,9 +577,7 @@ TEST_F(RunLogTest, TimeStampErrorsAndTextFiles) {
   EXPECT_EQ(close_text_file(nullptr), -1);
   std::vector<std::string> lines = log_lines();
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_TRUE(std::regex_match(lines[0], std::regex("  [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d "
-                                                    "\\d\\d:\\d\\d:\\d\\d \\d{4}")))
-      << lines[0];
+  EXPECT_TRUE(is_asctime_line(lines[0])) << lines[0];
   EXPECT_EQ(lines[1], "could not read");
   EXPECT_EQ(lines[2], "Error in close of text file");
   EXPECT_EQ(read_file(dir.file("t.txt")), "line\n");

@@ -202,7 +202,9 @@ TEST_F(Writer, WriteLeavesHeadersAddedAndUnwritableTypesEmptied) {
   EXPECT_EQ(tb.b.slots[3].header->type, 0);
   EXPECT_EQ(tb.b.slots[0].header->type, GCO_POINT);
   // Only the design instance is an omission: the never-used and deleted slots are not.
-  EXPECT_EQ(log.text(), "Unsupported entity id 3 - Design Instance\n");
+  // An omission: the banner of an incomplete file.
+  EXPECT_EQ(log.text().rfind("Unsupported entity id 3 - Design Instance\n  ****", 0), 0u) << log.text();
+  EXPECT_NE(log.text().find("Incomplete VWR file created"), std::string::npos);
   EXPECT_EQ(err, " \n  Write errors found - see progress file\n \n");
   EXPECT_EQ(run_status.write_status, 0);
 }
@@ -222,7 +224,8 @@ TEST_P(Unsupported, TypeIsReportedAndWrittenAsAnEmptySlot) {
   int result = 0;
   std::string got = write(tb, GCO_FORM_BINARY, &result);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(log.text(), std::string("Unsupported entity id 0 - ") + GetParam().label + "\n");
+  std::string line = std::string("Unsupported entity id 0 - ") + GetParam().label + "\n";
+  EXPECT_EQ(log.text().substr(0, line.size()), line);
   std::string want = kBinaryMagic + be32(9) + be32(1) + bed(1.0) + from_hex("23000000") + be32(1) +
                      be32(-1) + header_bytes(0, 0, 'm', 0, 'y', 'y', 'n') + kNoRelations +
                      kNoAttributes;
@@ -326,11 +329,11 @@ TEST_F(Writer, OutcomeWithViewer) {
        "  Failure to write entities to VWR file\n"},
   };
   for (const Case& c : cases) {
-    record_test_log caselog;
+    size_t mark = log.text().size();
     ::testing::internal::CaptureStderr();
     report_gco_write_outcome("p.vwr", c.failed, c.reached, c.omitted);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.err) << c.failed << c.reached << c.omitted;
-    EXPECT_EQ(caselog.text(), c.log) << c.failed << c.reached << c.omitted;
+    EXPECT_EQ(log.text().substr(mark), c.log) << c.failed << c.reached << c.omitted;
   }
 }
 
@@ -347,20 +350,20 @@ TEST_F(Writer, OutcomeWithoutViewer) {
                         Case{0, 3, 1, errors.c_str(), "Incomplete VWR file created"},
                         Case{1, 5, 0, errors.c_str(), "Incomplete VWR file created"},
                         Case{1, 0, 0, errors.c_str(), "No data written to VWR file"}}) {
-    record_test_log caselog;
+    size_t mark = log.text().size();
     ::testing::internal::CaptureStderr();
     ::testing::internal::CaptureStdout();
     report_gco_write_outcome("p.vwr", c.failed, c.reached, c.omitted);
     std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.err);
-    std::string shown = out + caselog.text();
+    std::string shown = out + log.text().substr(mark);
     EXPECT_NE(shown.find(c.banner), std::string::npos) << c.banner << "\n" << shown;
   }
   run_options.quiet = 1;
-  record_test_log quietlog;
+  size_t mark = log.text().size();
   ::testing::internal::CaptureStdout();
   report_gco_write_outcome("p.vwr", 0, 3, 0);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout() + quietlog.text(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout() + log.text().substr(mark), "");
 }
 
 TEST_F(Writer, FailedValueWriteIsReportedByHowFarItCame) {
@@ -435,7 +438,6 @@ TEST_F(Writer, BadAttributesFailTheWriteInsteadOfReadingPastThem) {
   for (Case& c : cases) {
     test_block tb;
     gco_slot& s = tb.add(1, -1, create_entity_header(601, GCO_POINT), create_point(100, 1, 2, 3));
-    if (c.attr.code == 1 && c.attr.count == 2 && c.attr.values[1].i == 0) c.attr.values[1].bits = nullptr;
     s.attrs = make_list({c.attr});
     int result = 0;
     write(tb, GCO_FORM_BINARY, &result);

@@ -16,7 +16,7 @@
 
 namespace {
 // Product code around the two format characters (read 0 = REZUR, write 5 = NX).
-constexpr const char* kIdentity = "CTR4X05UGN";
+constexpr const char* kIdentity = "CTR4XQ05UG";
 constexpr const char* kSourceIdLabel = "C4X miptr";
 constexpr int kNxVersion = 2506;
 

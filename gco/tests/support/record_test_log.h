@@ -9,6 +9,7 @@
 struct record_test_log {
   FILE* file = nullptr;
   record_test_log() {
+    progress_log.file = nullptr;  // an earlier capture closes its own file
     reset_progress_log();
     file = std::tmpfile();
     progress_log.file = file;
