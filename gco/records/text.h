@@ -58,7 +58,7 @@ gco::text* create_text(int mode, int nlines, double x, double y, double z, char 
                        const char* font_name);
 // [in] address of a text pointer. A deep copy (own line and code arrays, the source's
 // orient), or null with GCO error 1 "copy_text" when either is null or memory runs out.
-// A negative nchars copies as 0 codes.
+// Lines or codes that are missing (null array, negative count) copy as none.
 gco::text* copy_text(gco::text** src);
 // [in/out] releases the codes, the lines and the record and nulls the pointer; GCO error 1
 // "free_text" and nothing freed when either is null.

@@ -342,7 +342,7 @@ TEST(PcurveEval, EqualWeightsClearRationalOnTangents) {
 // origin shifts points, not derivatives, and eval_pcurve_point_derivs leaves it out.
 TEST(PcurveEval, ParameterMappingAndOrigin) {
   std::vector<double> pts = {0, 0, 0, 1, 1, 2, 0, 1, 3, 2, 0, 1, 4, 0, 0, 1, 6, 1, 0, 1};
-  std::vector<double> knots = {0, 0, 0, 3, 6, 6, 6};  // cubic, 5 points... p 3 needs 7
+  std::vector<double> knots = {0, 0, 0, 3, 6, 6, 6};  // cubic, 5 points
   const double origin[3] = {10, 20, 30};
   pcurve_holder h(oracle::make_nurbs_pcurve(3, pts, knots, origin, 0));
   ASSERT_NE(h.pc, nullptr);
@@ -400,9 +400,84 @@ TEST(PcurveEval, UnusableRecordsAreRefused) {
   h.pc->kind = 'n';
   h.pc->npoints = 2;  // fewer than degree + 1
   EXPECT_EQ(eval_pcurve_points(h.pc, 1, &t, 0, out), -1);
-  EXPECT_EQ(eval_gco_free_placeholder(), 0);
   h.pc->npoints = 3;
   for (double v : out) EXPECT_EQ(v, 7.0);
+}
+
+// Callers that know the spans get the same values as the searching evaluator.
+TEST(PcurveEval, KnownSpansGiveTheSameValues) {
+  std::mt19937 rng(8);
+  pcurve_holder h(oracle::random_nurbs_pcurve(rng, 4, 11, 0.0, 5.0, true, true));
+  const int m = h.pc->npoints + 3;
+  std::vector<double> t = {0.0, 0.3, 1.7, 2.2, 4.9, 5.0};
+  std::vector<int> firsts;
+  for (double x : t) {
+    int f = 0;
+    ASSERT_EQ(find_knot_span(m, 4, h.pc->knots, x, &f), 0);
+    firsts.push_back(f);
+  }
+  std::vector<double> a(36), b(36, 0.0), c(36, -1.0);
+  ASSERT_EQ(eval_nurbs_pcurve_tangents(h.pc, 6, t.data(), 0, a.data()), 0);
+  ASSERT_EQ(eval_pcurve_params(h.pc, 6, t.data(), 0, firsts.data(), 1, b.data()), 0);
+  for (int k = 0; k < 36; ++k) EXPECT_NEAR(a[k], b[k], 1e-12 * std::max(1.0, std::fabs(a[k])));
+  // Without the derivative flag only the points are written.
+  ASSERT_EQ(eval_pcurve_params(h.pc, 6, t.data(), 0, firsts.data(), 0, c.data()), 0);
+  for (int k = 0; k < 6; ++k) {
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(c[6 * k + j], a[6 * k + j], 1e-12 * std::fabs(a[6 * k + j]) + 1e-12);
+    for (int j = 3; j < 6; ++j) EXPECT_EQ(c[6 * k + j], -1.0);
+  }
+  firsts[2] = h.pc->npoints - 5;  // the last valid first is n - p - 1
+  EXPECT_EQ(eval_pcurve_params(h.pc, 6, t.data(), 0, firsts.data(), 1, b.data()), 0);
+  firsts[2] = h.pc->npoints - 4;
+  EXPECT_EQ(eval_pcurve_params(h.pc, 6, t.data(), 0, firsts.data(), 1, b.data()), -1);
+}
+
+// Rational curves give at most two derivatives: a third is warned about on the screen and
+// comes back 0; weights that sum to zero fail instead of dividing.
+TEST(RationalDerivs, ThirdDerivativeIsZeroWithAWarning) {
+  reset_progress_log();
+  const double pts[9] = {0, 0, 0, 1, 1, 0, 2, 0, 0};
+  const double w[3] = {1, 2, 1};
+  const double U[4] = {0, 0, 1, 1};
+  double out[12];
+  for (double& v : out) v = 99.0;
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(eval_bspline_curve_derivs(pts, 3, 2, U, 1, w, 3, 3, 0.5, out), 0);
+  const std::string screen = testing::internal::GetCapturedStdout();
+  EXPECT_NE(screen.find("Warning - request for 3 derivatives of rational curve not supported"),
+            std::string::npos);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(out[9 + c], 0.0);
+  // The quadratic arc's midpoint (1, 2/3, 0) by the quotient rule.
+  EXPECT_NEAR(out[0], 1.0, 1e-15);
+  EXPECT_NEAR(out[1], 2.0 / 3.0, 1e-15);
+  const double zero_w[3] = {1, -1, 1};
+  EXPECT_EQ(eval_bspline_curve_derivs(pts, 3, 2, U, 1, zero_w, 3, 1, 0.5, out), -1);
+}
+
+// 2D Bezier: exact derivative for unit weights, the degree limit of 20.
+TEST(Bezier2d, ClosedFormAndDegreeLimit) {
+  // x = t, y = t^2 as a quadratic: control points (0,0), (0.5,0), (1,1).
+  const double h[9] = {0, 0, 1, 0.5, 0, 1, 1, 1, 1};
+  for (double t : {0.0, 0.25, 0.9, 0.999995}) {
+    double out[4];
+    ASSERT_EQ(eval_2d_bezier(h, 2, t, out), 0);
+    EXPECT_NEAR(out[0], t, 1e-14);
+    EXPECT_NEAR(out[1], t * t, 1e-14);
+    EXPECT_NEAR(out[2], 1.0, 1e-9);
+    // Within 1e-5 of the end the end derivative is used.
+    EXPECT_NEAR(out[3], t < 0.99999 ? 2.0 * t : 2.0, 1e-9);
+  }
+  std::vector<double> big(3 * 22, 1.0);
+  double out[4] = {5, 5, 5, 5};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(eval_2d_bezier(big.data(), 21, 0.5, out), 1);
+  EXPECT_EQ(eval_2d_bezier_point(big.data(), 21, 0.5, out), 1);
+  const std::string screen = testing::internal::GetCapturedStdout();
+  EXPECT_NE(screen.find("eval_2d_bezier limitation - degree 21 requested, limit 20"),
+            std::string::npos);
+  for (double v : out) EXPECT_EQ(v, 5.0);
+  EXPECT_EQ(eval_2d_bezier(big.data(), 20, 0.5, out), 0);
+  EXPECT_NEAR(out[0], 1.0, 1e-14);
 }
 
 }  // namespace

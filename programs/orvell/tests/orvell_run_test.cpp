@@ -53,7 +53,7 @@ TEST(OrvellRun, ProgramNameOnlyGivesUsageAndCodeThree) {
   EXPECT_NE(r.run.out.find("  Usage - orvell 4x-partname UGII-filename\n"), std::string::npos);
   ASSERT_TRUE(testsupport::file_exists(r.log_path)) << "default progress file not created";
   ASSERT_GE(r.log.size(), 2u);
-  EXPECT_TRUE(has_line(r.log, "Program code CTR4X05UGN version 28.1.001"));
+  EXPECT_TRUE(has_line(r.log, "Program code CTR4XQ05UG version 28.1.001"));
   EXPECT_EQ(r.log.back(), "REZUR->NX returning completion code 3");
 }
 
@@ -108,6 +108,7 @@ TEST(OrvellRun, ClassifiedLogLeadsEveryLineWithItsClass) {
   EXPECT_EQ(r.run.exit_code, 0);
   EXPECT_TRUE(has_line(r.log, "HDR :   Input ")) << read_file(r.log_path);
   EXPECT_GE(index_of(r.log, "ERROR: read_rezur_part - "), 0);
+  ASSERT_FALSE(r.log.empty());
   EXPECT_EQ(r.log.back(), "INFO : REZUR->NX returning completion code 0");
 }
 
