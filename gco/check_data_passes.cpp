@@ -10,6 +10,7 @@
 #include "gco/entity_header.h"
 #include "gco/facet_services.h"
 #include "gco/file_writer.h"
+#include "gco/records/detail.h"
 #include "gco/typed_attributes.h"
 
 namespace {
@@ -34,9 +35,24 @@ int slot_type(gco_block* block, int id) {
 // and passed over.
 std::vector<int> detail_members(gco_block* block, int detail_id) {
   std::vector<int> ids;
-  (void)block;
-  progress_error("ERROR: members of detail %d cannot be walked - detail records not available in this build\n",
-                 detail_id);
+  const gco_slot& s = block->slots[detail_id];
+  const auto* d = static_cast<const gco::detail*>(s.record);
+  if (!d || (d->rec_type != GCO_DETAIL && d->rec_type != GCO_GROUP)) {
+    progress_error("Error - detail %d has no member record\n", detail_id);
+    return ids;
+  }
+  if (d->num_ents > 0 && !d->ent_ids) {
+    progress_error("Error - detail %d has no member list\n", detail_id);
+    return ids;
+  }
+  for (int k = 0; k < d->num_ents; ++k) {
+    const int m = d->ent_ids[k];
+    if (!gco_slot_at(block, m)) {
+      progress_error("Error - member %d of detail %d is not in the block\n", m, detail_id);
+      continue;
+    }
+    ids.push_back(m);
+  }
   return ids;
 }
 

@@ -8,6 +8,19 @@
 #include "gco/records/conic.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/string.h"
+#include "gco/records/design_instance.h"
+#include "gco/records/espace.h"
+#include "gco/records/generator.h"
+#include "gco/records/psurface.h"
+#include "gco/records/rsurface.h"
+#include "gco/records/srevolution.h"
+#include "gco/records/tcylinder.h"
+#include "gco/records/complex.h"
+#include "gco/records/design.h"
+#include "gco/records/drawing.h"
+#include "gco/records/material.h"
+#include "gco/records/view.h"
+#include "gco/records/view_3d.h"
 
 namespace {
 bool accepted_kind(int kind) {
@@ -35,6 +48,43 @@ int empty_record(int kind, const void* record) {
       return 0;
     case GCO_PCURVE:
       return static_cast<const gco::pcurve*>(record)->points == nullptr ? 1 : 0;
+    case GCO_DESIGN_INSTANCE:
+      return static_cast<const gco::design_instance*>(record)->name == nullptr ? 1 : 0;
+    case GCO_ESPACE:
+      return static_cast<const gco::espace*>(record)->name == nullptr ? 1 : 0;
+    case GCO_PSURFACE:
+      return static_cast<const gco::psurface*>(record)->rows == nullptr ? 1 : 0;
+    case GCO_TCYLINDER: {
+      const gco::tcylinder* t = static_cast<const gco::tcylinder*>(record);
+      return !t->directrix || !t->curve ? 1 : 0;
+    }
+    case GCO_SREVOLUTION: {
+      const gco::srevolution* r = static_cast<const gco::srevolution*>(record);
+      return !r->curve || !r->axis ? 1 : 0;
+    }
+    case GCO_RSURFACE: {
+      const gco::rsurface* r = static_cast<const gco::rsurface*>(record);
+      return !r->generators || !r->generators[0] || !r->generators[1] ? 1 : 0;
+    }
+    case GCO_KIND_GENERATOR: {
+      const gco::generator* g = static_cast<const gco::generator*>(record);
+      return g->curve_type == 0 || !g->curve ? 1 : 0;
+    }
+    case GCO_DESIGN:
+      return static_cast<const gco::design*>(record)->name == nullptr ? 1 : 0;
+    case GCO_DRAWING:
+      return static_cast<const gco::drawing*>(record)->name == nullptr ? 1 : 0;
+    case GCO_VIEW:
+      return static_cast<const gco::view*>(record)->name == nullptr ? 1 : 0;
+    case GCO_VIEW_3D:
+      return static_cast<const gco::view_3d*>(record)->name == nullptr ? 1 : 0;
+    case GCO_MATERIAL:
+      return static_cast<const gco::material*>(record)->name == nullptr ? 1 : 0;
+    case GCO_COMPLEX: {
+      const gco::complex* c = static_cast<const gco::complex*>(record);
+      if (c->name) return 0;
+      return !c->members || c->nmembers == 0 ? 1 : 0;
+    }
     case GCO_KIND_HEADER:
       return static_cast<const entity_header*>(record)->type == 0 ? 1 : 0;
     case GCO_KIND_RELATIONS: {

@@ -94,3 +94,21 @@ int eval_comp_crv_tangents(gco_block* block, int gco_id, int count, const double
                            int normalised, double* out) {
   return eval_comp(block, gco_id, count, params, normalised, true, 0, out);
 }
+
+int eval_generator_curve(gco::generator* gen, int count, const double* params, int normalised,
+                         double* out) {
+  if (!gen || !gen->curve) return -1;
+  switch (gen->curve_type) {
+    case GCO_CONIC:
+      return eval_conic_points(static_cast<const gco::conic*>(gen->curve), count, params,
+                               normalised, out);
+    case GCO_STRING:
+      return eval_string_params(static_cast<const gco::string*>(gen->curve), count, params,
+                                normalised, out);
+    case GCO_PCURVE:
+      return eval_pcurve_points(static_cast<gco::pcurve*>(gen->curve), count, params, normalised,
+                                out);
+    default:
+      return -1;
+  }
+}

@@ -13,6 +13,7 @@
 // A list stops at the first parameter that fails; earlier results stay written.
 
 #include "gco/block.h"
+#include "gco/records/generator.h"
 
 // By the entity's type: 2 conic, 3 string, 6 pcurve (points by curve kind), 44 comp_crv.
 // Returns 0; -1 with nothing written for an id outside the block, an empty slot, another
@@ -30,3 +31,9 @@ int eval_comp_crv_points(gco_block* block, int gco_id, int count, const double* 
                          int normalised, double* out);
 int eval_comp_crv_tangents(gco_block* block, int gco_id, int count, const double* params,
                            int normalised, double* out);
+
+// The curve held by a generator (2 conic, 3 string, 6 pcurve), as eval_gco_curve. Returns
+// 0; -1 with nothing written for another curve type, a missing curve or a conic of unknown
+// kind; -1 from the pcurve evaluator.
+int eval_generator_curve(gco::generator* gen, int count, const double* params, int normalised,
+                         double* out);

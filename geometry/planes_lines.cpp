@@ -65,6 +65,37 @@ int intersect_line_plane(const double* p, const double* d, const double* q, cons
   return 0;
 }
 
+int plane_from_3_points(const double* p0, const double* p1, const double* p2,
+                        gco::plane** plane) {
+  double u[3], v[3], nrm[3], uu[3];
+  vec_sub(p1, p0, u);
+  if (vec_normalize(u) != 0) return -1;
+  vec_sub(p2, p0, v);
+  if (vec_unit_cross(u, v, nrm, 1e-8) != 0) return -1;
+  if (vec_unit_cross(v, nrm, uu, 1e-8) != 0) return -1;
+  const double d = -vec_dot(nrm, p0);
+  gco::plane* pl = create_plane(2500, nrm[0], nrm[1], nrm[2], d, p0, uu, v);
+  if (!pl) return -1;
+  *plane = pl;
+  return 0;
+}
+
+int planes_coincide(const gco::plane* A, const gco::plane* B, double tol) {
+  bool same = true;
+  for (int k = 0; k < 3 && same; ++k) {
+    same = std::fabs(A->org[k] - B->org[k]) <= tol && std::fabs(A->uvec[k] - B->uvec[k]) <= tol &&
+           std::fabs(A->vvec[k] - B->vvec[k]) <= tol;
+  }
+  if (same) return 1;
+  double nA[3], nB[3];
+  if (vec_unit_cross(A->uvec, A->vvec, nA, tol) != 0) return 0;
+  if (vec_unit_cross(B->uvec, B->vvec, nB, tol) != 0) return 0;
+  if (std::fabs(1.0 - std::fabs(vec_dot(nA, nB))) > 1e-5) return 0;
+  double e[3];
+  vec_sub(A->org, B->org, e);
+  return std::fabs(vec_dot(e, nA)) > tol ? 3 : 2;
+}
+
 int intersect_3_planes(const double* P1, const double* N1, const double* P2, const double* N2,
                        const double* P3, const double* N3, double* out) {
   if (std::fabs(std::fabs(vec_dot(N1, N2)) - 1.0) < 5e-5 ||

@@ -4,6 +4,7 @@
 // the caller (free with their type's free routine); on failure nothing is allocated.
 
 #include "gco/records/conic.h"
+#include "gco/records/plane.h"
 #include "gco/records/string.h"
 
 // Intersection (for skew lines: closest approach on the first line) of p1 + t1 d1 and
@@ -16,6 +17,17 @@ int intersect_lines_3d(const double* p1, const double* d1, const double* p2, con
 // (out untouched) when |d|^2 or |n|^2 is below 1e-8 or the line is parallel to the plane.
 int intersect_line_plane(const double* p, const double* d, const double* q, const double* n,
                          double* out);
+
+// [out] *plane: a new plane record through p0, p1, p2 (normal unit((p1 - p0) x (p2 - p0)),
+// org p0, vvec unit(p2 - p0), uvec in the plane perpendicular to it). 0, or -1 (*plane
+// untouched, nothing allocated) for coincident or collinear points.
+int plane_from_3_points(const double* p0, const double* p1, const double* p2,
+                        gco::plane** plane);
+
+// Compares two plane records: 1 when org, uvec and vvec agree within tol coordinate by
+// coordinate; 2 the same plane otherwise (parametrised or facing differently); 3 parallel
+// and more than tol apart; 0 not parallel (normals beyond 1e-5), or axes degenerate at tol.
+int planes_coincide(const gco::plane* A, const gco::plane* B, double tol);
 
 // [out] out: the common point of three planes (points P, unit normals N). 0, or -1 when
 // two normals are parallel within 5e-5 or the system is singular (out untouched).

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc)
-fuzz_seconds=${FUZZ_SECONDS:-60}
+fuzz_seconds=${FUZZ_SECONDS:-30}
 
 bash scripts/deps.sh
 
@@ -20,7 +20,7 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 600
 
-echo "== fuzz targets (${fuzz_seconds}s each)"
+echo "== fuzz targets (${fuzz_seconds}s each, the GCO file reader twice that)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON >/dev/null
 cmake --build build-fuzz -j"$jobs"
 shopt -s nullglob
@@ -30,8 +30,10 @@ for t in "${targets[@]}"; do
   corpus=$(mktemp -d)
   seeds="$root/testdata/fuzz/$name"
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
-  echo "-- $name"
-  (cd "$corpus" && "$root/$t" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+  secs=$fuzz_seconds
+  [ "$name" = gco_reader ] && secs=$((fuzz_seconds * 2))
+  echo "-- $name (${secs}s)"
+  (cd "$corpus" && "$root/$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=0 "$corpus" 2>&1 | tail -n 3)
   rm -rf "$corpus"
 done

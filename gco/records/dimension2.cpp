@@ -226,7 +226,7 @@ gco::dim2_frame* copy_dim2_element(const gco::dim2_frame* f) {
   }
   bool ok = true;
   c->graphics = f->graphics ? copy_ints(f->graphics, f->ngraphics, &ok) : nullptr;
-  if (!c->graphics) c->ngraphics = f->graphics && f->ngraphics > 0 ? 0 : f->ngraphics;
+  c->ngraphics = c->graphics ? f->ngraphics : 0;
   if (!ok) {
     delete c;
     print_gco_error(GCO_ERR_BAD_TYPE, kCopy);
@@ -251,6 +251,7 @@ gco::dim2_symbol* copy_dim2_symbol(const gco::dim2_symbol* s) {
   }
   bool ok = true;
   c->graphics = s->graphics ? copy_ints(s->graphics, s->ngraphics, &ok) : nullptr;
+  c->ngraphics = c->graphics ? s->ngraphics : 0;
   if (!ok) {
     delete c;
     print_gco_error(GCO_ERR_BAD_TYPE, kCopy);

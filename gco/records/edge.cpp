@@ -1,5 +1,6 @@
 #include "gco/records/edge.h"
 
+#include <cstddef>
 #include <new>
 
 namespace {

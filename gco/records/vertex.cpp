@@ -1,5 +1,6 @@
 #include "gco/records/vertex.h"
 
+#include <cstddef>
 #include <new>
 
 namespace {

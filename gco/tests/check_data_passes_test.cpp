@@ -12,6 +12,7 @@
 #include "gco/entity_header.h"
 #include "gco/facet_services.h"
 #include "gco/file_writer.h"
+#include "gco/records/detail.h"
 #include "gco/typed_attributes.h"
 #include "support/gco_test_block.h"
 #include "support/record_test_log.h"
@@ -149,6 +150,25 @@ TEST_F(CheckData, CurveCheckPointsOfStandaloneCurvesAndEdges) {
   EXPECT_EQ(add_curve_check_points(&tb.b), 0);
   EXPECT_EQ(g_calls, (std::vector<std::pair<std::string, int>>{
                          {"curve", 0}, {"curve", 2}, {"edge", 3}}));
+}
+
+// Detail members are taken whatever their subordinate flag; ids outside the block are
+// reported and passed over.
+TEST_F(CheckData, DetailMembersAreWalked) {
+  add(GCO_PSURFACE, 'g');   // 0: member with points
+  add(GCO_CONIC, 'g');      // 1: member curve
+  add(GCO_PLANE, 'g');      // 2: member without points
+  add(GCO_STRING, 'g');     // 3: not a member
+  for (int id : {0, 3}) add_facet_point(id);
+  int32_t members[4] = {0, 1, 2, 99};
+  gco_slot& d = add(GCO_DETAIL);  // 4
+  d.record = create_detail(2700, 4, members);
+  brep_options.surf_check = 1;
+  add_surface_check_points(&tb.b);
+  add_curve_check_points(&tb.b);
+  EXPECT_EQ(g_calls, (std::vector<std::pair<std::string, int>>{{"surface", 0}, {"curve", 1}}));
+  EXPECT_EQ(log.text(), "Error - member 99 of detail 4 is not in the block\n"
+                        "Error - member 99 of detail 4 is not in the block\n");
 }
 
 TEST_F(CheckData, WithoutFacettingEachCallSaysSoAndThePassGoesOn) {

@@ -284,6 +284,23 @@ TEST(Spans, FindKnotSpanKeepsThePreviousSpanWhileInside) {
   EXPECT_EQ(first, 0);
 }
 
+// At a kink the derivative is the left-hand one; at the last knot, the last span's.
+TEST(Spans, KnotsBelongToTheSpanOnTheirLeft) {
+  // The polyline (0,0,0) - (1,0,0) - (1,2,0) as a degree-1 curve with knots 0 1 2.
+  const std::vector<double> pts = {0, 0, 0, 1, 1, 0, 0, 1, 1, 2, 0, 1};
+  pcurve_holder h(oracle::make_nurbs_pcurve(1, pts, {0, 1, 2}, nullptr, 0));
+  const double t[3] = {1.0, 1.0 + 1e-6, 2.0};
+  double out[18];
+  ASSERT_EQ(eval_nurbs_pcurve_tangents(h.pc, 3, t, 0, out), 0);
+  EXPECT_EQ(out[3], 1.0);  // left of the kink: along x
+  EXPECT_EQ(out[4], 0.0);
+  EXPECT_EQ(out[9], 0.0);  // right of it: along y, twice as fast
+  EXPECT_EQ(out[10], 2.0);
+  EXPECT_EQ(out[15], 0.0);
+  EXPECT_EQ(out[16], 2.0);
+  EXPECT_EQ(out[13], 2.0);  // the end point
+}
+
 // A parameter within 1e-10 of the knot range of an end gives exactly the end point.
 TEST(Spans, ParametersNextToTheEndsSnap) {
   std::mt19937 rng(1);

@@ -187,22 +187,27 @@ TEST(InsertKnot, KeepsTheShapeAndMatchesOpenCascade) {
   }
 }
 
-// No snapping: a value 0.5e-7 of the range above a knot goes in front of it, as itself.
+// No snapping: a value 0.5e-7 of the range above a knot goes in front of that knot, as
+// itself (the knot vector then steps back by less than the knot tolerance, which Open
+// CASCADE would refuse); its points are those of inserting the knot itself, to within the
+// step.
 TEST(InsertKnot, ValueNextToAKnotKeepsItsOwnValue) {
   std::mt19937 rng(1);
   raw_curve c = random_raw(rng, 3, 6, 0.0, 10.0, false, false);
   const double k = c.knots[3];
   const double u = k + 0.5e-7 * 10.0;
-  Handle(Geom_BSplineCurve) before = c.occt();
+  Handle(Geom_BSplineCurve) ref = c.occt();
+  ref->InsertKnot(k, 1, 0.0, Standard_True);
   c.reserve(1);
   int n = c.n;
   ASSERT_EQ(insert_knot(c.pts.data(), &n, 3, c.knots.data(), 0, nullptr, 3, u, 1), 0);
+  ASSERT_EQ(n, 7);
   EXPECT_EQ(c.knots[3], u);
   EXPECT_EQ(c.knots[4], k);
-  c.n = n;
-  // Still the same curve away from the tiny reordered interval.
-  Handle(Geom_BSplineCurve) after = c.occt();
-  for (double t : {0.5, 2.0, 9.0}) EXPECT_LE(gap(after->Value(t), before->Value(t)), 1e-10);
+  for (int i = 0; i < n; ++i) {
+    const gp_Pnt q(c.pts[3 * i], c.pts[3 * i + 1], c.pts[3 * i + 2]);
+    EXPECT_LE(gap(q, ref->Pole(i + 1)), 1e-5);
+  }
 }
 
 TEST(InsertKnot, RefusesWhatItCannotDo) {

@@ -1,0 +1,557 @@
+#include "gco/file_decoding.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "framework/run_log.h"
+
+namespace {
+
+constexpr int kFileNameMax = 255;
+constexpr int kBinary = 0;
+constexpr int kText = 1;
+
+bool is_text(const gco_file_reader* r) { return r->form == kText; }
+
+long long stream_size(FILE* f) {
+  long here = std::ftell(f);
+  if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return -1;
+  long end = std::ftell(f);
+  if (std::fseek(f, here, SEEK_SET) != 0) return -1;
+  return end;
+}
+
+// One report per failed value: what kind was being read and where.
+int fail_ends(gco_file_reader* r, const char* kind, int rc) {
+  std::string where = gco_read_where(r);
+  if (rc == -2)
+    progress_error("Error - read error in gco file %s inside a %s value of %s\n", r->path.c_str(),
+                   kind, where.c_str());
+  else
+    progress_error("Error - gco file %s ends inside a %s value of %s\n", r->path.c_str(), kind,
+                   where.c_str());
+  return rc == -2 ? -2 : -1;
+}
+
+int fail_token(gco_file_reader* r, const char* kind, const char* token, int n) {
+  std::string shown(token, (size_t)(n > 24 ? 24 : n));
+  std::string where = gco_read_where(r);
+  progress_error("Error - gco file %s holds \"%s\" where a %s value is expected in %s\n",
+                 r->path.c_str(), shown.c_str(), kind, where.c_str());
+  return -1;
+}
+
+// Reads records until one holds something (the writer never writes an empty line, but a
+// hand-edited file may).
+int next_filled_record(gco_file_reader* r) {
+  do {
+    int rc = read_gco_record(r);
+    if (rc != 0) return rc;
+  } while (r->length == 0);
+  return 0;
+}
+
+// Text form, steps 1-5 of a value: the position on the first character of the value.
+int text_value_start(gco_file_reader* r) {
+  if (r->position >= r->length) {
+    int rc = next_filled_record(r);
+    if (rc != 0) return rc;
+  }
+  if (r->buffer[r->position] == ',') ++r->position;
+  while (r->position < r->length && r->buffer[r->position] == ' ') ++r->position;
+  if (r->position >= r->length) {
+    int rc = next_filled_record(r);
+    if (rc != 0) return rc;
+    // A value that did not fit begins the next line; a line that was exactly full before
+    // a value pushed its comma over to the next line as well.
+    if (r->buffer[r->position] == ',') ++r->position;
+    while (r->position < r->length && r->buffer[r->position] == ' ') ++r->position;
+  }
+  return r->position < r->length ? 0 : -1;
+}
+
+// The token at the position, up to the next ',' or blank or the end of the record.
+int text_token(gco_file_reader* r, char* out, int room) {
+  int n = 0;
+  while (r->position + n < r->length && r->buffer[r->position + n] != ',' &&
+         r->buffer[r->position + n] != ' ')
+    ++n;
+  int k = n < room - 1 ? n : room - 1;
+  std::memcpy(out, r->buffer + r->position, (size_t)k);
+  out[k] = '\0';
+  return n;
+}
+
+int text_long(gco_file_reader* r, const char* kind, long long lo, long long hi, long long* out) {
+  int rc = text_value_start(r);
+  if (rc != 0) return fail_ends(r, kind, rc);
+  char token[GCO_TEXT_RECORD + 1];
+  int n = text_token(r, token, (int)sizeof token);
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(token, &end, 10);
+  if (n == 0 || end != token + n || errno == ERANGE || v < lo || v > hi)
+    return fail_token(r, kind, token, n);
+  r->position += n;
+  *out = v;
+  return 0;
+}
+
+// Binary form: n bytes, most significant first, joined across blocks.
+int binary_bytes(gco_file_reader* r, unsigned char* out, int n, const char* kind) {
+  for (int k = 0; k < n; ++k) {
+    if (r->position >= r->length) {
+      int rc = read_gco_record(r);
+      if (rc != 0 || r->length == 0) return fail_ends(r, kind, rc != 0 ? rc : -1);
+    }
+    out[k] = r->buffer[r->position++];
+  }
+  return 0;
+}
+
+int binary_u32(gco_file_reader* r, uint32_t* out, const char* kind) {
+  unsigned char b[4];
+  int rc = binary_bytes(r, b, 4, kind);
+  if (rc != 0) return rc;
+  *out = ((uint32_t)b[0] << 24) | ((uint32_t)b[1] << 16) | ((uint32_t)b[2] << 8) | b[3];
+  return 0;
+}
+
+// Text form: the position past the separator that follows a string's length, the record
+// holding the characters loaded. Steps 2 of the string rule.
+int text_string_start(gco_file_reader* r, int n) {
+  bool stepped = false;
+  if (r->position < r->length) {
+    ++r->position;
+    stepped = true;
+  }
+  if (r->length - r->position < n || (n == 0 && r->position >= r->length)) {
+    int rc = read_gco_record(r);
+    if (rc != 0) return n > 0 ? rc : 0;
+    if (!stepped && r->position < r->length) ++r->position;
+  }
+  return 0;
+}
+
+int read_string_bytes(gco_file_reader* r, std::string* text) {
+  int n = 0;
+  if (is_text(r)) {
+    long long v = 0;
+    int rc = text_long(r, "string length", INT_MIN, INT_MAX, &v);
+    if (rc != 0) return rc;
+    n = (int)v;
+  } else {
+    uint32_t u = 0;
+    int rc = binary_u32(r, &u, "string length");
+    if (rc != 0) return rc;
+    n = (int32_t)u;
+  }
+  if (check_gco_count(r, n, 0, INT_MAX, 1, "string length") != 0) return -1;
+  std::string out;
+  try {
+    out.reserve((size_t)n);
+  } catch (const std::bad_alloc&) {
+    return report_gco_read_fault(r, "no memory for a string");
+  }
+  if (is_text(r)) {
+    int rc = text_string_start(r, n);
+    if (rc != 0) return fail_ends(r, "string", rc);
+  }
+  while ((int)out.size() < n) {
+    if (r->position >= r->length) {
+      int rc = read_gco_record(r);
+      if (rc != 0) return fail_ends(r, "string", rc);
+      continue;  // an empty record holds nothing of the string
+    }
+    int take = r->length - r->position;
+    if (take > n - (int)out.size()) take = n - (int)out.size();
+    out.append(reinterpret_cast<const char*>(r->buffer + r->position), (size_t)take);
+    r->position += take;
+  }
+  *text = std::move(out);
+  return 0;
+}
+
+}  // namespace
+
+long long gco_bytes_left(const gco_file_reader* r) {
+  if (r->file_size < 0) return LLONG_MAX / 16;
+  long long left = r->file_size - (r->buffer_offset + r->position);
+  return left > 0 ? left : 0;
+}
+
+std::string gco_read_where(const gco_file_reader* r) {
+  std::string s;
+  if (r->entity < 0) {
+    s = "the file header";
+  } else {
+    s = "entity " + std::to_string(r->entity);
+    if (r->entity_type >= 0)
+      s += " (type " + std::to_string(r->entity_type) + " " + gco_type_word(r->entity_type) + ")";
+  }
+  if (is_text(r))
+    s += ", line " + std::to_string(r->line);
+  else
+    s += ", byte " + std::to_string(r->buffer_offset + r->position);
+  return s;
+}
+
+int report_gco_read_fault(gco_file_reader* r, const char* what) {
+  std::string where = gco_read_where(r);
+  progress_error("Error - gco file %s: %s in %s\n", r->path.c_str(), what ? what : "fault",
+                 where.c_str());
+  return -1;
+}
+
+int open_gco_stream_for_read(FILE* stream, const char* name, gco_file_reader* r) {
+  *r = gco_file_reader{};
+  const char* shown = name ? name : "";
+  r->path.assign(shown, strnlen(shown, kFileNameMax));
+  if (!stream) {
+    progress_error("Error - failure to open file %s for read access\n", shown);
+    return -1;
+  }
+  r->file = stream;
+  r->file_size = stream_size(stream);
+  char magic[8];
+  if (std::fread(magic, 1, 8, stream) != 8) {
+    progress_error("Error - failure to read header from file %s \n", shown);
+    std::fclose(stream);
+    r->file = nullptr;
+    return -1;
+  }
+  if (std::memcmp(magic, "QVC GCO ", 8) == 0) {
+    r->form = kText;
+    r->length = 80;
+  } else if (std::memcmp(magic, "qvc gco ", 8) == 0) {
+    r->form = kBinary;
+    r->length = GCO_READ_BUFFER;
+  } else {
+    progress_error("Error - failure to find gco header in file %s \n", shown);
+    std::fclose(stream);
+    r->file = nullptr;
+    return -1;
+  }
+  r->buffer_offset = 8;
+  r->length = 0;  // the first block or record starts right after the magic
+  r->id_marker = '#';
+  r->spare = 0;
+  r->line = 0;
+  int rc = read_gco_record(r);
+  if (rc != 0) {
+    std::fclose(stream);
+    r->file = nullptr;
+  }
+  return rc;
+}
+
+int open_gco_file_for_read(const char* path, gco_file_reader* r) {
+  FILE* f = path ? std::fopen(path, "rb") : nullptr;
+  return open_gco_stream_for_read(f, path, r);
+}
+
+int read_gco_record(gco_file_reader* r) {
+  if (!r->file) return -1;
+  long long offset = r->buffer_offset + r->length;
+  if (is_text(r)) {
+    long here = std::ftell(r->file);
+    if (here >= 0) offset = here;
+    int n = 0;
+    int c = EOF;
+    bool line_end = false;
+    while (n < GCO_TEXT_RECORD && (c = std::getc(r->file)) != EOF) {
+      if (c == '\n') {
+        line_end = true;
+        break;
+      }
+      if (c == '\r') {
+        int next = std::getc(r->file);
+        if (next == '\n') {
+          line_end = true;
+          break;
+        }
+        if (next != EOF) std::ungetc(next, r->file);
+      }
+      r->buffer[n++] = (unsigned char)c;
+    }
+    if (n == 0 && !line_end) return std::ferror(r->file) ? -2 : -1;
+    if (!r->line_continued) ++r->line;
+    r->line_continued = (n == GCO_TEXT_RECORD && !line_end) ? 1 : 0;
+    r->buffer_offset = offset;
+    r->length = n;
+    r->position = 0;
+    return 0;
+  }
+  size_t got = std::fread(r->buffer, 1, GCO_READ_BUFFER, r->file);
+  if (got == 0) return std::ferror(r->file) ? -2 : -1;
+  r->buffer_offset = offset;
+  r->length = (int)got;
+  r->position = 0;
+  return 0;
+}
+
+int close_gco_file_read(gco_file_reader* r) {
+  int rc = r->file ? std::fclose(r->file) : -1;
+  r->file = nullptr;
+  if (rc != 0) {
+    progress_error("Error in close of gco file\n");
+    return -1;
+  }
+  return 0;
+}
+
+int read_gco_int(gco_file_reader* r, int* value) {
+  if (is_text(r)) {
+    long long v = 0;
+    int rc = text_long(r, "int", INT_MIN, INT_MAX, &v);
+    if (rc == 0) *value = (int)v;
+    return rc;
+  }
+  uint32_t u = 0;
+  int rc = binary_u32(r, &u, "int");
+  if (rc == 0) *value = (int32_t)u;
+  return rc;
+}
+
+int read_gco_short(gco_file_reader* r, int16_t* value) {
+  if (is_text(r)) {
+    long long v = 0;
+    int rc = text_long(r, "16-bit int", INT16_MIN, INT16_MAX, &v);
+    if (rc == 0) *value = (int16_t)v;
+    return rc;
+  }
+  uint32_t u = 0;
+  int rc = binary_u32(r, &u, "16-bit int");
+  if (rc != 0) return rc;
+  int32_t v = (int32_t)u;
+  if (v < INT16_MIN || v > INT16_MAX) {
+    std::string text = std::to_string(v);
+    return fail_token(r, "16-bit int", text.c_str(), (int)text.size());
+  }
+  *value = (int16_t)v;
+  return 0;
+}
+
+int read_gco_double(gco_file_reader* r, double* value) {
+  if (is_text(r)) {
+    int rc = text_value_start(r);
+    if (rc != 0) return fail_ends(r, "double", rc);
+    char token[GCO_TEXT_RECORD + 1];
+    int n = text_token(r, token, (int)sizeof token);
+    char* end = nullptr;
+    double v = std::strtod(token, &end);
+    // Overflow to infinity is taken as the writer's own infinity would be.
+    if (n == 0 || end != token + n) return fail_token(r, "double", token, n);
+    r->position += n;
+    *value = v;
+    return 0;
+  }
+  unsigned char b[8];
+  int rc = binary_bytes(r, b, 8, "double");
+  if (rc != 0) return rc;
+  uint64_t bits = 0;
+  for (int k = 0; k < 8; ++k) bits = (bits << 8) | b[k];
+  std::memcpy(value, &bits, sizeof bits);
+  return 0;
+}
+
+int read_gco_char(gco_file_reader* r, int* value) {
+  if (is_text(r)) {
+    long long v = 0;
+    int rc = text_long(r, "char", -128, 255, &v);
+    if (rc == 0) *value = (int)v;
+    return rc;
+  }
+  unsigned char b = 0;
+  int rc = binary_bytes(r, &b, 1, "char");
+  if (rc == 0) *value = b;
+  return rc;
+}
+
+int read_gco_char(gco_file_reader* r, char* value) {
+  int v = 0;
+  int rc = read_gco_char(r, &v);
+  if (rc == 0) *value = (char)v;
+  return rc;
+}
+
+int read_gco_id(gco_file_reader* r, int* value) {
+  if (!is_text(r)) {
+    uint32_t u = 0;
+    int rc = binary_u32(r, &u, "entity id");
+    if (rc != 0) return rc;
+    if ((u >> 24) == (uint32_t)'#') u &= 0x00FFFFFFu;
+    *value = (int32_t)u;
+    return 0;
+  }
+  if (r->position > 0 && r->position < r->length && r->buffer[r->position] == ',') ++r->position;
+  while (r->position < r->length && r->buffer[r->position] == ' ') ++r->position;
+  if (r->position >= r->length) {
+    int rc = read_gco_record(r);
+    if (rc != 0) return fail_ends(r, "entity id", rc);
+    while (r->position < r->length && r->buffer[r->position] == ' ') ++r->position;
+  }
+  if (r->position >= r->length || r->buffer[r->position] != '#') {
+    char token[GCO_TEXT_RECORD + 1];
+    int n = text_token(r, token, (int)sizeof token);
+    return fail_token(r, "entity id", token, n);
+  }
+  ++r->position;
+  // The digits follow the marker directly.
+  char token[GCO_TEXT_RECORD + 1];
+  int n = text_token(r, token, (int)sizeof token);
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(token, &end, 10);
+  if (n == 0 || end != token + n || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+    return fail_token(r, "entity id", token, n);
+  r->position += n;
+  *value = (int)v;
+  return 0;
+}
+
+int read_gco_string(gco_file_reader* r, std::string* text) { return read_string_bytes(r, text); }
+
+int read_gco_string(gco_file_reader* r, char** text) {
+  std::string s;
+  int rc = read_string_bytes(r, &s);
+  if (rc != 0) return rc;
+  char* out = new (std::nothrow) char[s.size() + 1];
+  if (!out) return report_gco_read_fault(r, "no memory for a string");
+  std::memcpy(out, s.data(), s.size());
+  out[s.size()] = '\0';
+  *text = out;
+  return 0;
+}
+
+int read_gco_string(gco_file_reader* r, char* field, int size) {
+  std::string s;
+  int rc = read_string_bytes(r, &s);
+  if (rc != 0) return rc;
+  if (size <= 0) return 0;
+  size_t keep = s.size() < (size_t)(size - 1) ? s.size() : (size_t)(size - 1);
+  std::memcpy(field, s.data(), keep);
+  std::memset(field + keep, 0, (size_t)size - keep);
+  return 0;
+}
+
+int read_gco_double3(gco_file_reader* r, double v[3]) {
+  double t[3];
+  for (int k = 0; k < 3; ++k) {
+    int rc = read_gco_double(r, &t[k]);
+    if (rc != 0) return rc;
+  }
+  std::memcpy(v, t, sizeof t);
+  return 0;
+}
+
+int read_gco_double4(gco_file_reader* r, double v[4]) {
+  double t[4];
+  for (int k = 0; k < 4; ++k) {
+    int rc = read_gco_double(r, &t[k]);
+    if (rc != 0) return rc;
+  }
+  std::memcpy(v, t, sizeof t);
+  return 0;
+}
+
+int read_gco_double9(gco_file_reader* r, double v[9]) {
+  double t[9];
+  for (int k = 0; k < 9; ++k) {
+    int rc = read_gco_double(r, &t[k]);
+    if (rc != 0) return rc;
+  }
+  std::memcpy(v, t, sizeof t);
+  return 0;
+}
+
+int read_gco_matrix(gco_file_reader* r, double m[3][3]) {
+  double t[9];
+  int rc = read_gco_double9(r, t);
+  if (rc != 0) return rc;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) m[i][j] = t[3 * i + j];
+  return 0;
+}
+
+int read_gco_double3_list(gco_file_reader* r, int* count, std::vector<double>* points) {
+  int n = 0;
+  int rc = read_gco_int(r, &n);
+  if (rc != 0) return rc;
+  *count = n;
+  if (n <= 0) return 0;
+  if (check_gco_count(r, n, 0, INT_MAX / 3, 24, "point") != 0) return -1;
+  return read_gco_doubles(r, 3 * n, points);
+}
+
+int read_gco_ints(gco_file_reader* r, int n, std::vector<int32_t>* out) {
+  std::vector<int32_t> v;
+  if (n > 0) {
+    if (check_gco_count(r, n, 0, INT_MAX, 4, "int list") != 0) return -1;
+    v.resize((size_t)n);
+  }
+  for (int k = 0; k < n; ++k) {
+    int rc = read_gco_int(r, &v[(size_t)k]);
+    if (rc != 0) return rc;
+  }
+  *out = std::move(v);
+  return 0;
+}
+
+int read_gco_doubles(gco_file_reader* r, int n, std::vector<double>* out) {
+  std::vector<double> v;
+  if (n > 0) {
+    if (check_gco_count(r, n, 0, INT_MAX, 8, "double list") != 0) return -1;
+    v.resize((size_t)n);
+  }
+  for (int k = 0; k < n; ++k) {
+    int rc = read_gco_double(r, &v[(size_t)k]);
+    if (rc != 0) return rc;
+  }
+  *out = std::move(v);
+  return 0;
+}
+
+int check_gco_count(gco_file_reader* r, long long n, long long min, long long max, int bytes_each,
+                    const char* what) {
+  // A text value takes at least one character where the binary form takes up to eight.
+  long long each = bytes_each;
+  if (is_text(r)) each = bytes_each >= 8 ? bytes_each / 8 : 1;
+  bool fits = n >= min && n <= max && (n <= 0 || each <= 0 || n <= gco_bytes_left(r) / each);
+  if (fits) return 0;
+  std::string where = gco_read_where(r);
+  progress_error("Error - gco file %s: %s count %lld is out of range in %s\n", r->path.c_str(),
+                 what ? what : "item", n, where.c_str());
+  return -1;
+}
+
+int read_gco_count(gco_file_reader* r, int* n, int min, int max, int bytes_each,
+                   const char* what) {
+  int v = 0;
+  int rc = read_gco_int(r, &v);
+  if (rc != 0) return rc;
+  if (check_gco_count(r, v, min, max, bytes_each, what) != 0) return -1;
+  *n = v;
+  return 0;
+}
+
+int check_gco_ref(gco_file_reader* r, long long id, const char* what) {
+  if (id < r->entity_count) return 0;
+  std::string where = gco_read_where(r);
+  progress_error("Error - gco file %s: %s id %lld lies beyond the %d entities of the file in %s\n",
+                 r->path.c_str(), what ? what : "entity", id, r->entity_count, where.c_str());
+  return -1;
+}
+
+int read_gco_ref(gco_file_reader* r, int* id, const char* what) {
+  int v = 0;
+  int rc = read_gco_int(r, &v);
+  if (rc != 0) return rc;
+  if (check_gco_ref(r, v, what) != 0) return -1;
+  *id = v;
+  return 0;
+}

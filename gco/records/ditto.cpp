@@ -1,0 +1,48 @@
+#include "gco/records/ditto.h"
+
+#include <cstddef>
+#include <new>
+
+namespace {
+gco::ditto* new_ditto() {
+  gco::ditto* d = new (std::nothrow) gco::ditto();
+  if (!d) print_gco_error(GCO_ERR_ALLOC, "create_ditto");
+  return d;
+}
+}  // namespace
+
+gco::ditto* create_ditto(int mode) {
+  if (mode == 0 || mode == -1) return new_ditto();
+  print_gco_error(GCO_ERR_CREATE, "create_ditto");
+  gco::ditto* d = new_ditto();
+  if (d)
+    for (double& v : d->transform) v = 0.0;
+  return d;
+}
+
+gco::ditto* create_ditto(int mode, int detail_id, double scale, const double* transform) {
+  if (mode != 2710) return create_ditto(mode);
+  if (!transform) {
+    print_gco_error(GCO_ERR_NULL, "create_ditto");
+    return nullptr;
+  }
+  gco::ditto* d = new_ditto();
+  if (!d) return nullptr;
+  d->detail_id = detail_id;
+  d->scale = scale;
+  for (int i = 0; i < 12; ++i) d->transform[i] = transform[i];
+  return d;
+}
+
+gco::ditto* copy_ditto(gco::ditto** src) {
+  gco::ditto* c = nullptr;
+  if (src && *src) c = create_ditto(2710, (*src)->detail_id, (*src)->scale, (*src)->transform);
+  if (!c) print_gco_error(GCO_ERR_BAD_TYPE, "copy_ditto");
+  return c;
+}
+
+void free_ditto(gco::ditto** d) {
+  if (!d) return;
+  delete *d;
+  *d = nullptr;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Ditto record (type 36): one placed instance of a detail.
+
+#include <cstdint>
+
+#include "gco/block.h"
+
+namespace gco {
+struct ditto {
+  int32_t rec_type = GCO_DITTO;
+  int32_t detail_id = 0;   // GCO id of the instanced detail
+  double scale = 0.0;
+  // 3 x 3 matrix by rows, then the translation row; a point maps as p M + T.
+  double transform[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+};
+}  // namespace gco
+
+// Mode 0 or -1: detail_id 0, scale 0, the identity with zero translation. Other modes:
+// GCO error 2, a record with only its type code. Null only when memory runs out.
+gco::ditto* create_ditto(int mode);
+// Mode 2710: every field from the arguments (twelve transform values). A null transform:
+// GCO error 7, null. Mode 0/-1 and other modes as above.
+gco::ditto* create_ditto(int mode, int detail_id, double scale, const double* transform);
+// [in] address of a ditto pointer: mode 2710 from its fields. GCO error 1 and null for a
+// null source or a failed copy.
+gco::ditto* copy_ditto(gco::ditto** src);
+// [in/out] frees the record and nulls the pointer; nothing for null.
+void free_ditto(gco::ditto** d);
