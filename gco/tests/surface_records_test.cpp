@@ -397,8 +397,10 @@ TEST(SurfaceDumps, PlaneCylinderAndRuledSurface) {
                       "----------- GCO STRING OBJECT STRUCTURE -----------\n"),
             0u);
   EXPECT_NE(text.find(" \nGenerator curve 2\n"), std::string::npos);
-  EXPECT_EQ(text.substr(text.size() - 58),
-            " \n \n----- RSURFACE ---- END ---------------------------\n");
+  const std::string tail =
+      "---------------------- END ---------------------------\n"
+      " \n----- RSURFACE ---- END ---------------------------\n";
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
   free_rsurface(&rs);
 }
 
