@@ -1,6 +1,8 @@
 // write_gco_file: the file header, the slots in index order and the close.
 #include "gco/file_writer.h"
 
+#include "gco/dispatch.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -55,6 +57,9 @@ void put_slot(gco_writer* w, gco_slot* slots, int i, int* status, int* omitted) 
       return;
     }
   } else if (s.header->type != GCO_EMPTY && !is_gco_type_writable(slots, i)) {
+    // A type-0 slot is an emptied slot: its record goes first, or nothing could free it.
+    free_gco_data(slots, i);
+    s.record = nullptr;
     s.header->type = GCO_EMPTY;
     ++*omitted;
   }
