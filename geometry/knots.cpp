@@ -292,17 +292,17 @@ int cut_bspline_at_param(double* points, int* npoints, int degree, double* knots
       return -1;
   }
 
-  int newn;
+  if (side == 2 && e > p) c += e - p;
+  const int newn = side == 1 ? c + p + 1 : wn - c - p;
+  // A piece too short to be a curve (only a corrupt knot vector gives one) is a failure.
+  if (newn < p + 1) return -1;
   if (side == 1) {
-    newn = c + p + 1;
     std::memcpy(points, wp.data(), (size_t)newn * dim * sizeof(double));
     std::memcpy(knots, wk.data(), (size_t)(c + 2 * p) * sizeof(double));
     if (rational) std::memcpy(weights, ww.data(), (size_t)newn * sizeof(double));
     if (e > 0)
       for (int k = c + p; k < c + 2 * p; ++k) knots[k] = u;
   } else {
-    if (e > p) c += e - p;
-    newn = wn - c - p;
     std::memcpy(points, wp.data() + (size_t)(wn - newn) * dim, (size_t)newn * dim * sizeof(double));
     std::memcpy(knots, wk.data() + p + c, (size_t)(wn - 1 - c) * sizeof(double));
     if (rational) std::memcpy(weights, ww.data() + (wn - newn), (size_t)newn * sizeof(double));

@@ -30,14 +30,6 @@ void free_string(gco::dim2_string** s) {
   *s = nullptr;
 }
 
-void free_stxt(gco::stxt** s) {
-  if (!s || !*s) return;
-  free_string(&(*s)->string);
-  free_frame(&(*s)->frame);
-  free_score(&(*s)->score);
-  delete *s;
-  *s = nullptr;
-}
 
 void free_appearance(gco::dim2_appearance** a) {
   if (!a || !*a) return;
@@ -286,7 +278,7 @@ gco::stxt* copy_dim2_text(const gco::stxt* s) {
     ok = (!s->frame || c->frame) && (!s->score || c->score);
   }
   if (!ok) {
-    free_stxt(&c);
+    free_dim2_stxt(&c);
     print_gco_error(GCO_ERR_BAD_TYPE, kCopy);
     return nullptr;
   }
@@ -366,10 +358,19 @@ gco::dimension2* copy_dimension2(gco::dimension2** src) {
   return c;
 }
 
+void free_dim2_stxt(gco::stxt** s) {
+  if (!s || !*s) return;
+  free_string(&(*s)->string);
+  free_frame(&(*s)->frame);
+  free_score(&(*s)->score);
+  delete *s;
+  *s = nullptr;
+}
+
 void free_dim2_texts(gco::Gco_char_block2** t) {
   if (!t || !*t) return;
   gco::Gco_char_block2* b = *t;
-  free_list(b->stxt, b->nstxt, free_stxt);
+  free_list(b->stxt, b->nstxt, free_dim2_stxt);
   free_frame(&b->frame);
   free_score(&b->score);
   delete b;

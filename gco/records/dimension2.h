@@ -198,6 +198,8 @@ gco::dim2_symbol* copy_dim2_symbol(const gco::dim2_symbol* s);
 void free_dimension2(gco::dimension2** d);
 // [in/out] releases one text with its sub-texts, frames and scores; nulls the pointer.
 void free_dim2_texts(gco::Gco_char_block2** t);
+// [in/out] releases one sub-text with its string, frame and score; nulls the pointer.
+void free_dim2_stxt(gco::stxt** s);
 // Releases the text at index and closes the gap (ntext one less). 0, or -1 (nothing
 // changed) for a null record or an index outside 0..ntext-1.
 int remove_dim2_text(gco::dimension2* d, int index);

@@ -252,6 +252,7 @@ TEST_P(SpanTable, FirstIndex) {
 const std::vector<double> kCubic = {0, 0, 0, 1, 2, 2, 2};           // p 3, n 5, R 2
 const std::vector<double> kDouble = {0, 0, 1, 1, 2, 3, 3};          // p 2, n 6, R 3
 const std::vector<double> kExtraStart = {0, 0, 0, 0, 1, 2, 2, 2};   // p 3, n 6
+const std::vector<double> kExtraEnd = {0, 0, 0, 1, 2, 2, 2, 2};     // p 3, n 6
 
 INSTANTIATE_TEST_SUITE_P(
     Spans, SpanTable,
@@ -271,6 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
         SpanCase{kDouble, 2, 2.0, 2},
         SpanCase{kExtraStart, 3, 0.0, 1},        // skips the zero-length first span
         SpanCase{kExtraStart, 3, 0.5, 1}, SpanCase{kExtraStart, 3, 1.5, 2},
+        SpanCase{kExtraEnd, 3, 2.0, 1},          // ends on the last non-zero span
+        SpanCase{kExtraEnd, 3, 0.5, 0}, SpanCase{kExtraEnd, 3, 1.5, 1},
         SpanCase{std::vector<double>{1, 1, 1, 1}, 2, 1.0, -1}));  // no range at all
 
 TEST(Spans, FindKnotSpanKeepsThePreviousSpanWhileInside) {

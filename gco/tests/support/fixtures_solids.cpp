@@ -93,8 +93,8 @@ void* filled_sub(int kind, const gco::feature_info* f, const gco::cont_def* prof
       return create_pchmf(2600, f, 1, d(2), s(3), d(4), s(5), d(6), s(7));
     case 26: {
       // Each group: the feature record, then its two thicknesses and two texts.
-      gco::pthck* g1 = create_pthck(2600, f, D(6), S3(8));
-      gco::pthck* g2 = create_pthck(2600, f, D(10), S3(12));
+      gco::pthck* g1 = create_pthck(2600, f, D(5), S3(7));
+      gco::pthck* g2 = create_pthck(2600, f, D(9), S3(11));
       const gco::pthck* groups[2] = {g1, g2};
       void* r = g1 && g2 ? create_pshll(2600, f, d(1), s(2), d(3), s(4), 2, groups) : nullptr;
       free_pthck(&g1);
@@ -109,7 +109,7 @@ void* filled_sub(int kind, const gco::feature_info* f, const gco::cont_def* prof
     case 29:
       return create_ptransf(2600, f, 1, 2, s(3), d(4), s(5), D(6));
     case 30: {
-      gco::fillet_point* p = create_fillet_point(2600, d(15), s(16), d(17), 18, d(19));
+      gco::fillet_point* p = create_fillet_point(2600, d(14), s(15), d(16), 17, d(18));
       const gco::fillet_point* points[1] = {p};
       gco::fillet_edge* e =
           p ? create_fillet_edge(2600, 7, 8, 9, d(10), s(11), d(12), s(13), 1, points) : nullptr;
