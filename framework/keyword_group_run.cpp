@@ -24,7 +24,8 @@ void take_gco_id(kw_scan& s, bool from) {
   }
   int n = kw_int(v);
   if (n < 0) {
-    kw_say(from ? "Error - FROM parameter invalid - %s\n" : "Error - TO parameter invalid - %s\n", v);
+    kw_say(from ? "Error - FROM parameter invalid - %s\n" : "Error - TO parameter invalid - %s\n",
+           v);
     return;
   }
   (from ? run_options.first_gco_id : run_options.last_gco_id) = n;
@@ -340,7 +341,8 @@ constexpr kw_row kAxisGroups[] = {
 
 constexpr kw_row kGroup1[] = {
     {kw_match::exact, {"mask", "MASK", "-mF"}, DO({
-       if (!kw_take_text(s, *s.mask_file_name)) kw_say("MASK option specified with no file defined\n");
+       if (!kw_take_text(s, *s.mask_file_name))
+         kw_say("MASK option specified with no file defined\n");
      })},
     {kw_match::two, {"collapse_level"}, DO({
        if (const char* v = s.next()) {
@@ -413,7 +415,8 @@ constexpr kw_row kGroup1[] = {
     {kw_match::two, {"csg_brep"}, DO(write_options.csg_brep = 1)},
     {kw_match::two, {"merge_sewn_edges"}, DO(brep_options.merge_sewn_edges = 1)},
     {kw_match::two, {"surf_check", "surf_chck"}, DO(brep_options.surf_check = 1)},
-    {kw_match::two, {"surf_check_diags", "surf_chck_diags"}, DO(brep_options.surf_check_diags += 1)},
+    {kw_match::two, {"surf_check_diags", "surf_chck_diags"},
+     DO(brep_options.surf_check_diags += 1)},
     {kw_match::two, {"surf_check_diags_all", "surf_chck_diags_all"},
      DO(brep_options.surf_check_diags += 2)},
     {kw_match::two, {"plot_surf_check_error_pts", "plot_surf_chck_error_pts"},

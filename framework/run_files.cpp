@@ -45,7 +45,8 @@ int write_confirm_file(int n) {
   FILE* file = std::fopen(confirm_file_path(n).c_str(), "a");
   if (!file) return -1;
   char line[32];
-  std::snprintf(line, sizeof line, "%d", confirm_code(run_status.read_status, run_status.write_status));
+  std::snprintf(line, sizeof line, "%d",
+                confirm_code(run_status.read_status, run_status.write_status));
   int written = write_text_line(file, line);
   int closed = close_text_file(file);
   return (written == 0 && closed == 0) ? 0 : -1;

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(f);
   reset_cad_property_map();
   cad_property_mapping out;
-  for (const char* name : {"Part,No", "NULL", "Mass", ""}) map_cad_property(path.c_str(), name, &out);
+  for (const char* name : {"Part,No", "NULL", "Mass", ""})
+    map_cad_property(path.c_str(), name, &out);
   // The first line also as a line on its own, and as a name written back and read again.
   std::string text(reinterpret_cast<const char*>(data), size);
   std::string line = text.substr(0, text.find('\n'));

@@ -29,10 +29,10 @@ long long stream_size(FILE* f) {
 int fail_ends(gco_file_reader* r, const char* kind, int rc) {
   std::string where = gco_read_where(r);
   if (rc == -2)
-    progress_error("Error - read error in gco file %s inside a %s value of %s\n", r->path.c_str(),
+    progress_error("Error - read error in gco file %s inside %s of %s\n", r->path.c_str(),
                    kind, where.c_str());
   else
-    progress_error("Error - gco file %s ends inside a %s value of %s\n", r->path.c_str(), kind,
+    progress_error("Error - gco file %s ends inside %s of %s\n", r->path.c_str(), kind,
                    where.c_str());
   return rc == -2 ? -2 : -1;
 }
@@ -40,7 +40,7 @@ int fail_ends(gco_file_reader* r, const char* kind, int rc) {
 int fail_token(gco_file_reader* r, const char* kind, const char* token, int n) {
   std::string shown(token, (size_t)(n > 24 ? 24 : n));
   std::string where = gco_read_where(r);
-  progress_error("Error - gco file %s holds \"%s\" where a %s value is expected in %s\n",
+  progress_error("Error - gco file %s holds \"%s\" where %s is expected in %s\n",
                  r->path.c_str(), shown.c_str(), kind, where.c_str());
   return -1;
 }
@@ -141,12 +141,12 @@ int read_string_bytes(gco_file_reader* r, std::string* text) {
   int n = 0;
   if (is_text(r)) {
     long long v = 0;
-    int rc = text_long(r, "string length", INT_MIN, INT_MAX, &v);
+    int rc = text_long(r, "a string length", INT_MIN, INT_MAX, &v);
     if (rc != 0) return rc;
     n = (int)v;
   } else {
     uint32_t u = 0;
-    int rc = binary_u32(r, &u, "string length");
+    int rc = binary_u32(r, &u, "a string length");
     if (rc != 0) return rc;
     n = (int32_t)u;
   }
@@ -159,12 +159,12 @@ int read_string_bytes(gco_file_reader* r, std::string* text) {
   }
   if (is_text(r)) {
     int rc = text_string_start(r, n);
-    if (rc != 0) return fail_ends(r, "string", rc);
+    if (rc != 0) return fail_ends(r, "a string", rc);
   }
   while ((int)out.size() < n) {
     if (r->position >= r->length) {
       int rc = read_gco_record(r);
-      if (rc != 0) return fail_ends(r, "string", rc);
+      if (rc != 0) return fail_ends(r, "a string", rc);
       continue;  // an empty record holds nothing of the string
     }
     int take = r->length - r->position;
@@ -307,12 +307,12 @@ int close_gco_file_read(gco_file_reader* r) {
 int read_gco_int(gco_file_reader* r, int* value) {
   if (is_text(r)) {
     long long v = 0;
-    int rc = text_long(r, "int", INT_MIN, INT_MAX, &v);
+    int rc = text_long(r, "an int", INT_MIN, INT_MAX, &v);
     if (rc == 0) *value = (int)v;
     return rc;
   }
   uint32_t u = 0;
-  int rc = binary_u32(r, &u, "int");
+  int rc = binary_u32(r, &u, "an int");
   if (rc == 0) *value = (int32_t)u;
   return rc;
 }
@@ -320,17 +320,17 @@ int read_gco_int(gco_file_reader* r, int* value) {
 int read_gco_short(gco_file_reader* r, int16_t* value) {
   if (is_text(r)) {
     long long v = 0;
-    int rc = text_long(r, "16-bit int", INT16_MIN, INT16_MAX, &v);
+    int rc = text_long(r, "a 16-bit int", INT16_MIN, INT16_MAX, &v);
     if (rc == 0) *value = (int16_t)v;
     return rc;
   }
   uint32_t u = 0;
-  int rc = binary_u32(r, &u, "16-bit int");
+  int rc = binary_u32(r, &u, "a 16-bit int");
   if (rc != 0) return rc;
   int32_t v = (int32_t)u;
   if (v < INT16_MIN || v > INT16_MAX) {
     std::string text = std::to_string(v);
-    return fail_token(r, "16-bit int", text.c_str(), (int)text.size());
+    return fail_token(r, "a 16-bit int", text.c_str(), (int)text.size());
   }
   *value = (int16_t)v;
   return 0;
@@ -339,19 +339,19 @@ int read_gco_short(gco_file_reader* r, int16_t* value) {
 int read_gco_double(gco_file_reader* r, double* value) {
   if (is_text(r)) {
     int rc = text_value_start(r);
-    if (rc != 0) return fail_ends(r, "double", rc);
+    if (rc != 0) return fail_ends(r, "a double", rc);
     char token[GCO_TEXT_RECORD + 1];
     int n = text_token(r, token, (int)sizeof token);
     char* end = nullptr;
     double v = std::strtod(token, &end);
     // Overflow to infinity is taken as the writer's own infinity would be.
-    if (n == 0 || end != token + n) return fail_token(r, "double", token, n);
+    if (n == 0 || end != token + n) return fail_token(r, "a double", token, n);
     r->position += n;
     *value = v;
     return 0;
   }
   unsigned char b[8];
-  int rc = binary_bytes(r, b, 8, "double");
+  int rc = binary_bytes(r, b, 8, "a double");
   if (rc != 0) return rc;
   uint64_t bits = 0;
   for (int k = 0; k < 8; ++k) bits = (bits << 8) | b[k];
@@ -362,12 +362,12 @@ int read_gco_double(gco_file_reader* r, double* value) {
 int read_gco_char(gco_file_reader* r, int* value) {
   if (is_text(r)) {
     long long v = 0;
-    int rc = text_long(r, "char", -128, 255, &v);
+    int rc = text_long(r, "a char", -128, 255, &v);
     if (rc == 0) *value = (int)v;
     return rc;
   }
   unsigned char b = 0;
-  int rc = binary_bytes(r, &b, 1, "char");
+  int rc = binary_bytes(r, &b, 1, "a char");
   if (rc == 0) *value = b;
   return rc;
 }
@@ -382,7 +382,7 @@ int read_gco_char(gco_file_reader* r, char* value) {
 int read_gco_id(gco_file_reader* r, int* value) {
   if (!is_text(r)) {
     uint32_t u = 0;
-    int rc = binary_u32(r, &u, "entity id");
+    int rc = binary_u32(r, &u, "an entity id");
     if (rc != 0) return rc;
     if ((u >> 24) == (uint32_t)'#') u &= 0x00FFFFFFu;
     *value = (int32_t)u;
@@ -392,13 +392,13 @@ int read_gco_id(gco_file_reader* r, int* value) {
   while (r->position < r->length && r->buffer[r->position] == ' ') ++r->position;
   if (r->position >= r->length) {
     int rc = read_gco_record(r);
-    if (rc != 0) return fail_ends(r, "entity id", rc);
+    if (rc != 0) return fail_ends(r, "an entity id", rc);
     while (r->position < r->length && r->buffer[r->position] == ' ') ++r->position;
   }
   if (r->position >= r->length || r->buffer[r->position] != '#') {
     char token[GCO_TEXT_RECORD + 1];
     int n = text_token(r, token, (int)sizeof token);
-    return fail_token(r, "entity id", token, n);
+    return fail_token(r, "an entity id", token, n);
   }
   ++r->position;
   // The digits follow the marker directly.
@@ -408,7 +408,7 @@ int read_gco_id(gco_file_reader* r, int* value) {
   errno = 0;
   long long v = std::strtoll(token, &end, 10);
   if (n == 0 || end != token + n || errno == ERANGE || v < INT_MIN || v > INT_MAX)
-    return fail_token(r, "entity id", token, n);
+    return fail_token(r, "an entity id", token, n);
   r->position += n;
   *value = (int)v;
   return 0;
@@ -524,8 +524,8 @@ int check_gco_count(gco_file_reader* r, long long n, long long min, long long ma
   bool fits = n >= min && n <= max && (n <= 0 || each <= 0 || n <= gco_bytes_left(r) / each);
   if (fits) return 0;
   std::string where = gco_read_where(r);
-  progress_error("Error - gco file %s: %s count %lld is out of range in %s\n", r->path.c_str(),
-                 what ? what : "item", n, where.c_str());
+  progress_error("Error - gco file %s: %s count %lld is out of range (%lld bytes of the file left) in %s\n",
+                 r->path.c_str(), what ? what : "item", n, gco_bytes_left(r), where.c_str());
   return -1;
 }
 

@@ -26,6 +26,7 @@ constexpr int kSourceCodeGco = 10;  // the code of 'a', the GCO format
 constexpr int32_t kReadLegCode = 30313;
 constexpr int32_t kCadSourceCode = 30317;
 constexpr int32_t kEightFieldCode = 2;
+constexpr int kFileVersion = 9;  // the version this reader and the writer know
 
 // The least bytes one entity takes in the binary form: marker, two ids, a header of layout
 // 2, and empty relations and attributes. Bounds the slot array by the file's size.
@@ -229,7 +230,14 @@ int read_one_entity(gco_file_reader* r, gco_block* block, int i, bool* design_se
 int read_opened(gco_file_reader* r, gco_block* block) {
   block->aux = kSourceCodeGco;
   int version = 0;
-  if (read_gco_int(r, &version) != 0) {
+  int rc = read_gco_int(r, &version);
+  if (rc == 0 && (version < 1 || version > kFileVersion)) {
+    // A later writer may lay records out in ways this reader cannot know.
+    progress_error("Error - gco file %s is of version %d; versions 1 to %d can be read\n",
+                   r->path.c_str(), version, kFileVersion);
+    rc = -1;
+  }
+  if (rc != 0) {
     progress_error("Error in reading gco file version\n");
     close_gco_file_read(r);
     return -1;

@@ -246,8 +246,10 @@ int insert_knot(double* points, int* npoints, int degree, double* knots, int rat
   return 0;
 }
 
-int cut_bspline_at_param(double* points, int* npoints, int degree, double* knots, int rational,
-                         double* weights, int dim, double u, int side) {
+namespace {
+
+int cut_in_place(double* points, int* npoints, int degree, double* knots, int rational,
+                 double* weights, int dim, double u, int side) {
   if (!points || !npoints || !knots || degree < 1 || dim < 1 || (rational && !weights) ||
       (side != 1 && side != 2))
     return -1;
@@ -313,8 +315,30 @@ int cut_bspline_at_param(double* points, int* npoints, int degree, double* knots
   // A cut snapped to a knot just beside the requested value: extend the end piece to it,
   // so no knot interval shorter than 10 tol is left at the cut.
   if (extend && newn < n)
-    return cut_bspline_at_param(points, npoints, degree, knots, rational, weights, dim, requested,
-                                side);
+    return cut_in_place(points, npoints, degree, knots, rational, weights, dim, requested, side);
+  return 0;
+}
+
+}  // namespace
+
+int cut_bspline_at_param(double* points, int* npoints, int degree, double* knots, int rational,
+                         double* weights, int dim, double u, int side) {
+  if (!points || !npoints || !knots || degree < 1 || dim < 1 || (rational && !weights) ||
+      *npoints < degree + 1)
+    return -1;
+  // Worked on copies so that a failure in the repeated cut leaves the caller's arrays alone.
+  const int n = *npoints;
+  std::vector<double> P(points, points + (size_t)n * dim), K(knots, knots + n + degree - 1);
+  std::vector<double> W;
+  if (rational) W.assign(weights, weights + n);
+  int nn = n;
+  if (cut_in_place(P.data(), &nn, degree, K.data(), rational, rational ? W.data() : nullptr, dim,
+                   u, side) != 0)
+    return -1;
+  std::memcpy(points, P.data(), (size_t)nn * dim * sizeof(double));
+  std::memcpy(knots, K.data(), (size_t)(nn + degree - 1) * sizeof(double));
+  if (rational) std::memcpy(weights, W.data(), (size_t)nn * sizeof(double));
+  *npoints = nn;
   return 0;
 }
 

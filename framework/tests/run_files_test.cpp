@@ -49,7 +49,7 @@ TEST(ConfirmCode, FromBothStatuses) {
   struct Case {
     int read, write, code;
   };
-  const Case cases[] = {{0, 0, 0},    {1, 1, 3},     {0, 1, 2},     {-998, 0, 13},
+  const Case cases[] = {{0, 0, 0},     {1, 1, 3},     {0, 1, 2},     {-998, 0, 13},
                         {-997, 0, 14}, {-996, 0, 15}, {7, 0, 1},     {0, -998, 12},
                         {1, -998, 12}, {-998, 1, 15}, {-997, -5, 16}};
   for (const Case& c : cases)
@@ -129,7 +129,8 @@ TEST_F(RunFiles, EnvironmentFileLinesAndForms) {
   EXPECT_EQ(assignments, (std::vector<std::string>{"QV_OPTS_A=abc", "QV_OPTS_B=abc",
                                                    "QV_OPTS_D=x y", "QV_OPTS_I=ti"}));
 
-  for (const char* v : {"QV_OPTS_A", "QV_OPTS_B", "QV_OPTS_C", "QV_OPTS_D", "QV_OPTS_H"}) unsetenv(v);
+  for (const char* v : {"QV_OPTS_A", "QV_OPTS_B", "QV_OPTS_C", "QV_OPTS_D", "QV_OPTS_H"})
+    unsetenv(v);
   run_options.env_file_name = env;
   std::vector<std::string> saved;
   EXPECT_EQ(apply_env_file(saved), 0);
@@ -178,7 +179,8 @@ TEST_F(RunFiles, EnvironmentFileFailures) {
 
   std::vector<std::string> lines = log.lines();
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "env_file '" + dir.file("missing.env") + "' does not exist or is not accessible");
+  EXPECT_EQ(lines[0],
+            "env_file '" + dir.file("missing.env") + "' does not exist or is not accessible");
   EXPECT_EQ(lines[1], "env_file '" + dir.path + "' does not exist or is not accessible");
   EXPECT_EQ(lines[2], "Error 22 setting env var '=novar'");
 }
@@ -194,7 +196,7 @@ TEST_F(RunFiles, EnvironmentFileDebugLines) {
   EXPECT_EQ(apply_env_file(saved), 0);
   unsetenv("QVL_DEBUG");
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"Opening env file '" + env + "'",
-                                                    "setting 'QV_OPTS_DBG=on'"}));
+                                                   "setting 'QV_OPTS_DBG=on'"}));
 }
 
 // ---- mask file ----
@@ -235,9 +237,16 @@ TEST(MaskFile, NumberRanges) {
     std::set<int> marked;
   };
   const Case cases[] = {
-      {"5-7,9", {5, 6, 7, 9}}, {"3 - 4\n", {3, 4}}, {"7-5", {}},       {"2-", {2}},
-      {"0", {0}},             {"abc", {}},         {"9 1,2", {1, 2, 9}}, {"12-10 4", {4}},
-      {"1023-2000", {1023, 1024}}, {"99999999999", {}},
+      {"5-7,9", {5, 6, 7, 9}},
+      {"3 - 4\n", {3, 4}},
+      {"7-5", {}},
+      {"2-", {2}},
+      {"0", {0}},
+      {"abc", {}},
+      {"9 1,2", {1, 2, 9}},
+      {"12-10 4", {4}},
+      {"1023-2000", {1023, 1024}},
+      {"99999999999", {}},
   };
   std::vector<int> flags(kMaskLayers, 7);
   for (const Case& c : cases) {
@@ -294,8 +303,8 @@ TEST_F(MaskFileRead, LayerLines) {
   EXPECT_EQ(entity_mask[MASK_POINT], 1);
 
   ASSERT_EQ(read("OFF ALL LAY\nON LAYER 5-7\non layer 1000-2000, 3\n"), 0);
-  EXPECT_EQ(layers_on(), (std::set<int>{3, 5, 6, 7, 1000, 1001, 1002, 1003, 1004, 1005, 1006,
-                                        1007, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015,
+  EXPECT_EQ(layers_on(), (std::set<int>{3,    5,    6,    7,    1000, 1001, 1002, 1003, 1004, 1005,
+                                        1006, 1007, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015,
                                         1016, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1024}));
 
   // A last line without its line end keeps its last character.
@@ -361,7 +370,8 @@ TEST_F(MaskFileRead, MaskTable) {
   print_mask_table();
   std::vector<std::string> lines = log.lines();
   ASSERT_EQ(lines.size(), 1u + 33u + 1u + 1u + 41u + 1u);
-  const std::string rule = "+---------------+--------------------+----------------------------------+";
+  const std::string rule =
+      "+---------------+--------------------+----------------------------------+";
   EXPECT_EQ(lines[0], "+-Mask-Entity---+-Mask-State---------+----------------------------------+");
   EXPECT_EQ(lines[1], "| Point         | OFF                |                                  |");
   EXPECT_EQ(lines[2], "| Line          | ON                 |                                  |");
@@ -374,7 +384,8 @@ TEST_F(MaskFileRead, MaskTable) {
   EXPECT_EQ(lines[34], "| GROUP         | ON                 |                                  |");
   EXPECT_EQ(lines[35], rule);
   EXPECT_EQ(lines[36], "| Layer   0- 25 | 1 1 1 0 1.1 1 1 1 1.1 1 1 1 1.1 1 1 1 1.1 1 1 1 1     |");
-  EXPECT_EQ(lines[76], "| Layer 1000-1025 | 1 1 1 1 1.1 1 1 1 1.1 1 1 1 1.1 1 1 1 1.1 1 1 1 1     |");
+  EXPECT_EQ(lines[76],
+            "| Layer 1000-1025 | 1 1 1 1 1.1 1 1 1 1.1 1 1 1 1.1 1 1 1 1.1 1 1 1 1     |");
   EXPECT_EQ(lines[77], rule);
   for (size_t i = 1; i < 35; ++i) EXPECT_EQ(lines[i].size(), rule.size()) << lines[i];
 }

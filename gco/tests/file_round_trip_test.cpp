@@ -76,22 +76,23 @@ TEST_F(RoundTrip, EveryEntityIsReportedAsRead) {
   EXPECT_NE(text.find("- redundant entity read"), std::string::npos);
 }
 
-// Entity 0 carries a text of pad characters, which moves everything after it along the
-// file, so that over the range of pads every value kind of the entities that follow
-// (marker, int, double, string length and characters) lies across a block edge (the
-// reader's blocks start at bytes 8 + 800 k) or a line end (80 characters).
+// Every entity begins its attributes with a text of pad characters, which moves what
+// follows along the file, so that over the range of pads every value kind (marker, int,
+// double, string length and characters) lies across a block edge (the reader's blocks
+// start at bytes 8 + 800 k) and across a line end (80 characters).
 void build_shifted_block(test_block& tb, int pad) {
   gco_slot& s0 = tb.add(0, -1, header(GCO_POINT), create_point(100, 1, 2, 3));
-  s0.attrs = make_list({make_attr('k', 5, "PAD", 't', {cell_t(std::string(pad, 'p').c_str())})});
+  s0.attrs = every_kind_attributes(pad);
   for (int k = 0; k < 30; ++k) {
     gco_slot& s = tb.add(tb.b.count, k, header(k % 2 ? GCO_PCURVE : GCO_CONIC),
                          k % 2 ? (void*)nurbs_pcurve(k % 4 == 1) : (void*)conic_of("aehp"[k % 4]));
-    s.attrs = every_kind_attributes();
+    s.attrs = every_kind_attributes(pad + k);
   }
   // Texts of the lengths that end a line exactly, or fill it to its comma.
   std::vector<attribute> texts;
-  for (int n : {0, 1, 78, 79, 80, 81, 160, 200})
-    texts.push_back(make_attr('k', 6, "T", 't', {cell_t(std::string(n, (char)('a' + n % 26)).c_str())}));
+  texts.push_back(make_attr('k', 5, "PAD", 't', {cell_t(std::string((size_t)pad, 'p').c_str())}));
+  for (int n : {0, 1, 78, 79, 80, 81, 160, 200, 0})
+    texts.push_back(make_attr('k', 6, "T", 't', {cell_t(std::string((size_t)n, (char)('a' + n % 26)).c_str())}));
   tb.add(tb.b.count, -1, header(GCO_POINT), create_point(100, 4, 5, 6)).attrs = make_list(texts);
 }
 

@@ -312,6 +312,20 @@ TEST(CutBspline, OutsideTheRangeExtendsTheEndPiece) {
   for (double t : {-0.5, -0.2, 0.5, 3.9}) EXPECT_LE(gap(piece->Value(t), whole->Value(t)), 1e-9);
 }
 
+TEST(CutBspline, RefusalsLeaveTheArraysAlone) {
+  std::mt19937 rng(7);
+  raw_curve c = random_raw(rng, 2, 5, 0.0, 1.0, false, false);
+  const raw_curve orig = c;
+  int n = c.n;
+  EXPECT_EQ(cut_bspline_at_param(c.pts.data(), &n, 2, c.knots.data(), 0, nullptr, 3, 0.5, 3), -1);
+  EXPECT_EQ(cut_bspline_at_param(c.pts.data(), &n, 2, c.knots.data(), 1, nullptr, 3, 0.5, 1), -1);
+  n = 2;  // fewer points than degree + 1
+  EXPECT_EQ(cut_bspline_at_param(c.pts.data(), &n, 2, c.knots.data(), 0, nullptr, 3, 0.5, 1), -1);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(c.pts, orig.pts);
+  EXPECT_EQ(c.knots, orig.knots);
+}
+
 // --- psurface knots -----------------------------------------------------------------
 
 TEST(PsurfaceKnots, UniformKnotsBecomeExplicit) {

@@ -56,6 +56,7 @@ inline void reset_reader_run_state() {
   reset_run_state();
   translator_identity_record.identity = "qvgcoa5gco";
   run_options = run_options_rec{};
+  run_options.quiet = 1;  // no result banner on the screen
   tess_options = tess_options_rec{};
   reset_gco_write_settings();
   reset_fsol_polygon_notes();
@@ -69,12 +70,15 @@ inline entity_header* header(int type, int layer = 3, char realm = 'm', int real
   return h;
 }
 
-// Attributes of every value kind, the bit set and the eight-field value among them.
-inline attributes* every_kind_attributes() {
+// Attributes of every value kind, the bit set and the eight-field value among them; after
+// a text of pad characters when pad is 0 or more.
+inline attributes* every_kind_attributes(int pad = -1) {
+  std::vector<attribute> lead;
+  if (pad >= 0) lead.push_back(make_attr('k', 5, "PAD", 't', {cell_t(std::string((size_t)pad, 'p').c_str())}));
   attribute eight = make_attr('u', 2, "EIGHT", 'i',
                               {cell_i(-5), cell_i(7), cell_d(0.1), cell_i(1 << 30), cell_d(-1e-300),
                                cell_i(0), cell_i(-1), cell_i(123456)});
-  return make_list({
+  std::vector<attribute> all = {
       make_attr('k', 3001, "CHARS", 'c', {cell_c('Q'), cell_c((char)0xE9), cell_c(',')}),
       make_attr('k', 3002, "SHORTS", 's', {cell_s(-32768), cell_s(32767)}),
       make_attr('u', 3003, "INTS", 'i', {cell_i(INT32_MIN), cell_i(70000)}),
@@ -85,7 +89,9 @@ inline attributes* every_kind_attributes() {
       eight,
       make_attr('u', 3007, "NO VALUES", 'n', {}),
       make_attr('u', 3008, std::string(79, 'N').c_str(), 'x', {cell_i(0), cell_i(0)}),
-  });
+  };
+  lead.insert(lead.end(), all.begin(), all.end());
+  return make_list(lead);
 }
 
 inline gco::conic* conic_of(char kind) {

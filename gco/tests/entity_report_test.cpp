@@ -1,0 +1,349 @@
+// The entity report: rows and their subordinate variants on the screen and in the log
+// (plain, classified, XML), LIST_ENTITIES levels and listings, "No entities found", and
+// the analysis and simplification that follow the table.
+#include "gco/entity_report.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/attributes.h"
+#include "gco/block.h"
+#include "gco/check_services.h"
+#include "gco/entity_header.h"
+#include "gco/records/design.h"
+#include "gco/records/design_instance.h"
+#include "gco/records/dimension2.h"
+#include "gco/records/point.h"
+#include "gco/typed_attributes.h"
+#include "support/fixtures.h"
+#include "support/record_test_log.h"
+#include "testsupport/test_support.h"
+
+namespace {
+
+// "  <name padded to 14>" then the values, each padded to 8, joined as the row forms say.
+std::string pad(const std::string& s, size_t n) {
+  return s + std::string(n > s.size() ? n - s.size() : 0, ' ');
+}
+std::string row(const std::string& name, int total, int standalone) {
+  return "  " + pad(name, 14) + pad(std::to_string(total), 8) + " " +
+         pad(std::to_string(standalone), 8) + "\n";
+}
+std::string row_all_sub(const std::string& name, int total, int sub) {
+  return "  " + pad(name, 14) + pad(std::to_string(total), 8) + std::string(13, ' ') +
+         pad(std::to_string(sub), 8) + "\n";
+}
+std::string row3(const std::string& name, int total, int standalone, int sub) {
+  return "  " + pad(name, 14) + pad(std::to_string(total), 8) + " " +
+         pad(std::to_string(standalone), 8) + "    " + pad(std::to_string(sub), 8) + "\n";
+}
+std::string value_line(const std::string& name, int v) {
+  return std::string(23, ' ') + pad(name, 14) + pad(std::to_string(v), 8) + "\n";
+}
+
+const std::string kRule = "      +----------------------------------+\n";
+const std::string kTableHead =
+    "  List of entities :-\n"
+    "  -----------------------\n"
+    "  Type         Total    Standalone  Subordinate\n"
+    "  -----------  -------  ----------  -----------\n";
+const std::string kClosing = "  -----------  -------  ----------  -----------\n  \n";
+
+class EntityReport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_options();
+    reset_run_state();
+    reset_entity_report_state();
+    install_check_services(nullptr);
+    unsetenv("LIST_ENTITIES");
+  }
+  void TearDown() override {
+    free_gco_block(&block);
+    install_check_services(nullptr);
+    unsetenv("LIST_ENTITIES");
+  }
+  // Runs the report; the screen text. The log text is log.text().
+  std::string report() {
+    testing::internal::CaptureStdout();
+    result = list_gco_entities(&block);
+    return testing::internal::GetCapturedStdout();
+  }
+  void add_points(int n, int sub) {
+    for (int i = 0; i < n; ++i)
+      fixtures::add_entity(&block, GCO_POINT, i < sub ? 'g' : 'n', create_point(-1));
+  }
+  gco_block block;
+  int result = 0;
+};
+
+TEST_F(EntityReport, RowVariantsOnScreenAndInTheLog) {
+  struct variant {
+    int sub;
+    std::string line;
+  } cases[] = {{4, row3("Points", 10, 6, 4)},
+               {0, row("Points", 10, 10)},
+               {10, row_all_sub("Points", 10, 10)}};
+  for (const variant& c : cases) {
+    SCOPED_TRACE(c.sub);
+    free_gco_block(&block);
+    add_points(10, c.sub);
+    record_test_log log;
+    const std::string screen = report();
+    EXPECT_EQ(screen, " \n" + kTableHead + c.line + kClosing);
+    EXPECT_EQ(log.text(), " \n" + kTableHead + c.line + kClosing);
+    EXPECT_EQ(block.count, 10);
+  }
+}
+
+TEST_F(EntityReport, RowsCountTheirKinds) {
+  // Slots that are never counted: a negative id, no header, types 0, 5, 12, 13.
+  add_points(2, 1);
+  fixtures::add_entity(&block, GCO_POINT, 'n', create_point(-1), -999);
+  grow_gco_block(&block, 1);
+  block.count++;  // a slot never used
+  fixtures::add_entity(&block, GCO_DESIGN, 'n', create_design(-1));
+  // Two dimensions: the type-11 one adds to the total only.
+  fixtures::add_entity(&block, GCO_DIMENSION, 'g', nullptr);
+  gco::dimension2* d2 = create_dimension2(-1);
+  d2->sub_type = 3;
+  fixtures::add_entity(&block, GCO_DIMENSION2, 'g', d2);
+  gco::dimension2* rough = create_dimension2(-1);
+  rough->sub_type = 14;
+  fixtures::add_entity(&block, GCO_DIMENSION2, 'g', rough);
+  fixtures::add_detail_with_dittos(&block);
+  record_test_log log;
+  const std::string screen = report();
+  EXPECT_EQ(screen, " \n" + kTableHead + row3("Points", 3, 1, 2) + row_all_sub("Lines", 1, 1) +
+                        "  Details       1       \n" + row3("Dittos", 2, 1, 1) +
+                        row3("Dimensions", 2, 1, 1) + row_all_sub("Roughness", 1, 1) + kClosing);
+  // The log spells one row differently.
+  EXPECT_NE(log.text().find(row_all_sub("Rougnness", 1, 1)), std::string::npos);
+  EXPECT_EQ(log.text().find("Roughness"), std::string::npos);
+}
+
+TEST_F(EntityReport, NothingCountedSetsTheCountToZero) {
+  fixtures::add_entity(&block, GCO_DESIGN, 'n', create_design(-1));
+  fixtures::add_entity(&block, GCO_DESIGN_INSTANCE, 'n', create_design_instance(-1));
+  record_test_log log;
+  const std::string screen = report();
+  EXPECT_EQ(block.count, 0);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(screen, " \n" + kTableHead + "  No entities found\n" + kClosing);
+  EXPECT_EQ(log.text(), " \n" + kTableHead + "No entities found\n" + kClosing);
+  // The two records were released (the leak check of the sanitizer build sees it).
+  EXPECT_EQ(block.slots[0].record, nullptr);
+
+  block.count = -1;  // a failed read
+  record_test_log log2;
+  const std::string failed = report();
+  EXPECT_EQ(result, -1);
+  EXPECT_NE(failed.find("  Error in reading model\n"), std::string::npos);
+  EXPECT_NE(log2.text().find("  Error in reading model\n"), std::string::npos);
+  block.count = 0;
+}
+
+TEST_F(EntityReport, ReadStatusLineOnTheScreenOnly) {
+  add_points(1, 0);
+  run_status.read_status = 1;
+  record_test_log log;
+  const std::string screen = report();
+  EXPECT_EQ(screen.find(" \n  Read errors found - see progress file\n \n  List of entities"), 0u);
+  EXPECT_EQ(log.text().find("Read errors"), std::string::npos);
+}
+
+TEST_F(EntityReport, ListEntitiesLevel) {
+  struct level_case {
+    const char* value;  // null: unset
+    int level;
+  } cases[] = {{nullptr, 0}, {"", 2}, {"1", 1}, {"3", 3}, {"2a", 0}, {"x", 0}, {"-1", 0}};
+  for (const level_case& c : cases) {
+    if (c.value)
+      setenv("LIST_ENTITIES", c.value, 1);
+    else
+      unsetenv("LIST_ENTITIES");
+    EXPECT_EQ(list_entities_level(), c.level) << (c.value ? c.value : "unset");
+  }
+}
+
+TEST_F(EntityReport, ListingsOfTheCubeAndTheDittos) {
+  fixtures::add_cube(&block);
+  fixtures::add_detail_with_dittos(&block);
+  const std::string solid_counts = value_line("Faces", 6) + value_line("Planes", 6) +
+                                   value_line("Edges", 12) + value_line("Lines", 12) +
+                                   value_line("Vertices", 8);
+  const std::string ditto_line = "        2       (1   sub) Dittos  -  Detail 'BOLT'\n";
+
+  setenv("LIST_ENTITIES", "1", 1);
+  record_test_log log;
+  std::string screen = report();
+  const std::string level1 =
+      row("Bsolids", 1, 1) + kRule + "        Bsolid   \n" + solid_counts + kRule + "\n";
+  EXPECT_NE(screen.find(level1), std::string::npos) << screen;
+  EXPECT_NE(log.text().find(level1), std::string::npos);
+  EXPECT_NE(screen.find(row3("Dittos", 2, 1, 1) + kRule + ditto_line + kRule + "\n"),
+            std::string::npos);
+  EXPECT_EQ(screen.find("Detail 'BOLT' -"), std::string::npos);
+
+  setenv("LIST_ENTITIES", "", 1);  // level 2
+  record_test_log log2;
+  screen = report();
+  EXPECT_NE(screen.find(kRule + "        Bsolid (1)   \n" + solid_counts + kRule),
+            std::string::npos);
+  EXPECT_NE(screen.find(ditto_line + "\n          Detail 'BOLT' -\n" + value_line("Points", 1) +
+                        value_line("Lines", 1) + kRule),
+            std::string::npos)
+      << screen;
+}
+
+TEST_F(EntityReport, DittoOfADetailWithoutATag) {
+  fixtures::detail_ids ids = fixtures::add_detail_with_dittos(&block);
+  delete_attribute(&block, ids.detail, 0);
+  setenv("LIST_ENTITIES", "1", 1);
+  record_test_log log;
+  const std::string screen = report();
+  EXPECT_NE(
+      screen.find("Error getting gco detail name for gco id " + std::to_string(ids.detail) + "\n"),
+      std::string::npos);
+  EXPECT_NE(screen.find("Detail 'BLANK'"), std::string::npos);
+}
+
+TEST_F(EntityReport, ClassifiedLogLeadsRowsWithListPrefix) {
+  add_points(3, 1);
+  record_test_log log;
+  progress_log.classify = 1;
+  report();
+  EXPECT_NE(log.text().find("LIST : " + row3("Points", 3, 2, 1)), std::string::npos) << log.text();
+}
+
+TEST_F(EntityReport, XmlLogHoldsOneListElementPerRow) {
+  fixtures::add_cube(&block);
+  add_points(4, 4);
+  record_test_log log;
+  progress_log.xml = 1;
+  report();
+  const std::string doc = "<qv_progress>\n" + log.text() + "</qv_progress>\n";
+  std::vector<std::string> elements;
+  std::vector<std::map<std::string, std::string>> attrs;
+  ASSERT_EQ(testsupport::parse_xml(doc, &elements, nullptr, &attrs), "") << doc;
+  std::map<std::string, std::map<std::string, std::string>> rows;
+  int entities = 0;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (elements[i] == "qv_entities") ++entities;
+    if (elements[i] == "qv_list") rows[attrs[i]["Type"]] = attrs[i];
+  }
+  EXPECT_EQ(entities, 1);
+  EXPECT_EQ(elements.size(), 2u + 7u);  // the root, qv_entities, seven rows and no heading
+  EXPECT_EQ(rows["Points"]["Total"], "5");
+  EXPECT_EQ(rows["Points"]["Standalone"], "1");
+  EXPECT_EQ(rows["Points"]["Subordinate"], "4");
+  EXPECT_EQ(rows["Bsolids"]["Subordinate"], "0");
+  EXPECT_EQ(rows["Edges"]["Standalone"], "0");
+  EXPECT_EQ(rows["Edges"]["Subordinate"], "12");
+}
+
+int simplify_result = 0;
+int simplify_calls = 0;
+int fake_simplify(gco_slot*, int, double, double) {
+  ++simplify_calls;
+  return simplify_result;
+}
+
+TEST_F(EntityReport, SimplificationAndAnalysisFollowTheTable) {
+  add_points(1, 0);
+  brep_options.simplify_edges = 1;
+  {
+    record_test_log log;
+    const std::string screen = report();  // no checking subsystem in this build
+    EXPECT_NE(log.text().find("simplify_gco_block - B-rep checking not available in this build"),
+              std::string::npos);
+    EXPECT_NE(log.text().find("Error simplifying solids\n"), std::string::npos);
+  }
+  check_services_hooks hooks;
+  hooks.simplify_gco_block = fake_simplify;
+  install_check_services(&hooks);
+  struct simplify_case {
+    int result;
+    const char* screen_line;
+    int tables;
+  } cases[] = {{2, "  Following simplification:-\n", 2},
+               {0, "  No entities have been simplified\n", 1}};
+  for (const simplify_case& c : cases) {
+    SCOPED_TRACE(c.result);
+    simplify_result = c.result;
+    simplify_calls = 0;
+    record_test_log log;
+    const std::string screen = report();
+    EXPECT_EQ(simplify_calls, 1);  // the second table does not simplify again
+    EXPECT_NE(screen.find(c.screen_line), std::string::npos);
+    int tables = 0;
+    for (size_t p = screen.find("List of entities"); p != std::string::npos;
+         p = screen.find("List of entities", p + 1))
+      ++tables;
+    EXPECT_EQ(tables, c.tables);
+    EXPECT_EQ(brep_options.simplify_edges, 1);
+  }
+  brep_options.simplify_edges = 0;
+  run_options.analyse = 1;
+  record_test_log log;
+  report();
+  EXPECT_NE(log.text().find("analyse_gco_block - B-rep checking not available in this build"),
+            std::string::npos);
+}
+
+TEST_F(EntityReport, CheckPointSummaryOfFacesUnderSurfaceCheck) {
+  const fixtures::cube_ids ids = fixtures::add_cube(&block);
+  // Three check points on the first face; the closest pair is 0.25 apart.
+  const double pts[3][5] = {{0, 0, 0, 0, 0}, {0, 0.25, 0, 0, 0}, {0, 1, 1, 0, 0}};
+  for (const auto& p : pts)
+    add_double_arr_attribute_k_u(&block, ids.faces[0], 241103, "FACET_POINT", 3, p, 'k');
+  brep_options.surf_check = 1;
+  brep_options.surf_check_diags = 2;
+  record_test_log log;
+  report();
+  const std::string text = log.text();
+  EXPECT_NE(text.find("<CHCK>| Body Id    | Face Id |  SurfType  |  No. of points    |"),
+            std::string::npos);
+  char row_line[128];
+  std::snprintf(row_line, sizeof row_line, "<CHCK>|  %-7d   | %-7d | %-10.10s | %7d           |",
+                100 + ids.solid, 100 + ids.faces[0], "PLANE ", 3);
+  EXPECT_NE(text.find(row_line), std::string::npos) << text;
+  EXPECT_NE(text.find("Max dist between adjacent points = 0.250000"), std::string::npos);
+  EXPECT_NE(text.find("NO READ errors have been reported"), std::string::npos);
+}
+
+TEST_F(EntityReport, ColourChangeIsCheckedOnceAndSetsColourAttributes) {
+  const int p = fixtures::add_entity(&block, GCO_POINT, 'n', create_point(-1));
+  add_colour_attr(&block, p, 0, 3);
+  write_options.entity_colour[0] = 1;
+  write_options.entity_colour[1] = 2;
+  write_options.entity_colour[2] = 3;
+  record_test_log log;
+  report();
+  report();
+  int32_t system = 0, number = 0;
+  ASSERT_EQ(get_colour_attr(&block, p, &system, &number), 0);
+  EXPECT_EQ(system, 100);
+  EXPECT_EQ(number, 65536 + 2 * 256 + 3);
+  const std::string text = log.text();
+  const std::string line = "INFO : colour change [1 2 3] applied to entities\n";
+  EXPECT_NE(text.find(line), std::string::npos) << text;
+  EXPECT_EQ(text.find(line), text.rfind(line));  // only on the first call
+
+  reset_entity_report_state();
+  write_options.entity_colour[2] = -5;
+  record_test_log log2;
+  report();
+  EXPECT_NE(log2.text().find("     :    Invalid RGB values supplied [1 2 -5]\n"),
+            std::string::npos);
+}
+
+}  // namespace
