@@ -6,6 +6,8 @@
 #include "gco/attributes.h"
 #include "gco/block.h"
 #include "gco/dispatch.h"
+#include "gco/records/complex.h"
+#include "gco/records/design_instance.h"
 #include "gco/entity_header.h"
 #include "gco/records/comp_crv.h"
 #include "gco/records/conic.h"
@@ -82,8 +84,10 @@ TEST(Dispatch, CopiesEveryCurveRecordWithItsSlotParts) {
 }
 
 TEST(Dispatch, UnsupportedTypesAreRefusedAndLeaveTheDestination) {
-  const int types[] = {0, GCO_TEXT, GCO_DESIGN_INSTANCE, GCO_DIMENSION, GCO_COMPLEX, GCO_DRAWING,
-                       GCO_VIEW, 17, GCO_BSOLID, GCO_OSOLID, GCO_CSOL, GCO_ANALYSIS};
+  // The types the table gives no copy routine (the block copies make the solids, drawings
+  // and views themselves), the unused codes and the analysis.
+  const int types[] = {0,  GCO_DESIGN_INSTANCE, GCO_DIMENSION, GCO_COMPLEX, GCO_DRAWING,
+                       GCO_VIEW, 17, 21, GCO_BSOLID, GCO_OSOLID, GCO_CSOL, GCO_ANALYSIS};
   for (int type : types) {
     two_blocks b;
     b.fill(0, type, nullptr);
@@ -131,7 +135,7 @@ TEST(Dispatch, FreeReleasesTheRecordOnlyForTypesWithARow) {
 
   // Types without a free routine, and an emptied slot, keep their record pointer.
   gco::point* stray = create_point(0);
-  for (int type : {0, (int)GCO_DESIGN_INSTANCE, (int)GCO_COMPLEX, (int)GCO_ANALYSIS, 60}) {
+  for (int type : {0, 17, 21, (int)GCO_ANALYSIS, 60}) {
     slots[1].header = create_entity_header(0);
     slots[1].header->type = (int8_t)type;
     slots[1].record = stray;
@@ -144,4 +148,22 @@ TEST(Dispatch, FreeReleasesTheRecordOnlyForTypesWithARow) {
   free_entity_header(&slots[0].header);
 }
 
+}  // namespace
+
+namespace {
+// The design instance and the complex have free routines of their own; the table frees
+// them too, so a block holding them releases everything (checked under LSan).
+TEST(Dispatch, DesignInstanceAndComplexAreFreed) {
+  gco_slot slots[2];
+  slots[0].header = create_entity_header(601, GCO_DESIGN_INSTANCE);
+  slots[0].record = create_design_instance(-1);
+  slots[1].header = create_entity_header(601, GCO_COMPLEX);
+  slots[1].record = create_complex(-1);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_NE(slots[i].record, nullptr);
+    free_gco_data(slots, i);
+    EXPECT_EQ(slots[i].record, nullptr) << i;
+    free_entity_header(&slots[i].header);
+  }
+}
 }  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// Point inversion on pcurves: for a point P, the parameter of the nearest curve point, the
+// foot there and the distance. A coarse search over the curve's sample table
+// (pcurve_cache, built on first use) picks a candidate interval; a bracketed Newton
+// iteration with false-position and bisection fall-backs refines it on the curve itself.
+// Feet are not clamped to the curve's range: a point beyond an open end may get a
+// parameter on the curve's polynomial extension. Nothing here writes to the run log.
+
+#include "gco/records/pcurve.h"
+
+// Coarse search. Builds the cache when missing. [out] foot, *param, *dist: the best
+// candidate; *bracket: -1 none; 0 or n (sample count) final; 1..n-1 the candidate lies
+// between samples bracket-1 and bracket. 0; -1 when the cache cannot be built.
+int pcurve_point_inversion_core(gco::pcurve* pc, const double point[3], double tol,
+                                double foot[3], double* param, double* dist, int* bracket);
+
+// A few bracketed steps inside sample interval `interval` (samples interval-1, interval)
+// of the cache, which must exist. [in/out] *dist: the limit on entry; foot, *param, *dist
+// are written only when a point nearer than the limit was found. 0 (also when nothing
+// better was found); -1 when an evaluation fails or the arguments are unusable.
+int refine_inversion_in_interval(gco::pcurve* pc, const double point[3], int interval,
+                                 double foot[3], double* param, double* dist);
+
+// Foot of point on the segment a-b (dim 2 or 3), clamped to the ends. [out] foot,
+// *param (0..1), *dist.
+void project_point_to_segment_clamped(const double* a, const double* b, const double* point,
+                                      int dim, double* foot, double* param, double* dist);
+
+// Nearest point. tol (model units) bounds projection values and parameter moves.
+// [out] foot, *param, *dist. 0; -1 when the search or an evaluation fails, no change of
+// sign is found, or the iteration does not converge (outputs then hold the coarse result).
+int pcurve_point_inversion(gco::pcurve* pc, const double point[3], double tol, double foot[3],
+                           double* param, double* dist);
+
+// On a closed curve with its trim flag set, a parameter before the trim start is moved on
+// by one knot-range period when that lands inside the trim range (1e-4 of it as margin).
+// [in/out] *param; the trim flag is as it was afterwards.
+void wrap_param_into_trim_range(gco::pcurve* pc, double* param);
