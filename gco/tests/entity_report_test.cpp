@@ -21,7 +21,11 @@
 #include "gco/records/design.h"
 #include "gco/records/design_instance.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/csol.h"
+#include "gco/records/fsol.h"
+#include "gco/records/fsol2.h"
 #include "gco/records/point.h"
+#include "gco/records/psol.h"
 #include "gco/typed_attributes.h"
 #include "support/fixtures.h"
 #include "support/record_test_log.h"
@@ -343,6 +347,52 @@ TEST_F(EntityReport, ColourChangeIsCheckedOnceAndSetsColourAttributes) {
   record_test_log log2;
   report();
   EXPECT_NE(log2.text().find("     :    Invalid RGB values supplied [1 2 -5]\n"),
+            std::string::npos);
+}
+
+TEST_F(EntityReport, ListingsOfFacettedPrimitiveAndCsgSolids) {
+  fixtures::add_entity(&block, GCO_FSOL, 'n', create_fsol(2851, 8, 12));
+  fixtures::add_entity(&block, GCO_FSOL, 'n', create_fsol(2851, 4, 2));
+  // A facetted solid carrying the integer attribute 40003 is in no row and no listing.
+  const int hidden = fixtures::add_entity(&block, GCO_FSOL, 'n', create_fsol(2851, 100, 100));
+  add_int_attribute_u(&block, hidden, 40003, "HIDDEN", 1);
+  fixtures::add_entity(&block, GCO_FSOL2, 'n', create_fsol2(2861, 3, 1));
+  fixtures::add_entity(&block, GCO_PSOL, 'n', create_psol(2600, 14));
+  fixtures::add_entity(&block, GCO_PSOL, 'n', create_psol(2600, 15));
+  fixtures::add_entity(&block, GCO_PSOL, 'g', create_psol(2600, 14));
+  for (int n : {2, 3, 2}) {
+    std::vector<int32_t> opers(3 * (size_t)n, 0), ids((size_t)n, 0);
+    fixtures::add_entity(&block, GCO_CSOL, 'n',
+                         create_csol(2800, n, opers.data(), ids.data(), 0, nullptr));
+  }
+  setenv("LIST_ENTITIES", "1", 1);
+  record_test_log log;
+  std::string screen = report();
+  EXPECT_NE(screen.find(row("Fsolids", 2, 2) + kRule + "        Fsolids  \n" +
+                        value_line("Vertices", 12) + value_line("Facets", 14) + kRule),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find(row("Fsolids2", 1, 1) + kRule + "        Fsolids2  \n" +
+                        value_line("Vertices", 3) + value_line("Facets", 1) + kRule),
+            std::string::npos);
+  EXPECT_NE(screen.find(row3("Primitives", 3, 2, 1) + kRule +
+                        "        2       Primitives  -  Type 'Volume'\n"
+                        "        1       Primitives  -  Type 'Isol'\n" +
+                        kRule),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find(kRule + "        3       CSGsols  -  7   operations in total\n" + kRule),
+            std::string::npos);
+
+  setenv("LIST_ENTITIES", "2", 1);
+  record_test_log log2;
+  screen = report();
+  EXPECT_NE(screen.find("        Fsolid (1)   \n" + value_line("Vertices", 8) +
+                        value_line("Facets", 12) + "        Fsolid (2)   \n"),
+            std::string::npos);
+  EXPECT_EQ(screen.find("Fsolid (3)"), std::string::npos);
+  EXPECT_NE(screen.find("        2       CSGsols  -  2   operations each\n"
+                        "        1       CSGsols  -  3   operations each\n"),
             std::string::npos);
 }
 
