@@ -8,6 +8,8 @@
 #include "gco/entity_report.h"
 #include "gco/entity_report_parts.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/fsol.h"
+#include "gco/records/fsol2.h"
 #include "gco/records/graphics.h"
 #include "gco/records/view.h"
 #include "gco/typed_attributes.h"
@@ -74,6 +76,13 @@ void apply_entity_colour(gco_block* block, int gco_id) {
   if (s->record && *static_cast<const int32_t*>(s->record) == type) {
     if (type == GCO_DIMENSION2) {
       colour_dimension2(static_cast<gco::dimension2*>(s->record), colour);
+    } else if (type == GCO_FSOL) {
+      // The facet word of a facetted solid carries its colour.
+      gco::fsol* f = static_cast<gco::fsol*>(s->record);
+      for (int i = 0; f->facets && i < f->nfac; ++i) f->facets[i].facet_attr = colour;
+    } else if (type == GCO_FSOL2) {
+      gco::fsol2* f = static_cast<gco::fsol2*>(s->record);
+      for (int i = 0; f->facets && i < f->nfac; ++i) f->facets[i].colour = colour;
     } else if (type == GCO_VIEW) {
       gco::view* v = static_cast<gco::view*>(s->record);
       if (v->parms) {

@@ -165,7 +165,8 @@ int put_sub_record(gco_writer* w, const psol_sub_desc& d, const void* rec, int* 
   const gco::feature_info* f = psol_sub_feature(rec);
   if (put_gco_feature_info(w, f, status) != 0) return *status;
   const int n_faces = f->n_faces > 0 ? f->n_faces : 0;
-  for (int i = 0; i < d.nfields && *status == 0; ++i) put_field(w, d.fields[i], rec, n_faces, status);
+  for (int i = 0; i < d.nfields && *status == 0; ++i)
+    put_field(w, d.fields[i], rec, n_faces, status);
   return *status;
 }
 
@@ -226,8 +227,10 @@ int put_gco_cont_def(gco_writer* w, const gco::cont_def* d, int* status) {
       if (m->n_curves > 0 && (!m->curve_values || !m->curve_exps))
         return report_missing_gco_data(w, "contour curve values", status);
       put_id_list(w, m->n_curves, m->curve_ids, "contour curves", status);
-      for (int c = 0; c < m->n_curves && *status == 0; ++c) put_gco_double(w, m->curve_values[c], status);
-      for (int c = 0; c < m->n_curves && *status == 0; ++c) put_gco_string(w, m->curve_exps[c], status);
+      for (int c = 0; c < m->n_curves && *status == 0; ++c)
+        put_gco_double(w, m->curve_values[c], status);
+      for (int c = 0; c < m->n_curves && *status == 0; ++c)
+        put_gco_string(w, m->curve_exps[c], status);
     }
     put_gco_int(w, s->cont_flag, status);
   }
@@ -263,7 +266,8 @@ int put_gco_csol_record(gco_writer* w, const gco::csol* c, int* status) {
 int put_gco_fsol_record(gco_writer* w, const gco::fsol* f, int* status) {
   if (*status != 0) return *status;
   if (!f) return report_missing_gco_data(w, "facetted solid record", status);
-  if (f->npts < 0 || f->nfac < 0) return fail(w, "negative facetted solid count", f->npts < 0 ? f->npts : f->nfac, status);
+  if (f->npts < 0 || f->nfac < 0)
+    return fail(w, "negative facetted solid count", f->npts < 0 ? f->npts : f->nfac, status);
   if ((f->npts > 0 && !f->points) || (f->nfac > 0 && !f->facets))
     return report_missing_gco_data(w, "facetted solid points or facets", status);
   put_gco_int(w, kFacetLayout, status);
@@ -288,7 +292,11 @@ int put_gco_fsol2_record(gco_writer* w, const gco::fsol2* f, int* status) {
   if (*status != 0) return *status;
   if (!f) return report_missing_gco_data(w, "facetted solid record", status);
   if (f->npts < 0 || f->nfac < 0 || f->n_groups < 0)
-    return fail(w, "negative facetted solid count", f->npts < 0 ? f->npts : f->nfac < 0 ? f->nfac : f->n_groups, status);
+    return fail(w, "negative facetted solid count",
+                f->npts < 0   ? f->npts
+                : f->nfac < 0 ? f->nfac
+                              : f->n_groups,
+                status);
   if ((f->npts > 0 && (!f->points || !f->normals)) || (f->nfac > 0 && !f->facets) ||
       (f->n_groups > 0 && !f->groups))
     return report_missing_gco_data(w, "facetted solid points, normals, facets or groups", status);
@@ -327,7 +335,8 @@ int put_gco_cst_record(gco_writer* w, const gco::cst* c, int* status) {
   if (*status != 0) return *status;
   if (!c) return report_missing_gco_data(w, "cst record", status);
   if (c->num_points < 0) return fail(w, "negative cst point count", c->num_points, status);
-  if (c->num_points > 0 && !c->cst_pt_blk) return report_missing_gco_data(w, "cst point blocks", status);
+  if (c->num_points > 0 && !c->cst_pt_blk)
+    return report_missing_gco_data(w, "cst point blocks", status);
   put_gco_int(w, 1, status);
   put_gco_int(w, c->num_points, status);
   put_gco_int(w, c->inv_dir, status);
@@ -349,7 +358,8 @@ int put_gco_cst_record(gco_writer* w, const gco::cst* c, int* status) {
 int put_gco_constraint_record(gco_writer* w, const gco::constraint* c, int* status) {
   if (*status != 0) return *status;
   if (!c) return report_missing_gco_data(w, "constraint record", status);
-  if (c->no_of_geoms < 0) return fail(w, "negative constraint geometry count", c->no_of_geoms, status);
+  if (c->no_of_geoms < 0)
+    return fail(w, "negative constraint geometry count", c->no_of_geoms, status);
   if (c->no_of_geoms > 0 && !c->con_geoms)
     return report_missing_gco_data(w, "constraint geometries", status);
   put_gco_int(w, 8, status);
@@ -393,10 +403,10 @@ int put_gco_expression_record(gco_writer* w, const gco::expression* e, int* stat
   return *status;
 }
 
-#define SOLID_SLOT_WRITER(name, T, type, what)                                       \
-  int put_gco_##name##_slot(gco_writer* w, const gco_slot* slot, int* status) {      \
-    auto* r = static_cast<const gco::T*>(record_of(w, slot, type, what, status));    \
-    return r ? put_gco_##name##_record(w, r, status) : *status;                      \
+#define SOLID_SLOT_WRITER(name, T, type, what)                                    \
+  int put_gco_##name##_slot(gco_writer* w, const gco_slot* slot, int* status) {   \
+    auto* r = static_cast<const gco::T*>(record_of(w, slot, type, what, status)); \
+    return r ? put_gco_##name##_record(w, r, status) : *status;                   \
   }
 
 SOLID_SLOT_WRITER(fsol, fsol, GCO_FSOL, "facetted solid record")

@@ -328,3 +328,431 @@ void wrap_param_into_trim_range(gco::pcurve* pc, double* param) {
     if (moved >= s - a && moved <= e + a) *param = moved;
   }
 }
+
+namespace {
+
+struct side_value {
+  double t = 0.0, f = 0.0, d = 0.0;
+};
+
+// One Newton search of the opposed-derivative case.
+struct newton_search {
+  double u = 0.0;          // last evaluated parameter
+  double point[3] = {0, 0, 0};
+  double e2 = DBL_MAX;     // its distance square from P
+  double move2 = DBL_MAX;  // its move square from the point before
+  side_value pos, neg;
+  bool has_pos = false, has_neg = false;
+};
+
+newton_search run_newton_search(gco::pcurve* pc, const double* P, double u0, double tol,
+                                const side_value& left, const side_value& right) {
+  newton_search r;
+  double prev[3] = {P[0], P[1], P[2]};
+  double u = u0, q = 0.0;
+  double e6[6];
+  for (int it = 0; it < 20; ++it) {
+    if (eval_at(pc, u, e6) != 0) break;
+    const double f = proj_value(P, e6);
+    const double d = speed2(e6);
+    r.u = u;
+    for (int k = 0; k < 3; ++k) r.point[k] = e6[k];
+    r.e2 = dist2(P, e6);
+    r.move2 = dist2(prev, e6);
+    for (int k = 0; k < 3; ++k) prev[k] = e6[k];
+    if (f > 0.0) r.pos = {u, f, d}, r.has_pos = true;
+    if (f < 0.0) r.neg = {u, f, d}, r.has_neg = true;
+    q = newton_step(f, d);
+    if (r.move2 < 1e-4 * tol * tol) break;
+    u += q;
+  }
+  double x = r.u;
+  if (!r.has_pos) {
+    x += 5.0 * q;
+    if (eval_at(pc, x, e6) == 0 && proj_value(P, e6) > 0.0) {
+      r.pos = {x, proj_value(P, e6), speed2(e6)};
+    } else {
+      r.pos = left;
+    }
+    r.has_pos = true;
+  }
+  if (!r.has_neg) {
+    x += 5.0 * q;
+    if (eval_at(pc, x, e6) == 0 && proj_value(P, e6) < 0.0) {
+      r.neg = {x, proj_value(P, e6), speed2(e6)};
+    } else {
+      r.neg = right;
+    }
+    r.has_neg = true;
+  }
+  return r;
+}
+
+// Step length of march step i (1-based) for bracket width h and table range R.
+double march_step(int i, double h, double R) {
+  if (i <= 2) return 0.1 * h;
+  if (i <= 4) return 0.2 * h;
+  if (i <= 6) return 0.1 * R;
+  if (i <= 8) return 0.25 * R;
+  if (i <= 20) return 0.5 * R;
+  return R;
+}
+
+// Safeguarded Newton on f inside [tL, tR] with fL > 0 > fR (bisection where a step leaves
+// the bracket or the speed vanishes). 0 with the foot, -1 when an evaluation fails or it
+// does not settle in 100 steps.
+int solve_in_bracket(gco::pcurve* pc, const double* P, double tL, double tR, double tol,
+                     double* t, double* foot, double* dist) {
+  double x = 0.5 * (tL + tR), e6[6];
+  for (int it = 0; it < 100; ++it) {
+    if (eval_at(pc, x, e6) != 0) return -1;
+    const double f = proj_value(P, e6), d = speed2(e6);
+    if (f > 0.0) {
+      tL = x;
+    } else {
+      tR = x;
+    }
+    double nx = (d > kTinySpeed2) ? x + f / d : 0.5 * (tL + tR);
+    if (!(nx > tL && nx < tR)) nx = 0.5 * (tL + tR);
+    const double move = std::fabs(nx - x) * std::sqrt(d);
+    x = nx;
+    if (move < 0.01 * tol || tR - tL < 1e-15 * (1.0 + std::fabs(tR))) {
+      if (eval_at(pc, x, e6) != 0) return -1;
+      *t = x;
+      for (int k = 0; k < 3; ++k) foot[k] = e6[k];
+      *dist = std::sqrt(dist2(P, e6));
+      return 0;
+    }
+  }
+  return -1;
+}
+
+// A chord can pass much nearer to P than the curve arc it stands for. When the refined
+// foot lies clearly farther than the coarse candidate promised, every other interval of
+// the table where f falls through zero and whose chord is nearer than that foot is solved
+// as well, and the nearest foot kept.
+void retry_other_falls(gco::pcurve* pc, const double* P, double tol, double coarse_dist,
+                       double* t, double* foot, double* dist) {
+  if (!pc->cache || !(*dist > coarse_dist + std::fmax(tol, 1e-9 * *dist))) return;
+  const int n = pc->cache->sample_count;
+  const double* ts = pc->cache->sample_params;
+  const double* S = pc->cache->samples;
+  for (int k = 1; k < n; ++k) {
+    const double fa = proj_value(P, S + 6 * (k - 1)), fb = proj_value(P, S + 6 * k);
+    if (!(fa > 0.0 && fb < 0.0)) continue;
+    double cf[3], u, cd;
+    project_point_to_segment_clamped(S + 6 * (k - 1), S + 6 * k, P, 3, cf, &u, &cd);
+    if (!(cd < *dist)) continue;
+    double rt, rf[3], rd;
+    if (solve_in_bracket(pc, P, ts[k - 1], ts[k], tol, &rt, rf, &rd) == 0 && rd < *dist) {
+      *t = rt;
+      *dist = rd;
+      for (int c = 0; c < 3; ++c) foot[c] = rf[c];
+    }
+  }
+}
+
+}  // namespace
+
+int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, double foot[3],
+                           double* param, double* dist) {
+  if (!pc || !P || !foot || !param || !dist) return -1;
+  int bracket = -1;
+  if (pcurve_point_inversion_core(pc, P, tol, foot, param, dist, &bracket) != 0) return -1;
+  const int n = pc->cache->sample_count;
+  if (bracket == 0 || bracket == n) {
+    wrap_param_into_trim_range(pc, param);
+    return 0;
+  }
+  const double* t = pc->cache->sample_params;
+  const double* S = pc->cache->samples;
+  int nt = n;
+  int k = bracket;
+  double tcur = *param;
+  const double coarse_dist = *dist;
+  std::vector<double> fine_t, fine_s;
+  if (bracket == -1) {
+    for (int end = 0; end < 2; ++end) {
+      const int i = end == 0 ? 0 : n - 1;
+      if (dist2(P, S + 6 * i) < 1e-6) {
+        *param = t[i];
+        for (int c = 0; c < 3; ++c) foot[c] = S[6 * i + c];
+        *dist = std::sqrt(dist2(P, foot));
+        wrap_param_into_trim_range(pc, param);
+        return 0;
+      }
+    }
+    const int p = pc->degree > 0 ? pc->degree : 1;
+    const int count = (n - 1) * p + 1;
+    fine_t.resize(count);
+    fine_s.resize(6 * (size_t)count);
+    for (int i = 0; i < n - 1; ++i)
+      for (int j = 0; j < p; ++j) fine_t[i * p + j] = t[i] + (t[i + 1] - t[i]) * j / p;
+    fine_t[count - 1] = t[n - 1];
+    if (eval_nurbs_pcurve_tangents(pc, count, fine_t.data(), 0, fine_s.data()) != 0) return -1;
+    double best = DBL_MAX;
+    int best_i = -1;
+    for (int i = 1; i < count; ++i) {
+      const double fa = proj_value(P, &fine_s[6 * (i - 1)]);
+      const double fb = proj_value(P, &fine_s[6 * i]);
+      if (!(fa * fb < 0.0)) continue;
+      double cf[3], u, dd;
+      project_point_to_segment_clamped(&fine_s[6 * (i - 1)], &fine_s[6 * i], P, 3, cf, &u, &dd);
+      if (dd < best) {
+        best = dd;
+        best_i = i;
+        tcur = fine_t[i - 1] + u * (fine_t[i] - fine_t[i - 1]);
+      }
+    }
+    if (best_i < 0) return -1;
+    t = fine_t.data();
+    S = fine_s.data();
+    nt = count;
+    k = best_i;
+  }
+  auto X = [&](int i) { return S + 6 * i; };
+
+  double tL = t[k - 1], tR = t[k];
+  double fL = proj_value(P, X(k - 1)), fR = proj_value(P, X(k));
+  double dL = speed2(X(k - 1)), dR = speed2(X(k));
+  double e6[6];
+  auto eval_side = [&](double tt, double* f, double* d) {
+    if (eval_at(pc, tt, e6) != 0) return -1;
+    *f = proj_value(P, e6);
+    *d = speed2(e6);
+    return 0;
+  };
+
+  // Opposed derivatives: a cusp or a sharp turn inside the interval.
+  if (vec_dot(X(k - 1) + 3, X(k) + 3) < 0.0) {
+    const side_value left{tL, fL, dL}, right{tR, fR, dR};
+    const newton_search a = run_newton_search(pc, P, tL, tol, left, right);
+    const newton_search b = run_newton_search(pc, P, tR, tol, left, right);
+    const newton_search* win = nullptr;
+    if (a.e2 < b.e2) win = &a;
+    if (b.e2 < a.e2) win = &b;
+    if (win) {
+      if (win->move2 < 0.001 * tol * tol) {
+        *param = win->u;
+        for (int c = 0; c < 3; ++c) foot[c] = win->point[c];
+        *dist = std::sqrt(win->e2);
+        return 0;
+      }
+      tcur = win->u;
+      side_value lo = win->pos, hi = win->neg;
+      if (lo.t > hi.t) std::swap(lo, hi);
+      tL = lo.t, fL = lo.f, dL = lo.d;
+      tR = hi.t, fR = hi.f, dR = hi.d;
+    }
+  }
+
+  // Extension through the table.
+  if (fL > 0.0 && fR > 0.0) {
+    for (int r = k + 1; r < nt; ++r) {
+      if (proj_value(P, X(r)) < 0.0) {
+        k = r;
+        tL = t[r - 1], fL = proj_value(P, X(r - 1)), dL = speed2(X(r - 1));
+        tR = t[r], fR = proj_value(P, X(r)), dR = speed2(X(r));
+        break;
+      }
+    }
+  } else if (fL < 0.0 && fR < 0.0) {
+    for (int r1 = k - 2; r1 >= 0; --r1) {
+      if (proj_value(P, X(r1)) > 0.0) {
+        k = r1 + 1;
+        tL = t[r1], fL = proj_value(P, X(r1)), dL = speed2(X(r1));
+        tR = t[r1 + 1], fR = proj_value(P, X(r1 + 1)), dR = speed2(X(r1 + 1));
+        break;
+      }
+    }
+  }
+
+  // Marches beyond the table.
+  const double R = t[nt - 1] - t[0];
+  const double h = std::fmin(tR - tL, 0.25 * R);
+  if (fL > 0.0 && fR > 0.0) {
+    double x = tR, fx = fR, dx = dR;
+    for (int i = 1; i <= 50; ++i) {
+      const double nx = x + march_step(i, h, R);
+      double nf, nd;
+      if (eval_side(nx, &nf, &nd) != 0) return -1;
+      if (nf <= 0.0) {
+        tL = x, fL = fx, dL = dx;
+        tR = nx, fR = nf, dR = nd;
+        break;
+      }
+      x = nx, fx = nf, dx = nd;
+    }
+  } else if (fL < 0.0 && fR < 0.0) {
+    double x = tL, fx = fL, dx = dL;
+    bool found = false;
+    for (int i = 1; i <= 50; ++i) {
+      const double nx = x - march_step(i, h, R);
+      double nf, nd;
+      if (eval_side(nx, &nf, &nd) != 0) return -1;
+      if (nf >= 0.0) {
+        tR = x, fR = fx, dR = dx;
+        tL = nx, fL = nf, dL = nd;
+        found = true;
+        break;
+      }
+      x = nx, fx = nf, dx = nd;
+    }
+    if (!found) return -1;
+  }
+
+  // Start value.
+  bool newton = true;
+  double qL, qR;
+  if (std::fabs(fL) < tol && std::fabs(fR) < tol) {
+    newton = false;
+    tcur = 0.5 * (tL + tR);
+    fL = tol;
+    fR = -tol;
+    qL = std::fabs(dL) > tol ? fL / dL : fL;
+    qR = std::fabs(dR) > tol ? fR / dR : fR;
+  } else {
+    qL = newton_step(fL, dL);
+    qR = newton_step(fR, dR);
+    if (tcur < tL) {
+      newton = false;
+      if (fL < 0.0 && k > 0) {
+        tL = (k < 2) ? t[0] - 0.2 * R : 0.5 * (tL + t[k - 2]);
+        if (eval_side(tL, &fL, &dL) != 0) return -1;
+        qL = newton_step(fL, dL);
+      }
+      if (tcur < tL) tcur = 0.99 * tL + 0.01 * tR;
+    } else if (tcur > tR) {
+      newton = false;
+      if (fR > 0.0 && k < nt) {
+        tR = (k < nt - 1) ? 0.5 * (tR + t[k + 1]) : t[nt - 1] + 0.2 * R;
+        if (eval_side(tR, &fR, &dR) != 0) return -1;
+        qR = newton_step(fR, dR);
+      }
+      if (tcur > tR) tcur = 0.01 * tL + 0.99 * tR;
+    }
+  }
+
+  // Bracketed iteration.
+  const int m = pcurve_knot_count(pc->degree, pc->npoints);
+  const double kappa = (pc->knots && m > 0) ? 1e-7 * (pc->knots[m - 1] - pc->knots[0]) : 0.0;
+  const double tL0 = tL, tR0 = tR;
+  double g = tol;
+  int kL = 0, kR = 0;
+  double prev[3] = {0, 0, 0};
+  for (int r = 0; r < 50; ++r) {
+    if (eval_at(pc, tcur, e6) != 0) return -1;
+    const double move = (r == 0) ? DBL_MAX : std::sqrt(dist2(prev, e6));
+    for (int c = 0; c < 3; ++c) prev[c] = e6[c];
+    const double width = tR - tL;
+    if ((r >= 1 && move < 0.01 * tol && (g < 0.1 * tol || width < kappa)) ||
+        (r >= 46 && width > 0.0 && width < kappa)) {
+      for (int c = 0; c < 3; ++c) foot[c] = e6[c];
+      *dist = std::sqrt(dist2(P, e6));
+      *param = tcur;
+      retry_other_falls(pc, P, tol, coarse_dist, param, foot, dist);
+      wrap_param_into_trim_range(pc, param);
+      return 0;
+    }
+    const double f = proj_value(P, e6);
+    const double d = speed2(e6);
+    const double q = newton_step(f, d);
+    const double speed = std::sqrt(d);
+    if (fL * f < 0.0 || (fR > 0.0 && f < fR)) {
+      tR = tcur, fR = f, qR = q;
+      g = speed > 0.0 ? -f / speed : DBL_MAX;
+      ++kR;
+      kL = 0;
+    } else {
+      tL = tcur, fL = f, qL = q;
+      g = speed > 0.0 ? f / speed : DBL_MAX;
+      ++kL;
+      kR = 0;
+    }
+    if (!(d > kTinySpeed2)) newton = false;  // no Newton step from a stationary point
+    const double M = 0.5 * (tL + tR);
+    const double den = qL - qR;
+    const double s = std::fabs(den) > 0.0 ? tL + (tR - tL) * qL / den : M;
+    auto inside = [&](double x) { return x >= std::fmin(tL, tR) && x <= std::fmax(tL, tR); };
+    if ((std::fabs(fL) < tol && std::fabs(fR) < tol) ||
+        (std::fabs(tR - tL) < tol && std::fabs(qL - qR) < tol)) {
+      newton = false;
+      if (qL > 0.0 && 0.0 > qR && qL - qR > 1e-4 * tol) {
+        const bool lopsided = qL > 10.0 * (-qR) || qL < 0.1 * (-qR);
+        if (r == 5 && lopsided) {
+          tcur = 0.95 * s + 0.05 * M;
+        } else if (r >= 11 && lopsided) {
+          tcur = 0.75 * s + 0.25 * M;
+        } else {
+          tcur = s;
+        }
+      } else {
+        tcur = M;
+      }
+    } else if (r == 1 && g > tol) {
+      if (newton) {
+        tcur = 0.99 * (tcur + q) + 0.01 * M;
+        if (!inside(tcur)) {
+          newton = false;
+          tcur = 0.99 * s + 0.01 * M;
+        }
+      } else {
+        tcur = 0.99 * s + 0.01 * M;
+      }
+    } else if (newton) {
+      tcur += q;
+      if (!inside(tcur)) {
+        newton = false;
+        tcur = s;
+      }
+    } else {
+      tcur = s;
+    }
+    // Against stagnation: an end that keeps being replaced.
+    if (kL > 2) {
+      if (!newton && tL + qL < tR && tcur < tL + qL) {
+        tcur = tL + qL;
+      } else {
+        tcur += 0.1 * (tR - tcur);
+      }
+    } else if (kR > 2) {
+      if (!newton && tR + qR > tL && tcur > tR + qR) {
+        tcur = tR + qR;
+      } else {
+        tcur -= 0.1 * (tcur - tL);
+      }
+    }
+    if (r >= 16) {
+      const double Mid = 0.5 * (tL + tR);
+      double fx, dx;
+      if (std::fabs(tL - tL0) < tol && tcur > Mid) {
+        const double x = 0.99 * tL + 0.01 * tR;
+        if (eval_side(x, &fx, &dx) != 0) continue;
+        tL = x, fL = fx, dL = dx, qL = newton_step(fx, dx);
+      } else if (std::fabs(tR - tR0) < tol && tcur < Mid) {
+        const double x = 0.01 * tL + 0.99 * tR;
+        if (eval_side(x, &fx, &dx) != 0) continue;
+        tR = x, fR = fx, dR = dx, qR = newton_step(fx, dx);
+      } else if (r >= 31 && tcur > tL + 0.85 * (tR - tL)) {
+        const double x = 0.8 * tL + 0.2 * tR;
+        if (eval_side(x, &fx, &dx) != 0) continue;
+        if ((fx > 0.0) != (f > 0.0)) {
+          tL = x, fL = fx, dL = dx, qL = newton_step(fx, dx);
+          tcur = 0.5 * (tL + tR);
+        } else if (kR >= 6) {
+          tcur = Mid;
+        }
+      } else if (r >= 31 && tcur < tL + 0.15 * (tR - tL)) {
+        const double x = 0.2 * tL + 0.8 * tR;
+        if (eval_side(x, &fx, &dx) != 0) continue;
+        if ((fx > 0.0) != (f > 0.0)) {
+          tR = x, fR = fx, dR = dx, qR = newton_step(fx, dx);
+          tcur = 0.5 * (tL + tR);
+        } else if (kL >= 6) {
+          tcur = Mid;
+        }
+      }
+    }
+  }
+  return -1;
+}

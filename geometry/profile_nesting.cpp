@@ -50,7 +50,8 @@ bool sample_curve(gco_block* block, int id, loop_points* lp) {
       if (c->type == 'a' || c->type == 'e') {
         const double scale = run_options.units_factor * c->hmajor;
         if (!(scale > 0.0)) {
-          progress_error("Error - profile curve %d: no sampling step for radius %f\n", id, c->hmajor);
+          progress_error("Error - profile curve %d: no sampling step for radius %f\n", id,
+                         c->hmajor);
           return false;
         }
         double n = (c->end_angle - c->start_angle) / std::sqrt(0.1 / scale) + 1.0;
@@ -75,7 +76,8 @@ bool sample_curve(gco_block* block, int id, loop_points* lp) {
       std::vector<double> pts;
       for (int i = 0; i < str->nsections && str->sections; ++i) {
         const gco::string_section& sec = str->sections[i];
-        if (sec.npoints > 0 && sec.points) pts.insert(pts.end(), sec.points, sec.points + 3 * sec.npoints);
+        if (sec.npoints > 0 && sec.points)
+          pts.insert(pts.end(), sec.points, sec.points + 3 * sec.npoints);
       }
       if (pts.size() >= 3) pts.resize(pts.size() - 3);
       lp->xyz.insert(lp->xyz.end(), pts.begin(), pts.end());
@@ -103,12 +105,14 @@ bool start_point(gco_block* block, int id, loop_points* lp) {
   switch (s->header->type) {
     case GCO_CONIC: {
       const double u = 0.0;
-      lp->has_start = eval_conic_points(static_cast<const gco::conic*>(s->record), 1, &u, 1, lp->start) == 0;
+      lp->has_start =
+          eval_conic_points(static_cast<const gco::conic*>(s->record), 1, &u, 1, lp->start) == 0;
       return true;
     }
     case GCO_STRING: {
       const auto* str = static_cast<const gco::string*>(s->record);
-      if (str->nsections > 0 && str->sections && str->sections[0].npoints > 0 && str->sections[0].points) {
+      if (str->nsections > 0 && str->sections && str->sections[0].npoints > 0 &&
+          str->sections[0].points) {
         for (int k = 0; k < 3; ++k) lp->start[k] = str->sections[0].points[k];
         lp->has_start = true;
       }
@@ -170,10 +174,13 @@ double winding_sum(const loop_points& a, const double* s, const double* frame, i
         progress_info("vvec[%d]       = %f\n", k, y[k]);
       }
       const double a1 = std::atan2(v1, u1), a2 = std::atan2(v2, u2);
-      if (closing) progress_info("angA: %f, angB: %f, angB - angA: %f, sumAng: %f\n", a1, a2, a2 - a1, sum);
+      if (closing)
+        progress_info("angA: %f, angB: %f, angB - angA: %f, sumAng: %f\n", a1, a2, a2 - a1, sum);
       progress_info("u1\tu2\tv1\tv2\tangA\tangB\tsumAng\n");
       progress_info("%f\t%f\t%f\t%f\t%f\t%f\t%f\n", u1, u2, v1, v2, a1, a2, sum + step);
-      if (closing) progress_info("angA: %f, angB: %f, angB - angA: %f, sumAng: %f\n", a1, a2, a2 - a1, sum + step);
+      if (closing)
+        progress_info("angA: %f, angB: %f, angB - angA: %f, sumAng: %f\n", a1, a2, a2 - a1,
+                      sum + step);
     }
     sum += step;
   }
@@ -191,7 +198,8 @@ int nest_profile_loops(int nloops, int* containing_loop, const int* loop_counts,
   long long next = 0;
   for (int i = 0; i < nloops; ++i) {
     if (loop_counts[i] < 0 || (loop_counts[i] > 0 && !curve_ids)) {
-      progress_error("Error - nest_profile_loops: bad curve count %d of loop %d\n", loop_counts[i], i);
+      progress_error("Error - nest_profile_loops: bad curve count %d of loop %d\n", loop_counts[i],
+                     i);
       return -1;
     }
     for (int c = 0; c < loop_counts[i]; ++c)

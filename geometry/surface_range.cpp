@@ -1,6 +1,7 @@
 #include "geometry/surface_range.h"
 
 #include <cmath>
+#include <vector>
 
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
@@ -12,9 +13,25 @@
 #include "gco/vector_algebra.h"
 #include "geometry/curve_eval.h"
 #include "geometry/surface_eval.h"
-#include "geometry/surface_range_lengths.h"
+#include "geometry/planes_lines.h"
+#include "geometry/uv_lines.h"
 
 namespace {
+
+// TEMP until the curve library's lengths and line crossing land.
+double pending_conic_length(const gco::conic*) {
+  progress_error("get_conic_length: not available in this build\n");
+  return 1.0;
+}
+double pending_string_length(const gco::string*) {
+  progress_error("get_string_length: not available in this build\n");
+  return 1.0;
+}
+int pending_intersect_curve_line(void*, int, const double*, const double*, double*, double,
+                                 double*) {
+  progress_error("intersect_curve_line: not available in this build\n");
+  return -1;
+}
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
@@ -166,13 +183,27 @@ int move_generator_end(gco::srevolution* s, const double* found, double p, int e
       if (std::fabs(p - (end == 0 ? box[0] : box[2])) < d) {
         double* q = pc->points + (end == 0 ? 0 : 4 * (pc->npoints - 1));
         for (int i = 0; i < 3; ++i) q[i] = found[i] - pc->origin[i];
-        if (pc->cache) free_pcurve_cache(&pc->cache);
+        if (pc->cache) free_pcurve_data(&pc->cache);
         return 0;
       }
       return -1;
     }
     default:
       return -1;
+  }
+}
+
+// Length of a generator curve for the ruled-surface side tests; a curve that has no length
+// counts as 1.
+double generator_length(const gco::generator* g) {
+  if (!g || !g->curve) return 1.0;
+  double len = 1.0;
+  switch (g->curve_type) {
+    case GCO_CONIC: return pending_conic_length(static_cast<const gco::conic*>(g->curve));
+    case GCO_STRING: return pending_string_length(static_cast<const gco::string*>(g->curve));
+    case GCO_PCURVE:
+      return pcurve_length(static_cast<gco::pcurve*>(g->curve), &len) == 0 ? len : 1.0;
+    default: return 1.0;
   }
 }
 
@@ -580,7 +611,8 @@ void get_surface_param_box(gco_block* block, int gco_id, double* box) {
 
 int closest_point_string_curve(void* curve, int curve_type, const gco::string* line,
                                double* point, double tol, double* param) {
-  double ends[2][3], dir[3];
+  double ends[6], dir[3];
   if (!line || get_line_direction(line, ends, dir) != 0) return -1;
-  return intersect_curve_line(curve, curve_type, ends[0], dir, point, tol, param) == 0 ? 0 : -1;
+  return pending_intersect_curve_line(curve, curve_type, ends, dir, point, tol, param) == 0 ? 0
+                                                                                           : -1;
 }

@@ -6,13 +6,29 @@
 #include "framework/run_log.h"
 
 namespace {
-const char* const kTypeNames[] = {
-    "CONS_NONE",          "CONS_FIXED",         "CONS_HORIZONTAL",     "CONS_VERTICAL",
-    "CONS_PARALLEL",      "CONS_PERPENDICULAR", "CONS_COLLINEAR",      "CONS_EQUAL_LENGTH",
-    "CONS_EQUAL_RADIUS",  "CONS_CONSTANT_LENGTH", "CONS_CONSTANT_ANGLE", "CONS_COINCIDENT",
-    "CONS_CONCENTRIC",    "CONS_MIRROR",        "CONS_POINT_ON_CURVE", "CONS_MIDPOINT",
-    "CONS_TANGENT",       "CONS_POINT_ON_STRING", "CONS_SLOPE",        "CONS_UNIFORM_SCALED",
-    "CONS_NON_UNIFORM_SCALED", "CONS_ASSOC_TRIM", "CONS_ASSOC_OFFSET"};
+const char* const kTypeNames[] = {"CONS_NONE",
+                                  "CONS_FIXED",
+                                  "CONS_HORIZONTAL",
+                                  "CONS_VERTICAL",
+                                  "CONS_PARALLEL",
+                                  "CONS_PERPENDICULAR",
+                                  "CONS_COLLINEAR",
+                                  "CONS_EQUAL_LENGTH",
+                                  "CONS_EQUAL_RADIUS",
+                                  "CONS_CONSTANT_LENGTH",
+                                  "CONS_CONSTANT_ANGLE",
+                                  "CONS_COINCIDENT",
+                                  "CONS_CONCENTRIC",
+                                  "CONS_MIRROR",
+                                  "CONS_POINT_ON_CURVE",
+                                  "CONS_MIDPOINT",
+                                  "CONS_TANGENT",
+                                  "CONS_POINT_ON_STRING",
+                                  "CONS_SLOPE",
+                                  "CONS_UNIFORM_SCALED",
+                                  "CONS_NON_UNIFORM_SCALED",
+                                  "CONS_ASSOC_TRIM",
+                                  "CONS_ASSOC_OFFSET"};
 const char* const kVertexNames[] = {"VERTEX_NONE",   "VERTEX_START_",           "VERTEX_END",
                                     "VERTEX_CENTRE", "VERTEX_SPLINE_DEF_POINT", "VERTEX_ANCHOR"};
 const char* const kHelpNames[] = {"No help data", "Help point", "Help parameter"};
@@ -24,7 +40,9 @@ const char* name_of(const char* const (&table)[N], int code) {
 }  // namespace
 
 const char* constraint_type_name(int type) { return name_of(kTypeNames, type); }
-const char* constraint_vertex_type_name(int vertex_type) { return name_of(kVertexNames, vertex_type); }
+const char* constraint_vertex_type_name(int vertex_type) {
+  return name_of(kVertexNames, vertex_type);
+}
 const char* constraint_help_name(int use_help) { return name_of(kHelpNames, use_help); }
 
 gco::Constraint_geometry* create_constraint_geometry(int mode, int geom_id, int vertex_type,

@@ -1,8 +1,8 @@
 #include "gco/records/csol.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <cstddef>
 #include <new>
 #include <string>
 
@@ -38,31 +38,54 @@ struct oper_words {
 
 oper_words words_of(int code) {
   switch (code) {
-    case 0: return {"Null", "", false};
-    case 1: return {"Union", "with", false};
-    case 2: return {"Intersect", "with", false};
-    case 3: return {"Subtract", "from", true};
+    case 0:
+      return {"Null", "", false};
+    case 1:
+      return {"Union", "with", false};
+    case 2:
+      return {"Intersect", "with", false};
+    case 3:
+      return {"Subtract", "from", true};
     case 4:
-    case 5: return {"Split", "using", true};
-    case 6: return {"Assemble", "with", false};
-    case 11: return {"Fillet", "using", false};
-    case 12: return {"Draft", "using", false};
-    case 13: return {"Chamfer", "using", false};
-    case 14: return {"Shell", "using", false};
+    case 5:
+      return {"Split", "using", true};
+    case 6:
+      return {"Assemble", "with", false};
+    case 11:
+      return {"Fillet", "using", false};
+    case 12:
+      return {"Draft", "using", false};
+    case 13:
+      return {"Chamfer", "using", false};
+    case 14:
+      return {"Shell", "using", false};
     case 18:
-    case 19: return {"Sew", "into", false};
-    case 20: return {"Until", "", false};
-    case 28: return {"Thick", "using", false};
-    case 30: return {"Transform", "using", false};
-    case 100: return {"Add Hole Feature to", "using", false};
-    case 101: return {"Add Slot Feature to", "using", false};
-    case 102: return {"Add Groove Feature to", "using", false};
-    case 103: return {"Add Pocket Feature to", "using", false};
-    case 104: return {"Add Boss Feature to", "using", false};
-    case 105: return {"Add Pad Feature to", "using", false};
-    case 106: return {"Add User Defined Feature to", "using", false};
-    case 107: return {"Instance", "using", false};
-    default: return {"Unknown", "and", false};
+    case 19:
+      return {"Sew", "into", false};
+    case 20:
+      return {"Until", "", false};
+    case 28:
+      return {"Thick", "using", false};
+    case 30:
+      return {"Transform", "using", false};
+    case 100:
+      return {"Add Hole Feature to", "using", false};
+    case 101:
+      return {"Add Slot Feature to", "using", false};
+    case 102:
+      return {"Add Groove Feature to", "using", false};
+    case 103:
+      return {"Add Pocket Feature to", "using", false};
+    case 104:
+      return {"Add Boss Feature to", "using", false};
+    case 105:
+      return {"Add Pad Feature to", "using", false};
+    case 106:
+      return {"Add User Defined Feature to", "using", false};
+    case 107:
+      return {"Instance", "using", false};
+    default:
+      return {"Unknown", "and", false};
   }
 }
 
@@ -73,13 +96,16 @@ const char* operand_word(gco_block* block, int id, int* shown_id) {
   gco_slot* s = gco_slot_at(block, id);
   if (!s || !s->header) return "unknown";
   switch (s->header->type) {
-    case GCO_PSURFACE: return "surface";
-    case GCO_PLANE: return "plane";
-    case GCO_FACE: return "face";
+    case GCO_PSURFACE:
+      return "surface";
+    case GCO_PLANE:
+      return "plane";
+    case GCO_FACE:
+      return "face";
     case GCO_OSOLID: {
       const auto* b = static_cast<const gco::bsolid*>(s->record);
       return b && b->nshells > 0 && b->nfaces && b->nfaces[0] == 1 ? "trimmed surface"
-                                                                    : "linked surfaces";
+                                                                   : "linked surfaces";
     }
     case GCO_PSOL: {
       const auto* p = static_cast<const gco::psol*>(s->record);
@@ -87,12 +113,18 @@ const char* operand_word(gco_block* block, int id, int* shown_id) {
       if (p->kind == 14 || p->kind == 15) *shown_id = p->prim_id;
       return psol_kind_word(p->kind);
     }
-    case GCO_CYLINDER: return "cylinder";
-    case GCO_CONE: return "cone";
-    case GCO_SPHERE: return "sphere";
-    case GCO_TORUS: return "torus";
-    case GCO_DETAIL: return "macro";
-    default: return "unknown";
+    case GCO_CYLINDER:
+      return "cylinder";
+    case GCO_CONE:
+      return "cone";
+    case GCO_SPHERE:
+      return "sphere";
+    case GCO_TORUS:
+      return "torus";
+    case GCO_DETAIL:
+      return "macro";
+    default:
+      return "unknown";
   }
 }
 
@@ -167,7 +199,8 @@ void free_csol(gco::csol** c) {
 void dump_gco_csol(gco_block* block, int gco_id) {
   gco_slot* slot = gco_slot_at(block, gco_id);
   const gco::csol* c = nullptr;
-  if (slot && slot->header && slot->header->type == GCO_CSOL) c = static_cast<const gco::csol*>(slot->record);
+  if (slot && slot->header && slot->header->type == GCO_CSOL)
+    c = static_cast<const gco::csol*>(slot->record);
   if (!c || (c->n_opers > 0 && !c->opers) || (c->n_breps > 0 && !c->brep_ids)) {
     progress_error("Error - entity is not a CSG solid\n");
     return;

@@ -8,14 +8,38 @@
 #include "gco/records/record_helpers.h"
 
 namespace {
-const char* const kWords[32] = {
-    "unknown",  "sphere",     "parallelpiped", "cylinder",      "cone",
-    "torus",    "vase",       "pipe solid",    "prism",         "pyramid",
-    "unknown",  "close solid", "offset solid", "project solid", "volume",
-    "fsol",     "hole",       "slot",          "groove",        "pocket",
-    "boss",     "pad",        "user",          "fillet",        "draft",
-    "chamfer",  "shell",      "sweep",         "instance",      "transform",
-    "variable fillet", "thick"};
+const char* const kWords[32] = {"unknown",
+                                "sphere",
+                                "parallelpiped",
+                                "cylinder",
+                                "cone",
+                                "torus",
+                                "vase",
+                                "pipe solid",
+                                "prism",
+                                "pyramid",
+                                "unknown",
+                                "close solid",
+                                "offset solid",
+                                "project solid",
+                                "volume",
+                                "fsol",
+                                "hole",
+                                "slot",
+                                "groove",
+                                "pocket",
+                                "boss",
+                                "pad",
+                                "user",
+                                "fillet",
+                                "draft",
+                                "chamfer",
+                                "shell",
+                                "sweep",
+                                "instance",
+                                "transform",
+                                "variable fillet",
+                                "thick"};
 
 bool by_reference(int kind) { return kind == 14 || kind == 15; }
 }  // namespace
@@ -86,7 +110,8 @@ void free_psol(gco::psol** p) {
 void dump_gco_psol(const gco::psol* p) {
   if (!p) return;
   progress_info("----------- GCO PSOL OBJECT STRUCTURE -----------\n");
-  progress_info("<int>    rd->kind = %d (%s)\n", p->kind, p->kind == 10 ? "plane" : psol_kind_word(p->kind));
+  progress_info("<int>    rd->kind = %d (%s)\n", p->kind,
+                p->kind == 10 ? "plane" : psol_kind_word(p->kind));
   if (by_reference(p->kind)) {
     progress_info("<int>    rd->prim = %d\n", p->prim_id);
   } else if (p->kind == 10) {

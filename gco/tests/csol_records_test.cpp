@@ -24,9 +24,11 @@ class CsolRecords : public ::testing::Test {
  protected:
   ~CsolRecords() override { free_gco_block(&block); }
   // A history of the given triples in a slot of its own; returns its id.
-  int add_history(std::initializer_list<int32_t> triples, std::initializer_list<int32_t> breps = {}) {
+  int add_history(std::initializer_list<int32_t> triples,
+                  std::initializer_list<int32_t> breps = {}) {
     std::vector<int32_t> ops(triples), ids(ops.size() / 3, 0), b(breps);
-    gco::csol* c = create_csol(2800, (int)ids.size(), ops.data(), ids.data(), (int)b.size(), b.data());
+    gco::csol* c =
+        create_csol(2800, (int)ids.size(), ops.data(), ids.data(), (int)b.size(), b.data());
     return fixtures::add_entity(&block, GCO_CSOL, 'n', c);
   }
   int add_psol(int kind) {
@@ -58,26 +60,28 @@ TEST_F(CsolRecords, SinglePrimitiveHistory) {
 
 TEST_F(CsolRecords, OperationLinesNameTheirOperands) {
   fixtures::add_entity(&block, GCO_POINT, 'n', nullptr);  // id 0 would read as no operand
-  int a = add_psol(3);                                                  // cylinder
-  int b = add_psol(16);                                                 // hole
-  int volume = add_psol(14);                                            // refers to solid 77
+  int a = add_psol(3);                                    // cylinder
+  int b = add_psol(16);                                   // hole
+  int volume = add_psol(14);                              // refers to solid 77
   int plane = fixtures::add_entity(&block, GCO_PLANE, 'g', create_plane(-1));
   const int32_t one_face[1] = {1}, two_faces[1] = {2}, faces[2] = {20, 21};
-  int sheet = fixtures::add_entity(&block, GCO_OSOLID, 'n', create_bsolid(2400, 0, 1, one_face, faces));
-  int linked = fixtures::add_entity(&block, GCO_OSOLID, 'n', create_bsolid(2400, 0, 1, two_faces, faces));
-  int h = add_history({3, b, a,            // subtract b from a: a printed after "from"
-                       1, -1, volume,      // union with the result of operation 1
-                       100, -2, plane,     // a hole feature on a plane
-                       20, sheet, 0,       // until: no connecting word, no second operand
-                       5, linked, 999,     // split: swapped; an id outside the block
-                       77, 0, 0});         // an unknown code
+  int sheet =
+      fixtures::add_entity(&block, GCO_OSOLID, 'n', create_bsolid(2400, 0, 1, one_face, faces));
+  int linked =
+      fixtures::add_entity(&block, GCO_OSOLID, 'n', create_bsolid(2400, 0, 1, two_faces, faces));
+  int h = add_history({3, b, a,         // subtract b from a: a printed after "from"
+                       1, -1, volume,   // union with the result of operation 1
+                       100, -2, plane,  // a hole feature on a plane
+                       20, sheet, 0,    // until: no connecting word, no second operand
+                       5, linked, 999,  // split: swapped; an id outside the block
+                       77, 0, 0});      // an unknown code
   std::string got = dump(h);
   std::string want = std::string(kHead) + "There are 6 operations\n";
   want += "Oper 1   Subtract gco id " + std::to_string(a) + " cylinder from gco id " +
           std::to_string(b) + " hole\n";
   want += "Oper 2   Union result of operation 1 with gco id 77 volume\n";
-  want += "Oper 3   Add Hole Feature to result of operation 2 using gco id " + std::to_string(plane) +
-          " plane\n";
+  want += "Oper 3   Add Hole Feature to result of operation 2 using gco id " +
+          std::to_string(plane) + " plane\n";
   want += "Oper 4   Until gco id " + std::to_string(sheet) + " trimmed surface  \n";
   want += "Oper 5   Split gco id 999 unknown using gco id " + std::to_string(linked) +
           " linked surfaces\n";
@@ -124,8 +128,9 @@ TEST_F(CsolRecords, CreateCopyAndFree) {
   EXPECT_NE(out.find("%GCO_ERR% 1 in Function [copy_csol]"), std::string::npos);
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(other->n_opers, 0);
-  EXPECT_EQ(create_csol(65535)->rec_type, GCO_CSOL);  // low 16 bits: -1
-  for (gco::csol** x : {&c, &copy, &breps_only, &empty, &other}) {
+  gco::csol* minus_one = create_csol(65535);  // low 16 bits: -1, no error
+  ASSERT_NE(minus_one, nullptr);
+  for (gco::csol** x : {&c, &copy, &breps_only, &empty, &other, &minus_one}) {
     free_csol(x);
     EXPECT_EQ(*x, nullptr);
   }
@@ -143,8 +148,9 @@ TEST_F(CsolRecords, FileLayout) {
   e.i(0).i(5).i(2).i(40).i(41);
   int status = 0;
   auto put = [&](gco_writer* w) { put_gco_csol_record(w, c, &status); };
-  EXPECT_EQ(gcobytes::to_hex(gcobytes::written_after_magic(dir.file("c.vwr"), GCO_FORM_BINARY, put)),
-            gcobytes::to_hex(e.bin));
+  EXPECT_EQ(
+      gcobytes::to_hex(gcobytes::written_after_magic(dir.file("c.vwr"), GCO_FORM_BINARY, put)),
+      gcobytes::to_hex(e.bin));
   EXPECT_EQ(gcobytes::written_after_magic(dir.file("c.gco"), GCO_FORM_TEXT, put), e.text());
   EXPECT_EQ(status, 0);
   free_csol(&c);

@@ -327,6 +327,12 @@ TEST_F(EntityReport, CheckPointSummaryOfFacesUnderSurfaceCheck) {
 TEST_F(EntityReport, ColourChangeIsCheckedOnceAndSetsColourAttributes) {
   const int p = fixtures::add_entity(&block, GCO_POINT, 'n', create_point(-1));
   add_colour_attr(&block, p, 0, 3);
+  const int fs = fixtures::add_entity(&block, GCO_FSOL, 'n', create_fsol(2851, 3, 2));
+  gco::dimension2* dim = create_dimension2(-1);
+  dim->sub_type = 1;
+  dim->nsymbols = 1;
+  dim->term_symbols = new gco::dim2_symbol*[1]{new gco::dim2_symbol};
+  const int dm = fixtures::add_entity(&block, GCO_DIMENSION2, 'n', dim);
   write_options.entity_colour[0] = 1;
   write_options.entity_colour[1] = 2;
   write_options.entity_colour[2] = 3;
@@ -337,6 +343,11 @@ TEST_F(EntityReport, ColourChangeIsCheckedOnceAndSetsColourAttributes) {
   ASSERT_EQ(get_colour_attr(&block, p, &system, &number), 0);
   EXPECT_EQ(system, 100);
   EXPECT_EQ(number, 65536 + 2 * 256 + 3);
+  const auto* f = static_cast<const gco::fsol*>(block.slots[fs].record);
+  EXPECT_EQ(f->facets[1].facet_attr, number);
+  EXPECT_EQ(static_cast<const gco::dimension2*>(block.slots[dm].record)->term_symbols[0]->colour,
+            number);
+  EXPECT_EQ(get_colour_attr(&block, fs, &system, &number), -1);  // none added
   const std::string text = log.text();
   const std::string line = "INFO : colour change [1 2 3] applied to entities\n";
   EXPECT_NE(text.find(line), std::string::npos) << text;

@@ -33,8 +33,9 @@ class FsolRecords : public ::testing::Test {
   void expect_layout(const std::function<void(gco_writer*, int*)>& put, expected_values& e) {
     int status = 0;
     auto body = [&](gco_writer* w) { put(w, &status); };
-    EXPECT_EQ(gcobytes::to_hex(gcobytes::written_after_magic(dir.file("f.vwr"), GCO_FORM_BINARY, body)),
-              gcobytes::to_hex(e.bin));
+    EXPECT_EQ(
+        gcobytes::to_hex(gcobytes::written_after_magic(dir.file("f.vwr"), GCO_FORM_BINARY, body)),
+        gcobytes::to_hex(e.bin));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(gcobytes::written_after_magic(dir.file("f.gco"), GCO_FORM_TEXT, body), e.text());
     EXPECT_EQ(status, 0);
@@ -63,8 +64,8 @@ gco::fsol* square_and_triangle(int npts_total) {
 
 TEST_F(FsolRecords, VertexLayoutFollowsTheAttributes) {
   struct layout_case {
-    const char* cgr;      // CGR_FLAG value, or none
-    bool texture;         // a TEXTURE_UV attribute
+    const char* cgr;  // CGR_FLAG value, or none
+    bool texture;     // a TEXTURE_UV attribute
     int layout;
   };
   const layout_case cases[] = {
@@ -109,7 +110,8 @@ TEST_F(FsolRecords, CopyCarriesEveryTripleOfALayoutAndBoundsNegativeLoopCounts) 
   for (int i = 12; i < 24; i += 3) f->points[i + 2] = 1.0;  // the four normals (0, 0, 1)
   gco::fsol* c = copy_fsol(&f);
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(std::vector<double>(c->points, c->points + 24), std::vector<double>(f->points, f->points + 24));
+  EXPECT_EQ(std::vector<double>(c->points, c->points + 24),
+            std::vector<double>(f->points, f->points + 24));
   // nloops -2 is one loop of four vertices: five ints, read no further.
   EXPECT_EQ(c->facets[0].nloops, -2);
   ASSERT_EQ(c->facets[0].loops_len, 5);
@@ -149,7 +151,8 @@ TEST_F(FsolRecords, FsolLayout) {
   gco::fsol* f = square_and_triangle(4);
   expected_values e;
   e.i(666999667).i(4).i(2);
-  for (int i = 0; i < 4; ++i) e.line().d(f->points[3 * i]).d(f->points[3 * i + 1]).d(f->points[3 * i + 2]);
+  for (int i = 0; i < 4; ++i)
+    e.line().d(f->points[3 * i]).d(f->points[3 * i + 1]).d(f->points[3 * i + 2]);
   // A negative loop count writes the count, the normal, the word and no loop.
   e.line().i(-2).d(0).d(0).d(1).i(0x01000000);
   e.line().i(1).d(0).d(0).d(0).i(3).i(0).i(1).i(2).i(5);

@@ -61,20 +61,54 @@ void expect_layout(expected_values& e, const std::string& layout) {
   };
   for (char c : layout) {
     switch (c) {
-      case 'i': e.i(solid_int(k++)); break;
-      case 'd': num(1); break;
-      case 's': texts(1); break;
-      case 'p': num(1); texts(1); break;
-      case 'q': e.i(solid_int(k++)); texts(1); break;
-      case 'P': case '3': num(3); break;
-      case 'S': texts(3); break;
-      case 'F': num(9); break;
-      case 'M': num(12); break;
-      case 'X': for (int j = 0; j < 5; ++j) e.i(solid_int(k++)); break;
-      case 'L': e.i(2); e.i(solid_int(k++)); e.i(solid_int(k++)); break;
-      case 'U': e.d(0).d(0).d(1); break;
-      case 'C': expect_profile(e); break;
-      case 'T': num(2); texts(2); break;
+      case 'i':
+        e.i(solid_int(k++));
+        break;
+      case 'd':
+        num(1);
+        break;
+      case 's':
+        texts(1);
+        break;
+      case 'p':
+        num(1);
+        texts(1);
+        break;
+      case 'q':
+        e.i(solid_int(k++));
+        texts(1);
+        break;
+      case 'P':
+      case '3':
+        num(3);
+        break;
+      case 'S':
+        texts(3);
+        break;
+      case 'F':
+        num(9);
+        break;
+      case 'M':
+        num(12);
+        break;
+      case 'X':
+        for (int j = 0; j < 5; ++j) e.i(solid_int(k++));
+        break;
+      case 'L':
+        e.i(2);
+        e.i(solid_int(k++));
+        e.i(solid_int(k++));
+        break;
+      case 'U':
+        e.d(0).d(0).d(1);
+        break;
+      case 'C':
+        expect_profile(e);
+        break;
+      case 'T':
+        num(2);
+        texts(2);
+        break;
       case 'G':
         e.i(2);
         for (int g = 0; g < 2; ++g) {
@@ -86,11 +120,19 @@ void expect_layout(expected_values& e, const std::string& layout) {
       case 'E':
         e.i(1);
         for (int j = 0; j < 3; ++j) e.i(solid_int(k++));
-        num(1); texts(1); num(1); texts(1);
+        num(1);
+        texts(1);
+        num(1);
+        texts(1);
         e.i(1);
-        num(1); texts(1); num(1); e.i(solid_int(k++)); num(1);
+        num(1);
+        texts(1);
+        num(1);
+        e.i(solid_int(k++));
+        num(1);
         break;
-      default: break;
+      default:
+        break;
     }
   }
 }
@@ -276,9 +318,9 @@ TEST_F(PsolRecords, CopyOfASourceWithoutItsKeyFieldIsTheEmptyRecord) {
   EXPECT_EQ(sc->angle2, 0.0);
 
   // A face offset over no faces stores no arrays and still copies its feature record.
-  gco::feature_info* none = create_feature_info(2600, 3, 0, nullptr, 0, nullptr, nullptr,
-                                                f->location, f->direction, f->ref_direction, 0,
-                                                nullptr, 0, nullptr);
+  gco::feature_info* none =
+      create_feature_info(2600, 3, 0, nullptr, 0, nullptr, nullptr, f->location, f->direction,
+                          f->ref_direction, 0, nullptr, 0, nullptr);
   gco::pthck* t = create_pthck(2600, none, nullptr, nullptr);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->thick_values, nullptr);
@@ -306,19 +348,26 @@ TEST_F(PsolRecords, FilledModeRefusesMissingInputs) {
     std::function<void*()> create;
   };
   const refusal cases[] = {
-      {"create_pboss", [&]() -> void* { return create_pboss(2600, f, 1, "1", 2, nullptr, 3, "3"); }},
-      {"create_pboss", [&]() -> void* { return create_pboss(2600, nullptr, 1, "1", 2, "2", 3, "3"); }},
-      {"create_prot", [&]() -> void* { return create_prot(2600, f, p, nullptr, 0, "0", 1, "1", 2, "2"); }},
-      {"create_prot", [&]() -> void* { return create_prot(2600, f, p, p, 0, "0", 1, nullptr, 2, "2"); }},
+      {"create_pboss",
+       [&]() -> void* { return create_pboss(2600, f, 1, "1", 2, nullptr, 3, "3"); }},
+      {"create_pboss",
+       [&]() -> void* { return create_pboss(2600, nullptr, 1, "1", 2, "2", 3, "3"); }},
+      {"create_prot",
+       [&]() -> void* { return create_prot(2600, f, p, nullptr, 0, "0", 1, "1", 2, "2"); }},
+      {"create_prot",
+       [&]() -> void* { return create_prot(2600, f, p, p, 0, "0", 1, nullptr, 2, "2"); }},
       {"create_prmd", [&]() -> void* { return create_prmd(2600, f, 2, nullptr, p, frame); }},
       {"create_prmd", [&]() -> void* { return create_prmd(2600, f, 0, nullptr, p, nullptr); }},
-      {"create_plswp", [&]() -> void* {
-         return create_plswp(2600, f, nullptr, p, 1, 0, "0", 0, "0", frame, frame, 0, "0", 0,
-                             "0", 0, "0", 0);
+      {"create_plswp",
+       [&]() -> void* {
+         return create_plswp(2600, f, nullptr, p, 1, 0, "0", 0, "0", frame, frame, 0, "0", 0, "0",
+                             0, "0", 0);
        }},
       {"create_pthck", [&]() -> void* { return create_pthck(2600, f, nullptr, nullptr); }},
-      {"create_pshll", [&]() -> void* { return create_pshll(2600, f, 1, "1", 0, "0", 1, nullptr); }},
-      {"create_ptransf", [&]() -> void* { return create_ptransf(2600, f, 3, 1, "1", 2, "2", nullptr); }},
+      {"create_pshll",
+       [&]() -> void* { return create_pshll(2600, f, 1, "1", 0, "0", 1, nullptr); }},
+      {"create_ptransf",
+       [&]() -> void* { return create_ptransf(2600, f, 3, 1, "1", 2, "2", nullptr); }},
   };
   for (const refusal& c : cases) {
     SCOPED_TRACE(c.name);
@@ -343,8 +392,8 @@ TEST_F(PsolRecords, FilledRecordsOwnTheirTextsAndUnitVectors) {
   gco::cont_def* profile = solids_fixture::make_profile();
   const double dir[3] = {3, 0, 4};
   const double frame[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-  gco::plswp* x = create_plswp(2600, f, profile, dir, 1, 0, "0", 10, "10", frame, frame, 0, "0",
-                               0, "0", 0, "0", 0);
+  gco::plswp* x = create_plswp(2600, f, profile, dir, 1, 0, "0", 10, "10", frame, frame, 0, "0", 0,
+                               "0", 0, "0", 0);
   ASSERT_NE(x, nullptr);
   EXPECT_DOUBLE_EQ(x->direction[0], 0.6);
   EXPECT_DOUBLE_EQ(x->direction[2], 0.8);

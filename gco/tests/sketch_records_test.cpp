@@ -28,8 +28,9 @@ class SketchRecords : public ::testing::Test {
   void expect_layout(const std::function<void(gco_writer*, int*)>& put, expected_values& e) {
     int status = 0;
     auto body = [&](gco_writer* w) { put(w, &status); };
-    EXPECT_EQ(gcobytes::to_hex(gcobytes::written_after_magic(dir.file("s.vwr"), GCO_FORM_BINARY, body)),
-              gcobytes::to_hex(e.bin));
+    EXPECT_EQ(
+        gcobytes::to_hex(gcobytes::written_after_magic(dir.file("s.vwr"), GCO_FORM_BINARY, body)),
+        gcobytes::to_hex(e.bin));
     EXPECT_EQ(gcobytes::written_after_magic(dir.file("s.gco"), GCO_FORM_TEXT, body), e.text());
     EXPECT_EQ(status, 0);
   }
@@ -70,9 +71,9 @@ TEST_F(SketchRecords, Expression) {
   gco::expression* other = create_expression(65535);  // modes are whole ints here
   c->rec_type = GCO_SKETCH;
   EXPECT_EQ(copy_expression(&c), nullptr);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            gco_error(7, "create_expression") + gco_error(2, "create_expression") +
-                gco_error(1, "copy_expression"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), gco_error(7, "create_expression") +
+                                                        gco_error(2, "create_expression") +
+                                                        gco_error(1, "copy_expression"));
   for (gco::expression** x : {&e, &c, &empty, &other}) {
     free_expression(x);
     EXPECT_EQ(*x, nullptr);
@@ -106,16 +107,17 @@ TEST_F(SketchRecords, Constraint) {
                        "<double> rd->con_geoms[0]->help_point[0] = 1.000000\n",
                        0),
             0u);
-  EXPECT_NE(dump.find("rd->con_geoms[1]->vertex_type = 4 VERTEX_SPLINE_DEF_POINT\n"), std::string::npos);
+  EXPECT_NE(dump.find("rd->con_geoms[1]->vertex_type = 4 VERTEX_SPLINE_DEF_POINT\n"),
+            std::string::npos);
   EXPECT_NE(dump.find("rd->con_geoms[1]->help_parm = 0.250000\n"), std::string::npos);
   struct name_case {
     int code;
-    const char* type, *vertex, *help;
+    const char *type, *vertex, *help;
   };
   for (const name_case& n : {name_case{0, "CONS_NONE", "VERTEX_NONE", "No help data"},
                              name_case{5, "CONS_PERPENDICULAR", "VERTEX_ANCHOR", ""},
-                             name_case{22, "CONS_ASSOC_OFFSET", "", ""},
-                             name_case{23, "", "", ""}, name_case{-1, "", "", ""}}) {
+                             name_case{22, "CONS_ASSOC_OFFSET", "", ""}, name_case{23, "", "", ""},
+                             name_case{-1, "", "", ""}}) {
     EXPECT_STREQ(constraint_type_name(n.code), n.type);
     EXPECT_STREQ(constraint_vertex_type_name(n.code), n.vertex);
     EXPECT_STREQ(constraint_help_name(n.code), n.help);
@@ -127,7 +129,8 @@ TEST_F(SketchRecords, Constraint) {
   v.i(5).i(4).i(2).i(2).d(1).d(2).d(3).d(0.25);
   expect_layout([&](gco_writer* w, int* st) { put_gco_constraint_record(w, copy, st); }, v);
   free_constraint_geometry(&copy->con_geoms[1]);  // a geometry gone missing
-  EXPECT_EQ(failed_write([&](gco_writer* w, int* st) { put_gco_constraint_record(w, copy, st); }), -1);
+  EXPECT_EQ(failed_write([&](gco_writer* w, int* st) { put_gco_constraint_record(w, copy, st); }),
+            -1);
 
   testing::internal::CaptureStdout();
   EXPECT_EQ(create_constraint_geometry(3500, 1, 0, 0, 0, nullptr, 0.0), nullptr);
@@ -150,7 +153,8 @@ TEST_F(SketchRecords, Sketch) {
   dump_gco_sketch(c);
   std::string dump = log.text();
   EXPECT_NE(dump.find("<double> rd->cpln[2] = 1.000000\n"), std::string::npos);
-  EXPECT_NE(dump.find("<int>    rd->no_of_prims = 1 \n<int>    rd->prim_ids[0] = 9 \n"), std::string::npos);
+  EXPECT_NE(dump.find("<int>    rd->no_of_prims = 1 \n<int>    rd->prim_ids[0] = 9 \n"),
+            std::string::npos);
   // Both dimension lines come before both expression lines.
   EXPECT_NE(dump.find("<int>    rd->no_of_dim2s = 2\n"
                       "<int>    rd->dim2_ids[0] = 20 \n"
@@ -173,12 +177,15 @@ TEST_F(SketchRecords, Sketch) {
   EXPECT_EQ(empty->cpln[7], 1.0);
   EXPECT_EQ(empty->geom_ids, nullptr);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(create_sketch(3400, plane, 0, nullptr, 0, nullptr, 2, dims, nullptr, 0, nullptr), nullptr);
-  EXPECT_EQ(create_sketch(3400, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, nullptr, 0, nullptr), nullptr);
+  EXPECT_EQ(create_sketch(3400, plane, 0, nullptr, 0, nullptr, 2, dims, nullptr, 0, nullptr),
+            nullptr);
+  EXPECT_EQ(create_sketch(3400, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, nullptr, 0, nullptr),
+            nullptr);
   empty->rec_type = GCO_EXPRESSION;
   EXPECT_EQ(copy_sketch(&empty), nullptr);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            gco_error(7, "create_sketch") + gco_error(7, "create_sketch") + gco_error(1, "copy_sketch"));
+  EXPECT_EQ(
+      testing::internal::GetCapturedStdout(),
+      gco_error(7, "create_sketch") + gco_error(7, "create_sketch") + gco_error(1, "copy_sketch"));
   free_sketch(&empty);
 }
 
@@ -219,8 +226,8 @@ TEST_F(SketchRecords, CstCopyWriteAndFree) {
   expected_values v;
   v.i(1).i(3).i(1);
   v.d(0).d(1).d(2).i(1).i(112).d(1).d(0).d(0).d(0).d(1).d(0).d(0.5);  // two vectors, a curve
-  v.d(10).d(11).d(12).i(2).i(5).d(2.5);                                // a curve value only
-  v.d(20).d(21).d(22).i(3).i(0);                                       // neither
+  v.d(10).d(11).d(12).i(2).i(5).d(2.5);                               // a curve value only
+  v.d(20).d(21).d(22).i(3).i(0);                                      // neither
   expect_layout([&](gco_writer* w, int* st) { put_gco_cst_record(w, copy, st); }, v);
 
   // A block without the vectors its code calls for is neither copied nor written.

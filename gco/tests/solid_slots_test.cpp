@@ -42,16 +42,19 @@ class SolidSlots : public ::testing::Test {
     block.slots[0].header->type = 0;
     ids.psol = fixtures::add_entity(&block, GCO_PSOL, 'g', solids_fixture::make_filled_psol(26));
     ids.plane = fixtures::add_entity(&block, GCO_PSOL, 'g', solids_fixture::make_filled_psol(10));
-    ids.csol = fixtures::add_entity(&block, GCO_CSOL, 'n', create_csol(2800, 1, ops, zero, 0, nullptr));
+    ids.csol =
+        fixtures::add_entity(&block, GCO_CSOL, 'n', create_csol(2800, 1, ops, zero, 0, nullptr));
     ids.fsol = fixtures::add_entity(&block, GCO_FSOL, 'n', create_fsol(2851, 6, 1));
     add_text_attribute_u(&block, ids.fsol, FSOL_ATTR_CGR_FLAG, "CGR_FLAG", "CGR");
     ids.fsol2 = fixtures::add_entity(&block, GCO_FSOL2, 'n', create_fsol2(2861, 3, 1));
     ids.cst = fixtures::add_entity(&block, GCO_CST, 'n', cst);
-    ids.constraint = fixtures::add_entity(&block, GCO_CONSTRAINT, 'g', create_gco_constraint(3500, 2, 1, geoms));
-    ids.sketch = fixtures::add_entity(&block, GCO_SKETCH, 'n',
-                                      create_sketch(3400, plane, 0, nullptr, 0, nullptr, 0, nullptr,
-                                                    nullptr, 0, nullptr));
-    ids.expression = fixtures::add_entity(&block, GCO_EXPRESSION, 'n', create_expression(3600, 1, "4", 4, 0, 9));
+    ids.constraint =
+        fixtures::add_entity(&block, GCO_CONSTRAINT, 'g', create_gco_constraint(3500, 2, 1, geoms));
+    ids.sketch = fixtures::add_entity(
+        &block, GCO_SKETCH, 'n',
+        create_sketch(3400, plane, 0, nullptr, 0, nullptr, 0, nullptr, nullptr, 0, nullptr));
+    ids.expression =
+        fixtures::add_entity(&block, GCO_EXPRESSION, 'n', create_expression(3600, 1, "4", 4, 0, 9));
     free_constraint_geometry(&g);
   }
   void TearDown() override {
@@ -103,7 +106,8 @@ TEST_F(SolidSlots, DispatchCopiesEveryTypeButTheHistory) {
     SCOPED_TRACE(id);
     ASSERT_EQ(copy_gco_data(block.slots, id, copy.slots, id), 0);
     EXPECT_NE(copy.slots[id].record, block.slots[id].record);
-    EXPECT_EQ(*static_cast<int32_t*>(copy.slots[id].record), *static_cast<int32_t*>(block.slots[id].record));
+    EXPECT_EQ(*static_cast<int32_t*>(copy.slots[id].record),
+              *static_cast<int32_t*>(block.slots[id].record));
   }
   // The attributes travel with the slot, so the copied mesh keeps its layout.
   EXPECT_EQ(get_fsol_vertex_layout(&copy.slots[ids.fsol]), 1);

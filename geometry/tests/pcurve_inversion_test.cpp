@@ -1,0 +1,242 @@
+// Point inversion on pcurves: the sample table, the coarse search and the refinement,
+// against Open CASCADE's point-on-curve projection, brute-force sampling and closed forms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "geometry/bspline_eval.h"
+#include "geometry/pcurve_inversion.h"
+#include "geometry/pcurve_sample_cache.h"
+#include "support/occt_oracle.h"
+#include "support/occt_oracle_curves.h"
+
+namespace {
+
+struct curve_ptr {
+  gco::pcurve* pc;
+  explicit curve_ptr(gco::pcurve* p) : pc(p) {}
+  ~curve_ptr() {
+    if (pc) free_pcurve(&pc);
+  }
+  gco::pcurve* operator->() const { return pc; }
+};
+
+const double kZero[3] = {0.0, 0.0, 0.0};
+
+// Knots as stored (outermost left out) from a full clamped vector.
+std::vector<double> stored(std::vector<double> full) {
+  return std::vector<double>(full.begin() + 1, full.end() - 1);
+}
+
+gco::pcurve* polyline_like(const std::vector<double>& xyz, int degree,
+                           const std::vector<double>& full_knots) {
+  std::vector<double> xyzw;
+  for (size_t i = 0; i < xyz.size(); i += 3) xyzw.insert(xyzw.end(), {xyz[i], xyz[i + 1], xyz[i + 2], 1.0});
+  return oracle::make_nurbs_pcurve(degree, xyzw, stored(full_knots), kZero, 0);
+}
+
+void point_at(gco::pcurve* pc, double t, double* out) {
+  ASSERT_EQ(eval_nurbs_pcurve_points(pc, 1, &t, 0, out), 0);
+}
+
+double knot_lo(const gco::pcurve* pc) { return pc->knots[0]; }
+double knot_hi(const gco::pcurve* pc) { return pc->knots[pc->npoints + pc->degree - 2]; }
+
+TEST(SampleCache, SamplesAreTheCurveAndCornersAreStraddled) {
+  // Quadratic with a knot of full multiplicity at 1 (a corner) and a simple knot at 2.5.
+  curve_ptr c(polyline_like({0, 0, 0, 1, 0, 0, 2, 0, 0, 2, 1, 0, 2, 2, 1, 3, 3, 0}, 2,
+                            {0, 0, 0, 1, 1, 2.5, 4, 4, 4}));
+  ASSERT_EQ(build_pcurve_sample_cache(c.pc), 0);
+  const gco::pcurve_cache* k = c->cache;
+  ASSERT_NE(k, nullptr);
+  ASSERT_EQ(k->distinct_count, 4);
+  EXPECT_EQ(k->multiplicities[1], 2);
+  bool below = false, above = false;
+  for (int i = 0; i < k->sample_count; ++i) {
+    if (i > 0) {
+      EXPECT_LT(k->sample_params[i - 1], k->sample_params[i]);
+    }
+    double direct[6];
+    double t = k->sample_params[i];
+    ASSERT_EQ(eval_nurbs_pcurve_tangents(c.pc, 1, &t, 0, direct), 0);
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(k->samples[6 * i + j], direct[j], 1e-12);
+    if (std::fabs(t - (1.0 - 0.001)) < 1e-12) below = true;
+    if (std::fabs(t - (1.0 + 0.001)) < 1e-12) above = true;
+    // No sample falls strictly between the two either side of the corner.
+    EXPECT_FALSE(t > 1.0 - 0.001 + 1e-12 && t < 1.0 + 0.001 - 1e-12);
+  }
+  EXPECT_TRUE(below && above);
+  EXPECT_DOUBLE_EQ(k->sample_params[0], 0.0);
+  EXPECT_DOUBLE_EQ(k->sample_params[k->sample_count - 1], 4.0);
+}
+
+TEST(SampleCache, RefinementCounts) {
+  struct row {
+    int degree;
+    int expected;  // samples of a single span
+  } rows[] = {{3, 5}, {2, 5}, {5, 7}};
+  for (const row& r : rows) {
+    std::vector<double> xyz, full;
+    for (int i = 0; i <= r.degree; ++i) xyz.insert(xyz.end(), {double(i), std::sin(i * 0.3), 0.0});
+    for (int i = 0; i <= r.degree; ++i) full.push_back(0.0);
+    for (int i = 0; i <= r.degree; ++i) full.push_back(1.0);
+    curve_ptr c(polyline_like(xyz, r.degree, full));
+    ASSERT_EQ(build_pcurve_sample_cache(c.pc), 0);
+    EXPECT_EQ(c->cache->sample_count, r.expected) << "degree " << r.degree;
+  }
+  // More than 500 distinct knots: one sample per knot, no refinement.
+  const int n = 603;
+  std::vector<double> xyz, full = {0, 0, 0, 0};
+  for (int i = 0; i < n; ++i) xyz.insert(xyz.end(), {double(i), std::cos(i * 0.7), 0.0});
+  for (int i = 1; i < n - 3; ++i) full.push_back(i);
+  for (int i = 0; i < 4; ++i) full.push_back(n - 3);
+  curve_ptr c(polyline_like(xyz, 3, full));
+  ASSERT_EQ(build_pcurve_sample_cache(c.pc), 0);
+  EXPECT_EQ(c->cache->sample_count, n - 2);
+}
+
+// Free-form curves: feet inside the range agree with Open CASCADE and brute force.
+TEST(PointInversion, AgreesWithOracleOnRandomCurves) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> uni(-1.0, 1.0);
+  int checked = 0;
+  for (int cc = 0; cc < 24; ++cc) {
+    const int p = 2 + cc % 3;
+    const bool rational = cc % 2 == 1;
+    const bool repeats = cc % 4 >= 2;
+    curve_ptr c(oracle::random_nurbs_pcurve(rng, p, p + 4 + cc % 5, -1.0, 3.0, rational, repeats));
+    const double size = oracle::net_size(*c.pc);
+    const double a = knot_lo(c.pc), b = knot_hi(c.pc);
+    for (int i = 0; i < 12; ++i) {
+      const double t0 = a + (b - a) * (0.05 + 0.9 * (i + 0.5) / 12.0);
+      double q[3];
+      point_at(c.pc, t0, q);
+      const double P[3] = {q[0] + 0.01 * size * uni(rng), q[1] + 0.01 * size * uni(rng),
+                           q[2] + 0.01 * size * uni(rng)};
+      double foot[3], t, d;
+      ASSERT_EQ(pcurve_point_inversion(c.pc, P, 1e-7, foot, &t, &d), 0) << cc << " " << i;
+      double ot, od;
+      ASSERT_TRUE(oracle::occt_nearest(*c.pc, P, &ot, &od, nullptr));
+      double bt, bd;
+      oracle::brute_nearest(c.pc, P, a, b, 4000, &bt, &bd);
+      EXPECT_NEAR(d, od, 1e-6 * size) << "curve " << cc << " point " << i;
+      EXPECT_NEAR(d, bd, 1e-6 * size) << "curve " << cc << " point " << i;
+      double at[3];
+      point_at(c.pc, t, at);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(at[k], foot[k], 1e-9 * size);
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 24 * 12);
+}
+
+struct fixed_case {
+  const char* name;
+  double P[3];
+};
+
+// A corner of full multiplicity (degree 2, interior knot twice) turning by more than a
+// right angle, and a cubic cusp: feet by brute force.
+TEST(PointInversion, CornersAndCuspsAgreeWithBruteForce) {
+  curve_ptr corner(polyline_like({0, 0, 0, 1, 0, 0, 2, 0, 0, 1, 0.3, 0, 0, 0.6, 0}, 2,
+                                 {0, 0, 0, 1, 1, 2, 2, 2}));
+  // (2,2) - (0,2) - (2,0) polygon from (0,0): cusp at t = 0.5, point (1, 1.5).
+  curve_ptr cusp(polyline_like({0, 0, 0, 2, 2, 0, 0, 2, 0, 2, 0, 0}, 3, {0, 0, 0, 0, 1, 1, 1, 1}));
+  const fixed_case corner_cases[] = {
+      {"beyond the corner", {2.2, 0.05, 0}}, {"inside the corner", {1.5, 0.05, 0}},
+      {"on the first leg", {0.5, -0.1, 0}},   {"near the second leg", {0.8, 0.5, 0.1}}};
+  const fixed_case cusp_cases[] = {{"above the cusp", {1.0, 1.6, 0}},
+                                   {"beside the cusp", {1.1, 1.5, 0}},
+                                   {"below the cusp", {0.9, 1.45, 0.05}},
+                                   {"off the first arm", {0.6, 1.0, 0}}};
+  auto run = [](gco::pcurve* pc, const fixed_case* cases, int count) {
+    for (int i = 0; i < count; ++i) {
+      double foot[3], t, d, bt, bd;
+      ASSERT_EQ(pcurve_point_inversion(pc, cases[i].P, 1e-8, foot, &t, &d), 0) << cases[i].name;
+      oracle::brute_nearest(pc, cases[i].P, knot_lo(pc), knot_hi(pc), 20000, &bt, &bd);
+      EXPECT_NEAR(d, bd, 1e-7) << cases[i].name;
+      double ot, od;
+      if (oracle::occt_nearest(*pc, cases[i].P, &ot, &od, nullptr)) {
+        EXPECT_NEAR(d, od, 1e-7) << cases[i].name;
+      }
+    }
+  };
+  run(corner.pc, corner_cases, 4);
+  run(cusp.pc, cusp_cases, 4);
+}
+
+// A straight cubic x = 3t: feet beyond the ends lie on the extended line (closed form),
+// points on the curve come back at once.
+TEST(PointInversion, StraightCurveBeyondEndsAndOnSamples) {
+  curve_ptr line(polyline_like({0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0}, 3, {0, 0, 0, 0, 1, 1, 1, 1}));
+  struct row {
+    double x, y;
+    double t;
+  } rows[] = {{3.5, 0.2, 3.5 / 3.0}, {-0.5, 0.1, -0.5 / 3.0}, {1.2, 0.3, 0.4}, {0.0, 0.0, 0.0},
+              {3.0, 0.0, 1.0}};
+  for (const row& r : rows) {
+    const double P[3] = {r.x, r.y, 0.0};
+    double foot[3], t, d;
+    ASSERT_EQ(pcurve_point_inversion(line.pc, P, 1e-8, foot, &t, &d), 0) << r.x;
+    EXPECT_NEAR(t, r.t, 1e-8) << r.x;
+    EXPECT_NEAR(foot[0], r.x, 1e-8);
+    EXPECT_NEAR(d, std::fabs(r.y), 1e-8);
+  }
+}
+
+// A closed curve trimmed across its seam: a foot before the trim start moves on by one
+// period; on an open curve it stays.
+TEST(PointInversion, ClosedTrimmedCurveWrapsIntoItsRange) {
+  const double r = 2.0;
+  std::vector<double> xyz;
+  const int n = 8;
+  for (int i = 0; i < n - 1; ++i)
+    xyz.insert(xyz.end(), {r * std::cos(i * 0.9), r * std::sin(i * 0.9), 0.1 * i});
+  xyz.insert(xyz.end(), {xyz[0], xyz[1], xyz[2]});
+  std::vector<double> full = {0, 0, 0, 0, 1, 2, 3, 4, 5, 5, 5, 5};
+  curve_ptr closed(polyline_like(xyz, 3, full));
+  closed->trim_flag = 1;
+  closed->extents[0] = 2.0;
+  closed->extents[1] = 5.5;
+  double q[3];
+  point_at(closed.pc, 0.4, q);
+  const double P[3] = {q[0], q[1], q[2] + 0.01};
+  double foot[3], t, d;
+  ASSERT_EQ(pcurve_point_inversion(closed.pc, P, 1e-8, foot, &t, &d), 0);
+  double bt, bd;
+  oracle::brute_nearest(closed.pc, P, 0.0, 5.0, 20000, &bt, &bd);
+  ASSERT_LT(bt, 2.0);  // the nearest point lies before the trim start
+  EXPECT_NEAR(t, bt + 5.0, 1e-6);
+  EXPECT_NEAR(d, bd, 1e-9);
+  EXPECT_EQ(closed->trim_flag, 1);
+
+  xyz[3 * (n - 1)] += 1.0;  // open it
+  curve_ptr open(polyline_like(xyz, 3, full));
+  open->trim_flag = 1;
+  open->extents[0] = 2.0;
+  open->extents[1] = 5.5;
+  point_at(open.pc, 0.4, q);
+  const double P2[3] = {q[0], q[1], q[2] + 0.01};
+  ASSERT_EQ(pcurve_point_inversion(open.pc, P2, 1e-8, foot, &t, &d), 0);
+  oracle::brute_nearest(open.pc, P2, 0.0, 5.0, 20000, &bt, &bd);
+  EXPECT_NEAR(t, bt, 1e-6);
+}
+
+TEST(PointInversion, CoarseSearchFinalResults) {
+  curve_ptr line(polyline_like({0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0}, 3, {0, 0, 0, 0, 1, 1, 1, 1}));
+  double foot[3], t, d;
+  int bracket = 0;
+  const double at_start[3] = {1e-9, 1e-9, 0};
+  ASSERT_EQ(pcurve_point_inversion_core(line.pc, at_start, 1e-6, foot, &t, &d, &bracket), 0);
+  EXPECT_EQ(bracket, 0);
+  EXPECT_NEAR(t, 1e-9 / 3.0, 1e-12);
+  // Farther than 0.001 behind the start of an open curve: a candidate, not a result.
+  const double behind[3] = {-0.5, 0.0, 0};
+  ASSERT_EQ(pcurve_point_inversion_core(line.pc, behind, 1e-6, foot, &t, &d, &bracket), 0);
+  EXPECT_EQ(bracket, 1);
+  EXPECT_EQ(t, 0.0);
+}
+
+}  // namespace
