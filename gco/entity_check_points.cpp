@@ -22,16 +22,25 @@ constexpr const char* kFrame = "<CHCK>+-----------------------------------------
 
 const char* surface_label(int type) {
   switch (type) {
-    case GCO_PSURFACE: return "PSURF ";
+    case GCO_PSURFACE:
+      return "PSURF ";
     case GCO_TCYLINDER:
-    case GCO_SREVOLUTION: return "TCYL  ";
-    case GCO_RSURFACE: return "RSURF ";
-    case GCO_PLANE: return "PLANE ";
-    case GCO_CYLINDER: return "CYL   ";
-    case GCO_CONE: return "CONE  ";
-    case GCO_SPHERE: return "SPHERE";
-    case GCO_TORUS: return "TORUS ";
-    default: return type > 34 ? "       " : "";
+    case GCO_SREVOLUTION:
+      return "TCYL  ";
+    case GCO_RSURFACE:
+      return "RSURF ";
+    case GCO_PLANE:
+      return "PLANE ";
+    case GCO_CYLINDER:
+      return "CYL   ";
+    case GCO_CONE:
+      return "CONE  ";
+    case GCO_SPHERE:
+      return "SPHERE";
+    case GCO_TORUS:
+      return "TORUS ";
+    default:
+      return type > 34 ? "       " : "";
   }
 }
 

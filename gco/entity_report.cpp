@@ -25,12 +25,52 @@ int surface_solid_count = 0;
 namespace {
 
 enum row_index {
-  R_POINTS, R_ARCS, R_CONICS, R_LINES, R_STRINGS, R_CURVES, R_SURFACES, R_CONES, R_CYLINDERS,
-  R_SPHERES, R_TORUS, R_SREVS, R_TCYLS, R_RSURFS, R_PLANES, R_CST, R_FACES, R_EDGES,
-  R_VERTICES, R_BSOLIDS, R_FSOLIDS, R_FSOLIDS2, R_PRIMITIVES, R_CSG, R_OPEN, R_AXIS, R_DETAILS,
-  R_DITTOS, R_DRAWINGS, R_VIEWS, R_DIMENSIONS, R_TEXTS, R_SYMBOLS, R_GDT, R_ROUGHNESS, R_DATUM,
-  R_XHATCH, R_ANALYSES, R_SKETCHES, R_CONSTRAINTS, R_EXPRESSIONS, R_COMP_CRVS, R_GROUPS,
-  R_VIEWS_3D, R_MATERIALS, R_COUNT
+  R_POINTS,
+  R_ARCS,
+  R_CONICS,
+  R_LINES,
+  R_STRINGS,
+  R_CURVES,
+  R_SURFACES,
+  R_CONES,
+  R_CYLINDERS,
+  R_SPHERES,
+  R_TORUS,
+  R_SREVS,
+  R_TCYLS,
+  R_RSURFS,
+  R_PLANES,
+  R_CST,
+  R_FACES,
+  R_EDGES,
+  R_VERTICES,
+  R_BSOLIDS,
+  R_FSOLIDS,
+  R_FSOLIDS2,
+  R_PRIMITIVES,
+  R_CSG,
+  R_OPEN,
+  R_AXIS,
+  R_DETAILS,
+  R_DITTOS,
+  R_DRAWINGS,
+  R_VIEWS,
+  R_DIMENSIONS,
+  R_TEXTS,
+  R_SYMBOLS,
+  R_GDT,
+  R_ROUGHNESS,
+  R_DATUM,
+  R_XHATCH,
+  R_ANALYSES,
+  R_SKETCHES,
+  R_CONSTRAINTS,
+  R_EXPRESSIONS,
+  R_COMP_CRVS,
+  R_GROUPS,
+  R_VIEWS_3D,
+  R_MATERIALS,
+  R_COUNT
 };
 
 // How a row shows its counts: all three, total twice, or the total alone.
@@ -43,28 +83,50 @@ struct row_def {
 };
 
 const row_def kRows[R_COUNT] = {
-    {"Points", "Points", FORM_FULL},          {"Arcs", "Arcs", FORM_FULL},
-    {"Conics", "Conics", FORM_FULL},          {"Lines", "Lines", FORM_FULL},
-    {"Strings", "Strings", FORM_FULL},        {"Curves", "Curves", FORM_FULL},
-    {"Surfaces", "Surfaces", FORM_FULL},      {"Cones", "Cones", FORM_FULL},
-    {"Cylinders", "Cylinders", FORM_FULL},    {"Spheres", "Spheres", FORM_FULL},
-    {"Torus", "Torus", FORM_FULL},            {"Srevs", "Srevs", FORM_FULL},
-    {"Tcyls", "Tcyls", FORM_FULL},            {"Rsurfs", "Rsurfs", FORM_FULL},
-    {"Planes", "Planes", FORM_FULL},          {"CST", "CST", FORM_TOTAL_TWICE},
-    {"Faces", "Faces", FORM_FULL},            {"Edges", "Edges", FORM_FULL},
-    {"Vertices", "Vertices", FORM_FULL},      {"Bsolids", "Bsolids", FORM_FULL},
-    {"Fsolids", "Fsolids", FORM_FULL},        {"Fsolids2", "Fsolids2", FORM_FULL},
-    {"Primitives", "Primitives", FORM_FULL},  {"CSG Solids", "CSG Solids", FORM_FULL},
-    {"Open solids", "Open solids", FORM_FULL}, {"Axis systems", "Axis systems", FORM_FULL},
-    {"Details", "Details", FORM_TOTAL_ONLY},  {"Dittos", "Dittos", FORM_FULL},
-    {"Drawings", "Drawings", FORM_TOTAL_TWICE}, {"Views", "Views", FORM_TOTAL_TWICE},
-    {"Dimensions", "Dimensions", FORM_FULL},  {"Texts", "Texts", FORM_FULL},
-    {"Symbols", "Symbols", FORM_FULL},        {"GDT", "GDT", FORM_FULL},
-    {"Roughness", "Rougnness", FORM_FULL},    {"Datum", "Datum", FORM_FULL},
-    {"Cross Hatch", "Cross Hatch", FORM_TOTAL_TWICE}, {"Analyses", "Analyses", FORM_TOTAL_TWICE},
-    {"Sketches", "Sketches", FORM_FULL},      {"Constraints", "Constraints", FORM_FULL},
-    {"Expressions", "Expressions", FORM_FULL}, {"Comp_crvs", "Comp_crvs", FORM_FULL},
-    {"Groups", "Groups", FORM_FULL},          {"3D Views", "3D Views", FORM_FULL},
+    {"Points", "Points", FORM_FULL},
+    {"Arcs", "Arcs", FORM_FULL},
+    {"Conics", "Conics", FORM_FULL},
+    {"Lines", "Lines", FORM_FULL},
+    {"Strings", "Strings", FORM_FULL},
+    {"Curves", "Curves", FORM_FULL},
+    {"Surfaces", "Surfaces", FORM_FULL},
+    {"Cones", "Cones", FORM_FULL},
+    {"Cylinders", "Cylinders", FORM_FULL},
+    {"Spheres", "Spheres", FORM_FULL},
+    {"Torus", "Torus", FORM_FULL},
+    {"Srevs", "Srevs", FORM_FULL},
+    {"Tcyls", "Tcyls", FORM_FULL},
+    {"Rsurfs", "Rsurfs", FORM_FULL},
+    {"Planes", "Planes", FORM_FULL},
+    {"CST", "CST", FORM_TOTAL_TWICE},
+    {"Faces", "Faces", FORM_FULL},
+    {"Edges", "Edges", FORM_FULL},
+    {"Vertices", "Vertices", FORM_FULL},
+    {"Bsolids", "Bsolids", FORM_FULL},
+    {"Fsolids", "Fsolids", FORM_FULL},
+    {"Fsolids2", "Fsolids2", FORM_FULL},
+    {"Primitives", "Primitives", FORM_FULL},
+    {"CSG Solids", "CSG Solids", FORM_FULL},
+    {"Open solids", "Open solids", FORM_FULL},
+    {"Axis systems", "Axis systems", FORM_FULL},
+    {"Details", "Details", FORM_TOTAL_ONLY},
+    {"Dittos", "Dittos", FORM_FULL},
+    {"Drawings", "Drawings", FORM_TOTAL_TWICE},
+    {"Views", "Views", FORM_TOTAL_TWICE},
+    {"Dimensions", "Dimensions", FORM_FULL},
+    {"Texts", "Texts", FORM_FULL},
+    {"Symbols", "Symbols", FORM_FULL},
+    {"GDT", "GDT", FORM_FULL},
+    {"Roughness", "Rougnness", FORM_FULL},
+    {"Datum", "Datum", FORM_FULL},
+    {"Cross Hatch", "Cross Hatch", FORM_TOTAL_TWICE},
+    {"Analyses", "Analyses", FORM_TOTAL_TWICE},
+    {"Sketches", "Sketches", FORM_FULL},
+    {"Constraints", "Constraints", FORM_FULL},
+    {"Expressions", "Expressions", FORM_FULL},
+    {"Comp_crvs", "Comp_crvs", FORM_FULL},
+    {"Groups", "Groups", FORM_FULL},
+    {"3D Views", "3D Views", FORM_FULL},
     {"Materials", "Materials", FORM_FULL},
 };
 
@@ -110,7 +172,8 @@ int dimension2_row(int sub_type) {
 int row_of(const gco_slot& s, int type, bool* total_only) {
   *total_only = false;
   switch (type) {
-    case GCO_POINT: return R_POINTS;
+    case GCO_POINT:
+      return R_POINTS;
     case GCO_CONIC: {
       const gco::conic* c = record_as<gco::conic>(s, GCO_CONIC);
       return c && c->type == 'a' ? R_ARCS : R_CONICS;
@@ -120,47 +183,86 @@ int row_of(const gco_slot& s, int type, bool* total_only) {
       const bool line = st && st->nsections == 1 && st->sections && st->sections[0].npoints == 2;
       return line ? R_LINES : R_STRINGS;
     }
-    case GCO_PCURVE: return R_CURVES;
-    case GCO_PSURFACE: return R_SURFACES;
-    case GCO_CONE: return R_CONES;
-    case GCO_CYLINDER: return R_CYLINDERS;
-    case GCO_SPHERE: return R_SPHERES;
-    case GCO_TORUS: return R_TORUS;
-    case GCO_SREVOLUTION: return R_SREVS;
-    case GCO_TCYLINDER: return R_TCYLS;
-    case GCO_RSURFACE: return R_RSURFS;
-    case GCO_PLANE: return R_PLANES;
-    case GCO_CST: return R_CST;
-    case GCO_FACE: return R_FACES;
-    case GCO_EDGE: return R_EDGES;
-    case GCO_VERTEX: return R_VERTICES;
-    case GCO_BSOLID: return R_BSOLIDS;
-    case GCO_FSOL: return has_int_attribute(s, kHiddenFsolCode) ? -1 : R_FSOLIDS;
-    case GCO_FSOL2: return R_FSOLIDS2;
-    case GCO_PSOL: return R_PRIMITIVES;
-    case GCO_CSOL: return R_CSG;
-    case GCO_OSOLID: return R_OPEN;
-    case GCO_ESPACE: return R_AXIS;
-    case GCO_DETAIL: return R_DETAILS;
-    case GCO_DITTO: return R_DITTOS;
-    case GCO_DRAWING: return R_DRAWINGS;
-    case GCO_VIEW: return R_VIEWS;
-    case GCO_DIMENSION: *total_only = true; return R_DIMENSIONS;
-    case GCO_TEXT: *total_only = true; return R_TEXTS;
+    case GCO_PCURVE:
+      return R_CURVES;
+    case GCO_PSURFACE:
+      return R_SURFACES;
+    case GCO_CONE:
+      return R_CONES;
+    case GCO_CYLINDER:
+      return R_CYLINDERS;
+    case GCO_SPHERE:
+      return R_SPHERES;
+    case GCO_TORUS:
+      return R_TORUS;
+    case GCO_SREVOLUTION:
+      return R_SREVS;
+    case GCO_TCYLINDER:
+      return R_TCYLS;
+    case GCO_RSURFACE:
+      return R_RSURFS;
+    case GCO_PLANE:
+      return R_PLANES;
+    case GCO_CST:
+      return R_CST;
+    case GCO_FACE:
+      return R_FACES;
+    case GCO_EDGE:
+      return R_EDGES;
+    case GCO_VERTEX:
+      return R_VERTICES;
+    case GCO_BSOLID:
+      return R_BSOLIDS;
+    case GCO_FSOL:
+      return has_int_attribute(s, kHiddenFsolCode) ? -1 : R_FSOLIDS;
+    case GCO_FSOL2:
+      return R_FSOLIDS2;
+    case GCO_PSOL:
+      return R_PRIMITIVES;
+    case GCO_CSOL:
+      return R_CSG;
+    case GCO_OSOLID:
+      return R_OPEN;
+    case GCO_ESPACE:
+      return R_AXIS;
+    case GCO_DETAIL:
+      return R_DETAILS;
+    case GCO_DITTO:
+      return R_DITTOS;
+    case GCO_DRAWING:
+      return R_DRAWINGS;
+    case GCO_VIEW:
+      return R_VIEWS;
+    case GCO_DIMENSION:
+      *total_only = true;
+      return R_DIMENSIONS;
+    case GCO_TEXT:
+      *total_only = true;
+      return R_TEXTS;
     case GCO_DIMENSION2: {
       const gco::dimension2* d = record_as<gco::dimension2>(s, GCO_DIMENSION2);
       return d ? dimension2_row(d->sub_type) : -1;
     }
-    case GCO_XHATCH: return R_XHATCH;
-    case GCO_ANALYSIS: return R_ANALYSES;
-    case GCO_SKETCH: return R_SKETCHES;
-    case GCO_CONSTRAINT: return R_CONSTRAINTS;
-    case GCO_EXPRESSION: return R_EXPRESSIONS;
-    case GCO_COMP_CRV: return R_COMP_CRVS;
-    case GCO_GROUP: return R_GROUPS;
-    case GCO_VIEW_3D: return R_VIEWS_3D;
-    case GCO_MATERIAL: return R_MATERIALS;
-    default: return -1;
+    case GCO_XHATCH:
+      return R_XHATCH;
+    case GCO_ANALYSIS:
+      return R_ANALYSES;
+    case GCO_SKETCH:
+      return R_SKETCHES;
+    case GCO_CONSTRAINT:
+      return R_CONSTRAINTS;
+    case GCO_EXPRESSION:
+      return R_EXPRESSIONS;
+    case GCO_COMP_CRV:
+      return R_COMP_CRVS;
+    case GCO_GROUP:
+      return R_GROUPS;
+    case GCO_VIEW_3D:
+      return R_VIEWS_3D;
+    case GCO_MATERIAL:
+      return R_MATERIALS;
+    default:
+      return -1;
   }
 }
 
@@ -247,8 +349,7 @@ bool xml_entities() { return progress_log.xml && progress_log.listents && progre
 // which walks the slots below the count, does not lose them.
 void release_uncounted(gco_block* block) {
   if (std::getenv("QV_DONT_FREE_BLOCK")) return;
-  for (int i = 0; i < block->count && i < block->capacity; ++i)
-    delete_gco_entity(block->slots, i);
+  for (int i = 0; i < block->count && i < block->capacity; ++i) delete_gco_entity(block->slots, i);
 }
 
 void run_follow_on_steps(gco_block* block);
@@ -265,7 +366,8 @@ int report(gco_block* block) {
   entity_report::listing_lists lists;
   std::vector<entity_report::solid_points> check_table;
   surface_solid_count = 0;
-  const int n = block->slots ? (block->count < block->capacity ? block->count : block->capacity) : 0;
+  const int n =
+      block->slots ? (block->count < block->capacity ? block->count : block->capacity) : 0;
   for (int i = 0; i < n; ++i) {
     const gco_slot& s = block->slots[i];
     if (s.id < 0 || !s.header) continue;
@@ -384,10 +486,10 @@ void run_follow_on_steps(gco_block* block) {
   if (brep_options.simplify_faces_mode || brep_options.simplify_edges) {
     if (identity_write_format() == '0' && brep_options.simplify_faces_mode == 1)
       brep_options.simplify_faces_mode = 2;
-    const double face_tol = brep_options.simplify_faces_tol <= 0.0 ? 0.0001 / units
-                                                                   : brep_options.simplify_faces_tol;
-    const double edge_tol = brep_options.simplify_edges_tol <= 0.0 ? 0.00001 / units
-                                                                   : brep_options.simplify_edges_tol;
+    const double face_tol =
+        brep_options.simplify_faces_tol <= 0.0 ? 0.0001 / units : brep_options.simplify_faces_tol;
+    const double edge_tol =
+        brep_options.simplify_edges_tol <= 0.0 ? 0.00001 / units : brep_options.simplify_edges_tol;
     const int simplified = simplify_gco_block(block->slots, block->count, face_tol, edge_tol);
     if (simplified < 0) {
       progress_error("Error simplifying solids\n");
@@ -409,7 +511,8 @@ void run_follow_on_steps(gco_block* block) {
   }
   if (tess_options.generate_bom_property && block->count > 0 && !bom_done) {
     bom_done = true;
-    progress_error("ERROR: list_bom_and_occurrences - bill of materials not available in this build\n");
+    progress_error(
+        "ERROR: list_bom_and_occurrences - bill of materials not available in this build\n");
   }
   if (tess_options.attributes_file_set)
     progress_error("ERROR: list_gco_attributes - attribute listing not available in this build\n");

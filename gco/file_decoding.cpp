@@ -137,19 +137,8 @@ int text_string_start(gco_file_reader* r, int n) {
   return 0;
 }
 
-int read_string_bytes(gco_file_reader* r, std::string* text) {
-  int n = 0;
-  if (is_text(r)) {
-    long long v = 0;
-    int rc = text_long(r, "a string length", INT_MIN, INT_MAX, &v);
-    if (rc != 0) return rc;
-    n = (int)v;
-  } else {
-    uint32_t u = 0;
-    int rc = binary_u32(r, &u, "a string length");
-    if (rc != 0) return rc;
-    n = (int32_t)u;
-  }
+// The characters of a string whose length n has been read.
+int read_string_chars(gco_file_reader* r, int n, std::string* text) {
   if (check_gco_count(r, n, 0, INT_MAX, 1, "string length") != 0) return -1;
   std::string out;
   try {
@@ -174,6 +163,22 @@ int read_string_bytes(gco_file_reader* r, std::string* text) {
   }
   *text = std::move(out);
   return 0;
+}
+
+int read_string_bytes(gco_file_reader* r, std::string* text) {
+  int n = 0;
+  if (is_text(r)) {
+    long long v = 0;
+    int rc = text_long(r, "a string length", INT_MIN, INT_MAX, &v);
+    if (rc != 0) return rc;
+    n = (int)v;
+  } else {
+    uint32_t u = 0;
+    int rc = binary_u32(r, &u, "a string length");
+    if (rc != 0) return rc;
+    n = (int32_t)u;
+  }
+  return read_string_chars(r, n, text);
 }
 
 }  // namespace
@@ -415,6 +420,10 @@ int read_gco_id(gco_file_reader* r, int* value) {
 }
 
 int read_gco_string(gco_file_reader* r, std::string* text) { return read_string_bytes(r, text); }
+
+int read_gco_string_after_length(gco_file_reader* r, int length, std::string* text) {
+  return read_string_chars(r, length, text);
+}
 
 int read_gco_string(gco_file_reader* r, char** text) {
   std::string s;

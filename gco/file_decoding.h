@@ -68,6 +68,8 @@ int read_gco_id(gco_file_reader* r, int* value);
 // [out] text: the string of the length that precedes it, across records, commas and
 // blanks included. A negative length or one longer than the rest of the file fails.
 int read_gco_string(gco_file_reader* r, std::string* text);
+// The characters of a string whose length was read already (as an int).
+int read_gco_string_after_length(gco_file_reader* r, int length, std::string* text);
 // The same into a new char array (new[]) that the caller owns.
 int read_gco_string(gco_file_reader* r, char** text);
 // The same into a fixed field of size bytes: at most size - 1 characters are kept.

@@ -1,4 +1,6 @@
-// Facetted solids after the read: the polygon-to-triangle pass.
+// Record readers of the facetted solids, and the polygon-to-triangle pass that follows the
+// read. Every loop's point indices are checked against the solid's points.
+#include <climits>
 #include <new>
 #include <vector>
 
@@ -8,11 +10,43 @@
 #include "gco/entity_header.h"
 #include "gco/file_reader_records.h"
 #include "gco/records/fsol.h"
+#include "gco/records/fsol2.h"
 
 namespace {
 
 constexpr int32_t kReadLegCode = 30313;
 constexpr int32_t kTriangulateCode = 46241;
+constexpr int32_t kNoColourLayout = 666999666;
+constexpr int32_t kNoColour = 0x01000000;  // a facet of a file without facet colours
+
+// The loops of one facet (nloops of them when positive, none otherwise), each its point
+// count and its point indices, collected into ints. Indices must lie in 0..npts-1.
+int read_loops(gco_file_reader* r, int nloops, int npts, std::vector<int32_t>* ints) {
+  ints->clear();
+  if (nloops <= 0) return 0;
+  if (check_gco_count(r, nloops, 0, INT_MAX, 4, "facet loop") != 0) return -1;
+  for (int k = 0; k < nloops; ++k) {
+    int n = 0;
+    int rc = read_gco_count(r, &n, 0, INT_MAX, 4, "facet loop point");
+    if (rc != 0) return rc;
+    ints->push_back(n);
+    for (int j = 0; j < n; ++j) {
+      int index = 0;
+      if ((rc = read_gco_int(r, &index)) != 0) return rc;
+      if (index < 0 || index >= npts) return report_gco_read_fault(r, "a facet point index outside the points");
+      ints->push_back(index);
+    }
+  }
+  return 0;
+}
+
+int read_points(gco_file_reader* r, double* points, int npts) {
+  for (long long k = 0; k < 3LL * npts; ++k) {
+    int rc = read_gco_double(r, &points[k]);
+    if (rc != 0) return rc;
+  }
+  return 0;
+}
 
 // Run-wide notes: the first triangulation and the first plain fsol are reported once.
 bool g_triangulated_once = false;
@@ -101,6 +135,98 @@ void triangulate_fsol(gco::fsol* f, int gco_id) {
 }
 
 }  // namespace
+
+int read_fsol_record(gco_file_reader* r, void** place) {
+  int format = 0, npts = 0, nfac = 0;
+  int rc = read_gco_int(r, &format);
+  if (rc == 0) rc = read_gco_count(r, &npts, 0, INT_MAX / 3, 24, "fsol point");
+  if (rc == 0) rc = read_gco_count(r, &nfac, 0, INT_MAX, 28, "fsol facet");
+  if (rc != 0) return -1;
+  gco::fsol* f = create_fsol(2851, npts, nfac);
+  if (!f) return -1;
+  *place = f;
+  if ((rc = read_points(r, f->points, npts)) != 0) return rc;
+  std::vector<int32_t> loops;
+  for (int k = 0; k < nfac; ++k) {
+    gco::fsol_facet& t = f->facets[k];
+    int nloops = 0;
+    if ((rc = read_gco_int(r, &nloops)) != 0 || (rc = read_gco_double3(r, t.normal)) != 0) return rc;
+    t.nloops = nloops;
+    if ((rc = read_loops(r, nloops, npts, &loops)) != 0) return rc;
+    if (!loops.empty() && set_facet_loops(&t.loops, &t.loops_len, (int)loops.size(), loops.data()) != 0) {
+      progress_error("Error in creation of fsol object\n");
+      free_fsol(reinterpret_cast<gco::fsol**>(place));
+      return -1;
+    }
+    if (format != kNoColourLayout) {
+      if ((rc = read_gco_int(r, &t.facet_attr)) != 0) return rc;
+    } else {
+      t.facet_attr = kNoColour;
+    }
+  }
+  return 0;
+}
+
+int read_fsol2_record(gco_file_reader* r, void** place) {
+  int format = 0, npts = 0, nfac = 0;
+  int rc = read_gco_int(r, &format);
+  if (rc == 0) rc = read_gco_count(r, &npts, 0, INT_MAX / 3, 48, "fsol2 point");
+  if (rc == 0) rc = read_gco_count(r, &nfac, 0, INT_MAX, 20, "fsol2 facet");
+  if (rc != 0) return -1;
+  gco::fsol2* f = create_fsol2(2861, npts, nfac);
+  if (!f) return -1;
+  *place = f;
+  if ((rc = read_points(r, f->points, npts)) != 0 || (rc = read_points(r, f->normals, npts)) != 0) return rc;
+  std::vector<int32_t> loops;
+  for (int k = 0; k < nfac; ++k) {
+    gco::fsol2_facet& t = f->facets[k];
+    int nloops = 0;
+    if ((rc = read_gco_int(r, &t.shape)) != 0 || (rc = read_gco_int(r, &nloops)) != 0 ||
+        (rc = read_gco_ref(r, &t.face_id, "facet face")) != 0 || (rc = read_gco_int(r, &t.facet_ref)) != 0)
+      return rc;
+    t.nloops = nloops;
+    if ((rc = read_loops(r, nloops, npts, &loops)) != 0) return rc;
+    if (!loops.empty() && set_facet_loops(&t.loops, &t.loops_len, (int)loops.size(), loops.data()) != 0) {
+      progress_error("Error in creation of fsol2 object\n");
+      free_fsol2(reinterpret_cast<gco::fsol2**>(place));
+      return -1;
+    }
+    if (format != kNoColourLayout) {
+      if ((rc = read_gco_int(r, &t.colour)) != 0) return rc;
+    } else {
+      t.colour = kNoColour;
+    }
+  }
+  int ngroups = 0;
+  if ((rc = read_gco_count(r, &ngroups, 0, INT_MAX, 8, "fsol2 facet group")) != 0) return rc;
+  if (ngroups > 0 && create_fsol2_groups(f, ngroups) != 0) {
+    progress_error("Error in creation of fsol2 (Face_facets) object\n");
+    free_fsol2(reinterpret_cast<gco::fsol2**>(place));
+    return -1;
+  }
+  for (int g = 0; g < ngroups; ++g) {
+    gco::fsol2_group& grp = f->groups[g];
+    int n = 0;
+    if ((rc = read_gco_ref(r, &grp.face_id, "facet group face")) != 0 ||
+        (rc = read_gco_count(r, &n, 0, INT_MAX, 4, "facet group facet")) != 0)
+      return rc;
+    std::vector<int32_t> ids;
+    if ((rc = read_gco_ints(r, n, &ids)) != 0) return rc;
+    for (int32_t id : ids)
+      if (id < 0 || id >= nfac) return report_gco_read_fault(r, "a facet group index outside the facets");
+    if (n > 0) {
+      grp.facet_ids = new (std::nothrow) int32_t[(size_t)n];
+      if (!grp.facet_ids) {
+        progress_error("Error in creation of fsol2 (Face_faces_struct [%d of %d]) object\n", g, ngroups);
+        free_fsol2(reinterpret_cast<gco::fsol2**>(place));
+        return -1;
+      }
+      for (int k = 0; k < n; ++k) grp.facet_ids[k] = ids[(size_t)k];
+      grp.n_facets = n;
+    }
+  }
+  return 0;
+}
 
 void reset_fsol_polygon_notes() {
   g_triangulated_once = false;

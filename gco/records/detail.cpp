@@ -84,7 +84,7 @@ void free_detail(gco::detail** d) {
     if (d) *d = nullptr;
     return;
   }
-  delete[] (*d)->ent_ids;
+  delete[](*d)->ent_ids;
   delete *d;
   *d = nullptr;
 }

@@ -8,10 +8,10 @@
 namespace gco {
 struct edge {
   int32_t rec_type = GCO_EDGE;
-  int32_t curvid = 0;               // GCO id of the 3D curve
-  int32_t nface = 0;                // faces using the edge: 1 or 2
-  int32_t faceid[2] = {-1, -1};     // an entry beyond nface is -1
-  int32_t vertid[2] = {0, 0};       // start and end vertex
+  int32_t curvid = 0;                  // GCO id of the 3D curve
+  int32_t nface = 0;                   // faces using the edge: 1 or 2
+  int32_t faceid[2] = {-1, -1};        // an entry beyond nface is -1
+  int32_t vertid[2] = {0, 0};          // start and end vertex
   int32_t reserved[4] = {0, 0, 0, 0};  // written to the file, never read back
 };
 }  // namespace gco

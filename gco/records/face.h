@@ -10,16 +10,16 @@
 namespace gco {
 struct face {
   int32_t rec_type = GCO_FACE;
-  int32_t solid = 0;    // GCO id of the owning solid, 0 when unset
-  int32_t surfid = 0;   // GCO id of the surface
-  int32_t ndom = 0;     // loops
+  int32_t solid = 0;          // GCO id of the owning solid, 0 when unset
+  int32_t surfid = 0;         // GCO id of the surface
+  int32_t ndom = 0;           // loops
   int32_t* nedges = nullptr;  // owned, ndom edge-use counts (at least one element)
   // Edge uses of all loops, loop after loop: an edge GCO id; -v the lone vertex v; 0 an
   // edge use without geometry. The three arrays are parallel and owned.
   int32_t* edgeptr = nullptr;
   int32_t* direction = nullptr;  // 1 by default
   pcurve** edgecurve = nullptr;  // owned (u, v) curve of each use, or null
-  int32_t dirn = 1;     // sense relative to the surface
+  int32_t dirn = 1;              // sense relative to the surface
 };
 }  // namespace gco
 

@@ -200,8 +200,8 @@ TEST(BrepOps, CubeCopiesIntoACompactRenumberedBlock) {
 TEST(BrepOps, LoneVertexAndForeignEdges) {
   block_owner b;
   const double org[3] = {0, 0, 0}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
-  const int plane = fixtures::add_entity(&b.b, GCO_PLANE, 'g',
-                                         create_plane(2500, 0.0, 0.0, 1.0, 0.0, org, u, v));
+  const int plane =
+      fixtures::add_entity(&b.b, GCO_PLANE, 'g', create_plane(2500, 0.0, 0.0, 1.0, 0.0, org, u, v));
   const int foreign_edge = fixtures::add_entity(&b.b, GCO_EDGE, 'g', create_edge(0));
   const int vertex = b.b.count;
   const int far_edge = 50;

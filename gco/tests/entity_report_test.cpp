@@ -18,10 +18,10 @@
 #include "gco/block.h"
 #include "gco/check_services.h"
 #include "gco/entity_header.h"
+#include "gco/records/csol.h"
 #include "gco/records/design.h"
 #include "gco/records/design_instance.h"
 #include "gco/records/dimension2.h"
-#include "gco/records/csol.h"
 #include "gco/records/fsol.h"
 #include "gco/records/fsol2.h"
 #include "gco/records/point.h"
@@ -331,7 +331,7 @@ TEST_F(EntityReport, ColourChangeIsCheckedOnceAndSetsColourAttributes) {
   gco::dimension2* dim = create_dimension2(-1);
   dim->sub_type = 1;
   dim->nsymbols = 1;
-  dim->term_symbols = new gco::dim2_symbol*[1]{new gco::dim2_symbol};
+  dim->term_symbols = new gco::dim2_symbol* [1] { new gco::dim2_symbol };
   const int dm = fixtures::add_entity(&block, GCO_DIMENSION2, 'n', dim);
   write_options.entity_colour[0] = 1;
   write_options.entity_colour[1] = 2;
@@ -405,6 +405,32 @@ TEST_F(EntityReport, ListingsOfFacettedPrimitiveAndCsgSolids) {
   EXPECT_NE(screen.find("        2       CSGsols  -  2   operations each\n"
                         "        1       CSGsols  -  3   operations each\n"),
             std::string::npos);
+}
+
+TEST_F(EntityReport, HtmlTableOfTheRows) {
+  testsupport::scratch_dir dir;
+  entity_table_html_file = dir.file("entities.html");
+  add_points(3, 3);
+  fixtures::add_detail_with_dittos(&block);
+  record_test_log log;
+  report();
+  const std::string html = testsupport::read_file(entity_table_html_file);
+  EXPECT_EQ(html.find("<style type=\"text/css\">\n"), 0u);
+  EXPECT_NE(html.find("</style>\n<table class=\"corvane1\">\n<tr>\n<th>Type       </th><th>Total"
+                      "      </th><th>Standalone </th><th>Subordinate</th>\n</tr>\n"),
+            std::string::npos);
+  // No standalone entities: "-"; the total-only row shows its total as subordinate.
+  EXPECT_NE(html.find("<tr><td align=right>Points</td><td align=right>4</td><td align=right>-</td>"
+                      "<td align=right>4</td></tr>\n"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find("<tr><td align=right>Details</td><td align=right>1</td><td align=right>-"
+                      "</td><td align=right>1</td></tr>\n"),
+            std::string::npos);
+  EXPECT_NE(html.find("<tr><td align=right>Dittos</td><td align=right>2</td><td align=right>1</td>"
+                      "<td align=right>1</td></tr>\n</table>\n"),
+            std::string::npos);
+  entity_table_html_file.clear();
 }
 
 }  // namespace

@@ -86,9 +86,9 @@ TEST(Generator, RefusesOtherCurveTypesAndModes) {
   bad.curve_type = 8;
   gco::generator* badp = &bad;
   EXPECT_EQ(copy_generator(&badp), nullptr);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            gco_error(2, "create_generator") + gco_error(2, "create_generator") +
-                gco_error(1, "copy_generator"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), gco_error(2, "create_generator") +
+                                                        gco_error(2, "create_generator") +
+                                                        gco_error(1, "copy_generator"));
   free_point(&p);
 }
 
@@ -119,8 +119,8 @@ TEST(Psurface, ModesCopiesAndFree) {
   EXPECT_EQ(bc->uknots, nullptr);
 
   const double uk[4] = {0, 0, 1, 1}, vk[2] = {0, 1}, origin[3] = {1, 2, 3};
-  gco::psurface* nu = create_psurface(802, 2, 1, 3, 2, pts.data(), 0.0, uk, vk, origin, 1, 0, 1,
-                                      0, 1, 128, 0);
+  gco::psurface* nu =
+      create_psurface(802, 2, 1, 3, 2, pts.data(), 0.0, uk, vk, origin, 1, 0, 1, 0, 1, 128, 0);
   ASSERT_NE(nu, nullptr);
   nu->closure_cache = 6;
   nu->reserved2 = 9;
@@ -137,7 +137,7 @@ TEST(Psurface, ModesCopiesAndFree) {
   // A cache keeps its own counts; freeing the surface releases every iso-curve (ASan).
   nc->cache = new gco::psurface_iso_cache;
   nc->cache->nu_iso = 3;
-  nc->cache->u_iso = new gco::pcurve*[3]{create_pcurve(-1), nullptr, create_pcurve(-1)};
+  nc->cache->u_iso = new gco::pcurve* [3] { create_pcurve(-1), nullptr, create_pcurve(-1) };
   nc->cache->u_iso_params = new double[3]{0, 0.5, 1};
 
   gco::psurface* empty = create_psurface(0);
@@ -204,7 +204,7 @@ TEST(SweptSurfaces, DefaultsAndDeepCopies) {
   // Caches the surface routines hang on the records go with them (ASan).
   tc->cache = new gco::tcyl_sample_cache{2, new double[2]{0, 1}, new double[6]{}};
   sr->cache = new gco::srev_circle_cache{2, new double[2]{0, 1},
-                                         new gco::conic*[2]{create_conic(-1), nullptr}};
+                                         new gco::conic* [2] { create_conic(-1), nullptr }};
   free_tcylinder(&tc);
   free_tcylinder(&tcc);
   free_tcylinder(&te);
@@ -219,9 +219,8 @@ TEST(SweptSurfaces, DefaultsAndDeepCopies) {
 TEST(SweptSurfaces, BadCurveTypeIsReported) {
   gco::point* p = create_point(-1);
   testing::internal::CaptureStdout();
-  gco::tcylinder* tc =
-      create_tcylinder(1100, 0.0, 2.0, GCO_POINT, reinterpret_cast<void**>(&p), 8,
-                       reinterpret_cast<void**>(&p));
+  gco::tcylinder* tc = create_tcylinder(1100, 0.0, 2.0, GCO_POINT, reinterpret_cast<void**>(&p), 8,
+                                        reinterpret_cast<void**>(&p));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), gco_error(2, "create_tcylinder"));
   ASSERT_NE(tc, nullptr);  // returned as far as it was built: an empty record
   EXPECT_NE(tc->directrix, nullptr);
@@ -319,9 +318,9 @@ TEST(AnalyticSurfaces, ModeZeroIsAnErrorAndMinusOneTheDefaults) {
   gco::cylinder* c0 = create_cylinder(0);
   gco::cone* k0 = create_cone(0);
   gco::torus* t0 = create_torus(3000);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            gco_error(2, "create_cylinder") + gco_error(2, "create_cone") +
-                gco_error(2, "create_torus"));
+  EXPECT_EQ(
+      testing::internal::GetCapturedStdout(),
+      gco_error(2, "create_cylinder") + gco_error(2, "create_cone") + gco_error(2, "create_torus"));
   ASSERT_TRUE(c0 && k0 && t0);
   EXPECT_EQ(c0->rec_type, GCO_CYLINDER);
   EXPECT_EQ(c0->radius, 0.0);
@@ -409,9 +408,8 @@ TEST(SurfaceDumps, PsurfaceKnotLines) {
   std::vector<double> uk(9 + 2 - 1), vk(2);
   for (size_t i = 0; i < uk.size(); ++i) uk[i] = (double)i;
   const double origin[3] = {0, 0, 0};
-  gco::psurface* ps =
-      create_psurface(802, 2, 1, 9, 2, pts.data(), 0.0, uk.data(), vk.data(), origin, 0, 0, 0,
-                      0, 0, 0, 0);
+  gco::psurface* ps = create_psurface(802, 2, 1, 9, 2, pts.data(), 0.0, uk.data(), vk.data(),
+                                      origin, 0, 0, 0, 0, 0, 0, 0);
   record_test_log log;
   dump_psurface(ps);
   const std::string text = log.text();
@@ -421,8 +419,7 @@ TEST(SurfaceDumps, PsurfaceKnotLines) {
                       "0.000000\n\n  uniform in u 0\n"),
             std::string::npos);
   EXPECT_NE(text.find("  planar 0 \n \n---------------------- END"), std::string::npos);
-  EXPECT_NE(text.find("Row 1\n      0   1.000000000 1.000000000 1.000000000\n"),
-            std::string::npos);
+  EXPECT_NE(text.find("Row 1\n      0   1.000000000 1.000000000 1.000000000\n"), std::string::npos);
   free_psurface(&ps);
 }
 

@@ -1,0 +1,290 @@
+// Surface evaluation of the nine surface types: derivatives against central differences,
+// NURBS points and partials against Open CASCADE, closed forms and the error paths.
+#include <gtest/gtest.h>
+
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gco/records/cylinder.h"
+#include "gco/records/rsurface.h"
+#include "geometry/psurface_eval.h"
+#include "geometry/surface_eval.h"
+#include "support/log_capture.h"
+#include "support/occt_oracle.h"
+#include "support/surface_fixtures.h"
+
+namespace {
+
+using namespace surftest;
+constexpr double kPi = 3.14159265358979323846;
+
+struct fd_case {
+  std::string name;
+  int id;
+  std::vector<double> uv;  // sample pairs away from knots and poles
+  double h;                // difference step in both parameters
+};
+
+// One of every surface type (several generator kinds), with a tilted frame where the type
+// has one, in one block.
+struct all_types {
+  surface_block sb;
+  std::vector<fd_case> cases;
+  all_types() {
+    const double c[3] = {1, -2, 0.5};
+    const double x[3] = {0.6, 0.8, 0};
+    const double z[3] = {0, 0, 1};
+    const double zt[3] = {0.8, -0.6, 0};  // perpendicular to x
+    std::mt19937 rng(7);
+    auto std_uv = [](double u0, double u1, double v0, double v1) {
+      std::vector<double> uv;
+      for (double fu : {0.13, 0.47, 0.81})
+        for (double fv : {0.21, 0.66}) {
+          uv.push_back(u0 + fu * (u1 - u0));
+          uv.push_back(v0 + fv * (v1 - v0));
+        }
+      return uv;
+    };
+    cases.push_back({"cylinder", add_cylinder(sb, 2.0, c, x, z), std_uv(-3, 3, 0, 6), 1e-6});
+    cases.push_back({"cone", add_cone(sb, 3.0, 0.4, c, x, zt), std_uv(-2, 2, 0, 6), 1e-6});
+    cases.push_back({"sphere", add_sphere(sb, 1.5, c, x, zt), std_uv(-1.4, 1.4, 0, 6), 1e-6});
+    cases.push_back({"torus", add_torus(sb, 4.0, 1.0, c, x, z), std_uv(0, 6, 0, 6), 1e-6});
+    const double u[3] = {1, 0, 0.2}, v[3] = {0, 1, 0};
+    cases.push_back({"plane", add_plane(sb, c, u, v), std_uv(-5, 5, -5, 5), 1e-6});
+    cases.push_back({"psurface n rational",
+                     add_psurface(sb, oracle::random_nurbs_psurface(rng, 3, 2, 7, 5, true, true)),
+                     {}, 1e-6});
+    {
+      gco::psurface* s = sb.b.slots[cases.back().id].record
+                             ? static_cast<gco::psurface*>(sb.b.slots[cases.back().id].record)
+                             : nullptr;
+      const int mu = s->ncols + s->degree_u - 1, mv = s->nrows + s->degree_v - 1;
+      cases.back().uv = std_uv(s->uknots[0], s->uknots[mu - 1], s->vknots[0], s->vknots[mv - 1]);
+    }
+    cases.push_back({"psurface s",
+                     add_psurface(sb, oracle::make_psurface('s', 2, 3, 5, 6,
+                                                            oracle::random_points(rng, 30, 5, false),
+                                                            {}, {}, c, 0)),
+                     std_uv(0, 3, 0, 3), 1e-6});
+    cases.push_back({"psurface z rational",
+                     add_psurface(sb, oracle::make_psurface('z', 3, 2, 4, 3,
+                                                            oracle::random_points(rng, 12, 5, true),
+                                                            {}, {}, c, 1)),
+                     std_uv(0, 1, 0, 1), 1e-6});
+    // Tabulated cylinders: an arc and a rational NURBS generator.
+    const double d0[3] = {0.5, 0, 0}, d1[3] = {0.5, 1, 7};
+    cases.push_back({"tcylinder arc",
+                     add_tcylinder(sb, 2.0, 5.0, d0, d1, gen(GCO_CONIC, arc(c, 2.0, x, z, 0.3, 2.5))),
+                     std_uv(0.3, 2.5, 2, 5), 1e-6});
+    const std::vector<double> cubic = {0, 0, 0, 1, 1, 2, 0, 0.7, 3, 1, 1, 1.6, 4, -1, 0, 1,
+                                       6, 0, 2, 1};
+    cases.push_back({"tcylinder nurbs",
+                     add_tcylinder(sb, 0.0, 1.0, d0, d1,
+                                   gen(GCO_PCURVE, nurbs(3, cubic, {0, 0, 0, 2, 5, 5, 5}, 1))),
+                     std_uv(0, 5, 0, 1), 1e-6});
+    // Surfaces of revolution about a tilted axis: a NURBS and a polyline generator.
+    const double A[3] = {0, 0, 0}, B[3] = {0.3, 0.2, 2};
+    cases.push_back({"srevolution nurbs",
+                     add_srevolution(sb, 0.2, 5.0, A, B,
+                                     gen(GCO_PCURVE, nurbs(3, cubic, {0, 0, 0, 2, 5, 5, 5}, 1))),
+                     std_uv(0, 5, 0.2, 5), 1e-6});
+    cases.push_back({"srevolution string",
+                     add_srevolution(sb, 0.0, 6.0, A, B,
+                                     gen(GCO_STRING, polyline({2, 0, 0, 3, 0, 1, 2.5, 1, 3}))),
+                     {0.3, 1.0, 0.7, 4.0, 1.4, 2.5, 1.8, 5.5}, 1e-6});
+    // Ruled surfaces: both joining directions, with an arc, a NURBS and a polyline.
+    cases.push_back({"rsurface jdir 0",
+                     add_rsurface(sb, 0, gen(GCO_CONIC, arc(c, 2.0, x, z, 0.5, 2.0)),
+                                  gen(GCO_PCURVE, nurbs(3, cubic, {0, 0, 0, 2, 5, 5, 5}, 1))),
+                     std_uv(0, 1, 0, 1), 1e-6});
+    cases.push_back({"rsurface jdir 1",
+                     add_rsurface(sb, 1, gen(GCO_STRING, polyline({0, 0, 0, 1, 0, 1, 3, 1, 1})),
+                                  gen(GCO_CONIC, arc(c, 1.0, x, zt, 1.0, 4.0))),
+                     {0.1, 0.3, 0.3, 0.8, 0.6, 0.5, 0.9, 0.2}, 1e-6});
+  }
+};
+
+// Every type: the partials of the derivative form are the central differences of the points,
+// and the points of both forms agree. The ruled surfaces show that the u partial is the
+// derivative with respect to the surface's own u (scaled by the curves' parameter lengths
+// and with the sign of the joining direction), so normals agree with the surface.
+TEST(SurfaceEval, DerivativesMatchCentralDifferencesForEveryType) {
+  all_types t;
+  for (const fd_case& c : t.cases) {
+    SCOPED_TRACE(c.name);
+    const int n = (int)c.uv.size() / 2;
+    std::vector<double> d((size_t)n * 9), p((size_t)n * 3);
+    ASSERT_EQ(eval_surface_points_derivs(&t.sb.b, c.id, n, c.uv.data(), d.data()), 0);
+    ASSERT_EQ(eval_surface_points(&t.sb.b, c.id, n, c.uv.data(), p.data()), 0);
+    for (int k = 0; k < n; ++k) {
+      const double u = c.uv[2 * k], v = c.uv[2 * k + 1];
+      const double q[8] = {u + c.h, v, u - c.h, v, u, v + c.h, u, v - c.h};
+      double f[12];
+      ASSERT_EQ(eval_surface_points(&t.sb.b, c.id, 4, q, f), 0);
+      double scale = 1.0;
+      for (int i = 0; i < 9; ++i) scale = std::max(scale, std::fabs(d[9 * k + i]));
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(p[3 * k + i], d[9 * k + i], 1e-12 * scale);
+        EXPECT_NEAR(d[9 * k + 3 + i], (f[i] - f[3 + i]) / (2 * c.h), 2e-6 * scale)
+            << "du at pair " << k;
+        EXPECT_NEAR(d[9 * k + 6 + i], (f[6 + i] - f[9 + i]) / (2 * c.h), 2e-6 * scale)
+            << "dv at pair " << k;
+      }
+    }
+  }
+}
+
+// Rational NURBS with repeated knots, degrees 1 to 5: points and both partials agree with
+// Open CASCADE's D1 (the oracle helper converts knots and the pole order).
+TEST(SurfaceEval, NurbsDerivativesMatchOpenCascade) {
+  std::mt19937 rng(1234);
+  for (int round = 0; round < 40; ++round) {
+    const int pu = 1 + round % 5, pv = 1 + (round / 5) % 4;
+    gco::psurface* s =
+        oracle::random_nurbs_psurface(rng, pu, pv, pu + 4, pv + 3, round % 4 != 3, true);
+    Handle(Geom_BSplineSurface) ref = oracle::to_occt_surface(*s);
+    const double size = oracle::net_size(*s);
+    const int mu = s->ncols + pu - 1, mv = s->nrows + pv - 1;
+    std::uniform_real_distribution<double> fu(s->uknots[0], s->uknots[mu - 1]);
+    std::uniform_real_distribution<double> fv(s->vknots[0], s->vknots[mv - 1]);
+    std::vector<double> uv;
+    for (int k = 0; k < 25; ++k) {
+      uv.push_back(fu(rng));
+      uv.push_back(fv(rng));
+    }
+    std::vector<double> d(25 * 9);
+    ASSERT_EQ(eval_psurface_points_derivs(s, 25, uv.data(), d.data()), 0);
+    for (int k = 0; k < 25; ++k) {
+      gp_Pnt P;
+      gp_Vec Du, Dv;
+      ref->D1(uv[2 * k], uv[2 * k + 1], P, Du, Dv);
+      const double* o = &d[9 * k];
+      const double tol = 1e-9 * std::max(1.0, size);
+      EXPECT_NEAR(o[0], P.X(), tol);
+      EXPECT_NEAR(o[1], P.Y(), tol);
+      EXPECT_NEAR(o[2], P.Z(), tol);
+      const double dtol = 1e-8 * std::max({1.0, Du.Magnitude(), Dv.Magnitude()});
+      EXPECT_NEAR(o[3], Du.X(), dtol);
+      EXPECT_NEAR(o[4], Du.Y(), dtol);
+      EXPECT_NEAR(o[5], Du.Z(), dtol);
+      EXPECT_NEAR(o[6], Dv.X(), dtol);
+      EXPECT_NEAR(o[7], Dv.Y(), dtol);
+      EXPECT_NEAR(o[8], Dv.Z(), dtol);
+    }
+    oracle::free_test_psurface(&s);
+  }
+}
+
+TEST(SurfaceEval, ClosedForms) {
+  surface_block sb;
+  const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+  const int cyl = add_cylinder(sb, 2.0, o, x, z);
+  double uv[2] = {3.0, kPi / 2}, d[9];
+  ASSERT_EQ(eval_surface_points_derivs(&sb.b, cyl, 1, uv, d), 0);
+  const double want[9] = {0, 2, 3, 0, 0, 1, -2, 0, 0};
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(d[i], want[i], 1e-15) << i;
+
+  // A sphere's pole: the same point for every v, and dP/dv vanishes there.
+  const int sph = add_sphere(sb, 3.0, o, x, z);
+  for (double v : {0.0, 1.0, 4.0}) {
+    double q[2] = {kPi / 2, v}, e[9];
+    ASSERT_EQ(eval_surface_points_derivs(&sb.b, sph, 1, q, e), 0);
+    EXPECT_NEAR(e[2], 3.0, 1e-15);
+    EXPECT_NEAR(std::hypot(e[0], e[1]), 0.0, 1e-15);
+    EXPECT_LT(std::sqrt(e[6] * e[6] + e[7] * e[7] + e[8] * e[8]), 3.0 * 1e-15);
+  }
+
+  // A torus writes nine doubles for each of three pairs and nothing beyond.
+  const int tor = add_torus(sb, 5.0, 1.0, o, x, z);
+  std::vector<double> out(28, 12345.0);
+  const double three[6] = {0, 0, 1, 1, 2, 2};
+  ASSERT_EQ(eval_surface_points_derivs(&sb.b, tor, 3, three, out.data()), 0);
+  EXPECT_EQ(out[27], 12345.0);
+  EXPECT_NEAR(out[0], 6.0, 1e-15);  // (R + r, 0, 0)
+
+  // Tabulated cylinder: directrix (0,0,0)-(0,0,10), bounds 0..1, generator (1,0,0)-(2,0,0).
+  const double a[3] = {1, 0, 0}, b[3] = {2, 0, 0}, top[3] = {0, 0, 10};
+  const int tc = add_tcylinder(sb, 0.0, 1.0, o, top, gen(GCO_STRING, line(a, b)));
+  double t_uv[2] = {0.0, 0.5}, tp[3];
+  ASSERT_EQ(eval_surface_points(&sb.b, tc, 1, t_uv, tp), 0);
+  EXPECT_NEAR(tp[0], 1.0, 1e-15);
+  EXPECT_NEAR(tp[1], 0.0, 1e-15);
+  EXPECT_NEAR(tp[2], 5.0, 1e-15);
+
+  // Ruled surface with jdir 1: (0, 0) is the end of curve 1, (0, 1) the start of curve 2.
+  const double c1a[3] = {0, 0, 0}, c1b[3] = {4, 0, 0}, c2a[3] = {0, 3, 1}, c2b[3] = {4, 3, 2};
+  const int rs = add_rsurface(sb, 1, gen(GCO_STRING, line(c1a, c1b)), gen(GCO_STRING, line(c2a, c2b)));
+  const double r_uv[4] = {0, 0, 0, 1};
+  double rp[6];
+  ASSERT_EQ(eval_surface_points(&sb.b, rs, 2, r_uv, rp), 0);
+  EXPECT_NEAR(distance(rp, c1b), 0.0, 1e-15);
+  EXPECT_NEAR(distance(rp + 3, c2a), 0.0, 1e-15);
+}
+
+// A closed NURBS direction wraps: with U knots 0..4, u = 5 evaluates as u = 1.
+TEST(SurfaceEval, ClosedPsurfaceWrapsItsParameter) {
+  std::mt19937 rng(3);
+  gco::psurface* s = oracle::make_psurface('n', 2, 1, 6, 2, oracle::random_points(rng, 12, 4, true),
+                                           {0, 0, 1, 2, 3, 4, 4}, {0, 1}, nullptr, 1);
+  s->uclosed = 1;
+  const double uv[4] = {5.0, 0.3, 1.0, 0.3};
+  double p[18];
+  ASSERT_EQ(eval_psurface_points_derivs(s, 2, uv, p), 0);
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(p[i], p[9 + i], 1e-12);
+  oracle::free_test_psurface(&s);
+}
+
+TEST(SurfaceEval, RejectsBadRecordsAndTypes) {
+  surface_block sb;
+  // Centre-line vector parallel to the reference axis: no frame.
+  auto* bad = new gco::cylinder();
+  bad->axis[0] = 1;
+  bad->axis[2] = 0;
+  const int cyl = sb.add(GCO_CYLINDER, bad);
+  double uv[2] = {0, 0}, out[9];
+  EXPECT_EQ(eval_surface_points(&sb.b, cyl, 1, uv, out), -1);
+  EXPECT_EQ(eval_surface_points_derivs(&sb.b, cyl, 1, uv, out), -1);
+
+  const double p0[3] = {0, 0, 0}, p1[3] = {1, 0, 0};
+  const int str = sb.add(GCO_STRING, line(p0, p1));
+  EXPECT_EQ(eval_surface_points(&sb.b, str, 1, uv, out), -1);
+  EXPECT_EQ(eval_surface_points(&sb.b, 99, 1, uv, out), -1);
+  EXPECT_EQ(eval_surface_points(&sb.b, -1, 1, uv, out), -1);
+
+  // A surface of revolution whose axis string has three points.
+  testlog::captured_log log;
+  const double p2[3] = {0, 0, 1}, g0[3] = {1, 0, 0}, g1[3] = {1, 0, 1};
+  const int sr = add_srevolution(sb, 0, 6, p0, p2, gen(GCO_STRING, line(g0, g1)));
+  auto* rec = static_cast<gco::srevolution*>(sb.record(sr));
+  free_string(&rec->axis);
+  rec->axis = polyline({0, 0, 0, 0, 0, 1, 0, 0, 2});
+  EXPECT_EQ(eval_surface_points(&sb.b, sr, 1, uv, out), -1);
+  EXPECT_NE(log.text().find("Srev unsupported axis definition nsegs 1 nlocs 3"),
+            std::string::npos);
+
+  // Ruled surface with a point generator.
+  const double pt[3] = {0, 0, 0};
+  gco::generator* g = create_generator(-1);
+  (void)pt;
+  const int rs = add_rsurface(sb, 0, g, gen(GCO_STRING, line(g0, g1)));
+  EXPECT_EQ(eval_surface_points_derivs(&sb.b, rs, 1, uv, out), -1);
+  EXPECT_NE(log.text().find("Unsupported Rsurface generator"), std::string::npos);
+}
+
+// Quarter circle of radius 1: the estimate is exact for circular arcs, pi/2.
+TEST(SurfaceEval, ArcLengthEstimate) {
+  const double e0[6] = {1, 0, 0, 0, 1, 0}, e1[6] = {0, 1, 0, -1, 0, 0};
+  double len = 0;
+  arc_length_estimate(e0, e1, &len);
+  EXPECT_NEAR(len, kPi / 2, 1e-12);
+  const double z0[6] = {0, 0, 0, 0, 0, 0}, z1[6] = {3, 4, 0, 0, 0, 0};
+  arc_length_estimate(z0, z1, &len);  // no usable tangent: the chord
+  EXPECT_DOUBLE_EQ(len, 5.0);
+}
+
+}  // namespace
