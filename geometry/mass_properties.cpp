@@ -2,6 +2,7 @@
 
 #include "geometry/mass_properties.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 

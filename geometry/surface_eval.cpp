@@ -191,7 +191,7 @@ int rsurface_eval(const gco::rsurface* r, int count, const double* uv, bool deri
     return -1;
   }
   const int gs = derivs ? 6 : 3, os = derivs ? 9 : 3;
-  const double sign1 = 1.0;
+  const double sign1 = r->jdir == 1 ? -1.0 : 1.0;
   for (int k = 0; k < count; ++k) {
     const double v = uv[2 * k + 1];
     const double* C1 = c1.data() + (size_t)gs * k;

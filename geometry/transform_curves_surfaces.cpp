@@ -366,3 +366,15 @@ int transform_curve_rigid(const gco_transform& G, gco_block* block, int gco_id) 
     default: return -1;
   }
 }
+
+int transform_curve_similarity(gco_block* block, int gco_id, const gco_transform& M,
+                               const gco_transform& R, double s, double d) {
+  gco_slot* slot = gco_slot_at(block, gco_id);
+  if (!slot || !slot->header || !slot->record) return -1;
+  switch (slot->header->type) {
+    case GCO_CONIC: return transform_conic(reinterpret_cast<gco::conic**>(&slot->record), M, R, s, d);
+    case GCO_STRING: return transform_string(M, reinterpret_cast<gco::string**>(&slot->record));
+    case GCO_PCURVE: return transform_pcurve(M, reinterpret_cast<gco::pcurve**>(&slot->record));
+    default: return -1;
+  }
+}

@@ -92,3 +92,9 @@ int transform_rsurface_rigid(const gco_transform& G, gco::rsurface** rs);
 // By the slot's entity type: conic rotate_conic, string transform_string, pcurve
 // transform_pcurve; -1 for any other type, an id outside the block or a missing record.
 int transform_curve_rigid(const gco_transform& G, gco_block* block, int gco_id);
+
+// By the slot's entity type, with the similarity rules: conic transform_conic (M, R, s, d),
+// string transform_string (M), pcurve transform_pcurve (M); -1 for any other type, an id
+// outside the block or a missing record.
+int transform_curve_similarity(gco_block* block, int gco_id, const gco_transform& M,
+                               const gco_transform& R, double s, double d);

@@ -3,6 +3,12 @@
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Ellipse.hxx>
+#include <Geom_Hyperbola.hxx>
+#include <Geom_Parabola.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
 
 #include <cmath>
@@ -64,6 +70,44 @@ void brute_nearest(gco::pcurve* pc, const double P[3], double a, double b, int s
 double occt_length(const gco::pcurve& pc, double a, double b) {
   GeomAdaptor_Curve ad(to_occt_curve(pc));
   return GCPnts_AbscissaPoint::Length(ad, a, b, 1e-12);
+}
+
+Handle(Geom_Curve) to_occt_conic(const gco::conic& c) {
+  auto col = [&](const double* l) {
+    return gp_XYZ(c.orient[0][0] * l[0] + c.orient[0][1] * l[1] + c.orient[0][2] * l[2],
+                  c.orient[1][0] * l[0] + c.orient[1][1] * l[1] + c.orient[1][2] * l[2],
+                  c.orient[2][0] * l[0] + c.orient[2][1] * l[1] + c.orient[2][2] * l[2]);
+  };
+  const double ax[3] = {std::cos(c.theta), std::sin(c.theta), 0.0};
+  const double nz[3] = {0.0, 0.0, 1.0};
+  const gp_Ax2 frame(gp_Pnt(col(c.vertex)), gp_Dir(col(nz)), gp_Dir(col(ax)));
+  switch (c.type) {
+    case 'a':
+      return new Geom_Circle(frame, c.hmajor);
+    case 'e':
+      return new Geom_Ellipse(frame, c.hmajor, c.hminor);
+    case 'h':
+      return new Geom_Hyperbola(frame, c.hmajor, c.hminor);
+    default:
+      return new Geom_Parabola(frame, c.hmajor / 4.0);
+  }
+}
+
+void occt_conic_range(const gco::conic& c, double* u0, double* u1) {
+  *u0 = c.start_angle;
+  *u1 = c.end_angle;
+  if (c.type == 'h') {
+    *u0 = std::asinh(std::tan(c.start_angle));
+    *u1 = std::asinh(std::tan(c.end_angle));
+  }
+}
+
+bool occt_nearest_on(const Handle(Geom_Curve)& c, const double P[3], double u0, double u1,
+                     double* dist) {
+  GeomAPI_ProjectPointOnCurve proj(gp_Pnt(P[0], P[1], P[2]), c, u0, u1);
+  if (proj.NbPoints() < 1) return false;
+  *dist = proj.LowerDistance();
+  return true;
 }
 
 }  // namespace oracle

@@ -2,6 +2,9 @@
 // Test oracle for curve queries: Open CASCADE's nearest point and length of a pcurve, and a
 // brute-force nearest point (dense sampling, then golden section) that needs no library.
 
+#include <Geom_Curve.hxx>
+
+#include "gco/records/conic.h"
 #include "gco/records/pcurve.h"
 
 namespace oracle {
@@ -18,5 +21,14 @@ void brute_nearest(gco::pcurve* pc, const double P[3], double a, double b, int s
 
 // Arc length over [a, b] by Open CASCADE's adaptive integration.
 double occt_length(const gco::pcurve& pc, double a, double b);
+
+// A conic as an Open CASCADE curve: circle, ellipse, hyperbola (its parameter u relates to
+// ours by u = asinh(tan t)) or parabola (focal length hmajor / 4, same parameter).
+Handle(Geom_Curve) to_occt_conic(const gco::conic& c);
+// The conic's parameter range in Open CASCADE's parameter.
+void occt_conic_range(const gco::conic& c, double* u0, double* u1);
+// Nearest distance from P to the curve over [u0, u1]; false when none is found.
+bool occt_nearest_on(const Handle(Geom_Curve)& c, const double P[3], double u0, double u1,
+                     double* dist);
 
 }  // namespace oracle
