@@ -12,9 +12,10 @@
 #include "gco/uniform_knots.h"
 #include "gco/vector_algebra.h"
 #include "geometry/bspline_eval.h"
+#include "geometry/curve_edit.h"
 #include "geometry/curve_eval.h"
 #include "geometry/curve_projection.h"
-#include "geometry/surface_conversion.h"
+#include "geometry/surface_to_psurface.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_range.h"
 
@@ -23,12 +24,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
 constexpr int kMaxDegree = 49;
-
-// TEMP until the curve library's straight-line recognition lands.
-int pending_pcurve_to_line(gco::pcurve*, double, gco::string** out) {
-  *out = nullptr;
-  return -1;
-}
 
 gco::string* two_point_string(const double* a, const double* b) {
   const double pts[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
@@ -468,7 +463,7 @@ int get_surface_iso_curve(gco_block* block, int gco_id, int direction, double va
       free_psurface(&ps);
       if (rc != 0 || !pc) return -1;
       gco::string* line = nullptr;
-      if (direction == 1 && pending_pcurve_to_line(pc, 1e-5, &line) == 0 && line) {
+      if (direction == 1 && pcurve_to_line(pc, 1e-5, &line) == 0 && line) {
         free_pcurve(&pc);
         return hand_back(line, GCO_STRING, type, curve);
       }

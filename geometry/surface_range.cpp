@@ -13,25 +13,11 @@
 #include "gco/vector_algebra.h"
 #include "geometry/curve_eval.h"
 #include "geometry/surface_eval.h"
-#include "geometry/planes_lines.h"
+#include "geometry/curve_intersect.h"
+#include "geometry/curve_length.h"
 #include "geometry/uv_lines.h"
 
 namespace {
-
-// TEMP until the curve library's lengths and line crossing land.
-double pending_conic_length(const gco::conic*) {
-  progress_error("get_conic_length: not available in this build\n");
-  return 1.0;
-}
-double pending_string_length(const gco::string*) {
-  progress_error("get_string_length: not available in this build\n");
-  return 1.0;
-}
-int pending_intersect_curve_line(void*, int, const double*, const double*, double*, double,
-                                 double*) {
-  progress_error("intersect_curve_line: not available in this build\n");
-  return -1;
-}
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
@@ -199,8 +185,12 @@ double generator_length(const gco::generator* g) {
   if (!g || !g->curve) return 1.0;
   double len = 1.0;
   switch (g->curve_type) {
-    case GCO_CONIC: return pending_conic_length(static_cast<const gco::conic*>(g->curve));
-    case GCO_STRING: return pending_string_length(static_cast<const gco::string*>(g->curve));
+    case GCO_CONIC:
+      get_conic_length(static_cast<const gco::conic*>(g->curve), &len);
+      return len;
+    case GCO_STRING:
+      get_string_length(static_cast<const gco::string*>(g->curve), &len);
+      return len;
     case GCO_PCURVE:
       return pcurve_length(static_cast<gco::pcurve*>(g->curve), &len) == 0 ? len : 1.0;
     default: return 1.0;
@@ -607,12 +597,4 @@ void get_surface_param_box(gco_block* block, int gco_id, double* box) {
     case GCO_TORUS: torus_param_box(static_cast<gco::torus*>(rec), box); break;
     default: set_box(box, 0.0, 0.0, 1.0, 1.0); break;
   }
-}
-
-int closest_point_string_curve(void* curve, int curve_type, const gco::string* line,
-                               double* point, double tol, double* param) {
-  double ends[6], dir[3];
-  if (!line || get_line_direction(line, ends, dir) != 0) return -1;
-  return pending_intersect_curve_line(curve, curve_type, ends, dir, point, tol, param) == 0 ? 0
-                                                                                           : -1;
 }

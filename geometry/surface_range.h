@@ -83,8 +83,3 @@ void tcyl_closed(const gco::tcylinder* t, int* uclosed, int* vclosed, double* bo
 void srev_closed(const gco::srevolution* s, int* uclosed, int* vclosed, double* box);
 void rsurface_closed(const gco::rsurface* r, int* uclosed, int* vclosed, double* box);
 void torus_closed(const gco::torus* t, int* uclosed, int* vclosed, double* box);
-
-// Where a curve (record and type) meets the line of a one-segment string, starting from
-// [in/out] point, at tolerance tol. [out] *param on the curve. 0 when found, else -1.
-int closest_point_string_curve(void* curve, int curve_type, const gco::string* line,
-                               double* point, double tol, double* param);

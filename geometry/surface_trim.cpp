@@ -12,7 +12,7 @@
 #include "gco/uniform_knots.h"
 #include "geometry/curve_range.h"
 #include "geometry/knots.h"
-#include "geometry/surface_conversion.h"
+#include "geometry/surface_to_psurface.h"
 #include "geometry/surface_range.h"
 
 namespace {

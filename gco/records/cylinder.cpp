@@ -1,88 +1,28 @@
 #include "gco/records/cylinder.h"
 
-#include <new>
-
 #include "framework/run_log.h"
 #include "gco/records/analytic_frame.h"
+#include "gco/records/radius_frame_record.h"
 
 namespace {
-gco::cylinder* new_cylinder() {
-  gco::cylinder* r = new (std::nothrow) gco::cylinder();
-  if (!r) print_gco_error(GCO_ERR_ALLOC, "create_cylinder");
-  return r;
-}
-
-// An unknown mode gives the record with its type code and nothing else.
-gco::cylinder* bad_mode() {
-  print_gco_error(GCO_ERR_CREATE, "create_cylinder");
-  gco::cylinder* r = new_cylinder();
-  if (r) {
-    r->rec_type = GCO_CYLINDER;
-    r->radius = 0.0;
-    for (int i = 0; i < 3; ++i) r->point[i] = r->ref_axis[i] = r->axis[i] = 0.0;
-  }
-  return r;
-}
+constexpr radius_frame_kind kKind = {GCO_CYLINDER, 3000, 3002, "create_cylinder", "copy_cylinder",
+                                     "free_cylinder", orthonormal_frame_keep_axis};
 }  // namespace
 
-gco::cylinder* create_cylinder(int mode) {
-  if (mode == -1) return new_cylinder();
-  return bad_mode();
-}
+gco::cylinder* create_cylinder(int mode) { return radius_frame_create<gco::cylinder>(kKind, mode); }
 
 gco::cylinder* create_cylinder(int mode, double radius, const double* point, const double* ref_axis,
-                               const double* axis) {
-  if (mode != 3000) return create_cylinder(mode);
-  if (!point || !ref_axis || !axis) {
-    print_gco_error(GCO_ERR_NULL, "create_cylinder");
-    return nullptr;
-  }
-  gco::cylinder* r = new_cylinder();
-  if (!r) return nullptr;
-  r->radius = radius;
-  for (int i = 0; i < 3; ++i) {
-    r->point[i] = point[i];
-    r->ref_axis[i] = ref_axis[i];
-    r->axis[i] = axis[i];
-  }
-  if (orthonormal_frame_keep_axis(r->axis, r->ref_axis) != 0) {
-    delete r;
-    return nullptr;
-  }
-  return r;
+                      const double* axis) {
+  return radius_frame_create<gco::cylinder>(kKind, mode, radius, point, ref_axis, axis);
 }
 
 gco::cylinder* create_cylinder(int mode, double radius, const double* point) {
-  if (mode != 3002) return create_cylinder(mode);
-  if (!point) {
-    print_gco_error(GCO_ERR_NULL, "create_cylinder");
-    return nullptr;
-  }
-  gco::cylinder* r = new_cylinder();
-  if (!r) return nullptr;
-  r->radius = radius;
-  for (int i = 0; i < 3; ++i) r->point[i] = point[i];
-  return r;
+  return radius_frame_create<gco::cylinder>(kKind, mode, radius, point);
 }
 
-gco::cylinder* copy_cylinder(gco::cylinder** src) {
-  gco::cylinder* c = nullptr;
-  if (src && *src) {
-    const gco::cylinder* s = *src;
-    c = create_cylinder(3000, s->radius, s->point, s->ref_axis, s->axis);
-  }
-  if (!c) print_gco_error(GCO_ERR_BAD_TYPE, "copy_cylinder");
-  return c;
-}
+gco::cylinder* copy_cylinder(gco::cylinder** src) { return radius_frame_copy(kKind, src); }
 
-void free_cylinder(gco::cylinder** rec) {
-  if (!rec || !*rec) {
-    print_gco_error(GCO_ERR_BAD_TYPE, "free_cylinder");
-    return;
-  }
-  delete *rec;
-  *rec = nullptr;
-}
+void free_cylinder(gco::cylinder** rec) { radius_frame_free(kKind, rec); }
 
 void dump_gco_cylinder(const gco::cylinder* rec) {
   if (!rec) return;

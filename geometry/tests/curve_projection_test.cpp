@@ -93,7 +93,7 @@ TEST(ConicInversion, AgreesWithOracle) {
       const double P[3] = {q[0] + 0.05 * uni(rng), q[1] + 0.05 * uni(rng), q[2] + 0.05 * uni(rng)};
       double foot[3], tt, d, od;
       ASSERT_EQ(conic_point_inversion(c, P, foot, &tt, &d), 0) << c->type << " " << i;
-      ASSERT_TRUE(oracle::occt_nearest_on(oc, P, u0, u1, &od));
+      ASSERT_TRUE(oracle::occt_nearest_on(oc, P, u0, u1, &od)) << c->type << " " << i;
       EXPECT_NEAR(d, od, 1e-7) << c->type << " " << i;
       double at[3];
       ASSERT_EQ(eval_conic_points(c, 1, &tt, 0, at), 0);

@@ -412,7 +412,7 @@ inline gco::fsol2* fsol2_record() {
 
 inline gco::feature_info* feature_of(int seed) {
   const int32_t edges[2] = {1, 2}, faces[2] = {2, 1}, flags[2] = {1, 5}, extra[1] = {77};
-  const double loc[3] = {seed, 0.5, -1}, dir[3] = {0, 0, 1}, ref[3] = {1, 0, 0};
+  const double loc[3] = {(double)seed, 0.5, -1}, dir[3] = {0, 0, 1}, ref[3] = {1, 0, 0};
   return create_feature_info(2600, seed, 2, edges, 2, faces, flags, loc, dir, ref, 1, extra, 1, faces);
 }
 

@@ -7,6 +7,7 @@
 #include <Geom_Ellipse.hxx>
 #include <Geom_Hyperbola.hxx>
 #include <Geom_Parabola.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
@@ -104,7 +105,9 @@ void occt_conic_range(const gco::conic& c, double* u0, double* u1) {
 
 bool occt_nearest_on(const Handle(Geom_Curve)& c, const double P[3], double u0, double u1,
                      double* dist) {
-  GeomAPI_ProjectPointOnCurve proj(gp_Pnt(P[0], P[1], P[2]), c, u0, u1);
+  // A trimmed curve copes with periodic ranges that start below 0.
+  Handle(Geom_TrimmedCurve) tc = new Geom_TrimmedCurve(c, u0, u1);
+  GeomAPI_ProjectPointOnCurve proj(gp_Pnt(P[0], P[1], P[2]), tc);
   if (proj.NbPoints() < 1) return false;
   *dist = proj.LowerDistance();
   return true;
