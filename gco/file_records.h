@@ -49,3 +49,9 @@ int put_gco_conic_slot(gco_writer* w, const gco_slot* slot, int* status);
 int put_gco_string_slot(gco_writer* w, const gco_slot* slot, int* status);
 int put_gco_pcurve_slot(gco_writer* w, const gco_slot* slot, int* status);
 int put_gco_comp_crv_slot(gco_writer* w, const gco_slot* slot, int* status);
+
+// The slot's record when it is there and leads with one of the expected type codes
+// (type_b 0: only type_a); otherwise the status becomes -1 with a message and the result
+// is null. Reading a record as another type would read past it.
+const void* gco_slot_record_of(gco_writer* w, const gco_slot* slot, int32_t type_a,
+                               int32_t type_b, const char* name, int* status);

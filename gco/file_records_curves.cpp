@@ -12,26 +12,6 @@ int put_kind(gco_writer* w, char kind, int* status) {
   return put_gco_int(w, (int32_t)(signed char)kind, status);
 }
 
-// The slot's record, when it is there and is of the expected type; otherwise the status
-// becomes -1 with a message and the result is null. Reading a record as another type
-// would read past it.
-const void* slot_record(gco_writer* w, const gco_slot* slot, int32_t type, const char* name,
-                        int* status) {
-  if (*status != 0) return nullptr;
-  if (!slot || !slot->record) {
-    report_missing_gco_data(w, name, status);
-    return nullptr;
-  }
-  int32_t rec_type = *static_cast<const int32_t*>(slot->record);
-  if (rec_type != type) {
-    progress_error("Error - entity %d of type %d holds a record of type %d\n", w->slot, type,
-                   rec_type);
-    *status = -1;
-    return nullptr;
-  }
-  return slot->record;
-}
-
 }  // namespace
 
 int put_gco_point_record(gco_writer* w, const gco::point* p, int* status) {
@@ -122,29 +102,29 @@ int put_gco_comp_crv_record(gco_writer* w, const gco::comp_crv* cc, int* status)
 }
 
 int put_gco_point_slot(gco_writer* w, const gco_slot* slot, int* status) {
-  auto* r = static_cast<const gco::point*>(slot_record(w, slot, GCO_POINT, "point record", status));
+  auto* r = static_cast<const gco::point*>(gco_slot_record_of(w, slot, GCO_POINT, 0, "point record", status));
   return r ? put_gco_point_record(w, r, status) : *status;
 }
 
 int put_gco_conic_slot(gco_writer* w, const gco_slot* slot, int* status) {
-  auto* r = static_cast<const gco::conic*>(slot_record(w, slot, GCO_CONIC, "conic record", status));
+  auto* r = static_cast<const gco::conic*>(gco_slot_record_of(w, slot, GCO_CONIC, 0, "conic record", status));
   return r ? put_gco_conic_record(w, r, status) : *status;
 }
 
 int put_gco_string_slot(gco_writer* w, const gco_slot* slot, int* status) {
   auto* r =
-      static_cast<const gco::string*>(slot_record(w, slot, GCO_STRING, "string record", status));
+      static_cast<const gco::string*>(gco_slot_record_of(w, slot, GCO_STRING, 0, "string record", status));
   return r ? put_gco_string_record(w, r, status) : *status;
 }
 
 int put_gco_pcurve_slot(gco_writer* w, const gco_slot* slot, int* status) {
   auto* r =
-      static_cast<const gco::pcurve*>(slot_record(w, slot, GCO_PCURVE, "pcurve record", status));
+      static_cast<const gco::pcurve*>(gco_slot_record_of(w, slot, GCO_PCURVE, 0, "pcurve record", status));
   return r ? put_gco_pcurve_record(w, r, status) : *status;
 }
 
 int put_gco_comp_crv_slot(gco_writer* w, const gco_slot* slot, int* status) {
   auto* r = static_cast<const gco::comp_crv*>(
-      slot_record(w, slot, GCO_COMP_CRV, "composite curve record", status));
+      gco_slot_record_of(w, slot, GCO_COMP_CRV, 0, "composite curve record", status));
   return r ? put_gco_comp_crv_record(w, r, status) : *status;
 }

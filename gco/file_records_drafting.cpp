@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "framework/run_log.h"
+#include "gco/file_records.h"
 
 namespace {
 
@@ -196,24 +197,6 @@ int put_graphics_list(gco_writer* w, int n, gco::graphics* const* list, int* sta
 
 }  // namespace
 
-const void* drafting_slot_record(gco_writer* w, const gco_slot* slot, int type, const char* what,
-                                 int* status) {
-  if (*status != 0) return nullptr;
-  if (!slot || !slot->record) {
-    report_missing_gco_data(w, what, status);
-    return nullptr;
-  }
-  int32_t rec_type;
-  std::memcpy(&rec_type, slot->record, sizeof rec_type);
-  if (rec_type != type) {
-    progress_error("Error - entity %d of type %d holds a record of type %d\n", w->slot, type,
-                   rec_type);
-    *status = -1;
-    return nullptr;
-  }
-  return slot->record;
-}
-
 int put_gco_char_field(gco_writer* w, const char* field, size_t n, int* status) {
   if (*status == 0) *status = put_gco_string_n(w, field, field ? (int)strnlen(field, n) : 0);
   return *status;
@@ -326,7 +309,7 @@ int put_gco_dim2_text(gco_writer* w, const gco::Gco_char_block2* t, int* status)
 }
 
 int put_gco_text_slot(gco_writer* w, const gco_slot* slot, int* status) {
-  auto* t = static_cast<const gco::text*>(drafting_slot_record(w, slot, GCO_TEXT, "text record", status));
+  auto* t = static_cast<const gco::text*>(gco_slot_record_of(w, slot, GCO_TEXT, 0, "text record", status));
   if (!t) return *status;
   put_gco_int(w, 1, status);
   return put_gco_text_block(w, t, status);
@@ -334,7 +317,7 @@ int put_gco_text_slot(gco_writer* w, const gco_slot* slot, int* status) {
 
 int put_gco_dimension_slot(gco_writer* w, const gco_slot* slot, int* status) {
   auto* d = static_cast<const gco::dimension*>(
-      drafting_slot_record(w, slot, GCO_DIMENSION, "dimension record", status));
+      gco_slot_record_of(w, slot, GCO_DIMENSION, 0, "dimension record", status));
   if (!d) return *status;
   if (!d->appearance) return report_missing_gco_data(w, "dimension appearance", status);
   if (check_gco_list(w, d->nvals, d->value, "dimension values", status) != 0 ||
@@ -384,7 +367,7 @@ int put_gco_dimension_slot(gco_writer* w, const gco_slot* slot, int* status) {
 
 int put_gco_xhatch_slot(gco_writer* w, const gco_slot* slot, int* status) {
   auto* x = static_cast<const gco::xhatch*>(
-      drafting_slot_record(w, slot, GCO_XHATCH, "cross-hatch record", status));
+      gco_slot_record_of(w, slot, GCO_XHATCH, 0, "cross-hatch record", status));
   if (!x) return *status;
   put_gco_int(w, 1, status);
   put_gco_int(w, GCO_XHATCH, status);
@@ -410,7 +393,7 @@ int put_gco_xhatch_slot(gco_writer* w, const gco_slot* slot, int* status) {
 
 int put_gco_dimension2_slot(gco_writer* w, const gco_slot* slot, int* status) {
   auto* d = static_cast<const gco::dimension2*>(
-      drafting_slot_record(w, slot, GCO_DIMENSION2, "dimension2 record", status));
+      gco_slot_record_of(w, slot, GCO_DIMENSION2, 0, "dimension2 record", status));
   if (!d) return *status;
   const gco::dim2_appearance* a = d->appearance;
   const bool dual = a && a->dual_value;

@@ -29,11 +29,6 @@ int put_gco_dim2_text(gco_writer* w, const gco::Gco_char_block2* t, int* status)
 int put_gco_material_parameter(gco_writer* w, const gco::material_parameter* p, int* status);
 // A 16-bit mask word as an int with its two bytes exchanged (0x0102 is written as 513).
 int put_gco_mask_word(gco_writer* w, uint16_t word, int* status);
-
-// The slot's record when it is there and of the type; otherwise the status becomes -1
-// with a message (`what` names the record) and the result is null.
-const void* drafting_slot_record(gco_writer* w, const gco_slot* slot, int type, const char* what,
-                                 int* status);
 // A character field of n bytes (or a text), written as a string up to its NUL and never
 // past the field.
 int put_gco_char_field(gco_writer* w, const char* field, size_t n, int* status);

@@ -13,26 +13,6 @@ struct psurface;
 struct plane;
 }  // namespace gco
 
-// The slot's record when it is there and leads with one of the expected type codes
-// (type_b 0: only type_a); otherwise the status becomes -1 with a message and the result
-// is null. Reading a record as another type would read past it.
-inline const void* gco_slot_record_of(gco_writer* w, const gco_slot* slot, int32_t type_a,
-                                      int32_t type_b, const char* name, int* status) {
-  if (*status != 0) return nullptr;
-  if (!slot || !slot->record) {
-    report_missing_gco_data(w, name, status);
-    return nullptr;
-  }
-  const int32_t rec_type = *static_cast<const int32_t*>(slot->record);
-  if (rec_type != type_a && (type_b == 0 || rec_type != type_b)) {
-    progress_error("Error - entity %d of type %d holds a record of type %d\n", w->slot, type_a,
-                   rec_type);
-    *status = -1;
-    return nullptr;
-  }
-  return slot->record;
-}
-
 // Status of a generator whose curve type has no layout; it fails the write.
 constexpr int GCO_STATUS_BAD_GENERATOR = 10;
 

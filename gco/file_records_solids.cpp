@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "framework/run_log.h"
+#include "gco/file_records.h"
 #include "gco/records/constraint.h"
 #include "gco/records/csol.h"
 #include "gco/records/cst.h"
@@ -48,24 +49,6 @@ int put_ints(gco_writer* w, int n, const int32_t* ids, const char* what, int* st
 int put_doubles(gco_writer* w, const double* v, int n, int* status) {
   for (int i = 0; i < n && *status == 0; ++i) put_gco_double(w, v[i], status);
   return *status;
-}
-
-// A slot's record when it is there and of the type; otherwise the status becomes -1.
-const void* record_of(gco_writer* w, const gco_slot* slot, int32_t type, const char* name,
-                      int* status) {
-  if (*status != 0) return nullptr;
-  if (!slot || !slot->record) {
-    report_missing_gco_data(w, name, status);
-    return nullptr;
-  }
-  int32_t rec_type = *static_cast<const int32_t*>(slot->record);
-  if (rec_type != type) {
-    progress_error("Error - entity %d of type %d holds a record of type %d\n", w->slot, type,
-                   rec_type);
-    *status = -1;
-    return nullptr;
-  }
-  return slot->record;
 }
 
 int put_fillet_edge(gco_writer* w, const gco::fillet_edge* e, int* status) {
@@ -405,7 +388,7 @@ int put_gco_expression_record(gco_writer* w, const gco::expression* e, int* stat
 
 #define SOLID_SLOT_WRITER(name, T, type, what)                                    \
   int put_gco_##name##_slot(gco_writer* w, const gco_slot* slot, int* status) {   \
-    auto* r = static_cast<const gco::T*>(record_of(w, slot, type, what, status)); \
+    auto* r = static_cast<const gco::T*>(gco_slot_record_of(w, slot, type, 0, what, status)); \
     return r ? put_gco_##name##_record(w, r, status) : *status;                   \
   }
 

@@ -1,5 +1,7 @@
 // The record layout of each type code: one row per type.
 #include "gco/file_records.h"
+
+#include "framework/run_log.h"
 #include "gco/file_records_solids.h"
 #include "gco/file_records_drafting.h"
 #include "gco/file_records_shapes.h"
@@ -73,3 +75,21 @@ int gco_type_has_layout(int type) {
 gco_record_writer find_gco_record_writer(int type) {
   return gco_type_has_layout(type) ? kRows[type].write : nullptr;
 }
+
+const void* gco_slot_record_of(gco_writer* w, const gco_slot* slot, int32_t type_a,
+                               int32_t type_b, const char* name, int* status) {
+  if (*status != 0) return nullptr;
+  if (!slot || !slot->record) {
+    report_missing_gco_data(w, name, status);
+    return nullptr;
+  }
+  const int32_t rec_type = *static_cast<const int32_t*>(slot->record);
+  if (rec_type != type_a && (type_b == 0 || rec_type != type_b)) {
+    progress_error("Error - entity %d of type %d holds a record of type %d\n", w->slot, type_a,
+                   rec_type);
+    *status = -1;
+    return nullptr;
+  }
+  return slot->record;
+}
+

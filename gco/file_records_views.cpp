@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/run_log.h"
+#include "gco/file_records.h"
 #include "gco/file_records_drafting.h"
 #include "gco/records/design.h"
 #include "gco/records/drawing.h"
@@ -41,7 +42,7 @@ int put_property_list(gco_writer* w, int n, gco::material_parameter* const* list
 const void* optional_record(gco_writer* w, const gco_slot* slot, int type, const char* what,
                             int* status) {
   if (*status != 0 || !slot || !slot->record) return nullptr;
-  return drafting_slot_record(w, slot, type, what, status);
+  return gco_slot_record_of(w, slot, type, 0, what, status);
 }
 
 }  // namespace
@@ -78,7 +79,7 @@ int put_gco_material_parameter(gco_writer* w, const gco::material_parameter* p, 
 
 int put_gco_design_slot(gco_writer* w, const gco_slot* slot, int* status) {
   auto* d = static_cast<const gco::design*>(
-      drafting_slot_record(w, slot, GCO_DESIGN, "design record", status));
+      gco_slot_record_of(w, slot, GCO_DESIGN, 0, "design record", status));
   if (!d) return *status;
   put_gco_int(w, 1, status);
   put_text(w, d->name, status);
@@ -91,7 +92,7 @@ int put_gco_design_slot(gco_writer* w, const gco_slot* slot, int* status) {
 int put_gco_drawing_slot(gco_writer* w, const gco_slot* slot, int* status) {
   trace(w, "DEBUG in put_drawing\n");
   auto* d = static_cast<const gco::drawing*>(
-      drafting_slot_record(w, slot, GCO_DRAWING, "drawing record", status));
+      gco_slot_record_of(w, slot, GCO_DRAWING, 0, "drawing record", status));
   if (!d) return *status;
   if (check_gco_list(w, d->view_count, d->view_ids, "drawing view list", status) != 0)
     return *status;
@@ -138,7 +139,7 @@ int put_gco_drawing_slot(gco_writer* w, const gco_slot* slot, int* status) {
 
 int put_gco_view_slot(gco_writer* w, const gco_slot* slot, int* status) {
   auto* v = static_cast<const gco::view*>(
-      drafting_slot_record(w, slot, GCO_VIEW, "view record", status));
+      gco_slot_record_of(w, slot, GCO_VIEW, 0, "view record", status));
   if (!v) return *status;
   put_gco_int(w, 3, status);
   put_text(w, v->name, status);

@@ -3,6 +3,7 @@
 // blocks and text strings across line ends, with CRLF and bare LF line ends.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "support/gco_read_fields.h"
@@ -151,6 +152,26 @@ TEST_F(RoundTrip, EmptyFileOfNoEntities) {
   read_file_into(path, rb);
   EXPECT_EQ(rb.result, 0) << log.text();
   EXPECT_EQ(rb.b.count, 0);
+}
+
+// The fuzz target's seeds are files of this writer, one per form, of every type the file
+// carries. GCO_WRITE_FUZZ_SEEDS=1 writes them afresh into testdata; otherwise the
+// committed seeds must still read whole.
+TEST_F(RoundTrip, FuzzSeedsAreFilesOfTheWriter) {
+  const std::string seeds = std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_reader";
+  const bool regenerate = std::getenv("GCO_WRITE_FUZZ_SEEDS") != nullptr;
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    const std::string path = seeds + (form == GCO_FORM_TEXT ? "/every_type.gco" : "/every_type.vwr");
+    if (regenerate) {
+      test_block tb;
+      build_every_type_block(tb);
+      ASSERT_EQ(write_block(tb.b, form, path), 0);
+    }
+    ASSERT_TRUE(testsupport::file_exists(path)) << path;
+    read_block rb;
+    read_file_into(path, rb);
+    EXPECT_GT(rb.result, 0) << path << "\n" << log.text();
+  }
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST(PcurveTrim, RefusalsLeaveTheCurveAsItWas) {
     const char* name;
     double start, end;
   } rows[] = {{"start after end", 2.5, 0.5}, {"start beyond the curve", 3.5, 4.0},
-              {"end before the curve", -1.0, -0.5}};
+              {"empty range", 1.0, 1.0}};
   for (const row& r : rows) {
     testlog::captured_log log;
     gco::pcurve* pc = uniform_cubic();

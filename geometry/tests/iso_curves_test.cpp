@@ -115,6 +115,12 @@ TEST(IsoCurves, EveryTypeRunsThroughTheSurface) {
     cases.push_back({"srevolution v " + k, sr, 2, 2.7, 0, type, g0, g1, fixed_v(2.7)});
   }
 
+  // Ruled surface between two lines: the ruling is a string, the other direction a pcurve
+  // (compared at normalised parameters below).
+  const double l0[3] = {0, 0, 0}, l1[3] = {4, 0, 1}, m0[3] = {0, 3, 0}, m1[3] = {5, 3, -1};
+  const int rs = add_rsurface(sb, 0, gen(GCO_STRING, line(l0, l1)), gen(GCO_STRING, line(m0, m1)));
+  cases.push_back({"rsurface ruling", rs, 1, 0.3, 1, GCO_STRING, 0, 1, fixed_u(0.3)});
+
   for (const iso_case& ic : cases) {
     SCOPED_TRACE(ic.name);
     int type = 0;
@@ -133,6 +139,25 @@ TEST(IsoCurves, EveryTypeRunsThroughTheSurface) {
     }
     free_curve(type, &curve);
   }
+}
+
+// The other direction of a ruled surface is a pcurve through S(t, v0) at normalised t.
+TEST(IsoCurves, RsurfaceAlongTheCurves) {
+  surface_block sb;
+  const double l0[3] = {0, 0, 0}, l1[3] = {4, 0, 1}, m0[3] = {0, 3, 0}, m1[3] = {5, 3, -1};
+  const int rs = add_rsurface(sb, 0, gen(GCO_STRING, line(l0, l1)), gen(GCO_STRING, line(m0, m1)));
+  int type = 0;
+  void* curve = nullptr;
+  ASSERT_EQ(get_surface_iso_curve(&sb.b, rs, 2, 0.4, 1, &type, &curve), 0);
+  EXPECT_EQ(type, GCO_PCURVE);
+  for (int k = 0; k <= 10; ++k) {
+    const double uv[2] = {k / 10.0, 0.4};
+    double ps[3], pc[3];
+    ASSERT_EQ(eval_surface_points(&sb.b, rs, 1, uv, ps), 0);
+    ASSERT_EQ(curve_point(type, curve, uv[0], 1, pc), 0);
+    EXPECT_LT(distance(ps, pc), 1e-10);
+  }
+  free_curve(type, &curve);
 }
 
 // Exact end lines, weights and the origin rule of NURBS iso-curves.

@@ -265,6 +265,54 @@ TEST(SurfaceRange, GeneratorSurfaces) {
   EXPECT_EQ(uc, 1);  // jdir 1: curve 1 runs backwards
 }
 
+// A two-point string generator crossing the axis just after its first point: within the
+// tolerance but farther than tol 1e-4 it is moved onto the crossing; closer, nothing moves;
+// farther than the tolerance, no pole.
+TEST(SurfaceRange, SrevRangeTolMovesNearAxisEnds) {
+  struct tol_case {
+    double offset;
+    int code;
+    bool moves;
+  };
+  const tol_case cases[] = {{1e-6, 1, true}, {1e-8, 1, false}, {0.01, 0, false}};
+  for (const tol_case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    surface_block sb;
+    const double A[3] = {0, 0, 0}, B[3] = {0, 0, 1};
+    // From (-offset, 0, 0) through the axis at x = 0 to (2, 0, 1).
+    const double g0[3] = {-c.offset, 0, 0}, g1[3] = {2, 0, 1};
+    const int id = add_srevolution(sb, 0, 2 * kPi, A, B, gen(GCO_STRING, line(g0, g1)));
+    auto* s = static_cast<gco::srevolution*>(sb.record(id));
+    int uc = -1, vc = -1;
+    double box[4];
+    EXPECT_EQ(get_srev_range_tol(s, 0.001, &uc, &vc, box), 0);
+    EXPECT_EQ(uc, c.code);
+    EXPECT_EQ(vc, 0);
+    const double* p = static_cast<gco::string*>(s->curve->curve)->sections[0].points;
+    if (c.moves) {
+      EXPECT_NEAR(std::hypot(p[0], p[1]), 0.0, 1e-9);  // on the axis
+      EXPECT_NEAR(p[2], c.offset / (2 + c.offset), 1e-6);
+    } else {
+      EXPECT_EQ(p[0], -c.offset);
+    }
+  }
+}
+
+// Ruled surfaces with a collapsed curve: a point-like curve 2 gives v code 2 in both forms.
+TEST(SurfaceRange, RsurfaceCollapsedCurve) {
+  surface_block sb;
+  const double p0[3] = {0, 0, 0}, p1[3] = {4, 0, 0}, q[3] = {2, 3, 1};
+  const int rs = add_rsurface(sb, 0, gen(GCO_STRING, line(p0, p1)), gen(GCO_STRING, line(q, q)));
+  int uc, vc;
+  double box[4];
+  get_surface_range(&sb.b, rs, &uc, &vc, box);
+  EXPECT_EQ(uc, 0);
+  EXPECT_EQ(vc, 2);
+  get_surface_range_tol(&sb.b, rs, 1e-6, &uc, &vc, box);
+  EXPECT_EQ(uc, 0);
+  EXPECT_EQ(vc, 2);
+}
+
 TEST(SurfaceRange, NonSurfaceTypes) {
   surface_block sb;
   testlog::captured_log log;

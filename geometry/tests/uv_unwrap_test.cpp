@@ -96,18 +96,23 @@ TEST(UvUnwrap, PoleEnds) {
   }
 }
 
-// A pole in the middle of a projected list: unwrapping handles the seam jumps around it,
-// and the ends are left to the pole rule.
+// A meridian through a sphere's pole (u latitude with poles at both ends, v longitude
+// closed): the pole point's longitude is arbitrary. Unwrapping runs the list across the
+// seam; the pole rule changes only an end that lies on the pole.
 TEST(UvUnwrap, PoleInTheMiddleOfAList) {
-  const double box[4] = {0, -1.5707963267948966, kTwoPi, 1.5707963267948966};
-  // A meridian through the north pole: v rises to the pole, u jumps by pi there, v falls.
-  std::vector<double> uv = {6.0, 0.5, 6.0, 1.2, 6.0, 1.5707963267948966, 2.8584, 1.2,
-                            2.8584, 0.5};
-  unwrap_uv_points(uv.data(), 5, 1, 0, box);
-  // The jump of pi - 0.0? is more than half a period only when it exceeds pi: here
-  // 6.0 - 2.8584 = 3.1416 > pi, so the far side is shifted up by one period.
-  EXPECT_NEAR(uv[6], 2.8584 + kTwoPi - kTwoPi * ((2.8584 + kTwoPi + 6.0 * 3) / 5 > kTwoPi), 1e-12);
-  for (int i = 0; i < 5; ++i) EXPECT_GE(uv[2 * i + 1], -1.6);
+  const double h = 1.5707963267948966;
+  const double box[4] = {-h, 0, h, kTwoPi};
+  std::vector<double> mid = {1.2, 6.0, h, 0.3, 1.2, 6.0 - 3.14159};
+  unwrap_uv_points(mid.data(), 3, 0, 1, box);
+  fix_uv_ends_at_poles(mid.data(), 3, 0.0, 3, 0, box);
+  const std::vector<double> want_mid = {1.2, 6.0 - kTwoPi, h, 0.3, 1.2, 6.0 - 3.14159};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(mid[i], want_mid[i], 1e-12) << i;
+
+  std::vector<double> start = {h, 0.3, 1.2, 6.0, 1.0, 6.0};
+  unwrap_uv_points(start.data(), 3, 0, 1, box);
+  fix_uv_ends_at_poles(start.data(), 3, 0.0, 3, 0, box);
+  const std::vector<double> want_start = {h, 6.0, 1.2, 6.0, 1.0, 6.0};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(start[i], want_start[i], 1e-12) << i;
 }
 
 }  // namespace
