@@ -404,20 +404,9 @@ int eval_bezier_pcurve_tangents(gco::pcurve* pc, int count, const double* params
                                 int normalised, double* out) {
   if (!evaluable(pc)) return -1;
   const int p = pc->degree;
-  std::vector<double> h((size_t)4 * (p + 1));
-  for (int i = 0; i <= p; ++i) {
-    const double* q = pc->points + 4 * i;
-    const double w = pc->rational ? q[3] : 1.0;
-    h[4 * i] = w * q[0];
-    h[4 * i + 1] = w * q[1];
-    h[4 * i + 2] = w * q[2];
-    h[4 * i + 3] = w;
-  }
+  std::vector<double> h = bezier_homogeneous_points(pc);
   double start = 0.0, end = 1.0;
-  if (pc->trim_flag == 1) {
-    start = pc->extents[0];
-    end = pc->extents[1];
-  }
+  bezier_param_range(pc, &start, &end);
   for (int k = 0; k < count; ++k) {
     const double t = map_param(params[k], normalised, start, end);
     bezier_point_tangent(h.data(), 3, p, t, out + (size_t)6 * k);

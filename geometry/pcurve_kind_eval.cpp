@@ -9,6 +9,7 @@
 
 namespace {
 
+// Keeps the default range unless the curve is trimmed.
 void trimmed_range(const gco::pcurve* pc, double* start, double* end) {
   if (pc->trim_flag == 1) {
     *start = pc->extents[0];
@@ -16,23 +17,16 @@ void trimmed_range(const gco::pcurve* pc, double* start, double* end) {
   }
 }
 
+
 }  // namespace
 
 int eval_bezier_pcurve_points(const gco::pcurve* pc, int count, const double* params,
                               int normalised, double* out) {
   if (!pc || !pc->points || pc->degree < 0 || pc->npoints < pc->degree + 1) return -1;
   const int p = pc->degree;
-  std::vector<double> h((size_t)4 * (p + 1));
-  for (int i = 0; i <= p; ++i) {
-    const double* q = pc->points + 4 * i;
-    const double w = pc->rational ? q[3] : 1.0;
-    h[4 * i] = w * q[0];
-    h[4 * i + 1] = w * q[1];
-    h[4 * i + 2] = w * q[2];
-    h[4 * i + 3] = w;
-  }
+  std::vector<double> h = bezier_homogeneous_points(pc);
   double start = 0.0, end = 1.0;
-  trimmed_range(pc, &start, &end);
+  bezier_param_range(pc, &start, &end);
   for (int k = 0; k < count; ++k) {
     const double t = normalised == 1 ? start + params[k] * (end - start) : params[k];
     eval_bezier_decasteljau(h.data(), 3, p, t, out + (size_t)3 * k);
@@ -98,4 +92,24 @@ int bezier_point_tangent(const double* hpoints, int dim, int degree, double t, d
     }
   }
   return 0;
+}
+
+std::vector<double> bezier_homogeneous_points(const gco::pcurve* pc) {
+  const int p = pc->degree;
+  std::vector<double> h((size_t)4 * (p + 1));
+  for (int i = 0; i <= p; ++i) {
+    const double* q = pc->points + 4 * i;
+    const double w = pc->rational ? q[3] : 1.0;
+    h[4 * i] = w * q[0];
+    h[4 * i + 1] = w * q[1];
+    h[4 * i + 2] = w * q[2];
+    h[4 * i + 3] = w;
+  }
+  return h;
+}
+
+void bezier_param_range(const gco::pcurve* pc, double* start, double* end) {
+  *start = 0.0;
+  *end = 1.0;
+  trimmed_range(pc, start, end);
 }

@@ -3,6 +3,8 @@
 // and tangent by subdivision behind the Bezier kind's tangents. Neither kind adds the
 // record's origin (their records are made with a zero origin).
 
+#include <vector>
+
 #include "gco/records/pcurve.h"
 
 // 'z' kind: homogeneous points (w x, w y, w z, w) when rational, else (x, y, z, 1), of the
@@ -18,6 +20,12 @@ int eval_bezier_pcurve_points(const gco::pcurve* pc, int count, const double* pa
 // parameter the basis rejects (earlier points written), or for an unusable record.
 int eval_bspline_pcurve_points(const gco::pcurve* pc, int count, const double* params,
                                int normalised, double* out);
+
+// The first degree + 1 control points of a Bezier-kind pcurve as homogeneous points
+// (w x, w y, w z, w), with w = 1 when the curve is not rational.
+std::vector<double> bezier_homogeneous_points(const gco::pcurve* pc);
+// The parameter range of a Bezier-kind pcurve: its extents when trimmed, else 0 .. 1.
+void bezier_param_range(const gco::pcurve* pc, double* start, double* end);
 
 // Point and derivative / degree of a homogeneous Bezier segment (degree + 1 points of
 // dim + 1 doubles) at t, by de Casteljau from the start for t < 0.95, else from the end

@@ -519,24 +519,3 @@ int eval_surface_points_derivs(gco_block* block, int gco_id, int count, const do
   const eval_row* row = find_row(block, gco_id, &record);
   return row ? row->derivs(record, count, uv, out) : -1;
 }
-
-void arc_length_estimate(const double* end0, const double* end1, double* length) {
-  double c[3];
-  vec_sub(end1, end0, c);
-  const double L = vec_norm(c);
-  if (L < 1e-6) {
-    *length = 0.0;
-    return;
-  }
-  for (double& x : c) x /= L;
-  double sum = 0.0;
-  int usable = 0;
-  for (const double* e : {end0, end1}) {
-    double T[3] = {e[3], e[4], e[5]};
-    if (vec_normalize(T) != 0) continue;
-    const double k = vec_dot(c, T);
-    sum += std::fabs(k) < 0.9999 ? std::acos(k) / std::sqrt(1.0 - k * k) : 1.0;
-    ++usable;
-  }
-  *length = usable ? L * sum / usable : L;
-}

@@ -78,7 +78,3 @@ int eval_torus_points_derivs(const gco::torus* t, int count, const double* uv, d
 // for another curve type or a failed evaluation.
 int eval_generator_tangents(const gco::generator* g, int count, const double* params,
                             int normalised, double* out);
-
-// Estimated length of a curve piece from its two ends ([in] point then tangent, six doubles
-// each): the chord times the mean arc-to-chord ratio of the usable tangents. [out] *length.
-void arc_length_estimate(const double* end0, const double* end1, double* length);

@@ -15,7 +15,6 @@
 #include "geometry/surface_eval.h"
 #include "geometry/curve_intersect.h"
 #include "geometry/curve_length.h"
-#include "geometry/uv_lines.h"
 
 namespace {
 

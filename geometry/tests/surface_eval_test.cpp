@@ -12,6 +12,7 @@
 
 #include "gco/records/cylinder.h"
 #include "gco/records/rsurface.h"
+#include "geometry/curve_length.h"
 #include "geometry/psurface_eval.h"
 #include "geometry/surface_eval.h"
 #include "support/log_capture.h"

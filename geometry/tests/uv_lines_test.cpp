@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/bspline_eval.h"
+#include "geometry/curve_length.h"
 #include "geometry/uv_lines.h"
 #include "support/surface_fixtures.h"
 

@@ -26,8 +26,8 @@ TEST(UvUnwrap, SeamCrossingsBothWays) {
       {"across and back", {6.0, 0.2, 0.3, 6.1}, {6.0 - P, 0.2, 0.3, 6.1 - P}},
       {"downward crossing", {0.3, 0.1, 6.2, 6.0}, {0.3, 0.1, 6.2 - P, 6.0 - P}},
       {"no jump", {1.0, 2.0, 3.0, 3.0 + 0.5 * P}, {1.0, 2.0, 3.0, 3.0 + 0.5 * P}},
-      {"2.6 periods shift by 3", {1.0, 1.0 + 2.6 * P}, {1.0 + 3 * P, 1.0 + 2.6 * P}},
-      {"2.4 periods shift by 2", {1.0, 1.0 + 2.4 * P}, {1.0 + 2 * P, 1.0 + 2.4 * P}},
+      {"2.6 periods shift by 3, then re-centred", {1.0, 1.0 + 2.6 * P}, {1.0 + P, 1.0 + 0.6 * P}},
+      {"2.4 periods shift by 2", {1.0, 1.0 + 2.4 * P}, {1.0, 1.0 + 0.4 * P}},
       {"one point", {7.0}, {7.0}},
   };
   for (const unwrap_case& c : cases) {
@@ -36,7 +36,6 @@ TEST(UvUnwrap, SeamCrossingsBothWays) {
     for (double u : c.u_in) uv.insert(uv.end(), {u, 0.5});
     ASSERT_EQ(unwrap_uv_points(uv.data(), (int)c.u_in.size(), 1, 1, box), 0);
     for (size_t i = 0; i < c.u_in.size(); ++i) {
-      // The mean rule may move the whole list one period; compare modulo nothing else.
       EXPECT_NEAR(uv[2 * i], c.u_out[i], 1e-12) << i;
       EXPECT_EQ(uv[2 * i + 1], 0.5);
     }
@@ -50,9 +49,12 @@ TEST(UvUnwrap, DirectionsAndFlags) {
   std::vector<double> keep = uv;
   unwrap_uv_points(uv.data(), 3, 2, 0, box);
   EXPECT_EQ(uv, keep);
-  unwrap_uv_points(uv.data(), 3, 0, 1, box);  // v period 2: 0.9 to -0.9 is a jump
-  EXPECT_NEAR(uv[3], 1.1, 1e-12);
-  EXPECT_NEAR(uv[5], 1.2, 1e-12);
+  // v period 2: 0.9 to -0.9 is a jump; the run moves up to 1.1, 1.2, and the mean (above
+  // 1) brings the whole list down one period.
+  unwrap_uv_points(uv.data(), 3, 0, 1, box);
+  EXPECT_NEAR(uv[1], -1.1, 1e-12);
+  EXPECT_NEAR(uv[3], -0.9, 1e-12);
+  EXPECT_NEAR(uv[5], -0.8, 1e-12);
   EXPECT_EQ(uv[0], 6.1);
   EXPECT_EQ(uv[2], 0.1);
 }
