@@ -144,6 +144,12 @@ int hyperbola(const gco::conic* c, double s, double e, gco::pcurve** out) {
     h = -h;
   }
   pts[7] = std::sqrt(h);
+  // On the branch where cos t < 0 both end weights come out negative; the same curve with
+  // every weight positive keeps the normalisation below from discarding them.
+  if (w0 < 0.0) {
+    pts[3] = -w0;
+    pts[11] = -w2;
+  }
   double origin[3] = {f.C[0], f.C[1], f.C[2]};
   finish_one_span(pts, knots, origin);
   gco::pcurve* pc = make_quadratic(pts, knots, origin);

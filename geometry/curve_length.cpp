@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "framework/run_log.h"
@@ -18,14 +19,65 @@ namespace {
 
 constexpr int kMaxCompDepth = 64;
 
-double sampled_length(const std::vector<double>& s) {
-  double total = 0.0;
-  for (size_t i = 6; i < s.size(); i += 6) {
-    double l;
-    arc_length_estimate(&s[i - 6], &s[i], &l);
-    total += l;
+// Point and first derivative at one parameter (6 doubles); 0 or -1.
+using tangent_eval = std::function<int(double, double*)>;
+
+constexpr int kMaxSplitDepth = 40;
+
+// Seven-point Gauss-Legendre integral of the speed over [a, b]. -1 when an evaluation fails.
+int gauss_speed(const tangent_eval& eval, double a, double b, double* out) {
+  static const double x[7] = {-0.9491079123427585, -0.7415311855993945, -0.4058451513773972, 0.0,
+                              0.4058451513773972,  0.7415311855993945,  0.9491079123427585};
+  static const double w[7] = {0.1294849661688697, 0.2797053914892766, 0.3818300505051189,
+                              0.4179591836734694, 0.3818300505051189, 0.2797053914892766,
+                              0.1294849661688697};
+  const double h = 0.5 * (b - a), m = 0.5 * (a + b);
+  double sum = 0.0;
+  for (int i = 0; i < 7; ++i) {
+    double s[6];
+    if (eval(m + h * x[i], s) != 0) return -1;
+    sum += w[i] * std::sqrt(s[3] * s[3] + s[4] * s[4] + s[5] * s[5]);
   }
-  return total;
+  *out = sum * h;
+  return 0;
+}
+
+// The speed integrated over [a, b], halving where the halves disagree with the whole (a
+// zero-speed cusp is the only place where that goes deep).
+int adaptive_speed(const tangent_eval& eval, double a, double b, double whole, double scale,
+                   int depth, double* out) {
+  const double m = 0.5 * (a + b);
+  double left, right;
+  if (gauss_speed(eval, a, m, &left) != 0 || gauss_speed(eval, m, b, &right) != 0) return -1;
+  if (depth >= kMaxSplitDepth || std::fabs(left + right - whole) <= 1e-13 * scale) {
+    *out = left + right;
+    return 0;
+  }
+  double l2, r2;
+  if (adaptive_speed(eval, a, m, left, scale, depth + 1, &l2) != 0 ||
+      adaptive_speed(eval, m, b, right, scale, depth + 1, &r2) != 0)
+    return -1;
+  *out = l2 + r2;
+  return 0;
+}
+
+// Length over consecutive sample parameters. The estimate of arc_length_estimate between
+// samples a knot span apart can be far off (its tangent correction runs away where the
+// curve turns sharply, and it drops to the plain chord below a turn of 0.8 degrees), so
+// each piece between samples is integrated instead; the samples fix the pieces. -1 when
+// an evaluation fails.
+int sampled_length(const std::vector<double>& t, const tangent_eval& eval, double* length) {
+  double total = 0.0;
+  for (size_t i = 1; i < t.size(); ++i) {
+    if (!(t[i] > t[i - 1])) continue;
+    double whole, piece;
+    if (gauss_speed(eval, t[i - 1], t[i], &whole) != 0) return -1;
+    if (adaptive_speed(eval, t[i - 1], t[i], whole, std::fabs(whole) + 1e-300, 0, &piece) != 0)
+      return -1;
+    total += piece;
+  }
+  *length = total;
+  return 0;
 }
 
 void conic_length_over(const gco::conic* c, double t0, double t1, double* length) {
@@ -39,7 +91,20 @@ void conic_length_over(const gco::conic* c, double t0, double t1, double* length
   std::vector<double> t(n), s(6 * (size_t)n);
   for (int i = 0; i < n; ++i) t[i] = t0 + (t1 - t0) * i / (n - 1);
   if (eval_conic_tangents(c, n, t.data(), 0, s.data()) != 0) return;
-  *length = sampled_length(s);
+  const tangent_eval eval = [c](double x, double* out) {
+    return eval_conic_tangents(c, 1, &x, 0, out);
+  };
+  sampled_length(t, eval, length);
+}
+
+tangent_eval pcurve_eval(gco::pcurve* pc) {
+  // The Bezier kind's evaluator gives the derivative divided by the degree.
+  return [pc](double x, double* out) {
+    const int rc = eval_pcurve_tangents(pc, 1, &x, 0, out);
+    if (rc == 0 && pc->kind == 'z')
+      for (int k = 3; k < 6; ++k) out[k] *= pc->degree;
+    return rc;
+  };
 }
 
 // Parameters of the piece [a, b] measured with span width S in s steps per span.
@@ -203,8 +268,7 @@ int pcurve_length(gco::pcurve* pc, double* length) {
   delete[] K;
   std::vector<double> s(6 * t.size());
   if (eval_pcurve_tangents(pc, (int)t.size(), t.data(), 0, s.data()) != 0) return -1;
-  *length = sampled_length(s);
-  return 0;
+  return sampled_length(t, pcurve_eval(pc), length);
 }
 
 int get_pcurve_length(gco::pcurve* pc, double range[2], double* length) {
@@ -241,8 +305,7 @@ int get_pcurve_length(gco::pcurve* pc, double range[2], double* length) {
   }
   std::vector<double> samples(6 * t.size());
   if (eval_pcurve_tangents(pc, (int)t.size(), t.data(), 0, samples.data()) != 0) return -1;
-  *length = sampled_length(samples);
-  return 0;
+  return sampled_length(t, pcurve_eval(pc), length);
 }
 
 int pcurve_area_integral(gco::pcurve* pc, int axis, double* area) {

@@ -8,8 +8,8 @@
 #include "geometry/bspline_eval.h"
 #include "geometry/conic_eval.h"
 #include "geometry/conic_to_pcurve.h"
+#include "geometry/curve_edit.h"
 #include "geometry/knots.h"
-#include "geometry/surface_services_pending.h"
 
 namespace {
 

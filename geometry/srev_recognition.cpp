@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gco/vector_algebra.h"
+#include "geometry/curve_edit.h"
 #include "geometry/iso_curves.h"
 #include "geometry/knots.h"
 #include "geometry/surface_range.h"
@@ -149,11 +150,9 @@ int attempt(gco::psurface* s, int rev, probe& arc_probe, probe& gen_probe, int u
   }
   if (rc == 0 && rev == 1) {
     // The revolution runs along u: reverse the generator so the orientation is kept.
-    int r2 = -1;
-    if (gtype == 6) r2 = reverse_pcurve_with_cache(reinterpret_cast<gco::pcurve**>(&gen->curve));
-    if (gtype == 3) r2 = reverse_string(reinterpret_cast<gco::string**>(&gen->curve));
-    if (gtype == 2) r2 = reverse_conic(reinterpret_cast<gco::conic**>(&gen->curve));
-    if (r2 != 0) rc = -1;
+    if (gtype == 6) reverse_pcurve_with_cache(reinterpret_cast<gco::pcurve**>(&gen->curve));
+    if (gtype == 3) reverse_string(reinterpret_cast<gco::string**>(&gen->curve));
+    if (gtype == 2) reverse_conic(reinterpret_cast<gco::conic**>(&gen->curve));
   }
   if (rc == 0 && gtype == 6) {
     auto* gp = static_cast<gco::pcurve*>(gen->curve);

@@ -9,6 +9,7 @@
 #include "gco/records/tcylinder.h"
 #include "geometry/conic_eval.h"
 #include "geometry/conic_to_pcurve.h"
+#include "geometry/curve_edit.h"
 #include "geometry/curve_range.h"
 #include "geometry/curve_to_pcurve.h"
 #include "geometry/iso_curves.h"
@@ -113,7 +114,7 @@ int psurface_iso_uv_curve_to_3d(gco::pcurve* uv, const gco::psurface* s, gco::pc
   }
   gco::pcurve* iso = nullptr;
   if (rc == 0 && (psurface_iso_pcurve(cp, cls, value, 0, &iso) != 0 || !iso)) rc = -1;
-  if (rc == 0 && start > end && reverse_pcurve_with_cache(&iso) != 0) rc = -1;
+  if (rc == 0 && start > end) reverse_pcurve_with_cache(&iso);
   free_psurface(&cp);
   if (rc != 0) {
     if (iso) free_pcurve(&iso);
@@ -154,7 +155,7 @@ int iso_uv_curve_to_3d(gco_block* block, int gco_id, gco::pcurve* uv, void** cur
     auto* cn = static_cast<gco::conic*>(c);
     cn->start_angle = lo;
     cn->end_angle = hi;
-    if (sign == -1 && reverse_conic(&cn) != 0) rc = -1;
+    if (sign == -1) reverse_conic(&cn);
     c = cn;
   } else if (ctype == 3) {
     auto* st = static_cast<gco::string*>(c);
@@ -166,7 +167,8 @@ int iso_uv_curve_to_3d(gco_block* block, int gco_id, gco::pcurve* uv, void** cur
       gco::string* ns = create_string({{303, 2, pts}, {304, 0, nullptr}});
       free_string(&st);
       c = ns;
-      if (!ns || (sign == -1 && reverse_string(&ns) != 0)) rc = -1;
+      if (!ns) rc = -1;
+      else if (sign == -1) reverse_string(&ns);
     }
   } else if (ctype == 6) {
     auto* pc = static_cast<gco::pcurve*>(c);
@@ -174,7 +176,7 @@ int iso_uv_curve_to_3d(gco_block* block, int gco_id, gco::pcurve* uv, void** cur
     pc->extents[1] = hi;
     pc->trim_flag = 1;
     rc = trim_pcurve_to_extents(&pc);
-    if (rc == 0 && sign == -1 && reverse_pcurve_with_cache(&pc) != 0) rc = -1;
+    if (rc == 0 && sign == -1) reverse_pcurve_with_cache(&pc);
     c = pc;
   } else {
     rc = -1;

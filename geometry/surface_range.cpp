@@ -291,7 +291,7 @@ void generator_param_range(const gco::generator* g, double* lo, double* hi) {
     } else if (pc->trim_flag == 1) {
       *lo = pc->extents[0];
       *hi = pc->extents[1];
-    } else if (pc->knots && pc->npoints >= 1) {
+    } else if (pc->knots && pc->npoints >= 1 && pc->degree >= 1) {
       *lo = pc->knots[0];
       *hi = pc->knots[pc->npoints - 1];
     }
@@ -367,7 +367,12 @@ int get_srev_range_tol(gco::srevolution* s, double tol, int* ucode, int* vcode, 
     if (closest_point_string_curve(s->curve->curve, s->curve->curve_type, s->axis, found, small,
                                    &param) != 0)
       continue;
-    if (move_generator_end(s, found, param, end, box) != 0) result = -1;
+    if (move_generator_end(s, found, param, end, box) != 0) {
+      result = -1;
+    } else if (s->cache) {
+      // The circles were taken from the old generator.
+      free_srevolution_cache(&s->cache);
+    }
   }
   if (tried) srev_param_box(s, box);
   return result;

@@ -56,7 +56,8 @@ void srev_axis_poles(const gco::srevolution* s, double tol, int* ucode, int* vco
 void srev_degenerate_ends(const gco::srevolution* s, int* ucode, int* vcode, double* box);
 // As srev_axis_poles on the surface points at (umin, vmin) and (umax, vmax), moving an end
 // that lies within tol but farther than tol 1e-4 from the axis onto it (conic angle,
-// string point or pcurve control point of the generator). Returns 0, the sum of failing
+// string point or pcurve control point of the generator; a move drops the circle cache
+// and a pcurve's sample cache). Returns 0, the sum of failing
 // evaluation results, or -1 when an end found on the axis lies farther than a tenth of
 // the u range from that end, or the generator is of another type (earlier moves stay).
 int get_srev_range_tol(gco::srevolution* s, double tol, int* ucode, int* vcode, double* box);

@@ -9,17 +9,6 @@ int not_available(const char* name) {
 }
 }  // namespace
 
-int pcurve_to_arc(gco::pcurve*, double, gco::conic** arc) {
-  if (arc) *arc = nullptr;
-  return not_available("pcurve_to_arc");
-}
-int pcurve_to_line(gco::pcurve*, double, gco::string** line) {
-  if (line) *line = nullptr;
-  return not_available("pcurve_to_line");
-}
-int reverse_pcurve_with_cache(gco::pcurve**) { return not_available("reverse_pcurve_with_cache"); }
-int reverse_string(gco::string**) { return not_available("reverse_string"); }
-int reverse_conic(gco::conic**) { return not_available("reverse_conic"); }
 int conic_to_cubic_pcurve(const gco::conic*, gco::pcurve**) {
   return not_available("conic_to_cubic_pcurve");
 }

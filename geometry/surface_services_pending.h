@@ -8,16 +8,8 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
 #include "gco/records/psurface.h"
-#include "gco/records/string.h"
 #include "gco/records/face.h"
 
-// Curve recognition: [out] *arc / *line new records on success. 0, or -1 (nothing made).
-int pcurve_to_arc(gco::pcurve* pc, double tol, gco::conic** arc);
-int pcurve_to_line(gco::pcurve* pc, double tol, gco::string** line);
-// Reversal in place. 0, or -1 when the reversal could not be made (record unchanged).
-int reverse_pcurve_with_cache(gco::pcurve** pc);
-int reverse_string(gco::string** s);
-int reverse_conic(gco::conic** c);
 // One rational cubic span of an arc or ellipse of sweep up to 3.14; other conics through
 // conic_to_nurbs_pcurve. [out] *out. 0, or -1.
 int conic_to_cubic_pcurve(const gco::conic* c, gco::pcurve** out);

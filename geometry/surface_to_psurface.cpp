@@ -7,6 +7,7 @@
 
 #include "framework/run_log.h"
 #include "geometry/conic_to_pcurve.h"
+#include "geometry/curve_edit.h"
 #include "geometry/curve_to_pcurve.h"
 #include "geometry/knots.h"
 #include "geometry/surface_services_pending.h"
@@ -527,12 +528,9 @@ int rsurface_to_psurface(const gco::rsurface* r, gco::psurface** out) {
     free_pcurve(&p2);
     return -1;
   }
-  int rc = 0;
-  if (r->jdir == 1 && reverse_pcurve_with_cache(&p1) != 0) rc = -1;
-  if (rc == 0) {
-    rc = ruled_psurface(p1, p2, out);
-    if (rc != 0) progress_error("Error in conversion of ruled surface to psurface %d\n", rc);
-  }
+  if (r->jdir == 1) reverse_pcurve_with_cache(&p1);
+  const int rc = ruled_psurface(p1, p2, out);
+  if (rc != 0) progress_error("Error in conversion of ruled surface to psurface %d\n", rc);
   free_pcurve(&p1);
   free_pcurve(&p2);
   return rc == 0 ? 0 : -1;

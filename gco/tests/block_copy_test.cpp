@@ -46,7 +46,7 @@ TEST(BlockCopy, RemovedSlotIsNeitherCopiedNorCounted) {
   ASSERT_EQ(dst.b.count, 7);
   EXPECT_EQ(dst.b.slots[5].header->type, GCO_POINT);
   EXPECT_EQ(dst.b.slots[5].id, 7);
-  EXPECT_EQ(rec<gco::point>(dst.b, 5)->xyz[1], 2.0);
+  EXPECT_EQ(rec<gco::point>(dst.b, 5)->y, 2.0);
   EXPECT_EQ(dst.b.slots[6].header->type, GCO_STRING);
   EXPECT_EQ(dst.b.slots[6].id, 9);
   // The source is untouched and owns its records still.
@@ -188,7 +188,7 @@ TEST(BlockMove, UnsupportedTypeRefusedBeforeAnythingIsHandedOver) {
     record_test_log log;
     gcotest::test_block src, dst;
     add_entity(&src.b, GCO_POINT, 'n', create_point(100, 0, 0, 0));
-    add_entity(&src.b, GCO_COMPLEX, 'n', create_complex(2000, "C"));
+    add_entity(&src.b, GCO_COMPLEX, 'n', create_complex(2003, "C"));
     EXPECT_EQ(move ? move_gco_block(&src.b, &dst.b) : copy_gco_block(&src.b, &dst.b), -1);
     EXPECT_EQ(dst.b.count, 0);
     EXPECT_NE(src.b.slots[0].header, nullptr);

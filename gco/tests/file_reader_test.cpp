@@ -339,9 +339,16 @@ TEST_F(Reader, PolygonsOfMarkedMeshesBecomeTriangleFans) {
       EXPECT_EQ(f->facets[1].loops_len, 10);
       EXPECT_EQ(count_code(rb.b, 0, 46241), w.marked ? 1 : 0);
     }
-    if (w.switched_off) EXPECT_EQ(said.find("tris"), std::string::npos) << said;
-    if (w.read_leg == 1) EXPECT_NE(said.find("Info: Read leg code: CatiaV4. Will not convert polygons to tris"), std::string::npos);
-    if (!w.cgr) EXPECT_NE(said.find("Info: Fsol gco_id 0 is type 0 and contained polygons. Did not attempt to tesselate"), std::string::npos);
+    if (w.switched_off) {
+      EXPECT_EQ(said.find("tris"), std::string::npos) << said;
+    }
+    if (w.read_leg == 1) {
+      EXPECT_NE(said.find("Info: Read leg code: CatiaV4. Will not convert polygons to tris"), std::string::npos);
+    }
+    if (!w.cgr) {
+      EXPECT_NE(said.find("Info: Fsol gco_id 0 is type 0 and contained polygons. Did not attempt to tesselate"),
+                std::string::npos);
+    }
   }
 }
 

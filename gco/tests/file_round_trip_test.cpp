@@ -160,17 +160,22 @@ TEST_F(RoundTrip, EmptyFileOfNoEntities) {
 TEST_F(RoundTrip, FuzzSeedsAreFilesOfTheWriter) {
   const std::string seeds = std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_reader";
   const bool regenerate = std::getenv("GCO_WRITE_FUZZ_SEEDS") != nullptr;
-  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
-    const std::string path = seeds + (form == GCO_FORM_TEXT ? "/every_type.gco" : "/every_type.vwr");
-    if (regenerate) {
-      test_block tb;
-      build_every_type_block(tb);
-      ASSERT_EQ(write_block(tb.b, form, path), 0);
+  for (const char* name : {"every_type", "curves"}) {
+    for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+      const std::string path = seeds + "/" + name + (form == GCO_FORM_TEXT ? ".gco" : ".vwr");
+      if (regenerate) {
+        test_block tb;
+        if (std::string(name) == "curves")
+          add_curve_entities(tb);
+        else
+          build_every_type_block(tb);
+        ASSERT_EQ(write_block(tb.b, form, path), 0);
+      }
+      ASSERT_TRUE(testsupport::file_exists(path)) << path;
+      read_block rb;
+      read_file_into(path, rb);
+      EXPECT_GT(rb.result, 0) << path << "\n" << log.text();
     }
-    ASSERT_TRUE(testsupport::file_exists(path)) << path;
-    read_block rb;
-    read_file_into(path, rb);
-    EXPECT_GT(rb.result, 0) << path << "\n" << log.text();
   }
 }
 

@@ -19,3 +19,25 @@ if(BENCH)
   target_include_directories(geometry_eval_bench SYSTEM PRIVATE ${CAD_OCCT_INCLUDE})
   target_link_libraries(geometry_eval_bench PRIVATE geometry ${CAD_OCCT_LIBS} benchmark::benchmark)
 endif()
+
+# Point inversion beside Open CASCADE's point-on-curve projection; on request only.
+if(BENCH)
+  add_executable(geometry_inversion_bench ${dir}/bench/inversion_bench.cpp
+                 ${dir}/tests/support/occt_oracle.cpp)
+  target_include_directories(geometry_inversion_bench PRIVATE ${dir}/tests)
+  target_include_directories(geometry_inversion_bench SYSTEM PRIVATE ${CAD_OCCT_INCLUDE})
+  target_link_libraries(geometry_inversion_bench PRIVATE geometry ${CAD_OCCT_LIBS}
+                        benchmark::benchmark)
+endif()
+
+# Surface evaluation through the dispatcher beside Open CASCADE's; on request only.
+if(BENCH)
+  add_executable(geometry_surface_eval_bench ${dir}/bench/surface_eval_bench.cpp
+                 ${dir}/tests/support/occt_oracle.cpp
+                 ${dir}/tests/support/occt_oracle_surfaces.cpp
+                 ${dir}/tests/support/surface_fixtures.cpp)
+  target_include_directories(geometry_surface_eval_bench PRIVATE ${dir}/tests)
+  target_include_directories(geometry_surface_eval_bench SYSTEM PRIVATE ${CAD_OCCT_INCLUDE})
+  target_link_libraries(geometry_surface_eval_bench PRIVATE geometry ${CAD_OCCT_LIBS}
+                        benchmark::benchmark)
+endif()

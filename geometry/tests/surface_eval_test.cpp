@@ -17,6 +17,7 @@
 #include "geometry/surface_eval.h"
 #include "support/log_capture.h"
 #include "support/occt_oracle.h"
+#include "support/occt_oracle_surfaces.h"
 #include "support/surface_fixtures.h"
 
 namespace {
@@ -178,6 +179,49 @@ TEST(SurfaceEval, NurbsDerivativesMatchOpenCascade) {
       EXPECT_NEAR(o[8], Dv.Z(), dtol);
     }
     oracle::free_test_psurface(&s);
+  }
+}
+
+// The analytic surfaces and a rational surface of revolution agree with Open CASCADE's,
+// partials included, with the parameters swapped as the oracle helper says.
+TEST(SurfaceEval, AnalyticAndRevolutionMatchOpenCascade) {
+  surface_block sb;
+  const double c[3] = {1, -2, 0.5}, x[3] = {0.6, 0.8, 0}, zt[3] = {0.8, -0.6, 0};
+  const double A[3] = {0, 0, 0}, B[3] = {0.3, 0.2, 2};
+  const std::vector<double> cubic = {0, 0, 0, 1, 1, 2, 0, 0.7, 3, 1, 1, 1.6, 4, -1, 0, 1,
+                                     6, 0, 2, 1};
+  struct row {
+    const char* name;
+    int id;
+    Handle(Geom_Surface) ref;
+    double u0, u1, v0, v1;
+  };
+  std::vector<row> rows;
+  int id = add_cylinder(sb, 2.0, c, x, zt);
+  rows.push_back({"cylinder", id, oracle::to_occt_cylinder(*static_cast<gco::cylinder*>(sb.record(id))), -3, 3, 0, 6});
+  id = add_cone(sb, 3.0, -0.4, c, x, zt);
+  rows.push_back({"cone", id, oracle::to_occt_cone(*static_cast<gco::cone*>(sb.record(id))), -2, 2, 0, 6});
+  id = add_sphere(sb, 1.5, c, x, zt);
+  rows.push_back({"sphere", id, oracle::to_occt_sphere(*static_cast<gco::sphere*>(sb.record(id))), -1.5, 1.5, 0, 6});
+  id = add_torus(sb, 4.0, 1.0, c, x, zt);
+  rows.push_back({"torus", id, oracle::to_occt_torus(*static_cast<gco::torus*>(sb.record(id))), 0, 6, 0, 6});
+  id = add_srevolution(sb, 0.0, 6.0, A, B, gen(GCO_PCURVE, nurbs(3, cubic, {0, 0, 0, 2, 5, 5, 5}, 1)));
+  rows.push_back({"srevolution", id,
+                  oracle::to_occt_revolution(*static_cast<gco::srevolution*>(sb.record(id))), 0, 5, 0, 6});
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_FALSE(r.ref.IsNull());
+    for (int i = 0; i <= 6; ++i)
+      for (int j = 0; j <= 6; ++j) {
+        const double uv[2] = {r.u0 + (r.u1 - r.u0) * i / 6.0, r.v0 + (r.v1 - r.v0) * j / 6.0};
+        double d[9];
+        ASSERT_EQ(eval_surface_points_derivs(&sb.b, r.id, 1, uv, d), 0);
+        gp_Pnt P;
+        gp_Vec Du, Dv;
+        r.ref->D1(uv[1], uv[0], P, Dv, Du);  // swapped parameters
+        const double want[9] = {P.X(), P.Y(), P.Z(), Du.X(), Du.Y(), Du.Z(), Dv.X(), Dv.Y(), Dv.Z()};
+        for (int k = 0; k < 9; ++k) EXPECT_NEAR(d[k], want[k], 1e-12) << k;
+      }
   }
 }
 

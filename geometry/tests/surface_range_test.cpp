@@ -283,6 +283,7 @@ TEST(SurfaceRange, SrevRangeTolMovesNearAxisEnds) {
     const double g0[3] = {-c.offset, 0, 0}, g1[3] = {2, 0, 1};
     const int id = add_srevolution(sb, 0, 2 * kPi, A, B, gen(GCO_STRING, line(g0, g1)));
     auto* s = static_cast<gco::srevolution*>(sb.record(id));
+    s->cache = new gco::srev_circle_cache();
     int uc = -1, vc = -1;
     double box[4];
     EXPECT_EQ(get_srev_range_tol(s, 0.001, &uc, &vc, box), 0);
@@ -292,8 +293,10 @@ TEST(SurfaceRange, SrevRangeTolMovesNearAxisEnds) {
     if (c.moves) {
       EXPECT_NEAR(std::hypot(p[0], p[1]), 0.0, 1e-9);  // on the axis
       EXPECT_NEAR(p[2], c.offset / (2 + c.offset), 1e-6);
+      EXPECT_EQ(s->cache, nullptr);  // circles of the old generator are gone
     } else {
       EXPECT_EQ(p[0], -c.offset);
+      EXPECT_NE(s->cache, nullptr);
     }
   }
 }

@@ -221,6 +221,16 @@ TEST(SurfaceTrim, DispatcherAndGeneratorSurfaces) {
     EXPECT_NEAR(box[0], 1.1, 1e-12);
     EXPECT_NEAR(box[2], 3.6, 1e-12);
   }
+  // The tabulated cylinder's v trim moves its directrix: points keep their place.
+  {
+    std::vector<double> uv;
+    for (int i = 0; i <= 10; ++i) uv.insert(uv.end(), {1.5 + 0.1 * i, 0.25 + 0.05 * i});
+    std::vector<double> a(33), b(33);
+    ASSERT_EQ(eval_surface_points(&sb.b, tc, 11, uv.data(), a.data()), 0);
+    ASSERT_EQ(trim_surface_v(&sb.b, tc, 0.25, 0.75), 0);
+    ASSERT_EQ(eval_surface_points(&sb.b, tc, 11, uv.data(), b.data()), 0);
+    for (int k = 0; k < 11; ++k) EXPECT_LT(distance(&a[3 * k], &b[3 * k]), 1e-12);
+  }
   ASSERT_EQ(trim_surface_v(&sb.b, sr, 1.0, 2.0), 0);
   auto* s = static_cast<gco::srevolution*>(sb.record(sr));
   EXPECT_EQ(s->start_angle, 1.0);

@@ -37,7 +37,7 @@ TEST(UvLines, LineRunsFromStartToEnd) {
 
 // A rational quadratic full circle of radius 3 (four quarter arcs): the estimate is exact
 // for circular arcs, so the length is 6 pi to rounding. A cubic line with uneven control
-// points is its chord.
+// points is its chord (the points are collinear).
 TEST(UvLines, PcurveLengthClosedForms) {
   const double w = std::sqrt(0.5), r = 3.0;
   const double cx[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, cy[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
@@ -53,7 +53,7 @@ TEST(UvLines, PcurveLengthClosedForms) {
   gco::pcurve* line = surftest::nurbs(3, {0, 0, 0, 1, 0.5, 1, 0, 1, 3, 6, 0, 1, 4, 8, 0, 1},
                                       {0, 0, 0, 2, 2, 2}, 0);
   ASSERT_EQ(pcurve_length(line, &len), 0);
-  EXPECT_NEAR(len, 10.0, 1e-12);
+  EXPECT_NEAR(len, std::hypot(4.0, 8.0), 1e-12);
   free_pcurve(&line);
 }
 

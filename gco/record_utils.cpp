@@ -1,0 +1,132 @@
+// Record utilities shared across the suite.
+#include "gco/record_utils.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <new>
+
+#include "framework/run_log.h"
+#include "gco/attributes.h"
+#include "gco/entity_header.h"
+#include "gco/records/detail.h"
+#include "gco/typed_attributes.h"
+#include "gco/vector_algebra.h"
+
+int add_detail_member(gco_block* block, int detail_id, int member_id) {
+  gco_slot* s = gco_slot_at(block, detail_id);
+  if (!s || !s->header || !s->record ||
+      (s->header->type != GCO_DETAIL && s->header->type != GCO_GROUP))
+    return -1;
+  gco_slot* m = gco_slot_at(block, member_id);
+  if (!m) {
+    progress_error("Error - add_detail_member - member gco id %d outside the block\n", member_id);
+    return -1;
+  }
+  auto* d = static_cast<gco::detail*>(s->record);
+  const int n = d->ent_ids ? d->num_ents : 0;
+  for (int i = 0; i < n; ++i)
+    if (d->ent_ids[i] == member_id) return 0;
+  // The member array holds exactly num_ents entries (what create and copy make), so the
+  // list is always full here; NUM_ALLOC, when larger, only says how much room to take.
+  int32_t alloc = 0;
+  get_num_alloc_attr(block, detail_id, &alloc);
+  const bool had_room = alloc > n;
+  const int room = had_room ? alloc : n + 50;
+  int32_t* fresh = new (std::nothrow) int32_t[(size_t)room];
+  if (!fresh) return -1;
+  for (int i = 0; i < n; ++i) fresh[i] = d->ent_ids[i];
+  fresh[n] = member_id;
+  if (!had_room && set_num_alloc_attr(block, detail_id, room) != 0) {
+    delete[] fresh;
+    return -1;
+  }
+  delete[] d->ent_ids;
+  d->ent_ids = fresh;
+  d->num_ents = n + 1;
+  if (m->header) m->header->subordinate = 'g';
+  return 0;
+}
+
+int set_dim_extents_attr(gco_block* block, int gco_id, const double values[8]) {
+  constexpr int32_t kCode = 444445;
+  int index = -1;
+  if (find_attr_by_code(block, gco_id, kCode, &index) == 0) {
+    const attributes* l = slot_attributes(block, gco_id);
+    if (l && l->items[index].kind == 'd')
+      return set_attribute_doubles(block, gco_id, index, 8, values);
+  }
+  if (add_double_arr_attribute_k_u(block, gco_id, kCode, "QV_ATTR_DIM_EXTENTS", 8, values, 'k') != 0) {
+    progress_error("Error: in malloc/realloc for QV_ATTR_DIM_EXTENTS attr\n");
+    return -1;
+  }
+  return 0;
+}
+
+int points_equal_tol(const double a[3], const double b[3], double tol) {
+  for (int k = 0; k < 3; ++k)
+    if (std::fabs(a[k] - b[k]) > tol) return -1;
+  return 0;
+}
+
+double vector_angle_2d(const double dir[2]) {
+  const double x = dir[0], y = dir[1];
+  if (y <= 0) return std::acos(x < -1 ? -1 : (x > 1 ? 1 : x));
+  const double yy = y > 1 ? 1 : y;
+  return x >= 0 ? std::asin(-yy) : std::asin(yy);
+}
+
+int rotate_point_mat3(const double m[9], double* point) {
+  if (!point) return -1;
+  vec_mult_mat3(point, m);
+  return 0;
+}
+
+int gdt_symbol_char(int code) {
+  static const int kTable[][2] = {
+      {5001, 157}, {5002, 163}, {5003, 153}, {5004, 161}, {5005, 154}, {5006, 152},
+      {5007, 159}, {5008, 158}, {5009, 160}, {5010, 155}, {5011, 156}, {5012, 151},
+      {5013, 162}, {5014, 164}, {5020, 131}, {5021, 145}, {5022, 82},  {5023, 146},
+      {5101, 167}, {5102, 168}, {5103, 169}};
+  for (const auto& e : kTable)
+    if (e[0] == code) return e[1];
+  return 32;
+}
+
+void copy_bytes(size_t length, const unsigned char* src, size_t src_offset, unsigned char* dst,
+                size_t dst_offset) {
+  for (size_t i = 0; i < length; ++i) dst[dst_offset + i] = src[src_offset + i];
+}
+
+std::string current_time_text() {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%d", (int)std::time(nullptr));
+  return buffer;
+}
+
+void append_body_record(int form, const char* name, int tag, const int more[6]) {
+  FILE* f = progress_log.audit_file;
+  if (!f || !more) return;
+  const std::string spaces(255, ' ');
+  const char* n = name ? name : "";
+  if (form)
+    std::fprintf(f, "%s,%d,%d,%d,%d,%d,%d,%d,0,1,NA,NA,NA%s\n", n, tag, more[0], more[1], more[2],
+                 more[3], more[4], more[5], spaces.c_str());
+  else
+    std::fprintf(f, "#BODY_RECORD %s,%d,%d,%d,%d,%d,%d,%d#%s\n", n, tag, more[0], more[1],
+                 more[2], more[3], more[4], more[5], spaces.c_str());
+}
+
+int get_body_facet_association(gco_block* block, int gco_id, int* tag) {
+  int index = -1;
+  const attributes* l = slot_attributes(block, gco_id);
+  if (l && find_attr_by_code(block, gco_id, 20110804, &index) == 0) {
+    const attribute& a = l->items[index];
+    if (a.count >= 1 && a.values && a.kind == 'i') {
+      if (tag) *tag = a.values[0].i;
+      return 1;
+    }
+  }
+  if (tag) *tag = -1;
+  return 0;
+}
