@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "framework/run_log.h"
+#include "geometry/curve_edit.h"
 
 int generate_face_edge_data(gco_block* /*block*/, int gco_id, double /*tol*/, int /*flag*/) {
   progress_error("generate_face_edge_data - face %d: face edge data not available in this build\n",
@@ -17,14 +18,8 @@ int reverse_face(gco::face** f) {
   gco::face* face = *f;
   const int uses = face_edge_use_count(face);
   if (uses < 0) return -1;
-  if (face->edgecurve) {
-    for (int u = 0; u < uses; ++u) {
-      if (face->edgecurve[u]) {
-        progress_error("reverse_face - uv curve reversal not available in this build\n");
-        return -1;
-      }
-    }
-  }
+  for (int u = 0; face->edgecurve && u < uses; ++u)
+    if (face->edgecurve[u]) reverse_pcurve_with_cache(&face->edgecurve[u]);
   int start = 0;
   for (int l = 0; l < face->ndom; ++l) {
     const int n = face->nedges[l];

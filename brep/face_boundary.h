@@ -10,9 +10,8 @@
 int generate_face_edge_data(gco_block* block, int gco_id, double tol, int flag);
 
 // Turns the face over: dirn and every edge-use direction negated, the edge uses of every
-// loop (with their uv curves) in reverse order, every uv curve reversed. Returns 0, or -1
-// with the face unchanged when the record is missing or a uv curve would have to be
-// reversed (curve reversal is not available in this build).
+// loop (with their uv curves) in reverse order, every uv curve reversed in place. Returns
+// 0, or -1 with the face unchanged when the record is missing or its counts are broken.
 int reverse_face(gco::face** f);
 
 // Reverses the face together with its surface. Surface reversal is not available in this

@@ -184,7 +184,7 @@ int renumber_record(renumber_context& c, int type, void* record) {
     case GCO_VERTEX: {
       auto* v = static_cast<gco::vertex*>(record);
       v->solid = v->solid >= 0 ? renumber_id(c, v->solid) : -1;
-      if (c.mode != renumber_mode::detail) renumber_list(c, v->ncurves, v->edgelist);
+      renumber_list(c, v->ncurves, v->edgelist);
       break;
     }
     case GCO_EDGE: {

@@ -396,7 +396,7 @@ int read_gco_id(gco_file_reader* r, int* value) {
   if (r->position > 0 && r->position < r->length && r->buffer[r->position] == ',') ++r->position;
   while (r->position < r->length && r->buffer[r->position] == ' ') ++r->position;
   if (r->position >= r->length) {
-    int rc = read_gco_record(r);
+    int rc = next_filled_record(r);
     if (rc != 0) return fail_ends(r, "an entity id", rc);
     while (r->position < r->length && r->buffer[r->position] == ' ') ++r->position;
   }

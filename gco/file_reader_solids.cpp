@@ -404,9 +404,13 @@ int read_csol_record(gco_file_reader* r, void** place) {
   if (rc == 0) rc = read_gco_count(r, &n, 0, INT_MAX / 3, 16, "CSG operation");
   if (rc == 0) rc = read_gco_ints(r, 3 * n, &opers);
   for (int k = 0; rc == 0 && k < n; ++k) {
-    // Operands are ids when positive, results of earlier operations when negative.
-    rc = check_gco_ref(r, opers[(size_t)(3 * k + 1)], "CSG operand");
-    if (rc == 0) rc = check_gco_ref(r, opers[(size_t)(3 * k + 2)], "CSG operand");
+    // Operands are ids when positive, the results of operations 1..n when negative.
+    for (int j = 1; j <= 2 && rc == 0; ++j) {
+      const int32_t operand = opers[(size_t)(3 * k + j)];
+      rc = check_gco_ref(r, operand, "CSG operand");
+      if (rc == 0 && operand < 0 && -(long long)operand > n)
+        rc = report_gco_read_fault(r, "a CSG operand naming an operation the solid does not have");
+    }
   }
   if (rc == 0) rc = read_gco_ints(r, n, &ids);
   if (rc == 0 && format >= 4) rc = read_id_list(r, &m, &breps, "CSG B-rep", "CSG B-rep");

@@ -256,8 +256,13 @@ int cone_iso_curve(const gco::cone* c, int direction, double value, int normalis
   if (direction == 1) {
     double centre[3];
     along(c->point, value * ca, Z, 0.0, Z, centre);
-    return hand_back(make_arc(centre, std::fabs(c->radius + value * sa), X, Y, 0.0, kTwoPi),
-                     GCO_CONIC, type, curve);
+    // Past the apex the radius is negative: the same circle turned half round, so that
+    // its angle stays the surface's v.
+    const double rad = c->radius + value * sa;
+    if (rad < 0.0)
+      for (int i = 0; i < 3; ++i) X[i] = -X[i], Y[i] = -Y[i];
+    return hand_back(make_arc(centre, std::fabs(rad), X, Y, 0.0, kTwoPi), GCO_CONIC, type,
+                     curve);
   }
   const double v = normalised == 1 ? kTwoPi * value : value;
   double E[3], a[3], b[3];

@@ -35,7 +35,9 @@ int srev_iso_curve(const gco::srevolution* s, int direction, double value, int n
 // itself; sphere u = (2 value - 1) pi / 2; torus over its u range); direction 2 gives the
 // ruling of length 1 in u (cylinder, cone; a string whose parameter 0..1 is u), the
 // meridian arc (sphere, angles -pi/2..pi/2) or the tube circle (torus, angles over its u
-// range); normalised v = 2 pi value. The frame vectors are used as unit vectors.
+// range); normalised v = 2 pi value. The frame vectors are used as unit vectors (the record
+// is not changed); a cone circle past the apex is turned half round so that its angle
+// stays v.
 int cylinder_iso_curve(const gco::cylinder* c, int direction, double value, int normalised,
                        int* type, void** curve);
 int cone_iso_curve(const gco::cone* c, int direction, double value, int normalised, int* type,

@@ -398,56 +398,90 @@ double march_step(int i, double h, double R) {
   return R;
 }
 
-// Safeguarded Newton on f inside [tL, tR] with fL > 0 > fR (bisection where a step leaves
-// the bracket or the speed vanishes). 0 with the foot, -1 when an evaluation fails or it
-// does not settle in 100 steps.
+// The foot inside [tL, tR] where f falls through zero (fL > 0 > fR), by false position
+// with the Illinois weighting (bisection where a step would leave the bracket). Settles
+// when the foot moves less than 0.001 tol along the tangent. 0 with the foot, -1 when an
+// evaluation fails or it does not settle in 200 steps.
 int solve_in_bracket(gco::pcurve* pc, const double* P, double tL, double tR, double tol,
                      double* t, double* foot, double* dist) {
-  double x = 0.5 * (tL + tR), e6[6];
-  for (int it = 0; it < 100; ++it) {
+  double e6[6];
+  if (eval_at(pc, tL, e6) != 0) return -1;
+  double fa = proj_value(P, e6);
+  if (eval_at(pc, tR, e6) != 0) return -1;
+  double fb = proj_value(P, e6);
+  if (!(fa > 0.0 && fb < 0.0)) return -1;
+  int side = 0;
+  for (int it = 0; it < 200; ++it) {
+    double x = (tL * fb - tR * fa) / (fb - fa);
+    if (!(x > tL && x < tR)) x = 0.5 * (tL + tR);
     if (eval_at(pc, x, e6) != 0) return -1;
-    const double f = proj_value(P, e6), d = speed2(e6);
-    if (f > 0.0) {
-      tL = x;
-    } else {
-      tR = x;
-    }
-    double nx = (d > kTinySpeed2) ? x + f / d : 0.5 * (tL + tR);
-    if (!(nx > tL && nx < tR)) nx = 0.5 * (tL + tR);
-    const double move = std::fabs(nx - x) * std::sqrt(d);
-    x = nx;
-    if (move < 0.01 * tol || tR - tL < 1e-15 * (1.0 + std::fabs(tR))) {
-      if (eval_at(pc, x, e6) != 0) return -1;
+    const double f = proj_value(P, e6);
+    const double speed = std::sqrt(speed2(e6));
+    if (std::fabs(f) <= 1e-3 * tol * speed || (tR - tL) * speed < 1e-3 * tol ||
+        tR - tL <= 1e-15 * (1.0 + std::fabs(tR))) {
       *t = x;
       for (int k = 0; k < 3; ++k) foot[k] = e6[k];
       *dist = std::sqrt(dist2(P, e6));
       return 0;
     }
+    if (f > 0.0) {
+      tL = x, fa = f;
+      if (side == 1) fb *= 0.5;
+      side = 1;
+    } else {
+      tR = x, fb = f;
+      if (side == -1) fa *= 0.5;
+      side = -1;
+    }
   }
   return -1;
 }
 
-// A chord can pass much nearer to P than the curve arc it stands for. When the refined
-// foot lies clearly farther than the coarse candidate promised, every other interval of
-// the table where f falls through zero and whose chord is nearer than that foot is solved
-// as well, and the nearest foot kept.
-void retry_other_falls(gco::pcurve* pc, const double* P, double tol, double coarse_dist,
-                       double* t, double* foot, double* dist) {
-  if (!pc->cache || !(*dist > coarse_dist + std::fmax(tol, 1e-9 * *dist))) return;
+// The bracketed iteration finds a foot near its candidate, and the candidate comes from
+// chords, which can pass nearer to or farther from P than the arcs they stand for. So the
+// foot found is checked against the rest of the table: every interval that could come
+// nearer than it (by its chord, with room for the arc's bulge) is solved where f falls
+// through zero, inside it or between its ends, and the nearest foot is kept.
+void check_other_intervals(gco::pcurve* pc, const double* P, double tol, double* t,
+                           double* foot, double* dist) {
+  if (!pc->cache) return;
   const int n = pc->cache->sample_count;
   const double* ts = pc->cache->sample_params;
   const double* S = pc->cache->samples;
+  const int parts = 2 * (pc->degree > 0 ? pc->degree : 1) + 2;
   for (int k = 1; k < n; ++k) {
-    const double fa = proj_value(P, S + 6 * (k - 1)), fb = proj_value(P, S + 6 * k);
-    if (!(fa > 0.0 && fb < 0.0)) continue;
+    const double* A = S + 6 * (k - 1);
+    const double* B = S + 6 * k;
     double cf[3], u, cd;
-    project_point_to_segment_clamped(S + 6 * (k - 1), S + 6 * k, P, 3, cf, &u, &cd);
-    if (!(cd < *dist)) continue;
-    double rt, rf[3], rd;
-    if (solve_in_bracket(pc, P, ts[k - 1], ts[k], tol, &rt, rf, &rd) == 0 && rd < *dist) {
-      *t = rt;
-      *dist = rd;
-      for (int c = 0; c < 3; ++c) foot[c] = rf[c];
+    project_point_to_segment_clamped(A, B, P, 3, cf, &u, &cd);
+    const double len = std::sqrt(dist2(A, B));
+    const double fa = proj_value(P, A), fb = proj_value(P, B);
+    const bool falls = fa > 0.0 && fb < 0.0;
+    // An interval whose f falls through zero holds a foot: its arc may bulge far from the
+    // chord, so it is given a whole chord length of room; others a quarter.
+    if (!(cd - (falls ? 1.0 : 0.25) * len < *dist) || *t == ts[k - 1] || *t == ts[k]) continue;
+    if (*t > ts[k - 1] && *t < ts[k]) continue;  // the interval of the foot itself
+    double lo = ts[k - 1], hi = ts[k];
+    int pieces = 1;
+    if (!falls) pieces = parts;  // look inside for a fall
+    double x0 = lo, f0 = fa, e6[6];
+    for (int j = 1; j <= pieces; ++j) {
+      const double x1 = (j == pieces) ? hi : lo + (hi - lo) * j / pieces;
+      double f1 = fb;
+      if (j != pieces) {
+        if (eval_at(pc, x1, e6) != 0) return;
+        f1 = proj_value(P, e6);
+      }
+      if (f0 > 0.0 && f1 < 0.0) {
+        double rt, rf[3], rd;
+        if (solve_in_bracket(pc, P, x0, x1, tol, &rt, rf, &rd) == 0 && rd < *dist) {
+          *t = rt;
+          *dist = rd;
+          for (int c = 0; c < 3; ++c) foot[c] = rf[c];
+        }
+      }
+      x0 = x1;
+      f0 = f1;
     }
   }
 }
@@ -469,7 +503,6 @@ int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, doubl
   int nt = n;
   int k = bracket;
   double tcur = *param;
-  const double coarse_dist = *dist;
   std::vector<double> fine_t, fine_s;
   if (bracket == -1) {
     for (int end = 0; end < 2; ++end) {
@@ -516,12 +549,43 @@ int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, doubl
   double fL = proj_value(P, X(k - 1)), fR = proj_value(P, X(k));
   double dL = speed2(X(k - 1)), dR = speed2(X(k));
   double e6[6];
+  side_value sub_lo, sub_hi;
   auto eval_side = [&](double tt, double* f, double* d) {
     if (eval_at(pc, tt, e6) != 0) return -1;
     *f = proj_value(P, e6);
     *d = speed2(e6);
     return 0;
   };
+
+  // A candidate interval whose ends have the same sign can still hold a foot between two
+  // roots of f (the curve passes close by in its middle): look inside before going on.
+  if ((fL > 0.0) == (fR > 0.0) && fL != 0.0 && fR != 0.0) {
+    const int parts = 2 * (pc->degree > 0 ? pc->degree : 1) + 2;
+    double prev6[6], cur6[6], best_chord = DBL_MAX;
+    double pt = tL;
+    if (eval_at(pc, pt, prev6) != 0) return -1;
+    for (int j = 1; j <= parts; ++j) {
+      const double ct = tL + (tR - tL) * j / parts;
+      if (eval_at(pc, ct, cur6) != 0) return -1;
+      const double fa = proj_value(P, prev6), fb = proj_value(P, cur6);
+      if (fa > 0.0 && fb < 0.0) {
+        double cf[3], u, cd;
+        project_point_to_segment_clamped(prev6, cur6, P, 3, cf, &u, &cd);
+        if (cd < best_chord) {
+          best_chord = cd;
+          tcur = pt + u * (ct - pt);
+          sub_lo = {pt, fa, speed2(prev6)};
+          sub_hi = {ct, fb, speed2(cur6)};
+        }
+      }
+      for (int c = 0; c < 6; ++c) prev6[c] = cur6[c];
+      pt = ct;
+    }
+    if (best_chord < DBL_MAX) {
+      tL = sub_lo.t, fL = sub_lo.f, dL = sub_lo.d;
+      tR = sub_hi.t, fR = sub_hi.f, dR = sub_hi.d;
+    }
+  }
 
   // Opposed derivatives: a cusp or a sharp turn inside the interval.
   if (vec_dot(X(k - 1) + 3, X(k) + 3) < 0.0) {
@@ -536,6 +600,7 @@ int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, doubl
         *param = win->u;
         for (int c = 0; c < 3; ++c) foot[c] = win->point[c];
         *dist = std::sqrt(win->e2);
+        check_other_intervals(pc, P, tol, param, foot, dist);
         return 0;
       }
       tcur = win->u;
@@ -650,7 +715,7 @@ int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, doubl
       for (int c = 0; c < 3; ++c) foot[c] = e6[c];
       *dist = std::sqrt(dist2(P, e6));
       *param = tcur;
-      retry_other_falls(pc, P, tol, coarse_dist, param, foot, dist);
+      check_other_intervals(pc, P, tol, param, foot, dist);
       wrap_param_into_trim_range(pc, param);
       return 0;
     }
@@ -754,5 +819,13 @@ int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, doubl
       }
     }
   }
-  return -1;
+  // No convergence: rather than give up, solve the brackets of the whole table safely.
+  double rt = 0.0, rf[3] = {0.0, 0.0, 0.0}, rd = DBL_MAX;
+  check_other_intervals(pc, P, tol, &rt, rf, &rd);
+  if (!(rd < DBL_MAX)) return -1;
+  *param = rt;
+  *dist = rd;
+  for (int c = 0; c < 3; ++c) foot[c] = rf[c];
+  wrap_param_into_trim_range(pc, param);
+  return 0;
 }

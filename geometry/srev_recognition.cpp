@@ -83,7 +83,7 @@ int attempt(gco::psurface* s, int rev, probe& arc_probe, probe& gen_probe, int u
   double c[3], z[3];
   arc_axis(arc_probe.arc, c, z);
   if (ucode + vcode > 0 &&
-      psurface_align_axis_to_poles(s, tol, ucode, vcode, c, z, box) != 0)
+      align_srev_axis_to_poles(s, tol, ucode, vcode, c, z, box) != 0)
     return -1;
   const double sweep = arc_probe.arc->end_angle - arc_probe.arc->start_angle;
   // Sample along the generator's direction: iso curves that hold that parameter.

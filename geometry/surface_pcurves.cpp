@@ -15,7 +15,7 @@
 #include "geometry/iso_curves.h"
 #include "geometry/psurface_trim.h"
 #include "geometry/surface_range.h"
-#include "geometry/surface_services_pending.h"
+#include "geometry/face_service_hooks.h"
 
 namespace {
 
@@ -224,5 +224,5 @@ int uv_curve_to_3d_pcurve(gco::pcurve* uv, gco_slot* surface, double tol, gco::p
     }
   }
   if (rc == 0) return 0;
-  return uv_pcurve_to_3d_fit(uv, surface, tol, out);
+  return call_uv_pcurve_to_3d_fit(uv, surface, tol, out);
 }

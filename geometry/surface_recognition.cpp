@@ -13,6 +13,7 @@
 #include "gco/records/torus.h"
 #include "gco/vector_algebra.h"
 #include "geometry/conic_eval.h"
+#include "geometry/face_service_hooks.h"
 #include "geometry/srev_recognition.h"
 #include "geometry/surface_services_pending.h"
 
@@ -160,7 +161,7 @@ int srev_to_analytic(const gco::srevolution* s, double tol, void** out, int* typ
 int psurface_to_plane(const gco::psurface* s, gco::plane** out, double tol) {
   if (!s || !out || !s->rows) return -1;
   if (s->degree_u > 1 || s->degree_v > 1 || s->ncols > 2 || s->nrows > 2)
-    return psurface_general_to_plane(s, out, tol);
+    return psurface_to_plane_general(s, out, tol);
   if (s->ncols < 2 || s->nrows < 2) return -1;
   const double* P00 = s->rows[0];
   const double* P01 = s->rows[0] + 4;
@@ -205,7 +206,7 @@ namespace {
 
 void rebuild_edges(gco_block* block, gco::face* f, int face_id) {
   if (!f->edgecurve || !f->edgecurve[0]) return;
-  if (generate_face_edge_data_unit(block, face_id) != 0)
+  if (call_generate_face_edge_data_unit(block, face_id) != 0)
     progress_error("ERROR : Failure to create uv edges for simplified face %d \n", face_id);
 }
 
@@ -221,7 +222,7 @@ bool convert_surface(gco_slot& ss, gco::face** f, double tol, int* sense) {
   *sense = 1;
   if (srev_to_analytic(sr, tol, &an, &type, &sn) == 0 && an && type > 0) {
     bool ok = true;
-    if (sn == -1) ok = reverse_face(f) == 0;
+    if (sn == -1) ok = call_reverse_face(f) == 0;
     if (ok) {
       free_psurface(&ps);
       ss.record = an;
@@ -273,7 +274,8 @@ int simplify_faces_in_block(gco_slot* slots, int count, double tol) {
       auto done = converted.find(sid);
       if (done != converted.end()) {
         // A surface already replaced through an earlier face: this face follows it.
-        if (done->second == -1 && reverse_face(reinterpret_cast<gco::face**>(&fs.record)) != 0)
+        if (done->second == -1 &&
+            call_reverse_face(reinterpret_cast<gco::face**>(&fs.record)) != 0)
           continue;
         rebuild_edges(&block, static_cast<gco::face*>(fs.record), fid);
         continue;

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "framework/run_log.h"
+#include "geometry/conic_constructions.h"
 #include "geometry/conic_to_pcurve.h"
 #include "geometry/curve_edit.h"
 #include "geometry/curve_to_pcurve.h"
 #include "geometry/knots.h"
-#include "geometry/surface_services_pending.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ int generator_to_pcurve_with(const gco::generator* g, gco::pcurve** out, bool cu
   switch (g->curve_type) {
     case 2: {
       auto* c = static_cast<const gco::conic*>(g->curve);
-      return (cubic ? conic_to_cubic_pcurve(c, out) : conic_to_nurbs_pcurve(c, out)) == 0 ? 0
+      return (cubic ? conic_to_rational_cubic(c, out) : conic_to_nurbs_pcurve(c, out)) == 0 ? 0
                                                                                           : -1;
     }
     case 3:

@@ -15,7 +15,8 @@
 // [out] *out: the generator's curve as a kind 'n' pcurve (conic exact rational, string
 // degree 1, pcurve copied with explicit knots). 0; -1 for another type or a failed conic.
 int generator_to_pcurve(const gco::generator* g, gco::pcurve** out);
-// As generator_to_pcurve, conics through conic_to_cubic_pcurve.
+// As generator_to_pcurve, arcs and ellipses of sweep up to 3.14 as one exact rational
+// cubic span (conic_to_rational_cubic).
 int generator_to_pcurve_cubic(const gco::generator* g, gco::pcurve** out);
 
 // u along the generator, v around the axis (the unit arc's rational quadratic). [out]

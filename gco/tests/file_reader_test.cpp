@@ -448,6 +448,17 @@ TEST_F(Reader, OlderRecordLayouts) {
   }
 }
 
+TEST_F(Reader, PrimitiveOfUnknownKindKeepsItsRecordWithoutSubRecord) {
+  read_block rb;
+  EXPECT_EQ(read_bytes(file_head(9, 1) + prefix(0, GCO_PSOL) + be32(8) + be32(32) + kTail, rb), -1);
+  auto* p = static_cast<gco::psol*>(rb.b.slots[0].record);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->kind, 32);
+  EXPECT_EQ(p->prim, nullptr);
+  EXPECT_TRUE(logged("Error unrecognised primitive type 32"));
+  EXPECT_TRUE(logged("Error for gco id 0 - psol entity"));
+}
+
 TEST_F(Reader, FacetColoursOfAFileWithoutThem) {
   const std::string rec = be32(666999666) + be32(3) + be32(1) + std::string(72, '\0') + be32(1) + bed(0) + bed(0) +
                           bed(1) + be32(3) + be32(0) + be32(1) + be32(2);

@@ -46,8 +46,9 @@ TEST(IsoCurves, EveryTypeRunsThroughTheSurface) {
   const int cone = add_cone(sb, 3.0, 0.4, c, x, zt);
   cases.push_back({"cone u", cone, 1, -1.2, 0, GCO_CONIC, 0, 2 * kPi, fixed_u(-1.2)});
   cases.push_back({"cone v", cone, 2, 2.2, 0, GCO_STRING, 0, 1, fixed_v(2.2)});
-  // Past the apex the radius changes sign: the circle is the same set of points, half a
-  // turn round, so only the points are compared there (below).
+  // Past the apex (u below -3 / sin 0.4) the circle keeps v as its angle.
+  cases.push_back({"cone u past the apex", cone, 1, -10.0, 0, GCO_CONIC, 0, 2 * kPi,
+                   fixed_u(-10.0)});
   const int sph = add_sphere(sb, 1.5, c, x, zt);
   cases.push_back({"sphere u", sph, 1, 0.7, 0, GCO_CONIC, 0, 2 * kPi, fixed_u(0.7)});
   cases.push_back({"sphere v", sph, 2, 4.0, 0, GCO_CONIC, -kPi / 2, kPi / 2, fixed_v(4.0)});

@@ -89,6 +89,11 @@ struct all_types {
                      add_tcylinder(sb, 0.0, 1.0, d0, d1,
                                    gen(GCO_PCURVE, nurbs(3, cubic, {0, 0, 0, 2, 5, 5, 5}, 1))),
                      std_uv(0, 5, 0, 1), 1e-6});
+    // A Bezier generator: its tangent routine gives the derivative over the degree.
+    const std::vector<double> bez = {0, 0, 0, 1, 1, 2, 0, 1, 3, 1, 1, 1, 4, -1, 0, 1};
+    cases.push_back({"tcylinder bezier",
+                     add_tcylinder(sb, 0.0, 1.0, d0, d1, gen(GCO_PCURVE, create_pcurve(701, 3, 4, bez.data()))),
+                     std_uv(0, 1, 0, 1), 1e-6});
     // Surfaces of revolution about a tilted axis: a NURBS and a polyline generator.
     const double A[3] = {0, 0, 0}, B[3] = {0.3, 0.2, 2};
     cases.push_back({"srevolution nurbs",

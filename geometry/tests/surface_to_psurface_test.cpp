@@ -156,8 +156,8 @@ TEST(SrevToPsurface, CylinderNetIsTheUnitArcAtEachRadius) {
     // Inner points of the unit arc's polygon lie at 1 / cos(pi / 6).
     EXPECT_NEAR(std::hypot(s->rows[1][4 * c], s->rows[1][4 * c + 1]), 5.0 / std::cos(M_PI / 6), 1e-12);
   }
-  for (const double* p = grid_points(s, 21).data(), *e = p; p < e + 3 * 441; p += 3)
-    ASSERT_NEAR(std::hypot(p[0], p[1]), 5.0, 1e-12);
+  const std::vector<double> p = grid_points(s, 21);
+  for (std::size_t i = 0; i < p.size(); i += 3) ASSERT_NEAR(std::hypot(p[i], p[i + 1]), 5.0, 1e-12);
   free_psurface(&s);
   free_srevolution(&r);
 }
@@ -180,16 +180,14 @@ TEST(SrevToPsurface, MatchesTheSurfaceOfRevolution) {
   std::vector<double> uv;
   const std::vector<double> p = grid_points(s, 15, &uv);
   for (std::size_t i = 0; i < p.size(); i += 3) {
-    const double v = uv[2 * (i / 3) + 1];
-    // Our v is the arc's rational parameter: compare with the OCCT point at the same u
-    // turned by the angle whose point it is, via the distance to the surface.
-    ASSERT_LT(oracle::distance_to_surface(ref, &p[i]), 1e-9) << i << " v " << v;
+    // Our v is the sweep arc's rational parameter, not the angle: compare by distance.
+    ASSERT_LT(oracle::distance_to_surface(ref, &p[i]), 1e-9) << i << " v " << uv[2 * (i / 3) + 1];
   }
   // The end of the sweep is the generator's start turned +90 degrees about the axis.
   const double uvs[4] = {s->uknots[0], s->vknots[0], s->uknots[0], s->vknots[s->nrows]};
   double q[6];
   ASSERT_EQ(eval_psurface_points(s, 2, uvs, q), 0);
-  const gp_Pnt turned = ref->Value(gp->knots[0], M_PI / 2.0);
+  const gp_Pnt turned = ref->Value(M_PI / 2.0, gp->knots[0]);  // OCCT: u the angle
   EXPECT_NEAR(q[3], turned.X(), 1e-12);
   EXPECT_NEAR(q[4], turned.Y(), 1e-12);
   EXPECT_NEAR(q[5], turned.Z(), 1e-12);

@@ -184,8 +184,10 @@ gco::string* make_segment(const double* a, const double* b) {
   return create_string({gco::string_item{303, 2, pts}});
 }
 
+// A generator holding a copy of curve; the curve itself is released.
 gco::generator* generator_of(int type, void* curve) {
   gco::generator* g = create_generator(1200, type, &curve);
+  free_generator_curve(type, &curve);
   return g;
 }
 

@@ -1,0 +1,104 @@
+// Detail membership, derived attributes and the small numerics of the record utilities.
+#include "gco/record_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gco/attributes.h"
+#include "gco/entity_header.h"
+#include "gco/records/detail.h"
+#include "gco/tests/support/fixtures_blockops.h"
+#include "gco/tests/support/gco_test_block.h"
+#include "gco/typed_attributes.h"
+
+namespace {
+
+gco::detail* detail_of(gco_block& b, int id) { return static_cast<gco::detail*>(b.slots[id].record); }
+
+TEST(DetailMember, AddsOnceMarksSubordinateAndGrowsByFifty) {
+  gcotest::test_block tb;
+  std::vector<int> members;
+  for (int i = 0; i < 50; ++i) members.push_back(blockops::add_point(&tb.b, i, 0, 0));
+  const int extra = blockops::add_point(&tb.b, 99, 0, 0);
+  const int det = blockops::add_detail(&tb.b, members.data(), 50, nullptr);
+
+  EXPECT_EQ(add_detail_member(&tb.b, det, members[7]), 0);  // already there
+  EXPECT_EQ(detail_of(tb.b, det)->num_ents, 50);
+  EXPECT_EQ(slot_attributes(&tb.b, det), nullptr);
+
+  ASSERT_EQ(add_detail_member(&tb.b, det, extra), 0);
+  EXPECT_EQ(detail_of(tb.b, det)->num_ents, 51);
+  EXPECT_EQ(detail_of(tb.b, det)->ent_ids[50], extra);
+  int32_t alloc = 0;
+  get_num_alloc_attr(&tb.b, det, &alloc);
+  EXPECT_EQ(alloc, 100);
+  EXPECT_EQ(tb.b.slots[extra].header->subordinate, 'g');
+}
+
+// A NUM_ALLOC larger than the member array (as after a record copy) must not let the
+// append write past the array.
+TEST(DetailMember, StaleNumAllocDoesNotOverrunTheArray) {
+  gcotest::test_block tb;
+  const int a = blockops::add_point(&tb.b, 0, 0, 0);
+  const int b = blockops::add_point(&tb.b, 1, 0, 0);
+  const int det = blockops::add_detail(&tb.b, &a, 1, nullptr);
+  set_num_alloc_attr(&tb.b, det, 40);
+  ASSERT_EQ(add_detail_member(&tb.b, det, b), 0);
+  EXPECT_EQ(detail_of(tb.b, det)->num_ents, 2);
+  EXPECT_EQ(detail_of(tb.b, det)->ent_ids[1], b);
+}
+
+TEST(DetailMember, RefusesOtherTypesAndIdsOutsideTheBlock) {
+  gcotest::test_block tb;
+  const int p = blockops::add_point(&tb.b, 0, 0, 0);
+  const int det = blockops::add_detail(&tb.b, nullptr, 0, nullptr);
+  EXPECT_EQ(add_detail_member(&tb.b, p, det), -1);
+  EXPECT_EQ(add_detail_member(&tb.b, det, 77), -1);
+  EXPECT_EQ(detail_of(tb.b, det)->num_ents, 0);
+}
+
+TEST(DimExtents, ReplacesAnExistingDoubleAttributeElseAppends) {
+  gcotest::test_block tb;
+  const int p = blockops::add_point(&tb.b, 0, 0, 0);
+  const double a[8] = {1, 2, 3, 4, 5, 6, 7, 8}, b[8] = {8, 7, 6, 5, 4, 3, 2, 1};
+  ASSERT_EQ(set_dim_extents_attr(&tb.b, p, a), 0);
+  ASSERT_EQ(set_dim_extents_attr(&tb.b, p, b), 0);
+  const attributes* l = slot_attributes(&tb.b, p);
+  ASSERT_EQ(l->count, 1);
+  EXPECT_STREQ(l->items[0].name, "QV_ATTR_DIM_EXTENTS");
+  EXPECT_EQ(l->items[0].values[0].d, 8.0);
+  EXPECT_EQ(l->items[0].values[7].d, 1.0);
+}
+
+TEST(Numerics, AnglesPointsAndSymbols) {
+  const double pi = 4 * std::atan(1.0);
+  const double up[2] = {0, 1}, left[2] = {-1, 0}, diag[2] = {-std::sqrt(0.5), std::sqrt(0.5)};
+  EXPECT_NEAR(vector_angle_2d(up), -pi / 2, 1e-15);
+  EXPECT_NEAR(vector_angle_2d(left), pi, 1e-15);
+  EXPECT_NEAR(vector_angle_2d(diag), pi / 4, 1e-15);
+  const double p[3] = {1, 2, 3}, q[3] = {1.05, 2, 2.95};
+  EXPECT_EQ(points_equal_tol(p, q, 0.05 + 1e-12), 0);
+  EXPECT_EQ(points_equal_tol(p, q, 0.04), -1);
+  EXPECT_EQ(gdt_symbol_char(5022), 82);
+  EXPECT_EQ(gdt_symbol_char(5015), 32);
+  EXPECT_EQ(gdt_symbol_char(5103), 169);
+  const double m[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  double v[3] = {1, 0, 5};
+  EXPECT_EQ(rotate_point_mat3(m, v), 0);
+  EXPECT_EQ(v[0], 0.0);
+  EXPECT_EQ(v[1], 1.0);
+  EXPECT_EQ(rotate_point_mat3(m, nullptr), -1);
+}
+
+TEST(Numerics, CopyBytesHonoursBothOffsets) {
+  const unsigned char src[6] = {1, 2, 3, 4, 5, 6};
+  unsigned char dst[6] = {0, 0, 0, 0, 0, 0};
+  copy_bytes(3, src, 2, dst, 1);
+  EXPECT_EQ(dst[0], 0);
+  EXPECT_EQ(dst[1], 3);
+  EXPECT_EQ(dst[3], 5);
+  EXPECT_EQ(dst[4], 0);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// Corner and boundary search on a psurface, run before any Newton iteration: a corner
+// within tolerance settles the projection, and from a corner within a hundred tolerances
+// the search walks along the boundary, across a pole or across a seam. The working state
+// of nurbs_eval_state.h must be set up for the surface.
+// Corners: 0 (umin, vmin), 1 (umin, vmax), 2 (umax, vmin), 3 (umax, vmax).
+// box: umin, vmin, umax, vmax. Codes: degenerate-end codes (0 none, 1 low, 2 high, 3 both).
+
+#include "gco/records/psurface.h"
+
+// [in] point, tolerance, codes, closed flags, start-given flag (1: uv holds the caller's
+// start, which restricts the corners tried). [out] result (nine doubles) and uv of the
+// best point found. Returns 0 when a point was found; -1 otherwise (uv and result may hold
+// a found-nothing state only when unchanged), or -1 at once when a corner evaluation fails.
+int psurface_corner_search(const double point[3], const gco::psurface* s, double tol,
+                           int ucode, int vcode, int uclosed, int vclosed, int start_given,
+                           const double box[4], double result[9], double uv[2]);
+
+// One gradient step along the boundary from (u, v): the larger of the two projections of
+// the residual moves its parameter, stopped at a collapsed or closed side. [in/out] eval
+// (nine doubles at uv on entry), uv. [out] *d2, the new square distance (written with the
+// evaluation only when it succeeds). Returns 0.
+int corner_boundary_step(const double point[3], const gco::psurface* s, int ucode, int vcode,
+                         int uclosed, int vclosed, const double box[4], double eval[9],
+                         double uv[2], double hu, double hv, double* d2);

@@ -1,0 +1,57 @@
+#pragma once
+// Evaluation of a psurface for point projection: one (u, v) in, the point and both first
+// derivatives out, reusing the knot span of the previous call (span hints). The working
+// state (knot arrays and basis buffers) is process-wide and set up once per projection;
+// one projection holds it at a time, and a second begin while it is held is refused.
+//
+// Span hint: per direction, -1 for none, else the index of the first control point whose
+// basis function is non-zero in the span (left knot = stored knot hint + degree - 1).
+// Result: nine doubles, the point (origin added), dS/du, dS/dv.
+
+#include <vector>
+
+#include "gco/records/psurface.h"
+
+struct psurface_eval_state {
+  const gco::psurface* surf = nullptr;  // the surface set up for; null when free
+  const double* U = nullptr;            // working knots: the record's own ('n') or own_u
+  const double* V = nullptr;
+  int nu = 0;                           // knot counts: ncols + p - 1, nrows + q - 1
+  int nv = 0;
+  std::vector<double> own_u, own_v;     // uniform knots of kinds 's' and 'z'
+  std::vector<double> ubasis, vbasis;   // 2 (p + 1) and 2 (q + 1): values, then derivatives
+};
+extern psurface_eval_state psurface_eval;
+
+// Takes the working state for s. Returns 0; -1 with "  Unsupported surface" (progress_error)
+// for a kind other than 'n', 's', 'z' or an unusable net (state left free); -1 with
+// "  Nested NURBS projection refused" when the state is already held (state untouched).
+int psurface_eval_begin(const gco::psurface* s);
+// Releases the state taken by psurface_eval_begin (nothing when free).
+void psurface_eval_end();
+// Holds the state for one scope: ok() tells whether begin succeeded; the end runs on
+// every return of the scope.
+struct psurface_eval_scope {
+  explicit psurface_eval_scope(const gco::psurface* s) : status(psurface_eval_begin(s)) {}
+  ~psurface_eval_scope() {
+    if (status == 0) psurface_eval_end();
+  }
+  psurface_eval_scope(const psurface_eval_scope&) = delete;
+  psurface_eval_scope& operator=(const psurface_eval_scope&) = delete;
+  bool ok() const { return status == 0; }
+  int status;
+};
+
+// Span of x in the knot array K (m knots, degree d) and the d + 1 basis values with their
+// derivatives up to order n. [out] buffer: (d + 1)(n + 1) doubles, values first, each block
+// in control-point order. [in/out] *hint: narrows the search; written with the span found.
+// A parameter on an interior knot goes to the span on its left; one within 1e-10 of the
+// knot range of an end knot is taken at it; one outside the range is extrapolated with
+// the end span. Returns 0; -1 (buffer zeroed) only for a vector without a usable span.
+int knot_span_basis_derivs(int m, int d, const double* K, double x, int n, double* buffer,
+                           int* hint);
+
+// Point and first derivatives of s at uv with the working state. [in/out] span hints.
+// Returns 0; -1 with a run-log error when the state is not set up for s (result untouched).
+int psurface_point_derivs(const double uv[2], const gco::psurface* s, double result[9],
+                          int* uhint, int* vhint);

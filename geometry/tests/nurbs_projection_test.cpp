@@ -1,0 +1,364 @@
+// Projection onto NURBS surfaces: evaluation state, start values, corner search and the
+// Newton passes, checked against closed forms and Open CASCADE.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "geometry/nurbs_corner_search.h"
+#include "geometry/nurbs_eval_state.h"
+#include "geometry/nurbs_projection.h"
+#include "geometry/nurbs_projection_start.h"
+#include "geometry/surface_range.h"
+#include "support/log_capture.h"
+#include "support/occt_oracle.h"
+#include "support/occt_oracle_projection.h"
+
+namespace {
+struct owned {
+  gco::psurface* s;
+  explicit owned(gco::psurface* p) : s(p) {}
+  ~owned() { oracle::free_test_psurface(&s); }
+};
+
+void occt_point(const gco::psurface& s, double u, double v, double* P, double* Su = nullptr,
+                double* Sv = nullptr) {
+  gp_Pnt p;
+  gp_Vec du, dv;
+  oracle::to_occt_surface(s)->D1(u, v, p, du, dv);
+  P[0] = p.X(); P[1] = p.Y(); P[2] = p.Z();
+  if (Su) { Su[0] = du.X(); Su[1] = du.Y(); Su[2] = du.Z(); }
+  if (Sv) { Sv[0] = dv.X(); Sv[1] = dv.Y(); Sv[2] = dv.Z(); }
+}
+
+double dist(const double* a, const double* b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                   (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// Bilinear 2 x 2 net in the plane z = 0 over [0, 4] x [0, 2], knots 0..1 both ways.
+gco::psurface* flat_patch() {
+  return oracle::make_psurface('n', 1, 1, 2, 2, {0, 0, 0, 1, 4, 0, 0, 1, 0, 2, 0, 1, 4, 2, 0, 1},
+                               {0, 1}, {0, 1}, nullptr, 0);
+}
+
+// Full circle of radius 2 about z (rational quadratic, u 0..4) extruded from z = 0 to 3.
+gco::psurface* closed_tube() {
+  const double w = std::sqrt(0.5);
+  const double c[9][3] = {{2, 0, 1}, {2, 2, w}, {0, 2, 1}, {-2, 2, w}, {-2, 0, 1},
+                          {-2, -2, w}, {0, -2, 1}, {2, -2, w}, {2, 0, 1}};
+  std::vector<double> xyzw;
+  for (int r = 0; r < 2; ++r)
+    for (int i = 0; i < 9; ++i) {
+      xyzw.insert(xyzw.end(), {c[i][0], c[i][1], 3.0 * r, c[i][2]});
+    }
+  return oracle::make_psurface('n', 2, 1, 9, 2, xyzw, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4}, {0, 3},
+                               nullptr, 1);
+}
+}  // namespace
+
+TEST(KnotSpanBasis, SpanRulesAtKnotsEndsAndEmptySpans) {
+  // Degree 2, full vector 0 0 0 1 2 3 3 3 (stored without the outer values).
+  const double K[6] = {0, 0, 1, 2, 3, 3};
+  // Empty first span: the start value stands three times in the stored vector.
+  const double E[6] = {0, 0, 0, 1, 2, 2};
+  struct row {
+    const double* K;
+    double x;
+    int hint;
+  } cases[] = {
+      {K, 0.5, 0}, {K, 1.0, 0}, {K, 1.5, 1}, {K, 2.0, 1}, {K, 2.5, 2}, {K, 3.0, 2},
+      {K, 3.0 + 1e-11, 2}, {K, -0.5, 0}, {K, 4.0, 2}, {E, 0.5, 1}, {E, 1.5, 2},
+  };
+  for (const row& c : cases) {
+    double buf[6];
+    int hint = -1;
+    ASSERT_EQ(knot_span_basis_derivs(6, 2, c.K, c.x, 1, buf, &hint), 0);
+    EXPECT_EQ(hint, c.hint) << "x = " << c.x;
+    EXPECT_NEAR(buf[0] + buf[1] + buf[2], 1.0, 1e-12) << "x = " << c.x;
+    EXPECT_NEAR(buf[3] + buf[4] + buf[5], 0.0, 1e-12) << "x = " << c.x;
+  }
+  // Within 1e-10 of the range past the end: evaluated at the end knot itself.
+  double a[6], b[6];
+  int h1 = -1, h2 = -1;
+  knot_span_basis_derivs(6, 2, K, 3.0, 1, a, &h1);
+  knot_span_basis_derivs(6, 2, K, 3.0 + 1e-11, 1, b, &h2);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(a[i], b[i]);
+}
+
+TEST(PsurfacePointDerivs, MatchesOcctAndHonoursTheSpanHintAtAC0Knot) {
+  std::mt19937 rng(7);
+  for (int rational = 0; rational < 2; ++rational) {
+    owned s(oracle::height_field_psurface(rng, 3, 2, 7, 6, 0.5, rational, true));
+    psurface_eval_scope scope(s.s);
+    ASSERT_TRUE(scope.ok());
+    std::uniform_real_distribution<double> fu(0, 1), fv(0, 2);
+    int uh = -1, vh = -1;
+    for (int i = 0; i < 50; ++i) {
+      const double uv[2] = {fu(rng), fv(rng)};
+      double r[9], P[3], Su[3], Sv[3];
+      ASSERT_EQ(psurface_point_derivs(uv, s.s, r, &uh, &vh), 0);
+      occt_point(*s.s, uv[0], uv[1], P, Su, Sv);
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(r[k], P[k], 1e-9);
+        EXPECT_NEAR(r[3 + k], Su[k], 1e-7 * (1 + std::fabs(Su[k])));
+        EXPECT_NEAR(r[6 + k], Sv[k], 1e-7 * (1 + std::fabs(Sv[k])));
+      }
+    }
+  }
+  // A C0 knot at u = 1 (multiplicity 2, degree 2): same point from both sides, the u
+  // derivative of the span named by the hint.
+  owned c(oracle::make_psurface('n', 2, 1, 5, 2,
+                                {0, 0, 0, 1, 1, 0, 1, 1, 2, 0, 0, 1, 3, 0, 2, 1, 4, 0, 0, 1,
+                                 0, 1, 0, 1, 1, 1, 1, 1, 2, 1, 0, 1, 3, 1, 2, 1, 4, 1, 0, 1},
+                                {0, 0, 1, 1, 2, 2}, {0, 1}, nullptr, 0));
+  psurface_eval_scope scope(c.s);
+  ASSERT_TRUE(scope.ok());
+  const double uv[2] = {1.0, 0.5};
+  double left[9], right[9];
+  int uh = -1, vh = -1;
+  psurface_point_derivs(uv, c.s, left, &uh, &vh);
+  EXPECT_EQ(uh, 0);
+  uh = 2;
+  psurface_point_derivs(uv, c.s, right, &uh, &vh);
+  EXPECT_EQ(uh, 2);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(left[k], right[k], 1e-12);
+  // Left span: from (1,0,1) towards (2,0,0), derivative 2 (1, 0, -1); right span: 2 (1, 0, 2).
+  EXPECT_NEAR(left[5], -2.0, 1e-9);
+  EXPECT_NEAR(right[5], 4.0, 1e-9);
+}
+
+TEST(NurbsProjection, RoundTripsOnHeightFieldsOfEveryDegreeWithC0Knots) {
+  std::mt19937 rng(11);
+  const int degrees[][2] = {{1, 1}, {2, 2}, {3, 3}, {3, 1}, {2, 3}};
+  for (const auto& d : degrees)
+    for (int rational = 0; rational < 2; ++rational)
+      for (int repeats = 0; repeats < 2; ++repeats) {
+        if (d[0] == 1 && d[1] == 1 && rational) continue;
+        owned s(oracle::height_field_psurface(rng, d[0], d[1], 6, 5, 0.4, rational, repeats));
+        std::uniform_real_distribution<double> fu(0, 1), fv(0, 2);
+        // Random parameters and the interior knot lines themselves.
+        std::vector<std::pair<double, double>> uvs;
+        for (int i = 0; i < 12; ++i) uvs.push_back({fu(rng), fv(rng)});
+        for (int i = d[0]; i < s.s->ncols - 1; ++i) uvs.push_back({s.s->uknots[i], fv(rng)});
+        for (int i = d[1]; i < s.s->nrows - 1; ++i) uvs.push_back({fu(rng), s.s->vknots[i]});
+        for (auto [u0, v0] : uvs) {
+          double P[3];
+          occt_point(*s.s, u0, v0, P);
+          double r[9], uv[2] = {0, 0};
+          ASSERT_EQ(project_point_psurface(P, s.s, 1e-8, 0, 1, r, uv), 0)
+              << d[0] << "x" << d[1] << " rational " << rational << " at " << u0 << "," << v0;
+          EXPECT_LT(dist(r, P), 1e-6) << d[0] << "x" << d[1] << " at " << u0 << "," << v0;
+          EXPECT_NEAR(uv[0], u0, 1e-5);
+          EXPECT_NEAR(uv[1], v0, 1e-5);
+        }
+      }
+}
+
+TEST(NurbsProjection, OffSurfacePointsMatchOcctAndTheResidualIsNormal) {
+  std::mt19937 rng(5);
+  for (int rational = 0; rational < 2; ++rational) {
+    owned s(oracle::height_field_psurface(rng, 3, 3, 7, 6, 0.3, rational, false));
+    Handle(Geom_Surface) occ = oracle::to_occt_surface(*s.s);
+    std::uniform_real_distribution<double> fu(0.05, 0.95), fv(0.1, 1.9), fh(-0.4, 0.4);
+    for (int i = 0; i < 30; ++i) {
+      double P[3], Su[3], Sv[3];
+      occt_point(*s.s, fu(rng), fv(rng), P, Su, Sv);
+      const double n[3] = {Su[1] * Sv[2] - Su[2] * Sv[1], Su[2] * Sv[0] - Su[0] * Sv[2],
+                           Su[0] * Sv[1] - Su[1] * Sv[0]};
+      const double ln = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), h = fh(rng);
+      for (int k = 0; k < 3; ++k) P[k] += h * n[k] / ln;
+      double r[9], uv[2] = {0, 0};
+      ASSERT_EQ(project_point_psurface(P, s.s, 1e-9, 0, 1, r, uv), 0);
+      double od, ou, ov;
+      ASSERT_TRUE(oracle::occt_nearest(occ, P, &od, &ou, &ov));
+      const double d = dist(r, P);
+      EXPECT_LE(d, od + 1e-7) << "point " << i;
+      const bool inside = uv[0] > 1e-9 && uv[0] < 1 - 1e-9 && uv[1] > 1e-9 && uv[1] < 2 - 1e-9;
+      if (inside && d > 1e-6) {
+        const double res[3] = {P[0] - r[0], P[1] - r[1], P[2] - r[2]};
+        for (int k = 0; k < 2; ++k) {
+          const double* D = r + 3 + 3 * k;
+          const double c = (res[0] * D[0] + res[1] * D[1] + res[2] * D[2]) /
+                           (d * std::sqrt(D[0] * D[0] + D[1] * D[1] + D[2] * D[2]));
+          EXPECT_LT(std::fabs(c), 1e-4) << "point " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST(NurbsProjection, CreaseOfAC0KnotLineIsReachedFromOutsideTheFold) {
+  // Degree 2 in u with a double knot at u = 1: a roof ridge along v at x = 2, z = 2. A point
+  // above the ridge has its foot on the knot line, where Newton alternates between spans.
+  owned c(oracle::make_psurface('n', 2, 1, 5, 2,
+                                {0, 0, 0, 1, 1, 0, 1, 1, 2, 0, 2, 1, 3, 0, 1, 1, 4, 0, 0, 1,
+                                 0, 1, 0, 1, 1, 1, 1, 1, 2, 1, 2, 1, 3, 1, 1, 1, 4, 1, 0, 1},
+                                {0, 0, 1, 1, 2, 2}, {0, 1}, nullptr, 0));
+  Handle(Geom_Surface) occ = oracle::to_occt_surface(*c.s);
+  for (double x : {1.9, 2.0, 2.1}) {
+    const double P[3] = {x, 0.4, 3.0};
+    double r[9], uv[2] = {0, 0};
+    ASSERT_EQ(project_point_psurface(P, c.s, 1e-8, 0, 1, r, uv), 0) << x;
+    EXPECT_NEAR(uv[0], 1.0, 1e-6) << x;
+    EXPECT_NEAR(uv[1], 0.4, 1e-6) << x;
+    double od, ou, ov;
+    ASSERT_TRUE(oracle::occt_nearest(occ, P, &od, &ou, &ov));
+    EXPECT_LE(dist(r, P), od + 1e-7) << x;
+  }
+}
+
+TEST(NurbsProjection, CornersSettleAndPointsBeyondAnOpenSideLandOnTheEdge) {
+  owned s(flat_patch());
+  // Within tolerance of a corner: that corner, exactly.
+  const double corner[3] = {4.0 + 1e-10, 2.0, 1e-10};
+  double r[9], uv[2] = {0.3, 0.3};
+  ASSERT_EQ(project_point_psurface(corner, s.s, 1e-8, 0, 1, r, uv), 0);
+  EXPECT_EQ(uv[0], 1.0);
+  EXPECT_EQ(uv[1], 1.0);
+  // Beyond the side u = 1 near the corner (1, 0): the foot is on the edge x = 4.
+  const double beyond[3] = {4.0 + 1e-7, 0.1 * 2.0 * 1e-4, 1e-7};
+  ASSERT_EQ(project_point_psurface(beyond, s.s, 1e-8, 0, 1, r, uv), 0);
+  EXPECT_NEAR(uv[0], 1.0, 1e-7);
+  EXPECT_NEAR(uv[1], 1e-5, 1e-7);
+  EXPECT_NEAR(r[0], 4.0, 1e-7);
+}
+
+TEST(NurbsProjection, PointsNearAPoleSettleOnTheCollapsedSide) {
+  // Row 0 collapses to the apex (0, 0, 2) of a pyramid-like cap over a square ring.
+  std::vector<double> xyzw;
+  const double ring[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (int i = 0; i < 4; ++i) xyzw.insert(xyzw.end(), {0, 0, 2, 1});
+  for (int i = 0; i < 4; ++i) xyzw.insert(xyzw.end(), {ring[i][0], ring[i][1], 0, 1});
+  for (int i = 0; i < 4; ++i) xyzw.insert(xyzw.end(), {2 * ring[i][0], 2 * ring[i][1], -1, 1});
+  owned s(oracle::make_psurface('n', 3, 2, 4, 3, xyzw, {0, 0, 0, 1, 1, 1}, {0, 0, 1, 1},
+                                nullptr, 0));
+  int uc, vc, box4[1];
+  (void)box4;
+  double box[4];
+  psurface_degenerate_ends(s.s, &uc, &vc, box);
+  ASSERT_EQ(vc & 1, 1);
+  // Within fifty tolerances of the pole: accepted there, v = vmin.
+  const double P[3] = {1e-7, 2e-7, 2.0 + 1e-7};
+  double r[9], uv[2] = {0, 0};
+  ASSERT_EQ(project_point_psurface(P, s.s, 1e-8, 0, 1, r, uv), 0);
+  EXPECT_EQ(uv[1], 0.0);
+  EXPECT_LT(dist(r, P), 1e-6);
+  // Beyond the apex: the foot is the apex itself.
+  const double Q[3] = {0, 0, 2.5};
+  ASSERT_EQ(project_point_psurface(Q, s.s, 1e-8, 0, 1, r, uv), 0);
+  EXPECT_NEAR(uv[1], 0.0, 1e-9);
+  const double apex[3] = {0, 0, 2};
+  EXPECT_LT(dist(r, apex), 1e-6);
+}
+
+TEST(NurbsProjection, ClosedDirectionWrapsStartAndSteps) {
+  owned s(closed_tube());
+  int uc = 0, vc = 0;
+  double box[4];
+  psurface_closed(s.s, &uc, &vc, box);
+  ASSERT_EQ(uc, 1);
+  const double period = box[2] - box[0];
+  struct row {
+    double u0, start;
+  } cases[] = {
+      {0.5, 0.5 + period},  // start a period above the box is brought back
+      {3.95, 0.05},         // foot just before the seam, start just after it
+      {0.05, 3.95},
+  };
+  for (const row& c : cases) {
+    double P[3];
+    occt_point(*s.s, c.u0, 1.2, P);
+    for (int k = 0; k < 2; ++k) P[k] *= 1.1;  // off the surface, outside the tube
+    double r[9], uv[2] = {c.start, 1.2};
+    ASSERT_EQ(project_point_psurface(P, s.s, 1e-9, 1, 1, r, uv), 0) << c.u0;
+    EXPECT_NEAR(std::remainder(uv[0] - c.u0, period), 0.0, 1e-6) << c.u0;
+    EXPECT_NEAR(dist(r, P), 0.2, 1e-7) << c.u0;  // radius 2 scaled by 1.1
+  }
+}
+
+TEST(NurbsProjection, UniformKindsProjectOnTheirImpliedKnots) {
+  std::mt19937 rng(3);
+  for (char kind : {'s', 'z'}) {
+    const int n = kind == 'z' ? 4 : 6;
+    std::vector<double> xyzw;
+    std::uniform_real_distribution<double> z(-0.3, 0.3);
+    for (int r = 0; r < n; ++r)
+      for (int c = 0; c < n; ++c) xyzw.insert(xyzw.end(), {double(c), double(r), z(rng), 1});
+    owned s(oracle::make_psurface(kind, 3, 3, n, n, xyzw, {}, {}, nullptr, 0));
+    const double umax = n - 3;
+    for (double f : {0.2, 0.5, 0.9}) {
+      double P[3];
+      occt_point(*s.s, f * umax, (1 - f) * umax, P);
+      double r[9], uv[2] = {0, 0};
+      ASSERT_EQ(project_point_psurface(P, s.s, 1e-9, 0, 1, r, uv), 0) << kind;
+      EXPECT_NEAR(uv[0], f * umax, 1e-6) << kind;
+      EXPECT_NEAR(uv[1], (1 - f) * umax, 1e-6) << kind;
+    }
+  }
+}
+
+TEST(NurbsProjection, RefusesNestingAndUnsupportedKinds) {
+  testlog::captured_log log;
+  owned a(flat_patch()), b(flat_patch());
+  const double P[3] = {1, 1, 1};
+  double r[9], uv[2] = {0, 0};
+  ASSERT_EQ(psurface_eval_begin(a.s), 0);
+  EXPECT_EQ(project_point_psurface(P, b.s, 1e-8, 0, 1, r, uv), -1);
+  EXPECT_NE(log.text().find("Nested NURBS projection refused"), std::string::npos);
+  // The outer holder's state is intact.
+  EXPECT_EQ(psurface_eval.surf, a.s);
+  psurface_eval_end();
+  ASSERT_EQ(project_point_psurface(P, b.s, 1e-8, 0, 1, r, uv), 0);
+  EXPECT_NEAR(uv[0], 0.25, 1e-9);
+  EXPECT_NEAR(uv[1], 0.5, 1e-9);
+  EXPECT_EQ(psurface_eval.surf, nullptr);  // released on return
+
+  a.s->kind = 'x';
+  EXPECT_EQ(project_point_psurface(P, a.s, 1e-8, 0, 1, r, uv), -1);
+  EXPECT_NE(log.text().find("  Unsupported surface"), std::string::npos);
+  EXPECT_EQ(psurface_eval.surf, nullptr);
+  a.s->kind = 'n';
+}
+
+TEST(NurbsStart, NetStartOfAFlatPatchAndBeyondItsEdge) {
+  owned s(flat_patch());
+  psurface_eval_scope scope(s.s);
+  ASSERT_TRUE(scope.ok());
+  struct row {
+    double P[3], u, v;
+  } cases[] = {
+      {{1.0, 0.5, 0.7}, 0.25, 0.25},  // above the interior: exact bilinear weights
+      {{3.0, 3.0, 0.0}, 0.75, 1.0},   // beyond the last row: on that edge
+      {{-1.0, 1.0, 0.0}, 0.0, 0.5},   // beyond the first column
+  };
+  for (const row& c : cases) {
+    double u = -1, v = -1;
+    ASSERT_EQ(psurface_net_start(c.P, s.s, &u, &v), 0);
+    EXPECT_NEAR(u, c.u, 1e-12);
+    EXPECT_NEAR(v, c.v, 1e-12);
+  }
+}
+
+TEST(NurbsStart, IsoCacheIsBuiltOnceAndDensifiesSingleSpans) {
+  std::mt19937 rng(2);
+  // One span of degree 4 in u: three iso parameters; v with four distinct knots densified.
+  std::vector<double> xyzw;
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 5; ++c) xyzw.insert(xyzw.end(), {double(c), double(r), 0.1 * (c % 2), 1});
+  owned s(oracle::make_psurface('n', 4, 2, 5, 5, xyzw, {0, 0, 0, 0, 1, 1, 1, 1},
+                                {0, 0, 1, 2, 3, 3}, nullptr, 0));
+  ASSERT_EQ(build_psurface_iso_cache(s.s), 0);
+  ASSERT_EQ(s.s->cache->nu_iso, 3);
+  EXPECT_NEAR(s.s->cache->u_iso_params[0], 0.001, 1e-15);
+  EXPECT_NEAR(s.s->cache->u_iso_params[1], 0.5, 1e-15);
+  EXPECT_EQ(s.s->cache->nv_iso, 7);
+  const gco::psurface_iso_cache* first = s.s->cache;
+  double P[3];
+  occt_point(*s.s, 0.3, 1.7, P);
+  double u, v, d;
+  ASSERT_EQ(psurface_projection_start(P, s.s, &u, &v, &d), 0);
+  EXPECT_EQ(s.s->cache, first);
+  EXPECT_LT(d, 0.5);
+}
