@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "gco/vector_algebra.h"
 #include "geometry/curve_projection.h"
@@ -376,6 +374,21 @@ bool newton_pass(const double* P, const gco::psurface* s, double tol, int first_
   }
   return false;
 }
+
+// The start routines measure their distance on sample chords, which can be near zero where
+// the parameter is not (a rational span is straight but unevenly parametrised): the start
+// ends the projection only when the surface point there is as near as reported.
+bool start_is_final(const double* P, const gco::psurface* s, double tol, double* result,
+                    const double* uv) {
+  int uh = -1, vh = -1;
+  double e[9];
+  if (psurface_point_derivs(uv, s, e, &uh, &vh) != 0) return false;
+  const double d = std::sqrt((e[0] - P[0]) * (e[0] - P[0]) + (e[1] - P[1]) * (e[1] - P[1]) +
+                             (e[2] - P[2]) * (e[2] - P[2]));
+  if (d >= 0.01 * tol) return false;
+  std::copy(e, e + 9, result);
+  return true;
+}
 }  // namespace
 
 int project_point_psurface(const double point[3], gco::psurface* s, double tol, int start_given,
@@ -398,10 +411,8 @@ int project_point_psurface(const double point[3], gco::psurface* s, double tol, 
   psurface_degenerate_ends(s, &ucode, &vcode, ebox);
   psurface_eval_scope scope(s);
   if (!scope.ok()) return -1;
-  if (psurface_corner_search(point, s, tol, ucode, vcode, uc, vc, start_given, box, result, uv) == 0) {
-    if (getenv("PROJ_DBG")) fprintf(stderr, "corner %g %g\n", uv[0], uv[1]);
+  if (psurface_corner_search(point, s, tol, ucode, vcode, uc, vc, start_given, box, result, uv) == 0)
     return 0;
-  }
   const double* U = psurface_eval.U;
   const double* V = psurface_eval.V;
   const double umid = 0.5 * (U[0] + U[s->ncols - 1]), vmid = 0.5 * (V[0] + V[s->nrows - 1]);
@@ -419,9 +430,8 @@ int project_point_psurface(const double point[3], gco::psurface* s, double tol, 
     if (st != 0) {
       uv[0] = umid;
       uv[1] = vmid;
-    } else if (d < 0.01 * tol) {
-      if (getenv("PROJ_DBG")) fprintf(stderr, "start exit %g %g d %g\n", uv[0], uv[1], d);
-      return psurface_point_derivs(uv, s, result, &uh, &vh);
+    } else if (d < 0.01 * tol && start_is_final(point, s, tol, result, uv)) {
+      return 0;
     } else {
       if (uspan > 5) uv[0] += 0.01 * (umid - uv[0]) / uspan;
       else uv[0] = 0.99 * uv[0] + 0.01 * umid;
@@ -432,7 +442,6 @@ int project_point_psurface(const double point[3], gco::psurface* s, double tol, 
   pass_state ps;
   bool converged = newton_pass(point, s, tol, 1, ucl, vcl, ucode, vcode, box, result, uv, &uh,
                                &vh, &ps);
-  if (getenv("PROJ_DBG")) fprintf(stderr, "pass1 conv %d failed %d counts %d %d uv %g %g\n", (int)converged, (int)ps.failed, ps.ucount, ps.vcount, uv[0], uv[1]);
   if (converged) return 0;
   int status = -1;
   if (!ps.failed && (ps.ucount > 20 || ps.vcount > 20)) {

@@ -209,16 +209,18 @@ gco::dim2_appearance* copy_dim2_appearance(const gco::dim2_appearance* a) {
   return c;
 }
 
-gco::dim2_frame* copy_dim2_element(const gco::dim2_frame* f) {
-  if (!f) return nullptr;
-  gco::dim2_frame* c = new (std::nothrow) gco::dim2_frame(*f);
+// A part that owns a list of graphic ids (frame, symbol): the part and a fresh list.
+template <class T>
+T* copy_with_graphics(const T* src) {
+  if (!src) return nullptr;
+  T* c = new (std::nothrow) T(*src);
   if (!c) {
     print_gco_error(GCO_ERR_BAD_TYPE, kCopy);
     return nullptr;
   }
   bool ok = true;
-  c->graphics = f->graphics ? copy_ints(f->graphics, f->ngraphics, &ok) : nullptr;
-  c->ngraphics = c->graphics ? f->ngraphics : 0;
+  c->graphics = src->graphics ? copy_ints(src->graphics, src->ngraphics, &ok) : nullptr;
+  c->ngraphics = c->graphics ? src->ngraphics : 0;
   if (!ok) {
     delete c;
     print_gco_error(GCO_ERR_BAD_TYPE, kCopy);
@@ -226,6 +228,8 @@ gco::dim2_frame* copy_dim2_element(const gco::dim2_frame* f) {
   }
   return c;
 }
+
+gco::dim2_frame* copy_dim2_element(const gco::dim2_frame* f) { return copy_with_graphics(f); }
 
 gco::dim2_score* copy_dim2_score(const gco::dim2_score* s) {
   if (!s) return nullptr;
@@ -234,23 +238,7 @@ gco::dim2_score* copy_dim2_score(const gco::dim2_score* s) {
   return c;
 }
 
-gco::dim2_symbol* copy_dim2_symbol(const gco::dim2_symbol* s) {
-  if (!s) return nullptr;
-  gco::dim2_symbol* c = new (std::nothrow) gco::dim2_symbol(*s);
-  if (!c) {
-    print_gco_error(GCO_ERR_BAD_TYPE, kCopy);
-    return nullptr;
-  }
-  bool ok = true;
-  c->graphics = s->graphics ? copy_ints(s->graphics, s->ngraphics, &ok) : nullptr;
-  c->ngraphics = c->graphics ? s->ngraphics : 0;
-  if (!ok) {
-    delete c;
-    print_gco_error(GCO_ERR_BAD_TYPE, kCopy);
-    return nullptr;
-  }
-  return c;
-}
+gco::dim2_symbol* copy_dim2_symbol(const gco::dim2_symbol* s) { return copy_with_graphics(s); }
 
 gco::stxt* copy_dim2_text(const gco::stxt* s) {
   if (!s) return nullptr;

@@ -5,6 +5,7 @@
 #include <gp_Pnt.hxx>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "gco/entity_header.h"
@@ -107,6 +108,23 @@ TEST(CurveReversal, ConicsAndStrings) {
   EXPECT_EQ(s->sections[0].points[6], 0.0);
   EXPECT_EQ(s->sections[1].points[0], 5.0);
   free_string(&s);
+}
+
+TEST(PsurfaceReversal, UDirectionRunsTheOtherWay) {
+  std::mt19937 rng(9);
+  gco::psurface* s = oracle::random_nurbs_psurface(rng, 3, 2, 6, 4, true, true);
+  Handle(Geom_BSplineSurface) before = oracle::to_occt_surface(*s);
+  const double b = s->uknots[s->ncols + s->degree_u - 2], a = s->uknots[0];
+  reverse_psurface_u(s);
+  Handle(Geom_BSplineSurface) after = oracle::to_occt_surface(*s);
+  EXPECT_NEAR(s->uknots[0], 0.0, 1e-15);
+  for (double u : {0.1, 0.5, 0.9})
+    for (double v : {0.2, 0.7}) {
+      const double uu = a + (b - a) * u;
+      const double vv = s->vknots[0] + (s->vknots[s->nrows + s->degree_v - 2] - s->vknots[0]) * v;
+      EXPECT_LT(after->Value(b - uu, vv).Distance(before->Value(uu, vv)), 1e-10);
+    }
+  oracle::free_test_psurface(&s);
 }
 
 TEST(CurveRecognition, ArcsAndLines) {

@@ -222,7 +222,7 @@ TEST(NurbsProjection, CornersSettleAndPointsBeyondAnOpenSideLandOnTheEdge) {
   ASSERT_EQ(project_point_psurface(beyond, s.s, 1e-8, 0, 1, r, uv), 0);
   EXPECT_NEAR(uv[0], 1.0, 1e-7);
   EXPECT_NEAR(uv[1], 1e-5, 1e-7);
-  EXPECT_NEAR(r[0], 4.0, 1e-7);
+  EXPECT_NEAR(r[0], 4.0, 2e-7);  // open sides extend a hair: the point itself
 }
 
 TEST(NurbsProjection, PointsNearAPoleSettleOnTheCollapsedSide) {

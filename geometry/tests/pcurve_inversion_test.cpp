@@ -102,11 +102,11 @@ TEST(PointInversion, AgreesWithOracleOnRandomCurves) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> uni(-1.0, 1.0);
   int checked = 0;
-  for (int cc = 0; cc < 24; ++cc) {
-    const int p = 2 + cc % 3;
+  for (int cc = 0; cc < 40; ++cc) {
+    const int p = 1 + cc % 5;
     const bool rational = cc % 2 == 1;
     const bool repeats = cc % 4 >= 2;
-    curve_ptr c(oracle::random_nurbs_pcurve(rng, p, p + 4 + cc % 5, -1.0, 3.0, rational, repeats));
+    curve_ptr c(oracle::random_nurbs_pcurve(rng, p, p + 2 + cc % 9, -1.0, 3.0, rational, repeats));
     const double size = oracle::net_size(*c.pc);
     const double a = knot_lo(c.pc), b = knot_hi(c.pc);
     for (int i = 0; i < 12; ++i) {
@@ -129,7 +129,7 @@ TEST(PointInversion, AgreesWithOracleOnRandomCurves) {
       ++checked;
     }
   }
-  EXPECT_EQ(checked, 24 * 12);
+  EXPECT_EQ(checked, 40 * 12);
 }
 
 struct fixed_case {
