@@ -360,17 +360,23 @@ int set_ext_ref_part(gco_block* block, int gco_id, const char* text) {
   attributes* l = slot_attributes(block, gco_id);
   const char* t = text ? text : "";
   bool found = false;
+  // Every such attribute is checked first, so a refusal changes none of them.
   for (int i = 0; l && l->items && i < l->count; ++i) {
+    if (l->items[i].code != 21002) continue;
+    if (l->items[i].kind != 't') return -3;
+    found = true;
+  }
+  for (int i = 0; found && i < l->count; ++i) {
     attribute& a = l->items[i];
     if (a.code != 21002) continue;
-    if (a.kind != 't') return -3;
-    if (a.count < 1 && resize_attribute_values(block, gco_id, i, 1, 't') != 0) return -3;
-    if (a.count < 1) a.count = 1;
+    if (a.count < 1 || !a.values) {
+      if (resize_attribute_values(block, gco_id, i, 1, 't') != 0) return -3;
+      a.count = 1;
+    }
     char* fresh = new char[std::strlen(t) + 1];
     std::strcpy(fresh, t);
     delete[] a.values[0].t;
     a.values[0].t = fresh;
-    found = true;
   }
   if (found) return 0;
   return add_text_attribute_u(block, gco_id, 21002, "EXT_REF_PART", t);

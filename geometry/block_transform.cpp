@@ -305,7 +305,7 @@ int propagate_entity_attributes(gco_block* block) {
     auto* list = static_cast<gco::detail*>(ds->record);
     for (int k = 0; list->ent_ids && k < list->num_ents; ++k) give_attributes(block, det, list->ent_ids[k]);
   }
-  for (int i = 1; i < block->count; ++i) {
+  for (int i = 0; i < block->count; ++i) {
     const gco_slot& s = block->slots[i];
     if (!s.header || !s.attrs || s.id <= 0) continue;
     int index = -1;

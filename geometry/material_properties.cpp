@@ -7,6 +7,7 @@
 #include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
+#include "gco/records/material.h"
 #include "gco/typed_attributes.h"
 
 namespace {
@@ -32,17 +33,6 @@ void give_colour(gco_block* block, int id, int system, int number) {
 }
 
 }  // namespace
-
-const char* material_property_name(int number_or_code) {
-  static const char* kNames[16] = {nullptr,          "AMBIENT_COLOUR", "DIFFUSE_COLOUR",
-                                   "SPECULAR_COLOUR", "EMISSIVE_COLOUR", "SHININESS",
-                                   "OPACITY",        "AMBIENT_COEFF",  "DIFFUSE_COEFF",
-                                   "SPECULAR_COEFF", "TRANSPARENCY_COLOUR", "BUMP_INTENSITY",
-                                   "BUMP_SOFTNESS",  "REFLECTION",     "REFRACTION_VALUE",
-                                   "EMISSIVE_COEFF"};
-  const int n = property_number(number_or_code);
-  return n < 0 ? nullptr : kNames[n];
-}
 
 int get_material_property_value(gco_block* block, int gco_id, double* value, int number_or_code) {
   const int n = property_number(number_or_code);

@@ -6,8 +6,6 @@
 #include "gco/block.h"
 #include "gco/geometry_services.h"
 
-// Attribute name of a property number or code; null outside 1-15.
-const char* material_property_name(int number_or_code);
 // [out] value: the property's value (the last attribute in the list that counts). 0, or
 // -1 when the entity has none, the number is outside 1-15 or the id outside the block.
 int get_material_property_value(gco_block* block, int gco_id, double* value, int number_or_code);

@@ -9,7 +9,7 @@
 #include "geometry/iso_curves.h"
 #include "geometry/knots.h"
 #include "geometry/surface_range.h"
-#include "geometry/surface_services_pending.h"
+#include "geometry/surface_simplify.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "geometry/conic_eval.h"
 #include "geometry/face_service_hooks.h"
 #include "geometry/srev_recognition.h"
-#include "geometry/surface_services_pending.h"
+#include "geometry/surface_simplify.h"
 
 namespace {
 

@@ -115,8 +115,10 @@ TEST_F(Explosion, MemberOfTwoGroupsMovesOnceAndStaysSubordinate) {
 
   ASSERT_EQ(explode_details(b), 0);
   EXPECT_EQ(blocks::live_points(b), (Points{{4, 0, 0}}));
-  for (int i = 0; i < b->count; ++i)
-    if (b->slots[i].header->type == GCO_POINT) EXPECT_EQ(b->slots[i].header->subordinate, 'g');
+  for (int i = 0; i < b->count; ++i) {
+    if (b->slots[i].header->type != GCO_POINT) continue;
+    EXPECT_EQ(b->slots[i].header->subordinate, 'g');
+  }
 }
 
 TEST_F(Explosion, TwoDittosOfOneDetailEachGetAPlacedCopy) {

@@ -97,7 +97,8 @@ TEST(SampleCache, RefinementCounts) {
   EXPECT_EQ(c->cache->sample_count, n - 2);
 }
 
-// Free-form curves: feet inside the range agree with Open CASCADE and brute force.
+// Free-form curves of degree 1 to 5: feet inside the range agree with brute force and are
+// never farther than Open CASCADE's; feet beyond an end lie on the extension.
 TEST(PointInversion, AgreesWithOracleOnRandomCurves) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> uni(-1.0, 1.0);
@@ -121,11 +122,20 @@ TEST(PointInversion, AgreesWithOracleOnRandomCurves) {
       ASSERT_TRUE(oracle::occt_nearest(*c.pc, P, &ot, &od, nullptr));
       double bt, bd;
       oracle::brute_nearest(c.pc, P, a, b, 4000, &bt, &bd);
-      EXPECT_NEAR(d, od, 1e-6 * size) << "curve " << cc << " point " << i;
-      EXPECT_NEAR(d, bd, 1e-6 * size) << "curve " << cc << " point " << i;
-      double at[3];
-      point_at(c.pc, t, at);
+      double at[6];
+      ASSERT_EQ(eval_nurbs_pcurve_tangents(c.pc, 1, &t, 0, at), 0);
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(at[k], foot[k], 1e-9 * size);
+      // Never farther than either oracle (Open CASCADE can miss a minimum at a corner).
+      EXPECT_LE(d, od + 1e-6 * size) << "curve " << cc << " point " << i;
+      EXPECT_LE(d, bd + 1e-6 * size) << "curve " << cc << " point " << i;
+      if (t >= a && t <= b) {
+        EXPECT_NEAR(d, bd, 1e-6 * size) << "curve " << cc << " point " << i;
+      } else {
+        // A foot on the extension beyond an end: perpendicular there.
+        const double f = (P[0] - at[0]) * at[3] + (P[1] - at[1]) * at[4] + (P[2] - at[2]) * at[5];
+        EXPECT_LT(std::fabs(f) / std::sqrt(at[3] * at[3] + at[4] * at[4] + at[5] * at[5]),
+                  1e-6 * size);
+      }
       ++checked;
     }
   }

@@ -155,12 +155,12 @@ TEST(NetInsertKnot, EveryRowKeepsItsCurve) {
 }
 
 TEST(NetInsertKnot, ExistingKnotRaisesItsMultiplicity) {
-  std::vector<double> net = {0, 0, 0, 1, 2, 0, 2, 2, 0, 3, 0, 0, 4, 1, 0, 5, 0, 0};
-  net.resize(3 * 7);
+  std::vector<double> net = {0, 0, 0, 1, 2, 0, 2, 2, 0, 3, 0, 0, 4, 1, 0};
+  net.resize(3 * 6);
   std::vector<double> knots = {0, 0, 1, 1, 2, 2, 0};
-  int ncols = 6;
+  int ncols = 5;
   ASSERT_EQ(net_insert_knot_dir1(net.data(), &ncols, 1, 2, knots.data(), 0, nullptr, 1.0, 1), 0);
-  EXPECT_EQ(ncols, 7);
+  EXPECT_EQ(ncols, 6);
   EXPECT_EQ(std::vector<double>(knots.begin(), knots.begin() + 7),
             (std::vector<double>{0, 0, 1, 1, 1, 2, 2}));
   for (double x : net) EXPECT_TRUE(std::isfinite(x));

@@ -25,7 +25,6 @@
 #include "geometry/psurface_eval.h"
 #include "geometry/srev_recognition.h"
 #include "geometry/surface_recognition.h"
-#include "geometry/surface_services_pending.h"
 #include "support/occt_oracle.h"
 #include "support/occt_oracle_conversions.h"
 
@@ -34,12 +33,6 @@ namespace {
 const gp_Pnt kOrigin(1.0, -2.0, 0.5);
 const gp_Dir kAxis(0.2, 0.3, 0.9327379053);
 const gp_Dir kRef(0.9327379053 / std::hypot(0.9327379053, 0.2), 0.0, -0.2 / std::hypot(0.9327379053, 0.2));
-
-bool poles_supported() {
-  // With no pole the alignment accepts the axis at once; the stand-in refuses.
-  double p[3] = {0, 0, 0}, d[3] = {0, 0, 1}, box[4] = {0, 0, 1, 1};
-  return align_srev_axis_to_poles(nullptr, 1e-6, 0, 0, p, d, box) == 0;
-}
 
 enum kind { CYL, CONE, SPHERE, TORUS };
 
@@ -220,7 +213,6 @@ TEST(PsurfaceToSrev, AnalyticPatchesRoundTrip) {
 }
 
 TEST(PsurfaceToSrev, SpherePatchWithAPole) {
-  if (!poles_supported()) GTEST_SKIP() << "needs align_srev_axis_to_poles, not in this build";
   round_trip({SPHERE, "sphere with a pole", 0.0, M_PI / 2, 0.2, M_PI / 2, true});
 }
 

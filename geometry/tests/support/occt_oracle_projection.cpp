@@ -17,6 +17,15 @@ bool occt_nearest(const Handle(Geom_Surface)& s, const double P[3], double* dist
   return true;
 }
 
+bool occt_nearest_in(const Handle(Geom_Surface)& s, const double P[3], double u0, double u1,
+                     double v0, double v1, double* dist, double* u, double* v) {
+  GeomAPI_ProjectPointOnSurf proj(gp_Pnt(P[0], P[1], P[2]), s, u0, u1, v0, v1);
+  if (!proj.IsDone() || proj.NbPoints() < 1) return false;
+  *dist = proj.LowerDistance();
+  proj.LowerDistanceParameters(*u, *v);
+  return true;
+}
+
 gco::psurface* height_field_psurface(std::mt19937& rng, int pu, int pv, int ncols, int nrows,
                                      double amp, bool rational, bool repeats) {
   std::uniform_real_distribution<double> z(-1.0, 1.0), w(0.5, 2.0);

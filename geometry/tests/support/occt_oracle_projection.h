@@ -14,6 +14,9 @@ namespace oracle {
 // Open CASCADE's parameters. false when the projection found nothing.
 bool occt_nearest(const Handle(Geom_Surface)& s, const double P[3], double* dist, double* u,
                   double* v);
+// The same within the parameter box [u0, u1] x [v0, v1] (Open CASCADE's parameters).
+bool occt_nearest_in(const Handle(Geom_Surface)& s, const double P[3], double u0, double u1,
+                     double v0, double v1, double* dist, double* u, double* v);
 // Kind 'n' psurface over the grid x = column, y = row with z = amp * random in [-1, 1],
 // knots on [0, 1] x [0, 2] (interior knots repeated up to the degree when `repeats`),
 // weights in [0.5, 2] when rational. Free with free_test_psurface.
