@@ -16,6 +16,8 @@
 #include "gco/records/cont_def.h"
 #include "gco/records/csol.h"
 #include "gco/records/detail.h"
+#include "gco/records/ditto.h"
+#include "gco/dispatch.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
@@ -406,4 +408,91 @@ int get_csys_type_text(gco_block* block, int gco_id, std::string& text) {
     }
   }
   return -1;
+}
+
+namespace {
+
+gco_slot* dst_slot(gco_block* dst, int i) {
+  if (i < 0) return nullptr;
+  if (i >= dst->capacity && grow_gco_block(dst, i + 1 - dst->capacity) != 0) return nullptr;
+  if (i >= dst->count) dst->count = i + 1;
+  return &dst->slots[i];
+}
+
+void copy_slot_parts(const gco_slot& s, gco_slot& d, char subordinate) {
+  d.id = s.id;
+  d.second_id = s.second_id;
+  d.header = s.header ? copy_entity_header(const_cast<entity_header**>(&s.header)) : nullptr;
+  if (d.header && subordinate) d.header->subordinate = subordinate;
+  d.rels = s.rels ? copy_relations(const_cast<relations**>(&s.rels)) : nullptr;
+  d.attrs = s.attrs ? copy_attributes(const_cast<attributes**>(&s.attrs)) : nullptr;
+}
+
+int copy_node(gco_block* src, int d, gco_block* dst, int& i, int depth);
+
+// One member (a ditto) into slot i; its detail follows when not copied yet.
+int copy_member(gco_block* src, int m, gco_block* dst, int& i, int depth, char subordinate) {
+  gco_slot* ms = gco_slot_at(src, m);
+  gco_slot* out = dst_slot(dst, i);
+  if (!ms || !out) return -1;
+  if (!ms->header || ms->header->type != GCO_DITTO || !ms->record) {
+    progress_error("Error - assembly member gco id %d is not a ditto\n", m);
+    return copy_gco_data(src->slots, m, dst->slots, i);
+  }
+  copy_slot_parts(*ms, *out, subordinate);
+  const auto* dt = static_cast<const gco::ditto*>(ms->record);
+  const int slot_of_member = i;
+  int detail_slot;
+  gco_slot* ds = gco_slot_at(src, dt->detail_id);
+  if (!ds) {
+    progress_error("Error - ditto %d names gco id %d outside the block\n", m, dt->detail_id);
+    detail_slot = -1;
+  } else if (ds->id < 0) {
+    detail_slot = ds->second_id;  // copied already
+  } else {
+    detail_slot = ++i;
+    if (copy_node(src, dt->detail_id, dst, i, depth + 1) != 0) return -1;
+  }
+  gco::ditto* nd = create_ditto(2710, detail_slot, dt->scale, dt->transform);
+  if (!nd) return -1;
+  dst->slots[slot_of_member].record = nd;
+  return 0;
+}
+
+int copy_node(gco_block* src, int d, gco_block* dst, int& i, int depth) {
+  gco_slot* s = gco_slot_at(src, d);
+  if (!s || !s->header || s->header->type != GCO_DETAIL || !s->record) return -1;
+  const auto* det = static_cast<const gco::detail*>(s->record);
+  const std::vector<int> members(det->ent_ids, det->ent_ids + (det->ent_ids ? det->num_ents : 0));
+  if (depth == 0 && has_attr_code(src, d, 21001) == 0) {
+    if (members.empty()) return -1;
+    for (size_t k = 0; k < members.size(); ++k) {
+      if (k > 0) ++i;
+      if (copy_member(src, members[k], dst, i, depth, 'n') != 0) return -1;
+    }
+    return 0;
+  }
+  gco_slot* out = dst_slot(dst, i);
+  if (!out) return -1;
+  copy_slot_parts(*s, *out, 0);
+  const int detail_slot = i;
+  s->id = -1;
+  s->second_id = detail_slot;
+  std::vector<int32_t> fresh;
+  for (int m : members) {
+    ++i;
+    fresh.push_back(i);
+    if (copy_member(src, m, dst, i, depth, 0) != 0) return -1;
+  }
+  gco::detail* nd = create_detail(2700, (int)fresh.size(), fresh.empty() ? nullptr : fresh.data());
+  if (!nd) return -1;
+  dst->slots[detail_slot].record = nd;
+  return 0;
+}
+
+}  // namespace
+
+int copy_assembly_node(gco_block* src, int detail_id, gco_block* dst, int* index) {
+  if (!src || !dst || !index) return -1;
+  return copy_node(src, detail_id, dst, *index, 0);
 }

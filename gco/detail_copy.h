@@ -23,6 +23,14 @@ int mark_detail_members(gco_block* block, int detail_id, int lo, std::vector<int
 // keep no record). 0; -1 (reported for memory and unsupported types) with dst left empty.
 int copy_detail_block(gco_block* block, int detail_id, gco_block* dst);
 
+// Copies an assembly tree (details whose members are dittos) from src into dst from slot
+// *index on, sharing each detail among its dittos: a copied source detail is marked (slot
+// id -1, second id its new slot), so a detail reached again, also through a cycle, is
+// named, not copied again. At the outermost call a detail without MPARTNAME (code 21001)
+// is flattened: only its members are copied. *index is left on the last slot used; dst
+// grows as needed and its count covers every slot used. 0; -1 for a slot that is not a
+// detail, a flattened detail without members, or no memory.
+int copy_assembly_node(gco_block* src, int detail_id, gco_block* dst, int* index);
 // Gives every EXT_REF_PART attribute (code 21002) of the entity the text, or adds one. 0,
 // -3 when such an attribute is not a text, or the result of the add.
 int set_ext_ref_part(gco_block* block, int gco_id, const char* text);

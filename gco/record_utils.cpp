@@ -130,3 +130,54 @@ int get_body_facet_association(gco_block* block, int gco_id, int* tag) {
   if (tag) *tag = -1;
   return 0;
 }
+
+namespace {
+
+const char* body_word(int type) {
+  if (type == GCO_BSOLID || type == GCO_OSOLID) return "BREPSOL";
+  if (type == GCO_FSOL) return "FCETSOL";
+  if (type == GCO_FSOL2) return "FCETSOL2";
+  return nullptr;
+}
+
+}  // namespace
+
+int put_body_facet_association_attr(gco_block* block, int gco_id, int given_type, int tag) {
+  gco_slot* s = gco_slot_at(block, gco_id);
+  if (!s) return -1;
+  int own = given_type;
+  if (s->header) {
+    own = s->header->type;
+  } else {
+    progress_debug("INFO : calling 'put_body_facet_association_attr', but no header\n");
+  }
+  const char* own_word = body_word(own);
+  if (!own_word) {
+    progress_error("ERROR: invalid type (%d) for 'put_body_facet_association_attr'\n", own);
+    return -1;
+  }
+  if (!body_word(given_type)) {
+    progress_error("ERROR: invalid input ent_type (%d) for 'put_body_facet_association_attr'\n",
+                   given_type);
+    progress_error("     : ent_type should be BREPSOL or FCETSOL or FCETSOL2\n");
+    return -1;
+  }
+  const bool brep = own == GCO_BSOLID || own == GCO_OSOLID;
+  const char* assoc = brep ? (given_type == GCO_FSOL2 ? "FCETSOL2" : "FCETSOL") : "BREPSOL";
+  int existing = -1;
+  if (get_body_facet_association(block, gco_id, &existing) == 1) {
+    if (existing == tag) {
+      progress_info("INFO : QV_BODY_FACET_ASSOCIATION already exists\n");
+      return 1;
+    }
+    progress_error("ERROR: QV_BODY_FACET_ASSOCIATION already exists (%d), but is different (%d)\n",
+                   existing, tag);
+  }
+  progress_debug("INFO : Adding attr (QV_BODY_FACET_ASSOCIATION) ent type %s (tag %d) to gco entity type %s (gco id %d)\n",
+                 assoc, tag, own_word, gco_id);
+  if (add_int_attribute_k_u(block, gco_id, 20110804, "QV_BODY_FACET_ASSOCIATION", tag, 'k') != 0) {
+    progress_error("Error: in malloc/realloc for QV_BODY_FACET_ASSOCIATION attr\n");
+    return -1;
+  }
+  return 0;
+}

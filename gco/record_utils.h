@@ -35,6 +35,13 @@ std::string current_time_text();
 // when it is not open. With form set: "%s,%d,...,0,1,NA,NA,NA<255 spaces>\n", else
 // "#BODY_RECORD ...#<255 spaces>\n".
 void append_body_record(int form, const char* name, int tag, const int more[6]);
+// Records on a B-rep (26, 27) or facetted solid (28, 47) that the body of the other kind
+// with the tag represents it: a known QV_BODY_FACET_ASSOCIATION (code 20110804, one int).
+// The slot's header type is used; given_type (26, 27, 28 or 47) stands in when there is no
+// header, and names the associated form (47 gives FCETSOL2). 0 added; 1 when the same tag
+// is there already; -1 for other types or when it cannot be added (reported). A different
+// tag is reported and added as a second association.
+int put_body_facet_association_attr(gco_block* block, int gco_id, int given_type, int tag);
 // [out] tag: first value of the first QV_BODY_FACET_ASSOCIATION (code 20110804). 1 when
 // found; 0 with tag -1 when none.
 int get_body_facet_association(gco_block* block, int gco_id, int* tag);

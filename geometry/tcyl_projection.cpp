@@ -7,9 +7,11 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/string.h"
 #include "gco/vector_algebra.h"
+#include "geometry/curve_record_projection.h"
 #include "geometry/nurbs_projection.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_range.h"
+#include "geometry/surface_to_psurface.h"
 #include "geometry/swept_projection.h"
 #include "geometry/swept_projection_common.h"
 
@@ -256,8 +258,6 @@ int project_point_tcyl(const double point[3], gco::tcylinder* t, double tol, int
     counter = (counter + cross) * cross;
     if (counter > 10) {
       // Alternating across a knot with a tangent break: the foot is on the knot.
-      double snap[2] = {uv[0] - du, uv[1] - dv};
-      (void)snap;
       if (tcyl_knot_snap(uv, du, dv, span, t, result) == 0) return 0;
     }
   }
@@ -332,4 +332,47 @@ int rsurface_projection_start(const double point[3], gco::rsurface* r, double* u
     *u = *v = 0.5;
   }
   return 0;
+}
+
+int project_point_rsurface(const double point[3], gco::rsurface* r, double tol, int start_given,
+                           int closure, double result[9], double uv[2]) {
+  if (!r || !r->generators) return -1;
+  if (start_given != 1) {
+    double d = 0;
+    if (rsurface_projection_start(point, r, &uv[0], &uv[1], &d) == 0) {
+      if (d < 0.01 * tol && rsurface_point_and_derivs(uv, r, result) == 0) return 0;
+    } else {
+      // The curves cannot be sampled: the NURBS form of the surface gives the start only.
+      gco::psurface* ps = nullptr;
+      if (rsurface_to_psurface(r, &ps) == 0 && ps) {
+        double pr[9], puv[2] = {0, 0};
+        project_point_psurface(point, ps, tol, 0, closure, pr, puv);
+        double box[4];
+        psurface_param_box(ps, box);
+        if (box[2] - box[0] > 1e-4) puv[0] = (puv[0] - box[0]) / (box[2] - box[0]);
+        if (box[3] - box[1] > 1e-4) puv[1] = (puv[1] - box[1]) / (box[3] - box[1]);
+        uv[0] = puv[0];
+        uv[1] = puv[1];
+        free_psurface(&ps);
+      }
+    }
+  }
+  int uclosed = 0, vclosed = 0, ucode = 0, vcode = 0;
+  double box[4];
+  rsurface_closed(r, &uclosed, &vclosed, box);
+  rsurface_degenerate_sides(r, &ucode, &vcode, box);
+  box[0] = box[1] = 0;
+  box[2] = box[3] = 1;
+  double step = 2 * tol, pdu = 0, pdv = 0;
+  for (int k = 0; k < 100; ++k) {
+    if (rsurface_point_and_derivs(uv, r, result) != 0) return -1;
+    if (step < tol) return 0;
+    double du, dv;
+    int flag;
+    if (newton_step_point_surface(point, result, &du, &dv, &step, &flag) != 0) return -1;
+    rsurface_apply_step(uv, du, dv, pdu, pdv, ucode, vcode, uclosed, box);
+    pdu = du;
+    pdv = dv;
+  }
+  return -1;
 }

@@ -10,6 +10,7 @@
 #include "gco/records/bsolid.h"
 #include "gco/records/detail.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/ditto.h"
 #include "gco/records/face.h"
 #include "gco/records/xhatch.h"
 #include "gco/tests/support/fixtures.h"
@@ -104,6 +105,67 @@ TEST(DetailAttributes, ExtRefPartTextsAndCsysType) {
   add_text_attribute_u(&tb.b, p, 10161121, "CSYS_TYPE", "ABSOLUTE");
   EXPECT_EQ(get_csys_type_text(&tb.b, p, text), 0);
   EXPECT_EQ(text, "ABSOLUTE");
+}
+
+// Builds an assembly detail holding two dittos of one part detail; with_name gives the
+// assembly its MPARTNAME.
+struct assembly {
+  gcotest::test_block src;
+  int part = 0, top = 0;
+  explicit assembly(bool with_name) {
+    part = blockops::add_detail(&src.b, nullptr, 0, "PART");
+    const int d1 = blockops::add_ditto(&src.b, part, 1, 1, 0, 0, 'g');
+    const int d2 = blockops::add_ditto(&src.b, part, 1, 2, 0, 0, 'g');
+    const int members[2] = {d1, d2};
+    top = blockops::add_detail(&src.b, members, 2, "ASSY");
+    if (with_name) add_mpartname_attr(&src.b, top, "ASSY");
+  }
+};
+
+int ditto_target(gco_block& b, int id) { return static_cast<gco::ditto*>(b.slots[id].record)->detail_id; }
+
+TEST(AssemblyNode, NamedDetailIsCopiedAndItsPartSharedByBothDittos) {
+  assembly a(true);
+  gcotest::test_block dst;
+  int index = 0;
+  ASSERT_EQ(copy_assembly_node(&a.src.b, a.top, &dst.b, &index), 0);
+  EXPECT_EQ(index, 3);
+  ASSERT_EQ(dst.b.count, 4);
+  const auto* top = static_cast<gco::detail*>(dst.b.slots[0].record);
+  ASSERT_EQ(top->num_ents, 2);
+  EXPECT_EQ(top->ent_ids[0], 1);
+  EXPECT_EQ(top->ent_ids[1], 3);
+  EXPECT_EQ(ditto_target(dst.b, 1), 2);
+  EXPECT_EQ(ditto_target(dst.b, 3), 2);
+  EXPECT_EQ(dst.b.slots[2].header->type, GCO_DETAIL);
+  EXPECT_EQ(dst.b.slots[2].id, 100 + a.part);
+}
+
+TEST(AssemblyNode, UnnamedOutermostDetailIsFlattened) {
+  assembly a(false);
+  gcotest::test_block dst;
+  int index = 0;
+  ASSERT_EQ(copy_assembly_node(&a.src.b, a.top, &dst.b, &index), 0);
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(dst.b.slots[0].header->type, GCO_DITTO);
+  EXPECT_EQ(dst.b.slots[0].header->subordinate, 'n');
+  EXPECT_EQ(ditto_target(dst.b, 0), 1);
+  EXPECT_EQ(ditto_target(dst.b, 2), 1);
+}
+
+TEST(AssemblyNode, DetailThatHoldsADittoOfItselfIsNamedNotCopiedAgain) {
+  gcotest::test_block src;
+  const int loop = blockops::add_detail(&src.b, nullptr, 0, "LOOP");
+  add_mpartname_attr(&src.b, loop, "LOOP");
+  const int self = blockops::add_ditto(&src.b, loop, 1, 0, 0, 0, 'g');
+  auto* d = static_cast<gco::detail*>(src.b.slots[loop].record);
+  d->ent_ids = new int32_t[1]{self};
+  d->num_ents = 1;
+  gcotest::test_block dst;
+  int index = 0;
+  ASSERT_EQ(copy_assembly_node(&src.b, loop, &dst.b, &index), 0);
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(ditto_target(dst.b, 1), 0);
 }
 
 }  // namespace

@@ -101,4 +101,22 @@ TEST(Numerics, CopyBytesHonoursBothOffsets) {
   EXPECT_EQ(dst[4], 0);
 }
 
+TEST(BodyFacetAssociation, AddedOnceDifferentTagReportedAndAddedWrongTypeRefused) {
+  gcotest::test_block tb;
+  const int p = blockops::add_point(&tb.b, 0, 0, 0);
+  tb.b.slots[p].header->type = GCO_FSOL;  // a facetted solid stands in; no record needed
+  int tag = 0;
+  EXPECT_EQ(get_body_facet_association(&tb.b, p, &tag), 0);
+  EXPECT_EQ(tag, -1);
+  EXPECT_EQ(put_body_facet_association_attr(&tb.b, p, GCO_BSOLID, 17), 0);
+  EXPECT_EQ(put_body_facet_association_attr(&tb.b, p, GCO_BSOLID, 17), 1);
+  EXPECT_EQ(put_body_facet_association_attr(&tb.b, p, GCO_BSOLID, 18), 0);
+  EXPECT_EQ(slot_attributes(&tb.b, p)->count, 2);
+  EXPECT_EQ(get_body_facet_association(&tb.b, p, &tag), 1);
+  EXPECT_EQ(tag, 17);
+  EXPECT_EQ(put_body_facet_association_attr(&tb.b, p, GCO_POINT, 19), -1);
+  tb.b.slots[p].header->type = GCO_POINT;
+  EXPECT_EQ(put_body_facet_association_attr(&tb.b, p, GCO_BSOLID, 19), -1);
+}
+
 }  // namespace
