@@ -181,3 +181,134 @@ int put_body_facet_association_attr(gco_block* block, int gco_id, int given_type
   }
   return 0;
 }
+
+namespace {
+
+double clamp1(double v) { return v < -1 ? -1 : (v > 1 ? 1 : v); }
+
+struct angle_pairs {
+  double x[2], y[2], z[2];
+};
+
+// Candidate pairs for the three angles of m (rows m[0..2], m[3..5], m[6..8]).
+angle_pairs rot_candidates(const double* m) {
+  const double pi = 4 * std::atan(1.0);
+  auto M = [&](int r, int c) { return m[3 * r + c]; };
+  angle_pairs a{};
+  const double m02 = clamp1(M(0, 2));
+  a.y[0] = std::asin(-m02);
+  a.y[1] = -m02 >= 0 ? pi - a.y[0] : -pi - a.y[0];
+  const double g = std::fabs(std::fabs(M(0, 2)) - 1);
+  if (std::fabs(M(0, 2)) == 1.0 || (g < 1e-4 && M(1, 2) == 0.0)) {
+    a.x[0] = a.x[1] = 0;
+    const double m10 = clamp1(M(1, 0));
+    if (M(0, 2) < 0) {
+      a.z[0] = -std::asin(m10);
+      a.z[1] = m10 >= 0 ? -(pi + a.z[0]) : pi - a.z[0];
+    } else {
+      a.z[0] = std::asin(-m10);
+      a.z[1] = -m10 < 0 ? -(pi + a.z[0]) : pi - a.z[0];
+    }
+  } else if (g < 1e-4) {
+    if (M(2, 2) == 0.0) {
+      a.x[0] = pi / 2;
+      a.x[1] = -pi / 2;
+      a.z[0] = std::asin(clamp1(M(2, 0)));
+      a.z[1] = M(2, 0) >= 0 ? pi - a.z[0] : -(pi + a.z[0]);
+    } else if (M(0, 0) != 0.0 && M(0, 1) == 0.0) {
+      a.z[0] = 0;
+      a.z[1] = pi;
+      a.x[0] = std::acos(clamp1(M(1, 1)));
+      a.x[1] = -a.x[0];
+    } else if (M(0, 0) == 0.0 && M(0, 1) != 0.0) {
+      a.z[0] = pi / 2;
+      a.z[1] = -pi / 2;
+      a.x[0] = std::asin(clamp1(M(2, 0)));
+      a.x[1] = M(2, 0) >= 0 ? pi - a.x[0] : -(pi + a.x[0]);
+    } else {
+      const double k = -(M(1, 1) * M(2, 1) + M(1, 0) * M(2, 0));
+      a.x[0] = std::fabs(M(1, 2)) > std::fabs(M(2, 2))
+                   ? std::atan2(1 - M(1, 0) * M(1, 0) - M(1, 1) * M(1, 1), k)
+                   : std::atan2(k, 1 - M(2, 0) * M(2, 0) - M(2, 1) * M(2, 1));
+      a.x[1] = a.x[0] <= 0 ? a.x[0] + pi : a.x[0] - pi;
+      if (std::fabs(M(0, 0)) < 1e-12) {
+        a.z[0] = pi / 2;
+        a.z[1] = -pi / 2;
+      } else {
+        const double q = -(M(1, 0) * M(1, 1) + M(2, 0) * M(2, 1));
+        a.z[0] = std::fabs(M(0, 1)) > std::fabs(M(0, 0))
+                     ? std::atan2(1 - M(1, 1) * M(1, 1) - M(2, 1) * M(2, 1), q)
+                     : std::atan2(q, 1 - M(1, 0) * M(1, 0) - M(2, 0) * M(2, 0));
+        a.z[1] = a.z[0] <= 0 ? a.z[0] + pi : a.z[0] - pi;
+      }
+    }
+  } else {
+    const double c = std::cos(a.y[0]);
+    a.z[0] = std::acos(clamp1(M(0, 0) / c));
+    const double sx = M(1, 2) / c;
+    a.x[0] = std::asin(clamp1(sx));
+    a.z[1] = -a.z[0];
+    a.x[1] = sx >= 0 ? pi - a.x[0] : -(pi + a.x[0]);
+  }
+  return a;
+}
+
+// Tries every triple, z innermost; true on the first that rebuilds m.
+bool try_triples(const double* m, const angle_pairs& a, double angles[3]) {
+  for (double x : a.x)
+    for (double y : a.y)
+      for (double z : a.z) {
+        angles[0] = x;
+        angles[1] = y;
+        angles[2] = z;
+        double r[9];
+        euler_angles_to_matrix(angles, r);
+        if (mat3_equal(r, m)) return true;
+      }
+  return false;
+}
+
+}  // namespace
+
+int matrix_to_rot_angles(const double m_in[9], double angles[3]) {
+  double m[9];
+  for (int k = 0; k < 9; ++k) m[k] = m_in[k];
+  angle_pairs a = rot_candidates(m);
+  if (try_triples(m, a, angles)) return 0;
+  double* r0 = m;
+  double* r1 = m + 3;
+  double* r2 = m + 6;
+  if (vec_normalize(r0) != 0) return -1;
+  double t[3];
+  if (std::fabs(m[5]) > std::fabs(m[8])) {
+    if (vec_unit_cross(r0, r1, t, 1e-6) != 0) return -1;
+    for (int k = 0; k < 3; ++k) r2[k] = t[k];
+    if (vec_unit_cross(r2, r0, t, 1e-6) != 0) return -1;
+    for (int k = 0; k < 3; ++k) r1[k] = t[k];
+  } else {
+    if (vec_unit_cross(r2, r0, t, 1e-6) != 0) return -1;
+    for (int k = 0; k < 3; ++k) r1[k] = t[k];
+    if (vec_unit_cross(r0, r1, t, 1e-6) != 0) return -1;
+    for (int k = 0; k < 3; ++k) r2[k] = t[k];
+  }
+  a = rot_candidates(m);
+  if (try_triples(m, a, angles)) return 0;
+  if (std::fabs(std::fabs(m[2]) - 1) >= 1e-5) return -1;
+  double r[9];
+  euler_angles_to_matrix(angles, r);
+  double sum = 0;
+  for (int k = 0; k < 3; ++k) sum += std::fabs(r[3 + k] * m[3 + k]);
+  double ang = std::acos(clamp1(sum));
+  if (ang < 0.2) {
+    a.z[0] = a.z[1] + ang;
+    a.z[1] = a.z[1] - ang;
+    if (try_triples(m, a, angles)) return 0;
+    sum = 0;
+    for (int k = 0; k < 3; ++k) sum += r[3 + k] * m[3 + k];
+    ang = std::acos(clamp1(sum));
+    a.z[0] = a.z[1] + ang;
+    a.z[1] = a.z[1] - ang;
+    if (try_triples(m, a, angles)) return 0;
+  }
+  return -1;
+}

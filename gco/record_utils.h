@@ -26,6 +26,11 @@ double vector_angle_2d(const double dir[2]);
 int rotate_point_mat3(const double m[9], double* point);
 // Character code of the GCO symbol font for a GD&T symbol code; 32 for an unknown code.
 int gdt_symbol_char(int code);
+// [out] angles (x, y, z, radians) such that euler_angles_to_matrix rebuilds m (within
+// 1e-6 per element), by candidate pairs per angle, a second pass on the re-orthogonalised
+// matrix and a near-gimbal retry. 0, or -1 when no triple reproduces it (angles then hold
+// the last triple tried).
+int matrix_to_rot_angles(const double m_in[9], double angles[3]);
 // Copies length bytes from src + src_offset to dst + dst_offset in ascending order.
 void copy_bytes(size_t length, const unsigned char* src, size_t src_offset, unsigned char* dst,
                 size_t dst_offset);

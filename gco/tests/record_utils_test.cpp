@@ -11,6 +11,7 @@
 #include "gco/tests/support/fixtures_blockops.h"
 #include "gco/tests/support/gco_test_block.h"
 #include "gco/typed_attributes.h"
+#include "gco/vector_algebra.h"
 
 namespace {
 
@@ -117,6 +118,31 @@ TEST(BodyFacetAssociation, AddedOnceDifferentTagReportedAndAddedWrongTypeRefused
   EXPECT_EQ(put_body_facet_association_attr(&tb.b, p, GCO_POINT, 19), -1);
   tb.b.slots[p].header->type = GCO_POINT;
   EXPECT_EQ(put_body_facet_association_attr(&tb.b, p, GCO_BSOLID, 19), -1);
+}
+
+TEST(RotAngles, RebuildTheMatrixIncludingTheGimbalCase) {
+  const double pi = 4 * std::atan(1.0);
+  double angles[3];
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  ASSERT_EQ(matrix_to_rot_angles(identity, angles), 0);
+  for (double a : angles) EXPECT_NEAR(a, 0, 1e-12);
+  const double cases[][3] = {{0.3, -0.7, 1.1}, {2.5, 0.2, -3.0}, {0, pi / 2, 0.4}, {-1.2, -pi / 2, 0}};
+  for (const auto& want : cases) {
+    double m[9], back[9];
+    euler_angles_to_matrix(want, m);
+    ASSERT_EQ(matrix_to_rot_angles(m, angles), 0) << want[0] << " " << want[1];
+    euler_angles_to_matrix(angles, back);
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(back[k], m[k], 1e-6);
+  }
+  // A quarter turn about y (m02 = -1) takes the gimbal path: x is 0.
+  const double about_y[3] = {0, pi / 2, 0};
+  double m[9];
+  euler_angles_to_matrix(about_y, m);
+  ASSERT_EQ(matrix_to_rot_angles(m, angles), 0);
+  EXPECT_EQ(angles[0], 0.0);
+  // A singular matrix has no angles.
+  const double flat[9] = {1, 0, 0, 1, 0, 0, 0, 0, 0};
+  EXPECT_EQ(matrix_to_rot_angles(flat, angles), -1);
 }
 
 }  // namespace

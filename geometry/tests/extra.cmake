@@ -41,3 +41,14 @@ if(BENCH)
   target_link_libraries(geometry_surface_eval_bench PRIVATE geometry ${CAD_OCCT_LIBS}
                         benchmark::benchmark)
 endif()
+
+# Point projection onto a NURBS surface beside Open CASCADE's; on request only.
+if(BENCH)
+  add_executable(geometry_projection_bench ${dir}/bench/projection_bench.cpp
+                 ${dir}/tests/support/occt_oracle.cpp
+                 ${dir}/tests/support/occt_oracle_projection.cpp)
+  target_include_directories(geometry_projection_bench PRIVATE ${dir}/tests)
+  target_include_directories(geometry_projection_bench SYSTEM PRIVATE ${CAD_OCCT_INCLUDE})
+  target_link_libraries(geometry_projection_bench PRIVATE geometry ${CAD_OCCT_LIBS}
+                        benchmark::benchmark)
+endif()

@@ -101,20 +101,15 @@ TEST(SrevProjection, PolesDiscsAndCones) {
       {"disc, behind the centre", disc, {-1, 0.5, 0.5}, {-1, 0.5, 0}},
       {"disc, on it", disc, {0.3, -1.2, 0}, {0.3, -1.2, 0}},
       {"cone", cone, {2, 0, 0}, {1, 0, 1}},
-      {"cone, other side", cone, {-0.5, -0.5, 2}, {-0.75, -0.75, std::sqrt(1.125)}},
+      // Foot on the point's meridian at t = (rho + z) / 2 along (1, 0, 1).
+      {"cone, other side", cone, {-0.5, -0.5, 2},
+       {-0.5 * (std::sqrt(0.5) + 2) * std::sqrt(0.5), -0.5 * (std::sqrt(0.5) + 2) * std::sqrt(0.5),
+        0.5 * (std::sqrt(0.5) + 2)}},
   };
   for (const row& c : cases) {
     for (int start_given = 0; start_given < 2; ++start_given) {
       double r[9], uv[2] = {0.5, 0.5};
       auto* rec = static_cast<gco::srevolution*>(sb.record(c.id));
-      if (c.id == cone && c.P[2] == 2) {
-        // Foot on the meridian through the point: at distance |(rho, z) . (1, 1)| / sqrt 2.
-        const double rho = std::sqrt(0.5), t = (rho + 2) / 2;
-        const double f[3] = {-t * std::sqrt(0.5), -t * std::sqrt(0.5), t};
-        ASSERT_EQ(project_point_srev(c.P, rec, 1e-9, start_given, 1, r, uv), 0) << c.what;
-        EXPECT_LT(dist(r, f), 1e-7) << c.what;
-        continue;
-      }
       ASSERT_EQ(project_point_srev(c.P, rec, 1e-9, start_given, 1, r, uv), 0) << c.what;
       EXPECT_LT(dist(r, c.foot), 1e-6) << c.what << " start " << start_given;
     }
@@ -147,9 +142,9 @@ TEST(TcylProjection, StripsKnotCreasesAndClosedCircles) {
   gco::pcurve* roof = surftest::nurbs(2, {0, 0, 0, 1, 1, 1, 0, 1, 2, 2, 0, 1, 3, 1, 0, 1, 4, 0, 0, 1},
                                       {0, 0, 1, 1, 2, 2}, 0);
   const int crease = surftest::add_tcylinder(sb, 0, 3, d0, d1, surftest::gen(GCO_PCURVE, roof));
-  const double cz[3] = {0, 0, 0};
+  const double cz[3] = {0, 0, 0}, ya[3] = {0, 1, 0};
   const int tube = surftest::add_tcylinder(
-      sb, 0, 3, d0, d1, surftest::gen(GCO_CONIC, surftest::arc(cz, 2.0, Xa, (const double[3]){0, 1, 0}, 0, 2 * kPi)));
+      sb, 0, 3, d0, d1, surftest::gen(GCO_CONIC, surftest::arc(cz, 2.0, Xa, ya, 0, 2 * kPi)));
   double r[9], uv[2];
   // Over the strip: the foot is straight below, found from the exact start.
   const double P[3] = {1.5, 0.7, 2.0};
