@@ -215,11 +215,19 @@ gco::pcurve* pcurve_copy_as_nurbs(gco::pcurve* pc) {
   util_uniform_knots(cp->degree, m, k);
   delete[] cp->knots;
   cp->knots = k;
+  // A Bspline is evaluated without its weights, a Bezier with them: the copy keeps the
+  // shape either way (weights 1, or rational when they vary).
+  int rational = 0;
+  for (int i = 0; i < cp->npoints; ++i) {
+    if (cp->kind == 's') cp->points[4 * i + 3] = 1.0;
+    if (std::fabs(cp->points[4 * i + 3] - 1.0) > 1e-12) rational = 1;
+  }
   cp->kind = 'n';
   cp->trim_flag = 0;
   cp->extents[0] = k[0];
   cp->extents[1] = k[m - 1];
-  cp->uniform = cp->rational = cp->closed = cp->iges_type = cp->planar = 0;
+  cp->uniform = cp->closed = cp->iges_type = cp->planar = 0;
+  cp->rational = static_cast<int16_t>(rational);
   if (cp->cache) free_pcurve_data(&cp->cache);
   return cp;
 }

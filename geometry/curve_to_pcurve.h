@@ -33,7 +33,8 @@ int arc_fit_degree_and_spans(double radius, double sweep, double tol, int* degre
 int arc_to_bspline_fit(const gco::conic* c, int degree, int spans, gco::pcurve** out);
 
 // Deep copy of a pcurve as kind 'n': kinds 's' and 'z' get their uniform knots explicitly,
-// trim flag 0, extents the knot range and the flags uniform, rational, closed, iges_type and
-// planar 0 (as the generator conversions define it); a kind 'n' copy is returned as it is.
+// trim flag 0, extents the knot range and the flags uniform, closed, iges_type and planar 0;
+// a Bspline's weights become 1 (it is evaluated without them), a Bezier keeps its weights
+// and is rational when they vary. A kind 'n' copy is returned as it is.
 // Null when the copy fails (reported by copy_pcurve) or memory runs out.
 gco::pcurve* pcurve_copy_as_nurbs(gco::pcurve* pc);

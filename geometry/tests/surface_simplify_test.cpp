@@ -80,6 +80,8 @@ TEST(PlaneRecognition, StraightTabulatedCylinders) {
   void* dir = surftest::line(d0, d1);
   void* gen = surftest::line(g0, g1);
   gco::tcylinder* t = create_tcylinder(1100, 0.0, 1.0, GCO_STRING, &dir, GCO_STRING, &gen);
+  surftest::free_curve(GCO_STRING, &dir);  // the record holds copies
+  surftest::free_curve(GCO_STRING, &gen);
   gco::plane* p = nullptr;
   ASSERT_EQ(simplify_tcyl_to_plane(t, &p), 0);
   // The plane holds the generator and its sweep along the directrix.

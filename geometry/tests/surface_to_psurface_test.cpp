@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gco/records/rsurface.h"
 #include "gco/records/tcylinder.h"
 #include "geometry/bspline_eval.h"
 #include "geometry/psurface_eval.h"
@@ -296,6 +297,56 @@ TEST(RuledPsurface, DegreeMatchingAndRanges) {
   gco::pcurve* other = surftest::nurbs(1, {0, 1, 0, 1, 1, 1, 0, 1}, {0, 1}, 0);
   EXPECT_EQ(ruled_psurface(tiny, other, &s), -3);
   for (gco::pcurve** c : {&line, &cubic, &l0, &c0, &q2, &q5, &q2c, &tiny, &other}) free_pcurve(c);
+}
+
+TEST(RsurfaceToPsurface, JoinDirectionAndFailure) {
+  // jdir 1: curve 1 is reversed first, so the start of curve 2 meets the end of curve 1.
+  const double a0[3] = {0, 0, 0}, a1[3] = {2, 0, 0}, b0[3] = {0, 1, 0}, b1[3] = {2, 1, 1};
+  for (int jdir = 0; jdir <= 1; ++jdir) {
+    gco::rsurface* r = create_rsurface(-1);
+    free_generator(&r->generators[0]);
+    free_generator(&r->generators[1]);
+    r->generators[0] = surftest::gen(3, surftest::line(a0, a1));
+    r->generators[1] = surftest::gen(3, surftest::line(b0, b1));
+    r->jdir = jdir;
+    gco::psurface* s = nullptr;
+    ASSERT_EQ(rsurface_to_psurface(r, &s), 0);
+    const double uv[4] = {0.0, 0.0, 0.0, 1.0};
+    double q[6];
+    ASSERT_EQ(eval_psurface_points(s, 2, uv, q), 0);
+    const double* c1 = jdir ? a1 : a0;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(q[k], c1[k], 1e-14) << jdir;
+      EXPECT_NEAR(q[3 + k], b0[k], 1e-14) << jdir;
+    }
+    free_psurface(&s);
+    free_rsurface(&r);
+  }
+  // A generator curve that cannot be converted (a point) gives -1 and nothing.
+  gco::rsurface* r = create_rsurface(-1);
+  free_generator(&r->generators[0]);
+  r->generators[0] = create_generator(-1);
+  gco::psurface* s = nullptr;
+  EXPECT_EQ(rsurface_to_psurface(r, &s), -1);
+  EXPECT_EQ(s, nullptr);
+  free_rsurface(&r);
+}
+
+TEST(GeneratorToPcurveCubic, ArcAsOneExactCubicSpan) {
+  const double c[3] = {1, 1, 0};
+  gco::generator* g = surftest::gen(2, surftest::arc(c, 2.0, X, Y, 0.2, 0.2 + M_PI / 2));
+  gco::pcurve* pc = nullptr;
+  ASSERT_EQ(generator_to_pcurve_cubic(g, &pc), 0);
+  EXPECT_EQ(pc->degree, 3);
+  EXPECT_EQ(pc->npoints, 4);
+  for (int i = 0; i <= 50; ++i) {
+    const double t = i / 50.0;
+    double p[3];
+    ASSERT_EQ(eval_pcurve_points(pc, 1, &t, 1, p), 0);
+    EXPECT_NEAR(std::hypot(p[0] - 1.0, p[1] - 1.0), 2.0, 1e-12);
+  }
+  free_pcurve(&pc);
+  free_generator(&g);
 }
 
 TEST(MergeKnotVectors, MapsAndMatchesKnots) {
