@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "framework/run_log.h"
 #include "gco/attributes.h"
@@ -311,4 +313,85 @@ int matrix_to_rot_angles(const double m_in[9], double angles[3]) {
     if (try_triples(m, a, angles)) return 0;
   }
   return -1;
+}
+
+int match_points_and_normals(const double* points, const double* normals, int count, double tol,
+                             double ntol, int* map) {
+  if (!points || !map || count < 0) return -1;
+  for (int i = 0; i < count; ++i) map[i] = i;
+  if (count == 0) return 0;
+  constexpr int kCells = 100;
+  double lo[3], size[3];
+  for (int k = 0; k < 3; ++k) {
+    double mn = points[k], mx = points[k];
+    for (int i = 1; i < count; ++i) {
+      mn = std::min(mn, points[3 * i + k]);
+      mx = std::max(mx, points[3 * i + k]);
+    }
+    lo[k] = mn - 1.5 * tol;
+    size[k] = (mx - mn + 3 * tol) / kCells;
+    if (!(size[k] > 0)) size[k] = 1.0;  // a flat box with no tolerance: one layer of cells
+  }
+  int* head = new (std::nothrow) int[(size_t)kCells * kCells * kCells];
+  if (!head) {
+    progress_info("match_points_and_normals: Memory allocation error\n");
+    return -1;
+  }
+  for (int i = 0; i < kCells * kCells * kCells; ++i) head[i] = -1;
+  std::vector<int> next((size_t)count, -1), cell_of((size_t)count), order;
+  std::vector<char> gone((size_t)count, 0);
+  auto index_of = [&](const double* p, int k) {
+    int c = (int)std::floor((p[k] - lo[k]) / size[k]);
+    return c < 0 ? 0 : (c >= kCells ? kCells - 1 : c);
+  };
+  for (int i = 0; i < count; ++i) {
+    const double* p = points + 3 * i;
+    const int key = index_of(p, 0) * 10000 + index_of(p, 1) * 100 + index_of(p, 2);
+    if (head[key] < 0) order.push_back(key);
+    next[(size_t)i] = head[key];
+    head[key] = i;
+    cell_of[(size_t)i] = key;
+  }
+  auto matches = [&](int a, int b) {
+    for (int k = 0; k < 3; ++k)
+      if (std::fabs(points[3 * a + k] - points[3 * b + k]) > tol) return false;
+    if (normals && ntol >= 0)
+      for (int k = 0; k < 3; ++k)
+        if (std::fabs(normals[3 * a + k] - normals[3 * b + k]) > ntol) return false;
+    return true;
+  };
+  auto take = [&](int p, int from) {
+    for (int q = from; q >= 0; q = next[(size_t)q])
+      if (q != p && !gone[(size_t)q] && matches(p, q)) {
+        map[q] = p;
+        gone[(size_t)q] = 1;
+      }
+  };
+  for (int key : order) {
+    for (int p = head[key]; p >= 0; p = next[(size_t)p]) {
+      if (gone[(size_t)p]) continue;
+      take(p, next[(size_t)p]);
+      const int idx[3] = {key / 10000, key / 100 % 100, key % 100};
+      bool down[3];
+      for (int k = 0; k < 3; ++k)
+        down[k] = idx[k] > 0 && points[3 * p + k] - (lo[k] + idx[k] * size[k]) <= tol;
+      for (int mask = 1; mask < 8; ++mask) {
+        bool ok = true;
+        int n[3];
+        for (int k = 0; k < 3; ++k) {
+          const bool step = mask & (1 << k);
+          ok = ok && (!step || down[k]);
+          n[k] = idx[k] - (step ? 1 : 0);
+        }
+        if (ok) take(p, head[n[0] * 10000 + n[1] * 100 + n[2]]);
+      }
+    }
+  }
+  delete[] head;
+  for (int i = 0; i < count; ++i) {
+    int r = map[i];
+    for (int guard = 0; map[r] != r && guard < count; ++guard) r = map[r];
+    map[i] = r;
+  }
+  return 0;
 }

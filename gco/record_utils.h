@@ -26,6 +26,13 @@ double vector_angle_2d(const double dir[2]);
 int rotate_point_mat3(const double m[9], double* point);
 // Character code of the GCO symbol font for a GD&T symbol code; 32 for an unknown code.
 int gdt_symbol_char(int code);
+// Merges coincident facet vertices: [out] map (count entries) gives each point the index
+// of the representative of its group (points within tol in every coordinate, and, unless
+// ntol is negative or normals is null, normals within ntol in every component). Points
+// are bucketed in a fixed 100 x 100 x 100 grid. 0; -1 when the grid cannot be allocated
+// (reported) or an argument is missing.
+int match_points_and_normals(const double* points, const double* normals, int count, double tol,
+                             double ntol, int* map);
 // [out] angles (x, y, z, radians) such that euler_angles_to_matrix rebuilds m (within
 // 1e-6 per element), by candidate pairs per angle, a second pass on the re-orthogonalised
 // matrix and a near-gimbal retry. 0, or -1 when no triple reproduces it (angles then hold

@@ -145,4 +145,38 @@ TEST(RotAngles, RebuildTheMatrixIncludingTheGimbalCase) {
   EXPECT_EQ(matrix_to_rot_angles(flat, angles), -1);
 }
 
+TEST(MatchPoints, NearPointsMergeIntoTheLaterOneUnlessNormalsDiffer) {
+  const double tol = 0.01;
+  const double pts[9] = {0, 0, 0, 0.005, 0, 0, 1, 1, 1};
+  const double up[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+  const double tilted[9] = {0, 0, 1, 0, 1, 0, 0, 0, 1};
+  int map[3];
+  ASSERT_EQ(match_points_and_normals(pts, up, 3, tol, 0.1, map), 0);
+  EXPECT_EQ(map[0], 1);
+  EXPECT_EQ(map[1], 1);
+  EXPECT_EQ(map[2], 2);
+  ASSERT_EQ(match_points_and_normals(pts, tilted, 3, tol, 0.1, map), 0);
+  EXPECT_EQ(map[0], 0);
+  EXPECT_EQ(map[1], 1);
+  ASSERT_EQ(match_points_and_normals(pts, tilted, 3, tol, -1, map), 0);
+  EXPECT_EQ(map[0], 1);
+}
+
+// Two points on either side of a grid cell face (the box [0, 1] with tol 0.01 has a face
+// at x = 0.5) are still compared.
+TEST(MatchPoints, PointsAcrossACellFaceMerge) {
+  const double tol = 0.01;
+  const double pts[12] = {0, 0, 0, 1, 1, 1, 0.4999, 0.3, 0.3, 0.5001, 0.3, 0.3};
+  for (const bool reversed : {false, true}) {
+    double p[12];
+    for (int k = 0; k < 12; ++k) p[k] = pts[k];
+    if (reversed)
+      for (int k = 0; k < 3; ++k) std::swap(p[6 + k], p[9 + k]);
+    int map[4];
+    ASSERT_EQ(match_points_and_normals(p, nullptr, 4, tol, 0, map), 0);
+    EXPECT_EQ(map[2], map[3]) << reversed;
+    EXPECT_NE(map[0], map[2]);
+  }
+}
+
 }  // namespace

@@ -34,7 +34,10 @@ struct projection_case {
     double r[9], uv[2];
     project_point_psurface(points.data(), s, 1e-8, 0, 1, r, uv);  // iso-curve cache, once
   }
-  ~projection_case() { oracle::free_test_psurface(&s); }
+  ~projection_case() {
+    free_psurface_iso_cache(&s->cache);
+    oracle::free_test_psurface(&s);
+  }
 };
 
 void BM_project_point_psurface(benchmark::State& state) {

@@ -19,7 +19,10 @@ namespace {
 struct owned {
   gco::psurface* s;
   explicit owned(gco::psurface* p) : s(p) {}
-  ~owned() { oracle::free_test_psurface(&s); }
+  ~owned() {
+    free_psurface_iso_cache(&s->cache);  // the test helper predates the cache
+    oracle::free_test_psurface(&s);
+  }
 };
 
 void occt_point(const gco::psurface& s, double u, double v, double* P, double* Su = nullptr,

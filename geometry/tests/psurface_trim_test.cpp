@@ -11,6 +11,7 @@
 
 #include "geometry/psurface_eval.h"
 #include "geometry/psurface_trim.h"
+#include "support/log_capture.h"
 #include "support/occt_oracle.h"
 #include "support/occt_oracle_conversions.h"
 
@@ -77,6 +78,16 @@ TEST(TrimPsurface, WholeRangeShortRangeAndFlags) {
   EXPECT_EQ(trim_psurface_u(s, k0, k0 + 1e-5 * (k1 - k0)), -1);  // below 1e-4 of the range
   EXPECT_EQ(trim_psurface_u(s, k1, k0), -1);
   EXPECT_EQ(s->ncols, 5);
+  {
+    // A cut outside the knot range fails with the message and changes nothing.
+    testlog::captured_log log;
+    std::vector<double> knots(s->uknots, s->uknots + 7);
+    EXPECT_EQ(trim_psurface_u(s, k0 + 0.2 * (k1 - k0), k1 + 0.5 * (k1 - k0)), -1);
+    EXPECT_NE(log.text().find("Error in parametric trimming of surface"), std::string::npos);
+    EXPECT_EQ(s->ncols, 5);
+    EXPECT_EQ(std::vector<double>(s->uknots, s->uknots + 7), knots);
+    EXPECT_EQ(s->closure_cache, 7);
+  }
   ASSERT_EQ(trim_psurface_u(s, k0, k0 + 0.5 * (k1 - k0)), 0);
   EXPECT_EQ(s->closure_cache, 0);
   EXPECT_EQ(s->uclosed, 0);

@@ -19,6 +19,7 @@
 #include "geometry/bspline_eval.h"
 #include "geometry/psurface_eval.h"
 #include "geometry/surface_to_psurface.h"
+#include "support/log_capture.h"
 #include "support/occt_oracle.h"
 #include "support/occt_oracle_conversions.h"
 #include "support/surface_fixtures.h"
@@ -329,6 +330,16 @@ TEST(RsurfaceToPsurface, JoinDirectionAndFailure) {
   gco::psurface* s = nullptr;
   EXPECT_EQ(rsurface_to_psurface(r, &s), -1);
   EXPECT_EQ(s, nullptr);
+  // A three-point line cannot be raised to the other curve's degree: the code is logged.
+  free_generator(&r->generators[0]);
+  r->generators[0] = surftest::gen(3, surftest::polyline({0, 0, 0, 1, 0, 0, 2, 0, 0}));
+  free_generator(&r->generators[1]);
+  r->generators[1] = surftest::gen(
+      6, surftest::nurbs(3, {0, 1, 0, 1, 1, 2, 0, 1, 2, 2, 1, 1, 3, 1, 0, 1}, {0, 0, 0, 1, 1, 1}, 0));
+  testlog::captured_log log;
+  EXPECT_EQ(rsurface_to_psurface(r, &s), -1);
+  EXPECT_NE(log.text().find("Error in conversion of ruled surface to psurface -2"), std::string::npos)
+      << log.text();
   free_rsurface(&r);
 }
 
