@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "gco/vector_algebra.h"
 #include "geometry/curve_projection.h"
@@ -179,7 +178,6 @@ bool snap_direction(double* t, double saved, int h, int p, int nc, const double*
 }
 }  // namespace
 
-static int dbg_snap = 0;
 int psurface_knot_snap(double uv[2], double saved_u, double saved_v, int* uhint, int* vhint,
                        const gco::psurface* s, double result[9], int ucount, int vcount,
                        int uclosed, int vclosed) {
@@ -187,7 +185,6 @@ int psurface_knot_snap(double uv[2], double saved_u, double saved_v, int* uhint,
   const double* V = psurface_eval.V;
   const int p = s->degree_u, q = s->degree_v, nc = s->ncols, nr = s->nrows;
   double u = uv[0], v = uv[1];
-  fprintf(stderr, "SNAP %d counts %d %d\n", ++dbg_snap, ucount, vcount);
   bool moved = false;
   if (ucount > 20) {
     const double Ul = U[p + nc - 2], eps = 1e-7 * (Ul - U[0]);
@@ -443,7 +440,6 @@ int project_point_psurface(const double point[3], gco::psurface* s, double tol, 
     }
   }
   pass_state ps;
-  fprintf(stderr, "NEWTON\n");
   bool converged = newton_pass(point, s, tol, 1, ucl, vcl, ucode, vcode, box, result, uv, &uh,
                                &vh, &ps);
   if (converged) return 0;
