@@ -12,7 +12,7 @@
 #include "geometry/nurbs_corner_search.h"
 #include "geometry/nurbs_eval_state.h"
 #include "geometry/surface_range.h"
-#include "geometry/uv_fit_projection_pending.h"
+#include "geometry/surface_projection.h"
 
 namespace {
 

@@ -123,9 +123,12 @@ int psurface_point_derivs(const double uv[2], const gco::psurface* s, double res
   const int p = s->degree_u, q = s->degree_v;
   double* Nu = st.ubasis.data();
   double* Nv = st.vbasis.data();
-  // The spans always exist once the state was set up; a failure leaves a zero basis.
-  direction_basis(st.nu, p, st.U, uv[0], Nu, uhint);
-  direction_basis(st.nv, q, st.V, uv[1], Nv, vhint);
+  // A knot vector without a usable span (corrupt record) has no basis: fail, don't guess.
+  if (direction_basis(st.nu, p, st.U, uv[0], Nu, uhint) != 0 ||
+      direction_basis(st.nv, q, st.V, uv[1], Nv, vhint) != 0) {
+    progress_error("  No knot span for NURBS surface evaluation\n");
+    return -1;
+  }
   *uhint = std::clamp(*uhint, 0, s->ncols - p - 1);
   *vhint = std::clamp(*vhint, 0, s->nrows - q - 1);
   const double* dNu = Nu + p + 1;

@@ -52,6 +52,7 @@ int knot_span_basis_derivs(int m, int d, const double* K, double x, int n, doubl
                            int* hint);
 
 // Point and first derivatives of s at uv with the working state. [in/out] span hints.
-// Returns 0; -1 with a run-log error when the state is not set up for s (result untouched).
+// Returns 0; -1 with a run-log error when the state is not set up for s or a knot vector
+// has no usable span (result untouched).
 int psurface_point_derivs(const double uv[2], const gco::psurface* s, double result[9],
                           int* uhint, int* vhint);

@@ -22,7 +22,7 @@
 #include "geometry/curve_eval.h"
 #include "geometry/curve_projection.h"
 #include "geometry/surface_eval.h"
-#include "geometry/uv_fit_projection_pending.h"
+#include "geometry/surface_projection.h"
 
 int edge_fit_forcing = 0;
 

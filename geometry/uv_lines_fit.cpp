@@ -10,7 +10,7 @@
 #include "geometry/knots.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_range.h"
-#include "geometry/uv_fit_projection_pending.h"
+#include "geometry/surface_projection.h"
 #include "geometry/uv_lines.h"
 
 namespace {

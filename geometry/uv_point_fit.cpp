@@ -8,7 +8,7 @@
 #include "geometry/curve_on_surface.h"
 #include "geometry/surface_range.h"
 #include "geometry/uv_bezier_fit.h"
-#include "geometry/uv_fit_projection_pending.h"
+#include "geometry/surface_projection.h"
 #include "geometry/uv_lines_fit.h"
 
 namespace {

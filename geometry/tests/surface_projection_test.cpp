@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "geometry/nurbs_eval_state.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_projection.h"
 #include "support/log_capture.h"
@@ -151,4 +152,27 @@ TEST(SurfaceProjection, IsoCurveFallbackPlacesPointsOnASurfaceOfRevolution) {
         EXPECT_NEAR(uv[0], t, 1e-5);
         EXPECT_NEAR(uv[1], v, 1e-5);
       }
+}
+
+TEST(SurfaceProjection, FallbackRunsFromTheCallersStartWhenTheTypeRoutineFails) {
+  // The NURBS routine refuses to run inside another NURBS projection; the dispatcher then
+  // places the point through the iso-curves, from the caller's start.
+  std::mt19937 rng(21);
+  surftest::surface_block sb;
+  gco::psurface* s = oracle::height_field_psurface(rng, 3, 3, 6, 6, 0.3, false, false);
+  const int id = surftest::add_psurface(sb, s);
+  gco::psurface* other = oracle::height_field_psurface(rng, 2, 2, 4, 4, 0.3, false, false);
+  testlog::captured_log log;
+  ASSERT_EQ(psurface_eval_begin(other), 0);
+  const double q[2] = {0.4, 1.1};
+  double P[3];
+  ASSERT_EQ(eval_surface_points(&sb.b, id, 1, q, P), 0);
+  double r[9], uv[2] = {0.45, 1.05};
+  EXPECT_EQ(project_point_to_surface(P, &sb.b, id, 1e-9, 1, 1, r, uv), 0);
+  psurface_eval_end();
+  EXPECT_NE(log.text().find("Nested NURBS projection refused"), std::string::npos);
+  EXPECT_LT(dist(r, P), 1e-7);
+  EXPECT_NEAR(uv[0], 0.4, 1e-6);
+  EXPECT_NEAR(uv[1], 1.1, 1e-6);
+  oracle::free_test_psurface(&other);
 }
