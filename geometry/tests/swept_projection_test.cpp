@@ -131,6 +131,15 @@ TEST(SrevProjection, OpenAngleRangeWindowsTheResult) {
   ASSERT_EQ(project_point_srev(P, rec, 1e-9, 1, 0, r, uv), 0);
   EXPECT_NEAR(uv[1], v, 1e-7);
   EXPECT_LT(dist(r, P), 1e-8);
+  // A full revolution with the closure flag: a result a turn above the range comes back.
+  const int full = surftest::add_srevolution(
+      sb, 0, 2 * kPi, O, Zt, surftest::gen(GCO_CONIC, surftest::arc(c, 1.0, Xa, Za, 0.2, 1.4)));
+  auto* frec = static_cast<gco::srevolution*>(sb.record(full));
+  const double w = 0.1, Q[3] = {rho * std::cos(w), rho * std::sin(w), std::sin(a)};
+  double uv2[2] = {a, 2 * kPi + w};
+  ASSERT_EQ(project_point_srev(Q, frec, 1e-9, 1, 1, r, uv2), 0);
+  EXPECT_NEAR(uv2[1], w, 1e-7);
+  EXPECT_LT(dist(r, Q), 1e-8);
 }
 
 TEST(TcylProjection, StripsKnotCreasesAndClosedCircles) {

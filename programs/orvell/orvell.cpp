@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "brep/layer_services.h"
 #include "dbio/src/UG/ug_writer.h"
 #include "dbio/src/rezur/rezur_reader.h"
 #include "framework/options.h"
@@ -73,6 +74,7 @@ void translate_part(const char* input, const char* output, const char* version) 
 
 int translator_main(int argc, char** argv) {
   translator_version = "28.1.001";
+  install_layer_services();
   translator_identity();
 
   int parse_result = parse_options(argc, argv, run_options.mask_file_name);
