@@ -31,8 +31,9 @@ int get_block_extents(gco_slot* slots, int count, char realm, int owner, double 
 // [out] ends: start point then end point of the conic, string, pcurve or composite curve.
 // 0, or -1 for other types or failure (ends untouched).
 int get_curve_end_points(gco_block* block, int gco_id, double ends[6]);
-// [out] foot, uv: the nearest point of the surface to point and its parameters. 0 on
-// success; otherwise non-zero with foot and uv untouched.
+// [out] foot, uv: the nearest point of the surface to point and its parameters. flags:
+// bit 0 wrap parameters on closed surfaces, bit 1 start from the given uv. 0 on success;
+// otherwise non-zero with foot and uv untouched.
 int eval_surface_point_normal(const double point[3], gco_block* block, int surface_id,
                               double tol, int flags, double foot[3], double uv[2]);
 // Material property attributes (codes 99991001-99991015 or their numbers 1-15).
