@@ -15,6 +15,7 @@
 #include "gco/check_services.h"
 #include "gco/entity_header.h"
 #include "gco/entity_report_parts.h"
+#include "gco/listings.h"
 #include "gco/records/conic.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/string.h"
@@ -294,18 +295,13 @@ void print_row(int r, const row_count& c) {
   progress_list("%s", row_text(kRows[r], kRows[r].log_name, c).c_str());
 }
 
-// The style sheet of the HTML table: the file QV_HTML_DATA_CSS_STYLE names, else the
-// built-in one.
+// The style sheet of the HTML table: the file QV_HTML_DATA_CSS_STYLE names (quotes
+// around the name removed), else the built-in one.
 void put_html_style(FILE* f) {
-  const char* css = std::getenv("QV_HTML_DATA_CSS_STYLE");
-  if (css && *css) {
-    if (FILE* in = std::fopen(css, "r")) {
-      char buf[4096];
-      size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) std::fwrite(buf, 1, n, f);
-      std::fclose(in);
-      return;
-    }
+  const std::string css = read_css_style();
+  if (!css.empty()) {
+    std::fputs(css.c_str(), f);
+    return;
   }
   std::fputs("<style type=\"text/css\">\n", f);
   std::fputs("table.corvane1 {background-color:transparent;border-collapse:collapse;width:100%;}\n",
@@ -357,10 +353,8 @@ void run_follow_on_steps(gco_block* block);
 int report(gco_block* block) {
   const int level = list_entities_level();
   const int check_level = brep_options.surf_check ? brep_options.surf_check_diags : 0;
-  if (tess_options.visibility_state_view)
-    progress_error(
-        "ERROR: create_visibility_state_view - visibility-state views not available in this "
-        "build\n");
+  // Makes room first, so the view is counted with the rest.
+  add_visibility_state_view(block);
 
   std::vector<row_count> rows(R_COUNT);
   entity_report::listing_lists lists;
@@ -511,11 +505,9 @@ void run_follow_on_steps(gco_block* block) {
   }
   if (tess_options.generate_bom_property && block->count > 0 && !bom_done) {
     bom_done = true;
-    progress_error(
-        "ERROR: list_bom_and_occurrences - bill of materials not available in this build\n");
+    list_bom_and_occurrences(block);
   }
-  if (tess_options.attributes_file_set)
-    progress_error("ERROR: list_gco_attributes - attribute listing not available in this build\n");
+  if (tess_options.attributes_file_set) list_gco_attributes(block);
 }
 
 }  // namespace

@@ -344,6 +344,7 @@ int refine_uv_spans(gco_block* block, int surface_id, int curve_id, int pass, in
       smp->curve.size() < 6 * (size_t)N || smp->surface.size() < 9 * (size_t)N)
     return -1;
   const bool quarter = pass < 3 && factor == 4;
+  if (!quarter && m % 2 != 0) return -1;  // halving needs a sample at each span's middle
   int new_spans = 0;
   for (int l = 0; l < S; ++l) new_spans += smp->failed[l] != 0 ? (quarter ? m : 2) : 1;
   if (smp->max_spans > 0 && new_spans > smp->max_spans) return -1;

@@ -27,7 +27,9 @@
 #include "gco/records/point.h"
 #include "gco/records/psol.h"
 #include "gco/typed_attributes.h"
+#include "gco/records/view_3d.h"
 #include "support/fixtures.h"
+#include "support/fixtures_blockops.h"
 #include "support/record_test_log.h"
 #include "testsupport/test_support.h"
 
@@ -430,6 +432,93 @@ TEST_F(EntityReport, HtmlTableOfTheRows) {
   EXPECT_NE(html.find("<tr><td align=right>Dittos</td><td align=right>2</td><td align=right>1</td>"
                       "<td align=right>1</td></tr>\n</table>\n"),
             std::string::npos);
+  entity_table_html_file.clear();
+}
+
+// The report's follow-on listings on one small assembly: a top-level ditto of ASSY, whose
+// detail holds two dittos of PART. The visibility-state view is made before counting,
+// the bill of materials runs once per process, and the attribute file is written.
+TEST_F(EntityReport, FollowOnListingsOfAnAssembly) {
+  testsupport::scratch_dir dir;
+  fixtures::add_entity(&block, GCO_DESIGN, 'n', create_design(900, "TOP", 4, 0, 0, 1.0));
+  const int p = blockops::add_point(&block, 0, 0, 0, 'g');
+  const int part = blockops::add_detail(&block, &p, 1, "PART");
+  const int in1 = blockops::add_ditto(&block, part, 1, 0, 0, 0, 'g');
+  const int in2 = blockops::add_ditto(&block, part, 1, 1, 0, 0, 'g');
+  const int members[2] = {in1, in2};
+  const int assy = blockops::add_detail(&block, members, 2, "ASSY");
+  const int top = blockops::add_ditto(&block, assy, 1, 0, 0, 0);
+  add_int_attribute_u(&block, top, 5001, "INDEX", 7);
+  // A full block: the report must make room for the view itself.
+  while (block.count < block.capacity) blockops::add_point(&block, 0, 0, 0, 'g');
+  ASSERT_EQ(block.count, block.capacity);
+  const int before = block.count;
+
+  tess_options.generate_bom_property = 1;
+  tess_options.attributes_file_set = true;
+  tess_options.attributes_file = dir.file("attrs.txt");
+  tess_options.visibility_state_view = 1;
+  record_test_log log;
+  const std::string screen = report();
+  EXPECT_EQ(log.text().find("not available"), std::string::npos) << log.text();
+
+  ASSERT_EQ(block.count, before + 1);
+  auto* view = static_cast<gco::view_3d*>(block.slots[before].record);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ((signed char)block.slots[before].header->type, GCO_VIEW_3D);
+  EXPECT_STREQ(view->name, "Active View");
+  EXPECT_NE(screen.find(row("3D Views", 1, 1)), std::string::npos) << screen;
+
+  auto bom = [&] {
+    std::vector<std::string> out;
+    const attributes* l = block.slots[0].attrs;
+    for (int i = 0; l && i < l->count; ++i)
+      if (l->items[i].code == 20200114) out.push_back(l->items[i].values[0].t);
+    return out;
+  };
+  const std::vector<std::string> expected = {"BOM: Part: PART: Quantity 2",
+                                             "BOM: Assy: ASSY: Quantity 1",
+                                             "BOM: Input: TOP: Quantity 1"};
+  EXPECT_EQ(bom(), expected);
+
+  const std::string attrs = testsupport::read_file(tess_options.attributes_file);
+  EXPECT_EQ(attrs.find("Attributes in GCO\n\n"), 0u) << attrs;
+  EXPECT_NE(attrs.find("Ditto Ent Attrs - (instance_node) (" + std::to_string(top) +
+                       ") -> (part_node) (" + std::to_string(assy) + ") \n\n\tINDEX = 7\n"),
+            std::string::npos)
+      << attrs;
+
+  // A second report adds no second view and no second bill of materials.
+  report();
+  EXPECT_EQ(block.count, before + 1);
+  EXPECT_EQ(bom(), expected);
+}
+
+TEST_F(EntityReport, HtmlStyleSheetNameMayBeQuoted) {
+  testsupport::scratch_dir dir;
+  const std::string css = dir.file("table.css");
+  {
+    FILE* f = std::fopen(css.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("<style>td {color:red;}</style>\n", f);
+    std::fclose(f);
+  }
+  entity_table_html_file = dir.file("entities.html");
+  add_points(1, 0);
+  record_test_log log;
+  for (const std::string& value : {css, "\"" + css + "\""}) {
+    setenv("QV_HTML_DATA_CSS_STYLE", value.c_str(), 1);
+    report();
+    const std::string html = testsupport::read_file(entity_table_html_file);
+    EXPECT_EQ(html.find("<style>td {color:red;}</style>\n<table class=\"corvane1\">\n"), 0u)
+        << value << "\n" << html;
+  }
+  // A name that opens nothing falls back to the built-in sheet.
+  setenv("QV_HTML_DATA_CSS_STYLE", "\"/nonexistent/table.css\"", 1);
+  report();
+  EXPECT_EQ(testsupport::read_file(entity_table_html_file).find("<style type=\"text/css\">\n"),
+            0u);
+  unsetenv("QV_HTML_DATA_CSS_STYLE");
   entity_table_html_file.clear();
 }
 

@@ -17,11 +17,13 @@
 #include "framework/options.h"
 #include "gco/records/conic.h"
 #include "geometry/bspline_eval.h"
+#include "geometry/surface_eval.h"
 #include "geometry/surface_projection.h"
 #include "geometry/uv_hermite_fit.h"
 #include "support/log_capture.h"
 #include "support/occt_oracle.h"
 #include "support/occt_oracle_projection.h"
+#include "support/occt_oracle_uvfit.h"
 #include "support/surface_fixtures.h"
 
 namespace {
@@ -276,6 +278,47 @@ TEST(FitUvHermiteSegments, ForcingAndRelaxing) {
   free_pcurve(&pc);
 }
 
+// The plane z = 0 with (u, v) = (x, y) and the quartic edge (t, t^4, 0). One span of five
+// samples: the cubic from the end derivatives lies up to 0.0625 below the quartic in v, about
+// 0.056 from it in space. The sample partials are made ten times too long, so the linear
+// error says 0.625; the exact measure (surface at the fitted uv against the surface image of
+// the nearest curve point) passes at the tolerance 0.06.
+TEST(FitUvHermiteSegmentsReproj, ExactMeasurePassesWhatThePartialsOverstate) {
+  surftest::surface_block sb;
+  const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  const int pl = surftest::add_plane(sb, o, x, y);
+  const int edge = sb.add(GCO_PCURVE, oracle::make_nurbs_pcurve(
+                                          4, {0, 0, 0, 1, 0.25, 0, 0, 1, 0.5, 0, 0, 1, 0.75, 0, 0, 1, 1, 1, 0, 1},
+                                          {0, 0, 0, 0, 1, 1, 1, 1}, nullptr, 0));
+  sample_set s = make_samples(plane_xy,
+                              [](double t, double* uv, double* d) {
+                                uv[0] = t;
+                                uv[1] = t * t * t * t;
+                                d[0] = 1;
+                                d[1] = 4 * t * t * t;
+                              },
+                              0.0, 0.25, 5);
+  for (int j = 0; j < 5; ++j)
+    for (int k = 3; k < 9; ++k) s.surface[9 * j + k] *= 10;
+  gco::pcurve* pc = nullptr;
+  std::vector<int> failed;
+  ASSERT_EQ(fit(s, 0.06, 0, 5, &pc, failed), -1);
+  EXPECT_EQ(failed, std::vector<int>{-1});
+  failed.assign(1, 7);
+  ASSERT_EQ(fit_uv_hermite_segments_reproj(&sb.b, pl, edge, s.uv.data(), s.derivs.data(),
+                                           s.surface.data(), s.curve.data(), s.params.data(), 5, 4,
+                                           0.06, 0, 5, &pc, failed.data()),
+            0);
+  EXPECT_EQ(failed, std::vector<int>{0});
+  free_pcurve(&pc);
+  // A real miss stays a miss.
+  ASSERT_EQ(fit_uv_hermite_segments_reproj(&sb.b, pl, edge, s.uv.data(), s.derivs.data(),
+                                           s.surface.data(), s.curve.data(), s.params.data(), 5, 4,
+                                           0.01, 0, 5, &pc, failed.data()),
+            -1);
+  EXPECT_EQ(failed, std::vector<int>{-1});
+}
+
 TEST(SpansFailedAtPoles, Table) {
   const double box[4] = {-1, -2, 1, 2};
   const std::vector<double> uv = {-1.0005, 0.3, 0.0, 0.0, 0.5, 2.0};  // N = 3 (ends only read)
@@ -365,6 +408,48 @@ TEST(RefineUvSpans, QuarterAndHalveFailedSpans) {
   EXPECT_EQ(refine_uv_spans(&f.sb.b, f.cyl, f.arc, 3, 4, &lim, 4, nullptr), -1);
   EXPECT_EQ(lim.breaks.size(), 3u);
   EXPECT_EQ(lim.params.size(), 9u);
+}
+
+// Halving a failed span over a surface with a C0 knot line: the new sample of the interval
+// that the line crosses well inside sits on the line, the others at interval midpoints.
+TEST(RefineUvSpans, NewSampleOnKnotLine) {
+  surftest::surface_block sb;
+  const int id = surftest::add_psurface(sb, oracle::c0_line_patch());
+  const double uv0[2] = {0.2, 0.4}, uv1[2] = {0.7, 0.6};
+  double A[3], B[3];
+  ASSERT_EQ(eval_surface_points(&sb.b, id, 1, uv0, A), 0);
+  ASSERT_EQ(eval_surface_points(&sb.b, id, 1, uv1, B), 0);
+  gco::pcurve* chord = nullptr;
+  ASSERT_EQ(create_line_pcurve(A[0], A[1], A[2], B[0], B[1], B[2], &chord), 0);
+  const int cid = sb.add(GCO_PCURVE, chord);
+  uv_fit_samples s;
+  s.breaks = {0.0, 1.0};
+  for (int j = 0; j <= 4; ++j) {
+    const double t = 0.25 * j;
+    const double C[6] = {A[0] + t * (B[0] - A[0]), A[1] + t * (B[1] - A[1]), A[2] + t * (B[2] - A[2]),
+                         B[0] - A[0], B[1] - A[1], B[2] - A[2]};
+    double s9[9], uv[2] = {uv0[0] + t * (uv1[0] - uv0[0]), uv0[1] + t * (uv1[1] - uv0[1])};
+    ASSERT_EQ(project_point_to_surface(C, &sb.b, id, 1e-9, 1, 1, s9, uv), 0);
+    s.params.push_back(t);
+    s.curve.insert(s.curve.end(), C, C + 6);
+    s.surface.insert(s.surface.end(), s9, s9 + 9);
+    s.uv.insert(s.uv.end(), uv, uv + 2);
+  }
+  s.derivs.assign(10, 0.0);
+  s.failed = {-1};
+  // The line u = 0.5 lies between samples 2 and 3, well inside that interval.
+  ASSERT_LT(s.uv[4], 0.5);
+  ASSERT_GT(s.uv[6], 0.5);
+  surface_knot_lines kl;
+  ASSERT_EQ(build_surface_knot_lines(&sb.b, id, &kl), 0);
+  ASSERT_EQ(refine_uv_spans(&sb.b, id, cid, 5, 4, &s, 4, &kl), 0);
+  free_fit_arrays(&kl);
+  ASSERT_EQ(s.params.size(), 9u);
+  EXPECT_EQ(s.breaks.size(), 3u);
+  EXPECT_NEAR(s.uv[2 * 5], 0.5, 10 * 5e-8);
+  EXPECT_GT(std::fabs(s.params[5] - 0.625), 1e-3);
+  EXPECT_NEAR(s.params[1], 0.125, 1e-12);
+  EXPECT_NEAR(s.params[7], 0.875, 1e-12);
 }
 
 TEST(FitUvIsoLine, CircleOfCylinder) {

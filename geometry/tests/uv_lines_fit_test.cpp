@@ -13,6 +13,7 @@
 #include "geometry/uv_lines_fit.h"
 #include "support/occt_oracle.h"
 #include "support/occt_oracle_projection.h"
+#include "support/occt_oracle_uvfit.h"
 #include "support/surface_fixtures.h"
 
 namespace {
@@ -195,23 +196,7 @@ TEST(IsoAndFixedLines, CylinderAndSphere) {
   EXPECT_EQ(iso_v_uv_line(&sb.b, sph, -1, mp.data(), muv.data(), 5, 1e-6, &pc), -1);
 }
 
-// Degree 3 in u with a triple interior knot at 0.5 (a C0 knot line), degree 1 in v, and
-// geometrically the smooth z = 0.3 x^2 + 0.1 y with x = u, y = v: each half is the cubic
-// (degree-raised) Bezier of the parabola.
-gco::psurface* c0_patch() {
-  std::vector<double> z;
-  for (int seg = 0; seg < 2; ++seg) {
-    const double a = 0.5 * seg, b = a + 0.5;
-    const double q0 = 0.3 * a * a, q1 = 0.3 * a * b, q2 = 0.3 * b * b;
-    const double cz[4] = {q0, (q0 + 2 * q1) / 3, (2 * q1 + q2) / 3, q2};
-    for (int k = seg == 0 ? 0 : 1; k < 4; ++k) z.push_back(cz[k]);
-  }
-  std::vector<double> xyzw;
-  for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 7; ++c) xyzw.insert(xyzw.end(), {c / 6.0, (double)r, z[c] + 0.1 * r, 1.0});
-  return oracle::make_psurface('n', 3, 1, 7, 2, xyzw, {0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1}, {0, 1},
-                               nullptr, 0);
-}
+gco::psurface* c0_patch() { return oracle::c0_line_patch(); }
 
 TEST(SurfaceKnotLines, C0LinesOfAPsurface) {
   surftest::surface_block sb;
