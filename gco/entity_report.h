@@ -1,7 +1,8 @@
 #pragma once
 // The entity report: counts of the block's entities by kind, on the screen and in the run
 // log (plain, classified or XML), with the optional listings, check-point summary, colour
-// change and the follow-on analysis and simplification.
+// change and the follow-on analysis, simplification, bill of materials and attribute
+// listing.
 
 #include <cstdio>
 #include <string>
@@ -11,7 +12,8 @@
 // The report over the block's slots and count. When nothing is found the count becomes 0
 // (a count of 0 or more; the entities it held, all of kinds the report does not count,
 // are released first), so the write leg is skipped. A negative count reports a failed
-// read. 0, or -1 when the count was negative.
+// read. When a visibility-state view is asked for, it is added first (the block grows by
+// one slot when full) and counted. 0, or -1 when the count was negative.
 int list_gco_entities(gco_block* block);
 
 // Level of the listings from LIST_ENTITIES: unset 0, empty 2, all digits their value,
