@@ -57,15 +57,6 @@ void accept_point(const double* points, int i, gco_block* block, int surface_id,
   for (int k = 0; k < 3; ++k) w->np[k] = ni[k];
 }
 
-// Start prediction of one coordinate from the two previous points.
-double predict(double prev, double prev2, double rho, double lo, double hi) {
-  if (std::fabs(prev - prev2) >= 0.25 * (hi - lo)) return prev;
-  double x = prev + rho * (prev - prev2);
-  if (x > hi && prev <= hi) x = hi;
-  if (x < lo && prev >= lo) x = lo;
-  return x;
-}
-
 }  // namespace
 
 int reproject_point_fresh(const double* point, gco_block* block, int surface_id, double tol,
@@ -130,17 +121,9 @@ int walk_point_list_uv(const double* points, int n, gco_block* block, int surfac
   }
   accept_point(points, 1, block, surface_id, tol, surface, uv, &w);
   for (int i = 2; i < n; ++i) {
-    const double* P0 = points + 3 * (size_t)(i - 2);
-    const double* P1 = points + 3 * (size_t)(i - 1);
     const double* P2 = points + 3 * (size_t)i;
-    const double a[3] = {P1[0] - P0[0], P1[1] - P0[1], P1[2] - P0[2]};
-    const double b[3] = {P2[0] - P1[0], P2[1] - P1[1], P2[2] - P1[2]};
-    const double aa = vec_dot(a, a);
-    double rho = aa > 1e-7 ? vec_dot(a, b) / aa : 0.0;
-    if (rho > 2.0) rho = 2.0;
     double* ui = uv + 2 * (size_t)i;
-    ui[0] = predict(ui[-2], ui[-4], rho, B[0], B[2]);
-    ui[1] = predict(ui[-1], ui[-3], rho, B[1], B[3]);
+    predict_list_uv(points, i, B, uv);
     if (project_point_to_surface(P2, block, surface_id, tol, 1, 1, surface + 9 * (size_t)i, ui) < 0) {
       progress_error("Error in defining normal of point %d of list", i);
       location_line(P2);
@@ -231,4 +214,29 @@ int pcurve_to_plane_uv(const gco::plane* plane, gco::pcurve* pc, double* ends,
   copy->origin[2] = 0.0;
   free_pcurve_data(&copy->cache);
   return 0;
+}
+
+namespace {
+// Start prediction of one coordinate from the two previous points.
+double predict(double prev, double prev2, double rho, double lo, double hi) {
+  if (std::fabs(prev - prev2) >= 0.25 * (hi - lo)) return prev;
+  double x = prev + rho * (prev - prev2);
+  if (x > hi && prev <= hi) x = hi;
+  if (x < lo && prev >= lo) x = lo;
+  return x;
+}
+}  // namespace
+
+void predict_list_uv(const double* points, int i, const double box[4], double* uv) {
+  const double* P0 = points + 3 * (size_t)(i - 2);
+  const double* P1 = points + 3 * (size_t)(i - 1);
+  const double* P2 = points + 3 * (size_t)i;
+  const double a[3] = {P1[0] - P0[0], P1[1] - P0[1], P1[2] - P0[2]};
+  const double b[3] = {P2[0] - P1[0], P2[1] - P1[1], P2[2] - P1[2]};
+  const double aa = vec_dot(a, a);
+  double rho = aa > 1e-7 ? vec_dot(a, b) / aa : 0.0;
+  if (rho > 2.0) rho = 2.0;
+  double* ui = uv + 2 * (size_t)i;
+  ui[0] = predict(ui[-2], ui[-4], rho, box[0], box[2]);
+  ui[1] = predict(ui[-1], ui[-3], rho, box[1], box[3]);
 }

@@ -31,3 +31,9 @@ int reproject_point_fresh(const double* point, gco_block* block, int surface_id,
 // copy, which the caller frees).
 int pcurve_to_plane_uv(const gco::plane* plane, gco::pcurve* pc, double* ends,
                        gco::pcurve** out);
+
+// The start (u, v) of point i of a list from the two points before it: each coordinate is
+// carried on by the ratio of the last two chords (at most 2), not across a jump of a
+// quarter of the box, and clamped to the box edge it would cross. box: umin, vmin, umax,
+// vmax. [in/out] uv: 2 doubles per point; entries i-2 and i-1 are read, entry i written.
+void predict_list_uv(const double* points, int i, const double box[4], double* uv);

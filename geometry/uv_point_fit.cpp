@@ -40,13 +40,6 @@ void jump_test(const double* P, gco_block* block, int surface_id, double tol, do
   }
 }
 
-double predict(double prev, double prev2, double rho, double lo, double hi) {
-  if (std::fabs(prev - prev2) >= 0.25 * (hi - lo)) return prev;
-  double x = prev + rho * (prev - prev2);
-  if (x > hi && prev <= hi) x = hi;
-  if (x < lo && prev >= lo) x = lo;
-  return x;
-}
 
 }  // namespace
 
@@ -80,17 +73,9 @@ int project_point_list_to_surface(const double* points, int N, gco_block* block,
   double B[4] = {0.0, 0.0, 1.0, 1.0};
   get_surface_param_box(block, surface_id, B);
   for (int i = 2; i < N; ++i) {
-    const double* P0 = points + 3 * (size_t)(i - 2);
-    const double* P1 = points + 3 * (size_t)(i - 1);
     const double* P2 = points + 3 * (size_t)i;
-    const double a[3] = {P1[0] - P0[0], P1[1] - P0[1], P1[2] - P0[2]};
-    const double b[3] = {P2[0] - P1[0], P2[1] - P1[1], P2[2] - P1[2]};
-    const double aa = vec_dot(a, a);
-    double rho = aa > 1e-7 ? vec_dot(a, b) / aa : 0.0;
-    if (rho > 2.0) rho = 2.0;
     double* ui = uv + 2 * (size_t)i;
-    ui[0] = predict(ui[-2], ui[-4], rho, B[0], B[2]);
-    ui[1] = predict(ui[-1], ui[-3], rho, B[1], B[3]);
+    predict_list_uv(points, i, B, uv);
     double* si = surface + 9 * (size_t)i;
     if (project_point_to_surface(P2, block, surface_id, tol, 1, 1, si, ui) < 0) {
       progress_error("Error in defining normal of point %d of list", i);

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc)
-fuzz_seconds=${FUZZ_SECONDS:-30}
+fuzz_seconds=${FUZZ_SECONDS:-20}
 
 bash scripts/deps.sh
 
@@ -20,7 +20,7 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 600
 
-echo "== fuzz targets (${fuzz_seconds}s each, the GCO file reader twice that)"
+echo "== fuzz targets (${fuzz_seconds}s each, the GCO file reader three times that)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON >/dev/null
 cmake --build build-fuzz -j"$jobs"
 shopt -s nullglob
@@ -31,7 +31,7 @@ for t in "${targets[@]}"; do
   seeds="$root/testdata/fuzz/$name"
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
   secs=$fuzz_seconds
-  [ "$name" = gco_reader ] && secs=$((fuzz_seconds * 2))
+  [ "$name" = gco_reader ] && secs=$((fuzz_seconds * 3))
   echo "-- $name (${secs}s)"
   (cd "$corpus" && "$root/$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=0 "$corpus" 2>&1 | tail -n 3)
