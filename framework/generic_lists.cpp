@@ -1,10 +1,12 @@
 #include "framework/generic_lists.h"
 
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "framework/block_chain.h"
 #include "framework/string_utils.h"
 
 namespace {
@@ -35,11 +37,7 @@ Generic_Int_Graph::Generic_Int_Graph() {
 }
 
 Generic_Int_Graph::~Generic_Int_Graph() {
-  while (first) {
-    Block* next = first->next;
-    delete first;
-    first = next;
-  }
+  free_block_chain(first);
 }
 
 int Generic_Int_Graph::addTo(int a, int b) {
@@ -121,11 +119,7 @@ Generic_UInt_List::Generic_UInt_List() {
 }
 
 Generic_UInt_List::~Generic_UInt_List() {
-  while (first) {
-    Block* next = first->next;
-    delete first;
-    first = next;
-  }
+  free_block_chain(first);
 }
 
 int Generic_UInt_List::addTo(unsigned value, int no_count) {
@@ -245,12 +239,9 @@ Generic_Char_List::Generic_Char_List() {
 }
 
 Generic_Char_List::~Generic_Char_List() {
-  while (first) {
-    Block* next = first->next;
-    for (char* slot : first->slots) std::free(slot);
-    delete first;
-    first = next;
-  }
+  free_block_chain(first, [](Block& b) {
+    for (char* text : b.slots) std::free(text);
+  });
 }
 
 int Generic_Char_List::addTo(const char* text) {
@@ -319,12 +310,9 @@ int Generic_Char_List::removeFromList(const char* text) {
 
 int Generic_Char_List::clear() {
   if (count == 0) return 0;
-  while (first) {
-    Block* next = first->next;
-    for (char* slot : first->slots) std::free(slot);
-    delete first;
-    first = next;
-  }
+  free_block_chain(first, [](Block& b) {
+    for (char* text : b.slots) std::free(text);
+  });
   count = 0;
   first = new (std::nothrow) Block;
   if (!first) std::printf("ERROR : Generic_Char_List() malloc failed\n");

@@ -1,5 +1,6 @@
 #include "framework/generic_map.h"
 
+
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/block_chain.h"
 #include "framework/generic_lists.h"
 
 namespace {
@@ -292,12 +294,9 @@ int Generic_Char_Big_Buffer::removeLast() {
 }
 
 void Generic_Char_Big_Buffer::clear() {
-  while (first) {
-    Block* next = first->next;
-    for (char* item : first->items) std::free(item);
-    delete first;
-    first = next;
-  }
+  free_block_chain(first, [](Block& b) {
+    for (char* text : b.items) std::free(text);
+  });
   last = nullptr;
   count = 0;
 }

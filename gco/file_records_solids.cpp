@@ -46,6 +46,14 @@ int put_ints(gco_writer* w, int n, const int32_t* ids, const char* what, int* st
   return *status;
 }
 
+// n points of a facetted solid, each on a line of its own in the text form.
+void put_point_rows(gco_writer* w, int n, const double* points, int* status) {
+  for (int i = 0; i < n && *status == 0; ++i) {
+    end_gco_line(w, status);
+    put_gco_point(w, points + 3 * i, status);
+  }
+}
+
 int put_doubles(gco_writer* w, const double* v, int n, int* status) {
   for (int i = 0; i < n && *status == 0; ++i) put_gco_double(w, v[i], status);
   return *status;
@@ -256,10 +264,7 @@ int put_gco_fsol_record(gco_writer* w, const gco::fsol* f, int* status) {
   put_gco_int(w, kFacetLayout, status);
   put_gco_int(w, f->npts, status);
   put_gco_int(w, f->nfac, status);
-  for (int i = 0; i < f->npts && *status == 0; ++i) {
-    end_gco_line(w, status);
-    put_gco_point(w, f->points + 3 * i, status);
-  }
+  put_point_rows(w, f->npts, f->points, status);
   for (int i = 0; i < f->nfac && *status == 0; ++i) {
     const gco::fsol_facet& t = f->facets[i];
     end_gco_line(w, status);
@@ -286,14 +291,8 @@ int put_gco_fsol2_record(gco_writer* w, const gco::fsol2* f, int* status) {
   put_gco_int(w, kFacetLayout, status);
   put_gco_int(w, f->npts, status);
   put_gco_int(w, f->nfac, status);
-  for (int i = 0; i < f->npts && *status == 0; ++i) {
-    end_gco_line(w, status);
-    put_gco_point(w, f->points + 3 * i, status);
-  }
-  for (int i = 0; i < f->npts && *status == 0; ++i) {
-    end_gco_line(w, status);
-    put_gco_point(w, f->normals + 3 * i, status);
-  }
+  put_point_rows(w, f->npts, f->points, status);
+  put_point_rows(w, f->npts, f->normals, status);
   for (int i = 0; i < f->nfac && *status == 0; ++i) {
     const gco::fsol2_facet& t = f->facets[i];
     end_gco_line(w, status);
