@@ -1,6 +1,5 @@
 #include "framework/generic_lists.h"
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

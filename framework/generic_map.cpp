@@ -1,6 +1,5 @@
 #include "framework/generic_map.h"
 
-
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>
