@@ -1,7 +1,7 @@
 #include "brep/layer_services.h"
 
-#include "brep/face_boundary.h"
-#include "brep/face_transform.h"
+#include "brep/faces/face_boundary.h"
+#include "brep/faces/face_transform.h"
 #include "geometry/face_service_hooks.h"
 #include "geometry/geometry_services_install.h"
 

@@ -1,6 +1,5 @@
 # One static library per layer; its sources are the .cpp files of the layer folder and
-# its sub-folders, less tests/, fuzz/ and bench/. Every test file tests/*_test.cpp becomes
-# its own executable, so one broken test file does not stop the others from running.
+# its sub-folders, less tests/, fuzz/ and bench/.
 
 function(cad_layer_library name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -21,25 +20,34 @@ function(cad_layer_library name dir)
   endif()
 endfunction()
 
-# cad_layer_tests(<layer> <dir> <libs...>): one executable per tests/*_test.cpp.
+# cad_layer_tests(<layer> <dir> <libs...>): the layer's tests/*_test.cpp files make one
+# executable, <layer>_tests, and its tests/support/*.cpp one fixture library,
+# <layer>_test_fixtures, compiled once however many test files use it. CTest still runs
+# every test in a process of its own, so no test sees another's process-wide state.
 function(cad_layer_tests layer dir)
   if(FUZZ)
     return()
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*_test.cpp)
   file(GLOB support CONFIGURE_DEPENDS ${dir}/tests/support/*.cpp)
-  foreach(t ${tests})
-    get_filename_component(base ${t} NAME_WE)
-    set(exe ${layer}_${base})
-    add_executable(${exe} ${t} ${support})
-    target_link_libraries(${exe} PRIVATE ${ARGN} cad_test_support GTest::gtest GTest::gtest_main GTest::gmock)
-    target_compile_definitions(${exe} PRIVATE
-      CAD_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-      CAD_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata"
-      CAD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    target_include_directories(${exe} PRIVATE ${dir}/tests)
-    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
-  endforeach()
+  if(NOT tests)
+    return()
+  endif()
+  set(exe ${layer}_tests)
+  add_executable(${exe} ${tests})
+  if(support)
+    add_library(${layer}_test_fixtures STATIC ${support})
+    target_link_libraries(${layer}_test_fixtures PUBLIC ${ARGN} cad_test_support GTest::gtest GTest::gmock)
+    target_include_directories(${layer}_test_fixtures PUBLIC ${dir}/tests)
+    target_link_libraries(${exe} PRIVATE ${layer}_test_fixtures)
+  endif()
+  target_link_libraries(${exe} PRIVATE ${ARGN} cad_test_support GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${exe} PRIVATE
+    CAD_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    CAD_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata"
+    CAD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_include_directories(${exe} PRIVATE ${dir}/tests)
+  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   # Extra targets a layer's tests need (helper programs, oracle links).
   if(EXISTS ${dir}/tests/extra.cmake)
     include(${dir}/tests/extra.cmake)

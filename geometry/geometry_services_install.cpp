@@ -1,10 +1,10 @@
 #include "geometry/geometry_services_install.h"
 
 #include "gco/geometry_services.h"
-#include "geometry/curve_range.h"
-#include "geometry/extents.h"
-#include "geometry/material_properties.h"
-#include "geometry/surface_projection.h"
+#include "geometry/curves/curve_range.h"
+#include "geometry/blocks/extents.h"
+#include "geometry/blocks/material_properties.h"
+#include "geometry/surfaces/surface_projection.h"
 
 namespace {
 // The GCO layer asks for the foot point only; its flags are bit 0 wrap on closed surfaces,

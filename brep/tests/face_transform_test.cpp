@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "brep/face_boundary.h"
-#include "brep/face_transform.h"
+#include "brep/faces/face_boundary.h"
+#include "brep/faces/face_transform.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/cone.h"
 #include "gco/records/cylinder.h"
@@ -20,7 +20,7 @@
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
 #include "geometry/tests/support/transform_cases.h"
-#include "geometry/transform_dispatch.h"
+#include "geometry/transforms/transform_dispatch.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "geometry/bspline_eval.h"
-#include "geometry/psurface_eval.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/surfaces/psurface_eval.h"
 #include "support/occt_oracle.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "geometry/nurbs_projection.h"
-#include "geometry/psurface_eval.h"
+#include "geometry/surfaces/nurbs_projection.h"
+#include "geometry/surfaces/psurface_eval.h"
 #include "support/occt_oracle.h"
 #include "support/occt_oracle_projection.h"
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "geometry/surface_eval.h"
+#include "geometry/surfaces/surface_eval.h"
 #include "support/occt_oracle.h"
 #include "support/occt_oracle_surfaces.h"
 #include "support/surface_fixtures.h"

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "geometry/bezier_fit.h"
+#include "geometry/curves/bezier_fit.h"
 
 namespace {
 

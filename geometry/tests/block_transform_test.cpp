@@ -1,6 +1,6 @@
 // Block, detail and group transforms, scaling to millimetres and drawing units, and the
 // transform builders.
-#include "geometry/block_transform.h"
+#include "geometry/blocks/block_transform.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include "gco/records/face.h"
 #include "gco/records/point.h"
 #include "gco/typed_attributes.h"
-#include "geometry/block_scale_mm.h"
-#include "geometry/mass_properties.h"
+#include "geometry/blocks/block_scale_mm.h"
+#include "geometry/blocks/mass_properties.h"
 #include "support/block_builders.h"
 
 using Points = std::vector<std::vector<double>>;

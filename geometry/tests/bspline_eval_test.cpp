@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "framework/run_log.h"
-#include "geometry/bspline_eval.h"
-#include "geometry/pcurve_kind_eval.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/pcurve_kind_eval.h"
 #include "support/occt_oracle.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Exact rational cubic of arcs and ellipses, and the plane cut of cylinders and cones,
 // checked against the closed forms of the curves and surfaces.
-#include "geometry/conic_constructions.h"
+#include "geometry/surfaces/conic_constructions.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include "gco/records/generator.h"
 #include "gco/records/srevolution.h"
 #include "gco/vector_algebra.h"
-#include "geometry/bspline_eval.h"
-#include "geometry/conic_eval.h"
-#include "geometry/conic_to_pcurve.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/conic_eval.h"
+#include "geometry/curves/conic_to_pcurve.h"
 #include "support/surface_fixtures.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "geometry/conic_eval.h"
+#include "geometry/curves/conic_eval.h"
 
 namespace {
 

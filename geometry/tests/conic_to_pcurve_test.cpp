@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gco/records/conic.h"
-#include "geometry/bspline_eval.h"
-#include "geometry/conic_to_pcurve.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/conic_to_pcurve.h"
 
 namespace {
 

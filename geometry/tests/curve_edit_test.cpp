@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "gco/entity_header.h"
-#include "geometry/bspline_eval.h"
-#include "geometry/conic_eval.h"
-#include "geometry/curve_edit.h"
-#include "geometry/pcurve_sample_cache.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/conic_eval.h"
+#include "geometry/curves/curve_edit.h"
+#include "geometry/curves/pcurve_sample_cache.h"
 #include "support/occt_oracle.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/point.h"
 #include "gco/records/string.h"
-#include "geometry/curve_eval.h"
+#include "geometry/curves/curve_eval.h"
 #include "support/occt_oracle.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "gco/entity_header.h"
-#include "geometry/bspline_eval.h"
-#include "geometry/conic_eval.h"
-#include "geometry/curve_intersect.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/conic_eval.h"
+#include "geometry/curves/curve_intersect.h"
 #include "support/occt_oracle.h"
 
 namespace {

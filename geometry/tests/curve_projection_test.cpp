@@ -7,8 +7,8 @@
 
 #include "gco/entity_header.h"
 #include "gco/records/point.h"
-#include "geometry/conic_eval.h"
-#include "geometry/curve_projection.h"
+#include "geometry/curves/conic_eval.h"
+#include "geometry/curves/curve_projection.h"
 #include "support/occt_oracle.h"
 #include "support/occt_oracle_curves.h"
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "geometry/curve_record_projection.h"
+#include "geometry/surfaces/curve_record_projection.h"
 #include "support/surface_fixtures.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "framework/options.h"
 #include "gco/records/generator.h"
-#include "geometry/bspline_eval.h"
-#include "geometry/conic_to_pcurve.h"
-#include "geometry/curve_to_pcurve.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/conic_to_pcurve.h"
+#include "geometry/curves/curve_to_pcurve.h"
 #include "support/occt_oracle.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Detail explosion: nested dittos innermost first, shared details copied, the last ditto
 // of a detail taking its own members, groups moved once, and cycles refused.
-#include "geometry/detail_explosion.h"
+#include "geometry/blocks/detail_explosion.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include "gco/records/detail.h"
 #include "gco/records/ditto.h"
 #include "gco/typed_attributes.h"
-#include "geometry/material_properties.h"
+#include "geometry/blocks/material_properties.h"
 #include "support/block_builders.h"
 #include "support/log_capture.h"
 

@@ -15,9 +15,9 @@
 #include "gco/records/point.h"
 #include "gco/records/vertex.h"
 #include "gco/typed_attributes.h"
-#include "geometry/dim2_graphics_ops.h"
-#include "geometry/transform_brep_solid.h"
-#include "geometry/transform_dispatch.h"
+#include "geometry/drafting/dim2_graphics_ops.h"
+#include "geometry/transforms/transform_brep_solid.h"
+#include "geometry/transforms/transform_dispatch.h"
 #include "support/block_builders.h"
 #include "support/log_capture.h"
 

@@ -1,5 +1,5 @@
 // A dimension2 moved from its view onto the drawing, and dimension2 axis scaling.
-#include "geometry/dimension_to_drawing.h"
+#include "geometry/drafting/dimension_to_drawing.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

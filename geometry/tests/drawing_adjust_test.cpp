@@ -1,5 +1,5 @@
 // Drawing origin reset, layer range mapping and face split tags.
-#include "geometry/drawing_adjust.h"
+#include "geometry/drafting/drawing_adjust.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Drawing-scale routines and the view-to-drawing helpers.
-#include "geometry/drawing_scale.h"
+#include "geometry/drafting/drawing_scale.h"
 
 #include <gtest/gtest.h>
 

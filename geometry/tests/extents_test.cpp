@@ -1,7 +1,7 @@
 // Extents contain the geometry: every box is checked against dense samples of the entity
 // (the conic's own closed form, Open CASCADE's evaluation of pcurves and psurfaces), with
 // the samples of instanced details carried through the same placements by hand.
-#include "geometry/extents.h"
+#include "geometry/blocks/extents.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@
 #include "gco/records/face.h"
 #include "gco/records/plane.h"
 #include "gco/records/point.h"
-#include "geometry/conic_eval.h"
+#include "geometry/curves/conic_eval.h"
 #include "geometry/geometry_services_install.h"
 #include "support/log_capture.h"
 #include "support/occt_oracle.h"

@@ -1,14 +1,11 @@
 # Open CASCADE is the oracle of the geometry tests (never linked by the product). The
-# support files, which hold the conversion to its curves and surfaces, are linked into
-# every geometry test, so every geometry test links the library. Its headers warn under
-# C++20: include them as system headers.
+# fixture library holds the conversion to its curves and surfaces and carries the library
+# to every test that links it (the brep tests do too). Its headers warn under C++20:
+# include them as system headers.
 set(CAD_OCCT_INCLUDE /usr/include/opencascade)
 set(CAD_OCCT_LIBS TKernel TKMath TKG2d TKG3d TKGeomBase TKGeomAlgo)
-foreach(t ${tests})
-  get_filename_component(base ${t} NAME_WE)
-  target_include_directories(${layer}_${base} SYSTEM PRIVATE ${CAD_OCCT_INCLUDE})
-  target_link_libraries(${layer}_${base} PRIVATE ${CAD_OCCT_LIBS})
-endforeach()
+target_include_directories(geometry_test_fixtures SYSTEM PUBLIC ${CAD_OCCT_INCLUDE})
+target_link_libraries(geometry_test_fixtures PUBLIC ${CAD_OCCT_LIBS})
 
 # Evaluation beside the library's own; built only on request, never run as a test.
 if(BENCH)

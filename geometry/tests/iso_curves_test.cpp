@@ -10,8 +10,8 @@
 
 #include "gco/records/conic.h"
 #include "gco/records/pcurve.h"
-#include "geometry/iso_curves.h"
-#include "geometry/surface_eval.h"
+#include "geometry/surfaces/iso_curves.h"
+#include "geometry/surfaces/surface_eval.h"
 #include "support/log_capture.h"
 #include "support/occt_oracle.h"
 #include "support/surface_fixtures.h"

@@ -1,6 +1,6 @@
 // Knot removal on curves and on nets: what knot insertion adds comes off again, what
 // shapes the geometry stays; nets are checked against Open CASCADE's own knot removal.
-#include "geometry/knot_removal.h"
+#include "geometry/curves/knot_removal.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "framework/run_log.h"
-#include "geometry/knots.h"
-#include "geometry/psurface_eval.h"
+#include "geometry/curves/knots.h"
+#include "geometry/surfaces/psurface_eval.h"
 #include "support/occt_oracle.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Material property attributes: numbers and codes, reading the last, writing the first in
 // its own kind, the shininess range, and colouring the parts of a B-rep solid.
-#include "geometry/material_properties.h"
+#include "geometry/blocks/material_properties.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

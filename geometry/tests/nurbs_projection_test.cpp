@@ -6,11 +6,11 @@
 #include <random>
 #include <vector>
 
-#include "geometry/nurbs_corner_search.h"
-#include "geometry/nurbs_eval_state.h"
-#include "geometry/nurbs_projection.h"
-#include "geometry/nurbs_projection_start.h"
-#include "geometry/surface_range.h"
+#include "geometry/surfaces/nurbs_corner_search.h"
+#include "geometry/surfaces/nurbs_eval_state.h"
+#include "geometry/surfaces/nurbs_projection.h"
+#include "geometry/surfaces/nurbs_projection_start.h"
+#include "geometry/surfaces/surface_range.h"
 #include "support/log_capture.h"
 #include "support/occt_oracle.h"
 #include "support/occt_oracle_projection.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/curve_length.h"
-#include "geometry/param_utils.h"
+#include "geometry/curves/curve_length.h"
+#include "geometry/curves/param_utils.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "geometry/bspline_eval.h"
-#include "geometry/pcurve_inversion.h"
-#include "geometry/pcurve_sample_cache.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/pcurve_inversion.h"
+#include "geometry/curves/pcurve_sample_cache.h"
 #include "support/occt_oracle.h"
 #include "support/occt_oracle_curves.h"
 

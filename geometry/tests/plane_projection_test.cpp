@@ -5,9 +5,9 @@
 
 #include "gco/records/cont_def.h"
 #include "gco/records/plane.h"
-#include "geometry/bspline_eval.h"
-#include "geometry/pcurve_sample_cache.h"
-#include "geometry/plane_projection.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/pcurve_sample_cache.h"
+#include "geometry/curves/plane_projection.h"
 #include "support/log_capture.h"
 #include "support/surface_fixtures.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/run_log.h"
-#include "geometry/planes_lines.h"
+#include "geometry/curves/planes_lines.h"
 #include "gco/vector_algebra.h"
 #include "support/log_capture.h"
 

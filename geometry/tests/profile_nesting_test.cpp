@@ -12,8 +12,8 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/string.h"
 #include "gco/tests/support/record_test_log.h"
-#include "geometry/pcurve_sample_cache.h"
-#include "geometry/profile_nesting.h"
+#include "geometry/curves/pcurve_sample_cache.h"
+#include "geometry/curves/profile_nesting.h"
 
 namespace {
 

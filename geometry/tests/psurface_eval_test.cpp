@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/psurface_eval.h"
+#include "geometry/surfaces/psurface_eval.h"
 #include "support/log_capture.h"
 #include "support/occt_oracle.h"
 

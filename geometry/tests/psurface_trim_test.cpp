@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "geometry/psurface_eval.h"
-#include "geometry/psurface_trim.h"
+#include "geometry/surfaces/psurface_eval.h"
+#include "geometry/surfaces/psurface_trim.h"
 #include "support/log_capture.h"
 #include "support/occt_oracle.h"
 #include "support/occt_oracle_conversions.h"

@@ -12,9 +12,9 @@
 
 #include "gco/records/cylinder.h"
 #include "gco/records/rsurface.h"
-#include "geometry/curve_length.h"
-#include "geometry/psurface_eval.h"
-#include "geometry/surface_eval.h"
+#include "geometry/curves/curve_length.h"
+#include "geometry/surfaces/psurface_eval.h"
+#include "geometry/surfaces/surface_eval.h"
 #include "support/log_capture.h"
 #include "support/occt_oracle.h"
 #include "support/occt_oracle_surfaces.h"

@@ -11,9 +11,9 @@
 
 #include "gco/entity_header.h"
 #include "gco/records/tcylinder.h"
-#include "geometry/bspline_eval.h"
+#include "geometry/curves/bspline_eval.h"
 #include "geometry/face_service_hooks.h"
-#include "geometry/surface_pcurves.h"
+#include "geometry/surfaces/surface_pcurves.h"
 #include "support/occt_oracle.h"
 #include "support/surface_fixtures.h"
 

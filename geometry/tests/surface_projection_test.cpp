@@ -5,9 +5,9 @@
 #include <cmath>
 #include <random>
 
-#include "geometry/nurbs_eval_state.h"
-#include "geometry/surface_eval.h"
-#include "geometry/surface_projection.h"
+#include "geometry/surfaces/nurbs_eval_state.h"
+#include "geometry/surfaces/surface_eval.h"
+#include "geometry/surfaces/surface_projection.h"
 #include "support/log_capture.h"
 #include "support/occt_oracle.h"
 #include "support/occt_oracle_projection.h"

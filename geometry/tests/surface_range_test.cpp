@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gco/records/point.h"
-#include "geometry/surface_eval.h"
-#include "geometry/surface_range.h"
+#include "geometry/surfaces/surface_eval.h"
+#include "geometry/surfaces/surface_range.h"
 #include "support/log_capture.h"
 #include "support/occt_oracle.h"
 #include "support/surface_fixtures.h"

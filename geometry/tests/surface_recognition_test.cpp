@@ -19,7 +19,7 @@
 #include "gco/records/sphere.h"
 #include "gco/records/torus.h"
 #include "geometry/face_service_hooks.h"
-#include "geometry/surface_recognition.h"
+#include "geometry/surfaces/surface_recognition.h"
 #include "support/log_capture.h"
 #include "support/occt_oracle_conversions.h"
 #include "support/surface_fixtures.h"

@@ -1,6 +1,6 @@
 // Surface conversions: plane recognition tables, side collapse, the ruled psurface against
 // the ruled surface it comes from, and the axis fitted to the poles of a net.
-#include "geometry/surface_simplify.h"
+#include "geometry/surfaces/surface_simplify.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include "gco/records/generator.h"
 #include "gco/records/tcylinder.h"
 #include "gco/vector_algebra.h"
-#include "geometry/psurface_eval.h"
-#include "geometry/surface_eval.h"
+#include "geometry/surfaces/psurface_eval.h"
+#include "geometry/surfaces/surface_eval.h"
 #include "support/log_capture.h"
 #include "support/occt_oracle.h"
 #include "support/surface_fixtures.h"

@@ -16,9 +16,9 @@
 
 #include "gco/records/rsurface.h"
 #include "gco/records/tcylinder.h"
-#include "geometry/bspline_eval.h"
-#include "geometry/psurface_eval.h"
-#include "geometry/surface_to_psurface.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/surfaces/psurface_eval.h"
+#include "geometry/surfaces/surface_to_psurface.h"
 #include "support/log_capture.h"
 #include "support/occt_oracle.h"
 #include "support/occt_oracle_conversions.h"

@@ -6,9 +6,9 @@
 #include <random>
 
 #include "gco/records/srevolution.h"
-#include "geometry/surface_eval.h"
-#include "geometry/surface_projection.h"
-#include "geometry/swept_projection.h"
+#include "geometry/surfaces/surface_eval.h"
+#include "geometry/surfaces/surface_projection.h"
+#include "geometry/surfaces/swept_projection.h"
 #include "support/occt_oracle_projection.h"
 #include "support/occt_oracle_surfaces.h"
 #include "support/surface_fixtures.h"

@@ -48,7 +48,7 @@
 #include "gco/records/cone.h"
 #include "gco/records/sphere.h"
 #include "gco/records/torus.h"
-#include "geometry/transform_drafting.h"
+#include "geometry/transforms/transform_drafting.h"
 #include "support/occt_oracle.h"
 #include "support/transform_cases.h"
 

@@ -14,8 +14,8 @@
 #include "gco/records/psol.h"
 #include "gco/records/psol_subrecords.h"
 #include "gco/records/psurface.h"
-#include "geometry/mass_properties.h"
-#include "geometry/transform_psol_csg.h"
+#include "geometry/blocks/mass_properties.h"
+#include "geometry/transforms/transform_psol_csg.h"
 #include "support/log_capture.h"
 #include "support/transform_cases.h"
 

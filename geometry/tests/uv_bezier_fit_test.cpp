@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/bspline_eval.h"
-#include "geometry/uv_bezier_fit.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/uv_bezier_fit.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/bspline_eval.h"
-#include "geometry/curve_length.h"
-#include "geometry/uv_lines.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/curve_length.h"
+#include "geometry/surfaces/uv_lines.h"
 #include "support/surface_fixtures.h"
 
 namespace {

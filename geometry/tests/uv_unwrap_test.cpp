@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/uv_unwrap.h"
+#include "geometry/surfaces/uv_unwrap.h"
 
 namespace {
 

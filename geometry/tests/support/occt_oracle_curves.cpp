@@ -15,7 +15,7 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/bspline_eval.h"
+#include "geometry/curves/bspline_eval.h"
 #include "occt_oracle.h"
 
 namespace oracle {

@@ -12,7 +12,7 @@
 #include "gco/records/srevolution.h"
 #include "gco/records/tcylinder.h"
 #include "gco/records/torus.h"
-#include "geometry/curve_eval.h"
+#include "geometry/curves/curve_eval.h"
 
 namespace surftest {
 

@@ -14,8 +14,8 @@
 #include "framework/run_state.h"
 #include "gco/block.h"
 #include "gco/entity_header.h"
-#include "geometry/gco_transform.h"
-#include "geometry/transform_dispatch.h"
+#include "geometry/transforms/gco_transform.h"
+#include "geometry/transforms/transform_dispatch.h"
 
 namespace tcase {
 

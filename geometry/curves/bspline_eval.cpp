@@ -1,0 +1,463 @@
+#include "geometry/curves/bspline_eval.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "framework/run_log.h"
+#include "geometry/curves/knots.h"
+#include "geometry/curves/pcurve_kind_eval.h"
+
+namespace {
+
+// Work storage on the stack for the usual sizes, on the heap beyond.
+template <size_t N>
+struct scratch {
+  double local[N];
+  std::vector<double> heap;
+  double* get(size_t n) {
+    if (n <= N) return local;
+    heap.resize(n);
+    return heap.data();
+  }
+};
+
+// The span search shared by find_knot_span and eval_bspline_basis. Returns the span index
+// s (knot interval U[s] .. U[s+1]), or -1 when the vector holds no usable span.
+int locate_span(int m, int p, const double* U, double t, bool hi_below_lo_rule) {
+  const double R = U[m - 1] - U[0];
+  const double tol = 1e-7 * R;
+  int lo;
+  if (U[p] - U[p - 1] > tol) {
+    lo = p;
+  } else {
+    lo = 0;
+    for (int i = p; i < m; ++i) {
+      if (U[i] > U[i - 1] + tol) {
+        lo = i;
+        break;
+      }
+    }
+  }
+  if (lo == 0) return -1;
+  // At an interior knot, or just above it, the span that ends at the knot is used.
+  const double ts = t - 0.01 * tol;
+  int hi = m - p - 1;
+  if (U[hi] + tol > U[hi + 1]) {
+    for (int i = hi - 1; i >= lo; --i) {
+      if (U[i + 1] > U[i] + tol) {
+        hi = i;
+        break;
+      }
+    }
+  }
+  int s;
+  if (U[lo] > ts || (hi_below_lo_rule && hi < lo)) {
+    s = lo - 1;
+  } else if (ts >= U[hi]) {
+    s = hi;
+  } else {
+    if (lo + 2 < hi) {
+      for (int pass = 0; pass < m; ++pass) {
+        const int mid = (lo + hi) / 2;
+        if (ts >= U[mid])
+          lo = mid;
+        else
+          hi = mid;
+        if (hi < lo + 3) break;
+      }
+    }
+    s = (lo + 1 < m && ts >= U[lo + 1]) ? lo + 1 : lo;
+  }
+  // Corrupt vectors can point outside the spans that carry the curve.
+  if (s < p - 1 || s > m - p - 1) return -1;
+  return s;
+}
+
+bool knots_usable(int m, int p, const double* U) { return U && p >= 1 && m >= 2 * p; }
+
+}  // namespace
+
+int find_knot_span(int m, int p, const double* U, double t, int* first) {
+  if (!knots_usable(m, p, U) || !first) return -1;
+  const double tol = 1e-7 * (U[m - 1] - U[0]);
+  const double ts = t - 0.01 * tol;
+  const int s0 = *first + p - 1;
+  if (s0 >= p - 1 && s0 <= m - p - 1 && U[s0] <= ts && ts < U[s0 + 1]) return 0;
+  const int s = locate_span(m, p, U, t, true);
+  if (s < 0) return -1;
+  *first = s - p + 1;
+  return 0;
+}
+
+int bspline_basis_derivs(int p, const double* U, double t, int nderiv, int first,
+                         double* basis) {
+  if (nderiv < 0) nderiv = 0;
+  const int w = p + 1;
+  std::fill(basis, basis + (size_t)(nderiv + 1) * w, 0.0);
+  const int s = first + p - 1;
+  if (!(U[s + 1] > U[s])) return -1;  // a zero-length span has no basis
+
+  // Triangular table of basis values (upper part) and knot differences (lower part).
+  scratch<26 * 26> ndu_s;
+  scratch<2 * 26> a_s;
+  scratch<2 * 26> lr_s;
+  double* ndu = ndu_s.get((size_t)w * w);
+  double* a = a_s.get((size_t)2 * w);
+  double* left = lr_s.get((size_t)2 * w);
+  double* right = left + w;
+  auto N = [ndu, w](int i, int j) -> double& { return ndu[i * w + j]; };
+
+  N(0, 0) = 1.0;
+  for (int j = 1; j <= p; ++j) {
+    left[j] = t - U[s + 1 - j];
+    right[j] = U[s + j] - t;
+    double saved = 0.0;
+    for (int r = 0; r < j; ++r) {
+      N(j, r) = right[r + 1] + left[j - r];
+      const double temp = N(r, j - 1) / N(j, r);
+      N(r, j) = saved + right[r + 1] * temp;
+      saved = left[j - r] * temp;
+    }
+    N(j, j) = saved;
+  }
+  for (int j = 0; j <= p; ++j) basis[j] = N(j, p);
+  const int nd = std::min(nderiv, p);
+  if (nd == 0) return 0;
+  double* a0 = a;
+  double* a1 = a + w;
+  for (int r = 0; r <= p; ++r) {
+    double* s1 = a0;
+    double* s2 = a1;
+    s1[0] = 1.0;
+    for (int k = 1; k <= nd; ++k) {
+      double d = 0.0;
+      const int rk = r - k, pk = p - k;
+      if (r >= k) {
+        s2[0] = s1[0] / N(pk + 1, rk);
+        d = s2[0] * N(rk, pk);
+      }
+      const int j1 = rk >= -1 ? 1 : -rk;
+      const int j2 = (r - 1 <= pk) ? k - 1 : p - r;
+      for (int j = j1; j <= j2; ++j) {
+        s2[j] = (s1[j] - s1[j - 1]) / N(pk + 1, rk + j);
+        d += s2[j] * N(rk + j, pk);
+      }
+      if (r <= pk) {
+        s2[k] = -s1[k - 1] / N(pk + 1, r);
+        d += s2[k] * N(r, pk);
+      }
+      basis[k * w + r] = d;
+      std::swap(s1, s2);
+    }
+  }
+  double f = p;
+  for (int k = 1; k <= nd; ++k) {
+    for (int j = 0; j <= p; ++j) basis[k * w + j] *= f;
+    f *= (p - k);
+  }
+  return 0;
+}
+
+int eval_bspline_basis(int m, int p, const double* U, double t, int nderiv, double* basis,
+                       int* first) {
+  if (!knots_usable(m, p, U)) return -1;
+  const double R = U[m - 1] - U[0];
+  if (!(U[0] - 2.0 * R < t && t < U[m - 1] + 2.0 * R)) return -1;
+  const int s = locate_span(m, p, U, t, false);
+  if (s < 0) return -1;
+  const double tol = 1e-7 * R;
+  // Parameters this close to an end knot give exactly the end point.
+  if (std::fabs(t - U[0]) < 0.001 * tol) t = U[0];
+  if (std::fabs(t - U[m - 1]) < 0.001 * tol) t = U[m - 1];
+  const int f = s - p + 1;
+  if (bspline_basis_derivs(p, U, t, nderiv, f, basis) != 0) return -1;
+  *first = f;
+  return 0;
+}
+
+int rational_curve_derivs(const double* points, const double* weights, int p, int rational,
+                          int dim, int nderiv, const double* basis, int first,
+                          const double* origin, double* out) {
+  if (nderiv < 0) nderiv = 0;
+  const int w = p + 1;
+  if (!rational) {
+    for (int d = 0; d <= nderiv; ++d) {
+      const double* N = basis + d * w;
+      for (int c = 0; c < dim; ++c) {
+        double sum = 0.0;
+        for (int j = 0; j <= p; ++j) sum += N[j] * points[(first + j) * dim + c];
+        out[d * dim + c] = sum;
+      }
+    }
+  } else {
+    if (dim > 3 || !weights) return -1;
+    const int nd = std::min(nderiv, 2);
+    double A[3][3] = {{0.0}}, W[3] = {0.0, 0.0, 0.0};
+    for (int d = 0; d <= nd; ++d) {
+      const double* N = basis + d * w;
+      for (int j = 0; j <= p; ++j) {
+        const double nw = N[j] * weights[first + j];
+        W[d] += nw;
+        for (int c = 0; c < dim; ++c) A[d][c] += nw * points[(first + j) * dim + c];
+      }
+    }
+    if (!(std::fabs(W[0]) > 1e-300)) return -1;
+    if (nderiv > 2)
+      screen_message("Warning - request for %d derivatives of rational curve not supported\n",
+                     nderiv);
+    double C[3][3] = {{0.0}};
+    for (int c = 0; c < dim; ++c) {
+      C[0][c] = A[0][c] / W[0];
+      if (nd >= 1) C[1][c] = (A[1][c] - W[1] * C[0][c]) / W[0];
+      if (nd >= 2) C[2][c] = (A[2][c] - 2.0 * W[1] * C[1][c] - W[2] * C[0][c]) / W[0];
+    }
+    for (int d = 0; d <= nderiv; ++d)
+      for (int c = 0; c < dim; ++c) out[d * dim + c] = d <= nd ? C[d][c] : 0.0;
+  }
+  if (origin)
+    for (int c = 0; c < dim; ++c) out[c] += origin[c];
+  return 0;
+}
+
+int eval_bspline_curve_derivs(const double* points, int n, int p, const double* U, int rational,
+                              const double* weights, int dim, int nderiv, double t, double* out) {
+  if (nderiv < 0) nderiv = 0;
+  scratch<8 * 26> table_s;
+  double* table = table_s.get((size_t)(p + 1) * (nderiv + 1));
+  int first = 0;
+  if (eval_bspline_basis(n + p - 1, p, U, t, nderiv, table, &first) != 0) return -1;
+  return rational_curve_derivs(points, weights, p, rational, dim, nderiv, table, first, nullptr,
+                               out);
+}
+
+int eval_bezier_decasteljau(const double* hpoints, int dim, int p, double t, double* out) {
+  if (p < 0) p = 0;
+  const int h = dim + 1;
+  scratch<32 * 4> q_s;
+  double* q = q_s.get((size_t)(p + 1) * h);
+  std::memcpy(q, hpoints, sizeof(double) * (size_t)(p + 1) * h);
+  for (int pass = 1; pass <= p; ++pass)
+    for (int k = 0; k <= p - pass; ++k)
+      for (int c = 0; c < h; ++c) q[k * h + c] += t * (q[(k + 1) * h + c] - q[k * h + c]);
+  const double W = q[dim];
+  for (int c = 0; c < dim; ++c) out[c] = std::fabs(W) > 1e-4 ? q[c] / W : q[c];
+  return 0;
+}
+
+namespace {
+
+int eval_2d(const double* hpoints, int p, double t, double* out, bool derivative) {
+  if (p > 20) {
+    screen_message("eval_2d_bezier limitation - degree %d requested, limit 20 \n", p);
+    return 1;
+  }
+  if (p < 1) {
+    const double W = hpoints[2];
+    const bool div = std::fabs(W) > 1e-4;
+    out[0] = div ? hpoints[0] / W : hpoints[0];
+    out[1] = div ? hpoints[1] / W : hpoints[1];
+    if (derivative) out[2] = out[3] = 0.0;
+    return 0;
+  }
+  double q[21 * 3];
+  std::memcpy(q, hpoints, sizeof(double) * 3 * (size_t)(p + 1));
+  for (int pass = 1; pass <= p; ++pass)
+    for (int k = 0; k <= p - pass; ++k)
+      for (int c = 0; c < 3; ++c) q[k * 3 + c] += t * (q[(k + 1) * 3 + c] - q[k * 3 + c]);
+  const double* P = q;
+  const double* Q = q + 3;
+  const double W = P[2];
+  const bool div = std::fabs(W) > 1e-4;
+  out[0] = div ? P[0] / W : P[0];
+  out[1] = div ? P[1] / W : P[1];
+  if (!derivative) return 0;
+  for (int c = 0; c < 2; ++c) {
+    double d;
+    if (std::fabs(1.0 - t) > 1e-5)
+      d = p * (Q[c] - P[c]) / (1.0 - t);
+    else
+      d = p * (hpoints[p * 3 + c] - hpoints[(p - 1) * 3 + c]);
+    out[2 + c] = div ? d / W : d;
+  }
+  return 0;
+}
+
+// The record's control points as x, y, z triples and a weight array.
+struct curve_arrays {
+  std::vector<double> xyz;
+  std::vector<double> w;
+};
+
+void split_points(const gco::pcurve* pc, curve_arrays& a, bool weights) {
+  const int n = pc->npoints;
+  a.xyz.resize((size_t)3 * n);
+  if (weights) a.w.resize((size_t)n);
+  for (int i = 0; i < n; ++i) {
+    a.xyz[3 * i] = pc->points[4 * i];
+    a.xyz[3 * i + 1] = pc->points[4 * i + 1];
+    a.xyz[3 * i + 2] = pc->points[4 * i + 2];
+    if (weights) a.w[i] = pc->points[4 * i + 3];
+  }
+}
+
+bool evaluable(const gco::pcurve* pc) {
+  return pc && pc->points && pc->degree >= 1 && pc->npoints >= pc->degree + 1;
+}
+
+void weight_check(gco::pcurve* pc) {
+  if (pc->rational != 1) return;
+  const double w0 = pc->points[3];
+  for (int i = 1; i < pc->npoints; ++i)
+    if (std::fabs(pc->points[4 * i + 3] - w0) > 1e-8) return;
+  pc->rational = 0;
+}
+
+void knot_range(const gco::pcurve* pc, double* start, double* end) {
+  if (pc->trim_flag == 1) {
+    *start = pc->extents[0];
+    *end = pc->extents[1];
+  } else {
+    *start = pc->knots[0];
+    *end = pc->knots[pcurve_knot_count(pc->degree, pc->npoints) - 1];
+  }
+}
+
+double map_param(double u, int normalised, double start, double end) {
+  return normalised == 1 ? start + u * (end - start) : u;
+}
+
+// Stored-knot evaluation of the Nurbs kind (and of any kind through the by-id tangents).
+int eval_nurbs(gco::pcurve* pc, int count, const double* params, int normalised, int nderiv,
+               bool add_origin, bool check_weights, double* out) {
+  if (!evaluable(pc) || !pc->knots) return -1;
+  if (check_weights) weight_check(pc);
+  const int p = pc->degree, n = pc->npoints, m = pcurve_knot_count(p, n);
+  const bool rational = pc->rational != 0;
+  curve_arrays a;
+  split_points(pc, a, rational);
+  double start, end;
+  knot_range(pc, &start, &end);
+  std::vector<double> table((size_t)(p + 1) * (nderiv + 1));
+  const int stride = 3 * (nderiv + 1);
+  for (int k = 0; k < count; ++k) {
+    const double t = map_param(params[k], normalised, start, end);
+    int first = 0;
+    if (eval_bspline_basis(m, p, pc->knots, t, nderiv, table.data(), &first) != 0) return -1;
+    if (rational_curve_derivs(a.xyz.data(), rational ? a.w.data() : nullptr, p, rational, 3,
+                              nderiv, table.data(), first, add_origin ? pc->origin : nullptr,
+                              out + (size_t)k * stride) != 0)
+      return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int eval_2d_bezier(const double* hpoints, int p, double t, double* out) {
+  return eval_2d(hpoints, p, t, out, true);
+}
+
+int eval_2d_bezier_point(const double* hpoints, int p, double t, double* out) {
+  return eval_2d(hpoints, p, t, out, false);
+}
+
+int eval_nurbs_pcurve_points(gco::pcurve* pc, int count, const double* params, int normalised,
+                             double* out) {
+  return eval_nurbs(pc, count, params, normalised, 0, true, false, out);
+}
+
+int eval_nurbs_pcurve_tangents(gco::pcurve* pc, int count, const double* params,
+                               int normalised, double* out) {
+  return eval_nurbs(pc, count, params, normalised, 1, true, true, out);
+}
+
+int eval_pcurve_point_derivs(gco::pcurve* pc, int count, const double* params, int normalised,
+                             double* out) {
+  return eval_nurbs(pc, count, params, normalised, 1, false, true, out);
+}
+
+int eval_bspline_pcurve_tangents(gco::pcurve* pc, int count, const double* params,
+                                 int normalised, double* out) {
+  if (!evaluable(pc)) return -1;
+  const int p = pc->degree, n = pc->npoints, m = pcurve_knot_count(p, n);
+  std::vector<double> U((size_t)m);
+  util_uniform_knots(p, m, U.data());
+  curve_arrays a;
+  split_points(pc, a, false);
+  double start = 0.0, end = n - p;
+  if (pc->trim_flag == 1) {
+    start = pc->extents[0];
+    end = pc->extents[1];
+  }
+  for (int k = 0; k < count; ++k) {
+    const double t = map_param(params[k], normalised, start, end);
+    if (eval_bspline_curve_derivs(a.xyz.data(), n, p, U.data(), 0, nullptr, 3, 1, t,
+                                  out + (size_t)6 * k) != 0)
+      return -1;
+  }
+  return 0;
+}
+
+int eval_bezier_pcurve_tangents(gco::pcurve* pc, int count, const double* params,
+                                int normalised, double* out) {
+  if (!evaluable(pc)) return -1;
+  const int p = pc->degree;
+  std::vector<double> h = bezier_homogeneous_points(pc);
+  double start = 0.0, end = 1.0;
+  bezier_param_range(pc, &start, &end);
+  for (int k = 0; k < count; ++k) {
+    const double t = map_param(params[k], normalised, start, end);
+    bezier_point_tangent(h.data(), 3, p, t, out + (size_t)6 * k);
+  }
+  return 0;
+}
+
+int eval_pcurve_points(gco::pcurve* pc, int count, const double* params, int normalised,
+                       double* out) {
+  if (!pc) return -1;
+  switch (pc->kind) {
+    case 'n': return eval_nurbs_pcurve_points(pc, count, params, normalised, out);
+    case 's': return eval_bspline_pcurve_points(pc, count, params, normalised, out);
+    case 'z': return eval_bezier_pcurve_points(pc, count, params, normalised, out);
+    default: return -1;
+  }
+}
+
+int eval_pcurve_tangents(gco::pcurve* pc, int count, const double* params, int normalised,
+                         double* out) {
+  if (!pc) return -1;
+  switch (pc->kind) {
+    case 'n': return eval_nurbs_pcurve_tangents(pc, count, params, normalised, out);
+    case 's': return eval_bspline_pcurve_tangents(pc, count, params, normalised, out);
+    case 'z': return eval_bezier_pcurve_tangents(pc, count, params, normalised, out);
+    default: return -1;
+  }
+}
+
+int eval_pcurve_params(gco::pcurve* pc, int count, const double* params, int normalised,
+                       const int* firsts, int deriv_flag, double* out) {
+  if (!evaluable(pc) || !pc->knots || !firsts) return -1;
+  weight_check(pc);
+  const int p = pc->degree, n = pc->npoints;
+  const bool rational = pc->rational != 0;
+  const int nderiv = deriv_flag > 0 ? 1 : 0;
+  curve_arrays a;
+  split_points(pc, a, rational);
+  double start, end;
+  knot_range(pc, &start, &end);
+  std::vector<double> table((size_t)(p + 1) * 2);
+  for (int k = 0; k < count; ++k) {
+    const int first = firsts[k];
+    if (first < 0 || first > n - p - 1) return -1;
+    const double t = map_param(params[k], normalised, start, end);
+    if (bspline_basis_derivs(p, pc->knots, t, nderiv, first, table.data()) != 0) return -1;
+    double res[6];
+    if (rational_curve_derivs(a.xyz.data(), rational ? a.w.data() : nullptr, p, rational, 3,
+                              nderiv, table.data(), first, pc->origin, res) != 0)
+      return -1;
+    std::memcpy(out + (size_t)6 * k, res, sizeof(double) * 3 * (nderiv + 1));
+  }
+  return 0;
+}

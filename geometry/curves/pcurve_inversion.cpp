@@ -1,0 +1,831 @@
+#include "geometry/curves/pcurve_inversion.h"
+
+#include <cfloat>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "gco/vector_algebra.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/curve_range.h"
+#include "geometry/curves/pcurve_sample_cache.h"
+#include "geometry/curves/planes_lines.h"
+
+namespace {
+
+// Speed squares below this are treated as a stationary point: no Newton step from there.
+constexpr double kTinySpeed2 = 1e-300;
+
+double dist2(const double* a, const double* b) {
+  const double x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
+  return x * x + y * y + z * z;
+}
+
+// f = (P - C) . C' from a sample of six doubles.
+double proj_value(const double* P, const double* s) {
+  return (P[0] - s[0]) * s[3] + (P[1] - s[1]) * s[4] + (P[2] - s[2]) * s[5];
+}
+
+double speed2(const double* s) { return s[3] * s[3] + s[4] * s[4] + s[5] * s[5]; }
+
+double newton_step(double f, double d) { return d > kTinySpeed2 ? f / d : 0.0; }
+
+// Point with origin and derivative at an absolute parameter.
+int eval_at(gco::pcurve* pc, double t, double* out6) {
+  return eval_nurbs_pcurve_tangents(pc, 1, &t, 0, out6);
+}
+
+// The sample moved by its Newton step; the step is dropped (the sample itself taken) when
+// the speed square is below `small` and not above factor * |f|, where it means nothing.
+void newton_foot(const double* s, double t, double f, double small, double factor,
+                 double* foot, double* param) {
+  const double d = speed2(s);
+  if ((d < small && d <= factor * std::fabs(f)) || !(d > kTinySpeed2)) {
+    for (int k = 0; k < 3; ++k) foot[k] = s[k];
+    *param = t;
+    return;
+  }
+  const double q = f / d;
+  for (int k = 0; k < 3; ++k) foot[k] = s[k] + q * s[3 + k];
+  *param = t + q;
+}
+
+
+}  // namespace
+
+void project_point_to_segment_clamped(const double* a, const double* b, const double* point,
+                                      int dim, double* foot, double* param, double* dist) {
+  double u = 0.0;
+  vec_project_point_to_line(a, b, point, dim, foot, &u, dist);
+  if (u < 0.0) {
+    for (int k = 0; k < dim; ++k) foot[k] = a[k];
+    u = 0.0;
+  } else if (u > 1.0) {
+    for (int k = 0; k < dim; ++k) foot[k] = b[k];
+    u = 1.0;
+  } else {
+    *param = u;
+    return;
+  }
+  double s = 0.0;
+  for (int k = 0; k < dim; ++k) s += (point[k] - foot[k]) * (point[k] - foot[k]);
+  *dist = std::sqrt(s);
+  *param = u;
+}
+
+int refine_inversion_in_interval(gco::pcurve* pc, const double P[3], int a, double foot[3],
+                                 double* param, double* dist) {
+  if (!pc || !pc->cache || a < 1 || a >= pc->cache->sample_count) return -1;
+  const double* t = pc->cache->sample_params;
+  const double* s = pc->cache->samples;
+  double tL = t[a - 1], tR = t[a];
+  double fL = proj_value(P, s + 6 * (a - 1)), fR = proj_value(P, s + 6 * a);
+  double dL = speed2(s + 6 * (a - 1)), dR = speed2(s + 6 * a);
+  double e6[6];
+  if (dL > 10.0 * dR || dR > 10.0 * dL) {
+    const double tp = tR - 0.001 * (tR - tL);
+    if (eval_at(pc, tp, e6) != 0) return -1;
+    const double fp = proj_value(P, e6);
+    if (fp < 0.0) {
+      tR = tp;
+      fR = fp;
+      dR = speed2(e6);
+    }
+  }
+  double qL = newton_step(fL, dL), qR = newton_step(fR, dR);
+  auto false_position = [&]() {
+    const double den = qL - qR;
+    return (std::fabs(den) > 0.0) ? tL + (tR - tL) * qL / den : 0.5 * (tL + tR);
+  };
+  double tc;
+  if (fR >= 0.0) {
+    tc = tL + qL;
+  } else if (fL <= 0.0) {
+    tc = tR + qR;
+  } else if (dL > 10.0 * dR || dR > 10.0 * dL) {
+    tc = 0.5 * (tL + tR);
+  } else {
+    tc = false_position();
+  }
+  const double limit = *dist;
+  double last[6] = {0, 0, 0, 0, 0, 0};
+  double last_t = tc, last_e2 = DBL_MAX;
+  int iterations = 4;
+  for (int it = 0; it < iterations; ++it) {
+    if (eval_at(pc, tc, last) != 0) return -1;
+    last_t = tc;
+    const double f = proj_value(P, last);
+    const double d = speed2(last);
+    last_e2 = dist2(P, last);
+    if (it < 2 && last_e2 < 0.01 * limit * limit) iterations = it + 2;
+    const double q = newton_step(f, d);
+    if (fL * fR < 0.0) {
+      if ((f > 0.0) == (fL > 0.0)) {
+        tL = tc, fL = f, qL = q;
+      } else {
+        tR = tc, fR = f, qR = q;
+      }
+      tc = false_position();
+    } else if (fL > 0.0) {
+      if (f < 0.0) {
+        tR = tc, fR = f, qR = q;
+        tc = false_position();
+      } else {
+        tc += q;
+      }
+    } else {
+      if (f > 0.0) {
+        tL = tc, fL = f, qL = q;
+        tc = false_position();
+      } else {
+        tc += q;
+      }
+    }
+  }
+  if (last_e2 > limit * limit) return 0;
+  for (int k = 0; k < 3; ++k) foot[k] = last[k];
+  *param = last_t;  // the parameter of the point handed back
+  *dist = std::sqrt(last_e2);
+  return 0;
+}
+
+int pcurve_point_inversion_core(gco::pcurve* pc, const double P[3], double tol, double foot[3],
+                                double* param, double* dist, int* bracket) {
+  if (!pc) return -1;
+  if (!pc->cache && build_pcurve_sample_cache(pc) != 0) return -1;
+  const int n = pc->cache->sample_count;
+  const double* t = pc->cache->sample_params;
+  const double* S = pc->cache->samples;
+  if (n < 2 || !t || !S) return -1;
+  auto X = [&](int k) { return S + 6 * k; };
+
+  double best = DBL_MAX;
+  *bracket = -1;
+
+  // A rough length: at most about five chords.
+  const int step = (n >= 10) ? n / 5 : 1;
+  double length = 0.0;
+  int last_visited = 0;
+  for (int k = step; k < n; k += step) {
+    length += std::sqrt(dist2(X(k - step), X(k)));
+    last_visited = k;
+  }
+  if (last_visited != n - 1) length += std::sqrt(dist2(X(last_visited), X(n - 1)));
+  const double near2 = 0.01 * length * length;
+  const double tol2 = tol * tol;
+
+  const double f0 = proj_value(P, X(0));
+  if (f0 < tol) {
+    const double d2 = dist2(P, X(0));
+    best = d2;
+    if (d2 < tol2 || (f0 < 0.0 && d2 < 1e-6 && d2 < near2)) {
+      newton_foot(X(0), t[0], f0, 1e-6, 1.0, foot, param);
+      *dist = std::sqrt(dist2(P, foot));
+      *bracket = 0;
+      if (f0 < 0.0) {
+        int closed = 0;
+        double range[2];
+        check_pcurve_closed(pc, &closed, range);
+        const double de2 = dist2(P, X(n - 1));
+        if (closed && de2 < 1e-6) {
+          const double fe = proj_value(P, X(n - 1));
+          if (fe <= 0.0 || de2 < d2) {
+            newton_foot(X(n - 1), t[n - 1], fe, 1e-6, 1.0, foot, param);
+            *dist = std::sqrt(dist2(P, foot));
+            *bracket = n;
+          }
+        }
+      }
+      return 0;
+    }
+    *bracket = 1;
+    *param = t[0];
+    for (int k = 0; k < 3; ++k) foot[k] = X(0)[k];
+  }
+
+  double f_prev = f0;
+  int falls = 0;  // consecutive best candidates that came from a fall through zero
+  for (int k = 1; k < n; ++k) {
+    double fk = proj_value(P, X(k));
+    double cf[3], u, delta;
+    if (std::fabs(fk) < tol) {
+      const double dk2 = dist2(P, X(k));
+      if (dk2 < tol2 || (k == n - 1 && fk > 0.0 && dk2 < 1e-6 && dk2 < near2)) {
+        newton_foot(X(k), t[k], fk, 1e-10, 1e-4, foot, param);
+        *dist = std::sqrt(dist2(P, foot));
+        *bracket = n;
+        return 0;
+      }
+      if (f_prev > 0.0) {
+        project_point_to_segment_clamped(X(k - 1), X(k), P, 3, cf, &u, &delta);
+        if (delta * delta < best) {
+          best = delta * delta;
+          *bracket = k;
+          *param = t[k - 1] + u * (t[k] - t[k - 1]);
+          for (int c = 0; c < 3; ++c) foot[c] = cf[c];
+        }
+      }
+      if (k != n - 1) fk = tol;
+      f_prev = fk;
+      continue;
+    }
+    double chord[3], back[3], pa[3], pb[3];
+    vec_sub(X(k), X(k - 1), chord);
+    vec_sub(X(k - 1), X(k), back);
+    vec_sub(P, X(k - 1), pa);
+    vec_sub(P, X(k), pb);
+    const double ca = vec_dot(pa, chord), cb = vec_dot(pb, back);
+    const bool fall = f_prev > 0.0 && fk < 0.0;
+    if (fall || (ca > 0.0 && cb > 0.0)) {
+      project_point_to_segment_clamped(X(k - 1), X(k), P, 3, cf, &u, &delta);
+      bool chord_counts = true;
+      if (falls > 0 && f_prev * fk < 0.0 && best > 0.01) {
+        // The chord may cut across a bulge of the curve: ask the curve itself.
+        if (falls == 1) {
+          const int j = *bracket;
+          double tj1, tj2, meet[3];
+          if (j >= 1 && intersect_lines_3d(X(j - 1), X(j - 1) + 3, X(j), X(j) + 3, &tj1, &tj2,
+                                           meet) == 1) {
+            double mf[3], mu, md;
+            project_point_to_segment_clamped(X(j - 1), X(j), meet, 3, mf, &mu, &md);
+            if (md > std::sqrt(best)) {
+              double rf[3], rp = 0.0, rd = std::sqrt(best);
+              if (refine_inversion_in_interval(pc, P, j, rf, &rp, &rd) == 0 &&
+                  rd * rd < best) {
+                best = rd * rd;
+                falls = 2;
+                chord_counts = false;
+              }
+            }
+          }
+        }
+        double rf[3], rp = 0.0, rd = delta;
+        if (refine_inversion_in_interval(pc, P, k, rf, &rp, &rd) == 0 && rd < delta) {
+          delta = rd;
+          if (t[k] - t[k - 1] > 0.0) u = (rp - t[k - 1]) / (t[k] - t[k - 1]);
+          for (int c = 0; c < 3; ++c) cf[c] = rf[c];
+          chord_counts = true;
+        } else if (!chord_counts) {
+          delta = DBL_MAX / 4;
+        }
+      }
+      if (chord_counts && ((delta * delta < best && u >= 0.0 && u <= 1.0) || *bracket == -1)) {
+        best = delta * delta;
+        *bracket = k;
+        *param = t[k - 1] + u * (t[k] - t[k - 1]);
+        for (int c = 0; c < 3; ++c) foot[c] = cf[c];
+        falls = fall ? falls + 1 : 0;
+      }
+    }
+    f_prev = fk;
+  }
+
+  const double fe = proj_value(P, X(n - 1));
+  const double de2 = dist2(P, X(n - 1));
+  if (fe > -tol && de2 < best) {
+    best = de2;
+    if (de2 < 1e-6) {
+      newton_foot(X(n - 1), t[n - 1], fe, 1e-10, 1e-4, foot, param);
+      best = dist2(P, foot);
+      *bracket = n;
+    } else {
+      *param = t[n - 1];
+      for (int c = 0; c < 3; ++c) foot[c] = X(n - 1)[c];
+      *bracket = n - 1;
+    }
+  }
+
+  if (*bracket == -1) {
+    const double ds2 = dist2(P, X(0));
+    if (ds2 < 1e-6 && ds2 < de2) {
+      *bracket = 0;
+      *param = t[0];
+      for (int c = 0; c < 3; ++c) foot[c] = X(0)[c];
+      best = ds2;
+    } else if (de2 < 1e-6 && de2 < ds2) {
+      *bracket = n;
+      *param = t[n - 1];
+      for (int c = 0; c < 3; ++c) foot[c] = X(n - 1)[c];
+      best = de2;
+    }
+  }
+  if (*bracket != -1) *dist = std::sqrt(best);
+  return 0;
+}
+
+void wrap_param_into_trim_range(gco::pcurve* pc, double* param) {
+  if (!pc || !pc->trim_flag || !(*param < pc->extents[0])) return;
+  const int16_t flag = pc->trim_flag;
+  pc->trim_flag = 0;
+  int closed = 0;
+  double range[2];
+  check_pcurve_closed(pc, &closed, range);
+  pc->trim_flag = flag;
+  const double s = pc->extents[0], e = pc->extents[1];
+  const double a = 1e-4 * (e - s);
+  if (closed && *param < s - a) {
+    const double moved = *param + (range[1] - range[0]);
+    if (moved >= s - a && moved <= e + a) *param = moved;
+  }
+}
+
+namespace {
+
+struct side_value {
+  double t = 0.0, f = 0.0, d = 0.0;
+};
+
+// One Newton search of the opposed-derivative case.
+struct newton_search {
+  double u = 0.0;          // last evaluated parameter
+  double point[3] = {0, 0, 0};
+  double e2 = DBL_MAX;     // its distance square from P
+  double move2 = DBL_MAX;  // its move square from the point before
+  side_value pos, neg;
+  bool has_pos = false, has_neg = false;
+};
+
+newton_search run_newton_search(gco::pcurve* pc, const double* P, double u0, double tol,
+                                const side_value& left, const side_value& right) {
+  newton_search r;
+  double prev[3] = {P[0], P[1], P[2]};
+  double u = u0, q = 0.0;
+  double e6[6];
+  for (int it = 0; it < 20; ++it) {
+    if (eval_at(pc, u, e6) != 0) break;
+    const double f = proj_value(P, e6);
+    const double d = speed2(e6);
+    r.u = u;
+    for (int k = 0; k < 3; ++k) r.point[k] = e6[k];
+    r.e2 = dist2(P, e6);
+    r.move2 = dist2(prev, e6);
+    for (int k = 0; k < 3; ++k) prev[k] = e6[k];
+    if (f > 0.0) r.pos = {u, f, d}, r.has_pos = true;
+    if (f < 0.0) r.neg = {u, f, d}, r.has_neg = true;
+    q = newton_step(f, d);
+    if (r.move2 < 1e-4 * tol * tol) break;
+    u += q;
+  }
+  double x = r.u;
+  if (!r.has_pos) {
+    x += 5.0 * q;
+    if (eval_at(pc, x, e6) == 0 && proj_value(P, e6) > 0.0) {
+      r.pos = {x, proj_value(P, e6), speed2(e6)};
+    } else {
+      r.pos = left;
+    }
+    r.has_pos = true;
+  }
+  if (!r.has_neg) {
+    x += 5.0 * q;
+    if (eval_at(pc, x, e6) == 0 && proj_value(P, e6) < 0.0) {
+      r.neg = {x, proj_value(P, e6), speed2(e6)};
+    } else {
+      r.neg = right;
+    }
+    r.has_neg = true;
+  }
+  return r;
+}
+
+// Step length of march step i (1-based) for bracket width h and table range R.
+double march_step(int i, double h, double R) {
+  if (i <= 2) return 0.1 * h;
+  if (i <= 4) return 0.2 * h;
+  if (i <= 6) return 0.1 * R;
+  if (i <= 8) return 0.25 * R;
+  if (i <= 20) return 0.5 * R;
+  return R;
+}
+
+// The foot inside [tL, tR] where f falls through zero (fL > 0 > fR), by false position
+// with the Illinois weighting (bisection where a step would leave the bracket). Settles
+// when the foot moves less than 0.001 tol along the tangent. 0 with the foot, -1 when an
+// evaluation fails or it does not settle in 200 steps.
+int solve_in_bracket(gco::pcurve* pc, const double* P, double tL, double tR, double tol,
+                     double* t, double* foot, double* dist) {
+  double e6[6];
+  if (eval_at(pc, tL, e6) != 0) return -1;
+  double fa = proj_value(P, e6);
+  if (eval_at(pc, tR, e6) != 0) return -1;
+  double fb = proj_value(P, e6);
+  if (!(fa > 0.0 && fb < 0.0)) return -1;
+  int side = 0;
+  for (int it = 0; it < 200; ++it) {
+    double x = (tL * fb - tR * fa) / (fb - fa);
+    if (!(x > tL && x < tR)) x = 0.5 * (tL + tR);
+    if (eval_at(pc, x, e6) != 0) return -1;
+    const double f = proj_value(P, e6);
+    const double speed = std::sqrt(speed2(e6));
+    if (std::fabs(f) <= 1e-3 * tol * speed || (tR - tL) * speed < 1e-3 * tol ||
+        tR - tL <= 1e-15 * (1.0 + std::fabs(tR))) {
+      *t = x;
+      for (int k = 0; k < 3; ++k) foot[k] = e6[k];
+      *dist = std::sqrt(dist2(P, e6));
+      return 0;
+    }
+    if (f > 0.0) {
+      tL = x, fa = f;
+      if (side == 1) fb *= 0.5;
+      side = 1;
+    } else {
+      tR = x, fb = f;
+      if (side == -1) fa *= 0.5;
+      side = -1;
+    }
+  }
+  return -1;
+}
+
+// The bracketed iteration finds a foot near its candidate, and the candidate comes from
+// chords, which can pass nearer to or farther from P than the arcs they stand for. So the
+// foot found is checked against the rest of the table: every interval that could come
+// nearer than it (by its chord, with room for the arc's bulge) is solved where f falls
+// through zero, inside it or between its ends, and the nearest foot is kept.
+void check_other_intervals(gco::pcurve* pc, const double* P, double tol, double* t,
+                           double* foot, double* dist) {
+  if (!pc->cache) return;
+  const int n = pc->cache->sample_count;
+  const double* ts = pc->cache->sample_params;
+  const double* S = pc->cache->samples;
+  const int parts = 2 * (pc->degree > 0 ? pc->degree : 1) + 2;
+  for (int k = 1; k < n; ++k) {
+    const double* A = S + 6 * (k - 1);
+    const double* B = S + 6 * k;
+    double cf[3], u, cd;
+    project_point_to_segment_clamped(A, B, P, 3, cf, &u, &cd);
+    const double len = std::sqrt(dist2(A, B));
+    const double fa = proj_value(P, A), fb = proj_value(P, B);
+    const bool falls = fa > 0.0 && fb < 0.0;
+    // An interval whose f falls through zero holds a foot: its arc may bulge far from the
+    // chord, so it is given a whole chord length of room; others a quarter.
+    if (!(cd - (falls ? 1.0 : 0.25) * len < *dist) || *t == ts[k - 1] || *t == ts[k]) continue;
+    if (*t > ts[k - 1] && *t < ts[k]) continue;  // the interval of the foot itself
+    double lo = ts[k - 1], hi = ts[k];
+    int pieces = 1;
+    if (!falls) pieces = parts;  // look inside for a fall
+    double x0 = lo, f0 = fa, e6[6];
+    for (int j = 1; j <= pieces; ++j) {
+      const double x1 = (j == pieces) ? hi : lo + (hi - lo) * j / pieces;
+      double f1 = fb;
+      if (j != pieces) {
+        if (eval_at(pc, x1, e6) != 0) return;
+        f1 = proj_value(P, e6);
+      }
+      if (f0 > 0.0 && f1 < 0.0) {
+        double rt, rf[3], rd;
+        if (solve_in_bracket(pc, P, x0, x1, tol, &rt, rf, &rd) == 0 && rd < *dist) {
+          *t = rt;
+          *dist = rd;
+          for (int c = 0; c < 3; ++c) foot[c] = rf[c];
+        }
+      }
+      x0 = x1;
+      f0 = f1;
+    }
+  }
+}
+
+}  // namespace
+
+int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, double foot[3],
+                           double* param, double* dist) {
+  if (!pc || !P || !foot || !param || !dist) return -1;
+  int bracket = -1;
+  if (pcurve_point_inversion_core(pc, P, tol, foot, param, dist, &bracket) != 0) return -1;
+  const int n = pc->cache->sample_count;
+  if (bracket == 0 || bracket == n) {
+    wrap_param_into_trim_range(pc, param);
+    return 0;
+  }
+  const double* t = pc->cache->sample_params;
+  const double* S = pc->cache->samples;
+  int nt = n;
+  int k = bracket;
+  double tcur = *param;
+  std::vector<double> fine_t, fine_s;
+  if (bracket == -1) {
+    for (int end = 0; end < 2; ++end) {
+      const int i = end == 0 ? 0 : n - 1;
+      if (dist2(P, S + 6 * i) < 1e-6) {
+        *param = t[i];
+        for (int c = 0; c < 3; ++c) foot[c] = S[6 * i + c];
+        *dist = std::sqrt(dist2(P, foot));
+        wrap_param_into_trim_range(pc, param);
+        return 0;
+      }
+    }
+    const int p = pc->degree > 0 ? pc->degree : 1;
+    const int count = (n - 1) * p + 1;
+    fine_t.resize(count);
+    fine_s.resize(6 * (size_t)count);
+    for (int i = 0; i < n - 1; ++i)
+      for (int j = 0; j < p; ++j) fine_t[i * p + j] = t[i] + (t[i + 1] - t[i]) * j / p;
+    fine_t[count - 1] = t[n - 1];
+    if (eval_nurbs_pcurve_tangents(pc, count, fine_t.data(), 0, fine_s.data()) != 0) return -1;
+    double best = DBL_MAX;
+    int best_i = -1;
+    for (int i = 1; i < count; ++i) {
+      const double fa = proj_value(P, &fine_s[6 * (i - 1)]);
+      const double fb = proj_value(P, &fine_s[6 * i]);
+      if (!(fa * fb < 0.0)) continue;
+      double cf[3], u, dd;
+      project_point_to_segment_clamped(&fine_s[6 * (i - 1)], &fine_s[6 * i], P, 3, cf, &u, &dd);
+      if (dd < best) {
+        best = dd;
+        best_i = i;
+        tcur = fine_t[i - 1] + u * (fine_t[i] - fine_t[i - 1]);
+      }
+    }
+    if (best_i < 0) return -1;
+    t = fine_t.data();
+    S = fine_s.data();
+    nt = count;
+    k = best_i;
+  }
+  auto X = [&](int i) { return S + 6 * i; };
+
+  double tL = t[k - 1], tR = t[k];
+  double fL = proj_value(P, X(k - 1)), fR = proj_value(P, X(k));
+  double dL = speed2(X(k - 1)), dR = speed2(X(k));
+  double e6[6];
+  side_value sub_lo, sub_hi;
+  auto eval_side = [&](double tt, double* f, double* d) {
+    if (eval_at(pc, tt, e6) != 0) return -1;
+    *f = proj_value(P, e6);
+    *d = speed2(e6);
+    return 0;
+  };
+
+  // A candidate interval whose ends have the same sign can still hold a foot between two
+  // roots of f (the curve passes close by in its middle): look inside before going on.
+  if ((fL > 0.0) == (fR > 0.0) && fL != 0.0 && fR != 0.0) {
+    const int parts = 2 * (pc->degree > 0 ? pc->degree : 1) + 2;
+    double prev6[6], cur6[6], best_chord = DBL_MAX;
+    double pt = tL;
+    if (eval_at(pc, pt, prev6) != 0) return -1;
+    for (int j = 1; j <= parts; ++j) {
+      const double ct = tL + (tR - tL) * j / parts;
+      if (eval_at(pc, ct, cur6) != 0) return -1;
+      const double fa = proj_value(P, prev6), fb = proj_value(P, cur6);
+      if (fa > 0.0 && fb < 0.0) {
+        double cf[3], u, cd;
+        project_point_to_segment_clamped(prev6, cur6, P, 3, cf, &u, &cd);
+        if (cd < best_chord) {
+          best_chord = cd;
+          tcur = pt + u * (ct - pt);
+          sub_lo = {pt, fa, speed2(prev6)};
+          sub_hi = {ct, fb, speed2(cur6)};
+        }
+      }
+      for (int c = 0; c < 6; ++c) prev6[c] = cur6[c];
+      pt = ct;
+    }
+    if (best_chord < DBL_MAX) {
+      tL = sub_lo.t, fL = sub_lo.f, dL = sub_lo.d;
+      tR = sub_hi.t, fR = sub_hi.f, dR = sub_hi.d;
+    }
+  }
+
+  // Opposed derivatives: a cusp or a sharp turn inside the interval.
+  if (vec_dot(X(k - 1) + 3, X(k) + 3) < 0.0) {
+    const side_value left{tL, fL, dL}, right{tR, fR, dR};
+    const newton_search a = run_newton_search(pc, P, tL, tol, left, right);
+    const newton_search b = run_newton_search(pc, P, tR, tol, left, right);
+    const newton_search* win = nullptr;
+    if (a.e2 < b.e2) win = &a;
+    if (b.e2 < a.e2) win = &b;
+    if (win) {
+      if (win->move2 < 0.001 * tol * tol) {
+        *param = win->u;
+        for (int c = 0; c < 3; ++c) foot[c] = win->point[c];
+        *dist = std::sqrt(win->e2);
+        check_other_intervals(pc, P, tol, param, foot, dist);
+        return 0;
+      }
+      tcur = win->u;
+      side_value lo = win->pos, hi = win->neg;
+      if (lo.t > hi.t) std::swap(lo, hi);
+      tL = lo.t, fL = lo.f, dL = lo.d;
+      tR = hi.t, fR = hi.f, dR = hi.d;
+    }
+  }
+
+  // Extension through the table.
+  if (fL > 0.0 && fR > 0.0) {
+    for (int r = k + 1; r < nt; ++r) {
+      if (proj_value(P, X(r)) < 0.0) {
+        k = r;
+        tL = t[r - 1], fL = proj_value(P, X(r - 1)), dL = speed2(X(r - 1));
+        tR = t[r], fR = proj_value(P, X(r)), dR = speed2(X(r));
+        break;
+      }
+    }
+  } else if (fL < 0.0 && fR < 0.0) {
+    for (int r1 = k - 2; r1 >= 0; --r1) {
+      if (proj_value(P, X(r1)) > 0.0) {
+        k = r1 + 1;
+        tL = t[r1], fL = proj_value(P, X(r1)), dL = speed2(X(r1));
+        tR = t[r1 + 1], fR = proj_value(P, X(r1 + 1)), dR = speed2(X(r1 + 1));
+        break;
+      }
+    }
+  }
+
+  // Marches beyond the table.
+  const double R = t[nt - 1] - t[0];
+  const double h = std::fmin(tR - tL, 0.25 * R);
+  if (fL > 0.0 && fR > 0.0) {
+    double x = tR, fx = fR, dx = dR;
+    for (int i = 1; i <= 50; ++i) {
+      const double nx = x + march_step(i, h, R);
+      double nf, nd;
+      if (eval_side(nx, &nf, &nd) != 0) return -1;
+      if (nf <= 0.0) {
+        tL = x, fL = fx, dL = dx;
+        tR = nx, fR = nf, dR = nd;
+        break;
+      }
+      x = nx, fx = nf, dx = nd;
+    }
+  } else if (fL < 0.0 && fR < 0.0) {
+    double x = tL, fx = fL, dx = dL;
+    bool found = false;
+    for (int i = 1; i <= 50; ++i) {
+      const double nx = x - march_step(i, h, R);
+      double nf, nd;
+      if (eval_side(nx, &nf, &nd) != 0) return -1;
+      if (nf >= 0.0) {
+        tR = x, fR = fx, dR = dx;
+        tL = nx, fL = nf, dL = nd;
+        found = true;
+        break;
+      }
+      x = nx, fx = nf, dx = nd;
+    }
+    if (!found) return -1;
+  }
+
+  // Start value.
+  bool newton = true;
+  double qL, qR;
+  if (std::fabs(fL) < tol && std::fabs(fR) < tol) {
+    newton = false;
+    tcur = 0.5 * (tL + tR);
+    fL = tol;
+    fR = -tol;
+    qL = std::fabs(dL) > tol ? fL / dL : fL;
+    qR = std::fabs(dR) > tol ? fR / dR : fR;
+  } else {
+    qL = newton_step(fL, dL);
+    qR = newton_step(fR, dR);
+    if (tcur < tL) {
+      newton = false;
+      if (fL < 0.0 && k > 0) {
+        tL = (k < 2) ? t[0] - 0.2 * R : 0.5 * (tL + t[k - 2]);
+        if (eval_side(tL, &fL, &dL) != 0) return -1;
+        qL = newton_step(fL, dL);
+      }
+      if (tcur < tL) tcur = 0.99 * tL + 0.01 * tR;
+    } else if (tcur > tR) {
+      newton = false;
+      if (fR > 0.0 && k < nt) {
+        tR = (k < nt - 1) ? 0.5 * (tR + t[k + 1]) : t[nt - 1] + 0.2 * R;
+        if (eval_side(tR, &fR, &dR) != 0) return -1;
+        qR = newton_step(fR, dR);
+      }
+      if (tcur > tR) tcur = 0.01 * tL + 0.99 * tR;
+    }
+  }
+
+  // Bracketed iteration.
+  const int m = pcurve_knot_count(pc->degree, pc->npoints);
+  const double kappa = (pc->knots && m > 0) ? 1e-7 * (pc->knots[m - 1] - pc->knots[0]) : 0.0;
+  const double tL0 = tL, tR0 = tR;
+  double g = tol;
+  int kL = 0, kR = 0;
+  double prev[3] = {0, 0, 0};
+  for (int r = 0; r < 50; ++r) {
+    if (eval_at(pc, tcur, e6) != 0) return -1;
+    const double move = (r == 0) ? DBL_MAX : std::sqrt(dist2(prev, e6));
+    for (int c = 0; c < 3; ++c) prev[c] = e6[c];
+    const double width = tR - tL;
+    if ((r >= 1 && move < 0.01 * tol && (g < 0.1 * tol || width < kappa)) ||
+        (r >= 46 && width > 0.0 && width < kappa)) {
+      for (int c = 0; c < 3; ++c) foot[c] = e6[c];
+      *dist = std::sqrt(dist2(P, e6));
+      *param = tcur;
+      check_other_intervals(pc, P, tol, param, foot, dist);
+      wrap_param_into_trim_range(pc, param);
+      return 0;
+    }
+    const double f = proj_value(P, e6);
+    const double d = speed2(e6);
+    const double q = newton_step(f, d);
+    const double speed = std::sqrt(d);
+    if (fL * f < 0.0 || (fR > 0.0 && f < fR)) {
+      tR = tcur, fR = f, qR = q;
+      g = speed > 0.0 ? -f / speed : DBL_MAX;
+      ++kR;
+      kL = 0;
+    } else {
+      tL = tcur, fL = f, qL = q;
+      g = speed > 0.0 ? f / speed : DBL_MAX;
+      ++kL;
+      kR = 0;
+    }
+    if (!(d > kTinySpeed2)) newton = false;  // no Newton step from a stationary point
+    const double M = 0.5 * (tL + tR);
+    const double den = qL - qR;
+    const double s = std::fabs(den) > 0.0 ? tL + (tR - tL) * qL / den : M;
+    auto inside = [&](double x) { return x >= std::fmin(tL, tR) && x <= std::fmax(tL, tR); };
+    if ((std::fabs(fL) < tol && std::fabs(fR) < tol) ||
+        (std::fabs(tR - tL) < tol && std::fabs(qL - qR) < tol)) {
+      newton = false;
+      if (qL > 0.0 && 0.0 > qR && qL - qR > 1e-4 * tol) {
+        const bool lopsided = qL > 10.0 * (-qR) || qL < 0.1 * (-qR);
+        if (r == 5 && lopsided) {
+          tcur = 0.95 * s + 0.05 * M;
+        } else if (r >= 11 && lopsided) {
+          tcur = 0.75 * s + 0.25 * M;
+        } else {
+          tcur = s;
+        }
+      } else {
+        tcur = M;
+      }
+    } else if (r == 1 && g > tol) {
+      if (newton) {
+        tcur = 0.99 * (tcur + q) + 0.01 * M;
+        if (!inside(tcur)) {
+          newton = false;
+          tcur = 0.99 * s + 0.01 * M;
+        }
+      } else {
+        tcur = 0.99 * s + 0.01 * M;
+      }
+    } else if (newton) {
+      tcur += q;
+      if (!inside(tcur)) {
+        newton = false;
+        tcur = s;
+      }
+    } else {
+      tcur = s;
+    }
+    // Against stagnation: an end that keeps being replaced.
+    if (kL > 2) {
+      if (!newton && tL + qL < tR && tcur < tL + qL) {
+        tcur = tL + qL;
+      } else {
+        tcur += 0.1 * (tR - tcur);
+      }
+    } else if (kR > 2) {
+      if (!newton && tR + qR > tL && tcur > tR + qR) {
+        tcur = tR + qR;
+      } else {
+        tcur -= 0.1 * (tcur - tL);
+      }
+    }
+    if (r >= 16) {
+      const double Mid = 0.5 * (tL + tR);
+      double fx, dx;
+      if (std::fabs(tL - tL0) < tol && tcur > Mid) {
+        const double x = 0.99 * tL + 0.01 * tR;
+        if (eval_side(x, &fx, &dx) != 0) continue;
+        tL = x, fL = fx, dL = dx, qL = newton_step(fx, dx);
+      } else if (std::fabs(tR - tR0) < tol && tcur < Mid) {
+        const double x = 0.01 * tL + 0.99 * tR;
+        if (eval_side(x, &fx, &dx) != 0) continue;
+        tR = x, fR = fx, dR = dx, qR = newton_step(fx, dx);
+      } else if (r >= 31 && tcur > tL + 0.85 * (tR - tL)) {
+        const double x = 0.8 * tL + 0.2 * tR;
+        if (eval_side(x, &fx, &dx) != 0) continue;
+        if ((fx > 0.0) != (f > 0.0)) {
+          tL = x, fL = fx, dL = dx, qL = newton_step(fx, dx);
+          tcur = 0.5 * (tL + tR);
+        } else if (kR >= 6) {
+          tcur = Mid;
+        }
+      } else if (r >= 31 && tcur < tL + 0.15 * (tR - tL)) {
+        const double x = 0.2 * tL + 0.8 * tR;
+        if (eval_side(x, &fx, &dx) != 0) continue;
+        if ((fx > 0.0) != (f > 0.0)) {
+          tR = x, fR = fx, dR = dx, qR = newton_step(fx, dx);
+          tcur = 0.5 * (tL + tR);
+        } else if (kL >= 6) {
+          tcur = Mid;
+        }
+      }
+    }
+  }
+  // No convergence: rather than give up, solve the brackets of the whole table safely.
+  double rt = 0.0, rf[3] = {0.0, 0.0, 0.0}, rd = DBL_MAX;
+  check_other_intervals(pc, P, tol, &rt, rf, &rd);
+  if (!(rd < DBL_MAX)) return -1;
+  *param = rt;
+  *dist = rd;
+  for (int c = 0; c < 3; ++c) foot[c] = rf[c];
+  wrap_param_into_trim_range(pc, param);
+  return 0;
+}

@@ -1,0 +1,174 @@
+#include "geometry/surfaces/nurbs_eval_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/run_log.h"
+#include "geometry/curves/bspline_eval.h"
+#include "gco/uniform_knots.h"
+
+psurface_eval_state psurface_eval;
+
+int psurface_eval_begin(const gco::psurface* s) {
+  if (psurface_eval.surf != nullptr) {
+    // The state is one per process: a projection inside another would overwrite it.
+    progress_error("  Nested NURBS projection refused\n");
+    return -1;
+  }
+  if (s == nullptr || (s->kind != 'n' && s->kind != 's' && s->kind != 'z') ||
+      s->rows == nullptr || s->degree_u < 1 || s->degree_v < 1 || s->ncols <= s->degree_u ||
+      s->nrows <= s->degree_v || (s->kind == 'n' && (!s->uknots || !s->vknots))) {
+    progress_error("  Unsupported surface\n");
+    return -1;
+  }
+  const int p = s->degree_u, q = s->degree_v;
+  psurface_eval.nu = s->ncols + p - 1;
+  psurface_eval.nv = s->nrows + q - 1;
+  if (s->kind == 'n') {
+    psurface_eval.U = s->uknots;
+    psurface_eval.V = s->vknots;
+  } else {
+    psurface_eval.own_u.assign(psurface_eval.nu, 0.0);
+    psurface_eval.own_v.assign(psurface_eval.nv, 0.0);
+    util_uniform_knots(p, psurface_eval.nu, psurface_eval.own_u.data());
+    util_uniform_knots(q, psurface_eval.nv, psurface_eval.own_v.data());
+    psurface_eval.U = psurface_eval.own_u.data();
+    psurface_eval.V = psurface_eval.own_v.data();
+  }
+  psurface_eval.ubasis.assign(2 * (p + 1), 0.0);
+  psurface_eval.vbasis.assign(2 * (q + 1), 0.0);
+  psurface_eval.surf = s;
+  return 0;
+}
+
+void psurface_eval_end() {
+  psurface_eval.surf = nullptr;
+  psurface_eval.U = psurface_eval.V = nullptr;
+  psurface_eval.own_u.clear();
+  psurface_eval.own_v.clear();
+}
+
+int knot_span_basis_derivs(int m, int d, const double* K, double x, int n, double* buffer,
+                           int* hint) {
+  std::fill(buffer, buffer + (size_t)(d + 1) * (n + 1), 0.0);
+  const double b = 1e-7 * (K[m - 1] - K[0]);
+  int lo = 0;
+  if (K[d] - K[d - 1] > b) {
+    lo = d;
+  } else {
+    for (int i = d; i < m; ++i)
+      if (K[i] > K[i - 1] + b) {
+        lo = i;
+        break;
+      }
+  }
+  if (lo == 0) return -1;
+  const double c = x - 0.01 * b;  // a hair to the left: an interior knot ends its span
+  int left;
+  if (K[lo] > c) {
+    left = lo - 1;
+    if (std::fabs(x - K[0]) < 0.001 * b) x = K[0];
+  } else {
+    int hi = m - d - 1;
+    if (K[m - d] < K[hi] + b) {
+      for (int i = m - d - 2; i > lo - 1; --i)
+        if (K[i + 1] > K[i] + b) {
+          hi = i;
+          break;
+        }
+    }
+    if (c >= K[hi]) {
+      left = hi;
+      if (std::fabs(x - K[m - 1]) < 0.001 * b) x = K[m - 1];
+    } else {
+      const int j = *hint + d - 1;
+      if (*hint >= 0 && lo <= j && j < hi) {
+        if (c > K[j]) lo = j;
+        if (c < K[j + 1]) hi = j + 1;
+      }
+      while (hi > lo + 2) {
+        const int mid = (lo + hi) / 2;
+        if (c >= K[mid])
+          lo = mid;
+        else
+          hi = mid;
+      }
+      left = (c >= K[lo + 1]) ? lo + 1 : lo;
+    }
+  }
+  *hint = left - d + 1;
+  if (bspline_basis_derivs(d, K, x, n, *hint, buffer) != 0) return -1;
+  return 0;
+}
+
+namespace {
+// Basis values and first derivatives in one direction, keeping the hinted span when the
+// parameter still lies in it.
+int direction_basis(int m, int d, const double* K, double t, double* buf, int* hint) {
+  const int h = *hint;
+  if (h >= 0 && h + d < m && K[h + d - 1] <= t && t < K[h + d])
+    return bspline_basis_derivs(d, K, t, 1, h, buf);
+  if (h < 0 || h + d >= m) *hint = -1;
+  return knot_span_basis_derivs(m, d, K, t, 1, buf, hint);
+}
+}  // namespace
+
+int psurface_point_derivs(const double uv[2], const gco::psurface* s, double result[9],
+                          int* uhint, int* vhint) {
+  psurface_eval_state& st = psurface_eval;
+  if (st.surf != s || s == nullptr) {
+    progress_error("  NURBS projection state not set up for this surface\n");
+    return -1;
+  }
+  const int p = s->degree_u, q = s->degree_v;
+  double* Nu = st.ubasis.data();
+  double* Nv = st.vbasis.data();
+  // A knot vector without a usable span (corrupt record) has no basis: fail, don't guess.
+  if (direction_basis(st.nu, p, st.U, uv[0], Nu, uhint) != 0 ||
+      direction_basis(st.nv, q, st.V, uv[1], Nv, vhint) != 0) {
+    progress_error("  No knot span for NURBS surface evaluation\n");
+    return -1;
+  }
+  *uhint = std::clamp(*uhint, 0, s->ncols - p - 1);
+  *vhint = std::clamp(*vhint, 0, s->nrows - q - 1);
+  const double* dNu = Nu + p + 1;
+  const double* dNv = Nv + q + 1;
+  const bool rational = s->rational == 1;
+  double A[3] = {0, 0, 0}, Au[3] = {0, 0, 0}, Av[3] = {0, 0, 0};
+  double W = 0, Wu = 0, Wv = 0;
+  for (int l = 0; l <= q; ++l) {
+    const double* row = s->rows[*vhint + l] + 4 * (*uhint);
+    for (int i = 0; i <= p; ++i) {
+      const double* P = row + 4 * i;
+      const double w = rational ? P[3] : 1.0;
+      const double f = Nu[i] * Nv[l] * w, fu = dNu[i] * Nv[l] * w, fv = Nu[i] * dNv[l] * w;
+      for (int k = 0; k < 3; ++k) {
+        A[k] += f * P[k];
+        Au[k] += fu * P[k];
+        Av[k] += fv * P[k];
+      }
+      W += f;
+      Wu += fu;
+      Wv += fv;
+    }
+  }
+  if (rational) {
+    if (W == 0.0) {
+      progress_error("  Zero weight sum in NURBS surface evaluation\n");
+      return -1;
+    }
+    for (int k = 0; k < 3; ++k) {
+      const double S = A[k] / W;
+      result[k] = S + s->origin[k];
+      result[3 + k] = (Au[k] - S * Wu) / W;
+      result[6 + k] = (Av[k] - S * Wv) / W;
+    }
+  } else {
+    for (int k = 0; k < 3; ++k) {
+      result[k] = A[k] + s->origin[k];
+      result[3 + k] = Au[k];
+      result[6 + k] = Av[k];
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,463 @@
+#include "geometry/surfaces/nurbs_projection.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gco/vector_algebra.h"
+#include "geometry/curves/curve_projection.h"
+#include "geometry/surfaces/iso_curves.h"
+#include "geometry/surfaces/nurbs_corner_search.h"
+#include "geometry/surfaces/nurbs_eval_state.h"
+#include "geometry/surfaces/nurbs_projection_start.h"
+#include "geometry/surfaces/surface_range.h"
+
+namespace {
+double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+bool low_code(int c) { return c == 1 || c == 3; }
+bool high_code(int c) { return c == 2 || c == 3; }
+}  // namespace
+
+int newton_step_point_surface(const double point[3], const double sd[9], double* du, double* dv,
+                              double* step, int* near_parallel) {
+  const double* S = sd;
+  const double* Su = sd + 3;
+  const double* Sv = sd + 6;
+  const double r[3] = {point[0] - S[0], point[1] - S[1], point[2] - S[2]};
+  const double lu = vec_norm(Su), lv = vec_norm(Sv);
+  if (lu < 1e-7 && lv < 1e-7) return -1;
+  *near_parallel = 0;
+  if (lu < 1e-7) {
+    *du = 0;
+    *dv = dot3(r, Sv) / (lv * lv);
+    *step = vec_norm(r);
+    return 0;
+  }
+  if (lv < 1e-7) {
+    *dv = 0;
+    *du = dot3(r, Su) / (lu * lu);
+    *step = vec_norm(r);
+    return 0;
+  }
+  const double tu[3] = {Su[0] / lu, Su[1] / lu, Su[2] / lu};
+  const double tv[3] = {Sv[0] / lv, Sv[1] / lv, Sv[2] / lv};
+  double n[3];
+  vec_cross(tu, tv, n);
+  const double tt = dot3(tu, tv);
+  auto half_steps = [&]() {
+    const double a = 0.5 * dot3(r, tu), b = 0.5 * dot3(r, tv);
+    *step = std::fabs(a) + std::fabs(b);
+    *du = a / lu;
+    *dv = b / lv;
+  };
+  if ((lu > 50 * lv || lv > 50 * lu) && vec_norm(n) < 0.02) {
+    const double a = 0.5 * dot3(r, tu), b = 0.5 * dot3(r, tv);
+    const double s = std::fabs(a) + std::fabs(b);
+    if (std::fabs(a + tt * b) > 0.005 * s) {
+      half_steps();
+      return 0;
+    }
+    *near_parallel = 1;
+  }
+  double w[3];
+  if (vec_unit_cross(n, tu, w, 1e-7) != 0) {
+    half_steps();
+    return 0;
+  }
+  const double tw = dot3(tv, w);
+  if (tw == 0.0) {
+    half_steps();
+    return 0;
+  }
+  const double beta = dot3(r, w) / tw;
+  const double alpha = dot3(r, tu) - beta * tt;
+  double u = alpha / lu, v = beta / lv;
+  if (lu > 50 * lv) {
+    if (std::fabs(alpha) > 5 * std::fabs(beta) && std::fabs(v) > std::fabs(0.2 * u))
+      v = std::copysign(0.1 * std::fabs(u), v);
+    else if (std::fabs(alpha) > std::fabs(beta) && std::fabs(v) > std::fabs(u))
+      v = std::copysign(0.5 * std::fabs(u), v);
+  } else if (lv > 50 * lu) {
+    if (std::fabs(beta) > 5 * std::fabs(alpha) && std::fabs(u) > std::fabs(0.2 * v))
+      u = std::copysign(0.1 * std::fabs(v), u);
+    else if (std::fabs(beta) > std::fabs(alpha) && std::fabs(u) > std::fabs(v))
+      u = std::copysign(0.5 * std::fabs(v), u);
+  }
+  *du = u;
+  *dv = v;
+  *step = std::sqrt(alpha * alpha + beta * beta);
+  return 0;
+}
+
+namespace {
+// One direction of apply_psurface_step. K: working knots, nc: control points, p: degree.
+double step_direction(double u, double du, double E, int hint, int p, int nc, const double* K,
+                      int closed, int iteration, int* cross) {
+  const double Klast = K[p + nc - 2];
+  int m = hint + p - 1;
+  const double eps = 1e-7 * (Klast - K[0]);
+  double u1 = u + du;
+  if (m > 0 && K[m] > u && K[m - 1] > K[m] - eps && du < 0) {
+    while (m > p - 1 && K[m] > u && K[m - 1] > K[m] - eps) --m;
+  }
+  const double uhat = u1 + du * (1 - E) / E;
+  *cross = ((m < nc - 2 && uhat > K[m + p] + 0.01 * eps) ||
+            (m >= p && uhat < K[m + 1 - p] + 0.01 * eps)) ? 1 : 0;
+  if (m < nc - 2 && u1 > 0.99 * (K[m + p] + 0.01 * eps) + 0.01 * K[m + p + 1])
+    u1 = 0.99 * (K[m + p] + 0.01 * eps) + 0.01 * K[m + p + 1];
+  else if (m >= p && u1 < 0.99 * K[m + 1 - p] + 0.01 * K[m - p])
+    u1 = 0.99 * K[m + 1 - p] + 0.01 * K[m - p];
+  if (iteration < 2) {
+    if (u1 > Klast) {
+      if (u > Klast && du > 0) u1 = u;
+      else if (Klast >= u) u1 = Klast;
+    } else if (u1 < K[0]) {
+      if (K[0] > u && du < 0) u1 = u;
+      else if (u >= K[0]) u1 = K[0];
+    }
+  }
+  if (closed == 1) {
+    if (u1 > Klast) { u1 = K[0]; *cross = 1; }
+    else if (u1 < K[0]) { u1 = Klast; *cross = 1; }
+  }
+  return u1;
+}
+}  // namespace
+
+int apply_psurface_step(double uv[2], double du, double dv, double prev_du, double prev_dv,
+                        int uclosed, int vclosed, int uhint, int vhint, const gco::psurface* s,
+                        int iteration, int* ucross, int* vcross) {
+  const double* U = psurface_eval.U;
+  const double* V = psurface_eval.V;
+  const double F = du * prev_du + dv * prev_dv, P2 = prev_du * prev_du + prev_dv * prev_dv;
+  double E = 1.0;
+  if (F < 0 && P2 > 1e-25) {
+    E = F < -P2 ? -0.5 * P2 / F : (F < -0.5 * P2 ? 0.5 : 0.8);
+    du *= E;
+    dv *= E;
+  }
+  const double ru = U[s->ncols - 1] - U[0], rv = V[s->nrows - 1] - V[0];
+  if (std::fabs(du) > 1.5 * ru) du = std::copysign(0.75 * ru, du);
+  if (std::fabs(dv) > 1.5 * rv) dv = std::copysign(0.75 * rv, dv);
+  const double u1 = step_direction(uv[0], du, E, uhint, s->degree_u, s->ncols, U, uclosed,
+                                   iteration, ucross);
+  const double v1 = step_direction(uv[1], dv, E, vhint, s->degree_v, s->nrows, V, vclosed,
+                                   iteration, vcross);
+  uv[0] = u1;
+  uv[1] = v1;
+  return 0;
+}
+
+namespace {
+// Nearest knot to t among K[h .. h + p]; the knot itself or a hair past it when that lies
+// between the last two iterates. [in/out] *t. Returns true when t moved.
+bool snap_direction(double* t, double saved, int h, int p, int nc, const double* K,
+                    double offset) {
+  const double range = K[p + nc - 2] - K[0];
+  double best = K[nc - 1] - K[0], Kn = *t;
+  bool any = false;
+  for (int i = std::max(0, h); i <= h + p && i < p + nc - 1; ++i) {
+    const double d = std::fabs(K[i] - *t);
+    if (!any || d < best) {
+      best = d;
+      Kn = K[i];
+      any = true;
+    }
+  }
+  if (!any) return false;
+  if ((*t - Kn) * (saved - Kn) < 0) {
+    *t = Kn;
+    return true;
+  }
+  const double K1 = Kn + 1e-9 * range;
+  const double mirror = 2 * (*t) - saved;
+  if ((*t - K1) * (saved - K1) < 0 || (mirror - K1) * (saved - K1) < 0) {
+    *t = K1 + offset * range;
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
+int psurface_knot_snap(double uv[2], double saved_u, double saved_v, int* uhint, int* vhint,
+                       const gco::psurface* s, double result[9], int ucount, int vcount,
+                       int uclosed, int vclosed) {
+  const double* U = psurface_eval.U;
+  const double* V = psurface_eval.V;
+  const int p = s->degree_u, q = s->degree_v, nc = s->ncols, nr = s->nrows;
+  double u = uv[0], v = uv[1];
+  bool moved = false;
+  if (ucount > 20) {
+    const double Ul = U[p + nc - 2], eps = 1e-7 * (Ul - U[0]);
+    if (uclosed && (std::fabs(u - U[0]) < eps || std::fabs(u - Ul) < eps)) {
+      u = U[0];
+      moved = true;
+    } else {
+      moved = snap_direction(&u, saved_u, *uhint, p, nc, U, 1e-11);
+    }
+  }
+  if (vcount > 20) {
+    const double Vl = V[q + nr - 2], eps = 1e-7 * (Vl - V[0]);
+    if (vclosed && (std::fabs(v - V[0]) < eps || std::fabs(v - Vl) < eps)) {
+      v = V[0];
+      moved = true;
+    } else if (!moved) {
+      moved = snap_direction(&v, saved_v, *vhint, q, nr, V, 1e-10);
+    }
+  }
+  if (!moved) return -1;
+  uv[0] = u;
+  uv[1] = v;
+  return psurface_point_derivs(uv, s, result, uhint, vhint);
+}
+
+namespace {
+// Foot of point on the iso-curve (direction, value): [out] *t, *d. true on success.
+bool iso_foot(const double* P, gco::psurface* s, int dir, double value, double* t, double* d) {
+  gco::pcurve* pc = nullptr;
+  if (psurface_iso_pcurve_by_kind(s, dir, value, 0, &pc) != 0 || !pc) return false;
+  double foot[3];
+  const bool ok = project_point_to_pcurve(pc, P, foot, t, d) == 0;
+  free_pcurve(&pc);
+  return ok;
+}
+}  // namespace
+
+int psurface_iso_restart(const double point[3], gco::psurface* s, double* u, double* v) {
+  int ucode = 0, vcode = 0;
+  double box[4];
+  psurface_degenerate_ends(s, &ucode, &vcode, box);
+  const double fu[3] = {low_code(ucode) ? 0.01 : 0.0, 0.5, 0.99};
+  const double fv[3] = {low_code(vcode) ? 0.01 : 0.0, 0.5, 0.99};
+  double up[3], vp[3];
+  for (int i = 0; i < 3; ++i) {
+    up[i] = box[0] + fu[i] * (box[2] - box[0]);
+    vp[i] = box[1] + fv[i] * (box[3] - box[1]);
+  }
+  // u side: iso-curves at fixed u, foot parameter v.
+  bool us_ok = false;
+  double bu = 0, bv = 0, bd = 1e6;
+  for (int i = 0; i < 3; ++i) {
+    gco::pcurve* pc = nullptr;
+    if (psurface_iso_pcurve_by_kind(s, 1, up[i], 0, &pc) != 0 || !pc) return -1;
+    double foot[3], t, d;
+    if (project_point_to_pcurve(pc, point, foot, &t, &d) == 0 && t >= box[1] && t <= box[3] &&
+        d < bd) {
+      bu = up[i];
+      bv = t;
+      bd = d;
+      us_ok = true;
+    }
+    free_pcurve(&pc);
+  }
+  if (us_ok && bv > vp[0] && bv < vp[2]) {
+    double t, d;
+    if (iso_foot(point, s, 2, bv, &t, &d) && d < bd) {
+      bu = t;
+      bd = d;
+    }
+    if (bd > 0.1 && iso_foot(point, s, 1, bu, &t, &d) && d < bd) {
+      bv = t;
+      bd = d;
+    }
+  }
+  // v side: iso-curves at fixed v, foot parameter u.
+  bool vs_ok = false;
+  double cu = 0, cv = 0, cd = 1e6;
+  for (int i = 0; i < 3; ++i) {
+    gco::pcurve* pc = nullptr;
+    if (psurface_iso_pcurve_by_kind(s, 2, vp[i], 0, &pc) != 0 || !pc) return -1;
+    double foot[3], t, d;
+    if (project_point_to_pcurve(pc, point, foot, &t, &d) == 0 && t >= box[0] && t <= box[2] &&
+        d < cd) {
+      cu = t;
+      cv = vp[i];
+      cd = d;
+      vs_ok = true;
+    }
+    free_pcurve(&pc);
+  }
+  if (vs_ok && cu > up[0] && cu < up[2]) {
+    double t, d;
+    if (iso_foot(point, s, 1, cu, &t, &d) && d < cd) {
+      cv = t;
+      cd = d;
+    }
+    if (cd > 0.1 && iso_foot(point, s, 2, cv, &t, &d) && d < cd) {
+      cu = t;
+      cd = d;
+    }
+  }
+  if (!us_ok && !vs_ok) return -1;
+  if (us_ok && (!vs_ok || bd < cd)) {
+    *u = bu;
+    *v = bv;
+  } else {
+    *u = cu;
+    *v = cv;
+  }
+  return 0;
+}
+
+int psurface_degenerate_side_point(const double point[3], const gco::psurface* s, double tol,
+                                   int ucode, int vcode, const double box[4], double result[9],
+                                   double uv[2]) {
+  (void)point;
+  (void)tol;
+  double u = uv[0], v = uv[1];
+  if (low_code(ucode) && u < box[0] + 0.001) u = box[0];
+  else if (high_code(ucode) && u > box[2] - 0.001) u = box[2];
+  else if (low_code(vcode) && v < box[1] + 0.001) v = box[1];
+  else if (high_code(vcode) && v > box[3] - 0.001) v = box[3];
+  else return -1;
+  u = std::clamp(u, box[0], box[2]);
+  v = std::clamp(v, box[1], box[3]);
+  uv[0] = u;
+  uv[1] = v;
+  int uh = -1, vh = -1;
+  return psurface_point_derivs(uv, s, result, &uh, &vh);
+}
+
+namespace {
+// One Newton pass. Returns true when converged; [out] counts and the last saved iterate.
+struct pass_state {
+  int ucount = 0, vcount = 0;
+  double saved_u = 0, saved_v = 0;
+  bool failed = false;
+};
+
+bool newton_pass(const double* P, const gco::psurface* s, double tol, int first_pass,
+                 int ucl, int vcl, int ucode, int vcode, const double* box, double* result,
+                 double* uv, int* uh, int* vh, pass_state* ps) {
+  double step = 2 * tol, pdu = 0, pdv = 0, lcu = 0, lcv = 0;
+  int ucross = 0, vcross = 0, j = 0;
+  ps->ucount = ps->vcount = 0;
+  ps->saved_u = uv[0];
+  ps->saved_v = uv[1];
+  for (int k = 0; k < 100; ++k) {
+    if (psurface_point_derivs(uv, s, result, uh, vh) != 0) {
+      ps->failed = true;
+      return false;
+    }
+    if (tol > step) return true;
+    const double old = step;
+    double du, dv;
+    int flag = 0;
+    if (newton_step_point_surface(P, result, &du, &dv, &step, &flag) != 0) {
+      ps->failed = true;
+      return false;
+    }
+    if (k > 0 && step > old && !ucross && !vcross && j < 2 && flag == 0) {
+      // The step grew: go most of the way back instead of following it.
+      uv[0] -= 0.75 * lcu;
+      uv[1] -= 0.75 * lcv;
+      lcu *= 0.25;
+      lcv *= 0.25;
+      ++j;
+      continue;
+    }
+    ps->saved_u = uv[0];
+    ps->saved_v = uv[1];
+    j = 0;
+    apply_psurface_step(uv, du, dv, pdu, pdv, ucl, vcl, *uh, *vh, s, k, &ucross, &vcross);
+    if (low_code(ucode) && uv[0] < box[0]) uv[0] = box[0];
+    if (high_code(ucode) && uv[0] > box[2]) uv[0] = box[2];
+    if (low_code(vcode) && uv[1] < box[1]) uv[1] = box[1];
+    if (high_code(vcode) && uv[1] > box[3]) uv[1] = box[3];
+    ps->ucount = ucross * (ucross + ps->ucount);
+    ps->vcount = vcross * (vcross + ps->vcount);
+    const bool reversed = du * pdu + dv * pdv < 0;
+    pdu = du;
+    pdv = dv;
+    lcu = uv[0] - ps->saved_u;
+    lcv = uv[1] - ps->saved_v;
+    if (reversed && (ps->ucount > 20 || ps->vcount > 20) && first_pass) return false;
+  }
+  return false;
+}
+
+// The start routines measure their distance on sample chords, which can be near zero where
+// the parameter is not (a rational span is straight but unevenly parametrised): the start
+// ends the projection only when the surface point there is as near as reported.
+bool start_is_final(const double* P, const gco::psurface* s, double tol, double* result,
+                    const double* uv) {
+  int uh = -1, vh = -1;
+  double e[9];
+  if (psurface_point_derivs(uv, s, e, &uh, &vh) != 0) return false;
+  const double d = std::sqrt((e[0] - P[0]) * (e[0] - P[0]) + (e[1] - P[1]) * (e[1] - P[1]) +
+                             (e[2] - P[2]) * (e[2] - P[2]));
+  if (d >= 0.01 * tol) return false;
+  std::copy(e, e + 9, result);
+  return true;
+}
+}  // namespace
+
+int project_point_psurface(const double point[3], gco::psurface* s, double tol, int start_given,
+                           int closure, double result[9], double uv[2]) {
+  if (!s || !point || !result || !uv) return -1;
+  int uc = 0, vc = 0, ucode = 0, vcode = 0;
+  double box[4], ebox[4];
+  psurface_closed(s, &uc, &vc, box);
+  const int ucl = closure == 1 ? uc : 0, vcl = closure == 1 ? vc : 0;
+  if (start_given == 1 && closure == 1) {
+    if (uc) {
+      if (uv[0] > box[2]) uv[0] -= box[2] - box[0];
+      else if (uv[0] < box[0]) uv[0] += box[2] - box[0];
+    }
+    if (vc) {
+      if (uv[1] > box[3]) uv[1] -= box[3] - box[1];
+      else if (uv[1] < box[1]) uv[1] += box[3] - box[1];
+    }
+  }
+  psurface_degenerate_ends(s, &ucode, &vcode, ebox);
+  psurface_eval_scope scope(s);
+  if (!scope.ok()) return -1;
+  if (psurface_corner_search(point, s, tol, ucode, vcode, uc, vc, start_given, box, result, uv) == 0)
+    return 0;
+  const double* U = psurface_eval.U;
+  const double* V = psurface_eval.V;
+  const double umid = 0.5 * (U[0] + U[s->ncols - 1]), vmid = 0.5 * (V[0] + V[s->nrows - 1]);
+  const double uspan = U[s->ncols - 1] - U[0], vspan = V[s->nrows - 1] - V[0];
+  int uh = -1, vh = -1;
+  if (start_given != 1) {
+    double d = 0;
+    int st;
+    if (s->degree_u == 1 && s->degree_v == 1) {
+      st = psurface_net_start(point, s, &uv[0], &uv[1]);
+      d = 10 * tol;  // a net start is never final: the net is only the surface's hull
+    } else {
+      st = psurface_projection_start(point, s, &uv[0], &uv[1], &d);
+    }
+    if (st != 0) {
+      uv[0] = umid;
+      uv[1] = vmid;
+    } else if (d < 0.01 * tol && start_is_final(point, s, tol, result, uv)) {
+      return 0;
+    } else {
+      if (uspan > 5) uv[0] += 0.01 * (umid - uv[0]) / uspan;
+      else uv[0] = 0.99 * uv[0] + 0.01 * umid;
+      if (vspan > 5) uv[1] += 0.01 * (vmid - uv[1]) / vspan;
+      else uv[1] = 0.99 * uv[1] + 0.01 * vmid;
+    }
+  }
+  pass_state ps;
+  bool converged = newton_pass(point, s, tol, 1, ucl, vcl, ucode, vcode, box, result, uv, &uh,
+                               &vh, &ps);
+  if (converged) return 0;
+  int status = -1;
+  if (!ps.failed && (ps.ucount > 20 || ps.vcount > 20)) {
+    status = psurface_knot_snap(uv, ps.saved_u, ps.saved_v, &uh, &vh, s, result, ps.ucount,
+                                ps.vcount, ucl, vcl);
+    if (status == 0) return 0;
+  }
+  double ru, rv;
+  if (psurface_iso_restart(point, s, &ru, &rv) == 0) {
+    uv[0] = 0.999 * ru + 0.0005 * (U[0] + U[s->ncols - 1]);
+    uv[1] = 0.999 * rv + 0.0005 * (V[0] + V[s->nrows - 1]);
+    pass_state ps2;
+    if (newton_pass(point, s, tol, 0, ucl, vcl, ucode, vcode, box, result, uv, &uh, &vh, &ps2))
+      return 0;
+  }
+  if (ucode + vcode >= 1)
+    return psurface_degenerate_side_point(point, s, tol, ucode, vcode, box, result, uv);
+  return -1;
+}

@@ -1,0 +1,119 @@
+#include "geometry/surfaces/psurface_eval.h"
+
+#include <cmath>
+#include <vector>
+
+#include "framework/run_log.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/knots.h"
+
+namespace {
+
+// Each direction's basis lives in room for 50 values.
+constexpr int kMaxDegree = 49;
+
+bool net_usable(const gco::psurface* s) {
+  return s->rows && s->rows[0] && s->degree_u >= 1 && s->degree_v >= 1 &&
+         s->degree_u <= kMaxDegree && s->degree_v <= kMaxDegree &&
+         s->ncols >= s->degree_u + 1 && s->nrows >= s->degree_v + 1;
+}
+
+}  // namespace
+
+void wrap_periodic_param(double t, double lo, double hi, double* result) {
+  const double range = hi - lo;
+  if (range < 1e-4) {
+    *result = (lo + hi) / 2.0;
+    return;
+  }
+  if (t < lo) {
+    for (int i = 0; i < 100000 && t < lo; ++i) t += range;
+  } else if (t > hi) {
+    for (int i = 0; i < 100000 && t > hi; ++i) t -= range;
+  }
+  *result = t;
+}
+
+int eval_psurface_points(const gco::psurface* surf, int count, const double* uv, double* out) {
+  if (!surf || (surf->kind != 'n' && surf->kind != 's' && surf->kind != 'z')) {
+    progress_error("  Unsupported surface\n");
+    return -1;
+  }
+  if (!net_usable(surf) || (surf->kind == 'n' && (!surf->uknots || !surf->vknots))) {
+    progress_error("  Unsupported surface\n");
+    progress_error("  Surface net of %d x %d points, degrees %d and %d, cannot be evaluated\n",
+                   (int)surf->ncols, (int)surf->nrows, (int)surf->degree_u,
+                   (int)surf->degree_v);
+    return -1;
+  }
+  const int pu = surf->degree_u, pv = surf->degree_v;
+  const int nu = surf->ncols + pu - 1, nv = surf->nrows + pv - 1;
+  std::vector<double> gen_u, gen_v;
+  const double* U = surf->uknots;
+  const double* V = surf->vknots;
+  if (surf->kind != 'n') {
+    gen_u.resize((size_t)nu);
+    gen_v.resize((size_t)nv);
+    util_uniform_knots(pu, nu, gen_u.data());
+    util_uniform_knots(pv, nv, gen_v.data());
+    U = gen_u.data();
+    V = gen_v.data();
+  }
+  const double utol = 1e-9 * (U[nu - 1] - U[0]);
+  const double vtol = 1e-9 * (V[nv - 1] - V[0]);
+  double Nu[kMaxDegree + 1], Nv[kMaxDegree + 1];
+  int fu = 0, fv = 0;
+  double last_u = 0.0, last_v = 0.0;
+  const bool rational = surf->rational != 0;
+  for (int k = 0; k < count; ++k) {
+    double u = uv[2 * k], v = uv[2 * k + 1];
+    if (surf->uclosed == 1) wrap_periodic_param(u, U[0], U[nu - 1], &u);
+    if (surf->vclosed == 1) wrap_periodic_param(v, V[0], V[nv - 1], &v);
+    if (k == 0 || std::fabs(u - last_u) > utol) {
+      if (eval_bspline_basis(nu, pu, U, u, 0, Nu, &fu) != 0) {
+        progress_error("  Failure to evaluate u basis values for u = %f, v = %f on nsurface\n", u,
+                       v);
+        progress_error("  u limits for surface are %f, %f\n", U[0], U[nu - 1]);
+        return -1;
+      }
+      last_u = u;
+    }
+    if (k == 0 || std::fabs(v - last_v) > vtol) {
+      if (eval_bspline_basis(nv, pv, V, v, 0, Nv, &fv) != 0) {
+        progress_error("  Failure to evaluate v basis values for v = %f, u= %f on nsurface\n", v,
+                       u);
+        progress_error("  v limits for surface are %f, %f\n", V[0], V[nv - 1]);
+        return -1;
+      }
+      last_v = v;
+    }
+    double x = 0.0, y = 0.0, z = 0.0, w = 0.0;
+    for (int kv = 0; kv <= pv; ++kv) {
+      const double* row = surf->rows[fv + kv] + 4 * fu;
+      for (int ju = 0; ju <= pu; ++ju) {
+        const double* P = row + 4 * ju;
+        double b = Nu[ju] * Nv[kv];
+        if (rational) {
+          b *= P[3];
+          w += b;
+        }
+        x += b * P[0];
+        y += b * P[1];
+        z += b * P[2];
+      }
+    }
+    if (rational) {
+      if (!(std::fabs(w) > 1e-300)) {
+        progress_error("  Zero weight sum at u = %f, v = %f on nsurface\n", u, v);
+        return -1;
+      }
+      x /= w;
+      y /= w;
+      z /= w;
+    }
+    out[3 * k] = x + surf->origin[0];
+    out[3 * k + 1] = y + surf->origin[1];
+    out[3 * k + 2] = z + surf->origin[2];
+  }
+  return 0;
+}
