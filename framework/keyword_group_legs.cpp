@@ -534,6 +534,8 @@ constexpr kw_row kGroup11[] = {
     {kw_match::any, {"print_solid_summary_off"}, DO(write_options.print_solid_summary = 0)},
     {kw_match::any, {"create_composite_curve_from_group"},
      DO(write_options.create_composite_curve_from_group = 1)},
+    // The rest are tried only for a word none of the above took; as those take no value
+    // and these consume only numbers, testing each on its own gives the same result.
     {kw_match::two, {"force", "force_cont"}, DO(brep_options.force = 1)},
     {kw_match::two, {"noforce"}, DO(brep_options.force = 0)},
     {kw_match::two, {"soltol", "sol_tol", "facet_tol"}, DO({

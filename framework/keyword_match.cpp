@@ -103,24 +103,35 @@ bool kw_matches(const kw_row& row, const char* word) {
   return false;
 }
 
-bool kw_run_group(kw_group group, kw_scan& s) {
+namespace {
+
+// Runs one row on the word at s.c. 1 when the row (or, for a family, its gate) matched.
+bool run_row(const kw_row& row, kw_scan& s) {
   const char* w = s.word();
-  for (const kw_row& row : group) {
-    if (!kw_matches(row, w)) continue;
-    if (is_family(row.match)) {
-      for (const kw_row& member : row.members) {
-        if (kw_matches(member, w)) {
-          if (member.action) member.action(s);
-          return true;
-        }
+  if (!kw_matches(row, w)) return false;
+  if (is_family(row.match)) {
+    for (const kw_row& member : row.members) {
+      if (kw_matches(member, w)) {
+        if (member.action) member.action(s);
+        return true;
       }
-      if (row.action) row.action(s);
-      return true;
     }
-    if (row.action) row.action(s);
-    return true;
   }
-  return false;
+  if (row.action) row.action(s);
+  return true;
+}
+
+}  // namespace
+
+bool kw_run_group(const kw_group& group, kw_scan& s) {
+  bool took = false;
+  for (const kw_row& row : group.rows) {
+    if (s.c >= s.argc || !s.word()) break;
+    if (!run_row(row, s)) continue;
+    if (group.mode == kw_group_mode::first_match) return true;
+    took = true;
+  }
+  return took;
 }
 
 int kw_int(const char* word) {

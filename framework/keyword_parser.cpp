@@ -8,10 +8,23 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 
+// Groups 1 and 2 hold families and prefixes that overlap, so their first match decides;
+// the keywords of groups 3 to 11 all differ, and each is tested on its own.
 std::span<const kw_group> keyword_groups() {
-  static const std::array<kw_group, 11> groups = {kw_group1, kw_group2, kw_group3, kw_group4,
-                                                  kw_group5, kw_group6, kw_group7, kw_group8,
-                                                  kw_group9, kw_group10, kw_group11};
+  using enum kw_group_mode;
+  static const std::array<kw_group, 11> groups = {{
+      {kw_group1, first_match},
+      {kw_group2, first_match},
+      {kw_group3, each_row},
+      {kw_group4, each_row},
+      {kw_group5, each_row},
+      {kw_group6, each_row},
+      {kw_group7, each_row},
+      {kw_group8, each_row},
+      {kw_group9, each_row},
+      {kw_group10, each_row},
+      {kw_group11, each_row},
+  }};
   return groups;
 }
 
@@ -38,8 +51,7 @@ int parse_options(int argc, char** argv, std::string& mask_file_name) {
   // same cycle then test that word as a keyword.
   for (int p = 3; p < argc;) {
     s.c = p;
-    for (kw_group group : keyword_groups())
-      if (argv[s.c]) kw_run_group(group, s);
+    for (const kw_group& group : keyword_groups()) kw_run_group(group, s);
     p = s.c + 1;
   }
 

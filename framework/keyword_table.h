@@ -18,7 +18,8 @@ enum class kw_match {
   prefix_exact, // the word begins with one of the listed spellings exactly
   first31,      // the first 31 characters equal those of a spelling
   // Families: a word that passes the gate is compared with the members; when no member
-  // matches, the row's action runs (null: the word is ignored). Either way the group ends.
+  // matches, the row's action runs (null: the word is ignored). Either way the row has
+  // matched, which ends a first-match group.
   family_begins,        // gate: begins with a spelling, as written or in upper case
   family_contains,      // gate: contains a spelling, as written or in upper case
   family_begins_lower,  // gate: begins with a spelling as written
@@ -48,15 +49,25 @@ struct kw_row {
   std::span<const kw_row> members{};   // family members
 };
 
-// One keyword group: rows tested in order; the first match decides and ends the group.
-using kw_group = std::span<const kw_row>;
+// How the rows of a group are tried, in their order.
+enum class kw_group_mode {
+  first_match,  // the first row that matches decides and ends the group
+  // Every row is its own test, on the word at c when its turn comes: a row that consumes
+  // a value has the following rows test that value word (seed seed_assy a.prt sets both).
+  each_row,
+};
+
+struct kw_group {
+  std::span<const kw_row> rows;
+  kw_group_mode mode = kw_group_mode::first_match;
+};
 
 // The word equals the keyword as written or wholly in upper case.
 bool kw_equal_two(const char* word, const char* keyword);
 // 1 when the word matches the row's spellings (for a family: passes the gate).
 bool kw_matches(const kw_row& row, const char* word);
-// Runs the group on the word at s.c. 1 when a row took the word.
-bool kw_run_group(kw_group group, kw_scan& s);
+// Runs the group at s (s.c may move past consumed values). 1 when a row took a word.
+bool kw_run_group(const kw_group& group, kw_scan& s);
 
 // The eleven groups in test order.
 std::span<const kw_group> keyword_groups();

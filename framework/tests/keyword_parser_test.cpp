@@ -587,6 +587,81 @@ TEST_F(KeywordParser, WriteLegTextValues) {
   EXPECT_EQ(ps_bridge_options.timing_file, "t.txt");
 }
 
+// A keyword's value that is another keyword's spelling: in groups 3 to 11 every later row
+// tests the consumed value word, in its own group as in the groups after it; an earlier
+// row, group 1 or group 2, or a group before, never sees it.
+TEST_F(KeywordParser, ValueWordsAreTestedByTheRowsAfterTheKeyword) {
+  struct text_case {
+    std::vector<std::string> words;
+    std::function<std::string()> field;
+    std::string expected;
+    std::string out;
+  };
+  auto seed_part = [] { return write_options.seed_part; };
+  auto seed_assy = [] { return write_options.seed_assembly; };
+  auto write_status = [] { return std::to_string(run_status.write_status); };
+  const std::vector<text_case> cases = {
+      // two rows of group 5 on one argument list
+      {{"seed", "seed_assy", "y.prt"}, seed_part, "seed_assy", ""},
+      {{"seed", "seed_assy", "y.prt"}, seed_assy, "y.prt", ""},
+      {{"SEED_PART", "Seed_Assy_On", "y.prt"}, seed_assy, "y.prt", ""},
+      {{"seed_on", "seed_assy"},
+       write_status,
+       "1",
+       "Error - Seed assembly file option specified but no file supplied\n"},
+      {{"seed", "seed_assy", "assy_ref_set", "Entire"}, seed_assy, "assy_ref_set", ""},
+      {{"seed", "seed_assy", "assy_ref_set", "Entire"},
+       [] { return write_options.assy_ref_set; },
+       "Entire",
+       ""},
+      // an earlier row of the group, or the same row, does not see the value
+      {{"seed_assy", "seed", "y.prt"}, seed_part, "", ""},
+      {{"seed_assy", "seed", "y.prt"}, seed_assy, "seed", ""},
+      {{"seed", "seed_part", "y.prt"}, seed_part, "seed_part", ""},
+      {{"seed", "feat_diags"}, [] { return std::to_string(write_options.feat_diags); }, "0", ""},
+      // from one group into a later one
+      {{"tfont_file", "seed", "s.prt"}, seed_part, "s.prt", ""},
+      {{"seed", "assy_ref_set", "Entire"}, [] { return write_options.assy_ref_set; }, "Entire", ""},
+      {{"assy_ref_set", "cmm_xml_reportbasename", "cmm"},
+       [] { return write_options.cmm_report_base_name; },
+       "cmm",
+       ""},
+      {{"cmm_xml_reportbasename", "cmm_port_id", "7"},
+       [] { return std::to_string(write_options.cmm_port_id); },
+       "7",
+       ""},
+      {{"cmm_port_id", "no_heal_ug"},
+       [] { return std::to_string(write_options.heal_ug); },
+       "0",
+       ""},
+      {{"seed_assy", "cad_prop_map_file", "p.map"},
+       [] { return write_options.cad_prop_map_file; },
+       "p.map",
+       ""},
+      {{"cad_prop_map_file", "create_empty_part"},
+       [] { return std::to_string(write_options.create_empty_part); },
+       "1",
+       ""},
+      {{"user_prop_name", "seed", "s.prt"}, seed_part, "s.prt", ""},
+      // never back into a group before
+      {{"cad_prop_map_file", "seed", "s.prt"}, seed_part, "", ""},
+      // group 2 still ends at its first match: section is the user property's name only
+      {{"user_prop_name", "section", "s1"},
+       [] { return std::to_string(read_options.parameter_section_set); },
+       "0",
+       ""},
+  };
+  for (const text_case& c : cases) {
+    std::string line;
+    for (const std::string& w : c.words) line += w + " ";
+    SCOPED_TRACE("words: " + line);
+    parse_run run = parse(c.words);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(c.field(), c.expected);
+    EXPECT_EQ(run.out, c.out);
+  }
+}
+
 TEST(RezurInputKind, FoldersByTheirEntryAndNamesByTheirEnding) {
   testsupport::scratch_dir dir;
   auto folder = [&](const std::string& name, const char* entry) {
