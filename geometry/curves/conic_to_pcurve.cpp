@@ -78,6 +78,8 @@ void finish_one_span(std::vector<double>& pts, std::vector<double>& knots, doubl
 int arc_or_ellipse(const gco::conic* c, double s, double e, int n, gco::pcurve** out) {
   const conic_frame f = frame_of(c);
   const double ry = (c->type == 'a') ? c->hmajor : c->hminor;
+  // An arc is evaluated unturned, so it converts unturned whatever its theta holds.
+  const double theta = (c->type == 'a') ? 0.0 : c->theta;
   const double delta = (e - s) / n;
   const double w = std::cos(delta / 2.0);
   std::vector<double> pts(4 * (2 * n + 1));
@@ -85,14 +87,14 @@ int arc_or_ellipse(const gco::conic* c, double s, double e, int n, gco::pcurve**
   double a = s;
   for (int i = 0; i <= n; ++i) {
     if (i == n) a = e;  // the last boundary lands exactly on the end
-    place(f, c->theta, c->hmajor * std::cos(a), ry * std::sin(a), &pts[8 * i]);
+    place(f, theta, c->hmajor * std::cos(a), ry * std::sin(a), &pts[8 * i]);
     pts[8 * i + 3] = 1.0;
     knots[2 * i] = knots[2 * i + 1] = a;
     a += delta;
   }
   double m = s + 0.5 * delta;
   for (int i = 0; i < n; ++i) {
-    place(f, c->theta, c->hmajor * std::cos(m) / w, ry * std::sin(m) / w, &pts[8 * i + 4]);
+    place(f, theta, c->hmajor * std::cos(m) / w, ry * std::sin(m) / w, &pts[8 * i + 4]);
     pts[8 * i + 7] = w;
     m += delta;
   }

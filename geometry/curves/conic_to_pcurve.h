@@ -6,7 +6,8 @@
 #include "gco/records/pcurve.h"
 
 // The conic exactly as a rational quadratic kind 'n' pcurve (1..6 spans for arcs and
-// ellipses, one span for hyperbolas and parabolas). [out] *out: new pcurve (caller frees).
+// ellipses, one span for hyperbolas and parabolas), the curve eval_conic_points gives (an
+// arc ignores theta). [out] *out: new pcurve (caller frees).
 // Returns 0; -1 with *out untouched for a sweep above a full turn, a hyperbola range that
 // leaves one branch, a parabola whose end tangents do not meet, or another kind; -1 with
 // *out null when the record cannot be made. The conic is not changed.

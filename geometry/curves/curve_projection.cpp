@@ -134,7 +134,8 @@ int project_point_to_arc(const gco::conic* c, const double point[3], double foot
   if (r > 0.0 && 0.01 * r < eps) eps = 0.01 * r;
   const double dx = l[0] - cx, dy = l[1] - cy;
   const double theta = (std::fabs(dx) < eps && std::fabs(dy) < eps) ? s0 : std::atan2(dy, dx);
-  const double delta = theta - c->theta + kTwoPi * std::trunc(s0 / kTwoPi);
+  // The arc's own theta is not subtracted: an arc is evaluated unturned.
+  const double delta = theta + kTwoPi * std::trunc(s0 / kTwoPi);
   const double rho2 = dx * dx + dy * dy;
   double m = 1e-6;
   if (std::fabs(rho2 - r * r) < 0.1 * r * r) {

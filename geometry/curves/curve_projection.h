@@ -39,7 +39,8 @@ int project_point_to_pcurve(gco::pcurve* pc, const double point[3], double foot[
 
 // Perpendicular foot on a circular arc (kind 'a'), near its range by a margin that widens
 // when the point lies near the circle; the opposite (farther) foot when only that one lies
-// on the arc. A point on the axis takes the start angle.
+// on the arc. A point on the axis takes the start angle. theta is ignored, as the arc's
+// evaluation ignores it, so *param evaluates to *foot.
 int project_point_to_arc(const gco::conic* c, const double point[3], double foot[3],
                          double* param, double* dist);
 // Ellipse, hyperbola, parabola: nine samples, then a bracketed false-position iteration

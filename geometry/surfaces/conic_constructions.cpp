@@ -18,18 +18,20 @@ constexpr double kPi = 3.14159265358979323846;
 // turn, where 1 + 2 cos h approaches zero.
 constexpr double kMaxCubicSweep = 3.14;
 
-// Point and derivative at angle f, relative to the centre, in world axes X and Y.
+// Point and derivative at angle f, relative to the centre, in world axes X and Y, as the
+// conic evaluation gives them.
 void conic_point(const gco::conic* c, const double* X, const double* Y, double f, double* P,
                  double* dP) {
-  const double th = c->theta;
   double px, py, dx, dy;
   if (c->type == 'a') {
+    // An arc's theta is not part of its curve (its evaluation ignores it).
     const double R = c->hmajor;
-    px = R * std::cos(f + th);
-    py = R * std::sin(f + th);
-    dx = -R * std::sin(f + th);
-    dy = R * std::cos(f + th);
+    px = R * std::cos(f);
+    py = R * std::sin(f);
+    dx = -R * std::sin(f);
+    dy = R * std::cos(f);
   } else {
+    const double th = c->theta;
     const double a = c->hmajor, b = c->hminor;
     const double cf = std::cos(f), sf = std::sin(f), ct = std::cos(th), st = std::sin(th);
     px = a * cf * ct - b * sf * st;

@@ -10,8 +10,9 @@
 
 // [out] *out: a new kind 'n' pcurve of degree 3 with 4 control points (rational, knots
 // start_angle x3 and end_angle x3, origin the conic's world centre) lying exactly on the
-// arc or ellipse of a sweep up to 3.14 rad (the degree-raised rational quadratic, so it
-// keeps the ends, the end tangents and the midpoint). Hyperbolas, parabolas and longer
+// arc or ellipse of a sweep up to 3.14 rad as eval_conic_points gives it (an arc ignores
+// theta; the degree-raised rational quadratic, so it keeps the ends, the end tangents and
+// the midpoint). Hyperbolas, parabolas and longer
 // sweeps: what conic_to_nurbs_pcurve gives. Returns 0; -1 (nothing made) for another kind
 // or when the record cannot be made.
 int conic_to_rational_cubic(const gco::conic* c, gco::pcurve** out);

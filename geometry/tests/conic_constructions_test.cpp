@@ -59,7 +59,8 @@ TEST(ConicToRationalCubic, EverySampleLiesOnTheConic) {
     gco::conic* c = k.kind == 'a' ? create_conic(200, vertex, k.a, k.s, k.e, M)
                                   : create_conic(204, vertex, k.theta, k.a, k.b, k.s, k.e, M);
     ASSERT_NE(c, nullptr);
-    c->theta = k.theta;  // an arc may carry a turn too
+    c->theta = k.theta;  // an arc may carry a theta, which its curve ignores
+    const double th = k.kind == 'a' ? 0.0 : k.theta;
     gco::pcurve* pc = nullptr;
     ASSERT_EQ(conic_to_rational_cubic(c, &pc), 0);
     ASSERT_NE(pc, nullptr);
@@ -78,7 +79,7 @@ TEST(ConicToRationalCubic, EverySampleLiesOnTheConic) {
       double x, y;
       local_xy(c, p, &x, &y);
       // Undo the theta turn, then the ellipse equation (x/a)^2 + (y/b)^2 = 1.
-      const double ct = std::cos(k.theta), st = std::sin(k.theta);
+      const double ct = std::cos(th), st = std::sin(th);
       const double xr = x * ct + y * st, yr = -x * st + y * ct;
       const double r = std::hypot(xr / k.a, yr / b);
       maxdev = std::max(maxdev, std::fabs(r - 1.0) * k.a);
@@ -92,7 +93,7 @@ TEST(ConicToRationalCubic, EverySampleLiesOnTheConic) {
       ASSERT_EQ(eval_pcurve_points(pc, 1, &t, 0, p), 0);
       double qx, qy;
       local_xy(c, p, &qx, &qy);
-      const double ct = std::cos(k.theta), st = std::sin(k.theta);
+      const double ct = std::cos(th), st = std::sin(th);
       const double X = k.a * std::cos(t), Y = b * std::sin(t);
       q[0] = X * ct - Y * st;
       q[1] = X * st + Y * ct;
