@@ -9,10 +9,13 @@
 
 #include "gco/entity_header.h"
 #include "gco/geometry_services.h"
+#include "gco/records/conic.h"
 #include "gco/records/detail.h"
 #include "gco/records/ditto.h"
 #include "gco/typed_attributes.h"
 #include "geometry/blocks/material_properties.h"
+#include "geometry/curves/conic_eval.h"
+#include "geometry/curves/curve_eval.h"
 #include "support/block_builders.h"
 #include "support/log_capture.h"
 
@@ -129,6 +132,56 @@ TEST_F(Explosion, TwoDittosOfOneDetailEachGetAPlacedCopy) {
   ASSERT_EQ(explode_details(b), 0);
   EXPECT_EQ(sorted(blocks::live_points(b)), (Points{{2, 12, 0}, {11, 1, 0}}));
   expect_no_structure_left();
+}
+
+// Two dittos of one detail holding an arc: the first ditto exploded gets a copy, the last
+// one the detail's own arc (the detail is deleted once no ditto places it). Each arc is
+// checked by its sampled points against the original's points under its ditto's placement.
+TEST_F(Explosion, TwoDittosOfOneDetailPlaceTheMemberCurveEach) {
+  const double I[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, centre[3] = {1, 2, 0.5};
+  gco::conic* arc = create_conic(200, centre, 1.5, 0.2, 2.4, I);
+  const double u[5] = {0.0, 0.2, 0.5, 0.8, 1.0};
+  double original[15];
+  ASSERT_EQ(eval_conic_points(arc, 5, u, 1, original), 0);
+  const int member = blocks::add_entity(b, GCO_CONIC, 'g', arc);
+  const int det = blocks::add_detail(b, {member}, "BOLT");
+  const int first = blocks::add_ditto(b, det, 1, 10, 0, 0);
+  const int last = blocks::add_ditto(b, det, 2, 0, 10, 0);
+  // The last ditto turns a quarter about z: (x, y, z) -> (-y, x, z), then scales by 2.
+  const double turn[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 10, 0};
+  std::copy(turn, turn + 12, static_cast<gco::ditto*>(b->slots[last].record)->transform);
+  add_colour_attr(b, first, 1, 5);
+  add_colour_attr(b, last, 1, 7);
+
+  ASSERT_EQ(explode_details(b), 0);
+  expect_no_structure_left();
+  std::vector<int> arcs;
+  for (int i = 0; i < b->count; ++i)
+    if (b->slots[i].header && b->slots[i].header->type == GCO_CONIC) arcs.push_back(i);
+  ASSERT_EQ(arcs.size(), 2u);
+  // The detail's own arc keeps its place ahead of the appended copy.
+  struct placed {
+    int slot;
+    double s, M[9], T[3];
+    int colour;
+  } expected[2] = {{arcs[0], 2.0, {0, 1, 0, -1, 0, 0, 0, 0, 1}, {0, 10, 0}, 7},
+                   {arcs[1], 1.0, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {10, 0, 0}, 5}};
+  for (const placed& e : expected) {
+    SCOPED_TRACE(e.colour);
+    double got[15];
+    ASSERT_EQ(eval_gco_curve(b, e.slot, 5, u, 1, got), 0);
+    for (int k = 0; k < 5; ++k) {
+      const double* p = original + 3 * k;
+      for (int j = 0; j < 3; ++j) {
+        const double q = e.s * (p[0] * e.M[j] + p[1] * e.M[3 + j] + p[2] * e.M[6 + j]) + e.T[j];
+        EXPECT_NEAR(got[3 * k + j], q, 1e-12) << "sample " << k;
+      }
+    }
+    EXPECT_EQ(b->slots[e.slot].header->subordinate, 'n');
+    int32_t system = 0, number = 0;
+    ASSERT_EQ(get_colour_attr(b, e.slot, &system, &number), 0);
+    EXPECT_EQ(number, e.colour);
+  }
 }
 
 TEST_F(Explosion, DetailThatInstancesItselfIsAnErrorNotARecursion) {
