@@ -21,10 +21,9 @@ int transform_face(gco_block* block, int gco_id, const gco_transform& /*M*/,
       // The reversal negates dirn once more: dirn ends as it was, the loops run backwards.
       if (reverse_face(f) != 0) return -1;
       (*f)->dirn = -(*f)->dirn;
-    } else if (surf_type == GCO_SREVOLUTION) {
-      if (reverse_face_and_surface(block, gco_id) != 0) return -1;
-      (*f)->dirn = -(*f)->dirn;
     } else {
+      // Every other surface (planes and surfaces of revolution included) is mirrored point
+      // for point at every (u, v): the uv curves and the loops stay, only the side turns.
       (*f)->dirn = -(*f)->dirn;
     }
   }

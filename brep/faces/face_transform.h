@@ -7,12 +7,13 @@
 #include "gco/records/face.h"
 #include "geometry/transforms/gco_transform.h"
 
-// Under a mirror (d < 0) the face is turned back: on a cylinder, cone, sphere or torus its
-// loops are reversed (dirn kept), on a surface of revolution face and surface are reversed
-// together, on any other surface dirn is negated. When s differs from 1 by more than 1e-6
-// the uv curves scale where a parameter measures length: both on a plane, u on a cylinder
-// or cone. Returns 0, or -1 for an id outside the block, a slot that is not a face with a
-// record, or a reversal that failed (the face is then unchanged).
+// Under a mirror (d < 0) the face is turned back: on a cylinder, cone, sphere or torus
+// (whose frames stay right-handed) its loops are reversed and dirn kept; on any other
+// surface, a surface of revolution included (mirrored point for point at every (u, v), so
+// its uv curves stay valid), dirn is negated and the loops stay. When s differs from 1 by
+// more than 1e-6 the uv curves scale where a parameter measures length: both on a plane, u
+// on a cylinder or cone. Returns 0, or -1 for an id outside the block, a slot that is not
+// a face with a record, or a reversal that failed (the face is then unchanged).
 int transform_face(gco_block* block, int gco_id, const gco_transform& M, const gco_transform& R,
                    double s, double d);
 

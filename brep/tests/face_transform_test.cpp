@@ -3,7 +3,9 @@
 // uv curves scale where a parameter measures length.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "brep/faces/face_boundary.h"
@@ -17,8 +19,12 @@
 #include "gco/records/plane.h"
 #include "gco/records/point.h"
 #include "gco/records/sphere.h"
+#include "gco/records/srevolution.h"
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/surfaces/surface_eval.h"
+#include "geometry/tests/support/surface_fixtures.h"
 #include "geometry/tests/support/transform_cases.h"
 #include "geometry/transforms/transform_dispatch.h"
 
@@ -103,7 +109,50 @@ class BrepTransform : public tcase::BlockTest {
     const int32_t nfaces[2] = {1, 1}, ids[2] = {plane_face, cyl_face};
     solid = add(GCO_BSOLID, create_bsolid(2400, 1, 2, nfaces, ids));
   }
-  int plane_face = 0, cyl_face = 0, solid = 0;
+  // One face on a quarter sweep (generator x = 2 from z = 0 to 1, about z, angles 0 to
+  // pi/2) bounded by its four iso-curves, each use with its uv line, in a solid of its own.
+  // The loop runs counter-clockwise in (u, v).
+  void build_quarter_sweep_solid() {
+    add(GCO_POINT, create_point(0));
+    const double o[3] = {0, 0, 0}, z[3] = {0, 0, 1}, g0[3] = {2, 0, 0}, g1[3] = {2, 0, 1};
+    gco::string* axis = surftest::line(o, z);
+    gco::generator* gen = surftest::gen(GCO_STRING, surftest::line(g0, g1));
+    const int surf = add(GCO_SREVOLUTION, create_srevolution(1300, 0, kQuarter, &axis, &gen));
+    free_string(&axis);
+    free_generator(&gen);
+    const int v00 = vertex(2, 0, 0), v10 = vertex(2, 0, 1), v11 = vertex(0, 2, 1), v01 = vertex(0, 2, 0);
+    const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, top[3] = {0, 0, 1};
+    const int e1 = edge(v00, v10), e3 = edge(v11, v01);
+    const int e2 = arc_edge(v10, v11, top, x, y), e4 = arc_edge(v00, v01, o, x, y);
+    srev_face = face(surf, {e1, e2, e3, e4});
+    gco::face* f = rec<gco::face>(srev_face);
+    f->direction[3] = -1;  // the arc at z = 0 runs from (2, 0, 0) to (0, 2, 0)
+    const double uv[4][4] = {{0, 0, 1, 0}, {1, 0, 1, kQuarter}, {1, kQuarter, 0, kQuarter}, {0, kQuarter, 0, 0}};
+    for (int i = 0; i < 4; ++i) create_line_pcurve(uv[i][0], uv[i][1], 0, uv[i][2], uv[i][3], 0, &f->edgecurve[i]);
+    const int32_t nfaces[1] = {1}, ids[1] = {srev_face};
+    solid = add(GCO_BSOLID, create_bsolid(2400, 1, 1, nfaces, ids));
+  }
+  int arc_edge(int v0, int v1, const double* c, const double* x, const double* y) {
+    gco::edge* e = create_edge(0);
+    e->curvid = add(GCO_CONIC, surftest::arc(c, 2, x, y, 0, kQuarter));
+    e->vertid[0] = v0;
+    e->vertid[1] = v1;
+    return add(GCO_EDGE, e);
+  }
+  // The face's normal at (u, v): dirn times the surface's du x dv, unit length.
+  void face_normal(double u, double v, double* n) {
+    const gco::face* f = rec<gco::face>(srev_face);
+    const double uv[2] = {u, v};
+    double d[9];
+    ASSERT_EQ(eval_surface_points_derivs(&block, f->surfid, 1, uv, d), 0);
+    n[0] = d[4] * d[8] - d[5] * d[7];
+    n[1] = d[5] * d[6] - d[3] * d[8];
+    n[2] = d[3] * d[7] - d[4] * d[6];
+    const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (int k = 0; k < 3; ++k) n[k] *= f->dirn / len;
+  }
+  static constexpr double kQuarter = 1.57079632679489661923;
+  int plane_face = 0, cyl_face = 0, srev_face = 0, solid = 0;
 };
 
 TEST_F(BrepTransform, SharedEntitiesMoveOnceAndBeforeTheFaces) {
@@ -174,6 +223,59 @@ TEST_F(BrepTransform, MirroredCylinderFaceWithUvCurves) {
   ASSERT_NE(moved, nullptr);
   EXPECT_DOUBLE_EQ(moved->origin[0] + moved->points[0], 1);
   EXPECT_DOUBLE_EQ(moved->origin[1] + moved->points[1], 2);
+}
+
+// Mirrored with the solid, the surface of revolution covers the mirrored quarter at the same
+// (u, v): every uv curve still lies on its moved edge, the loop keeps its order and its
+// sense in (u, v), and the face's normal is the mirrored normal.
+TEST_F(BrepTransform, MirroredQuarterSweepFaceKeepsItsUvCurvesAndItsSide) {
+  for (int which : {2, 4}) {  // mirror; mirror with scale 2 and translation
+    const tcase::named_transform nt = tcase::transform_set(false)[which];
+    SCOPED_TRACE(nt.name);
+    free_gco_block(&block);
+    g_edge_data_calls.clear();
+    build_quarter_sweep_solid();
+    gco::face* f = rec<gco::face>(srev_face);
+    const std::vector<int> uses(f->edgeptr, f->edgeptr + 4), dirs(f->direction, f->direction + 4);
+    double normal_before[3];
+    face_normal(0.5, 0.7, normal_before);
+    EXPECT_EQ(move(solid, nt.M), 0);
+    EXPECT_TRUE(g_edge_data_calls.empty());  // nothing to regenerate on this surface
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE("use " + std::to_string(i));
+      EXPECT_EQ(f->edgeptr[i], uses[i]);
+      EXPECT_EQ(f->direction[i], dirs[i]);
+      const auto* e = rec<gco::edge>(f->edgeptr[i]);
+      const int curve_type = block.slots[e->curvid].header->type;
+      double size = 0;
+      for (int k = 0; k <= 200; ++k) {
+        const double t = k / 200.0;
+        double uv[3], p[3], q[3];
+        ASSERT_EQ(eval_pcurve_points(f->edgecurve[i], 1, &t, 1, uv), 0);
+        ASSERT_EQ(eval_surface_points(&block, f->surfid, 1, uv, p), 0);
+        ASSERT_EQ(surftest::curve_point(curve_type, block.slots[e->curvid].record,
+                                        f->direction[i] > 0 ? t : 1 - t, 1, q), 0);
+        size = std::max(size, surftest::distance(p, q));
+      }
+      EXPECT_LT(size, 1e-9);
+    }
+    // Counter-clockwise in (u, v) still: the signed area of the uv corners.
+    double area = 0;
+    for (int i = 0; i < 4; ++i) {
+      const double t = 0;
+      double a[3], b[3];
+      eval_pcurve_points(f->edgecurve[i], 1, &t, 1, a);
+      eval_pcurve_points(f->edgecurve[(i + 1) % 4], 1, &t, 1, b);
+      area += a[0] * b[1] - b[0] * a[1];
+    }
+    EXPECT_GT(area, 0);
+    gco_transform R;
+    ASSERT_EQ(derive_transform_values(nt.M, &R, nullptr, nullptr), 0);
+    apply_transform_vector(R, normal_before);
+    double normal_after[3];
+    face_normal(0.5, 0.7, normal_after);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(normal_after[k], normal_before[k], 1e-12);
+  }
 }
 
 TEST_F(BrepTransform, UvCurvesScaleWhereAParameterMeasuresLength) {

@@ -48,6 +48,7 @@
 #include "gco/records/cone.h"
 #include "gco/records/sphere.h"
 #include "gco/records/torus.h"
+#include "geometry/surfaces/surface_eval.h"
 #include "geometry/transforms/transform_drafting.h"
 #include "support/occt_oracle.h"
 #include "support/transform_cases.h"
@@ -392,8 +393,17 @@ std::vector<entity_case> entity_cases() {
                  return add(b, GCO_SREVOLUTION, s);
                },
                [](gco_block* b, int id) {
+                 // Points of the surface itself: under a mirror the axis runs the other way, so
+                 // its string's points are no samples of their own.
                  auto* s = rec<gco::srevolution>(b, id);
-                 std::vector<sample> out = string_samples(*s->axis);
+                 std::vector<sample> out;
+                 for (double u : {0.2, 1.1, 2.5})
+                   for (double v : {0.0, 0.8, 1.5}) {
+                     const double uv[2] = {u, v};
+                     double p[3];
+                     EXPECT_EQ(eval_srev_points(s, 1, uv, p), 0);
+                     out.push_back(P(p));
+                   }
                  append(out, generator_samples(s->curve));
                  return out;
                }, {}});

@@ -2,6 +2,8 @@
 
 #include "geometry/transforms/transform_curves_surfaces.h"
 
+#include <algorithm>
+
 #include "gco/entity_header.h"
 #include "gco/records/generator.h"
 #include "gco/vector_algebra.h"
@@ -63,6 +65,30 @@ void transform_generator(gco::generator* g, const gco_transform& M, const gco_tr
     case GCO_PSURFACE: transform_psurface(M, reinterpret_cast<gco::psurface**>(&g->curve)); break;
     default: break;
   }
+}
+
+double matrix_determinant(const gco_transform& G) {
+  double det = 0.0;
+  matrix_determinant3(matrix_of(G), &det);
+  return det;
+}
+
+// The same line run the other way: sections and their points in reverse order.
+void reverse_string_points(gco::string* s) {
+  if (!s || !s->sections) return;
+  std::reverse(s->sections, s->sections + s->nsections);
+  for (int i = 0; i < s->nsections; ++i) {
+    gco::string_section& sec = s->sections[i];
+    for (int a = 0, b = sec.npoints - 1; sec.points && a < b; ++a, --b)
+      std::swap_ranges(sec.points + 3 * a, sec.points + 3 * a + 3, sec.points + 3 * b);
+  }
+}
+
+// A mirror turns the sense of rotation about the moved axis; negating the axis keeps each
+// (u, v) on the mirror image of its old point, so the sweep covers the mirrored region and
+// the uv curves of faces on the surface stay valid.
+void keep_srev_sweep_under_mirror(gco::srevolution* v, double det) {
+  if (det < 0.0) reverse_string_points(v->axis);
 }
 
 void transform_generator_rigid(gco::generator* g, const gco_transform& G) {
@@ -273,6 +299,7 @@ int transform_srevolution(gco::srevolution** sr, const gco_transform& M,
   if (!sr || !*sr || (*sr)->rec_type != GCO_SREVOLUTION) return -1;
   gco::srevolution* v = *sr;
   transform_string(M, &v->axis);
+  keep_srev_sweep_under_mirror(v, d);
   transform_generator(v->curve, M, R, s, d);
   free_srevolution_cache(&v->cache);
   return 0;
@@ -304,6 +331,7 @@ int transform_srevolution_rigid(const gco_transform& G, gco::srevolution** sr) {
   if (!sr || !*sr) return -1;
   gco::srevolution* v = *sr;
   transform_string(G, &v->axis);
+  keep_srev_sweep_under_mirror(v, matrix_determinant(G));
   transform_generator_rigid(v->curve, G);
   free_srevolution_cache(&v->cache);
   return 0;
@@ -330,6 +358,10 @@ int move_ruled_generator(gco::generator* g, const gco_transform* G, const double
     case GCO_PCURVE: {
       auto** pc = reinterpret_cast<gco::pcurve**>(&g->curve);
       return G ? rotate_pcurve(*G, pc) : translate_pcurve(T, pc);
+    }
+    case GCO_PSURFACE: {
+      auto** ps = reinterpret_cast<gco::psurface**>(&g->curve);
+      return G ? rotate_psurface(*G, ps) : translate_psurface(T, ps);
     }
     default: return -1;
   }

@@ -72,7 +72,9 @@ int transform_plane(gco::plane** p, const gco_transform& M, const gco_transform&
 // (conic by transform_conic, string, pcurve, point and psurface by the whole of M). The
 // tabulated cylinder's directrix must be a string (else -1, cache already dropped); it is
 // rotated and scaled by M but never translated. Bounds, angles and ruled-surface
-// parameters are not lengths and stay.
+// parameters are not lengths and stay. Under a mirror (d < 0) the surface of revolution's
+// axis is also reversed (its string run backwards), so that the surface at every (u, v) is
+// the mirror image of the old one there: same sweep, uv curves of its faces still valid.
 int transform_tcylinder(gco::tcylinder** tc, const gco_transform& M, const gco_transform& R,
                         double s, double d);
 int transform_srevolution(gco::srevolution** sr, const gco_transform& M,
@@ -80,11 +82,13 @@ int transform_srevolution(gco::srevolution** sr, const gco_transform& M,
 int transform_rsurface(gco::rsurface** rs, const gco_transform& M, const gco_transform& R,
                        double s, double d);
 
-// Rigid variants for transforms without scale (conics are rotated, not scaled).
+// Rigid variants for transforms without scale (conics are rotated, not scaled). The
+// surface of revolution's axis is reversed when G mirrors (negative determinant), as above.
 int transform_tcylinder_rigid(const gco_transform& G, gco::tcylinder** tc);
 int transform_srevolution_rigid(const gco_transform& G, gco::srevolution** sr);
-// The ruled surface's string and both generator curves; -1 for a generator of a type
-// other than point, conic, string or pcurve, or a failing step (later steps still run).
+// The ruled surface's string and both generator curves (a conic's frame turns, its centre
+// moves; point, string, pcurve and psurface generators move with their points); -1 for a
+// generator of another type, or a failing step (later steps still run).
 int rotate_rsurface(const gco_transform& G, gco::rsurface** rs);
 int translate_rsurface(const double* T, gco::rsurface** rs);
 int transform_rsurface_rigid(const gco_transform& G, gco::rsurface** rs);
