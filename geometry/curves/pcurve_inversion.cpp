@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <utility>
 #include <vector>
 
 #include "gco/vector_algebra.h"
@@ -604,10 +603,13 @@ int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, doubl
         return 0;
       }
       tcur = win->u;
-      side_value lo = win->pos, hi = win->neg;
-      if (lo.t > hi.t) std::swap(lo, hi);
-      tL = lo.t, fL = lo.f, dL = lo.d;
-      tR = hi.t, fR = hi.f, dR = hi.d;
+      // The positive side is the left end, the negative the right. Sides found the other
+      // way round enclose a rise of f through zero, a distance maximum: the interval's own
+      // bracket is kept then.
+      if (win->pos.t < win->neg.t) {
+        tL = win->pos.t, fL = win->pos.f, dL = win->pos.d;
+        tR = win->neg.t, fR = win->neg.f, dR = win->neg.d;
+      }
     }
   }
 

@@ -177,6 +177,48 @@ TEST(PointInversion, CornersAndCuspsAgreeWithBruteForce) {
   run(cusp.pc, cusp_cases, 4);
 }
 
+// Cubics whose sample intervals turn sharply, seen from points far off (several radii of
+// curvature away), where the Newton searches from both ends of the interval wander across
+// more than one root of f: the bracket that follows must still hold the minimum, not the
+// maximum between the searches' sides. Feet by brute force and Open CASCADE.
+TEST(PointInversion, FarPointsOfSharpTurnsFindTheMinimum) {
+  struct row {
+    std::vector<double> xyz;
+    double P[3];
+  } rows[] = {
+      {{-1.8, 1.3, -0.3, 1.8, 0.7, -0.2, 0.8, 1.6, -0.2, -0.1, 0.4, -0.1, 0.6, 0.0, 0.3},
+       {2.9, 2.4, 0.3}},
+      {{-2, -0.8, 0.2, -0.8, -0.5, 0.1, 1, -0.4, 0.1, -1.2, -0.3, 0.0, 1.7, 0.8, -0.1, -1.4, 0.5,
+        -0.1},
+       {1.8, -0.7, -0.4}},
+      {{1, 1.1, 0, -1.9, -1.7, 0.1, 1.9, 1.8, -0.2, 1, -0.8, -0.1, 0.4, 1.5, 0.1},
+       {-1.1, -1.5, 0.0}},
+      {{1.4, -0.4, 0.1, 0.0, 0.9, 0, -1.4, 0.8, 0.0, 0.5, 1.8, -0.2, -1, 1.6, -0.1, 1.2, 0.7, 0},
+       {-2.8, 1.5, 0}},
+  };
+  for (const row& r : rows) {
+    const int n = int(r.xyz.size() / 3);
+    std::vector<double> full = {0, 0, 0, 0};
+    for (int i = 1; i < n - 3; ++i) full.push_back(i);
+    for (int i = 0; i < 4; ++i) full.push_back(n - 3);
+    curve_ptr c(polyline_like(r.xyz, 3, full));
+    double foot[3], t, d;
+    if (pcurve_point_inversion(c.pc, r.P, 1e-7, foot, &t, &d) != 0) {
+      ADD_FAILURE() << "no foot, " << n << " points";
+      continue;
+    }
+    double bt, bd, ot, od;
+    oracle::brute_nearest(c.pc, r.P, knot_lo(c.pc), knot_hi(c.pc), 20000, &bt, &bd);
+    ASSERT_TRUE(oracle::occt_nearest(*c.pc, r.P, &ot, &od, nullptr));
+    EXPECT_NEAR(d, bd, 1e-7) << n << " points";
+    EXPECT_NEAR(d, od, 1e-7) << n << " points";
+    EXPECT_NEAR(t, bt, 1e-5) << n << " points";
+    double at[3];
+    point_at(c.pc, t, at);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(at[k], foot[k], 1e-9);
+  }
+}
+
 // A straight cubic x = 3t: feet beyond the ends lie on the extended line (closed form),
 // points on the curve come back at once.
 TEST(PointInversion, StraightCurveBeyondEndsAndOnSamples) {
