@@ -79,7 +79,9 @@ Handle(Geom_Curve) to_occt_conic(const gco::conic& c) {
                   c.orient[1][0] * l[0] + c.orient[1][1] * l[1] + c.orient[1][2] * l[2],
                   c.orient[2][0] * l[0] + c.orient[2][1] * l[1] + c.orient[2][2] * l[2]);
   };
-  const double ax[3] = {std::cos(c.theta), std::sin(c.theta), 0.0};
+  // An arc is evaluated without its theta, so the oracle's circle is not turned either.
+  const double th = c.type == 'a' ? 0.0 : c.theta;
+  const double ax[3] = {std::cos(th), std::sin(th), 0.0};
   const double nz[3] = {0.0, 0.0, 1.0};
   const gp_Ax2 frame(gp_Pnt(col(c.vertex)), gp_Dir(col(nz)), gp_Dir(col(ax)));
   switch (c.type) {
