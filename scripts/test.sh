@@ -22,19 +22,38 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== fuzz targets (${fuzz_seconds}s each, the GCO file reader three times that)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON >/dev/null
-cmake --build build-fuzz -j"$jobs"
+cmake --build build-fuzz -j"$jobs" --target fuzz_targets
 shopt -s nullglob
 targets=(build-fuzz/bin/*_fuzz)
+# The targets run side by side (each on one core); their outputs are printed in order.
+logs=$(mktemp -d)
+pids=()
 for t in "${targets[@]}"; do
   name=$(basename "$t" _fuzz)
-  corpus=$(mktemp -d)
-  seeds="$root/testdata/fuzz/$name"
-  [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
   secs=$fuzz_seconds
   [ "$name" = gco_reader ] && secs=$((fuzz_seconds * 3))
-  echo "-- $name (${secs}s)"
-  (cd "$corpus" && "$root/$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=0 "$corpus" 2>&1 | tail -n 3)
-  rm -rf "$corpus"
+  (
+    set +e
+    corpus=$(mktemp -d)
+    seeds="$root/testdata/fuzz/$name"
+    [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+    echo "-- $name (${secs}s)"
+    cd "$corpus" && "$root/$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=0 "$corpus" 2>&1 | tail -n 3
+    status=${PIPESTATUS[0]}
+    rm -rf "$corpus"
+    exit "$status"
+  ) > "$logs/$name.log" 2>&1 &
+  pids+=($!)
 done
+failed=0
+for i in "${!targets[@]}"; do
+  wait "${pids[$i]}" || failed=1
+  cat "$logs/$(basename "${targets[$i]}" _fuzz).log"
+done
+rm -rf "$logs"
+if [ "$failed" -ne 0 ]; then
+  echo "fuzz: a target found a crash"
+  exit 1
+fi
 echo "fuzz: ${#targets[@]} targets ran without a crash"
