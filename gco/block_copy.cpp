@@ -9,6 +9,7 @@
 #include "gco/brep_ops.h"
 #include "gco/entity_header.h"
 #include "gco/records/detail.h"
+#include "gco/records/face.h"
 #include "gco/typed_attributes.h"
 
 namespace {
@@ -52,6 +53,17 @@ int first_unsupported(gco_block* src, const std::vector<int>& order) {
   return 0;
 }
 
+// Edge uses of the selected faces that the destination could not name; each is reported.
+int faces_losing_links(const renumber_context& c, gco_block* src, const std::vector<int>& order) {
+  int bad = 0;
+  for (int i : order) {
+    const gco_slot& s = src->slots[i];
+    if (s.header && s.header->type == GCO_FACE && s.record)
+      bad += check_face_uses(c, i, static_cast<const gco::face*>(s.record));
+  }
+  return bad;
+}
+
 void release_slot(gco_slot& s) {
   free_entity_header(&s.header);
   free_relations(&s.rels);
@@ -83,6 +95,8 @@ int transfer(gco_block* src, gco_block* dst, bool move) {
       progress_error("Error in copy block - unsupported type %d\n", bad < 0 ? 0 : bad);
     return -1;
   }
+  // A use whose edge or lone vertex stays behind would name another entity (or none).
+  if (faces_losing_links(c, src, order) != 0) return -1;
   for (int i : order) {
     gco_slot& s = src->slots[i];
     gco_slot& d = dst->slots[c.map[(size_t)i]];

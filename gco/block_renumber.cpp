@@ -1,6 +1,8 @@
 // Renumbering of the ids inside records when entities change blocks.
 #include "gco/block_renumber.h"
 
+#include <cstdint>
+
 #include "framework/run_log.h"
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
@@ -57,26 +59,31 @@ void* copy_as(void* record) {
   return Copy(&r);
 }
 
-// Marks the destination entity of a new id subordinate (detail copy only).
-void mark_g(renumber_context& c, int new_id) {
-  if (c.mode != renumber_mode::detail || !c.dst || new_id < 0 || new_id >= c.dst_count) return;
+// Which transfers mark the entity a renumbered id names as subordinate ('g') in the
+// destination: never, only the detail copy, or every copy, move and detail copy (the
+// profile curves and guides that a swept primitive uses are its pieces wherever it goes).
+enum class mark_rule { none, detail, always };
+
+void mark_g(renumber_context& c, int new_id, mark_rule rule = mark_rule::detail) {
+  if (rule == mark_rule::none || (rule == mark_rule::detail && c.mode != renumber_mode::detail)) return;
+  if (!c.dst || new_id < 0 || new_id >= c.dst_count) return;
   if (c.dst[new_id].header) c.dst[new_id].header->subordinate = 'g';
 }
 
-void renumber_field(renumber_context& c, int32_t& x, bool mark = false) {
+void renumber_field(renumber_context& c, int32_t& x, mark_rule mark = mark_rule::none) {
   x = renumber_id(c, x);
-  if (mark) mark_g(c, x);
+  mark_g(c, x, mark);
 }
 
-void renumber_positive(renumber_context& c, int32_t& x, bool mark = false) {
+void renumber_positive(renumber_context& c, int32_t& x, mark_rule mark = mark_rule::none) {
   if (x > 0) renumber_field(c, x, mark);
 }
 
-void renumber_list(renumber_context& c, int n, int32_t* ids, bool mark = false) {
+void renumber_list(renumber_context& c, int n, int32_t* ids, mark_rule mark = mark_rule::none) {
   for (int i = 0; ids && i < n; ++i) renumber_field(c, ids[i], mark);
 }
 
-void renumber_profile(renumber_context& c, gco::cont_def* p, bool mark) {
+void renumber_profile(renumber_context& c, gco::cont_def* p, mark_rule mark) {
   if (!p) return;
   for (int s = 0; p->sols && s < p->n_sols; ++s) {
     gco::cont_sol* sol = p->sols[s];
@@ -86,7 +93,7 @@ void renumber_profile(renumber_context& c, gco::cont_def* p, bool mark) {
 }
 
 void renumber_psol(renumber_context& c, gco::psol* p) {
-  const bool detail = c.mode == renumber_mode::detail;
+  const mark_rule detail = mark_rule::detail;
   if (p->kind == 14 || p->kind == 15) {
     renumber_field(c, p->prim_id, detail);
     return;
@@ -102,10 +109,10 @@ void renumber_psol(renumber_context& c, gco::psol* p) {
   }
   switch (p->kind) {
     case 6:
-      renumber_profile(c, static_cast<gco::prswp*>(p->prim)->profile, true);
+      renumber_profile(c, static_cast<gco::prswp*>(p->prim)->profile, mark_rule::always);
       break;
     case 8:
-      renumber_profile(c, static_cast<gco::plswp*>(p->prim)->profile, true);
+      renumber_profile(c, static_cast<gco::plswp*>(p->prim)->profile, mark_rule::always);
       break;
     case 7: {
       auto* r = static_cast<gco::ppipe*>(p->prim);
@@ -128,19 +135,16 @@ void renumber_psol(renumber_context& c, gco::psol* p) {
       break;
     case 27: {
       auto* r = static_cast<gco::pswgd*>(p->prim);
-      renumber_profile(c, r->profile, true);
-      renumber_list(c, r->n_guides, r->guide_ids, true);
-      renumber_positive(c, r->guide_ref1, true);
-      renumber_positive(c, r->guide_ref2, true);
+      renumber_profile(c, r->profile, mark_rule::always);
+      renumber_list(c, r->n_guides, r->guide_ids, mark_rule::always);
+      renumber_positive(c, r->guide_ref1, mark_rule::always);
+      renumber_positive(c, r->guide_ref2, mark_rule::always);
       break;
     }
     default:
       break;
   }
 }
-
-// For the subordinate marks: B-rep and composite-curve pieces get 'g' in the detail copy.
-bool detail_mode(const renumber_context& c) { return c.mode == renumber_mode::detail; }
 
 // First int value of the first attribute of the code, or null.
 attribute* first_attr(attributes* l, int32_t code) {
@@ -157,6 +161,33 @@ bool selected(const renumber_context& c, int v) {
   return renumber_in_range(c, v) && c.map[(size_t)(v - c.lo)] >= 0;
 }
 
+// [out] out: the use u of face face_id in the destination (0 stays 0, an edge e becomes
+// new(e), a lone vertex -v becomes -new(v)). -1 (reported; out untouched) when u names an
+// entity outside the source, one not taken, or one whose new id is 0, which a use cannot
+// name (0 is a use without geometry).
+int new_face_use(const renumber_context& c, int face_id, int32_t u, int32_t* out) {
+  if (u == 0) {
+    *out = 0;
+    return 0;
+  }
+  const long long named = u > 0 ? (long long)u : -(long long)u;
+  const char* what = u > 0 ? "edge" : "lone vertex";
+  const bool in_range = named <= INT32_MAX && renumber_in_range(c, (int)named);
+  const int fresh = in_range ? c.map[(size_t)(named - c.lo)] : -1;
+  if (fresh > 0) {
+    *out = u > 0 ? fresh : -fresh;
+    return 0;
+  }
+  if (!in_range)
+    progress_error("Error in %s - gco id %lld out of range in entity %d\n", c.routine, named, face_id);
+  else if (fresh < 0)
+    progress_error("Error in %s - face %d uses %s %lld, which is not taken\n", c.routine, face_id, what, named);
+  else
+    progress_error("Error in %s - face %d uses %s %lld, whose new gco id 0 a face cannot name\n", c.routine,
+                   face_id, what, named);
+  return -1;
+}
+
 }  // namespace
 
 bool renumber_in_range(const renumber_context& c, int x) {
@@ -170,6 +201,15 @@ int renumber_id(renumber_context& c, int x) {
   return -1;
 }
 
+int check_face_uses(const renumber_context& c, int face_id, const gco::face* f) {
+  const int uses = face_edge_use_count(f);
+  int bad = 0;
+  int32_t fresh = 0;
+  for (int i = 0; f && f->edgeptr && i < uses; ++i)
+    if (new_face_use(c, face_id, f->edgeptr[i], &fresh) != 0) ++bad;
+  return bad;
+}
+
 bool block_copy_supports(int type) {
   if (type < 1 || type > GCO_MAX_TYPE) return false;
   if (type == 5 || type == 11 || type == 12 || type == 43) return false;
@@ -179,7 +219,8 @@ bool block_copy_supports(int type) {
 int renumber_record(renumber_context& c, int type, void* record) {
   if (!block_copy_supports(type)) return -1;
   if (!record) return 0;
-  const bool detail = detail_mode(c);
+  // B-rep, composite-curve and other pieces get 'g' in the detail copy only.
+  const mark_rule detail = mark_rule::detail;
   switch (type) {
     case GCO_VERTEX: {
       auto* v = static_cast<gco::vertex*>(record);
@@ -190,7 +231,7 @@ int renumber_record(renumber_context& c, int type, void* record) {
     case GCO_EDGE: {
       auto* e = static_cast<gco::edge*>(record);
       renumber_field(c, e->curvid);
-      if (detail && e->curvid > 0) mark_g(c, e->curvid);
+      if (e->curvid > 0) mark_g(c, e->curvid, detail);
       for (int i = 0; i < e->nface && i < 2; ++i) renumber_field(c, e->faceid[i]);
       renumber_field(c, e->vertid[0]);
       renumber_field(c, e->vertid[1]);
@@ -203,12 +244,13 @@ int renumber_record(renumber_context& c, int type, void* record) {
       const int uses = face_edge_use_count(f);
       for (int i = 0; f->edgeptr && i < uses; ++i) {
         int32_t& u = f->edgeptr[i];
-        if (u > 0) {
-          u = renumber_id(c, u);
-        } else if (u < 0) {
-          const int v = renumber_id(c, -u);
-          u = v >= 0 ? -v : -1;  // a lone vertex that was not taken cannot be named
+        int32_t fresh = 0;
+        if (new_face_use(c, c.entity, u, &fresh) != 0) {
+          // -1 would name lone vertex 1: the use keeps no geometry instead.
+          ++c.errors;
+          fresh = 0;
         }
+        u = fresh;
       }
       break;
     }
@@ -233,7 +275,7 @@ int renumber_record(renumber_context& c, int type, void* record) {
     case GCO_DETAIL:
     case GCO_GROUP: {
       auto* d = static_cast<gco::detail*>(record);
-      renumber_list(c, d->num_ents, d->ent_ids, detail && type == GCO_GROUP);
+      renumber_list(c, d->num_ents, d->ent_ids, type == GCO_GROUP ? detail : mark_rule::none);
       break;
     }
     case GCO_DITTO:

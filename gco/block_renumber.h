@@ -6,6 +6,10 @@
 
 #include "gco/block.h"
 
+namespace gco {
+struct face;
+}
+
 enum class renumber_mode { copy, move, detail };
 
 struct renumber_context {
@@ -30,6 +34,12 @@ int renumber_id(renumber_context& c, int x);
 // renumbers it (the caller has already made the destination record). 0; -1 for an
 // unsupported type (nothing changed).
 int renumber_record(renumber_context& c, int type, void* record);
+// Counts the edge uses of the face (source id face_id, record f) that no destination use
+// can name: an entity outside the source, one not taken, or one whose new id is 0. Each
+// is reported under the context's routine. renumber_record turns such a use into 0 (a use
+// without geometry), reported and counted in errors; a transfer that must not lose links
+// checks its faces with this first.
+int check_face_uses(const renumber_context& c, int face_id, const gco::face* f);
 // The reference attributes of one destination slot (codes 30311, 30301, 60010) by the
 // rule of the context's mode. [in] type: the entity type.
 void renumber_attribute_refs(renumber_context& c, int type, gco_slot* slot);

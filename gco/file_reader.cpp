@@ -3,6 +3,7 @@
 #include "gco/file_reader.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -266,6 +267,15 @@ int read_opened(gco_file_reader* r, gco_block* block) {
     close_gco_file_read(r);
     return -1;
   }
+  // Millimetres per unit scale every length after the read; 0, a negative or NaN would
+  // silently collapse, mirror or poison them.
+  if (!(std::isfinite(units) && units > 0.0)) {
+    progress_error("Error - gco file %s has the units value %g; it must be a positive number\n",
+                   r->path.c_str(), units);
+    progress_error("Error in reading gco file units value\n");
+    close_gco_file_read(r);
+    return -1;
+  }
   run_options.units_factor = units;
 
   bool design_seen = false;
@@ -343,7 +353,7 @@ int read_gco_relations(gco_file_reader* r, gco_slot* slot) {
     relation_entry e;
     rc = read_gco_char(r, &e.flag);
     if (rc == 0) rc = read_gco_int(r, &e.code);
-    if (rc == 0) rc = read_gco_ref(r, &e.id, "related entity");
+    if (rc == 0) rc = read_gco_int(r, &e.id);  // kept as data; followed through gco_slot_at
     if (rc != 0) return rc;
     entries[k] = e;
     rels->count = (int16_t)(k + 1);

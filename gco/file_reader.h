@@ -12,8 +12,12 @@
 // Reads the file into block. block->slots becomes a new array of 5 x count empty slots
 // (id -1, nothing owned), block->count the file's entity count, block->capacity 5 x count,
 // and block->aux (the source code of the block) starts at 10, the code of 'a', and is
-// settled by the first design entity. The run's unit factor becomes the file's units.
-// Returns the entity count when every entity was read, else -1. On a failure after the
+// settled by the first design entity. The run's unit factor becomes the file's units; a
+// units value that is not a finite positive number fails the read (reported) before any
+// entity is read, and the run's unit factor stays as it was. Ids inside records and
+// relations are kept as read, also those that name no slot of the block; whoever follows
+// one checks it against the block (gco_slot_at). Counts are checked against the bytes
+// left. Returns the entity count when every entity was read, else -1. On a failure after the
 // slot array was made, the block keeps every slot read so far (the failing one with what
 // was made of it) and the count from the file; the caller frees it with free_gco_block.
 // The block's earlier slot array is neither freed nor looked at: give an empty block.

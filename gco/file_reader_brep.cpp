@@ -1,8 +1,7 @@
 // Record readers of the types that tie entities together by GCO id: vertex, edge, face,
-// B-rep and open solid, detail and group, ditto. Every id read is checked against the
-// file's entity count (negative ids mean "none" or a lone vertex and pass).
+// B-rep and open solid, detail and group, ditto. The ids are data: they are kept as read
+// (a block copy may leave ids that name no slot) and checked where they are followed.
 #include <climits>
-#include <cstdlib>
 #include <vector>
 
 #include "framework/run_log.h"
@@ -22,12 +21,6 @@ int creation_failed(const char* message) {
   return -1;
 }
 
-int read_refs(gco_file_reader* r, int n, std::vector<int32_t>* out, const char* what) {
-  int rc = read_gco_ints(r, n, out);
-  for (int k = 0; rc == 0 && k < n; ++k) rc = check_gco_ref(r, (*out)[(size_t)k], what);
-  return rc;
-}
-
 }  // namespace
 
 int read_vertex_record(gco_file_reader* r, void** place) {
@@ -36,9 +29,9 @@ int read_vertex_record(gco_file_reader* r, void** place) {
   std::vector<int32_t> edges;
   int rc = read_gco_int(r, &format);
   if (rc == 0) rc = read_gco_double3(r, org);
-  if (rc == 0) rc = read_gco_ref(r, &solid, "vertex solid");
+  if (rc == 0) rc = read_gco_int(r, &solid);
   if (rc == 0) rc = read_gco_count(r, &ncurves, 0, INT_MAX, 4, "vertex edge");
-  if (rc == 0) rc = read_refs(r, ncurves, &edges, "vertex edge");
+  if (rc == 0) rc = read_gco_ints(r, ncurves, &edges);
   if (rc != 0) return -1;
   gco::vertex* v = create_vertex(2300, org, solid, ncurves, edges.empty() ? nullptr : edges.data());
   if (!v) return creation_failed("Error in creation of vertex object\n");
@@ -51,17 +44,16 @@ int read_edge_record(gco_file_reader* r, void** place) {
   int32_t faces[2] = {-1, -1}, verts[2] = {0, 0};
   int reserved = 0;
   int rc = read_gco_int(r, &format);
-  if (rc == 0) rc = read_gco_ref(r, &curvid, "edge curve");
+  if (rc == 0) rc = read_gco_int(r, &curvid);
   if (rc == 0) rc = read_gco_int(r, &nface);
   if (rc == 0) rc = read_gco_int(r, &faces[0]);
   if (rc == 0) rc = read_gco_int(r, &faces[1]);
-  if (rc == 0) rc = read_gco_ref(r, &verts[0], "edge vertex");
-  if (rc == 0) rc = read_gco_ref(r, &verts[1], "edge vertex");
+  if (rc == 0) rc = read_gco_int(r, &verts[0]);
+  if (rc == 0) rc = read_gco_int(r, &verts[1]);
   // The four reserved ints are carried by the file and not kept.
   for (int k = 0; k < 4 && rc == 0; ++k) rc = read_gco_int(r, &reserved);
-  // Only the faces the edge says it has are taken (the others become -1).
-  for (int k = 0; k < 2 && k < nface && rc == 0; ++k) rc = check_gco_ref(r, faces[k], "edge face");
   if (rc != 0) return creation_failed("Error in creation of edge object\n");
+  // Only the faces the edge says it has are taken (the others become -1).
   gco::edge* e = create_edge(2200, curvid, nface, faces, verts);
   if (!e) return creation_failed("Error in creation of edge object\n");
   *place = e;
@@ -72,8 +64,8 @@ int read_face_record(gco_file_reader* r, void** place) {
   const char* message = "Error in creation of face object\n";
   int format = 0, solid = 0, surfid = 0, ndom = 0;
   int rc = read_gco_int(r, &format);
-  if (rc == 0) rc = read_gco_ref(r, &solid, "face solid");
-  if (rc == 0) rc = read_gco_ref(r, &surfid, "face surface");
+  if (rc == 0) rc = read_gco_int(r, &solid);
+  if (rc == 0) rc = read_gco_int(r, &surfid);
   if (rc == 0) rc = read_gco_count(r, &ndom, 0, INT_MAX, 4, "face loop");
   if (rc != 0) return -1;
   int flag = 0, dirn = 0;
@@ -102,10 +94,8 @@ int read_face_record(gco_file_reader* r, void** place) {
   for (int k = 0; k < ndom; ++k) f->nedges[k] = nedges[(size_t)k];
   *place = f;
   // From here the face is in the slot and holds whatever was read.
-  for (long long k = 0; k < nuses; ++k) {
+  for (long long k = 0; k < nuses; ++k)
     if ((rc = read_gco_int(r, &f->edgeptr[k])) != 0) return rc;
-    if ((rc = check_gco_ref(r, std::llabs((long long)f->edgeptr[k]), "face edge")) != 0) return rc;
-  }
   for (long long k = 0; k < nuses; ++k)
     if ((rc = read_gco_int(r, &f->direction[k])) != 0) return rc;
   if ((rc = read_gco_int(r, &flag)) != 0) return rc;
@@ -135,7 +125,7 @@ int read_brep_record(gco_file_reader* r, void** place) {
     total += n;
   }
   if (check_gco_count(r, total, 0, INT_MAX, 4, "brep face") != 0 ||
-      read_refs(r, (int)total, &faceid, "brep face") != 0)
+      read_gco_ints(r, (int)total, &faceid) != 0)
     return creation_failed(message);
   int32_t none = 0;
   gco::bsolid* s = create_bsolid(2400, complet, nshells, nfaces.data(), faceid.empty() ? &none : faceid.data());
@@ -151,7 +141,7 @@ int read_detail_record(gco_file_reader* r, void** place) {
   if (rc != 0) return rc;
   std::vector<int32_t> ids((size_t)count, 0);
   for (int k = 0; k < count && rc == 0; ++k) {
-    rc = read_gco_ref(r, &ids[(size_t)k], "detail member");
+    rc = read_gco_int(r, &ids[(size_t)k]);
     if (rc != 0) ids.resize((size_t)k);  // the record holds the members read
   }
   gco::detail* d = create_detail(2700, (int)ids.size(), ids.empty() ? nullptr : ids.data());
@@ -166,7 +156,7 @@ int read_detail_record(gco_file_reader* r, void** place) {
 int read_ditto_record(gco_file_reader* r, void** place) {
   int format = 0, detail_id = 0;
   int rc = read_gco_int(r, &format);
-  if (rc == 0) rc = read_gco_ref(r, &detail_id, "ditto detail");
+  if (rc == 0) rc = read_gco_int(r, &detail_id);
   if (rc != 0) return rc;
   if (detail_id < 0) return 0;  // a ditto without a detail has no record
   double scale = 0.0;

@@ -152,7 +152,7 @@ int read_comp_crv_record(gco_file_reader* r, void** place) {
   }
   int closed = 0;
   double tolerance = 0.0;
-  for (int k = 0; k < ncurves && rc == 0; ++k) rc = read_gco_ref(r, &ids[(size_t)k], "member curve");
+  for (int k = 0; k < ncurves && rc == 0; ++k) rc = read_gco_int(r, &ids[(size_t)k]);
   for (int k = 0; k < ncurves && rc == 0; ++k) rc = read_gco_int(r, &directions[(size_t)k]);
   for (int k = 0; k < ncurves && rc == 0; ++k) rc = read_gco_int(r, &continuity[(size_t)k]);
   if (rc == 0) rc = read_gco_int(r, &closed);

@@ -238,7 +238,7 @@ int read_parts(gco_file_reader* r, dimension_parts& p) {
   if ((rc = read_gco_count(r, &v.ndatum, 0, INT_MAX, 16, "datum")) != 0) return rc;
   for (int k = 0; k < v.ndatum; ++k) {
     gco::dim_datum e;
-    if ((rc = read_gco_ref(r, &e.he_id, "datum entity")) != 0 || (rc = read_gco_int(r, &e.picture)) != 0 ||
+    if ((rc = read_gco_int(r, &e.he_id)) != 0 || (rc = read_gco_int(r, &e.picture)) != 0 ||
         (rc = read_gco_int(r, &e.type)) != 0 || (rc = read_gco_int(r, &e.dim_point)) != 0)
       return rc;
     p.datums.push_back(e);

@@ -24,16 +24,13 @@ int creation_failed(const char* message) {
 
 int no_memory(gco_file_reader* r) { return report_gco_read_fault(r, "no memory for a drafting record"); }
 
-// A count and that many ints into a new array (null for none); refs checked when what is set.
-int read_int_array(gco_file_reader* r, int32_t* n, int32_t** out, const char* count_what,
-                   const char* ref_what) {
+// A count and that many ints into a new array (null for none).
+int read_int_array(gco_file_reader* r, int32_t* n, int32_t** out, const char* count_what) {
   int count = 0;
   int rc = read_gco_count(r, &count, 0, INT_MAX, 4, count_what);
   if (rc != 0) return rc;
   std::vector<int32_t> v;
   if ((rc = read_gco_ints(r, count, &v)) != 0) return rc;
-  for (int k = 0; ref_what && k < count; ++k)
-    if ((rc = check_gco_ref(r, v[(size_t)k], ref_what)) != 0) return rc;
   if (count > 0) {
     *out = new (std::nothrow) int32_t[(size_t)count];
     if (!*out) return no_memory(r);
@@ -105,7 +102,7 @@ int read_frame(gco_file_reader* r, gco::dim2_frame** out) {
       (rc = read_gco_int(r, &f->line_font)) != 0 || (rc = read_gco_int(r, &f->line_density)) != 0 ||
       (rc = read_gco_double(r, &f->line_width)) != 0)
     return rc;
-  return read_int_array(r, &f->ngraphics, &f->graphics, "frame graphic", nullptr);
+  return read_int_array(r, &f->ngraphics, &f->graphics, "frame graphic");
 }
 
 int read_score(gco_file_reader* r, gco::dim2_score** out) {
@@ -131,7 +128,7 @@ int read_subtext(gco_file_reader* r, gco::stxt* s) {
     delete[] s->string->gco_chars;
     delete s->string;
     s->string = nullptr;
-  } else if ((rc = read_int_array(r, &s->string->nchars, &s->string->gco_chars, "sub-text code", nullptr)) != 0) {
+  } else if ((rc = read_int_array(r, &s->string->nchars, &s->string->gco_chars, "sub-text code")) != 0) {
     return rc;
   }
   gco::stxt_params& p = s->params;
@@ -196,7 +193,7 @@ int read_symbol(gco_file_reader* r, gco::dim2_symbol* s) {
       (rc = read_gco_int(r, &s->line_density)) != 0 || (rc = read_gco_double(r, &s->line_width)) != 0 ||
       (rc = read_xy(r, &s->position)) != 0)
     return rc;
-  return read_int_array(r, &s->ngraphics, &s->graphics, "symbol graphic", nullptr);
+  return read_int_array(r, &s->ngraphics, &s->graphics, "symbol graphic");
 }
 
 int read_datums(gco_file_reader* r, int32_t* n, gco::dim_datum*** list) {
@@ -206,7 +203,7 @@ int read_datums(gco_file_reader* r, int32_t* n, gco::dim_datum*** list) {
   for (int k = 0; rc == 0 && k < count; ++k) {
     gco::dim_datum* d = (*list)[k] = new (std::nothrow) gco::dim_datum();
     if (!d) return no_memory(r);
-    if ((rc = read_gco_ref(r, &d->he_id, "datum entity")) != 0 || (rc = read_gco_int(r, &d->picture)) != 0 ||
+    if ((rc = read_gco_int(r, &d->he_id)) != 0 || (rc = read_gco_int(r, &d->picture)) != 0 ||
         (rc = read_gco_int(r, &d->type)) != 0)
       return rc;
     rc = read_gco_int(r, &d->dim_point);
@@ -249,7 +246,7 @@ int read_dim2_graphic(gco_file_reader* r, gco::graphics* g) {
     case 3:
     case 4:
     case 5:
-      if ((rc = read_gco_ref(r, &d.dim_conic, "graphic entity")) != 0) return rc;
+      if ((rc = read_gco_int(r, &d.dim_conic)) != 0) return rc;
       break;
     default:
       break;
@@ -258,7 +255,7 @@ int read_dim2_graphic(gco_file_reader* r, gco::graphics* g) {
       (rc = read_gco_int(r, &g->line_font)) != 0 || (rc = read_gco_int(r, &g->line_density)) != 0 ||
       (rc = read_gco_double(r, &g->line_width)) != 0)
     return rc;
-  return read_int_array(r, &g->nsymbols, &g->term_symbols, "graphic symbol", nullptr);
+  return read_int_array(r, &g->nsymbols, &g->term_symbols, "graphic symbol");
 }
 
 int read_gco_text_block(gco_file_reader* r, void** place) {
@@ -390,9 +387,9 @@ int read_xhatch_record(gco_file_reader* r, void** place) {
   // The record leads with its own type code; another one would make it something else.
   if (own_type != GCO_XHATCH) return report_gco_read_fault(r, "a cross-hatch record of another type code");
   if ((rc = read_gco_int(r, &x->hatch_type)) != 0 ||
-      (rc = read_int_array(r, &x->nbnds, &x->nbnd_graphics, "hatch boundary", nullptr)) != 0 ||
+      (rc = read_int_array(r, &x->nbnds, &x->nbnd_graphics, "hatch boundary")) != 0 ||
       (rc = read_graphics_list(r, &x->ngraphics, &x->graphics)) != 0 ||
-      (rc = read_int_array(r, &x->nents, &x->ent_list, "hatch entity", "hatch entity")) != 0 ||
+      (rc = read_int_array(r, &x->nents, &x->ent_list, "hatch entity")) != 0 ||
       (rc = read_gco_double(r, &x->angle)) != 0 || (rc = read_gco_double(r, &x->offset)) != 0 ||
       (rc = read_gco_double(r, &x->tolerance)) != 0)
     return rc;

@@ -182,7 +182,7 @@ int read_fsol2_record(gco_file_reader* r, void** place) {
     gco::fsol2_facet& t = f->facets[k];
     int nloops = 0;
     if ((rc = read_gco_int(r, &t.shape)) != 0 || (rc = read_gco_int(r, &nloops)) != 0 ||
-        (rc = read_gco_ref(r, &t.face_id, "facet face")) != 0 || (rc = read_gco_int(r, &t.facet_ref)) != 0)
+        (rc = read_gco_int(r, &t.face_id)) != 0 || (rc = read_gco_int(r, &t.facet_ref)) != 0)
       return rc;
     t.nloops = nloops;
     if ((rc = read_loops(r, nloops, npts, &loops)) != 0) return rc;
@@ -207,7 +207,7 @@ int read_fsol2_record(gco_file_reader* r, void** place) {
   for (int g = 0; g < ngroups; ++g) {
     gco::fsol2_group& grp = f->groups[g];
     int n = 0;
-    if ((rc = read_gco_ref(r, &grp.face_id, "facet group face")) != 0 ||
+    if ((rc = read_gco_int(r, &grp.face_id)) != 0 ||
         (rc = read_gco_count(r, &n, 0, INT_MAX, 4, "facet group facet")) != 0)
       return rc;
     std::vector<int32_t> ids;

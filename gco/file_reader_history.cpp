@@ -21,10 +21,10 @@ int creation_failed(const char* message) {
   return -1;
 }
 
+// A count and that many ids, kept as read.
 int read_refs(gco_file_reader* r, int* n, std::vector<int32_t>* ids, const char* what) {
   int rc = read_gco_count(r, n, 0, INT_MAX, 4, what);
   if (rc == 0) rc = read_gco_ints(r, *n, ids);
-  for (int k = 0; rc == 0 && k < *n; ++k) rc = check_gco_ref(r, (*ids)[(size_t)k], what);
   return rc;
 }
 
@@ -169,7 +169,7 @@ int read_constraint_record(gco_file_reader* r, void** place) {
   for (int k = 0; k < n && rc == 0; ++k) {
     int id = 0, vtype = 0, vindex = 0, use_help = 0;
     double point[3], parm = 0;
-    rc = read_gco_ref(r, &id, "constraint geometry");
+    rc = read_gco_int(r, &id);
     if (rc == 0) rc = read_gco_int(r, &vtype);
     if (rc == 0) rc = read_gco_int(r, &vindex);
     if (rc == 0) rc = read_gco_int(r, &use_help);
@@ -197,7 +197,6 @@ int read_sketch_record(gco_file_reader* r, void** place) {
   if (rc == 0) rc = read_refs(r, &ngeoms, &geoms, "sketch geometry");
   if (rc == 0) rc = read_refs(r, &ndims, &dims, "sketch dimension");
   if (rc == 0) rc = read_gco_ints(r, ndims, &exps);
-  for (int k = 0; rc == 0 && k < ndims; ++k) rc = check_gco_ref(r, exps[(size_t)k], "sketch expression");
   if (rc == 0) rc = read_refs(r, &ncons, &cons, "sketch constraint");
   if (rc != 0) return creation_failed(message);
   gco::sketch* s = create_sketch(3400, cpln, nprims, prims.data(), ngeoms, geoms.data(), ndims, dims.data(),

@@ -66,12 +66,10 @@ void report_kind(int kind) {
   if (word) progress_error("Error in creation of primitive %s object\n", word);
 }
 
-// A count and that many ints, the ints checked as ids when what is set.
-int read_id_list(gco_file_reader* r, int* n, std::vector<int32_t>* ids, const char* count_what,
-                 const char* ref_what) {
+// A count and that many ints (ids are kept as read).
+int read_id_list(gco_file_reader* r, int* n, std::vector<int32_t>* ids, const char* count_what) {
   int rc = read_gco_count(r, n, 0, INT_MAX, 4, count_what);
   if (rc == 0) rc = read_gco_ints(r, *n, ids);
-  for (int k = 0; rc == 0 && ref_what && k < *n; ++k) rc = check_gco_ref(r, (*ids)[(size_t)k], ref_what);
   return rc;
 }
 
@@ -106,14 +104,14 @@ int read_feature_info(gco_file_reader* r, gco::feature_info** out) {
   std::vector<int32_t> edges, faces, flags, extra, base;
   double location[3], direction[3], ref_direction[3];
   int rc = read_gco_int(r, &code);
-  if (rc == 0) rc = read_id_list(r, &n_edges, &edges, "feature edge", "feature edge");
-  if (rc == 0) rc = read_id_list(r, &n_faces, &faces, "feature face", "feature face");
+  if (rc == 0) rc = read_id_list(r, &n_edges, &edges, "feature edge");
+  if (rc == 0) rc = read_id_list(r, &n_faces, &faces, "feature face");
   if (rc == 0) rc = read_gco_ints(r, n_faces, &flags);
   if (rc == 0) rc = read_gco_double3(r, location);
   if (rc == 0) rc = read_gco_double3(r, direction);
   if (rc == 0) rc = read_gco_double3(r, ref_direction);
-  if (rc == 0) rc = read_id_list(r, &n_extra, &extra, "feature extra id", nullptr);
-  if (rc == 0) rc = read_id_list(r, &n_base, &base, "feature base face", nullptr);
+  if (rc == 0) rc = read_id_list(r, &n_extra, &extra, "feature extra id");
+  if (rc == 0) rc = read_id_list(r, &n_base, &base, "feature base face");
   if (rc != 0) return creation_failed("Error in creation of feature info structure\n");
   gco::feature_info* f = create_feature_info(2600, code, n_edges, edges.data(), n_faces, faces.data(),
                                              flags.data(), location, direction, ref_direction, n_extra,
@@ -129,7 +127,7 @@ int read_cont_dom(gco_file_reader* r, gco::cont_dom** out) {
   std::vector<int32_t> ids;
   std::vector<double> values;
   texts exps;
-  int rc = read_id_list(r, &n, &ids, "contour curve", "contour curve");
+  int rc = read_id_list(r, &n, &ids, "contour curve");
   if (rc == 0) rc = read_gco_doubles(r, n, &values);
   if (rc == 0) rc = exps.read(r, n);
   if (rc != 0) return creation_failed(message);
@@ -192,8 +190,8 @@ int read_fillet_edge(gco_file_reader* r, gco::fillet_edge** out) {
   double a = 0, b = 0;
   std::string text_a, text_b;
   int rc = read_gco_int(r, &form);
-  if (rc == 0) rc = read_gco_ref(r, &edge, "fillet edge");
-  if (rc == 0) rc = read_gco_ref(r, &cliff, "fillet cliff edge");
+  if (rc == 0) rc = read_gco_int(r, &edge);
+  if (rc == 0) rc = read_gco_int(r, &cliff);
   if (rc == 0) rc = read_gco_double(r, &a);
   if (rc == 0) rc = read_gco_string(r, &text_a);
   if (rc == 0) rc = read_gco_double(r, &b);
@@ -269,7 +267,7 @@ int read_field(gco_file_reader* r, const psol_field& f, void* t, int format, int
     case K::id_list: {
       int n = 0;
       std::vector<int32_t> ids;
-      int rc = read_id_list(r, &n, &ids, f.name, f.name);
+      int rc = read_id_list(r, &n, &ids, f.name);
       if (rc != 0) return rc;
       int32_t* a = dup_ints(ids);
       if (n > 0 && !a) return -1;
@@ -387,7 +385,7 @@ int read_psol_record(gco_file_reader* r, void** place) {
   gco::psol* p = create_psol(2600, kind);
   if (!p) return -1;
   *place = p;  // the record stays in the slot whatever its sub-record does
-  if (kind == 14 || kind == 15) return read_gco_ref(r, &p->prim_id, "primitive solid");
+  if (kind == 14 || kind == 15) return read_gco_int(r, &p->prim_id);
   if (kind == 10) return read_plane_values(r, &p->prim);
   const psol_sub_desc* d = kind >= 1 && kind <= 31 ? psol_sub_desc_of(kind) : nullptr;
   if (!d) {
@@ -403,17 +401,9 @@ int read_csol_record(gco_file_reader* r, void** place) {
   int rc = read_gco_int(r, &format);
   if (rc == 0) rc = read_gco_count(r, &n, 0, INT_MAX / 3, 16, "CSG operation");
   if (rc == 0) rc = read_gco_ints(r, 3 * n, &opers);
-  for (int k = 0; rc == 0 && k < n; ++k) {
-    // Operands are ids when positive, the results of operations 1..n when negative.
-    for (int j = 1; j <= 2 && rc == 0; ++j) {
-      const int32_t operand = opers[(size_t)(3 * k + j)];
-      rc = check_gco_ref(r, operand, "CSG operand");
-      if (rc == 0 && operand < 0 && -(long long)operand > n)
-        rc = report_gco_read_fault(r, "a CSG operand naming an operation the solid does not have");
-    }
-  }
+  // Operands (ids when positive, results of operations when negative) are kept as read.
   if (rc == 0) rc = read_gco_ints(r, n, &ids);
-  if (rc == 0 && format >= 4) rc = read_id_list(r, &m, &breps, "CSG B-rep", "CSG B-rep");
+  if (rc == 0 && format >= 4) rc = read_id_list(r, &m, &breps, "CSG B-rep");
   if (rc != 0) return -1;
   gco::csol* c = create_csol(2800, n, opers.data(), ids.data(), m, breps.data());
   if (!c) return creation_failed("Error in creation of csol object\n");

@@ -73,7 +73,6 @@ int read_drawing_record(gco_file_reader* r, void** place) {
   if (rc == 0) rc = read_gco_double(r, &scale);
   if (rc == 0) rc = read_gco_count(r, &view_count, 0, INT_MAX, 4, "drawing view");
   if (rc == 0) rc = read_gco_ints(r, view_count, &views);
-  for (int k = 0; rc == 0 && k < view_count; ++k) rc = check_gco_ref(r, views[(size_t)k], "drawing view");
   if (rc == 0) rc = read_gco_int(r, &layer_count);
   if (rc == 0) rc = read_mask(r, mask_words(layer_count), &layer_mask);
   if (rc == 0) rc = read_gco_int(r, &entity_count);
@@ -105,7 +104,7 @@ int read_view_record(gco_file_reader* r, void** place) {
   int rc = read_gco_int(r, &format);
   if (rc == 0) rc = read_gco_string(r, &name);
   if (rc == 0) rc = read_gco_int(r, &number);
-  if (rc == 0) rc = read_gco_ref(r, &drawing_id, "view drawing");
+  if (rc == 0) rc = read_gco_int(r, &drawing_id);
   for (int k = 0; k < 10 && rc == 0; ++k) rc = read_gco_double(r, &values[k]);
   if (rc == 0) rc = read_gco_double9(r, m);
   if (rc == 0) rc = read_gco_int(r, &layer_count);

@@ -3,8 +3,11 @@
 // runs these too). The files are assembled value by value from the format's rules.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
+
+#include "gco/records/comp_crv.h"
 
 #include "support/gco_file_bytes.h"
 #include "support/gco_read_bytes.h"
@@ -132,17 +135,86 @@ TEST_F(Malformed, CountsOutOfRange) {
   }
 }
 
-TEST_F(Malformed, IdsBeyondTheBlock) {
-  const std::string two = file_head(9, 2);
-  const std::string rel = be32(1) + ch('k') + be32(1022) + be32(2);
-  const bad_file cases[] = {
-      {"related entity", two + prefix(0, GCO_POINT, rel) + point_record() + point_entity(1),
-       "related entity id 2 lies beyond the 2 entities of the file in entity 0"},
-      {"composite curve member", two + point_entity(0) + prefix(1, GCO_COMP_CRV) + be32(9) + be32(1) + be32(7) +
-                                     be32(1) + be32(0) + be32(0) + bed(0),
-       "member curve id 7 lies beyond the 2 entities of the file in entity 1 (type 44 comp_crv)"},
+// Ids that name no entity of the file are data, not faults: a block copy leaves relation
+// ids as they were, and a deleted graphic or edge leaves its id behind. Such a file reads
+// back with the ids as written, and writing what was read gives the same bytes.
+struct dangling_id {
+  const char* name;
+  std::string bytes;
+  int entities;
+  int (*id_of)(const gco_block& b);
+  int id;
+};
+
+int first_relation_id(const gco_block& b) { return b.slots[0].rels->entries[0].id; }
+int first_relation_code(const gco_block& b) { return b.slots[0].rels->entries[0].code; }
+int first_member_curve(const gco_block& b) { return static_cast<gco::comp_crv*>(b.slots[1].record)->curve_ids[0]; }
+
+std::string relation(int code, int id) { return be32(1) + ch('k') + be32(code) + be32(id); }
+
+TEST_F(Malformed, IdsBeyondTheBlockReadBackAsWritten) {
+  const std::string comp_crv = point_entity(0) + prefix(1, GCO_COMP_CRV) + be32(9) + be32(1) + be32(7) +
+                               be32(1) + be32(0) + be32(0) + bed(0);
+  const dangling_id cases[] = {
+      {"related entity", file_head(9, 2) + prefix(0, GCO_POINT, relation(1022, 2)) + point_record() + point_entity(1),
+       2, first_relation_id, 2},
+      {"marker 1024 in a one-entity file", file_head(9, 1) + prefix(0, GCO_POINT, relation(1024, 1)) + point_record(),
+       1, first_relation_id, 1},
+      {"marker code kept", file_head(9, 1) + prefix(0, GCO_POINT, relation(1025, 1)) + point_record(), 1,
+       first_relation_code, 1025},
+      {"marker 1025 far beyond", file_head(9, 1) + prefix(0, GCO_POINT, relation(1025, 1 << 30)) + point_record(), 1,
+       first_relation_id, 1 << 30},
+      {"composite curve member", file_head(9, 2) + comp_crv, 2, first_member_curve, 7},
   };
-  for (const bad_file& c : cases) expect_fails(c);
+  for (const dangling_id& c : cases) {
+    SCOPED_TRACE(c.name);
+    read_block rb;
+    ASSERT_EQ(read_bytes(c.bytes, rb), c.entities) << log.text();
+    EXPECT_EQ(c.id_of(rb.b), c.id);
+    std::string again = dir.file("again.vwr");
+    ASSERT_EQ(write_block(rb.b, GCO_FORM_BINARY, again), 0);
+    EXPECT_TRUE(testsupport::read_file(again) == c.bytes) << "the file written from what was read differs";
+  }
+  EXPECT_EQ(log.text().find("lies beyond"), std::string::npos) << log.text();
+}
+
+// The unit factor scales every length of the run: one that is not a finite positive
+// number fails the read and leaves the run's factor as it was.
+TEST_F(Malformed, UnitsThatAreNotAPositiveNumber) {
+  const std::string text_point = "#0,0,-1,2,1,0,109,0,121,121,110,10,0,1,0,1,1,2,3\n";
+  struct bad_units {
+    const char* name;
+    double binary;
+    const char* text;
+  };
+  const bad_units cases[] = {
+      {"zero", 0.0, "0"},
+      {"negative zero", -0.0, "-0"},
+      {"negative", -25.4, "-25.4"},
+      {"not a number", std::nan(""), "nan"},
+      {"infinite", HUGE_VAL, "inf"},
+  };
+  for (const bad_units& c : cases) {
+    for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+      SCOPED_TRACE(std::string(c.name) + (form == GCO_FORM_TEXT ? " text" : " binary"));
+      run_options.units_factor = 25.4;
+      const std::string bytes = form == GCO_FORM_TEXT
+                                    ? kTextMagic + ",9,1," + c.text + "\n" + text_point
+                                    : file_head(9, 1, c.binary) + point_entity(0);
+      const std::string before = log.text();
+      read_block rb;
+      EXPECT_EQ(read_bytes(bytes, rb), -1);
+      const std::string said = log.text().substr(before.size());
+      EXPECT_NE(said.find("it must be a positive number"), std::string::npos) << said;
+      EXPECT_NE(said.find("Error in reading gco file units value"), std::string::npos) << said;
+      EXPECT_EQ(said.find("point entity read"), std::string::npos) << said;
+      EXPECT_EQ(run_options.units_factor, 25.4);
+    }
+  }
+  // The same file with a positive factor reads.
+  read_block rb;
+  EXPECT_EQ(read_bytes(kTextMagic + ",9,1,0.001\n" + text_point, rb), 1) << log.text();
+  EXPECT_EQ(run_options.units_factor, 0.001);
 }
 
 TEST_F(Malformed, TextValuesThatAreNotNumbers) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "gco/block_copy.h"
 #include "support/gco_read_fields.h"
 #include "support/gco_read_fixture.h"
 #include "support/record_test_log.h"
@@ -63,6 +64,40 @@ TEST_F(RoundTrip, BinaryFileIsAFixedPoint) {
   ASSERT_EQ(write_block(first.b, GCO_FORM_BINARY, path), 0);
   std::string f2 = read_file(path);
   EXPECT_TRUE(f1 == f2) << "the file written from what was read differs from the file read";
+}
+
+// Every entity of the every-type block alone in a file of one entity, so that each id in
+// its record (B-rep links, members, graphics, facet faces, operands, feature and sketch
+// ids) and its relations (the marker codes 1024 and 1025 among them) names no entity of
+// the file: each reads back as written, the binary file is a fixed point, and what
+// follows the ids afterwards (the block copy) meets them without harm.
+TEST_F(RoundTrip, EntityAloneReadsBackWithIdsBeyondTheFile) {
+  test_block every;
+  build_every_type_block(every);
+  for (int i = 0; i < every.b.count; ++i) {
+    test_block one;
+    gco_slot& s = one.add(0, -1, nullptr);
+    s = every.b.slots[i];
+    every.b.slots[i] = gco_slot{};
+    s.id = 0;
+    if (!s.rels) s.rels = create_relations_1700({{1024, 'k', 1}, {1025, 'u', 5}, {1022, 'k', 2}});
+    for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+      SCOPED_TRACE("slot " + std::to_string(i) + (form == GCO_FORM_TEXT ? " text" : " binary"));
+      read_block rb;
+      const std::string bytes = write_and_read(one, form, rb, "alone");
+      ASSERT_EQ(rb.result, 1) << log.text();
+      expect_same_block(one.b, rb.b, form);
+      if (form == GCO_FORM_BINARY) {
+        const std::string path = dir.file("again.vwr");
+        ASSERT_EQ(write_block(rb.b, GCO_FORM_BINARY, path), 0);
+        EXPECT_TRUE(read_file(path) == bytes) << "the file written from what was read differs";
+      }
+      test_block copy;
+      copy_gco_block(&rb.b, &copy.b);  // refused or not: every dangling id is checked first
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_EQ(log.text().find("lies beyond"), std::string::npos);
 }
 
 TEST_F(RoundTrip, EveryEntityIsReportedAsRead) {
@@ -147,7 +182,7 @@ TEST_F(RoundTrip, TextFormKeepsWhatSixteenDigitsKeep) {
 TEST_F(RoundTrip, EmptyFileOfNoEntities) {
   // The writer refuses to write no slots; a file of none is still a valid file.
   std::string path = dir.file("none.vwr");
-  write_file(path, "qvc gco " + std::string("\0\0\0\x09\0\0\0\0", 8) + std::string(8, '\0'));
+  write_file(path, "qvc gco " + std::string("\0\0\0\x09\0\0\0\0", 8) + std::string("\x3f\xf0\0\0\0\0\0\0", 8));
   read_block rb;
   read_file_into(path, rb);
   EXPECT_EQ(rb.result, 0) << log.text();
