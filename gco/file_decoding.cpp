@@ -548,19 +548,3 @@ int read_gco_count(gco_file_reader* r, int* n, int min, int max, int bytes_each,
   return 0;
 }
 
-int check_gco_ref(gco_file_reader* r, long long id, const char* what) {
-  if (id < r->entity_count) return 0;
-  std::string where = gco_read_where(r);
-  progress_error("Error - gco file %s: %s id %lld lies beyond the %d entities of the file in %s\n",
-                 r->path.c_str(), what ? what : "entity", id, r->entity_count, where.c_str());
-  return -1;
-}
-
-int read_gco_ref(gco_file_reader* r, int* id, const char* what) {
-  int v = 0;
-  int rc = read_gco_int(r, &v);
-  if (rc != 0) return rc;
-  if (check_gco_ref(r, v, what) != 0) return -1;
-  *id = v;
-  return 0;
-}

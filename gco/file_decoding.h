@@ -8,7 +8,8 @@
 // where (entity index, entity type, value kind, and the byte or line of the file), when
 // the file ends inside the value or its text is not a value of that kind. Counts and ids
 // read from the file are checked here before they size an allocation or index anything:
-// a count must fit its field and the bytes left in the file, an id must lie in the block.
+// a count must fit its field and the bytes left in the file. Ids are data: they are kept as
+// read and checked where they are followed.
 // Results: 0 success, non-zero failure (-1 the value failed, -2 a read error).
 
 #include <cstdint>
@@ -95,12 +96,6 @@ int read_gco_count(gco_file_reader* r, int* n, int min, int max, int bytes_each,
 // The same check of a count that has been read already (or derived from values read).
 int check_gco_count(gco_file_reader* r, long long n, long long min, long long max,
                     int bytes_each, const char* what);
-// 0 when id lies below the file's entity count (negative ids mean "none" and pass);
-// -1 with "... id %d lies beyond the %d entities of the file" otherwise.
-int check_gco_ref(gco_file_reader* r, long long id, const char* what);
-// An int read and checked as check_gco_ref.
-int read_gco_ref(gco_file_reader* r, int* id, const char* what);
-
 // Bytes of the file not yet read (the size when it cannot be told is taken as unbounded).
 long long gco_bytes_left(const gco_file_reader* r);
 // "entity 3 (type 6 pcurve)" or "the file header", then ", byte 1234" or ", line 12".
