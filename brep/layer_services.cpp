@@ -8,7 +8,7 @@
 void install_layer_services() {
   install_geometry_layer_services();
   install_brep_transform_hooks();
-  // Edge-data generation and the uv fit come with face boundary generation; until then
-  // their hooks stay empty and report that they are not available.
-  install_face_service_hooks(reverse_face, nullptr, nullptr);
+  // The uv fit comes with the edge curve fitting; until it is installed its hook stays
+  // empty and reports that it is not available.
+  install_face_service_hooks(reverse_face, generate_face_edge_data_unit, nullptr);
 }

@@ -1,0 +1,47 @@
+#pragma once
+// Face boundary work that depends on whole loops rather than on one edge use: the uv
+// curve of a vertex loop at a pole, of a use without edge geometry, and the joining of a
+// face's loops across the seams of a closed surface.
+//
+// A uv curve's start (end) is its first (last) control point plus its origin; its second
+// and last-but-one control points give the directions in which it leaves and arrives.
+// Periods Pu, Pv are the extents of the surface's parameter box (check_surface_closed).
+// Every shift across a seam is a whole number of periods and moves only the curve's
+// origin (its sample cache is dropped); what a whole-period shift leaves between two
+// curves stays a gap.
+
+#include "gco/block.h"
+#include "gco/records/face.h"
+#include "gco/records/pcurve.h"
+
+// [out] *uv: a straight uv line along the collapsed side of the surface's box where the
+// vertex lies (within 0.001 per coordinate of the pole point), running the box round in
+// one sense (v = vmin increasing u, u = umax increasing v, v = vmax decreasing u, u = umin
+// decreasing v). Returns 0; -1 with "Error in definition of vertex loop for non-degenerate
+// surface", "... for doubly--degenerate surface", "Error in evaluation of surface point"
+// or "Error in position of vertex on degenerate surface" (*uv untouched).
+int create_vertex_loop_uv(gco_block* block, int surface_id, int vertex_id, gco::pcurve** uv);
+
+// The use at running index `index` (position `pos` of loop `loop`) of the face, one
+// without edge geometry: its uv curve becomes the straight line from the end of the
+// previous curve to the start of the next, along the collapsed side, shifted by whole
+// periods so that it is at most about one period long. When the two already meet (gap at
+// most 1e-7 in |du| + |dv|) the use is taken out of its loop: its curve freed, the later
+// entries moved down one place, the loop's count one less. Returns 0; -1 (face unchanged)
+// when a neighbour has no curve, the surface has not exactly one collapsed direction, the
+// neighbours are not on a collapsed side or the arguments do not name a use.
+int create_degenerate_edge_uv(gco_block* block, int face_id, int loop, int pos, int index);
+
+// On a closed surface, shifts the uv curves of each loop by whole periods so that each
+// starts where its predecessor ends (with the pole rules where two curves meet on a
+// collapsed side, and the loop rotated to start after a single pole crossing); then the
+// first loop lying wholly outside the box in a closed direction is shifted one period
+// back, and so on until one is found inside. Expects every use to hold a curve (uses
+// without one are passed over). Returns 0.
+int align_face_uv_loops(gco::face* f, gco_block* block);
+
+// Whether loop `loop` of the face wraps round a closed direction: 1 / -1 round u with u
+// increasing / decreasing along the loop, 2 / -2 round v, 0 when it does not or this cannot
+// be told. When the loop has no uv curves they are built for the question
+// (regen_face_uv_data) and freed again. The loop's curves may be shifted by whole periods.
+int loop_winding_direction(gco_block* block, int face_id, int loop);
