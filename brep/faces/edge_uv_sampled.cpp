@@ -1,21 +1,671 @@
 // Edge-use uv curves by sampling, on planes and along poles.
 
-#include "brep/faces/edge_uv_curves.h"
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
 
-int create_edge_curve_on_plane(gco_block*, int, int, int, double*, gco::pcurve**) { return -1; }
-int create_pole_edge_uv_line(gco_block*, int, int, int, int, double, int, double*, gco::pcurve**) {
+#include "brep/faces/curve_on_surface.h"
+#include "brep/faces/edge_uv_curves.h"
+#include "brep/faces/edge_uv_sampling.h"
+#include "brep/faces/uv_conditioning.h"
+#include "brep/faces/uv_hermite_fit.h"
+#include "brep/faces/uv_lines_fit.h"
+#include "brep/faces/uv_point_fit.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "gco/entity_header.h"
+#include "gco/records/conic.h"
+#include "gco/records/psurface.h"
+#include "gco/records/string.h"
+#include "gco/uniform_knots.h"
+#include "gco/vector_algebra.h"
+#include "geometry/curves/conic_to_pcurve.h"
+#include "geometry/curves/curve_edit.h"
+#include "geometry/curves/curve_eval.h"
+#include "geometry/curves/curve_projection.h"
+#include "geometry/curves/curve_range.h"
+#include "geometry/curves/curve_to_pcurve.h"
+#include "geometry/curves/knots.h"
+#include "geometry/surfaces/surface_eval.h"
+#include "geometry/surfaces/surface_projection.h"
+#include "geometry/surfaces/surface_range.h"
+#include "geometry/surfaces/uv_lines.h"
+#include "geometry/surfaces/uv_unwrap.h"
+
+// ---- Shared helpers ---------------------------------------------------------------------
+
+int edge_entity_type(gco_block* block, int gco_id) {
+  gco_slot* slot = gco_slot_at(block, gco_id);
+  if (!slot || !slot->header || !slot->record) return -1;
+  return slot->header->type;
+}
+
+int edge_curve_range(gco_block* block, int curve_id, double* t0, double* t1) {
+  if (edge_entity_type(block, curve_id) == GCO_STRING) {
+    const auto* s = static_cast<const gco::string*>(gco_slot_at(block, curve_id)->record);
+    if (s->nsections < 1 || !s->sections || s->sections[0].npoints < 2) return -1;
+    *t0 = 0.0;
+    *t1 = s->sections[0].npoints - 1.0;
+    return 0;
+  }
+  return get_curve_extents(block, curve_id, t0, t1) == 0 ? 0 : -1;
+}
+
+double tol_by_unit_factor(double tol) {
+  const double f = run_options.units_factor;
+  return f > 0.0 ? tol / f : tol;
+}
+
+fit_forcing_scope::fit_forcing_scope(bool on)
+    : saved_force(brep_options.make_face_force), saved_flag(edge_fit_forcing) {
+  if (on) {
+    brep_options.make_face_force = 1;
+    edge_fit_forcing = 1;
+  }
+}
+
+fit_forcing_scope::~fit_forcing_scope() {
+  brep_options.make_face_force = saved_force;
+  edge_fit_forcing = saved_flag;
+}
+
+int pcurve_break_params(const gco::pcurve* pc, std::vector<double>* breaks) {
+  int count = 0;
+  double* values = nullptr;
+  if (pc->kind == 'n') {
+    if (!pc->knots) return -1;
+    get_distinct_knots(pc->knots, pcurve_knot_count(pc->degree, pc->npoints), pc->degree, &count,
+                       &values);
+  } else {
+    int* mults = nullptr;
+    util_uniform_knot_mults(pc->degree, pc->npoints, &count, &values, &mults);
+    delete[] mults;
+  }
+  breaks->assign(values, values + std::max(count, 0));
+  delete[] values;
+  if (pc->trim_flag == 1 && !breaks->empty()) {
+    // Values before the start collapse onto it, past the end onto the end.
+    const double start = pc->extents[0], end = pc->extents[1];
+    const double eps = 1e-7 * std::fabs(breaks->back() - breaks->front());
+    std::vector<double> clipped = {start};
+    for (double v : *breaks)
+      if (v > start + eps && v < end - eps) clipped.push_back(v);
+    clipped.push_back(end);
+    breaks->swap(clipped);
+  }
+  return breaks->size() >= 2 ? 0 : -1;
+}
+
+namespace {
+
+double dist3(const double* a, const double* b) {
+  const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+  return std::sqrt(vec_dot(d, d));
+}
+
+void set_ends(double* ends, const double* first, const double* last) {
+  for (int k = 0; k < 3; ++k) {
+    ends[k] = first[k];
+    ends[3 + k] = last[k];
+  }
+}
+
+// Pole points S0 = S(umin, vmin), S1 = S(umax, vmax) of the parameter box.
+int pole_points(gco_block* block, int surface_id, double* box, double* S0, double* S1) {
+  get_surface_param_box(block, surface_id, box);
+  const double uv[4] = {box[0], box[1], box[2], box[3]};
+  double P[6];
+  if (eval_surface_points(block, surface_id, 2, uv, P) != 0) return -1;
+  std::copy(P, P + 3, S0);
+  std::copy(P + 3, P + 6, S1);
+  return 0;
+}
+
+// Closed flags and box; a failed query is closed in neither direction (box from the range).
+void closure_of(gco_block* block, int surface_id, int* uclosed, int* vclosed, double* box) {
+  int uc = 0, vc = 0;
+  if (check_surface_closed(block, surface_id, &uc, &vc, box) != 0) uc = vc = 0;
+  *uclosed = uc;
+  *vclosed = vc;
+  gco_slot* slot = gco_slot_at(block, surface_id);
+  if (edge_entity_type(block, surface_id) == GCO_PSURFACE) {
+    auto* s = static_cast<gco::psurface*>(slot->record);
+    s->uclosed = (int16_t)uc;
+    s->vclosed = (int16_t)vc;
+  }
+}
+
+// Break parameters of the edge curve: a pcurve's distinct knots (clipped to its extents when
+// trimmed), a string's point indices, otherwise the curve's two extents.
+int edge_break_params(gco_block* block, int curve_id, std::vector<double>* breaks) {
+  if (edge_entity_type(block, curve_id) == GCO_PCURVE)
+    return pcurve_break_params(static_cast<gco::pcurve*>(gco_slot_at(block, curve_id)->record),
+                               breaks);
+  double t0 = 0.0, t1 = 0.0;
+  if (edge_curve_range(block, curve_id, &t0, &t1) != 0) return -1;
+  breaks->clear();
+  if (edge_entity_type(block, curve_id) == GCO_STRING) {
+    // Every vertex of the polyline is a break, so no segment is left out and each corner
+    // falls on a span end.
+    for (int i = 0; i <= (int)std::lround(t1); ++i) breaks->push_back(i);
+  } else {
+    breaks->assign({t0, t1});
+  }
+  return 0;
+}
+
+// The pole-line table for the running coordinate c (0: a line in u at constant v, 1: a line
+// in v at constant u). code: the running direction's degenerate-end code; lo, hi: its box
+// limits. q0, q1, qm: the projections of C0, C1 and the midpoint (qm_ok 0 when that
+// projection failed; needed only by the rows that take the constant from it).
+// [out] p0, p1 (running coordinate), *fixed. Returns 0, or -1 when no row matches.
+int pole_line_row(int code, bool LS, bool LE, bool HS, bool HE, int c, double lo, double hi,
+                  const double* q0, const double* q1, const double* qm, bool qm_ok, double* p0,
+                  double* p1, double* fixed) {
+  const int o = 1 - c;
+  if ((code == 1 || code == 3) && LS) {
+    if (code == 3 && HE) {
+      if (!qm_ok) return -1;
+      *fixed = qm[o];
+      *p0 = lo;
+      *p1 = hi;
+      return 0;
+    }
+    if (LE) return -1;
+    *fixed = q1[o];
+    *p0 = lo;
+    *p1 = q1[c];
+    if (code == 3 && HS && qm_ok && qm[c] > q1[c]) *p0 = hi;
+    return 0;
+  }
+  if ((code == 1 || code == 3) && LE) {
+    if (code == 3 && HS) {
+      if (!qm_ok) return -1;
+      *fixed = qm[o];
+      *p0 = hi;
+      *p1 = lo;
+      return 0;
+    }
+    *fixed = q0[o];
+    *p0 = q0[c];
+    *p1 = lo;
+    if (code == 3 && HE && qm_ok && qm[c] > q0[c]) *p1 = hi;
+    return 0;
+  }
+  if ((code == 2 || code == 3) && HS) {
+    if (HE) return -1;
+    *fixed = q1[o];
+    *p0 = hi;
+    *p1 = q1[c];
+    return 0;
+  }
+  if ((code == 2 || code == 3) && HE) {
+    *fixed = q0[o];
+    *p0 = q0[c];
+    *p1 = hi;
+    return 0;
+  }
   return -1;
 }
-int curve_range_from_pole(gco_block*, int, int, int, int, double, int* found, double*) {
-  if (found) *found = 0;
-  return -1;
+
+int project_uv(gco_block* block, int surface_id, const double* p, double tol, double* uv) {
+  double res[9];
+  uv[0] = uv[1] = 0.0;
+  return project_point_to_surface(p, block, surface_id, tol, 0, 1, res, uv) < 0 ? -1 : 0;
 }
-int create_edge_curve_uv_sampled(gco_block*, int, int, int, double, double*, gco::pcurve**) {
-  return -1;
+
+}  // namespace
+
+// ---- Plane and pole-line methods -----------------------------------------------------------
+
+int create_edge_curve_on_plane(gco_block* block, int plane_id, int curve_id, int dirn,
+                               double* ends, gco::pcurve** out) {
+  if (!ends || !out || edge_entity_type(block, plane_id) != GCO_PLANE) return -1;
+  const int type = edge_entity_type(block, curve_id);
+  gco_slot* slot = gco_slot_at(block, curve_id);
+  gco::pcurve* temp = nullptr;
+  gco::pcurve* pc = nullptr;
+  if (type == GCO_CONIC) {
+    if (conic_to_nurbs_pcurve(static_cast<gco::conic*>(slot->record), &temp) != 0) {
+      if (temp) free_pcurve(&temp);
+      return -1;
+    }
+    pc = temp;
+  } else if (type == GCO_STRING) {
+    if (string_to_pcurve(static_cast<gco::string*>(slot->record), &temp) != 0 || !temp) {
+      if (temp) free_pcurve(&temp);
+      return -1;
+    }
+    pc = temp;
+  } else if (type == GCO_PCURVE) {
+    pc = static_cast<gco::pcurve*>(slot->record);
+  } else {
+    progress_error("Error in creation of edge curve ");
+    progress_error("- unsupported curve type %d\n", type);
+    return -1;
+  }
+  const auto* plane = static_cast<const gco::plane*>(gco_slot_at(block, plane_id)->record);
+  gco::pcurve* uv = nullptr;
+  double e[6];
+  const int rc = pcurve_to_plane_uv(plane, pc, e, &uv);
+  if (temp) free_pcurve(&temp);
+  if (rc != 0 || !uv) {
+    if (uv) free_pcurve(&uv);
+    return -1;
+  }
+  if (dirn < 0) {
+    reverse_pcurve_with_cache(&uv);
+    set_ends(ends, e + 3, e);
+  } else {
+    set_ends(ends, e, e + 3);
+  }
+  *out = uv;
+  return 0;
 }
-int create_edge_curve_uv_pcurve(gco_block*, int, int, int, double, double*, gco::pcurve**) {
-  return -1;
+
+int curve_range_from_pole(gco_block* block, int surface_id, int curve_id, int ucode,
+                          int vcode, double tol, int* found, double range[2]) {
+  if (!found || !range) return -1;
+  *found = 0;
+  const double f = run_options.units_factor;
+  const double tp = (f > 0.0001 && f < 10000.0) ? 0.1 / f : tol;
+  const double tn[3] = {0.0, 0.5, 1.0};
+  double P[9];
+  if (eval_gco_curve(block, curve_id, 3, tn, 1, P) != 0) return -1;
+  const double L = dist3(P, P + 3) + dist3(P + 3, P + 6);
+  double t0 = 0.0, t1 = 0.0;
+  if (edge_curve_range(block, curve_id, &t0, &t1) != 0) return -1;
+  double box[4], S0[3], S1[3];
+  if (pole_points(block, surface_id, box, S0, S1) != 0) return -1;
+  int hit = 0;
+  auto test = [&](const double* S) {
+    double foot[3], s = 0.0, d = 0.0;
+    if (project_point_to_curve_tol(block, curve_id, S, tol, foot, &s, &d) != 0) return;
+    if (!(t0 < s && s < t1)) return;
+    if (!(d < tol || (d < tp && (L > 10.0 * tp || L > 100.0 * d)))) return;
+    if ((s - t0) < 0.2 * (t1 - s)) {
+      t0 = s;
+      hit = 1;
+    } else if ((t1 - s) < 0.2 * (s - t0)) {
+      t1 = s;
+      hit = 1;
+    }
+  };
+  if (ucode == 1 || ucode == 3 || vcode == 1 || vcode == 3) test(S0);
+  if (ucode == 2 || ucode == 3 || vcode == 2 || vcode == 3) test(S1);
+  if (hit) {
+    *found = 1;
+    range[0] = t0;
+    range[1] = t1;
+  }
+  return 0;
 }
-int project_samples_to_surface(const double*, int, gco_block*, int, double, double*, double*) {
-  return -1;
+
+int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int ucode,
+                             int vcode, double tol, int dirn, double* ends, gco::pcurve** out) {
+  if (!ends || !out || (ucode == 0 && vcode == 0)) return -1;
+  const double tp = tol;
+  int found = 0;
+  double range[2] = {0.0, 1.0};
+  if (curve_range_from_pole(block, surface_id, curve_id, ucode, vcode, tp, &found, range) != 0)
+    found = 0;
+  double C[6];
+  if (found) {
+    if (eval_gco_curve(block, curve_id, 2, range, 0, C) != 0) return -1;
+  } else {
+    const double tn[2] = {0.0, 1.0};
+    if (eval_gco_curve(block, curve_id, 2, tn, 1, C) != 0) return -1;
+  }
+  const double* C0 = C;
+  const double* C1 = C + 3;
+  double box[4], S0[3], S1[3];
+  if (pole_points(block, surface_id, box, S0, S1) != 0) return -1;
+  const bool LS = dist3(S0, C0) < tp, LE = dist3(S0, C1) < tp;
+  const bool HS = dist3(S1, C0) < tp, HE = dist3(S1, C1) < tp;
+  if (!LS && !LE && !HS && !HE) return -1;
+
+  const double ptol = 0.01 * tp;
+  double q0[2], q1[2], qm[2], mid[3];
+  if (project_uv(block, surface_id, C0, ptol, q0) != 0) return -1;
+  if (project_uv(block, surface_id, C1, ptol, q1) != 0) return -1;
+  const double half = 0.5;
+  bool qm_ok = eval_gco_curve(block, curve_id, 1, &half, 1, mid) == 0 &&
+               project_uv(block, surface_id, mid, ptol, qm) == 0;
+  if (!qm_ok) qm[0] = qm[1] = 0.0;
+  // c: the running coordinate (0 u, 1 v).
+  const int c = ucode != 0 ? 0 : 1;
+  const int code = c == 0 ? ucode : vcode;
+  const double lo = box[c], hi = box[c + 2];
+  double p0 = 0.0, p1 = 0.0, fixed = 0.0;
+  if (pole_line_row(code, LS, LE, HS, HE, c, lo, hi, q0, q1, qm, qm_ok, &p0, &p1, &fixed) != 0)
+    return -1;
+
+  // The surface along the line must follow the curve.
+  int downs = 0;
+  double prev = 0.0;
+  for (int i = 0; i <= 10; ++i) {
+    double p = p0 + i * (p1 - p0) / 10.0;
+    if (i == 0) p = p0 + 0.02 * (p1 - p0);
+    if (i == 10) p = p1 - 0.02 * (p1 - p0);
+    double uv[2];
+    uv[c] = p;
+    uv[1 - c] = fixed;
+    double X[3], foot[3], s = 0.0, d = 0.0;
+    if (eval_surface_points(block, surface_id, 1, uv, X) != 0) return -1;
+    if (project_point_to_curve(block, curve_id, X, foot, &s, &d) != 0 || d > tp) return -1;
+    if (i > 0 && s < prev) ++downs;
+    prev = s;
+  }
+  if (downs == 10) {
+    int closed = 0;
+    double cr[2];
+    if (check_curve_closed(gco_slot_at(block, curve_id), &closed, cr) == 0 && closed)
+      std::swap(p0, p1);
+  }
+  double a[2], b[2];
+  a[c] = p0;
+  a[1 - c] = fixed;
+  b[c] = p1;
+  b[1 - c] = fixed;
+  gco::pcurve* line = nullptr;
+  create_uv_line(a[0], a[1], b[0], b[1], &line);
+  if (!line) return -1;
+  if (dirn > 0) {
+    set_ends(ends, C0, C1);
+  } else {
+    reverse_pcurve_with_cache(&line);
+    set_ends(ends, C1, C0);
+  }
+  *out = line;
+  return 0;
+}
+
+// ---- Projection of the samples -------------------------------------------------------------
+
+int project_samples_to_surface(const double* points, int count, gco_block* block,
+                               int surface_id, double tol, double* surface, double* uv) {
+  if (!points || count < 1 || !surface || !uv) return -1;
+  const int N = count;
+  if (psurface_point_list_uv(points, N, block, surface_id, tol, surface, uv) == 0) return 0;
+  const int b = N / 2;
+  if (project_point_list_to_surface(points + 3 * (size_t)b, N - b, block, surface_id, tol,
+                                    surface + 9 * (size_t)b, uv + 2 * (size_t)b) < 0)
+    return -1;
+  if (b == 0) return 0;
+  double box[4] = {0.0, 0.0, 1.0, 1.0};
+  get_surface_param_box(block, surface_id, box);
+  // The first half walks backwards from the middle: P(b-1) .. P(0).
+  std::vector<double> rp(3 * (size_t)b), rs(9 * (size_t)b), ru(2 * (size_t)b);
+  for (int i = 0; i < b; ++i) std::copy(points + 3 * (size_t)(b - 1 - i), points + 3 * (size_t)(b - i), &rp[3 * (size_t)i]);
+  const double* ub = uv + 2 * (size_t)b;
+  double start[2] = {ub[0], ub[1]};
+  if (N - b >= 2) {
+    const double* Pb = points + 3 * (size_t)b;
+    const double dn[3] = {Pb[0] - Pb[3], Pb[1] - Pb[4], Pb[2] - Pb[5]};
+    const double dp[3] = {Pb[0] - Pb[-3], Pb[1] - Pb[-2], Pb[2] - Pb[-1]};
+    const double a = vec_dot(dn, dn), c = vec_dot(dp, dp);
+    const double r = (c > 0.5 * a || a < 0.0001) ? 0.5 : c / a;
+    const double* un = uv + 2 * (size_t)(b + 1);
+    for (int k = 0; k < 2; ++k) {
+      const double lo = box[k], hi = box[k + 2];
+      double s = ub[k];
+      if (std::fabs(ub[k] - un[k]) < 0.25 * (hi - lo)) s = ub[k] + r * (ub[k] - un[k]);
+      if (s < lo) s = ub[k] >= lo ? lo : std::max(s, ub[k]);
+      if (s > hi) s = ub[k] <= hi ? hi : std::min(s, ub[k]);
+      start[k] = s;
+    }
+  }
+  const double* sb = surface + 9 * (size_t)b;
+  double normal[3];
+  vec_cross_fwd(sb + 3, sb + 6, normal);
+  ru[0] = start[0];
+  ru[1] = start[1];
+  if (walk_point_list_uv(rp.data(), b, block, surface_id, tol, normal, rs.data(), ru.data()) < 0)
+    return -1;
+  for (int i = 0; i < b; ++i) {
+    const int j = b - 1 - i;
+    std::copy(&rs[9 * (size_t)i], &rs[9 * (size_t)i] + 9, surface + 9 * (size_t)j);
+    std::copy(&ru[2 * (size_t)i], &ru[2 * (size_t)i] + 2, uv + 2 * (size_t)j);
+  }
+  return 0;
+}
+
+// ---- The sampled method ------------------------------------------------------------------
+
+namespace {
+
+// Work state of one run; vectors release themselves on every path.
+struct sampled_run {
+  gco_block* block;
+  int surface_id;
+  int curve_id;
+  int dirn;
+  const uv_sampling_settings& st;
+  int ucode = 0, vcode = 0;
+  int uclosed = 0, vclosed = 0;
+  bool plane = false;
+  double box[4] = {0.0, 0.0, 1.0, 1.0};
+  surface_knot_lines lines;
+  uv_fit_samples smp;
+  int m = 4;
+
+  sampled_run(gco_block* b, int s, int c, int d, const uv_sampling_settings& settings)
+      : block(b), surface_id(s), curve_id(c), dirn(d), st(settings) {}
+  ~sampled_run() { free_fit_arrays(&lines); }
+  sampled_run(const sampled_run&) = delete;
+  sampled_run& operator=(const sampled_run&) = delete;
+
+  int N() const { return (int)smp.params.size(); }
+  int B() const { return (int)smp.breaks.size(); }
+  bool pole() const { return ucode > 0 || vcode > 0; }
+  void dump() {
+    dump_uv_fit_failure(block, surface_id, curve_id, smp.saved_curve.data(),
+                        smp.saved_surface.data(), smp.saved_uv.data(),
+                        (int)smp.saved_uv.size() / 2);
+  }
+  int run(double* ends, gco::pcurve** out);
+};
+
+int sampled_run::run(double* ends, gco::pcurve** out) {
+  plane = edge_entity_type(block, surface_id) == GCO_PLANE;
+  if (plane && create_edge_curve_on_plane(block, surface_id, curve_id, dirn, ends, out) == 0)
+    return 0;
+  double rbox[4] = {0.0, 0.0, 1.0, 1.0};
+  if (st.range_with_tol)
+    get_surface_range_tol(block, surface_id, 0.001, &ucode, &vcode, rbox);
+  else
+    get_surface_range(block, surface_id, &ucode, &vcode, rbox);
+  double tp = tol_by_unit_factor(0.001);
+  if (pole() &&
+      create_pole_edge_uv_line(block, surface_id, curve_id, ucode, vcode, tp, dirn, ends, out) == 0)
+    return 0;
+  std::copy(rbox, rbox + 4, box);
+  closure_of(block, surface_id, &uclosed, &vclosed, box);
+  build_surface_knot_lines(block, surface_id, &lines);
+
+  if (edge_break_params(block, curve_id, &smp.breaks) != 0) return -1;
+  const int B0 = B();
+  if (B0 < 2) return -1;
+  const int G = B0 > 25 ? 6400 / B0 + 1 : 256;
+  const int capacity = (B0 - 1) * G;  // spans refinement may reach
+  smp.max_spans = capacity;
+  const int N0 = m * (B0 - 1) + 1;
+  smp.params.resize(N0);
+  for (int l = 0; l + 1 < B0; ++l) {
+    const double b0 = smp.breaks[l], b1 = smp.breaks[l + 1];
+    for (int j = 0; j < m; ++j) smp.params[l * m + j] = b0 + (b1 - b0) * j / m;
+  }
+  smp.params[N0 - 1] = smp.breaks[B0 - 1];
+  smp.curve.resize(6 * (size_t)N0);
+  smp.surface.resize(9 * (size_t)N0);
+  smp.uv.resize(2 * (size_t)N0);
+  smp.derivs.assign(2 * (size_t)N0, 0.0);
+  smp.failed.assign(B0 - 1, 0);
+  if (eval_gco_curve_tangents(block, curve_id, N0, smp.params.data(), 0, smp.curve.data()) != 0)
+    return -1;
+  std::vector<double> pts(3 * (size_t)N0);
+  for (int i = 0; i < N0; ++i)
+    std::copy(&smp.curve[6 * (size_t)i], &smp.curve[6 * (size_t)i] + 3, &pts[3 * (size_t)i]);
+  if (project_samples_to_surface(pts.data(), N0, block, surface_id, st.proj_tol,
+                                 smp.surface.data(), smp.uv.data()) != 0)
+    return -1;
+  if (uclosed || vclosed) unwrap_uv_points(smp.uv.data(), N0, uclosed, vclosed, box);
+  if (!plane) snap_uv_to_box_edges(smp.uv.data(), smp.surface.data(), N0, st.snap_tol, box);
+  smp.saved_curve = pts;
+  smp.saved_surface.resize(3 * (size_t)N0);
+  for (int i = 0; i < N0; ++i)
+    std::copy(&smp.surface[9 * (size_t)i], &smp.surface[9 * (size_t)i] + 3,
+              &smp.saved_surface[3 * (size_t)i]);
+  smp.saved_uv = smp.uv;
+
+  double T = st.fit_tol;
+  gco::pcurve* fit = nullptr;
+  bool ok = fit_uv_iso_line(block, surface_id, curve_id, smp.saved_surface.data(), smp.uv.data(),
+                            N0, T, &fit) == 0;
+  int relax = 0, streak = 0, split = 4;
+  std::vector<double> kept;   // the first and last five uv samples before the pole fix
+  std::vector<int> scratch;
+  for (int k = 0; k < 12 && !ok; ++k) {
+    int N = this->N();
+    if (k == st.doubling_pass) T *= 2.0;
+    if ((uclosed && (k > 0 || st.unwrap_u_every_pass)) || (vclosed && k > 0))
+      unwrap_uv_points(smp.uv.data(), N, uclosed, vclosed, box);
+    if (!plane) snap_uv_to_box_edges(smp.uv.data(), smp.surface.data(), N, st.snap_tol, box);
+    smp.derivs.assign(2 * (size_t)N, 0.0);
+    if (compute_uv_tangents(smp.curve.data(), smp.surface.data(), smp.uv.data(),
+                            smp.params.data(), N, ucode, vcode, box, smp.derivs.data()) != 0)
+      return -1;
+    kept.clear();
+    if (pole()) {
+      if (N > 10) {
+        kept.assign(smp.uv.begin(), smp.uv.begin() + 10);
+        kept.insert(kept.end(), smp.uv.end() - 10, smp.uv.end());
+      }
+      if (fix_uv_pole_ends(smp.uv.data(), smp.derivs.data(), N, st.snap_tol, ucode, vcode, box) != 0)
+        return -1;
+    }
+    smp.failed.assign(B() - 1, 0);
+    {
+      // A fit that keeps missing exactly one span late in the loop is forced, for this fit only.
+      fit_forcing_scope forcing(k > 8 && streak > 2);
+      if (k < 5)
+        ok = fit_uv_hermite_segments(smp.uv.data(), smp.derivs.data(), smp.surface.data(),
+                                     smp.curve.data(), smp.params.data(), N, m, T, relax, k, &fit,
+                                     smp.failed.data()) == 0;
+      else
+        ok = fit_uv_hermite_segments_reproj(block, surface_id, curve_id, smp.uv.data(),
+                                            smp.derivs.data(), smp.surface.data(),
+                                            smp.curve.data(), smp.params.data(), N, m, T, relax,
+                                            k, &fit, smp.failed.data()) == 0;
+    }
+    if (!ok && k == 5 && pole()) {
+      tp *= 10.0;
+      if (create_pole_edge_uv_line(block, surface_id, curve_id, ucode, vcode, tp, dirn, ends,
+                                   &fit) == 0) {
+        // Reversed again at the end, so the line keeps the pole-line method's orientation.
+        if (dirn <= 0) reverse_pcurve_with_cache(&fit);
+        ok = true;
+      }
+    }
+    if (ok) break;
+    int F = 0;
+    for (int s = 0; s + 1 < B(); ++s) F += smp.failed[s] != 0;
+    streak = F == 1 ? streak + 1 : 0;
+    if ((k == 3 && pole()) || k == 5) relax = 1;
+    const bool code3 = ucode == 3 || vcode == 3;
+    if (k > 1 && B() > 10 && ((F == 2 && code3) || (F == 1 && pole()))) {
+      if (spans_failed_at_poles(smp.uv.data(), N, F, smp.failed.data(), B(), 0.001, ucode, vcode,
+                                box) == 0) {
+        fit_forcing_scope forcing(true);
+        scratch.assign(B() - 1, 0);
+        ok = fit_uv_hermite_segments(smp.uv.data(), smp.derivs.data(), smp.surface.data(),
+                                     smp.curve.data(), smp.params.data(), N, m, T, relax, k, &fit,
+                                     scratch.data()) == 0;
+      }
+    } else if (k == 6 && pole()) {
+      if (spans_failed_at_poles(smp.uv.data(), N, F, smp.failed.data(), B(), 0.001, ucode, vcode,
+                                box) == 0)
+        T *= 10.0;
+    }
+    if (ok) break;
+    if (k < 11 && B() + F < capacity) {
+      if (k < 3) split = B() + 3 * F < capacity ? 4 : 1;
+      if (pole() && N > 10 && kept.size() == 20) {
+        std::copy(kept.begin(), kept.begin() + 10, smp.uv.begin());
+        std::copy(kept.begin() + 10, kept.end(), smp.uv.end() - 10);
+      }
+      if (refine_uv_spans(block, surface_id, curve_id, k, split, &smp, m, &lines) != 0) return -1;
+    } else if (st.forced_last_resort) {
+      std::vector<int> flags = smp.failed;
+      if (force_fit_and_report(block, surface_id, curve_id, smp.uv.data(), smp.derivs.data(),
+                               smp.surface.data(), smp.curve.data(), smp.params.data(), N, m, T,
+                               relax, k, &fit, flags.data()) == 0) {
+        ok = true;
+        break;
+      }
+      dump();
+      return -1;
+    } else {
+      dump();
+      return -1;
+    }
+  }
+  if (!ok || !fit) return -1;
+  const int N = this->N();
+  const double* first = &smp.curve[0];
+  const double* last = &smp.curve[6 * (size_t)(N - 1)];
+  if (dirn <= 0) {
+    reverse_pcurve_with_cache(&fit);
+    set_ends(ends, last, first);
+  } else {
+    set_ends(ends, first, last);
+  }
+  *out = fit;
+  return 0;
+}
+
+}  // namespace
+
+int run_sampled_uv_method(gco_block* block, int surface_id, int curve_id, int dirn,
+                          const uv_sampling_settings& settings, double* ends, gco::pcurve** out) {
+  if (!ends || !out || edge_entity_type(block, curve_id) < 0 ||
+      edge_entity_type(block, surface_id) < 0)
+    return -1;
+  try {
+    sampled_run r(block, surface_id, curve_id, dirn, settings);
+    return r.run(ends, out);
+  } catch (const std::bad_alloc&) {
+    progress_error("could not allocate enough memory");
+    return -1;
+  }
+}
+
+int create_edge_curve_uv_sampled(gco_block* block, int surface_id, int curve_id, int dirn,
+                                 double tol, double* ends, gco::pcurve** out) {
+  uv_sampling_settings st;
+  double T = tol;
+  if (edge_entity_type(block, curve_id) == GCO_CONIC) {
+    const auto* c = static_cast<const gco::conic*>(gco_slot_at(block, curve_id)->record);
+    if (c->type == 'a' && c->hmajor > 0.0) T = std::min(T, 0.1 * c->hmajor);
+  }
+  st.fit_tol = T;
+  st.proj_tol = 0.05 * T;
+  st.snap_tol = 0.2 * T;
+  st.range_with_tol = 1;
+  st.doubling_pass = 4;
+  return run_sampled_uv_method(block, surface_id, curve_id, dirn, st, ends, out);
+}
+
+int create_edge_curve_uv_pcurve(gco_block* block, int surface_id, int curve_id, int dirn,
+                                double tol, double* ends, gco::pcurve** out) {
+  if (edge_entity_type(block, curve_id) != GCO_PCURVE) return -1;
+  uv_sampling_settings st;
+  st.fit_tol = tol;
+  st.proj_tol = 0.05 * tol;
+  st.snap_tol = 0.2 * tol;
+  st.range_with_tol = 0;
+  st.doubling_pass = 10;
+  st.unwrap_u_every_pass = 1;
+  return run_sampled_uv_method(block, surface_id, curve_id, dirn, st, ends, out);
 }

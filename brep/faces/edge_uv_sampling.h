@@ -1,0 +1,52 @@
+#pragma once
+// The shared engine of the sampled uv-curve methods and the small helpers the edge-use
+// routines share. Internal to brep/faces (the public routines are in edge_uv_curves.h).
+
+#include <vector>
+
+#include "gco/block.h"
+#include "gco/records/pcurve.h"
+
+// Settings of one run of the sampled method; the tolerances are fixed for the whole run
+// except the fitting tolerance, which the pass loop doubles (or multiplies by 10).
+struct uv_sampling_settings {
+  double fit_tol = 0.0;        // initial fitting tolerance T
+  double proj_tol = 0.0;       // projection of the samples
+  double snap_tol = 0.0;       // box-edge snapping and pole-end fixing
+  int range_with_tol = 0;      // 1: degenerate ends from get_surface_range_tol at 0.001
+  int doubling_pass = 4;       // pass at which T is doubled
+  int unwrap_u_every_pass = 0; // 1: unwrap at pass 0 too when closed in u
+  int forced_last_resort = 0;  // 1: a forced fit when refinement is exhausted
+};
+
+// Plane map, pole line, then sampling, projection and up to twelve passes of fitting and
+// refinement. [out] ends (6), *out on success. Returns 0; -1 (nothing written).
+int run_sampled_uv_method(gco_block* block, int surface_id, int curve_id, int dirn,
+                          const uv_sampling_settings& settings, double* ends, gco::pcurve** out);
+
+// Entity type of the slot (its header's type), or -1 for an id outside the block or a slot
+// without header or record.
+int edge_entity_type(gco_block* block, int gco_id);
+
+// The parameter range of an edge curve in its own parameters: a string's first section
+// runs over its point indices 0 .. npoints - 1, every other curve over get_curve_extents.
+// Returns 0; -1 (outputs untouched).
+int edge_curve_range(gco_block* block, int curve_id, double* t0, double* t1);
+
+// Break parameters of a pcurve: its distinct knots (the uniform ones for kinds 's' and 'z'),
+// restricted to its extents when its trim flag is 1. Returns 0; -1 with fewer than two.
+int pcurve_break_params(const gco::pcurve* pc, std::vector<double>* breaks);
+
+// tol (millimetres) / run unit factor when the factor is positive, else tol.
+double tol_by_unit_factor(double tol);
+
+// Sets make_face_force and edge_fit_forcing to 1 (when on) for its lifetime and gives
+// both back their previous values when it ends, so a forced fit never leaves them set.
+struct fit_forcing_scope {
+  explicit fit_forcing_scope(bool on);
+  ~fit_forcing_scope();
+  fit_forcing_scope(const fit_forcing_scope&) = delete;
+  fit_forcing_scope& operator=(const fit_forcing_scope&) = delete;
+  int saved_force;
+  int saved_flag;
+};
