@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 
+#include "geometry/curves/curve_length.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/uv_lines.h"
 
@@ -91,4 +92,14 @@ int insert_pole_uses(gco::face* f, int a, int b, int p, int q, const double seg1
   f->direction = dir;
   f->edgecurve = ec;
   return 0;
+}
+
+int pcurve_uv_area(gco::pcurve* pc, double* area) {
+  if (pc == nullptr) return -1;
+  return pcurve_area_integral(pc, 1, area);
+}
+
+int pcurve_uv_area_v(gco::pcurve* pc, double* area) {
+  if (pc == nullptr) return -1;
+  return pcurve_area_integral(pc, 2, area);
 }

@@ -23,3 +23,10 @@ int surface_pair_midpoint(gco_block* block, int s1, int s2, const double uv1[2],
 // outside 0 .. uses, the face has no loop, its counts are broken, or memory runs out.
 int insert_pole_uses(gco::face* f, int a, int b, int p, int q, const double seg1[4],
                      const double seg2[4]);
+
+// Twice the signed area between the uv curve and the u axis, the sum over its samples of
+// (ub - ua)(va + vb) (pcurve_uv_area), or between it and the v axis, the sum of
+// (vb - va)(ua + ub) (pcurve_uv_area_v); samples as pcurve_area_integral takes them.
+// [out] area. Returns 0; -1 (area untouched) when the curve cannot be evaluated.
+int pcurve_uv_area(gco::pcurve* pc, double* area);
+int pcurve_uv_area_v(gco::pcurve* pc, double* area);
