@@ -1,2 +1,18 @@
 # The brep tests share the geometry tests' fixtures and their Open CASCADE oracle.
 target_link_libraries(brep_tests PRIVATE geometry_test_fixtures)
+
+# Edge-use uv curves beside Open CASCADE's curve-on-surface projection (the shape-healing
+# toolkit linked here only); built on request, never run as a test.
+if(BENCH)
+  find_package(benchmark REQUIRED)
+  set(uv_bench_occt TKernel TKMath TKG2d TKG3d TKGeomBase TKGeomAlgo TKShHealing)
+  add_executable(brep_uv_curve_bench ${dir}/bench/uv_curve_bench.cpp
+                 ${dir}/tests/support/face_fixtures.cpp
+                 ${PROJECT_SOURCE_DIR}/geometry/tests/support/occt_oracle.cpp
+                 ${PROJECT_SOURCE_DIR}/geometry/tests/support/occt_oracle_curves.cpp
+                 ${PROJECT_SOURCE_DIR}/geometry/tests/support/occt_oracle_surfaces.cpp)
+  target_include_directories(brep_uv_curve_bench PRIVATE ${dir}/tests
+                             ${PROJECT_SOURCE_DIR}/geometry/tests)
+  target_include_directories(brep_uv_curve_bench SYSTEM PRIVATE /usr/include/opencascade)
+  target_link_libraries(brep_uv_curve_bench PRIVATE brep ${uv_bench_occt} benchmark::benchmark)
+endif()

@@ -296,6 +296,52 @@ fixture add_cylinder_seam(gco_block* b) {
   return t.build(GCO_OSOLID);
 }
 
+fixture add_cylinder_ellipse_band(gco_block* b) {
+  topo t(b);
+  const double C[3] = {0.0, 0.5, -0.5}, X[3] = {1, 0, 0}, A[3] = {0, 0, 1};
+  double Y[3];
+  cross(A, X, Y);
+  const double r = 1.5, h = 2.0, beta = 0.5;
+  const int s = add_entity(b, GCO_CYLINDER, 'g', create_cylinder(3000, r, C, X, A));
+  // The section by the plane through C + h A with normal cos(beta) A - sin(beta) X is the
+  // ellipse C + h A + (r / cos beta) cos v x' + r sin v Y, x' = cos(beta) X + sin(beta) A,
+  // whose angle is the cylinder's v: its u is h + r tan(beta) cos v.
+  double centre[3], xp[3], a0[3], a1[3];
+  at(C, h, A, 0.0, X, centre);
+  for (int i = 0; i < 3; ++i) xp[i] = std::cos(beta) * X[i] + std::sin(beta) * A[i];
+  at(C, r, X, 0.0, Y, a0);
+  at(a0, h + r * std::tan(beta), A, 0.0, Y, a1);
+  const int va = t.vertex(a0), vb = t.vertex(a1);
+  const int seam = t.edge(GCO_STRING, segment(a0, a1), va, vb);
+  const int top =
+      t.edge(GCO_CONIC, ellipse(centre, r / std::cos(beta), r, xp, Y, 0.0, 2 * kPi), vb, vb);
+  const int lower = t.edge(GCO_CONIC, arc(C, r, X, Y, 0.0, 2 * kPi), va, va);
+  t.face(s, {{{seam, 1}, {top, 1}, {seam, -1}, {lower, -1}}});
+  return t.build(GCO_OSOLID);
+}
+
+fixture add_sphere_cap(gco_block* b) {
+  topo t(b);
+  const double C[3] = {0.5, 0.5, 0.5}, X[3] = {1, 0, 0}, A[3] = {0, 0, 1};
+  double Y[3];
+  cross(A, X, Y);
+  const double r = 1.5, lat = 0.35, lon = 2.8, theta = 0.6;
+  const int s = add_entity(b, GCO_SPHERE, 'g', create_sphere(3200, r, C, X, A));
+  // The small circle at angle theta about the direction n (latitude lat, longitude lon),
+  // away from the poles and the seam.
+  double n[3], e[3], w[3], centre[3], p0[3];
+  for (int i = 0; i < 3; ++i)
+    n[i] = std::cos(lat) * (std::cos(lon) * X[i] + std::sin(lon) * Y[i]) + std::sin(lat) * A[i];
+  for (int i = 0; i < 3; ++i) e[i] = -std::sin(lon) * X[i] + std::cos(lon) * Y[i];
+  cross(n, e, w);
+  at(C, r * std::cos(theta), n, 0.0, e, centre);
+  at(centre, r * std::sin(theta), e, 0.0, w, p0);
+  const int v0 = t.vertex(p0);
+  const int circle = t.edge(GCO_CONIC, arc(centre, r * std::sin(theta), e, w, 0.0, 2 * kPi), v0, v0);
+  t.face(s, {{{circle, 1}}});
+  return t.build(GCO_OSOLID);
+}
+
 fixture add_sphere_lune(gco_block* b) {
   topo t(b);
   const double C[3] = {0.5, 0.5, 0.5}, X[3] = {1, 0, 0}, A[3] = {0, 0, 1};
@@ -553,7 +599,9 @@ const std::vector<named_builder>& all_fixtures() {
       {"box", add_box},
       {"plane_ellipse_hole", add_plane_ellipse_hole},
       {"cylinder_seam", add_cylinder_seam},
+      {"cylinder_ellipse_band", add_cylinder_ellipse_band},
       {"sphere_lune", add_sphere_lune},
+      {"sphere_cap", add_sphere_cap},
       {"cone_apex", add_cone_apex},
       {"torus_patch", add_torus_patch},
       {"nurbs_c0", add_nurbs_c0},

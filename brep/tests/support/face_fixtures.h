@@ -38,6 +38,11 @@ fixture add_plane_ellipse_hole(gco_block* block);
 // A cylinder face over its whole turn, u 0..3: a seam line used both ways and the two end
 // circles.
 fixture add_cylinder_seam(gco_block* block);
+// A cylinder band from the circle at u = 0 to an oblique plane section (an ellipse, not an
+// iso-curve), with a seam line.
+fixture add_cylinder_ellipse_band(gco_block* block);
+// A sphere cap bounded by a tilted small circle (one closed arc, clear of poles and seam).
+fixture add_sphere_cap(gco_block* block);
 // A sphere lune between the meridians v = 0 and v = pi/2, from pole to pole: two meridian
 // arcs and a null edge at each pole.
 fixture add_sphere_lune(gco_block* block);
