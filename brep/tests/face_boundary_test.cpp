@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "brep/check/face_uv_area.h"
 #include "brep/faces/face_boundary.h"
 #include "brep/faces/uv_hermite_fit.h"
 #include "framework/options.h"
@@ -555,3 +556,119 @@ TEST(FitFaceSurfaceRange, WidensAnOpenSweepToItsFace) {
 }
 
 }  // namespace
+
+// ---- The drivers and the uv regeneration with the real edge methods --------------------
+
+namespace real {
+
+double to_segment(const double* p, const double* a, const double* b) {
+  double ab[3], ap[3];
+  for (int i = 0; i < 3; ++i) ab[i] = b[i] - a[i], ap[i] = p[i] - a[i];
+  const double l2 = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
+  double t = (ap[0] * ab[0] + ap[1] * ab[1] + ap[2] * ab[2]) / l2;
+  t = std::fmax(0.0, std::fmin(1.0, t));
+  double d = 0;
+  for (int i = 0; i < 3; ++i) d += (ap[i] - t * ab[i]) * (ap[i] - t * ab[i]);
+  return std::sqrt(d);
+}
+
+// A 2 x 1 square on the plane z = 0, its edges straight strings run counter-clockwise.
+struct square_face {
+  surftest::surface_block sb;
+  int plane = 0, face = 0;
+  double corner[4][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}};
+  square_face() {
+    plane = surftest::add_plane(sb, kO, kX, kY);
+    std::vector<use_spec> loop;
+    for (int i = 0; i < 4; ++i) {
+      const int c = sb.add(GCO_STRING, surftest::line(corner[i], corner[(i + 1) % 4]));
+      loop.push_back({add_edge(sb, c, 0, 0), nullptr});
+    }
+    face = add_face(sb, plane, {loop});
+  }
+  // Largest distance of the uv curves' images from their edges.
+  double deviation() {
+    gco::face* f = face_rec(sb, face);
+    double worst = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (!f->edgecurve[i]) return 1e9;
+      const std::vector<double> img = image(&sb.b, plane, f->edgecurve[i]);
+      for (size_t k = 0; k < img.size(); k += 3)
+        worst = std::fmax(worst, to_segment(&img[k], corner[i], corner[(i + 1) % 4]));
+    }
+    return worst;
+  }
+};
+
+}  // namespace real
+
+TEST(FaceEdgeDataReal, BothDriversMapAPlaneSquareOntoItsEdges) {
+  reset_options();
+  for (int unit : {0, 1}) {
+    SCOPED_TRACE(unit);
+    real::square_face sq;
+    const int rc = unit ? generate_face_edge_data_unit(&sq.sb.b, sq.face)
+                        : generate_face_edge_data(&sq.sb.b, sq.face, 1e-4, 1);
+    ASSERT_EQ(rc, 0);
+    EXPECT_LT(sq.deviation(), 1e-9);
+    EXPECT_EQ(edge_fit_forcing, 0);
+  }
+}
+
+TEST(FaceEdgeDataReal, ConeFaceGetsItsCircleAndItsApexVertexLoop) {
+  reset_options();
+  surftest::surface_block sb;
+  const int cone = surftest::add_cone(sb, 1.0, kPi / 4, kO, kX, kZ);
+  const int circle = sb.add(GCO_CONIC, surftest::arc(kO, 1.0, kX, kY, 0.0, 2 * kPi));
+  const int v = add_vertex(sb, 0, 0, -1);  // the apex
+  const int face = add_face(sb, cone, {{{add_edge(sb, circle, 0, 0), nullptr}}, {{-v, nullptr}}});
+  ASSERT_EQ(generate_face_edge_data(&sb.b, face, 1e-5, 1), 0);
+  gco::face* f = face_rec(sb, face);
+  ASSERT_TRUE(f->edgecurve[0] && f->edgecurve[1]);
+  for (size_t k = 0, n = 0; n < 2; ++n) {
+    const std::vector<double> img = image(&sb.b, cone, f->edgecurve[n], 17);
+    for (k = 0; k < img.size(); k += 3) {
+      if (n == 0) {
+        EXPECT_NEAR(std::hypot(img[k], img[k + 1]), 1.0, 1e-5);
+        EXPECT_NEAR(img[k + 2], 0.0, 1e-5);
+      } else {
+        EXPECT_NEAR(std::fabs(img[k]) + std::fabs(img[k + 1]) + std::fabs(img[k + 2] + 1), 0.0, 1e-9);
+      }
+    }
+  }
+}
+
+TEST(RegenFaceUvData, RebuildsByProjectionAndTurnsTheMarkIntoARebuildMark) {
+  reset_options();
+  real::square_face sq;
+  sq.sb.b.slots[sq.face].id = -9999;
+  ASSERT_EQ(regen_face_uv_data(&sq.sb.b, sq.face), 0);
+  EXPECT_EQ(sq.sb.b.slots[sq.face].id, -9998);
+  EXPECT_LT(sq.deviation(), 1e-9);
+  // A use whose edge curve cannot be projected keeps its curve: -1, silent, unmarked.
+  gco::face* f = face_rec(sq.sb, sq.face);
+  auto* e = static_cast<gco::edge*>(sq.sb.record(f->edgeptr[1]));
+  const gco::pcurve* kept = f->edgecurve[1];
+  e->curvid = sq.sb.add(GCO_POINT, create_point(0));
+  testlog::captured_log log;
+  EXPECT_EQ(regen_face_uv_data(&sq.sb.b, sq.face), -1);
+  EXPECT_EQ(f->edgecurve[1], kept);
+  EXPECT_EQ(sq.sb.b.slots[sq.face].id, -9998);
+  EXPECT_EQ(log.text().find("Error in generation"), std::string::npos);
+  // Without a curve to keep it is marked and reported.
+  free_pcurve(&f->edgecurve[1]);
+  EXPECT_EQ(regen_face_uv_data(&sq.sb.b, sq.face), -1);
+  EXPECT_EQ(sq.sb.b.slots[sq.face].id, -9999);
+  const std::string msg = "Error in generation of face " + std::to_string(sq.face) + " edge data";
+  EXPECT_NE(log.text().find(msg), std::string::npos);
+}
+
+TEST(FaceUvLoopAreaReal, AFaceWithoutCurvesIsMeasuredAndLeftWithout) {
+  reset_options();
+  real::square_face sq;
+  double a = 0;
+  ASSERT_EQ(face_uv_loop_area(&sq.sb.b, sq.face, &a), 0);
+  EXPECT_NEAR(a, -4.0, 1e-9);  // counter-clockwise, twice the area 2
+  gco::face* f = face_rec(sq.sb, sq.face);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(f->edgecurve[i], nullptr);
+}
