@@ -1,6 +1,6 @@
 // Edge-use uv curves of the face fixtures' edges: create_edge_curve_uv beside Open CASCADE's
-// ShapeConstruct_ProjectCurveOnSurface (Init per edge with the same precision, then
-// Perform) at the same tolerance. Before the timings, a table of each side's largest
+// ShapeConstruct_ProjectCurveOnSurface (Init with the same precision once per surface,
+// then Perform per edge) at the same tolerance. Before the timings, a table of each side's largest
 // deviation of its uv curve mapped through its own surface from the 3D edge (the same
 // dense-sample distance for both). A measurement, not a test.
 #include <benchmark/benchmark.h>
@@ -210,12 +210,17 @@ gco::pcurve* ours(const edge_case& e) {
   return out;
 }
 
-Handle(Geom2d_Curve) theirs(const edge_case& e) {
+// One projector per surface, as a face's edges share it: Init when the surface changes.
+Handle(Geom2d_Curve) theirs(const edge_case& e, Handle(ShapeConstruct_ProjectCurveOnSurface)& pr,
+                            const Geom_Surface** inited) {
   if (e.occ_surface.IsNull() || e.occ_curve.IsNull()) return nullptr;
   Handle(Geom2d_Curve) c2d;
   try {
-    Handle(ShapeConstruct_ProjectCurveOnSurface) pr = new ShapeConstruct_ProjectCurveOnSurface;
-    pr->Init(e.occ_surface, kTol);
+    if (pr.IsNull() || *inited != e.occ_surface.get()) {
+      pr = new ShapeConstruct_ProjectCurveOnSurface;
+      pr->Init(e.occ_surface, kTol);
+      *inited = e.occ_surface.get();
+    }
     Handle(Geom_Curve) c3d = e.occ_curve;
     if (!pr->Perform(c3d, e.t0, e.t1, c2d)) return nullptr;
   } catch (const Standard_Failure&) {
@@ -259,11 +264,13 @@ void print_deviations() {
   for (fixture_set& fs : fixtures()) {
     double mo = 0, mt = 0;
     int fo = 0, ft = 0;
+    Handle(ShapeConstruct_ProjectCurveOnSurface) pr;
+    const Geom_Surface* inited = nullptr;
     for (const edge_case& e : fs.edges) {
       gco::pcurve* pc = ours(e);
       if (pc) mo = std::max(mo, our_deviation(e, pc)), free_pcurve(&pc);
       else ++fo;
-      Handle(Geom2d_Curve) c2d = theirs(e);
+      Handle(Geom2d_Curve) c2d = theirs(e, pr, &inited);
       if (!c2d.IsNull()) mt = std::max(mt, their_deviation(e, c2d));
       else ++ft;
     }
@@ -283,11 +290,14 @@ void bm_ours(benchmark::State& state, const fixture_set* fs) {
 }
 
 void bm_occt(benchmark::State& state, const fixture_set* fs) {
-  for (auto _ : state)
+  for (auto _ : state) {
+    Handle(ShapeConstruct_ProjectCurveOnSurface) pr;
+    const Geom_Surface* inited = nullptr;
     for (const edge_case& e : fs->edges) {
-      Handle(Geom2d_Curve) c2d = theirs(e);
+      Handle(Geom2d_Curve) c2d = theirs(e, pr, &inited);
       benchmark::DoNotOptimize(c2d);
     }
+  }
 }
 
 }  // namespace
