@@ -336,5 +336,5 @@ int fit_edge_curve_from_uv(gco::pcurve* uv, gco_slot* surface, double tol, gco::
 }
 
 void install_uv_fit_service() {
-  install_face_service_hooks(reverse_face, nullptr, fit_edge_curve_from_uv);
+  install_face_service_hooks(reverse_face, generate_face_edge_data_unit, fit_edge_curve_from_uv);
 }

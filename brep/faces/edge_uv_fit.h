@@ -17,7 +17,7 @@
 // the final B-spline fit of a span fails. *out is untouched unless 0 is returned.
 int fit_edge_curve_from_uv(gco::pcurve* uv, gco_slot* surface, double tol, gco::pcurve** out);
 
-// Installs fit_edge_curve_from_uv as the geometry layer's uv-fit service
-// (install_face_service_hooks), keeping reverse_face as the face reversal. That hook table
-// is set as a whole: the edge-data generation hook is left empty.
+// Installs the geometry layer's face services (install_face_service_hooks, which sets the
+// whole table): reverse_face, generate_face_edge_data_unit and fit_edge_curve_from_uv as
+// the uv fit.
 void install_uv_fit_service();
