@@ -24,6 +24,8 @@
 #include "gco/records/srevolution.h"
 #include "gco/records/vertex.h"
 #include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/conic_to_pcurve.h"
+#include "gco/records/conic.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_range.h"
 #include "geometry/surfaces/uv_lines.h"
@@ -671,4 +673,53 @@ TEST(FaceUvLoopAreaReal, AFaceWithoutCurvesIsMeasuredAndLeftWithout) {
   EXPECT_NEAR(a, -4.0, 1e-9);  // counter-clockwise, twice the area 2
   gco::face* f = face_rec(sq.sb, sq.face);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(f->edgecurve[i], nullptr);
+}
+
+// A meridian arc through the north pole of a sphere: the main methods cannot fit it at
+// 1e-3, nor does snapping its ends help; the alternate methods give it a curve.
+TEST(FaceEdgeDataReal, ThroughThePoleNeedsTheAlternateMethods) {
+  reset_options();
+  edge_fit_forcing = 0;
+  surftest::surface_block sb;
+  const int sphere = surftest::add_sphere(sb, 5.0, kO, kX, kZ);
+  gco::conic* cn = surftest::arc(kO, 5.0, kX, kZ, kPi / 2 - 1.0, kPi / 2 + 1.0);
+  gco::pcurve* pc = nullptr;
+  ASSERT_EQ(conic_to_nurbs_pcurve(cn, &pc), 0);
+  free_conic(&cn);
+  const int curve = sb.add(GCO_PCURVE, pc);
+  struct pole_case {
+    const char* what;
+    int unit, force, rc;
+  };
+  const std::vector<pole_case> cases = {{"main methods", 0, 0, -1}, {"alternate methods", 1, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    brep_options.make_face_force = c.force;
+    const int face = add_face(sb, sphere, {{{add_edge(sb, curve, 0, 0), nullptr}}});
+    testlog::captured_log log;
+    const int rc = c.unit ? generate_face_edge_data_unit(&sb.b, face) : generate_face_edge_data(&sb.b, face, 1e-3, 1);
+    EXPECT_EQ(rc, c.rc) << log.text();
+    EXPECT_EQ(edge_fit_forcing, 0);
+    EXPECT_EQ(brep_options.make_face_force, c.force);
+    gco::face* f = face_rec(sb, face);
+    const std::string msg = "Error in generation of face " + std::to_string(face) + " edge data";
+    if (c.rc != 0) {
+      EXPECT_EQ(sb.b.slots[face].id, -9999);
+      EXPECT_EQ(f->edgecurve[0], nullptr);
+      EXPECT_NE(log.text().find(msg), std::string::npos);
+      continue;
+    }
+    ASSERT_NE(f->edgecurve[0], nullptr);
+    EXPECT_NE(sb.b.slots[face].id, -9999);
+    EXPECT_EQ(log.text().find(msg), std::string::npos);
+    // The alternate forces its fit, which is held only at its ends.
+    const std::vector<double> img = image(&sb.b, sphere, f->edgecurve[0]);
+    const double a0 = kPi / 2 - 1.0, a1 = kPi / 2 + 1.0;
+    const double s[3] = {5 * std::cos(a0), 0, 5 * std::sin(a0)}, e[3] = {5 * std::cos(a1), 0, 5 * std::sin(a1)};
+    const size_t last = img.size() - 3;
+    for (int x = 0; x < 3; ++x) {
+      EXPECT_NEAR(img[x], s[x], 1e-3);
+      EXPECT_NEAR(img[last + x], e[x], 1e-3);
+    }
+  }
 }
