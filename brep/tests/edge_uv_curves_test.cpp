@@ -23,8 +23,11 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/records/cone.h"
+#include "gco/records/conic.h"
+#include "geometry/curves/conic_to_pcurve.h"
 #include "gco/records/cylinder.h"
 #include "gco/records/plane.h"
+#include "gco/records/point.h"
 #include "gco/records/sphere.h"
 #include "gco/records/string.h"
 #include "gco/records/torus.h"
@@ -352,6 +355,386 @@ TEST_F(EdgeUvTest, MainDispatcherFollowsTheEdgeOnEverySurface) {
     if (!uv) continue;
     expect_follows(sb, sid, cid, fc.dirn, uv, ends, fc.tol, fc.what);
     free_pcurve(&uv);
+  }
+}
+
+// ---- Strings -------------------------------------------------------------------------------
+
+// A polyline edge gets a uv curve over all its points, not only its first segment: by the
+// string method when its points run straight, else (a corner) by the sampled method, whose
+// spans end at the polyline's vertices.
+TEST_F(EdgeUvTest, StringEdgeIsSampledOverAllItsPoints) {
+  struct string_case {
+    follow_case fc;
+    int string_method;  // result of the string method itself
+  };
+  const double a = 1.0;  // the cylinder line's angle
+  const std::vector<string_case> cases = {
+      {{"cylinder, reversed axial line of four points",
+        [a](surface_block& sb, int* s, int* c) {
+          *s = surftest::add_cylinder(sb, 10, O, X, Z);
+          const double x = 10 * std::cos(a), y = 10 * std::sin(a);
+          *c = add_polyline(sb, {x, y, 0, x, y, 2, x, y, 3, x, y, 7});
+        },
+        -1, 1e-4},
+       0},
+      {{"cone, ruling of three points",
+        [](surface_block& sb, int* s, int* c) {
+          *s = surftest::add_cone(sb, 3, kPi / 6, O, X, Z);
+          // Along the ruling at angle 0: out by t sin(a), up by t cos(a).
+          std::vector<double> xyz;
+          for (double t : {0.0, 1.5, 4.0}) xyz.insert(xyz.end(), {3 + 0.5 * t, 0, t * std::sqrt(0.75)});
+          *c = add_polyline(sb, xyz);
+        },
+        1, 1e-4},
+       0},
+      {{"plane, bent polyline of three points",
+        [](surface_block& sb, int* s, int* c) {
+          *s = surftest::add_plane(sb, O, X, Y);
+          *c = add_polyline(sb, {0, 0, 0, 4, 1, 0, 7, 5, 0});
+        },
+        1, 1e-9},
+       -1},
+      {{"twisted bilinear patch, two rulings meeting at a corner",
+        [](surface_block& sb, int* s, int* c) {
+          *s = surftest::add_psurface(
+              sb, oracle::make_psurface('n', 1, 1, 2, 2, {0, 0, 0, 1, 2, 0, 0, 1, 0, 2, 0, 1, 2, 2, 1, 1},
+                                        {0, 1}, {0, 1}, nullptr, 0));
+          *c = add_polyline(sb, {0, 0, 0, 1, 0, 0, 2, 0, 0, 2, 1, 0.5, 2, 2, 1});
+        },
+        -1, 1e-3},
+       -1},
+  };
+  for (const string_case& sc : cases) {
+    const follow_case& fc = sc.fc;
+    surface_block sb;
+    int sid = -1, cid = -1;
+    fc.make(sb, &sid, &cid);
+    double ends[6] = {0};
+    gco::pcurve* uv = nullptr;
+    EXPECT_EQ(create_edge_curve_uv_string(&sb.b, sid, cid, fc.dirn, ends, &uv), sc.string_method)
+        << fc.what;
+    if (uv) {
+      expect_follows(sb, sid, cid, fc.dirn, uv, ends, fc.tol, fc.what);
+      free_pcurve(&uv);
+    }
+    EXPECT_EQ(create_edge_curve_uv(&sb.b, sid, cid, fc.dirn, fc.tol, ends, &uv), 0) << fc.what;
+    if (!uv) continue;
+    expect_follows(sb, sid, cid, fc.dirn, uv, ends, fc.tol, fc.what);
+    free_pcurve(&uv);
+    if (sb.b.slots[sid].header->type == GCO_PLANE) continue;
+    EXPECT_EQ(create_edge_curve_uv_sampled(&sb.b, sid, cid, fc.dirn, fc.tol, ends, &uv), 0)
+        << fc.what;
+    if (!uv) continue;
+    expect_follows(sb, sid, cid, fc.dirn, uv, ends, fc.tol, fc.what);
+    free_pcurve(&uv);
+  }
+}
+
+// A closed string always falls through to the sampled method (here the plane map).
+TEST_F(EdgeUvTest, ClosedStringFallsThroughToTheSampledMethod) {
+  surface_block sb;
+  const int sid = surftest::add_plane(sb, O, X, Y);
+  const int cid = add_polyline(sb, {0, 0, 0, 3, 0, 0, 3, 2, 0, 0, 2, 0, 0, 0, 0});
+  double ends[6] = {0};
+  gco::pcurve* uv = nullptr;
+  EXPECT_EQ(create_edge_curve_uv_string(&sb.b, sid, cid, 1, ends, &uv), -1);
+  EXPECT_EQ(uv, nullptr);
+  ASSERT_EQ(create_edge_curve_uv(&sb.b, sid, cid, 1, 1e-3, ends, &uv), 0);
+  expect_follows(sb, sid, cid, 1, uv, ends, 1e-9, "closed square");
+  free_pcurve(&uv);
+}
+
+// ---- Pole lines ------------------------------------------------------------------------------
+
+TEST_F(EdgeUvTest, PoleLineAlongAMeridian) {
+  surface_block sb;
+  const int sid = surftest::add_sphere(sb, 5, O, X, Z);
+  const double x[3] = {0.6, 0.8, 0};
+  const int cid = add_arc(sb, O, 5, x, Z, -kPi / 2, kPi / 2);
+  const double v = std::atan2(0.8, 0.6);
+  for (int dirn : {1, -1}) {
+    double ends[6] = {0};
+    gco::pcurve* uv = nullptr;
+    ASSERT_EQ(create_pole_edge_uv_line(&sb.b, sid, cid, 3, 0, 0.001, dirn, ends, &uv), 0);
+    ASSERT_EQ(uv->degree, 1);
+    const std::vector<double> q = uv_samples(uv, 1);
+    const double s = dirn > 0 ? 1.0 : -1.0;
+    EXPECT_NEAR(q[0], -s * kPi / 2, 1e-12) << dirn;
+    EXPECT_NEAR(q[2], s * kPi / 2, 1e-12) << dirn;
+    EXPECT_NEAR(q[1], v, 1e-9) << dirn;
+    EXPECT_NEAR(q[3], v, 1e-9) << dirn;
+    expect_follows(sb, sid, cid, dirn, uv, ends, 1e-9, "meridian");
+    free_pcurve(&uv);
+  }
+}
+
+// An edge that ends at the pole off any meridian fails the line check (the sampled method
+// takes it, see the main dispatcher's cases).
+TEST_F(EdgeUvTest, PoleLineRefusesAnEdgeOffTheIsoLine) {
+  surface_block sb;
+  const int sid = surftest::add_sphere(sb, 5, O, X, Z);
+  const double n = std::sqrt(0.5), d = 5 * n;
+  const double ctr[3] = {d * n, 0, d * n}, e1[3] = {-n, 0, n};
+  const int cid = add_arc(sb, ctr, std::sqrt(25 - d * d), e1, Y, -1.5, 0.0);
+  double ends[6] = {0};
+  gco::pcurve* uv = nullptr;
+  EXPECT_EQ(create_pole_edge_uv_line(&sb.b, sid, cid, 3, 0, 0.001, 1, ends, &uv), -1);
+  EXPECT_EQ(uv, nullptr);
+}
+
+// A line that runs 1 % past the apex of a cone is cut at the apex.
+TEST_F(EdgeUvTest, CurveRangeFromPoleCutsAnOvershoot) {
+  surface_block sb;
+  const int sid = surftest::add_cone(sb, 3, kPi / 6, O, X, Z);
+  const double apex[3] = {0, 0, -3 / std::tan(kPi / 6)};
+  const double base[3] = {3, 0, 0};
+  double before[3];
+  for (int k = 0; k < 3; ++k) before[k] = apex[k] - 0.01 * (base[k] - apex[k]);
+  const int over = add_line_pcurve(sb, before, base);
+  const int clear = add_line_pcurve(sb, base, std::vector<double>{3, 0, 2}.data());
+  int found = -1;
+  double range[2] = {0, 0};
+  ASSERT_EQ(curve_range_from_pole(&sb.b, sid, over, 1, 0, 1e-3, &found, range), 0);
+  EXPECT_EQ(found, 1);
+  EXPECT_NEAR(range[0], 0.01 / 1.01, 1e-6);
+  EXPECT_NEAR(range[1], 1.0, 1e-12);
+  ASSERT_EQ(curve_range_from_pole(&sb.b, sid, clear, 1, 0, 1e-3, &found, range), 0);
+  EXPECT_EQ(found, 0);
+  // The uv curve is the pole line from the apex.
+  double ends[6] = {0};
+  gco::pcurve* uv = nullptr;
+  ASSERT_EQ(create_edge_curve_uv(&sb.b, sid, over, 1, 1e-3, ends, &uv), 0);
+  ASSERT_EQ(uv->degree, 1);
+  const surface_oracle S = surface_of(sb, sid);
+  const std::vector<double> q = uv_samples(uv, 1);
+  double p0[3], p1[3];
+  S.at(q[0], q[1], p0);
+  S.at(q[2], q[3], p1);
+  EXPECT_LE(dist3(p0, apex), 1e-9);
+  EXPECT_LE(dist3(p1, base), 1e-9);
+  free_pcurve(&uv);
+}
+
+// ---- Alternate methods, forcing, failures --------------------------------------------------
+
+// The alternates fit to 5e-5 whatever tolerance the caller would have used.
+TEST_F(EdgeUvTest, AlternatesFitToTheirOwnTolerance) {
+  const std::vector<follow_case> cases = {
+      {"cylinder of radius 1000, circle",
+       [](surface_block& sb, int* s, int* c) {
+         *s = surftest::add_cylinder(sb, 1000, O, X, Z);
+         const double h[3] = {0, 0, 30};
+         *c = add_arc(sb, h, 1000, X, Y, 0.2, 1.4);
+       },
+       1, 5e-5},
+      {"torus, reversed diagonal pcurve",
+       [](surface_block& sb, int* s, int* c) {
+         *s = surftest::add_torus(sb, 6, 2, O, X, Z);
+         *c = edge_from_uv(sb, *s, {0.3, 0.1, 1.0, 0.8, 2.0, 1.5, 3.5, 2.0, 4.5, 3.2});
+       },
+       -1, 5e-5 + 1e-6},
+      {"sphere, arc towards the pole",
+       [](surface_block& sb, int* s, int* c) {
+         *s = surftest::add_sphere(sb, 5, O, X, Z);
+         const double n = std::sqrt(0.5), d = 5 * n;
+         const double ctr[3] = {d * n, 0, d * n}, e1[3] = {-n, 0, n};
+         *c = add_arc(sb, ctr, std::sqrt(25 - d * d), e1, Y, -1.5, -0.2);
+       },
+       1, 5e-5},
+  };
+  for (const follow_case& fc : cases) {
+    surface_block sb;
+    int sid = -1, cid = -1;
+    fc.make(sb, &sid, &cid);
+    ASSERT_GE(cid, 0) << fc.what;
+    double ends[6] = {0};
+    gco::pcurve* uv = nullptr;
+    EXPECT_EQ(create_edge_curve_uv_alt(&sb.b, sid, cid, fc.dirn, ends, &uv), 0) << fc.what;
+    if (!uv) continue;
+    expect_follows(sb, sid, cid, fc.dirn, uv, ends, fc.tol, fc.what);
+    free_pcurve(&uv);
+  }
+}
+
+// A pcurve over both poles of a sphere of radius 50: the main method cannot fit it within
+// 1e-4 (and dumps its samples under DEBUG_FIX_SOLID); the pcurve alternate ends with its
+// forced fit and logs the distances of the failed spans. No forcing is left switched on.
+TEST_F(EdgeUvTest, MainFailsOverThePolesWhereTheAlternateForces) {
+  surface_block sb;
+  const int sid = surftest::add_sphere(sb, 50, O, X, Z);
+  gco::pcurve* pc = nullptr;
+  gco::conic* cn = surftest::arc(O, 50, X, Z, -kPi / 2 - 1.1, kPi / 2 + 0.9);
+  ASSERT_EQ(conic_to_nurbs_pcurve(cn, &pc), 0);
+  free_conic(&cn);
+  const int cid = sb.add(GCO_PCURVE, pc);
+  for (int force : {0, 1}) {
+    brep_options.make_face_force = force;
+    edge_fit_forcing = 0;
+    double ends[6] = {0};
+    gco::pcurve* uv = nullptr;
+    {
+      setenv("DEBUG_FIX_SOLID", "ON", 1);
+      testlog::captured_log log;
+      EXPECT_EQ(create_edge_curve_uv(&sb.b, sid, cid, 1, 1e-4, ends, &uv), -1);
+      unsetenv("DEBUG_FIX_SOLID");
+      EXPECT_EQ(uv, nullptr);
+      EXPECT_NE(log.text().find("Curve and surface normal points relative to surface origin"),
+                std::string::npos);
+    }
+    EXPECT_EQ(brep_options.make_face_force, force);
+    EXPECT_EQ(edge_fit_forcing, 0);
+    {
+      testlog::captured_log log;
+      ASSERT_EQ(create_edge_curve_uv_alt(&sb.b, sid, cid, 1, ends, &uv), 0);
+      const std::string text = log.text();
+      EXPECT_NE(text.find("dist to curve "), std::string::npos);
+      EXPECT_NE(text.find("      at "), std::string::npos);
+      EXPECT_EQ(text.find("Alternate method OK"), std::string::npos);
+    }
+    EXPECT_EQ(brep_options.make_face_force, force);
+    EXPECT_EQ(edge_fit_forcing, 0);
+    // Forced, so only its use ends are held to the edge.
+    const edge_oracle E = edge_of(sb, cid);
+    EXPECT_LE(dist3(ends, E.start), 1e-6);
+    EXPECT_LE(dist3(ends + 3, E.end), 1e-6);
+    free_pcurve(&uv);
+  }
+}
+
+// A pcurve whose middle sample sits exactly on a pole has no uv derivative there: both fits
+// fail and the alternate dispatcher takes the unfitted polyline, saying so.
+TEST_F(EdgeUvTest, PolylineWhenEveryFitFails) {
+  surface_block sb;
+  const int sid = surftest::add_sphere(sb, 5, O, X, Z);
+  gco::pcurve* pc = nullptr;
+  gco::conic* cn = surftest::arc(O, 5, X, Z, kPi / 2 - 1.0, kPi / 2 + 1.0);
+  ASSERT_EQ(conic_to_nurbs_pcurve(cn, &pc), 0);
+  free_conic(&cn);
+  const int cid = sb.add(GCO_PCURVE, pc);
+  double ends[6] = {0};
+  gco::pcurve* uv = nullptr;
+  EXPECT_EQ(create_edge_curve_uv(&sb.b, sid, cid, 1, 1e-3, ends, &uv), -1);
+  EXPECT_EQ(create_edge_curve_uv_pcurve_alt(&sb.b, sid, cid, 1, ends, &uv), -1);
+  testlog::captured_log log;
+  ASSERT_EQ(create_edge_curve_uv_alt(&sb.b, sid, cid, -1, ends, &uv), 0);
+  EXPECT_NE(log.text().find("  - Alternate method OK, ignore last error(s)"), std::string::npos);
+  ASSERT_EQ(uv->degree, 1);
+  const surface_oracle S = surface_of(sb, sid);
+  const edge_oracle E = edge_of(sb, cid);
+  for (int i = 0; i < uv->npoints; ++i) {
+    double p[3];
+    S.at(uv->points[4 * i] + uv->origin[0], uv->points[4 * i + 1] + uv->origin[1], p);
+    EXPECT_LE(E.distance(p), 1e-5) << i;
+  }
+  EXPECT_LE(dist3(ends, E.end), 1e-9);
+  EXPECT_LE(dist3(ends + 3, E.start), 1e-9);
+  free_pcurve(&uv);
+}
+
+// Off a sample at the pole, an edge across it keeps failing in one span only, so the
+// alternate forces the fit of pass 9; the curve still follows the edge.
+TEST_F(EdgeUvTest, RepeatedSingleSpanFailureIsForcedForOneFit) {
+  surface_block sb;
+  const int sid = surftest::add_sphere(sb, 5, O, X, Z);
+  gco::pcurve* pc = nullptr;
+  gco::conic* cn = surftest::arc(O, 5, X, Z, kPi / 2 - 0.7, kPi / 2 + 0.3);
+  ASSERT_EQ(conic_to_nurbs_pcurve(cn, &pc), 0);
+  free_conic(&cn);
+  const int cid = sb.add(GCO_PCURVE, pc);
+  double ends[6] = {0};
+  gco::pcurve* uv = nullptr;
+  ASSERT_EQ(create_edge_curve_uv_alt(&sb.b, sid, cid, 1, ends, &uv), 0);
+  EXPECT_EQ(brep_options.make_face_force, 0);
+  EXPECT_EQ(edge_fit_forcing, 0);
+  expect_follows(sb, sid, cid, 1, uv, ends, 1e-3, "through the pole");
+  free_pcurve(&uv);
+}
+
+// An unfitted polyline through four projected samples per span; on a cylinder its uv runs on
+// across the seam.
+TEST_F(EdgeUvTest, ProjectedPolylineOfTheCurveSamples) {
+  surface_block sb;
+  const int sid = surftest::add_cylinder(sb, 10, O, X, Z);
+  const double h[3] = {0, 0, 2};
+  const int arc = add_arc(sb, h, 10, X, Y, -kPi / 2, kPi / 2);
+  const int str = add_polyline(sb, {10, 0, 0, 10, 0, 1, 10, 0, 5});
+  const surface_oracle S = surface_of(sb, sid);
+  struct poly_case {
+    int cid, dirn, npoints;
+  };
+  for (const poly_case pcase : {poly_case{arc, 1, 17}, poly_case{arc, -1, 17}, poly_case{str, 1, 9}}) {
+    double ends[6] = {0};
+    gco::pcurve* uv = nullptr;
+    ASSERT_EQ(project_edge_curve_uv(&sb.b, sid, pcase.cid, pcase.dirn, ends, &uv), 0);
+    ASSERT_EQ(uv->degree, 1);
+    ASSERT_EQ(uv->npoints, pcase.npoints);
+    EXPECT_EQ(uv->trim_flag, 0);
+    const edge_oracle E = edge_of(sb, pcase.cid);
+    for (int i = 0; i < uv->npoints; ++i) {
+      const double* q = uv->points + 4 * i;
+      double p[3];
+      S.at(q[0] + uv->origin[0], q[1] + uv->origin[1], p);
+      EXPECT_LE(E.distance(p), 1e-6) << i;
+      if (i > 0) {
+        EXPECT_LT(std::fabs(q[1] - q[1 - 4]), 0.5) << "jump at " << i;
+      }
+    }
+    expect_follows(sb, sid, pcase.cid, pcase.dirn, uv, ends, 0.04, "polyline");
+    free_pcurve(&uv);
+  }
+}
+
+// A pcurve that starts 0.001 off the apex of a cone is snapped onto it when the snapping
+// distance allows; the curve's slot keeps its own record.
+TEST_F(EdgeUvTest, PcurveEndSnappedOntoThePole) {
+  surface_block sb;
+  const int sid = surftest::add_cone(sb, 3, kPi / 6, O, X, Z);
+  const int plane = surftest::add_plane(sb, O, X, Y);
+  const double apex[3] = {0, 0, -3 / std::tan(kPi / 6)};
+  const double start[3] = {apex[0], apex[1] + 0.001, apex[2]};
+  const double base[3] = {3, 0, 0};
+  const int cid = add_line_pcurve(sb, start, base);
+  const int conic = add_arc(sb, O, 3, X, Y, 0.0, 1.0);
+  void* own = sb.record(cid);
+  double ends[6] = {0};
+  gco::pcurve* uv = nullptr;
+  ASSERT_EQ(fix_edge_curve_ends_uv(&sb.b, sid, cid, 1, 0.01, 1e-3, ends, &uv), 0);
+  EXPECT_EQ(sb.record(cid), own);
+  EXPECT_EQ(static_cast<gco::pcurve*>(own)->points[1], 0.001 + apex[1]);
+  const std::vector<double> q = uv_samples(uv, 1);
+  double p0[3];
+  surface_of(sb, sid).at(q[0], q[1], p0);
+  EXPECT_LE(dist3(p0, apex), 1e-9);
+  expect_follows(sb, sid, cid, 1, uv, ends, 2e-3, "snapped line");
+  free_pcurve(&uv);
+  EXPECT_EQ(fix_edge_curve_ends_uv(&sb.b, sid, cid, 1, 0.0005, 1e-3, ends, &uv), -1);
+  EXPECT_EQ(fix_edge_curve_ends_uv(&sb.b, sid, conic, 1, 0.01, 1e-3, ends, &uv), -1);
+  EXPECT_EQ(fix_edge_curve_ends_uv(&sb.b, plane, cid, 1, 0.01, 1e-3, ends, &uv), -1);
+  EXPECT_EQ(uv, nullptr);
+  EXPECT_EQ(sb.record(cid), own);
+}
+
+TEST_F(EdgeUvTest, UnsupportedCurveTypeFailsWithItsMessage) {
+  surface_block sb;
+  const int sid = surftest::add_plane(sb, O, X, Y);
+  const int pid = sb.add(GCO_POINT, create_point(100, 1.0, 2.0, 0.0));
+  double ends[6] = {0};
+  gco::pcurve* const untouched = reinterpret_cast<gco::pcurve*>(&ends);
+  const std::vector<std::function<int(gco::pcurve**)>> calls = {
+      [&](gco::pcurve** o) { return create_edge_curve_uv(&sb.b, sid, pid, 1, 1e-3, ends, o); },
+      [&](gco::pcurve** o) { return create_edge_curve_uv_alt(&sb.b, sid, pid, 1, ends, o); },
+      [&](gco::pcurve** o) { return create_edge_curve_on_plane(&sb.b, sid, pid, 1, ends, o); },
+  };
+  for (size_t i = 0; i < calls.size(); ++i) {
+    testlog::captured_log log;
+    gco::pcurve* uv = untouched;
+    EXPECT_EQ(calls[i](&uv), -1) << i;
+    EXPECT_EQ(uv, untouched) << i;
+    const std::string text = log.text();
+    const size_t first = text.find("Error in creation of edge curve ");
+    EXPECT_NE(first, std::string::npos) << i;
+    EXPECT_NE(text.find("- unsupported curve type 1", first), std::string::npos) << i;
   }
 }
 
