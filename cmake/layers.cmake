@@ -47,6 +47,9 @@ function(cad_layer_tests layer dir)
     CAD_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata"
     CAD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_include_directories(${exe} PRIVATE ${dir}/tests)
+  # Test files are mostly assertion macros: unoptimised they compile two to three times
+  # faster (most of CI's time), and the code under test keeps its own optimisation.
+  target_compile_options(${exe} PRIVATE -O0)
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   # Extra targets a layer's tests need (helper programs, oracle links).
   if(EXISTS ${dir}/tests/extra.cmake)
