@@ -4,14 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include "brep/faces/face_boundary.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/psurface.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/knots.h"
 #include "geometry/curves/uv_bezier_fit.h"
-#include "geometry/face_service_hooks.h"
 #include "geometry/surfaces/surface_eval.h"
 
 namespace {
@@ -335,6 +333,3 @@ int fit_edge_curve_from_uv(gco::pcurve* uv, gco_slot* surface, double tol, gco::
   return 0;
 }
 
-void install_uv_fit_service() {
-  install_face_service_hooks(reverse_face, generate_face_edge_data_unit, fit_edge_curve_from_uv);
-}

@@ -17,7 +17,3 @@
 // the final B-spline fit of a span fails. *out is untouched unless 0 is returned.
 int fit_edge_curve_from_uv(gco::pcurve* uv, gco_slot* surface, double tol, gco::pcurve** out);
 
-// Installs the geometry layer's face services (install_face_service_hooks, which sets the
-// whole table): reverse_face, generate_face_edge_data_unit and fit_edge_curve_from_uv as
-// the uv fit.
-void install_uv_fit_service();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "brep/faces/edge_uv_fit.h"
+#include "brep/layer_services.h"
 #include "framework/run_state.h"
 #include "gco/records/cylinder.h"
 #include "gco/records/sphere.h"
@@ -142,7 +143,7 @@ TEST_F(FitEdgeCurveFromUv, PoleImageGivesOne) {
   gco::pcurve* fit = nullptr;
   EXPECT_EQ(fit_edge_curve_from_uv(uv, &sb.b.slots[id], 1e-4, &fit), 1);
   EXPECT_EQ(fit, nullptr);
-  install_uv_fit_service();
+  install_layer_services();
   EXPECT_EQ(call_uv_pcurve_to_3d_fit(uv, &sb.b.slots[id], 1e-4, &fit), 1);
   EXPECT_EQ(fit, nullptr);
   install_face_service_hooks(nullptr, nullptr, nullptr);
