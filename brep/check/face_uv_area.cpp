@@ -247,12 +247,17 @@ int face_uv_loop_area(gco_block* block, int face_id, double* area) {
   if (built && *area > -0.001 && *area < 0.1) {
     // A near-zero area from projected curves is worth a second look with the alternate
     // methods.
+    gco_slot* slot = gco_slot_at(block, face_id);
+    const int id_before = slot->id;
     if (generate_face_edge_data_unit(block, face_id) == 0) {
       double again = 0.0;
       if (face_uv_loop_area(block, face_id, &again) == 0) *area = again;
-      gco::face* g = face_of(gco_slot_at(block, face_id));
-      if (g) free_face_uv_curves(g);
+    } else {
+      // The retry was only a second opinion: its failure leaves no mark behind.
+      slot->id = id_before;
     }
+    gco::face* g = face_of(slot);
+    if (g) free_face_uv_curves(g);
   }
   return 0;
 }

@@ -673,6 +673,19 @@ TEST(FaceUvLoopAreaReal, AFaceWithoutCurvesIsMeasuredAndLeftWithout) {
   EXPECT_NEAR(a, -4.0, 1e-9);  // counter-clockwise, twice the area 2
   gco::face* f = face_rec(sq.sb, sq.face);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(f->edgecurve[i], nullptr);
+  // A loop out and back along one edge has no area: the second look with the alternate
+  // methods runs and leaves nothing behind either.
+  const double a0[3] = {0, 0, 0}, a1[3] = {1, 0, 0};
+  const int c = sq.sb.add(GCO_STRING, surftest::line(a0, a1));
+  const int e = add_edge(sq.sb, c, 0, 0);
+  const int sliver = add_face(sq.sb, sq.plane, {{{e, nullptr, 1}, {e, nullptr, -1}}});
+  const int id_before = sq.sb.b.slots[sliver].id;
+  a = 7;
+  ASSERT_EQ(face_uv_loop_area(&sq.sb.b, sliver, &a), 0);
+  EXPECT_NEAR(a, 0.0, 1e-9);
+  EXPECT_EQ(face_rec(sq.sb, sliver)->edgecurve[0], nullptr);
+  EXPECT_EQ(face_rec(sq.sb, sliver)->edgecurve[1], nullptr);
+  EXPECT_EQ(sq.sb.b.slots[sliver].id, id_before);
 }
 
 // A meridian arc through the north pole of a sphere, at 1e-3: the main methods do not fit
