@@ -24,6 +24,7 @@
 #include "gco/records/tcylinder.h"
 #include "gco/records/torus.h"
 #include "gco/records/vertex.h"
+#include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_range.h"
 
 namespace facefix {
@@ -447,6 +448,56 @@ fixture add_nurbs_c0(gco_block* b) {
   return t.build(GCO_OSOLID);
 }
 
+fixture add_nurbs_c0_diagonal(gco_block* b) {
+  topo t(b);
+  const double zc[5] = {0.0, 0.6, 0.8, 0.5, 0.0};
+  std::vector<double> net;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 5; ++c) {
+      const double x = 0.5 * c;
+      net.insert(net.end(), {x, 2.0 * r, zc[c] + 0.2 * r * x, 1.0});
+    }
+  const std::vector<double> uk = {0, 0, 0.5, 0.5, 1, 1}, vk = {0, 1};
+  const double zero[3] = {0, 0, 0};
+  const int s = add_entity(b, GCO_PSURFACE, 'g',
+                           create_psurface(802, 2, 1, 5, 2, net.data(), 0.0, uk.data(), vk.data(),
+                                           zero, 0, 0, 0, 0, 0, 0, 0));
+  // The image of the uv line (1 - t, t) is cubic on each side of the knot line (quadratic in
+  // u times linear in v): each half's Bezier points interpolate four of its surface points.
+  std::vector<double> diag;
+  for (int half = 0; half < 2; ++half) {
+    double q[4][3];
+    for (int k = 0; k < 4; ++k) {
+      const double tt = 0.5 * half + k / 6.0;
+      const double uv[2] = {1.0 - tt, tt};
+      eval_surface_points(b, s, 1, uv, q[k]);
+    }
+    // Bernstein values at 1/3 and 2/3: (8, 12, 6, 1) / 27 and (1, 6, 12, 8) / 27.
+    double p1[3], p2[3];
+    for (int i = 0; i < 3; ++i) {
+      const double r1 = 27.0 * q[1][i] - 8.0 * q[0][i] - q[3][i];
+      const double r2 = 27.0 * q[2][i] - q[0][i] - 8.0 * q[3][i];
+      // 12 p1 + 6 p2 = r1, 6 p1 + 12 p2 = r2.
+      p1[i] = (2.0 * r1 - r2) / 18.0;
+      p2[i] = (2.0 * r2 - r1) / 18.0;
+    }
+    if (half == 0) diag.insert(diag.end(), {q[0][0], q[0][1], q[0][2], 1.0});
+    diag.insert(diag.end(), {p1[0], p1[1], p1[2], 1.0, p2[0], p2[1], p2[2], 1.0, q[3][0],
+                             q[3][1], q[3][2], 1.0});
+  }
+  const std::vector<double> dk = {0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1};
+  const std::vector<double> row0(net.begin(), net.begin() + 20);
+  const double* q00 = &net[0];
+  const double* q10 = &net[16];
+  const double* q01 = &net[20];
+  const int a = t.vertex(q00), bb = t.vertex(q10), d = t.vertex(q01);
+  const int e0 = t.edge(GCO_PCURVE, nurbs(2, row0, uk), a, bb);
+  const int e1 = t.edge(GCO_PCURVE, nurbs(3, diag, dk), bb, d);
+  const int e2 = t.edge(GCO_STRING, segment(q00, q01), a, d);
+  t.face(s, {{{e0, 1}, {e1, 1}, {e2, -1}}});
+  return t.build(GCO_OSOLID);
+}
+
 fixture add_srevolution(gco_block* b) {
   topo t(b);
   const double A[3] = {0, 0, 0}, B[3] = {0, 0, 1};
@@ -605,6 +656,7 @@ const std::vector<named_builder>& all_fixtures() {
       {"cone_apex", add_cone_apex},
       {"torus_patch", add_torus_patch},
       {"nurbs_c0", add_nurbs_c0},
+      {"nurbs_c0_diagonal", add_nurbs_c0_diagonal},
       {"srevolution", add_srevolution},
       {"tcylinder", add_tcylinder},
       {"rsurface", add_rsurface},

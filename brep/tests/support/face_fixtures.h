@@ -54,6 +54,10 @@ fixture add_torus_patch(gco_block* block);
 // A NURBS patch (degree 2 by 1) with a C0 knot line at u = 0.5 (a ridge), bounded by its
 // two boundary rows (pcurves) and two straight columns (strings).
 fixture add_nurbs_c0(gco_block* block);
+// A triangle on the same patch: its boundary row, its u = 0 column and a diagonal from
+// (1, 0) to (0, 1) (the surface image of that uv line, cubic on each side of the knot line)
+// that crosses the knot line.
+fixture add_nurbs_c0_diagonal(gco_block* block);
 // A surface of revolution of a quadratic pcurve about z, angles 0.2..2.5: the generator at
 // both angles (pcurves) and the circles of its end points.
 fixture add_srevolution(gco_block* block);
