@@ -57,7 +57,7 @@ int create_edge_curve_uv_pcurve_alt(gco_block* block, int surface_id, int curve_
   return run_sampled_uv_method(block, surface_id, curve_id, dirn, st, ends, out);
 }
 
-int force_fit_and_report(gco_block* block, int surface_id, int curve_id, const double* uv,
+int fit_uv_edge_curve_forced(gco_block* block, int surface_id, int curve_id, const double* uv,
                          const double* derivs, const double* surface, const double* curve,
                          const double* params, int N, int m, double tol, int relax, int pass,
                          gco::pcurve** out, const int* failed) {

@@ -84,7 +84,7 @@ int project_edge_curve_uv(gco_block* block, int surface_id, int curve_id, int di
 // fitted image from the edge curve is written through progress_info.
 // [out] *out. Returns 0; -1 when the fit, an evaluation or a projection fails (*out
 // untouched).
-int force_fit_and_report(gco_block* block, int surface_id, int curve_id, const double* uv,
+int fit_uv_edge_curve_forced(gco_block* block, int surface_id, int curve_id, const double* uv,
                          const double* derivs, const double* surface, const double* curve,
                          const double* params, int N, int m, double tol, int relax, int pass,
                          gco::pcurve** out, const int* failed);

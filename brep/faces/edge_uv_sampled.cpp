@@ -598,7 +598,7 @@ int sampled_run::run(double* ends, gco::pcurve** out) {
       if (refine_uv_spans(block, surface_id, curve_id, k, split, &smp, m, &lines) != 0) return -1;
     } else if (st.forced_last_resort) {
       std::vector<int> flags = smp.failed;
-      if (force_fit_and_report(block, surface_id, curve_id, smp.uv.data(), smp.derivs.data(),
+      if (fit_uv_edge_curve_forced(block, surface_id, curve_id, smp.uv.data(), smp.derivs.data(),
                                smp.surface.data(), smp.curve.data(), smp.params.data(), N, m, T,
                                relax, k, &fit, flags.data()) == 0) {
         ok = true;

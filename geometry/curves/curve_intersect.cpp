@@ -364,13 +364,3 @@ int closest_point_curve_curve(void* curve1, int type1, void* curve2, int type2, 
       return -1;
   }
 }
-
-int fit_uv_edge_curve_forced(gco_block* block, int surface_id, int edge_curve_id,
-                             const double* sample_records, const double* sample_params,
-                             int sample_count, int per_segment, double tol, gco::pcurve** out,
-                             const int* segment_flags) {
-  (void)block, (void)surface_id, (void)edge_curve_id, (void)sample_records, (void)sample_params;
-  (void)sample_count, (void)per_segment, (void)tol, (void)out, (void)segment_flags;
-  progress_error("fit_uv_edge_curve_forced - the uv edge-curve fit is not available in this build\n");
-  return -1;
-}

@@ -50,11 +50,3 @@ int intersect_curve_line(void* curve, int type, const double line_point[3],
 // intersect_curve_line with the line of a single two-point string; -1 for other strings.
 int closest_point_string_curve(void* curve, int type, const gco::string* s, double point[3],
                                double tol, double* param);
-
-// Forced uv edge-curve fit with a check of the flagged segments. The fit belongs to face
-// boundary generation, which this build does not have: reports "not available in this
-// build" and returns -1 (*out untouched).
-int fit_uv_edge_curve_forced(gco_block* block, int surface_id, int edge_curve_id,
-                             const double* sample_records, const double* sample_params,
-                             int sample_count, int per_segment, double tol, gco::pcurve** out,
-                             const int* segment_flags);
