@@ -333,7 +333,7 @@ int split_conic_copy_part(gco_block* block, int gco_id, int new_id, double param
   return 0;
 }
 
-int split_string_copy_part(gco_block* block, int gco_id, int new_id, double param) {
+int split_line_copy_part(gco_block* block, int gco_id, int new_id, double param) {
   gco_slot* src = typed_slot(block, gco_id, GCO_STRING);
   if (!src) return -1;
   auto* s = static_cast<gco::string*>(src->record);
@@ -359,7 +359,7 @@ int split_curve(gco_block* block, int gco_id, int new_id, double param) {
     case GCO_CONIC:
       return split_conic_copy_part(block, gco_id, new_id, param);
     case GCO_STRING:
-      return split_string_copy_part(block, gco_id, new_id, param);
+      return split_line_copy_part(block, gco_id, new_id, param);
     case GCO_PCURVE:
       return split_pcurve_copy_part(block, gco_id, new_id, param);
     default:

@@ -45,7 +45,7 @@ int split_curve(gco_block* block, int gco_id, int new_id, double param);
 // two-point segment), with the same contract.
 int split_pcurve_copy_part(gco_block* block, int gco_id, int new_id, double param);
 int split_conic_copy_part(gco_block* block, int gco_id, int new_id, double param);
-int split_string_copy_part(gco_block* block, int gco_id, int new_id, double param);
+int split_line_copy_part(gco_block* block, int gco_id, int new_id, double param);
 
 // Moves the seam of a closed pcurve to the point's foot. [out] *out: a new pcurve starting
 // there (parameter 0), or null when the foot already lies at the seam or the trim of the
