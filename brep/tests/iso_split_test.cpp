@@ -14,6 +14,8 @@
 #include "framework/run_log.h"
 #include "gco/records/face.h"
 #include "geometry/curves/bspline_eval.h"
+#include "gco/records/edge.h"
+#include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/uv_lines.h"
 #include "support/log_capture.h"
 #include "support/surface_fixtures.h"
@@ -329,6 +331,93 @@ TEST(SortIsoSplitEdges, SidesAndJunctions) {
     EXPECT_EQ(sort_iso_split_edges(&sb.b, f, &top, 2, tp, t, &extra, &ids), -1);
     EXPECT_NE(log.text().find("Error in face identification for edges"), std::string::npos);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An edge on the cylinder whose 3D curve is a dense polyline through the images of the uv
+// curve, and a one-use face holding that uv curve.
+struct cylinder_edge_face {
+  surftest::surface_block sb;
+  int face = 0;
+  cylinder_edge_face(const std::vector<double>& uv) {
+    const int cyl = surftest::add_cylinder(sb, 2.0, kO, kX, kZ);
+    gco::pcurve* pc = uv_curve(uv, 1);
+    std::vector<double> xyz;
+    for (int i = 0; i <= 600; ++i) {
+      double t = i / 600.0, q[3], p[3];
+      eval_pcurve_points(pc, 1, &t, 0, q);
+      eval_surface_points(&sb.b, cyl, 1, q, p);
+      xyz.insert(xyz.end(), p, p + 3);
+    }
+    const int curve = sb.add(GCO_STRING, surftest::polyline(xyz));
+    gco::face* f = create_face(2100, 0, cyl, 1, 1, 1);
+    f->nedges[0] = 1;
+    f->edgecurve[0] = pc;
+    face = sb.add(GCO_FACE, f);
+    const int32_t faces[1] = {face}, verts[2] = {0, 0};
+    f->edgeptr[0] = sb.add(GCO_EDGE, create_edge(2200, curve, 1, faces, verts));
+  }
+};
+
+TEST(FilterIsoSplitParams, RunsAlongTheLineAreDroppedCrossingsKept) {
+  const double tp = 2 * M_PI, b = 2e-5;
+  struct run_case {
+    const char* what;
+    std::vector<double> uv;
+    std::vector<double> params;
+    size_t kept;
+  };
+  const run_case cases[] = {
+      {"touches the line, runs back along it, leaves: one crossing",
+       {0.8, 5.5, 0.7, tp, 0.5, tp, 0.2, 7.0}, {1.0 / 3.0, 2.0 / 3.0}, 1},
+      {"crosses, returns and crosses again: both kept",
+       {0.0, 5.5, 0.3, 7.0, 0.6, 5.5, 1.0, 5.0}, {(tp - 5.5) / 4.5, 1.0 / 3.0 + (7.0 - tp) / 4.5}, 2},
+  };
+  for (const auto& c : cases) {
+    cylinder_edge_face fx(c.uv);
+    std::vector<double> params = c.params;
+    const int pos = 0;
+    ASSERT_EQ(filter_iso_split_params(&fx.sb.b, fx.face, pos, 2, tp, b, &params), 0) << c.what;
+    EXPECT_EQ(params.size(), c.kept) << c.what;
+  }
+}
+
+TEST(ClampSplitPiecesToIsoSide, StrayPointsGoBackToTheirSide) {
+  surftest::surface_block sb;
+  const int cyl = surftest::add_cylinder(sb, 2.0, kO, kX, kZ);
+  // Piece 0 lies mainly below u = 1 with one point 3e-5 above; piece 1 mainly above.
+  const int f = add_lines_face(sb, cyl, {{0.0, 0, 1.00003, 1}, {0.99996, 1, 2.0, 2}});
+  ASSERT_EQ(clamp_split_pieces_to_iso_side(&sb.b, f, 0, 1, 1, 1.0, 1e-5), 0);
+  const auto* face = static_cast<gco::face*>(sb.record(f));
+  const gco::pcurve* a = face->edgecurve[0];
+  const gco::pcurve* c = face->edgecurve[1];
+  EXPECT_DOUBLE_EQ(a->points[4] + a->origin[0], 1.0 + 0.9e-5);
+  EXPECT_DOUBLE_EQ(a->points[0] + a->origin[0], 0.0);
+  EXPECT_DOUBLE_EQ(c->points[0] + c->origin[0], 1.0 - 0.9e-5);
+  EXPECT_DOUBLE_EQ(c->points[4] + c->origin[0], 2.0);
+  EXPECT_EQ(clamp_split_pieces_to_iso_side(&sb.b, f, 1, 1, 1, 1.0, 1e-5), -1);
+}
+
+TEST(SnapPcurvePointsToSeam, NearPointsEndOnTheLine) {
+  // v = 2: the second point lies 1e-5 off and snaps; the third, 0.1 off, stays.
+  gco::pcurve* pc = uv_curve({0, 1, 0.5, 2.00001, 1, 2.1, 1.5, 3}, 3);
+  snap_pcurve_points_to_seam(pc, 2.0, 2e-5, 2);
+  EXPECT_EQ(pc->points[5] + pc->origin[1], 2.0);
+  EXPECT_NEAR(pc->points[9] + pc->origin[1], 2.1, 1e-15);
+  int flag = -1;
+  ASSERT_EQ(pcurve_reaches_value(pc, 2.0, 2, &flag), 0);
+  EXPECT_EQ(flag, 1);
+  ASSERT_EQ(pcurve_reaches_value(pc, 3.5, 2, &flag), 0);
+  EXPECT_EQ(flag, 0);
+  free_pcurve(&pc);
+  // All control points on the line: it does not reach it.
+  pc = uv_curve({0, 2, 1, 2, 2, 2}, 1);
+  ASSERT_EQ(pcurve_reaches_value(pc, 2.0, 2, &flag), 0);
+  EXPECT_EQ(flag, 0);
+  free_pcurve(&pc);
 }
 
 }  // namespace
