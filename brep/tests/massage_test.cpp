@@ -88,6 +88,8 @@ TEST(MassageCurveToSurface, CylinderAndSphereAtDenseSamples) {
        near_circle(7, 5.0, 0.3, 2.2, 0.0, 0.0, 0.04)},
       {"curve rising towards the sphere's pole", true,
        near_circle(9, 4.0, 0.1, 1.6, 0.0, 2.5, 0.03)},
+      {"25 control points: the first pass starts each point from its predecessor", false,
+       near_circle(25, 5.0, -2.5, 2.5, 0.0, 4.0, 0.05)},
   };
   for (const auto& tc : cases) {
     surftest::surface_block sb;
@@ -172,6 +174,27 @@ TEST(MassageCurveToSurface, PlaneCylinderIntersectionIsTheEllipse) {
     EXPECT_LE(worst, tol) << ac.n;
     free_pcurve(&pc);
   }
+}
+
+TEST(MassageCurveToSurface, RationalCurveKeepsItsWeights) {
+  reset_options();
+  surftest::surface_block sb;
+  const int cyl = surftest::add_cylinder(sb, 5.0, kO, kX, kZ);
+  curve_case c = near_circle(7, 5.0, 0.3, 2.3, 0.0, 1.5, 0.05);
+  const std::vector<double> w = {1.0, 0.8, 1.3, 0.9, 1.1, 0.7, 1.0};
+  std::vector<double> xyzw;
+  for (int j = 0; j < 7; ++j) xyzw.insert(xyzw.end(), {c.pts[3 * j], c.pts[3 * j + 1], c.pts[3 * j + 2], w[j]});
+  gco::pcurve* pc = surftest::nurbs(3, xyzw, c.knots, 1);
+  ASSERT_EQ(massage_curve_to_surface(&sb.b, cyl, -1, pc, 1e-3, 7, 3, c.knots.data(), c.pts.data(),
+                                     w.data(), 1, 0),
+            0);
+  const std::vector<double> pts = samples(pc, 401);
+  for (size_t i = 0; i < pts.size(); i += 3) EXPECT_NEAR(std::hypot(pts[i], pts[i + 1]), 5.0, 1e-3);
+  // Where the record kept its size its weights stay; refined curves carry the given ones.
+  if (pc->npoints == 7) {
+    for (int j = 0; j < 7; ++j) EXPECT_EQ(pc->points[4 * j + 3], w[j]);
+  }
+  free_pcurve(&pc);
 }
 
 // Record fields compared byte for byte.
