@@ -10,6 +10,7 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/records/face.h"
+#include "geometry/curves/curve_range.h"
 
 namespace {
 
@@ -38,12 +39,15 @@ int find_iso_split_params(gco::pcurve* pc, int type, double x, double t,
   snap_pcurve_points_to_seam(pc, x, 4.0 * t, type);
   int reaches = 0;
   if (pcurve_reaches_value(pc, x, type, &reaches) != 0) return -1;
+  if (!reaches) {
+    get_pcurve_extents(pc, t0, t1);
+    return 0;
+  }
   std::vector<double> Q, tau;
   int S = 0, n = 0;
   if (pcurve_to_bezier_spans(pc, &Q, &tau, &S, &n) != 0) return -1;
   *t0 = tau.front();
   *t1 = tau.back();
-  if (!reaches) return 0;
   auto q = [&](int l, int m) -> double& { return Q[3 * (l * (n + 1) + m) + c]; };
   const std::vector<double> ones(n + 1, 1.0);
 

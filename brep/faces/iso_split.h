@@ -17,8 +17,9 @@
 // Split parameters of one uv curve at the line (the crossing search over its Bezier spans,
 // with touches that pass to the other side), in the order found; the curve's control points
 // within 4 t of the line are first snapped onto it. [out] params, *t0 and *t1 (the curve's
-// first and last breakpoint). Returns 0 (params empty when the curve does not reach the
-// line); -1 when the curve cannot be decomposed.
+// first and last breakpoint; its extents when it does not reach the line). Returns 0 (params
+// empty when the curve does not reach the line); -1 when it reaches it but cannot be
+// decomposed.
 int find_iso_split_params(gco::pcurve* pc, int type, double x, double t,
                           std::vector<double>* params, double* t0, double* t1);
 
