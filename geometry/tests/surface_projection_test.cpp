@@ -6,6 +6,7 @@
 #include <random>
 
 #include "geometry/surfaces/nurbs_eval_state.h"
+#include "geometry/surfaces/nurbs_projection.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_projection.h"
 #include "support/log_capture.h"
@@ -155,8 +156,42 @@ TEST(SurfaceProjection, IsoCurveFallbackPlacesPointsOnASurfaceOfRevolution) {
 }
 
 TEST(SurfaceProjection, FallbackRunsFromTheCallersStartWhenTheTypeRoutineFails) {
-  // The NURBS routine refuses to run inside another NURBS projection; the dispatcher then
-  // places the point through the iso-curves, from the caller's start.
+  // Far below wavy height fields, the NURBS routine wanders off from the caller's start and
+  // fails; the iso-curves run from the caller's start to the nearest point, but from where
+  // the failed iteration stopped to a farther one.
+  struct row {
+    int seed, degree, ncols, nrows;
+    double amp;
+    double P[3], start[2];
+  } rows[] = {
+      {58, 2, 7, 6, 1.4, {1.759, 1.794, -4.417}, {0.66, 1.48}},
+      {19, 3, 8, 6, 1.7, {2.7, -0.979, -4.951}, {0.79, 1.01}},
+  };
+  for (const row& c : rows) {
+    SCOPED_TRACE(c.seed);
+    std::mt19937 rng(c.seed);
+    surftest::surface_block sb;
+    gco::psurface* s = oracle::height_field_psurface(rng, c.degree, c.degree, c.ncols, c.nrows,
+                                                     c.amp, c.seed % 2 == 1, false);
+    Handle(Geom_Surface) occ = oracle::to_occt_surface(*s);
+    const int id = surftest::add_psurface(sb, s);
+    double r[9], uv[2] = {c.start[0], c.start[1]};
+    ASSERT_EQ(project_point_psurface(c.P, s, 1e-9, 1, 1, r, uv), -1);
+    ASSERT_FALSE(uv[0] == c.start[0] && uv[1] == c.start[1]);  // the failure moved it
+    uv[0] = c.start[0];
+    uv[1] = c.start[1];
+    ASSERT_EQ(project_point_to_surface(c.P, &sb.b, id, 1e-9, 1, 1, r, uv), 0);
+    double od, ou, ov;
+    ASSERT_TRUE(oracle::occt_nearest(occ, c.P, &od, &ou, &ov));
+    EXPECT_NEAR(dist(r, c.P), od, 1e-7);
+    EXPECT_NEAR(uv[0], ou, 1e-5);
+    EXPECT_NEAR(uv[1], ov, 1e-5);
+    double e[3];
+    ASSERT_EQ(eval_surface_points(&sb.b, id, 1, uv, e), 0);
+    EXPECT_LT(dist(e, r), 1e-9);
+  }
+  // The NURBS routine refuses to run inside another NURBS projection without touching the
+  // start; the dispatcher then places the point through the iso-curves.
   std::mt19937 rng(21);
   surftest::surface_block sb;
   gco::psurface* s = oracle::height_field_psurface(rng, 3, 3, 6, 6, 0.3, false, false);
