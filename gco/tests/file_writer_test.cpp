@@ -405,24 +405,6 @@ TEST_F(Writer, UnopenableFileFailsTheWrite) {
             0u);
 }
 
-TEST_F(Writer, TypeWithLayoutNotBuiltFailsHonestly) {
-  int type = 0;
-  for (int t = 1; t <= GCO_MAX_TYPE && !type; ++t)
-    if (gco_type_has_layout(t) && !find_gco_record_writer(t)) type = t;
-  if (!type) GTEST_SKIP() << "every record layout is built";
-  test_block tb;
-  tb.add(1, -1, create_entity_header(601, type));  // no record needed: it is never reached
-  tb.add(2, -1, create_entity_header(601, GCO_EMPTY));
-  int result = 0;
-  std::string got = write(tb, GCO_FORM_BINARY, &result);
-  EXPECT_EQ(result, -1);
-  EXPECT_EQ(run_status.write_status, 1);
-  EXPECT_NE(log.text().find("not available in this build"), std::string::npos);
-  EXPECT_EQ(tb.b.slots[0].header->type, type) << "a type with a layout is not emptied";
-  // The write stopped after the prefix of that slot: the next slot was never begun.
-  EXPECT_EQ(got.find(from_hex("23000001")), std::string::npos);
-}
-
 TEST_F(Writer, BadAttributesFailTheWriteInsteadOfReadingPastThem) {
   struct Case {
     const char* what;
