@@ -443,11 +443,14 @@ int project_point_psurface(const double point[3], gco::psurface* s, double tol, 
   bool converged = newton_pass(point, s, tol, 1, ucl, vcl, ucode, vcode, box, result, uv, &uh,
                                &vh, &ps);
   if (converged) return 0;
-  int status = -1;
+  // A pass that oscillated across knots has had its recovery in the snap: when neither the
+  // snap nor an iso restart helps, it ends there, with no collapsed-side try.
+  bool snapped = false;
   if (!ps.failed && (ps.ucount > 20 || ps.vcount > 20)) {
-    status = psurface_knot_snap(uv, ps.saved_u, ps.saved_v, &uh, &vh, s, result, ps.ucount,
-                                ps.vcount, ucl, vcl);
-    if (status == 0) return 0;
+    snapped = true;
+    if (psurface_knot_snap(uv, ps.saved_u, ps.saved_v, &uh, &vh, s, result, ps.ucount,
+                           ps.vcount, ucl, vcl) == 0)
+      return 0;
   }
   double ru, rv;
   if (psurface_iso_restart(point, s, &ru, &rv) == 0) {
@@ -456,6 +459,8 @@ int project_point_psurface(const double point[3], gco::psurface* s, double tol, 
     pass_state ps2;
     if (newton_pass(point, s, tol, 0, ucl, vcl, ucode, vcode, box, result, uv, &uh, &vh, &ps2))
       return 0;
+  } else if (snapped) {
+    return -1;
   }
   if (ucode + vcode >= 1)
     return psurface_degenerate_side_point(point, s, tol, ucode, vcode, box, result, uv);
