@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geometry/curves/curve_projection.h"
+#include "geometry/curves/planes_lines.h"
 
 namespace {
 
@@ -12,21 +13,6 @@ double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1]
 int project(const curve_box_tree* t, const double* p, double tol, double* param, double* d) {
   double foot[3];
   return project_point_curve_data(t->curve, t->type, p, tol, foot, param, d) == 0 ? 0 : -1;
-}
-
-// Parameters of the mutual closest points of two lines (their crossing when they meet).
-// false when a direction is shorter than 1e-6 or the lines are parallel (sine below 1e-8).
-bool line_crossing(const double* P1, const double* D1, const double* P2, const double* D2,
-                   double* s, double* t) {
-  const double a = dot3(D1, D1), c = dot3(D2, D2), b = dot3(D1, D2);
-  if (a < 1e-12 || c < 1e-12) return false;
-  const double det = a * c - b * b;  // |D1|^2 |D2|^2 sin^2
-  if (det < 1e-16 * a * c) return false;
-  const double w[3] = {P1[0] - P2[0], P1[1] - P2[1], P1[2] - P2[2]};
-  const double d = dot3(D1, w), e = dot3(D2, w);
-  *s = (b * e - c * d) / det;
-  *t = (a * e - b * d) / det;
-  return true;
 }
 
 bool within(double x, const double r[2], double margin) {
@@ -42,12 +28,11 @@ int end_tangents_crossing(const double P1[3], const double D1[3], const double P
                           const double D2[3], double tol, const curve_box_tree* tree1,
                           const curve_box_tree* tree2, double* t1, double* t2, int* code) {
   *code = 0;
-  double s, t;
-  if (!line_crossing(P1, D1, P2, D2, &s, &t) || s <= 0.0 || t <= 0.0) return 0;
+  double s, t, X[3];
+  if (intersect_lines_3d(P1, D1, P2, D2, &s, &t, X) != 1 || s <= 0.0 || t <= 0.0) return 0;
   const double q = 0.25 * tol * tol;
   if (q > s * s * dot3(D1, D1) && q > t * t * dot3(D2, D2)) return 0;
   if (!usable(tree1) || !usable(tree2)) return -1;
-  const double X[3] = {P1[0] + s * D1[0], P1[1] + s * D1[1], P1[2] + s * D1[2]};
   double u1, d1, u2, d2;
   if (project(tree1, X, 1e-4, &u1, &d1) != 0 || project(tree2, X, 1e-4, &u2, &d2) != 0)
     return -1;

@@ -1,0 +1,68 @@
+#pragma once
+// Small B-rep solids for the edge split and edge merge tests: spheres whose edges run over
+// or end at a pole, a hemisphere bounded by its equator, and plane sliver faces between
+// neighbours, each with consistent links (edges' faces, vertices' edge lists and solids) so
+// that the topology check passes on them as built. Slots get headers of mode 600 (layer 1,
+// 'm', 'y', 'y'; members 'g', the solid 'n') and slot id 200 + gco id. Test targets only.
+
+#include <utility>
+#include <vector>
+
+#include "gco/block.h"
+
+namespace splitfix {
+
+// Owns its block and frees it.
+struct fixture_block {
+  gco_block b;
+  fixture_block() = default;
+  fixture_block(const fixture_block&) = delete;
+  fixture_block& operator=(const fixture_block&) = delete;
+  ~fixture_block() { free_gco_block(&b); }
+};
+
+// Collects vertices, edges and faces, then makes the faces and the solid and fills in the
+// links that name them.
+struct topo_builder {
+  explicit topo_builder(gco_block* block) : b(block) {}
+  int add(int type, void* record);
+  int vertex(const double* p);
+  // An edge on the curve record (type 2, 3 or 6) from v0 to v1.
+  int edge(int curve_type, void* curve, int v0, int v1);
+  // A face: loops of (use, direction); a use value as stored (edge id, -vertex, 0).
+  int face(int surface, const std::vector<std::vector<std::pair<int, int>>>& loops);
+  // The solid of type 26 or 27 over every face made; links filled in. Returns its id.
+  int build(int solid_type);
+
+  gco_block* b;
+  std::vector<int> vertices, edges, faces;
+};
+
+// Sphere of radius R about C (axis z, reference x): latitude u in [-pi/2, pi/2] (poles at
+// both ends), longitude v in [0, 2 pi].
+constexpr double kSphereR = 2.0;
+extern const double kSphereC[3];
+
+// The great circle of the sphere in its xz plane as three arcs of angle (0 at +x, pi/2 the
+// north pole): N from a0 to a1, S1 from a1 to 3 pi / 2 (the south pole), S2 from there to a0
+// + 2 pi. Two faces, one each side of the circle (the circle's uses +1 in face 0, -1 in
+// face 1), in a closed solid.
+struct meridian_pair {
+  int sphere, solid;
+  int faces[2];
+  int N, S1, S2;       // edges
+  int vN0, vN1, vS;   // vertices: N's start, N's end, the south pole
+};
+meridian_pair add_meridian_pair(gco_block* block, double a0, double a1);
+
+// Degree-1 uv polyline (u, v pairs), kind 'n', knots 0, 1, 2, ...
+void* uv_polyline(const std::vector<double>& uv);
+
+// The northern hemisphere of the sphere, bounded by the equator (one closed arc from +x,
+// longitude increasing) used against its direction, in an open solid.
+struct hemisphere {
+  int sphere, solid, face, equator, vertex;
+};
+hemisphere add_hemisphere(gco_block* block);
+
+}  // namespace splitfix
