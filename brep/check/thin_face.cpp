@@ -1,0 +1,672 @@
+#include "brep/check/thin_face.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "brep/check/topology_edit.h"
+#include "gco/entity_header.h"
+#include "gco/records/bsolid.h"
+#include "gco/records/conic.h"
+#include "gco/records/edge.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/string.h"
+#include "gco/records/vertex.h"
+#include "geometry/curves/curve_eval.h"
+#include "geometry/curves/curve_projection.h"
+#include "geometry/curves/curve_range.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+template <class T>
+T* typed_record(gco_block* block, long long id, int type) {
+  if (!block || id < 0 || id >= block->count) return nullptr;
+  gco_slot* s = gco_slot_at(block, (int)id);
+  if (!s || !s->header || !s->record || s->header->type != type) return nullptr;
+  return static_cast<T*>(s->record);
+}
+
+int slot_type(gco_block* block, int id) {
+  gco_slot* s = gco_slot_at(block, id);
+  return s && s->header && s->record ? s->header->type : 0;
+}
+
+// Use count of a face whose arrays back its counts, else -1.
+int use_count(const gco::face* f) {
+  const int n = face_edge_use_count(f);
+  if (n < 0 || (n > 0 && (!f->edgeptr || !f->direction))) return -1;
+  return n;
+}
+
+gco::face* face_of(gco_block* block, int id) {
+  gco::face* f = typed_record<gco::face>(block, id, GCO_FACE);
+  return f && use_count(f) >= 0 ? f : nullptr;
+}
+
+double dist3(const double* a, const double* b) {
+  const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+  return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+}
+
+double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The edge of a use (its id positive and naming an edge), else null.
+gco::edge* use_edge(gco_block* block, const gco::face* f, int use) {
+  const int id = f->edgeptr[use];
+  return id > 0 ? typed_record<gco::edge>(block, id, GCO_EDGE) : nullptr;
+}
+
+const double* vertex_org(gco_block* block, long long id) {
+  const gco::vertex* v = typed_record<gco::vertex>(block, id, GCO_VERTEX);
+  return v ? v->org : nullptr;
+}
+
+// First and last list position of domain d, or false when the face has no such domain.
+bool domain_span(const gco::face* f, int d, int* a, int* e) {
+  if (d < 0 || d >= f->ndom) return false;
+  int first = 0;
+  for (int k = 0; k < d; ++k) first += f->nedges[k];
+  if (f->nedges[d] <= 0) return false;
+  *a = first;
+  *e = first + f->nedges[d] - 1;
+  return true;
+}
+
+// Domain holding list position `use`.
+int domain_of_use(const gco::face* f, int use, int* a, int* e) {
+  int first = 0;
+  for (int d = 0; d < f->ndom; ++d) {
+    const int last = first + f->nedges[d] - 1;
+    if (use >= first && use <= last) {
+      *a = first;
+      *e = last;
+      return d;
+    }
+    first = last + 1;
+  }
+  return -1;
+}
+
+bool loop_ok(const gco::face* f, int use, int dom, int a, int e) {
+  const int n = use_count(f);
+  return n > 0 && dom >= 0 && dom < f->ndom && a >= 0 && a <= e && e < n && use >= a &&
+         use <= e;
+}
+
+int sign_of(int direction) { return direction > 0 ? 1 : -1; }
+
+int eval_point(gco_block* block, int curve, double t, double p[3]) {
+  return eval_gco_curve(block, curve, 1, &t, 0, p);
+}
+
+bool within(double t, const double r[2]) { return t >= r[0] && t <= r[1]; }
+double clamp_to(double t, const double r[2]) { return std::min(std::max(t, r[0]), r[1]); }
+
+// One way of the wide test: from V move s along `from` (parameter tf, tangent length
+// lf, sense sf), project onto `to`, and if that misses the range of `to`, come back from
+// the nearest end of `to`.
+int wide_one_way(gco_block* block, int from_edge, int from_curve, double tf, double step,
+                 int to_edge, int to_curve, double tol, int* wide) {
+  double rf[2], rt[2];
+  double t = tf + step;
+  if (get_edge_param_range(block, from_edge, rf) == 0) t = clamp_to(t, rf);
+  else return 0;
+  double q[3], foot[3], tq = 0, d = 0;
+  if (eval_point(block, from_curve, t, q) != 0) return 0;
+  if (project_point_to_curve(block, to_curve, q, foot, &tq, &d) != 0) return 0;
+  if (d <= tol) return 0;
+  if (get_edge_param_range(block, to_edge, rt) != 0) return 0;
+  if (within(tq, rt)) {
+    *wide = 1;
+    return 0;
+  }
+  double r[3], t2 = 0, d2 = 0;
+  if (eval_point(block, to_curve, clamp_to(tq, rt), r) != 0) return 0;
+  if (project_point_to_curve(block, from_curve, r, foot, &t2, &d2) != 0) return 0;
+  if (d2 > tol && within(t2, rf)) *wide = 1;
+  return 0;
+}
+
+// Sample count along an edge of that curve over a parameter span.
+int sample_count(gco_block* block, int curve, double span) {
+  switch (slot_type(block, curve)) {
+    case GCO_CONIC:
+      return std::min(100, 5 + (int)(5.0 * std::fabs(span)));
+    case GCO_STRING:
+      return 5;
+    case GCO_PCURVE: {
+      const auto* pc = static_cast<const gco::pcurve*>(gco_slot_at(block, curve)->record);
+      return std::min(100, std::max(0, (int)pc->npoints) + 3);
+    }
+    default:
+      return 10;
+  }
+}
+
+}  // namespace
+
+int prev_edge_use(const gco::face* f, int use, int dom, int a, int e, int* out) {
+  if (!out || !loop_ok(f, use, dom, a, e)) return -1;
+  auto edge = [&](int k) { return f->edgeptr[k] > 0; };
+  const int count = e - a + 1;
+  int r = -1;
+  if (use == a) {
+    if (edge(e))
+      r = e;
+    else if (count > 2 && edge(e - 1))
+      r = e - 1;
+  } else {
+    const int nb = use - 1;
+    if (edge(nb))
+      r = nb;
+    else if (nb - 1 >= a && edge(nb - 1))
+      r = nb - 1;
+    else if (nb == a && count > 2 && edge(e))
+      r = e;
+  }
+  if (r < 0) return -1;
+  *out = r;
+  return 0;
+}
+
+int next_edge_use(const gco::face* f, int use, int dom, int a, int e, int* out) {
+  if (!out || !loop_ok(f, use, dom, a, e)) return -1;
+  auto edge = [&](int k) { return f->edgeptr[k] > 0; };
+  const int count = e - a + 1;
+  int r = -1;
+  if (use == e) {
+    if (edge(a))
+      r = a;
+    else if (count > 2 && edge(a + 1))
+      r = a + 1;
+  } else {
+    const int nb = use + 1;
+    if (edge(nb))
+      r = nb;
+    else if (nb + 1 <= e && edge(nb + 1))
+      r = nb + 1;
+    else if (nb == e && edge(a))
+      r = a;
+  }
+  if (r < 0) return -1;
+  *out = r;
+  return 0;
+}
+
+int project_point_to_curve_arc(gco_block* block, int curve_id, const double point[3],
+                               double foot[3], double* param, double* dist) {
+  const int rc = project_point_to_curve(block, curve_id, point, foot, param, dist);
+  if (rc != 0) return rc;
+  const gco::conic* c = typed_record<gco::conic>(block, curve_id, GCO_CONIC);
+  if (!c || c->type != 'a') return rc;
+  const double t = *param;
+  if (t >= c->start_angle && t <= c->end_angle) return rc;
+  const double alt = t > c->end_angle ? t - kPi : t + kPi;
+  if (alt < c->start_angle || alt > c->end_angle) return rc;
+  double p[3];
+  if (eval_point(block, curve_id, alt, p) != 0) return rc;
+  for (int k = 0; k < 3; ++k) foot[k] = p[k];
+  *param = alt;
+  *dist = dist3(point, p);
+  return rc;
+}
+
+int is_short_edge(gco_block* block, int edge_id, double tol) {
+  const gco::edge* e = typed_record<gco::edge>(block, edge_id, GCO_EDGE);
+  if (!e) return -1;
+  const double* p0 = vertex_org(block, e->vertid[0]);
+  const double* p1 = vertex_org(block, e->vertid[1]);
+  if (!p0 || !p1) return -1;
+  if (!(dist3(p0, p1) < tol)) return 0;
+  const double t[3] = {0.25, 0.5, 0.75};
+  double q[9];
+  if (eval_gco_curve(block, e->curvid, 3, t, 1, q) != 0) return -1;
+  const double len = dist3(p0, q) + dist3(q, q + 3) + dist3(q + 3, q + 6) + dist3(q + 6, p1);
+  return len < tol ? 1 : 0;
+}
+
+int face_corner_angle(gco_block* block, int face_id, int use, double tol, double* angle,
+                      int* wide) {
+  const gco::face* f = face_of(block, face_id);
+  if (!f || !angle || !wide || use < 0 || use >= use_count(f)) return -1;
+  const gco::edge* E = use_edge(block, f, use);
+  if (!E) return -1;
+  int a = 0, e = 0;
+  if (domain_of_use(f, use, &a, &e) < 0) return -1;
+  // The previous edge use: one pole use may stand between.
+  auto is_edge = [&](int k) { return f->edgeptr[k] > 0; };
+  int p = -1;
+  if (use > a) {
+    if (is_edge(use - 1))
+      p = use - 1;
+    else if (use - 2 >= a && is_edge(use - 2))
+      p = use - 2;
+  } else if (is_edge(e)) {
+    p = e;
+  } else if (e - a + 1 >= 3 && is_edge(e - 1)) {
+    p = e - 1;
+  }
+  if (p < 0 || p == use) return -1;
+  const gco::edge* P = use_edge(block, f, p);
+  if (!P) return -1;
+  const int dE = sign_of(f->direction[use]), dP = sign_of(f->direction[p]);
+  const double* V = vertex_org(block, dE > 0 ? E->vertid[0] : E->vertid[1]);
+  if (!V) return -1;
+  double foot[3], tE = 0, tP = 0, d = 0;
+  if (project_point_to_curve(block, E->curvid, V, foot, &tE, &d) != 0) return -1;
+  if (project_point_to_curve(block, P->curvid, V, foot, &tP, &d) != 0) return -1;
+  double t1[6], t2[6];
+  if (eval_gco_curve_tangents(block, E->curvid, 1, &tE, 0, t1) != 0) return -1;
+  if (eval_gco_curve_tangents(block, P->curvid, 1, &tP, 0, t2) != 0) return -1;
+  const double l1 = dot3(t1 + 3, t1 + 3), l2 = dot3(t2 + 3, t2 + 3);
+  if (l1 < 1e-12 || l2 < 1e-12) return -1;
+  const double c = dE * dP * dot3(t1 + 3, t2 + 3) / (std::sqrt(l1) * std::sqrt(l2));
+  double ang;
+  if (c < -1)
+    ang = 0.0;
+  else if (c > 1)
+    ang = kPi;
+  else if (std::fabs(c + 1) < 1e-6)
+    ang = std::sqrt(2 * (c + 1));
+  else
+    ang = kPi - std::acos(c);
+  int w = 0;
+  if (tol > 0 && ang > 1e-5 && ang < kPi / 2 && std::sin(ang) > 1e-6) {
+    const double s = 1.5 * tol / std::sin(ang);
+    const int eid = f->edgeptr[use], pid = f->edgeptr[p];
+    if (l1 > 1e-5) {
+      wide_one_way(block, eid, E->curvid, tE, dE * s / std::sqrt(l1), pid, P->curvid, tol, &w);
+    } else if (l2 > 1e-5) {
+      // P runs into V: going back along P is against its own sense.
+      wide_one_way(block, pid, P->curvid, tP, -dP * s / std::sqrt(l2), eid, E->curvid, tol,
+                   &w);
+    }
+  }
+  *angle = ang;
+  *wide = w;
+  return 0;
+}
+
+int find_opposite_edge(gco_block* block, int face_id, int sampled, int dom, int current,
+                       const double point[3], const int* flags, double tol, double* best,
+                       int* found) {
+  const gco::face* f = face_of(block, face_id);
+  int a = 0, e = 0;
+  if (!f || !flags || !best || !found || !domain_span(f, dom, &a, &e)) return 0;
+  const int n = use_count(f);
+  if (sampled < 0 || sampled >= n) return 0;
+  const gco::edge* S = use_edge(block, f, sampled);
+  const int own_curve = S ? S->curvid : -1;
+  int result = 0, k = current;
+  for (int step = 0; step <= e - a; ++step) {
+    if (prev_edge_use(f, k, dom, a, e, &k) != 0 || flags[k]) break;
+    const gco::edge* X = use_edge(block, f, k);
+    if (!X || X->curvid == own_curve) continue;
+    double r[2], foot[3], t = 0, d = 0;
+    if (get_edge_param_range(block, f->edgeptr[k], r) != 0) continue;
+    if (project_point_to_curve_arc(block, X->curvid, point, foot, &t, &d) != 0) continue;
+    if (t > r[0] && t < r[1] && d < *best) {
+      *best = d;
+      *found = k;
+      result = 1;
+      if (d < tol) break;
+    }
+  }
+  return result;
+}
+
+int check_thin_face(gco_block* block, int face_id, int start, double tol, double* width) {
+  const gco::face* f = face_of(block, face_id);
+  if (!f || !width || f->ndom < 1 || f->nedges[0] < 1) return -1;
+  *width = 0.0;
+  const int n = use_count(f);
+  const int n0 = f->nedges[0];
+  std::vector<int> flags((size_t)n, 0);
+  int short_edges = 0;
+  for (int i = 0; i < n; ++i) {
+    if (f->edgeptr[i] <= 0) {
+      flags[(size_t)i] = 1;
+      continue;
+    }
+    const int s = is_short_edge(block, f->edgeptr[i], tol);
+    flags[(size_t)i] = s == 0 ? 0 : 1;
+    if (s == 1) ++short_edges;
+  }
+  // A face of short edges only is measured on all of them.
+  if (short_edges == n) std::fill(flags.begin(), flags.end(), 0);
+
+  // Only a use of the outer loop can start the walk.
+  if (start >= n0) start = -1;
+  if (start < 0) {
+    double best = 1.57;
+    for (int i = 0; i < n0; ++i) {
+      if (flags[(size_t)i]) continue;
+      double ang = 0;
+      int wide = 0;
+      if (face_corner_angle(block, face_id, i, tol, &ang, &wide) != 0) continue;
+      if (wide) {
+        *width = 2 * tol;
+        return 0;
+      }
+      if (ang < best) {
+        best = ang;
+        start = i;
+      }
+    }
+    if (start < 0) start = f->edgeptr[0] <= 0 ? 1 : 0;
+  }
+  if (start >= n0 || !use_edge(block, f, start)) return -1;
+
+  const int a0 = 0, e0 = n0 - 1;
+  int opp = -1;
+  if (prev_edge_use(f, start, 0, a0, e0, &opp) != 0) return -1;
+  if (n0 > 2) {
+    if (flags[(size_t)start] && next_edge_use(f, start, 0, a0, e0, &start) != 0) return -1;
+    if (flags[(size_t)opp] && prev_edge_use(f, opp, 0, a0, e0, &opp) != 0) return -1;
+  }
+  int opp_dom = 0;
+  if (n0 == 1) {
+    if (f->ndom < 2) {
+      *width = 2 * tol;
+      return 0;
+    }
+    const int b = n0, nb = f->nedges[1];
+    if (nb < 1) return -1;
+    if (f->edgeptr[b] == 0) {
+      if (nb < 2 || f->edgeptr[b + 1] <= 0) return -1;
+      opp = b + 1;
+    } else if (f->edgeptr[b] < 0) {
+      const double* V = vertex_org(block, -(long long)f->edgeptr[b]);
+      if (!V) return -1;
+      const gco::edge* S = use_edge(block, f, start);
+      double foot[3], t = 0, d = 0;
+      if (project_point_to_curve_arc(block, S->curvid, V, foot, &t, &d) != 0) d = 2 * tol;
+      *width = d;
+      return 0;
+    } else {
+      opp = b;
+    }
+    opp_dom = 1;
+  }
+  if (!use_edge(block, f, opp)) return -1;
+
+  bool counted = false;
+  int sampled = start;
+  std::vector<double> params, pts;
+  for (int step = 0; step < n0; ++step) {
+    const gco::edge* S = use_edge(block, f, sampled);
+    if (!S) return -1;
+    double sr[2], orr[2];
+    if (get_edge_param_range(block, f->edgeptr[sampled], sr) != 0) return -1;
+    if (get_edge_param_range(block, f->edgeptr[opp], orr) != 0) return -1;
+    if (f->direction[sampled] < 0) std::swap(sr[0], sr[1]);
+    int range_use = opp;
+    const int o = std::max(2, sample_count(block, S->curvid, sr[1] - sr[0]));
+    const double lo = sr[0] + 0.001 * (sr[1] - sr[0]), hi = sr[1] - 0.001 * (sr[1] - sr[0]);
+    params.resize((size_t)o);
+    pts.resize(3 * (size_t)o);
+    for (int k = 0; k < o; ++k) params[(size_t)k] = lo + (hi - lo) * k / (o - 1);
+    if (eval_gco_curve(block, S->curvid, o, params.data(), 0, pts.data()) != 0) return -1;
+    for (int k = 0; k < o; ++k) {
+      const double* q = &pts[3 * (size_t)k];
+      // A parameter of the opposite edge is only comparable with that edge's own range.
+      if (opp != range_use) {
+        if (get_edge_param_range(block, f->edgeptr[opp], orr) != 0) return -1;
+        range_use = opp;
+      }
+      const gco::edge* O = use_edge(block, f, opp);
+      double foot[3], t = 0, d = 0;
+      bool counts = false;
+      const bool inside = O &&
+                          project_point_to_curve_arc(block, O->curvid, q, foot, &t, &d) == 0 &&
+                          t > orr[0] && t < orr[1];
+      if (inside) {
+        counts = true;
+        if (d > tol) {
+          double best = d;
+          int found = -1;
+          if (find_opposite_edge(block, face_id, sampled, opp_dom, opp, q, flags.data(), tol,
+                                 &best, &found)) {
+            opp = found;
+            d = best;
+          }
+        }
+      } else {
+        double best = 100000.0;
+        int found = -1;
+        if (find_opposite_edge(block, face_id, sampled, opp_dom, opp, q, flags.data(), tol,
+                               &best, &found)) {
+          opp = found;
+          d = best;
+          counts = true;
+        }
+      }
+      if (!counts) continue;
+      counted = true;
+      if (d > tol) {
+        *width = 2 * tol;
+        return 0;
+      }
+      *width = std::max(*width, d);
+    }
+    if (n0 == 1) break;
+    bool met = false;
+    for (int k = 0; k < n0; ++k) {
+      if (next_edge_use(f, sampled, 0, a0, e0, &sampled) != 0) return -1;
+      if (sampled == opp) {
+        met = true;
+        break;
+      }
+      if (!flags[(size_t)sampled]) break;
+    }
+    if (met) break;
+  }
+  if (!counted) *width = 2 * tol;
+  return 0;
+}
+
+namespace {
+
+// Parameter box of a curve as its projection reports parameters: conic angles, a string's
+// segment count (its first section, as it evaluates), a pcurve's extents.
+bool curve_box(gco_block* block, int curve, double box[2]) {
+  gco_slot* s = gco_slot_at(block, curve);
+  if (!s || !s->record || !s->header) return false;
+  switch (s->header->type) {
+    case GCO_CONIC:
+      return get_curve_extents(block, curve, &box[0], &box[1]) == 0;
+    case GCO_STRING: {
+      const auto* st = static_cast<const gco::string*>(s->record);
+      if (st->nsections < 1 || !st->sections || st->sections[0].npoints < 2) return false;
+      box[0] = 0.0;
+      box[1] = st->sections[0].npoints - 1;
+      return true;
+    }
+    case GCO_PCURVE:
+      get_pcurve_extents(static_cast<const gco::pcurve*>(s->record), &box[0], &box[1]);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Sample parameters of the two-edge sliver test along curve C: a pcurve's distinct knots
+// with degree + 3 points a span, else its two ends with 10.
+bool sliver_samples(gco_block* block, int curve, std::vector<double>& t) {
+  std::vector<double> k;
+  int g = 10;
+  gco_slot* s = gco_slot_at(block, curve);
+  if (s && s->header && s->record && s->header->type == GCO_PCURVE) {
+    const auto* pc = static_cast<const gco::pcurve*>(s->record);
+    g = std::max(1, (int)pc->degree + 3);
+    const int nk = pcurve_knot_count(pc->degree, pc->npoints);
+    if (pc->knots)
+      for (int i = 0; i < nk; ++i)
+        if (k.empty() || pc->knots[i] > k.back()) k.push_back(pc->knots[i]);
+  }
+  if (k.size() < 2) {
+    double box[2];
+    if (!curve_box(block, curve, box)) return false;
+    k = {box[0], box[1]};
+  }
+  const size_t n = k.size();
+  t.clear();
+  t.push_back(0.9999 * k[0] + 0.0001 * k[1]);
+  t.push_back(t[0] + (k[1] - t[0]) / (3.0 * g));
+  double h = 0;
+  for (size_t j = 1; j < n; ++j) {
+    const double from = j == 1 ? t[0] : k[j - 1];
+    const double base = j == 1 ? t[1] : k[j - 1];
+    h = (k[j] - from) / g;
+    for (int m = 1; m < g; ++m) t.push_back(base + m * h);
+    t.push_back(k[j]);
+  }
+  t.back() = t[t.size() - 2] + 0.666 * h;
+  t.push_back(0.9999 * k[n - 1] + 0.0001 * k[n - 2]);
+  return true;
+}
+
+// Every sample of curve `from` lies within 1.01 x tol of curve `to`, and one projects
+// inside the slightly narrowed range of `to`.
+bool lies_along(gco_block* block, int from, int to, double tol) {
+  std::vector<double> t;
+  double box[2];
+  if (!sliver_samples(block, from, t) || !curve_box(block, to, box)) return false;
+  std::vector<double> p(3 * t.size());
+  if (eval_gco_curve(block, from, (int)t.size(), t.data(), 0, p.data()) != 0) return false;
+  const double a = box[0] + 0.005 * (box[1] - box[0]);
+  const double b = box[1] - 0.005 * (box[1] - a);
+  bool inside = false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    double foot[3], u = 0, d = 0;
+    if (project_point_to_curve_tol(block, to, &p[3 * i], 1e-9, foot, &u, &d) != 0) return false;
+    if (d > 1.01 * tol) return false;
+    inside = inside || (u > a && u < b);
+  }
+  return inside;
+}
+
+// Takes the first occurrence of edge_id out of the vertex's edge list.
+void drop_first_edge(gco_block* block, int vertex_id, int edge_id) {
+  gco::vertex* v = typed_record<gco::vertex>(block, vertex_id, GCO_VERTEX);
+  if (!v || !v->edgelist) return;
+  for (int i = 0; i < v->ncurves; ++i)
+    if (v->edgelist[i] == edge_id) {
+      for (int j = i + 1; j < v->ncurves; ++j) v->edgelist[j - 1] = v->edgelist[j];
+      --v->ncurves;
+      return;
+    }
+}
+
+bool same_ends(const gco::edge* a, const gco::edge* b) {
+  return (a->vertid[0] == b->vertid[0] && a->vertid[1] == b->vertid[1]) ||
+         (a->vertid[0] == b->vertid[1] && a->vertid[1] == b->vertid[0]);
+}
+
+// Whether a face of the solid other than `face_id` stands on surface `surf`.
+bool surface_shared(gco_block* block, const gco::bsolid* sol, int face_id, int surf) {
+  const int n = bsolid_face_count(sol);
+  for (int i = 0; i < n; ++i) {
+    if (sol->faceid[i] == face_id) continue;
+    const gco::face* f = typed_record<gco::face>(block, sol->faceid[i], GCO_FACE);
+    if (f && f->surfid == surf) return true;
+  }
+  return false;
+}
+
+// Removes the face's first entry from the solid's face list, closing the gap.
+void drop_solid_face(gco::bsolid* sol, int list_pos) {
+  const int n = bsolid_face_count(sol);
+  int shell = 0, first = 0;
+  while (shell < sol->nshells && list_pos >= first + sol->nfaces[shell])
+    first += sol->nfaces[shell++];
+  for (int i = list_pos + 1; i < n; ++i) sol->faceid[i - 1] = sol->faceid[i];
+  if (shell < sol->nshells) --sol->nfaces[shell];
+}
+
+}  // namespace
+
+int remove_thin_two_edge_face(gco_block* block, int solid_id, int face_id, double tol) {
+  gco_slot* ss = gco_slot_at(block, solid_id);
+  const int st = ss && ss->header && ss->record ? ss->header->type : 0;
+  if (st != GCO_BSOLID && st != GCO_OSOLID) return 0;
+  auto* sol = static_cast<gco::bsolid*>(ss->record);
+  const int nsf = bsolid_face_count(sol);
+  int list_pos = -1;
+  for (int i = 0; i < nsf && list_pos < 0; ++i)
+    if (sol->faceid[i] == face_id) list_pos = i;
+  gco::face* G = face_of(block, face_id);
+  if (list_pos < 0 || !G || G->ndom != 1 || G->nedges[0] != 2) return 0;
+  const int e1 = G->edgeptr[0], e2 = G->edgeptr[1];
+  gco::edge* E1 = use_edge(block, G, 0);
+  gco::edge* E2 = use_edge(block, G, 1);
+  // The two edges must close the loop between the same two vertices, or the face that
+  // takes E2 in E1's place would lose its vertex chain.
+  if (!E1 || !E2 || e1 == e2 || !same_ends(E1, E2)) return 0;
+  if (!lies_along(block, E1->curvid, E2->curvid, tol) ||
+      !lies_along(block, E2->curvid, E1->curvid, tol))
+    return 0;
+
+  int h = -1;
+  for (int k = 0; k < std::min(2, std::max(0, (int)E1->nface)); ++k)
+    if (E1->faceid[k] != face_id && E1->faceid[k] >= 0) h = E1->faceid[k];
+  const int surf = G->surfid;
+  const bool keep_surface = surface_shared(block, sol, face_id, surf);
+
+  if (h < 0) {
+    int shell = 0, first = 0;
+    while (shell < sol->nshells && list_pos >= first + sol->nfaces[shell])
+      first += sol->nfaces[shell++];
+    // The face alone in its shell: nothing else uses its edges.
+    if (shell < sol->nshells && sol->nfaces[shell] < 2) {
+      for (int e : {e1, e2}) {
+        gco::edge* E = typed_record<gco::edge>(block, e, GCO_EDGE);
+        if (!E) continue;
+        for (int k = 0; k < 2; ++k) {
+          gco::vertex* v = typed_record<gco::vertex>(block, E->vertid[k], GCO_VERTEX);
+          if (!v) continue;
+          remove_vertex_edge(v, e);
+          if (v->ncurves == 0) clear_gco_entity(block->slots, E->vertid[k]);
+        }
+        const int curve = E->curvid;
+        clear_gco_entity(block->slots, e);
+        if (gco_slot_at(block, curve)) clear_gco_entity(block->slots, curve);
+      }
+      drop_solid_face(sol, list_pos);
+      if (!keep_surface && gco_slot_at(block, surf)) clear_gco_entity(block->slots, surf);
+      clear_gco_entity(block->slots, face_id);
+      return 0;
+    }
+    if (E2->faceid[0] == face_id) E2->faceid[0] = E2->faceid[1];
+    E2->faceid[1] = -1;
+    E2->nface = 1;
+    if (E2->faceid[0] == -1) {
+      drop_first_edge(block, E2->vertid[0], e2);
+      drop_first_edge(block, E2->vertid[1], e2);
+    }
+  } else {
+    gco::face* H = face_of(block, h);
+    int dom = 0, pos = 0, at = -1, at2 = -1;
+    if (!H || find_face_edge(H, e1, &dom, &pos, &at) != 0) return 0;
+    if (find_face_edge(H, e2, &dom, &pos, &at2) == 0 && at2 != at) return 0;
+    int g_slot = -1;
+    for (int k = 0; k < std::min(2, std::max(0, (int)E2->nface)); ++k)
+      if (E2->faceid[k] == face_id && g_slot < 0) g_slot = k;
+    if (g_slot < 0) return 0;
+    H->edgeptr[at] = e2;
+    H->direction[at] =
+        -(sign_of(G->direction[0]) * sign_of(G->direction[1]) * sign_of(H->direction[at]));
+    E2->faceid[g_slot] = h;
+  }
+  drop_first_edge(block, E2->vertid[0], e1);
+  drop_first_edge(block, E2->vertid[1], e1);
+  drop_solid_face(sol, list_pos);
+  const int c1 = E1->curvid, c2 = E2->curvid;
+  clear_gco_entity(block->slots, e1);
+  if (c1 != c2 && gco_slot_at(block, c1)) clear_gco_entity(block->slots, c1);
+  if (!keep_surface && gco_slot_at(block, surf)) clear_gco_entity(block->slots, surf);
+  clear_gco_entity(block->slots, face_id);
+  return 0;
+}
