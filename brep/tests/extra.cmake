@@ -16,3 +16,6 @@ if(BENCH)
   target_include_directories(brep_uv_curve_bench SYSTEM PRIVATE /usr/include/opencascade)
   target_link_libraries(brep_uv_curve_bench PRIVATE brep ${uv_bench_occt} benchmark::benchmark)
 endif()
+
+# Edge tolerances beside Open CASCADE's same-parameter check (B-rep and shape healing).
+target_link_libraries(brep_tests PRIVATE TKBRep TKTopAlgo TKShHealing)
