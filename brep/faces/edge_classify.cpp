@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "brep/check/surface_normal.h"
+#include "brep/faces/face_uv_ops.h"
 #include "framework/options.h"
 #include "gco/entity_header.h"
 #include "gco/vector_algebra.h"
@@ -14,84 +15,6 @@
 #include "geometry/surfaces/surface_eval.h"
 
 namespace {
-
-// Where uv points lie in the box: flags on umin, umax, vmin, vmax, iso-u, iso-v, and the
-// value of the side(s) or line found.
-void classify_uv_points_form(const double* uv, int n, const double box[4], double tu, double tv,
-                             int flags[6], double* value) {
-  for (int k = 0; k < 6; ++k) flags[k] = 0;
-  if (n < 1) return;
-  auto all_near = [&](int coord, double x, double t) {
-    for (int i = 0; i < n; ++i)
-      if (std::fabs(uv[2 * i + coord] - x) > t) return 0;
-    return 1;
-  };
-  flags[0] = all_near(0, box[0], tu);
-  flags[1] = all_near(0, box[2], tu);
-  flags[2] = all_near(1, box[1], tv);
-  flags[3] = all_near(1, box[3], tv);
-  if (flags[0] || flags[1] || flags[2] || flags[3]) {
-    *value = box[2] * flags[1] + box[0] * flags[0] + box[1] * flags[2] + box[3] * flags[3];
-    return;
-  }
-  double line[2] = {0.0, 0.0};
-  for (int coord = 0; coord < 2; ++coord) {
-    const double t = coord == 0 ? tu : tv;
-    const double x0 = uv[coord];
-    if (!all_near(coord, x0, 2.0 * t)) continue;
-    double mean = 0.0;
-    for (int i = 0; i < n; ++i) mean += uv[2 * i + coord];
-    mean /= n;
-    if (!all_near(coord, mean, t)) mean = x0;
-    flags[4 + coord] = 1;
-    line[coord] = mean;
-  }
-  if (flags[4])
-    *value = line[0];
-  else if (flags[5])
-    *value = line[1];
-}
-
-// The uv points with u (or v) set to x, on the surface, all within tol of their 3D points.
-// 1 yes, 0 no, -1 when the surface cannot be evaluated.
-int points_on_line(gco_block* block, int surface_id, const double* points, const double* uv,
-                   int n, double tol, int coord, double x) {
-  std::vector<double> q(uv, uv + 2 * (size_t)n), s(3 * (size_t)n);
-  for (int i = 0; i < n; ++i) q[2 * i + coord] = x;
-  if (eval_surface_points(block, surface_id, n, q.data(), s.data()) != 0) return -1;
-  for (int i = 0; i < n; ++i) {
-    const double d[3] = {s[3 * i] - points[3 * i], s[3 * i + 1] - points[3 * i + 1],
-                         s[3 * i + 2] - points[3 * i + 2]};
-    if (std::sqrt(vec_dot(d, d)) > tol) return 0;
-  }
-  return 1;
-}
-
-// An iso line (code 5 or 6) becomes the nearer box side when the points lie on that side.
-int snap_iso_form_to_boundary(gco_block* block, int surface_id, const double* points,
-                              const double* uv, int n, double tol, const double box[4],
-                              int* code, double* value) {
-  if (*code != 5 && *code != 6) return 0;
-  const int coord = *code == 5 ? 0 : 1;
-  const double lo = box[coord], hi = box[coord + 2];
-  const bool low = std::fabs(*value - hi) > std::fabs(*value - lo);
-  const double b = low ? lo : hi;
-  const int rc = points_on_line(block, surface_id, points, uv, n, tol, coord, b);
-  if (rc < 0) return -1;
-  if (rc == 1) {
-    *code = (coord == 0 ? 1 : 3) + (low ? 0 : 1);
-    *value = b;
-  }
-  return 0;
-}
-
-// 0 when every point lies on the code's line within tol; -1 otherwise.
-int verify_uv_form(gco_block* block, int surface_id, const double* points, const double* uv,
-                   int n, double tol, int code, double value) {
-  if (code < 1 || code > 6) return -1;
-  const int coord = (code == 1 || code == 2 || code == 5) ? 0 : 1;
-  return points_on_line(block, surface_id, points, uv, n, tol, coord, value) == 1 ? 0 : -1;
-}
 
 int flag_count(const int flags[6]) {
   int k = 0;

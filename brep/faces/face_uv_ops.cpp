@@ -1,13 +1,101 @@
-// Face uv operations: surface pair midpoint and pole uses.
+// Face uv operations: uv forms in the parameter box, surface pair midpoint, pole uses and
+// uv curve areas.
 
 #include "brep/faces/face_uv_ops.h"
 
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "geometry/curves/curve_length.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/uv_lines.h"
+
+namespace {
+
+// 1 when every point's coordinate coord (0 u, 1 v) lies within t of x.
+int all_within(const double* uv, int n, int coord, double x, double t) {
+  for (int i = 0; i < n; ++i)
+    if (!(std::fabs(uv[2 * i + coord] - x) <= t)) return 0;
+  return 1;
+}
+
+// The uv points with coordinate coord set to x, evaluated on the surface: 1 when each lies
+// within tol of its 3D point, 0 when one does not, -1 when the evaluation fails.
+int points_on_line(gco_block* block, int surface_id, const double* points, const double* uv,
+                   int n, double tol, int coord, double x) {
+  std::vector<double> q(uv, uv + 2 * (size_t)n), s(3 * (size_t)n);
+  for (int i = 0; i < n; ++i) q[2 * (size_t)i + coord] = x;
+  if (eval_surface_points(block, surface_id, n, q.data(), s.data()) != 0) return -1;
+  for (int i = 0; i < n; ++i) {
+    const double* a = &s[3 * (size_t)i];
+    const double* b = points + 3 * (size_t)i;
+    const double d = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                               (a[2] - b[2]) * (a[2] - b[2]));
+    if (!(d <= tol)) return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int classify_uv_points_form(const double* uv, int n, const double box[4], double tu, double tv,
+                            int flags[6], double* value) {
+  if (!uv || n < 1 || !box || !flags || !value) return -1;
+  for (int k = 0; k < 6; ++k) flags[k] = 0;
+  flags[0] = all_within(uv, n, 0, box[0], tu);
+  flags[1] = all_within(uv, n, 0, box[2], tu);
+  flags[2] = all_within(uv, n, 1, box[1], tv);
+  flags[3] = all_within(uv, n, 1, box[3], tv);
+  if (flags[0] || flags[1] || flags[2] || flags[3]) {
+    *value = box[2] * flags[1] + box[0] * flags[0] + box[1] * flags[2] + box[3] * flags[3];
+    return 0;
+  }
+  double line[2] = {0.0, 0.0};
+  for (int coord = 0; coord < 2; ++coord) {
+    const double t = coord == 0 ? tu : tv;
+    const double first = uv[coord];
+    if (!all_within(uv, n, coord, first, 2.0 * t)) continue;
+    double mean = 0.0;
+    for (int i = 0; i < n; ++i) mean += uv[2 * i + coord];
+    mean /= n;
+    // A spread run is taken at its first point rather than at a mean no point is near.
+    if (!all_within(uv, n, coord, mean, t)) mean = first;
+    flags[4 + coord] = 1;
+    line[coord] = mean;
+  }
+  if (flags[4])
+    *value = line[0];
+  else if (flags[5])
+    *value = line[1];
+  return 0;
+}
+
+int snap_iso_form_to_boundary(gco_block* block, int surface_id, const double* points,
+                              const double* uv, int n, double tol, const double box[4],
+                              int* form, double* value) {
+  if (!form || !value) return -1;
+  if (*form != 5 && *form != 6) return 0;
+  if (!points || !uv || n < 1 || !box) return -1;
+  const int coord = *form == 5 ? 0 : 1;
+  const double lo = box[coord], hi = box[coord + 2];
+  const bool low = std::fabs(*value - hi) > std::fabs(*value - lo);
+  const double b = low ? lo : hi;
+  const int rc = points_on_line(block, surface_id, points, uv, n, tol, coord, b);
+  if (rc < 0) return -1;
+  if (rc == 1) {
+    *form = (coord == 0 ? 1 : 3) + (low ? 0 : 1);
+    *value = b;
+  }
+  return 0;
+}
+
+int verify_uv_form(gco_block* block, int surface_id, const double* points, const double* uv,
+                   int n, double tol, int form, double value) {
+  if (form < 1 || form > 6 || !points || !uv || n < 1) return -1;
+  const int coord = (form == 1 || form == 2 || form == 5) ? 0 : 1;
+  return points_on_line(block, surface_id, points, uv, n, tol, coord, value) == 1 ? 0 : -1;
+}
 
 int surface_pair_midpoint(gco_block* block, int s1, int s2, const double uv1[2],
                           const double uv2[2], double tol, double point[3]) {
