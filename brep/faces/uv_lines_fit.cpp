@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "brep/faces/point_refinement.h"
 #include "gco/entity_header.h"
 #include "gco/vector_algebra.h"
 #include "geometry/curves/curve_eval.h"
@@ -182,38 +183,6 @@ int iso_line(gco_block* block, int surface_id, int curve_id, const double* point
 
 }  // namespace
 
-int uv_point_list_straightness(const double* points, int n, double tol, double* first,
-                               double* dir, double* params, int* far_index) {
-  if (n < 1 || !points) return -1;
-  const double* a = points;
-  const double* b = points + 3 * (size_t)(n - 1);
-  double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-  const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-  if (len < tol || len <= 0.0) return -1;
-  for (int c = 0; c < 3; ++c) {
-    first[c] = a[c];
-    dir[c] = d[c] / len;
-  }
-  double worst = 0.0;
-  int worst_i = 0;
-  params[0] = 0.0;
-  for (int i = 1; i < n - 1; ++i) {
-    const double* p = points + 3 * (size_t)i;
-    const double r[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
-    const double s = vec_dot(r, dir);
-    params[i] = s;
-    const double q[3] = {r[0] - s * dir[0], r[1] - s * dir[1], r[2] - s * dir[2]};
-    const double d2 = vec_dot(q, q);
-    if (d2 > worst) {
-      worst = d2;
-      worst_i = i;
-    }
-  }
-  if (n > 1) params[n - 1] = len;
-  *far_index = worst_i;
-  return worst <= tol * tol ? 1 : 0;
-}
-
 int iso_v_uv_line(gco_block* block, int surface_id, int curve_id, const double* points,
                   const double* uv, int n, double tol, gco::pcurve** out) {
   return iso_line(block, surface_id, curve_id, points, uv, n, tol, 1, out);
@@ -284,7 +253,7 @@ int straight_uv_list_line(const double* uv, int n, gco::pcurve** out) {
     }
     double first[3], dir[3];
     int far = 0;
-    straight = uv_point_list_straightness(pts.data(), n, 1e-5, first, dir, params.data(), &far) == 1;
+    straight = test_points_on_chord(pts.data(), n, 1e-5, first, dir, params.data(), &far) == 1;
   }
   if (!straight) return -1;
   const double cp[8] = {uv[0], uv[1], 0.0, 1.0, L[0], L[1], 0.0, 1.0};

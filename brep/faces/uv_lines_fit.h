@@ -21,13 +21,6 @@ struct surface_knot_lines {
   double vtol = 0.0;
 };
 
-// Straightness of n 3D points against the chord first -> last. [out] first (3), dir (unit
-// chord, 3), params (n: distance along the chord), *far_index (point farthest from it).
-// Returns -1 when the chord is shorter than tol (outputs untouched), 1 when every point lies
-// within tol of the chord, else 0.
-int uv_point_list_straightness(const double* points, int n, double tol, double* first,
-                               double* dir, double* params, int* far_index);
-
 // uv line of constant v (iso_v) or constant u (iso_u) through the first sample, accepted
 // when the surface along it stays within tol of the points (or of the edge curve). [out]
 // *out. Returns 0; -1 (or the surface evaluation's code) with *out untouched.

@@ -43,20 +43,6 @@ void line_ends(gco::pcurve* pc, double* a, double* b) {
   b[1] = p[4];
 }
 
-TEST(UvPointListStraightness, ChordDistances) {
-  const double pts[12] = {0, 0, 0, 1, 0.001, 0, 2, -0.003, 0, 4, 0, 0};
-  double first[3], dir[3], params[4];
-  int far = -1;
-  EXPECT_EQ(uv_point_list_straightness(pts, 4, 0.01, first, dir, params, &far), 1);
-  EXPECT_EQ(far, 2);
-  EXPECT_DOUBLE_EQ(dir[0], 1.0);
-  EXPECT_DOUBLE_EQ(params[1], 1.0);
-  EXPECT_DOUBLE_EQ(params[3], 4.0);
-  EXPECT_EQ(uv_point_list_straightness(pts, 4, 0.002, first, dir, params, &far), 0);
-  const double closed[9] = {0, 0, 0, 1, 1, 0, 0, 0, 0};
-  EXPECT_EQ(uv_point_list_straightness(closed, 3, 0.01, first, dir, params, &far), -1);
-}
-
 TEST(StraightUvListLine, Cases) {
   struct line_case {
     const char* what;

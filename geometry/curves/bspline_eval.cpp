@@ -409,7 +409,7 @@ int eval_bezier_pcurve_tangents(gco::pcurve* pc, int count, const double* params
   bezier_param_range(pc, &start, &end);
   for (int k = 0; k < count; ++k) {
     const double t = map_param(params[k], normalised, start, end);
-    bezier_point_tangent(h.data(), 3, p, t, out + (size_t)6 * k);
+    eval_bezier_point(h.data(), 3, p, t, out + (size_t)6 * k);
   }
   return 0;
 }

@@ -55,7 +55,7 @@ int eval_2d_bezier_point(const double* hpoints, int p, double t, double* out);
 int eval_pcurve_points(gco::pcurve* pc, int count, const double* params, int normalised,
                        double* out);
 // Points and first derivatives by kind; the 'z' kind gives the derivative divided by the
-// degree (bezier_point_tangent).
+// degree (eval_bezier_point).
 int eval_pcurve_tangents(gco::pcurve* pc, int count, const double* params, int normalised,
                          double* out);
 int eval_nurbs_pcurve_points(gco::pcurve* pc, int count, const double* params, int normalised,
@@ -67,7 +67,7 @@ int eval_nurbs_pcurve_tangents(gco::pcurve* pc, int count, const double* params,
 // 's' kind: uniform knots generated from degree and npoints, weights 1, no origin.
 int eval_bspline_pcurve_tangents(gco::pcurve* pc, int count, const double* params,
                                  int normalised, double* out);
-// 'z' kind through bezier_point_tangent: derivative / degree, no origin. Returns 0.
+// 'z' kind through eval_bezier_point: derivative / degree, no origin. Returns 0.
 int eval_bezier_pcurve_tangents(gco::pcurve* pc, int count, const double* params,
                                 int normalised, double* out);
 // As eval_nurbs_pcurve_tangents without the origin (the curve's own coordinates).

@@ -54,7 +54,7 @@ int eval_bspline_pcurve_points(const gco::pcurve* pc, int count, const double* p
   return 0;
 }
 
-int bezier_point_tangent(const double* hpoints, int dim, int degree, double t, double* out) {
+int eval_bezier_point(const double* hpoints, int dim, int degree, double t, double* out) {
   const int h = dim + 1;
   if (degree < 1) {
     const double W = hpoints[dim];

@@ -31,4 +31,4 @@ void bezier_param_range(const gco::pcurve* pc, double* start, double* end);
 // dim + 1 doubles) at t, by de Casteljau from the start for t < 0.95, else from the end
 // side. [out] out: 2 dim doubles. Degree < 1 gives the first point and a zero second
 // block. Returns 0.
-int bezier_point_tangent(const double* hpoints, int dim, int degree, double t, double* out);
+int eval_bezier_point(const double* hpoints, int dim, int degree, double t, double* out);
