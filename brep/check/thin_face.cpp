@@ -6,11 +6,9 @@
 
 #include "brep/check/topology_edit.h"
 #include "gco/entity_header.h"
-#include "gco/records/bsolid.h"
 #include "gco/records/conic.h"
 #include "gco/records/edge.h"
 #include "gco/records/pcurve.h"
-#include "gco/records/string.h"
 #include "gco/records/vertex.h"
 #include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_projection.h"
@@ -145,6 +143,22 @@ int sample_count(gco_block* block, int curve, double span) {
   }
 }
 
+// Shortness as the short-edge deletion measures it: vertices and the polyline through the
+// curve at 0.25, 0.5, 0.75 of its range closer than tol. 1, 0, or -1 when it cannot tell.
+int edge_is_short(gco_block* block, int edge_id, double tol) {
+  const gco::edge* e = typed_record<gco::edge>(block, edge_id, GCO_EDGE);
+  if (!e) return -1;
+  const double* p0 = vertex_org(block, e->vertid[0]);
+  const double* p1 = vertex_org(block, e->vertid[1]);
+  if (!p0 || !p1) return -1;
+  if (!(dist3(p0, p1) < tol)) return 0;
+  const double t[3] = {0.25, 0.5, 0.75};
+  double q[9];
+  if (eval_gco_curve(block, e->curvid, 3, t, 1, q) != 0) return -1;
+  const double len = dist3(p0, q) + dist3(q, q + 3) + dist3(q + 3, q + 6) + dist3(q + 6, p1);
+  return len < tol ? 1 : 0;
+}
+
 }  // namespace
 
 int prev_edge_use(const gco::face* f, int use, int dom, int a, int e, int* out) {
@@ -213,20 +227,6 @@ int project_point_to_curve_arc(gco_block* block, int curve_id, const double poin
   return rc;
 }
 
-int is_short_edge(gco_block* block, int edge_id, double tol) {
-  const gco::edge* e = typed_record<gco::edge>(block, edge_id, GCO_EDGE);
-  if (!e) return -1;
-  const double* p0 = vertex_org(block, e->vertid[0]);
-  const double* p1 = vertex_org(block, e->vertid[1]);
-  if (!p0 || !p1) return -1;
-  if (!(dist3(p0, p1) < tol)) return 0;
-  const double t[3] = {0.25, 0.5, 0.75};
-  double q[9];
-  if (eval_gco_curve(block, e->curvid, 3, t, 1, q) != 0) return -1;
-  const double len = dist3(p0, q) + dist3(q, q + 3) + dist3(q + 3, q + 6) + dist3(q + 6, p1);
-  return len < tol ? 1 : 0;
-}
-
 int face_corner_angle(gco_block* block, int face_id, int use, double tol, double* angle,
                       int* wide) {
   const gco::face* f = face_of(block, face_id);
@@ -248,7 +248,7 @@ int face_corner_angle(gco_block* block, int face_id, int use, double tol, double
   } else if (e - a + 1 >= 3 && is_edge(e - 1)) {
     p = e - 1;
   }
-  if (p < 0 || p == use) return -1;
+  if (p < 0) return -1;  // a loop of one edge meets itself: p is that edge
   const gco::edge* P = use_edge(block, f, p);
   if (!P) return -1;
   const int dE = sign_of(f->direction[use]), dP = sign_of(f->direction[p]);
@@ -330,7 +330,7 @@ int check_thin_face(gco_block* block, int face_id, int start, double tol, double
       flags[(size_t)i] = 1;
       continue;
     }
-    const int s = is_short_edge(block, f->edgeptr[i], tol);
+    const int s = edge_is_short(block, f->edgeptr[i], tol);
     flags[(size_t)i] = s == 0 ? 0 : 1;
     if (s == 1) ++short_edges;
   }
@@ -467,206 +467,3 @@ int check_thin_face(gco_block* block, int face_id, int start, double tol, double
   return 0;
 }
 
-namespace {
-
-// Parameter box of a curve as its projection reports parameters: conic angles, a string's
-// segment count (its first section, as it evaluates), a pcurve's extents.
-bool curve_box(gco_block* block, int curve, double box[2]) {
-  gco_slot* s = gco_slot_at(block, curve);
-  if (!s || !s->record || !s->header) return false;
-  switch (s->header->type) {
-    case GCO_CONIC:
-      return get_curve_extents(block, curve, &box[0], &box[1]) == 0;
-    case GCO_STRING: {
-      const auto* st = static_cast<const gco::string*>(s->record);
-      if (st->nsections < 1 || !st->sections || st->sections[0].npoints < 2) return false;
-      box[0] = 0.0;
-      box[1] = st->sections[0].npoints - 1;
-      return true;
-    }
-    case GCO_PCURVE:
-      get_pcurve_extents(static_cast<const gco::pcurve*>(s->record), &box[0], &box[1]);
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Sample parameters of the two-edge sliver test along curve C: a pcurve's distinct knots
-// with degree + 3 points a span, else its two ends with 10.
-bool sliver_samples(gco_block* block, int curve, std::vector<double>& t) {
-  std::vector<double> k;
-  int g = 10;
-  gco_slot* s = gco_slot_at(block, curve);
-  if (s && s->header && s->record && s->header->type == GCO_PCURVE) {
-    const auto* pc = static_cast<const gco::pcurve*>(s->record);
-    g = std::max(1, (int)pc->degree + 3);
-    const int nk = pcurve_knot_count(pc->degree, pc->npoints);
-    if (pc->knots)
-      for (int i = 0; i < nk; ++i)
-        if (k.empty() || pc->knots[i] > k.back()) k.push_back(pc->knots[i]);
-  }
-  if (k.size() < 2) {
-    double box[2];
-    if (!curve_box(block, curve, box)) return false;
-    k = {box[0], box[1]};
-  }
-  const size_t n = k.size();
-  t.clear();
-  t.push_back(0.9999 * k[0] + 0.0001 * k[1]);
-  t.push_back(t[0] + (k[1] - t[0]) / (3.0 * g));
-  double h = 0;
-  for (size_t j = 1; j < n; ++j) {
-    const double from = j == 1 ? t[0] : k[j - 1];
-    const double base = j == 1 ? t[1] : k[j - 1];
-    h = (k[j] - from) / g;
-    for (int m = 1; m < g; ++m) t.push_back(base + m * h);
-    t.push_back(k[j]);
-  }
-  t.back() = t[t.size() - 2] + 0.666 * h;
-  t.push_back(0.9999 * k[n - 1] + 0.0001 * k[n - 2]);
-  return true;
-}
-
-// Every sample of curve `from` lies within 1.01 x tol of curve `to`, and one projects
-// inside the slightly narrowed range of `to`.
-bool lies_along(gco_block* block, int from, int to, double tol) {
-  std::vector<double> t;
-  double box[2];
-  if (!sliver_samples(block, from, t) || !curve_box(block, to, box)) return false;
-  std::vector<double> p(3 * t.size());
-  if (eval_gco_curve(block, from, (int)t.size(), t.data(), 0, p.data()) != 0) return false;
-  const double a = box[0] + 0.005 * (box[1] - box[0]);
-  const double b = box[1] - 0.005 * (box[1] - a);
-  bool inside = false;
-  for (size_t i = 0; i < t.size(); ++i) {
-    double foot[3], u = 0, d = 0;
-    if (project_point_to_curve_tol(block, to, &p[3 * i], 1e-9, foot, &u, &d) != 0) return false;
-    if (d > 1.01 * tol) return false;
-    inside = inside || (u > a && u < b);
-  }
-  return inside;
-}
-
-// Takes the first occurrence of edge_id out of the vertex's edge list.
-void drop_first_edge(gco_block* block, int vertex_id, int edge_id) {
-  gco::vertex* v = typed_record<gco::vertex>(block, vertex_id, GCO_VERTEX);
-  if (!v || !v->edgelist) return;
-  for (int i = 0; i < v->ncurves; ++i)
-    if (v->edgelist[i] == edge_id) {
-      for (int j = i + 1; j < v->ncurves; ++j) v->edgelist[j - 1] = v->edgelist[j];
-      --v->ncurves;
-      return;
-    }
-}
-
-bool same_ends(const gco::edge* a, const gco::edge* b) {
-  return (a->vertid[0] == b->vertid[0] && a->vertid[1] == b->vertid[1]) ||
-         (a->vertid[0] == b->vertid[1] && a->vertid[1] == b->vertid[0]);
-}
-
-// Whether a face of the solid other than `face_id` stands on surface `surf`.
-bool surface_shared(gco_block* block, const gco::bsolid* sol, int face_id, int surf) {
-  const int n = bsolid_face_count(sol);
-  for (int i = 0; i < n; ++i) {
-    if (sol->faceid[i] == face_id) continue;
-    const gco::face* f = typed_record<gco::face>(block, sol->faceid[i], GCO_FACE);
-    if (f && f->surfid == surf) return true;
-  }
-  return false;
-}
-
-// Removes the face's first entry from the solid's face list, closing the gap.
-void drop_solid_face(gco::bsolid* sol, int list_pos) {
-  const int n = bsolid_face_count(sol);
-  int shell = 0, first = 0;
-  while (shell < sol->nshells && list_pos >= first + sol->nfaces[shell])
-    first += sol->nfaces[shell++];
-  for (int i = list_pos + 1; i < n; ++i) sol->faceid[i - 1] = sol->faceid[i];
-  if (shell < sol->nshells) --sol->nfaces[shell];
-}
-
-}  // namespace
-
-int remove_thin_two_edge_face(gco_block* block, int solid_id, int face_id, double tol) {
-  gco_slot* ss = gco_slot_at(block, solid_id);
-  const int st = ss && ss->header && ss->record ? ss->header->type : 0;
-  if (st != GCO_BSOLID && st != GCO_OSOLID) return 0;
-  auto* sol = static_cast<gco::bsolid*>(ss->record);
-  const int nsf = bsolid_face_count(sol);
-  int list_pos = -1;
-  for (int i = 0; i < nsf && list_pos < 0; ++i)
-    if (sol->faceid[i] == face_id) list_pos = i;
-  gco::face* G = face_of(block, face_id);
-  if (list_pos < 0 || !G || G->ndom != 1 || G->nedges[0] != 2) return 0;
-  const int e1 = G->edgeptr[0], e2 = G->edgeptr[1];
-  gco::edge* E1 = use_edge(block, G, 0);
-  gco::edge* E2 = use_edge(block, G, 1);
-  // The two edges must close the loop between the same two vertices, or the face that
-  // takes E2 in E1's place would lose its vertex chain.
-  if (!E1 || !E2 || e1 == e2 || !same_ends(E1, E2)) return 0;
-  if (!lies_along(block, E1->curvid, E2->curvid, tol) ||
-      !lies_along(block, E2->curvid, E1->curvid, tol))
-    return 0;
-
-  int h = -1;
-  for (int k = 0; k < std::min(2, std::max(0, (int)E1->nface)); ++k)
-    if (E1->faceid[k] != face_id && E1->faceid[k] >= 0) h = E1->faceid[k];
-  const int surf = G->surfid;
-  const bool keep_surface = surface_shared(block, sol, face_id, surf);
-
-  if (h < 0) {
-    int shell = 0, first = 0;
-    while (shell < sol->nshells && list_pos >= first + sol->nfaces[shell])
-      first += sol->nfaces[shell++];
-    // The face alone in its shell: nothing else uses its edges.
-    if (shell < sol->nshells && sol->nfaces[shell] < 2) {
-      for (int e : {e1, e2}) {
-        gco::edge* E = typed_record<gco::edge>(block, e, GCO_EDGE);
-        if (!E) continue;
-        for (int k = 0; k < 2; ++k) {
-          gco::vertex* v = typed_record<gco::vertex>(block, E->vertid[k], GCO_VERTEX);
-          if (!v) continue;
-          remove_vertex_edge(v, e);
-          if (v->ncurves == 0) clear_gco_entity(block->slots, E->vertid[k]);
-        }
-        const int curve = E->curvid;
-        clear_gco_entity(block->slots, e);
-        if (gco_slot_at(block, curve)) clear_gco_entity(block->slots, curve);
-      }
-      drop_solid_face(sol, list_pos);
-      if (!keep_surface && gco_slot_at(block, surf)) clear_gco_entity(block->slots, surf);
-      clear_gco_entity(block->slots, face_id);
-      return 0;
-    }
-    if (E2->faceid[0] == face_id) E2->faceid[0] = E2->faceid[1];
-    E2->faceid[1] = -1;
-    E2->nface = 1;
-    if (E2->faceid[0] == -1) {
-      drop_first_edge(block, E2->vertid[0], e2);
-      drop_first_edge(block, E2->vertid[1], e2);
-    }
-  } else {
-    gco::face* H = face_of(block, h);
-    int dom = 0, pos = 0, at = -1, at2 = -1;
-    if (!H || find_face_edge(H, e1, &dom, &pos, &at) != 0) return 0;
-    if (find_face_edge(H, e2, &dom, &pos, &at2) == 0 && at2 != at) return 0;
-    int g_slot = -1;
-    for (int k = 0; k < std::min(2, std::max(0, (int)E2->nface)); ++k)
-      if (E2->faceid[k] == face_id && g_slot < 0) g_slot = k;
-    if (g_slot < 0) return 0;
-    H->edgeptr[at] = e2;
-    H->direction[at] =
-        -(sign_of(G->direction[0]) * sign_of(G->direction[1]) * sign_of(H->direction[at]));
-    E2->faceid[g_slot] = h;
-  }
-  drop_first_edge(block, E2->vertid[0], e1);
-  drop_first_edge(block, E2->vertid[1], e1);
-  drop_solid_face(sol, list_pos);
-  const int c1 = E1->curvid, c2 = E2->curvid;
-  clear_gco_entity(block->slots, e1);
-  if (c1 != c2 && gco_slot_at(block, c1)) clear_gco_entity(block->slots, c1);
-  if (!keep_surface && gco_slot_at(block, surf)) clear_gco_entity(block->slots, surf);
-  clear_gco_entity(block->slots, face_id);
-  return 0;
-}

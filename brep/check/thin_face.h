@@ -1,8 +1,7 @@
 #pragma once
 // How thin a face is, and its building blocks: stepping round a loop past pole uses, the
 // inside angle at a corner, projection onto a curve that knows an arc's far side, and the
-// edge opposite a point. Nothing here changes the model, except the removal of a thin
-// two-edge face at the end.
+// edge opposite a point. Nothing here changes the model.
 //
 // Uses: the face's one list over all domains (nedges[d] each, the first domain the outer
 // loop). A pole use is a use whose edgeptr is 0 or negative (a use without edge geometry or
@@ -50,16 +49,3 @@ int project_point_to_curve_arc(gco_block* block, int curve_id, const double poin
 int find_opposite_edge(gco_block* block, int face_id, int sampled, int dom, int current,
                        const double point[3], const int* flags, double tol, double* best,
                        int* found);
-
-// 1 when edge edge_id is short: its vertices lie closer than tol and so does the polyline
-// through its curve at 0.25, 0.5 and 0.75 of its range; 0 when not; -1 when the id names no
-// edge with two vertices of the block or the curve cannot be evaluated.
-int is_short_edge(gco_block* block, int edge_id, double tol);
-
-// Removes face face_id of solid solid_id when it is a sliver of two edges lying on each
-// other: a single domain of two edge uses E1, E2 whose curves stay within 1.01 x tol of each
-// other both ways (and sample inside each other's range). E1 is replaced by E2 in E1's other
-// face, or E2 loses the face when E1 has no other; E1 with its curve, and the face with its
-// surface, are emptied and the face leaves the solid's face list. Returns 0 always; nothing
-// is changed when the face does not qualify, an id is bad or E1 cannot be swapped.
-int remove_thin_two_edge_face(gco_block* block, int solid_id, int face_id, double tol);
