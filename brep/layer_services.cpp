@@ -1,8 +1,10 @@
 #include "brep/layer_services.h"
 
+#include "brep/check/topology_edit.h"
 #include "brep/faces/edge_uv_fit.h"
 #include "brep/faces/face_boundary.h"
 #include "brep/faces/face_transform.h"
+#include "geometry/blocks/extents.h"
 #include "geometry/face_service_hooks.h"
 #include "geometry/geometry_services_install.h"
 
@@ -10,4 +12,5 @@ void install_layer_services() {
   install_geometry_layer_services();
   install_brep_transform_hooks();
   install_face_service_hooks(reverse_face, generate_face_edge_data_unit, fit_edge_curve_from_uv);
+  install_edge_param_range(get_edge_param_range);
 }
