@@ -79,6 +79,30 @@ TEST(RefinePointOnSurface, CrossingOfACircleWithIsoLines) {
   }
 }
 
+TEST(RefinePointOnSurface, FivePassesWithoutConvergenceAreNotASuccess) {
+  // A circle tilted by only 0.1 meets the latitude line 0.04 at a shallow angle; from 0.6
+  // along it five passes do not settle within 1e-6.
+  sphere_and_circle s;
+  s.a = 0.1;
+  const double y[3] = {0, std::cos(s.a), std::sin(s.a)};
+  free_conic(&s.circle);
+  s.circle = surftest::arc(kO, 1.0, kX, y, -M_PI, M_PI);
+  const double u0 = 0.04, t = std::asin(std::sin(u0) / std::sin(s.a));
+  double point[3];
+  s.circle_point(t + 0.6, point);
+  double uv[2] = {u0, std::atan2(point[1], point[0])};
+  double param = -99;
+  ASSERT_EQ(refine_point_on_surface(s.circle, GCO_CONIC, &s.sb.b, s.sphere, 1, uv, point, 1e-6,
+                                    &param),
+            1);
+  // The outputs hold the last pass: a point of the circle, short of the crossing.
+  double on[3];
+  ASSERT_EQ(surftest::curve_point(GCO_CONIC, s.circle, param, 0, on), 0);
+  EXPECT_LT(surftest::distance(on, point), 1e-6);
+  EXPECT_GT(std::fabs(point[2] - std::sin(u0)), 1e-6);
+  EXPECT_EQ(uv[0], u0);
+}
+
 TEST(RefinePointOnSurface, FailuresLeaveTheInputs) {
   sphere_and_circle s;
   double point[3] = {1, 0.1, 0.1}, uv[2] = {0.3, 0.1}, param = -99;
