@@ -1,5 +1,6 @@
 #include "geometry/curves/knot_removal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -183,6 +184,45 @@ int remove_knots_by_count(double* points, int* npoints, int degree, const int* m
     for (int k = 0; k < n + degree + 1; ++k) out_knots[k] = U[k];
     *out_nknots = n + degree + 1;
     return 0;
+  } catch (const std::bad_alloc&) {
+    return alloc_error();
+  }
+}
+
+int remove_curve_knots(double* points, int* npoints, int degree, int rational, double* knots,
+                       int* nknots, double tol) {
+  if (!points || !npoints || !knots || !nknots) return 0;
+  const int p = degree;
+  if (p < 1 || !(tol >= 0.0) || *npoints < p + 1 || *nknots != *npoints + p + 1) return 0;
+  if (*nknots - p - 2 < p + 1) return 0;
+  try {
+    std::vector<double> P(points, points + 4 * *npoints);
+    std::vector<double> U(knots, knots + *nknots);
+    std::vector<double> temp;
+    int n = *npoints, total = 0;
+    int k = p + 1;
+    while (k <= n - 1) {  // n + p + 1 knots: the interior ones end at index n - 1
+      const double u = U[k];
+      int r = k;
+      while (r + 1 <= n - 1 && U[r + 1] == u) ++r;
+      const int s = r - k + 1;
+      // A run that reaches an end knot's value belongs to the clamped end.
+      if (u == U[p] || u == U[n]) {
+        k = r + 1;
+        continue;
+      }
+      const int t = remove_curve_knot(P.data(), &n, p, U.data(), r, s, std::min(s, p + 1), tol,
+                                      rational, temp);
+      total += t;
+      k = r + 1 - t;
+    }
+    if (total > 0) {
+      std::copy(P.begin(), P.begin() + 4 * n, points);
+      std::copy(U.begin(), U.begin() + n + p + 1, knots);
+      *npoints = n;
+      *nknots = n + p + 1;
+    }
+    return total;
   } catch (const std::bad_alloc&) {
     return alloc_error();
   }

@@ -23,6 +23,17 @@ int remove_knots_by_count(double* points, int* npoints, int degree, const int* m
                           int nknots, const int* counts, int* out_mults, double* out_knots,
                           int* out_nknots);
 
+// Removes, distinct interior knot after distinct interior knot (increasing, exact values), as
+// many occurrences as come off one after another with every recomputed control point within
+// tol (x w, y w, z w, and w with the rational flag; a distance equal to tol passes); a knot
+// of multiplicity s is tried at most min(s, degree + 1) times. [in/out] points (homogeneous
+// x w, y w, z w, w; compacted in place), *npoints, knots (the full clamped vector, compacted
+// in place), *nknots. Returns the number of occurrences removed: 0 (nothing changed) for no
+// interior knot, tol < 0, a degree below 1 or *nknots other than *npoints + degree + 1; -1
+// (nothing changed) after "Memory allocation error" in the run log.
+int remove_curve_knots(double* points, int* npoints, int degree, int rational, double* knots,
+                       int* nknots, double tol);
+
 // Thins the knots of a net within tol: interior u knots as far as every row allows, then
 // v knots as far as every column allows, each pass within tol / 2 and at most degree times
 // per knot, every row (column) losing the same knots. rows: *nrows arrays of *ncols points

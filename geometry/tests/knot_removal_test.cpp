@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColStd_Array2OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 
 #include <cmath>
@@ -252,6 +254,164 @@ TEST(CurveKnotRemoval, CountsAndRemovesByCount) {
                                   out_mults, out_knots.data(), &out_m),
             -1);
   EXPECT_EQ(n, 4);
+}
+
+// A curve in the form remove_curve_knots takes: homogeneous points, full knot vector.
+struct hcurve {
+  int p = 0;
+  std::vector<double> P;  // x w, y w, z w, w
+  std::vector<double> U;
+  int npoints() const { return (int)P.size() / 4; }
+  int run(int rational, double tol) {
+    int n = npoints(), m = (int)U.size();
+    const int removed = remove_curve_knots(P.data(), &n, p, rational, U.data(), &m, tol);
+    P.resize(4 * n);
+    U.resize(m);
+    return removed;
+  }
+};
+
+Handle(Geom_BSplineCurve) curve_to_occt(const hcurve& c) {
+  const int n = c.npoints();
+  TColgp_Array1OfPnt poles(1, n);
+  TColStd_Array1OfReal weights(1, n);
+  for (int i = 0; i < n; ++i) {
+    const double* q = &c.P[4 * i];
+    poles.SetValue(i + 1, gp_Pnt(q[0] / q[3], q[1] / q[3], q[2] / q[3]));
+    weights.SetValue(i + 1, q[3]);
+  }
+  std::vector<double> d;
+  std::vector<int> mu;
+  for (double k : c.U) {
+    if (d.empty() || k > d.back()) {
+      d.push_back(k);
+      mu.push_back(1);
+    } else {
+      ++mu.back();
+    }
+  }
+  TColStd_Array1OfReal kn(1, (int)d.size());
+  TColStd_Array1OfInteger km(1, (int)d.size());
+  for (size_t i = 0; i < d.size(); ++i) kn(i + 1) = d[i], km(i + 1) = mu[i];
+  return new Geom_BSplineCurve(poles, weights, kn, km, c.p);
+}
+
+hcurve curve_from_occt(const Handle(Geom_BSplineCurve) & b) {
+  hcurve c;
+  c.p = b->Degree();
+  for (int i = 1; i <= b->NbPoles(); ++i) {
+    const gp_Pnt q = b->Pole(i);
+    const double w = b->Weight(i);
+    c.P.insert(c.P.end(), {q.X() * w, q.Y() * w, q.Z() * w, w});
+  }
+  for (int i = 1; i <= b->NbKnots(); ++i)
+    for (int k = 0; k < b->Multiplicity(i); ++k) c.U.push_back(b->Knot(i));
+  return c;
+}
+
+void expect_same_curve(const hcurve& a, const hcurve& b, double tol) {
+  ASSERT_EQ(a.P.size(), b.P.size());
+  ASSERT_EQ(a.U.size(), b.U.size());
+  for (size_t i = 0; i < a.U.size(); ++i) EXPECT_NEAR(a.U[i], b.U[i], 1e-12) << i;
+  for (size_t i = 0; i < a.P.size(); ++i) EXPECT_NEAR(a.P[i], b.P[i], tol) << i;
+}
+
+hcurve cubic_bezier(int rational) {
+  hcurve c;
+  c.p = 3;
+  const double xyz[4][3] = {{0, 0, 0}, {1, 2, 0.5}, {3, 2, -0.5}, {4, 0, 1}};
+  const double w[4] = {1.0, rational ? 0.7 : 1.0, rational ? 1.6 : 1.0, 1.0};
+  for (int i = 0; i < 4; ++i)
+    c.P.insert(c.P.end(), {xyz[i][0] * w[i], xyz[i][1] * w[i], xyz[i][2] * w[i], w[i]});
+  c.U = {0, 0, 0, 0, 1, 1, 1, 1};
+  return c;
+}
+
+// Inserted knots come off as Open CASCADE removes them and give the curve back.
+TEST(RemoveCurveKnots, InsertedKnotsComeOffAsOpenCascadeRemovesThem) {
+  struct insert_case {
+    const char* what;
+    int rational;
+    std::vector<std::pair<double, int>> inserts;  // value, multiplicity added
+    int removed;
+  } cases[] = {{"triple knot in a cubic Bezier", 0, {{0.5, 3}}, 3},
+               {"double knot in a cubic Bezier", 0, {{0.4, 2}}, 2},
+               {"triple knot in a rational cubic", 1, {{0.3, 3}}, 3},
+               {"two knots, one double", 0, {{0.25, 1}, {0.7, 2}}, 3}};
+  for (const insert_case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const hcurve original = cubic_bezier(k.rational);
+    Handle(Geom_BSplineCurve) b = curve_to_occt(original);
+    for (const auto& [u, mult] : k.inserts) b->InsertKnot(u, mult, 1e-12);
+    hcurve refined = curve_from_occt(b);
+    ASSERT_EQ(refined.npoints(), 4 + k.removed);
+    // Open CASCADE's removal of the same knots, each down to nothing.
+    Handle(Geom_BSplineCurve) o = Handle(Geom_BSplineCurve)::DownCast(b->Copy());
+    while (o->NbKnots() > 2) ASSERT_TRUE(o->RemoveKnot(2, 0, 1e-9));
+    const hcurve oracle = curve_from_occt(o);
+    EXPECT_EQ(refined.run(k.rational, 1e-9), k.removed);
+    expect_same_curve(refined, original, 1e-12);
+    expect_same_curve(refined, oracle, 1e-12);
+  }
+}
+
+TEST(RemoveCurveKnots, KnotsThatShapeTheCurveStay) {
+  // A corner at a double knot: the tangent turns there, both occurrences stay.
+  hcurve corner;
+  corner.p = 3;
+  corner.P = {0, 0, 0, 1, 1, 1, 0, 1, 2, 1, 0, 1, 3, 0, 0, 1, 4, 1, 0, 1, 5, 0, 0, 1};
+  corner.U = {0, 0, 0, 0, 0.5, 0.5, 1, 1, 1, 1};
+  // A random cubic's simple knots are real too.
+  hcurve real;
+  real.p = 3;
+  real.P = {0, 0, 0, 1, 1, 3, 0, 1, 2, -1, 1, 1, 3, 2, 0, 1, 4, 0, 2, 1, 6, 1, 0, 1};
+  real.U = {0, 0, 0, 0, 0.3, 0.6, 1, 1, 1, 1};
+  struct stay_case {
+    const char* what;
+    hcurve c;
+    int rational;
+    double tol;
+  } cases[] = {{"corner", corner, 0, 1e-6},
+               {"real knots", real, 0, 1e-4},
+               {"no interior knot", cubic_bezier(0), 0, 1.0},
+               {"negative tolerance", corner, 0, -1.0}};
+  for (stay_case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const hcurve before = k.c;
+    EXPECT_EQ(k.c.run(k.rational, k.tol), 0);
+    expect_same_curve(k.c, before, 0.0);
+    // Open CASCADE agrees that the interior knots cannot go.
+    if (before.U.size() > 8 && k.tol > 0) {
+      Handle(Geom_BSplineCurve) o = curve_to_occt(before);
+      EXPECT_FALSE(o->RemoveKnot(2, o->Multiplicity(2) - 1, k.tol));
+    }
+  }
+}
+
+TEST(RemoveCurveKnots, DistanceEqualToTheToleranceComesOff) {
+  // Degree 1: the middle point sits 0.25 off the chord of its neighbours.
+  hcurve c;
+  c.p = 1;
+  c.P = {0, 0, 0, 1, 1, 0.25, 0, 1, 2, 0, 0, 1};
+  c.U = {0, 0, 0.5, 1, 1};
+  hcurve tight = c;
+  EXPECT_EQ(tight.run(0, 0.25 - 1e-12), 0);
+  EXPECT_EQ(c.run(0, 0.25), 1);
+  ASSERT_EQ(c.npoints(), 2);
+  EXPECT_EQ(c.P[4], 2.0);
+  EXPECT_EQ(c.U.size(), 4u);
+}
+
+TEST(RemoveCurveKnots, WeightsCountOnlyWithTheRationalFlag) {
+  Handle(Geom_BSplineCurve) b = curve_to_occt(cubic_bezier(1));
+  b->InsertKnot(0.5, 1, 1e-12);
+  hcurve refined = curve_from_occt(b);
+  // The middle new point keeps x w, y w, z w and changes w: only the weight is off.
+  refined.P[4 * 2 + 3] *= 1.5;
+  hcurve plain = refined;
+  EXPECT_EQ(refined.run(1, 1e-6), 0);
+  EXPECT_EQ(plain.run(0, 1e-6), 1);
+  EXPECT_EQ(plain.npoints(), 4);
 }
 
 }  // namespace
