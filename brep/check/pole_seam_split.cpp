@@ -357,6 +357,15 @@ int split_face_edge_uv(gco_block* block, int face_id, int domain, int use, doubl
   return 0;
 }
 
+int check_face_edge_uv_split(gco_block* block, int face_id, int use, double t) {
+  gco::face* f = face_at(block, face_id);
+  if (!f || use < 0 || use >= face_edge_use_count(f)) return -1;
+  uv_parts parts;
+  if (cut_uv_curve(f->edgecurve[use], t, &parts) != 0) return -1;
+  parts.release();
+  return 0;
+}
+
 int create_split_edge(gco_block* block, int edge_id, int new_curve_id, const double point[3],
                       int new_edge_id, int new_vertex_id) {
   if (!block || !point) return -1;

@@ -41,6 +41,12 @@ int eval_face_edge_points(gco_block* block, int surface_id, gco::pcurve* pc, con
 int split_face_edge_uv(gco_block* block, int face_id, int domain, int use, double t,
                        int new_edge);
 
+// Whether split_face_edge_uv would succeed at t for the use at list position `use` of face
+// face_id, so that a caller can settle it before it cuts anything. Returns 0 (also for a use
+// without a uv curve); -1 for a bad face or position, or after "Error in evaluation of face
+// edge split curve\n". Nothing is changed.
+int check_face_edge_uv_split(gco_block* block, int face_id, int use, double t);
+
 // Makes the second edge and the vertex of edge edge_id split at point. The caller has
 // already split the model-space curve (split_curve: the edge's curve keeps the part before
 // the split, new_curve_id the part after) and taken the empty slots new_edge_id and

@@ -9,6 +9,8 @@
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
+#include "gco/records/plane.h"
+#include "gco/records/string.h"
 #include "gco/records/sphere.h"
 #include "gco/records/vertex.h"
 
@@ -175,6 +177,79 @@ hemisphere add_hemisphere(gco_block* block) {
   h.face = t.face(h.sphere, {{{h.equator, -1}}});
   h.solid = t.build(GCO_OSOLID);
   return h;
+}
+
+plane_sheet add_plane_sheet(gco_block* block, const std::vector<std::pair<double, double>>& points,
+                            const std::vector<std::pair<int, int>>& edges,
+                            const std::vector<std::vector<std::vector<std::pair<int, int>>>>& faces) {
+  topo_builder t(block);
+  plane_sheet ps{};
+  const double org[3] = {0, 0, 0};
+  ps.plane = t.add(GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, 0.0, org, kX, kY));
+  for (const auto& [x, y] : points) {
+    const double p[3] = {x, y, 0.0};
+    ps.vertices.push_back(t.vertex(p));
+  }
+  for (const auto& [a, b] : edges) {
+    const auto& pa = points[a];
+    const auto& pb = points[b];
+    const double xyz[6] = {pa.first, pa.second, 0.0, pb.first, pb.second, 0.0};
+    gco::string* s = create_string({gco::string_item{301, 2, xyz}, gco::string_item{304, 0, nullptr}});
+    ps.edges.push_back(t.edge(GCO_STRING, s, ps.vertices[a], ps.vertices[b]));
+  }
+  for (const auto& loops : faces) {
+    std::vector<std::vector<std::pair<int, int>>> uses;
+    for (const auto& loop : loops) {
+      uses.emplace_back();
+      for (const auto& [e, dir] : loop)
+        uses.back().push_back({e < 0 ? 0 : ps.edges[e], dir});
+    }
+    ps.faces.push_back(t.face(ps.plane, uses));
+  }
+  ps.solid = t.build(GCO_OSOLID);
+  return ps;
+}
+
+plane_sheet add_sliver_triangle(gco_block* block, double tol) {
+  const double h = 0.3 * tol;
+  // 0 (0,0), 1 (10,0), 2 (10,h), 3 (0,-1), 4 (10,-1), 5 (10,1), 6 (0,1)
+  return add_plane_sheet(
+      block, {{0, 0}, {10, 0}, {10, h}, {0, -1}, {10, -1}, {10, 1}, {0, 1}},
+      {{0, 1}, {0, 2}, {1, 2}, {3, 4}, {4, 1}, {0, 3}, {2, 5}, {5, 6}, {6, 0}},
+      {{{{3, 1}, {4, 1}, {0, -1}, {5, 1}}},
+       {{{0, 1}, {2, 1}, {1, -1}}},
+       {{{1, 1}, {6, 1}, {7, 1}, {8, 1}}}});
+}
+
+plane_sheet add_quad_sliver(gco_block* block, double tol, double gap) {
+  const double h = 0.3 * tol;
+  // 0 (0,0), 1 (10,0), 2 (10,h), 3 (10-gap,h), 4 (0,-1), 5 (10,-1), 6 (10,1), 7 (0,1)
+  return add_plane_sheet(
+      block, {{0, 0}, {10, 0}, {10, h}, {10 - gap, h}, {0, -1}, {10, -1}, {10, 1}, {0, 1}},
+      {{0, 1}, {0, 3}, {1, 2}, {2, 3}, {4, 5}, {5, 1}, {0, 4}, {2, 6}, {6, 7}, {7, 0}},
+      {{{{4, 1}, {5, 1}, {0, -1}, {6, 1}}},
+       {{{0, 1}, {2, 1}, {3, 1}, {1, -1}}},
+       {{{1, 1}, {3, -1}, {7, 1}, {8, 1}, {9, 1}}}});
+}
+
+plane_sheet add_seam_face(gco_block* block, seam_kind kind) {
+  // 0..3 the square, 4 (1,1), 5..7 the inner square
+  const std::vector<std::pair<double, double>> pts = {{0, 0}, {4, 0}, {4, 4}, {0, 4},
+                                                      {1, 1}, {1, 3}, {3, 3}, {3, 1}};
+  const std::vector<std::pair<int, int>> edges = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4},
+                                                  {4, 5}, {5, 6}, {6, 7}, {7, 4}};
+  std::vector<std::pair<int, int>> loop;
+  if (kind == seam_kind::spike)
+    loop = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {4, -1}};
+  else if (kind == seam_kind::bridge)
+    loop = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {4, -1}};
+  else
+    loop = {{4, 1}, {-1, 1}, {4, -1}, {0, 1}, {1, 1}, {2, 1}, {3, 1}};
+  const int used = kind == seam_kind::bridge ? 9 : 5;
+  const int npts = kind == seam_kind::bridge ? 8 : 5;
+  return add_plane_sheet(block, std::vector<std::pair<double, double>>(pts.begin(), pts.begin() + npts),
+                         std::vector<std::pair<int, int>>(edges.begin(), edges.begin() + used),
+                         {{loop}});
 }
 
 }  // namespace splitfix

@@ -65,4 +65,33 @@ struct hemisphere {
 };
 hemisphere add_hemisphere(gco_block* block);
 
+// Plane faces in z = 0 (one plane record for all of them) with straight string edges, in an
+// open solid. Points are (x, y); loops are (edge index, direction) over the edges given as
+// (start point, end point) indices.
+struct plane_sheet {
+  int plane, solid;
+  std::vector<int> vertices, edges, faces;
+};
+plane_sheet add_plane_sheet(gco_block* block, const std::vector<std::pair<double, double>>& points,
+                            const std::vector<std::pair<int, int>>& edges,
+                            const std::vector<std::vector<std::vector<std::pair<int, int>>>>& faces);
+
+// A sliver between two faces along x 0..10: face 0 below y = 0, face 1 the sliver (edges
+// a: (0,0)-(10,0), s: (10,0)-(10,h), b: (0,0)-(10,h)), face 2 above, h = 0.3 tol. The edge
+// indices of a, b, s are 0, 1, 2 and the vertex indices of (0,0), (10,0), (10,h) 0, 1, 2.
+plane_sheet add_sliver_triangle(gco_block* block, double tol);
+
+// A quadrilateral sliver: a (0,0)-(10,0), c (10,0)-(10,h), d (10,h)-(10-gap,h),
+// b (0,0)-(10-gap,h), h = 0.3 tol, between face 0 below and face 2 above (face 1 the
+// sliver; d is shared with the face above, c is a free edge). Edges a, b, c, d are 0..3;
+// vertices (0,0), (10,0), (10,h), (10-gap,h) are 0..3.
+plane_sheet add_quad_sliver(gco_block* block, double tol, double gap);
+
+// One face on a 4 x 4 square (edges 0..3 from (0,0) round counter-clockwise) with a seam
+// edge s (edge 4) used twice in its loop: `spike` s (0,0)-(1,1) going out and back; `bridge`
+// s (0,0)-(1,1) joining the square to a clockwise inner square (edges 5..8) at (1,1);
+// `pole_part` s going out, a use without geometry at its tip, then back.
+enum class seam_kind { spike, bridge, pole_part };
+plane_sheet add_seam_face(gco_block* block, seam_kind kind);
+
 }  // namespace splitfix
