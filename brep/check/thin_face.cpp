@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "brep/check/short_edge.h"
 #include "brep/check/topology_edit.h"
 #include "gco/entity_header.h"
 #include "gco/records/conic.h"
@@ -102,15 +103,14 @@ int eval_point(gco_block* block, int curve, double t, double p[3]) {
 bool within(double t, const double r[2]) { return t >= r[0] && t <= r[1]; }
 double clamp_to(double t, const double r[2]) { return std::min(std::max(t, r[0]), r[1]); }
 
-// One way of the wide test: from V move s along `from` (parameter tf, tangent length
-// lf, sense sf), project onto `to`, and if that misses the range of `to`, come back from
-// the nearest end of `to`.
+// One way of the wide test: from V move `step` along `from` (parameter tf at V), project
+// onto `to`, and when that foot misses the range of `to`, come back from its nearest end.
 int wide_one_way(gco_block* block, int from_edge, int from_curve, double tf, double step,
                  int to_edge, int to_curve, double tol, int* wide) {
   double rf[2], rt[2];
   double t = tf + step;
-  if (get_edge_param_range(block, from_edge, rf) == 0) t = clamp_to(t, rf);
-  else return 0;
+  const bool rf_ok = get_edge_param_range(block, from_edge, rf) == 0;
+  if (rf_ok) t = clamp_to(t, rf);
   double q[3], foot[3], tq = 0, d = 0;
   if (eval_point(block, from_curve, t, q) != 0) return 0;
   if (project_point_to_curve(block, to_curve, q, foot, &tq, &d) != 0) return 0;
@@ -121,7 +121,7 @@ int wide_one_way(gco_block* block, int from_edge, int from_curve, double tf, dou
     return 0;
   }
   double r[3], t2 = 0, d2 = 0;
-  if (eval_point(block, to_curve, clamp_to(tq, rt), r) != 0) return 0;
+  if (!rf_ok || eval_point(block, to_curve, clamp_to(tq, rt), r) != 0) return 0;
   if (project_point_to_curve(block, from_curve, r, foot, &t2, &d2) != 0) return 0;
   if (d2 > tol && within(t2, rf)) *wide = 1;
   return 0;
@@ -141,22 +141,6 @@ int sample_count(gco_block* block, int curve, double span) {
     default:
       return 10;
   }
-}
-
-// Shortness as the short-edge deletion measures it: vertices and the polyline through the
-// curve at 0.25, 0.5, 0.75 of its range closer than tol. 1, 0, or -1 when it cannot tell.
-int edge_is_short(gco_block* block, int edge_id, double tol) {
-  const gco::edge* e = typed_record<gco::edge>(block, edge_id, GCO_EDGE);
-  if (!e) return -1;
-  const double* p0 = vertex_org(block, e->vertid[0]);
-  const double* p1 = vertex_org(block, e->vertid[1]);
-  if (!p0 || !p1) return -1;
-  if (!(dist3(p0, p1) < tol)) return 0;
-  const double t[3] = {0.25, 0.5, 0.75};
-  double q[9];
-  if (eval_gco_curve(block, e->curvid, 3, t, 1, q) != 0) return -1;
-  const double len = dist3(p0, q) + dist3(q, q + 3) + dist3(q + 3, q + 6) + dist3(q + 6, p1);
-  return len < tol ? 1 : 0;
 }
 
 }  // namespace
@@ -330,7 +314,7 @@ int check_thin_face(gco_block* block, int face_id, int start, double tol, double
       flags[(size_t)i] = 1;
       continue;
     }
-    const int s = edge_is_short(block, f->edgeptr[i], tol);
+    const int s = is_short_edge(block, f->edgeptr[i], tol);
     flags[(size_t)i] = s == 0 ? 0 : 1;
     if (s == 1) ++short_edges;
   }

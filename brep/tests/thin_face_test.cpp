@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "brep/check/short_edge.h"
 #include "brep/check/thin_face.h"
 #include "brep/check/topology_check.h"
 #include "framework/options.h"
@@ -204,6 +205,83 @@ TEST_F(ThinFace, ArcProjectionTakesTheFarSide) {
   EXPECT_NEAR(d, 7.0, 1e-9);
   EXPECT_NEAR(foot[0], 5 * std::cos(kPi / 4), 1e-9);
   EXPECT_NEAR(foot[1], 5 * std::sin(kPi / 4), 1e-9);
+}
+
+TEST_F(ThinFace, ShortEdges) {
+  facefix::fixture_block fb;
+  const checkfix::sheet_ids s =
+      checkfix::add_polygon_sheet(&fb.b, {{0, 0}, {10, 0}, {10, 0.005}, {0, 0.005}});
+  EXPECT_EQ(is_short_edge(&fb.b, s.edges[0], 0.01), 0);
+  EXPECT_EQ(is_short_edge(&fb.b, s.edges[1], 0.01), 1);
+  EXPECT_EQ(is_short_edge(&fb.b, s.edges[1], 0.005), 0);  // not below tol
+  EXPECT_EQ(is_short_edge(&fb.b, s.face, 0.01), -1);
+  // A closed circle: its ends coincide but its curve is long.
+  facefix::fixture_block fr;
+  const checkfix::sheet_ids r = checkfix::add_ring_sheet(&fr.b, 1.0, false, 0, 0);
+  EXPECT_EQ(is_short_edge(&fr.b, r.edges[0], 0.01), 0);
+}
+
+bool emptied(gco_block* b, int id) {
+  const gco_slot& s = b->slots[id];
+  return s.record == nullptr && (!s.header || s.header->type == 0);
+}
+
+TEST_F(ThinFace, TwoEdgeSliverRemoved) {
+  const double tol = 0.01;
+  {
+    SCOPED_TRACE("sliver beside a triangle: the triangle takes the bowed edge");
+    facefix::fixture_block fb;
+    const checkfix::sliver_ids s = checkfix::add_two_edge_sliver(&fb.b, 1.0, 0.3 * tol, false);
+    ASSERT_EQ(check_brep_topology(&fb.b, s.solid), 0);
+    EXPECT_EQ(remove_thin_two_edge_face(&fb.b, s.solid, s.g, tol), 0);
+    for (int id : {s.g, s.g_surface, s.e1, s.e1_curve}) EXPECT_TRUE(emptied(&fb.b, id)) << id;
+    auto* sol = rec<gco::bsolid>(&fb.b, s.solid);
+    ASSERT_EQ(sol->nfaces[0], 1);
+    EXPECT_EQ(sol->faceid[0], s.h);
+    auto* h = rec<gco::face>(&fb.b, s.h);
+    EXPECT_EQ(h->edgeptr[0], s.e2);
+    EXPECT_EQ(h->direction[0], 1);  // E2 runs B to A, as the triangle needs
+    auto* e2 = rec<gco::edge>(&fb.b, s.e2);
+    EXPECT_EQ(e2->nface, 1);
+    EXPECT_EQ(e2->faceid[0], s.h);
+    for (int v : {s.a, s.bv}) {
+      auto* vr = rec<gco::vertex>(&fb.b, v);
+      for (int i = 0; i < vr->ncurves; ++i) EXPECT_NE(vr->edgelist[i], s.e1);
+    }
+    testlog::captured_log log;
+    EXPECT_EQ(check_brep_topology(&fb.b, s.solid), 0);
+    EXPECT_EQ(log.text(), "");
+  }
+  {
+    SCOPED_TRACE("a face three times tol wide stays as it is");
+    facefix::fixture_block fb;
+    const checkfix::sliver_ids s = checkfix::add_two_edge_sliver(&fb.b, 1.0, 3 * tol, false);
+    EXPECT_EQ(remove_thin_two_edge_face(&fb.b, s.solid, s.g, tol), 0);
+    EXPECT_EQ(rec<gco::bsolid>(&fb.b, s.solid)->nfaces[0], 2);
+    EXPECT_EQ(rec<gco::face>(&fb.b, s.h)->edgeptr[0], s.e1);
+    EXPECT_FALSE(emptied(&fb.b, s.e1));
+    EXPECT_EQ(check_brep_topology(&fb.b, s.solid), 0);
+  }
+  {
+    SCOPED_TRACE("a sliver alone in its shell goes with its edges and vertices");
+    facefix::fixture_block fb;
+    const checkfix::sliver_ids s = checkfix::add_two_edge_sliver(&fb.b, 1.0, 0.3 * tol, true);
+    const int e2_curve = rec<gco::edge>(&fb.b, s.e2)->curvid;
+    EXPECT_EQ(remove_thin_two_edge_face(&fb.b, s.solid, s.g, tol), 0);
+    for (int id : {s.g, s.g_surface, s.e1, s.e1_curve, s.e2, e2_curve, s.a, s.bv})
+      EXPECT_TRUE(emptied(&fb.b, id)) << id;
+    EXPECT_EQ(rec<gco::bsolid>(&fb.b, s.solid)->nfaces[0], 0);
+  }
+  {
+    SCOPED_TRACE("faces that are not two-edge faces, and bad ids, change nothing");
+    facefix::fixture_block fb;
+    const checkfix::tet_ids t = checkfix::add_tetrahedron(&fb.b, GCO_BSOLID);
+    EXPECT_EQ(remove_thin_two_edge_face(&fb.b, t.solid, t.faces[0], 10.0), 0);
+    EXPECT_EQ(remove_thin_two_edge_face(&fb.b, t.faces[0], t.faces[0], 10.0), 0);
+    EXPECT_EQ(remove_thin_two_edge_face(&fb.b, t.solid, fb.b.count + 4, 10.0), 0);
+    EXPECT_EQ(rec<gco::bsolid>(&fb.b, t.solid)->nfaces[0], 4);
+    EXPECT_EQ(check_brep_topology(&fb.b, t.solid), 0);
+  }
 }
 
 }  // namespace

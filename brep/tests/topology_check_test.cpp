@@ -149,6 +149,17 @@ TEST_F(TopologyCheck, BrokenBodiesGiveTheirLinesAndResult) {
              "#TMSG0     2 Back pointer errors\n"};
        },
        {"nfaces incorrect"}, -1},
+      {"an open solid's edge without faces", GCO_OSOLID,
+       [](gco_block* b, const checkfix::tet_ids& t) {
+         rec<gco::edge>(b, t.edges[0])->nface = 0;
+         return std::vector<std::string>{
+             fmt("#TMSG2 Error - solid %d face id %d edge id %d does not link to face\n",
+                 t.solid, t.faces[0], t.edges[0]),
+             fmt("#TMSG3 Error - solid %d face id %d edge id %d - nfaces incorrect 0\n", t.solid,
+                 t.faces[0], t.edges[0]),
+             "#TMSG0     4 Back pointer errors\n"};
+       },
+       {}, -1},
       {"edge used three times: a face that is not its own uses it too", GCO_BSOLID,
        [](gco_block* b, const checkfix::tet_ids& t) {
          const int* E = t.edges;
