@@ -28,5 +28,6 @@ int extend_pcurve_to_point(gco_block* block, int curve_id, const double point[3]
 // lengthened (pcurves). Returns 0; -1 for a non-vertex, a bad edge or curve id in its list
 // or a curve it cannot be projected onto; otherwise the (negative) sum of failed end
 // settings. On any negative result every curve, the vertex and its VERTEX_TOL are exactly
-// as they were.
+// as they were (the original records back in their slots). On success the curves' slots
+// may hold new records: record pointers taken before the call are stale.
 int refit_vertex_edges(gco_block* block, int vertex_id, double tol);

@@ -309,6 +309,15 @@ TEST(TopoEditEdgeParamRange, LinesArcsClosedCurvesAndPcurves) {
   gco::pcurve* pc = create_pcurve(702, 1, 2, pts, knots, o, 1, ext, 0, 0, 0, 0, 0);
   const int pe = t.curve_edge(GCO_PCURVE, pc, t.vertex(1.2, 0, 0), t.vertex(2.4, 0, 0));
   cases.push_back({"trimmed pcurve", pe, 0.3, 0.6});
+  {
+    // A closed square polygon as a degree-1 pcurve, parameter 0..4 round the square.
+    const double sq[20] = {0, 0, 0, 1, 1, 0, 0, 1, 1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 1};
+    const double sk[5] = {0, 1, 2, 3, 4}, sext[2] = {0, 4};
+    auto square = [&]() { return create_pcurve(702, 1, 5, sq, sk, o, 0, sext, 0, 0, 0, 0, 0); };
+    const int a = t.vertex(0, 0.5, 0), b = t.vertex(0.5, 0, 0), c = t.vertex(1, 0.5, 0);
+    cases.push_back({"closed pcurve across its seam", t.curve_edge(GCO_PCURVE, square(), a, b), 3.5, 4.5});
+    cases.push_back({"closed edge on a closed pcurve", t.curve_edge(GCO_PCURVE, square(), c, c), 1.5, 5.5});
+  }
   t.build(GCO_OSOLID);
 
   for (const range_case& c : cases) {
