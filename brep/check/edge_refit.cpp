@@ -8,6 +8,7 @@
 #include "brep/check/check_values.h"
 #include "brep/check/surface_normal.h"
 #include "brep/check/topology_edit.h"
+#include "brep/check/vertex_refit.h"
 #include "brep/faces/massage.h"
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
@@ -489,8 +490,8 @@ int improve_edge_tolerance(gco_block* block, int edge, double tol) {
   for (int k = 0; k < 2; ++k) {
     gco::vertex* v = record_of<gco::vertex>(block, e->vertid[k], GCO_VERTEX);
     if (!v) continue;
-    // A vertex of more edges, or one that will not move, would need its edges refitted.
-    if (v->ncurves == 2) move_vertex_to_surfaces(block, e->vertid[k], S1, S2, tol);
+    if (v->ncurves != 2 || move_vertex_to_surfaces(block, e->vertid[k], S1, S2, tol) != 0)
+      refit_vertex_edges(block, e->vertid[k], tol);
   }
   return 0;
 }

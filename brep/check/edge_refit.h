@@ -19,8 +19,9 @@ int improve_edge_tolerances(gco_block* block, int solid, double tol);
 
 // Plane section (plane and surface of revolution, or plane and tabulated cylinder), else,
 // or when that does not apply, refit_edge_to_surfaces; then each end vertex of two edges
-// moved onto both surfaces. Returns 0; -1 when the edge has not exactly two faces; the
-// refit's failure code.
+// moved onto both surfaces (other end vertices, and those that will not move, get their
+// edges' curves re-trimmed to them: refit_vertex_edges). Returns 0; -1 when the edge has
+// not exactly two faces; the refit's failure code.
 int improve_edge_tolerance(gco_block* block, int edge, double tol);
 
 // The edge's conic becomes the section of the plane with the cylinder or cone recognised
