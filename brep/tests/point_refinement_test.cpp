@@ -290,6 +290,7 @@ TEST(TestPointsOnChord, DistancesPositionsAndTheFarthestPoint) {
   EXPECT_EQ(pos[0], -7);
   EXPECT_EQ(far, -7);
   const double closed[9] = {0, 0, 0, 1, 1, 0, 0, 0, 0};
+  EXPECT_EQ(test_points_on_chord(closed, 3, 0.01, start, dir, pos, &far), -1);
   EXPECT_EQ(test_points_on_chord(closed, 3, 0.0, start, dir, pos, &far), -1);
   EXPECT_EQ(test_points_on_chord(closed, 1, 0.0, start, dir, pos, &far), -1);
 }
