@@ -397,3 +397,53 @@ TEST(ShortEdgeScan, SliverTriangleLeavesOneSharedEdge) {
   EXPECT_EQ(topofix::count_live(&fb.b, GCO_VERTEX), 4);
   EXPECT_EQ(topology_fault(fb.b, s.solid, false), "");
 }
+
+TEST(ShortEdgeRetrim, CurvesRunFromVertexToVertex) {
+  facefix::fixture_block fb;
+  topofix::builder t(&fb.b);
+  const double line[6] = {0, 0, 0, 2, 0, 0};
+  const int a = t.vertex(0.5, 0, 0), b = t.vertex(1.5, 0, 0);
+  const int part = t.curve_edge(
+      GCO_STRING, create_string({gco::string_item{301, 2, line}, gco::string_item{304, 0, nullptr}}), a, b);
+  // Across the seam of a full circle, from angle 5 to angle 1.
+  const int c5 = t.vertex(std::cos(5.0), std::sin(5.0), 0), c1 = t.vertex(std::cos(1.0), std::sin(1.0), 0);
+  const int across = t.curve_edge(GCO_CONIC, arc_xy(0, 0, 1, 0, 2 * kPi), c5, c1);
+  // A closed edge starting at the seam stays as it is.
+  const int c0 = t.vertex(1, 0, 0);
+  const int at_seam = t.curve_edge(GCO_CONIC, arc_xy(0, 0, 1, 0, 2 * kPi), c0, c0);
+  // A closed square polygon (degree-1 pcurve, 0..4) from (0, 0.5) round its corner to
+  // (0.5, 0): the range leaves the period, so the curve is restarted at the start vertex.
+  const double sq[20] = {0, 0, 0, 1, 1, 0, 0, 1, 1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 1};
+  const double sk[5] = {0, 1, 2, 3, 4}, sext[2] = {0, 4}, o[3] = {0, 0, 0};
+  const int s0 = t.vertex(0, 0.5, 0), s1 = t.vertex(0.5, 0, 0);
+  const int corner = t.curve_edge(
+      GCO_PCURVE, create_pcurve(702, 1, 5, sq, sk, o, 0, sext, 0, 0, 0, 0, 0), s0, s1);
+  // A vertex the arc cannot take.
+  const int far = t.curve_edge(GCO_CONIC, arc_xy(0, 10, 1, 0.3, 0.6), a, t.vertex(0, 10, 0));
+  t.build(GCO_OSOLID);
+
+  struct retrim_case {
+    const char* what;
+    int edge;
+    int expected;
+    std::vector<double> start, mid, end;  // sampled at 0, 0.5, 1
+  };
+  const retrim_case cases[] = {
+      {"part of a line", part, 0, {0.5, 0, 0}, {1, 0, 0}, {1.5, 0, 0}},
+      {"across the circle's seam", across, 0, {std::cos(5.0), std::sin(5.0), 0},
+       {std::cos(3.0 + kPi), std::sin(3.0 + kPi), 0}, {std::cos(1.0), std::sin(1.0), 0}},
+      {"closed edge at the seam", at_seam, 0, {1, 0, 0}, {-1, 0, 0}, {1, 0, 0}},
+      {"closed pcurve restarted", corner, 0, {0, 0.5, 0}, {0, 0, 0}, {0.5, 0, 0}},
+  };
+  for (const retrim_case& c : cases) {
+    ASSERT_EQ(retrim_edge_curve(&fb.b, c.edge), c.expected) << c.what;
+    EXPECT_LT(dist(curve_at(fb.b, c.edge, 0.0), c.start.data()), 1e-9) << c.what;
+    EXPECT_LT(dist(curve_at(fb.b, c.edge, 0.5), c.mid.data()), 1e-9) << c.what;
+    EXPECT_LT(dist(curve_at(fb.b, c.edge, 1.0), c.end.data()), 1e-9) << c.what;
+  }
+  const auto* seam_arc = rec<gco::conic>(fb.b, rec<gco::edge>(fb.b, at_seam)->curvid);
+  EXPECT_EQ(seam_arc->start_angle, 0.0);
+  EXPECT_EQ(seam_arc->end_angle, 2 * kPi);
+  EXPECT_EQ(retrim_edge_curve(&fb.b, far), -1);
+  EXPECT_EQ(retrim_edge_curve(&fb.b, a), -1);
+}
