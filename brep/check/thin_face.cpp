@@ -143,6 +143,24 @@ int sample_count(gco_block* block, int curve, double span) {
   }
 }
 
+// The edge use before the corner where `use` starts, as the corner angle takes it: the use
+// before, or the one before that across a pole use; from a loop's first use, its last (or
+// the one before when the last is a pole use and the loop has three uses or more). -1 when
+// there is none. A loop of one edge meets itself: the use is its own predecessor.
+int corner_prev_use(const gco::face* f, int use) {
+  int a = 0, e = 0;
+  if (domain_of_use(f, use, &a, &e) < 0) return -1;
+  auto is_edge = [&](int k) { return f->edgeptr[k] > 0; };
+  if (use > a) {
+    if (is_edge(use - 1)) return use - 1;
+    if (use - 2 >= a && is_edge(use - 2)) return use - 2;
+    return -1;
+  }
+  if (is_edge(e)) return e;
+  if (e - a + 1 >= 3 && is_edge(e - 1)) return e - 1;
+  return -1;
+}
+
 }  // namespace
 
 int prev_edge_use(const gco::face* f, int use, int dom, int a, int e, int* out) {
@@ -217,21 +235,7 @@ int face_corner_angle(gco_block* block, int face_id, int use, double tol, double
   if (!f || !angle || !wide || use < 0 || use >= use_count(f)) return -1;
   const gco::edge* E = use_edge(block, f, use);
   if (!E) return -1;
-  int a = 0, e = 0;
-  if (domain_of_use(f, use, &a, &e) < 0) return -1;
-  // The previous edge use: one pole use may stand between.
-  auto is_edge = [&](int k) { return f->edgeptr[k] > 0; };
-  int p = -1;
-  if (use > a) {
-    if (is_edge(use - 1))
-      p = use - 1;
-    else if (use - 2 >= a && is_edge(use - 2))
-      p = use - 2;
-  } else if (is_edge(e)) {
-    p = e;
-  } else if (e - a + 1 >= 3 && is_edge(e - 1)) {
-    p = e - 1;
-  }
+  const int p = corner_prev_use(f, use);
   if (p < 0) return -1;  // a loop of one edge meets itself: p is that edge
   const gco::edge* P = use_edge(block, f, p);
   if (!P) return -1;
@@ -330,7 +334,11 @@ int check_thin_face(gco_block* block, int face_id, int start, double tol, double
       double ang = 0;
       int wide = 0;
       if (face_corner_angle(block, face_id, i, tol, &ang, &wide) != 0) continue;
-      if (wide) {
+      // Beside a short side the wide test measures the distance to that short side, not
+      // across the face: a sliver whose ends meet its long sides a little under a right
+      // angle would be called wide.
+      const int p = corner_prev_use(f, i);
+      if (wide && p >= 0 && !flags[(size_t)p]) {
         *width = 2 * tol;
         return 0;
       }

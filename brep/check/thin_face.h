@@ -15,7 +15,8 @@
 // `start` of the first domain; -1 chooses) and measures, sample by sample, the distance to
 // the edges on the opposite side. [out] *width: the largest distance measured when every
 // distance stays within tol (a sliver), else 2 x tol (also when a corner is found wide or
-// nothing could be measured). Returns 0 with *width set; -1 when the face, its start or
+// nothing could be measured); for an outer loop of one edge around a lone vertex, that
+// vertex's distance from the edge. Returns 0 with *width set; -1 when the face, its start or
 // opposite use cannot be had, a parameter range or a sample evaluation fails, or a lone
 // vertex of the second domain is not a vertex (*width then 0 or untouched).
 int check_thin_face(gco_block* block, int face_id, int start, double tol, double* width);

@@ -151,6 +151,14 @@ TEST_F(ThinFace, SliverWidthsAgainstClosedForms) {
       {"rectangle 2 tol wide",
        [](gco_block* b) { return checkfix::add_polygon_sheet(b, {{0, 0}, {10, 0}, {10, 0.02}, {0, 0.02}}); },
        0.02},
+      // Ends a little under a right angle to the long sides (the wide test beside a short
+      // end would measure the end, not the face).
+      {"skewed sliver tol/2 wide",
+       [](gco_block* b) { return checkfix::add_polygon_sheet(b, {{0, 0}, {10, 0}, {10.001, 0.005}, {0.001, 0.005}}); },
+       0.005},
+      {"skewed the other way",
+       [](gco_block* b) { return checkfix::add_polygon_sheet(b, {{0, 0}, {10, 0}, {9.999, 0.005}, {-0.001, 0.005}}); },
+       0.005},
       // The corner test alone: 1.5 tol / sin(angle) from the apex the sides are 1.5 tol apart.
       {"long triangle",
        [](gco_block* b) { return checkfix::add_polygon_sheet(b, {{0, 0}, {10, 0}, {10, 0.3}}); },
