@@ -15,6 +15,7 @@
 #include <gp_Ax2.hxx>
 #include <gp_Ax3.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -229,6 +230,43 @@ TEST_F(EdgeTolerance, BoxTablesAndOneFaceEdge) {
   EXPECT_EQ(one[0].type, 5);
   EXPECT_EQ(one[0].gap2, 0.0);
   EXPECT_EQ(one[0].form2, 0);
+}
+
+// Every face fixture's edges lie on their surfaces: all gaps vanish, every vertex sits on
+// its surfaces and curves.
+TEST_F(EdgeTolerance, ExactFixturesHaveNoGaps) {
+  for (const facefix::named_builder& nb : facefix::all_fixtures()) {
+    SCOPED_TRACE(nb.name);
+    facefix::fixture_block fb;
+    const facefix::fixture fx = nb.build(&fb.b);
+    measured m = measure(&fb.b, fx.solid);
+    EXPECT_EQ(m.status, 0);
+    for (const edge_data& ed : m.edges) {
+      EXPECT_LT(ed.gap1, 1e-5) << "edge " << ed.edge;
+      EXPECT_LT(ed.gap2, 1e-5) << "edge " << ed.edge;
+      EXPECT_LT(ed.face_gap, 1e-5) << "edge " << ed.edge;
+      EXPECT_GE(ed.gap1, 0.0) << "edge " << ed.edge;
+    }
+    EXPECT_EQ(calc_vertex_curve_gaps(&fb.b, &m.vertices, m.edges), 0);
+    for (const vertex_data& vd : m.vertices)
+      for (int k = 0; k < vd.nsurf; ++k) EXPECT_LT(vd.gaps[k], 1e-5) << "vertex " << vd.vertex;
+  }
+}
+
+// A seam edge used both ways by its one face is one edge of the solid.
+TEST_F(EdgeTolerance, SeamEdgeListedOnce) {
+  facefix::fixture_block fb;
+  const facefix::fixture fx = facefix::add_cylinder_seam(&fb.b);
+  std::vector<face_data> faces;
+  std::vector<int> edges, vertices;
+  ASSERT_EQ(collect_solid_topology(&fb.b, fx.solid, &faces, &edges, &vertices), 0);
+  ASSERT_EQ(faces.size(), 1u);
+  EXPECT_EQ(edges.size(), 3u);
+  EXPECT_EQ(faces[0].nreal, 4);
+  for (int k = 0; k < 4; ++k) EXPECT_GE(faces[0].list[k], 0);
+  std::vector<int> sorted = edges;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
 }
 
 TEST(VertexPositionCode, CornersSidesInterior) {
