@@ -535,7 +535,7 @@ int merge_face_edges(gco_block* block, int solid_id, int face_id, double tol) {
     const int c = face_edge_use_count(F);
 
     if (c <= 2) {
-      bool all_short = c > 0;
+      bool all_short = true;  // also a face left without uses: it collapses
       for (int i = 0; i < c && all_short; ++i)
         all_short = F->edgeptr[i] > 0 && is_short_edge(block, F->edgeptr[i], d) == 1;
       if (all_short) return remove_collapsed_face(block, face_id, d);

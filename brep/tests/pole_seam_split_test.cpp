@@ -23,6 +23,7 @@
 #include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_range.h"
 #include "geometry/surfaces/surface_eval.h"
+#include "geometry/surfaces/surface_range.h"
 #include "support/log_capture.h"
 #include "support/split_fixtures.h"
 
@@ -370,6 +371,52 @@ TEST_F(PoleSeamSplit, HemisphereGetsOneVertexLoopAtItsPole) {
     EXPECT_EQ(add_pole_vertex_loops_u(3, f, &b), 0);
     EXPECT_EQ(b.count, n + 1);
     EXPECT_EQ(f->ndom, 2);
+  }
+}
+
+// The same on a surface closed in u whose v = 0 side is its apex: the base circle used
+// backwards (u decreasing along v = 1) surrounds the apex and gets a loop there, along
+// v = 0 in increasing u; used forwards it would need a loop at v max, which the surface
+// does not have: a warning and -1, the face as it was.
+TEST_F(PoleSeamSplit, ConeClosedInUGetsItsApexLoop) {
+  for (int direction : {-1, 1}) {
+    splitfix::fixture_block fb;
+    gco_block& b = fb.b;
+    const auto nc = splitfix::add_nurbs_cone(&b);
+    int du = -1, dv = -1;
+    double box[4];
+    get_surface_range(&b, nc.surface, &du, &dv, box);
+    ASSERT_EQ(du, 0);
+    ASSERT_EQ(dv, 1);
+    gco::face* f = face_of(b, nc.face);
+    f->direction[0] = direction;
+    f->edgecurve[0] = static_cast<gco::pcurve*>(direction < 0 ? splitfix::uv_polyline({1, 1, 0, 1})
+                                                              : splitfix::uv_polyline({0, 1, 1, 1}));
+    const int n = b.count;
+    testlog::captured_log log;
+    const int rc = add_pole_vertex_loops_v(dv, f, &b);
+    if (direction > 0) {
+      EXPECT_EQ(rc, -1);
+      EXPECT_NE(log.text().find("WARN : Unable to process degenerate surface edges for surface id " +
+                                std::to_string(nc.surface)),
+                std::string::npos);
+      EXPECT_EQ(b.count, n);
+      EXPECT_EQ(f->ndom, 1);
+      continue;
+    }
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(b.count, n + 1);
+    ASSERT_EQ(f->ndom, 2);
+    EXPECT_EQ(f->edgeptr[0], -n);
+    const double apex[3] = {0, 0, 2};
+    EXPECT_LT(dist(vertex_of(b, n)->org, apex), 1e-9);
+    double ends[6];
+    ASSERT_EQ(get_pcurve_end_points(f->edgecurve[0], ends), 0);
+    EXPECT_NEAR(ends[0], 0.0, 1e-12);
+    EXPECT_NEAR(ends[1], 0.0, 1e-12);
+    EXPECT_NEAR(ends[3], 1.0, 1e-12);
+    EXPECT_NEAR(ends[4], 0.0, 1e-12);
+    EXPECT_EQ(check_brep_topology(&b, nc.solid), 0);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
+#include "gco/records/psurface.h"
 #include "gco/records/string.h"
 #include "gco/records/sphere.h"
 #include "gco/records/vertex.h"
@@ -177,6 +178,27 @@ hemisphere add_hemisphere(gco_block* block) {
   h.face = t.face(h.sphere, {{{h.equator, -1}}});
   h.solid = t.build(GCO_OSOLID);
   return h;
+}
+
+nurbs_cone add_nurbs_cone(gco_block* block) {
+  topo_builder t(block);
+  nurbs_cone nc{};
+  const double w = std::sqrt(0.5);
+  const double ring[9][3] = {{1, 0, 1},  {1, 1, w},   {0, 1, 1},  {-1, 1, w}, {-1, 0, 1},
+                             {-1, -1, w}, {0, -1, 1}, {1, -1, w}, {1, 0, 1}};
+  std::vector<double> net;
+  for (const auto& p : ring) net.insert(net.end(), {0.0, 0.0, 2.0, p[2]});
+  for (const auto& p : ring) net.insert(net.end(), {p[0], p[1], 0.0, p[2]});
+  const std::vector<double> uk = {0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1}, vk = {0, 1};
+  const double zero[3] = {0, 0, 0};
+  nc.surface = t.add(GCO_PSURFACE, create_psurface(802, 2, 1, 9, 2, net.data(), 0.0, uk.data(),
+                                                   vk.data(), zero, 0, 0, 1, 1, 0, 0, 0));
+  const double p0[3] = {1, 0, 0};
+  nc.vertex = t.vertex(p0);
+  nc.circle = t.edge(GCO_CONIC, arc(zero, 1.0, kX, kY, 0.0, 2 * kPi), nc.vertex, nc.vertex);
+  nc.face = t.face(nc.surface, {{{nc.circle, -1}}});
+  nc.solid = t.build(GCO_OSOLID);
+  return nc;
 }
 
 plane_sheet add_plane_sheet(gco_block* block, const std::vector<std::pair<double, double>>& points,

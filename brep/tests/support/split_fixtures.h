@@ -65,6 +65,14 @@ struct hemisphere {
 };
 hemisphere add_hemisphere(gco_block* block);
 
+// A NURBS cone closed in u (a rational quadratic circle of radius 1 at z = 0 for v = 1) whose
+// v = 0 row is collapsed onto its apex (0, 0, 2); its one face is bounded by the base circle
+// (one closed arc, angle increasing) used against its direction, in an open solid.
+struct nurbs_cone {
+  int surface, solid, face, circle, vertex;
+};
+nurbs_cone add_nurbs_cone(gco_block* block);
+
 // Plane faces in z = 0 (one plane record for all of them) with straight string edges, in an
 // open solid. Points are (x, y); loops are (edge index, direction) over the edges given as
 // (start point, end point) indices.
