@@ -147,6 +147,11 @@ TEST_F(FaceWidth, TwoLobesSplitAtTheirVertex) {
   EXPECT_EQ(v, fx.vertices[0]);
   auto* f = static_cast<gco::face*>(fb.b.slots[fx.faces[0]].record);
   for (int k = 0; k < 6; ++k) EXPECT_EQ(f->edgecurve[k], nullptr);  // made and freed again
+  const double found[3] = {(double)a, (double)b, (double)v};
+  ASSERT_EQ(attach_check_doubles(&fb.b, fx.faces[0], CHECK_FACE_SPLIT_DOMAINS, 3, found), 0);
+  const auto split = attrs(&fb.b, fx.faces[0], CHECK_FACE_SPLIT_DOMAINS);
+  ASSERT_EQ(split.size(), 1u);
+  EXPECT_EQ(split[0], std::vector<double>(found, found + 3));
 
   // One lobe turned round: the parts run opposite ways and the loop is one domain.
   facefix::fixture_block fb2;
