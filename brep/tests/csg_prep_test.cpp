@@ -550,8 +550,13 @@ TEST_F(CsgPrep, NearlyParallelPlanesShareOneNormal) {
   auto* pc = static_cast<gco::plane*>(b->slots[c].record);
   double old_u[3], old_v[3];
   for (int i = 0; i < 3; ++i) old_u[i] = pc->uvec[i], old_v[i] = pc->vvec[i];
-  EXPECT_EQ(prepare_csg_operands(b, {a, c}, stand_in_snap), 0);
-  for (gco::plane* p : {pa, pc}) {
+  // A Plane primitive on the same tilted axes goes the same way.
+  double n2[3];
+  vec_cross(u2, v2, n2);
+  const int prim_plane = add_psol(b, 10, create_plane(2500, n2[0], n2[1], n2[2], -vec_dot(n2, org2), org2, u2, v2));
+  auto* pp = prim<gco::plane>(b, prim_plane);
+  EXPECT_EQ(prepare_csg_operands(b, {a, c, prim_plane}, stand_in_snap), 0);
+  for (gco::plane* p : {pa, pc, pp}) {
     const double abc[3] = {p->a, p->b, p->c};
     expect_near3(abc, n0.data(), 0.0, "normal");
     EXPECT_EQ(p->d, -vec_dot(n0.data(), p->org));
@@ -565,7 +570,8 @@ TEST_F(CsgPrep, NearlyParallelPlanesShareOneNormal) {
   const std::string want = fmt3("Plane u vector changed from ", old_u) + fmt3((blanks(23) + "to   ").c_str(), pc->uvec) +
                            fmt3("Plane u vector changed from ", old_v) + fmt3((blanks(23) + "to   ").c_str(), pc->vvec);
   EXPECT_NE(log.text().find(want), std::string::npos) << log.text();
-  EXPECT_EQ(count_of(log.text(), "Plane u vector changed from"), 2u) << log.text();
+  EXPECT_NE(log.text().find(want, log.text().find(want) + 1), std::string::npos) << log.text();
+  EXPECT_EQ(count_of(log.text(), "Plane u vector changed from"), 4u) << log.text();
 }
 
 TEST_F(CsgPrep, CylinderAndConeAxesFollowTheSnappedDirection) {
