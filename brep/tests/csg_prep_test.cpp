@@ -786,6 +786,31 @@ TEST_F(CsgPrep, PyramidRecentredRebuiltAndProjected) {
       << log.text();
 }
 
+// A profile centre that cannot be had: the error line, a failed write status, no move.
+TEST_F(CsgPrep, FailedProfileCentreLeavesTheOriginWhereItIs) {
+  for (int kind : {8, 9}) {
+    SCOPED_TRACE(kind);
+    reset_run_state();
+    testlog::captured_log log;
+    facefix::fixture_block local;
+    gco_block* lb = &local.b;
+    std::vector<int> profile = add_rectangle(lb, 300, 200, 304, 202, 0);
+    const double o[3] = {0, 0, 0}, X[3] = {1, 0, 0}, Y[3] = {0, 1, 0}, Z[3] = {0, 0, 1};
+    profile.push_back(add_plane_entity(lb, o, X, Y));
+    const double frame[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0}, apex[3] = {302, 201, 5};
+    const int id = kind == 8 ? add_prism(lb, profile, frame, Z, 1, 0.0, 5.0) : add_pyramid(lb, profile, frame, apex);
+    prim_direction_sets sets(1);
+    EXPECT_EQ(gather_primitive_directions(lb, id, sets, 0), 0);
+    const double* f = kind == 8 ? prim<gco::plswp>(lb, id)->profile->frame : prim<gco::pprmd>(lb, id)->frame;
+    expect_near3(f, o, 0.0, "origin stays");
+    ASSERT_FALSE(sets[0].planes.empty());
+    expect_near3(sets[0].planes[0].point, o, 0.0, "profile plane entry");
+    EXPECT_EQ(run_status.write_status, 1);
+    EXPECT_EQ(count_of(log.text(), "Error in evaluation of prism contour centre\n"), 1u) << log.text();
+    EXPECT_EQ(count_of(log.text(), "Error in curve point calc for type 22\n"), 1u) << log.text();
+  }
+}
+
 // A square face of diagonal 10 in z = 0 on a plane whose origin lies `distance` away from
 // the face centre; a second face beside it on the same plane when `shared`.
 struct far_plane_solid {
