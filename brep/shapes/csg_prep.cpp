@@ -99,6 +99,7 @@ int rebuild_axes(const double N[3], const double X[3], double tol, double Xn[3],
   return vec_unit_cross(Yn, N, Xn, tol);
 }
 
+// Change reports, as macros so that every format stays a literal at its printer.
 // Three lines per changed vector: the head with the first components, then the others.
 #define REPORT_COMPONENTS(head, rest, o, n)         \
   do {                                              \
@@ -160,11 +161,10 @@ void recentre_origin(double origin[3], const double centre[3], double size) {
 
 // --- B-rep faces ---
 
-std::vector<int> solid_faces(gco_block* block, const gco::bsolid* s) {
+std::vector<int> solid_faces(const gco::bsolid* s) {
   std::vector<int> ids;
   const int n = bsolid_face_count(s);
   for (int i = 0; i < n; ++i) ids.push_back(s->faceid[i]);
-  (void)block;
   return ids;
 }
 
@@ -355,7 +355,7 @@ int gather_brep_plane_directions(gco_block* block, int gco_id, prim_direction_se
   prim_direction_set* s = set_at(sets, index);
   gco::bsolid* solid = bsolid_of(block, gco_id);
   if (!s || !solid) return -1;
-  const std::vector<int> faces = solid_faces(block, solid);
+  const std::vector<int> faces = solid_faces(solid);
   for (int fid : faces) {
     auto* f = record_of<gco::face>(block, fid, GCO_FACE);
     if (!f) continue;
@@ -536,7 +536,7 @@ int apply_brep_plane_directions(gco_block* block, int gco_id, prim_direction_set
   prim_direction_set* s = set_at(sets, index);
   gco::bsolid* solid = bsolid_of(block, gco_id);
   if (!s || !solid) return -1;
-  const std::vector<int> faces = solid_faces(block, solid);
+  const std::vector<int> faces = solid_faces(solid);
   size_t next = 0;
   for (int fid : faces) {
     auto* f = record_of<gco::face>(block, fid, GCO_FACE);
