@@ -26,6 +26,7 @@
 #include "geometry/curves/curve_projection.h"
 #include "geometry/curves/curve_range.h"
 #include "geometry/curves/param_utils.h"
+#include "geometry/curves/pcurve_sample_cache.h"
 #include "geometry/surfaces/surface_projection.h"
 #include "geometry/surfaces/surface_range.h"
 
@@ -145,9 +146,13 @@ int edge_gap_sample_params(gco_block* block, int curve, std::vector<double>* par
   if (type == GCO_PCURVE) {
     gco::pcurve* pc = static_cast<gco::pcurve*>(gco_slot_at(block, curve)->record);
     if (pc->npoints < 2 || pc->degree < 1) return -1;
-    const int m = pcurve_knot_count(pc->degree, pc->npoints);
-    if (pc->knots && m >= 2) {
-      const double span = pc->knots[m - 1] - pc->knots[0];
+    // The cache holds the knots the curve is evaluated on, whatever its kind stores.
+    if (!pc->cache || pc->cache->distinct_count < 1) build_pcurve_sample_cache(pc);
+    if (pc->cache && pc->cache->distinct_knots) {
+      k.assign(pc->cache->distinct_knots, pc->cache->distinct_knots + pc->cache->distinct_count);
+    } else if (pc->knots) {
+      const int m = pcurve_knot_count(pc->degree, pc->npoints);
+      const double span = m >= 2 ? pc->knots[m - 1] - pc->knots[0] : 0.0;
       for (int i = 0; i < m; ++i)
         if (k.empty() || pc->knots[i] > k.back() + 1e-7 * std::fabs(span)) k.push_back(pc->knots[i]);
     }

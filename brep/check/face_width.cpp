@@ -426,10 +426,12 @@ int check_split_domains(gco_block* block, int face, int* edge_a, int* edge_b, in
       if (enter_u == enter_h || leave_u == leave_h || enter_u == leave_h || enter_h == leave_u)
         continue;
       if (!ready) {
-        bool missing = !f->edgecurve;
-        for (int k = 0; k < n && !missing; ++k)
-          if (f->edgeptr[k] != 0 && !f->edgecurve[k]) missing = true;
-        if (missing) {
+        // Only a face without any uv curve gets them made (and loses them again).
+        bool none = true;
+        const int total = face_edge_use_count(f);
+        for (int k = 0; k < total && f->edgecurve && none; ++k)
+          if (f->edgecurve[k]) none = false;
+        if (none) {
           if (regen_face_uv_data(block, face) != 0) {
             f = record_of<gco::face>(block, face, GCO_FACE);
             if (f) free_face_uv_curves(f);
