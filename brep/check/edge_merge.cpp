@@ -209,7 +209,8 @@ void give_back_slots(gco_block* block, int old_count) {
 }  // namespace
 
 int remove_face_edge_use(gco::face* f, int edge_id) {
-  if (!f || face_edge_use_count(f) < 0) return -1;
+  const int n = f ? face_edge_use_count(f) : -1;
+  if (n <= 0 || !f->edgeptr || !f->direction || !f->edgecurve) return -1;
   int d = -1, pos = -1, k = -1;
   if (find_face_edge(f, edge_id, &d, &pos, &k) != 0 || d < 0) return -1;
   remove_use_at(f, d, k, true);

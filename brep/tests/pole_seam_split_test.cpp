@@ -420,6 +420,28 @@ TEST_F(PoleSeamSplit, ConeClosedInUGetsItsApexLoop) {
   }
 }
 
+// The whole repair on one face of the meridian pair, which has no uv curves: they are made
+// for the work, the meridian is split at the north pole (in both faces), the loop's crossing
+// of the south pole between S1 and S2 gets a use without edge geometry, and the uv curves are
+// taken away again.
+TEST_F(PoleSeamSplit, DegenerateRepairOfASphereFace) {
+  splitfix::fixture_block fb;
+  gco_block& b = fb.b;
+  const auto m = splitfix::add_meridian_pair(&b, 0.0, M_PI);
+  const int n = b.count;
+  ASSERT_EQ(check_degenerate_vertex_loops(&b, m.faces[0], 0, 1, 3, 0), 0);
+  ASSERT_EQ(b.count, n + 3);
+  const int E = n;
+  EXPECT_EQ(uses(b, m.faces[0]), (std::vector<int>{m.N, E, m.S1, 0, m.S2}));
+  EXPECT_EQ(uses(b, m.faces[1]), (std::vector<int>{m.S2, m.S1, E, m.N}));
+  gco::face* f = face_of(b, m.faces[0]);
+  for (int i = 0; i < face_edge_use_count(f); ++i) EXPECT_EQ(f->edgecurve[i], nullptr) << i;
+  double pole[3];
+  north_pole(pole);
+  EXPECT_LT(dist(vertex_of(b, n + 2)->org, pole), 1e-9);
+  EXPECT_EQ(check_brep_topology(&b, m.solid), 0);
+}
+
 // The whole repair on the hemisphere without uv curves: they are made for the work and
 // taken away again; the vertex loop stays.
 TEST_F(PoleSeamSplit, DegenerateRepairOfAHemisphere) {
