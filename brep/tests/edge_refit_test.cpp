@@ -98,6 +98,37 @@ TEST_F(EdgeRefit, PlaneSectionsOfCylinders) {
   }
 }
 
+// A pcurve edge that is a circle gives way to the exact section conic of a tabulated
+// cylinder cut square to its axis.
+TEST_F(EdgeRefit, CircularPcurveBecomesTheSectionCircle) {
+  const double R = 1.5;
+  facefix::fixture_block fb;
+  const tolfix::made fx = tolfix::add_tcyl_square_pcurve(&fb.b, R);
+  ASSERT_EQ(curve_type(&fb.b, fx.curves[0]), GCO_PCURVE);
+  ASSERT_EQ(fit_plane_tcyl_edge(&fb.b, fx.edges[0], fx.surfaces[1], fx.surfaces[0], 1e-6), 0);
+  ASSERT_EQ(curve_type(&fb.b, fx.curves[0]), GCO_CONIC);
+  auto* cn = static_cast<gco::conic*>(fb.b.slots[fx.curves[0]].record);
+  EXPECT_EQ(cn->type, 'a');
+  EXPECT_NEAR(cn->hmajor, R, 1e-9);
+  EXPECT_EQ(cn->hminor, 0.0);
+  EXPECT_NEAR(cn->end_angle - cn->start_angle, 2 * M_PI, 1e-6);
+  const std::vector<double> p = sample(&fb.b, fx.curves[0], 25);
+  for (size_t i = 0; i < p.size(); i += 3) {
+    EXPECT_NEAR(std::hypot(p[i], p[i + 1]), R, 1e-9);
+    EXPECT_NEAR(p[i + 2], 0.5, 1e-9);
+  }
+  // A plane along the axis has no closed section: nothing changes.
+  facefix::fixture_block fb2;
+  const tolfix::made fx2 = tolfix::add_tcyl_square_pcurve(&fb2.b, R);
+  auto* pl = static_cast<gco::plane*>(fb2.b.slots[fx2.surfaces[1]].record);
+  const double along[3] = {0, 0, 1};
+  for (int k = 0; k < 3; ++k) pl->vvec[k] = along[k];
+  void* before = fb2.b.slots[fx2.curves[0]].record;
+  EXPECT_EQ(fit_plane_tcyl_edge(&fb2.b, fx2.edges[0], fx2.surfaces[0], fx2.surfaces[1], 1e-6), 0);
+  EXPECT_EQ(fb2.b.slots[fx2.curves[0]].record, before);
+  EXPECT_EQ(curve_type(&fb2.b, fx2.curves[0]), GCO_PCURVE);
+}
+
 // A plane parallel to a cone's axis cuts a hyperbola: no exact section, the general refit.
 TEST_F(EdgeRefit, HyperbolaFallsBackToRefit) {
   const double R = 1.0;

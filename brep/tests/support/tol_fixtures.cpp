@@ -11,11 +11,13 @@
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/generator.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
 #include "gco/records/srevolution.h"
 #include "gco/records/string.h"
 #include "gco/records/tcylinder.h"
 #include "gco/records/vertex.h"
+#include "geometry/curves/conic_to_pcurve.h"
 #include "support/face_fixtures.h"
 
 namespace tolfix {
@@ -247,17 +249,27 @@ made add_srev_section(gco_block* block, section kind, double R) {
   return m;
 }
 
-made add_tcyl_section_45(gco_block* block, double R) {
-  topo t(block);
+namespace {
+
+// A tabulated cylinder: the circle of radius R about z swept from z = -3 R to 3 R.
+int add_tcyl(gco_block* block, double R) {
   const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  const double s = std::sqrt(0.5);
   const double d0[3] = {0, 0, -3 * R}, d1[3] = {0, 0, 3 * R};
   void* dir = line(d0, d1);
   void* circ = arc(o, R, x, y, 0.0, 2 * kPi);
   gco::tcylinder* tc = create_tcylinder(1100, 0.0, 1.0, GCO_STRING, &dir, GCO_CONIC, &circ);
   free_string(reinterpret_cast<gco::string**>(&dir));
   free_conic(reinterpret_cast<gco::conic**>(&circ));
-  const int tcyl = facefix::add_entity(block, GCO_TCYLINDER, 'g', tc);
+  return facefix::add_entity(block, GCO_TCYLINDER, 'g', tc);
+}
+
+}  // namespace
+
+made add_tcyl_section_45(gco_block* block, double R) {
+  topo t(block);
+  const double o[3] = {0, 0, 0};
+  const double s = std::sqrt(0.5);
+  const int tcyl = add_tcyl(block, R);
   const double u[3] = {1, 0, 0}, v[3] = {0, s, s};
   const int pln = add_plane(block, o, u, v);
   const double X0[3] = {0, s, s}, Y0[3] = {1, 0, 0};
@@ -265,6 +277,25 @@ made add_tcyl_section_45(gco_block* block, double R) {
   const double p[3] = {a * X0[0], a * X0[1], a * X0[2]};
   const int vtx = t.vertex(p);
   const int e = t.edge(GCO_CONIC, ellipse(o, a, b, X0, Y0, 0.0, 2 * kPi), vtx, vtx);
+  t.face(tcyl, {{e, 1}});
+  t.face(pln, {{e, -1}});
+  made m = t.build();
+  m.surfaces = {tcyl, pln};
+  return m;
+}
+
+made add_tcyl_square_pcurve(gco_block* block, double R) {
+  topo t(block);
+  const int tcyl = add_tcyl(block, R);
+  const double c[3] = {0, 0, 0.5}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+  const int pln = add_plane(block, c, u, v);
+  gco::conic* circle = arc(c, R + 0.01, u, v, 0.0, 2 * kPi);
+  gco::pcurve* pc = nullptr;
+  conic_to_nurbs_pcurve(circle, &pc);
+  free_conic(&circle);
+  const double p[3] = {R + 0.01, 0, 0.5};
+  const int vtx = t.vertex(p);
+  const int e = t.edge(GCO_PCURVE, pc, vtx, vtx);
   t.face(tcyl, {{e, 1}});
   t.face(pln, {{e, -1}});
   made m = t.build();

@@ -41,5 +41,8 @@ made add_srev_section(gco_block* block, section kind, double R);
 // The same cylinder-at-45-degrees section on a tabulated cylinder (a circle of radius R
 // swept along z) instead of a surface of revolution.
 made add_tcyl_section_45(gco_block* block, double R);
+// The tabulated cylinder cut square to its axis by z = 0.5, the edge a NURBS pcurve of the
+// circle of radius R + 0.01 there, with one vertex.
+made add_tcyl_square_pcurve(gco_block* block, double R);
 
 }  // namespace tolfix
