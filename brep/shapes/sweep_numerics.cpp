@@ -66,7 +66,12 @@ int invert_matrix(const double* m, int n, double* inverse) {
   if (!m || !inverse || n < 1) return -1;
   constexpr double kMinPivot = 1e-7;
   const int w = 2 * n;
-  std::vector<double> A(static_cast<size_t>(n) * w, 0.0);
+  std::vector<double> A;
+  try {
+    A.assign(static_cast<size_t>(n) * w, 0.0);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) A[i * w + j] = m[i * n + j];
     A[i * w + n + i] = 1.0;
@@ -250,9 +255,8 @@ int counts_to_parameters(int last, const double* counts, const double* params, i
   return 0;
 }
 
-int project_points_along_vector_to_plane(double* points, int count, const double sweep[3],
-                                         const double O[3], const double X[3],
-                                         const double Y[3]) {
+int project_points_to_plane(double* points, int count, const double sweep[3], const double O[3],
+                            const double X[3], const double Y[3]) {
   if (!points || !sweep || !O || !X || !Y || count < 0) return -1;
   double N[3];
   if (vec_unit_cross(X, Y, N, 0.001) != 0) {
@@ -283,7 +287,7 @@ int pcurve_to_limit_plane_uv_pcurve(const gco::pcurve* pc, const double sweep[3]
   try {
     std::vector<double> xyz(3 * n), pts(4 * n);
     for (int i = 0; i < n; ++i) vec_add(pc->points + 4 * i, pc->origin, &xyz[3 * i]);
-    if (project_points_along_vector_to_plane(xyz.data(), n, sweep, O, X, Y) != 0) return -1;
+    if (project_points_to_plane(xyz.data(), n, sweep, O, X, Y) != 0) return -1;
     for (int i = 0; i < n; ++i) {
       double rel[3];
       vec_sub(&xyz[3 * i], O, rel);

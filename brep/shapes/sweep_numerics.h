@@ -64,9 +64,8 @@ int counts_to_parameters(int last, const double* counts, const double* params, i
 // unit(X x Y). Returns 0; -1 (points untouched) with "Error in linear sweep - plane is not
 // defined\n" when X x Y gives no normal (tolerance 0.001), or "Error in linear sweep -
 // sweep vector is parallel to plane\n" when |normal . sweep| < 0.001.
-int project_points_along_vector_to_plane(double* points, int count, const double sweep[3],
-                                         const double O[3], const double X[3],
-                                         const double Y[3]);
+int project_points_to_plane(double* points, int count, const double sweep[3], const double O[3],
+                            const double X[3], const double Y[3]);
 
 // The pcurve's control points (origin added) moved along sweep onto the limit plane (O, X,
 // Y), as ((P - O) . X, (P - O) . Y, 0) with their weights: a kind 'n' curve with the
