@@ -3,6 +3,7 @@
 // chords keep to the tolerance, and a pcurve moved onto a limit plane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -274,6 +275,44 @@ TEST(SweepChords, UniformKindTakesItsKnotsAndRange) {
   EXPECT_EQ(flags[12], 0);
   EXPECT_EQ(counts[12], std::ceil(counts[12]));
   for (int k = 1; k <= 12; ++k) EXPECT_GT(counts[k], counts[k - 1]);
+}
+
+TEST(SweepChords, RunsEndAtMultipleKnotsDegreeOneSpansAndTheTrimEnd) {
+  // A cubic trimmed inside a span that ends at a simple knot, and a three-segment polyline.
+  const double cubic[24] = {0, 0, 0, 1, 1, 3, 0, 1, 2, -1, 0, 1, 3, 2, 0, 1, 4, 0, 0, 1, 6, 1, 0, 1};
+  const double cubic_knots[8] = {0, 0, 0, 0.3, 0.6, 1, 1, 1};
+  const double poly[16] = {0, 0, 0, 1, 1, 1, 0, 1, 2, 0, 0, 1, 3, 1, 0, 1};
+  const double poly_knots[4] = {0, 1, 2, 3};
+  const double origin[3] = {0, 0, 0}, trim[2] = {0.2, 0.5}, untrimmed[2] = {0, 3};
+  struct run_case {
+    const char* what;
+    gco::pcurve* pc;
+    std::vector<int> run_ends;  // entries with flag 0 after the first
+    double first, last;
+  } cases[] = {{"trimmed cubic", create_pcurve(702, 3, 6, cubic, cubic_knots, origin, 1, trim, 0, 0, 0, 0, 0),
+                {8}, 0.2, 0.5},
+               {"polyline", create_pcurve(702, 1, 4, poly, poly_knots, origin, 0, untrimmed, 0, 0, 0, 0, 0),
+                {4, 8, 12}, 0.0, 3.0}};
+  for (run_case& k : cases) {
+    SCOPED_TRACE(k.what);
+    pcurve_holder h;
+    h.pc = k.pc;
+    std::vector<double> counts, params;
+    std::vector<int> flags;
+    int last = -1;
+    ASSERT_EQ(pcurve_chord_subdivision(h.pc, 1e-3, &counts, &params, &flags, &last), 0);
+    ASSERT_EQ(last, k.run_ends.back());
+    EXPECT_EQ(params[0], k.first);
+    EXPECT_EQ(params[last], k.last);
+    for (int e = 1; e <= last; ++e) {
+      const bool end = std::find(k.run_ends.begin(), k.run_ends.end(), e) != k.run_ends.end();
+      EXPECT_EQ(flags[e], end ? 0 : 1) << e;
+      if (end) {
+        EXPECT_EQ(counts[e], std::ceil(counts[e])) << e;
+      }
+      EXPECT_GT(counts[e], counts[e - 1]) << e;
+    }
+  }
 }
 
 TEST(SweepChords, ChordsOfAHalfCircleKeepToTheTolerance) {
