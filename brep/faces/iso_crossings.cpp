@@ -282,6 +282,35 @@ void find_bezier_crossings(const double* points, const double* weights, int p, i
   if (rational == 1 && weights != nullptr) w.assign(weights, weights + p + 1);
   crossings_of(points, w.data(), p, R, e, d - 1, 0, crossings);
   std::sort(crossings->begin(), crossings->end());
+  // Neighbouring finds between which the span never passes to the other side of R by more
+  // than e mark one touch (the subdivision can reach it from both sides): keep the one
+  // nearer R.
+  const int c = d - 1;
+  auto at = [&](double t) {
+    std::vector<double> h(4 * static_cast<size_t>(p + 1));
+    for (int j = 0; j <= p; ++j) {
+      h[4 * j] = points[3 * j + c] * w[j];
+      h[4 * j + 3] = w[j];
+    }
+    for (int r = p; r >= 1; --r)
+      for (int j = 0; j < r; ++j)
+        for (int k : {0, 3}) h[4 * j + k] = (1 - t) * h[4 * j + k] + t * h[4 * (j + 1) + k];
+    return h[3] != 0.0 ? h[0] / h[3] : h[0];
+  };
+  for (size_t i = 0; i + 1 < crossings->size();) {
+    const double a = (*crossings)[i], b = (*crossings)[i + 1];
+    const double before = a > 0.0 ? at(std::max(0.0, a - 0.5 * (b - a))) : points[c];
+    const double side = before < R ? 1.0 : -1.0;  // passing over means going this way
+    bool passes = false;
+    for (int k = 1; k < 16 && !passes; ++k)
+      passes = side * (at(a + k * (b - a) / 16.0) - R) > e;
+    if (passes) {
+      ++i;
+      continue;
+    }
+    const bool keep_a = std::fabs(at(a) - R) <= std::fabs(at(b) - R);
+    crossings->erase(crossings->begin() + static_cast<long>(keep_a ? i + 1 : i));
+  }
 }
 
 int filter_split_params(std::vector<double>* params, double t0, double t1, int d, double R,
@@ -328,4 +357,159 @@ int filter_split_params(std::vector<double>* params, double t0, double t1, int d
   }
   *params = kept;
   return (int)kept.size();
+}
+
+void pcurve_uv_box(const gco::pcurve* pc, double box[4]) {
+  box[0] = box[1] = box[2] = box[3] = 0.0;
+  if (pc == nullptr || pc->points == nullptr || pc->npoints < 1) return;
+  for (int c = 0; c < 2; ++c) box[c] = box[c + 2] = pc->points[c] + pc->origin[c];
+  for (int i = 1; i < pc->npoints; ++i)
+    for (int c = 0; c < 2; ++c) {
+      const double x = pc->points[4 * i + c] + pc->origin[c];
+      if (x < box[c])
+        box[c] = x;
+      else if (x > box[c + 2])
+        box[c + 2] = x;
+    }
+}
+
+void shift_pcurve_into_period(gco::pcurve* pc, double lo, double hi, double tol, int d) {
+  if (pc == nullptr || pc->points == nullptr || pc->npoints < 1 || (d != 1 && d != 2)) return;
+  const double P = hi - lo;
+  if (!(P > 0.0)) return;
+  double box[4];
+  pcurve_uv_box(pc, box);
+  const int c = d - 1;
+  const double a = box[c], b = box[c + 2], m = 0.5 * (a + b);
+  double g = 0.0;
+  if (b < lo - tol)
+    g = std::trunc((m - P) / P);
+  else if (a > hi + tol)
+    g = std::trunc(m / P);
+  else if (b < lo + tol && m < lo)
+    g = -1.0;
+  else if (a > hi - tol && m > hi)
+    g = 1.0;
+  if (g == 0.0) return;
+  for (int i = 0; i < pc->npoints; ++i) pc->points[4 * i + c] -= g * P;
+  free_pcurve_data(&pc->cache);
+}
+
+void eval_bezier_span_point(const double* points, int p, double t, double out[6]) {
+  for (int c = 0; c < 6; ++c) out[c] = 0.0;
+  if (points == nullptr || p < 0) return;
+  if (p == 0) {
+    for (int c = 0; c < 3; ++c) out[c] = points[c];
+    return;
+  }
+  // Run from the nearer end so that the weights stay below one in size.
+  const bool from_end = !(t < 0.5);
+  std::vector<double> h(3 * static_cast<size_t>(p + 1));
+  for (int j = 0; j <= p; ++j)
+    for (int c = 0; c < 3; ++c)
+      h[3 * j + c] = from_end ? points[3 * (p - j) + c] : points[3 * j + c];
+  const double s = from_end ? 1.0 - t : t;
+  for (int r = p; r >= 2; --r)
+    for (int j = 0; j < r; ++j)
+      for (int c = 0; c < 3; ++c) h[3 * j + c] = (1 - s) * h[3 * j + c] + s * h[3 * (j + 1) + c];
+  for (int c = 0; c < 3; ++c) {
+    out[c] = (1 - s) * h[c] + s * h[3 + c];
+    out[3 + c] = (from_end ? -1.0 : 1.0) * p * (h[3 + c] - h[c]);
+  }
+}
+
+namespace {
+
+// A root of y(t) = R in [lo, hi], where y(lo) - R and y(hi) - R have opposite signs: the
+// chord step of the last two probes, kept inside the bracket, at most 50 evaluations.
+// [out] *root. true once a probe lies within e of R.
+bool bracketed_crossing(const double* pts, int p, int c, double R, double e, double lo,
+                        double hi, double* root) {
+  double P[6];
+  eval_bezier_span_point(pts, p, lo, P);
+  double ylo = P[c] - R;
+  eval_bezier_span_point(pts, p, hi, P);
+  double yhi = P[c] - R;
+  if (!(ylo * yhi < 0.0)) return false;
+  int side = 0;
+  for (int it = 0; it < 50; ++it) {
+    double t = (lo * yhi - hi * ylo) / (yhi - ylo);
+    if (!(t > lo && t < hi)) t = 0.5 * (lo + hi);
+    eval_bezier_span_point(pts, p, t, P);
+    const double y = P[c] - R;
+    if (std::fabs(y) < e) {
+      *root = t;
+      return t > 0.0 && t < 1.0;
+    }
+    // Illinois: halve the value of an end that stays, so the chord keeps moving.
+    if (y * ylo > 0.0) {
+      lo = t, ylo = y;
+      if (side == -1) yhi *= 0.5;
+      side = -1;
+    } else {
+      hi = t, yhi = y;
+      if (side == 1) ylo *= 0.5;
+      side = 1;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void find_bezier_double_crossing(const double* points, int p, double R, double e, int d,
+                                 std::vector<double>* crossings) {
+  if (points == nullptr || p < 1 || crossings->size() != 1 || (d != 1 && d != 2)) return;
+  const int c = d - 1;
+  const bool seek_max = points[c] < R;
+  auto beyond = [&](double y0, double y1) { return seek_max ? y0 > y1 : y0 < y1; };
+  auto at = [&](double t) {
+    double P[6];
+    eval_bezier_span_point(points, p, t, P);
+    return P[c];
+  };
+  const double r = (*crossings)[0];
+  double h = 0.1;
+  double t0 = std::max(0.0, r - h), t1 = r, t2 = std::min(1.0, r + h);
+  double y0 = at(t0), y1 = at(t1), y2 = at(t2);
+  for (int step = 0; step < 50; ++step) {
+    if (beyond(y0, y1) && beyond(y1, y2)) {
+      if (t0 > h) {
+        t2 = t1, y2 = y1, t1 = t0, y1 = y0;
+        t0 -= h;
+        y0 = at(t0);
+      } else {
+        t0 = 0.0, t1 = 0.5 * t1, t2 = 0.5 * (t2 + t1);
+        y0 = at(t0), y1 = at(t1), y2 = at(t2);
+      }
+    } else if (beyond(y2, y1) && beyond(y1, y0)) {
+      if (t1 < 1.0 - h) {
+        t0 = t1, y0 = y1, t1 = t2, y1 = y2;
+        t2 += h;
+        y2 = at(t2);
+      } else {
+        t2 = 1.0, t1 = 0.5 * (t1 + 1.0), t0 = 0.5 * (t0 + t1);
+        y0 = at(t0), y1 = at(t1), y2 = at(t2);
+      }
+    } else if (std::fabs(y0 - y1) < 0.05 * e && std::fabs(y2 - y1) < 0.05 * e) {
+      break;
+    } else {
+      h /= 5.0;
+      t0 = std::max(0.0, t1 - h), t2 = std::min(1.0, t1 + h);
+      y0 = at(t0), y2 = at(t2);
+    }
+  }
+  // The extremum does not pass R by more than e: a touch, one crossing at the extremum.
+  const bool passes = seek_max ? y1 > R + e : y1 < R - e;
+  if (!passes || !(t1 > 0.0 && t1 < 1.0)) {
+    (*crossings)[0] = t1;
+    return;
+  }
+  double first = 0.0, second = 0.0;
+  if (bracketed_crossing(points, p, c, R, e, 0.0, t1, &first) &&
+      bracketed_crossing(points, p, c, R, e, t1, 1.0, &second)) {
+    crossings->assign({first, second});
+    return;
+  }
+  (*crossings)[0] = t1;
 }

@@ -44,3 +44,26 @@ void find_bezier_crossings(const double* points, const double* weights, int p, i
 // number of parameters left.
 int filter_split_params(std::vector<double>* params, double t0, double t1, int d, double R,
                         gco::pcurve** pc, gco::pcurve* prev, gco::pcurve* next);
+
+// [out] box: umin, vmin, umax, vmax of the control points with the origin added (zeros for
+// a curve without points).
+void pcurve_uv_box(const gco::pcurve* pc, double box[4]);
+
+// Moves the curve by whole periods P = hi - lo in d when its control points lie outside
+// [lo, hi] (by more than tol, or within tol of one end with their middle beyond it); the
+// period count of a curve far outside is counted from 0, not from lo. Drops the sample
+// cache when it moved. Nothing for a curve without points or a bad direction.
+void shift_pcurve_into_period(gco::pcurve* pc, double lo, double hi, double tol, int d);
+
+// De Casteljau point and first derivative at t of a polynomial span of degree p (p + 1
+// points of 3 doubles). [out] out: point (3), derivative (3).
+void eval_bezier_span_point(const double* points, int p, double t, double out[6]);
+
+// For a span whose two ends lie on one side of R and whose one crossing estimate is
+// (*crossings)[0]: finds the extremum of the coordinate near it; when the span passes R
+// there by more than e it gives the two crossings on either side of the extremum (each
+// bracketed, where the coordinate equals R within e, strictly inside 0..1). [in/out]
+// crossings: one estimate in; one or two crossings out (the estimate kept, moved to the
+// extremum, when no second crossing is found).
+void find_bezier_double_crossing(const double* points, int p, double R, double e, int d,
+                                 std::vector<double>* crossings);

@@ -5,11 +5,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "brep/faces/seam_split.h"
+#include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_projection.h"
+#include "geometry/curves/curve_range.h"
+#include "geometry/curves/pcurve_inversion.h"
 #include "geometry/surfaces/surface_eval.h"
 
 namespace {
@@ -162,10 +167,154 @@ int clamp_split_pieces_to_iso_side(gco_block* block, int face_id, int first, int
   return 0;
 }
 
-int split_iso_edge_use_at_params(gco_block*, int, int*, int*, const double*, int, int, int,
-                                 double) {
-  progress_error("split_iso_edge_use_at_params - not available in this build\n");
-  return -1;
+int degenerate_surface_split_mode = 0;
+
+int split_iso_edge_use_at_params(gco_block* block, int face_id, int* top, int* count,
+                                 const double* params, int domain, int pos, int d, double a) {
+  use_split_rules rules;
+  rules.iso = 1;
+  rules.a = a;
+  return split_use_at_params(block, face_id, top, count, params, domain, pos, d, rules, nullptr);
+}
+
+int uv_piece_is_degenerate_on_surface(gco_block* block, int surface_id, gco::pcurve* pc,
+                                      double t0, double t1, double dist) {
+  if (!block || !pc) return -1;
+  double ts[5], q[15], uv[10], S[15];
+  for (int k = 0; k < 5; ++k) ts[k] = t0 + k * (t1 - t0) / 4.0;
+  if (eval_pcurve_points(pc, 5, ts, 0, q) != 0) return -1;
+  for (int k = 0; k < 5; ++k) uv[2 * k] = q[3 * k], uv[2 * k + 1] = q[3 * k + 1];
+  if (eval_surface_points(block, surface_id, 5, uv, S) != 0) return -1;
+  for (int k = 4; k >= 1; --k)
+    if (dist3(S, S + 3 * k) > dist) return 0;
+  return 1;
+}
+
+int pcurve_is_degenerate_on_surface(gco_block* block, int surface_id, gco::pcurve* pc,
+                                    double dist) {
+  if (!pc) return -1;
+  double lo = 0.0, hi = 0.0;
+  get_pcurve_extents(pc, &lo, &hi);
+  return uv_piece_is_degenerate_on_surface(block, surface_id, pc, lo, hi, dist);
+}
+
+namespace {
+
+// Trims pc to start (end 0) or end (end 1) at x, keeping its knot values. 0 or -1 (pc as
+// it was).
+int trim_uv_end(gco::pcurve** pc, int end, double x) {
+  gco::pcurve* g = *pc;
+  double lo = 0.0, hi = 0.0;
+  get_pcurve_extents(g, &lo, &hi);
+  const int16_t flag = g->trim_flag;
+  const double ext[2] = {g->extents[0], g->extents[1]};
+  g->trim_flag = 1;
+  g->extents[0] = end == 0 ? x : lo;
+  g->extents[1] = end == 0 ? hi : x;
+  if (trim_pcurve_to_extents2(pc) != 0) {
+    g->trim_flag = flag;
+    g->extents[0] = ext[0];
+    g->extents[1] = ext[1];
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int check_iso_split_param(gco_block* block, int face_id, int domain, int pos, double t,
+                          int curve_id, double tc, double r, const double q[3]) {
+  gco::face* f = record_of<gco::face>(block, face_id, GCO_FACE);
+  const int n = f ? face_edge_use_count(f) : -1;
+  if (!f || pos < 0 || pos >= n || domain < 0 || domain >= f->ndom) return -1;
+  int first = 0;
+  for (int i = 0; i < domain; ++i) first += f->nedges[i];
+  const int nd = f->nedges[domain];
+  if (pos < first || pos >= first + nd) return -1;
+  const bool has_edge = f->edgeptr[pos] > 0 && curve_id >= 0;
+  int value = 1;
+  double lo = 0.0, hi = 0.0, noted = 0.0;
+  if (has_edge) {
+    gco_slot* cs = gco_slot_at(block, curve_id);
+    const bool is_pcurve = cs && cs->record && *static_cast<int32_t*>(cs->record) == GCO_PCURVE;
+    if (is_pcurve) {
+      get_pcurve_extents(static_cast<gco::pcurve*>(cs->record), &lo, &hi);
+    } else if (get_curve_extents(block, curve_id, &lo, &hi) != 0) {
+      return -1;
+    }
+    const double e3 = 1e-6 * (hi - lo);
+    if (tc < lo - 1e-12 * (hi - lo) || tc > hi + 1e-12 * (hi - lo)) return -1;
+    if (is_pcurve) {
+      if (std::fabs(tc - lo) < e3 || std::fabs(tc - hi) < e3) {
+        value = 0;
+      } else if (std::fabs(tc - lo) < 100 * e3) {
+        value = 2, noted = lo;
+      } else if (std::fabs(tc - hi) < 100 * e3) {
+        value = 2, noted = hi;
+      }
+    }
+  }
+  gco::pcurve* c = f->edgecurve[pos];
+  double lo2 = 0.0, hi2 = 0.0, e2 = 0.0;
+  if (c) {
+    get_pcurve_extents(c, &lo2, &hi2);
+    e2 = 1e-6 * (hi2 - lo2);
+    const bool fwd = f->direction[pos] > 0;
+    if (std::fabs(t - lo2) < e2 || std::fabs(t - hi2) < e2) {
+      value = 0;
+    } else if (has_edge && std::fabs(t - lo2) < 100 * e2) {
+      value = 2, noted = fwd ? lo : hi;
+    } else if (has_edge && std::fabs(t - hi2) < 100 * e2) {
+      value = 2, noted = fwd ? hi : lo;
+    }
+  }
+  if (value == 2) {
+    double A[3], B[3];
+    if (eval_gco_curve(block, curve_id, 1, &noted, 0, A) != 0 ||
+        eval_gco_curve(block, curve_id, 1, &tc, 0, B) != 0)
+      return -1;
+    value = dist3(A, B) >= 2.2 * r ? 1 : 0;
+  }
+  if (degenerate_surface_split_mode == 1 && c) {
+    if (value == 1) return 1;
+    // The piece toward the end of the 3D curve nearer tc; a forward use's start meets the
+    // curve's start.
+    const bool near_start = !has_edge || std::fabs(tc - lo) <= std::fabs(tc - hi);
+    const bool fwd = f->direction[pos] > 0;
+    const bool to_uv_start = near_start == fwd;
+    const double dist =
+        run_options.units_factor > 0.0001 ? 0.01 / run_options.units_factor : 0.01;
+    const int deg = uv_piece_is_degenerate_on_surface(block, f->surfid, c, to_uv_start ? lo2 : t,
+                                                      to_uv_start ? t : hi2, dist);
+    if (deg < 0) return -1;
+    if (deg == 1) return 1;
+  }
+  if (value == 1) return 1;
+  if (!c) return 0;
+  // No split: the ends move onto the split point.
+  const bool at_start = std::fabs(t - lo2) <= std::fabs(t - hi2);
+  const int end = at_start ? 0 : 1;
+  if (std::fabs(t - (at_start ? lo2 : hi2)) > e2) trim_uv_end(&f->edgecurve[pos], end, t);
+  c = f->edgecurve[pos];
+  set_pcurve_end_control_point(c, q, end);
+  const int nb = at_start ? (pos > first ? pos - 1 : first + nd - 1)
+                          : (pos < first + nd - 1 ? pos + 1 : first);
+  gco::pcurve* g = f->edgecurve[nb];
+  if (g && g != c) {
+    const int nb_end = at_start ? 1 : 0;
+    double glo = 0.0, ghi = 0.0;
+    get_pcurve_extents(g, &glo, &ghi);
+    const double en = 1e-6 * (ghi - glo);
+    const double X[3] = {q[0], q[1], 0.0};
+    double foot[3], tn = 0.0, dd = 0.0;
+    if (pcurve_point_inversion(g, X, 0.01 * en, foot, &tn, &dd) == 0) {
+      const double near_end = nb_end == 0 ? glo : ghi, far_end = nb_end == 0 ? ghi : glo;
+      if (std::fabs(tn - near_end) > en && std::fabs(tn - near_end) < 0.1 * std::fabs(tn - far_end))
+        trim_uv_end(&f->edgecurve[nb], nb_end, tn);
+    }
+    set_pcurve_end_control_point(f->edgecurve[nb], q, nb_end);
+  }
+  return 0;
 }
 
 int assemble_iso_split_faces(gco_block*, int, int*, int, const int*, const int*, const int*,

@@ -267,9 +267,9 @@ TEST(SplitFaceEdgesAtIso, LoopAcrossTheSeamReachesTheUseSplit) {
   int top = sb.b.count;
   const double t = std::min(5e-6, 5e-6 * tp);
   // The uses that do not reach the line are passed; the first one that crosses it is handed
-  // to the use split, which this build does not have.
+  // to the use split, which refuses it: its edge id names no edge.
   EXPECT_EQ(split_face_edges_at_iso(&sb.b, f, &top, 2, tp, t), -1);
-  EXPECT_NE(log.text().find("split_iso_edge_use_at_params - not available in this build"),
+  EXPECT_NE(log.text().find("Error in evaluation of geometry curve split point"),
             std::string::npos)
       << log.text();
   const auto* face = static_cast<gco::face*>(sb.record(f));
