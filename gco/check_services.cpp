@@ -19,15 +19,13 @@ void install_check_services(const check_services_hooks* hooks) {
   installed = hooks ? *hooks : check_services_hooks{};
 }
 
-int analyse_gco_block(gco_slot* slots, int count, double width_tol, int gco_id) {
-  if (installed.analyse_gco_block)
-    return installed.analyse_gco_block(slots, count, width_tol, gco_id);
+int analyse_gco_block(gco_block* block, double width_tol, int gco_id) {
+  if (installed.analyse_gco_block) return installed.analyse_gco_block(block, width_tol, gco_id);
   return not_available("analyse_gco_block");
 }
 
-int simplify_gco_block(gco_slot* slots, int count, double face_tol, double edge_tol) {
-  if (installed.simplify_gco_block)
-    return installed.simplify_gco_block(slots, count, face_tol, edge_tol);
+int simplify_gco_block(gco_block* block, double face_tol, double edge_tol) {
+  if (installed.simplify_gco_block) return installed.simplify_gco_block(block, face_tol, edge_tol);
   return not_available("simplify_gco_block");
 }
 

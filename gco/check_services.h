@@ -6,21 +6,20 @@
 #include "gco/block.h"
 
 struct check_services_hooks {
-  int (*analyse_gco_block)(gco_slot* slots, int count, double width_tol, int gco_id) = nullptr;
-  int (*simplify_gco_block)(gco_slot* slots, int count, double face_tol,
-                            double edge_tol) = nullptr;
+  int (*analyse_gco_block)(gco_block* block, double width_tol, int gco_id) = nullptr;
+  int (*simplify_gco_block)(gco_block* block, double face_tol, double edge_tol) = nullptr;
 };
 
 // Installs the routines (copied); null restores the stand-ins.
 void install_check_services(const check_services_hooks* hooks);
 
 // Surface and solid analysis of the block (gco_id -1) or of one entity, written to the run
-// log; width_tol in model units. 0, or -1.
-int analyse_gco_block(gco_slot* slots, int count, double width_tol, int gco_id);
+// log; width_tol in model units. 0, or -1. The block is passed whole: checking may grow it.
+int analyse_gco_block(gco_block* block, double width_tol, int gco_id);
 // Simplifies the B-rep solids of the block under the face simplification level and the
 // edge switch of the run options. The number of entities simplified, 0 for none, a
 // negative value on error.
-int simplify_gco_block(gco_slot* slots, int count, double face_tol, double edge_tol);
+int simplify_gco_block(gco_block* block, double face_tol, double edge_tol);
 // The highest GCO id that the B-rep or open solid references (faces, surfaces, edges,
 // curves, vertices, lone vertices); -1 when the slot holds no such solid or an id lies
 // outside the block (reported).

@@ -475,7 +475,7 @@ void run_follow_on_steps(gco_block* block) {
   const double units = run_options.units_factor > 0.0 ? run_options.units_factor : 1.0;
   if (run_options.analyse) {
     const double tol = run_options.analyse_tol < 0.0 ? 0.001 / units : run_options.analyse_tol;
-    analyse_gco_block(block->slots, block->count, tol, -1);
+    analyse_gco_block(block, tol, -1);
   }
   if (brep_options.simplify_faces_mode || brep_options.simplify_edges) {
     if (identity_write_format() == '0' && brep_options.simplify_faces_mode == 1)
@@ -484,7 +484,7 @@ void run_follow_on_steps(gco_block* block) {
         brep_options.simplify_faces_tol <= 0.0 ? 0.0001 / units : brep_options.simplify_faces_tol;
     const double edge_tol =
         brep_options.simplify_edges_tol <= 0.0 ? 0.00001 / units : brep_options.simplify_edges_tol;
-    const int simplified = simplify_gco_block(block->slots, block->count, face_tol, edge_tol);
+    const int simplified = simplify_gco_block(block, face_tol, edge_tol);
     if (simplified < 0) {
       progress_error("Error simplifying solids\n");
     } else if (simplified > 0) {

@@ -258,8 +258,10 @@ TEST_F(EntityReport, XmlLogHoldsOneListElementPerRow) {
 
 int simplify_result = 0;
 int simplify_calls = 0;
-int fake_simplify(gco_slot*, int, double, double) {
+gco_block* simplified_block = nullptr;
+int fake_simplify(gco_block* b, double, double) {
   ++simplify_calls;
+  simplified_block = b;
   return simplify_result;
 }
 
@@ -289,6 +291,7 @@ TEST_F(EntityReport, SimplificationAndAnalysisFollowTheTable) {
     record_test_log log;
     const std::string screen = report();
     EXPECT_EQ(simplify_calls, 1);  // the second table does not simplify again
+    EXPECT_EQ(simplified_block, &block);  // the block itself, so the pass may grow it
     EXPECT_NE(screen.find(c.screen_line), std::string::npos);
     int tables = 0;
     for (size_t p = screen.find("List of entities"); p != std::string::npos;
