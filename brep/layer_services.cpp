@@ -1,9 +1,11 @@
 #include "brep/layer_services.h"
 
+#include "brep/check/simplify.h"
 #include "brep/check/topology_edit.h"
 #include "brep/faces/edge_uv_fit.h"
 #include "brep/faces/face_boundary.h"
 #include "brep/faces/face_transform.h"
+#include "gco/check_services.h"
 #include "geometry/blocks/extents.h"
 #include "geometry/face_service_hooks.h"
 #include "geometry/geometry_services_install.h"
@@ -13,4 +15,7 @@ void install_layer_services() {
   install_brep_transform_hooks();
   install_face_service_hooks(reverse_face, generate_face_edge_data_unit, fit_edge_curve_from_uv);
   install_edge_param_range(get_edge_param_range);
+  check_services_hooks check_hooks;
+  check_hooks.simplify_gco_block = simplify_solid_geometry;
+  install_check_services(&check_hooks);
 }
