@@ -95,6 +95,22 @@ int run_child_process(const std::vector<std::string>& args) {
   return code;
 }
 
+int spawn_and_wait(const std::vector<std::string>& args, int* exit_status) {
+  reap_finished_async_children();
+  pid_t pid = 0;
+  int error = spawn(args, nullptr, nullptr, pid);
+  if (error != 0) return error;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return errno;
+  }
+  int code = -1;
+  if (WIFEXITED(status)) code = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status)) code = 128 + WTERMSIG(status);
+  if (exit_status) *exit_status = code;
+  return 0;
+}
+
 int run_converter(const std::vector<std::string>& args) {
   reap_finished_async_children();
   std::vector<std::string> words = args;

@@ -22,6 +22,14 @@ std::string make_command_line(const std::vector<std::string>& args);
 // system error is logged).
 int run_child_process(const std::vector<std::string>& args);
 
+// Runs the program with the parent's environment, current folder and standard streams and
+// waits for it without a time limit; nothing is logged. [out] exit_status: the child's
+// exit status 0-255 as it is (a converter's large codes arrive as their low eight bits),
+// or 128 + n when signal n ended it. Returns 0 when the child ran, else the system error
+// number of the failed start (exit_status untouched), so a start failure is never taken
+// for an exit code.
+int spawn_and_wait(const std::vector<std::string>& args, int* exit_status);
+
 // Runs the program (surrounding double quotes removed from its word) with the other
 // words as its parameters, detached from the console (standard streams on /dev/null),
 // and waits. Exit code -1 or above 0 is reported on the screen and as an error. Returns

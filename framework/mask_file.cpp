@@ -307,3 +307,109 @@ void print_mask_table() {
   }
   progress_option("+---------------+--------------------+----------------------------------+\n");
 }
+
+// ---- dresk's mask file ----
+
+namespace {
+
+// dresk's word scan: a one-character run is passed over by one position only, so the
+// blank behind it starts an empty word; a word reaching the end of the piece loses its
+// last character (the line end). Kept as old mask files were read.
+void split_mask_words_dresk(const std::string& line, std::vector<int>& starts,
+                            std::vector<int>& lengths) {
+  starts.clear();
+  lengths.clear();
+  size_t pos = 0;
+  while (pos < line.size()) {
+    size_t end = pos;
+    while (end < line.size() && line[end] != ' ') ++end;
+    size_t len = end - pos;
+    if (len == 1) {
+      ++pos;
+      continue;
+    }
+    if (end >= line.size() && len > 0) --len;
+    starts.push_back(static_cast<int>(pos));
+    lengths.push_back(static_cast<int>(len));
+    pos = end + 1;
+  }
+}
+
+void set_dresk_classes(int state) {
+  for (int i = 0; i <= MASK_GROUP; ++i) entity_mask[i] = state;
+}
+
+void apply_mask_line_dresk(const std::string& line) {
+  std::vector<int> starts, lengths;
+  split_mask_words_dresk(line, starts, lengths);
+  const int n = static_cast<int>(starts.size());
+  if (n < 2) return;
+  std::string first, second, third;
+  util_copy_token(0, starts, lengths, line, first);
+  util_copy_token(1, starts, lengths, line, second);
+  if (n >= 3) util_copy_token(2, starts, lengths, line, third);
+
+  int state;
+  if (first.compare(0, 2, "ON") == 0 || first.compare(0, 2, "on") == 0)
+    state = 1;
+  else if (first.compare(0, 3, "OFF") == 0 || first.compare(0, 3, "off") == 0)
+    state = 0;
+  else
+    return;
+
+  struct class_word {
+    const char* word;
+    int flag, flag2;
+  };
+  static constexpr class_word kClasses[] = {
+      {"POI", MASK_POINT, 0}, {"LIN", MASK_LINE, 0},    {"ARC", MASK_ARC, 0},
+      {"CON", MASK_CONIC, 0}, {"CUR", MASK_CURVE, 0},   {"SUR", MASK_SURFACE, 0},
+      {"FAC", MASK_FACE, 0},  {"SOL", MASK_SOLID, MASK_BREP}, {"BRE", MASK_BREP, 0},
+      {"AXI", MASK_AXIS, 0}};
+
+  if (word_is(second, "ALL", 3)) {
+    if (n == 2) {
+      set_dresk_classes(state);
+      set_all_layers(state);
+    } else if (word_is(third, "ENT", 3)) {
+      set_dresk_classes(state);
+    } else if (word_is(third, "LAY", 3)) {
+      set_all_layers(state);
+    }
+    return;
+  }
+  if (word_is(second, "LAY", 3)) {
+    if (n < 3) return;
+    std::vector<int> flags(kMaskLayers);
+    parse_number_ranges(line.c_str() + starts[2], kMaskLayers, flags.data());
+    for (int i = 0; i < kMaskLayers; ++i)
+      if (flags[i]) layer_mask[i] = state;
+    return;
+  }
+  for (const class_word& c : kClasses) {
+    if (!word_is(second, c.word, 3)) continue;
+    entity_mask[c.flag] = state;
+    if (c.flag2) entity_mask[c.flag2] = state;
+    return;
+  }
+}
+
+}  // namespace
+
+int read_mask_file_dresk(const std::string& mask_file_name) {
+  set_dresk_classes(1);
+  set_all_layers(1);
+  entity_mask[MASK_FILE_GIVEN] = 0;
+  if (mask_file_name.empty()) return 0;
+  entity_mask[MASK_FILE_GIVEN] = 1;
+  FILE* file = std::fopen(mask_file_name.c_str(), "r");
+  if (!file) {
+    std::printf("    Mask file defined - cannot be opened => %s\n", mask_file_name.c_str());
+    std::fflush(stdout);
+    return -1;
+  }
+  char buf[80];
+  while (std::fgets(buf, sizeof buf, file)) apply_mask_line_dresk(buf);
+  std::fclose(file);
+  return 0;
+}

@@ -12,7 +12,7 @@ namespace {
 const char* on_off3(int on) { return on ? "ON " : "OFF"; }
 
 // Lines 1-30: run options, PMI, selection and assembly naming.
-void print_run_rows(const std::string& mask_file_name) {
+void print_run_rows(const std::string& mask_file_name, bool dresk) {
   const run_options_rec& ro = run_options;
   const read_options_rec& rd = read_options;
   const write_options_rec& wr = write_options;
@@ -83,7 +83,9 @@ void print_run_rows(const std::string& mask_file_name) {
   }
   if (rd.struct_read == 1)
     progress_option("| struct_read   | ON                 | Read structure only (no geometry)|\n");
-  if (ro.viewer == 1)
+  if (ro.viewer == 1 && dresk)
+    progress_option("| viewer        | ON                 | Processing for Tornhaven         |\n");
+  else if (ro.viewer == 1)
     progress_option("| viewer        | ON                 | Processing for Vistrelle         |\n");
   if (ro.max_nerr != 50)
     progress_option("| max no. err's | %-18d | Maximnum number of err's         |\n", ro.max_nerr);
@@ -116,7 +118,7 @@ void print_run_rows(const std::string& mask_file_name) {
 }
 
 // Lines 31-78: mapping, B-rep checks, simplification, tessellation and attribute files.
-void print_brep_rows() {
+void print_brep_rows(bool rezur_rows) {
   const run_options_rec& ro = run_options;
   const read_options_rec& rd = read_options;
   const write_options_rec& wr = write_options;
@@ -319,6 +321,7 @@ void print_brep_rows() {
     progress_option("| design_attr   | ON                 | Add attributes to design entity  |\n");
     progress_option("| _file         |                    | from given file                  |\n");
   }
+  if (!rezur_rows) return;
   if (rd.wireframe_edges == 1) {
     progress_option("|wireframe edges| ON                 | Edge curves will be created as   |\n");
     progress_option("|               |                    | body independent wireframe ents  |\n");
@@ -685,7 +688,8 @@ void write_xml_line(const char* line) {
 
 }  // namespace
 
-void print_options(const std::string& mask_file_name) {
+// The whole table; dresk leaves out the REZUR reader's rows.
+static void print_options_table(const std::string& mask_file_name, bool dresk) {
   const bool xml = progress_log.xml != 0;
   const bool xml_section = xml && progress_log.options;
   if (!xml) {
@@ -702,9 +706,9 @@ void print_options(const std::string& mask_file_name) {
     print_system_info();
   }
 
-  print_run_rows(mask_file_name);
-  print_brep_rows();
-  print_read_rows();
+  print_run_rows(mask_file_name, dresk);
+  print_brep_rows(!dresk);
+  if (!dresk) print_read_rows();
   print_write_rows();
   print_parasolid_rows();
 
@@ -715,4 +719,10 @@ void print_options(const std::string& mask_file_name) {
     write_xml_line("</qv_options>\n");
     progress_log.section = 0;
   }
+}
+
+void print_options(const std::string& mask_file_name) { print_options_table(mask_file_name, false); }
+
+void print_options_dresk(const std::string& mask_file_name) {
+  print_options_table(mask_file_name, true);
 }

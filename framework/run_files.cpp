@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -62,6 +63,54 @@ void confirm_from_args(int argc, char** argv) {
     write_confirm_file(static_cast<int>(n));
     return;
   }
+}
+
+int confirm_code_out(int read_status, int write_status) {
+  if (write_status == -998) return 12;
+  if (write_status != 0) return 2;
+  switch (read_status) {
+    case 0: return 0;
+    case -998: return 13;
+    case -997: return 14;
+    case -996: return 15;
+    default: return 1;
+  }
+}
+
+int write_confirm_file_out(const char* output_name) {
+  const int n = run_status.confirm_number;
+  if (n <= 0) return 0;
+  FILE* file = std::fopen(confirm_file_path(n).c_str(), "a");
+  if (!file) return -1;
+  std::string line = std::to_string(confirm_code_out(run_status.read_status, run_status.write_status));
+  if (output_name) {
+    if (std::strlen(output_name) <= 1000) {
+      line += ',';
+      line += output_name;
+    } else {
+      std::printf("QV Confirm file name too long !\n");
+      std::fflush(stdout);
+    }
+  }
+  std::fputs(line.c_str(), file);
+  std::fputs("\n", file);
+  close_text_file(file);
+  return 0;
+}
+
+void write_confirm_file_early(int argc, char** argv, const char* output_name) {
+  if (run_status.confirm_number == 0 && argv && argc >= 2) {
+    for (int i = 1; i + 1 < argc; ++i) {
+      if (!argv[i] || !argv[i + 1] || std::strcmp(argv[i], "confirm") != 0) continue;
+      long n = std::strtol(argv[i + 1], nullptr, 10);
+      if (n > 0x7fffffffL) n = 0x7fffffffL;
+      if (n < -0x7fffffffL) n = -0x7fffffffL;
+      run_status.confirm_number = static_cast<int>(n);
+    }
+  }
+  if (run_status.confirm_number <= 0) return;
+  if (run_status.read_status == 0 && run_status.write_status == 0) run_status.read_status = -997;
+  write_confirm_file_out(output_name);
 }
 
 // ---- environment file ----

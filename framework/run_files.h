@@ -20,6 +20,21 @@ int write_confirm_file(int n);
 // file; read_status becomes -997 first when both statuses are 0. No result.
 void confirm_from_args(int argc, char** argv);
 
+// dresk's confirm line (quillon, strake and pellow share it): the code is 12 for write
+// status -998, 2 for any other non-zero write status, else 13, 14, 15 for read status
+// -998, -997, -996, 0 for 0 and 1 for any other read status.
+int confirm_code_out(int read_status, int write_status);
+// Appends "<code>,<output_name>" (or "<code>" without a name, or with a name longer than
+// 1000 characters: "QV Confirm file name too long !\n" on the screen) to the confirm file
+// numbered run_status.confirm_number. Returns 0 (also when the number is 0 or less and
+// nothing is written), or -1 when the file cannot be opened (silent).
+int write_confirm_file_out(const char* output_name);
+// The start-up form: with no confirm number yet, every lower-case "confirm" followed by an
+// argument sets it to that argument read as an integer (the last wins, not raised to 1);
+// then, with a number above 0, read_status becomes -997 when both statuses are 0 and the
+// line is written by write_confirm_file_out. No result.
+void write_confirm_file_early(int argc, char** argv, const char* output_name);
+
 // ---- environment file ----
 
 // [out] assignments: the NAME=VALUE assignments of the environment file `path`, in file
@@ -68,9 +83,17 @@ int util_copy_token(int index, const std::vector<int>& starts, const std::vector
 // The mask table through progress_option (the layer rows with print_mask 2).
 void print_mask_table();
 
+// dresk's mask file: every entity class (0-32) and layer on, then the file's ON/OFF
+// lines (ALL, LAYER ranges, POINT ... AXIS; SOLID sets the solid and B-rep classes).
+// The mask-given flag (33) is set whenever a name is given. An empty name: 0. A file that
+// cannot be opened: screen message, everything on, -1. Lines are read in pieces of 79.
+int read_mask_file_dresk(const std::string& mask_file_name);
+
 // ---- options table ----
 
 // Prints "Print of Selected and Default Options" through progress_option. Side effect:
 // with read_rev on, a binary assembly is read as a text assembly (assembly_kind 2 -> 1,
 // read_warning 1), whether or not the lines reach the log.
 void print_options(const std::string& mask_file_name);
+// dresk's table: the same rows without the REZUR reader's, and dresk's viewer text.
+void print_options_dresk(const std::string& mask_file_name);

@@ -1,0 +1,3 @@
+#include "programs/dresk/dresk.h"
+
+int main(int argc, char** argv) { return dresk_main(argc, argv); }
