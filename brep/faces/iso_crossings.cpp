@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "brep/shapes/sweep_numerics.h"
 #include "geometry/curves/bezier_fit.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/curve_range.h"
@@ -156,10 +157,15 @@ int pcurve_to_bezier_spans(const gco::pcurve* pc, std::vector<double>* points,
       if (j == 0) first_q = q;
       fits.push_back(fit);
     }
+    // Spans that ended below the final degree are fitted again at it, so that every span
+    // has the same degree.
     if (first_q < q)
       for (int j = 0; j < S; ++j) {
-        int qq = q;
-        approximate_rational_bezier_span(&P[3 * j * p], &W[j * p], p, 1e-5, q, &qq, &fits[j]);
+        if ((int)fits[j].size() == 3 * (q + 1)) continue;
+        std::vector<double> refit(3 * static_cast<size_t>(q + 1));
+        if (rational_bezier_to_polynomial(&P[3 * j * p], &W[j * p], p, 3, q, refit.data()) != 0)
+          return -1;
+        fits[j] = refit;
       }
   }
   for (int j = 0; j < S; ++j)

@@ -185,6 +185,24 @@ TEST_F(SeamSplit, RationalQuarterArcBecomesAPolynomialSpan) {
   }
   EXPECT_NEAR(last_angle, kPi / 2, 1e-9);
   free_pcurve(&pc);
+
+  // A straight span before the arc fits at a lower degree first; both end at the arc's.
+  std::vector<double> cp2 = {2, 0, 0, 1, 1.5, 0, 0, 1, 1, 0, 0, 1, 1, 1, 0, w, 0, 1, 0, 1};
+  const double knots2[6] = {0, 0, 1, 1, 2, 2}, o2[3] = {0, 0, 0}, ext2[2] = {0, 2};
+  gco::pcurve* two = create_pcurve(702, 2, 5, cp2.data(), knots2, o2, 0, ext2, 0, 1, 0, 0, 0);
+  ASSERT_EQ(pcurve_to_bezier_spans(two, &pts, &bp, &n, &q), 0);
+  ASSERT_EQ(n, 2);
+  ASSERT_EQ(pts.size(), 2 * 3 * static_cast<size_t>(q + 1));
+  EXPECT_GT(q, 3);
+  EXPECT_LE(q, 9);
+  for (int i = 0; i <= 200; ++i) {
+    double L[6], A[6];
+    eval_bezier_span_point(pts.data(), q, i / 200.0, L);
+    eval_bezier_span_point(pts.data() + 3 * (q + 1), q, i / 200.0, A);
+    EXPECT_NEAR(L[1], 0.0, 1e-9) << i;
+    EXPECT_NEAR(std::hypot(A[0], A[1]), 1.0, 1e-5) << i;
+  }
+  free_pcurve(&two);
 }
 
 TEST_F(SeamSplit, CylinderArcCrossingTheSeamTwiceMakesThreePieces) {
