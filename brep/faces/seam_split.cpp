@@ -127,7 +127,7 @@ struct slot_journal {
       s.id = GCO_SLOT_UNUSED;
       s.second_id = -1;
     }
-    if (block->count > old_count) block->count = std::max(old_count, first_new);
+    if (block->count > old_count) block->count = old_count;
     claimed_end = first_new;
     *top = first_new;
   }
