@@ -1,0 +1,280 @@
+// Sewing preparation of bodies read face by face.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "brep/check/sewing_debug.h"
+#include "brep/check/sewing_prep.h"
+#include "brep/check/topo_records.h"
+#include "brep/check/topology_check.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/entity_header.h"
+#include "gco/records/bsolid.h"
+#include "gco/records/vertex.h"
+#include "geometry/curves/curve_eval.h"
+#include "support/check_fixtures.h"
+#include "support/face_fixtures.h"
+#include "support/log_capture.h"
+#include "support/sew_fixtures.h"
+
+namespace {
+
+class SewingPrep : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_run_state();
+    reset_options();
+    reset_progress_log();
+    unsetenv("QV_DEBUG_SEW_SOLID");
+  }
+  void TearDown() override {
+    unsetenv("QV_DEBUG_SEW_SOLID");
+    reset_progress_log();
+  }
+  facefix::fixture_block fb;
+  gco_block* b = &fb.b;
+};
+
+struct body_counts {
+  int faces = 0, edges = 0, vertices = 0, shared = 0;
+};
+
+// Distinct faces, edges (with those of two faces) and vertices of a body.
+body_counts count_body(gco_block* b, int body) {
+  body_counts c;
+  gco::bsolid* s = topo::solid_at(b, body);
+  if (!s) return c;
+  std::set<int> edges, verts;
+  c.faces = bsolid_face_count(s);
+  for (int i = 0; i < c.faces; ++i) {
+    gco::face* f = topo::face_at(b, s->faceid[i]);
+    for (int u = 0; u < face_edge_use_count(f); ++u)
+      if (gco::edge* e = topo::edge_at(b, f->edgeptr[u])) {
+        edges.insert(f->edgeptr[u]);
+        verts.insert(e->vertid[0]);
+        verts.insert(e->vertid[1]);
+      }
+  }
+  c.edges = (int)edges.size();
+  c.vertices = (int)verts.size();
+  for (int e : edges) c.shared += topo::edge_at(b, e)->nface == 2 ? 1 : 0;
+  return c;
+}
+
+// Every edge's curve ends at its vertices, and each vertex lies within `within` of a point
+// of the list.
+void expect_edges_end_at_vertices(gco_block* b, int body, double tol) {
+  gco::bsolid* s = topo::solid_at(b, body);
+  ASSERT_NE(s, nullptr);
+  for (int i = 0; i < bsolid_face_count(s); ++i) {
+    gco::face* f = topo::face_at(b, s->faceid[i]);
+    for (int u = 0; u < face_edge_use_count(f); ++u) {
+      gco::edge* e = topo::edge_at(b, f->edgeptr[u]);
+      if (!e) continue;
+      double pts[6];
+      const double t[2] = {0.0, 1.0};
+      ASSERT_EQ(eval_gco_curve(b, e->curvid, 2, t, 1, pts), 0);
+      EXPECT_LT(topo::dist3(pts, topo::vertex_at(b, e->vertid[0])->org), tol);
+      EXPECT_LT(topo::dist3(pts + 3, topo::vertex_at(b, e->vertid[1])->org), tol);
+    }
+  }
+}
+
+}  // namespace
+
+TEST_F(SewingPrep, CubeOfSixOneFaceBodiesBecomesOneSolid) {
+  const double tol = 0.1;
+  for (bool with_uv : {false, true}) {
+    facefix::fixture_block local;
+    gco_block* lb = &local.b;
+    // Slot 0 taken first: the topology check takes a vertex id of 0 for a broken link.
+    facefix::add_entity(lb, GCO_VERTEX, 'n', create_vertex(0));
+    sewfix::cube_bodies cube = sewfix::add_jittered_cube_bodies(lb, 0.3 * tol, with_uv);
+    std::vector<int> list = cube.solids;
+    int count = (int)list.size();
+    testlog::captured_log log;
+    ASSERT_EQ(prepare_solids_for_sewing(lb, list.data(), &count, tol), 0) << with_uv;
+    ASSERT_EQ(count, 1);
+    const int body = list[0];
+    ASSERT_NE(lb->slots[body].header, nullptr);
+    EXPECT_EQ(lb->slots[body].header->type, GCO_BSOLID);
+    EXPECT_EQ(topo::solid_at(lb, body)->complet, 0);
+    const body_counts c = count_body(lb, body);
+    EXPECT_EQ(c.faces, 6);
+    EXPECT_EQ(c.edges, 12);
+    EXPECT_EQ(c.vertices, 8);
+    EXPECT_EQ(c.shared, 12);
+    {
+      testlog::captured_log tlog;
+      EXPECT_EQ(check_brep_topology(lb, body), 0) << tlog.text();
+    }
+    expect_edges_end_at_vertices(lb, body, tol);
+    for (int id : cube.solids) EXPECT_EQ(lb->slots[id].record, nullptr);
+    for (int f : cube.faces) EXPECT_EQ(topo::face_at(lb, f)->solid, body);
+    // Every vertex lies near a corner of the unit cube.
+    std::set<int> corners;
+    gco::bsolid* s = topo::solid_at(lb, body);
+    for (int i = 0; i < 6; ++i) {
+      gco::face* f = topo::face_at(lb, s->faceid[i]);
+      for (int u = 0; u < face_edge_use_count(f); ++u) {
+        const double* p = topo::vertex_at(lb, topo::edge_at(lb, f->edgeptr[u])->vertid[0])->org;
+        const int corner = (int)std::lround(p[0]) * 4 + (int)std::lround(p[1]) * 2 +
+                           (int)std::lround(p[2]);
+        corners.insert(corner);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], std::round(p[k]), 0.3 * tol);
+      }
+    }
+    EXPECT_EQ(corners.size(), 8u);
+    // Without the debug switch the steps write none of their dumps or trace lines.
+    const std::string t = log.text();
+    for (const char* line : {"OBJECT STRUCTURE", "matched to vertex", "Merge edge", "sewn solid",
+                             "initial face data", "final body list"})
+      EXPECT_EQ(t.find(line), std::string::npos) << line << "\n" << t;
+  }
+}
+
+TEST_F(SewingPrep, DebugSwitchIsSetOnEveryCall) {
+  const double tol = 0.1;
+  setenv("QV_DEBUG_SEW_SOLID", "", 1);
+  sewfix::cube_bodies cube = sewfix::add_jittered_cube_bodies(b, 0.3 * tol, false);
+  std::vector<int> list = cube.solids;
+  int count = (int)list.size();
+  {
+    testlog::captured_log log;
+    ASSERT_EQ(prepare_solids_for_sewing(b, list.data(), &count, tol), 0);
+    EXPECT_EQ(sew_solid_debug, 1);
+    const std::string t = log.text();
+    for (const char* line : {"----------- GCO VERTEX OBJECT STRUCTURE -----------\n",
+                             "initial face data\n", "sorted vertex list\n",
+                             "matched to vertex", "sewn solid body",
+                             "\nfinal body list - 1 bodies\n"})
+      EXPECT_NE(t.find(line), std::string::npos) << line;
+  }
+  unsetenv("QV_DEBUG_SEW_SOLID");
+  int bad = 0, one = 1;
+  EXPECT_EQ(prepare_solids_for_sewing(b, &bad, &one, tol), 1001);
+  EXPECT_EQ(sew_solid_debug, 0);
+}
+
+TEST_F(SewingPrep, SheetsTouchingAtOneCornerKeepTwoVertices) {
+  auto a = checkfix::add_polygon_sheet(b, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  auto c = checkfix::add_polygon_sheet(b, {{1, 1}, {2, 1}, {2, 2}, {1, 2}});
+  int list[2] = {a.solid, c.solid}, count = 2;
+  ASSERT_EQ(prepare_solids_for_sewing(b, list, &count, 0.01), 0);
+  ASSERT_EQ(count, 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(b->slots[list[i]].header->type, GCO_OSOLID);
+    EXPECT_EQ(topo::solid_at(b, list[i])->complet, 1);
+    const body_counts k = count_body(b, list[i]);
+    EXPECT_EQ(k.faces, 1);
+    EXPECT_EQ(k.vertices, 4);
+    EXPECT_EQ(k.edges, 4);
+  }
+  // The merged corner was split again: one vertex per sheet at (1, 1), each with its own
+  // sheet's two edges.
+  std::set<int> at_corner;
+  for (int e : {a.edges[1], a.edges[2], c.edges[0], c.edges[3]})
+    for (int k = 0; k < 2; ++k) {
+      const int v = topo::edge_at(b, e)->vertid[k];
+      const double* p = topo::vertex_at(b, v)->org;
+      if (std::fabs(p[0] - 1) < 1e-9 && std::fabs(p[1] - 1) < 1e-9) at_corner.insert(v);
+    }
+  EXPECT_EQ(at_corner.size(), 2u);
+  for (int v : at_corner) EXPECT_EQ(topo::vertex_at(b, v)->ncurves, 2);
+}
+
+TEST_F(SewingPrep, TJunctionIsSplitAndMergedIntoSharedEdges) {
+  // A: [0,2]x[-1,0] with one top edge; B: [0,1]x[0,1]; C: [1,2]x[0,1]. B's and C's corner
+  // at (1, 0) lies in the middle of A's top edge.
+  auto A = checkfix::add_polygon_sheet(b, {{0, -1}, {2, -1}, {2, 0}, {0, 0}});
+  auto B = checkfix::add_polygon_sheet(b, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  auto C = checkfix::add_polygon_sheet(b, {{1, 0}, {2, 0}, {2, 1}, {1, 1}});
+  int list[3] = {A.solid, B.solid, C.solid}, count = 3;
+  ASSERT_EQ(prepare_solids_for_sewing(b, list, &count, 0.01), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(b->slots[list[0]].header->type, GCO_OSOLID);
+  const body_counts k = count_body(b, list[0]);
+  EXPECT_EQ(k.faces, 3);
+  EXPECT_EQ(k.vertices, 8);
+  EXPECT_EQ(k.edges, 10);
+  EXPECT_EQ(k.shared, 3);  // the two halves of A's top edge and B-C
+  EXPECT_EQ(check_brep_topology(b, list[0]), 0);
+  expect_edges_end_at_vertices(b, list[0], 0.01);
+  EXPECT_EQ(topo::face_at(b, A.face)->nedges[0], 5);
+}
+
+TEST_F(SewingPrep, StatusCodes) {
+  const double tol = 0.01;
+  // An id outside the block, a face, an empty slot: 1001, nothing changed.
+  auto a = checkfix::add_polygon_sheet(b, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  for (int bad : {-1, b->count + 3, a.face}) {
+    int list[2] = {a.solid, bad}, count = 2;
+    EXPECT_EQ(prepare_solids_for_sewing(b, list, &count, tol), 1001) << bad;
+    EXPECT_EQ(count, 2);
+  }
+  // One face, or no bodies: 1002, nothing changed.
+  int list[2] = {a.solid, -1}, count = 1;
+  EXPECT_EQ(prepare_solids_for_sewing(b, list, &count, tol), 1002);
+  EXPECT_EQ(count, 1);
+  EXPECT_NE(topo::solid_at(b, a.solid), nullptr);
+  count = 0;
+  EXPECT_EQ(prepare_solids_for_sewing(b, list, &count, tol), 1002);
+
+  // One body whose faces fall into two groups does not fit a list of one: 1009.
+  {
+    facefix::fixture_block local;
+    auto p = checkfix::add_polygon_sheet(&local.b, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    auto q = checkfix::add_polygon_sheet(&local.b, {{5, 0}, {6, 0}, {6, 1}, {5, 1}});
+    gco::bsolid* s = topo::solid_at(&local.b, p.solid);
+    const int32_t nf = 2, ids[2] = {p.face, q.face};
+    gco::bsolid* two = create_bsolid(2400, 1, 1, &nf, ids);
+    free_bsolid(&s);
+    local.b.slots[p.solid].record = two;
+    topo::face_at(&local.b, q.face)->solid = p.solid;
+    topo::clear_entity(&local.b, q.solid);
+    int one[1] = {p.solid}, n = 1;
+    EXPECT_EQ(prepare_solids_for_sewing(&local.b, one, &n, tol), 1009);
+  }
+
+  // Bodies of faces far smaller than the tolerance go: 0 with no bodies left.
+  {
+    facefix::fixture_block local;
+    const double e = 0.1 * tol;
+    auto p = checkfix::add_polygon_sheet(&local.b, {{0, 0}, {e, 0}, {0, e}});
+    auto q = checkfix::add_polygon_sheet(&local.b, {{3, 0}, {3 + e, 0}, {3, e}});
+    int both[2] = {p.solid, q.solid}, n = 2;
+    testlog::captured_log log;
+    EXPECT_EQ(prepare_solids_for_sewing(&local.b, both, &n, tol), 0);
+    EXPECT_EQ(n, 0);
+    const std::string t = log.text();
+    EXPECT_NE(t.find("Removal of small features has left no bodies for sewing\n"),
+              std::string::npos)
+        << t;
+    EXPECT_EQ(t.find("Body has no faces left"), std::string::npos) << t;
+  }
+}
+
+TEST_F(SewingPrep, SliverFaceIsRemovedAndReported) {
+  // A two-edge sliver bowing by 0.2 tol beside a triangle: the sliver goes, with its line
+  // in the log whether or not debugging, and the triangle comes back as a sheet.
+  const double tol = 0.01;
+  auto s = checkfix::add_two_edge_sliver(b, 1.0, 0.2 * tol, false);
+  int list[1] = {s.solid}, count = 1;
+  testlog::captured_log log;
+  ASSERT_EQ(prepare_solids_for_sewing(b, list, &count, tol), 0);
+  ASSERT_EQ(count, 1);
+  const body_counts k = count_body(b, list[0]);
+  EXPECT_EQ(k.faces, 1);
+  const std::string t = log.text();
+  char want[128];
+  std::snprintf(want, sizeof want, "Sliver face id %d width ", s.g);
+  EXPECT_NE(t.find(want), std::string::npos) << t;
+  EXPECT_NE(t.find(" for sew process\n"), std::string::npos) << t;
+}
