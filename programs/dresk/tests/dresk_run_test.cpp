@@ -1,0 +1,239 @@
+// Runs the built dresk and reads what it wrote: exit code, screen, run log, confirm file.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "testsupport/test_support.h"
+
+using testsupport::file_exists;
+using testsupport::program_run;
+using testsupport::read_file;
+using testsupport::read_lines;
+using testsupport::scratch_dir;
+using testsupport::write_file;
+
+namespace {
+
+const std::string kDresk = std::string(CAD_BIN_DIR) + "/dresk";
+const std::string kGcoFile = std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_reader/every_type.gco";
+
+struct dresk_run {
+  program_run run;
+  std::string log_path;
+  std::vector<std::string> log;
+};
+
+// Runs dresk with the temporary folders pointing at `tmp`, so the default log and the
+// confirm files land there.
+dresk_run run_dresk(const scratch_dir& tmp, const std::vector<std::string>& args,
+                    const std::vector<std::string>& extra_env = {}) {
+  std::vector<std::string> env = testsupport::base_environment();
+  env.push_back("QVC_TEMP_DIR=" + tmp.path);
+  env.push_back("TEMP=" + tmp.path);
+  for (const auto& e : extra_env) env.push_back(e);
+  dresk_run r;
+  r.run = testsupport::run_program(kDresk, args, env);
+  r.log_path = tmp.file("qvcprogressa5.log");
+  r.log = read_lines(r.log_path);
+  return r;
+}
+
+bool has_line(const std::vector<std::string>& lines, const std::string& line) {
+  for (const auto& l : lines)
+    if (l == line) return true;
+  return false;
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& part) {
+  for (const auto& l : lines)
+    if (l.find(part) != std::string::npos) return true;
+  return false;
+}
+
+std::vector<std::string> xml_elements(const std::string& doc,
+                                      std::vector<std::map<std::string, std::string>>* attrs = nullptr) {
+  std::vector<std::string> elements, texts;
+  std::vector<std::map<std::string, std::string>> a;
+  std::string err = testsupport::parse_xml(doc, &elements, &texts, &a);
+  EXPECT_EQ(err, "") << doc;
+  if (attrs) *attrs = a;
+  return elements;
+}
+
+int count_of(const std::vector<std::string>& v, const std::string& s) {
+  int n = 0;
+  for (const auto& x : v) n += x == s;
+  return n;
+}
+
+TEST(DreskRun, TooFewArgumentsPrintUsageAndEndWithThree) {
+  scratch_dir tmp;
+  dresk_run r = run_dresk(tmp, {"in.gco"});
+  EXPECT_EQ(r.run.exit_code, 3);
+  EXPECT_EQ(r.run.out.find("  Usage - dresk gco_file_name NX-filename\n  e.g. dresk gco_data nx_file\n"),
+            0u) << r.run.out;
+  ASSERT_TRUE(file_exists(r.log_path));
+  EXPECT_TRUE(contains(r.log, "GCO->NX returning completion code 3"));
+  // "confirm" without a number behind it names no confirm file.
+  dresk_run c = run_dresk(tmp, {"confirm"});
+  EXPECT_EQ(c.run.exit_code, 3);
+  EXPECT_FALSE(file_exists(tmp.file("qv_confirm1")));
+}
+
+TEST(DreskRun, UnopenableLogWithConfirmEndsWithThreeAndThirteen) {
+  scratch_dir tmp;
+  std::string bad = tmp.file("no/such/folder/run.log");
+  dresk_run r = run_dresk(tmp, {"in.gco", "out.prt", "progress_file", bad, "confirm", "5"});
+  EXPECT_EQ(r.run.exit_code, 3);
+  EXPECT_FALSE(file_exists(bad));
+  EXPECT_FALSE(file_exists(r.log_path));
+  EXPECT_NE(r.run.out.find("Failed To Open New Progress File\n"), std::string::npos) << r.run.out;
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm5")), std::vector<std::string>{"13,out.prt"});
+}
+
+TEST(DreskRun, MissingGcoFileEndsWithFourAndFourteen) {
+  scratch_dir tmp;
+  dresk_run r = run_dresk(tmp, {tmp.file("missing.gco"), "out.prt", "confirm", "3"});
+  EXPECT_EQ(r.run.exit_code, 4);
+  std::string log = read_file(r.log_path);
+  EXPECT_NE(log.find(tmp.file("missing.gco")), std::string::npos) << log;
+  EXPECT_TRUE(has_line(r.log, "No entities found"));
+  EXPECT_FALSE(contains(r.log, "put_UG_gco_block"));
+  EXPECT_EQ(r.log.back(), "GCO->NX returning completion code 4");
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{"14,out.prt"});
+}
+
+TEST(DreskRun, ReadableFileReachesTheWriteLegWhichIsNotBuilt) {
+  scratch_dir tmp;
+  dresk_run r = run_dresk(tmp, {kGcoFile, "out.prt", "confirm", "2", "CONFIRM", "2"});
+  // put_UG_gco_block's -1 is passed on; the shell sees it as 255.
+  EXPECT_EQ(r.run.exit_code, 255);
+  EXPECT_TRUE(has_line(r.log, "    GCO File      : " + kGcoFile));
+  EXPECT_TRUE(has_line(r.log, "    NX Part       : out.prt"));
+  EXPECT_TRUE(contains(r.log, "* GCO - Siemens NX(2506) "));
+  EXPECT_TRUE(contains(r.log, "| confirm       | ON                 |"));
+  EXPECT_TRUE(contains(r.log, "  Bsolids       1"));
+  EXPECT_TRUE(has_line(r.log, "ERROR: put_UG_gco_block - NX writer not available in this build"));
+  EXPECT_EQ(r.log.back(), "GCO->NX returning completion code -1");
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2,out.prt"});
+}
+
+TEST(DreskRun, TruncatedFileKeepsWholeEntitiesAndReportsTheRead) {
+  scratch_dir tmp;
+  std::string whole = read_file(kGcoFile);
+  write_file(tmp.file("cut.gco"), whole.substr(0, whole.size() / 2));
+  dresk_run r = run_dresk(tmp, {tmp.file("cut.gco"), "out.prt", "confirm", "1"});
+  EXPECT_EQ(r.run.exit_code, 255);
+  EXPECT_TRUE(contains(r.log, "  Points        1"));
+  EXPECT_FALSE(contains(r.log, "  Materials"));
+  // The write leg's failure decides the confirm code; the read status was set too.
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"2,out.prt"});
+}
+
+TEST(DreskRun, QuietXmlKeepsOnlyTheWriteLegElements) {
+  scratch_dir tmp;
+  dresk_run r = run_dresk(tmp, {kGcoFile, "o.prt", "progress_xml", "quiet"});
+  std::string doc = read_file(r.log_path);
+  std::vector<std::map<std::string, std::string>> attrs;
+  std::vector<std::string> el = xml_elements(doc, &attrs);
+  ASSERT_FALSE(el.empty());
+  EXPECT_EQ(el[0], "qv_progress");
+  EXPECT_EQ(count_of(el, "qv_header"), 0);
+  EXPECT_EQ(count_of(el, "qv_read_leg"), 0);
+  ASSERT_EQ(count_of(el, "qv_write_leg"), 1);
+  for (size_t i = 0; i < el.size(); ++i) {
+    if (el[i] == "qv_write_leg") {
+      EXPECT_EQ(attrs[i]["Name"], "NX");
+    }
+  }
+  EXPECT_NE(doc.find("</qv_progress>"), std::string::npos);
+}
+
+TEST(DreskRun, XmlLogHasHeaderReadAndWriteLegs) {
+  scratch_dir tmp;
+  dresk_run r = run_dresk(tmp, {kGcoFile, "o.prt", "progress_xml"});
+  std::vector<std::map<std::string, std::string>> attrs;
+  std::vector<std::string> el = xml_elements(read_file(r.log_path), &attrs);
+  int header = -1, read_leg = -1, write_leg = -1;
+  for (size_t i = 0; i < el.size(); ++i) {
+    if (el[i] == "qv_header") header = (int)i;
+    if (el[i] == "qv_read_leg") read_leg = (int)i;
+    if (el[i] == "qv_write_leg") write_leg = (int)i;
+  }
+  ASSERT_GE(header, 0);
+  ASSERT_GT(read_leg, header);
+  ASSERT_GT(write_leg, read_leg);
+  EXPECT_EQ(attrs[read_leg]["Name"], "GCO");
+  EXPECT_EQ(attrs[read_leg]["Version"], "28.1.001");
+  EXPECT_EQ(attrs[header]["Translator"].rfind("GCO - Siemens NX(2506) ", 0), 0u);
+}
+
+TEST(DreskRun, NoFooterDropsTheCompletionLineOnly) {
+  scratch_dir tmp;
+  dresk_run r = run_dresk(tmp, {tmp.file("missing.gco"), "out.prt", "nofooter"});
+  EXPECT_EQ(r.run.exit_code, 4);
+  EXPECT_FALSE(contains(r.log, "returning completion code"));
+  EXPECT_TRUE(has_line(r.log, "No entities found"));
+}
+
+TEST(DreskRun, AppendProgressFileAppendsAndLeavesTheDocumentOpen) {
+  scratch_dir tmp;
+  std::string log = tmp.file("mine.log");
+  write_file(log, "<?xml version=\"1.0\" ?>\n<qv_progress>\n<qv_info> earlier run </qv_info>\n");
+  dresk_run r = run_dresk(tmp, {tmp.file("missing.gco"), "out.prt", "progress_xml",
+                                "append_progress_file", log});
+  EXPECT_EQ(r.run.exit_code, 4);
+  std::string doc = read_file(log);
+  EXPECT_EQ(doc.rfind("<?xml version=\"1.0\" ?>\n<qv_progress>\n<qv_info> earlier run </qv_info>\n", 0),
+            0u);
+  EXPECT_EQ(doc.find("</qv_progress>"), std::string::npos);
+  EXPECT_NE(doc.find("<qv_options "), std::string::npos);
+  // Closed by hand, the appended document is well formed.
+  xml_elements(doc + "</qv_progress>\n");
+
+  dresk_run missing = run_dresk(tmp, {"in.gco", "out.prt", "append_progress_file",
+                                      tmp.file("none.log"), "confirm", "8"});
+  EXPECT_EQ(missing.run.exit_code, 3);
+  EXPECT_NE(missing.run.out.find("(dosnt exists)"), std::string::npos);
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm8")), std::vector<std::string>{"13,out.prt"});
+}
+
+TEST(DreskRun, ProgressNoneWritesNothingButTheLogFile) {
+  scratch_dir tmp;
+  dresk_run r = run_dresk(tmp, {tmp.file("missing.gco"), "out.prt"}, {"QV_PROGRESS=NONE"});
+  EXPECT_EQ(r.run.exit_code, 4);
+  EXPECT_TRUE(file_exists(r.log_path));
+  for (const auto& l : r.log) {
+    EXPECT_EQ(l.find('|'), std::string::npos) << l;
+    EXPECT_EQ(l.find("completion code"), std::string::npos) << l;
+    EXPECT_EQ(l.find("List of entities"), std::string::npos) << l;
+    EXPECT_EQ(l.find("Translator Version"), std::string::npos) << l;
+  }
+}
+
+TEST(DreskRun, OptionsFileFolderComesFirstAndTheCommandLineWins) {
+  scratch_dir tmp, cfg;
+  write_file(cfg.file("qv_cfile.5a"), "* site options\nnofooter\nconfirm 9\nunits inches\n");
+  dresk_run r = run_dresk(tmp, {tmp.file("missing.gco"), "out.prt", "QV_CFILE", cfg.path, "footer"});
+  EXPECT_EQ(r.run.exit_code, 4);
+  EXPECT_EQ(r.log.back(), "GCO->NX returning completion code 4");
+  EXPECT_TRUE(contains(r.log, "| units         | 25.4 "));
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm9")), std::vector<std::string>{"14,out.prt"});
+}
+
+TEST(DreskRun, KeywordErrorReachesTheConfirmLineNotTheCode) {
+  scratch_dir tmp;
+  dresk_run r = run_dresk(tmp, {tmp.file("missing.gco"), "out.prt", "confirm", "4", "stroke_pmi",
+                                "mask", tmp.file("none.msk"), "units"});
+  EXPECT_EQ(r.run.exit_code, 4);
+  EXPECT_NE(r.run.out.find("Error - Units option specified but no value supplied\n"), std::string::npos);
+  EXPECT_NE(r.run.out.find("    Mask file defined - cannot be opened => " + tmp.file("none.msk")),
+            std::string::npos);
+  EXPECT_TRUE(contains(r.log, "preprocess_pmi_block - PMI pre-processing not available in this build"));
+  // No entities overrides the keyword error's read status.
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm4")), std::vector<std::string>{"14,out.prt"});
+}
+
+}  // namespace
