@@ -244,10 +244,12 @@ int check_iso_split_param(gco_block* block, int face_id, int domain, int pos, do
     }
     const double e3 = 1e-6 * (hi - lo);
     if (tc < lo - 1e-12 * (hi - lo) || tc > hi + 1e-12 * (hi - lo)) return -1;
-    if (is_pcurve) {
-      if (std::fabs(tc - lo) < e3 || std::fabs(tc - hi) < e3) {
-        value = 0;
-      } else if (std::fabs(tc - lo) < 100 * e3) {
+    // Every curve type gets the end test: a split at the very end would leave a piece of
+    // no length.
+    if (std::fabs(tc - lo) < e3 || std::fabs(tc - hi) < e3) {
+      value = 0;
+    } else if (is_pcurve) {
+      if (std::fabs(tc - lo) < 100 * e3) {
         value = 2, noted = lo;
       } else if (std::fabs(tc - hi) < 100 * e3) {
         value = 2, noted = hi;

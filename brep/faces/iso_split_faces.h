@@ -63,6 +63,11 @@ int split_iso_edge_use_at_params(gco_block* block, int face_id, int* top, int* c
 // u, v, z) is made: 1 split; 0 no split, the ends moved onto q instead (the uv curve, trimmed
 // at t when t is not its end, and its neighbour's end, trimmed at q's parameter when that
 // lies just inside it); -1 when tc lies outside the curve's range or an evaluation fails.
+// Rules: tc within 1e-6 of the curve's range from an end gives 0 (any curve type); for a
+// pcurve within 100 times that, and for t within 100e-6 of the uv range from an end (with
+// an edge), the split is made only when the curve's end point lies at least 2.2 r from the
+// point at tc; t within 1e-6 of the uv range from an end gives 0. With the degenerate split
+// mode on, a 0 whose uv piece toward the nearer curve end collapses on the surface gives 1.
 int check_iso_split_param(gco_block* block, int face_id, int domain, int pos, double t,
                           int curve_id, double tc, double r, const double q[3]);
 

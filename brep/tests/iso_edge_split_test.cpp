@@ -169,6 +169,39 @@ TEST_F(IsoEdgeSplit, SplitAtAUvCurveEndMovesEndsAndTakesNoIds) {
   EXPECT_EQ(face_of(fb.b, z.B)->nedges[0], 4);
 }
 
+TEST_F(IsoEdgeSplit, CollapsedPieceAtAnEdgeEndLosesItsEdge) {
+  const double at = 0.5;  // v 0.75, on the part of G's uv curve along the apex line
+  for (int mode : {1, 0}) {
+    SCOPED_TRACE(mode);
+    seamfix::fixture_block fb;
+    const auto c = seamfix::add_cone_sector(&fb.b);
+    degenerate_surface_split_mode = mode;
+    const int T = fb.b.count;
+    int top = T, count = 1;
+    const int r = split_iso_edge_use_at_params(&fb.b, c.face, &top, &count, &at, 0, 0, 2, 0.75);
+    gco::face* f = face_of(fb.b, c.face);
+    if (mode == 1) {
+      // The piece at the apex (the edge's start) becomes a use without edge geometry; G keeps
+      // the rest and no ids are taken.
+      ASSERT_EQ(r, 0);
+      EXPECT_EQ(count, 1);
+      EXPECT_EQ(top, T);
+      ASSERT_EQ(f->nedges[0], 5);
+      EXPECT_EQ(f->edgeptr[0], 0);
+      EXPECT_EQ(f->edgeptr[1], c.G);
+      EXPECT_EQ(coord(f->edgecurve[0], f->edgecurve[0]->npoints - 1, 1), 0.75);
+      EXPECT_EQ(coord(f->edgecurve[1], 0, 1), 0.75);
+      EXPECT_LT(seamfix::max_uv_end_gap(&fb.b, c.face), 1e-9);
+    } else {
+      // Without the mode the split lies at the edge's start: nothing is split.
+      EXPECT_EQ(r, 0);
+      EXPECT_EQ(count, 0);
+      EXPECT_EQ(top, T);
+      EXPECT_EQ(f->nedges[0], 4);
+    }
+  }
+}
+
 TEST_F(IsoEdgeSplit, CollapsedPiecesOnTheSurface) {
   seamfix::fixture_block fb;
   const auto c = seamfix::add_cone_apex(&fb.b);

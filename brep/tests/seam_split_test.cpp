@@ -205,6 +205,40 @@ TEST_F(SeamSplit, RationalQuarterArcBecomesAPolynomialSpan) {
   free_pcurve(&two);
 }
 
+TEST_F(SeamSplit, RationalSplitPointIsRefinedOntoTheSeam) {
+  // A quarter circle of radius 1 about (0, pi - 0.5) in uv: it meets v = pi at angle pi / 6.
+  const double w = std::sqrt(0.5), vc = kPi - 0.5;
+  std::vector<double> cp = {1, vc, 0, 1, 1, vc + 1, 0, w, 0, vc + 1, 0, 1};
+  const double full[4] = {0, 0, 1, 1}, origin[3] = {0, 0, 0}, ext[2] = {0, 1};
+  gco::pcurve* pc = create_pcurve(702, 2, 3, cp.data(), full, origin, 0, ext, 0, 1, 0, 0, 0);
+  const double P = 2 * kPi;
+  // Near the line by less than 5e-6 P: set onto it, the parameter kept.
+  {
+    double t = 0.3, sp[6] = {0.87, kPi + 2e-6 * P, 0, -0.5, 0.9, 0};
+    refine_split_point_on_seam(pc, &t, sp, 2, kSeamV);
+    EXPECT_EQ(sp[1], kPi);
+    EXPECT_EQ(sp[0], 0.87);
+    EXPECT_EQ(t, 0.3);
+  }
+  // Farther off: Newton steps on the curve end within 5e-6 P of the line, on the curve.
+  {
+    double t = 0.25, sp[6];
+    eval_pcurve_tangents(pc, 1, &t, 0, sp);
+    ASSERT_GT(std::fabs(sp[1] - kPi), 5e-6 * P);
+    refine_split_point_on_seam(pc, &t, sp, 2, kSeamV);
+    // The point ends exactly on the line, the accepted parameter's curve point within the
+    // tolerance of it.
+    EXPECT_EQ(sp[1], kPi);
+    EXPECT_NEAR(sp[0], std::cos(kPi / 6), 1e-4);
+    double q[3];
+    eval_pcurve_points(pc, 1, &t, 0, q);
+    EXPECT_NEAR(q[0], sp[0], 1e-12);
+    EXPECT_LT(std::fabs(q[1] - kPi), 5e-6 * P);
+    EXPECT_NEAR(std::hypot(q[0], q[1] - vc), 1.0, 1e-9);
+  }
+  free_pcurve(&pc);
+}
+
 TEST_F(SeamSplit, CylinderArcCrossingTheSeamTwiceMakesThreePieces) {
   seamfix::fixture_block fb;
   const auto c = seamfix::add_cylinder_pair(&fb.b, -0.5, 3.6);

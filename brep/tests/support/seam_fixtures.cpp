@@ -224,6 +224,29 @@ cone_apex add_cone_apex(gco_block* b) {
   return r;
 }
 
+cone_sector add_cone_sector(gco_block* b) {
+  builder t(b);
+  cone_sector r{};
+  const double R = 2.0, ang = 0.4;
+  r.cone = t.add(GCO_CONE, create_cone(3100, R, ang, kO, kX, kZ));
+  const double ua = -R / std::sin(ang);
+  r.u_apex = ua;
+  const double apex[3] = {0, 0, ua * std::cos(ang)};
+  const double p1[3] = {R * std::cos(1.0), R * std::sin(1.0), 0},
+               p2[3] = {R * std::cos(2.0), R * std::sin(2.0), 0};
+  r.apex = t.vertex(apex);
+  const int v1 = t.vertex(p1), v2 = t.vertex(p2);
+  r.G = t.edge(GCO_STRING, segment(apex, p1), r.apex, v1);
+  const int a = t.edge(GCO_CONIC, arc(kO, R, kX, kY, 1.0, 2.0), v1, v2);
+  const int g2 = t.edge(GCO_STRING, segment(p2, apex), v2, r.apex);
+  r.face = t.face(r.cone, {{{r.G, 1, polyline_pcurve({ua, 0.5, ua, 1.0, 0.0, 1.0}, 2)},
+                            {a, 1, uv_line(0, 1, 0, 2)},
+                            {g2, 1, uv_line(0, 2, ua, 2)},
+                            {0, 1, uv_line(ua, 2, ua, 0.5)}}});
+  r.solid = t.build();
+  return r;
+}
+
 plane_zigzag add_plane_zigzag(gco_block* b) {
   builder t(b);
   plane_zigzag r{};

@@ -55,6 +55,17 @@ struct cone_apex {
 };
 cone_apex add_cone_apex(gco_block* block);
 
+// A sector of the same cone between the generators at v = 1 and v = 2, from the circle to
+// the apex: G (apex to the circle, a string) is used forward with a uv curve that first runs
+// along the apex line from v = 0.5 to 1 (collapsed on the surface), then down the
+// generator; the arc, the generator G2 back to the apex, and a pole use along the apex
+// line close the loop. Uses: G, arc, G2, pole use.
+struct cone_sector {
+  int cone, solid, face, G, apex;
+  double u_apex;
+};
+cone_sector add_cone_sector(gco_block* block);
+
 // Plane z = 0 (u = x, v = y). A zigzag edge Z (a degree-1 pcurve) from (1, 0) through
 // (3, 1), (1, 2) to (3, 3) crosses u = 2 at v = 0.5, 1.5, 2.5 (uv parameters 0.5, 1.5, 2.5).
 // Face A lies right of it (Z forward at position 0), face B left of it (Z backwards at
