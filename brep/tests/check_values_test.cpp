@@ -18,6 +18,8 @@
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/string.h"
+#include "gco/records/bsolid.h"
+#include "gco/records/plane.h"
 #include "gco/records/vertex.h"
 #include "gco/typed_attributes.h"
 #include "support/face_fixtures.h"
@@ -146,6 +148,46 @@ TEST_F(CheckValues, OneFaceEdgesHaveNoFaceEdgeTolerance) {
   for (const auto& c : expect) {
     ed.type = c[1];
     EXPECT_EQ(edge_type_and_form_code(c[0], ed), c[2]) << c[0] << " " << c[1];
+  }
+}
+
+TEST_F(CheckValues, SliverFaceGetsItsWidthAndNothingElse) {
+  const double w = 0.001, tol = 0.0025;
+  facefix::fixture_block fb;
+  const tolfix::made fx = tolfix::add_planar_loop(&fb.b, {0, 0, 3, 0, 3, w, 0, w}, {0, 1, 2, 3});
+  ASSERT_EQ(check_viewer_tols(&fb.b, fx.solid, tol, tol, tol), 0);
+  const int f = fx.faces[0];
+  const std::vector<double> width = doubles(&fb.b, f, CHECK_FACE_SLIVER_WIDTH);
+  ASSERT_EQ(width.size(), 1u);
+  EXPECT_NEAR(width[0], w, 1e-9);
+  for (int code : {CHECK_FACE_EDGE_EDGE_WIDTH, CHECK_FACE_SELF_INTERSECT, CHECK_FACE_MIN_WIDTH,
+                   CHECK_FACE_SPLIT_DOMAINS})
+    EXPECT_EQ(count_code(&fb.b, f, code), 0) << code;
+  // Wider than the tolerance: no sliver.
+  facefix::fixture_block wide;
+  const tolfix::made wx = tolfix::add_planar_loop(&wide.b, {0, 0, 3, 0, 3, 1, 0, 1}, {0, 1, 2, 3});
+  ASSERT_EQ(check_viewer_tols(&wide.b, wx.solid, tol, tol, tol), 0);
+  EXPECT_EQ(count_code(&wide.b, wx.faces[0], CHECK_FACE_SLIVER_WIDTH), 0);
+}
+
+// A face bounded only by a lone vertex has no width to measure: it is no sliver of width 0,
+// and its vertex's attributes go again with the others.
+TEST_F(CheckValues, FaceWithoutEdgesIsNoSliver) {
+  facefix::fixture_block fb;
+  const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  const int plane = facefix::add_entity(&fb.b, GCO_PLANE, 'g', create_plane(2500, 0, 0, 1, 0, o, x, y));
+  const int v = facefix::add_entity(&fb.b, GCO_VERTEX, 'g', create_vertex(2300, o, 0, 0, nullptr));
+  gco::face* f = create_face(2100, 0, plane, 1, 1, 1);
+  f->nedges[0] = 1;
+  f->edgeptr[0] = -v;
+  const int fid = facefix::add_entity(&fb.b, GCO_FACE, 'g', f);
+  const int32_t nf[1] = {1}, ids[1] = {fid};
+  const int solid = facefix::add_entity(&fb.b, GCO_OSOLID, 'n', create_bsolid(2400, 1, 1, nf, ids));
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(check_viewer_tols(&fb.b, solid, 0.0025, 0.0025, 0.0025), 0);
+    EXPECT_EQ(count_code(&fb.b, fid, CHECK_FACE_SLIVER_WIDTH), 0);
+    EXPECT_EQ(doubles(&fb.b, fid, CHECK_FACE_EDGE_ANGLES), std::vector<double>{2 * kPi});
+    EXPECT_EQ(count_code(&fb.b, v, CHECK_VERTEX_TOL), 1);
   }
 }
 

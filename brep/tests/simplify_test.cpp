@@ -177,6 +177,41 @@ TEST_F(Simplify, FaceModesThreeAndZeroStopShortOfTheCylinder) {
   }
 }
 
+TEST_F(Simplify, SurfaceOfRevolutionGoesOnToTheCylinderInModeOne) {
+  facefix::fixture_block fb;
+  const double R = 3.0, H = 2.0, c[3] = {1.0, 2.0, -1.0};
+  const simpfix::made fx = simpfix::add_psurface_half_cylinder(&fb.b, R, H, c);
+  for (int f : fx.faces) ASSERT_EQ(generate_face_edge_data_unit(&fb.b, f), 0);
+  const std::vector<double> before = grid_points(&fb.b, fx.surface, 2.0, 1.0);
+  const double inside[3] = {c[0], c[1] + R, c[2] + H / 3};  // on the shared line
+  double side[2][3];
+  for (int k = 0; k < 2; ++k) face_normal(&fb.b, fx.faces[k], inside, side[k]);
+  brep_options.simplify_diags = 1;
+  brep_options.simplify_faces_mode = 3;
+  ASSERT_EQ(simplify_solid_geometry(&fb.b, 1e-4, 1e-5), 1);
+  ASSERT_EQ(fb.b.slots[fx.surface].header->type, GCO_SREVOLUTION);
+  testlog::captured_log log;
+  brep_options.simplify_faces_mode = 1;
+  EXPECT_EQ(simplify_solid_geometry(&fb.b, 1e-4, 1e-5), 1);
+  ASSERT_EQ(fb.b.slots[fx.surface].header->type, GCO_CYLINDER);
+  EXPECT_NEAR(static_cast<gco::cylinder*>(fb.b.slots[fx.surface].record)->radius, R, 1e-9);
+  EXPECT_LT(largest_gap(&fb.b, fx.surface, before), 1e-8);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    double n[3];
+    face_normal(&fb.b, fx.faces[k], inside, n);
+    EXPECT_GT(dot(n, side[k]), 0.999);
+    expect_uv_curves_on_edges(&fb.b, fx.faces[k], 1e-6);
+  }
+  const std::string text = log.text();
+  for (const std::string& l :
+       {"SIMP : Srev entity " + std::to_string(fx.surface) + " changed to surface type Cylinder\n",
+        std::string("SIMP : 1 Srevs out of 1 simplified to ....\n"),
+        std::string("SIMP : .... to 1 Cylinders, 0 Cones, 0 Spheres and 0 Tori\n")})
+    EXPECT_NE(text.find(l), std::string::npos) << l << text;
+  EXPECT_EQ(text.find("Psurfs out of"), std::string::npos);
+}
+
 TEST_F(Simplify, ObliqueExtrusionBecomesATabulatedCylinderInModeTwo) {
   const double R = 2.0, sweep[3] = {0.5, 0.3, 2.0};
   const double h = std::sqrt(dot(sweep, sweep));
@@ -238,6 +273,32 @@ TEST_F(Simplify, ObliqueExtrusionBecomesATabulatedCylinderInModeTwo) {
               std::string::npos);
     EXPECT_NE(log.text().find("SIMP : .... to 0 Srevs, 1 Tcyls and 0 Planes\n"), std::string::npos);
   }
+}
+
+TEST_F(Simplify, FlatExtrusionBecomesAPlaneInModeTwo) {
+  testlog::captured_log log;
+  facefix::fixture_block fb;
+  const double a[3] = {0, 0, 0}, b[3] = {2, 1, 0}, sweep[3] = {0.5, 0.3, 2.0};
+  const simpfix::made fx = simpfix::add_flat_extrusion(&fb.b, a, b, sweep);
+  ASSERT_EQ(generate_face_edge_data_unit(&fb.b, fx.faces[0]), 0);
+  const std::vector<double> before = grid_points(&fb.b, fx.surface, 1.0, 1.0);
+  const double mid[3] = {1.0 + 0.5 * sweep[0], 0.5 + 0.5 * sweep[1], 0.5 * sweep[2]};
+  double side[3];
+  face_normal(&fb.b, fx.faces[0], mid, side);
+  brep_options.simplify_faces_mode = 2;
+  brep_options.simplify_diags = 1;
+  EXPECT_EQ(simplify_solid_geometry(&fb.b, 1e-4, 1e-5), 1);
+  ASSERT_EQ(fb.b.slots[fx.surface].header->type, GCO_PLANE);
+  EXPECT_LT(largest_gap(&fb.b, fx.surface, before), 1e-9);
+  double n[3];
+  face_normal(&fb.b, fx.faces[0], mid, n);
+  EXPECT_GT(dot(n, side), 0.999);
+  expect_uv_curves_on_edges(&fb.b, fx.faces[0], 1e-6);
+  EXPECT_NE(log.text().find("SIMP : Psurf entity " + std::to_string(fx.surface) +
+                            " changed to surface type plane\n"),
+            std::string::npos)
+      << log.text();
+  EXPECT_NE(log.text().find("SIMP : .... to 0 Srevs, 0 Tcyls and 1 Planes\n"), std::string::npos);
 }
 
 TEST_F(Simplify, TabulatedCylinderTestRefusesWhatIsNoSweep) {

@@ -197,6 +197,29 @@ made add_oblique_extrusion(gco_block* block, double R, const double s[3], bool r
   return t.build();
 }
 
+made add_flat_extrusion(gco_block* block, const double a[3], const double b[3], const double s[3]) {
+  topo t(block);
+  double p[4][3];
+  for (int i = 0; i < 3; ++i) {
+    p[0][i] = a[i];
+    p[1][i] = b[i];
+    p[2][i] = a[i] + s[i];
+    p[3][i] = b[i] + s[i];
+  }
+  std::vector<double> net;
+  for (const auto& q : p)
+    for (double x : {q[0], q[1], q[2], 1.0}) net.push_back(x);
+  t.m.surface = add_psurface(block, 1, 1, 2, 2, net, {0, 1}, {0, 1});
+  int v[4];
+  for (int k = 0; k < 4; ++k) v[k] = t.vertex(p[k][0], p[k][1], p[k][2]);
+  const int e0 = t.edge(GCO_STRING, line(p[0], p[1]), v[0], v[1]);
+  const int e1 = t.edge(GCO_STRING, line(p[1], p[3]), v[1], v[3]);
+  const int e2 = t.edge(GCO_STRING, line(p[2], p[3]), v[2], v[3]);
+  const int e3 = t.edge(GCO_STRING, line(p[0], p[2]), v[0], v[2]);
+  t.faces.push_back({t.m.surface, {{e0, 1}, {e1, 1}, {e2, -1}, {e3, -1}}});
+  return t.build();
+}
+
 made add_pcurve_sector(gco_block* block, double R) {
   topo t(block);
   const double o[3] = {0, 0, 0}, n[3] = {0, 0, 1};

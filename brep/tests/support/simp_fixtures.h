@@ -27,6 +27,10 @@ made add_psurface_half_cylinder(gco_block* block, double R, double H, const doub
 // bounded by the two arcs (conics) and the two straight rulings (strings).
 made add_oblique_extrusion(gco_block* block, double R, const double s[3], bool rows_sweep);
 
+// The segment from a to b swept along s: a flat bilinear psurface (rows the sweep) with
+// one face bounded by four strings.
+made add_flat_extrusion(gco_block* block, const double a[3], const double b[3], const double s[3]);
+
 // A plane face (z = 0) bounded by a quarter arc of radius R and two radii, all three edge
 // curves pcurves: the radii degree-3 with collinear control points, the arc the exact
 // rational quadratic.
