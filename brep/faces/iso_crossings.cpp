@@ -230,8 +230,6 @@ bool runs_along(const std::vector<double>& s, int p, int c, double R, double e) 
   return true;
 }
 
-constexpr int kMaxCrossings = 50;
-
 void crossings_of(const double* pts, const double* w, int p, double R, double e, int c,
                   int depth, std::vector<double>* out) {
   if (depth > 60 || p < 1) return;
@@ -269,16 +267,26 @@ void crossings_of(const double* pts, const double* w, int p, double R, double e,
     crossings_of(Rs.data(), Rw.data(), p, R, e, c, depth + 1, &right);
     auto add = [&](double v) {
       if (have && std::fabs(v - own) < excl) return;
-      if ((int)out->size() < kMaxCrossings) out->push_back(v);
+      out->push_back(v);
     };
     for (double r : left) add(r * t);
-    if (have && (int)out->size() < kMaxCrossings) out->push_back(own);
+    if (have) out->push_back(own);
     for (double r : right) add(t + r * (1.0 - t));
     return;
   }
 }
 
 }  // namespace
+
+int subdivide_bezier_span(const double* points, const double* weights, int p, int rational,
+                          double t, std::vector<double>* left, std::vector<double>* right,
+                          std::vector<double>* left_w, std::vector<double>* right_w) {
+  if (points == nullptr || p < 0) return -1;
+  std::vector<double> w(p + 1, 1.0);
+  if (rational == 1 && weights != nullptr) w.assign(weights, weights + p + 1);
+  split_span(points, w.data(), p, t, left, left_w, right, right_w);
+  return 0;
+}
 
 void find_bezier_crossings(const double* points, const double* weights, int p, int rational,
                            double R, double e, int d, std::vector<double>* crossings) {

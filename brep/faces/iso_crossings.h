@@ -32,10 +32,19 @@ int pcurve_to_bezier_spans(const gco::pcurve* pc, std::vector<double>* points,
 
 // Crossings of one Bezier span (p + 1 points of 3 doubles; weights p + 1 values, read when
 // rational is 1) with the line at value R, tolerance e, as span parameters 0..1, in
-// ascending order; a stretch where the span runs along the line gives no crossing.
+// ascending order; a stretch where the span runs along the line gives no crossing, and
+// finds between which the span never passes R by more than e count as one touch. The
+// list grows as needed.
 // [out] crossings (cleared first).
 void find_bezier_crossings(const double* points, const double* weights, int p, int rational,
                            double R, double e, int d, std::vector<double>* crossings);
+
+// De Casteljau subdivision at t of a span of p + 1 points of 3 doubles (homogeneous when
+// rational is 1, divided back by the new weights). [out] left and right points, their
+// weights (all 1 for a polynomial span). Returns 0; -1 for a missing span.
+int subdivide_bezier_span(const double* points, const double* weights, int p, int rational,
+                          double t, std::vector<double>* left, std::vector<double>* right,
+                          std::vector<double>* left_w, std::vector<double>* right_w);
 
 // Sorts params and removes those within 5e-6 (t1 - t0) of the curve range [t0, t1] or of
 // the parameter before. A parameter at an end trims *pc there (when it is more than 1e-6
