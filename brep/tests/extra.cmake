@@ -19,3 +19,12 @@ endif()
 
 # Edge tolerances beside Open CASCADE's same-parameter check (B-rep and shape healing).
 target_link_libraries(brep_tests PRIVATE TKBRep TKTopAlgo TKShHealing)
+
+# The brep fixtures hold the Open CASCADE B-rep converter (test targets only), built on the
+# geometry oracle's curves and surfaces.
+target_link_libraries(brep_test_fixtures PUBLIC geometry_test_fixtures TKBRep TKTopAlgo)
+# The installed Open CASCADE headers lack one that BRep_Builder.hxx needs; a stand-in fills
+# the gap only while it is missing.
+if(NOT EXISTS /usr/include/opencascade/NCollection_AliasedArray.hxx)
+  target_include_directories(brep_test_fixtures SYSTEM PUBLIC ${dir}/tests/support/occt_compat)
+endif()

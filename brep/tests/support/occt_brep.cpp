@@ -1,0 +1,392 @@
+#include "support/occt_brep.h"
+
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <BRepLib.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <BSplCLib.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Ax3.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "brep/check/topology_edit.h"
+#include "gco/entity_header.h"
+#include "gco/records/bsolid.h"
+#include "gco/records/conic.h"
+#include "gco/records/edge.h"
+#include "gco/records/face.h"
+#include "gco/records/generator.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/plane.h"
+#include "gco/records/psurface.h"
+#include "gco/records/srevolution.h"
+#include "gco/records/string.h"
+#include "gco/records/vertex.h"
+#include "geometry/surfaces/surface_eval.h"
+#include "support/occt_oracle.h"
+#include "support/occt_oracle_curves.h"
+#include "support/occt_oracle_surfaces.h"
+
+namespace occtbrep {
+
+namespace {
+
+// Open CASCADE (u, v) = m (u, v) + t of ours; sign the sign of det m.
+struct uv_map {
+  double m[2][2] = {{1, 0}, {0, 1}};
+  double t[2] = {0, 0};
+  int sign = 1;
+};
+
+struct failure {
+  std::string why;
+};
+
+template <class T>
+T* record_of(gco_block* b, int id, int type) {
+  gco_slot* s = gco_slot_at(b, id);
+  if (!s || !s->header || !s->record || s->header->type != type) return nullptr;
+  return static_cast<T*>(s->record);
+}
+
+int slot_type(gco_block* b, int id) {
+  gco_slot* s = gco_slot_at(b, id);
+  return s && s->header && s->record ? s->header->type : 0;
+}
+
+// A string section as a degree-1 B-spline on our parameter (segment index + fraction).
+Handle(Geom_Curve) polyline_curve(const gco::string& s) {
+  if (s.nsections != 1 || !s.sections || s.sections[0].npoints < 2)
+    throw failure{"string of more than one section or under two points"};
+  const int n = s.sections[0].npoints;
+  const double* p = s.sections[0].points;
+  TColgp_Array1OfPnt poles(1, n);
+  TColStd_Array1OfReal knots(1, n);
+  TColStd_Array1OfInteger mults(1, n);
+  for (int i = 0; i < n; ++i) {
+    poles.SetValue(i + 1, gp_Pnt(p[3 * i], p[3 * i + 1], p[3 * i + 2]));
+    knots.SetValue(i + 1, (double)i);
+    mults.SetValue(i + 1, i == 0 || i == n - 1 ? 2 : 1);
+  }
+  return new Geom_BSplineCurve(poles, knots, mults, 1);
+}
+
+// A curve record (2 conic, 3 string, 6 pcurve) on our parameter.
+Handle(Geom_Curve) curve_of(int type, const void* rec) {
+  switch (type) {
+    case GCO_CONIC: {
+      const auto* c = static_cast<const gco::conic*>(rec);
+      if (c->type != 'a' && c->type != 'e') throw failure{"conic other than arc or ellipse"};
+      return oracle::to_occt_conic(*c);
+    }
+    case GCO_STRING:
+      return polyline_curve(*static_cast<const gco::string*>(rec));
+    case GCO_PCURVE:
+      return oracle::to_occt_curve(*static_cast<const gco::pcurve*>(rec));
+  }
+  throw failure{"unsupported curve type " + std::to_string(type)};
+}
+
+Handle(Geom_Surface) surface_of(gco_block* b, int sid, uv_map* map) {
+  const int type = slot_type(b, sid);
+  const void* rec = gco_slot_at(b, sid) ? gco_slot_at(b, sid)->record : nullptr;
+  const uv_map swap{{{0, 1}, {1, 0}}, {0, 0}, -1};
+  switch (type) {
+    case GCO_PLANE: {
+      const auto* p = static_cast<const gco::plane*>(rec);
+      const gp_Vec U(p->uvec[0], p->uvec[1], p->uvec[2]), V(p->vvec[0], p->vvec[1], p->vvec[2]);
+      const gp_Dir X(U), Z(U.Crossed(V));
+      const gp_Dir Y = Z.Crossed(X);
+      map->m[0][0] = U.Dot(gp_Vec(X)), map->m[0][1] = V.Dot(gp_Vec(X));
+      map->m[1][0] = U.Dot(gp_Vec(Y)), map->m[1][1] = V.Dot(gp_Vec(Y));
+      map->t[0] = map->t[1] = 0.0;
+      map->sign = 1;
+      return new Geom_Plane(gp_Ax3(gp_Pnt(p->org[0], p->org[1], p->org[2]), Z, X));
+    }
+    case GCO_PSURFACE:
+      *map = uv_map{};
+      return oracle::to_occt_surface(*static_cast<const gco::psurface*>(rec));
+    case GCO_CYLINDER:
+      *map = swap;
+      return oracle::to_occt_cylinder(*static_cast<const gco::cylinder*>(rec));
+    case GCO_CONE:
+      *map = swap;
+      return oracle::to_occt_cone(*static_cast<const gco::cone*>(rec));
+    case GCO_SPHERE:
+      *map = swap;
+      return oracle::to_occt_sphere(*static_cast<const gco::sphere*>(rec));
+    case GCO_TORUS:
+      *map = swap;
+      return oracle::to_occt_torus(*static_cast<const gco::torus*>(rec));
+    case GCO_SREVOLUTION: {
+      const auto* s = static_cast<const gco::srevolution*>(rec);
+      if (!s->curve || !s->curve->curve || !s->axis || s->axis->nsections < 1 ||
+          s->axis->sections[0].npoints < 2)
+        throw failure{"srevolution without generator or axis"};
+      const double* A = s->axis->sections[0].points;
+      const gp_Ax1 ax(gp_Pnt(A[0], A[1], A[2]), gp_Dir(A[3] - A[0], A[4] - A[1], A[5] - A[2]));
+      *map = swap;
+      return new Geom_SurfaceOfRevolution(curve_of(s->curve->curve_type, s->curve->curve), ax);
+    }
+  }
+  throw failure{"unsupported surface type " + std::to_string(type)};
+}
+
+// A uv curve as a 2D B-spline in Open CASCADE's parameters, over its own range.
+Handle(Geom2d_BSplineCurve) curve_2d(const gco::pcurve& pc, const uv_map& m) {
+  Handle(Geom_BSplineCurve) c = oracle::to_occt_curve(pc);
+  if (pc.trim_flag > 0 && pc.extents[1] > pc.extents[0]) {
+    c = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
+    c->Segment(pc.extents[0], pc.extents[1]);
+  }
+  const int n = c->NbPoles();
+  TColgp_Array1OfPnt2d poles(1, n);
+  TColStd_Array1OfReal weights(1, n);
+  for (int i = 1; i <= n; ++i) {
+    const gp_Pnt p = c->Pole(i);
+    poles.SetValue(i, gp_Pnt2d(m.m[0][0] * p.X() + m.m[0][1] * p.Y() + m.t[0],
+                               m.m[1][0] * p.X() + m.m[1][1] * p.Y() + m.t[1]));
+    weights.SetValue(i, c->Weight(i));
+  }
+  TColStd_Array1OfReal knots(1, c->NbKnots());
+  TColStd_Array1OfInteger mults(1, c->NbKnots());
+  c->Knots(knots);
+  c->Multiplicities(mults);
+  return new Geom2d_BSplineCurve(poles, weights, knots, mults, c->Degree());
+}
+
+// The curve moved linearly onto [a, b].
+void reparameterise(const Handle(Geom2d_BSplineCurve)& c, double a, double b) {
+  TColStd_Array1OfReal knots(1, c->NbKnots());
+  c->Knots(knots);
+  BSplCLib::Reparametrize(a, b, knots);
+  c->SetKnots(knots);
+}
+
+double dist(const gp_Pnt& p, const double* q) {
+  return p.Distance(gp_Pnt(q[0], q[1], q[2]));
+}
+
+struct converter {
+  gco_block* b;
+  double tol;
+  BRep_Builder B;
+  std::map<int, TopoDS_Vertex> vertices;
+  std::map<int, TopoDS_Edge> edges;
+  std::map<int, std::pair<double, double>> ranges;
+
+  const gco::vertex& vertex_rec(int id) {
+    const auto* v = record_of<gco::vertex>(b, id, GCO_VERTEX);
+    if (!v) throw failure{"id " + std::to_string(id) + " is not a vertex"};
+    return *v;
+  }
+
+  TopoDS_Vertex vertex(int id) {
+    auto it = vertices.find(id);
+    if (it != vertices.end()) return it->second;
+    const gco::vertex& v = vertex_rec(id);
+    TopoDS_Vertex V;
+    B.MakeVertex(V, gp_Pnt(v.org[0], v.org[1], v.org[2]), tol);
+    vertices[id] = V;
+    return V;
+  }
+
+  TopoDS_Edge edge(int id) {
+    auto it = edges.find(id);
+    if (it != edges.end()) return it->second;
+    const auto* e = record_of<gco::edge>(b, id, GCO_EDGE);
+    if (!e) throw failure{"id " + std::to_string(id) + " is not an edge"};
+    gco_slot* cs = gco_slot_at(b, e->curvid);
+    if (!cs || !cs->header || !cs->record) throw failure{"edge without curve"};
+    Handle(Geom_Curve) c = curve_of(cs->header->type, cs->record);
+    double r[2];
+    if (get_edge_param_range(b, id, r) != 0) throw failure{"edge range"};
+    const gco::vertex& v0 = vertex_rec(e->vertid[0]);
+    const gco::vertex& v1 = vertex_rec(e->vertid[1]);
+    // An edge that runs against its curve takes the reversed curve.
+    if (e->vertid[0] != e->vertid[1] &&
+        dist(c->Value(r[0]), v0.org) > dist(c->Value(r[0]), v1.org)) {
+      const double a = c->ReversedParameter(r[1]), z = c->ReversedParameter(r[0]);
+      c = c->Reversed();
+      r[0] = a, r[1] = z;
+    }
+    TopoDS_Edge E;
+    B.MakeEdge(E, c, tol);
+    B.Range(E, r[0], r[1]);
+    B.Add(E, vertex(e->vertid[0]).Oriented(TopAbs_FORWARD));
+    B.Add(E, vertex(e->vertid[1]).Oriented(TopAbs_REVERSED));
+    B.SameParameter(E, Standard_False);
+    edges[id] = E;
+    ranges[id] = {r[0], r[1]};
+    return E;
+  }
+
+  // The vertex where the loop [first, last] reaches use i from the uses before it.
+  int vertex_before(const gco::face& f, int first, int last, int i) {
+    const int n = last - first + 1;
+    for (int k = 1; k < n; ++k) {
+      const int j = first + (i - first - k + n) % n;
+      const auto* e = record_of<gco::edge>(b, f.edgeptr[j], GCO_EDGE);
+      if (e) return f.direction[j] > 0 ? e->vertid[1] : e->vertid[0];
+    }
+    throw failure{"loop without edges"};
+  }
+
+  TopoDS_Face face(int fid) {
+    const auto* f = record_of<gco::face>(b, fid, GCO_FACE);
+    if (!f || face_edge_use_count(f) < 0 || !f->edgeptr || !f->direction)
+      throw failure{"id " + std::to_string(fid) + " is not a usable face"};
+    uv_map map;
+    Handle(Geom_Surface) S = surface_of(b, f->surfid, &map);
+    TopoDS_Face F;
+    B.MakeFace(F, S, tol);
+    // Seam edges: the pcurves of their two uses, by wire orientation.
+    std::map<int, std::pair<Handle(Geom2d_Curve), Handle(Geom2d_Curve)>> seams;
+    std::map<int, int> count;
+    const int nuses = face_edge_use_count(f);
+    for (int i = 0; i < nuses; ++i)
+      if (f->edgeptr[i] > 0) ++count[f->edgeptr[i]];
+    int first = 0;
+    for (int d = 0; d < f->ndom; ++d) {
+      const int last = first + f->nedges[d] - 1;
+      TopoDS_Wire W;
+      B.MakeWire(W);
+      for (int i = first; i <= last; ++i) {
+        const int eid = f->edgeptr[i];
+        if (eid < 0) throw failure{"vertex loop"};
+        if (!f->edgecurve || !f->edgecurve[i]) throw failure{"use without uv curve"};
+        Handle(Geom2d_BSplineCurve) c2 = curve_2d(*f->edgecurve[i], map);
+        if (eid == 0) {
+          // Our uv curve runs along the loop: so does the degenerated edge.
+          const TopoDS_Vertex V = vertex(vertex_before(*f, first, last, i));
+          TopoDS_Edge DE;
+          B.MakeEdge(DE);
+          B.Degenerated(DE, Standard_True);
+          B.Add(DE, V.Oriented(TopAbs_FORWARD));
+          B.Add(DE, V.Oriented(TopAbs_REVERSED));
+          B.UpdateEdge(DE, c2, F, tol);
+          B.Range(DE, c2->FirstParameter(), c2->LastParameter());
+          B.Add(W, DE.Oriented(map.sign > 0 ? TopAbs_FORWARD : TopAbs_REVERSED));
+          continue;
+        }
+        const TopoDS_Edge E = edge(eid);
+        const int dir = f->direction[i] > 0 ? 1 : -1;
+        if (dir < 0) c2->Reverse();
+        reparameterise(c2, ranges[eid].first, ranges[eid].second);
+        const int ori = dir * map.sign;
+        if (count[eid] == 2) {
+          auto& s = seams[eid];
+          (ori > 0 ? s.first : s.second) = c2;
+        } else if (count[eid] == 1) {
+          B.UpdateEdge(E, c2, F, tol);
+        } else {
+          throw failure{"edge used more than twice by one face"};
+        }
+        B.Add(W, E.Oriented(ori > 0 ? TopAbs_FORWARD : TopAbs_REVERSED));
+      }
+      W.Closed(BRep_Tool::IsClosed(W));
+      B.Add(F, W);
+      first = last + 1;
+    }
+    for (auto& [eid, s] : seams) {
+      if (s.first.IsNull() || s.second.IsNull())
+        throw failure{"seam edge " + std::to_string(eid) + " used twice in one sense"};
+      B.UpdateEdge(edges[eid], s.first, s.second, F, tol);
+    }
+    return f->dirn * map.sign > 0 ? F : TopoDS::Face(F.Reversed());
+  }
+};
+
+}  // namespace
+
+int to_occt_shape(gco_block* block, int solid_id, double tol, TopoDS_Shape* shape,
+                  std::string* why) {
+  try {
+    const int type = slot_type(block, solid_id);
+    if (type != GCO_BSOLID && type != GCO_OSOLID) throw failure{"not a B-rep or open solid"};
+    const auto* sol = static_cast<const gco::bsolid*>(gco_slot_at(block, solid_id)->record);
+    if (bsolid_face_count(sol) < 0) throw failure{"broken face counts"};
+    converter cv{block, std::max(tol, 1e-7), BRep_Builder(), {}, {}, {}};
+    std::vector<TopoDS_Shell> shells;
+    int pos = 0;
+    for (int sh = 0; sh < sol->nshells; ++sh) {
+      TopoDS_Shell Sh;
+      cv.B.MakeShell(Sh);
+      for (int k = 0; k < sol->nfaces[sh]; ++k) cv.B.Add(Sh, cv.face(sol->faceid[pos++]));
+      shells.push_back(Sh);
+    }
+    TopoDS_Shape result;
+    if (type == GCO_BSOLID) {
+      TopoDS_Solid So;
+      cv.B.MakeSolid(So);
+      for (TopoDS_Shell& Sh : shells) {
+        Sh.Closed(Standard_True);
+        cv.B.Add(So, Sh);
+      }
+      result = So;
+    } else if (shells.size() == 1) {
+      result = shells[0];
+    } else {
+      TopoDS_Compound C;
+      cv.B.MakeCompound(C);
+      for (const TopoDS_Shell& Sh : shells) cv.B.Add(C, Sh);
+      result = C;
+    }
+    BRepLib::SameParameter(result, cv.tol, Standard_True);
+    BRepLib::UpdateTolerances(result);
+    *shape = result;
+    return 0;
+  } catch (const failure& f) {
+    if (why) *why = f.why;
+    return -1;
+  } catch (const Standard_Failure& f) {
+    if (why) *why = std::string("Open CASCADE: ") + f.GetMessageString();
+    return -1;
+  }
+}
+
+double occt_volume(const TopoDS_Shape& shape) {
+  // The adaptive integration: the fixed Gauss rule is not exact on rational patches.
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props, 1e-9);
+  return props.Mass();
+}
+
+double occt_max_edge_tolerance(const TopoDS_Shape& shape) {
+  double t = 0.0;
+  for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More(); ex.Next())
+    t = std::max(t, BRep_Tool::Tolerance(TopoDS::Edge(ex.Current())));
+  return t;
+}
+
+bool occt_valid(const TopoDS_Shape& shape) {
+  BRepCheck_Analyzer an(shape);
+  return an.IsValid();
+}
+
+}  // namespace occtbrep
