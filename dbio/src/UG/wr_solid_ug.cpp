@@ -182,6 +182,9 @@ void copy_kestrow_log(FILE* in, FILE* out, bool xml, bool summary, bool brep,
     if (!std::fgets(buf, sizeof buf, in)) return false;
     *line = buf;
     copier.take(*line);
+    // Every line counts here, the summary's own lines too.
+    if (summary && !xml && line->find("ParaSolids file created") != std::string::npos)
+      result->file_created = true;
     return true;
   };
   std::string line;
@@ -203,8 +206,6 @@ void copy_kestrow_log(FILE* in, FILE* out, bool xml, bool summary, bool brep,
           result->failed_faces = bad;
         }
       }
-    } else if (!xml && line.find("ParaSolids file created") != std::string::npos) {
-      result->file_created = true;
     } else if (xml && brep && line.find("Solid_Processing_Summary") != std::string::npos) {
       std::string l1, l2, l3;
       if (!next(&l1) || !next(&l2) || !next(&l3)) break;
