@@ -167,6 +167,8 @@ TEST_F(IsoEdgeSplit, SplitAtAUvCurveEndMovesEndsAndTakesNoIds) {
   EXPECT_EQ(top, T);
   EXPECT_EQ(face_of(fb.b, z.A)->nedges[0], 4);
   EXPECT_EQ(face_of(fb.b, z.B)->nedges[0], 4);
+  EXPECT_LT(seamfix::max_uv_end_gap(&fb.b, z.A), 1e-5);
+  EXPECT_EQ(check_brep_topology(&fb.b, z.solid), 0);
 }
 
 TEST_F(IsoEdgeSplit, CollapsedPieceAtAnEdgeEndLosesItsEdge) {
@@ -192,12 +194,15 @@ TEST_F(IsoEdgeSplit, CollapsedPieceAtAnEdgeEndLosesItsEdge) {
       EXPECT_EQ(coord(f->edgecurve[0], f->edgecurve[0]->npoints - 1, 1), 0.75);
       EXPECT_EQ(coord(f->edgecurve[1], 0, 1), 0.75);
       EXPECT_LT(seamfix::max_uv_end_gap(&fb.b, c.face), 1e-9);
+      EXPECT_EQ(check_brep_topology(&fb.b, c.solid), 0);
     } else {
       // Without the mode the split lies at the edge's start: nothing is split.
       EXPECT_EQ(r, 0);
       EXPECT_EQ(count, 0);
       EXPECT_EQ(top, T);
       EXPECT_EQ(f->nedges[0], 4);
+      EXPECT_LT(seamfix::max_uv_end_gap(&fb.b, c.face), 1e-9);
+      EXPECT_EQ(check_brep_topology(&fb.b, c.solid), 0);
     }
   }
 }

@@ -367,6 +367,40 @@ TEST_F(SeamSplit, SeamEdgeUsedTwiceIsSplitInBothUses) {
   EXPECT_EQ(check_brep_topology(&fb.b, t.solid), 0);
 }
 
+TEST_F(SeamSplit, SeamEdgeSplitFromItsLaterUse) {
+  // The use at position 2 (Eu backwards) split twice: its mating use stands before it, so
+  // each split moves it on by one.
+  seamfix::fixture_block fb;
+  const auto t = seamfix::add_torus_sheet(&fb.b);
+  double box[4];
+  get_surface_param_box(&fb.b, t.torus, box);
+  const double seam[6] = {box[0], box[1], 0.5 * (box[0] + box[2]), 0.5 * (box[1] + box[3]),
+                          box[2], box[3]};
+  const int T = fb.b.count;
+  int top = T, count = 2;
+  const double at[2] = {0.25, 0.75};
+  ASSERT_EQ(split_edge_use_at_params(&fb.b, t.face, &top, seam, &count, at, 0, 2, 1,
+                                     5e-6 * 2 * kPi),
+            0);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(top, T + 6);
+  gco::face* f = face_of(fb.b, t.face);
+  ASSERT_EQ(f->nedges[0], 8);
+  // Along the edge: Eu up to u = pi / 2 (the first split, at the larger uv parameter), the
+  // new edge of the first split on to 3 pi / 2, the second's to the end. The forward use
+  // runs that way, the backward use the other.
+  EXPECT_EQ(f->edgeptr[0], t.Eu);
+  EXPECT_EQ(f->edgeptr[1], T);
+  EXPECT_EQ(f->edgeptr[2], T + 3);
+  EXPECT_EQ(f->edgeptr[3], t.Ev);
+  EXPECT_EQ(f->edgeptr[4], T + 3);
+  EXPECT_EQ(f->edgeptr[5], T);
+  EXPECT_EQ(f->edgeptr[6], t.Eu);
+  // The mating parameters come from a search on the mating curve (1e-8 of its range).
+  EXPECT_LT(seamfix::max_uv_end_gap(&fb.b, t.face), 1e-7);
+  EXPECT_EQ(check_brep_topology(&fb.b, t.solid), 0);
+}
+
 TEST_F(SeamSplit, VertexLoopIsSplitInTheFaceOnly) {
   seamfix::fixture_block fb;
   const auto c = seamfix::add_cone_apex(&fb.b);
@@ -410,6 +444,7 @@ TEST_F(SeamSplit, CrossingAtTheEdgeEndMovesEndsAndTakesNoIds) {
   const double nb = coord(A->edgecurve[3], A->edgecurve[3]->npoints - 1, 1);
   EXPECT_TRUE(nb == 0.0 || nb == 2 * kPi) << nb;
   EXPECT_EQ(face_of(fb.b, c.B)->nedges[0], 4);
+  EXPECT_LT(seamfix::max_uv_end_gap(&fb.b, c.A), 1e-5);
   EXPECT_EQ(check_brep_topology(&fb.b, c.solid), 0);
 }
 
