@@ -193,9 +193,11 @@ void simplify_faces(gco_block* block, int mode, double tol, int diags, pass_coun
   std::set<int> tried;  // each surface is offered once, however many faces name it
   for (int i = 0; i < block->count; ++i) {
     if (!is_solid(block, i)) continue;
-    auto* b = static_cast<gco::bsolid*>(block->slots[i].record);
-    const int nf = bsolid_face_count(b);
-    for (int k = 0; k < nf && b->faceid; ++k) {
+    const int nf = bsolid_face_count(static_cast<gco::bsolid*>(block->slots[i].record));
+    for (int k = 0; k < nf; ++k) {
+      // Fetched again each time: rebuilding uv curves may move the slot array.
+      auto* b = static_cast<gco::bsolid*>(block->slots[i].record);
+      if (!b->faceid) break;
       gco::face* f = face_at(block, b->faceid[k]);
       if (!f) continue;
       const int sid = f->surfid;
