@@ -18,7 +18,10 @@
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/vertex.h"
+#include "brep/faces/face_boundary.h"
 #include "geometry/curves/curve_eval.h"
+#include "geometry/curves/curve_range.h"
+#include "geometry/surfaces/surface_eval.h"
 #include "support/check_fixtures.h"
 #include "support/face_fixtures.h"
 #include "support/log_capture.h"
@@ -192,22 +195,50 @@ TEST_F(SewingPrep, SheetsTouchingAtOneCornerKeepTwoVertices) {
 
 TEST_F(SewingPrep, TJunctionIsSplitAndMergedIntoSharedEdges) {
   // A: [0,2]x[-1,0] with one top edge; B: [0,1]x[0,1]; C: [1,2]x[0,1]. B's and C's corner
-  // at (1, 0) lies in the middle of A's top edge.
-  auto A = checkfix::add_polygon_sheet(b, {{0, -1}, {2, -1}, {2, 0}, {0, 0}});
-  auto B = checkfix::add_polygon_sheet(b, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-  auto C = checkfix::add_polygon_sheet(b, {{1, 0}, {2, 0}, {2, 1}, {1, 1}});
-  int list[3] = {A.solid, B.solid, C.solid}, count = 3;
-  ASSERT_EQ(prepare_solids_for_sewing(b, list, &count, 0.01), 0);
-  ASSERT_EQ(count, 1);
-  EXPECT_EQ(b->slots[list[0]].header->type, GCO_OSOLID);
-  const body_counts k = count_body(b, list[0]);
-  EXPECT_EQ(k.faces, 3);
-  EXPECT_EQ(k.vertices, 8);
-  EXPECT_EQ(k.edges, 10);
-  EXPECT_EQ(k.shared, 3);  // the two halves of A's top edge and B-C
-  EXPECT_EQ(check_brep_topology(b, list[0]), 0);
-  expect_edges_end_at_vertices(b, list[0], 0.01);
-  EXPECT_EQ(topo::face_at(b, A.face)->nedges[0], 5);
+  // at (1, 0) lies in the middle of A's top edge. With uv curves, A's use is split at the
+  // vertex's uv parameter.
+  for (bool with_uv : {false, true}) {
+    facefix::fixture_block local;
+    gco_block* lb = &local.b;
+    facefix::add_entity(lb, GCO_VERTEX, 'n', create_vertex(0));
+    auto A = checkfix::add_polygon_sheet(lb, {{0, -1}, {2, -1}, {2, 0}, {0, 0}});
+    auto B = checkfix::add_polygon_sheet(lb, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    auto C = checkfix::add_polygon_sheet(lb, {{1, 0}, {2, 0}, {2, 1}, {1, 1}});
+    if (with_uv) {
+      for (int f : {A.face, B.face, C.face}) ASSERT_EQ(generate_face_edge_data_unit(lb, f), 0);
+    }
+    int list[3] = {A.solid, B.solid, C.solid}, count = 3;
+    ASSERT_EQ(prepare_solids_for_sewing(lb, list, &count, 0.01), 0) << with_uv;
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(lb->slots[list[0]].header->type, GCO_OSOLID);
+    EXPECT_EQ(topo::solid_at(lb, list[0])->complet, 1);
+    const body_counts k = count_body(lb, list[0]);
+    EXPECT_EQ(k.faces, 3);
+    EXPECT_EQ(k.vertices, 8);
+    EXPECT_EQ(k.edges, 10);
+    EXPECT_EQ(k.shared, 3);  // the two halves of A's top edge and B-C
+    EXPECT_EQ(check_brep_topology(lb, list[0]), 0);
+    expect_edges_end_at_vertices(lb, list[0], 0.01);
+    gco::face* fa = topo::face_at(lb, A.face);
+    ASSERT_EQ(fa->nedges[0], 5);
+    if (!with_uv) continue;
+    // Each uv curve of A runs between the uv points of its use's ends (plane z = 0: u, v
+    // are x, y up to the plane's frame, so compare the images on the surface).
+    for (int u = 0; u < 5; ++u) {
+      gco::pcurve* uv = fa->edgecurve[u];
+      ASSERT_NE(uv, nullptr) << u;
+      gco::edge* e = topo::edge_at(lb, fa->edgeptr[u]);
+      const int from = fa->direction[u] > 0 ? e->vertid[0] : e->vertid[1];
+      const int to = fa->direction[u] > 0 ? e->vertid[1] : e->vertid[0];
+      double ends[6];
+      ASSERT_EQ(get_pcurve_end_points(uv, ends), 0);
+      double pts[6];
+      const double uvs[4] = {ends[0], ends[1], ends[3], ends[4]};
+      ASSERT_EQ(eval_surface_points(lb, fa->surfid, 2, uvs, pts), 0);
+      EXPECT_LT(topo::dist3(pts, topo::vertex_at(lb, from)->org), 1e-6) << u;
+      EXPECT_LT(topo::dist3(pts + 3, topo::vertex_at(lb, to)->org), 1e-6) << u;
+    }
+  }
 }
 
 TEST_F(SewingPrep, StatusCodes) {
@@ -277,4 +308,57 @@ TEST_F(SewingPrep, SliverFaceIsRemovedAndReported) {
   std::snprintf(want, sizeof want, "Sliver face id %d width ", s.g);
   EXPECT_NE(t.find(want), std::string::npos) << t;
   EXPECT_NE(t.find(" for sew process\n"), std::string::npos) << t;
+}
+
+TEST_F(SewingPrep, SharedBoundaryBentAtAVertexIsJoinedUnlessSwitchedOff) {
+  // Two sheets share a boundary of two segments bent by 3 degrees at (1, 0): sewn, the two
+  // shared edges meet at a vertex of nothing else and are joined into one (within the
+  // two-face limit); with merge_sewn_edges off they stay two.
+  const double tol = 0.1, bend = 3.0 * M_PI / 180.0;
+  const double px = 1 + std::cos(bend), py = std::sin(bend);
+  for (int merge : {1, 0}) {
+    facefix::fixture_block local;
+    gco_block* lb = &local.b;
+    facefix::add_entity(lb, GCO_VERTEX, 'n', create_vertex(0));
+    auto A = checkfix::add_polygon_sheet(lb, {{0, 0}, {1, 0}, {px, py}, {px, 1}, {0, 1}});
+    auto B = checkfix::add_polygon_sheet(lb, {{0, -1}, {px, -1}, {px, py}, {1, 0}, {0, 0}});
+    brep_options.merge_sewn_edges = merge;
+    int list[2] = {A.solid, B.solid}, count = 2;
+    ASSERT_EQ(prepare_solids_for_sewing(lb, list, &count, tol), 0);
+    ASSERT_EQ(count, 1);
+    const body_counts k = count_body(lb, list[0]);
+    EXPECT_EQ(k.faces, 2);
+    EXPECT_EQ(k.edges, merge ? 7 : 8) << merge;
+    EXPECT_EQ(k.shared, merge ? 1 : 2) << merge;
+    EXPECT_EQ(k.vertices, merge ? 6 : 7) << merge;
+    EXPECT_EQ(check_brep_topology(lb, list[0]), 0);
+    expect_edges_end_at_vertices(lb, list[0], 1e-9);
+  }
+}
+
+TEST_F(SewingPrep, WithoutTheDebugSwitchOnlyTheSliverAndNoBodiesLinesAreWritten) {
+  // Every line the run writes is a topology-check line of the steps it calls, a sliver
+  // line or the no-bodies line.
+  const double tol = 0.01;
+  facefix::add_entity(b, GCO_VERTEX, 'n', create_vertex(0));
+  auto s = checkfix::add_two_edge_sliver(b, 1.0, 0.2 * tol, false);
+  auto sq = checkfix::add_polygon_sheet(b, {{0, 0.5}, {1, 0.5}, {1, 1}, {0, 1}});
+  int list[2] = {s.solid, sq.solid}, count = 2;
+  testlog::captured_log log;
+  ASSERT_EQ(prepare_solids_for_sewing(b, list, &count, tol), 0);
+  const std::string t = log.text();
+  size_t at = 0;
+  int slivers = 0;
+  while (at < t.size()) {
+    size_t end = t.find('\n', at);
+    if (end == std::string::npos) end = t.size();
+    const std::string line = t.substr(at, end - at);
+    at = end + 1;
+    if (line.empty() || line.rfind("#TMSG", 0) == 0) continue;
+    const bool sliver = line.rfind("Sliver face id ", 0) == 0 &&
+                        line.find(" for sew process") != std::string::npos;
+    slivers += sliver ? 1 : 0;
+    EXPECT_TRUE(sliver) << "unexpected line: " << line;
+  }
+  EXPECT_EQ(slivers, 1);
 }

@@ -18,11 +18,15 @@
 #include "gco/entity_header.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/vertex.h"
+#include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_range.h"
 #include "support/check_fixtures.h"
 #include "support/face_fixtures.h"
+#include "support/sew_fixtures.h"
+#include "support/topo_fixtures.h"
 
 namespace {
 
@@ -312,4 +316,133 @@ TEST_F(VertexMatch, CollinearEdgesAtATwoEdgeVertexAreJoined) {
     EXPECT_NEAR(pts[3], 2.0, 1e-12);
     EXPECT_NEAR(pts[4], 0.0, 1e-12);
   }
+}
+
+TEST_F(VertexMatch, SmoothPcurveHalvesAreJoinedIntoTheWholeCurve) {
+  // The bottom of a sheet is one cubic bowing below the chord (0,0,0)-(2,0,0), given as two
+  // halves meeting at its middle vertex M. Joined, the edge runs v0 -> v1 on the original
+  // curve, in either order of the halves in M's edge list.
+  const double p[3] = {0, 0, 0}, q[3] = {2, 0, 0}, side[3] = {0, -1, 0};
+  for (bool second_first : {false, true}) {
+    facefix::fixture_block local;
+    gco_block* lb = &local.b;
+    gco::pcurve* whole = static_cast<gco::pcurve*>(sewfix::bowed_pcurve(p, q, side, 0.3));
+    auto half = [&](double a, double c) {
+      gco::pcurve* h = copy_pcurve(&whole);
+      h->trim_flag = 1;
+      h->extents[0] = a;
+      h->extents[1] = c;
+      EXPECT_EQ(trim_pcurve_to_extents(&h), 0);
+      return h;
+    };
+    double mid[3];
+    const double t_mid = 0.5;
+    ASSERT_EQ(eval_pcurve_points(whole, 1, &t_mid, 0, mid), 0);
+    topofix::builder t(lb);
+    const int v0 = t.vertex(0, 0, 0), m = t.vertex(mid[0], mid[1], mid[2]);
+    const int v1 = t.vertex(2, 0, 0), v2 = t.vertex(2, 1, 0), v3 = t.vertex(0, 1, 0);
+    int ea, eb;
+    if (second_first) {
+      eb = t.curve_edge(GCO_PCURVE, half(0.5, 1.0), m, v1);
+      ea = t.curve_edge(GCO_PCURVE, half(0.0, 0.5), v0, m);
+    } else {
+      ea = t.curve_edge(GCO_PCURVE, half(0.0, 0.5), v0, m);
+      eb = t.curve_edge(GCO_PCURVE, half(0.5, 1.0), m, v1);
+    }
+    const int l1 = t.line(v1, v2), l2 = t.line(v2, v3), l3 = t.line(v3, v0);
+    const double o[3] = {0, 0, 0}, u[3] = {1, 0, 0}, w[3] = {0, 1, 0};
+    t.face(t.plane(o, u, w), {{{ea, 1}, {eb, 1}, {l1, 1}, {l2, 1}, {l3, 1}}});
+    topofix::solid_ids ids = t.build(GCO_OSOLID);
+    ASSERT_EQ(topo::vertex_at(lb, m)->edgelist[0], second_first ? eb : ea);
+    ASSERT_EQ(join_edges_at_vertices(lb, {m}, 0.01), 0);
+    gco::face* f = topo::face_at(lb, ids.faces[0]);
+    ASSERT_EQ(f->nedges[0], 4) << second_first;
+    const int kept = second_first ? eb : ea, gone = second_first ? ea : eb;
+    EXPECT_EQ(lb->slots[m].id, GCO_SLOT_DELETED);
+    EXPECT_EQ(lb->slots[gone].id, GCO_SLOT_DELETED);
+    gco::edge* e = topo::edge_at(lb, kept);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->vertid[0], v0);
+    EXPECT_EQ(e->vertid[1], v1);
+    for (int i = 0; i <= 10; ++i) {
+      const double s = i / 10.0;
+      double pt[3], ref[3];
+      ASSERT_EQ(eval_gco_curve(lb, e->curvid, 1, &s, 1, pt), 0);
+      ASSERT_EQ(eval_pcurve_points(whole, 1, &s, 0, ref), 0);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(pt[k], ref[k], 1e-9) << s;
+    }
+    free_pcurve(&whole);
+  }
+}
+
+TEST_F(VertexMatch, VertexOfThreeFansEndsAsThreeVertices) {
+  // Three triangles touching only at the origin, their corner vertices merged into one.
+  auto A = checkfix::add_polygon_sheet(b, {{0, 0}, {1, 0}, {1, 1}});
+  auto B = checkfix::add_polygon_sheet(b, {{0, 0}, {-1, 1}, {-1, 0}});
+  auto C = checkfix::add_polygon_sheet(b, {{0, 0}, {0, -1}, {1, -1}});
+  std::vector<int> origin = {A.verts[0], B.verts[0], C.verts[0]};
+  vertex_groups g;
+  ASSERT_EQ(match_vertices(b, origin, 1e-3, &g), 1);
+  ASSERT_EQ(merge_matched_vertices(b, &origin, 6, g), 0);
+  ASSERT_EQ(origin, std::vector<int>{A.verts[0]});
+  const int v = A.verts[0];
+  ASSERT_EQ(topo::vertex_at(b, v)->ncurves, 6);
+  // A fan that is the whole vertex is left alone.
+  int cursor = b->count;
+  const int before = b->count;
+  ASSERT_EQ(disconnect_vertex_fans(b, {A.verts[1]}, &cursor), 0);
+  EXPECT_EQ(b->count, before);
+
+  ASSERT_EQ(disconnect_vertex_fans(b, origin, &cursor), 0);
+  EXPECT_EQ(b->count, before + 2);
+  // A's fan and then B's moved to new vertices; C's stayed.
+  std::set<int> ends;
+  for (const auto* s : {&A, &B, &C}) {
+    const int e_in = s->edges[2], e_out = s->edges[0];  // into and out of the origin
+    const int at_in = topo::edge_at(b, e_in)->vertid[1], at_out = topo::edge_at(b, e_out)->vertid[0];
+    EXPECT_EQ(at_in, at_out);
+    ends.insert(at_in);
+    gco::vertex* vx = topo::vertex_at(b, at_in);
+    ASSERT_NE(vx, nullptr);
+    EXPECT_EQ(vx->ncurves, 2);
+    EXPECT_EQ(std::multiset<int>(vx->edgelist, vx->edgelist + 2),
+              (std::multiset<int>{e_in, e_out}));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(vx->org[k], 0.0);
+  }
+  EXPECT_EQ(ends.size(), 3u);
+  EXPECT_EQ(topo::edge_at(b, C.edges[0])->vertid[0], v);
+  EXPECT_NE(topo::edge_at(b, A.edges[0])->vertid[0], v);
+  EXPECT_EQ(b->slots[topo::edge_at(b, A.edges[0])->vertid[0]].id, b->slots[v].id);
+}
+
+TEST_F(VertexMatch, ClosedEdgeOfAMergedVertexIsListedTwice) {
+  // A closed edge at a vertex merged away: listed twice at the kept vertex, both ends on it.
+  const int keep = add_vertex(b, 0, 0, 0), drop = add_vertex(b, 0, 0, 1e-4);
+  const int32_t fv[2] = {-1, -1}, vv[2] = {drop, drop};
+  const int loop = facefix::add_entity(b, GCO_EDGE, 'n', create_edge(2200, 0, 1, fv, vv));
+  const int32_t two[2] = {loop, loop};
+  gco::vertex* dv = topo::vertex_at(b, drop);
+  delete[] dv->edgelist;
+  dv->edgelist = new int32_t[2]{two[0], two[1]};
+  dv->ncurves = 2;
+  std::vector<int> verts = {keep, drop};
+  vertex_groups g;
+  ASSERT_EQ(match_vertices(b, verts, 1e-3, &g), 1);
+  ASSERT_EQ(merge_matched_vertices(b, &verts, 2, g), 0);
+  gco::vertex* kv = topo::vertex_at(b, keep);
+  ASSERT_EQ(kv->ncurves, 2);
+  EXPECT_EQ(kv->edgelist[0], loop);
+  EXPECT_EQ(kv->edgelist[1], loop);
+  EXPECT_EQ(topo::edge_at(b, loop)->vertid[0], keep);
+  EXPECT_EQ(topo::edge_at(b, loop)->vertid[1], keep);
+  // An edge of the merged-away vertex that does not end there: 1004.
+  const int other = add_vertex(b, 5, 5, 5), stray = add_vertex(b, 5, 5, 5 + 1e-4);
+  const int32_t sv[2] = {other, other};
+  const int bad = facefix::add_entity(b, GCO_EDGE, 'n', create_edge(2200, 0, 1, fv, sv));
+  gco::vertex* st = topo::vertex_at(b, stray);
+  st->edgelist = new int32_t[1]{bad};
+  st->ncurves = 1;
+  std::vector<int> pair = {other, stray};
+  ASSERT_EQ(match_vertices(b, pair, 1e-3, &g), 1);
+  EXPECT_EQ(merge_matched_vertices(b, &pair, 2, g), 1004);
 }
