@@ -4,12 +4,14 @@
 #include <cstdint>
 
 #include "brep/faces/face_boundary.h"
+#include "gco/records/conic.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
+#include "support/face_fixtures.h"
 #include "support/topo_fixtures.h"
 
 namespace sewfix {
@@ -40,6 +42,12 @@ struct jitter_source {
   }
 };
 
+// No vertex may take gco id 0 (edges name vertices by positive ids): a spare plane goes
+// first into an empty block.
+void keep_slot_zero(gco_block* b) {
+  if (b->count == 0) facefix::add_entity(b, GCO_PLANE, 'n', create_plane(-1));
+}
+
 }  // namespace
 
 cube_bodies add_jittered_cube_bodies(gco_block* b, double jitter, bool with_uv) {
@@ -55,6 +63,7 @@ cube_bodies add_jittered_cube_bodies(gco_block* b, double jitter, bool with_uv) 
       {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},  // -x
       {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  // +x
   };
+  keep_slot_zero(b);
   jitter_source js;
   cube_bodies out;
   for (const side& sd : sides) {
@@ -87,6 +96,7 @@ cube_bodies add_jittered_cube_bodies(gco_block* b, double jitter, bool with_uv) 
 
 edge_fan add_edge_fan(gco_block* b, double len, double w, const std::vector<double>& angles_deg,
                       const std::vector<int>& use_dir) {
+  keep_slot_zero(b);
   topofix::builder t(b);
   edge_fan out;
   out.v0 = t.vertex(0, 0, 0);
@@ -117,6 +127,7 @@ edge_fan add_edge_fan(gco_block* b, double len, double w, const std::vector<doub
 
 edge_pair add_edge_pair(gco_block* b, double len, int a_type, void* a_curve, int b_type,
                         void* b_curve, bool b_forward) {
+  keep_slot_zero(b);
   topofix::builder t(b);
   edge_pair out;
   out.v0 = t.vertex(0, 0, 0);
@@ -141,6 +152,28 @@ edge_pair add_edge_pair(gco_block* b, double len, int a_type, void* a_curve, int
   out.solid = s.solid;
   out.face_a = s.faces[0];
   out.face_b = s.faces[1];
+  return out;
+}
+
+disc_stack add_disc_stack(gco_block* b, double r, int count) {
+  keep_slot_zero(b);
+  topofix::builder t(b);
+  disc_stack out;
+  out.vertex = t.vertex(r, 0, 0);
+  const double org[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, my[3] = {0, -1, 0};
+  for (int k = 0; k < count; ++k) {
+    const double* v = k % 2 == 0 ? y : my;
+    // Local frame x, v, x cross v: the circle turns about +z or -z.
+    const double z[3] = {0, 0, k % 2 == 0 ? 1.0 : -1.0};
+    const double m[9] = {x[0], v[0], z[0], x[1], v[1], z[1], x[2], v[2], z[2]};
+    gco::conic* c = create_conic(200, org, r, 0.0, 2 * kPi, m);
+    const int e = t.curve_edge(GCO_CONIC, c, out.vertex, out.vertex);
+    out.circles.push_back(e);
+    t.face(unit_plane(t, org, x, v), {{{e, 1}}});
+  }
+  const topofix::solid_ids s = t.build(GCO_OSOLID);
+  out.solid = s.solid;
+  out.faces = s.faces;
   return out;
 }
 

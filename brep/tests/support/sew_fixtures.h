@@ -1,7 +1,8 @@
 #pragma once
 // Bodies for the sewing tests: faces read one by one, whose edges run between shared or
 // nearby vertices but are not yet shared. Built with topofix::builder (headers of mode 600,
-// slot id 100 + gco id); every edge is an open (one-face) edge until sewing merges it.
+// slot id 100 + gco id); an empty block first gets a spare plane, so that
+// no vertex takes gco id 0. Every edge is an open (one-face) edge until sewing merges it.
 // Test targets only.
 
 #include <vector>
@@ -51,6 +52,18 @@ struct edge_pair {
 };
 edge_pair add_edge_pair(gco_block* b, double len, int a_type, void* a_curve, int b_type,
                         void* b_curve, bool b_forward);
+
+// Discs of radius r about the origin in z = 0, one open solid: disc k is bounded by its own
+// full circle, a closed edge at the one vertex (r, 0, 0); even k run counter-clockwise about
+// +z on a plane of normal +z, odd k clockwise on a plane of normal -z, so two of them form a
+// closed two-face body.
+struct disc_stack {
+  int solid = -1;
+  int vertex = -1;
+  std::vector<int> faces;
+  std::vector<int> circles;  // the closed edges, in disc order
+};
+disc_stack add_disc_stack(gco_block* b, double r, int count);
 
 // A straight two-point string from p to q.
 void* line_string(const double p[3], const double q[3]);
