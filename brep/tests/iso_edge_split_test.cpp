@@ -100,6 +100,32 @@ TEST_F(IsoEdgeSplit, ZigzagCutThreeTimesAtTheLine) {
   EXPECT_EQ(check_brep_topology(&fb.b, z.solid), 0);
 }
 
+TEST_F(IsoEdgeSplit, SplitPointFollowsTheTangentUnlessTheCurveRunsAlongTheLine) {
+  // At parameter 0.45 a curve lies 0.001 short of u = 2. A steep one (du a five-hundredth
+  // of dv) keeps its v; a slanted one moves along its tangent onto the line.
+  struct row {
+    std::vector<double> uv;
+    double v;
+  };
+  const std::vector<row> rows = {{{1.99, 0, 2.01, 10}, 4.5}, {{1.909, 0, 2.109, 1}, 0.45 + 0.005}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.v);
+    seamfix::fixture_block fb;
+    const auto z = seamfix::add_plane_pair(&fb.b, r.uv);
+    const int T = fb.b.count;
+    int top = T, count = 1;
+    const double at = 0.45;
+    ASSERT_EQ(split_iso_edge_use_at_params(&fb.b, z.A, &top, &count, &at, 0, 0, 1, 2.0), 0);
+    ASSERT_EQ(count, 1);
+    gco::face* A = face_of(fb.b, z.A);
+    const gco::pcurve* first = A->edgecurve[0];
+    EXPECT_EQ(coord(first, first->npoints - 1, 0), 2.0);
+    EXPECT_NEAR(coord(first, first->npoints - 1, 1), r.v, 1e-12);
+    EXPECT_EQ(coord(A->edgecurve[1], 0, 0), 2.0);
+    EXPECT_EQ(check_brep_topology(&fb.b, z.solid), 0);
+  }
+}
+
 TEST_F(IsoEdgeSplit, FailureAfterTwoSplitsLeavesTheBlockAsAtTheCall) {
   seamfix::fixture_block fb;
   const auto z = seamfix::add_plane_zigzag(&fb.b);

@@ -247,17 +247,21 @@ cone_sector add_cone_sector(gco_block* b) {
   return r;
 }
 
-plane_zigzag add_plane_zigzag(gco_block* b) {
+plane_zigzag add_plane_pair(gco_block* b, const std::vector<double>& zz) {
   builder t(b);
   plane_zigzag r{};
   r.plane = t.add(GCO_PLANE, create_plane(2500, 0, 0, 1, 0, kO, kX, kY));
-  const std::vector<double> zz = {1, 0, 3, 1, 1, 2, 3, 3};
+  const int n = (int)zz.size() / 2;
+  const double x0 = zz[0], y0 = zz[1], x1 = zz[2 * n - 2], y1 = zz[2 * n - 1];
   auto pt = [](double x, double y, double* p) { p[0] = x, p[1] = y, p[2] = 0.0; };
   double z0[3], z1[3], q1[3], q2[3], w1[3], w2[3];
-  pt(1, 0, z0), pt(3, 3, z1), pt(6, 3, q1), pt(6, 0, q2), pt(-1, 0, w1), pt(-1, 3, w2);
+  pt(x0, y0, z0), pt(x1, y1, z1), pt(6, y1, q1), pt(6, y0, q2), pt(-1, y0, w1), pt(-1, y1, w2);
   const int v0 = t.vertex(z0), v1 = t.vertex(z1), vq1 = t.vertex(q1), vq2 = t.vertex(q2),
             vw1 = t.vertex(w1), vw2 = t.vertex(w2);
-  r.Z = t.edge(GCO_PCURVE, polyline_pcurve({1, 0, 0, 3, 1, 0, 1, 2, 0, 3, 3, 0}, 3), v0, v1);
+  std::vector<double> z3, back;
+  for (int i = 0; i < n; ++i) z3.insert(z3.end(), {zz[2 * i], zz[2 * i + 1], 0.0});
+  for (int i = n - 1; i >= 0; --i) back.insert(back.end(), {zz[2 * i], zz[2 * i + 1]});
+  r.Z = t.edge(GCO_PCURVE, polyline_pcurve(z3, 3), v0, v1);
   const int s1 = t.edge(GCO_STRING, segment(z1, q1), v1, vq1);
   const int s2 = t.edge(GCO_STRING, segment(q1, q2), vq1, vq2);
   const int s3 = t.edge(GCO_STRING, segment(q2, z0), vq2, v0);
@@ -265,17 +269,19 @@ plane_zigzag add_plane_zigzag(gco_block* b) {
   const int t2 = t.edge(GCO_STRING, segment(w1, w2), vw1, vw2);
   const int t3 = t.edge(GCO_STRING, segment(w2, z1), vw2, v1);
   r.A = t.face(r.plane, {{{r.Z, 1, polyline_pcurve(zz, 2)},
-                          {s1, 1, uv_line(3, 3, 6, 3)},
-                          {s2, 1, uv_line(6, 3, 6, 0)},
-                          {s3, 1, uv_line(6, 0, 1, 0)}}});
-  r.B = t.face(r.plane, {{{r.Z, -1, polyline_pcurve({3, 3, 1, 2, 3, 1, 1, 0}, 2)},
-                          {t1, 1, uv_line(1, 0, -1, 0)},
-                          {t2, 1, uv_line(-1, 0, -1, 3)},
-                          {t3, 1, uv_line(-1, 3, 3, 3)}}});
+                          {s1, 1, uv_line(x1, y1, 6, y1)},
+                          {s2, 1, uv_line(6, y1, 6, y0)},
+                          {s3, 1, uv_line(6, y0, x0, y0)}}});
+  r.B = t.face(r.plane, {{{r.Z, -1, polyline_pcurve(back, 2)},
+                          {t1, 1, uv_line(x0, y0, -1, y0)},
+                          {t2, 1, uv_line(-1, y0, -1, y1)},
+                          {t3, 1, uv_line(-1, y1, x1, y1)}}});
   r.solid = t.build();
   r.Z_curve = static_cast<gco::edge*>(b->slots[r.Z].record)->curvid;
   return r;
 }
+
+plane_zigzag add_plane_zigzag(gco_block* b) { return add_plane_pair(b, {1, 0, 3, 1, 1, 2, 3, 3}); }
 
 double max_uv_end_gap(gco_block* b, int face_id) {
   auto* f = static_cast<gco::face*>(b->slots[face_id].record);

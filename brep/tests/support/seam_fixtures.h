@@ -74,6 +74,9 @@ struct plane_zigzag {
   int plane, solid, A, B, Z, Z_curve;
 };
 plane_zigzag add_plane_zigzag(gco_block* block);
+// The same two faces about any shared polyline (u, v pairs, inside -1 < u < 6, from a
+// lower to a higher v).
+plane_zigzag add_plane_pair(gco_block* block, const std::vector<double>& uv);
 
 // Largest distance between a uv curve end, evaluated on the face's surface, and the vertex
 // at that end of its use (edge uses by direction; lone-vertex uses their vertex); -1 when
