@@ -334,6 +334,10 @@ TEST_F(Simplify, PcurveEdgesBecomeStringsAndArcs) {
     SCOPED_TRACE(diags);
     testlog::captured_log log;
     facefix::fixture_block fb;
+    // A solid that cannot be measured first (its face names no surface): reported, left,
+    // and the pass goes on to the next.
+    const simpfix::made broken = simpfix::add_pcurve_sector(&fb.b, 4.0);
+    static_cast<gco::face*>(fb.b.slots[broken.faces[0]].record)->surfid = broken.edges[0];
     const simpfix::made fx = simpfix::add_pcurve_sector(&fb.b, 4.0);
     brep_options.simplify_edges = 1;
     brep_options.simplify_diags = diags;
@@ -342,7 +346,10 @@ TEST_F(Simplify, PcurveEdgesBecomeStringsAndArcs) {
     EXPECT_EQ(fb.b.slots[fx.curves[1]].header->type, GCO_CONIC);
     EXPECT_EQ(fb.b.slots[fx.curves[2]].header->type, GCO_STRING);
     EXPECT_EQ(fb.b.slots[fx.surface].header->type, GCO_PLANE);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(fb.b.slots[broken.curves[k]].header->type, GCO_PCURVE);
     const std::string text = log.text();
+    EXPECT_NE(text.find("Error in analysis for solid id " + std::to_string(broken.solid) + "\n"),
+              std::string::npos);
     if (!diags) {
       EXPECT_EQ(text.find("SIMP :"), std::string::npos) << text;
       continue;
