@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "brep/check/topology_check.h"
+#include "brep/faces/iso_split.h"
 #include "brep/faces/iso_split_faces.h"
 #include "framework/options.h"
 #include "framework/run_state.h"
@@ -124,6 +125,24 @@ TEST_F(IsoEdgeSplit, SplitPointFollowsTheTangentUnlessTheCurveRunsAlongTheLine) 
     EXPECT_EQ(coord(A->edgecurve[1], 0, 0), 2.0);
     EXPECT_EQ(check_brep_topology(&fb.b, z.solid), 0);
   }
+}
+
+TEST_F(IsoEdgeSplit, WholeFaceCutAtTheLineThroughTheIsoSplit) {
+  // The iso split of the face's edges finds the zigzag's three crossings and the bottom
+  // side's one, and hands each use to the use split.
+  seamfix::fixture_block fb;
+  const auto z = seamfix::add_plane_zigzag(&fb.b);
+  const int T = fb.b.count;
+  int top = T;
+  ASSERT_EQ(split_face_edges_at_iso(&fb.b, z.A, &top, 1, 2.0, 5e-6), 0);
+  EXPECT_EQ(top, T + 12);
+  gco::face* A = face_of(fb.b, z.A);
+  ASSERT_EQ(A->nedges[0], 8);
+  for (int k = 0; k < 8; ++k) EXPECT_NE(side_of(A->edgecurve[k], 2.0), 0) << k;
+  EXPECT_EQ(face_of(fb.b, z.B)->nedges[0], 7);
+  EXPECT_LT(seamfix::max_uv_end_gap(&fb.b, z.A), 1e-9);
+  EXPECT_LT(seamfix::max_uv_end_gap(&fb.b, z.B), 1e-9);
+  EXPECT_EQ(check_brep_topology(&fb.b, z.solid), 0);
 }
 
 TEST_F(IsoEdgeSplit, FailureAfterTwoSplitsLeavesTheBlockAsAtTheCall) {
