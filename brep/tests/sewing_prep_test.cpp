@@ -362,3 +362,37 @@ TEST_F(SewingPrep, WithoutTheDebugSwitchOnlyTheSliverAndNoBodiesLinesAreWritten)
   }
   EXPECT_EQ(slivers, 1);
 }
+
+TEST_F(SewingPrep, FaceReachedThroughASameSenseEdgeIsReversed) {
+  // A runs round [0,1]^2 counter-clockwise, B round [1,2]x[0,1] clockwise: both use the
+  // edge x = 1 upwards. The first face keeps its sense, B's is negated.
+  facefix::add_entity(b, GCO_VERTEX, 'n', create_vertex(0));
+  auto A = checkfix::add_polygon_sheet(b, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  auto B = checkfix::add_polygon_sheet(b, {{1, 0}, {1, 1}, {2, 1}, {2, 0}});
+  int list[2] = {A.solid, B.solid}, count = 2;
+  ASSERT_EQ(prepare_solids_for_sewing(b, list, &count, 0.01), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(topo::face_at(b, A.face)->dirn, 1);
+  EXPECT_EQ(topo::face_at(b, B.face)->dirn, -1);
+  EXPECT_EQ(count_body(b, list[0]).shared, 1);
+  EXPECT_EQ(check_brep_topology(b, list[0]), 0);
+}
+
+TEST_F(SewingPrep, ClosedBodyComesBackAsOneSolidInANewSlot) {
+  facefix::add_entity(b, GCO_VERTEX, 'n', create_vertex(0));
+  facefix::fixture box = facefix::add_box(b);
+  int list[1] = {box.solid}, count = 1;
+  ASSERT_EQ(prepare_solids_for_sewing(b, list, &count, 0.01), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_NE(list[0], box.solid);
+  EXPECT_EQ(b->slots[box.solid].record, nullptr);
+  EXPECT_EQ(b->slots[list[0]].header->type, GCO_BSOLID);
+  gco::bsolid* s = topo::solid_at(b, list[0]);
+  EXPECT_EQ(s->complet, 0);
+  EXPECT_EQ(std::set<int>(s->faceid, s->faceid + bsolid_face_count(s)),
+            std::set<int>(box.faces.begin(), box.faces.end()));
+  const body_counts k = count_body(b, list[0]);
+  EXPECT_EQ(k.edges, 12);
+  EXPECT_EQ(k.vertices, 8);
+  EXPECT_EQ(check_brep_topology(b, list[0]), 0);
+}
