@@ -50,9 +50,12 @@ int shift_split_uv_parts_into_box(gco_block* block, int face_id, int i);
 // surface point", "Error in evaluation of geometry curve split point", "Failure to identify
 // matching edgelist edge in split process", "Failure in splitting of seam edge next edge",
 // "Failure in splitting of face edge", "Failure in splitting of edge geometry curve",
-// "Failure in splitting of seam edge face" (each with a line feed): the use, edge, curves
-// and mating use of the failed split are as they were, earlier splits stay, *top covers
-// them and *count is the splits made so far.
+// "Failure in splitting of seam edge face" (followed by "Shared edge curve sorting problem"
+// for a seam edge whose mating use is lost), "Error in check for closed surface for edge
+// split" (each with a line feed): the use, edge, curves, vertices and mating use of the
+// failed split are as they were and its slots empty again, earlier splits stay, *top covers
+// them and *count is the splits made so far. The mating use is the other use of the edge
+// that the use names when the parameter is taken (its pieces name the new edges).
 int split_edge_use_at_params(gco_block* block, int face_id, int* top, const double seam[6],
                              int* count, const double* params, int domain, int pos, int d,
                              double C);
