@@ -24,6 +24,8 @@
 #include "support/face_fixtures.h"
 #include "support/log_capture.h"
 #include "support/sew_fixtures.h"
+#include "support/surface_fixtures.h"
+#include "support/topo_fixtures.h"
 
 namespace {
 
@@ -318,6 +320,54 @@ TEST_F(OpenEdgeMerge, ClosedEdgesAtOneVertex) {
     EXPECT_EQ(rec<gco::edge>(&fb.b, d.circles[1])->nface, 2);
     EXPECT_TRUE(deleted(&fb.b, d.circles[2]));
     EXPECT_EQ(check_edge_usage(&fb.b, d.circles[1]), 0);
+  }
+}
+
+// Two arcs between a plane face and a face on a surface of revolution (a cylinder about z),
+// apart by half of tol: the merged edge gets the plane's exact cut of the surface, over the
+// kept edge's own arc.
+TEST_F(OpenEdgeMerge, ArcsBetweenPlaneAndSurfaceOfRevolutionGetTheExactCut) {
+  const double tol = 1e-3, R = 2.0, kPi = 3.14159265358979323846;
+  const double kO[3] = {0, 0, 0}, kX[3] = {1, 0, 0}, kY[3] = {0, 1, 0}, kZ[3] = {0, 0, 1};
+  for (bool clockwise : {false, true}) {
+    surftest::surface_block sb;
+    const int pl = surftest::add_plane(sb, kO, kX, kY);
+    const double g0[3] = {R, 0, 0}, g1[3] = {R, 0, 2};
+    const int sr = surftest::add_srevolution(sb, 0.0, 2 * kPi, kO, kZ,
+                                             surftest::gen(GCO_STRING, surftest::line(g0, g1)));
+    topofix::builder t(&sb.b);
+    // Counter-clockwise from (R, 0, 0) to (0, R, 0), or clockwise from (0, R, 0) to (R, 0, 0).
+    const int v0 = clockwise ? t.vertex(0, R, 0) : t.vertex(R, 0, 0);
+    const int v1 = clockwise ? t.vertex(R, 0, 0) : t.vertex(0, R, 0);
+    const double* ax = clockwise ? kY : kX;
+    const double* ay = clockwise ? kX : kY;
+    const int a = t.curve_edge(GCO_CONIC, surftest::arc(kO, R, ax, ay, 0.0, kPi / 2), v0, v1);
+    const int b =
+        t.curve_edge(GCO_CONIC, surftest::arc(kO, R + 0.5 * tol, ax, ay, 0.0, kPi / 2), v0, v1);
+    t.face(pl, {{{a, 1}, {t.line(v1, v0), 1}}});
+    t.face(sr, {{{b, -1}, {t.line(v0, v1), 1}}});
+    t.build(GCO_OSOLID);
+    double dev = 0.0;
+    ASSERT_EQ(match_edge_pair(&sb.b, a, b, tol, &dev), 1);
+    EXPECT_GT(dev, 0.1 * tol);
+    ASSERT_EQ(merge_coincident_edges(&sb.b, {a, b}, tol), 0);
+    const int curve = rec<gco::edge>(&sb.b, a)->curvid;
+    ASSERT_EQ(header_type(&sb.b, curve), GCO_CONIC);
+    std::vector<double> u(101), p(3 * 101);
+    for (int i = 0; i <= 100; ++i) u[i] = i / 100.0;
+    ASSERT_EQ(eval_gco_curve(&sb.b, curve, 101, u.data(), 1, p.data()), 0);
+    for (int i = 0; i <= 100; ++i) {
+      EXPECT_NEAR(std::hypot(p[3 * i], p[3 * i + 1]), R, 1e-6) << i;
+      EXPECT_NEAR(p[3 * i + 2], 0.0, 1e-9) << i;
+    }
+    const double* o0 = rec<gco::vertex>(&sb.b, v0)->org;
+    const double* o1 = rec<gco::vertex>(&sb.b, v1)->org;
+    EXPECT_NEAR(p[0], o0[0], 1e-6) << clockwise;
+    EXPECT_NEAR(p[1], o0[1], 1e-6) << clockwise;
+    EXPECT_NEAR(p[300], o1[0], 1e-6) << clockwise;
+    EXPECT_NEAR(p[301], o1[1], 1e-6) << clockwise;
+    EXPECT_NEAR(p[150], R / std::sqrt(2.0), 1e-6) << clockwise;  // through a's quarter
+    EXPECT_NEAR(p[151], R / std::sqrt(2.0), 1e-6) << clockwise;
   }
 }
 
