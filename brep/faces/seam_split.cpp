@@ -697,7 +697,10 @@ int split_face_seam_edges(gco_block* block, int face_id, int* top, int d, const 
       int cnt = (int)list.size(), at = k;
       if (split_use_at_params(block, face_id, top, &cnt, list.data(), j, k, d, rules, &at) != 0)
         return -1;
-      kk = at - first + cnt;
+      f = face_at(block, face_id);
+      if (!f) return -1;
+      // The mating use of a seam edge may have grown an earlier domain.
+      kk = at - domain_start(f, j) + cnt;
     }
   }
   return 0;
