@@ -10,8 +10,10 @@
 #include "brep/check/point_massage.h"
 #include "brep/check/sewing_debug.h"
 #include "framework/options.h"
+#include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "geometry/curves/bspline_eval.h"
+#include "support/log_capture.h"
 #include "support/surface_fixtures.h"
 
 namespace {
@@ -237,6 +239,29 @@ TEST(PointMassage, RationalCurveKeepsItsWeights) {
   EXPECT_DOUBLE_EQ(pc->points[4 * 1 + 3], w);
   EXPECT_LE(off_circle(pc, R, 0.0), 1e-9);
   surftest::free_curve(GCO_PCURVE, reinterpret_cast<void**>(&pc));
+}
+
+// A failed target writes the level's line through the debug printer, only while the solid
+// fixer's switch is on.
+TEST(PointMassage, FailedTargetLinesFollowTheFixSolidSwitch) {
+  reset_options();
+  const double tol = 1e-4, R = 5.0;
+  for (int on : {0, 1}) {
+    testlog::captured_log log;
+    progress_log.debug = 1;
+    fix_solid_debug = on;
+    surftest::surface_block sb;
+    const bezier good = arc_bezier(R, 0.0, 0.8, 0.0, 1.0);
+    const int arc = sb.add(GCO_CONIC, surftest::arc(kO, R, kX, kY, 0.0, 0.8));
+    gco::pcurve* pc = good.record(kO);
+    EXPECT_EQ(massage_pcurve(&sb.b, arc, arc, -1, pc, tol, 4, 3, good.knots.data(),
+                             good.pts.data(), nullptr, 0, 0, 1),
+              -1);
+    EXPECT_EQ(log.text().find("Massage point pt to surf Error") != std::string::npos, on == 1)
+        << log.text();
+    surftest::free_curve(GCO_PCURVE, reinterpret_cast<void**>(&pc));
+    fix_solid_debug = 0;
+  }
 }
 
 }  // namespace
