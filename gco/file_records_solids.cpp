@@ -200,6 +200,25 @@ int put_gco_feature_info(gco_writer* w, const gco::feature_info* f, int* status)
   return *status;
 }
 
+int put_cont_dom(gco_writer* w, const gco::cont_dom* m, int* status) {
+  if (*status != 0) return *status;
+  if (!m) return report_missing_gco_data(w, "contour loop", status);
+  if (m->n_curves > 0 && (!m->curve_values || !m->curve_exps))
+    return report_missing_gco_data(w, "contour curve values", status);
+  // All ids, then all values, then all texts: the order the readers expect.
+  put_id_list(w, m->n_curves, m->curve_ids, "contour curves", status);
+  for (int c = 0; c < m->n_curves && *status == 0; ++c)
+    put_gco_double(w, m->curve_values[c], status);
+  for (int c = 0; c < m->n_curves && *status == 0; ++c)
+    put_gco_string(w, m->curve_exps[c], status);
+  return *status;
+}
+
+int put_cont_dom(gco_writer* w, const gco::cont_dom* m) {
+  int status = 0;
+  return put_cont_dom(w, m, &status);
+}
+
 int put_gco_cont_def(gco_writer* w, const gco::cont_def* d, int* status) {
   if (*status != 0) return *status;
   if (!d) return report_missing_gco_data(w, "contour definition", status);
@@ -212,17 +231,7 @@ int put_gco_cont_def(gco_writer* w, const gco::cont_def* d, int* status) {
     if (s->n_doms < 0) return fail(w, "negative contour loop count", s->n_doms, status);
     if (s->n_doms > 0 && !s->doms) return report_missing_gco_data(w, "contour loops", status);
     put_gco_int(w, s->n_doms, status);
-    for (int k = 0; k < s->n_doms && *status == 0; ++k) {
-      const gco::cont_dom* m = s->doms[k];
-      if (!m) return report_missing_gco_data(w, "contour loop", status);
-      if (m->n_curves > 0 && (!m->curve_values || !m->curve_exps))
-        return report_missing_gco_data(w, "contour curve values", status);
-      put_id_list(w, m->n_curves, m->curve_ids, "contour curves", status);
-      for (int c = 0; c < m->n_curves && *status == 0; ++c)
-        put_gco_double(w, m->curve_values[c], status);
-      for (int c = 0; c < m->n_curves && *status == 0; ++c)
-        put_gco_string(w, m->curve_exps[c], status);
-    }
+    for (int k = 0; k < s->n_doms && *status == 0; ++k) put_cont_dom(w, s->doms[k], status);
     put_gco_int(w, s->cont_flag, status);
   }
   put_doubles(w, d->frame, 9, status);

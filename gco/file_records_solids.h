@@ -24,7 +24,15 @@ struct expression;
 // info_code; n_edges and edge_ids; n_faces, face_ids, face_flags; location, direction,
 // ref_direction; n_extra and extra_ids; n_base_faces and base_face_ids.
 int put_gco_feature_info(gco_writer* w, const gco::feature_info* f, int* status);
-// n_sols; per region n_doms, per loop n_curves, ids, values, texts, then cont_flag; frame.
+// One contour loop: n_curves, the n curve ids (plain ints, not the id form), the n values,
+// the n texts (length, then characters); nothing but the count when n_curves is 0. Writes
+// only while *status is 0; returns the status: 0, the first failed put's, or -1 (with a
+// run-log error, nothing written) for a null record, a negative count, or ids, values or
+// texts missing for a positive count.
+int put_cont_dom(gco_writer* w, const gco::cont_dom* m, int* status);
+// The same with a status of its own: 0, or the first failure's status.
+int put_cont_dom(gco_writer* w, const gco::cont_dom* m);
+// n_sols; per region n_doms, each loop through put_cont_dom, then cont_flag; frame.
 int put_gco_cont_def(gco_writer* w, const gco::cont_def* d, int* status);
 // 8, kind, then the sub-record of a kind 1-31 (kind 10: the plane's four coefficients and
 // three vectors; 14 and 15: the referenced id; others: feature information first).
