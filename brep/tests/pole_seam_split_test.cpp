@@ -11,6 +11,7 @@
 
 #include "brep/check/pole_seam_split.h"
 #include "brep/check/topology_check.h"
+#include "brep/faces/face_boundary.h"
 #include "framework/options.h"
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
@@ -25,6 +26,7 @@
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_range.h"
 #include "support/log_capture.h"
+#include "support/occt_brep.h"
 #include "support/split_fixtures.h"
 
 namespace {
@@ -136,6 +138,18 @@ TEST_F(PoleSeamSplit, MeridianOverThePoleIsSplitThere) {
   EXPECT_EQ(split_edges_at_degenerate(m.faces[0], &b), 0);
   EXPECT_EQ(split_edges_at_degenerate(m.faces[1], &b), 0);
   EXPECT_EQ(b.count, n + 3);
+
+  // Open CASCADE takes the split sphere: the uv curves of both faces reach the pole at the
+  // new vertex from either side, so each wire closes there (along the pole line) and the
+  // two faces make the whole ball.
+  for (int f : m.faces) ASSERT_EQ(generate_face_edge_data(&b, f, 1e-5, 1), 0);
+  TopoDS_Shape shape;
+  std::string why;
+  ASSERT_EQ(occtbrep::to_occt_shape(&b, m.solid, 1e-5, &shape, &why), 0) << why;
+  EXPECT_TRUE(occtbrep::occt_valid(shape));
+  EXPECT_LT(occtbrep::occt_max_edge_tolerance(shape), 1e-4);
+  const double ball = 4.0 / 3.0 * M_PI * kSphereR * kSphereR * kSphereR;
+  EXPECT_NEAR(std::fabs(occtbrep::occt_volume(shape)), ball, 1e-5 * ball);
 }
 
 TEST_F(PoleSeamSplit, UvCurvesOfBothUsesAreCutAtThePole) {

@@ -257,6 +257,19 @@ struct converter {
     throw failure{"loop without edges"};
   }
 
+  // A degenerated edge at V along c2 (the loop's direction) into wire W of face F.
+  void add_degenerated(const TopoDS_Face& F, TopoDS_Wire& W, const TopoDS_Vertex& V,
+                       const Handle(Geom2d_BSplineCurve)& c2, int sign) {
+    TopoDS_Edge DE;
+    B.MakeEdge(DE);
+    B.Degenerated(DE, Standard_True);
+    B.Add(DE, V.Oriented(TopAbs_FORWARD));
+    B.Add(DE, V.Oriented(TopAbs_REVERSED));
+    B.UpdateEdge(DE, c2, F, tol);
+    B.Range(DE, c2->FirstParameter(), c2->LastParameter());
+    B.Add(W, DE.Oriented(sign > 0 ? TopAbs_FORWARD : TopAbs_REVERSED));
+  }
+
   TopoDS_Face face(int fid) {
     const auto* f = record_of<gco::face>(b, fid, GCO_FACE);
     if (!f || face_edge_use_count(f) < 0 || !f->edgeptr || !f->direction)
@@ -276,38 +289,59 @@ struct converter {
       const int last = first + f->nedges[d] - 1;
       TopoDS_Wire W;
       B.MakeWire(W);
+      // The uv curves of the loop, each along its use, in Open CASCADE's parameters.
+      std::vector<Handle(Geom2d_BSplineCurve)> uv;
+      for (int i = first; i <= last; ++i) {
+        if (f->edgeptr[i] < 0) throw failure{"vertex loop"};
+        if (!f->edgecurve || !f->edgecurve[i]) throw failure{"use without uv curve"};
+        uv.push_back(curve_2d(*f->edgecurve[i], map));
+      }
       for (int i = first; i <= last; ++i) {
         const int eid = f->edgeptr[i];
-        if (eid < 0) throw failure{"vertex loop"};
-        if (!f->edgecurve || !f->edgecurve[i]) throw failure{"use without uv curve"};
-        Handle(Geom2d_BSplineCurve) c2 = curve_2d(*f->edgecurve[i], map);
+        Handle(Geom2d_BSplineCurve) c2 = uv[i - first];
+        const gp_Pnt2d uv_end = c2->EndPoint();
         if (eid == 0) {
           // Our uv curve runs along the loop: so does the degenerated edge.
-          const TopoDS_Vertex V = vertex(vertex_before(*f, first, last, i));
-          TopoDS_Edge DE;
-          B.MakeEdge(DE);
-          B.Degenerated(DE, Standard_True);
-          B.Add(DE, V.Oriented(TopAbs_FORWARD));
-          B.Add(DE, V.Oriented(TopAbs_REVERSED));
-          B.UpdateEdge(DE, c2, F, tol);
-          B.Range(DE, c2->FirstParameter(), c2->LastParameter());
-          B.Add(W, DE.Oriented(map.sign > 0 ? TopAbs_FORWARD : TopAbs_REVERSED));
-          continue;
-        }
-        const TopoDS_Edge E = edge(eid);
-        const int dir = f->direction[i] > 0 ? 1 : -1;
-        if (dir < 0) c2->Reverse();
-        reparameterise(c2, ranges[eid].first, ranges[eid].second);
-        const int ori = dir * map.sign;
-        if (count[eid] == 2) {
-          auto& s = seams[eid];
-          (ori > 0 ? s.first : s.second) = c2;
-        } else if (count[eid] == 1) {
-          B.UpdateEdge(E, c2, F, tol);
+          add_degenerated(F, W, vertex(vertex_before(*f, first, last, i)), c2, map.sign);
         } else {
-          throw failure{"edge used more than twice by one face"};
+          const TopoDS_Edge E = edge(eid);
+          const int dir = f->direction[i] > 0 ? 1 : -1;
+          if (dir < 0) c2->Reverse();
+          reparameterise(c2, ranges[eid].first, ranges[eid].second);
+          const int ori = dir * map.sign;
+          if (count[eid] == 2) {
+            auto& s = seams[eid];
+            (ori > 0 ? s.first : s.second) = c2;
+          } else if (count[eid] == 1) {
+            B.UpdateEdge(E, c2, F, tol);
+          } else {
+            throw failure{"edge used more than twice by one face"};
+          }
+          B.Add(W, E.Oriented(ori > 0 ? TopAbs_FORWARD : TopAbs_REVERSED));
         }
-        B.Add(W, E.Oriented(ori > 0 ? TopAbs_FORWARD : TopAbs_REVERSED));
+        // A loop may pass a pole at a vertex without a use of its own: the uv curves leave
+        // a gap along the pole line, where Open CASCADE wants a degenerated edge.
+        const gp_Pnt2d uv_next = uv[(i - first + 1) % uv.size()]->StartPoint();
+        const auto* e = record_of<gco::edge>(b, eid, GCO_EDGE);
+        if (e && uv_end.Distance(uv_next) > 1e-7) {
+          const gco::vertex& v = vertex_rec(f->direction[i] > 0 ? e->vertid[1] : e->vertid[0]);
+          const gp_Pnt2d mid((uv_end.XY() + uv_next.XY()) / 2);
+          const double gap = std::max({dist(S->Value(uv_end.X(), uv_end.Y()), v.org),
+                                       dist(S->Value(mid.X(), mid.Y()), v.org),
+                                       dist(S->Value(uv_next.X(), uv_next.Y()), v.org)});
+          if (gap < 10 * tol) {
+            TColgp_Array1OfPnt2d poles(1, 2);
+            poles.SetValue(1, uv_end);
+            poles.SetValue(2, uv_next);
+            TColStd_Array1OfReal knots(1, 2);
+            knots.SetValue(1, 0.0);
+            knots.SetValue(2, 1.0);
+            TColStd_Array1OfInteger mults(1, 2);
+            mults.Init(2);
+            add_degenerated(F, W, vertex(f->direction[i] > 0 ? e->vertid[1] : e->vertid[0]),
+                            new Geom2d_BSplineCurve(poles, knots, mults, 1), map.sign);
+          }
+        }
       }
       W.Closed(BRep_Tool::IsClosed(W));
       B.Add(F, W);

@@ -6,16 +6,17 @@
 // Vertices become vertices, edges edges on their 3D curves over get_edge_param_range (conic:
 // its circle or ellipse, string: a degree-1 B-spline on the segment-index parameter, pcurve:
 // its B-spline), uses without edge geometry degenerated edges at the vertex where their loop
-// meets them, faces faces on their surfaces (plane, psurface, srevolution of a conic, string
-// or NURBS generator, cylinder, cone, sphere, torus) with one wire per loop and the uses' uv
-// curves as pcurves. The parameter maps: a plane's (u, v) becomes coordinates in its own
-// frame; a cylinder, cone, sphere, torus or srevolution's (u, v) is Open CASCADE's (v, u);
-// a psurface's is kept. Open CASCADE wants every wire counter-clockwise on its surface and
-// the face reversed where its normal is the surface's opposite: our loops run
-// counter-clockwise in our (u, v) and dirn tells the side, so a use's edge is reversed in
-// its wire when direction x (sign of the map) is negative and a face when dirn x (sign of the
-// map) is. Pcurves are reparameterised linearly onto the edge's range, then
-// BRepLib::SameParameter settles them and the tolerances.
+// meets them (as does a loop's pass along a pole line at a vertex: a gap between two uv
+// curves whose surface points all lie at that vertex), faces faces on their surfaces (plane,
+// psurface, srevolution of a conic, string or NURBS generator, cylinder, cone, sphere,
+// torus) with one wire per loop and the uses' uv curves as pcurves. The parameter maps: a
+// plane's (u, v) becomes coordinates in its own frame; a cylinder, cone, sphere, torus or
+// srevolution's (u, v) is Open CASCADE's (v, u); a psurface's is kept. Open CASCADE wants
+// every wire counter-clockwise on its surface and the face reversed where its normal is the
+// surface's opposite: our loops run counter-clockwise in our (u, v) and dirn tells the side,
+// so a use's edge is reversed in its wire when direction x (sign of the map) is negative and
+// a face when dirn x (sign of the map) is. Pcurves are reparameterised linearly onto the
+// edge's range, then BRepLib::SameParameter settles them and the tolerances.
 
 #include <string>
 
