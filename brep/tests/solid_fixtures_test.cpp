@@ -1,8 +1,8 @@
 // The closed-solid fixtures and the Open CASCADE converter checked together: each fixture
 // passes the topology check without a word, has the Euler characteristic of its genus and
 // every edge used twice in opposite senses; converted, Open CASCADE finds it valid and
-// measures the volume of its closed form. The fuzz seeds of the topology check are written
-// from three of them.
+// measures the volume of its closed form. Open solids (one-face sheets) become valid shells.
+// The fuzz seeds of the topology check are written from three of the solids.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "brep/check/topology_check.h"
+#include "brep/faces/face_boundary.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -157,6 +158,29 @@ TEST(SolidFixtureSeeds, FuzzSeedsReadBackIntoSoundSolids) {
     testlog::captured_log log;
     EXPECT_EQ(check_brep_topology(&rb.b, solid), 0);
     EXPECT_EQ(log.text(), "");
+  }
+}
+
+// An open solid becomes a shell: the one-face sheets of closed surfaces (seams used twice,
+// poles without edges), their uv curves made again.
+TEST(SolidFixtureSheets, OpenSolidsBecomeValidShells) {
+  using facefix::closed_kind;
+  for (closed_kind kind : {closed_kind::cylinder, closed_kind::cone, closed_kind::sphere,
+                           closed_kind::torus, closed_kind::nurbs_tube}) {
+    SCOPED_TRACE((int)kind);
+    reset_run_state();
+    reset_options();
+    reset_progress_log();
+    facefix::fixture_block fb;
+    const facefix::fixture fx = facefix::add_closed_sheet(&fb.b, kind);
+    ASSERT_GE(fx.solid, 0);
+    ASSERT_EQ(generate_face_edge_data(&fb.b, fx.faces[0], solidfix::kUvTol, 1), 0);
+    TopoDS_Shape shape;
+    std::string why;
+    ASSERT_EQ(occtbrep::to_occt_shape(&fb.b, fx.solid, solidfix::kUvTol, &shape, &why), 0) << why;
+    EXPECT_EQ(shape.ShapeType(), TopAbs_SHELL);
+    EXPECT_TRUE(occtbrep::occt_valid(shape));
+    EXPECT_LT(occtbrep::occt_max_edge_tolerance(shape), 10 * solidfix::kUvTol);
   }
 }
 
