@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/child_process.h"
 #include "framework/env_switches.h"
 #include "framework/keyword_dresk.h"
 #include "framework/options.h"
@@ -427,6 +428,22 @@ TEST(DreskConfirm, EarlyFormReadsTheLastConfirmAndMarksTheStart) {
   EXPECT_EQ(run_status.confirm_number, 0);
   EXPECT_EQ(run_status.read_status, 0);
   reset_run_state();
+}
+
+// ---- child start ----
+
+TEST(DreskChildStart, StartFailureIsToldApartFromExitCodes) {
+  int code = -5;
+  EXPECT_EQ(spawn_and_wait({"/bin/sh", "-c", "exit 202"}, &code), 0);
+  EXPECT_EQ(code, 202);  // large codes keep their low eight bits unsigned
+  EXPECT_EQ(spawn_and_wait({"/bin/sh", "-c", "exit 0"}, &code), 0);
+  EXPECT_EQ(code, 0);
+  code = -5;
+  EXPECT_NE(spawn_and_wait({"/no/such/program"}, &code), 0);
+  EXPECT_EQ(code, -5);
+  // A word with blanks reaches the child as one argument.
+  EXPECT_EQ(spawn_and_wait({"/bin/sh", "-c", "[ \"$1\" = 'a b' ]", "sh", "a b"}, &code), 0);
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

@@ -202,6 +202,30 @@ TEST_F(WrSolidUg, SewingAndTopologyWords) {
   EXPECT_EQ(a[a.size() - 2], "progress_xml");
 }
 
+TEST_F(WrSolidUg, XmlRunLogTakesKestrowsDocumentAsASubElement) {
+  reset_progress_log();
+  progress_log.name = tmp.file("run.log");
+  progress_log.xml = 1;
+  ASSERT_EQ(open_progress_file(), 0);
+  canned("<?xml version=\"1.0\" ?>\n<qv_progress>\n<qv_read>gco id 0 - Bsolid entity read</qv_read>\n"
+         "<qv_read>gco id 1 - Face entity read</qv_read>\n<qv_info>converted</qv_info>\n"
+         "</qv_progress>\n");
+  setenv("FAKE_EXIT", "1", 1);  // write errors: reported, the file still counts as made
+  progress_begin_write_leg("NX", "28.1.001");
+  wr_solid_ug(&block, cube.solid, nullptr);
+  progress_end_write_leg();
+  progress_end();
+  std::vector<std::string> a = args(1);
+  EXPECT_EQ(a[a.size() - 2], "progress_xml");
+  std::string doc = log();
+  std::vector<std::string> elements, texts;
+  ASSERT_EQ(testsupport::parse_xml(doc, &elements, &texts), "") << doc;
+  EXPECT_EQ(std::count(elements.begin(), elements.end(), "qv_progress_sub"), 1);
+  EXPECT_EQ(std::count(elements.begin(), elements.end(), "qv_read"), 0);
+  EXPECT_NE(doc.find("2 GCO Read messages have been suppressed"), std::string::npos) << doc;
+  EXPECT_NE(doc.find("Write errors number 1 in KESTROW for solid conversion"), std::string::npos);
+}
+
 TEST_F(WrSolidUg, ExitCode970IsReportedAndNothingIsImported) {
   canned("KESTROW failed\n");
   setenv("FAKE_EXIT", "970", 1);
