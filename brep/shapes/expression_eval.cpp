@@ -24,6 +24,9 @@ constexpr double kPi = 3.141592653589793;
 constexpr int kVariables = 50;
 constexpr size_t kNameMax = 15;   // characters kept of a name
 constexpr size_t kTokenMax = 31;  // characters kept of any token
+// Parentheses and calls nested deeper than this end the evaluation (status 1), so that a
+// hostile text cannot run the stack out.
+constexpr int kMaxNesting = 200;
 
 enum token_kind { kEnd = 0, kIdentifier = 1, kDelimiter = 2, kNumber = 3 };
 
@@ -129,6 +132,7 @@ struct evaluator {
   double number = 0.0;
   variable vars[kVariables];
   int error = 0;
+  int depth = 0;
 
   bool fail(int code) {
     error = code;
@@ -282,6 +286,14 @@ struct evaluator {
   }
 
   bool primary(double& r) {
+    if (depth >= kMaxNesting) return fail(kBadToken);
+    ++depth;
+    const bool ok = nested_primary(r);
+    --depth;
+    return ok;
+  }
+
+  bool nested_primary(double& r) {
     if (is_delim('(')) {
       if (!next_token()) return false;
       if (is_delim(')')) return fail(kEmptyArgument);

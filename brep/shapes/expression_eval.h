@@ -14,8 +14,8 @@
 // calls never see each other's variables. Names keep their first 15 characters, number
 // tokens their first 31 (the value is converted from the whole run of digits and dots).
 //
-// Status codes: 0 success; 1 a character outside the token alphabet or a token that cannot
-// start an operand; 2 '(' without ')'; 3 '/' or '%' by 0; 4 unknown name or unset '_'
+// Status codes: 0 success; 1 a character outside the token alphabet, a token that cannot
+// start an operand, or operands nested more than 200 deep (parentheses, calls); 2 '(' without ')'; 3 '/' or '%' by 0; 4 unknown name or unset '_'
 // environment variable; 5 all 50 variables in use; 6 unknown function; 7 wrong argument
 // count; 8 empty parentheses or argument; 9 empty expression (or no text); 10 sqrt of a
 // value not above 0; -1 no memory (value 0).

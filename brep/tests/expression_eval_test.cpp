@@ -145,6 +145,17 @@ TEST(ExpressionEval, LongTokensAndNullText) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(evaluate_expression((std::string(40, 's') + "(1)").c_str(), &status), 0.0);
   EXPECT_EQ(status, 6);
+  // Nesting is bounded: 200 levels evaluate, deeper texts end with status 1 and do not
+  // run the stack out.
+  const std::string nested = std::string(199, '(') + "7" + std::string(199, ')');
+  EXPECT_EQ(evaluate_expression(nested.c_str(), &status), 7.0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(evaluate_expression((std::string(100000, '(') + "7").c_str(), &status), 0.0);
+  EXPECT_EQ(status, 1);
+  std::string calls;
+  for (int i = 0; i < 5000; ++i) calls += "abs(-";
+  EXPECT_EQ(evaluate_expression((calls + "1").c_str(), &status), 0.0);
+  EXPECT_EQ(status, 1);
   const std::string env = "_" + std::string(39, 'z');
   EXPECT_EQ(evaluate_expression(env.c_str(), &status), 0.0);
   EXPECT_EQ(status, 4);
