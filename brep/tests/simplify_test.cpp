@@ -32,6 +32,7 @@
 #include "geometry/surfaces/surface_projection.h"
 #include "support/face_fixtures.h"
 #include "support/log_capture.h"
+#include "support/occt_brep.h"
 #include "support/simp_fixtures.h"
 
 namespace {
@@ -142,6 +143,12 @@ TEST_F(Simplify, RationalCylinderPsurfaceBecomesOneCylinderForBothFaces) {
     EXPECT_GT(dot(n, side[k]), 0.999);  // the face keeps its side
     expect_uv_curves_on_edges(&fb.b, fx.faces[k], 1e-6);
   }
+  // Open CASCADE takes the simplified sheet as valid, its uv curves on its edges.
+  TopoDS_Shape shape;
+  std::string why;
+  ASSERT_EQ(occtbrep::to_occt_shape(&fb.b, fx.solid, 1e-7, &shape, &why), 0) << why;
+  EXPECT_TRUE(occtbrep::occt_valid(shape));
+  EXPECT_LT(occtbrep::occt_max_edge_tolerance(shape), 1e-5);
   const std::string text = log.text();
   const std::string line =
       "SIMP : Psurf entity " + std::to_string(fx.surface) + " changed to surface type Cylinder\n";
