@@ -1,6 +1,7 @@
 // Runs the built dresk and reads what it wrote: exit code, screen, run log, confirm file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -123,13 +124,35 @@ TEST(DreskRun, ReadableFileReachesTheWriteLegWhichIsNotBuilt) {
 TEST(DreskRun, TruncatedFileKeepsWholeEntitiesAndReportsTheRead) {
   scratch_dir tmp;
   std::string whole = read_file(kGcoFile);
-  write_file(tmp.file("cut.gco"), whole.substr(0, whole.size() / 2));
-  dresk_run r = run_dresk(tmp, {tmp.file("cut.gco"), "out.prt", "confirm", "1"});
-  EXPECT_EQ(r.run.exit_code, 255);
-  EXPECT_TRUE(contains(r.log, "  Points        1"));
-  EXPECT_FALSE(contains(r.log, "  Materials"));
-  // The write leg's failure decides the confirm code; the read status was set too.
-  EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"2,out.prt"});
+  for (size_t cut : {whole.size() / 2, whole.size() / 3, whole.size() - 10}) {
+    write_file(tmp.file("cut.gco"), whole.substr(0, cut));
+    std::remove(tmp.file("qv_confirm1").c_str());
+    dresk_run r = run_dresk(tmp, {tmp.file("cut.gco"), "out.prt", "confirm", "1"});
+    EXPECT_EQ(r.run.exit_code, 255);
+    // Entities read whole, as the read-leg lines tell them, and entities reported.
+    int read_whole = 0, reportable = 0, listed = 0;
+    bool in_list = false;
+    int rules = 0;
+    for (const auto& l : r.log) {
+      int id = -1;
+      if (std::sscanf(l.c_str(), "gco id %d - ", &id) == 1 && id == read_whole) {
+        ++read_whole;
+        // The entity table leaves out empty slots and the design entity.
+        if (l.find(" - redundant ") == std::string::npos && l.find(" - design ") == std::string::npos)
+          ++reportable;
+      }
+      if (l.rfind("  -----------  -------", 0) == 0) {
+        in_list = ++rules == 1;
+        continue;
+      }
+      int total = 0;  // the Total column of the entity table
+      if (in_list && l.size() > 15 && std::sscanf(l.c_str() + 15, "%d", &total) == 1) listed += total;
+    }
+    EXPECT_GT(read_whole, 0) << cut;
+    EXPECT_EQ(listed, reportable) << cut << "\n" << read_file(r.log_path);
+    // The write leg's failure decides the confirm code; the read status was set too.
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"2,out.prt"});
+  }
 }
 
 TEST(DreskRun, QuietXmlKeepsOnlyTheWriteLegElements) {
