@@ -32,10 +32,11 @@ int simplify_gco_block(gco_block* block, double face_tol, double edge_tol) {
 int get_solid_max_id(gco_block* block, int solid_id) {
   gco_slot* s = gco_slot_at(block, solid_id);
   if (!s) return -1;
-  // The members are what the marking walk finds; the solid's own slot is not one of them.
+  // Callers size id tables with this value, so the solid's own id counts too: a solid
+  // stored before its members is the usual case, but not the only one.
   std::vector<char> used((size_t)block->count, 0);
   if (mark_brep_members(block, solid_id, 0, used) != 0) return -1;
-  for (int id = block->count - 1; id >= 0; --id)
+  for (int id = block->count - 1; id > solid_id; --id)
     if (used[(size_t)id]) return id;
-  return -1;
+  return solid_id;
 }

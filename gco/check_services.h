@@ -20,7 +20,7 @@ int analyse_gco_block(gco_block* block, double width_tol, int gco_id);
 // edge switch of the run options. The number of entities simplified, 0 for none, a
 // negative value on error.
 int simplify_gco_block(gco_block* block, double face_tol, double edge_tol);
-// The highest GCO id that the B-rep or open solid references (faces, surfaces, edges,
-// curves, vertices, lone vertices); -1 when the slot holds no such solid or an id lies
-// outside the block (reported).
+// The highest GCO id of the B-rep or open solid and what it references (its own id, faces,
+// surfaces, edges, curves, vertices, lone vertices); -1 when the slot holds no such solid
+// or an id lies outside the block (reported).
 int get_solid_max_id(gco_block* block, int solid_id);

@@ -152,7 +152,8 @@ TEST(BrepOps, CubeCopiesIntoACompactRenumberedBlock) {
   ASSERT_EQ(get_brep_id_range(&src.b, ids.solid, &low, &high), 0);
   EXPECT_EQ(low, ids.planes[0]);
   EXPECT_EQ(high, ids.solid);
-  EXPECT_EQ(get_solid_max_id(&src.b, ids.solid), ids.faces[5]);
+  // The cube's solid follows its members, so its own id is the highest.
+  EXPECT_EQ(get_solid_max_id(&src.b, ids.solid), ids.solid);
 
   block_owner out;
   ASSERT_EQ(copy_brep_block(&src.b, ids.solid, &out.b), 0);
