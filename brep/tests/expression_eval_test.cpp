@@ -7,6 +7,8 @@
 #include <string>
 
 #include "brep/shapes/expression_eval.h"
+#include "framework/run_log.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -159,6 +161,25 @@ TEST(ExpressionEval, LongTokensAndNullText) {
   const std::string env = "_" + std::string(39, 'z');
   EXPECT_EQ(evaluate_expression(env.c_str(), &status), 0.0);
   EXPECT_EQ(status, 4);
+}
+
+// With QVL_DEBUG set, the input, its rewritten form and the outcome are traced.
+TEST(ExpressionEval, DebugTrace) {
+  setenv("QVL_DEBUG", "1", 1);
+  std::string text;
+  {
+    testlog::captured_log log;
+    progress_log.debug = 1;
+    int status = -99;
+    evaluate_expression("2**3", &status);
+    evaluate_expression("1/0", &status);
+    text = log.text();
+  }
+  unsetenv("QVL_DEBUG");
+  for (const char* line :
+       {"Expression is \"2**3\" \n", "New Expression is \"2^3\" \n", "Expression \"2**3\" Value 8 \n",
+        "ERROR: Expression \"1/0\" Gives error 3 \n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in:\n" << text;
 }
 
 }  // namespace
