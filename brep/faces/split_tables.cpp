@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <new>
 
+#include "gco/dispatch.h"
+#include "gco/records/edge.h"
 #include "gco/records/face.h"
+#include "gco/records/vertex.h"
 
 void make_split_box(const double param_box[4], double box[6]) {
   box[0] = param_box[0];
@@ -62,6 +65,8 @@ int make_split_work(gco_block* block, int face_id, const double param_box[4], in
   w->shifts.clear();
   w->edges.clear();
   for (int& c : w->corners) c = -1;
+  w->old_face = f;
+  w->changes.clear();
   return 0;
 }
 
@@ -203,4 +208,82 @@ int pcurve_split_half(gco::pcurve* c, const double box[6], int direction, int* h
   }
   *half = h;
   return 0;
+}
+
+namespace {
+
+template <typename T>
+T* record_of_type(gco_block* block, int id, int type) {
+  gco_slot* s = gco_slot_at(block, id);
+  if (!s || !s->record || *static_cast<const int32_t*>(s->record) != type) return nullptr;
+  return static_cast<T*>(s->record);
+}
+
+}  // namespace
+
+void note_split_slot(split_work* w, int slot) {
+  split_change c;
+  c.kind = SPLIT_CHANGE_SLOT;
+  c.id = slot;
+  w->changes.push_back(c);
+}
+
+void note_split_vertex_count(split_work* w, int vertex_id) {
+  const auto* v = record_of_type<gco::vertex>(w->block, vertex_id, GCO_VERTEX);
+  if (!v) return;
+  split_change c;
+  c.kind = SPLIT_CHANGE_VERTEX;
+  c.id = vertex_id;
+  c.a = v->ncurves;
+  w->changes.push_back(c);
+}
+
+void note_split_edge_links(split_work* w, int edge_id) {
+  const auto* e = record_of_type<gco::edge>(w->block, edge_id, GCO_EDGE);
+  if (!e) return;
+  split_change c;
+  c.kind = SPLIT_CHANGE_EDGE;
+  c.id = edge_id;
+  c.a = e->nface;
+  c.b = e->faceid[0];
+  c.c = e->faceid[1];
+  w->changes.push_back(c);
+}
+
+void rollback_split_work(split_work* w, std::size_t mark) {
+  while (w->changes.size() > mark) {
+    const split_change c = w->changes.back();
+    w->changes.pop_back();
+    switch (c.kind) {
+      case SPLIT_CHANGE_SLOT:
+        if (gco_slot_at(w->block, c.id)) delete_gco_entity(w->block->slots, c.id);
+        break;
+      case SPLIT_CHANGE_VERTEX:
+        if (auto* v = record_of_type<gco::vertex>(w->block, c.id, GCO_VERTEX)) {
+          if (c.a < v->ncurves) v->ncurves = c.a;
+          if (v->ncurves == 0) {
+            delete[] v->edgelist;
+            v->edgelist = nullptr;
+          }
+        }
+        break;
+      case SPLIT_CHANGE_EDGE:
+        if (auto* e = record_of_type<gco::edge>(w->block, c.id, GCO_EDGE)) {
+          e->nface = c.a;
+          e->faceid[0] = c.b;
+          e->faceid[1] = c.c;
+        }
+        break;
+      case SPLIT_CHANGE_SENSE:
+        if (c.id >= 0 && c.id < (int)w->edges.size()) w->edges[c.id].sense = c.a;
+        break;
+      case SPLIT_CHANGE_ENTRY:
+        if (!w->edges.empty()) w->edges.pop_back();
+        break;
+      case SPLIT_CHANGE_CORNER:
+        if (c.id >= 0 && c.id < 4) w->corners[c.id] = c.a;
+        break;
+      default: break;
+    }
+  }
 }

@@ -13,6 +13,7 @@
 // 0 (umin, vmin) (every seam-seam crossing), 1 (umid, vmin), 2 (umin, vmid), 3 (umid, vmid).
 // Every table here is a growable vector: nothing is sized in advance.
 
+#include <cstddef>
 #include <vector>
 
 #include "gco/block.h"
@@ -50,6 +51,22 @@ struct split_shift {
   double v = 0.0;
 };
 
+// One change a split made outside its new records, kept so that it can be taken back:
+// kind SPLIT_CHANGE_SLOT a slot filled (id); SPLIT_CHANGE_VERTEX a vertex's edge count before
+// an append (id, a = ncurves); SPLIT_CHANGE_EDGE an edge's face links before a change (id, a =
+// nface, b = faceid[0], c = faceid[1]); SPLIT_CHANGE_SENSE a split edge table entry's sense
+// before a change (id = entry, a = sense); SPLIT_CHANGE_ENTRY an entry appended;
+// SPLIT_CHANGE_CORNER a corner vertex set (id = corner, a = its vertex before).
+enum split_change_kind {
+  SPLIT_CHANGE_SLOT = 1, SPLIT_CHANGE_VERTEX, SPLIT_CHANGE_EDGE, SPLIT_CHANGE_SENSE,
+  SPLIT_CHANGE_ENTRY, SPLIT_CHANGE_CORNER
+};
+struct split_change {
+  int kind = 0;
+  int id = 0;
+  int a = 0, b = 0, c = 0;
+};
+
 // Everything one split shares. block, face_id, surface_id, box, closure, search_start, top
 // and start_top are set by make_split_work; the assembly fills the rest as it goes.
 // search_start: where take_split_slot looks first (after each slot taken: the new top).
@@ -72,6 +89,10 @@ struct split_work {
   std::vector<split_shift> shifts;  // parallel to new_faces
   std::vector<split_edge_entry> edges;  // the split edge table, in creation order
   int corners[4] = {-1, -1, -1, -1};     // corner vertices, -1 while none
+  // The record of the face being split as it was at make_split_work; its owner keeps it
+  // alive until the split ends (the face's slot may hold a new face by then).
+  const gco::face* old_face = nullptr;
+  std::vector<split_change> changes;  // in order; rollback_split_work takes them back
 };
 
 // [out] box from the parameter box (umin, vmin, umax, vmax): mids are the halves' sums.
@@ -91,7 +112,7 @@ int split_lines_same_seam(int a, int b);
 
 // Sets up w for a face with `nuses` uses: block, face id, its surface's id (read from the
 // face; -1 when the face or its surface id is not usable), the split box, the closure code,
-// search start and top (start_top = top), a curve table of nuses rows at the unset code
+// search start and top (start_top = top), old_face (the face's record), a curve table of nuses rows at the unset code
 // and position, nuses zero used counts. Returns 0; -1 (w left as set so far) when face_id
 // is not a face of the block, nuses is negative or neither direction is closed.
 int make_split_work(gco_block* block, int face_id, const double param_box[4], int closed_u,
@@ -123,3 +144,16 @@ int split_corner_turn(int line, int quadrant, const double box[6], int* next_lin
 // [out] *half. Returns 0; -1 (nothing changed) for a missing or empty curve or another
 // direction.
 int pcurve_split_half(gco::pcurve* c, const double box[6], int direction, int* half);
+
+// Journal of w: each note appends one change (the current value, before the caller changes
+// it). Ids that are not a vertex (edge) of the block are not noted.
+void note_split_slot(split_work* w, int slot);
+void note_split_vertex_count(split_work* w, int vertex_id);
+void note_split_edge_links(split_work* w, int edge_id);
+
+// Takes back every change from position `mark` of w->changes on, last first: filled slots
+// deleted (id -999, no header: free for take_split_slot), vertex edge counts, edge links,
+// table senses and corners restored, appended table entries removed. w->top is kept, so it
+// still covers every slot written. Records that the changes do not name (a new face's uses,
+// the face being split) are the caller's.
+void rollback_split_work(split_work* w, std::size_t mark);
