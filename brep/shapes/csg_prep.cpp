@@ -747,12 +747,6 @@ int apply_primitive_directions(gco_block* block, int gco_id, prim_direction_sets
   }
 }
 
-int align_primitive_directions(prim_direction_sets& sets) {
-  (void)sets;
-  progress_error("align_primitive_directions - not available in this build\n");
-  return -1;
-}
-
 int prepare_csg_operands(gco_block* block, const std::vector<int>& operands, csg_snap_fn snap,
                          prim_direction_sets* sets_out) {
   prim_direction_sets sets(operands.size());

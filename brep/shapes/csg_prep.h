@@ -120,9 +120,8 @@ int gather_primitive_directions(gco_block* block, int gco_id, prim_direction_set
 // outside 1-15: "unknown type %d  %d\n" (kind, gco_id) and nothing written.
 int apply_primitive_directions(gco_block* block, int gco_id, prim_direction_sets& sets, int index);
 
-// The snap step of the CSG driver over all sets of one solid. 0, or -1 with nothing
-// changed. Not built yet: reports "align_primitive_directions - not available in this
-// build" through progress_error and returns -1.
+// The snap step of the CSG driver over all sets of one solid (brep/shapes/csg_tidy.cpp,
+// which describes it). Returns 0.
 int align_primitive_directions(prim_direction_sets& sets);
 
 // The snap step's interface, so a driver (or a test) can pass its own.

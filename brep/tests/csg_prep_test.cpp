@@ -1057,16 +1057,19 @@ TEST_F(CsgPrep, OperandsThatTakeNoPart) {
   EXPECT_EQ(count_of(log.text(), "unknown type 16  " + std::to_string(hole) + "\n"), 1u) << log.text();
 }
 
-TEST_F(CsgPrep, SnapStepNotBuiltYetStopsBeforeApplying) {
-  testlog::captured_log log;
+// Without a snap step of its own the preparation snaps with the CSG driver's: a plane
+// normal within 1e-10 of an axis becomes that axis.
+TEST_F(CsgPrep, DefaultSnapStepIsTheDrivers) {
   const double o[3] = {0, 0, 0}, X[3] = {1, 0, 0};
-  const vec3 Y = unit({0, 1, 1e-9});
+  const vec3 Y = unit({0, 1, 1e-11});
   const int plane = add_plane_entity(b, o, X, Y.data());
-  const std::vector<double> before = fingerprint(b);
-  EXPECT_EQ(prepare_csg_operands(b, {plane}, nullptr), -1);
-  EXPECT_EQ(fingerprint(b), before);
-  EXPECT_EQ(count_of(log.text(), "align_primitive_directions - not available in this build\n"), 1u)
-      << log.text();
+  prim_direction_sets sets;
+  EXPECT_EQ(prepare_csg_operands(b, {plane}, nullptr, &sets), 0);
+  ASSERT_EQ(sets.size(), 1u);
+  ASSERT_EQ(sets[0].planes.size(), 1u);
+  EXPECT_EQ(sets[0].planes[0].normal[0], 0.0);
+  EXPECT_EQ(sets[0].planes[0].normal[1], 0.0);
+  EXPECT_EQ(sets[0].planes[0].normal[2], 1.0);
 }
 
 }  // namespace
