@@ -1,5 +1,6 @@
 #include "brep/layer_services.h"
 
+#include "brep/check/analysis_report.h"
 #include "brep/check/simplify.h"
 #include "brep/check/topology_edit.h"
 #include "brep/faces/edge_uv_fit.h"
@@ -16,6 +17,7 @@ void install_layer_services() {
   install_face_service_hooks(reverse_face, generate_face_edge_data_unit, fit_edge_curve_from_uv);
   install_edge_param_range(get_edge_param_range);
   check_services_hooks check_hooks;
+  check_hooks.analyse_gco_block = brep_analysis_report;
   check_hooks.simplify_gco_block = simplify_solid_geometry;
   install_check_services(&check_hooks);
 }
