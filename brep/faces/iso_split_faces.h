@@ -1,15 +1,19 @@
 #pragma once
 // Iso-split face services: the side of an iso line a uv curve lies on, the split
 // parameters of a use that mark real crossings in 3D, the use split at those parameters, the
-// pulling of split pieces back to their side, and (not built yet) the face assembly.
+// pulling of split pieces back to their side, and the face assembly.
 //
 // Direction d: 1 the line u = a, 2 the line v = a; a point's coordinate is its u or v
 // accordingly. Side 1: below the line, 2: above. A use is addressed by its position in the
 // face's per-use arrays, counted over all loops in order. top: the block's next free id.
 
+#include <cstddef>
 #include <vector>
 
 #include "gco/block.h"
+#include "brep/faces/split_tables.h"
+#include "brep/faces/split_undo.h"
+#include "gco/records/face.h"
 #include "gco/records/pcurve.h"
 
 // Side of the curve's control polygon against the band a - e .. a + e. [out] *side, *online
@@ -79,12 +83,75 @@ int uv_piece_is_degenerate_on_surface(gco_block* block, int surface_id, gco::pcu
 int pcurve_is_degenerate_on_surface(gco_block* block, int surface_id, gco::pcurve* pc,
                                     double dist);
 
-// Replaces the face by one face per side from the table of its n uses (sides, start and end
-// codes, start and end positions along the line). [out] *extra, *ids (new array of the extra
-// faces' ids, the caller's). Not built yet: writes "assemble_iso_split_faces - not available
-// in this build" through progress_error and returns -1 with nothing changed (*extra 0,
-// *ids null).
+// Replaces the face by one face per side of the line from the table of its n uses (sides 1
+// below, 2 above; start and end codes: 1 on the line, 0 or less minus the joined curve's
+// index; start and end positions along the line). Each face is one traced loop of the
+// face's curves and new edges along the line (the face on the other side takes an edge with
+// direction -1), on its own surface copy trimmed to its side (solid 0); the holes go to the
+// face of their side that surrounds them. The first face keeps face_id; on a psurface the
+// uv curves are moved by the trim's lower value in d. The old surface is deleted when no
+// face names it any more. [out] *extra, *ids (new[] array of the extra faces' ids, the
+// caller's; null when none); [in/out] *top covers every slot written. Returns 0 (also when
+// no curve reaches the line: nothing changed); -1 after the messages of the steps below,
+// for a face or table that is not usable, or when a surface copy, vertex or edge cannot be
+// made: the face's record, its edges' face ids and the vertices' edge lists are then as at
+// the call, the slots written are emptied again (id -1) and *top still covers them.
 int assemble_iso_split_faces(gco_block* block, int face_id, int* top, int n, const int* sides,
                              const int* start_codes, const int* end_codes,
                              const double* start_pos, const double* end_pos, int d, double a,
                              int* extra, int** ids);
+
+// Steps of the assembly (the split's undo record u takes every change; a failure is undone
+// by the caller through it).
+
+// The next curve of side `side` along the line from position x: the smallest
+// (start position - x) f in (0, 1e6) among the curves of that side whose start code is 1, f
+// +1 for (side 1, d 1) and (side 2, d 2), else -1 (the side's counter-clockwise way); the
+// first on a tie. [out] *next. Returns 0; -1 when there is none.
+int find_next_iso_curve(double x, int side, const int* start_codes, const double* start_pos,
+                        const int* sides, int n, int d, int* next);
+
+// The loop from curve s through the table: [out] list (curve indices, s first), *nedges (one
+// new edge per step along the line); used counts raised. Returns 0; -1 after "Error in split
+// face assembly - unlinked gap in boundary\n" or "Error in split face assembly - face not
+// closed\n" (n steps; also a join naming a curve outside the table).
+int trace_iso_split_loop(int s, const int* start_codes, const int* end_codes,
+                         const double* start_pos, const double* end_pos, const int* sides,
+                         int n, int d, int* used, std::vector<int>* list, int* nedges);
+
+// The copy of the surface for side `side` (a psurface by copy_partial_psurface, a
+// tcylinder, a surface of revolution) at slot *top (*top grows), slot id the surface's,
+// trimmed in d to [box min, a] or [a, box max] (a psurface copy open in d). [out] *copy_id,
+// shift (u, v lower values). Returns 0; -1 for another surface type or no room, after
+// "Error in trimming of split surface\n" when the trim fails.
+int copy_iso_split_surface(int side, int d, double a, gco_block* block, int* top, int surface_id,
+                           int* copy_id, double shift[2], split_undo* undo);
+
+// The iso curve of the surface at `value` in d, trimmed to min(a, b)..max(a, b) (parameters
+// as given) and reversed when a > b, and an edge on it (nface, faces f0, f1, vertices v0,
+// v1, slot id 1) added to both vertices' edge lists; slots *top and *top + 1. [out]
+// *edge_id. Returns 0; -1 after "Error in generation of surface edge curve\n" or "Error in
+// trim of surface edge curve\n", or when a slot or an edge list cannot grow.
+int create_iso_surface_edge_curve(double a, double b, double value, int d, int surface_id,
+                                  gco_block* block, int* edge_id, int* top, int nface, int v0,
+                                  int v1, int f0, int f1, split_undo* undo);
+
+// Use *index of the new face (face_id): the straight uv line at `value` from a to b and the
+// table's free edge from vb to va running the other way (taken with direction -1, nface 2,
+// sense 0), else a new edge (direction +1, entry (va, vb, +1 or -1, edge, 1) appended).
+// *index grows (the caller gives the face room for it). Returns 0; -1 when an edge fails.
+int add_iso_split_edge(double a, double b, int va, int vb, double value, int d, gco::face* face,
+                       int* index, int face_id, int surface_id, gco_block* block, int* top,
+                       std::vector<split_edge_entry>* table, split_undo* undo);
+
+// One new face from curve `start`: in the face's own slot (*entry 0) or a new slot at *top
+// (*entry -1; *entry becomes its id), on its side's surface copy, its uses copied from the
+// old record and the new edges along the line. [out] shift. Returns 0; -1 after the steps'
+// messages or "Error - Out of Memory in Assemble Split Domain\n", and when a use at a
+// break has neither edge nor vertex (nor a neighbour with one).
+int assemble_split_domain(gco_block* block, int face_id, int* top, int n, const int* sides,
+                          const int* start_codes, const int* end_codes, const double* start_pos,
+                          const double* end_pos, int d, double value, int start, int* used,
+                          int* entry, const gco::face* old,
+                          std::vector<split_edge_entry>* table, double shift[2],
+                          split_undo* undo);

@@ -291,7 +291,7 @@ TEST(SortIsoSplitEdges, SidesAndJunctions) {
   int* ids = reinterpret_cast<int*>(&top);
   {
     // The loop already split at v = 2 pi: its uses meet the line at their junctions; the
-    // face builder is not in this build.
+    // face builder refuses a cylinder (no trimmed copy for its sides) and leaves the face.
     testlog::captured_log log;
     const int f = add_lines_face(sb, cyl, {{0, 5.0, 1, 5.0},
                                            {1, 5.0, 1, tp},
@@ -303,9 +303,9 @@ TEST(SortIsoSplitEdges, SidesAndJunctions) {
     EXPECT_EQ(sort_iso_split_edges(&sb.b, f, &top, 2, tp, t, &extra, &ids), -1);
     EXPECT_EQ(extra, 0);
     EXPECT_EQ(ids, nullptr);
-    EXPECT_NE(log.text().find("assemble_iso_split_faces - not available in this build"),
-              std::string::npos)
-        << log.text();
+    const auto* face = static_cast<gco::face*>(sb.record(f));
+    EXPECT_EQ(face->nedges[0], 6);
+    EXPECT_EQ(face->surfid, cyl);
   }
   {
     // A loop on one side of the line: left whole.
