@@ -28,6 +28,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Radii at or below this (model units, not scaled) make an apex or a plain cylinder.
 constexpr double kSmallRadius = 0.01;
+// Radii at or below this bound nothing.
+constexpr double kZeroRadius = 1e-9;
 
 using scratch::put;
 
@@ -415,12 +417,12 @@ int create_proc_cone_brep(gco_slot* request, gco_block* out) {
   auto* p = static_cast<gco::prot*>(static_cast<gco::psol*>(request->record)->prim);
   if (p->radius2 > kSmallRadius) {
     // A base without radius would be a collapsed disc: the apex goes to the base instead.
-    if (p->radius1 <= kSmallRadius)
+    if (p->radius1 <= kZeroRadius)
       return apex_layout(request, p->top_point, p->base_point, p->radius2, out);
     return build_frustum_brep(request, out);
   }
   p->radius2 = 0.0;
-  if (p->radius1 <= kSmallRadius) {
+  if (p->radius1 <= kZeroRadius) {
     progress_error("Error: cone with no base or top radius\n");
     return -1;
   }
@@ -433,7 +435,7 @@ int create_proc_cyl_brep(const gco_slot* request, gco_block* out) {
     return -1;
   }
   const auto* p = static_cast<const gco::prot*>(static_cast<const gco::psol*>(request->record)->prim);
-  if (p->radius2 <= kSmallRadius) {
+  if (p->radius2 <= kZeroRadius) {
     progress_error("Error: cylinder radius %g too small\n", p->radius2);
     return -1;
   }
@@ -457,7 +459,7 @@ int create_proc_sph_brep(const gco_slot* request, gco_block* out) {
   const auto* p = static_cast<const gco::prot*>(static_cast<const gco::psol*>(request->record)->prim);
   const double* C = p->base_point;
   const double r = p->radius2;
-  if (!(r > 1e-9)) {
+  if (!(r > kZeroRadius)) {
     progress_error("Error: sphere radius %g too small\n", r);
     return -1;
   }

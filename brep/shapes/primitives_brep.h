@@ -49,16 +49,17 @@ int create_proc_box_brep(const gco_slot* request, gco_block* out);
 // [in/out] request: a psol of kind 4 (cone: radius1 at the base point, radius2 at the top
 // point). radius2 above 0.01 (model units): the frustum (25 slots); otherwise radius2 is
 // set to 0 in the prot (the change stays, also on failure) and the cone with its apex at
-// the top point is built (18 slots). A base radius of 0.01 or less under a top radius
-// above it gives the apex cone with its apex at the base point. Returns 0; -1 for a request
-// that is no cone, both radii 0.01 or less ("Error: cone with no base or top radius\n"),
-// coincident axis points, or a record that cannot be made.
+// the top point is built (18 slots). A base radius of 1e-9 or less under a top radius
+// above 0.01 gives the apex cone with its apex at the base point. Returns 0; -1 for a
+// request that is no cone, a base radius of 1e-9 or less under a top radius of 0.01 or
+// less ("Error: cone with no base or top radius\n"), coincident axis points, or a record
+// that cannot be made.
 int create_proc_cone_brep(gco_slot* request, gco_block* out);
 
 // [in] request: a psol of kind 3 (radius2 the radius, radius1 a coaxial bore or 0).
 // radius1 above 0.01: the bored cylinder (45 slots); otherwise the frustum of equal radii
 // (the prot is not changed). Returns 0; -1 for a request that is no cylinder, a radius of
-// 0.01 or less, a bore not below the radius ("Error: cylinder bore radius %g not below its
+// 1e-9 or less ("Error: cylinder radius %g too small\n"), a bore not below the radius ("Error: cylinder bore radius %g not below its
 // radius %g\n"), coincident axis points, or a record that cannot be made.
 int create_proc_cyl_brep(const gco_slot* request, gco_block* out);
 

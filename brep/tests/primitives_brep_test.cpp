@@ -508,6 +508,19 @@ TEST_F(PrimitivesBrep, ConeAndCylinderThresholds) {
     EXPECT_EQ(rec<gco::conic>(&out, 19)->hmajor, 1.5);
     free_gco_block(&out);
   }
+  // Small radii that still bound something keep their own layout.
+  {
+    request r(9, 4, make_prot(S, E, 0.005, 3.0));
+    ASSERT_EQ(create_proc_cone_brep(&r.s, &out), 0);
+    EXPECT_EQ(out.count, 25);
+    free_gco_block(&out);
+  }
+  {
+    request r(9, 3, make_prot(S, E, 0.0, 0.005));
+    ASSERT_EQ(create_proc_cyl_brep(&r.s, &out), 0);
+    EXPECT_EQ(out.count, 25);
+    free_gco_block(&out);
+  }
   {
     request r(9, 3, make_prot(S, E, 2.0, 5.0));
     ASSERT_EQ(create_proc_cyl_brep(&r.s, &out), 0);
