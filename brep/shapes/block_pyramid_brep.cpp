@@ -16,6 +16,7 @@
 #include "gco/records/psol_subrecords.h"
 #include "gco/records/psurface.h"
 #include "gco/records/string.h"
+#include "gco/vector_algebra.h"
 #include "geometry/curves/curve_eval.h"
 
 namespace {
@@ -37,6 +38,33 @@ void* copy_contour_curve(gco_slot* s) {
   gco::pcurve* pc = copy_pcurve(&rec);
   if (pc && pcurve_origin_to_first_point(pc) != 0) free_pcurve(&pc);
   return pc;
+}
+
+// Signed area of the contour in the frame's (U, V) coordinates, from eight points of each
+// curve; 0 when a curve cannot be evaluated.
+double contour_area(gco_block* block, const gco::pprmd* pyr) {
+  const double* B = pyr->frame;
+  const double* U = pyr->frame + 3;
+  const double* V = pyr->frame + 6;
+  std::vector<double> uv;
+  for (int i = 0; i < pyr->n_curves; ++i) {
+    double t[8], p[24];
+    for (int k = 0; k < 8; ++k) t[k] = k / 8.0;
+    if (eval_gco_curve(block, pyr->curve_ids[i], 8, t, 1, p) != 0) return 0.0;
+    for (int k = 0; k < 8; ++k) {
+      double rel[3];
+      vec_sub(p + 3 * k, B, rel);
+      uv.push_back(vec_dot(rel, U));
+      uv.push_back(vec_dot(rel, V));
+    }
+  }
+  double area = 0.0;
+  const size_t m = uv.size() / 2;
+  for (size_t k = 0; k < m; ++k) {
+    const size_t l = (k + 1) % m;
+    area += uv[2 * k] * uv[2 * l + 1] - uv[2 * l] * uv[2 * k + 1];
+  }
+  return 0.5 * area;
 }
 
 }  // namespace
@@ -80,6 +108,13 @@ int pyramid_to_brep(const gco_slot* primitive, gco_block* block, gco_block* out)
     curves[i] = s;
   }
   const double* A = pyr->apex;
+  // The faces point out only for a contour running counter-clockwise about U x V; a
+  // clockwise one is built in the frame (U, -V), about which it runs the other way. The
+  // record is read only: the copy shares its arrays.
+  gco::pprmd framed = *pyr;
+  if (contour_area(block, pyr) < 0.0)
+    for (int k = 6; k < 9; ++k) framed.frame[k] = -framed.frame[k];
+  pyr = &framed;
   gco_block b;
   if (!scratch::alloc_slots(primitive->header, 0, 7 * n + 4, &b)) return -1;
 

@@ -21,7 +21,9 @@ int block_to_brep(const gco_slot* primitive, gco_block* out);
 // edge i}), 2n + 3 + i base edge i (curve 4n + 3 + i, a copy of contour curve i, a pcurve
 // re-based on its first control point; vertices 6n + 4 + i, 6n + 4 + i'), 3n + 3 + i side
 // edge i (curve 5n + 3 + i, the line from base point i to A; vertices 6n + 4 + i, 6n + 3),
-// 6n + 3 the apex vertex, 6n + 4 + i base vertex i at the start of curve i. Returns 0; -1
+// 6n + 3 the apex vertex, 6n + 4 + i base vertex i at the start of curve i. A contour
+// running clockwise about U x V is built with -V in place of V (base plane and base uv
+// curves), so the faces point out of the pyramid either way. Returns 0; -1
 // for a primitive that is no pyramid, an empty contour, a curve id outside the block, a
 // contour curve neither a string nor a pcurve ("Unsupported curve type %d for pyramid\n"),
 // or a record that cannot be made. The block is not changed.

@@ -426,6 +426,13 @@ std::vector<shape_case> shape_cases() {
   pyramid("pyramid over a square", {0.5, 1.5, 4}, false);
   pyramid("pyramid with its apex below", {1, 1, -2}, false);
   pyramid("pyramid over pcurves", {1, 0.5, 3}, true);
+  const std::vector<vec3> clockwise = {{0, 0, 1}, {0, 2, 1}, {2, 2, 1}, {2, 0, 1}};
+  cases.push_back({"pyramid over a clockwise square",
+                   [=](gco_block* out) {
+                     pyramid_fixture px(clockwise, false);
+                     return px.build(out, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0.5, 1.5, 4});
+                   },
+                   pyramid_types(4, GCO_STRING), 0, in_pyramid(square, {0.5, 1.5, 4}), 4.0, 2});
   return cases;
 }
 
