@@ -183,7 +183,9 @@ TEST_F(RevolvedProfile, EveryTurnGivesAClosedSolidOfItsLayout) {
     EXPECT_LT(rep.uv_gap, 1e-4);
     EXPECT_LT(rep.vertex_gap, 1e-6);
     // A turn past a whole one overlaps itself, where inside and outside mean nothing.
-    if (std::fabs(c.a1 - c.a0) < full + 0.01) EXPECT_EQ(rep.inward_faces, 0);
+    if (std::fabs(c.a1 - c.a0) < full + 0.01) {
+      EXPECT_EQ(rep.inward_faces, 0);
+    }
     ASSERT_TRUE(rep.converted) << rep.why;
     EXPECT_TRUE(rep.valid);
     const double sweep = std::fabs(c.a1 - c.a0 - full) < 0.01 ? full : std::fabs(c.a1 - c.a0);
