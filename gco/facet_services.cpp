@@ -17,7 +17,7 @@ void install_facet_services(const facet_services_hooks* hooks) {
   installed = hooks ? *hooks : facet_services_hooks{};
 }
 
-int build_ogl_fsurfs(gco_slot* slots, int count, std::vector<facet_surface_block>* blocks,
+int build_ogl_fsurfs(gco_slot* slots, int count, std::vector<face_facet_data>* blocks,
                      int* nblocks) {
   if (installed.build_ogl_fsurfs) return installed.build_ogl_fsurfs(slots, count, blocks, nblocks);
   return not_available("build_ogl_fsurfs");

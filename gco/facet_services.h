@@ -7,27 +7,33 @@
 
 #include "gco/block.h"
 
-// One facet of a facetted-surface block.
-struct facet_record {
-  double vector[3] = {0.0, 0.0, 0.0};
+// One facet: a triangle after triangulation (one loop), its normal and owning entity.
+struct facet {
+  double normal[3] = {0.0, 0.0, 0.0};  // unit normal
   int nloops = 0;
-  std::vector<int> loops;             // per loop: its point count c, then c point indices
-  int code = 0;
-  std::vector<double> vertex_vectors; // three doubles per loop point in loop order, or empty
+  std::vector<int> loops;  // per loop: its point count c, then c point indices (< npts)
+  int owner = 0;           // gco id of the owning surface or face; 0 from a facetted solid
+  std::vector<double> vertex_normals;  // three doubles per loop point in loop order, or empty
 };
 
-// One element of the facetted-surface array (`ogl_fsurfs`).
-struct facet_surface_block {
-  int npoints = 0;
+// The facets of a face, a surface, a solid or one block of the facetted-surface section
+// (`ogl_fsurfs`). points and uv are sized to the point capacity, facets to the facet
+// capacity; only the first npts points and nfacets facets are in use. Capacity 0: empty.
+struct face_facet_data {
+  int npts = 0;
   int nfacets = 0;
-  std::vector<double> points;  // npoints x (x, y, z)
-  std::vector<double> uv;      // npoints x (u, v)
-  std::vector<facet_record> facets;  // nfacets
+  std::vector<double> points;    // point capacity x (x, y, z)
+  std::vector<double> uv;        // point capacity x (u, v)
+  std::vector<facet> facets;     // facet capacity
+  int point_capacity = 0;
+  int facet_capacity = 0;
+  int step = 0;                  // a quarter of the first point capacity of face facetting
+  double box[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};  // min x, y, z, max x, y, z of the points
 };
 
 // The routines facetting installs; a null member keeps that routine's stand-in.
 struct facet_services_hooks {
-  int (*build_ogl_fsurfs)(gco_slot* slots, int count, std::vector<facet_surface_block>* blocks,
+  int (*build_ogl_fsurfs)(gco_slot* slots, int count, std::vector<face_facet_data>* blocks,
                           int* nblocks) = nullptr;
   int (*compute_solid_mass_properties)(gco_slot* slots, int gco_id, double mprops[5]) = nullptr;
   int (*make_face_check_points)(gco_slot* slots, int gco_id) = nullptr;
@@ -41,7 +47,7 @@ void install_facet_services(const facet_services_hooks* hooks);
 
 // Sets every slot's second id to -1 and fills the facetted-surface blocks of the block's
 // surfaces, faces and solids. [out] *blocks, *nblocks. 0, or -1 (*nblocks untouched).
-int build_ogl_fsurfs(gco_slot* slots, int count, std::vector<facet_surface_block>* blocks,
+int build_ogl_fsurfs(gco_slot* slots, int count, std::vector<face_facet_data>* blocks,
                      int* nblocks);
 // [out] mprops: volume, surface area, centre of gravity x, y, z of the B-rep solid,
 // facetted with the run's surface facet tolerance. 0, or -1 (mprops untouched).

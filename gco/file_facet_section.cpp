@@ -36,13 +36,13 @@ int bad_block(gco_writer* w, const char* what, int* status) {
 }
 
 // Counts, arrays and loop lists agree, so nothing below reads past a vector.
-bool block_consistent(gco_writer* w, const facet_surface_block* b, int* status) {
-  if (b->npoints < 0 || b->nfacets < 0) return bad_block(w, "negative count", status), false;
-  if (b->points.size() < 3 * (size_t)b->npoints || b->uv.size() < 2 * (size_t)b->npoints ||
+bool block_consistent(gco_writer* w, const face_facet_data* b, int* status) {
+  if (b->npts < 0 || b->nfacets < 0) return bad_block(w, "negative count", status), false;
+  if (b->points.size() < 3 * (size_t)b->npts || b->uv.size() < 2 * (size_t)b->npts ||
       b->facets.size() < (size_t)b->nfacets)
     return bad_block(w, "arrays shorter than their counts", status), false;
   for (int f = 0; f < b->nfacets; ++f) {
-    const facet_record& fr = b->facets[(size_t)f];
+    const facet& fr = b->facets[(size_t)f];
     if (fr.nloops < 0) return bad_block(w, "negative loop count", status), false;
     size_t pos = 0;
     size_t loop_points = 0;
@@ -60,15 +60,15 @@ bool block_consistent(gco_writer* w, const facet_surface_block* b, int* status) 
       pos += (size_t)c;
       loop_points += (size_t)c;
     }
-    if (!fr.vertex_vectors.empty() && fr.vertex_vectors.size() < 3 * loop_points)
+    if (!fr.vertex_normals.empty() && fr.vertex_normals.size() < 3 * loop_points)
       return bad_block(w, "vertex vectors shorter than the loops", status), false;
   }
   return true;
 }
 
-void put_facet(gco_writer* w, const facet_record& fr, int* status) {
+void put_facet(gco_writer* w, const facet& fr, int* status) {
   end_gco_line(w, status);
-  put_gco_point(w, fr.vector, status);
+  put_gco_point(w, fr.normal, status);
   put_gco_int(w, fr.nloops, status);
   size_t pos = 0;
   size_t loop_points = 0;
@@ -79,10 +79,10 @@ void put_facet(gco_writer* w, const facet_record& fr, int* status) {
     pos += (size_t)c;
     loop_points += (size_t)c;
   }
-  put_gco_int(w, fr.code, status);
-  if (!fr.vertex_vectors.empty() && loop_points > 0)
+  put_gco_int(w, fr.owner, status);
+  if (!fr.vertex_normals.empty() && loop_points > 0)
     for (size_t k = 0; k < 3 * loop_points && *status == 0; ++k)
-      put_gco_double(w, fr.vertex_vectors[k], status);
+      put_gco_double(w, fr.vertex_normals[k], status);
 }
 
 }  // namespace
@@ -94,17 +94,17 @@ void raise_surface_facet_tol() {
     brep_options.surface_facet_tol = uf > 0.0 ? 0.1 / uf : 0.1;
 }
 
-int put_facet_surface_block(gco_writer* w, const facet_surface_block* b, int* status) {
+int put_facet_surface_block(gco_writer* w, const face_facet_data* b, int* status) {
   if (!b) return bad_block(w, "missing", status);
   if (!block_consistent(w, b, status)) return *status;
   put_int_always(w, 1, status);
-  put_int_always(w, b->npoints, status);
+  put_int_always(w, b->npts, status);
   put_int_always(w, b->nfacets, status);
-  for (int p = 0; p < b->npoints; ++p) {
+  for (int p = 0; p < b->npts; ++p) {
     end_line_always(w, status);
     for (int k = 0; k < 3; ++k) put_double_always(w, b->points[3 * (size_t)p + (size_t)k], status);
   }
-  for (int p = 0; p < b->npoints; ++p) {
+  for (int p = 0; p < b->npts; ++p) {
     end_line_always(w, status);
     for (int k = 0; k < 2; ++k) put_double_always(w, b->uv[2 * (size_t)p + (size_t)k], status);
   }
@@ -114,7 +114,7 @@ int put_facet_surface_block(gco_writer* w, const facet_surface_block* b, int* st
 
 int put_facet_surface_section(gco_writer* w, gco_slot* slots, int count, int* status) {
   raise_surface_facet_tol();
-  std::vector<facet_surface_block> blocks;
+  std::vector<face_facet_data> blocks;
   // A failed build gives no count; the marker then says 0 blocks.
   int nblocks = 0;
   int rc = build_ogl_fsurfs(slots, count, &blocks, &nblocks);

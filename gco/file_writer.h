@@ -48,7 +48,7 @@ int put_slot_attribute(gco_writer* w, const attribute* attr, int* status);
 int put_facet_surface_section(gco_writer* w, gco_slot* slots, int count, int* status);
 // One facetted-surface block. A point index that does not fit 16 bits, or a block whose
 // arrays are shorter than its counts, sets the status to -1 with a run-log error.
-int put_facet_surface_block(gco_writer* w, const facet_surface_block* block, int* status);
+int put_facet_surface_block(gco_writer* w, const face_facet_data* block, int* status);
 // Raises the run's surface facet tolerance to 0.1 / unit factor (0.1 for a factor that is
 // not positive) when 1e-8 / unit factor exceeds it.
 void raise_surface_facet_tol();

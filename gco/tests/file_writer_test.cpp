@@ -455,11 +455,11 @@ TEST_F(Writer, RecordOfAnotherTypeIsRefused) {
 }
 
 // The facetted-surface section, with facetting stood in by the test.
-std::vector<facet_surface_block> g_blocks;
+std::vector<face_facet_data> g_blocks;
 double g_tol_seen = 0.0;
 int g_build_calls = 0;
 
-int fake_build(gco_slot* slots, int count, std::vector<facet_surface_block>* blocks, int* n) {
+int fake_build(gco_slot* slots, int count, std::vector<face_facet_data>* blocks, int* n) {
   ++g_build_calls;
   g_tol_seen = brep_options.surface_facet_tol;
   for (int i = 0; i < count; ++i) slots[i].second_id = -1;
@@ -468,18 +468,18 @@ int fake_build(gco_slot* slots, int count, std::vector<facet_surface_block>* blo
   return 0;
 }
 
-facet_surface_block one_facet_block() {
-  facet_surface_block b;
-  b.npoints = 2;
+face_facet_data one_facet_block() {
+  face_facet_data b;
+  b.npts = 2;
   b.nfacets = 1;
   b.points = {0, 0, 0, 1, 0, 0};
   b.uv = {0, 0, 1, 0};
-  facet_record f;
-  f.vector[2] = 1;
+  facet f;
+  f.normal[2] = 1;
   f.nloops = 1;
   f.loops = {2, 0, 1};
-  f.code = 7;
-  f.vertex_vectors = {0, 0, 1, 0, 0, 1};
+  f.owner = 7;
+  f.vertex_normals = {0, 0, 1, 0, 0, 1};
   b.facets = {f};
   return b;
 }
@@ -551,11 +551,11 @@ TEST_F(FacetSection, ToleranceIsRaisedToWhatTheUnitsAllow) {
 }
 
 TEST_F(FacetSection, PointIndexBeyondSixteenBitsIsRefused) {
-  g_blocks[0].npoints = 1;
+  g_blocks[0].npts = 1;
   g_blocks[0].points = {0, 0, 0};
   g_blocks[0].uv = {0, 0};
   g_blocks[0].facets[0].loops = {1, 40000};
-  g_blocks[0].facets[0].vertex_vectors.clear();
+  g_blocks[0].facets[0].vertex_normals.clear();
   test_block tb;
   tb.add(-1, -1, nullptr);
   int result = 0;
