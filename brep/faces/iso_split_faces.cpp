@@ -590,9 +590,14 @@ int assemble_split_domain(gco_block* block, int face_id, int* top, int n, const 
     ++idx;
     if (old->edgeptr[c] > 0 && fid != face_id)
       if (auto* e = record_of<gco::edge>(block, old->edgeptr[c], GCO_EDGE)) {
+        // One entry per use: a seam edge used twice by the face keeps the other for the
+        // face that takes its other use.
         split_undo_edge(undo, old->edgeptr[c]);
         for (int j = 0; j < 2; ++j)
-          if (e->faceid[j] == face_id) e->faceid[j] = fid;
+          if (e->faceid[j] == face_id) {
+            e->faceid[j] = fid;
+            break;
+          }
       }
     if (end_codes[c] <= 0) continue;
     const int x = L[(i + 1) % m];
