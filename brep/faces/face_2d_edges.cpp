@@ -410,7 +410,7 @@ int create_face_uv_edges(gco_block* block, int face_id, int* lowest_id, int* top
     if (status != 0 && !(pole_ran && r == 0)) return status;
     f = face_at(block, face_id);
     if (!f) return -1;
-    if (f->ndom > 1) {
+    if (f->ndom > 1 && use_count(f) > 0) {
       if (f->edgecurve[0]) {
         order_face_domains(f, cu, cv, box);
       } else {

@@ -304,6 +304,46 @@ TEST_F(AnalysisReport, BrokenTopologyCountsWithoutAnalysis) {
   }
 }
 
+// A solid of two shells (a unit cube added as the second shell of a larger one): the inner
+// shell is named when it faces outward at its extremes, and not once its faces are turned.
+TEST_F(AnalysisReport, SecondShellThatMayPointOutwards) {
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "void faces inward" : "void faces outward");
+    facefix::fixture_block fb;
+    const solidfix::solid_fixture outer = solidfix::add_cube(&fb.b, 3.0);
+    const solidfix::solid_fixture inner = solidfix::add_cube(&fb.b, 1.0);
+    ASSERT_GE(outer.solid, 0);
+    ASSERT_GE(inner.solid, 0);
+    auto* s = static_cast<gco::bsolid*>(fb.b.slots[outer.solid].record);
+    std::vector<int32_t> counts{6, 6}, faces(outer.faces.begin(), outer.faces.end());
+    faces.insert(faces.end(), inner.faces.begin(), inner.faces.end());
+    gco::bsolid* merged = create_bsolid(2400, s->complet, 2, counts.data(), faces.data());
+    free_bsolid(&s);
+    fb.b.slots[outer.solid].record = merged;
+    for (int i = 0; i < fb.b.count; ++i) {
+      gco_slot& sl = fb.b.slots[i];
+      if (!sl.record || i == outer.solid || i == inner.solid) continue;
+      const int type = *static_cast<int32_t*>(sl.record);
+      if (type == GCO_FACE && static_cast<gco::face*>(sl.record)->solid == inner.solid)
+        static_cast<gco::face*>(sl.record)->solid = outer.solid;
+      if (type == GCO_VERTEX && static_cast<gco::vertex*>(sl.record)->solid == inner.solid)
+        static_cast<gco::vertex*>(sl.record)->solid = outer.solid;
+    }
+    clear_gco_entity(fb.b.slots, inner.solid);
+    // Turned against their surfaces: the void's faces then point into the void.
+    if (turned)
+      for (int f : inner.faces) face_rec(&fb.b, f)->dirn *= -1;
+    testlog::captured_log log;
+    ASSERT_EQ(brep_analysis_report(&fb.b, 0.001, -1), 0);
+    const std::string t = log.text();
+    const int S = outer.solid;
+    const std::string head = fmt("#AMSG14\n#AMSG14 Solid id %d : This solid has multiple shells or voids\n", S);
+    const std::string line =
+        fmt("#AMSG14 Solid id %d : shell 2 MAY point outwards (based on simple check)\n", S);
+    EXPECT_TRUE(has_line(t, head + (turned ? "" : line) + "#AMSG14\n")) << t;
+  }
+}
+
 // The entity report runs the analysis after its listing when "analyse" was given, with 0.001
 // divided by the unit factor when no tolerance was.
 TEST_F(AnalysisReport, RunByTheEntityReport) {
