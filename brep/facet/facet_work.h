@@ -3,13 +3,12 @@
 // facetted, and the store of facet points and facet polygons of a face (catid = index into
 // the store's points). Edge processing fills them and hands them on as OGL attributes;
 // face facetting loads them back and fills the store. Also the uv polyline operations that
-// edge processing and grid facetting share, and the halving of a closed edge curve.
+// edge processing and grid facetting share (split_closed_curve is in facet_points.h).
 // uv points are (u, v) pairs; loop-start flags are 1 at the first point of each loop.
 
 #include <cstddef>
 #include <vector>
 
-#include "gco/block.h"
 
 struct ogl_edge_data {
   int curve = 0;   // gco id of the edge's curve
@@ -87,12 +86,6 @@ void free_facet_point_store(facet_point_store* s);
 // memory" / " for facet creation" / "Current allocation %d facets, require %d additional
 // facets" (store unchanged).
 int grow_facet_polygons(facet_point_store* s, int extra);
-
-// Halves the closed curve curve_id (conic, string or NURBS pcurve): the copy in slot new_id
-// (header, relations, attributes and stored id copied) takes the second half, the source
-// keeps the first. Returns 0; -1 for another curve type, an id out of range or a failed
-// copy or trim (source unchanged, new slot left empty).
-int split_closed_curve(gco_block* block, int curve_id, int new_id);
 
 // Directions of two chained edges from their end point ids (edge.point_ids[0] and
 // [npts - 1]). [in/out] *dir_a (negative: not set yet), [out] *dir_b: +1 forwards, -1
