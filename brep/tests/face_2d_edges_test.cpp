@@ -278,6 +278,34 @@ TEST_F(Face2dEdges, SingleEdgeDomainSplitInBothFaces) {
   }
 }
 
+// A single-edge domain whose curve cannot be halved fails the face with its message; the
+// face and its neighbour are as they were, a turned face turned back.
+TEST_F(Face2dEdges, FailedSingleEdgeSplitLeavesTheFaces) {
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "as built");
+    facefix::fixture_block fb;
+    const solidfix::solid_fixture s =
+        solidfix::add_cylinder_solid(&fb.b, solidfix::surface_form::analytic);
+    ASSERT_GE(s.solid, 0);
+    const int disc = s.faces[1];
+    if (turned) {
+      gco::face* f = face_rec(&fb.b, disc);
+      ASSERT_EQ(reverse_face(&f), 0);
+      fb.b.slots[disc].record = f;
+    }
+    auto* e = static_cast<gco::edge*>(fb.b.slots[face_rec(&fb.b, disc)->edgeptr[0]].record);
+    e->curvid = face_rec(&fb.b, disc)->surfid;  // names no curve
+    const std::string before = seamfix::brep_state(&fb.b);
+    int lowest = 0, top = fb.b.count, n = -1;
+    std::vector<int> fresh;
+    testlog::captured_log log;
+    EXPECT_EQ(create_face_uv_edges(&fb.b, disc, &lowest, &top, &n, &fresh), -1);
+    EXPECT_EQ(log.text(), "Error in curve division for single edge domain\n");
+    EXPECT_EQ(seamfix::brep_state(&fb.b), before);
+    EXPECT_EQ(n, 0);
+  }
+}
+
 // On a closed surface with the first loop counter-clockwise inside the box the uv curves are
 // built, the loops kept, and nothing split.
 TEST_F(Face2dEdges, ClosedFaceInsideTheBoxNeedsNoSeamSplit) {
