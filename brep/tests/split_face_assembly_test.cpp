@@ -10,6 +10,7 @@
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -452,3 +453,121 @@ TEST(SplitFaceAssembly, TurnsAndSplitLines) {
   EXPECT_EQ(uv_on_split_line(box, 0, 1, on_mid, &ui, &vi), 0);  // u not closed
 }
 }  // namespace
+
+namespace {
+
+// The curve table as the sort makes it for a face whose loops break at every junction.
+void fill_break_table(gco_block* b, int face, split_work* w, int cu, int cv) {
+  gco::face* f = rec<gco::face>(b, face, GCO_FACE);
+  auto& ct = w->curves;
+  const int n = face_edge_use_count(f);
+  for (int i = 0; i < n; ++i) {
+    int hu = 1, hv = 1;
+    if (cu) pcurve_split_half(f->edgecurve[i], w->box, 1, &hu);
+    if (cv) pcurve_split_half(f->edgecurve[i], w->box, 2, &hv);
+    ct.quadrant[i] = split_quadrant(hu, hv);
+  }
+  for (int d = 0, first = 0; d < f->ndom; first += f->nedges[d], ++d)
+    for (int k = 0; k < f->nedges[d]; ++k) {
+      const int j = first + k, prev = first + (k + f->nedges[d] - 1) % f->nedges[d];
+      const gco::pcurve* a = f->edgecurve[j];
+      const gco::pcurve* z = f->edgecurve[prev];
+      const double s[2] = {a->points[0] + a->origin[0], a->points[1] + a->origin[1]};
+      const int l = 4 * (z->npoints - 1);
+      const double e[2] = {z->points[l] + z->origin[0], z->points[l + 1] + z->origin[1]};
+      if (classify_split_curve_end(w->box, cu, cv, s, ct.quadrant[j], 1, &ct.start_code[j],
+                                   &ct.start_pos[j]) != 0 ||
+          classify_split_curve_end(w->box, cu, cv, e, ct.quadrant[prev], 2, &ct.end_code[prev],
+                                   &ct.end_pos[prev]) != 0) {
+        ct.start_code[j] = -prev;  // a junction off the lines: joined
+        ct.end_code[prev] = -j;
+      }
+    }
+}
+
+struct block_state {
+  std::vector<std::array<int, 4>> edges;  // id, nface, faceid 0, 1
+  std::vector<std::array<int, 2>> vertices;
+};
+block_state state_of(gco_block* b) {
+  block_state s;
+  for (int id = 0; id < b->count; ++id) {
+    if (auto* e = rec<gco::edge>(b, id, GCO_EDGE)) s.edges.push_back({id, e->nface, e->faceid[0], e->faceid[1]});
+    if (auto* v = rec<gco::vertex>(b, id, GCO_VERTEX)) s.vertices.push_back({id, v->ncurves});
+  }
+  return s;
+}
+
+}  // namespace
+
+// A failure injected into each step of the assembly (after other faces were made, where the
+// step allows) leaves the face, its edges and the vertices as they were, and the work's top
+// still covers every slot written.
+TEST(SplitFaceAssembly, FailureInEachStepLeavesTheFace) {
+  struct fault {
+    const char* what;
+    const char* message;
+  };
+  const fault faults[] = {
+      {"trace of the second face", "Error in split face assembly - unlinked gap in boundary"},
+      {"split-line edge curve", "Error in generation of surface edge curve"},
+      {"free-edge faces after the quadrant face", "no initial corner located"},
+      {"hole that does not close", "Error in close of internal domain for split face"},
+      {"surface copy", "Failure to copy surface"},
+  };
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(faults[k].what);
+    reset_options();
+    splitface::fixture_block fb;
+    gco_block* b = &fb.b;
+    int face = 0, solid = 0, surface = 0, cu = 0, cv = 1;
+    const double* pbox = nullptr;
+    splitface::cylinder_band band{};
+    splitface::torus_face tf{};
+    if (k == 2) {
+      tf = splitface::add_torus_face(b);
+      gco::face* empty = create_face(2100, tf.solid, tf.torus, 1, 0, 1);
+      empty->nedges[0] = 0;
+      face = add_slot(b, GCO_FACE, empty);
+      solid = tf.solid, surface = tf.torus, cu = 1, pbox = tf.param_box;
+    } else {
+      band = splitface::add_cylinder_band(b);
+      if (k == 3) add_band_hole(b, band);
+      face = band.face, solid = band.solid, surface = band.cylinder, pbox = band.param_box;
+    }
+    gco::face* F = rec<gco::face>(b, face, GCO_FACE);
+    const int n = face_edge_use_count(F);
+    const block_state before = state_of(b);
+    const int top0 = b->count;
+    split_work w;
+    ASSERT_EQ(make_split_work(b, face, pbox, cu, cv, top0, top0, n, &w), 0);
+    fill_break_table(b, face, &w, cu, cv);
+    if (k == 0) w.curves.start_code[2] = 4;  // the quadrant-1 loop finds no way back
+    if (k == 1) b->slots[surface].header->type = GCO_PLANE;
+    if (k == 2) w.edges.push_back({9990, 9991, 1, 0, 2});
+    if (k == 3) w.curves.end_code[n - 1] = -(n + 5);
+    auto* surf_type = static_cast<int32_t*>(b->slots[surface].record);
+    if (k == 4) *surf_type = GCO_PLANE;
+    int extra = -1, *ids = nullptr;
+    testlog::captured_log log;
+    EXPECT_EQ(assemble_split_faces(&w, &extra, &ids), -1);
+    EXPECT_NE(log.text().find(faults[k].message), std::string::npos) << log.text();
+    if (k == 1) b->slots[surface].header->type = GCO_CYLINDER;
+    if (k == 4) *surf_type = GCO_CYLINDER;
+    EXPECT_EQ(extra, 0);
+    EXPECT_EQ(ids, nullptr);
+    EXPECT_EQ(rec<gco::face>(b, face, GCO_FACE), F);
+    EXPECT_EQ(F->surfid, surface);
+    EXPECT_EQ(face_edge_use_count(F), n);
+    if (k != 4) {
+      EXPECT_GT(w.top, top0);  // something was written before the failure
+    }
+    EXPECT_GE(w.top, b->count);
+    for (int id = top0; id < b->count; ++id) EXPECT_EQ(b->slots[id].record, nullptr) << id;
+    const block_state after = state_of(b);
+    EXPECT_EQ(after.edges, before.edges);
+    EXPECT_EQ(after.vertices, before.vertices);
+    testlog::captured_log log2;
+    EXPECT_EQ(check_brep_topology(b, solid), 0) << log2.text();
+  }
+}
