@@ -7,6 +7,10 @@
 // failure in any step leaves the block, the table and the new face as they were.
 #include <gtest/gtest.h>
 
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopoDS_Shape.hxx>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -17,6 +21,7 @@
 #include "framework/options.h"
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
+#include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
@@ -27,6 +32,7 @@
 #include "geometry/surfaces/surface_range.h"
 #include "support/face_fixtures.h"
 #include "support/log_capture.h"
+#include "support/occt_brep.h"
 #include "support/seam_fixtures.h"
 #include "support/split_face_fixtures.h"
 
@@ -53,6 +59,7 @@ struct new_face {
   int cap = 1;
   new_face(int surface, int face_id) : f(create_face(2100, 0, surface, 1, 1, 1)), id(face_id) {}
   ~new_face() {
+    if (!f) return;  // handed to a slot
     f->nedges[0] = nuse;
     free_face(&f);
   }
@@ -125,6 +132,58 @@ double check_split_face(gco_block& b, int surface, const new_face& nf,
     }
   }
   return area * 0.5;
+}
+
+// Puts the new faces, each on its surface copy, in place of the face being split (the first
+// in its slot) and its solid's face list, with the edges of the face's own uses naming the
+// face that took them; then Open CASCADE must find the solid's shell valid and of the area
+// given.
+void install_split_faces(gco_block& b, split_work& w, int solid_id, std::vector<new_face*>& faces,
+                         const std::vector<int>& quadrants, const std::vector<int>& split_edges,
+                         double area) {
+  std::vector<int32_t> face_ids;
+  for (size_t k = 0; k < faces.size(); ++k) {
+    new_face& nf = *faces[k];
+    int sid = -1;
+    split_shift sh;
+    ASSERT_EQ(copy_split_surface(&w, quadrants[k], &sid, &sh), 0);
+    nf.f->surfid = sid;
+    nf.f->solid = solid_id;
+    nf.f->nedges[0] = nf.nuse;
+    for (int u = 0; u < nf.nuse && k > 0; ++u) {
+      bool is_split = false;
+      for (int x : split_edges) is_split |= x == nf.f->edgeptr[u];
+      if (is_split) continue;
+      gco::edge* ed = edge_rec(b, nf.f->edgeptr[u]);
+      for (int t = 0; t < 2; ++t)
+        if (ed->faceid[t] == w.face_id) {
+          ed->faceid[t] = nf.id;
+          break;
+        }
+    }
+    if (k == 0) {
+      gco::face* gone = face_rec(b, w.face_id);
+      free_face(&gone);
+    } else {
+      ASSERT_EQ(set_split_slot_header(&b, nf.id, GCO_FACE, w.face_id, w.start_top), 0);
+    }
+    b.slots[nf.id].record = nf.f;
+    nf.f = nullptr;
+    face_ids.push_back(nf.id);
+  }
+  auto* solid = static_cast<gco::bsolid*>(b.slots[solid_id].record);
+  const int32_t count[1] = {(int32_t)face_ids.size()};
+  gco::bsolid* fresh = create_bsolid(2400, solid->complet, 1, count, face_ids.data());
+  free_bsolid(&solid);
+  b.slots[solid_id].record = fresh;
+  TopoDS_Shape shape;
+  std::string why;
+  ASSERT_EQ(occtbrep::to_occt_shape(&b, solid_id, 1e-7, &shape, &why), 0) << why;
+  EXPECT_TRUE(occtbrep::occt_valid(shape));
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(shape, props);
+  EXPECT_NEAR(props.Mass(), area, 1e-6 * area);
+  EXPECT_LT(occtbrep::occt_max_edge_tolerance(shape), 1e-6);
 }
 
 class SplitLines : public ::testing::Test {
@@ -211,6 +270,9 @@ TEST_F(SplitLines, CylinderBandHalvesShareTheirSplitLineEdges) {
   // The seam edge runs on v = 0 from the bottom to the top vertex.
   EXPECT_EQ(edge_rec(b, e_seam)->vertid[0], band.vb[0]);
   EXPECT_EQ(edge_rec(b, e_seam)->vertid[1], band.vt[0]);
+  // The halves on their surface copies cover the band's area 2 pi R h.
+  std::vector<new_face*> list{&a, &c};
+  install_split_faces(b, w, band.solid, list, {1, 3}, {e_seam, e_mid}, 2 * kPi * 2.0 * h);
 }
 
 TEST_F(SplitLines, ParallelLineDoesNotTakeAnEdge) {
@@ -305,6 +367,13 @@ TEST_F(SplitLines, TorusQuadrantsShareEveryEdgeAlongTheMiddleLines) {
   }
   for (const auto& nf : faces)
     EXPECT_NEAR(check_split_face(b, tor.torus, *nf, ids), kPi * kPi, 1e-9);
+
+  // The four faces on their surface copies, in place of the whole face: Open CASCADE finds
+  // a valid shell of the torus' whole area 4 pi^2 R r.
+  std::vector<new_face*> list;
+  std::vector<int> quadrants;
+  for (size_t k = 0; k < faces.size(); ++k) list.push_back(faces[k].get()), quadrants.push_back(runs[k].q);
+  install_split_faces(b, w, tor.solid, list, quadrants, ids, 4 * kPi * kPi * 3.0 * 1.0);
 }
 
 TEST_F(SplitLines, RunBehindItsStartGoesRoundTheQuadrant) {
