@@ -80,6 +80,14 @@ void build_patch(patch_face* p) {
   p->solid = tb.build(GCO_OSOLID);
 }
 
+// A second face on the patch's surface (outside the solid): the surface is shared.
+int add_sharing_face(patch_face* p) {
+  splitfix::topo_builder tb(&p->fb.b);
+  gco::face* g = create_face(2100, 0, p->surface, 1, 1, 1);
+  g->nedges[0] = 0;
+  return tb.add(GCO_FACE, g);
+}
+
 gco::face* face_rec(gco_block* b, int id) {
   gco_slot* s = gco_slot_at(b, id);
   if (s == nullptr || s->record == nullptr || *static_cast<int32_t*>(s->record) != GCO_FACE)
@@ -212,6 +220,24 @@ TEST(AssembleIsoSplitFaces, PatchCutAtUFourWithHole) {
   GProp_GProps props;
   BRepGProp::SurfaceProperties(shape, props);
   EXPECT_NEAR(props.Mass(), kScaleV * (10.0 - 0.2), 1e-6);
+}
+
+// A surface that another face still names is kept.
+TEST(AssembleIsoSplitFaces, SharedSurfaceIsKept) {
+  reset_options();
+  patch_face p;
+  build_patch(&p);
+  const int other = add_sharing_face(&p);
+  gco_block* b = &p.fb.b;
+  int top = b->count;
+  ASSERT_EQ(split_face_edges_at_iso(b, p.face, &top, 1, 4.0, 5e-6), 0);
+  int extra = -1, *ids = nullptr;
+  ASSERT_EQ(sort_iso_split_edges(b, p.face, &top, 1, 4.0, 5e-6, &extra, &ids), 0);
+  delete[] ids;
+  EXPECT_EQ(extra, 1);
+  EXPECT_NE(b->slots[p.surface].record, nullptr);
+  EXPECT_EQ(b->slots[p.surface].header->type, GCO_PSURFACE);
+  EXPECT_EQ(face_rec(b, other)->surfid, p.surface);
 }
 
 // A failure in each step of the assembly leaves the face as it was, and top covers what
