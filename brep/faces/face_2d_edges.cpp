@@ -12,6 +12,7 @@
 #include "brep/faces/face_loops.h"
 #include "brep/faces/iso_crossings.h"
 #include "brep/faces/seam_split.h"
+#include "brep/faces/split_assembly.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
@@ -150,12 +151,19 @@ int move_domain_to_front(gco::face* f, int d) {
   return 0;
 }
 
-// Stands in for the split face assembly of seam-split faces until it is built.
-int assemble_seam_split_faces(gco_block*, int, int*, int*, int, int, const double*, int*,
-                              std::vector<int>*) {
-  progress_error("sort_split_seam_face_edges - split face assembly not available in this "
-                 "build\n");
-  return -1;
+// The split face assembly, its new faces (beyond the face itself) into the growing list.
+int assemble_seam_split_faces(gco_block* block, int face_id, int* lowest_id, int* top, int cu,
+                              int cv, const double box[4], int* new_count,
+                              std::vector<int>* new_faces) {
+  int start = lowest_id ? *lowest_id : 0;
+  int extra = 0;
+  int* ids = nullptr;
+  const int r = sort_split_seam_face_edges(block, face_id, &start, top, cu, cv, box, &extra, &ids);
+  if (lowest_id) *lowest_id = start;
+  for (int i = 0; ids && i < extra; ++i) new_faces->push_back(ids[i]);
+  delete[] ids;
+  *new_count = (int)new_faces->size();
+  return r;
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
-#include "gco/check_services.h"
 #include "gco/entity_report.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
@@ -365,7 +364,6 @@ TEST_F(AnalysisReport, RunByTheEntityReport) {
                               c.moved, edge_rec(&c.fb.b, c.moved)->faceid[0],
                               edge_rec(&c.fb.b, c.moved)->faceid[1])))
       << t;
-  install_check_services(nullptr);
 }
 
 }  // namespace

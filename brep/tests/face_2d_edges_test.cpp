@@ -321,6 +321,45 @@ TEST_F(Face2dEdges, ClosedFaceInsideTheBoxNeedsNoSeamSplit) {
   EXPECT_LT(seamfix::max_uv_end_gap(&fb.b, cp.A), 1e-6);
 }
 
+// The side of the cylinder solid (a seam used twice, closed in its angle) is cut at the seam
+// and the middle line: every piece keeps uv curves ending on its vertices, lies in one half
+// of the angle and has the sense the face came in with; the solid stays sound.
+TEST_F(Face2dEdges, SeamFaceCutIntoHalves) {
+  facefix::fixture_block fb;
+  const solidfix::solid_fixture s =
+      solidfix::add_cylinder_solid(&fb.b, solidfix::surface_form::analytic);
+  ASSERT_GE(s.solid, 0);
+  const int side = s.faces[0];
+  const int dirn = face_rec(&fb.b, side)->dirn;
+  int lowest = 0, top = fb.b.count, n = -1;
+  std::vector<int> fresh;
+  testlog::captured_log log;
+  ASSERT_EQ(create_face_uv_edges(&fb.b, side, &lowest, &top, &n, &fresh), 0) << log.text();
+  EXPECT_GE(n, 1);
+  EXPECT_EQ(n, (int)fresh.size());
+  EXPECT_EQ(top, fb.b.count);
+  std::vector<int> pieces{side};
+  pieces.insert(pieces.end(), fresh.begin(), fresh.end());
+  for (int p : pieces) {
+    SCOPED_TRACE(p);
+    gco::face* f = face_rec(&fb.b, p);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->dirn, dirn);
+    double lo = 1e9, hi = -1e9;
+    for (int i = 0; i < face_edge_use_count(f); ++i) {
+      const gco::pcurve* pc = f->edgecurve[i];
+      ASSERT_NE(pc, nullptr);
+      for (int k = 0; k < pc->npoints; ++k) {
+        const double v = pc->origin[1] + pc->points[4 * k + 1];
+        lo = std::fmin(lo, v);
+        hi = std::fmax(hi, v);
+      }
+    }
+    EXPECT_LE(hi - lo, kPi + 1e-6);
+    EXPECT_LT(seamfix::max_uv_end_gap(&fb.b, p), 1e-5);
+  }
+}
+
 // The northern hemisphere surrounds its pole without reaching it: a vertex loop at the pole.
 TEST_F(Face2dEdges, VertexLoopAddedAtSurroundedPole) {
   splitfix::fixture_block fb;
