@@ -73,7 +73,8 @@ int add_split_line_edge(split_work* w, double a, double b, int line, int from_ve
 // ahead of x0 on the way to c0's corner), each stretch broken where another quadrant's
 // curve starts on the line or its twin more than tol = 1e-5 of the box's larger range from
 // both ends (the last stretch only at a start whose vertex is not the current one). Uses of
-// the face being split that are lone vertices do not break runs. Returns 0; -1 when an edge
+// the face being split (w->old_face) that are lone vertices, or have neither edge nor
+// vertex, do not break runs. Returns 0; -1 when an edge
 // fails (the run's edges, table entries and uses are taken back; failure contract above).
 int build_split_line_run(split_work* w, double x0, double x1, int c0, int c1, int v, int wv,
                          int q, int new_face_id, gco::face* nf, int* nuse, int* capacity);

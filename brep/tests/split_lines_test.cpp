@@ -26,6 +26,7 @@
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface.h"
+#include "gco/records/tcylinder.h"
 #include "gco/records/vertex.h"
 #include "geometry/curves/curve_eval.h"
 #include "geometry/surfaces/surface_eval.h"
@@ -471,6 +472,53 @@ TEST_F(SplitLines, AnotherPiecesCurveStartBreaksTheRun) {
     }
     EXPECT_EQ(edge_rec(b, nf.f->edgeptr[nf.nuse - 1])->vertid[1], wv);
     free_face(&other);
+  }
+}
+
+TEST_F(SplitLines, StringRulingIsTrimmedByRelativePositions) {
+  // Rulings of constant u are straight strings whose parameter runs over the surface's v range.
+  for (auto build : {facefix::add_tcylinder, facefix::add_rsurface}) {
+    facefix::fixture_block fb;
+    gco_block& b = fb.b;
+    const auto fx = build(&b);
+    const int surf = face_rec(b, fx.faces[0])->surfid;
+    // A directrix range other than 0..1, so that relative and absolute positions differ.
+    if (b.slots[surf].header->type == GCO_TCYLINDER) {
+      auto* t = static_cast<gco::tcylinder*>(b.slots[surf].record);
+      t->low_bound = -1.0;
+      t->high_bound = 2.0;
+    }
+    double box[4];
+    get_surface_param_box(&b, surf, box);
+    if (b.slots[surf].header->type == GCO_TCYLINDER) {
+      EXPECT_DOUBLE_EQ(box[1], -1.0);
+      EXPECT_DOUBLE_EQ(box[3], 2.0);
+    }
+    SCOPED_TRACE(testing::Message() << "v range " << box[1] << " .. " << box[3]);
+    split_work w;
+    ASSERT_EQ(make_split_work(&b, fx.faces[0], box, 1, 0, b.count, b.count, 0, &w), 0);
+    const double a = box[1] + 0.25 * (box[3] - box[1]), c = box[1] + 0.75 * (box[3] - box[1]);
+    const double uva[2] = {box[0], a}, uvc[2] = {box[0], c};
+    double pa[3], pc[3];
+    ASSERT_EQ(eval_surface_points(&b, surf, 1, uva, pa), 0);
+    ASSERT_EQ(eval_surface_points(&b, surf, 1, uvc, pc), 0);
+    const int va = take_split_slot(&b, 1, &w.top);
+    b.slots[va].record = create_vertex(2300, pa, 0, 0, nullptr);
+    const int vc = take_split_slot(&b, 1, &w.top);
+    b.slots[vc].record = create_vertex(2300, pc, 0, 0, nullptr);
+    set_split_slot_header(&b, va, GCO_VERTEX, surf, 0);
+    set_split_slot_header(&b, vc, GCO_VERTEX, surf, 0);
+    w.search_start = w.top;
+    // From c down to a: the curve runs from the first vertex to the second.
+    int eid = 0;
+    ASSERT_EQ(create_surface_edge_curve(&w, c, a, 1, 1, vc, va, fx.faces[0], -1, &eid), 0);
+    const gco::edge* ed = edge_rec(b, eid);
+    for (int end = 0; end < 2; ++end) {
+      const double t = end;
+      double C[3];
+      ASSERT_EQ(eval_gco_curve(&b, ed->curvid, 1, &t, 1, C), 0);
+      EXPECT_LT(dist3(C, end == 0 ? pc : pa), 1e-9);
+    }
   }
 }
 
