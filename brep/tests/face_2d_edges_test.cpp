@@ -360,6 +360,31 @@ TEST_F(Face2dEdges, SeamFaceCutIntoHalves) {
   }
 }
 
+// Every face of the curved solid fixtures: the preparation succeeds, and the face and the
+// pieces split off it keep uv curves ending on their vertices and their sense.
+TEST_F(Face2dEdges, CurvedSolidFacesComeOutWhole) {
+  for (const solidfix::named_solid& ns : solidfix::all_solid_fixtures()) {
+    SCOPED_TRACE(ns.name);
+    facefix::fixture_block fb;
+    const solidfix::solid_fixture s = ns.build(&fb.b, ns.form);
+    ASSERT_GE(s.solid, 0);
+    for (int face : s.faces) {
+      SCOPED_TRACE(face);
+      const int dirn = face_rec(&fb.b, face)->dirn;
+      int lowest = 0, top = fb.b.count, n = -1;
+      std::vector<int> fresh;
+      testlog::captured_log log;
+      ASSERT_EQ(create_face_uv_edges(&fb.b, face, &lowest, &top, &n, &fresh), 0) << log.text();
+      std::vector<int> pieces{face};
+      pieces.insert(pieces.end(), fresh.begin(), fresh.end());
+      for (int p : pieces) {
+        EXPECT_EQ(face_rec(&fb.b, p)->dirn, dirn);
+        EXPECT_LT(seamfix::max_uv_end_gap(&fb.b, p), 1e-5) << p;
+      }
+    }
+  }
+}
+
 // The northern hemisphere surrounds its pole without reaching it: a vertex loop at the pole.
 TEST_F(Face2dEdges, VertexLoopAddedAtSurroundedPole) {
   splitfix::fixture_block fb;
