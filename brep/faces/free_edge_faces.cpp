@@ -182,6 +182,7 @@ int fill_free_edge_face(split_work* w, const std::vector<int>& chain, int face_i
   gco::face* nf = create_face(2100, 1, w->surface_id, 1, m, 1);
   if (nf == nullptr) return -1;
   auto fail = [&]() {
+    nf->nedges[0] = m;
     free_face(&nf);
     return -1;
   };

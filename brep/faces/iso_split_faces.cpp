@@ -568,6 +568,7 @@ int assemble_split_domain(gco_block* block, int face_id, int* top, int n, const 
   gco::face* nf = create_face(2100, 0, copy, 1, m + k, old->dirn);
   if (nf == nullptr) return -1;
   auto give_up = [&]() {
+    nf->nedges[0] = m + k;  // every use it has room for (unfilled ones hold no curve)
     free_face(&nf);
     return -1;
   };

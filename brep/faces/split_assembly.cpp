@@ -184,6 +184,7 @@ int build_quadrant_face(split_work* w, split_shift* shift) {
   for (const auto& r : runs)
     if (build_split_line_run(w, r.x0, r.x1, r.line, r.line, r.v, r.wv, 1, w->face_id, nf, &nuse,
                              &cap) != 0) {
+      nf->nedges[0] = cap;
       free_face(&nf);
       return -1;
     }

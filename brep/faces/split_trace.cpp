@@ -223,7 +223,9 @@ int build_split_face(split_work* w, int d, int* entry, split_shift* shift) {
   int capacity = std::max(1, m + k);
   gco::face* nf = create_face(2100, F->solid, copy, 1, capacity, F->dirn);
   if (nf == nullptr) return -1;
+  // The record frees every use it has room for (unfilled ones hold no curve).
   auto fail = [&]() {
+    nf->nedges[0] = capacity;
     free_face(&nf);
     return -1;
   };
