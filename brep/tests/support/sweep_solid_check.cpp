@@ -55,7 +55,8 @@ std::vector<vec3> curve_samples(gco_block* b, int id) {
 
 }  // namespace
 
-solid_report check_solid(gco_block* b, int solid, double size) {
+solid_report check_solid(gco_block* b, int solid, double size,
+                         const std::function<bool(const double*)>& inside) {
   solid_report rep;
   rep.topology = check_brep_topology(b, solid);
   const auto* bs = static_cast<const gco::bsolid*>(b->slots[solid].record);
@@ -119,7 +120,7 @@ solid_report check_solid(gco_block* b, int solid, double size) {
       }
       first += f->nedges[d];
     }
-    if (!rep.converted || loop_uv.size() < 17) continue;
+    if ((!rep.converted && !inside) || loop_uv.size() < 17) continue;
     // A point just inside the first loop, stepped both ways along the dirn-side normal.
     vec3 centre = {0, 0, 0};
     for (const vec3& q : loop_uv)
@@ -136,8 +137,14 @@ solid_report check_solid(gco_block* b, int solid, double size) {
     const double len = norm(N);
     for (double& x : N) x *= f->dirn / len;
     const double eps = 1e-3 * size;
-    BRepClass3d_SolidClassifier out_side(shape, gp_Pnt(d9[0] + eps * N[0], d9[1] + eps * N[1], d9[2] + eps * N[2]), 1e-7);
-    BRepClass3d_SolidClassifier in_side(shape, gp_Pnt(d9[0] - eps * N[0], d9[1] - eps * N[1], d9[2] - eps * N[2]), 1e-7);
+    const double po[3] = {d9[0] + eps * N[0], d9[1] + eps * N[1], d9[2] + eps * N[2]};
+    const double pi[3] = {d9[0] - eps * N[0], d9[1] - eps * N[1], d9[2] - eps * N[2]};
+    if (inside) {
+      if (inside(po) || !inside(pi)) ++rep.inward_faces;
+      continue;
+    }
+    BRepClass3d_SolidClassifier out_side(shape, gp_Pnt(po[0], po[1], po[2]), 1e-7);
+    BRepClass3d_SolidClassifier in_side(shape, gp_Pnt(pi[0], pi[1], pi[2]), 1e-7);
     if (out_side.State() != TopAbs_OUT || in_side.State() != TopAbs_IN) ++rep.inward_faces;
   }
   rep.euler = static_cast<int>(verts.size()) - static_cast<int>(edges.size()) + bs->nfaces[0];

@@ -3,6 +3,7 @@
 // formula per shell, every use's uv curve mapped through its surface onto its edge curve
 // and between its vertices, every face's normal against Open CASCADE's classification of
 // the converted solid, its validity and its volume.
+#include <functional>
 #include <string>
 
 #include "gco/block.h"
@@ -22,7 +23,9 @@ struct solid_report {
 };
 
 // Checks the solid whose bsolid is at slot solid of b. size: a length of the solid, for
-// the step across faces.
-solid_report check_solid(gco_block* b, int solid, double size);
+// the step across faces. inside: the solid's closed-form inside, used for the face normals
+// in place of Open CASCADE's classification when given (surfaces it cannot take).
+solid_report check_solid(gco_block* b, int solid, double size,
+                         const std::function<bool(const double*)>& inside = nullptr);
 
 }  // namespace sweepcheck
