@@ -571,3 +571,42 @@ TEST(SplitFaceAssembly, FailureInEachStepLeavesTheFace) {
     EXPECT_EQ(check_brep_topology(b, solid), 0) << log2.text();
   }
 }
+
+// The sort alone: loops inside one half leave the face whole; a change of half off the
+// split lines is a sort failure that changes nothing.
+TEST(SplitFaceAssembly, SortWithoutSplitOrWithAnUnsortableJunction) {
+  reset_options();
+  splitface::fixture_block fb;
+  gco_block* b = &fb.b;
+  const auto band = splitface::add_cylinder_band(b);
+  struct sort_case {
+    const char* what;
+    std::vector<std::vector<double>> loop;  // uv polylines, counter-clockwise
+    int result;
+  };
+  const sort_case cases[] = {
+      {"inside half 1", {{0.2, 0.5, 0.8, 0.5}, {0.8, 0.5, 0.8, 1.0}, {0.8, 1.0, 0.2, 1.0},
+                         {0.2, 1.0, 0.2, 0.5}}, 0},
+      {"across v = pi uncut", {{0.2, 2.0, 0.8, 2.0}, {0.8, 2.0, 0.8, 4.0}, {0.8, 4.0, 0.2, 4.0},
+                               {0.2, 4.0, 0.2, 2.0}}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gco::face* f = create_face(2100, band.solid, band.cylinder, 1, (int)c.loop.size(), 1);
+    f->nedges[0] = (int)c.loop.size();
+    for (size_t k = 0; k < c.loop.size(); ++k) f->edgecurve[k] = splitface::uv_polyline(c.loop[k]);
+    const int face = add_slot(b, GCO_FACE, f);
+    int ss = b->count, top = b->count, extra = -7, *ids = nullptr;
+    const int count0 = b->count;
+    testlog::captured_log log;
+    EXPECT_EQ(sort_split_seam_face_edges(b, face, &ss, &top, 0, 1, band.param_box, &extra, &ids),
+              c.result);
+    EXPECT_EQ(extra, -7);
+    EXPECT_EQ(ids, nullptr);
+    EXPECT_EQ(rec<gco::face>(b, face, GCO_FACE), f);
+    EXPECT_EQ(b->count, count0);
+    EXPECT_EQ(log.text().find("Error in sort of split seam face edges") != std::string::npos,
+              c.result != 0)
+        << log.text();
+  }
+}
