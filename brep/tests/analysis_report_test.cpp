@@ -13,6 +13,7 @@
 
 #include "brep/check/analysis_report.h"
 #include "brep/check/edge_merge.h"
+#include "brep/faces/face_boundary.h"
 #include "brep/layer_services.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -301,6 +302,43 @@ TEST_F(AnalysisReport, BrokenTopologyCountsWithoutAnalysis) {
     ASSERT_GE(t.size(), tail.size());
     EXPECT_EQ(t.substr(t.size() - tail.size()), tail) << t;
   }
+}
+
+// A cube face whose loop runs clockwise in its surface is reported, in the solid's and the
+// part's summaries; turned back, the cube reports nothing.
+TEST_F(AnalysisReport, IncorrectlyOrientedFaceFoundAndMended) {
+  facefix::fixture_block fb;
+  const solidfix::solid_fixture s = solidfix::add_cube(&fb.b, 1.0);
+  ASSERT_GE(s.solid, 0);
+  const int F = s.faces[2], S = s.solid;
+  auto turn = [&] {
+    gco::face* f = face_rec(&fb.b, F);
+    ASSERT_EQ(reverse_face(&f), 0);
+    fb.b.slots[F].record = f;
+  };
+  turn();
+  {
+    testlog::captured_log log;
+    ASSERT_EQ(brep_analysis_report(&fb.b, 0.001, -1), 0);
+    const std::string star = stars(67);
+    EXPECT_EQ(log.text(),
+              "#AMSG99 Part units are in mms\n" +
+                  fmt("#AMSG3  Face %d has incorrect orientation\n", F) +
+                  fmt("#AMSG10 Solid id %d : No entity size exceptions\n", S) +
+                  fmt("#AMSG12 Solid id %d : No body tolerance (gap) size exceptions\n", S) +
+                  "#AMSG13\n#AMSG13 " + star + "\n#AMSG13\n" +
+                  fmt("#AMSG13  Solid id %d : This solid has 1 incorrectly oriented face\n", S) +
+                  "#AMSG13\n#AMSG13 " + star + "\n" + "#AMSG23\n#AMSG23 " + star +
+                  "\n#AMSG23\n" +
+                  "#AMSG23 There was 1 incorrectly oriented face boundary in the complete part\n" +
+                  "#AMSG23\n#AMSG23 " + star + "\n#AMSG23\n");
+  }
+  turn();
+  testlog::captured_log log;
+  ASSERT_EQ(brep_analysis_report(&fb.b, 0.001, -1), 0);
+  EXPECT_EQ(log.text(), "#AMSG99 Part units are in mms\n" +
+                            fmt("#AMSG10 Solid id %d : No entity size exceptions\n", S) +
+                            fmt("#AMSG12 Solid id %d : No body tolerance (gap) size exceptions\n", S));
 }
 
 // A solid of two shells (a unit cube added as the second shell of a larger one): the inner
