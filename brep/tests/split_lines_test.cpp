@@ -522,6 +522,43 @@ TEST_F(SplitLines, StringRulingIsTrimmedByRelativePositions) {
   }
 }
 
+TEST_F(SplitLines, NewEntitiesTakeFreeSlotsAndTheirHeaders) {
+  splitface::fixture_block fb;
+  gco_block& b = fb.b;
+  const auto tor = splitface::add_torus_face(&b);
+  // Slot 0 never held anything; a deleted slot above it keeps a header whose type is -1.
+  const int gone = tor.corner2;
+  delete_gco_entity(b.slots, gone);
+  b.slots[gone].header = create_entity_header(600, 0, 7, 'm', 'y', 'y', 'g');
+  b.slots[gone].header->type = -1;
+  int top = b.count;
+  EXPECT_EQ(take_split_slot(&b, 0, &top), 0);
+  EXPECT_EQ(take_split_slot(&b, 1, &top), gone);
+  ASSERT_EQ(set_split_slot_header(&b, gone, GCO_VERTEX, tor.torus, b.count), 0);
+  EXPECT_EQ(b.slots[gone].header->type, GCO_VERTEX);
+  EXPECT_EQ(b.slots[gone].header->layer, 7);  // kept: the slot lay below the start's top
+  const int n = b.count;
+  EXPECT_EQ(take_split_slot(&b, gone + 1, &top), n);
+  EXPECT_EQ(top, n + 1);
+  EXPECT_GE(b.count, n + 1);
+  // The vertex at a uv curve's start: the surface point there, the surface slot's id.
+  split_work w;
+  ASSERT_EQ(make_split_work(&b, tor.face, tor.param_box, 1, 1, n + 1, n + 1, 8, &w), 0);
+  gco::pcurve* c = splitface::uv_polyline({0.5, 2.0, 1.0, 2.0});
+  int v = -1;
+  ASSERT_EQ(create_curve_start_vertex(&w, tor.solid, c, &v), 0);
+  const double uv[2] = {0.5, 2.0};
+  double S[3];
+  ASSERT_EQ(eval_surface_points(&b, tor.torus, 1, uv, S), 0);
+  EXPECT_LT(dist3(vertex_rec(b, v)->org, S), 1e-12);
+  EXPECT_EQ(vertex_rec(b, v)->solid, tor.solid);
+  EXPECT_EQ(b.slots[v].id, b.slots[tor.torus].id);
+  int v2 = -5;
+  EXPECT_EQ(create_curve_start_vertex(&w, tor.solid, nullptr, &v2), -1);
+  EXPECT_EQ(v2, -5);
+  free_pcurve(&c);
+}
+
 // Samples the copy against the source over the quadrant's range, the copy's parameters
 // shifted by `shift`.
 void expect_samples_match(gco_block& b, int src, int copy, const double lo[2], const double hi[2],
