@@ -207,7 +207,7 @@ void check_face(gco_block* block, int fid, double tol, solid_counts& sc,
   gco::face* f = face_at(block, fid);
   const int n = f ? face_edge_use_count(f) : 0;
 
-  // Edges, each once from its first face.
+  // Edges, each once from its first face (a seam edge is used twice there).
   for (int i = 0; f && i < n; ++i) {
     const int eid = f->edgeptr[i];
     gco::edge* e = eid > 0 ? edge_at(block, eid) : nullptr;
@@ -364,11 +364,16 @@ void check_face(gco_block* block, int fid, double tol, solid_counts& sc,
     }
   }
 
-  // Short edges, each from its first face.
+  // Short edges, each once from its first face (a seam edge is used twice there).
+  std::vector<int> short_seen;
   for (int i = 0; f && i < n; ++i) {
     const int eid = f->edgeptr[i];
     const gco::edge* e = eid > 0 ? edge_at(block, eid) : nullptr;
     if (!e || e->faceid[0] != fid) continue;
+    bool again = false;
+    for (int x : short_seen) again = again || x == eid;
+    if (again) continue;
+    short_seen.push_back(eid);
     double len = 0.0;
     r = read_double(block, eid, CHECK_EDGE_CURVE_LENGTH, &len);
     if (r < 0) progress_info("#AMSG01 Edge %d length value - ERROR\n", eid);

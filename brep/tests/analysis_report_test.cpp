@@ -341,6 +341,20 @@ TEST_F(AnalysisReport, IncorrectlyOrientedFaceFoundAndMended) {
                             fmt("#AMSG12 Solid id %d : No body tolerance (gap) size exceptions\n", S));
 }
 
+// Under a tolerance longer than all its edges the cylinder solid has three small edges:
+// the seam, used twice in the side, counts once.
+TEST_F(AnalysisReport, SeamEdgeCountsOnce) {
+  facefix::fixture_block fb;
+  const solidfix::solid_fixture s =
+      solidfix::add_cylinder_solid(&fb.b, solidfix::surface_form::analytic);
+  ASSERT_GE(s.solid, 0);
+  testlog::captured_log log;
+  ASSERT_EQ(brep_analysis_report(&fb.b, 10.0, -1), 0);
+  const std::string t = log.text();
+  EXPECT_TRUE(has_line(t, "#AMSG1      3 Small edges  (length < tolerance 10.000000)\n")) << t;
+  EXPECT_TRUE(has_line(t, "#AMSG2     3 Small edges  (length < 10.000000)\n")) << t;
+}
+
 // A solid of two shells (a unit cube added as the second shell of a larger one): the inner
 // shell is named when it faces outward at its extremes, and not once its faces are turned.
 TEST_F(AnalysisReport, SecondShellThatMayPointOutwards) {
