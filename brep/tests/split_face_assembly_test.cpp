@@ -164,13 +164,15 @@ struct split_result {
   std::vector<int> faces;
 };
 
-split_result run_split(gco_block* b, int face, int cu, int cv, const double box[4]) {
+split_result run_split(gco_block* b, int face, int cu, int cv, const double box[4],
+                       std::string* log_text = nullptr) {
   split_result r;
   int ss = b->count, top = b->count, extra = -1, *ids = nullptr;
   testlog::captured_log log;
   EXPECT_EQ(sort_split_seam_face_edges(b, face, &ss, &top, cu, cv, box, &extra, &ids), 0)
       << log.text();
   EXPECT_GE(top, b->count);
+  if (log_text != nullptr) *log_text = log.text();
   r.faces.push_back(face);
   for (int i = 0; i < extra; ++i) r.faces.push_back(ids[i]);
   delete[] ids;
@@ -285,9 +287,21 @@ TEST(SplitFaceAssembly, CylinderBandGivesTwoHalves) {
       for (int i = 0; i < face_edge_use_count(f); ++i) orig.insert(f->edgeptr[i]);
     }
     const double uv_before = total_uv_area(b, {band.face});
-    const auto r = run_split(b, band.face, 0, 1, band.param_box);
+    run_options.dev_debug = with_hole ? 0 : 1;  // the trace lines, once
+    std::string log;
+    const auto r = run_split(b, band.face, 0, 1, band.param_box, &log);
+    run_options.dev_debug = 0;
     ASSERT_EQ(r.faces.size(), 2u);
     EXPECT_EQ(r.faces[0], band.face);
+    if (!with_hole) {
+      const std::string created = "Create 2 faces orig " + std::to_string(band.face) + " " +
+                                  std::to_string(r.faces[1]) + " \n";
+      EXPECT_NE(log.find(created), std::string::npos) << log;
+      EXPECT_NE(log.find("close loop\n"), std::string::npos);
+      EXPECT_NE(log.find("closed in v  "), std::string::npos);
+    } else {
+      EXPECT_EQ(log.find("close loop"), std::string::npos);
+    }
     const auto pieces = check_pieces(b, r, band.param_box, 0, 1);
     EXPECT_EQ(pieces, (std::set<int>{1, 3}));
     {
