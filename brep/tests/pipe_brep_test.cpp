@@ -407,6 +407,33 @@ TEST_F(PipeBrep, TwoArcsOfAFullTurnMakeARingWithoutCaps) {
   EXPECT_EQ(bsolid_face_count(rec<gco::bsolid>(&out, 0)), 4);
 }
 
+TEST_F(PipeBrep, SBendOfTwoArcsCarriesItsSeamAcrossTheJoint) {
+  facefix::fixture_block fb;
+  const double R = 3.0, r = 0.5;
+  const std::vector<int32_t> ids = {add_arc(&fb.b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, R, -kPi / 2, 0.0),
+                                    add_arc(&fb.b, {6, 0, 0}, {-1, 0, 0}, {0, 1, 0}, R, 0.0, kPi / 2)};
+  pipe_request rq(77, ids, r, 0.0, 1e-4);
+  ASSERT_EQ(convert_pipe_to_brep(&rq.s, &fb.b, &out), 0);
+  const pipe_case c{"S-bend", layout_types(2, 1, true, GCO_CONIC), 39, 1, 0, r, 0.0,
+                    kPi * r * r * R * kPi, 1e-6, 1e-5, false};
+  check_pipe_solid(&out, c, sample_centre(&fb.b, ids, kSamples));
+  // The seam at angle 0 starts on the inside of the first bend and, carried on, lies on
+  // the outside of the second one at its end.
+  const int v = 4 * 2 + 5 + 2 * 10;
+  EXPECT_LT(norm(sub(at(rec<gco::vertex>(&out, v)->org), {0, -2.5, 0})), 1e-9);
+  EXPECT_LT(norm(sub(at(rec<gco::vertex>(&out, v + 4)->org), {6, 3.5, 0})), 1e-9);
+}
+
+TEST_F(PipeBrep, HollowSplinePipeHasTwoWallLayers) {
+  facefix::fixture_block fb;
+  const std::vector<int32_t> ids = {add_line_pcurve(&fb.b, {0, 1, 0}, {4, 1, 3})};
+  pipe_request rq(77, ids, 0.9, 0.4, 1e-4);
+  ASSERT_EQ(convert_pipe_to_brep(&rq.s, &fb.b, &out), 0);
+  const pipe_case c{"hollow spline", layout_types(1, 2, false, 0), 45, 1, 1, 0.9, 0.4,
+                    kPi * (0.81 - 0.16) * 5.0, 1e-6, 1e-5, false};
+  check_pipe_solid(&out, c, sample_centre(&fb.b, ids, kSamples));
+}
+
 TEST_F(PipeBrep, SplineWayWallsStayWithinTheToleranceOfTheCentreLine) {
   struct spline_case {
     const char* name;
