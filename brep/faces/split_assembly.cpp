@@ -299,7 +299,7 @@ int assemble_split_faces(split_work* w, int* extra, int** ids) {
   }
   if (w->closure == 3 && build_free_edge_faces(w) != 0) return fail();
   for (int j = 0; j < n; ++j)
-    if (w->used[j] == 0 && !w->new_faces.empty() &&
+    if (w->used[j] == 0 &&
         assemble_internal_domain(b, w->new_faces.data(), w->new_quadrants.data(),
                                  (int)w->new_faces.size(), F, ct.quadrant.data(), w->used.data(),
                                  n, j, ct.start_code.data(), ct.end_code.data()) != 0)

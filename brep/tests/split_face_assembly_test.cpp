@@ -623,4 +623,23 @@ TEST(SplitFaceAssembly, SortWithoutSplitOrWithAnUnsortableJunction) {
               c.result != 0)
         << log.text();
   }
+  // Closed in one direction with an empty first domain: nothing traced, the hole finds no
+  // face, the face stays as it was.
+  gco::face* f = create_face(2100, band.solid, band.cylinder, 2, 4, 1);
+  f->nedges[0] = 0;
+  f->nedges[1] = 4;
+  const std::vector<double> hole[4] = {{0.2, 0.5, 0.2, 1.0}, {0.2, 1.0, 0.8, 1.0},
+                                       {0.8, 1.0, 0.8, 0.5}, {0.8, 0.5, 0.2, 0.5}};
+  for (int k = 0; k < 4; ++k) f->edgecurve[k] = splitface::uv_polyline(hole[k]);
+  const int face = add_slot(b, GCO_FACE, f);
+  int ss = b->count, top = b->count, extra = -7, *ids = nullptr;
+  testlog::captured_log log;
+  EXPECT_EQ(sort_split_seam_face_edges(b, face, &ss, &top, 0, 1, band.param_box, &extra, &ids), 0);
+  EXPECT_NE(log.text().find("Error in locating split face external domain for internal domain"),
+            std::string::npos)
+      << log.text();
+  EXPECT_EQ(extra, 0);
+  EXPECT_EQ(ids, nullptr);
+  EXPECT_EQ(rec<gco::face>(b, face, GCO_FACE), f);
+  EXPECT_EQ(f->ndom, 2);
 }
