@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev
       libxerces-c-dev libocct-foundation-dev libocct-modeling-data-dev
-      libocct-modeling-algorithms-dev)
+      libocct-modeling-algorithms-dev libocct-data-exchange-dev occt-misc)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -28,3 +28,6 @@ target_link_libraries(brep_test_fixtures PUBLIC geometry_test_fixtures TKBRep TK
 if(NOT EXISTS /usr/include/opencascade/NCollection_AliasedArray.hxx)
   target_include_directories(brep_test_fixtures SYSTEM PUBLIC ${dir}/tests/support/occt_compat)
 endif()
+
+# Real Open CASCADE sample models (occt-misc) read by the test-only importer.
+target_link_libraries(brep_tests PRIVATE cad_occt_import)

@@ -1,0 +1,213 @@
+// Face boundary generation on the sample parts that come with Open CASCADE (occt-misc):
+// every face of each model gets its uv curves, which must lie on the model's own 3D edges
+// (Open CASCADE's curves, sampled densely) from the use's start vertex to its end, and
+// close every loop in uv. Models are imported without their uv curves. Faces that fail are
+// printed with their surface kind; each model asserts its measured count as a floor.
+// The table rows of the README come from
+//   brep_tests --gtest_filter='RealModels*'   (lines starting "| ").
+
+#include <gtest/gtest.h>
+
+#include <BRep_Tool.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <Geom_Curve.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Vertex.hxx>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "brep/faces/face_boundary.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/records/edge.h"
+#include "gco/records/face.h"
+#include "gco/records/pcurve.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/surfaces/surface_eval.h"
+#include "testsupport/occt_import.h"
+
+namespace {
+
+constexpr int kSamples = 48;        // per uv curve
+constexpr double kTol = 1e-3;       // fitting tolerance given to the generation (mm)
+constexpr double kUvGap = 1e-4;     // largest uv gap, relative to the face's uv extent
+
+const char* const kDataDir = "/usr/share/opencascade/data";
+
+struct owned_block {
+  gco_block b;
+  owned_block() = default;
+  owned_block(const owned_block&) = delete;
+  owned_block& operator=(const owned_block&) = delete;
+  ~owned_block() { free_gco_block(&b); }
+};
+
+bool exists(const std::string& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0;
+}
+
+double dist(const gp_Pnt& a, const double* b) { return a.Distance(gp_Pnt(b[0], b[1], b[2])); }
+
+// Distance of P from the edge's curve over its range.
+double edge_distance(const Handle(Geom_Curve)& c, double f, double l, const gp_Pnt& P) {
+  double d = std::min(P.Distance(c->Value(f)), P.Distance(c->Value(l)));
+  GeomAPI_ProjectPointOnCurve pr(P, c, f, l);
+  if (pr.NbPoints() > 0) d = std::min(d, pr.LowerDistance());
+  return d;
+}
+
+struct face_result {
+  bool made = false;     // generation returned 0, no mark, every use has a uv curve
+  bool on_edges = false; // every sample within the tolerance of its edge
+  bool closed = false;   // loops closed in uv
+  double deviation = 0;  // largest distance of S(uv(s)) from the edge
+  double gap = 0;        // largest relative uv gap where uses meet
+};
+
+// Checks one face after generation. Edge tolerances count on top of kTol: a face's
+// surface may lie that far off the model's edges.
+face_result check_face(gco_block* b, const occtimport::imported_model& m, int fid, double etol) {
+  face_result r;
+  auto* f = static_cast<gco::face*>(b->slots[fid].record);
+  if (b->slots[fid].id == -9999 || !f->edgecurve) return r;
+  const int nuses = face_edge_use_count(f);
+  for (int i = 0; i < nuses; ++i)
+    if (!f->edgecurve[i]) return r;
+  r.made = true;
+  std::vector<double> ts(kSamples + 1);
+  for (int i = 0; i <= kSamples; ++i) ts[i] = (double)i / kSamples;
+  double box[4] = {1e300, 1e300, -1e300, -1e300};
+  std::vector<std::vector<double>> ends(nuses);  // uv start, uv end per use
+  bool on = true;
+  for (int i = 0; i < nuses; ++i) {
+    std::vector<double> uvw(3 * (kSamples + 1)), uv(2 * (kSamples + 1)), P(3 * (kSamples + 1));
+    if (eval_pcurve_points(f->edgecurve[i], kSamples + 1, ts.data(), 1, uvw.data()) != 0)
+      return r.made = false, r;
+    for (int j = 0; j <= kSamples; ++j) {
+      uv[2 * j] = uvw[3 * j], uv[2 * j + 1] = uvw[3 * j + 1];
+      box[0] = std::min(box[0], uv[2 * j]), box[2] = std::max(box[2], uv[2 * j]);
+      box[1] = std::min(box[1], uv[2 * j + 1]), box[3] = std::max(box[3], uv[2 * j + 1]);
+    }
+    ends[i] = {uv[0], uv[1], uv[2 * kSamples], uv[2 * kSamples + 1]};
+    if (eval_surface_points(b, f->surfid, kSamples + 1, uv.data(), P.data()) != 0) {
+      on = false;
+      continue;
+    }
+    const int eid = f->edgeptr[i];
+    if (eid <= 0) continue;
+    auto it = m.edges.find(eid);
+    if (it == m.edges.end()) continue;
+    double fp, lp;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(it->second, fp, lp);
+    TopoDS_Vertex V0, V1;
+    TopExp::Vertices(it->second, V0, V1);
+    const gp_Pnt start = BRep_Tool::Pnt(f->direction[i] > 0 ? V0 : V1);
+    const gp_Pnt end = BRep_Tool::Pnt(f->direction[i] > 0 ? V1 : V0);
+    double dev = std::max(dist(start, &P[0]), dist(end, &P[3 * kSamples]));
+    for (int j = 1; j < kSamples; ++j)
+      dev = std::max(dev, edge_distance(c, fp, lp, gp_Pnt(P[3 * j], P[3 * j + 1], P[3 * j + 2])));
+    r.deviation = std::max(r.deviation, dev);
+    if (dev > kTol + etol) on = false;
+  }
+  r.on_edges = on;
+  const double extent = std::max({box[2] - box[0], box[3] - box[1], 1e-12});
+  int first = 0;
+  for (int l = 0; l < f->ndom; ++l) {
+    const int n = f->nedges[l];
+    for (int k = 0; k < n; ++k) {
+      const std::vector<double>& a = ends[first + k];
+      const std::vector<double>& z = ends[first + (k + 1) % n];
+      r.gap = std::max(r.gap, std::hypot(a[2] - z[0], a[3] - z[1]) / extent);
+    }
+    first += n;
+  }
+  r.closed = r.gap <= kUvGap;
+  return r;
+}
+
+struct model_case {
+  const char* file;  // under the data folder
+  int floor;         // faces that must pass (measured)
+};
+
+void PrintTo(const model_case& c, std::ostream* os) { *os << c.file; }
+
+class RealModels : public ::testing::TestWithParam<model_case> {
+ protected:
+  void SetUp() override {
+    reset_run_state();
+    reset_options();
+    reset_progress_log();
+  }
+};
+
+TEST_P(RealModels, FaceBoundariesFollowTheModelsEdges) {
+  const model_case& mc = GetParam();
+  const std::string path = std::string(kDataDir) + "/" + mc.file;
+  if (!exists(path)) GTEST_SKIP() << path << " is not installed (occt-misc)";
+  const auto t0 = std::chrono::steady_clock::now();
+  TopoDS_Shape shape;
+  std::string why;
+  ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
+  owned_block ob;
+  occtimport::imported_model m;
+  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+  ASSERT_FALSE(m.faces.empty());
+  int made = 0, passed = 0;
+  double worst = 0.0;
+  std::map<std::string, int> failed_kinds;
+  for (const occtimport::imported_face& F : m.faces) {
+    double etol = 0.0;
+    for (TopExp_Explorer ex(F.face, TopAbs_EDGE); ex.More(); ex.Next())
+      etol = std::max(etol, BRep_Tool::Tolerance(TopoDS::Edge(ex.Current())));
+    const int rc = generate_face_edge_data(&ob.b, F.gco_id, kTol + etol, 0);
+    const face_result r = check_face(&ob.b, m, F.gco_id, etol);
+    if (r.made) {
+      ++made;
+      worst = std::max(worst, r.deviation);
+    }
+    if (rc == 0 && r.made && r.on_edges && r.closed) {
+      ++passed;
+      continue;
+    }
+    ++failed_kinds[F.kind];
+    std::printf("  %s face %d (%s, %d loops): rc %d, %s, deviation %.3g (edge tol %.3g), uv gap %.3g\n",
+                mc.file, F.gco_id, F.kind.c_str(),
+                static_cast<gco::face*>(ob.b.slots[F.gco_id].record)->ndom, rc,
+                r.made ? "made" : "not made", r.deviation, etol, r.gap);
+  }
+  const double secs =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::string kinds;
+  for (const auto& [k, n] : failed_kinds) kinds += " " + k + " " + std::to_string(n);
+  std::printf("| %s | %zu | %d | %d | %.2g |%s (%.1f s)\n", mc.file, m.faces.size(), made, passed,
+              worst, kinds.empty() ? "" : (" failed:" + kinds).c_str(), secs);
+  EXPECT_GE(passed, mc.floor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SampleParts, RealModels,
+    ::testing::Values(model_case{"occ/bottle.brep", 70}, model_case{"occ/CrankArm.brep", 53},
+                      model_case{"occ/Pump_Nut.brep", 25}, model_case{"occ/wedge_ok.brep", 6},
+                      model_case{"occ/Ball.brep", 17}, model_case{"occ/MAT.brep", 1},
+                      model_case{"step/screw.step", 7}),
+    [](const ::testing::TestParamInfo<model_case>& i) {
+      std::string n = i.param.file;
+      n = n.substr(n.find('/') + 1);
+      n = n.substr(0, n.find('.'));
+      return n;
+    });
+
+}  // namespace
