@@ -258,11 +258,21 @@ surface_made make_surface(gco_block* b, Handle(Geom_Surface) S, const TopoDS_Fac
     return m;
   }
   if (auto t = Handle(Geom_ToroidalSurface)::DownCast(S)) {
-    const frame_arrays fa = frame_of(t->Position());
-    m.id = add_entity(b, GCO_TORUS, 'g',
-                      create_torus(3300, t->MajorRadius(), t->MinorRadius(), fa.point, fa.ref,
-                                   fa.axis));
-    m.swapped(fa.flip), m.kind = kind.empty() ? "torus" : kind;
+    frame_arrays fa = frame_of(t->Position());
+    const double R = t->MajorRadius(), r = t->MinorRadius();
+    m.kind = kind.empty() ? "torus" : kind;
+    if (R + r * std::cos(0.5 * (v0 + v1)) >= 0.0) {
+      m.id = add_entity(b, GCO_TORUS, 'g', create_torus(3300, R, r, fa.point, fa.ref, fa.axis));
+      m.swapped(fa.flip);
+      return m;
+    }
+    // A face on the inner part of a self-crossing torus (R < r), whose distance from the
+    // axis is -(R + r cos V): ours is the torus of major radius -R with the x direction
+    // turned round, u = pi - V, v = flip U.
+    for (double& x : fa.ref) x = -x;
+    m.id = add_entity(b, GCO_TORUS, 'g', create_torus(3300, -R, r, fa.point, fa.ref, fa.axis));
+    m.a[0][0] = 0, m.a[0][1] = -1, m.a[1][0] = fa.flip, m.a[1][1] = 0;
+    m.t[0] = M_PI;
     return m;
   }
   if (auto r = Handle(Geom_SurfaceOfRevolution)::DownCast(S)) {

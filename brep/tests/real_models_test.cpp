@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(model_case{"occ/bottle.brep", 70}, model_case{"occ/CrankArm.brep", 53},
                       model_case{"occ/Pump_Nut.brep", 25}, model_case{"occ/wedge_ok.brep", 6},
                       model_case{"occ/Ball.brep", 17}, model_case{"occ/MAT.brep", 1},
-                      model_case{"step/screw.step", 7}),
+                      model_case{"step/screw.step", 10}),
     [](const ::testing::TestParamInfo<model_case>& i) {
       std::string n = i.param.file;
       n = n.substr(n.find('/') + 1);
