@@ -287,6 +287,19 @@ int revolve_closed(turn_kind kind, const gco_slot* request, gco_block* source, g
     J.vase = vase;
     J.source = source;
     J.ids = cs->doms[0]->curve_ids;
+    // The layout turns its faces out of a counter-clockwise profile; a clockwise one is
+    // built from its reversal, which bounds the same region.
+    gco_block reversed;
+    std::vector<int> reversed_ids;
+    const int nc = cs->doms[0]->n_curves;
+    if (revolve_profile_winding(vase, source, J.ids, nc, true) < 0) {
+      if (revolve_reversed_profile(source, J.ids, nc, &reversed, &reversed_ids) != 0) {
+        ok = false;
+        break;
+      }
+      J.source = &reversed;
+      J.ids = reversed_ids.data();
+    }
     J.L.kind = kind;
     J.L.n = cs->doms[0]->n_curves;
     J.L.S = kind == kWide ? 3 : 2;
@@ -294,6 +307,7 @@ int revolve_closed(turn_kind kind, const gco_slot* request, gco_block* source, g
     J.L.base = base;
     parts.push_back(gco_block{});
     ok = build_closed_solid(J, request, request->id + k, &parts.back());
+    scratch::release(&reversed);
     base += J.L.slots();
   }
   return revolve_assemble(ok, parts, out);

@@ -42,7 +42,8 @@ struct open_job {
   const gco::prswp* vase;
   gco_block* source;
   const int* ids;
-  int n, k0, k1, k, N, S, B, base, s;
+  int n, k0, k1, k, N, S, B, base;
+  int s;
   double F[9], r[3];
   std::vector<double> pts;          // S * (n + 1) station points
   double f0[3], f1[3];              // feet of the ends on the axis
@@ -331,6 +332,20 @@ void foot_of(const gco::prswp* vase, const double* P, double* f) {
   for (int i = 0; i < 3; ++i) f[i] = c[i] + t * a[i];
 }
 
+// Moves the ends of the chain that lie on the axis onto it in source.
+int snap_source_ends(const gco::prswp* vase, gco_block* source, const int* ids, int n) {
+  double P0[3], Pn[3], r[3], nrm[3];
+  if (revolve_curve_point(source, ids[0], 0.0, P0) != 0 ||
+      revolve_curve_point(source, ids[n - 1], 1.0, Pn) != 0 ||
+      revolve_profile_directions(vase, r, nrm) != 0)
+    return -1;
+  int flags[2];
+  revolve_ends_on_axis(vase, r, P0, Pn, flags);
+  if (!flags[0] && snap_profile_end_to_axis(0, source, ids[0], vase, P0) != 0) return -1;
+  if (!flags[1] && snap_profile_end_to_axis(1, source, ids[n - 1], vase, Pn) != 0) return -1;
+  return 0;
+}
+
 bool build_open_solid(open_job& J, const gco_slot* request, int n_curves) {
   const gco::prswp* vase = J.vase;
   const double* c = vase->axis_point;
@@ -442,12 +457,28 @@ int revolve_open(turn_kind kind, const gco_slot* request, gco_block* source, gco
     J.vase = vase;
     J.source = source;
     J.ids = cs->doms[0]->curve_ids;
+    // The layout turns its faces out of a counter-clockwise profile; a clockwise one is
+    // built from its reversal, which bounds the same region. Its ends on the axis are moved
+    // onto it in the source first.
+    gco_block reversed;
+    std::vector<int> reversed_ids;
+    const int nc = cs->doms[0]->n_curves;
+    if (revolve_profile_winding(vase, source, J.ids, nc, false) < 0) {
+      if (snap_source_ends(vase, source, J.ids, nc) != 0 ||
+          revolve_reversed_profile(source, J.ids, nc, &reversed, &reversed_ids) != 0) {
+        ok = false;
+        break;
+      }
+      J.source = &reversed;
+      J.ids = reversed_ids.data();
+    }
     J.S = kind == kWide ? 3 : 2;
     J.B = kind == kNarrow ? 1 : 2;
     J.base = base;
     parts.push_back(gco_block{});
     J.blk = &parts.back();
     ok = build_open_solid(J, request, cs->doms[0]->n_curves);
+    scratch::release(&reversed);
     if (J.L0) free_string(&J.L0);
     if (J.L1) free_string(&J.L1);
     if (J.X) free_string(&J.X);

@@ -1,6 +1,7 @@
 #include "brep/shapes/revolved_profile.h"
 
 #include <cmath>
+#include <utility>
 #include <new>
 
 #include "brep/shapes/pcurve_origin.h"
@@ -9,6 +10,8 @@
 #include "brep/shapes/revolved_open.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
+#include "gco/dispatch.h"
+#include "gco/entity_header.h"
 #include "gco/records/cont_def.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psol.h"
@@ -149,6 +152,68 @@ int snap_profile_end_to_axis(int end, gco_block* source, int curve_id, const gco
 
 int revolve_curve_point(gco_block* source, int curve_id, double t, double P[3]) {
   return eval_gco_curve(source, curve_id, 1, &t, 1, P);
+}
+
+int revolve_profile_winding(const gco::prswp* vase, gco_block* source, const int* ids, int n,
+                            bool closed) {
+  double r[3], nrm[3];
+  if (revolve_profile_directions(vase, r, nrm) != 0) return 1;
+  std::vector<double> x, h;
+  const double* c = vase->axis_point;
+  auto add = [&](const double* P) {
+    double v[3];
+    vec_sub(P, c, v);
+    x.push_back(vec_dot(v, r));
+    h.push_back(vec_dot(v, vase->axis_dir));
+  };
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < 16; ++k) {
+      double P[3];
+      if (revolve_curve_point(source, ids[i], k / 16.0, P) == 0) add(P);
+    }
+  if (x.empty()) return 1;
+  if (!closed) {
+    double P[3];
+    if (revolve_curve_point(source, ids[n - 1], 1.0, P) == 0) {
+      add(P);
+      x.push_back(0.0);
+      h.push_back(h.back());
+    }
+    if (revolve_curve_point(source, ids[0], 0.0, P) == 0) {
+      add(P);
+      x.back() = 0.0;
+    }
+  }
+  double far = 0;
+  for (double v : x)
+    if (std::fabs(v) > std::fabs(far)) far = v;
+  double area = 0;
+  const size_t m = x.size();
+  for (size_t i = 0; i < m; ++i) area += x[i] * h[(i + 1) % m] - x[(i + 1) % m] * h[i];
+  return area * far < 0 ? -1 : 1;
+}
+
+int revolve_reversed_profile(gco_block* source, const int* ids, int n, gco_block* out,
+                              std::vector<int>* out_ids) {
+  if (!scratch::alloc_slots(nullptr, 0, n, out)) return -1;
+  out_ids->clear();
+  for (int i = 0; i < n; ++i) {
+    const int from = ids[n - 1 - i];
+    gco_slot* s = gco_slot_at(source, from);
+    if (!s || !s->header) {
+      scratch::release(out);
+      return -1;
+    }
+    free_entity_header(&out->slots[i].header);
+    if (copy_gco_data(source->slots, from, out->slots, i) != 0) {
+      scratch::release(out);
+      return -1;
+    }
+    out->slots[i].id = 0;
+    reverse_curve(&out->slots[i]);
+    out_ids->push_back(i);
+  }
+  return 0;
 }
 
 int revolve_check_profile(const gco::prswp* vase, gco_block* source, const gco::cont_dom* loop,

@@ -85,6 +85,19 @@ int revolve_profile_copy(gco_block* source, int curve_id, const gco_transform* G
 gco::conic* revolve_arc(const gco::prswp* vase, const double P[3], const double F[9], double th0,
                         double th1);
 
+// The winding of the region the profile bounds (a closed loop, or an open chain closed along
+// the axis from its last point's foot to its first point's foot), in the coordinates
+// (distance from the axis on the profile's side, distance along a): +1 counter-clockwise,
+// -1 clockwise. The layouts give outward faces for +1; a clockwise profile is built from
+// its reversal (revolve_reversed_profile), which bounds the same region.
+int revolve_profile_winding(const gco::prswp* vase, gco_block* source, const int* ids, int n,
+                            bool closed);
+// [out] *out: a new block of n slots holding copies of source's curves ids, last first,
+// each reversed; out_ids their ids (0 .. n - 1). Returns 0; -1 (*out empty) for an id
+// outside source or a failed copy. Release with scratch::release.
+int revolve_reversed_profile(gco_block* source, const int* ids, int n, gco_block* out,
+                             std::vector<int>* out_ids);
+
 // Points of curve_id at normalised parameter t. Returns 0; -1 when it cannot be evaluated.
 int revolve_curve_point(gco_block* source, int curve_id, double t, double P[3]);
 
