@@ -1,0 +1,418 @@
+// Segment counts and division points of curves for facetting, and the NURBS sampler.
+#include "brep/facet/curve_sampling.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "brep/faces/point_refinement.h"
+#include "framework/options.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/conic_eval.h"
+
+namespace {
+
+// 30 and 15 degrees with pi taken as 3.14159, as the counts have always used.
+constexpr double kMaxStep = 0.5235983333333333;
+constexpr double kThreeSegmentSweep = 0.26179916666666664;
+
+double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Angular step of a circle of radius r; 0 when none can be made.
+double circle_step(double r, double tol) {
+  if (!(tol > 0.0)) return 0.0;
+  if (tol > r) return kMaxStep;
+  const double s = std::min(kMaxStep, 2.0 * std::acos(1.0 - tol / r));
+  return s > 0.0 ? s : 0.0;
+}
+
+int count_for_radius(double r, double sweep, double tol) {
+  const double step = circle_step(r, tol);
+  if (!(step > 0.0)) return 0;
+  const double k = std::ceil(sweep / step);
+  if (!(k < 1e9)) return 0;
+  const int n = (int)k;
+  if (sweep > kThreeSegmentSweep && n < 3) return 3;
+  return std::max(n, 2);
+}
+
+int count_for_step(double sweep, double step) {
+  if (!(step > 0.0)) return 0;
+  const double k = std::ceil(sweep / step);
+  if (!(k < 1e9)) return 0;
+  return std::max(2, (int)k);
+}
+
+// The sampler's view of a pcurve: control points, weights, knots and range.
+struct nurbs_view {
+  int n = 0, p = 0, K = 0, rational = 0;
+  std::vector<double> pts, w, U;
+  double d = 0.0, e = 0.0;
+};
+
+bool make_view(const gco::pcurve* pc, nurbs_view* v) {
+  if (!pc || !pc->points) return false;
+  const int n = pc->npoints, p = pc->degree;
+  if (p < 1 || n < p + 1) return false;
+  v->n = n;
+  v->p = p;
+  v->K = n + p - 1;
+  v->pts.resize(3 * (size_t)n);
+  v->w.resize((size_t)n);
+  for (int i = 0; i < n; ++i) {
+    for (int k = 0; k < 3; ++k) v->pts[3 * (size_t)i + (size_t)k] = pc->points[4 * i + k];
+    v->w[(size_t)i] = pc->points[4 * i + 3];
+  }
+  v->U.resize((size_t)v->K);
+  if (pc->kind == 'n') {
+    if (!pc->knots) return false;
+    std::copy(pc->knots, pc->knots + v->K, v->U.begin());
+    for (int i = 1; i < v->K; ++i)
+      if (!(v->U[(size_t)i] >= v->U[(size_t)i - 1])) return false;
+    v->rational = pc->rational > 0 ? 1 : 0;
+    if (pc->trim_flag == 1) {
+      v->d = pc->extents[0];
+      v->e = pc->extents[1];
+    } else {
+      v->d = v->U[0];
+      v->e = v->U[(size_t)v->K - 1];
+    }
+  } else if (pc->kind == 's' || pc->kind == 'z') {
+    int k = 0;
+    for (int i = 0; i < p; ++i) v->U[(size_t)k++] = 0.0;
+    for (int i = 1; i <= n - p - 1; ++i) v->U[(size_t)k++] = i;
+    for (int i = 0; i < p; ++i) v->U[(size_t)k++] = n - p;
+    v->rational = 0;
+    std::fill(v->w.begin(), v->w.end(), 1.0);
+    v->d = 0.0;
+    v->e = n - p;
+  } else {
+    return false;
+  }
+  return v->e > v->d && v->U[(size_t)v->K - 1] > v->U[0];
+}
+
+// First and second derivative at t. [in/out] *first: the span, kept between calls.
+bool derivs_at(const nurbs_view& v, double t, int* first, double* d1, double* d2) {
+  if (find_knot_span(v.K, v.p, v.U.data(), t, first) != 0) return false;
+  std::vector<double> basis(3 * (size_t)(v.p + 1));
+  if (bspline_basis_derivs(v.p, v.U.data(), t, 2, *first, basis.data()) != 0) return false;
+  double out[9];
+  if (rational_curve_derivs(v.pts.data(), v.w.data(), v.p, v.rational, 3, 2, basis.data(),
+                            *first, nullptr, out) != 0)
+    return false;
+  std::copy(out + 3, out + 6, d1);
+  std::copy(out + 6, out + 9, d2);
+  return true;
+}
+
+}  // namespace
+
+int arc_segment_count(const gco::conic* c, double tol) {
+  return count_for_radius(c->hmajor, std::fabs(c->end_angle - c->start_angle), tol);
+}
+
+int ellipse_segment_count(const gco::conic* c, double tol) {
+  const double s = c->start_angle, e = c->end_angle;
+  double r = c->hmajor;
+  // A range clear of both major vertices needs only the radius at its nearer end. The two
+  // constants differ as they always have.
+  if (s * e > 0.0 && (e - 3.14159) * (3.1416 - s) < 0.0) {
+    const double th = std::fabs(std::cos(s)) > std::fabs(std::cos(e)) ? s : e;
+    r = std::hypot(c->hminor * std::sin(th), c->hmajor * std::cos(th));
+  }
+  return count_for_radius(r, std::fabs(e - s), tol);
+}
+
+int parabola_segment_count(const gco::conic* c, double tol) {
+  if (!(tol > 0.0) || c->hmajor == 0.0) return 0;
+  const double step = std::sqrt(8.0 * tol / std::fabs(2.0 / c->hmajor));
+  return count_for_step(std::fabs(c->end_angle - c->start_angle), step);
+}
+
+int hyperbola_segment_count(const gco::conic* c, double tol) {
+  const double s = c->start_angle, e = c->end_angle;
+  if (!(tol > 0.0)) return 0;
+  const double th = s * e <= 0.0 ? 0.0 : (std::fabs(s) < std::fabs(e) ? s : e);
+  const double co = std::cos(th), si = std::sin(th);
+  const double c3 = co * co * co;
+  if (std::fabs(c3) < 1e-12) return 0;
+  const double a = 2.0 * c->hminor * si / c3;
+  const double b = -c->hmajor * (2.0 * si * si + co * co) / c3;
+  const double k = std::hypot(a, b);
+  if (!(k > 0.0)) return 0;
+  return count_for_step(std::fabs(e - s), std::sqrt(8.0 * tol / k));
+}
+
+int pcurve_segment_count(gco::pcurve* pc) {
+  std::vector<double> V, P;
+  std::vector<int> F;
+  int m = 0;
+  if (sample_nurbs_curve(pc, &V, &P, &F, &m) != 0) return -1;
+  return (int)std::ceil(V[(size_t)m] - 0.01);
+}
+
+int curve_segment_count(void* curve, int curve_type, double tol) {
+  if (!curve) return 0;
+  switch (curve_type) {
+    case GCO_CONIC: {
+      const auto* c = static_cast<const gco::conic*>(curve);
+      switch (c->type) {
+        case 'a': return arc_segment_count(c, tol);
+        case 'e': return ellipse_segment_count(c, tol);
+        case 'p': return parabola_segment_count(c, tol);
+        case 'h': return hyperbola_segment_count(c, tol);
+        default: return 0;
+      }
+    }
+    case GCO_STRING: return 1;
+    case GCO_PCURVE: return pcurve_segment_count(static_cast<gco::pcurve*>(curve));
+    default: return 0;
+  }
+}
+
+int pcurve_segment_points(gco::pcurve* pc, int n, double* points, double* params) {
+  if (n < 1) return -1;
+  std::vector<double> V, P;
+  std::vector<int> F;
+  int m = 0;
+  if (sample_nurbs_curve(pc, &V, &P, &F, &m) != 0 || m < 4) return -1;
+  distribute_span_points(m / 4, n, V.data(), nullptr, 0, F.data(), 2);
+  std::vector<double> u((size_t)n + 1);
+  invert_sample_counts(m, V.data(), P.data(), n, u.data());
+  if (eval_pcurve_points(pc, n + 1, u.data(), 0, points) != 0) return -1;
+  const double span = u[(size_t)n] - u[0];
+  if (!(span != 0.0)) return -1;
+  for (int i = 0; i <= n; ++i) params[i] = (u[(size_t)i] - u[0]) / span;
+  return 0;
+}
+
+int curve_segment_points(void* curve, int curve_type, int n, double* points, double* params) {
+  if (!curve) return 1;
+  if (n < 1) return -1;
+  if (curve_type == GCO_PCURVE)
+    return pcurve_segment_points(static_cast<gco::pcurve*>(curve), n, points, params);
+  std::vector<double> t((size_t)n + 1);
+  for (int i = 0; i <= n; ++i) t[(size_t)i] = (double)i / n;
+  if (curve_type == GCO_STRING) {
+    const auto* s = static_cast<const gco::string*>(curve);
+    if (s->nsections < 1 || !s->sections || s->sections[0].npoints < 2 || !s->sections[0].points)
+      return -1;
+    const double* p0 = s->sections[0].points;
+    const double* p1 = p0 + 3;
+    for (int i = 0; i <= n; ++i)
+      for (int k = 0; k < 3; ++k) points[3 * i + k] = p0[k] + t[(size_t)i] * (p1[k] - p0[k]);
+  } else if (curve_type == GCO_CONIC) {
+    const auto* c = static_cast<const gco::conic*>(curve);
+    int rc = 0;
+    switch (c->type) {
+      case 'a': rc = eval_arc_points(c, n + 1, t.data(), 1, points); break;
+      case 'e': rc = eval_ellipse_points(c, n + 1, t.data(), 1, points); break;
+      case 'p': rc = eval_parabola_points(c, n + 1, t.data(), 1, points); break;
+      case 'h': rc = eval_hyperbola_points(c, n + 1, t.data(), 1, points); break;
+      default: return 1;
+    }
+    if (rc != 0) return -1;
+  } else {
+    return 1;
+  }
+  std::copy(t.begin(), t.end(), params);
+  return 0;
+}
+
+void curve_param_range(const void* curve, int curve_type, double* start, double* end) {
+  *start = 0.0;
+  *end = 1.0;
+  if (!curve) return;
+  if (curve_type == GCO_CONIC) {
+    const auto* c = static_cast<const gco::conic*>(curve);
+    *start = c->start_angle;
+    *end = c->end_angle;
+  } else if (curve_type == GCO_PCURVE) {
+    const auto* pc = static_cast<const gco::pcurve*>(curve);
+    if (pc->kind == 'n') {
+      const int K = pcurve_knot_count(pc->degree, pc->npoints);
+      if (pc->trim_flag == 1) {
+        *start = pc->extents[0];
+        *end = pc->extents[1];
+      } else if (K > 0 && pc->knots) {
+        *start = pc->knots[0];
+        *end = pc->knots[K - 1];
+      }
+    } else if (pc->kind == 's' || pc->kind == 'z') {
+      *start = 0.0;
+      *end = pc->npoints - pc->degree;
+    }
+  }
+}
+
+int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<double>* P,
+                       std::vector<int>* F, int* m) {
+  nurbs_view cv;
+  const double tol = brep_options.surface_facet_tol;
+  if (!make_view(pc, &cv) || !(tol > 0.0)) return -1;
+  const int p = cv.p, n = cv.n;
+  const std::vector<double>& U = cv.U;
+  const double d = cv.d, e = cv.e, g = e - d;
+  const double h = 1e-7 * (U[(size_t)cv.K - 1] - U[0]);
+  const size_t cap = 4 * (size_t)std::max(n - p, 0) + 1;
+  V->assign(cap, 0.0);
+  P->assign(cap, 0.0);
+  F->assign(cap, 0);
+  std::vector<double>& v_ = *V;
+  std::vector<double>& p_ = *P;
+  std::vector<int>& f_ = *F;
+  p_[0] = d;
+  int k = 0, b = 0, first = 0;
+  double a = U[0];
+  for (int l = p; l <= n - 1; ++l) {
+    const double ul = U[(size_t)l];
+    if (!(ul > a + h && ul - h / 2.0 > d && a + h / 2.0 < e)) continue;
+    bool brk = false;
+    if (p < 2) brk = true;
+    else if (brep_options.force != 1) brk = U[(size_t)l + 1] - ul <= h;
+    const double s0 = std::max(a, d), s1 = std::min(ul, e);
+    const double q = (s1 - s0) / 4.0;
+    double s[5], d1[5][3], d2[3];
+    for (int j = 0; j <= 4; ++j) {
+      const double t = s0 + j * q;
+      bool done = false;
+      if (j == 0 && f_[(size_t)k] == 0 && l > p) {
+        // One-sided at a break: the derivatives of the span that starts here.
+        int f2 = first;
+        done = derivs_at(cv, t + 10.0 * h, &f2, d1[0], d2);
+        if (done) first = f2;
+      }
+      if (!done && !derivs_at(cv, t, &first, d1[j], d2)) return -1;
+      const double L = dot3(d1[j], d1[j]);
+      double N[3];
+      const double c = L < 1e-8 ? 0.0 : dot3(d1[j], d2) / L;
+      for (int r = 0; r < 3; ++r) N[r] = d2[r] - d1[j][r] * c;
+      const double W = std::sqrt(dot3(N, N));
+      s[j] = W * g * g * 0.125 <= tol ? g : std::sqrt(8.0 * tol / W);
+      if (j > 0) {
+        const double Q = dot3(d1[j - 1], d1[j - 1]) * L;
+        const double pr = dot3(d1[j - 1], d1[j]);
+        if (Q > 1e-13 && pr < std::sqrt(Q)) {
+          const double alpha = std::acos(std::max(-1.0, pr / std::sqrt(Q)));
+          if (alpha > 0.01) {
+            const double r = q / (2.0 * alpha);
+            if (r < s[j]) s[j] = r;
+            if (r < s[j - 1]) s[j - 1] = r;
+          }
+        }
+      }
+    }
+    const double before = v_[(size_t)k];
+    for (int j = 1; j <= 4; ++j) {
+      p_[(size_t)(k + j)] = p_[(size_t)(k + j - 1)] + q;
+      v_[(size_t)(k + j)] = v_[(size_t)(k + j - 1)] + 2.0 * q / (s[j - 1] + s[j]);
+      f_[(size_t)(k + j)] = 1;
+    }
+    k += 4;
+    a = ul;
+    if (brk) {
+      const double c = v_[(size_t)k] - before;
+      const double R = std::ceil(v_[(size_t)k] - 0.01 * c);
+      const double span = v_[(size_t)k] - v_[(size_t)b];
+      if (span > 0.0)
+        for (int i = b + 1; i < k; ++i)
+          v_[(size_t)i] = v_[(size_t)b] + (v_[(size_t)i] - v_[(size_t)b]) * (R - v_[(size_t)b]) / span;
+      v_[(size_t)k] = R;
+      f_[(size_t)k] = 0;
+      b = k;
+    }
+  }
+  *m = k;
+  if (k < 4) return 0;
+  // Grade the densities so that an interval keeps three quarters of its neighbour's.
+  double o = v_[1] - v_[0], tau = p_[1] - p_[0], sigma = 0.0;
+  for (int i = 2; i <= k; ++i) {
+    v_[(size_t)i] += sigma;
+    double u = v_[(size_t)i] - v_[(size_t)i - 1];
+    const double w = p_[(size_t)i] - p_[(size_t)i - 1];
+    if (w * o > 0.0 && (tau * u) / (w * o) < 0.75 && f_[(size_t)i - 1] == 1 && u < 1.5) {
+      const double T = 0.75 * o * w / tau;
+      const double delta = std::min(1.5 - u, T - u);
+      v_[(size_t)i] += delta;
+      sigma += delta;
+      u = T;
+    }
+    o = u;
+    tau = w;
+  }
+  o = v_[(size_t)k] - v_[(size_t)k - 1];
+  tau = p_[(size_t)k] - p_[(size_t)k - 1];
+  sigma = 0.0;
+  for (int i = k - 2; i >= 0; --i) {
+    v_[(size_t)i] += sigma;
+    double u = v_[(size_t)i + 1] - v_[(size_t)i];
+    const double w = p_[(size_t)i + 1] - p_[(size_t)i];
+    if (w * o > 0.0 && (tau * u) / (w * o) < 0.75 && f_[(size_t)i + 1] == 1 && u < 1.5) {
+      const double T = 0.75 * o * w / tau;
+      const double delta = std::min(1.5 - u, T - u);
+      v_[(size_t)i] -= delta;
+      sigma -= delta;
+      u = T;
+    }
+    o = u;
+    tau = w;
+  }
+  if (sigma < 0.0)
+    for (int i = 0; i <= k; ++i) v_[(size_t)i] -= sigma;
+  return 0;
+}
+
+int sample_generator_curve(void* curve, int curve_type, std::vector<double>* V,
+                           std::vector<double>* P, int* m) {
+  V->clear();
+  P->clear();
+  *m = 0;
+  if (curve_type == GCO_CONIC || curve_type == GCO_STRING) {
+    const int N = curve_segment_count(curve, curve_type, brep_options.surface_facet_tol);
+    if (N <= 0) return -1;
+    *V = {0.0, (double)N};
+    *P = {0.0, 1.0};
+    *m = 1;
+    return 0;
+  }
+  if (curve_type == GCO_PCURVE) {
+    std::vector<int> F;
+    if (sample_nurbs_curve(static_cast<gco::pcurve*>(curve), V, P, &F, m) != 0) return -1;
+    return 0;
+  }
+  return 0;
+}
+
+void merge_sample_counts(const double* f, double* profile, int nf, const double* P,
+                         const double* V, int m, int direction) {
+  if (m < 1 || nf < 1 || !(f[nf] != f[0])) return;
+  const double range = P[m] - P[0];
+  for (int j = 0; j < nf; ++j) {
+    const double r = (f[j] - f[0]) / (f[nf] - f[0]) * range;
+    const double x = direction == 1 ? P[0] + r : P[m] - r;
+    for (int i = 1; i <= m; ++i) {
+      if (!(x <= P[i])) continue;
+      const double dp = P[i] - P[i - 1];
+      double c = dp > 0.0 ? V[i - 1] + (x - P[i - 1]) / dp * (V[i] - V[i - 1]) : V[i];
+      if (direction != 1) c = V[m] - c;
+      profile[j] = std::max(profile[j], c);
+      break;
+    }
+  }
+  profile[nf] = std::max(profile[nf], V[m]);
+}
+
+void invert_sample_counts(int m, const double* V, const double* P, int n, double* out) {
+  out[0] = P[0];
+  int i = 1;
+  for (int k = 1; k < n; ++k) {
+    while (i <= m && !(V[i - 1] < k && k <= V[i])) ++i;
+    if (i > m) {
+      out[k] = P[m];
+      i = m;
+      continue;
+    }
+    out[k] = P[i - 1] + (k - V[i - 1]) / (V[i] - V[i - 1]) * (P[i] - P[i - 1]);
+  }
+  if (n >= 1) out[n] = P[m];
+}

@@ -1,0 +1,323 @@
+// Curve sampling for facets: segment counts against the chordal tolerance, checked by the
+// sag of every chord, and the NURBS sampler's breaks, trims and count profiles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "brep/facet/curve_sampling.h"
+#include "framework/options.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/conic_eval.h"
+
+namespace {
+
+const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+const double kOrigin[3] = {0, 0, 0};
+
+// Run-wide tolerance and continuity switch, restored after each test.
+class CurveSampling : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tol_ = brep_options.surface_facet_tol;
+    force_ = brep_options.force;
+  }
+  void TearDown() override {
+    brep_options.surface_facet_tol = tol_;
+    brep_options.force = force_;
+  }
+  double tol_ = 0.0;
+  int force_ = 1;
+};
+
+double dist_to_segment(const double* p, const double* a, const double* b) {
+  double ab[3], ap[3];
+  for (int k = 0; k < 3; ++k) ab[k] = b[k] - a[k], ap[k] = p[k] - a[k];
+  const double l2 = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
+  double t = l2 > 0 ? (ap[0] * ab[0] + ap[1] * ab[1] + ap[2] * ab[2]) / l2 : 0.0;
+  t = std::max(0.0, std::min(1.0, t));
+  double d = 0;
+  for (int k = 0; k < 3; ++k) d += std::pow(ap[k] - t * ab[k], 2);
+  return std::sqrt(d);
+}
+
+// Largest distance of the conic between each pair of division points from their chord,
+// the conic sampled densely by its evaluator.
+double conic_chord_deviation(const gco::conic* c, const std::vector<double>& pts,
+                             const std::vector<double>& params) {
+  double worst = 0.0;
+  for (size_t i = 0; i + 1 < params.size(); ++i) {
+    std::vector<double> t(41), q(3 * 41);
+    for (int j = 0; j <= 40; ++j) t[j] = params[i] + (params[i + 1] - params[i]) * j / 40.0;
+    EXPECT_EQ(eval_conic_points(c, 41, t.data(), 1, q.data()), 0);
+    for (int j = 0; j <= 40; ++j)
+      worst = std::max(worst, dist_to_segment(&q[3 * j], &pts[3 * i], &pts[3 * i + 3]));
+  }
+  return worst;
+}
+
+// A pcurve of kind 'n' from control points (x, y, z, w) and system knots.
+gco::pcurve* nurbs(int degree, const std::vector<double>& pts, const std::vector<double>& knots,
+                   int rational, int trim = 0, double t0 = 0, double t1 = 0) {
+  const double ext[2] = {t0, t1};
+  return create_pcurve(702, degree, (int)pts.size() / 4, pts.data(), knots.data(), kOrigin, trim,
+                       ext, 0, rational, 0, 0, 0);
+}
+
+// The rational quadratic full circle of radius r about the origin (nine points).
+gco::pcurve* nurbs_circle(double r) {
+  const double w = std::sqrt(0.5);
+  const double xy[9][3] = {{1, 0, 1}, {1, 1, w}, {0, 1, 1}, {-1, 1, w}, {-1, 0, 1},
+                           {-1, -1, w}, {0, -1, 1}, {1, -1, w}, {1, 0, 1}};
+  std::vector<double> pts;
+  for (const auto& p : xy) pts.insert(pts.end(), {r * p[0], r * p[1], 0.0, p[2]});
+  return nurbs(2, pts, {0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1}, 1);
+}
+
+}  // namespace
+
+TEST_F(CurveSampling, ArcChordsStayWithinTolerance) {
+  struct row {
+    double r, s, e, tol;
+  };
+  const row rows[] = {{10, 0, 2 * M_PI, 0.01}, {10, 0.3, 1.0, 0.001}, {250, -1, 2, 0.05},
+                      {0.5, 0, 3, 0.2},        {3, 2, 2.1, 0.0001}};
+  for (const row& r : rows) {
+    gco::conic* c = create_conic(200, kOrigin, r.r, r.s, r.e, kIdentity);
+    ASSERT_NE(c, nullptr);
+    const int n = curve_segment_count(c, GCO_CONIC, r.tol);
+    ASSERT_GE(n, 2);
+    std::vector<double> pts(3 * (n + 1)), params(n + 1);
+    ASSERT_EQ(curve_segment_points(c, GCO_CONIC, n, pts.data(), params.data()), 0);
+    for (int i = 0; i < n; ++i) {
+      const double chord = std::hypot(pts[3 * i + 3] - pts[3 * i], pts[3 * i + 4] - pts[3 * i + 1]);
+      const double sag = r.r - std::sqrt(r.r * r.r - chord * chord / 4.0);
+      EXPECT_LE(sag, r.tol * (1 + 1e-9)) << r.r << " chord " << i;
+    }
+    // Not needlessly fine: one segment fewer would break the tolerance or the 30 degree
+    // largest step.
+    const double sweep = r.e - r.s, fewer = sweep / (n - 1);
+    if (n > 3) {
+      EXPECT_TRUE(r.r * (1 - std::cos(fewer / 2)) > r.tol || fewer > 0.5235983333333333) << r.r;
+    }
+    EXPECT_DOUBLE_EQ(params[n], 1.0);
+    free_conic(&c);
+  }
+}
+
+TEST_F(CurveSampling, ShortArcsOfSmallRadius) {
+  const double d = M_PI / 180.0;
+  gco::conic* c20 = create_conic(200, kOrigin, 0.001, 0.0, 20 * d, kIdentity);
+  gco::conic* c10 = create_conic(200, kOrigin, 0.001, 0.0, 10 * d, kIdentity);
+  EXPECT_EQ(curve_segment_count(c20, GCO_CONIC, 0.01), 3);
+  EXPECT_EQ(curve_segment_count(c10, GCO_CONIC, 0.01), 2);
+  free_conic(&c20);
+  free_conic(&c10);
+}
+
+TEST_F(CurveSampling, OtherConicChordsStayWithinTolerance) {
+  struct row {
+    int mode;
+    double a, b, s, e, tol;
+  };
+  const row rows[] = {
+      {204, 10, 4, 0, 2 * M_PI, 0.01},   // full ellipse
+      {204, 10, 4, 0.3, 1.2, 0.01},      // clear of the major vertices: radius at 0.3
+      {204, 6, 5, -0.5, 0.5, 0.002},     // across the major vertex
+      {204, 8, 1, 3.5, 5.0, 0.01},       // beyond pi
+      {208, 4, 0, -3, 5, 0.01},          // parabola
+  };
+  for (const row& r : rows) {
+    gco::conic* c = r.mode == 208
+                        ? create_conic(208, kOrigin, 0.0, r.a, r.s, r.e, kIdentity)
+                        : create_conic(r.mode, kOrigin, 0.0, r.a, r.b, r.s, r.e, kIdentity);
+    ASSERT_NE(c, nullptr);
+    const int n = curve_segment_count(c, GCO_CONIC, r.tol);
+    ASSERT_GE(n, 2);
+    std::vector<double> pts(3 * (n + 1)), params(n + 1);
+    ASSERT_EQ(curve_segment_points(c, GCO_CONIC, n, pts.data(), params.data()), 0);
+    EXPECT_LE(conic_chord_deviation(c, pts, params), r.tol * (1 + 1e-6)) << r.mode << " " << r.s;
+    free_conic(&c);
+  }
+}
+
+TEST_F(CurveSampling, NurbsCircleChordsStayWithinTolerance) {
+  gco::pcurve* pc = nurbs_circle(10.0);
+  ASSERT_NE(pc, nullptr);
+  for (double tol : {0.1, 0.01, 0.001}) {
+    brep_options.surface_facet_tol = tol;
+    const int n = curve_segment_count(pc, GCO_PCURVE, 123.0);  // tol argument not used
+    ASSERT_GE(n, 4) << tol;
+    // About as many as the exact circle needs. The sampler's sums of 2v / (s0 + s1) fall
+    // a little short of the integral of 1/s, so the count may be one below it.
+    const double exact = 2 * M_PI / (2 * std::acos(1 - tol / 10.0));
+    EXPECT_GE(n, 0.98 * exact) << tol;
+    EXPECT_LE(n, 1.6 * exact + 4) << tol;
+    std::vector<double> pts(3 * (n + 1)), params(n + 1);
+    ASSERT_EQ(curve_segment_points(pc, GCO_PCURVE, n, pts.data(), params.data()), 0);
+    EXPECT_EQ(params[0], 0.0);
+    EXPECT_DOUBLE_EQ(params[n], 1.0);
+    for (int i = 0; i <= n; ++i) {
+      EXPECT_NEAR(std::hypot(pts[3 * i], pts[3 * i + 1]), 10.0, 1e-9);
+      if (i == n) break;
+      EXPECT_GT(params[i + 1], params[i]);
+      const double chord = std::hypot(pts[3 * i + 3] - pts[3 * i], pts[3 * i + 4] - pts[3 * i + 1]);
+      // The counts are inverted linearly within quarter spans, where the rational circle's
+      // speed is not constant: chords reach about 1.12 tol (0.96 tol at 0.1).
+      EXPECT_LE(10.0 - std::sqrt(100.0 - chord * chord / 4.0), 1.15 * tol) << tol << " " << i;
+    }
+  }
+  free_pcurve(&pc);
+}
+
+TEST_F(CurveSampling, StraightPcurvesNeedOneSegment) {
+  brep_options.surface_facet_tol = 0.001;
+  gco::pcurve* quad = nurbs(2, {0, 0, 0, 1, 1, 1, 0, 1, 3, 3, 0, 1, 4, 4, 0, 1}, {0, 0, 1, 2, 2}, 0);
+  gco::pcurve* cubic = create_pcurve(700, 3, 5, std::vector<double>{0, 0, 0, 1, 1, 0, 2, 1, 2, 0, 4, 1,
+                                                                    5, 0, 10, 1, 6, 0, 12, 1}
+                                                    .data());
+  ASSERT_NE(quad, nullptr);
+  ASSERT_NE(cubic, nullptr);
+  EXPECT_EQ(pcurve_segment_count(quad), 1);
+  EXPECT_EQ(pcurve_segment_count(cubic), 1);
+  free_pcurve(&quad);
+  free_pcurve(&cubic);
+}
+
+TEST_F(CurveSampling, DegreeOneGetsWholeCountsAtEveryKnot) {
+  brep_options.surface_facet_tol = 0.01;
+  gco::pcurve* pc = nurbs(1, {0, 0, 0, 1, 3, 0, 0, 1, 3, 1, 0, 1, 0, 1, 0, 1}, {0, 1, 1.5, 4}, 0);
+  std::vector<double> V, P;
+  std::vector<int> F;
+  int m = 0;
+  ASSERT_EQ(sample_nurbs_curve(pc, &V, &P, &F, &m), 0);
+  ASSERT_EQ(m, 12);
+  for (int k : {4, 8, 12}) {
+    EXPECT_EQ(F[k], 0);
+    EXPECT_EQ(V[k], std::round(V[k])) << k;
+  }
+  EXPECT_EQ(P[4], 1.0);
+  EXPECT_EQ(P[8], 1.5);
+  EXPECT_EQ(V[12], 3.0);
+  EXPECT_EQ(pcurve_segment_count(pc), 3);
+  free_pcurve(&pc);
+}
+
+TEST_F(CurveSampling, RepeatedKnotBreaksOnlyAfterNoforce) {
+  brep_options.surface_facet_tol = 0.01;
+  // A cubic with a double knot at 1 (a kink is allowed there).
+  gco::pcurve* pc = nurbs(3, {0, 0, 0, 1, 1, 2, 0, 1, 2, 2, 0, 1, 3, 0, 0, 1, 4, 3, 0, 1, 6, 1, 0, 1},
+                          {0, 0, 0, 1, 1, 2, 2, 2}, 0);
+  ASSERT_NE(pc, nullptr);
+  std::vector<double> V, P;
+  std::vector<int> F;
+  int m = 0;
+  brep_options.force = 1;
+  ASSERT_EQ(sample_nurbs_curve(pc, &V, &P, &F, &m), 0);
+  ASSERT_EQ(m, 8);  // the degenerate span is skipped
+  EXPECT_EQ(P[4], 1.0);
+  EXPECT_EQ(F[4], 1);
+  const double v_force = V[4];
+  brep_options.force = 0;
+  ASSERT_EQ(sample_nurbs_curve(pc, &V, &P, &F, &m), 0);
+  ASSERT_EQ(m, 8);
+  EXPECT_EQ(F[4], 0);
+  EXPECT_EQ(V[4], std::round(V[4]));
+  EXPECT_GE(V[4], std::floor(v_force));
+  EXPECT_GT(V[8], V[4]);
+  free_pcurve(&pc);
+}
+
+TEST_F(CurveSampling, TrimmedRangeIsSampledAlone) {
+  brep_options.surface_facet_tol = 0.01;
+  gco::pcurve* whole = nurbs(2, {0, 0, 0, 1, 1, 2, 0, 1, 2, -1, 0, 1, 3, 2, 0, 1, 4, 0, 0, 1, 5, 1, 0, 1},
+                             {0, 0, 0.25, 0.5, 0.75, 1, 1}, 0);
+  gco::pcurve* trimmed = nurbs(2, {0, 0, 0, 1, 1, 2, 0, 1, 2, -1, 0, 1, 3, 2, 0, 1, 4, 0, 0, 1, 5, 1, 0, 1},
+                               {0, 0, 0.25, 0.5, 0.75, 1, 1}, 0, 1, 0.3, 0.7);
+  std::vector<double> V, P;
+  std::vector<int> F;
+  int m = 0;
+  ASSERT_EQ(sample_nurbs_curve(trimmed, &V, &P, &F, &m), 0);
+  ASSERT_EQ(m, 8);  // two spans overlap [0.3, 0.7]
+  EXPECT_EQ(P[0], 0.3);
+  EXPECT_DOUBLE_EQ(P[4], 0.5);
+  EXPECT_DOUBLE_EQ(P[8], 0.7);
+  double s = 0, e = 0;
+  curve_param_range(trimmed, GCO_PCURVE, &s, &e);
+  EXPECT_EQ(s, 0.3);
+  EXPECT_EQ(e, 0.7);
+  const int nt = pcurve_segment_count(trimmed), nw = pcurve_segment_count(whole);
+  EXPECT_GT(nt, 0);
+  EXPECT_LT(nt, nw);
+  std::vector<double> pts(3 * (nt + 1)), params(nt + 1), ends(6);
+  ASSERT_EQ(curve_segment_points(trimmed, GCO_PCURVE, nt, pts.data(), params.data()), 0);
+  const double t[2] = {0.3, 0.7};
+  ASSERT_EQ(eval_pcurve_points(whole, 2, t, 0, ends.data()), 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(pts[k], ends[k], 1e-12);
+    EXPECT_NEAR(pts[3 * nt + k], ends[3 + k], 1e-12);
+  }
+  free_pcurve(&whole);
+  free_pcurve(&trimmed);
+}
+
+TEST_F(CurveSampling, ProfilesMergeBothWaysAndInvert) {
+  brep_options.surface_facet_tol = 0.01;
+  gco::conic* arc = create_conic(200, kOrigin, 10.0, 0.0, M_PI, kIdentity);
+  std::vector<double> V, P;
+  int m = 0;
+  ASSERT_EQ(sample_generator_curve(arc, GCO_CONIC, &V, &P, &m), 0);
+  ASSERT_EQ(m, 1);
+  const double total = V[1];
+  EXPECT_EQ(total, curve_segment_count(arc, GCO_CONIC, 0.01));
+  double f[21], fwd[21] = {}, bwd[21] = {};
+  for (int j = 0; j <= 20; ++j) f[j] = j * 0.05;
+  merge_sample_counts(f, fwd, 20, P.data(), V.data(), m, 1);
+  merge_sample_counts(f, bwd, 20, P.data(), V.data(), m, -1);
+  EXPECT_EQ(fwd[0], 0.0);
+  EXPECT_EQ(bwd[0], 0.0);
+  EXPECT_EQ(fwd[20], total);
+  EXPECT_EQ(bwd[20], total);
+  EXPECT_NEAR(fwd[10], total / 2, 1e-9);
+  // A point generator has no samples and leaves a profile alone.
+  double pt[3] = {1, 2, 3};
+  ASSERT_EQ(sample_generator_curve(pt, GCO_POINT, &V, &P, &m), 0);
+  EXPECT_EQ(m, 0);
+  EXPECT_TRUE(V.empty());
+  double before[21];
+  std::copy(fwd, fwd + 21, before);
+  merge_sample_counts(f, fwd, 20, P.data(), V.data(), m, 1);
+  EXPECT_TRUE(std::equal(fwd, fwd + 21, before));
+  free_conic(&arc);
+
+  const double cv[4] = {0, 1, 2, 4}, cp[4] = {0, 1, 2, 3};
+  double out[5];
+  invert_sample_counts(3, cv, cp, 4, out);
+  const double want[5] = {0, 1, 2, 2.5, 3};
+  for (int k = 0; k <= 4; ++k) EXPECT_DOUBLE_EQ(out[k], want[k]);
+}
+
+TEST_F(CurveSampling, CountsByTypeAndRefusals) {
+  const double two[6] = {0, 0, 0, 3, 4, 0};
+  gco::string_item items[2];
+  items[0].mode = 302;
+  items[0].points = two;
+  items[1].mode = 304;
+  gco::string* s = create_string(items, 2);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(curve_segment_count(s, GCO_STRING, 0.01), 1);
+  double pts[9], params[3];
+  ASSERT_EQ(curve_segment_points(s, GCO_STRING, 2, pts, params), 0);
+  EXPECT_EQ(pts[3], 1.5);
+  EXPECT_EQ(pts[4], 2.0);
+  EXPECT_EQ(params[1], 0.5);
+  free_string(&s);
+  double dummy[3] = {0, 0, 0};
+  EXPECT_EQ(curve_segment_count(dummy, GCO_POINT, 0.01), 0);
+  EXPECT_EQ(curve_segment_points(dummy, GCO_POINT, 2, pts, params), 1);
+  // No count without a tolerance.
+  gco::pcurve* pc = nurbs_circle(1.0);
+  brep_options.surface_facet_tol = -1.0;
+  EXPECT_EQ(pcurve_segment_count(pc), -1);
+  free_pcurve(&pc);
+}
