@@ -47,6 +47,10 @@
 #include <map>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/conic.h"
@@ -509,6 +513,15 @@ struct builder {
   }
 };
 
+// The STEP and IGES readers set up work sessions that Open CASCADE never frees: leak
+// checking is off while they run.
+struct leak_check_off {
+#if defined(__SANITIZE_ADDRESS__)
+  leak_check_off() { __lsan_disable(); }
+  ~leak_check_off() { __lsan_enable(); }
+#endif
+};
+
 std::string lower(std::string s) {
   for (char& c : s) c = (char)std::tolower((unsigned char)c);
   return s;
@@ -525,11 +538,13 @@ int read_occt_file(const std::string& path, TopoDS_Shape* shape, std::string* wh
       BRep_Builder B;
       if (!BRepTools::Read(s, path.c_str(), B)) throw failure{"cannot read " + path};
     } else if (ext == "step" || ext == "stp") {
+      leak_check_off off;
       STEPControl_Reader r;
       if (r.ReadFile(path.c_str()) != IFSelect_RetDone) throw failure{"cannot read " + path};
       r.TransferRoots();
       s = r.OneShape();
     } else if (ext == "iges" || ext == "igs") {
+      leak_check_off off;
       IGESControl_Reader r;
       if (r.ReadFile(path.c_str()) != IFSelect_RetDone) throw failure{"cannot read " + path};
       r.TransferRoots();
