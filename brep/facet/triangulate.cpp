@@ -461,8 +461,8 @@ int fsol_facet_loops(const gco::fsol* f, int k, std::vector<std::vector<int>>* l
   if (f == nullptr || loops == nullptr || k < 0 || k >= f->nfac || f->facets == nullptr)
     return -1;
   const gco::fsol_facet& fa = f->facets[k];
-  const int nl = fa.nloops < 0 ? 1 : fa.nloops;
-  if (nl > 0 && (fa.loops == nullptr || fa.loops_len <= 0)) return -1;
+  // A facet without a loop list has no loops (it gives no triangles).
+  const int nl = fa.loops == nullptr || fa.loops_len <= 0 ? 0 : fa.nloops < 0 ? 1 : fa.nloops;
   std::vector<std::vector<int>> out;
   int at = 0;
   for (int l = 0; l < nl; ++l) {
