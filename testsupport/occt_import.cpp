@@ -519,6 +519,8 @@ struct leak_check_off {
 #if defined(__SANITIZE_ADDRESS__)
   leak_check_off() { __lsan_disable(); }
   ~leak_check_off() { __lsan_enable(); }
+#else
+  ~leak_check_off() {}
 #endif
 };
 
