@@ -295,24 +295,28 @@ TEST_F(RevolvedProfile, ArcPcurvesBecomeArcsExceptAtAWideTurnsEnd) {
 
 TEST_F(RevolvedProfile, OpenEndsOnTheAxisArePolesOffItClosedByDiscsOrSectors) {
   struct end_case {
-    double x0;  // the upper end's distance from the axis
+    double x0;  // the first end's distance from the axis
     double sweep;
     int slots;
+    bool apex_down;  // the line rises from its first end (a counter-clockwise chain)
   };
-  for (const end_case& c : {end_case{0.1, 2 * kPi, 18}, end_case{0.25, 2 * kPi, 25},
-                            end_case{0.1, 1.0, 25}, end_case{0.25, 1.0, 35}, end_case{0.1, 4.0, 36}}) {
-    SCOPED_TRACE(std::to_string(c.x0) + " " + std::to_string(c.sweep));
+  for (const end_case& c :
+       {end_case{0.1, 2 * kPi, 18, false}, end_case{0.25, 2 * kPi, 25, false},
+        end_case{0.1, 1.0, 25, false}, end_case{0.25, 1.0, 35, false}, end_case{0.1, 4.0, 36, false},
+        end_case{0.1, 2 * kPi, 18, true}, end_case{0.1, 1.0, 25, true}, end_case{0.1, 4.0, 36, true}}) {
+    SCOPED_TRACE(std::to_string(c.x0) + " " + std::to_string(c.sweep) + (c.apex_down ? " up" : ""));
     blocks::owned_block b;
-    const int id = add_line(&b.b, c.x0, 3, 3, 0);
+    const int id = c.apex_down ? add_line(&b.b, c.x0, 0, 3, 3) : add_line(&b.b, c.x0, 3, 3, 0);
     vase_request req(40, {{id}}, 0, 0, c.sweep);
     ASSERT_EQ(revolve_to_brep(&req.s, &b.b, &out), 0);
     EXPECT_EQ(out.count, c.slots);
     const double* p0 = rec<gco::string>(&b.b, id)->sections[0].points;
     const bool pole = c.x0 < 0.25;
-    EXPECT_DOUBLE_EQ(p0[0], pole ? 0.0 : c.x0);  // a pole is moved onto the axis
+    EXPECT_DOUBLE_EQ(p0[0], pole ? 0.0 : c.x0);  // a pole is moved onto the axis in the source
     const double r1 = pole ? 0.0 : c.x0;
     const double theta = c.sweep > 6 ? 2 * kPi : c.sweep;
-    const double vol = theta / 2 * 3 * (r1 * r1 + r1 * 3 + 9) / 3;
+    // theta / 2 times the integral of the squared radius over the height.
+    const double vol = c.apex_down ? theta / 2 * 9 : theta / 2 * 3 * (r1 * r1 + r1 * 3 + 9) / 3;
     const sweepcheck::solid_report rep = sweepcheck::check_solid(&out, 0, 2.0);
     EXPECT_EQ(rep.topology, 0);
     EXPECT_EQ(rep.euler, 2);
