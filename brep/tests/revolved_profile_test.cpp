@@ -402,10 +402,21 @@ TEST_F(RevolvedProfile, ProfilesThatCannotBeBuiltAreRefused) {
     EXPECT_EQ(out.slots, nullptr);
     EXPECT_EQ(out.count, 0);
   }
-  // Points on the axis are allowed.
+  // Points on the axis are allowed; the first one on it leaves the frame's side to the rest
+  // of the profile, so the arcs still run through the swept points.
   vase_request req(40, {touching}, 1, 0, kPi / 2);
   EXPECT_EQ(revolve_to_brep(&req.s, &src.b, &out), 0);
   EXPECT_EQ(out.count, 35);
+  auto inside = [](const double* p) {
+    const double rho = std::hypot(p[0], p[1]), phi = std::atan2(p[1], p[0]);
+    return phi > 0 && phi < kPi / 2 && p[2] > 0 && rho / 2 + p[2] < 1;
+  };
+  const sweepcheck::solid_report rep = sweepcheck::check_solid(&out, 0, 1.0, inside, false);
+  EXPECT_EQ(rep.topology, 0);
+  EXPECT_EQ(rep.euler, 2);
+  EXPECT_LT(rep.uv_gap, 1e-4);
+  EXPECT_LT(rep.vertex_gap, 1e-9);
+  EXPECT_LE(rep.inward_faces, 1);  // the band the segment on the axis sweeps has no area
 }
 
 }  // namespace

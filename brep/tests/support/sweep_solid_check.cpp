@@ -56,13 +56,13 @@ std::vector<vec3> curve_samples(gco_block* b, int id) {
 }  // namespace
 
 solid_report check_solid(gco_block* b, int solid, double size,
-                         const std::function<bool(const double*)>& inside) {
+                         const std::function<bool(const double*)>& inside, bool occt) {
   solid_report rep;
   rep.topology = check_brep_topology(b, solid);
   const auto* bs = static_cast<const gco::bsolid*>(b->slots[solid].record);
   if (!bs || bs->nshells != 1) return rep;
   TopoDS_Shape shape;
-  rep.converted = occtbrep::to_occt_shape(b, solid, 1e-7, &shape, &rep.why) == 0;
+  rep.converted = occt && occtbrep::to_occt_shape(b, solid, 1e-7, &shape, &rep.why) == 0;
   if (rep.converted) {
     rep.valid = occtbrep::occt_valid(shape);
     rep.volume = occtbrep::occt_volume(shape);

@@ -24,8 +24,10 @@ struct solid_report {
 
 // Checks the solid whose bsolid is at slot solid of b. size: a length of the solid, for
 // the step across faces. inside: the solid's closed-form inside, used for the face normals
-// in place of Open CASCADE's classification when given (surfaces it cannot take).
+// in place of Open CASCADE's classification when given (surfaces it cannot take). occt
+// false: no conversion (geometry it cannot take, such as arcs of radius 0).
 solid_report check_solid(gco_block* b, int solid, double size,
-                         const std::function<bool(const double*)>& inside = nullptr);
+                         const std::function<bool(const double*)>& inside = nullptr,
+                         bool occt = true);
 
 }  // namespace sweepcheck
