@@ -4,11 +4,14 @@
 // close every loop in uv. Models are imported without their uv curves. Faces that fail are
 // printed with their surface kind; each model asserts its measured count as a floor.
 // The table rows of the README come from
-//   brep_tests --gtest_filter='RealModels*'   (lines starting "| ").
+//   brep_tests --gtest_filter='*RealModels*'   (lines starting "| "; columns: model,
+// faces, faces with uv curves made, faces passed, largest deviation, tolerance).
 
 #include <gtest/gtest.h>
 
+#include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom_Curve.hxx>
 #include <TopExp.hxx>
@@ -40,7 +43,7 @@
 namespace {
 
 constexpr int kSamples = 48;        // per uv curve
-constexpr double kTol = 1e-3;       // fitting tolerance given to the generation (mm)
+constexpr double kRelTol = 1e-5;    // fitting tolerance, relative to the model's size
 constexpr double kUvGap = 1e-4;     // largest uv gap, relative to the face's uv extent
 
 const char* const kDataDir = "/usr/share/opencascade/data";
@@ -76,9 +79,10 @@ struct face_result {
   double gap = 0;        // largest relative uv gap where uses meet
 };
 
-// Checks one face after generation. Edge tolerances count on top of kTol: a face's
+// Checks one face after generation. The face's edge tolerances count on top of tol: its
 // surface may lie that far off the model's edges.
-face_result check_face(gco_block* b, const occtimport::imported_model& m, int fid, double etol) {
+face_result check_face(gco_block* b, const occtimport::imported_model& m, int fid, double tol,
+                       double etol) {
   face_result r;
   auto* f = static_cast<gco::face*>(b->slots[fid].record);
   if (b->slots[fid].id == -9999 || !f->edgecurve) return r;
@@ -119,7 +123,7 @@ face_result check_face(gco_block* b, const occtimport::imported_model& m, int fi
     for (int j = 1; j < kSamples; ++j)
       dev = std::max(dev, edge_distance(c, fp, lp, gp_Pnt(P[3 * j], P[3 * j + 1], P[3 * j + 2])));
     r.deviation = std::max(r.deviation, dev);
-    if (dev > kTol + etol) on = false;
+    if (dev > tol + etol) on = false;
   }
   r.on_edges = on;
   const double extent = std::max({box[2] - box[0], box[3] - box[1], 1e-12});
@@ -165,6 +169,9 @@ TEST_P(RealModels, FaceBoundariesFollowTheModelsEdges) {
   occtimport::imported_model m;
   ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
   ASSERT_FALSE(m.faces.empty());
+  Bnd_Box box;
+  BRepBndLib::Add(shape, box);
+  const double tol = kRelTol * std::sqrt(box.SquareExtent());
   int made = 0, passed = 0;
   double worst = 0.0;
   std::map<std::string, int> failed_kinds;
@@ -172,8 +179,8 @@ TEST_P(RealModels, FaceBoundariesFollowTheModelsEdges) {
     double etol = 0.0;
     for (TopExp_Explorer ex(F.face, TopAbs_EDGE); ex.More(); ex.Next())
       etol = std::max(etol, BRep_Tool::Tolerance(TopoDS::Edge(ex.Current())));
-    const int rc = generate_face_edge_data(&ob.b, F.gco_id, kTol + etol, 0);
-    const face_result r = check_face(&ob.b, m, F.gco_id, etol);
+    const int rc = generate_face_edge_data(&ob.b, F.gco_id, tol + etol, 0);
+    const face_result r = check_face(&ob.b, m, F.gco_id, tol, etol);
     if (r.made) {
       ++made;
       worst = std::max(worst, r.deviation);
@@ -192,8 +199,8 @@ TEST_P(RealModels, FaceBoundariesFollowTheModelsEdges) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::string kinds;
   for (const auto& [k, n] : failed_kinds) kinds += " " + k + " " + std::to_string(n);
-  std::printf("| %s | %zu | %d | %d | %.2g |%s (%.1f s)\n", mc.file, m.faces.size(), made, passed,
-              worst, kinds.empty() ? "" : (" failed:" + kinds).c_str(), secs);
+  std::printf("| %s | %zu | %d | %d | %.2g | %.2g |%s (%.1f s)\n", mc.file, m.faces.size(), made,
+              passed, worst, tol, kinds.empty() ? "" : (" failed:" + kinds).c_str(), secs);
   EXPECT_GE(passed, mc.floor);
 }
 
@@ -202,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(model_case{"occ/bottle.brep", 70}, model_case{"occ/CrankArm.brep", 53},
                       model_case{"occ/Pump_Nut.brep", 25}, model_case{"occ/wedge_ok.brep", 6},
                       model_case{"occ/Ball.brep", 17}, model_case{"occ/MAT.brep", 1},
-                      model_case{"step/screw.step", 10}),
+                      model_case{"step/screw.step", 10}, model_case{"iges/hammer.iges", 43},
+                      model_case{"iges/bearing.iges", 197}, model_case{"step/linkrods.step", 37}),
     [](const ::testing::TestParamInfo<model_case>& i) {
       std::string n = i.param.file;
       n = n.substr(n.find('/') + 1);
