@@ -54,11 +54,11 @@ int refine_point_on_surface(void* curve, int curve_type, gco_block* block, int s
   return converged ? 0 : 1;
 }
 
-void clamp_grid_line_intervals(const facet_grid& grid, const double box[4], int direction,
+void clamp_grid_line_intervals(const ogl_face_data& grid, const double box[4], int direction,
                                double* params, int* flags, int* count) {
   if (!box || !params || !flags || !count || (direction != 1 && direction != 2)) return;
-  const std::vector<double>& g = direction == 1 ? grid.u_lines : grid.v_lines;
-  const int k = (int)g.size();
+  const std::vector<double>& g = direction == 1 ? grid.u_values : grid.v_values;
+  const int k = std::min(direction == 1 ? grid.nuvals : grid.nvvals, (int)g.size());
   if (k < 2) return;
   const double lo = direction == 1 ? box[0] : box[1];
   const double hi = direction == 1 ? box[2] : box[3];

@@ -9,14 +9,8 @@
 
 #include <vector>
 
+#include "brep/facet/facet_work.h"  // ogl_face_data: the grid of a face
 #include "gco/block.h"
-
-// The u and v grid lines of a face's facet grid on its surface (increasing values).
-struct facet_grid {
-  int surface_id = 0;
-  std::vector<double> u_lines;
-  std::vector<double> v_lines;
-};
 
 // Moves point (near the curve, a conic 2, string 3 or pcurve 6) onto the place where the
 // curve crosses the iso line of the surface on which parameter fixed (1 u, 2 v) keeps its
@@ -32,13 +26,13 @@ int refine_point_on_surface(void* curve, int curve_type, gco_block* block, int s
                             double* curve_param);
 
 // Keeps the inside intervals of one grid line within D .. F, the limits a little inside the
-// grid's first and last lines of direction (1: u values against the u lines and umin, umax;
-// 2: v values) and inside the box: an interval reaching past a limit is cut at it, one wholly
+// grid's first and last lines of direction (1: u values against the row's u_values (nuvals
+// of them) and umin, umax; 2: v values) and inside the box: an interval reaching past a limit is cut at it, one wholly
 // outside is pulled just inside the outermost grid line when it reaches past it, else
 // removed (later entries move down by two). Intervals are entry pairs whose flags are 1 then
 // -1; other pairs are left alone. [in/out] params, flags, *count. Nothing happens for another
 // direction or fewer than two grid lines of it.
-void clamp_grid_line_intervals(const facet_grid& grid, const double box[4], int direction,
+void clamp_grid_line_intervals(const ogl_face_data& grid, const double box[4], int direction,
                                double* params, int* flags, int* count);
 
 // Rescales the running count table of n spans (4n + 1 values; span i from table[4i] to

@@ -166,10 +166,12 @@ TEST(ClampGridLineIntervals, IntervalsKeptInsideTheGrid) {
   for (int direction = 1; direction <= 2; ++direction) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
-      facet_grid grid;
+      ogl_face_data grid;
       // The other direction gets lines that would give other limits.
-      (direction == 1 ? grid.u_lines : grid.v_lines) = c.grid;
-      (direction == 1 ? grid.v_lines : grid.u_lines) = {-50, 50};
+      (direction == 1 ? grid.u_values : grid.v_values) = c.grid;
+      (direction == 1 ? grid.v_values : grid.u_values) = {-50, 50};
+      grid.nuvals = (int)grid.u_values.size();
+      grid.nvvals = (int)grid.v_values.size();
       const double box[4] = {direction == 1 ? c.lo : -40, direction == 2 ? c.lo : -40,
                              direction == 1 ? c.hi : 40, direction == 2 ? c.hi : 40};
       std::vector<double> p = c.params;
@@ -184,8 +186,9 @@ TEST(ClampGridLineIntervals, IntervalsKeptInsideTheGrid) {
     }
   }
   // Another direction, or a single grid line: nothing changes.
-  facet_grid one;
-  one.u_lines = {5};
+  ogl_face_data one;
+  one.u_values = {5};
+  one.nuvals = 1;
   double p[2] = {-2, 5};
   int f[2] = {1, -1}, count = 2;
   const double box[4] = {0, 0, 10, 10};
