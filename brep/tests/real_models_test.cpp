@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
@@ -169,8 +168,10 @@ TEST_P(RealModels, FaceBoundariesFollowTheModelsEdges) {
   occtimport::imported_model m;
   ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
   ASSERT_FALSE(m.faces.empty());
+  // The model's size by its vertices (a surface's box may run far past its faces).
   Bnd_Box box;
-  BRepBndLib::Add(shape, box);
+  for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next())
+    box.Add(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())));
   const double tol = kRelTol * std::sqrt(box.SquareExtent());
   int made = 0, passed = 0;
   double worst = 0.0;
