@@ -419,4 +419,29 @@ TEST_F(RevolvedProfile, ProfilesThatCannotBeBuiltAreRefused) {
   EXPECT_LE(rep.inward_faces, 1);  // the band the segment on the axis sweeps has no area
 }
 
+TEST_F(RevolvedProfile, BuildersCalledDirectlyTakeBackWhatTheyMadeOnFailure) {
+  // Past the checks of revolve_to_brep a curve that cannot be swept fails the build after the
+  // first contour solid was made.
+  const std::vector<int> sq = make_profile(&src.b, 0);
+  const int pt = blocks::add_point(&src.b, 6, 0, 1);
+  using builder = int (*)(const gco_slot*, gco_block*, gco_block*);
+  const builder closed[3] = {revolve_closed_full, revolve_closed_wide, revolve_closed_narrow};
+  const builder open[3] = {revolve_open_full, revolve_open_wide, revolve_open_narrow};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    {
+      vase_request req(40, {sq, {sq[0], sq[1], pt, sq[3]}}, 1, 0, 1.0);
+      testlog::captured_log log;
+      EXPECT_EQ(closed[k](&req.s, &src.b, &out), -1);
+      EXPECT_EQ(out.slots, nullptr);
+    }
+    {
+      vase_request req(40, {{sq[0]}, {sq[1], pt}}, 0, 0, 1.0);
+      testlog::captured_log log;
+      EXPECT_EQ(open[k](&req.s, &src.b, &out), -1);
+      EXPECT_EQ(out.slots, nullptr);
+    }
+  }
+}
+
 }  // namespace
