@@ -385,7 +385,6 @@ int fix_solid_ps(gco_block* block) {
   for (int i = 0; i < start_count; ++i) {
     gco_slot* ss = live_slot(block, i, GCO_BSOLID);
     if (!ss) continue;
-    const int solid_gco_id = ss->id;
     int nf = bsolid_face_count(static_cast<gco::bsolid*>(ss->record));
     if (nf < 0) continue;
     for (int k = 0; k < nf; ++k) {
@@ -421,7 +420,7 @@ int fix_solid_ps(gco_block* block) {
     gco::bsolid* sol = record_of<gco::bsolid>(block, i, GCO_BSOLID);
     if (!sol) continue;
     std::vector<std::vector<int>> made(sol->nshells);
-    int failures = 0, total = 0, pos = 0;
+    int failures = 0, total = 0, pos = 0, last_cut = 0;
     for (int sh = 0; sh < sol->nshells; ++sh) {
       const int shell_faces = sol->nfaces[sh];
       for (int k = 0; k < shell_faces; ++k) {
@@ -433,6 +432,7 @@ int fix_solid_ps(gco_block* block) {
         const gco::conic* c = static_cast<gco::conic*>(sr->curve->curve);
         if (!(c->end_angle - c->start_angle > M_PI)) continue;
         const size_t before = made[sh].size();
+        last_cut = fid;
         if (cut_face_u(block, fid, 0.5 * (c->start_angle + c->end_angle), &made[sh]) != 0)
           ++failures;
         total += static_cast<int>(made[sh].size() - before);
@@ -442,7 +442,8 @@ int fix_solid_ps(gco_block* block) {
     if (total > 0) {
       int32_t* ids = new (std::nothrow) int32_t[pos + total];
       if (!ids) {
-        progress_error("Memory allocation error in surface split process for face %d\n", i);
+        progress_error("Memory allocation error in surface split process for face %d\n",
+                       last_cut);
         return -1;
       }
       int w = 0, r = 0;
@@ -456,7 +457,7 @@ int fix_solid_ps(gco_block* block) {
     }
     if (failures > 0)
       progress_warn("There were %d failures processing faces in fix_solid_ps for solid %d\n",
-                    failures, solid_gco_id);
+                    failures, i);
   }
   return 0;
 }

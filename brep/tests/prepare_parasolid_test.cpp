@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "brep/check/prepare_parasolid.h"
+#include "brep/check/topology_check.h"
 #include "brep/faces/face_boundary.h"
 #include "brep/faces/iso_split_faces.h"
 #include "framework/options.h"
@@ -18,9 +19,11 @@
 #include "gco/records/generator.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface.h"
+#include "gco/records/sphere.h"
 #include "gco/records/srevolution.h"
 #include "gco/records/string.h"
 #include "gco/records/tcylinder.h"
+#include "gco/records/vertex.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/surfaces/psurface_eval.h"
 #include "geometry/surfaces/surface_eval.h"
@@ -32,6 +35,7 @@
 #include "support/log_capture.h"
 #include "support/occt_brep.h"
 #include "support/solid_fixtures.h"
+#include "support/split_fixtures.h"
 
 namespace {
 
@@ -464,6 +468,10 @@ TEST(PrepareBlockForParasolid, SolidFixturesKeepTheirShapeAndStayValid) {
         ns.form == solidfix::surface_form::srevolution) {
       EXPECT_GT(nf, faces_before) << "the full-turn generator was not cut";
     }
+    // A half-turn generator (the sphere's meridian) is not cut.
+    if (std::string(ns.name).find("sphere") != std::string::npos) {
+      EXPECT_EQ(nf, faces_before);
+    }
     TopoDS_Shape shape;
     std::string why;
     const int rc = occtbrep::to_occt_shape(b, fx.solid, solidfix::kUvTol, &shape, &why);
@@ -471,6 +479,40 @@ TEST(PrepareBlockForParasolid, SolidFixturesKeepTheirShapeAndStayValid) {
     ASSERT_EQ(rc, 0) << why;
     EXPECT_TRUE(occtbrep::occt_valid(shape));
     EXPECT_NEAR(std::fabs(occtbrep::occt_volume(shape)), ns.volume, 1e-4 * ns.volume);
+  }
+}
+
+// A hemisphere bounded by its equator: as a B-rep solid its pole gets a vertex loop; as an
+// open solid it is left without one.
+TEST(PrepareBlockForParasolid, PoleOfABRepSolidGetsAVertexLoop) {
+  for (int solid_type : {GCO_OSOLID, GCO_BSOLID}) {
+    reset_all();
+    splitfix::fixture_block fb;
+    gco_block* b = &fb.b;
+    const splitfix::hemisphere hs = splitfix::add_hemisphere(b);
+    b->slots[hs.solid].header->type = static_cast<int8_t>(solid_type);
+    rec<gco::bsolid>(b, hs.solid)->rec_type = solid_type;
+    const int n = b->count;
+    EXPECT_EQ(prepare_block_for_parasolid(b), 0);
+    EXPECT_EQ(degenerate_surface_split_mode, 0);
+    gco::face* f = rec<gco::face>(b, hs.face);
+    if (solid_type == GCO_OSOLID) {
+      EXPECT_EQ(f->ndom, 1);
+      EXPECT_EQ(b->count, n);
+      continue;
+    }
+    ASSERT_EQ(f->ndom, 2);
+    ASSERT_LT(f->edgeptr[0], 0);
+    auto* v = rec<gco::vertex>(b, -f->edgeptr[0]);
+    ASSERT_NE(v, nullptr);
+    const gco::sphere* sp = rec<gco::sphere>(b, hs.sphere);
+    double pole[3];
+    for (int k = 0; k < 3; ++k) pole[k] = sp->point[k] + sp->radius * sp->axis[k];
+    EXPECT_LT(dist(v->org, pole), 1e-9);
+    // The sheet is open: checked as the open solid it is, its links are sound.
+    b->slots[hs.solid].header->type = GCO_OSOLID;
+    rec<gco::bsolid>(b, hs.solid)->rec_type = GCO_OSOLID;
+    EXPECT_EQ(check_brep_topology(b, hs.solid), 0);
   }
 }
 
