@@ -31,3 +31,5 @@ endif()
 
 # Real Open CASCADE sample models (occt-misc) read by the test-only importer.
 target_link_libraries(brep_tests PRIVATE cad_occt_import)
+# The swept and offset faces of the importer test are made with the primitives toolkit.
+target_link_libraries(brep_tests PRIVATE TKPrim)

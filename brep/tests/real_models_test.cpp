@@ -9,7 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_OffsetSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <gp_Ax1.hxx>
 #include <Bnd_Box.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom_Curve.hxx>
@@ -74,11 +86,13 @@ struct face_result {
   bool made = false;     // generation returned 0, no mark, every use has a uv curve
   bool on_edges = false; // every sample within the tolerance of its edge
   bool closed = false;   // loops closed in uv
+  bool left = false;     // the face on the left of its loops: their signed uv area > 0
   double deviation = 0;  // largest distance of S(uv(s)) from the edge
   double gap = 0;        // largest relative uv gap where uses meet
 };
 
-// Checks one face after generation. The face's edge tolerances count on top of tol: its
+// Checks one face after generation (the loops' signed area counts the seam halves too, so
+// a face between two circles on a closed surface counts its strip). The face's edge tolerances count on top of tol: its
 // surface may lie that far off the model's edges.
 face_result check_face(gco_block* b, const occtimport::imported_model& m, int fid, double tol,
                        double etol) {
@@ -94,6 +108,7 @@ face_result check_face(gco_block* b, const occtimport::imported_model& m, int fi
   double box[4] = {1e300, 1e300, -1e300, -1e300};
   std::vector<std::vector<double>> ends(nuses);  // uv start, uv end per use
   bool on = true;
+  double area = 0.0;
   for (int i = 0; i < nuses; ++i) {
     std::vector<double> uvw(3 * (kSamples + 1)), uv(2 * (kSamples + 1)), P(3 * (kSamples + 1));
     if (eval_pcurve_points(f->edgecurve[i], kSamples + 1, ts.data(), 1, uvw.data()) != 0)
@@ -104,6 +119,8 @@ face_result check_face(gco_block* b, const occtimport::imported_model& m, int fi
       box[1] = std::min(box[1], uv[2 * j + 1]), box[3] = std::max(box[3], uv[2 * j + 1]);
     }
     ends[i] = {uv[0], uv[1], uv[2 * kSamples], uv[2 * kSamples + 1]};
+    for (int j = 0; j < kSamples; ++j)
+      area += 0.5 * (uv[2 * j] * uv[2 * j + 3] - uv[2 * j + 2] * uv[2 * j + 1]);
     if (eval_surface_points(b, f->surfid, kSamples + 1, uv.data(), P.data()) != 0) {
       on = false;
       continue;
@@ -137,6 +154,7 @@ face_result check_face(gco_block* b, const occtimport::imported_model& m, int fi
     first += n;
   }
   r.closed = r.gap <= kUvGap;
+  r.left = area > 0.0;
   return r;
 }
 
@@ -186,15 +204,17 @@ TEST_P(RealModels, FaceBoundariesFollowTheModelsEdges) {
       ++made;
       worst = std::max(worst, r.deviation);
     }
-    if (rc == 0 && r.made && r.on_edges && r.closed) {
+    if (rc == 0 && r.made && r.on_edges && r.closed && r.left) {
       ++passed;
       continue;
     }
     ++failed_kinds[F.kind];
-    std::printf("  %s face %d (%s, %d loops): rc %d, %s, deviation %.3g (edge tol %.3g), uv gap %.3g\n",
+    std::printf("  %s face %d (%s, %d loops): rc %d, %s, deviation %.3g (edge tol %.3g), uv gap "
+                "%.3g%s\n",
                 mc.file, F.gco_id, F.kind.c_str(),
                 static_cast<gco::face*>(ob.b.slots[F.gco_id].record)->ndom, rc,
-                r.made ? "made" : "not made", r.deviation, etol, r.gap);
+                r.made ? "made" : "not made", r.deviation, etol, r.gap,
+                r.made && !r.left ? ", loops clockwise" : "");
   }
   const double secs =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -218,5 +238,71 @@ INSTANTIATE_TEST_SUITE_P(
       n = n.substr(0, n.find('.'));
       return n;
     });
+
+// Swept and offset surfaces, which the sample parts lack: a cubic B-spline profile revolved
+// (a surface of revolution: our srevolution) and extruded (our tcylinder), and a face on an
+// offset of a bicubic patch (a psurface of its B-spline form), each through the same checks.
+Handle(Geom_BSplineCurve) profile() {
+  TColgp_Array1OfPnt poles(1, 4);
+  poles.SetValue(1, gp_Pnt(2.0, 0.0, 0.0));
+  poles.SetValue(2, gp_Pnt(3.5, 0.0, 1.0));
+  poles.SetValue(3, gp_Pnt(1.5, 0.0, 2.0));
+  poles.SetValue(4, gp_Pnt(2.5, 0.0, 3.5));
+  TColStd_Array1OfReal knots(1, 2);
+  knots.SetValue(1, 0.0);
+  knots.SetValue(2, 1.0);
+  TColStd_Array1OfInteger mults(1, 2);
+  mults.Init(4);
+  return new Geom_BSplineCurve(poles, knots, mults, 3);
+}
+
+TopoDS_Shape offset_patch_face() {
+  TColgp_Array2OfPnt poles(1, 4, 1, 4);
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 4; ++j)
+      poles.SetValue(i, j, gp_Pnt(i, j, 0.3 * std::sin(i + 0.7 * j)));
+  TColStd_Array1OfReal knots(1, 2);
+  knots.SetValue(1, 0.0);
+  knots.SetValue(2, 1.0);
+  TColStd_Array1OfInteger mults(1, 2);
+  mults.Init(4);
+  Handle(Geom_BSplineSurface) s = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
+  return BRepBuilderAPI_MakeFace(new Geom_OffsetSurface(s, 0.25), 0.1, 0.9, 0.2, 0.8, 1e-7).Face();
+}
+
+TEST(OcctImportSweeps, RevolvedExtrudedAndOffsetFacesGetBoundaries) {
+  const TopoDS_Edge e = BRepBuilderAPI_MakeEdge(profile()).Edge();
+  struct sweep_case {
+    const char* name;
+    TopoDS_Shape shape;
+    const char* kind;
+  } cases[] = {
+      {"revolved", BRepPrimAPI_MakeRevol(e, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 4.0).Shape(),
+       "revolution"},
+      {"revolved whole turn",
+       BRepPrimAPI_MakeRevol(e, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))).Shape(), "revolution"},
+      {"extruded", BRepPrimAPI_MakePrism(e, gp_Vec(0.4, 1.5, 0.3)).Shape(), "extrusion"},
+      {"offset patch", offset_patch_face(), "offset"},
+  };
+  for (const sweep_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_run_state();
+    reset_options();
+    reset_progress_log();
+    owned_block ob;
+    occtimport::imported_model m;
+    std::string why;
+    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, c.shape, &m, &why), 0) << why;
+    ASSERT_EQ(m.faces.size(), 1u);
+    EXPECT_EQ(m.faces[0].kind, c.kind);
+    const double tol = 1e-5;
+    EXPECT_EQ(generate_face_edge_data(&ob.b, m.faces[0].gco_id, tol, 0), 0);
+    const face_result r = check_face(&ob.b, m, m.faces[0].gco_id, tol, 1e-7);
+    EXPECT_TRUE(r.made);
+    EXPECT_TRUE(r.on_edges) << "deviation " << r.deviation;
+    EXPECT_TRUE(r.closed) << "uv gap " << r.gap;
+    EXPECT_TRUE(r.left);
+  }
+}
 
 }  // namespace
