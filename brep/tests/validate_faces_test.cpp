@@ -18,13 +18,17 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "gco/attribute_codes.h"
+#include "gco/attributes.h"
 #include "gco/entity_header.h"
+#include "gco/typed_attributes.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/vertex.h"
 #include "geometry/curves/bspline_eval.h"
+#include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_range.h"
 #include "support/face_fixtures.h"
 #include "support/log_capture.h"
@@ -252,6 +256,110 @@ TEST_F(ValidateFaces, FailureAtThirdFaceRetiresItAndStops) {
     EXPECT_EQ(std::vector<int>(f->edgeptr, f->edgeptr + nu), later[i].edgeptr);
     EXPECT_EQ(std::vector<gco::pcurve*>(f->edgecurve, f->edgecurve + nu), later[i].curves);
   }
+}
+
+// The seam edge of the cylinder's side: the edge it uses twice.
+int seam_edge(gco::face* f) {
+  const int nu = face_edge_use_count(f);
+  for (int j = 0; j < nu; ++j)
+    for (int m = j + 1; m < nu; ++m)
+      if (f->edgeptr[j] > 0 && f->edgeptr[j] == f->edgeptr[m]) return f->edgeptr[j];
+  return 0;
+}
+
+// A face on a closed surface whose one loop is the seam there and back is deleted before
+// any uv data is built; when it was its shell's last face, the pass ends there with 0.
+TEST_F(ValidateFaces, SeamThereAndBackFaceDeletedFirst) {
+  for (bool alone : {false, true}) {
+    SCOPED_TRACE(alone);
+    facefix::fixture_block fb;
+    const solidfix::solid_fixture s =
+        solidfix::add_cylinder_solid(&fb.b, solidfix::surface_form::analytic);
+    ASSERT_GE(s.solid, 0);
+    gco::face* side = face_rec(&fb.b, s.faces[0]);
+    const int seam = seam_edge(side);
+    ASSERT_GT(seam, 0);
+    // Keep the two seam uses as the only loop.
+    const int nu = face_edge_use_count(side);
+    int k = 0;
+    for (int j = 0; j < nu; ++j) {
+      if (side->edgeptr[j] != seam) {
+        free_pcurve(&side->edgecurve[j]);
+        continue;
+      }
+      side->edgeptr[k] = seam;
+      side->direction[k] = side->direction[j];
+      side->edgecurve[k++] = side->edgecurve[j];
+      if (k - 1 != j) side->edgecurve[j] = nullptr;
+    }
+    ASSERT_EQ(k, 2);
+    ASSERT_EQ(side->direction[0], -side->direction[1]);
+    side->ndom = 1;
+    side->nedges[0] = 2;
+    gco::bsolid* sol = solid_rec(&fb.b, s.solid);
+    if (alone) {
+      sol->nfaces[0] = 1;
+      sol->faceid[0] = s.faces[0];
+    }
+    const int count = fb.b.count;
+    testlog::captured_log log;
+    const int rc = validate_solid_faces_block(&fb.b, s.solid);
+    const std::vector<int> faces = solid_faces(&fb.b, s.solid);
+    EXPECT_EQ(std::find(faces.begin(), faces.end(), s.faces[0]), faces.end());
+    if (alone) {
+      EXPECT_EQ(rc, 0) << log.text();
+      EXPECT_TRUE(faces.empty());
+      EXPECT_EQ(fb.b.count, count);
+    } else {
+      // The discs go on to their own preparation (their circles now have one face each).
+      EXPECT_EQ(faces.size(), 2u);
+    }
+  }
+}
+
+// Under surf_check the check points of the cylinder's side go with the halves it is cut
+// into: each point to one half, the two points to different halves.
+TEST_F(ValidateFaces, CheckPointsSharedAmongTheHalves) {
+  brep_options.surf_check = 1;
+  facefix::fixture_block fb;
+  const solidfix::solid_fixture s =
+      solidfix::add_cylinder_solid(&fb.b, solidfix::surface_form::analytic);
+  ASSERT_GE(s.solid, 0);
+  const int side = s.faces[0];
+  const int surf = face_rec(&fb.b, side)->surfid;
+  double pts[2][3];
+  for (int i = 0; i < 2; ++i) {
+    const double uv[2] = {1.0, (0.5 + i) * M_PI};
+    ASSERT_EQ(eval_surface_points(&fb.b, surf, 1, uv, pts[i]), 0);
+    const double vals[5] = {pts[i][0], pts[i][1], pts[i][2], 0.0, 0.0};
+    ASSERT_EQ(add_double_arr_attribute_k_u(&fb.b, side, ATTR_CODE_FACET_POINT, "FACET_POINT", 5,
+                                           vals, ATTR_KNOWN),
+              0);
+  }
+  const size_t before = solid_faces(&fb.b, s.solid).size();
+  testlog::captured_log log;
+  ASSERT_EQ(validate_solid_faces_block(&fb.b, s.solid), 0) << log.text();
+  const std::vector<int> faces = solid_faces(&fb.b, s.solid);
+  ASSERT_GT(faces.size(), before);
+  std::vector<int> pieces{side};
+  pieces.insert(pieces.end(), faces.begin() + (long)before, faces.end());
+  int owner[2] = {-1, -1};
+  for (int id : pieces) {
+    attributes* list = slot_attributes(&fb.b, id);
+    for (int a = 0; list && a < list->count; ++a) {
+      const attribute& at = list->items[a];
+      if (at.code != ATTR_CODE_FACET_POINT) continue;
+      for (int i = 0; i < 2; ++i)
+        if (std::fabs(at.values[0].d - pts[i][0]) + std::fabs(at.values[1].d - pts[i][1]) +
+                std::fabs(at.values[2].d - pts[i][2]) < 1e-12) {
+          EXPECT_EQ(owner[i], -1) << "point " << i << " given twice";
+          owner[i] = id;
+        }
+    }
+  }
+  EXPECT_NE(owner[0], -1);
+  EXPECT_NE(owner[1], -1);
+  EXPECT_NE(owner[0], owner[1]);
 }
 
 }  // namespace
