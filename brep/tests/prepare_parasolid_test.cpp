@@ -516,6 +516,30 @@ TEST(PrepareBlockForParasolid, PoleOfABRepSolidGetsAVertexLoop) {
   }
 }
 
+// A ruled surface under a face becomes the NURBS surface between its two curves.
+TEST(PrepareBlockForParasolid, RuledSurfaceOfAFaceBecomesNurbs) {
+  reset_all();
+  facefix::fixture_block fb;
+  gco_block* b = &fb.b;
+  const facefix::fixture fx = facefix::add_rsurface(b);
+  const int sid = rec<gco::face>(b, fx.faces[0])->surfid;
+  ASSERT_EQ(slot_type(b, sid), GCO_RSURFACE);
+  std::vector<double> uv, before(3 * 25);
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) {
+      uv.push_back(0.25 * i);
+      uv.push_back(0.25 * j);
+    }
+  ASSERT_EQ(eval_surface_points(b, sid, 25, uv.data(), before.data()), 0);
+  EXPECT_EQ(prepare_block_for_parasolid(b), 0);
+  ASSERT_EQ(slot_type(b, sid), GCO_PSURFACE);
+  for (int i = 0; i < 25; ++i) {
+    double res[9], puv[2] = {0, 0};
+    ASSERT_EQ(project_point_to_surface(&before[3 * i], b, sid, 1e-10, 0, 0, res, puv), 0);
+    EXPECT_LT(dist(res, &before[3 * i]), 1e-7) << i;
+  }
+}
+
 TEST(PrepareBlockForParasolid, EmptyBlockAndBlockWithoutSolids) {
   reset_all();
   facefix::fixture_block fb;
