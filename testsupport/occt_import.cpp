@@ -48,6 +48,13 @@
 #include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
+#define CAD_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CAD_LSAN 1
+#endif
+#endif
+#if defined(CAD_LSAN)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -116,8 +123,9 @@ Handle(Geom_BSplineCurve) bspline_of(Handle(Geom_Curve) c, double f, double l) {
   while (auto t = Handle(Geom_TrimmedCurve)::DownCast(c)) c = t->BasisCurve();
   Handle(Geom_BSplineCurve) b = Handle(Geom_BSplineCurve)::DownCast(c);
   if (!b.IsNull()) {
+    // A periodic one may be used across its period's end: the trimmed conversion unrolls it.
+    if (b->IsPeriodic()) return GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(b, f, l));
     b = Handle(Geom_BSplineCurve)::DownCast(b->Copy());
-    if (b->IsPeriodic()) b->SetNotPeriodic();
     if (l - f > 1e-12 && (f > b->FirstParameter() + 1e-12 || l < b->LastParameter() - 1e-12))
       b->Segment(std::max(f, b->FirstParameter()), std::min(l, b->LastParameter()));
     return b;
@@ -516,7 +524,7 @@ struct builder {
 // The STEP and IGES readers set up work sessions that Open CASCADE never frees: leak
 // checking is off while they run.
 struct leak_check_off {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(CAD_LSAN)
   leak_check_off() { __lsan_disable(); }
   ~leak_check_off() { __lsan_enable(); }
 #else

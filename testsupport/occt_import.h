@@ -15,9 +15,14 @@
 // Parameter maps (ours from Open CASCADE's (U, V)): plane, psurface, tcylinder: (U, V);
 // cylinder, cone, sphere, torus: (V, U), or (V, -U) when the surface's frame is
 // left-handed (ours is built right-handed on the same axis and x direction); srevolution:
-// (V, U). Our loops run counter-clockwise in our (u, v): a wire is taken in order when the
-// map keeps orientation and backwards (every use reversed) when it flips it. dirn is the
-// sign of the OCCT face normal against our surface's du x dv.
+// (V, U). Two kinds of face lie where our records do not reach and get a record of their own: a
+// cone face past the apex (radius R + V sin a < 0) the same cone seen from there, axis and
+// x direction turned round, origin on the axis at the face's middle Vm: (Vm - V, -U); a
+// face on the inner part of a self-crossing torus (R < r, R + r cos V < 0) the torus of
+// major radius -R with the x direction turned round: (pi - V, U) (U negated as above for
+// a left-handed frame). Our loops run counter-clockwise in our (u, v): a wire is taken in
+// order when the map keeps orientation and backwards (every use reversed) when it flips
+// it. dirn is the sign of the OCCT face normal against our surface's du x dv.
 
 #include <map>
 #include <string>
