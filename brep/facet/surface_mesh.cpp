@@ -1,0 +1,366 @@
+#include "brep/facet/surface_mesh.h"
+
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "brep/faces/face_boundary.h"
+#include "brep/facet/curve_sampling.h"
+#include "brep/facet/face_surface_fit.h"
+#include "brep/facet/facet_data.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/attributes.h"
+#include "gco/entity_header.h"
+#include "gco/records/edge.h"
+#include "gco/records/face.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/psurface.h"
+#include "gco/records/rsurface.h"
+#include "gco/records/srevolution.h"
+#include "gco/records/tcylinder.h"
+#include "gco/vector_algebra.h"
+#include "geometry/surfaces/iso_curves.h"
+#include "geometry/surfaces/surface_eval.h"
+
+namespace {
+
+constexpr int kOglNedgesList = 11011;  // BREP_FACE_OGL_NEDGES_LIST
+constexpr double kMaxAngleStep = 0.5235983333333333;
+
+void* record_of(gco_block* block, int id, int type) {
+  gco_slot* s = gco_slot_at(block, id);
+  if (s == nullptr || s->header == nullptr || s->header->type != type) return nullptr;
+  return s->record;
+}
+
+int slot_source_id(gco_block* block, int id) {
+  gco_slot* s = gco_slot_at(block, id);
+  return s != nullptr ? s->id : 0;
+}
+
+const char* label() { return translator_identity_record.source_id_label.c_str(); }
+
+void count_fractions(double f[21]) {
+  for (int j = 0; j <= 20; ++j) f[j] = j * 0.05;
+}
+
+// The N + 1 parameters of the whole steps of a 21-point count profile.
+std::vector<double> profile_values(double profile[21], const double f[21]) {
+  int N = static_cast<int>(std::ceil(profile[20]));
+  if (N < 1) N = 1;
+  if (profile[20] > 0.0) {
+    const double scale = N / profile[20];
+    for (int j = 0; j <= 20; ++j) profile[j] *= scale;
+  }
+  std::vector<double> out(N + 2);
+  invert_sample_counts(20, profile, f, N, out.data());
+  out.resize(N + 1);
+  return out;
+}
+
+// The face of row k: the first face of its first edge on the row's surface; -1 if none.
+int row_face(gco_block* block, const ogl_face_data& row) {
+  if (row.edge_list.empty()) return -1;
+  auto* e = static_cast<gco::edge*>(record_of(block, row.edge_list[0], GCO_EDGE));
+  if (e == nullptr) return -1;
+  for (int i = 0; i < e->nface && i < 2; ++i) {
+    auto* f = static_cast<gco::face*>(record_of(block, e->faceid[i], GCO_FACE));
+    if (f != nullptr && f->surfid == row.surface) return e->faceid[i];
+  }
+  return -1;
+}
+
+void set_grid(ogl_face_data* row, std::vector<double> u, std::vector<double> v) {
+  row->nuvals = static_cast<int>(u.size());
+  row->nvvals = static_cast<int>(v.size());
+  row->u_values = std::move(u);
+  row->v_values = std::move(v);
+}
+
+// u values of a generator curve divided at tol; -1 after the surface kind's messages.
+int generator_u_values(gco_block* block, int sid, const gco::generator* g, double tol,
+                       const char* kind, std::vector<double>* u) {
+  const int n = g != nullptr ? curve_segment_count(g->curve, g->curve_type, tol) : 0;
+  if (n <= 0) {
+    progress_error("Failure to evaluate nsegs for generator curve of %s %s %d\n", kind, label(),
+                   slot_source_id(block, sid));
+    return -1;
+  }
+  std::vector<double> pts(3 * (n + 1)), t(n + 1);
+  if (curve_segment_points(g->curve, g->curve_type, n, pts.data(), t.data()) != 0) {
+    progress_error("Failure to evaluate points for generator curve of %s %s %d\n", kind,
+                   label(), slot_source_id(block, sid));
+    return -1;
+  }
+  double s = 0.0, e = 1.0;
+  curve_param_range(g->curve, g->curve_type, &s, &e);
+  u->resize(n + 1);
+  for (int i = 0; i <= n; ++i) (*u)[i] = s + (e - s) * t[i];
+  return 0;
+}
+
+}  // namespace
+
+int rsurface_grid(gco_block* block, int k, ogl_face_data* rows, double /*tol*/) {
+  ogl_face_data& row = rows[k];
+  auto* r = static_cast<gco::rsurface*>(record_of(block, row.surface, GCO_RSURFACE));
+  std::vector<double> V[2], P[2];
+  int m[2] = {0, 0};
+  bool ok = r != nullptr && r->generators != nullptr;
+  for (int c = 0; ok && c < 2; ++c) {
+    const gco::generator* g = r->generators[c];
+    ok = g != nullptr && sample_generator_curve(g->curve, g->curve_type, &V[c], &P[c], &m[c]) == 0;
+  }
+  if (!ok) {
+    progress_error("Failure to calculate segment distribution for rsurf %s %d\n", label(),
+                   slot_source_id(block, row.surface));
+    return -1;
+  }
+  double f[21], profile[21] = {0.0};
+  count_fractions(f);
+  for (int c = 0; c < 2; ++c)
+    if (m[c] > 0)
+      merge_sample_counts(f, profile, 20, P[c].data(), V[c].data(), m[c],
+                          c == 1 && r->jdir == 1 ? -1 : 1);
+  set_grid(&row, profile_values(profile, f), {r->vstart, r->vend});
+  return 0;
+}
+
+int psurface_grid(gco_block* block, int k, ogl_face_data* rows, double /*tol*/) {
+  ogl_face_data& row = rows[k];
+  auto* s = static_cast<gco::psurface*>(record_of(block, row.surface, GCO_PSURFACE));
+  if (s == nullptr) return -1;
+  std::vector<double> values[2];
+  for (int kind = 1; kind <= 2; ++kind) {
+    double f[21], profile[21] = {0.0};
+    count_fractions(f);
+    bool first = true;
+    for (double pos : {0.05, 0.5, 0.95}) {
+      gco::pcurve* pc = nullptr;
+      if (psurface_iso_pcurve_by_kind(s, kind, pos, 1, &pc) != 0 || pc == nullptr) return -1;
+      std::vector<double> V, P;
+      std::vector<int> F;
+      int m = 0;
+      const int rc = sample_nurbs_curve(pc, &V, &P, &F, &m);
+      free_pcurve(&pc);
+      if (rc != 0 || m < 1) return -1;
+      if (first) {
+        for (double& x : f) x = x * (P[m] - P[0]) + P[0];
+        first = false;
+      }
+      merge_sample_counts(f, profile, 20, P.data(), V.data(), m, 1);
+    }
+    values[kind - 1] = profile_values(profile, f);
+  }
+  set_grid(&row, std::move(values[1]), std::move(values[0]));
+  return 0;
+}
+
+int tcylinder_grid(gco_block* block, int k, ogl_face_data* rows, double tol) {
+  ogl_face_data& row = rows[k];
+  auto* t = static_cast<gco::tcylinder*>(record_of(block, row.surface, GCO_TCYLINDER));
+  std::vector<double> u;
+  if (generator_u_values(block, row.surface, t != nullptr ? t->curve : nullptr, tol, "tcyl",
+                         &u) != 0)
+    return -1;
+  set_grid(&row, std::move(u), {t->low_bound, t->high_bound});
+  return 0;
+}
+
+int srevolution_grid(gco_block* block, int k, ogl_face_data* rows, double tol) {
+  ogl_face_data& row = rows[k];
+  auto* s = static_cast<gco::srevolution*>(record_of(block, row.surface, GCO_SREVOLUTION));
+  const gco::generator* g = s != nullptr ? s->curve : nullptr;
+  // A curved generator bends the cells both ways, and a cell's diagonal then departs by the
+  // sum of both chord heights: each direction gets half the tolerance.
+  if (g != nullptr && g->curve_type != GCO_STRING) tol *= 0.5;
+  std::vector<double> u;
+  if (generator_u_values(block, row.surface, g, tol, "srev", &u) != 0) return -1;
+  if (s->axis == nullptr || s->axis->nsections < 1 || s->axis->sections[0].npoints < 2)
+    return -1;
+  const double* A0 = s->axis->sections[0].points;
+  const double* A1 = A0 + 3;
+  double D[3];
+  vec_sub(A1, A0, D);
+  const double dl = vec_norm(D);
+  if (!(dl > 0.0)) return -1;
+  for (double& c : D) c /= dl;
+  // Largest squared distance of the generator's division points from the axis.
+  const int n = static_cast<int>(u.size()) - 1;
+  std::vector<double> pts(3 * (n + 1)), t(n + 1);
+  if (curve_segment_points(g->curve, g->curve_type, n, pts.data(), t.data()) != 0) return -1;
+  double R2 = 0.0;
+  for (int i = 0; i <= n; ++i) {
+    double r[3];
+    vec_sub(&pts[3 * i], A0, r);
+    const double a = vec_dot(r, D);
+    for (int c = 0; c < 3; ++c) r[c] -= a * D[c];
+    R2 = std::max(R2, vec_dot(r, r));
+  }
+  double step = kMaxAngleStep;
+  if (!(tol * tol > R2)) step = std::min(kMaxAngleStep, 2.0 * std::acos(1.0 - tol / std::sqrt(R2)));
+  const double sweep = s->end_angle - s->start_angle;
+  const int nv = static_cast<int>(std::ceil(std::fabs(sweep) / step)) + 1;
+  if (nv < 2 || nv > 1000000) return -1;
+  std::vector<double> v(nv);
+  for (int i = 0; i < nv; ++i) v[i] = s->start_angle + i * sweep / (nv - 1);
+  set_grid(&row, std::move(u), std::move(v));
+  return 0;
+}
+
+int build_face_grid(gco_block* block, int k, ogl_face_data* rows, double tol) {
+  if (rows == nullptr || k < 0) return -1;
+  ogl_face_data& row = rows[k];
+  const int face = row_face(block, row);
+  if (face >= 0 && has_attr_code(block, face, kOglNedgesList) == 0) {
+    if (extend_closed_psurface(block, face) != 0) return -1;
+    if (trim_face_surface(block, face) != 0) return -1;
+    if (fit_face_surface_range(block, face) != 0) return -1;
+  }
+  switch (row.surface_type) {
+    case GCO_PSURFACE: return psurface_grid(block, k, rows, tol);
+    case GCO_TCYLINDER: return tcylinder_grid(block, k, rows, tol);
+    case GCO_SREVOLUTION: return srevolution_grid(block, k, rows, tol);
+    case GCO_RSURFACE: return rsurface_grid(block, k, rows, tol);
+    default: return 0;
+  }
+}
+
+int make_face_grid(gco_block* block, int k, ogl_face_data* rows, double tol) {
+  if (rows == nullptr || k < 0) return -1;
+  ogl_face_data& row = rows[k];
+  if (row.surface_type != GCO_PLANE) return build_face_grid(block, k, rows, tol);
+  const int face = row_face(block, row);
+  if (face < 0) return -1;
+  double box[4];
+  if (get_face_uv_box(static_cast<gco::face*>(record_of(block, face, GCO_FACE)), box) != 0)
+    return -1;
+  const double du = 0.01 * (box[2] - box[0]), dv = 0.01 * (box[3] - box[1]);
+  set_grid(&row, {box[0] - du, box[2] + du}, {box[1] - dv, box[3] + dv});
+  return 0;
+}
+
+void set_facet_normal(face_facet_data* d, int k) {
+  if (d == nullptr || k < 0 || k >= static_cast<int>(d->facets.size())) return;
+  facet& f = d->facets[k];
+  f.normal[0] = 0.0;
+  f.normal[1] = 0.0;
+  f.normal[2] = 1.0;
+  if (f.loops.size() < 4) return;
+  const int p0 = f.loops[1], p1 = f.loops[2], p2 = f.loops[3];
+  for (int p : {p0, p1, p2})
+    if (p < 0 || p >= d->npts || 3 * p + 2 >= static_cast<int>(d->points.size())) return;
+  double a[3], b[3], n[3];
+  vec_sub(&d->points[3 * p2], &d->points[3 * p1], a);
+  vec_sub(&d->points[3 * p0], &d->points[3 * p1], b);
+  if (vec_unit_cross(a, b, n, 1e-13) == 0)
+    for (int c = 0; c < 3; ++c) f.normal[c] = n[c];
+}
+
+int facet_standalone_surface(gco_block* block, int gco_id, face_facet_data* d) {
+  if (d == nullptr) return -1;
+  free_facet_data(d);
+  gco_slot* slot = gco_slot_at(block, gco_id);
+  if (slot == nullptr || slot->header == nullptr || slot->record == nullptr) return 0;
+  const int type = slot->header->type;
+  if (type < GCO_PSURFACE || type > GCO_RSURFACE) return 0;
+  ogl_face_data row;
+  row.surface = gco_id;
+  row.surface_type = type;
+  const double tol = brep_options.surface_facet_tol;
+  int rc = -1;
+  switch (type) {
+    case GCO_PSURFACE: rc = psurface_grid(block, 0, &row, tol); break;
+    case GCO_TCYLINDER: rc = tcylinder_grid(block, 0, &row, tol); break;
+    case GCO_SREVOLUTION: rc = srevolution_grid(block, 0, &row, tol); break;
+    default: rc = rsurface_grid(block, 0, &row, tol); break;
+  }
+  if (rc != 0 || row.nuvals < 2 || row.nvvals < 2) return -1;
+  std::vector<double> us = row.u_values, vs = row.v_values;
+  int nu = row.nuvals, nv = row.nvvals;
+  // About 30000 triangles at most: one stride in both directions.
+  if (2.0 * (nu - 1) * (nv - 1) > 30000.0) {
+    const int step = static_cast<int>((static_cast<double>(nu - 1) * (nv - 1)) / 15000.0) + 1;
+    auto thin = [&](std::vector<double>& vals) {
+      std::vector<double> kept;
+      const int last = static_cast<int>(vals.size()) - 1;
+      for (int i = 0; i < last; i += step) kept.push_back(vals[i]);
+      kept.push_back(vals[last]);
+      vals.swap(kept);
+    };
+    thin(us);
+    thin(vs);
+    nu = static_cast<int>(us.size());
+    nv = static_cast<int>(vs.size());
+  }
+  const long long npts = static_cast<long long>(nu) * nv;
+  const long long nfac = 2LL * (nu - 1) * (nv - 1);
+  if (npts > 100000000LL) return -1;
+  std::vector<double> eval;
+  try {
+    d->points.resize(3 * npts);
+    d->uv.resize(2 * npts);
+    d->facets.resize(nfac);
+    for (auto& f : d->facets) {
+      f.loops.reserve(4);
+      f.vertex_normals.reserve(9);
+    }
+    eval.resize(9 * static_cast<size_t>(nu));
+  } catch (const std::bad_alloc&) {
+    free_facet_data(d);
+    return -1;
+  }
+  d->point_capacity = static_cast<int>(npts);
+  d->facet_capacity = static_cast<int>(nfac);
+  std::vector<double> norms_prev(3 * nu), norms_cur(3 * nu);
+  std::vector<char> ok_prev(nu), ok_cur(nu);
+  for (int i = 0; i < nv; ++i) {
+    std::vector<double> uv(2 * nu);
+    for (int j = 0; j < nu; ++j) {
+      uv[2 * j] = us[j];
+      uv[2 * j + 1] = vs[i];
+    }
+    if (eval_surface_points_derivs(block, gco_id, nu, uv.data(), eval.data()) != 0) {
+      free_facet_data(d);
+      return -1;
+    }
+    for (int j = 0; j < nu; ++j) {
+      const int p = i * nu + j;
+      for (int c = 0; c < 3; ++c) d->points[3 * p + c] = eval[9 * j + c];
+      d->uv[2 * p] = us[j];
+      d->uv[2 * p + 1] = vs[i];
+      ok_cur[j] = vec_unit_cross(&eval[9 * j + 3], &eval[9 * j + 6], &norms_cur[3 * j], 1e-13) == 0;
+    }
+    d->npts += nu;
+    if (i > 0) {
+      for (int j = 0; j + 1 < nu; ++j) {
+        const int a = (i - 1) * nu + j, b = i * nu + j;
+        facet& A = d->facets[d->nfacets];
+        A.nloops = 1;
+        A.loops = {3, a, b, a + 1};
+        set_facet_normal(d, d->nfacets);
+        auto corner = [&](facet& f, const std::vector<double>& nr, const std::vector<char>& ok,
+                          int col) {
+          for (int c = 0; c < 3; ++c) f.vertex_normals.push_back(ok[col] ? nr[3 * col + c] : f.normal[c]);
+        };
+        corner(A, norms_prev, ok_prev, j);
+        corner(A, norms_cur, ok_cur, j);
+        corner(A, norms_prev, ok_prev, j + 1);
+        facet& B = d->facets[d->nfacets + 1];
+        B.nloops = 1;
+        B.loops = {3, a + 1, b, b + 1};
+        set_facet_normal(d, d->nfacets + 1);
+        B.vertex_normals.assign(A.vertex_normals.begin() + 6, A.vertex_normals.begin() + 9);
+        B.vertex_normals.insert(B.vertex_normals.end(), A.vertex_normals.begin() + 3,
+                                A.vertex_normals.begin() + 6);
+        corner(B, norms_cur, ok_cur, j + 1);
+        d->nfacets += 2;
+      }
+    }
+    norms_prev.swap(norms_cur);
+    ok_prev.swap(ok_cur);
+  }
+  return 0;
+}
