@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "brep/facet/curve_sampling.h"
 #include "brep/facet/facet_data.h"
 #include "brep/facet/surface_mesh.h"
 #include "framework/options.h"
@@ -336,6 +337,73 @@ TEST_F(SurfaceMesh, FailuresLeaveAnEmptyRecord) {
   const int pl = surftest::add_plane(sb, O, X, Y);
   EXPECT_EQ(facet_standalone_surface(&sb.b, pl, &d), 0);
   EXPECT_EQ(d.nfacets, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SurfaceMesh, FaceGridFitsTheSurfaceFirst) {
+  // A face over u 0.4 .. 0.5 of a wavy cubic patch: the surface is trimmed to 0.39 .. 0.51
+  // before the grid, so every grid value lies in the trimmed range.
+  surface_block sb;
+  std::vector<double> p;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 8; ++c) p.insert(p.end(), {c / 7.0 * 4.0, r * 2.0, std::sin(c * 0.9), 1.0});
+  const std::vector<double> uk = {0, 0, 0, 0.2, 0.4, 0.6, 0.8, 1, 1, 1}, vk = {0, 1};
+  const double O[3] = {0, 0, 0};
+  const int sid = surftest::add_psurface(
+      sb, create_psurface(802, 3, 1, 8, 2, p.data(), 0.0, uk.data(), vk.data(), O, 0, 0, 0, 0, 0, 0, 0));
+  gco::face* f = create_face(2100, 0, sid, 1, 4, 1);
+  f->nedges[0] = 4;
+  f->edgecurve[0] = uv_line(0.4, 0, 0.5, 0);
+  f->edgecurve[1] = uv_line(0.5, 0, 0.5, 1);
+  f->edgecurve[2] = uv_line(0.5, 1, 0.4, 1);
+  f->edgecurve[3] = uv_line(0.4, 1, 0.4, 0);
+  const int fid = sb.add(GCO_FACE, f);
+  gco::edge* e = create_edge(0);
+  e->nface = 1;
+  e->faceid[0] = fid;
+  const int eid = sb.add(GCO_EDGE, e);
+  ogl_face_data row;
+  row.surface = sid;
+  row.surface_type = GCO_PSURFACE;
+  row.edge_list = {eid, 0};
+  ASSERT_EQ(make_face_grid(&sb.b, 0, &row, 0.01), 0);
+  ASSERT_GE(row.nuvals, 2);
+  ASSERT_GE(row.nvvals, 2);
+  EXPECT_NEAR(row.u_values.front(), 0.39, 1e-9);
+  EXPECT_NEAR(row.u_values.back(), 0.51, 1e-9);
+  EXPECT_NEAR(row.v_values.front(), 0.0, 1e-9);
+  EXPECT_NEAR(row.v_values.back(), 1.0, 1e-9);
+  for (int i = 1; i < row.nuvals; ++i) EXPECT_GT(row.u_values[i], row.u_values[i - 1]);
+}
+
+TEST_F(SurfaceMesh, RuledGridWithReversedSecondRail) {
+  // The second rail walked backwards (jdir 1) counts the same as forwards: the profile ends at
+  // the larger rail's total either way.
+  const double O[3] = {0, 0, 0}, X[3] = {1, 0, 0}, Y[3] = {0, 1, 0}, T[3] = {0, 0, 3};
+  int counts[2];
+  for (int jdir = 0; jdir < 2; ++jdir) {
+    surface_block sb;
+    gco::conic* second = surftest::arc(T, 2, X, Y, 0, kPi);
+    const int id = surftest::add_rsurface(sb, jdir, surftest::gen(GCO_CONIC, surftest::arc(O, 6, X, Y, 0, kPi)),
+                                          surftest::gen(GCO_CONIC, second));
+    ogl_face_data row;
+    row.surface = id;
+    ASSERT_EQ(rsurface_grid(&sb.b, 0, &row, 0.0), 0);
+    EXPECT_EQ(row.u_values.front(), 0.0);
+    EXPECT_EQ(row.u_values.back(), 1.0);
+    EXPECT_EQ(row.v_values, (std::vector<double>{0.0, 1.0}));
+    counts[jdir] = row.nuvals;
+  }
+  EXPECT_EQ(counts[0], counts[1]);
+  gco::conic probe;
+  probe.type = 'a';
+  probe.hmajor = 6;
+  probe.start_angle = 0;
+  probe.end_angle = kPi;
+  EXPECT_EQ(counts[0], curve_segment_count(&probe, GCO_CONIC, 0.01) + 1);
 }
 
 }  // namespace
