@@ -33,3 +33,9 @@ endif()
 target_link_libraries(brep_tests PRIVATE cad_occt_import)
 # The swept and offset faces of the importer test are made with the primitives toolkit.
 target_link_libraries(brep_tests PRIVATE TKPrim)
+
+# Vertex matching and sewing preparation on growing bodies; built on request only.
+if(BENCH)
+  add_executable(brep_sewing_bench ${dir}/bench/sewing_bench.cpp)
+  target_link_libraries(brep_sewing_bench PRIVATE brep brep_test_fixtures benchmark::benchmark)
+endif()

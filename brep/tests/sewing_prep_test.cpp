@@ -25,6 +25,7 @@
 #include "support/check_fixtures.h"
 #include "support/face_fixtures.h"
 #include "support/log_capture.h"
+#include "support/occt_brep.h"
 #include "support/sew_fixtures.h"
 
 namespace {
@@ -119,6 +120,17 @@ TEST_F(SewingPrep, CubeOfSixOneFaceBodiesBecomesOneSolid) {
       EXPECT_EQ(check_brep_topology(lb, body), 0) << tlog.text();
     }
     expect_edges_end_at_vertices(lb, body, tol);
+    // Open CASCADE takes the sewn body as a valid closed solid of about the cube's volume
+    // (the corners were jittered by 0.3 tol).
+    {
+      gco::bsolid* sewn = topo::solid_at(lb, body);
+      for (int i = 0; i < 6; ++i) ASSERT_EQ(generate_face_edge_data(lb, sewn->faceid[i], 1e-5, 0), 0);
+      TopoDS_Shape shape;
+      std::string why;
+      ASSERT_EQ(occtbrep::to_occt_shape(lb, body, tol, &shape, &why), 0) << why;
+      EXPECT_TRUE(occtbrep::occt_valid(shape));
+      EXPECT_NEAR(std::fabs(occtbrep::occt_volume(shape)), 1.0, 6 * 0.3 * tol);
+    }
     for (int id : cube.solids) EXPECT_EQ(lb->slots[id].record, nullptr);
     for (int f : cube.faces) EXPECT_EQ(topo::face_at(lb, f)->solid, body);
     // Every vertex lies near a corner of the unit cube.
