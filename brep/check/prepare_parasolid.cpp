@@ -4,15 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
+#include "brep/check/face_split_points.h"
 #include "brep/check/pole_seam_split.h"
 #include "brep/faces/face_boundary.h"
-#include "brep/faces/iso_split.h"
 #include "brep/faces/iso_split_faces.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "gco/block_copy.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/conic.h"
@@ -88,25 +90,42 @@ double dist2(const double* a, const double* b) {
   return x * x + y * y + z * z;
 }
 
-// The face cut along u = x of its surface; new face ids appended to `made`.
+// The face cut along u = x of its surface, its check points kept with the pieces; new face
+// ids appended to `made`. Returns 0; 1 when the cut failed (a failure counted by the
+// caller); -1 when the surface copy or the check-point list cannot be had.
 int cut_face_u(gco_block* block, int face_id, double x, std::vector<int>* made) {
-  gco::face* f = record_of<gco::face>(block, face_id, GCO_FACE);
-  if (!f) return -1;
-  double box[4];
-  if (get_face_uv_box(f, box) != 0) return 0;
-  const double lo = box[0], hi = box[2];
-  if (x < lo || x > hi) return 0;
-  const double t = std::min(5e-6, 5e-6 * (hi - lo));
+  gco_block scratch;
+  bool points = false;
+  if (brep_options.surf_check && update_check_point_uv(block, face_id) == 0) {
+    // The surface as it was before the cut carries the pieces' corners to their points.
+    const gco::face* f = record_of<gco::face>(block, face_id, GCO_FACE);
+    const int sid = f ? f->surfid : -1;
+    if (!f || copy_entity_list(block, &sid, 1, &scratch) != 0 || scratch.count != 1) {
+      free_gco_block(&scratch);
+      return -1;
+    }
+    points = true;
+  }
   int top = block->count;
-  int rc = split_face_edges_at_iso(block, face_id, &top, 1, x, t);
-  int extra = 0;
-  int* ids = nullptr;
-  if (rc == 0) rc = sort_iso_split_edges(block, face_id, &top, 1, x, t, &extra, &ids);
+  int n = 0;
+  std::vector<int> ids;
+  const int rc = split_face_ids(block, face_id, 1, x, &top, &n, &ids);
   if (top > block->count) block->count = std::min(top, block->capacity);
-  if (rc == 0 && ids)
-    for (int i = 0; i < extra; ++i) made->push_back(ids[i]);
-  delete[] ids;
-  return rc;
+  made->insert(made->end(), ids.begin(), ids.end());
+  int result = rc != 0 ? 1 : 0;
+  if (points && !ids.empty()) {
+    std::vector<int> list;
+    try {
+      list.push_back(face_id);
+      list.insert(list.end(), ids.begin(), ids.end());
+    } catch (const std::bad_alloc&) {
+      progress_error("Memory allocation error in surface split process for face %d\n", face_id);
+      result = -1;
+    }
+    if (result != -1) apportion_check_points(block, list.data(), (int)list.size(), &scratch, 0);
+  }
+  free_gco_block(&scratch);
+  return result;
 }
 
 // Per direction of remove_small_patches: dir 0 v (rows), 1 u (columns).
@@ -433,8 +452,9 @@ int fix_solid_ps(gco_block* block) {
         if (!(c->end_angle - c->start_angle > M_PI)) continue;
         const size_t before = made[sh].size();
         last_cut = fid;
-        if (cut_face_u(block, fid, 0.5 * (c->start_angle + c->end_angle), &made[sh]) != 0)
-          ++failures;
+        const int cut = cut_face_u(block, fid, 0.5 * (c->start_angle + c->end_angle), &made[sh]);
+        if (cut < 0) return -1;
+        if (cut > 0) ++failures;
         total += static_cast<int>(made[sh].size() - before);
       }
       pos += shell_faces;

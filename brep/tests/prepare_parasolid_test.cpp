@@ -11,6 +11,8 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "gco/attribute_codes.h"
+#include "gco/attributes.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/conic.h"
@@ -24,6 +26,7 @@
 #include "gco/records/string.h"
 #include "gco/records/tcylinder.h"
 #include "gco/records/vertex.h"
+#include "gco/typed_attributes.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/surfaces/psurface_eval.h"
 #include "geometry/surfaces/surface_eval.h"
@@ -480,6 +483,63 @@ TEST(PrepareBlockForParasolid, SolidFixturesKeepTheirShapeAndStayValid) {
     EXPECT_TRUE(occtbrep::occt_valid(shape));
     EXPECT_NEAR(std::fabs(occtbrep::occt_volume(shape)), ns.volume, 1e-4 * ns.volume);
   }
+}
+
+// With surf_check on, the check points of a face cut at its generator's middle angle stay
+// with the pieces: each one's (u, v) on its piece's surface gives back its point.
+TEST(PrepareBlockForParasolid, CheckPointsFollowTheCutPieces) {
+  int ran = 0;
+  for (const solidfix::named_solid& ns : solidfix::all_solid_fixtures()) {
+    if (std::string(ns.name).find("torus") == std::string::npos ||
+        ns.form != solidfix::surface_form::srevolution)
+      continue;
+    reset_all();
+    brep_options.surf_check = 1;
+    facefix::fixture_block fb;
+    gco_block* b = &fb.b;
+    const solidfix::solid_fixture fx = ns.build(b, ns.form);
+    ASSERT_GE(fx.solid, 0);
+    int added = 0;
+    for (int fid : fx.faces) {
+      gco::face* f = rec<gco::face>(b, fid);
+      double F[4];
+      ASSERT_EQ(get_face_uv_box(f, F), 0);
+      for (double a : {0.2, 0.7}) {
+        const double uv[2] = {F[0] + a * (F[2] - F[0]), F[1] + 0.4 * (F[3] - F[1])};
+        double xyz[3];
+        ASSERT_EQ(eval_surface_points(b, f->surfid, 1, uv, xyz), 0);
+        const double vals[5] = {xyz[0], xyz[1], xyz[2], 0.0, 0.0};
+        ASSERT_EQ(add_double_arr_attribute_k_u(b, fid, ATTR_CODE_FACET_POINT, "FACET_POINT", 5,
+                                               vals, ATTR_KNOWN),
+                  0);
+        ++added;
+      }
+    }
+    const int faces_before = rec<gco::bsolid>(b, fx.solid)->nfaces[0];
+    ASSERT_EQ(prepare_block_for_parasolid(b), 0);
+    gco::bsolid* sol = rec<gco::bsolid>(b, fx.solid);
+    int nf = 0;
+    for (int sh = 0; sh < sol->nshells; ++sh) nf += sol->nfaces[sh];
+    ASSERT_GT(nf, faces_before);
+    int found = 0;
+    for (int k = 0; k < nf; ++k) {
+      const int fid = sol->faceid[k];
+      attributes* list = slot_attributes(b, fid);
+      for (int i = 0; list && i < list->count; ++i) {
+        const attribute& at = list->items[i];
+        if (at.code != ATTR_CODE_FACET_POINT || at.count != 5) continue;
+        const double uv[2] = {at.values[3].d, at.values[4].d};
+        double p[3];
+        ASSERT_EQ(eval_surface_points(b, rec<gco::face>(b, fid)->surfid, 1, uv, p), 0);
+        const double q[3] = {at.values[0].d, at.values[1].d, at.values[2].d};
+        EXPECT_LT(dist(p, q), 1e-6) << "face " << fid;
+        ++found;
+      }
+    }
+    EXPECT_GE(found, added);
+    ++ran;
+  }
+  EXPECT_EQ(ran, 1);
 }
 
 // A hemisphere bounded by its equator: as a B-rep solid its pole gets a vertex loop; as an
