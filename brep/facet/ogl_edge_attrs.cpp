@@ -1,0 +1,96 @@
+#include "brep/facet/ogl_edge_attrs.h"
+
+#include <vector>
+
+#include "gco/attributes.h"
+#include "gco/entity_header.h"
+
+namespace {
+
+// Replaces the entity's attribute of this code by one holding count values (int32_t for
+// kind 'i', double for 'd').
+int put_attribute(gco_block* block, int gco_id, int32_t code, const char* name, char kind,
+                  int count, const void* values) {
+  if (!gco_slot_at(block, gco_id)) return -1;
+  int index = 0;
+  if (find_attr_by_code(block, gco_id, code, &index) == 0 &&
+      delete_attribute(block, gco_id, index) != 0)
+    return -1;
+  attribute_group g;
+  g.code = code;
+  g.flag = ATTR_UNKNOWN;
+  g.name = name;
+  g.kind = kind;
+  g.count = count;
+  g.values = values;
+  attributes* list = create_attributes(1902, 1, &g);
+  if (!list) return -1;
+  const int rc = attach_attributes(block, gco_id, list);
+  free_attributes(&list);
+  return rc == 0 ? 0 : -1;
+}
+
+int put_ints(gco_block* b, int id, int32_t code, const char* name, const std::vector<int32_t>& v) {
+  return put_attribute(b, id, code, name, 'i', static_cast<int>(v.size()), v.data());
+}
+
+int put_doubles(gco_block* b, int id, int32_t code, const char* name, const double* v, int n) {
+  return put_attribute(b, id, code, name, 'd', n, v);
+}
+
+}  // namespace
+
+int put_solid_ogl_attributes(gco_block* block, int solid_id, int nfaces, int nedges,
+                             const int* edge_ids) {
+  if (nedges < 0 || (nedges > 0 && !edge_ids)) return -1;
+  if (put_ints(block, solid_id, OGL_SOL_DATA_HEADER, "BREP_SOL_OGL_DATA_HEADER",
+               {nfaces, nedges}) != 0)
+    return -1;
+  return put_ints(block, solid_id, OGL_SOL_EDGE_LIST, "BREP_SOL_OGL_EDGE_LIST",
+                  std::vector<int32_t>(edge_ids, edge_ids + nedges));
+}
+
+int put_face_ogl_attributes(gco_block* block, const int* face_ids, const ogl_face_data* faces,
+                            int nfaces) {
+  for (int i = 0; i < nfaces; ++i) {
+    const ogl_face_data& f = faces[i];
+    std::vector<int32_t> per_loop(f.edges_per_loop.begin(), f.edges_per_loop.end());
+    std::size_t k = 0;
+    for (int n : per_loop) k += n > 0 ? static_cast<std::size_t>(n) : 0;
+    if (f.edge_list.size() < 2 * k) return -1;
+    if (put_ints(block, face_ids[i], OGL_FACE_NEDGES_LIST, "BREP_FACE_OGL_NEDGES_LIST",
+                 per_loop) != 0 ||
+        put_ints(block, face_ids[i], OGL_FACE_EDGE_LIST, "BREP_FACE_OGL_EDGE_LIST",
+                 std::vector<int32_t>(f.edge_list.begin(), f.edge_list.begin() + 2 * k)) != 0)
+      return -1;
+  }
+  return 0;
+}
+
+int put_edge_ogl_attributes(gco_block* block, const int* edge_ids, const ogl_edge_data* edges,
+                            int nedges) {
+  for (int i = 0; i < nedges; ++i) {
+    const ogl_edge_data& e = edges[i];
+    const int id = edge_ids[i];
+    const std::size_t n = e.npts > 0 ? static_cast<std::size_t>(e.npts) : 0;
+    if (e.params.size() < n || e.uv.size() < 4 * n || e.point_ids.size() < n) return -1;
+    double tpt[10];
+    for (int c = 0; c < 4; ++c) tpt[c] = e.end_params[c];
+    for (int c = 0; c < 3; ++c) {
+      tpt[4 + c] = e.start_point[c];
+      tpt[7 + c] = e.end_point[c];
+    }
+    const int ni = static_cast<int>(n);
+    if (put_ints(block, id, OGL_EDGE_DATA, "BREP_EDGE_OGL_DATA",
+                 {e.npts, e.npts2, e.position[0], e.position[1], e.face_index[0],
+                  e.face_index[1]}) != 0 ||
+        put_doubles(block, id, OGL_EDGE_CURVE_T, "BREP_FACE_OGL_EDGE_CURVE_T", e.params.data(),
+                    ni) != 0 ||
+        put_doubles(block, id, OGL_EDGE_UV, "BREP_FACE_OGL_EDGE_UV", e.uv.data(), 4 * ni) != 0 ||
+        put_doubles(block, id, OGL_EDGE_TPT, "BREP_FACE_OGL_EDGE_TPT", tpt, 10) != 0 ||
+        put_ints(block, id, OGL_EDGE_IPTS, "BREP_FACE_OGL_EDGE_IPTS",
+                 std::vector<int32_t>(e.point_ids.begin(), e.point_ids.begin() + ni)) != 0)
+      return -1;
+  }
+  return 0;
+}

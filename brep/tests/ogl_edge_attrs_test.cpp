@@ -1,0 +1,180 @@
+// OGL edge-list attributes on the cube: the solid's header and edge list, each face's loop
+// counts and edge list, each edge's data, parameters, uv, end data and point ids; written
+// twice, every entity keeps one attribute of each code with the second run's values; a
+// record longer than an attribute can hold is refused.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "brep/facet/ogl_edge_attrs.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/attributes.h"
+#include "gco/entity_header.h"
+#include "support/face_fixtures.h"
+#include "support/solid_fixtures.h"
+
+namespace {
+
+class OglEdgeAttrs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_run_state();
+    reset_options();
+    reset_progress_log();
+  }
+};
+
+// The attributes of the code on the entity.
+std::vector<const attribute*> with_code(gco_block* b, int id, int32_t code) {
+  std::vector<const attribute*> out;
+  attributes* l = slot_attributes(b, id);
+  for (int i = 0; l && i < l->count; ++i)
+    if (l->items[i].code == code) out.push_back(&l->items[i]);
+  return out;
+}
+
+std::vector<int> ints_of(gco_block* b, int id, int32_t code, const char* name) {
+  auto a = with_code(b, id, code);
+  EXPECT_EQ(a.size(), 1u) << code;
+  if (a.size() != 1) return {};
+  EXPECT_EQ(a[0]->kind, 'i');
+  EXPECT_EQ(a[0]->flag, 'u');
+  EXPECT_STREQ(a[0]->name, name);
+  std::vector<int> v;
+  for (int i = 0; i < a[0]->count; ++i) v.push_back(a[0]->values[i].i);
+  return v;
+}
+
+std::vector<double> doubles_of(gco_block* b, int id, int32_t code, const char* name) {
+  auto a = with_code(b, id, code);
+  EXPECT_EQ(a.size(), 1u) << code;
+  if (a.size() != 1) return {};
+  EXPECT_EQ(a[0]->kind, 'd');
+  EXPECT_STREQ(a[0]->name, name);
+  std::vector<double> v;
+  for (int i = 0; i < a[0]->count; ++i) v.push_back(a[0]->values[i].d);
+  return v;
+}
+
+struct records {
+  std::vector<int> face_ids, edge_ids;
+  std::vector<ogl_face_data> faces;
+  std::vector<ogl_edge_data> edges;
+};
+
+// Records of the cube with values that depend on seed.
+records cube_records(gco_block* b, const solidfix::solid_fixture& s, int seed) {
+  records r;
+  r.face_ids = s.faces;
+  for (int id = 0; id < b->count; ++id)
+    if (b->slots[id].header && b->slots[id].header->type == GCO_EDGE) r.edge_ids.push_back(id);
+  for (size_t i = 0; i < r.face_ids.size(); ++i) {
+    ogl_face_data f;
+    f.nloops = 1;
+    f.edges_per_loop = {4};
+    for (int k = 0; k < 4; ++k) f.edge_list.push_back(r.edge_ids[(i + k + seed) % 12]);
+    for (int k = 0; k < 4; ++k) f.edge_list.push_back(static_cast<int>((i + k + seed) % 12));
+    r.faces.push_back(f);
+  }
+  for (size_t i = 0; i < r.edge_ids.size(); ++i) {
+    ogl_edge_data e;
+    e.npts = e.npts2 = 2 + static_cast<int>(i % 3) + seed;
+    for (int k = 0; k < e.npts; ++k) {
+      e.params.push_back(k / (e.npts - 1.0));
+      e.point_ids.push_back(100 * seed + 10 * static_cast<int>(i) + k);
+      for (int c = 0; c < 4; ++c) e.uv.push_back(seed + 0.25 * k + 0.01 * c);
+    }
+    e.uv.push_back(99.0);  // room beyond the points is not written
+    e.position[0] = static_cast<int>(i % 4);
+    e.position[1] = 3 - static_cast<int>(i % 4);
+    e.face_index[0] = static_cast<int>(i % 6);
+    e.face_index[1] = i == 5 ? -1 : static_cast<int>((i + 1) % 6);
+    for (int c = 0; c < 4; ++c) e.end_params[c] = seed + c;
+    for (int c = 0; c < 3; ++c) {
+      e.start_point[c] = 0.5 * c + seed;
+      e.end_point[c] = -0.5 * c - seed;
+    }
+    r.edges.push_back(e);
+  }
+  return r;
+}
+
+int write_all(gco_block* b, int solid, records& r) {
+  if (put_solid_ogl_attributes(b, solid, static_cast<int>(r.faces.size()),
+                               static_cast<int>(r.edges.size()), r.edge_ids.data()) != 0)
+    return -1;
+  if (put_face_ogl_attributes(b, r.face_ids.data(), r.faces.data(),
+                              static_cast<int>(r.faces.size())) != 0)
+    return -2;
+  return put_edge_ogl_attributes(b, r.edge_ids.data(), r.edges.data(),
+                                 static_cast<int>(r.edges.size())) != 0
+             ? -3
+             : 0;
+}
+
+TEST_F(OglEdgeAttrs, WrittenTwiceKeepsOneCopyOfTheSecondRun) {
+  facefix::fixture_block fb;
+  solidfix::solid_fixture s = solidfix::add_cube(&fb.b, 1.0);
+  ASSERT_GE(s.solid, 0);
+  records first = cube_records(&fb.b, s, 0);
+  ASSERT_EQ(first.edge_ids.size(), 12u);
+  ASSERT_EQ(write_all(&fb.b, s.solid, first), 0);
+  records r = cube_records(&fb.b, s, 1);
+  ASSERT_EQ(write_all(&fb.b, s.solid, r), 0);
+
+  EXPECT_EQ(ints_of(&fb.b, s.solid, 11101, "BREP_SOL_OGL_DATA_HEADER"), (std::vector<int>{6, 12}));
+  std::vector<int> list = ints_of(&fb.b, s.solid, 11102, "BREP_SOL_OGL_EDGE_LIST");
+  EXPECT_EQ(list, r.edge_ids);
+  for (size_t i = 0; i < r.faces.size(); ++i) {
+    const int id = r.face_ids[i];
+    EXPECT_EQ(ints_of(&fb.b, id, 11011, "BREP_FACE_OGL_NEDGES_LIST"), std::vector<int>{4});
+    EXPECT_EQ(ints_of(&fb.b, id, 11012, "BREP_FACE_OGL_EDGE_LIST"), r.faces[i].edge_list);
+  }
+  for (size_t i = 0; i < r.edges.size(); ++i) {
+    const int id = r.edge_ids[i];
+    const ogl_edge_data& e = r.edges[i];
+    EXPECT_EQ(ints_of(&fb.b, id, 11021, "BREP_EDGE_OGL_DATA"),
+              (std::vector<int>{e.npts, e.npts2, e.position[0], e.position[1], e.face_index[0],
+                                e.face_index[1]}));
+    EXPECT_EQ(doubles_of(&fb.b, id, 11022, "BREP_FACE_OGL_EDGE_CURVE_T"), e.params);
+    EXPECT_EQ(doubles_of(&fb.b, id, 11023, "BREP_FACE_OGL_EDGE_UV"),
+              std::vector<double>(e.uv.begin(), e.uv.begin() + 4 * e.npts));
+    std::vector<double> tpt = {e.end_params[0], e.end_params[1], e.end_params[2],
+                               e.end_params[3]};
+    tpt.insert(tpt.end(), e.start_point, e.start_point + 3);
+    tpt.insert(tpt.end(), e.end_point, e.end_point + 3);
+    EXPECT_EQ(doubles_of(&fb.b, id, 11024, "BREP_FACE_OGL_EDGE_TPT"), tpt);
+    EXPECT_EQ(ints_of(&fb.b, id, 11025, "BREP_FACE_OGL_EDGE_IPTS"), e.point_ids);
+  }
+}
+
+TEST_F(OglEdgeAttrs, RefusedRecordsStopTheWriter) {
+  facefix::fixture_block fb;
+  solidfix::solid_fixture s = solidfix::add_cube(&fb.b, 1.0);
+  ASSERT_GE(s.solid, 0);
+  records r = cube_records(&fb.b, s, 0);
+  // 4 x 9000 uv values do not fit an attribute: the edge keeps what came before its uv.
+  ogl_edge_data& big = r.edges[1];
+  big.npts = big.npts2 = 9000;
+  big.params.assign(9000, 0.5);
+  big.point_ids.assign(9000, 3);
+  big.uv.assign(36000, 0.0);
+  EXPECT_EQ(put_edge_ogl_attributes(&fb.b, r.edge_ids.data(), r.edges.data(), 12), -1);
+  EXPECT_EQ(with_code(&fb.b, r.edge_ids[0], 11025).size(), 1u);
+  EXPECT_EQ(with_code(&fb.b, r.edge_ids[1], 11022).size(), 1u);
+  EXPECT_TRUE(with_code(&fb.b, r.edge_ids[1], 11023).empty());
+  EXPECT_TRUE(with_code(&fb.b, r.edge_ids[2], 11021).empty());
+  // Fewer parameters than points, an edge list shorter than its loop counts, an id outside
+  // the block.
+  records q = cube_records(&fb.b, s, 0);
+  q.edges[0].params.pop_back();
+  EXPECT_EQ(put_edge_ogl_attributes(&fb.b, q.edge_ids.data(), q.edges.data(), 1), -1);
+  q.faces[0].edge_list.pop_back();
+  EXPECT_EQ(put_face_ogl_attributes(&fb.b, q.face_ids.data(), q.faces.data(), 1), -1);
+  EXPECT_EQ(put_solid_ogl_attributes(&fb.b, fb.b.count + 5, 6, 12, q.edge_ids.data()), -1);
+}
+
+}  // namespace
