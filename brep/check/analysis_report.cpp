@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "brep/check/topo_records.h"
 #include "brep/check/check_values.h"
 #include "brep/check/face_uv_area.h"
 #include "brep/check/pole_seam_split.h"
@@ -30,32 +31,16 @@ constexpr double kTwoPi = 6.283185307179586;
 // The report's own value of pi for degrees, kept so that its bands read as they always did.
 constexpr double kReportPi = 3.14159;
 
-int slot_type(const gco_slot* s) {
-  if (!s) return 0;
-  if (s->header) return s->header->type;
-  return s->record ? *static_cast<const int32_t*>(s->record) : 0;
-}
-
-void* typed_record(gco_block* block, int id, int type) {
-  gco_slot* s = gco_slot_at(block, id);
-  if (!s || !s->record || slot_type(s) != type) return nullptr;
-  return s->record;
-}
+using topo::slot_type;
 
 gco::face* face_at(gco_block* block, int id) {
-  auto* f = static_cast<gco::face*>(typed_record(block, id, GCO_FACE));
-  if (!f) return nullptr;
-  const int n = face_edge_use_count(f);
-  if (n < 0 || (n > 0 && (!f->edgeptr || !f->direction))) return nullptr;
-  return f;
+  return topo::face_with_uses(block, id, false);
 }
 
-gco::edge* edge_at(gco_block* block, int id) {
-  return static_cast<gco::edge*>(typed_record(block, id, GCO_EDGE));
-}
+using topo::edge_at;
 
 gco::vertex* vertex_at(gco_block* block, int id) {
-  return static_cast<gco::vertex*>(typed_record(block, id, GCO_VERTEX));
+  return topo::vertex_at(block, id);
 }
 
 gco::bsolid* solid_at(gco_block* block, int id) {

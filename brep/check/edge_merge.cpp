@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "brep/check/topo_records.h"
 #include "brep/check/pole_seam_split.h"
 #include "brep/check/short_edge.h"
 #include "brep/check/thin_face.h"
@@ -28,34 +29,16 @@ double dist3(const double* a, const double* b) {
   return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
 }
 
-int slot_type(const gco_slot* s) {
-  if (!s) return 0;
-  if (s->header) return s->header->type;
-  return s->record ? *static_cast<const int32_t*>(s->record) : 0;
-}
-
-void* typed_record(gco_block* block, int id, int type) {
-  gco_slot* s = gco_slot_at(block, id);
-  if (!s || !s->record || slot_type(s) != type) return nullptr;
-  return s->record;
-}
+using topo::slot_type;
 
 gco::face* face_at(gco_block* block, int id) {
-  auto* f = static_cast<gco::face*>(typed_record(block, id, GCO_FACE));
-  if (!f) return nullptr;
-  const int n = face_edge_use_count(f);
-  if (n < 0 || (n > 0 && (!f->edgeptr || !f->direction || !f->edgecurve))) return nullptr;
-  return f;
+  return topo::face_with_uses(block, id, true);
 }
 
-gco::edge* edge_at(gco_block* block, int id) {
-  return static_cast<gco::edge*>(typed_record(block, id, GCO_EDGE));
-}
+using topo::edge_at;
 
 gco::vertex* vertex_at(gco_block* block, int id) {
-  auto* v = static_cast<gco::vertex*>(typed_record(block, id, GCO_VERTEX));
-  if (v && (v->ncurves < 0 || (v->ncurves > 0 && !v->edgelist))) return nullptr;
-  return v;
+  return topo::vertex_with_edges(block, id);
 }
 
 gco::bsolid* solid_at(gco_block* block, int id) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "brep/check/topo_records.h"
 #include "brep/check/thin_face.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
@@ -16,34 +17,16 @@
 
 namespace {
 
-int slot_type(const gco_slot* s) {
-  if (!s) return 0;
-  if (s->header) return s->header->type;
-  return s->record ? *static_cast<const int32_t*>(s->record) : 0;
-}
-
-void* typed_record(gco_block* block, int id, int type) {
-  gco_slot* s = gco_slot_at(block, id);
-  if (!s || !s->record || slot_type(s) != type) return nullptr;
-  return s->record;
-}
+using topo::slot_type;
 
 gco::face* face_at(gco_block* block, int id) {
-  auto* f = static_cast<gco::face*>(typed_record(block, id, GCO_FACE));
-  if (!f) return nullptr;
-  const int n = face_edge_use_count(f);
-  if (n < 0 || (n > 0 && (!f->edgeptr || !f->direction))) return nullptr;
-  return f;
+  return topo::face_with_uses(block, id, false);
 }
 
-gco::edge* edge_at(gco_block* block, int id) {
-  return static_cast<gco::edge*>(typed_record(block, id, GCO_EDGE));
-}
+using topo::edge_at;
 
 gco::vertex* vertex_at(gco_block* block, int id) {
-  auto* v = static_cast<gco::vertex*>(typed_record(block, id, GCO_VERTEX));
-  if (v && (v->ncurves < 0 || (v->ncurves > 0 && !v->edgelist))) return nullptr;
-  return v;
+  return topo::vertex_with_edges(block, id);
 }
 
 // Start and end vertex of a use.

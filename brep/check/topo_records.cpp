@@ -44,6 +44,21 @@ gco::face* face_at(gco_block* block, int id) {
   return s ? static_cast<gco::face*>(s->record) : nullptr;
 }
 
+gco::face* face_with_uses(gco_block* block, int id, bool need_curves) {
+  gco::face* f = face_at(block, id);
+  if (!f) return nullptr;
+  const int n = face_edge_use_count(f);
+  if (n < 0 || (n > 0 && (!f->edgeptr || !f->direction || (need_curves && !f->edgecurve))))
+    return nullptr;
+  return f;
+}
+
+gco::vertex* vertex_with_edges(gco_block* block, int id) {
+  gco::vertex* v = vertex_at(block, id);
+  if (v && (v->ncurves < 0 || (v->ncurves > 0 && !v->edgelist))) return nullptr;
+  return v;
+}
+
 gco::bsolid* solid_at(gco_block* block, int id) {
   gco_slot* s = typed_slot(block, id, GCO_BSOLID);
   return s ? static_cast<gco::bsolid*>(s->record) : nullptr;

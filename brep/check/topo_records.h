@@ -23,6 +23,11 @@ gco::edge* edge_at(gco_block* block, int id);
 gco::face* face_at(gco_block* block, int id);
 // A B-rep (26) or open (27) solid.
 gco::bsolid* solid_at(gco_block* block, int id);
+// A face whose use arrays are there for its use count (the uv curve array too when
+// need_curves), else null.
+gco::face* face_with_uses(gco_block* block, int id, bool need_curves);
+// A vertex whose edge list is there for its edge count, else null.
+gco::vertex* vertex_with_edges(gco_block* block, int id);
 
 // Clears a slot that held a record (id in the block): clear_gco_entity; nothing otherwise.
 void clear_entity(gco_block* block, int id);

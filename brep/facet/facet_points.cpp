@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "brep/check/topo_records.h"
 #include "brep/check/pole_seam_split.h"
 #include "brep/check/topology_edit.h"
 #include "framework/run_log.h"
@@ -21,24 +22,10 @@
 
 namespace {
 
-int slot_type(const gco_slot* s) {
-  if (!s) return 0;
-  if (s->header) return s->header->type;
-  return s->record ? *static_cast<const int32_t*>(s->record) : 0;
-}
-
-void* typed_record(gco_block* block, int id, int type) {
-  gco_slot* s = gco_slot_at(block, id);
-  if (!s || !s->record || slot_type(s) != type) return nullptr;
-  return s->record;
-}
+using topo::slot_type;
 
 gco::face* face_at(gco_block* block, int id) {
-  auto* f = static_cast<gco::face*>(typed_record(block, id, GCO_FACE));
-  if (!f) return nullptr;
-  const int n = face_edge_use_count(f);
-  if (n < 0 || (n > 0 && (!f->edgeptr || !f->direction || !f->edgecurve))) return nullptr;
-  return f;
+  return topo::face_with_uses(block, id, true);
 }
 
 // Makes slots [top, top + n) part of the block, growing the array when it is full.
@@ -177,7 +164,7 @@ int split_single_edge_domain(gco_block* block, int face_id, int* top) {
     for (int i = 0; i < d; ++i) start += f->nedges[i];
     if (f->nedges[d] != 1 || f->edgeptr[start] <= 0) continue;
     const int edge_id = f->edgeptr[start];
-    auto* e = static_cast<gco::edge*>(typed_record(block, edge_id, GCO_EDGE));
+    auto* e = topo::edge_at(block, edge_id);
     if (!e) {
       progress_error("Error in curve division for single edge domain\n");
       return -1;
