@@ -18,6 +18,7 @@
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
+#include "gco/records/surface_dump.h"
 #include "gco/records/cone.h"
 #include "gco/records/curve_utils.h"
 #include "gco/records/cylinder.h"
@@ -35,24 +36,6 @@ using topo::solid_at;
 using topo::vertex_at;
 
 namespace {
-
-void dump_surface_entity(gco_block* block, int surface_id) {
-  gco_slot* slot = gco_slot_at(block, surface_id);
-  if (!slot || !slot->record) return;
-  void* r = slot->record;
-  switch (topo::slot_type(slot)) {
-    case GCO_PSURFACE: dump_psurface(static_cast<gco::psurface*>(r)); break;
-    case GCO_TCYLINDER: dump_gco_tcyl(static_cast<gco::tcylinder*>(r)); break;
-    case GCO_SREVOLUTION: dump_gco_srev(static_cast<gco::srevolution*>(r)); break;
-    case GCO_RSURFACE: dump_gco_rsurface(static_cast<gco::rsurface*>(r)); break;
-    case GCO_PLANE: dump_gco_plane(static_cast<gco::plane*>(r)); break;
-    case GCO_CYLINDER: dump_gco_cylinder(static_cast<gco::cylinder*>(r)); break;
-    case GCO_CONE: dump_gco_cone(static_cast<gco::cone*>(r)); break;
-    case GCO_SPHERE: dump_gco_sphere(static_cast<gco::sphere*>(r)); break;
-    case GCO_TORUS: dump_gco_torus(static_cast<gco::torus*>(r)); break;
-    default: break;
-  }
-}
 
 void dump_curve(gco_block* block, int curve_id) {
   if (gco_slot_at(block, curve_id)) dump_curve_entity(block->slots, curve_id);

@@ -6,6 +6,7 @@
 
 #include "framework/options.h"
 #include "framework/run_log.h"
+#include "gco/records/surface_dump.h"
 #include "gco/entity_header.h"
 #include "gco/records/cone.h"
 #include "gco/records/curve_utils.h"
@@ -227,24 +228,6 @@ int hermite_fit(const reproj_context* ctx, const double* uv, const double* deriv
   return 0;
 }
 
-void dump_surface_slot(gco_block* block, int surface_id) {
-  gco_slot* slot = gco_slot_at(block, surface_id);
-  if (!slot || !slot->header || !slot->record) return;
-  void* r = slot->record;
-  switch (slot->header->type) {
-    case GCO_PSURFACE: dump_psurface(static_cast<gco::psurface*>(r)); break;
-    case GCO_TCYLINDER: dump_gco_tcyl(static_cast<gco::tcylinder*>(r)); break;
-    case GCO_SREVOLUTION: dump_gco_srev(static_cast<gco::srevolution*>(r)); break;
-    case GCO_RSURFACE: dump_gco_rsurface(static_cast<gco::rsurface*>(r)); break;
-    case GCO_PLANE: dump_gco_plane(static_cast<gco::plane*>(r)); break;
-    case GCO_CYLINDER: dump_gco_cylinder(static_cast<gco::cylinder*>(r)); break;
-    case GCO_CONE: dump_gco_cone(static_cast<gco::cone*>(r)); break;
-    case GCO_SPHERE: dump_gco_sphere(static_cast<gco::sphere*>(r)); break;
-    case GCO_TORUS: dump_gco_torus(static_cast<gco::torus*>(r)); break;
-    default: break;
-  }
-}
-
 }  // namespace
 
 int fit_uv_iso_line(gco_block* block, int surface_id, int curve_id, const double* points,
@@ -441,7 +424,7 @@ void dump_uv_fit_failure(gco_block* block, int surface_id, int curve_id, const d
                   s[0] - o[0], s[1] - o[1], s[2] - o[2]);
   }
   progress_info("Surface %d", surface_id);
-  dump_surface_slot(block, surface_id);
+  dump_surface_entity(block, surface_id);
   progress_info("Curve %d", curve_id);
   if (block && gco_slot_at(block, curve_id)) dump_curve_entity(block->slots, curve_id);
 }
