@@ -1,0 +1,50 @@
+#pragma once
+// Overlapping and wrongly rotated face boundaries: the boundary polygon that the overlap
+// checks walk (every point of every edge use but the use's last, no merging), the rotation
+// and closest-point tests, and the choice of uses to refine at a crossing. Polygon layout
+// as in boundary_polygon.h, except that its edge starts are use starts: per use in loop
+// order the polygon index of its first point, negated for a loop's first use.
+
+#include <vector>
+
+#include "brep/facet/boundary_polygon.h"
+#include "brep/facet/facet_work.h"
+
+// Polygon of face face_index from the ordered uses: each use gives its uv points on this
+// face from its start point in its direction, all but the last, with flag 1 and their
+// point ids; a loop's first point gets flag -1; area sums over each closed loop.
+// [out] *poly (points room for twice the points, ids for three ints per point plus one).
+void fill_face_boundary_polygon(const ogl_face_data& face, const std::vector<ogl_edge_data>& edges,
+                                const face_edge_order& order, boundary_polygon* poly);
+
+// order_face_edges, then fill_face_boundary_polygon. Returns 0; -1 when ordering fails
+// (its messages printed, *poly untouched).
+int build_face_boundary_polygon(const ogl_face_data& face, int face_index,
+                                const std::vector<ogl_edge_data>& edges, boundary_polygon* poly);
+
+// Sum over the points (u, v pairs; the last precedes the first) of
+// (u_i - u_(i-1))(v_i + v_(i-1)). Returns 0 when negative (counter-clockwise), else -1.
+int check_loop_rotation(const double* points, int count);
+
+// Where segment A (a0-a1) passes segment B (b0-b1) in 3D: the point of A's line nearest
+// to B's line. [out] point. Returns 0; -1 with point = a0 when either segment is shorter
+// than 1e-4 or the lines are parallel within a sine of 1e-4.
+int segments_closest_point(const double a0[3], const double a1[3], const double b0[3],
+                           const double b1[3], double point[3]);
+
+// Uses to refine for the crossing of the segments that start at polygon points a and b:
+// the uses holding a and b (the last use whose start is not above the point) each get one
+// more correction; a use may be refined while its count is below 3. On the first pass
+// (pass 1), when both may be and they are consecutive uses of one loop meeting at the
+// crossing's vertex (a's segment ends at the second use's first point, or b is that
+// point), only the use whose segment touches the vertex. [in/out] *counters (one per use;
+// grown with zeros when short). [out] refine[2]: use indices, -1 for none. Returns 0; -1
+// when neither use may be refined any more, or a or b lies outside the uses.
+int select_crossing_uses(std::vector<int>* counters, int a, int b,
+                         const std::vector<int>& use_starts, int use_count, int pass,
+                         int refine[2]);
+
+// Splits every u interval of the face's grid into four when it has more than two u
+// values, every v interval likewise. [in/out] faces[face_index]. Returns 0; -1 when the
+// index is out of range or the grid's value lists are shorter than its counts.
+int quadruple_face_grid(std::vector<ogl_face_data>* faces, int face_index);

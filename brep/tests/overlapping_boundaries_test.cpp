@@ -1,0 +1,180 @@
+// Overlap checks of face boundaries: the unmerged use polygon, its crossings and rotation,
+// the choice of uses to refine at a crossing, grid quadrupling, the 3D report point.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "brep/facet/overlapping_boundaries.h"
+#include "brep/tests/support/boundary_fixtures.h"
+
+using namespace boundary_fixtures;
+
+namespace {
+
+// Segments a and b of one loop meet away from shared points (the overlap driver's test).
+bool crossing_without_shared_ids(const boundary_polygon& p, int first, int end, int* a, int* b) {
+  int sa = 0, sb = 0;
+  if (find_loop_self_crossing(&p.points[(std::size_t)(2 * first)], end - first, &sa, &sb) == 0)
+    return false;
+  const int n = end - first;
+  const int ia[2] = {p.ids[(std::size_t)(first + sa)], p.ids[(std::size_t)(first + (sa + 1) % n)]};
+  const int ib[2] = {p.ids[(std::size_t)(first + sb)], p.ids[(std::size_t)(first + (sb + 1) % n)]};
+  for (int x : ia)
+    for (int y : ib)
+      if (x == y) return false;
+  *a = first + sa;
+  *b = first + sb;
+  return true;
+}
+
+// Coarse chord of edge 1 from (10, 0) to (0, 10) is cut by the finely sampled edge 2 that
+// bulges across it: the fixture of a face whose boundary overlaps itself.
+std::vector<ogl_edge_data> overlapping_edges() {
+  int next = 10;
+  return {uv_edge({{0, 0}, {10, 0}}, {0, 1}, 11), uv_edge({{10, 0}, {0, 10}}, {1, 2}, 12),
+          uv_edge(sample(9, [](double t) {
+                    return std::make_pair(8 * std::sin(3.14159265358979 * t), 10 * (1 - t));
+                  }),
+                  ids(2, 0, 9, &next), 13)};
+}
+
+}  // namespace
+
+TEST(OverlappingBoundaries, UsePolygonKeepsEveryPointButEachUsesLast) {
+  // Triangle: uses of 2, 3 and 2 points, the second read backwards.
+  std::vector<ogl_edge_data> edges = {uv_edge({{0, 0}, {4, 0}}, {0, 1}, 11),
+                                      uv_edge({{0, 4}, {2, 2}, {4, 0}}, {2, 7, 1}, 12, true),
+                                      uv_edge({{0, 4}, {0, 0}}, {2, 0}, 13)};
+  ogl_face_data face = face_of({{0, 1, 2}}, 22);
+  boundary_polygon p;
+  ASSERT_EQ(build_face_boundary_polygon(face, 0, edges, &p), 0);
+  ASSERT_EQ(p.npoints, 4);
+  const double want[8] = {0, 0, 4, 0, 2, 2, 0, 4};
+  for (int i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(p.points[(std::size_t)i], want[i]);
+  EXPECT_EQ(std::vector<int>(p.ids.begin(), p.ids.begin() + 4), (std::vector<int>{0, 1, 7, 2}));
+  EXPECT_EQ(p.edge_starts, (std::vector<int>{0, 1, 3}));
+  EXPECT_EQ(p.flags[0], -1);
+  EXPECT_DOUBLE_EQ(p.area, -16.0);  // twice the clockwise area of the triangle
+  EXPECT_EQ(check_loop_rotation(p.points.data(), p.npoints), 0);
+  EXPECT_EQ(count_crossings(p.points, p.flags, p.npoints), 0);
+}
+
+TEST(OverlappingBoundaries, WronglyRotatedTriangleIsClockwise) {
+  // Three straight uses listed clockwise: every use a single segment, the rotation test fires.
+  std::vector<ogl_edge_data> edges = {uv_edge({{0, 0}, {0, 4}}, {0, 2}, 11),
+                                      uv_edge({{0, 4}, {4, 0}}, {2, 1}, 12),
+                                      uv_edge({{4, 0}, {0, 0}}, {1, 0}, 13)};
+  ogl_face_data face = face_of({{0, 1, 2}}, 22);
+  boundary_polygon p;
+  ASSERT_EQ(build_face_boundary_polygon(face, 0, edges, &p), 0);
+  EXPECT_EQ(p.npoints, p.nedges);
+  EXPECT_EQ(check_loop_rotation(p.points.data(), p.npoints), -1);
+  const double degenerate[6] = {1, 1, 2, 2, 3, 3};
+  EXPECT_EQ(check_loop_rotation(degenerate, 3), -1);  // no area is not counter-clockwise
+}
+
+TEST(OverlappingBoundaries, CoarseChordCuttingFineNeighbourIsFound) {
+  std::vector<ogl_edge_data> edges = overlapping_edges();
+  ogl_face_data face = face_of({{0, 1, 2}}, 7);
+  boundary_polygon p;
+  ASSERT_EQ(build_face_boundary_polygon(face, 0, edges, &p), 0);
+  EXPECT_GT(count_crossings(p.points, p.flags, p.npoints), 0);
+  int a = -1, b = -1;
+  ASSERT_TRUE(crossing_without_shared_ids(p, 0, p.npoints, &a, &b));
+  EXPECT_EQ(a, 1);  // the chord is use 1's only segment
+  EXPECT_EQ(b, 7);  // edge 2 comes back inside between its points 5 and 6
+  // The chord's use and the fine use are consecutive and meet at vertex 2 (point 2), which
+  // is where a's segment ends: on the first pass only the chord's use is refined.
+  std::vector<int> counters;
+  int refine[2] = {0, 0};
+  ASSERT_EQ(select_crossing_uses(&counters, a, b, p.edge_starts, p.nedges, 1, refine), 0);
+  EXPECT_EQ(refine[0], 1);
+  EXPECT_EQ(refine[1], -1);
+}
+
+TEST(OverlappingBoundaries, HoleCuttingTheOuterLoopIsFound) {
+  // A hole loop of one use pokes out through the outer loop's right side.
+  int next = 10;
+  std::vector<ogl_edge_data> edges = {
+      uv_edge({{0, 0}, {10, 0}}, {0, 1}, 11), uv_edge({{10, 0}, {10, 10}}, {1, 2}, 12),
+      uv_edge({{10, 10}, {0, 10}}, {2, 3}, 13), uv_edge({{0, 10}, {0, 0}}, {3, 0}, 14),
+      uv_edge(sample(13, [](double t) {
+                const double a = -6.283185307179586 * t;
+                return std::make_pair(8 + 3 * std::cos(a), 5 + 3 * std::sin(a));
+              }),
+              ids(4, 4, 13, &next), 15)};
+  ogl_face_data face = face_of({{0, 1, 2, 3}, {4}}, 7);
+  boundary_polygon p;
+  ASSERT_EQ(build_face_boundary_polygon(face, 0, edges, &p), 0);
+  const auto loops = loops_of(p.flags, p.npoints);
+  ASSERT_EQ(loops.size(), 2u);
+  EXPECT_EQ(p.edge_starts[4], -4);
+  int a = -1, b = -1;
+  ASSERT_EQ(find_loops_crossing(&p.points[0], 4, &p.points[8], loops[1].second - 4, &a, &b), -1);
+  EXPECT_EQ(a, 1);  // the right side
+  EXPECT_EQ(count_crossings(p.points, p.flags, p.npoints), 2);
+  std::vector<int> counters;
+  int refine[2] = {0, 0};
+  ASSERT_EQ(select_crossing_uses(&counters, a, 4 + b, p.edge_starts, p.nedges, 1, refine), 0);
+  EXPECT_EQ(refine[0], 1);
+  EXPECT_EQ(refine[1], 4);
+}
+
+TEST(OverlappingBoundaries, CrossingUsesAreRefinedAtMostTwiceEach) {
+  // Two loops: uses 0-1 in the first (starts 0, 4), uses 2-3 in the second (starts -8, 12).
+  const std::vector<int> starts = {0, 4, -8, 12};
+  std::vector<int> counters;
+  int refine[2] = {0, 0};
+  ASSERT_EQ(select_crossing_uses(&counters, 5, 9, starts, 4, 1, refine), 0);
+  EXPECT_EQ(refine[0], 1);
+  EXPECT_EQ(refine[1], 2);
+  ASSERT_EQ(select_crossing_uses(&counters, 5, 13, starts, 4, 2, refine), 0);
+  EXPECT_EQ(refine[0], 1);  // use 1 reached 2: refined once more
+  EXPECT_EQ(refine[1], 3);
+  EXPECT_EQ(counters, (std::vector<int>{0, 2, 1, 1}));
+  ASSERT_EQ(select_crossing_uses(&counters, 6, 13, starts, 4, 3, refine), 0);
+  EXPECT_EQ(refine[0], 3);  // use 1 is at 3 now, use 3 at 2
+  EXPECT_EQ(refine[1], -1);
+  EXPECT_EQ(select_crossing_uses(&counters, 6, 13, starts, 4, 4, refine), -1);
+  EXPECT_EQ(select_crossing_uses(&counters, -1, 13, starts, 4, 4, refine), -1);
+  // Consecutive uses meeting at the second's first point through b.
+  counters.clear();
+  ASSERT_EQ(select_crossing_uses(&counters, 2, 4, starts, 4, 1, refine), 0);
+  EXPECT_EQ(refine[0], 1);
+  EXPECT_EQ(refine[1], -1);
+}
+
+TEST(OverlappingBoundaries, GridQuadruplingSplitsIntervalsInFour) {
+  std::vector<ogl_face_data> faces(2);
+  faces[1].nuvals = 3;
+  faces[1].u_values = {0, 1, 3};
+  faces[1].nvvals = 2;
+  faces[1].v_values = {0, 5};
+  ASSERT_EQ(quadruple_face_grid(&faces, 1), 0);
+  EXPECT_EQ(faces[1].nuvals, 9);
+  EXPECT_EQ(faces[1].u_values, (std::vector<double>{0, 0.25, 0.5, 0.75, 1, 1.5, 2, 2.5, 3}));
+  EXPECT_EQ(faces[1].nvvals, 2);  // two values stay as they are
+  EXPECT_EQ(faces[1].v_values, (std::vector<double>{0, 5}));
+  EXPECT_EQ(quadruple_face_grid(&faces, 2), -1);
+  faces[0].nuvals = 5;
+  EXPECT_EQ(quadruple_face_grid(&faces, 0), -1);
+}
+
+TEST(OverlappingBoundaries, ClosestPointOfSkewSegments) {
+  // A along x at z = 0; B along y at x = 3, z = 2: A passes B at (3, 0, 0).
+  const double a0[3] = {0, 0, 0}, a1[3] = {10, 0, 0}, b0[3] = {3, -5, 2}, b1[3] = {3, 5, 2};
+  double pt[3] = {9, 9, 9};
+  ASSERT_EQ(segments_closest_point(a0, a1, b0, b1, pt), 0);
+  EXPECT_NEAR(pt[0], 3.0, 1e-12);
+  EXPECT_NEAR(pt[1], 0.0, 1e-12);
+  EXPECT_NEAR(pt[2], 0.0, 1e-12);
+  // Oblique B in the plane z = 1: crossing of the projections at x = 4.
+  const double c0[3] = {2, -2, 1}, c1[3] = {6, 2, 1};
+  ASSERT_EQ(segments_closest_point(a0, a1, c0, c1, pt), 0);
+  EXPECT_NEAR(pt[0], 4.0, 1e-12);
+  const double p0[3] = {0, 1, 0}, p1[3] = {5, 1, 0};
+  EXPECT_EQ(segments_closest_point(a0, a1, p0, p1, pt), -1);
+  EXPECT_DOUBLE_EQ(pt[0], 0.0);
+  EXPECT_EQ(segments_closest_point(a0, a0, b0, b1, pt), -1);
+}
