@@ -475,13 +475,15 @@ void order_snapped_intersections(grid_intersection* records, int* n_snapped, int
                                  const double* cells, int nv) {
   for (int k = 0; k + 1 < *n_snapped; ++k) {
     grid_intersection& F = records[k];
+    // Earlier records count too, so that of three or more at one place none is touched.
     int m = -1, same = 0;
-    for (int l = k + 1; l < *n_snapped; ++l)
-      if (records[l].num == F.num && std::fabs(records[l].line_frac - F.line_frac) < 1.1e-6) {
+    for (int l = 0; l < *n_snapped; ++l)
+      if (l != k && records[l].num == F.num &&
+          std::fabs(records[l].line_frac - F.line_frac) < 1.1e-6) {
         ++same;
         m = l;
       }
-    if (same != 1) continue;
+    if (same != 1 || m < k) continue;
     grid_intersection& S = records[m];
 
     // Direction of the feature in (u, v). Nodes, both kinds, order along their u-line.
