@@ -1,0 +1,502 @@
+#include "brep/facet/edge_points.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "brep/facet/curve_sampling.h"
+#include "brep/facet/vertex_planes.h"
+#include "brep/faces/point_refinement.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/entity_header.h"
+#include "gco/records/edge.h"
+#include "gco/records/face.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/plane.h"
+#include "gco/vector_algebra.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/curve_range.h"
+#include "geometry/surfaces/surface_eval.h"
+#include "geometry/surfaces/surface_projection.h"
+
+namespace {
+
+const char* label() { return translator_identity_record.source_id_label.c_str(); }
+
+int slot_id(gco_block* block, int gco_id) {
+  gco_slot* s = gco_slot_at(block, gco_id);
+  return s ? s->id : -1;
+}
+
+int slot_type(gco_block* block, int gco_id) {
+  gco_slot* s = gco_slot_at(block, gco_id);
+  return (s && s->header && s->record) ? s->header->type : -1;
+}
+
+gco::face* face_of(gco_block* block, int gco_id) {
+  return slot_type(block, gco_id) == GCO_FACE
+             ? static_cast<gco::face*>(gco_slot_at(block, gco_id)->record)
+             : nullptr;
+}
+
+// The uv curve of the edge's use on its face f (0, 1), with the use's direction; null when
+// the face or the use is missing or does not name the edge's curve.
+gco::pcurve* use_uv_curve(gco_block* block, const ogl_edge_data& e, int f, int* direction) {
+  gco::face* face = face_of(block, e.face[f]);
+  if (!face || !face->edgecurve) return nullptr;
+  const int n = face_edge_use_count(face);
+  const int pos = e.position[f];
+  if (pos < 0 || pos >= n) return nullptr;
+  if (direction) *direction = face->direction ? face->direction[pos] : 1;
+  return face->edgecurve[pos];
+}
+
+// Whether the use at the edge's position on its first face is an edge of the edge's curve.
+bool first_face_holds_edge(gco_block* block, const ogl_edge_data& e) {
+  gco::face* face = face_of(block, e.face[0]);
+  if (!face || !face->edgeptr) return false;
+  const int pos = e.position[0];
+  if (pos < 0 || pos >= face_edge_use_count(face)) return false;
+  const int eid = face->edgeptr[pos];
+  if (slot_type(block, eid) != GCO_EDGE) return false;
+  return static_cast<gco::edge*>(gco_slot_at(block, eid)->record)->curvid == e.curve;
+}
+
+int edge_count(const ogl_edge_data& e) { return e.npts2 > 0 ? e.npts2 : e.npts; }
+
+double dist2(const double* a, const double* b) {
+  double s = 0.0;
+  for (int c = 0; c < 3; ++c) s += (a[c] - b[c]) * (a[c] - b[c]);
+  return s;
+}
+
+int add_store_point(facet_point_store* store, const double* p) {
+  if (store->npoints >= store->point_capacity && grow_facet_point_store(store, 1) != 0)
+    return -1;
+  const int id = store->npoints++;
+  std::copy(p, p + 3, store->points.begin() + 3 * static_cast<std::ptrdiff_t>(id));
+  return id;
+}
+
+const double* store_point(const facet_point_store& s, int id) {
+  return (id >= 0 && id < s.npoints) ? &s.points[3 * static_cast<std::size_t>(id)] : nullptr;
+}
+
+}  // namespace
+
+double edge_count_tolerance() {
+  const double T = brep_options.surface_facet_tol;
+  const double e = brep_options.edge_facet_tol;
+  return (e > 0.0 && e < T) ? e : T / 10.0;
+}
+
+int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, double tol, int n,
+                              const double* p, double* c) {
+  if (slot_type(block, edge.curve) != GCO_PCURVE || n < 1 || !(tol > 0.0)) return -1;
+  auto* pc = static_cast<gco::pcurve*>(gco_slot_at(block, edge.curve)->record);
+  const int nf = edge.face[1] >= 0 ? 2 : 1;
+  if (!face_of(block, edge.face[0])) return -1;
+  int dir[2] = {1, 1};
+  gco::pcurve* uvc[2] = {nullptr, nullptr};
+  for (int f = 0; f < nf; ++f) uvc[f] = use_uv_curve(block, edge, f, &dir[f]);
+  const bool through_uv = uvc[0] && (nf == 1 || uvc[1]);
+  double e0 = 0.0, e1 = 1.0;
+  get_pcurve_extents(pc, &e0, &e1);
+  int surf[2] = {-1, -1};
+  for (int f = 0; f < nf; ++f) surf[f] = face_of(block, edge.face[f])->surfid;
+
+  double prev[3] = {0, 0, 0}, prev_uv[2][2] = {{0, 0}, {0, 0}};
+  bool prev_proj[2] = {false, false};
+  // Point and per-face uv of curve parameter t.
+  auto eval_at = [&](double t, double* xyz, double uv[2][2]) -> int {
+    if (through_uv) {
+      const double s = (e1 - e0) != 0.0 ? (t - e0) / (e1 - e0) : 0.0;
+      for (int f = 0; f < nf; ++f) {
+        const double sf = dir[f] < 1 ? 1.0 - s : s;
+        double q[3];
+        if (eval_pcurve_points(uvc[f], 1, &sf, 1, q) != 0) return -1;
+        uv[f][0] = q[0];
+        uv[f][1] = q[1];
+      }
+      return eval_surface_points(block, surf[0], 1, uv[0], xyz);
+    }
+    return eval_pcurve_points(pc, 1, &t, 0, xyz);
+  };
+  double cur_uv[2][2] = {{0, 0}, {0, 0}};
+  if (eval_at(p[0], prev, prev_uv) != 0) return -1;
+  for (int F = 1; F <= static_cast<int>(std::ceil(c[n] - 0.01)); ++F) {
+    double t = p[n];
+    int span = n - 1;
+    for (int i = 0; i < n; ++i)
+      if (c[i] < F && F <= c[i + 1]) {
+        span = i;
+        t = p[i] + (F - c[i]) / (c[i + 1] - c[i]) * (p[i + 1] - p[i]);
+        break;
+      }
+    double cur[3];
+    if (eval_at(t, cur, cur_uv) != 0) return -1;
+    const double chord = std::sqrt(dist2(prev, cur));
+    bool cur_proj[2] = {false, false};
+    int k = 0;
+    if (chord > 10.0 * tol) {
+      for (int f = 0; f < nf; ++f) {
+        double mid[2];
+        if (through_uv) {
+          mid[0] = 0.5 * (prev_uv[f][0] + cur_uv[f][0]);
+          mid[1] = 0.5 * (prev_uv[f][1] + cur_uv[f][1]);
+        } else {
+          double res[9];
+          if (!prev_proj[f]) {
+            if (project_point_to_surface(prev, block, surf[f], 0.01 * tol, 0, 1, res,
+                                         prev_uv[f]) != 0)
+              return -1;
+          }
+          if (project_point_to_surface(cur, block, surf[f], 0.01 * tol, 0, 1, res, cur_uv[f]) != 0)
+            return -1;
+          cur_proj[f] = true;
+          mid[0] = 0.5 * (prev_uv[f][0] + cur_uv[f][0]);
+          mid[1] = 0.5 * (prev_uv[f][1] + cur_uv[f][1]);
+        }
+        double s[3], foot[3], g = 0.0, d = 0.0;
+        if (eval_surface_points(block, surf[f], 1, mid, s) != 0) return -1;
+        vec_project_point_to_line(prev, cur, s, 3, foot, &g, &d);
+        if (d > tol)
+          k = std::max(k, static_cast<int>(std::min(std::floor(std::sqrt(d / tol)),
+                                                    std::floor(0.1 * chord / tol))));
+      }
+    }
+    if (k >= 1) {
+      const double w = p[span + 1] - p[0];
+      for (int j = 1; j <= n; ++j)
+        c[j] += j <= span ? (w != 0.0 ? k * (p[j] - p[0]) / w : 0.0) : k;
+      F += k;
+    }
+    std::copy(cur, cur + 3, prev);
+    for (int f = 0; f < 2; ++f) {
+      prev_uv[f][0] = cur_uv[f][0];
+      prev_uv[f][1] = cur_uv[f][1];
+      prev_proj[f] = cur_proj[f] || through_uv;
+    }
+  }
+  return 0;
+}
+
+int count_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double tol) {
+  void* curve = gco_slot_at(block, edge.curve)->record;
+  if (!first_face_holds_edge(block, edge)) return std::max(0, curve_segment_count(curve, GCO_PCURVE, tol));
+  std::vector<double> V, P;
+  std::vector<int> F;
+  int m = 0;
+  if (sample_nurbs_curve(static_cast<gco::pcurve*>(curve), &V, &P, &F, &m) != 0 || m < 1)
+    return 0;
+  int count = static_cast<int>(std::ceil(V[m] - 0.01));
+  if (refine_pcurve_edge_counts(block, edge, tol, m, P.data(), V.data()) == 0)
+    count = static_cast<int>(std::ceil(V[m] - 0.01));
+  return std::max(count, 0);
+}
+
+int count_edge_points(gco_block* block, int nedges, int* largest, int* sum,
+                      ogl_edge_data* edges) {
+  const double saved = brep_options.surface_facet_tol;
+  const double tol = edge_count_tolerance();
+  brep_options.surface_facet_tol = tol;
+  int D = 1, S = 0, rc = 0;
+  for (int i = 0; i < nedges; ++i) {
+    ogl_edge_data& e = edges[i];
+    const int type = slot_type(block, e.curve);
+    int count = 0;
+    if (type == GCO_PCURVE)
+      count = count_pcurve_edge_points(block, e, tol);
+    else if (type > 0)
+      count = curve_segment_count(gco_slot_at(block, e.curve)->record, type, tol);
+    if (count <= 0) {
+      progress_error("Error in processing edge curve %s %d to tolerance %f\n", label(),
+                     slot_id(block, e.curve), tol);
+      rc = -1;
+      break;
+    }
+    e.npts = count + 1;
+    S += count;
+    D = std::max(D, count);
+  }
+  brep_options.surface_facet_tol = saved;
+  if (rc != 0) return -1;
+  *largest = D;
+  *sum = S;
+  return 0;
+}
+
+int compute_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double tol, int m,
+                               double* xyz, double* params) {
+  if (slot_type(block, edge.curve) != GCO_PCURVE || m < 1) return -1;
+  auto* pc = static_cast<gco::pcurve*>(gco_slot_at(block, edge.curve)->record);
+  std::vector<double> V, P;
+  std::vector<int> F;
+  int n = 0;
+  if (sample_nurbs_curve(pc, &V, &P, &F, &n) != 0 || n < 4) return -1;
+  refine_pcurve_edge_counts(block, edge, tol, n, P.data(), V.data());
+  distribute_span_points(n / 4, m, V.data(), nullptr, 0, F.data(), 2);
+  invert_sample_counts(n, V.data(), P.data(), m, params);
+  if (eval_pcurve_points(pc, m + 1, params, 0, xyz) != 0) return -1;
+  const double p0 = params[0], span = params[m] - params[0];
+  if (!(span != 0.0)) return -1;
+  for (int i = 0; i <= m; ++i) params[i] = (params[i] - p0) / span;
+  return 0;
+}
+
+int compute_curve_points(gco_block* block, int m, double* xyz, double* params,
+                         ogl_edge_data* edge, facet_point_store* store) {
+  const int type = slot_type(block, edge->curve);
+  int rc = -1;
+  if (m >= 1 && type == GCO_PCURVE)
+    rc = compute_pcurve_edge_points(block, *edge, brep_options.surface_facet_tol / 10.0, m, xyz,
+                                    params);
+  else if (m >= 1 && type > 0)
+    rc = curve_segment_points(gco_slot_at(block, edge->curve)->record, type, m, xyz, params);
+  if (rc != 0) {
+    progress_error("Error in calculating points on curve %s %d\n", label(),
+                   slot_id(block, edge->curve));
+    return -1;
+  }
+  const int first_new = store->npoints;
+  if (m > 1 && store->npoints + m - 1 > store->point_capacity &&
+      grow_facet_point_store(store, m - 1) != 0)
+    return -1;
+  edge->point_ids.assign(static_cast<std::size_t>(m) + 1, -1);
+  for (int i = 1; i < m; ++i) edge->point_ids[i] = add_store_point(store, xyz + 3 * i);
+  edge->params.assign(params, params + m + 1);
+  edge->npts = m + 1;
+  std::copy(xyz, xyz + 3, edge->start_point);
+  std::copy(xyz + 3 * m, xyz + 3 * m + 3, edge->end_point);
+  if (brep_options.soldiags == 1) {
+    progress_info("curve %d - ", slot_id(block, edge->curve));
+    for (int i = first_new, k = 1; i < store->npoints; ++i, ++k)
+      progress_info(k % 11 == 0 ? " %d \n" : " %d ", i);
+    progress_info("\n");
+  }
+  return 0;
+}
+
+int set_edge_end_vertices(gco_block* block, const ogl_vertex_data* vertices, int nvertices,
+                          ogl_edge_data* edges, int edge_index) {
+  ogl_edge_data& e = edges[edge_index];
+  const int v0 = e.vertex[0], v1 = e.vertex[1];
+  if (v0 < 0 || v0 >= nvertices || v1 < 0 || v1 >= nvertices) return 0;
+  const double d0 = dist2(e.start_point, vertices[v0].position);
+  const double d1 = dist2(e.start_point, vertices[v1].position);
+  int start = d0 <= d1 ? v0 : v1;
+  const double lo = std::min(d0, d1), hi = std::max(d0, d1);
+  if ((d0 < 1e-8 && d1 < 1e-8) || lo > 0.8 * hi) {
+    // Both ends fit: the loop neighbours of the use on the first face decide.
+    start = v1;
+    gco::face* face = face_of(block, e.face[0]);
+    if (face && face->nedges) {
+      int first = 0, pos = e.position[0];
+      for (int l = 0; l < face->ndom; ++l) {
+        const int n = face->nedges[l];
+        if (pos >= first && pos < first + n) {
+          const int before = first + (pos - first + n - 1) % n;
+          const int after = first + (pos - first + 1) % n;
+          const ogl_vertex_data& vx = vertices[v0];
+          for (std::size_t k = 0; k < vx.edges.size(); ++k) {
+            const int o = vx.edges[k];
+            if (o == edge_index) continue;
+            const ogl_edge_data& oe = edges[o];
+            for (int f = 0; f < 2; ++f) {
+              if (oe.face[f] != e.face[0]) continue;
+              if (oe.position[f] == before) start = v0;
+              else if (oe.position[f] == after) start = v1;
+            }
+          }
+          break;
+        }
+        first += n;
+      }
+    }
+  }
+  const int other = start == v0 ? v1 : v0;
+  const int n = static_cast<int>(e.point_ids.size());
+  if (n > 0) {
+    e.point_ids[0] = vertices[start].id;
+    e.point_ids[n - 1] = vertices[other].id;
+  }
+  if (brep_options.soldiags == 1)
+    progress_info("curve %d - vertices %d %d\n", slot_id(block, e.curve), vertices[start].id,
+                  vertices[other].id);
+  for (int f = 0; f < 2; ++f) {
+    int dir = 1;
+    gco::pcurve* uc = use_uv_curve(block, e, f, &dir);
+    if (!uc) continue;
+    double a = 0.0, b = 1.0;
+    get_pcurve_extents(uc, &a, &b);
+    e.end_params[2 * f] = dir < 1 ? b : a;
+    e.end_params[2 * f + 1] = dir < 1 ? a : b;
+  }
+  return 0;
+}
+
+int adjust_edge_uv_params(const facet_point_store& store, const ogl_edge_data& edge,
+                          const double* S, double* K) {
+  const int n = edge_count(edge);
+  const double t = brep_options.surface_facet_tol;
+  std::vector<double> old(K, K + n);
+  int moved = 0;
+  for (int k = 1; k + 1 < n; ++k) {
+    const double* P = store_point(store, edge.point_ids[k]);
+    if (!P) continue;
+    double foot[3], g = 0.0, d = 0.0;
+    vec_project_point_to_line(S + 3 * (k - 1), S + 3 * k, P, 3, foot, &g, &d);
+    const bool far = std::sqrt(dist2(P, S + 3 * k)) > 2.0 * t;
+    double nk = K[k];
+    if (g < 1.001) {
+      if (far || g < 0.8) {
+        const double f = g < 0.0 ? 0.1 : (g <= 0.9 ? 0.9 * g + 0.1 : g);
+        nk = old[k - 1] + f * (K[k] - old[k - 1]);
+      }
+    } else {
+      double h = 0.0;
+      vec_project_point_to_line(S + 3 * k, S + 3 * (k + 1), P, 3, foot, &h, &d);
+      if (h > 0.0 && (far || h > 0.2)) {
+        const double hp = h < 0.1 ? h : (h < 0.99 ? 0.9 * h + 0.01 : 0.9);
+        nk = K[k] + hp * (old[k + 1] - K[k]);
+      }
+    }
+    if (nk != K[k]) {
+      K[k] = nk;
+      moved = 1;
+    }
+  }
+  return moved;
+}
+
+int compute_edge_uv_points(gco_block* block, ogl_edge_data* edge, double* params, double* xyz,
+                           facet_point_store* store) {
+  ogl_edge_data& e = *edge;
+  const int n = edge_count(e);
+  if (n < 1 || static_cast<int>(e.params.size()) < n || static_cast<int>(e.point_ids.size()) < n)
+    return -1;
+  if (e.uv.size() < 4 * static_cast<std::size_t>(n)) e.uv.resize(4 * static_cast<std::size_t>(n));
+  std::vector<double> uvp(3 * static_cast<std::size_t>(n));
+  for (int f = 0; f < 2; ++f) {
+    gco::face* face = face_of(block, e.face[f]);
+    if (!face) continue;
+    gco::pcurve* uc = use_uv_curve(block, e, f, nullptr);
+    if (!uc) {
+      progress_error("Error in calculating edge uv points on edge curve block %d\n", e.position[f]);
+      return -1;
+    }
+    const double p0 = e.params[0], pl = e.params[n - 1];
+    const double ts = e.end_params[2 * f], te = e.end_params[2 * f + 1];
+    for (int j = 0; j < n; ++j)
+      params[j] = (pl != p0 ? (e.params[j] - p0) / (pl - p0) : 0.0) * (te - ts) + ts;
+    for (int it = 0; it < 3; ++it) {
+      if (eval_pcurve_points(uc, n, params, 0, uvp.data()) != 0) {
+        progress_error("Error in calculating edge uv points on edge curve block %d\n",
+                       e.position[f]);
+        return -1;
+      }
+      std::vector<double> uv2(2 * static_cast<std::size_t>(n));
+      for (int j = 0; j < n; ++j) {
+        uv2[2 * j] = uvp[3 * j];
+        uv2[2 * j + 1] = uvp[3 * j + 1];
+      }
+      if (eval_surface_points(block, face->surfid, n, uv2.data(), xyz) != 0) {
+        progress_error("Error in calculating surface points on surface %s %d\n", label(),
+                       slot_id(block, face->surfid));
+        return -1;
+      }
+      if (it == 2 || adjust_edge_uv_params(*store, e, xyz, params) == 0) break;
+    }
+    // The adjustment stops within 2t of the edge points; an interior uv still farther than
+    // t / 2 off is replaced by the edge point's projection, so that both faces' uv reach the
+    // same 3D point.
+    {
+      const double t = brep_options.surface_facet_tol;
+      for (int k = 1; k + 1 < n; ++k) {
+        const double* P = store_point(*store, e.point_ids[k]);
+        if (!P || std::sqrt(dist2(P, xyz + 3 * k)) <= 0.5 * t) continue;
+        double uv[2] = {uvp[3 * k], uvp[3 * k + 1]}, res[9];
+        if (project_point_to_surface(P, block, face->surfid, 1e-6, 1, 1, res, uv) != 0) continue;
+        double q[3];
+        if (eval_surface_points(block, face->surfid, 1, uv, q) != 0) continue;
+        if (dist2(P, q) < dist2(P, xyz + 3 * k)) {
+          uvp[3 * k] = uv[0];
+          uvp[3 * k + 1] = uv[1];
+          std::copy(q, q + 3, xyz + 3 * k);
+        }
+      }
+    }
+    if (slot_type(block, face->surfid) == GCO_PLANE && n > 2) {
+      auto* pl_rec = static_cast<gco::plane*>(gco_slot_at(block, face->surfid)->record);
+      double nrm[3];
+      if (vec_unit_cross(pl_rec->uvec, pl_rec->vvec, nrm, 0.001) != 0) {
+        progress_error("  Invalid plane vectors - plane %s %d\n", label(),
+                       slot_id(block, face->surfid));
+        return -1;
+      }
+      double err = 0.0;
+      bool fixed = false;
+      for (int k = 1; k + 1 < n; ++k) {
+        const int id = e.point_ids[k];
+        if (id < 0 || id >= store->npoints) continue;
+        double* P = &store->points[3 * static_cast<std::size_t>(id)];
+        double d = 0.0;
+        for (int c = 0; c < 3; ++c) d += (P[c] - pl_rec->org[c]) * nrm[c];
+        if (std::fabs(d) > 4.5e-6) {
+          for (int c = 0; c < 3; ++c) P[c] -= d * nrm[c];
+          err = std::max(err, std::fabs(d));
+          fixed = true;
+        }
+      }
+      if (fixed && brep_options.soldiags > 0)
+        progress_info("Curve %d points fixed to plane - err %f\n", slot_id(block, e.curve), err);
+    }
+    double* out = e.uv.data() + 2 * static_cast<std::size_t>(n) * f;
+    for (int j = 0; j < n; ++j) {
+      out[2 * j] = uvp[3 * j];
+      out[2 * j + 1] = uvp[3 * j + 1];
+    }
+  }
+  return 0;
+}
+
+int compute_edge_points(gco_block* block, int largest, int nedges, ogl_edge_data* edges,
+                        int nvertices, ogl_vertex_data* vertices, facet_point_store* store) {
+  if (fix_vertices_to_planes(block, edges, nedges, nvertices, vertices) != 0) return -1;
+  for (int v = 0; v < nvertices; ++v) {
+    const int id = add_store_point(store, vertices[v].position);
+    if (id < 0) return -1;
+    if (brep_options.soldiags == 1)
+      progress_info("vertex %s %d -> solid vertex %d\n", label(), vertices[v].id, id);
+    vertices[v].id = id;
+  }
+  const int D = std::max(largest, 1);
+  std::vector<double> xyz(3 * (static_cast<std::size_t>(D) + 1)), par(static_cast<std::size_t>(D) + 1);
+  for (int i = 0; i < nedges; ++i) {
+    ogl_edge_data& e = edges[i];
+    const int m = std::min(D, edge_count(e) - 1);
+    if (compute_curve_points(block, m, xyz.data(), par.data(), &e, store) != 0) {
+      progress_error("Error in calculating points on edge curve %s %d\n", label(),
+                     slot_id(block, e.curve));
+      return -1;
+    }
+    set_edge_end_vertices(block, vertices, nvertices, edges, i);
+    if (compute_edge_uv_points(block, &e, par.data(), xyz.data(), store) != 0) return -1;
+    if (brep_options.soldiags == 1) {
+      progress_info("curve %s %d verts ", label(), slot_id(block, e.curve));
+      int width = 23;
+      for (int id : e.point_ids) {
+        progress_info("%d ", id);
+        width += id > 999 ? 5 : 4;
+        if (width > 74) {
+          progress_info(" \n");
+          width = 0;
+        }
+      }
+      progress_info(" \n");
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Edge points to tolerance: how many intervals each edge of a solid gets, its points and
+// curve parameters (relative, 0 .. 1), their ids in the solid's point store (the vertices
+// first, shared by all their edges; then each edge's interior points), which vertex lies at
+// which end, and the edge's uv points on each of its faces (face 1 in uv[0 .. 2 npts),
+// face 2 in uv[2 npts .. 4 npts)), moved along the uv curves until their surface points follow
+// the edge points.
+//
+// Records are those of facet_work.h as edge processing fills them: an edge's face[] are face
+// gco ids (-1 when missing), position[] its place in each face's flattened edge-use list,
+// vertex[] ogl_vertex_data indices. T is the run's surface facet tolerance
+// (brep_options.surface_facet_tol) at the time of the call. Failures are printed on the error
+// printer; diagnostics (brep_options.soldiags == 1) on the INFO printer.
+
+#include "brep/facet/facet_work.h"
+#include "gco/block.h"
+
+// Edge tolerance of counting: brep_options.edge_facet_tol when positive and below T, else
+// T / 10.
+double edge_count_tolerance();
+
+// Sets npts = intervals + 1 on every edge (npts2 untouched); counts at the edge tolerance,
+// which is the run's surface facet tolerance for the call (restored afterwards).
+// [out] *largest (at least 1), *sum of the interval counts. Returns 0; -1 after "Error in
+// processing edge curve %s %d to tolerance %f\n" for an edge that gets no count.
+int count_edge_points(gco_block* block, int nedges, int* largest, int* sum,
+                      ogl_edge_data* edges);
+// Intervals of a pcurve edge from its span table, raised where the surfaces of its faces
+// bulge from its chords (refine_pcurve_edge_counts); curve_segment_count when the edge's
+// first face does not hold it at its position. Returns the count, 0 when none.
+int count_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double tol);
+// Walks the edge's points F = 1 .. ceil(c[n] - 0.01) of the span table (p[0..n], c[0..n])
+// and raises c in place where a face surface lies more than tol from a chord longer than
+// 10 tol. Returns 0 when the walk finished; -1 when it does not apply (no faces, no
+// pcurve) or an evaluation failed (the raises made so far stay).
+int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, double tol, int n,
+                              const double* p, double* c);
+
+// Vertex fixing, then every vertex into the store (its id field becomes its point id), then
+// per edge its points, end vertices and uv points; m = min(largest, point count - 1)
+// intervals each. [in/out] edges, vertices, store. Returns 0 or -1 (error printed).
+int compute_edge_points(gco_block* block, int largest, int nedges, ogl_edge_data* edges,
+                        int nvertices, ogl_vertex_data* vertices, facet_point_store* store);
+// m + 1 points of the edge's curve: interior points appended to the store, parameters,
+// npts = m + 1, the start and end points. [in] xyz, params: scratch of m + 1 points.
+// Returns 0; -1 after "Error in calculating points on curve %s %d\n" (store unchanged).
+int compute_curve_points(gco_block* block, int m, double* xyz, double* params,
+                         ogl_edge_data* edge, facet_point_store* store);
+// m + 1 points of a pcurve edge from its refined span table. [out] xyz (3 (m + 1)),
+// params (m + 1, relative). Returns 0 or -1.
+int compute_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double tol, int m,
+                               double* xyz, double* params);
+// Which vertex is at the edge's start: point ids of both ends from the vertices' point ids,
+// and the end parameters of each face's uv curve. Returns 0.
+int set_edge_end_vertices(gco_block* block, const ogl_vertex_data* vertices, int nvertices,
+                          ogl_edge_data* edges, int edge_index);
+// uv of every point on each face of the edge (up to three adjustments); interior store
+// points of an edge on a plane face moved onto the plane. [in] params, xyz: scratch of
+// npts points. Returns 0; -1 after its message (uv of that face untouched).
+int compute_edge_uv_points(gco_block* block, ogl_edge_data* edge, double* params, double* xyz,
+                           facet_point_store* store);
+// One pass over the interior uv-curve parameters K (npts values) towards the edge points,
+// with S the surface points (3 npts) at K. [in/out] K. Returns 1 when a parameter moved.
+int adjust_edge_uv_params(const facet_point_store& store, const ogl_edge_data& edge,
+                          const double* surface_points, double* K);

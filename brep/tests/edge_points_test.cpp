@@ -1,0 +1,316 @@
+// Edge points of whole solids through edge processing: on every solid fixture and form, at
+// two surface facet tolerances, each edge point's uv on both faces gives one 3D point on the
+// edge curve, the chords keep to the curve, and all edges at a vertex share its point id; the
+// edge tolerance setting, the vertex fix carried into the points, QV_MAX_FACE_UV, the face
+// linkage failure, the uv gap warning and the end-vertex choice of a closed edge.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "brep/facet/edge_points.h"
+#include "brep/facet/edge_processing.h"
+#include "brep/facet/ogl_edge_attrs.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/attributes.h"
+#include "gco/entity_header.h"
+#include "gco/records/bsolid.h"
+#include "gco/records/conic.h"
+#include "gco/records/edge.h"
+#include "gco/records/face.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/string.h"
+#include "gco/records/vertex.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/conic_eval.h"
+#include "geometry/surfaces/surface_eval.h"
+#include "support/face_fixtures.h"
+#include "support/log_capture.h"
+#include "support/solid_fixtures.h"
+
+namespace {
+
+class EdgePoints : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_run_state();
+    reset_options();
+    reset_progress_log();
+    reset_edge_processing_state();
+    unsetenv("QV_MAX_FACE_UV");
+  }
+  void TearDown() override {
+    unsetenv("QV_MAX_FACE_UV");
+    reset_edge_processing_state();
+    reset_options();
+  }
+};
+
+template <typename T>
+T* rec(gco_block* b, int id) {
+  return static_cast<T*>(b->slots[id].record);
+}
+int type_of(gco_block* b, int id) { return b->slots[id].header->type; }
+
+std::vector<double> attr_values(gco_block* b, int id, int32_t code) {
+  std::vector<double> v;
+  int index = 0;
+  if (find_attr_by_code(b, id, code, &index) != 0) return v;
+  const attribute& a = slot_attributes(b, id)->items[index];
+  for (int i = 0; i < a.count; ++i) v.push_back(a.kind == 'i' ? a.values[i].i : a.values[i].d);
+  return v;
+}
+
+// Points of the curve at relative parameters.
+bool curve_points(gco_block* b, int id, const std::vector<double>& t, std::vector<double>* out) {
+  out->assign(3 * t.size(), 0.0);
+  const int n = static_cast<int>(t.size());
+  switch (type_of(b, id)) {
+    case GCO_CONIC: return eval_arc_points(rec<gco::conic>(b, id), n, t.data(), 1, out->data()) == 0;
+    case GCO_PCURVE:
+      return eval_pcurve_points(rec<gco::pcurve>(b, id), n, t.data(), 1, out->data()) == 0;
+    case GCO_STRING: {
+      const double* p = rec<gco::string>(b, id)->sections[0].points;
+      for (int i = 0; i < n; ++i)
+        for (int c = 0; c < 3; ++c) (*out)[3 * i + c] = p[c] + t[i] * (p[3 + c] - p[c]);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+double dist(const double* a, const double* b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                   (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+double seg_dist(const double* a, const double* b, const double* p) {
+  double ab[3], ap[3], l2 = 0.0, t = 0.0;
+  for (int c = 0; c < 3; ++c) {
+    ab[c] = b[c] - a[c];
+    ap[c] = p[c] - a[c];
+    l2 += ab[c] * ab[c];
+    t += ab[c] * ap[c];
+  }
+  t = l2 > 0.0 ? std::fmax(0.0, std::fmin(1.0, t / l2)) : 0.0;
+  double f[3] = {a[0] + t * ab[0], a[1] + t * ab[1], a[2] + t * ab[2]};
+  return dist(f, p);
+}
+
+// Checks the edge attributes of a processed solid against its geometry at tolerance T.
+void check_solid_edges(gco_block* b, int solid, double T, const char* name) {
+  const std::vector<double> header = attr_values(b, solid, OGL_SOL_DATA_HEADER);
+  ASSERT_EQ(header.size(), 2u) << name;
+  const std::vector<double> list = attr_values(b, solid, OGL_SOL_EDGE_LIST);
+  ASSERT_EQ(list.size(), static_cast<size_t>(header[1]));
+  std::map<int, std::vector<double>> id_point;  // point id -> 3D point
+  for (double de : list) {
+    const int eid = static_cast<int>(de);
+    auto* er = rec<gco::edge>(b, eid);
+    std::vector<double> data = attr_values(b, eid, OGL_EDGE_DATA);
+    ASSERT_EQ(data.size(), 6u);
+    const int n = static_cast<int>(data[0]);
+    std::vector<double> t = attr_values(b, eid, OGL_EDGE_CURVE_T);
+    std::vector<double> uv = attr_values(b, eid, OGL_EDGE_UV);
+    std::vector<double> ids = attr_values(b, eid, OGL_EDGE_IPTS);
+    ASSERT_EQ(t.size(), static_cast<size_t>(n));
+    ASSERT_EQ(uv.size(), 4u * n);
+    ASSERT_GE(n, 2);
+    EXPECT_DOUBLE_EQ(t[0], 0.0);
+    EXPECT_DOUBLE_EQ(t[n - 1], 1.0);
+    std::vector<double> P;
+    ASSERT_TRUE(curve_points(b, er->curvid, t, &P)) << name;
+    for (int f = 0; f < er->nface; ++f) {
+      auto* face = rec<gco::face>(b, er->faceid[f]);
+      std::vector<double> S(3 * n);
+      ASSERT_EQ(eval_surface_points(b, face->surfid, n, uv.data() + 2 * n * f, S.data()), 0);
+      for (int k = 0; k < n; ++k)
+        EXPECT_LT(dist(&S[3 * k], &P[3 * k]), T / 10) << name << " edge " << eid << " face " << f
+                                                       << " point " << k;
+    }
+    // Chords within T / 10 of the curve between them.
+    for (int k = 0; k + 1 < n; ++k) {
+      std::vector<double> ts, Q;
+      for (int s = 1; s < 8; ++s) ts.push_back(t[k] + (t[k + 1] - t[k]) * s / 8.0);
+      ASSERT_TRUE(curve_points(b, er->curvid, ts, &Q));
+      for (int s = 0; s < 7; ++s)
+        EXPECT_LT(seg_dist(&P[3 * k], &P[3 * k + 3], &Q[3 * s]), T / 10) << name << " edge " << eid;
+    }
+    // One point per id, and each end id at the point of that end.
+    for (int k = 0; k < n; ++k) {
+      const int id = static_cast<int>(ids[k]);
+      auto it = id_point.find(id);
+      if (it == id_point.end())
+        id_point[id] = {P[3 * k], P[3 * k + 1], P[3 * k + 2]};
+      else
+        EXPECT_LT(dist(it->second.data(), &P[3 * k]), 1e-9) << name << " id " << id;
+    }
+  }
+  // Every vertex of the solid: the edges it lists share one id at the end that touches it.
+  int nvert = 0;
+  for (int id = 0; id < b->count; ++id) {
+    if (!b->slots[id].header || type_of(b, id) != GCO_VERTEX) continue;
+    auto* v = rec<gco::vertex>(b, id);
+    std::vector<int> at;
+    for (int k = 0; k < v->ncurves; ++k) {
+      const int eid = v->edgelist[k];
+      std::vector<double> ids = attr_values(b, eid, OGL_EDGE_IPTS);
+      std::vector<double> t = attr_values(b, eid, OGL_EDGE_CURVE_T);
+      if (ids.empty()) continue;
+      std::vector<double> P;
+      ASSERT_TRUE(curve_points(b, rec<gco::edge>(b, eid)->curvid, {0.0, 1.0}, &P));
+      if (dist(P.data(), v->org) < 1e-6) at.push_back(static_cast<int>(ids.front()));
+      if (dist(P.data() + 3, v->org) < 1e-6) at.push_back(static_cast<int>(ids.back()));
+    }
+    if (at.empty()) continue;
+    ++nvert;
+    for (int x : at) EXPECT_EQ(x, at[0]) << name << " vertex " << id;
+  }
+  EXPECT_GT(nvert, 0);
+}
+
+TEST_F(EdgePoints, SolidFixturesAtTwoTolerances) {
+  for (double T : {0.01, 0.002})
+    for (const auto& s : solidfix::all_solid_fixtures()) {
+      reset_options();
+      brep_options.surface_facet_tol = T;
+      facefix::fixture_block fb;
+      solidfix::solid_fixture f = s.build(&fb.b, s.form);
+      ASSERT_GE(f.solid, 0) << s.name;
+      ASSERT_EQ(process_solid_edges_ogl(&fb.b, f.solid), 0) << s.name;
+      EXPECT_EQ(brep_options.surface_facet_tol, T);
+      check_solid_edges(&fb.b, f.solid, T, s.name);
+    }
+}
+
+TEST_F(EdgePoints, EdgeToleranceSetting) {
+  struct row {
+    double setting, expected;
+  } rows[] = {{0.05, 0.001}, {0.004, 0.004}, {-1.0, 0.001}};
+  for (const row& r : rows) {
+    brep_options.surface_facet_tol = 0.01;
+    brep_options.edge_facet_tol = r.setting;
+    EXPECT_DOUBLE_EQ(edge_count_tolerance(), r.expected);
+  }
+}
+
+TEST_F(EdgePoints, CubeEdgesOneIntervalAndFixedVertexPoints) {
+  brep_options.surface_facet_tol = 0.01;
+  facefix::fixture_block fb;
+  solidfix::solid_fixture f = solidfix::add_cube(&fb.b, 2.0);
+  // A corner 0.001 off its three planes in the model: the edges still meet at one point, the
+  // corner on all three planes.
+  int moved = -1;
+  for (int id = 0; id < fb.b.count && moved < 0; ++id)
+    if (type_of(&fb.b, id) == GCO_VERTEX && rec<gco::vertex>(&fb.b, id)->org[0] == 2.0) moved = id;
+  ASSERT_GE(moved, 0);
+  for (int c = 0; c < 3; ++c) rec<gco::vertex>(&fb.b, moved)->org[c] += 0.001;
+  ASSERT_EQ(process_solid_edges_ogl(&fb.b, f.solid), 0);
+  EXPECT_EQ(attr_values(&fb.b, f.solid, OGL_SOL_DATA_HEADER), (std::vector<double>{6, 12}));
+  std::vector<double> list = attr_values(&fb.b, f.solid, OGL_SOL_EDGE_LIST);
+  ASSERT_EQ(list.size(), 12u);
+  for (size_t i = 1; i < list.size(); ++i) EXPECT_LT(list[i - 1], list[i]);
+  for (double de : list) {
+    std::vector<double> ids = attr_values(&fb.b, static_cast<int>(de), OGL_EDGE_IPTS);
+    ASSERT_EQ(ids.size(), 2u);  // straight edges: the two vertices' ids only
+    EXPECT_LT(ids[0], 8);
+    EXPECT_LT(ids[1], 8);
+  }
+  for (int fid : f.faces) {
+    EXPECT_EQ(attr_values(&fb.b, fid, OGL_FACE_NEDGES_LIST), std::vector<double>{4});
+    EXPECT_EQ(attr_values(&fb.b, fid, OGL_FACE_EDGE_LIST).size(), 8u);
+  }
+  // The model's vertex is where it was.
+  EXPECT_DOUBLE_EQ(rec<gco::vertex>(&fb.b, moved)->org[0], 2.001);
+  // Processing again replaces the attributes.
+  ASSERT_EQ(process_solid_edges_ogl(&fb.b, f.solid), 0);
+  int count = 0;
+  attributes* l = slot_attributes(&fb.b, f.solid);
+  for (int i = 0; i < l->count; ++i) count += l->items[i].code == OGL_SOL_EDGE_LIST;
+  EXPECT_EQ(count, 1);
+}
+
+TEST_F(EdgePoints, MaxFaceUvCutsOrSkips) {
+  // The torus's faces have grids far beyond 50 at this tolerance.
+  struct row {
+    const char* value;
+    int rc;
+    const char* message;
+  } rows[] = {{"50", 0, "reset to user max (50)"}, {"-50", -1, "- skipping face"}};
+  for (const row& r : rows) {
+    reset_edge_processing_state();
+    setenv("QV_MAX_FACE_UV", r.value, 1);
+    brep_options.surface_facet_tol = 0.0005;
+    facefix::fixture_block fb;
+    solidfix::solid_fixture f = solidfix::add_torus_solid(&fb.b, solidfix::surface_form::srevolution);
+    testlog::captured_log log;
+    EXPECT_EQ(process_solid_edges_ogl(&fb.b, f.solid), r.rc) << r.value;
+    const std::string text = log.text();
+    EXPECT_NE(text.find("ERROR: irregular face data (nuvals="), std::string::npos) << text;
+    EXPECT_NE(text.find(r.message), std::string::npos) << r.value;
+    EXPECT_EQ(attr_values(&fb.b, f.solid, OGL_SOL_DATA_HEADER).empty(), r.rc != 0);
+    // Read once a run: a changed variable is not seen until the state is reset.
+    setenv("QV_MAX_FACE_UV", "0", 1);
+    testlog::captured_log again;
+    facefix::fixture_block fb2;
+    solidfix::solid_fixture f2 =
+        solidfix::add_torus_solid(&fb2.b, solidfix::surface_form::srevolution);
+    EXPECT_EQ(process_solid_edges_ogl(&fb2.b, f2.solid), r.rc);
+  }
+}
+
+TEST_F(EdgePoints, FaceLinkageFailureWritesNothing) {
+  brep_options.surface_facet_tol = 0.01;
+  facefix::fixture_block fb;
+  solidfix::solid_fixture f = solidfix::add_cube(&fb.b, 1.0);
+  int eid = -1;
+  for (int id = 0; id < fb.b.count && eid < 0; ++id)
+    if (type_of(&fb.b, id) == GCO_EDGE) eid = id;
+  rec<gco::edge>(&fb.b, eid)->faceid[1] = 0;
+  testlog::captured_log log;
+  EXPECT_EQ(process_solid_edges_ogl(&fb.b, f.solid), -1);
+  EXPECT_NE(log.text().find("Error in face linkage for edge id " + std::to_string(eid) +
+                            " - face not defined"),
+            std::string::npos)
+      << log.text();
+  EXPECT_TRUE(attr_values(&fb.b, f.solid, OGL_SOL_DATA_HEADER).empty());
+  for (int id = 0; id < fb.b.count; ++id) EXPECT_EQ(slot_attributes(&fb.b, id) == nullptr ||
+                                                        slot_attributes(&fb.b, id)->count == 0,
+                                                    true);
+}
+
+TEST_F(EdgePoints, UnlistedEdgeEndIsRepaired) {
+  brep_options.surface_facet_tol = 0.01;
+  facefix::fixture_block fb;
+  solidfix::solid_fixture f = solidfix::add_cube(&fb.b, 1.0);
+  // Drop the first edge from its start vertex's list.
+  int eid = -1;
+  for (int id = 0; id < fb.b.count && eid < 0; ++id)
+    if (type_of(&fb.b, id) == GCO_EDGE) eid = id;
+  auto* v = rec<gco::vertex>(&fb.b, rec<gco::edge>(&fb.b, eid)->vertid[0]);
+  int k = 0;
+  for (int i = 0; i < v->ncurves; ++i)
+    if (v->edgelist[i] != eid) v->edgelist[k++] = v->edgelist[i];
+  ASSERT_EQ(k, v->ncurves - 1);
+  v->ncurves = k;
+  ASSERT_EQ(process_solid_edges_ogl(&fb.b, f.solid), 0);
+  check_solid_edges(&fb.b, f.solid, 0.01, "cube without one link");
+}
+
+TEST_F(EdgePoints, ClosedEdgeTakesItsStartFromTheLoop) {
+  // The cylinder's circles start and end at their vertex: both distances are 0.
+  brep_options.surface_facet_tol = 0.01;
+  facefix::fixture_block fb;
+  solidfix::solid_fixture f =
+      solidfix::add_cylinder_solid(&fb.b, solidfix::surface_form::analytic);
+  ASSERT_EQ(process_solid_edges_ogl(&fb.b, f.solid), 0);
+  check_solid_edges(&fb.b, f.solid, 0.01, "cylinder");
+}
+
+}  // namespace
