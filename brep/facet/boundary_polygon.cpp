@@ -2,10 +2,15 @@
 #include "brep/facet/boundary_polygon.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <new>
 
 #include "framework/run_log.h"
+#include "gco/vector_algebra.h"
+#include "geometry/surfaces/surface_eval.h"
+#include "geometry/surfaces/surface_projection.h"
 
 namespace {
 
@@ -383,6 +388,138 @@ int boundary_edge_run(const boundary_polygon& p, int k, int* first, int* last) {
       }
   *first = s;
   *last = end - 1;
+  return 0;
+}
+
+namespace {
+
+// Point of line a + s da nearest to line b + t db. Returns 0; -1 when nearly parallel.
+int closest_on_first_line(const double* a, const double* da, const double* b, const double* db,
+                          double* out) {
+  auto dot = [](const double* x, const double* y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
+  const double w[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+  const double A = dot(da, da), B = dot(da, db), C = dot(db, db), D = dot(da, w), E = dot(db, w);
+  const double den = A * C - B * B;
+  if (!(den > 1e-12 * A * C) || A <= 0.0) return -1;
+  const double s = (B * E - C * D) / den;
+  for (int i = 0; i < 3; ++i) out[i] = a[i] + s * da[i];
+  return 0;
+}
+
+// The v on u-line uk where the surface's v-line passes the chord p0-p1, from the chord
+// point (uk, v). Returns 0, or -1 when a projection or evaluation fails.
+int refine_on_u_line(gco_block* block, int surface, const double* p0, const double* p1,
+                     double uk, double* v, double xyz[3]) {
+  double uv[2] = {uk, *v};
+  double pt[3] = {0, 0, 0};
+  if (eval_surface_points(block, surface, 1, uv, pt) != 0) return -1;
+  double foot[3] = {0, 0, 0}, t = 0.0, dist = 0.0;
+  vec_project_point_to_line(p0, p1, pt, 3, foot, &t, &dist);
+  const double chord[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+  for (int round = 0; round < 3; ++round) {
+    double result[9];
+    if (project_point_to_surface(foot, block, surface, 1e-5, 1, 0, result, uv) != 0) return -1;
+    uv[0] = uk;
+    double d[9];
+    if (eval_surface_points_derivs(block, surface, 1, uv, d) != 0) return -1;
+    if (closest_on_first_line(p0, chord, d, d + 6, foot) != 0)
+      vec_project_point_to_line(p0, p1, d, 3, foot, &t, &dist);
+    for (int i = 0; i < 3; ++i) xyz[i] = d[i];
+  }
+  *v = uv[1];
+  return 0;
+}
+
+}  // namespace
+
+int refine_boundary_at_u_lines(gco_block* block, const ogl_face_data& face,
+                               const std::vector<ogl_edge_data>& edges, facet_point_store* store,
+                               double tol, boundary_polygon* poly) {
+  boundary_polygon& p = *poly;
+  const int nu = std::min(face.nuvals, (int)face.u_values.size());
+  const int nv = std::min(face.nvvals, (int)face.v_values.size());
+  if (nu < 2 || nv < 2) return 0;
+  const std::vector<double>& U = face.u_values;
+  const double uext = std::fabs(U[(std::size_t)nu - 1] - U[0]);
+  const double vext = std::fabs(face.v_values[(std::size_t)nv - 1] - face.v_values[0]);
+  const int K = (int)face.edge_list.size() / 2;
+  // Segments by their first point, highest first, so insertions leave the rest in place.
+  struct seg { int i, next; };
+  std::vector<seg> segs;
+  std::vector<int> lf, le;
+  loop_ranges(p, &lf, &le);
+  for (int k = 0; k < p.nedges; ++k) {
+    int first = 0, last = 0;
+    if (boundary_edge_run(p, k, &first, &last) != 0) continue;
+    if (first == last && k < K) {
+      const int e = face.edge_list[(std::size_t)(K + k)];
+      if (e >= 0 && (std::size_t)e < edges.size() && edges[(std::size_t)e].npts >= 3) continue;
+    }
+    for (int i = first; i <= last; ++i) {
+      int next = i + 1;
+      for (std::size_t m = 0; m < lf.size(); ++m)
+        if (i == le[m] - 1) next = lf[m];
+      segs.push_back({i, next});
+    }
+  }
+  std::sort(segs.begin(), segs.end(), [](const seg& a, const seg& b) { return a.i > b.i; });
+  try {
+    for (const seg& sg : segs) {
+      const double u0 = p.points[(std::size_t)(2 * sg.i)], v0 = p.points[(std::size_t)(2 * sg.i + 1)];
+      const double u1 = p.points[(std::size_t)(2 * sg.next)], v1 = p.points[(std::size_t)(2 * sg.next + 1)];
+      if (!(std::fabs(u1 - u0) > 1e-6 * uext && std::fabs(v1 - v0) > 1e-6 * vext)) continue;
+      const double box[4] = {std::min(u0, u1), std::min(v0, v1), std::max(u0, u1), std::max(v0, v1)};
+      int G = 0, F = 0, iv0 = 0, iv1 = 0;
+      grid_index_range(face, box, &G, &F, &iv0, &iv1);
+      if (!(G < F) || G + 1 >= nu || F < 1) continue;
+      const double h = 0.01 * std::min(U[(std::size_t)G + 1] - U[(std::size_t)G],
+                                        U[(std::size_t)F] - U[(std::size_t)F - 1]);
+      if (!(std::fabs(u1 - u0) > h)) continue;
+      const double uv_ends[4] = {u0, v0, u1, v1};
+      double ends[6];
+      bool evaluated = false;
+      std::vector<std::pair<double, double>> adds;
+      std::vector<std::array<double, 3>> xyzs;
+      const int step = u1 > u0 ? 1 : -1;
+      for (int kk = step > 0 ? G : F; step > 0 ? kk <= F : kk >= G; kk += step) {
+        const double uk = U[(std::size_t)kk];
+        if (!(uk > box[0] && uk < box[2]) || std::fabs(uk - u0) <= h || std::fabs(uk - u1) <= h) continue;
+        double v = v0 + (uk - u0) / (u1 - u0) * (v1 - v0);
+        if (!evaluated) {
+          if (eval_surface_points(block, face.surface, 2, uv_ends, ends) != 0) break;
+          evaluated = true;
+        }
+        const double cuv[2] = {uk, v};
+        double cp[3], foot[3], t = 0.0, dist = 0.0;
+        if (eval_surface_points(block, face.surface, 1, cuv, cp) != 0) continue;
+        vec_project_point_to_line(ends, ends + 3, cp, 3, foot, &t, &dist);
+        if (!(dist > 0.25 * tol && t > 0.0 && t < 1.0)) continue;
+        std::array<double, 3> xyz{};
+        if (refine_on_u_line(block, face.surface, ends, ends + 3, uk, &v, xyz.data()) != 0) continue;
+        adds.push_back({uk, v});
+        xyzs.push_back(xyz);
+      }
+      if (adds.empty()) continue;
+      const int at = sg.i + 1;
+      for (std::size_t j = 0; j < adds.size(); ++j) {
+        if (grow_facet_point_store(store, 1) != 0) return -1;
+        const int id = store->npoints++;
+        for (int c = 0; c < 3; ++c) store->points[(std::size_t)(3 * id + c)] = xyzs[j][(std::size_t)c];
+        const int pos = at + (int)j;
+        p.points.insert(p.points.begin() + 2 * pos, {adds[j].first, adds[j].second});
+        p.flags.insert(p.flags.begin() + pos, 1);
+        p.ids.insert(p.ids.begin() + pos, id);
+        ++p.npoints;
+      }
+      const int n = (int)adds.size();
+      for (int k = 0; k < p.nedges; ++k) {
+        int& s = p.edge_starts[(std::size_t)k];
+        if (std::abs(s) >= at) s = s < 0 ? s - n : s + n;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
   return 0;
 }
 

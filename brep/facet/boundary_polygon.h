@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "brep/facet/facet_work.h"
+#include "gco/block.h"
 
 struct boundary_polygon {
   std::vector<double> points;   // room for twice the points of the face's edges
@@ -80,6 +81,17 @@ int orient_boundary_polygon(boundary_polygon* poly);
 // never produced; a run closing its loop ends at the loop's last point). [out] *first,
 // *last. Returns 0; -1 when k is out of range (outputs untouched).
 int boundary_edge_run(const boundary_polygon& poly, int k, int* first, int* last);
+
+// Adds boundary points where a chord of the polygon crosses a u-line of the face's grid
+// farther than tol / 4 from the surface: the point on that u-line whose v-line passes the
+// 3D chord (three rounds of projection), inserted before the segment's end with a new
+// store point (the surface point) as its id. Segments along a u or v value and runs of
+// a single point of iso edges are passed over; a failed projection or evaluation skips
+// that u-line. [in/out] *poly (later edge starts move up), *store. Returns 0; -1 when an
+// array cannot grow (*poly keeps the points added so far).
+int refine_boundary_at_u_lines(gco_block* block, const ogl_face_data& face,
+                               const std::vector<ogl_edge_data>& edges, facet_point_store* store,
+                               double tol, boundary_polygon* poly);
 
 // Grid lines around box (umin, vmin, umax, vmax): the last index i >= 1 with u(i) below
 // umin (0 when none), the first i >= 1 with u(i) above umax (the last index when none);

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "brep/facet/boundary_polygon.h"
+#include "brep/tests/support/face_fixtures.h"
+#include "gco/records/cylinder.h"
+#include "geometry/surfaces/surface_eval.h"
 #include "brep/tests/support/boundary_fixtures.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -336,4 +339,48 @@ TEST_F(BoundaryPolygon, ClampRaisesOnlyTheCollapsedSide) {
   EXPECT_DOUBLE_EQ(pts[0], 0.0);
   EXPECT_DOUBLE_EQ(pts[2], 1.0);
   EXPECT_DOUBLE_EQ(pts[3], 1.0);
+}
+
+TEST_F(BoundaryPolygon, ChordAcrossCylinderCirclesIsRefinedOnTheULines) {
+  // Cylinder of radius 2: u along the axis, v the angle. The triangle's diagonal chord from
+  // (4, 1.5) back to (0, 0) cuts the circles u = 3, 2, 1 up to 0.54 inside the surface.
+  facefix::fixture_block fb;
+  const double org[3] = {0, 0, 0}, ref[3] = {1, 0, 0}, ax[3] = {0, 0, 1};
+  const int cyl = facefix::add_entity(&fb.b, GCO_CYLINDER, 'g', create_cylinder(3000, 2.0, org, ref, ax));
+  std::vector<ogl_edge_data> edges = {uv_edge({{0, 0}, {4, 0}}, {0, 1}, 11),
+                                      uv_edge({{4, 0}, {4, 0.75}, {4, 1.5}}, {1, 5, 2}, 12),
+                                      uv_edge({{4, 1.5}, {0, 0}}, {2, 0}, 13)};
+  ogl_face_data face = face_of({{0, 1, 2}}, 31, steps(0, 4, 5), steps(0, 1.5, 3));
+  face.surface = cyl;
+  boundary_polygon p;
+  ASSERT_EQ(build_boundary_polygon(face, 0, edges, &p), 0);
+  ASSERT_EQ(p.npoints, 3);
+  facet_point_store store;
+  ASSERT_EQ(init_facet_point_store(&store, 6, 1, 4), 0);
+  store.npoints = 6;
+  ASSERT_EQ(refine_boundary_at_u_lines(&fb.b, face, edges, &store, 0.01, &p), 0);
+  ASSERT_EQ(p.npoints, 6);
+  EXPECT_EQ(store.npoints, 9);
+  for (int j = 0; j < 3; ++j) {
+    const int i = 3 + j;
+    const double u = p.points[(std::size_t)(2 * i)], v = p.points[(std::size_t)(2 * i + 1)];
+    EXPECT_DOUBLE_EQ(u, 3.0 - j);
+    EXPECT_GT(v, 0.0);
+    EXPECT_LT(v, 1.5);
+    EXPECT_EQ(p.ids[(std::size_t)i], 6 + j);
+    EXPECT_EQ(p.flags[(std::size_t)i], 1);
+    // The store point is the surface point of the new uv.
+    double s3[3];
+    const double uv[2] = {u, v};
+    ASSERT_EQ(eval_surface_points(&fb.b, cyl, 1, uv, s3), 0);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(store.points[(std::size_t)(3 * (6 + j) + k)], s3[k], 1e-12);
+  }
+  // The half turn about the chord's middle normal maps cylinder and chord onto themselves,
+  // (u, v) to (4 - u, 1.5 - v): the points at u = 3 and 1 pair up, u = 2 sits at 0.75.
+  EXPECT_NEAR(p.points[7] + p.points[11], 1.5, 1e-6);
+  EXPECT_NEAR(p.points[9], 0.75, 1e-6);
+  EXPECT_GT(p.points[7], p.points[9]);
+  EXPECT_EQ(p.edge_starts, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(count_crossings(p.points, p.flags, p.npoints), 0);
+  free_facet_point_store(&store);
 }
