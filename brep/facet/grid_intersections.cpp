@@ -379,6 +379,7 @@ int intersect_boundary_with_grid(const ogl_face_data& face, double* uv, int coun
 int classify_grid_node(const grid_intersection* records, int nrecords, int node_num, int nv,
                        const double* uv, const int* flags, int count, int* state,
                        int* record_index) {
+  if (nv < 1 || node_num < 0 || nrecords < 0 || count < 0) return -1;
   const int node = node_num / 3;
   const int ni = node / nv, nj = node % nv;
   for (int r = 0; r < nrecords; ++r) {
@@ -394,6 +395,7 @@ int classify_grid_node(const grid_intersection* records, int nrecords, int node_
   int below = -1, above = -1;
   for (int r = 0; r < nrecords; ++r) {
     const grid_intersection& g = records[r];
+    if (g.seg < 0 || g.seg >= count) continue;  // names no boundary segment
     int i, j;
     if (g.num >= 0) {
       int t;

@@ -74,8 +74,9 @@ void sort_segment_crossings(grid_intersection* records, int first, int end);
 
 // State of the node numbered node_num = (i*nv + j)*3. [out] *state: -1 inside, -2 outside,
 // or (on the boundary) the index of the record on the node, also in *record_index (-1
-// otherwise). Returns 0; -1 after one of the "Inconsistency in tracing facets" messages
-// (outputs untouched).
+// otherwise). Records whose seg names no boundary point are passed over. Returns 0; -1
+// after one of the "Inconsistency in tracing facets" messages, or for nv < 1 (outputs
+// untouched).
 int classify_grid_node(const grid_intersection* records, int nrecords, int node_num, int nv,
                        const double* uv, const int* flags, int count, int* state,
                        int* record_index);
