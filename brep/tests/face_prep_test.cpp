@@ -66,7 +66,7 @@ int add_uv_face(gco_block* b, int surface, const std::vector<std::vector<std::pa
   int n = 0;
   for (const auto& l : loops) n += (int)l.size();
   gco::face* f = create_face(2100, 0, surface, (int)loops.size(), n, 1);
-  f->edgecurve = new gco::pcurve*[n]();
+  if (f->edgecurve == nullptr) f->edgecurve = new gco::pcurve*[n]();
   int k = 0;
   for (size_t l = 0; l < loops.size(); ++l) {
     f->nedges[l] = (int)loops[l].size();
@@ -266,16 +266,14 @@ TEST_F(FacePrep, RuledUvScaledOntoPsurfaceBox) {
 TEST_F(FacePrep, TorusBandOfTwoWindingLoopsNarrowedByBothAreas) {
   const double C[3] = {0.1, 0.2, 0.3};
   const int s = facefix::add_entity(b, GCO_TORUS, 'g', create_torus(3302, 3.0, 0.8, C));
-  // Two tube circles, v = 0.5 forwards and v = 2.0 backwards: the band between them.
-  const int f = add_uv_face(b, s, {{{0.0, 0.5}, {2 * kPi, 0.5}}, {{2 * kPi, 2.0}, {0.0, 2.0}}});
-  // Each loop is one closed curve: drop the closing line of each two-point polygon.
-  gco::face* fr = rec<gco::face>(b, f);
-  free_pcurve(&fr->edgecurve[1]);
-  free_pcurve(&fr->edgecurve[3]);
+  // Two tube circles, v = 0.5 forwards and v = 2.0 backwards: the band between them, each
+  // loop one closed curve.
+  gco::face* fr = create_face(2100, 0, s, 2, 2, 1);
+  fr->nedges[0] = fr->nedges[1] = 1;
+  fr->edgeptr[0] = fr->edgeptr[1] = 1;
+  ASSERT_EQ(create_line_pcurve(0.0, 0.5, 0, 2 * kPi, 0.5, 0, &fr->edgecurve[0]), 0);
   ASSERT_EQ(create_line_pcurve(2 * kPi, 2.0, 0, 0.0, 2.0, 0, &fr->edgecurve[1]), 0);
-  fr->nedges[0] = 1;
-  fr->nedges[1] = 1;
-  fr->ndom = 2;
+  const int f = facefix::add_entity(b, GCO_FACE, 'g', fr);
   // Only the first loop alone would not narrow (its area is positive).
   double a0 = 0, a1 = 0;
   ASSERT_EQ(curve_2d_signed_area(fr->edgecurve[0], &a0), 0);
