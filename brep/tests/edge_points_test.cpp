@@ -21,6 +21,7 @@
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
+#include "gco/records/point.h"
 #include "gco/records/conic.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
@@ -29,6 +30,8 @@
 #include "gco/records/vertex.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/conic_eval.h"
+#include "brep/faces/face_boundary.h"
+#include "gco/records/plane.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "support/face_fixtures.h"
 #include "support/log_capture.h"
@@ -311,6 +314,72 @@ TEST_F(EdgePoints, ClosedEdgeTakesItsStartFromTheLoop) {
       solidfix::add_cylinder_solid(&fb.b, solidfix::surface_form::analytic);
   ASSERT_EQ(process_solid_edges_ogl(&fb.b, f.solid), 0);
   check_solid_edges(&fb.b, f.solid, 0.01, "cylinder");
+}
+
+// A sheet of one disc face bounded by two half circles of the unit circle (z = 0, uv = xy).
+struct disc_sheet {
+  int solid = -1, face = -1, e1 = -1, e2 = -1;
+};
+
+disc_sheet add_disc_sheet(gco_block* b) {
+  disc_sheet d;
+  facefix::add_entity(b, GCO_POINT, 'g', create_point(0));  // ids from 1
+  const int plane = facefix::add_entity(b, GCO_PLANE, 'g', create_plane(0));
+  const double c[3] = {0, 0, 0}, I[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const double kPi = 3.14159265358979323846;
+  const int a1 = facefix::add_entity(b, GCO_CONIC, 'g', create_conic(200, c, 1.0, 0.0, kPi, I));
+  const int a2 = facefix::add_entity(b, GCO_CONIC, 'g', create_conic(200, c, 1.0, kPi, 2 * kPi, I));
+  const double p0[3] = {1, 0, 0}, p1[3] = {-1, 0, 0};
+  const int first = b->count;  // vertices first + 0, 1; edges + 2, 3; face + 4; solid + 5
+  const int32_t el[2] = {first + 2, first + 3};
+  facefix::add_entity(b, GCO_VERTEX, 'g', create_vertex(2300, p0, first + 5, 2, el));
+  facefix::add_entity(b, GCO_VERTEX, 'g', create_vertex(2300, p1, first + 5, 2, el));
+  const int32_t f[1] = {first + 4}, v01[2] = {first, first + 1}, v10[2] = {first + 1, first};
+  d.e1 = facefix::add_entity(b, GCO_EDGE, 'g', create_edge(2200, a1, 1, f, v01));
+  d.e2 = facefix::add_entity(b, GCO_EDGE, 'g', create_edge(2200, a2, 1, f, v10));
+  gco::face* fr = create_face(2100, first + 5, plane, 1, 2, 1);
+  fr->nedges[0] = 2;
+  fr->edgeptr[0] = d.e1;
+  fr->edgeptr[1] = d.e2;
+  d.face = facefix::add_entity(b, GCO_FACE, 'g', fr);
+  const int32_t nf[1] = {1};
+  d.solid = facefix::add_entity(b, GCO_BSOLID, 'n', create_bsolid(2400, 1, 1, nf, f));
+  return d;
+}
+
+TEST_F(EdgePoints, OneFaceSheetCrossingCutAtTheJunction) {
+  brep_options.surface_facet_tol = 0.01;
+  facefix::fixture_block fb;
+  disc_sheet d = add_disc_sheet(&fb.b);
+  ASSERT_EQ(generate_face_edge_data(&fb.b, d.face, 1e-6, 0), 0);
+  ASSERT_EQ(process_solid_edges_ogl(&fb.b, d.solid), 0);
+  const int n1 = static_cast<int>(attr_values(&fb.b, d.e1, OGL_EDGE_DATA)[0]);
+  const int n2 = static_cast<int>(attr_values(&fb.b, d.e2, OGL_EDGE_DATA)[0]);
+  ASSERT_GT(n1, 4);
+  // The second half circle's uv curve turned back by one and a half steps of the first: its
+  // first chord crosses the first's last but one, next to their junction.
+  const double a = -1.5 * 3.14159265358979323846 / (n1 - 1), ca = std::cos(a), sa = std::sin(a);
+  gco::pcurve* uc = rec<gco::face>(&fb.b, d.face)->edgecurve[1];
+  auto turn = [&](double* p) {
+    const double x = p[0], y = p[1];
+    p[0] = ca * x - sa * y;
+    p[1] = sa * x + ca * y;
+  };
+  turn(uc->origin);
+  for (int i = 0; i < uc->npoints; ++i) turn(uc->points + 4 * i);
+  testlog::captured_log log;
+  ASSERT_EQ(process_solid_edges_ogl(&fb.b, d.solid), 0);
+  EXPECT_NE(log.text().find("Number of intersections = 1"), std::string::npos) << log.text();
+  std::vector<double> d1 = attr_values(&fb.b, d.e1, OGL_EDGE_DATA);
+  std::vector<double> ids1 = attr_values(&fb.b, d.e1, OGL_EDGE_IPTS);
+  std::vector<double> t1 = attr_values(&fb.b, d.e1, OGL_EDGE_CURVE_T);
+  EXPECT_EQ(d1[0], n1 - 1);  // the point before the junction is dropped
+  EXPECT_EQ(d1[1], n1 - 1);
+  EXPECT_EQ(attr_values(&fb.b, d.e2, OGL_EDGE_DATA)[0], n2);
+  ASSERT_EQ(ids1.size(), static_cast<size_t>(n1 - 1));
+  EXPECT_EQ(t1.back(), 1.0);  // the junction keeps its parameter and point id
+  EXPECT_EQ(ids1.back(), attr_values(&fb.b, d.e2, OGL_EDGE_IPTS).front());
+  EXPECT_EQ(attr_values(&fb.b, d.e1, OGL_EDGE_UV).size(), 4u * (n1 - 1));
 }
 
 }  // namespace
