@@ -6,17 +6,24 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "brep/faces/face_2d_edges.h"
 #include "brep/faces/face_boundary.h"
+#include "brep/facet/face_extraction.h"
 #include "brep/facet/face_prep.h"
 #include "brep/tests/support/face_fixtures.h"
 #include "brep/tests/support/solid_fixtures.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
+#include "gco/file_writer.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/conic.h"
 #include "gco/records/cylinder.h"
@@ -345,6 +352,81 @@ TEST_F(FacePrep, GrowsBlockWhateverItsKindWord) {
   ASSERT_LT(b->capacity, 5 * b->count);
   ASSERT_EQ(prepare_faces_for_facetting(b, sf.solid), 0);
   EXPECT_GE(b->capacity, 5 * b->count);
+}
+
+std::string written_bytes(gco_block* blk) {
+  char name[] = "/tmp/fx1_prep_XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) return "";
+  close(fd);
+  if (write_gco_file(name, 0, blk->slots, blk->count) != 0) return "write failed";
+  std::ifstream in(name, std::ios::binary);
+  std::string t((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(name);
+  return t;
+}
+
+// Every face of every analytic fixture solid, extracted and prepared in its own work block:
+// the work face ends in the form the grid needs, and the model's file bytes never change.
+TEST_F(FacePrep, ExtractedFacesPreparedWithoutTouchingTheModel) {
+  int solids = 0;
+  for (const auto& named : solidfix::all_solid_fixtures()) {
+    if (named.form != solidfix::surface_form::analytic) continue;
+    ++solids;
+    facefix::fixture_block src;
+    const solidfix::solid_fixture sf = named.build(&src.b, named.form);
+    ASSERT_GE(sf.solid, 0) << named.name;
+    const std::string before = written_bytes(&src.b);
+    for (int face : sf.faces) {
+      facefix::fixture_block work;
+      work.b.aux = 6;
+      int ws = -1;
+      ASSERT_EQ(extract_face_to_work_block(&src.b, face, &work.b, &ws), 0) << named.name;
+      EXPECT_EQ(prepare_faces_for_facetting(&work.b, ws), 0) << named.name << " face " << face;
+      auto* sol = rec<gco::bsolid>(&work.b, ws);
+      for (int k = 0; k < bsolid_face_count(sol); ++k) {
+        gco::face* f = rec<gco::face>(&work.b, sol->faceid[k]);
+        if (work.b.slots[sol->faceid[k]].id < 0) continue;
+        const int t = work.b.slots[f->surfid].header->type;
+        EXPECT_TRUE(t == GCO_PLANE || t == GCO_SREVOLUTION || t == GCO_PSURFACE ||
+                    t == GCO_TCYLINDER)
+            << named.name << " type " << t;
+        int first = 0;
+        for (int l = 0; l < f->ndom; ++l) {
+          const int n = f->nedges[l];
+          EXPECT_FALSE(n == 1 && f->edgeptr[first] > 0) << named.name << ": single-edge loop";
+          for (int i = first; i < first + n; ++i) {
+            EXPECT_NE(f->edgecurve[i], nullptr) << named.name;
+            for (int j = i + 1; j < first + n; ++j)
+              if (f->edgeptr[i] > 0) {
+                EXPECT_NE(f->edgeptr[i], f->edgeptr[j]) << named.name;
+              }
+          }
+          first += n;
+        }
+      }
+    }
+    EXPECT_EQ(written_bytes(&src.b), before) << named.name;
+  }
+  EXPECT_GE(solids, 5);
+}
+
+TEST_F(FacePrep, MissingUvCurveCompletedByProjection) {
+  const solidfix::solid_fixture sf = solidfix::add_cube(b, 2.0);
+  gco::face* f = rec<gco::face>(b, sf.faces[0]);
+  const std::vector<double> want = face_samples(b, sf.faces[0], 1.0);
+  free_pcurve(&f->edgecurve[2]);
+  ASSERT_EQ(complete_face_uv_data(b, sf.faces[0]), 0);
+  ASSERT_NE(f->edgecurve[2], nullptr);
+  expect_same_points(face_samples(b, sf.faces[0], 1.0), want, 1e-9);
+  // A use whose curve cannot be made marks the face.
+  free_pcurve(&f->edgecurve[1]);
+  const int e = f->edgeptr[1];
+  f->edgeptr[1] = -e;  // now names an edge as a lone vertex: no vertex-loop line for it
+  EXPECT_EQ(complete_face_uv_data(b, sf.faces[0]), -1);
+  EXPECT_EQ(b->slots[sf.faces[0]].id, -9999);
+  EXPECT_NE(log().find("Error in generation of face"), std::string::npos);
+  f->edgeptr[1] = e;
 }
 
 }  // namespace
