@@ -341,7 +341,9 @@ int build_ogl_faces(gco_block* block, const int* face_ids, int nfaces, int map_s
           double lp = 0.0, lc = 0.0;
           const bool okp = pcurve_length(const_cast<gco::pcurve*>(prev), &lp) == 0;
           const bool okc = pcurve_length(const_cast<gco::pcurve*>(cur), &lc) == 0;
-          const bool small_p = okp && gap2 < 0.1 * lp, small_c = okc && gap2 < 0.1 * lc;
+          // The gap measured against a tenth of each curve's length.
+          const double gap = std::sqrt(gap2);
+          const bool small_p = okp && gap < 0.1 * lp, small_c = okc && gap < 0.1 * lc;
           if (gap2 > 1e-4 && !small_p && !small_c) {
             progress_warn("Warning - face parametric edge curve");
             progress_warn(" discontuity - face %s %d edge %d\n", label(), s->id, running);

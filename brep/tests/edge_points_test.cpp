@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "brep/facet/curve_sampling.h"
 #include "brep/facet/edge_points.h"
 #include "brep/facet/edge_processing.h"
 #include "brep/facet/ogl_edge_attrs.h"
@@ -23,6 +24,7 @@
 #include "gco/records/bsolid.h"
 #include "gco/records/point.h"
 #include "gco/records/conic.h"
+#include "gco/records/cylinder.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
@@ -380,6 +382,68 @@ TEST_F(EdgePoints, OneFaceSheetCrossingCutAtTheJunction) {
   EXPECT_EQ(t1.back(), 1.0);  // the junction keeps its parameter and point id
   EXPECT_EQ(ids1.back(), attr_values(&fb.b, d.e2, OGL_EDGE_IPTS).front());
   EXPECT_EQ(attr_values(&fb.b, d.e1, OGL_EDGE_UV).size(), 4u * (n1 - 1));
+}
+
+TEST_F(EdgePoints, BulgingFaceRaisesTheCount) {
+  // A straight pcurve chord 20.5 x long across a cylinder whose surface between the chord's
+  // ends lies 4.2 x off it: sqrt(4.2) and 0.1 x 20.5 both give two more points.
+  const double x = 0.001, half = 10.25 * x, sag = 4.2 * x;
+  const double R = (half * half + sag * sag) / (2 * sag), h = std::asin(half / R);
+  facefix::fixture_block fb;
+  facefix::add_entity(&fb.b, GCO_POINT, 'g', create_point(0));
+  const double C[3] = {0, 0, 0}, X[3] = {1, 0, 0}, A[3] = {0, 0, 1};
+  const int cyl = facefix::add_entity(&fb.b, GCO_CYLINDER, 'g', create_cylinder(3000, R, C, X, A));
+  const double pts[8] = {R * std::cos(h), -R * std::sin(h), 0.5, 1,
+                         R * std::cos(h), R * std::sin(h), 0.5, 1};
+  const int line = facefix::add_entity(&fb.b, GCO_PCURVE, 'g', create_pcurve(700, 1, 2, pts));
+  gco::face* fr = create_face(2100, 0, cyl, 1, 1, 1);
+  const int face = facefix::add_entity(&fb.b, GCO_FACE, 'g', fr);
+  ogl_edge_data e;
+  e.curve = line;
+  e.face[0] = face;
+  e.position[0] = 0;
+  double p[2] = {0.0, 0.0}, c[2] = {0.0, 1.0};
+  curve_param_range(rec<gco::pcurve>(&fb.b, line), GCO_PCURVE, &p[0], &p[1]);
+  ASSERT_EQ(refine_pcurve_edge_counts(&fb.b, e, x, 1, p, c), 0);
+  EXPECT_DOUBLE_EQ(c[1], 3.0);
+  // Within the tolerance of the chord: nothing added.
+  double c2[2] = {0.0, 1.0};
+  ASSERT_EQ(refine_pcurve_edge_counts(&fb.b, e, 5 * x, 1, p, c2), 0);
+  EXPECT_DOUBLE_EQ(c2[1], 1.0);
+}
+
+TEST_F(EdgePoints, UvGapBetweenUsesIsWarned) {
+  // The cube's first face with its second use's uv curve moved off its neighbour's end: a gap
+  // of 0.15 beside curves of length 1 is warned, one of 0.05 is not.
+  for (double gap : {0.15, 0.05}) {
+    brep_options.surface_facet_tol = 0.01;
+    facefix::fixture_block fb;
+    solidfix::solid_fixture f = solidfix::add_cube(&fb.b, 1.0);
+    gco::pcurve* uc = rec<gco::face>(&fb.b, f.faces[0])->edgecurve[1];
+    uc->origin[0] += 0.6 * gap;
+    uc->origin[1] += 0.8 * gap;
+    std::vector<ogl_edge_data> edges(12);
+    std::vector<ogl_face_data> faces(6);
+    std::vector<int> map(static_cast<size_t>(fb.b.count), -10);
+    int E = 0, V = 0;
+    mark_solid_topology(&fb.b, fb.b.count, f.faces.data(), 6, map.data(), &E, &V);
+    ASSERT_EQ(E, 12);
+    ASSERT_EQ(V, 8);
+    ASSERT_EQ(build_ogl_edges(&fb.b, fb.b.count, map.data(), edges.data()), 0);
+    testlog::captured_log log;
+    ASSERT_EQ(build_ogl_faces(&fb.b, f.faces.data(), 6, fb.b.count, map.data(), 12,
+                              edges.data(), faces.data()),
+              0);
+    const std::string t = log.text();
+    const bool warned =
+        t.find("Warning - face parametric edge curve discontuity - face") != std::string::npos;
+    EXPECT_EQ(warned, gap > 0.1) << t;
+    if (gap > 0.1) {
+      EXPECT_NE(t.find(" edge 2\n"), std::string::npos) << t;
+    }
+    for (const ogl_edge_data& e : edges)
+      for (int k = 0; k < 2; ++k) EXPECT_TRUE(e.face_index[k] >= 0 && e.face_index[k] < 6);
+  }
 }
 
 }  // namespace
