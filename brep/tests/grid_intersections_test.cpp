@@ -524,3 +524,30 @@ TEST(GridIntersections, CoincidingPairsRunningAlongTheirFeature) {
     EXPECT_NEAR(std::fabs(g[0].line_frac - g[1].line_frac), 1.5e-6, 1e-15);
   }
 }
+
+TEST(GridIntersections, BoundaryThroughOneNodeTwice) {
+  // A boundary that touches itself at node (2, 2): both passes meet the node
+  // at one line fraction, and the pair comes out ordered along the u-line or reduced to one.
+  const ogl_face_data face = grid_face(steps(0, 4, 5), steps(0, 4, 5));
+  boundary b;
+  b.loop({{0.5, 0.5}, {2, 2}, {3.5, 0.5}, {3.5, 3.5}, {2, 2}, {0.5, 3.5}});
+  const result r = run(face, b);
+  const int node = -(2 * 5 + 2) * 3;
+  std::vector<int> at;
+  for (int k = 0; k < r.n_snapped; ++k)
+    if (r.records[(std::size_t)k].num == node) at.push_back(k);
+  ASSERT_EQ(at.size(), 2u);
+  std::vector<grid_intersection> g = r.records;
+  g[(std::size_t)at[0]].catid = 4;
+  g[(std::size_t)at[1]].catid = 5;
+  int ns = r.n_snapped, ni = (int)g.size();
+  const std::vector<double> cells = cells_with_steps(1.0, 1.0);
+  order_snapped_intersections(g.data(), &ns, &ni, cells.data(), 5);
+  if (ns == r.n_snapped) {
+    EXPECT_NEAR(std::fabs(g[(std::size_t)at[0]].line_frac - g[(std::size_t)at[1]].line_frac), 1.5e-6, 1e-15);
+    EXPECT_EQ(g[(std::size_t)at[0]].catid, g[(std::size_t)at[1]].catid);
+  } else {
+    EXPECT_EQ(ns, r.n_snapped - 1);
+    EXPECT_EQ(ni, (int)r.records.size() - 1);
+  }
+}
