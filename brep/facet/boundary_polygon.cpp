@@ -14,7 +14,7 @@
 
 namespace {
 
-int edge_point_count(const ogl_edge_data& e) { return e.npts; }
+int edge_point_count(const ogl_edge_data& e) { return e.npts2 > 0 ? e.npts2 : e.npts; }
 
 // Loop ranges [first, end) of the polygon from its flags.
 void loop_ranges(const boundary_polygon& p, std::vector<int>* first, std::vector<int>* end) {
@@ -58,8 +58,17 @@ int order_face_edges(const ogl_face_data& face, int face_index,
     int side = -1;
     if (e >= 0 && (std::size_t)e < edges.size()) {
       const ogl_edge_data& ed = edges[(std::size_t)e];
-      if (ed.face_index[0] == face_index) side = 0;
-      else if (ed.face_index[1] == face_index) side = 1;
+      if (ed.face_index[0] == face_index && ed.face_index[1] == face_index) {
+        // A seam used twice by the face: each use reads its own copy, by its place in the
+        // face's use list, else the second appearance the second copy.
+        if (ed.position[1] == k && ed.position[0] != k) side = 1;
+        else if (ed.position[0] == k) side = 0;
+        else side = std::count(o.edge.begin(), o.edge.end(), e) > 0 ? 1 : 0;
+      } else if (ed.face_index[0] == face_index) {
+        side = 0;
+      } else if (ed.face_index[1] == face_index) {
+        side = 1;
+      }
       const std::size_t n = (std::size_t)std::max(0, edge_point_count(ed));
       // The face's copy must exist in full.
       if (side >= 0 && (n == 0 || ed.point_ids.size() < n || ed.uv.size() < 2 * n * (std::size_t)(side + 1)))
@@ -92,6 +101,10 @@ int order_face_edges(const ogl_face_data& face, int face_index,
           ok = false;
           break;
         }
+        // A closed edge has one id at both ends, so the ids cannot tell its direction.
+        const ogl_edge_data& eb = edges[(std::size_t)o.edge[(std::size_t)b]];
+        if (eb.point_ids.front() == eb.point_ids[(std::size_t)edge_point_count(eb) - 1])
+          dir_b = o.dir[(std::size_t)b];
         if (i == 0 && dir_a != o.dir[(std::size_t)a]) {
           progress_error("it discrepancy curve %d face %d\n", edges[(std::size_t)o.edge[(std::size_t)a]].curve,
                          face_index);

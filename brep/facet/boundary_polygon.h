@@ -42,6 +42,10 @@ struct face_edge_order {
 // point list out of range) or "  Error on boundary of surface with gco id %d " / " -
 // constituent edges non-continuous\n" (a loop of three or more edges that does not join).
 // Prints "it discrepancy curve %d face %d\n" where chaining turns an edge and goes on.
+// A seam edge whose both faces are this face gives each of its two uses its own uv copy
+// (by its place in the face's use list, else by order of appearance); a closed edge (one
+// point id at both ends) keeps the direction of its end parameters. Point counts are
+// npts2 when positive, else npts.
 int order_face_edges(const ogl_face_data& face, int face_index,
                      const std::vector<ogl_edge_data>& edges, face_edge_order* order);
 

@@ -6,12 +6,31 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "brep/facet/edge_points.h"
+#include "brep/facet/surface_mesh.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
 #include "gco/vector_algebra.h"
+#include "geometry/curves/curve_eval.h"
+
+namespace {
+
+int point_count(const ogl_edge_data& e) { return e.npts2 > 0 ? e.npts2 : e.npts; }
+
+const char* label() { return translator_identity_record.source_id_label.c_str(); }
+
+int slot_id(gco_block* block, int gco_id) {
+  gco_slot* s = gco_slot_at(block, gco_id);
+  return s ? s->id : -1;
+}
+
+}  // namespace
 
 void fill_face_boundary_polygon(const ogl_face_data& face, const std::vector<ogl_edge_data>& edges,
                                 const face_edge_order& order, boundary_polygon* poly) {
   int total = 0;
-  for (int e : order.edge) total += edges[(std::size_t)e].npts;
+  for (int e : order.edge) total += point_count(edges[(std::size_t)e]);
   boundary_polygon p;
   p.points.assign((std::size_t)(4 * total + 4), 0.0);
   p.flags.assign((std::size_t)(total + 1), 0);
@@ -27,7 +46,7 @@ void fill_face_boundary_polygon(const ogl_face_data& face, const std::vector<ogl
       const int off = order.offset[(std::size_t)k], dir = order.dir[(std::size_t)k];
       const int s = order.start[(std::size_t)k];
       p.edge_starts[(std::size_t)k] = i == 0 ? -p.npoints : p.npoints;
-      for (int j = 0; j + 1 < ed.npts; ++j) {
+      for (int j = 0; j + 1 < point_count(ed); ++j) {
         const int idx = s + dir * j;
         p.points[(std::size_t)(2 * p.npoints)] = ed.uv[(std::size_t)(off + 2 * idx)];
         p.points[(std::size_t)(2 * p.npoints + 1)] = ed.uv[(std::size_t)(off + 2 * idx + 1)];
@@ -147,4 +166,165 @@ int quadruple_face_grid(std::vector<ogl_face_data>* faces, int face_index) {
   four(&f.u_values, &f.nuvals);
   four(&f.v_values, &f.nvvals);
   return 0;
+}
+
+int quadruple_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, int face_index,
+                          std::vector<ogl_edge_data>* edges, int edge_index,
+                          facet_point_store* store) {
+  if (edge_index < 0 || (std::size_t)edge_index >= edges->size()) return -1;
+  ogl_edge_data& e = (*edges)[(std::size_t)edge_index];
+  const int n = point_count(e);
+  if (n < 2 || (int)e.params.size() < n || (int)e.point_ids.size() < n) return -1;
+  const int m = 4 * (n - 1) + 1;
+  std::vector<double> fresh;
+  for (int j = 0; j + 1 < n; ++j)
+    for (int q = 1; q < 4; ++q)
+      fresh.push_back(e.params[(std::size_t)j] + (e.params[(std::size_t)j + 1] - e.params[(std::size_t)j]) * q / 4.0);
+  std::vector<double> xyz(3 * fresh.size());
+  if (eval_gco_curve(block, e.curve, (int)fresh.size(), fresh.data(), 1, xyz.data()) != 0) {
+    progress_error("  Failure to evaluate curve %s %d to correct overlapping edge\n", label(),
+                   slot_id(block, e.curve));
+    return -1;
+  }
+  if (grow_facet_point_store(store, (int)fresh.size()) != 0) return -1;
+  std::vector<double> params;
+  std::vector<int> ids;
+  for (int j = 0; j < n; ++j) {
+    params.push_back(e.params[(std::size_t)j]);
+    ids.push_back(e.point_ids[(std::size_t)j]);
+    if (j + 1 == n) break;
+    for (int q = 0; q < 3; ++q) {
+      const std::size_t f = (std::size_t)(3 * j + q);
+      const int id = store->npoints++;
+      for (int c = 0; c < 3; ++c) store->points[(std::size_t)(3 * id + c)] = xyz[3 * f + (std::size_t)c];
+      params.push_back(fresh[f]);
+      ids.push_back(id);
+    }
+  }
+  // The uv and points of the finer edge replace the old ones only when all are made.
+  ogl_edge_data finer = e;
+  finer.params = params;
+  finer.point_ids = ids;
+  finer.npts = finer.npts2 = m;
+  finer.uv.assign(4 * (std::size_t)m, 0.0);
+  std::vector<double> sp((std::size_t)m), sx(3 * (std::size_t)m);
+  if (compute_edge_uv_points(block, &finer, sp.data(), sx.data(), store) != 0) return -1;
+  e = std::move(finer);
+  const double T = brep_options.surface_facet_tol;
+  const int fi[2] = {e.face_index[0] == face_index ? e.face_index[1] : e.face_index[0], face_index};
+  for (int k : fi) {
+    if (k < 0 || (std::size_t)k >= faces->size()) continue;
+    ogl_face_data& f = (*faces)[(std::size_t)k];
+    if (f.surface_type == 22) continue;
+    if (f.nuvals > 0) {
+      if (quadruple_face_grid(faces, k) != 0) return -1;
+    } else if (build_face_grid(block, k, faces->data(), T / 16.0) != 0) {
+      return -1;
+    }
+  }
+  return 0;
+}
+
+int correct_crossing_edges(gco_block* block, std::vector<ogl_face_data>* faces, int face_index,
+                           std::vector<int>* counters, int a, int b,
+                           const std::vector<int>& use_starts, int use_count,
+                           std::vector<ogl_edge_data>* edges, int pass, facet_point_store* store) {
+  int refine[2] = {-1, -1};
+  if (select_crossing_uses(counters, a, b, use_starts, use_count, pass, refine) != 0) return -1;
+  const ogl_face_data& f = (*faces)[(std::size_t)face_index];
+  const int K = (int)f.edge_list.size() / 2;
+  for (int u : refine) {
+    if (u < 0 || u >= K) continue;
+    const int e = (*faces)[(std::size_t)face_index].edge_list[(std::size_t)(K + u)];
+    if (quadruple_edge_points(block, faces, face_index, edges, e, store) != 0) return -1;
+  }
+  return 0;
+}
+
+int correct_overlapping_boundaries(gco_block* block, std::vector<ogl_face_data>& faces,
+                                   std::vector<ogl_edge_data>& edges, facet_point_store* store) {
+  int result = 0;
+  for (int fi = 0; fi < (int)faces.size(); ++fi) {
+    std::vector<int> counters;
+    bool clean = true;
+    int last_a = -1, last_b = -1;
+    std::vector<int> last_ids;
+    for (int pass = 1; pass <= 20; ++pass) {
+      clean = true;
+      bool last_pass = false;
+      boundary_polygon p;
+      if (build_face_boundary_polygon(faces[(std::size_t)fi], fi, edges, &p) != 0) {
+        result = -1;
+        clean = true;
+        break;
+      }
+      if (counters.size() < (std::size_t)p.nedges) counters.resize((std::size_t)p.nedges, 0);
+      std::vector<std::pair<int, int>> loops;
+      for (int i = 0; i < p.npoints; ++i)
+        if (i == 0 || p.flags[(std::size_t)i] < 0) {
+          if (!loops.empty()) loops.back().second = i;
+          loops.push_back({i, p.npoints});
+        }
+      auto seg_ids_shared = [&](int a, int a1, int b, int b1) {
+        const int x[2] = {p.ids[(std::size_t)a], p.ids[(std::size_t)a1]};
+        const int y[2] = {p.ids[(std::size_t)b], p.ids[(std::size_t)b1]};
+        for (int i : x)
+          for (int j : y)
+            if (i == j) return true;
+        return false;
+      };
+      auto crossing = [&](int a, int b) {
+        clean = false;
+        last_a = a;
+        last_b = b;
+        last_ids = p.ids;
+        if (correct_crossing_edges(block, &faces, fi, &counters, a, b, p.edge_starts, p.nedges,
+                                   &edges, pass, store) != 0)
+          last_pass = true;
+      };
+      for (const auto& l : loops) {
+        if (last_pass) break;
+        const int n = l.second - l.first;
+        int sa = 0, sb = 0;
+        if (n >= 3 && find_loop_self_crossing(&p.points[(std::size_t)(2 * l.first)], n, &sa, &sb) != 0) {
+          const int a = l.first + sa, b = l.first + sb;
+          if (!seg_ids_shared(a, l.first + (sa + 1) % n, b, l.first + (sb + 1) % n)) crossing(a, b);
+        } else if (p.npoints == p.nedges && check_loop_rotation(p.points.data(), p.npoints) != 0) {
+          progress_warn("Warning for face with incorrect rotation\n");
+          progress_warn("Attempt to correct edge definition has failed on ");
+          progress_warn("surface with %s %d\n", label(), slot_id(block, faces[(std::size_t)fi].surface));
+        }
+      }
+      for (std::size_t i = 0; i < loops.size() && !last_pass; ++i)
+        for (std::size_t j = i + 1; j < loops.size() && !last_pass; ++j) {
+          int sa = 0, sb = 0;
+          const int n1 = loops[i].second - loops[i].first, n2 = loops[j].second - loops[j].first;
+          if (find_loops_crossing(&p.points[(std::size_t)(2 * loops[i].first)], n1,
+                                  &p.points[(std::size_t)(2 * loops[j].first)], n2, &sa, &sb) != 0)
+            crossing(loops[i].first + sa, loops[j].first + sb);
+        }
+      if (clean || last_pass) break;
+    }
+    if (!clean) {
+      std::string lab = translator_identity_record.source_id_label;
+      if (lab.empty() || lab.size() > 20) lab = "orig id";
+      progress_error("  Error in creating non-overlapping boundary for face");
+      progress_error(" on surface with %s %d\n", lab.c_str(), slot_id(block, faces[(std::size_t)fi].surface));
+      const auto pt = [&](int i) -> const double* {
+        const int id = i >= 0 && (std::size_t)i < last_ids.size() ? last_ids[(std::size_t)i] : -1;
+        return id >= 0 && id < store->npoints ? &store->points[3 * (std::size_t)id] : nullptr;
+      };
+      const double* a0 = pt(last_a);
+      const double* a1 = pt(last_a + 1);
+      const double* b0 = pt(last_b);
+      const double* b1 = pt(last_b + 1);
+      double x[3] = {0, 0, 0};
+      if (a0 && a1 && b0 && b1) segments_closest_point(a0, a1, b0, b1, x);
+      else if (a0) std::copy(a0, a0 + 3, x);
+      progress_error("  Coords of point on problem boundary x %f y %f z %f\n \n", x[0], x[1], x[2]);
+      progress_error("Solid not processed\n");
+      result = -1;
+    }
+  }
+  return result;
 }

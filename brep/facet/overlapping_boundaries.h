@@ -9,6 +9,7 @@
 
 #include "brep/facet/boundary_polygon.h"
 #include "brep/facet/facet_work.h"
+#include "gco/block.h"
 
 // Polygon of face face_index from the ordered uses: each use gives its uv points on this
 // face from its start point in its direction, all but the last, with flag 1 and their
@@ -48,3 +49,30 @@ int select_crossing_uses(std::vector<int>* counters, int a, int b,
 // values, every v interval likewise. [in/out] faces[face_index]. Returns 0; -1 when the
 // index is out of range or the grid's value lists are shorter than its counts.
 int quadruple_face_grid(std::vector<ogl_face_data>* faces, int face_index);
+
+// Three more points in every parameter interval of edge edge_index, evaluated on its curve,
+// with new store points and ids; npts and npts2 become 4 (n - 1) + 1 and the uv on both
+// faces is recomputed; then the grids of its faces (other face first) that are not planes
+// are quadrupled, or built at T / 16 where there is none. Returns 0; -1 after "  Failure to
+// evaluate curve %s %d to correct overlapping edge\n" or a failed uv step (the edge left
+// as it was; store points added stay unused).
+int quadruple_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, int face_index,
+                          std::vector<ogl_edge_data>* edges, int edge_index,
+                          facet_point_store* store);
+
+// select_crossing_uses, then quadruple_edge_points on the edge of each use chosen.
+// Returns 0; -1 when no use may be refined any more or a refinement fails.
+int correct_crossing_edges(gco_block* block, std::vector<ogl_face_data>* faces, int face_index,
+                           std::vector<int>* counters, int a, int b,
+                           const std::vector<int>& use_starts, int use_count,
+                           std::vector<ogl_edge_data>* edges, int pass, facet_point_store* store);
+
+// Every face in record order, up to 20 passes: the use polygon's self-crossings and
+// crossings between loops (segments sharing a point id excepted) are cured by refining the
+// edges that hold them; a clockwise face of single-segment uses gets the rotation warning.
+// A face still crossing after its last pass gets "  Error in creating non-overlapping
+// boundary for face" / " on surface with %s %d\n", the 3D point and "Solid not
+// processed\n". Returns 0; -1 when any face failed (the others still processed).
+// Fits set_overlap_correction (edge_processing.h).
+int correct_overlapping_boundaries(gco_block* block, std::vector<ogl_face_data>& faces,
+                                   std::vector<ogl_edge_data>& edges, facet_point_store* store);

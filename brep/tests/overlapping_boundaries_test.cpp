@@ -3,10 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "brep/facet/overlapping_boundaries.h"
+#include "brep/facet/edge_processing.h"
 #include "brep/tests/support/boundary_fixtures.h"
+#include "brep/tests/support/face_fixtures.h"
+#include "brep/tests/support/solid_fixtures.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
 
 using namespace boundary_fixtures;
 
@@ -177,4 +185,126 @@ TEST(OverlappingBoundaries, ClosestPointOfSkewSegments) {
   EXPECT_EQ(segments_closest_point(a0, a1, p0, p1, pt), -1);
   EXPECT_DOUBLE_EQ(pt[0], 0.0);
   EXPECT_EQ(segments_closest_point(a0, a0, b0, b1, pt), -1);
+}
+
+namespace {
+
+struct hook_record {
+  int faces = 0, crossing_faces = 0, cw_faces = 0, rc = 0, perturbed_crossings = 0;
+  bool perturb = false;
+};
+hook_record g_hook;
+
+// Use polygon of every face, brute force: crossings and orientation.
+void survey(const std::vector<ogl_face_data>& faces, const std::vector<ogl_edge_data>& edges,
+            int* crossing, int* clockwise) {
+  *crossing = *clockwise = 0;
+  for (int fi = 0; fi < (int)faces.size(); ++fi) {
+    boundary_polygon p;
+    if (build_face_boundary_polygon(faces[(std::size_t)fi], fi, edges, &p) != 0) continue;
+    if (count_crossings(p.points, p.flags, p.npoints) > 0) ++*crossing;
+    boundary_polygon q;
+    if (build_boundary_polygon(faces[(std::size_t)fi], fi, edges, &q) != 0) continue;
+    ogl_face_data f = faces[(std::size_t)fi];
+    remove_boundary_self_intersections(&q, &f);
+    orient_boundary_polygon(&q);
+    double total = 0.0;
+    for (const auto& r : loops_of(q.flags, q.npoints)) total += ccw_area2(q.points, r.first, r.second);
+    if (!(total > 0.0) || count_crossings(q.points, q.flags, q.npoints) > 0) ++*clockwise;
+  }
+}
+
+int surveying_hook(gco_block* block, std::vector<ogl_face_data>& faces,
+                   std::vector<ogl_edge_data>& edges, facet_point_store* store) {
+  if (g_hook.perturb) {
+    // Throw one interior uv point of a face's edge across the face.
+    for (int fi = 0; fi < (int)faces.size() && g_hook.perturb; ++fi) {
+      const ogl_face_data& f = faces[(std::size_t)fi];
+      const int K = (int)f.edge_list.size() / 2;
+      for (int k = 0; k < K && g_hook.perturb; ++k) {
+        ogl_edge_data& e = edges[(std::size_t)f.edge_list[(std::size_t)(K + k)]];
+        const int n = e.npts2 > 0 ? e.npts2 : e.npts;
+        if (n < 3 || e.face_index[0] == e.face_index[1]) continue;  // not a seam
+        boundary_polygon p;
+        if (build_face_boundary_polygon(f, fi, edges, &p) != 0) continue;
+        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+        for (int i = 0; i < 2 * p.npoints; ++i) {
+          lo[i % 2] = std::fmin(lo[i % 2], p.points[(std::size_t)i]);
+          hi[i % 2] = std::fmax(hi[i % 2], p.points[(std::size_t)i]);
+        }
+        const int side = e.face_index[0] == fi ? 0 : 1;
+        double* uv = &e.uv[(std::size_t)(2 * n * side + 2 * (n / 2))];
+        // Through the middle and a fifth beyond the far side.
+        for (int c = 0; c < 2; ++c) {
+          const double mid = 0.5 * (lo[c] + hi[c]);
+          uv[c] = mid + 1.2 * (mid - uv[c]);
+        }
+        g_hook.perturb = false;
+      }
+    }
+    int c = 0, w = 0;
+    survey(faces, edges, &c, &w);
+    g_hook.perturbed_crossings = c;
+  }
+  g_hook.rc = correct_overlapping_boundaries(block, faces, edges, store);
+  g_hook.faces = (int)faces.size();
+  survey(faces, edges, &g_hook.crossing_faces, &g_hook.cw_faces);
+  return g_hook.rc;
+}
+
+class OverlapCure : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_run_state();
+    reset_options();
+    reset_progress_log();
+    progress_log.file = std::tmpfile();
+    set_overlap_correction(surveying_hook);
+    g_hook = hook_record{};
+  }
+  void TearDown() override {
+    set_overlap_correction(nullptr);
+    reset_edge_processing_state();
+    reset_progress_log();
+  }
+};
+
+}  // namespace
+
+TEST_F(OverlapCure, SolidFixtureFacesComeOutSimpleAndCounterClockwise) {
+  for (const auto& s : solidfix::all_solid_fixtures()) {
+    reset_options();
+    brep_options.surface_facet_tol = 0.01;
+    g_hook = hook_record{};
+    facefix::fixture_block fb;
+    solidfix::solid_fixture f = s.build(&fb.b, s.form);
+    ASSERT_GE(f.solid, 0) << s.name;
+    EXPECT_EQ(process_solid_edges_ogl(&fb.b, f.solid), 0) << s.name;
+    EXPECT_EQ(g_hook.rc, 0) << s.name;
+    EXPECT_GT(g_hook.faces, 0) << s.name;
+    EXPECT_EQ(g_hook.crossing_faces, 0) << s.name;
+    EXPECT_EQ(g_hook.cw_faces, 0) << s.name;
+  }
+}
+
+TEST_F(OverlapCure, EdgeThrownAcrossItsFaceIsRefinedBackOntoItsCurve) {
+  for (const char* name : {"cylinder", "cylinder_psurface", "cone", "bored_block_srev"}) {
+    const solidfix::named_solid* s = nullptr;
+    for (const auto& x : solidfix::all_solid_fixtures())
+      if (std::string(x.name) == name) s = &x;
+    ASSERT_NE(s, nullptr) << name;
+    reset_options();
+    brep_options.surface_facet_tol = 0.01;
+    g_hook = hook_record{};
+    g_hook.perturb = true;
+    facefix::fixture_block fb;
+    solidfix::solid_fixture f = s->build(&fb.b, s->form);
+    ASSERT_GE(f.solid, 0);
+    EXPECT_EQ(process_solid_edges_ogl(&fb.b, f.solid), 0) << name;
+    EXPECT_FALSE(g_hook.perturb) << name << ": nothing to perturb";
+    EXPECT_GT(g_hook.perturbed_crossings, 0) << name;
+    EXPECT_EQ(g_hook.rc, 0) << name;
+    EXPECT_EQ(g_hook.crossing_faces, 0) << name;
+    EXPECT_EQ(g_hook.cw_faces, 0) << name;
+  }
 }
