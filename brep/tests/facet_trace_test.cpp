@@ -46,7 +46,10 @@ struct traced {
 
 // Runs the grid facetting steps for the loops on the plane z = 0 (x = u, y = v) with a
 // grid of n x n lines over [0, 1] squared.
-void run(const std::vector<loop_uv>& loops, int n, int sense, traced* t) {
+bool refuse_all(std::size_t) { return false; }
+
+void run(const std::vector<loop_uv>& loops, int n, int sense, traced* t, int poly_capacity = 16,
+         bool fail_growth = false) {
   surftest::surface_block sb;
   const double org[3] = {0, 0, 0}, ux[3] = {1, 0, 0}, vy[3] = {0, 1, 0};
   ogl_face_data face;
@@ -83,7 +86,7 @@ void run(const std::vector<loop_uv>& loops, int n, int sense, traced* t) {
   }
   std::vector<double> nodes, cells;
   ASSERT_EQ(evaluate_grid_cells(&sb.b, face, &nodes, &cells), 0);
-  ASSERT_EQ(init_facet_point_store(&t->store, 64, 16, 16), 0);
+  ASSERT_EQ(init_facet_point_store(&t->store, 64, poly_capacity, 16), 0);
   ASSERT_EQ(init_face_facet_data(&t->out, 64), 0);
   if (add_grid_node_points(face, &records, &node_state, &t->store, &t->out, nodes) != 0 ||
       add_crossing_points(face, nodes, &records, &t->store, &t->out) != 0) {
@@ -103,9 +106,11 @@ void run(const std::vector<loop_uv>& loops, int n, int sense, traced* t) {
                                          &t->store);
     return;
   }
+  if (fail_growth) set_facet_store_alloc_probe(refuse_all);
   t->result = trace_grid_facets(face, sense, count, t->flags.data(), lists, &records,
                                 static_cast<int>(records.size()), n_snapped, node_state, cells,
                                 &t->store);
+  set_facet_store_alloc_probe(nullptr);
 }
 
 double loop_area(const std::vector<double>& pts) {
@@ -289,6 +294,24 @@ TEST_F(FacetTrace, FaceInsideOneTriangleIsOnePolygon) {
   }
 }
 
+TEST_F(FacetTrace, PolygonsThatCannotBeStoredFailTheTrace) {
+  const loop_uv square = {{0.13, 0.11}, {0.87, 0.14}, {0.84, 0.9}, {0.1, 0.86}};
+  const loop_uv hole = reversed({{0.3, 0.35}, {0.7, 0.3}, {0.65, 0.7}, {0.35, 0.62}});
+  {  // No room up front: nothing is traced.
+    traced t;
+    run({square}, 5, 1, &t, 16, true);
+    EXPECT_EQ(t.result, -1);
+    EXPECT_EQ(t.store.npolygons, 0);
+  }
+  {  // Room for the 32 grid triangles, but the annulus needs 33 polygons.
+    traced t;
+    run({square, hole}, 5, 1, &t, 32, true);
+    EXPECT_EQ(t.result, -2);
+    EXPECT_EQ(t.store.npolygons, 32);
+    for (int p = 0; p < t.store.npolygons; ++p) EXPECT_GE(t.store.polygons[p].nloops, 1);
+  }
+}
+
 TEST_F(FacetTrace, PolygonStoreRules) {
   facet_point_store s;
   ASSERT_EQ(init_facet_point_store(&s, 8, 1, 2), 0);
@@ -340,6 +363,26 @@ TEST_F(FacetTrace, LineInoutAtBoundaryPoints) {
   EXPECT_EQ(line_inout(d_between, in, out), -1);
   const double d_left[2] = {-1, 1};
   EXPECT_EQ(line_inout(d_left, in, out), 1);
+}
+
+TEST_F(FacetTrace, RandomStarShapedFacesTile) {
+  std::mt19937 rng(777);
+  std::uniform_real_distribution<double> radius(0.05, 0.45), jitter(-0.3, 0.3);
+  for (int trial = 0; trial < 60; ++trial) {
+    SCOPED_TRACE(trial);
+    const int n = 3 + trial % 9;
+    loop_uv loop;
+    for (int k = 0; k < n; ++k) {
+      const double a = 6.283185307179586 * (k + 0.5 + jitter(rng)) / n;
+      const double r = radius(rng);
+      loop.push_back({0.5 + r * std::cos(a), 0.5 + r * std::sin(a)});
+    }
+    traced t;
+    const int sense = trial % 2 == 0 ? 1 : -1;
+    run({loop}, 3 + trial % 5, sense, &t);
+    if (t.single == 1) continue;
+    check_tiling(t, sense);
+  }
 }
 
 TEST_F(FacetTrace, RandomBoundariesEndInAResult) {
