@@ -16,6 +16,7 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "support/log_capture.h"
 #include "support/surface_fixtures.h"
 
 namespace {
@@ -49,7 +50,7 @@ struct traced {
 bool refuse_all(std::size_t) { return false; }
 
 void run(const std::vector<loop_uv>& loops, int n, int sense, traced* t, int poly_capacity = 16,
-         bool fail_growth = false) {
+         bool fail_growth = false, int drop_node_catid = -1) {
   surftest::surface_block sb;
   const double org[3] = {0, 0, 0}, ux[3] = {1, 0, 0}, vy[3] = {0, 1, 0};
   ogl_face_data face;
@@ -106,6 +107,7 @@ void run(const std::vector<loop_uv>& loops, int n, int sense, traced* t, int pol
                                          &t->store);
     return;
   }
+  if (drop_node_catid >= 0) node_state[2 * drop_node_catid + 1] = -1;
   if (fail_growth) set_facet_store_alloc_probe(refuse_all);
   t->result = trace_grid_facets(face, sense, count, t->flags.data(), lists, &records,
                                 static_cast<int>(records.size()), n_snapped, node_state, cells,
@@ -310,6 +312,19 @@ TEST_F(FacetTrace, PolygonsThatCannotBeStoredFailTheTrace) {
     EXPECT_EQ(t.store.npolygons, 32);
     for (int p = 0; p < t.store.npolygons; ++p) EXPECT_GE(t.store.polygons[p].nloops, 1);
   }
+}
+
+TEST_F(FacetTrace, InsideNodeWithoutCatidFailsItsTriangles) {
+  testlog::captured_log log;
+  const loop_uv square = {{0.13, 0.11}, {0.87, 0.14}, {0.84, 0.9}, {0.1, 0.86}};
+  traced whole, broken;
+  run({square}, 5, 1, &whole);
+  run({square}, 5, 1, &broken, 16, false, 2 * 5 + 2);  // node (2, 2)
+  EXPECT_EQ(whole.result, 0);
+  EXPECT_EQ(broken.result, -1);
+  EXPECT_NE(log.text().find("Tracing error 208"), std::string::npos);
+  // The six triangles round the node lose their facets; the others stay.
+  EXPECT_EQ(broken.store.npolygons, whole.store.npolygons - 6);
 }
 
 TEST_F(FacetTrace, PolygonStoreRules) {
