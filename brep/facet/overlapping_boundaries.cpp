@@ -13,6 +13,8 @@
 #include "framework/run_state.h"
 #include "gco/vector_algebra.h"
 #include "geometry/curves/curve_eval.h"
+#include "geometry/curves/curve_projection.h"
+#include "geometry/curves/curve_range.h"
 
 namespace {
 
@@ -225,6 +227,135 @@ int quadruple_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, i
   return 0;
 }
 
+int insert_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, int face_index,
+                       std::vector<ogl_edge_data>* edges, int edge_index, int n,
+                       const double* parameters, facet_point_store* store) {
+  if (edge_index < 0 || (std::size_t)edge_index >= edges->size() || n <= 0) return -1;
+  ogl_edge_data& e = (*edges)[(std::size_t)edge_index];
+  const int old = point_count(e);
+  if (old < 2 || (int)e.params.size() < old || (int)e.point_ids.size() < old) return -1;
+  std::vector<double> xyz(3 * (std::size_t)n);
+  if (eval_gco_curve(block, e.curve, n, parameters, 0, xyz.data()) != 0) {
+    progress_error("  Failure to evaluate curve %s %d to correct overlapping edge\n", label(),
+                   slot_id(block, e.curve));
+    return -1;
+  }
+  double c0 = 0.0, c1 = 0.0;
+  if (get_curve_extents(block, e.curve, &c0, &c1) != 0) {
+    progress_error("  Failure to get curve %s %d extents\n", label(), slot_id(block, e.curve));
+    return -1;
+  }
+  if (std::fabs(c1 - c0) < 1e-6) {
+    progress_error("  Degenerate curve %s %d extents\n", label(), slot_id(block, e.curve));
+    return -1;
+  }
+  std::vector<double> params{e.params[0]};
+  std::vector<int> ids{e.point_ids[0]};
+  std::vector<int> take;  // index into parameters of every point to add
+  int next = 0;
+  for (int j = 1; j < old; ++j) {
+    const double pj = e.params[(std::size_t)j];
+    while (next < n) {
+      const double t = (parameters[next] - c0) / (c1 - c0);
+      if (!(t < pj)) break;
+      if (t < pj - 1e-4 && t > params.back() + 1e-4) {
+        params.push_back(t);
+        ids.push_back(-1 - next);
+        take.push_back(next);
+      }
+      ++next;
+    }
+    params.push_back(pj);
+    ids.push_back(e.point_ids[(std::size_t)j]);
+  }
+  if (take.empty()) return 0;
+  if (grow_facet_point_store(store, (int)take.size()) != 0) return -1;
+  const int first_new = store->npoints;
+  ogl_edge_data finer = e;
+  for (int& id : ids)
+    if (id < 0) {
+      const int k = -1 - id;
+      id = store->npoints++;
+      for (int c = 0; c < 3; ++c) store->points[(std::size_t)(3 * id + c)] = xyz[(std::size_t)(3 * k + c)];
+    }
+  const int m = (int)params.size();
+  finer.params = params;
+  finer.point_ids = ids;
+  finer.npts = finer.npts2 = m;
+  finer.uv.assign(4 * (std::size_t)m, 0.0);
+  std::vector<double> sp((std::size_t)m), sx(3 * (std::size_t)m);
+  if (compute_edge_uv_points(block, &finer, sp.data(), sx.data(), store) != 0) {
+    store->npoints = first_new;
+    return -1;
+  }
+  e = std::move(finer);
+  const double T = brep_options.surface_facet_tol;
+  const int fi[2] = {e.face_index[0] == face_index ? e.face_index[1] : e.face_index[0], face_index};
+  for (int k : fi) {
+    if (k < 0 || (std::size_t)k >= faces->size()) continue;
+    ogl_face_data& f = (*faces)[(std::size_t)k];
+    if (f.surface_type != 22 && f.nuvals == 0 && build_face_grid(block, k, faces->data(), T / 4.0) != 0)
+      return -1;
+  }
+  return 1;
+}
+
+int add_shared_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, int face_index,
+                           std::vector<ogl_edge_data>* edges, facet_point_store* store) {
+  const ogl_face_data& f = (*faces)[(std::size_t)face_index];
+  face_edge_order order;
+  if (order_face_edges(f, face_index, *edges, &order) != 0) return -1;
+  const int K = (int)order.edge.size();
+  const double T = brep_options.surface_facet_tol;
+  std::vector<double> lo((std::size_t)K), hi((std::size_t)K);
+  for (int l = 0; l < K; ++l) {
+    double a = 0.0, b = 0.0;
+    if (get_curve_extents(block, (*edges)[(std::size_t)order.edge[(std::size_t)l]].curve, &a, &b) != 0)
+      return -1;
+    lo[(std::size_t)l] = std::min(a, b);
+    hi[(std::size_t)l] = std::max(a, b);
+  }
+  std::vector<std::vector<double>> found((std::size_t)K);
+  int k0 = 0;
+  for (int nl : f.edges_per_loop) {
+    for (int j = k0; j < k0 + nl; ++j) {
+      const ogl_edge_data& ej = (*edges)[(std::size_t)order.edge[(std::size_t)j]];
+      const int n = point_count(ej), dir = order.dir[(std::size_t)j], s = order.start[(std::size_t)j];
+      const int before = j > k0 ? j - 1 : k0 + nl - 1;
+      for (int q = 0; q + 1 < n; ++q) {
+        const int id = ej.point_ids[(std::size_t)(s + dir * q)];
+        if (id < 0 || id >= store->npoints) continue;
+        const double* P = &store->points[3 * (std::size_t)id];
+        for (int l = 0; l < K; ++l) {
+          if (l == j || (q == 0 && l == before)) continue;
+          if (order.edge[(std::size_t)l] == order.edge[(std::size_t)j]) continue;
+          double foot[3], t = 0.0, d = 0.0;
+          if (project_point_to_curve(block, (*edges)[(std::size_t)order.edge[(std::size_t)l]].curve, P,
+                                     foot, &t, &d) != 0)
+            continue;
+          if (t > lo[(std::size_t)l] && t < hi[(std::size_t)l] && d < T)
+            found[(std::size_t)l].push_back(t);
+        }
+      }
+    }
+    k0 += nl;
+  }
+  int added = 0;
+  for (int l = 0; l < K; ++l) {
+    std::vector<double>& v = found[(std::size_t)l];
+    if (v.empty()) continue;
+    std::sort(v.begin(), v.end());
+    const int rc = insert_edge_points(block, faces, face_index, edges, order.edge[(std::size_t)l],
+                                      (int)v.size(), v.data(), store);
+    if (rc < 0) {
+      progress_error("Error in fsol edge add\n");
+      return -1;
+    }
+    added += rc;
+  }
+  return added;
+}
+
 int correct_crossing_edges(gco_block* block, std::vector<ogl_face_data>* faces, int face_index,
                            std::vector<int>* counters, int a, int b,
                            const std::vector<int>& use_starts, int use_count,
@@ -273,11 +404,16 @@ int correct_overlapping_boundaries(gco_block* block, std::vector<ogl_face_data>&
             if (i == j) return true;
         return false;
       };
+      bool shared_tried = false;
       auto crossing = [&](int a, int b) {
         clean = false;
         last_a = a;
         last_b = b;
         last_ids = p.ids;
+        if (shared_tried) return;
+        // Shared points first; when they add nothing the edges are refined.
+        shared_tried = true;
+        if (add_shared_edge_points(block, &faces, fi, &edges, store) > 0) return;
         if (correct_crossing_edges(block, &faces, fi, &counters, a, b, p.edge_starts, p.nedges,
                                    &edges, pass, store) != 0)
           last_pass = true;

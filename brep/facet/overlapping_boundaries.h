@@ -60,6 +60,23 @@ int quadruple_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, i
                           std::vector<ogl_edge_data>* edges, int edge_index,
                           facet_point_store* store);
 
+// Absolute curve parameters (ascending) merged into edge edge_index: each goes in before
+// the first old parameter above it when more than 1e-4 from both neighbours; parameters
+// not below the last are dropped. New store points and ids, npts = npts2 = the new count,
+// uv recomputed on both faces, grids at T / 4 for faces without one (planes excepted).
+// Returns 1 when points were added, 0 when none were; -1 after "  Failure to evaluate
+// curve %s %d to correct overlapping edge\n", "  Failure to get curve %s %d extents\n",
+// "  Degenerate curve %s %d extents\n" or a failed uv step (edge unchanged).
+int insert_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, int face_index,
+                       std::vector<ogl_edge_data>* edges, int edge_index, int n,
+                       const double* parameters, facet_point_store* store);
+
+// Points of the face's uses that lie within T of another use's curve (a use's first point
+// is not tried on the use before it) are added to that use's edge. Returns the number of
+// edges that got points; -1 after "Error in fsol edge add\n".
+int add_shared_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, int face_index,
+                           std::vector<ogl_edge_data>* edges, facet_point_store* store);
+
 // select_crossing_uses, then quadruple_edge_points on the edge of each use chosen.
 // Returns 0; -1 when no use may be refined any more or a refinement fails.
 int correct_crossing_edges(gco_block* block, std::vector<ogl_face_data>* faces, int face_index,
@@ -67,9 +84,10 @@ int correct_crossing_edges(gco_block* block, std::vector<ogl_face_data>* faces, 
                            const std::vector<int>& use_starts, int use_count,
                            std::vector<ogl_edge_data>* edges, int pass, facet_point_store* store);
 
-// Every face in record order, up to 20 passes: the use polygon's self-crossings and
-// crossings between loops (segments sharing a point id excepted) are cured by refining the
-// edges that hold them; a clockwise face of single-segment uses gets the rotation warning.
+// Every face in record order, up to 20 passes: at the first of the use polygon's
+// self-crossings and crossings between loops (segments sharing a point id excepted) in a
+// pass, points shared with nearby edges are added; when there are none the edges holding
+// the crossing are refined; the next pass checks again; a clockwise face of single-segment uses gets the rotation warning.
 // A face still crossing after its last pass gets "  Error in creating non-overlapping
 // boundary for face" / " on surface with %s %d\n", the 3D point and "Solid not
 // processed\n". Returns 0; -1 when any face failed (the others still processed).

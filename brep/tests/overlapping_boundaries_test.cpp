@@ -2,6 +2,7 @@
 // the choice of uses to refine at a crossing, grid quadrupling, the 3D report point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -15,6 +16,9 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "geometry/curves/curve_eval.h"
+#include "geometry/curves/curve_range.h"
+#include "geometry/surfaces/surface_eval.h"
 
 using namespace boundary_fixtures;
 
@@ -307,4 +311,61 @@ TEST_F(OverlapCure, EdgeThrownAcrossItsFaceIsRefinedBackOntoItsCurve) {
     EXPECT_EQ(g_hook.crossing_faces, 0) << name;
     EXPECT_EQ(g_hook.cw_faces, 0) << name;
   }
+}
+
+namespace {
+
+struct insert_record {
+  int rc = -9, before = 0, after = 0;
+  double gap = 1e300;  // distance of the new store point from the curve point
+  double uv_gap = 1e300;  // distance of the new point's surface point from the store point
+};
+insert_record g_insert;
+
+int inserting_hook(gco_block* block, std::vector<ogl_face_data>& faces,
+                   std::vector<ogl_edge_data>& edges, facet_point_store* store) {
+  for (int ei = 0; ei < (int)edges.size(); ++ei) {
+    ogl_edge_data& e = edges[(std::size_t)ei];
+    const int n = e.npts2 > 0 ? e.npts2 : e.npts;
+    if (n < 3 || e.face_index[0] < 0 || e.face_index[0] == e.face_index[1]) continue;
+    double c0 = 0, c1 = 0;
+    if (get_curve_extents(block, e.curve, &c0, &c1) != 0) return -1;
+    const double r = c1 - c0;
+    const double mid = c0 + r * 0.5 * (e.params[0] + e.params[1]);
+    // Too close to an old parameter, the middle of the first interval, beyond the end.
+    const double ts[3] = {c0 + r * e.params[1] - 1e-5 * r, mid, c0 + r * 1.5};
+    const double sorted[3] = {std::min(ts[0], ts[1]), std::max(ts[0], ts[1]), ts[2]};
+    g_insert.before = n;
+    g_insert.rc = insert_edge_points(block, &faces, e.face_index[0], &edges, ei, 3, sorted, store);
+    ogl_edge_data& f = edges[(std::size_t)ei];
+    g_insert.after = f.npts;
+    double P[3];
+    if (eval_gco_curve(block, f.curve, 1, &mid, 0, P) != 0) return -1;
+    const double* Q = &store->points[3 * (std::size_t)f.point_ids[1]];
+    g_insert.gap = std::sqrt((P[0] - Q[0]) * (P[0] - Q[0]) + (P[1] - Q[1]) * (P[1] - Q[1]) +
+                             (P[2] - Q[2]) * (P[2] - Q[2]));
+    const ogl_face_data& face = faces[(std::size_t)f.face_index[0]];
+    double S[3];
+    if (eval_surface_points(block, face.surface, 1, &f.uv[2], S) != 0) return -1;
+    g_insert.uv_gap = std::sqrt((S[0] - Q[0]) * (S[0] - Q[0]) + (S[1] - Q[1]) * (S[1] - Q[1]) +
+                                (S[2] - Q[2]) * (S[2] - Q[2]));
+    return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(OverlapCure, InsertedParametersKeepTheirDistanceAndLieOnCurveAndSurface) {
+  set_overlap_correction(inserting_hook);
+  brep_options.surface_facet_tol = 0.01;
+  g_insert = insert_record{};
+  facefix::fixture_block fb;
+  solidfix::solid_fixture f = solidfix::add_cylinder_solid(&fb.b, solidfix::surface_form::analytic);
+  ASSERT_GE(f.solid, 0);
+  EXPECT_EQ(process_solid_edges_ogl(&fb.b, f.solid), 0);
+  EXPECT_EQ(g_insert.rc, 1);
+  EXPECT_EQ(g_insert.after, g_insert.before + 1);  // only the middle goes in
+  EXPECT_LT(g_insert.gap, 1e-9);
+  EXPECT_LT(g_insert.uv_gap, 0.005);
 }
