@@ -369,3 +369,63 @@ TEST_F(OverlapCure, InsertedParametersKeepTheirDistanceAndLieOnCurveAndSurface) 
   EXPECT_LT(g_insert.gap, 1e-9);
   EXPECT_LT(g_insert.uv_gap, 0.005);
 }
+
+namespace {
+
+int g_stuck_rc = -9;
+
+// Moves an interior edge point (store point and uv) across the face for good: refinement
+// keeps old points, so the crossing cannot be cured.
+int stuck_hook(gco_block* block, std::vector<ogl_face_data>& faces,
+               std::vector<ogl_edge_data>& edges, facet_point_store* store) {
+  for (int fi = 0; fi < (int)faces.size(); ++fi) {
+    const ogl_face_data& f = faces[(std::size_t)fi];
+    const int K = (int)f.edge_list.size() / 2;
+    for (int k = 0; k < K; ++k) {
+      ogl_edge_data& e = edges[(std::size_t)f.edge_list[(std::size_t)(K + k)]];
+      const int n = e.npts2 > 0 ? e.npts2 : e.npts;
+      if (n < 3 || e.face_index[0] == e.face_index[1]) continue;
+      boundary_polygon p;
+      if (build_face_boundary_polygon(f, fi, edges, &p) != 0) return -1;
+      double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+      for (int i = 0; i < 2 * p.npoints; ++i) {
+        lo[i % 2] = std::fmin(lo[i % 2], p.points[(std::size_t)i]);
+        hi[i % 2] = std::fmax(hi[i % 2], p.points[(std::size_t)i]);
+      }
+      const int side = e.face_index[0] == fi ? 0 : 1;
+      double* uv = &e.uv[(std::size_t)(2 * n * side + 2 * (n / 2))];
+      for (int c = 0; c < 2; ++c) {
+        const double mid = 0.5 * (lo[c] + hi[c]);
+        uv[c] = mid + 1.2 * (mid - uv[c]);
+      }
+      double* P = &store->points[3 * (std::size_t)e.point_ids[(std::size_t)(n / 2)]];
+      if (eval_surface_points(block, f.surface, 1, uv, P) != 0) return -1;
+      g_stuck_rc = correct_overlapping_boundaries(block, faces, edges, store);
+      return g_stuck_rc;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(OverlapCure, CrossingThatRefinementCannotCureFailsTheSolid) {
+  set_overlap_correction(stuck_hook);
+  brep_options.surface_facet_tol = 0.01;
+  translator_identity_record.source_id_label = "";
+  g_stuck_rc = -9;
+  facefix::fixture_block fb;
+  solidfix::solid_fixture f = solidfix::add_cylinder_solid(&fb.b, solidfix::surface_form::analytic);
+  ASSERT_GE(f.solid, 0);
+  EXPECT_NE(process_solid_edges_ogl(&fb.b, f.solid), 0);
+  EXPECT_EQ(g_stuck_rc, -1);
+  std::fflush(progress_log.file);
+  std::rewind(progress_log.file);
+  std::string t;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, progress_log.file)) t += buf;
+  EXPECT_NE(t.find("  Error in creating non-overlapping boundary for face on surface with orig id "),
+            std::string::npos) << t;
+  EXPECT_NE(t.find("  Coords of point on problem boundary x "), std::string::npos);
+  EXPECT_NE(t.find("Solid not processed\n"), std::string::npos);
+}
