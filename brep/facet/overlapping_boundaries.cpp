@@ -11,10 +11,12 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "gco/entity_header.h"
 #include "gco/vector_algebra.h"
 #include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_projection.h"
 #include "geometry/curves/curve_range.h"
+#include "geometry/surfaces/surface_eval.h"
 
 namespace {
 
@@ -356,6 +358,110 @@ int add_shared_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, 
   return added;
 }
 
+int densify_edge_points(gco_block* block, int h, std::vector<ogl_edge_data>* edges, int edge_index,
+                        facet_point_store* store) {
+  if (edge_index < 0 || (std::size_t)edge_index >= edges->size() || h < 1) return -1;
+  ogl_edge_data& e = (*edges)[(std::size_t)edge_index];
+  const int n = point_count(e);
+  if (n < 2 || (int)e.params.size() < n || (int)e.point_ids.size() < n) return -1;
+  std::vector<double> params;
+  for (int j = 0; j + 1 < n; ++j)
+    for (int q = 0; q <= h; ++q)
+      params.push_back(e.params[(std::size_t)j] + (e.params[(std::size_t)j + 1] - e.params[(std::size_t)j]) * q / (h + 1.0));
+  params.push_back(e.params[(std::size_t)n - 1]);
+  const int m = (int)params.size();
+  std::vector<double> xyz(3 * (std::size_t)m);
+  if (eval_gco_curve(block, e.curve, m, params.data(), 1, xyz.data()) != 0) {
+    progress_error("  Failure to evaluate curve %s %d to increase edge definition\n", label(),
+                   slot_id(block, e.curve));
+    return -1;
+  }
+  if (grow_facet_point_store(store, h * (n - 1)) != 0) return -1;
+  const int first_new = store->npoints;
+  std::vector<int> ids;
+  for (int i = 0; i < m; ++i) {
+    if (i % (h + 1) == 0) {
+      ids.push_back(e.point_ids[(std::size_t)(i / (h + 1))]);
+      continue;
+    }
+    const int id = store->npoints++;
+    for (int c = 0; c < 3; ++c) store->points[(std::size_t)(3 * id + c)] = xyz[(std::size_t)(3 * i + c)];
+    ids.push_back(id);
+  }
+  ogl_edge_data finer = e;
+  finer.params = params;
+  finer.point_ids = ids;
+  finer.npts = finer.npts2 = m;
+  finer.uv.assign(4 * (std::size_t)m, 0.0);
+  std::vector<double> sp((std::size_t)m), sx(3 * (std::size_t)m);
+  if (compute_edge_uv_points(block, &finer, sp.data(), sx.data(), store) != 0) {
+    store->npoints = first_new;
+    return -1;
+  }
+  e = std::move(finer);
+  return 0;
+}
+
+int check_srev_face_edges(gco_block* block, std::vector<ogl_face_data>* faces, int face_index,
+                          std::vector<ogl_edge_data>* edges, facet_point_store* store) {
+  const ogl_face_data& f = (*faces)[(std::size_t)face_index];
+  const double T = brep_options.surface_facet_tol;
+  const int K = (int)f.edge_list.size() / 2;
+  std::vector<int> uses;
+  for (int k = 0; k < K; ++k) {
+    const int e = f.edge_list[(std::size_t)(K + k)];
+    if (e >= 0 && (std::size_t)e < edges->size()) uses.push_back(e);
+  }
+  bool dense = false;
+  for (int e : uses) {
+    const ogl_edge_data& ed = (*edges)[(std::size_t)e];
+    const int n = point_count(ed);
+    const int side = ed.face_index[0] == face_index ? 0 : ed.face_index[1] == face_index ? 1 : -1;
+    if (n < 2 || side < 0 || ed.uv.size() < 2 * (std::size_t)n * (std::size_t)(side + 1)) continue;
+    for (int j = 0; j + 1 < n && !dense; ++j) {
+      const double* a = &ed.uv[(std::size_t)(2 * n * side + 2 * j)];
+      const double mid[2] = {0.5 * (a[0] + a[2]), 0.5 * (a[1] + a[3])};
+      double S[3];
+      if (eval_surface_points(block, f.surface, 1, mid, S) != 0) {
+        progress_error("Error in evaluation of srev check point\n");
+        return -1;
+      }
+      const int i0 = ed.point_ids[(std::size_t)j], i1 = ed.point_ids[(std::size_t)j + 1];
+      if (i0 < 0 || i1 < 0 || i0 >= store->npoints || i1 >= store->npoints) continue;
+      const double* P0 = &store->points[3 * (std::size_t)i0];
+      const double* P1 = &store->points[3 * (std::size_t)i1];
+      double d2 = 0.0;
+      for (int c = 0; c < 3; ++c) d2 += (S[c] - 0.5 * (P0[c] + P1[c])) * (S[c] - 0.5 * (P0[c] + P1[c]));
+      double foot[3], t = 0.0, dl = 0.0;
+      vec_project_point_to_line(P0, P1, S, 3, foot, &t, &dl);
+      if (d2 > 2 * T * T && dl > 1.5 * T) dense = true;
+    }
+    if (dense) break;
+  }
+  if (dense) {
+    std::sort(uses.begin(), uses.end());
+    uses.erase(std::unique(uses.begin(), uses.end()), uses.end());
+    for (int e : uses) {
+      ogl_edge_data& ed = (*edges)[(std::size_t)e];
+      const int g = point_count(ed);
+      gco_slot* cs = gco_slot_at(block, ed.curve);
+      if (g >= 25 || (cs && cs->header && cs->header->type == GCO_STRING)) continue;
+      const int h = g <= 2 ? 9 : g == 3 ? 5 : g <= 9 ? 3 : g <= 15 ? 2 : 1;
+      if (densify_edge_points(block, h, edges, e, store) != 0) return -1;
+      const int other = ed.face_index[0] == face_index ? ed.face_index[1] : ed.face_index[0];
+      if (other >= 0 && (std::size_t)other < faces->size() && other != face_index) {
+        ogl_face_data& of = (*faces)[(std::size_t)other];
+        if (of.surface_type != 22 && of.nuvals == 0 && build_face_grid(block, other, faces->data(), T) != 0)
+          return -1;
+      }
+    }
+  }
+  if ((*faces)[(std::size_t)face_index].nuvals == 0 &&
+      build_face_grid(block, face_index, faces->data(), T) != 0)
+    return -1;
+  return 0;
+}
+
 int correct_crossing_edges(gco_block* block, std::vector<ogl_face_data>* faces, int face_index,
                            std::vector<int>* counters, int a, int b,
                            const std::vector<int>& use_starts, int use_count,
@@ -376,6 +482,11 @@ int correct_overlapping_boundaries(gco_block* block, std::vector<ogl_face_data>&
                                    std::vector<ogl_edge_data>& edges, facet_point_store* store) {
   int result = 0;
   for (int fi = 0; fi < (int)faces.size(); ++fi) {
+    if (faces[(std::size_t)fi].surface_type == 9 &&
+        check_srev_face_edges(block, &faces, fi, &edges, store) != 0) {
+      result = -1;
+      continue;
+    }
     std::vector<int> counters;
     bool clean = true;
     int last_a = -1, last_b = -1;

@@ -77,6 +77,22 @@ int insert_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, int 
 int add_shared_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, int face_index,
                            std::vector<ogl_edge_data>* edges, facet_point_store* store);
 
+// h more points, equally spaced, in every parameter interval of edge edge_index; new store
+// points and ids, npts = npts2 = (n - 1)(h + 1) + 1, uv recomputed. Returns 0; -1 after
+// "  Failure to evaluate curve %s %d to increase edge definition\n" or a failed uv step
+// (edge unchanged).
+int densify_edge_points(gco_block* block, int h, std::vector<ogl_edge_data>* edges, int edge_index,
+                        facet_point_store* store);
+
+// Chord test of a face on a surface of revolution: when the surface at the middle uv of an
+// edge interval lies farther than sqrt 2 T from the mean of its two points and 1.5 T from
+// their line, every non-string edge of the face with fewer than 25 points is densified (9,
+// 5, 3, 2 or 1 more points per interval by its count) and its other face gets a grid;
+// then this face gets its grid (at T) when it has none. Returns 0; -1 after "Error in
+// evaluation of srev check point\n" or a failed step.
+int check_srev_face_edges(gco_block* block, std::vector<ogl_face_data>* faces, int face_index,
+                          std::vector<ogl_edge_data>* edges, facet_point_store* store);
+
 // select_crossing_uses, then quadruple_edge_points on the edge of each use chosen.
 // Returns 0; -1 when no use may be refined any more or a refinement fails.
 int correct_crossing_edges(gco_block* block, std::vector<ogl_face_data>* faces, int face_index,
@@ -84,7 +100,8 @@ int correct_crossing_edges(gco_block* block, std::vector<ogl_face_data>* faces, 
                            const std::vector<int>& use_starts, int use_count,
                            std::vector<ogl_edge_data>* edges, int pass, facet_point_store* store);
 
-// Every face in record order, up to 20 passes: at the first of the use polygon's
+// Every face in record order (a surface of revolution first gets check_srev_face_edges),
+// up to 20 passes: at the first of the use polygon's
 // self-crossings and crossings between loops (segments sharing a point id excepted) in a
 // pass, points shared with nearby edges are added; when there are none the edges holding
 // the crossing are refined; the next pass checks again; a clockwise face of single-segment uses gets the rotation warning.

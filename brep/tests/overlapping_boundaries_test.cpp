@@ -429,3 +429,70 @@ TEST_F(OverlapCure, CrossingThatRefinementCannotCureFailsTheSolid) {
   EXPECT_NE(t.find("  Coords of point on problem boundary x "), std::string::npos);
   EXPECT_NE(t.find("Solid not processed\n"), std::string::npos);
 }
+
+namespace {
+
+struct srev_record {
+  int edge = -1, before = 0, after = 0, rc = -9;
+  double off_curve = 1e300;
+};
+srev_record g_srev;
+
+// Keeps three points of a closed circle on a surface-of-revolution face, so that its chords
+// cut far inside the surface.
+int srev_hook(gco_block* block, std::vector<ogl_face_data>& faces,
+              std::vector<ogl_edge_data>& edges, facet_point_store* store) {
+  for (int ei = 0; ei < (int)edges.size() && g_srev.edge < 0; ++ei) {
+    ogl_edge_data& e = edges[(std::size_t)ei];
+    const int n = e.npts2 > 0 ? e.npts2 : e.npts;
+    if (n < 5 || e.point_ids.front() != e.point_ids[(std::size_t)n - 1]) continue;
+    const int keep[3] = {0, n / 2, n - 1};
+    ogl_edge_data c = e;
+    c.params.clear();
+    c.point_ids.clear();
+    c.uv.assign(12, 0.0);
+    for (int i = 0; i < 3; ++i) {
+      c.params.push_back(e.params[(std::size_t)keep[i]]);
+      c.point_ids.push_back(e.point_ids[(std::size_t)keep[i]]);
+      for (int s = 0; s < 2; ++s)
+        for (int q = 0; q < 2; ++q)
+          c.uv[(std::size_t)(6 * s + 2 * i + q)] = e.uv.size() >= 4 * (std::size_t)n
+                                                       ? e.uv[(std::size_t)(2 * n * s + 2 * keep[i] + q)]
+                                                       : 0.0;
+    }
+    c.npts = c.npts2 = 3;
+    e = c;
+    g_srev.edge = ei;
+  }
+  g_srev.rc = correct_overlapping_boundaries(block, faces, edges, store);
+  if (g_srev.edge >= 0) {
+    const ogl_edge_data& e = edges[(std::size_t)g_srev.edge];
+    g_srev.after = e.npts;
+    g_srev.off_curve = 0.0;
+    for (int i = 0; i < e.npts; ++i) {
+      double P[3];
+      if (eval_gco_curve(block, e.curve, 1, &e.params[(std::size_t)i], 1, P) != 0) return -1;
+      const double* Q = &store->points[3 * (std::size_t)e.point_ids[(std::size_t)i]];
+      g_srev.off_curve = std::fmax(g_srev.off_curve, std::sqrt((P[0] - Q[0]) * (P[0] - Q[0]) +
+                                                               (P[1] - Q[1]) * (P[1] - Q[1]) +
+                                                               (P[2] - Q[2]) * (P[2] - Q[2])));
+    }
+  }
+  return g_srev.rc;
+}
+
+}  // namespace
+
+TEST_F(OverlapCure, CoarseCircleOnSurfaceOfRevolutionIsDensified) {
+  set_overlap_correction(srev_hook);
+  brep_options.surface_facet_tol = 0.01;
+  g_srev = srev_record{};
+  facefix::fixture_block fb;
+  solidfix::solid_fixture f = solidfix::add_cylinder_solid(&fb.b, solidfix::surface_form::srevolution);
+  ASSERT_GE(f.solid, 0);
+  EXPECT_EQ(process_solid_edges_ogl(&fb.b, f.solid), 0);
+  ASSERT_GE(g_srev.edge, 0);
+  EXPECT_EQ(g_srev.rc, 0);
+  EXPECT_EQ(g_srev.after, 2 * 6 + 1);  // three points: five more per interval
+  EXPECT_LT(g_srev.off_curve, 1e-6);
+}
