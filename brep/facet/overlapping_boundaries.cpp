@@ -536,7 +536,8 @@ int correct_overlapping_boundaries(gco_block* block, std::vector<ogl_face_data>&
         if (n >= 3 && find_loop_self_crossing(&p.points[(std::size_t)(2 * l.first)], n, &sa, &sb) != 0) {
           const int a = l.first + sa, b = l.first + sb;
           if (!seg_ids_shared(a, l.first + (sa + 1) % n, b, l.first + (sb + 1) % n)) crossing(a, b);
-        } else if (p.npoints == p.nedges && check_loop_rotation(p.points.data(), p.npoints) != 0) {
+        } else if (p.npoints == p.nedges && check_loop_rotation(p.points.data(), p.npoints) != 0 &&
+                   add_shared_edge_points(block, &faces, fi, &edges, store) <= 0) {
           progress_warn("Warning for face with incorrect rotation\n");
           progress_warn("Attempt to correct edge definition has failed on ");
           progress_warn("surface with %s %d\n", label(), slot_id(block, faces[(std::size_t)fi].surface));

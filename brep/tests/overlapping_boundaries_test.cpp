@@ -496,3 +496,39 @@ TEST_F(OverlapCure, CoarseCircleOnSurfaceOfRevolutionIsDensified) {
   EXPECT_EQ(g_srev.after, 2 * 6 + 1);  // three points: five more per interval
   EXPECT_LT(g_srev.off_curve, 1e-6);
 }
+
+namespace {
+
+int g_rot_rc = -9;
+
+// Lists the first cube face's uses backwards, so its loop runs clockwise.
+int reversing_hook(gco_block* block, std::vector<ogl_face_data>& faces,
+                   std::vector<ogl_edge_data>& edges, facet_point_store* store) {
+  ogl_face_data& f = faces[0];
+  const std::size_t K = f.edge_list.size() / 2;
+  std::reverse(f.edge_list.begin(), f.edge_list.begin() + (long)K);
+  std::reverse(f.edge_list.begin() + (long)K, f.edge_list.end());
+  g_rot_rc = correct_overlapping_boundaries(block, faces, edges, store);
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(OverlapCure, ClockwiseFaceOfSingleSegmentsGetsTheRotationWarning) {
+  set_overlap_correction(reversing_hook);
+  brep_options.surface_facet_tol = 0.01;
+  translator_identity_record.source_id_label = "lbl";
+  facefix::fixture_block fb;
+  solidfix::solid_fixture f = solidfix::add_cube(&fb.b, 1.5);
+  ASSERT_GE(f.solid, 0);
+  EXPECT_EQ(process_solid_edges_ogl(&fb.b, f.solid), 0);
+  EXPECT_EQ(g_rot_rc, 0);  // a warning, not a failure
+  std::fflush(progress_log.file);
+  std::rewind(progress_log.file);
+  std::string t;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, progress_log.file)) t += buf;
+  EXPECT_NE(t.find("Warning for face with incorrect rotation\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("Attempt to correct edge definition has failed on surface with lbl "),
+            std::string::npos) << t;
+}
