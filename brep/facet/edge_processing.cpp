@@ -7,6 +7,7 @@
 
 #include "brep/facet/edge_points.h"
 #include "brep/facet/ogl_edge_attrs.h"
+#include "brep/facet/overlapping_boundaries.h"
 #include "brep/facet/surface_mesh.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -27,7 +28,7 @@ const char* label() { return translator_identity_record.source_id_label.c_str();
 // QV_MAX_FACE_UV as read on the run's first processing.
 bool max_face_uv_read = false;
 int max_face_uv = 0;
-overlap_correction_fn overlap_correction = nullptr;
+overlap_correction_fn overlap_correction = correct_overlapping_boundaries;
 
 int slot_id(gco_block* block, int gco_id) {
   gco_slot* s = gco_slot_at(block, gco_id);
@@ -167,7 +168,9 @@ void reset_edge_processing_state() {
   max_face_uv = 0;
 }
 
-void set_overlap_correction(overlap_correction_fn fn) { overlap_correction = fn; }
+void set_overlap_correction(overlap_correction_fn fn) {
+  overlap_correction = fn ? fn : correct_overlapping_boundaries;
+}
 
 void mark_solid_topology(gco_block* block, int map_size, const int* face_ids, int nfaces,
                          int* map, int* nedges, int* nvertices) {

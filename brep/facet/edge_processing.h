@@ -23,8 +23,9 @@ int process_solid_edges_ogl(gco_block* block, int solid_id);
 // next processing reads it again. Called with the run's other resets.
 void reset_edge_processing_state();
 
-// Boundary corrections of crossing uv loops, run after the edge points; null (the default)
-// when not built, and the boundaries go on as computed. [in] records and the point store.
+// Boundary corrections of crossing uv loops, run after the edge points: by default
+// correct_overlapping_boundaries (overlapping_boundaries.h); tests put a routine of their
+// own in its place, and null puts the default back. [in] records and the point store.
 using overlap_correction_fn = int (*)(gco_block* block, std::vector<ogl_face_data>& faces,
                                       std::vector<ogl_edge_data>& edges,
                                       facet_point_store* store);

@@ -108,6 +108,6 @@ int correct_crossing_edges(gco_block* block, std::vector<ogl_face_data>* faces, 
 // A face still crossing after its last pass gets "  Error in creating non-overlapping
 // boundary for face" / " on surface with %s %d\n", the 3D point and "Solid not
 // processed\n". Returns 0; -1 when any face failed (the others still processed).
-// Fits set_overlap_correction (edge_processing.h).
+// Edge processing runs it after the edge points (edge_processing.h).
 int correct_overlapping_boundaries(gco_block* block, std::vector<ogl_face_data>& faces,
                                    std::vector<ogl_edge_data>& edges, facet_point_store* store);
