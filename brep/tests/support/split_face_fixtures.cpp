@@ -11,6 +11,7 @@
 #include "gco/records/face.h"
 #include "gco/records/torus.h"
 #include "gco/records/vertex.h"
+#include "support/split_fixtures.h"
 
 namespace splitface {
 
@@ -74,36 +75,7 @@ struct builder {
     std::vector<int32_t> fids(faces.begin(), faces.end());
     const int32_t nf[1] = {(int32_t)fids.size()};
     const int solid = add(GCO_OSOLID, create_bsolid(2400, 1, 1, nf, fids.data()));
-    for (int e : edges) {
-      auto* er = static_cast<gco::edge*>(b->slots[e].record);
-      std::vector<int> users;
-      for (int fid : faces) {
-        auto* f = static_cast<gco::face*>(b->slots[fid].record);
-        const int n = face_edge_use_count(f);
-        for (int k = 0; k < n; ++k)
-          if (f->edgeptr[k] == e) users.push_back(fid);
-      }
-      er->nface = (int)(users.size() < 2 ? users.size() : 2);
-      for (int k = 0; k < 2; ++k) er->faceid[k] = k < er->nface ? users[k] : -1;
-    }
-    for (int fid : faces) static_cast<gco::face*>(b->slots[fid].record)->solid = solid;
-    for (int v : vertices) {
-      std::vector<int32_t> list;
-      for (int e : edges) {
-        auto* er = static_cast<gco::edge*>(b->slots[e].record);
-        if (er->vertid[0] == v) list.push_back(e);
-        if (er->vertid[1] == v) list.push_back(e);
-      }
-      auto* vr = static_cast<gco::vertex*>(b->slots[v].record);
-      vr->solid = solid;
-      delete[] vr->edgelist;
-      vr->edgelist = nullptr;
-      vr->ncurves = (int)list.size();
-      if (!list.empty()) {
-        vr->edgelist = new int32_t[list.size()];
-        for (size_t i = 0; i < list.size(); ++i) vr->edgelist[i] = list[i];
-      }
-    }
+    splitfix::link_solid_members(b, solid, faces, edges, vertices);
     return solid;
   }
   gco_block* b;

@@ -95,11 +95,8 @@ int topo_builder::face(int surface, const std::vector<std::vector<std::pair<int,
   return id;
 }
 
-int topo_builder::build(int solid_type) {
-  std::vector<int32_t> fids(faces.begin(), faces.end());
-  const int32_t nf[1] = {(int32_t)fids.size()};
-  const int solid =
-      add(solid_type, create_bsolid(2400, solid_type == GCO_OSOLID ? 1 : 0, 1, nf, fids.data()));
+void link_solid_members(gco_block* b, int solid, const std::vector<int>& faces,
+                        const std::vector<int>& edges, const std::vector<int>& vertices) {
   for (int e : edges) {
     auto* er = static_cast<gco::edge*>(b->slots[e].record);
     std::vector<int> users;
@@ -130,6 +127,14 @@ int topo_builder::build(int solid_type) {
       for (size_t i = 0; i < list.size(); ++i) vr->edgelist[i] = list[i];
     }
   }
+}
+
+int topo_builder::build(int solid_type) {
+  std::vector<int32_t> fids(faces.begin(), faces.end());
+  const int32_t nf[1] = {(int32_t)fids.size()};
+  const int solid =
+      add(solid_type, create_bsolid(2400, solid_type == GCO_OSOLID ? 1 : 0, 1, nf, fids.data()));
+  link_solid_members(b, solid, faces, edges, vertices);
   return solid;
 }
 

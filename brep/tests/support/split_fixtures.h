@@ -23,6 +23,11 @@ struct fixture_block {
 
 // Collects vertices, edges and faces, then makes the faces and the solid and fills in the
 // links that name them.
+// Fills the links of a solid built by hand: each edge's faces (the first two faces that use
+// it), each face's and vertex's solid, each vertex's edge list from the edges ending there.
+void link_solid_members(gco_block* b, int solid, const std::vector<int>& faces,
+                        const std::vector<int>& edges, const std::vector<int>& vertices);
+
 struct topo_builder {
   explicit topo_builder(gco_block* block) : b(block) {}
   int add(int type, void* record);
