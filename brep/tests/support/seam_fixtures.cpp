@@ -26,64 +26,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct builder {
-  explicit builder(gco_block* block) : b(block) {}
-  int add(int type, void* record) {
-    if (b->count >= b->capacity) grow_gco_block(b, 16);
-    const int id = b->count++;
-    gco_slot& s = b->slots[id];
-    s.id = 300 + id;
-    s.second_id = -1;
-    s.header = create_entity_header(600, type, 1, 'm', 'y', 'y',
-                                    type == GCO_BSOLID || type == GCO_OSOLID ? 'n' : 'g');
-    s.record = record;
-    return id;
-  }
-  int vertex(const double* p) {
-    const int id = add(GCO_VERTEX, create_vertex(2300, p, 0, 0, nullptr));
-    vertices.push_back(id);
-    return id;
-  }
-  int edge(int curve_type, void* curve, int v0, int v1) {
-    const int c = add(curve_type, curve);
-    const int32_t f0[2] = {0, 0};
-    const int32_t vv[2] = {v0, v1};
-    const int id = add(GCO_EDGE, create_edge(2200, c, 1, f0, vv));
-    edges.push_back(id);
-    return id;
-  }
-  // Loops of (use, direction, uv curve).
-  struct use {
-    int value, dir;
-    gco::pcurve* uv;
-  };
-  int face(int surface, const std::vector<std::vector<use>>& loops) {
-    int nuses = 0;
-    for (const auto& l : loops) nuses += (int)l.size();
-    gco::face* f = create_face(2100, 0, surface, (int)loops.size(), nuses, 1);
-    int k = 0;
-    for (size_t l = 0; l < loops.size(); ++l) {
-      f->nedges[l] = (int)loops[l].size();
-      for (const auto& u : loops[l]) {
-        f->edgeptr[k] = u.value;
-        f->direction[k] = u.dir;
-        f->edgecurve[k] = u.uv;
-        ++k;
-      }
-    }
-    const int id = add(GCO_FACE, f);
-    faces.push_back(id);
-    return id;
-  }
-  int build() {
-    std::vector<int32_t> fids(faces.begin(), faces.end());
-    const int32_t nf[1] = {(int32_t)fids.size()};
-    const int solid = add(GCO_OSOLID, create_bsolid(2400, 1, 1, nf, fids.data()));
-    splitfix::link_solid_members(b, solid, faces, edges, vertices);
-    return solid;
-  }
-  gco_block* b;
-  std::vector<int> vertices, edges, faces;
+struct builder : splitfix::uv_solid_builder {
+  explicit builder(gco_block* block) : uv_solid_builder(block, 300, false) {}
 };
 
 // Arc c + r (cos t x + sin t y), t in a0..a1; the conic keeps its centre in its own frame.

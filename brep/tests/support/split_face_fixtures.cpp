@@ -17,69 +17,8 @@ namespace splitface {
 
 namespace {
 
-struct builder {
-  explicit builder(gco_block* block) : b(block) {
-    if (b->count == 0) add_empty();
-  }
-  void add_empty() {
-    if (b->count >= b->capacity) grow_gco_block(b, 16);
-    b->count++;
-  }
-  int add(int type, void* record) {
-    if (b->count >= b->capacity) grow_gco_block(b, 16);
-    const int id = b->count++;
-    gco_slot& s = b->slots[id];
-    s.id = 400 + id;
-    s.second_id = -1;
-    s.header = create_entity_header(600, type, 1, 'm', 'y', 'y',
-                                    type == GCO_BSOLID || type == GCO_OSOLID ? 'n' : 'g');
-    s.record = record;
-    return id;
-  }
-  int vertex(const double* p) {
-    const int id = add(GCO_VERTEX, create_vertex(2300, p, 0, 0, nullptr));
-    vertices.push_back(id);
-    return id;
-  }
-  int edge(gco::conic* curve, int v0, int v1) {
-    const int c = add(GCO_CONIC, curve);
-    const int32_t f0[2] = {0, 0};
-    const int32_t vv[2] = {v0, v1};
-    const int id = add(GCO_EDGE, create_edge(2200, c, 1, f0, vv));
-    edges.push_back(id);
-    return id;
-  }
-  struct use {
-    int value, dir;
-    gco::pcurve* uv;
-  };
-  int face(int surface, const std::vector<std::vector<use>>& loops) {
-    int nuses = 0;
-    for (const auto& l : loops) nuses += (int)l.size();
-    gco::face* f = create_face(2100, 0, surface, (int)loops.size(), nuses, 1);
-    int k = 0;
-    for (size_t l = 0; l < loops.size(); ++l) {
-      f->nedges[l] = (int)loops[l].size();
-      for (const auto& u : loops[l]) {
-        f->edgeptr[k] = u.value;
-        f->direction[k] = u.dir;
-        f->edgecurve[k] = u.uv;
-        ++k;
-      }
-    }
-    const int id = add(GCO_FACE, f);
-    faces.push_back(id);
-    return id;
-  }
-  int build() {
-    std::vector<int32_t> fids(faces.begin(), faces.end());
-    const int32_t nf[1] = {(int32_t)fids.size()};
-    const int solid = add(GCO_OSOLID, create_bsolid(2400, 1, 1, nf, fids.data()));
-    splitfix::link_solid_members(b, solid, faces, edges, vertices);
-    return solid;
-  }
-  gco_block* b;
-  std::vector<int> vertices, edges, faces;
+struct builder : splitfix::uv_solid_builder {
+  explicit builder(gco_block* block) : uv_solid_builder(block, 400, true) {}
 };
 
 // Arc c + r (cos t x + sin t y), t in a0..a1; the conic keeps its centre in its own frame.
@@ -126,8 +65,10 @@ cylinder_band add_cylinder_band(gco_block* b, double h) {
   r.vb[0] = t.vertex(pb0), r.vb[1] = t.vertex(pb1);
   r.vt[0] = t.vertex(pt0), r.vt[1] = t.vertex(pt1);
   for (int k = 0; k < 2; ++k) {
-    r.bottom[k] = t.edge(arc(kO, R, kX, kY, k * kPi, (k + 1) * kPi), r.vb[k], r.vb[1 - k]);
-    r.top[k] = t.edge(arc(top_c, R, kX, kY, k * kPi, (k + 1) * kPi), r.vt[k], r.vt[1 - k]);
+    r.bottom[k] =
+        t.edge(GCO_CONIC, arc(kO, R, kX, kY, k * kPi, (k + 1) * kPi), r.vb[k], r.vb[1 - k]);
+    r.top[k] =
+        t.edge(GCO_CONIC, arc(top_c, R, kX, kY, k * kPi, (k + 1) * kPi), r.vt[k], r.vt[1 - k]);
   }
   r.face = t.face(r.cylinder, {{{r.bottom[1], -1, uv_line(0, P, 0, kPi)},
                                 {r.bottom[0], -1, uv_line(0, kPi, 0, 0)}},
@@ -146,10 +87,10 @@ torus_face add_torus_face(gco_block* b) {
   const double p0[3] = {R + rr, 0, 0}, p1[3] = {R - rr, 0, 0}, p2[3] = {-(R + rr), 0, 0};
   const double tube_c[3] = {R, 0, 0};
   r.corner0 = t.vertex(p0), r.corner1 = t.vertex(p1), r.corner2 = t.vertex(p2);
-  r.eu[0] = t.edge(arc(tube_c, rr, kX, kZ, 0.0, kPi), r.corner0, r.corner1);
-  r.eu[1] = t.edge(arc(tube_c, rr, kX, kZ, kPi, P), r.corner1, r.corner0);
-  r.ev[0] = t.edge(arc(kO, R + rr, kX, kY, 0.0, kPi), r.corner0, r.corner2);
-  r.ev[1] = t.edge(arc(kO, R + rr, kX, kY, kPi, P), r.corner2, r.corner0);
+  r.eu[0] = t.edge(GCO_CONIC, arc(tube_c, rr, kX, kZ, 0.0, kPi), r.corner0, r.corner1);
+  r.eu[1] = t.edge(GCO_CONIC, arc(tube_c, rr, kX, kZ, kPi, P), r.corner1, r.corner0);
+  r.ev[0] = t.edge(GCO_CONIC, arc(kO, R + rr, kX, kY, 0.0, kPi), r.corner0, r.corner2);
+  r.ev[1] = t.edge(GCO_CONIC, arc(kO, R + rr, kX, kY, kPi, P), r.corner2, r.corner0);
   r.face = t.face(r.torus, {{{r.eu[0], 1, uv_line(0, 0, kPi, 0)},
                              {r.eu[1], 1, uv_line(kPi, 0, P, 0)},
                              {r.ev[0], 1, uv_line(P, 0, P, kPi)},

@@ -129,6 +129,68 @@ void link_solid_members(gco_block* b, int solid, const std::vector<int>& faces,
   }
 }
 
+uv_solid_builder::uv_solid_builder(gco_block* block, int base, bool keep_slot_zero)
+    : b(block), id_base(base) {
+  if (keep_slot_zero && b->count == 0) {
+    if (b->count >= b->capacity) grow_gco_block(b, 16);
+    b->count++;
+  }
+}
+
+int uv_solid_builder::add(int type, void* record) {
+  if (b->count >= b->capacity) grow_gco_block(b, 16);
+  const int id = b->count++;
+  gco_slot& s = b->slots[id];
+  s.id = id_base + id;
+  s.second_id = -1;
+  s.header = create_entity_header(600, type, 1, 'm', 'y', 'y',
+                                  type == GCO_BSOLID || type == GCO_OSOLID ? 'n' : 'g');
+  s.record = record;
+  return id;
+}
+
+int uv_solid_builder::vertex(const double* p) {
+  const int id = add(GCO_VERTEX, create_vertex(2300, p, 0, 0, nullptr));
+  vertices.push_back(id);
+  return id;
+}
+
+int uv_solid_builder::edge(int curve_type, void* curve, int v0, int v1) {
+  const int c = add(curve_type, curve);
+  const int32_t f0[2] = {0, 0};
+  const int32_t vv[2] = {v0, v1};
+  const int id = add(GCO_EDGE, create_edge(2200, c, 1, f0, vv));
+  edges.push_back(id);
+  return id;
+}
+
+int uv_solid_builder::face(int surface, const std::vector<std::vector<use>>& loops) {
+  int nuses = 0;
+  for (const auto& l : loops) nuses += (int)l.size();
+  gco::face* f = create_face(2100, 0, surface, (int)loops.size(), nuses, 1);
+  int k = 0;
+  for (size_t l = 0; l < loops.size(); ++l) {
+    f->nedges[l] = (int)loops[l].size();
+    for (const auto& u : loops[l]) {
+      f->edgeptr[k] = u.value;
+      f->direction[k] = u.dir;
+      f->edgecurve[k] = u.uv;
+      ++k;
+    }
+  }
+  const int id = add(GCO_FACE, f);
+  faces.push_back(id);
+  return id;
+}
+
+int uv_solid_builder::build() {
+  std::vector<int32_t> fids(faces.begin(), faces.end());
+  const int32_t nf[1] = {(int32_t)fids.size()};
+  const int solid = add(GCO_OSOLID, create_bsolid(2400, 1, 1, nf, fids.data()));
+  link_solid_members(b, solid, faces, edges, vertices);
+  return solid;
+}
+
 int topo_builder::build(int solid_type) {
   std::vector<int32_t> fids(faces.begin(), faces.end());
   const int32_t nf[1] = {(int32_t)fids.size()};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gco/block.h"
+#include "gco/records/pcurve.h"
 
 namespace splitfix {
 
@@ -21,13 +22,35 @@ struct fixture_block {
   ~fixture_block() { free_gco_block(&b); }
 };
 
-// Collects vertices, edges and faces, then makes the faces and the solid and fills in the
-// links that name them.
 // Fills the links of a solid built by hand: each edge's faces (the first two faces that use
 // it), each face's and vertex's solid, each vertex's edge list from the edges ending there.
 void link_solid_members(gco_block* b, int solid, const std::vector<int>& faces,
                         const std::vector<int>& edges, const std::vector<int>& vertices);
 
+// Builds an open solid whose faces carry their uv curves: slot id id_base + gco id, headers
+// as above; with keep_slot_zero the first slot of an empty block stays empty (gco id 0 is
+// "no geometry" in a face's uses).
+struct uv_solid_builder {
+  uv_solid_builder(gco_block* block, int id_base, bool keep_slot_zero);
+  int add(int type, void* record);
+  int vertex(const double* p);
+  int edge(int curve_type, void* curve, int v0, int v1);
+  // A use as stored (edge id, -vertex, 0), its direction and its uv curve (owned by the face).
+  struct use {
+    int value, dir;
+    gco::pcurve* uv;
+  };
+  int face(int surface, const std::vector<std::vector<use>>& loops);
+  // The open solid over every face made, links filled in. Returns its id.
+  int build();
+
+  gco_block* b;
+  int id_base;
+  std::vector<int> vertices, edges, faces;
+};
+
+// Collects vertices, edges and faces, then makes the faces and the solid and fills in the
+// links that name them.
 struct topo_builder {
   explicit topo_builder(gco_block* block) : b(block) {}
   int add(int type, void* record);
