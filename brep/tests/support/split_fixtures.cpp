@@ -48,19 +48,30 @@ void circle_point(const double* c, double r, const double* x, const double* y, d
 
 const double kX[3] = {1, 0, 0}, kY[3] = {0, 1, 0}, kZ[3] = {0, 0, 1};
 
-}  // namespace
-
-int topo_builder::add(int type, void* record) {
+// A slot of the block with its header (id base + gco id); the block grows as needed.
+int put_slot(gco_block* b, int id_base, int type, void* record) {
   if (b->count >= b->capacity) grow_gco_block(b, 16);
   const int id = b->count++;
   gco_slot& s = b->slots[id];
-  s.id = 200 + id;
+  s.id = id_base + id;
   s.second_id = -1;
   s.header = create_entity_header(600, type, 1, 'm', 'y', 'y',
                                   type == GCO_BSOLID || type == GCO_OSOLID ? 'n' : 'g');
   s.record = record;
   return id;
 }
+
+// An edge on a new curve slot from v0 to v1, its faces filled in later.
+int put_edge(gco_block* b, int id_base, int curve_type, void* curve, int v0, int v1) {
+  const int c = put_slot(b, id_base, curve_type, curve);
+  const int32_t f0[2] = {0, 0};
+  const int32_t vv[2] = {v0, v1};
+  return put_slot(b, id_base, GCO_EDGE, create_edge(2200, c, 1, f0, vv));
+}
+
+}  // namespace
+
+int topo_builder::add(int type, void* record) { return put_slot(b, 200, type, record); }
 
 int topo_builder::vertex(const double* p) {
   const int id = add(GCO_VERTEX, create_vertex(2300, p, 0, 0, nullptr));
@@ -69,10 +80,7 @@ int topo_builder::vertex(const double* p) {
 }
 
 int topo_builder::edge(int curve_type, void* curve, int v0, int v1) {
-  const int c = add(curve_type, curve);
-  const int32_t f0[2] = {0, 0};
-  const int32_t vv[2] = {v0, v1};
-  const int id = add(GCO_EDGE, create_edge(2200, c, 1, f0, vv));
+  const int id = put_edge(b, 200, curve_type, curve, v0, v1);
   edges.push_back(id);
   return id;
 }
@@ -138,15 +146,7 @@ uv_solid_builder::uv_solid_builder(gco_block* block, int base, bool keep_slot_ze
 }
 
 int uv_solid_builder::add(int type, void* record) {
-  if (b->count >= b->capacity) grow_gco_block(b, 16);
-  const int id = b->count++;
-  gco_slot& s = b->slots[id];
-  s.id = id_base + id;
-  s.second_id = -1;
-  s.header = create_entity_header(600, type, 1, 'm', 'y', 'y',
-                                  type == GCO_BSOLID || type == GCO_OSOLID ? 'n' : 'g');
-  s.record = record;
-  return id;
+  return put_slot(b, id_base, type, record);
 }
 
 int uv_solid_builder::vertex(const double* p) {
@@ -156,10 +156,7 @@ int uv_solid_builder::vertex(const double* p) {
 }
 
 int uv_solid_builder::edge(int curve_type, void* curve, int v0, int v1) {
-  const int c = add(curve_type, curve);
-  const int32_t f0[2] = {0, 0};
-  const int32_t vv[2] = {v0, v1};
-  const int id = add(GCO_EDGE, create_edge(2200, c, 1, f0, vv));
+  const int id = put_edge(b, id_base, curve_type, curve, v0, v1);
   edges.push_back(id);
   return id;
 }
