@@ -1,0 +1,46 @@
+#pragma once
+// Facetting of one face of a work solid on its surface's parameter grid: the boundary laid
+// over the grid as a uv polygon, the grid triangles traced against it into facet polygons,
+// the polygons cleaned, triangulated and moved onto the surface, and the boundary points
+// put back onto their edge curves. The caller has prepared the work block (face_prep.h)
+// and processed its edges (edge_processing.h), and holds the records read back from them.
+// Diagnostics go to the information printer when brep_options.soldiags is 1; failures to
+// the error printer. Every work array is released on every path.
+
+#include <vector>
+
+#include "brep/facet/boundary_polygon.h"
+#include "brep/facet/facet_work.h"
+#include "brep/facet/grid_cells.h"
+#include "brep/facet/grid_intersections.h"
+#include "gco/block.h"
+#include "gco/facet_services.h"
+
+// The driver's work arrays of one face, all released by free_face_facet_work.
+struct face_grid_work {
+  boundary_polygon poly;
+  std::vector<double> offset;           // copy of the boundary points that snapping moves
+  boundary_crossings crossings;
+  std::vector<grid_intersection> records;
+  std::vector<double> nodes;            // grid_cells.h layouts
+  std::vector<double> cells;
+  std::vector<int> node_state;          // two ints per node
+  boundary_point_lists lists;
+  facet_point_store store;
+};
+
+// Facets face face_index (its index in the face records, as the edges' face indices give
+// it) of the work block into *out. [in/out] *face: a grid it came with is used and its first
+// and last u and v values are stretched over the boundary in place (kept after the call);
+// without a grid (nuvals 0) one is made at the surface facet tolerance and released again,
+// so the record comes back without one. Its loops and edge list are not changed. [out] *out:
+// an empty record on entry; points, uv, triangles with owner, normal and corner normals, box.
+// Returns 0 (also with no facets, e.g. fewer than 3 boundary points); -1 after a failure
+// (see the messages of the stages; out may hold what was made before); -2 when grid tracing
+// failed part-way, the facets traced being finished and stored.
+int facet_face_on_grid(gco_block* block, ogl_face_data* face, int face_index,
+                       const std::vector<ogl_edge_data>& edges, face_facet_data* out);
+
+// Releases every work array in *work and, when grid_made is 1, the face's grid (values
+// cleared, counts 0). Returns status unchanged.
+int free_face_facet_work(int status, int grid_made, ogl_face_data* face, face_grid_work* work);
