@@ -73,7 +73,7 @@ int add_solid_mass_properties(gco_block* block) {
     if (!s.header || s.id < 0 || s.header->type != GCO_BSOLID) continue;
     if (has_attr_code(block, i, kMpropsCode) == -2) continue;
     double mprops[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
-    if (compute_solid_mass_properties(block->slots, i, mprops) != 0) {
+    if (compute_solid_mass_properties(block, i, mprops) != 0) {
       progress_error("Error: Unable to calc mprops for solid gco %d\n", i);
       continue;
     }
@@ -90,14 +90,14 @@ int add_surface_check_points(gco_block* block) {
     if (!s.header) continue;
     const int type = s.header->type;
     if (is_checked_surface(type) && s.header->subordinate == 'n' && has_facet_points(block, i)) {
-      make_surface_check_points(block->slots, i);
+      make_surface_check_points(block, i);
     } else if (type == GCO_FACE && has_facet_points(block, i)) {
-      make_face_check_points(block->slots, i);
+      make_face_check_points(block, i);
     } else if (type == GCO_DETAIL) {
       // Members count whatever their subordinate flag.
       for (int m : detail_members(block, i))
         if (is_checked_surface(slot_type(block, m)) && has_facet_points(block, m))
-          make_surface_check_points(block->slots, m);
+          make_surface_check_points(block, m);
     }
   }
   return 0;
@@ -110,12 +110,12 @@ int add_curve_check_points(gco_block* block) {
     if (!s.header) continue;
     const int type = s.header->type;
     if (is_checked_curve(type) && s.header->subordinate == 'n') {
-      make_curve_check_points(block->slots, i);
+      make_curve_check_points(block, i);
     } else if (type == GCO_EDGE) {
-      make_edge_check_points(block->slots, i);
+      make_edge_check_points(block, i);
     } else if (type == GCO_DETAIL) {
       for (int m : detail_members(block, i))
-        if (is_checked_curve(slot_type(block, m))) make_curve_check_points(block->slots, m);
+        if (is_checked_curve(slot_type(block, m))) make_curve_check_points(block, m);
     }
   }
   return 0;

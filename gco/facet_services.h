@@ -31,32 +31,36 @@ struct face_facet_data {
   double box[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};  // min x, y, z, max x, y, z of the points
 };
 
-// The routines facetting installs; a null member keeps that routine's stand-in.
+// The routines facetting installs; a null member keeps that routine's stand-in. Each takes
+// the block, so every id it is given or reads from a record is checked against the count.
 struct facet_services_hooks {
-  int (*build_ogl_fsurfs)(gco_slot* slots, int count, std::vector<face_facet_data>* blocks,
+  int (*build_ogl_fsurfs)(gco_block* block, std::vector<face_facet_data>* blocks,
                           int* nblocks) = nullptr;
-  int (*compute_solid_mass_properties)(gco_slot* slots, int gco_id, double mprops[5]) = nullptr;
-  int (*make_face_check_points)(gco_slot* slots, int gco_id) = nullptr;
-  int (*make_surface_check_points)(gco_slot* slots, int gco_id) = nullptr;
-  int (*make_edge_check_points)(gco_slot* slots, int gco_id) = nullptr;
-  int (*make_curve_check_points)(gco_slot* slots, int gco_id) = nullptr;
+  int (*compute_solid_mass_properties)(gco_block* block, int gco_id, double mprops[5]) = nullptr;
+  int (*make_face_check_points)(gco_block* block, int gco_id) = nullptr;
+  int (*make_surface_check_points)(gco_block* block, int gco_id) = nullptr;
+  int (*make_edge_check_points)(gco_block* block, int gco_id) = nullptr;
+  int (*make_curve_check_points)(gco_block* block, int gco_id) = nullptr;
 };
 
 // Installs the routines (copied); null restores every stand-in.
 void install_facet_services(const facet_services_hooks* hooks);
 
+// The routines below fail with -1 and a run-log error, reaching nothing, for a null block
+// or an id outside it; without the installed routine they say facetting is not available
+// and fail.
+
 // Sets every slot's second id to -1 and fills the facetted-surface blocks of the block's
 // surfaces, faces and solids. [out] *blocks, *nblocks. 0, or -1 (*nblocks untouched).
-int build_ogl_fsurfs(gco_slot* slots, int count, std::vector<face_facet_data>* blocks,
-                     int* nblocks);
+int build_ogl_fsurfs(gco_block* block, std::vector<face_facet_data>* blocks, int* nblocks);
 // [out] mprops: volume, surface area, centre of gravity x, y, z of the B-rep solid,
 // facetted with the run's surface facet tolerance. 0, or -1 (mprops untouched).
-int compute_solid_mass_properties(gco_slot* slots, int gco_id, double mprops[5]);
+int compute_solid_mass_properties(gco_block* block, int gco_id, double mprops[5]);
 // Stores the face's check points as FACET_POINT attributes (code 241103). 0 or not 0.
-int make_face_check_points(gco_slot* slots, int gco_id);
+int make_face_check_points(gco_block* block, int gco_id);
 // Check points of a surface through a one-face sheet, added to the surface's list. 0 or -1.
-int make_surface_check_points(gco_slot* slots, int gco_id);
+int make_surface_check_points(gco_block* block, int gco_id);
 // Check points along an edge as COPS_POINT attributes (code 241104). 0 or not 0.
-int make_edge_check_points(gco_slot* slots, int gco_id);
+int make_edge_check_points(gco_block* block, int gco_id);
 // Check points along a conic, string or pcurve as COPS_POINT attributes. 0 or not 0.
-int make_curve_check_points(gco_slot* slots, int gco_id);
+int make_curve_check_points(gco_block* block, int gco_id);

@@ -117,7 +117,13 @@ int put_facet_surface_section(gco_writer* w, gco_slot* slots, int count, int* st
   std::vector<face_facet_data> blocks;
   // A failed build gives no count; the marker then says 0 blocks.
   int nblocks = 0;
-  int rc = build_ogl_fsurfs(slots, count, &blocks, &nblocks);
+  // A view of the written slots: facetting reads them and numbers their second ids, and
+  // never grows the block.
+  gco_block view;
+  view.slots = slots;
+  view.count = count;
+  view.capacity = count;
+  int rc = build_ogl_fsurfs(&view, &blocks, &nblocks);
   if (*status == 0) *status = rc;
   if (rc != 0 || nblocks < 0) nblocks = 0;
   if ((size_t)nblocks > blocks.size()) {

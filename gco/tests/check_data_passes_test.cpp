@@ -26,17 +26,17 @@ std::vector<std::pair<std::string, int>> g_calls;
 std::vector<double> g_tols;
 int g_fail_id = -1;
 
-int fake_mprops(gco_slot*, int id, double m[5]) {
+int fake_mprops(gco_block*, int id, double m[5]) {
   g_calls.push_back({"mprops", id});
   g_tols.push_back(brep_options.surface_facet_tol);
   if (id == g_fail_id) return -1;
   for (int k = 0; k < 5; ++k) m[k] = id * 10 + k;
   return 0;
 }
-int fake_face(gco_slot*, int id) { g_calls.push_back({"face", id}); return 0; }
-int fake_surface(gco_slot*, int id) { g_calls.push_back({"surface", id}); return 0; }
-int fake_edge(gco_slot*, int id) { g_calls.push_back({"edge", id}); return 0; }
-int fake_curve(gco_slot*, int id) { g_calls.push_back({"curve", id}); return 0; }
+int fake_face(gco_block*, int id) { g_calls.push_back({"face", id}); return 0; }
+int fake_surface(gco_block*, int id) { g_calls.push_back({"surface", id}); return 0; }
+int fake_edge(gco_block*, int id) { g_calls.push_back({"edge", id}); return 0; }
+int fake_curve(gco_block*, int id) { g_calls.push_back({"curve", id}); return 0; }
 
 class CheckData : public ::testing::Test {
  protected:

@@ -459,10 +459,10 @@ std::vector<face_facet_data> g_blocks;
 double g_tol_seen = 0.0;
 int g_build_calls = 0;
 
-int fake_build(gco_slot* slots, int count, std::vector<face_facet_data>* blocks, int* n) {
+int fake_build(gco_block* block, std::vector<face_facet_data>* blocks, int* n) {
   ++g_build_calls;
   g_tol_seen = brep_options.surface_facet_tol;
-  for (int i = 0; i < count; ++i) slots[i].second_id = -1;
+  for (int i = 0; i < block->count; ++i) block->slots[i].second_id = -1;
   *blocks = g_blocks;
   *n = (int)g_blocks.size();
   return 0;
