@@ -418,3 +418,20 @@ int add_curve_check_points_by_id(gco_block* block, int curve_id) {
                  entity_type(gco_slot_at(block, curve_id)), (int)(points.size() / 3));
   return add_cops_points(block, curve_id, points);
 }
+
+int select_facet_points(gco_block* block, int face_id, const face_facet_data* d) {
+  if (!gco_slot_at(block, face_id)) return -1;
+  const int a = std::min(d->npts, (int)std::min(d->points.size() / 3, d->uv.size() / 2));
+  const int c = facet_check_point_limit(a);
+  if (c <= 0) return 0;
+  const int stride = c == a ? 1 : a / c;
+  for (int i = 0; i < c; ++i) {
+    const size_t p = (size_t)i * (size_t)stride;
+    const double v[5] = {d->points[3 * p], d->points[3 * p + 1], d->points[3 * p + 2],
+                         d->uv[2 * p], d->uv[2 * p + 1]};
+    if (add_double_arr_attribute_k_u(block, face_id, ATTR_CODE_FACET_POINT, "FACET_POINT", 5, v,
+                                     'k') != 0)
+      return -1;
+  }
+  return 0;
+}

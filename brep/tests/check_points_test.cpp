@@ -295,4 +295,61 @@ TEST_F(CheckPoints, AttributesOnCurvesAndEdges) {
   EXPECT_EQ(add_curve_check_points_by_id(b, -3), -1);
 }
 
+// The FACET_POINT attributes of an entity, five doubles each.
+std::vector<double> facet_points(gco_block* b, int id) {
+  std::vector<double> out;
+  const attributes* a = b->slots[id].attrs;
+  if (!a) return out;
+  for (int i = 0; i < a->count; ++i) {
+    const attribute& at = a->items[i];
+    EXPECT_EQ(at.code, 241103);
+    EXPECT_STREQ(at.name, "FACET_POINT");
+    EXPECT_EQ(at.flag, 'k');
+    EXPECT_EQ(at.kind, 'd');
+    EXPECT_EQ(at.count, 5);
+    for (int k = 0; k < 5 && k < at.count; ++k) out.push_back(at.values[k].d);
+  }
+  return out;
+}
+
+// Which facet points become check points: all, every (n / c)-th under a limit, 1000 when
+// there are more than 32760, none under a limit of 0.
+TEST_F(CheckPoints, FacetPointSelection) {
+  struct Case {
+    int npts;
+    const char* var;  // limit variable, or null
+    const char* limit;
+    int count, stride;
+  };
+  for (Case c : {Case{50000, nullptr, nullptr, 1000, 50}, Case{25, "QVL_MAX_COPTS", "10", 10, 2},
+                 Case{25, "QVL_MAX_FACET", "30", 25, 1}, Case{25, nullptr, nullptr, 25, 1},
+                 Case{25, "QVL_MAX_COPTS", "0", 0, 1}}) {
+    unsetenv("QVL_MAX_COPTS");
+    unsetenv("QVL_MAX_FACET");
+    if (c.var) setenv(c.var, c.limit, 1);
+    face_facet_data d;
+    init_facet_data(&d);
+    ASSERT_EQ(grow_face_facet_data(&d, c.npts, 0), 0);
+    d.npts = c.npts;
+    for (int i = 0; i < c.npts; ++i) {
+      d.points[3 * i] = i;
+      d.points[3 * i + 1] = -i;
+      d.points[3 * i + 2] = 0.5 * i;
+      d.uv[2 * i] = 0.25 * i;
+      d.uv[2 * i + 1] = 1.0 + i;
+    }
+    facefix::fixture_block fb;
+    const int face = facefix::add_entity(&fb.b, GCO_FACE, 'g', nullptr);
+    ASSERT_EQ(select_facet_points(&fb.b, face, &d), 0);
+    const std::vector<double> got = facet_points(&fb.b, face);
+    ASSERT_EQ((int)got.size(), 5 * c.count) << c.npts << " " << (c.limit ? c.limit : "-");
+    for (int k = 0; k < c.count; ++k) {
+      const double i = (double)k * c.stride;
+      const std::vector<double> want = {i, -i, 0.5 * i, 0.25 * i, 1.0 + i};
+      EXPECT_EQ(std::vector<double>(got.begin() + 5 * k, got.begin() + 5 * k + 5), want) << k;
+    }
+    free_facet_data(&d);
+  }
+}
+
 }  // namespace
