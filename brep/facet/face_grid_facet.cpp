@@ -1,0 +1,334 @@
+#include "brep/facet/face_grid_facet.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <new>
+
+#include "brep/facet/facet_data.h"
+#include "brep/facet/facet_trace.h"
+#include "brep/facet/facet_triangulation.h"
+#include "brep/facet/surface_mesh.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "geometry/curves/curve_projection.h"
+#include "geometry/surfaces/surface_range.h"
+
+namespace {
+
+bool diags() { return brep_options.soldiags == 1; }
+
+// "%f " per value, a line break after the twelfth and then after every eleventh.
+void print_grid_values(const std::vector<double>& vals, int n) {
+  for (int k = 1; k <= n; ++k) {
+    progress_info("%f ", vals[(std::size_t)(k - 1)]);
+    if (k == 12 || (k > 12 && (k - 12) % 11 == 0)) progress_info(" \n");
+  }
+}
+
+void print_boundary(const ogl_face_data& face, const boundary_polygon& poly,
+                    const std::vector<double>& offset) {
+  const int first = face.edges_per_loop.empty() ? 0 : face.edges_per_loop[0];
+  progress_info("Boundary definition\nNbounds %d nedges %d\n", face.nloops, first);
+  for (int l = 1; l < face.nloops && l < (int)face.edges_per_loop.size(); ++l)
+    progress_info(" %d", face.edges_per_loop[(std::size_t)l]);
+  progress_info("\n");
+  for (int i = 0; i < poly.npoints; ++i)
+    progress_info("%2d u %8.5f, v %8.5f, off u %8.5f, v %8.5f\n", poly.flags[(std::size_t)i],
+                  poly.points[(std::size_t)(2 * i)], poly.points[(std::size_t)(2 * i + 1)],
+                  offset[(std::size_t)(2 * i)], offset[(std::size_t)(2 * i + 1)]);
+  for (int i = 0; i < poly.npoints; ++i)
+    progress_info("X %8.5f Y %8.5f,\n", offset[(std::size_t)(2 * i)],
+                  offset[(std::size_t)(2 * i + 1)]);
+}
+
+void print_intersections(const ogl_face_data& face, const std::vector<grid_intersection>& recs,
+                         int n_snapped) {
+  progress_info("Grid - nuvals %d nvvals %d\nuvals ", face.nuvals, face.nvvals);
+  print_grid_values(face.u_values, face.nuvals);
+  progress_info("\nvvals ");
+  print_grid_values(face.v_values, face.nvvals);
+  progress_info("\n");
+  progress_info("Intersects of boundary with grid - first %d snapped\n", n_snapped);
+  progress_info("num = (i*nvval+j)*3+lntype, i,j lower left corner in grid\n");
+  progress_info("ln type = 0, const u, 1 const v, 2 diag\n");
+  for (std::size_t k = 0; k < recs.size(); ++k)
+    progress_info("%d num %4d  seg %4d   u %8.5f, v %8.5f  catid %d\n", (int)k, recs[k].num,
+                  recs[k].seg, recs[k].u, recs[k].v, recs[k].catid);
+}
+
+// Moves the end values of one grid direction over the boundary's range lo..hi (step 9);
+// box_lo, box_hi: the surface's range, k its degenerate code.
+void stretch_grid_values(std::vector<double>* vals, int n, double lo, double hi, double box_lo,
+                         double box_hi, int k) {
+  double m = n - 1 > 20 ? (hi - lo) * 0.002 : (hi - lo) * 0.04 / (n - 1);
+  if ((k == 1 || k == 3) && lo < box_lo + 3.0 * m && lo > box_lo + 1e-6) m = (lo - box_lo) / 3.0;
+  if ((k == 2 || k == 3) && hi > box_hi - 3.0 * m && box_hi > hi + 1e-6) m = (box_hi - hi) / 3.0;
+  double& first = (*vals)[0];
+  double& last = (*vals)[(std::size_t)(n - 1)];
+  if (first > lo - m) first = lo - m;
+  if (k == 1) first = box_lo;
+  if (k == 3 && box_lo > first) first = box_lo;
+  if (last < hi + m) last = hi + m;
+  if (k == 2) last = box_hi;
+  if (k == 3 && box_hi < last) last = box_hi;
+}
+
+void stretch_grid(ogl_face_data* face, const boundary_polygon& poly, const double box[4], int ku,
+                  int kv) {
+  double lo[2] = {poly.points[0], poly.points[1]}, hi[2] = {lo[0], lo[1]};
+  for (int i = 1; i < poly.npoints; ++i)
+    for (int c = 0; c < 2; ++c) {
+      lo[c] = std::min(lo[c], poly.points[(std::size_t)(2 * i + c)]);
+      hi[c] = std::max(hi[c], poly.points[(std::size_t)(2 * i + c)]);
+    }
+  stretch_grid_values(&face->u_values, face->nuvals, lo[0], hi[0], box[0], box[2], ku);
+  stretch_grid_values(&face->v_values, face->nvvals, lo[1], hi[1], box[1], box[3], kv);
+}
+
+// One loop of a store polygon, cleaned (step 16): repeated catids and points closer than
+// close to the last kept one go, and a closing repeat of the first. [out] *kept.
+void clean_loop(const int* ids, int count, const face_facet_data& out, double close,
+                std::vector<int>* kept) {
+  kept->clear();
+  for (int k = 0; k < count; ++k) {
+    const int id = ids[k];
+    if (k > 0) {
+      if (id == ids[k - 1]) continue;
+      const int last = kept->back();
+      if (id >= 0 && id < out.npts && last >= 0 && last < out.npts) {
+        const double* a = &out.points[(std::size_t)(3 * id)];
+        const double* b = &out.points[(std::size_t)(3 * last)];
+        if (std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) < close) continue;
+      }
+    }
+    kept->push_back(id);
+  }
+  if (kept->size() > 1 && kept->back() == kept->front()) kept->pop_back();
+}
+
+// The store's polygons as the output's facets, cleaned. Returns 0; -1 when the output's
+// facets cannot grow.
+int polygons_to_facets(const facet_point_store& store, int degenerate, face_facet_data* out) {
+  const int need = store.npolygons - out->facet_capacity;
+  if (need > 0 && grow_face_facet_data(out, 0, need) != 0) return -1;
+  const double close = 0.01 * brep_options.surface_facet_tol;
+  std::vector<int> kept;
+  int nf = 0;
+  for (int p = 0; p < store.npolygons; ++p) {
+    const facet_polygon& fp = store.polygons[(std::size_t)p];
+    facet f;
+    for (int c = 0; c < 3; ++c) f.normal[c] = fp.normal[c];
+    bool keep = true;
+    std::size_t at = 0;
+    for (int l = 0; l < fp.nloops && keep; ++l) {
+      if (at >= fp.loops.size()) break;
+      const int count = fp.loops[at];
+      if (count < 0 || at + 1 + (std::size_t)count > fp.loops.size()) break;
+      clean_loop(&fp.loops[at + 1], count, *out, close, &kept);
+      at += 1 + (std::size_t)count;
+      if (kept.size() >= 3) {
+        f.loops.push_back((int)kept.size());
+        f.loops.insert(f.loops.end(), kept.begin(), kept.end());
+        ++f.nloops;
+      } else if (l > 0) {
+        progress_error(degenerate ? "OGL facetting - invalid domain data for degenerate surface\n"
+                                  : "OGL facetting - invalid domain data for surface\n");
+      } else {
+        if (fp.nloops > 1 || (int)kept.size() == count)
+          progress_error("OGL facetting - invalid outer domain data for surface\n");
+        keep = false;
+      }
+    }
+    if (!keep || f.nloops == 0) continue;
+    out->facets[(std::size_t)nf++] = std::move(f);
+  }
+  out->nfacets = nf;
+  return 0;
+}
+
+void negate_u(face_facet_data* out) {
+  for (int k = 0; k < out->npts; ++k) out->uv[(std::size_t)(2 * k)] = -out->uv[(std::size_t)(2 * k)];
+}
+
+// Step 20: boundary points projected back onto their edges' curves.
+void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
+                                 const std::vector<ogl_edge_data>& edges,
+                                 const boundary_polygon& poly, const boundary_point_lists& lists,
+                                 face_facet_data* out) {
+  const int K = (int)face.edge_list.size() / 2;
+  const double tol = brep_options.surface_facet_tol;
+  for (int k = 0; k < poly.nedges && k < K; ++k) {
+    const int e = face.edge_list[(std::size_t)(K + k)];
+    if (e < 0 || e >= (int)edges.size()) continue;
+    int first = 0, last = -1;
+    if (boundary_edge_run(poly, k, &first, &last) != 0) continue;
+    for (int i = first; i <= last && i < poly.npoints; ++i) {
+      if (i >= (int)lists.catid.size()) break;
+      const int c = lists.catid[(std::size_t)i];
+      if (c < 0 || c >= out->npts) continue;
+      double* p = &out->points[(std::size_t)(3 * c)];
+      double foot[3], param = 0.0, dist = 0.0;
+      if (project_point_to_curve(block, edges[(std::size_t)e].curve, p, foot, &param, &dist) != 0)
+        continue;
+      if (!(dist < tol)) continue;
+      for (int a = 0; a < 3; ++a) p[a] = foot[a];
+      if (diags()) progress_info("X %f Y %f Z %f\n", foot[0], foot[1], foot[2]);
+    }
+  }
+  if (diags() && !lists.catid.empty()) {
+    const int c = lists.catid[0];
+    if (c >= 0 && c < out->npts)
+      progress_info("X %f Y %f Z %f\n", out->points[(std::size_t)(3 * c)],
+                    out->points[(std::size_t)(3 * c + 1)], out->points[(std::size_t)(3 * c + 2)]);
+  }
+}
+
+bool grid_usable(const ogl_face_data& f) {
+  return f.nuvals >= 2 && f.nvvals >= 2 && (int)f.u_values.size() >= f.nuvals &&
+         (int)f.v_values.size() >= f.nvvals;
+}
+
+// Work sizes of the store and output (step 7), refused past int range.
+bool work_sizes(const ogl_face_data& f, int n, int* points, int* polygons, int* step) {
+  const long long nu = f.nuvals, nv = f.nvvals;
+  const long long E = (long long)f.edge_list.size() / 2;
+  const long long P = nu * nv + 5 * (nu + nv) + 2LL * n;
+  const long long G = nu * nv * (E + 4);
+  if (P > INT_MAX / 3 || G > INT_MAX / 4) return false;
+  *points = (int)P;
+  *polygons = (int)G;
+  *step = (int)(nu * nv);
+  return true;
+}
+
+}  // namespace
+
+int free_face_facet_work(int status, int grid_made, ogl_face_data* face, face_grid_work* work) {
+  if (work != nullptr) {
+    free_facet_point_store(&work->store);
+    *work = face_grid_work{};
+  }
+  if (grid_made == 1 && face != nullptr) {
+    face->nuvals = 0;
+    face->nvvals = 0;
+    face->u_values.clear();
+    face->v_values.clear();
+  }
+  return status;
+}
+
+int facet_face_on_grid(gco_block* block, ogl_face_data* face, int face_index,
+                       const std::vector<ogl_edge_data>& edges, face_facet_data* out) {
+  if (block == nullptr || face == nullptr || out == nullptr) return -1;
+  const double tol = brep_options.surface_facet_tol;
+  // The caller's loops stay as they are; only a grid it came with is stretched for it.
+  ogl_face_data f = *face;
+  face_grid_work w;
+  int grid_made = 0;
+  if (f.nuvals == 0) {
+    grid_made = 1;
+    if (make_face_grid(block, 0, &f, tol) != 0 || !grid_usable(f)) {
+      progress_error("Failure to create facet definition for base surface\n");
+      return free_face_facet_work(-1, grid_made, &f, &w);
+    }
+  } else if (!grid_usable(f)) {
+    progress_error("Failure to create facet definition for base surface\n");
+    return -1;
+  }
+  if (build_boundary_polygon(f, face_index, edges, &w.poly) != 0)
+    return free_face_facet_work(-1, grid_made, &f, &w);
+  if (w.poly.npoints < 3) return free_face_facet_work(0, grid_made, &f, &w);
+  remove_boundary_self_intersections(&w.poly, &f);
+  const int s = (f.sense < 0 ? -1 : 1) * orient_boundary_polygon(&w.poly);
+  {
+    // Refined points get ids of their own past the edge points'; catids come later.
+    facet_point_store ids;
+    int next = 0;
+    for (int i = 0; i < w.poly.npoints; ++i) next = std::max(next, w.poly.ids[(std::size_t)i] + 1);
+    if (init_facet_point_store(&ids, next + 20, 1, 20) != 0)
+      return free_face_facet_work(-1, grid_made, &f, &w);
+    ids.npoints = next;
+    const int rc = refine_boundary_at_u_lines(block, f, edges, &ids, tol, &w.poly);
+    free_facet_point_store(&ids);
+    if (rc != 0) return free_face_facet_work(-1, grid_made, &f, &w);
+  }
+  const int n = w.poly.npoints;
+  if (n < 3) return free_face_facet_work(0, grid_made, &f, &w);
+
+  int P = 0, G = 0, step = 0;
+  if (!work_sizes(f, n, &P, &G, &step) || init_facet_point_store(&w.store, P, G, step) != 0 ||
+      init_face_facet_data(out, P) != 0) {
+    progress_error("Initial error allocation failure\n");
+    return free_face_facet_work(-1, grid_made, &f, &w);
+  }
+
+  int ku = 0, kv = 0;
+  double box[4] = {0.0, 0.0, 0.0, 0.0};
+  get_surface_range_tol(block, f.surface, 0.01 * tol, &ku, &kv, box);
+  if (ku != 0 || kv != 0) clamp_boundary_to_degenerate_sides(ku, kv, box, w.poly.points.data(), n);
+  stretch_grid(&f, w.poly, box, ku, kv);
+  if (!grid_made) {
+    face->u_values = f.u_values;
+    face->v_values = f.v_values;
+  }
+  if (evaluate_grid_cells(block, f, &w.nodes, &w.cells) != 0)
+    return free_face_facet_work(-1, grid_made, &f, &w);
+  const int nu = f.nuvals, nv = f.nvvals;
+  const double su =
+      std::min(0.02, 0.01 * (f.u_values[(std::size_t)(nu - 1)] - f.u_values[0]) / (nu - 1));
+  const double sv =
+      std::min(0.02, 0.01 * (f.v_values[(std::size_t)(nv - 1)] - f.v_values[0]) / (nv - 1));
+
+  w.offset.assign(w.poly.points.begin(), w.poly.points.begin() + 2 * n);
+  if (diags()) print_boundary(f, w.poly, w.offset);
+
+  int n_snapped = 0;
+  const int* flags = w.poly.flags.data();
+  if (intersect_boundary_with_grid(f, w.offset.data(), n, flags, su, sv, &w.crossings, &w.records,
+                                   &n_snapped) != 0 ||
+      classify_grid_nodes(f, w.offset.data(), flags, n, w.records, &w.node_state) != 0 ||
+      add_grid_node_points(f, &w.records, &w.node_state, &w.store, out, w.nodes) != 0 ||
+      add_crossing_points(f, w.nodes, &w.records, &w.store, out) != 0)
+    return free_face_facet_work(-1, grid_made, &f, &w);
+  if (diags()) print_intersections(f, w.records, n_snapped);
+
+  if (add_boundary_offset_points(f, w.records, n_snapped, w.offset.data(), n, w.cells, &w.lists,
+                                 &w.store, out) != 0)
+    return free_face_facet_work(-1, grid_made, &f, &w);
+  int result = 0;
+  find_single_facet_face(&w.lists, flags, n, nv);
+  if (w.lists.single_facet == 1) {
+    if (add_single_facet_polygon(w.lists, flags, n, f, s, w.cells, &w.store) != 0)
+      return free_face_facet_work(-1, grid_made, &f, &w);
+  } else if (trace_grid_facets(f, s, n, flags, w.lists, &w.records, (int)w.records.size(),
+                               n_snapped, w.node_state, w.cells, &w.store) != 0) {
+    result = -2;
+  }
+
+  w.crossings = boundary_crossings{};
+  w.records = std::vector<grid_intersection>{};
+  w.nodes = std::vector<double>{};
+  w.cells = std::vector<double>{};
+  w.node_state = std::vector<int>{};
+  w.offset = std::vector<double>{};
+  if (w.store.npolygons <= 0) return free_face_facet_work(-1, grid_made, &f, &w);
+  if (polygons_to_facets(w.store, ku != 0 || kv != 0, out) != 0)
+    return free_face_facet_work(-1, grid_made, &f, &w);
+
+  if (s < 0) negate_u(out);
+  const int tri = triangulate_face_facets(out);
+  if (s < 0) negate_u(out);
+  if (tri != 0) return free_face_facet_work(-1, grid_made, &f, &w);
+  face_facet_bbox(out);
+  if (facet_points_and_normals(out, block, f.surface) != 0) {
+    progress_error("Error in generation of fsurf points and normals\n");
+    result = -1;
+  } else if (s < 0) {
+    for (int k = 0; k < out->nfacets; ++k)
+      for (double& c : out->facets[(std::size_t)k].vertex_normals) c = -c;
+  }
+  project_boundary_onto_edges(block, f, edges, w.poly, w.lists, out);
+  return free_face_facet_work(result, grid_made, &f, &w);
+}

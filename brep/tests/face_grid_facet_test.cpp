@@ -1,0 +1,386 @@
+// Face facetting on the parameter grid: every face of the fixture solids taken through
+// extraction, preparation and edge processing and facetted; the triangles checked against
+// the closed-form surfaces (centroids, edge midpoints), the face boundary in uv, the
+// closed-form area and volume, and the orientation; the grid's lifecycle, the empty and
+// failing faces and the diagnostics.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "brep/facet/boundary_polygon.h"
+#include "brep/facet/edge_processing.h"
+#include "brep/facet/face_grid_facet.h"
+#include "brep/facet/facet_data.h"
+#include "brep/facet/surface_mesh.h"
+#include "brep/tests/support/boundary_fixtures.h"
+#include "brep/tests/support/grid_face_fixtures.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "geometry/surfaces/surface_range.h"
+#include "support/log_capture.h"
+
+namespace {
+
+class FaceGridFacet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_run_state();
+    reset_options();
+    reset_progress_log();
+  }
+  void TearDown() override {
+    reset_edge_processing_state();
+    reset_progress_log();
+  }
+};
+
+const double* pt(const face_facet_data& d, int id) { return &d.points[(std::size_t)(3 * id)]; }
+
+// Winding number of q about the polygon's loops.
+int winding(const boundary_polygon& p, const double* q) {
+  int w = 0, first = 0;
+  for (int i = 0; i < p.npoints; ++i) {
+    const bool last = i + 1 == p.npoints || p.flags[(std::size_t)(i + 1)] < 0;
+    const double* a = &p.points[(std::size_t)(2 * i)];
+    const double* b = &p.points[(std::size_t)(2 * (last ? first : i + 1))];
+    const double c = (b[0] - a[0]) * (q[1] - a[1]) - (q[0] - a[0]) * (b[1] - a[1]);
+    if (a[1] <= q[1] && b[1] > q[1] && c > 0) ++w;
+    if (a[1] > q[1] && b[1] <= q[1] && c < 0) --w;
+    if (last) first = i + 1;
+  }
+  return w;
+}
+
+double boundary_distance(const boundary_polygon& p, const double* q) {
+  double best = 1e300;
+  int first = 0;
+  for (int i = 0; i < p.npoints; ++i) {
+    const bool last = i + 1 == p.npoints || p.flags[(std::size_t)(i + 1)] < 0;
+    const double* a = &p.points[(std::size_t)(2 * i)];
+    const double* b = &p.points[(std::size_t)(2 * (last ? first : i + 1))];
+    const double dx = b[0] - a[0], dy = b[1] - a[1], L = dx * dx + dy * dy;
+    const double s = L > 0 ? std::clamp(((q[0] - a[0]) * dx + (q[1] - a[1]) * dy) / L, 0.0, 1.0) : 0;
+    best = std::min(best, std::hypot(a[0] + s * dx - q[0], a[1] + s * dy - q[1]));
+    if (last) first = i + 1;
+  }
+  return best;
+}
+
+bool singular(const gridfix::fixture_geometry& g, const double* p) {
+  for (std::size_t k = 0; k + 2 < g.singular.size(); k += 3)
+    if (std::hypot(p[0] - g.singular[k], p[1] - g.singular[k + 1], p[2] - g.singular[k + 2]) < 1e-6)
+      return true;
+  return false;
+}
+
+struct mesh_sums {
+  double area = 0.0;
+  double volume = 0.0;  // six times the signed volume
+  int faces = 0, triangles = 0;
+};
+
+// Checks one facetted face and adds its area and volume to *sums.
+void check_face_mesh(const std::string& what, const gridfix::fixture_geometry& g,
+                     const gridfix::staged_face& st, int fi, const face_facet_data& d, double tol,
+                     mesh_sums* sums) {
+  std::vector<double> samples;  // centroids and edge midpoints
+  boundary_polygon poly;
+  ogl_face_data f = st.faces[(std::size_t)fi];
+  ASSERT_EQ(build_boundary_polygon(f, fi, st.edges, &poly), 0) << what;
+  remove_boundary_self_intersections(&poly, &f);
+  orient_boundary_polygon(&poly);
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (int i = 0; i < 2 * poly.npoints; ++i) {
+    lo[i % 2] = std::min(lo[i % 2], poly.points[(std::size_t)i]);
+    hi[i % 2] = std::max(hi[i % 2], poly.points[(std::size_t)i]);
+  }
+  const double uv_slack = 0.02 * std::max(hi[0] - lo[0], hi[1] - lo[1]);
+  int outside = 0, bad_normals = 0;
+  for (int t = 0; t < d.nfacets; ++t) {
+    const facet& fc = d.facets[(std::size_t)t];
+    ASSERT_EQ(fc.nloops, 1) << what;
+    ASSERT_EQ(fc.loops.size(), 4u) << what;
+    ASSERT_EQ(fc.vertex_normals.size(), 9u) << what;
+    const int id[3] = {fc.loops[1], fc.loops[2], fc.loops[3]};
+    for (int k : id) ASSERT_TRUE(k >= 0 && k < d.npts) << what;
+    const double *a = pt(d, id[0]), *b = pt(d, id[1]), *c = pt(d, id[2]);
+    double e1[3], e2[3], n[3];
+    for (int k = 0; k < 3; ++k) {
+      e1[k] = b[k] - a[k];
+      e2[k] = c[k] - a[k];
+      samples.push_back((a[k] + b[k] + c[k]) / 3.0);
+    }
+    for (int s = 0; s < 3; ++s)
+      for (int k = 0; k < 3; ++k)
+        samples.push_back(0.5 * (pt(d, id[s])[k] + pt(d, id[(s + 1) % 3])[k]));
+    n[0] = e1[1] * e2[2] - e1[2] * e2[1];
+    n[1] = e1[2] * e2[0] - e1[0] * e2[2];
+    n[2] = e1[0] * e2[1] - e1[1] * e2[0];
+    sums->area += 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    sums->volume += a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                    a[2] * (b[0] * c[1] - b[1] * c[0]);
+    // Corner normals agree with the triangle's winding (not checked on triangles without
+    // area or at corners where the surface has no normal).
+    const bool flat = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) < 1e-9;
+    for (int s = 0; s < 3 && !flat; ++s) {
+      const double* vn = &fc.vertex_normals[(std::size_t)(3 * s)];
+      if (vn[0] * n[0] + vn[1] * n[1] + vn[2] * n[2] <= 0.0 && !singular(g, pt(d, id[s])))
+        ++bad_normals;
+    }
+    double q[2] = {0.0, 0.0};
+    for (int k : id)
+      for (int c2 = 0; c2 < 2; ++c2) q[c2] += d.uv[(std::size_t)(2 * k + c2)] / 3.0;
+    if (winding(poly, q) == 0 && boundary_distance(poly, q) > uv_slack) ++outside;
+  }
+  EXPECT_EQ(outside, 0) << what << ": triangle centroids outside the face in uv";
+  EXPECT_EQ(bad_normals, 0) << what << ": corner normals against the winding";
+  double worst = 0.0;
+  const int s = gridfix::nearest_surface(g, samples, &worst);
+  EXPECT_GE(s, 0) << what;
+  EXPECT_LE(worst, tol) << what << ": farthest sample from surface " << s;
+  ++sums->faces;
+  sums->triangles += d.nfacets;
+}
+
+// Every face of every fixture solid at tolerances 0.1 and 0.01.
+TEST_F(FaceGridFacet, FixtureSolidsWithinTheTolerance) {
+  for (double tol : {0.1, 0.01}) {
+    for (const auto& named : solidfix::all_solid_fixtures()) {
+      reset_options();
+      brep_options.surface_facet_tol = tol;
+      const std::string what = std::string(named.name) + " at " + std::to_string(tol);
+      const gridfix::fixture_geometry g = gridfix::geometry_of(named.name);
+      ASSERT_FALSE(g.surfaces.empty()) << what;
+      facefix::fixture_block src;
+      const solidfix::solid_fixture sf = named.build(&src.b, named.form);
+      ASSERT_GE(sf.solid, 0) << what;
+      // A psurface's grid is sampled along its iso-curves at tol, so the middle of a cell
+      // curved both ways may sag by up to twice that.
+      const bool nurbs = named.form == solidfix::surface_form::psurface;
+      const double dev = nurbs ? 2.0 * tol : tol;
+      mesh_sums sums;
+      for (int face : sf.faces) {
+        gridfix::staged_face st;
+        ASSERT_EQ(gridfix::stage_face(&src.b, face, &st), "") << what << " face " << face;
+        for (int fi = 0; fi < (int)st.faces.size(); ++fi) {
+          ogl_face_data copy = st.faces[(std::size_t)fi];
+          face_facet_data d;
+          ASSERT_EQ(facet_face_on_grid(&st.work->b, &copy, fi, st.edges, &d), 0)
+              << what << " face " << face << " record " << fi;
+          EXPECT_EQ(copy.nuvals, 0) << what << ": the grid made for the call stays";
+          EXPECT_GT(d.nfacets, 0) << what;
+          check_face_mesh(what + " face " + std::to_string(face), g, st, fi, d, dev, &sums);
+          free_facet_data(&d);
+        }
+      }
+      const double rel = g.least_radius > 0 ? 2.0 * dev / g.least_radius : 1e-9;
+      EXPECT_NEAR(sums.area, g.area, rel * g.area) << what;
+      EXPECT_NEAR(sums.volume / 6.0, named.volume, g.area * dev) << what;
+    }
+  }
+}
+
+// A grid that comes with the face is stretched over the boundary and kept: inner values as
+// they were, the ends outside the boundary or on a collapsed side of the surface.
+TEST_F(FaceGridFacet, GridThatCameWithTheFaceIsStretchedAndKept) {
+  brep_options.surface_facet_tol = 0.05;
+  int collapsed = 0, faces = 0;
+  for (const char* name : {"cube", "cylinder", "sphere_srev", "cone", "torus_psurface"}) {
+    const solidfix::named_solid* named = gridfix::fixture_named(name);
+    ASSERT_NE(named, nullptr);
+    facefix::fixture_block src;
+    const solidfix::solid_fixture sf = named->build(&src.b, named->form);
+    for (int face : sf.faces) {
+      gridfix::staged_face st;
+      ASSERT_EQ(gridfix::stage_face(&src.b, face, &st), "") << name;
+      ogl_face_data f = st.faces[0];
+      ASSERT_EQ(make_face_grid(&st.work->b, 0, &f, 0.05), 0) << name;
+      ASSERT_GE(f.nuvals, 2) << name;
+      const ogl_face_data before = f;
+      face_facet_data d;
+      ASSERT_EQ(facet_face_on_grid(&st.work->b, &f, 0, st.edges, &d), 0) << name;
+      ASSERT_EQ(f.nuvals, before.nuvals);
+      ASSERT_EQ(f.nvvals, before.nvvals);
+      for (int i = 1; i + 1 < f.nuvals; ++i) EXPECT_EQ(f.u_values[i], before.u_values[i]);
+      for (int j = 1; j + 1 < f.nvvals; ++j) EXPECT_EQ(f.v_values[j], before.v_values[j]);
+      EXPECT_LE(f.u_values[0], before.u_values[0]) << name;
+      EXPECT_GE(f.u_values[f.nuvals - 1], before.u_values[f.nuvals - 1]) << name;
+      int ku = 0, kv = 0;
+      double box[4];
+      get_surface_range_tol(&st.work->b, f.surface, 0.01 * 0.05, &ku, &kv, box);
+      if (ku == 1) {
+        EXPECT_EQ(f.u_values[0], box[0]) << name;
+      }
+      if (ku == 2) {
+        EXPECT_EQ(f.u_values[f.nuvals - 1], box[2]) << name;
+      }
+      if (kv == 1) {
+        EXPECT_EQ(f.v_values[0], box[1]) << name;
+      }
+      if (kv == 2) {
+        EXPECT_EQ(f.v_values[f.nvvals - 1], box[3]) << name;
+      }
+      if (ku != 0 || kv != 0) ++collapsed;
+      // Every facet point lies within the stretched grid.
+      for (int k = 0; k < d.npts; ++k) {
+        EXPECT_GE(d.uv[2 * k], f.u_values[0] - 1e-9) << name;
+        EXPECT_LE(d.uv[2 * k], f.u_values[f.nuvals - 1] + 1e-9) << name;
+        EXPECT_GE(d.uv[2 * k + 1], f.v_values[0] - 1e-9) << name;
+        EXPECT_LE(d.uv[2 * k + 1], f.v_values[f.nvvals - 1] + 1e-9) << name;
+      }
+      ++faces;
+      free_facet_data(&d);
+    }
+  }
+  EXPECT_GT(faces, 5);
+  EXPECT_GT(collapsed, 0) << "no face on a collapsed side was met";
+}
+
+// With the face's sense turned the triangles run the other way and their corner normals
+// turn with them.
+TEST_F(FaceGridFacet, TurnedSenseMirrorsTheTriangles) {
+  brep_options.surface_facet_tol = 0.05;
+  for (const char* name : {"cube", "cylinder_srev", "torus"}) {
+    const solidfix::named_solid* named = gridfix::fixture_named(name);
+    facefix::fixture_block src;
+    const solidfix::solid_fixture sf = named->build(&src.b, named->form);
+    gridfix::staged_face st;
+    ASSERT_EQ(gridfix::stage_face(&src.b, sf.faces[0], &st), "") << name;
+    face_facet_data d[2];
+    double normal_sum[2][3] = {{0, 0, 0}, {0, 0, 0}};
+    for (int k = 0; k < 2; ++k) {
+      ogl_face_data f = st.faces[0];
+      if (k == 1) f.sense = -f.sense;
+      ASSERT_EQ(facet_face_on_grid(&st.work->b, &f, 0, st.edges, &d[k]), 0) << name;
+      ASSERT_GT(d[k].nfacets, 0);
+      for (int t = 0; t < d[k].nfacets; ++t) {
+        const facet& fc = d[k].facets[t];
+        const double *a = pt(d[k], fc.loops[1]), *b = pt(d[k], fc.loops[2]),
+                     *c = pt(d[k], fc.loops[3]);
+        const double e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                             e1[0] * e2[1] - e1[1] * e2[0]};
+        const double* vn = fc.vertex_normals.data();
+        EXPECT_GT(n[0] * vn[0] + n[1] * vn[1] + n[2] * vn[2], 0.0) << name;
+        for (int q = 0; q < 3; ++q) normal_sum[k][q] += vn[q];
+      }
+    }
+    // The same surface normals, negated.
+    const double dot = normal_sum[0][0] * normal_sum[1][0] + normal_sum[0][1] * normal_sum[1][1] +
+                       normal_sum[0][2] * normal_sum[1][2];
+    EXPECT_LT(dot, 0.0) << name;
+    free_facet_data(&d[0]);
+    free_facet_data(&d[1]);
+  }
+}
+
+// A boundary of fewer than three points gives no facets and success; faces that cannot be
+// facetted fail with their message.
+TEST_F(FaceGridFacet, EmptyAndFailingFaces) {
+  using namespace boundary_fixtures;
+  {
+    testlog::captured_log log;
+    std::vector<ogl_edge_data> edges = {uv_edge({{0.2, 0.2}, {0.8, 0.7}}, {0, 1}, 5)};
+    ogl_face_data f = face_of({{0}}, 22, {0.0, 1.0}, {0.0, 1.0});
+    gco_block empty;
+    face_facet_data d;
+    EXPECT_EQ(facet_face_on_grid(&empty, &f, 0, edges, &d), 0);
+    EXPECT_EQ(d.npts, 0);
+    EXPECT_EQ(d.nfacets, 0);
+    EXPECT_EQ(f.nuvals, 2) << "a grid that came with the face stays";
+  }
+  brep_options.surface_facet_tol = 0.05;
+  const solidfix::named_solid* named = gridfix::fixture_named("cylinder_srev");
+  facefix::fixture_block src;
+  const solidfix::solid_fixture sf = named->build(&src.b, named->form);
+  gridfix::staged_face st;
+  ASSERT_EQ(gridfix::stage_face(&src.b, sf.faces[0], &st), "");
+  struct fault {
+    const char* name;
+    void (*spoil)(ogl_face_data* f, int* index);
+    const char* message;
+  };
+  const fault faults[] = {
+      {"face index of no edge's face", [](ogl_face_data*, int* index) { *index = 7; },
+       "Sorting error - face data 7 incorrectly"},
+      {"no surface to grid", [](ogl_face_data* f, int*) { f->surface = 100000; },
+       "Failure to create facet definition for base surface\n"},
+      {"grid on no surface",
+       [](ogl_face_data* f, int*) {
+         f->surface = 100000;
+         f->nuvals = f->nvvals = 3;
+         f->u_values = {0.0, 0.5, 1.0};
+         f->v_values = {0.0, 0.5, 1.0};
+       },
+       "Failure to evaluate surface"},
+      {"grid of one line",
+       [](ogl_face_data* f, int*) {
+         f->nuvals = 1;
+         f->u_values = {0.5};
+       },
+       "Failure to create facet definition for base surface\n"},
+  };
+  for (const fault& x : faults) {
+    testlog::captured_log log;
+    ogl_face_data f = st.faces[0];
+    int index = 0;
+    x.spoil(&f, &index);
+    face_facet_data d;
+    EXPECT_EQ(facet_face_on_grid(&st.work->b, &f, index, st.edges, &d), -1) << x.name;
+    EXPECT_NE(log.text().find(x.message), std::string::npos) << x.name << ": " << log.text();
+    free_facet_data(&d);
+  }
+  ogl_face_data f = st.faces[0];
+  EXPECT_EQ(facet_face_on_grid(nullptr, &f, 0, st.edges, nullptr), -1);
+}
+
+// The solid diagnostics switch prints the boundary, the grid and the intersections.
+TEST_F(FaceGridFacet, DiagnosticsFollowTheSwitch) {
+  brep_options.surface_facet_tol = 0.1;
+  const solidfix::named_solid* named = gridfix::fixture_named("bored_block");
+  facefix::fixture_block src;
+  const solidfix::solid_fixture sf = named->build(&src.b, named->form);
+  // The top face: an outer loop and the hole.
+  int two_loops = -1;
+  gridfix::staged_face st;
+  for (int face : sf.faces) {
+    gridfix::staged_face s;
+    ASSERT_EQ(gridfix::stage_face(&src.b, face, &s), "");
+    if (s.faces[0].nloops == 2) {
+      st = std::move(s);
+      two_loops = face;
+      break;
+    }
+  }
+  ASSERT_GE(two_loops, 0);
+  const char* lines[] = {"Boundary definition\nNbounds 2 nedges ",
+                         "Grid - nuvals ",
+                         "\nuvals ",
+                         "Intersects of boundary with grid - first ",
+                         "num = (i*nvval+j)*3+lntype, i,j lower left corner in grid\n",
+                         "ln type = 0, const u, 1 const v, 2 diag\n",
+                         " off u ",
+                         "X "};
+  for (int on : {0, 1}) {
+    brep_options.soldiags = on;
+    testlog::captured_log log;
+    ogl_face_data f = st.faces[0];
+    face_facet_data d;
+    ASSERT_EQ(facet_face_on_grid(&st.work->b, &f, 0, st.edges, &d), 0);
+    const std::string text = log.text();
+    for (const char* l : lines)
+      EXPECT_EQ(text.find(l) != std::string::npos, on == 1) << on << " " << l;
+    if (on == 1) {
+      EXPECT_NE(text.find(" catid "), std::string::npos);
+      EXPECT_NE(text.find(" Z "), std::string::npos);
+    }
+    free_facet_data(&d);
+  }
+}
+
+}  // namespace
