@@ -6,7 +6,9 @@
 #include "brep/faces/edge_uv_fit.h"
 #include "brep/faces/face_boundary.h"
 #include "brep/faces/face_transform.h"
+#include "brep/facet/check_points.h"
 #include "gco/check_services.h"
+#include "gco/facet_services.h"
 #include "geometry/blocks/extents.h"
 #include "geometry/face_service_hooks.h"
 #include "geometry/geometry_services_install.h"
@@ -20,4 +22,8 @@ void install_layer_services() {
   check_hooks.analyse_gco_block = brep_analysis_report;
   check_hooks.simplify_gco_block = simplify_solid_geometry;
   install_check_services(&check_hooks);
+  facet_services_hooks facet_hooks;
+  facet_hooks.make_edge_check_points = add_edge_check_points;
+  facet_hooks.make_curve_check_points = add_curve_check_points_by_id;
+  install_facet_services(&facet_hooks);
 }

@@ -10,6 +10,8 @@
 
 #include "brep/facet/check_points.h"
 #include "brep/facet/facet_data.h"
+#include "brep/layer_services.h"
+#include "gco/file_writer.h"
 #include "framework/options.h"
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
@@ -310,6 +312,35 @@ std::vector<double> facet_points(gco_block* b, int id) {
     for (int k = 0; k < 5 && k < at.count; ++k) out.push_back(at.values[k].d);
   }
   return out;
+}
+
+// The GCO layer's curve pass reaches the check points through the installed services:
+// standalone curves and edges get their COPS_POINT attributes, subordinate curves none.
+TEST_F(CheckPoints, CurvePassThroughTheInstalledServices) {
+  install_layer_services();
+  facefix::fixture_block fb;
+  gco_block* b = &fb.b;
+  const double centre[3] = {0, 0, 5};
+  const int circle = facefix::add_entity(b, GCO_CONIC, 'n',
+                                         create_conic(200, centre, 10.0, 0.0, 6.283185307179586,
+                                                      kIdentity));
+  solidfix::solid_fixture cube = solidfix::add_cube(b, 1.0);
+  ASSERT_GE(cube.solid, 0);
+  EXPECT_EQ(add_curve_check_points(b), 0);
+  EXPECT_EQ(count_points(cops_points(b, circle)), 72);
+  int edges = 0;
+  for (int i = 0; i < b->count; ++i) {
+    const gco_slot& s = b->slots[i];
+    if (!s.header) continue;
+    if (s.header->type == GCO_EDGE) {
+      const std::vector<double> p = cops_points(b, i);
+      EXPECT_EQ(count_points(p), 2) << "a cube edge: its two ends";
+      ++edges;
+    } else if (s.header->type == GCO_STRING) {
+      EXPECT_EQ(s.attrs, nullptr) << "edge curves are subordinate";
+    }
+  }
+  EXPECT_EQ(edges, 12);
 }
 
 // Which facet points become check points: all, every (n / c)-th under a limit, 1000 when
