@@ -12,6 +12,7 @@
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/conic_eval.h"
 #include "geometry/curves/curve_projection.h"
+#include "geometry/curves/nurbs_inversion.h"
 #include "geometry/curves/pcurve_kind_eval.h"
 #include "geometry/curves/pcurve_sample_cache.h"
 
@@ -51,8 +52,15 @@ int clamp_to_window(const curve_box_tree* b, const double wb[2], const double* p
   return 0;
 }
 
-int project_onto(const curve_box_tree* b, const double* point, double tol, double foot[3],
-                 double* u, double* d) {
+// Foot on b at 1e-5 tol. A pcurve is inverted from `start`, a parameter known to lie
+// near the answer; conics and strings are projected outright.
+int project_onto(const curve_box_tree* b, const double* point, double tol, double start,
+                 double foot[3], double* u, double* d) {
+  if (b->type == 6) {
+    *u = start;
+    return nurbs_point_inversion(static_cast<gco::pcurve*>(b->curve), point, 1, 1e-5 * tol, foot,
+                                 u, d) == 0 ? 0 : -1;
+  }
   return project_point_curve_data(b->curve, b->type, point, 1e-5 * tol, foot, u, d) == 0 ? 0
                                                                                         : -1;
 }
@@ -366,7 +374,8 @@ int segment_closest_approach(const curve_box_tree* a, int i, const curve_box_tre
     std::copy(si.start, si.start + 6, PA);
   else if (eval_box_curve(a->curve, a->type, s, 1, PA) != 0)
     return -1;
-  if (project_onto(b, PA, tol, foot, &u, &d) != 0) return -1;
+  const double mid_j = 0.5 * (sj.t0 + sj.t1);
+  if (project_onto(b, PA, tol, mid_j, foot, &u, &d) != 0) return -1;
   if (d < tol && inside(u, wb)) {
     set(s, u, PA, foot, d, d < 1e-13 ? 1 : 2);
     return 0;
@@ -386,7 +395,7 @@ int segment_closest_approach(const curve_box_tree* a, int i, const curve_box_tre
     std::copy(si.end, si.end + 6, PE);
   else if (eval_box_curve(a->curve, a->type, e, 1, PE) != 0)
     return -1;
-  if (project_onto(b, PE, tol, foot_e, &v, &q) != 0) return -1;
+  if (project_onto(b, PE, tol, mid_j, foot_e, &v, &q) != 0) return -1;
   if (clamp_to_window(b, wb, PE, &v, foot_e, &q) != 0) return -1;
   if (q < 1e-13) {
     set(e, v, PE, foot_e, q, 1);
@@ -406,7 +415,7 @@ int segment_closest_approach(const curve_box_tree* a, int i, const curve_box_tre
     const double p = 0.75 * (lo + E / (E - R) * (hi - lo)) + 0.25 * (lo + hi) / 2.0;
     double P[6], F3[3], w, Y;
     if (eval_box_curve(a->curve, a->type, p, 1, P) != 0) return -1;
-    if (project_onto(b, P, tol, F3, &w, &Y) != 0) return -1;
+    if (project_onto(b, P, tol, 0.5 * (u + v), F3, &w, &Y) != 0) return -1;
     if (clamp_to_window(b, wb, P, &w, F3, &Y) != 0) return -1;
     if (Y < 1e-8) {
       set(p, w, P, F3, Y, 1);

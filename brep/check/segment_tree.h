@@ -83,7 +83,9 @@ int subdivide_box_segment(curve_box_tree* tree, int idx);
 int segments_face_each_other(const curve_box_tree* a, int i, const curve_box_tree* b, int j);
 
 // Closest approach of segment i of a to the curve of b near segment j, within windows wa and
-// wb and tolerance tol (projections onto b at 1e-5 tol; feet outside wb clamp to its ends).
+// wb and tolerance tol (projections onto b at 1e-5 tol, a pcurve's by nurbs_point_inversion
+// from the middle of segment j, in the iteration from the middle of the two latest feet;
+// feet outside wb clamp to its ends).
 // [out] *pa, *pb the parameters, point_a, point_b the points, *dist their distance, *kind
 // (0 nothing, else a hit kind). Returns 0; -1 when an evaluation or projection fails.
 int segment_closest_approach(const curve_box_tree* a, int i, const curve_box_tree* b, int j,
