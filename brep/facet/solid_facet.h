@@ -21,9 +21,12 @@
 // Facets face face_id of block into *out (emptied first). A negative surface facet
 // tolerance becomes 0.01 / unit factor (kept for the run). A face record whose facetting
 // fails or is partial is reported and the next one facetted; the facets made so far stay.
-// A failed append empties *out. Returns 0; -1 when the slot is no face (type 25) or
-// extraction, preparation, edge processing or re-initialisation fails (*out left empty).
-int facet_brep_face(gco_block* block, int face_id, face_facet_data* out);
+// A failed append empties *out. [out] *unfacetted (when given): the face records whose
+// facetting failed outright (a partial one with facets does not count) or whose append
+// failed. Returns 0; -1 when the slot is no face (type 25) or extraction, preparation, edge
+// processing or re-initialisation fails (*out left empty, *unfacetted untouched).
+int facet_brep_face(gco_block* block, int face_id, face_facet_data* out,
+                    int* unfacetted = nullptr);
 
 // Facets face face_id twice: at the grid make_face_grid gives (*fine) and at that grid
 // thinned to its first, middle and last values in each direction holding more than 4
