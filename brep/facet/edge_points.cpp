@@ -19,6 +19,7 @@
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/curve_range.h"
 #include "geometry/surfaces/surface_eval.h"
+#include "geometry/surfaces/surface_range.h"
 #include "geometry/surfaces/surface_projection.h"
 
 namespace {
@@ -460,6 +461,132 @@ int compute_edge_uv_points(gco_block* block, ogl_edge_data* edge, double* params
     }
   }
   return 0;
+}
+
+namespace {
+
+// Interior store points of the edge moved onto its plane face's plane (points[3 k] for the
+// edge's point k). Returns 0; -1 after "  Invalid plane vectors - plane %s %d\n".
+int snap_points_to_plane(gco_block* block, const ogl_edge_data& e, int surface, int n,
+                         std::vector<double>* points, std::vector<char>* have) {
+  auto* pl = static_cast<gco::plane*>(gco_slot_at(block, surface)->record);
+  double nrm[3];
+  if (vec_unit_cross(pl->uvec, pl->vvec, nrm, 0.001) != 0) {
+    progress_error("  Invalid plane vectors - plane %s %d\n", label(), slot_id(block, surface));
+    return -1;
+  }
+  double err = 0.0;
+  bool fixed = false;
+  for (int k = 1; k + 1 < n; ++k) {
+    if (!(*have)[static_cast<std::size_t>(k)]) continue;
+    double* P = points->data() + 3 * static_cast<std::size_t>(k);
+    double d = 0.0;
+    for (int c = 0; c < 3; ++c) d += (P[c] - pl->org[c]) * nrm[c];
+    if (std::fabs(d) > 4.5e-6) {
+      for (int c = 0; c < 3; ++c) P[c] -= d * nrm[c];
+      err = std::max(err, std::fabs(d));
+      fixed = true;
+    }
+  }
+  if (fixed && brep_options.soldiags > 0)
+    progress_error("Curve %d points fixed to plane - err %f\n", slot_id(block, e.curve), err);
+  return 0;
+}
+
+}  // namespace
+
+int project_edge_uv_points(gco_block* block, ogl_edge_data* edge, const double end_uv[8],
+                           facet_point_store* store) {
+  ogl_edge_data& e = *edge;
+  const int n = edge_count(e);
+  if (n < 2 || static_cast<int>(e.params.size()) < n || static_cast<int>(e.point_ids.size()) < n)
+    return -1;
+  // Worked on copies: the edge's uv and the store points change only when every face went.
+  std::vector<double> uv_out(e.uv);
+  if (uv_out.size() < 4 * static_cast<std::size_t>(n)) uv_out.resize(4 * static_cast<std::size_t>(n), 0.0);
+  std::vector<double> pts(3 * static_cast<std::size_t>(n), 0.0);
+  std::vector<char> have(static_cast<std::size_t>(n), 0);
+  for (int k = 1; k + 1 < n; ++k)
+    if (const double* P = store_point(*store, e.point_ids[k])) {
+      std::copy(P, P + 3, pts.begin() + 3 * k);
+      have[static_cast<std::size_t>(k)] = 1;
+    }
+  std::vector<double> K(static_cast<std::size_t>(n)), uvp(3 * static_cast<std::size_t>(n)),
+      uv2(2 * static_cast<std::size_t>(n)), S(3 * static_cast<std::size_t>(n));
+  for (int f = 0; f < 2; ++f) {
+    gco::face* face = face_of(block, e.face[f]);
+    if (!face) continue;
+    gco::pcurve* uc = use_uv_curve(block, e, f, nullptr);
+    const double p0 = e.params[0], pl = e.params[n - 1];
+    const double ts = e.end_params[2 * f], te = e.end_params[2 * f + 1];
+    for (int j = 0; j < n; ++j)
+      K[j] = (pl != p0 ? (e.params[j] - p0) / (pl - p0) : 0.0) * (te - ts) + ts;
+    if (!uc || eval_pcurve_points(uc, n, K.data(), 0, uvp.data()) != 0) {
+      progress_error("Error in calculating edge uv points on edge curve block %d\n", e.position[f]);
+      return -1;
+    }
+    for (int j = 0; j < n; ++j) {
+      uv2[2 * j] = uvp[3 * j];
+      uv2[2 * j + 1] = uvp[3 * j + 1];
+    }
+    const int surf = face->surfid;
+    // The start's surface points: a projection that lands farther off is not taken.
+    const bool start_known = eval_surface_points(block, surf, n, uv2.data(), S.data()) == 0;
+    int closed[2] = {0, 0};
+    double box[4] = {0.0, 0.0, 0.0, 0.0};
+    if (start_known && check_surface_closed(block, surf, &closed[0], &closed[1], box) != 0)
+      closed[0] = closed[1] = 0;
+    for (int k = 1; k + 1 < n; ++k) {
+      if (!have[static_cast<std::size_t>(k)]) continue;
+      const double* P = &pts[3 * static_cast<std::size_t>(k)];
+      double uv[2] = {uv2[2 * k], uv2[2 * k + 1]}, res[9];
+      if (project_point_to_surface(P, block, surf, 1e-6, 1, 1, res, uv) != 0) {
+        progress_error("Error in evaluation of surface normal for added point");
+        progress_error(" on surface %s %d\n", label(), slot_id(block, surf));
+        return -1;
+      }
+      // A projection may come back a period away across the seam (a seam's second use);
+      // the uv must stay beside its neighbours.
+      for (int d = 0; d < 2; ++d) {
+        const double period = box[d + 2] - box[d];
+        if (closed[d] == 1 && period > 0.0)
+          uv[d] += period * std::round((uv2[2 * k + d] - uv[d]) / period);
+      }
+      if (start_known && dist2(P, res) > dist2(P, &S[3 * static_cast<std::size_t>(k)])) continue;
+      uv2[2 * k] = uv[0];
+      uv2[2 * k + 1] = uv[1];
+    }
+    if (slot_type(block, surf) == GCO_PLANE && n > 2 &&
+        snap_points_to_plane(block, e, surf, n, &pts, &have) != 0)
+      return -1;
+    double* out = uv_out.data() + 2 * static_cast<std::size_t>(n) * f;
+    std::copy(uv2.begin(), uv2.end(), out);
+    out[0] = end_uv[4 * f];
+    out[1] = end_uv[4 * f + 1];
+    out[2 * n - 2] = end_uv[4 * f + 2];
+    out[2 * n - 1] = end_uv[4 * f + 3];
+  }
+  e.uv = std::move(uv_out);
+  for (int k = 1; k + 1 < n; ++k)
+    if (have[static_cast<std::size_t>(k)])
+      std::copy(pts.begin() + 3 * k, pts.begin() + 3 * k + 3,
+                store->points.begin() + 3 * static_cast<std::ptrdiff_t>(e.point_ids[k]));
+  return 0;
+}
+
+int recompute_edge_uv(gco_block* block, ogl_edge_data* edge, double end_uv[8],
+                      facet_point_store* store) {
+  const ogl_edge_data& e = *edge;
+  const int n = edge_count(e);
+  if (n < 2 || e.uv.size() < 4 * static_cast<std::size_t>(n)) return -1;
+  for (int f = 0; f < 2; ++f) {
+    const std::size_t first = 2 * static_cast<std::size_t>(n) * f;
+    end_uv[4 * f] = e.uv[first];
+    end_uv[4 * f + 1] = e.uv[first + 1];
+    end_uv[4 * f + 2] = e.uv[first + 2 * n - 2];
+    end_uv[4 * f + 3] = e.uv[first + 2 * n - 1];
+  }
+  return project_edge_uv_points(block, edge, end_uv, store);
 }
 
 int compute_edge_points(gco_block* block, int largest, int nedges, ogl_edge_data* edges,

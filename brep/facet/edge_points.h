@@ -4,7 +4,8 @@
 // first, shared by all their edges; then each edge's interior points), which vertex lies at
 // which end, and the edge's uv points on each of its faces (face 1 in uv[0 .. 2 npts),
 // face 2 in uv[2 npts .. 4 npts)), moved along the uv curves until their surface points follow
-// the edge points.
+// the edge points; for the boundary corrections, the same uv taken instead by projecting
+// the edge's points onto each face's surface.
 //
 // Records are those of facet_work.h as edge processing fills them: an edge's face[] are face
 // gco ids (-1 when missing), position[] its place in each face's flattened edge-use list,
@@ -59,6 +60,23 @@ int set_edge_end_vertices(gco_block* block, const ogl_vertex_data* vertices, int
 // npts points. Returns 0; -1 after its message (uv of that face untouched).
 int compute_edge_uv_points(gco_block* block, ogl_edge_data* edge, double* params, double* xyz,
                            facet_point_store* store);
+// uv of the edge's points on each face it has, for the boundary corrections: the uv curve
+// at the edge parameters mapped onto the face's end parameters, then every interior point's
+// uv replaced by the projection of its store point onto the face's surface from there
+// (tolerance 1e-6; brought back by whole periods beside its start on a closed surface, and
+// not taken when it lies farther from the point than the start does); on a plane face the
+// interior store points are moved onto the plane. [in] end_uv: (u, v) at the edge's start
+// and end on face 1, then on face 2; they become each face's first and last pair.
+// Returns 0; -1 after "Error in calculating edge uv points on edge curve block %d\n",
+// "Error in evaluation of surface normal for added point" / " on surface %s %d\n" or
+// "  Invalid plane vectors - plane %s %d\n" (edge and store untouched).
+int project_edge_uv_points(gco_block* block, ogl_edge_data* edge, const double end_uv[8],
+                           facet_point_store* store);
+// project_edge_uv_points with the edge's current end uv on both faces. [out] end_uv: those
+// ends. Returns 0; -1 when the edge's uv array is shorter than its points ask (nothing
+// touched) or the projection fails.
+int recompute_edge_uv(gco_block* block, ogl_edge_data* edge, double end_uv[8],
+                      facet_point_store* store);
 // One pass over the interior uv-curve parameters K (npts values) towards the edge points,
 // with S the surface points (3 npts) at K. [in/out] K. Returns 1 when a parameter moved.
 int adjust_edge_uv_params(const facet_point_store& store, const ogl_edge_data& edge,

@@ -284,9 +284,18 @@ int insert_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, int 
   finer.params = params;
   finer.point_ids = ids;
   finer.npts = finer.npts2 = m;
+  // The ends keep the uv they had on both faces.
+  double ends[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  for (int f = 0; f < 2; ++f) {
+    const std::size_t first = 2 * (std::size_t)old * (std::size_t)f;
+    if (e.uv.size() < first + 2 * (std::size_t)old) continue;
+    ends[4 * f] = e.uv[first];
+    ends[4 * f + 1] = e.uv[first + 1];
+    ends[4 * f + 2] = e.uv[first + 2 * (std::size_t)old - 2];
+    ends[4 * f + 3] = e.uv[first + 2 * (std::size_t)old - 1];
+  }
   finer.uv.assign(4 * (std::size_t)m, 0.0);
-  std::vector<double> sp((std::size_t)m), sx(3 * (std::size_t)m);
-  if (compute_edge_uv_points(block, &finer, sp.data(), sx.data(), store) != 0) {
+  if (project_edge_uv_points(block, &finer, ends, store) != 0) {
     store->npoints = first_new;
     return -1;
   }
@@ -303,7 +312,7 @@ int insert_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, int 
 }
 
 int add_shared_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, int face_index,
-                           std::vector<ogl_edge_data>* edges, facet_point_store* store) {
+                           std::vector<ogl_edge_data>* edges, int pass, facet_point_store* store) {
   const ogl_face_data& f = (*faces)[(std::size_t)face_index];
   face_edge_order order;
   if (order_face_edges(f, face_index, *edges, &order) != 0) return -1;
@@ -343,9 +352,19 @@ int add_shared_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, 
     k0 += nl;
   }
   int added = 0;
+  std::vector<int> recomputed;
   for (int l = 0; l < K; ++l) {
     std::vector<double>& v = found[(std::size_t)l];
-    if (v.empty()) continue;
+    if (v.empty()) {
+      // A seam edge's two uses share one recomputation.
+      const int ei = order.edge[(std::size_t)l];
+      if (pass != 1 || std::find(recomputed.begin(), recomputed.end(), ei) != recomputed.end())
+        continue;
+      recomputed.push_back(ei);
+      double ends[8];
+      if (recompute_edge_uv(block, &(*edges)[(std::size_t)ei], ends, store) != 0) return -1;
+      continue;
+    }
     std::sort(v.begin(), v.end());
     const int rc = insert_edge_points(block, faces, face_index, edges, order.edge[(std::size_t)l],
                                       (int)v.size(), v.data(), store);
@@ -524,7 +543,7 @@ int correct_overlapping_boundaries(gco_block* block, std::vector<ogl_face_data>&
         if (shared_tried) return;
         // Shared points first; when they add nothing the edges are refined.
         shared_tried = true;
-        if (add_shared_edge_points(block, &faces, fi, &edges, store) > 0) return;
+        if (add_shared_edge_points(block, &faces, fi, &edges, pass, store) > 0) return;
         if (correct_crossing_edges(block, &faces, fi, &counters, a, b, p.edge_starts, p.nedges,
                                    &edges, pass, store) != 0)
           last_pass = true;
@@ -537,7 +556,7 @@ int correct_overlapping_boundaries(gco_block* block, std::vector<ogl_face_data>&
           const int a = l.first + sa, b = l.first + sb;
           if (!seg_ids_shared(a, l.first + (sa + 1) % n, b, l.first + (sb + 1) % n)) crossing(a, b);
         } else if (p.npoints == p.nedges && check_loop_rotation(p.points.data(), p.npoints) != 0 &&
-                   add_shared_edge_points(block, &faces, fi, &edges, store) <= 0) {
+                   add_shared_edge_points(block, &faces, fi, &edges, pass, store) <= 0) {
           progress_warn("Warning for face with incorrect rotation\n");
           progress_warn("Attempt to correct edge definition has failed on ");
           progress_warn("surface with %s %d\n", label(), slot_id(block, faces[(std::size_t)fi].surface));

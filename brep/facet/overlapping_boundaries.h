@@ -63,7 +63,8 @@ int quadruple_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, i
 // Absolute curve parameters (ascending) merged into edge edge_index: each goes in before
 // the first old parameter above it when more than 1e-4 from both neighbours; parameters
 // not below the last are dropped. New store points and ids, npts = npts2 = the new count,
-// uv recomputed on both faces, grids at T / 4 for faces without one (planes excepted).
+// uv projected on both faces with the ends' uv kept (project_edge_uv_points), grids at
+// T / 4 for faces without one (planes excepted).
 // Returns 1 when points were added, 0 when none were; -1 after "  Failure to evaluate
 // curve %s %d to correct overlapping edge\n", "  Failure to get curve %s %d extents\n",
 // "  Degenerate curve %s %d extents\n" or a failed uv step (edge unchanged).
@@ -72,10 +73,12 @@ int insert_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, int 
                        const double* parameters, facet_point_store* store);
 
 // Points of the face's uses that lie within T of another use's curve (a use's first point
-// is not tried on the use before it) are added to that use's edge. Returns the number of
-// edges that got points; -1 after "Error in fsol edge add\n".
+// is not tried on the use before it) are added to that use's edge; on the face's first
+// pass (pass 1) every edge that gets none has its uv recomputed (recompute_edge_uv,
+// edge_points.h). Returns the number of edges that got points; -1 after "Error in fsol edge
+// add\n" or a failed recomputation.
 int add_shared_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, int face_index,
-                           std::vector<ogl_edge_data>* edges, facet_point_store* store);
+                           std::vector<ogl_edge_data>* edges, int pass, facet_point_store* store);
 
 // h more points, equally spaced, in every parameter interval of edge edge_index; new store
 // points and ids, npts = npts2 = (n - 1)(h + 1) + 1, uv recomputed. Returns 0; -1 after
