@@ -459,8 +459,9 @@ int rd_nspline_pd_4x(gco::pcurve** out) {
   if (rezur_cursor.entry.frame_number != 1) {
     double m[9];
     if (rd_frame_matrix_4x(rezur_cursor.entry.frame_number, m) == 0) {
+      // p F^T in the row convention of the transforms: F p, as a conic's orientation maps.
       gco_transform G;
-      for (int k = 0; k < 9; ++k) G.m[k / 3][k % 3] = m[k];
+      for (int k = 0; k < 9; ++k) G.m[k % 3][k / 3] = m[k];
       rotate_pcurve(G, &pc);
     }
   }

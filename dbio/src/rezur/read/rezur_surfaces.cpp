@@ -73,9 +73,11 @@ int next_index(const std::vector<int>& types, int pos, int type) {
   return (int)types.size();
 }
 
+// The transposed frame in the row convention of the transforms (p F^T): a point maps to
+// F p, as a conic whose orientation is F maps its local points.
 gco_transform frame_transform(const double m[9]) {
   gco_transform G;
-  for (int k = 0; k < 9; ++k) G.m[k / 3][k % 3] = m[k];
+  for (int k = 0; k < 9; ++k) G.m[k % 3][k / 3] = m[k];
   return G;
 }
 
