@@ -89,7 +89,7 @@ int part_precision() { return g_current ? g_current->precision : rezur_precision
 
 // Decodes `n` reals from byte `from` of the record buffer (which holds `words` words).
 int decode_reals(int words, int from, int n, std::vector<double>& out) {
-  int size = 2 * part_precision();
+  const int size = 4 * part_precision();  // bytes per real
   if (n < 0 || from + static_cast<long long>(n) * size > 2LL * words) return -1;
   out.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) out[i] = decode_rezur_real(g_raw.data() + from + i * size, part_precision());
@@ -572,7 +572,7 @@ double decode_rezur_real(const unsigned char* p, int precision) {
 }
 
 int read_rezur_real(const unsigned char* buffer, int bytes, int* pos, double* value) {
-  const int size = 2 * (rezur_precision == 2 ? 2 : 1);
+  const int size = rezur_precision == 2 ? 8 : 4;
   if (!buffer || !pos || !value || *pos < 0 || *pos > bytes - size) return -1;
   *value = decode_rezur_real(buffer + *pos, rezur_precision == 2 ? 2 : 1);
   *pos += size;
