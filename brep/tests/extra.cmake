@@ -39,3 +39,11 @@ if(BENCH)
   add_executable(brep_sewing_bench ${dir}/bench/sewing_bench.cpp)
   target_link_libraries(brep_sewing_bench PRIVATE brep brep_test_fixtures benchmark::benchmark)
 endif()
+
+# Check values per solid beside Open CASCADE's validity check and tolerance survey; built on
+# request only.
+if(BENCH)
+  add_executable(brep_check_tols_bench ${dir}/bench/check_tols_bench.cpp)
+  target_link_libraries(brep_check_tols_bench PRIVATE brep brep_test_fixtures TKShHealing
+                        benchmark::benchmark)
+endif()
