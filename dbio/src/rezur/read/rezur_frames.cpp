@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "dbio/src/rezur/read/rezur_names.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr int SET_NAME_CODE = 11001;
+constexpr int SET_MEMBER_LIST_CODE = 0xD000;
+constexpr int SET_MAX_PROPERTY_LISTS = 50;
 
 void set_identity(double m[9]) {
   for (int k = 0; k < 9; ++k) m[k] = (k % 4 == 0) ? 1.0 : 0.0;
@@ -230,5 +233,29 @@ int add_property_text_4x(gco_block* block, const char* text, const double point[
   slot.header = header;
   slot.record = dim;
   ++block->count;
+  return 0;
+}
+
+int rd_set_members_4x(const int* map, int map_size, gco_block* block, int slot_limit) {
+  int found = 0, length = 0, status = 0;
+  rd_find_record_4x(-1, &found, &length, &status);
+  std::string name;
+  if (read_text_subrecord(1, name) != 0) return -1;
+  std::string path;
+  rezur_name_to_path(name.c_str(), path);
+  if (!block) return 0;
+  if (slot_limit > block->count) slot_limit = block->count;
+  rd_find_record_4x(-1, &found, &length, &status);
+  for (int taken = 0; taken < SET_MAX_PROPERTY_LISTS; ++taken) {
+    int code = 0, second = 0;
+    std::vector<int> values;
+    if (read_entity_list_subrecord(1, &code, &second, values) != 0) break;
+    if ((code & 0xFFFF) != SET_MEMBER_LIST_CODE) continue;
+    for (int v : values) {
+      if (!map || v < 1 || v >= map_size) continue;
+      const int c = map[v];
+      if (c > 0 && c < slot_limit) set_member_name_attr(block, c, path.c_str());
+    }
+  }
   return 0;
 }

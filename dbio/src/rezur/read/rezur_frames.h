@@ -53,3 +53,11 @@ int set_member_name_attr(gco_block* block, int gco_id, const char* name);
 // through the error printer (the block unchanged).
 int add_property_text_4x(gco_block* block, const char* text, const double point[3], int layer,
                          int entity);
+
+// Names the members of the REZUR set whose record is open: its name (sub-record 32,
+// turned into a path) becomes the "set" attribute of every slot map[v] (0 < map[v] <
+// slot_limit, slot_limit clipped to the block's count) for each value v of its first 50
+// sub-records 2304 whose code word is 0xD000; map holds map_size entries and values
+// outside 1..map_size - 1 are skipped. 0, or -1 when the name cannot be read (nothing
+// changed).
+int rd_set_members_4x(const int* map, int map_size, gco_block* block, int slot_limit);

@@ -247,3 +247,46 @@ TEST(RezurFramesAttributes, PropertyTextAnnotation) {
   EXPECT_EQ(b.slots[30].id, 429);
   free_gco_block(&b);
 }
+
+// The name in path form goes to the slots that the map gives for the values of the 0xD000
+// lists; other lists, values outside the map and slots at or past the limit are skipped.
+TEST_P(RezurFrames, SetMembersNamed) {
+  const int p = prec();
+  open_entity e(one_entity_part(p, 80, {text_sub("=A.B&C@D", p),
+                                        entity_list_sub(0xD000, 0, {2, 3, 7}, p),
+                                        entity_list_sub(0x1234, 0, {4}, p),
+                                        entity_list_sub(0xD000, 0, {5, 99, 0, -1}, p)}),
+                folder(), 2);
+  ASSERT_TRUE(e.ok);
+  test_block t(7);
+  const int map[8] = {0, 0, 1, 2, 3, 4, 6, 5};
+  ASSERT_EQ(rd_set_members_4x(map, 8, &t.b, 6), 0);
+  const char* expect[7] = {"<none>", "/a/b_c.d", "/a/b_c.d", "<none>", "/a/b_c.d", "/a/b_c.d", "<none>"};
+  for (int id = 0; id < 7; ++id) EXPECT_EQ(set_name(&t.b, id), expect[id]) << id;
+}
+
+TEST_P(RezurFrames, SetMembersFromTheFirstFiftyLists) {
+  const int p = prec();
+  std::vector<sub_record> subs = {text_sub("SET", p)};
+  std::vector<int> map(62);
+  for (int k = 1; k <= 60; ++k) {
+    subs.push_back(entity_list_sub(0xD000, 0, {k}, p));
+    map[k] = k;
+  }
+  open_entity e(one_entity_part(p, 83, subs), folder(), 2);
+  ASSERT_TRUE(e.ok);
+  test_block t(62);
+  ASSERT_EQ(rd_set_members_4x(map.data(), (int)map.size(), &t.b, 100), 0);
+  EXPECT_EQ(set_name(&t.b, 50), "set");
+  EXPECT_EQ(set_name(&t.b, 51), "<none>");
+}
+
+TEST_P(RezurFrames, SetWithoutANameChangesNothing) {
+  const int p = prec();
+  open_entity e(one_entity_part(p, 80, {entity_list_sub(0xD000, 0, {1}, p)}), folder(), 2);
+  ASSERT_TRUE(e.ok);
+  test_block t(3);
+  const int map[3] = {0, 1, 2};
+  EXPECT_EQ(rd_set_members_4x(map, 3, &t.b, 3), -1);
+  EXPECT_EQ(set_name(&t.b, 1), "<none>");
+}
