@@ -26,6 +26,12 @@ constexpr int SUB_TOOLPATH = 5088;
 constexpr int HATCH_LINE_MAX_WORDS = 399;
 constexpr int STRING_MAX_POINTS = 32767;
 
+bool all_finite(const double* v, size_t n) {
+  for (size_t k = 0; k < n; ++k)
+    if (!std::isfinite(v[k])) return false;
+  return true;
+}
+
 void rewind_record() {
   int found = 0, length = 0, status = 0;
   rd_find_record_4x(-1, &found, &length, &status);
@@ -70,8 +76,11 @@ int frame_orientation(double m[9]) {
   return rd_frame_matrix_4x(rezur_cursor.entry.frame_number, m);
 }
 
+// A section of the points; null for a count outside the record's range or a value that is
+// not a number.
 gco::string* one_section(const double* points, int npoints) {
-  if (npoints < 1 || npoints > STRING_MAX_POINTS) return nullptr;
+  if (npoints < 1 || npoints > STRING_MAX_POINTS || !all_finite(points, 3 * (size_t)npoints))
+    return nullptr;
   return create_string({gco::string_item{300, npoints, points}});
 }
 
@@ -81,11 +90,6 @@ void offset_by_line_width(gco::string** s) {
   if (first_line_width(&width, &side) == 0) offset_string_width(s, width, side);
 }
 
-bool all_finite(const double* v, size_t n) {
-  for (size_t k = 0; k < n; ++k)
-    if (!std::isfinite(v[k])) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -130,7 +134,7 @@ int read_point_data_4x(double* x, double* y, double* z) {
 
 int rd_point_pd_4x(gco::point** out) {
   double p[3];
-  if (read_point_data_4x(&p[0], &p[1], &p[2]) != 0) return -1;
+  if (read_point_data_4x(&p[0], &p[1], &p[2]) != 0 || !all_finite(p, 3)) return -1;
   gco::point* pt = create_point(101, p);
   if (!pt) return -1;
   *out = pt;
@@ -228,7 +232,7 @@ int rd_string_pd_4x(gco::string** out) {
     std::vector<double> reals;
     int count = 0;
     bool ok = read_points_subrecord(0, SUB_POINTS_3D, 0, &count, reals) == 0 && count >= 2 &&
-              count <= STRING_MAX_POINTS;
+              count <= STRING_MAX_POINTS && all_finite(reals.data(), 3 * (size_t)count);
     if (ok && !s) {
       s = one_section(reals.data(), count);
       ok = s != nullptr;

@@ -98,11 +98,15 @@ TEST_P(RezurCurves, PointTakesWhicheverFormComesFirst) {
     EXPECT_NEAR(pt->z, r.z, tol(p));
     free_point(&pt);
   }
-  open_entity e(one_entity_part(p, 2, {pts(992, {1}, p)}), folder(), 2);
-  ASSERT_TRUE(e.ok);
-  gco::point* pt = nullptr;
-  EXPECT_EQ(rd_point_pd_4x(&pt), -1);
-  EXPECT_EQ(pt, nullptr);
+  // Only a depth, or a point that is not a number: no point.
+  for (const auto& subs : {std::vector<sub_record>{pts(992, {1}, p)},
+                           std::vector<sub_record>{pts(1056, {1, NAN, 3}, p)}}) {
+    open_entity e(one_entity_part(p, 2, subs), folder(), 2);
+    ASSERT_TRUE(e.ok);
+    gco::point* pt = nullptr;
+    EXPECT_EQ(rd_point_pd_4x(&pt), -1);
+    EXPECT_EQ(pt, nullptr);
+  }
 }
 
 // Radius 10 in a frame turned 90 degrees about z; a line width of 2 on either side.

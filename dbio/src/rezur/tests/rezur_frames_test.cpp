@@ -86,6 +86,14 @@ TEST_P(RezurFrames, FrameMatrixFromItsColumns) {
   }
 }
 
+// The fixture's unit block holds one model unit as 0.1 cm: the factor is exactly 1 in
+// both precisions (a single-precision one snapped).
+TEST_P(RezurFrames, FixturePartsHaveUnitFactorOne) {
+  open_entity e(one_entity_part(prec(), 2, {reals_sub(1056, {0, 0, 0}, prec())}), folder(), 2);
+  ASSERT_TRUE(e.ok);
+  EXPECT_EQ(e.opened->unit_factor, 1.0);
+}
+
 TEST(RezurFramesNoPart, FrameWithoutAPartIsTheIdentity) {
   reset_rezur_record_layer();
   double m[9] = {5, 5, 5, 5, 5, 5, 5, 5, 5};
