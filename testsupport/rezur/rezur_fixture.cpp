@@ -269,7 +269,7 @@ int write_part_folder(const std::string& folder, const std::vector<unsigned char
   mkdir(folder.c_str(), 0755);
   FILE* f = std::fopen((folder + "/_pd").c_str(), "wb");
   if (!f) return -1;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return std::fclose(f) == 0 && ok ? 0 : -1;
 }
 

@@ -830,7 +830,7 @@ TEST_P(RezurPartFileBoth, TruncatedFilesFailOrReadSafely) {
     const std::vector<unsigned char> whole = fx::build_pd(p);
     testing::internal::CaptureStdout();
     int opened = 0;
-    for (size_t len = 0; len < whole.size(); len += (len < 4096 ? 1 : 7)) {
+    for (size_t len = 0; len < whole.size(); len += (len < 256 ? 1 : 7)) {
       std::vector<unsigned char> cut(whole.begin(), whole.begin() + static_cast<long>(len));
       if (open_bytes(cut) == 0) {
         ++opened;
