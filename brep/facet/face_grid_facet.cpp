@@ -108,12 +108,13 @@ void clean_loop(const int* ids, int count, const face_facet_data& out, double cl
   if (kept->size() > 1 && kept->back() == kept->front()) kept->pop_back();
 }
 
-// The store's polygons as the output's facets, cleaned. Returns 0; -1 when the output's
-// facets cannot grow.
-int polygons_to_facets(const facet_point_store& store, int degenerate, face_facet_data* out) {
+}  // namespace
+
+int store_polygons_to_facets(const facet_point_store& store, int degenerate, double close,
+                             face_facet_data* out) {
+  if (out == nullptr) return -1;
   const int need = store.npolygons - out->facet_capacity;
   if (need > 0 && grow_face_facet_data(out, 0, need) != 0) return -1;
-  const double close = 0.01 * brep_options.surface_facet_tol;
   std::vector<int> kept;
   int nf = 0;
   for (int p = 0; p < store.npolygons; ++p) {
@@ -147,6 +148,8 @@ int polygons_to_facets(const facet_point_store& store, int degenerate, face_face
   out->nfacets = nf;
   return 0;
 }
+
+namespace {
 
 void negate_u(face_facet_data* out) {
   for (int k = 0; k < out->npts; ++k) out->uv[(std::size_t)(2 * k)] = -out->uv[(std::size_t)(2 * k)];
@@ -313,21 +316,24 @@ int facet_face_on_grid(gco_block* block, ogl_face_data* face, int face_index,
   w.cells = std::vector<double>{};
   w.node_state = std::vector<int>{};
   w.offset = std::vector<double>{};
-  if (w.store.npolygons <= 0) return free_face_facet_work(-1, grid_made, &f, &w);
-  if (polygons_to_facets(w.store, ku != 0 || kv != 0, out) != 0)
-    return free_face_facet_work(-1, grid_made, &f, &w);
-
-  if (s < 0) negate_u(out);
-  const int tri = triangulate_face_facets(out);
-  if (s < 0) negate_u(out);
-  if (tri != 0) return free_face_facet_work(-1, grid_made, &f, &w);
-  face_facet_bbox(out);
-  if (facet_points_and_normals(out, block, f.surface) != 0) {
-    progress_error("Error in generation of fsurf points and normals\n");
+  if (w.store.npolygons <= 0) {
     result = -1;
-  } else if (s < 0) {
-    for (int k = 0; k < out->nfacets; ++k)
-      for (double& c : out->facets[(std::size_t)k].vertex_normals) c = -c;
+  } else {
+    if (store_polygons_to_facets(w.store, ku != 0 || kv != 0 ? 1 : 0, 0.01 * tol, out) != 0)
+      return free_face_facet_work(-1, grid_made, &f, &w);
+    // Triangulated in the mirrored plane, so the triangles keep the face's turning sense.
+    if (s < 0) negate_u(out);
+    const int tri = triangulate_face_facets(out);
+    if (s < 0) negate_u(out);
+    if (tri != 0) return free_face_facet_work(-1, grid_made, &f, &w);
+    face_facet_bbox(out);
+    if (facet_points_and_normals(out, block, f.surface) != 0) {
+      progress_error("Error in generation of fsurf points and normals\n");
+      result = -1;
+    } else if (s < 0) {
+      for (int k = 0; k < out->nfacets; ++k)
+        for (double& c : out->facets[(std::size_t)k].vertex_normals) c = -c;
+    }
   }
   project_boundary_onto_edges(block, f, edges, w.poly, w.lists, out);
   return free_face_facet_work(result, grid_made, &f, &w);

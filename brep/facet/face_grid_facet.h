@@ -41,6 +41,17 @@ struct face_grid_work {
 int facet_face_on_grid(gco_block* block, ogl_face_data* face, int face_index,
                        const std::vector<ogl_edge_data>& edges, face_facet_data* out);
 
+// The store's polygons as out's facets, in store order (normal, loop count, loop list; no
+// corner normals). Each loop is cleaned: a catid equal to the one before it, or closer than
+// close to the last one kept, is dropped, and so is a last catid equal to the first. An
+// inner loop left with fewer than 3 is removed ("OGL facetting - invalid domain data for
+// surface\n", "... for degenerate surface\n" when degenerate is 1); an outer one drops the
+// facet ("OGL facetting - invalid outer domain data for surface\n" when the facet had more
+// loops or its outer loop lost nothing). Returns 0; -1 when out's facets cannot grow (out
+// untouched).
+int store_polygons_to_facets(const facet_point_store& store, int degenerate, double close,
+                             face_facet_data* out);
+
 // Releases every work array in *work and, when grid_made is 1, the face's grid (values
 // cleared, counts 0). Returns status unchanged.
 int free_face_facet_work(int status, int grid_made, ogl_face_data* face, face_grid_work* work);

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -14,12 +17,14 @@
 #include "brep/facet/edge_processing.h"
 #include "brep/facet/face_grid_facet.h"
 #include "brep/facet/facet_data.h"
+#include "brep/facet/grid_cells.h"
 #include "brep/facet/surface_mesh.h"
 #include "brep/tests/support/boundary_fixtures.h"
 #include "brep/tests/support/grid_face_fixtures.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "geometry/curves/curve_projection.h"
 #include "geometry/surfaces/surface_range.h"
 #include "support/log_capture.h"
 
@@ -86,7 +91,7 @@ struct mesh_sums {
 // Checks one facetted face and adds its area and volume to *sums.
 void check_face_mesh(const std::string& what, const gridfix::fixture_geometry& g,
                      const gridfix::staged_face& st, int fi, const face_facet_data& d, double tol,
-                     mesh_sums* sums) {
+                     double edge_tol, mesh_sums* sums) {
   std::vector<double> samples;  // centroids and edge midpoints
   boundary_polygon poly;
   ogl_face_data f = st.faces[(std::size_t)fi];
@@ -136,6 +141,42 @@ void check_face_mesh(const std::string& what, const gridfix::fixture_geometry& g
       for (int c2 = 0; c2 < 2; ++c2) q[c2] += d.uv[(std::size_t)(2 * k + c2)] / 3.0;
     if (winding(poly, q) == 0 && boundary_distance(poly, q) > uv_slack) ++outside;
   }
+  // The mesh's own boundary (sides of one triangle only, points at one place taken as one)
+  // lies on the face's edge curves within the chords of the edge points (a tenth of tol).
+  std::vector<int> same(d.npts);
+  for (int a = 0; a < d.npts; ++a) {
+    same[a] = a;
+    for (int b = 0; b < a; ++b)
+      if (std::hypot(pt(d, a)[0] - pt(d, b)[0], pt(d, a)[1] - pt(d, b)[1],
+                     pt(d, a)[2] - pt(d, b)[2]) < 1e-9) {
+        same[a] = same[b];
+        break;
+      }
+  }
+  std::map<std::pair<int, int>, int> uses;
+  for (int t = 0; t < d.nfacets; ++t)
+    for (int k = 0; k < 3; ++k) {
+      const int a = same[d.facets[(std::size_t)t].loops[1 + k]];
+      const int b = same[d.facets[(std::size_t)t].loops[1 + (k + 1) % 3]];
+      if (a != b) ++uses[{std::min(a, b), std::max(a, b)}];
+    }
+  std::set<int> curves;
+  const int K = (int)f.edge_list.size() / 2;
+  for (int k = 0; k < K; ++k) curves.insert(st.edges[(std::size_t)f.edge_list[(std::size_t)(K + k)]].curve);
+  double off_edges = 0.0;
+  for (const auto& [side, n] : uses) {
+    if (n != 1) continue;
+    for (int id : {side.first, side.second}) {
+      double best = 1e300;
+      for (int c : curves) {
+        double foot[3], param = 0.0, dist = 0.0;
+        if (project_point_to_curve(&st.work->b, c, pt(d, id), foot, &param, &dist) == 0)
+          best = std::min(best, dist);
+      }
+      off_edges = std::max(off_edges, best);
+    }
+  }
+  EXPECT_LT(off_edges, 0.1 * edge_tol + 1e-9) << what << ": mesh boundary off the edge curves";
   EXPECT_EQ(outside, 0) << what << ": triangle centroids outside the face in uv";
   EXPECT_EQ(bad_normals, 0) << what << ": corner normals against the winding";
   double worst = 0.0;
@@ -173,7 +214,7 @@ TEST_F(FaceGridFacet, FixtureSolidsWithinTheTolerance) {
               << what << " face " << face << " record " << fi;
           EXPECT_EQ(copy.nuvals, 0) << what << ": the grid made for the call stays";
           EXPECT_GT(d.nfacets, 0) << what;
-          check_face_mesh(what + " face " + std::to_string(face), g, st, fi, d, dev, &sums);
+          check_face_mesh(what + " face " + std::to_string(face), g, st, fi, d, dev, dev, &sums);
           free_facet_data(&d);
         }
       }
@@ -337,6 +378,71 @@ TEST_F(FaceGridFacet, EmptyAndFailingFaces) {
   }
   ogl_face_data f = st.faces[0];
   EXPECT_EQ(facet_face_on_grid(nullptr, &f, 0, st.edges, nullptr), -1);
+}
+
+// Polygon loops are cleaned of repeated and coinciding catids; a loop left with fewer than
+// three goes, and with an outer loop its whole facet.
+TEST_F(FaceGridFacet, PolygonLoopsCleanedIntoFacets) {
+  struct row {
+    const char* name;
+    std::vector<std::vector<int>> loops;
+    int degenerate;
+    std::vector<std::vector<int>> expect;  // loops of the one facet; empty: no facet
+    const char* message;                   // nullptr: none
+  };
+  const char* inner = "OGL facetting - invalid domain data for surface\n";
+  const char* inner_deg = "OGL facetting - invalid domain data for degenerate surface\n";
+  const char* outer = "OGL facetting - invalid outer domain data for surface\n";
+  const row rows[] = {
+      {"repeats and the closing point go", {{0, 1, 1, 2, 3, 0}}, 0, {{0, 1, 2, 3}}, nullptr},
+      {"a point beside the last kept goes", {{0, 1, 2, 4, 3}}, 0, {{0, 1, 2, 3}}, nullptr},
+      {"outer loop cleaned to two", {{0, 1, 1, 0}}, 0, {}, nullptr},
+      {"outer loop of two as stored", {{0, 1}}, 0, {}, outer},
+      {"outer loop of two beside a hole", {{0, 1, 0}, {5, 6, 7}}, 0, {}, outer},
+      {"hole cleaned to two", {{0, 1, 2, 3}, {5, 6, 5}}, 0, {{0, 1, 2, 3}}, inner},
+      {"hole of two on a degenerate surface", {{0, 1, 2, 3}, {5, 6}}, 1, {{0, 1, 2, 3}}, inner_deg},
+      {"hole kept", {{0, 1, 2, 3}, {7, 6, 5}}, 0, {{0, 1, 2, 3}, {7, 6, 5}}, nullptr},
+  };
+  // Points 0..3 a unit square, 4 within 1e-4 of 2, 5..7 a small triangle inside.
+  const double xyz[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                            {1, 1, 5e-5}, {0.2, 0.2, 0}, {0.4, 0.2, 0}, {0.3, 0.4, 0}};
+  for (const row& r : rows) {
+    testlog::captured_log log;
+    facet_point_store store;
+    ASSERT_EQ(init_facet_point_store(&store, 8, 2, 4), 0);
+    face_facet_data out;
+    ASSERT_EQ(init_face_facet_data(&out, 8), 0);
+    for (int k = 0; k < 8; ++k)
+      for (int c = 0; c < 3; ++c) out.points[3 * k + c] = xyz[k][c];
+    out.npts = store.npoints = 8;
+    facet_polygon& p = store.polygons[0];
+    p.normal[2] = 1.0;
+    p.nloops = (int)r.loops.size();
+    for (const auto& l : r.loops) {
+      p.loops.push_back((int)l.size());
+      p.loops.insert(p.loops.end(), l.begin(), l.end());
+    }
+    store.npolygons = 1;
+    ASSERT_EQ(store_polygons_to_facets(store, r.degenerate, 1e-3, &out), 0) << r.name;
+    if (r.expect.empty()) {
+      EXPECT_EQ(out.nfacets, 0) << r.name;
+    } else {
+      ASSERT_EQ(out.nfacets, 1) << r.name;
+      std::vector<int> want;
+      for (const auto& l : r.expect) {
+        want.push_back((int)l.size());
+        want.insert(want.end(), l.begin(), l.end());
+      }
+      EXPECT_EQ(out.facets[0].loops, want) << r.name;
+      EXPECT_EQ(out.facets[0].nloops, (int)r.expect.size()) << r.name;
+      EXPECT_EQ(out.facets[0].normal[2], 1.0) << r.name;
+    }
+    const std::string text = log.text();
+    for (const char* m : {inner, inner_deg, outer})
+      EXPECT_EQ(text.find(m) != std::string::npos, r.message == m) << r.name << ": " << m;
+    free_facet_point_store(&store);
+    free_facet_data(&out);
+  }
 }
 
 // The solid diagnostics switch prints the boundary, the grid and the intersections.
