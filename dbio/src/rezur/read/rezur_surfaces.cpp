@@ -370,7 +370,9 @@ int rd_tcyl_pd_4x(gco::tcylinder** out) {
   const std::vector<int> types = record_types();
   int p = 0, kind[1], frame[2];
   double range[2];
-  if (take(types, &p, 1504) != 0 || read_fixed_reals_subrecord(0, 1504, range) != 0 ||
+  // The surface's own sub-records come before its first curve.
+  const int first_curve = next_index(types, 0, SUB_CURVE_KIND);
+  if (take(types, &p, 1504, first_curve) != 0 || read_fixed_reals_subrecord(0, 1504, range) != 0 ||
       !all_finite(range, 2))
     return -1;
   if (take(types, &p, SUB_CURVE_KIND) != 0 ||
@@ -410,7 +412,8 @@ int rd_srev_pd_4x(gco::srevolution** out) {
   const std::vector<int> types = record_types();
   int p = 0, kind[1], frame[2];
   double angles[2];
-  if (take(types, &p, 2432) != 0 || read_fixed_reals_subrecord(0, 2432, angles) != 0 ||
+  // The generator may hold a 2432 too: the surface's own comes before its first curve.
+  if (take(types, &p, 2432, next_index(types, 0, SUB_CURVE_KIND)) != 0 || read_fixed_reals_subrecord(0, 2432, angles) != 0 ||
       !all_finite(angles, 2))
     return -1;
   if (take(types, &p, SUB_CURVE_KIND) != 0 ||
@@ -445,7 +448,7 @@ int rd_rsurf_pd_4x(gco::rsurface** out) {
   if (take(types, &p, 4640, first_generator) == 0 && read_fixed_words_subrecord(0, 4640, &jdir) != 0)
     jdir = 0;
   double v[2];
-  if (take(types, &p, 3616) != 0 || read_fixed_reals_subrecord(0, 3616, v) != 0 ||
+  if (take(types, &p, 3616, first_generator) != 0 || read_fixed_reals_subrecord(0, 3616, v) != 0 ||
       !all_finite(v, 2))
     return -1;
   gco::generator* g1 = nullptr;
