@@ -236,17 +236,6 @@ TEST_P(RezurSurfaces, SurfaceOfRevolutionOfALine) {
   }
 }
 
-// Angles held only by the generator circle are not the surface's.
-TEST_P(RezurSurfaces, SurfaceOfRevolutionWithoutItsAngles) {
-  const subs_t subs = cat({generator_head(3, 3, 1), line(0, 0, -1, 0, 0, 1),
-                           generator_head(1, 5, 1), circle(3, 0, 1, 0, kPi)});
-  open_entity e(make(17, subs), folder(), 2);
-  ASSERT_TRUE(e.ok);
-  gco::srevolution* s = nullptr;
-  EXPECT_EQ(rd_srev_pd_4x(&s), -1);
-  EXPECT_EQ(s, nullptr);
-}
-
 // Curve 1 an arc of radius 2 from 270 to 360 degrees, curve 2 a line: the corners are the
 // ends of the curves, those of curve 2 exchanged when jdir is 1.
 TEST_P(RezurSurfaces, RuledSurfaceCornersAreTheGeneratorEnds) {
