@@ -211,7 +211,8 @@ int open_rezur_part(const char* path, rezur_part** out) {
           return format_error(part);
         }
         part->unit_factor = snap_rezur_unit_factor(10.0 * real, prec);
-        part->unit_real = part->unit_factor / 10.0;
+        // A snapped factor carries its unit real with it, so the two never disagree.
+        part->unit_real = part->unit_factor != 10.0 * real ? part->unit_factor / 10.0 : real;
         part->n1 = static_cast<int>(bytes / 16 + 1);
         break;
       }

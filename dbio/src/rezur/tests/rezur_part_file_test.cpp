@@ -123,6 +123,8 @@ TEST_P(RezurPartFileBoth, UnitFactorOfCommonUnits) {
     p.unit_real = unit;
     ASSERT_EQ(open_fixture(p), 0) << unit;
     EXPECT_EQ(part_->unit_factor, prec() == 2 ? 10.0 * unit : std::round(10.0 * unit * 10) / 10) << unit;
+    EXPECT_EQ(part_->unit_real, prec() == 2 ? unit : part_->unit_factor / 10.0) << unit;
+    EXPECT_EQ(rezur_unit_real, part_->unit_real);
   }
 }
 
