@@ -7,6 +7,7 @@
 
 #include "dbio/src/rezur/read/rezur_names.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
+#include "dbio/src/rezur/read/rezur_text_params_thin.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/dimension2.h"
@@ -140,6 +141,40 @@ int rd_line_font_attr_4x(int entity, attributes** list) {
     group.kind = 'i';
     group.count = 1;
     group.values = &font;
+    attributes* made = create_attributes(1902, 1, &group);
+    if (made) {
+      *list = made;
+      rc = 0;
+    }
+  }
+  free_record_buffers();
+  close_entity_record();
+  return rc;
+}
+
+int rd_text_font_attr_4x(int entity, attributes** list) {
+  int length = 0, status = 0;
+  if (select_model_realm() != 0) return -1;
+  if (open_entity_record(entity, &length, &status) != 0 || status != 0) return -1;
+  if (alloc_record_buffers(2LL * (length > 0 ? length : 0)) != 0) {
+    close_entity_record();
+    return -1;
+  }
+  int found = 0, data_length = 0;
+  rd_find_record_4x(-1, &found, &data_length, &status);
+  int flags = 0, spacing_a = 0, spacing_b = 0, font = 0, just = 0, vjust = 0, mirror = 0;
+  double height = 0.0, second = 0.0, angle = 0.0, slant = 0.0, width = 0.0;
+  int rc = -1;
+  if (rd_text_params_4x(1, &flags, &spacing_a, &spacing_b, &font, &just, &vjust, &mirror, &height,
+                        &second, &angle, &slant, &width) == 0) {
+    const int32_t value = font;
+    attribute_group group;
+    group.code = 1120;
+    group.flag = ATTR_KNOWN;
+    group.name = "Text font attribute";
+    group.kind = 'i';
+    group.count = 1;
+    group.values = &value;
     attributes* made = create_attributes(1902, 1, &group);
     if (made) {
       *list = made;

@@ -42,6 +42,13 @@ int rd_first_word_608_4x(int find, int* word);
 // (*list untouched). Leaves no record open.
 int rd_line_font_attr_4x(int entity, attributes** list);
 
+// Opens the model entity `entity` and makes its text-font attribute from the parameters
+// of its first sub-record 480 (rd_text_params_4x): flag 'k', code 1120, "Text font
+// attribute", one integer, the font. [out] *list: the new list. 0, or -1 when the entity
+// cannot be opened or its parameters cannot be read (*list untouched). Leaves no record
+// open.
+int rd_text_font_attr_4x(int entity, attributes** list);
+
 // Sets the text attribute "set" (code 11001) of slot gco_id to name: the first such
 // attribute's text is replaced, else one is appended. 0, or -1 for an id outside the
 // block or when memory runs out (the list unchanged).

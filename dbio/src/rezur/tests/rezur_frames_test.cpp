@@ -204,6 +204,40 @@ TEST_P(RezurFrames, LineFontAttribute) {
   EXPECT_EQ(rezur_cursor.state, 0);
 }
 
+// Without text parameters the default font -1; parameters to decode are refused while the
+// text reader is not built.
+TEST_P(RezurFrames, TextFontAttribute) {
+  const int p = prec();
+  part pt;
+  pt.precision = p;
+  pt.model.push_back(part_header());
+  entity plain;
+  plain.type = 85;
+  plain.subs = {text_sub("AB", p)};
+  pt.model.push_back(plain);
+  entity with_params = plain;
+  with_params.subs.push_back(words_sub(480, {0x0F20, 1, 2, 3}));
+  pt.model.push_back(with_params);
+  open_entity e(pt, folder(), 1);
+  ASSERT_TRUE(e.ok);
+  attributes* list = nullptr;
+  ASSERT_EQ(rd_text_font_attr_4x(2, &list), 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->items[0].code, 1120);
+  EXPECT_STREQ(list->items[0].name, "Text font attribute");
+  EXPECT_EQ(list->items[0].kind, 'i');
+  EXPECT_EQ(list->items[0].values[0].i, -1);
+  free_attributes(&list);
+  progress_log.name = dir.file("log.txt");
+  open_progress_file();
+  EXPECT_EQ(rd_text_font_attr_4x(3, &list), -1);
+  close_progress_file();
+  EXPECT_EQ(list, nullptr);
+  EXPECT_NE(testsupport::read_file(dir.file("log.txt")).find("not available in this build"),
+            std::string::npos);
+  EXPECT_EQ(rd_text_font_attr_4x(9, &list), -1);
+}
+
 TEST(RezurFramesAttributes, SetNameAddedThenReplaced) {
   test_block t(3);
   EXPECT_EQ(set_member_name_attr(&t.b, 1, "/a/b"), 0);
