@@ -27,6 +27,7 @@
 #include "geometry/curves/curve_projection.h"
 #include "geometry/surfaces/surface_range.h"
 #include "support/log_capture.h"
+#include "support/surface_fixtures.h"
 
 namespace {
 
@@ -378,6 +379,37 @@ TEST_F(FaceGridFacet, EmptyAndFailingFaces) {
   }
   ogl_face_data f = st.faces[0];
   EXPECT_EQ(facet_face_on_grid(nullptr, &f, 0, st.edges, nullptr), -1);
+}
+
+// A boundary point whose edge curve lies farther than the tolerance keeps its place.
+TEST_F(FaceGridFacet, BoundaryPointsFarFromTheirCurveStay) {
+  brep_options.surface_facet_tol = 0.1;
+  const solidfix::named_solid* named = gridfix::fixture_named("cylinder_srev");
+  facefix::fixture_block src;
+  const solidfix::solid_fixture sf = named->build(&src.b, named->form);
+  int checked = 0;
+  for (int face : sf.faces) {
+    gridfix::staged_face st;
+    ASSERT_EQ(gridfix::stage_face(&src.b, face, &st), "");
+    if (st.faces[0].surface_type != 22) continue;
+    // Every edge's curve replaced by a line far above the caps.
+    const double a[3] = {-5, 0, 10}, b[3] = {5, 0, 10};
+    const int far = facefix::add_entity(&st.work->b, GCO_STRING, 'g', surftest::line(a, b));
+    for (ogl_edge_data& e : st.edges) e.curve = far;
+    ogl_face_data f = st.faces[0];
+    face_facet_data d;
+    ASSERT_EQ(facet_face_on_grid(&st.work->b, &f, 0, st.edges, &d), 0);
+    ASSERT_GT(d.npts, 0);
+    const double z = pt(d, 0)[2];
+    EXPECT_TRUE(std::fabs(z - 0.2) < 1e-9 || std::fabs(z - 2.7) < 1e-9) << z;
+    for (int k = 0; k < d.npts; ++k) {
+      EXPECT_NEAR(pt(d, k)[2], z, 1e-9);
+      EXPECT_LE(std::hypot(pt(d, k)[0] - 0.4, pt(d, k)[1] + 0.3), 1.25 + 1e-6);
+    }
+    free_facet_data(&d);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 2);
 }
 
 // Polygon loops are cleaned of repeated and coinciding catids; a loop left with fewer than
