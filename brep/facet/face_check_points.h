@@ -16,7 +16,7 @@
 // inwards by 1 percent of its end steps (or replaced by four values when it has fewer than
 // 4) and kept; a grid made here (nuvals 0 on entry, at the surface facet tolerance) is
 // released again (counts 0, values cleared). Returns 0 (also with no points for fewer than 3
-// boundary points); -1 after "Failure to create facet definition for base surface\n", the
+// boundary points, the face's u count then 0); -1 after "Failure to create facet definition for base surface\n", the
 // boundary polygon's messages, "Memory allocation failure in copts process\n" or a failed
 // growth of *out (points added before stay).
 int face_check_points(gco_block* block, ogl_face_data* face, int face_index,
