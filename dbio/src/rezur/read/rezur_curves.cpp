@@ -111,13 +111,13 @@ int read_point_data_4x(double* x, double* y, double* z) {
         rc = 0;
         break;
       }
-    } else if (found == SUB_POINTS_2D && !have_2d) {
+    } else if (found == SUB_POINTS_2D) {
       if (read_points_subrecord(0, SUB_POINTS_2D, 0, &count, reals) == 0 && count >= 1) {
         px = reals[0];
         py = reals[1];
         have_2d = true;
       }
-    } else if (found == SUB_DEPTH && !have_depth) {
+    } else if (found == SUB_DEPTH) {
       if (rd_first_real_992_4x(0, &depth) == 0) have_depth = true;
     }
     if (have_2d && have_depth) break;
