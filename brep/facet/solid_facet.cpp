@@ -5,8 +5,18 @@
 #include <new>
 #include <vector>
 
+#include "brep/faces/face_boundary.h"
+#include "brep/facet/edge_processing.h"
+#include "brep/facet/face_check_points.h"
+#include "brep/facet/face_extraction.h"
+#include "brep/facet/face_grid_facet.h"
+#include "brep/facet/face_prep.h"
+#include "brep/facet/facet_data.h"
 #include "brep/facet/ogl_edge_attrs.h"
+#include "brep/facet/surface_mesh.h"
+#include "framework/options.h"
 #include "framework/run_log.h"
+#include "framework/run_state.h"
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
@@ -182,4 +192,247 @@ void free_ogl_work_data(std::vector<ogl_face_data>* faces, std::vector<ogl_edge_
   // Swapping with empties gives the memory back; clear() would keep the capacity.
   if (faces) std::vector<ogl_face_data>().swap(*faces);
   if (edges) std::vector<ogl_edge_data>().swap(*edges);
+}
+
+namespace {
+
+// One face's work block (kind word 6, so that the preparation may grow it) and the records
+// read back from it; both are released when the driver leaves, on every path.
+struct face_work {
+  gco_block block;
+  int solid = -1;
+  std::vector<ogl_face_data> faces;
+  std::vector<ogl_edge_data> edges;
+  int nfaces = 0;
+  int nedges = 0;
+  face_work() { block.aux = 6; }
+  face_work(const face_work&) = delete;
+  face_work& operator=(const face_work&) = delete;
+  ~face_work() {
+    free_ogl_work_data(&faces, &edges);
+    free_gco_block(&block);
+  }
+};
+
+bool is_face_slot(gco_block* block, int id) {
+  return typed_record<gco::face>(block, id, GCO_FACE) != nullptr;
+}
+
+// Surface type of the work solid's first face (the extracted one), 0 when not found.
+int work_surface_type(face_work& w) {
+  const gco::bsolid* sol = solid_record(&w.block, w.solid);
+  if (!sol || bsolid_face_count(sol) < 1) return 0;
+  const gco::face* f = typed_record<gco::face>(&w.block, sol->faceid[0], GCO_FACE);
+  if (!f) return 0;
+  gco_slot* s = gco_slot_at(&w.block, f->surfid);
+  return s && s->header ? s->header->type : 0;
+}
+
+int extract_stage(gco_block* block, int face_id, face_work& w) {
+  return extract_face_to_work_block(block, face_id, &w.block, &w.solid) == 0 ? 0 : -1;
+}
+int prepare_stage(face_work& w) { return prepare_faces_for_facetting(&w.block, w.solid); }
+int edge_and_reinit_stages(face_work& w) {
+  if (process_solid_edges_ogl(&w.block, w.solid) != 0) return -1;
+  return reinit_ogl_fsurf_data(&w.block, w.solid, &w.faces, &w.edges, &w.nfaces, &w.nedges);
+}
+
+// Stages 1 to 4 of the face drivers.
+int run_face_stages(gco_block* block, int face_id, face_work& w) {
+  if (extract_stage(block, face_id, w) != 0 || prepare_stage(w) != 0) return -1;
+  return edge_and_reinit_stages(w);
+}
+
+// Facets face record i (a copy, so that the grid stretching stays with this pass) into an
+// emptied *tmp. [out] *nfacets: the facets it produced.
+int facet_record(face_work& w, const ogl_face_data& face, int i, face_facet_data* tmp,
+                 int* nfacets) {
+  free_facet_data(tmp);
+  ogl_face_data copy = face;
+  const int rc = facet_face_on_grid(&w.block, &copy, i, w.edges, tmp);
+  *nfacets = tmp->nfacets;
+  return rc;
+}
+
+void report_face_facetting(int rc, int nfacets, bool coarse, int face_id, int surface_id) {
+  if (rc == 0) return;
+  if (rc == -2 && nfacets > 0) {
+    if (coarse)
+      progress_error("Errors in creation of OGL coarse facetted definition of face %d surface block %d\n",
+                     face_id, surface_id);
+    else
+      progress_error("Errors in creation of OGL facetted definition of face %d surface block %d\n",
+                     face_id, surface_id);
+    progress_error("   ...continuing with partial facetting performed\n");
+  } else if (coarse) {
+    progress_error("Error in creation of OGL coarse facetted definition of face %d surface block %d\n",
+                   face_id, surface_id);
+  } else {
+    progress_error("Error in creation of OGL facetted definition of face %d surface block %d\n",
+                   face_id, surface_id);
+  }
+}
+
+// A grid list of more than 4 values keeps its first, middle (n / 2) and last.
+void thin_grid_values(int* n, std::vector<double>* values) {
+  if (*n <= 4 || values->size() < static_cast<std::size_t>(*n)) return;
+  const std::vector<double> kept = {(*values)[0], (*values)[static_cast<std::size_t>(*n / 2)],
+                                    (*values)[static_cast<std::size_t>(*n - 1)]};
+  *values = kept;
+  *n = 3;
+}
+
+}  // namespace
+
+int facet_brep_face(gco_block* block, int face_id, face_facet_data* out, int* unfacetted) {
+  if (!out || !is_face_slot(block, face_id)) return -1;
+  free_facet_data(out);
+  // The default is set before the edges are processed, which read the tolerance too.
+  if (brep_options.surface_facet_tol < 0.0) {
+    const double uf = run_options.units_factor > 0.0 ? run_options.units_factor : 1.0;
+    brep_options.surface_facet_tol = 0.01 / uf;
+  }
+  face_work w;
+  if (run_face_stages(block, face_id, w) != 0) return -1;
+  face_facet_data tmp;
+  int failed = 0;
+  for (int i = 0; i < w.nfaces; ++i) {
+    const ogl_face_data& face = w.faces[static_cast<std::size_t>(i)];
+    int nfacets = 0;
+    const int rc = facet_record(w, face, i, &tmp, &nfacets);
+    if (rc != 0 && !(rc == -2 && nfacets > 0)) ++failed;
+    if (append_face_facets(&tmp, out) != 0) {
+      free_facet_data(&tmp);
+      free_facet_data(out);
+      ++failed;
+    }
+    report_face_facetting(rc, nfacets, false, face_id, face.surface);
+    free_facet_data(&tmp);
+  }
+  if (unfacetted) *unfacetted = failed;
+  return 0;
+}
+
+int facet_face_for_check_points(gco_block* block, int face_id, face_facet_data* out) {
+  if (!out || !is_face_slot(block, face_id)) return -1;
+  free_facet_data(out);
+  face_work w;
+  if (run_face_stages(block, face_id, w) != 0) return -1;
+  face_facet_data tmp;
+  for (int i = 0; i < w.nfaces; ++i) {
+    const ogl_face_data& face = w.faces[static_cast<std::size_t>(i)];
+    ogl_face_data copy = face;
+    const int rc = face_check_points(&w.block, &copy, i, w.edges, &tmp);
+    const int nfacets = tmp.nfacets;
+    if (append_face_points(&tmp, out) != 0) {
+      free_facet_data(&tmp);
+      free_facet_data(out);
+    }
+    report_face_facetting(rc, nfacets, false, face_id, face.surface);
+    free_facet_data(&tmp);
+  }
+  return 0;
+}
+
+int facet_brep_face_fine_coarse(gco_block* block, int face_id, face_facet_data* fine,
+                                face_facet_data* coarse) {
+  if (!fine || !coarse || !is_face_slot(block, face_id)) return -1;
+  free_facet_data(fine);
+  free_facet_data(coarse);
+  face_work w;
+  if (extract_stage(block, face_id, w) != 0) return -1;
+  const int type_before = work_surface_type(w);
+  if (prepare_stage(w) != 0) return -1;
+  const int type_after = work_surface_type(w);
+  if (edge_and_reinit_stages(w) != 0) return -1;
+  // A surface of revolution made by the preparation has grids that thinning would spoil.
+  const bool keep_grid = type_after == GCO_SREVOLUTION && type_before != GCO_SREVOLUTION;
+  face_facet_data tmp;
+  for (int i = 0; i < w.nfaces; ++i) {
+    ogl_face_data& face = w.faces[static_cast<std::size_t>(i)];
+    make_face_grid(&w.block, i, w.faces.data(), brep_options.surface_facet_tol);
+    int nfacets = 0;
+    int rc = facet_record(w, face, i, &tmp, &nfacets);
+    if (append_face_facets(&tmp, fine) != 0) {
+      free_facet_data(&tmp);
+      free_facet_data(fine);
+      return -1;
+    }
+    report_face_facetting(rc, nfacets, false, face_id, face.surface);
+    if (!keep_grid) {
+      thin_grid_values(&face.nuvals, &face.u_values);
+      thin_grid_values(&face.nvvals, &face.v_values);
+    }
+    rc = facet_record(w, face, i, &tmp, &nfacets);
+    if (append_face_facets(&tmp, coarse) != 0) {
+      free_facet_data(&tmp);
+      free_facet_data(coarse);
+      return -1;
+    }
+    report_face_facetting(rc, nfacets, true, face_id, face.surface);
+    free_facet_data(&tmp);
+  }
+  return 0;
+}
+
+int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
+  if (!out) return -1;
+  const gco::bsolid* sol = solid_record(block, solid_id);
+  const int nf = sol ? bsolid_face_count(sol) : -1;
+  if (nf < 0) {
+    free_facet_data(out);
+    return -1;
+  }
+  progress_info("Solid OGL conversion initialisation - brep solid %s %d gco id %d\n",
+                translator_identity_record.source_id_label.c_str(), block->slots[solid_id].id,
+                solid_id);
+  // The face ids are copied: the list belongs to the model, which is only read.
+  const std::vector<int> face_ids(sol->faceid, sol->faceid + nf);
+  face_facet_data tmp;
+  for (int i = 0; i < nf; ++i) {
+    const int fid = face_ids[static_cast<std::size_t>(i)];
+    gco_slot* fs = gco_slot_at(block, fid);
+    progress_info("solid %d face [%d] gco_id %d miptr %d\n", solid_id, i, fid, fs ? fs->id : -1);
+    face_work w;
+    if (extract_stage(block, fid, w) != 0) {
+      progress_error("Error in face extract for ogl processing\n");
+      free_facet_data(out);
+      return -1;
+    }
+    const double uv_tol = std::max(1e-5, 0.001 * brep_options.surface_facet_tol);
+    const gco::bsolid* ws = solid_record(&w.block, w.solid);
+    const int work_face = ws && bsolid_face_count(ws) > 0 ? ws->faceid[0] : -1;
+    if (generate_face_edge_data(&w.block, work_face, uv_tol, 0) != 0)
+      progress_error("Error in face curvelist creation for ogl\n");
+    if (prepare_stage(w) != 0) continue;
+    if (edge_and_reinit_stages(w) != 0) {
+      free_facet_data(out);
+      return -1;
+    }
+    for (int k = 0; k < w.nfaces; ++k) {
+      const ogl_face_data& face = w.faces[static_cast<std::size_t>(k)];
+      int nfacets = 0;
+      const int rc = facet_record(w, face, k, &tmp, &nfacets);
+      if (rc != 0 && !(rc == -2 && nfacets > 0)) {
+        // A solid with a face missing is no solid: nothing of it is handed on.
+        progress_info("Failure to create OGL facetted definition of face %d surface block %d\n", k,
+                      face.surface);
+        free_facet_data(&tmp);
+        free_facet_data(out);
+        return -1;
+      }
+      if (append_face_facets(&tmp, out) != 0)
+        progress_error("Error in addition of brep face facets to brep block\n");
+      if (rc == -2) {
+        progress_error("Errors in creation of OGL facetted definition of face %d surface block %d\n",
+                       k, face.surface);
+        progress_error("   ...continuing with partial facetting performed\n");
+      }
+      free_facet_data(&tmp);
+    }
+    progress_info("face %d number of facets %d\n", i, out->nfacets);
+  }
+  progress_info("brep %d fsol points total %d  facets total %d\n", solid_id, out->npts,
+                out->nfacets);
+  return 0;
 }

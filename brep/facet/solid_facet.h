@@ -23,8 +23,9 @@
 // fails or is partial is reported and the next one facetted; the facets made so far stay.
 // A failed append empties *out. [out] *unfacetted (when given): the face records whose
 // facetting failed outright (a partial one with facets does not count) or whose append
-// failed. Returns 0; -1 when the slot is no face (type 25) or extraction, preparation, edge
-// processing or re-initialisation fails (*out left empty, *unfacetted untouched).
+// failed. Returns 0; -1 when the slot is no face (type 25; *out untouched) or extraction,
+// preparation, edge processing or re-initialisation fails (*out left empty); *unfacetted
+// is untouched after -1.
 int facet_brep_face(gco_block* block, int face_id, face_facet_data* out,
                     int* unfacetted = nullptr);
 

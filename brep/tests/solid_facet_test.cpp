@@ -1,10 +1,17 @@
 // Solid facetting drivers: the OGL records read back from the attributes that edge
 // processing leaves (a round trip of hand-made records, every solid fixture processed, and
-// the refusals of damaged attributes).
+// the refusals of damaged attributes); the meshes of whole solids against their closed
+// forms (on the surface, outward, no gaps, volume and area); fine and coarse passes; the
+// face driver's refusals and default tolerance; a face that fails outright.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -19,8 +26,22 @@
 #include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
+#include "gco/records/feature_info.h"
+#include "gco/records/generator.h"
+#include "gco/records/psol.h"
+#include "gco/records/psol_subrecords.h"
+#include "gco/records/srevolution.h"
+#include "gco/records/string.h"
+#include "gco/records/vertex.h"
 #include "gco/typed_attributes.h"
+#include "geometry/surfaces/surface_eval.h"
+#include "geometry/surfaces/surface_range.h"
+#include "brep/facet/facet_data.h"
+#include "brep/facet/mass_properties.h"
+#include "brep/layer_services.h"
+#include "brep/shapes/pipe_brep.h"
 #include "support/face_fixtures.h"
+#include "support/log_capture.h"
 #include "support/solid_fixtures.h"
 
 namespace {
@@ -326,5 +347,484 @@ TEST_F(SolidFacet, ReinitRefusesDamagedAttributes) {
     EXPECT_EQ(edges.size(), 2u) << d.what;
     EXPECT_EQ(nf, -5) << d.what;
     EXPECT_EQ(ne, -6) << d.what;
+  }
+}
+
+namespace {
+
+using vec = std::array<double, 3>;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kPi = 3.14159265358979323846;
+
+vec sub(const vec& a, const vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+vec add(const vec& a, const vec& b, double s = 1.0) {
+  return {a[0] + s * b[0], a[1] + s * b[1], a[2] + s * b[2]};
+}
+double dot(const vec& a, const vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+vec cross(const vec& a, const vec& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double norm(const vec& a) { return std::sqrt(dot(a, a)); }
+vec at(const double* p) { return {p[0], p[1], p[2]}; }
+
+// One face of a closed-form solid: its exact surface, the part of it the face covers, and
+// the solid's outward side.
+struct patch {
+  enum kind_t { plane, cylinder, sphere, cone, torus } kind = plane;
+  vec c{};  // plane: a point; sphere: centre; cylinder, torus: axis point; cone: apex
+  vec a{};  // plane: outward normal; others: unit axis (cone: from the apex to the base)
+  double r = 0.0;  // radius; cone: half angle; torus: minor radius
+  double R = 0.0;  // torus: major radius
+  double lo = -kInf, hi = kInf;  // axial range from c (cylinder, cone)
+  double out = 1.0;              // -1: a hole, the outward normal points at the axis
+  double rmin = 0.0, rmax = kInf;  // plane: the ring about c the face covers
+  vec bmin{-kInf, -kInf, -kInf}, bmax{kInf, kInf, kInf};  // plane: the box it covers
+};
+
+// Distance of p from the patch (infinite when its foot lies off the face by more than s)
+// and the solid's outward normal there.
+double patch_distance(const patch& f, const vec& p, double s, vec* n) {
+  const vec w = sub(p, f.c);
+  switch (f.kind) {
+    case patch::plane: {
+      const double d = dot(w, f.a);
+      const vec foot = add(p, f.a, -d);
+      for (int k = 0; k < 3; ++k)
+        if (foot[k] < f.bmin[k] - s || foot[k] > f.bmax[k] + s) return kInf;
+      const double rho = norm(sub(foot, f.c));
+      if (rho < f.rmin - s || rho > f.rmax + s) return kInf;
+      *n = f.a;
+      return std::fabs(d);
+    }
+    case patch::cylinder: {
+      const double t = dot(w, f.a);
+      if (t < f.lo - s || t > f.hi + s) return kInf;
+      const vec q = add(w, f.a, -t);
+      const double rho = norm(q);
+      *n = add({0, 0, 0}, q, f.out / std::max(rho, 1e-300));
+      return std::fabs(rho - f.r);
+    }
+    case patch::sphere: {
+      const double rho = norm(w);
+      *n = add({0, 0, 0}, w, 1.0 / std::max(rho, 1e-300));
+      return std::fabs(rho - f.r);
+    }
+    case patch::cone: {
+      const double t = dot(w, f.a);
+      const vec q = add(w, f.a, -t);
+      const double rho = norm(q);
+      const double ca = std::cos(f.r), sa = std::sin(f.r);
+      const double along = t * ca + rho * sa;
+      if (along < f.lo - s || along > f.hi / ca + s) return kInf;
+      const vec u = add({0, 0, 0}, q, 1.0 / std::max(rho, 1e-300));
+      *n = add(add({0, 0, 0}, u, ca), f.a, -sa);
+      return std::fabs(rho * ca - t * sa);
+    }
+    case patch::torus: {
+      const double t = dot(w, f.a);
+      const vec q = add(w, f.a, -t);
+      const double rho = std::max(norm(q), 1e-300);
+      const vec v = sub(p, add(f.c, q, f.R / rho));
+      const double d = std::max(norm(v), 1e-300);
+      *n = add({0, 0, 0}, v, 1.0 / d);
+      return std::fabs(d - f.r);
+    }
+  }
+  return kInf;
+}
+
+// A solid in closed form: its faces, volume, area, centroid and the least curvature radius
+// that bounds its facetting's area error.
+struct closed_form {
+  std::vector<patch> patches;
+  double volume = 0.0, area = 0.0, radius = 1e9;
+  vec centroid{};
+};
+
+patch plane_patch(const vec& c, const vec& n) {
+  patch p;
+  p.c = c;
+  p.a = n;
+  return p;
+}
+patch disc_patch(const vec& c, const vec& n, double rmax, double rmin = 0.0) {
+  patch p = plane_patch(c, n);
+  p.rmax = rmax;
+  p.rmin = rmin;
+  return p;
+}
+patch axial_patch(patch::kind_t kind, const vec& c, const vec& a, double r, double lo, double hi,
+                  double out = 1.0) {
+  patch p;
+  p.kind = kind;
+  p.c = c;
+  p.a = a;
+  p.r = r;
+  p.lo = lo;
+  p.hi = hi;
+  p.out = out;
+  return p;
+}
+// The six faces of the box lo..hi; `ring` > 0 leaves a hole of that radius about
+// (cx, cy) in the two faces normal to z.
+void add_box_faces(closed_form* cf, const vec& lo, const vec& hi, double ring = 0.0, double cx = 0.0,
+                   double cy = 0.0) {
+  for (int k = 0; k < 3; ++k)
+    for (int side = 0; side < 2; ++side) {
+      vec n{0, 0, 0};
+      n[k] = side ? 1.0 : -1.0;
+      vec c = lo;
+      c[k] = side ? hi[k] : lo[k];
+      patch p = plane_patch(c, n);
+      p.bmin = lo;
+      p.bmax = hi;
+      if (k == 2 && ring > 0.0) {
+        p.c = {cx, cy, c[2]};
+        p.rmin = ring;
+      }
+      cf->patches.push_back(p);
+    }
+}
+
+closed_form fixture_form(const std::string& name) {
+  closed_form cf;
+  const vec z{0, 0, 1};
+  if (name.rfind("cube", 0) == 0) {
+    const double a = 1.5;
+    add_box_faces(&cf, {0, 0, 0}, {a, a, a});
+    cf.volume = a * a * a;
+    cf.area = 6 * a * a;
+    cf.centroid = {a / 2, a / 2, a / 2};
+  } else if (name.rfind("cylinder", 0) == 0) {
+    const vec c{0.4, -0.3, 0.2};
+    const double r = 1.25, h = 2.5;
+    cf.patches = {axial_patch(patch::cylinder, c, z, r, 0, h), disc_patch(c, {0, 0, -1}, r),
+                  disc_patch(add(c, z, h), z, r)};
+    cf.volume = kPi * r * r * h;
+    cf.area = 2 * kPi * r * h + 2 * kPi * r * r;
+    cf.radius = r;
+    cf.centroid = add(c, z, h / 2);
+  } else if (name.rfind("sphere", 0) == 0) {
+    const double r = 1.7;
+    patch p;
+    p.kind = patch::sphere;
+    p.c = {0.5, 0.25, -0.5};
+    p.r = r;
+    cf.patches = {p};
+    cf.volume = 4.0 / 3.0 * kPi * r * r * r;
+    cf.area = 4 * kPi * r * r;
+    cf.radius = r;
+    cf.centroid = p.c;
+  } else if (name.rfind("cone", 0) == 0) {
+    const vec base{0.2, 0.1, 0.3};
+    const double rb = 1.5, alpha = 0.5, h = rb / std::tan(alpha);
+    cf.patches = {axial_patch(patch::cone, add(base, z, h), {0, 0, -1}, alpha, 0, h),
+                  disc_patch(base, {0, 0, -1}, rb)};
+    cf.volume = kPi * rb * rb * h / 3;
+    cf.area = kPi * rb * std::sqrt(rb * rb + h * h) + kPi * rb * rb;
+    // The apex has no least radius; the base circle's bounds the error of the large part.
+    cf.radius = rb;
+    cf.centroid = add(base, z, h / 4);
+  } else if (name.rfind("torus", 0) == 0) {
+    patch p;
+    p.kind = patch::torus;
+    p.c = {0.1, 0.2, 0.3};
+    p.a = z;
+    p.R = 3.0;
+    p.r = 0.8;
+    cf.patches = {p};
+    cf.volume = 2 * kPi * kPi * p.R * p.r * p.r;
+    cf.area = 4 * kPi * kPi * p.R * p.r;
+    cf.radius = p.r;
+    cf.centroid = p.c;
+  } else if (name.rfind("bored_block", 0) == 0) {
+    add_box_faces(&cf, {0, 0, 0}, {4, 4, 2}, 1.0, 2.0, 2.0);
+    cf.patches.push_back(axial_patch(patch::cylinder, {2, 2, 0}, z, 1.0, 0, 2, -1.0));
+    cf.volume = 32 - 2 * kPi;
+    cf.area = 64 + 2 * kPi;
+    cf.radius = 1.0;
+    cf.centroid = {2, 2, 1};
+  }
+  return cf;
+}
+
+// The straight pipe of radius 0.5 from (1, 2, 3) to (4, 6, 3) as a B-rep solid (slot 0 of
+// *out) and in closed form.
+struct pipe_solid {
+  gco_block out;
+  closed_form cf;
+  pipe_solid(const pipe_solid&) = delete;
+  pipe_solid& operator=(const pipe_solid&) = delete;
+  pipe_solid() {
+    facefix::fixture_block lines;
+    const double pts[6] = {1, 2, 3, 4, 6, 3};
+    const int32_t line = facefix::add_entity(&lines.b, GCO_STRING, 'g', create_string({{302, 2, pts}}));
+    gco_slot s;
+    s.id = 77;
+    s.header = create_entity_header(600, GCO_PSOL, 7, 'm', 'y', 'n', 'n');
+    gco::feature_info* fi = create_feature_info(0);
+    gco::psol* p = create_psol(2600, 7);
+    p->prim = create_ppipe(2600, fi, 1, &line, 0.5, "ro", 0.0, "ri", 1e-4);
+    free_feature_info(&fi);
+    s.record = p;
+    EXPECT_EQ(convert_pipe_to_brep(&s, &lines.b, &out), 0);
+    free_psol(&p);
+    free_entity_header(&s.header);
+    const vec c{1, 2, 3}, a{0.6, 0.8, 0};
+    cf.patches = {axial_patch(patch::cylinder, c, a, 0.5, 0, 5), disc_patch(c, {-0.6, -0.8, 0}, 0.5),
+                  disc_patch(add(c, a, 5), a, 0.5)};
+    cf.volume = kPi * 0.25 * 5;
+    cf.area = 5.5 * kPi;
+    cf.radius = 0.5;
+    cf.centroid = add(c, a, 2.5);
+  }
+  ~pipe_solid() { free_gco_block(&out); }
+};
+
+// Nearest patch of q within reach: distance and outward normal (the patch whose normal is
+// closest to the triangle's own among the nearest ones, so that a triangle beside a crease
+// is judged against its own face).
+double nearest_patch(const closed_form& cf, const vec& q, double tol, const vec* tri_normal, vec* n) {
+  double best = kInf;
+  std::vector<std::pair<double, vec>> found;
+  for (const patch& p : cf.patches) {
+    vec pn{};
+    const double d = patch_distance(p, q, 2 * tol, &pn);
+    if (d < kInf) found.push_back({d, pn});
+    best = std::min(best, d);
+  }
+  if (!tri_normal) return best;
+  double align = -1.0;
+  for (const auto& [d, pn] : found)
+    if (d <= best + tol && std::fabs(dot(pn, *tri_normal)) > align) {
+      align = std::fabs(dot(pn, *tri_normal));
+      *n = pn;
+    }
+  return best;
+}
+
+struct mesh_findings {
+  int triangles = 0, bad_loops = 0, inward = 0, open_edges = 0, vertices_missed = 0;
+  double deviation = 0.0, gap = 0.0;
+};
+
+int find_root(std::vector<int>& parent, int i) {
+  while (parent[static_cast<std::size_t>(i)] != i) i = parent[static_cast<std::size_t>(i)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
+  return i;
+}
+
+// Points within 1e-9 welded into one (the representative has the lowest index).
+std::vector<int> weld_points(const face_facet_data& d) {
+  const int n = d.npts;
+  std::vector<int> order(static_cast<std::size_t>(n)), parent(static_cast<std::size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  std::iota(parent.begin(), parent.end(), 0);
+  auto P = [&](int i) { return at(&d.points[3 * static_cast<std::size_t>(i)]); };
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return P(a)[0] < P(b)[0]; });
+  for (std::size_t i = 0; i < order.size(); ++i)
+    for (std::size_t j = i + 1; j < order.size() && P(order[j])[0] - P(order[i])[0] <= 1e-9; ++j)
+      if (norm(sub(P(order[i]), P(order[j]))) <= 1e-9) {
+        const int a = find_root(parent, order[i]), b = find_root(parent, order[j]);
+        parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+      }
+  for (int i = 0; i < n; ++i) parent[static_cast<std::size_t>(i)] = find_root(parent, i);
+  return parent;
+}
+
+double segment_distance(const vec& p, const vec& a, const vec& b) {
+  const vec ab = sub(b, a);
+  const double L2 = dot(ab, ab);
+  const double t = L2 > 0 ? std::clamp(dot(sub(p, a), ab) / L2, 0.0, 1.0) : 0.0;
+  return norm(sub(p, add(a, ab, t)));
+}
+
+// Checks of a solid's mesh: chords on the surface, triangles outward, and no gap: after
+// welding points within 1e-9 an edge used by one triangle only must run within tol of
+// another such edge (the neighbouring face's polyline), and every vertex of the model
+// solid must be a mesh point of each face around it.
+mesh_findings inspect_mesh(const face_facet_data& d, const closed_form& cf, double tol,
+                           gco_block* model, int solid) {
+  mesh_findings m;
+  auto P = [&](int i) { return at(&d.points[3 * static_cast<std::size_t>(i)]); };
+  const std::vector<int> weld = weld_points(d);
+  std::vector<int> comp(static_cast<std::size_t>(d.npts));
+  std::iota(comp.begin(), comp.end(), 0);
+  struct mesh_edge {
+    int a, b;    // welded ends, smaller first
+    int ra, rb;  // the triangle's own point indices
+    bool operator<(const mesh_edge& o) const { return a != o.a ? a < o.a : b < o.b; }
+  };
+  std::vector<mesh_edge> edges;
+  for (int f = 0; f < d.nfacets; ++f) {
+    const std::vector<int>& l = d.facets[static_cast<std::size_t>(f)].loops;
+    if (l.size() != 4 || l[0] != 3) {
+      ++m.bad_loops;
+      continue;
+    }
+    int id[3];
+    bool ok = true;
+    for (int k = 0; k < 3; ++k) {
+      id[k] = l[static_cast<std::size_t>(k + 1)];
+      ok = ok && id[k] >= 0 && id[k] < d.npts;
+    }
+    if (!ok) {
+      ++m.bad_loops;
+      continue;
+    }
+    ++m.triangles;
+    const vec A = P(id[0]), B = P(id[1]), C = P(id[2]);
+    vec N = cross(sub(B, A), sub(C, A));
+    const double len = norm(N);
+    const vec centroid = add(add(add({0, 0, 0}, A, 1.0 / 3), B, 1.0 / 3), C, 1.0 / 3);
+    double longest = 0.0;
+    for (int k = 0; k < 3; ++k) longest = std::max(longest, norm(sub(P(id[k]), P(id[(k + 1) % 3]))));
+    // Slivers at a pole (area ~1e-12 of their length squared) have no orientation to judge.
+    if (len > 1e-8 * longest * longest) {
+      N = add({0, 0, 0}, N, 1.0 / len);
+      vec out{};
+      nearest_patch(cf, centroid, tol, &N, &out);
+      if (dot(out, N) <= 0.0) ++m.inward;
+    }
+    const vec probes[4] = {centroid, add(add({0, 0, 0}, A, 0.5), B, 0.5),
+                           add(add({0, 0, 0}, B, 0.5), C, 0.5), add(add({0, 0, 0}, C, 0.5), A, 0.5)};
+    for (const vec& q : probes) m.deviation = std::max(m.deviation, nearest_patch(cf, q, tol, nullptr, nullptr));
+    for (int k = 0; k < 3; ++k) {
+      const int a = weld[static_cast<std::size_t>(id[k])], b = weld[static_cast<std::size_t>(id[(k + 1) % 3])];
+      if (a != b) edges.push_back({std::min(a, b), std::max(a, b), id[k], id[(k + 1) % 3]});
+      const int ra = find_root(comp, id[k]), rb = find_root(comp, id[(k + 1) % 3]);
+      comp[static_cast<std::size_t>(std::max(ra, rb))] = std::min(ra, rb);
+    }
+  }
+  std::sort(edges.begin(), edges.end());
+  std::vector<mesh_edge> open;
+  for (std::size_t i = 0; i < edges.size();) {
+    std::size_t j = i;
+    while (j < edges.size() && edges[j].a == edges[i].a && edges[j].b == edges[i].b) ++j;
+    if (j - i == 1) open.push_back(edges[i]);
+    i = j;
+  }
+  m.open_edges = static_cast<int>(open.size());
+  // Faces are appended one by one, so each face's triangles are a component of their own
+  // point indices; where an open edge runs, another face's mesh must reach within tol (its
+  // boundary may hold other points, and a pole fan counts its edges more than twice).
+  for (const mesh_edge& e : open) {
+    const vec A = P(e.a), B = P(e.b);
+    const int ce = find_root(comp, e.ra);
+    for (const vec& q : {A, B, add(add({0, 0, 0}, A, 0.5), B, 0.5)}) {
+      double best = kInf;
+      for (const mesh_edge& o : edges) {
+        const vec oa = P(o.a), ob = P(o.b);
+        bool near = true;  // a cheap box test first: only distances up to tol matter
+        for (int k = 0; k < 3 && near; ++k)
+          near = q[k] >= std::min(oa[k], ob[k]) - 2 * tol && q[k] <= std::max(oa[k], ob[k]) + 2 * tol;
+        if (near && find_root(comp, o.ra) != ce) best = std::min(best, segment_distance(q, oa, ob));
+      }
+      m.gap = std::max(m.gap, best);
+    }
+  }
+  // Vertices: the faces around each one (through its edges), each with a point on it.
+  auto* sol = rec<gco::bsolid>(model, solid);
+  std::vector<std::vector<int>> faces_at(static_cast<std::size_t>(model->count));
+  for (int i = 0; i < bsolid_face_count(sol); ++i) {
+    gco::face* f = rec<gco::face>(model, sol->faceid[i]);
+    for (int u = 0; u < face_edge_use_count(f); ++u) {
+      if (f->edgeptr[u] <= 0) continue;
+      const gco::edge* e = rec<gco::edge>(model, f->edgeptr[u]);
+      for (int v : e->vertid) faces_at[static_cast<std::size_t>(v)].push_back(sol->faceid[i]);
+    }
+  }
+  for (int v = 0; v < model->count; ++v) {
+    std::vector<int>& around = faces_at[static_cast<std::size_t>(v)];
+    if (around.empty()) continue;
+    std::sort(around.begin(), around.end());
+    const std::size_t nfaces = static_cast<std::size_t>(std::unique(around.begin(), around.end()) - around.begin());
+    const vec X = at(rec<gco::vertex>(model, v)->org);
+    std::vector<int> comps;
+    for (int i = 0; i < d.npts; ++i)
+      if (norm(sub(P(i), X)) <= 1e-9) comps.push_back(find_root(comp, i));
+    std::sort(comps.begin(), comps.end());
+    const std::size_t ncomps = static_cast<std::size_t>(std::unique(comps.begin(), comps.end()) - comps.begin());
+    if (ncomps < nfaces) ++m.vertices_missed;
+  }
+  return m;
+}
+
+// How far the solid's NURBS faces stray from the closed form (0 for exact surfaces):
+// sampled over each psurface's parameter box.
+double nurbs_fit_error(gco_block* model, int solid, const closed_form& cf) {
+  auto* sol = rec<gco::bsolid>(model, solid);
+  double worst = 0.0;
+  for (int i = 0; i < bsolid_face_count(sol); ++i) {
+    const int surf = rec<gco::face>(model, sol->faceid[i])->surfid;
+    if (slot_type(model, surf) != GCO_PSURFACE) continue;
+    double box[4];
+    get_surface_param_box(model, surf, box);
+    std::vector<double> uv, xyz;
+    const int n = 60;
+    for (int a = 0; a <= n; ++a)
+      for (int b = 0; b <= n; ++b) {
+        uv.push_back(box[0] + (box[2] - box[0]) * a / n);
+        uv.push_back(box[1] + (box[3] - box[1]) * b / n);
+      }
+    xyz.resize(uv.size() / 2 * 3);
+    EXPECT_EQ(eval_surface_points(model, surf, static_cast<int>(uv.size() / 2), uv.data(), xyz.data()), 0);
+    for (std::size_t k = 0; k < xyz.size(); k += 3)
+      worst = std::max(worst, nearest_patch(cf, at(&xyz[k]), 0.1, nullptr, nullptr));
+  }
+  return worst;
+}
+
+// nurbs_slack: the factor on tol that facets of NURBS faces are allowed (their grid is
+// not refined for the sag across its cells: up to 1.9 tol seen on the sphere and torus).
+void expect_sound_mesh(const face_facet_data& d, const closed_form& cf, double tol, gco_block* model,
+                       int solid, const std::string& what, double nurbs_slack = 1.0) {
+  ASSERT_GT(d.nfacets, 0) << what;
+  const mesh_findings m = inspect_mesh(d, cf, tol, model, solid);
+  EXPECT_EQ(m.bad_loops, 0) << what;
+  EXPECT_EQ(m.inward, 0) << what << " of " << m.triangles;
+  // On a NURBS face the facets keep to the NURBS surface, which keeps to the closed form.
+  const double fit = nurbs_fit_error(model, solid, cf);
+  EXPECT_LE(m.deviation, nurbs_slack * tol + fit) << what;
+  EXPECT_LE(m.gap, tol) << what << " open edges " << m.open_edges;
+  EXPECT_EQ(m.vertices_missed, 0) << what;
+  std::vector<face_facet_data> one(1);
+  one[0] = d;
+  facet_mass_props p;
+  facet_mass_properties(one, &p);
+  EXPECT_NEAR(p.volume, cf.volume, cf.area * (nurbs_slack * tol + fit)) << what;
+  EXPECT_NEAR(p.area, cf.area, 2 * tol / cf.radius * cf.area) << what;
+}
+
+class SolidFacetMesh : public SolidFacet {
+ protected:
+  void SetUp() override {
+    SolidFacet::SetUp();
+    install_layer_services();
+  }
+};
+
+}  // namespace
+
+TEST_F(SolidFacetMesh, EveryFixtureSolidAndAPipeAtTwoTolerances) {
+  for (double tol : {0.1, 0.01}) {
+    for (const auto& s : solidfix::all_solid_fixtures()) {
+      reset_options();
+      brep_options.surface_facet_tol = tol;
+      facefix::fixture_block fb;
+      solidfix::solid_fixture sf = s.build(&fb.b, s.form);
+      ASSERT_GE(sf.solid, 0) << s.name;
+      face_facet_data d;
+      ASSERT_EQ(facet_brep_solid(&fb.b, sf.solid, &d), 0) << s.name << " tol " << tol;
+      expect_sound_mesh(d, fixture_form(s.name), tol, &fb.b, sf.solid,
+                        std::string(s.name) + " tol " + std::to_string(tol),
+                        s.form == solidfix::surface_form::psurface ? 2.0 : 1.0);
+      EXPECT_EQ(brep_options.surface_facet_tol, tol);
+    }
+    reset_options();
+    brep_options.surface_facet_tol = tol;
+    pipe_solid pipe;
+    face_facet_data d;
+    ASSERT_EQ(facet_brep_solid(&pipe.out, 0, &d), 0);
+    expect_sound_mesh(d, pipe.cf, tol, &pipe.out, 0, "pipe tol " + std::to_string(tol));
   }
 }
