@@ -167,14 +167,30 @@ int plane_srev_cut(gco_block* block, const gco::edge* a, int plane_id, int srev_
   };
   t0 = wrap(t0), t1 = wrap(t1), tm = wrap(tm);
   double e = t1 <= t0 ? t1 + kTwoPi : t1;
-  if (a->vertid[0] == a->vertid[1]) e = t0 + kTwoPi;
-  const double m = tm < t0 ? tm + kTwoPi : tm;
-  if (a->vertid[0] != a->vertid[1] && !(m > t0 && m < e)) {
+  const bool closed = a->vertid[0] == a->vertid[1];
+  if (closed) e = t0 + kTwoPi;
+  double m = tm < t0 ? tm + kTwoPi : tm;
+  if (closed) {
+    // A full turn's middle is opposite its start either way round: a's quarter point tells
+    // the sense, which the cut must keep or the faces' uses would run backwards.
+    const double quarter[1] = {0.25};
+    double q[6], tq = 0;
+    if (eval_gco_curve_tangents(block, a->curvid, 1, quarter, 1, q) != 0 ||
+        project_point_to_conic(c, q, foot, &tq, &d) != 0) {
+      free_conic(&c);
+      return -1;
+    }
+    tq = wrap(tq);
+    m = tq < t0 ? tq + kTwoPi : tq;
+    e = t0 + 0.5 * kTwoPi;  // the quarter point lies on the first half turn
+  }
+  if (!(m > t0 && m < e)) {
     // a runs the other way round: reverse the conic (angles negated) and cut again.
     reverse_conic(&c);
     t0 = wrap(-t0), t1 = wrap(-t1);
     e = t1 <= t0 ? t1 + kTwoPi : t1;
   }
+  if (closed) e = t0 + kTwoPi;
   c->start_angle = t0;
   c->end_angle = e;
   *out = c;

@@ -17,7 +17,11 @@
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
@@ -226,6 +230,14 @@ struct converter {
     Handle(Geom_Curve) c = curve_of(cs->header->type, cs->record);
     double r[2];
     if (get_edge_param_range(b, id, r) != 0) throw failure{"edge range"};
+    // A closed edge on a curve that is not periodic runs over the whole curve, whichever
+    // end its vertex was projected to.
+    if (e->vertid[0] == e->vertid[1] && !c->IsPeriodic() &&
+        (r[1] - r[0] < 1e-9 || r[0] < c->FirstParameter() - 1e-9 ||
+         r[1] > c->LastParameter() + 1e-9)) {
+      r[0] = c->FirstParameter();
+      r[1] = c->LastParameter();
+    }
     const gco::vertex& v0 = vertex_rec(e->vertid[0]);
     const gco::vertex& v1 = vertex_rec(e->vertid[1]);
     // An edge that runs against its curve takes the reversed curve.
@@ -421,6 +433,33 @@ double occt_max_edge_tolerance(const TopoDS_Shape& shape) {
 bool occt_valid(const TopoDS_Shape& shape) {
   BRepCheck_Analyzer an(shape);
   return an.IsValid();
+}
+
+occt_counts occt_count_topology(const TopoDS_Shape& shape) {
+  occt_counts c;
+  TopTools_IndexedMapOfShape faces, vertices;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
+  c.faces = faces.Extent();
+  c.vertices = vertices.Extent();
+  // One ancestor entry per use, so a seam lists its face twice.
+  TopTools_IndexedDataMapOfShapeListOfShape edge_faces;
+  TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edge_faces);
+  for (int i = 1; i <= edge_faces.Extent(); ++i) {
+    if (BRep_Tool::Degenerated(TopoDS::Edge(edge_faces.FindKey(i)))) {
+      ++c.degenerated;
+      continue;
+    }
+    ++c.edges;
+    if (edge_faces(i).Extent() < 2) ++c.free_edges;
+  }
+  return c;
+}
+
+double occt_area(const TopoDS_Shape& shape) {
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(shape, props, 1e-9);
+  return props.Mass();
 }
 
 }  // namespace occtbrep

@@ -3,7 +3,8 @@
 // the validity (BRepCheck_Analyzer) and mass-property checks of the brep tests. Test targets
 // only.
 //
-// Vertices become vertices, edges edges on their 3D curves over get_edge_param_range (conic:
+// Vertices become vertices, edges edges on their 3D curves over get_edge_param_range (a
+// closed edge on a curve that is not periodic: the whole curve; conic:
 // its circle or ellipse, string: a degree-1 B-spline on the segment-index parameter, pcurve:
 // its B-spline), uses without edge geometry degenerated edges at the vertex where their loop
 // meets them (as does a loop's pass along a pole line at a vertex: a gap between two uv
@@ -42,5 +43,15 @@ double occt_volume(const TopoDS_Shape& shape);
 double occt_max_edge_tolerance(const TopoDS_Shape& shape);
 // BRepCheck_Analyzer's verdict.
 bool occt_valid(const TopoDS_Shape& shape);
+
+// Distinct sub-shapes of a shape: faces, edges other than degenerated ones, degenerated
+// edges, vertices, and free edges (non-degenerated edges that only one face uses; a seam's
+// two uses in its face count as two).
+struct occt_counts {
+  int faces = 0, edges = 0, degenerated = 0, vertices = 0, free_edges = 0;
+};
+occt_counts occt_count_topology(const TopoDS_Shape& shape);
+// Area of the shape's faces (BRepGProp::SurfaceProperties, adaptive to a relative 1e-9).
+double occt_area(const TopoDS_Shape& shape);
 
 }  // namespace occtbrep
