@@ -47,3 +47,11 @@ if(BENCH)
   target_link_libraries(brep_check_tols_bench PRIVATE brep brep_test_fixtures TKShHealing
                         benchmark::benchmark)
 endif()
+
+# Solid facetting beside Open CASCADE's incremental mesher on fixture solids; built on
+# request only.
+if(BENCH)
+  add_executable(brep_facet_bench ${dir}/bench/facet_bench.cpp)
+  target_link_libraries(brep_facet_bench PRIVATE brep brep_test_fixtures TKMesh
+                        benchmark::benchmark)
+endif()
