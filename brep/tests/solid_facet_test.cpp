@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "brep/facet/edge_processing.h"
+#include "brep/facet/overlapping_boundaries.h"
 #include "brep/facet/ogl_edge_attrs.h"
 #include "brep/facet/solid_facet.h"
 #include "framework/options.h"
@@ -827,4 +828,165 @@ TEST_F(SolidFacetMesh, EveryFixtureSolidAndAPipeAtTwoTolerances) {
     ASSERT_EQ(facet_brep_solid(&pipe.out, 0, &d), 0);
     expect_sound_mesh(d, pipe.cf, tol, &pipe.out, 0, "pipe tol " + std::to_string(tol));
   }
+}
+
+namespace {
+
+// After the edges are processed, every surface of revolution of the work block loses its
+// generator: the face's grid, built later, cannot be made, so its facetting fails outright.
+int break_srev_generators(gco_block* block, std::vector<ogl_face_data>& faces,
+                          std::vector<ogl_edge_data>& edges, facet_point_store* store) {
+  const int rc = correct_overlapping_boundaries(block, faces, edges, store);
+  for (const ogl_face_data& f : faces) {
+    gco_slot* s = gco_slot_at(block, f.surface);
+    if (s && s->header && s->header->type == GCO_SREVOLUTION && s->record)
+      free_generator(&static_cast<gco::srevolution*>(s->record)->curve);
+  }
+  return rc;
+}
+
+// The face of the solid on a surface of the given type (its side face), else -1.
+int face_on(gco_block* b, const solidfix::solid_fixture& sf, int type) {
+  for (int f : sf.faces)
+    if (slot_type(b, rec<gco::face>(b, f)->surfid) == type) return f;
+  return -1;
+}
+
+class SolidFacetDrivers : public SolidFacetMesh {
+ protected:
+  void TearDown() override {
+    set_overlap_correction(nullptr);
+    SolidFacetMesh::TearDown();
+  }
+};
+
+bool same_points(const face_facet_data& a, const face_facet_data& b) {
+  if (a.npts != b.npts || a.nfacets != b.nfacets) return false;
+  for (int i = 0; i < 3 * a.npts; ++i)
+    if (a.points[static_cast<std::size_t>(i)] != b.points[static_cast<std::size_t>(i)]) return false;
+  return true;
+}
+
+}  // namespace
+
+// The face meshes the same whichever driver makes it; the coarse pass thins a NURBS face's
+// grid, while a cylinder (a surface of revolution only after preparation) and the planes
+// keep theirs.
+TEST_F(SolidFacetDrivers, FineAndCoarseRecords) {
+  brep_options.surface_facet_tol = 0.01;
+  for (auto form : {solidfix::surface_form::analytic, solidfix::surface_form::psurface}) {
+    facefix::fixture_block fb;
+    const solidfix::solid_fixture sf = solidfix::add_cylinder_solid(&fb.b, form);
+    const closed_form cf = fixture_form("cylinder");
+    const double fit = nurbs_fit_error(&fb.b, sf.solid, cf);
+    for (int face : sf.faces) {
+      const int type = slot_type(&fb.b, rec<gco::face>(&fb.b, face)->surfid);
+      face_facet_data one, fine, coarse;
+      ASSERT_EQ(facet_brep_face(&fb.b, face, &one), 0);
+      ASSERT_EQ(facet_brep_face_fine_coarse(&fb.b, face, &fine, &coarse), 0);
+      ASSERT_GT(fine.nfacets, 0);
+      ASSERT_GT(coarse.nfacets, 0);
+      EXPECT_TRUE(same_points(one, fine)) << type;
+      if (type == GCO_PSURFACE) {
+        EXPECT_LT(coarse.nfacets, fine.nfacets / 4);
+      } else {
+        EXPECT_TRUE(same_points(fine, coarse)) << type;
+      }
+      // Thinned or not, every point lies on the face's surface.
+      for (int i = 0; i < coarse.npts; ++i)
+        EXPECT_LE(nearest_patch(cf, at(&coarse.points[3 * static_cast<std::size_t>(i)]), 0.01, nullptr, nullptr),
+                  1e-6 + fit);
+    }
+  }
+}
+
+TEST_F(SolidFacetDrivers, FaceDriverRefusalsAndDefaultTolerance) {
+  facefix::fixture_block fb;
+  const solidfix::solid_fixture sf = solidfix::add_cube(&fb.b, 1.0);
+  const int edge = rec<gco::face>(&fb.b, sf.faces[0])->edgeptr[0];
+  face_facet_data out, fine, coarse;
+  out.npts = 7;
+  for (int id : {edge, sf.solid, -1, fb.b.count}) {
+    EXPECT_EQ(facet_brep_face(&fb.b, id, &out), -1) << id;
+    EXPECT_EQ(facet_brep_face_fine_coarse(&fb.b, id, &fine, &coarse), -1) << id;
+    EXPECT_EQ(facet_face_for_check_points(&fb.b, id, &out), -1) << id;
+    EXPECT_EQ(out.npts, 7) << id;
+  }
+  EXPECT_EQ(facet_brep_solid(&fb.b, sf.faces[0], &out), -1);
+  EXPECT_EQ(out.npts, 0);
+  // Unset, the tolerance becomes 0.01 mm in model units, kept for the run.
+  run_options.units_factor = 25.4;
+  brep_options.surface_facet_tol = -1.0;
+  ASSERT_EQ(facet_brep_face(&fb.b, sf.faces[0], &out), 0);
+  EXPECT_DOUBLE_EQ(brep_options.surface_facet_tol, 0.01 / 25.4);
+  EXPECT_EQ(out.nfacets, 2);
+}
+
+// Check points of a face: points only, each on the face's surface inside the face.
+TEST_F(SolidFacetDrivers, CheckPointsOfAFace) {
+  brep_options.surface_facet_tol = 0.05;
+  facefix::fixture_block fb;
+  const solidfix::solid_fixture sf = solidfix::add_cylinder_solid(&fb.b, solidfix::surface_form::analytic);
+  const closed_form cf = fixture_form("cylinder");
+  const int side = face_on(&fb.b, sf, GCO_CYLINDER);
+  ASSERT_GE(side, 0);
+  for (int face : {side, sf.faces[0]}) {
+    face_facet_data d;
+    ASSERT_EQ(facet_face_for_check_points(&fb.b, face, &d), 0);
+    EXPECT_GT(d.npts, 4);
+    EXPECT_EQ(d.nfacets, 0);
+    for (int i = 0; i < d.npts; ++i) {
+      const vec p = at(&d.points[3 * static_cast<std::size_t>(i)]);
+      EXPECT_LE(nearest_patch(cf, p, 0.0, nullptr, nullptr), 1e-6);
+      EXPECT_LE(std::hypot(p[0] - 0.4, p[1] + 0.3), 1.25 + 1e-6);
+      EXPECT_GE(p[2], 0.2 - 1e-6);
+      EXPECT_LE(p[2], 2.7 + 1e-6);
+    }
+  }
+}
+
+// A face that fails outright: the face drivers report it and go on (no facets of it); the
+// solid driver hands on nothing, not even the faces before it.
+TEST_F(SolidFacetDrivers, FaceThatFailsOutright) {
+  brep_options.surface_facet_tol = 0.05;
+  facefix::fixture_block fb;
+  const solidfix::solid_fixture sf = solidfix::add_bored_block(&fb.b, solidfix::surface_form::analytic);
+  const int hole = face_on(&fb.b, sf, GCO_CYLINDER);
+  ASSERT_GE(hole, 0);
+  set_overlap_correction(break_srev_generators);
+  {
+    testlog::captured_log log;
+    face_facet_data d, fine, coarse;
+    int unfacetted = 0;
+    ASSERT_EQ(facet_brep_face(&fb.b, hole, &d, &unfacetted), 0);
+    EXPECT_GE(unfacetted, 1);
+    EXPECT_EQ(d.nfacets, 0);
+    ASSERT_EQ(facet_brep_face_fine_coarse(&fb.b, hole, &fine, &coarse), 0);
+    EXPECT_EQ(fine.nfacets + coarse.nfacets, 0);
+    const std::string text = log.text();
+    EXPECT_NE(text.find("Error in creation of OGL facetted definition of face " + std::to_string(hole) +
+                        " surface block "),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Error in creation of OGL coarse facetted definition of face " +
+                        std::to_string(hole)),
+              std::string::npos);
+  }
+  // Planes are untouched by the hook: a plane face still meshes.
+  face_facet_data plane;
+  int unfacetted = -1;
+  ASSERT_EQ(facet_brep_face(&fb.b, sf.faces[0], &plane, &unfacetted), 0);
+  EXPECT_EQ(unfacetted, 0);
+  EXPECT_GT(plane.nfacets, 0);
+
+  testlog::captured_log log;
+  face_facet_data d;
+  EXPECT_EQ(facet_brep_solid(&fb.b, sf.solid, &d), -1);
+  EXPECT_EQ(d.npts, 0);
+  EXPECT_EQ(d.nfacets, 0);
+  const std::string text = log.text();
+  EXPECT_NE(text.find("Failure to create OGL facetted definition of face "), std::string::npos) << text;
+  // The faces before it had been facetted.
+  EXPECT_NE(text.find("face 0 number of facets "), std::string::npos) << text;
+  EXPECT_EQ(text.find("fsol points total"), std::string::npos);
 }
