@@ -1,23 +1,44 @@
-// Sewing preparation of a many-face sheet read face by face: an n x n grid of unit squares
-// in z = 0, each its own one-face body with its own corner vertices and edges, and the vertex
+// Sewing preparation of bodies read face by face, beside Open CASCADE's sewing of the same
+// faces: the closed solid fixtures taken apart into one-face bodies (exact, and each face
+// moved by 0.3 tol), and an n x n grid of unit squares in z = 0, each its own one-face body
+// with its own corner vertices and edges (a flat sheet: its vertices always take the linear
+// search, as every cell is flat along z). Each run times both sides on the same input and
+// checks that they agree (one body, closed or not alike, the same face, edge and vertex
+// counts); the counters give each side's milliseconds and their ratio. Besides, the vertex
 // matching alone over a lattice of n^3 points each given twice (the grid search beside the
-// linear search, to show the near-linear growth; a flat sheet's vertices always take the
-// linear search, as every cell is flat along z). A measurement,
-// not a test. (No Open CASCADE side: there is no GCO to Open CASCADE body converter yet.)
+// linear search, to show the near-linear growth). A measurement, not a test.
 #include <benchmark/benchmark.h>
 
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <chrono>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "brep/check/sewing_prep.h"
 #include "brep/check/topo_records.h"
 #include "brep/check/vertex_match.h"
+#include "brep/faces/face_boundary.h"
+#include "brep/layer_services.h"
+#include "framework/options.h"
 #include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/entity_header.h"
+#include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
+#include "gco/records/face.h"
 #include "gco/records/vertex.h"
 #include "support/check_fixtures.h"
 #include "support/face_fixtures.h"
+#include "support/loose_faces.h"
+#include "support/occt_brep.h"
+#include "support/solid_fixtures.h"
 
 namespace {
+
+constexpr double kSewTol = 0.1;
 
 struct grid_sheet {
   std::vector<int> bodies;
@@ -83,10 +104,169 @@ void BM_PrepareSolidsForSewing(benchmark::State& state) {
   state.SetComplexityN((int64_t)n * n);
 }
 
+// ---- Both sides on the same loose faces ----
+
+// Loose one-face bodies in a block of their own, and the same faces as Open CASCADE shapes.
+struct loose_input {
+  facefix::fixture_block fb;
+  std::vector<int> bodies;
+  std::vector<TopoDS_Shape> shapes;
+  bool ok = false;
+};
+
+// The bodies' shapes, converted before any sewing.
+bool convert_bodies(loose_input* in) {
+  for (int body : in->bodies) {
+    TopoDS_Shape s;
+    if (occtbrep::to_occt_shape(&in->fb.b, body, solidfix::kUvTol, &s) != 0) return false;
+    in->shapes.push_back(s);
+  }
+  return true;
+}
+
+void fixture_input(const solidfix::named_solid& ns, double jitter, loose_input* in) {
+  facefix::fixture_block src;
+  const solidfix::solid_fixture fx = ns.build(&src.b, ns.form);
+  facefix::add_entity(&in->fb.b, GCO_VERTEX, 'n', create_vertex(0));
+  in->ok = fx.solid >= 0 &&
+           loosefix::add_loose_faces(&src.b, fx.solid, jitter, &in->fb.b, &in->bodies) == 0 &&
+           convert_bodies(in);
+}
+
+void grid_input(int n, loose_input* in) {
+  facefix::add_entity(&in->fb.b, GCO_VERTEX, 'n', create_vertex(0));
+  const grid_sheet g = add_grid(&in->fb.b, n);
+  in->bodies = g.bodies;
+  in->ok = true;
+  for (int body : in->bodies) {
+    const gco::bsolid* s = topo::solid_at(&in->fb.b, body);
+    in->ok = in->ok && s && generate_face_edge_data_unit(&in->fb.b, s->faceid[0]) == 0;
+  }
+  in->ok = in->ok && convert_bodies(in);
+}
+
+struct counts {
+  int faces = 0, edges = 0, vertices = 0, open_edges = 0;
+};
+
+counts count_body(gco_block* b, int body) {
+  counts c;
+  gco::bsolid* s = topo::solid_at(b, body);
+  if (!s) return c;
+  std::set<int> edges, verts;
+  c.faces = bsolid_face_count(s);
+  for (int i = 0; i < c.faces; ++i) {
+    gco::face* f = topo::face_at(b, s->faceid[i]);
+    for (int u = 0; f && u < face_edge_use_count(f); ++u)
+      if (gco::edge* e = topo::edge_at(b, f->edgeptr[u])) {
+        edges.insert(f->edgeptr[u]);
+        verts.insert(e->vertid[0]);
+        verts.insert(e->vertid[1]);
+      }
+  }
+  c.edges = (int)edges.size();
+  c.vertices = (int)verts.size();
+  for (int e : edges) c.open_edges += topo::edge_at(b, e)->nface == 2 ? 0 : 1;
+  return c;
+}
+
+using clock_type = std::chrono::steady_clock;
+
+double ms_since(clock_type::time_point t0) {
+  return std::chrono::duration<double, std::milli>(clock_type::now() - t0).count();
+}
+
+// One input per iteration, made while the timer is paused; both sides timed on it.
+template <class Make>
+void both_sides(benchmark::State& state, Make make) {
+  reset_run_state();
+  reset_options();
+  reset_progress_log();
+  install_layer_services();
+  double ours_ms = 0.0, occt_ms = 0.0;
+  int faces = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    loose_input in;
+    make(&in);
+    if (!in.ok) {
+      state.SkipWithError("input could not be made or converted");
+      break;
+    }
+    std::vector<int> list = in.bodies;
+    int count = (int)list.size();
+    faces = count;
+    state.ResumeTiming();
+
+    const auto t0 = clock_type::now();
+    const int rc = prepare_solids_for_sewing(&in.fb.b, list.data(), &count, kSewTol);
+    ours_ms += ms_since(t0);
+
+    const auto t1 = clock_type::now();
+    BRepBuilderAPI_Sewing sewing(kSewTol);
+    for (const TopoDS_Shape& s : in.shapes) sewing.Add(s);
+    sewing.Perform();
+    const TopoDS_Shape theirs = sewing.SewedShape();
+    occt_ms += ms_since(t1);
+
+    state.PauseTiming();
+    const counts oc = rc == 0 && count == 1 ? count_body(&in.fb.b, list[0]) : counts{};
+    const occtbrep::occt_counts tc = occtbrep::occt_count_topology(theirs);
+    if (rc != 0 || count != 1 || oc.faces != tc.faces || oc.edges != tc.edges ||
+        oc.vertices != tc.vertices || oc.open_edges != tc.free_edges) {
+      state.SkipWithError(("the two sides disagree: ours rc " + std::to_string(rc) + " bodies " +
+                           std::to_string(count) + " f/e/v/open " + std::to_string(oc.faces) +
+                           "/" + std::to_string(oc.edges) + "/" + std::to_string(oc.vertices) +
+                           "/" + std::to_string(oc.open_edges) + ", theirs " +
+                           std::to_string(tc.faces) + "/" + std::to_string(tc.edges) + "/" +
+                           std::to_string(tc.vertices) + "/" + std::to_string(tc.free_edges))
+                              .c_str());
+      break;
+    }
+    state.ResumeTiming();
+  }
+  const double n = (double)state.iterations();
+  if (n > 0) {
+    state.counters["faces"] = faces;
+    state.counters["ours_ms"] = ours_ms / n;
+    state.counters["occt_ms"] = occt_ms / n;
+    state.counters["ratio"] = occt_ms > 0.0 ? ours_ms / occt_ms : 0.0;
+  }
+  reset_progress_log();
+}
+
+void register_both_sides() {
+  for (const solidfix::named_solid& ns : solidfix::all_solid_fixtures()) {
+    // A closed surface in one face needs no sewing: ours refuses it at once.
+    const std::string name = ns.name;
+    if (name.rfind("sphere", 0) == 0 || name.rfind("torus", 0) == 0) continue;
+    for (double j : {0.0, 0.3 * kSewTol}) {
+      const std::string bench = "BM_SewLooseFaces/" + name + (j > 0 ? "_jittered" : "_exact");
+      const solidfix::named_solid* p = &ns;
+      benchmark::RegisterBenchmark(bench.c_str(), [p, j](benchmark::State& st) {
+        both_sides(st, [p, j](loose_input* in) { fixture_input(*p, j, in); });
+      })->Unit(benchmark::kMillisecond);
+    }
+  }
+  for (int n : {4, 8, 16, 32, 48, 64}) {
+    const std::string bench = "BM_SewFlatGrid/" + std::to_string(n);
+    benchmark::RegisterBenchmark(bench.c_str(), [n](benchmark::State& st) {
+      both_sides(st, [n](loose_input* in) { grid_input(n, in); });
+    })->Unit(benchmark::kMillisecond);
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_MatchVerticesGrid)->RangeMultiplier(2)->Range(4, 32)->Complexity();
 BENCHMARK(BM_MatchVerticesLinear)->RangeMultiplier(2)->Range(4, 16)->Complexity();
 BENCHMARK(BM_PrepareSolidsForSewing)->RangeMultiplier(2)->Range(4, 32)->Complexity();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  register_both_sides();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
