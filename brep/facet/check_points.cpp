@@ -6,17 +6,23 @@
 #include <cstdlib>
 
 #include "brep/check/short_edge.h"
+#include "brep/facet/solid_facet.h"
+#include "brep/shapes/sheet_from_surface.h"
 #include "brep/facet/curve_sampling.h"
 #include "brep/facet/facet_data.h"
 #include "brep/faces/point_refinement.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/attribute_codes.h"
+#include "gco/attributes.h"
+#include "gco/dispatch.h"
 #include "gco/entity_header.h"
 #include "gco/records/edge.h"
+#include "gco/records/face.h"
 #include "gco/typed_attributes.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/conic_eval.h"
+#include "geometry/surfaces/surface_projection.h"
 
 namespace {
 
@@ -24,6 +30,8 @@ constexpr double kPi = 3.14159265358979323846;
 // A tolerance that asks for more points than this on one curve is refused rather than
 // allowed to exhaust memory.
 constexpr double kMaxCurvePoints = 1e6;
+// Check points are put back on the model surface to this distance.
+constexpr double kProjectTol = 1e-7;
 
 int entity_type(const gco_slot* s) { return s && s->header ? (int)s->header->type : -1; }
 
@@ -419,14 +427,20 @@ int add_curve_check_points_by_id(gco_block* block, int curve_id) {
   return add_cops_points(block, curve_id, points);
 }
 
-int select_facet_points(gco_block* block, int face_id, const face_facet_data* d) {
-  if (!gco_slot_at(block, face_id)) return -1;
+std::vector<int> chosen_facet_points(const face_facet_data* d) {
+  std::vector<int> out;
   const int a = std::min(d->npts, (int)std::min(d->points.size() / 3, d->uv.size() / 2));
   const int c = facet_check_point_limit(a);
-  if (c <= 0) return 0;
+  if (c <= 0) return out;
   const int stride = c == a ? 1 : a / c;
-  for (int i = 0; i < c; ++i) {
-    const size_t p = (size_t)i * (size_t)stride;
+  for (int i = 0; i < c; ++i) out.push_back(i * stride);
+  return out;
+}
+
+int select_facet_points(gco_block* block, int face_id, const face_facet_data* d) {
+  if (!gco_slot_at(block, face_id)) return -1;
+  for (int i : chosen_facet_points(d)) {
+    const size_t p = (size_t)i;
     const double v[5] = {d->points[3 * p], d->points[3 * p + 1], d->points[3 * p + 2],
                          d->uv[2 * p], d->uv[2 * p + 1]};
     if (add_double_arr_attribute_k_u(block, face_id, ATTR_CODE_FACET_POINT, "FACET_POINT", 5, v,
@@ -434,4 +448,75 @@ int select_facet_points(gco_block* block, int face_id, const face_facet_data* d)
       return -1;
   }
   return 0;
+}
+
+int add_face_facet_points(gco_block* block, int face_id) {
+  gco_slot* fs = gco_slot_at(block, face_id);
+  if (entity_type(fs) != GCO_FACE || !fs->record) return -1;
+  settle_face_check_facet_tol();
+  const bool debug = std::getenv("QVL_DEBUG") != nullptr;
+  const auto* f = static_cast<const gco::face*>(fs->record);
+  const int solid = f->solid;
+  if (debug)
+    progress_info("<SURF_CHCK> - solid %d face gco_id %d miptr %d\n", solid, face_id, fs->id);
+  face_facet_data d;
+  init_facet_data(&d);
+  if (facet_face_for_check_points(block, face_id, &d) != 0)
+    progress_info("<SURF_CHCK> - Error in processing face %d of solid %d\n", face_id, solid);
+  int rc = 0;
+  if (d.npts > 0) {
+    if (debug) progress_info("<SURF_CHCK> - face %d fsol points total %d\n", face_id, d.npts);
+    // The facetting's (u, v) belong to its work copy of the surface (trimmed to the face, an
+    // analytic surface as a surface of revolution); the stored pair is the model surface's.
+    face_facet_data chosen;
+    init_facet_data(&chosen);
+    const std::vector<int> pick = chosen_facet_points(&d);
+    if (grow_face_facet_data(&chosen, (int)pick.size(), 0) == 0) {
+      for (int i : pick) {
+        const size_t p = (size_t)i, q = (size_t)chosen.npts++;
+        for (int c = 0; c < 3; ++c) chosen.points[3 * q + c] = d.points[3 * p + c];
+        double uv[2] = {0.0, 0.0}, result[9];
+        const bool projected = project_point_to_surface(&d.points[3 * p], block, f->surfid,
+                                                        kProjectTol, 0, 0, result, uv) == 0;
+        chosen.uv[2 * q] = projected ? uv[0] : d.uv[2 * p];
+        chosen.uv[2 * q + 1] = projected ? uv[1] : d.uv[2 * p + 1];
+      }
+      rc = select_facet_points(block, face_id, &chosen);
+    } else {
+      rc = -1;
+    }
+    free_facet_data(&chosen);
+  }
+  free_facet_data(&d);
+  return rc;
+}
+
+int add_surface_facet_points(gco_block* block, int surface_id) {
+  gco_slot* ss = gco_slot_at(block, surface_id);
+  if (!ss || !ss->header || !ss->record) return -1;
+  // The sheet is built on a copy in a scratch block, so the model gains nothing but the
+  // points.
+  gco_block scratch;
+  scratch.aux = -1;
+  if (grow_gco_block(&scratch, 100) != 0) return -1;
+  if (copy_gco_data(block->slots, surface_id, scratch.slots, 0) != 0) {
+    free_gco_block(&scratch);
+    return -1;
+  }
+  scratch.count = 1;
+  // The surface's own attributes stay out of the sheet.
+  free_attributes(&scratch.slots[0].attrs);
+  int solid = -1, next = 1;
+  int rc = -1;
+  if (create_sheet_from_surface(&scratch, 0, &solid, &next) == 0) {
+    const int face = solid + 1;
+    if (add_face_facet_points(&scratch, face) == 0) {
+      rc = 0;
+      const attributes* list = scratch.slots[face].attrs;
+      for (int i = 0; list && i < list->count && rc == 0; ++i)
+        rc = append_attribute(&block->slots[surface_id].attrs, &list->items[i]);
+    }
+  }
+  free_gco_block(&scratch);
+  return rc;
 }

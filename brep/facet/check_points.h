@@ -25,7 +25,10 @@ constexpr int COPS_POINT_ATTR_CODE = 241104;  // "COPS_POINT"
 
 // FACET_POINT attributes on a face from its check-point facetting, at the surface facet
 // tolerance settled by settle_face_check_facet_tol. A failed facetting still stores the
-// points it collected. Returns 0 (the selection's result); -1 when face_id names no face.
+// points it collected. The stored (u, v) are those of the face's own surface (each chosen
+// point projected onto it; one that does not project keeps the facetting's pair), not of
+// the work copy the facetting reparametrises. Returns 0 (the selection's result); -1 when
+// face_id names no face.
 int add_face_facet_points(gco_block* block, int face_id);
 // FACET_POINT attributes on a surface entity (types 7-10, 22, 31-34) through a one-face
 // sheet of a copy of it in a scratch block. 0, or -1 (nothing added) when the copy, the
@@ -39,8 +42,11 @@ int add_edge_check_points(gco_block* block, int edge_id);
 // (type %d) to create %d chck pts\n" to the debug printer. 0, or -1 (nothing added).
 int add_curve_check_points_by_id(gco_block* block, int curve_id);
 
-// One FACET_POINT per selected point of d: c = facet_check_point_limit(d->npts) points,
-// point i (or i * (npts / c) when c < npts). Returns 0; -1 when face_id is outside the block.
+// The indices of the facet points that become check points: c = facet_check_point_limit
+// (npts) of them, point i, or i * (npts / c) when c < npts.
+std::vector<int> chosen_facet_points(const face_facet_data* d);
+// One FACET_POINT per chosen point of d, with its x, y, z and the record's u, v. Returns 0;
+// -1 when face_id is outside the block.
 int select_facet_points(gco_block* block, int face_id, const face_facet_data* d);
 // Appends one COPS_POINT of p to the entity. 0, or -1 (nothing added).
 int add_cops_point_attr(gco_block* block, int gco_id, const double p[3]);

@@ -6,11 +6,17 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <new>
 
 #include "brep/facet/facet_data.h"
+#include "brep/facet/solid_facet.h"
+#include "brep/facet/surface_mesh.h"
 #include "brep/facet/triangulate.h"
+#include "brep/shapes/pipe_brep.h"
+#include "framework/options.h"
 #include "framework/run_log.h"
+#include "framework/run_state.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/detail.h"
@@ -20,6 +26,8 @@
 namespace {
 
 constexpr int kPipeKind = 7;
+// Doublings of the tolerance tried on a block that refers past the file's index range.
+constexpr int kMaxRefacets = 10;
 // Detail walks of one build; a model that needs more is reported and walked no further.
 constexpr int kMaxDetailVisits = 100000;
 
@@ -166,6 +174,66 @@ void recheck_detail(gco_block* block, int detail_id, int* pairs, detail_walk* wa
   walk->path.pop_back();
 }
 
+// Runs f with the surface facet tolerance multiplied by factor, then restores it.
+void with_tolerance_factor(double factor, const std::function<void()>& f) {
+  const double saved = brep_options.surface_facet_tol;
+  brep_options.surface_facet_tol = saved * factor;
+  f();
+  brep_options.surface_facet_tol = saved;
+}
+
+void fill_surface(gco_block* block, int id, face_facet_data* fine, face_facet_data* coarse) {
+  auto facet = [block, id](face_facet_data* d) {
+    if (facet_standalone_surface(block, id, d) != 0)
+      progress_error("Error in getting facet data for surface id %d\n", id);
+  };
+  facet(fine);
+  fit_ogl_block_index_range(fine, id, facet);
+  with_tolerance_factor(10.0, [&] {
+    facet(coarse);
+    fit_ogl_block_index_range(coarse, id, facet);
+  });
+}
+
+void fill_solid_faces(gco_block* block, int id, int k, std::vector<face_facet_data>* blocks,
+                      int pairs) {
+  const gco_slot& s = block->slots[id];
+  const int n = solid_face_count(&s);
+  const auto* b = static_cast<const gco::bsolid*>(s.record);
+  for (int j = 0; j < n; ++j) {
+    const int face = b->faceid[j];
+    if (k + j >= pairs) break;
+    face_facet_data* fine = &(*blocks)[2 * (size_t)(k + j)];
+    face_facet_data* coarse = fine + 1;
+    if (!gco_slot_at(block, face) ||
+        facet_brep_face_fine_coarse(block, face, fine, coarse) != 0) {
+      progress_error("Error in processing face %d of solid %d\n", face, id);
+      continue;
+    }
+    // Facetted again, only the block that does not fit is replaced.
+    for (int which = 0; which < 2; ++which) {
+      fit_ogl_block_index_range(which == 0 ? fine : coarse, face,
+                              [block, face, which](face_facet_data* d) {
+                                face_facet_data f, c;
+                                if (facet_brep_face_fine_coarse(block, face, &f, &c) == 0)
+                                  *d = std::move(which == 0 ? f : c);
+                              });
+    }
+    set_facet_owner(fine, face);
+    set_facet_owner(coarse, face);
+  }
+}
+
+void fill_pipe(gco_block* block, int id, face_facet_data* fine, face_facet_data* coarse) {
+  auto facet = [block, id](face_facet_data* d) { facet_pipe_primitive(block, id, d); };
+  facet(fine);
+  fit_ogl_block_index_range(fine, id, facet);
+  with_tolerance_factor(10.0, [&] {
+    facet(coarse);
+    fit_ogl_block_index_range(coarse, id, facet);
+  });
+}
+
 }  // namespace
 
 int ogl_block_fits(const face_facet_data* d) {
@@ -180,6 +248,29 @@ int ogl_block_fits(const face_facet_data* d) {
     }
   }
   return 1;
+}
+
+void fit_ogl_block_index_range(face_facet_data* d, int gco_id,
+                               const std::function<void(face_facet_data*)>& refacet) {
+  if (ogl_block_fits(d)) return;
+  const double saved = brep_options.surface_facet_tol;
+  double tol = saved;
+  for (int attempt = 0; refacet && attempt < kMaxRefacets && tol > 0.0; ++attempt) {
+    tol *= 2.0;
+    progress_warn("Warning - facets of gco id %d refer to points beyond %d; facetting again at "
+                  "tolerance %g\n",
+                  gco_id, OGL_MAX_POINT_INDEX, tol);
+    brep_options.surface_facet_tol = tol;
+    free_facet_data(d);
+    refacet(d);
+    if (ogl_block_fits(d)) break;
+  }
+  brep_options.surface_facet_tol = saved;
+  if (ogl_block_fits(d)) return;
+  free_facet_data(d);
+  progress_error("Error - facets of gco id %d cannot be kept within %d points; block left "
+                 "empty\n",
+                 gco_id, OGL_MAX_POINT_INDEX + 1);
 }
 
 void count_detail_ogl_fsurfs(gco_block* block, int detail_id, int* pairs) {
@@ -260,4 +351,71 @@ int append_fsol_facets(const gco::fsol* f, int layout, face_facet_data* d) {
   } while (false);
   free_fsol(&tri);
   return rc;
+}
+
+int facet_pipe_primitive(gco_block* block, int pipe_id, face_facet_data* d) {
+  gco_slot* s = gco_slot_at(block, pipe_id);
+  if (!s || s->id < 0 || !is_pipe(s)) return 0;
+  gco_block scratch;
+  if (convert_pipe_to_brep(s, block, &scratch) != 0 || scratch.count < 1) {
+    run_status.write_status = 1;
+    progress_error("Error in conversion of pipe primitive gco id %d\n", pipe_id);
+    free_gco_block(&scratch);
+    return 0;
+  }
+  scratch.slots[0].id = s->id;
+  if (facet_brep_solid(&scratch, 0, d) != 0) {
+    run_status.write_status = 1;
+    progress_error("Error in conversion of pipe primitive to facetted form gco id %d\n", pipe_id);
+  }
+  free_gco_block(&scratch);
+  return 0;
+}
+
+int fill_ogl_fsurfs(gco_block* block, std::vector<face_facet_data>* blocks, int nblocks) {
+  const int pairs = std::min(nblocks, (int)blocks->size()) / 2;
+  for (int i = 0; i < block->count; ++i) {
+    gco_slot& s = block->slots[i];
+    const int k = s.second_id;
+    if (k < 0 || k >= pairs) continue;
+    face_facet_data* fine = &(*blocks)[2 * (size_t)k];
+    face_facet_data* coarse = fine + 1;
+    const int type = slot_type(&s);
+    if (is_block_surface(type)) {
+      fill_surface(block, i, fine, coarse);
+    } else if (type == GCO_BSOLID || type == GCO_OSOLID) {
+      fill_solid_faces(block, i, k, blocks, pairs);
+    } else if (type == GCO_FSOL) {
+      if (!s.record ||
+          append_fsol_facets(static_cast<const gco::fsol*>(s.record),
+                             get_fsol_vertex_layout(&s), fine) != 0) {
+        progress_error("Error in getting facet data for fsol id %d\n", i);
+        free_facet_data(fine);
+      }
+      fit_ogl_block_index_range(fine, i, nullptr);
+    } else if (is_pipe(&s)) {
+      fill_pipe(block, i, fine, coarse);
+    }
+  }
+  return 0;
+}
+
+int build_ogl_fsurf_array(gco_block* block, std::vector<face_facet_data>* blocks,
+                          int* nblocks) {
+  blocks->clear();
+  *nblocks = 0;
+  if (!block || block->count < 0 || (block->count > 0 && !block->slots)) return -1;
+  for (int i = 0; i < block->count; ++i) block->slots[i].second_id = -1;
+  const int pairs = count_ogl_fsurfs(block);
+  try {
+    blocks->resize(2 * (size_t)pairs);
+  } catch (const std::bad_alloc&) {
+    blocks->clear();
+    progress_error("Error - cannot allocate ogl_fsurfs array\n");
+    return -1;
+  }
+  for (face_facet_data& d : *blocks) init_facet_data(&d);
+  fill_ogl_fsurfs(block, blocks, 2 * pairs);
+  *nblocks = 2 * pairs;
+  return 0;
 }

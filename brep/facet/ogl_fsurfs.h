@@ -16,6 +16,7 @@
 // still does not fit it is left empty with an error. The file layout of a block is
 // written by put_facet_surface_block (gco/file_writer.h).
 
+#include <functional>
 #include <vector>
 
 #include "gco/block.h"
@@ -61,3 +62,9 @@ int append_fsol_facets(const gco::fsol* f, int layout, face_facet_data* d);
 
 // 1 when no facet of d refers to a point index above OGL_MAX_POINT_INDEX, else 0.
 int ogl_block_fits(const face_facet_data* d);
+// Makes *d fit the file's point-index range: while it does not, the surface facet tolerance
+// is doubled (at most 10 times) and refacet fills the emptied *d again, with a warning each
+// time; a block that still does not fit is emptied with an error. A null refacet (a block
+// that cannot be made again) empties it at once. The run's tolerance is restored.
+void fit_ogl_block_index_range(face_facet_data* d, int gco_id,
+                               const std::function<void(face_facet_data*)>& refacet);

@@ -15,9 +15,12 @@
 #include "framework/options.h"
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
+#include "gco/facet_services.h"
 #include "gco/records/edge.h"
+#include "gco/records/face.h"
 #include "gco/records/vertex.h"
 #include "geometry/curves/conic_eval.h"
+#include "geometry/surfaces/surface_eval.h"
 #include "support/face_fixtures.h"
 #include "support/solid_fixtures.h"
 
@@ -381,6 +384,88 @@ TEST_F(CheckPoints, FacetPointSelection) {
     }
     free_facet_data(&d);
   }
+}
+
+
+// Face check points of the bored block, its hole an analytic cylinder, a surface of
+// revolution or a psurface: every FACET_POINT evaluates onto itself on its face's own
+// surface at its (u, v) (the facetting works on a trimmed or converted copy) and lies inside
+// the face (in the block, outside the hole).
+TEST_F(CheckPoints, FacetPointsOnTheirSurfaceInsideTheirFace) {
+  using solidfix::surface_form;
+  for (surface_form form : {surface_form::analytic, surface_form::srevolution,
+                            surface_form::psurface}) {
+  SCOPED_TRACE((int)form);
+  facefix::fixture_block fb;
+  gco_block* b = &fb.b;
+  solidfix::solid_fixture s = solidfix::add_bored_block(b, form);
+  ASSERT_GE(s.solid, 0);
+  const double tol = 0.05;
+  brep_options.surface_facet_tol = tol;
+  for (int face : s.faces) {
+    SCOPED_TRACE(face);
+    ASSERT_EQ(add_face_facet_points(b, face), 0);
+    const std::vector<double> p = facet_points(b, face);
+    ASSERT_GE(p.size(), 5u * 4);
+    const int surf = static_cast<const gco::face*>(b->slots[face].record)->surfid;
+    for (size_t k = 0; k < p.size(); k += 5) {
+      double q[3];
+      ASSERT_EQ(eval_surface_points(b, surf, 1, &p[k + 3], q), 0);
+      EXPECT_LT(dist(q, &p[k]), 1e-6) << k / 5;
+      EXPECT_GE(p[k], -1e-9);
+      EXPECT_LE(p[k], 4 + 1e-9);
+      EXPECT_GE(p[k + 1], -1e-9);
+      EXPECT_LE(p[k + 1], 4 + 1e-9);
+      EXPECT_GE(p[k + 2], -1e-9);
+      EXPECT_LE(p[k + 2], 2 + 1e-9);
+      EXPECT_GE(std::hypot(p[k] - 2, p[k + 1] - 2), 1 - tol) << "outside the hole";
+    }
+  }
+  }
+}
+
+// A standalone surface gets the points of a sheet over its whole box; the block gains no
+// slots.
+TEST_F(CheckPoints, SurfacePointsThroughASheet) {
+  facefix::fixture_block fb;
+  gco_block* b = &fb.b;
+  facefix::fixture f = facefix::add_srevolution(b);
+  ASSERT_FALSE(f.faces.empty());
+  const int surf = static_cast<const gco::face*>(b->slots[f.faces[0]].record)->surfid;
+  b->slots[surf].header->subordinate = 'n';
+  const int count = b->count;
+  ASSERT_EQ(add_surface_facet_points(b, surf), 0);
+  EXPECT_EQ(b->count, count);
+  const std::vector<double> p = facet_points(b, surf);
+  ASSERT_GE(p.size(), 5u * 4);
+  for (size_t k = 0; k < p.size(); k += 5) {
+    double q[3];
+    ASSERT_EQ(eval_surface_points(b, surf, 1, &p[k + 3], q), 0);
+    EXPECT_LT(dist(q, &p[k]), 1e-6) << k / 5;
+  }
+  EXPECT_EQ(add_surface_facet_points(b, b->count), -1);
+}
+
+// Through the installed services: the mprops pass stores a cube's MPROPS, the face and
+// surface services their FACET_POINT attributes.
+TEST_F(CheckPoints, MassPropertiesAndFacetPointsThroughTheInstalledServices) {
+  install_layer_services();
+  facefix::fixture_block fb;
+  gco_block* b = &fb.b;
+  solidfix::solid_fixture cube = solidfix::add_cube(b, 1.0);
+  ASSERT_GE(cube.solid, 0);
+  ASSERT_EQ(add_solid_mass_properties(b), 0);
+  int index = -1;
+  ASSERT_EQ(find_attr_by_code(b, cube.solid, 80001, &index), 0);
+  const attribute& m = b->slots[cube.solid].attrs->items[index];
+  ASSERT_EQ(m.count, 5);
+  EXPECT_NEAR(m.values[0].d, 1.0, 1e-9);
+  EXPECT_NEAR(m.values[1].d, 6.0, 1e-9);
+  for (int k = 2; k < 5; ++k) EXPECT_NEAR(m.values[k].d, 0.5, 1e-9);
+
+  EXPECT_EQ(make_face_check_points(b, cube.faces[0]), 0);
+  EXPECT_FALSE(facet_points(b, cube.faces[0]).empty());
+  EXPECT_EQ(make_face_check_points(b, b->count + 1), -1) << "ids are checked";
 }
 
 }  // namespace
