@@ -15,6 +15,7 @@
 #include "brep/facet/ogl_fsurfs.h"
 #include "brep/layer_services.h"
 #include "framework/options.h"
+#include "framework/run_state.h"
 #include "gco/file_writer.h"
 #include "gco/records/face.h"
 #include "gco/records/plane.h"
@@ -24,7 +25,10 @@
 #include "gco/records/detail.h"
 #include "gco/records/ditto.h"
 #include "gco/records/fsol.h"
+#include "gco/records/feature_info.h"
 #include "gco/records/psol.h"
+#include "gco/records/psol_subrecords.h"
+#include "gco/records/string.h"
 #include "gco/typed_attributes.h"
 #include "support/face_fixtures.h"
 #include "support/solid_fixtures.h"
@@ -686,6 +690,57 @@ TEST_F(OglFacetSection, CubeWritesAPairPerFace) {
       EXPECT_NEAR(tb.points[k], fine.points[k], 1e-14);
     for (int k = 0; k < tb.nfacets; ++k) EXPECT_EQ(tb.facets[k].loops, fine.facets[k].loops);
   }
+}
+
+
+// A pipe primitive along a straight centre line: a fine block on its wall and caps and a
+// coarse one at ten times the tolerance; a pipe without radius fails its conversion, which
+// fails the write status and leaves both blocks empty.
+TEST_F(OglFacetSection, PipePrimitiveBlocks) {
+  reset_run_state();
+  facefix::fixture_block fb;
+  gco_block* b = &fb.b;
+  const double line[6] = {0, 0, 0, 0, 0, 10};
+  const int32_t path[1] = {add(b, GCO_STRING, 'g', create_string({{302, 2, line}}))};
+  auto add_pipe = [&](double radius) {
+    gco::feature_info* fi = create_feature_info(0);
+    gco::psol* p = create_psol(2600, 7);
+    p->prim = create_ppipe(2600, fi, 1, path, radius, "ro", 0.0, "ri", 0.1);
+    free_feature_info(&fi);
+    return add(b, GCO_PSOL, 'n', p);
+  };
+  const int good = add_pipe(1.0);
+  const int bad = add_pipe(0.0);
+  brep_options.surface_facet_tol = 0.01;
+  std::vector<face_facet_data> blocks;
+  int n = -1;
+  ASSERT_EQ(build_ogl_fsurf_array(b, &blocks, &n), 0);
+  ASSERT_EQ(n, 4);
+  EXPECT_EQ(b->slots[good].second_id, 0);
+  EXPECT_EQ(b->slots[bad].second_id, 1);
+  EXPECT_DOUBLE_EQ(brep_options.surface_facet_tol, 0.01) << "restored after the coarse pass";
+  ASSERT_GT(blocks[0].nfacets, 0);
+  ASSERT_GT(blocks[1].nfacets, 0);
+  EXPECT_LT(blocks[1].nfacets, blocks[0].nfacets);
+  for (int k = 0; k < 2; ++k) {
+    const face_facet_data& d = blocks[(size_t)k];
+    for (int i = 0; i < d.npts; ++i) {
+      const double* q = &d.points[3 * (size_t)i];
+      const double r = std::hypot(q[0], q[1]);
+      const bool on_cap = std::fabs(q[2]) < 1e-9 || std::fabs(q[2] - 10) < 1e-9;
+      if (on_cap) {
+        EXPECT_LE(r, 1 + 1e-9);
+      } else {
+        EXPECT_NEAR(r, 1.0, 1e-9) << "a wall point off the pipe";
+      }
+    }
+  }
+  EXPECT_EQ(blocks[2].npts + blocks[2].nfacets + blocks[3].npts + blocks[3].nfacets, 0);
+  EXPECT_EQ(run_status.write_status, 1);
+  EXPECT_NE(log().find("Error in conversion of pipe primitive gco id " + std::to_string(bad)),
+            std::string::npos);
+  for (face_facet_data& d : blocks) free_facet_data(&d);
+  reset_run_state();
 }
 
 }  // namespace
