@@ -60,6 +60,25 @@ bool has_facet_points(gco_block* block, int id) {
   return has_attr_code(block, id, ATTR_CODE_FACET_POINT) == -2;
 }
 
+int count_facet_points(gco_block* block, int id) {
+  int n = 0;
+  for (int index = -1; find_next_attribute(block, id, ATTR_CODE_FACET_POINT, &index) == 0;) ++n;
+  return n;
+}
+
+// A recomputation replaces the entity's check points: the facetting appends the new ones,
+// and the old ones go only once new ones are there, so a failure keeps what there was.
+void recompute_facet_points(gco_block* block, int id, int (*make)(gco_block*, int)) {
+  const int before = count_facet_points(block, id);
+  if (make(block, id) != 0 || count_facet_points(block, id) <= before) return;
+  for (int k = 0; k < before; ++k) {
+    int index = -1;
+    if (find_attr_by_code(block, id, ATTR_CODE_FACET_POINT, &index) != 0 ||
+        delete_attribute(block, id, index) != 0)
+      return;
+  }
+}
+
 }  // namespace
 
 int add_solid_mass_properties(gco_block* block) {
@@ -90,14 +109,14 @@ int add_surface_check_points(gco_block* block) {
     if (!s.header) continue;
     const int type = s.header->type;
     if (is_checked_surface(type) && s.header->subordinate == 'n' && has_facet_points(block, i)) {
-      make_surface_check_points(block, i);
+      recompute_facet_points(block, i, make_surface_check_points);
     } else if (type == GCO_FACE && has_facet_points(block, i)) {
-      make_face_check_points(block, i);
+      recompute_facet_points(block, i, make_face_check_points);
     } else if (type == GCO_DETAIL) {
       // Members count whatever their subordinate flag.
       for (int m : detail_members(block, i))
         if (is_checked_surface(slot_type(block, m)) && has_facet_points(block, m))
-          make_surface_check_points(block, m);
+          recompute_facet_points(block, m, make_surface_check_points);
     }
   }
   return 0;

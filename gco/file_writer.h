@@ -62,7 +62,8 @@ void report_gco_write_outcome(const char* path, int failed, int reached, int omi
 // Mass properties (code 80001 "MPROPS", five doubles) of every B-rep solid (type 26) with a
 // slot id of 0 or more that has none; the caller runs it when mprops is given.
 int add_solid_mass_properties(gco_block* block);
-// Recomputes the check points of surfaces, faces and detail members that carry them;
+// Recomputes the check points of surfaces, faces and detail members that carry them (the
+// new points replace the old; a recomputation that fails or adds none keeps them);
 // nothing unless surf_check is on.
 int add_surface_check_points(gco_block* block);
 // Check points of standalone curves, edges and detail members that are curves; the caller

@@ -33,7 +33,13 @@ int fake_mprops(gco_block*, int id, double m[5]) {
   for (int k = 0; k < 5; ++k) m[k] = id * 10 + k;
   return 0;
 }
-int fake_face(gco_block*, int id) { g_calls.push_back({"face", id}); return 0; }
+// The face stand-in stores one new point (x = 7) unless it is told to fail.
+int fake_face(gco_block* b, int id) {
+  g_calls.push_back({"face", id});
+  if (id == g_fail_id) return -1;
+  const double p[5] = {7, 0, 0, 0, 0};
+  return add_double_arr_attribute_k_u(b, id, ATTR_CODE_FACET_POINT, "FACET_POINT", 5, p, 'k');
+}
 int fake_surface(gco_block*, int id) { g_calls.push_back({"surface", id}); return 0; }
 int fake_edge(gco_block*, int id) { g_calls.push_back({"edge", id}); return 0; }
 int fake_curve(gco_block*, int id) { g_calls.push_back({"curve", id}); return 0; }
@@ -138,6 +144,28 @@ TEST_F(CheckData, SurfaceCheckPointsOnlyWhereTheyAlreadyExist) {
   EXPECT_EQ(add_surface_check_points(&tb.b), 0);
   EXPECT_EQ(g_calls, (std::vector<std::pair<std::string, int>>{
                          {"surface", 0}, {"face", 3}, {"surface", 4}, {"surface", 6}}));
+}
+
+// A recomputation replaces a face's points; one that fails keeps them, as do the entity's
+// other attributes.
+TEST_F(CheckData, RecomputedFacePointsReplaceTheOldOnes) {
+  add(GCO_FACE, 'g');  // 0
+  add(GCO_FACE, 'g');  // 1: its recomputation fails
+  for (int id : {0, 1}) {
+    add_facet_point(id);
+    add_facet_point(id);
+    ASSERT_EQ(add_int_attribute_u(&tb.b, id, 4242, "OTHER", 5), 0);
+  }
+  g_fail_id = 1;
+  brep_options.surf_check = 1;
+  EXPECT_EQ(add_surface_check_points(&tb.b), 0);
+  const attributes* a = tb.b.slots[0].attrs;
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(a->count, 2);
+  EXPECT_EQ(a->items[0].code, 4242);
+  EXPECT_EQ(a->items[1].code, ATTR_CODE_FACET_POINT);
+  EXPECT_EQ(a->items[1].values[0].d, 7.0);
+  EXPECT_EQ(tb.b.slots[1].attrs->count, 3) << "a failed recomputation keeps the old points";
 }
 
 TEST_F(CheckData, CurveCheckPointsOfStandaloneCurvesAndEdges) {
