@@ -2,10 +2,12 @@
 #include "geometry/drafting/drawing_scale.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "gco/entity_header.h"
 #include "gco/records/view.h"
 #include "gco/vector_algebra.h"
+#include "geometry/drafting/font_char_table.h"
 
 int scale_point(double fx, double fy, double fz, gco::point* p) {
   if (!p) return -1;
@@ -119,4 +121,23 @@ void move_point_to_drawing(double sx, double sy, double theta, double tx, double
   const double x = sx * p[0], y = sy * p[1];
   p[0] = x * std::cos(theta) - y * std::sin(theta) + tx;
   p[1] = x * std::sin(theta) + y * std::cos(theta) + ty;
+}
+
+int lookup_font_char(int system, int c, int font, const char* name, int* code) {
+  if (!code) return -1;
+  const int index = c < 0 ? c + 256 : c;
+  // A code the table has no column for takes the no-match path rather than indexing past
+  // the row.
+  if (index >= 0 && index < FONT_CHAR_CODES) {
+    for (const font_char_entry* e = font_char_table(); e->font != -1; ++e) {
+      if (e->system != system) continue;
+      const bool hit = font >= 1 ? e->font == font : (name && std::strcmp(e->name, name) == 0);
+      if (hit) {
+        *code = e->codes[index];
+        return 0;
+      }
+    }
+  }
+  *code = c;
+  return -1;
 }

@@ -32,3 +32,10 @@ int model_point_to_drawing(gco_block* block, int count, int view_number, double 
 void direction_angle_pair(const double a[3], const double b[3], double* angle, double* opposite);
 // A view point (x, y) on the drawing: scaled by (sx, sy), turned by theta, moved by (tx, ty).
 void move_point_to_drawing(double sx, double sy, double theta, double tx, double ty, double* p);
+
+// The GCO code of character c in a font, by the font character table (font_char_table.h):
+// the first row whose system equals `system` and whose font equals `font` (font 1 or
+// more) or whose name equals `name` (font below 1; a null name matches nothing). A
+// negative c counts as c + 256. [out] *code: the row's code for c and 0 returned; without
+// a matching row, or for a c outside -256..255, *code = c and -1. -1 for a null code.
+int lookup_font_char(int system, int c, int font, const char* name, int* code);
