@@ -198,10 +198,11 @@ TEST_P(SewingBesideOcct, LooseFacesComeBackAsTheSameClosedBody) {
   const occtbrep::occt_counts ourc = occtbrep::occt_count_topology(ours);
   EXPECT_EQ(ourc.edges, oc.edges);
   EXPECT_EQ(ourc.free_edges, 0);
-  // Jittered faces sewn within the tolerance leave the regenerated uv curves of a seam face
-  // up to a few thousandths apart at its vertices, which the validity check's 2D closure
-  // refuses (the library's own sewing widens its tolerances instead): checked when exact.
-  if (c.jitter == 0.0) {
+  // One jittered case stays outside the validity check: the vertex where the hole's seam
+  // meets its top circle lies 0.005 off the seam (within the tolerance, as the refit leaves
+  // it), so that circle's regenerated uv curve starts 0.005 rad past the seam's line, and
+  // the library's wire check takes that uv gap as a break.
+  if (c.jitter == 0.0 || std::string(c.solid->name) != "bored_block_srev") {
     EXPECT_TRUE(occtbrep::occt_valid(ours));
   }
   if (getenv("H2DBG")) {

@@ -341,7 +341,13 @@ struct converter {
           const double gap = std::max({dist(S->Value(uv_end.X(), uv_end.Y()), v.org),
                                        dist(S->Value(mid.X(), mid.Y()), v.org),
                                        dist(S->Value(uv_next.X(), uv_next.Y()), v.org)});
-          if (gap < 10 * tol) {
+          // Along a pole line the surface stays at one point however far (u, v) moves; a
+          // small uv gap left by sewing within a tolerance moves it with (u, v).
+          const gp_Pnt p_end = S->Value(uv_end.X(), uv_end.Y());
+          const gp_Pnt p_mid = S->Value(mid.X(), mid.Y());
+          const gp_Pnt p_next = S->Value(uv_next.X(), uv_next.Y());
+          const double spread = std::max(p_end.Distance(p_mid), p_mid.Distance(p_next));
+          if (gap < 10 * tol && spread < 1e-3 * uv_end.Distance(uv_next)) {
             TColgp_Array1OfPnt2d poles(1, 2);
             poles.SetValue(1, uv_end);
             poles.SetValue(2, uv_next);
