@@ -9,7 +9,6 @@
 
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/read/rezur_part_header.h"
-#include "dbio/src/rezur/rezur_reader.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -91,11 +90,11 @@ class RezurHeader : public ::testing::TestWithParam<int> {
     reset_options();
     reset_progress_log();
     reset_rezur_record_layer();
-    reset_rezur_reader();
+    reset_property_name_file();
     unsetenv("QVCDATAPROP");
   }
   void TearDown() override {
-    reset_rezur_reader();
+    reset_property_name_file();
     reset_progress_log();
     reset_rezur_record_layer();
     unsetenv("QVCDATAPROP");
@@ -110,11 +109,11 @@ class RezurPropertyFile : public ::testing::Test {
   void SetUp() override {
     reset_run_state();
     reset_progress_log();
-    reset_rezur_reader();
+    reset_property_name_file();
     unsetenv("QVCDATAPROP");
   }
   void TearDown() override {
-    reset_rezur_reader();
+    reset_property_name_file();
     reset_progress_log();
     unsetenv("QVCDATAPROP");
   }
@@ -229,7 +228,7 @@ TEST_F(RezurPropertyFile, NamesMatchTheCodeOrItsUpperHalf) {
   ASSERT_EQ(lookup_property_name(-1, name), 0);  // upper half 0xFFFF as signed
   EXPECT_EQ(name, "HEIGHT");
   EXPECT_EQ(lookup_property_name(7, name), -1);
-  reset_rezur_reader();
+  reset_property_name_file();
   testsupport::write_file(file, "LENGTH 2a\n");
   ASSERT_EQ(lookup_property_name(42, name), 0);
   EXPECT_EQ(name, "LENGTH");
@@ -243,7 +242,7 @@ TEST_F(RezurPropertyFile, FaultsAreReportedOnce) {
   EXPECT_EQ(lookup_property_name(42, name), -1);
   EXPECT_EQ(lookup_property_name(42, name), -1);
   setenv("QVCDATAPROP", dir.file("missing").c_str(), 1);
-  reset_rezur_reader();
+  reset_property_name_file();
   EXPECT_EQ(lookup_property_name(42, name), -1);
   EXPECT_EQ(lookup_property_name(42, name), -1);
   EXPECT_EQ(name, "kept");
