@@ -1,0 +1,183 @@
+#include "dbio/src/rezur/read/rezur_entry_readers.h"
+
+#include <cstdlib>
+
+#include "dbio/src/rezur/dex/dex_thin.h"
+#include "dbio/src/rezur/read/rezur_curves.h"
+#include "dbio/src/rezur/read/rezur_frames.h"
+#include "dbio/src/rezur/read/rezur_part_file.h"
+#include "dbio/src/rezur/read/rezur_read_thin.h"
+#include "dbio/src/rezur/read/rezur_surfaces.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+
+namespace {
+
+// Closes the record and returns the buffers however the reader ends.
+struct record_scope {
+  bool buffers = false;
+  ~record_scope() {
+    if (buffers) free_record_buffers();
+    close_entity_record();
+  }
+};
+
+// Native path, first steps: model realm, the record opened with a positive length, the
+// buffers for twice its length. [out] *rezur_type. 0 or -1.
+int open_native(int entity, record_scope& scope, int* rezur_type) {
+  if (select_model_realm() != 0) return -1;
+  int length = 0, status = 0;
+  if (open_entity_record(entity, &length, &status) != 0 || status != 0 || length <= 0) return -1;
+  if (alloc_record_buffers(2LL * length) != 0) return -1;
+  scope.buffers = true;
+  *rezur_type = rezur_cursor.entity_type;
+  return 0;
+}
+
+// 1 when the entity's index entry carries the parametric flag (parametric data is always
+// in use in this reader).
+bool is_parametric(int entity) {
+  if (select_model_realm() != 0) return false;
+  rezur_index_entry e;
+  return read_index_entry(entity, &e) == entity && e.parametric != 0;
+}
+
+// The parametric path. No parametric record reader is in this build, so a found entity of
+// any type takes the NOT IMPLEMENTED line of the reader.
+int parametric(int entity, const char* reader) {
+  int type = 0, index = 0;
+  const int r = find_parametric_entity(entity, &type, &index, 0);
+  if (r != 0) return r;
+  progress_info("%s hybrid ent type %d NOT IMPLEMENTED\n", reader, type);
+  return -1;
+}
+
+template <typename T, typename Native>
+int read_entry(int entity, const char* reader, T** out, Native native) {
+  if (!out) return -1;
+  if (is_parametric(entity)) return parametric(entity, reader);
+  record_scope scope;
+  int type = 0;
+  if (open_native(entity, scope, &type) != 0) return -1;
+  T* rec = nullptr;
+  if (native(type, &rec) != 0 || !rec) return -1;
+  *out = rec;
+  return 0;
+}
+
+}  // namespace
+
+int RD_point_4x(int entity, gco::point** out) {
+  return read_entry(entity, "RD_point_4x", out, [](int type, gco::point** r) {
+    if (type == 81 && std::getenv("QV_IGNORE_CNODES")) return -1;
+    return type == 2 || type == 81 ? rd_point_pd_4x(r) : -1;
+  });
+}
+
+int RD_conic_4x(int entity, gco::conic** out) {
+  return read_entry(entity, "RD_conic_4x", out, [](int type, gco::conic** r) {
+    return type == 5 ? rd_circle_pd_4x(r) : type == 6 ? rd_conic_pd_4x(r) : -1;
+  });
+}
+
+int RD_string_4x(int entity, gco::string** out) {
+  return read_entry(entity, "RD_string_4x", out, [](int type, gco::string** r) {
+    switch (type) {
+      case 3: return rd_line_pd_4x(r);
+      case 10: case 11: case 70: case 71: return rd_string_pd_4x(r);
+      case 24: case 25: return rd_polygon_pd_4x(r);
+      default: return -1;
+    }
+  });
+}
+
+int RD_text_4x(int entity, char entity_class, gco::dimension2** out) {
+  return read_entry(entity, "RD_text_4x", out, [entity_class](int type, gco::dimension2** r) {
+    return type == 85 || type == 86 ? create_text_4x(r, entity_class) : -1;
+  });
+}
+
+int RD_pcurve_4x(int entity, gco::pcurve** out) {
+  return read_entry(entity, "RD_pcurve_4x", out, [](int type, gco::pcurve** r) {
+    if (type == 8 || type == 9) return rd_spline_pd_4x(type, r);
+    return type == 12 ? rd_nspline_pd_4x(r) : -1;
+  });
+}
+
+int RD_psurface_4x(int entity, gco::psurface** out) {
+  return read_entry(entity, "RD_psurface_4x", out, [](int type, gco::psurface** r) {
+    if (type == 14) return rd_nsurface_pd_4x(r);
+    return type == 19 || type == 20 ? rd_psurface_pd_4x(type, r) : -1;
+  });
+}
+
+int RD_tcyl_4x(int entity, gco::tcylinder** out) {
+  return read_entry(entity, "RD_tcyl_4x", out,
+                    [](int type, gco::tcylinder** r) { return type == 16 ? rd_tcyl_pd_4x(r) : -1; });
+}
+
+int RD_srevolution_4x(int entity, gco::srevolution** out) {
+  return read_entry(entity, "RD_srevolution_4x", out,
+                    [](int type, gco::srevolution** r) { return type == 17 ? rd_srev_pd_4x(r) : -1; });
+}
+
+int RD_rsurface_4x(int entity, gco::rsurface** out) {
+  return read_entry(entity, "RD_rsurface_4x", out,
+                    [](int type, gco::rsurface** r) { return type == 18 ? rd_rsurf_pd_4x(r) : -1; });
+}
+
+int RD_plane_4x(int entity, gco::plane** out) {
+  return read_entry(entity, "RD_plane_4x", out, [](int, gco::plane** r) { return rd_plane_pd_4x(r); });
+}
+
+int RD_dimension_4x(int entity, gco::dimension2** out) {
+  if (!out) return -1;
+  record_scope scope;
+  // The record is opened before the flag is looked at.
+  if (select_model_realm() != 0) return -1;
+  int length = 0, status = 0;
+  const bool opened = open_entity_record(entity, &length, &status) == 0 && status == 0;
+  const int type = opened ? rezur_cursor.entity_type : 0;
+  if (is_parametric(entity)) return parametric(entity, "RD_dimension_4x");
+  if (!opened || length <= 0) return -1;
+  // The flag test read the index entry only; the record is still the open one.
+  if (type == 85 || type == 86) return 0;
+  if (type < 32 || type > 37) return -1;
+  if (alloc_record_buffers(2LL * length) != 0) return -1;
+  scope.buffers = true;
+  progress_debug("INFO : Processing dim entity miptr %d\n", entity);
+  gco::dimension2* d = nullptr;
+  if (dr_create_dimension_4x(&d, entity) != 0 || !d) return -1;
+  *out = d;
+  return 0;
+}
+
+int RD_xhatch(int entity, gco::xhatch** out) {
+  if (!out) return -1;
+  record_scope scope;
+  if (select_model_realm() != 0) return -1;
+  int length = 0, status = 0;
+  if (open_entity_record(entity, &length, &status) != 0 || status != 0) return -1;
+  if (rezur_cursor.entity_type != 31) return -1;
+  if (is_parametric(entity)) return parametric(entity, "RD_xhatch");
+  if (length <= 0 || alloc_record_buffers(2LL * length) != 0) return -1;
+  scope.buffers = true;
+  gco::xhatch* h = nullptr;
+  if (rd_xhatch_pd_4x(&h) != 0 || !h) return -1;
+  *out = h;
+  return 0;
+}
+
+int read_xhatch_position(int entity, double values[10]) {
+  if (!values) return -1;
+  record_scope scope;
+  int type = 0;
+  if (open_native(entity, scope, &type) != 0 || type != 31) return -1;
+  double depth = 0.0;
+  rd_first_real_992_4x(1, &depth);
+  double m[9];
+  rd_frame_matrix_4x(rezur_cursor.entry.frame_number, m);
+  for (int i = 0; i < 9; ++i) values[i] = m[i];
+  values[9] = depth;
+  return 0;
+}

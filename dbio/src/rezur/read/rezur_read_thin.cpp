@@ -1,0 +1,137 @@
+#include "dbio/src/rezur/read/rezur_read_thin.h"
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "dbio/src/rezur/read/rezur_part_file.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/entity_header.h"
+
+namespace {
+
+std::set<std::string> g_warned;
+
+int not_available(const char* routine, const char* what) {
+  progress_error("%s - REZUR %s not available in this build\n", routine, what);
+  run_status.read_status = 1;
+  return -1;
+}
+
+// Checks that would change nothing here say once per run that they did not run.
+void warn_once(const char* routine, const char* what) {
+  if (!g_warned.insert(routine).second) return;
+  progress_warn("Warning - %s - REZUR %s not available in this build\n", routine, what);
+  run_status.read_warning = 1;
+}
+
+bool block_holds(gco_block* block, int type) {
+  for (int i = 0; block && i < block->count; ++i) {
+    const gco_slot& s = block->slots[i];
+    if (s.id >= 0 && s.header && s.header->type == type) return true;
+  }
+  return false;
+}
+
+// 1 when entity n's record holds a sub-record of one of the types; the cursor is closed
+// and the model realm selected afterwards.
+bool entity_holds(int n, std::initializer_list<int> types) {
+  int kind = classify_entity_number(n);
+  int entry = n;
+  if (kind == 5) {
+    if (select_drawing_realm() != 0) return false;
+    entry = n - first_drawing_number();
+  } else if (kind != 2 && kind != 13) {
+    return false;
+  } else {
+    select_model_realm();
+  }
+  bool found_any = false;
+  int length = 0, status = 0;
+  if (open_entity_record(entry, &length, &status) == 0 && status == 0) {
+    for (int t : types) {
+      int found = 0, len = 0, st = 0;
+      rd_find_record_4x(-1, &found, &len, &st);
+      if (rd_find_record_4x(t, &found, &len, &st) == 0) found_any = true;
+    }
+  }
+  close_entity_record();
+  select_model_realm();
+  return found_any;
+}
+
+}  // namespace
+
+int read_property_definitions() { return not_available("read_property_definitions", "property definitions"); }
+int property_definitions_loaded() { return 0; }
+void free_property_definitions() {}
+int add_rezur_properties(gco_block*, int, int entity) {
+  if (!entity_holds(entity, {1728})) return 0;
+  return not_available("add_rezur_properties", "properties");
+}
+int apply_user_property(gco_block*) { return not_available("apply_user_property", "properties"); }
+
+int read_linefont_layer_map() { return not_available("read_linefont_layer_map", "font maps"); }
+int read_rezur_font_names() { return not_available("read_rezur_font_names", "font maps"); }
+int read_kwq_font17_file() {
+  if (!std::getenv("QVC_KWQ_FONT17")) return 0;
+  return not_available("read_kwq_font17_file", "font maps");
+}
+int apply_font_case_file(gco_block*, const char*) { return not_available("apply_font_case_file", "font maps"); }
+
+int create_text_4x(gco::dimension2**, char) { return not_available("create_text_4x", "texts"); }
+int dr_create_dimension_4x(gco::dimension2**, int) { return not_available("dr_create_dimension_4x", "dimensions"); }
+
+int read_excluded_drawings_file() {
+  if (!std::getenv("QV_EXCLUDE_DRAFTS_FILE")) return 0;
+  not_available("read_excluded_drawings_file", "drawing exclusion");
+  return 0;
+}
+int excluded_drawing_count() { return 0; }
+int select_drawing(int, gco_block*, int) { return 1; }
+int select_view(int, gco_block*, int) {
+  if (read_options.draft_mode != 1) return 1;
+  not_available("select_view", "drawing selection");
+  return 0;
+}
+int exclude_drawings(gco_block*) { return not_available("exclude_drawings", "drawing exclusion"); }
+int read_drawing_4x(int, gco::drawing**) { return not_available("read_drawing_4x", "drawings"); }
+int read_view_4x(int, gco::view**) { return not_available("read_view_4x", "views"); }
+int build_view_visibility(gco_block* block) {
+  if (block_holds(block, GCO_VIEW)) warn_once("build_view_visibility", "view visibility");
+  return 0;
+}
+int rd_entity_vis_attrs_4x(gco_block*, int, int entity) {
+  if (entity_holds(entity, {2656, 2688, 2752})) warn_once("rd_entity_vis_attrs_4x", "entity visibility");
+  return 0;
+}
+
+int read_brep_solid_4x(gco_block*, int, int, int*) { return not_available("read_brep_solid_4x", "B-rep solids"); }
+int read_solid_faces_4x(gco_block*, int, int, int*) { return not_available("read_solid_faces_4x", "B-rep solids"); }
+int check_solid_topology(gco_block*, int) {
+  warn_once("check_solid_topology", "B-rep checks");
+  return 0;
+}
+int process_solid_edges(gco_block*, int) { return not_available("process_solid_edges", "B-rep solids"); }
+int process_hybrid_solid_edges(gco_block*, int) { return not_available("process_hybrid_solid_edges", "B-rep solids"); }
+int split_union_solid_join(gco_block*, int, int*) { return not_available("split_union_solid_join", "B-rep solids"); }
+int check_surface_knots(gco_block* block) {
+  if (block_holds(block, GCO_PSURFACE)) warn_once("check_surface_knots", "B-rep checks");
+  return 0;
+}
+int check_pcurve_knots(gco_block* block) {
+  if (block_holds(block, GCO_PCURVE)) warn_once("check_pcurve_knots", "B-rep checks");
+  return 0;
+}
+int check_face_records(gco_block* block) {
+  if (block_holds(block, GCO_FACE)) warn_once("check_face_records", "B-rep checks");
+  return 0;
+}
+int check_vertex_pointers(gco_block* block) {
+  if (block_holds(block, GCO_VERTEX)) warn_once("check_vertex_pointers", "B-rep checks");
+  return 0;
+}
+
+void reset_rezur_thin_warnings() { g_warned.clear(); }

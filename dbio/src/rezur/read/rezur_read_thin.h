@@ -1,0 +1,82 @@
+#pragma once
+// Interfaces of the REZUR readers that later work builds (B-rep solids and their checks,
+// properties, fonts, texts and dimensions, drawings, views and visibility), in a thin form:
+// where the input they need is absent, or their option is off, they do what the full
+// routine does then; with work to do they report "<routine> - ... not available in this
+// build" as an error (read error flag set) and fail, leaving the block unchanged. The
+// block checks, build_view_visibility and rd_entity_vis_attrs_4x change nothing and, with
+// work to do, write one warning per run.
+
+#include "gco/block.h"
+#include "gco/records/dimension2.h"
+#include "gco/records/drawing.h"
+#include "gco/records/view.h"
+
+// ---- properties ----
+// Loads the property definitions: an error and -1.
+int read_property_definitions();
+// 1 while definitions are loaded (never, in this build).
+int property_definitions_loaded();
+void free_property_definitions();
+// Properties of entity n as attributes of slot: 0 when its record holds no property
+// sub-record (1728); else an error and -1.
+int add_rezur_properties(gco_block* block, int slot, int entity);
+// user_prop_name: an error and -1.
+int apply_user_property(gco_block* block);
+
+// ---- fonts ----
+// The line-font to layer map and the REZUR font names (both requested by option): errors, -1.
+int read_linefont_layer_map();
+int read_rezur_font_names();
+// 0 when QVC_KWQ_FONT17 is unset, else an error and -1.
+int read_kwq_font17_file();
+// The font case file `path` applied to the block's texts: an error and -1.
+int apply_font_case_file(gco_block* block, const char* path);
+
+// ---- texts and dimensions (the entity record open) ----
+// [out] *out a dimension2 text of the open text record: an error and -1 (untouched).
+int create_text_4x(gco::dimension2** out, char entity_class);
+// [out] *out the dimension of the open record: an error and -1 (untouched).
+int dr_create_dimension_4x(gco::dimension2** out, int entity);
+
+// ---- drawings and views ----
+// Excluded drawing names (QV_EXCLUDE_DRAFTS_FILE): 0 names when unset; else an error and 0.
+int read_excluded_drawings_file();
+// Number of excluded drawing names held (0).
+int excluded_drawing_count();
+// 1: the drawing in slot is read (no names are listed in this build).
+int select_drawing(int entity, gco_block* block, int slot);
+// 1: the view is kept, unless one named drawing is selected (then an error and 0).
+int select_view(int entity, gco_block* block, int slot);
+// Removes excluded drawings: an error and -1 (nothing listed in this build reaches it).
+int exclude_drawings(gco_block* block);
+// [out] *out the drawing or view record of entity n: an error and -1 (untouched).
+int read_drawing_4x(int entity, gco::drawing** out);
+int read_view_4x(int entity, gco::view** out);
+// Per-view visibility: 0; one warning per run when the block holds a view.
+int build_view_visibility(gco_block* block);
+// Visibility attributes of entity n in slot: 0; one warning per run when its record holds
+// visibility statements (2656, 2688, 2752).
+int rd_entity_vis_attrs_4x(gco_block* block, int slot, int entity);
+
+// ---- B-rep solids ----
+// Solid entity n into `slot` with everything below it after it. [out] *next_slot. An
+// error and -1 (nothing stored).
+int read_brep_solid_4x(gco_block* block, int entity, int slot, int* next_slot);
+// The faces of solid entity n (faces switch only). An error and -1.
+int read_solid_faces_4x(gco_block* block, int entity, int slot, int* next_slot);
+// Topology check of the solid in slot: 0, one warning per run.
+int check_solid_topology(gco_block* block, int slot);
+// Edge uv data of the solid in slot; split of a several-shell solid: errors, -1.
+int process_solid_edges(gco_block* block, int slot);
+int process_hybrid_solid_edges(gco_block* block, int slot);
+int split_union_solid_join(gco_block* block, int slot, int* next_slot);
+// Whole-block checks: 0; one warning per run when the block holds parametric surfaces,
+// parametric curves, faces or vertices respectively.
+int check_surface_knots(gco_block* block);
+int check_pcurve_knots(gco_block* block);
+int check_face_records(gco_block* block);
+int check_vertex_pointers(gco_block* block);
+
+// Forgets which warnings were written (tests, next run).
+void reset_rezur_thin_warnings();
