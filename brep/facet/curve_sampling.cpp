@@ -246,9 +246,9 @@ void curve_param_range(const void* curve, int curve_type, double* start, double*
 }
 
 int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<double>* P,
-                       std::vector<int>* F, int* m) {
+                       std::vector<int>* F, int* m, double tol) {
   nurbs_view cv;
-  const double tol = brep_options.surface_facet_tol;
+  if (tol == 0.0) tol = brep_options.surface_facet_tol;
   if (!make_view(pc, &cv) || !(tol > 0.0)) return -1;
   const int p = cv.p, n = cv.n;
   const std::vector<double>& U = cv.U;

@@ -39,9 +39,9 @@ void curve_param_range(const void* curve, int curve_type, double* start, double*
 // Samples the pcurve span by span. [out] V, P, F (resized to m + 1), *m (a multiple of 4).
 // Returns 0; -1 (outputs partly written) for a record that cannot be sampled (kind, degree,
 // point count, knots, empty range), a tolerance that is not positive, or a failed
-// evaluation.
+// evaluation. tol: the chordal tolerance; 0 takes the run's surface facet tolerance.
 int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<double>* P,
-                       std::vector<int>* F, int* m);
+                       std::vector<int>* F, int* m, double tol = 0.0);
 // The cumulative count of any generator curve: types 2 and 3 m = 1, P = {0, 1},
 // V = {0, N} (N from curve_segment_count at the surface facet tolerance; -1 when N <= 0);
 // type 6 sample_nurbs_curve; other types 0 with m = 0 and empty arrays. [out] V, P, *m.

@@ -143,7 +143,9 @@ int psurface_grid(gco_block* block, int k, ogl_face_data* rows, double /*tol*/) 
       std::vector<double> V, P;
       std::vector<int> F;
       int m = 0;
-      const int rc = sample_nurbs_curve(pc, &V, &P, &F, &m);
+      // Iso-curves bend the cells both ways, so a cell's middle departs by the sum of both
+      // chord heights: each direction gets half the tolerance, as for surfaces of revolution.
+      const int rc = sample_nurbs_curve(pc, &V, &P, &F, &m, 0.5 * brep_options.surface_facet_tol);
       free_pcurve(&pc);
       if (rc != 0 || m < 1) return -1;
       if (first) {

@@ -200,10 +200,7 @@ TEST_F(FaceGridFacet, FixtureSolidsWithinTheTolerance) {
       facefix::fixture_block src;
       const solidfix::solid_fixture sf = named.build(&src.b, named.form);
       ASSERT_GE(sf.solid, 0) << what;
-      // A psurface's grid is sampled along its iso-curves at tol, so the middle of a cell
-      // curved both ways may sag by up to twice that.
-      const bool nurbs = named.form == solidfix::surface_form::psurface;
-      const double dev = nurbs ? 2.0 * tol : tol;
+      const double dev = tol;
       mesh_sums sums;
       for (int face : sf.faces) {
         gridfix::staged_face st;

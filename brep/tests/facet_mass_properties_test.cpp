@@ -252,8 +252,7 @@ int break_srev_generators(gco_block* block, std::vector<ogl_face_data>& faces,
 }  // namespace
 
 // Every fixture solid and a pipe at two tolerances; the fixtures lie away from the origin,
-// so the centroids test the shift and its return. NURBS faces get twice the tolerance on
-// the volume: their grids are not refined for the sag across a cell.
+// so the centroids test the shift and its return.
 TEST_F(FacetMassSolid, FixtureSolidsAndAPipeAgainstClosedForms) {
   for (double tol : {0.1, 0.01}) {
     for (const auto& s : solidfix::all_solid_fixtures()) {
@@ -263,7 +262,7 @@ TEST_F(FacetMassSolid, FixtureSolidsAndAPipeAgainstClosedForms) {
       const solidfix::solid_fixture sf = s.build(&fb.b, s.form);
       ASSERT_GE(sf.solid, 0) << s.name;
       expect_mass_properties(&fb.b, sf.solid, tol, s.volume, facts_of(s.name),
-                             s.form == solidfix::surface_form::psurface ? 2.0 : 1.0,
+                             1.0,
                              std::string(s.name) + " tol " + std::to_string(tol));
     }
     reset_options();

@@ -817,8 +817,7 @@ TEST_F(SolidFacetMesh, EveryFixtureSolidAndAPipeAtTwoTolerances) {
       face_facet_data d;
       ASSERT_EQ(facet_brep_solid(&fb.b, sf.solid, &d), 0) << s.name << " tol " << tol;
       expect_sound_mesh(d, fixture_form(s.name), tol, &fb.b, sf.solid,
-                        std::string(s.name) + " tol " + std::to_string(tol),
-                        s.form == solidfix::surface_form::psurface ? 2.0 : 1.0);
+                        std::string(s.name) + " tol " + std::to_string(tol), 1.0);
       EXPECT_EQ(brep_options.surface_facet_tol, tol);
     }
     reset_options();
