@@ -411,7 +411,9 @@ int check_thin_face(gco_block* block, int face_id, int start, double tol, double
       const gco::edge* O = use_edge(block, f, opp);
       double foot[3], t = 0, d = 0;
       bool counts = false;
-      const bool inside = O &&
+      // A seam's other use lies on the sampled curve itself (across a closed surface, or
+      // back from a pole): it is no opposite side, so the search looks past it instead.
+      const bool inside = O && O->curvid != S->curvid &&
                           project_point_to_curve_arc(block, O->curvid, q, foot, &t, &d) == 0 &&
                           t > orr[0] && t < orr[1];
       if (inside) {

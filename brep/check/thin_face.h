@@ -13,7 +13,8 @@
 
 // Width of face face_id: walks the outer loop from its sharpest corner (or from use
 // `start` of the first domain; -1 chooses) and measures, sample by sample, the distance to
-// the edges on the opposite side. [out] *width: the largest distance measured when every
+// the edges on the opposite side; a use on the sampled edge's own curve (a seam's other use)
+// is no opposite side. [out] *width: the largest distance measured when every
 // distance stays within tol (a sliver), else 2 x tol (also when a corner is found wide or
 // nothing could be measured); for an outer loop of one edge around a lone vertex, that
 // vertex's distance from the edge. Returns 0 with *width set; -1 when the face, its start or
