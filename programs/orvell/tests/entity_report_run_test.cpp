@@ -2,6 +2,8 @@
 // screen and in the log (plain and XML), and the write leg is then skipped.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -17,8 +19,10 @@ TEST(OrvellEntityReport, EmptyModelSkipsTheWriteLeg) {
     testsupport::scratch_dir tmp;
     std::vector<std::string> env = testsupport::base_environment();
     env.push_back("QVC_TEMP_DIR=" + tmp.path);
-    std::vector<std::string> args = {std::string(CAD_TESTDATA_DIR) + "/sample/bracket_pd",
-                                     tmp.file("bracket.prt")};
+    // A part folder whose _pd is empty: nothing can be read from it.
+    ::mkdir(tmp.file("empty").c_str(), 0755);
+    testsupport::write_file(tmp.file("empty/_pd"), "");
+    std::vector<std::string> args = {tmp.file("empty"), tmp.file("bracket.prt")};
     if (*form) args.push_back(form);
     testsupport::program_run run = testsupport::run_program(kOrvell, args, env);
     EXPECT_EQ(run.exit_code, 0);

@@ -83,7 +83,8 @@ TEST(OrvellRun, PlainLogHasHeaderInputsAndCompletionLine) {
   std::string part = std::string(CAD_TESTDATA_DIR) + "/sample/bracket_pd";
   std::string out = tmp.file("bracket.prt");
   orvell_run r = run_orvell(tmp, {part, out});
-  EXPECT_EQ(r.run.exit_code, 0);
+  // The sample reads; the NX write leg is not built and fails the run.
+  EXPECT_EQ(r.run.exit_code, 1);
   int title = index_of(r.log, "  * REZUR - Siemens NX(2506) ");
   ASSERT_GE(title, 2) << read_file(r.log_path);
   // The frame: border, framed lines ending in the border's last column, border.
@@ -95,21 +96,20 @@ TEST(OrvellRun, PlainLogHasHeaderInputsAndCompletionLine) {
   EXPECT_TRUE(has_line(r.log, "    REZUR Part    : " + part));
   EXPECT_TRUE(has_line(r.log, "    NX Part       : " + out));
   EXPECT_TRUE(has_line(r.log, "    Progress File : " + r.log_path));
-  // The read leg is not built: it says so, the read status stays out of the code.
-  EXPECT_NE(read_file(r.log_path).find("REZUR part reader not available in this build"),
-            std::string::npos);
-  EXPECT_EQ(r.log.back(), "REZUR->NX returning completion code 0");
+  EXPECT_TRUE(has_line(r.log, "design entity miptr 1 gco id 0 layer 0 read"));
+  EXPECT_NE(read_file(r.log_path).find("NX writer not available in this build"), std::string::npos);
+  EXPECT_EQ(r.log.back(), "REZUR->NX returning completion code 1");
 }
 
 TEST(OrvellRun, ClassifiedLogLeadsEveryLineWithItsClass) {
   scratch_dir tmp;
   std::string part = std::string(CAD_TESTDATA_DIR) + "/sample/bracket_pd";
   orvell_run r = run_orvell(tmp, {part, tmp.file("o.prt"), "classify"});
-  EXPECT_EQ(r.run.exit_code, 0);
+  EXPECT_EQ(r.run.exit_code, 1);
   EXPECT_TRUE(has_line(r.log, "HDR :   Input ")) << read_file(r.log_path);
-  EXPECT_GE(index_of(r.log, "ERROR: read_rezur_part - "), 0);
+  EXPECT_GE(index_of(r.log, "ERROR: put_UG_gco_block - "), 0);
   ASSERT_FALSE(r.log.empty());
-  EXPECT_EQ(r.log.back(), "INFO : REZUR->NX returning completion code 0");
+  EXPECT_EQ(r.log.back(), "INFO : REZUR->NX returning completion code 1");
 }
 
 TEST(OrvellRun, XmlLogIsWellFormedWithAwkwardNames) {
@@ -117,7 +117,7 @@ TEST(OrvellRun, XmlLogIsWellFormedWithAwkwardNames) {
   std::string part = std::string(CAD_TESTDATA_DIR) + "/sample/bracket_pd";
   std::string out = tmp.file("a<b&\"c'.prt");
   orvell_run r = run_orvell(tmp, {part, out, "progress_xml"});
-  EXPECT_EQ(r.run.exit_code, 0);
+  EXPECT_EQ(r.run.exit_code, 1);
   std::string doc = read_file(r.log_path);
   std::vector<std::string> elements, texts;
   std::vector<std::map<std::string, std::string>> attrs;

@@ -1,0 +1,50 @@
+// orvell on the bundled REZUR sample part: every entity of the part is read and listed,
+// the run log names each one, and the write leg (not built) is the only failure.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testsupport/test_support.h"
+
+namespace {
+
+const std::string kOrvell = std::string(CAD_BIN_DIR) + "/orvell";
+
+TEST(OrvellRezurSample, ReadsEveryEntityOfTheSamplePart) {
+  testsupport::scratch_dir tmp;
+  std::vector<std::string> env = testsupport::base_environment();
+  env.push_back("QVC_TEMP_DIR=" + tmp.path);
+  const std::string part = std::string(CAD_TESTDATA_DIR) + "/rezur/bracket";
+  const std::string out = tmp.file("bracket.prt");
+  testsupport::program_run run = testsupport::run_program(kOrvell, {part, out}, env);
+  const std::string log = testsupport::read_file(tmp.file("qvcprogress05.log"));
+  EXPECT_EQ(run.exit_code, 1) << log;
+  const char* lines[] = {
+      "design entity miptr 1 gco id 0 layer 0 read\n",  "point entity miptr 2  gco id 1 layer 5 read\n",
+      "conic entity miptr 3  gco id 2 layer 1 read\n",  "line entity miptr 4  gco id 3 layer 1 read\n",
+      "string entity miptr 5  gco id 4 layer 1 read\n", "curve entity miptr 6  gco id 5 layer 1 read\n",
+      "surface entity miptr 7  gco id 6 layer 1 read\n", "tcyl entity miptr 8  gco id 7 layer 1 read\n",
+      "srev entity miptr 9  gco id 8 layer 1 read\n",   "rsurf entity miptr 10  gco id 9 layer 1 read\n",
+      "plane entity miptr 11  gco id 10 layer 1 read\n", "conic entity miptr 12  gco id 11 layer 1 read\n",
+      "string entity miptr 13  gco id 12 layer 1 read\n"};
+  for (const char* l : lines) EXPECT_NE(log.find(l), std::string::npos) << l << log;
+  EXPECT_EQ(log.find("Error on read"), std::string::npos);
+  // The entity list on the screen and in the log.
+  for (const char* row : {"  Points        1        1       \n", "  Arcs          1        1       \n",
+                          "  Conics        1        1       \n", "  Lines         1        1       \n",
+                          "  Strings       2        2       \n", "  Curves        1        1       \n",
+                          "  Surfaces      1        1       \n", "  Srevs         1        1       \n",
+                          "  Tcyls         1        1       \n", "  Rsurfs        1        1       \n",
+                          "  Planes        1        1       \n"})
+    EXPECT_NE(run.out.find(row), std::string::npos) << row << run.out;
+  // The block checks that are not built say so once; the write leg is not built either,
+  // so no NX part is written.
+  EXPECT_NE(log.find("Warning - check_pcurve_knots - REZUR B-rep checks not available in this build\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("ERROR: put_UG_gco_block - NX writer not available in this build\n"), std::string::npos);
+  EXPECT_FALSE(testsupport::file_exists(out));
+  EXPECT_NE(log.find("REZUR->NX returning completion code 1\n"), std::string::npos);
+}
+
+}  // namespace
