@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testsupport/rezur/rezur_fixture.h"
@@ -66,6 +67,64 @@ inline part sample_bracket_part(int precision) {
   for (double v : {0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 1.0, 0.0}) add_real(square, v, precision);
   p.model.push_back(ent(24, 1, {square}));
   return p;
+}
+
+// Seeds of the part reader's fuzz target: the sample in both precisions, and a part with a
+// drawing realm (header entity, drawing, view, a drawing-realm point), frame records, a
+// tagged view-dependent point, a hatch, a dimension, a relation, a solid and a figure
+// instance with a set list.
+inline std::vector<std::pair<std::string, part>> fuzz_seed_parts() {
+  std::vector<std::pair<std::string, part>> seeds;
+  seeds.emplace_back("sample_double", sample_bracket_part(2));
+  seeds.emplace_back("sample_single", sample_bracket_part(1));
+  for (int precision : {1, 2}) {
+    part p;
+    p.precision = precision;
+    auto r = [precision](int type, const std::vector<double>& v) { return reals_sub(type, v, precision); };
+    p.model.push_back(part_header());
+    entity pt;
+    pt.type = 2;
+    pt.detail_word = 1 << 9;
+    pt.name_words[0] = 26 * 1600 + 31 * 40 + 23;
+    pt.subs = {r(1056, {1, 2, 3}), words_sub(2752, {3})};
+    p.model.push_back(pt);
+    entity hatch;
+    hatch.type = 31;
+    hatch.subs = {words_sub(4448, {0, 0, 0x100}), words_sub(2720, {5, 7}), r(1024, {0, 0, 1, 1}), r(992, {2})};
+    p.model.push_back(hatch);
+    entity dim;
+    dim.type = 32;
+    p.model.push_back(dim);
+    entity rel;
+    rel.type = 87;
+    rel.subs = {entity_list_sub(0xD000, 0, {2, 3}, precision)};
+    p.model.push_back(rel);
+    entity solid;
+    solid.type = 91;
+    p.model.push_back(solid);
+    entity fig;
+    fig.type = 80;
+    fig.subs = {text_sub("FIG.A", precision), entity_list_sub(0xD000, 0, {2}, precision)};
+    p.model.push_back(fig);
+    entity dh;
+    dh.type = 100;
+    dh.subs = {entity_list_sub(102, 0, {2}, precision), text_sub("DRW1", precision),
+               entity_list_sub(104, 0, {3}, precision), text_sub("DRW1 FRONT", precision)};
+    entity dr;
+    dr.type = 102;
+    dr.detail_word = 1;
+    dr.subs = {r(5600, {0.5})};
+    entity vw;
+    vw.type = 104;
+    entity dp;
+    dp.type = 2;
+    dp.detail_word = 1;
+    dp.subs = {r(1056, {4, 5, 0})};
+    p.drawing = {dh, dr, vw, dp};
+    p.frames = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, -1, 0, 1, 0, 0, 0, 0, 1}};
+    seeds.emplace_back(precision == 1 ? "drawing_single" : "drawing_double", p);
+  }
+  return seeds;
 }
 
 }  // namespace rezur_fixture

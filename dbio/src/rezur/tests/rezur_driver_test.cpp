@@ -304,3 +304,51 @@ TEST(RezurDriverSample, BundledSampleIsTheFixturePartByteForByte) {
     EXPECT_EQ(file, built) << rel << ": regenerate with REZUR_WRITE_SAMPLE=1";
   }
 }
+
+// The fuzz target's seeds are fixture parts.
+TEST(RezurDriverSample, FuzzSeedsAreFixtureParts) {
+  const std::string dir = std::string(CAD_TESTDATA_DIR) + "/fuzz/rezur_part/";
+  for (const auto& [name, p] : fuzz_seed_parts()) {
+    const std::vector<unsigned char> built = build_pd(p);
+    if (std::getenv("REZUR_WRITE_SAMPLE")) {
+      std::ofstream out(dir + name, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(built.data()), static_cast<std::streamsize>(built.size()));
+    }
+    std::ifstream in(dir + name, std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(file, built) << name << ": regenerate with REZUR_WRITE_SAMPLE=1";
+  }
+}
+
+// The seed with every realm reads through every pass; what this build cannot read is
+// reported, and the rest stands.
+TEST_P(RezurDriver, ADrawingPartReadsThroughEveryPass) {
+  const auto seeds = fuzz_seed_parts();
+  const part& p = seeds[prec() == 1 ? 2 : 3].second;
+  const std::string folder = dir.file("drawing");
+  ASSERT_EQ(write_part_folder(folder, build_pd(p)), 0);
+  entity_mask[MASK_DRAW] = 1;
+  entity_mask[MASK_AXIS] = 1;
+  ASSERT_EQ(read_rezur_part(folder.c_str(), &block), 0) << run_log();
+  const std::string t = run_log();
+  EXPECT_EQ(run_status.read_status, 1);
+  EXPECT_NE(t.find("Error on read - drawing entity miptr"), std::string::npos) << t;
+  EXPECT_NE(t.find("Error on read - solid entity miptr 6\n"), std::string::npos);
+  EXPECT_NE(t.find("Error on re-processing - dimension entity, gco id"), std::string::npos);
+  EXPECT_NE(t.find("draw point entity miptr"), std::string::npos);
+  // The view-dependent tagged point and the hatch with its position attribute.
+  const int s = slot_of(2);
+  ASSERT_GE(s, 0);
+  EXPECT_EQ(block.slots[s].header->realm, 'v');
+  EXPECT_EQ(block.slots[s].header->realm_id, 3);
+  std::string tag;
+  ASSERT_EQ(get_tag_attr(&block, s, tag), 0);
+  EXPECT_EQ(tag, "PUM");
+  const int h = slot_of(3);
+  ASSERT_GE(h, 0);
+  ASSERT_NE(block.slots[h].record, nullptr);
+  int index = -1;
+  EXPECT_EQ(find_attr_by_code(&block, h, 31101, &index), 0);
+  EXPECT_NE(t.find("xhatch entity miptr 3 gco id"), std::string::npos);
+}

@@ -1,0 +1,52 @@
+// Feeds arbitrary bytes to the REZUR part reader as a part file: open, every pass of the
+// entity loop (drawings, views, axis systems, solids, figures, all other entities and
+// the re-processing of dimensions and hatches) and the driver's block passes, then frees
+// what was read. Any crash, overrun or undefined behaviour is a finding; a failed read is
+// not.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "dbio/src/rezur/read/rezur_part_file.h"
+#include "dbio/src/rezur/rezur_reader.h"
+#include "framework/options.h"
+#include "framework/run_files.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/block.h"
+
+namespace {
+std::string g_path;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  unsetenv("QV_DONT_FREE_BLOCK");
+  progress_log.file = std::fopen("/dev/null", "w");
+  progress_log.screenprint = 0;
+  g_path = "/tmp/rezur_part_fuzz_" + std::to_string(static_cast<long long>(getpid())) + "_pd";
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FILE* f = std::fopen(g_path.c_str(), "wb");
+  if (!f) return 0;
+  if (size > 0) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  reset_run_state();
+  reset_options();
+  // Every class, drawings and axis systems included, and blanked entities too.
+  reset_masks();
+  entity_mask[MASK_DRAW] = 1;
+  entity_mask[MASK_AXIS] = 1;
+  read_options.read_blank = 1;
+  reset_rezur_record_layer();
+  reset_rezur_reader();
+  gco_block block;
+  const int r = read_rezur_part(g_path.c_str(), &block);
+  if (r == 0 && (block.count < 0 || block.count > block.capacity)) std::abort();
+  free_gco_block(&block);
+  return 0;
+}
