@@ -10,7 +10,9 @@
 #include "dbio/src/rezur/kwq/kwq_thin.h"
 #include "dbio/src/rezur/read/rezur_curves.h"
 #include "dbio/src/rezur/read/rezur_entry_readers.h"
+#include "dbio/src/rezur/read/rezur_figure_entities.h"
 #include "dbio/src/rezur/read/rezur_frames.h"
+#include "dbio/src/rezur/read/rezur_names.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/read/rezur_part_header.h"
 #include "dbio/src/rezur/read/rezur_read_thin.h"
@@ -21,7 +23,9 @@
 #include "gco/attributes.h"
 #include "gco/dispatch.h"
 #include "gco/entity_header.h"
+#include "gco/colour.h"
 #include "gco/records/detail.h"
+#include "gco/records/ditto.h"
 #include "gco/records/edge.h"
 #include "gco/records/espace.h"
 #include "gco/typed_attributes.h"
@@ -32,6 +36,28 @@ constexpr int kRelationType = 18;
 constexpr int kAttrRelationData = 6032009;
 constexpr int kAttrExtRefPart = 21002;
 constexpr int kAttrXhatchOrient = 31101;
+constexpr int kAttrStockTag = 47010;
+
+// A text whose record holds no lines, or one empty line.
+bool empty_text(const gco::dimension2* d) {
+  if (!d || d->ntext <= 0 || !d->text) return true;
+  if (d->ntext > 1) return false;
+  const gco::Gco_char_block2* b = d->text[0];
+  if (!b || b->nstxt <= 0 || !b->stxt) return true;
+  if (b->nstxt > 1) return false;
+  return !b->stxt[0] || !b->stxt[0]->string || b->stxt[0]->string->nchars <= 0;
+}
+
+// "CPL_" taken off an axis system's name; 0 when the name has no such prefix.
+int strip_cpl_prefix(gco::espace* e) {
+  if (!e || !e->name || std::strncmp(e->name, "CPL_", 4) != 0) return 0;
+  const size_t n = std::strlen(e->name + 4);
+  char* rest = new char[n + 1];
+  std::memcpy(rest, e->name + 4, n + 1);
+  delete[] e->name;
+  e->name = rest;
+  return 1;
+}
 
 bool on(int mask) { return entity_mask[mask] != 0; }
 bool drawings_on() { return on(MASK_DRAW); }
@@ -343,12 +369,17 @@ int read_rezur_entity(gco_block* block, int slot, const rezur_entity_info& info,
   const int n = info.number;
   int header_type = gco_type;
   std::string view_name;
+  std::string detail_tag;
   switch (gco_type) {
     case GCO_POINT: {
       name = "point";
       gco::point* r = nullptr;
       result = RD_point_4x(n, &r);
       rec = r;
+      if (result == 0 && read_options.routed_geom) {
+        RD_cnode_parent_4x(n, &s.attrs);
+        RD_cnode_nlines_4x(n, &s.attrs);
+      }
       break;
     }
     case GCO_CONIC: {
@@ -370,14 +401,29 @@ int read_rezur_entity(gco_block* block, int slot, const rezur_entity_info& info,
         name = "line";
       }
       rec = r;
+      if (result == 0 && *is_entity) {
+        if (read_options.routed_geom) {
+          RD_nline_cnodes_4x(n, &s.attrs);
+          RD_nline_ntext_4x(n, &s.attrs);
+          RD_nline_nfig_4x(n, &s.attrs);
+        } else if (read_options.plant_design_kind == 3) {
+          RD_nline_nfig_4x(n, &s.attrs);
+        }
+      }
       break;
     }
     case GCO_TEXT: {
       name = "text";
       gco::dimension2* r = nullptr;
       result = RD_text_4x(n, info.entity_class, &r);
-      if (result == 0) header_type = GCO_DIMENSION2;
       rec = r;
+      if (result == 0) {
+        header_type = GCO_DIMENSION2;
+        if (!has_printable_text(n, r)) {
+          if (empty_text(r)) progress_warn("Warning - empty text entity miptr %d ignored\n", n);
+          *is_entity = 0;
+        }
+      }
       break;
     }
     case GCO_PCURVE: {
@@ -429,6 +475,76 @@ int read_rezur_entity(gco_block* block, int slot, const rezur_entity_info& info,
       }
       break;
     }
+    case GCO_ESPACE: {
+      name = "espace";
+      gco::espace* r = nullptr;
+      // An axis system that does not read, or is not a coordinate plane, is no error.
+      if (RD_cpl_4x(n, &r) != 0 || !r) {
+        *is_entity = 0;
+      } else if (!strip_cpl_prefix(r)) {
+        rec = r;
+        drop_record(s, GCO_ESPACE, &rec);
+        *is_entity = 0;
+      } else {
+        rec = r;
+      }
+      break;
+    }
+    case kRelationType: {
+      name = "relation";
+      gco::detail* r = nullptr;
+      result = RD_Relation_4x(n, &r);
+      rec = r;
+      break;
+    }
+    case GCO_DETAIL: {
+      name = "detail";
+      if (read_options.fig_read != 1) {
+        *is_entity = 0;
+        break;
+      }
+      gco::detail* r = nullptr;
+      std::string figure;
+      result = RD_figure_detail_4x(n, &r, figure);
+      rec = r;
+      if (result == 0) {
+        detail_tag = figure;
+        if (!r || !(is_new_figure_name(figure.c_str(), block, slot) || read_options.procedural_sols ||
+                    read_options.stockno_fig)) {
+          drop_record(s, GCO_DETAIL, &rec);
+          *is_entity = 0;
+        }
+      }
+      break;
+    }
+    case GCO_DITTO: {
+      name = "ditto";
+      if (read_options.fig_read != 1) {
+        *is_entity = 0;
+        break;
+      }
+      gco::ditto* r = nullptr;
+      std::string figure;
+      result = RD_figure_instance_4x(n, &r, figure);
+      rec = r;
+      if (result == 0 && !r) {
+        *is_entity = 0;
+      } else if (result == 0) {
+        int detail = -1;
+        int found = -1;
+        if (read_options.procedural_sols || read_options.stockno_fig)
+          found = find_detail_by_miptr(block, slot, &detail);
+        else
+          found = find_detail_by_tag_in_array(block->slots, slot, figure.c_str(), &detail);
+        if (found == 0) r->detail_id = detail;
+        progress_debug("INFO : NFIG '%s', instance miptr %d, realm = %c, realm_id = %d\n", figure.c_str(), n,
+                       info.entity_class, info.owner);
+        progress_debug("INFO :   ditto = %d, detail = %d\n", slot, found == 0 ? detail : -1);
+        std::string reported;
+        report_figure_instance_4x(n, reported);
+      }
+      break;
+    }
     case GCO_PLANE: {
       name = "plane";
       gco::plane* r = nullptr;
@@ -459,8 +575,9 @@ int read_rezur_entity(gco_block* block, int slot, const rezur_entity_info& info,
     return 0;
   }
   s.record = rec;
+  const bool tagged_detail = gco_type == GCO_DETAIL && !detail_tag.empty();
   s.header = create_entity_header(600, header_type, info.layer, info.entity_class, info.flag, info.visible,
-                                  gco_type == kRelationType ? 'g' : info.mark);
+                                  gco_type == kRelationType || tagged_detail ? 'g' : info.mark);
   if (!s.header) {
     drop_record(s, header_type, &s.record);
     empty_slot(s);
@@ -468,22 +585,58 @@ int read_rezur_entity(gco_block* block, int slot, const rezur_entity_info& info,
     return -1;
   }
   s.header->realm_id = info.owner;
+  int rgb[3] = {-1, -1, -1};
+  if (read_options.ecol) {
+    int number = 0;
+    if (RD_entity_colour_4x(n, &number) == 0) {
+      double f[3] = {0, 0, 0};
+      palette0_to_rgb(number, f);
+      for (int k = 0; k < 3; ++k) rgb[k] = static_cast<int>(255 * f[k]);
+      if (add_colour_attr(block, slot, 100, rgb[0] * 65536 + rgb[1] * 256 + rgb[2]) != 0) rgb[0] = -1;
+    }
+  }
   if (drawings_on()) rd_entity_vis_attrs_4x(block, slot, n);
   const std::string word = info.entity_class == 'm' ? name : "draw " + name;
   if (gco_type == GCO_VIEW) {
     progress_read("%s entity name %s gco id %d read\n", "view", view_name.c_str(), slot);
-  } else if (gco_type != GCO_DIMENSION2) {
+  } else if (header_type != GCO_DIMENSION2 || gco_type == GCO_TEXT) {
     std::string tag_text;
-    if (!tag.empty() && tag.size() <= 6) {
+    if (tagged_detail) {
+      add_tag_attr(block, slot, detail_tag.c_str());
+      std::string ext;
+      rezur_name_to_path(detail_tag.c_str(), ext);
+      add_text_attribute_k_u(block, slot, kAttrExtRefPart, "EXT_REF_PART", ext.c_str(), 'u');
+      tag_text = read_options.figure_mapping ? "tag " + detail_tag + " (EXT_REF_PART " + ext + ")"
+                                             : "tag " + detail_tag;
+    } else if (gco_type != GCO_DETAIL && !tag.empty() && tag.size() <= 6) {
       add_tag_attr(block, slot, tag.c_str());
       tag_text = "tag " + tag;
     }
-    progress_read("%s entity miptr %d %s gco id %d layer %d read\n", word.c_str(), n, tag_text.c_str(), slot,
-                  info.layer);
+    if (rgb[0] >= 0)
+      progress_read("%s entity miptr %d %s gco id %d layer %d colour %d %d %d read\n", word.c_str(), n,
+                    tag_text.c_str(), slot, info.layer, rgb[0], rgb[1], rgb[2]);
+    else
+      progress_read("%s entity miptr %d %s gco id %d layer %d read\n", word.c_str(), n, tag_text.c_str(), slot,
+                    info.layer);
   }
   if (gco_type == kRelationType) add_text_attribute_k_u(block, slot, kAttrRelationData, "RELATION_DATA", "MIPTR", 'k');
-  if (read_options.props) add_rezur_properties(block, slot, n);
-  (void)kAttrExtRefPart;
+  if (read_options.props) {
+    add_rezur_properties(block, slot, n);
+    if (gco_type == GCO_TEXT) check_nodal_text_4x(n, block, slot);
+  }
+  // Procedural figures name their instances by the stock number attribute.
+  if (read_options.procedural_sols && gco_type == GCO_DITTO && s.attrs) {
+    std::string stock;
+    bool found = false;
+    for (int k = 0; k < s.attrs->count; ++k) {
+      const attribute& a = s.attrs->items[k];
+      if (a.code == kAttrStockTag && a.kind == 't' && a.count > 0 && a.values && a.values[0].t) {
+        stock = a.values[0].t;
+        found = true;
+      }
+    }
+    if (found) set_tag_attr(block, slot, stock.c_str());
+  }
   return 0;
 }
 

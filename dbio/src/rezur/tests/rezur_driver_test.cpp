@@ -351,4 +351,7 @@ TEST_P(RezurDriver, ADrawingPartReadsThroughEveryPass) {
   int index = -1;
   EXPECT_EQ(find_attr_by_code(&block, h, 31101, &index), 0);
   EXPECT_NE(t.find("xhatch entity miptr 3 gco id"), std::string::npos);
+  // The relation was read, then dropped by the outermost call.
+  EXPECT_NE(t.find("relation entity miptr 5 "), std::string::npos);
+  EXPECT_EQ(slot_of(5), -1);
 }

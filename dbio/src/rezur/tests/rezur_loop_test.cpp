@@ -22,6 +22,7 @@
 #include "gco/colour.h"
 #include "gco/entity_header.h"
 #include "gco/records/detail.h"
+#include "gco/records/ditto.h"
 #include "gco/records/edge.h"
 #include "gco/records/point.h"
 #include "gco/typed_attributes.h"
@@ -393,4 +394,55 @@ TEST(RezurLoopParts, EdgeCurvesPointBackAtTheirEdge) {
   free_entity_header(&b.slots[1].header);
   free_entity_header(&b.slots[2].header);
   free_gco_block(&b);
+}
+
+// A figure instance gives its detail in the detail pass and its ditto in the last pass,
+// both with the instance's MIPTR as slot id; a relation's members become slots.
+TEST_P(RezurLoop, FigureDetailAndDittoShareTheirMiptrAndRelationsResolve) {
+  const int p = prec();
+  part pt;
+  pt.precision = p;
+  entity fig;
+  fig.type = 80;
+  fig.layer = 4;
+  fig.subs = {text_sub("PUMP", p), reals_sub(64, {1.0}, p), reals_sub(224, {0, 1, 0, -1, 0, 0, 0, 0, 1}, p),
+              reals_sub(1056, {5, 6, 7}, p)};
+  entity rel;
+  rel.type = 87;
+  rel.subs = {entity_list_sub(1, 0, {3, 2, 9}, p)};
+  pt.model = {part_header(), fig, point_entity(p, 1), rel};
+  read_options.fig_read = 1;
+  loop_run r(pt, folder());
+  ASSERT_EQ(r.result, 5) << run_log();
+  gco_slot* s = r.block.slots;
+  ASSERT_NE(s[1].header, nullptr);
+  EXPECT_EQ(s[1].id, 2);
+  EXPECT_EQ(s[1].header->type, GCO_DETAIL);
+  EXPECT_EQ(s[1].header->subordinate, 'g');
+  std::string text;
+  ASSERT_EQ(get_tag_attr(&r.block, 1, text), 0);
+  EXPECT_EQ(text, "PUMP");
+  ASSERT_EQ(get_text_attribute(&r.block, 1, 21002, text), 0);
+  EXPECT_EQ(text, "pump");
+  ASSERT_NE(s[2].header, nullptr);
+  EXPECT_EQ(s[2].id, 2);
+  EXPECT_EQ(s[2].header->type, GCO_DITTO);
+  EXPECT_EQ(s[3].id, 3);
+  EXPECT_EQ(s[3].header->type, GCO_POINT);
+  auto* ditto = static_cast<gco::ditto*>(s[2].record);
+  ASSERT_NE(ditto, nullptr);
+  EXPECT_EQ(ditto->detail_id, 1);
+  EXPECT_DOUBLE_EQ(ditto->transform[9], 5.0);
+  EXPECT_EQ(s[4].header->type, 18);
+  EXPECT_EQ(s[4].header->subordinate, 'g');
+  ASSERT_EQ(get_text_attribute(&r.block, 4, 6032009, text), 0);
+  EXPECT_EQ(text, "MIPTR");
+  auto* d = static_cast<gco::detail*>(s[4].record);
+  ASSERT_EQ(d->num_ents, 2);  // 9 has no slot
+  EXPECT_EQ(d->ent_ids[0], 3);
+  EXPECT_EQ(d->ent_ids[1], 1);  // the first slot with id 2: the detail
+  const std::string t = run_log();
+  EXPECT_NE(t.find("detail entity miptr 2 tag PUMP gco id 1 layer 4 read\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("ditto entity miptr 2  gco id 2 layer 4 read\n"), std::string::npos);
+  EXPECT_NE(t.find("relation entity miptr 4  gco id 4 layer 1 read\n"), std::string::npos);
 }
