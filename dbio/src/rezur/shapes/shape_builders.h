@@ -1,0 +1,50 @@
+#pragma once
+// The shape builders of the procedure-file keyword table. Each reads its keywords (lower
+// case "name=value" pairs joined by ','; cut up in place), places the shape with the
+// section's origin and frame (rows X, Y, Z; both read and written) and appends one B-rep
+// solid (type 26, with its faces, edges, vertices, curves and surfaces) to block. Lengths
+// are in procedure-file units of unit_size millimetres. Each returns 0 when the solid was
+// appended, nonzero otherwise (the block's used count then unchanged).
+//
+// Builders not built yet are thin: they report "not available in this build" and fail.
+
+#include "gco/block.h"
+
+int create_box_shape(gco_block* block, char* keywords, double origin[3], double frame[9],
+                     double unit_size);
+int create_cone_shape(gco_block* block, char* keywords, double origin[3], double frame[9],
+                      double unit_size);
+int create_cyl_shape(gco_block* block, char* keywords, double origin[3], double frame[9],
+                     double unit_size);
+int create_sph_shape(gco_block* block, char* keywords, double origin[3], double frame[9],
+                     double unit_size);
+int create_econ_shape(gco_block* block, char* keywords, double origin[3], double frame[9],
+                      double unit_size);
+int create_pedf_shape(gco_block* block, char* keywords, double origin[3], double frame[9],
+                      double unit_size);
+int create_pecd_shape(gco_block* block, char* keywords, double origin[3], double frame[9],
+                      double unit_size);
+// PCDF and TRAN.
+int create_pcdf_shape(gco_block* block, char* keywords, double origin[3], double frame[9],
+                      double unit_size);
+// nline_count: NLINEs in the block's first slots; figure_units: the figure part's unit factor.
+int create_rcel_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
+                      double frame[9], int nline_count, double figure_units);
+int create_tor_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
+                     double frame[9], int nline_count, double figure_units);
+// GRRT and RRDF.
+int create_grrt_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
+                      double frame[9], int nline_count, double figure_units);
+int create_gtrn_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
+                      double frame[9], int nline_count, double figure_units);
+int create_grtr_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
+                      double frame[9], int nline_count, double figure_units);
+int create_rrel_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
+                      double frame[9], int nline_count, double figure_units);
+int create_wydr_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
+                      double frame[9], int nline_count, double figure_units);
+int create_mitr_shape(gco_block* block, char* keywords, double unit_size, int nline_count,
+                      double figure_units);
+// MIT1 to MIT4.
+int create_mitn_shape(gco_block* block, char* keywords, double unit_size, int nline_count,
+                      double figure_units);

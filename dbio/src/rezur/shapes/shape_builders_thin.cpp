@@ -1,0 +1,40 @@
+// Thin forms of the shape builders that are not built yet.
+#include "dbio/src/rezur/shapes/shape_builders.h"
+
+#include "framework/run_log.h"
+
+namespace {
+int not_available(const char* routine) {
+  progress_error("%s - procedural shape not available in this build\n", routine);
+  return -1;
+}
+}  // namespace
+
+#define THIN5(name) \
+  int name(gco_block*, char*, double[3], double[9], double) { return not_available(#name); }
+#define THIN7(name)                                                       \
+  int name(gco_block*, char*, double, double[3], double[9], int, double) { \
+    return not_available(#name);                                          \
+  }
+
+THIN5(create_box_shape)
+THIN5(create_cone_shape)
+THIN5(create_cyl_shape)
+THIN5(create_sph_shape)
+THIN5(create_econ_shape)
+THIN5(create_pedf_shape)
+THIN5(create_pecd_shape)
+THIN5(create_pcdf_shape)
+THIN7(create_rcel_shape)
+THIN7(create_tor_shape)
+THIN7(create_grrt_shape)
+THIN7(create_gtrn_shape)
+THIN7(create_grtr_shape)
+THIN7(create_rrel_shape)
+THIN7(create_wydr_shape)
+int create_mitr_shape(gco_block*, char*, double, int, double) {
+  return not_available("create_mitr_shape");
+}
+int create_mitn_shape(gco_block*, char*, double, int, double) {
+  return not_available("create_mitn_shape");
+}
