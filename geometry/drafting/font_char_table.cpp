@@ -88,10 +88,20 @@ constexpr std::array<font_char_entry, 13> build_table() {
           build_row(0, END)};
 }
 
-constexpr std::array<font_char_entry, 13> TABLE = build_table();
+constexpr std::array<font_char_entry, 13> BUILT_IN = build_table();
+// Constant-initialised, so the rows are there before any static constructor runs.
+std::array<font_char_entry, 13> TABLE = BUILT_IN;
 
 }  // namespace
 
 const font_char_entry* font_char_table() { return TABLE.data(); }
 
 int font_char_table_size() { return (int)TABLE.size(); }
+
+font_char_entry* find_font_char_row(int system, int font, int max_rows) {
+  for (int k = 0; k < max_rows && k < (int)TABLE.size() && TABLE[k].font != -1; ++k)
+    if (TABLE[k].system == system && TABLE[k].font == font) return &TABLE[k];
+  return nullptr;
+}
+
+void reset_font_char_table() { TABLE = BUILT_IN; }

@@ -4,7 +4,8 @@
 // searched in order by lookup_font_char (drawing_scale.h); a row of font -1 ends the table.
 //
 // System 4 (REZUR fonts) is built: STANDARD 1 to CLEARFACE 8, FCS 9, GREEK 10, KWQ_GREEK
-// 10 (reached by name only, since GREEK comes first for font 10) and DIN 17. The code-page
+// 10 (reached by name only, since GREEK comes first for font 10) and DIN 17, whose codes a
+// site file may replace (find_font_char_row). The code-page
 // systems (6, 35, 44) have no codes here, so their lookups take the no-match path.
 
 constexpr int FONT_CHAR_NAME_MAX = 16;
@@ -21,3 +22,9 @@ struct font_char_entry {
 const font_char_entry* font_char_table();
 // Rows in the table, the end row included.
 int font_char_table_size();
+// The row of (system, font) among the first `max_rows` rows before the end row, writable,
+// so a site file can replace a font's codes (the REZUR font-17 file replaces DIN's);
+// null when there is none. The replaced codes hold until reset_font_char_table.
+font_char_entry* find_font_char_row(int system, int font, int max_rows);
+// Every row back to its built-in codes (the next run; tests).
+void reset_font_char_table();

@@ -17,6 +17,7 @@
 #include "dbio/src/rezur/read/rezur_read_thin.h"
 #include "dbio/src/rezur/routed/routed_thin.h"
 #include "dbio/src/rezur/shapes/shapes_thin.h"
+#include "dbio/src/rezur/text/font_maps.h"
 #include "framework/file_utils.h"
 #include "framework/options.h"
 #include "framework/run_files.h"
@@ -142,6 +143,7 @@ void reset_rezur_reader() {
   rezur_line_font_map = rezur_font_map();
   reset_property_name_file();
   reset_rezur_thin_warnings();
+  reset_rezur_font_maps();
 }
 
 int read_rezur_part(const char* part_name, gco_block* block) {

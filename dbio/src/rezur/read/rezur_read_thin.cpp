@@ -73,14 +73,6 @@ int add_rezur_properties(gco_block*, int, int entity) {
 }
 int apply_user_property(gco_block*) { return not_available("apply_user_property", "properties"); }
 
-int read_linefont_layer_map() { return not_available("read_linefont_layer_map", "font maps"); }
-int read_rezur_font_names() { return not_available("read_rezur_font_names", "font maps"); }
-int read_kwq_font17_file() {
-  if (!std::getenv("QVC_KWQ_FONT17")) return 0;
-  return not_available("read_kwq_font17_file", "font maps");
-}
-int apply_font_case_file(gco_block*, const char*) { return not_available("apply_font_case_file", "font maps"); }
-
 int create_text_4x(gco::dimension2**, char) { return not_available("create_text_4x", "texts"); }
 int dr_create_dimension_4x(gco::dimension2**, int) { return not_available("dr_create_dimension_4x", "dimensions"); }
 

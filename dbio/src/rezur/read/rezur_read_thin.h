@@ -1,6 +1,6 @@
 #pragma once
 // Interfaces of the REZUR readers that later work builds (B-rep solids and their checks,
-// properties, fonts, texts and dimensions, drawings, views and visibility), in a thin form:
+// properties, texts and dimensions, drawings, views and visibility), in a thin form:
 // where the input they need is absent, or their option is off, they do what the full
 // routine does then; with work to do they report "<routine> - ... not available in this
 // build" as an error (read error flag set) and fail, leaving the block unchanged. The
@@ -23,15 +23,6 @@ void free_property_definitions();
 int add_rezur_properties(gco_block* block, int slot, int entity);
 // user_prop_name: an error and -1.
 int apply_user_property(gco_block* block);
-
-// ---- fonts ----
-// The line-font to layer map and the REZUR font names (both requested by option): errors, -1.
-int read_linefont_layer_map();
-int read_rezur_font_names();
-// 0 when QVC_KWQ_FONT17 is unset, else an error and -1.
-int read_kwq_font17_file();
-// The font case file `path` applied to the block's texts: an error and -1.
-int apply_font_case_file(gco_block* block, const char* path);
 
 // ---- texts and dimensions (the entity record open) ----
 // [out] *out a dimension2 text of the open text record: an error and -1 (untouched).
