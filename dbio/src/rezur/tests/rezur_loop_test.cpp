@@ -74,6 +74,11 @@ struct loop_run {
       if (opened->fd >= 0) ::close(opened->fd);
       free_rezur_part(&opened);
     }
+    // Relations hold detail records that the block's free does not know (the driver's
+    // outermost call frees them).
+    for (int i = 0; i < block.count; ++i)
+      if (block.slots[i].header && block.slots[i].header->type == 18)
+        free_detail(reinterpret_cast<gco::detail**>(&block.slots[i].record));
     free_gco_block(&block);
   }
   int colours[kRezurLayers] = {0};
