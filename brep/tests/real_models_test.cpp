@@ -2,9 +2,11 @@
 // every face of each model gets its uv curves, which must lie on the model's own 3D edges
 // (Open CASCADE's curves, sampled densely) from the use's start vertex to its end, and
 // close every loop in uv. Models are imported without their uv curves. Faces that fail are
-// printed with their surface kind; each model asserts its measured count as a floor.
+// printed with their surface kind; each model asserts its measured count as a floor. Then,
+// per model, the topology check, the solid validation and the facetted volume and area
+// beside the library's (below).
 // The table rows of the README come from
-//   brep_tests --gtest_filter='*RealModels*'   (lines starting "| "; columns: model,
+//   brep_tests --gtest_filter='*RealModels.Face*'   (lines starting "| "; columns: model,
 // faces, faces with uv curves made, faces passed, largest deviation, tolerance).
 
 #include <gtest/gtest.h>
@@ -22,7 +24,9 @@
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <gp_Ax1.hxx>
+#include <BRepGProp.hxx>
 #include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom_Curve.hxx>
 #include <TopExp.hxx>
@@ -40,15 +44,23 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "brep/check/topology_check.h"
+#include "brep/check/validate_faces.h"
 #include "brep/faces/face_boundary.h"
+#include "brep/facet/mass_properties.h"
+#include "brep/facet/solid_facet.h"
+#include "brep/layer_services.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "gco/entity_header.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/surfaces/surface_eval.h"
+#include "support/log_capture.h"
+#include "support/occt_brep.h"
 #include "testsupport/occt_import.h"
 
 namespace {
@@ -159,8 +171,9 @@ face_result check_face(gco_block* b, const occtimport::imported_model& m, int fi
 }
 
 struct model_case {
-  const char* file;  // under the data folder
-  int floor;         // faces that must pass (measured)
+  const char* file;    // under the data folder
+  int floor;           // faces that must pass (measured)
+  int unfacetted = 0;  // faces known to fail facetting (each one explained where listed)
 };
 
 void PrintTo(const model_case& c, std::ostream* os) { *os << c.file; }
@@ -225,9 +238,186 @@ TEST_P(RealModels, FaceBoundariesFollowTheModelsEdges) {
   EXPECT_GE(passed, mc.floor);
 }
 
+// Per model: our topology check of every solid and sheet, the facetted volume (B-rep solids)
+// and area (every face, facet_brep_face) against the library's exact mass properties of the
+// same shape, then the solid validation and the topology check once more on what it left.
+// Facet tolerance kFacetRel of the model's size; the volume must agree within the facetted
+// area x tol, the area within kAreaRel. Faces whose facetting fails or whose area is off by
+// more than kAreaRel are printed, with the library's verdict on the model (BRepCheck_Analyzer)
+// to tell a model fault from ours. README rows: lines starting "| " (model, faces, topology
+// faults as imported + seam links (edges relinked) / after validation, solids validated,
+// our / library volume, our / library area, faces facetted).
+constexpr double kFacetRel = 1e-3;
+constexpr double kAreaRel = 0.01;
+
+// Exact area of an Open CASCADE face.
+double occt_face_area(const TopoDS_Face& f) {
+  GProp_GProps g;
+  BRepGProp::SurfaceProperties(f, g, 1e-9);
+  return g.Mass();
+}
+
+// The topology check's findings on every solid of the model: its worst status, and its fault
+// lines ("#TMSG<class>", class above 0) split into seam links and the rest. A seam link is a
+// finding on an edge that one face uses twice while the edge names that face once (nface 1):
+// the importer links a seam edge to its face once, where our records name the face twice
+// (the check is right to refuse it); the test relinks them (link_seams_twice) and checks
+// again before going on.
+struct topology_findings {
+  int status = 0;
+  int seam_links = 0;
+  int other = 0;
+  std::string first_other;
+};
+
+topology_findings check_model_topology(gco_block* b, const std::vector<int>& solids) {
+  topology_findings t;
+  testlog::captured_log log;
+  for (int s : solids) t.status = std::min(t.status, check_brep_topology(b, s));
+  const std::string text = log.text();
+  std::size_t at = 0;
+  while ((at = text.find("#TMSG", at)) != std::string::npos) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    at = end;
+    if (line.size() < 6 || line[5] == '0') continue;
+    int solid = 0, face = 0, edge = 0;
+    bool seam = false;
+    if (std::sscanf(line.c_str() + 6, " Error - solid %d face id %d edge id %d", &solid, &face,
+                    &edge) == 3 &&
+        (line.find("nfaces incorrect 1") != std::string::npos ||
+         line.find("does not have double link") != std::string::npos) &&
+        edge > 0 && edge < b->count && face > 0 && face < b->count &&
+        b->slots[edge].header && b->slots[edge].header->type == GCO_EDGE &&
+        b->slots[face].header && b->slots[face].header->type == GCO_FACE) {
+      const auto* e = static_cast<gco::edge*>(b->slots[edge].record);
+      auto* f = static_cast<gco::face*>(b->slots[face].record);
+      const int n = face_edge_use_count(f);
+      seam = e->nface == 1 && e->faceid[0] == face &&
+             std::count(f->edgeptr, f->edgeptr + n, edge) == 2;
+    }
+    if (seam) {
+      ++t.seam_links;
+    } else {
+      if (t.other == 0) t.first_other = line;
+      ++t.other;
+    }
+  }
+  return t;
+}
+
+// Links each seam edge (nface 1, used twice by its face) to its face twice, as our records
+// do, so that what follows starts from sound links. Returns the edges relinked.
+int link_seams_twice(gco_block* b, const occtimport::imported_model& m) {
+  int n = 0;
+  for (const auto& [eid, edge] : m.edges) {
+    (void)edge;
+    auto* e = static_cast<gco::edge*>(b->slots[eid].record);
+    if (b->slots[eid].header->type != GCO_EDGE || e->nface != 1) continue;
+    const int fid = e->faceid[0];
+    if (fid <= 0 || fid >= b->count || b->slots[fid].header->type != GCO_FACE) continue;
+    auto* f = static_cast<gco::face*>(b->slots[fid].record);
+    if (std::count(f->edgeptr, f->edgeptr + face_edge_use_count(f), eid) != 2) continue;
+    e->nface = 2;
+    e->faceid[1] = fid;
+    ++n;
+  }
+  return n;
+}
+
+TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
+  const model_case& mc = GetParam();
+  const std::string path = std::string(kDataDir) + "/" + mc.file;
+  if (!exists(path)) GTEST_SKIP() << path << " is not installed (occt-misc)";
+  install_layer_services();
+  TopoDS_Shape shape;
+  std::string why;
+  ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
+  owned_block ob;
+  occtimport::imported_model m;
+  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+  ASSERT_FALSE(m.solids.empty());
+  Bnd_Box box;
+  for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next())
+    box.Add(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())));
+  const double tol = kFacetRel * std::sqrt(box.SquareExtent());
+  brep_options.surface_facet_tol = tol;
+  const bool model_valid = occtbrep::occt_valid(shape);
+
+  const topology_findings before = check_model_topology(&ob.b, m.solids);
+  const int relinked = link_seams_twice(&ob.b, m);
+  const topology_findings relinked_check = check_model_topology(&ob.b, m.solids);
+
+  // Facets face by face (the model is only read); the areas of faces that fail are left out
+  // on both sides. Then each B-rep solid's volume, which needs every face.
+  double area = 0.0, occt_area = 0.0;
+  int facetted = 0;
+  for (const occtimport::imported_face& F : m.faces) {
+    const double exact = occt_face_area(F.face);
+    face_facet_data d;
+    int unfacetted = 0;
+    const int rc = facet_brep_face(&ob.b, F.gco_id, &d, &unfacetted);
+    facet_mass_props p;
+    facet_mass_properties({d}, &p);
+    const bool ok = rc == 0 && unfacetted == 0 && d.nfacets > 0;
+    if (ok) {
+      ++facetted;
+      area += p.area;
+      occt_area += exact;
+    }
+    if (!ok || std::fabs(p.area - exact) > kAreaRel * exact)
+      std::printf("  %s face %d (%s): rc %d, %d records unfacetted, %d facets, area %.6g, "
+                  "library %.6g\n",
+                  mc.file, F.gco_id, F.kind.c_str(), rc, unfacetted, d.nfacets, p.area, exact);
+  }
+  double volume = 0.0, occt_vol = 0.0;
+  int nsolids = 0, volume_failed = 0;
+  for (int s : m.solids) {
+    if (ob.b.slots[s].header->type != GCO_BSOLID) continue;
+    ++nsolids;
+    facet_mass_props p;
+    if (facetted_mass_properties(&ob.b, s, &p) == 0)
+      volume += p.volume;
+    else
+      ++volume_failed;
+  }
+  for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next())
+    occt_vol += occtbrep::occt_volume(ex.Current());
+
+  int validated = 0;
+  for (int s : m.solids)
+    if (validate_solid_faces_block(&ob.b, s) == 0) ++validated;
+  const topology_findings after = check_model_topology(&ob.b, m.solids);
+
+  char vol[64] = "-";
+  if (nsolids > 0 && volume_failed == 0)
+    std::snprintf(vol, sizeof vol, "%.6g / %.6g", volume, occt_vol);
+  else if (nsolids > 0)
+    std::snprintf(vol, sizeof vol, "- / %.6g", occt_vol);
+  std::printf("| %s | %zu | %d + %d seam links (%d edges) / %d | %d of %zu | %s | %.6g / %.6g | "
+              "%d of %zu |%s\n",
+              mc.file, m.faces.size(), before.other, before.seam_links, relinked,
+              after.other + after.seam_links, validated, m.solids.size(), vol, area, occt_area,
+              facetted, m.faces.size(), model_valid ? "" : " (library: model invalid)");
+  EXPECT_EQ(before.other, 0) << before.first_other;
+  EXPECT_EQ(relinked_check.status, 0) << relinked_check.first_other;
+  EXPECT_EQ(after.status, 0) << after.first_other;
+  EXPECT_EQ(validated, static_cast<int>(m.solids.size()));
+  EXPECT_EQ(facetted, static_cast<int>(m.faces.size()) - mc.unfacetted);
+  EXPECT_NEAR(area, occt_area, kAreaRel * occt_area);
+  // A solid with a face that cannot be facetted has no volume.
+  if (nsolids > 0 && mc.unfacetted == 0) {
+    EXPECT_EQ(volume_failed, 0);
+    EXPECT_NEAR(volume, occt_vol, occt_area * tol);
+  }
+}
+
+// The bottle's one unfacetted face is the B-spline face whose boundary generation fails
+// above too (its edges lie up to 0.0155 off it); the library calls the model valid, so the
+// fault is ours.
 INSTANTIATE_TEST_SUITE_P(
     SampleParts, RealModels,
-    ::testing::Values(model_case{"occ/bottle.brep", 70}, model_case{"occ/CrankArm.brep", 53},
+    ::testing::Values(model_case{"occ/bottle.brep", 70, 1}, model_case{"occ/CrankArm.brep", 53},
                       model_case{"occ/Pump_Nut.brep", 25}, model_case{"occ/wedge_ok.brep", 6},
                       model_case{"occ/Ball.brep", 17}, model_case{"occ/MAT.brep", 1},
                       model_case{"step/screw.step", 10}, model_case{"iges/hammer.iges", 43},
