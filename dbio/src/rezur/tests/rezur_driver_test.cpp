@@ -226,7 +226,8 @@ TEST_P(RezurDriver, OpenAndFormatFaultsEndTheCallWithTheirMessages) {
   EXPECT_EQ(read_rezur_part(cut.c_str(), &block), -1);
   const std::string screen = testing::internal::GetCapturedStdout();
   EXPECT_NE(screen.find("  Error in opening REZUR part - " + missing + "\n"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("  Error in format of REZUR part\n"), std::string::npos);
+  EXPECT_NE(screen.find("  Error in format of REZUR part\n  Error in opening REZUR part - " + cut + "\n"),
+            std::string::npos);
   EXPECT_NE(screen.find("  Error in opening REZUR part - " + cut + "\n"), std::string::npos);
   EXPECT_NE(run_log().find("  Error in opening REZUR part - " + cut + "\n"), std::string::npos);
   EXPECT_EQ(block.count, 0);
@@ -354,4 +355,19 @@ TEST_P(RezurDriver, ADrawingPartReadsThroughEveryPass) {
   // The relation was read, then dropped by the outermost call.
   EXPECT_NE(t.find("relation entity miptr 5 "), std::string::npos);
   EXPECT_EQ(slot_of(5), -1);
+}
+
+// An index entry whose record names another entity is a read error of that entity only.
+TEST_P(RezurDriver, AnIndexEntryThatMissesItsRecordIsOneReadError) {
+  part p = sample_bracket_part(prec());
+  p.model[1].record_number = 40;
+  const std::string folder = dir.file("entry");
+  ASSERT_EQ(write_part_folder(folder, build_pd(p)), 0);
+  ASSERT_EQ(read_rezur_part(folder.c_str(), &block), 0);
+  EXPECT_EQ(run_status.read_status, 1);
+  EXPECT_EQ(slot_of(2), -1);
+  EXPECT_GE(slot_of(3), 0);
+  const std::string t = run_log();
+  EXPECT_NE(t.find("Error on read - point entity miptr 2\n"), std::string::npos) << t;
+  EXPECT_EQ(t.find("Error on read - conic"), std::string::npos);
 }
