@@ -11,6 +11,7 @@
 #include "gco/entity_header.h"
 #include "gco/records/conic.h"
 #include "gco/records/pcurve.h"
+#include "gco/records/string.h"
 #include "geometry/curves/curve_projection.h"
 #include "geometry/curves/curve_range.h"
 
@@ -409,6 +410,36 @@ void unwrap(double* start, double* end, double c0, double c1, double r) {
     *start -= r;
 }
 
+// A closed edge covers its whole curve, in the curve's direction: [c0, c1] are the curve's
+// own extents (a pcurve's trim as it stands; a string's segments, on the parameter its
+// vertices project to). Only a full arc or ellipse, whose angles are periodic, starts at
+// its vertex; every other curve keeps to [c0, c1], since pcurve and string parameters past
+// their ends do not lie on the curve (and a vertex projected to either end of a nearly
+// closed curve would give an empty range).
+void closed_edge_range(gco_block* block, gco_slot* cs, const gco::edge* e, double c0, double c1,
+                       double range[2]) {
+  range[0] = c0;
+  range[1] = c1;
+  const int type = topo::slot_type(cs);
+  if (type == GCO_STRING) {
+    const auto* str = static_cast<const gco::string*>(cs->record);
+    if (str->nsections > 0 && str->sections && str->sections[0].npoints >= 2)
+      range[1] = str->sections[0].npoints - 1;
+    return;
+  }
+  if (type != GCO_CONIC) return;
+  int closed = 0;
+  double cr[2] = {0.0, 0.0};
+  check_conic_closed(static_cast<const gco::conic*>(cs->record), &closed, cr);
+  const gco::vertex* v = vertex_at(block, e->vertid[0]);
+  double foot[3], t = 0.0, dist = 0.0;
+  if (!closed || !v || project_point_to_curve(block, e->curvid, v->org, foot, &t, &dist) != 0) return;
+  const double r = c1 - c0;
+  if (t > c1 - 1e-9 * std::fmax(1.0, std::fabs(r))) t -= r;  // at the end: start the turn at c0
+  range[0] = t;
+  range[1] = t + r;
+}
+
 int edge_param_range(gco_block* block, const gco::edge* e, double range[2]) {
   const int cid = e->curvid;
   gco_slot* cs = gco_slot_at(block, cid);
@@ -425,14 +456,7 @@ int edge_param_range(gco_block* block, const gco::edge* e, double range[2]) {
   range[1] = end;
   int closed = 0;
   double cr[2] = {0.0, 0.0};
-  if (e->vertid[0] == e->vertid[1] && std::fabs(start - end) < 0.01 * std::fabs(r)) {
-    if (check_curve_closed(cs, &closed, cr) == 0 && closed) {
-      range[1] = start + r;
-      return 0;
-    }
-  }
   if (start > end - 1e-9) {
-    closed = 0;
     if (check_curve_closed(cs, &closed, cr) == 0 && closed) {
       unwrap(&start, &end, cr[0], cr[1], r);
       range[0] = start;
@@ -456,9 +480,15 @@ int get_edge_param_range(gco_block* block, int edge_id, double range[2]) {
   const gco::edge* e = edge_at(block, edge_id);
   if (!e || !range) return -1;
   gco_slot* cs = gco_slot_at(block, e->curvid);
+  if (!cs || !cs->record) return -1;
+  if (e->vertid[0] == e->vertid[1]) {
+    double c0 = 0.0, c1 = 0.0;
+    if (get_curve_extents(block, e->curvid, &c0, &c1) != 0) return -1;
+    closed_edge_range(block, cs, e, c0, c1, range);
+    return 0;
+  }
   gco::pcurve* pc = nullptr;
-  if (cs && cs->record && topo::slot_type(cs) == GCO_PCURVE)
-    pc = static_cast<gco::pcurve*>(cs->record);
+  if (topo::slot_type(cs) == GCO_PCURVE) pc = static_cast<gco::pcurve*>(cs->record);
   int16_t trim = 0;
   double ext[2] = {0.0, 0.0};
   if (pc) {

@@ -316,7 +316,7 @@ TEST(TopoEditEdgeParamRange, LinesArcsClosedCurvesAndPcurves) {
     auto square = [&]() { return create_pcurve(702, 1, 5, sq, sk, o, 0, sext, 0, 0, 0, 0, 0); };
     const int a = t.vertex(0, 0.5, 0), b = t.vertex(0.5, 0, 0), c = t.vertex(1, 0.5, 0);
     cases.push_back({"closed pcurve across its seam", t.curve_edge(GCO_PCURVE, square(), a, b), 3.5, 4.5});
-    cases.push_back({"closed edge on a closed pcurve", t.curve_edge(GCO_PCURVE, square(), c, c), 1.5, 5.5});
+    cases.push_back({"closed edge on a closed pcurve", t.curve_edge(GCO_PCURVE, square(), c, c), 0.0, 4.0});
   }
   t.build(GCO_OSOLID);
 

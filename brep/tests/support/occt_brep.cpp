@@ -230,14 +230,6 @@ struct converter {
     Handle(Geom_Curve) c = curve_of(cs->header->type, cs->record);
     double r[2];
     if (get_edge_param_range(b, id, r) != 0) throw failure{"edge range"};
-    // A closed edge on a curve that is not periodic runs over the whole curve, whichever
-    // end its vertex was projected to.
-    if (e->vertid[0] == e->vertid[1] && !c->IsPeriodic() &&
-        (r[1] - r[0] < 1e-9 || r[0] < c->FirstParameter() - 1e-9 ||
-         r[1] > c->LastParameter() + 1e-9)) {
-      r[0] = c->FirstParameter();
-      r[1] = c->LastParameter();
-    }
     const gco::vertex& v0 = vertex_rec(e->vertid[0]);
     const gco::vertex& v1 = vertex_rec(e->vertid[1]);
     // An edge that runs against its curve takes the reversed curve.

@@ -3,8 +3,7 @@
 // the validity (BRepCheck_Analyzer) and mass-property checks of the brep tests. Test targets
 // only.
 //
-// Vertices become vertices, edges edges on their 3D curves over get_edge_param_range (a
-// closed edge on a curve that is not periodic: the whole curve; conic:
+// Vertices become vertices, edges edges on their 3D curves over get_edge_param_range (conic:
 // its circle or ellipse, string: a degree-1 B-spline on the segment-index parameter, pcurve:
 // its B-spline), uses without edge geometry degenerated edges at the vertex where their loop
 // meets them (as does a loop's pass along a pole line at a vertex: a gap between two uv
