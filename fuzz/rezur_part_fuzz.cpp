@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   progress_log.file = std::fopen("/dev/null", "w");
   progress_log.screenprint = 0;
   g_path = "/tmp/rezur_part_fuzz_" + std::to_string(static_cast<long long>(getpid())) + "_pd";
+  std::atexit([] { ::unlink(g_path.c_str()); });
   return 0;
 }
 
