@@ -48,10 +48,14 @@ if(BENCH)
                         benchmark::benchmark)
 endif()
 
-# Solid facetting beside Open CASCADE's incremental mesher on fixture solids; built on
-# request only.
+# Solid facetting beside Open CASCADE's incremental mesher on fixture solids; on the sample
+# models (read by the test-only importer) also check and repair beside its shape fixer. Built
+# on request only.
 if(BENCH)
   add_executable(brep_facet_bench ${dir}/bench/facet_bench.cpp)
   target_link_libraries(brep_facet_bench PRIVATE brep brep_test_fixtures TKMesh
+                        benchmark::benchmark)
+  add_executable(brep_real_models_bench ${dir}/bench/real_models_bench.cpp)
+  target_link_libraries(brep_real_models_bench PRIVATE brep cad_occt_import TKMesh TKShHealing
                         benchmark::benchmark)
 endif()
