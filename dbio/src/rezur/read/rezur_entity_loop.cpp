@@ -24,6 +24,7 @@
 #include "gco/dispatch.h"
 #include "gco/entity_header.h"
 #include "gco/colour.h"
+#include "gco/records/bsolid.h"
 #include "gco/records/detail.h"
 #include "gco/records/ditto.h"
 #include "gco/records/edge.h"
@@ -827,13 +828,32 @@ int read_rezur_entities(gco_block* block, int capacity, int* colours) {
       if (st.make_room(n, "solid") != 0) return -1;
       int next = st.slot;
       if (on(MASK_SOLID)) {
-        if (read_brep_solid_4x(block, n, st.slot, &next) != 0) {
+        gco_slot& solid = block->slots[st.slot];
+        solid.id = n;
+        solid.header = create_entity_header(600, GCO_BSOLID, info.layer, info.entity_class, info.flag,
+                                            info.visible, info.mark);
+        if (solid.header) solid.header->realm_id = info.owner;
+        block->count = st.slot + 1;
+        if (!solid.header || read_brep_solid_4x(block, n, st.slot, &next) != 0 || next <= st.slot) {
           run_status.read_status = 1;
           progress_error("Error on read - solid entity miptr %d\n", n);
+          free_gco_data(block->slots, st.slot);
+          empty_slot(solid);
           progress_error("Error on read of faces for solid entity miptr %d\n", n);
           st.errors += 2;
           block->count = st.slot;
           continue;
+        }
+        // The solid's kind word: 2 several shells (split below), 1 and 3 open.
+        bool several_shells = false;
+        if (auto* b = static_cast<gco::bsolid*>(block->slots[st.slot].record)) {
+          if (b->complet == 2) {
+            several_shells = true;
+            b->complet = 0;
+          } else if (b->complet == 1 || b->complet == 3) {
+            block->slots[st.slot].header->type = GCO_OSOLID;
+            if (b->complet == 3) b->complet = 0;
+          }
         }
         st.record(n, st.slot);
         std::string tag;
@@ -853,6 +873,7 @@ int read_rezur_entities(gco_block* block, int capacity, int* colours) {
           progress_error("Error on edge processing for solid entity miptr %d\n", n);
           ++st.errors;
         }
+        if (several_shells) split_union_solid_join(block, st.slot, &next);
         st.slot = next;
       } else if (read_solid_faces_4x(block, n, st.slot, &next) != 0) {
         run_status.read_status = 1;
