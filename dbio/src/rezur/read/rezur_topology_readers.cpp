@@ -1,0 +1,312 @@
+#include "dbio/src/rezur/read/rezur_topology_readers.h"
+
+#include <string>
+
+#include "dbio/src/rezur/dex/dex_thin.h"
+#include "dbio/src/rezur/read/rezur_entity_loop.h"
+#include "dbio/src/rezur/read/rezur_figure_records.h"
+#include "dbio/src/rezur/read/rezur_part_file.h"
+#include "dbio/src/rezur/read/rezur_topology.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/attributes.h"
+#include "gco/colour.h"
+#include "gco/dispatch.h"
+#include "gco/entity_header.h"
+#include "gco/typed_attributes.h"
+
+namespace {
+
+// Closes the record and returns the buffers however the reader ends.
+struct record_scope {
+  bool buffers = false;
+  ~record_scope() {
+    if (buffers) free_record_buffers();
+    close_entity_record();
+    select_model_realm();
+  }
+};
+
+bool in_map(const std::vector<int>& map, int n) { return n >= 0 && n < static_cast<int>(map.size()); }
+
+bool is_parametric(int entity) {
+  if (select_model_realm() != 0) return false;
+  rezur_index_entry e;
+  return read_index_entry(entity, &e) == entity && e.parametric != 0;
+}
+
+// The parametric path: the lookup's own failure, the NOT IMPLEMENTED line for another
+// type, and for the reader's own type the missing Data Exchange readers.
+int parametric(int entity, const char* reader, int wanted) {
+  int type = 0, index = 0;
+  const int r = find_parametric_entity(entity, &type, &index, 0);
+  if (r != 0) return r;
+  if (type != wanted) {
+    progress_info("%s hybrid ent type %d NOT IMPLEMENTED\n", reader, type);
+    return -1;
+  }
+  progress_error("%s - REZUR Data Exchange topology not available in this build (miptr %d)\n", reader, entity);
+  run_status.read_status = 1;
+  return -1;
+}
+
+// Opens entity n's native record of the REZUR type with its buffers. 0 or -1.
+int open_native(int n, int rezur_type, record_scope& scope) {
+  if (select_model_realm() != 0) return -1;
+  int length = 0, status = 0;
+  if (open_entity_record(n, &length, &status) != 0 || status != 0 || length <= 0) return -1;
+  if (rezur_cursor.entity_type != rezur_type) return -1;
+  if (alloc_record_buffers(2LL * length) != 0) return -1;
+  scope.buffers = true;
+  return 0;
+}
+
+// Header values of entity n as the entity loop takes them (mark 'g').
+int entity_info(int n, rezur_entity_info* info, std::string& tag) {
+  int type = 0, layer = 0, realm = 0;
+  char cls = 'm', flag = 'y', visible = 'y', grouping = 'n';
+  if (classify_rezur_entity(n, &type, &layer, &cls, &realm, &flag, &visible, &grouping, tag) != 0) return -1;
+  select_model_realm();
+  rezur_index_entry e;
+  if (read_index_entry(n, &e) != n) return -1;
+  info->number = n;
+  info->rezur_type = e.type;
+  info->gco_type = type;
+  info->layer = layer;
+  info->entity_class = cls;
+  info->owner = realm;
+  info->flag = flag;
+  info->visible = visible;
+  info->mark = 'g';
+  info->name_words[0] = e.name_words[0];
+  info->name_words[1] = e.name_words[1];
+  info->parametric = e.parametric;
+  return 0;
+}
+
+int room_for(gco_block* block, int slots) {
+  if (block->count + slots < block->capacity) return 0;
+  return grow_gco_block(block, slots);
+}
+
+// Takes slot top for entity n of the GCO type with its header, id and map entry, and
+// writes its read line. Returns the slot, or -1 (nothing taken).
+int take_slot(gco_block* block, int n, int gco_type, std::vector<int>& map, const char* word) {
+  rezur_entity_info info;
+  std::string tag;
+  if (entity_info(n, &info, tag) != 0) return -1;
+  if (room_for(block, 1) != 0) return -1;
+  entity_header* h = create_entity_header(600, gco_type, info.layer, info.entity_class, info.flag, info.visible, 'g');
+  if (!h) return -1;
+  h->realm_id = info.owner;
+  const int slot = block->count;
+  gco_slot& s = block->slots[slot];
+  s.header = h;
+  s.id = n;
+  s.second_id = -1;
+  map[n] = slot;
+  ++block->count;
+  if (!tag.empty() && tag.size() <= 6) {
+    add_tag_attr(block, slot, tag.c_str());
+    progress_read("%s entity miptr %d tag %s gco id %d layer %d read\n", word, n, tag.c_str(), slot, info.layer);
+  } else {
+    progress_read("%s entity miptr %d gco id %d layer %d read\n", word, n, slot, info.layer);
+  }
+  return slot;
+}
+
+// Empties a slot this reader took (record freed by type, header and attributes freed).
+void release_slot(gco_block* block, int slot, std::vector<int>& map) {
+  gco_slot& s = block->slots[slot];
+  if (in_map(map, s.id) && map[s.id] == slot) map[s.id] = -1;
+  if (s.record && s.header) free_gco_data(block->slots, slot);
+  s.record = nullptr;
+  if (s.header) free_entity_header(&s.header);
+  if (s.attrs) free_attributes(&s.attrs);
+  s.id = GCO_SLOT_UNUSED;
+  s.second_id = -1;
+}
+
+// A surface or curve read through the entity loop's reader into slot top. Its slot, or -1
+// (count as at entry).
+int read_geometry(gco_block* block, int n, std::vector<int>& map) {
+  rezur_entity_info info;
+  std::string tag, name;
+  if (entity_info(n, &info, tag) != 0) return -1;
+  if (room_for(block, 1) != 0) return -1;
+  const int slot = block->count;
+  int is_entity = 0;
+  if (read_rezur_entity(block, slot, info, info.gco_type, tag, &is_entity, name) != 0 || !is_entity) {
+    block->count = slot;
+    return -1;
+  }
+  block->count = slot + 1;
+  map[n] = slot;
+  return slot;
+}
+
+// The colour of slot `from` onto slot `to` (ecol). 1 when `from` had one.
+int hand_on_colour(gco_block* block, int from, int to, const char* clash) {
+  int32_t system = 0, colour = 0;
+  if (get_colour_attr(block, from, &system, &colour) != 0) return 0;
+  if (add_colour_attr(block, to, system, colour) == -2) progress_warn(clash, to);
+  return 1;
+}
+
+}  // namespace
+
+int RD_vertex_4x(int entity, gco_block* block, std::vector<int>& map) {
+  if (!block || !in_map(map, entity)) return -1;
+  if (is_parametric(entity)) return parametric(entity, "RD_vertex_4x", 11);
+  gco::vertex* v = nullptr;
+  {
+    record_scope scope;
+    if (open_native(entity, 94, scope) != 0) return -1;
+    if (rd_vertex_pd_4x(&map, 0, &v) != 0) return -1;
+  }
+  const int slot = take_slot(block, entity, GCO_VERTEX, map, "vertex");
+  if (slot < 0) {
+    free_vertex(&v);
+    return -1;
+  }
+  block->slots[slot].record = v;
+  return 0;
+}
+
+int RD_edge_data_4x(int entity, gco_block* block, std::vector<int>& map) {
+  if (!block || !in_map(map, entity)) return -1;
+  if (is_parametric(entity)) return parametric(entity, "RD_edge_data_4x", 31);
+  gco::edge* e = nullptr;
+  {
+    record_scope scope;
+    if (open_native(entity, 93, scope) != 0) return -1;
+    if (rd_edge_pd_4x(&map, 0, &e) != 0) {
+      progress_error("Error for edge miptr %d\n", entity);
+      return -1;
+    }
+  }
+  const int slot = take_slot(block, entity, GCO_EDGE, map, "edge");
+  if (slot < 0) {
+    free_edge(&e);
+    return -1;
+  }
+  block->slots[slot].record = e;
+  const int curve = e->curvid;
+  if (!in_map(map, curve)) return -1;
+  int cslot = map[curve];
+  if (cslot < 1) {
+    cslot = read_geometry(block, curve, map);
+    if (cslot < 0) return -1;
+  }
+  e = static_cast<gco::edge*>(block->slots[slot].record);
+  e->curvid = cslot;
+  if (read_options.ecol) hand_on_colour(block, cslot, slot, "Warning - Edge gco id %d already coloured - cannot override\n");
+  for (int k = 0; k < 2; ++k) {
+    const int v = static_cast<gco::edge*>(block->slots[slot].record)->vertid[k];
+    if (v <= 0) continue;
+    if (!in_map(map, v)) return -1;
+    if (map[v] <= 0 && RD_vertex_4x(v, block, map) != 0) return -1;
+    static_cast<gco::edge*>(block->slots[slot].record)->vertid[k] = map[v];
+  }
+  return 0;
+}
+
+int RD_face_data_4x(int entity, gco_block* block, std::vector<int>& map) {
+  if (!block || !in_map(map, entity)) return -1;
+  if (is_parametric(entity)) return parametric(entity, "RD_face_data_4x", 35);
+  gco::face* f = nullptr;
+  {
+    record_scope scope;
+    if (open_native(entity, 92, scope) != 0) return -1;
+    const int r = rd_face_pd_4x(&map, 0, &f);
+    if (r != 0) return r;
+  }
+  const int uses = face_edge_use_count(f);
+  if (uses < 0) {
+    free_face(&f);
+    return -1;
+  }
+  if (block->count + 3 * uses + 2 >= block->capacity && grow_gco_block(block, 3 * uses + 2) != 0) {
+    free_face(&f);
+    return -1;
+  }
+  const int top = block->count;
+  const int slot = take_slot(block, entity, GCO_FACE, map, "face");
+  if (slot < 0) {
+    free_face(&f);
+    return -1;
+  }
+  // Surface first: the face is given up whole when it has none.
+  const int surface = f->surfid;
+  int sslot = -1;
+  if (in_map(map, surface)) {
+    sslot = map[surface];
+    if (sslot < 0 || (read_options.kwq && sslot == 0)) sslot = read_geometry(block, surface, map);
+  }
+  if (sslot < 0) {
+    free_face(&f);
+    release_slot(block, slot, map);
+    block->count = top;
+    return -1;
+  }
+  f->surfid = sslot;
+  bool coloured = false;
+  if (read_options.ecol)
+    coloured = hand_on_colour(block, sslot, slot, "Warning - Face gco id %d is already coloured - cannot override\n");
+  for (int k = 0; k < uses; ++k) {
+    const int n = f->edgeptr[k];
+    if (n <= 0) continue;
+    if (!in_map(map, n) || (map[n] <= 0 && RD_edge_data_4x(n, block, map) != 0)) {
+      free_face(&f);
+      release_slot(block, slot, map);
+      return -1;
+    }
+    f->edgeptr[k] = map[n];
+  }
+  block->slots[slot].record = f;
+  int packed = 0;
+  if (read_options.ecol && !coloured && dominant_child_colour(block, slot, &packed) == 0)
+    add_colour_attr(block, slot, 100, packed);
+  return 0;
+}
+
+int dominant_child_colour(gco_block* block, int gco_id, int* packed) {
+  if (!block || !packed || gco_id < 0 || gco_id >= block->count) return -1;
+  const gco_slot& s = block->slots[gco_id];
+  if (s.id < 0 || !s.header || !s.record) return -1;
+  std::vector<int> children;
+  if (s.header->type == GCO_FACE) {
+    const auto* f = static_cast<const gco::face*>(s.record);
+    const int n = face_edge_use_count(f);
+    for (int k = 0; k < n; ++k) children.push_back(f->edgeptr[k]);
+  } else if (s.header->type == GCO_BSOLID || s.header->type == GCO_OSOLID) {
+    const auto* b = static_cast<const gco::bsolid*>(s.record);
+    const int n = bsolid_face_count(b);
+    for (int k = 0; k < n; ++k) children.push_back(b->faceid[k]);
+  } else {
+    return -1;
+  }
+  std::vector<int> colours, counts;
+  for (int c : children) {
+    if (c < 0 || c >= block->count) continue;
+    int32_t system = 0, number = 0;
+    if (get_colour_attr(block, c, &system, &number) != 0) continue;
+    double r = 0, g = 0, b = 0;
+    if (convert_colour(system, number, &r, &g, &b) < 0) continue;
+    const int p = static_cast<int>(r * 255) * 65536 + static_cast<int>(g * 255) * 256 + static_cast<int>(b * 255);
+    size_t i = 0;
+    while (i < colours.size() && colours[i] != p) ++i;
+    if (i == colours.size()) {
+      colours.push_back(p);
+      counts.push_back(0);
+    }
+    ++counts[i];
+  }
+  if (colours.empty()) return -1;
+  size_t best = 0;
+  for (size_t i = 1; i < colours.size(); ++i)
+    if (counts[i] > counts[best]) best = i;
+  *packed = colours[best];
+  return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Face, edge and vertex readers: one call stores an entity with everything below it (a
+// face with its surface and edges, an edge with its curve and vertices), each in its own
+// slot of the block from its count (top) on, with an entity header (mark 'g') from the
+// entity's header values, its entity number as slot id and a "... entity miptr %d ...
+// read" line (with the TAG attribute for a tag of 1 to 6 characters).
+//
+// The entity map (entity number -> GCO id, -1 unread, 0 excluded) is the caller's; every
+// number taken from a record is looked up only inside it, and a number outside it fails
+// the read. Faces keep their solid, edges their faces and vertices their solid and edges
+// as entity numbers (the solid reader turns them into slots once every face is read).
+//
+// An entity whose index entry carries the parametric flag is read from the Data Exchange
+// data, which this build does not hold: the "<reader> hybrid ent type %d NOT IMPLEMENTED"
+// information line for a type the reader does not take, else an error, and -1.
+//
+// Each returns 0, or -1 (or the non-zero result of the parametric lookup). A face whose
+// surface cannot be read leaves the block's count as it was at entry; a face whose edge
+// cannot be read is removed from its slot (id -1, map entry -1), the slots read for it
+// after it staying for the caller to clear. The model realm is selected and no record is
+// open afterwards.
+
+#include <vector>
+
+#include "gco/block.h"
+
+// Face entity n (REZUR type 92) at slot top, then its surface (read when its map entry is
+// below 0, or 0 under kwq) and every edge use's edge whose map entry is 0 or less. Before
+// reading, the block grows by 3 x uses + 2 when top + 3 x uses + 2 reaches its capacity.
+// With ecol: the surface's colour, else the edges' dominant colour, is added to the face
+// ("Warning - Face gco id %d is already coloured - cannot override" on a clash).
+int RD_face_data_4x(int entity, gco_block* block, std::vector<int>& map);
+// Edge entity n (REZUR type 93) at slot top, then its curve (map entry below 1) and its
+// vertices (map entry 0 or less; numbers of 0 or less stay as they are). With ecol the
+// curve's colour goes to the edge. A failed edge record gives "Error for edge miptr %d".
+int RD_edge_data_4x(int entity, gco_block* block, std::vector<int>& map);
+// Vertex entity n (REZUR type 94) at slot top.
+int RD_vertex_4x(int entity, gco_block* block, std::vector<int>& map);
+
+// The most frequent colour over a face's edge uses or a solid's faces (the children that
+// carry a colour attribute), packed as trunc(255 r) x 65536 + trunc(255 g) x 256 +
+// trunc(255 b); on a tie the one seen first. [out] *packed. 0, or -1 when none has a
+// colour or gco_id names no face or solid in the block (packed untouched).
+int dominant_child_colour(gco_block* block, int gco_id, int* packed);

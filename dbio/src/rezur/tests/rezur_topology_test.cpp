@@ -1,0 +1,561 @@
+// B-rep topology from native REZUR records: the fixture box read face by face into one
+// solid whose vertices, edges, faces and uv curves are sampled against the box and that
+// the topology check passes; the face, edge, vertex and solid record rules and their
+// messages; bounded number lookups; colours handed on to faces.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "brep/check/topology_check.h"
+#include "dbio/src/rezur/read/rezur_part_file.h"
+#include "dbio/src/rezur/read/rezur_topology.h"
+#include "dbio/src/rezur/read/rezur_topology_readers.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/entity_header.h"
+#include "gco/records/plane.h"
+#include "gco/records/string.h"
+#include "gco/typed_attributes.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/surfaces/surface_eval.h"
+#include "testsupport/rezur/brep_fixture.h"
+#include "testsupport/rezur/geometry_records.h"
+#include "testsupport/test_support.h"
+
+using namespace rezur_fixture;
+using testsupport::read_file;
+using testsupport::scratch_dir;
+
+namespace {
+
+// A part written and opened as the current part, a small block (the readers grow it) and
+// an entity map of every number, all unread.
+struct part_run {
+  rezur_part* opened = nullptr;
+  gco_block block;
+  std::vector<int> map;
+  bool ok = false;
+  part_run(const part& p, const std::string& folder) {
+    if (write_part_folder(folder, build_pd(p)) != 0) return;
+    if (open_rezur_part(folder.c_str(), &opened) != 0) return;
+    set_current_rezur_part(opened);
+    grow_gco_block(&block, 2);
+    map.assign(static_cast<size_t>(opened->n1) + 1, -1);
+    ok = true;
+  }
+  ~part_run() {
+    set_current_rezur_part(nullptr);
+    if (opened) {
+      if (opened->fd >= 0) ::close(opened->fd);
+      free_rezur_part(&opened);
+    }
+    free_gco_block(&block);
+  }
+  part_run(const part_run&) = delete;
+  part_run& operator=(const part_run&) = delete;
+};
+
+// The solid of the open part read as the solid pass does it: its record, then every face
+// through the face reader, then the edges' faces, the vertices' edges and owners turned
+// into slots. Returns the solid's slot, or -1.
+int read_box_solid(part_run& r, int entity) {
+  gco::bsolid* b = nullptr;
+  {
+    int length = 0, status = 0;
+    select_model_realm();
+    if (open_entity_record(entity, &length, &status) != 0 || alloc_record_buffers(2LL * length) != 0) return -1;
+    const int res = rd_solid_pd_4x(&r.map, 0, &b);
+    free_record_buffers();
+    close_entity_record();
+    if (res != 0) return -1;
+  }
+  if (r.block.count >= r.block.capacity) grow_gco_block(&r.block, 1);
+  const int s0 = r.block.count++;
+  gco_slot& s = r.block.slots[s0];
+  s.header = create_entity_header(600, GCO_BSOLID, 1, 'm', 'y', 'y', 'n');
+  s.id = entity;
+  s.record = b;
+  r.map[entity] = s0;
+  for (int k = 0; k < bsolid_face_count(b); ++k) {
+    const int n = b->faceid[k];
+    if (RD_face_data_4x(n, &r.block, r.map) != 0) return -1;
+    b = static_cast<gco::bsolid*>(r.block.slots[s0].record);
+    b->faceid[k] = r.map[n];
+    static_cast<gco::face*>(r.block.slots[r.map[n]].record)->solid = s0;
+  }
+  for (int i = s0 + 1; i < r.block.count; ++i) {
+    gco_slot& t = r.block.slots[i];
+    if (!t.header || !t.record) continue;
+    if (t.header->type == GCO_EDGE) {
+      auto* e = static_cast<gco::edge*>(t.record);
+      for (int k = 0; k < e->nface; ++k) e->faceid[k] = rezur_map_entry(&r.map, e->faceid[k]);
+    } else if (t.header->type == GCO_VERTEX) {
+      auto* v = static_cast<gco::vertex*>(t.record);
+      for (int k = 0; k < v->ncurves; ++k) v->edgelist[k] = rezur_map_entry(&r.map, v->edgelist[k]);
+      v->solid = s0;
+    }
+  }
+  return s0;
+}
+
+template <typename T>
+T* record_of(gco_block& b, int slot) {
+  return static_cast<T*>(b.slots[slot].record);
+}
+
+int count_type(const gco_block& b, int type) {
+  int n = 0;
+  for (int i = 0; i < b.count; ++i)
+    if (b.slots[i].id >= 0 && b.slots[i].header && b.slots[i].header->type == type) ++n;
+  return n;
+}
+
+class RezurTopology : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    reset_run_state();
+    reset_options();
+    reset_progress_log();
+    reset_rezur_record_layer();
+    log = dir.file("run.log");
+    progress_log.name = log;
+    open_progress_file();
+  }
+  void TearDown() override {
+    reset_progress_log();
+    reset_rezur_record_layer();
+  }
+  int prec() const { return GetParam(); }
+  std::string folder() const { return dir.file("part"); }
+  std::string run_log() {
+    fflush(progress_log.file);
+    return read_file(log);
+  }
+  sub_record list(int code, std::vector<int> l) const { return entity_list_sub(code, 0, l, prec()); }
+  // A face record of one loop of `edges` (entity numbers 10, 11, ...) with `flags` direction
+  // flags and a header of `header_edges` edges; every use gets a (u, v) line.
+  std::vector<sub_record> face_subs(int header_edges, int edges, int flags) const {
+    std::vector<int> e, f;
+    for (int k = 0; k < edges; ++k) e.push_back(10 + k);
+    for (int k = 0; k < flags; ++k) f.push_back(1);
+    std::vector<sub_record> subs = {words_sub(1280, {0, 0, header_edges, 0, 1, 0}), list(kCodeSolid, {2}),
+                                    list(kCodeSurface, {3}), list(kCodeEdges, e), words_sub(3136, f)};
+    for (int k = 0; k < edges; ++k)
+      for (auto& s : edge_use_subs({0.0 + k, 0.0}, {1.0 + k, 0.0}, false, prec())) subs.push_back(s);
+    return subs;
+  }
+  scratch_dir dir;
+  std::string log;
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurTopology, ::testing::Values(1, 2));
+
+// The box: one solid of 6 faces, 12 edges and 8 vertices, each shared entity read once,
+// everything at the box's own coordinates, the uv curves of every use on its edge, and
+// the topology check passes.
+TEST_P(RezurTopology, BoxBecomesOneSolidThatTheCheckPasses) {
+  const box_geometry g;
+  part_run r(box_part(prec(), g), folder());
+  ASSERT_TRUE(r.ok);
+  const int s0 = read_box_solid(r, kBoxSolid);
+  ASSERT_EQ(s0, 0);
+  EXPECT_EQ(count_type(r.block, GCO_FACE), 6);
+  EXPECT_EQ(count_type(r.block, GCO_EDGE), 12);
+  EXPECT_EQ(count_type(r.block, GCO_VERTEX), 8);
+  EXPECT_EQ(count_type(r.block, GCO_PLANE), 6);
+  EXPECT_EQ(count_type(r.block, GCO_STRING), 12);
+  EXPECT_EQ(r.block.count, 45);
+  const auto* b = record_of<gco::bsolid>(r.block, s0);
+  ASSERT_EQ(b->nshells, 1);
+  ASSERT_EQ(b->nfaces[0], 6);
+
+  for (int k = 0; k < 8; ++k) {
+    const int vs = r.map[kBoxFirstVertex + k];
+    ASSERT_GT(vs, 0);
+    const auto* v = record_of<gco::vertex>(r.block, vs);
+    const auto p = g.vertex(k);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(v->org[c], p[c]) << "vertex " << k;
+    EXPECT_EQ(v->ncurves, 3);
+    EXPECT_EQ(v->solid, s0);
+  }
+  for (int e = 0; e < 12; ++e) {
+    const int es = r.map[kBoxFirstEdge + e];
+    ASSERT_GT(es, 0);
+    const auto* ed = record_of<gco::edge>(r.block, es);
+    ASSERT_EQ(ed->nface, 2);
+    const auto ef = g.edge_faces(e);
+    EXPECT_EQ(ed->faceid[0], r.map[kBoxFirstFace + ef[0]]);
+    EXPECT_EQ(ed->faceid[1], r.map[kBoxFirstFace + ef[1]]);
+    const auto* line = record_of<gco::string>(r.block, ed->curvid);
+    ASSERT_EQ(line->sections[0].npoints, 2);
+    for (int end = 0; end < 2; ++end) {
+      const auto* v = record_of<gco::vertex>(r.block, ed->vertid[end]);
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(line->sections[0].points[3 * end + c], v->org[c]);
+    }
+  }
+  // Every use's uv curve, sampled and mapped through the face's plane, lies on its edge's
+  // line, running the way the use does.
+  for (int f = 0; f < 6; ++f) {
+    const int fs = r.map[kBoxFirstFace + f];
+    auto* fa = record_of<gco::face>(r.block, fs);
+    ASSERT_EQ(fa->ndom, 1);
+    ASSERT_EQ(fa->nedges[0], 4);
+    EXPECT_EQ(fa->surfid, r.map[kBoxFirstPlane + f]);
+    const auto* pl = record_of<gco::plane>(r.block, fa->surfid);
+    for (int k = 0; k < 4; ++k) {
+      ASSERT_NE(fa->edgecurve[k], nullptr);
+      const auto* ed = record_of<gco::edge>(r.block, fa->edgeptr[k]);
+      const auto* line = record_of<gco::string>(r.block, ed->curvid);
+      const double ts[3] = {0.0, 0.3, 1.0};
+      double uv[9], xyz[6];
+      ASSERT_EQ(eval_pcurve_points(fa->edgecurve[k], 3, ts, 1, uv), 0);
+      for (int i = 0; i < 3; ++i) {
+        const double puv[2] = {uv[3 * i], uv[3 * i + 1]};
+        ASSERT_EQ(eval_plane_points(pl, 1, puv, xyz), 0);
+        const double t = fa->direction[k] > 0 ? ts[i] : 1.0 - ts[i];
+        for (int c = 0; c < 3; ++c) {
+          const double want = (1 - t) * line->sections[0].points[c] + t * line->sections[0].points[3 + c];
+          EXPECT_NEAR(xyz[c], want, 1e-12) << "face " << f << " use " << k << " t " << ts[i];
+        }
+      }
+    }
+  }
+  EXPECT_EQ(check_brep_topology(&r.block, s0), 0);
+  EXPECT_EQ(run_status.read_status, 0);
+}
+
+// A loop's flag and edge counts, and the header's edge count against the edges present.
+TEST_P(RezurTopology, FaceCountsAgainstFlagsAndHeader) {
+  struct row {
+    int header, edges, flags, result, uses;
+    std::vector<const char*> lines;
+    int read_status, warning;
+  } rows[] = {
+      {6, 6, 7, 0, 6,
+       {"Error - Inconsistent face data for Solid miptr 2, domain 1", "   Edge list subrecord defines 6 edges",
+        "   Edge direction flag subrecord defines 7 edges", "   Continuing....."},
+       0, 1},
+      {6, 6, 5, -1, 0, {"Error - Inconsistent face data for Solid miptr 2, domain 1", "flag subrecord defines 5 edges"}, 1, 0},
+      {10, 8, 8, 0, 8,
+       {"Error in face data - header defines 10 edges", "  but only 8 edges are present in the data",
+        "  Conversion continues with value reset"},
+       0, 0},
+  };
+  for (const row& w : rows) {
+    reset_run_state();
+    open_entity e(one_entity_part(prec(), 92, face_subs(w.header, w.edges, w.flags)), folder(), 2);
+    ASSERT_TRUE(e.ok);
+    gco::face* f = nullptr;
+    EXPECT_EQ(rd_face_pd_4x(nullptr, 0, &f), w.result);
+    if (w.result == 0) {
+      ASSERT_NE(f, nullptr);
+      EXPECT_EQ(face_edge_use_count(f), w.uses);
+      EXPECT_EQ(f->solid, 2);
+      EXPECT_EQ(f->surfid, 3);
+      EXPECT_EQ(f->edgeptr[w.uses - 1], 10 + w.uses - 1);
+      free_face(&f);
+    } else {
+      EXPECT_EQ(f, nullptr);
+    }
+    const std::string text = run_log();
+    for (const char* l : w.lines) EXPECT_NE(text.find(l), std::string::npos) << l;
+    EXPECT_EQ(run_status.read_status, w.read_status);
+    EXPECT_EQ(run_status.read_warning, w.warning);
+  }
+}
+
+// The list order a face needs, and the edge-use curve sub-records it is refused without.
+TEST_P(RezurTopology, FaceRecordsThatAreRefused) {
+  using subs_t = std::vector<sub_record>;
+  const auto use = edge_use_subs({0, 0}, {1, 0}, false, prec());
+  const subs_t head = {words_sub(1280, {0, 0, 1, 0, 1, 0})};
+  auto cat = [](subs_t a, const subs_t& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const subs_t loop = {list(kCodeEdges, {10}), words_sub(3136, {1})};
+  // Surface alone is accepted (solid -1).
+  {
+    open_entity e(one_entity_part(prec(), 92, cat(cat(cat(head, {list(kCodeSurface, {3})}), loop), use)), folder(), 2);
+    ASSERT_TRUE(e.ok);
+    gco::face* f = nullptr;
+    ASSERT_EQ(rd_face_pd_4x(nullptr, 0, &f), 0);
+    EXPECT_EQ(f->solid, -1);
+    free_face(&f);
+  }
+  const subs_t bad[] = {
+      cat(cat(cat(head, {list(kCodeSolid, {2}), list(kCodeEdges, {3})}), loop), use),  // no surface list
+      cat(cat(cat(head, {list(kCodeSurface, {3})}), {list(kCodeFaces, {10}), words_sub(3136, {1})}), use),
+      cat(cat(head, {list(kCodeSurface, {3})}), loop),  // no curve sub-records
+      cat(cat(cat(head, {list(kCodeSurface, {3})}), loop),
+          {words_sub(1344, {1, 2, 0, 0, 0, 0, 0, 0}), reals_sub(3104, {0, 0.5, 1}, prec()),
+           reals_sub(1408, {0, 0, 1, 0}, prec())}),  // three knots for two points of degree 1
+      cat(cat(cat(head, {list(kCodeSurface, {3})}), loop),
+          {words_sub(1344, {1, 2, 1, 0, 0, 0, 0, 0}), reals_sub(3104, {0, 1}, prec()),
+           reals_sub(1408, {0, 0, 1, 0}, prec())}),  // rational, but no weights
+      subs_t{list(kCodeSurface, {3})},               // no header
+  };
+  for (const subs_t& s : bad) {
+    open_entity e(one_entity_part(prec(), 92, s), folder(), 2);
+    ASSERT_TRUE(e.ok);
+    gco::face* f = nullptr;
+    EXPECT_EQ(rd_face_pd_4x(nullptr, 0, &f), -1);
+    EXPECT_EQ(f, nullptr);
+  }
+}
+
+// A range given before the knots trims the use's curve; a rational curve keeps its weights.
+TEST_P(RezurTopology, EdgeUseCurveRangeAndWeights) {
+  open_entity e(one_entity_part(prec(), 92,
+                                {words_sub(1344, {2, 3, 1, 0, 0, 0, 0, 0}), reals_sub(3040, {0.25, 0.75}, prec()),
+                                 reals_sub(3104, {0, 0, 1, 1}, prec()),
+                                 reals_sub(1408, {1, 0, 1, 1, 1, std::sqrt(0.5), 0, 1, 1}, prec())}),
+                folder(), 2);
+  ASSERT_TRUE(e.ok);
+  gco::pcurve* c = nullptr;
+  ASSERT_EQ(rd_edge_use_curve_pd_4x(&c), 0);
+  // The quarter circle as a rational quadratic: every point at distance 1 from (0, 0).
+  const double ts[4] = {0.25, 0.4, 0.6, 0.75};
+  double out[12];
+  ASSERT_EQ(eval_pcurve_points(c, 4, ts, 0, out), 0);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(std::hypot(out[3 * i], out[3 * i + 1]), 1.0, 1e-6);
+  double ends[6];
+  const double unit[2] = {0.0, 1.0};
+  ASSERT_EQ(eval_pcurve_points(c, 2, unit, 1, ends), 0);
+  EXPECT_NEAR(ends[0], out[0], 1e-12);  // the trimmed range's start is t = 0.25
+  EXPECT_NEAR(ends[3], out[9], 1e-12);
+  free_pcurve(&c);
+}
+
+// Edge face lists: (12, 0) has one face; three faces are refused; the curve defaults to 0.
+// A vertex keeps every edge it lists, far beyond 500.
+TEST_P(RezurTopology, EdgeFacesAndLongVertexEdgeLists) {
+  {
+    open_entity e(one_entity_part(prec(), 93,
+                                  {words_sub(1312, {0, 0, 0}), list(kCodeVertices, {21, 22}), list(kCodeFaces, {12, 0})}),
+                  folder(), 2);
+    ASSERT_TRUE(e.ok);
+    gco::edge* ed = nullptr;
+    ASSERT_EQ(rd_edge_pd_4x(nullptr, 0, &ed), 0);
+    EXPECT_EQ(ed->nface, 1);
+    EXPECT_EQ(ed->faceid[0], 12);
+    EXPECT_EQ(ed->faceid[1], -1);
+    EXPECT_EQ(ed->vertid[0], 21);
+    EXPECT_EQ(ed->vertid[1], 22);
+    EXPECT_EQ(ed->curvid, 0);
+    free_edge(&ed);
+  }
+  for (const std::vector<sub_record>& s :
+       {std::vector<sub_record>{list(kCodeFaces, {12, 13})},
+        std::vector<sub_record>{words_sub(1312, {0, 0, 0}), list(kCodeFaces, {12, 13, 14})}}) {
+    open_entity e(one_entity_part(prec(), 93, s), folder(), 2);
+    ASSERT_TRUE(e.ok);
+    gco::edge* ed = nullptr;
+    EXPECT_EQ(rd_edge_pd_4x(nullptr, 0, &ed), -1);
+  }
+  std::vector<int> edges;
+  for (int k = 0; k < 700; ++k) edges.push_back(100 + k);
+  open_entity e(one_entity_part(prec(), 94, {reals_sub(1056, {1, 2, 3}, prec()), list(kCodeEdges, edges)}), folder(), 2);
+  ASSERT_TRUE(e.ok);
+  gco::vertex* v = nullptr;
+  ASSERT_EQ(rd_vertex_pd_4x(nullptr, 0, &v), 0);
+  ASSERT_EQ(v->ncurves, 700);
+  EXPECT_EQ(v->edgelist[699], 799);
+  EXPECT_EQ(v->solid, 0);  // no solid list
+  EXPECT_EQ(v->org[2], 3.0);
+  free_vertex(&v);
+}
+
+// Mapping: numbers outside the map map to -1 (an edge use's becomes 0); a face whose
+// surface maps below 0 is refused with its message.
+TEST_P(RezurTopology, MappingIsBoundedByTheMap) {
+  std::vector<int> map(20, -1);
+  map[3] = 7;
+  map[10] = 4;
+  {
+    open_entity e(one_entity_part(prec(), 92,
+                                  {words_sub(1280, {0, 0, 2, 0, 1, 0}), list(kCodeSurface, {3}), list(kCodeEdges, {10, 900}),
+                                   words_sub(3136, {1, -1}), edge_use_subs({0, 0}, {1, 0}, false, prec())[0],
+                                   edge_use_subs({0, 0}, {1, 0}, false, prec())[1],
+                                   edge_use_subs({0, 0}, {1, 0}, false, prec())[2],
+                                   edge_use_subs({1, 0}, {0, 0}, false, prec())[0],
+                                   edge_use_subs({1, 0}, {0, 0}, false, prec())[1],
+                                   edge_use_subs({1, 0}, {0, 0}, false, prec())[2]}),
+                  folder(), 2);
+    ASSERT_TRUE(e.ok);
+    gco::face* f = nullptr;
+    ASSERT_EQ(rd_face_pd_4x(&map, 1, &f), 0);
+    EXPECT_EQ(f->surfid, 7);
+    EXPECT_EQ(f->edgeptr[0], 4);
+    EXPECT_EQ(f->edgeptr[1], 0);
+    EXPECT_EQ(f->direction[1], -1);
+    free_face(&f);
+  }
+  open_entity e(one_entity_part(prec(), 92, face_subs(1, 1, 1)), folder(), 2);
+  ASSERT_TRUE(e.ok);
+  map[3] = -1;
+  gco::face* f = nullptr;
+  EXPECT_EQ(rd_face_pd_4x(&map, 1, &f), -1);
+  EXPECT_NE(run_log().find("Error - face base surface not processed - miptr 3"), std::string::npos);
+  EXPECT_EQ(rezur_map_entry(&map, 20), -1);
+  EXPECT_EQ(rezur_map_entry(&map, -3), -1);
+  EXPECT_EQ(rezur_map_entry(nullptr, 3), -1);
+}
+
+// Solid records: shells and their face lists, the kind-20 complete flag, and the limb
+// lists that exclude entities under kwq.
+TEST_P(RezurTopology, SolidShellsFlagsAndLimbs) {
+  struct row {
+    int kind, complet;
+    std::vector<int> shells;
+    int want;
+  } rows[] = {{20, 0, {2, 1}, 2}, {20, 0, {3}, 0}, {0, 0, {2, 1}, 0}, {20, 1, {2, 1}, 1}};
+  for (const row& w : rows) {
+    std::vector<sub_record> subs = {solid_header_sub(w.kind, w.complet, w.shells, prec())};
+    int n = 10;
+    for (int c : w.shells) {
+      std::vector<int> l;
+      for (int k = 0; k < c; ++k) l.push_back(n++);
+      subs.push_back(list(kCodeFaces, l));
+    }
+    open_entity e(one_entity_part(prec(), 91, subs), folder(), 2);
+    ASSERT_TRUE(e.ok);
+    gco::bsolid* b = nullptr;
+    ASSERT_EQ(rd_solid_pd_4x(nullptr, 0, &b), 0);
+    EXPECT_EQ(b->complet, w.want) << w.kind << " " << w.shells.size();
+    EXPECT_EQ(b->nshells, static_cast<int>(w.shells.size()));
+    EXPECT_EQ(b->faceid[bsolid_face_count(b) - 1], n - 1);
+    free_bsolid(&b);
+  }
+  // A shell list of another length or code is refused.
+  for (const std::vector<sub_record>& s :
+       {std::vector<sub_record>{solid_header_sub(0, 0, {2}, prec()), list(kCodeFaces, {10, 11, 12})},
+        std::vector<sub_record>{solid_header_sub(0, 0, {1, 1}, prec()), list(kCodeFaces, {10}), list(kCodeEdges, {11})},
+        std::vector<sub_record>{list(kCodeFaces, {10})}}) {
+    open_entity e(one_entity_part(prec(), 91, s), folder(), 2);
+    ASSERT_TRUE(e.ok);
+    gco::bsolid* b = nullptr;
+    EXPECT_EQ(rd_solid_pd_4x(nullptr, 0, &b), -1);
+  }
+  // Limbs: excluded under kwq without wireframe_edges; a number past the map is ignored.
+  struct limb_row {
+    int kwq, wireframe, want;
+  } limbs[] = {{1, 0, 0}, {1, 1, -1}, {0, 0, -1}};
+  for (const limb_row& w : limbs) {
+    read_options.kwq = w.kwq;
+    read_options.wireframe_edges = w.wireframe;
+    std::vector<int> map(30, -1);
+    open_entity e(one_entity_part(prec(), 91,
+                                  {solid_header_sub(0, 0, {1}, prec()), list(kCodeFaces, {10}),
+                                   list(kCodeLimbs, {12, 200}), list(0xA02F, {13})}),
+                  folder(), 2);
+    ASSERT_TRUE(e.ok);
+    gco::bsolid* b = nullptr;
+    ASSERT_EQ(rd_solid_pd_4x(&map, 0, &b), 0);
+    EXPECT_EQ(map[12], w.want);
+    EXPECT_EQ(map[13], w.want);
+    EXPECT_EQ(map[10], -1);
+    free_bsolid(&b);
+  }
+}
+
+// A broken box: an edge whose curve does not exist takes its face down with it; a face
+// whose surface number lies outside the map leaves the block as it was.
+TEST_P(RezurTopology, FacesWhoseEdgeOrSurfaceCannotBeRead) {
+  part p = box_part(prec());
+  // The first face's first edge names a curve past the part's last entity.
+  const int edge = kBoxFirstEdge + box_geometry().edge_between(box_geometry().loop(0)[0], box_geometry().loop(0)[1])[0];
+  p.model[edge - 1].subs[3] = entity_list_sub(kCodeCurve, 0, {kBoxEntities + 5}, prec());
+  part_run r(p, folder());
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(RD_face_data_4x(kBoxFirstFace, &r.block, r.map), -1);
+  EXPECT_EQ(r.map[kBoxFirstFace], -1);
+  EXPECT_LT(r.block.slots[0].id, 0);  // the face's slot is given up
+  // The second face does not use that edge and reads whole.
+  const int before = r.block.count;
+  ASSERT_EQ(RD_face_data_4x(kBoxFirstFace + 1, &r.block, r.map), 0);
+  EXPECT_GT(r.block.count, before);
+
+  // A surface number beyond the map.
+  part q = box_part(prec());
+  q.model[kBoxFirstFace - 1].subs[2] = entity_list_sub(kCodeSurface, 0, {40000}, prec());
+  part_run s(q, dir.file("part2"));
+  ASSERT_TRUE(s.ok);
+  EXPECT_EQ(RD_face_data_4x(kBoxFirstFace, &s.block, s.map), -1);
+  EXPECT_EQ(s.block.count, 0);
+  EXPECT_EQ(s.map[kBoxFirstFace], -1);
+  // Entity numbers outside the map, and records of other types, are refused.
+  EXPECT_EQ(RD_face_data_4x(static_cast<int>(s.map.size()), &s.block, s.map), -1);
+  EXPECT_EQ(RD_face_data_4x(kBoxFirstEdge, &s.block, s.map), -1);
+  EXPECT_EQ(RD_edge_data_4x(kBoxFirstVertex, &s.block, s.map), -1);
+  EXPECT_EQ(RD_vertex_4x(-1, &s.block, s.map), -1);
+  EXPECT_EQ(s.block.count, 0);
+}
+
+// An entity flagged parametric is read only from the Data Exchange data.
+TEST_P(RezurTopology, ParametricFacesNeedTheDataExchangeData) {
+  part p = box_part(prec());
+  p.model[kBoxFirstFace - 1].flag_word = 1 << 12;
+  part_run r(p, folder());
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(RD_face_data_4x(kBoxFirstFace, &r.block, r.map), -1);
+  EXPECT_EQ(r.block.count, 0);
+  EXPECT_EQ(r.map[kBoxFirstFace], -1);
+}
+
+// With ecol a face takes its surface's colour; without, nothing is handed on, and the
+// edges' most frequent colour (the first seen on a tie) is the face's dominant one.
+TEST_P(RezurTopology, FaceColoursFromSurfaceAndEdges) {
+  {
+    read_options.ecol = 1;
+    part_run r(box_part(prec()), folder());
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(RD_face_data_4x(kBoxFirstFace, &r.block, r.map), 0);
+    int32_t s1 = 0, c1 = 0, s2 = 0, c2 = 0;
+    const bool plane = get_colour_attr(&r.block, r.map[kBoxFirstPlane], &s1, &c1) == 0;
+    const bool face = get_colour_attr(&r.block, r.map[kBoxFirstFace], &s2, &c2) == 0;
+    if (plane) {
+      EXPECT_TRUE(face);
+      EXPECT_EQ(c2, c1);
+    }
+  }
+  read_options.ecol = 0;
+  part_run r(box_part(prec()), dir.file("part2"));
+  ASSERT_TRUE(r.ok);
+  ASSERT_EQ(RD_face_data_4x(kBoxFirstFace, &r.block, r.map), 0);
+  int32_t system = 0, colour = 0;
+  EXPECT_NE(get_colour_attr(&r.block, r.map[kBoxFirstFace], &system, &colour), 0);
+  const auto* f = record_of<gco::face>(r.block, r.map[kBoxFirstFace]);
+  const int colours[4] = {0xFF0000, 0x0000FF, 0x0000FF, 0xFF0000};
+  for (int k = 0; k < 4; ++k) ASSERT_EQ(add_colour_attr(&r.block, f->edgeptr[k], 100, colours[k]), 0);
+  int packed = 0;
+  ASSERT_EQ(dominant_child_colour(&r.block, r.map[kBoxFirstFace], &packed), 0);
+  EXPECT_EQ(packed, 0xFF0000);
+  ASSERT_EQ(set_colour_attr(&r.block, f->edgeptr[3], 100, 0x00FF00), 0);
+  ASSERT_EQ(dominant_child_colour(&r.block, r.map[kBoxFirstFace], &packed), 0);
+  EXPECT_EQ(packed, 0x0000FF);
+  EXPECT_EQ(dominant_child_colour(&r.block, f->edgeptr[0], &packed), -1);  // an edge has no children
+  EXPECT_EQ(dominant_child_colour(&r.block, r.block.count, &packed), -1);
+}
+
+TEST(RezurTopologyLists, SortEntityListCutsAtZero) {
+  int a[] = {5, 0, 9, -1, 7, 3};
+  int n = 6;
+  EXPECT_EQ(sort_entity_list(a, &n), 4);
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(a[0], 9);
+  EXPECT_EQ(a[3], 3);
+  int b[] = {4, 8};
+  n = 2;
+  EXPECT_EQ(sort_entity_list(b, &n), 2);
+  EXPECT_EQ(b[0], 8);
+  EXPECT_EQ(sort_entity_list(nullptr, &n), 0);
+}
