@@ -67,9 +67,11 @@ int delete_face_from_solid(gco_block* block, int face_id);
 // updated, array not reallocated). 0 always (nothing for a null vertex).
 int remove_vertex_edge(gco::vertex* v, int edge_id);
 
-// The parameters of the edge's start and end vertex on its curve, start below end (closed
-// edges span the whole period; arcs and closed curves across their seam are unwrapped).
-// A pcurve's trim flag and extents are cleared for the work and put back on every path.
+// The parameters of the edge's start and end vertex on its curve, start below end; open
+// arcs and closed curves across their seam are unwrapped. A closed edge covers its
+// curve's whole range (a pcurve's trim as set, a string's segments); a full arc or ellipse
+// runs from its vertex's angle round one turn. For open edges a pcurve's trim flag and
+// extents are cleared for the work and put back on every path.
 // [out] range: start, end (partly written on failure). 0; -1 when edge_id is not an edge
 // or its curve's extents cannot be had.
 int get_edge_param_range(gco_block* block, int edge_id, double range[2]);
