@@ -7,7 +7,7 @@
 
 #include "dbio/src/rezur/read/rezur_names.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
-#include "dbio/src/rezur/read/rezur_text_params_thin.h"
+#include "dbio/src/rezur/text/text_reader.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/dimension2.h"

@@ -73,7 +73,6 @@ int add_rezur_properties(gco_block*, int, int entity) {
 }
 int apply_user_property(gco_block*) { return not_available("apply_user_property", "properties"); }
 
-int create_text_4x(gco::dimension2**, char) { return not_available("create_text_4x", "texts"); }
 int dr_create_dimension_4x(gco::dimension2**, int) { return not_available("dr_create_dimension_4x", "dimensions"); }
 
 int read_excluded_drawings_file() {

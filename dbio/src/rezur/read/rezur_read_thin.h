@@ -1,6 +1,6 @@
 #pragma once
 // Interfaces of the REZUR readers that later work builds (B-rep solids and their checks,
-// properties, texts and dimensions, drawings, views and visibility), in a thin form:
+// properties, dimensions, drawings, views and visibility), in a thin form:
 // where the input they need is absent, or their option is off, they do what the full
 // routine does then; with work to do they report "<routine> - ... not available in this
 // build" as an error (read error flag set) and fail, leaving the block unchanged. The
@@ -24,9 +24,7 @@ int add_rezur_properties(gco_block* block, int slot, int entity);
 // user_prop_name: an error and -1.
 int apply_user_property(gco_block* block);
 
-// ---- texts and dimensions (the entity record open) ----
-// [out] *out a dimension2 text of the open text record: an error and -1 (untouched).
-int create_text_4x(gco::dimension2** out, char entity_class);
+// ---- dimensions (the entity record open) ----
 // [out] *out the dimension of the open record: an error and -1 (untouched).
 int dr_create_dimension_4x(gco::dimension2** out, int entity);
 

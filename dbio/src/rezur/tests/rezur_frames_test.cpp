@@ -228,13 +228,11 @@ TEST_P(RezurFrames, TextFontAttribute) {
   EXPECT_EQ(list->items[0].kind, 'i');
   EXPECT_EQ(list->items[0].values[0].i, -1);
   free_attributes(&list);
-  progress_log.name = dir.file("log.txt");
-  open_progress_file();
-  EXPECT_EQ(rd_text_font_attr_4x(3, &list), -1);
-  close_progress_file();
-  EXPECT_EQ(list, nullptr);
-  EXPECT_NE(testsupport::read_file(dir.file("log.txt")).find("not available in this build"),
-            std::string::npos);
+  // Flag word 0x0F20: the font is bits 9-5, 25.
+  ASSERT_EQ(rd_text_font_attr_4x(3, &list), 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->items[0].values[0].i, 25);
+  free_attributes(&list);
   EXPECT_EQ(rd_text_font_attr_4x(9, &list), -1);
 }
 
