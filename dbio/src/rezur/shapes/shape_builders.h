@@ -8,16 +8,9 @@
 //
 // Builders not built yet are thin: they report "not available in this build" and fail.
 
+#include "dbio/src/rezur/shapes/basic_shapes.h"
 #include "gco/block.h"
 
-int create_box_shape(gco_block* block, char* keywords, double origin[3], double frame[9],
-                     double unit_size);
-int create_cone_shape(gco_block* block, char* keywords, double origin[3], double frame[9],
-                      double unit_size);
-int create_cyl_shape(gco_block* block, char* keywords, double origin[3], double frame[9],
-                     double unit_size);
-int create_sph_shape(gco_block* block, char* keywords, double origin[3], double frame[9],
-                     double unit_size);
 int create_econ_shape(gco_block* block, char* keywords, double origin[3], double frame[9],
                       double unit_size);
 int create_pedf_shape(gco_block* block, char* keywords, double origin[3], double frame[9],

@@ -17,10 +17,6 @@ int not_available(const char* routine) {
     return not_available(#name);                                          \
   }
 
-THIN5(create_box_shape)
-THIN5(create_cone_shape)
-THIN5(create_cyl_shape)
-THIN5(create_sph_shape)
 THIN5(create_econ_shape)
 THIN5(create_pedf_shape)
 THIN5(create_pecd_shape)
