@@ -1,8 +1,4 @@
 #pragma once
-// Data Exchange (parametric) entities of REZUR 5 parts (thin form until the Data
-// Exchange reader is built).
-
-// Entity n's parametric entity. [out] type and table index. Returns 0 found, 1 found but
-// of an unsupported type, -1 not available; in this build always "not available in this
-// build" as an error (unless quiet) and -1, outputs untouched.
-int find_parametric_entity(int n, int* type, int* table_index, int quiet);
+// Kept so that readers written against the thin form still find the lookup; the Data
+// Exchange access itself is in dex_file.h.
+#include "dbio/src/rezur/dex/dex_file.h"

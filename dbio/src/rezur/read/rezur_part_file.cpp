@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "dbio/src/rezur/dex/dex_file.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 
@@ -54,6 +56,40 @@ int format_error(rezur_part* part) {
   free_rezur_part(&part);
   screen_message("  Error in format of REZUR part\n");
   return -1;
+}
+
+// Segment 17 and the `_fd` beside `_pd`. -1 only when the open must fail.
+int load_dex_data(rezur_part* part, const std::string& pd_path, long long offset, int words) {
+  std::string fd_path = pd_path;
+  if (fd_path.size() >= 2) fd_path[fd_path.size() - 2] = 'f';
+  struct stat st;
+  if (stat(fd_path.c_str(), &st) != 0) {
+    progress_warn("Warning - rezur5 _fd file processing requested but no _fd file available\n");
+    progress_warn("File %s not found\n", fd_path.c_str());
+    run_status.read_warning = 1;
+    return 0;
+  }
+  std::string text;
+  fd_file* fd = load_fd_file(&text, fd_path.c_str());
+  if (!fd) return -1;
+  auto dex = std::make_shared<dex_data>();
+  dex->fd = std::move(*fd);
+  delete fd;
+  std::FILE* stream = std::fopen(pd_path.c_str(), "rb");
+  if (!stream || offset < 0 || offset > part->file_bytes || std::fseek(stream, offset, SEEK_SET) != 0) {
+    if (stream) std::fclose(stream);
+    screen_message("Error , DEX file invalid\n");
+    return -1;
+  }
+  dex_section* section = load_dex_section(stream, &words, part->n1 - 1);
+  std::fclose(stream);
+  if (section) {
+    dex->section = std::move(*section);
+    dex->has_section = 1;
+    delete section;
+  }
+  part->dex = std::move(dex);
+  return 0;
 }
 
 bool accepted_revision(int rev) {
@@ -181,6 +217,8 @@ int open_rezur_part(const char* path, rezur_part** out) {
   if (layout != 256 || dir_count <= 0) return format_error(part);
 
   const int entry_bytes = 16 * prec;
+  long long dex_offset = -1;
+  int dex_words = 0;
   for (int i = 0; i < dir_count; ++i) {
     unsigned char d[32];
     if (read_at(part, header_bytes + static_cast<long long>(i) * entry_bytes, entry_bytes, d) != 0)
@@ -246,15 +284,21 @@ int open_rezur_part(const char* path, rezur_part** out) {
       }
       case 17:
         if (!part->has_dex_section) {
-          progress_warn("Warning - REZUR Data Exchange section of %s not read - not available in this build\n",
-                        path);
-          run_status.read_warning = 1;
+          dex_offset = offset;
+          dex_words = std::max(0, length);
         }
         part->has_dex_section = 1;
         break;
       default:
         break;
     }
+  }
+  // Loaded after the whole directory, so the model entry count is known in any order.
+  if (part->has_dex_section && rezur5_fd_setting && load_dex_data(part, file, dex_offset, dex_words) != 0) {
+    close(part->fd);
+    part->fd = -1;
+    free_rezur_part(&part);
+    return -1;
   }
   rezur_precision = prec;
   rezur_unit_real = part->unit_real;

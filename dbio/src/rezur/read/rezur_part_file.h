@@ -19,8 +19,11 @@
 //   cursor's next position), 0 reads the current sub-record from its read position.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+struct dex_data;  // dbio/src/rezur/dex/dex_file.h
 
 // The open part. Created only for kinds 3, 4 and 16; `open_rezur_part` makes kind 4.
 struct rezur_part {
@@ -42,7 +45,8 @@ struct rezur_part {
   int uid_first = 0;          // segment 16: first and last numbers and the value table
   int uid_last = 0;
   std::vector<int32_t> uid_values;
-  int has_dex_section = 0;    // 1 when the directory holds segment 17 (not read)
+  int has_dex_section = 0;    // 1 when the directory holds segment 17
+  std::shared_ptr<dex_data> dex;  // the loaded `_fd` and section (REZUR 5 data setting on)
 };
 
 // One index entry, decoded. Bit fields of the flag word are named by the bits they take.
@@ -103,8 +107,11 @@ int free_rezur_part(rezur_part** part);
 // path or file, an over-long folder name or an unopenable file -1 without a message; on a
 // header or directory fault "  Error in format of REZUR part\n" (preceded by
 // "  Unsupported software rev \n" or "  Error in REZUR part - part truncated\n" where
-// they apply) to the screen printer and -1. *part is untouched on failure. Meeting the
-// Data Exchange section (segment 17) writes one warning; the part is read without it.
+// they apply) to the screen printer and -1. *part is untouched on failure. With the REZUR
+// 5 data setting on, a segment 17 loads `_fd` (the `_pd` path with its second-to-last
+// character 'f'; a failed load fails the open) and then the section (a failed section
+// leaves the part without it); a missing `_fd` gives two warnings and the part is read
+// without Data Exchange data.
 int open_rezur_part(const char* path, rezur_part** part);
 // Makes the part current (nullptr for none) and closes the open entity record.
 void set_current_rezur_part(rezur_part* part);

@@ -278,8 +278,10 @@ TEST_F(RezurPartFile, ValueTableAndDataExchangeSection) {
   EXPECT_EQ(part_->uid_values, (std::vector<int32_t>{101, -7, 103}));
   EXPECT_EQ(part_->has_dex_section, 1);
   EXPECT_EQ(run_status.read_warning, 1);
-  EXPECT_NE(testsupport::read_file(log).find("Data Exchange section"), std::string::npos);
-  EXPECT_NE(testsupport::read_file(log).find("not available in this build"), std::string::npos);
+  // Segment 17 without a _fd beside _pd: the part is read without Data Exchange data.
+  EXPECT_NE(testsupport::read_file(log).find("Warning - rezur5 _fd file processing requested but no _fd file available\n"),
+            std::string::npos);
+  EXPECT_FALSE(part_->dex);
 }
 
 // ---- entity numbers and realms -------------------------------------------------------------
