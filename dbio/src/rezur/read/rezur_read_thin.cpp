@@ -101,13 +101,8 @@ int rd_entity_vis_attrs_4x(gco_block*, int, int entity) {
 
 int read_brep_solid_4x(gco_block*, int, int, int*) { return not_available("read_brep_solid_4x", "B-rep solids"); }
 int read_solid_faces_4x(gco_block*, int, int, int*) { return not_available("read_solid_faces_4x", "B-rep solids"); }
-int check_solid_topology(gco_block*, int) {
-  warn_once("check_solid_topology", "B-rep checks");
-  return 0;
-}
 int process_solid_edges(gco_block*, int) { return not_available("process_solid_edges", "B-rep solids"); }
 int process_hybrid_solid_edges(gco_block*, int) { return not_available("process_hybrid_solid_edges", "B-rep solids"); }
-int split_union_solid_join(gco_block*, int, int*) { return not_available("split_union_solid_join", "B-rep solids"); }
 int check_surface_knots(gco_block* block) {
   if (block_holds(block, GCO_PSURFACE)) warn_once("check_surface_knots", "B-rep checks");
   return 0;

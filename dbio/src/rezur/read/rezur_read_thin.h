@@ -11,6 +11,8 @@
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing.h"
 #include "gco/records/view.h"
+// The solid topology check and the shell split, which the solid pass calls with these.
+#include "dbio/src/rezur/read/rezur_solids.h"
 
 // ---- properties ----
 // Loads the property definitions: an error and -1.
@@ -54,12 +56,10 @@ int rd_entity_vis_attrs_4x(gco_block* block, int slot, int entity);
 int read_brep_solid_4x(gco_block* block, int entity, int slot, int* next_slot);
 // The faces of solid entity n (faces switch only). An error and -1.
 int read_solid_faces_4x(gco_block* block, int entity, int slot, int* next_slot);
-// Topology check of the solid in slot: 0, one warning per run.
-int check_solid_topology(gco_block* block, int slot);
-// Edge uv data of the solid in slot; split of a several-shell solid: errors, -1.
+// Edge uv data of the solid in slot: errors, -1. (The topology check and the split of a
+// several-shell solid are in rezur_solids.h.)
 int process_solid_edges(gco_block* block, int slot);
 int process_hybrid_solid_edges(gco_block* block, int slot);
-int split_union_solid_join(gco_block* block, int slot, int* next_slot);
 // Whole-block checks: 0; one warning per run when the block holds parametric surfaces,
 // parametric curves, faces or vertices respectively.
 int check_surface_knots(gco_block* block);

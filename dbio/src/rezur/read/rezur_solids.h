@@ -47,3 +47,26 @@ int rd_mass_props_4x(int entity, double values[5]);
 // integer) of the slot, appended to its list. 0 (also when there is none), or -1 when the
 // record cannot be opened or the attribute cannot be added.
 int add_solid_nfig_miptr_attr(int entity, gco_block* block, int slot);
+
+// ---- solids once read (slots hold GCO ids) ---------------------------------------------
+
+// Topology check of the B-rep or open solid in slot (nothing for any other slot): the
+// solid is invalid when a face, an edge of a face or a face's surface has been removed
+// (or lies outside the block), when a loop's uses do not run vertex to vertex round the
+// loop ("Error in face miptr %d edge-vertex connectivity"; uses without an edge are not
+// followed), or when an edge does not name the face as one of its faces ("Error in face
+// miptr %d edge-face relationship"). An invalid solid is reported ("Error in solid miptr
+// %d - solid not valid - deleted"), marked removed with everything it uses and the read
+// error flag set. Returns 0.
+int check_solid_topology(gco_block* block, int slot);
+
+// A B-rep solid in slot with more than one shell ("Warning : solid miptr %d has separate
+// shells via \"UNION SOLID JOIN\"", warning flag): every shell after the first becomes a
+// new solid at the end of the block (the solid's id, copies of its header and attributes,
+// its complete flag, that shell's faces), owner of those faces and of the vertices of
+// their edges; the solid keeps its first shell. Summary line "solid miptr %d, gco id %d -
+// %d new solids created from shells" (or "1 new solid created"). [out] *next_slot the
+// block's count afterwards. 0 (also for a solid of one shell), or -1 when a copy or a
+// record cannot be made (the solids made so far stay, the solid keeps the shells not yet
+// split off).
+int split_union_solid_join(gco_block* block, int slot, int* next_slot);

@@ -13,6 +13,7 @@
 
 #include "brep/check/topology_check.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
+#include "dbio/src/rezur/read/rezur_solids.h"
 #include "dbio/src/rezur/read/rezur_topology.h"
 #include "dbio/src/rezur/read/rezur_topology_readers.h"
 #include "framework/options.h"
@@ -229,7 +230,102 @@ TEST_P(RezurTopology, BoxBecomesOneSolidThatTheCheckPasses) {
     }
   }
   EXPECT_EQ(check_brep_topology(&r.block, s0), 0);
+  EXPECT_EQ(check_solid_topology(&r.block, s0), 0);
+  EXPECT_EQ(r.block.slots[s0].id, kBoxSolid);
   EXPECT_EQ(run_status.read_status, 0);
+  EXPECT_EQ(run_log().find("Error"), std::string::npos);
+}
+
+// A face whose loop is out of order, or an edge that does not name its face, takes the
+// whole solid down with its messages.
+TEST_P(RezurTopology, BrokenLoopDeletesTheSolid) {
+  const box_geometry g;
+  struct row {
+    int breakage;
+    const char* line;
+  } rows[] = {{0, "Error in face miptr 3 edge-vertex connectivity"}, {1, "Error in face miptr 3 edge-face relationship"}};
+  for (const row& w : rows) {
+    reset_run_state();
+    part p = box_part(prec(), g);
+    entity& face = p.model[kBoxFirstFace - 1];
+    const auto l = g.loop(0);
+    if (w.breakage == 0) {
+      // Uses 2 and 3 exchanged: the loop no longer runs vertex to vertex.
+      std::vector<int> edges, flags;
+      for (int c : {0, 2, 1, 3}) {
+        const auto eb = g.edge_between(l[c], l[(c + 1) % 4]);
+        edges.push_back(kBoxFirstEdge + eb[0]);
+        flags.push_back(eb[1]);
+      }
+      face.subs[3] = list(kCodeEdges, edges);
+      face.subs[4] = words_sub(3136, flags);
+    } else {
+      // The face's first edge names two other faces.
+      const int e = g.edge_between(l[0], l[1])[0];
+      p.model[kBoxFirstEdge + e - 1].subs[1] = list(kCodeFaces, {kBoxFirstFace + 4, kBoxFirstFace + 5});
+    }
+    part_run r(p, folder());
+    ASSERT_TRUE(r.ok);
+    const int s0 = read_box_solid(r, kBoxSolid);
+    ASSERT_EQ(s0, 0);
+    EXPECT_EQ(check_solid_topology(&r.block, s0), 0);
+    const std::string text = run_log();
+    EXPECT_NE(text.find(w.line), std::string::npos) << w.line;
+    EXPECT_NE(text.find("Error in solid miptr 2 - solid not valid - deleted"), std::string::npos);
+    EXPECT_EQ(run_status.read_status, 1);
+    for (int i = 0; i < r.block.count; ++i) EXPECT_LT(r.block.slots[i].id, 0) << "slot " << i;
+  }
+}
+
+// Three shells joined by UNION SOLID JOIN become three solids of the one entity number,
+// each owner of its faces and of their edges. vertices.
+TEST_P(RezurTopology, UnionSolidJoinShellsBecomeSolids) {
+  part p = box_part(prec());
+  p.model[kBoxSolid - 1].subs = {solid_header_sub(20, 0, {2, 2, 2}, prec()),
+                                 list(kCodeFaces, {kBoxFirstFace, kBoxFirstFace + 1}),
+                                 list(kCodeFaces, {kBoxFirstFace + 2, kBoxFirstFace + 3}),
+                                 list(kCodeFaces, {kBoxFirstFace + 4, kBoxFirstFace + 5})};
+  part_run r(p, folder());
+  ASSERT_TRUE(r.ok);
+  const int s0 = read_box_solid(r, kBoxSolid);
+  ASSERT_EQ(s0, 0);
+  auto* b = record_of<gco::bsolid>(r.block, s0);
+  EXPECT_EQ(b->complet, 2);
+  b->complet = 0;  // as the solid pass leaves it before the split
+  const int before = r.block.count;
+  int next = -1;
+  ASSERT_EQ(split_union_solid_join(&r.block, s0, &next), 0);
+  EXPECT_EQ(next, before + 2);
+  EXPECT_EQ(r.block.count, before + 2);
+  const int solids[3] = {s0, before, before + 1};
+  for (int k = 0; k < 3; ++k) {
+    const int sl = solids[k];
+    EXPECT_EQ(r.block.slots[sl].id, kBoxSolid);
+    ASSERT_EQ(r.block.slots[sl].header->type, GCO_BSOLID);
+    const auto* sb = record_of<gco::bsolid>(r.block, sl);
+    ASSERT_EQ(sb->nshells, 1);
+    ASSERT_EQ(sb->nfaces[0], 2);
+    EXPECT_EQ(sb->complet, 0);
+    for (int j = 0; j < 2; ++j) {
+      EXPECT_EQ(sb->faceid[j], r.map[kBoxFirstFace + 2 * k + j]);
+      const auto* f = record_of<gco::face>(r.block, sb->faceid[j]);
+      EXPECT_EQ(f->solid, sl);
+    }
+  }
+  // The faces of the last shell own every vertex of their edges last.
+  const auto* f = record_of<gco::face>(r.block, r.map[kBoxFirstFace + 5]);
+  for (int u = 0; u < 4; ++u) {
+    const auto* e = record_of<gco::edge>(r.block, f->edgeptr[u]);
+    for (int v : e->vertid) EXPECT_EQ(record_of<gco::vertex>(r.block, v)->solid, before + 1);
+  }
+  const std::string text = run_log();
+  EXPECT_NE(text.find("Warning : solid miptr 2 has separate shells via \"UNION SOLID JOIN\""), std::string::npos);
+  EXPECT_NE(text.find("solid gco id 46 created from \"UNION SOLID JOIN\" shells for miptr 2"), std::string::npos);
+  EXPECT_NE(text.find("solid miptr 2, gco id 0 - 2 new solids created from shells"), std::string::npos);
+  EXPECT_EQ(run_status.read_warning, 1);
+  // A solid of one shell is left alone.
+  ASSERT_EQ(split_union_solid_join(&r.block, s0, &next), 0);
+  EXPECT_EQ(next, before + 2);
 }
 
 // A loop's flag and edge counts, and the header's edge count against the edges present.
