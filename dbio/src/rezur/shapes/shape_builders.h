@@ -4,21 +4,15 @@
 // section's origin and frame (rows X, Y, Z; both read and written) and appends one B-rep
 // solid (type 26, with its faces, edges, vertices, curves and surfaces) to block. Lengths
 // are in procedure-file units of unit_size millimetres. Each returns 0 when the solid was
-// appended, nonzero otherwise (the block's used count then unchanged).
+// appended, nonzero otherwise.
 //
 // Builders not built yet are thin: they report "not available in this build" and fail.
 
 #include "dbio/src/rezur/shapes/basic_shapes.h"
+#include "dbio/src/rezur/shapes/reducers.h"
 #include "gco/block.h"
 
 int create_econ_shape(gco_block* block, char* keywords, double origin[3], double frame[9],
-                      double unit_size);
-int create_pedf_shape(gco_block* block, char* keywords, double origin[3], double frame[9],
-                      double unit_size);
-int create_pecd_shape(gco_block* block, char* keywords, double origin[3], double frame[9],
-                      double unit_size);
-// PCDF and TRAN.
-int create_pcdf_shape(gco_block* block, char* keywords, double origin[3], double frame[9],
                       double unit_size);
 // nline_count: NLINEs in the block's first slots; figure_units: the figure part's unit factor.
 int create_rcel_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
@@ -27,8 +21,6 @@ int create_tor_shape(gco_block* block, char* keywords, double unit_size, double 
                      double frame[9], int nline_count, double figure_units);
 // GRRT and RRDF.
 int create_grrt_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
-                      double frame[9], int nline_count, double figure_units);
-int create_gtrn_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
                       double frame[9], int nline_count, double figure_units);
 int create_grtr_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
                       double frame[9], int nline_count, double figure_units);

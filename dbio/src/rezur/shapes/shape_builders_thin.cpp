@@ -18,13 +18,9 @@ int not_available(const char* routine) {
   }
 
 THIN5(create_econ_shape)
-THIN5(create_pedf_shape)
-THIN5(create_pecd_shape)
-THIN5(create_pcdf_shape)
 THIN7(create_rcel_shape)
 THIN7(create_tor_shape)
 THIN7(create_grrt_shape)
-THIN7(create_gtrn_shape)
 THIN7(create_grtr_shape)
 THIN7(create_rrel_shape)
 THIN7(create_wydr_shape)

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "gco/block.h"
+
 // Cuts keywords ("name=value,name=value", may be null) at '=' and ',' in place into name
 // and value pairs, each value evaluated as an expression (its status not examined). A
 // last name without a value is left out.
@@ -25,3 +27,22 @@ bool take_placement_keyword(const std::string& name, double value, double scale,
 void settle_shape_placement(shape_axes& axes, double frame[9], double origin[3]);
 // unit_size / run_options.units_factor (a factor that is not positive counts as 1).
 double shape_length_scale(double unit_size);
+
+// ---- what the builders share beyond the keywords ----------------------------------------
+
+// The first section of the NLINE in slot 0 (a string): [out] points (3 per point), the
+// slot id and the header's layer. 0; -1 when slot 0 holds no string section of at least
+// two points.
+int nline_first_section(gco_block* block, std::vector<double>& points, int* slot_id, int* layer);
+// The frame of an NLINE's first segment P0 -> P1: X = unit(P1 - P0); Y = unit((0,0,1) x X)
+// and Z = X x Y unless the segment is vertical; then Y = (0, 1, 0), Z = X x Y.
+void nline_segment_frame(const double P0[3], const double P1[3], double X[3], double Y[3],
+                         double Z[3]);
+// Every live slot of scratch gets slot id `id` (and, with set_layer, header layer
+// `layer`), then copy_gco_block appends it to block. 0; -1 after "Error: Unable to copy
+// brep for an Nfig\n".
+int append_shape_entities(gco_block* scratch, gco_block* block, int id, int layer, bool set_layer);
+// The plane of normal n through org with axes u, v, d = -(n . org), in slot *next of b
+// (header type 22, subordinate 'g', id 0; the block grows as needed). 0 or -1.
+int put_shape_plane(gco_block* b, int* next, const double n[3], const double org[3],
+                    const double u[3], const double v[3]);
