@@ -8,7 +8,7 @@ cmake --build build -j"$(nproc)" --target orvell
 out=$(mktemp -d)
 export QVC_TEMP_DIR="$out"
 set +e
-build/bin/orvell testdata/sample/bracket_pd "$out/bracket.prt" "$@"
+build/bin/orvell testdata/sample/bracket "$out/bracket.prt" "$@"
 code=$?
 set -e
 echo

@@ -15,7 +15,7 @@ TEST(OrvellRezurSample, ReadsEveryEntityOfTheSamplePart) {
   testsupport::scratch_dir tmp;
   std::vector<std::string> env = testsupport::base_environment();
   env.push_back("QVC_TEMP_DIR=" + tmp.path);
-  const std::string part = std::string(CAD_TESTDATA_DIR) + "/rezur/bracket";
+  const std::string part = std::string(CAD_TESTDATA_DIR) + "/sample/bracket";
   const std::string out = tmp.file("bracket.prt");
   testsupport::program_run run = testsupport::run_program(kOrvell, {part, out}, env);
   const std::string log = testsupport::read_file(tmp.file("qvcprogress05.log"));

@@ -80,7 +80,7 @@ TEST(OrvellRun, InputThatIsNoRezurPartReadsNothingAndEndsWithZero) {
 
 TEST(OrvellRun, PlainLogHasHeaderInputsAndCompletionLine) {
   scratch_dir tmp;
-  std::string part = std::string(CAD_TESTDATA_DIR) + "/sample/bracket_pd";
+  std::string part = std::string(CAD_TESTDATA_DIR) + "/sample/bracket";
   std::string out = tmp.file("bracket.prt");
   orvell_run r = run_orvell(tmp, {part, out});
   // The sample reads; the NX write leg is not built and fails the run.
@@ -103,7 +103,7 @@ TEST(OrvellRun, PlainLogHasHeaderInputsAndCompletionLine) {
 
 TEST(OrvellRun, ClassifiedLogLeadsEveryLineWithItsClass) {
   scratch_dir tmp;
-  std::string part = std::string(CAD_TESTDATA_DIR) + "/sample/bracket_pd";
+  std::string part = std::string(CAD_TESTDATA_DIR) + "/sample/bracket";
   orvell_run r = run_orvell(tmp, {part, tmp.file("o.prt"), "classify"});
   EXPECT_EQ(r.run.exit_code, 1);
   EXPECT_TRUE(has_line(r.log, "HDR :   Input ")) << read_file(r.log_path);
@@ -114,7 +114,7 @@ TEST(OrvellRun, ClassifiedLogLeadsEveryLineWithItsClass) {
 
 TEST(OrvellRun, XmlLogIsWellFormedWithAwkwardNames) {
   scratch_dir tmp;
-  std::string part = std::string(CAD_TESTDATA_DIR) + "/sample/bracket_pd";
+  std::string part = std::string(CAD_TESTDATA_DIR) + "/sample/bracket";
   std::string out = tmp.file("a<b&\"c'.prt");
   orvell_run r = run_orvell(tmp, {part, out, "progress_xml"});
   EXPECT_EQ(r.run.exit_code, 1);

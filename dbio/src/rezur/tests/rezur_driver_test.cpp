@@ -295,10 +295,9 @@ TEST(RezurDriverNames, PartNamesAndZompreyNumbers) {
 TEST(RezurDriverSample, BundledSampleIsTheFixturePartByteForByte) {
   const std::vector<unsigned char> built = build_pd(sample_bracket_part(2));
   if (std::getenv("REZUR_WRITE_SAMPLE")) {
-    write_part_folder(std::string(CAD_TESTDATA_DIR) + "/rezur/bracket", built);
-    write_part_folder(std::string(CAD_TESTDATA_DIR) + "/sample/bracket_pd", built);
+    write_part_folder(std::string(CAD_TESTDATA_DIR) + "/sample/bracket", built);
   }
-  for (const char* rel : {"/rezur/bracket/_pd", "/sample/bracket_pd/_pd"}) {
+  for (const char* rel : {"/sample/bracket/_pd"}) {
     std::ifstream in(std::string(CAD_TESTDATA_DIR) + rel, std::ios::binary);
     ASSERT_TRUE(in) << rel;
     std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
