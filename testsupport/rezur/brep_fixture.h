@@ -11,8 +11,12 @@
 // every edge use carrying its (u, v) line with knots 0, 1.
 
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "testsupport/rezur/dex_fixture.h"
 #include "testsupport/rezur/rezur_fixture.h"
 
 namespace rezur_fixture {
@@ -213,6 +217,109 @@ inline part box_part(int precision, const box_geometry& g = box_geometry()) {
     add(3, {reals_sub(1056, {a[0], a[1], a[2], b[0], b[1], b[2]}, precision)});
   }
   return p;
+}
+
+// ---- the same box as Data Exchange data ----------------------------------------------------
+// Entity number n has data-base id kBoxFdId + n; the shell (no entity number) kBoxFdShell.
+// Coordinates are stored times the unit real. Array ids: loop list of face f 3000 + f, its
+// edge uses 3100 + f, the uv points of use k 4000 + k, the range (0, 1) of every other use
+// 5000 + k. A use's uv points run along its edge, and its sense (-1 against the edge)
+// turns them round.
+constexpr int kBoxFdId = 1000;
+constexpr int kBoxFdShell = 2000;
+
+// A real whose eight stored bytes hold the 32-bit integers a and b (at its bytes 0 and 4)
+// in the file's byte order, for arrays whose elements mix integers and reals.
+inline double packed_ints(int32_t a, int32_t b, int native) {
+  const uint64_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+  const uint64_t bits = native ? (ua | ub << 32) : (ua << 32 | ub);
+  double d;
+  std::memcpy(&d, &bits, 8);
+  return d;
+}
+
+inline dex_fixture::content box_fd_content(int native, double unit, const box_geometry& g = box_geometry()) {
+  using dex_fixture::data;
+  dex_fixture::content c;
+  auto add = [&c](int32_t id, int32_t type, int32_t parent, data d, int32_t geometry = 0) {
+    dex_fixture::entity e;
+    e.id = id;
+    e.type = type;
+    e.words[16] = parent;
+    if (geometry) e.words[28] = geometry;
+    e.d = std::move(d);
+    c.entities.push_back(std::move(e));
+  };
+  const int32_t solid = kBoxFdId + kBoxSolid;
+  add(solid, 37, 0, data().int32(0, 0));
+  add(kBoxFdShell, 36, solid, data().int16(34, 1));
+  int use = 0;
+  for (int f = 0; f < 6; ++f) {
+    const int32_t fid = kBoxFdId + kBoxFirstFace + f;
+    add(fid, 35, kBoxFdShell, data().int32(32, 3000 + f).int16(38, 1));
+    c.arrays.push_back({3000 + f, -1, 5, {0, 0, 0, 0, packed_ints(3100 + f, 0, native)}});
+    const auto l = g.loop(f);
+    dex_fixture::array uses{3100 + f, -1, 7, {}};
+    for (int k = 0; k < 4; ++k, ++use) {
+      const auto eb = g.edge_between(l[k], l[(k + 1) % 4]);
+      const auto ev = g.edge(eb[0]);
+      const auto a = g.uv(f, ev[0]), b = g.uv(f, ev[1]);
+      const int32_t range = use % 2 == 0 ? 5000 + use : 0;
+      for (double v : {0.0, 0.0, 0.0, 0.0, packed_ints(kBoxFdId + kBoxFirstEdge + eb[0], 4000 + use, native),
+                       packed_ints(range, 0, native), packed_ints(eb[1], 0, native)})
+        uses.values.push_back(v);
+      c.arrays.push_back({4000 + use, -1, 2, {a[0], a[1], b[0], b[1]}});
+      if (range) c.arrays.push_back({range, -1, 1, {0.0, 1.0}});
+    }
+    c.arrays.push_back(uses);
+  }
+  for (int e = 0; e < 12; ++e) {
+    const auto ev = g.edge(e);
+    const auto ef = g.edge_faces(e);
+    add(kBoxFdId + kBoxFirstEdge + e, 31, solid,
+        data()
+            .int32(0, kBoxFdId + kBoxFirstFace + ef[0])
+            .int32(4, kBoxFdId + kBoxFirstFace + ef[1])
+            .int32(8, kBoxFdId + kBoxFirstVertex + ev[0])
+            .int32(12, kBoxFdId + kBoxFirstVertex + ev[1]),
+        kBoxFdId + kBoxFirstLine + e);
+  }
+  for (int k = 0; k < 8; ++k) {
+    const auto v = g.vertex(k);
+    add(kBoxFdId + kBoxFirstVertex + k, 11, solid, data().reals(0, {v[0] * unit, v[1] * unit, v[2] * unit}));
+  }
+  for (int f = 0; f < 6; ++f) {
+    const auto fr = g.face(f);
+    add(kBoxFdId + kBoxFirstPlane + f, 26, kBoxFdId + kBoxFirstFace + f,
+        data()
+            .reals(0, {fr.org[0] * unit, fr.org[1] * unit, fr.org[2] * unit})
+            .reals(24, {fr.u[0] * unit, fr.u[1] * unit, fr.u[2] * unit})
+            .reals(48, {fr.v[0] * unit, fr.v[1] * unit, fr.v[2] * unit}));
+  }
+  for (int e = 0; e < 12; ++e) {
+    const auto a = g.vertex(g.edge(e)[0]), b = g.vertex(g.edge(e)[1]);
+    add(kBoxFdId + kBoxFirstLine + e, 20, kBoxFdId + kBoxFirstEdge + e,
+        data().reals(0, {a[0] * unit, a[1] * unit, a[2] * unit, b[0] * unit, b[1] * unit, b[2] * unit}));
+  }
+  return c;
+}
+
+// A REZUR 5 part in folder: the box's `_pd` (unit real `unit`, every box entity flagged
+// parametric, segment 17 naming the ids) and the `_fd` of content. 0 or -1.
+inline int write_box_fd_part(const std::string& folder, int precision, int native, double unit,
+                             const dex_fixture::content& c) {
+  part p = box_part(precision);
+  p.unit_real = unit;
+  p.dex_section = 1;
+  for (size_t k = 1; k < p.model.size(); ++k) p.model[k].flag_word = 1 << 12;
+  layout where;
+  std::vector<unsigned char> pd = build_pd(p, &where);
+  dex_fixture::section sec;
+  sec.ids = {-1, -1};
+  for (int n = 2; n <= kBoxEntities; ++n) sec.ids.push_back(kBoxFdId + n);
+  dex_fixture::attach_section(pd, where, precision, dex_fixture::build_section(sec));
+  if (write_part_folder(folder, pd) != 0) return -1;
+  return dex_fixture::write_fd(folder, dex_fixture::build_fd(c, native));
 }
 
 }  // namespace rezur_fixture

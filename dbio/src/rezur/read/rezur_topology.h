@@ -87,3 +87,48 @@ int rd_solid_pd_4x(std::vector<int>* map, int mapping, gco::bsolid** out);
 // Sorts the entity numbers descending and cuts the list at the first 0 or -1. [in/out]
 // list and *count (count entries). Returns the new count (0 for a null list).
 int sort_entity_list(int* list, int* count);
+
+// ---- records from the Data Exchange data (dex_file.h) ----------------------------------
+// `e` is the entity find_parametric_entity found, table_index its entity-table index. An
+// id becomes an entity number through the section's entity-number table (-1 when absent);
+// heap arrays are found through the last data-ID entry of their id, and every element is
+// read inside the heap.
+
+struct parametric_entity;
+
+// Entity number of Data Exchange id `id` in the current part, or -1.
+int dex_entity_number(int id);
+
+// Parameter-space curve of the edge-use element at heap byte `element` (56 bytes): the uv
+// array (id at 36; none: "Error, no vedge uv data found"), the optional range array (id
+// at 40; other than 2 values: "Error , vedge parm %d , (!= 2 ) not expected."), the sense
+// at 48 (-1 reverses it). [out] *out a degree-1 NURBS pcurve of the (u, v) points, knots
+// 0 .. m - 1, extents the range (0, 1 without one). 0, or -1 (untouched).
+int rd_edge_use_curve_fd_4x(long long element, gco::pcurve** out);
+// Face (type 35): the loop list (id at data byte 32; "Error finding face loop list"), each
+// loop's edge-use array, the solid (the parent's entity number, else the first entity
+// number without an id), the surface (first record whose parent is the face), direction at
+// 38; per use its direction (48), edge (32, 0 for none) and curve ("Error creating face
+// edge uv curve").
+int rd_face_fd_4x(const parametric_entity& e, int table_index, const std::vector<int>* map, int mapping,
+                  gco::face** out);
+// Edge (type 31): the curve of the record's geometry id ("Error in edge definition -
+// curve missing"), faces of the ids at data bytes 0 and 4 that are 1 or more, vertices of
+// the ids at 8 and 12 (0 below 1).
+int rd_edge_fd_4x(const parametric_entity& e, int table_index, const std::vector<int>* map, int mapping,
+                  gco::edge** out);
+// Vertex (type 11): the point divided by the unit real, the parent's entity number as
+// solid, and every edge record of the same parent that starts or ends at it, in table
+// order.
+int rd_vertex_fd_4x(const parametric_entity& e, int table_index, const std::vector<int>* map, int mapping,
+                    gco::vertex** out);
+// Solid (type 37): its shells (type-36 records whose parent it is) and their faces (type-35
+// records whose parent is the shell), in table order; complete flag 0. No shell or face:
+// "Error locating faces in solid fd dbid %d". A face id without an entity number is
+// refused as the shell reader refuses it: "Error processing face for shell miptr %d,
+// face[%d] = %d" (shell id, face index, face id).
+int copy_fdsolid_brep(int table_index, const std::vector<int>* map, int mapping, gco::bsolid** out);
+// Shell (type 36): one shell of its faces; complete flag 3 when closed (data byte 34
+// nonzero), else 1. No face: "Error locating faces in shell fd dbid %d"; a face id without
+// an entity number: the message above.
+int copy_fdshell_brep(int table_index, const std::vector<int>* map, int mapping, gco::bsolid** out);

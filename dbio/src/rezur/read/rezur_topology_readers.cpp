@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dbio/src/rezur/dex/dex_thin.h"
+#include "dbio/src/rezur/dex/dex_file.h"
 #include "dbio/src/rezur/read/rezur_entity_loop.h"
 #include "dbio/src/rezur/read/rezur_figure_records.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
@@ -31,24 +31,24 @@ struct record_scope {
 bool in_map(const std::vector<int>& map, int n) { return n >= 0 && n < static_cast<int>(map.size()); }
 
 bool is_parametric(int entity) {
-  if (select_model_realm() != 0) return false;
+  if (!rezur5_fd_setting || select_model_realm() != 0) return false;
   rezur_index_entry e;
   return read_index_entry(entity, &e) == entity && e.parametric != 0;
 }
 
 // The parametric path: the lookup's own failure, the NOT IMPLEMENTED line for another
-// type, and for the reader's own type the missing Data Exchange readers.
-int parametric(int entity, const char* reader, int wanted) {
+// type, else the Data Exchange record reader's result.
+template <typename Reader>
+int parametric(int entity, const char* reader, int wanted, Reader read) {
   int type = 0, index = 0;
-  const int r = find_parametric_entity(entity, &type, &index, 0);
+  parametric_entity pe;
+  const int r = find_parametric_entity(entity, &type, &index, 0, &pe);
   if (r != 0) return r;
   if (type != wanted) {
     progress_info("%s hybrid ent type %d NOT IMPLEMENTED\n", reader, type);
     return -1;
   }
-  progress_error("%s - REZUR Data Exchange topology not available in this build (miptr %d)\n", reader, entity);
-  run_status.read_status = 1;
-  return -1;
+  return read(pe, index);
 }
 
 // Opens entity n's native record of the REZUR type with its buffers. 0 or -1.
@@ -158,9 +158,13 @@ int hand_on_colour(gco_block* block, int from, int to, const char* clash) {
 
 int RD_vertex_4x(int entity, gco_block* block, std::vector<int>& map) {
   if (!block || !in_map(map, entity)) return -1;
-  if (is_parametric(entity)) return parametric(entity, "RD_vertex_4x", 11);
   gco::vertex* v = nullptr;
-  {
+  if (is_parametric(entity)) {
+    const int r = parametric(entity, "RD_vertex_4x", 11, [&](const parametric_entity& pe, int index) {
+      return rd_vertex_fd_4x(pe, index, &map, 0, &v);
+    });
+    if (r != 0) return r;
+  } else {
     record_scope scope;
     if (open_native(entity, 94, scope) != 0) return -1;
     if (rd_vertex_pd_4x(&map, 0, &v) != 0) return -1;
@@ -176,15 +180,18 @@ int RD_vertex_4x(int entity, gco_block* block, std::vector<int>& map) {
 
 int RD_edge_data_4x(int entity, gco_block* block, std::vector<int>& map) {
   if (!block || !in_map(map, entity)) return -1;
-  if (is_parametric(entity)) return parametric(entity, "RD_edge_data_4x", 31);
   gco::edge* e = nullptr;
-  {
+  if (is_parametric(entity)) {
+    const int r = parametric(entity, "RD_edge_data_4x", 31, [&](const parametric_entity& pe, int index) {
+      const int status = rd_edge_fd_4x(pe, index, &map, 0, &e);
+      if (status != 0) progress_error("Error for edge miptr %d\n", entity);
+      return status;
+    });
+    if (r != 0) return r;
+  } else {
     record_scope scope;
     if (open_native(entity, 93, scope) != 0) return -1;
-    if (rd_edge_pd_4x(&map, 0, &e) != 0) {
-      progress_error("Error for edge miptr %d\n", entity);
-      return -1;
-    }
+    if (rd_edge_pd_4x(&map, 0, &e) != 0) return -1;
   }
   const int slot = take_slot(block, entity, GCO_EDGE, map, "edge");
   if (slot < 0) {
@@ -214,9 +221,13 @@ int RD_edge_data_4x(int entity, gco_block* block, std::vector<int>& map) {
 
 int RD_face_data_4x(int entity, gco_block* block, std::vector<int>& map) {
   if (!block || !in_map(map, entity)) return -1;
-  if (is_parametric(entity)) return parametric(entity, "RD_face_data_4x", 35);
   gco::face* f = nullptr;
-  {
+  if (is_parametric(entity)) {
+    const int r = parametric(entity, "RD_face_data_4x", 35, [&](const parametric_entity& pe, int index) {
+      return rd_face_fd_4x(pe, index, &map, 0, &f);
+    });
+    if (r != 0) return r;
+  } else {
     record_scope scope;
     if (open_native(entity, 92, scope) != 0) return -1;
     const int r = rd_face_pd_4x(&map, 0, &f);

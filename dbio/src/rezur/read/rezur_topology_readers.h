@@ -10,9 +10,10 @@
 // the read. Faces keep their solid, edges their faces and vertices their solid and edges
 // as entity numbers (the solid reader turns them into slots once every face is read).
 //
-// An entity whose index entry carries the parametric flag is read from the Data Exchange
-// data, which this build does not hold: the "<reader> hybrid ent type %d NOT IMPLEMENTED"
-// information line for a type the reader does not take, else an error, and -1.
+// With the REZUR 5 data setting on, an entity whose index entry carries the parametric flag
+// is read from the Data Exchange data (rezur_topology.h): the lookup's failure is returned
+// as it is, and a type the reader does not take gets the "<reader> hybrid ent type %d NOT
+// IMPLEMENTED" information line and -1.
 //
 // Each returns 0, or -1 (or the non-zero result of the parametric lookup). A face whose
 // surface cannot be read leaves the block's count as it was at entry; a face whose edge
@@ -32,7 +33,8 @@
 int RD_face_data_4x(int entity, gco_block* block, std::vector<int>& map);
 // Edge entity n (REZUR type 93) at slot top, then its curve (map entry below 1) and its
 // vertices (map entry 0 or less; numbers of 0 or less stay as they are). With ecol the
-// curve's colour goes to the edge. A failed edge record gives "Error for edge miptr %d".
+// curve's colour goes to the edge. A failed Data Exchange edge gives "Error for edge
+// miptr %d".
 int RD_edge_data_4x(int entity, gco_block* block, std::vector<int>& map);
 // Vertex entity n (REZUR type 94) at slot top.
 int RD_vertex_4x(int entity, gco_block* block, std::vector<int>& map);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "brep/check/topology_check.h"
+#include "dbio/src/rezur/dex/dex_file.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/read/rezur_solids.h"
 #include "dbio/src/rezur/read/rezur_topology.h"
@@ -43,7 +44,11 @@ struct part_run {
   std::vector<int> map;
   bool ok = false;
   part_run(const part& p, const std::string& folder) {
-    if (write_part_folder(folder, build_pd(p)) != 0) return;
+    if (write_part_folder(folder, build_pd(p)) == 0) open(folder);
+  }
+  // A part folder written already.
+  explicit part_run(const std::string& folder) { open(folder); }
+  void open(const std::string& folder) {
     if (open_rezur_part(folder.c_str(), &opened) != 0) return;
     set_current_rezur_part(opened);
     grow_gco_block(&block, 2);
@@ -67,7 +72,13 @@ struct part_run {
 // into slots. Returns the solid's slot, or -1.
 int read_box_solid(part_run& r, int entity) {
   gco::bsolid* b = nullptr;
-  {
+  int type = 0, index = 0;
+  rezur_index_entry ie;
+  select_model_realm();
+  const bool parametric = read_index_entry(entity, &ie) == entity && ie.parametric;
+  if (parametric && find_parametric_entity(entity, &type, &index, 1) == 0) {
+    if ((type == 37 ? copy_fdsolid_brep(index, &r.map, 0, &b) : copy_fdshell_brep(index, &r.map, 0, &b)) != 0) return -1;
+  } else {
     int length = 0, status = 0;
     select_model_realm();
     if (open_entity_record(entity, &length, &status) != 0 || alloc_record_buffers(2LL * length) != 0) return -1;
@@ -117,57 +128,9 @@ int count_type(const gco_block& b, int type) {
   return n;
 }
 
-class RezurTopology : public ::testing::TestWithParam<int> {
- protected:
-  void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    reset_rezur_record_layer();
-    log = dir.file("run.log");
-    progress_log.name = log;
-    open_progress_file();
-  }
-  void TearDown() override {
-    reset_progress_log();
-    reset_rezur_record_layer();
-  }
-  int prec() const { return GetParam(); }
-  std::string folder() const { return dir.file("part"); }
-  std::string run_log() {
-    fflush(progress_log.file);
-    return read_file(log);
-  }
-  sub_record list(int code, std::vector<int> l) const { return entity_list_sub(code, 0, l, prec()); }
-  // A face record of one loop of `edges` (entity numbers 10, 11, ...) with `flags` direction
-  // flags and a header of `header_edges` edges; every use gets a (u, v) line.
-  std::vector<sub_record> face_subs(int header_edges, int edges, int flags) const {
-    std::vector<int> e, f;
-    for (int k = 0; k < edges; ++k) e.push_back(10 + k);
-    for (int k = 0; k < flags; ++k) f.push_back(1);
-    std::vector<sub_record> subs = {words_sub(1280, {0, 0, header_edges, 0, 1, 0}), list(kCodeSolid, {2}),
-                                    list(kCodeSurface, {3}), list(kCodeEdges, e), words_sub(3136, f)};
-    for (int k = 0; k < edges; ++k)
-      for (auto& s : edge_use_subs({0.0 + k, 0.0}, {1.0 + k, 0.0}, false, prec())) subs.push_back(s);
-    return subs;
-  }
-  scratch_dir dir;
-  std::string log;
-};
-
-}  // namespace
-
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurTopology, ::testing::Values(1, 2));
-
-// The box: one solid of 6 faces, 12 edges and 8 vertices, each shared entity read once,
-// everything at the box's own coordinates, the uv curves of every use on its edge, and
-// the topology check passes.
-TEST_P(RezurTopology, BoxBecomesOneSolidThatTheCheckPasses) {
-  const box_geometry g;
-  part_run r(box_part(prec(), g), folder());
-  ASSERT_TRUE(r.ok);
-  const int s0 = read_box_solid(r, kBoxSolid);
-  ASSERT_EQ(s0, 0);
+// The box read into slot s0 and after it: its counts, every vertex, edge and face at the
+// box's own coordinates, every use's uv curve on its edge, and the topology check.
+void expect_box(part_run& r, int s0, const box_geometry& g) {
   EXPECT_EQ(count_type(r.block, GCO_FACE), 6);
   EXPECT_EQ(count_type(r.block, GCO_EDGE), 12);
   EXPECT_EQ(count_type(r.block, GCO_VERTEX), 8);
@@ -230,6 +193,60 @@ TEST_P(RezurTopology, BoxBecomesOneSolidThatTheCheckPasses) {
     }
   }
   EXPECT_EQ(check_brep_topology(&r.block, s0), 0);
+}
+
+class RezurTopology : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    reset_run_state();
+    reset_options();
+    reset_progress_log();
+    reset_rezur_record_layer();
+    log = dir.file("run.log");
+    progress_log.name = log;
+    open_progress_file();
+  }
+  void TearDown() override {
+    reset_progress_log();
+    reset_rezur_record_layer();
+  }
+  int prec() const { return GetParam(); }
+  std::string folder() const { return dir.file("part"); }
+  std::string run_log() {
+    fflush(progress_log.file);
+    return read_file(log);
+  }
+  sub_record list(int code, std::vector<int> l) const { return entity_list_sub(code, 0, l, prec()); }
+  // A face record of one loop of `edges` (entity numbers 10, 11, ...) with `flags` direction
+  // flags and a header of `header_edges` edges; every use gets a (u, v) line.
+  std::vector<sub_record> face_subs(int header_edges, int edges, int flags) const {
+    std::vector<int> e, f;
+    for (int k = 0; k < edges; ++k) e.push_back(10 + k);
+    for (int k = 0; k < flags; ++k) f.push_back(1);
+    std::vector<sub_record> subs = {words_sub(1280, {0, 0, header_edges, 0, 1, 0}), list(kCodeSolid, {2}),
+                                    list(kCodeSurface, {3}), list(kCodeEdges, e), words_sub(3136, f)};
+    for (int k = 0; k < edges; ++k)
+      for (auto& s : edge_use_subs({0.0 + k, 0.0}, {1.0 + k, 0.0}, false, prec())) subs.push_back(s);
+    return subs;
+  }
+  scratch_dir dir;
+  std::string log;
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurTopology, ::testing::Values(1, 2));
+
+// The box: one solid of 6 faces, 12 edges and 8 vertices, each shared entity read once,
+// everything at the box's own coordinates, the uv curves of every use on its edge, and
+// the topology check passes.
+TEST_P(RezurTopology, BoxBecomesOneSolidThatTheCheckPasses) {
+  const box_geometry g;
+  part_run r(box_part(prec(), g), folder());
+  ASSERT_TRUE(r.ok);
+  const int s0 = read_box_solid(r, kBoxSolid);
+  ASSERT_EQ(s0, 0);
+  expect_box(r, s0, g);
   EXPECT_EQ(check_solid_topology(&r.block, s0), 0);
   EXPECT_EQ(r.block.slots[s0].id, kBoxSolid);
   EXPECT_EQ(run_status.read_status, 0);
@@ -598,6 +615,8 @@ TEST_P(RezurTopology, FacesWhoseEdgeOrSurfaceCannotBeRead) {
 
 // An entity flagged parametric is read only from the Data Exchange data.
 TEST_P(RezurTopology, ParametricFacesNeedTheDataExchangeData) {
+  const int setting = rezur5_fd_setting;
+  rezur5_fd_setting = 1;
   part p = box_part(prec());
   p.model[kBoxFirstFace - 1].flag_word = 1 << 12;
   part_run r(p, folder());
@@ -605,6 +624,8 @@ TEST_P(RezurTopology, ParametricFacesNeedTheDataExchangeData) {
   EXPECT_EQ(RD_face_data_4x(kBoxFirstFace, &r.block, r.map), -1);
   EXPECT_EQ(r.block.count, 0);
   EXPECT_EQ(r.map[kBoxFirstFace], -1);
+  EXPECT_NE(run_log().find("Cannot access parametric data for this part"), std::string::npos);
+  rezur5_fd_setting = setting;
 }
 
 // With ecol a face takes its surface's colour; without, nothing is handed on, and the
@@ -654,4 +675,107 @@ TEST(RezurTopologyLists, SortEntityListCutsAtZero) {
   EXPECT_EQ(sort_entity_list(b, &n), 2);
   EXPECT_EQ(b[0], 8);
   EXPECT_EQ(sort_entity_list(nullptr, &n), 0);
+}
+
+// The REZUR 5 flavour of the box: the same solid from the Data Exchange data in both byte
+// orders, through the same readers.
+class RezurTopologyFd : public RezurTopology {
+ protected:
+  void SetUp() override {
+    RezurTopology::SetUp();
+    setting = rezur5_fd_setting;
+    rezur5_fd_setting = 1;
+  }
+  void TearDown() override {
+    rezur5_fd_setting = setting;
+    RezurTopology::TearDown();
+  }
+  int setting = 1;
+};
+
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurTopologyFd, ::testing::Values(1, 2));
+
+TEST_P(RezurTopologyFd, BoxFromTheDataExchangeDataInBothByteOrders) {
+  const box_geometry g;
+  for (int native : {1, 0}) {
+    SCOPED_TRACE(native);
+    const std::string where = dir.file("fd" + std::to_string(native));
+    ASSERT_EQ(write_box_fd_part(where, prec(), native, 2.0, box_fd_content(native, 2.0, g)), 0);
+    part_run r(where);
+    ASSERT_TRUE(r.ok);
+    const int s0 = read_box_solid(r, kBoxSolid);
+    ASSERT_EQ(s0, 0);
+    expect_box(r, s0, g);
+    EXPECT_EQ(record_of<gco::bsolid>(r.block, s0)->complet, 0);
+  }
+  EXPECT_EQ(run_status.read_status, 0);
+}
+
+// A closed shell gives complete flag 3, an open one 1; a face id without an entity number
+// is refused by both the solid and the shell reader with the shell reader's message.
+TEST_P(RezurTopologyFd, ShellsAndFacesWithoutAnEntityNumber) {
+  for (int closed : {1, 0}) {
+    dex_fixture::content c = box_fd_content(1, 2.0);
+    c.entities[1].d = dex_fixture::data().int16(34, closed);
+    const std::string where = dir.file("shell" + std::to_string(closed));
+    ASSERT_EQ(write_box_fd_part(where, prec(), 1, 2.0, c), 0);
+    part_run r(where);
+    ASSERT_TRUE(r.ok);
+    const int shell = fd_find_entity(current_dex_data()->fd, kBoxFdShell);
+    ASSERT_GE(shell, 0);
+    gco::bsolid* b = nullptr;
+    ASSERT_EQ(copy_fdshell_brep(shell, nullptr, 0, &b), 0);
+    EXPECT_EQ(b->complet, closed ? 3 : 1);
+    ASSERT_EQ(b->nshells, 1);
+    ASSERT_EQ(b->nfaces[0], 6);
+    EXPECT_EQ(b->faceid[5], kBoxFirstFace + 5);
+    free_bsolid(&b);
+  }
+  dex_fixture::content c = box_fd_content(0, 2.0);
+  c.entities[4].id = 7777;  // the third face: an id the entity-number table does not hold
+  const std::string where = dir.file("noface");
+  ASSERT_EQ(write_box_fd_part(where, prec(), 0, 2.0, c), 0);
+  part_run r(where);
+  ASSERT_TRUE(r.ok);
+  const fd_file& fd = current_dex_data()->fd;
+  gco::bsolid* b = nullptr;
+  EXPECT_EQ(copy_fdsolid_brep(fd_find_entity(fd, kBoxFdId + kBoxSolid), nullptr, 0, &b), -1);
+  EXPECT_EQ(copy_fdshell_brep(fd_find_entity(fd, kBoxFdShell), nullptr, 0, &b), -1);
+  EXPECT_EQ(b, nullptr);
+  EXPECT_NE(run_log().find("Error processing face for shell miptr 2000, face[2] = 7777"), std::string::npos);
+  // A solid without shells.
+  EXPECT_EQ(copy_fdsolid_brep(fd_find_entity(fd, kBoxFdId + kBoxFirstEdge), nullptr, 0, &b), -1);
+  EXPECT_NE(run_log().find("Error locating faces in solid fd dbid 1009"), std::string::npos);
+}
+
+// Edge-use curves from the heap: a range of three values, a missing uv array, and a face
+// whose loop list is missing are refused with their messages; a face read through the face
+// reader with such a use leaves nothing behind.
+TEST_P(RezurTopologyFd, EdgeUseArraysThatAreRefused) {
+  struct row {
+    int what;
+    const char* line;
+  } rows[] = {{0, "Error , vedge parm 3 , (!= 2 ) not expected."},
+              {1, "Error, no vedge uv data found"},
+              {2, "Error finding face loop list"}};
+  for (const row& w : rows) {
+    dex_fixture::content c = box_fd_content(1, 2.0);
+    for (auto& a : c.arrays) {
+      if (w.what == 0 && a.id == 5000) a.values = {0.0, 0.5, 1.0};
+      if (w.what == 1 && a.id == 3100) a.values[4] = packed_ints(kBoxFdId + kBoxFirstEdge, 0, 1);
+      if (w.what == 2 && a.id == 3000) a.id = 3999;
+    }
+    const std::string where = dir.file("use" + std::to_string(w.what));
+    ASSERT_EQ(write_box_fd_part(where, prec(), 1, 2.0, c), 0);
+    part_run r(where);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(RD_face_data_4x(kBoxFirstFace, &r.block, r.map), -1);
+    EXPECT_EQ(r.block.count, 0);
+    EXPECT_EQ(r.map[kBoxFirstFace], -1);
+    const std::string text = run_log();
+    EXPECT_NE(text.find(w.line), std::string::npos) << w.line;
+    if (w.what != 2) {
+      EXPECT_NE(text.find("Error creating face edge uv curve"), std::string::npos);
+    }
+  }
 }
