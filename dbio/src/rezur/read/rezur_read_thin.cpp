@@ -64,14 +64,6 @@ bool entity_holds(int n, std::initializer_list<int> types) {
 
 }  // namespace
 
-int read_property_definitions() { return not_available("read_property_definitions", "property definitions"); }
-int property_definitions_loaded() { return 0; }
-void free_property_definitions() {}
-int add_rezur_properties(gco_block*, int, int entity) {
-  if (!entity_holds(entity, {1728})) return 0;
-  return not_available("add_rezur_properties", "properties");
-}
-int apply_user_property(gco_block*) { return not_available("apply_user_property", "properties"); }
 
 int dr_create_dimension_4x(gco::dimension2**, int) { return not_available("dr_create_dimension_4x", "dimensions"); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Interfaces of the REZUR readers that later work builds (B-rep solids and their checks,
-// properties, dimensions, drawings, views and visibility), in a thin form:
+// dimensions, drawings, views and visibility), in a thin form:
 // where the input they need is absent, or their option is off, they do what the full
 // routine does then; with work to do they report "<routine> - ... not available in this
 // build" as an error (read error flag set) and fail, leaving the block unchanged. The
@@ -14,17 +14,8 @@
 // The solid topology check and the shell split, which the solid pass calls with these.
 #include "dbio/src/rezur/read/rezur_solids.h"
 
-// ---- properties ----
-// Loads the property definitions: an error and -1.
-int read_property_definitions();
-// 1 while definitions are loaded (never, in this build).
-int property_definitions_loaded();
-void free_property_definitions();
-// Properties of entity n as attributes of slot: 0 when its record holds no property
-// sub-record (1728); else an error and -1.
-int add_rezur_properties(gco_block* block, int slot, int entity);
-// user_prop_name: an error and -1.
-int apply_user_property(gco_block* block);
+// The property routines, once thin here.
+#include "dbio/src/rezur/read/rezur_properties.h"
 
 // ---- dimensions (the entity record open) ----
 // [out] *out the dimension of the open record: an error and -1 (untouched).
