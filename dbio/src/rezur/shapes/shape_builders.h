@@ -9,6 +9,7 @@
 // Builders not built yet are thin: they report "not available in this build" and fail.
 
 #include "dbio/src/rezur/shapes/basic_shapes.h"
+#include "dbio/src/rezur/shapes/grtr.h"
 #include "dbio/src/rezur/shapes/reducers.h"
 #include "gco/block.h"
 
@@ -21,8 +22,6 @@ int create_tor_shape(gco_block* block, char* keywords, double unit_size, double 
                      double frame[9], int nline_count, double figure_units);
 // GRRT and RRDF.
 int create_grrt_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
-                      double frame[9], int nline_count, double figure_units);
-int create_grtr_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
                       double frame[9], int nline_count, double figure_units);
 int create_rrel_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
                       double frame[9], int nline_count, double figure_units);

@@ -21,7 +21,6 @@ THIN5(create_econ_shape)
 THIN7(create_rcel_shape)
 THIN7(create_tor_shape)
 THIN7(create_grrt_shape)
-THIN7(create_grtr_shape)
 THIN7(create_rrel_shape)
 THIN7(create_wydr_shape)
 int create_mitr_shape(gco_block*, char*, double, int, double) {
