@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/shapes/procedure_files.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -19,6 +22,7 @@
 #include "gco/records/detail.h"
 #include "gco/records/ditto.h"
 #include "gco/typed_attributes.h"
+#include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -460,6 +464,59 @@ TEST_F(ProcedureFiles, SearchFormDefaultName) {
   plant_design_files.layer_parameter_files.clear();
   EXPECT_EQ(plant_design_files_lookup(), -1);
   EXPECT_NE(log().find("DEBUG - Using current parameter file "), std::string::npos);
+}
+
+// The search form with a part whose header carries a Plant Design subrecord (after one
+// of another kind): the directories file and the parameter file's _bcd form along the
+// search path, and the directories file's LAYER/ line for one layer.
+TEST_F(ProcedureFiles, SearchFormFromThePlantDesignSubrecord) {
+  namespace fx = rezur_fixture;
+  auto names = [](int kind, const std::string& dirs, const std::string& params) {
+    std::vector<int> w(160 + params.size(), 0);
+    w[0] = kind;
+    w[68] = static_cast<int>(dirs.size());
+    for (size_t i = 0; i < dirs.size(); ++i) w[69 + i] = dirs[i];
+    w[150] = static_cast<int>(params.size());
+    for (size_t i = 0; i < params.size(); ++i) w[151 + i] = params[i];
+    return fx::words_sub(4000, w);
+  };
+  fx::part p;
+  fx::entity header = fx::part_header();
+  header.subs.push_back(names(20, "WRONG.ONE", "WRONG.TWO"));
+  header.subs.push_back(names(21, "PLANT.DIRS", "PIPE.PARAMS"));
+  p.model.push_back(header);
+  const std::string folder = dir_.file("part");
+  ASSERT_EQ(fx::write_part_folder(folder, fx::build_pd(p)), 0);
+  rezur_part* part = nullptr;
+  ASSERT_EQ(open_rezur_part(folder.c_str(), &part), 0);
+  set_current_rezur_part(part);
+  int length = 0, status = -1;
+  ASSERT_EQ(open_entity_record(1, &length, &status), 0);
+
+  write("lib/plant/dirs", "SPEC X.\nLAYER/5 PIPE.OTHER\n");
+  write("lib/pipe/_bcd/params", "UNITS = MM\n");
+  write("lib/pipe/other", "UNITS = MM\n");
+  read_options.procedural_sols = 1;
+  setenv("QV_REZUR_SEARCH_PATH", dir_.file("lib").c_str(), 1);
+  EXPECT_EQ(plant_design_files_lookup(), 0) << log();
+  const std::string lib = dir_.file("lib");
+  EXPECT_EQ(plant_design_files.directories_file, lib + "/plant/dirs");
+  EXPECT_EQ(plant_design_files.aec_hvac_dir, lib);
+  EXPECT_EQ(plant_design_files.parameter_file, lib + "/pipe/_bcd/params");
+  ASSERT_EQ(plant_design_files.layer_parameter_files.size(), 256u);
+  EXPECT_EQ(plant_design_files.layer_parameter_files[4], lib + "/pipe/_bcd/params");
+  EXPECT_EQ(plant_design_files.layer_parameter_files[5], lib + "/pipe/other");
+  EXPECT_EQ(plant_design_files.spec_files_dir, "/x/_bcd/");
+  EXPECT_NE(log().find("Directories File name found in PPE name /plant/dirs\n"), std::string::npos);
+  // Once the directories file is set, later parts find everything in place.
+  plant_design_files.parameter_file = "kept";
+  EXPECT_EQ(plant_design_files_lookup(), 0);
+  EXPECT_EQ(plant_design_files.parameter_file, "kept");
+
+  close_entity_record();
+  set_current_rezur_part(nullptr);
+  if (part->fd >= 0) close(part->fd);
+  free_rezur_part(&part);
 }
 
 }  // namespace
