@@ -1,5 +1,6 @@
 #include "dbio/src/rezur/read/rezur_topology_readers.h"
 
+#include <algorithm>
 #include <string>
 
 #include "dbio/src/rezur/dex/dex_file.h"
@@ -7,6 +8,7 @@
 #include "dbio/src/rezur/read/rezur_figure_records.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/read/rezur_topology.h"
+#include "brep/faces/face_boundary.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -14,7 +16,11 @@
 #include "gco/colour.h"
 #include "gco/dispatch.h"
 #include "gco/entity_header.h"
+#include "gco/records/srevolution.h"
+#include "gco/records/string.h"
+#include "gco/records/tcylinder.h"
 #include "gco/typed_attributes.h"
+#include "geometry/surfaces/surface_to_psurface.h"
 
 namespace {
 
@@ -154,7 +160,81 @@ int hand_on_colour(gco_block* block, int from, int to, const char* clash) {
   return 1;
 }
 
+// u and v exchanged in every uv curve of the face (origins too); v then scaled by `scale`.
+void swap_face_uv(gco::face* f, double scale) {
+  const int uses = face_edge_use_count(f);
+  for (int k = 0; k < uses; ++k) {
+    gco::pcurve* c = f->edgecurve ? f->edgecurve[k] : nullptr;
+    if (!c) continue;
+    std::swap(c->origin[0], c->origin[1]);
+    c->origin[1] *= scale;
+    for (int i = 0; i < c->npoints && c->points; ++i) {
+      std::swap(c->points[4 * i], c->points[4 * i + 1]);
+      c->points[4 * i + 1] *= scale;
+    }
+    free_pcurve_data(&c->cache);
+  }
+}
+
+// A Data Exchange face on a surface of revolution with a line generator: the line extended
+// over the face's u range and every u mapped onto 0 .. 1 of it.
+void fit_srev_generator(gco::face* f, gco::srevolution* sr) {
+  if (!sr->curve || sr->curve->curve_type != 3 || !sr->curve->curve) return;
+  auto* line = static_cast<gco::string*>(sr->curve->curve);
+  if (line->nsections < 1 || !line->sections || line->sections[0].npoints != 2) return;
+  double box[4];
+  if (get_face_uv_box(f, box) != 0) return;
+  const double umin = box[0], umax = box[2];
+  if (umin >= 0.0 && umax <= 1.0) return;
+  double* p = line->sections[0].points;
+  const double d[3] = {p[3] - p[0], p[4] - p[1], p[5] - p[2]};
+  const double p0[3] = {p[0], p[1], p[2]};
+  // The direction times the length is the chord itself.
+  if (umax > 1.0)
+    for (int k = 0; k < 3; ++k) p[3 + k] = p0[k] + umax * d[k];
+  if (umin < 0.0)
+    for (int k = 0; k < 3; ++k) p[k] = p0[k] + umin * d[k];
+  free_srevolution_cache(&sr->cache);
+  const double a = umin < 0.0 ? umin : 0.0, b = umax > 1.0 ? umax : 1.0;
+  const int uses = face_edge_use_count(f);
+  for (int k = 0; k < uses; ++k) {
+    gco::pcurve* c = f->edgecurve[k];
+    if (!c) continue;
+    c->origin[0] = (c->origin[0] - a) / (b - a);
+    for (int i = 0; i < c->npoints && c->points; ++i) c->points[4 * i] /= b - a;
+    free_pcurve_data(&c->cache);
+  }
+}
+
 }  // namespace
+
+int adjust_fd_face_parameters(gco_block* block, int slot) {
+  if (!block || slot < 0 || slot >= block->count || !block->slots[slot].header ||
+      block->slots[slot].header->type != GCO_FACE || !block->slots[slot].record)
+    return -1;
+  auto* f = static_cast<gco::face*>(block->slots[slot].record);
+  const int sid = f->surfid;
+  if (sid < 0 || sid >= block->count || !block->slots[sid].header || !block->slots[sid].record) return 0;
+  switch (block->slots[sid].header->type) {
+    case GCO_TCYLINDER:
+      if (fix_fd_tcyl_face_extents(block, slot) != 0) {
+        progress_error("Error in processing Tcylinder extents for _fd face\n");
+        run_status.read_status = 1;
+      }
+      break;
+    case GCO_RSURFACE: {
+      gco::face* g = f;
+      if (reverse_face(&g) == 0) swap_face_uv(g, 1.0);
+      break;
+    }
+    case GCO_SREVOLUTION:
+      fit_srev_generator(f, static_cast<gco::srevolution*>(block->slots[sid].record));
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
 
 int RD_vertex_4x(int entity, gco_block* block, std::vector<int>& map) {
   if (!block || !in_map(map, entity)) return -1;
@@ -222,7 +302,8 @@ int RD_edge_data_4x(int entity, gco_block* block, std::vector<int>& map) {
 int RD_face_data_4x(int entity, gco_block* block, std::vector<int>& map) {
   if (!block || !in_map(map, entity)) return -1;
   gco::face* f = nullptr;
-  if (is_parametric(entity)) {
+  const bool hybrid = is_parametric(entity);
+  if (hybrid) {
     const int r = parametric(entity, "RD_face_data_4x", 35, [&](const parametric_entity& pe, int index) {
       return rd_face_fd_4x(pe, index, &map, 0, &f);
     });
@@ -279,6 +360,39 @@ int RD_face_data_4x(int entity, gco_block* block, std::vector<int>& map) {
   int packed = 0;
   if (read_options.ecol && !coloured && dominant_child_colour(block, slot, &packed) == 0)
     add_colour_attr(block, slot, 100, packed);
+  if (hybrid) adjust_fd_face_parameters(block, slot);
+  return 0;
+}
+
+int fix_fd_tcyl_face_extents(gco_block* block, int face_id) {
+  if (!block || face_id < 0 || face_id >= block->count) return -1;
+  gco_slot& fs = block->slots[face_id];
+  if (!fs.header || fs.header->type != GCO_FACE || !fs.record) return -1;
+  auto* f = static_cast<gco::face*>(fs.record);
+  if (f->surfid < 0 || f->surfid >= block->count) return -1;
+  gco_slot& ts = block->slots[f->surfid];
+  if (!ts.header || ts.header->type != GCO_TCYLINDER || !ts.record) return -1;
+  auto* t = static_cast<gco::tcylinder*>(ts.record);
+  gco::face* g = f;
+  if (reverse_face(&g) != 0) return -1;
+  double a = t->high_bound;
+  t->high_bound = 1.0;
+  free_tcylinder_cache(&t->cache);
+  if (rezur_unit_real > 0.0) a /= rezur_unit_real;
+  swap_face_uv(f, a);
+  double d = 100000.0, e = -100000.0;
+  const int uses = face_edge_use_count(f);
+  for (int k = 0; k < uses; ++k) {
+    const gco::pcurve* c = f->edgecurve ? f->edgecurve[k] : nullptr;
+    for (int i = 0; c && c->points && i < c->npoints; ++i) {
+      const double v = c->points[4 * i + 1] + c->origin[1];
+      d = std::min(d, v);
+      e = std::max(e, v);
+    }
+  }
+  if (d < 0.0) e = std::max(e, d + 1.0);
+  if (e > 1.0) d = std::min(d, e - 1.0);
+  if (d < 0.0 || e > 1.0) return trim_tcylinder(t, d, e);
   return 0;
 }
 

@@ -31,6 +31,13 @@
 // With ecol: the surface's colour, else the edges' dominant colour, is added to the face
 // ("Warning - Face gco id %d is already coloured - cannot override" on a clash).
 int RD_face_data_4x(int entity, gco_block* block, std::vector<int>& map);
+// A face read from the Data Exchange data is then brought into the parameterisation of its
+// GCO surface: on a tabulated cylinder by fix_fd_tcyl_face_extents (a failure writes
+// "Error in processing Tcylinder extents for _fd face" and the read error flag; the face
+// stays); on a ruled surface the face is reversed and u and v exchanged in every uv
+// curve; on a surface of revolution whose generator is a line and whose uv box passes
+// u = 0 or 1 the generator is extended over the box and u mapped onto 0 .. 1.
+//
 // Edge entity n (REZUR type 93) at slot top, then its curve (map entry below 1) and its
 // vertices (map entry 0 or less; numbers of 0 or less stay as they are). With ecol the
 // curve's colour goes to the edge. A failed Data Exchange edge gives "Error for edge
@@ -38,6 +45,18 @@ int RD_face_data_4x(int entity, gco_block* block, std::vector<int>& map);
 int RD_edge_data_4x(int entity, gco_block* block, std::vector<int>& map);
 // Vertex entity n (REZUR type 94) at slot top.
 int RD_vertex_4x(int entity, gco_block* block, std::vector<int>& map);
+
+// That step for the face in slot face_id (by the type of its surface). 0, or -1 when the
+// slot holds no face.
+int adjust_fd_face_parameters(gco_block* block, int face_id);
+
+// The Data Exchange face in slot face_id on its tabulated cylinder: the face reversed, u and
+// v exchanged in every uv curve with v scaled by the cylinder's old high bound (over the
+// part's unit real), the high bound set to 1, and the cylinder re-trimmed with
+// trim_tcylinder to the v range [d, e] of the curves (d < 0: e at least d + 1; then e > 1:
+// d at most e - 1) when that range leaves 0 .. 1. Returns 0, -1 when the slot holds no face
+// on a tabulated cylinder, or trim_tcylinder's status.
+int fix_fd_tcyl_face_extents(gco_block* block, int face_id);
 
 // The most frequent colour over a face's edge uses or a solid's faces (the children that
 // carry a colour attribute), packed as trunc(255 r) x 65536 + trunc(255 g) x 256 +

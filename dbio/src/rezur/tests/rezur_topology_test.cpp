@@ -22,6 +22,9 @@
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
 #include "gco/records/plane.h"
+#include "gco/records/rsurface.h"
+#include "gco/records/srevolution.h"
+#include "gco/records/tcylinder.h"
 #include "gco/records/string.h"
 #include "gco/typed_attributes.h"
 #include "geometry/curves/bspline_eval.h"
@@ -778,4 +781,105 @@ TEST_P(RezurTopologyFd, EdgeUseArraysThatAreRefused) {
       EXPECT_NE(text.find("Error creating face edge uv curve"), std::string::npos);
     }
   }
+}
+
+namespace {
+
+// A block of a surface in slot 0 and a face on it in slot 1 with one loop of degree-1 uv
+// curves through the given (u, v) segments.
+struct face_on_surface {
+  gco_block block;
+  face_on_surface(int type, void* surface, const std::vector<std::array<double, 4>>& segments) {
+    grow_gco_block(&block, 2);
+    block.count = 2;
+    block.slots[0].id = 10;
+    block.slots[0].header = create_entity_header(600, type, 1, 'm', 'y', 'y', 'g');
+    block.slots[0].record = surface;
+    const int n = static_cast<int>(segments.size());
+    gco::face* f = create_face(2100, 0, 0, 1, n, 1);
+    f->nedges[0] = n;
+    const double knots[2] = {0, 1}, origin[3] = {0, 0, 0}, range[2] = {0, 1};
+    for (int k = 0; k < n; ++k) {
+      const auto& g = segments[k];
+      const double pts[8] = {g[0], g[1], 0, 1, g[2], g[3], 0, 1};
+      f->edgecurve[k] = create_pcurve(702, 1, 2, pts, knots, origin, 0, range, 0, 0, 0, 126, 1);
+    }
+    block.slots[1].id = 11;
+    block.slots[1].header = create_entity_header(600, GCO_FACE, 1, 'm', 'y', 'y', 'g');
+    block.slots[1].record = f;
+  }
+  ~face_on_surface() { free_gco_block(&block); }
+  gco::face* face() { return static_cast<gco::face*>(block.slots[1].record); }
+  // u + origin and v + origin of point i of use k.
+  double u(int k, int i) { return face()->edgecurve[k]->points[4 * i] + face()->edgecurve[k]->origin[0]; }
+  double v(int k, int i) { return face()->edgecurve[k]->points[4 * i + 1] + face()->edgecurve[k]->origin[1]; }
+};
+
+}  // namespace
+
+// Faces of tabulated cylinders from the Data Exchange data: v (the old u scaled by the old
+// high bound over the unit real) decides the cylinder's new bounds.
+TEST(RezurFdFaceParameters, TabulatedCylinderExtents) {
+  struct row {
+    double v0, v1;  // the v range after the exchange
+    double lo, hi;  // the bounds afterwards
+  } rows[] = {{-0.2, 0.5, -0.2, 0.8}, {0.6, 1.4, 0.4, 1.4}, {0.1, 1.4, 0.1, 1.4}, {0.2, 0.7, 0.0, 1.0}};
+  reset_rezur_record_layer();
+  rezur_unit_real = 0.5;
+  for (const row& w : rows) {
+    gco::tcylinder* t = create_tcylinder(-1);
+    t->high_bound = 1.5;  // a = 1.5 / 0.5 = 3
+    face_on_surface fx(GCO_TCYLINDER, t, {{w.v0 / 3, 0.25, w.v1 / 3, 0.75}});
+    ASSERT_EQ(fix_fd_tcyl_face_extents(&fx.block, 1), 0);
+    EXPECT_NEAR(t->low_bound, w.lo, 1e-12);
+    EXPECT_NEAR(t->high_bound, w.hi, 1e-12);
+    // The directrix runs (0, 0, 0) to (0, 0, 1) over 0 .. 1: its ends follow the bounds.
+    const auto* d = static_cast<gco::string*>(t->directrix->curve);
+    EXPECT_NEAR(d->sections[0].points[2], w.lo, 1e-12);
+    EXPECT_NEAR(d->sections[0].points[5], w.hi, 1e-12);
+    // Reversed, then u and v exchanged.
+    EXPECT_EQ(fx.face()->dirn, -1);
+    EXPECT_NEAR(fx.u(0, 0), 0.75, 1e-12);
+    EXPECT_NEAR(fx.v(0, 0), w.v1, 1e-12);
+    EXPECT_NEAR(fx.v(0, 1), w.v0, 1e-12);
+  }
+  reset_rezur_record_layer();
+}
+
+// A surface of revolution whose faces reach u = -0.5: its line generator is extended back
+// by half its length and every u mapped by (u + 0.5) / 1.5; a ruled surface's face is
+// turned over with u and v exchanged; a plane's face is left alone.
+TEST(RezurFdFaceParameters, RevolutionAndRuledSurfaces) {
+  {
+    gco::srevolution* sr = create_srevolution(-1);
+    face_on_surface fx(GCO_SREVOLUTION, sr, {{-0.5, 0.0, 1.0, 0.0}, {1.0, 1.0, 0.25, 1.0}});
+    ASSERT_EQ(adjust_fd_face_parameters(&fx.block, 1), 0);
+    const auto* line = static_cast<gco::string*>(sr->curve->curve);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(line->sections[0].points[k], -0.5, 1e-12);
+      EXPECT_NEAR(line->sections[0].points[3 + k], 1.0, 1e-12);
+    }
+    EXPECT_NEAR(fx.u(0, 0), 0.0, 1e-12);
+    EXPECT_NEAR(fx.u(0, 1), 1.0, 1e-12);
+    EXPECT_NEAR(fx.u(1, 1), 0.5, 1e-12);
+    EXPECT_NEAR(fx.v(1, 1), 1.0, 1e-12);
+  }
+  {
+    gco::rsurface* rs = create_rsurface(-1);
+    face_on_surface fx(GCO_RSURFACE, rs, {{0.1, 0.2, 0.3, 0.4}, {0.3, 0.4, 0.1, 0.2}});
+    ASSERT_EQ(adjust_fd_face_parameters(&fx.block, 1), 0);
+    EXPECT_EQ(fx.face()->dirn, -1);
+    // The uses in reverse order, each reversed: the first now runs (0.2, 0.1) to (0.4, 0.3).
+    EXPECT_NEAR(fx.u(0, 0), 0.2, 1e-12);
+    EXPECT_NEAR(fx.v(0, 0), 0.1, 1e-12);
+    EXPECT_NEAR(fx.u(0, 1), 0.4, 1e-12);
+    EXPECT_NEAR(fx.v(0, 1), 0.3, 1e-12);
+  }
+  gco::plane* pl = create_plane(-1);
+  face_on_surface fx(GCO_PLANE, pl, {{0.1, 0.2, 0.3, 0.4}});
+  ASSERT_EQ(adjust_fd_face_parameters(&fx.block, 1), 0);
+  EXPECT_EQ(fx.face()->dirn, 1);
+  EXPECT_NEAR(fx.u(0, 0), 0.1, 1e-12);
+  EXPECT_EQ(adjust_fd_face_parameters(&fx.block, 0), -1);
+  EXPECT_EQ(fix_fd_tcyl_face_extents(&fx.block, 1), -1);
 }
