@@ -217,7 +217,8 @@ int sew_faces_into_solid(gco_block* block, int face_bound, double unit_factor, i
   if (rc == 0 && count == 1) {
     sewn_id = bodies[0];
     gco_slot* s = gco_slot_at(&scratch.b, sewn_id);
-    if (s && s->record && s->header && s->header->type == GCO_BSOLID)
+    if (s && s->record && s->header &&
+        (s->header->type == GCO_BSOLID || s->header->type == GCO_OSOLID))
       shells = static_cast<gco::bsolid*>(s->record)->nshells;
   } else if (rc == 0) {
     shells = count > 1 ? 2 : 0;
