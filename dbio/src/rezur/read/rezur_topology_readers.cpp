@@ -1,10 +1,12 @@
 #include "dbio/src/rezur/read/rezur_topology_readers.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "dbio/src/rezur/dex/dex_file.h"
 #include "dbio/src/rezur/read/rezur_entity_loop.h"
+#include "dbio/src/rezur/read/rezur_face_curves.h"
 #include "dbio/src/rezur/read/rezur_figure_records.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/read/rezur_topology.h"
@@ -434,4 +436,40 @@ int dominant_child_colour(gco_block* block, int gco_id, int* packed) {
     if (counts[i] > counts[best]) best = i;
   *packed = colours[best];
   return 0;
+}
+
+int check_face_surfaces_4x(gco_block* block, int slot) {
+  if (!block || slot < 0 || slot >= block->count) return 0;
+  gco_slot& s = block->slots[slot];
+  if (s.id < 0 || !s.header || s.header->type != GCO_FACE || !s.record) return 0;
+  if (std::getenv("QVC_C4X_EDGES")) {
+    progress_warn("Warning - check_face_edge_curves - REZUR edge curve check not available in this build (face gco id %d)\n",
+                  slot);
+    run_status.read_warning = 1;
+  }
+  const int sid = static_cast<const gco::face*>(s.record)->surfid;
+  if (sid < 0 || sid >= block->count || !block->slots[sid].header) return 0;
+  int r = 0;
+  switch (block->slots[sid].header->type) {
+    case GCO_TCYLINDER: r = adjust_tcyl_face_curves(block, slot, sid); break;
+    case GCO_SREVOLUTION: r = adjust_srev_face_curves(block, slot, sid); break;
+    case GCO_PLANE: r = adjust_plane_face_curves(block, slot, sid); break;
+    default: break;
+  }
+  if (r != 0) {
+    run_status.read_status = 1;
+    s.id = -1;
+  }
+  return 0;
+}
+
+void process_planes_4x(gco_block* block, int count) {
+  if (!block) return;
+  const bool e_format = identity_write_format() == 'e';
+  for (int i = 0; i < count && i < block->count; ++i) {
+    const gco_slot& s = block->slots[i];
+    if (s.id < 0 || !s.header || s.header->type != GCO_PLANE || !s.record) continue;
+    if (e_format && s.header->subordinate == 'n') continue;
+    check_plane_vectors(block, i);
+  }
 }

@@ -63,3 +63,14 @@ int fix_fd_tcyl_face_extents(gco_block* block, int face_id);
 // trunc(255 b); on a tie the one seen first. [out] *packed. 0, or -1 when none has a
 // colour or gco_id names no face or solid in the block (packed untouched).
 int dominant_child_colour(gco_block* block, int gco_id, int* packed);
+
+// ---- after every entity is read ----------------------------------------------------------
+
+// A live face in slot: when QVC_C4X_EDGES is set, a warning that the edge curve check is
+// not available in this build; then by its surface's type adjust_tcyl_face_curves,
+// adjust_srev_face_curves or adjust_plane_face_curves (rezur_face_curves.h), a failure of
+// which sets the read error flag and removes the face (id -1). Returns 0.
+int check_face_surfaces_4x(gco_block* block, int slot);
+// check_plane_vectors on every live plane of the first `count` slots, except planes whose
+// subordinate flag is 'n' while the run's write format is 'e'.
+void process_planes_4x(gco_block* block, int count);

@@ -13,6 +13,7 @@
 
 #include "brep/check/topology_check.h"
 #include "dbio/src/rezur/dex/dex_file.h"
+#include "dbio/src/rezur/read/rezur_face_curves.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/read/rezur_solids.h"
 #include "dbio/src/rezur/read/rezur_topology.h"
@@ -882,4 +883,148 @@ TEST(RezurFdFaceParameters, RevolutionAndRuledSurfaces) {
   EXPECT_NEAR(fx.u(0, 0), 0.1, 1e-12);
   EXPECT_EQ(adjust_fd_face_parameters(&fx.block, 0), -1);
   EXPECT_EQ(fix_fd_tcyl_face_extents(&fx.block, 1), -1);
+}
+
+// The span count by sweep, and the spans lying on the circle.
+TEST(RezurFaceCurves, RationalSpansOfArcs) {
+  struct row {
+    double sweep;
+    int spans;
+  } rows[] = {{1.0, 1}, {M_PI / 2, 2}, {M_PI, 3}, {4.0, 4}, {5.0, 5}, {2 * M_PI, 6}, {7.0, -1}, {0.0, -1}};
+  for (const row& w : rows) {
+    double pts[39];
+    int n = 0, degree = 0;
+    double h = 0;
+    const int r = arc_to_rational_spans(0.3, 0.3 + w.sweep, 2.0, pts, &n, &h, &degree);
+    if (w.spans < 0) {
+      EXPECT_EQ(r, -1) << w.sweep;
+      continue;
+    }
+    ASSERT_EQ(r, 0);
+    EXPECT_EQ(n, w.spans) << w.sweep;
+    EXPECT_EQ(degree, 2);
+    EXPECT_NEAR(h * n, w.sweep, 1e-15);
+    // Every span evaluated anywhere lies on the circle of radius 2, and its angle grows
+    // from k h to (k + 1) h (measured from 0).
+    for (int k = 0; k < n; ++k)
+      for (double t : {0.0, 0.3, 0.5, 1.0}) {
+        const double* p = pts + 6 * k;
+        const double b[3] = {(1 - t) * (1 - t), 2 * t * (1 - t), t * t};
+        double x = 0, y = 0, ww = 0;
+        for (int j = 0; j < 3; ++j) {
+          x += b[j] * p[3 * j];
+          y += b[j] * p[3 * j + 1];
+          ww += b[j] * p[3 * j + 2];
+        }
+        EXPECT_NEAR(std::hypot(x / ww, y / ww), 2.0, 1e-12);
+        if (t == 0.0 || t == 1.0) {
+          EXPECT_NEAR(std::atan2(y, x), std::remainder((k + t) * h, 2 * M_PI), 1e-12);
+        }
+      }
+  }
+}
+
+// Surfaces of revolution: the rotation limited to 2 pi, silently just past it and with the
+// error beyond; on a full turn v = start and v = end keep their values; a point outside
+// the rotation is warned about.
+TEST(RezurFaceCurves, SurfaceOfRevolutionAngles) {
+  reset_progress_log();
+  scratch_dir dir;
+  progress_log.name = dir.file("run.log");
+  open_progress_file();
+  struct row {
+    double end;
+    bool error;
+  } rows[] = {{2 * M_PI + 1e-7, false}, {7.0, true}};
+  for (const row& w : rows) {
+    gco::srevolution* sr = create_srevolution(-1);
+    sr->start_angle = 0.0;
+    sr->end_angle = w.end;
+    face_on_surface fx(GCO_SREVOLUTION, sr, {{0.2, 0.0, 0.7, 2 * M_PI}, {0.7, M_PI, 0.2, 7.0}});
+    ASSERT_EQ(adjust_srev_face_curves(&fx.block, 1, 0), 0);
+    EXPECT_NEAR(sr->end_angle, 2 * M_PI, 1e-15);
+    EXPECT_NEAR(fx.v(0, 0), 0.0, 1e-12);
+    EXPECT_NEAR(fx.v(0, 1), 2 * M_PI, 1e-12);
+    EXPECT_NEAR(fx.v(1, 0), M_PI, 1e-12);  // exactly at a span end (3 spans to pi)
+    EXPECT_NEAR(fx.u(0, 0), 0.2, 1e-15);   // a line generator: u as it was
+    fflush(progress_log.file);
+    const std::string text = read_file(dir.file("run.log"));
+    EXPECT_EQ(text.find("Error in definition of srev - rotation angle (7.000000)> 2 pi") != std::string::npos, w.error);
+    EXPECT_NE(text.find("Warning - edge curve outside revolution surface"), std::string::npos);
+  }
+  // Inside a span the parameter moves onto the true angle: half way along the first of
+  // six spans is not half its angle.
+  gco::srevolution* sr = create_srevolution(-1);
+  face_on_surface fx(GCO_SREVOLUTION, sr, {{0.2, M_PI / 6, 0.7, 0.5}});
+  ASSERT_EQ(adjust_srev_face_curves(&fx.block, 1, 0), 0);
+  const double h = M_PI / 3, w = std::cos(h / 2);
+  // Rational quadratic at t = 1/2: (P0 + 2 w M + P2) / (2 + 2 w) with M = (cos h/2, sin h/2) / w.
+  const double px = (1 + 2 * std::cos(h / 2) + std::cos(h)) / (2 + 2 * w);
+  const double py = (2 * std::sin(h / 2) + std::sin(h)) / (2 + 2 * w);
+  EXPECT_NEAR(fx.v(0, 0), std::atan2(py, px), 1e-12);
+  reset_progress_log();
+}
+
+// Plane faces follow the vector lengths; the plane corrections make the vectors unit or
+// remove a plane without any.
+TEST(RezurFaceCurves, PlaneFacesAndPlaneVectors) {
+  {
+    gco::plane* pl = create_plane(-1);
+    pl->uvec[0] = 2.0;
+    pl->vvec[1] = 3.0;
+    face_on_surface fx(GCO_PLANE, pl, {{0.5, 0.25, 1.0, 1.0}});
+    ASSERT_EQ(adjust_plane_face_curves(&fx.block, 1, 0), 0);
+    EXPECT_NEAR(fx.u(0, 0), 1.0, 1e-15);
+    EXPECT_NEAR(fx.v(0, 0), 0.75, 1e-15);
+    // The point in space stays: origin + u U + v V before equals it after the vectors are unit.
+    check_plane_vectors(&fx.block, 0);
+    EXPECT_NEAR(pl->uvec[0], 1.0, 1e-15);
+    EXPECT_NEAR(pl->vvec[1], 1.0, 1e-15);
+  }
+  {
+    gco::plane* pl = create_plane(-1);
+    pl->uvec[0] = 1.000001;
+    face_on_surface fx(GCO_PLANE, pl, {{0.5, 0.25, 1.0, 1.0}});
+    ASSERT_EQ(adjust_plane_face_curves(&fx.block, 1, 0), 0);
+    EXPECT_EQ(fx.u(0, 0), 0.5);
+    check_plane_vectors(&fx.block, 0);
+    EXPECT_EQ(pl->uvec[0], 1.000001);
+  }
+  reset_run_state();
+  gco::plane* pl = create_plane(-1);
+  pl->uvec[0] = 0.0;
+  pl->vvec[1] = 0.005;
+  face_on_surface fx(GCO_PLANE, pl, {{0.5, 0.25, 1.0, 1.0}});
+  EXPECT_EQ(check_face_surfaces_4x(&fx.block, 1), 0);
+  EXPECT_EQ(fx.block.slots[1].id, -1);  // the face goes
+  EXPECT_EQ(fx.block.slots[0].id, -1);  // and the plane
+  EXPECT_EQ(run_status.read_status, 1);
+  reset_run_state();
+  fx.block.slots[0].id = 10;
+  check_plane_vectors(&fx.block, 0);
+  EXPECT_EQ(fx.block.slots[0].id, -1);
+  EXPECT_EQ(run_status.read_status, 1);
+}
+
+// The block pass over planes leaves standalone planes alone when writing format 'e'.
+TEST(RezurFaceCurves, ProcessPlanesByWriteFormat) {
+  for (char format : {'e', 'x'}) {
+    reset_run_state();
+    translator_identity_record.identity = std::string("abcdefr") + format + "gh";
+    gco_block block;
+    grow_gco_block(&block, 2);
+    block.count = 2;
+    for (int i = 0; i < 2; ++i) {
+      gco::plane* pl = create_plane(-1);
+      pl->uvec[0] = 2.0;
+      block.slots[i].id = 5 + i;
+      block.slots[i].header = create_entity_header(600, GCO_PLANE, 1, 'm', 'y', 'y', i == 0 ? 'n' : 'g');
+      block.slots[i].record = pl;
+    }
+    process_planes_4x(&block, 2);
+    EXPECT_EQ(static_cast<gco::plane*>(block.slots[0].record)->uvec[0], format == 'e' ? 2.0 : 1.0);
+    EXPECT_EQ(static_cast<gco::plane*>(block.slots[1].record)->uvec[0], 1.0);
+    free_gco_block(&block);
+  }
+  reset_run_state();
 }
