@@ -95,21 +95,5 @@ int read_brep_solid_4x(gco_block*, int, int, int*) { return not_available("read_
 int read_solid_faces_4x(gco_block*, int, int, int*) { return not_available("read_solid_faces_4x", "B-rep solids"); }
 int process_solid_edges(gco_block*, int) { return not_available("process_solid_edges", "B-rep solids"); }
 int process_hybrid_solid_edges(gco_block*, int) { return not_available("process_hybrid_solid_edges", "B-rep solids"); }
-int check_surface_knots(gco_block* block) {
-  if (block_holds(block, GCO_PSURFACE)) warn_once("check_surface_knots", "B-rep checks");
-  return 0;
-}
-int check_pcurve_knots(gco_block* block) {
-  if (block_holds(block, GCO_PCURVE)) warn_once("check_pcurve_knots", "B-rep checks");
-  return 0;
-}
-int check_face_records(gco_block* block) {
-  if (block_holds(block, GCO_FACE)) warn_once("check_face_records", "B-rep checks");
-  return 0;
-}
-int check_vertex_pointers(gco_block* block) {
-  if (block_holds(block, GCO_VERTEX)) warn_once("check_vertex_pointers", "B-rep checks");
-  return 0;
-}
 
 void reset_rezur_thin_warnings() { g_warned.clear(); }

@@ -4,7 +4,7 @@
 // where the input they need is absent, or their option is off, they do what the full
 // routine does then; with work to do they report "<routine> - ... not available in this
 // build" as an error (read error flag set) and fail, leaving the block unchanged. The
-// block checks, build_view_visibility and rd_entity_vis_attrs_4x change nothing and, with
+// build_view_visibility and rd_entity_vis_attrs_4x change nothing and, with
 // work to do, write one warning per run.
 
 #include "gco/block.h"
@@ -51,12 +51,8 @@ int read_solid_faces_4x(gco_block* block, int entity, int slot, int* next_slot);
 // several-shell solid are in rezur_solids.h.)
 int process_solid_edges(gco_block* block, int slot);
 int process_hybrid_solid_edges(gco_block* block, int slot);
-// Whole-block checks: 0; one warning per run when the block holds parametric surfaces,
-// parametric curves, faces or vertices respectively.
-int check_surface_knots(gco_block* block);
-int check_pcurve_knots(gco_block* block);
-int check_face_records(gco_block* block);
-int check_vertex_pointers(gco_block* block);
+// The whole-block checks, once thin here.
+#include "dbio/src/rezur/read/rezur_block_checks.h"
 
 // Forgets which warnings were written (tests, next run).
 void reset_rezur_thin_warnings();
