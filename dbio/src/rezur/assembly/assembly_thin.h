@@ -1,8 +1,5 @@
 #pragma once
-// Part naming of assemblies (thin form until the assembly reader is built).
+// Part naming of assemblies: the item-name convention check lives with the text assembly
+// passes; this header stays for the callers that include it.
 
-#include <string>
-
-// The zomprey part-number check: reports "not available in this build" as an error and
-// returns -1 with the name unchanged.
-int check_item_name_convention(std::string& name);
+#include "dbio/src/rezur/assembly/text_assembly.h"
