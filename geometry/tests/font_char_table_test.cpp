@@ -125,3 +125,21 @@ TEST(FontCharTable, PlainFontsEveryCode) {
     }
   }
 }
+
+// A site file may replace one row's codes; the search stops at its row limit and the end
+// row, and the reset brings the built-in codes back.
+TEST(FontCharTable, ReplaceableRowAndReset) {
+  font_char_entry* din = find_font_char_row(4, 17, 10000);
+  ASSERT_NE(din, nullptr);
+  EXPECT_STREQ(din->name, "DIN");
+  EXPECT_EQ(find_font_char_row(4, 17, 11), nullptr);  // DIN is the twelfth row
+  EXPECT_EQ(find_font_char_row(4, 99, 10000), nullptr);
+  EXPECT_EQ(find_font_char_row(6, 1, 10000), nullptr);
+  din->codes[65] = 201;
+  int code = 0;
+  ASSERT_EQ(lookup_font_char(4, 65, 17, nullptr, &code), 0);
+  EXPECT_EQ(code, 201);
+  reset_font_char_table();
+  ASSERT_EQ(lookup_font_char(4, 65, 17, nullptr, &code), 0);
+  EXPECT_EQ(code, 65);
+}
