@@ -7,11 +7,19 @@
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
 #include "gco/records/conic.h"
+#include "gco/records/design.h"
+#include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
 #include "gco/records/srevolution.h"
 #include "gco/records/tcylinder.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/conic_to_pcurve.h"
+#include "geometry/curves/curve_projection.h"
+#include "geometry/curves/knots.h"
+#include "geometry/surfaces/psurface_eval.h"
+#include "geometry/surfaces/surface_to_psurface.h"
 
 namespace {
 
@@ -234,4 +242,120 @@ void check_plane_vectors(gco_block* block, int plane_id) {
     if (sh > 0) pl->uvec[k] /= sh;
     if (sl > 0) pl->vvec[k] /= sl;
   }
+}
+
+namespace {
+
+// The edge curve of slot id as a pcurve: [out] *owned set when it was converted (caller
+// frees). Null when it is neither a pcurve nor a conic.
+gco::pcurve* nurbs_curve(gco_block* block, int id, gco::pcurve** owned) {
+  *owned = nullptr;
+  if (gco_slot* s = live(block, id, GCO_PCURVE)) return static_cast<gco::pcurve*>(s->record);
+  if (gco_slot* s = live(block, id, GCO_CONIC)) {
+    if (conic_to_nurbs_pcurve(static_cast<gco::conic*>(s->record), owned) == 0) return *owned;
+    *owned = nullptr;
+  }
+  return nullptr;
+}
+
+std::vector<double> check_samples(const gco::pcurve* c) {
+  std::vector<double> t;
+  int d = 0;
+  double* breaks = nullptr;
+  if (c->kind == 'n' && c->knots)
+    get_distinct_knots(c->knots, pcurve_knot_count(c->degree, c->npoints), c->degree - 1, &d, &breaks);
+  if (d > 3 && breaks) {
+    const double lo = breaks[0], span = breaks[d - 1] - breaks[0];
+    for (int k = 0; k + 1 < d; ++k)
+      for (int j = 0; j < 10; ++j) t.push_back((breaks[k] - lo + j * (breaks[k + 1] - breaks[k]) / 10) / span);
+    t.push_back(1.0);
+  } else {
+    t.push_back(0.005);
+    for (int k = 1; k <= 39; ++k) t.push_back(0.025 * k);
+    t.push_back(0.995);
+  }
+  delete[] breaks;
+  return t;
+}
+
+}  // namespace
+
+int check_edge_use_gap(gco_block* block, int face_id, int use, const gco::psurface* surface) {
+  gco_slot* fs = live(block, face_id, GCO_FACE);
+  if (!fs || !surface) return -1;
+  const auto* f = static_cast<const gco::face*>(fs->record);
+  if (use < 0 || use >= face_edge_use_count(f) || !f->edgecurve || !f->edgecurve[use]) return -1;
+  gco_slot* es = live(block, f->edgeptr[use], GCO_EDGE);
+  if (!es) return -1;
+  const int curve_id = static_cast<const gco::edge*>(es->record)->curvid;
+  gco::pcurve* owned = nullptr;
+  gco::pcurve* curve = nurbs_curve(block, curve_id, &owned);
+  if (!curve) return -1;
+  const std::vector<double> ts = check_samples(curve);
+  const int n = static_cast<int>(ts.size());
+  std::vector<double> uvt(ts), uv(3 * static_cast<size_t>(n)), edge(3 * static_cast<size_t>(n));
+  if (f->direction[use] <= 0)
+    for (double& t : uvt) t = 1.0 - t;
+  std::vector<double> surf(3 * static_cast<size_t>(n)), pairs(2 * static_cast<size_t>(n));
+  int result = -1;
+  if (eval_pcurve_points(f->edgecurve[use], n, uvt.data(), 1, uv.data()) == 0 &&
+      eval_pcurve_points(curve, n, ts.data(), 1, edge.data()) == 0) {
+    for (int i = 0; i < n; ++i) {
+      pairs[2 * i] = uv[3 * i];
+      pairs[2 * i + 1] = uv[3 * i + 1];
+    }
+    if (eval_psurface_points(surface, n, pairs.data(), surf.data()) == 0) {
+      double worst = -1.0;
+      int at = 0;
+      for (int i = 0; i < n; ++i) {
+        const double d = std::sqrt(std::pow(surf[3 * i] - edge[3 * i], 2) + std::pow(surf[3 * i + 1] - edge[3 * i + 1], 2) +
+                                   std::pow(surf[3 * i + 2] - edge[3 * i + 2], 2));
+        if (d > worst) {
+          worst = d;
+          at = i;
+        }
+      }
+      double f0 = 25.4;
+      if (gco_slot* ds = live(block, 0, GCO_DESIGN)) f0 = static_cast<const gco::design*>(ds->record)->unit_factor;
+      const double tol = f0 > 0 ? 0.0025 / f0 : 0.0025 / 25.4;
+      result = 0;
+      if (worst > tol) {
+        result = 1;
+        const double* e = &edge[3 * at];
+        const double* g = &surf[3 * at];
+        progress_error("Error in validity check curve %d edge %d surf %d\n", curve_id, f->edgeptr[use], f->surfid);
+        progress_error("param %f dist %.10f\n    gpoint X%fY%fZ%f   edge X%fY%fZ%f\n", ts[at], worst, e[0], e[1], e[2],
+                       g[0], g[1], g[2]);
+        double foot[3], param = 0, dist = 0;
+        const double point[3] = {g[0], g[1], g[2]};
+        if (project_point_to_pcurve(curve, point, foot, &param, &dist) == 0 && dist > tol)
+          progress_error("curve to surface gap %f\n\n", dist);
+        run_status.read_status = 1;
+      }
+    }
+  }
+  if (owned) free_pcurve(&owned);
+  return result;
+}
+
+int check_face_edge_curves(gco_block* block, int face_id) {
+  gco_slot* fs = live(block, face_id, GCO_FACE);
+  if (!fs) return 0;
+  const auto* f = static_cast<const gco::face*>(fs->record);
+  const int sid = f->surfid;
+  gco::psurface* owned = nullptr;
+  const gco::psurface* surface = nullptr;
+  if (gco_slot* s = live(block, sid, GCO_PSURFACE)) {
+    surface = static_cast<const gco::psurface*>(s->record);
+  } else if (gco_slot* s = live(block, sid, GCO_SREVOLUTION)) {
+    if (srev_to_psurface(static_cast<const gco::srevolution*>(s->record), &owned) == 0) surface = owned;
+  } else if (gco_slot* s = live(block, sid, GCO_TCYLINDER)) {
+    if (tcyl_to_psurface(static_cast<const gco::tcylinder*>(s->record), &owned) == 0) surface = owned;
+  }
+  int apart = 0;
+  const int uses = surface ? face_edge_use_count(f) : 0;
+  for (int k = 0; k < uses; ++k)
+    if (f->edgeptr[k] > 0 && check_edge_use_gap(block, face_id, k, surface) == 1) ++apart;
+  if (owned) free_psurface(&owned);
+  return apart;
 }

@@ -9,6 +9,7 @@
 // block, the face's slot and its surface's slot, and check both before use.
 
 #include "gco/block.h"
+#include "gco/records/psurface.h"
 
 // Rational quadratic spans of the arc from a0 to a1 of radius r: n spans by the sweep
 // (1 below 1.0563343654358, 2 below 2.1035319321, 3 up to 3.150729498, 4 up to
@@ -51,3 +52,20 @@ int adjust_plane_face_curves(gco_block* block, int face_id, int surface_id);
 // vector whose length square differs from 1 by more than 1e-5 is made unit (both are,
 // then; a zero one is left as it is).
 void check_plane_vectors(gco_block* block, int plane_id);
+
+// ---- edge curve check (QVC_C4X_EDGES) ----------------------------------------------------
+
+// Every edge use of the face with an edge (id above 0) whose curve is a pcurve or a conic,
+// on a psurface, surface of revolution or tabulated cylinder (as a psurface; other
+// surfaces are not checked): check_edge_use_gap. Returns the number of uses found apart.
+int check_face_edge_curves(gco_block* block, int face_id);
+// Use k of the face on `surface` (a psurface): its uv curve (at 1 - t for a reversed use)
+// mapped through the surface against the edge curve at t, at 41 fixed samples of [0, 1]
+// (0.005, 0.025 k, 0.995) or, for a curve of d > 3 distinct knots, ten per knot span
+// ((d - 1) x 10 + 1). When the largest distance passes 0.0025 / f (f the unit factor of
+// the design record in slot 0, else 25.4): "Error in validity check curve %d edge %d surf
+// %d", "param %f dist %.10f" with both points, and "curve to surface gap %f" when the
+// surface point lies that far from the whole edge curve; the read error flag is set.
+// Nothing is changed. Returns 1 when found apart, 0 within the tolerance, -1 when the use
+// cannot be checked.
+int check_edge_use_gap(gco_block* block, int face_id, int use, const gco::psurface* surface);

@@ -442,11 +442,7 @@ int check_face_surfaces_4x(gco_block* block, int slot) {
   if (!block || slot < 0 || slot >= block->count) return 0;
   gco_slot& s = block->slots[slot];
   if (s.id < 0 || !s.header || s.header->type != GCO_FACE || !s.record) return 0;
-  if (std::getenv("QVC_C4X_EDGES")) {
-    progress_warn("Warning - check_face_edge_curves - REZUR edge curve check not available in this build (face gco id %d)\n",
-                  slot);
-    run_status.read_warning = 1;
-  }
+  if (std::getenv("QVC_C4X_EDGES")) check_face_edge_curves(block, slot);
   const int sid = static_cast<const gco::face*>(s.record)->surfid;
   if (sid < 0 || sid >= block->count || !block->slots[sid].header) return 0;
   int r = 0;

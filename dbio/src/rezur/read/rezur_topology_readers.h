@@ -66,8 +66,8 @@ int dominant_child_colour(gco_block* block, int gco_id, int* packed);
 
 // ---- after every entity is read ----------------------------------------------------------
 
-// A live face in slot: when QVC_C4X_EDGES is set, a warning that the edge curve check is
-// not available in this build; then by its surface's type adjust_tcyl_face_curves,
+// A live face in slot: when QVC_C4X_EDGES is set, check_face_edge_curves first; then by
+// its surface's type adjust_tcyl_face_curves,
 // adjust_srev_face_curves or adjust_plane_face_curves (rezur_face_curves.h), a failure of
 // which sets the read error flag and removes the face (id -1). Returns 0.
 int check_face_surfaces_4x(gco_block* block, int slot);

@@ -22,7 +22,9 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
+#include "gco/records/design.h"
 #include "gco/records/plane.h"
+#include "gco/records/psurface.h"
 #include "gco/records/rsurface.h"
 #include "gco/records/srevolution.h"
 #include "gco/records/tcylinder.h"
@@ -1026,5 +1028,53 @@ TEST(RezurFaceCurves, ProcessPlanesByWriteFormat) {
     EXPECT_EQ(static_cast<gco::plane*>(block.slots[1].record)->uvec[0], 1.0);
     free_gco_block(&block);
   }
+  reset_run_state();
+}
+
+// The edge curve check: a use whose uv curve maps onto its edge passes (either way round);
+// an edge 0.01 off the surface is reported with its distance and the gap, and nothing
+// changes but the error flag.
+TEST(RezurFaceCurves, EdgeCurveCheckAgainstTheSurface) {
+  reset_run_state();
+  reset_progress_log();
+  scratch_dir dir;
+  progress_log.name = dir.file("run.log");
+  open_progress_file();
+  for (double lift : {0.0, 0.01}) {
+    for (int direction : {1, -1}) {
+      reset_run_state();
+      // S(u, v) = (2u, 3v, 0) on [0, 1] x [0, 1].
+      const double net[16] = {0, 0, 0, 1, 2, 0, 0, 1, 0, 3, 0, 1, 2, 3, 0, 1};
+      const double k01[2] = {0, 1}, zero[3] = {0, 0, 0};
+      gco::psurface* ps = create_psurface(802, 1, 1, 2, 2, net, 0.0, k01, k01, zero, 0, 0, 0, 0, 0, 128, 1);
+      const std::array<double, 4> seg = direction > 0 ? std::array<double, 4>{0, 0, 1, 1} : std::array<double, 4>{1, 1, 0, 0};
+      face_on_surface fx(GCO_PSURFACE, ps, {seg});
+      grow_gco_block(&fx.block, 4);
+      fx.block.count = 4;
+      // Slot 2 the edge, 3 its curve (0, 0, lift) to (2, 3, lift) over five knots; slot 0 is
+      // no design record, so the tolerance is 0.0025 / 25.4.
+      const double pts[20] = {0, 0, lift, 1, 0.5, 0.75, lift, 1, 1, 1.5, lift, 1, 1.5, 2.25, lift, 1, 2, 3, lift, 1};
+      const double knots[5] = {0, 0.25, 0.5, 0.75, 1}, range[2] = {0, 1};
+      const int32_t faces[2] = {1, -1}, verts[2] = {0, 0};
+      fx.block.slots[2].id = 12;
+      fx.block.slots[2].header = create_entity_header(600, GCO_EDGE, 1, 'm', 'y', 'y', 'g');
+      fx.block.slots[2].record = create_edge(2200, 3, 1, faces, verts);
+      fx.block.slots[3].id = 13;
+      fx.block.slots[3].header = create_entity_header(600, GCO_PCURVE, 1, 'm', 'y', 'y', 'g');
+      fx.block.slots[3].record = create_pcurve(702, 1, 5, pts, knots, zero, 0, range, 0, 0, 0, 126, 0);
+      fx.face()->edgeptr[0] = 2;
+      fx.face()->direction[0] = direction;
+      const double before = fx.u(0, 0);
+      EXPECT_EQ(check_face_edge_curves(&fx.block, 1), lift > 0 ? 1 : 0);
+      EXPECT_EQ(run_status.read_status, lift > 0 ? 1 : 0);
+      EXPECT_EQ(fx.u(0, 0), before);
+    }
+  }
+  fflush(progress_log.file);
+  const std::string text = read_file(dir.file("run.log"));
+  EXPECT_NE(text.find("Error in validity check curve 3 edge 2 surf 0"), std::string::npos);
+  EXPECT_NE(text.find("dist 0.0100000000"), std::string::npos);
+  EXPECT_NE(text.find("curve to surface gap 0.010000"), std::string::npos);
+  reset_progress_log();
   reset_run_state();
 }
