@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "brep/facet/curve_sampling.h"
@@ -290,16 +291,21 @@ int set_edge_end_vertices(gco_block* block, const ogl_vertex_data* vertices, int
   int start = d0 <= d1 ? v0 : v1;
   const double lo = std::min(d0, d1), hi = std::max(d0, d1);
   if ((d0 < 1e-8 && d1 < 1e-8) || lo > 0.8 * hi) {
-    // Both ends fit: the loop neighbours of the use on the first face decide.
+    // Both ends fit: the loop neighbours of the use on the first face decide. A use against
+    // the edge meets the use after it at the edge's start, so before and after swap there;
+    // else a short edge whose far vertex lies near its start would be turned round.
     start = v1;
     gco::face* face = face_of(block, e.face[0]);
     if (face && face->nedges) {
       int first = 0, pos = e.position[0];
+      const bool against = pos >= 0 && face->direction && pos < face_edge_use_count(face) &&
+                           face->direction[pos] < 1;
       for (int l = 0; l < face->ndom; ++l) {
         const int n = face->nedges[l];
         if (pos >= first && pos < first + n) {
-          const int before = first + (pos - first + n - 1) % n;
-          const int after = first + (pos - first + 1) % n;
+          int before = first + (pos - first + n - 1) % n;
+          int after = first + (pos - first + 1) % n;
+          if (against) std::swap(before, after);
           const ogl_vertex_data& vx = vertices[v0];
           for (std::size_t k = 0; k < vx.edges.size(); ++k) {
             const int o = vx.edges[k];

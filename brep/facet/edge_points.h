@@ -51,8 +51,11 @@ int compute_curve_points(gco_block* block, int m, double* xyz, double* params,
 // params (m + 1, relative). Returns 0 or -1.
 int compute_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double tol, int m,
                                double* xyz, double* params);
-// Which vertex is at the edge's start: point ids of both ends from the vertices' point ids,
-// and the end parameters of each face's uv curve. Returns 0.
+// Which vertex is at the edge's start: the nearer to the start point, or, when both lie
+// within 1e-4 of it or neither is clearly nearer, the one the loop of the first face's use
+// reaches there (the use before it, the use after it for a use against the edge). Sets the
+// point ids of both ends from the vertices' point ids, and the end parameters of each face's
+// uv curve. Returns 0.
 int set_edge_end_vertices(gco_block* block, const ogl_vertex_data* vertices, int nvertices,
                           ogl_edge_data* edges, int edge_index);
 // uv of every point on each face of the edge (up to three adjustments); interior store

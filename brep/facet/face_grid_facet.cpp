@@ -13,6 +13,7 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "geometry/curves/curve_projection.h"
+#include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_range.h"
 
 namespace {
@@ -87,20 +88,51 @@ void stretch_grid(ogl_face_data* face, const boundary_polygon& poly, const doubl
   stretch_grid_values(&face->v_values, face->nvvals, lo[1], hi[1], box[1], box[3], kv);
 }
 
+// Surface positions of catids, evaluated once each when asked for; without a surface every
+// question is answered "no position".
+struct surface_points {
+  gco_block* block = nullptr;
+  int surface = 0;
+  std::vector<double> xyz;
+  std::vector<signed char> state;  // 0 not asked, 1 evaluated, -1 failed
+  const double* at(const face_facet_data& out, int id) {
+    if (block == nullptr || id < 0 || id >= out.npts) return nullptr;
+    if (state.size() < (std::size_t)out.npts) {
+      state.resize((std::size_t)out.npts, 0);
+      xyz.resize(3 * (std::size_t)out.npts, 0.0);
+    }
+    signed char& s = state[(std::size_t)id];
+    if (s == 0)
+      s = eval_surface_points(block, surface, 1, &out.uv[(std::size_t)(2 * id)],
+                              &xyz[(std::size_t)(3 * id)]) == 0 ? 1 : -1;
+    return s == 1 ? &xyz[(std::size_t)(3 * id)] : nullptr;
+  }
+};
+
+double point_distance(const double* a, const double* b) {
+  return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
 // One loop of a store polygon, cleaned (step 16): repeated catids and points closer than
-// close to the last kept one go, and a closing repeat of the first. [out] *kept.
+// close to the last kept one go, and a closing repeat of the first. The positions here are
+// those of the grid triangles, and a triangle with a collapsed side maps all its points at
+// one distance from that side to one position: such a point goes only when its surface
+// position is close as well (when the surface is known), or the polygon would lose a corner
+// and leave a slit in the mesh. [out] *kept.
 void clean_loop(const int* ids, int count, const face_facet_data& out, double close,
-                std::vector<int>* kept) {
+                surface_points* surf, std::vector<int>* kept) {
   kept->clear();
   for (int k = 0; k < count; ++k) {
     const int id = ids[k];
     if (k > 0) {
       if (id == ids[k - 1]) continue;
       const int last = kept->back();
-      if (id >= 0 && id < out.npts && last >= 0 && last < out.npts) {
-        const double* a = &out.points[(std::size_t)(3 * id)];
-        const double* b = &out.points[(std::size_t)(3 * last)];
-        if (std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) < close) continue;
+      if (id >= 0 && id < out.npts && last >= 0 && last < out.npts &&
+          point_distance(&out.points[(std::size_t)(3 * id)],
+                         &out.points[(std::size_t)(3 * last)]) < close) {
+        const double* a = surf->at(out, id);
+        const double* b = a ? surf->at(out, last) : nullptr;
+        if (!a || !b || point_distance(a, b) < close) continue;
       }
     }
     kept->push_back(id);
@@ -111,8 +143,11 @@ void clean_loop(const int* ids, int count, const face_facet_data& out, double cl
 }  // namespace
 
 int store_polygons_to_facets(const facet_point_store& store, int degenerate, double close,
-                             face_facet_data* out) {
+                             face_facet_data* out, gco_block* block, int surface_id) {
   if (out == nullptr) return -1;
+  surface_points surf;
+  surf.block = block;
+  surf.surface = surface_id;
   const int need = store.npolygons - out->facet_capacity;
   if (need > 0 && grow_face_facet_data(out, 0, need) != 0) return -1;
   std::vector<int> kept;
@@ -127,7 +162,7 @@ int store_polygons_to_facets(const facet_point_store& store, int degenerate, dou
       if (at >= fp.loops.size()) break;
       const int count = fp.loops[at];
       if (count < 0 || at + 1 + (std::size_t)count > fp.loops.size()) break;
-      clean_loop(&fp.loops[at + 1], count, *out, close, &kept);
+      clean_loop(&fp.loops[at + 1], count, *out, close, &surf, &kept);
       at += 1 + (std::size_t)count;
       if (kept.size() >= 3) {
         f.loops.push_back((int)kept.size());
@@ -319,7 +354,8 @@ int facet_face_on_grid(gco_block* block, ogl_face_data* face, int face_index,
   if (w.store.npolygons <= 0) {
     result = -1;
   } else {
-    if (store_polygons_to_facets(w.store, ku != 0 || kv != 0 ? 1 : 0, 0.01 * tol, out) != 0)
+    if (store_polygons_to_facets(w.store, ku != 0 || kv != 0 ? 1 : 0, 0.01 * tol, out, block,
+                                 f.surface) != 0)
       return free_face_facet_work(-1, grid_made, &f, &w);
     // Triangulated in the mirrored plane, so the triangles keep the face's turning sense.
     if (s < 0) negate_u(out);

@@ -304,14 +304,6 @@ std::vector<sew_case> sewn_cases() {
   return cases;
 }
 
-// Sewn solids whose meshes have a gap that does not come from their edge ranges (the
-// facetting does not read them): the jittered cone's side, facetted as two records, whose
-// borders along the seam do not meet (about 1.0 apart, their areas complete), and the
-// jittered bored block's NURBS hole, whose mesh lacks a strip of about 0.1 by its height.
-bool known_facet_gap(const std::string& name, double jitter) {
-  return jitter > 0 && (name == "cone" || name == "cone_psurface" || name == "bored_block_psurface");
-}
-
 std::string sewn_case_name(const ::testing::TestParamInfo<sew_case>& info) {
   return std::string(info.param.solid->name) + (info.param.jitter > 0 ? "_jittered" : "_exact");
 }
@@ -395,9 +387,7 @@ TEST_P(EdgeParamRangeSewn, ClosedEdgesCoverTheirCurvesAndTheSolidFacets) {
   face_facet_data d;
   ASSERT_EQ(facet_brep_solid(&dst.b, body, &d), 0);
   ASSERT_GT(d.nfacets, 0);
-  if (!known_facet_gap(name, c.jitter)) {
-    EXPECT_LE(mesh_gap(d), 2 * c.jitter + kFacetTol);
-  }
+  EXPECT_LE(mesh_gap(d), 2 * c.jitter + kFacetTol);
 }
 
 INSTANTIATE_TEST_SUITE_P(SolidFixtures, EdgeParamRangeSewn, ::testing::ValuesIn(sewn_cases()),
