@@ -9,6 +9,7 @@
 #include "dbio/src/rezur/read/rezur_face_curves.h"
 #include "dbio/src/rezur/read/rezur_figure_records.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
+#include "dbio/src/rezur/read/rezur_part_header.h"
 #include "dbio/src/rezur/read/rezur_topology.h"
 #include "brep/faces/face_boundary.h"
 #include "framework/options.h"
@@ -468,4 +469,49 @@ void process_planes_4x(gco_block* block, int count) {
     if (e_format && s.header->subordinate == 'n') continue;
     check_plane_vectors(block, i);
   }
+}
+
+int rd_referenced_entity_4x(gco_block* block, int entity, std::vector<int>& map, const int* colours) {
+  if (!block) return -1;
+  rezur_entity_info info;
+  std::string tag;
+  int type = 0, layer = 0, realm = 0;
+  char cls = 'm', flag = 'y', visible = 'y', grouping = 'n';
+  const int kind = classify_rezur_entity(entity, &type, &layer, &cls, &realm, &flag, &visible, &grouping, tag);
+  if (kind == 1) return 0;
+  if (kind != 0) {
+    // An empty entry inside the part is no entity to read; anything else is no number.
+    select_model_realm();
+    return entity > 1 && entity <= last_entity_number() ? 0 : -1;
+  }
+  if (entity_info(entity, &info, tag) != 0) return 0;
+  info.mark = grouping;
+  if (block->count >= block->capacity && grow_gco_block(block, 100) != 0) {
+    progress_error("Error in memory increase for gco_block\n");
+    progress_error("      processing entity miptr %d\n", entity);
+    return -1;
+  }
+  const int slot = block->count;
+  int is_entity = 0;
+  std::string name;
+  const int r = read_rezur_entity(block, slot, info, info.gco_type, tag, &is_entity, name);
+  if (r == 0 && is_entity) {
+    block->count = slot + 1;
+    if (in_map(map, entity) && map[entity] <= 0) map[entity] = slot;
+    if (!read_options.ecol && colours && info.layer >= 0 && info.layer < kRezurLayers && colours[info.layer] > 0)
+      add_colour_attr(block, slot, 100, colours[info.layer]);
+    return 0;
+  }
+  block->count = slot;
+  if (r != 0) {
+    run_status.read_status = 1;
+    if (is_entity) {
+      progress_error("Error on read - %s entity miptr %d\n", name.c_str(), entity);
+      const rezur_part* part = current_rezur_part();
+      if (part && part->has_dex_section && !rezur5_fd_setting)
+        progress_info("  Entity is hybrid entity from a parametric model\n");
+    }
+    return -1;
+  }
+  return 0;
 }

@@ -74,3 +74,16 @@ int check_face_surfaces_4x(gco_block* block, int slot);
 // check_plane_vectors on every live plane of the first `count` slots, except planes whose
 // subordinate flag is 'n' while the run's write format is 'e'.
 void process_planes_4x(gco_block* block, int count);
+
+// ---- entities that dimensions and cross hatches refer to (kwq) -----------------------------
+
+// Entity n read on demand into slot top through the entity loop's reader: nothing for the
+// part header or an empty entry (0); -1 for a number that names no entity. The block grows
+// by 100 when full ("Error in memory increase for gco_block", "      processing entity
+// miptr %d" and -1 when it cannot). A stored entity takes its map entry when that is 0 or
+// less, and the colour of its layer from colours (kRezurLayers values; null for none) when
+// positive and ecol is off; 0. A failed read sets the read error flag and, when the
+// reader had taken the entity, writes "Error on read - %s entity miptr %d" (and "  Entity
+// is hybrid entity from a parametric model" for a part with Data Exchange data read
+// without them); -1.
+int rd_referenced_entity_4x(gco_block* block, int entity, std::vector<int>& map, const int* colours);

@@ -1078,3 +1078,43 @@ TEST(RezurFaceCurves, EdgeCurveCheckAgainstTheSurface) {
   reset_progress_log();
   reset_run_state();
 }
+
+// Entities read on demand: a line takes its slot, map entry and layer colour; the part
+// header and types the loop does not read store nothing; a number past the part and a
+// record that cannot be read fail, the latter with its message.
+TEST_P(RezurTopology, ReferencedEntitiesReadOnDemand) {
+  part p = box_part(prec());
+  p.model[kBoxFirstLine].subs.clear();  // the second line has no points
+  part_run r(p, folder());
+  ASSERT_TRUE(r.ok);
+  int colours[256] = {0};
+  colours[1] = 0x00FF00;
+  ASSERT_EQ(rd_referenced_entity_4x(&r.block, kBoxFirstLine, r.map, colours), 0);
+  ASSERT_EQ(r.block.count, 1);
+  EXPECT_EQ(r.map[kBoxFirstLine], 0);
+  EXPECT_EQ(r.block.slots[0].id, kBoxFirstLine);
+  EXPECT_EQ(r.block.slots[0].header->subordinate, 'n');
+  int32_t system = 0, colour = 0;
+  ASSERT_EQ(get_colour_attr(&r.block, 0, &system, &colour), 0);
+  EXPECT_EQ(colour, 0x00FF00);
+  EXPECT_EQ(rd_referenced_entity_4x(&r.block, 1, r.map, colours), 0);
+  EXPECT_EQ(rd_referenced_entity_4x(&r.block, kBoxFirstFace, r.map, colours), 0);
+  EXPECT_EQ(r.block.count, 1);
+  EXPECT_EQ(rd_referenced_entity_4x(&r.block, 5000, r.map, colours), -1);
+  EXPECT_EQ(run_status.read_status, 0);
+  EXPECT_EQ(rd_referenced_entity_4x(&r.block, kBoxFirstLine + 1, r.map, colours), -1);
+  EXPECT_EQ(r.block.count, 1);
+  EXPECT_EQ(run_status.read_status, 1);
+  EXPECT_NE(run_log().find("Error on read - string entity miptr 36"), std::string::npos);
+}
+
+// A face of n edge uses makes room for 3 n + 2 slots before it reads anything.
+TEST_P(RezurTopology, FaceReservesItsSlotsFirst) {
+  part_run r(box_part(prec()), folder());
+  ASSERT_TRUE(r.ok);
+  const int capacity = r.block.capacity;
+  ASSERT_LT(capacity, 14);
+  ASSERT_EQ(RD_face_data_4x(kBoxFirstFace, &r.block, r.map), 0);
+  EXPECT_EQ(r.block.capacity, capacity + 2 * 14);  // one growth by 3 x 4 + 2 (doubled by the block)
+  EXPECT_EQ(r.block.count, 14);                     // face, plane, 4 edges, 4 lines, 4 vertices
+}
