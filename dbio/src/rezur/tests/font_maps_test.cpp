@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/rezur/rezur_reader.h"
 #include "dbio/src/rezur/text/font_maps.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-const char* const kFontVars[] = {"QV_FONT_MAP_FILE", "QV_REZUR_LINEFONT_TO_LAYER_FILE",
-                                 "QV_REZUR_FONT_NAMES_FILE", "QVC_KWQ_FONT17"};
+const char* const kFontVars[] = {"QV_FONT_MAP_FILE", "QV_REZUR_LINEFONT_TO_LAYER_FILE", "QV_REZUR_FONT_NAMES_FILE",
+                                 "QVC_KWQ_FONT17", "QV_NO_MAP_MODEL_NFIG_LINES", "QV_NO_MAP_ALL_NFIG_LINES"};
 
 class RezurFontMaps : public ::testing::Test {
  protected:
@@ -34,6 +35,8 @@ class RezurFontMaps : public ::testing::Test {
   }
   void TearDown() override {
     for (const char* v : kFontVars) unsetenv(v);
+    rezur_line_font_map = rezur_font_map();
+    rezur_reading_figure_part = 0;
     reset_rezur_font_maps();
     reset_progress_log();
   }
@@ -259,4 +262,32 @@ TEST_F(RezurFontMaps, CaseFileThatCannotBeRead) {
   EXPECT_EQ(apply_font_case_file(&block, missing.c_str()), -1);
   EXPECT_NE(log().find("Error in font case mapping file access\nfile " + missing + " cannot be opened"),
             std::string::npos);
+}
+
+// The built-in table, then the loaded map: a number it lacks takes its lowest entry's
+// target; in a figure part the two switches turn the map off for model curves or for all.
+TEST_F(RezurFontMaps, CurveLineFonts) {
+  const int table[][2] = {{0, 1}, {22, 2}, {80, 3}, {79, 4}, {23, 5}, {83, 6}, {55, 7}, {3, -1}, {99, -1}};
+  for (const auto& row : table) EXPECT_EQ(map_rezur_line_font(row[0], 'm'), row[1]) << row[0];
+  EXPECT_NE(log().find("Warning - REZUR Line Font number 3 is of unknown form. Mapped to default font"),
+            std::string::npos);
+  EXPECT_EQ(lookup_line_font(5), 1);  // no map
+
+  rezur_line_font_map.count = 2;
+  rezur_line_font_map.source_fonts = {1, 4};
+  rezur_line_font_map.target_fonts = {9, 8};
+  read_options.font_mapping = 1;
+  EXPECT_EQ(map_rezur_line_font(4, 'm'), 8);
+  EXPECT_EQ(map_rezur_line_font(22, 'd'), 9);
+  EXPECT_NE(log().find("Curve font map 22 to 9"), std::string::npos);
+  rezur_reading_figure_part = 1;
+  setenv("QV_NO_MAP_MODEL_NFIG_LINES", "1", 1);
+  EXPECT_EQ(map_rezur_line_font(22, 'm'), 2);
+  EXPECT_EQ(map_rezur_line_font(22, 'd'), 9);
+  setenv("QV_NO_MAP_ALL_NFIG_LINES", "1", 1);
+  EXPECT_EQ(map_rezur_line_font(22, 'd'), 2);
+  rezur_reading_figure_part = 0;
+  EXPECT_EQ(map_rezur_line_font(22, 'd'), 9);
+  read_options.font_mapping = 0;
+  EXPECT_EQ(map_rezur_line_font(22, 'd'), 2);
 }

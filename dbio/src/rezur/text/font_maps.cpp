@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <optional>
 
+#include "dbio/src/rezur/rezur_reader.h"
+#include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "framework/string_utils.h"
@@ -100,6 +103,41 @@ int access_failure(const char* first, const std::string& second) {
 std::string cannot_open(const std::string& path) { return "file " + path + " cannot be opened\n"; }
 
 }  // namespace
+
+int lookup_line_font(int number) {
+  const rezur_font_map& m = rezur_line_font_map;
+  const size_t n = std::min(m.source_fonts.size(), m.target_fonts.size());
+  if (m.count <= 0 || n == 0) return 1;
+  for (size_t k = 0; k < n && (int)k < m.count; ++k)
+    if (m.source_fonts[k] == number) return m.target_fonts[k];
+  return m.target_fonts[0];
+}
+
+int map_rezur_line_font(int number, char entity_class) {
+  const rezur_font_map& m = rezur_line_font_map;
+  const bool have_map = read_options.font_mapping && m.count > 0 && !m.source_fonts.empty() && !m.target_fonts.empty();
+  const bool all_off = util_getenv("QV_NO_MAP_ALL_NFIG_LINES").has_value();
+  const bool model_off = util_getenv("QV_NO_MAP_MODEL_NFIG_LINES").has_value();
+  const bool wanted = !rezur_reading_figure_part || (entity_class == 'm' ? !model_off && !all_off : !all_off);
+  if (have_map && wanted) {
+    progress_debug("INFO : Curve is realm '%c'\n", entity_class);
+    const int font = lookup_line_font(number);
+    if (number != 0) progress_info("Curve font map %d to %d\n", number, font);
+    return font;
+  }
+  switch (number) {
+    case 0: return 1;
+    case 1: case 5: case 13: case 21: case 22: return 2;
+    case 2: case 11: case 15: case 18: case 45: case 80: return 3;
+    case 12: case 17: case 44: case 79: return 4;
+    case 4: case 23: return 5;
+    case 9: case 10: case 16: case 83: return 6;
+    case 6: case 7: case 8: case 14: case 19: case 20: case 55: return 7;
+    default:
+      progress_warn("Warning - REZUR Line Font number %d is of unknown form. Mapped to default font\n", number);
+      return -1;
+  }
+}
 
 int read_linefont_layer_map() {
   const std::optional<std::string> map_name = util_getenv("QV_FONT_MAP_FILE");

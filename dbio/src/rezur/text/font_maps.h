@@ -36,6 +36,16 @@ struct rezur_font_name_table {
 };
 extern rezur_font_name_table rezur_font_names;
 
+// The GCO line font of REZUR line-font number `number` through the run's line-font map
+// (rezur_line_font_map): the matching entry's target, the first (lowest) entry's target
+// for a number the map lacks, 1 when no map is loaded.
+int lookup_line_font(int number);
+// The GCO line font of a curve of class `entity_class` ('m' model, 'd', 'v'): through the
+// line-font map when read_options.font_mapping is on, the map holds entries and, in a
+// figure part, QV_NO_MAP_ALL_NFIG_LINES (any class) or QV_NO_MAP_MODEL_NFIG_LINES (class
+// 'm') is unset; else by the built-in table, -1 (a warning) for a number it lacks.
+int map_rezur_line_font(int number, char entity_class);
+
 // Loads rezur_linefont_layers from the file named by QV_REZUR_LINEFONT_TO_LAYER_FILE
 // ("name;layer" lines) and the numbers of those names from QV_FONT_MAP_FILE ("name,number"
 // lines; the first entry of a name still without a number takes it). 0, or -1 with the
