@@ -1118,3 +1118,53 @@ TEST_P(RezurTopology, FaceReservesItsSlotsFirst) {
   EXPECT_EQ(r.block.capacity, capacity + 2 * 14);  // one growth by 3 x 4 + 2 (doubled by the block)
   EXPECT_EQ(r.block.count, 14);                     // face, plane, 4 edges, 4 lines, 4 vertices
 }
+
+// Damaged records never take the readers outside what the file holds: the box with words
+// of its data segment overwritten, one place at a time, reads or fails cleanly.
+TEST_P(RezurTopology, DamagedBoxRecordsFailCleanly) {
+  layout where;
+  const std::vector<unsigned char> good = build_pd(box_part(prec()), &where);
+  const long long from = where.seg_offset[2];
+  const long long step = std::max<long long>(1, (static_cast<long long>(good.size()) - from) / 120);
+  int read = 0, refused = 0;
+  for (long long at = from; at + 2 <= static_cast<long long>(good.size()); at += step) {
+    for (int value : {0xFFFF, 0x7FFF, 0x0000}) {
+      std::vector<unsigned char> bytes = good;
+      put16(bytes, at, value);
+      const std::string f = dir.file("bad");
+      ASSERT_EQ(write_part_folder(f, bytes), 0);
+      part_run r(f);
+      if (!r.ok) continue;
+      const int s0 = read_box_solid(r, kBoxSolid);
+      ++(s0 >= 0 ? read : refused);
+      if (s0 >= 0) check_solid_topology(&r.block, s0);
+      for (int i = 0; i < r.block.count; ++i) {
+        if (r.block.slots[i].id >= 0) {
+          ASSERT_NE(r.block.slots[i].header, nullptr);
+        }
+      }
+    }
+  }
+  EXPECT_GT(read, 0);
+  EXPECT_GT(refused, 0);
+}
+
+// The same for the Data Exchange heap of the REZUR 5 box, in both byte orders.
+TEST_P(RezurTopologyFd, DamagedHeapFailsCleanly) {
+  for (int native : {1, 0}) {
+    dex_fixture::fd_layout fl;
+    const std::vector<unsigned char> good = dex_fixture::build_fd(box_fd_content(native, 2.0), native, &fl);
+    const std::string f = dir.file("badfd" + std::to_string(native));
+    ASSERT_EQ(write_box_fd_part(f, prec(), native, 2.0, box_fd_content(native, 2.0)), 0);
+    const long long end = fl.data_id_offset;
+    for (long long at = 248; at + 4 <= end; at += 13) {
+      std::vector<unsigned char> bytes = good;
+      for (int k = 0; k < 4; ++k) bytes[static_cast<size_t>(at + k)] = 0x7F;
+      ASSERT_EQ(dex_fixture::write_fd(f, bytes), 0);
+      part_run r(f);
+      if (!r.ok) continue;
+      const int s0 = read_box_solid(r, kBoxSolid);
+      if (s0 >= 0) check_solid_topology(&r.block, s0);
+    }
+  }
+}
