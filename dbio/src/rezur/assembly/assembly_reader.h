@@ -28,3 +28,45 @@ int locate_rezur_part(const std::string& name, const search_path_list& list, std
 search_path_list& rezur_assembly_search_list();
 // Fills it anew from QV_REZUR_SEARCH_PATH. Returns the folder count.
 int load_rezur_assembly_search_list();
+
+// Reads the assembly `input` (a folder or its structure file) of input kind `kind` (1 text,
+// 2 database) into the block, which arrives empty: structure, reference assemblies,
+// selection, clean-up passes, parts, explosion, as the reader settings of read_options
+// ask. Returns 0, or -1 on a failure that stops the read (the block keeps what was built;
+// the caller sets the run's error flag). Failures that do not stop it set the flag here.
+int read_rezur_assembly_folder(const char* input, gco_block* block, int kind);
+
+// The structure of the input kind into the block (database or text), then, unless
+// "noref", the reference assemblies. 0 or -1.
+int read_assembly_structure(const char* input, gco_block* block, int kind);
+// Database path (the database open): the design of the first root instance, the root's
+// children, then the children of every detail in slot order. 0, or -1 when a child step
+// failed for memory.
+int read_component_instances(const char* path, gco_block* block);
+// The design of the root component (slot id = component id, unit factor 1.0) with TAG and
+// MPARTNAME. 0 or -1.
+int create_assembly_design(gco_block* block, const std::string& name, int component_id);
+// Adds a ditto per instance (set 2) and reference-assembly instance (set 21) whose link
+// names parent_instance_id, with the details they use; under a parent other than the root
+// (index 0) they become its member list. 0 or -1.
+int add_instance_children(int parent_index, int parent_instance_id, gco_block* block,
+                          const char* path);
+// TAG and MPARTNAME (or, for the design, the name in path form) of the slot from component
+// record component_id. 0 or -1 (error flag set).
+int create_component_detail(gco_block* block, int index, int component_id);
+// TAG = name, REFASSYNAME = assembly name in path form. 0 or -1 (error flag set).
+int set_ref_assembly_attributes(gco_block* block, int index, const std::string& name,
+                                const std::string& assembly_name);
+// -1 when `other` is reachable from `detail` through member dittos, or either slot is not a
+// detail; else 0. Each detail is walked once.
+int detail_contains(gco_block* block, int detail, int other);
+// Reads and merges every reference assembly of the block (also nested ones, and never one
+// already on its own chain of references). 0.
+int read_ref_assemblies(const char* input, gco_block* block, int kind);
+// The structure of the assembly `name` (located along the search list) into the block. 0 or -1.
+int read_ref_assembly(const std::string& name, gco_block* block, int kind);
+// Makes detail names unique after a reference assembly was appended at `first`. 0.
+int resolve_ref_name_clashes(gco_block* block, int first);
+// Reads every detail's part into it and reconciles units (the run's unit factor ends as
+// the assembly's). 0, or -1 when a member list cannot grow.
+int read_assembly_parts(const char* input, gco_block* block);
