@@ -38,10 +38,9 @@ TEST(OrvellRezurSample, ReadsEveryEntityOfTheSamplePart) {
                           "  Tcyls         1        1       \n", "  Rsurfs        1        1       \n",
                           "  Planes        1        1       \n"})
     EXPECT_NE(run.out.find(row), std::string::npos) << row << run.out;
-  // The block checks that are not built say so once; the write leg is not built either,
-  // so no NX part is written.
-  EXPECT_NE(log.find("Warning - check_pcurve_knots - REZUR B-rep checks not available in this build\n"),
-            std::string::npos);
+  // The block checks run without a word on this part; the write leg is not built, so no
+  // NX part is written.
+  EXPECT_EQ(log.find("REZUR B-rep checks not available"), std::string::npos);
   EXPECT_NE(log.find("ERROR: put_UG_gco_block - NX writer not available in this build\n"), std::string::npos);
   EXPECT_FALSE(testsupport::file_exists(out));
   EXPECT_NE(log.find("REZUR->NX returning completion code 1\n"), std::string::npos);
