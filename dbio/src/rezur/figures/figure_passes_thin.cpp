@@ -21,16 +21,3 @@ int find_and_read_nfig_parts(gco_block* block, const int*) {
   }
   return 0;
 }
-
-int open_nfig_reports(const char*) {
-  if (read_options.fig_read == 1 && read_options.plant_design_kind != 0) return not_available("open_nfig_reports");
-  return 0;
-}
-
-int close_nfig_reports() { return 0; }
-
-int expand_nfig_report(const char*, const char*) { return not_available("expand_nfig_report"); }
-int remove_extref_duplicates(gco_block*, const char*) { return not_available("remove_extref_duplicates"); }
-int cleanup_extended_nfig_geometry(gco_block*, const char*) {
-  return not_available("cleanup_extended_nfig_geometry");
-}

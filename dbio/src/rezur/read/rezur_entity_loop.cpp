@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dbio/src/rezur/figures/figure_passes_thin.h"
+#include "dbio/src/rezur/figures/nfig_reports.h"
 #include "dbio/src/rezur/kwq/kwq_thin.h"
 #include "dbio/src/rezur/read/rezur_curves.h"
 #include "dbio/src/rezur/read/rezur_entry_readers.h"
