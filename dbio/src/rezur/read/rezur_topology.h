@@ -79,9 +79,9 @@ int rd_vertex_pd_4x(const std::vector<int>* map, int mapping, gco::vertex** out)
 // Solid of the open type-91 record (mode 2400): 1248, then per shell a 0xA014 list of
 // exactly its face count. Complete flag 2 for a kind-20 solid of several shells stored
 // as 0, else as stored. With kwq on and wireframe_edges off, the map entry of every entity
-// that a 0xA02E or 0xA02F list names is set to 0 (nonzero entries in single precision,
-// positive ones in double; numbers outside the map are ignored); otherwise the debug line
-// "INFO : reading solid limbS". [in/out] map (may be null: no exclusion).
+// that a 0xA02E or 0xA02F list names (a number that is nonzero in single precision,
+// positive in double, and inside the map) is set to 0; otherwise the debug line "INFO :
+// reading solid limbS". [in/out] map (may be null: no exclusion).
 int rd_solid_pd_4x(std::vector<int>* map, int mapping, gco::bsolid** out);
 
 // Sorts the entity numbers descending and cuts the list at the first 0 or -1. [in/out]
