@@ -327,9 +327,8 @@ int read_rezur_part(const char* part_name, gco_block* block) {
   return 0;
 }
 
-int read_rezur_assembly(const char*, gco_block*, int) {
-  progress_error("ERROR: read_rezur_assembly - REZUR assembly reader not available in this build\n");
-  return -1;
+int read_rezur_assembly(const char* assembly_name, gco_block* block, int kind) {
+  return read_rezur_assembly_folder(assembly_name, block, kind);
 }
 
 int set_current_char_table(const char* name) {

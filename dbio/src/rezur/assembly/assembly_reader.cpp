@@ -283,9 +283,10 @@ int add_instance_children(int parent_index, int parent_instance_id, gco_block* b
                           const char* path) {
   const int top = block->count;
   // Component children.
-  int cursor = -1, rc = 0;
+  int cursor = -1, rc = 0, n = 0;
   db_instance in;
-  for (int n = 1; n <= kMaxScan && (rc = next_instance(DB_SET_COMPONENT_INSTANCE, &cursor, &in)) == 0; ++n) {
+  while (n < kMaxScan && (rc = next_instance(DB_SET_COMPONENT_INSTANCE, &cursor, &in)) == 0) {
+    ++n;
     if (in.link <= 0) continue;
     db_link link;
     if (read_instance_link(in.link, &link) != 0 || link.parent_id != parent_instance_id) continue;
@@ -302,13 +303,14 @@ int add_instance_children(int parent_index, int parent_instance_id, gco_block* b
     if (id < 0) return -1;
     progress_info("   ditto %s gco_id %d created for %s detail %d\n", in.name.c_str(), id,
                   fresh ? "new" : "existing", det);
-    if (n == kMaxScan) break;
   }
   if (rc != 0 && rc != DB_END_OF_SET && rc != DB_EMPTY_SET)
-    progress_error("failed to read a component_instance %d error %d\n", 0, rc);
+    progress_error("failed to read a component_instance %d error %d\n", n + 1, rc);
   // Reference-assembly children.
   cursor = -1;
-  for (int n = 1; n <= kMaxScan && (rc = next_instance(DB_SET_REF_INSTANCE, &cursor, &in)) == 0; ++n) {
+  n = 0;
+  while (n < kMaxScan && (rc = next_instance(DB_SET_REF_INSTANCE, &cursor, &in)) == 0) {
+    ++n;
     if (in.link <= 0) continue;
     db_link link;
     std::string name, assembly;
@@ -336,7 +338,7 @@ int add_instance_children(int parent_index, int parent_instance_id, gco_block* b
                   fresh ? "new" : "existing", det);
   }
   if (rc != 0 && rc != DB_END_OF_SET && rc != DB_EMPTY_SET)
-    progress_error("failed to read a component_instance %d error %d\n", 0, rc);
+    progress_error("failed to read a component_instance %d error %d\n", n + 1, rc);
   if (parent_index > 0 && is_type(block, parent_index, GCO_DETAIL)) {
     std::vector<int32_t> ids;
     for (int i = top; i < block->count; ++i)

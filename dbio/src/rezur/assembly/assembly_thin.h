@@ -1,5 +1,6 @@
 #pragma once
-// Part naming of assemblies: the item-name convention check lives with the text assembly
-// passes; this header stays for the callers that include it.
+// Assembly entry points for the part reader: the item-name convention check (with the
+// text assembly passes) and the assembly read leg.
 
+#include "dbio/src/rezur/assembly/assembly_reader.h"
 #include "dbio/src/rezur/assembly/text_assembly.h"
