@@ -9,12 +9,11 @@
 // Builders not built yet are thin: they report "not available in this build" and fail.
 
 #include "dbio/src/rezur/shapes/basic_shapes.h"
+#include "dbio/src/rezur/shapes/econ.h"
 #include "dbio/src/rezur/shapes/grtr.h"
 #include "dbio/src/rezur/shapes/reducers.h"
 #include "gco/block.h"
 
-int create_econ_shape(gco_block* block, char* keywords, double origin[3], double frame[9],
-                      double unit_size);
 // nline_count: NLINEs in the block's first slots; figure_units: the figure part's unit factor.
 int create_rcel_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
                       double frame[9], int nline_count, double figure_units);

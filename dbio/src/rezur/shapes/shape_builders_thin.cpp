@@ -10,14 +10,11 @@ int not_available(const char* routine) {
 }
 }  // namespace
 
-#define THIN5(name) \
-  int name(gco_block*, char*, double[3], double[9], double) { return not_available(#name); }
 #define THIN7(name)                                                       \
   int name(gco_block*, char*, double, double[3], double[9], int, double) { \
     return not_available(#name);                                          \
   }
 
-THIN5(create_econ_shape)
 THIN7(create_rcel_shape)
 THIN7(create_tor_shape)
 THIN7(create_grrt_shape)
