@@ -388,3 +388,21 @@ TEST_F(AssemblyReader, MissingPartAndTextAssembly) {
   EXPECT_EQ(member_points(find(GCO_DETAIL, "P1")), std::vector<double>{1});
   EXPECT_NE(run_log().find("Reading REZUR Text Assembly (_ps)\n"), std::string::npos);
 }
+
+TEST_F(AssemblyReader, DetailContainsFollowsDittosOnce) {
+  read_options.struct_read = 1;
+  ASSERT_EQ(read_rezur_assembly_folder(write_assembly(dir.file("asm"), sample()).c_str(), &block, 2), 0);
+  int p1 = find(GCO_DETAIL, "P1"), p2 = find(GCO_DETAIL, "P2"), c1 = find(GCO_DITTO, "c1");
+  EXPECT_EQ(detail_contains(&block, p1, p2), -1);
+  EXPECT_EQ(detail_contains(&block, p2, p1), 0);
+  EXPECT_EQ(detail_contains(&block, p1, c1), -1);  // not a detail
+  EXPECT_EQ(detail_contains(&block, 0, p1), -1);   // the design is not a detail
+  // A cycle through the dittos (P2 holding a ditto of P1) still ends.
+  int32_t back = c1;
+  gco::detail* d = static_cast<gco::detail*>(block.slots[p2].record);
+  gco::detail* replaced = create_detail(2700, 1, &back);
+  free_detail(&d);
+  block.slots[p2].record = replaced;
+  EXPECT_EQ(detail_contains(&block, p1, p2), -1);
+  EXPECT_EQ(detail_contains(&block, p2, p2), -1);  // through P1 and back
+}
