@@ -14,6 +14,7 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "gco/attr_tables.h"
 #include "gco/attribute_codes.h"
 #include "gco/block_copy.h"
 #include "gco/detail_copy.h"
@@ -56,6 +57,7 @@ struct ps_record {
 };
 
 struct ps_reader {
+  std::vector<std::string> attribute_lines;
   std::vector<ps_class> classes;
   std::vector<ps_instance> instances;
   ps_record rec;
@@ -354,6 +356,66 @@ int build_text_assembly(gco_block* block, ps_reader& r) {
 
 }  // namespace
 
+int add_text_assembly_attributes(gco_block* block, const std::vector<std::string>& lines) {
+  attr_table table;
+  if (!block || lines.empty() || load_attr_table(&table) != 0) return 0;
+  struct parsed {
+    std::string owner, name, kind, value;
+    bool used = false;
+  };
+  std::vector<parsed> items;
+  for (const std::string& line : lines) {
+    parsed p;
+    size_t at = line.find("ATTRIBUTE");
+    if (line.size() <= 10 || at == std::string::npos) {
+      p.used = true;
+    } else {
+      std::string rest = line.substr(at + 9);
+      size_t b = rest.find_first_not_of(' ');
+      rest = b == std::string::npos ? "" : rest.substr(b);
+      size_t c1 = rest.find(':'), c2 = c1 == std::string::npos ? c1 : rest.find(':', c1 + 1);
+      size_t c3 = c2 == std::string::npos ? c2 : rest.find(':', c2 + 1);
+      if (c3 == std::string::npos) {
+        p.used = true;
+      } else {
+        p.owner = rest.substr(0, c1);
+        p.name = rest.substr(c1 + 1, c2 - c1 - 1);
+        p.kind = rest.substr(c2 + 1, c3 - c2 - 1);
+        p.value = rest.substr(c3 + 1);
+      }
+    }
+    items.push_back(p);
+  }
+  for (int i = 0; i < block->count; ++i) {
+    const gco_slot& s = block->slots[i];
+    if (s.id < 0 || !s.header) continue;
+    int type = s.header->type;
+    if (type != GCO_DESIGN && type != GCO_DETAIL && type != GCO_DITTO) continue;
+    std::string tag;
+    if (get_tag_attr(block, i, tag) != 0) continue;
+    const char* kind = type == GCO_DITTO ? "INSTANCE" : "CLASS";
+    const char* what = type == GCO_DESIGN ? "design" : type == GCO_DETAIL ? "detail" : "ditto";
+    bool first = true;
+    for (parsed& p : items) {
+      if (p.used || p.kind != kind) continue;
+      std::string owner = p.owner, inst;
+      if (type != GCO_DITTO) split_parent_name(owner, inst);
+      if (owner != tag) continue;
+      p.used = true;
+      int32_t code = -1;
+      std::string gco_name;
+      if (find_attr_table_entry(&table, p.name.c_str(), &code, gco_name) != 0) continue;
+      if (first) progress_info("\nAttributes for gco %s id %d name %s\n", what, i, tag.c_str());
+      first = false;
+      progress_info("%s attribute %s := %s\n", kind, p.name.c_str(), p.value.c_str());
+      if (add_text_attribute_u(block, i, code, p.name.c_str(), p.value.c_str()) != 0)
+        progress_error("Error in addition of attribute %s to detail %s\n", p.name.c_str(), tag.c_str());
+    }
+  }
+  free_attr_table(&table);
+  return 0;
+}
+
 int ps_keyword_code(const char* word) {
   static const char* const words[] = {"COMPONENT-NAME", "CLASS-NAME", "PARENT-NAME",
                                       "ITEM-NAME",      "ORIENTATION", "INSTANCE",
@@ -452,6 +514,7 @@ int read_text_assembly(const char* path, gco_block* block) {
       complete_record(r);
       pending = static_cast<int>(std::min<long>(n, 0x7fffffff));
     }
+    if (code == 8) r.attribute_lines.push_back(line);
     if (code > 0) take_line(r, code, t, line_no);
   }
   complete_record(r);
@@ -464,7 +527,9 @@ int read_text_assembly(const char* path, gco_block* block) {
     for (const ps_instance& i : r.instances)
       progress_debug("\t%s\n\t\tparent -%d  child - %d\n\n", i.component.c_str(), i.parent, i.child);
   }
-  return build_text_assembly(block, r);
+  if (build_text_assembly(block, r) != 0) return -1;
+  add_text_assembly_attributes(block, r.attribute_lines);
+  return 0;
 }
 
 namespace {

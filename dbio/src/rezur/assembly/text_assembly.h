@@ -35,6 +35,12 @@ void split_parent_name(std::string& text, std::string& instance);
 // log; the block may hold a partial structure, which the caller frees).
 int read_text_assembly(const char* path, gco_block* block);
 
+// ATTRIBUTE lines ("n ATTRIBUTE owner:name:CLASS|INSTANCE:value") as text attributes (flag
+// 'u') of the design, detail (owner without its "_instance") or ditto whose TAG is the
+// owner, when the user attribute table (load_attr_table) lists the name; each line is used
+// once. Nothing without the table. 0.
+int add_text_assembly_attributes(gco_block* block, const std::vector<std::string>& lines);
+
 // Shared with the assembly reader: appends an entity to the block, growing it by `grow`
 // (grow_gco_block rule) when full. header (type, first integer, 'm', 'y', visible,
 // subordinate); record is owned by the slot from then on (freed on failure). Returns the

@@ -344,3 +344,25 @@ TEST_F(TextAssembly, PruneToComponent) {
   EXPECT_EQ(ditto(top)->transform[9], 0.0);
   EXPECT_EQ(ditto(top)->transform[0], 1.0);
 }
+
+TEST_F(TextAssembly, AttributeLinesThroughTheTable) {
+  testsupport::write_file(dir.file("xref"), "# table\n5001:COLOUR_NAME:colour\n5002:MAT:material\n");
+  setenv("STEP_ATTR_TABLE", dir.file("xref").c_str(), 1);
+  std::string text = root() + record(2, "c1", "P1", "ROOT_1", "p1", "1 2 3 0 0 0") +
+                     ps_line(2, "ATTRIBUTE", "P1_1:colour:CLASS:red") +
+                     ps_line(2, "ATTRIBUTE", "c1:material:INSTANCE:steel") +
+                     ps_line(2, "ATTRIBUTE", "c1:colour:CLASS:blue") +      // c1 is no class
+                     ps_line(2, "ATTRIBUTE", "P1_1:unlisted:CLASS:x") +
+                     ps_line(3, "ATTRIBUTE", "ROOT_1:material:CLASS:wood");
+  ASSERT_EQ(read(text), 0);
+  unsetenv("STEP_ATTR_TABLE");
+  int p1 = find(GCO_DETAIL, "P1"), c1 = find(GCO_DITTO, "c1");
+  EXPECT_EQ(text_attr(p1, 5001), "red");
+  EXPECT_EQ(text_attr(c1, 5002), "steel");
+  EXPECT_EQ(text_attr(c1, 5001), "<none>");
+  EXPECT_EQ(text_attr(0, 5002), "wood");
+  EXPECT_NE(run_log().find("\nAttributes for gco detail id 1 name P1\n"), std::string::npos);
+  EXPECT_NE(run_log().find("CLASS attribute colour := red\n"), std::string::npos);
+  // The ATTRIBUTE line numbered 3 started no record.
+  EXPECT_EQ(count(GCO_DITTO), 1);
+}
