@@ -264,35 +264,46 @@ int bezier_inner_points_from_twists(double** net, int theta_degree, int theta_sp
       const double* t11 = corner_vec(patches, k, 1, 1, 5);
       const int r0 = 3 * j;
       if (dt == 2) {
-        const double c = ht * hv / 6.0;
-        const int c0 = 2 * i;
-        double a[3], b[3], cc[3], d[3], e[3], out[3];
-        // Row 3j + 1.
-        pt(r0 + 1, c0, a);
-        pt(r0, c0 + 1, b);
-        pt(r0, c0, cc);
-        pt(r0 + 1, c0 + 2, d);
-        pt(r0, c0 + 2, e);
-        for (int q = 0; q < 3; ++q) {
-          const double s1 = c * t00[q] + a[q] + b[q] - cc[q];
-          const double s2 = d[q] - e[q] + b[q] - c * t01[q];
-          out[q] = 0.5 * (s1 + s2);
+        // In a quadratic row of weights (1, w, 1) the curve parameter is not the angle, so
+        // the twists of S(θ, v) do not match the net's. Instead the v derivative is made
+        // exact at the span's middle angle, as it is at its ends: with the same weights in
+        // every row that holds a surface of circles exactly (a cone, a cylinder).
+        const double th0 = theta_knots[2 * i], th1 = theta_knots[2 * i + 2];
+        const double tm = 0.5 * (th0 + th1);
+        for (int side = 0; side < 2; ++side) {
+          const int brow = side == 0 ? r0 : r0 + 3;   // breakpoint row
+          const int irow = side == 0 ? r0 + 1 : r0 + 2;
+          // Sv(θ) = A + cos θ B + sin θ D from the corners' Sv and Sθv.
+          const double* sv0 = corner_vec(patches, k, side, 0, 3);
+          const double* tw0 = side == 0 ? t00 : t10;
+          const double* tw1 = side == 0 ? t01 : t11;
+          const double c0 = std::cos(th0), s0 = std::sin(th0), c1 = std::cos(th1),
+                       s1 = std::sin(th1);
+          const double det = std::sin(th1 - th0);
+          double mid_sv[3];
+          for (int q = 0; q < 3; ++q) {
+            // -s B + c D = twist at both ends.
+            const double B = (tw0[q] * c1 - tw1[q] * c0) / det;
+            const double D = (tw1[q] * s0 - tw0[q] * s1) / -det;
+            const double A = sv0[q] - c0 * B - s0 * D;
+            mid_sv[q] = A + std::cos(tm) * B + std::sin(tm) * D;
+          }
+          const double w = net_point(net, brow, 2 * i + 1)[3];
+          double e0[3], m0[3], e2[3], f0[3], f2[3], out[3];
+          pt(brow, 2 * i, e0);
+          pt(brow, 2 * i + 1, m0);
+          pt(brow, 2 * i + 2, e2);
+          pt(irow, 2 * i, f0);
+          pt(irow, 2 * i + 2, f2);
+          const double sign = side == 0 ? 1.0 : -1.0;
+          for (int q = 0; q < 3; ++q) {
+            const double on_row = (0.25 * e0[q] + 0.5 * w * m0[q] + 0.25 * e2[q]) / (0.5 + 0.5 * w);
+            const double inner = on_row + sign * mid_sv[q] * hv / 3.0;
+            out[q] = ((0.5 + 0.5 * w) * inner - 0.25 * (f0[q] + f2[q])) / (0.5 * w);
+          }
+          store_homogeneous(net_point(net, irow, 2 * i + 1), out, w);
         }
-        store_homogeneous(net_point(net, r0 + 1, c0 + 1), out,
-                          net_point(net, r0, c0 + 1)[3]);
-        // Row 3j + 2.
-        pt(r0 + 3, c0 + 1, a);
-        pt(r0 + 3, c0, b);
-        pt(r0 + 2, c0, cc);
-        pt(r0 + 3, c0 + 2, d);
-        pt(r0 + 2, c0 + 2, e);
-        for (int q = 0; q < 3; ++q) {
-          const double s1 = a[q] - b[q] + cc[q] - c * t10[q];
-          const double s2 = c * t11[q] - d[q] + a[q] + e[q];
-          out[q] = 0.5 * (s1 + s2);
-        }
-        store_homogeneous(net_point(net, r0 + 2, c0 + 1), out,
-                          net_point(net, r0 + 3, c0 + 1)[3]);
+        (void)ht;
       } else {
         const double c = ht * hv / 9.0;
         const int c0 = 3 * i;

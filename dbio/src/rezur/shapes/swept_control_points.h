@@ -47,9 +47,11 @@ int bezier_edge_points_from_tangents(double** net, int theta_spans, int v_spans,
 int arc_middle_points_for_rows(double** net, int theta_spans, int v_spans, int step,
                                const double* centres, double tol);
 
-// Inner points of every patch from its corner twists. [in/out] net; theta_degree 2 (middle
-// column points of rows 3j + 1 and 3j + 2, averaged from the two corners of their row,
-// weights of the breakpoint row's middle point) or 3 (four inner points, weights 1).
+// Inner points of every patch from its corner derivatives. [in/out] net; theta_degree 2
+// (middle column points of rows 3j + 1 and 3j + 2 with the weights of their breakpoint
+// row's middle point, placed so that the v derivative at the span's middle angle is that
+// of S, as at its ends: exact for surfaces of circles such as cones) or 3 (four inner
+// points from the corner twists, weights 1).
 // Returns 0; -1 (net untouched) for another degree.
 int bezier_inner_points_from_twists(double** net, int theta_degree, int theta_spans,
                                     int v_spans, const double* theta_knots, const double* knots_v,

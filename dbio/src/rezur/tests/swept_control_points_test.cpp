@@ -141,7 +141,7 @@ TEST(SweptControlPoints, NoAngleRangeOrNoCurveIsRefused) {
 }
 
 // A cone frustum about z, radius 3 at z = 0 to 6 at z = 10: the net's surface lies on it,
-// exactly on the breakpoint rows; quarter spans carry the middle weight cos 45.
+// inside its patches too; quarter spans carry the middle weight cos 45.
 TEST(SweptControlPoints, ConeNetLiesOnTheCone) {
   curve_ptr d, p, t, r;
   const double o[3] = {0, 0, 0}, top[3] = {0, 0, 10};
@@ -158,10 +158,7 @@ TEST(SweptControlPoints, ConeNetLiesOnTheCone) {
       for (int b = 0; b <= 8; ++b) {
         double x[3];
         s.point(i, 0, a / 8.0, b / 8.0, x);
-        // Breakpoint rows are exact circles; inside a patch the twist estimate of the
-        // inner points leaves the surface within a fraction of a percent of the cone.
-        const double rho = 3.0 + 0.3 * x[2];
-        EXPECT_NEAR(std::hypot(x[0], x[1]), rho, (b == 0 || b == 8) ? 1e-9 : 5e-3 * rho);
+        EXPECT_NEAR(std::hypot(x[0], x[1]), 3.0 + 0.3 * x[2], 1e-9);
         EXPECT_NEAR(x[2], 10.0 * b / 8.0, 1e-9);
         // Angles stay inside the span's quarter.
         const double ang = std::atan2(x[1], x[0]);
@@ -196,8 +193,7 @@ TEST(SweptControlPoints, DegenerateFirstRowTakesTheNextRowsWeights) {
     double x[3];
     s.point(1, 0, 0.3, b / 8.0, x);
     EXPECT_NEAR(x[2], 10.0 * b / 8.0, 1e-9);
-    // Inside the patch within 0.6% of the end radius (the twist estimate).
-    EXPECT_NEAR(std::hypot(x[0], x[1]), 0.4 * x[2], b == 8 ? 1e-9 : 0.025);
+    EXPECT_NEAR(std::hypot(x[0], x[1]), 0.4 * x[2], 1e-9);
   }
 }
 
