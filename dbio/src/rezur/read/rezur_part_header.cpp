@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "dbio/src/rezur/read/rezur_part_file.h"
-#include "dbio/src/rezur/shapes/shapes_thin.h"
+#include "dbio/src/rezur/shapes/procedural_figures.h"
 #include "framework/run_log.h"
 #include "gco/colour.h"
 
