@@ -505,8 +505,8 @@ int read_text_assembly(const char* path, gco_block* block) {
   while (std::getline(in, line)) {
     ++line_no;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find_first_not_of(" \t") == std::string::npos) break;
     std::vector<std::string> t = tokens(line);
+    if (t.empty()) break;  // a line of white space only ends the file
     char* end = nullptr;
     long n = std::strtol(t[0].c_str(), &end, 10);
     int code = t.size() > 1 ? ps_keyword_code(t[1].c_str()) : -1;

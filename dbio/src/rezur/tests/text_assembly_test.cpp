@@ -366,3 +366,15 @@ TEST_F(TextAssembly, AttributeLinesThroughTheTable) {
   // The ATTRIBUTE line numbered 3 started no record.
   EXPECT_EQ(count(GCO_DITTO), 1);
 }
+
+TEST_F(TextAssembly, LineOfWhiteSpaceEndsTheFile) {
+  for (const char* blank : {"\r\r\r\n", "\t \r\n", "\n"}) {
+    free_gco_block(&block);
+    block = gco_block{};
+    std::string text = root() + record(2, "c1", "P1", "ROOT_1", "p1", "1 2 3 0 0 0") + blank +
+                       record(3, "c2", "P2", "ROOT_1", "p2", "");
+    ASSERT_EQ(read(text), 0);
+    EXPECT_GE(find(GCO_DITTO, "c1"), 0);
+    EXPECT_EQ(find(GCO_DITTO, "c2"), -1);
+  }
+}
