@@ -12,13 +12,12 @@
 #include "dbio/src/rezur/shapes/econ.h"
 #include "dbio/src/rezur/shapes/grtr.h"
 #include "dbio/src/rezur/shapes/reducers.h"
+#include "dbio/src/rezur/shapes/toroid.h"
 #include "gco/block.h"
 
 // nline_count: NLINEs in the block's first slots; figure_units: the figure part's unit factor.
 int create_rcel_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
                       double frame[9], int nline_count, double figure_units);
-int create_tor_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
-                     double frame[9], int nline_count, double figure_units);
 // GRRT and RRDF.
 int create_grrt_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
                       double frame[9], int nline_count, double figure_units);

@@ -16,7 +16,6 @@ int not_available(const char* routine) {
   }
 
 THIN7(create_rcel_shape)
-THIN7(create_tor_shape)
 THIN7(create_grrt_shape)
 THIN7(create_rrel_shape)
 THIN7(create_wydr_shape)
