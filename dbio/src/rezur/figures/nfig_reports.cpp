@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "dbio/src/rezur/figures/figure_thin.h"
+#include "dbio/src/rezur/figures/required_structure.h"
 #include "framework/file_utils.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -311,6 +312,8 @@ int remove_extref_duplicates(gco_block* block, const char* report_path) {
     }
     if (!nline) progress_warn("Warning - No REZUR NLINES exist in this part, so no HVAC routes will be traced\n");
   }
+  if (read_options.plant_design_kind > 0 && !read_options.routed_grouping)
+    add_required_assembly_structure(block, report_path, read_options.plant_design_kind, read_options.solid_library);
   return 0;
 }
 
