@@ -17,7 +17,7 @@
 #include "dbio/src/rezur/read/rezur_part_header.h"
 #include "dbio/src/rezur/read/rezur_read_thin.h"
 #include "dbio/src/rezur/routed/routed_thin.h"
-#include "dbio/src/rezur/shapes/shapes_thin.h"
+#include "dbio/src/rezur/shapes/procedural_figures.h"
 #include "dbio/src/rezur/text/font_maps.h"
 #include "framework/file_utils.h"
 #include "framework/options.h"
