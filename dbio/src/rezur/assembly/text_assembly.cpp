@@ -278,8 +278,9 @@ int make_class_detail(gco_block* block, ps_class& c, bool model_rule) {
 }
 
 bool same_orientation(const ps_instance& a, const ps_instance& b) {
-  int from = a.full ? 0 : 0, to = a.full ? 12 : 6;
-  for (int k = from; k < to; ++k)
+  // Translation first, then the nine matrix values (full form) or the three angles.
+  const int n = a.full ? 12 : 6;
+  for (int k = 0; k < n; ++k)
     if (std::fabs(a.v[k] - b.v[k]) > 0.01) return false;
   return true;
 }
