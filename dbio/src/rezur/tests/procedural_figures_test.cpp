@@ -354,15 +354,29 @@ TEST_F(ProceduralFigures, RoutedGroupingTakesReportMembers) {
   EXPECT_EQ(run_status.read_status, 0);
 }
 
-// A figure that names the part being read is not read again.
-TEST_F(ProceduralFigures, FigureNamingItsOwnPartIsNotRead) {
+// Figures left without members: one naming the part being read (not read again), one
+// whose part does not read; a failing procedure file keeps its shapes and route lines out
+// but the figure part's entities in.
+TEST_F(ProceduralFigures, FiguresLeftWithoutMembers) {
   write_figure("top", kMm, {{0, 0, 0}});
+  std::filesystem::create_directories(dir_.file("broken"));
+  write("broken/_pd", "not a part");
+  write_figure("bad", kMm, {{0, 0, 0}});
+  write("_bcd/bad", "UNITS = MM\nshape=box,l=1,w=1,h=1\nshape=box\n");
   start_part();
-  const int d = add_figure(95, "TOP", 1);
-  add_instance(96, d, kIdentity);
+  const int own = add_figure(95, "TOP", 1);
+  add_instance(96, own, kIdentity);
+  const int broken = add_figure(97, "BROKEN", 1);
+  add_instance(98, broken, kIdentity);
+  const int bad = add_figure(99, "BAD", 1);
+  add_instance(100, bad, kIdentity);
   ASSERT_EQ(process_procedural_solids(&block_, dir_.file("top").c_str(), nullptr), 0);
-  EXPECT_EQ(detail(d)->num_ents, 0);
+  EXPECT_EQ(detail(own)->num_ents, 0);
   EXPECT_TRUE(logged("recursive refernced figure top (miptr 95) not included\n"));
+  EXPECT_EQ(block_.slots[broken].header->type, GCO_DETAIL);
+  EXPECT_EQ(detail(broken)->num_ents, 0);
+  EXPECT_EQ(members_of_type(bad, GCO_POINT).size(), 1u);
+  EXPECT_TRUE(members_of_type(bad, GCO_BSOLID).empty());
 }
 
 // pd_piping_lib: the part read from disk is generated from the procedure file of its
