@@ -252,7 +252,10 @@ int apply_stockno_figure_name(gco_block* block, int detail_index, std::string& n
 
 int find_rezur_part(const char* name, const search_path_list& list, std::string& found) {
   const std::string n = name ? name : "";
-  if (!n.empty() && n[0] == '/') {
+  found = n;
+  // A figure without a name would find the search folder's own part.
+  if (n.empty()) return -1;
+  if (n[0] == '/') {
     found = rezur_nt_root() + n;
     return util_is_directory(found.c_str()) ? 1 : -1;
   }
@@ -270,7 +273,7 @@ int find_rezur_part(const char* name, const search_path_list& list, std::string&
     progress_file_line("        Looking in Current directory\n");
   }
   found = n;
-  return !n.empty() && util_is_directory(n.c_str()) ? 1 : -1;
+  return util_is_directory(n.c_str()) ? 1 : -1;
 }
 
 int collect_nfig_route_lines(gco_block* block, int detail_index, int* count, std::vector<int>& lines) {

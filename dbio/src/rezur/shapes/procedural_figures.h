@@ -64,5 +64,6 @@ int add_extended_nfig_geometry(gco_block* block, int detail_index);
 int apply_stockno_figure_name(gco_block* block, int detail_index, std::string& name);
 // Figure part folder for a converted figure path: relative names along list (a folder
 // holding "_pd"), then the name itself; "/"-names under the root. [out] found (the name,
-// with the root for an absolute one, when not found). 1 found, -1 not found.
+// with the root for an absolute one, when not found). 1 found, -1 not found (always for
+// an empty name).
 int find_rezur_part(const char* name, const search_path_list& list, std::string& found);

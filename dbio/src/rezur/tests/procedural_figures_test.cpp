@@ -312,12 +312,15 @@ TEST_F(ProceduralFigures, ParentNotFoundAndCvaecNames) {
   const int pi = add_instance(81, par, kIdentity);
   const int lost = add_figure(82, "GONE", 1);
   const int li = add_instance(83, lost, kIdentity);
+  write_figure("", kMm, {{0, 0, 0}});  // the search folder is a part itself
+  const int unnamed = add(86, GCO_DETAIL, 1, create_detail(0));
+  const int ui = add_instance(87, unnamed, kIdentity);
   const int cv = add_figure(84, "CVAEC.VALVE", 1);
   add_instance(85, cv, kIdentity);
   const double plist[2] = {50, 2.5};
   add_double_attribute_u(&block_, cv, ATTR_CODE_PLIST, "PLIST", 2, plist);
   ASSERT_EQ(process_procedural_solids(&block_, dir_.file("top").c_str(), nullptr), 0);
-  for (int k : {par, pi, lost, li}) EXPECT_TRUE(removed(k)) << k;
+  for (int k : {par, pi, lost, li, unnamed, ui}) EXPECT_TRUE(removed(k)) << k;
   const std::string text = log();
   EXPECT_EQ(text.find("Read cadds figure " + dir_.file("parent")), std::string::npos);
   EXPECT_NE(text.find("Error in figure processing - figure gone (miptr 82) not found\n"), std::string::npos);
