@@ -688,8 +688,10 @@ void write_xml_line(const char* line) {
 
 }  // namespace
 
-// The whole table; dresk leaves out the REZUR reader's rows.
-static void print_options_table(const std::string& mask_file_name, bool dresk) {
+// The whole table; dresk leaves out the REZUR reader's rows, and a program that writes a GCO
+// file (own_rows set) prints its own rows in place of the NX and Parasolid ones.
+static void print_options_table(const std::string& mask_file_name, bool dresk,
+                                void (*own_rows)() = nullptr) {
   const bool xml = progress_log.xml != 0;
   const bool xml_section = xml && progress_log.options;
   if (!xml) {
@@ -709,8 +711,12 @@ static void print_options_table(const std::string& mask_file_name, bool dresk) {
   print_run_rows(mask_file_name, dresk);
   print_brep_rows(!dresk);
   if (!dresk) print_read_rows();
-  print_write_rows();
-  print_parasolid_rows();
+  if (own_rows) {
+    own_rows();
+  } else {
+    print_write_rows();
+    print_parasolid_rows();
+  }
 
   if (!xml) {
     progress_option("+---------------+--------------------+----------------------------------+\n");
@@ -725,4 +731,8 @@ void print_options(const std::string& mask_file_name) { print_options_table(mask
 
 void print_options_dresk(const std::string& mask_file_name) {
   print_options_table(mask_file_name, true);
+}
+
+void print_options_gco_out(const std::string& mask_file_name, void (*own_rows)()) {
+  print_options_table(mask_file_name, false, own_rows);
 }

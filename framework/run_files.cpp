@@ -19,13 +19,16 @@
 int confirm_code(int read_status, int write_status) {
   int code;
   switch (read_status) {
+    case -999: code = 10; break;
     case -998: code = 13; break;
     case -997: code = 14; break;
     case -996: code = 15; break;
     case 0: code = 0; break;
     default: code = 1; break;
   }
-  if (write_status == -998)
+  if (write_status == -999)
+    code = 11;
+  else if (write_status == -998)
     code = 12;
   else if (write_status != 0)
     code += 2;

@@ -7,8 +7,9 @@
 
 // ---- confirm file ----
 
-// The confirm code of the run's two statuses: from read_status -998 13, -997 14, -996 15,
-// 0 0, else 1; then write_status -998 replaces it by 12, another non-zero value adds 2.
+// The confirm code of the run's two statuses: from read_status -999 10, -998 13, -997 14,
+// -996 15, 0 0, else 1; then write_status -999 replaces it by 11, -998 by 12, another
+// non-zero value adds 2.
 int confirm_code(int read_status, int write_status);
 // The confirm file numbered n: $TEMP (or "/tmp" when TEMP is unset or empty) followed by
 // "/qv_confirm" and n.
@@ -97,3 +98,6 @@ int read_mask_file_dresk(const std::string& mask_file_name);
 void print_options(const std::string& mask_file_name);
 // dresk's table: the same rows without the REZUR reader's, and dresk's viewer text.
 void print_options_dresk(const std::string& mask_file_name);
+// The table of a REZUR reader that writes a GCO file (fennick): the run, B-rep and read
+// rows, then own_rows (null: none) in place of the NX write and Parasolid rows.
+void print_options_gco_out(const std::string& mask_file_name, void (*own_rows)());

@@ -1,0 +1,316 @@
+#include "programs/fennick/fennick.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "brep/layer_services.h"
+#include "dbio/src/rezur/rezur_reader.h"
+#include "framework/env_switches.h"
+#include "framework/keyword_table.h"
+#include "framework/options.h"
+#include "framework/run_files.h"
+#include "framework/run_header.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "framework/string_utils.h"
+#include "gco/block.h"
+#include "gco/entity_header.h"
+#include "gco/entity_report.h"
+#include "gco/file_writer.h"
+#include "gco/records/detail.h"
+
+fennick_options_rec fennick_options;
+
+namespace {
+
+// Product code around the two format characters (read 0 = REZUR, write a = GCO file).
+constexpr const char* kIdentity = "CTR4XQ0aGC";
+constexpr const char* kEntityLabel = "miptr";
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// ---- keywords ----
+
+void render_prep(kw_scan& s) {
+  fennick_options.render_prep = 1;
+  gco_write_settings.facet_output = 1;
+  double tol = -1;
+  if (!kw_take_optional(s, 0, kInf, &tol)) tol = -1;
+  brep_options.surface_facet_tol = tol;
+}
+
+#define DO(body) [](kw_scan & s) { (void)s; body; }
+// fennick's own second-stage rows: GCO file form, rendering preparation, forced units.
+constexpr kw_row kOwnRows[] = {
+    {kw_match::two, {"ascii"}, DO(fennick_options.gco_form = 1)},
+    {kw_match::two, {"binary"}, DO(fennick_options.gco_form = 0)},
+    {kw_match::two, {"kvr_prep"}, render_prep},
+    {kw_match::exact, {"vwr_prep", "VWR_prep"}, render_prep},
+    {kw_match::two, {"force_units_mm"}, DO(gco_write_settings.forced_units = 1)},
+    {kw_match::two, {"force_units_m"}, DO(gco_write_settings.forced_units = 3)},
+    {kw_match::two, {"force_units_inch"}, DO(gco_write_settings.forced_units = 2)},
+};
+#undef DO
+
+// The shared second-stage rows fennick accepts: the run-log switches, the REZUR reader's and
+// the plant-design keywords, and the facetting tolerances; not the NX or Parasolid ones.
+constexpr const char* kStageTwo[] = {
+    "noprogress", "summary", "header", "noheader", "footer", "nofooter", "listents",
+    "nolistents", "readents", "noreadents", "writeents", "nowriteents", "errors", "noerrors",
+    "warnings", "nowarnings", "info", "noinfo", "debug", "nodebug", "classify", "noclassify",
+    "screenprint", "noscreenprint", "options", "nooptions", "progress_xml", "noprogress_xml",
+    "c4x_debug", "noassy", "textassy", "binassy", "ecol", "on_blank", "assy_units", "mapitem",
+    "zomprey", "dummypart", "props", "toolpath", "noref", "keep_bez", "fig", "qolta_fig",
+    "stockno_fig", "nofig", "routed_geom", "routed_no_in", "routed_ctr", "read_rev",
+    "allow_dup_refnames", "convert_draw_nfig", "wireframe_edges", "user_prop_name",
+    "user_prop_lay", "procedural_sols", "section", "exclude_drafts", "single_draw",
+    "nfig_offset_layer", "create_facet_pts_file", "edge_check", "graphics_only_dims",
+    "no_graphics_only_dims", "stroke_symbols", "no_stroke_symbols", "print_draw_info",
+    "pd_piping_lib", "pd_hvac_lib", "pd_config", "pd_stockno", "piping", "hvac", "elec",
+    "equipment", "structure", "solid_library", "style1", "style2", "style3", "routed_grouping",
+    "bounding_box", "bbx_units", "rezur_font_names", "map_linefont_to_layer", "force",
+    "noforce", "soltol", "edgetol", "soldiags"};
+
+bool is_stage_two(const kw_row& row) {
+  if (!row.names[0]) return false;
+  for (const char* name : kStageTwo)
+    if (std::strcmp(name, row.names[0]) == 0) return true;
+  return false;
+}
+
+// Runs the rows of one group that fennick accepts, one at a time, in the group's mode.
+void run_rows(const kw_group& group, kw_scan& s, bool filter) {
+  for (const kw_row& row : group.rows) {
+    if (s.c >= s.argc || !s.word()) return;
+    if (filter && !is_stage_two(row)) continue;
+    const kw_group one{std::span<const kw_row>(&row, 1), group.mode};
+    if (kw_run_group(one, s) && group.mode == kw_group_mode::first_match) return;
+  }
+}
+
+// ---- fatal signals ----
+
+// Prepared before the read leg: the handler may only use write and _exit.
+char signal_confirm_path[4096];
+bool signal_confirm_ready = false;
+
+void write_all(int fd, const char* text) {
+  size_t left = std::strlen(text);
+  while (left > 0) {
+    ssize_t n = ::write(fd, text, left);
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+void on_fatal_signal(int sig) {
+  run_status.write_status = sig == SIGINT ? -998 : -999;
+  if (signal_confirm_ready) {
+    int fd = ::open(signal_confirm_path, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd >= 0) {
+      write_all(fd, sig == SIGINT ? "12\n" : "11\n");
+      ::close(fd);
+    }
+  }
+  ::_exit(-999);
+}
+
+// ---- options table ----
+
+void print_own_rows() {
+  // The bounding-box rows come with the reader's rows.
+  if (fennick_options.gco_form == 1)
+    progress_option("| ascii         | ON                 | Produce ASCII GCO file           |\n");
+  else
+    progress_option("| binary        | ON                 | Produce BINARY GCO file          |\n");
+  if (fennick_options.render_prep) {
+    if (brep_options.surface_facet_tol > 0)
+      progress_option("| vwr_prep tol  | %-7g            | Prepare rendering data           |\n",
+                      brep_options.surface_facet_tol);
+    else
+      progress_option("| vwr_prep      | ON (default tol)   | Prepare rendering data           |\n");
+  }
+  switch (gco_write_settings.forced_units) {
+    case 1:
+      progress_option("| force_units   | MM                 | Set model units as MM            |\n");
+      break;
+    case 2:
+      progress_option("| force_units   | INCH               | Set model units as INCHES        |\n");
+      break;
+    case 3:
+      progress_option("| force_units   | M                  | Set model units as METERS        |\n");
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void set_fennick_identity() {
+  translator_identity_record.identity = kIdentity;
+  translator_identity_record.source_id_label = kEntityLabel;
+  set_progress_file_name();
+}
+
+int parse_options_4xgco(int argc, char** argv, std::string& mask_file_name) {
+  if (argc < 3 || !argv) {
+    screen_message("  Usage - fennick 4x-partname GCO-filename\n");
+    screen_message("  e.g. fennick input/_pd gco_file\n");
+    return 1;
+  }
+  mask_file_name.clear();
+  reset_options();
+  reset_progress_switches();
+  reset_gco_write_settings();
+  fennick_options = fennick_options_rec{};
+  apply_progress_env_switches();
+  read_options.assembly_kind = get_rezur_input_kind(argv[1]);
+
+  kw_scan s;
+  s.argc = argc;
+  s.argv = argv;
+  s.mask_file_name = &mask_file_name;
+  const std::span<const kw_group> groups = keyword_groups();
+  const kw_group own{kOwnRows, kw_group_mode::each_row};
+  for (int p = 3; p < argc;) {
+    s.c = p;
+    run_rows(groups[0], s, false);
+    run_rows(own, s, false);
+    for (size_t g = 1; g < groups.size(); ++g) run_rows(groups[g], s, true);
+    p = s.c + 1;
+  }
+
+  read_options_rec& rd = read_options;
+  if (rd.plant_design_kind == 3 && rd.data_style == 2) rd.routed_geom = rd.routed_ctr = 0;
+  if (rd.procedural_sols) rd.fig_read = rd.props = 1;
+  run_options.mask_file_name = mask_file_name;
+  if ((rd.plant_library_kind == 1 || rd.plant_library_kind == 2) &&
+      !(rd.plant_config_file_set && rd.plant_stock_number_set)) {
+    screen_message("  Error - MUST have a Config File and Stockno for library Nfigs\n");
+    return 1;
+  }
+  return 0;
+}
+
+int read_mask_file_4xgco(const std::string& mask_file_name) {
+  return read_mask_file(mask_file_name);
+}
+
+void print_options_4xgco(const std::string& mask_file_name) {
+  print_options_gco_out(mask_file_name, print_own_rows);
+}
+
+void print_header_4x_gco(char** argv, const char* version) {
+  const char* labels[] = {"REZUR Part", "GCO File"};
+  const char* values[] = {argv[1], argv[2]};
+  print_run_header("REZUR", "", "GCO", "", version, 2, labels, values);
+}
+
+void install_fatal_signal_handler() {
+  signal_confirm_ready = false;
+  if (run_status.confirm_number > 0) {
+    const std::string path = confirm_file_path(run_status.confirm_number);
+    if (path.size() < sizeof signal_confirm_path) {
+      std::memcpy(signal_confirm_path, path.c_str(), path.size() + 1);
+      signal_confirm_ready = true;
+    }
+  }
+  struct sigaction action {};
+  action.sa_handler = on_fatal_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_NODEFER;
+  for (int sig : {SIGSEGV, SIGINT, SIGILL, SIGFPE}) sigaction(sig, &action, nullptr);
+}
+
+void translate_rezur_gco(const char* input, const char* output, const char* version) {
+  const std::time_t start = std::time(nullptr);
+  read_options_rec& rd = read_options;
+  if (rd.parameter_section_set) {
+    for (char& c : rd.parameter_section)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  set_current_char_table("STANDARD");
+  if (rd.figure_mapping) {
+    if (const char* ext = std::getenv("QV_EXTREF_PATH"))
+      progress_info("QV_EXTREF_PATH is set to %s\n", ext);
+  }
+
+  gco_block block;
+  bool read_ok = false;
+  if (rd.assembly_kind == 1 || rd.assembly_kind == 2) {
+    read_ok = read_rezur_assembly(input, &block, rd.assembly_kind) == 0;
+  } else if (rd.assembly_kind == 0) {
+    read_ok = read_rezur_part(input, &block) == 0;
+  } else {
+    std::printf("\n    Error - Part selected is not a REZUR Parts\n");
+    std::fflush(stdout);
+  }
+  if (!read_ok) run_status.read_status = 1;
+  progress_end_read_leg();
+  if (read_ok) list_gco_entities(&block);
+
+  const bool quiet = run_options.quiet != 0;
+  if (!quiet) progress_begin_write_leg("GCO", version);
+
+  if (rd.bounding_box) {
+    if (write_bbx_file(&block, input, start) != 0) {
+      progress_error("Error whilst calculating Bounding Box data for %s\n", input);
+      std::exit(20);
+    }
+    progress_info("Bounding Box file successfully created for Part %s\n", input);
+    if (!quiet) progress_end_write_leg();
+    free_gco_block(&block);
+    return;
+  }
+
+  if (!read_ok || block.count < 1) {
+    run_status.read_status = -997;
+  } else {
+    write_gco_file(output, fennick_options.gco_form == 1 ? 1 : 0, block.slots, block.count);
+    if (progress_log.debug == 1) {
+      const std::string dump = std::string(output) + ".assembly";
+      write_assembly_structure(&block, input, dump.c_str());
+    }
+  }
+  if (!quiet) progress_end_write_leg();
+  if (run_status.confirm_number > 0) write_confirm_file(run_status.confirm_number);
+  free_gco_block(&block);
+}
+
+int fennick_main(int argc, char** argv) {
+  run_options.mask_file_name.clear();
+  install_fatal_signal_handler();
+  translator_version = "28.1.001";
+  install_layer_services();
+  set_fennick_identity();
+
+  std::string mask_file;
+  const int parsed = parse_options_4xgco(argc, argv, mask_file);
+  if (open_progress_file() == 0) {
+    if (parsed != 0) {
+      run_status.read_status = -998;
+      confirm_from_args(argc, argv);
+    } else {
+      const char* version = translator_version.c_str();
+      print_header_4x_gco(argv, version);
+      read_mask_file_4xgco(mask_file);
+      print_options_4xgco(mask_file);
+      // Drawings are always read, whatever the mask file says.
+      entity_mask[MASK_DRAW] = 1;
+      install_fatal_signal_handler();
+      progress_begin_read_leg("REZUR", version);
+      translate_rezur_gco(argv[1], argv[2], version);
+    }
+    progress_end();
+    close_progress_file();
+  }
+  return 0;
+}

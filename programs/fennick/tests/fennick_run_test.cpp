@@ -1,0 +1,216 @@
+// Runs the built fennick and reads what it wrote: run log, screen, confirm file, GCO file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "framework/run_files.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/block.h"
+#include "gco/file_reader.h"
+#include "programs/fennick/fennick.h"
+#include "testsupport/test_support.h"
+
+using testsupport::file_exists;
+using testsupport::read_file;
+using testsupport::read_lines;
+using testsupport::scratch_dir;
+
+namespace {
+
+const std::string kFennick = std::string(CAD_BIN_DIR) + "/fennick";
+const std::string kSample = std::string(CAD_TESTDATA_DIR) + "/sample/bracket";
+
+struct fennick_run {
+  testsupport::program_run run;
+  std::string log;
+  std::string confirm;  // the confirm file numbered 7 ("" when absent)
+  bool confirm_exists = false;
+};
+
+// Runs fennick with the temporary folders pointing at tmp (run log, confirm file 7).
+fennick_run run_fennick(const scratch_dir& tmp, const std::vector<std::string>& args,
+                        const std::vector<std::string>& extra_env = {}) {
+  std::vector<std::string> env = testsupport::base_environment();
+  env.push_back("QVC_TEMP_DIR=" + tmp.path);
+  env.push_back("TEMP=" + tmp.path);
+  for (const auto& e : extra_env) env.push_back(e);
+  fennick_run r;
+  r.run = testsupport::run_program(kFennick, args, env);
+  r.log = read_file(tmp.file("qvcprogress0a.log"));
+  r.confirm_exists = file_exists(tmp.file("qv_confirm7"));
+  if (r.confirm_exists) r.confirm = read_file(tmp.file("qv_confirm7"));
+  return r;
+}
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// Entity count of a GCO file read back, -1 when it does not read.
+int gco_entities(const std::string& path) {
+  gco_block block;
+  const progress_log_rec saved = progress_log;
+  progress_log.file = nullptr;
+  progress_log.screenprint = 0;
+  int n = read_gco_file(path.c_str(), &block);
+  free_gco_block(&block);
+  progress_log = saved;
+  return n;
+}
+
+TEST(FennickRun, OneArgumentGivesUsageAnEmptyLogAndStatusZero) {
+  scratch_dir tmp;
+  fennick_run r = run_fennick(tmp, {kSample});
+  EXPECT_EQ(r.run.exit_code, 0);
+  EXPECT_TRUE(has(r.run.out, "  Usage - fennick 4x-partname GCO-filename\n"));
+  EXPECT_TRUE(has(r.run.out, "  e.g. fennick input/_pd gco_file\n"));
+  ASSERT_TRUE(file_exists(tmp.file("qvcprogress0a.log")));
+  EXPECT_EQ(r.log, "");
+}
+
+TEST(FennickRun, RejectedLineWritesCodeThirteen) {
+  scratch_dir tmp;
+  fennick_run r = run_fennick(tmp, {kSample, tmp.file("o.gco"), "pd_piping_lib", "confirm", "7"});
+  EXPECT_EQ(r.run.exit_code, 0);
+  EXPECT_TRUE(has(r.run.out, "  Error - MUST have a Config File and Stockno for library Nfigs\n"));
+  EXPECT_EQ(r.confirm, "13\n");
+  EXPECT_FALSE(file_exists(tmp.file("o.gco")));
+}
+
+// The sample part end to end in both forms; the file reads back with every entity.
+TEST(FennickRun, SamplePartBecomesAGcoFileInBothForms) {
+  struct form_case {
+    const char* keyword;
+    bool text;
+  } cases[] = {{nullptr, false}, {"binary", false}, {"ascii", true}};
+  for (const form_case& c : cases) {
+    SCOPED_TRACE(c.keyword ? c.keyword : "default");
+    scratch_dir tmp;
+    const std::string out = tmp.file("bracket.gco");
+    std::vector<std::string> args = {kSample, out, "confirm", "7"};
+    if (c.keyword) args.push_back(c.keyword);
+    fennick_run r = run_fennick(tmp, args);
+    EXPECT_EQ(r.run.exit_code, 0);
+    EXPECT_EQ(r.confirm, "0\n") << r.log;
+    EXPECT_TRUE(has(r.log, "REZUR Part    : " + kSample)) << r.log;
+    EXPECT_TRUE(has(r.log, "GCO File      : " + out));
+    EXPECT_TRUE(has(r.log, "string entity miptr 13  gco id 12 layer 1 read\n"));
+    EXPECT_TRUE(has(r.log, c.text ? "| ascii         | ON                 | Produce ASCII GCO file"
+                                  : "| binary        | ON                 | Produce BINARY GCO file"));
+    const std::string bytes = read_file(out);
+    ASSERT_GT(bytes.size(), 16u);
+    // The text form holds no zero bytes; the binary form starts its counts with them.
+    EXPECT_EQ(bytes.find('\0') == std::string::npos, c.text);
+    EXPECT_EQ(gco_entities(out), 13);
+    EXPECT_FALSE(file_exists(out + ".assembly"));
+  }
+}
+
+TEST(FennickRun, OutcomesGiveTheirConfirmCodes) {
+  struct outcome_case {
+    const char* name;
+    std::vector<std::string> extra;  // after input, output
+    bool bad_input;
+    bool bad_output;
+    const char* code;
+    bool written;
+  } cases[] = {
+      {"keyword without value", {"from"}, false, false, "1\n", true},
+      {"not a REZUR part", {}, true, false, "14\n", false},
+      {"writer failure", {}, false, true, "2\n", false},
+      {"writer failure after errors", {"to"}, false, true, "3\n", false},
+  };
+  for (const outcome_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir tmp;
+    const std::string out = c.bad_output ? tmp.file("no/such/folder/o.gco") : tmp.file("o.gco");
+    std::vector<std::string> args = {c.bad_input ? tmp.file("missing") : kSample, out,
+                                     "confirm", "7"};
+    for (const auto& e : c.extra) args.push_back(e);
+    fennick_run r = run_fennick(tmp, args);
+    EXPECT_EQ(r.run.exit_code, 0);
+    EXPECT_EQ(r.confirm, c.code) << r.log;
+    EXPECT_EQ(file_exists(out), c.written);
+    if (c.bad_input) {
+      EXPECT_TRUE(has(r.run.out, "\n    Error - Part selected is not a REZUR Parts\n"));
+    }
+  }
+}
+
+TEST(FennickRun, DebugWritesTheAssemblyDumpBesideTheGcoFile) {
+  scratch_dir tmp;
+  const std::string out = tmp.file("o.gco");
+  fennick_run r = run_fennick(tmp, {kSample, out, "debug"});
+  EXPECT_EQ(r.run.exit_code, 0);
+  ASSERT_TRUE(file_exists(out + ".assembly"));
+  EXPECT_EQ(read_file(out + ".assembly"), "Assembly structure of input file " + kSample + "\n");
+  EXPECT_EQ(gco_entities(out), 13);
+}
+
+// A copy of the sample part in a folder of its own (the .bbx line goes beside the part).
+std::string copy_sample(const scratch_dir& tmp) {
+  const std::string folder = tmp.file("bracket");
+  ::mkdir(folder.c_str(), 0755);
+  testsupport::write_file(folder + "/_pd", read_file(kSample + "/_pd"));
+  return folder;
+}
+
+TEST(FennickRun, BoundingBoxWritesOnlyTheBbxLine) {
+  scratch_dir tmp;
+  const std::string part = copy_sample(tmp);
+  const std::string out = tmp.file("o.gco");
+  fennick_run r = run_fennick(tmp, {part, out, "bounding_box", "confirm", "7", "debug"});
+  EXPECT_EQ(r.run.exit_code, 0);
+  EXPECT_FALSE(file_exists(out));
+  EXPECT_FALSE(file_exists(out + ".assembly"));
+  EXPECT_FALSE(r.confirm_exists);
+  EXPECT_TRUE(has(r.log, "Bounding Box file successfully created for Part " + part + "\n"));
+  EXPECT_TRUE(has(r.log, "| Bounding box  | ON                 | Calculate Part bounding box"));
+  std::vector<std::string> lines = read_lines(part + "/_pd.bbx");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind(part + ",", 0), 0u);
+  EXPECT_EQ(lines[0].substr(lines[0].size() - 3), ",mm");
+}
+
+// The handler in a forked child: the confirm line prepared before, the shell's status 25.
+TEST(FennickRun, FatalSignalsEndWithStatusTwentyFiveAndTheirCodes) {
+  struct signal_case {
+    int sig;
+    const char* code;
+  } cases[] = {{SIGSEGV, "11\n"}, {SIGINT, "12\n"}, {SIGFPE, "11\n"}};
+  for (const signal_case& c : cases) {
+    SCOPED_TRACE(c.sig);
+    scratch_dir tmp;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      setenv("TEMP", tmp.path.c_str(), 1);
+      run_status.confirm_number = 7;
+      install_fatal_signal_handler();
+      raise(c.sig);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 25);
+    EXPECT_EQ(read_file(tmp.file("qv_confirm7")), c.code);
+  }
+}
+
+TEST(FennickConfirm, FatalStatusesHaveTheirCodes) {
+  EXPECT_EQ(confirm_code(0, -999), 11);
+  EXPECT_EQ(confirm_code(1, -999), 11);
+  EXPECT_EQ(confirm_code(-999, 0), 10);
+  EXPECT_EQ(confirm_code(0, -998), 12);
+  EXPECT_EQ(confirm_code(1, 1), 3);
+}
+
+}  // namespace
