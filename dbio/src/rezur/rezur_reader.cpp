@@ -16,6 +16,7 @@
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/read/rezur_part_header.h"
 #include "dbio/src/rezur/read/rezur_read_thin.h"
+#include "dbio/src/rezur/read/rezur_solid_readers.h"
 #include "dbio/src/rezur/routed/routed_thin.h"
 #include "dbio/src/rezur/shapes/procedural_figures.h"
 #include "dbio/src/rezur/text/font_maps.h"
@@ -226,6 +227,9 @@ int read_rezur_part(const char* part_name, gco_block* block) {
     return -1;
   }
   block->count = top;
+  // Faces read outside a solid get their uv curves into their surfaces' terms, then every
+  // plane its unit vectors.
+  process_read_faces_4x(block);
   if (close_rezur_part(&part) != 0) {
     error_and_screen("  Error in closing REZUR part\n");
     return -1;

@@ -17,6 +17,7 @@
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/read/rezur_part_header.h"
 #include "dbio/src/rezur/read/rezur_read_thin.h"
+#include "dbio/src/rezur/read/rezur_solid_readers.h"
 #include "framework/options.h"
 #include "framework/run_files.h"
 #include "framework/run_log.h"
@@ -828,14 +829,15 @@ int read_rezur_entities(gco_block* block, int capacity, int* colours) {
         continue;
       if (st.make_room(n, "solid") != 0) return -1;
       int next = st.slot;
+      const int layer_colour = info.layer >= 0 && info.layer < kRezurLayers ? colours[info.layer] : 0;
+      block->count = st.slot;
       if (on(MASK_SOLID)) {
         gco_slot& solid = block->slots[st.slot];
         solid.id = n;
         solid.header = create_entity_header(600, GCO_BSOLID, info.layer, info.entity_class, info.flag,
                                             info.visible, info.mark);
         if (solid.header) solid.header->realm_id = info.owner;
-        block->count = st.slot + 1;
-        if (!solid.header || read_brep_solid_4x(block, n, st.slot, &next) != 0 || next <= st.slot) {
+        if (!solid.header || read_brep_solid_4x(block, n, st.map, layer_colour) != 0 || block->count <= st.slot) {
           run_status.read_status = 1;
           progress_error("Error on read - solid entity miptr %d\n", n);
           free_gco_data(block->slots, st.slot);
@@ -857,9 +859,9 @@ int read_rezur_entities(gco_block* block, int capacity, int* colours) {
           }
         }
         st.record(n, st.slot);
+        next = block->count;
         std::string tag;
         decode_entity_tag(info.name_words, tag);
-        block->count = next;
         if (!tag.empty()) {
           add_tag_attr(block, st.slot, tag.c_str());
           progress_read("solid entity miptr %d tag %s gco id %d layer %d read\n", n, tag.c_str(), st.slot, info.layer);
@@ -876,13 +878,15 @@ int read_rezur_entities(gco_block* block, int capacity, int* colours) {
         }
         if (several_shells) split_union_solid_join(block, st.slot, &next);
         st.slot = next;
-      } else if (read_solid_faces_4x(block, n, st.slot, &next) != 0) {
-        run_status.read_status = 1;
-        progress_error("Error on read of faces for solid entity miptr %d\n", n);
-        ++st.errors;
-        block->count = st.slot;
       } else {
-        st.slot = next;
+        // A face that fails is dropped alone; the faces read stay.
+        if (read_solid_faces_4x(block, n, st.map, layer_colour, info.layer, info.entity_class, info.flag,
+                                info.visible, info.owner) != 0) {
+          run_status.read_status = 1;
+          progress_error("Error on read of faces for solid entity miptr %d\n", n);
+          ++st.errors;
+        }
+        st.slot = block->count;
       }
       block->count = st.slot;
     }

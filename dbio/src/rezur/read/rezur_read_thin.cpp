@@ -91,8 +91,4 @@ int rd_entity_vis_attrs_4x(gco_block*, int, int entity) {
   return 0;
 }
 
-int read_brep_solid_4x(gco_block*, int, int, int*) { return not_available("read_brep_solid_4x", "B-rep solids"); }
-int read_solid_faces_4x(gco_block*, int, int, int*) { return not_available("read_solid_faces_4x", "B-rep solids"); }
-int process_solid_edges(gco_block*, int) { return not_available("process_solid_edges", "B-rep solids"); }
-
 void reset_rezur_thin_warnings() { g_warned.clear(); }

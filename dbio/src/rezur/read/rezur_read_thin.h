@@ -42,15 +42,8 @@ int build_view_visibility(gco_block* block);
 int rd_entity_vis_attrs_4x(gco_block* block, int slot, int entity);
 
 // ---- B-rep solids ----
-// Solid entity n into `slot` with everything below it after it. [out] *next_slot. An
-// error and -1 (nothing stored).
-int read_brep_solid_4x(gco_block* block, int entity, int slot, int* next_slot);
-// The faces of solid entity n (faces switch only). An error and -1.
-int read_solid_faces_4x(gco_block* block, int entity, int slot, int* next_slot);
-// Edge uv data of the native solid in slot: errors, -1. (The topology check and the split
-// of a several-shell solid are in rezur_solids.h; the Data Exchange solids' edge pass in
-// rezur_hybrid_edges.h.)
-int process_solid_edges(gco_block* block, int slot);
+// The solid readers and the native edge pass, once thin here.
+#include "dbio/src/rezur/read/rezur_solid_readers.h"
 #include "dbio/src/rezur/read/rezur_hybrid_edges.h"
 // The whole-block checks, once thin here.
 #include "dbio/src/rezur/read/rezur_block_checks.h"
