@@ -15,10 +15,8 @@ int not_available(const char* routine) {
     return not_available(#name);                                          \
   }
 
-THIN7(create_rcel_shape)
 THIN7(create_grrt_shape)
 THIN7(create_rrel_shape)
-THIN7(create_wydr_shape)
 int create_mitr_shape(gco_block*, char*, double, int, double) {
   return not_available("create_mitr_shape");
 }

@@ -417,3 +417,26 @@ int spiral_knot_angles(double a, double b, double c, double d, double total, dou
   }
   return 0;
 }
+
+gco::pcurve* hermite_pcurve_on_angles(const swept_curve_fn& f, const std::vector<double>& t) {
+  const int k = (int)t.size() - 1;
+  if (k < 1) return nullptr;
+  std::vector<double> pts((size_t)4 * (3 * k + 1)), knots;
+  for (int s = 0; s < k; ++s) {
+    double p0[3], d0[3], p1[3], d1[3];
+    f(t[s], p0, d0);
+    f(t[s + 1], p1, d1);
+    const double h = (t[s + 1] - t[s]) / 3.0;
+    for (int i = 0; i < 3; ++i) {
+      pts[4 * (3 * s) + i] = p0[i];
+      pts[4 * (3 * s + 1) + i] = p0[i] + d0[i] * h;
+      pts[4 * (3 * s + 2) + i] = p1[i] - d1[i] * h;
+      pts[4 * (3 * s + 3) + i] = p1[i];
+    }
+  }
+  for (int i = 0; i < 3 * k + 1; ++i) pts[4 * i + 3] = 1.0;
+  for (double v : t) knots.insert(knots.end(), {v, v, v});
+  const double origin[3] = {0, 0, 0}, ext[2] = {t.front(), t.back()};
+  return create_pcurve(702, 3, 3 * k + 1, pts.data(), knots.data(), origin, 0, ext, 0, 0, 0, 126,
+                       0);
+}

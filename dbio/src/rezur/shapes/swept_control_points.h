@@ -8,6 +8,7 @@
 // Control net: rows of points (x·w, y·w, z·w, w); quadratic θ: 3n + 1 rows of 2m + 1
 // points, bicubic: 3n + 1 rows of 3m + 1 points.
 
+#include <functional>
 #include <vector>
 
 #include "gco/records/pcurve.h"
@@ -64,3 +65,11 @@ int bezier_inner_points_from_twists(double** net, int theta_degree, int theta_sp
 // step already misses tol, or for total <= 0 or tol <= 0; -2 on no memory.
 int spiral_knot_angles(double a, double b, double c, double d, double total, double tol,
                        std::vector<double>* angles);
+
+// A curve given by its point and derivative at a parameter (the angle of a sweep), as cubic
+// Hermite pieces between the ascending values t (each a knot three times), so the curve's
+// parameter is that angle and every curve made on the same t shares one knot vector. A new
+// kind 'n' pcurve (non-rational, origin 0, extents t.front() .. t.back()), or null for fewer
+// than two values or no memory.
+using swept_curve_fn = std::function<void(double t, double point[3], double deriv[3])>;
+gco::pcurve* hermite_pcurve_on_angles(const swept_curve_fn& f, const std::vector<double>& t);

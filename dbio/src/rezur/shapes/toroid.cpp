@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 #include "brep/shapes/pipe_brep.h"
@@ -66,31 +65,6 @@ void turn(const double* v, const double* z, double a, double* out) {
     out[i] = std::cos(a) * v[i] + std::sin(a) * zx[i] + (1 - std::cos(a)) * zd * z[i];
 }
 
-// A curve given with its derivative by angle, as cubic Hermite pieces between the angles
-// (every angle a knot three times), so its parameter is the bend angle itself.
-using curve_fn = std::function<void(double, double*, double*)>;
-gco::pcurve* hermite_curve(const curve_fn& f, const std::vector<double>& t) {
-  const int k = (int)t.size() - 1;
-  std::vector<double> pts((size_t)4 * (3 * k + 1)), knots;
-  for (int s = 0; s < k; ++s) {
-    double p0[3], d0[3], p1[3], d1[3];
-    f(t[s], p0, d0);
-    f(t[s + 1], p1, d1);
-    const double h = (t[s + 1] - t[s]) / 3.0;
-    for (int i = 0; i < 3; ++i) {
-      pts[4 * (3 * s) + i] = p0[i];
-      pts[4 * (3 * s + 1) + i] = p0[i] + d0[i] * h;
-      pts[4 * (3 * s + 2) + i] = p1[i] - d1[i] * h;
-      pts[4 * (3 * s + 3) + i] = p1[i];
-    }
-  }
-  for (int i = 0; i < 3 * k + 1; ++i) pts[4 * i + 3] = 1.0;
-  for (double v : t) knots.insert(knots.end(), {v, v, v});
-  const double origin[3] = {0, 0, 0}, ext[2] = {t.front(), t.back()};
-  return create_pcurve(702, 3, 3 * k + 1, pts.data(), knots.data(), origin, 0, ext, 0, 0, 0, 126,
-                       0);
-}
-
 struct curve_owner {
   gco::pcurve* pc = nullptr;
   ~curve_owner() {
@@ -136,14 +110,14 @@ int build_toroidal_surfaces(gco_block* b, double d1, double d2, double R, double
   };
   const double r0 = d1 / 2, r1 = d2 / 2;
   curve_owner P, T, Rl;
-  P.pc = hermite_curve(
+  P.pc = hermite_pcurve_on_angles(
       [&](double a, double* p, double* d) {
         turned(oc, a, p, d);
         for (int i = 0; i < 3; ++i) p[i] += C[i];
       },
       t);
-  T.pc = hermite_curve([&](double a, double* p, double* d) { turned(mY, a, p, d); }, t);
-  Rl.pc = hermite_curve(
+  T.pc = hermite_pcurve_on_angles([&](double a, double* p, double* d) { turned(mY, a, p, d); }, t);
+  Rl.pc = hermite_pcurve_on_angles(
       [&](double a, double* p, double* d) {
         double u[3], du[3];
         turned(mX, a, u, du);
