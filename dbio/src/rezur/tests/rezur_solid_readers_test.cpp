@@ -373,6 +373,66 @@ TEST_P(RezurSolidRead, SolidWithAFaceOutsideThePartIsDroppedWhole) {
   }
 }
 
+// A kind-20 solid of three shells joined by UNION SOLID JOIN: three solids of the one entity
+// number, two faces each, every face owned by the solid of its shell.
+TEST_P(RezurSolidRead, UnionSolidJoinShellsBecomeThreeSolids) {
+  const box_geometry g;
+  part p = box_part(prec(), g);
+  std::vector<sub_record> subs = {solid_header_sub(20, 0, {2, 2, 2}, prec())};
+  for (int shell = 0; shell < 3; ++shell)
+    subs.push_back(entity_list_sub(kCodeFaces, 0, {kBoxFirstFace + 2 * shell, kBoxFirstFace + 2 * shell + 1}, prec()));
+  p.model[kBoxSolid - 1].subs = subs;
+  const std::string folder = dir.file("shells");
+  ASSERT_EQ(write_part_folder(folder, build_pd(p)), 0);
+  ASSERT_EQ(read(folder), 0) << run_log();
+  const auto solids = slots_of(block, GCO_BSOLID);
+  ASSERT_EQ(solids.size(), 3u) << run_log();
+  std::vector<int> faces;
+  for (int s : solids) {
+    EXPECT_EQ(block.slots[s].id, kBoxSolid);
+    const auto* sb = rec<gco::bsolid>(block, s);
+    ASSERT_EQ(sb->nshells, 1);
+    ASSERT_EQ(bsolid_face_count(sb), 2);
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_TRUE(live(block, sb->faceid[k], GCO_FACE));
+      EXPECT_EQ(rec<gco::face>(block, sb->faceid[k])->solid, s);
+      expect_uses_on_edges(block, sb->faceid[k]);
+      faces.push_back(sb->faceid[k]);
+    }
+  }
+  std::sort(faces.begin(), faces.end());
+  EXPECT_EQ(std::unique(faces.begin(), faces.end()), faces.end());
+  EXPECT_EQ(faces.size(), 6u);
+  const std::string text = run_log();
+  EXPECT_NE(text.find("Warning : solid miptr 2 has separate shells via \"UNION SOLID JOIN\"\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("solid miptr 2, gco id 1 - 2 new solids created from shells\n"), std::string::npos) << text;
+}
+
+// A face that two solids list is read once: the second solid's list points at its slot.
+TEST_P(RezurSolidRead, FaceSharedByTwoSolidsIsReadOnce) {
+  const box_geometry g;
+  part p = box_part(prec(), g);
+  entity second;
+  second.type = 91;
+  second.subs = {solid_header_sub(0, 1, {1}, prec()), entity_list_sub(kCodeFaces, 0, {kBoxFirstFace}, prec())};
+  p.model.push_back(second);
+  const int second_number = static_cast<int>(p.model.size());
+  const std::string folder = dir.file("shared");
+  ASSERT_EQ(write_part_folder(folder, build_pd(p)), 0);
+  ASSERT_EQ(read(folder), 0) << run_log();
+  EXPECT_EQ(slots_of(block, GCO_FACE).size(), 6u);
+  const auto closed = slots_of(block, GCO_BSOLID);
+  const auto open = slots_of(block, GCO_OSOLID);
+  ASSERT_EQ(closed.size(), 1u) << run_log();
+  ASSERT_EQ(open.size(), 1u) << run_log();
+  EXPECT_EQ(block.slots[open[0]].id, second_number);
+  const int shared = rec<gco::bsolid>(block, closed[0])->faceid[0];
+  EXPECT_EQ(rec<gco::bsolid>(block, open[0])->faceid[0], shared);
+  EXPECT_EQ(rec<gco::face>(block, shared)->solid, open[0]);
+  EXPECT_EQ(open[0], closed[0] + 45);
+}
+
 // The box part that the orvell run test reads is the fixture's box, byte for byte.
 TEST(RezurSolidSample, BundledBoxIsTheFixturePart) {
   const std::vector<unsigned char> built = build_pd(box_part(2));
