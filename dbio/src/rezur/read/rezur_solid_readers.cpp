@@ -99,6 +99,20 @@ void vertex_edges_to_slots(gco::vertex* v, const std::vector<int>& map) {
   v->ncurves = kept;
 }
 
+// The edge pass of one native face. Returns its failures (0 or 1).
+int native_face_edges(gco_block* block, int face) {
+  if (live_type(block, face) != GCO_FACE) return 0;
+  int failures = check_face_surfaces_4x(block, face);
+  if (live_type(block, face) != GCO_FACE) return failures + 1;
+  const auto* f = static_cast<const gco::face*>(block->slots[face].record);
+  if (live_type(block, f->surfid) == GCO_PLANE) check_plane_vectors(block, f->surfid);
+  const int uses = face_edge_use_count(f);
+  bool missing = false;
+  for (int u = 0; u < uses && !missing; ++u) missing = !f->edgecurve || !f->edgecurve[u];
+  if (missing && generate_face_edge_data(block, face, 1e-4, 0) != 0) ++failures;
+  return failures;
+}
+
 }  // namespace
 
 int read_brep_solid_4x(gco_block* block, int entity, std::vector<int>& map, int layer_colour) {
@@ -282,7 +296,7 @@ int read_solid_faces_4x(gco_block* block, int entity, std::vector<int>& map, int
       if (t.id < 0 || !t.header || (t.header->type != GCO_EDGE && t.header->type != GCO_VERTEX)) continue;
       if (in_map(map, t.id) && map[t.id] == i) map[t.id] = -1;
     }
-    const int edges = parametric ? process_hybrid_solid_edges(block, sslot) : process_solid_edges(block, sslot);
+    const int edges = parametric ? process_hybrid_solid_edges(block, sslot) : native_face_edges(block, fs);
     if (edges != 0) progress_error("Error on edge processing for solid entity miptr %d\n", entity);
   }
   for (int i = first; i < block->count; ++i) {
@@ -303,19 +317,9 @@ int process_solid_edges(gco_block* block, int slot) {
   const int faces = bsolid_face_count(b);
   int failures = 0;
   for (int k = 0; k < faces && b->faceid; ++k) {
-    const int face = b->faceid[k];
-    if (live_type(block, face) != GCO_FACE) continue;
-    failures += check_face_surfaces_4x(block, face);
-    if (live_type(block, face) != GCO_FACE) {
-      ++failures;
-      continue;
-    }
-    const auto* f = static_cast<const gco::face*>(block->slots[face].record);
-    if (live_type(block, f->surfid) == GCO_PLANE) check_plane_vectors(block, f->surfid);
-    const int uses = face_edge_use_count(f);
-    bool missing = false;
-    for (int u = 0; u < uses && !missing; ++u) missing = !f->edgecurve || !f->edgecurve[u];
-    if (missing && generate_face_edge_data(block, face, 1e-4, 0) != 0) ++failures;
+    // A face before the solid's slot was read, and had this pass, for an earlier solid: its
+    // uv curves are in their surface's terms already.
+    if (b->faceid[k] > slot) failures += native_face_edges(block, b->faceid[k]);
   }
   return failures;
 }

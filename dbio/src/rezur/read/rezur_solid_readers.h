@@ -42,8 +42,9 @@ int read_brep_solid_4x(gco_block* block, int entity, std::vector<int>& map, int 
 int read_solid_faces_4x(gco_block* block, int entity, std::vector<int>& map, int layer_colour, int layer,
                         char entity_class, char flag, char visible, int owner);
 
-// Edge pass of a native solid (B-rep or open) in slot: for every live face of its shells,
-// check_face_surfaces_4x (its uv curves into the GCO surface's parameterisation), then
+// Edge pass of a native solid (B-rep or open) in slot: for every live face of its shells
+// that lies after the solid's slot (one before it was read for an earlier solid and had
+// its pass then), check_face_surfaces_4x (its uv curves into the GCO surface's parameterisation), then
 // check_plane_vectors on a plane; a use still without a uv curve gets the face's edge data
 // generated (generate_face_edge_data, tolerance 1e-4). Returns the number of failures
 // (a face removed by the surface check, an edge-data generation that failed); 0 for a slot
