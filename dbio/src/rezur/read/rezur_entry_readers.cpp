@@ -9,6 +9,7 @@
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/read/rezur_read_thin.h"
 #include "dbio/src/rezur/read/rezur_surfaces.h"
+#include "dbio/src/rezur/text/dimension_reader.h"
 #include "dbio/src/rezur/text/text_reader.h"
 #include "framework/options.h"
 #include "framework/run_log.h"

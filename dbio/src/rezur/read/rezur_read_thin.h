@@ -15,9 +15,8 @@
 // The property routines, once thin here.
 #include "dbio/src/rezur/read/rezur_properties.h"
 
-// ---- dimensions (the entity record open) ----
-// [out] *out the dimension of the open record: an error and -1 (untouched).
-int dr_create_dimension_4x(gco::dimension2** out, int entity);
+// The dimension reader, once thin here.
+#include "dbio/src/rezur/text/dimension_reader.h"
 
 // ---- drawings and views, once thin here ----
 #include "dbio/src/rezur/read/rezur_drawing_selection.h"
