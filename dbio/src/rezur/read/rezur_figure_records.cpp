@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "dbio/src/rezur/figures/figure_processing.h"
 #include "dbio/src/rezur/figures/figure_thin.h"
 #include "dbio/src/rezur/read/rezur_entity_loop.h"
 #include "dbio/src/rezur/read/rezur_names.h"
