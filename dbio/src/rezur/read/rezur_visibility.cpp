@@ -268,7 +268,7 @@ int font_layer_lookup(int font, int* layer) {
   return -1;
 }
 
-int add_ent_vis_attr(gco_block* block, int slot, int view, double start, double end, int font) {
+int add_ent_vis_attr(gco_block* block, int slot, int view, int ranged, double start, double end, int font) {
   gco_slot* s = gco_slot_at(block, slot);
   if (!s) return -1;
   attribute_value cells[8];
@@ -276,12 +276,15 @@ int add_ent_vis_attr(gco_block* block, int slot, int view, double start, double 
   int whole = 0;
   double fraction = 0.0;
   cells[0].i = view;
-  split_param(start, &whole, &fraction);
-  cells[1].i = whole;
-  cells[2].d = fraction;
-  split_param(end, &whole, &fraction);
-  cells[3].i = whole;
-  cells[4].d = fraction;
+  cells[4].d = 1.0;
+  if (ranged) {
+    split_param(start, &whole, &fraction);
+    cells[1].i = whole;
+    cells[2].d = fraction;
+    split_param(end, &whole, &fraction);
+    cells[3].i = whole;
+    cells[4].d = fraction;
+  }
   cells[5].i = font;
   cells[6].i = -1;
   cells[7].i = -1;
@@ -318,7 +321,7 @@ int rd_entity_vis_attrs_4x(gco_block* block, int slot, int entity) {
   // Include and exclude markers first.
   for (VisEntry& e : data.entries) {
     if (e.view_incl == 0) continue;
-    if (add_ent_vis_attr(block, slot, e.view, 0.0, 1.0, e.view_incl == 1 ? kIncludeMarker : kExcludeMarker) != 0)
+    if (add_ent_vis_attr(block, slot, e.view, 0, 0.0, 1.0, e.view_incl == 1 ? kIncludeMarker : kExcludeMarker) != 0)
       return -1;
     if (e.view_incl == 1 && e.c4xfontid == -2) e.view_incl = 0;
   }
@@ -348,9 +351,7 @@ int rd_entity_vis_attrs_4x(gco_block* block, int slot, int entity) {
       e.c4xfontid = mapped == -1 && e.partial ? 7 : mapped;
     }
     if (e.c4xfontid == -1) continue;
-    const double start = e.partial ? e.start : 0.0;
-    const double end = e.partial ? e.end : 1.0;
-    if (add_ent_vis_attr(block, slot, e.view, start, end, e.c4xfontid == -2 ? 0 : e.c4xfontid) != 0) return -1;
+    if (add_ent_vis_attr(block, slot, e.view, e.partial, e.start, e.end, e.c4xfontid == -2 ? 0 : e.c4xfontid) != 0) return -1;
   }
   return result;
 }

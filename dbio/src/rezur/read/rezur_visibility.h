@@ -39,10 +39,11 @@ int reorder_visibility_list(VisData& list);
 // with *layer = -1 when the map has no row for it.
 int font_layer_lookup(int font, int* layer);
 
-// "ENT VIS ATTR" (code 2, 'i', 8 values) of a view and range: slot 0 view, 1 and 3 the
-// whole parts of start and end (truncated), 2 and 4 (doubles) their fractions, 5 font or
-// marker, 6 and 7 -1. Appended to the slot's list (made when missing). 0 or -1.
-int add_ent_vis_attr(gco_block* block, int slot, int view, double start, double end, int font);
+// "ENT VIS ATTR" (code 2, 'i', 8 values) of a view: slot 0 view; 1 and 3 the whole parts
+// of start and end (truncated), 2 and 4 (doubles) their fractions, or 0, 0.0, 0, 1.0 when
+// not ranged; 5 font or marker; 6 and 7 -1. Appended to the slot's list (made when
+// missing). 0 or -1 ("Error: in malloc/realloc for visibility attributes\n").
+int add_ent_vis_attr(gco_block* block, int slot, int view, int ranged, double start, double end, int font);
 
 // The visibility attributes of entity n (its record in the model or drawing realm) in
 // slot: include and exclude markers, then the general entries (re-ordered when
