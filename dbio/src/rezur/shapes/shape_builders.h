@@ -12,6 +12,7 @@
 #include "dbio/src/rezur/shapes/econ.h"
 #include "dbio/src/rezur/shapes/elbows.h"
 #include "dbio/src/rezur/shapes/grtr.h"
+#include "dbio/src/rezur/shapes/mitres.h"
 #include "dbio/src/rezur/shapes/reducers.h"
 #include "dbio/src/rezur/shapes/toroid.h"
 #include "gco/block.h"
@@ -22,8 +23,3 @@ int create_grrt_shape(gco_block* block, char* keywords, double unit_size, double
                       double frame[9], int nline_count, double figure_units);
 int create_rrel_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
                       double frame[9], int nline_count, double figure_units);
-int create_mitr_shape(gco_block* block, char* keywords, double unit_size, int nline_count,
-                      double figure_units);
-// MIT1 to MIT4.
-int create_mitn_shape(gco_block* block, char* keywords, double unit_size, int nline_count,
-                      double figure_units);

@@ -17,9 +17,3 @@ int not_available(const char* routine) {
 
 THIN7(create_grrt_shape)
 THIN7(create_rrel_shape)
-int create_mitr_shape(gco_block*, char*, double, int, double) {
-  return not_available("create_mitr_shape");
-}
-int create_mitn_shape(gco_block*, char*, double, int, double) {
-  return not_available("create_mitn_shape");
-}
