@@ -31,6 +31,7 @@
 #include "gco/records/ditto.h"
 #include "gco/records/edge.h"
 #include "gco/records/espace.h"
+#include "gco/records/vertex.h"
 #include "gco/typed_attributes.h"
 
 namespace {
@@ -653,6 +654,54 @@ int link_edge_curves(gco_block* block) {
   return 0;
 }
 
+namespace {
+
+// Slot of entity number n through the loop's table, or null.
+gco_slot* numbered_slot(gco_block* block, const int* map, int map_size, int n) {
+  if (!block || !map || n < 0 || n >= map_size) return nullptr;
+  gco_slot* s = gco_slot_at(block, map[n]);
+  return s && s->id >= 0 && s->header ? s : nullptr;
+}
+
+gco_slot* edge_slot(gco_block* block, int gco_id) {
+  gco_slot* s = gco_slot_at(block, gco_id);
+  return s && s->id >= 0 && s->header && s->header->type == GCO_EDGE && s->record ? s : nullptr;
+}
+
+}  // namespace
+
+int repoint_dimension_edges(gco_block* block, gco::dimension2* d, const int* map, int map_size) {
+  if (!block || !d || d->associative != 'y' || !d->datum) return 0;
+  for (int i = 0; i < d->ndatum; ++i) {
+    gco::dim_datum* e = d->datum[i];
+    gco_slot* c = e ? numbered_slot(block, map, map_size, e->he_id) : nullptr;
+    if (!c || c->header->type == GCO_EDGE || c->header->type == GCO_VERTEX) continue;
+    if (gco_slot* edge = edge_slot(block, c->second_id)) e->he_id = edge->id;
+  }
+  return 0;
+}
+
+int repoint_dimension_vertices(gco_block* block, gco::dimension2* d, const int* map, int map_size) {
+  if (!block || !d || d->associative != 'y' || !d->datum) return 0;
+  for (int i = 0; i < d->ndatum; ++i) {
+    gco::dim_datum* e = d->datum[i];
+    gco_slot* v = e ? numbered_slot(block, map, map_size, e->he_id) : nullptr;
+    if (!v || v->header->type != GCO_VERTEX || !v->record) continue;
+    const int vertex_slot = static_cast<int>(v - block->slots);
+    const auto* vx = static_cast<const gco::vertex*>(v->record);
+    for (int k = 0; k < vx->ncurves && vx->edgelist; ++k) {
+      gco_slot* edge = edge_slot(block, vx->edgelist[k]);
+      if (!edge) continue;
+      const auto* ed = static_cast<const gco::edge*>(edge->record);
+      e->he_id = edge->id;
+      if (ed->vertid[0] == vertex_slot) e->dim_point = 1;
+      else if (ed->vertid[1] == vertex_slot) e->dim_point = 2;
+      break;
+    }
+  }
+  return 0;
+}
+
 int resolve_relation_members(gco_block* block) {
   if (!block) return 0;
   std::unordered_map<int, int> by_id;
@@ -968,6 +1017,8 @@ int read_rezur_entities(gco_block* block, int capacity, int* colours) {
           }
           if (read_options.kwq && kwq_read_referenced_entities(block, i, st.map.data(), static_cast<int>(st.map.size())) != 0)
             ++st.errors;
+          repoint_dimension_edges(block, d, st.map.data(), static_cast<int>(st.map.size()));
+          repoint_dimension_vertices(block, d, st.map.data(), static_cast<int>(st.map.size()));
           if (d->dim_type == 9) {
             text_dimension_step(block, i, d);
           } else {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "gco/block.h"
+#include "gco/records/dimension2.h"
 
 struct entity_header;
 
@@ -65,6 +66,14 @@ int read_rezur_entity(gco_block* block, int slot, const rezur_entity_info& info,
 
 // For every edge slot, the second id of its curve's slot becomes the edge's slot. 0.
 int link_edge_curves(gco_block* block);
+// Datums of an associative dimension whose entity number (map: entity number to slot, -1
+// none) names a curve used by an edge (the curve slot's second id, link_edge_curves) take
+// that edge's entity number instead. Other datums and other dimensions are untouched. 0.
+int repoint_dimension_edges(gco_block* block, gco::dimension2* d, const int* map, int map_size);
+// Datums of an associative dimension that name a vertex take the entity number of the
+// vertex's first edge in use, and their dim_point marks which end of it the vertex is (1
+// start, 2 end; unchanged when it is neither). A vertex without an edge in use stays. 0.
+int repoint_dimension_vertices(gco_block* block, gco::dimension2* d, const int* map, int map_size);
 // Relations (type 18) marked RELATION_DATA "MIPTR": member entity numbers become the
 // slots with those ids; members without a slot are dropped. 0.
 int resolve_relation_members(gco_block* block);

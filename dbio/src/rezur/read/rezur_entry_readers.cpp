@@ -205,7 +205,10 @@ int RD_dimension_4x(int entity, gco::dimension2** out) {
   scope.buffers = true;
   progress_debug("INFO : Processing dim entity miptr %d\n", entity);
   gco::dimension2* d = nullptr;
-  if (dr_create_dimension_4x(&d, entity) != 0 || !d) return -1;
+  // -2 (a type the converter leaves out) reaches the loop, which does not count it.
+  const int r = dr_create_dimension_4x(&d, entity);
+  if (r == -2) return -2;
+  if (r != 0 || !d) return -1;
   *out = d;
   return 0;
 }

@@ -41,7 +41,8 @@ int RD_rsurface_4x(int entity, gco::rsurface** out);
 // Any native type: the plane reader decides.
 int RD_plane_4x(int entity, gco::plane** out);
 // REZUR 32-37: the dimension reader (debug line "INFO : Processing dim entity miptr %d");
-// 85, 86: 0 with *out untouched (the text read in the loop keeps its record).
+// -2 for a dimension type or label sub-type that is not converted; 85, 86: 0 with *out
+// untouched (the text read in the loop keeps its record).
 int RD_dimension_4x(int entity, gco::dimension2** out);
 // REZUR 31 (checked before either source).
 int RD_xhatch(int entity, gco::xhatch** out);
