@@ -16,7 +16,7 @@
 
 #include <string>
 
-#include "dbio/src/rezur/kwq/frame_thin.h"
+#include "dbio/src/rezur/kwq/frame_definitions.h"
 
 #include "gco/attributes.h"
 #include "gco/block.h"
@@ -93,7 +93,7 @@ int RD_entity_colour_4x(int miptr, int* colour);
 // ---- drawing frames -----------------------------------------------------------------------
 
 // The kwq frame pass: loose drawing texts (type 37, dim_type 9), single-segment lines and
-// arcs that match a frame definition (kwq/frame_thin.h) become a detail of the definition
+// arcs that match a frame definition (kwq/frame_definitions.h) become a detail of the definition
 // (made once, TAG its name) and an instance of it at the anchor text's offset; the matched
 // slots are cleared. view_miptr names the view whose model-realm texts may anchor (-1:
 // none). 0; the loader's code when the definitions cannot be loaded (-2 when

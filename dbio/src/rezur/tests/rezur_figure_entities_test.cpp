@@ -389,7 +389,7 @@ TEST(RezurFigureMatrix, RowsTimesPoint) {
 }
 
 // Without a definition file the pass gives the loader's -2 and leaves the block alone; a
-// named file cannot be read in this build.
+// named file that is missing gives -1.
 TEST(RezurFigureFrames, DefinitionsMissing) {
   reset_run_state();
   reset_progress_log();
@@ -410,7 +410,7 @@ TEST(RezurFigureFrames, DefinitionsMissing) {
   std::fflush(progress_log.file);
   const std::string log = testsupport::read_file(dir.file("progress.log"));
   EXPECT_NE(log.find("QV_FRAME_DEFN_FILE not set - no frame definitions available\n"), std::string::npos);
-  EXPECT_NE(log.find("not available in this build"), std::string::npos);
+  EXPECT_NE(log.find("file " + dir.file("frames.txt") + " cannot be opened\n"), std::string::npos);
   free_gco_block(&b);
   reset_progress_log();
 }
