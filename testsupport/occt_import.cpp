@@ -434,13 +434,10 @@ struct builder {
       for (const auto& [use, dir] : loops[l]) f->edgeptr[k] = use, f->direction[k++] = dir;
     }
     const int fid = add_entity(b, GCO_FACE, 'g', f);
+    // One link per use: a seam edge, used twice by its face, names that face twice.
     for (const auto& l : loops)
       for (const auto& u : l)
-        if (u.first > 0)
-        {
-          edge_info& e = edges[edge_index.at(u.first)];
-          if (e.faces.empty() || e.faces.back() != fid) e.faces.push_back(fid);
-        }
+        if (u.first > 0) edges[edge_index.at(u.first)].faces.push_back(fid);
     model->faces.push_back({fid, F, s.kind});
     return fid;
   }

@@ -5,7 +5,8 @@
 //
 // What is made: a vertex per OCCT vertex, an edge per edge with its 3D curve over the
 // edge's range (line: a two-point string; circle and ellipse: conics; anything else a
-// kind 'n' pcurve), a use without edge geometry (0) per degenerated edge, and a face per
+// kind 'n' pcurve) naming the face of each of its uses (a seam edge its face twice), a use
+// without edge geometry (0) per degenerated edge, and a face per
 // face on its surface with one loop per wire, the outer wire first. Surfaces: plane,
 // cylinder, cone, sphere and torus as the analytic records, a surface of revolution as an
 // srevolution, of linear extrusion as a tcylinder, B-spline and Bezier surfaces as

@@ -245,8 +245,8 @@ TEST_P(RealModels, FaceBoundariesFollowTheModelsEdges) {
 // area x tol, the area within kAreaRel. Faces whose facetting fails or whose area is off by
 // more than kAreaRel are printed, with the library's verdict on the model (BRepCheck_Analyzer)
 // to tell a model fault from ours. README rows: lines starting "| " (model, faces, topology
-// faults as imported + seam links (edges relinked) / after validation, solids validated,
-// our / library volume, our / library area, faces facetted).
+// faults as imported / after validation, solids validated, our / library volume, our /
+// library area, faces facetted).
 constexpr double kFacetRel = 1e-3;
 constexpr double kAreaRel = 0.01;
 
@@ -257,17 +257,12 @@ double occt_face_area(const TopoDS_Face& f) {
   return g.Mass();
 }
 
-// The topology check's findings on every solid of the model: its worst status, and its fault
-// lines ("#TMSG<class>", class above 0) split into seam links and the rest. A seam link is a
-// finding on an edge that one face uses twice while the edge names that face once (nface 1):
-// the importer links a seam edge to its face once, where our records name the face twice
-// (the check is right to refuse it); the test relinks them (link_seams_twice) and checks
-// again before going on.
+// The topology check's findings on every solid of the model: its worst status and its first
+// fault line ("#TMSG<class>", class above 0).
 struct topology_findings {
   int status = 0;
-  int seam_links = 0;
-  int other = 0;
-  std::string first_other;
+  int faults = 0;
+  std::string first;
 };
 
 topology_findings check_model_topology(gco_block* b, const std::vector<int>& solids) {
@@ -281,48 +276,9 @@ topology_findings check_model_topology(gco_block* b, const std::vector<int>& sol
     const std::string line = text.substr(at, end - at);
     at = end;
     if (line.size() < 6 || line[5] == '0') continue;
-    int solid = 0, face = 0, edge = 0;
-    bool seam = false;
-    if (std::sscanf(line.c_str() + 6, " Error - solid %d face id %d edge id %d", &solid, &face,
-                    &edge) == 3 &&
-        (line.find("nfaces incorrect 1") != std::string::npos ||
-         line.find("does not have double link") != std::string::npos) &&
-        edge > 0 && edge < b->count && face > 0 && face < b->count &&
-        b->slots[edge].header && b->slots[edge].header->type == GCO_EDGE &&
-        b->slots[face].header && b->slots[face].header->type == GCO_FACE) {
-      const auto* e = static_cast<gco::edge*>(b->slots[edge].record);
-      auto* f = static_cast<gco::face*>(b->slots[face].record);
-      const int n = face_edge_use_count(f);
-      seam = e->nface == 1 && e->faceid[0] == face &&
-             std::count(f->edgeptr, f->edgeptr + n, edge) == 2;
-    }
-    if (seam) {
-      ++t.seam_links;
-    } else {
-      if (t.other == 0) t.first_other = line;
-      ++t.other;
-    }
+    if (t.faults++ == 0) t.first = line;
   }
   return t;
-}
-
-// Links each seam edge (nface 1, used twice by its face) to its face twice, as our records
-// do, so that what follows starts from sound links. Returns the edges relinked.
-int link_seams_twice(gco_block* b, const occtimport::imported_model& m) {
-  int n = 0;
-  for (const auto& [eid, edge] : m.edges) {
-    (void)edge;
-    auto* e = static_cast<gco::edge*>(b->slots[eid].record);
-    if (b->slots[eid].header->type != GCO_EDGE || e->nface != 1) continue;
-    const int fid = e->faceid[0];
-    if (fid <= 0 || fid >= b->count || b->slots[fid].header->type != GCO_FACE) continue;
-    auto* f = static_cast<gco::face*>(b->slots[fid].record);
-    if (std::count(f->edgeptr, f->edgeptr + face_edge_use_count(f), eid) != 2) continue;
-    e->nface = 2;
-    e->faceid[1] = fid;
-    ++n;
-  }
-  return n;
 }
 
 TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
@@ -345,8 +301,6 @@ TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
   const bool model_valid = occtbrep::occt_valid(shape);
 
   const topology_findings before = check_model_topology(&ob.b, m.solids);
-  const int relinked = link_seams_twice(&ob.b, m);
-  const topology_findings relinked_check = check_model_topology(&ob.b, m.solids);
 
   // Facets face by face (the model is only read); the areas of faces that fail are left out
   // on both sides. Then each B-rep solid's volume, which needs every face.
@@ -394,14 +348,13 @@ TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
     std::snprintf(vol, sizeof vol, "%.6g / %.6g", volume, occt_vol);
   else if (nsolids > 0)
     std::snprintf(vol, sizeof vol, "- / %.6g", occt_vol);
-  std::printf("| %s | %zu | %d + %d seam links (%d edges) / %d | %d of %zu | %s | %.6g / %.6g | "
-              "%d of %zu |%s\n",
-              mc.file, m.faces.size(), before.other, before.seam_links, relinked,
-              after.other + after.seam_links, validated, m.solids.size(), vol, area, occt_area,
-              facetted, m.faces.size(), model_valid ? "" : " (library: model invalid)");
-  EXPECT_EQ(before.other, 0) << before.first_other;
-  EXPECT_EQ(relinked_check.status, 0) << relinked_check.first_other;
-  EXPECT_EQ(after.status, 0) << after.first_other;
+  std::printf("| %s | %zu | %d / %d | %d of %zu | %s | %.6g / %.6g | %d of %zu |%s\n",
+              mc.file, m.faces.size(), before.faults, after.faults, validated, m.solids.size(),
+              vol, area, occt_area, facetted, m.faces.size(),
+              model_valid ? "" : " (library: model invalid)");
+  EXPECT_EQ(before.status, 0) << before.first;
+  EXPECT_EQ(before.faults, 0) << before.first;
+  EXPECT_EQ(after.status, 0) << after.first;
   EXPECT_EQ(validated, static_cast<int>(m.solids.size()));
   EXPECT_EQ(facetted, static_cast<int>(m.faces.size()) - mc.unfacetted);
   EXPECT_NEAR(area, occt_area, kAreaRel * occt_area);
