@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "dbio/src/rezur/text/dimension_graphics.h"
@@ -331,4 +332,30 @@ TEST_F(RezurDimensionGraphics, TextGraphicsAsFrameElements) {
   EXPECT_NEAR(a.origin.y, 2.0, 1e-12);
   EXPECT_NEAR(a.start_angle, kPi / 2, 1e-12);
   EXPECT_DOUBLE_EQ(a.radius, 0.5);
+}
+
+TEST_F(RezurDimensionGraphics, VariableAxisAngleFromTheThirdDatum) {
+  w.header.dim_type = 7;
+  w.header.orientation = 3;
+  const float angle = 0.5f;
+  int32_t bits = 0;
+  std::memcpy(&bits, &angle, sizeof bits);
+  w.datums.resize(3);
+  w.datums[2].point_kind = 0;
+  w.datums[2].parameter = bits;
+  d->ndatum = 3;
+  d->datum = new gco::dim_datum*[3];
+  for (int i = 0; i < 3; ++i) d->datum[i] = new gco::dim_datum{0, 0, 3, i == 2 ? bits : 7};
+  ASSERT_EQ(build_linear_dimension_graphics(&w, d), 0);
+  EXPECT_EQ(d->sub_type, 3);
+  EXPECT_NEAR(d->dim_angle, 0.5 * 180.0 / kPi, 1e-5);
+  EXPECT_NEAR(d->proj_angle, d->dim_angle + 90.0, 1e-12);
+  EXPECT_EQ(d->datum[2]->dim_point, 0);
+  EXPECT_EQ(d->datum[1]->dim_point, 7);
+  // A small integer parameter is no angle.
+  w.datums[2].parameter = 2;
+  d->datum[2]->dim_point = 2;
+  ASSERT_EQ(build_linear_dimension_graphics(&w, d), 0);
+  EXPECT_DOUBLE_EQ(d->dim_angle, 0.0);
+  EXPECT_EQ(d->datum[2]->dim_point, 2);
 }

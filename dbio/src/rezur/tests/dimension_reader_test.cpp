@@ -462,3 +462,25 @@ TEST_P(RezurDimensionReader, LabelsSkipGraphicsAndGraphicsOnlyDimensionsGetAFake
   EXPECT_EQ(t->orientation_relative_to, 2);
   EXPECT_DOUBLE_EQ(t->orient[1][1], 1.0);
 }
+
+TEST_P(RezurDimensionReader, ViewPlaneDimensionTakesItsFrame) {
+  const int p = prec();
+  // A label of entity type 32 in frame 2 (a turn of 30 degrees): view plane and class 1.
+  const double c = std::cos(kPi / 6), s = std::sin(kPi / 6);
+  part pt = one_entity_part(p, 32,
+                            {header_sub(6, 0, 0, 0, 0, 0, p), text_param_sub(0, 0, p), main_text_sub("NOTE", p),
+                             graphic_sub(1, 3, 0, 0, 0, {0, 0, 2, 0}, p)},
+                            {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {c, -s, 0, s, c, 0, 0, 0, 1}}, 2);
+  open_entity e(pt, dir.file("vp"), 2);
+  ASSERT_TRUE(e.ok);
+  ASSERT_EQ(dr_create_dimension_4x(&d, 2), 0);
+  EXPECT_NEAR(d->dim_angle, 30.0, 1e3 * tol());
+  ASSERT_EQ(d->ntext, 1);
+  EXPECT_EQ(d->text[0]->text_type, 11);
+  EXPECT_NEAR(d->text[0]->params.base_angle, kPi / 6, tol());
+  // The leader mapped through the frame.
+  ASSERT_EQ(d->ngraphics, 1);
+  const gco::graphics_line& l = d->graphics[0]->dim_graphics.dim_line;
+  EXPECT_NEAR(l.end.x, 2 * c, tol());
+  EXPECT_NEAR(l.end.y, 2 * s, tol());
+}
