@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "dbio/src/rezur/text/dimension_convert.h"
 #include "framework/options.h"
@@ -26,6 +27,7 @@ class RezurDimensionConvert : public ::testing::Test {
     free_dimension2(&d);
     free_dimension_texts_4x(&w.texts);
     unsetenv("QVL_DECIMAL_CHAR");
+    unsetenv("QVL_RESET_TOL_HGT");
   }
   // A numeric dimension of type t with the value entries given.
   void numeric(int t, std::initializer_list<dim_value_4x> values) {
@@ -186,4 +188,79 @@ TEST_F(RezurDimensionConvert, DatumsAndUnconvertedTypes) {
   const int types[][3] = {{3, 0, 10}, {4, 0, 9}, {6, 0, 9}, {6, 3, 14}, {6, 4, 15}, {6, 5, 9}, {6, 1, -1},
                           {7, 0, 0},  {8, 0, 8}, {9, 0, 2}, {10, 0, 1}, {11, 0, 1}, {12, 0, 6}};
   for (const auto& t : types) EXPECT_EQ(gco_dimension_type(t[0], t[1]), t[2]) << t[0] << "/" << t[1];
+}
+
+namespace {
+
+text_4x* main_text(const std::string& s, double height, double y) {
+  auto* t = new text_4x;
+  t->string = s;
+  t->font = 1;
+  t->justification = 'l';
+  t->vjustification = 'b';
+  t->proportional = 1;
+  t->mirror = 'n';
+  t->height = height;
+  t->width = height;
+  t->second_size = height;
+  t->line_spacing = 1.5;
+  t->point[1] = y;
+  return t;
+}
+
+}  // namespace
+
+TEST_F(RezurDimensionConvert, TextsByTypeAndTheirToleranceSettings) {
+  // A value with upper and lower tolerance texts: shown although the entry has none.
+  numeric(7, {value(0, 0, 0)});
+  w.texts.main = {main_text("10", 3.5, 0), main_text("[^]+0.1", 2.5, 2), main_text("[V]-0.2", 2.5, -2)};
+  ASSERT_EQ(dr_process_dimension_4x(&w, &d), 0);
+  ASSERT_EQ(d->ntext, 3);
+  EXPECT_EQ(d->text[0]->text_type, 1);
+  EXPECT_EQ(d->text[1]->text_type, 2);
+  EXPECT_EQ(d->text[2]->text_type, 3);
+  EXPECT_EQ(d->appearance->first_value->tolerance_show, 'y');
+  EXPECT_EQ(d->appearance->dual_value, nullptr);
+  free_dimension2(&d);
+  free_dimension_texts_4x(&w.texts);
+  // A secondary value and its plus/minus: a dual block from the texts, type 13 with 5.
+  numeric(7, {value(0, 0, 0)});
+  w.texts.main = {main_text("[S]25.4", 3.5, 0), main_text("@0.1", 3.5, 0)};
+  ASSERT_EQ(dr_process_dimension_4x(&w, &d), 0);
+  ASSERT_EQ(d->ntext, 2);
+  EXPECT_EQ(d->text[0]->text_type, 12);
+  EXPECT_EQ(d->text[1]->text_type, 13);
+  const gco::dim2_value_block* dv = d->appearance->dual_value;
+  ASSERT_NE(dv, nullptr);
+  EXPECT_EQ(d->appearance->dual_mode_display, 1);
+  EXPECT_EQ(dv->tolerance_show, 'y');
+  EXPECT_EQ(dv->tolerance_type, 5);
+  EXPECT_EQ(dv->linear_precision, 2);
+  ASSERT_NE(d->dual_lower_tol_value, nullptr);
+  EXPECT_DOUBLE_EQ(d->dual_lower_tol_value[0], 0.0);
+}
+
+TEST_F(RezurDimensionConvert, KwqToleranceTextHeightAndMergedPlusMinus) {
+  read_options.kwq = 1;
+  setenv("QVL_RESET_TOL_HGT", "0.5", 1);
+  numeric(7, {value(1, 0.1, 0.1)});
+  w.texts.main = {main_text("10", 4.0, 0), main_text("[^]+0.1", 2.5, 2), main_text("[V]-0.1", 2.5, -2)};
+  ASSERT_EQ(dr_process_dimension_4x(&w, &d), 0);
+  unsetenv("QVL_RESET_TOL_HGT");
+  EXPECT_EQ(d->appearance->first_value->tolerance_type, 5);
+  // The lower text goes; the upper one is half the value's height with '+' as code 132.
+  ASSERT_EQ(d->ntext, 2);
+  const gco::Gco_char_block2* u = d->text[1];
+  EXPECT_EQ(u->text_type, 2);
+  ASSERT_GE(u->nstxt, 1);
+  const double h0 = d->text[0]->stxt[0]->params.height;
+  EXPECT_DOUBLE_EQ(u->stxt[0]->params.height, 0.5 * h0);
+  bool plus = false, merged = false;
+  for (int s = 0; s < u->nstxt; ++s)
+    for (int c = 0; c < u->stxt[s]->string->nchars; ++c) {
+      plus |= u->stxt[s]->string->gco_chars[c] == 43;
+      merged |= u->stxt[s]->string->gco_chars[c] == 132;
+    }
+  EXPECT_TRUE(merged);
+  EXPECT_FALSE(plus);
 }
