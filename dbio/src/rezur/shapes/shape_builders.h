@@ -11,6 +11,7 @@
 #include "dbio/src/rezur/shapes/basic_shapes.h"
 #include "dbio/src/rezur/shapes/econ.h"
 #include "dbio/src/rezur/shapes/elbows.h"
+#include "dbio/src/rezur/shapes/grrt.h"
 #include "dbio/src/rezur/shapes/grtr.h"
 #include "dbio/src/rezur/shapes/mitres.h"
 #include "dbio/src/rezur/shapes/reducers.h"
@@ -18,8 +19,5 @@
 #include "gco/block.h"
 
 // nline_count: NLINEs in the block's first slots; figure_units: the figure part's unit factor.
-// GRRT and RRDF.
-int create_grrt_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
-                      double frame[9], int nline_count, double figure_units);
 int create_rrel_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
                       double frame[9], int nline_count, double figure_units);

@@ -15,5 +15,4 @@ int not_available(const char* routine) {
     return not_available(#name);                                          \
   }
 
-THIN7(create_grrt_shape)
 THIN7(create_rrel_shape)
