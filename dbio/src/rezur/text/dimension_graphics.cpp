@@ -64,7 +64,7 @@ struct builder {
     els.push_back(g);
     return static_cast<int>(els.size()) - 1;
   }
-  const dim_arrowhead_4x* head(int id) const {
+  dim_arrowhead_4x* head(int id) const {
     for (int i = 0; i < w->arrowheads.count && i < DIM_ARROW_SLOTS; ++i)
       if (w->arrowheads.slot[i].id == id) return &w->arrowheads.slot[i];
     return nullptr;
@@ -96,7 +96,7 @@ struct builder {
     const int P = std::clamp(pos.count, 0, DIM_ARROW_SLOTS);
     int next = 0;
     for (const symbol_ref& r : refs) {
-      dim_arrowhead_4x* h = const_cast<dim_arrowhead_4x*>(head(std::abs(r.ref)));
+      dim_arrowhead_4x* h = head(std::abs(r.ref));
       if (!h) continue;  // a leader arrow that names no arrowhead
       dim_arrow_position at;
       if (rule == NEXT_USABLE) {

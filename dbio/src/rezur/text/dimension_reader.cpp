@@ -36,6 +36,12 @@ int32_t float_bits(double v) {
   return b;
 }
 
+// Integer part of |r|, held to the int range (a damaged real never overflows the cast).
+int32_t whole_part(double r) {
+  const double a = std::fabs(r);
+  return a < 2147483647.0 ? static_cast<int32_t>(a) : 2147483647;
+}
+
 // Angle of v from the x axis in [0, 2 pi).
 double vector_angle(double vx, double vy) {
   const double len = std::hypot(vx, vy);
@@ -61,7 +67,7 @@ void datum_parameter(const dim_datum_4x& s, dim_datum_entry* e, int32_t* p) {
   if (s.associative == 'y') {
     if (k == 1 && t == 2) {
       if (c == 70 && r1 > 1.0) *p = float_bits(r1 - 1.0);
-      else *p = std::fabs(r1 + 1.0) < 0.1 ? -1 : static_cast<int32_t>(std::fabs(r1));
+      else *p = std::fabs(r1 + 1.0) < 0.1 ? -1 : whole_part(r1);
     } else if (k == 1 && t == 3) {
       *p = angle();
     } else if (k == 2) {
