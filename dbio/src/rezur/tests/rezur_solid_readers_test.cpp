@@ -433,6 +433,31 @@ TEST_P(RezurSolidRead, FaceSharedByTwoSolidsIsReadOnce) {
   EXPECT_EQ(open[0], closed[0] + 45);
 }
 
+// A parametric solid whose Data Exchange record is neither a shell nor a solid is refused in
+// both modes with the reader's line; nothing of it stays.
+TEST_P(RezurSolidRead, ParametricSolidOfAnotherTypeIsRefused) {
+  const box_geometry g;
+  auto content = box_fd_content(1, 2.0, g);
+  for (auto& e : content.entities)
+    if (e.id == kBoxFdId + kBoxSolid) e.type = 11;
+  const std::string folder = dir.file("fd");
+  ASSERT_EQ(write_box_fd_part(folder, prec(), 1, 2.0, content), 0);
+  for (int faces_only = 0; faces_only < 2; ++faces_only) {
+    SCOPED_TRACE(faces_only);
+    reset_masks();
+    if (faces_only) {
+      entity_mask[MASK_SOLID] = 0;
+      entity_mask[MASK_FACE] = 1;
+    }
+    ASSERT_EQ(read(folder), 0) << run_log();
+    EXPECT_TRUE(slots_of(block, GCO_BSOLID).empty());
+    EXPECT_TRUE(slots_of(block, GCO_OSOLID).empty());
+    const std::string text = run_log();
+    EXPECT_NE(text.find("RD_solid_4x hybrid ent type 11 NOT IMPLEMENTED\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Error on read of faces for solid entity miptr 2\n"), std::string::npos) << text;
+  }
+}
+
 // The box part that the orvell run test reads is the fixture's box, byte for byte.
 TEST(RezurSolidSample, BundledBoxIsTheFixturePart) {
   const std::vector<unsigned char> built = build_pd(box_part(2));
