@@ -1,0 +1,67 @@
+// The sample part read, written as a GCO file in both forms and read back: every field of
+// every slot as the block held it when written, save the reader's CAD_SOURCE text.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "brep/layer_services.h"
+#include "dbio/src/rezur/rezur_reader.h"
+#include "framework/options.h"
+#include "framework/run_files.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/attributes.h"
+#include "gco/block.h"
+#include "gco/file_reader.h"
+#include "gco/file_writer.h"
+#include "support/gco_read_fields.h"
+#include "testsupport/test_support.h"
+
+namespace {
+
+TEST(FennickRoundTrip, SamplePartReadsBackFieldByFieldInBothForms) {
+  testsupport::scratch_dir tmp;
+  install_layer_services();
+  reset_options();
+  reset_run_state();
+  reset_rezur_reader();
+  char* text = nullptr;
+  size_t size = 0;
+  const progress_log_rec saved = progress_log;
+  progress_log.file = open_memstream(&text, &size);
+  progress_log.xml = 0;
+  progress_log.screenprint = 0;
+  set_current_char_table("STANDARD");
+  read_options.assembly_kind = 0;
+  read_mask_file("");
+
+  gco_block block;
+  const std::string part = std::string(CAD_TESTDATA_DIR) + "/sample/bracket";
+  ASSERT_EQ(read_rezur_part(part.c_str(), &block), 0);
+  ASSERT_GT(block.count, 1);
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    SCOPED_TRACE(form);
+    const std::string path = tmp.file("bracket" + std::to_string(form) + ".gco");
+    ASSERT_EQ(write_gco_file(path.c_str(), form, block.slots, block.count), 0);
+    gco_block back;
+    ASSERT_EQ(read_gco_file(path.c_str(), &back), block.count);
+    // The reader's one listed change: the first design entity gains its CAD_SOURCE text.
+    int index = -1;
+    ASSERT_NE(find_attr_by_code(&block, 0, 30317, &index), 0);
+    ASSERT_EQ(find_attr_by_code(&back, 0, 30317, &index), 0);
+    EXPECT_EQ(back.slots[0].attrs->items[index].kind, 't');
+    EXPECT_EQ(remove_attributes_by_code(&back, 0, 30317) >= 0, true);
+    gcoread::expect_same_block(block, back, form);
+    free_gco_block(&back);
+  }
+  free_gco_block(&block);
+  std::fclose(progress_log.file);
+  std::free(text);
+  progress_log = saved;
+  reset_options();
+  reset_run_state();
+}
+
+}  // namespace
