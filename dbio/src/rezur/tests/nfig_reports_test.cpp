@@ -14,7 +14,9 @@
 #include "dbio/src/rezur/figures/figure_thin.h"
 #include "dbio/src/rezur/figures/nfig_reports.h"
 #include "dbio/src/rezur/read/rezur_figure_entities.h"
+#include "dbio/src/rezur/read/rezur_figure_records.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
+#include "dbio/src/rezur/read/rezur_properties.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -52,6 +54,7 @@ class NfigReports : public ::testing::Test {
     ::unsetenv("QVC_TEMP_DIR");
     reset_progress_log();
     reset_rezur_record_layer();
+    free_property_definitions();
     reset_options();
   }
   std::string open_part(std::vector<entity> entities) {
@@ -59,6 +62,9 @@ class NfigReports : public ::testing::Test {
     pt.precision = 2;
     pt.model.push_back(part_header());
     for (entity& e : entities) pt.model.push_back(std::move(e));
+    pt.uid_table = 1;
+    pt.uid_first = 1;
+    pt.uid_values = {0, 777};
     const std::string folder = dir.file("pump");
     EXPECT_EQ(write_part_folder(folder, build_pd(pt)), 0);
     EXPECT_EQ(open_rezur_part(folder.c_str(), &opened), 0);
@@ -78,9 +84,12 @@ class NfigReports : public ::testing::Test {
     e.subs = std::move(subs);
     return e;
   }
-  static entity instance(const std::string& name, int layer, std::vector<int> members, std::vector<int> nested) {
-    std::vector<sub_record> subs = {text_sub(name, 2), reals_sub(1056, {0, 0, 0}, 2),
-                                    entity_list_sub(0xD000, 0, members, 2)};
+  static entity instance(const std::string& name, int layer, std::vector<int> members, std::vector<int> nested,
+                         std::vector<sub_record> properties = {}) {
+    std::vector<sub_record> subs = {text_sub(name, 2)};
+    for (sub_record& p : properties) subs.push_back(std::move(p));
+    subs.push_back(reals_sub(1056, {0, 0, 0}, 2));
+    subs.push_back(entity_list_sub(0xD000, 0, members, 2));
     if (!nested.empty()) subs.push_back(entity_list_sub(0x9FFE, 0, nested, 2));
     return make(83, subs, layer);
   }
@@ -94,7 +103,8 @@ class NfigReports : public ::testing::Test {
   rezur_part* opened = nullptr;
 };
 
-constexpr const char* kLine2 = "NFIG MIPTR 2  NAME \"A\"  PROPERTY_PAIRS  LAYNUM 1\n";
+constexpr const char* kLine2 =
+    "NFIG MIPTR 2  NAME \"A\"  PROPERTY_PAIRS  LAYNUM 1 WEIGHT \"3,4\" STOCKNO \"AB C\" UID \"777\"\n";
 constexpr const char* kLine5 = "NFIG MIPTR 5  NAME \"B\"  PROPERTY_PAIRS  LAYNUM 2\n";
 constexpr const char* kLine6 = "NFIG MIPTR 6  NAME \"C\"  PROPERTY_PAIRS  LAYNUM 3\n";
 constexpr const char* kLine7 = "NFIG MIPTR 7  NAME \"D\"  PROPERTY_PAIRS  LAYNUM 4\n";
@@ -119,8 +129,11 @@ struct test_block {
 // become three lines, none leaves nothing), NFIG 7's members under the figure nesting it
 // with its later block left out, and NFIG 5's block kept because it comes before its parent.
 TEST_F(NfigReports, RoutedPartReportsAndTheirExpansion) {
+  rezur_property_defs.codes = {42, 47108};
+  rezur_property_defs.names = {"WEIGHT", "STOCKNO"};
   const std::string folder = open_part({
-      instance("A", 1, {3, 4, 13}, {7}),  // 2
+      instance("A", 1, {3, 4, 13}, {7},
+               {int_property_sub(42, {3, 4}), int_property_sub(99, {1}), text_property_sub(47108, "AB\"C", 2)}),  // 2
       make(87, {entity_list_sub(1, 0, {10, 11, 12}, 2)}),  // 3
       make(87, {entity_list_sub(1, 0, {0}, 2)}),  // 4
       instance("B", 2, {14}, {}),  // 5
