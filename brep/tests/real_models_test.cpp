@@ -36,6 +36,7 @@
 #include <TopoDS_Vertex.hxx>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -174,6 +175,7 @@ struct model_case {
   const char* file;    // under the data folder
   int floor;           // faces that must pass (measured)
   int unfacetted = 0;  // faces known to fail facetting (each one explained where listed)
+  int gap_faults = 0;  // edges known to leave a gap between their faces' meshes (explained)
 };
 
 void PrintTo(const model_case& c, std::ostream* os) { *os << c.file; }
@@ -281,6 +283,162 @@ topology_findings check_model_topology(gco_block* b, const std::vector<int>& sol
   return t;
 }
 
+// Gaps between neighbouring faces' meshes. Each face is facetted on its own; a border side
+// is a triangle side its face's mesh uses once after welding points within 1e-9 (a seam's
+// two sides weld into one used twice, so seams make no border). For an edge between two
+// faces, each face's border sides whose ends lie on the edge (within kOnEdge x tol plus the
+// edge's tolerance of its curve, densely sampled) are that face's polyline along it. The gap is the widest distance
+// from a point of one polyline (side ends and middles) to the other polyline; the edge's
+// samples must also lie within tol of both (no stretch of the edge left out), and its
+// vertices must be points of both meshes.
+constexpr int kEdgeSamples = 512;
+constexpr double kOnEdge = 0.1;
+
+using point3 = std::array<double, 3>;
+
+double point_distance(const point3& a, const point3& b) {
+  return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+double segment_distance(const point3& p, const point3& a, const point3& b) {
+  double ab[3], l2 = 0.0, t = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    ab[k] = b[k] - a[k];
+    l2 += ab[k] * ab[k];
+    t += (p[k] - a[k]) * ab[k];
+  }
+  t = l2 > 0.0 ? std::clamp(t / l2, 0.0, 1.0) : 0.0;
+  return point_distance(p, {a[0] + t * ab[0], a[1] + t * ab[1], a[2] + t * ab[2]});
+}
+
+using polyline_sides = std::vector<std::pair<point3, point3>>;
+
+double polyline_distance(const point3& p, const polyline_sides& sides) {
+  double best = 1e300;
+  for (const auto& s : sides) best = std::min(best, segment_distance(p, s.first, s.second));
+  return best;
+}
+
+// The border sides of one face's mesh.
+polyline_sides mesh_border(const face_facet_data& d) {
+  auto P = [&](int i) {
+    const std::size_t k = 3 * static_cast<std::size_t>(i);
+    return point3{d.points[k], d.points[k + 1], d.points[k + 2]};
+  };
+  std::vector<int> order(static_cast<std::size_t>(d.npts)), weld(order.size());
+  for (int i = 0; i < d.npts; ++i) order[static_cast<std::size_t>(i)] = weld[static_cast<std::size_t>(i)] = i;
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return P(a)[0] < P(b)[0]; });
+  for (std::size_t i = 0; i < order.size(); ++i)
+    for (std::size_t j = i + 1; j < order.size() && P(order[j])[0] - P(order[i])[0] <= 1e-9; ++j)
+      if (point_distance(P(order[i]), P(order[j])) <= 1e-9) {
+        const int a = order[i], b = order[j];
+        weld[static_cast<std::size_t>(std::max(a, b))] =
+            std::min(weld[static_cast<std::size_t>(a)], weld[static_cast<std::size_t>(b)]);
+      }
+  std::map<std::pair<int, int>, std::pair<int, std::pair<int, int>>> uses;  // count, raw ends
+  for (int f = 0; f < d.nfacets; ++f) {
+    const std::vector<int>& l = d.facets[static_cast<std::size_t>(f)].loops;
+    if (l.empty()) continue;
+    const int c = l[0];
+    if (c < 3 || static_cast<int>(l.size()) < c + 1) continue;
+    for (int k = 0; k < c; ++k) {
+      const int a = l[static_cast<std::size_t>(1 + k)], b = l[static_cast<std::size_t>(1 + (k + 1) % c)];
+      if (a < 0 || b < 0 || a >= d.npts || b >= d.npts) continue;
+      const int wa = weld[static_cast<std::size_t>(a)], wb = weld[static_cast<std::size_t>(b)];
+      if (wa == wb) continue;
+      auto& u = uses[{std::min(wa, wb), std::max(wa, wb)}];
+      if (u.first++ == 0) u.second = {a, b};
+    }
+  }
+  polyline_sides border;
+  for (const auto& [ends, u] : uses)
+    if (u.first == 1) border.push_back({P(u.second.first), P(u.second.second)});
+  return border;
+}
+
+struct edge_gap {
+  double gap = 0.0;      // widest distance between the two faces' polylines along the edge
+  double missed = 0.0;   // widest distance of an edge sample from either polyline
+  double vertex = 0.0;   // widest distance of a vertex from either mesh's nearest border point
+};
+
+edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const polyline_sides& b,
+                          double tol) {
+  const double near = kOnEdge * tol + BRep_Tool::Tolerance(e);
+  edge_gap g;
+  double f, l;
+  Handle(Geom_Curve) c = BRep_Tool::Curve(e, f, l);
+  polyline_sides curve;
+  std::vector<point3> samples;
+  for (int i = 0; i <= kEdgeSamples; ++i) {
+    const gp_Pnt q = c->Value(f + (l - f) * i / kEdgeSamples);
+    samples.push_back({q.X(), q.Y(), q.Z()});
+    if (i > 0) curve.push_back({samples[samples.size() - 2], samples.back()});
+  }
+  point3 lo = samples[0], hi = samples[0];
+  for (const point3& q : samples)
+    for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], q[k] - near), hi[k] = std::max(hi[k], q[k] + near);
+  // Boxes of runs of kRun curve sides, so that a point is measured only against runs near it.
+  constexpr std::size_t kRun = 16;
+  std::vector<std::pair<point3, point3>> run_box;
+  for (std::size_t r = 0; r < curve.size(); r += kRun) {
+    point3 rl = curve[r].first, rh = curve[r].first;
+    for (std::size_t i = r; i < std::min(curve.size(), r + kRun); ++i)
+      for (int k = 0; k < 3; ++k)
+        rl[k] = std::min(rl[k], curve[i].second[k] - near),
+        rh[k] = std::max(rh[k], curve[i].second[k] + near),
+        rl[k] = std::min(rl[k], curve[i].first[k] - near),
+        rh[k] = std::max(rh[k], curve[i].first[k] + near);
+    run_box.push_back({rl, rh});
+  }
+  auto inside = [](const point3& q, const point3& l, const point3& h) {
+    for (int k = 0; k < 3; ++k)
+      if (q[k] < l[k] || q[k] > h[k]) return false;
+    return true;
+  };
+  auto on_edge = [&](const point3& q) {
+    if (!inside(q, lo, hi)) return false;
+    for (std::size_t r = 0; r < run_box.size(); ++r) {
+      if (!inside(q, run_box[r].first, run_box[r].second)) continue;
+      for (std::size_t i = r * kRun; i < std::min(curve.size(), (r + 1) * kRun); ++i)
+        if (segment_distance(q, curve[i].first, curve[i].second) <= near) return true;
+    }
+    return false;
+  };
+  auto along = [&](const polyline_sides& border) {
+    polyline_sides on;
+    for (const auto& s : border)
+      if (on_edge(s.first) && on_edge(s.second)) on.push_back(s);
+    return on;
+  };
+  const polyline_sides pa = along(a), pb = along(b);
+  auto widest = [&](const polyline_sides& from, const polyline_sides& to) {
+    double w = 0.0;
+    for (const auto& s : from) {
+      const point3 mid{(s.first[0] + s.second[0]) / 2, (s.first[1] + s.second[1]) / 2,
+                       (s.first[2] + s.second[2]) / 2};
+      for (const point3& q : {s.first, s.second, mid}) w = std::max(w, polyline_distance(q, to));
+    }
+    return w;
+  };
+  if (pa.empty() || pb.empty()) {
+    g.gap = g.missed = 1e300;
+    return g;
+  }
+  g.gap = std::max(widest(pa, pb), widest(pb, pa));
+  for (const point3& q : samples)
+    g.missed = std::max({g.missed, polyline_distance(q, pa), polyline_distance(q, pb)});
+  auto nearest_point = [](const point3& q, const polyline_sides& sides) {
+    double best = 1e300;
+    for (const auto& s : sides)
+      best = std::min({best, point_distance(q, s.first), point_distance(q, s.second)});
+    return best;
+  };
+  for (const point3& q : {samples.front(), samples.back()})
+    g.vertex = std::max({g.vertex, nearest_point(q, pa), nearest_point(q, pb)});
+  return g;
+}
+
 TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
   const model_case& mc = GetParam();
   const std::string path = std::string(kDataDir) + "/" + mc.file;
@@ -306,6 +464,9 @@ TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
   // on both sides. Then each B-rep solid's volume, which needs every face.
   double area = 0.0, occt_area = 0.0;
   int facetted = 0;
+  std::map<int, polyline_sides> borders;  // facetted faces' mesh borders
+  std::map<int, std::string> kind_of;
+  for (const occtimport::imported_face& F : m.faces) kind_of[F.gco_id] = F.kind;
   for (const occtimport::imported_face& F : m.faces) {
     const double exact = occt_face_area(F.face);
     face_facet_data d;
@@ -315,6 +476,7 @@ TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
     facet_mass_properties({d}, &p);
     const bool ok = rc == 0 && unfacetted == 0 && d.nfacets > 0;
     if (ok) {
+      borders[F.gco_id] = mesh_border(d);
       ++facetted;
       area += p.area;
       occt_area += exact;
@@ -324,6 +486,29 @@ TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
                   "library %.6g\n",
                   mc.file, F.gco_id, F.kind.c_str(), rc, unfacetted, d.nfacets, p.area, exact);
   }
+  // Every edge between two facetted faces (seams, one face's, have no border).
+  double widest_gap = 0.0;
+  int gap_edges = 0, gap_faults = 0;
+  for (const auto& [eid, edge] : m.edges) {
+    const auto* e = static_cast<gco::edge*>(ob.b.slots[eid].record);
+    if (e->nface != 2 || e->faceid[0] == e->faceid[1]) continue;
+    const auto a = borders.find(e->faceid[0]), z = borders.find(e->faceid[1]);
+    if (a == borders.end() || z == borders.end()) continue;
+    ++gap_edges;
+    const double allowed = tol + BRep_Tool::Tolerance(edge);
+    const edge_gap g = measure_edge_gap(edge, a->second, z->second, tol);
+    widest_gap = std::max({widest_gap, g.gap, g.missed});
+    if (g.gap > allowed || g.missed > allowed || g.vertex > kOnEdge * tol + BRep_Tool::Tolerance(edge)) {
+      if (gap_faults++ < 20)
+        std::printf("  %s edge %d (faces %d %s, %d %s): gap %.3g, edge missed by %.3g, vertex off "
+                    "%.3g, allowed %.3g\n",
+                    mc.file, eid, e->faceid[0], kind_of[e->faceid[0]].c_str(), e->faceid[1],
+                    kind_of[e->faceid[1]].c_str(), g.gap, g.missed, g.vertex, allowed);
+    }
+  }
+  std::printf("  %s: %d edges between facetted faces, widest mesh gap %.3g (tol %.3g), %d over\n",
+              mc.file, gap_edges, widest_gap, tol, gap_faults);
+
   double volume = 0.0, occt_vol = 0.0;
   int nsolids = 0, volume_failed = 0;
   for (int s : m.solids) {
@@ -358,6 +543,7 @@ TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
   EXPECT_EQ(validated, static_cast<int>(m.solids.size()));
   EXPECT_EQ(facetted, static_cast<int>(m.faces.size()) - mc.unfacetted);
   EXPECT_NEAR(area, occt_area, kAreaRel * occt_area);
+  EXPECT_LE(gap_faults, mc.gap_faults);
   // A solid with a face that cannot be facetted has no volume.
   if (nsolids > 0 && mc.unfacetted == 0) {
     EXPECT_EQ(volume_failed, 0);
@@ -367,14 +553,20 @@ TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
 
 // The bottle's one unfacetted face is the B-spline face whose boundary generation fails
 // above too (its edges lie up to 0.0155 off it); the library calls the model valid, so the
-// fault is ours.
+// fault is ours. Mesh gaps, all ours (the library calls these models valid): the bottle's
+// 16 small sphere faces facet short of their edge with the cylinder or torus beside them
+// (gap 0.71-0.75 at tol 0.09, the vertex no point of the sphere's mesh; those faces also
+// come out 2-3% short in area); on the Ball two sphere / B-spline edges (0.14 at 0.03);
+// on the screw one plane / torus edge (0.33 at 0.05); on linkrods three B-spline /
+// B-spline edges (up to 2.2 at 0.006). The counts are ceilings.
 INSTANTIATE_TEST_SUITE_P(
     SampleParts, RealModels,
-    ::testing::Values(model_case{"occ/bottle.brep", 70, 1}, model_case{"occ/CrankArm.brep", 53},
-                      model_case{"occ/Pump_Nut.brep", 25}, model_case{"occ/wedge_ok.brep", 6},
-                      model_case{"occ/Ball.brep", 17}, model_case{"occ/MAT.brep", 1},
-                      model_case{"step/screw.step", 10}, model_case{"iges/hammer.iges", 43},
-                      model_case{"iges/bearing.iges", 197}, model_case{"step/linkrods.step", 37}),
+    ::testing::Values(model_case{"occ/bottle.brep", 70, 1, 16},
+                      model_case{"occ/CrankArm.brep", 53}, model_case{"occ/Pump_Nut.brep", 25},
+                      model_case{"occ/wedge_ok.brep", 6}, model_case{"occ/Ball.brep", 17, 0, 2},
+                      model_case{"occ/MAT.brep", 1}, model_case{"step/screw.step", 10, 0, 1},
+                      model_case{"iges/hammer.iges", 43}, model_case{"iges/bearing.iges", 197},
+                      model_case{"step/linkrods.step", 37, 0, 3}),
     [](const ::testing::TestParamInfo<model_case>& i) {
       std::string n = i.param.file;
       n = n.substr(n.find('/') + 1);
