@@ -91,6 +91,13 @@ sub_record text_param_sub(double x, double y, int p) {
   return s;
 }
 
+// Words, then reals in the part's precision.
+sub_record sub(int type, const std::vector<int>& words, const std::vector<double>& reals, int p) {
+  sub_record s = words_sub(type, words);
+  for (double r : reals) add_real(s, r, p);
+  return s;
+}
+
 constexpr int kArrows = 1 << 2;
 
 float as_float(int32_t bits) {
@@ -483,4 +490,31 @@ TEST_P(RezurDimensionReader, ViewPlaneDimensionTakesItsFrame) {
   const gco::graphics_line& l = d->graphics[0]->dim_graphics.dim_line;
   EXPECT_NEAR(l.end.x, 2 * c, tol());
   EXPECT_NEAR(l.end.y, 2 * s, tol());
+}
+
+TEST_P(RezurDimensionReader, TextGraphicsBecomeFrameElementsOfTheFirstText) {
+  const int p = prec();
+  // An underline (polyline of one segment) and a half circle drawn with the text at (4, 1).
+  ASSERT_EQ(read(33, {header_sub(4, 0, 0, 0, 0, 0, p), text_param_sub(4, 1, p), main_text_sub("A", p),
+                      sub(4864, {3}, {0, -0.5, 3, -0.5}, p), sub(4864, {5}, {1, 1, 2, 0, kPi}, p),
+                      sub(4864, {7}, {1, 1}, p)}),
+            0);
+  ASSERT_EQ(d->ntext, 1);
+  ASSERT_EQ(d->ngraphics, 2);
+  const gco::dim2_frame* f = d->text[0]->frame;
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->ngraphics, 2);
+  EXPECT_EQ(f->graphics[0], 0);
+  EXPECT_EQ(f->graphics[1], 1);
+  const gco::graphics* u = d->graphics[0];
+  EXPECT_EQ(u->type, 4);
+  EXPECT_EQ(u->sub_type, 0);
+  EXPECT_NEAR(u->dim_graphics.dim_line.start.x, 4.0, tol());
+  EXPECT_NEAR(u->dim_graphics.dim_line.end.x, 7.0, tol());
+  EXPECT_NEAR(u->dim_graphics.dim_line.end.y, 0.5, tol());
+  const gco::graphics* a = d->graphics[1];
+  EXPECT_EQ(a->sub_type, 1);
+  EXPECT_NEAR(a->dim_graphics.dim_arc.origin.x, 5.0, tol());
+  EXPECT_NEAR(a->dim_graphics.dim_arc.radius, 2.0, tol());
+  EXPECT_NEAR(a->dim_graphics.dim_arc.end_angle, kPi, tol());
 }

@@ -88,6 +88,32 @@ void datum_parameter(const dim_datum_4x& s, dim_datum_entry* e, int32_t* p) {
   e->parameter = *p;
 }
 
+// The stroked text graphics (4864 run) into the work record; view-plane points mapped
+// through the frame without the depth.
+void read_text_graphics(dimension_work_4x* w) {
+  w->text_graphics.clear();
+  int type = 0, len = 0, st = 0;
+  bool found = rd_find_record_4x(-4864, &type, &len, &st) == 0;
+  while (found && type == 4864) {
+    dim_text_graphics_4x g;
+    if (rd_dimension_text_graphics_rec_4x(0, &g) != 0) {
+      screen_message("Failed in srec4864\n");
+    } else if (g.kind == 3 || g.kind == 5) {
+      if (w->header.view_plane == 1) {
+        const int n = g.kind == 3 ? std::min(g.point_count + 1, g.real_count / 2) : 1;
+        const double* m = w->frame;
+        for (int i = 0; i < n; ++i) {
+          const double x = g.reals[2 * i], y = g.reals[2 * i + 1];
+          g.reals[2 * i] = m[0] * x + m[1] * y;
+          g.reals[2 * i + 1] = m[3] * x + m[4] * y;
+        }
+      }
+      w->text_graphics.push_back(g);
+    }
+    found = next_sub(&type);
+  }
+}
+
 void copy_head(dim_arrowhead_4x* to, const dim_arrowhead_4x& from, int id) {
   *to = from;
   to->id = id;
@@ -425,7 +451,7 @@ int dr_create_dimension_4x(gco::dimension2** out, int entity) {
   rewind_record();
   if (dr_dimension_text_4x(&w->texts) != 0) return fail();
   if (dbg) progress_debug("DEBUG - dr_dimension_text_4x() ok\n");
-  // The stroked text graphics (4864) are not read into the work record in this build.
+  read_text_graphics(w);
   if (dbg) progress_debug("DEBUG - dr_dimension_text_graphics_4x() ok\n");
   if (h.dim_type != 3 && h.dim_type != 4) {
     const int r = dr_dimension_graphics_4x(w);

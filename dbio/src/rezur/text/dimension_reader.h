@@ -55,7 +55,7 @@ struct dimension_work_4x {
   std::vector<dim_value_4x> values;
   int picture_number = 0;
   dimension_texts_4x texts;   // prefix, main and suffix lists and the text origin
-  std::vector<dim_text_graphics_4x> text_graphics;  // stroked text graphics (none read yet)
+  std::vector<dim_text_graphics_4x> text_graphics;  // stroked text graphics (4864)
   std::vector<dim_graphic_entry> graphics;
   dim_arrowhead_table arrowheads;
   dim_arrow_position_table positions;
