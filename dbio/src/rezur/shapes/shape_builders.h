@@ -5,8 +5,6 @@
 // solid (type 26, with its faces, edges, vertices, curves and surfaces) to block. Lengths
 // are in procedure-file units of unit_size millimetres. Each returns 0 when the solid was
 // appended, nonzero otherwise.
-//
-// Builders not built yet are thin: they report "not available in this build" and fail.
 
 #include "dbio/src/rezur/shapes/basic_shapes.h"
 #include "dbio/src/rezur/shapes/econ.h"
@@ -15,9 +13,7 @@
 #include "dbio/src/rezur/shapes/grtr.h"
 #include "dbio/src/rezur/shapes/mitres.h"
 #include "dbio/src/rezur/shapes/reducers.h"
+#include "dbio/src/rezur/shapes/rrel.h"
 #include "dbio/src/rezur/shapes/toroid.h"
 #include "gco/block.h"
 
-// nline_count: NLINEs in the block's first slots; figure_units: the figure part's unit factor.
-int create_rrel_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
-                      double frame[9], int nline_count, double figure_units);
