@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "dbio/src/rezur/read/rezur_drawings.h"
+#include "dbio/src/rezur/read/rezur_entity_loop.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "framework/options.h"
+#include "framework/run_files.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/records/drawing.h"
 #include "gco/records/view.h"
+#include "gco/typed_attributes.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/test_support.h"
 
@@ -53,13 +56,14 @@ struct view_options {
   bool with_1047 = true;
   bool with_1048 = true;
   int blanked = 0;
+  int number = 7;
 };
 
 entity view_entity(int precision, const view_options& o) {
   entity v;
   v.type = 104;
   v.subs.push_back(entity_list_sub(102, 0, {2}, precision));
-  v.subs.push_back(words_sub(5088, {1042, 7}));
+  v.subs.push_back(words_sub(5088, {1042, o.number}));
   v.subs.push_back(words_sub(5088, {1043, o.blanked}));
   // A first 1046 that the later one replaces.
   v.subs.push_back(coded_reals(5056, 1046, std::vector<double>(12, 9.0), precision));
@@ -106,6 +110,7 @@ part drawing_part(int precision) {
   second.with_1047 = false;
   second.with_1048 = false;
   second.blanked = 1;
+  second.number = 8;
   p.drawing = {h, d, view_entity(precision, {}), m, view_entity(precision, second)};
   return p;
 }
@@ -251,6 +256,49 @@ TEST_P(RezurDrawings, WrongRecordsAndMissingItemsFail) {
   EXPECT_EQ(visible, '?');
   EXPECT_EQ(current_rezur_part()->active_realm, 1);
   EXPECT_EQ(rezur_cursor.state, 0);
+}
+
+// Through the entity loop: the drawing and both views get slots, every view a mask, and a
+// model point included in view 7 only is hidden in view 8.
+TEST_P(RezurDrawings, EntityLoopReadsDrawingsViewsAndVisibility) {
+  part p = drawing_part(GetParam());
+  entity pt;
+  pt.type = 2;
+  pt.subs = {reals_sub(1056, {1, 2, 3}, GetParam()), words_sub(2752, {7})};
+  p.model.push_back(pt);
+  reset_masks();
+  entity_mask[MASK_DRAW] = 1;
+  entity_mask[MASK_VIEW] = 1;
+  ASSERT_TRUE(open(p));
+  gco_block b;
+  const int capacity = opened->n1 + opened->n4 + opened->n3 + 1;
+  ASSERT_EQ(grow_gco_block(&b, capacity), 0);
+  int colours[256] = {0};
+  ASSERT_GT(read_rezur_entities(&b, capacity, colours), 0);
+  const int base = first_drawing_number();
+  int drawing = -1, point = -1;
+  std::vector<int> views;
+  for (int i = 0; i < b.count; ++i) {
+    const gco_slot& s = b.slots[i];
+    if (s.id < 0 || !s.header) continue;
+    if (s.header->type == GCO_DRAWING) drawing = i;
+    if (s.header->type == GCO_VIEW) views.push_back(i);
+    if (s.header->type == GCO_POINT && s.id == 2) point = i;
+  }
+  ASSERT_GE(drawing, 0);
+  EXPECT_EQ(b.slots[drawing].id, base + 2);
+  ASSERT_EQ(views.size(), 2u);
+  ASSERT_GE(point, 0);
+  for (int v : views) {
+    int k = -1;
+    ASSERT_EQ(find_attr_by_code(&b, v, 1, &k), 0);
+    const int number = static_cast<const gco::view*>(b.slots[v].record)->number;
+    EXPECT_EQ(is_ent_erased_in_view(b.slots[v].attrs, point), number == 7 ? 0 : 1) << number;
+  }
+  // The include marker is used up.
+  EXPECT_EQ(find_attr_by_code(&b, point, 2, nullptr), -1);
+  free_gco_block(&b);
+  reset_masks();
 }
 
 INSTANTIATE_TEST_SUITE_P(Precisions, RezurDrawings, ::testing::Values(1, 2));
