@@ -233,7 +233,8 @@ int reorder_visibility_list(VisData& list) {
       order.push_back(best);
     }
   }
-  progress_debug("INFO : num new_attrs = %d (%d)\n", static_cast<int>(order.size()), static_cast<int>(positions.size()));
+  progress_debug("INFO : num new_attrs = %d (%d)\n", static_cast<int>(order.size()),
+                 static_cast<int>(positions.size()));
   if (order.size() != positions.size()) {
     progress_debug("ERROR: order processing mis-match, abandon re-ordering\n");
     return 0;
@@ -351,7 +352,8 @@ int rd_entity_vis_attrs_4x(gco_block* block, int slot, int entity) {
       e.c4xfontid = mapped == -1 && e.partial ? 7 : mapped;
     }
     if (e.c4xfontid == -1) continue;
-    if (add_ent_vis_attr(block, slot, e.view, e.partial, e.start, e.end, e.c4xfontid == -2 ? 0 : e.c4xfontid) != 0) return -1;
+    const int font = e.c4xfontid == -2 ? 0 : e.c4xfontid;
+    if (add_ent_vis_attr(block, slot, e.view, e.partial, e.start, e.end, font) != 0) return -1;
   }
   return result;
 }
