@@ -158,6 +158,23 @@ TEST_F(Mitres, RoundRunsAndTapers) {
                    {90, 40, 0}, {110, 40, 0}});
 }
 
+TEST_F(Mitres, FacesLeftWhenSewingFails) {
+  // A figure unit so large that the sewing tolerance (0.1 mm in its units) is far below the
+  // rounding of the joint's projected curves: the faces stay in the block, the shape fails.
+  nline({0, 0, 0, 100, 0, 0, 100, 150, 0});
+  std::vector<char> k = {'d', '=', '3', '0', 0};
+  EXPECT_EQ(create_mitn_shape(&block_, k.data(), 1.0, 1, 1e17), -1);
+  EXPECT_NE(log().find("Unable to create Solid for Mitre. Shape left as Faces.\n"), std::string::npos);
+  int faces = 0, solids = 0;
+  for (int i = 1; i < block_.count; ++i) {
+    if (!block_.slots[i].header) continue;
+    faces += block_.slots[i].header->type == GCO_FACE;
+    solids += block_.slots[i].header->type == GCO_BSOLID;
+  }
+  EXPECT_EQ(faces, 6);
+  EXPECT_EQ(solids, 0);
+}
+
 TEST_F(Mitres, Refusals) {
   nline({0, 0, 0, 100, 0, 0});
   EXPECT_EQ(mitr("w=40"), -1);
