@@ -106,9 +106,10 @@ struct bench_model {
   int our_triangles = 0, occt_triangles = 0, topology = 0, validated = 0;
   int check_iterations = 3, facet_iterations = 3, uv_iterations = 3;
   double uv_tol = 0.0;
-  std::vector<double> face_tol;  // per face (model order): uv tolerance plus its edge tolerance
+  std::vector<double> face_tol;  // per imported face: uv tolerance plus its edge tolerance
   int our_uv_faces = 0, occt_uv_faces = 0;
   double our_uv_dev = 0.0, occt_uv_dev = 0.0;
+  int pcurves_left = 0;
   std::string failed;
 };
 
@@ -176,20 +177,21 @@ struct stripped_shape {
     std::vector<std::pair<TopoDS_Edge, bool>> edges;  // forward edge, seam on this face
   };
   std::vector<face_edges> faces;
+  int left = 0;  // pcurves the removal did not take (0, or the library's timing means little)
 };
 
 stripped_shape strip_pcurves(const bench_model& bm) {
   stripped_shape st;
   st.shape = BRepBuilderAPI_Copy(bm.shape).Shape();
-  std::size_t i = 0;
-  for (TopExp_Explorer fx(st.shape, TopAbs_FACE); fx.More(); fx.Next(), ++i) {
+  for (TopExp_Explorer fx(st.shape, TopAbs_FACE); fx.More(); fx.Next()) {
     stripped_shape::face_edges fe;
     fe.face = TopoDS::Face(fx.Current());
-    fe.prec = i < bm.face_tol.size() ? bm.face_tol[i] : bm.uv_tol;
+    fe.prec = bm.uv_tol;
     TopTools_IndexedMapOfShape edges;
     TopExp::MapShapes(fe.face, TopAbs_EDGE, edges);
     for (int k = 1; k <= edges.Extent(); ++k) {
       const TopoDS_Edge e = TopoDS::Edge(edges(k));
+      fe.prec = std::max(fe.prec, bm.uv_tol + BRep_Tool::Tolerance(e));
       if (BRep_Tool::Degenerated(e)) continue;
       fe.edges.push_back({TopoDS::Edge(e.Oriented(TopAbs_FORWARD)), BRep_Tool::IsClosed(e, fe.face)});
     }
@@ -198,6 +200,13 @@ stripped_shape strip_pcurves(const bench_model& bm) {
   ShapeBuild_Edge sbe;
   for (const auto& fe : st.faces)
     for (const auto& [e, seam] : fe.edges) sbe.RemovePCurve(e, fe.face);
+  for (const auto& fe : st.faces)
+    for (const auto& [e, seam] : fe.edges) {
+      // On a plane the library makes a pcurve when asked; only stored ones count.
+      double f, l;
+      Standard_Boolean stored = Standard_False;
+      if (!BRep_Tool::CurveOnSurface(e, fe.face, f, l, &stored).IsNull() && stored) ++st.left;
+    }
   return st;
 }
 
@@ -359,6 +368,7 @@ std::unique_ptr<bench_model> load(const char* file) {
   const stripped_shape stripped = strip_pcurves(*bm);
   const double t_pc = seconds_of([&] { uv_curves_occt(stripped); });
   uv_result_occt(stripped, &bm->occt_uv_faces, &bm->occt_uv_dev);
+  bm->pcurves_left = stripped.left;
   bm->uv_iterations = iterations_for(std::max(t_uv, t_pc));
   return bm;
 }
@@ -525,9 +535,10 @@ int main(int argc, char** argv) {
     if (!bm->failed.empty()) continue;
     const double a = time_of("uv_curves/" + bm->file), b = time_of("FixAddPCurve/" + bm->file);
     if (a < 0 || b < 0) continue;
-    std::printf("| %s | %d | %d / %d | %.3g / %.3g | %.2f | %.2f | %.2f | %.2g |\n",
+    std::printf("| %s | %d | %d / %d | %.3g / %.3g | %.2f | %.2f | %.2f | %.2g |%s\n",
                 bm->file.c_str(), bm->faces, bm->our_uv_faces, bm->occt_uv_faces, bm->our_uv_dev,
-                bm->occt_uv_dev, a, b, a / b, bm->uv_tol);
+                bm->occt_uv_dev, a, b, a / b, bm->uv_tol,
+                bm->pcurves_left ? (" " + std::to_string(bm->pcurves_left) + " pcurves not removed").c_str() : "");
   }
   models().clear();
   return 0;
