@@ -374,6 +374,7 @@ int read_rezur_entity(gco_block* block, int slot, const rezur_entity_info& info,
   int header_type = gco_type;
   std::string view_name;
   std::string detail_tag;
+  char view_visible = 0;
   switch (gco_type) {
     case GCO_POINT: {
       name = "point";
@@ -468,7 +469,7 @@ int read_rezur_entity(gco_block* block, int slot, const rezur_entity_info& info,
     case GCO_VIEW: {
       name = "view";
       gco::view* r = nullptr;
-      result = read_view_4x(n, &r);
+      result = read_view_4x(n, &r, &view_visible);
       if (result == 0 && r) {
         if (r->name) view_name = r->name;
         rec = r;
@@ -580,7 +581,9 @@ int read_rezur_entity(gco_block* block, int slot, const rezur_entity_info& info,
   }
   s.record = rec;
   const bool tagged_detail = gco_type == GCO_DETAIL && !detail_tag.empty();
-  s.header = create_entity_header(600, header_type, info.layer, info.entity_class, info.flag, info.visible,
+  // A view's own record says whether it is blanked; the index entry does not.
+  const char visible = view_visible ? view_visible : info.visible;
+  s.header = create_entity_header(600, header_type, info.layer, info.entity_class, info.flag, visible,
                                   gco_type == kRelationType || tagged_detail ? 'g' : info.mark);
   if (!s.header) {
     drop_record(s, header_type, &s.record);

@@ -258,8 +258,8 @@ TEST_P(RezurDrawings, WrongRecordsAndMissingItemsFail) {
   EXPECT_EQ(rezur_cursor.state, 0);
 }
 
-// Through the entity loop: the drawing and both views get slots, every view a mask, and a
-// model point included in view 7 only is hidden in view 8.
+// Through the entity loop: the drawing and both views get slots, every view a mask, the
+// blanked view is not visible, and a model point included in view 7 only is hidden in view 8.
 TEST_P(RezurDrawings, EntityLoopReadsDrawingsViewsAndVisibility) {
   part p = drawing_part(GetParam());
   entity pt;
@@ -294,6 +294,8 @@ TEST_P(RezurDrawings, EntityLoopReadsDrawingsViewsAndVisibility) {
     ASSERT_EQ(find_attr_by_code(&b, v, 1, &k), 0);
     const int number = static_cast<const gco::view*>(b.slots[v].record)->number;
     EXPECT_EQ(is_ent_erased_in_view(b.slots[v].attrs, point), number == 7 ? 0 : 1) << number;
+    // View 8 is blanked in its own record.
+    EXPECT_EQ(b.slots[v].header->visible, number == 8 ? 'n' : 'y') << number;
   }
   // The include marker is used up.
   EXPECT_EQ(find_attr_by_code(&b, point, 2, nullptr), -1);
