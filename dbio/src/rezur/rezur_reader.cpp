@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dbio/src/rezur/assembly/assembly_thin.h"
-#include "dbio/src/rezur/figures/figure_passes_thin.h"
+#include "dbio/src/rezur/figures/figure_processing.h"
 #include "dbio/src/rezur/figures/nfig_reports.h"
 #include "dbio/src/rezur/kwq/kwq_thin.h"
 #include "dbio/src/rezur/read/rezur_entity_loop.h"

@@ -1,8 +1,23 @@
 #include "dbio/src/rezur/figures/figure_processing.h"
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
+#include "dbio/src/rezur/read/rezur_names.h"
+#include "dbio/src/rezur/rezur_reader.h"
+#include "dbio/src/rezur/shapes/procedural_figures.h"
+#include "gco/attributes.h"
+#include "gco/block.h"
+#include "gco/block_copy.h"
+#include "gco/dispatch.h"
+#include "gco/entity_header.h"
+#include "gco/records/detail.h"
+#include "gco/records/ditto.h"
+#include "gco/typed_attributes.h"
+#include "geometry/blocks/block_transform.h"
+#include "geometry/transforms/transform_dispatch.h"
 #include "framework/file_utils.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -97,4 +112,266 @@ void free_figure_map(figure_map* map) {
   if (!map) return;
   map->keys.clear();
   map->values.clear();
+}
+
+// ---- the exploding figure pass ----
+
+namespace {
+
+constexpr int kAttrFigureName = 11001;
+constexpr int kAttrMasterPartName = 21001;
+constexpr int kAttrExtRefPart = 21002;
+constexpr int kRelationType = 18;
+constexpr int kLayerLimit = 255;
+
+// Figure folders being read by the passes further out: a figure that names one of them
+// (A placing B placing A) would read itself without end.
+std::vector<std::string> figures_in_read;
+
+std::string folder_key(const std::string& path) {
+  std::error_code ec;
+  std::string s = std::filesystem::weakly_canonical(path, ec).string();
+  if (ec) s = path;
+  if (s.size() > 4 && s.compare(s.size() - 4, 4, "/_pd") == 0) s.resize(s.size() - 4);
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+bool live(const gco_slot& s) { return s.id >= 0 && s.header != nullptr; }
+
+bool is_figure_detail(gco_block* block, int index) {
+  gco_slot* s = gco_slot_at(block, index);
+  if (!s || !live(*s) || s->header->type != GCO_DETAIL || !s->record) return false;
+  return static_cast<gco::detail*>(s->record)->num_ents == 0;
+}
+
+void remove_slot(gco_block* block, int index) {
+  free_gco_data(block->slots, index);
+  block->slots[index].record = nullptr;
+  block->slots[index].header->type = 0;
+  block->slots[index].id = -1;
+}
+
+// The master part name on the block's design entity, "" when none.
+std::string master_part_name(gco_block* block) {
+  for (int i = 0; i < block->count; ++i) {
+    const gco_slot& s = block->slots[i];
+    if (s.id <= 0 || !s.header || s.header->type != GCO_DESIGN) continue;
+    const attributes* list = slot_attributes(block, i);
+    for (int k = 0; list && k < list->count; ++k) {
+      const attribute& a = list->items[k];
+      if (a.code == kAttrMasterPartName && a.kind == 't' && a.count > 0 && a.values && a.values[0].t)
+        return std::string(a.values[0].t).substr(0, kNameMax);
+    }
+  }
+  return "";
+}
+
+int set_ext_ref_part(gco_block* block, int index, const char* text) {
+  remove_attributes_by_code(block, index, kAttrExtRefPart);
+  return add_text_attribute_u(block, index, kAttrExtRefPart, "EXT_REF_PART", text);
+}
+
+// The figure's own drawings, views, design entity and relations do not join the part.
+void strip_figure_block(gco_block* fig) {
+  for (int k = 0; k < fig->count; ++k) {
+    gco_slot& s = fig->slots[k];
+    if (!s.header) continue;
+    const int type = s.header->type;
+    if (type != GCO_DRAWING && type != GCO_VIEW && type != GCO_DESIGN && type != kRelationType)
+      continue;
+    std::string name;
+    get_tag_attr(fig, k, name);
+    if (type == GCO_DRAWING) progress_info("Delete figure drawing %s\n", name.c_str());
+    if (type == GCO_VIEW) progress_info("Delete figure view %s\n", name.c_str());
+    free_gco_data(fig->slots, k);
+    s.record = nullptr;
+    s.header->type = 0;
+    s.id = 0;
+  }
+}
+
+// Copies of the figure at every live instance of the detail; each instance then goes.
+void explode_figure(gco_block* block, int detail, gco_block* fig, const std::string& found,
+                    const std::string& fig_path, const int* colours) {
+  for (int j = 0; j < block->count; ++j) {
+    gco_slot& inst = block->slots[j];
+    if (!live(inst) || !inst.record || inst.header->type != GCO_DITTO) continue;
+    const auto* d = static_cast<const gco::ditto*>(inst.record);
+    if (d->detail_id != detail) continue;
+    gco_transform m;
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) m.m[r][c] = d->scale * d->transform[3 * r + c];
+      m.t[r] = d->transform[9 + r];
+    }
+    const int inst_layer = inst.header->layer;
+    const char inst_realm = inst.header->realm;
+    const int inst_realm_id = inst.header->realm_id;
+    const int first = block->count;
+    if (inst_realm == 'd')
+      progress_info("Instance miptr %d gco ditto id %d for drawing realm %d\n", inst.id, j,
+                    inst_realm_id);
+    if (copy_gco_block(fig, block) == 0) {
+      progress_info("Detail %s ditto %d exploded\n", found.c_str(), j);
+      for (int k = first; k < block->count; ++k) {
+        gco_slot& s = block->slots[k];
+        if (!s.header || s.id < 0 || !s.record) continue;
+        transform_gco_entity(block, k, m);
+        if (write_options.face_feat_attr)
+          transform_point_attrs(block, k, m);
+        if (s.header->realm == 'd') s.header->subordinate = 'n';
+        if (s.header->realm == 'd' && inst_realm == 'd') s.header->realm_id = inst_realm_id;
+        if (inst_layer != 0 && s.header->layer + inst_layer >= 0 &&
+            s.header->layer + inst_layer < kLayerLimit)
+          s.header->layer += inst_layer;
+        if (!read_options.ecol && colours && s.header->layer >= 0 && s.header->layer < 256 &&
+            colours[s.header->layer] > 0 &&
+            set_colour_attr(block, k, 100, colours[s.header->layer]) != 0)
+          progress_warn("Warning - colour mapping for figure expansion has failed\n");
+        progress_info("Exploded entity with miptr %d from exploded part is now gco id %d (lay = %d)\n",
+                      s.id, k, s.header->layer);
+        if (read_options.plant_design_kind == 0) set_figure_name_attr(block, k, fig_path.c_str());
+      }
+    }
+    remove_slot(block, j);
+  }
+  remove_slot(block, detail);
+}
+
+}  // namespace
+
+int set_figure_name_attr(gco_block* block, int index, const char* name) {
+  remove_attributes_by_code(block, index, kAttrFigureName);
+  return add_text_attribute_u(block, index, kAttrFigureName, "set", name ? name : "");
+}
+
+int find_and_read_nfig_parts(gco_block* block, const int* layer_colours) {
+  if (!block || !block->slots) return 0;
+  const double saved_units = run_options.units_factor;
+  rezur_reading_figure_part = 1;
+  progress_info("Find and read NFIG parts\n");
+  figure_map map;
+  if (read_options.figure_mapping > 0 && read_figure_map_file(&map) != 0) {
+    progress_error("Error - Figures can not be mapped for this part\n");
+    run_status.read_status = 1;
+    free_figure_map(&map);
+  }
+  const std::string master = master_part_name(block);
+
+  search_path_list list;
+  bool have_list = false, told_no_list = false;
+  int result = 0;
+  for (int i = 0; i < block->count && result == 0; ++i) {
+    if (!is_figure_detail(block, i)) continue;
+    const int miptr = block->slots[i].id;
+    std::string name;
+    get_tag_attr(block, i, name);
+    if (name.size() > kNameMax) name.resize(kNameMax);
+    std::string search_name = name;
+    const bool from_stock =
+        read_options.routed_geom && apply_stockno_figure_name(block, i, search_name) == 0;
+    if (from_stock) {
+      if (name.size() + search_name.size() >= 36)
+        progress_info("Figure name %s changed by STOCKNO property to\n   %s\n", name.c_str(),
+                      search_name.c_str());
+      else
+        progress_info("Figure name %s changed by STOCKNO property to %s\n", name.c_str(),
+                      search_name.c_str());
+    }
+    std::string fig_path;
+    rezur_name_to_path(search_name.c_str(), fig_path);
+    if (fig_path.size() > kNameMax) fig_path.resize(kNameMax);
+
+    std::string mapped;
+    if (read_options.figure_mapping > 0 && !map.keys.empty() &&
+        (lookup_figure_map(map, search_name, mapped) == 0 ||
+         lookup_figure_map(map, fig_path, mapped) == 0)) {
+      if (read_options.figure_mapping == 1) {
+        if (set_tag_attr(block, i, mapped.c_str()) == 0)
+          progress_info("Rezur figure %s mapped to %s\n", search_name.c_str(), mapped.c_str());
+        else
+          progress_error("Error in mapping of figure name %s to %s\n", search_name.c_str(),
+                         mapped.c_str());
+        progress_info("    No need to find and read this REZUR NFIG part\n");
+        continue;
+      }
+      if (set_ext_ref_part(block, i, mapped.c_str()) == 0)
+        progress_info("Rezur figure %s mapped to EXT_REF_PART %s\n", search_name.c_str(),
+                      mapped.c_str());
+      else
+        progress_error("Error in mapping of figure name %s to EXTR_REF_PART %s\n",
+                       search_name.c_str(), mapped.c_str());
+      if (const char* ext = std::getenv("QV_EXTREF_PATH")) {
+        const std::string file = std::string(ext) + "\\" + mapped;
+        if (!std::filesystem::exists(file)) {
+          free_figure_map(&map);
+          progress_error("Error finding mapped figure %s filename %s\n", name.c_str(), file.c_str());
+          progress_error("    QV_EXTREF_PATH is set to %s\n", ext);
+          result = -1;
+          break;
+        }
+      }
+      progress_info("    No need to find and read this REZUR NFIG part\n");
+      continue;
+    }
+    if (block->slots[i].header->realm != 'd') remove_attributes_by_code(block, i, kAttrExtRefPart);
+
+    if (!have_list) {
+      get_search_paths("QV_REZUR_SEARCH_PATH", list);
+      have_list = true;
+    }
+    std::string found;
+    if (find_rezur_part(fig_path.c_str(), list, found) != 1) {
+      run_status.read_status = 1;
+      progress_error("Error in figure processing - figure %s (miptr %d) not found\n",
+                     fig_path.c_str(), miptr);
+      if (from_stock) progress_error("Failure to find part set by STOCKNO\n");
+      if (list.paths.empty() && !told_no_list) {
+        told_no_list = true;
+        progress_info("There is no search path defined\n");
+        progress_info("You may use QV_REZUR_SEARCH_PATH to define a search path\n");
+        progress_info("Refer to Brundell documentation on setting search path\n");
+      }
+      continue;
+    }
+    const std::string key = folder_key(found);
+    bool nested = false;
+    for (const std::string& p : figures_in_read) nested = nested || p == key;
+    if ((!master.empty() && fig_path == master) || nested) {
+      run_status.read_status = 1;
+      progress_error("Error in figure processing - recursive refernced figure %s (miptr %d) not included\n",
+                     fig_path.c_str(), miptr);
+      continue;
+    }
+
+    progress_info("INFO : >>> Read cadds figure %s\n", found.c_str());
+    progress_info("INFO :   fig is in draw realm id %d\n", block->slots[i].header->realm_id);
+    progress_info("INFO : Current nfig layer offset = %d\n", read_options.nfig_offset_layer);
+    rezur_reading_figure_part = 1;
+    figures_in_read.push_back(key);
+    gco_block fig;
+    const int read_result = read_rezur_part(found.c_str(), &fig);
+    figures_in_read.pop_back();
+    rezur_reading_figure_part = 1;
+    progress_info("INFO : <<< cadds figure '%s' read\n", found.c_str());
+    if (read_result == 0 && fig.count > 0) {
+      progress_info("Rezur figure read and exploded into the part\n");
+      strip_figure_block(&fig);
+      const double fig_units = run_options.units_factor;
+      if (std::fabs(fig_units - saved_units) > 0.0001 && fig_units > 0.0001 && saved_units > 0) {
+        gco_transform scale;
+        const double f = fig_units / saved_units;
+        for (int r = 0; r < 3; ++r) scale.m[r][r] = f;
+        transform_gco_block(&fig, scale);
+      }
+      explode_figure(block, i, &fig, found, fig_path, layer_colours);
+    }
+    run_options.units_factor = saved_units;
+    free_gco_block(&fig);
+  }
+  run_options.units_factor = saved_units;
+  free_figure_map(&map);
+  rezur_reading_figure_part = 0;
+  progress_info("End of find and read NFIG parts\n");
+  return result;
 }

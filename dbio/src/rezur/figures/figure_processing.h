@@ -23,3 +23,21 @@ int read_figure_map_file(figure_map* map);
 int lookup_figure_map(const figure_map& map, const std::string& name, std::string& mapped);
 // Empties the map.
 void free_figure_map(figure_map* map);
+
+struct gco_block;
+
+// The figure pass with procedural solids off: every figure detail (a live detail without
+// members) is named by its TAG (a STOCKNO text takes over with routed geometry on), mapped
+// through the figure map, found along QV_REZUR_SEARCH_PATH and read with read_rezur_part;
+// each of its instances is then replaced by a copy of the figure's entities placed by the
+// instance (scale times matrix, then translation), layer-shifted by the instance's layer,
+// coloured by layer_colours (256 entries, may be null) and named by the figure path. The
+// detail and its instances leave the block (record freed, header type 0, id -1). A figure
+// in other units is scaled to the part's first. A figure that is not found, refused as
+// recursive (its path is the part's master name, or is being read further out) or reads
+// empty leaves its detail and instances as they are. 0, or -1 when a mapped external
+// figure file named under QV_EXTREF_PATH is missing (pass ended there).
+int find_and_read_nfig_parts(gco_block* block, const int* layer_colours);
+// The figure name attribute (code 11001, "set") of the slot: replaced or added. 0, or the
+// result of adding it.
+int set_figure_name_attr(gco_block* block, int index, const char* name);

@@ -1,0 +1,266 @@
+// The exploding figure pass: figure parts written by the fixture writer, found along the
+// search path and copied to every instance of their detail.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "brep/layer_services.h"
+#include "dbio/src/rezur/figures/figure_processing.h"
+#include "dbio/src/rezur/rezur_reader.h"
+#include "framework/options.h"
+#include "framework/run_files.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/attributes.h"
+#include "gco/block.h"
+#include "gco/entity_header.h"
+#include "gco/records/detail.h"
+#include "gco/records/ditto.h"
+#include "gco/records/point.h"
+#include "gco/typed_attributes.h"
+#include "testsupport/rezur/rezur_fixture.h"
+#include "testsupport/test_support.h"
+
+namespace {
+
+using rezur_fixture::entity;
+using rezur_fixture::part;
+
+// A figure part of two points: (1, 2, 3) on layer 5 and (4, 5, 6) on layer 250.
+void write_figure(const std::string& folder, double unit_cm) {
+  part p;
+  p.unit_real = unit_cm;
+  p.model.push_back(rezur_fixture::part_header());
+  entity a;
+  a.type = 2;
+  a.layer = 5;
+  a.subs.push_back(rezur_fixture::reals_sub(1056, {1, 2, 3}, p.precision));
+  entity b = a;
+  b.layer = 250;
+  b.subs = {rezur_fixture::reals_sub(1056, {4, 5, 6}, p.precision)};
+  p.model.push_back(a);
+  p.model.push_back(b);
+  ASSERT_EQ(rezur_fixture::write_part_folder(folder, rezur_fixture::build_pd(p)), 0);
+}
+
+int add_slot(gco_block* block, int type, void* record, int layer) {
+  if (block->count >= block->capacity) grow_gco_block(block, 16);
+  const int id = block->count++;
+  gco_slot& s = block->slots[id];
+  s.id = 100 + id;
+  s.header = create_entity_header(600, type, layer, 'm', 'y', 'y', 'n');
+  s.record = record;
+  return id;
+}
+
+int add_figure_detail(gco_block* block, const char* tag) {
+  const int id = add_slot(block, GCO_DETAIL, create_detail(2700, 0, nullptr), 1);
+  add_tag_attr(block, id, tag);
+  return id;
+}
+
+int add_instance(gco_block* block, int detail, double s, const double rows[9], double tx,
+                 double ty, double tz, int layer) {
+  double t[12];
+  for (int k = 0; k < 9; ++k) t[k] = rows[k];
+  t[9] = tx, t[10] = ty, t[11] = tz;
+  return add_slot(block, GCO_DITTO, create_ditto(2710, detail, s, t), layer);
+}
+
+constexpr double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+struct point_at {
+  double x, y, z;
+  int layer;
+};
+
+// The live points of the block from slot `first` on.
+std::vector<point_at> points_from(gco_block* block, int first) {
+  std::vector<point_at> out;
+  for (int i = first; i < block->count; ++i) {
+    const gco_slot& s = block->slots[i];
+    if (s.id < 0 || !s.header || s.header->type != GCO_POINT || !s.record) continue;
+    const auto* p = static_cast<const gco::point*>(s.record);
+    out.push_back({p->x, p->y, p->z, s.header->layer});
+  }
+  return out;
+}
+
+bool removed(gco_block* block, int i) {
+  return block->slots[i].header->type == 0 && block->slots[i].id == -1 && !block->slots[i].record;
+}
+
+struct FigurePass : ::testing::Test {
+  testsupport::scratch_dir tmp;
+  gco_block block;
+  char* text = nullptr;
+  size_t size = 0;
+  progress_log_rec saved;
+  void SetUp() override {
+    install_layer_services();
+    reset_options();
+    reset_run_state();
+    reset_rezur_reader();
+    read_mask_file("");
+    set_current_char_table("STANDARD");
+    saved = progress_log;
+    progress_log.file = open_memstream(&text, &size);
+    progress_log.xml = 0;
+    progress_log.screenprint = 0;
+    progress_log.errors = progress_log.info = 1;
+    for (const char* v : {"QV_PATTERN_MAP_FILE", "QV_EXTREF_MAP_FILE", "QV_EXTREF_PATH"}) unsetenv(v);
+    ::mkdir(tmp.file("lib").c_str(), 0755);
+    setenv("QV_REZUR_SEARCH_PATH", tmp.file("lib").c_str(), 1);
+    write_figure(tmp.file("lib/figa"), 0.1);
+    write_figure(tmp.file("lib/figinch"), 2.54);
+    read_options.fig_read = 1;
+    run_options.units_factor = 1;
+  }
+  void TearDown() override {
+    free_gco_block(&block);
+    std::fclose(progress_log.file);
+    std::free(text);
+    progress_log = saved;
+    for (const char* v : {"QV_PATTERN_MAP_FILE", "QV_EXTREF_MAP_FILE", "QV_EXTREF_PATH",
+                          "QV_REZUR_SEARCH_PATH"})
+      unsetenv(v);
+    reset_options();
+    reset_run_state();
+  }
+  std::string log() {
+    std::fflush(progress_log.file);
+    return std::string(text, size);
+  }
+};
+
+// Three instances give three copies, each placed by scale x matrix then translation.
+TEST_F(FigurePass, EveryInstanceGetsAPlacedCopy) {
+  const int d = add_figure_detail(&block, "FIGA");
+  const double quarter[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  const int x1 = add_instance(&block, d, 1, kIdentity, 10, 0, 0, 0);
+  const int x2 = add_instance(&block, d, 2, quarter, 0, 0, 5, 0);
+  const int x3 = add_instance(&block, d, 1, kIdentity, 0, 20, 0, 10);
+  const int first = block.count;
+  ASSERT_EQ(find_and_read_nfig_parts(&block, nullptr), 0) << log();
+  EXPECT_TRUE(removed(&block, d));
+  for (int x : {x1, x2, x3}) EXPECT_TRUE(removed(&block, x));
+  std::vector<point_at> got = points_from(&block, first);
+  ASSERT_EQ(got.size(), 6u) << log();
+  // p (s M) + t with M by rows.
+  auto place = [](const double p[3], double s, const double* m, const double t[3], double out[3]) {
+    for (int c = 0; c < 3; ++c)
+      out[c] = s * (p[0] * m[c] + p[1] * m[3 + c] + p[2] * m[6 + c]) + t[c];
+  };
+  const double src[2][3] = {{1, 2, 3}, {4, 5, 6}};
+  struct inst {
+    double s;
+    const double* m;
+    double t[3];
+    int layers[2];
+  } insts[] = {{1, kIdentity, {10, 0, 0}, {5, 250}},
+               {2, quarter, {0, 0, 5}, {5, 250}},
+               {1, kIdentity, {0, 20, 0}, {15, 250}}};
+  for (int k = 0; k < 3; ++k)
+    for (int j = 0; j < 2; ++j) {
+      double want[3];
+      place(src[j], insts[k].s, insts[k].m, insts[k].t, want);
+      const point_at& g = got[2 * k + j];
+      EXPECT_NEAR(g.x, want[0], 1e-5) << k << "," << j;
+      EXPECT_NEAR(g.y, want[1], 1e-5) << k << "," << j;
+      EXPECT_NEAR(g.z, want[2], 1e-5) << k << "," << j;
+      EXPECT_EQ(g.layer, insts[k].layers[j]) << k << "," << j;
+    }
+  std::string set;
+  int index = -1;
+  ASSERT_EQ(find_attr_by_code(&block, first, 11001, &index), 0);
+  EXPECT_STREQ(block.slots[first].attrs->items[index].values[0].t, "figa");
+  EXPECT_EQ(run_options.units_factor, 1);
+}
+
+TEST_F(FigurePass, InchFigureInAMillimetrePartIsScaled) {
+  const int d = add_figure_detail(&block, "FIGINCH");
+  add_instance(&block, d, 1, kIdentity, 0, 0, 0, 0);
+  const int first = block.count;
+  ASSERT_EQ(find_and_read_nfig_parts(&block, nullptr), 0) << log();
+  std::vector<point_at> got = points_from(&block, first);
+  ASSERT_EQ(got.size(), 2u) << log();
+  EXPECT_NEAR(got[0].x, 25.4, 1e-4);
+  EXPECT_NEAR(got[0].y, 50.8, 1e-4);
+  EXPECT_NEAR(got[1].z, 152.4, 1e-4);
+  EXPECT_EQ(run_options.units_factor, 1);
+}
+
+TEST_F(FigurePass, UnresolvedFiguresStay) {
+  // Not found; the master name of the part itself; a STOCKNO of dots renames nothing.
+  const int missing = add_figure_detail(&block, "NOPE");
+  const int mi = add_instance(&block, missing, 1, kIdentity, 0, 0, 0, 0);
+  const int design = add_slot(&block, GCO_DESIGN, nullptr, 0);
+  add_text_attribute_u(&block, design, 21001, "MPARTNAME", "figa");
+  const int self = add_figure_detail(&block, "FIGA");
+  const int si = add_instance(&block, self, 1, kIdentity, 0, 0, 0, 0);
+  const int first = block.count;
+  ASSERT_EQ(find_and_read_nfig_parts(&block, nullptr), 0);
+  EXPECT_FALSE(removed(&block, missing));
+  EXPECT_FALSE(removed(&block, mi));
+  EXPECT_FALSE(removed(&block, self));
+  EXPECT_FALSE(removed(&block, si));
+  EXPECT_TRUE(points_from(&block, first).empty());
+  const std::string l = log();
+  EXPECT_NE(l.find("Error in figure processing - figure nope (miptr 100) not found\n"), std::string::npos) << l;
+  EXPECT_NE(l.find("Error in figure processing - recursive refernced figure figa (miptr "),
+            std::string::npos);
+  EXPECT_EQ(run_status.read_status, 1);
+}
+
+TEST_F(FigurePass, StocknoOfDotsKeepsTheName) {
+  read_options.routed_geom = 1;
+  const int d = add_figure_detail(&block, "FIGA");
+  add_text_attribute_u(&block, d, 47108, "STOCKNO", "...");
+  add_instance(&block, d, 1, kIdentity, 0, 0, 0, 0);
+  const int first = block.count;
+  ASSERT_EQ(find_and_read_nfig_parts(&block, nullptr), 0);
+  EXPECT_EQ(points_from(&block, first).size(), 2u);
+  EXPECT_EQ(log().find("changed by STOCKNO"), std::string::npos);
+}
+
+TEST_F(FigurePass, MappedFiguresAreNotRead) {
+  const std::string map = tmp.file("fig.map");
+  testsupport::write_file(map, "*\nFIGA mapped_a\n");
+  read_options.figure_mapping = 1;
+  {
+    setenv("QV_PATTERN_MAP_FILE", map.c_str(), 1);
+    const int d = add_figure_detail(&block, "FIGA");
+    const int x = add_instance(&block, d, 1, kIdentity, 0, 0, 0, 0);
+    const int first = block.count;
+    ASSERT_EQ(find_and_read_nfig_parts(&block, nullptr), 0);
+    std::string tag;
+    get_tag_attr(&block, d, tag);
+    EXPECT_EQ(tag, "mapped_a");
+    EXPECT_FALSE(removed(&block, x));
+    EXPECT_TRUE(points_from(&block, first).empty());
+    unsetenv("QV_PATTERN_MAP_FILE");
+  }
+  {
+    // Mode 2 with QV_EXTREF_PATH and no such file: the pass ends with -1.
+    setenv("QV_EXTREF_MAP_FILE", map.c_str(), 1);
+    setenv("QV_EXTREF_PATH", tmp.file("ext").c_str(), 1);
+    read_options.figure_mapping = 1;
+    gco_block other;
+    const int d = add_figure_detail(&other, "FIGA");
+    EXPECT_EQ(find_and_read_nfig_parts(&other, nullptr), -1);
+    EXPECT_EQ(read_options.figure_mapping, 2);
+    EXPECT_NE(log().find("Error finding mapped figure FIGA filename " + tmp.file("ext") +
+                         "\\mapped_a\n"),
+              std::string::npos);
+    int index = -1;
+    EXPECT_EQ(find_attr_by_code(&other, d, 21002, &index), 0);
+    free_gco_block(&other);
+  }
+}
+
+}  // namespace
