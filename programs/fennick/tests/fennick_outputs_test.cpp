@@ -206,7 +206,7 @@ TEST(FennickAssemblyDump, CycleAndDepthStopWithAnErrorLine) {
     const int d = blockops::add_detail(&block, nullptr, 0, "SELF");
     const int x = blockops::add_ditto(&block, d, 1, 0, 0, 0, 'n');
     auto* det = static_cast<gco::detail*>(block.slots[d].record);
-    det->ent_ids = static_cast<int32_t*>(std::malloc(sizeof(int32_t)));
+    det->ent_ids = new int32_t[1];
     det->ent_ids[0] = x;
     det->num_ents = 1;
     const std::string text = dump_of(&block, tmp);
