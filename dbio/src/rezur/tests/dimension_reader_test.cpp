@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -517,4 +518,39 @@ TEST_P(RezurDimensionReader, TextGraphicsBecomeFrameElementsOfTheFirstText) {
   EXPECT_NEAR(a->dim_graphics.dim_arc.origin.x, 5.0, tol());
   EXPECT_NEAR(a->dim_graphics.dim_arc.radius, 2.0, tol());
   EXPECT_NEAR(a->dim_graphics.dim_arc.end_angle, kPi, tol());
+}
+
+TEST_P(RezurDimensionReader, DamagedRecordsReadOrFailCleanly) {
+  const int p = prec();
+  // Dimension records of random words in the sub-record types the reader takes: each reads
+  // or fails, and whatever it makes is a whole record (run under the sanitizers).
+  const int types[] = {4544, 4896, 4928, 4576, 2720, 2304, 4800, 4736, 4768, 4864, 992};
+  std::mt19937 rng(40 + p);
+  for (int round = 0; round < 150; ++round) {
+    std::vector<sub_record> subs;
+    const int dim_type = 3 + static_cast<int>(rng() % 10);
+    subs.push_back(header_sub(dim_type, static_cast<int>(rng() % 6), static_cast<int>(rng() % 4),
+                              static_cast<int>(rng() % 2), static_cast<int>(rng() % 4), 5.0, p,
+                              static_cast<int>(rng() % 2), static_cast<int>(rng() & 0xFFFF),
+                              static_cast<int>(rng() & 0xFFFF), static_cast<int>(rng() % 2)));
+    const int n = static_cast<int>(rng() % 12);
+    for (int k = 0; k < n; ++k) {
+      std::vector<int> words(rng() % 40);
+      for (int& wd : words) wd = static_cast<int>(rng() & 0xFFFF);
+      // Plausible kinds and arrow flags now and then, so deeper paths run.
+      if (!words.empty() && rng() % 2) words[0] = (words[0] & 0x7FF0) | (3 + static_cast<int>(rng() % 3));
+      subs.push_back(words_sub(types[rng() % (sizeof types / sizeof types[0])], words));
+    }
+    SCOPED_TRACE(round);
+    const int r = read(32 + static_cast<int>(rng() % 6), subs);
+    ASSERT_TRUE(r == 0 || r == -1 || r == -2) << r;
+    if (r != 0) continue;
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < d->ngraphics; ++i) ASSERT_NE(d->graphics[i], nullptr);
+    for (int i = 0; i < d->nsymbols; ++i) ASSERT_NE(d->term_symbols[i], nullptr);
+    for (int i = 0; i < d->ntext; ++i) ASSERT_NE(d->text[i], nullptr);
+    gco::dimension2* copy = copy_dimension2(&d);
+    ASSERT_NE(copy, nullptr);
+    free_dimension2(&copy);
+  }
 }
