@@ -12,6 +12,8 @@
 
 #include "brep/layer_services.h"
 #include "dbio/src/rezur/rezur_reader.h"
+#include "dbio/src/rezur/shapes/procedural_figures.h"
+#include "framework/file_utils.h"
 #include "framework/env_switches.h"
 #include "framework/keyword_table.h"
 #include "framework/options.h"
@@ -21,6 +23,7 @@
 #include "framework/run_state.h"
 #include "framework/string_utils.h"
 #include "gco/block.h"
+#include "gco/dispatch.h"
 #include "gco/entity_header.h"
 #include "gco/entity_report.h"
 #include "gco/file_writer.h"
@@ -34,6 +37,8 @@ namespace {
 constexpr const char* kIdentity = "CTR4XQ0aGC";
 constexpr const char* kEntityLabel = "miptr";
 constexpr double kInf = std::numeric_limits<double>::infinity();
+// The REZUR reader's temporary figure entities.
+constexpr int kReaderFigureType = 18;
 
 // ---- keywords ----
 
@@ -249,6 +254,31 @@ void translate_rezur_gco(const char* input, const char* output, const char* vers
     read_ok = read_rezur_assembly(input, &block, rd.assembly_kind) == 0;
   } else if (rd.assembly_kind == 0) {
     read_ok = read_rezur_part(input, &block) == 0;
+  } else if (rd.plant_library_kind == 1 || rd.plant_library_kind == 2) {
+    // A library part named with dots between its components.
+    std::string name = input ? input : "";
+    for (char& c : name)
+      if (c == '.') c = '\\';
+    search_path_list list;
+    std::string found;
+    if (std::getenv("QV_REZUR_SEARCH_PATH") && get_search_paths("QV_REZUR_SEARCH_PATH", list) >= 0 &&
+        find_rezur_part(name.c_str(), list, found) >= 1) {
+      progress_info("REZUR part found in search path %s\n", found.c_str());
+      if (read_rezur_part(found.c_str(), &block) != 0) {
+        progress_error("Error in library part read. No output created\n");
+        for (int i = 0; i < block.count && block.slots; ++i) {
+          gco_slot& s = block.slots[i];
+          if (!s.header || s.header->type != kReaderFigureType) continue;
+          free_gco_data(block.slots, i);
+          s.record = nullptr;
+          s.id = -1;
+          s.header->type = 0;
+        }
+        free_gco_block(&block);
+        return;
+      }
+      read_ok = true;
+    }
   } else {
     std::printf("\n    Error - Part selected is not a REZUR Parts\n");
     std::fflush(stdout);

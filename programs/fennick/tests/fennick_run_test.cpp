@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -98,7 +99,10 @@ TEST(FennickRun, SamplePartBecomesAGcoFileInBothForms) {
     if (c.keyword) args.push_back(c.keyword);
     fennick_run r = run_fennick(tmp, args);
     EXPECT_EQ(r.run.exit_code, 0);
-    EXPECT_EQ(r.confirm, "0\n") << r.log;
+    // No configuration or procedure file exists here: the reader reports it, the part is
+  // written all the same.
+  EXPECT_TRUE(has(r.log, "Error - Given Config File does not exist: c.cfg"));
+  EXPECT_EQ(r.confirm, "1\n") << r.log;
     EXPECT_TRUE(has(r.log, "REZUR Part    : " + kSample)) << r.log;
     EXPECT_TRUE(has(r.log, "GCO File      : " + out));
     EXPECT_TRUE(has(r.log, "string entity miptr 13  gco id 12 layer 1 read\n"));
@@ -211,6 +215,44 @@ TEST(FennickConfirm, FatalStatusesHaveTheirCodes) {
   EXPECT_EQ(confirm_code(-999, 0), 10);
   EXPECT_EQ(confirm_code(0, -998), 12);
   EXPECT_EQ(confirm_code(1, 1), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A library part named with dots is looked up with '\' between its components.
+TEST(FennickRun, LibraryPartIsFoundAlongTheSearchPath) {
+  scratch_dir tmp;
+  const std::string lib = tmp.file("lib");
+  ::mkdir(lib.c_str(), 0755);
+  const std::string folder = lib + "/valves\\gate\\v2";
+  ::mkdir(folder.c_str(), 0755);
+  testsupport::write_file(folder + "/_pd", read_file(kSample + "/_pd"));
+  const std::string out = tmp.file("o.gco");
+  fennick_run r = run_fennick(tmp,
+                              {"valves.gate.v2", out, "pd_piping_lib", "pd_config", "c.cfg",
+                               "pd_stockno", "S1", "confirm", "7"},
+                              {"QV_REZUR_SEARCH_PATH=" + lib});
+  EXPECT_EQ(r.run.exit_code, 0);
+  EXPECT_TRUE(has(r.log, "REZUR part found in search path " + folder + "\n")) << r.log;
+  EXPECT_TRUE(file_exists(out)) << r.log;
+  // No configuration or procedure file exists here: the reader reports it, the part is
+  // written all the same.
+  EXPECT_TRUE(has(r.log, "Error - Given Config File does not exist: c.cfg"));
+  EXPECT_EQ(r.confirm, "1\n") << r.log;
+}
+
+TEST(FennickRun, QuietXmlLogHasNoWriteLeg) {
+  scratch_dir tmp;
+  const std::string out = tmp.file("o.gco");
+  fennick_run r = run_fennick(tmp, {kSample, out, "quiet"}, {"QV_PROGRESS_XML=ON"});
+  EXPECT_EQ(r.run.exit_code, 0);
+  EXPECT_TRUE(file_exists(out));
+  EXPECT_EQ(testsupport::parse_xml(r.log), "") << r.log;
+  std::vector<std::string> elements;
+  testsupport::parse_xml(r.log, &elements);
+  for (const std::string& e : elements) EXPECT_EQ(e.find("write"), std::string::npos) << e;
 }
 
 }  // namespace
