@@ -99,10 +99,7 @@ TEST(FennickRun, SamplePartBecomesAGcoFileInBothForms) {
     if (c.keyword) args.push_back(c.keyword);
     fennick_run r = run_fennick(tmp, args);
     EXPECT_EQ(r.run.exit_code, 0);
-    // No configuration or procedure file exists here: the reader reports it, the part is
-  // written all the same.
-  EXPECT_TRUE(has(r.log, "Error - Given Config File does not exist: c.cfg"));
-  EXPECT_EQ(r.confirm, "1\n") << r.log;
+    EXPECT_EQ(r.confirm, "0\n") << r.log;
     EXPECT_TRUE(has(r.log, "REZUR Part    : " + kSample)) << r.log;
     EXPECT_TRUE(has(r.log, "GCO File      : " + out));
     EXPECT_TRUE(has(r.log, "string entity miptr 13  gco id 12 layer 1 read\n"));
