@@ -23,6 +23,8 @@
 #include "gco/records/xhatch.h"
 #include "geometry/curves/curve_length.h"
 #include "geometry/drafting/dimension_to_drawing.h"
+#include "dbio/src/rezur/kwq/kwq_frames.h"
+#include "dbio/src/rezur/kwq/kwq_hidden_lines.h"
 
 namespace {
 
@@ -210,6 +212,25 @@ void remove_duplicate_instances(gco_block* b, cleanup_log& log) {
     if (i >= 0) b->slots[i].second_id = -1;
 }
 
+void clear_hlr_graphics(gco_block* b, cleanup_log& log) {
+  std::vector<int> views;
+  bool listed = false;
+  for (int i = 0; i < b->count; ++i) {
+    gco_slot& s = b->slots[i];
+    if (!live(s) || (s.header->type != GCO_BSOLID && s.header->type != GCO_OSOLID)) continue;
+    if (!listed) {
+      listed = true;
+      for (int j = 0; j < b->count; ++j)
+        if (live_of(b->slots[j], GCO_VIEW)) views.push_back(j);
+    }
+    if (solid_hlr_in_views(b, i, static_cast<int>(views.size()), views.data()) == 1) {
+      log.head();
+      progress_warn("   Warning - entity with id %d, miptr %d, has had HLR graphics cleared\n", i, b->slots[i].id);
+    }
+  }
+  for (int i = 0; i < b->count; ++i) b->slots[i].second_id = -1;
+}
+
 }  // namespace
 
 int kwq_options_cleanup(gco_block* block) {
@@ -222,10 +243,20 @@ int kwq_options_cleanup(gco_block* block) {
   const int kept = remove_empty_drawings(block, log, &last);
   delete_null_edges(block, tol, log);
   delete_null_lines(block, tol, log);
+  int frame_view = -1;
+  if (kept == 1) {
+    auto* d = static_cast<gco::drawing*>(block->slots[last].record);
+    if (d->view_count == 1 && d->view_ids) frame_view = d->view_ids[0];
+  }
+  recognise_kwq_frames(block, frame_view);
   // Frame recognition may have grown the block: the drawing is found again by slot.
   if (kept == 1 && !read_options.single_draw && live_of(block->slots[last], GCO_DRAWING))
     model_to_draw(block, last, log);
+  draw_scale_entities(block);
+  clear_hlr_graphics(block, log);
   remove_duplicate_instances(block, log);
+  mark_dims_through_circle_centres(block);
+  if (split_drawings_at_frames(block) != 0) run_status.read_status = 1;
   if (log.headed) progress_info("End of KWQ Options Data Cleanup\n");
   return 0;
 }
