@@ -1,10 +1,19 @@
-// Point projection onto a NURBS surface beside Open CASCADE's point-on-surface projection,
-// per point, on the same surface and points. Built with -DBENCH=ON; run by hand only.
+// Point projection onto a NURBS surface beside Open CASCADE's point-on-surface projection
+// with its two extrema searches (tree with minima only, and gradient), per point, on the
+// same surfaces and points. Each side's distance is checked against a brute-force minimum
+// (300 x 300 samples, then a local descent in the box): misses and failures are reported
+// as counters beside the time. Built with -DBENCH=ON; run by hand only.
 #include <benchmark/benchmark.h>
 
+#include <Extrema_ExtAlgo.hxx>
+#include <Extrema_ExtFlag.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -15,22 +24,45 @@
 
 namespace {
 constexpr int kPoints = 500;
+constexpr int kGrid = 300;
+constexpr double kMissTol = 1e-9;
 
+// 0: height field, 1: rational height field, 2: folded random net, 3: steep height field.
 struct projection_case {
   gco::psurface* s = nullptr;
   Handle(Geom_BSplineSurface) ref;
-  std::vector<double> points;  // within 0.2 of the surface, feet inside it
-  explicit projection_case(bool rational) {
-    std::mt19937 rng(rational ? 31 : 30);
-    s = oracle::height_field_psurface(rng, 3, 3, 10, 10, 0.5, rational, false);
+  double box[4] = {0, 0, 0, 0};
+  std::vector<double> points;
+  std::vector<double> brute;         // brute-force nearest distance per point
+  std::vector<char> brute_inside;    // its foot strictly inside the parameter box
+  std::vector<double> brute_uv;      // its foot's parameters
+  explicit projection_case(int kind) {
+    std::mt19937 rng(30 + kind);
+    double lo_u = 0.05, hi_u = 0.95, lo_v = 0.1, hi_v = 1.9, reach = 0.2;
+    if (kind == 2) {
+      s = oracle::random_nurbs_psurface(rng, 3, 3, 10, 10, false, false);
+      reach = 2.0;
+    } else {
+      s = oracle::height_field_psurface(rng, 3, 3, 10, 10, kind == 3 ? 6.0 : 0.5, kind == 1,
+                                        false);
+      if (kind == 3) reach = 1.0;
+    }
     ref = oracle::to_occt_surface(*s);
-    std::uniform_real_distribution<double> fu(0.05, 0.95), fv(0.1, 1.9), off(-0.2, 0.2);
+    ref->Bounds(box[0], box[1], box[2], box[3]);
+    if (kind == 2) {
+      lo_u = box[0] + 0.05 * (box[1] - box[0]);
+      hi_u = box[1] - 0.05 * (box[1] - box[0]);
+      lo_v = box[2] + 0.05 * (box[3] - box[2]);
+      hi_v = box[3] - 0.05 * (box[3] - box[2]);
+    }
+    std::uniform_real_distribution<double> fu(lo_u, hi_u), fv(lo_v, hi_v), off(-reach, reach);
     for (int k = 0; k < kPoints; ++k) {
       const double uv[2] = {fu(rng), fv(rng)};
       double q[3];
       eval_psurface_points(s, 1, uv, q);
       for (int c = 0; c < 3; ++c) points.push_back(q[c] + off(rng));
     }
+    brute_force();
     double r[9], uv[2];
     project_point_psurface(points.data(), s, 1e-8, 0, 1, r, uv);  // iso-curve cache, once
   }
@@ -38,33 +70,201 @@ struct projection_case {
     free_psurface_iso_cache(&s->cache);
     oracle::free_test_psurface(&s);
   }
+
+  double sq(const gp_Pnt& a, const double* p) const {
+    const double x = a.X() - p[0], y = a.Y() - p[1], z = a.Z() - p[2];
+    return x * x + y * y + z * z;
+  }
+  // Descent from (u, v) kept in the box: Newton where it lowers the distance, else a
+  // halved gradient step. Returns the square distance reached.
+  double refine(const double* p, double u, double v, double* fu, double* fv) const {
+    gp_Pnt S;
+    gp_Vec Su, Sv, Suu, Svv, Suv;
+    ref->D0(u, v, S);
+    double f = sq(S, p);
+    for (int it = 0; it < 100; ++it) {
+      ref->D2(u, v, S, Su, Sv, Suu, Svv, Suv);
+      const gp_Vec r(gp_Pnt(p[0], p[1], p[2]), S);  // S - p
+      const double gu = r.Dot(Su), gv = r.Dot(Sv);
+      const double a = Su.Dot(Su) + r.Dot(Suu), b = Su.Dot(Sv) + r.Dot(Suv),
+                   c = Sv.Dot(Sv) + r.Dot(Svv);
+      const double det = a * c - b * b;
+      double du = -gu, dv = -gv;
+      bool newton = false;
+      if (a > 0 && det > 1e-14 * (a * c + 1e-300)) {
+        du = -(c * gu - b * gv) / det;
+        dv = -(a * gv - b * gu) / det;
+        newton = true;
+      } else {
+        const double g2 = gu * gu + gv * gv;
+        const double curv = gu * gu * a + 2 * gu * gv * b + gv * gv * c;
+        const double t = curv > 0 ? g2 / curv : 0.1 * (box[1] - box[0]) / std::sqrt(g2 + 1e-300);
+        du *= t;
+        dv *= t;
+      }
+      bool moved = false;
+      for (int h = 0; h < 40; ++h) {
+        const double nu = std::clamp(u + du, box[0], box[1]);
+        const double nv = std::clamp(v + dv, box[2], box[3]);
+        gp_Pnt T;
+        ref->D0(nu, nv, T);
+        const double g = sq(T, p);
+        if (g < f) {
+          const double moved_by = std::fabs(nu - u) + std::fabs(nv - v);
+          u = nu;
+          v = nv;
+          moved = f - g > 1e-30 && moved_by > 1e-15;
+          f = g;
+          break;
+        }
+        du *= 0.5;
+        dv *= 0.5;
+      }
+      if (!moved && !newton) break;
+      if (!moved) {
+        // Newton failed to lower it: one gradient try before giving up.
+        const double g2 = gu * gu + gv * gv;
+        if (g2 < 1e-30) break;
+        double t = 1e-3 * (box[1] - box[0]) / std::sqrt(g2);
+        bool any = false;
+        for (int h = 0; h < 40 && !any; ++h, t *= 0.5) {
+          const double nu = std::clamp(u - t * gu, box[0], box[1]);
+          const double nv = std::clamp(v - t * gv, box[2], box[3]);
+          gp_Pnt T;
+          ref->D0(nu, nv, T);
+          const double g = sq(T, p);
+          if (g < f) {
+            u = nu;
+            v = nv;
+            f = g;
+            any = true;
+          }
+        }
+        if (!any) break;
+      }
+    }
+    *fu = u;
+    *fv = v;
+    return f;
+  }
+
+  void brute_force() {
+    std::vector<gp_Pnt> grid((size_t)kGrid * kGrid);
+    auto gu = [&](int i) { return box[0] + (box[1] - box[0]) * i / (kGrid - 1); };
+    auto gv = [&](int j) { return box[2] + (box[3] - box[2]) * j / (kGrid - 1); };
+    for (int i = 0; i < kGrid; ++i)
+      for (int j = 0; j < kGrid; ++j) ref->D0(gu(i), gv(j), grid[(size_t)i * kGrid + j]);
+    for (int k = 0; k < kPoints; ++k) {
+      const double* p = &points[3 * k];
+      // The best eight separated samples, each refined: the grid may hold several basins.
+      std::vector<std::pair<double, int>> d(grid.size());
+      for (size_t g = 0; g < grid.size(); ++g) d[g] = {sq(grid[g], p), (int)g};
+      std::partial_sort(d.begin(), d.begin() + 256, d.end());
+      double best = 1e300, bu = 0, bv = 0;
+      int tried = 0;
+      std::vector<int> seeds;
+      for (int g = 0; g < 256 && tried < 8; ++g) {
+        const int i = d[g].second / kGrid, j = d[g].second % kGrid;
+        bool near = false;
+        for (int e : seeds)
+          near = near || (std::abs(e / kGrid - i) <= 3 && std::abs(e % kGrid - j) <= 3);
+        if (near) continue;
+        seeds.push_back(d[g].second);
+        ++tried;
+        double u, v;
+        const double f = refine(p, gu(i), gv(j), &u, &v);
+        if (f < best) {
+          best = f;
+          bu = u;
+          bv = v;
+        }
+      }
+      brute.push_back(std::sqrt(best));
+      brute_uv.push_back(bu);
+      brute_uv.push_back(bv);
+      const double eu = 1e-6 * (box[1] - box[0]), ev = 1e-6 * (box[3] - box[2]);
+      brute_inside.push_back(bu > box[0] + eu && bu < box[1] - eu && bv > box[2] + ev &&
+                             bv < box[3] - ev);
+    }
+  }
 };
 
-void BM_project_point_psurface(benchmark::State& state) {
-  projection_case c(state.range(0) != 0);
+projection_case& get_case(int kind) {
+  static std::unique_ptr<projection_case> cases[4];
+  if (!cases[kind]) cases[kind] = std::make_unique<projection_case>(kind);
+  return *cases[kind];
+}
+
+// Distances of one side per point (negative: failed) into misses and failures. A foot
+// outside the parameter box lies on the surface's extension: a miss, also counted apart.
+void report(benchmark::State& state, const projection_case& c, const std::vector<double>& d,
+            const std::vector<char>& off) {
+  int miss = 0, fail = 0, fail_inside = 0, outside = 0;
+  for (int k = 0; k < kPoints; ++k) {
+    if (d[k] < 0) {
+      ++fail;
+      fail_inside += c.brute_inside[k];
+    } else if (off[k] || d[k] > c.brute[k] + kMissTol) {
+      ++miss;
+      outside += off[k];
+    }
+  }
+  state.counters["miss"] = miss;
+  state.counters["off"] = outside;
+  state.counters["fail"] = fail;
+  state.counters["fail_in"] = fail_inside;
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+void BM_ours(benchmark::State& state) {
+  projection_case& c = get_case((int)state.range(0));
+  std::vector<double> d(kPoints);
+  std::vector<char> off(kPoints, 0);
+  const double eu = 1e-9 * (c.box[1] - c.box[0]), ev = 1e-9 * (c.box[3] - c.box[2]);
+  for (int k = 0; k < kPoints; ++k) {
+    double r[9], uv[2] = {0, 0};
+    const double* p = &c.points[3 * k];
+    d[k] = project_point_psurface(p, c.s, 1e-8, 0, 1, r, uv) != 0
+               ? -1
+               : std::sqrt((r[0] - p[0]) * (r[0] - p[0]) + (r[1] - p[1]) * (r[1] - p[1]) +
+                           (r[2] - p[2]) * (r[2] - p[2]));
+    off[k] = uv[0] < c.box[0] - eu || uv[0] > c.box[1] + eu || uv[1] < c.box[2] - ev ||
+             uv[1] > c.box[3] + ev;
+  }
   for (auto _ : state)
     for (int k = 0; k < kPoints; ++k) {
       double r[9], uv[2] = {0, 0};
       benchmark::DoNotOptimize(project_point_psurface(&c.points[3 * k], c.s, 1e-8, 0, 1, r, uv));
     }
-  state.SetItemsProcessed(state.iterations() * kPoints);
+  report(state, c, d, off);
 }
 
-void BM_occt_project_point_on_surf(benchmark::State& state) {
-  projection_case c(state.range(0) != 0);
-  double u0, u1, v0, v1;
-  c.ref->Bounds(u0, u1, v0, v1);
+void library(benchmark::State& state, Extrema_ExtAlgo algo) {
+  projection_case& c = get_case((int)state.range(0));
   GeomAPI_ProjectPointOnSurf proj;
-  proj.Init(c.ref, u0, u1, v0, v1, 1e-8);  // the extrema grid is built once, as ours is
+  proj.SetExtremaFlag(Extrema_ExtFlag_MIN);
+  proj.Init(c.ref, c.box[0], c.box[1], c.box[2], c.box[3], 1e-8, algo);  // built once, as ours
+  proj.SetExtremaFlag(Extrema_ExtFlag_MIN);
+  std::vector<double> d(kPoints);
+  std::vector<char> off(kPoints, 0);  // the library keeps to the bounds it was given
+  for (int k = 0; k < kPoints; ++k) {
+    proj.Perform(gp_Pnt(c.points[3 * k], c.points[3 * k + 1], c.points[3 * k + 2]));
+    d[k] = proj.NbPoints() > 0 ? proj.LowerDistance() : -1;
+  }
   for (auto _ : state)
     for (int k = 0; k < kPoints; ++k) {
       proj.Perform(gp_Pnt(c.points[3 * k], c.points[3 * k + 1], c.points[3 * k + 2]));
       benchmark::DoNotOptimize(proj.NbPoints());
     }
-  state.SetItemsProcessed(state.iterations() * kPoints);
+  report(state, c, d, off);
 }
+
+void BM_occt_tree_min(benchmark::State& state) { library(state, Extrema_ExtAlgo_Tree); }
+void BM_occt_grad(benchmark::State& state) { library(state, Extrema_ExtAlgo_Grad); }
 }  // namespace
 
-BENCHMARK(BM_project_point_psurface)->Arg(0)->Arg(1);
-BENCHMARK(BM_occt_project_point_on_surf)->Arg(0)->Arg(1);
+// Arg: 0 height field, 1 rational height field, 2 folded random net, 3 steep height field.
+BENCHMARK(BM_ours)->DenseRange(0, 3)->Repetitions(3)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_occt_tree_min)->DenseRange(0, 3)->Repetitions(3)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_occt_grad)->DenseRange(0, 3)->Repetitions(3)->DisplayAggregatesOnly(true);
 BENCHMARK_MAIN();

@@ -1,0 +1,236 @@
+// Projection onto surfaces where local searches can go wrong: a folded random bicubic net
+// and a steep height field, checked point by point against a brute-force minimum (300 x 300
+// samples of Open CASCADE's evaluation, then a descent kept in the parameter box) and
+// beside Open CASCADE's gradient extrema search.
+#include <gtest/gtest.h>
+
+#include <Extrema_ExtAlgo.hxx>
+#include <Extrema_ExtFlag.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "geometry/surfaces/nurbs_projection.h"
+#include "geometry/surfaces/psurface_eval.h"
+#include "support/occt_oracle.h"
+#include "support/occt_oracle_projection.h"
+
+namespace {
+constexpr int kGrid = 300;
+
+struct folded_case {
+  const char* name;
+  gco::psurface* s = nullptr;
+  Handle(Geom_BSplineSurface) ref;
+  double box[4] = {0, 0, 0, 0};  // u0, u1, v0, v1 (Open CASCADE's order)
+  std::vector<double> points, brute;
+  std::vector<char> inside;
+
+  folded_case(const folded_case&) = delete;
+  folded_case& operator=(const folded_case&) = delete;
+  folded_case(const char* n, bool folded, unsigned seed, int count) : name(n) {
+    std::mt19937 rng(seed);
+    s = folded ? oracle::random_nurbs_psurface(rng, 3, 3, 10, 10, false, false)
+               : oracle::height_field_psurface(rng, 3, 3, 10, 10, 6.0, false, false);
+    ref = oracle::to_occt_surface(*s);
+    ref->Bounds(box[0], box[1], box[2], box[3]);
+    const double reach = folded ? 2.0 : 1.0;
+    std::uniform_real_distribution<double> fu(box[0] + 0.05 * (box[1] - box[0]),
+                                              box[1] - 0.05 * (box[1] - box[0]));
+    std::uniform_real_distribution<double> fv(box[2] + 0.05 * (box[3] - box[2]),
+                                              box[3] - 0.05 * (box[3] - box[2]));
+    std::uniform_real_distribution<double> off(-reach, reach);
+    for (int k = 0; k < count; ++k) {
+      const double uv[2] = {fu(rng), fv(rng)};
+      double q[3];
+      eval_psurface_points(s, 1, uv, q);
+      for (int c = 0; c < 3; ++c) points.push_back(q[c] + off(rng));
+    }
+    brute_force();
+  }
+  ~folded_case() {
+    free_psurface_iso_cache(&s->cache);
+    oracle::free_test_psurface(&s);
+  }
+  int count() const { return (int)points.size() / 3; }
+
+  static double sq(const gp_Pnt& a, const double* p) {
+    const double x = a.X() - p[0], y = a.Y() - p[1], z = a.Z() - p[2];
+    return x * x + y * y + z * z;
+  }
+  // Square distance after a descent from (u, v) that only accepts lower values: the Newton
+  // step of the full distance function where it is a minimum's, else a gradient step.
+  double descend(const double* p, double u, double v, double* fu, double* fv) const {
+    gp_Pnt S;
+    ref->D0(u, v, S);
+    double f = sq(S, p);
+    for (int it = 0; it < 100; ++it) {
+      gp_Vec Su, Sv, Suu, Svv, Suv;
+      ref->D2(u, v, S, Su, Sv, Suu, Svv, Suv);
+      const gp_Vec r(gp_Pnt(p[0], p[1], p[2]), S);
+      const double gu = r.Dot(Su), gv = r.Dot(Sv);
+      const double a = Su.Dot(Su) + r.Dot(Suu), b = Su.Dot(Sv) + r.Dot(Suv),
+                   c = Sv.Dot(Sv) + r.Dot(Svv), det = a * c - b * b;
+      const double g2 = gu * gu + gv * gv;
+      if (g2 < 1e-30) break;
+      double dirs[2][2] = {{-gu, -gv}, {-gu, -gv}};
+      if (a > 0 && det > 1e-14 * a * c) {
+        dirs[0][0] = -(c * gu - b * gv) / det;
+        dirs[0][1] = -(a * gv - b * gu) / det;
+      }
+      const double scale = 0.1 * (box[1] - box[0]) / std::sqrt(g2);
+      dirs[1][0] *= scale;
+      dirs[1][1] *= scale;
+      bool moved = false;
+      for (int d = 0; d < 2 && !moved; ++d) {
+        double du = dirs[d][0], dv = dirs[d][1];
+        for (int h = 0; h < 50 && !moved; ++h, du *= 0.5, dv *= 0.5) {
+          const double nu = std::clamp(u + du, box[0], box[1]);
+          const double nv = std::clamp(v + dv, box[2], box[3]);
+          gp_Pnt T;
+          ref->D0(nu, nv, T);
+          const double g = sq(T, p);
+          if (g < f) {
+            moved = true;
+            u = nu;
+            v = nv;
+            f = g;
+          }
+        }
+      }
+      if (!moved) break;
+    }
+    *fu = u;
+    *fv = v;
+    return f;
+  }
+  // Nearest grid samples of eight separate basins, each descended; the least kept.
+  void brute_force() {
+    std::vector<gp_Pnt> grid((size_t)kGrid * kGrid);
+    auto gu = [&](int i) { return box[0] + (box[1] - box[0]) * i / (kGrid - 1); };
+    auto gv = [&](int j) { return box[2] + (box[3] - box[2]) * j / (kGrid - 1); };
+    for (int i = 0; i < kGrid; ++i)
+      for (int j = 0; j < kGrid; ++j) ref->D0(gu(i), gv(j), grid[(size_t)i * kGrid + j]);
+    std::vector<std::pair<double, int>> d(grid.size());
+    for (int k = 0; k < count(); ++k) {
+      const double* p = &points[3 * k];
+      for (size_t g = 0; g < grid.size(); ++g) d[g] = {sq(grid[g], p), (int)g};
+      std::partial_sort(d.begin(), d.begin() + 256, d.end());
+      double best = 1e300, bu = 0, bv = 0;
+      std::vector<int> seeds;
+      for (int g = 0; g < 256 && seeds.size() < 8; ++g) {
+        const int i = d[g].second / kGrid, j = d[g].second % kGrid;
+        bool near = false;
+        for (int e : seeds)
+          near = near || (std::abs(e / kGrid - i) <= 3 && std::abs(e % kGrid - j) <= 3);
+        if (near) continue;
+        seeds.push_back(d[g].second);
+        double u, v;
+        const double f = descend(p, gu(i), gv(j), &u, &v);
+        if (f < best) {
+          best = f;
+          bu = u;
+          bv = v;
+        }
+      }
+      brute.push_back(std::sqrt(best));
+      const double eu = 1e-6 * (box[1] - box[0]), ev = 1e-6 * (box[3] - box[2]);
+      inside.push_back(bu > box[0] + eu && bu < box[1] - eu && bv > box[2] + ev &&
+                       bv < box[3] - ev);
+    }
+  }
+};
+
+class ProjectionFolded : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folded = new folded_case("folded random net", true, 32, 120);
+    steep = new folded_case("steep height field", false, 33, 120);
+  }
+  static void TearDownTestSuite() {
+    delete folded;
+    delete steep;
+    folded = steep = nullptr;
+  }
+  static folded_case* folded;
+  static folded_case* steep;
+};
+folded_case* ProjectionFolded::folded = nullptr;
+folded_case* ProjectionFolded::steep = nullptr;
+
+double norm3(const double* a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
+
+// Every point reported found is the surface point at its uv with that point's derivatives,
+// never nearer than the true minimum, and a foot: the residual is normal to the surface
+// unless uv lies on the box's boundary.
+TEST_F(ProjectionFolded, FoundPointsAreFeetOnTheSurface) {
+  for (folded_case* c : {folded, steep}) {
+    SCOPED_TRACE(c->name);
+    const double size = oracle::net_size(*c->s);
+    int found = 0;
+    for (int k = 0; k < c->count(); ++k) {
+      const double* P = &c->points[3 * k];
+      double r[9], uv[2] = {0, 0};
+      if (project_point_psurface(P, c->s, 1e-8, 0, 1, r, uv) != 0) continue;
+      ++found;
+      gp_Pnt S;
+      gp_Vec Su, Sv;
+      c->ref->D1(uv[0], uv[1], S, Su, Sv);
+      const double ex[9] = {S.X(), S.Y(), S.Z(), Su.X(), Su.Y(), Su.Z(), Sv.X(), Sv.Y(), Sv.Z()};
+      for (int i = 0; i < 9; ++i)
+        ASSERT_NEAR(r[i], ex[i], 1e-9 * size * (i < 3 ? 1 : 10)) << "point " << k << " " << i;
+      const double res[3] = {P[0] - r[0], P[1] - r[1], P[2] - r[2]};
+      const double d = norm3(res);
+      // Later Newton steps may leave the box (the evaluation extrapolates): such a foot is
+      // on the surface's extension, not comparable with the minimum over the surface.
+      const double eu = 1e-9 * (c->box[1] - c->box[0]), ev = 1e-9 * (c->box[3] - c->box[2]);
+      if (uv[0] < c->box[0] - eu || uv[0] > c->box[1] + eu || uv[1] < c->box[2] - ev ||
+          uv[1] > c->box[3] + ev)
+        continue;
+      EXPECT_GE(d, c->brute[k] - 1e-9) << "point " << k;
+      if (uv[0] <= c->box[0] + eu || uv[0] >= c->box[1] - eu || uv[1] <= c->box[2] + ev ||
+          uv[1] >= c->box[3] - ev)
+        continue;
+      const double cu = (res[0] * ex[3] + res[1] * ex[4] + res[2] * ex[5]) / norm3(ex + 3);
+      const double cv = (res[0] * ex[6] + res[1] * ex[7] + res[2] * ex[8]) / norm3(ex + 6);
+      EXPECT_LT(std::fabs(cu), 1e-6) << "point " << k;
+      EXPECT_LT(std::fabs(cv), 1e-6) << "point " << k;
+    }
+    EXPECT_GT(found, c->count() / 2);
+  }
+}
+
+// The goal beside the library's gradient search: as many nearest points, and no failure
+// where the nearest point is inside the surface. Not met yet: the iso-curve start ranks
+// its candidates by chord distances and refines them locally, so on a folded net it starts
+// in the wrong basin; and the Newton step leaves out the curvature term, so it runs away
+// where the point lies farther off than the surface's radius of curvature there.
+TEST_F(ProjectionFolded, DISABLED_AsOftenNearestAsTheGradientSearch) {
+  for (folded_case* c : {folded, steep}) {
+    SCOPED_TRACE(c->name);
+    GeomAPI_ProjectPointOnSurf lib;
+    lib.Init(c->ref, c->box[0], c->box[1], c->box[2], c->box[3], 1e-8, Extrema_ExtAlgo_Grad);
+    int ours = 0, theirs = 0;
+    for (int k = 0; k < c->count(); ++k) {
+      const double* P = &c->points[3 * k];
+      double r[9], uv[2] = {0, 0};
+      const int st = project_point_psurface(P, c->s, 1e-8, 0, 1, r, uv);
+      if (c->inside[k]) {
+        EXPECT_EQ(st, 0) << "point " << k;
+      }
+      const double res[3] = {P[0] - r[0], P[1] - r[1], P[2] - r[2]};
+      const bool on = uv[0] >= c->box[0] && uv[0] <= c->box[1] && uv[1] >= c->box[2] &&
+                      uv[1] <= c->box[3];
+      if (st == 0 && on && norm3(res) <= c->brute[k] + 1e-9) ++ours;
+      lib.Perform(gp_Pnt(P[0], P[1], P[2]));
+      if (lib.NbPoints() > 0 && lib.LowerDistance() <= c->brute[k] + 1e-9) ++theirs;
+    }
+    EXPECT_GE(ours, theirs);
+  }
+}
+}  // namespace
