@@ -169,6 +169,35 @@ void copy_entity_vis(gco_block* b, int number, int copy) {
   }
 }
 
+// Slot dst (empty) takes copies of the view in src: record, header, relations and
+// attributes, each mask with its own bit string. 0, or -1 with dst left empty.
+int copy_view_slot(gco_block* b, int src, int dst) {
+  gco_slot& from = b->slots[src];
+  gco_slot to;
+  to.id = dst + kNewOffset;
+  to.header = copy_entity_header(&from.header);
+  gco::view* source = static_cast<gco::view*>(from.record);
+  to.record = copy_view(&source);
+  bool ok = to.header && to.record;
+  if (ok && from.rels) ok = (to.rels = copy_relations(&from.rels)) != nullptr;
+  if (ok && from.attrs) ok = (to.attrs = copy_attributes(&from.attrs)) != nullptr;
+  if (ok) {
+    // The copies keep the masks' kind.
+    for (int k = 0; to.attrs && to.attrs->items && k < to.attrs->count; ++k)
+      if (to.attrs->items[k].code == ATTR_CODE_BITMASK) to.attrs->items[k].kind = from.attrs->items[k].kind;
+    b->slots[dst] = to;
+    return 0;
+  }
+  if (to.record) {
+    auto* v = static_cast<gco::view*>(to.record);
+    free_view(&v);
+  }
+  if (to.header) free_entity_header(&to.header);
+  if (to.rels) free_relations(&to.rels);
+  if (to.attrs) free_attributes(&to.attrs);
+  return -1;
+}
+
 }  // namespace
 
 int recognise_kwq_frames(gco_block* block, int view_miptr) {
@@ -427,12 +456,13 @@ int split_drawing_at_frame(gco_block* block, int drawing, std::string& name, int
     if (!view_overlaps(v, box)) continue;
     if (!ensure_room(block)) return -1;
     const int cs = block->count;
-    if (copy_gco_data(block->slots, vi, block->slots, cs) != 0) return -1;
+    if (copy_view_slot(block, vi, cs) != 0) {
+      progress_error("Error in gco_block increase - memory allocation failure\n");
+      return -1;
+    }
     block->count = cs + 1;
     v = view_at(block, vi);
     gco::view* c = view_at(block, cs);
-    block->slots[cs].id = cs + kNewOffset;
-    copy_view_vis_masks(block->slots[cs].attrs);
     append_view_id(drawing_at(block, ns), block->slots[cs].id);
     c->drawing_id = block->slots[ns].id;
     progress_info("New view %d created for new drawing %d from a portion of view %d\n", cs, ns, vi);
