@@ -194,7 +194,10 @@ void strip_figure_block(gco_block* fig) {
 // Copies of the figure at every live instance of the detail; each instance then goes.
 void explode_figure(gco_block* block, int detail, gco_block* fig, const std::string& found,
                     const std::string& fig_path, const int* colours) {
-  for (int j = 0; j < block->count; ++j) {
+  // Only the part's own slots: a copy may bring dittos of its own, and one that still
+  // names this index would be exploded again without end.
+  const int part_count = block->count;
+  for (int j = 0; j < part_count; ++j) {
     gco_slot& inst = block->slots[j];
     if (!live(inst) || !inst.record || inst.header->type != GCO_DITTO) continue;
     const auto* d = static_cast<const gco::ditto*>(inst.record);
