@@ -119,25 +119,31 @@ double point_distance(const double* a, const double* b) {
 // one distance from that side to one position: such a point goes only when its surface
 // position is close as well (when the surface is known), or the polygon would lose a corner
 // and leave a slit in the mesh. [out] *kept.
+bool same_point(int id, int other, const face_facet_data& out, double close,
+                surface_points* surf) {
+  if (id < 0 || id >= out.npts || other < 0 || other >= out.npts ||
+      point_distance(&out.points[(std::size_t)(3 * id)], &out.points[(std::size_t)(3 * other)]) >=
+          close)
+    return false;
+  const double* a = surf->at(out, id);
+  const double* b = a ? surf->at(out, other) : nullptr;
+  return !a || !b || point_distance(a, b) < close;
+}
+
+// The closing corner counts as well: a triangle with two corners at a pole (two grid
+// columns' points both at the apex) would otherwise stay as a zero-area sliver, and its
+// doubled side hides the mesh's border along the edge there.
 void clean_loop(const int* ids, int count, const face_facet_data& out, double close,
                 surface_points* surf, std::vector<int>* kept) {
   kept->clear();
   for (int k = 0; k < count; ++k) {
     const int id = ids[k];
-    if (k > 0) {
-      if (id == ids[k - 1]) continue;
-      const int last = kept->back();
-      if (id >= 0 && id < out.npts && last >= 0 && last < out.npts &&
-          point_distance(&out.points[(std::size_t)(3 * id)],
-                         &out.points[(std::size_t)(3 * last)]) < close) {
-        const double* a = surf->at(out, id);
-        const double* b = a ? surf->at(out, last) : nullptr;
-        if (!a || !b || point_distance(a, b) < close) continue;
-      }
-    }
+    if (k > 0 && (id == ids[k - 1] || same_point(id, kept->back(), out, close, surf))) continue;
     kept->push_back(id);
   }
-  if (kept->size() > 1 && kept->back() == kept->front()) kept->pop_back();
+  while (kept->size() > 1 && (kept->back() == kept->front() ||
+                              same_point(kept->back(), kept->front(), out, close, surf)))
+    kept->pop_back();
 }
 
 }  // namespace

@@ -43,15 +43,16 @@ int facet_face_on_grid(gco_block* block, ogl_face_data* face, int face_index,
 
 // The store's polygons as out's facets, in store order (normal, loop count, loop list; no
 // corner normals). Each loop is cleaned: a catid equal to the one before it, or closer than
-// close to the last one kept, is dropped, and so is a last catid equal to the first. With a
-// block, a catid close by out's positions (those of the grid triangles) is dropped only when
-// surface_id evaluated at the two catids' uv gives points closer than close too (or cannot
-// be evaluated there): a grid triangle with a collapsed side puts distinct points of the
-// surface at one position. An inner loop left with fewer than 3 is removed ("OGL facetting
-// - invalid domain data for surface\n", "... for degenerate surface\n" when degenerate is
-// 1); an outer one drops the facet ("OGL facetting - invalid outer domain data for
-// surface\n" when the facet had more loops or its outer loop lost nothing). [in] block,
-// surface_id: only read. Returns 0; -1 when out's facets cannot grow (out untouched).
+// close to the last one kept, is dropped, and so, from the end, is a last catid equal or close
+// to the first (a triangle with two corners at a pole goes). With a block, a catid close by
+// out's positions (those of the grid triangles) is dropped only when surface_id evaluated
+// at the two catids' uv gives points closer than close too (or cannot be evaluated there):
+// a grid triangle with a collapsed side puts distinct points of the surface at one position.
+// An inner loop left with fewer than 3 is removed ("OGL facetting - invalid domain data for
+// surface\n", "... for degenerate surface\n" when degenerate is 1); an outer one drops the
+// facet ("OGL facetting - invalid outer domain data for surface\n" when the facet had more
+// loops or its outer loop lost nothing). [in] block, surface_id: only read. Returns 0; -1
+// when out's facets cannot grow (out untouched).
 int store_polygons_to_facets(const facet_point_store& store, int degenerate, double close,
                              face_facet_data* out, gco_block* block = nullptr,
                              int surface_id = 0);

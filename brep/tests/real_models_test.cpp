@@ -553,15 +553,14 @@ TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
 
 // The bottle's one unfacetted face is the B-spline face whose boundary generation fails
 // above too (its edges lie up to 0.0155 off it); the library calls the model valid, so the
-// fault is ours. Mesh gaps, all ours (the library calls these models valid): the bottle's
-// 16 small sphere faces facet short of their edge with the cylinder or torus beside them
-// (gap 0.71-0.75 at tol 0.09, the vertex no point of the sphere's mesh; those faces also
-// come out 2-3% short in area); on the Ball two sphere / B-spline edges (0.14 at 0.03);
-// on the screw one plane / torus edge (0.33 at 0.05); on linkrods three B-spline /
-// B-spline edges (up to 2.2 at 0.006). The counts are ceilings.
+// fault is ours. Its small sphere faces, each a corner patch with a pole, come out 2-3%
+// short in area: the chord error of their coarse mesh (within tol), not a fault. Mesh gaps,
+// all ours (the library calls these models valid): on the Ball two sphere / B-spline edges
+// (0.14 at 0.03); on the screw one plane / torus edge (0.33 at 0.05); on linkrods three
+// B-spline / B-spline edges (up to 2.2 at 0.006). The counts are ceilings.
 INSTANTIATE_TEST_SUITE_P(
     SampleParts, RealModels,
-    ::testing::Values(model_case{"occ/bottle.brep", 70, 1, 16},
+    ::testing::Values(model_case{"occ/bottle.brep", 70, 1},
                       model_case{"occ/CrankArm.brep", 53}, model_case{"occ/Pump_Nut.brep", 25},
                       model_case{"occ/wedge_ok.brep", 6}, model_case{"occ/Ball.brep", 17, 0, 2},
                       model_case{"occ/MAT.brep", 1}, model_case{"step/screw.step", 10, 0, 1},
