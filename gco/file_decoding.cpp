@@ -1,5 +1,6 @@
 #include "gco/file_decoding.h"
 
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -103,6 +104,11 @@ int text_long(gco_file_reader* r, const char* kind, long long lo, long long hi, 
 
 // Binary form: n bytes, most significant first, joined across blocks.
 int binary_bytes(gco_file_reader* r, unsigned char* out, int n, const char* kind) {
+  if (r->length - r->position >= n) {
+    std::memcpy(out, r->buffer + r->position, (size_t)n);
+    r->position += n;
+    return 0;
+  }
   for (int k = 0; k < n; ++k) {
     if (r->position >= r->length) {
       int rc = read_gco_record(r);
@@ -119,6 +125,129 @@ int binary_u32(gco_file_reader* r, uint32_t* out, const char* kind) {
   if (rc != 0) return rc;
   *out = ((uint32_t)b[0] << 24) | ((uint32_t)b[1] << 16) | ((uint32_t)b[2] << 8) | b[3];
   return 0;
+}
+
+// The next block of a file into the reader's buffer. 0; -1 at the end (always for a memory
+// image); -2 on a read error, which stays reported for every later call.
+int refill_input(gco_file_reader* r) {
+  if (r->input_error) return -2;
+  if (!r->file) return -1;
+  r->input_offset += (long long)r->input_length;
+  r->input_length = 0;
+  r->input_position = 0;
+  if (!r->block) {
+    // A small file needs no full block; one that grows while it is read takes more reads.
+    size_t size = (size_t)GCO_READ_BLOCK;
+    if (r->file_size >= 0 && r->file_size < (long long)size)
+      size = r->file_size > 8 ? (size_t)r->file_size : 8;
+    r->block.reset(new (std::nothrow) unsigned char[size]);
+    if (!r->block) {
+      r->input_error = true;
+      return -2;
+    }
+    r->block_size = size;
+  }
+  size_t got = std::fread(r->block.get(), 1, r->block_size, r->file);
+  r->input = r->block.get();
+  r->input_length = got;
+  if (got > 0) return 0;
+  if (std::ferror(r->file)) {
+    r->input_error = true;
+    return -2;
+  }
+  return -1;
+}
+
+// The next input byte, or EOF at the end or on a read error.
+int input_byte(gco_file_reader* r) {
+  if (r->input_position >= r->input_length && refill_input(r) != 0) return EOF;
+  return r->input[r->input_position++];
+}
+
+// Text form: one record of at most GCO_TEXT_RECORD characters, up to a LF or CRLF line
+// end (taken off); a lone CR is a character of the record.
+int read_text_record(gco_file_reader* r) {
+  const long long offset = r->input_offset + (long long)r->input_position;
+  int n = 0;
+  bool line_end = false;
+  int rc = 0;
+  while (n < GCO_TEXT_RECORD) {
+    if (r->input_position >= r->input_length) {
+      rc = refill_input(r);
+      if (rc != 0) break;
+    }
+    const unsigned char* p = r->input + r->input_position;
+    size_t avail = r->input_length - r->input_position;
+    size_t scan = avail < (size_t)(GCO_TEXT_RECORD - n) ? avail : (size_t)(GCO_TEXT_RECORD - n);
+    size_t k = 0;
+    while (k < scan && p[k] != '\n' && p[k] != '\r') ++k;
+    std::memcpy(r->text_record + n, p, k);
+    n += (int)k;
+    r->input_position += k;
+    if (k == scan) continue;  // the record is full or the block is used up
+    const unsigned char c = p[k];
+    ++r->input_position;
+    if (c == '\n') {
+      line_end = true;
+      break;
+    }
+    const int next = input_byte(r);
+    if (next == '\n') {
+      line_end = true;
+      break;
+    }
+    if (next != EOF) --r->input_position;  // the byte after a lone CR starts over
+    r->text_record[n++] = c;
+  }
+  if (n == 0 && !line_end) return rc == -2 || r->input_error ? -2 : -1;
+  if (!r->line_continued) ++r->line;
+  r->line_continued = (n == GCO_TEXT_RECORD && !line_end) ? 1 : 0;
+  r->buffer = r->text_record;
+  r->buffer_offset = offset;
+  r->length = n;
+  r->position = 0;
+  return 0;
+}
+
+// Binary form: the rest of the current input block (at most GCO_READ_BLOCK bytes) is the
+// next record.
+int read_binary_record(gco_file_reader* r) {
+  if (r->input_position >= r->input_length) {
+    int rc = refill_input(r);
+    if (rc != 0) return rc;
+  }
+  size_t take = r->input_length - r->input_position;
+  if (take > (size_t)GCO_READ_BLOCK) take = (size_t)GCO_READ_BLOCK;
+  r->buffer = r->input + r->input_position;
+  r->buffer_offset = r->input_offset + (long long)r->input_position;
+  r->length = (int)take;
+  r->position = 0;
+  r->input_position += take;
+  return 0;
+}
+
+// After the input holds at least the magic at input[0]: checks it, sets the form and reads
+// the first record. 0, or -1 with the magic message (the caller closes).
+int start_after_magic(gco_file_reader* r, const char* shown) {
+  if (std::memcmp(r->input, "QVC GCO ", 8) == 0) {
+    r->form = kText;
+  } else if (std::memcmp(r->input, "qvc gco ", 8) == 0) {
+    r->form = kBinary;
+  } else {
+    progress_error("Error - failure to find gco header in file %s \n", shown);
+    return -1;
+  }
+  r->input_position = 8;
+  r->buffer_offset = 8;
+  r->length = 0;  // the first block or record starts right after the magic
+  r->position = 0;
+  r->id_marker = '#';
+  r->spare = 0;
+  r->line = 0;
+  r->open = true;
+  int rc = read_gco_record(r);
+  if (rc != 0) r->open = false;
+  return rc;
 }
 
 // Text form: the position past the separator that follows a string's length, the record
@@ -222,36 +351,36 @@ int open_gco_stream_for_read(FILE* stream, const char* name, gco_file_reader* r)
   }
   r->file = stream;
   r->file_size = stream_size(stream);
-  char magic[8];
-  if (std::fread(magic, 1, 8, stream) != 8) {
+  // The first block holds the magic unless the file is shorter than it.
+  int rc = refill_input(r);
+  r->input_offset = 0;
+  if (rc != 0 || r->input_length < 8) {
     progress_error("Error - failure to read header from file %s \n", shown);
     std::fclose(stream);
     r->file = nullptr;
     return -1;
   }
-  if (std::memcmp(magic, "QVC GCO ", 8) == 0) {
-    r->form = kText;
-    r->length = 80;
-  } else if (std::memcmp(magic, "qvc gco ", 8) == 0) {
-    r->form = kBinary;
-    r->length = GCO_READ_BUFFER;
-  } else {
-    progress_error("Error - failure to find gco header in file %s \n", shown);
-    std::fclose(stream);
-    r->file = nullptr;
-    return -1;
-  }
-  r->buffer_offset = 8;
-  r->length = 0;  // the first block or record starts right after the magic
-  r->id_marker = '#';
-  r->spare = 0;
-  r->line = 0;
-  int rc = read_gco_record(r);
+  rc = start_after_magic(r, shown);
   if (rc != 0) {
     std::fclose(stream);
     r->file = nullptr;
   }
   return rc;
+}
+
+int open_gco_memory_for_read(const unsigned char* data, size_t size, const char* name,
+                             gco_file_reader* r) {
+  *r = gco_file_reader{};
+  const char* shown = name ? name : "";
+  r->path.assign(shown, strnlen(shown, kFileNameMax));
+  if (!data || size < 8) {
+    progress_error("Error - failure to read header from file %s \n", shown);
+    return -1;
+  }
+  r->input = data;
+  r->input_length = size;
+  r->file_size = size > (size_t)LLONG_MAX ? -1 : (long long)size;
+  return start_after_magic(r, shown);
 }
 
 int open_gco_file_for_read(const char* path, gco_file_reader* r) {
@@ -260,48 +389,26 @@ int open_gco_file_for_read(const char* path, gco_file_reader* r) {
 }
 
 int read_gco_record(gco_file_reader* r) {
-  if (!r->file) return -1;
-  long long offset = r->buffer_offset + r->length;
-  if (is_text(r)) {
-    long here = std::ftell(r->file);
-    if (here >= 0) offset = here;
-    int n = 0;
-    int c = EOF;
-    bool line_end = false;
-    while (n < GCO_TEXT_RECORD && (c = std::getc(r->file)) != EOF) {
-      if (c == '\n') {
-        line_end = true;
-        break;
-      }
-      if (c == '\r') {
-        int next = std::getc(r->file);
-        if (next == '\n') {
-          line_end = true;
-          break;
-        }
-        if (next != EOF) std::ungetc(next, r->file);
-      }
-      r->buffer[n++] = (unsigned char)c;
-    }
-    if (n == 0 && !line_end) return std::ferror(r->file) ? -2 : -1;
-    if (!r->line_continued) ++r->line;
-    r->line_continued = (n == GCO_TEXT_RECORD && !line_end) ? 1 : 0;
-    r->buffer_offset = offset;
-    r->length = n;
-    r->position = 0;
-    return 0;
-  }
-  size_t got = std::fread(r->buffer, 1, GCO_READ_BUFFER, r->file);
-  if (got == 0) return std::ferror(r->file) ? -2 : -1;
-  r->buffer_offset = offset;
-  r->length = (int)got;
-  r->position = 0;
-  return 0;
+  if (!r->open) return -1;
+  return is_text(r) ? read_text_record(r) : read_binary_record(r);
 }
 
 int close_gco_file_read(gco_file_reader* r) {
-  int rc = r->file ? std::fclose(r->file) : -1;
+  int rc = -1;
+  if (r->file)
+    rc = std::fclose(r->file);
+  else if (r->open)
+    rc = 0;  // a memory image
   r->file = nullptr;
+  r->open = false;
+  r->buffer = nullptr;
+  r->length = 0;
+  r->position = 0;
+  r->input = nullptr;
+  r->input_length = 0;
+  r->input_position = 0;
+  r->block.reset();
+  r->block_size = 0;
   if (rc != 0) {
     progress_error("Error in close of gco file\n");
     return -1;
@@ -517,9 +624,27 @@ int read_gco_doubles(gco_file_reader* r, int n, std::vector<double>* out) {
     if (check_gco_count(r, n, 0, INT_MAX, 8, "double list") != 0) return -1;
     v.resize((size_t)n);
   }
-  for (int k = 0; k < n; ++k) {
+  int k = 0;
+  while (k < n) {
+    if (!is_text(r)) {
+      // The doubles that lie whole in this block, without a call each.
+      int whole = (r->length - r->position) / 8;
+      if (whole > n - k) whole = n - k;
+      const unsigned char* p = r->buffer + r->position;
+      double* to = v.data() + k;
+      for (int j = 0; j < whole; ++j, p += 8) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, p, sizeof bits);
+        if constexpr (std::endian::native == std::endian::little) bits = __builtin_bswap64(bits);
+        std::memcpy(to + j, &bits, sizeof bits);
+      }
+      r->position += 8 * whole;
+      k += whole;
+      if (k >= n) break;
+    }
     int rc = read_gco_double(r, &v[(size_t)k]);
     if (rc != 0) return rc;
+    ++k;
   }
   *out = std::move(v);
   return 0;

@@ -1,8 +1,10 @@
 #pragma once
 // GCO file decoding: the state of one read and the value readers of both forms.
-// Binary form: one big-endian byte stream after the 8-byte magic, taken in blocks of up
-// to 800 bytes; a value may straddle two blocks. Text form: comma-separated values on
-// lines (records of at most 82 characters), CRLF or bare LF line ends.
+// Binary form: one big-endian byte stream after the 8-byte magic, decoded straight from
+// the input in blocks; a value may straddle two blocks. Text form: comma-separated values
+// on lines (records of at most 82 characters), CRLF or bare LF line ends. A file is read
+// in blocks of GCO_READ_BLOCK bytes into the reader's own buffer; a file held in memory is
+// decoded where it lies. Either way every byte is taken through the same bounds.
 //
 // A GCO file is outside input. Every value reader fails, with one run-log error that says
 // where (entity index, entity type, value kind, and the byte or line of the file), when
@@ -14,19 +16,32 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-constexpr int GCO_READ_BUFFER = 800;   // one binary block
-constexpr int GCO_TEXT_RECORD = 82;    // longest text record; longer lines are split
+constexpr int GCO_READ_BLOCK = 1 << 20;  // bytes taken from a file at a time; binary record cap
+constexpr int GCO_TEXT_RECORD = 82;      // longest text record; longer lines are split
 
+// Not to be copied while a read is open: buffer points into the reader's own storage.
 struct gco_file_reader {
   std::string path;       // the file name, cut to 255 characters
   int form = 0;           // 1 text, 0 binary
-  FILE* file = nullptr;
-  unsigned char buffer[GCO_READ_BUFFER] = {};
-  int length = 0;         // valid bytes in the buffer
+  FILE* file = nullptr;   // null when reading from memory
+  const unsigned char* buffer = nullptr;  // the current record (text) or block (binary)
+  int length = 0;         // valid bytes at buffer
   int position = 0;       // next byte to read
+
+  // The input beneath the records: a block of the file, or the whole memory image.
+  bool open = false;                       // a file or memory image is being read
+  bool input_error = false;                // the file reported a read error (sticky)
+  std::unique_ptr<unsigned char[]> block;  // file input: the block read last
+  size_t block_size = 0;                   // bytes the block holds room for
+  const unsigned char* input = nullptr;    // block.data() or the memory image
+  size_t input_length = 0;                 // valid bytes at input
+  size_t input_position = 0;               // next byte of input not yet in a record
+  long long input_offset = 0;              // file offset of input[0]
+  unsigned char text_record[GCO_TEXT_RECORD] = {};  // text: the current record's characters
   char id_marker = '#';   // mirrors the writer; takes no part in reading
   int spare = 0;
 
@@ -49,10 +64,16 @@ int open_gco_file_for_read(const char* path, gco_file_reader* r);
 // The same over an open stream, which the reader then owns and closes; name is used in
 // messages. A null stream fails as an open failure.
 int open_gco_stream_for_read(FILE* stream, const char* name, gco_file_reader* r);
+// The same over size bytes at data, decoded in place (data must outlive the read; nothing
+// is copied). Null data or fewer than 8 bytes fail with "Error - failure to read header
+// from file %s "; a wrong magic as above.
+int open_gco_memory_for_read(const unsigned char* data, size_t size, const char* name,
+                             gco_file_reader* r);
 // Reads the next text record or binary block (position 0, length set). 0; -1 at the end
-// of the file; -2 on a read error. Reports nothing.
+// of the input or when none is open; -2 on a read error. Reports nothing.
 int read_gco_record(gco_file_reader* r);
-// Closes the file. 0, or -1 after "Error in close of gco file" (also when none is open).
+// Closes the file (a memory image needs no closing). 0, or -1 after "Error in close of gco
+// file" (also when none is open).
 int close_gco_file_read(gco_file_reader* r);
 
 // Value readers; each advances the position. The output is untouched on failure.

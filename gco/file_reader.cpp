@@ -452,15 +452,7 @@ int read_gco_file(const char* path, gco_block* block) {
 int read_gco_memory(const unsigned char* data, size_t size, const char* name, gco_block* block) {
   gco_file_reader r;
   block->aux = kSourceCodeGco;
-  const char* shown = name ? name : "";
-  if (!data || size == 0) {
-    // fmemopen refuses an empty buffer; an empty file has no header to read.
-    progress_error("Error - failure to read header from file %s \n", shown);
-    progress_error("Error in opening gco file %s\n", shown);
-    return -1;
-  }
-  FILE* f = fmemopen(const_cast<unsigned char*>(data), size, "rb");
-  if (open_gco_stream_for_read(f, name, &r) != 0) {
+  if (open_gco_memory_for_read(data, size, name, &r) != 0) {
     progress_error("Error in opening gco file %s\n", name ? name : "");
     return -1;
   }
