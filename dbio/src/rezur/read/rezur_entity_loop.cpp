@@ -8,7 +8,7 @@
 
 #include "dbio/src/rezur/figures/figure_passes_thin.h"
 #include "dbio/src/rezur/figures/nfig_reports.h"
-#include "dbio/src/rezur/kwq/kwq_thin.h"
+#include "dbio/src/rezur/kwq/kwq_cleanup.h"
 #include "dbio/src/rezur/read/rezur_curves.h"
 #include "dbio/src/rezur/read/rezur_entry_readers.h"
 #include "dbio/src/rezur/read/rezur_figure_entities.h"
