@@ -11,7 +11,7 @@
 #include "dbio/src/rezur/assembly/assembly_thin.h"
 #include "dbio/src/rezur/figures/figure_processing.h"
 #include "dbio/src/rezur/figures/nfig_reports.h"
-#include "dbio/src/rezur/kwq/kwq_thin.h"
+#include "dbio/src/rezur/kwq/kwq_cleanup.h"
 #include "dbio/src/rezur/read/rezur_entity_loop.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/read/rezur_part_header.h"
