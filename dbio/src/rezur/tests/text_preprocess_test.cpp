@@ -172,6 +172,72 @@ TEST_F(TextPreprocess, InvisibleTextBecomesBlanks) {
   EXPECT_NE(log().find("No join of Z1 Z0 lines since params/origin differ"), std::string::npos);
 }
 
+// A pair from main text 0 into a later text, after a stacked-tolerance (or else value)
+// control past text 0's start: text 0 is cut at that control and what follows it up to the
+// pair takes the place of the Z0 control. The end text is twice as high, so it would not
+// be joined: the texts are not compared.
+TEST_F(TextPreprocess, PairLeavingTextZeroMovesTheTolerance) {
+  struct row {
+    texts in, out;
+    const char* line;  // expected in the log, or null for no warning
+  };
+  const row rows[] = {
+      {{"[F1][^]+0.1[Z1]AB", "[Z0]-0.2"}, {"[F1]", "[^]+0.1-0.2"}, nullptr},
+      // A value control, the stacked one at the text's start not counting.
+      {{"[^][@V]B[Z1]C", "[Z0]D"}, {"[^]", "[@V]BD"}, nullptr},
+      // Both past the start: the stacked one is taken.
+      {{"[F1][@V][^]B[Z1]C", "[Z0]D"}, {"[F1][@V]", "[^]BD"}, nullptr},
+      // An earlier pair inside the moved characters is still blanked where they went.
+      {{"[F1][^]a[Z1]x[Z0]b[Z1]CD", "[Z0]E"}, {"[F1]", "[^]a bE"}, nullptr},
+      // Lines apart: the warning, and the tolerance replaces the Z0 control where it is.
+      {{"[F1][^]+0.1[Z1]AB", "CD", "[Z0]-0.2"},
+       {"[F1]", "CD", "[^]+0.1-0.2"},
+       "Warning - Z1 Z0 delimiters not on consecutive lines (lines 0, 2)\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.in[0]);
+    mains(r.in);
+    work.main.back()->height = 2.0;
+    const size_t seen = log().size();
+    ASSERT_EQ(preprocess_dimension_text_4x(&work), 0);
+    EXPECT_EQ(strings(), r.out);
+    const std::string text = log().substr(seen);
+    if (r.line) EXPECT_NE(text.find(r.line), std::string::npos);
+    else EXPECT_EQ(text.find("Warning - Z1 Z0"), std::string::npos);
+    EXPECT_EQ(text.find("No join of Z1 Z0 lines"), std::string::npos);
+    EXPECT_NEAR(work.main.back()->height, 2.0, 1e-12);
+  }
+}
+
+// Without such a control past text 0's start, or with it past the pair's start (there a
+// split already cut text 0), the pair is joined or blanked as any other.
+TEST_F(TextPreprocess, PairLeavingTextZeroWithoutToleranceBehind) {
+  struct row {
+    texts in, out;
+  };
+  const row rows[] = {
+      {{"[^]+0.1[Z1]AB", "[Z0]-0.2"}, {"[^]+0.1  -0.2"}},
+      {{"[V]+0.1[Z1]AB", "[Z0]-0.2"}, {"[V]+0.1  -0.2"}},
+      {{"A[Z1]B[^]C", "[Z0]D"}, {"A  ", "[^]C", "D"}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.in[0]);
+    mains(r.in);
+    ASSERT_EQ(preprocess_dimension_text_4x(&work), 0);
+    EXPECT_EQ(strings(), r.out);
+  }
+}
+
+// A move that would pass 255 characters is refused; the pair is then blanked as texts that
+// are not joined (the joined text would be too long as well).
+TEST_F(TextPreprocess, PairLeavingTextZeroWithinTheLimit) {
+  const std::string head = "[F1][^]" + std::string(200, 'A');
+  mains({head + "[Z1]x", "[Z0]" + std::string(100, 'B')});
+  ASSERT_EQ(preprocess_dimension_text_4x(&work), 0);
+  EXPECT_EQ(strings(), (texts{head + "  ", std::string(100, 'B')}));
+  EXPECT_NE(log().find("Error - dimension text would pass 255 characters"), std::string::npos);
+}
+
 // Six pairs in the primary value: the sixth takes the fifth's place.
 TEST_F(TextPreprocess, AtMostFivePairs) {
   std::string s;

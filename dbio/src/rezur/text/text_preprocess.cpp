@@ -1,8 +1,11 @@
 #include "dbio/src/rezur/text/text_preprocess.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dbio/src/rezur/text/bracket_controls.h"
 #include "framework/run_log.h"
@@ -121,6 +124,9 @@ struct control_state {
   bool stacked = false;
   double stacked_point[2] = {0.0, 0.0};
   int h_in_text0 = 0, w_in_text0 = 0;
+  // '[' of the last stacked-tolerance and value control past the start of main text 0
+  // while the primary value was open (-1: none); a pair leaving text 0 moves from there.
+  int caret_in_text0 = -1, value_in_text0 = -1;
 };
 
 void move_across_baseline(text_4x* t, double d) {
@@ -232,6 +238,7 @@ void phase_controls(std::vector<text_4x*>& main, control_state& st) {
       }
       if (c == 'V') {
         vmark = true;
+        if (i == 0 && cstart > 0 && st.primary.open) st.value_in_text0 = cstart;
         if (cstart > 0 && (count > 0 || (int)j == cstart + 1)) {
           const bool at_stack = st.stacked;
           if (split_here(o * g, a * v)) {
@@ -248,6 +255,7 @@ void phase_controls(std::vector<text_4x*>& main, control_state& st) {
       }
       if (c == '^') {
         caret = true;
+        if (i == 0 && cstart > 0 && st.primary.open) st.caret_in_text0 = cstart;
         if (count == 0) {
           st.stacked = true;
           st.stacked_point[0] = t->point[0];
@@ -324,7 +332,9 @@ bool texts_match(const text_4x& k, const text_4x& e) {
          std::fabs(k.point[1] - e.point[1]) <= k.height / 5.0;
 }
 
-void blank_pair(std::vector<text_4x*>& main, const z_pair& p) {
+// q: the '[' of the control in main text 0 that a pair leaving it moves from (-1: none).
+// later: the pairs handled after this one; those inside the moved characters follow them.
+void blank_pair(std::vector<text_4x*>& main, const z_pair& p, int q, const std::vector<z_pair*>& later) {
   const int k = p.start.text, m = p.end.text;
   if (k < 0 || m < k || m >= (int)main.size()) return;
   std::string& sk = main[k]->string;
@@ -338,6 +348,23 @@ void blank_pair(std::vector<text_4x*>& main, const z_pair& p) {
   if (m - k > 1) progress_warn("Warning - Z1 Z0 delimiters not on consecutive lines (lines %d, %d)\n", k, m);
   std::string& sm = main[m]->string;
   if (ps > sk.size() || pe >= sm.size()) return;
+  if (k == 0 && q > 0 && (size_t)q <= ps) {
+    // The tolerance after q goes to the end text in place of its Z0 control (wherever that
+    // text lies); the hidden characters go, nothing is blanked.
+    std::string moved = sk.substr((size_t)q, ps - (size_t)q) + sm.substr(pe + 1);
+    if (moved.size() <= (size_t)TEXT_4X_MAX_CHARS) {
+      sk.resize((size_t)q);
+      sm = std::move(moved);
+      for (z_pair* r : later) {
+        if (r->start.text != 0 || r->end.text != 0 || r->start.at < q || r->end.at >= p.start.at) continue;
+        r->start = {m, r->start.at - q};
+        r->end = {m, r->end.at - q};
+      }
+      return;
+    }
+    progress_error("Error - dimension text would pass %d characters - text from Z1 not moved to line %d\n",
+                   TEXT_4X_MAX_CHARS, m);
+  }
   if (m == k + 1 && texts_match(*main[k], *main[m])) {
     const std::string joined = sk.substr(0, ps) + std::string((size_t)p.chars, ' ') + sm.substr(pe + 1);
     if (joined.size() <= (size_t)TEXT_4X_MAX_CHARS) {
@@ -362,8 +389,12 @@ void phase_invisible(std::vector<text_4x*>& main, control_state& st) {
     progress_debug("<DEBUG>    string[%d]='%s', ht=%f, wdth=%f, origin (%f, %f)\n", (int)i, main[i]->string.c_str(),
                    main[i]->height, main[i]->width, main[i]->point[0], main[i]->point[1]);
   // Last pair first, so the places recorded for the earlier ones still hold.
-  if (st.secondary_pair_set) blank_pair(main, st.secondary_pair);
-  for (int k = st.pair_count - 1; k >= 0; --k) blank_pair(main, st.pairs[k]);
+  std::vector<z_pair*> order;
+  if (st.secondary_pair_set) order.push_back(&st.secondary_pair);
+  for (int k = st.pair_count - 1; k >= 0; --k) order.push_back(&st.pairs[k]);
+  const int q = st.caret_in_text0 > 0 ? st.caret_in_text0 : st.value_in_text0;
+  for (size_t n = 0; n < order.size(); ++n)
+    blank_pair(main, *order[n], q, std::vector<z_pair*>(order.begin() + (std::ptrdiff_t)n + 1, order.end()));
   progress_debug("<DEBUG>     after Z removed (nmain = %d)\n", (int)main.size());
   for (size_t i = 0; i < main.size(); ++i)
     progress_debug("<DEBUG>     string[%d]='%s', ht=%f, wdth=%f, origin (%f, %f)\n", (int)i, main[i]->string.c_str(),

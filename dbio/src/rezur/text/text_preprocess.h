@@ -3,12 +3,17 @@
 // carried over text breaks, control brackets balanced, height and width controls removed
 // with the texts split at them (and at value and stacked-tolerance controls) so that each
 // text has one size and one position, stacked tolerances offset, invisible-text pairs
-// turned into blanks (two lines of a pair joined when they match), and a value split at
-// its plus/minus sign (the visible at sign).
+// turned into blanks (two lines of a pair joined when they match; a pair that leaves main
+// text 0 after a stacked-tolerance or value control there instead moves the characters
+// from that control up to the pair into the end line, in place of its Z0 control and the
+// hidden characters before it), and a value split at its plus/minus sign (the visible at
+// sign).
 //
 // Limits: a text never passes TEXT_4X_MAX_CHARS characters; an insertion that would take
-// it past them is refused with an error line and the text is left as it was. At most
-// DIM_TEXT_Z_PAIRS invisible-text pairs of the primary value are kept.
+// it past them is refused with an error line and the text is left as it was (a refused
+// move of a pair leaving main text 0 is an error line, and the pair is then treated as
+// any other). At most DIM_TEXT_Z_PAIRS invisible-text pairs of the primary value are
+// kept.
 
 #include "dbio/src/rezur/text/dimension_text.h"
 
