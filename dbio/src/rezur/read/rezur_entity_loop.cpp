@@ -1026,7 +1026,9 @@ int read_rezur_entities(gco_block* block, int capacity, int* colours) {
             text_dimension_step(block, i, d);
           } else {
             const std::string w = cls == 'm' ? what : "draw " + what;
-            progress_read("%s entity miptr %d gco id %d layer %d read\n", w.c_str(), n, i, s.header->layer);
+            // The kwq step may have grown the block: the slot is taken afresh.
+            progress_read("%s entity miptr %d gco id %d layer %d read\n", w.c_str(), n, i,
+                          block->slots[i].header->layer);
           }
           continue;
         }
