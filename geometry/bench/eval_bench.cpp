@@ -1,10 +1,17 @@
-// pcurve and psurface evaluation beside Open CASCADE's evaluation of the same curves and
-// surfaces. Built with -DBENCH=ON; run by hand, never as a test.
+// pcurve and psurface evaluation beside Open CASCADE's adaptors (GeomAdaptor_Curve and
+// GeomAdaptor_Surface, which cache the current span) on the same curves and surfaces.
+// Each case first checks that both sides agree within 5e-12 of the net size, and fails
+// instead of timing when they do not. Three repetitions per case; read the medians.
+// Built with -DBENCH=ON; run by hand, never as a test.
 #include <benchmark/benchmark.h>
 
+#include <GeomAdaptor_Curve.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -16,28 +23,56 @@ namespace {
 
 constexpr int kParams = 1000;
 constexpr int kGrid = 32;
+constexpr double kAgree = 5e-12;
 
 struct curve_case {
   gco::pcurve* pc = nullptr;
   Handle(Geom_BSplineCurve) ref;
+  GeomAdaptor_Curve adaptor;
   std::vector<double> t;
   explicit curve_case(int degree, bool rational) {
     std::mt19937 rng(1000 + degree);
     pc = oracle::random_nurbs_pcurve(rng, degree, 60, 0.0, 10.0, rational, true);
     ref = oracle::to_occt_curve(*pc);
+    adaptor.Load(ref);
     for (int k = 0; k < kParams; ++k) t.push_back(10.0 * k / (kParams - 1));
   }
   ~curve_case() { free_pcurve(&pc); }
+  curve_case(const curve_case&) = delete;
+  curve_case& operator=(const curve_case&) = delete;
+
+  // Largest difference between our points (and first derivatives) and the adaptor's,
+  // over the net size.
+  double disagreement(bool derivs) {
+    std::vector<double> out(6 * kParams);
+    if (derivs)
+      eval_nurbs_pcurve_tangents(pc, kParams, t.data(), 0, out.data());
+    else
+      eval_pcurve_points(pc, kParams, t.data(), 0, out.data());
+    const int stride = derivs ? 6 : 3;
+    double worst = 0.0;
+    for (int k = 0; k < kParams; ++k) {
+      gp_Pnt P;
+      gp_Vec V;
+      adaptor.D1(t[k], P, V);
+      const double* o = out.data() + (size_t)stride * k;
+      const double ref_v[6] = {P.X(), P.Y(), P.Z(), V.X(), V.Y(), V.Z()};
+      for (int c = 0; c < stride; ++c) worst = std::max(worst, std::fabs(o[c] - ref_v[c]));
+    }
+    return worst / std::max(1.0, oracle::net_size(*pc));
+  }
 };
 
 struct surface_case {
   gco::psurface* s = nullptr;
   Handle(Geom_BSplineSurface) ref;
+  GeomAdaptor_Surface adaptor;
   std::vector<double> uv;
   explicit surface_case(int degree, bool rational) {
     std::mt19937 rng(2000 + degree);
     s = oracle::random_nurbs_psurface(rng, degree, degree, 16, 16, rational, true);
     ref = oracle::to_occt_surface(*s);
+    adaptor.Load(ref);
     const double u0 = s->uknots[0], u1 = s->uknots[s->ncols + degree - 2];
     const double v0 = s->vknots[0], v1 = s->vknots[s->nrows + degree - 2];
     // Row after row, as callers sample grids: v changes once per row.
@@ -48,10 +83,33 @@ struct surface_case {
       }
   }
   ~surface_case() { oracle::free_test_psurface(&s); }
+  surface_case(const surface_case&) = delete;
+  surface_case& operator=(const surface_case&) = delete;
+
+  double disagreement() {
+    const int n = kGrid * kGrid;
+    std::vector<double> out(3 * n);
+    eval_psurface_points(s, n, uv.data(), out.data());
+    double worst = 0.0;
+    for (int k = 0; k < n; ++k) {
+      const gp_Pnt P = adaptor.Value(uv[2 * k], uv[2 * k + 1]);
+      const double ref_v[3] = {P.X(), P.Y(), P.Z()};
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::fabs(out[3 * k + c] - ref_v[c]));
+    }
+    return worst / std::max(1.0, oracle::net_size(*s));
+  }
 };
+
+bool agree(benchmark::State& state, double d) {
+  state.counters["max_diff"] = d;
+  if (d <= kAgree) return true;
+  state.SkipWithError("results differ from the adaptor's by more than 5e-12");
+  return false;
+}
 
 void BM_PcurveTangents(benchmark::State& state) {
   curve_case c((int)state.range(0), state.range(1) != 0);
+  if (!agree(state, c.disagreement(true))) return;
   std::vector<double> out(6 * kParams);
   for (auto _ : state) {
     eval_nurbs_pcurve_tangents(c.pc, kParams, c.t.data(), 0, out.data());
@@ -60,13 +118,14 @@ void BM_PcurveTangents(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kParams);
 }
 
-void BM_OcctCurveD1(benchmark::State& state) {
+void BM_AdaptorCurveD1(benchmark::State& state) {
   curve_case c((int)state.range(0), state.range(1) != 0);
+  if (!agree(state, c.disagreement(true))) return;
   gp_Pnt P;
   gp_Vec V;
   for (auto _ : state) {
     for (double t : c.t) {
-      c.ref->D1(t, P, V);
+      c.adaptor.D1(t, P, V);
       benchmark::DoNotOptimize(P);
       benchmark::DoNotOptimize(V);
     }
@@ -76,6 +135,7 @@ void BM_OcctCurveD1(benchmark::State& state) {
 
 void BM_PcurvePoints(benchmark::State& state) {
   curve_case c((int)state.range(0), state.range(1) != 0);
+  if (!agree(state, c.disagreement(false))) return;
   std::vector<double> out(3 * kParams);
   for (auto _ : state) {
     eval_pcurve_points(c.pc, kParams, c.t.data(), 0, out.data());
@@ -84,12 +144,13 @@ void BM_PcurvePoints(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kParams);
 }
 
-void BM_OcctCurveD0(benchmark::State& state) {
+void BM_AdaptorCurveD0(benchmark::State& state) {
   curve_case c((int)state.range(0), state.range(1) != 0);
+  if (!agree(state, c.disagreement(false))) return;
   gp_Pnt P;
   for (auto _ : state) {
     for (double t : c.t) {
-      c.ref->D0(t, P);
+      c.adaptor.D0(t, P);
       benchmark::DoNotOptimize(P);
     }
   }
@@ -98,6 +159,7 @@ void BM_OcctCurveD0(benchmark::State& state) {
 
 void BM_PsurfacePoints(benchmark::State& state) {
   surface_case c((int)state.range(0), state.range(1) != 0);
+  if (!agree(state, c.disagreement())) return;
   const int n = kGrid * kGrid;
   std::vector<double> out(3 * n);
   for (auto _ : state) {
@@ -107,27 +169,30 @@ void BM_PsurfacePoints(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-void BM_OcctSurfaceD0(benchmark::State& state) {
+void BM_AdaptorSurfaceD0(benchmark::State& state) {
   surface_case c((int)state.range(0), state.range(1) != 0);
+  if (!agree(state, c.disagreement())) return;
   const int n = kGrid * kGrid;
   gp_Pnt P;
   for (auto _ : state) {
     for (int k = 0; k < n; ++k) {
-      c.ref->D0(c.uv[2 * k], c.uv[2 * k + 1], P);
+      c.adaptor.D0(c.uv[2 * k], c.uv[2 * k + 1], P);
       benchmark::DoNotOptimize(P);
     }
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-// Arguments: degree, rational.
-#define CAD_EVAL_ARGS Args({3, 0})->Args({3, 1})->Args({5, 1})
+// Arguments: degree, rational. Ours and the adaptor's run one after the other in the
+// same process, three times each; ratios come from the medians of one run.
+#define CAD_EVAL_ARGS \
+  Args({3, 0})->Args({3, 1})->Args({5, 1})->Repetitions(3)->ReportAggregatesOnly(true)
 BENCHMARK(BM_PcurveTangents)->CAD_EVAL_ARGS;
-BENCHMARK(BM_OcctCurveD1)->CAD_EVAL_ARGS;
+BENCHMARK(BM_AdaptorCurveD1)->CAD_EVAL_ARGS;
 BENCHMARK(BM_PcurvePoints)->CAD_EVAL_ARGS;
-BENCHMARK(BM_OcctCurveD0)->CAD_EVAL_ARGS;
+BENCHMARK(BM_AdaptorCurveD0)->CAD_EVAL_ARGS;
 BENCHMARK(BM_PsurfacePoints)->CAD_EVAL_ARGS;
-BENCHMARK(BM_OcctSurfaceD0)->CAD_EVAL_ARGS;
+BENCHMARK(BM_AdaptorSurfaceD0)->CAD_EVAL_ARGS;
 
 }  // namespace
 

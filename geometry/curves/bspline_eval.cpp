@@ -8,6 +8,7 @@
 #include "framework/run_log.h"
 #include "geometry/curves/knots.h"
 #include "geometry/curves/pcurve_kind_eval.h"
+#include "geometry/curves/span_poly.h"
 
 namespace {
 
@@ -23,9 +24,9 @@ struct scratch {
   }
 };
 
-// The span search shared by find_knot_span and eval_bspline_basis. Returns the span index
-// s (knot interval U[s] .. U[s+1]), or -1 when the vector holds no usable span.
-int locate_span(int m, int p, const double* U, double t, bool hi_below_lo_rule) {
+// The first and last spans that carry the curve: *lo the first knot above its predecessor
+// by more than the knot tolerance (0 when none), *hi the last span of non-zero length.
+void span_limits(int m, int p, const double* U, int* lo_out, int* hi_out) {
   const double R = U[m - 1] - U[0];
   const double tol = 1e-7 * R;
   int lo;
@@ -40,11 +41,8 @@ int locate_span(int m, int p, const double* U, double t, bool hi_below_lo_rule) 
       }
     }
   }
-  if (lo == 0) return -1;
-  // At an interior knot, or just above it, the span that ends at the knot is used.
-  const double ts = t - 0.01 * tol;
   int hi = m - p - 1;
-  if (U[hi] + tol > U[hi + 1]) {
+  if (lo != 0 && U[hi] + tol > U[hi + 1]) {
     for (int i = hi - 1; i >= lo; --i) {
       if (U[i + 1] > U[i] + tol) {
         hi = i;
@@ -52,6 +50,20 @@ int locate_span(int m, int p, const double* U, double t, bool hi_below_lo_rule) 
       }
     }
   }
+  *lo_out = lo;
+  *hi_out = hi;
+}
+
+// The span search shared by find_knot_span and eval_bspline_basis. Returns the span index
+// s (knot interval U[s] .. U[s+1]), or -1 when the vector holds no usable span.
+int locate_span(int m, int p, const double* U, double t, bool hi_below_lo_rule) {
+  const double R = U[m - 1] - U[0];
+  const double tol = 1e-7 * R;
+  int lo, hi;
+  span_limits(m, p, U, &lo, &hi);
+  if (lo == 0) return -1;
+  // At an interior knot, or just above it, the span that ends at the knot is used.
+  const double ts = t - 0.01 * tol;
   int s;
   if (U[lo] > ts || (hi_below_lo_rule && hi < lo)) {
     s = lo - 1;
@@ -232,6 +244,126 @@ int eval_bspline_curve_derivs(const double* points, int n, int p, const double* 
                                out);
 }
 
+int eval_bspline_curve_list(const double* points, const double* weights, int n, int p,
+                            const double* U, int rational, int nderiv, const double* origin,
+                            int count, const double* params, int normalised, double start,
+                            double end, double* out) {
+  const int m = n + p - 1;
+  if (!points || (rational && !weights)) return -1;
+  if (count <= 0) return 0;
+  if (!knots_usable(m, p, U)) return -1;
+  nderiv = nderiv > 0 ? 1 : 0;
+  const int stride = 3 * (nderiv + 1);
+  const double R = U[m - 1] - U[0];
+  const double tol = 1e-7 * R;
+  auto map = [&](double u) { return normalised == 1 ? start + u * (end - start) : u; };
+
+  // The span search gives span s to every ts inside U[s] .. U[s+1] only on a knot vector
+  // that never decreases and whose last carrying span does not lie before its first.
+  bool cacheable = p <= kSpanPolyMaxDegree && count > 1;
+  int lo = 0, hi = -1;
+  if (cacheable) {
+    span_limits(m, p, U, &lo, &hi);
+    cacheable = lo != 0 && hi >= lo - 1;
+    for (int i = 1; cacheable && i < m; ++i) cacheable = U[i] >= U[i - 1];
+  }
+  // A local copy: out may not alias it then, and the origin stays in registers.
+  const double org[3] = {origin ? origin[0] : 0.0, origin ? origin[1] : 0.0,
+                         origin ? origin[2] : 0.0};
+  span_poly sp;
+  double table[2 * (kSpanPolyMaxDegree + 1)];
+  std::vector<double> big;
+  double* basis = table;
+  if (p > kSpanPolyMaxDegree) {
+    big.resize((size_t)2 * (p + 1));
+    basis = big.data();
+  }
+
+  for (int k = 0; k < count; ++k) {
+    const double t_in = map(params[k]);
+    double t = t_in;
+    if (!(U[0] - 2.0 * R < t && t < U[m - 1] + 2.0 * R)) return -1;
+    const double ts = t - 0.01 * tol;
+    // Parameters this close to an end knot give exactly the end point.
+    if (std::fabs(t - U[0]) < 0.001 * tol) t = U[0];
+    if (std::fabs(t - U[m - 1]) < 0.001 * tol) t = U[m - 1];
+    double* o = out + (size_t)k * stride;
+    if (!(sp.p >= 0 && sp.lo <= ts && ts < sp.hi)) {
+      // Along a list the next span is usually a neighbour of the last one; on such a
+      // vector any span from lo - 1 to hi holding ts is the one the search would give.
+      int s = -1;
+      if (cacheable && sp.p >= 0) {
+        const int s0 = sp.first + p - 1;
+        for (int d = -2; d <= 2 && s < 0; ++d) {
+          const int c = s0 + d;
+          if (d != 0 && c >= lo - 1 && c <= hi && U[c] <= ts && ts < U[c + 1]) s = c;
+        }
+      }
+      if (s < 0) s = locate_span(m, p, U, t_in, false);
+      if (s < 0) return -1;
+      const int f = s - p + 1;
+      bool build = false;
+      if (cacheable && U[s] <= ts && ts < U[s + 1] && k + 1 < count) {
+        // Worth a polynomial only when the next parameter stays in this span too.
+        const double tn = map(params[k + 1]) - 0.01 * tol;
+        build = U[s] <= tn && tn < U[s + 1];
+      }
+      if (build) {
+        double full[(kSpanPolyMaxDegree + 1) * (kSpanPolyMaxDegree + 1)];
+        double hp[(kSpanPolyMaxDegree + 1) * 4];
+        const int dim = rational ? 4 : 3;
+        for (int j = 0; j <= p; ++j) {
+          const double w = rational ? weights[f + j] : 1.0;
+          for (int c = 0; c < 3; ++c) hp[j * dim + c] = points[(f + j) * 3 + c] * w;
+          if (rational) hp[j * dim + 3] = w;
+        }
+        const double mid = U[s] + 0.5 * (U[s + 1] - U[s]);
+        build = bspline_basis_derivs(p, U, mid, p, f, full) == 0 &&
+                span_poly_build(p, dim, U[s], U[s + 1], full, hp, &sp) == 0;
+        if (build)
+          sp.first = f;
+        else
+          sp.p = -1;
+      }
+      if (!build) {
+        // Single parameter: the basis at t, as eval_bspline_basis gives it.
+        if (bspline_basis_derivs(p, U, t, nderiv, f, basis) != 0) return -1;
+        if (rational_curve_derivs(points, weights, p, rational, 3, nderiv, basis, f, origin,
+                                  o) != 0)
+          return -1;
+        continue;
+      }
+    }
+    double h[4] = {0.0, 0.0, 0.0, 0.0}, dh[4] = {0.0, 0.0, 0.0, 0.0};
+    if (!rational) {
+      span_poly_eval<3>(sp, t, nderiv, h, dh);
+      o[0] = h[0] + org[0];
+      o[1] = h[1] + org[1];
+      o[2] = h[2] + org[2];
+      if (nderiv) {
+        o[3] = dh[0];
+        o[4] = dh[1];
+        o[5] = dh[2];
+      }
+    } else {
+      span_poly_eval<4>(sp, t, nderiv, h, dh);
+      const double W = h[3];
+      if (!(std::fabs(W) > 1e-300)) return -1;
+      const double r = 1.0 / W;
+      const double c0 = h[0] * r, c1 = h[1] * r, c2 = h[2] * r;
+      o[0] = c0 + org[0];
+      o[1] = c1 + org[1];
+      o[2] = c2 + org[2];
+      if (nderiv) {
+        o[3] = (dh[0] - dh[3] * c0) * r;
+        o[4] = (dh[1] - dh[3] * c1) * r;
+        o[5] = (dh[2] - dh[3] * c2) * r;
+      }
+    }
+  }
+  return 0;
+}
+
 int eval_bezier_decasteljau(const double* hpoints, int dim, int p, double t, double* out) {
   if (p < 0) p = 0;
   const int h = dim + 1;
@@ -333,24 +465,16 @@ int eval_nurbs(gco::pcurve* pc, int count, const double* params, int normalised,
                bool add_origin, bool check_weights, double* out) {
   if (!evaluable(pc) || !pc->knots) return -1;
   if (check_weights) weight_check(pc);
-  const int p = pc->degree, n = pc->npoints, m = pcurve_knot_count(p, n);
+  const int p = pc->degree, n = pc->npoints;
   const bool rational = pc->rational != 0;
   curve_arrays a;
   split_points(pc, a, rational);
   double start, end;
   knot_range(pc, &start, &end);
-  std::vector<double> table((size_t)(p + 1) * (nderiv + 1));
-  const int stride = 3 * (nderiv + 1);
-  for (int k = 0; k < count; ++k) {
-    const double t = map_param(params[k], normalised, start, end);
-    int first = 0;
-    if (eval_bspline_basis(m, p, pc->knots, t, nderiv, table.data(), &first) != 0) return -1;
-    if (rational_curve_derivs(a.xyz.data(), rational ? a.w.data() : nullptr, p, rational, 3,
-                              nderiv, table.data(), first, add_origin ? pc->origin : nullptr,
-                              out + (size_t)k * stride) != 0)
-      return -1;
-  }
-  return 0;
+  return eval_bspline_curve_list(a.xyz.data(), rational ? a.w.data() : nullptr, n, p,
+                                 pc->knots, rational, nderiv,
+                                 add_origin ? pc->origin : nullptr, count, params, normalised,
+                                 start, end, out);
 }
 
 }  // namespace
@@ -391,13 +515,8 @@ int eval_bspline_pcurve_tangents(gco::pcurve* pc, int count, const double* param
     start = pc->extents[0];
     end = pc->extents[1];
   }
-  for (int k = 0; k < count; ++k) {
-    const double t = map_param(params[k], normalised, start, end);
-    if (eval_bspline_curve_derivs(a.xyz.data(), n, p, U.data(), 0, nullptr, 3, 1, t,
-                                  out + (size_t)6 * k) != 0)
-      return -1;
-  }
-  return 0;
+  return eval_bspline_curve_list(a.xyz.data(), nullptr, n, p, U.data(), 0, 1, nullptr, count,
+                                 params, normalised, start, end, out);
 }
 
 int eval_bezier_pcurve_tangents(gco::pcurve* pc, int count, const double* params,
@@ -407,11 +526,7 @@ int eval_bezier_pcurve_tangents(gco::pcurve* pc, int count, const double* params
   std::vector<double> h = bezier_homogeneous_points(pc);
   double start = 0.0, end = 1.0;
   bezier_param_range(pc, &start, &end);
-  for (int k = 0; k < count; ++k) {
-    const double t = map_param(params[k], normalised, start, end);
-    eval_bezier_point(h.data(), 3, p, t, out + (size_t)6 * k);
-  }
-  return 0;
+  return eval_bezier_curve_list(h.data(), p, 1, count, params, normalised, start, end, out);
 }
 
 int eval_pcurve_points(gco::pcurve* pc, int count, const double* params, int normalised,

@@ -36,6 +36,20 @@ int rational_curve_derivs(const double* points, const double* weights, int p, in
 int eval_bspline_curve_derivs(const double* points, int n, int p, const double* U, int rational,
                               const double* weights, int dim, int nderiv, double t, double* out);
 
+// Points (nderiv 0), or points and first derivatives (nderiv 1), of a B-spline curve at a
+// list of parameters, each mapped to start + u (end - start) when normalised is exactly 1.
+// [in] points: n x, y, z triples; weights: n values (rational only); origin: 3 doubles added
+// to the points, or null. Consecutive parameters inside one span share that span's
+// polynomial form (degree 8 at most, knots never decreasing); every other
+// parameter is evaluated as eval_bspline_basis and rational_curve_derivs evaluate it, and
+// both agree to rounding. [out] out: 3 (nderiv + 1) doubles per parameter. Returns 0; -1
+// for missing arrays or unusable knots (nothing written), or at the first parameter the
+// basis rejects or whose weights sum to 0 (earlier results written).
+int eval_bspline_curve_list(const double* points, const double* weights, int n, int p,
+                            const double* U, int rational, int nderiv, const double* origin,
+                            int count, const double* params, int normalised, double start,
+                            double end, double* out);
+
 // de Casteljau on p + 1 homogeneous points of dim + 1 doubles (weighted coordinates, then
 // the weight). [out] out: dim doubles, divided by the weight when |w| > 1e-4. Any t.
 // Returns 0.

@@ -6,6 +6,7 @@
 
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/knots.h"
+#include "geometry/curves/span_poly.h"
 
 namespace {
 
@@ -27,9 +28,45 @@ int eval_bezier_pcurve_points(const gco::pcurve* pc, int count, const double* pa
   std::vector<double> h = bezier_homogeneous_points(pc);
   double start = 0.0, end = 1.0;
   bezier_param_range(pc, &start, &end);
+  return eval_bezier_curve_list(h.data(), p, 0, count, params, normalised, start, end, out);
+}
+
+int eval_bezier_curve_list(const double* hpoints, int degree, int nderiv, int count,
+                           const double* params, int normalised, double start, double end,
+                           double* out) {
+  const int p = degree;
+  nderiv = nderiv > 0 ? 1 : 0;
+  const int stride = 3 * (nderiv + 1);
+  span_poly sp;
+  if (count > 1 && p >= 1 && p <= kSpanPolyMaxDegree) {
+    // The Bernstein functions and their derivatives at 0.5, from a clamped 0 .. 1 vector.
+    double U[2 * kSpanPolyMaxDegree];
+    for (int i = 0; i < 2 * p; ++i) U[i] = i < p ? 0.0 : 1.0;
+    double basis[(kSpanPolyMaxDegree + 1) * (kSpanPolyMaxDegree + 1)];
+    if (bspline_basis_derivs(p, U, 0.5, p, 0, basis) != 0 ||
+        span_poly_build(p, 4, 0.0, 1.0, basis, hpoints, &sp) != 0)
+      sp.p = -1;
+  }
   for (int k = 0; k < count; ++k) {
     const double t = normalised == 1 ? start + params[k] * (end - start) : params[k];
-    eval_bezier_decasteljau(h.data(), 3, p, t, out + (size_t)3 * k);
+    double* o = out + (size_t)stride * k;
+    if (!(sp.p >= 0 && t >= 0.0 && t <= 1.0)) {
+      if (nderiv) {
+        double pt[6];
+        eval_bezier_point(hpoints, 3, p, t, pt);
+        std::memcpy(o, pt, sizeof pt);
+      } else {
+        eval_bezier_decasteljau(hpoints, 3, p, t, o);
+      }
+      continue;
+    }
+    double hv[4] = {0.0, 0.0, 0.0, 0.0}, dh[4] = {0.0, 0.0, 0.0, 0.0};
+    span_poly_eval<4>(sp, t, nderiv, hv, dh);
+    const double W = hv[3];
+    const bool div = std::fabs(W) > 1e-4;
+    for (int c = 0; c < 3; ++c) o[c] = div ? hv[c] / W : hv[c];
+    if (nderiv)
+      for (int c = 0; c < 3; ++c) o[3 + c] = (div ? (dh[c] - dh[3] * o[c]) / W : dh[c]) / p;
   }
   return 0;
 }
@@ -44,14 +81,9 @@ int eval_bspline_pcurve_points(const gco::pcurve* pc, int count, const double* p
     for (int c = 0; c < 3; ++c) xyz[3 * i + c] = pc->points[4 * i + c];
   double start = 0.0, end = n - p;
   trimmed_range(pc, &start, &end);
-  for (int k = 0; k < count; ++k) {
-    const double t = normalised == 1 ? start + params[k] * (end - start) : params[k];
-    // Weights are taken as 1 whatever the rational flag says.
-    if (eval_bspline_curve_derivs(xyz.data(), n, p, U.data(), 0, nullptr, 3, 0, t,
-                                  out + (size_t)3 * k) != 0)
-      return -1;
-  }
-  return 0;
+  // Weights are taken as 1 whatever the rational flag says.
+  return eval_bspline_curve_list(xyz.data(), nullptr, n, p, U.data(), 0, 0, nullptr, count,
+                                 params, normalised, start, end, out);
 }
 
 int eval_bezier_point(const double* hpoints, int dim, int degree, double t, double* out) {

@@ -21,6 +21,16 @@ int eval_bezier_pcurve_points(const gco::pcurve* pc, int count, const double* pa
 int eval_bspline_pcurve_points(const gco::pcurve* pc, int count, const double* params,
                                int normalised, double* out);
 
+// Bezier points (nderiv 0: 3 doubles per parameter, as eval_bezier_decasteljau) or points
+// and derivative / degree (nderiv 1: 6 doubles, as eval_bezier_point) of degree + 1
+// homogeneous points (4 doubles each) at a list of parameters, each mapped to
+// start + u (end - start) when normalised is exactly 1. Lists of parameters in 0 .. 1 share
+// one polynomial form of the curve (degree 1 .. 8), which agrees with the single-parameter
+// routines to rounding. Returns 0.
+int eval_bezier_curve_list(const double* hpoints, int degree, int nderiv, int count,
+                           const double* params, int normalised, double start, double end,
+                           double* out);
+
 // The first degree + 1 control points of a Bezier-kind pcurve as homogeneous points
 // (w x, w y, w z, w), with w = 1 when the curve is not rational.
 std::vector<double> bezier_homogeneous_points(const gco::pcurve* pc);

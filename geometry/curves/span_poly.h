@@ -1,0 +1,66 @@
+#pragma once
+// One curve span as a polynomial in a local parameter, so that many parameters falling in
+// the same span cost a Horner pass each instead of a span search and a basis.
+
+// Highest degree put in polynomial form; above it the conversion loses too many digits.
+constexpr int kSpanPolyMaxDegree = 8;
+
+struct span_poly {
+  int p = -1;  // degree; -1 while nothing is held
+  int dim = 3;  // doubles per point: 3, or 4 for homogeneous (w x, w y, w z, w)
+  int first = -1;  // the span's first control point (caller's bookkeeping)
+  double lo = 0.0, hi = 0.0;  // the span's parameter interval
+  double mid = 0.0, inv_half = 1.0;  // local parameter x = (t - mid) * inv_half
+  double a[kSpanPolyMaxDegree + 1][4] = {};  // a[k]: coefficient of x^k
+};
+
+// [in] basis: p + 1 rows of p + 1 values, row k the k-th derivatives at (lo + hi) / 2 of the
+// functions of the span's points; points: the span's p + 1 points, dim doubles each.
+// [out] *sp filled (first left as it was). Returns 0; -1 (sp untouched) for a degree above
+// kSpanPolyMaxDegree, dim outside 1 .. 4 or an empty interval.
+int span_poly_build(int p, int dim, double lo, double hi, const double* basis,
+                    const double* points, span_poly* sp);
+
+// Value at t ([out] h: D doubles) and, when nderiv > 0, the derivative in t ([out] dh:
+// D doubles), for a polynomial of sp.dim == D. Any t; digits are kept for t inside
+// lo .. hi.
+template <int D>
+inline void span_poly_eval(const span_poly& sp, double t, int nderiv, double* h, double* dh) {
+  static_assert(D == 3 || D == 4);
+  const double x = (t - sp.mid) * sp.inv_half;
+  const double* a = sp.a[sp.p];
+  // Scalars rather than arrays, so the Horner sums stay in registers.
+  double b0 = a[0], b1 = a[1], b2 = a[2], b3 = D == 4 ? a[3] : 0.0;
+  if (nderiv > 0) {
+    double g0 = 0.0, g1 = 0.0, g2 = 0.0, g3 = 0.0;
+    for (int k = sp.p - 1; k >= 0; --k) {
+      a = sp.a[k];
+      g0 = g0 * x + b0;
+      g1 = g1 * x + b1;
+      g2 = g2 * x + b2;
+      b0 = b0 * x + a[0];
+      b1 = b1 * x + a[1];
+      b2 = b2 * x + a[2];
+      if constexpr (D == 4) {
+        g3 = g3 * x + b3;
+        b3 = b3 * x + a[3];
+      }
+    }
+    dh[0] = g0 * sp.inv_half;
+    dh[1] = g1 * sp.inv_half;
+    dh[2] = g2 * sp.inv_half;
+    if constexpr (D == 4) dh[3] = g3 * sp.inv_half;
+  } else {
+    for (int k = sp.p - 1; k >= 0; --k) {
+      a = sp.a[k];
+      b0 = b0 * x + a[0];
+      b1 = b1 * x + a[1];
+      b2 = b2 * x + a[2];
+      if constexpr (D == 4) b3 = b3 * x + a[3];
+    }
+  }
+  h[0] = b0;
+  h[1] = b1;
+  h[2] = b2;
+  if constexpr (D == 4) h[3] = b3;
+}

@@ -1,0 +1,166 @@
+// Evaluation at lists of parameters (span polynomial reused along the list) against the
+// same routines called one parameter at a time, which never reuse a span.
+#include <gtest/gtest.h>
+
+#include <Geom_BSplineCurve.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/pcurve_kind_eval.h"
+#include "support/occt_oracle.h"
+
+namespace {
+
+struct cache_case {
+  char kind;
+  int degree;
+  bool rational;
+};
+
+// Parameters (in the curve's own range lo .. hi) that stress the span reuse: every knot,
+// values a hair either side of it, a dense sweep, the same list reversed, and repeats.
+std::vector<double> stress_params(const std::vector<double>& knots, double lo, double hi) {
+  std::vector<double> t;
+  const double R = hi - lo;
+  for (double k : knots)
+    for (double d : {0.0, -1e-12 * R, 1e-12 * R, -1e-9 * R, 1e-9 * R, -1e-6 * R, 1e-6 * R})
+      if (k + d >= lo && k + d <= hi) t.push_back(k + d);
+  std::sort(t.begin(), t.end());
+  for (int i = 0; i <= 400; ++i) t.push_back(lo + R * i / 400.0);
+  std::vector<double> back(t.rbegin(), t.rend());
+  t.insert(t.end(), back.begin(), back.end());
+  // The same parameter twice, and a jump back into a span left earlier.
+  t.push_back(lo + 0.3 * R);
+  t.push_back(lo + 0.3 * R);
+  t.push_back(lo + 0.9 * R);
+  t.push_back(lo + 0.31 * R);
+  t.push_back(lo + 0.32 * R);
+  return t;
+}
+
+struct curve_fixture {
+  gco::pcurve* pc = nullptr;
+  std::vector<double> knots;  // the values spans start and end at
+  double lo = 0.0, hi = 1.0;
+  explicit curve_fixture(const cache_case& c) {
+    std::mt19937 rng(700 + 10 * c.degree + c.rational);
+    const int n = c.kind == 'z' ? c.degree + 1 : 3 * c.degree + 8;
+    pc = oracle::random_nurbs_pcurve(rng, c.degree, n, -2.0, 5.0, c.rational, true);
+    pc->kind = c.kind;
+    if (c.kind == 'n') {
+      knots.assign(pc->knots, pc->knots + (n + c.degree - 1));
+      lo = -2.0;
+      hi = 5.0;
+    } else if (c.kind == 's') {
+      for (int i = 0; i <= n - c.degree; ++i) knots.push_back(i);
+      hi = n - c.degree;
+    } else {
+      knots = {0.0, 1.0};
+    }
+  }
+  ~curve_fixture() { free_pcurve(&pc); }
+  curve_fixture(const curve_fixture&) = delete;
+  curve_fixture& operator=(const curve_fixture&) = delete;
+};
+
+using list_eval = int (*)(gco::pcurve*, int, const double*, int, double*);
+
+// Largest difference between the list result and the one-at-a-time result, over the size
+// of the values compared.
+void expect_list_matches_single(gco::pcurve* pc, list_eval f, int stride,
+                                const std::vector<double>& t, int normalised) {
+  const int n = (int)t.size();
+  std::vector<double> list((size_t)stride * n, 0.0);
+  ASSERT_EQ(f(pc, n, t.data(), normalised, list.data()), 0);
+  const double size = oracle::net_size(*pc);
+  for (int k = 0; k < n; ++k) {
+    double one[6] = {0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(f(pc, 1, &t[k], normalised, one), 0);
+    for (int c = 0; c < stride; ++c) {
+      const double scale = c < 3 ? size : size + std::fabs(one[c]);
+      ASSERT_NEAR(list[(size_t)stride * k + c], one[c], 2e-12 * scale)
+          << "parameter " << k << " (" << t[k] << "), value " << c;
+    }
+  }
+}
+
+class CurveEvalCache : public ::testing::TestWithParam<cache_case> {};
+
+TEST_P(CurveEvalCache, ListEqualsOneAtATime) {
+  curve_fixture fx(GetParam());
+  const std::vector<double> t = stress_params(fx.knots, fx.lo, fx.hi);
+  expect_list_matches_single(fx.pc, eval_pcurve_points, 3, t, 0);
+  expect_list_matches_single(fx.pc, eval_pcurve_tangents, 6, t, 0);
+  // The same through the normalised mapping.
+  std::vector<double> u;
+  for (double v : t) u.push_back((v - fx.lo) / (fx.hi - fx.lo));
+  expect_list_matches_single(fx.pc, eval_pcurve_points, 3, u, 1);
+  expect_list_matches_single(fx.pc, eval_pcurve_tangents, 6, u, 1);
+}
+
+// Stored-knot curves sampled against Open CASCADE at the same list of parameters.
+TEST_P(CurveEvalCache, NurbsListOnTheCurve) {
+  if (GetParam().kind != 'n') GTEST_SKIP() << "stored knots only";
+  curve_fixture fx(GetParam());
+  const std::vector<double> t = stress_params(fx.knots, fx.lo, fx.hi);
+  Handle(Geom_BSplineCurve) ref = oracle::to_occt_curve(*fx.pc);
+  std::vector<double> out(6 * t.size());
+  ASSERT_EQ(eval_pcurve_tangents(fx.pc, (int)t.size(), t.data(), 0, out.data()), 0);
+  const double size = oracle::net_size(*fx.pc);
+  for (size_t k = 0; k < t.size(); ++k) {
+    gp_Pnt P;
+    gp_Vec V;
+    ref->D1(t[k], P, V);
+    const double* o = &out[6 * k];
+    EXPECT_NEAR(o[0], P.X(), 1e-10 * size);
+    EXPECT_NEAR(o[1], P.Y(), 1e-10 * size);
+    EXPECT_NEAR(o[2], P.Z(), 1e-10 * size);
+    // Left and right derivatives differ at a knot of multiplicity p; ours takes the span
+    // that ends there, so compare away from the knots.
+    const bool at_knot = std::any_of(fx.knots.begin(), fx.knots.end(), [&](double u) {
+      return std::fabs(u - t[k]) < 1e-5;
+    });
+    if (!at_knot) {
+      EXPECT_NEAR((gp_Vec(o[3], o[4], o[5]) - V).Magnitude(), 0.0,
+                  1e-9 * (size + V.Magnitude()));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CurveEvalCache,
+    ::testing::Values(cache_case{'n', 1, false}, cache_case{'n', 2, true},
+                      cache_case{'n', 3, false}, cache_case{'n', 3, true},
+                      cache_case{'n', 5, true}, cache_case{'n', 8, true},
+                      cache_case{'n', 10, true}, cache_case{'s', 3, false},
+                      cache_case{'s', 4, false}, cache_case{'z', 3, false},
+                      cache_case{'z', 5, true}, cache_case{'z', 8, true},
+                      cache_case{'z', 11, true}),
+    [](const ::testing::TestParamInfo<cache_case>& i) {
+      return std::string(1, i.param.kind) + "_deg" + std::to_string(i.param.degree) +
+             (i.param.rational ? "_rational" : "_polynomial");
+    });
+
+// A parameter the basis rejects stops the list there, with everything before it written
+// as one at a time would write it, whether or not the spans were being reused.
+TEST(CurveEvalCacheErrors, StopsAtTheRejectedParameter) {
+  curve_fixture fx(cache_case{'n', 3, true});
+  std::vector<double> t = {0.0, 0.01, 0.02, 0.03, 100.0, 0.04};
+  std::vector<double> out(6 * t.size(), -7.0);
+  EXPECT_EQ(eval_pcurve_tangents(fx.pc, (int)t.size(), t.data(), 0, out.data()), -1);
+  for (int k = 0; k < 4; ++k) {
+    double one[6];
+    ASSERT_EQ(eval_pcurve_tangents(fx.pc, 1, &t[k], 0, one), 0);
+    for (int c = 0; c < 6; ++c)
+      EXPECT_NEAR(out[6 * k + c], one[c], 1e-11 * (10 + std::fabs(one[c])));
+  }
+  for (size_t i = 24; i < out.size(); ++i) EXPECT_EQ(out[i], -7.0);
+}
+
+}  // namespace
