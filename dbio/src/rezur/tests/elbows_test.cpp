@@ -11,6 +11,7 @@
 #include "brep/tests/support/sweep_solid_check.h"
 #include "dbio/src/rezur/shapes/elbows.h"
 #include "dbio/src/rezur/shapes/procedure_files.h"
+#include "dbio/src/rezur/tests/support/logged_block_test.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -23,29 +24,14 @@ namespace {
 
 using pt = std::vector<double>;
 
-class Elbows : public ::testing::Test {
+class Elbows : public rezur_test::logged_block_test {
  protected:
-  void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    progress_log.name = dir_.file("progress.log");
-    ASSERT_EQ(open_progress_file(), 0);
-  }
-  void TearDown() override {
-    free_gco_block(&block_);
-    reset_progress_log();
-  }
-  std::string log() {
-    std::fflush(progress_log.file);
-    return testsupport::read_file(dir_.file("progress.log"));
-  }
   int rcel(const char* keys, int nlines = 0, double unit = 1.0) {
-    std::vector<char> k(keys, keys + std::strlen(keys) + 1);
+    std::vector<char> k = rezur_test::key_buffer(keys);
     return create_rcel_shape(&block_, k.data(), unit, place_.origin, place_.frame, nlines, 1.0);
   }
   int wydr(const char* keys, int nlines) {
-    std::vector<char> k(keys, keys + std::strlen(keys) + 1);
+    std::vector<char> k = rezur_test::key_buffer(keys);
     return create_wydr_shape(&block_, k.data(), 1.0, place_.origin, place_.frame, nlines, 1.0);
   }
   void put_nlines(const std::vector<pt>& lines) {
@@ -95,8 +81,6 @@ class Elbows : public ::testing::Test {
     EXPECT_TRUE(r.valid);
     EXPECT_NEAR(r.volume, volume, rel * volume);
   }
-  testsupport::scratch_dir dir_;
-  gco_block block_;
   shape_placement place_;
 };
 

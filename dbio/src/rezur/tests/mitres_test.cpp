@@ -12,6 +12,7 @@
 #include "brep/tests/support/sweep_solid_check.h"
 #include "dbio/src/rezur/shapes/mitres.h"
 #include "dbio/src/rezur/shapes/procedure_files.h"
+#include "dbio/src/rezur/tests/support/logged_block_test.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -24,23 +25,8 @@ namespace {
 
 using pt = std::vector<double>;
 
-class Mitres : public ::testing::Test {
+class Mitres : public rezur_test::logged_block_test {
  protected:
-  void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    progress_log.name = dir_.file("progress.log");
-    ASSERT_EQ(open_progress_file(), 0);
-  }
-  void TearDown() override {
-    free_gco_block(&block_);
-    reset_progress_log();
-  }
-  std::string log() {
-    std::fflush(progress_log.file);
-    return testsupport::read_file(dir_.file("progress.log"));
-  }
   void nline(const pt& pts) {
     free_gco_block(&block_);
     ASSERT_EQ(grow_gco_block(&block_, 5), 0);
@@ -52,11 +38,11 @@ class Mitres : public ::testing::Test {
     block_.count = 1;
   }
   int mitr(const char* keys, double unit = 1.0, int nlines = 1) {
-    std::vector<char> k(keys, keys + std::strlen(keys) + 1);
+    std::vector<char> k = rezur_test::key_buffer(keys);
     return create_mitr_shape(&block_, k.data(), unit, nlines, 1.0);
   }
   int mitn(const char* keys, int nlines = 1) {
-    std::vector<char> k(keys, keys + std::strlen(keys) + 1);
+    std::vector<char> k = rezur_test::key_buffer(keys);
     return create_mitn_shape(&block_, k.data(), 1.0, nlines, 1.0);
   }
   std::vector<pt> vertices() {
@@ -100,8 +86,6 @@ class Mitres : public ::testing::Test {
         EXPECT_EQ(block_.slots[i].header->layer, 6);
       }
   }
-  testsupport::scratch_dir dir_;
-  gco_block block_;
 };
 
 TEST_F(Mitres, RectangularRuns) {

@@ -12,6 +12,7 @@
 #include "brep/tests/support/sweep_solid_check.h"
 #include "dbio/src/rezur/shapes/procedure_files.h"
 #include "dbio/src/rezur/shapes/reducers.h"
+#include "dbio/src/rezur/tests/support/logged_block_test.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -24,30 +25,18 @@ namespace {
 
 using point = std::vector<double>;
 
-class Reducers : public ::testing::Test {
+class Reducers : public rezur_test::logged_block_test {
  protected:
-  void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    progress_log.name = dir_.file("progress.log");
-    ASSERT_EQ(open_progress_file(), 0);
-  }
   void TearDown() override {
-    free_gco_block(&block_);
-    reset_progress_log();
+    logged_block_test::TearDown();
     reset_options();
-  }
-  std::string log() {
-    std::fflush(progress_log.file);
-    return testsupport::read_file(dir_.file("progress.log"));
   }
   int build(int (*fn)(gco_block*, char*, double*, double*, double), const char* keys) {
-    std::vector<char> k(keys, keys + std::strlen(keys) + 1);
+    std::vector<char> k = rezur_test::key_buffer(keys);
     return fn(&block_, k.data(), place_.origin, place_.frame, 1.0);
   }
   int gtrn(const char* keys, int nlines) {
-    std::vector<char> k(keys, keys + std::strlen(keys) + 1);
+    std::vector<char> k = rezur_test::key_buffer(keys);
     return create_gtrn_shape(&block_, k.data(), 1.0, place_.origin, place_.frame, nlines, 1.0);
   }
   // The NLINE in slot 0: a string of the points, slot id 4711, layer 12.
@@ -99,8 +88,6 @@ class Reducers : public ::testing::Test {
     EXPECT_TRUE(r.valid) << r.why;
     EXPECT_NEAR(r.volume, volume, 1e-6 * volume);
   }
-  testsupport::scratch_dir dir_;
-  gco_block block_;
   shape_placement place_;
 };
 

@@ -11,6 +11,7 @@
 
 #include "brep/tests/support/sweep_solid_check.h"
 #include "dbio/src/rezur/routed/routed_builders.h"
+#include "dbio/src/rezur/tests/support/logged_block_test.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -25,23 +26,8 @@ namespace {
 using pt = std::vector<double>;
 constexpr double kPi = 3.14159265358979323846;
 
-class RoutedBuilders : public ::testing::Test {
+class RoutedBuilders : public rezur_test::logged_block_test {
  protected:
-  void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    progress_log.name = dir_.file("progress.log");
-    ASSERT_EQ(open_progress_file(), 0);
-  }
-  void TearDown() override {
-    free_gco_block(&block_);
-    reset_progress_log();
-  }
-  std::string log() {
-    std::fflush(progress_log.file);
-    return testsupport::read_file(dir_.file("progress.log"));
-  }
   // A filler slot, then the centreline (MIPTR 47, layer 6) with two properties.
   int centreline(const pt& pts) {
     EXPECT_EQ(grow_gco_block(&block_, 4), 0);
@@ -95,8 +81,6 @@ class RoutedBuilders : public ::testing::Test {
     }
     return false;
   }
-  testsupport::scratch_dir dir_;
-  gco_block block_;
 };
 
 TEST_F(RoutedBuilders, PipeAndRodAlongTwoPointString) {

@@ -10,6 +10,7 @@
 
 #include "brep/tests/support/sweep_solid_check.h"
 #include "dbio/src/rezur/routed/routed_solids.h"
+#include "dbio/src/rezur/tests/support/logged_block_test.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -25,23 +26,12 @@ namespace {
 using pt = std::vector<double>;
 constexpr double kPi = 3.14159265358979323846;
 
-class RoutedSolids : public ::testing::Test {
+class RoutedSolids : public rezur_test::logged_block_test {
  protected:
   void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    progress_log.name = dir_.file("progress.log");
-    ASSERT_EQ(open_progress_file(), 0);
+    logged_block_test::SetUp();
+    if (HasFatalFailure()) return;
     read_options.routed_geom = 1;
-  }
-  void TearDown() override {
-    free_gco_block(&block_);
-    reset_progress_log();
-  }
-  std::string log() {
-    std::fflush(progress_log.file);
-    return testsupport::read_file(dir_.file("progress.log"));
   }
   int nline(int miptr, const pt& pts) {
     if (block_.capacity <= block_.count) {
@@ -86,8 +76,6 @@ class RoutedSolids : public ::testing::Test {
     EXPECT_EQ(get_attr_ints(&block_, s, index, &n, &v), 0);
     EXPECT_EQ(v, 0);
   }
-  testsupport::scratch_dir dir_;
-  gco_block block_;
 };
 
 // Along x from 0 to L: a tube between the radii.

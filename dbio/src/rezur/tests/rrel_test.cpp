@@ -12,6 +12,7 @@
 #include "brep/tests/support/sweep_solid_check.h"
 #include "dbio/src/rezur/shapes/procedure_files.h"
 #include "dbio/src/rezur/shapes/rrel.h"
+#include "dbio/src/rezur/tests/support/logged_block_test.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -26,29 +27,12 @@ namespace {
 
 using pt = std::vector<double>;
 
-class Rrel : public ::testing::Test {
+class Rrel : public rezur_test::logged_block_test {
  protected:
-  void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    progress_log.name = dir_.file("progress.log");
-    ASSERT_EQ(open_progress_file(), 0);
-  }
-  void TearDown() override {
-    free_gco_block(&block_);
-    reset_progress_log();
-  }
-  std::string log() {
-    std::fflush(progress_log.file);
-    return testsupport::read_file(dir_.file("progress.log"));
-  }
   int rrel(const char* keys, int nlines = 0) {
-    std::vector<char> k(keys, keys + std::strlen(keys) + 1);
+    std::vector<char> k = rezur_test::key_buffer(keys);
     return create_rrel_shape(&block_, k.data(), 1.0, place_.origin, place_.frame, nlines, 1.0);
   }
-  testsupport::scratch_dir dir_;
-  gco_block block_;
   shape_placement place_;
 };
 

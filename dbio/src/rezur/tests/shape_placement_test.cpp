@@ -9,6 +9,7 @@
 #include "brep/tests/support/occt_brep.h"
 #include "brep/tests/support/sew_fixtures.h"
 #include "dbio/src/rezur/shapes/shape_placement.h"
+#include "dbio/src/rezur/tests/support/logged_block_test.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -88,23 +89,8 @@ TEST(ShapePlacement, OrientShapeFrameTable) {
   EXPECT_EQ(o[2], 6.0);
 }
 
-class ShapeSewing : public ::testing::Test {
+class ShapeSewing : public rezur_test::logged_block_test {
  protected:
-  void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    progress_log.name = dir_.file("progress.log");
-    ASSERT_EQ(open_progress_file(), 0);
-  }
-  void TearDown() override {
-    free_gco_block(&block_);
-    reset_progress_log();
-  }
-  std::string log() {
-    std::fflush(progress_log.file);
-    return testsupport::read_file(dir_.file("progress.log"));
-  }
   // The fixture's one-face bodies removed: loose faces, as the builders leave them.
   void drop_bodies(const std::vector<int>& solids) {
     for (int s : solids) clear_gco_entity(block_.slots, s);
@@ -116,8 +102,6 @@ class ShapeSewing : public ::testing::Test {
         ++n;
     return n;
   }
-  testsupport::scratch_dir dir_;
-  gco_block block_;
 };
 
 TEST_F(ShapeSewing, SixFacesOfABoxInInches) {

@@ -1,0 +1,34 @@
+#include "logged_block_test.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+
+namespace rezur_test {
+
+void logged_block_test::SetUp() {
+  reset_run_state();
+  reset_options();
+  reset_progress_log();
+  progress_log.name = dir_.file("progress.log");
+  ASSERT_EQ(open_progress_file(), 0);
+}
+
+void logged_block_test::TearDown() {
+  free_gco_block(&block_);
+  reset_progress_log();
+}
+
+std::string logged_block_test::log() {
+  std::fflush(progress_log.file);
+  return testsupport::read_file(dir_.file("progress.log"));
+}
+
+std::vector<char> key_buffer(const char* keys) {
+  return std::vector<char>(keys, keys + std::strlen(keys) + 1);
+}
+
+}  // namespace rezur_test
