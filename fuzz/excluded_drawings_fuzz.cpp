@@ -1,7 +1,5 @@
 // Feeds arbitrary bytes as the excluded drawing names file, then flags and excludes the
 // drawings of a small block by those names.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,34 +8,12 @@
 #include "dbio/src/rezur/read/rezur_drawing_selection.h"
 #include "framework/run_files.h"
 #include "framework/run_log.h"
+#include "fuzz/fuzz_temp_file.h"
 #include "gco/entity_header.h"
 #include "gco/records/drawing.h"
 
-namespace {
-
-char names_file[] = "/tmp/excluded_drawings_fuzz.XXXXXX";
-
-const char* prepare_file() {
-  static const bool ready = [] {
-    int fd = mkstemp(names_file);
-    if (fd < 0) return false;
-    close(fd);
-    setenv("QV_EXCLUDE_DRAFTS_FILE", names_file, 1);
-    std::atexit([] { std::remove(names_file); });
-    return true;
-  }();
-  return ready ? names_file : nullptr;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const char* path = prepare_file();
-  if (!path) return 0;
-  FILE* file = std::fopen(path, "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  if (!write_fuzz_temp_file("QV_EXCLUDE_DRAFTS_FILE", "/tmp/excluded_drawings_fuzz.XXXXXX", data, size)) return 0;
   progress_log.errors = progress_log.info = progress_log.warnings = 0;
   entity_mask[MASK_DRAW] = entity_mask[MASK_VIEW] = 1;
   const int n = read_excluded_drawings_file();

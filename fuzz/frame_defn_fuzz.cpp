@@ -1,7 +1,5 @@
 // Feeds arbitrary bytes as the frame definition file, then matches every template read
 // against a fixed text, line and arc.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,32 +7,10 @@
 
 #include "dbio/src/rezur/kwq/frame_definitions.h"
 #include "framework/run_log.h"
-
-namespace {
-
-char defn_file[] = "/tmp/frame_defn_fuzz.XXXXXX";
-
-const char* prepare_file() {
-  static const bool ready = [] {
-    int fd = mkstemp(defn_file);
-    if (fd < 0) return false;
-    close(fd);
-    setenv("QV_FRAME_DEFN_FILE", defn_file, 1);
-    std::atexit([] { std::remove(defn_file); });
-    return true;
-  }();
-  return ready ? defn_file : nullptr;
-}
-
-}  // namespace
+#include "fuzz/fuzz_temp_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const char* path = prepare_file();
-  if (!path) return 0;
-  FILE* file = std::fopen(path, "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  if (!write_fuzz_temp_file("QV_FRAME_DEFN_FILE", "/tmp/frame_defn_fuzz.XXXXXX", data, size)) return 0;
   progress_log.errors = progress_log.info = progress_log.warnings = 0;
   std::vector<frame_definition> defs;
   const int r = rd_frame_defn_file(defs);

@@ -1,7 +1,5 @@
 // Feeds arbitrary bytes as the frame size file, then splits a small drawing at a frame
 // instance with every entry read.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +7,7 @@
 
 #include "dbio/src/rezur/kwq/kwq_frames.h"
 #include "framework/run_log.h"
+#include "fuzz/fuzz_temp_file.h"
 #include "gco/entity_header.h"
 #include "gco/records/detail.h"
 #include "gco/records/ditto.h"
@@ -16,31 +15,8 @@
 #include "gco/records/view.h"
 #include "gco/typed_attributes.h"
 
-namespace {
-
-char size_file[] = "/tmp/frame_size_fuzz.XXXXXX";
-
-const char* prepare_file() {
-  static const bool ready = [] {
-    int fd = mkstemp(size_file);
-    if (fd < 0) return false;
-    close(fd);
-    setenv("QV_FRAME_SIZE_FILE", size_file, 1);
-    std::atexit([] { std::remove(size_file); });
-    return true;
-  }();
-  return ready ? size_file : nullptr;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const char* path = prepare_file();
-  if (!path) return 0;
-  FILE* file = std::fopen(path, "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  if (!write_fuzz_temp_file("QV_FRAME_SIZE_FILE", "/tmp/frame_size_fuzz.XXXXXX", data, size)) return 0;
   progress_log.errors = progress_log.info = progress_log.warnings = 0;
   std::vector<frame_size> sizes;
   const int r = rd_frame_size_file(sizes);
