@@ -7,6 +7,7 @@
 #include "dbio/src/rezur/shapes/procedural_edges.h"
 #include "dbio/src/rezur/shapes/shape_keywords.h"
 #include "dbio/src/rezur/shapes/shape_placement.h"
+#include "dbio/src/rezur/shapes/shape_support.h"
 #include "dbio/src/rezur/shapes/swept_control_points.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -19,19 +20,7 @@
 namespace {
 
 int put_slot(gco_block* b, int type, char subordinate, void* record) {
-  if (b->capacity <= b->count && grow_gco_block(b, 10) != 0) return -1;
-  const int at = b->count;
-  gco_slot& s = b->slots[at];
-  s.header = create_entity_header(600, type, 0, 'm', 'y', 'y', subordinate);
-  s.record = record;
-  if (!s.header || !record) {
-    delete_gco_entity(b->slots, at);
-    b->slots[at] = gco_slot();
-    return -1;
-  }
-  s.id = 0;
-  b->count = at + 1;
-  return at;
+  return put_shape_slot(b, type, subordinate, record, 0, 10);
 }
 
 // A degree-1 pcurve from a to b, weights 1, knots 0 and 1.
@@ -41,12 +30,6 @@ gco::pcurve* line_curve(const double a[3], const double b[3]) {
   return create_pcurve(702, 1, 2, pts, knots, origin, 0, ext, 0, 0, 0, 126, 0);
 }
 
-struct curve_owner {
-  gco::pcurve* pc = nullptr;
-  ~curve_owner() {
-    if (pc) free_pcurve(&pc);
-  }
-};
 
 }  // namespace
 
@@ -157,47 +140,11 @@ int build_econ_solid(gco_block* b, double d, double d2, double h, const double O
   planes[1] = next;
   if (put_shape_plane(b, &next, X, E, Y, Z) != 0) return fail("Memory allocation error\n");
   b->count = next;
-  int faces[2];
-  for (int half = 0; half < 2; ++half) {
-    int solid = -1, at = b->count;
-    if (create_sheet_from_surface(b, sides[half], &solid, &at) != 0)
-      return fail("Unable to create Eccentric Cone Faces\n");
-    b->count = at;
-    faces[half] = at - 1;
-    // The sewing makes the solid; the sheet's own is not wanted.
-    delete_gco_entity(b->slots, solid);
-    b->slots[solid] = gco_slot();
-  }
-  // Section curves: face 1 start, face 2 start, face 1 end, face 2 end.
-  int curves[4];
-  for (int use = 0; use < 2; ++use)
-    for (int half = 0; half < 2; ++half) {
-      const auto* f = static_cast<const gco::face*>(b->slots[faces[half]].record);
-      const int eid = f && f->ndom > 0 && f->nedges[0] >= 3 ? f->edgeptr[2 * use] : 0;
-      gco_slot* es = gco_slot_at(b, eid);
-      gco_slot* cs = es && es->record && es->header && es->header->type == GCO_EDGE
-                         ? gco_slot_at(b, static_cast<gco::edge*>(es->record)->curvid)
-                         : nullptr;
-      if (!cs || !cs->header || cs->header->type != GCO_PCURVE || !cs->record)
-        return fail("Unsupported edge curve type for Eccentric Cone Face\n");
-      gco::pcurve* src = static_cast<gco::pcurve*>(cs->record);
-      const int at = put_slot(b, GCO_PCURVE, 'g', copy_pcurve(&src));
-      if (at < 0) return fail("Memory allocation error\n");
-      curves[2 * use + half] = at;
-    }
-  const int counts[2] = {2, 2}, senses[4] = {-1, -1, -1, -1};
-  next = b->count;
-  std::vector<int> made;
-  if (rebuild_face_edges(b, &next, planes, 2, curves, senses, counts, &made) != 0)
-    return fail("Unable to create planar Faces for Eccentric Cone\n");
-  b->count = next;
-  int id = -1;
-  if (sew_faces_into_solid(b, 4, unit_factor, &id) != 0) {
-    progress_error("Unable to create Solid for Econ. Shape left as Faces.\n");
-    if (faces_left) *faces_left = true;
-    return -1;
-  }
-  return 0;
+  const half_solid_messages say{"Unable to create Eccentric Cone Faces\n",
+                                "Unsupported edge curve type for Eccentric Cone Face\n",
+                                "Unable to create planar Faces for Eccentric Cone\n",
+                                "Unable to create Solid for Econ. Shape left as Faces.\n"};
+  return sew_two_half_solid(b, sides, planes, unit_factor, say, faces_left);
 }
 
 int create_econ_shape(gco_block* block, char* keywords, double origin[3], double frame[9],

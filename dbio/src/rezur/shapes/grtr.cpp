@@ -7,6 +7,7 @@
 #include "dbio/src/rezur/shapes/procedural_edges.h"
 #include "dbio/src/rezur/shapes/shape_keywords.h"
 #include "dbio/src/rezur/shapes/shape_placement.h"
+#include "dbio/src/rezur/shapes/shape_support.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
@@ -33,19 +34,7 @@ gco::pcurve* half_circle(const double a[3], const double b[3], const double c[3]
 }
 
 int put_slot(gco_block* b, int type, char subordinate, void* record) {
-  if (b->capacity <= b->count && grow_gco_block(b, 10) != 0) return -1;
-  const int at = b->count;
-  gco_slot& s = b->slots[at];
-  s.header = create_entity_header(600, type, 0, 'm', 'y', 'y', subordinate);
-  s.record = record;
-  if (!s.header || !record) {
-    delete_gco_entity(b->slots, at);
-    b->slots[at] = gco_slot();
-    return -1;
-  }
-  s.id = 0;
-  b->count = at + 1;
-  return at;
+  return put_shape_slot(b, type, subordinate, record, 0, 10);
 }
 
 // The ruled surface between two curves of one knot vector.
@@ -138,48 +127,13 @@ int build_round_transition_solid(gco_block* b, double l, double d1, double d2, d
   int ids[4];
   if (build_round_transition_surfaces(b, l, d1, d2, yoff, zoff, O, frame, ids) != 0)
     return fail("Unable to create GRTR surfaces\n");
-  int faces[2];
-  for (int half = 0; half < 2; ++half) {
-    int solid = -1, next = b->count;
-    if (create_sheet_from_surface(b, ids[2 + half], &solid, &next) != 0)
-      return fail("Unable to create Round Transition Faces\n");
-    b->count = next;
-    faces[half] = next - 1;
-    // The sheet's solid is not wanted: the sewing makes the solid.
-    delete_gco_entity(b->slots, solid);
-    b->slots[solid] = gco_slot();
-  }
-  // Section curves: face 1 start, face 2 start, face 1 end, face 2 end.
-  int curves[4];
-  for (int use = 0; use < 2; ++use)
-    for (int half = 0; half < 2; ++half) {
-      const auto* f = static_cast<const gco::face*>(b->slots[faces[half]].record);
-      const int eid = f && f->ndom > 0 && f->nedges[0] >= 3 ? f->edgeptr[2 * use] : 0;
-      gco_slot* es = gco_slot_at(b, eid);
-      gco_slot* cs = es && es->record && es->header && es->header->type == GCO_EDGE
-                         ? gco_slot_at(b, static_cast<gco::edge*>(es->record)->curvid)
-                         : nullptr;
-      if (!cs || !cs->header || cs->header->type != GCO_PCURVE || !cs->record)
-        return fail("Unsupported edge curve type for Transition Face\n");
-      gco::pcurve* src = static_cast<gco::pcurve*>(cs->record);
-      const int at = put_slot(b, GCO_PCURVE, 'g', copy_pcurve(&src));
-      if (at < 0) return fail("Memory allocation error\n");
-      curves[2 * use + half] = at;
-    }
-  const int surfaces[2] = {ids[0], ids[1]}, counts[2] = {2, 2};
-  const int senses[4] = {-1, -1, -1, -1};
-  int next = b->count;
-  std::vector<int> made;
-  if (rebuild_face_edges(b, &next, surfaces, 2, curves, senses, counts, &made) != 0)
-    return fail("Unable to create planar Faces for Transition\n");
-  b->count = next;
-  int id = -1;
-  if (sew_faces_into_solid(b, 4, unit_factor, &id) != 0) {
-    progress_error("Unable to create round transition. Shape left as Faces.\n");
-    if (faces_left) *faces_left = true;
-    return -1;
-  }
-  return 0;
+  const int sides_[2] = {ids[2], ids[3]};
+  const int planes_[2] = {ids[0], ids[1]};
+  const half_solid_messages say{"Unable to create Round Transition Faces\n",
+                                "Unsupported edge curve type for Transition Face\n",
+                                "Unable to create planar Faces for Transition\n",
+                                "Unable to create round transition. Shape left as Faces.\n"};
+  return sew_two_half_solid(b, sides_, planes_, unit_factor, say, faces_left);
 }
 
 int create_grtr_shape(gco_block* block, char* keywords, double unit_size, double origin[3],

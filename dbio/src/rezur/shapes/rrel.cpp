@@ -7,6 +7,7 @@
 #include "dbio/src/rezur/shapes/procedural_edges.h"
 #include "dbio/src/rezur/shapes/shape_keywords.h"
 #include "dbio/src/rezur/shapes/shape_placement.h"
+#include "dbio/src/rezur/shapes/shape_support.h"
 #include "dbio/src/rezur/shapes/swept_control_points.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -24,45 +25,14 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 int put_slot(gco_block* b, int type, char subordinate, void* record) {
-  if (b->capacity <= b->count && grow_gco_block(b, 20) != 0) return -1;
-  const int at = b->count;
-  gco_slot& s = b->slots[at];
-  s.header = create_entity_header(600, type, 0, 'm', 'y', 'y', subordinate);
-  s.record = record;
-  if (!s.header || !record) {
-    delete_gco_entity(b->slots, at);
-    b->slots[at] = gco_slot();
-    return -1;
-  }
-  s.id = 0;
-  b->count = at + 1;
-  return at;
+  return put_shape_slot(b, type, subordinate, record, 0, 20);
 }
 
-void cross3(const double* a, const double* b, double* o) {
-  o[0] = a[1] * b[2] - a[2] * b[1];
-  o[1] = a[2] * b[0] - a[0] * b[2];
-  o[2] = a[0] * b[1] - a[1] * b[0];
-}
-bool unit3(double* v) {
-  const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  if (!(l > 1e-12)) return false;
-  for (int i = 0; i < 3; ++i) v[i] /= l;
-  return true;
-}
 
 int line_string(gco_block* b, const double* p, const double* q) {
-  const double pts[6] = {p[0], p[1], p[2], q[0], q[1], q[2]};
-  return put_slot(b, GCO_STRING, 'g',
-                  create_string({gco::string_item{301, 2, pts}, gco::string_item{304, 0, nullptr}}));
+  return put_line_string(b, p, q, 20);
 }
 
-struct curve_owner {
-  gco::pcurve* pc = nullptr;
-  ~curve_owner() {
-    if (pc) free_pcurve(&pc);
-  }
-};
 
 struct bend_frame {
   const double *Y, *Z, *C;

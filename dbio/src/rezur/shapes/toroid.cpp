@@ -9,6 +9,7 @@
 #include "dbio/src/rezur/shapes/procedural_edges.h"
 #include "dbio/src/rezur/shapes/shape_keywords.h"
 #include "dbio/src/rezur/shapes/shape_placement.h"
+#include "dbio/src/rezur/shapes/shape_support.h"
 #include "dbio/src/rezur/shapes/swept_control_points.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -28,33 +29,10 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 int put_slot(gco_block* b, int type, char subordinate, void* record, int layer = 0) {
-  if (b->capacity <= b->count && grow_gco_block(b, 10) != 0) return -1;
-  const int at = b->count;
-  gco_slot& s = b->slots[at];
-  s.header = create_entity_header(600, type, layer, 'm', 'y', 'y', subordinate);
-  s.record = record;
-  if (!s.header || !record) {
-    delete_gco_entity(b->slots, at);
-    b->slots[at] = gco_slot();
-    return -1;
-  }
-  s.id = 0;
-  b->count = at + 1;
-  return at;
+  return put_shape_slot(b, type, subordinate, record, layer, 10);
 }
 
-void cross3(const double* a, const double* b, double* o) {
-  o[0] = a[1] * b[2] - a[2] * b[1];
-  o[1] = a[2] * b[0] - a[0] * b[2];
-  o[2] = a[0] * b[1] - a[1] * b[0];
-}
 
-bool unit3(double* v) {
-  const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  if (!(l > 1e-12)) return false;
-  for (int i = 0; i < 3; ++i) v[i] /= l;
-  return true;
-}
 
 // v turned by a about the unit axis z (right-handed).
 void turn(const double* v, const double* z, double a, double* out) {
@@ -65,12 +43,6 @@ void turn(const double* v, const double* z, double a, double* out) {
     out[i] = std::cos(a) * v[i] + std::sin(a) * zx[i] + (1 - std::cos(a)) * zd * z[i];
 }
 
-struct curve_owner {
-  gco::pcurve* pc = nullptr;
-  ~curve_owner() {
-    if (pc) free_pcurve(&pc);
-  }
-};
 
 struct net_arrays {
   double *tk = nullptr, *vk = nullptr, *patches = nullptr, *centres = nullptr;
@@ -227,45 +199,11 @@ int build_toroid_solid(gco_block* b, double d1, double d2, double R, double phi,
   planes[1] = next;
   if (put_shape_plane(b, &next, n, E, a, Z) != 0) return fail("Memory allocation error\n");
   b->count = next;
-  int faces[2];
-  for (int half = 0; half < 2; ++half) {
-    int solid = -1, at = b->count;
-    if (create_sheet_from_surface(b, sides[half], &solid, &at) != 0)
-      return fail("Unable to create Toroidal Faces\n");
-    b->count = at;
-    faces[half] = at - 1;
-    delete_gco_entity(b->slots, solid);
-    b->slots[solid] = gco_slot();
-  }
-  int curves[4];
-  for (int use = 0; use < 2; ++use)
-    for (int half = 0; half < 2; ++half) {
-      const auto* f = static_cast<const gco::face*>(b->slots[faces[half]].record);
-      const int eid = f && f->ndom > 0 && f->nedges[0] >= 3 ? f->edgeptr[2 * use] : 0;
-      gco_slot* es = gco_slot_at(b, eid);
-      gco_slot* cs = es && es->record && es->header && es->header->type == GCO_EDGE
-                         ? gco_slot_at(b, static_cast<gco::edge*>(es->record)->curvid)
-                         : nullptr;
-      if (!cs || !cs->header || cs->header->type != GCO_PCURVE || !cs->record)
-        return fail("Unsupported edge curve type for Toroidal Face\n");
-      gco::pcurve* src = static_cast<gco::pcurve*>(cs->record);
-      const int at = put_slot(b, GCO_PCURVE, 'g', copy_pcurve(&src));
-      if (at < 0) return fail("Memory allocation error\n");
-      curves[2 * use + half] = at;
-    }
-  const int counts[2] = {2, 2}, senses[4] = {-1, -1, -1, -1};
-  next = b->count;
-  std::vector<int> made;
-  if (rebuild_face_edges(b, &next, planes, 2, curves, senses, counts, &made) != 0)
-    return fail("Unable to create planar Faces for Toroid\n");
-  b->count = next;
-  int id = -1;
-  if (sew_faces_into_solid(b, 4, unit_factor, &id) != 0) {
-    progress_error("Unable to create Solid for Toroid. Shape left as Faces.\n");
-    if (faces_left) *faces_left = true;
-    return -1;
-  }
-  return 0;
+  const half_solid_messages say{"Unable to create Toroidal Faces\n",
+                                "Unsupported edge curve type for Toroidal Face\n",
+                                "Unable to create planar Faces for Toroid\n",
+                                "Unable to create Solid for Toroid. Shape left as Faces.\n"};
+  return sew_two_half_solid(b, sides, planes, unit_factor, say, faces_left);
 }
 
 namespace {

@@ -1,0 +1,114 @@
+#include "dbio/src/rezur/shapes/shape_support.h"
+
+#include <cmath>
+#include <vector>
+
+#include "brep/shapes/sheet_from_surface.h"
+#include "dbio/src/rezur/shapes/procedural_edges.h"
+#include "dbio/src/rezur/shapes/shape_placement.h"
+#include "framework/run_log.h"
+#include "gco/entity_header.h"
+#include "gco/records/edge.h"
+#include "gco/records/face.h"
+#include "gco/records/string.h"
+
+int put_shape_slot(gco_block* b, int type, char subordinate, void* record, int layer, int grow) {
+  if (b->capacity <= b->count && grow_gco_block(b, grow) != 0) return -1;
+  const int at = b->count;
+  gco_slot& s = b->slots[at];
+  s.header = create_entity_header(600, type, layer, 'm', 'y', 'y', subordinate);
+  s.record = record;
+  if (!s.header || !record) {
+    delete_gco_entity(b->slots, at);
+    b->slots[at] = gco_slot();
+    return -1;
+  }
+  s.id = 0;
+  b->count = at + 1;
+  return at;
+}
+
+void cross3(const double* a, const double* b, double* o) {
+  o[0] = a[1] * b[2] - a[2] * b[1];
+  o[1] = a[2] * b[0] - a[0] * b[2];
+  o[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+bool unit3(double* v) {
+  const double l = std::sqrt(dot3(v, v));
+  if (!(l > 1e-12)) return false;
+  for (int i = 0; i < 3; ++i) v[i] /= l;
+  return true;
+}
+
+void dir3(const double* from, const double* to, double* d) {
+  for (int i = 0; i < 3; ++i) d[i] = to[i] - from[i];
+  unit3(d);
+}
+
+int put_line_string(gco_block* b, const double* p, const double* q, int grow) {
+  const double pts[6] = {p[0], p[1], p[2], q[0], q[1], q[2]};
+  return put_shape_slot(
+      b, GCO_STRING, 'g',
+      create_string({gco::string_item{301, 2, pts}, gco::string_item{304, 0, nullptr}}), 0, grow);
+}
+
+int sheet_face_of(gco_block* b, int surface, int* face) {
+  int solid = -1, at = b->count;
+  if (create_sheet_from_surface(b, surface, &solid, &at) != 0) return -1;
+  b->count = at;
+  *face = at - 1;
+  // The sewing makes the solid; the sheet's own is not wanted.
+  delete_gco_entity(b->slots, solid);
+  b->slots[solid] = gco_slot();
+  return 0;
+}
+
+int copy_face_edge_curve(gco_block* b, int face, int edge, int min_edges, int grow) {
+  const auto* f = static_cast<const gco::face*>(b->slots[face].record);
+  const int eid = f && f->ndom > 0 && f->nedges[0] >= min_edges ? f->edgeptr[edge] : 0;
+  gco_slot* es = gco_slot_at(b, eid);
+  gco_slot* cs = es && es->record && es->header && es->header->type == GCO_EDGE
+                     ? gco_slot_at(b, static_cast<gco::edge*>(es->record)->curvid)
+                     : nullptr;
+  if (!cs || !cs->header || cs->header->type != GCO_PCURVE || !cs->record) return -1;
+  gco::pcurve* src = static_cast<gco::pcurve*>(cs->record);
+  const int at = put_shape_slot(b, GCO_PCURVE, 'g', copy_pcurve(&src), 0, grow);
+  return at < 0 ? -2 : at;
+}
+
+int sew_two_half_solid(gco_block* b, const int sides[2], const int planes[2], double unit_factor,
+                       const half_solid_messages& say, bool* faces_left) {
+  auto fail = [&](const char* message) {
+    progress_error("%s", message);
+    free_gco_block(b);
+    return -1;
+  };
+  int faces[2];
+  for (int half = 0; half < 2; ++half)
+    if (sheet_face_of(b, sides[half], &faces[half]) != 0) return fail(say.sheet);
+  // Section curves: face 1 start, face 2 start, face 1 end, face 2 end.
+  int curves[4];
+  for (int use = 0; use < 2; ++use)
+    for (int half = 0; half < 2; ++half) {
+      const int at = copy_face_edge_curve(b, faces[half], 2 * use, 3);
+      if (at == -1) return fail(say.edge_curve);
+      if (at < 0) return fail("Memory allocation error\n");
+      curves[2 * use + half] = at;
+    }
+  const int counts[2] = {2, 2}, senses[4] = {-1, -1, -1, -1};
+  int next = b->count;
+  std::vector<int> made;
+  if (rebuild_face_edges(b, &next, planes, 2, curves, senses, counts, &made) != 0)
+    return fail(say.planar);
+  b->count = next;
+  int id = -1;
+  if (sew_faces_into_solid(b, 4, unit_factor, &id) != 0) {
+    progress_error("%s", say.sewn);
+    if (faces_left) *faces_left = true;
+    return -1;
+  }
+  return 0;
+}
