@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dbio/src/rezur/read/rezur_part_file.h"
+#include "dbio/src/rezur/read/rsurface_from_generators.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/records/generator.h"
@@ -546,26 +547,11 @@ int rd_rsurf_fd_4x(const parametric_entity& e, int table_index, gco::rsurface** 
     return -1;
   }
   const double params[2] = {0.0, 1.0};
-  double e1[6], e2[6];
-  gco::rsurface* r = nullptr;
-  if (eval_generator_curve(g1, 2, params, 1, e1) != 0 || eval_generator_curve(g2, 2, params, 1, e2) != 0) {
-    fail_error("Error in processing end points of Rsurface generator curves\n");
-  } else {
-    const double corners[12] = {e1[0], e1[1], e1[2], e2[0], e2[1], e2[2], e1[3], e1[4], e1[5], e2[3], e2[4], e2[5]};
-    gco::string* s = create_string({gco::string_item{300, 4, corners}});
-    if (s) {
-      r = create_rsurface(1400, direction == -1 ? 1 : 0, 0, 0.0, 1.0, &s, &g1, &g2);
-      free_string(&s);
-    }
-  }
-  free_generator(&g1);
-  free_generator(&g2);
-  if (!r || !r->corners || !r->generators) {
-    if (r) free_rsurface(&r);
-    return -1;
-  }
-  *out = r;
-  return 0;
+  double e1[6]{}, e2[6]{};
+  const bool ends = eval_generator_curve(g1, 2, params, 1, e1) == 0 && eval_generator_curve(g2, 2, params, 1, e2) == 0;
+  if (!ends) fail_error("Error in processing end points of Rsurface generator curves\n");
+  const double corners[12] = {e1[0], e1[1], e1[2], e2[0], e2[1], e2[2], e1[3], e1[4], e1[5], e2[3], e2[4], e2[5]};
+  return rsurface_from_generators(direction == -1 ? 1 : 0, 0.0, 1.0, ends ? corners : nullptr, &g1, &g2, out);
 }
 
 int rd_plane_fd_4x(const parametric_entity& e, gco::plane** out) {

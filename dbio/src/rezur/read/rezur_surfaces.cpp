@@ -5,6 +5,7 @@
 
 #include "dbio/src/rezur/read/rezur_frames.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
+#include "dbio/src/rezur/read/rsurface_from_generators.h"
 #include "geometry/curves/curve_eval.h"
 #include "geometry/transforms/transform_curves_surfaces.h"
 
@@ -458,26 +459,11 @@ int rd_rsurf_pd_4x(gco::rsurface** out) {
     free_generator(&g1);
     return -1;
   }
-  double a1[3], a2[3], b1[3], b2[3];
-  gco::rsurface* r = nullptr;
-  if (generator_end_points(a1, a2, g1) == 0 &&
-      (jdir == 0 ? generator_end_points(b1, b2, g2) : generator_end_points(b2, b1, g2)) == 0) {
-    const double corners[12] = {a1[0], a1[1], a1[2], b1[0], b1[1], b1[2],
-                                a2[0], a2[1], a2[2], b2[0], b2[1], b2[2]};
-    gco::string* s = create_string({gco::string_item{300, 4, corners}});
-    if (s) {
-      r = create_rsurface(1400, jdir, 0, v[0], v[1], &s, &g1, &g2);
-      free_string(&s);
-    }
-  }
-  free_generator(&g1);
-  free_generator(&g2);
-  if (!r || !r->corners || !r->generators) {
-    if (r) free_rsurface(&r);
-    return -1;
-  }
-  *out = r;
-  return 0;
+  double a1[3]{}, a2[3]{}, b1[3]{}, b2[3]{};
+  const bool ends = generator_end_points(a1, a2, g1) == 0 &&
+                    (jdir == 0 ? generator_end_points(b1, b2, g2) : generator_end_points(b2, b1, g2)) == 0;
+  const double corners[12] = {a1[0], a1[1], a1[2], b1[0], b1[1], b1[2], a2[0], a2[1], a2[2], b2[0], b2[1], b2[2]};
+  return rsurface_from_generators(jdir, v[0], v[1], ends ? corners : nullptr, &g1, &g2, out);
 }
 
 int rd_plane_pd_4x(gco::plane** out) {
