@@ -15,6 +15,7 @@
 
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/rezur_reader.h"
+#include "dbio/src/rezur/tests/support/rezur_part_test.h"
 #include "framework/options.h"
 #include "framework/run_files.h"
 #include "framework/run_log.h"
@@ -49,30 +50,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 double norm_xy(const double* p) { return std::sqrt(p[0] * p[0] + p[1] * p[1]); }
 
-class RezurDriver : public ::testing::TestWithParam<int> {
+class RezurDriver : public rezur_test::rezur_read_test {
  protected:
-  void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    reset_masks();
-    reset_rezur_record_layer();
-    reset_rezur_reader();
-    log = dir.file("run.log");
-    progress_log.name = log;
-    open_progress_file();
-  }
-  void TearDown() override {
-    free_gco_block(&block);
-    reset_progress_log();
-    reset_rezur_record_layer();
-    reset_rezur_reader();
-  }
-  int prec() const { return GetParam(); }
-  std::string run_log() {
-    fflush(progress_log.file);
-    return read_file(log);
-  }
   // The slot holding entity `miptr` (-1 when none).
   int slot_of(int miptr) const {
     for (int i = 0; i < block.count; ++i)
@@ -85,9 +64,6 @@ class RezurDriver : public ::testing::TestWithParam<int> {
     if (s < 0 || !block.slots[s].header || block.slots[s].header->type != type) return nullptr;
     return static_cast<T*>(block.slots[s].record);
   }
-  scratch_dir dir;
-  std::string log;
-  gco_block block;
 };
 
 }  // namespace

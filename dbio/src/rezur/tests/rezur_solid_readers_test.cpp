@@ -16,6 +16,7 @@
 #include "dbio/src/rezur/dex/dex_file.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/rezur_reader.h"
+#include "dbio/src/rezur/tests/support/rezur_part_test.h"
 #include "framework/options.h"
 #include "framework/run_files.h"
 #include "framework/run_log.h"
@@ -40,38 +41,13 @@ using testsupport::scratch_dir;
 
 namespace {
 
-class RezurSolidRead : public ::testing::TestWithParam<int> {
+class RezurSolidRead : public rezur_test::rezur_read_test {
  protected:
-  void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    reset_masks();
-    reset_rezur_record_layer();
-    reset_rezur_reader();
-    log = dir.file("run.log");
-    progress_log.name = log;
-    open_progress_file();
-  }
-  void TearDown() override {
-    free_gco_block(&block);
-    reset_progress_log();
-    reset_rezur_record_layer();
-    reset_rezur_reader();
-  }
-  int prec() const { return GetParam(); }
-  std::string run_log() {
-    fflush(progress_log.file);
-    return read_file(log);
-  }
   int read(const std::string& folder) {
     free_gco_block(&block);
     block = gco_block();
     return read_rezur_part(folder.c_str(), &block);
   }
-  scratch_dir dir;
-  std::string log;
-  gco_block block;
 };
 
 template <typename T>

@@ -11,6 +11,7 @@
 
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/read/rezur_solids.h"
+#include "dbio/src/rezur/tests/support/rezur_part_test.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -57,27 +58,8 @@ entity with(int type, std::vector<sub_record> subs) {
   return e;
 }
 
-class RezurSolids : public ::testing::TestWithParam<int> {
+class RezurSolids : public rezur_test::rezur_part_test {
  protected:
-  void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    reset_rezur_record_layer();
-    log = dir.file("run.log");
-    progress_log.name = log;
-    open_progress_file();
-  }
-  void TearDown() override {
-    reset_progress_log();
-    reset_rezur_record_layer();
-  }
-  int prec() const { return GetParam(); }
-  std::string folder() const { return dir.file("part"); }
-  std::string run_log() {
-    fflush(progress_log.file);
-    return read_file(log);
-  }
   sub_record list(int code, std::vector<int> l) const { return entity_list_sub(code, 0, l, prec()); }
   // A part of the part header and the entities given (numbers 2, 3, ...).
   part parts(std::vector<entity> es) const {
@@ -87,8 +69,6 @@ class RezurSolids : public ::testing::TestWithParam<int> {
     for (auto& e : es) p.model.push_back(std::move(e));
     return p;
   }
-  scratch_dir dir;
-  std::string log;
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "dbio/src/rezur/read/rezur_solids.h"
 #include "dbio/src/rezur/read/rezur_topology.h"
 #include "dbio/src/rezur/read/rezur_topology_readers.h"
+#include "dbio/src/rezur/tests/support/rezur_part_test.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -201,27 +202,8 @@ void expect_box(part_run& r, int s0, const box_geometry& g) {
   EXPECT_EQ(check_brep_topology(&r.block, s0), 0);
 }
 
-class RezurTopology : public ::testing::TestWithParam<int> {
+class RezurTopology : public rezur_test::rezur_part_test {
  protected:
-  void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    reset_rezur_record_layer();
-    log = dir.file("run.log");
-    progress_log.name = log;
-    open_progress_file();
-  }
-  void TearDown() override {
-    reset_progress_log();
-    reset_rezur_record_layer();
-  }
-  int prec() const { return GetParam(); }
-  std::string folder() const { return dir.file("part"); }
-  std::string run_log() {
-    fflush(progress_log.file);
-    return read_file(log);
-  }
   sub_record list(int code, std::vector<int> l) const { return entity_list_sub(code, 0, l, prec()); }
   // A face record of one loop of `edges` (entity numbers 10, 11, ...) with `flags` direction
   // flags and a header of `header_edges` edges; every use gets a (u, v) line.
@@ -235,8 +217,6 @@ class RezurTopology : public ::testing::TestWithParam<int> {
       for (auto& s : edge_use_subs({0.0 + k, 0.0}, {1.0 + k, 0.0}, false, prec())) subs.push_back(s);
     return subs;
   }
-  scratch_dir dir;
-  std::string log;
 };
 
 }  // namespace

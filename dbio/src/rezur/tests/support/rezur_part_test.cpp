@@ -1,0 +1,48 @@
+#include "rezur_part_test.h"
+
+#include <cstdio>
+
+#include "dbio/src/rezur/read/rezur_part_file.h"
+#include "dbio/src/rezur/rezur_reader.h"
+#include "framework/options.h"
+#include "framework/run_files.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+
+namespace rezur_test {
+
+void rezur_part_test::SetUp() {
+  reset_run_state();
+  reset_options();
+  reset_progress_log();
+  reset_rezur_record_layer();
+  log = dir.file("run.log");
+  progress_log.name = log;
+  open_progress_file();
+}
+
+void rezur_part_test::TearDown() {
+  reset_progress_log();
+  reset_rezur_record_layer();
+}
+
+std::string rezur_part_test::folder() const { return dir.file("part"); }
+
+std::string rezur_part_test::run_log() {
+  fflush(progress_log.file);
+  return testsupport::read_file(log);
+}
+
+void rezur_read_test::SetUp() {
+  rezur_part_test::SetUp();
+  reset_masks();
+  reset_rezur_reader();
+}
+
+void rezur_read_test::TearDown() {
+  free_gco_block(&block);
+  rezur_part_test::TearDown();
+  reset_rezur_reader();
+}
+
+}  // namespace rezur_test
