@@ -1,6 +1,7 @@
 #include "gco/file_decoding.h"
 
 #include <bit>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -87,16 +88,33 @@ int text_token(gco_file_reader* r, char* out, int room) {
   return n;
 }
 
+// The plain decimal form the writer uses, read without the locale and errno of strtoll and
+// strtod. True only when the whole token is one number in range; every other token (a
+// sign '+', leading blanks, hexadecimal, overflow) is left to the C library, which gives
+// the same value for the plain forms.
+template <typename T>
+bool whole_token_number(const char* token, int n, T* out) {
+  if (n <= 0) return false;
+  T v{};
+  const std::from_chars_result got = std::from_chars(token, token + n, v);
+  if (got.ec != std::errc() || got.ptr != token + n) return false;
+  *out = v;
+  return true;
+}
+
 int text_long(gco_file_reader* r, const char* kind, long long lo, long long hi, long long* out) {
   int rc = text_value_start(r);
   if (rc != 0) return fail_ends(r, kind, rc);
   char token[GCO_TEXT_RECORD + 1];
   int n = text_token(r, token, (int)sizeof token);
-  char* end = nullptr;
-  errno = 0;
-  long long v = std::strtoll(token, &end, 10);
-  if (n == 0 || end != token + n || errno == ERANGE || v < lo || v > hi)
-    return fail_token(r, kind, token, n);
+  long long v = 0;
+  if (!whole_token_number(token, n, &v)) {
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtoll(token, &end, 10);
+    if (n == 0 || end != token + n || errno == ERANGE) return fail_token(r, kind, token, n);
+  }
+  if (v < lo || v > hi) return fail_token(r, kind, token, n);
   r->position += n;
   *out = v;
   return 0;
@@ -454,10 +472,13 @@ int read_gco_double(gco_file_reader* r, double* value) {
     if (rc != 0) return fail_ends(r, "a double", rc);
     char token[GCO_TEXT_RECORD + 1];
     int n = text_token(r, token, (int)sizeof token);
-    char* end = nullptr;
-    double v = std::strtod(token, &end);
-    // Overflow to infinity is taken as the writer's own infinity would be.
-    if (n == 0 || end != token + n) return fail_token(r, "a double", token, n);
+    double v = 0.0;
+    if (!whole_token_number(token, n, &v)) {
+      char* end = nullptr;
+      v = std::strtod(token, &end);
+      // Overflow to infinity is taken as the writer's own infinity would be.
+      if (n == 0 || end != token + n) return fail_token(r, "a double", token, n);
+    }
     r->position += n;
     *value = v;
     return 0;

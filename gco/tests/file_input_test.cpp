@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -280,6 +282,46 @@ TEST_F(GcoInput, TextRecordsAcrossFileBlocks) {
       EXPECT_NE(said[0].find("line " + std::to_string(lines)), std::string::npos) << said[0];
     }
   }
+}
+
+// Text numbers in every form the C library takes read as it reads them: the plain forms
+// the writer uses and the others (sign '+', hexadecimal, overflow, subnormals).
+TEST_F(GcoInput, TextNumbersReadAsTheCLibraryReadsThem) {
+  const std::vector<std::string> doubles = {
+      "0.1", "-2.5e-3", "1.7976931348623157e+308", "+3.25", "0x1p4", "1e999", "-1e999",
+      "-0", "4.9e-324", "2.5e-320", "1e-400", "inf", "-nan", "12345678901234567890", "7."};
+  const std::vector<std::string> ints = {"0", "-2147483648", "2147483647", "+7", "007", "-0"};
+  std::string line = "QVC GCO ";
+  // One value a line: no record is split.
+  for (const std::string& d : doubles) line += d + "\n";
+  for (const std::string& i : ints) line += i + "\n";
+  line += "2147483648\n";
+  gco_file_reader r;
+  ASSERT_EQ(open_gco_memory_for_read(bytes_of(line), line.size(), "numbers", &r), 0);
+  for (const std::string& d : doubles) {
+    SCOPED_TRACE(d);
+    double v = 0.0;
+    ASSERT_EQ(read_gco_double(&r, &v), 0);
+    const double want = std::strtod(d.c_str(), nullptr);
+    if (std::isnan(want)) {
+      EXPECT_TRUE(std::isnan(v));
+      EXPECT_EQ(std::signbit(v), std::signbit(want));
+    } else {
+      EXPECT_EQ(std::memcmp(&v, &want, sizeof v), 0) << v << " " << want;
+    }
+  }
+  for (const std::string& i : ints) {
+    SCOPED_TRACE(i);
+    int v = 1;
+    ASSERT_EQ(read_gco_int(&r, &v), 0);
+    EXPECT_EQ(v, (int)std::strtoll(i.c_str(), nullptr, 10));
+  }
+  const long before = log_end();
+  int v = 5;
+  EXPECT_EQ(read_gco_int(&r, &v), -1);
+  EXPECT_EQ(v, 5);
+  EXPECT_NE(said_since(before).find("holds \"2147483648\" where an int is expected"), std::string::npos);
+  EXPECT_EQ(close_gco_file_read(&r), 0);
 }
 
 // A block larger than a file block reads back field by field from the file and from memory.
