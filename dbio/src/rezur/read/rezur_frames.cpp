@@ -42,6 +42,36 @@ int read_words(int find, int type, std::vector<unsigned char>& bytes, int* words
   return 0;
 }
 
+// Opens the entity's record in the model realm with buffers for it and finds its first
+// sub-record: 0, or -1 with nothing left open.
+int open_attribute_record(int entity) {
+  int length = 0, status = 0;
+  if (select_model_realm() != 0) return -1;
+  if (open_entity_record(entity, &length, &status) != 0 || status != 0) return -1;
+  if (alloc_record_buffers(2LL * (length > 0 ? length : 0)) != 0) {
+    close_entity_record();
+    return -1;
+  }
+  int found = 0, data_length = 0;
+  rd_find_record_4x(-1, &found, &data_length, &status);
+  return 0;
+}
+
+// A new list of one known integer attribute in *list: 0, or -1 (*list untouched).
+int font_attribute(int code, const char* name, int32_t font, attributes** list) {
+  attribute_group group;
+  group.code = code;
+  group.flag = ATTR_KNOWN;
+  group.name = name;
+  group.kind = 'i';
+  group.count = 1;
+  group.values = &font;
+  attributes* made = create_attributes(1902, 1, &group);
+  if (!made) return -1;
+  *list = made;
+  return 0;
+}
+
 }  // namespace
 
 int rd_frame_matrix_4x(int frame, double m[9]) {
@@ -119,33 +149,14 @@ int rd_first_word_608_4x(int find, int* word) {
 }
 
 int rd_line_font_attr_4x(int entity, attributes** list) {
-  int length = 0, status = 0;
-  if (select_model_realm() != 0) return -1;
-  if (open_entity_record(entity, &length, &status) != 0 || status != 0) return -1;
-  if (alloc_record_buffers(2LL * (length > 0 ? length : 0)) != 0) {
-    close_entity_record();
-    return -1;
-  }
+  if (open_attribute_record(entity) != 0) return -1;
   int rc = -1;
   std::vector<unsigned char> bytes;
   int words = 0;
-  int found = 0, data_length = 0;
-  rd_find_record_4x(-1, &found, &data_length, &status);
   // Parts of kind 4 put a 1 before the font word.
   if (read_words(1, 96, bytes, &words) == 0 && words >= 2 && rezur_be16(bytes.data()) == 1) {
     const int32_t font = util_get_bits((unsigned)rezur_be16u(bytes.data() + 2), 7, 8);
-    attribute_group group;
-    group.code = 1110;
-    group.flag = ATTR_KNOWN;
-    group.name = "Line Font Attribute";
-    group.kind = 'i';
-    group.count = 1;
-    group.values = &font;
-    attributes* made = create_attributes(1902, 1, &group);
-    if (made) {
-      *list = made;
-      rc = 0;
-    }
+    rc = font_attribute(1110, "Line Font Attribute", font, list);
   }
   free_record_buffers();
   close_entity_record();
@@ -153,33 +164,13 @@ int rd_line_font_attr_4x(int entity, attributes** list) {
 }
 
 int rd_text_font_attr_4x(int entity, attributes** list) {
-  int length = 0, status = 0;
-  if (select_model_realm() != 0) return -1;
-  if (open_entity_record(entity, &length, &status) != 0 || status != 0) return -1;
-  if (alloc_record_buffers(2LL * (length > 0 ? length : 0)) != 0) {
-    close_entity_record();
-    return -1;
-  }
-  int found = 0, data_length = 0;
-  rd_find_record_4x(-1, &found, &data_length, &status);
+  if (open_attribute_record(entity) != 0) return -1;
   int flags = 0, spacing_a = 0, spacing_b = 0, font = 0, just = 0, vjust = 0, mirror = 0;
   double height = 0.0, second = 0.0, angle = 0.0, slant = 0.0, width = 0.0;
   int rc = -1;
   if (rd_text_params_4x(1, &flags, &spacing_a, &spacing_b, &font, &just, &vjust, &mirror, &height,
                         &second, &angle, &slant, &width) == 0) {
-    const int32_t value = font;
-    attribute_group group;
-    group.code = 1120;
-    group.flag = ATTR_KNOWN;
-    group.name = "Text font attribute";
-    group.kind = 'i';
-    group.count = 1;
-    group.values = &value;
-    attributes* made = create_attributes(1902, 1, &group);
-    if (made) {
-      *list = made;
-      rc = 0;
-    }
+    rc = font_attribute(1120, "Text font attribute", font, list);
   }
   free_record_buffers();
   close_entity_record();
