@@ -7,6 +7,7 @@
 #include "brep/shapes/linear_sweep.h"
 #include "brep/shapes/pipe_brep.h"
 #include "dbio/src/rezur/shapes/mitres.h"
+#include "dbio/src/rezur/shapes/shape_support.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/attributes.h"
@@ -26,23 +27,7 @@ namespace {
 
 constexpr int kNlinePropertyDone = 47106;
 
-void cross3(const double* a, const double* b, double* o) {
-  o[0] = a[1] * b[2] - a[2] * b[1];
-  o[1] = a[2] * b[0] - a[0] * b[2];
-  o[2] = a[0] * b[1] - a[1] * b[0];
-}
-double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 double norm3(const double* a) { return std::sqrt(dot3(a, a)); }
-bool unit3(double* v) {
-  const double l = norm3(v);
-  if (!(l > 1e-12)) return false;
-  for (int i = 0; i < 3; ++i) v[i] /= l;
-  return true;
-}
-void dir3(const double* from, const double* to, double* d) {
-  for (int i = 0; i < 3; ++i) d[i] = to[i] - from[i];
-  unit3(d);
-}
 
 // The first section's points of a string slot; false for anything else.
 bool string_points(gco_block* block, int gco_id, std::vector<double>& p) {
@@ -87,40 +72,6 @@ struct request_slot {
     if (ps) free_psol(&ps);
   }
 };
-
-gco::psurface* ruled_between(const gco::pcurve* s, const gco::pcurve* e) {
-  if (!s || !e || s->npoints != e->npoints || s->degree != e->degree || s->npoints < 2)
-    return nullptr;
-  const int n = s->npoints;
-  std::vector<double> net((size_t)8 * n);
-  const double origin[3] = {s->points[0] + s->origin[0], s->points[1] + s->origin[1],
-                            s->points[2] + s->origin[2]};
-  for (int r = 0; r < n; ++r)
-    for (int col = 0; col < 2; ++col) {
-      const gco::pcurve* c = col ? e : s;
-      for (int k = 0; k < 3; ++k)
-        net[4 * (2 * r + col) + k] = c->points[4 * r + k] + c->origin[k] - origin[k];
-      net[4 * (2 * r + col) + 3] = c->points[4 * r + 3];
-    }
-  const double uknots[2] = {0.0, 1.0};
-  return create_psurface(802, 1, s->degree, 2, n, net.data(), 0.0, uknots, s->knots, origin, 0,
-                         0, 1, 0, 0, 128, 0);
-}
-
-gco::pcurve* half_circle(const double* c, const double* a, const double* b, double r) {
-  double pts[9];
-  for (int i = 0; i < 3; ++i) {
-    pts[i] = c[i] + r * a[i];
-    pts[3 + i] = c[i] + r * b[i];
-    pts[6 + i] = c[i] - r * a[i];
-  }
-  gco::conic* arc = nullptr;
-  if (create_arc_3points(pts, &arc) != 0 || !arc) return nullptr;
-  gco::pcurve* pc = nullptr;
-  const int rc = conic_to_nurbs_pcurve(arc, &pc);
-  free_conic(&arc);
-  return rc == 0 ? pc : nullptr;
-}
 
 struct curve_list {
   std::vector<gco::pcurve*> c;
@@ -327,7 +278,7 @@ int build_mitred_pipe_solid(gco_block* scratch, const gco::pcurve* const* halves
   std::vector<int> list((size_t)2 * (n - 1));
   for (int k = 0; k + 1 < n; ++k)
     for (int half = 0; half < 2; ++half) {
-      gco::psurface* surf = ruled_between(halves[2 * k + half], halves[2 * (k + 1) + half]);
+      gco::psurface* surf = ruled_across(halves[2 * k + half], halves[2 * (k + 1) + half]);
       const int at = scratch->count;
       if (!surf || (scratch->capacity <= at && grow_gco_block(scratch, 20) != 0)) {
         if (surf) free_psurface(&surf);
@@ -428,8 +379,8 @@ int build_single_route_solid(gco_block* block, int gco_id, double diameter, doub
     sec.c.assign((size_t)2 * n, nullptr);
     double mu[3], mv[3];
     for (int i = 0; i < 3; ++i) mu[i] = -u[i], mv[i] = -v[i];
-    sec.c[0] = half_circle(&p[0], u, v, R);
-    sec.c[1] = half_circle(&p[0], mu, mv, R);
+    sec.c[0] = half_circle_about(&p[0], u, v, R);
+    sec.c[1] = half_circle_about(&p[0], mu, mv, R);
     if (!sec.c[0] || !sec.c[1]) return fail("Unable to create electrical pipe start section\n");
     for (int k = 0; k + 1 < n; ++k) {
       double tk[3], N[3];

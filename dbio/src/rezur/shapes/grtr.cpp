@@ -25,12 +25,7 @@ namespace {
 // The half circle from three points as a rational pcurve.
 gco::pcurve* half_circle(const double a[3], const double b[3], const double c[3]) {
   const double pts[9] = {a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2]};
-  gco::conic* arc = nullptr;
-  if (create_arc_3points(pts, &arc) != 0 || !arc) return nullptr;
-  gco::pcurve* pc = nullptr;
-  const int rc = conic_to_nurbs_pcurve(arc, &pc);
-  free_conic(&arc);
-  return rc == 0 ? pc : nullptr;
+  return arc_pcurve_3points(pts);
 }
 
 int put_slot(gco_block* b, int type, char subordinate, void* record) {

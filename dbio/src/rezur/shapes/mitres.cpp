@@ -59,40 +59,6 @@ void no_nline(const char* kind) {
     progress_error("Not valid for library parts\n");
 }
 
-// The ruled surface between two curves of one degree, count and knot vector.
-gco::psurface* ruled_between(const gco::pcurve* s, const gco::pcurve* e) {
-  if (!s || !e || s->npoints != e->npoints || s->degree != e->degree) return nullptr;
-  const int n = s->npoints;
-  std::vector<double> net((size_t)8 * n);
-  const double origin[3] = {s->points[0] + s->origin[0], s->points[1] + s->origin[1],
-                            s->points[2] + s->origin[2]};
-  for (int r = 0; r < n; ++r)
-    for (int col = 0; col < 2; ++col) {
-      const gco::pcurve* c = col ? e : s;
-      for (int k = 0; k < 3; ++k)
-        net[4 * (2 * r + col) + k] = c->points[4 * r + k] + c->origin[k] - origin[k];
-      net[4 * (2 * r + col) + 3] = c->points[4 * r + 3];
-    }
-  const double uknots[2] = {0.0, 1.0};
-  return create_psurface(802, 1, s->degree, 2, n, net.data(), 0.0, uknots, s->knots, origin, 0,
-                         0, 1, 0, 0, 128, 0);
-}
-
-gco::pcurve* half_circle(const double* c, const double* a, const double* b, double r) {
-  double pts[9];
-  for (int i = 0; i < 3; ++i) {
-    pts[i] = c[i] + r * a[i];
-    pts[3 + i] = c[i] + r * b[i];
-    pts[6 + i] = c[i] - r * a[i];
-  }
-  gco::conic* arc = nullptr;
-  if (create_arc_3points(pts, &arc) != 0 || !arc) return nullptr;
-  gco::pcurve* pc = nullptr;
-  const int rc = conic_to_nurbs_pcurve(arc, &pc);
-  free_conic(&arc);
-  return rc == 0 ? pc : nullptr;
-}
-
 }  // namespace
 
 void mitre_section_frame(const double* p, int n, double x[3], double y[3]) {
@@ -299,8 +265,8 @@ int build_round_mitre_surfaces(gco_block* b, double d1, double d2, const double*
     for (auto* q : low)
       if (q) free_pcurve(&q);
   };
-  up[0] = half_circle(p, e, m, d1 / 2);
-  low[0] = half_circle(p, me, mm, d1 / 2);
+  up[0] = half_circle_about(p, e, m, d1 / 2);
+  low[0] = half_circle_about(p, me, mm, d1 / 2);
   if (!up[0] || !low[0]) {
     release();
     progress_error("Memory allocation error\n");
@@ -392,7 +358,7 @@ int build_round_mitre_surfaces(gco_block* b, double d1, double d2, const double*
   for (int k = 0; k + 1 < n; ++k)
     for (int half = 0; half < 2; ++half) {
       const auto& s = half ? low : up;
-      gco::psurface* surf = ruled_between(s[k], s[k + 1]);
+      gco::psurface* surf = ruled_across(s[k], s[k + 1]);
       const int at = surf ? put_slot(b, GCO_PSURFACE, 'n', surf) : -1;
       if (at < 0) {
         release();

@@ -8,9 +8,12 @@
 #include "dbio/src/rezur/shapes/shape_placement.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
+#include "gco/records/conic.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/string.h"
+#include "geometry/curves/conic_to_pcurve.h"
+#include "geometry/curves/planes_lines.h"
 
 int put_shape_slot(gco_block* b, int type, char subordinate, void* record, int layer, int grow) {
   if (b->capacity <= b->count && grow_gco_block(b, grow) != 0) return -1;
@@ -111,4 +114,42 @@ int sew_two_half_solid(gco_block* b, const int sides[2], const int planes[2], do
     return -1;
   }
   return 0;
+}
+
+gco::pcurve* arc_pcurve_3points(const double pts[9]) {
+  gco::conic* arc = nullptr;
+  if (create_arc_3points(pts, &arc) != 0 || !arc) return nullptr;
+  gco::pcurve* pc = nullptr;
+  const int rc = conic_to_nurbs_pcurve(arc, &pc);
+  free_conic(&arc);
+  return rc == 0 ? pc : nullptr;
+}
+
+gco::pcurve* half_circle_about(const double* c, const double* a, const double* b, double r) {
+  double pts[9];
+  for (int i = 0; i < 3; ++i) {
+    pts[i] = c[i] + r * a[i];
+    pts[3 + i] = c[i] + r * b[i];
+    pts[6 + i] = c[i] - r * a[i];
+  }
+  return arc_pcurve_3points(pts);
+}
+
+gco::psurface* ruled_across(const gco::pcurve* s, const gco::pcurve* e) {
+  if (!s || !e || s->npoints != e->npoints || s->degree != e->degree || s->npoints < 2)
+    return nullptr;
+  const int n = s->npoints;
+  std::vector<double> net((size_t)8 * n);
+  const double origin[3] = {s->points[0] + s->origin[0], s->points[1] + s->origin[1],
+                            s->points[2] + s->origin[2]};
+  for (int r = 0; r < n; ++r)
+    for (int col = 0; col < 2; ++col) {
+      const gco::pcurve* c = col ? e : s;
+      for (int k = 0; k < 3; ++k)
+        net[4 * (2 * r + col) + k] = c->points[4 * r + k] + c->origin[k] - origin[k];
+      net[4 * (2 * r + col) + 3] = c->points[4 * r + 3];
+    }
+  const double uknots[2] = {0.0, 1.0};
+  return create_psurface(802, 1, s->degree, 2, n, net.data(), 0.0, uknots, s->knots, origin, 0,
+                         0, 1, 0, 0, 128, 0);
 }

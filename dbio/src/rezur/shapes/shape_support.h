@@ -2,6 +2,7 @@
 
 #include "gco/block.h"
 #include "gco/records/pcurve.h"
+#include "gco/records/psurface.h"
 
 // Small pieces the shape builders share: slot appending, 3-vectors, section curves.
 
@@ -59,3 +60,15 @@ struct half_solid_messages {
 // Returns 0, or -1 after an error message; on any failure but the sewing, b is freed.
 int sew_two_half_solid(gco_block* b, const int sides[2], const int planes[2], double unit_factor,
                        const half_solid_messages& say, bool* faces_left);
+
+// The circular arc through the three points pts[0..2], pts[3..5], pts[6..8] as a rational
+// pcurve. Returns it (the caller frees it), or null when the points make no arc.
+gco::pcurve* arc_pcurve_3points(const double pts[9]);
+
+// The half circle of radius r about c from c + r*a through c + r*b to c - r*a.
+// Returns it (the caller frees it), or null.
+gco::pcurve* half_circle_about(const double* c, const double* a, const double* b, double r);
+
+// The ruled surface from s to e: u across (degree 1), v along the curves, which must share
+// degree, point count (at least 2) and knot vector. Returns it (the caller frees it), or null.
+gco::psurface* ruled_across(const gco::pcurve* s, const gco::pcurve* e);
