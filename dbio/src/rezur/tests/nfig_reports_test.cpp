@@ -17,6 +17,7 @@
 #include "dbio/src/rezur/read/rezur_figure_records.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/read/rezur_properties.h"
+#include "dbio/src/rezur/tests/support/figure_reports.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -48,9 +49,7 @@ class NfigReports : public ::testing::Test {
   }
   void TearDown() override {
     close_part();
-    if (nfig_report_file) std::fclose(nfig_report_file);
-    if (relation_report_file) std::fclose(relation_report_file);
-    nfig_report_file = relation_report_file = nullptr;
+    rezur_test::close_figure_reports();
     ::unsetenv("QVC_TEMP_DIR");
     reset_progress_log();
     reset_rezur_record_layer();
@@ -71,12 +70,7 @@ class NfigReports : public ::testing::Test {
     set_current_rezur_part(opened);
     return folder;
   }
-  void close_part() {
-    set_current_rezur_part(nullptr);
-    if (!opened) return;
-    ::close(opened->fd);
-    free_rezur_part(&opened);
-  }
+  void close_part() { rezur_test::close_current_part(&opened); }
   static entity make(int type, std::vector<sub_record> subs, int layer = 0) {
     entity e;
     e.type = type;

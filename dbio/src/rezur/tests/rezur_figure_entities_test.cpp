@@ -12,6 +12,7 @@
 #include "dbio/src/rezur/figures/figure_thin.h"
 #include "dbio/src/rezur/read/rezur_figure_entities.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
+#include "dbio/src/rezur/tests/support/figure_reports.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -23,6 +24,8 @@
 using namespace rezur_fixture;
 
 namespace {
+
+using rezur_test::contents;
 
 class RezurFigureEntities : public ::testing::TestWithParam<int> {
  protected:
@@ -36,9 +39,7 @@ class RezurFigureEntities : public ::testing::TestWithParam<int> {
   }
   void TearDown() override {
     close_part();
-    if (nfig_report_file) std::fclose(nfig_report_file);
-    if (relation_report_file) std::fclose(relation_report_file);
-    nfig_report_file = relation_report_file = nullptr;
+    rezur_test::close_figure_reports();
     reset_progress_log();
     reset_rezur_record_layer();
   }
@@ -56,12 +57,7 @@ class RezurFigureEntities : public ::testing::TestWithParam<int> {
     ASSERT_EQ(open_rezur_part(folder.c_str(), &opened), 0);
     set_current_rezur_part(opened);
   }
-  void close_part() {
-    set_current_rezur_part(nullptr);
-    if (!opened) return;
-    ::close(opened->fd);
-    free_rezur_part(&opened);
-  }
+  void close_part() { rezur_test::close_current_part(&opened); }
   static entity make(int type, std::vector<sub_record> subs, int flag_word = 0) {
     entity e;
     e.type = type;
@@ -72,13 +68,6 @@ class RezurFigureEntities : public ::testing::TestWithParam<int> {
   std::string log() {
     std::fflush(progress_log.file);
     return testsupport::read_file(dir.file("progress.log"));
-  }
-  static std::string contents(std::FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    for (int c; (c = std::fgetc(f)) != EOF;) text.push_back(static_cast<char>(c));
-    return text;
   }
   testsupport::scratch_dir dir;
   rezur_part* opened = nullptr;

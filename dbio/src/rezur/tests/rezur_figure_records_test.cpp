@@ -11,6 +11,7 @@
 #include "dbio/src/rezur/figures/figure_thin.h"
 #include "dbio/src/rezur/read/rezur_figure_records.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
+#include "dbio/src/rezur/tests/support/figure_reports.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -21,6 +22,8 @@
 using namespace rezur_fixture;
 
 namespace {
+
+using rezur_test::contents;
 
 class RezurFigureRecords : public ::testing::TestWithParam<int> {
  protected:
@@ -36,9 +39,7 @@ class RezurFigureRecords : public ::testing::TestWithParam<int> {
     ASSERT_EQ(open_progress_file(), 0);
   }
   void TearDown() override {
-    if (nfig_report_file) std::fclose(nfig_report_file);
-    if (relation_report_file) std::fclose(relation_report_file);
-    nfig_report_file = relation_report_file = nullptr;
+    rezur_test::close_figure_reports();
     rezur_property_defs = {};
     reset_progress_log();
     reset_rezur_record_layer();
@@ -48,14 +49,6 @@ class RezurFigureRecords : public ::testing::TestWithParam<int> {
   std::string log() {
     std::fflush(progress_log.file);
     return testsupport::read_file(dir.file("progress.log"));
-  }
-  // Everything written to the report handle so far.
-  static std::string contents(std::FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    for (int c; (c = std::fgetc(f)) != EOF;) text.push_back(static_cast<char>(c));
-    return text;
   }
   testsupport::scratch_dir dir;
 };
