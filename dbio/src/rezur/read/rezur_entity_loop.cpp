@@ -235,6 +235,15 @@ int read_at_slot(loop_state& st, const rezur_entity_info& info, int gco_type, co
   return r;
 }
 
+// Reads entity n with a record reader of T and keeps what it made in *rec (null for none).
+template <class T>
+int read_record(int (*reader)(int, T**), int n, void** rec) {
+  T* r = nullptr;
+  const int result = reader(n, &r);
+  *rec = r;
+  return result;
+}
+
 int text_dimension_step(gco_block* block, int slot, gco::dimension2* d) {
   int32_t system = 0, colour = 0;
   if (get_colour_attr(block, slot, &system, &colour) != 0) return 0;
@@ -387,13 +396,10 @@ int read_rezur_entity(gco_block* block, int slot, const rezur_entity_info& info,
       }
       break;
     }
-    case GCO_CONIC: {
+    case GCO_CONIC:
       name = "conic";
-      gco::conic* r = nullptr;
-      result = RD_conic_4x(n, &r);
-      rec = r;
+      result = read_record(RD_conic_4x, n, &rec);
       break;
-    }
     case GCO_STRING: {
       name = "string";
       gco::string* r = nullptr;
@@ -431,41 +437,26 @@ int read_rezur_entity(gco_block* block, int slot, const rezur_entity_info& info,
       }
       break;
     }
-    case GCO_PCURVE: {
+    case GCO_PCURVE:
       name = "curve";
-      gco::pcurve* r = nullptr;
-      result = RD_pcurve_4x(n, &r);
-      rec = r;
+      result = read_record(RD_pcurve_4x, n, &rec);
       break;
-    }
-    case GCO_PSURFACE: {
+    case GCO_PSURFACE:
       name = "surface";
-      gco::psurface* r = nullptr;
-      result = RD_psurface_4x(n, &r);
-      rec = r;
+      result = read_record(RD_psurface_4x, n, &rec);
       break;
-    }
-    case GCO_TCYLINDER: {
+    case GCO_TCYLINDER:
       name = "tcyl";
-      gco::tcylinder* r = nullptr;
-      result = RD_tcyl_4x(n, &r);
-      rec = r;
+      result = read_record(RD_tcyl_4x, n, &rec);
       break;
-    }
-    case GCO_SREVOLUTION: {
+    case GCO_SREVOLUTION:
       name = "srev";
-      gco::srevolution* r = nullptr;
-      result = RD_srevolution_4x(n, &r);
-      rec = r;
+      result = read_record(RD_srevolution_4x, n, &rec);
       break;
-    }
-    case GCO_RSURFACE: {
+    case GCO_RSURFACE:
       name = "rsurf";
-      gco::rsurface* r = nullptr;
-      result = RD_rsurface_4x(n, &r);
-      rec = r;
+      result = read_record(RD_rsurface_4x, n, &rec);
       break;
-    }
     case GCO_VIEW: {
       name = "view";
       gco::view* r = nullptr;
@@ -495,13 +486,10 @@ int read_rezur_entity(gco_block* block, int slot, const rezur_entity_info& info,
       }
       break;
     }
-    case kRelationType: {
+    case kRelationType:
       name = "relation";
-      gco::detail* r = nullptr;
-      result = RD_Relation_4x(n, &r);
-      rec = r;
+      result = read_record(RD_Relation_4x, n, &rec);
       break;
-    }
     case GCO_DETAIL: {
       name = "detail";
       if (read_options.fig_read != 1) {
@@ -550,13 +538,10 @@ int read_rezur_entity(gco_block* block, int slot, const rezur_entity_info& info,
       }
       break;
     }
-    case GCO_PLANE: {
+    case GCO_PLANE:
       name = "plane";
-      gco::plane* r = nullptr;
-      result = RD_plane_4x(n, &r);
-      rec = r;
+      result = read_record(RD_plane_4x, n, &rec);
       break;
-    }
     case GCO_DIMENSION2:
       name = "dimension";
       break;
