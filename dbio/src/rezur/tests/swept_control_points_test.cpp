@@ -40,6 +40,15 @@ void make_cubic_line(curve_ptr& c, const double a[3], const double b[3]) {
   make_bezier(c, xyz);
 }
 
+// A sweep up z from 0 to 10: centre and path as cubic lines, tangent +z, radius r0 to r1.
+void make_z_sweep(curve_ptr& d, curve_ptr& p, curve_ptr& t, curve_ptr& r, double r0, double r1) {
+  const double o[3] = {0, 0, 0}, top[3] = {0, 0, 10};
+  make_cubic_line(d, o, top);
+  make_cubic_line(p, o, top);
+  make_bezier(t, {0, 0, 1, 0, 0, 1});
+  make_bezier(r, {r0, 0, 0, r1, 0, 0});
+}
+
 struct swept_net {
   int m = 0, n = 0;
   double *tk = nullptr, *vk = nullptr, *patches = nullptr, *centres = nullptr;
@@ -90,11 +99,7 @@ struct swept_net {
 
 TEST(SweptControlPoints, ThetaSpansNeverExceedARightAngle) {
   curve_ptr d, p, t, r;
-  const double o[3] = {0, 0, 0}, top[3] = {0, 0, 10};
-  make_cubic_line(d, o, top);
-  make_cubic_line(p, o, top);
-  make_bezier(t, {0, 0, 1, 0, 0, 1});
-  make_bezier(r, {5, 0, 0, 5, 0, 0});
+  make_z_sweep(d, p, t, r, 5, 5);
   struct row {
     double a0, a1;
     int spans;
@@ -120,11 +125,7 @@ TEST(SweptControlPoints, ThetaSpansNeverExceedARightAngle) {
 
 TEST(SweptControlPoints, NoAngleRangeOrNoCurveIsRefused) {
   curve_ptr d, p, t, r;
-  const double o[3] = {0, 0, 0}, top[3] = {0, 0, 10};
-  make_cubic_line(d, o, top);
-  make_cubic_line(p, o, top);
-  make_bezier(t, {0, 0, 1, 0, 0, 1});
-  make_bezier(r, {5, 0, 0, 5, 0, 0});
+  make_z_sweep(d, p, t, r, 5, 5);
   int m = 7, n = 7;
   double *tk = nullptr, *vk = nullptr, *pr = nullptr, *cl = nullptr;
   for (double a1 : {0.0, -0.5}) {
@@ -144,11 +145,7 @@ TEST(SweptControlPoints, NoAngleRangeOrNoCurveIsRefused) {
 // inside its patches too; quarter spans carry the middle weight cos 45.
 TEST(SweptControlPoints, ConeNetLiesOnTheCone) {
   curve_ptr d, p, t, r;
-  const double o[3] = {0, 0, 0}, top[3] = {0, 0, 10};
-  make_cubic_line(d, o, top);
-  make_cubic_line(p, o, top);
-  make_bezier(t, {0, 0, 1, 0, 0, 1});
-  make_bezier(r, {3, 0, 0, 6, 0, 0});
+  make_z_sweep(d, p, t, r, 3, 6);
   swept_net s;
   s.build(d, p, t, r, 0.0, 3 * kPi / 2);
   ASSERT_EQ(s.m, 3);
@@ -175,11 +172,7 @@ TEST(SweptControlPoints, ConeNetLiesOnTheCone) {
 // middle points sit on the point and take the next row's weights.
 TEST(SweptControlPoints, DegenerateFirstRowTakesTheNextRowsWeights) {
   curve_ptr d, p, t, r;
-  const double o[3] = {0, 0, 0}, top[3] = {0, 0, 10};
-  make_cubic_line(d, o, top);
-  make_cubic_line(p, o, top);
-  make_bezier(t, {0, 0, 1, 0, 0, 1});
-  make_bezier(r, {0, 0, 0, 4, 0, 0});
+  make_z_sweep(d, p, t, r, 0, 4);
   swept_net s;
   s.build(d, p, t, r, 0.0, kPi);
   ASSERT_EQ(s.m, 2);
