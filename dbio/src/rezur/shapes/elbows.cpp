@@ -312,21 +312,11 @@ int create_rcel_half(gco_block* block, char* keywords, double unit_size, double 
     if (nline_count > nline_index && nline_index >= 0)
       got = nline_section_at(block, nline_index, p, &id, &layer);
     if (got != 0) {
-      progress_error("No Nline for RCEL to follow\n");
-      progress_error("NLINE following procedural shape could not be created\n");
-      if (read_options.plant_library_kind == 1 || read_options.plant_library_kind == 2)
-        progress_error("Not valid for library parts\n");
+      report_missing_nline("RCEL");
       return -1;
     }
-    const size_t np = p.size() / 3;
-    const double three[9] = {p[0], p[1], p[2], p[3 * (np / 2)], p[3 * (np / 2) + 1],
-                             p[3 * (np / 2) + 2], p[3 * (np - 1)], p[3 * (np - 1) + 1],
-                             p[3 * (np - 1) + 2]};
-    gco::conic* arc = nullptr;
-    if (create_arc_3points(three, &arc) != 0 || !arc) {
-      progress_error("Error: Unable to create Arc from Nline gco %d\n", nline_index);
-      return -1;
-    }
+    gco::conic* arc = nline_arc(p, nline_index);
+    if (!arc) return -1;
     phi = arc->end_angle - arc->start_angle;
     R = arc->hmajor;
     double Cn[3], N[3] = {arc->orient[0][2], arc->orient[1][2], arc->orient[2][2]}, rs[3], Xn[3],
@@ -334,7 +324,7 @@ int create_rcel_half(gco_block* block, char* keywords, double unit_size, double 
     for (int i = 0; i < 3; ++i) {
       Cn[i] = 0;
       for (int k = 0; k < 3; ++k) Cn[i] += arc->orient[i][k] * arc->vertex[k];
-      rs[i] = three[i] - Cn[i];
+      rs[i] = p[i] - Cn[i];
     }
     free_conic(&arc);
     cross3(N, rs, Xn);
@@ -344,7 +334,7 @@ int create_rcel_half(gco_block* block, char* keywords, double unit_size, double 
       frame[i] = Xn[i];
       frame[3 + i] = Yn[i];
       frame[6 + i] = N[i];
-      origin[i] = three[i];
+      origin[i] = p[i];
     }
   }
   const double half = std::fmax(w, w2) / 2;

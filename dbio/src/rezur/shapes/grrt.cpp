@@ -227,10 +227,7 @@ int create_grrt_shape(gco_block* block, char* keywords, double unit_size, double
   if (!keyword_form) {
     std::vector<double> p;
     if (nline_count < 1 || nline_first_section(block, p, &id, &layer) != 0) {
-      progress_error("No Nline for GRRT to follow\n");
-      progress_error("NLINE following procedural shape could not be created\n");
-      if (read_options.plant_library_kind == 1 || read_options.plant_library_kind == 2)
-        progress_error("Not valid for library parts\n");
+      report_missing_nline("GRRT");
       return -1;
     }
     const int n = (int)p.size() / 3;

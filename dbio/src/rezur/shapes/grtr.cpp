@@ -169,10 +169,7 @@ int create_grtr_shape(gco_block* block, char* keywords, double unit_size, double
   } else {
     std::vector<double> p;
     if (nline_count < 1 || nline_first_section(block, p, &id, &layer) != 0) {
-      progress_error("No Nline for GRTR to follow\n");
-      progress_error("NLINE following procedural shape could not be created\n");
-      if (read_options.plant_library_kind == 1 || read_options.plant_library_kind == 2)
-        progress_error("Not valid for library parts\n");
+      report_missing_nline("GRTR");
       return -1;
     }
     const size_t n = p.size() / 3;

@@ -52,13 +52,6 @@ bool nline_points(gco_block* block, std::vector<double>& p, int* id, int* layer)
   return nline_first_section(block, p, id, layer) == 0;
 }
 
-void no_nline(const char* kind) {
-  progress_error("No Nline for %s to follow\n", kind);
-  progress_error("NLINE following procedural shape could not be created\n");
-  if (read_options.plant_library_kind == 1 || read_options.plant_library_kind == 2)
-    progress_error("Not valid for library parts\n");
-}
-
 }  // namespace
 
 void mitre_section_frame(const double* p, int n, double x[3], double y[3]) {
@@ -94,7 +87,7 @@ int create_mitr_shape(gco_block* block, char* keywords, double unit_size, int nl
                       double /*figure_units*/) {
   if (!block) return -1;
   if (nline_count <= 0) {
-    no_nline("MITR");
+    report_missing_nline("MITR");
     return -1;
   }
   const double scale = shape_length_scale(unit_size);
@@ -107,7 +100,7 @@ int create_mitr_shape(gco_block* block, char* keywords, double unit_size, int nl
   std::vector<double> p;
   int id = 0, layer = 0;
   if (!nline_points(block, p, &id, &layer)) {
-    no_nline("MITR");
+    report_missing_nline("MITR");
     return -1;
   }
   // No size, no duct.
@@ -452,7 +445,7 @@ int create_mitn_shape(gco_block* block, char* keywords, double unit_size, int nl
                       double figure_units) {
   if (!block) return -1;
   if (nline_count <= 0) {
-    no_nline("MITn");
+    report_missing_nline("MITn");
     return -1;
   }
   const double scale = shape_length_scale(unit_size);

@@ -6,6 +6,7 @@
 #include "dbio/src/rezur/shapes/procedural_edges.h"
 #include "dbio/src/rezur/shapes/shape_keywords.h"
 #include "dbio/src/rezur/shapes/shape_placement.h"
+#include "dbio/src/rezur/shapes/shape_support.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-void unit3(double v[3]) { unitise_vector(v); }
 
 void combo(const double c[3], double a, const double A[3], double b, const double B[3], double out[3]) {
   for (int i = 0; i < 3; ++i) out[i] = c[i] + a * A[i] + b * B[i];
@@ -159,10 +159,10 @@ int build_reducer_solid(gco_block* out, double w, double h, double w2, double h2
       along[i] = e[k][i] - s[k][i];
       u[i] = s[k][i] - s[k1][i];
     }
-    unit3(along);
+    unitise_vector(along);
     vec_cross(along, side_dir[k], n);
-    unit3(n);
-    unit3(u);
+    unitise_vector(n);
+    unitise_vector(u);
     vec_cross(n, u, v);
     plane_ids[1 + k] = next;
     if (put_shape_plane(out, &next, n, s[k], u, v) != 0) return fail("Memory allocation error\n");
@@ -227,9 +227,7 @@ int create_gtrn_shape(gco_block* block, char* keywords, double unit_size, double
   } else {
     std::vector<double> p;
     if (nline_count < 1 || nline_first_section(block, p, &id, &layer) != 0) {
-      progress_error("NLINE following procedural shape could not be created\n");
-      if (read_options.plant_library_kind == 1 || read_options.plant_library_kind == 2)
-        progress_error("Not valid for library parts\n");
+      report_missing_nline(nullptr);
       return -1;
     }
     const int n = static_cast<int>(p.size() / 3);

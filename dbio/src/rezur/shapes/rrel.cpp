@@ -362,30 +362,20 @@ int create_rrel_shape(gco_block* block, char* keywords, double unit_size, double
   if (!has_rad) {
     std::vector<double> p;
     if (nline_count < 1 || nline_first_section(block, p, &id, &layer) != 0) {
-      progress_error("No Nline for RREL to follow\n");
-      progress_error("NLINE following procedural shape could not be created\n");
-      if (read_options.plant_library_kind == 1 || read_options.plant_library_kind == 2)
-        progress_error("Not valid for library parts\n");
+      report_missing_nline("RREL");
       return -1;
     }
-    const size_t np = p.size() / 3;
-    const double three[9] = {p[0], p[1], p[2], p[3 * (np / 2)], p[3 * (np / 2) + 1],
-                             p[3 * (np / 2) + 2], p[3 * (np - 1)], p[3 * (np - 1) + 1],
-                             p[3 * (np - 1) + 2]};
-    gco::conic* arc = nullptr;
-    if (create_arc_3points(three, &arc) != 0 || !arc) {
-      progress_error("Error: Unable to create Arc from Nline gco %d\n", 0);
-      return -1;
-    }
+    gco::conic* arc = nline_arc(p, 0);
+    if (!arc) return -1;
     theta = arc->end_angle - arc->start_angle;
     R = arc->hmajor;
     double Yn[3], Zn[3] = {arc->orient[0][2], arc->orient[1][2], arc->orient[2][2]}, Xn[3];
     for (int i = 0; i < 3; ++i) {
       C[i] = 0;
       for (int k = 0; k < 3; ++k) C[i] += arc->orient[i][k] * arc->vertex[k];
-      Yn[i] = C[i] - three[i];
-      origin[i] = three[i];
-      last[i] = three[6 + i];
+      Yn[i] = C[i] - p[i];
+      origin[i] = p[i];
+      last[i] = p[3 * (p.size() / 3 - 1) + i];
     }
     free_conic(&arc);
     unit3(Yn);

@@ -6,6 +6,7 @@
 #include "brep/shapes/sheet_from_surface.h"
 #include "dbio/src/rezur/shapes/procedural_edges.h"
 #include "dbio/src/rezur/shapes/shape_placement.h"
+#include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/conic.h"
@@ -152,4 +153,24 @@ gco::psurface* ruled_across(const gco::pcurve* s, const gco::pcurve* e) {
   const double uknots[2] = {0.0, 1.0};
   return create_psurface(802, 1, s->degree, 2, n, net.data(), 0.0, uknots, s->knots, origin, 0,
                          0, 1, 0, 0, 128, 0);
+}
+
+void report_missing_nline(const char* kind) {
+  if (kind) progress_error("No Nline for %s to follow\n", kind);
+  progress_error("NLINE following procedural shape could not be created\n");
+  if (read_options.plant_library_kind == 1 || read_options.plant_library_kind == 2)
+    progress_error("Not valid for library parts\n");
+}
+
+gco::conic* nline_arc(const std::vector<double>& p, int gco_id) {
+  const size_t np = p.size() / 3;
+  gco::conic* arc = nullptr;
+  if (np >= 1) {
+    const double three[9] = {p[0], p[1], p[2], p[3 * (np / 2)], p[3 * (np / 2) + 1],
+                             p[3 * (np / 2) + 2], p[3 * (np - 1)], p[3 * (np - 1) + 1],
+                             p[3 * (np - 1) + 2]};
+    if (create_arc_3points(three, &arc) != 0 && arc) free_conic(&arc);
+  }
+  if (!arc) progress_error("Error: Unable to create Arc from Nline gco %d\n", gco_id);
+  return arc;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "gco/block.h"
+#include "gco/records/conic.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface.h"
 
@@ -72,3 +75,11 @@ gco::pcurve* half_circle_about(const double* c, const double* a, const double* b
 // The ruled surface from s to e: u across (degree 1), v along the curves, which must share
 // degree, point count (at least 2) and knot vector. Returns it (the caller frees it), or null.
 gco::psurface* ruled_across(const gco::pcurve* s, const gco::pcurve* e);
+
+// Says that a shape found no NLINE to follow ("No Nline for <kind> to follow" first when kind
+// is not null), and that library parts cannot have one.
+void report_missing_nline(const char* kind);
+
+// The arc through the first, middle and last of the points p (x, y, z each; at least one).
+// Returns it (the caller frees it), or null after a message naming NLINE slot `gco_id`.
+gco::conic* nline_arc(const std::vector<double>& p, int gco_id);
