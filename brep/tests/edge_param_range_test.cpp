@@ -6,13 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "brep/check/sewing_prep.h"
@@ -37,6 +33,7 @@
 #include "geometry/curves/curve_range.h"
 #include "support/face_fixtures.h"
 #include "support/loose_faces.h"
+#include "support/mesh_borders.h"
 #include "support/solid_fixtures.h"
 #include "support/topo_fixtures.h"
 
@@ -216,78 +213,6 @@ TEST(EdgeParamRangeClosedEdge, ExtentsOfAClosedPcurveEdge) {
 
 namespace {
 
-using point3 = std::array<double, 3>;
-
-point3 mesh_point(const face_facet_data& d, int i) {
-  const std::size_t k = 3 * static_cast<std::size_t>(i);
-  return {d.points[k], d.points[k + 1], d.points[k + 2]};
-}
-
-double segment_distance(const point3& p, const point3& a, const point3& b) {
-  double ab[3], l2 = 0.0, s = 0.0;
-  for (int k = 0; k < 3; ++k) {
-    ab[k] = b[k] - a[k];
-    l2 += ab[k] * ab[k];
-    s += (p[k] - a[k]) * ab[k];
-  }
-  const double f = l2 > 0.0 ? std::clamp(s / l2, 0.0, 1.0) : 0.0;
-  const point3 foot{a[0] + f * ab[0], a[1] + f * ab[1], a[2] + f * ab[2]};
-  return distance(p.data(), foot.data());
-}
-
-int find_root(std::vector<int>& parent, int i) {
-  while (parent[static_cast<std::size_t>(i)] != i)
-    i = parent[static_cast<std::size_t>(i)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
-  return i;
-}
-
-// The widest gap of a solid's mesh: points within 1e-9 welded, each triangle side used once
-// is a face's border, and its ends and middle must lie near the border of another face
-// (each face's triangles form a component of their own point indices). A boundary that
-// lost part of its edge leaves a border with nothing beside it.
-double mesh_gap(const face_facet_data& d) {
-  const int n = d.npts;
-  std::vector<int> weld(static_cast<std::size_t>(n)), comp(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    weld[static_cast<std::size_t>(i)] = comp[static_cast<std::size_t>(i)] = i;
-    for (int j = 0; j < i; ++j)
-      if (distance(mesh_point(d, i).data(), mesh_point(d, j).data()) <= 1e-9) {
-        weld[static_cast<std::size_t>(i)] = weld[static_cast<std::size_t>(j)];
-        break;
-      }
-  }
-  std::map<std::pair<int, int>, std::vector<int>> sides;  // welded ends -> a raw end per use
-  for (int f = 0; f < d.nfacets; ++f) {
-    const std::vector<int>& l = d.facets[static_cast<std::size_t>(f)].loops;
-    if (l.size() != 4 || l[0] != 3) return 1e30;
-    for (int k = 0; k < 3; ++k) {
-      const int a = l[static_cast<std::size_t>(1 + k)], b = l[static_cast<std::size_t>(1 + (k + 1) % 3)];
-      if (a < 0 || a >= n || b < 0 || b >= n) return 1e30;
-      const int ra = find_root(comp, a), rb = find_root(comp, b);
-      comp[static_cast<std::size_t>(std::max(ra, rb))] = std::min(ra, rb);
-      const int wa = weld[static_cast<std::size_t>(a)], wb = weld[static_cast<std::size_t>(b)];
-      if (wa != wb) sides[{std::min(wa, wb), std::max(wa, wb)}].push_back(a);
-    }
-  }
-  std::vector<std::pair<std::pair<int, int>, int>> border;
-  for (const auto& [ends, uses] : sides)
-    if (uses.size() == 1) border.push_back({ends, uses[0]});
-  double gap = 0.0;
-  for (const auto& [ends, raw] : border) {
-    const point3 A = mesh_point(d, ends.first), B = mesh_point(d, ends.second);
-    const point3 M{(A[0] + B[0]) / 2, (A[1] + B[1]) / 2, (A[2] + B[2]) / 2};
-    const int own = find_root(comp, raw);
-    for (const point3& q : {A, B, M}) {
-      double best = 1e30;
-      for (const auto& [o, oraw] : border)
-        if (find_root(comp, oraw) != own)
-          best = std::min(best, segment_distance(q, mesh_point(d, o.first), mesh_point(d, o.second)));
-      gap = std::max(gap, best);
-    }
-  }
-  return gap;
-}
-
 struct sew_case {
   const solidfix::named_solid* solid;
   double jitter;
@@ -387,7 +312,7 @@ TEST_P(EdgeParamRangeSewn, ClosedEdgesCoverTheirCurvesAndTheSolidFacets) {
   face_facet_data d;
   ASSERT_EQ(facet_brep_solid(&dst.b, body, &d), 0);
   ASSERT_GT(d.nfacets, 0);
-  EXPECT_LE(mesh_gap(d), 2 * c.jitter + kFacetTol);
+  EXPECT_LE(meshfix::mesh_border_gap(d), 2 * c.jitter + kFacetTol);
 }
 
 INSTANTIATE_TEST_SUITE_P(SolidFixtures, EdgeParamRangeSewn, ::testing::ValuesIn(sewn_cases()),
