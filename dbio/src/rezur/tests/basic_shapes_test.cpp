@@ -13,6 +13,7 @@
 #include "brep/tests/support/sweep_solid_check.h"
 #include "dbio/src/rezur/shapes/basic_shapes.h"
 #include "dbio/src/rezur/shapes/procedure_files.h"
+#include "dbio/src/rezur/tests/support/logged_block_test.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -27,28 +28,19 @@ namespace {
 
 using point_test = std::function<double(const double*)>;  // distance from the closed form
 
-class BasicShapes : public ::testing::Test {
+class BasicShapes : public rezur_test::logged_block_test {
  protected:
   void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
+    logged_block_test::SetUp();
     reset_plant_design_state();
-    progress_log.name = dir_.file("progress.log");
-    ASSERT_EQ(open_progress_file(), 0);
   }
   void TearDown() override {
-    free_gco_block(&block_);
-    reset_progress_log();
+    logged_block_test::TearDown();
     reset_options();
-  }
-  std::string log() {
-    std::fflush(progress_log.file);
-    return testsupport::read_file(dir_.file("progress.log"));
   }
   int build(int (*fn)(gco_block*, char*, double*, double*, double), const char* keys,
             double unit = 1.0) {
-    std::vector<char> k(keys, keys + std::strlen(keys) + 1);
+    std::vector<char> k = rezur_test::key_buffer(keys);
     return fn(&block_, k.data(), place_.origin, place_.frame, unit);
   }
   // Largest distance from the closed form over the vertices and edge samples of slots
@@ -81,17 +73,9 @@ class BasicShapes : public ::testing::Test {
   }
   void expect_sound(int solid, double size, double volume) {
     const sweepcheck::solid_report r = sweepcheck::check_solid(&block_, solid, size);
-    EXPECT_EQ(r.topology, 0) << log();
-    EXPECT_EQ(r.euler, 2);
-    EXPECT_LT(r.uv_gap, 1e-6);
+    expect_sound_report(r, volume);
     EXPECT_LT(r.vertex_gap, 1e-6);
-    EXPECT_EQ(r.inward_faces, 0);
-    EXPECT_TRUE(r.converted) << r.why;
-    EXPECT_TRUE(r.valid);
-    EXPECT_NEAR(r.volume, volume, 1e-6 * volume);
   }
-  testsupport::scratch_dir dir_;
-  gco_block block_;
   shape_placement place_;
 };
 

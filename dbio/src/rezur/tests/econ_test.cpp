@@ -111,13 +111,7 @@ class Econ : public rezur_test::logged_block_test {
     ASSERT_GT(block_.count, 0);
     ASSERT_EQ(block_.slots[0].header->type, GCO_BSOLID);
     const sweepcheck::solid_report r = sweepcheck::check_solid(&block_, 0, size);
-    EXPECT_EQ(r.topology, 0) << log();
-    EXPECT_EQ(r.euler, 2);
-    EXPECT_LT(r.uv_gap, 1e-6);
-    EXPECT_EQ(r.inward_faces, 0);
-    EXPECT_TRUE(r.converted) << r.why;
-    EXPECT_TRUE(r.valid);
-    EXPECT_NEAR(r.volume, volume, 1e-6 * volume);
+    expect_sound_report(r, volume);
   }
   shape_placement place_;
 };

@@ -73,13 +73,7 @@ class Elbows : public rezur_test::logged_block_test {
     ASSERT_GT(block_.count, solid);
     ASSERT_EQ(block_.slots[solid].header->type, GCO_BSOLID);
     const sweepcheck::solid_report r = sweepcheck::check_solid(&block_, solid, size);
-    EXPECT_EQ(r.topology, 0) << log();
-    EXPECT_EQ(r.euler, 2);
-    EXPECT_LT(r.uv_gap, uv_tol);
-    EXPECT_EQ(r.inward_faces, 0);
-    EXPECT_TRUE(r.converted) << r.why;
-    EXPECT_TRUE(r.valid);
-    EXPECT_NEAR(r.volume, volume, rel * volume);
+    expect_sound_report(r, volume, rel, uv_tol);
   }
   shape_placement place_;
 };

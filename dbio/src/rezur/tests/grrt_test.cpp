@@ -103,17 +103,11 @@ class Grrt : public rezur_test::logged_block_test {
     ASSERT_GT(block_.count, solid);
     ASSERT_EQ(block_.slots[solid].header->type, GCO_BSOLID);
     const sweepcheck::solid_report r = sweepcheck::check_solid(&block_, solid, s.W);
-    EXPECT_EQ(r.topology, 0) << log();
-    EXPECT_EQ(r.euler, 2);
-    // The corner patches close to a point at a corner; their uv curves there are fits.
-    EXPECT_LT(r.uv_gap, 2e-2);
-    EXPECT_EQ(r.inward_faces, 0);
-    EXPECT_TRUE(r.converted) << r.why;
-    EXPECT_TRUE(r.valid);
     // Sections are Minkowski means of the ends (sheared along the offsets): the prismatoid.
     const double rr = s.D / 2;
     const double v = s.L / 3 * (s.W * s.H + M_PI * rr * rr + (s.W + s.H) * rr);
-    EXPECT_NEAR(r.volume, v, 1e-5 * v);
+    // The corner patches close to a point at a corner; their uv curves there are fits.
+    expect_sound_report(r, v, 1e-5, 2e-2);
   }
   shape_placement place_;
 };

@@ -85,13 +85,7 @@ class Grtr : public rezur_test::logged_block_test {
   }
   void expect_sound(int solid, double size, double volume) {
     const sweepcheck::solid_report r = sweepcheck::check_solid(&block_, solid, size);
-    EXPECT_EQ(r.topology, 0) << log();
-    EXPECT_EQ(r.euler, 2);
-    EXPECT_LT(r.uv_gap, 1e-6);
-    EXPECT_EQ(r.inward_faces, 0);
-    EXPECT_TRUE(r.converted) << r.why;
-    EXPECT_TRUE(r.valid);
-    EXPECT_NEAR(r.volume, volume, 1e-6 * volume);
+    expect_sound_report(r, volume);
   }
   shape_placement place_;
 };

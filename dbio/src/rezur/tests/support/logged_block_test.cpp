@@ -27,6 +27,17 @@ std::string logged_block_test::log() {
   return testsupport::read_file(dir_.file("progress.log"));
 }
 
+void logged_block_test::expect_sound_report(const sweepcheck::solid_report& r, double volume, double rel,
+                                            double uv_tol) {
+  EXPECT_EQ(r.topology, 0) << log();
+  EXPECT_EQ(r.euler, 2);
+  EXPECT_LT(r.uv_gap, uv_tol);
+  EXPECT_EQ(r.inward_faces, 0);
+  EXPECT_TRUE(r.converted) << r.why;
+  EXPECT_TRUE(r.valid);
+  EXPECT_NEAR(r.volume, volume, rel * volume);
+}
+
 std::vector<char> key_buffer(const char* keys) {
   return std::vector<char>(keys, keys + std::strlen(keys) + 1);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "brep/tests/support/sweep_solid_check.h"
 #include "gco/block.h"
 #include "testsupport/test_support.h"
 
@@ -22,6 +23,12 @@ class logged_block_test : public ::testing::Test {
   void TearDown() override;
   // Returns: everything written to the progress log so far (flushed first).
   std::string log();
+  // [in] r: the solid checker's report on a solid of block_. Expects sound topology (the log
+  // shown when not), Euler characteristic 2, uv curves within uv_tol of their edges, no face
+  // turned inward, the solid converted for the oracle and valid there, and its volume within
+  // rel * volume.
+  void expect_sound_report(const sweepcheck::solid_report& r, double volume, double rel = 1e-6,
+                           double uv_tol = 1e-6);
 
   testsupport::scratch_dir dir_;
   gco_block block_;
