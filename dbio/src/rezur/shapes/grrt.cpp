@@ -139,14 +139,9 @@ int build_rect_to_round_solid(gco_block* b, double L, double W, double H, double
   make_corners(L, W, H, D, yoff, zoff, O, frame, c);
   int faces[4];
   for (int j = 0; j < 4; ++j) {
-    int solid = -1, at = b->count;
-    if (create_sheet_from_surface(b, slots[6 + j], &solid, &at) != 0)
+    if (sheet_face_of(b, slots[6 + j], &faces[j]) != 0)
       return fail("Unable to create Reducer curved Faces\n");
-    b->count = at;
-    faces[j] = at - 1;
-    static_cast<gco::face*>(b->slots[at - 1].record)->dirn = -1;
-    delete_gco_entity(b->slots, solid);
-    b->slots[solid] = gco_slot();
+    static_cast<gco::face*>(b->slots[faces[j]].record)->dirn = -1;
   }
   std::vector<int> curves;
   auto line = [&](const double* p, const double* q) {
@@ -159,16 +154,8 @@ int build_rect_to_round_solid(gco_block* b, double L, double W, double H, double
       !line(c.C[1], c.C[0]))
     return fail(profile);
   for (int j = 0; j < 4; ++j) {
-    const auto* f = static_cast<const gco::face*>(b->slots[faces[j]].record);
-    const int eid = f && f->ndom > 0 && f->nedges[0] >= 1 ? f->edgeptr[0] : 0;
-    gco_slot* es = gco_slot_at(b, eid);
-    gco_slot* cs = es && es->record && es->header && es->header->type == GCO_EDGE
-                       ? gco_slot_at(b, static_cast<gco::edge*>(es->record)->curvid)
-                       : nullptr;
-    if (!cs || !cs->header || cs->header->type != GCO_PCURVE || !cs->record)
-      return fail("Unsupported edge curve type for Reducer Face\n");
-    gco::pcurve* src = static_cast<gco::pcurve*>(cs->record);
-    const int at = put_slot(b, GCO_PCURVE, 'g', copy_pcurve(&src));
+    const int at = copy_face_edge_curve(b, faces[j], 0, 1, 20);
+    if (at == -1) return fail("Unsupported edge curve type for Reducer Face\n");
     if (at < 0) return fail("Memory allocation error\n");
     curves.push_back(at);
   }
