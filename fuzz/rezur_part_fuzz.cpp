@@ -2,7 +2,13 @@
 // entity loop (drawings, views, axis systems, solids, figures, all other entities and
 // the re-processing of dimensions and hatches) and the driver's block passes, then frees
 // what was read. Any crash, overrun or undefined behaviour is a finding; a failed read is
-// not.
+// not, and neither is a figure that is not found. Run with -timeout: a read that does not
+// end is a finding too.
+//
+// The input is the part folder "fuzzpart" of a scratch folder that is also the figure
+// search path, so a figure instance can name the input itself (through another name than
+// its master name, e.g. "FUZZPART=") and drive the figure pass's re-entry refusal.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -19,6 +25,8 @@
 #include "gco/block.h"
 
 namespace {
+std::string g_dir;
+std::string g_part;
 std::string g_path;
 }
 
@@ -26,8 +34,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   unsetenv("QV_DONT_FREE_BLOCK");
   progress_log.file = std::fopen("/dev/null", "w");
   progress_log.screenprint = 0;
-  g_path = "/tmp/rezur_part_fuzz_" + std::to_string(static_cast<long long>(getpid())) + "_pd";
-  std::atexit([] { ::unlink(g_path.c_str()); });
+  g_dir = "/tmp/rezur_part_fuzz_" + std::to_string(static_cast<long long>(getpid()));
+  g_part = g_dir + "/fuzzpart";
+  g_path = g_part + "/_pd";
+  ::mkdir(g_dir.c_str(), 0755);
+  ::mkdir(g_part.c_str(), 0755);
+  // Figures are read (the drawing class on sets the figure read) and found here.
+  setenv("QV_REZUR_SEARCH_PATH", g_dir.c_str(), 1);
+  std::atexit([] {
+    ::unlink(g_path.c_str());
+    ::rmdir(g_part.c_str());
+    ::rmdir(g_dir.c_str());
+  });
   return 0;
 }
 
@@ -46,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reset_rezur_record_layer();
   reset_rezur_reader();
   gco_block block;
-  const int r = read_rezur_part(g_path.c_str(), &block);
+  const int r = read_rezur_part(g_part.c_str(), &block);
   if (r == 0 && (block.count < 0 || block.count > block.capacity)) std::abort();
   free_gco_block(&block);
   return 0;

@@ -124,9 +124,11 @@ constexpr int kAttrExtRefPart = 21002;
 constexpr int kRelationType = 18;
 constexpr int kLayerLimit = 255;
 
-// Figure folders being read by the passes further out: a figure that names one of them
-// (A placing B placing A) would read itself without end.
+// Figure folders being read by the passes further out, and the master names of the parts
+// whose passes those are: a figure that names one of them (A placing B placing A) would
+// read itself again.
 std::vector<std::string> figures_in_read;
+std::vector<std::string> masters_in_read;
 
 std::string folder_key(const std::string& path) {
   std::error_code ec;
@@ -264,7 +266,11 @@ int find_and_read_nfig_parts(gco_block* block, const int* layer_colours) {
   search_path_list list;
   bool have_list = false, told_no_list = false;
   int result = 0;
-  for (int i = 0; i < block->count && result == 0; ++i) {
+  // Only the part's own slots: an exploded figure brings the details its own pass left
+  // (refused or not found), and trying those again here would read the figure again and
+  // bring them once more, without end.
+  const int own = block->count;
+  for (int i = 0; i < own && result == 0; ++i) {
     if (!is_figure_detail(block, i)) continue;
     const int miptr = block->slots[i].id;
     std::string name;
@@ -338,9 +344,10 @@ int find_and_read_nfig_parts(gco_block* block, const int* layer_colours) {
       continue;
     }
     const std::string key = folder_key(found);
-    bool nested = false;
+    bool nested = !master.empty() && fig_path == master;
     for (const std::string& p : figures_in_read) nested = nested || p == key;
-    if ((!master.empty() && fig_path == master) || nested) {
+    for (const std::string& m : masters_in_read) nested = nested || (!m.empty() && m == fig_path);
+    if (nested) {
       run_status.read_status = 1;
       progress_error("Error in figure processing - recursive refernced figure %s (miptr %d) not included\n",
                      fig_path.c_str(), miptr);
@@ -352,8 +359,10 @@ int find_and_read_nfig_parts(gco_block* block, const int* layer_colours) {
     progress_info("INFO : Current nfig layer offset = %d\n", read_options.nfig_offset_layer);
     rezur_reading_figure_part = 1;
     figures_in_read.push_back(key);
+    masters_in_read.push_back(master);
     gco_block fig;
     const int read_result = read_rezur_part(found.c_str(), &fig);
+    masters_in_read.pop_back();
     figures_in_read.pop_back();
     rezur_reading_figure_part = 1;
     progress_info("INFO : <<< cadds figure '%s' read\n", found.c_str());

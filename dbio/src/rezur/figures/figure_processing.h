@@ -34,9 +34,12 @@ struct gco_block;
 // coloured by layer_colours (256 entries, may be null) and named by the figure path. The
 // detail and its instances leave the block (record freed, header type 0, id -1). A figure
 // in other units is scaled to the part's first. A figure that is not found, refused as
-// recursive (its path is the part's master name, or is being read further out) or reads
-// empty leaves its detail and instances as they are. 0, or -1 when a mapped external
-// figure file named under QV_EXTREF_PATH is missing (pass ended there).
+// recursive or reads empty leaves its detail and instances as they are. Recursive: its
+// path is the part's master name or that of a part whose pass is further out, or its
+// folder is being read further out. Only the slots the block holds when the pass starts
+// are looked at, so details that come in with a figure's entities are never read again.
+// 0, or -1 when a mapped external figure file named under QV_EXTREF_PATH is missing (pass
+// ended there).
 int find_and_read_nfig_parts(gco_block* block, const int* layer_colours);
 // The figure name attribute (code 11001, "set") of the slot: replaced or added. 0, or the
 // result of adding it.

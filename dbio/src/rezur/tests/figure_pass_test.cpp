@@ -2,6 +2,7 @@
 // search path and copied to every instance of their detail.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "gco/records/ditto.h"
 #include "gco/records/point.h"
 #include "gco/typed_attributes.h"
+#include "testsupport/rezur/figure_records.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/test_support.h"
 
@@ -260,6 +262,83 @@ TEST_F(FigurePass, MappedFiguresAreNotRead) {
     int index = -1;
     EXPECT_EQ(find_attr_by_code(&other, d, 21002, &index), 0);
     free_gco_block(&other);
+  }
+}
+
+// A part of one point (7, 8, 9) on layer 5 that places the figure `places` once, shifted by
+// (10, 0, 0): a REZUR type-80 entity read as its detail and its instance.
+void write_placing_part(const std::string& folder, const std::string& places) {
+  part p;
+  p.model.push_back(rezur_fixture::part_header());
+  entity pt;
+  pt.type = 2;
+  pt.layer = 5;
+  pt.subs.push_back(rezur_fixture::reals_sub(1056, {7, 8, 9}, p.precision));
+  entity fig;
+  fig.type = 80;
+  fig.subs = rezur_fixture::figure_instance_subs(places, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1},
+                                                 {10, 0, 0}, p.precision);
+  p.model.push_back(pt);
+  p.model.push_back(fig);
+  ASSERT_EQ(rezur_fixture::write_part_folder(folder, rezur_fixture::build_pd(p)), 0);
+}
+
+// A reader that hangs ends the test binary (SIGALRM) instead of the run.
+struct hang_guard {
+  explicit hang_guard(unsigned seconds) { alarm(seconds); }
+  ~hang_guard() { alarm(0); }
+};
+
+bool has_point(const std::vector<point_at>& pts, double x, double y, double z) {
+  for (const point_at& p : pts)
+    if (std::fabs(p.x - x) < 1e-5 && std::fabs(p.y - y) < 1e-5 && std::fabs(p.z - z) < 1e-5) return true;
+  return false;
+}
+
+// read_rezur_part of parts that place figures: a plain figure is placed and the pass ends;
+// A placing B placing A reads B once and refuses B's instance of A, whose part is being
+// read further out; a part that reaches itself through another name reads itself once.
+TEST_F(FigurePass, PartsThatPlaceFiguresReadAndEnd) {
+  write_placing_part(tmp.file("lib/holder"), "FIGA");
+  write_placing_part(tmp.file("lib/chaina"), "CHAINB");
+  write_placing_part(tmp.file("lib/chainb"), "CHAINA");
+  // "SELF=" is "self/": the part's own folder, not its master name.
+  write_placing_part(tmp.file("lib/self"), "SELF=");
+  hang_guard guard(5);
+  {
+    SCOPED_TRACE("plain figure");
+    ASSERT_EQ(read_rezur_part(tmp.file("lib/holder").c_str(), &block), 0) << log();
+    const std::vector<point_at> got = points_from(&block, 0);
+    EXPECT_EQ(got.size(), 3u);
+    EXPECT_TRUE(has_point(got, 7, 8, 9));
+    EXPECT_TRUE(has_point(got, 11, 2, 3));
+    EXPECT_TRUE(has_point(got, 14, 5, 6));
+    EXPECT_EQ(log().find("recursive"), std::string::npos);
+    free_gco_block(&block);
+  }
+  {
+    SCOPED_TRACE("A -> B -> A");
+    ASSERT_EQ(read_rezur_part(tmp.file("lib/chaina").c_str(), &block), 0) << log();
+    const std::vector<point_at> got = points_from(&block, 0);
+    // A's point and B's placed once; A is not read again inside B.
+    EXPECT_EQ(got.size(), 2u);
+    EXPECT_TRUE(has_point(got, 7, 8, 9));
+    EXPECT_TRUE(has_point(got, 17, 8, 9));
+    const std::string l = log();
+    EXPECT_NE(l.find("Error in figure processing - recursive refernced figure chaina (miptr "),
+              std::string::npos) << l;
+    EXPECT_EQ(l.find(">>> Read cadds figure " + tmp.file("lib/chaina")), std::string::npos);
+    EXPECT_EQ(run_status.read_status, 1);
+    free_gco_block(&block);
+  }
+  {
+    SCOPED_TRACE("A -> A by its folder");
+    ASSERT_EQ(read_rezur_part(tmp.file("lib/self").c_str(), &block), 0) << log();
+    const std::vector<point_at> got = points_from(&block, 0);
+    EXPECT_EQ(got.size(), 2u);
+    EXPECT_TRUE(has_point(got, 7, 8, 9));
+    EXPECT_TRUE(has_point(got, 17, 8, 9));
+    EXPECT_NE(log().find("recursive refernced figure self/ (miptr "), std::string::npos);
   }
 }
 
