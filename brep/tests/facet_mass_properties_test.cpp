@@ -14,7 +14,6 @@
 #include "brep/facet/mass_properties.h"
 #include "brep/facet/overlapping_boundaries.h"
 #include "brep/layer_services.h"
-#include "brep/shapes/pipe_brep.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -22,18 +21,15 @@
 #include "gco/facet_services.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/face.h"
-#include "gco/records/feature_info.h"
 #include "gco/records/generator.h"
 #include "gco/records/pcurve.h"
-#include "gco/records/psol.h"
-#include "gco/records/psol_subrecords.h"
 #include "gco/records/srevolution.h"
-#include "gco/records/string.h"
 #include "geometry/transforms/gco_transform.h"
 #include "geometry/transforms/transform_brep_solid.h"
 #include "support/face_fixtures.h"
 #include "support/log_capture.h"
 #include "support/solid_fixtures.h"
+#include "support/straight_pipe.h"
 
 namespace {
 
@@ -208,25 +204,6 @@ solid_facts facts_of(const std::string& name) {
   return f;
 }
 
-// The straight pipe of radius 0.5 from (1, 2, 3) to (4, 6, 3), slot 0 of *out.
-int build_pipe(gco_block* out) {
-  facefix::fixture_block lines;
-  const double pts[6] = {1, 2, 3, 4, 6, 3};
-  const int32_t line = facefix::add_entity(&lines.b, GCO_STRING, 'g', create_string({{302, 2, pts}}));
-  gco_slot s;
-  s.id = 77;
-  s.header = create_entity_header(600, GCO_PSOL, 7, 'm', 'y', 'n', 'n');
-  gco::feature_info* fi = create_feature_info(0);
-  gco::psol* p = create_psol(2600, 7);
-  p->prim = create_ppipe(2600, fi, 1, &line, 0.5, "ro", 0.0, "ri", 1e-4);
-  free_feature_info(&fi);
-  s.record = p;
-  const int rc = convert_pipe_to_brep(&s, &lines.b, out);
-  free_psol(&p);
-  free_entity_header(&s.header);
-  return rc;
-}
-
 void expect_mass_properties(gco_block* b, int solid, double tol, double volume, const solid_facts& f,
                             double slack, const std::string& what) {
   facet_mass_props p;
@@ -268,7 +245,7 @@ TEST_F(FacetMassSolid, FixtureSolidsAndAPipeAgainstClosedForms) {
     reset_options();
     brep_options.surface_facet_tol = tol;
     facefix::fixture_block pipe;
-    ASSERT_EQ(build_pipe(&pipe.b), 0);
+    ASSERT_EQ(pipefix::build_straight_pipe(&pipe.b), 0);
     solid_facts f;
     f.area = 5.5 * kPi;
     f.radius = 0.5;

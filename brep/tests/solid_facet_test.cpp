@@ -27,12 +27,8 @@
 #include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
-#include "gco/records/feature_info.h"
 #include "gco/records/generator.h"
-#include "gco/records/psol.h"
-#include "gco/records/psol_subrecords.h"
 #include "gco/records/srevolution.h"
-#include "gco/records/string.h"
 #include "gco/records/vertex.h"
 #include "gco/typed_attributes.h"
 #include "geometry/surfaces/surface_eval.h"
@@ -40,10 +36,10 @@
 #include "brep/facet/facet_data.h"
 #include "brep/facet/mass_properties.h"
 #include "brep/layer_services.h"
-#include "brep/shapes/pipe_brep.h"
 #include "support/face_fixtures.h"
 #include "support/log_capture.h"
 #include "support/solid_fixtures.h"
+#include "support/straight_pipe.h"
 
 namespace {
 
@@ -557,20 +553,7 @@ struct pipe_solid {
   pipe_solid(const pipe_solid&) = delete;
   pipe_solid& operator=(const pipe_solid&) = delete;
   pipe_solid() {
-    facefix::fixture_block lines;
-    const double pts[6] = {1, 2, 3, 4, 6, 3};
-    const int32_t line = facefix::add_entity(&lines.b, GCO_STRING, 'g', create_string({{302, 2, pts}}));
-    gco_slot s;
-    s.id = 77;
-    s.header = create_entity_header(600, GCO_PSOL, 7, 'm', 'y', 'n', 'n');
-    gco::feature_info* fi = create_feature_info(0);
-    gco::psol* p = create_psol(2600, 7);
-    p->prim = create_ppipe(2600, fi, 1, &line, 0.5, "ro", 0.0, "ri", 1e-4);
-    free_feature_info(&fi);
-    s.record = p;
-    EXPECT_EQ(convert_pipe_to_brep(&s, &lines.b, &out), 0);
-    free_psol(&p);
-    free_entity_header(&s.header);
+    EXPECT_EQ(pipefix::build_straight_pipe(&out), 0);
     const vec c{1, 2, 3}, a{0.6, 0.8, 0};
     cf.patches = {axial_patch(patch::cylinder, c, a, 0.5, 0, 5), disc_patch(c, {-0.6, -0.8, 0}, 0.5),
                   disc_patch(add(c, a, 5), a, 0.5)};
