@@ -225,15 +225,12 @@ int build_rcel_transition_solid(gco_block* block, double w, double h, double w2,
   b.count = next;
   // Faces on the ruled surfaces, turned to face out.
   for (int j = 0; j < 4; ++j) {
-    int solid = -1, at = b.count;
-    if (create_sheet_from_surface(&b, surfaces[j], &solid, &at) != 0) {
+    int face = -1;
+    if (sheet_face_of(&b, surfaces[j], &face) != 0) {
       progress_error("Unable to create RCEL Faces\n");
       return fail("Error: Unable to copy a brep for Nfig\n");
     }
-    b.count = at;
-    static_cast<gco::face*>(b.slots[at - 1].record)->dirn = -1;
-    delete_gco_entity(b.slots, solid);
-    b.slots[solid] = gco_slot();
+    static_cast<gco::face*>(b.slots[face].record)->dirn = -1;
   }
   // End faces bounded by the corner lines: the edges' starts 1..4 and ends 1, 4, 3, 2.
   double cs[4][3], ce[4][3];

@@ -93,12 +93,8 @@ int create_rect_to_round_surfaces(gco_block* b, double L, double W, double H, do
     const double pts[9] = {c.Q[2 * j][0],     c.Q[2 * j][1],     c.Q[2 * j][2],
                            c.Q[2 * j + 1][0], c.Q[2 * j + 1][1], c.Q[2 * j + 1][2],
                            c.Q[2 * j + 2][0], c.Q[2 * j + 2][1], c.Q[2 * j + 2][2]};
-    gco::conic* arc = nullptr;
-    gco::pcurve* pc = nullptr;
-    if (create_arc_3points(pts, &arc) != 0 || !arc) goto no_memory;
-    const int rc = conic_to_nurbs_pcurve(arc, &pc);
-    free_conic(&arc);
-    if (rc != 0 || !pc) goto no_memory;
+    gco::pcurve* pc = arc_pcurve_3points(pts);
+    if (!pc) goto no_memory;
     const int n = pc->npoints;
     std::vector<double> net((size_t)8 * n);
     const double org[3] = {pc->points[0] + pc->origin[0], pc->points[1] + pc->origin[1],

@@ -371,34 +371,22 @@ int build_round_mitre_solid(gco_block* b, const double* p, int n, const int* lis
   const int nsurf = 2 * (n - 1);
   std::vector<int> faces((size_t)nsurf);
   for (int s = 0; s < nsurf; ++s) {
-    int solid = -1, at = b->count;
-    if (create_sheet_from_surface(b, list[s], &solid, &at) != 0) {
+    if (sheet_face_of(b, list[s], &faces[s]) != 0) {
       progress_error("Unable to create Mitre Faces\n");
       return -1;
     }
-    b->count = at;
-    faces[s] = at - 1;
-    static_cast<gco::face*>(b->slots[at - 1].record)->dirn = -1;
-    delete_gco_entity(b->slots, solid);
-    b->slots[solid] = gco_slot();
+    static_cast<gco::face*>(b->slots[faces[s]].record)->dirn = -1;
   }
   // Cap curves: the u = 0 sides of the first segment, the u = 1 sides of the last.
   int curves[4];
   for (int cap = 0; cap < 2; ++cap)
     for (int half = 0; half < 2; ++half) {
       const int fs = cap ? faces[nsurf - 2 + half] : faces[half];
-      const auto* f = static_cast<const gco::face*>(b->slots[fs].record);
-      const int eid = f && f->ndom > 0 && f->nedges[0] >= 4 ? f->edgeptr[cap ? 1 : 3] : 0;
-      gco_slot* es = gco_slot_at(b, eid);
-      gco_slot* cs = es && es->record && es->header && es->header->type == GCO_EDGE
-                         ? gco_slot_at(b, static_cast<gco::edge*>(es->record)->curvid)
-                         : nullptr;
-      if (!cs || !cs->header || cs->header->type != GCO_PCURVE || !cs->record) {
+      const int at = copy_face_edge_curve(b, fs, cap ? 1 : 3, 4, 20);
+      if (at == -1) {
         progress_error("Unsupported edge curve type for Mitre Face\n");
         return -1;
       }
-      gco::pcurve* src = static_cast<gco::pcurve*>(cs->record);
-      const int at = put_slot(b, GCO_PCURVE, 'g', copy_pcurve(&src));
       if (at < 0) {
         progress_error("Memory allocation error\n");
         return -1;

@@ -278,17 +278,12 @@ namespace {
 int build_rrel_faces(gco_block* b, const int list[10]) {
   int faces[8];
   for (int s = 0; s < 8; ++s) {
-    int solid = -1, at = b->count;
-    if (create_sheet_from_surface(b, list[s], &solid, &at) != 0) {
+    if (sheet_face_of(b, list[s], &faces[s]) != 0) {
       progress_error("Unable to create RREL Faces\n");
       return -1;
     }
-    b->count = at;
-    faces[s] = at - 1;
     if (s == 0 || s == 2 || s == 4 || s == 7)
-      static_cast<gco::face*>(b->slots[at - 1].record)->dirn = -1;
-    delete_gco_entity(b->slots, solid);
-    b->slots[solid] = gco_slot();
+      static_cast<gco::face*>(b->slots[faces[s]].record)->dirn = -1;
   }
   auto first_point = [&](int s, double* q) {
     const auto* ps = static_cast<const gco::psurface*>(b->slots[list[s]].record);
@@ -310,18 +305,11 @@ int build_rrel_faces(gco_block* b, const int list[10]) {
   }
   const int order[4] = {0, 1, 3, 2};
   for (int k = 0; k < 4; ++k) {
-    const auto* f = static_cast<const gco::face*>(b->slots[faces[order[k]]].record);
-    const int eid = f && f->ndom > 0 && f->nedges[0] >= 3 ? f->edgeptr[2] : 0;
-    gco_slot* es = gco_slot_at(b, eid);
-    gco_slot* cs = es && es->record && es->header && es->header->type == GCO_EDGE
-                       ? gco_slot_at(b, static_cast<gco::edge*>(es->record)->curvid)
-                       : nullptr;
-    if (!cs || !cs->header || cs->header->type != GCO_PCURVE || !cs->record) {
+    const int at = copy_face_edge_curve(b, faces[order[k]], 2, 3, 20);
+    if (at == -1) {
       progress_error("Unsupported edge curve type for Reducer Face\n");
       return -1;
     }
-    gco::pcurve* src = static_cast<gco::pcurve*>(cs->record);
-    const int at = put_slot(b, GCO_PCURVE, 'g', copy_pcurve(&src));
     if (at < 0) return -1;
     curves.push_back(at);
   }
