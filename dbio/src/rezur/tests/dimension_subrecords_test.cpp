@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbio/src/rezur/read/rezur_part_file.h"
+#include "dbio/src/rezur/tests/support/rezur_part_test.h"
 #include "dbio/src/rezur/text/dimension_subrecords.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -22,22 +23,10 @@ namespace {
 
 constexpr int DIMENSION_TYPE = 32;
 
-class DimensionSubrecords : public ::testing::TestWithParam<int> {
+class DimensionSubrecords : public rezur_test::rezur_record_test {
  protected:
-  void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    reset_rezur_record_layer();
-  }
-  void TearDown() override {
-    reset_progress_log();
-    reset_rezur_record_layer();
-  }
-  int prec() const { return GetParam(); }
   // A fresh folder per part, so one test can open several.
   std::string folder() { return dir.file("part" + std::to_string(parts++)); }
-  scratch_dir dir;
   int parts = 0;
 };
 

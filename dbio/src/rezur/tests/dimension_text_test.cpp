@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dbio/src/rezur/read/rezur_part_file.h"
+#include "dbio/src/rezur/tests/support/rezur_part_test.h"
 #include "dbio/src/rezur/text/dimension_text.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -55,20 +56,12 @@ sub_record block_sub(int bits, double dx, double dy, const std::vector<double>& 
   return s;
 }
 
-class RezurDimensionText : public ::testing::TestWithParam<int> {
+class RezurDimensionText : public rezur_test::rezur_record_test {
  protected:
-  void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    reset_rezur_record_layer();
-  }
   void TearDown() override {
     free_dimension_texts_4x(&work);
-    reset_progress_log();
-    reset_rezur_record_layer();
+    rezur_record_test::TearDown();
   }
-  int prec() const { return GetParam(); }
   void read(std::vector<sub_record> subs) {
     part pt = one_entity_part(prec(), kDimensionType, std::move(subs));
     open_entity e(pt, dir.file("part" + std::to_string(++parts)), 2);
@@ -77,7 +70,6 @@ class RezurDimensionText : public ::testing::TestWithParam<int> {
   }
   double tol() const { return prec() == 2 ? 1e-9 : 1e-5; }
   dimension_texts_4x work;
-  testsupport::scratch_dir dir;
   int parts = 0;
 };
 

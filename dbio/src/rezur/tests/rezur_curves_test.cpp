@@ -9,6 +9,7 @@
 
 #include "dbio/src/rezur/read/rezur_curves.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
+#include "dbio/src/rezur/tests/support/rezur_part_test.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -27,22 +28,7 @@ constexpr double kPi = 3.14159265358979323846;
 // Single-precision reals carry about seven digits.
 double tol(int precision) { return precision == 2 ? 1e-9 : 2e-5; }
 
-class RezurCurves : public ::testing::TestWithParam<int> {
- protected:
-  void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    reset_rezur_record_layer();
-  }
-  void TearDown() override {
-    reset_progress_log();
-    reset_rezur_record_layer();
-  }
-  int prec() const { return GetParam(); }
-  std::string folder() const { return dir.file("part"); }
-  scratch_dir dir;
-};
+class RezurCurves : public rezur_test::rezur_record_test {};
 
 sub_record pts(int type, const std::vector<double>& v, int p) { return reals_sub(type, v, p); }
 

@@ -9,6 +9,7 @@
 
 #include "dbio/src/rezur/read/rezur_frames.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
+#include "dbio/src/rezur/tests/support/rezur_part_test.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -23,22 +24,7 @@ using testsupport::scratch_dir;
 
 namespace {
 
-class RezurFrames : public ::testing::TestWithParam<int> {
- protected:
-  void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    reset_rezur_record_layer();
-  }
-  void TearDown() override {
-    reset_progress_log();
-    reset_rezur_record_layer();
-  }
-  int prec() const { return GetParam(); }
-  std::string folder() const { return dir.file("part"); }
-  scratch_dir dir;
-};
+class RezurFrames : public rezur_test::rezur_record_test {};
 
 // A block of `n` empty slots with ids 1..n - 1 (slot 0 id 0).
 struct test_block {

@@ -9,6 +9,7 @@
 
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/read/rezur_surfaces.h"
+#include "dbio/src/rezur/tests/support/rezur_part_test.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -37,19 +38,8 @@ subs_t cat(std::initializer_list<subs_t> lists) {
   return all;
 }
 
-class RezurSurfaces : public ::testing::TestWithParam<int> {
+class RezurSurfaces : public rezur_test::rezur_record_test {
  protected:
-  void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    reset_rezur_record_layer();
-  }
-  void TearDown() override {
-    reset_progress_log();
-    reset_rezur_record_layer();
-  }
-  int prec() const { return GetParam(); }
   sub_record r(int type, const std::vector<double>& v) const { return reals_sub(type, v, prec()); }
   // Generator sub-records by REZUR curve type.
   subs_t line(double x0, double y0, double z0, double x1, double y1, double z1) const {
@@ -65,8 +55,6 @@ class RezurSurfaces : public ::testing::TestWithParam<int> {
   part make(int type, const subs_t& subs, std::vector<frame_t> frames = {kIdentity, kTurnZ}) const {
     return one_entity_part(prec(), type, subs, frames);
   }
-  std::string folder() const { return dir.file("part"); }
-  scratch_dir dir;
 };
 
 double norm_xy(const double* p) { return std::sqrt(p[0] * p[0] + p[1] * p[1]); }

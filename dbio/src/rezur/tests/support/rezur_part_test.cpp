@@ -11,22 +11,26 @@
 
 namespace rezur_test {
 
-void rezur_part_test::SetUp() {
+void rezur_record_test::SetUp() {
   reset_run_state();
   reset_options();
   reset_progress_log();
   reset_rezur_record_layer();
-  log = dir.file("run.log");
-  progress_log.name = log;
-  open_progress_file();
 }
 
-void rezur_part_test::TearDown() {
+void rezur_record_test::TearDown() {
   reset_progress_log();
   reset_rezur_record_layer();
 }
 
-std::string rezur_part_test::folder() const { return dir.file("part"); }
+std::string rezur_record_test::folder() const { return dir.file("part"); }
+
+void rezur_part_test::SetUp() {
+  rezur_record_test::SetUp();
+  log = dir.file("run.log");
+  progress_log.name = log;
+  open_progress_file();
+}
 
 std::string rezur_part_test::run_log() {
   fflush(progress_log.file);
@@ -41,7 +45,7 @@ void rezur_read_test::SetUp() {
 
 void rezur_read_test::TearDown() {
   free_gco_block(&block);
-  rezur_part_test::TearDown();
+  rezur_record_test::TearDown();
   reset_rezur_reader();
 }
 

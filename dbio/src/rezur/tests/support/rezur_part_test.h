@@ -1,6 +1,5 @@
 // Test fixtures for reading REZUR parts, run once per record precision (the test parameter):
-// run state, options, the progress log and the record layer are reset for each test, and
-// the log goes to a scratch file.
+// run state, options, the progress log and the record layer are reset for each test.
 
 #pragma once
 
@@ -13,10 +12,9 @@
 
 namespace rezur_test {
 
-class rezur_part_test : public ::testing::TestWithParam<int> {
+class rezur_record_test : public ::testing::TestWithParam<int> {
  protected:
-  // Resets run state, options, the progress log and the record layer, then opens the log
-  // at `log` in dir.
+  // Resets run state, options, the progress log and the record layer.
   void SetUp() override;
   // Resets the progress log and the record layer.
   void TearDown() override;
@@ -24,10 +22,17 @@ class rezur_part_test : public ::testing::TestWithParam<int> {
   int prec() const { return GetParam(); }
   // Returns: the scratch folder path a test writes its part to.
   std::string folder() const;
+
+  testsupport::scratch_dir dir;
+};
+
+// The same with the progress log opened at `log` in dir.
+class rezur_part_test : public rezur_record_test {
+ protected:
+  void SetUp() override;
   // Returns: everything written to the progress log so far (flushed first).
   std::string run_log();
 
-  testsupport::scratch_dir dir;
   std::string log;
 };
 
