@@ -20,6 +20,7 @@
 #include "framework/run_state.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "support/log_capture.h"
+#include "support/polygon_winding.h"
 #include "support/surface_fixtures.h"
 
 namespace {
@@ -38,20 +39,6 @@ class FaceCheckPoints : public ::testing::Test {
     reset_progress_log();
   }
 };
-
-int winding_number(const boundary_polygon& p, const double* q) {
-  int w = 0, first = 0;
-  for (int i = 0; i < p.npoints; ++i) {
-    const bool last = i + 1 == p.npoints || p.flags[(std::size_t)(i + 1)] < 0;
-    const double* a = &p.points[(std::size_t)(2 * i)];
-    const double* b = &p.points[(std::size_t)(2 * (last ? first : i + 1))];
-    const double c = (b[0] - a[0]) * (q[1] - a[1]) - (q[0] - a[0]) * (b[1] - a[1]);
-    if (a[1] <= q[1] && b[1] > q[1] && c > 0) ++w;
-    if (a[1] > q[1] && b[1] <= q[1] && c < 0) --w;
-    if (last) first = i + 1;
-  }
-  return w;
-}
 
 bool on_a_line(const std::vector<double>& values, int n, double x) {
   for (int k = 0; k < n; ++k)
@@ -96,7 +83,7 @@ TEST_F(FaceCheckPoints, FixtureFacesOnSurfaceInsideAndOnGridLines) {
           double s[3];
           ASSERT_EQ(eval_surface_points(b, f.surface, 1, uv, s), 0) << what;
           for (int c = 0; c < 3; ++c) EXPECT_NEAR(s[c], d.points[(std::size_t)(3 * k + c)], 1e-12);
-          EXPECT_NE(winding_number(poly, uv), 0) << what << ": outside at " << uv[0] << " " << uv[1];
+          EXPECT_NE(polyfix::winding_number(poly, uv), 0) << what << ": outside at " << uv[0] << " " << uv[1];
           EXPECT_TRUE(on_a_line(f.u_values, f.nuvals, uv[0]) ||
                       on_a_line(f.v_values, f.nvvals, uv[1]))
               << what << ": off the grid lines";

@@ -27,6 +27,7 @@
 #include "geometry/curves/curve_projection.h"
 #include "geometry/surfaces/surface_range.h"
 #include "support/log_capture.h"
+#include "support/polygon_winding.h"
 #include "support/surface_fixtures.h"
 
 namespace {
@@ -45,21 +46,6 @@ class FaceGridFacet : public ::testing::Test {
 };
 
 const double* pt(const face_facet_data& d, int id) { return &d.points[(std::size_t)(3 * id)]; }
-
-// Winding number of q about the polygon's loops.
-int winding(const boundary_polygon& p, const double* q) {
-  int w = 0, first = 0;
-  for (int i = 0; i < p.npoints; ++i) {
-    const bool last = i + 1 == p.npoints || p.flags[(std::size_t)(i + 1)] < 0;
-    const double* a = &p.points[(std::size_t)(2 * i)];
-    const double* b = &p.points[(std::size_t)(2 * (last ? first : i + 1))];
-    const double c = (b[0] - a[0]) * (q[1] - a[1]) - (q[0] - a[0]) * (b[1] - a[1]);
-    if (a[1] <= q[1] && b[1] > q[1] && c > 0) ++w;
-    if (a[1] > q[1] && b[1] <= q[1] && c < 0) --w;
-    if (last) first = i + 1;
-  }
-  return w;
-}
 
 double boundary_distance(const boundary_polygon& p, const double* q) {
   double best = 1e300;
@@ -140,7 +126,7 @@ void check_face_mesh(const std::string& what, const gridfix::fixture_geometry& g
     double q[2] = {0.0, 0.0};
     for (int k : id)
       for (int c2 = 0; c2 < 2; ++c2) q[c2] += d.uv[(std::size_t)(2 * k + c2)] / 3.0;
-    if (winding(poly, q) == 0 && boundary_distance(poly, q) > uv_slack) ++outside;
+    if (polyfix::winding_number(poly, q) == 0 && boundary_distance(poly, q) > uv_slack) ++outside;
   }
   // The mesh's own boundary (sides of one triangle only, points at one place taken as one)
   // lies on the face's edge curves within the chords of the edge points (a tenth of tol).
