@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dbio/src/rezur/read/rezur_part_file.h"
+#include "dbio/src/rezur/tests/support/rezur_part_test.h"
 #include "dbio/src/rezur/text/dimension_reader.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -107,13 +108,10 @@ float as_float(int32_t bits) {
   return f;
 }
 
-class RezurDimensionReader : public ::testing::TestWithParam<int> {
+class RezurDimensionReader : public rezur_test::rezur_record_test {
  protected:
   void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    reset_rezur_record_layer();
+    rezur_record_test::SetUp();
     progress_log.name = dir.file("log.txt");
     progress_log.debug = 1;
     open_progress_file();
@@ -121,10 +119,8 @@ class RezurDimensionReader : public ::testing::TestWithParam<int> {
   void TearDown() override {
     free_dimension2(&d);
     free_dimension_work(&w);
-    reset_progress_log();
-    reset_rezur_record_layer();
+    rezur_record_test::TearDown();
   }
-  int prec() const { return GetParam(); }
   double tol() const { return prec() == 2 ? 1e-9 : 1e-5; }
   std::string log() {
     fflush(progress_log.file);
@@ -147,7 +143,6 @@ class RezurDimensionReader : public ::testing::TestWithParam<int> {
     w->entity_type = type;
     return s(w);
   }
-  testsupport::scratch_dir dir;
   int parts = 0;
   gco::dimension2* d = nullptr;
   dimension_work_4x* w = nullptr;

@@ -9,6 +9,7 @@
 
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/read/rezur_part_header.h"
+#include "dbio/src/rezur/tests/support/rezur_part_test.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -83,25 +84,18 @@ struct open_part {
   }
 };
 
-class RezurHeader : public ::testing::TestWithParam<int> {
+class RezurHeader : public rezur_test::rezur_record_test {
  protected:
   void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    reset_rezur_record_layer();
+    rezur_record_test::SetUp();
     reset_property_name_file();
     unsetenv("QVCDATAPROP");
   }
   void TearDown() override {
     reset_property_name_file();
-    reset_progress_log();
-    reset_rezur_record_layer();
+    rezur_record_test::TearDown();
     unsetenv("QVCDATAPROP");
   }
-  int prec() const { return GetParam(); }
-  std::string folder() const { return dir.file("part"); }
-  scratch_dir dir;
 };
 
 class RezurPropertyFile : public ::testing::Test {

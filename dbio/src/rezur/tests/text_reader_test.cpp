@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dbio/src/rezur/read/rezur_part_file.h"
+#include "dbio/src/rezur/tests/support/rezur_part_test.h"
 #include "dbio/src/rezur/text/font_maps.h"
 #include "dbio/src/rezur/text/text_reader.h"
 #include "framework/options.h"
@@ -63,13 +64,10 @@ std::vector<int> codes_of(const gco::stxt* s) {
   return std::vector<int>(s->string->gco_chars, s->string->gco_chars + s->string->nchars);
 }
 
-class RezurText : public ::testing::TestWithParam<int> {
+class RezurText : public rezur_test::rezur_record_test {
  protected:
   void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    reset_rezur_record_layer();
+    rezur_record_test::SetUp();
     reset_rezur_font_maps();
     progress_log.name = dir.file("log.txt");
     ASSERT_EQ(open_progress_file(), 0);
@@ -79,10 +77,8 @@ class RezurText : public ::testing::TestWithParam<int> {
     unsetenv("QVC_KWQ_FONT17");
     unsetenv("QV_REZUR_FONT_NAMES_FILE");
     reset_rezur_font_maps();
-    reset_progress_log();
-    reset_rezur_record_layer();
+    rezur_record_test::TearDown();
   }
-  int prec() const { return GetParam(); }
   std::string log() {
     fflush(progress_log.file);
     return testsupport::read_file(progress_log.name);
@@ -109,7 +105,6 @@ class RezurText : public ::testing::TestWithParam<int> {
     return read_text({params_sub(q, prec()), point_sub(10, 20, 0, prec()), text_sub(text, prec())});
   }
   gco::dimension2* d = nullptr;
-  testsupport::scratch_dir dir;
   int parts = 0;
 };
 
