@@ -62,23 +62,6 @@ int distinct_knots(const gco::pcurve* c) {
   return count;
 }
 
-// The first section of the NLINE string in slot `at`: as nline_first_section for slot 0.
-int nline_section_at(gco_block* block, int at, std::vector<double>& points, int* slot_id,
-                     int* layer) {
-  gco_slot* s = gco_slot_at(block, at);
-  if (!s || !s->header || !s->record || s->header->type != GCO_STRING) return -1;
-  const auto* str = static_cast<const gco::string*>(s->record);
-  if (str->nsections < 1 || !str->sections || str->sections[0].npoints < 2 ||
-      !str->sections[0].points)
-    return -1;
-  const int n = str->sections[0].npoints;
-  points.assign(str->sections[0].points, str->sections[0].points + 3 * n);
-  *slot_id = s->id;
-  *layer = s->header->layer;
-  return 0;
-}
-
-
 // The constant-section elbow: the rectangle revolved about the bend axis, into out.
 int revolve_rectangle(double w, double h, const double O[3], const double C[3], double phi,
                       const double frame[9], gco_block* out) {

@@ -92,34 +92,19 @@ int call_pecd(const shape_call& c) {
 int call_pcdf(const shape_call& c) {
   return create_pcdf_shape(c.block, c.keywords, c.place->origin, c.place->frame, c.unit_size);
 }
-int call_rcel(const shape_call& c) {
-  return create_rcel_shape(c.block, c.keywords, c.unit_size, c.place->origin, c.place->frame,
-                           c.nline_count, c.figure_units);
+// The shapes that may follow an NLINE all take the same arguments.
+template <int (*create)(gco_block*, char*, double, double*, double*, int, double)>
+int call_nline_shape(const shape_call& c) {
+  return create(c.block, c.keywords, c.unit_size, c.place->origin, c.place->frame, c.nline_count,
+                c.figure_units);
 }
-int call_tor(const shape_call& c) {
-  return create_tor_shape(c.block, c.keywords, c.unit_size, c.place->origin, c.place->frame,
-                          c.nline_count, c.figure_units);
-}
-int call_grrt(const shape_call& c) {
-  return create_grrt_shape(c.block, c.keywords, c.unit_size, c.place->origin, c.place->frame,
-                           c.nline_count, c.figure_units);
-}
-int call_gtrn(const shape_call& c) {
-  return create_gtrn_shape(c.block, c.keywords, c.unit_size, c.place->origin, c.place->frame,
-                           c.nline_count, c.figure_units);
-}
-int call_grtr(const shape_call& c) {
-  return create_grtr_shape(c.block, c.keywords, c.unit_size, c.place->origin, c.place->frame,
-                           c.nline_count, c.figure_units);
-}
-int call_rrel(const shape_call& c) {
-  return create_rrel_shape(c.block, c.keywords, c.unit_size, c.place->origin, c.place->frame,
-                           c.nline_count, c.figure_units);
-}
-int call_wydr(const shape_call& c) {
-  return create_wydr_shape(c.block, c.keywords, c.unit_size, c.place->origin, c.place->frame,
-                           c.nline_count, c.figure_units);
-}
+constexpr shape_builder call_rcel = call_nline_shape<create_rcel_shape>;
+constexpr shape_builder call_tor = call_nline_shape<create_tor_shape>;
+constexpr shape_builder call_grrt = call_nline_shape<create_grrt_shape>;
+constexpr shape_builder call_gtrn = call_nline_shape<create_gtrn_shape>;
+constexpr shape_builder call_grtr = call_nline_shape<create_grtr_shape>;
+constexpr shape_builder call_rrel = call_nline_shape<create_rrel_shape>;
+constexpr shape_builder call_wydr = call_nline_shape<create_wydr_shape>;
 int call_mitr(const shape_call& c) {
   return create_mitr_shape(c.block, c.keywords, c.unit_size, c.nline_count, c.figure_units);
 }

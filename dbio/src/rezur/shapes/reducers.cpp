@@ -23,18 +23,9 @@ void combo(const double c[3], double a, const double A[3], double b, const doubl
 int put_line(gco_block* b, int* next, const double p[3], const double q[3]) {
   if (b->capacity <= *next && grow_gco_block(b, 10) != 0) return -1;
   const double pts[6] = {p[0], p[1], p[2], q[0], q[1], q[2]};
-  gco_slot& s = b->slots[*next];
-  s.header = create_entity_header(600, GCO_STRING, 0, 'm', 'y', 'y', 'g');
-  s.record = create_string({gco::string_item{301, 2, pts}, gco::string_item{304, 0, nullptr}});
-  if (!s.header || !s.record) {
-    delete_gco_entity(b->slots, *next);
-    b->slots[*next] = gco_slot();
-    return -1;
-  }
-  s.id = 0;
-  ++*next;
-  if (b->count < *next) b->count = *next;
-  return 0;
+  return put_shape_slot_next(
+      b, next, GCO_STRING,
+      create_string({gco::string_item{301, 2, pts}, gco::string_item{304, 0, nullptr}}));
 }
 
 struct reducer_sizes {

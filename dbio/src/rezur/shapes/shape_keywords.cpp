@@ -74,7 +74,12 @@ double shape_length_scale(double unit_size) {
 
 
 int nline_first_section(gco_block* block, std::vector<double>& points, int* slot_id, int* layer) {
-  gco_slot* s = block && block->count > 0 ? &block->slots[0] : nullptr;
+  return nline_section_at(block, 0, points, slot_id, layer);
+}
+
+int nline_section_at(gco_block* block, int at, std::vector<double>& points, int* slot_id,
+                     int* layer) {
+  gco_slot* s = gco_slot_at(block, at);
   if (!s || !s->header || !s->record || s->header->type != GCO_STRING) return -1;
   const auto* str = static_cast<const gco::string*>(s->record);
   if (str->nsections < 1 || !str->sections || str->sections[0].npoints < 2 ||
@@ -120,10 +125,22 @@ int append_shape_entities(gco_block* scratch, gco_block* block, int id, int laye
 int put_shape_plane(gco_block* b, int* next, const double n[3], const double org[3],
                     const double u[3], const double v[3]) {
   if (b->capacity <= *next && grow_gco_block(b, 10) != 0) return -1;
-  gco_slot& s = b->slots[*next];
   const double d = -(n[0] * org[0] + n[1] * org[1] + n[2] * org[2]);
-  s.header = create_entity_header(600, GCO_PLANE, 0, 'm', 'y', 'y', 'g');
-  s.record = create_plane(2500, n[0], n[1], n[2], d, org, u, v);
+  return put_shape_slot_next(b, next, GCO_PLANE, create_plane(2500, n[0], n[1], n[2], d, org, u, v));
+}
+
+int put_shape_slot_next(gco_block* b, int* next, int type, void* record) {
+  if (b->capacity <= *next && grow_gco_block(b, 10) != 0) {
+    // A slot of our own, so the record is freed as its type wants.
+    gco_slot lost;
+    lost.header = create_entity_header(600, type, 0, 'm', 'y', 'y', 'g');
+    lost.record = record;
+    delete_gco_entity(&lost, 0);
+    return -1;
+  }
+  gco_slot& s = b->slots[*next];
+  s.header = create_entity_header(600, type, 0, 'm', 'y', 'y', 'g');
+  s.record = record;
   if (!s.header || !s.record) {
     delete_gco_entity(b->slots, *next);
     b->slots[*next] = gco_slot();

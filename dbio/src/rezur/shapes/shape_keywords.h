@@ -34,6 +34,9 @@ double shape_length_scale(double unit_size);
 // slot id and the header's layer. 0; -1 when slot 0 holds no string section of at least
 // two points.
 int nline_first_section(gco_block* block, std::vector<double>& points, int* slot_id, int* layer);
+// As nline_first_section for the string in slot `at` (slot_id and layer may be null).
+int nline_section_at(gco_block* block, int at, std::vector<double>& points, int* slot_id,
+                     int* layer);
 // The frame of an NLINE's first segment P0 -> P1: X = unit(P1 - P0); Y = unit((0,0,1) x X)
 // and Z = X x Y unless the segment is vertical; then Y = (0, 1, 0), Z = X x Y.
 void nline_segment_frame(const double P0[3], const double P1[3], double X[3], double Y[3],
@@ -46,3 +49,7 @@ int append_shape_entities(gco_block* scratch, gco_block* block, int id, int laye
 // (header type 22, subordinate 'g', id 0; the block grows as needed). 0 or -1.
 int put_shape_plane(gco_block* b, int* next, const double n[3], const double org[3],
                     const double u[3], const double v[3]);
+// `record` under a new header of `type` (level 600, subordinate 'g', id 0) in slot *next of b,
+// the block growing as needed; *next steps on and b's count follows it.
+// [in] record: taken over; freed on failure. 0, or -1 (*next untouched).
+int put_shape_slot_next(gco_block* b, int* next, int type, void* record);
