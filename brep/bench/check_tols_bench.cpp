@@ -27,6 +27,7 @@
 #include "framework/run_state.h"
 #include "gco/attributes.h"
 #include "gco/typed_attributes.h"
+#include "support/bench_table_reporter.h"
 #include "support/face_fixtures.h"
 #include "support/occt_brep.h"
 #include "support/solid_fixtures.h"
@@ -180,19 +181,6 @@ void bm_occt(benchmark::State& state, const solidfix::named_solid* ns) {
   set_counters(state, s->occt);
 }
 
-// The console output, and each run's real time per iteration kept for the closing table.
-class table_reporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> times_us;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        times_us[r.benchmark_name()] =
-            r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e6;
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,16 +197,16 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  table_reporter reporter;
+  benchfix::table_reporter reporter(1e6);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
   std::printf("\n| solid | ours (us) | Open CASCADE (us) | ratio | max edge tol ours / lib | "
               "max vertex tol ours / lib | agree |\n|---|---|---|---|---|---|---|\n");
   for (const auto& ns : list) {
-    const auto a = reporter.times_us.find(std::string("check_viewer_tols/") + ns.name);
-    const auto b = reporter.times_us.find(std::string("occt_check/") + ns.name);
-    if (a == reporter.times_us.end() || b == reporter.times_us.end()) {
+    const auto a = reporter.times.find(std::string("check_viewer_tols/") + ns.name);
+    const auto b = reporter.times.find(std::string("occt_check/") + ns.name);
+    if (a == reporter.times.end() || b == reporter.times.end()) {
       const auto it = solids().find(ns.name);
       if (it != solids().end() && !it->second->failed.empty())
         std::printf("| %s | - | - | - | - | - | %s |\n", ns.name, it->second->failed.c_str());

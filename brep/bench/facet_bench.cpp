@@ -36,6 +36,7 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/facet_services.h"
+#include "support/bench_table_reporter.h"
 #include "support/face_fixtures.h"
 #include "support/occt_brep.h"
 #include "support/solid_fixtures.h"
@@ -257,19 +258,6 @@ void bm_occt(benchmark::State& state, bench_arg a) {
   set_counters(state, s->occt);
 }
 
-// The console output, and each run's real time per iteration kept for the closing table.
-class table_reporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> times_ms;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        times_ms[r.benchmark_name()] =
-            r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e3;
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -287,7 +275,7 @@ int main(int argc, char** argv) {
     }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  table_reporter reporter;
+  benchfix::table_reporter reporter(1e3);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
@@ -300,9 +288,9 @@ int main(int argc, char** argv) {
       const auto it = solids().find(k);
       if (it == solids().end()) continue;
       const bench_solid* s = it->second.get();
-      const auto a = reporter.times_ms.find("facet_brep_solid/" + k);
-      const auto b = reporter.times_ms.find("BRepMesh/" + k);
-      if (!s->failed.empty() || a == reporter.times_ms.end() || b == reporter.times_ms.end()) {
+      const auto a = reporter.times.find("facet_brep_solid/" + k);
+      const auto b = reporter.times.find("BRepMesh/" + k);
+      if (!s->failed.empty() || a == reporter.times.end() || b == reporter.times.end()) {
         std::printf("| %s | %g | - | - | - | - | - | %s |\n", c.name, tol,
                     s->failed.empty() ? "not run" : s->failed.c_str());
         continue;

@@ -50,7 +50,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -61,6 +60,7 @@
 #include "brep/faces/face_boundary.h"
 #include "brep/facet/solid_facet.h"
 #include "brep/layer_services.h"
+#include "brep/tests/support/bench_table_reporter.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -455,23 +455,6 @@ void bm_facet_occt(benchmark::State& state, bench_model* bm) {
   state.counters["triangles"] = bm->occt_triangles;
 }
 
-// The console output, and each run's real time per iteration kept for the closing table.
-class table_reporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> times_ms;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-        // Fixed iteration counts add "/iterations:n" to the name.
-        std::string name = r.benchmark_name();
-        name = name.substr(0, name.find("/iterations:"));
-        times_ms[name] =
-            r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e3;
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -504,13 +487,13 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  table_reporter reporter;
+  benchfix::table_reporter reporter(1e3);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
   auto time_of = [&](const std::string& name) {
-    const auto it = reporter.times_ms.find(name);
-    return it == reporter.times_ms.end() ? -1.0 : it->second;
+    const auto it = reporter.times.find(name);
+    return it == reporter.times.end() ? -1.0 : it->second;
   };
   std::printf("\n| model | faces | check+repair ours (ms) | ShapeFix (ms) | ratio | facet ours (ms) "
               "| BRepMesh (ms) | ratio | triangles ours / lib | tol |\n"

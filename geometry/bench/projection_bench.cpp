@@ -19,6 +19,7 @@
 
 #include "geometry/surfaces/nurbs_projection.h"
 #include "geometry/surfaces/psurface_eval.h"
+#include "support/brute_nearest.h"
 #include "support/occt_oracle.h"
 #include "support/occt_oracle_projection.h"
 
@@ -71,17 +72,13 @@ struct projection_case {
     oracle::free_test_psurface(&s);
   }
 
-  double sq(const gp_Pnt& a, const double* p) const {
-    const double x = a.X() - p[0], y = a.Y() - p[1], z = a.Z() - p[2];
-    return x * x + y * y + z * z;
-  }
   // Descent from (u, v) kept in the box: Newton where it lowers the distance, else a
   // halved gradient step. Returns the square distance reached.
   double refine(const double* p, double u, double v, double* fu, double* fv) const {
     gp_Pnt S;
     gp_Vec Su, Sv, Suu, Svv, Suv;
     ref->D0(u, v, S);
-    double f = sq(S, p);
+    double f = brutefix::square_distance(S, p);
     for (int it = 0; it < 100; ++it) {
       ref->D2(u, v, S, Su, Sv, Suu, Svv, Suv);
       const gp_Vec r(gp_Pnt(p[0], p[1], p[2]), S);  // S - p
@@ -108,7 +105,7 @@ struct projection_case {
         const double nv = std::clamp(v + dv, box[2], box[3]);
         gp_Pnt T;
         ref->D0(nu, nv, T);
-        const double g = sq(T, p);
+        const double g = brutefix::square_distance(T, p);
         if (g < f) {
           const double moved_by = std::fabs(nu - u) + std::fabs(nv - v);
           u = nu;
@@ -132,7 +129,7 @@ struct projection_case {
           const double nv = std::clamp(v - t * gv, box[2], box[3]);
           gp_Pnt T;
           ref->D0(nu, nv, T);
-          const double g = sq(T, p);
+          const double g = brutefix::square_distance(T, p);
           if (g < f) {
             u = nu;
             v = nv;
@@ -149,37 +146,14 @@ struct projection_case {
   }
 
   void brute_force() {
-    std::vector<gp_Pnt> grid((size_t)kGrid * kGrid);
-    auto gu = [&](int i) { return box[0] + (box[1] - box[0]) * i / (kGrid - 1); };
-    auto gv = [&](int j) { return box[2] + (box[3] - box[2]) * j / (kGrid - 1); };
-    for (int i = 0; i < kGrid; ++i)
-      for (int j = 0; j < kGrid; ++j) ref->D0(gu(i), gv(j), grid[(size_t)i * kGrid + j]);
+    const brutefix::sample_grid grid = brutefix::make_sample_grid(ref, box, kGrid);
     for (int k = 0; k < kPoints; ++k) {
-      const double* p = &points[3 * k];
-      // The best eight separated samples, each refined: the grid may hold several basins.
-      std::vector<std::pair<double, int>> d(grid.size());
-      for (size_t g = 0; g < grid.size(); ++g) d[g] = {sq(grid[g], p), (int)g};
-      std::partial_sort(d.begin(), d.begin() + 256, d.end());
-      double best = 1e300, bu = 0, bv = 0;
-      int tried = 0;
-      std::vector<int> seeds;
-      for (int g = 0; g < 256 && tried < 8; ++g) {
-        const int i = d[g].second / kGrid, j = d[g].second % kGrid;
-        bool near = false;
-        for (int e : seeds)
-          near = near || (std::abs(e / kGrid - i) <= 3 && std::abs(e % kGrid - j) <= 3);
-        if (near) continue;
-        seeds.push_back(d[g].second);
-        ++tried;
-        double u, v;
-        const double f = refine(p, gu(i), gv(j), &u, &v);
-        if (f < best) {
-          best = f;
-          bu = u;
-          bv = v;
-        }
-      }
-      brute.push_back(std::sqrt(best));
+      const brutefix::nearest_foot best = brutefix::nearest_by_samples(
+          grid, &points[3 * k], [this](const double* p, double u, double v, double* fu, double* fv) {
+            return refine(p, u, v, fu, fv);
+          });
+      const double bu = best.u, bv = best.v;
+      brute.push_back(std::sqrt(best.d2));
       brute_uv.push_back(bu);
       brute_uv.push_back(bv);
       const double eu = 1e-6 * (box[1] - box[0]), ev = 1e-6 * (box[3] - box[2]);

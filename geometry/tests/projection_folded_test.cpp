@@ -17,6 +17,7 @@
 
 #include "geometry/surfaces/nurbs_projection.h"
 #include "geometry/surfaces/psurface_eval.h"
+#include "support/brute_nearest.h"
 #include "support/occt_oracle.h"
 #include "support/occt_oracle_projection.h"
 
@@ -59,16 +60,12 @@ struct folded_case {
   }
   int count() const { return (int)points.size() / 3; }
 
-  static double sq(const gp_Pnt& a, const double* p) {
-    const double x = a.X() - p[0], y = a.Y() - p[1], z = a.Z() - p[2];
-    return x * x + y * y + z * z;
-  }
   // Square distance after a descent from (u, v) that only accepts lower values: the Newton
   // step of the full distance function where it is a minimum's, else a gradient step.
   double descend(const double* p, double u, double v, double* fu, double* fv) const {
     gp_Pnt S;
     ref->D0(u, v, S);
-    double f = sq(S, p);
+    double f = brutefix::square_distance(S, p);
     for (int it = 0; it < 100; ++it) {
       gp_Vec Su, Sv, Suu, Svv, Suv;
       ref->D2(u, v, S, Su, Sv, Suu, Svv, Suv);
@@ -94,7 +91,7 @@ struct folded_case {
           const double nv = std::clamp(v + dv, box[2], box[3]);
           gp_Pnt T;
           ref->D0(nu, nv, T);
-          const double g = sq(T, p);
+          const double g = brutefix::square_distance(T, p);
           if (g < f) {
             moved = true;
             u = nu;
@@ -111,34 +108,14 @@ struct folded_case {
   }
   // Nearest grid samples of eight separate basins, each descended; the least kept.
   void brute_force() {
-    std::vector<gp_Pnt> grid((size_t)kGrid * kGrid);
-    auto gu = [&](int i) { return box[0] + (box[1] - box[0]) * i / (kGrid - 1); };
-    auto gv = [&](int j) { return box[2] + (box[3] - box[2]) * j / (kGrid - 1); };
-    for (int i = 0; i < kGrid; ++i)
-      for (int j = 0; j < kGrid; ++j) ref->D0(gu(i), gv(j), grid[(size_t)i * kGrid + j]);
-    std::vector<std::pair<double, int>> d(grid.size());
+    const brutefix::sample_grid grid = brutefix::make_sample_grid(ref, box, kGrid);
     for (int k = 0; k < count(); ++k) {
-      const double* p = &points[3 * k];
-      for (size_t g = 0; g < grid.size(); ++g) d[g] = {sq(grid[g], p), (int)g};
-      std::partial_sort(d.begin(), d.begin() + 256, d.end());
-      double best = 1e300, bu = 0, bv = 0;
-      std::vector<int> seeds;
-      for (int g = 0; g < 256 && seeds.size() < 8; ++g) {
-        const int i = d[g].second / kGrid, j = d[g].second % kGrid;
-        bool near = false;
-        for (int e : seeds)
-          near = near || (std::abs(e / kGrid - i) <= 3 && std::abs(e % kGrid - j) <= 3);
-        if (near) continue;
-        seeds.push_back(d[g].second);
-        double u, v;
-        const double f = descend(p, gu(i), gv(j), &u, &v);
-        if (f < best) {
-          best = f;
-          bu = u;
-          bv = v;
-        }
-      }
-      brute.push_back(std::sqrt(best));
+      const brutefix::nearest_foot best = brutefix::nearest_by_samples(
+          grid, &points[3 * k], [this](const double* p, double u, double v, double* fu, double* fv) {
+            return descend(p, u, v, fu, fv);
+          });
+      const double bu = best.u, bv = best.v;
+      brute.push_back(std::sqrt(best.d2));
       const double eu = 1e-6 * (box[1] - box[0]), ev = 1e-6 * (box[3] - box[2]);
       inside.push_back(bu > box[0] + eu && bu < box[1] - eu && bv > box[2] + ev &&
                        bv < box[3] - ev);
