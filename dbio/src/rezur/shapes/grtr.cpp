@@ -122,13 +122,11 @@ int build_round_transition_solid(gco_block* b, double l, double d1, double d2, d
   int ids[4];
   if (build_round_transition_surfaces(b, l, d1, d2, yoff, zoff, O, frame, ids) != 0)
     return fail("Unable to create GRTR surfaces\n");
-  const int sides_[2] = {ids[2], ids[3]};
-  const int planes_[2] = {ids[0], ids[1]};
   const half_solid_messages say{"Unable to create Round Transition Faces\n",
                                 "Unsupported edge curve type for Transition Face\n",
                                 "Unable to create planar Faces for Transition\n",
                                 "Unable to create round transition. Shape left as Faces.\n"};
-  return sew_two_half_solid(b, sides_, planes_, unit_factor, say, faces_left);
+  return sew_two_half_solid(b, ids + 2, ids, unit_factor, say, faces_left);
 }
 
 int create_grtr_shape(gco_block* block, char* keywords, double unit_size, double origin[3],
