@@ -13,7 +13,6 @@
 #include <TopoDS_Shape.hxx>
 
 #include <chrono>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +29,7 @@
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/vertex.h"
+#include "support/body_counts.h"
 #include "support/check_fixtures.h"
 #include "support/face_fixtures.h"
 #include "support/loose_faces.h"
@@ -145,31 +145,6 @@ void grid_input(int n, loose_input* in) {
   in->ok = in->ok && convert_bodies(in);
 }
 
-struct counts {
-  int faces = 0, edges = 0, vertices = 0, open_edges = 0;
-};
-
-counts count_body(gco_block* b, int body) {
-  counts c;
-  gco::bsolid* s = topo::solid_at(b, body);
-  if (!s) return c;
-  std::set<int> edges, verts;
-  c.faces = bsolid_face_count(s);
-  for (int i = 0; i < c.faces; ++i) {
-    gco::face* f = topo::face_at(b, s->faceid[i]);
-    for (int u = 0; f && u < face_edge_use_count(f); ++u)
-      if (gco::edge* e = topo::edge_at(b, f->edgeptr[u])) {
-        edges.insert(f->edgeptr[u]);
-        verts.insert(e->vertid[0]);
-        verts.insert(e->vertid[1]);
-      }
-  }
-  c.edges = (int)edges.size();
-  c.vertices = (int)verts.size();
-  for (int e : edges) c.open_edges += topo::edge_at(b, e)->nface == 2 ? 0 : 1;
-  return c;
-}
-
 using clock_type = std::chrono::steady_clock;
 
 double ms_since(clock_type::time_point t0) {
@@ -210,7 +185,7 @@ void both_sides(benchmark::State& state, Make make) {
     occt_ms += ms_since(t1);
 
     state.PauseTiming();
-    const counts oc = rc == 0 && count == 1 ? count_body(&in.fb.b, list[0]) : counts{};
+    const bodyfix::body_counts oc = rc == 0 && count == 1 ? bodyfix::count_body(&in.fb.b, list[0]) : bodyfix::body_counts{};
     const occtbrep::occt_counts tc = occtbrep::occt_count_topology(theirs);
     if (rc != 0 || count != 1 || oc.faces != tc.faces || oc.edges != tc.edges ||
         oc.vertices != tc.vertices || oc.open_edges != tc.free_edges) {

@@ -20,7 +20,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +33,7 @@
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/vertex.h"
+#include "support/body_counts.h"
 #include "support/face_fixtures.h"
 #include "support/loose_faces.h"
 #include "support/occt_brep.h"
@@ -60,31 +60,8 @@ std::string case_name(const ::testing::TestParamInfo<sew_case>& info) {
   return std::string(info.param.solid->name) + (info.param.jitter > 0 ? "_jittered" : "_exact");
 }
 
-struct body_counts {
-  int faces = 0, edges = 0, vertices = 0, open_edges = 0;
-};
-
-// Distinct faces, edges and end vertices of a body, and its edges with fewer than two faces.
-body_counts count_body(gco_block* b, int body) {
-  body_counts c;
-  gco::bsolid* s = topo::solid_at(b, body);
-  if (!s) return c;
-  std::set<int> edges, verts;
-  c.faces = bsolid_face_count(s);
-  for (int i = 0; i < c.faces; ++i) {
-    gco::face* f = topo::face_at(b, s->faceid[i]);
-    for (int u = 0; f && u < face_edge_use_count(f); ++u)
-      if (gco::edge* e = topo::edge_at(b, f->edgeptr[u])) {
-        edges.insert(f->edgeptr[u]);
-        verts.insert(e->vertid[0]);
-        verts.insert(e->vertid[1]);
-      }
-  }
-  c.edges = (int)edges.size();
-  c.vertices = (int)verts.size();
-  for (int e : edges) c.open_edges += topo::edge_at(b, e)->nface == 2 ? 0 : 1;
-  return c;
-}
+using bodyfix::body_counts;
+using bodyfix::count_body;
 
 // Largest distance from a vertex of `a` to the nearest vertex of `b`.
 double vertex_departure(const TopoDS_Shape& a, const TopoDS_Shape& b) {
