@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/rezur/tests/support/logged_block_test.h"
 #include "dbio/src/rezur/text/bracket_controls.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -15,23 +16,7 @@
 
 namespace {
 
-class BracketControls : public ::testing::Test {
- protected:
-  void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    progress_log.name = dir.file("log.txt");
-    ASSERT_EQ(open_progress_file(), 0);
-    progress_log.debug = 1;
-  }
-  void TearDown() override { reset_progress_log(); }
-  std::string log() {
-    fflush(progress_log.file);
-    return testsupport::read_file(progress_log.name);
-  }
-  testsupport::scratch_dir dir;
-};
+class BracketControls : public rezur_test::debug_log_test {};
 
 struct owned_lines {
   std::vector<text_4x*> v;

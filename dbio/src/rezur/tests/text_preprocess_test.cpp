@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/rezur/tests/support/logged_block_test.h"
 #include "dbio/src/rezur/text/text_preprocess.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -16,23 +17,11 @@
 
 namespace {
 
-class TextPreprocess : public ::testing::Test {
+class TextPreprocess : public rezur_test::debug_log_test {
  protected:
-  void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    progress_log.name = dir.file("log.txt");
-    ASSERT_EQ(open_progress_file(), 0);
-    progress_log.debug = 1;
-  }
   void TearDown() override {
     free_dimension_texts_4x(&work);
-    reset_progress_log();
-  }
-  std::string log() {
-    fflush(progress_log.file);
-    return testsupport::read_file(progress_log.name);
+    debug_log_test::TearDown();
   }
   // Main texts of height 1, width 1, proportional, at (0, 0) and angle 0.
   void mains(const std::vector<std::string>& texts, double angle = 0.0) {
@@ -53,7 +42,6 @@ class TextPreprocess : public ::testing::Test {
     return out;
   }
   dimension_texts_4x work;
-  testsupport::scratch_dir dir;
 };
 
 using texts = std::vector<std::string>;

@@ -38,6 +38,22 @@ void logged_block_test::expect_sound_report(const sweepcheck::solid_report& r, d
   EXPECT_NEAR(r.volume, volume, rel * volume);
 }
 
+void debug_log_test::SetUp() {
+  reset_run_state();
+  reset_options();
+  reset_progress_log();
+  progress_log.name = dir.file("log.txt");
+  ASSERT_EQ(open_progress_file(), 0);
+  progress_log.debug = 1;
+}
+
+void debug_log_test::TearDown() { reset_progress_log(); }
+
+std::string debug_log_test::log() {
+  fflush(progress_log.file);
+  return testsupport::read_file(progress_log.name);
+}
+
 std::vector<char> key_buffer(const char* keys) {
   return std::vector<char>(keys, keys + std::strlen(keys) + 1);
 }
