@@ -466,24 +466,21 @@ int main(int argc, char** argv) {
     models().push_back(load(file));
     bench_model* bm = models().back().get();
     if (!bm->failed.empty()) continue;
-    benchmark::RegisterBenchmark(("check_repair/" + bm->file).c_str(), bm_check_ours, bm)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(bm->check_iterations);
-    benchmark::RegisterBenchmark(("ShapeFix_Shape/" + bm->file).c_str(), bm_check_occt, bm)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(bm->check_iterations);
-    benchmark::RegisterBenchmark(("uv_curves/" + bm->file).c_str(), bm_uv_ours, bm)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(bm->uv_iterations);
-    benchmark::RegisterBenchmark(("FixAddPCurve/" + bm->file).c_str(), bm_uv_occt, bm)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(bm->uv_iterations);
-    benchmark::RegisterBenchmark(("facet/" + bm->file).c_str(), bm_facet_ours, bm)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(bm->facet_iterations);
-    benchmark::RegisterBenchmark(("BRepMesh/" + bm->file).c_str(), bm_facet_occt, bm)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(bm->facet_iterations);
+    // Each pair, ours then Open CASCADE's, runs as often as the pair's iteration count.
+    const struct {
+      const char* name;
+      void (*run)(benchmark::State&, bench_model*);
+      int iterations;
+    } runs[] = {{"check_repair/", bm_check_ours, bm->check_iterations},
+                {"ShapeFix_Shape/", bm_check_occt, bm->check_iterations},
+                {"uv_curves/", bm_uv_ours, bm->uv_iterations},
+                {"FixAddPCurve/", bm_uv_occt, bm->uv_iterations},
+                {"facet/", bm_facet_ours, bm->facet_iterations},
+                {"BRepMesh/", bm_facet_occt, bm->facet_iterations}};
+    for (const auto& r : runs)
+      benchmark::RegisterBenchmark((r.name + bm->file).c_str(), r.run, bm)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(r.iterations);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
