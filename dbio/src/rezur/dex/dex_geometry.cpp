@@ -59,6 +59,18 @@ void scale(double* v, int n, double s) {
   for (int k = 0; k < n; ++k) v[k] /= s;
 }
 
+// The entity's first n reals in part units: 0, or -1 (out partly filled) for no unit or a
+// read that fails.
+int scaled_reals(const parametric_entity& e, int n, double* out) {
+  double u;
+  if (!unit(&u)) return -1;
+  data_reader d = reader_of(e);
+  d.reals(0, n, out);
+  if (!d.ok) return -1;
+  scale(out, n, u);
+  return 0;
+}
+
 double norm3(const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 void cross3(const double* a, const double* b, double* out) {
   out[0] = a[1] * b[2] - a[2] * b[1];
@@ -260,12 +272,8 @@ gco::string* two_point_string(const double a[3], const double b[3]) {
 }  // namespace
 
 int rd_point_fd_4x(const parametric_entity& e, gco::point** out) {
-  double u, p[3];
-  if (!out || !unit(&u)) return -1;
-  data_reader d = reader_of(e);
-  d.reals(0, 3, p);
-  if (!d.ok) return -1;
-  scale(p, 3, u);
+  double p[3];
+  if (!out || scaled_reals(e, 3, p) != 0) return -1;
   gco::point* pt = create_point(101, p);
   if (!pt) return -1;
   *out = pt;
@@ -293,12 +301,8 @@ int copy_fdconic_conic(const parametric_entity& e, gco::conic** out) {
 }
 
 int rd_line_fd_4x(const parametric_entity& e, gco::string** out) {
-  double u, p[6];
-  if (!out || !unit(&u)) return -1;
-  data_reader d = reader_of(e);
-  d.reals(0, 6, p);
-  if (!d.ok) return -1;
-  scale(p, 6, u);
+  double p[6];
+  if (!out || scaled_reals(e, 6, p) != 0) return -1;
   gco::string* s = two_point_string(p, p + 3);
   if (!s || s->nsections != 1) {
     if (s) free_string(&s);
@@ -309,12 +313,8 @@ int rd_line_fd_4x(const parametric_entity& e, gco::string** out) {
 }
 
 int rd_line_curve_fd_4x(const parametric_entity& e, gco::pcurve** out) {
-  double u, p[6];
-  if (!out || !unit(&u)) return -1;
-  data_reader d = reader_of(e);
-  d.reals(0, 6, p);
-  if (!d.ok) return -1;
-  scale(p, 6, u);
+  double p[6];
+  if (!out || scaled_reals(e, 6, p) != 0) return -1;
   const double points[8] = {0, 0, 0, 1, p[3] - p[0], p[4] - p[1], p[5] - p[2], 1};
   const double knots[2] = {0.0, 1.0}, range[2] = {0.0, 1.0};
   gco::pcurve* pc = create_pcurve(702, 1, 2, points, knots, p, 0, range, 1, 0, 0, 0, 1);
