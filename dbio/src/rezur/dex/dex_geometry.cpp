@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dbio/src/rezur/read/rezur_part_file.h"
-#include "dbio/src/rezur/read/rsurface_from_generators.h"
+#include "dbio/src/rezur/read/surfaces_from_generators.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/records/generator.h"
@@ -480,22 +480,8 @@ int rd_tcyl_fd_4x(const parametric_entity& e, int table_index, gco::tcylinder** 
   if (surface_generator(*e.file, fd_entity_word(*e.file, table_index, 7), "Error identifying tcyl generator entity\n",
                         "Hybrid Tcylinder generator type %d NOT IMPLEMENTED\n", &gen) != 0)
     return -1;
-  const double zero[3] = {0, 0, 0};
-  gco::string* directrix = two_point_string(zero, dir);
-  gco::tcylinder* t = nullptr;
-  if (directrix) {
-    void* dv = directrix;
-    void* curve = gen->curve;
-    t = create_tcylinder(1100, 0.0, length, GCO_STRING, &dv, gen->curve_type, &curve);
-    free_string(&directrix);
-  }
-  free_generator(&gen);
-  if (!t || !t->directrix || !t->curve) {
-    if (t) free_tcylinder(&t);
-    return -1;
-  }
-  *out = t;
-  return 0;
+  const double line[6] = {0, 0, 0, dir[0], dir[1], dir[2]};
+  return tcylinder_from_generator(0.0, length, line, &gen, out);
 }
 
 int rd_srev_fd_4x(const parametric_entity& e, int table_index, gco::srevolution** out) {
@@ -511,20 +497,8 @@ int rd_srev_fd_4x(const parametric_entity& e, int table_index, gco::srevolution*
   if (surface_generator(*e.file, fd_entity_word(*e.file, table_index, 7), "Error identifying srev generator entity\n",
                         "Hybrid Srevolution generator type %d NOT IMPLEMENTED\n", &gen) != 0)
     return -1;
-  const double b[3] = {a[0] + dir[0], a[1] + dir[1], a[2] + dir[2]};
-  gco::string* axis = two_point_string(a, b);
-  gco::srevolution* s = nullptr;
-  if (axis) {
-    s = create_srevolution(1300, 0.0, kTwoPi, &axis, &gen);
-    free_string(&axis);
-  }
-  free_generator(&gen);
-  if (!s || !s->axis || !s->curve) {
-    if (s) free_srevolution(&s);
-    return -1;
-  }
-  *out = s;
-  return 0;
+  const double axis[6] = {a[0], a[1], a[2], a[0] + dir[0], a[1] + dir[1], a[2] + dir[2]};
+  return srevolution_from_generator(0.0, kTwoPi, axis, &gen, out);
 }
 
 int rd_rsurf_fd_4x(const parametric_entity& e, int table_index, gco::rsurface** out) {

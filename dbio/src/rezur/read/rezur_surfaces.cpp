@@ -5,7 +5,7 @@
 
 #include "dbio/src/rezur/read/rezur_frames.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
-#include "dbio/src/rezur/read/rsurface_from_generators.h"
+#include "dbio/src/rezur/read/surfaces_from_generators.h"
 #include "geometry/curves/curve_eval.h"
 #include "geometry/transforms/transform_curves_surfaces.h"
 
@@ -392,21 +392,7 @@ int rd_tcyl_pd_4x(gco::tcylinder** out) {
     line[k] = d * range[0];
     line[3 + k] = d * range[1];
   }
-  gco::string* directrix = create_string({gco::string_item{300, 2, line}});
-  gco::tcylinder* t = nullptr;
-  if (directrix) {
-    void* dir = directrix;
-    void* curve = gen->curve;
-    t = create_tcylinder(1100, range[0], range[1], GCO_STRING, &dir, gen->curve_type, &curve);
-    free_string(&directrix);
-  }
-  free_generator(&gen);
-  if (!t || !t->directrix || !t->curve) {
-    if (t) free_tcylinder(&t);
-    return -1;
-  }
-  *out = t;
-  return 0;
+  return tcylinder_from_generator(range[0], range[1], line, &gen, out);
 }
 
 int rd_srev_pd_4x(gco::srevolution** out) {
@@ -427,19 +413,7 @@ int rd_srev_pd_4x(gco::srevolution** out) {
   if (take(types, &p, SUB_POINTS_3D) != 0 || current_points(2, axis_points) != 0) return -1;
   gco::generator* gen = nullptr;
   if (read_generator(types, &p, &gen) != 0) return -1;
-  gco::string* axis = create_string({gco::string_item{300, 2, axis_points.data()}});
-  gco::srevolution* s = nullptr;
-  if (axis) {
-    s = create_srevolution(1300, angles[0], angles[1], &axis, &gen);
-    free_string(&axis);
-  }
-  free_generator(&gen);
-  if (!s || !s->axis || !s->curve) {
-    if (s) free_srevolution(&s);
-    return -1;
-  }
-  *out = s;
-  return 0;
+  return srevolution_from_generator(angles[0], angles[1], axis_points.data(), &gen, out);
 }
 
 int rd_rsurf_pd_4x(gco::rsurface** out) {
