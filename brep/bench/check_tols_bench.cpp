@@ -29,6 +29,7 @@
 #include "gco/typed_attributes.h"
 #include "support/bench_table_reporter.h"
 #include "support/face_fixtures.h"
+#include "support/fixture_shape.h"
 #include "support/occt_brep.h"
 #include "support/solid_fixtures.h"
 
@@ -111,18 +112,8 @@ bool same_order(double a, double b) {
 
 std::unique_ptr<bench_solid> make_solid(const solidfix::named_solid& ns) {
   auto s = std::make_unique<bench_solid>();
-  s->fx = ns.build(&s->fb.b, ns.form);
-  if (s->fx.solid < 0) {
-    s->failed = "fixture not built";
-    return s;
-  }
-  // The least tolerance the converter takes: the library's same-parameter step raises each
-  // edge's and vertex's to what its geometry needs, so they read as measured gaps.
-  std::string why;
-  if (occtbrep::to_occt_shape(&s->fb.b, s->fx.solid, 1e-7, &s->shape, &why) != 0) {
-    s->failed = "not converted: " + why;
-    return s;
-  }
+  s->failed = occtbrep::fixture_shape(ns, &s->fb, &s->fx, &s->shape);
+  if (!s->failed.empty()) return s;
   std::string found;
   s->ours = measure_ours(s.get(), &found);
   s->occt = measure_occt(s->shape);

@@ -38,6 +38,7 @@
 #include "gco/facet_services.h"
 #include "support/bench_table_reporter.h"
 #include "support/face_fixtures.h"
+#include "support/fixture_shape.h"
 #include "support/occt_brep.h"
 #include "support/solid_fixtures.h"
 
@@ -177,16 +178,8 @@ std::unique_ptr<bench_solid> make_solid(const bench_case& c, double tol) {
     s->failed = "no such fixture";
     return s;
   }
-  s->fx = ns->build(&s->fb.b, ns->form);
-  if (s->fx.solid < 0) {
-    s->failed = "fixture not built";
-    return s;
-  }
-  std::string why;
-  if (occtbrep::to_occt_shape(&s->fb.b, s->fx.solid, 1e-7, &s->shape, &why) != 0) {
-    s->failed = "not converted: " + why;
-    return s;
-  }
+  s->failed = occtbrep::fixture_shape(*ns, &s->fb, &s->fx, &s->shape);
+  if (!s->failed.empty()) return s;
   brep_options.surface_facet_tol = tol;
   face_facet_data d;
   if (facet_brep_solid(&s->fb.b, s->fx.solid, &d) != 0) {
