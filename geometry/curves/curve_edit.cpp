@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 
 // The arc's centre in model coordinates: orient applied to the local vertex.
 void arc_centre(const gco::conic* c, double* centre) {

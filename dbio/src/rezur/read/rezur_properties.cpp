@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int kSubProperty = 1728;
-constexpr int kSubPoints = 1056;
 bool g_loaded = false;
 
 int access_error(const char* detail, const char* path) {

@@ -18,7 +18,6 @@ constexpr int kSubFaceHeader = 1280;
 constexpr int kSubEdgeFlags = 3136;
 constexpr int kSubEdgeHeader = 1312;
 constexpr int kSubSolidHeader = 1248;
-constexpr int kSubEntityList = 2304;
 constexpr int kSubPoints = 1056;
 
 // Raw data words (signed 16-bit) of the next sub-record of the type, and its bytes.
