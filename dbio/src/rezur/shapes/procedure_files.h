@@ -117,7 +117,7 @@ int find_plant_design_subrecord(std::string& directories, std::string& parameter
 
 // Directories file: SPEC lines set spec_files_dir and spec_root; "LAYER/<ranges> <file>"
 // lines give layers 1-255 the file found along `list` (layer 0 is refused with an error).
-// absolute_name: the directories file name was absolute (no "_bcd" in the SPEC folder).
+// absolute_name: the directories file name was absolute (its folder holds no "_bcd").
 // 0 (also when the file cannot be opened); -1 when the first line cannot be read or a
 // LAYER/ file is not found.
 int read_plant_directories_file(const char* path, bool absolute_name, const search_path_list& list);

@@ -195,7 +195,7 @@ TEST_F(RezurCleanup, SurfacesWithoutATrimmableEndAreLeftAlone) {
   for (gco::psurface* s : {wide, real, linear, bspline}) free_psurface(&s);
 }
 
-// The Part's own rule: rows 1 and 2 in one place make the first span count as degenerate.
+// Rows 1 and 2 in one place make the first span count as degenerate, whatever the span's length.
 TEST_F(RezurCleanup, CoincidentRowsBesideAnEndCountAsADegenerateSpan) {
   gco::psurface* s = cylinder_patch(true, {0.0, 1.0, 1.0, 2.0, 3.0}, {0, 0, 0.4, 0.7, 1, 1});
   ASSERT_TRUE(s);
