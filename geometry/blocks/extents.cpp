@@ -29,6 +29,7 @@
 #include "gco/records/vertex.h"
 #include "gco/records/xhatch.h"
 #include "gco/vector_algebra.h"
+#include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/conic_eval.h"
 #include "geometry/curves/knots.h"
 
@@ -38,6 +39,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
 // Nesting deeper than this is treated as a cycle even without a repeated id.
 constexpr size_t kMaxDepth = 4096;
+// Points a sampled pcurve is measured by: normalised parameters 0, 0.004, ..., 1.
+constexpr int kPcurveSamples = 251;
 
 edge_param_range_fn edge_range_service = nullptr;
 
@@ -472,8 +475,10 @@ void extents_merge(const double other[6], double box[6]) {
   extents_add_point_v(other + 3, box);
 }
 
-int get_range_extents(gco_block* block, int first, int end, char cls, int owner, int skip,
-                      double box[6]) {
+namespace {
+
+int range_extents(gco_block* block, int first, int end, char cls, int owner, int skip,
+                  bool sample_pcurves, double box[6]) {
   extents_set_empty(box);
   walk w{block, {}};
   if (block && block->slots) {
@@ -484,7 +489,10 @@ int get_range_extents(gco_block* block, int first, int end, char cls, int owner,
       if (s->id < 0 || !s->header || s->header->subordinate == 'g') continue;
       if (s->header->realm != cls || (cls != 'm' && s->header->realm_id != owner)) continue;
       if (skip && has_marker(s)) continue;
-      block_entity_box(w, s, skip, box);
+      if (sample_pcurves && s->header->type == GCO_PCURVE)
+        extent_pcurve_sampled(s, box);
+      else
+        block_entity_box(w, s, skip, box);
     }
   }
   if (is_empty(box)) {
@@ -494,18 +502,35 @@ int get_range_extents(gco_block* block, int first, int end, char cls, int owner,
   return w.result();
 }
 
-int compute_block_extents(gco_slot* slots, int count, char cls, int owner, double box[6]) {
+int block_extents(gco_slot* slots, int count, char cls, int owner, bool sample_pcurves,
+                  double box[6]) {
   if (!slots || !box) return -1;
   gco_block view;
   view.slots = slots;
   view.count = count;
   view.capacity = count;
   double b[6];
-  const int rc = get_range_extents(&view, 0, count, cls, owner, 0, b);
+  const int rc = range_extents(&view, 0, count, cls, owner, 0, sample_pcurves, b);
   view.slots = nullptr;  // the view owns nothing
   if (rc != 0) return -1;
   std::copy(b, b + 6, box);
   return 0;
+}
+
+}  // namespace
+
+int get_range_extents(gco_block* block, int first, int end, char cls, int owner, int skip,
+                      double box[6]) {
+  return range_extents(block, first, end, cls, owner, skip, false, box);
+}
+
+int compute_block_extents(gco_slot* slots, int count, char cls, int owner, double box[6]) {
+  return block_extents(slots, count, cls, owner, false, box);
+}
+
+int compute_block_extents_sampled(gco_slot* slots, int count, char cls, int owner,
+                                  double box[6]) {
+  return block_extents(slots, count, cls, owner, true, box);
 }
 
 void extent_point(const gco_slot* slot, double box[6]) {
@@ -534,6 +559,21 @@ void extent_conic_range(const gco_slot* slot, const double range[2], double box[
 
 void extent_pcurve(const gco_slot* slot, double box[6]) {
   pcurve_net_box(record_of<gco::pcurve>(slot, GCO_PCURVE), box);
+}
+
+void extent_pcurve_sampled(gco_slot* slot, double box[6]) {
+  if (!slot || !slot->record || !slot->header || slot->header->type != GCO_PCURVE) return;
+  auto* pc = static_cast<gco::pcurve*>(slot->record);
+  double params[kPcurveSamples];
+  for (int k = 0; k < kPcurveSamples; ++k) params[k] = k / double(kPcurveSamples - 1);
+  params[kPcurveSamples - 1] = 1.0;
+  std::vector<double> pts(3 * kPcurveSamples);
+  // Points of a list that fails part-way are dropped: the net stands for the whole curve.
+  if (eval_pcurve_points(pc, kPcurveSamples, params, 1, pts.data()) != 0) {
+    pcurve_net_box(pc, box);
+    return;
+  }
+  for (int k = 0; k < kPcurveSamples; ++k) extents_add_point_v(&pts[3 * k], box);
 }
 
 void extent_pcurve_range(const gco_slot* slot, const double range[2], double box[6]) {

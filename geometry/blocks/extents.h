@@ -38,12 +38,23 @@ int get_range_extents(gco_block* block, int first, int end, char cls, int owner,
 // get_block_extents (gco/geometry_services.h). Returns 0; -1 (box untouched) after a cycle
 // or for a null slot array.
 int compute_block_extents(gco_slot* slots, int count, char cls, int owner, double box[6]);
+// As compute_block_extents, except that a pcurve standing in the block itself (type 6) is
+// measured by extent_pcurve_sampled: the box follows the curve, not its control polygon,
+// and may fall short of the curve's extremes by what the curve does between two samples.
+// Pcurves reached through dittos, groups, faces or composite curves keep their nets.
+// Returns 0; -1 (box untouched) after a cycle or for a null slot array.
+int compute_block_extents_sampled(gco_slot* slots, int count, char cls, int owner,
+                                  double box[6]);
 
 // Per record, from the slot (nothing for a slot without a record of that type):
 void extent_point(const gco_slot* slot, double box[6]);
 void extent_string(const gco_slot* slot, double box[6]);   // every point of every section
 void extent_conic(const gco_slot* slot, double box[6]);    // ends and extreme points
 void extent_pcurve(const gco_slot* slot, double box[6]);   // control points plus origin
+// The pcurve's points at the 251 normalised parameters 0, 0.004, ..., 1 (eval_pcurve_points:
+// its trimmed range when trimmed); when that evaluation fails, its control points plus
+// origin (extent_pcurve). The record is only read.
+void extent_pcurve_sampled(gco_slot* slot, double box[6]);
 void extent_psurface(const gco_slot* slot, double box[6]); // control net plus origin
 void extent_fsol(const gco_slot* slot, double box[6]);     // vertex positions
 void extent_plane(const gco_slot* slot, double box[6]);    // its origin

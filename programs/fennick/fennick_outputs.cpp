@@ -131,7 +131,7 @@ void bbx_units_label(double factor, std::string& out) {
 int write_bbx_file(gco_block* block, const char* input, std::time_t start) {
   double box[6] = {1, 1, 1, -1, -1, -1};
   if (!block || !block->slots ||
-      compute_block_extents(block->slots, block->count, 'm', 0, box) != 0 || box[0] > box[3]) {
+      compute_block_extents_sampled(block->slots, block->count, 'm', 0, box) != 0 || box[0] > box[3]) {
     const double unit[6] = {-1, -1, -1, 1, 1, 1};
     for (int i = 0; i < 6; ++i) box[i] = unit[i];
   }
