@@ -17,6 +17,7 @@
 #include "dbio/src/rezur/read/rezur_part_header.h"
 #include "dbio/src/rezur/read/rezur_read_thin.h"
 #include "dbio/src/rezur/read/rezur_solid_readers.h"
+#include "dbio/src/rezur/routed/routed_grouping.h"
 #include "dbio/src/rezur/routed/routed_solids.h"
 #include "dbio/src/rezur/routed/routed_thin.h"
 #include "dbio/src/rezur/shapes/procedural_figures.h"

@@ -12,4 +12,3 @@ int not_available(const char* routine) {
 }  // namespace
 
 int name_routed_pipelines(gco_block*) { return not_available("name_routed_pipelines"); }
-int ED_NFIG(gco_block*) { return not_available("ED_NFIG"); }

@@ -4,6 +4,5 @@
 
 #include "gco/block.h"
 
-// Pipeline and spool naming, and the routed grouping (routed_grouping): errors, -1.
+// Pipeline and spool naming: errors, -1.
 int name_routed_pipelines(gco_block* block);
-int ED_NFIG(gco_block* block);
