@@ -286,13 +286,18 @@ topology_findings check_model_topology(gco_block* b, const std::vector<int>& sol
 // Gaps between neighbouring faces' meshes. Each face is facetted on its own; a border side
 // is a triangle side its face's mesh uses once after welding points within 1e-9 (a seam's
 // two sides weld into one used twice, so seams make no border). For an edge between two
-// faces, each face's border sides whose ends lie on the edge (within kOnEdge x tol plus the
-// edge's tolerance of its curve, densely sampled) are that face's polyline along it. The gap is the widest distance
-// from a point of one polyline (side ends and middles) to the other polyline; the edge's
-// samples must also lie within tol of both (no stretch of the edge left out), and its
-// vertices must be points of both meshes.
+// faces, each face's polyline along it is its chain of border sides from the mesh point at
+// one vertex (within kOnEdge x tol plus the edge's tolerance) to the one at the other, every
+// point within tol plus the edge's tolerance of the edge's curve (densely sampled): a border
+// point where the boundary crosses a grid line lies on the surface over the boundary's uv
+// chord, so it may sit off the edge by up to the facet tolerance. Points within kWeld x tol
+// count as one (the two sides of a seam where an edge crosses it). The gap is the widest
+// distance from a point of one polyline (side ends and middles) to the other polyline; the
+// edge's samples must also lie within tol of both (no stretch of the edge left out). No
+// chain (the border leaves the edge between its vertices) is a gap fault.
 constexpr int kEdgeSamples = 512;
 constexpr double kOnEdge = 0.1;
+constexpr double kWeld = 0.02;
 
 using point3 = std::array<double, 3>;
 
@@ -364,7 +369,7 @@ struct edge_gap {
 
 edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const polyline_sides& b,
                           double tol) {
-  const double near = kOnEdge * tol + BRep_Tool::Tolerance(e);
+  const double near = tol + BRep_Tool::Tolerance(e);
   edge_gap g;
   double f, l;
   Handle(Geom_Curve) c = BRep_Tool::Curve(e, f, l);
@@ -405,11 +410,73 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
     }
     return false;
   };
+  // The face's chain of border sides from its mesh point nearest one vertex to the one
+  // nearest the other, every point within `near` of the edge: a filter on distance alone
+  // would also take the first sides of a neighbouring edge that leaves at a small angle.
+  const double vertex_near = kOnEdge * tol + BRep_Tool::Tolerance(e);
   auto along = [&](const polyline_sides& border) {
-    polyline_sides on;
-    for (const auto& s : border)
-      if (on_edge(s.first) && on_edge(s.second)) on.push_back(s);
-    return on;
+    std::vector<point3> nodes;
+    std::vector<std::vector<std::pair<int, int>>> links;  // per node: (side, other node)
+    auto node_of = [&](const point3& q) {
+      for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (point_distance(nodes[i], q) <= kWeld * tol) return static_cast<int>(i);
+      nodes.push_back(q);
+      links.emplace_back();
+      return static_cast<int>(nodes.size() - 1);
+    };
+    for (std::size_t k = 0; k < border.size(); ++k) {
+      if (!on_edge(border[k].first) || !on_edge(border[k].second)) continue;
+      const int i = node_of(border[k].first), j = node_of(border[k].second);
+      if (i == j) continue;
+      links[static_cast<std::size_t>(i)].push_back({static_cast<int>(k), j});
+      links[static_cast<std::size_t>(j)].push_back({static_cast<int>(k), i});
+    }
+    auto nearest_node = [&](const point3& q) {
+      int best = -1;
+      double d = vertex_near;
+      for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (point_distance(nodes[i], q) <= d) d = point_distance(nodes[i], q), best = static_cast<int>(i);
+      return best;
+    };
+    const int start = nearest_node(samples.front()), end = nearest_node(samples.back());
+    polyline_sides best;
+    double best_dev = 1e300;
+    if (start < 0 || end < 0) return best;
+    // Depth first from each side at the start: where a seam or a slit branches off inside
+    // the band, the branch that reaches the far vertex is the one along the edge.
+    for (const auto& [first, next] : links[static_cast<std::size_t>(start)]) {
+      std::vector<char> seen(nodes.size(), 0);
+      seen[static_cast<std::size_t>(start)] = 1;
+      std::vector<std::pair<int, std::size_t>> stack{{next, 0}};  // node, next link to try
+      std::vector<int> sides{first};
+      int cur = next;
+      while (!stack.empty() && cur != end) {
+        seen[static_cast<std::size_t>(cur)] = 1;
+        auto& [node, k] = stack.back();
+        const auto& l = links[static_cast<std::size_t>(node)];
+        while (k < l.size() && (seen[static_cast<std::size_t>(l[k].second)] && l[k].second != end)) ++k;
+        if (k == l.size()) {
+          stack.pop_back();
+          sides.pop_back();
+          cur = stack.empty() ? -1 : stack.back().first;
+          continue;
+        }
+        const auto [side, to] = l[k++];
+        if (to == end && side == first) continue;  // a closed edge: not back the way it came
+        sides.push_back(side);
+        stack.push_back({to, 0});
+        cur = to;
+      }
+      polyline_sides path;
+      for (int k : sides) path.push_back(border[static_cast<std::size_t>(k)]);
+      if (cur != end) continue;
+      double dev = 0.0;
+      for (const auto& sd : path)
+        dev = std::max(dev, polyline_distance({(sd.first[0] + sd.second[0]) / 2, (sd.first[1] + sd.second[1]) / 2,
+                                               (sd.first[2] + sd.second[2]) / 2}, curve));
+      if (dev < best_dev) best_dev = dev, best = std::move(path);
+    }
+    return best;
   };
   const polyline_sides pa = along(a), pb = along(b);
   auto widest = [&](const polyline_sides& from, const polyline_sides& to) {
@@ -555,17 +622,17 @@ TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
 // above too (its edges lie up to 0.0155 off it); the library calls the model valid, so the
 // fault is ours. Its small sphere faces, each a corner patch with a pole, come out 2-3%
 // short in area: the chord error of their coarse mesh (within tol), not a fault. Mesh gaps,
-// all ours (the library calls these models valid): on the Ball two sphere / B-spline edges
-// (0.14 at 0.03); on the screw one plane / torus edge (0.33 at 0.05); on linkrods three
-// B-spline / B-spline edges (up to 2.2 at 0.006). The counts are ceilings.
+// ours (the library calls the model valid): on the Ball one sphere / B-spline edge that
+// passes 0.06 from the sphere's pole and crosses its seam there; the sphere's mesh border
+// leaves the edge by about 0.035 (tol 0.029). The count is a ceiling.
 INSTANTIATE_TEST_SUITE_P(
     SampleParts, RealModels,
     ::testing::Values(model_case{"occ/bottle.brep", 70, 1},
                       model_case{"occ/CrankArm.brep", 53}, model_case{"occ/Pump_Nut.brep", 25},
-                      model_case{"occ/wedge_ok.brep", 6}, model_case{"occ/Ball.brep", 17, 0, 2},
-                      model_case{"occ/MAT.brep", 1}, model_case{"step/screw.step", 10, 0, 1},
+                      model_case{"occ/wedge_ok.brep", 6}, model_case{"occ/Ball.brep", 17, 0, 1},
+                      model_case{"occ/MAT.brep", 1}, model_case{"step/screw.step", 10},
                       model_case{"iges/hammer.iges", 43}, model_case{"iges/bearing.iges", 197},
-                      model_case{"step/linkrods.step", 37, 0, 3}),
+                      model_case{"step/linkrods.step", 37}),
     [](const ::testing::TestParamInfo<model_case>& i) {
       std::string n = i.param.file;
       n = n.substr(n.find('/') + 1);
