@@ -518,7 +518,8 @@ TEST_F(RoutedGrouping, UnroutedEntitiesAreGathered) {
 }
 
 // The whole pass on a traced network: end CNODE 2 - NLINE 3 - end CNODE 4 (a terminator
-// below the start), with a pipe solid on the NLINE, and a figure that no route reaches.
+// below the start), with a pipe solid and a label on the NLINE, and a figure that no route
+// reaches.
 TEST_F(RoutedGrouping, WholePassGroupsTracedRoutesAndTheRest) {
   read_options.plant_design_kind = 1;
   progress_log.debug = 1;
@@ -526,6 +527,9 @@ TEST_F(RoutedGrouping, WholePassGroupsTracedRoutesAndTheRest) {
   add_int_arr_attribute_u(&block_, a, kNlines, "P", 1, std::vector<int32_t>{3}.data());
   const int nl = line(3, {0, 0, 0, 100, 0, 0});
   add_int_arr_attribute_u(&block_, nl, kNodes, "P", 2, std::vector<int32_t>{2, 4}.data());
+  add_int_arr_attribute_u(&block_, nl, 120309, "P", 1, std::vector<int32_t>{5}.data());
+  const double id[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const int label = dimension(5, 9, {50, 10, 0}, id, "P-101");
   const int pipe = solid(3);
   const int b = point(4, {100, 0, 0});
   add_int_arr_attribute_u(&block_, b, kNlines, "P", 1, std::vector<int32_t>{3}.data());
@@ -538,11 +542,19 @@ TEST_F(RoutedGrouping, WholePassGroupsTracedRoutesAndTheRest) {
   const int tube = group("TUBE0");
   ASSERT_GE(tube, 0) << log();
   const std::vector<int> subs = members(tube);
-  ASSERT_EQ(subs.size(), 2u);
+  ASSERT_EQ(subs.size(), 3u);
   EXPECT_EQ(tag(subs[0]), "NLINES");
   EXPECT_EQ(members(subs[0]), (std::vector<int>{nl}));
   EXPECT_EQ(tag(subs[1]), "POINTS");
   EXPECT_EQ(members(subs[1]), (std::vector<int>{a}));
+  // The label tied to the NLINE is traced with it: it and its point are the route's only.
+  EXPECT_EQ(tag(subs[2]), "LABEL");
+  const std::vector<int> pair = members(subs[2]);
+  ASSERT_EQ(pair.size(), 2u);
+  EXPECT_EQ(pair[0], label);
+  EXPECT_EQ(tag(pair[1]), "P-101");
+  expect_at(pair[1], {50, 10, 0});
+  EXPECT_EQ(group("UNROUTED_LABELS"), -1);
   EXPECT_EQ(tag(pipe), "TUBE0-body0");
   EXPECT_EQ(tag(loose), "");
 
