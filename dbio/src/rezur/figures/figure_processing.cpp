@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "dbio/src/rezur/read/rezur_names.h"
 #include "dbio/src/rezur/rezur_reader.h"
@@ -15,6 +18,9 @@
 #include "gco/entity_header.h"
 #include "gco/records/detail.h"
 #include "gco/records/ditto.h"
+#include "gco/records/drawing.h"
+#include "gco/records/view.h"
+#include "gco/records/xhatch.h"
 #include "gco/typed_attributes.h"
 #include "geometry/blocks/block_transform.h"
 #include "geometry/transforms/transform_dispatch.h"
@@ -182,14 +188,51 @@ void strip_figure_block(gco_block* fig) {
     const int type = s.header->type;
     if (type != GCO_DRAWING && type != GCO_VIEW && type != GCO_DESIGN && type != kRelationType)
       continue;
+    // A drawing or view is named in its record; its TAG stands in when the record has none.
     std::string name;
-    get_tag_attr(fig, k, name);
+    const char* own = nullptr;
+    if (type == GCO_DRAWING && s.record) own = static_cast<const gco::drawing*>(s.record)->name;
+    if (type == GCO_VIEW && s.record) own = static_cast<const gco::view*>(s.record)->name;
+    if (own)
+      name = own;
+    else
+      get_tag_attr(fig, k, name);
     if (type == GCO_DRAWING) progress_info("Delete figure drawing %s\n", name.c_str());
     if (type == GCO_VIEW) progress_info("Delete figure view %s\n", name.c_str());
     free_gco_data(fig->slots, k);
     s.record = nullptr;
     s.header->type = 0;
     s.id = 0;
+  }
+}
+
+constexpr int kAttrXhatchOrient = 31101;
+constexpr int kXhatchOrientValues = 10;
+
+// Index of the first MODEL_XHATCH_ORIENT attribute of ten reals, or -1.
+int xhatch_orient_index(gco_block* block, int index) {
+  const attributes* list = slot_attributes(block, index);
+  for (int k = 0; list && list->items && k < list->count; ++k) {
+    const attribute& a = list->items[k];
+    if (a.code == kAttrXhatchOrient && (a.kind == 'd' || a.kind == 'f') &&
+        a.count == kXhatchOrientValues && a.values)
+      return k;
+  }
+  return -1;
+}
+
+bool has_xhatch_orient(gco_block* block, int index) { return xhatch_orient_index(block, index) >= 0; }
+
+// Every slot of the drawing figure joins the drawing realm; the log names what each was.
+void move_figure_to_drawing_realm(gco_block* fig) {
+  for (int k = 0; k < fig->count; ++k) {
+    gco_slot& s = fig->slots[k];
+    if (!s.header) continue;
+    progress_info("INFO :   ent %d, type %d, realm %c, orig_layer = %d\n", k, s.header->type,
+                  s.header->realm ? s.header->realm : ' ', s.header->layer);
+    if (s.header->realm == 'm' && is_2d_drawing_entity(&s))
+      progress_info("INFO :   ent %d (type %d) transformed to draw\n", k, s.header->type);
+    s.header->realm = 'd';
   }
 }
 
@@ -221,10 +264,20 @@ void explode_figure(gco_block* block, int detail, gco_block* fig, const std::str
       for (int k = first; k < block->count; ++k) {
         gco_slot& s = block->slots[k];
         if (!s.header || s.id < 0 || !s.record) continue;
-        transform_gco_entity(block, k, m);
-        if (write_options.face_feat_attr)
-          transform_point_attrs(block, k, m);
-        if (s.header->realm == 'd') s.header->subordinate = 'n';
+        if (s.header->type == GCO_XHATCH && s.header->realm == 'm' && has_xhatch_orient(block, k)) {
+          transform_model_xhatch(block, k, m);
+        } else {
+          // A model hatch without its orientation still moves with its figure.
+          transform_gco_entity(block, k, m);
+          if (write_options.face_feat_attr) transform_point_attrs(block, k, m);
+        }
+        if (s.header->realm == 'd') {
+          s.header->subordinate = 'n';
+        } else if (read_options.convert_draw_nfig && s.header->subordinate != 'g') {
+          progress_debug("INFO : usage change from '%c', on nfig entity %d, type %d\n",
+                         s.header->subordinate, k, s.header->type);
+          s.header->subordinate = 'g';
+        }
         if (s.header->realm == 'd' && inst_realm == 'd') s.header->realm_id = inst_realm_id;
         if (inst_layer != 0 && s.header->layer + inst_layer >= 0 &&
             s.header->layer + inst_layer < kLayerLimit)
@@ -368,6 +421,9 @@ int find_and_read_nfig_parts(gco_block* block, const int* layer_colours) {
     progress_info("INFO : <<< cadds figure '%s' read\n", found.c_str());
     if (read_result == 0 && fig.count > 0) {
       progress_info("Rezur figure read and exploded into the part\n");
+      const bool to_drawing =
+          read_options.convert_draw_nfig && block->slots[i].header->realm == 'd';
+      if (to_drawing) transform_nfig_to_draw(&fig);
       strip_figure_block(&fig);
       const double fig_units = run_options.units_factor;
       if (std::fabs(fig_units - saved_units) > 0.0001 && fig_units > 0.0001 && saved_units > 0) {
@@ -376,6 +432,7 @@ int find_and_read_nfig_parts(gco_block* block, const int* layer_colours) {
         for (int r = 0; r < 3; ++r) scale.m[r][r] = f;
         transform_gco_block(&fig, scale);
       }
+      if (to_drawing) move_figure_to_drawing_realm(&fig);
       explode_figure(block, i, &fig, found, fig_path, layer_colours);
     }
     run_options.units_factor = saved_units;
@@ -386,4 +443,116 @@ int find_and_read_nfig_parts(gco_block* block, const int* layer_colours) {
   rezur_reading_figure_part = 0;
   progress_info("End of find and read NFIG parts\n");
   return result;
+}
+
+int is_2d_drawing_entity(const gco_slot* slot) {
+  if (!slot || !slot->header || slot->header->subordinate != 'n') return 0;
+  switch (slot->header->type) {
+    case GCO_POINT:
+    case GCO_CONIC:
+    case GCO_STRING:
+    case GCO_TEXT:
+    case GCO_PCURVE:
+    case GCO_DIMENSION2:
+    case GCO_XHATCH: return 1;
+    default: return 0;
+  }
+}
+
+int transform_nfig_to_draw(gco_block* fig) {
+  if (!fig || !fig->slots) return -1;
+  std::vector<std::pair<int, int>> hidden;  // slot, its id
+  int drawing = -1, view = -1, counted = 0;
+  try {
+    for (int k = 0; k < fig->count; ++k) {
+      gco_slot& s = fig->slots[k];
+      if (!s.header || s.id < 0) continue;
+      const int type = s.header->type;
+      if (type == GCO_DRAWING) {
+        const auto* d = static_cast<const gco::drawing*>(s.record);
+        if (d && d->view_count == 1 && d->view_ids) {
+          progress_info("INFO : found single view drawing in nfig (miptr = %d, gco_id = %d)\n", s.id, k);
+          // A view chosen for an earlier drawing does not belong to this one.
+          drawing = k;
+          view = -1;
+        }
+        continue;
+      }
+      if (type == GCO_VIEW) {
+        const gco::drawing* d =
+            drawing >= 0 ? static_cast<const gco::drawing*>(fig->slots[drawing].record) : nullptr;
+        const int wanted = d ? d->view_ids[0] : -1;
+        const auto* v = static_cast<const gco::view*>(s.record);
+        if (d && v && v->drawing_id == fig->slots[drawing].id && s.id == wanted) view = k;
+        progress_info("INFO : nfig view found (miptr = %d, gco_id = %d)\n", wanted, view);
+        continue;
+      }
+      const char realm = s.header->realm;
+      if (realm == 'm') {
+        if (s.header->subordinate != 'n') continue;
+        if (is_2d_drawing_entity(&s)) {
+          ++counted;
+          continue;
+        }
+      } else if (realm != 'd') {
+        continue;
+      }
+      hidden.emplace_back(k, s.id);
+      s.id = -1;
+    }
+  } catch (const std::bad_alloc&) {
+    for (const auto& h : hidden) fig->slots[h.first].id = h.second;
+    progress_error("Error performing malloc - memory problem\n");
+    return 1;
+  }
+  int result = -1;
+  if (counted > 0 && drawing >= 0 && view >= 0) {
+    const auto* d = static_cast<const gco::drawing*>(fig->slots[drawing].record);
+    const auto* v = static_cast<const gco::view*>(fig->slots[view].record);
+    // The view maps a model point p to model_to_draw p (p as a column); the block transform
+    // takes p as a row, so its matrix is the transpose.
+    gco_transform T;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) T.m[r][c] = v->model_to_draw[c][r];
+    T.t[0] = v->model_origin.x - d->extents.min_extent.x;
+    T.t[1] = v->model_origin.y - d->extents.min_extent.y;
+    T.t[2] = 0.0;
+    progress_debug("INFO : nfig model to draw transform matrix is \n");
+    for (int r = 0; r < 3; ++r) progress_debug("%f %f %f\n", T.m[r][0], T.m[r][1], T.m[r][2]);
+    progress_debug("%f %f %f\n", T.t[0], T.t[1], T.t[2]);
+    result = transform_gco_block(fig, T);
+  }
+  for (const auto& h : hidden) fig->slots[h.first].id = h.second;
+  return result;
+}
+
+int transform_model_xhatch(gco_block* block, int index, const gco_transform& T) {
+  gco_slot* s = gco_slot_at(block, index);
+  if (!s || !s->header || s->header->type != GCO_XHATCH || !s->record) return 0;
+  const int a = xhatch_orient_index(block, index);
+  if (a < 0) return 0;
+  const attribute& attr = s->attrs->items[a];
+  double H[3][3];
+  for (int k = 0; k < 9; ++k)
+    H[k / 3][k % 3] = attr.kind == 'd' ? attr.values[k].d : static_cast<double>(attr.values[k].f);
+  // A = M H^T; a line end (x, y, 0) becomes (x, y, 0) A + T.
+  double A[3][3];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      A[r][c] = 0.0;
+      for (int k = 0; k < 3; ++k) A[r][c] += T.m[r][k] * H[c][k];
+    }
+  auto* x = static_cast<gco::xhatch*>(s->record);
+  auto place = [&](gco::drafting_xy& p) {
+    const double px = p.x, py = p.y;
+    p.x = px * A[0][0] + py * A[1][0] + T.t[0];
+    p.y = px * A[0][1] + py * A[1][1] + T.t[1];
+  };
+  for (int i = 0; x->lines && i < x->nlines; ++i)
+    if (x->lines[i]) {
+      place(x->lines[i]->start);
+      place(x->lines[i]->end);
+    }
+  remove_attributes_by_code(block, index, kAttrXhatchOrient);
+  return 0;
 }
