@@ -6,6 +6,7 @@
 #include "gco/vector_algebra.h"
 #include "geometry/curves/curve_projection.h"
 #include "geometry/surfaces/iso_curves.h"
+#include "geometry/surfaces/nurbs_bounded_search.h"
 #include "geometry/surfaces/nurbs_corner_search.h"
 #include "geometry/surfaces/nurbs_eval_state.h"
 #include "geometry/surfaces/nurbs_projection_start.h"
@@ -391,28 +392,12 @@ bool start_is_final(const double* P, const gco::psurface* s, double tol, double*
 }
 }  // namespace
 
-int project_point_psurface(const double point[3], gco::psurface* s, double tol, int start_given,
-                           int closure, double result[9], double uv[2]) {
-  if (!s || !point || !result || !uv) return -1;
-  int uc = 0, vc = 0, ucode = 0, vcode = 0;
-  double box[4], ebox[4];
-  psurface_closed(s, &uc, &vc, box);
-  const int ucl = closure == 1 ? uc : 0, vcl = closure == 1 ? vc : 0;
-  if (start_given == 1 && closure == 1) {
-    if (uc) {
-      if (uv[0] > box[2]) uv[0] -= box[2] - box[0];
-      else if (uv[0] < box[0]) uv[0] += box[2] - box[0];
-    }
-    if (vc) {
-      if (uv[1] > box[3]) uv[1] -= box[3] - box[1];
-      else if (uv[1] < box[1]) uv[1] += box[3] - box[1];
-    }
-  }
-  psurface_degenerate_ends(s, &ucode, &vcode, ebox);
-  psurface_eval_scope scope(s);
-  if (!scope.ok()) return -1;
-  if (psurface_corner_search(point, s, tol, ucode, vcode, uc, vc, start_given, box, result, uv) == 0)
-    return 0;
+namespace {
+// The start and the Newton passes with their recoveries, after the corner search found
+// nothing. Returns 0 (converged) or -1, with uv and result as the passes left them.
+int start_and_passes(const double* point, gco::psurface* s, double tol, int start_given,
+                     int ucl, int vcl, int ucode, int vcode, const double* box, double* result,
+                     double* uv) {
   const double* U = psurface_eval.U;
   const double* V = psurface_eval.V;
   const double umid = 0.5 * (U[0] + U[s->ncols - 1]), vmid = 0.5 * (V[0] + V[s->nrows - 1]);
@@ -465,4 +450,80 @@ int project_point_psurface(const double point[3], gco::psurface* s, double tol, 
   if (ucode + vcode >= 1)
     return psurface_degenerate_side_point(point, s, tol, ucode, vcode, box, result, uv);
   return -1;
+}
+
+// Whether uv lies in the box, within a hair of the ranges.
+bool in_box(const double* uv, const double* box) {
+  const double eu = 1e-9 * (box[2] - box[0]), ev = 1e-9 * (box[3] - box[1]);
+  return uv[0] >= box[0] - eu && uv[0] <= box[2] + eu && uv[1] >= box[1] - ev &&
+         uv[1] <= box[3] + ev;
+}
+
+// After the passes failed, or converged on the surface's extension (their later steps may
+// leave the knot range): the bounded descent from the caller's start, from the last iterate
+// brought into the box and from the nearest samples of three iso-curves of the start
+// search; the nearest foot wins.
+int bounded_fallback(const double* point, gco::psurface* s, double tol, int ucl, int vcl,
+                     const double* box, const double* given, double* result, double* uv) {
+  double starts[5][2];
+  int n = 0;
+  if (given) {
+    starts[n][0] = given[0];
+    starts[n++][1] = given[1];
+  }
+  starts[n][0] = uv[0];
+  starts[n++][1] = uv[1];
+  // A caller's start skipped the start search, which builds the cache.
+  if (!s->cache) build_psurface_iso_cache(s);
+  n += psurface_nearest_cached_samples(point, s, box, 3, &starts[n][0]);
+  bool found = false;
+  double best = 0, bu[2] = {0, 0}, br[9];
+  for (int i = 0; i < n; ++i) {
+    double w[2] = {starts[i][0], starts[i][1]}, r[9];
+    if (psurface_bounded_descent(point, s, tol, box, ucl, vcl, w, r) != 0) continue;
+    const double d = (r[0] - point[0]) * (r[0] - point[0]) + (r[1] - point[1]) * (r[1] - point[1]) +
+                     (r[2] - point[2]) * (r[2] - point[2]);
+    if (found && d >= best) continue;
+    found = true;
+    best = d;
+    bu[0] = w[0];
+    bu[1] = w[1];
+    std::copy(r, r + 9, br);
+  }
+  if (!found) return -1;
+  uv[0] = bu[0];
+  uv[1] = bu[1];
+  std::copy(br, br + 9, result);
+  return 0;
+}
+}  // namespace
+
+int project_point_psurface(const double point[3], gco::psurface* s, double tol, int start_given,
+                           int closure, double result[9], double uv[2]) {
+  if (!s || !point || !result || !uv) return -1;
+  int uc = 0, vc = 0, ucode = 0, vcode = 0;
+  double box[4], ebox[4];
+  psurface_closed(s, &uc, &vc, box);
+  const int ucl = closure == 1 ? uc : 0, vcl = closure == 1 ? vc : 0;
+  if (start_given == 1 && closure == 1) {
+    if (uc) {
+      if (uv[0] > box[2]) uv[0] -= box[2] - box[0];
+      else if (uv[0] < box[0]) uv[0] += box[2] - box[0];
+    }
+    if (vc) {
+      if (uv[1] > box[3]) uv[1] -= box[3] - box[1];
+      else if (uv[1] < box[1]) uv[1] += box[3] - box[1];
+    }
+  }
+  psurface_degenerate_ends(s, &ucode, &vcode, ebox);
+  psurface_eval_scope scope(s);
+  if (!scope.ok()) return -1;
+  const double given[2] = {uv[0], uv[1]};
+  if (psurface_corner_search(point, s, tol, ucode, vcode, uc, vc, start_given, box, result, uv) == 0)
+    return 0;
+  const int st = start_and_passes(point, s, tol, start_given, ucl, vcl, ucode, vcode, box,
+                                  result, uv);
+  if (st == 0 && in_box(uv, box)) return 0;
+  return bounded_fallback(point, s, tol, ucl, vcl, box, start_given == 1 ? given : nullptr,
+                          result, uv);
 }

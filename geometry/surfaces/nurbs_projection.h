@@ -3,6 +3,9 @@
 // point with that point and its first derivatives. Corner search first, then a start value
 // (iso-curves or control net) and up to two damped Newton passes that watch knot
 // crossings, with a knot snap, an iso-curve restart and a collapsed-side try as recoveries.
+// When they fail, or end on the surface's extension outside the parameter box, a bounded
+// descent (nurbs_bounded_search.h) from their last iterate and from the nearest iso-curve
+// sample gives the foot.
 // Non-reentrant: it holds the process-wide state of nurbs_eval_state.h for the call, and a
 // projection started inside another fails with a message.
 //
@@ -11,8 +14,9 @@
 #include "gco/records/psurface.h"
 
 // [in] point, tol (model units), start_given (1: uv holds the start), closure (1: wrap
-// across the seams of closed directions). [out] result; [in/out] uv. Returns 0 when found;
-// -1 when not found (uv the last iterate, result the last evaluation written) or with
+// across the seams of closed directions). [out] result; [in/out] uv. Returns 0 when found
+// (uv in the parameter box, but for the corner search's hair beyond an open side); -1 when
+// not found (uv the last iterate, result the last evaluation written) or with
 // "  Unsupported surface" for a kind other than 'n', 's', 'z'.
 int project_point_psurface(const double point[3], gco::psurface* s, double tol, int start_given,
                            int closure, double result[9], double uv[2]);

@@ -1,11 +1,13 @@
 // Projection onto surfaces where local searches can go wrong: a folded random bicubic net
 // and a steep height field, checked point by point against a brute-force minimum (300 x 300
 // samples of Open CASCADE's evaluation, then a descent kept in the parameter box) and
-// beside Open CASCADE's gradient extrema search.
+// beside Open CASCADE's gradient extrema search; and points whose nearest surface point is
+// on an open side, where Newton steps run on into the surface's extension.
 #include <gtest/gtest.h>
 
 #include <Extrema_ExtAlgo.hxx>
 #include <Extrema_ExtFlag.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
@@ -143,8 +145,10 @@ folded_case* ProjectionFolded::steep = nullptr;
 double norm3(const double* a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
 
 // Every point reported found is the surface point at its uv with that point's derivatives,
-// never nearer than the true minimum, and a foot: the residual is normal to the surface
-// unless uv lies on the box's boundary.
+// uv in the parameter box (a foot on the extension is no point of the surface), never
+// nearer than the true minimum, and a foot: the residual is normal to the surface unless uv
+// lies on the box's boundary. Where the brute force puts the nearest point inside the
+// surface, a point is always found.
 TEST_F(ProjectionFolded, FoundPointsAreFeetOnTheSurface) {
   for (folded_case* c : {folded, steep}) {
     SCOPED_TRACE(c->name);
@@ -153,7 +157,10 @@ TEST_F(ProjectionFolded, FoundPointsAreFeetOnTheSurface) {
     for (int k = 0; k < c->count(); ++k) {
       const double* P = &c->points[3 * k];
       double r[9], uv[2] = {0, 0};
-      if (project_point_psurface(P, c->s, 1e-8, 0, 1, r, uv) != 0) continue;
+      if (project_point_psurface(P, c->s, 1e-8, 0, 1, r, uv) != 0) {
+        EXPECT_FALSE(c->inside[k]) << "point " << k << " not found";
+        continue;
+      }
       ++found;
       gp_Pnt S;
       gp_Vec Su, Sv;
@@ -163,12 +170,10 @@ TEST_F(ProjectionFolded, FoundPointsAreFeetOnTheSurface) {
         ASSERT_NEAR(r[i], ex[i], 1e-9 * size * (i < 3 ? 1 : 10)) << "point " << k << " " << i;
       const double res[3] = {P[0] - r[0], P[1] - r[1], P[2] - r[2]};
       const double d = norm3(res);
-      // Later Newton steps may leave the box (the evaluation extrapolates): such a foot is
-      // on the surface's extension, not comparable with the minimum over the surface.
       const double eu = 1e-9 * (c->box[1] - c->box[0]), ev = 1e-9 * (c->box[3] - c->box[2]);
-      if (uv[0] < c->box[0] - eu || uv[0] > c->box[1] + eu || uv[1] < c->box[2] - ev ||
-          uv[1] > c->box[3] + ev)
-        continue;
+      ASSERT_TRUE(uv[0] >= c->box[0] - eu && uv[0] <= c->box[1] + eu &&
+                  uv[1] >= c->box[2] - ev && uv[1] <= c->box[3] + ev)
+          << "point " << k << " at " << uv[0] << ", " << uv[1];
       EXPECT_GE(d, c->brute[k] - 1e-9) << "point " << k;
       if (uv[0] <= c->box[0] + eu || uv[0] >= c->box[1] - eu || uv[1] <= c->box[2] + ev ||
           uv[1] >= c->box[3] - ev)
@@ -182,11 +187,52 @@ TEST_F(ProjectionFolded, FoundPointsAreFeetOnTheSurface) {
   }
 }
 
+// Points beyond the middle of an open side u = 1, where the surface turns away from them:
+// the nearest surface point is on that side, and Newton, no longer held in the knot range
+// after its first two steps, would run on to a foot on the extension. Flat bilinear patch
+// (net start) and a cubic arch (iso-curve start). The foot must be the nearest point of the
+// side, by Open CASCADE's projection onto the side's iso-curve.
+TEST(ProjectionOpenSide, PointsBeyondAnOpenSideGetTheirFootOnTheSide) {
+  struct fixture {
+    const char* name;
+    gco::psurface* s;
+    double P[3];
+  } cases[] = {
+      {"flat patch", oracle::make_psurface('n', 1, 1, 2, 2, {0, 0, 0, 1, 4, 0, 0, 1, 0, 2, 0, 1, 4, 2, 0, 1},
+                                           {0, 1}, {0, 1}, nullptr, 0),
+       {5.0, 1.0, 0.5}},
+      {"cubic arch", nullptr, {4.0, 1.5, -0.5}},
+      {"cubic arch, far", nullptr, {6.0, 1.2, -1.5}},
+  };
+  std::vector<double> arch;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) arch.insert(arch.end(), {double(c), double(r), c == 0 || c == 3 ? 0.0 : 1.0, 1});
+  for (int i = 1; i < 3; ++i)
+    cases[i].s = oracle::make_psurface('n', 3, 3, 4, 4, arch, {0, 0, 0, 1, 1, 1}, {0, 0, 0, 1, 1, 1},
+                                       nullptr, 0);
+  for (fixture& c : cases) {
+    SCOPED_TRACE(c.name);
+    Handle(Geom_BSplineSurface) ref = oracle::to_occt_surface(*c.s);
+    GeomAPI_ProjectPointOnCurve side(gp_Pnt(c.P[0], c.P[1], c.P[2]), ref->UIso(1.0));
+    ASSERT_GT(side.NbPoints(), 0);
+    double r[9], uv[2] = {0, 0};
+    ASSERT_EQ(project_point_psurface(c.P, c.s, 1e-8, 0, 1, r, uv), 0);
+    EXPECT_NEAR(uv[0], 1.0, 1e-12);
+    EXPECT_GE(uv[1], 0.0);
+    EXPECT_LE(uv[1], 1.0);
+    const gp_Pnt S = ref->Value(uv[0], uv[1]);
+    EXPECT_NEAR(S.Distance(gp_Pnt(r[0], r[1], r[2])), 0.0, 1e-12);
+    EXPECT_NEAR(S.Distance(gp_Pnt(c.P[0], c.P[1], c.P[2])), side.LowerDistance(), 1e-7);
+    free_psurface_iso_cache(&c.s->cache);
+    oracle::free_test_psurface(&c.s);
+  }
+}
+
 // The goal beside the library's gradient search: as many nearest points, and no failure
-// where the nearest point is inside the surface. Not met yet: the iso-curve start ranks
-// its candidates by chord distances and refines them locally, so on a folded net it starts
-// in the wrong basin; and the Newton step leaves out the curvature term, so it runs away
-// where the point lies farther off than the surface's radius of curvature there.
+// where the nearest point is inside the surface. The failures are gone (the bounded descent
+// takes over), the misses are not: the iso-curve start ranks its candidates by chord
+// distances and refines them locally, so on a folded net it starts in the wrong basin, and
+// Newton converges there to a foot that is a local minimum only.
 TEST_F(ProjectionFolded, DISABLED_AsOftenNearestAsTheGradientSearch) {
   for (folded_case* c : {folded, steep}) {
     SCOPED_TRACE(c->name);

@@ -2,6 +2,8 @@
 // checked against the surfaces' own evaluation and Open CASCADE.
 #include <gtest/gtest.h>
 
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+
 #include <cmath>
 #include <random>
 
@@ -156,16 +158,18 @@ TEST(SurfaceProjection, IsoCurveFallbackPlacesPointsOnASurfaceOfRevolution) {
 }
 
 TEST(SurfaceProjection, FallbackRunsFromTheCallersStartWhenTheTypeRoutineFails) {
-  // Far below wavy height fields, the NURBS routine wanders off from the caller's start and
-  // fails; the iso-curves run from the caller's start to the nearest point, but from where
-  // the failed iteration stopped to a farther one.
+  // Far below wavy height fields the NURBS routine's Newton passes wander off from the
+  // caller's start and fail; its bounded descent then places the point itself, through the
+  // dispatcher too: never farther than the library's nearest extremum, and on the second
+  // field nearer, at a minimum on the side v = 0 that no interior extremum gives.
   struct row {
     int seed, degree, ncols, nrows;
     double amp;
     double P[3], start[2];
+    bool on_side;
   } rows[] = {
-      {58, 2, 7, 6, 1.4, {1.759, 1.794, -4.417}, {0.66, 1.48}},
-      {19, 3, 8, 6, 1.7, {2.7, -0.979, -4.951}, {0.79, 1.01}},
+      {58, 2, 7, 6, 1.4, {1.759, 1.794, -4.417}, {0.66, 1.48}, false},
+      {19, 3, 8, 6, 1.7, {2.7, -0.979, -4.951}, {0.79, 1.01}, true},
   };
   for (const row& c : rows) {
     SCOPED_TRACE(c.seed);
@@ -174,21 +178,37 @@ TEST(SurfaceProjection, FallbackRunsFromTheCallersStartWhenTheTypeRoutineFails) 
     gco::psurface* s = oracle::height_field_psurface(rng, c.degree, c.degree, c.ncols, c.nrows,
                                                      c.amp, c.seed % 2 == 1, false);
     Handle(Geom_Surface) occ = oracle::to_occt_surface(*s);
+    double u0, u1, v0, v1;
+    occ->Bounds(u0, u1, v0, v1);
     const int id = surftest::add_psurface(sb, s);
-    double r[9], uv[2] = {c.start[0], c.start[1]};
-    ASSERT_EQ(project_point_psurface(c.P, s, 1e-9, 1, 1, r, uv), -1);
-    ASSERT_FALSE(uv[0] == c.start[0] && uv[1] == c.start[1]);  // the failure moved it
-    uv[0] = c.start[0];
-    uv[1] = c.start[1];
-    ASSERT_EQ(project_point_to_surface(c.P, &sb.b, id, 1e-9, 1, 1, r, uv), 0);
     double od, ou, ov;
     ASSERT_TRUE(oracle::occt_nearest(occ, c.P, &od, &ou, &ov));
-    EXPECT_NEAR(dist(r, c.P), od, 1e-7);
-    EXPECT_NEAR(uv[0], ou, 1e-5);
-    EXPECT_NEAR(uv[1], ov, 1e-5);
-    double e[3];
-    ASSERT_EQ(eval_surface_points(&sb.b, id, 1, uv, e), 0);
-    EXPECT_LT(dist(e, r), 1e-9);
+    for (int via_dispatcher = 0; via_dispatcher < 2; ++via_dispatcher) {
+      double r[9], uv[2] = {c.start[0], c.start[1]};
+      ASSERT_EQ(via_dispatcher ? project_point_to_surface(c.P, &sb.b, id, 1e-9, 1, 1, r, uv)
+                               : project_point_psurface(c.P, s, 1e-9, 1, 1, r, uv),
+                0);
+      if (c.on_side) {
+        EXPECT_LT(dist(r, c.P), od - 1e-3);
+        EXPECT_NEAR(uv[1], v0, 1e-12);
+      } else {
+        EXPECT_NEAR(dist(r, c.P), od, 1e-7);
+        EXPECT_NEAR(uv[0], ou, 1e-5);
+        EXPECT_NEAR(uv[1], ov, 1e-5);
+      }
+      EXPECT_TRUE(uv[0] >= u0 && uv[0] <= u1 && uv[1] >= v0 && uv[1] <= v1);
+      gp_Pnt e = occ->Value(uv[0], uv[1]);
+      const double ep[3] = {e.X(), e.Y(), e.Z()};
+      EXPECT_LT(dist(ep, r), 1e-9);
+    }
+    // On the side: the nearest point of the library's side iso-curve.
+    if (c.on_side) {
+      GeomAPI_ProjectPointOnCurve side(gp_Pnt(c.P[0], c.P[1], c.P[2]), occ->VIso(v0));
+      ASSERT_GT(side.NbPoints(), 0);
+      double r[9], uv[2] = {c.start[0], c.start[1]};
+      ASSERT_EQ(project_point_psurface(c.P, s, 1e-9, 1, 1, r, uv), 0);
+      EXPECT_NEAR(dist(r, c.P), side.LowerDistance(), 1e-7);
+    }
   }
   // The NURBS routine refuses to run inside another NURBS projection without touching the
   // start; the dispatcher then places the point through the iso-curves.

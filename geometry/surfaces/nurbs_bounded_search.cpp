@@ -1,0 +1,258 @@
+#include "geometry/surfaces/nurbs_bounded_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "geometry/surfaces/nurbs_eval_state.h"
+
+namespace {
+double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double dist2(const double* a, const double* b) {
+  const double x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
+  return x * x + y * y + z * z;
+}
+
+// Basis values and two derivatives of one direction; degrees above 25 (none in practice)
+// take the heap.
+struct basis3 {
+  double fixed[3 * 26];
+  std::vector<double> big;
+  double* get(int d) {
+    if (d <= 25) return fixed;
+    big.assign((size_t)3 * (d + 1), 0.0);
+    return big.data();
+  }
+};
+
+// One parameter direction of the box: stop at the sides, or wrap by the period.
+struct side_rule {
+  double lo, hi;
+  bool wrap;
+  double bring(double t) const {
+    if (!wrap || !(hi > lo)) return std::clamp(t, lo, hi);
+    const double per = hi - lo;
+    double w = lo + std::fmod(t - lo, per);
+    if (w < lo) w += per;
+    return std::min(w, hi);
+  }
+  // The change of t by dt that the box allows.
+  double allowed(double t, double dt) const { return wrap ? dt : std::clamp(t + dt, lo, hi) - t; }
+  // Whether a descent along -g moves t out of the box at once.
+  bool blocked(double t, double g) const {
+    if (wrap) return false;
+    return (t <= lo && g > 0) || (t >= hi && g < 0);
+  }
+};
+}  // namespace
+
+int psurface_point_second_derivs(const double uv[2], const gco::psurface* s, double e[18],
+                                 int* uhint, int* vhint) {
+  const psurface_eval_state& st = psurface_eval;
+  if (st.surf != s || s == nullptr) return -1;
+  const int p = s->degree_u, q = s->degree_v;
+  basis3 bu, bv;
+  double* Nu = bu.get(p);
+  double* Nv = bv.get(q);
+  if (knot_span_basis_derivs(st.nu, p, st.U, uv[0], 2, Nu, uhint) != 0 ||
+      knot_span_basis_derivs(st.nv, q, st.V, uv[1], 2, Nv, vhint) != 0)
+    return -1;
+  *uhint = std::clamp(*uhint, 0, s->ncols - p - 1);
+  *vhint = std::clamp(*vhint, 0, s->nrows - q - 1);
+  const double *dNu = Nu + p + 1, *ddNu = Nu + 2 * (p + 1);
+  const double *dNv = Nv + q + 1, *ddNv = Nv + 2 * (q + 1);
+  const bool rational = s->rational == 1;
+  // Homogeneous sums: value, u, v, uu, uv, vv; xyz then the weight.
+  double A[6][4] = {};
+  for (int l = 0; l <= q; ++l) {
+    const double* row = s->rows[*vhint + l] + 4 * (*uhint);
+    for (int i = 0; i <= p; ++i) {
+      const double* P = row + 4 * i;
+      const double w = rational ? P[3] : 1.0;
+      const double f[6] = {Nu[i] * Nv[l],   dNu[i] * Nv[l], Nu[i] * dNv[l],
+                           ddNu[i] * Nv[l], dNu[i] * dNv[l], Nu[i] * ddNv[l]};
+      for (int d = 0; d < 6; ++d) {
+        const double fw = f[d] * w;
+        for (int k = 0; k < 3; ++k) A[d][k] += fw * P[k];
+        A[d][3] += fw;
+      }
+    }
+  }
+  if (!rational) {
+    for (int k = 0; k < 3; ++k) {
+      e[k] = A[0][k] + s->origin[k];
+      for (int d = 1; d < 6; ++d) e[3 * d + k] = A[d][k];
+    }
+    return 0;
+  }
+  const double W = A[0][3];
+  if (W == 0.0) return -1;
+  const double Wu = A[1][3], Wv = A[2][3], Wuu = A[3][3], Wuv = A[4][3], Wvv = A[5][3];
+  for (int k = 0; k < 3; ++k) {
+    const double S = A[0][k] / W;
+    const double Su = (A[1][k] - S * Wu) / W, Sv = (A[2][k] - S * Wv) / W;
+    e[k] = S + s->origin[k];
+    e[3 + k] = Su;
+    e[6 + k] = Sv;
+    e[9 + k] = (A[3][k] - 2 * Su * Wu - S * Wuu) / W;
+    e[12 + k] = (A[4][k] - Su * Wv - Sv * Wu - S * Wuv) / W;
+    e[15 + k] = (A[5][k] - 2 * Sv * Wv - S * Wvv) / W;
+  }
+  return 0;
+}
+
+int psurface_nearest_cached_samples(const double point[3], const gco::psurface* s,
+                                    const double box[4], int count, double* uv) {
+  const gco::psurface_iso_cache* c = s ? s->cache : nullptr;
+  if (!c || count < 1) return 0;
+  if (count > 8) count = 8;
+  double d[8];
+  int n = 0;
+  for (int dir = 1; dir <= 2; ++dir) {
+    const int m = dir == 1 ? c->nu_iso : c->nv_iso;
+    const double* params = dir == 1 ? c->u_iso_params : c->v_iso_params;
+    gco::pcurve* const* curves = dir == 1 ? c->u_iso : c->v_iso;
+    for (int i = 0; i < m; ++i) {
+      const gco::pcurve* pc = curves[i];
+      if (!pc || !pc->cache || !pc->cache->samples) continue;
+      const gco::pcurve_cache* t = pc->cache;
+      int kb = -1;
+      double db = 0;
+      for (int k = 0; k < t->sample_count; ++k) {
+        const double dk = dist2(t->samples + 6 * k, point);
+        if (kb < 0 || dk < db) {
+          kb = k;
+          db = dk;
+        }
+      }
+      if (kb < 0 || (n == count && db >= d[n - 1])) continue;
+      // Insert in order of distance, dropping the farthest when full.
+      int j = n < count ? n++ : n - 1;
+      for (; j > 0 && d[j - 1] > db; --j) {
+        d[j] = d[j - 1];
+        uv[2 * j] = uv[2 * j - 2];
+        uv[2 * j + 1] = uv[2 * j - 1];
+      }
+      d[j] = db;
+      const double u = dir == 1 ? params[i] : t->sample_params[kb];
+      const double v = dir == 1 ? t->sample_params[kb] : params[i];
+      uv[2 * j] = std::clamp(u, box[0], box[2]);
+      uv[2 * j + 1] = std::clamp(v, box[1], box[3]);
+    }
+  }
+  return n;
+}
+
+int psurface_bounded_descent(const double point[3], const gco::psurface* s, double tol,
+                             const double box[4], int uclosed, int vclosed, double uv[2],
+                             double result[9]) {
+  const side_rule rule[2] = {{box[0], box[2], uclosed == 1}, {box[1], box[3], vclosed == 1}};
+  double x[2];
+  for (int i = 0; i < 2; ++i)
+    x[i] = std::isfinite(uv[i]) ? rule[i].bring(uv[i]) : 0.5 * (rule[i].lo + rule[i].hi);
+  int uh = -1, vh = -1;
+  double e[18];
+  if (psurface_point_second_derivs(x, s, e, &uh, &vh) != 0) return -1;
+  double f = dist2(e, point);
+  bool converged = false;
+  for (int it = 0; it < 100 && !converged; ++it) {
+    const double r[3] = {e[0] - point[0], e[1] - point[1], e[2] - point[2]};
+    const double* Su = e + 3;
+    const double* Sv = e + 6;
+    const double g[2] = {dot3(r, Su), dot3(r, Sv)};
+    const double G[3] = {dot3(Su, Su), dot3(Su, Sv), dot3(Sv, Sv)};
+    double H[3] = {G[0] + dot3(r, e + 9), G[1] + dot3(r, e + 12), G[2] + dot3(r, e + 15)};
+    const bool free_dir[2] = {!rule[0].blocked(x[0], g[0]), !rule[1].blocked(x[1], g[1])};
+    // Tangential part of the residual along each direction that may still move.
+    bool small = true;
+    for (int i = 0; i < 2; ++i) {
+      const double len = std::sqrt(G[i == 0 ? 0 : 2]);
+      if (free_dir[i] && len > 1e-12 && std::fabs(g[i]) / len >= 0.01 * tol) small = false;
+    }
+    if (small) {
+      converged = true;
+      break;
+    }
+    double d[2] = {0, 0};
+    const double scale = G[0] + G[2];
+    if (free_dir[0] && free_dir[1]) {
+      // Shift the curvature matrix until it is positive definite: a Newton step where the
+      // distance is convex, a step towards the gradient's where it is not.
+      const double mean = 0.5 * (H[0] + H[2]);
+      const double rad = std::sqrt(0.25 * (H[0] - H[2]) * (H[0] - H[2]) + H[1] * H[1]);
+      const double low = mean - rad, floor = 1e-9 * scale + 1e-300;
+      if (low < floor) {
+        H[0] += floor - low;
+        H[2] += floor - low;
+      }
+      const double det = H[0] * H[2] - H[1] * H[1];
+      if (det > 0) {
+        d[0] = -(H[2] * g[0] - H[1] * g[1]) / det;
+        d[1] = -(H[0] * g[1] - H[1] * g[0]) / det;
+      }
+    } else {
+      for (int i = 0; i < 2; ++i) {
+        if (!free_dir[i]) continue;
+        const double h = H[i == 0 ? 0 : 2], gg = G[i == 0 ? 0 : 2];
+        const double c = h > 1e-9 * scale ? h : gg + 1e-300;
+        d[i] = -g[i] / c;
+      }
+    }
+    for (int i = 0; i < 2; ++i) {
+      const double lim = 0.5 * (rule[i].hi - rule[i].lo);
+      if (std::fabs(d[i]) > lim && lim > 0) {
+        const double k = lim / std::fabs(d[i]);
+        d[0] *= k;
+        d[1] *= k;
+      }
+    }
+    // A full step that moves the surface point by less than tol ends the descent.
+    {
+      const double dx[2] = {rule[0].allowed(x[0], d[0]), rule[1].allowed(x[1], d[1])};
+      double m[3];
+      for (int k = 0; k < 3; ++k) m[k] = Su[k] * dx[0] + Sv[k] * dx[1];
+      if (dot3(m, m) < tol * tol) {
+        const double y[2] = {rule[0].bring(x[0] + dx[0]), rule[1].bring(x[1] + dx[1])};
+        double ey[18];
+        if (psurface_point_second_derivs(y, s, ey, &uh, &vh) != 0) return -1;
+        if (dist2(ey, point) <= f) {
+          x[0] = y[0];
+          x[1] = y[1];
+        }
+        converged = true;
+        break;
+      }
+    }
+    // Backtracking along the projected step; the gradient direction when it finds no
+    // decrease, and a stop where neither does (a minimum to working precision).
+    bool moved = false;
+    for (int attempt = 0; attempt < 2 && !moved; ++attempt) {
+      if (attempt == 1) {
+        for (int i = 0; i < 2; ++i) d[i] = free_dir[i] ? -g[i] / (G[i == 0 ? 0 : 2] + 1e-300) : 0;
+      }
+      double t = 1.0;
+      for (int h = 0; h < 40 && !moved; ++h, t *= 0.5) {
+        const double dx[2] = {rule[0].allowed(x[0], t * d[0]), rule[1].allowed(x[1], t * d[1])};
+        const double slope = g[0] * dx[0] + g[1] * dx[1];
+        if (!(slope < 0)) continue;
+        const double y[2] = {rule[0].bring(x[0] + dx[0]), rule[1].bring(x[1] + dx[1])};
+        double ey[18];
+        if (psurface_point_second_derivs(y, s, ey, &uh, &vh) != 0) return -1;
+        const double fy = dist2(ey, point);
+        if (fy > f + 2e-4 * slope) continue;
+        const double move = std::sqrt(dist2(ey, e));
+        moved = true;
+        x[0] = y[0];
+        x[1] = y[1];
+        std::copy(ey, ey + 18, e);
+        f = fy;
+        if (move < 0.01 * tol) converged = true;
+      }
+    }
+    if (!moved) converged = true;
+  }
+  uv[0] = x[0];
+  uv[1] = x[1];
+  if (psurface_point_derivs(x, s, result, &uh, &vh) != 0) return -1;
+  return converged ? 0 : -1;
+}
