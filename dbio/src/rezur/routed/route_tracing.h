@@ -11,6 +11,7 @@
 // performed on this REZUR part\n" (the MIPTR of the entity holding the pointer); tracing
 // goes on. Progress lines go to the information printer.
 
+#include <string>
 #include <vector>
 
 #include "gco/block.h"
@@ -45,3 +46,35 @@ int trace_routes(gco_block* block, int n, int* table);
 // by trace_routes (empty when no slot has an id of 0 or more). Returns the number of
 // routes (largest table value + 1, 0 when none); -1 for a null block (table emptied).
 int build_pipeline_table(gco_block* block, std::vector<int>& table);
+
+// ---- pipelines and spool pieces -------------------------------------------------------------
+
+// The spool pieces of one route: the connected components of its NLINEs, two NLINEs joined
+// when any of their node values (170209: start, end; -1 when absent) are equal. A member's
+// NLINE is the first string with its MIPTR and an attribute list, taken when it has no 47106
+// and is longer than 1e-6; a point with the MIPTR, a 47106 string or a shorter one ends the
+// search without one. [in] members: MIPTRs in order. [out] pieces: per piece its NLINE
+// MIPTRs in member order (replaced). Returns 0; -1 for a null block (pieces emptied).
+int find_route_pieces(gco_block* block, const std::vector<int>& members,
+                      std::vector<std::vector<int>>& pieces);
+
+// Piping label "A/F1-F2-F3-F4": [out] area A and the four fields, F4 without trailing blanks.
+// A label beginning with "pipeline", "spool", "PIPELINE" or "SPOOL" is taken whole (area the
+// label, fields "UNDEFINED"). Returns 0, or -1 when a "/" or "-" is missing: the area is then
+// the text before the "/" (the whole label without one) and fields not found are "UNDEFINED".
+int split_pipe_line_name(const std::string& label, std::string& area, std::string& f1, std::string& f2,
+                         std::string& f3, std::string& f4);
+// HVAC label "F1-F2-F3-F4", the same prefix and blank rules. Returns 0, or -1 when a "-" is
+// missing (fields not found "UNDEFINED").
+int split_hvac_line_name(const std::string& label, std::string& f1, std::string& f2, std::string& f3,
+                         std::string& f4);
+
+// Names the routed model by pipelines (system kind read_options.plant_design_kind 1 piping,
+// 2 HVAC, 3 electrical; HVAC name forms by read_options.data_style): every route of the
+// pipeline table becomes a pipeline whose figure details and dittos are renamed from its
+// label (the first free dimension among its members) or from the spool base name, whose
+// pipe solids are gathered into one detail and ditto per spool piece, and whose members get
+// a pipeline detail and ditto. A label is split before each "/" in it becomes "+".
+// [in/out] block: entities renamed, marks set, details and dittos appended. Returns 0, or
+// -1 after "Memory allocation error\n" when the block cannot grow (what was made stays).
+int name_routed_pipelines(gco_block* block);
