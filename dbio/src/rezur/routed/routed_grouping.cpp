@@ -7,6 +7,7 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/attributes.h"
+#include "gco/dispatch.h"
 #include "gco/entity_header.h"
 #include "gco/records/detail.h"
 #include "gco/records/dimension2.h"
@@ -58,9 +59,9 @@ bool room_for(gco_block* b, int n) {
   return false;
 }
 
-// Places a new entity in slot `count` (room_for checked first). A piece that could not be
-// made drops the whole entity: -1, the block as it was.
-int place(gco_block* b, int slot_id, entity_header* h, void* record, attributes* attrs) {
+// Places a new entity of the type in slot `count` (room_for checked first). A piece that
+// could not be made drops the whole entity: -1, the block as it was.
+int place(gco_block* b, int type, int slot_id, entity_header* h, void* record, attributes* attrs) {
   const int at = b->count;
   gco_slot& s = b->slots[at];
   s = gco_slot();
@@ -72,18 +73,13 @@ int place(gco_block* b, int slot_id, entity_header* h, void* record, attributes*
     b->count = at + 1;
     return at;
   }
-  if (!h) {
-    // Without a header the record cannot be freed by its type; only points and groups
-    // are placed here.
-    if (record && static_cast<int32_t*>(record)[0] == GCO_POINT) {
-      auto* p = static_cast<gco::point*>(record);
-      free_point(&p);
-    } else if (record) {
-      auto* d = static_cast<gco::detail*>(record);
-      free_detail(&d);
-    }
-    s.record = nullptr;
-  }
+  // The record is freed by its type, so a stand-in header carries the type when none was made.
+  entity_header stand_in;
+  stand_in.type = (int8_t)type;
+  if (!h) s.header = &stand_in;
+  free_gco_data(b->slots, at);
+  if (!h) s.header = nullptr;
+  s.record = nullptr;
   delete_gco_entity(b->slots, at);
   s = gco_slot();
   progress_error("Memory allocation error\n");
@@ -100,7 +96,7 @@ int append_point(gco_block* b, int slot_id, const double* xyz, char visible, int
       return -1;
     }
   }
-  return place(b, slot_id, create_entity_header(600, GCO_POINT, 1, 'm', 'y', visible, 'g'),
+  return place(b, GCO_POINT, slot_id, create_entity_header(600, GCO_POINT, 1, 'm', 'y', visible, 'g'),
                create_point(101, xyz), a);
 }
 
@@ -108,7 +104,7 @@ int append_point(gco_block* b, int slot_id, const double* xyz, char visible, int
 int make_group(gco_block* b, const char* name, const std::vector<int>& members, char mark) {
   if (!room_for(b, 1)) return -1;
   gco::detail* g = create_detail(2701, (int)members.size(), members.data());
-  const int at = place(b, 0, create_entity_header(600, GCO_GROUP, 0, 'm', 'n', 'y', mark), g, nullptr);
+  const int at = place(b, GCO_GROUP, 0, create_entity_header(600, GCO_GROUP, 0, 'm', 'n', 'y', mark), g, nullptr);
   if (at < 0) return -1;
   if (set_tag_attr(b, at, name) != 0) {
     progress_error("Memory allocation error\n");
