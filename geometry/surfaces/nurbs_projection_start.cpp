@@ -281,8 +281,14 @@ int psurface_net_start(const double point[3], gco::psurface* s, double* u, doubl
   const double P[3] = {point[0] - s->origin[0], point[1] - s->origin[1], point[2] - s->origin[2]};
   auto C = [s](int r, int c) { return s->rows[r] + 4 * c; };
   // Edge classes: 0 before the edge, 1 along it, 2 beyond it; with the fraction along it.
-  std::vector<int> ucls((size_t)nr * (nc - 1)), vcls((size_t)(nr - 1) * nc);
-  std::vector<double> ufr(ucls.size()), vfr(vcls.size());
+  std::vector<int>& ucls = psurface_eval.net_ucls;
+  std::vector<int>& vcls = psurface_eval.net_vcls;
+  std::vector<double>& ufr = psurface_eval.net_ufr;
+  std::vector<double>& vfr = psurface_eval.net_vfr;
+  ucls.assign((size_t)nr * (nc - 1), 0);
+  vcls.assign((size_t)(nr - 1) * nc, 0);
+  ufr.assign(ucls.size(), 0.0);
+  vfr.assign(vcls.size(), 0.0);
   auto edge_t = [&P](const double* a, const double* b) {
     double e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     const double ee = vec_dot(e, e);
