@@ -417,10 +417,53 @@ int append_ditto(gco_block* b, int detail, attributes* attrs, char mark) {
   return at;
 }
 
+// False only when memory runs out; a TAG that is not a text keeps it (set_tag_attr's -3).
 bool set_name(gco_block* b, int id, const std::string& name) {
-  if (set_tag_attr(b, id, name.c_str()) == 0) return true;
+  const int rc = set_tag_attr(b, id, name.c_str());
+  if (rc == 0 || rc == -3) return true;
   progress_error("Memory allocation error\n");
   return false;
+}
+
+// The pieces of one route through the slots-by-MIPTR index.
+void route_pieces(gco_block* b, const std::vector<int>& members, const miptr_index& index,
+                  std::vector<std::vector<int>>& pieces) {
+  pieces.clear();
+  const int n = static_cast<int>(index.start.size()) - 2;
+  std::vector<int> lines, first, second;
+  for (int m : members) {
+    if (m < 0 || m > n) continue;
+    for (int k = index.start[static_cast<size_t>(m)]; k < index.start[static_cast<size_t>(m) + 1]; ++k) {
+      const gco_slot& s = b->slots[index.slots[static_cast<size_t>(k)]];
+      if (!s.header) continue;
+      if (s.header->type == GCO_POINT) break;
+      if (s.header->type != GCO_STRING || !s.attrs) continue;
+      if (has_code(s, kNotSpoolMember)) break;
+      double length = 0;
+      if (s.record) get_string_length(static_cast<const gco::string*>(s.record), &length);
+      if (!(length > 1e-6)) break;
+      const attribute* nodes = nullptr;
+      for (int a = 0; a < s.attrs->count && !nodes; ++a)
+        if (s.attrs->items[a].code == kNlineNodes) nodes = &s.attrs->items[a];
+      const bool ints_ok = nodes && nodes->kind == 'i' && nodes->values;
+      lines.push_back(m);
+      first.push_back(ints_ok && nodes->count > 0 ? nodes->values[0].i : -1);
+      second.push_back(ints_ok && nodes->count > 1 ? nodes->values[1].i : -1);
+      break;
+    }
+  }
+  const int count = static_cast<int>(lines.size());
+  std::vector<int> labels(lines.size(), -1);
+  int next = 0;
+  for (int l = 0; l < count; ++l) {
+    if (labels[static_cast<size_t>(l)] != -1) continue;
+    label_connected_lines(next, l, first[static_cast<size_t>(l)], count, labels.data(), first.data(), second.data());
+    label_connected_lines(next, l, second[static_cast<size_t>(l)], count, labels.data(), first.data(), second.data());
+    ++next;
+  }
+  pieces.assign(static_cast<size_t>(next), {});
+  for (int l = 0; l < count; ++l)
+    pieces[static_cast<size_t>(labels[static_cast<size_t>(l)])].push_back(lines[static_cast<size_t>(l)]);
 }
 
 struct pipeline_namer {
@@ -536,24 +579,17 @@ struct pipeline_namer {
     return format("ELECTRICAL-%s-%s-%d", area.c_str(), system.c_str(), electrical_details++);
   }
 
-  int name_pipeline(int pipeline, const std::vector<int>& table, const miptr_index& index);
+  int name_pipeline(int pipeline, const std::vector<int>& members, const std::vector<int>& live,
+                    const miptr_index& index);
 };
 
-int pipeline_namer::name_pipeline(int pipeline, const std::vector<int>& table, const miptr_index& index) {
+int pipeline_namer::name_pipeline(int pipeline, const std::vector<int>& members, const std::vector<int>& live,
+                                  const miptr_index& index) {
   start(pipeline);
-  const int n = static_cast<int>(table.size()) - 1;
-  std::vector<int> members;
-  for (int m = 0; m <= n; ++m)
-    if (table[static_cast<size_t>(m)] == j) members.push_back(m);
   std::vector<std::vector<int>> pieces;
-  find_route_pieces(b, members, pieces);
+  route_pieces(b, members, index, pieces);
 
-  // Live members in slot order; the label, the design area and the dittos among them.
-  std::vector<int> live;
-  for (int i = 0; i < b->count; ++i) {
-    const gco_slot& s = b->slots[i];
-    if (s.id > 0 && s.id <= n && s.header && table[static_cast<size_t>(s.id)] == j) live.push_back(i);
-  }
+  // The label, the design area and the dittos among the live members.
   int label = -1, dittos = 0;
   bool desarea = false;
   for (int i : live) {
@@ -664,38 +700,9 @@ int pipeline_namer::name_pipeline(int pipeline, const std::vector<int>& table, c
 int find_route_pieces(gco_block* block, const std::vector<int>& members, std::vector<std::vector<int>>& pieces) {
   pieces.clear();
   if (!block) return -1;
-  std::vector<int> lines, first, second;
-  for (int m : members) {
-    for (int i = 0; i < block->count; ++i) {
-      const gco_slot& s = block->slots[i];
-      if (s.id != m || !s.header) continue;
-      if (s.header->type == GCO_POINT) break;
-      if (s.header->type != GCO_STRING || !s.attrs) continue;
-      if (has_code(s, kNotSpoolMember)) break;
-      double length = 0;
-      if (s.record) get_string_length(static_cast<const gco::string*>(s.record), &length);
-      if (!(length > 1e-6)) break;
-      const attribute* nodes = nullptr;
-      for (int k = 0; k < s.attrs->count && !nodes; ++k)
-        if (s.attrs->items[k].code == kNlineNodes) nodes = &s.attrs->items[k];
-      const bool ints_ok = nodes && nodes->kind == 'i' && nodes->values;
-      lines.push_back(m);
-      first.push_back(ints_ok && nodes->count > 0 ? nodes->values[0].i : -1);
-      second.push_back(ints_ok && nodes->count > 1 ? nodes->values[1].i : -1);
-      break;
-    }
-  }
-  const int count = static_cast<int>(lines.size());
-  std::vector<int> labels(lines.size(), -1);
-  int next = 0;
-  for (int l = 0; l < count; ++l) {
-    if (labels[static_cast<size_t>(l)] != -1) continue;
-    label_connected_lines(next, l, first[static_cast<size_t>(l)], count, labels.data(), first.data(), second.data());
-    label_connected_lines(next, l, second[static_cast<size_t>(l)], count, labels.data(), first.data(), second.data());
-    ++next;
-  }
-  pieces.assign(static_cast<size_t>(next), {});
-  for (int l = 0; l < count; ++l) pieces[static_cast<size_t>(labels[static_cast<size_t>(l)])].push_back(lines[static_cast<size_t>(l)]);
+  const int n = largest_slot_id(block);
+  if (n < 0) return 0;
+  route_pieces(block, members, index_by_miptr(block, n), pieces);
   return 0;
 }
 
@@ -728,13 +735,14 @@ int split_hvac_line_name(const std::string& label, std::string& f1, std::string&
 }
 
 int name_routed_pipelines(gco_block* block) {
-  if (!block) return 0;
+  const int kind = read_options.plant_design_kind;
+  if (!block || kind < 1 || kind > 3) return 0;
   std::vector<int> table;
   const int pipelines = build_pipeline_table(block, table);
   if (pipelines <= 0) return 0;
   pipeline_namer namer;
   namer.b = block;
-  namer.kind = read_options.plant_design_kind;
+  namer.kind = kind;
   namer.style = read_options.data_style;
   for (int i = 0; i < block->count; ++i) {
     const gco_slot& s = block->slots[i];
@@ -751,8 +759,18 @@ int name_routed_pipelines(gco_block* block) {
       namer.system = at + 4 < namer.part.size() ? upper(namer.part.substr(at + 4, 3)) : "";
     }
   }
-  const miptr_index index = index_by_miptr(block, static_cast<int>(table.size()) - 1);
+  // Per pipeline its member MIPTRs, and its live members (slot id above 0) in slot order.
+  const int n = static_cast<int>(table.size()) - 1;
+  const miptr_index index = index_by_miptr(block, n);
+  std::vector<std::vector<int>> members(static_cast<size_t>(pipelines)), live(static_cast<size_t>(pipelines));
+  for (int m = 0; m <= n; ++m)
+    if (table[static_cast<size_t>(m)] != ROUTE_NONE) members[static_cast<size_t>(table[static_cast<size_t>(m)])].push_back(m);
+  for (int i = 0; i < block->count; ++i) {
+    const gco_slot& s = block->slots[i];
+    if (s.id > 0 && s.id <= n && s.header && table[static_cast<size_t>(s.id)] != ROUTE_NONE)
+      live[static_cast<size_t>(table[static_cast<size_t>(s.id)])].push_back(i);
+  }
   for (int j = 0; j < pipelines; ++j)
-    if (namer.name_pipeline(j, table, index) != 0) return -1;
+    if (namer.name_pipeline(j, members[static_cast<size_t>(j)], live[static_cast<size_t>(j)], index) != 0) return -1;
   return 0;
 }

@@ -601,14 +601,17 @@ TEST_F(RouteNaming, ElectricalNamesFromThePartName) {
                   {GCO_DITTO, "ELECTRICAL-DA12-XYZ-MIPTR200", {"ELECTRICAL-DA12-XYZ-MIPTR200"}, 'n'}}));
 }
 
-// Label texts have no length limit.
-TEST_F(RouteNaming, LongLabelIsKeptWhole) {
+// Neither label texts nor member lists have a length limit.
+TEST_F(RouteNaming, LongLabelAndManyMembersAreKeptWhole) {
   read_options.plant_design_kind = 1;
   run(2, 10, 1);
   const std::string text = "L" + std::string(400, 'x');
   label(10, 30, text.c_str());
+  for (int k = 0; k < 120; ++k) figure(10, 1000 + k, "V");
   ASSERT_EQ(name_routed_pipelines(&block_), 0);
   EXPECT_EQ(tag(block_.count - 1), text);
+  const auto* d = static_cast<const gco::detail*>(block_.slots[block_.count - 2].record);
+  EXPECT_EQ(d->num_ents, 1 + 120 + 1);  // the label, the figures' dittos, the piece's ditto
 }
 
 }  // namespace
