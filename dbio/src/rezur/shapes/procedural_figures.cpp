@@ -583,6 +583,8 @@ int process_procedural_solids(gco_block* block, const char* part_path, const int
         }
         if (s.header->subordinate == 'n') {
           members.push_back(k);
+          // A member is held by its detail: it is no longer a free entity of the part.
+          s.header->subordinate = 'g';
           if (read_options.routed_grouping && s.header->type != GCO_BSOLID && s.header->type != GCO_OSOLID)
             s.header->visible = 'n';
         }

@@ -207,6 +207,12 @@ TEST_P(RoutedPart, PipingRunsBecomePipesRodsBendsAndOneMitredRun) {
     EXPECT_EQ(ints(slot_of(3, GCO_STRING), 120309), std::vector<int32_t>{12});
     EXPECT_GE(slot_of(11, GCO_DITTO), 0) << l;
     EXPECT_GE(slot_of(12, GCO_DIMENSION2), 0) << l;
+    // The fitting's detail holds the figure part's point.
+    const int fitting = slot_of(11, GCO_DETAIL);
+    ASSERT_GE(fitting, 0) << l;
+    const auto* d = static_cast<const gco::detail*>(block.slots[fitting].record);
+    ASSERT_EQ(d->num_ents, 1);
+    EXPECT_EQ(block.slots[d->ent_ids[0]].header->type, GCO_POINT);
   }
 }
 
@@ -278,6 +284,69 @@ TEST_P(RoutedPart, ElectricalStyle2CablesGroupIntoRouteTrees) {
   ASSERT_GE(top, 0);
   EXPECT_EQ(block.slots[top].header->subordinate, 'n');
   EXPECT_GE(tagged("R2", GCO_DITTO), 0);
+}
+
+// With routed grouping each route of the network is a TUBE group: the terminator node
+// splits the run into two routes and stays, with the far end node, in no route; the
+// fitting's point is grouped with its figure only.
+TEST_P(RoutedPart, RoutedGroupingPutsEachRouteIntoATubeGroup) {
+  ASSERT_EQ(write_part_folder(dir.file("flange"), build_pd(routed_fitting_part(prec()))), 0);
+  std::string l;
+  ASSERT_EQ(read(routed_piping_part(prec()), {"piping", "routed_grouping"}, l), 0) << l;
+  EXPECT_EQ(l.find("Error whilst grouping routed data into sets\n"), std::string::npos) << l;
+  expect_solid(3, 0, kPi * 900 * 300, 300, tube({0, 0, 0}, {1, 0, 0}, 300, 50, 40), l,
+               routed_property::outside_diameter);
+  auto tag = [&](int slot) {
+    std::string t;
+    get_tag_attr(&block, slot, t);
+    return t;
+  };
+  auto group = [&](const std::string& name) {
+    for (int i = 0; i < block.count; ++i)
+      if (block.slots[i].header && block.slots[i].header->type == GCO_GROUP && tag(i) == name) return i;
+    return -1;
+  };
+  auto members = [&](int g) {
+    const auto* d = static_cast<const gco::detail*>(block.slots[g].record);
+    return std::vector<int>(d->ent_ids, d->ent_ids + d->num_ents);
+  };
+  // The MIPTRs of the members of sub-group `name` of the route group.
+  auto sub_ids = [&](int route, const std::string& name) {
+    std::vector<int> ids;
+    for (int g : members(route))
+      if (tag(g) == name)
+        for (int m : members(g)) ids.push_back(block.slots[m].id);
+    return ids;
+  };
+  const int tube0 = group("TUBE0"), tube1 = group("TUBE1");
+  ASSERT_GE(tube0, 0) << l;
+  ASSERT_GE(tube1, 0) << l;
+  EXPECT_EQ(group("TUBE2"), -1);
+  EXPECT_EQ(block.slots[tube0].header->subordinate, 'n');
+  // The centrelines are among the route's lines (the solids' edge lines share their MIPTR).
+  auto lines_of = [&](int route) {
+    std::vector<int> ids;
+    for (int g : members(route))
+      if (tag(g) == "NLINES")
+        for (int m : members(g))
+          if (block.slots[m].header->type == GCO_STRING && slot_of(block.slots[m].id, GCO_STRING) == m)
+            ids.push_back(block.slots[m].id);
+    return ids;
+  };
+  EXPECT_EQ(lines_of(tube0), (std::vector<int>{3, 5}));
+  EXPECT_EQ(sub_ids(tube0, "POINTS"), (std::vector<int>{2, 4}));
+  EXPECT_EQ(sub_ids(tube0, "NFIGS"), std::vector<int>{11});
+  EXPECT_EQ(lines_of(tube1), (std::vector<int>{7, 9}));
+  EXPECT_EQ(sub_ids(tube1, "POINTS"), std::vector<int>{8});
+  const int unrouted = group("UNROUTED_POINTS");
+  ASSERT_GE(unrouted, 0);
+  std::vector<int> ids;
+  for (int m : members(unrouted)) ids.push_back(block.slots[m].id);
+  EXPECT_EQ(ids, (std::vector<int>{6, 10}));
+  for (int m : {3, 5, 7, 9}) {
+    ASSERT_EQ(solids_of(m).size(), 1u) << m;
+    EXPECT_EQ(tag(solids_of(m)[0]).rfind(m < 7 ? "TUBE0-body" : "TUBE1-body", 0), 0u) << m;
+  }
 }
 
 // The part fuzz target's routed seeds are the piping fixture part.
