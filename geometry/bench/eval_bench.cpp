@@ -1,7 +1,8 @@
 // pcurve and psurface evaluation beside Open CASCADE's adaptors (GeomAdaptor_Curve and
 // GeomAdaptor_Surface, which cache the current span) on the same curves and surfaces.
 // Each case first checks that both sides agree within 5e-12 of the net size, and fails
-// instead of timing when they do not. Three repetitions per case; read the medians.
+// instead of timing when they do not; then both are timed in turn in one loop
+// (alternate_timing.h). Three repetitions per case; read the medians.
 // Built with -DBENCH=ON; run by hand, never as a test.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "geometry/bench/alternate_timing.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/surfaces/psurface_eval.h"
 #include "support/occt_oracle.h"
@@ -107,54 +109,45 @@ bool agree(benchmark::State& state, double d) {
   return false;
 }
 
+// Ours and the adaptor's, each a whole list per call, timed in turn in one loop.
 void BM_PcurveTangents(benchmark::State& state) {
   curve_case c((int)state.range(0), state.range(1) != 0);
   if (!agree(state, c.disagreement(true))) return;
   std::vector<double> out(6 * kParams);
-  for (auto _ : state) {
-    eval_nurbs_pcurve_tangents(c.pc, kParams, c.t.data(), 0, out.data());
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetItemsProcessed(state.iterations() * kParams);
-}
-
-void BM_AdaptorCurveD1(benchmark::State& state) {
-  curve_case c((int)state.range(0), state.range(1) != 0);
-  if (!agree(state, c.disagreement(true))) return;
   gp_Pnt P;
   gp_Vec V;
-  for (auto _ : state) {
-    for (double t : c.t) {
-      c.adaptor.D1(t, P, V);
-      benchmark::DoNotOptimize(P);
-      benchmark::DoNotOptimize(V);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * kParams);
+  benchalt::time_alternately(
+      state, {{"ours",
+               [&] {
+                 eval_nurbs_pcurve_tangents(c.pc, kParams, c.t.data(), 0, out.data());
+                 benchmark::DoNotOptimize(out.data());
+               }},
+              {"adaptor", [&] {
+                 for (double t : c.t) {
+                   c.adaptor.D1(t, P, V);
+                   benchmark::DoNotOptimize(P);
+                   benchmark::DoNotOptimize(V);
+                 }
+               }}});
 }
 
 void BM_PcurvePoints(benchmark::State& state) {
   curve_case c((int)state.range(0), state.range(1) != 0);
   if (!agree(state, c.disagreement(false))) return;
   std::vector<double> out(3 * kParams);
-  for (auto _ : state) {
-    eval_pcurve_points(c.pc, kParams, c.t.data(), 0, out.data());
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetItemsProcessed(state.iterations() * kParams);
-}
-
-void BM_AdaptorCurveD0(benchmark::State& state) {
-  curve_case c((int)state.range(0), state.range(1) != 0);
-  if (!agree(state, c.disagreement(false))) return;
   gp_Pnt P;
-  for (auto _ : state) {
-    for (double t : c.t) {
-      c.adaptor.D0(t, P);
-      benchmark::DoNotOptimize(P);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * kParams);
+  benchalt::time_alternately(
+      state, {{"ours",
+               [&] {
+                 eval_pcurve_points(c.pc, kParams, c.t.data(), 0, out.data());
+                 benchmark::DoNotOptimize(out.data());
+               }},
+              {"adaptor", [&] {
+                 for (double t : c.t) {
+                   c.adaptor.D0(t, P);
+                   benchmark::DoNotOptimize(P);
+                 }
+               }}});
 }
 
 void BM_PsurfacePoints(benchmark::State& state) {
@@ -162,37 +155,28 @@ void BM_PsurfacePoints(benchmark::State& state) {
   if (!agree(state, c.disagreement())) return;
   const int n = kGrid * kGrid;
   std::vector<double> out(3 * n);
-  for (auto _ : state) {
-    eval_psurface_points(c.s, n, c.uv.data(), out.data());
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetItemsProcessed(state.iterations() * n);
-}
-
-void BM_AdaptorSurfaceD0(benchmark::State& state) {
-  surface_case c((int)state.range(0), state.range(1) != 0);
-  if (!agree(state, c.disagreement())) return;
-  const int n = kGrid * kGrid;
   gp_Pnt P;
-  for (auto _ : state) {
-    for (int k = 0; k < n; ++k) {
-      c.adaptor.D0(c.uv[2 * k], c.uv[2 * k + 1], P);
-      benchmark::DoNotOptimize(P);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * n);
+  benchalt::time_alternately(
+      state, {{"ours",
+               [&] {
+                 eval_psurface_points(c.s, n, c.uv.data(), out.data());
+                 benchmark::DoNotOptimize(out.data());
+               }},
+              {"adaptor", [&] {
+                 for (int k = 0; k < n; ++k) {
+                   c.adaptor.D0(c.uv[2 * k], c.uv[2 * k + 1], P);
+                   benchmark::DoNotOptimize(P);
+                 }
+               }}});
 }
 
-// Arguments: degree, rational. Ours and the adaptor's run one after the other in the
-// same process, three times each; ratios come from the medians of one run.
+// Arguments: degree, rational. Three repetitions per case; read the medians of
+// ours_us, adaptor_us and ratio_adaptor (ours over the adaptor's, within one loop).
 #define CAD_EVAL_ARGS \
   Args({3, 0})->Args({3, 1})->Args({5, 1})->Repetitions(3)->ReportAggregatesOnly(true)
 BENCHMARK(BM_PcurveTangents)->CAD_EVAL_ARGS;
-BENCHMARK(BM_AdaptorCurveD1)->CAD_EVAL_ARGS;
 BENCHMARK(BM_PcurvePoints)->CAD_EVAL_ARGS;
-BENCHMARK(BM_AdaptorCurveD0)->CAD_EVAL_ARGS;
 BENCHMARK(BM_PsurfacePoints)->CAD_EVAL_ARGS;
-BENCHMARK(BM_AdaptorSurfaceD0)->CAD_EVAL_ARGS;
 
 }  // namespace
 

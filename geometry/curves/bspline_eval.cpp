@@ -309,7 +309,6 @@ int eval_bspline_curve_list(const double* points, const double* weights, int n, 
         build = U[s] <= tn && tn < U[s + 1];
       }
       if (build) {
-        double full[(kSpanPolyMaxDegree + 1) * (kSpanPolyMaxDegree + 1)];
         double hp[(kSpanPolyMaxDegree + 1) * 4];
         const int dim = rational ? 4 : 3;
         for (int j = 0; j <= p; ++j) {
@@ -317,9 +316,7 @@ int eval_bspline_curve_list(const double* points, const double* weights, int n, 
           for (int c = 0; c < 3; ++c) hp[j * dim + c] = points[(f + j) * 3 + c] * w;
           if (rational) hp[j * dim + 3] = w;
         }
-        const double mid = U[s] + 0.5 * (U[s + 1] - U[s]);
-        build = bspline_basis_derivs(p, U, mid, p, f, full) == 0 &&
-                span_poly_build(p, dim, U[s], U[s + 1], full, hp, &sp) == 0;
+        build = span_poly_from_net(p, dim, U, s, hp, &sp) == 0;
         if (build)
           sp.first = f;
         else

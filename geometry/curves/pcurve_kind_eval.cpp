@@ -39,13 +39,10 @@ int eval_bezier_curve_list(const double* hpoints, int degree, int nderiv, int co
   const int stride = 3 * (nderiv + 1);
   span_poly sp;
   if (count > 1 && p >= 1 && p <= kSpanPolyMaxDegree) {
-    // The Bernstein functions and their derivatives at 0.5, from a clamped 0 .. 1 vector.
+    // The Bezier curve is the one span of a clamped 0 .. 1 knot vector.
     double U[2 * kSpanPolyMaxDegree];
     for (int i = 0; i < 2 * p; ++i) U[i] = i < p ? 0.0 : 1.0;
-    double basis[(kSpanPolyMaxDegree + 1) * (kSpanPolyMaxDegree + 1)];
-    if (bspline_basis_derivs(p, U, 0.5, p, 0, basis) != 0 ||
-        span_poly_build(p, 4, 0.0, 1.0, basis, hpoints, &sp) != 0)
-      sp.p = -1;
+    if (span_poly_from_net(p, 4, U, p - 1, hpoints, &sp) != 0) sp.p = -1;
   }
   for (int k = 0; k < count; ++k) {
     const double t = normalised == 1 ? start + params[k] * (end - start) : params[k];

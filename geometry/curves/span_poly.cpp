@@ -1,26 +1,65 @@
 #include "geometry/curves/span_poly.h"
 
-int span_poly_build(int p, int dim, double lo, double hi, const double* basis,
-                    const double* points, span_poly* sp) {
-  if (p < 0 || p > kSpanPolyMaxDegree || dim < 1 || dim > 4 || !(hi > lo)) return -1;
-  const double half = 0.5 * (hi - lo);
+int span_poly_from_net(int p, int dim, const double* U, int s, const double* points,
+                       span_poly* sp) {
+  if (p < 0 || p > kSpanPolyMaxDegree || dim < 1 || dim > 4) return -1;
+  const double lo = U[s], hi = U[s + 1];
+  if (!(hi > lo)) return -1;
+  constexpr int P = kSpanPolyMaxDegree;
+  const double half = 0.5 * (hi - lo), mid = lo + half;
+
+  // inv[w - 1][r] = 1 / (U[s+1+r] - U[s+1+r-w]): the same knot differences divide in the
+  // basis recurrence at width w and in the derivative net of order p + 1 - w, so each is
+  // divided by once.
+  double inv[P][P];
+  for (int w = 1; w <= p; ++w)
+    for (int r = 0; r < w; ++r) {
+      const double d = U[s + 1 + r] - U[s + 1 + r - w];
+      if (!(d > 0.0)) return -1;
+      inv[w - 1][r] = 1.0 / d;
+    }
+
+  // B[j][r]: the degree-j functions that carry the span, at the middle.
+  double B[P + 1][P + 1];
+  B[0][0] = 1.0;
+  for (int j = 1; j <= p; ++j) {
+    const double* prev = B[j - 1];
+    double* cur = B[j];
+    double saved = 0.0;
+    for (int r = 0; r < j; ++r) {
+      const double temp = prev[r] * inv[j - 1][r];
+      cur[r] = saved + (U[s + 1 + r] - mid) * temp;
+      saved = (mid - U[s + 1 + r - j]) * temp;
+    }
+    cur[j] = saved;
+  }
+
+  // The k-th derivative at the middle is the degree p - k functions applied to the k-th
+  // derivative net. Each differencing step carries half / k, so the net of order k holds
+  // D^k half^k / k! directly, and since a knot difference spans the whole span, every
+  // factor stays below p / 2: no growth on short spans.
+  double q[P + 1][4];
+  for (int j = 0; j <= p; ++j)
+    for (int c = 0; c < 4; ++c) q[j][c] = c < dim ? points[j * dim + c] : 0.0;
+  for (int k = 0; k <= p; ++k) {
+    if (k > 0) {
+      const double step = (p - k + 1) * half / k;
+      for (int j = 0; j <= p - k; ++j) {
+        const double f = step * inv[p - k][j];
+        for (int c = 0; c < 4; ++c) q[j][c] = f * (q[j + 1][c] - q[j][c]);
+      }
+    }
+    const double* N = B[p - k];
+    double sum[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int j = 0; j <= p - k; ++j)
+      for (int c = 0; c < 4; ++c) sum[c] += N[j] * q[j][c];
+    for (int c = 0; c < 4; ++c) sp->a[k][c] = sum[c];
+  }
   sp->p = p;
   sp->dim = dim;
   sp->lo = lo;
   sp->hi = hi;
-  sp->mid = lo + half;
+  sp->mid = mid;
   sp->inv_half = 1.0 / half;
-  // Taylor coefficients at the middle, in x: D^k(mid) half^k / k!.
-  double scale = 1.0;
-  for (int k = 0; k <= p; ++k) {
-    if (k > 0) scale *= half / k;
-    const double* N = basis + k * (p + 1);
-    for (int c = 0; c < 4; ++c) {
-      double sum = 0.0;
-      if (c < dim)
-        for (int j = 0; j <= p; ++j) sum += N[j] * points[j * dim + c];
-      sp->a[k][c] = sum * scale;
-    }
-  }
   return 0;
 }

@@ -14,12 +14,17 @@ struct span_poly {
   double a[kSpanPolyMaxDegree + 1][4] = {};  // a[k]: coefficient of x^k
 };
 
-// [in] basis: p + 1 rows of p + 1 values, row k the k-th derivatives at (lo + hi) / 2 of the
-// functions of the span's points; points: the span's p + 1 points, dim doubles each.
-// [out] *sp filled (first left as it was). Returns 0; -1 (sp untouched) for a degree above
-// kSpanPolyMaxDegree, dim outside 1 .. 4 or an empty interval.
-int span_poly_build(int p, int dim, double lo, double hi, const double* basis,
-                    const double* points, span_poly* sp);
+// Span s (U[s] .. U[s+1]) of a B-spline of degree p as a polynomial, straight from its
+// control points: one pass of knot differences gives the basis at the middle and the
+// derivative nets, with no work storage beyond the stack.
+// [in] U: the knot vector; U[s-p+1] .. U[s+p] are read and must not decrease.
+// points: the span's p + 1 points (control points first .. first + p), dim doubles each
+// (w x, w y, w z, w for a rational curve).
+// [out] *sp filled (first left as it was). Returns 0; -1 (sp untouched) for a degree
+// outside 0 .. kSpanPolyMaxDegree, dim outside 1 .. 4, an empty span or a knot difference
+// that is not positive.
+int span_poly_from_net(int p, int dim, const double* U, int s, const double* points,
+                       span_poly* sp);
 
 // Value at t ([out] h: D doubles) and, when nderiv > 0, the derivative in t ([out] dh:
 // D doubles), for a polynomial of sp.dim == D. Any t; digits are kept for t inside

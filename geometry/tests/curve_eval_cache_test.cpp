@@ -13,6 +13,7 @@
 
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/pcurve_kind_eval.h"
+#include "geometry/curves/span_poly.h"
 #include "support/occt_oracle.h"
 
 namespace {
@@ -161,6 +162,77 @@ TEST(CurveEvalCacheErrors, StopsAtTheRejectedParameter) {
       EXPECT_NEAR(out[6 * k + c], one[c], 1e-11 * (10 + std::fabs(one[c])));
   }
   for (size_t i = 24; i < out.size(); ++i) EXPECT_EQ(out[i], -7.0);
+}
+
+// A span far shorter than its neighbours: its polynomial is built from knot differences
+// that reach over the long neighbours, and must still give the one-at-a-time values.
+TEST(CurveEvalCacheShortSpan, ListEqualsOneAtATime) {
+  for (int p : {3, 5, 8})
+    for (double width : {1e-6, 1e-3}) {
+      SCOPED_TRACE(testing::Message() << "degree " << p << ", span " << width);
+      const int n = 3 * p + 8;
+      std::vector<double> U(p, 0.0);
+      for (int i = 1; i < n - p; ++i) U.push_back(10.0 * i / (n - p));
+      U.insert(U.end(), p, 10.0);
+      const int k = p + (n - p) / 2;
+      U[k] = U[k - 1] + 10.0 * width;
+      std::mt19937 rng(50 + p);
+      gco::pcurve* pc = oracle::make_nurbs_pcurve(p, oracle::random_points(rng, n, 10.0, true),
+                                                  U, nullptr, 1);
+      ASSERT_NE(pc, nullptr);
+      std::vector<double> t;
+      for (int i = -3; i <= 23; ++i) t.push_back(U[k - 1] + (U[k] - U[k - 1]) * i / 20.0);
+      expect_list_matches_single(pc, eval_pcurve_points, 3, t, 0);
+      expect_list_matches_single(pc, eval_pcurve_tangents, 6, t, 0);
+      free_pcurve(&pc);
+    }
+}
+
+// On Greville control points a B-spline is its own parameter, so every span polynomial is
+// x(t) = t exactly: mid + half x, nothing of higher order, whatever the degree.
+TEST(SpanPolyFromNet, LinearPrecisionAndRejections) {
+  const std::vector<double> U = {0, 0, 0, 0, 0, 0, 0, 0, 0.5, 0.5000001, 2, 3, 3, 4,
+                                 4, 4, 4, 4, 4, 4, 4, 4};
+  for (int p = 1; p <= kSpanPolyMaxDegree; ++p)
+    for (int s = p - 1; s + p < (int)U.size(); ++s) {
+      if (!(U[s + 1] > U[s])) continue;
+      double pts[(kSpanPolyMaxDegree + 1) * 3];
+      for (int j = 0; j <= p; ++j) {
+        double g = 0.0;
+        for (int i = 0; i < p; ++i) g += U[s - p + 1 + j + i];
+        pts[3 * j] = g / p;
+        pts[3 * j + 1] = 3.0;
+        pts[3 * j + 2] = -g / p;
+      }
+      span_poly sp;
+      ASSERT_EQ(span_poly_from_net(p, 3, U.data(), s, pts, &sp), 0) << p << " " << s;
+      const double mid = 0.5 * (U[s] + U[s + 1]), half = 0.5 * (U[s + 1] - U[s]);
+      EXPECT_NEAR(sp.a[0][0], mid, 1e-15 * 4);
+      EXPECT_NEAR(sp.a[1][0], half, 1e-15 * 4);
+      EXPECT_NEAR(sp.a[0][1], 3.0, 1e-15 * 3);
+      for (int k = 1; k <= p; ++k) EXPECT_NEAR(sp.a[k][1], 0.0, 1e-14) << p << " " << k;
+      for (int k = 2; k <= p; ++k) EXPECT_NEAR(sp.a[k][0], 0.0, 1e-14) << p << " " << k;
+      double h[3], dh[3];
+      const double t = U[s] + 0.3 * (U[s + 1] - U[s]);
+      span_poly_eval<3>(sp, t, 1, h, dh);
+      EXPECT_NEAR(h[0], t, 1e-14);
+      EXPECT_NEAR(h[2], -t, 1e-14);
+      EXPECT_NEAR(dh[0], 1.0, 1e-9);
+    }
+
+  // Rejected, with the record left as it was: too high a degree, a point size outside
+  // 1 .. 4, an empty span, a knot difference in the span's reach that is not positive.
+  const double pts[40] = {};
+  const double V[8] = {0, 0, 0, 1, 2, 2, 2, 2};
+  const double bad[8] = {0, 0, 0, 1, -1, 2, 2, 2};
+  span_poly sp;
+  sp.p = 7;
+  EXPECT_EQ(span_poly_from_net(kSpanPolyMaxDegree + 1, 3, U.data(), 9, pts, &sp), -1);
+  EXPECT_EQ(span_poly_from_net(3, 0, V, 2, pts, &sp), -1);
+  EXPECT_EQ(span_poly_from_net(3, 5, V, 2, pts, &sp), -1);
+  EXPECT_EQ(span_poly_from_net(3, 3, V, 1, pts, &sp), -1);
+  EXPECT_EQ(span_poly_from_net(3, 3, bad, 2, pts, &sp), -1);
+  EXPECT_EQ(sp.p, 7);
 }
 
 }  // namespace
