@@ -69,11 +69,20 @@ inline entity nline_entity(const std::vector<double>& points, int start, int end
   return e;
 }
 
-// A nodal text (the label of a run) at `at`.
-inline entity label_entity(const std::array<double, 3>& at, const std::string& text, int precision) {
+// A nodal text (the label of a run) at `at`, linked to its text node `tnode` (0: none).
+inline entity label_entity(const std::array<double, 3>& at, const std::string& text, int precision, int tnode = 0) {
   entity e;
   e.type = 86;
   e.subs = {reals_sub(1056, {at[0], at[1], at[2]}, precision), text_sub(text, precision)};
+  if (tnode > 0) e.subs.push_back(value_pair_sub(544, {tnode, 0}, precision));
+  return e;
+}
+
+// A text node (TNODE) at `at`.
+inline entity text_node_entity(const std::array<double, 3>& at, int precision) {
+  entity e;
+  e.type = 82;
+  e.subs = {reals_sub(1056, {at[0], at[1], at[2]}, precision)};
   return e;
 }
 
@@ -106,7 +115,7 @@ inline part routed_part(int precision) {
 //  9 NLINE (400,400,0)-(400,600,0)-(600,600,0), diameter 40 (one run), nodes 8 and 10
 // 10 CNODE (600,600,0), end of 9
 // 11 fitting: figure FLANGE placed at (300,0,0)
-// 12 label "A1/100-P-1001-CS" at (150,60,0)
+// 12 label "A1/100-P-1001-CS" at (150,60,0), with its text node 13
 inline part routed_piping_part(int precision) {
   using namespace routed_property;
   const int p = precision;
@@ -125,7 +134,8 @@ inline part routed_piping_part(int precision) {
   pt.model.push_back(nline_entity({400, 400, 0, 400, 600, 0, 600, 600, 0}, 8, 10, p, {real(outside_diameter, 40)}));
   pt.model.push_back(cnode_entity({600, 600, 0}, {9}, p));
   pt.model.push_back(fitting_entity("FLANGE", {300, 0, 0}, p));
-  pt.model.push_back(label_entity({150, 60, 0}, "A1/100-P-1001-CS", p));
+  pt.model.push_back(label_entity({150, 60, 0}, "A1/100-P-1001-CS", p, 13));
+  pt.model.push_back(text_node_entity({150, 60, 0}, p));
   return pt;
 }
 

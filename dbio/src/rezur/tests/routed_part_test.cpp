@@ -349,6 +349,56 @@ TEST_P(RoutedPart, RoutedGroupingPutsEachRouteIntoATubeGroup) {
   }
 }
 
+// Piping without routed grouping names the model by pipelines: the labelled route is split
+// at the label's "/" and its "-", the route past the terminator takes the part's name; each
+// route's solids form one spool piece, as its NLINEs share a node.
+TEST_P(RoutedPart, PipingPartIsNamedByPipelinesAndSpoolPieces) {
+  ASSERT_EQ(write_part_folder(dir.file("flange"), build_pd(routed_fitting_part(prec()))), 0);
+  std::string l;
+  ASSERT_EQ(read(routed_piping_part(prec()), {"piping"}, l), 0) << l;
+  EXPECT_NE(l.find("Next route - CNODE MIPTR 6 has TERMNAM, tracing NLINE[0] MIPTR 7\n"), std::string::npos) << l;
+  auto named = [&](const std::string& name, int type) {
+    for (int i = 0; i < block.count; ++i) {
+      std::string t;
+      if (block.slots[i].header && block.slots[i].header->type == type && get_tag_attr(&block, i, t) == 0 &&
+          t == name)
+        return i;
+    }
+    return -1;
+  };
+  // The MIPTRs and types of a detail's members.
+  auto held = [&](int detail) {
+    std::vector<std::pair<int, int>> v;
+    const auto* d = static_cast<const gco::detail*>(block.slots[detail].record);
+    for (int k = 0; k < d->num_ents; ++k)
+      v.emplace_back(block.slots[d->ent_ids[k]].id, block.slots[d->ent_ids[k]].header->type);
+    return v;
+  };
+  using members = std::vector<std::pair<int, int>>;
+  // Label A1/100-P-1001-CS: area A1, fields 100, P, 1001, CS.
+  EXPECT_EQ(named("PIPE-A1-1001-CS-P-FLANGE", GCO_DETAIL), slot_of(11, GCO_DETAIL)) << l;
+  EXPECT_EQ(named("PIPE-A1-1001-CS-P-", GCO_DITTO), slot_of(11, GCO_DITTO)) << "an untagged ditto";
+  const int piece0 = named("PIPE-A1-1001-CS-P-MIPTR3", GCO_DETAIL);
+  ASSERT_GE(piece0, 0) << l;
+  EXPECT_EQ(held(piece0), (members{{3, GCO_BSOLID}, {5, GCO_BSOLID}}));
+  const int line0 = named("PIPE-A1-1001-CS", GCO_DETAIL);
+  ASSERT_GE(line0, 0);
+  EXPECT_EQ(held(line0), (members{{12, GCO_DIMENSION2}, {11, GCO_DITTO}, {0, GCO_DITTO}}));
+  const int top0 = named("PIPE-A1-1001-CS", GCO_DITTO);
+  ASSERT_GE(top0, 0);
+  EXPECT_EQ(block.slots[top0].header->subordinate, 'n');
+  const int piece1 = named("PIPE-routed-SPOOL1PIECE0", GCO_DETAIL);
+  ASSERT_GE(piece1, 0);
+  EXPECT_EQ(held(piece1), (members{{7, GCO_BSOLID}, {9, GCO_BSOLID}}));
+  const int top1 = named("PIPE-routed-SPOOL1", GCO_DITTO);
+  ASSERT_GE(top1, 0);
+  EXPECT_EQ(block.slots[top1].header->subordinate, 'n');
+  for (int m : {3, 5, 7, 9}) {
+    ASSERT_EQ(solids_of(m).size(), 1u) << m;
+    EXPECT_EQ(block.slots[solids_of(m)[0]].header->subordinate, 'g') << m;
+  }
+}
+
 // The part fuzz target's routed seeds are the piping fixture part.
 TEST(RoutedPartSeeds, FuzzSeedsAreTheRoutedFixtureParts) {
   const std::string dir = std::string(CAD_TESTDATA_DIR) + "/fuzz/rezur_part/";
