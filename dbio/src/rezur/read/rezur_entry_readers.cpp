@@ -16,21 +16,38 @@
 
 namespace {
 
-// Closes the record and returns the buffers however the reader ends.
+// Closes the record and returns the buffers however the reader ends; the model realm is
+// the active one again.
 struct record_scope {
   bool buffers = false;
   ~record_scope() {
     if (buffers) free_record_buffers();
     close_entity_record();
+    select_model_realm();
   }
 };
 
-// Native path, first steps: model realm, the record opened with a positive length, the
-// buffers for twice its length. [out] *rezur_type. 0 or -1.
-int open_native(int entity, record_scope& scope, int* rezur_type) {
+// Selects the realm that holds entity number `entity`: drawing-realm numbers follow the
+// model's, and their records are found in the drawing realm by their place in it.
+// [out] *entry: the entry number within the realm. 0 or -1.
+int select_entity_realm(int entity, int* entry) {
+  if (classify_entity_number(entity) == 5) {
+    if (select_drawing_realm() != 0) return -1;
+    *entry = entity - first_drawing_number();
+    return 0;
+  }
   if (select_model_realm() != 0) return -1;
+  *entry = entity;
+  return 0;
+}
+
+// Native path, first steps: the entity's realm, the record opened with a positive length,
+// the buffers for twice its length. [out] *rezur_type. 0 or -1.
+int open_native(int entity, record_scope& scope, int* rezur_type) {
+  int entry = 0;
+  if (select_entity_realm(entity, &entry) != 0) return -1;
   int length = 0, status = 0;
-  if (open_entity_record(entity, &length, &status) != 0 || status != 0 || length <= 0) return -1;
+  if (open_entity_record(entry, &length, &status) != 0 || status != 0 || length <= 0) return -1;
   if (alloc_record_buffers(2LL * length) != 0) return -1;
   scope.buffers = true;
   *rezur_type = rezur_cursor.entity_type;
@@ -38,9 +55,9 @@ int open_native(int entity, record_scope& scope, int* rezur_type) {
 }
 
 // 1 when the entity's index entry carries the parametric flag and the REZUR 5 data
-// setting is on.
+// setting is on. Drawing-realm entities are read from their native records.
 bool is_parametric(int entity) {
-  if (!rezur5_fd_setting || select_model_realm() != 0) return false;
+  if (!rezur5_fd_setting || classify_entity_number(entity) == 5 || select_model_realm() != 0) return false;
   rezur_index_entry e;
   return read_index_entry(entity, &e) == entity && e.parametric != 0;
 }
@@ -192,9 +209,10 @@ int RD_dimension_4x(int entity, gco::dimension2** out) {
   if (!out) return -1;
   record_scope scope;
   // The record is opened before the flag is looked at.
-  if (select_model_realm() != 0) return -1;
+  int entry = 0;
+  if (select_entity_realm(entity, &entry) != 0) return -1;
   int length = 0, status = 0;
-  const bool opened = open_entity_record(entity, &length, &status) == 0 && status == 0;
+  const bool opened = open_entity_record(entry, &length, &status) == 0 && status == 0;
   const int type = opened ? rezur_cursor.entity_type : 0;
   if (is_parametric(entity)) return parametric(entity, "RD_dimension_4x");
   if (!opened || length <= 0) return -1;
@@ -216,9 +234,10 @@ int RD_dimension_4x(int entity, gco::dimension2** out) {
 int RD_xhatch(int entity, gco::xhatch** out) {
   if (!out) return -1;
   record_scope scope;
-  if (select_model_realm() != 0) return -1;
+  int entry = 0;
+  if (select_entity_realm(entity, &entry) != 0) return -1;
   int length = 0, status = 0;
-  if (open_entity_record(entity, &length, &status) != 0 || status != 0) return -1;
+  if (open_entity_record(entry, &length, &status) != 0 || status != 0) return -1;
   if (rezur_cursor.entity_type != 31) return -1;
   if (is_parametric(entity)) return parametric(entity, "RD_xhatch");
   if (length <= 0 || alloc_record_buffers(2LL * length) != 0) return -1;

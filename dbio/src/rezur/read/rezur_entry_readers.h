@@ -1,7 +1,9 @@
 #pragma once
 // Entry readers: one per GCO entity kind, from a REZUR entity number (miptr) to a new GCO
 // record. An entity whose index entry carries the parametric flag is read from the part's
-// Data Exchange data, every other one from its native record (model realm).
+// Data Exchange data, every other one from its native record: a drawing-realm number
+// (classify_entity_number 5) in the drawing realm, any other in the model realm. The
+// model realm is the active one when a reader returns.
 //
 // Each returns 0 with the new record in *out; -1 with *out untouched when the record
 // cannot be opened, is empty, has a REZUR type the reader does not take, or its record

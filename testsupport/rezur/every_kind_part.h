@@ -1,0 +1,259 @@
+#pragma once
+// Test-only: one REZUR part holding an entity of every kind the part reader turns into
+// GCO entities, attributes or relations, for end-to-end runs of the translators:
+// the box solid (solid, faces, edges, vertices, planes, lines), the sample part's native
+// curves and surfaces, a text, a linear dimension, a hatch, a relation, three figure
+// instances (two of a figure part found along the search path, one of a mapped figure),
+// a drawing with two views and a point, a text and a dimension of the drawing, a point
+// included in one view only, properties and the UID value table. Header-only, on top of the
+// fixture writer.
+//
+// Model entity numbers: 1 part header (layer 5 colour 1), 2-46 the box (brep_fixture.h),
+// then the sample's twelve native entities from kEveryNative on (kEveryNative itself the
+// point (1, 2, 3) on layer 5, tagged "PUM", with properties and view 7's include marker),
+// then the entities named below. The box may come as Data Exchange data instead
+// (write_every_kind_fd_part).
+
+#include <string>
+#include <vector>
+
+#include "testsupport/rezur/brep_fixture.h"
+#include "testsupport/rezur/figure_records.h"
+#include "testsupport/rezur/rezur_fixture.h"
+#include "testsupport/rezur/sample_part.h"
+
+namespace rezur_fixture {
+
+constexpr int kEveryNative = kBoxEntities + 1;      // 12 native entities of the sample part
+constexpr int kEveryText = kEveryNative + 12;       // text "HELLO" at (10, 20, 0)
+constexpr int kEveryDimension = kEveryText + 1;     // horizontal dimension 12.5 +-0.1
+constexpr int kEveryHatch = kEveryDimension + 1;    // hatch of one line
+constexpr int kEveryRelation = kEveryHatch + 1;     // relation of the point and the line
+constexpr int kEveryFigure = kEveryRelation + 1;    // instance of kEveryFigureName at (10, 0, 0)
+constexpr int kEveryFigureTwice = kEveryFigure + 1;  // the same figure, layer 10, turned, scale 2
+constexpr int kEveryMapped = kEveryFigureTwice + 1;  // instance of kEveryMappedName
+constexpr int kEveryLast = kEveryMapped;
+
+// The figure part found along the search path, and the figure the map file renames.
+inline const char* const kEveryFigureName = "FIGA";
+inline const char* const kEveryMappedName = "FIGM";
+
+// Property definitions for QVCDATAPROP: codes 0x2a (integer), 0x2b (real), 0x2c (text).
+inline std::string every_kind_property_definitions() { return "WEIGHT 2a\nLENGTH 2b\nNAME 2c\n"; }
+
+// ---- sub-records of drafting entities --------------------------------------------------
+
+// 480 text parameters: flag word (font 1, left justified), height 100 and 50 in units of
+// 0.01, angle 0, slant 0, width 80.
+inline sub_record every_text_params_sub(int precision) {
+  sub_record s;
+  s.type = 480;
+  add_word(s, 1 << 5);
+  add_word(s, 100);
+  add_word(s, 50);
+  add_real(s, 0.0, precision);
+  add_word(s, 0);
+  add_word(s, 80);
+  add_real(s, 0.01, precision);
+  return s;
+}
+
+// The sub-records of a horizontal linear dimension (REZUR type 33) of 12.5 +-0.1 between
+// x = 0 and x = 10 with filled arrows: header 4448, value 4544, text parameters 4736, main
+// text 4800, the dimension line and two extension lines (4896), two arrow heads (4928).
+inline std::vector<sub_record> every_dimension_subs(int p) {
+  std::vector<sub_record> out;
+  sub_record h = words_sub(4448, {7 << 8, 0, 1 << 9});
+  add_real(h, 12.5, p);
+  for (int w : {0, 0, 1 << 3}) add_word(h, w);
+  out.push_back(h);
+  sub_record v = words_sub(4544, {0, 0, (1 << 8) | 2, 1 << 4});
+  for (double r : {0.1, 0.1}) add_real(v, r, p);
+  out.push_back(v);
+  sub_record t = words_sub(4736, {0, 0});
+  for (double r : {4.0, 1.0, 0.0, 3.5, 1.0, 3.5, 1.5, 0.0}) add_real(t, r, p);
+  add_word(t, 1);
+  add_word(t, 0);
+  if (p == 2) {
+    add_word(t, 'A');
+    add_word(t, 'B');
+  } else {
+    add_word(t, ('A' << 8) | 'B');
+  }
+  out.push_back(t);
+  sub_record m = words_sub(4800, {0});
+  add_text(m, "12.5", p);
+  out.push_back(m);
+  auto graphic = [p](int line_type, int flags, int start, int end, const std::vector<double>& reals) {
+    sub_record g = words_sub(4896, {(line_type << 12) | 3, flags, (end << 8) | start});
+    for (double r : reals) add_real(g, r, p);
+    return g;
+  };
+  out.push_back(graphic(3, 1 << 2, 1, 2, {0, 0, 10, 0}));
+  out.push_back(graphic(4, 0, 0, 0, {0, -5, 0, 1}));
+  out.push_back(graphic(5, 0, 0, 0, {10, -5, 10, 1}));
+  for (int id : {1, 2}) {
+    sub_record a = words_sub(4928, {(id << 8) | 2});
+    for (double r : {1.0, 3.0, 1.5}) add_real(a, r, p);
+    out.push_back(a);
+  }
+  return out;
+}
+
+// 5088/5056/5216/5536 sub-records of drawings and views: a code word, then reals or words.
+inline sub_record every_coded_reals(int type, int code, const std::vector<double>& reals, int precision) {
+  sub_record s;
+  s.type = type;
+  add_word(s, code);
+  for (double r : reals) add_real(s, r, precision);
+  return s;
+}
+inline sub_record every_mask_sub(int code, int first, int last) {
+  std::vector<int> w(17, 0);
+  w[0] = code;
+  w[1] = first;
+  w[16] = last;
+  return words_sub(5536, w);
+}
+
+// A view of drawing entity 2: number, blanking, rotation with scroll (3, -2), sheet
+// transform, scale 2 (1047, when given), depth offset 1.5 (1048, when given), extents,
+// draw values and masks.
+inline entity every_view(int precision, int number, int blanked, bool scale_and_depth) {
+  entity v;
+  v.type = 104;
+  v.subs.push_back(entity_list_sub(102, 0, {2}, precision));
+  v.subs.push_back(words_sub(5088, {1042, number}));
+  v.subs.push_back(words_sub(5088, {1043, blanked}));
+  v.subs.push_back(every_coded_reals(5056, 1046, {0, -1, 0, 3, 1, 0, 0, -2, 0, 0, 1, 0}, precision));
+  if (scale_and_depth) {
+    std::vector<double> r(12, 0.0);
+    r[11] = 1.5;
+    v.subs.push_back(every_coded_reals(5056, 1048, r, precision));
+  }
+  v.subs.push_back(every_coded_reals(5056, 10411, {0.5, 0, 0.25, 10, 0, 0.5, -0.125, 20}, precision));
+  if (scale_and_depth) v.subs.push_back(every_coded_reals(5216, 1047, {2.0}, precision));
+  v.subs.push_back(reals_sub(5408, {-5, -6, 50, 60, -40, 80}, precision));
+  v.subs.push_back(reals_sub(5344, {0.5, 1.5, 2.5}, precision));
+  v.subs.push_back(every_mask_sub(1044, 0x0001, 0xFFFF));
+  v.subs.push_back(every_mask_sub(1045, 0x8000, 0x0003));
+  return v;
+}
+
+// Drawing realm: 1 the header naming drawing 2 "DRW1" and views 3 "FRONT" and 5 "SIDE";
+// 2 the drawing (number 4, unit real 0.5, 420 x 297); 3 view 7; 4 the drawing's masks;
+// 5 view 8, blanked, without scale and depth offset; 6 a point (4, 5, 0), 7 a text
+// "NOTE" at (30, 40, 0) and 8 the linear dimension, all three of the drawing.
+inline std::vector<entity> every_drawing_realm(int precision) {
+  entity h;
+  h.type = 100;
+  h.subs = {entity_list_sub(102, 0, {2}, precision), text_sub("DRW1", precision),
+            entity_list_sub(104, 0, {3}, precision), text_sub("DRW1 FRONT", precision),
+            entity_list_sub(104, 0, {5}, precision), text_sub("DRW1 SIDE", precision)};
+  entity d;
+  d.type = 102;
+  d.subs = {words_sub(5088, {1021, 0}),
+            words_sub(5088, {1022, 4}),
+            reals_sub(5600, {0.5}, precision),
+            every_coded_reals(5504, 1024, {0, 0, 420, 297}, precision),
+            entity_list_sub(103, 0, {4}, precision),
+            entity_list_sub(104, 0, {0, 3, 0, 5, 0}, precision)};
+  entity m;
+  m.type = 103;
+  m.subs = {every_mask_sub(1044, 0x0003, 0x8001), every_mask_sub(1045, 0x00F0, 0x8000)};
+  entity pt;
+  pt.type = 2;
+  pt.detail_word = 1;
+  pt.subs = {reals_sub(1056, {4, 5, 0}, precision)};
+  entity text;
+  text.type = 85;
+  text.detail_word = 1;
+  text.subs = {every_text_params_sub(precision), reals_sub(1056, {30, 40, 0}, precision), text_sub("NOTE", precision)};
+  entity dim;
+  dim.type = 33;
+  dim.detail_word = 1;
+  dim.subs = every_dimension_subs(precision);
+  return {h, d, every_view(precision, 7, 0, true), m, every_view(precision, 8, 1, false), pt, text, dim};
+}
+
+// ---- the part ---------------------------------------------------------------------------
+
+inline part every_kind_part(int precision) {
+  part p = box_part(precision);
+  const int pr = precision;
+  p.model[0].subs = {words_sub(4000, {8, 0x0489, 5})};
+  const part sample = sample_bracket_part(precision);
+  for (size_t k = 1; k < sample.model.size(); ++k) p.model.push_back(sample.model[k]);
+  entity& point = p.model[kEveryNative - 1];
+  tag_words("PUM", point.name_words);
+  point.subs.push_back(words_sub(2752, {7}));
+  point.subs.push_back(int_property_sub(0x2a, {7}));
+  point.subs.push_back(real_property_sub(0x2b, {2.5}, pr));
+  point.subs.push_back(text_property_sub(0x2c, "bolt", pr));
+
+  auto add = [&p](int type, int layer, std::vector<sub_record> subs) {
+    entity e;
+    e.type = type;
+    e.layer = layer;
+    e.subs = std::move(subs);
+    p.model.push_back(std::move(e));
+  };
+  add(85, 1, {every_text_params_sub(pr), reals_sub(1056, {10, 20, 0}, pr), text_sub("HELLO", pr)});
+  add(33, 1, every_dimension_subs(pr));
+  add(31, 1, {words_sub(4448, {0, 0, 0x100}), words_sub(2720, {5, 7}), reals_sub(1024, {0, 0, 1, 1}, pr),
+              reals_sub(992, {2}, pr)});
+  add(87, 1, {entity_list_sub(0xD000, 0, {kEveryNative, kEveryNative + 2}, pr)});
+  add(80, 1, figure_instance_subs(kEveryFigureName, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {10, 0, 0}, pr));
+  add(80, 10, figure_instance_subs(kEveryFigureName, 2, {0, 1, 0, -1, 0, 0, 0, 0, 1}, {0, 0, 5}, pr));
+  add(80, 1, figure_instance_subs(kEveryMappedName, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 30, 0}, pr));
+
+  p.drawing = every_drawing_realm(pr);
+  p.uid_table = 1;
+  p.uid_first = kEveryNative;
+  p.uid_values = {7001, 7002, 7003};
+  return p;
+}
+
+// The same part with its box as Data Exchange data (REZUR 5): every box entity flagged
+// parametric with an empty native record (so the solid can only come from the `_fd`),
+// segment 17 naming their ids and the `_fd` of box_fd_content in byte order `native` (1 the
+// machine's, 0 the other). Written to folder/_pd and folder/_fd; 0 or -1.
+inline int write_every_kind_fd_part(const std::string& folder, int precision, int native) {
+  part p = every_kind_part(precision);
+  p.dex_section = 1;
+  for (int n = kBoxSolid; n <= kBoxEntities; ++n) {
+    p.model[n - 1].flag_word = 1 << 12;
+    p.model[n - 1].subs.clear();
+  }
+  layout where;
+  std::vector<unsigned char> pd = build_pd(p, &where);
+  dex_fixture::section sec;
+  sec.ids = {-1, -1};
+  for (int n = kBoxSolid; n <= kBoxEntities; ++n) sec.ids.push_back(kBoxFdId + n);
+  // The table has a row for every model entity; the others have no data.
+  for (size_t n = kBoxEntities + 1; n <= p.model.size(); ++n) sec.ids.push_back(0);
+  dex_fixture::attach_section(pd, where, precision, dex_fixture::build_section(sec));
+  if (write_part_folder(folder, pd) != 0) return -1;
+  return dex_fixture::write_fd(folder, dex_fixture::build_fd(box_fd_content(native, p.unit_real), native));
+}
+
+// The figure part placed by the part: a point (1, 2, 3) on layer 5, a point (4, 5, 6) on
+// layer 250 and a line (0, 0, 0)-(1, 0, 0).
+inline part every_kind_figure_part(int precision) {
+  part p;
+  p.precision = precision;
+  entity a;
+  a.type = 2;
+  a.layer = 5;
+  a.subs = {reals_sub(1056, {1, 2, 3}, precision)};
+  entity b = a;
+  b.layer = 250;
+  b.subs = {reals_sub(1056, {4, 5, 6}, precision)};
+  entity line;
+  line.type = 3;
+  line.subs = {reals_sub(1056, {0, 0, 0, 1, 0, 0}, precision)};
+  p.model = {part_header(), a, b, line};
+  return p;
+}
+
+}  // namespace rezur_fixture
