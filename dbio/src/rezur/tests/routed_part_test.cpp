@@ -34,6 +34,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+using members = std::vector<std::pair<int, int>>;
+
 using inside_fn = std::function<bool(const double*)>;
 
 class RoutedPart : public rezur_test::rezur_read_test {
@@ -62,10 +64,11 @@ class RoutedPart : public rezur_test::rezur_read_test {
   }
   // Writes the part, parses the command line words and reads the part into a fresh block.
   // [out] the log written by this read.
-  int read(const part& p, const std::vector<std::string>& words, std::string& read_log) {
+  int read(const part& p, const std::vector<std::string>& words, std::string& read_log,
+           const std::string& name = "routed") {
     free_gco_block(&block);
     reset_rezur_reader();
-    const std::string folder = dir.file("routed");
+    const std::string folder = dir.file(name);
     EXPECT_EQ(write_part_folder(folder, build_pd(p)), 0);
     std::vector<std::string> args = {"orvell", folder, "out.prt"};
     args.insert(args.end(), words.begin(), words.end());
@@ -89,6 +92,24 @@ class RoutedPart : public rezur_test::rezur_read_test {
     for (int i = 0; i < block.count; ++i)
       if (block.slots[i].id == miptr && block.slots[i].header && block.slots[i].header->type == GCO_BSOLID)
         v.push_back(i);
+    return v;
+  }
+  // The entity of the type whose TAG is name; -1 when none.
+  int named(const std::string& name, int type) {
+    for (int i = 0; i < block.count; ++i) {
+      std::string t;
+      if (block.slots[i].header && block.slots[i].header->type == type && get_tag_attr(&block, i, t) == 0 &&
+          t == name)
+        return i;
+    }
+    return -1;
+  }
+  // The MIPTRs and types of a detail's members.
+  std::vector<std::pair<int, int>> held(int detail) const {
+    std::vector<std::pair<int, int>> v;
+    const auto* d = static_cast<const gco::detail*>(block.slots[detail].record);
+    for (int k = 0; k < d->num_ents; ++k)
+      v.emplace_back(block.slots[d->ent_ids[k]].id, block.slots[d->ent_ids[k]].header->type);
     return v;
   }
   std::vector<int32_t> ints(int slot, int code) {
@@ -229,11 +250,21 @@ TEST_P(RoutedPart, HvacSizeTextsBecomeDucts) {
   // "12.5MM": 12, then no unit word, so part units.
   expect_solid(9, 0, kPi * (36 - 25) * 300, 300, tube({400, 300, 500}, {1, 0, 0}, 300, 6, 5), l, size, 2);
   for (int m : {3, 5, 7, 9}) EXPECT_EQ(solids_of(m).size(), 1u) << m;
+  // One route without a label: one spool piece of the four ducts, named after the part.
+  const int piece = named("HVAC-routed-SPOOL0PIECE0", GCO_DETAIL);
+  ASSERT_GE(piece, 0) << l;
+  EXPECT_EQ(held(piece), (members{{3, GCO_BSOLID}, {5, GCO_BSOLID}, {7, GCO_BSOLID}, {9, GCO_BSOLID}}));
+  const int top = named("HVAC-routed-SPOOL0", GCO_DITTO);
+  ASSERT_GE(top, 0);
+  EXPECT_EQ(block.slots[top].header->subordinate, 'n');
 }
 
+// Style 1 with the solid library also names the model by pipelines, the part's name
+// giving the area DA12 and the system XYZ; the one route's NLINEs share their nodes, so
+// its trays form one spool piece.
 TEST_P(RoutedPart, ElectricalStyle1ShapesBecomeTrays) {
   std::string l;
-  ASSERT_EQ(read(routed_electrical_part(prec()), {"elec", "style1"}, l), 0) << l;
+  ASSERT_EQ(read(routed_electrical_part(prec()), {"elec", "solid_library", "style1"}, l, "abc-da12xyz-1"), 0) << l;
   const double section = 40.0 * 20 - 38.0 * 18;
   // Four points: the segments of 100 get a tray each, the one of 5 none; the NLINE's
   // attributes go to the last one.
@@ -248,6 +279,14 @@ TEST_P(RoutedPart, ElectricalStyle1ShapesBecomeTrays) {
   EXPECT_TRUE(solids_of(7).empty());
   EXPECT_NE(l.find("Duct MIPTR 7 gcoid " + std::to_string(slot_of(7, GCO_STRING)) + " MITR size undefined - ignored\n"),
             std::string::npos);
+  const int piece = named("ELECTRICAL-DA12-XYZ-MIPTR3", GCO_DETAIL);
+  ASSERT_GE(piece, 0) << l;
+  EXPECT_EQ(held(piece), (members{{3, GCO_BSOLID}, {3, GCO_BSOLID}, {5, GCO_BSOLID}}));
+  // The piece is the pipeline's only member: no pipeline detail, the piece stays free.
+  const int piece_ditto = named("ELECTRICAL-DA12-XYZ-MIPTR3", GCO_DITTO);
+  ASSERT_GE(piece_ditto, 0);
+  EXPECT_EQ(block.slots[piece_ditto].header->subordinate, 'n');
+  EXPECT_EQ(named("ELECTRICAL-DA12-XYZ-0", GCO_DETAIL), -1);
 }
 
 TEST_P(RoutedPart, ElectricalStyle2CablesGroupIntoRouteTrees) {
@@ -357,24 +396,6 @@ TEST_P(RoutedPart, PipingPartIsNamedByPipelinesAndSpoolPieces) {
   std::string l;
   ASSERT_EQ(read(routed_piping_part(prec()), {"piping"}, l), 0) << l;
   EXPECT_NE(l.find("Next route - CNODE MIPTR 6 has TERMNAM, tracing NLINE[0] MIPTR 7\n"), std::string::npos) << l;
-  auto named = [&](const std::string& name, int type) {
-    for (int i = 0; i < block.count; ++i) {
-      std::string t;
-      if (block.slots[i].header && block.slots[i].header->type == type && get_tag_attr(&block, i, t) == 0 &&
-          t == name)
-        return i;
-    }
-    return -1;
-  };
-  // The MIPTRs and types of a detail's members.
-  auto held = [&](int detail) {
-    std::vector<std::pair<int, int>> v;
-    const auto* d = static_cast<const gco::detail*>(block.slots[detail].record);
-    for (int k = 0; k < d->num_ents; ++k)
-      v.emplace_back(block.slots[d->ent_ids[k]].id, block.slots[d->ent_ids[k]].header->type);
-    return v;
-  };
-  using members = std::vector<std::pair<int, int>>;
   // Label A1/100-P-1001-CS: area A1, fields 100, P, 1001, CS.
   EXPECT_EQ(named("PIPE-A1-1001-CS-P-FLANGE", GCO_DETAIL), slot_of(11, GCO_DETAIL)) << l;
   EXPECT_EQ(named("PIPE-A1-1001-CS-P-", GCO_DITTO), slot_of(11, GCO_DITTO)) << "an untagged ditto";
