@@ -214,6 +214,8 @@ void expect_every_kind(gco_block& b) {
   int drawing_points = 0, set_members = 0;
   for (int s : points) {
     if (b.slots[s].header->realm == 'd') ++drawing_points;
+    int32_t system = 0, colour = 0;
+    EXPECT_EQ(get_colour_attr(&b, s, &system, &colour), 0) << "point " << s << " has no entity colour";
     if (const attribute* a = attr_of(b, s, 11001); a && a->kind == 't' && a->values && a->values[0].t &&
                                                     std::string(a->values[0].t) == "figa")
       ++set_members;

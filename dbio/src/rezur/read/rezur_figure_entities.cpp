@@ -343,11 +343,18 @@ int RD_cpl_4x(int miptr, gco::espace** axis) {
 }
 
 int RD_entity_colour_4x(int miptr, int* colour) {
+  // A drawing's own entity is found in the drawing realm, by its place there.
+  const bool drawing = classify_entity_number(miptr) == 5;
+  if (drawing && select_drawing_realm() != 0) return -1;
   int length = 0;
-  if (open_entity(miptr, &length) != 0) return -1;
+  const int opened = open_entity(drawing ? miptr - first_drawing_number() : miptr, &length);
   int c = 0;
-  read_entity_colour_number(&c);
-  release_entity();
+  if (opened == 0) {
+    read_entity_colour_number(&c);
+    release_entity();
+  }
+  if (drawing) select_model_realm();
+  if (opened != 0) return -1;
   *colour = c;
   return 0;
 }

@@ -87,7 +87,8 @@ int cpl_axis_system(const char* name, const double values[12], gco::espace** axi
 // such values or has no name, which in this build is always (no plane table is read).
 int RD_cpl_4x(int miptr, gco::espace** axis);
 // [out] *colour: the entity's REZUR colour number (read_entity_colour_number; 0 when none).
-// 0 once the entity is read, -1 when it cannot be.
+// 0 once the entity is read, -1 when it cannot be. A drawing-realm number is opened in the
+// drawing realm (the model realm is active again afterwards), any other in the active one.
 int RD_entity_colour_4x(int miptr, int* colour);
 
 // ---- drawing frames -----------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "gco/records/point.h"
 #include "gco/records/string.h"
 #include "gco/records/xhatch.h"
+#include "gco/typed_attributes.h"
 #include "testsupport/rezur/every_kind_part.h"
 
 using namespace rezur_fixture;
@@ -38,10 +39,9 @@ class RezurDrawingRealm : public rezur_test::rezur_read_test {
 
 INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurDrawingRealm, ::testing::Values(1, 2));
 
-// The drawing holds a point, a text, a dimension, a line and a hatch besides its views; the
-// model one point. None is a read error, and each keeps what its record says.
-TEST_P(RezurDrawingRealm, EntitiesOfTheDrawingAreReadFromTheDrawingRealm) {
-  const int p = prec();
+// A part whose drawing holds a point, a text, a dimension, a line and a hatch besides its
+// views; the model one point.
+part drawn_part(int p) {
   part pt;
   pt.precision = p;
   pt.model.push_back(part_header());
@@ -61,8 +61,14 @@ TEST_P(RezurDrawingRealm, EntitiesOfTheDrawingAreReadFromTheDrawingRealm) {
                 reals_sub(992, {2}, p)};
   pt.drawing.push_back(line);
   pt.drawing.push_back(hatch);
+  return pt;
+}
+
+// None of the drawing's entities is a read error, and each keeps what its record says.
+TEST_P(RezurDrawingRealm, EntitiesOfTheDrawingAreReadFromTheDrawingRealm) {
+  const int p = prec();
   const std::string folder = dir.file("drawn");
-  ASSERT_EQ(write_part_folder(folder, build_pd(pt)), 0);
+  ASSERT_EQ(write_part_folder(folder, build_pd(drawn_part(p))), 0);
   entity_mask[MASK_DRAW] = 1;
   ASSERT_EQ(read_rezur_part(folder.c_str(), &block), 0) << run_log();
   const std::string log = run_log();
@@ -122,6 +128,26 @@ TEST_P(RezurDrawingRealm, EntitiesOfTheDrawingAreReadFromTheDrawingRealm) {
         block.slots[i].header->realm == 'm')
       ++model_points;
   EXPECT_EQ(model_points, 1);
+}
+
+// With entity colours asked for, the drawing's entities carry theirs as the model's do.
+TEST_P(RezurDrawingRealm, DrawingEntitiesGetTheirEntityColour) {
+  const std::string folder = dir.file("drawn");
+  ASSERT_EQ(write_part_folder(folder, build_pd(drawn_part(prec()))), 0);
+  entity_mask[MASK_DRAW] = 1;
+  read_options.ecol = 1;
+  ASSERT_EQ(read_rezur_part(folder.c_str(), &block), 0) << run_log();
+  int drawn = 0;
+  for (int type : {GCO_POINT, GCO_STRING, GCO_DIMENSION2, GCO_XHATCH}) {
+    for (int s : drawing_slots(type)) {
+      ++drawn;
+      int32_t system = 0, colour = 0;
+      EXPECT_EQ(get_colour_attr(&block, s, &system, &colour), 0) << "slot " << s << " type " << type;
+      EXPECT_EQ(system, 100);
+    }
+  }
+  EXPECT_EQ(drawn, 5);
+  EXPECT_NE(run_log().find("draw point entity miptr"), std::string::npos);
 }
 
 }  // namespace
