@@ -154,6 +154,7 @@ int psurface_bounded_descent(const double point[3], const gco::psurface* s, doub
   double e[18];
   if (psurface_point_second_derivs(x, s, e, &uh, &vh) != 0) return -1;
   double f = dist2(e, point);
+  if (!std::isfinite(f)) return -1;
   bool converged = false;
   for (int it = 0; it < 100 && !converged; ++it) {
     const double r[3] = {e[0] - point[0], e[1] - point[1], e[2] - point[2]};
@@ -239,7 +240,7 @@ int psurface_bounded_descent(const double point[3], const gco::psurface* s, doub
         double ey[18];
         if (psurface_point_second_derivs(y, s, ey, &uh, &vh) != 0) return -1;
         const double fy = dist2(ey, point);
-        if (fy > f + 2e-4 * slope) continue;
+        if (!(fy <= f + 2e-4 * slope)) continue;  // a NaN from a broken net is no decrease
         const double move = std::sqrt(dist2(ey, e));
         moved = true;
         x[0] = y[0];

@@ -17,6 +17,8 @@
 #include <random>
 #include <vector>
 
+#include "geometry/surfaces/nurbs_bounded_search.h"
+#include "geometry/surfaces/nurbs_eval_state.h"
 #include "geometry/surfaces/nurbs_projection.h"
 #include "geometry/surfaces/psurface_eval.h"
 #include "support/brute_nearest.h"
@@ -184,6 +186,51 @@ TEST_F(ProjectionFolded, FoundPointsAreFeetOnTheSurface) {
       EXPECT_LT(std::fabs(cv), 1e-6) << "point " << k;
     }
     EXPECT_GT(found, c->count() / 2);
+  }
+}
+
+// The bounded descent's curvature term: second derivatives of polynomial and rational nets
+// with repeated knots, against Open CASCADE's, at random parameters, the corners and a knot.
+TEST(BoundedSearch, SecondDerivativesMatchOpenCascade) {
+  std::mt19937 rng(49);
+  for (int rational = 0; rational < 2; ++rational) {
+    SCOPED_TRACE(rational);
+    gco::psurface* s = oracle::random_nurbs_psurface(rng, 3, 2, 7, 5, rational == 1, true);
+    Handle(Geom_BSplineSurface) ref = oracle::to_occt_surface(*s);
+    double u0, u1, v0, v1;
+    ref->Bounds(u0, u1, v0, v1);
+    const double size = oracle::net_size(*s);
+    std::uniform_real_distribution<double> fu(u0, u1), fv(v0, v1);
+    std::vector<double> us = {u0, u1, ref->UKnot(2)}, vs = {v0, v1, ref->VKnot(2)};
+    for (int k = 0; k < 20; ++k) {
+      us.push_back(fu(rng));
+      vs.push_back(fv(rng));
+    }
+    {
+      psurface_eval_scope scope(s);
+      ASSERT_TRUE(scope.ok());
+      for (size_t k = 0; k < us.size(); ++k) {
+        const double uv[2] = {us[k], vs[k]};
+        double e[18];
+        int uh = -1, vh = -1;
+        ASSERT_EQ(psurface_point_second_derivs(uv, s, e, &uh, &vh), 0);
+        gp_Pnt S;
+        gp_Vec d[5];
+        // On an interior knot ours is the span on the left's: so is the library's local D2.
+        if (k == 2)
+          ref->LocalD2(uv[0], uv[1], 1, 2, 1, 2, S, d[0], d[1], d[2], d[3], d[4]);
+        else
+          ref->D2(uv[0], uv[1], S, d[0], d[1], d[2], d[3], d[4]);
+        // OCCT's order: Su, Sv, Suu, Svv, Suv; ours: Su, Sv, Suu, Suv, Svv.
+        const gp_Vec* ex[5] = {&d[0], &d[1], &d[2], &d[4], &d[3]};
+        EXPECT_LT(S.Distance(gp_Pnt(e[0], e[1], e[2])), 1e-10 * size) << k;
+        for (int j = 0; j < 5; ++j)
+          EXPECT_LT((*ex[j] - gp_Vec(e[3 + 3 * j], e[4 + 3 * j], e[5 + 3 * j])).Magnitude(),
+                    1e-8 * (size + ex[j]->Magnitude()))
+              << "point " << k << " derivative " << j;
+      }
+    }
+    oracle::free_test_psurface(&s);
   }
 }
 
