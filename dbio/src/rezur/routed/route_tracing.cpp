@@ -1,6 +1,7 @@
 #include "dbio/src/rezur/routed/route_tracing.h"
 
 #include <algorithm>
+#include <new>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -94,6 +95,17 @@ bool is_routed_start(const gco_slot& s) {
         if (a.values[v].i > 0) return true;
   }
   return false;
+}
+
+// Runs f; a failed allocation (a table or index sized by a huge MIPTR, say) becomes -1.
+template <class F>
+int guarded(F f) {
+  try {
+    return f();
+  } catch (const std::bad_alloc&) {
+    progress_error("Memory allocation error\n");
+    return -1;
+  }
 }
 
 void nodal_pointer_error(int miptr) {
@@ -190,31 +202,10 @@ struct tracer {
   }
 };
 
-}  // namespace
-
-int largest_slot_id(gco_block* block) {
-  int n = -1;
-  if (!block || !block->slots) return n;
-  for (int i = 0; i < block->count; ++i) n = std::max(n, block->slots[i].id);
-  return n;
-}
-
-int trace_route_node(gco_block* block, int gco_id, int n, int* table, int route, int depth) {
-  if (!block || !table || n < 0) return -1;
-  gco_slot* s = gco_slot_at(block, gco_id);
-  if (!s || s->id < 0 || s->id > n) return -1;
+// trace_routes for n of 0 or more.
+int trace_all(gco_block* block, int n, int* table) {
   const miptr_index index = index_by_miptr(block, n);
-  tracer t{block, n, table, index, {}};
-  t.run(gco_id, route, depth);
-  return 0;
-}
-
-int trace_routes(gco_block* block, int n, int* table) {
-  if (!block || !table) return -1;
-  if (n < 0) return 0;
   std::fill(table, table + n + 1, ROUTE_NONE);
-  if (!block->slots) return 0;
-  const miptr_index index = index_by_miptr(block, n);
   tracer t{block, n, table, index, {}};
   int route = 0;
   for (int i = 0; i < block->count; ++i) {
@@ -257,13 +248,46 @@ int trace_routes(gco_block* block, int n, int* table) {
   return 0;
 }
 
+}  // namespace
+
+int largest_slot_id(gco_block* block) {
+  int n = -1;
+  if (!block || !block->slots) return n;
+  for (int i = 0; i < block->count; ++i) n = std::max(n, block->slots[i].id);
+  return n;
+}
+
+int trace_route_node(gco_block* block, int gco_id, int n, int* table, int route, int depth) {
+  if (!block || !table || n < 0) return -1;
+  gco_slot* s = gco_slot_at(block, gco_id);
+  if (!s || s->id < 0 || s->id > n) return -1;
+  return guarded([&] {
+    const miptr_index index = index_by_miptr(block, n);
+    tracer t{block, n, table, index, {}};
+    t.run(gco_id, route, depth);
+    return 0;
+  });
+}
+
+int trace_routes(gco_block* block, int n, int* table) {
+  if (!block || !table) return -1;
+  if (n < 0) return 0;
+  return guarded([&] { return trace_all(block, n, table); });
+}
+
 int build_pipeline_table(gco_block* block, std::vector<int>& table) {
   table.clear();
   if (!block) return -1;
   const int n = largest_slot_id(block);
   if (n < 0) return 0;
-  table.assign(static_cast<size_t>(n) + 1, ROUTE_NONE);
-  trace_routes(block, n, table.data());
+  if (guarded([&] {
+        table.assign(static_cast<size_t>(n) + 1, ROUTE_NONE);
+        return 0;
+      }) != 0 ||
+      trace_routes(block, n, table.data()) != 0) {
+    table.clear();
+    return -1;
+  }
   int routes = 0;
   for (int v : table) routes = std::max(routes, v + 1);
   return routes;
@@ -702,8 +726,10 @@ int find_route_pieces(gco_block* block, const std::vector<int>& members, std::ve
   if (!block) return -1;
   const int n = largest_slot_id(block);
   if (n < 0) return 0;
-  route_pieces(block, members, index_by_miptr(block, n), pieces);
-  return 0;
+  return guarded([&] {
+    route_pieces(block, members, index_by_miptr(block, n), pieces);
+    return 0;
+  });
 }
 
 int split_pipe_line_name(const std::string& label, std::string& area, std::string& f1, std::string& f2,
@@ -734,12 +760,13 @@ int split_hvac_line_name(const std::string& label, std::string& f1, std::string&
   return split_fields(label, f);
 }
 
-int name_routed_pipelines(gco_block* block) {
-  const int kind = read_options.plant_design_kind;
-  if (!block || kind < 1 || kind > 3) return 0;
+namespace {
+
+int name_pipelines(gco_block* block, int kind) {
   std::vector<int> table;
   const int pipelines = build_pipeline_table(block, table);
-  if (pipelines <= 0) return 0;
+  if (pipelines < 0) return -1;
+  if (pipelines == 0) return 0;
   pipeline_namer namer;
   namer.b = block;
   namer.kind = kind;
@@ -773,4 +800,12 @@ int name_routed_pipelines(gco_block* block) {
   for (int j = 0; j < pipelines; ++j)
     if (namer.name_pipeline(j, members[static_cast<size_t>(j)], live[static_cast<size_t>(j)], index) != 0) return -1;
   return 0;
+}
+
+}  // namespace
+
+int name_routed_pipelines(gco_block* block) {
+  const int kind = read_options.plant_design_kind;
+  if (!block || kind < 1 || kind > 3) return 0;
+  return guarded([&] { return name_pipelines(block, kind); });
 }

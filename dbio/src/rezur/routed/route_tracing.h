@@ -29,7 +29,8 @@ int largest_slot_id(gco_block* block);
 // stack, so chains of any length need no deep call stack.
 // [in] n: the largest MIPTR the table covers; [in/out] table: n + 1 entries.
 // Returns 0; -1 (table untouched) for a null block or table, n below 0, a gco_id outside
-// the block or an entity whose slot id is outside 0..n.
+// the block or an entity whose slot id is outside 0..n; -1 after "Memory allocation error\n"
+// when memory runs out (the table keeps what was traced).
 int trace_route_node(gco_block* block, int gco_id, int n, int* table, int route, int depth);
 
 // Sets table[0..n] to ROUTE_NONE, then starts a route from every CNODE (point with an
@@ -39,12 +40,13 @@ int trace_route_node(gco_block* block, int gco_id, int n, int* table, int route,
 // 7032009 attribute and may be of any length.
 // [in] n: the largest slot id (largest_slot_id), or smaller to cover fewer MIPTRs;
 // [out] table: n + 1 entries, allocated by the caller. Returns 0; -1 (table untouched)
-// for a null block or table.
+// for a null block or table, or after "Memory allocation error\n" when memory runs out.
 int trace_routes(gco_block* block, int n, int* table);
 
 // The pipeline table of the whole block. [out] table: largest_slot_id + 1 entries, traced
 // by trace_routes (empty when no slot has an id of 0 or more). Returns the number of
-// routes (largest table value + 1, 0 when none); -1 for a null block (table emptied).
+// routes (largest table value + 1, 0 when none); -1 for a null block or when memory runs
+// out (table emptied).
 int build_pipeline_table(gco_block* block, std::vector<int>& table);
 
 // ---- pipelines and spool pieces -------------------------------------------------------------
@@ -54,7 +56,8 @@ int build_pipeline_table(gco_block* block, std::vector<int>& table);
 // NLINE is the first string with its MIPTR and an attribute list, taken when it has no 47106
 // and is longer than 1e-6; a point with the MIPTR, a 47106 string or a shorter one ends the
 // search without one. [in] members: MIPTRs in order. [out] pieces: per piece its NLINE
-// MIPTRs in member order (replaced). Returns 0; -1 for a null block (pieces emptied).
+// MIPTRs in member order (replaced). Returns 0; -1 for a null block (pieces emptied) or
+// after "Memory allocation error\n".
 int find_route_pieces(gco_block* block, const std::vector<int>& members,
                       std::vector<std::vector<int>>& pieces);
 

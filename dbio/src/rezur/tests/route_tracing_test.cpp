@@ -601,6 +601,23 @@ TEST_F(RouteNaming, ElectricalNamesFromThePartName) {
                   {GCO_DITTO, "ELECTRICAL-DA12-XYZ-MIPTR200", {"ELECTRICAL-DA12-XYZ-MIPTR200"}, 'n'}}));
 }
 
+// Two runs joined only through a fitting share no node value: two pieces of one pipeline.
+TEST_F(RouteNaming, RunsJoinedThroughAFigureAreTwoPieces) {
+  read_options.plant_design_kind = 1;
+  run(2, 10, 1);
+  run(20, 40, 1);
+  const int d = figure(10, 7, "F1");
+  ints(d, kParent, {40});
+  const int from = block_.count;
+  ASSERT_EQ(name_routed_pipelines(&block_), 0) << log();
+  EXPECT_EQ(appended(from), (list{{GCO_DETAIL, "SPOOL0PIECE0", {""}, 'g'},
+                                  {GCO_DITTO, "SPOOL0PIECE0", {"SPOOL0PIECE0"}, 'g'},
+                                  {GCO_DETAIL, "SPOOL0PIECE1", {""}, 'g'},
+                                  {GCO_DITTO, "SPOOL0PIECE1", {"SPOOL0PIECE1"}, 'g'},
+                                  {GCO_DETAIL, "PIPE-SPOOL0", {"PIPE-SPOOL0-F1", "SPOOL0PIECE0", "SPOOL0PIECE1"}, 'g'},
+                                  {GCO_DITTO, "PIPE-SPOOL0", {"PIPE-SPOOL0"}, 'n'}}));
+}
+
 // Neither label texts nor member lists have a length limit.
 TEST_F(RouteNaming, LongLabelAndManyMembersAreKeptWhole) {
   read_options.plant_design_kind = 1;
