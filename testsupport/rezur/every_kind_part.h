@@ -32,7 +32,12 @@ constexpr int kEveryRelation = kEveryHatch + 1;     // relation of the point and
 constexpr int kEveryFigure = kEveryRelation + 1;    // instance of kEveryFigureName at (10, 0, 0)
 constexpr int kEveryFigureTwice = kEveryFigure + 1;  // the same figure, layer 10, turned, scale 2
 constexpr int kEveryMapped = kEveryFigureTwice + 1;  // instance of kEveryMappedName
-constexpr int kEveryLast = kEveryMapped;
+constexpr int kEveryNspline = kEveryMapped + 1;      // rational quarter circle of radius 2
+constexpr int kEveryNsurface = kEveryNspline + 1;    // rational quarter cylinder, radius 2, height 3
+constexpr int kEveryBezier = kEveryNsurface + 1;     // cubic Bezier curve of four poles
+constexpr int kEveryHyperbola = kEveryBezier + 1;    // half-axes 4 and 2, turned 0.5, about (1, -2, 0)
+constexpr int kEveryParabola = kEveryHyperbola + 1;  // Y^2 = 4 X, turned 0.5, about (1, -2, 0)
+constexpr int kEveryLast = kEveryParabola;
 
 // The figure part found along the search path, and the figure the map file renames.
 inline const char* const kEveryFigureName = "FIGA";
@@ -206,6 +211,20 @@ inline part every_kind_part(int precision) {
   add(80, 1, figure_instance_subs(kEveryFigureName, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {10, 0, 0}, pr));
   add(80, 10, figure_instance_subs(kEveryFigureName, 2, {0, 1, 0, -1, 0, 0, 0, 0, 1}, {0, 0, 5}, pr));
   add(80, 1, figure_instance_subs(kEveryMappedName, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 30, 0}, pr));
+
+  const double w = 0.70710678118654752440;
+  add(12, 1, {words_sub(2784, {2, 3, 1, 0, 1, 0, 126, 1, 0, 0}), reals_sub(1056, {0, 0, 1}, pr),
+              reals_sub(1120, {2, 0, 0, 1, 2 * w, 2 * w, 0, w, 0, 2, 0, 1}, pr), reals_sub(3104, {0, 0, 1, 1}, pr)});
+  std::vector<sub_record> nsurface = {words_sub(2816, {2, 1, 3, 2, 0, 0, 0, 0, 1, 0, 0, 128, 0, 0}),
+                                      reals_sub(1056, {0, 0, 0}, pr), reals_sub(3104, {0, 0, 1, 1}, pr),
+                                      reals_sub(3104, {0, 1}, pr)};
+  for (double z : {0.0, 3.0})
+    nsurface.push_back(reals_sub(1120, {2, 0, z, 1, 2 * w, 2 * w, z * w, w, 0, 2, z, 1}, pr));
+  add(14, 1, nsurface);
+  add(9, 1, {words_sub(1664, {3, 4}), reals_sub(1120, {0, 0, 0, 1, 1, 2, 0, 1, 2, 2, 0, 1, 3, 0, 0, 1}, pr)});
+  for (int kind : {3, 4})
+    add(6, 1, {words_sub(2496, {kind}), reals_sub(2432, {kind == 4 ? 0.5 : -0.7, kind == 4 ? 2.0 : 0.7}, pr),
+               reals_sub(1056, {1, -2, 0}, pr), reals_sub(2528, {4, 2}, pr), reals_sub(2560, {0.5}, pr)});
 
   p.drawing = every_drawing_realm(pr);
   p.uid_table = 1;

@@ -23,9 +23,12 @@
 #include "gco/entity_report.h"
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
+#include "gco/records/conic.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/ditto.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/point.h"
+#include "gco/records/psurface.h"
 #include "gco/typed_attributes.h"
 #include "programs/fennick/fennick.h"
 #include "support/gco_read_fields.h"
@@ -62,14 +65,20 @@ struct every_kind_input {
   }
 };
 
-// The keywords of both runs: properties, entity colours, figure mapping, the confirm file.
-std::vector<std::string> run_args(const every_kind_input& in, const std::string& out, const char* form) {
-  return {in.part, out, "props", "ecol", "map_fig", form, "confirm", "7"};
+// The keywords of a run: properties, entity colours, figure mapping, the file form, the
+// confirm file; with check_data the curve check points and the facetted-surface section.
+std::vector<std::string> run_args(const every_kind_input& in, const std::string& out, const char* form,
+                                  bool check_data) {
+  std::vector<std::string> args = {in.part, out, "props", "ecol", "map_fig", form, "confirm", "7"};
+  if (check_data) args.insert(args.end(), {"edge_check", "vwr_prep"});
+  return args;
 }
 
 // The block fennick writes for these arguments: its option parse, mask file, read leg and
 // GCO write leg run here (the write to `scratch`, since the writer settles what it writes
-// in the block too). 0, or the first step that failed.
+// in the block too). The facetted-surface section, which follows the slots, is left out:
+// it numbers the block's second ids afresh after the slots are written. 0, or the first
+// step that failed.
 int block_as_written(const every_kind_input& in, const std::vector<std::string>& args, const std::string& scratch,
                      gco_block* block) {
   for (const auto& [name, value] : in.vars()) setenv(name.c_str(), value.c_str(), 1);
@@ -91,6 +100,7 @@ int block_as_written(const every_kind_input& in, const std::vector<std::string>&
   set_current_char_table("STANDARD");
   if (result == 0) result = read_rezur_part(in.part.c_str(), block) == 0 ? 0 : 3;
   if (result == 0) list_gco_entities(block);
+  gco_write_settings.facet_output = 0;
   if (result == 0)
     result = write_gco_file(scratch.c_str(), fennick_options.gco_form == 1 ? GCO_FORM_TEXT : GCO_FORM_BINARY,
                             block->slots, block->count) == 0 ? 0 : 4;
@@ -173,6 +183,16 @@ void expect_every_kind(gco_block& b) {
     EXPECT_FALSE(slots_of(b, type).empty()) << "no entity of type " << type;
   EXPECT_EQ(slots_of(b, GCO_VIEW).size(), 2u);
   for (int v : slots_of(b, GCO_VIEW)) EXPECT_NE(attr_of(b, v, ATTR_CODE_BITMASK), nullptr) << "view " << v;
+  // Every conic form, B-spline, Bezier and NURBS curves, polynomial and NURBS surfaces.
+  std::string conics, curves, surfaces;
+  for (int s : slots_of(b, GCO_CONIC)) conics += static_cast<const gco::conic*>(b.slots[s].record)->type;
+  for (int s : slots_of(b, GCO_PCURVE)) curves += static_cast<const gco::pcurve*>(b.slots[s].record)->kind;
+  for (int s : slots_of(b, GCO_PSURFACE)) surfaces += static_cast<const gco::psurface*>(b.slots[s].record)->kind;
+  for (char c : {'a', 'e', 'h', 'p'}) EXPECT_NE(conics.find(c), std::string::npos) << "no conic " << c;
+  EXPECT_EQ(curves.size(), 3u) << curves;
+  EXPECT_NE(curves.find('n'), std::string::npos) << curves;
+  EXPECT_EQ(surfaces.size(), 2u) << surfaces;
+  EXPECT_NE(surfaces.find('n'), std::string::npos) << surfaces;
   EXPECT_EQ(slots_of(b, GCO_FACE).size(), 6u);
   EXPECT_EQ(slots_of(b, GCO_EDGE).size(), 12u);
   EXPECT_EQ(slots_of(b, GCO_VERTEX).size(), 8u);
@@ -259,21 +279,24 @@ void expect_every_kind(gco_block& b) {
 // clean: confirm code 0, no error in the run log, the drawing's own entities read, both
 // instances of the found figure exploded and the mapped one left as it is.
 TEST(FennickEveryKind, EveryKindReadsBackFieldByFieldInBothForms) {
+  const char* const binary = "| binary        | ON                 | Produce BINARY GCO file";
+  const char* const ascii = "| ascii         | ON                 | Produce ASCII GCO file";
   struct row {
     bool data_exchange;
+    bool check_data;
     const char* keyword;
     int form;
     const char* option_line;
-  } rows[] = {{false, "binary", GCO_FORM_BINARY, "| binary        | ON                 | Produce BINARY GCO file"},
-              {false, "ascii", GCO_FORM_TEXT, "| ascii         | ON                 | Produce ASCII GCO file"},
-              {true, "binary", GCO_FORM_BINARY, "| binary        | ON                 | Produce BINARY GCO file"},
-              {true, "ascii", GCO_FORM_TEXT, "| ascii         | ON                 | Produce ASCII GCO file"}};
+  } rows[] = {{false, false, "binary", GCO_FORM_BINARY, binary}, {false, false, "ascii", GCO_FORM_TEXT, ascii},
+              {true, false, "binary", GCO_FORM_BINARY, binary},  {true, false, "ascii", GCO_FORM_TEXT, ascii},
+              {false, true, "binary", GCO_FORM_BINARY, binary},  {false, true, "ascii", GCO_FORM_TEXT, ascii}};
   for (const row& r : rows) {
-    SCOPED_TRACE(std::string(r.data_exchange ? "data exchange box, " : "native box, ") + r.keyword);
+    SCOPED_TRACE(std::string(r.data_exchange ? "data exchange box, " : "native box, ") +
+                 (r.check_data ? "check data, " : "") + r.keyword);
     every_kind_input in(r.data_exchange);
     ASSERT_TRUE(in.written);
     const std::string out = in.tmp.file(std::string("every_") + r.keyword + ".gco");
-    const child_run child = run_fennick(in, run_args(in, out, r.keyword));
+    const child_run child = run_fennick(in, run_args(in, out, r.keyword, r.check_data));
     EXPECT_EQ(child.run.exit_code, 0);
     EXPECT_EQ(child.confirm, "0\n") << child.log;
     EXPECT_FALSE(has(child.log, "Error")) << child.log;
@@ -292,7 +315,7 @@ TEST(FennickEveryKind, EveryKindReadsBackFieldByFieldInBothForms) {
 
     memory_log log;
     gco_block block;
-    ASSERT_EQ(block_as_written(in, run_args(in, out, r.keyword), in.tmp.file("here.gco"), &block), 0)
+    ASSERT_EQ(block_as_written(in, run_args(in, out, r.keyword, r.check_data), in.tmp.file("here.gco"), &block), 0)
         << log.str();
     gco_block back;
     ASSERT_EQ(read_gco_file(out.c_str(), &back), block.count) << log.str();
@@ -303,6 +326,18 @@ TEST(FennickEveryKind, EveryKindReadsBackFieldByFieldInBothForms) {
     EXPECT_GE(remove_attributes_by_code(&back, 0, 30317), 0);
     gcoread::expect_same_block(block, back, r.form);
     expect_every_kind(back);
+    if (r.check_data) {
+      // The facetted-surface section follows the slots.
+      EXPECT_GT(read_file(out).size(), read_file(in.tmp.file("here.gco")).size());
+      // Check points on the standalone curves and on the box's edges.
+      int curves = 0, edges = 0;
+      for (int i = 0; i < back.count; ++i) {
+        if (back.slots[i].id < 0 || !back.slots[i].header || !attr_of(back, i, 241104)) continue;
+        (back.slots[i].header->type == GCO_EDGE ? edges : curves) += 1;
+      }
+      EXPECT_GT(curves, 0);
+      EXPECT_EQ(edges, 12);
+    }
     free_gco_block(&back);
     free_gco_block(&block);
   }
