@@ -34,7 +34,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-using members = std::vector<std::pair<int, int>>;
+using member_list = std::vector<std::pair<int, int>>;
 
 using inside_fn = std::function<bool(const double*)>;
 
@@ -253,7 +253,7 @@ TEST_P(RoutedPart, HvacSizeTextsBecomeDucts) {
   // One route without a label: one spool piece of the four ducts, named after the part.
   const int piece = named("HVAC-routed-SPOOL0PIECE0", GCO_DETAIL);
   ASSERT_GE(piece, 0) << l;
-  EXPECT_EQ(held(piece), (members{{3, GCO_BSOLID}, {5, GCO_BSOLID}, {7, GCO_BSOLID}, {9, GCO_BSOLID}}));
+  EXPECT_EQ(held(piece), (member_list{{3, GCO_BSOLID}, {5, GCO_BSOLID}, {7, GCO_BSOLID}, {9, GCO_BSOLID}}));
   const int top = named("HVAC-routed-SPOOL0", GCO_DITTO);
   ASSERT_GE(top, 0);
   EXPECT_EQ(block.slots[top].header->subordinate, 'n');
@@ -281,7 +281,7 @@ TEST_P(RoutedPart, ElectricalStyle1ShapesBecomeTrays) {
             std::string::npos);
   const int piece = named("ELECTRICAL-DA12-XYZ-MIPTR3", GCO_DETAIL);
   ASSERT_GE(piece, 0) << l;
-  EXPECT_EQ(held(piece), (members{{3, GCO_BSOLID}, {3, GCO_BSOLID}, {5, GCO_BSOLID}}));
+  EXPECT_EQ(held(piece), (member_list{{3, GCO_BSOLID}, {3, GCO_BSOLID}, {5, GCO_BSOLID}}));
   // The piece is the pipeline's only member: no pipeline detail, the piece stays free.
   const int piece_ditto = named("ELECTRICAL-DA12-XYZ-MIPTR3", GCO_DITTO);
   ASSERT_GE(piece_ditto, 0);
@@ -401,16 +401,16 @@ TEST_P(RoutedPart, PipingPartIsNamedByPipelinesAndSpoolPieces) {
   EXPECT_EQ(named("PIPE-A1-1001-CS-P-", GCO_DITTO), slot_of(11, GCO_DITTO)) << "an untagged ditto";
   const int piece0 = named("PIPE-A1-1001-CS-P-MIPTR3", GCO_DETAIL);
   ASSERT_GE(piece0, 0) << l;
-  EXPECT_EQ(held(piece0), (members{{3, GCO_BSOLID}, {5, GCO_BSOLID}}));
+  EXPECT_EQ(held(piece0), (member_list{{3, GCO_BSOLID}, {5, GCO_BSOLID}}));
   const int line0 = named("PIPE-A1-1001-CS", GCO_DETAIL);
   ASSERT_GE(line0, 0);
-  EXPECT_EQ(held(line0), (members{{12, GCO_DIMENSION2}, {11, GCO_DITTO}, {0, GCO_DITTO}}));
+  EXPECT_EQ(held(line0), (member_list{{12, GCO_DIMENSION2}, {11, GCO_DITTO}, {0, GCO_DITTO}}));
   const int top0 = named("PIPE-A1-1001-CS", GCO_DITTO);
   ASSERT_GE(top0, 0);
   EXPECT_EQ(block.slots[top0].header->subordinate, 'n');
   const int piece1 = named("PIPE-routed-SPOOL1PIECE0", GCO_DETAIL);
   ASSERT_GE(piece1, 0);
-  EXPECT_EQ(held(piece1), (members{{7, GCO_BSOLID}, {9, GCO_BSOLID}}));
+  EXPECT_EQ(held(piece1), (member_list{{7, GCO_BSOLID}, {9, GCO_BSOLID}}));
   const int top1 = named("PIPE-routed-SPOOL1", GCO_DITTO);
   ASSERT_GE(top1, 0);
   EXPECT_EQ(block.slots[top1].header->subordinate, 'n');
