@@ -14,6 +14,7 @@
 // then the entities named below. The box may come as Data Exchange data instead
 // (write_every_kind_fd_part).
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,8 @@ constexpr int kEveryNsurface = kEveryNspline + 1;    // rational quarter cylinde
 constexpr int kEveryBezier = kEveryNsurface + 1;     // cubic Bezier curve of four poles
 constexpr int kEveryHyperbola = kEveryBezier + 1;    // half-axes 4 and 2, turned 0.5, about (1, -2, 0)
 constexpr int kEveryParabola = kEveryHyperbola + 1;  // Y^2 = 4 X, turned 0.5, about (1, -2, 0)
-constexpr int kEveryLast = kEveryParabola;
+constexpr int kEveryDimensions = kEveryParabola + 1;  // one per every_dimension_types() row
+constexpr int kEveryLast = kEveryDimensions + 7;
 
 // The figure part found along the search path, and the figure the map file renames.
 inline const char* const kEveryFigureName = "FIGA";
@@ -103,6 +105,34 @@ inline std::vector<sub_record> every_dimension_subs(int p) {
     out.push_back(a);
   }
   return out;
+}
+
+// A dimension of header type `type` and sub-type (3 ordinate, 4 and 6 labels, 8 to 12
+// the other numeric kinds) of value 7: header, value, text parameters and main text only.
+inline std::vector<sub_record> every_dimension_of_type_subs(int type, int sub_type, int p) {
+  sub_record h = words_sub(4448, {(type << 8) | sub_type, 0, 1 << 9});
+  add_real(h, 7.0, p);
+  for (int w : {0, 0, 0}) add_word(h, w);
+  sub_record t = words_sub(4736, {0, 0});
+  for (double r : {0.0, 0.0, 0.0, 3.5, 1.0, 3.5, 1.5, 0.0}) add_real(t, r, p);
+  add_word(t, 1);
+  add_word(t, 0);
+  if (p == 2) {
+    add_word(t, 'A');
+    add_word(t, 'B');
+  } else {
+    add_word(t, ('A' << 8) | 'B');
+  }
+  sub_record m = words_sub(4800, {0});
+  add_text(m, "7", p);
+  return {h, words_sub(4544, {0, 0, 1, 0}), t, m};
+}
+
+// The header types and sub-types of every_kind_part's further dimensions.
+inline const std::vector<std::array<int, 2>>& every_dimension_types() {
+  static const std::vector<std::array<int, 2>> types = {{3, 0}, {4, 0}, {6, 3}, {8, 0},
+                                                        {9, 0}, {10, 0}, {11, 0}, {12, 0}};
+  return types;
 }
 
 // 5088/5056/5216/5536 sub-records of drawings and views: a code word, then reals or words.
@@ -225,6 +255,8 @@ inline part every_kind_part(int precision) {
   for (int kind : {3, 4})
     add(6, 1, {words_sub(2496, {kind}), reals_sub(2432, {kind == 4 ? 0.5 : -0.7, kind == 4 ? 2.0 : 0.7}, pr),
                reals_sub(1056, {1, -2, 0}, pr), reals_sub(2528, {4, 2}, pr), reals_sub(2560, {0.5}, pr)});
+
+  for (const auto& t : every_dimension_types()) add(33, 1, every_dimension_of_type_subs(t[0], t[1], pr));
 
   p.drawing = every_drawing_realm(pr);
   p.uid_table = 1;

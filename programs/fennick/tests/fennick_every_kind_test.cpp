@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -197,16 +198,20 @@ void expect_every_kind(gco_block& b) {
   EXPECT_EQ(slots_of(b, GCO_EDGE).size(), 12u);
   EXPECT_EQ(slots_of(b, GCO_VERTEX).size(), 8u);
 
-  // Texts and dimensions, of the model and of the drawing.
-  int texts = 0, dims = 0, drawing_texts = 0, drawing_dims = 0;
+  // Texts and dimensions, of the model and of the drawing: the two texts and a label (9),
+  // the two linear dimensions, and one of each further kind (ordinate 10, label 14, 8,
+  // angular 2, radial 1 and its sub-type 1, 6).
+  std::map<std::pair<int, int>, int> kinds;
+  int drawing_texts = 0, drawing_dims = 0;
   for (int s : slots_of(b, GCO_DIMENSION2)) {
-    const bool text = static_cast<const gco::dimension2*>(b.slots[s].record)->dim_type == 9;
-    const bool drawing = b.slots[s].header->realm == 'd';
-    (text ? texts : dims) += 1;
-    if (drawing) (text ? drawing_texts : drawing_dims) += 1;
+    const auto* d = static_cast<const gco::dimension2*>(b.slots[s].record);
+    kinds[{d->dim_type, d->sub_type}] += 1;
+    if (b.slots[s].header->realm == 'd') (d->dim_type == 9 && d->sub_type == -1 ? drawing_texts : drawing_dims) += 1;
   }
-  EXPECT_EQ(texts, 2);
-  EXPECT_EQ(dims, 2);
+  const std::map<std::pair<int, int>, int> want_kinds = {{{9, -1}, 3}, {{0, 0}, 2}, {{10, -1}, 1}, {{14, -1}, 1},
+                                                         {{8, 0}, 1},  {{2, -1}, 1}, {{1, 0}, 1},  {{1, 1}, 1},
+                                                         {{6, 0}, 1}};
+  EXPECT_EQ(kinds, want_kinds);
   EXPECT_EQ(drawing_texts, 1);
   EXPECT_EQ(drawing_dims, 1);
 
