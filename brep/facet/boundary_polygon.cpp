@@ -419,11 +419,14 @@ int closest_on_first_line(const double* a, const double* da, const double* b, co
   return 0;
 }
 
-// The v on u-line uk where the surface's v-line passes the chord p0-p1, from the chord
-// point (uk, v). Returns 0, or -1 when a projection or evaluation fails.
-int refine_on_u_line(gco_block* block, int surface, const double* p0, const double* p1,
-                     double uk, double* v, double xyz[3]) {
-  double uv[2] = {uk, *v};
+// On the iso line of direction dir (0: u = value, 1: v = value), the other parameter where
+// the surface's line across it passes the chord p0-p1, from the chord point's *other.
+// Returns 0, or -1 when a projection or evaluation fails.
+int refine_on_iso_line(gco_block* block, int surface, const double* p0, const double* p1,
+                       int dir, double value, double* other, double xyz[3]) {
+  double uv[2];
+  uv[dir] = value;
+  uv[1 - dir] = *other;
   double pt[3] = {0, 0, 0};
   if (eval_surface_points(block, surface, 1, uv, pt) != 0) return -1;
   double foot[3] = {0, 0, 0}, t = 0.0, dist = 0.0;
@@ -432,14 +435,15 @@ int refine_on_u_line(gco_block* block, int surface, const double* p0, const doub
   for (int round = 0; round < 3; ++round) {
     double result[9];
     if (project_point_to_surface(foot, block, surface, 1e-5, 1, 0, result, uv) != 0) return -1;
-    uv[0] = uk;
+    uv[dir] = value;
     double d[9];
     if (eval_surface_points_derivs(block, surface, 1, uv, d) != 0) return -1;
-    if (closest_on_first_line(p0, chord, d, d + 6, foot) != 0)
+    // The derivative of the free parameter: v's (d + 6) on a u-line, u's (d + 3) on a v-line.
+    if (closest_on_first_line(p0, chord, d, dir == 0 ? d + 6 : d + 3, foot) != 0)
       vec_project_point_to_line(p0, p1, d, 3, foot, &t, &dist);
     for (int i = 0; i < 3; ++i) xyz[i] = d[i];
   }
-  *v = uv[1];
+  *other = uv[1 - dir];
   return 0;
 }
 
@@ -484,33 +488,60 @@ int refine_boundary_at_u_lines(gco_block* block, const ogl_face_data& face,
       const double box[4] = {std::min(u0, u1), std::min(v0, v1), std::max(u0, u1), std::max(v0, v1)};
       int G = 0, F = 0, iv0 = 0, iv1 = 0;
       grid_index_range(face, box, &G, &F, &iv0, &iv1);
-      if (!(G < F) || G + 1 >= nu || F < 1) continue;
-      const double h = 0.01 * std::min(U[(std::size_t)G + 1] - U[(std::size_t)G],
-                                        U[(std::size_t)F] - U[(std::size_t)F - 1]);
-      if (!(std::fabs(u1 - u0) > h)) continue;
       const double uv_ends[4] = {u0, v0, u1, v1};
       double ends[6];
       bool evaluated = false;
-      std::vector<std::pair<double, double>> adds;
+      // (position along the chord, u, v) and the surface point of each point to insert.
+      std::vector<std::array<double, 3>> adds;
       std::vector<std::array<double, 3>> xyzs;
-      const int step = u1 > u0 ? 1 : -1;
-      for (int kk = step > 0 ? G : F; step > 0 ? kk <= F : kk >= G; kk += step) {
-        const double uk = U[(std::size_t)kk];
-        if (!(uk > box[0] && uk < box[2]) || std::fabs(uk - u0) <= h || std::fabs(uk - u1) <= h) continue;
-        double v = v0 + (uk - u0) / (u1 - u0) * (v1 - v0);
-        if (!evaluated) {
-          if (eval_surface_points(block, face.surface, 2, uv_ends, ends) != 0) break;
-          evaluated = true;
+      // u-lines first; then v-lines, where a chord near a pole (a sphere's longitudes) strays
+      // from the surface just as far while crossing few u-lines.
+      for (int dir = 0; dir < 2; ++dir) {
+        const std::vector<double>& L = dir == 0 ? U : face.v_values;
+        const int n = dir == 0 ? nu : nv;
+        const int lo = dir == 0 ? G : iv0, hi = dir == 0 ? F : iv1;
+        if (!(lo < hi) || lo + 1 >= n || hi < 1 || hi >= n) continue;
+        const double a0 = dir == 0 ? u0 : v0, a1 = dir == 0 ? u1 : v1;
+        const double b0 = dir == 0 ? v0 : u0, b1 = dir == 0 ? v1 : u1;
+        const double h = 0.01 * std::min(L[(std::size_t)lo + 1] - L[(std::size_t)lo],
+                                         L[(std::size_t)hi] - L[(std::size_t)hi - 1]);
+        if (!(std::fabs(a1 - a0) > h)) continue;
+        const double amin = std::min(a0, a1), amax = std::max(a0, a1);
+        for (int kk = lo; kk <= hi; ++kk) {
+          const double ak = L[(std::size_t)kk];
+          if (!(ak > amin && ak < amax) || std::fabs(ak - a0) <= h || std::fabs(ak - a1) <= h) continue;
+          const double at_chord = (ak - a0) / (a1 - a0);
+          double other = b0 + at_chord * (b1 - b0);
+          if (!evaluated) {
+            if (eval_surface_points(block, face.surface, 2, uv_ends, ends) != 0) break;
+            evaluated = true;
+          }
+          const double cuv[2] = {dir == 0 ? ak : other, dir == 0 ? other : ak};
+          double cp[3], foot[3], t = 0.0, dist = 0.0;
+          if (eval_surface_points(block, face.surface, 1, cuv, cp) != 0) continue;
+          vec_project_point_to_line(ends, ends + 3, cp, 3, foot, &t, &dist);
+          if (!(dist > 0.25 * tol && t > 0.0 && t < 1.0)) continue;
+          std::array<double, 3> xyz{};
+          if (refine_on_iso_line(block, face.surface, ends, ends + 3, dir, ak, &other, xyz.data()) != 0)
+            continue;
+          // Where a grid node sits on the chord, its u-line and v-line give the one point.
+          bool known = false;
+          for (const auto& q : xyzs)
+            known = known || std::hypot(q[0] - xyz[0], q[1] - xyz[1], q[2] - xyz[2]) <= 0.01 * tol;
+          if (known) continue;
+          adds.push_back({at_chord, dir == 0 ? ak : other, dir == 0 ? other : ak});
+          xyzs.push_back(xyz);
         }
-        const double cuv[2] = {uk, v};
-        double cp[3], foot[3], t = 0.0, dist = 0.0;
-        if (eval_surface_points(block, face.surface, 1, cuv, cp) != 0) continue;
-        vec_project_point_to_line(ends, ends + 3, cp, 3, foot, &t, &dist);
-        if (!(dist > 0.25 * tol && t > 0.0 && t < 1.0)) continue;
-        std::array<double, 3> xyz{};
-        if (refine_on_u_line(block, face.surface, ends, ends + 3, uk, &v, xyz.data()) != 0) continue;
-        adds.push_back({uk, v});
-        xyzs.push_back(xyz);
+      }
+      {
+        std::vector<std::size_t> order(adds.size());
+        for (std::size_t j = 0; j < order.size(); ++j) order[j] = j;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t x, std::size_t y) { return adds[x][0] < adds[y][0]; });
+        std::vector<std::array<double, 3>> a2, x2;
+        for (std::size_t j : order) a2.push_back(adds[j]), x2.push_back(xyzs[j]);
+        adds.swap(a2);
+        xyzs.swap(x2);
       }
       if (adds.empty()) continue;
       const int at = sg.i + 1;
@@ -519,7 +550,7 @@ int refine_boundary_at_u_lines(gco_block* block, const ogl_face_data& face,
         const int id = store->npoints++;
         for (int c = 0; c < 3; ++c) store->points[(std::size_t)(3 * id + c)] = xyzs[j][(std::size_t)c];
         const int pos = at + (int)j;
-        p.points.insert(p.points.begin() + 2 * pos, {adds[j].first, adds[j].second});
+        p.points.insert(p.points.begin() + 2 * pos, {adds[j][1], adds[j][2]});
         p.flags.insert(p.flags.begin() + pos, 1);
         p.ids.insert(p.ids.begin() + pos, id);
         ++p.npoints;

@@ -89,9 +89,12 @@ int boundary_edge_run(const boundary_polygon& poly, int k, int* first, int* last
 // Adds boundary points where a chord of the polygon crosses a u-line of the face's grid
 // farther than tol / 4 from the surface: the point on that u-line whose v-line passes the
 // 3D chord (three rounds of projection), inserted before the segment's end with a new
-// store point (the surface point) as its id. Segments along a u or v value and runs of
-// a single point of iso edges are passed over; a failed projection or evaluation skips
-// that u-line. [in/out] *poly (later edge starts move up), *store. Returns 0; -1 when an
+// store point (the surface point) as its id. The v-lines of the grid are treated the same
+// way (the point on the v-line whose u-line passes the chord; near a sphere's pole a chord
+// crosses longitudes only), a v-line point that falls on a u-line point (within tol / 100)
+// left out; the points go in in their order along the chord. Segments along a u or v
+// value and runs of a single point of iso edges are passed over; a failed projection or
+// evaluation skips that line. [in/out] *poly (later edge starts move up), *store. Returns 0; -1 when an
 // array cannot grow (*poly keeps the points added so far).
 int refine_boundary_at_u_lines(gco_block* block, const ogl_face_data& face,
                                const std::vector<ogl_edge_data>& edges, facet_point_store* store,

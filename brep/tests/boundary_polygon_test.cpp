@@ -2,6 +2,7 @@
 // cone, sphere and torus faces: joined, cut free of self-crossings, counter-clockwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -10,6 +11,8 @@
 #include "brep/facet/boundary_polygon.h"
 #include "brep/tests/support/face_fixtures.h"
 #include "gco/records/cylinder.h"
+#include "gco/records/sphere.h"
+#include "gco/vector_algebra.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "brep/tests/support/boundary_fixtures.h"
 #include "framework/options.h"
@@ -381,6 +384,73 @@ TEST_F(BoundaryPolygon, ChordAcrossCylinderCirclesIsRefinedOnTheULines) {
   EXPECT_NEAR(p.points[9], 0.75, 1e-6);
   EXPECT_GT(p.points[7], p.points[9]);
   EXPECT_EQ(p.edge_starts, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(count_crossings(p.points, p.flags, p.npoints), 0);
+  free_facet_point_store(&store);
+}
+
+TEST_F(BoundaryPolygon, ChordNearASpherePoleIsRefinedOnTheVLines) {
+  // Sphere of radius 2: u the latitude, v the longitude. The chord from (1.40, 0.5) to
+  // (1.45, 2.5) runs 0.3 from the pole and crosses no u-line of the grid, but the v-lines
+  // 1, 1.5 and 2; in uv it follows the latitude circle, up to 0.15 off the 3D chord.
+  facefix::fixture_block fb;
+  const double org[3] = {0, 0, 0}, ref[3] = {1, 0, 0}, ax[3] = {0, 0, 1};
+  const int sph = facefix::add_entity(&fb.b, GCO_SPHERE, 'g', create_sphere(3200, 2.0, org, ref, ax));
+  std::vector<ogl_edge_data> edges = {uv_edge({{1.40, 0.5}, {1.45, 2.5}}, {0, 1}, 11),
+                                      uv_edge({{1.45, 2.5}, {0.5, 1.5}}, {1, 2}, 12),
+                                      uv_edge({{0.5, 1.5}, {1.40, 0.5}}, {2, 0}, 13)};
+  ogl_face_data face = face_of({{0, 1, 2}}, 33, steps(-1.5, 1.5, 4), steps(0, 3, 7));
+  face.surface = sph;
+  boundary_polygon p;
+  ASSERT_EQ(build_boundary_polygon(face, 0, edges, &p), 0);
+  ASSERT_EQ(p.npoints, 3);
+  const double tol = 0.01;
+  auto S = [&](double u, double v, double* xyz) {
+    const double uv[2] = {u, v};
+    ASSERT_EQ(eval_surface_points(&fb.b, sph, 1, uv, xyz), 0);
+  };
+  double a[3], b[3];
+  S(1.40, 0.5, a);
+  S(1.45, 2.5, b);
+  // Widest distance from the 3D chord a-b of the surface over the polygon's first run.
+  auto widest_off_chord = [&](const boundary_polygon& poly, int last) {
+    double w = 0.0;
+    for (int i = 0; i < last; ++i)
+      for (int s = 0; s <= 20; ++s) {
+        const double t = s / 20.0;
+        const double* p0 = &poly.points[(std::size_t)(2 * i)];
+        const double* p1 = &poly.points[(std::size_t)(2 * i + 2)];
+        double q[3], foot[3], at = 0.0, d = 0.0;
+        S(p0[0] + t * (p1[0] - p0[0]), p0[1] + t * (p1[1] - p0[1]), q);
+        vec_project_point_to_line(a, b, q, 3, foot, &at, &d);
+        w = std::max(w, d);
+      }
+    return w;
+  };
+  EXPECT_GT(widest_off_chord(p, 1), 0.1);
+  facet_point_store store;
+  ASSERT_EQ(init_facet_point_store(&store, 3, 1, 4), 0);
+  store.npoints = 3;
+  ASSERT_EQ(refine_boundary_at_u_lines(&fb.b, face, edges, &store, tol, &p), 0);
+  // The first chord gets one point on each v-line it crosses, in order along it (the other
+  // two, long chords over the sphere, may get theirs too).
+  ASSERT_GE(p.npoints, 6);
+  for (int j = 0; j < 3; ++j) {
+    const int i = 1 + j;
+    const double u = p.points[(std::size_t)(2 * i)], v = p.points[(std::size_t)(2 * i + 1)];
+    EXPECT_DOUBLE_EQ(v, 1.0 + 0.5 * j);
+    EXPECT_GT(u, 1.40);
+    EXPECT_LT(u, 1.5707963);
+    EXPECT_EQ(p.flags[(std::size_t)i], 1);
+    double s3[3];
+    S(u, v, s3);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(store.points[(std::size_t)(3 * p.ids[(std::size_t)i] + k)], s3[k], 1e-12);
+  }
+  // The run now keeps to the 3D chord: within the sag of the sphere under it (0.02) and the
+  // sag of a quarter of the latitude circle's arc between two v-lines.
+  EXPECT_LT(widest_off_chord(p, 4), 0.04);
+  EXPECT_EQ(p.edge_starts[0], 0);
+  EXPECT_EQ(p.edge_starts[1], 4);
   EXPECT_EQ(count_crossings(p.points, p.flags, p.npoints), 0);
   free_facet_point_store(&store);
 }

@@ -5,9 +5,9 @@
 // printed with their surface kind; each model asserts its measured count as a floor. Then,
 // per model, the topology check, the solid validation and the facetted volume and area
 // beside the library's (below).
-// The table rows of the README come from
-//   brep_tests --gtest_filter='*RealModels.Face*'   (lines starting "| "; columns: model,
-// faces, faces with uv curves made, faces passed, largest deviation, tolerance).
+// The rows printed here (lines starting "| "; columns: model, faces, faces with uv curves
+// made, faces passed, largest deviation, tolerance) and the mesh-gap lines are merged with
+// brep_real_models_bench's into the README's table by scripts/real_models_table.sh.
 
 #include <gtest/gtest.h>
 
@@ -621,15 +621,13 @@ TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
 // The bottle's one unfacetted face is the B-spline face whose boundary generation fails
 // above too (its edges lie up to 0.0155 off it); the library calls the model valid, so the
 // fault is ours. Its small sphere faces, each a corner patch with a pole, come out 2-3%
-// short in area: the chord error of their coarse mesh (within tol), not a fault. Mesh gaps,
-// ours (the library calls the model valid): on the Ball one sphere / B-spline edge that
-// passes 0.06 from the sphere's pole and crosses its seam there; the sphere's mesh border
-// leaves the edge by about 0.035 (tol 0.029). The count is a ceiling.
+// short in area: the chord error of their coarse mesh (within tol), not a fault. No model
+// may leave a gap between neighbouring faces' meshes.
 INSTANTIATE_TEST_SUITE_P(
     SampleParts, RealModels,
     ::testing::Values(model_case{"occ/bottle.brep", 70, 1},
                       model_case{"occ/CrankArm.brep", 53}, model_case{"occ/Pump_Nut.brep", 25},
-                      model_case{"occ/wedge_ok.brep", 6}, model_case{"occ/Ball.brep", 17, 0, 1},
+                      model_case{"occ/wedge_ok.brep", 6}, model_case{"occ/Ball.brep", 17},
                       model_case{"occ/MAT.brep", 1}, model_case{"step/screw.step", 10},
                       model_case{"iges/hammer.iges", 43}, model_case{"iges/bearing.iges", 197},
                       model_case{"step/linkrods.step", 37}),
