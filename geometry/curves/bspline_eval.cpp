@@ -331,32 +331,58 @@ int eval_bspline_curve_list(const double* points, const double* weights, int n, 
         continue;
       }
     }
-    double h[4] = {0.0, 0.0, 0.0, 0.0}, dh[4] = {0.0, 0.0, 0.0, 0.0};
-    if (!rational) {
-      span_poly_eval<3>(sp, t, nderiv, h, dh);
-      o[0] = h[0] + org[0];
-      o[1] = h[1] + org[1];
-      o[2] = h[2] + org[2];
-      if (nderiv) {
-        o[3] = dh[0];
-        o[4] = dh[1];
-        o[5] = dh[2];
-      }
-    } else {
-      span_poly_eval<4>(sp, t, nderiv, h, dh);
-      const double W = h[3];
-      if (!(std::fabs(W) > 1e-300)) return -1;
-      const double r = 1.0 / W;
-      const double c0 = h[0] * r, c1 = h[1] * r, c2 = h[2] * r;
-      o[0] = c0 + org[0];
-      o[1] = c1 + org[1];
-      o[2] = c2 + org[2];
-      if (nderiv) {
-        o[3] = (dh[0] - dh[3] * c0) * r;
-        o[4] = (dh[1] - dh[3] * c1) * r;
-        o[5] = (dh[2] - dh[3] * c2) * r;
+    // The next parameter, when it passes the same checks and falls in the same span, is
+    // evaluated beside this one: two independent Horner chains overlap.
+    double tt[2] = {t, 0.0};
+    bool pair = false;
+    if (k + 1 < count) {
+      double tn = map(params[k + 1]);
+      const double tsn = tn - 0.01 * tol;
+      if (U[0] - 2.0 * R < tn && tn < U[m - 1] + 2.0 * R && sp.lo <= tsn && tsn < sp.hi) {
+        if (std::fabs(tn - U[0]) < 0.001 * tol) tn = U[0];
+        if (std::fabs(tn - U[m - 1]) < 0.001 * tol) tn = U[m - 1];
+        tt[1] = tn;
+        pair = true;
       }
     }
+    double h[2][4] = {}, dh[2][4] = {};
+    if (pair) {
+      if (rational)
+        span_poly_eval2<4>(sp, tt, nderiv, h, dh);
+      else
+        span_poly_eval2<3>(sp, tt, nderiv, h, dh);
+    } else if (rational) {
+      span_poly_eval<4>(sp, t, nderiv, h[0], dh[0]);
+    } else {
+      span_poly_eval<3>(sp, t, nderiv, h[0], dh[0]);
+    }
+    for (int i = 0; i < (pair ? 2 : 1); ++i) {
+      double* oi = o + (size_t)i * stride;
+      if (!rational) {
+        oi[0] = h[i][0] + org[0];
+        oi[1] = h[i][1] + org[1];
+        oi[2] = h[i][2] + org[2];
+        if (nderiv) {
+          oi[3] = dh[i][0];
+          oi[4] = dh[i][1];
+          oi[5] = dh[i][2];
+        }
+      } else {
+        const double W = h[i][3];
+        if (!(std::fabs(W) > 1e-300)) return -1;
+        const double r = 1.0 / W;
+        const double c0 = h[i][0] * r, c1 = h[i][1] * r, c2 = h[i][2] * r;
+        oi[0] = c0 + org[0];
+        oi[1] = c1 + org[1];
+        oi[2] = c2 + org[2];
+        if (nderiv) {
+          oi[3] = (dh[i][0] - dh[i][3] * c0) * r;
+          oi[4] = (dh[i][1] - dh[i][3] * c1) * r;
+          oi[5] = (dh[i][2] - dh[i][3] * c2) * r;
+        }
+      }
+    }
+    if (pair) ++k;
   }
   return 0;
 }

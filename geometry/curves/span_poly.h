@@ -69,3 +69,43 @@ inline void span_poly_eval(const span_poly& sp, double t, int nderiv, double* h,
   h[2] = b2;
   if constexpr (D == 4) h[3] = b3;
 }
+
+// Two parameters at once ([out] h[i], dh[i] for t[i]): the sums of two span_poly_eval
+// calls, each in the same order, side by side so neither waits on the other's chain of
+// multiplications.
+template <int D>
+inline void span_poly_eval2(const span_poly& sp, const double t[2], int nderiv,
+                            double h[2][4], double dh[2][4]) {
+  static_assert(D == 3 || D == 4);
+  const double x0 = (t[0] - sp.mid) * sp.inv_half, x1 = (t[1] - sp.mid) * sp.inv_half;
+  const double* a = sp.a[sp.p];
+  double b[2][4], g[2][4] = {{0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}};
+  for (int c = 0; c < D; ++c) b[0][c] = b[1][c] = a[c];
+  if (nderiv > 0) {
+    for (int k = sp.p - 1; k >= 0; --k) {
+      a = sp.a[k];
+      for (int c = 0; c < D; ++c) {
+        g[0][c] = g[0][c] * x0 + b[0][c];
+        g[1][c] = g[1][c] * x1 + b[1][c];
+        b[0][c] = b[0][c] * x0 + a[c];
+        b[1][c] = b[1][c] * x1 + a[c];
+      }
+    }
+    for (int c = 0; c < D; ++c) {
+      dh[0][c] = g[0][c] * sp.inv_half;
+      dh[1][c] = g[1][c] * sp.inv_half;
+    }
+  } else {
+    for (int k = sp.p - 1; k >= 0; --k) {
+      a = sp.a[k];
+      for (int c = 0; c < D; ++c) {
+        b[0][c] = b[0][c] * x0 + a[c];
+        b[1][c] = b[1][c] * x1 + a[c];
+      }
+    }
+  }
+  for (int c = 0; c < D; ++c) {
+    h[0][c] = b[0][c];
+    h[1][c] = b[1][c];
+  }
+}
