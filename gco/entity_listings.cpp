@@ -167,10 +167,10 @@ member_counts count_detail_members(gco_block* block, const gco::detail* d) {
       case GCO_TEXT: ++m.texts; break;
       case GCO_DIMENSION2: {
         const gco::dimension2* a = record_at<gco::dimension2>(block, id, GCO_DIMENSION2);
-        const int st = a ? a->sub_type : -1;
-        if ((st >= 0 && st <= 8) || st == 16)
+        const int kind = a ? a->dim_type : -1;
+        if ((kind >= 0 && kind <= 8) || kind == 16)
           ++m.dimensions;
-        else if (st == 9 || st == 10)
+        else if (kind == 9 || kind == 10)
           ++m.texts;
         else
           ++m.other_annotations;

@@ -156,15 +156,16 @@ bool has_int_attribute(const gco_slot& s, int32_t code) {
   return false;
 }
 
-// The row of a type-37 annotation by its sub-type; -1 for none.
-int dimension2_row(int sub_type) {
-  if ((sub_type >= 0 && sub_type <= 8) || sub_type == 16 || sub_type == 24) return R_DIMENSIONS;
-  if (sub_type == 9 || sub_type == 23) return R_TEXTS;
-  if (sub_type == 13 || sub_type == 15 || (sub_type >= 17 && sub_type <= 22) || sub_type > 24)
+// The row of a type-37 annotation by its kind (dim_type; its sub_type is only the variant
+// within the kind); -1 for none.
+int dimension2_row(int dim_type) {
+  if ((dim_type >= 0 && dim_type <= 8) || dim_type == 16 || dim_type == 24) return R_DIMENSIONS;
+  if (dim_type == 9 || dim_type == 23) return R_TEXTS;
+  if (dim_type == 13 || dim_type == 15 || (dim_type >= 17 && dim_type <= 22) || dim_type > 24)
     return R_SYMBOLS;
-  if (sub_type == 10) return R_GDT;
-  if (sub_type == 14) return R_ROUGHNESS;
-  if (sub_type == 11 || sub_type == 12) return R_DATUM;
+  if (dim_type == 10) return R_GDT;
+  if (dim_type == 14) return R_ROUGHNESS;
+  if (dim_type == 11 || dim_type == 12) return R_DATUM;
   return -1;
 }
 
@@ -242,7 +243,7 @@ int row_of(const gco_slot& s, int type, bool* total_only) {
       return R_TEXTS;
     case GCO_DIMENSION2: {
       const gco::dimension2* d = record_as<gco::dimension2>(s, GCO_DIMENSION2);
-      return d ? dimension2_row(d->sub_type) : -1;
+      return d ? dimension2_row(d->dim_type) : -1;
     }
     case GCO_XHATCH:
       return R_XHATCH;

@@ -21,7 +21,9 @@
 #include "gco/records/csol.h"
 #include "gco/records/design.h"
 #include "gco/records/design_instance.h"
+#include "gco/records/detail.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/ditto.h"
 #include "gco/records/fsol.h"
 #include "gco/records/fsol2.h"
 #include "gco/records/point.h"
@@ -123,7 +125,7 @@ TEST_F(EntityReport, RowsCountTheirKinds) {
   d2->sub_type = 3;
   fixtures::add_entity(&block, GCO_DIMENSION2, 'g', d2);
   gco::dimension2* rough = create_dimension2(-1);
-  rough->sub_type = 14;
+  rough->dim_type = 14;
   fixtures::add_entity(&block, GCO_DIMENSION2, 'g', rough);
   fixtures::add_detail_with_dittos(&block);
   record_test_log log;
@@ -134,6 +136,29 @@ TEST_F(EntityReport, RowsCountTheirKinds) {
   // The log spells one row differently.
   EXPECT_NE(log.text().find(row_all_sub("Rougnness", 1, 1)), std::string::npos);
   EXPECT_EQ(log.text().find("Roughness"), std::string::npos);
+}
+
+// A type-37 annotation's row is chosen by its kind; the variant code within the kind (texts
+// are read with -1) plays no part.
+TEST_F(EntityReport, AnnotationRowsFollowTheirKind) {
+  struct kind_case {
+    int dim_type, sub_type;
+    const char* row;
+  } cases[] = {{9, -1, "Texts"},      {23, 0, "Texts"},     {10, -1, "GDT"},
+               {0, 9, "Dimensions"},  {8, 10, "Dimensions"}, {16, -1, "Dimensions"},
+               {24, 99, "Dimensions"}, {14, -1, "Roughness"}, {11, 0, "Datum"},
+               {12, 3, "Datum"},       {13, 9, "Symbols"},    {15, 1, "Symbols"},
+               {22, -1, "Symbols"},    {33, 14, "Symbols"}};
+  for (const kind_case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dim_type) + "/" + std::to_string(c.sub_type));
+    free_gco_block(&block);
+    gco::dimension2* d = create_dimension2(-1);
+    d->dim_type = c.dim_type;
+    d->sub_type = c.sub_type;
+    fixtures::add_entity(&block, GCO_DIMENSION2, 'n', d);
+    record_test_log log;
+    EXPECT_EQ(report(), " \n" + kTableHead + row(c.row, 1, 1) + kClosing);
+  }
 }
 
 TEST_F(EntityReport, NothingCountedSetsTheCountToZero) {
@@ -206,6 +231,31 @@ TEST_F(EntityReport, ListingsOfTheCubeAndTheDittos) {
             std::string::npos);
   EXPECT_NE(screen.find(ditto_line + "\n          Detail 'BOLT' -\n" + value_line("Points", 1) +
                         value_line("Lines", 1) + kRule),
+            std::string::npos)
+      << screen;
+}
+
+// A detail's annotations are counted by kind: dimensions, texts (with GDT) and the others.
+TEST_F(EntityReport, DetailMembersCountAnnotationsByKind) {
+  const int kinds[4][2] = {{9, -1}, {10, -1}, {0, 9}, {14, 10}};  // dim_type, sub_type
+  std::vector<int32_t> members;
+  for (const auto& k : kinds) {
+    gco::dimension2* d = create_dimension2(-1);
+    d->dim_type = k[0];
+    d->sub_type = k[1];
+    members.push_back(fixtures::add_entity(&block, GCO_DIMENSION2, 'g', d));
+  }
+  const int det = fixtures::add_entity(&block, GCO_DETAIL, 'n',
+                                       create_detail(2700, (int)members.size(), members.data()));
+  add_tag_attr(&block, det, "NOTE");
+  const double t[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  fixtures::add_entity(&block, GCO_DITTO, 'n', create_ditto(2710, det, 1.0, t));
+  setenv("LIST_ENTITIES", "", 1);  // level 2
+  record_test_log log;
+  const std::string screen = report();
+  EXPECT_NE(screen.find("        1       Dittos  -  Detail 'NOTE'\n\n          Detail 'NOTE' -\n" +
+                        value_line("Dimensions", 1) + value_line("Texts", 2) +
+                        value_line("Other annots", 1) + value_line("Annotations", 4) + kRule),
             std::string::npos)
       << screen;
 }
@@ -334,7 +384,7 @@ TEST_F(EntityReport, ColourChangeIsCheckedOnceAndSetsColourAttributes) {
   add_colour_attr(&block, p, 0, 3);
   const int fs = fixtures::add_entity(&block, GCO_FSOL, 'n', create_fsol(2851, 3, 2));
   gco::dimension2* dim = create_dimension2(-1);
-  dim->sub_type = 1;
+  dim->dim_type = 1;
   dim->nsymbols = 1;
   dim->term_symbols = new gco::dim2_symbol* [1] { new gco::dim2_symbol };
   const int dm = fixtures::add_entity(&block, GCO_DIMENSION2, 'n', dim);

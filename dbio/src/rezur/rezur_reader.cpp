@@ -299,7 +299,7 @@ int read_rezur_part(const char* part_name, gco_block* block) {
     const int kind = read_options.plant_design_kind;
     if (read_options.routed_geom) {
       if (!read_options.routed_grouping) {
-        if (kind == 1 || kind == 2 || (kind == 3 && read_options.solid_library == 1)) name_routed_pipelines(block);
+        if (kind == 1 || kind == 2 || (kind == 3 && read_options.data_style == 1)) name_routed_pipelines(block);
       } else if (ED_NFIG(block) != 0) {
         run_status.read_status = 1;
         progress_error("Error whilst grouping routed data into sets\n");

@@ -168,10 +168,11 @@ bool label_of(gco_block* b, int id, std::string& chars, double xyz[3]) {
   return true;
 }
 
+// A text, or a dimension2 whose kind is text (the reader makes those with sub_type -1).
 bool is_label(gco_block* b, int id) {
   const int t = type_of(b, id);
   if (t == GCO_TEXT) return true;
-  return t == GCO_DIMENSION2 && static_cast<const gco::dimension2*>(b->slots[id].record)->sub_type == 9;
+  return t == GCO_DIMENSION2 && static_cast<const gco::dimension2*>(b->slots[id].record)->dim_type == 9;
 }
 
 // The label and its point (when it has a position), appended to pairs. -1 on memory.

@@ -52,6 +52,6 @@ int group_routes(gco_block* block, const int* table, int n, int system_kind,
 
 // Groups the free entities (class 'm', slot id above 1, attributes, group mark 'n') that no
 // route took: dittos dissolved into "UNROUTED_NFIGS", strings "UNROUTED_NLINES", splines
-// "UNROUTED_NSPLINES", texts and sub-type-9 dimensions with their label points
+// "UNROUTED_NSPLINES", texts and text dimensions (dim_type 9) with their label points
 // "UNROUTED_LABELS", points "UNROUTED_POINTS". Returns 0, or -1 when memory runs out.
 int group_unrouted_entities(gco_block* block);

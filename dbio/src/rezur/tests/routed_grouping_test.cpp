@@ -112,8 +112,11 @@ class RoutedGrouping : public rezur_test::logged_block_test {
     prop(at);
     return at;
   }
-  int dimension(int miptr, int sub_type, const pt& origin, const double* orient, const char* chars) {
+  // A dimension2 of the kind (9 text) with the variant code sub_type (-1 as the reader makes texts).
+  int dimension(int miptr, int dim_type, const pt& origin, const double* orient, const char* chars,
+                int sub_type = -1) {
     gco::dimension2* d = create_dimension2(-1);
+    d->dim_type = dim_type;
     d->sub_type = sub_type;
     gco::Gco_char_block2* t = create_dim2_char_block(0);
     for (int k = 0; k < 3; ++k) t->origin[k] = origin[k];
@@ -384,7 +387,7 @@ TEST_F(RoutedGrouping, RouteTreeHoldsItsSubGroupsInOrder) {
   const int tx = text(16, {7, 8, 9}, {'A', '/', 1, 'B', 200, ' ', 'C'});
   const double turn[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
   const int dm = dimension(17, 9, {1, 2, 3}, turn, "DN50");
-  const int other_dim = dimension(17, 4, {1, 2, 3}, turn, "NO");
+  const int other_dim = dimension(17, 4, {1, 2, 3}, turn, "NO", 9);  // its variant code is no kind
   const int other = point(30, {5, 5, 5});
   const int unreached = point(31, {6, 6, 6});
   const int before = block_.count;

@@ -24,6 +24,7 @@
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
 #include "gco/records/detail.h"
+#include "gco/records/point.h"
 #include "gco/typed_attributes.h"
 #include "testsupport/rezur/routed_records.h"
 #include "testsupport/test_support.h"
@@ -259,12 +260,11 @@ TEST_P(RoutedPart, HvacSizeTextsBecomeDucts) {
   EXPECT_EQ(block.slots[top].header->subordinate, 'n');
 }
 
-// Style 1 with the solid library also names the model by pipelines, the part's name
-// giving the area DA12 and the system XYZ; the one route's NLINEs share their nodes, so
-// its trays form one spool piece.
+// Style 1 also names the model by pipelines, the part's name giving the area DA12 and the
+// system XYZ; the one route's NLINEs share their nodes, so its trays form one spool piece.
 TEST_P(RoutedPart, ElectricalStyle1ShapesBecomeTrays) {
   std::string l;
-  ASSERT_EQ(read(routed_electrical_part(prec()), {"elec", "solid_library", "style1"}, l, "abc-da12xyz-1"), 0) << l;
+  ASSERT_EQ(read(routed_electrical_part(prec()), {"elec", "style1"}, l, "abc-da12xyz-1"), 0) << l;
   const double section = 40.0 * 20 - 38.0 * 18;
   // Four points: the segments of 100 get a tray each, the one of 5 none; the NLINE's
   // attributes go to the last one.
@@ -287,6 +287,21 @@ TEST_P(RoutedPart, ElectricalStyle1ShapesBecomeTrays) {
   ASSERT_GE(piece_ditto, 0);
   EXPECT_EQ(block.slots[piece_ditto].header->subordinate, 'n');
   EXPECT_EQ(named("ELECTRICAL-DA12-XYZ-0", GCO_DETAIL), -1);
+}
+
+// Pipeline naming of an electrical system follows the data style, not the solid library:
+// without style 1 no route is traced and nothing is named.
+TEST_P(RoutedPart, ElectricalSolidLibraryWithoutStyle1NamesNoPipelines) {
+  std::string l;
+  ASSERT_EQ(read(routed_electrical_part(prec()), {"elec", "solid_library"}, l, "abc-da12xyz-1"), 0) << l;
+  ASSERT_GE(slot_of(3, GCO_STRING), 0) << l;
+  EXPECT_EQ(l.find("Next CNODE check MIPTR"), std::string::npos) << l;
+  for (int i = 0; i < block.count; ++i) {
+    std::string t;
+    if (block.slots[i].header && get_tag_attr(&block, i, t) == 0) {
+      EXPECT_NE(t.rfind("ELECTRICAL-", 0), 0u) << t;
+    }
+  }
 }
 
 TEST_P(RoutedPart, ElectricalStyle2CablesGroupIntoRouteTrees) {
@@ -327,7 +342,7 @@ TEST_P(RoutedPart, ElectricalStyle2CablesGroupIntoRouteTrees) {
 
 // With routed grouping each route of the network is a TUBE group: the terminator node
 // splits the run into two routes and stays, with the far end node, in no route; the
-// fitting's point is grouped with its figure only.
+// fitting's point is grouped with its figure only, and the run's label with its route.
 TEST_P(RoutedPart, RoutedGroupingPutsEachRouteIntoATubeGroup) {
   ASSERT_EQ(write_part_folder(dir.file("flange"), build_pd(routed_fitting_part(prec()))), 0);
   std::string l;
@@ -375,6 +390,23 @@ TEST_P(RoutedPart, RoutedGroupingPutsEachRouteIntoATubeGroup) {
   EXPECT_EQ(lines_of(tube0), (std::vector<int>{3, 5}));
   EXPECT_EQ(sub_ids(tube0, "POINTS"), (std::vector<int>{2, 4}));
   EXPECT_EQ(sub_ids(tube0, "NFIGS"), std::vector<int>{11});
+  // The run's label (a text, MIPTR 12) and its label point, which takes its MIPTR and its text.
+  EXPECT_EQ(sub_ids(tube0, "LABEL"), (std::vector<int>{12, 12}));
+  for (int g : members(tube0)) {
+    if (tag(g) != "LABEL") continue;
+    const std::vector<int> pair = members(g);
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_EQ(pair[0], slot_of(12, GCO_DIMENSION2));
+    ASSERT_EQ(block.slots[pair[1]].header->type, GCO_POINT);
+    EXPECT_EQ(tag(pair[1]), "A1/100-P-1001-CS");
+    const auto* p = static_cast<const gco::point*>(block.slots[pair[1]].record);
+    EXPECT_NEAR(p->x, 150, 1e-9);
+    EXPECT_NEAR(p->y, 60, 1e-9);
+    EXPECT_NEAR(p->z, 0, 1e-9);
+    for (int m : pair) EXPECT_EQ(block.slots[m].header->subordinate, 'g');
+  }
+  EXPECT_TRUE(sub_ids(tube1, "LABEL").empty());
+  EXPECT_EQ(group("UNROUTED_LABELS"), -1);
   EXPECT_EQ(lines_of(tube1), (std::vector<int>{7, 9}));
   EXPECT_EQ(sub_ids(tube1, "POINTS"), std::vector<int>{8});
   const int unrouted = group("UNROUTED_POINTS");
