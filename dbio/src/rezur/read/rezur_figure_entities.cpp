@@ -27,21 +27,33 @@ constexpr int REZUR_PLANE = 112;
 constexpr int NLINE_FIGURE_LIST = -17151;
 constexpr int CPL_MATRIX_KIND = 1121;
 
-// Opens entity miptr with data and readies its buffer. [out] length. 0, or -1 with no
-// record left open.
+// Set while a record of the drawing realm is open, so that its release makes the model
+// realm the active one again.
+bool drawing_record_open = false;
+
+// Opens entity miptr with data and readies its buffer. A drawing's own entity is found in
+// the drawing realm, by its place there; any other number in the active realm. [out]
+// length. 0, or -1 with no record left open (and the model realm active again after a
+// drawing-realm number).
 int open_entity(int miptr, int* length) {
+  const bool drawing = classify_entity_number(miptr) == 5;
+  if (drawing && select_drawing_realm() != 0) return -1;
   int status = 0;
-  if (open_entity_record(miptr, length, &status) != 0 || status != 0 || *length <= 0 ||
-      alloc_record_buffers(2LL * *length) != 0) {
+  if (open_entity_record(drawing ? miptr - first_drawing_number() : miptr, length, &status) != 0 ||
+      status != 0 || *length <= 0 || alloc_record_buffers(2LL * *length) != 0) {
     close_entity_record();
+    if (drawing) select_model_realm();
     return -1;
   }
+  drawing_record_open = drawing;
   return 0;
 }
 
 void release_entity() {
   free_record_buffers();
   close_entity_record();
+  if (drawing_record_open) select_model_realm();
+  drawing_record_open = false;
 }
 
 bool is_figure_type(int type) { return type == REZUR_FIGURE || type == REZUR_DESIGN_INSTANCE; }
@@ -343,18 +355,11 @@ int RD_cpl_4x(int miptr, gco::espace** axis) {
 }
 
 int RD_entity_colour_4x(int miptr, int* colour) {
-  // A drawing's own entity is found in the drawing realm, by its place there.
-  const bool drawing = classify_entity_number(miptr) == 5;
-  if (drawing && select_drawing_realm() != 0) return -1;
   int length = 0;
-  const int opened = open_entity(drawing ? miptr - first_drawing_number() : miptr, &length);
+  if (open_entity(miptr, &length) != 0) return -1;
   int c = 0;
-  if (opened == 0) {
-    read_entity_colour_number(&c);
-    release_entity();
-  }
-  if (drawing) select_model_realm();
-  if (opened != 0) return -1;
+  read_entity_colour_number(&c);
+  release_entity();
   *colour = c;
   return 0;
 }

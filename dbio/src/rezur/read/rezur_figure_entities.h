@@ -4,7 +4,10 @@
 // and an entity's REZUR colour number.
 //
 // Conventions shared by the readers here (every one takes the entity's MIPTR, its number in
-// the part's active realm):
+// the part):
+// - A drawing-realm number (classify_entity_number 5) is opened in the drawing realm, by its
+//   place there, and the model realm is the active one again when the reader returns; any
+//   other number is opened in the active realm.
 // - The entity is opened with the record layer, its buffer readied for its length, decoded
 //   (rezur_figure_records.h) and closed again; no record is left open.
 // - They return 0, or -1 when the entity cannot be opened, has no data (length 0 or less),
@@ -87,8 +90,7 @@ int cpl_axis_system(const char* name, const double values[12], gco::espace** axi
 // such values or has no name, which in this build is always (no plane table is read).
 int RD_cpl_4x(int miptr, gco::espace** axis);
 // [out] *colour: the entity's REZUR colour number (read_entity_colour_number; 0 when none).
-// 0 once the entity is read, -1 when it cannot be. A drawing-realm number is opened in the
-// drawing realm (the model realm is active again afterwards), any other in the active one.
+// 0 once the entity is read, -1 when it cannot be.
 int RD_entity_colour_4x(int miptr, int* colour);
 
 // ---- drawing frames -----------------------------------------------------------------------

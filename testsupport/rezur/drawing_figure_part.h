@@ -1,0 +1,121 @@
+#pragma once
+// Test-only: a part whose drawing itself holds a figure instance and a relation, and the
+// figure part that instance places, for end-to-end reads of drawing figures. Header-only, on
+// top of the fixture writer.
+//
+// The part: model entities 1 the part header and 2 a point (1, 2, 3); its drawing realm is
+// every_drawing_realm's (drawing number 4, its point, text and dimension at entries 6-8),
+// then entry kDrawnFigureEntry an instance of kDrawnFigureName (layer 2, scale 2, turned a
+// quarter about z, at (100, 50, 0)) and entry kDrawnRelationEntry a relation of the drawing's
+// point and text, both of drawing 4.
+//
+// The figure part: model entities 1 the part header and 2 a point (2, 3, 4) on layer 5; its
+// drawing realm: 1 the header naming drawing 2 and view 3, 2 the drawing (number 5, sheet
+// from (-30, -40), the one view 3), 3 the view (number 7, a front view: drawing x = model x,
+// drawing y = model z, origin (10, 20), scale 1), 4 a point (4, 5, 0) of drawing 5, 5 the
+// drawing's masks.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "testsupport/rezur/every_kind_part.h"
+#include "testsupport/rezur/figure_records.h"
+#include "testsupport/rezur/rezur_fixture.h"
+
+namespace rezur_fixture {
+
+inline const char* const kDrawnFigureName = "DFIG";
+constexpr int kDrawnFigureEntry = 9;
+constexpr int kDrawnRelationEntry = 10;
+constexpr int kDrawnDrawingNumber = 4;
+constexpr int kDrawnFigureDrawingNumber = 5;  // also the entry of its mask record
+constexpr double kDrawnScale = 2.0;
+inline const std::vector<double>& drawn_figure_rows() {
+  static const std::vector<double> rows = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+  return rows;
+}
+inline const std::vector<double>& drawn_figure_origin() {
+  static const std::vector<double> origin = {100, 50, 0};
+  return origin;
+}
+
+// The entity number of drawing index entry `entry` of a part with `model_entities` model
+// entries: the drawing realm's numbers start after max(model entries, 2) + 2.
+inline int drawing_entity_number(int model_entities, int entry) { return std::max(model_entities, 2) + 2 + entry; }
+
+inline part drawn_figure_part(int precision) {
+  const int pr = precision;
+  part p;
+  p.precision = pr;
+  entity point;
+  point.type = 2;
+  point.subs = {reals_sub(1056, {1, 2, 3}, pr)};
+  p.model = {part_header(), point};
+  p.drawing = every_drawing_realm(pr);
+  entity instance;
+  instance.type = 80;
+  instance.layer = 2;
+  instance.detail_word = kDrawnDrawingNumber;
+  instance.subs = figure_instance_subs(kDrawnFigureName, kDrawnScale, drawn_figure_rows(), drawn_figure_origin(), pr);
+  entity relation;
+  relation.type = 87;
+  relation.detail_word = kDrawnDrawingNumber;
+  const int model = static_cast<int>(p.model.size());
+  relation.subs = {entity_list_sub(1, 0, {drawing_entity_number(model, 6), drawing_entity_number(model, 7)}, pr)};
+  p.drawing.push_back(instance);
+  p.drawing.push_back(relation);
+  return p;
+}
+
+// A 5536 mask of `code` with every bit set.
+inline sub_record drawn_full_mask(int code) {
+  std::vector<int> w(17, 0xFFFF);
+  w[0] = code;
+  return words_sub(5536, w);
+}
+
+inline part drawn_figure_source_part(int precision) {
+  const int pr = precision;
+  part p;
+  p.precision = pr;
+  entity point;
+  point.type = 2;
+  point.layer = 5;
+  point.subs = {reals_sub(1056, {2, 3, 4}, pr)};
+  p.model = {part_header(), point};
+  entity h;
+  h.type = 100;
+  h.subs = {entity_list_sub(102, 0, {2}, pr), text_sub("DRW1", pr), entity_list_sub(104, 0, {3}, pr),
+            text_sub("DRW1 FRONT", pr)};
+  entity d;
+  d.type = 102;
+  d.subs = {words_sub(5088, {1021, 0}),
+            words_sub(5088, {1022, kDrawnFigureDrawingNumber}),
+            reals_sub(5600, {0.1}, pr),
+            every_coded_reals(5504, 1024, {-30, -40, 420, 297}, pr),
+            entity_list_sub(103, 0, {kDrawnFigureDrawingNumber}, pr),
+            entity_list_sub(104, 0, {0, 3}, pr)};
+  entity v;
+  v.type = 104;
+  v.subs = {entity_list_sub(102, 0, {2}, pr),
+            words_sub(5088, {1042, 7}),
+            words_sub(5088, {1043, 0}),
+            every_coded_reals(5056, 1046, {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0}, pr),
+            every_coded_reals(5056, 10411, {1, 0, 0, 10, 0, 1, 0, 20}, pr),
+            every_coded_reals(5216, 1047, {1.0}, pr),
+            reals_sub(5408, {-5, -6, 50, 60, -400, 800}, pr),
+            drawn_full_mask(1044),
+            drawn_full_mask(1045)};
+  entity m;
+  m.type = 103;
+  m.subs = {drawn_full_mask(1044), drawn_full_mask(1045)};
+  entity dp;
+  dp.type = 2;
+  dp.detail_word = kDrawnFigureDrawingNumber;
+  dp.subs = {reals_sub(1056, {4, 5, 0}, pr)};
+  p.drawing = {h, d, v, dp, m};
+  return p;
+}
+
+}  // namespace rezur_fixture
