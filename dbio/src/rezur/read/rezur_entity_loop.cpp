@@ -1056,14 +1056,18 @@ int read_rezur_entities(gco_block* block, int capacity, int* colours) {
   resolve_relation_members(block);
   for (int n = 0; n < st.capacity; ++n) {
     if (st.map[n] != -10) continue;
+    // A drawing's own figure is found in the drawing realm, by its place there.
+    const bool drawing = classify_entity_number(n) == 5;
     int length = 0, status = 0;
-    if (select_model_realm() == 0 && open_entity_record(n, &length, &status) == 0 && status == 0 &&
+    if ((drawing ? select_drawing_realm() : select_model_realm()) == 0 &&
+        open_entity_record(drawing ? n - first_drawing_number() : n, &length, &status) == 0 && status == 0 &&
         (rezur_cursor.entity_type == 80 || rezur_cursor.entity_type == 83) && length > 0 &&
         alloc_record_buffers(2LL * length) == 0) {
       rd_set_members_4x(st.map.data(), static_cast<int>(st.map.size()), block, block->count);
       free_record_buffers();
     }
     close_entity_record();
+    select_model_realm();
     st.map[n] = -1;
   }
 

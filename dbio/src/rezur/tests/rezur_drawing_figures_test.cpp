@@ -144,6 +144,31 @@ TEST_P(RezurDrawingFigures, DrawingInstanceIsExplodedOntoItsDrawing) {
   }
 }
 
+// An instance of an extended figure on the drawing makes no detail: the entities its member
+// list names (here the drawing's text) take the figure's name as their set.
+TEST_P(RezurDrawingFigures, ExtendedDrawingFigureNamesItsMembers) {
+  const int p = prec();
+  part pt = drawn_figure_part(p);
+  entity extended;
+  extended.type = 80;
+  extended.detail_word = kDrawnDrawingNumber;
+  extended.subs = figure_instance_subs("EXTFIG", 1, {}, {0, 0, 0}, p);
+  const int n_text = drawing_entity_number(2, 7);
+  extended.subs.push_back(entity_list_sub(0xD000, 0, {n_text}, p));
+  pt.drawing.push_back(extended);
+  const std::string path = dir.file("extended");
+  ASSERT_EQ(write_part_folder(path, build_pd(pt)), 0);
+  ASSERT_EQ(read_rezur_part(path.c_str(), &block), 0) << run_log();
+  EXPECT_EQ(run_log().find("Error"), std::string::npos) << run_log();
+  int text = -1;
+  for (int k : live_of(GCO_DIMENSION2))
+    if (block.slots[k].id == n_text) text = k;
+  ASSERT_GE(text, 0) << run_log();
+  std::string set;
+  ASSERT_EQ(get_text_attribute(&block, text, kAttrFigureSet, set), 0);
+  EXPECT_EQ(set, "extfig");
+}
+
 // The part opened as the current part for the entity loop; the relations' records (which
 // the block's free does not know) and the part are released at the end.
 struct opened_part {
