@@ -89,6 +89,46 @@ int locate_span(int m, int p, const double* U, double t, bool hi_below_lo_rule) 
 
 bool knots_usable(int m, int p, const double* U) { return U && p >= 1 && m >= 2 * p; }
 
+// N parameters t of the held span (N = 1 or 2; D = 3 polynomial, 4 homogeneous; ND = 1
+// with first derivatives) written to o, stride doubles apart, with the origin added to
+// the points. false for a zero weight, the parameters before it written.
+template <int D, int N, int ND>
+inline bool emit_span_points(const span_poly& sp, const double* t, const double* org, double* o,
+                             int stride) {
+  double h[2][4], dh[2][4];
+  if constexpr (N == 2)
+    span_poly_eval2<D>(sp, t, ND, h, dh);
+  else
+    span_poly_eval<D>(sp, t[0], ND, h[0], dh[0]);
+  for (int i = 0; i < N; ++i) {
+    double* oi = o + (size_t)i * stride;
+    if constexpr (D == 3) {
+      oi[0] = h[i][0] + org[0];
+      oi[1] = h[i][1] + org[1];
+      oi[2] = h[i][2] + org[2];
+      if constexpr (ND == 1) {
+        oi[3] = dh[i][0];
+        oi[4] = dh[i][1];
+        oi[5] = dh[i][2];
+      }
+    } else {
+      const double W = h[i][3];
+      if (!(std::fabs(W) > 1e-300)) return false;
+      const double r = 1.0 / W;
+      const double c0 = h[i][0] * r, c1 = h[i][1] * r, c2 = h[i][2] * r;
+      oi[0] = c0 + org[0];
+      oi[1] = c1 + org[1];
+      oi[2] = c2 + org[2];
+      if constexpr (ND == 1) {
+        oi[3] = (dh[i][0] - dh[i][3] * c0) * r;
+        oi[4] = (dh[i][1] - dh[i][3] * c1) * r;
+        oi[5] = (dh[i][2] - dh[i][3] * c2) * r;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int find_knot_span(int m, int p, const double* U, double t, int* first) {
@@ -345,43 +385,19 @@ int eval_bspline_curve_list(const double* points, const double* weights, int n, 
         pair = true;
       }
     }
-    double h[2][4] = {}, dh[2][4] = {};
-    if (pair) {
-      if (rational)
-        span_poly_eval2<4>(sp, tt, nderiv, h, dh);
-      else
-        span_poly_eval2<3>(sp, tt, nderiv, h, dh);
-    } else if (rational) {
-      span_poly_eval<4>(sp, t, nderiv, h[0], dh[0]);
-    } else {
-      span_poly_eval<3>(sp, t, nderiv, h[0], dh[0]);
-    }
-    for (int i = 0; i < (pair ? 2 : 1); ++i) {
-      double* oi = o + (size_t)i * stride;
-      if (!rational) {
-        oi[0] = h[i][0] + org[0];
-        oi[1] = h[i][1] + org[1];
-        oi[2] = h[i][2] + org[2];
-        if (nderiv) {
-          oi[3] = dh[i][0];
-          oi[4] = dh[i][1];
-          oi[5] = dh[i][2];
-        }
-      } else {
-        const double W = h[i][3];
-        if (!(std::fabs(W) > 1e-300)) return -1;
-        const double r = 1.0 / W;
-        const double c0 = h[i][0] * r, c1 = h[i][1] * r, c2 = h[i][2] * r;
-        oi[0] = c0 + org[0];
-        oi[1] = c1 + org[1];
-        oi[2] = c2 + org[2];
-        if (nderiv) {
-          oi[3] = (dh[i][0] - dh[i][3] * c0) * r;
-          oi[4] = (dh[i][1] - dh[i][3] * c1) * r;
-          oi[5] = (dh[i][2] - dh[i][3] * c2) * r;
-        }
-      }
-    }
+    // One instance per case, so that the sums stay in registers.
+    bool ok;
+    if (rational)
+      ok = nderiv ? (pair ? emit_span_points<4, 2, 1>(sp, tt, org, o, stride)
+                          : emit_span_points<4, 1, 1>(sp, tt, org, o, stride))
+                  : (pair ? emit_span_points<4, 2, 0>(sp, tt, org, o, stride)
+                          : emit_span_points<4, 1, 0>(sp, tt, org, o, stride));
+    else
+      ok = nderiv ? (pair ? emit_span_points<3, 2, 1>(sp, tt, org, o, stride)
+                          : emit_span_points<3, 1, 1>(sp, tt, org, o, stride))
+                  : (pair ? emit_span_points<3, 2, 0>(sp, tt, org, o, stride)
+                          : emit_span_points<3, 1, 0>(sp, tt, org, o, stride));
+    if (!ok) return -1;
     if (pair) ++k;
   }
   return 0;
