@@ -237,7 +237,7 @@ inline part every_kind_part(int precision) {
   add(33, 1, every_dimension_subs(pr));
   add(31, 1, {words_sub(4448, {0, 0, 0x100}), words_sub(2720, {5, 7}), reals_sub(1024, {0, 0, 1, 1}, pr),
               reals_sub(992, {2}, pr)});
-  add(87, 1, {entity_list_sub(0xD000, 0, {kEveryNative, kEveryNative + 2}, pr)});
+  add(87, 1, {entity_list_sub(1, 0, {kEveryNative, kEveryNative + 2}, pr)});
   add(80, 1, figure_instance_subs(kEveryFigureName, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {10, 0, 0}, pr));
   add(80, 10, figure_instance_subs(kEveryFigureName, 2, {0, 1, 0, -1, 0, 0, 0, 0, 1}, {0, 0, 5}, pr));
   add(80, 1, figure_instance_subs(kEveryMappedName, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 30, 0}, pr));
