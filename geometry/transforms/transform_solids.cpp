@@ -156,7 +156,8 @@ int transform_text(const gco_transform& M, gco::text** t) {
     for (int k = 0; k < 3; ++k) shift += inv[i][k] * M.t[k] / det;
     tx->origin[i] += shift;
   }
-  std::memcpy(tx->orient, frame, sizeof frame);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) tx->orient[i][j] = frame[i][j];
   return 0;
 }
 

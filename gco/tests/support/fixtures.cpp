@@ -1,6 +1,7 @@
 #include "support/fixtures.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "gco/entity_header.h"
@@ -124,6 +125,7 @@ cube_ids add_cube(gco_block* block) {
       const int a = kCubeFaces[f][k], b = kCubeFaces[f][(k + 1) % 4];
       bool forward = true;
       const int e = edge_between(a, b, &forward);
+      if (e < 0) std::abort();  // the face table names only cube edges
       fc->edgeptr[k] = ids.edges[e];
       fc->direction[k] = forward ? 1 : -1;
       double pa[3], pb[3], da[3], db[3];
