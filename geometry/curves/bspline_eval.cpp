@@ -89,9 +89,38 @@ int locate_span(int m, int p, const double* U, double t, bool hi_below_lo_rule) 
 
 bool knots_usable(int m, int p, const double* U) { return U && p >= 1 && m >= 2 * p; }
 
-// N parameters t of the held span (N = 1 or 2; D = 3 polynomial, 4 homogeneous; ND = 1
-// with first derivatives) written to o, stride doubles apart, with the origin added to
-// the points. false for a zero weight, the parameters before it written.
+// One point of the held span from its sums h, dh (D = 3 polynomial, 4 homogeneous; ND = 1
+// with the first derivative) written to o, the origin added. false for a zero weight.
+template <int D, int ND>
+inline bool put_span_point(const double* h, const double* dh, const double* org, double* o) {
+  if constexpr (D == 3) {
+    o[0] = h[0] + org[0];
+    o[1] = h[1] + org[1];
+    o[2] = h[2] + org[2];
+    if constexpr (ND == 1) {
+      o[3] = dh[0];
+      o[4] = dh[1];
+      o[5] = dh[2];
+    }
+  } else {
+    const double W = h[3];
+    if (!(std::fabs(W) > 1e-300)) return false;
+    const double r = 1.0 / W;
+    const double c0 = h[0] * r, c1 = h[1] * r, c2 = h[2] * r;
+    o[0] = c0 + org[0];
+    o[1] = c1 + org[1];
+    o[2] = c2 + org[2];
+    if constexpr (ND == 1) {
+      o[3] = (dh[0] - dh[3] * c0) * r;
+      o[4] = (dh[1] - dh[3] * c1) * r;
+      o[5] = (dh[2] - dh[3] * c2) * r;
+    }
+  }
+  return true;
+}
+
+// N parameters t of the held span (N = 1 or 2) written to o, stride doubles apart. false
+// for a zero weight, the parameters before it written.
 template <int D, int N, int ND>
 inline bool emit_span_points(const span_poly& sp, const double* t, const double* org, double* o,
                              int stride) {
@@ -100,32 +129,8 @@ inline bool emit_span_points(const span_poly& sp, const double* t, const double*
     span_poly_eval2<D>(sp, t, ND, h, dh);
   else
     span_poly_eval<D>(sp, t[0], ND, h[0], dh[0]);
-  for (int i = 0; i < N; ++i) {
-    double* oi = o + (size_t)i * stride;
-    if constexpr (D == 3) {
-      oi[0] = h[i][0] + org[0];
-      oi[1] = h[i][1] + org[1];
-      oi[2] = h[i][2] + org[2];
-      if constexpr (ND == 1) {
-        oi[3] = dh[i][0];
-        oi[4] = dh[i][1];
-        oi[5] = dh[i][2];
-      }
-    } else {
-      const double W = h[i][3];
-      if (!(std::fabs(W) > 1e-300)) return false;
-      const double r = 1.0 / W;
-      const double c0 = h[i][0] * r, c1 = h[i][1] * r, c2 = h[i][2] * r;
-      oi[0] = c0 + org[0];
-      oi[1] = c1 + org[1];
-      oi[2] = c2 + org[2];
-      if constexpr (ND == 1) {
-        oi[3] = (dh[i][0] - dh[i][3] * c0) * r;
-        oi[4] = (dh[i][1] - dh[i][3] * c1) * r;
-        oi[5] = (dh[i][2] - dh[i][3] * c2) * r;
-      }
-    }
-  }
+  if (!put_span_point<D, ND>(h[0], dh[0], org, o)) return false;
+  if constexpr (N == 2) return put_span_point<D, ND>(h[1], dh[1], org, o + stride);
   return true;
 }
 

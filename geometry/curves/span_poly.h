@@ -77,35 +77,67 @@ template <int D>
 inline void span_poly_eval2(const span_poly& sp, const double t[2], int nderiv,
                             double h[2][4], double dh[2][4]) {
   static_assert(D == 3 || D == 4);
-  const double x0 = (t[0] - sp.mid) * sp.inv_half, x1 = (t[1] - sp.mid) * sp.inv_half;
+  const double x = (t[0] - sp.mid) * sp.inv_half, y = (t[1] - sp.mid) * sp.inv_half;
   const double* a = sp.a[sp.p];
-  double b[2][4], g[2][4] = {{0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}};
-  for (int c = 0; c < D; ++c) b[0][c] = b[1][c] = a[c];
+  // Scalars, as in span_poly_eval: arrays would go through memory at -O2.
+  double b0 = a[0], b1 = a[1], b2 = a[2], b3 = D == 4 ? a[3] : 0.0;
+  double c0 = b0, c1 = b1, c2 = b2, c3 = b3;
   if (nderiv > 0) {
+    double g0 = 0.0, g1 = 0.0, g2 = 0.0, g3 = 0.0, e0 = 0.0, e1 = 0.0, e2 = 0.0, e3 = 0.0;
     for (int k = sp.p - 1; k >= 0; --k) {
       a = sp.a[k];
-      for (int c = 0; c < D; ++c) {
-        g[0][c] = g[0][c] * x0 + b[0][c];
-        g[1][c] = g[1][c] * x1 + b[1][c];
-        b[0][c] = b[0][c] * x0 + a[c];
-        b[1][c] = b[1][c] * x1 + a[c];
+      g0 = g0 * x + b0;
+      g1 = g1 * x + b1;
+      g2 = g2 * x + b2;
+      e0 = e0 * y + c0;
+      e1 = e1 * y + c1;
+      e2 = e2 * y + c2;
+      b0 = b0 * x + a[0];
+      b1 = b1 * x + a[1];
+      b2 = b2 * x + a[2];
+      c0 = c0 * y + a[0];
+      c1 = c1 * y + a[1];
+      c2 = c2 * y + a[2];
+      if constexpr (D == 4) {
+        g3 = g3 * x + b3;
+        e3 = e3 * y + c3;
+        b3 = b3 * x + a[3];
+        c3 = c3 * y + a[3];
       }
     }
-    for (int c = 0; c < D; ++c) {
-      dh[0][c] = g[0][c] * sp.inv_half;
-      dh[1][c] = g[1][c] * sp.inv_half;
+    dh[0][0] = g0 * sp.inv_half;
+    dh[0][1] = g1 * sp.inv_half;
+    dh[0][2] = g2 * sp.inv_half;
+    dh[1][0] = e0 * sp.inv_half;
+    dh[1][1] = e1 * sp.inv_half;
+    dh[1][2] = e2 * sp.inv_half;
+    if constexpr (D == 4) {
+      dh[0][3] = g3 * sp.inv_half;
+      dh[1][3] = e3 * sp.inv_half;
     }
   } else {
     for (int k = sp.p - 1; k >= 0; --k) {
       a = sp.a[k];
-      for (int c = 0; c < D; ++c) {
-        b[0][c] = b[0][c] * x0 + a[c];
-        b[1][c] = b[1][c] * x1 + a[c];
+      b0 = b0 * x + a[0];
+      b1 = b1 * x + a[1];
+      b2 = b2 * x + a[2];
+      c0 = c0 * y + a[0];
+      c1 = c1 * y + a[1];
+      c2 = c2 * y + a[2];
+      if constexpr (D == 4) {
+        b3 = b3 * x + a[3];
+        c3 = c3 * y + a[3];
       }
     }
   }
-  for (int c = 0; c < D; ++c) {
-    h[0][c] = b[0][c];
-    h[1][c] = b[1][c];
+  h[0][0] = b0;
+  h[0][1] = b1;
+  h[0][2] = b2;
+  h[1][0] = c0;
+  h[1][1] = c1;
+  h[1][2] = c2;
+  if constexpr (D == 4) {
+    h[0][3] = b3;
+    h[1][3] = c3;
   }
 }
