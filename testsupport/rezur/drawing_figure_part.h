@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/rezur/drawing_records.h"
 #include "testsupport/rezur/every_kind_part.h"
 #include "testsupport/rezur/figure_records.h"
 #include "testsupport/rezur/rezur_fixture.h"
@@ -48,10 +49,7 @@ inline part drawn_figure_part(int precision) {
   const int pr = precision;
   part p;
   p.precision = pr;
-  entity point;
-  point.type = 2;
-  point.subs = {reals_sub(1056, {1, 2, 3}, pr)};
-  p.model = {part_header(), point};
+  p.model = {part_header(), point_entity({1, 2, 3}, pr)};
   p.drawing = every_drawing_realm(pr);
   entity instance;
   instance.type = 80;
@@ -68,52 +66,30 @@ inline part drawn_figure_part(int precision) {
   return p;
 }
 
-// A 5536 mask of `code` with every bit set.
-inline sub_record drawn_full_mask(int code) {
-  std::vector<int> w(17, 0xFFFF);
-  w[0] = code;
-  return words_sub(5536, w);
-}
+// The 16 words of a mask with every bit set.
+inline std::vector<int> drawn_full_mask() { return std::vector<int>(16, 0xFFFF); }
 
 inline part drawn_figure_source_part(int precision) {
   const int pr = precision;
   part p;
   p.precision = pr;
-  entity point;
-  point.type = 2;
-  point.layer = 5;
-  point.subs = {reals_sub(1056, {2, 3, 4}, pr)};
-  p.model = {part_header(), point};
-  entity h;
-  h.type = 100;
-  h.subs = {entity_list_sub(102, 0, {2}, pr), text_sub("DRW1", pr), entity_list_sub(104, 0, {3}, pr),
-            text_sub("DRW1 FRONT", pr)};
-  entity d;
-  d.type = 102;
-  d.subs = {words_sub(5088, {1021, 0}),
-            words_sub(5088, {1022, kDrawnFigureDrawingNumber}),
-            reals_sub(5600, {0.1}, pr),
-            every_coded_reals(5504, 1024, {-30, -40, 420, 297}, pr),
-            entity_list_sub(103, 0, {kDrawnFigureDrawingNumber}, pr),
-            entity_list_sub(104, 0, {0, 3}, pr)};
+  p.model = {part_header(), point_entity({2, 3, 4}, pr, 5)};
+  const entity h = drawing_index_entity(2, "DRW1", {{3, "DRW1 FRONT"}}, pr);
+  const entity d = drawing_entity(kDrawnFigureDrawingNumber, 0.1, {-30, -40, 420, 297}, kDrawnFigureDrawingNumber,
+                                  {0, 3}, pr);
   entity v;
   v.type = 104;
   v.subs = {entity_list_sub(102, 0, {2}, pr),
             words_sub(5088, {1042, 7}),
             words_sub(5088, {1043, 0}),
-            every_coded_reals(5056, 1046, {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0}, pr),
-            every_coded_reals(5056, 10411, {1, 0, 0, 10, 0, 1, 0, 20}, pr),
-            every_coded_reals(5216, 1047, {1.0}, pr),
+            coded_reals_sub(5056, 1046, {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0}, pr),
+            coded_reals_sub(5056, 10411, {1, 0, 0, 10, 0, 1, 0, 20}, pr),
+            coded_reals_sub(5216, 1047, {1.0}, pr),
             reals_sub(5408, {-5, -6, 50, 60, -400, 800}, pr),
-            drawn_full_mask(1044),
-            drawn_full_mask(1045)};
-  entity m;
-  m.type = 103;
-  m.subs = {drawn_full_mask(1044), drawn_full_mask(1045)};
-  entity dp;
-  dp.type = 2;
-  dp.detail_word = kDrawnFigureDrawingNumber;
-  dp.subs = {reals_sub(1056, {4, 5, 0}, pr)};
+            mask_words_sub(1044, drawn_full_mask()),
+            mask_words_sub(1045, drawn_full_mask())};
+  const entity m = drawing_masks_entity(drawn_full_mask(), drawn_full_mask());
+  const entity dp = point_entity({4, 5, 0}, pr, 1, kDrawnFigureDrawingNumber);
   p.drawing = {h, d, v, dp, m};
   return p;
 }

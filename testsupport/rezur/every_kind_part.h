@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "testsupport/rezur/brep_fixture.h"
+#include "testsupport/rezur/drawing_records.h"
 #include "testsupport/rezur/figure_records.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/rezur/sample_part.h"
@@ -65,6 +66,22 @@ inline sub_record every_text_params_sub(int precision) {
   return s;
 }
 
+// A dimension's 4736 text parameters: two words, the eight reals, then the words 1, 0 and
+// the text font "AB" (one character a word in double precision, both in one word in single).
+inline sub_record every_dimension_text_sub(const std::vector<double>& reals, int p) {
+  sub_record t = words_sub(4736, {0, 0});
+  for (double r : reals) add_real(t, r, p);
+  add_word(t, 1);
+  add_word(t, 0);
+  if (p == 2) {
+    add_word(t, 'A');
+    add_word(t, 'B');
+  } else {
+    add_word(t, ('A' << 8) | 'B');
+  }
+  return t;
+}
+
 // The sub-records of a horizontal linear dimension (REZUR type 33) of 12.5 +-0.1 between
 // x = 0 and x = 10 with filled arrows: header 4448, value 4544, text parameters 4736, main
 // text 4800, the dimension line and two extension lines (4896), two arrow heads (4928).
@@ -77,17 +94,7 @@ inline std::vector<sub_record> every_dimension_subs(int p) {
   sub_record v = words_sub(4544, {0, 0, (1 << 8) | 2, 1 << 4});
   for (double r : {0.1, 0.1}) add_real(v, r, p);
   out.push_back(v);
-  sub_record t = words_sub(4736, {0, 0});
-  for (double r : {4.0, 1.0, 0.0, 3.5, 1.0, 3.5, 1.5, 0.0}) add_real(t, r, p);
-  add_word(t, 1);
-  add_word(t, 0);
-  if (p == 2) {
-    add_word(t, 'A');
-    add_word(t, 'B');
-  } else {
-    add_word(t, ('A' << 8) | 'B');
-  }
-  out.push_back(t);
+  out.push_back(every_dimension_text_sub({4.0, 1.0, 0.0, 3.5, 1.0, 3.5, 1.5, 0.0}, p));
   sub_record m = words_sub(4800, {0});
   add_text(m, "12.5", p);
   out.push_back(m);
@@ -113,19 +120,9 @@ inline std::vector<sub_record> every_dimension_of_type_subs(int type, int sub_ty
   sub_record h = words_sub(4448, {(type << 8) | sub_type, 0, 1 << 9});
   add_real(h, 7.0, p);
   for (int w : {0, 0, 0}) add_word(h, w);
-  sub_record t = words_sub(4736, {0, 0});
-  for (double r : {0.0, 0.0, 0.0, 3.5, 1.0, 3.5, 1.5, 0.0}) add_real(t, r, p);
-  add_word(t, 1);
-  add_word(t, 0);
-  if (p == 2) {
-    add_word(t, 'A');
-    add_word(t, 'B');
-  } else {
-    add_word(t, ('A' << 8) | 'B');
-  }
   sub_record m = words_sub(4800, {0});
   add_text(m, "7", p);
-  return {h, words_sub(4544, {0, 0, 1, 0}), t, m};
+  return {h, words_sub(4544, {0, 0, 1, 0}), every_dimension_text_sub({0.0, 0.0, 0.0, 3.5, 1.0, 3.5, 1.5, 0.0}, p), m};
 }
 
 // The header types and sub-types of every_kind_part's further dimensions.
@@ -133,22 +130,6 @@ inline const std::vector<std::array<int, 2>>& every_dimension_types() {
   static const std::vector<std::array<int, 2>> types = {{3, 0}, {4, 0}, {6, 3}, {8, 0},
                                                         {9, 0}, {10, 0}, {11, 0}, {12, 0}};
   return types;
-}
-
-// 5088/5056/5216/5536 sub-records of drawings and views: a code word, then reals or words.
-inline sub_record every_coded_reals(int type, int code, const std::vector<double>& reals, int precision) {
-  sub_record s;
-  s.type = type;
-  add_word(s, code);
-  for (double r : reals) add_real(s, r, precision);
-  return s;
-}
-inline sub_record every_mask_sub(int code, int first, int last) {
-  std::vector<int> w(17, 0);
-  w[0] = code;
-  w[1] = first;
-  w[16] = last;
-  return words_sub(5536, w);
 }
 
 // A view of drawing entity 2: number, blanking, rotation with scroll (3, -2), sheet
@@ -160,18 +141,18 @@ inline entity every_view(int precision, int number, int blanked, bool scale_and_
   v.subs.push_back(entity_list_sub(102, 0, {2}, precision));
   v.subs.push_back(words_sub(5088, {1042, number}));
   v.subs.push_back(words_sub(5088, {1043, blanked}));
-  v.subs.push_back(every_coded_reals(5056, 1046, {0, -1, 0, 3, 1, 0, 0, -2, 0, 0, 1, 0}, precision));
+  v.subs.push_back(coded_reals_sub(5056, 1046, {0, -1, 0, 3, 1, 0, 0, -2, 0, 0, 1, 0}, precision));
   if (scale_and_depth) {
     std::vector<double> r(12, 0.0);
     r[11] = 1.5;
-    v.subs.push_back(every_coded_reals(5056, 1048, r, precision));
+    v.subs.push_back(coded_reals_sub(5056, 1048, r, precision));
   }
-  v.subs.push_back(every_coded_reals(5056, 10411, {0.5, 0, 0.25, 10, 0, 0.5, -0.125, 20}, precision));
-  if (scale_and_depth) v.subs.push_back(every_coded_reals(5216, 1047, {2.0}, precision));
+  v.subs.push_back(coded_reals_sub(5056, 10411, {0.5, 0, 0.25, 10, 0, 0.5, -0.125, 20}, precision));
+  if (scale_and_depth) v.subs.push_back(coded_reals_sub(5216, 1047, {2.0}, precision));
   v.subs.push_back(reals_sub(5408, {-5, -6, 50, 60, -40, 80}, precision));
   v.subs.push_back(reals_sub(5344, {0.5, 1.5, 2.5}, precision));
-  v.subs.push_back(every_mask_sub(1044, 0x0001, 0xFFFF));
-  v.subs.push_back(every_mask_sub(1045, 0x8000, 0x0003));
+  v.subs.push_back(mask_words_sub(1044, edge_mask_words(0x0001, 0xFFFF)));
+  v.subs.push_back(mask_words_sub(1045, edge_mask_words(0x8000, 0x0003)));
   return v;
 }
 
@@ -180,26 +161,10 @@ inline entity every_view(int precision, int number, int blanked, bool scale_and_
 // 5 view 8, blanked, without scale and depth offset; 6 a point (4, 5, 0), 7 a text
 // "NOTE" at (30, 40, 0) and 8 the linear dimension, all three of the drawing.
 inline std::vector<entity> every_drawing_realm(int precision) {
-  entity h;
-  h.type = 100;
-  h.subs = {entity_list_sub(102, 0, {2}, precision), text_sub("DRW1", precision),
-            entity_list_sub(104, 0, {3}, precision), text_sub("DRW1 FRONT", precision),
-            entity_list_sub(104, 0, {5}, precision), text_sub("DRW1 SIDE", precision)};
-  entity d;
-  d.type = 102;
-  d.subs = {words_sub(5088, {1021, 0}),
-            words_sub(5088, {1022, 4}),
-            reals_sub(5600, {0.5}, precision),
-            every_coded_reals(5504, 1024, {0, 0, 420, 297}, precision),
-            entity_list_sub(103, 0, {4}, precision),
-            entity_list_sub(104, 0, {0, 3, 0, 5, 0}, precision)};
-  entity m;
-  m.type = 103;
-  m.subs = {every_mask_sub(1044, 0x0003, 0x8001), every_mask_sub(1045, 0x00F0, 0x8000)};
-  entity pt;
-  pt.type = 2;
-  pt.detail_word = 1;
-  pt.subs = {reals_sub(1056, {4, 5, 0}, precision)};
+  const entity h = drawing_index_entity(2, "DRW1", {{3, "DRW1 FRONT"}, {5, "DRW1 SIDE"}}, precision);
+  const entity d = drawing_entity(4, 0.5, {0, 0, 420, 297}, 4, {0, 3, 0, 5, 0}, precision);
+  const entity m = drawing_masks_entity(edge_mask_words(0x0003, 0x8001), edge_mask_words(0x00F0, 0x8000));
+  const entity pt = point_entity({4, 5, 0}, precision, 1, 1);
   entity text;
   text.type = 85;
   text.detail_word = 1;
@@ -293,17 +258,10 @@ inline int write_every_kind_fd_part(const std::string& folder, int precision, in
 inline part every_kind_figure_part(int precision) {
   part p;
   p.precision = precision;
-  entity a;
-  a.type = 2;
-  a.layer = 5;
-  a.subs = {reals_sub(1056, {1, 2, 3}, precision)};
-  entity b = a;
-  b.layer = 250;
-  b.subs = {reals_sub(1056, {4, 5, 6}, precision)};
   entity line;
   line.type = 3;
   line.subs = {reals_sub(1056, {0, 0, 0, 1, 0, 0}, precision)};
-  p.model = {part_header(), a, b, line};
+  p.model = {part_header(), point_entity({1, 2, 3}, precision, 5), point_entity({4, 5, 6}, precision, 250), line};
   return p;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "programs/fennick/fennick.h"
 #include "support/gco_read_fields.h"
 #include "testsupport/rezur/every_kind_part.h"
+#include "testsupport/run_log_capture.h"
 #include "testsupport/test_support.h"
 
 using testsupport::read_file;
@@ -111,27 +113,16 @@ int block_as_written(const every_kind_input& in, const std::vector<std::string>&
   return result;
 }
 
-// The progress log of this process into memory for the test's life.
+// The progress log of this process into memory for the test's life; options and run state
+// are reset once the log is restored.
 struct memory_log {
-  char* text = nullptr;
-  size_t size = 0;
-  progress_log_rec saved = progress_log;
-  memory_log() {
-    progress_log.file = open_memstream(&text, &size);
-    progress_log.xml = 0;
-    progress_log.screenprint = 0;
-  }
+  std::optional<testsupport::run_log_capture> capture{std::in_place};
   ~memory_log() {
-    std::fclose(progress_log.file);
-    std::free(text);
-    progress_log = saved;
+    capture.reset();
     reset_options();
     reset_run_state();
   }
-  std::string str() {
-    std::fflush(progress_log.file);
-    return std::string(text, size);
-  }
+  std::string str() { return capture->str(); }
 };
 
 // A child run of the built fennick with the input's environment and the temporary folders

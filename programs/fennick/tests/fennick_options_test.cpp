@@ -12,6 +12,7 @@
 #include "framework/run_state.h"
 #include "gco/file_writer.h"
 #include "programs/fennick/fennick.h"
+#include "testsupport/run_log_capture.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -160,19 +161,11 @@ TEST_F(FennickOptions, MaskFileLines) {
 
 // The table through a memory run log, plain and XML.
 std::string table(bool xml) {
-  char* text = nullptr;
-  size_t size = 0;
-  const progress_log_rec saved = progress_log;
-  progress_log.file = open_memstream(&text, &size);
+  testsupport::run_log_capture log;
   progress_log.xml = xml ? 1 : 0;
   progress_log.options = 1;
-  progress_log.screenprint = 0;
   print_options_4xgco("");
-  std::fclose(progress_log.file);
-  progress_log = saved;
-  std::string s(text, size);
-  std::free(text);
-  return s;
+  return log.str();
 }
 
 TEST_F(FennickOptions, DefaultOptionsTablePlainAndXml) {

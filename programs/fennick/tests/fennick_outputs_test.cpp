@@ -14,6 +14,7 @@
 #include "gco/records/detail.h"
 #include "programs/fennick/fennick.h"
 #include "support/fixtures_blockops.h"
+#include "testsupport/run_log_capture.h"
 #include "testsupport/test_support.h"
 
 using testsupport::file_exists;
@@ -23,26 +24,10 @@ using testsupport::scratch_dir;
 
 namespace {
 
-// Captures the run log in memory for the life of the object.
-struct log_capture {
-  char* text = nullptr;
-  size_t size = 0;
-  progress_log_rec saved = progress_log;
-  log_capture() {
-    progress_log.file = open_memstream(&text, &size);
-    progress_log.xml = 0;
-    progress_log.screenprint = 0;
-    progress_log.errors = progress_log.info = progress_log.warnings = 1;
-  }
-  std::string str() {
-    std::fflush(progress_log.file);
-    return std::string(text, size);
-  }
-  ~log_capture() {
-    std::fclose(progress_log.file);
-    std::free(text);
-    progress_log = saved;
-  }
+// Captures the run log in memory for the life of the object, errors, warnings and
+// information on.
+struct log_capture : testsupport::run_log_capture {
+  log_capture() { progress_log.errors = progress_log.info = progress_log.warnings = 1; }
 };
 
 struct FennickBbx : ::testing::Test {

@@ -2,8 +2,7 @@
 // every slot as the block held it when written, save the reader's CAD_SOURCE text.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "brep/layer_services.h"
@@ -17,6 +16,7 @@
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
 #include "support/gco_read_fields.h"
+#include "testsupport/run_log_capture.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -27,12 +27,7 @@ TEST(FennickRoundTrip, SamplePartReadsBackFieldByFieldInBothForms) {
   reset_options();
   reset_run_state();
   reset_rezur_reader();
-  char* text = nullptr;
-  size_t size = 0;
-  const progress_log_rec saved = progress_log;
-  progress_log.file = open_memstream(&text, &size);
-  progress_log.xml = 0;
-  progress_log.screenprint = 0;
+  std::optional<testsupport::run_log_capture> log(std::in_place);
   set_current_char_table("STANDARD");
   read_options.assembly_kind = 0;
   read_mask_file("");
@@ -57,9 +52,7 @@ TEST(FennickRoundTrip, SamplePartReadsBackFieldByFieldInBothForms) {
     free_gco_block(&back);
   }
   free_gco_block(&block);
-  std::fclose(progress_log.file);
-  std::free(text);
-  progress_log = saved;
+  log.reset();
   reset_options();
   reset_run_state();
 }

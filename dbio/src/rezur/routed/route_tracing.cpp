@@ -405,15 +405,18 @@ bool ensure_free(gco_block* b, int need) {
 
 constexpr double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 
-// Appends a detail of members with a copy of attrs (may be null); -1 when memory runs out.
-int append_detail(gco_block* b, const std::vector<int32_t>& members, attributes* attrs) {
+// Appends an entity of type with the grouping mark, the record make_record() creates and a
+// copy of attrs (may be null); -1 when memory runs out. The slot is counted even then, so
+// the block frees what was made.
+template <class MakeRecord>
+int append_entity(gco_block* b, int type, char mark, attributes* attrs, MakeRecord make_record) {
   if (!ensure_free(b, 1)) return -1;
   const int at = b->count;
   gco_slot& s = b->slots[at];
   s = gco_slot();
   s.id = 0;
-  s.header = create_entity_header(600, GCO_DETAIL, 10, 'm', 'n', 'y', 'g');
-  s.record = create_detail(2700, static_cast<int>(members.size()), members.data());
+  s.header = create_entity_header(600, type, 10, 'm', 'n', 'y', mark);
+  s.record = make_record();
   if (attrs) s.attrs = copy_attributes(&attrs);
   b->count = at + 1;
   if (!s.header || !s.record || (attrs && !s.attrs)) {
@@ -423,22 +426,15 @@ int append_detail(gco_block* b, const std::vector<int32_t>& members, attributes*
   return at;
 }
 
+// Appends a detail of members with a copy of attrs (may be null); -1 when memory runs out.
+int append_detail(gco_block* b, const std::vector<int32_t>& members, attributes* attrs) {
+  return append_entity(b, GCO_DETAIL, 'g', attrs,
+                       [&] { return create_detail(2700, static_cast<int>(members.size()), members.data()); });
+}
+
 // Appends a ditto of detail (scale 1, identity) with a copy of attrs; -1 when memory runs out.
 int append_ditto(gco_block* b, int detail, attributes* attrs, char mark) {
-  if (!ensure_free(b, 1)) return -1;
-  const int at = b->count;
-  gco_slot& s = b->slots[at];
-  s = gco_slot();
-  s.id = 0;
-  s.header = create_entity_header(600, GCO_DITTO, 10, 'm', 'n', 'y', mark);
-  s.record = create_ditto(2710, detail, 1.0, kIdentity);
-  if (attrs) s.attrs = copy_attributes(&attrs);
-  b->count = at + 1;
-  if (!s.header || !s.record || (attrs && !s.attrs)) {
-    progress_error("Memory allocation error\n");
-    return -1;
-  }
-  return at;
+  return append_entity(b, GCO_DITTO, mark, attrs, [&] { return create_ditto(2710, detail, 1.0, kIdentity); });
 }
 
 // False only when memory runs out; a TAG that is not a text keeps it (set_tag_attr's -3).

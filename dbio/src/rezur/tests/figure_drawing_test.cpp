@@ -31,6 +31,7 @@
 #include "gco/typed_attributes.h"
 #include "geometry/transforms/gco_transform.h"
 #include "testsupport/rezur/rezur_fixture.h"
+#include "testsupport/run_log_capture.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -54,26 +55,8 @@ const double* point_of(gco_block* block, int k) {
 }
 
 // Log captured in memory, debug lines included.
-struct captured_log {
-  char* text = nullptr;
-  size_t size = 0;
-  progress_log_rec saved = progress_log;
-  captured_log() {
-    progress_log.file = open_memstream(&text, &size);
-    progress_log.xml = 0;
-    progress_log.screenprint = 0;
-    progress_log.errors = progress_log.info = progress_log.warnings = progress_log.debug = 1;
-  }
-  ~captured_log() {
-    std::fclose(progress_log.file);
-    std::free(text);
-    progress_log = saved;
-  }
-  std::string str() {
-    std::fflush(progress_log.file);
-    return std::string(text, size);
-  }
-  bool has(const std::string& s) { return str().find(s) != std::string::npos; }
+struct captured_log : testsupport::run_log_capture {
+  captured_log() { progress_log.errors = progress_log.info = progress_log.warnings = progress_log.debug = 1; }
 };
 
 TEST(FigureDrawing, TwoDimensionalDrawingEntities) {

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +26,7 @@
 #include "gco/typed_attributes.h"
 #include "testsupport/rezur/figure_records.h"
 #include "testsupport/rezur/rezur_fixture.h"
+#include "testsupport/run_log_capture.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -100,9 +101,7 @@ bool removed(gco_block* block, int i) {
 struct FigurePass : ::testing::Test {
   testsupport::scratch_dir tmp;
   gco_block block;
-  char* text = nullptr;
-  size_t size = 0;
-  progress_log_rec saved;
+  std::optional<testsupport::run_log_capture> captured;
   void SetUp() override {
     install_layer_services();
     reset_options();
@@ -110,10 +109,7 @@ struct FigurePass : ::testing::Test {
     reset_rezur_reader();
     read_mask_file("");
     set_current_char_table("STANDARD");
-    saved = progress_log;
-    progress_log.file = open_memstream(&text, &size);
-    progress_log.xml = 0;
-    progress_log.screenprint = 0;
+    captured.emplace();
     progress_log.errors = progress_log.info = 1;
     for (const char* v : {"QV_PATTERN_MAP_FILE", "QV_EXTREF_MAP_FILE", "QV_EXTREF_PATH"}) unsetenv(v);
     ::mkdir(tmp.file("lib").c_str(), 0755);
@@ -125,19 +121,14 @@ struct FigurePass : ::testing::Test {
   }
   void TearDown() override {
     free_gco_block(&block);
-    std::fclose(progress_log.file);
-    std::free(text);
-    progress_log = saved;
+    captured.reset();
     for (const char* v : {"QV_PATTERN_MAP_FILE", "QV_EXTREF_MAP_FILE", "QV_EXTREF_PATH",
                           "QV_REZUR_SEARCH_PATH"})
       unsetenv(v);
     reset_options();
     reset_run_state();
   }
-  std::string log() {
-    std::fflush(progress_log.file);
-    return std::string(text, size);
-  }
+  std::string log() { return captured->str(); }
 };
 
 // Three instances give three copies, each placed by scale x matrix then translation.

@@ -1,48 +1,39 @@
 // The figure map file: the variable that names it sets the mapping mode; its lines map keys.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "dbio/src/rezur/figures/figure_processing.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "testsupport/run_log_capture.h"
 #include "testsupport/test_support.h"
 
 namespace {
 
 struct FigureMapFile : ::testing::Test {
   testsupport::scratch_dir tmp;
-  char* text = nullptr;
-  size_t size = 0;
-  progress_log_rec saved;
+  std::optional<testsupport::run_log_capture> captured;
   void SetUp() override {
     unsetenv("QV_PATTERN_MAP_FILE");
     unsetenv("QV_EXTREF_MAP_FILE");
     reset_options();
     reset_run_state();
-    saved = progress_log;
-    progress_log.file = open_memstream(&text, &size);
-    progress_log.xml = 0;
-    progress_log.screenprint = 0;
+    captured.emplace();
     progress_log.errors = progress_log.debug = 1;
     read_options.figure_mapping = 1;
   }
   void TearDown() override {
-    std::fclose(progress_log.file);
-    std::free(text);
-    progress_log = saved;
+    captured.reset();
     unsetenv("QV_PATTERN_MAP_FILE");
     unsetenv("QV_EXTREF_MAP_FILE");
     reset_options();
     reset_run_state();
   }
-  std::string log() {
-    std::fflush(progress_log.file);
-    return std::string(text, size);
-  }
+  std::string log() { return captured->str(); }
 };
 
 TEST_F(FigureMapFile, VariableSetsTheModeAndLinesMapKeys) {

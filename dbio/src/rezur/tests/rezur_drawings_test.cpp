@@ -18,6 +18,7 @@
 #include "gco/records/drawing.h"
 #include "gco/records/view.h"
 #include "gco/typed_attributes.h"
+#include "testsupport/rezur/drawing_records.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/test_support.h"
 
@@ -25,27 +26,6 @@ using namespace rezur_fixture;
 using testsupport::scratch_dir;
 
 namespace {
-
-sub_record coded_reals(int type, int code, const std::vector<double>& reals, int precision) {
-  sub_record s;
-  s.type = type;
-  add_word(s, code);
-  for (double r : reals) add_real(s, r, precision);
-  return s;
-}
-
-sub_record mask_sub(int code, const std::vector<int>& words) {
-  std::vector<int> w = {code};
-  w.insert(w.end(), words.begin(), words.end());
-  return words_sub(5536, w);
-}
-
-std::vector<int> mask_of(int first, int last) {
-  std::vector<int> w(16, 0);
-  w[0] = first;
-  w[15] = last;
-  return w;
-}
 
 // The view's rotation (1046 rows with scroll sx = 3, sy = -2 in reals 3 and 7) and its
 // sheet transform (10411).
@@ -66,20 +46,20 @@ entity view_entity(int precision, const view_options& o) {
   v.subs.push_back(words_sub(5088, {1042, o.number}));
   v.subs.push_back(words_sub(5088, {1043, o.blanked}));
   // A first 1046 that the later one replaces.
-  v.subs.push_back(coded_reals(5056, 1046, std::vector<double>(12, 9.0), precision));
-  v.subs.push_back(coded_reals(5056, 1046, std::vector<double>(kRot, kRot + 12), precision));
+  v.subs.push_back(coded_reals_sub(5056, 1046, std::vector<double>(12, 9.0), precision));
+  v.subs.push_back(coded_reals_sub(5056, 1046, std::vector<double>(kRot, kRot + 12), precision));
   if (o.with_1048) {
     std::vector<double> r(12, 0.0);
     r[11] = 1.5;
-    v.subs.push_back(coded_reals(5056, 1048, r, precision));
+    v.subs.push_back(coded_reals_sub(5056, 1048, r, precision));
   }
-  v.subs.push_back(coded_reals(5056, 10410, {7, 7, 7, 7, 7, 7, 7, 7}, precision));
-  v.subs.push_back(coded_reals(5056, 10411, std::vector<double>(kSheet, kSheet + 8), precision));
-  if (o.with_1047) v.subs.push_back(coded_reals(5216, 1047, {2.0}, precision));
+  v.subs.push_back(coded_reals_sub(5056, 10410, {7, 7, 7, 7, 7, 7, 7, 7}, precision));
+  v.subs.push_back(coded_reals_sub(5056, 10411, std::vector<double>(kSheet, kSheet + 8), precision));
+  if (o.with_1047) v.subs.push_back(coded_reals_sub(5216, 1047, {2.0}, precision));
   v.subs.push_back(reals_sub(5408, {-5, -6, 50, 60, -40, 80}, precision));
   v.subs.push_back(reals_sub(5344, {0.5, 1.5, 2.5}, precision));
-  v.subs.push_back(mask_sub(1044, mask_of(0x0001, 0xFFFF)));
-  v.subs.push_back(mask_sub(1045, mask_of(0x8000, 0x0003)));
+  v.subs.push_back(mask_words_sub(1044, edge_mask_words(0x0001, 0xFFFF)));
+  v.subs.push_back(mask_words_sub(1045, edge_mask_words(0x8000, 0x0003)));
   return v;
 }
 
@@ -90,22 +70,9 @@ part drawing_part(int precision) {
   part p;
   p.precision = precision;
   p.model.push_back(part_header());
-  entity h;
-  h.type = 100;
-  h.subs = {entity_list_sub(102, 0, {2}, precision), text_sub("DRW1", precision),
-            entity_list_sub(104, 0, {3}, precision), text_sub("DRW1 FRONT", precision),
-            entity_list_sub(104, 0, {5}, precision), text_sub("DRW1 SIDE", precision)};
-  entity d;
-  d.type = 102;
-  d.subs = {words_sub(5088, {1021, 0}),
-            words_sub(5088, {1022, 4}),
-            reals_sub(5600, {0.5}, precision),
-            coded_reals(5504, 1024, {0, 0, 420, 297}, precision),
-            entity_list_sub(103, 0, {4}, precision),
-            entity_list_sub(104, 0, {0, 3, 0, 5, 0}, precision)};
-  entity m;
-  m.type = 103;
-  m.subs = {mask_sub(1044, mask_of(0x0003, 0x8001)), mask_sub(1045, mask_of(0x00F0, 0x8000))};
+  const entity h = drawing_index_entity(2, "DRW1", {{3, "DRW1 FRONT"}, {5, "DRW1 SIDE"}}, precision);
+  const entity d = drawing_entity(4, 0.5, {0, 0, 420, 297}, 4, {0, 3, 0, 5, 0}, precision);
+  const entity m = drawing_masks_entity(edge_mask_words(0x0003, 0x8001), edge_mask_words(0x00F0, 0x8000));
   view_options second;
   second.with_1047 = false;
   second.with_1048 = false;
@@ -239,7 +206,7 @@ TEST_P(RezurDrawings, BlankedViewWithoutScaleOrDepthOffset) {
 TEST_P(RezurDrawings, WrongRecordsAndMissingItemsFail) {
   part p = drawing_part(GetParam());
   // The mask record lacks a full 1045; the first view loses its 1044.
-  p.drawing[3].subs[1] = mask_sub(1045, {1, 2, 3});
+  p.drawing[3].subs[1] = mask_words_sub(1045, {1, 2, 3});
   p.drawing[2].subs.erase(p.drawing[2].subs.end() - 2);
   ASSERT_TRUE(open(p));
   const int base = first_drawing_number();

@@ -8,8 +8,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,6 +34,7 @@
 #include "geometry/curves/conic_eval.h"
 #include "geometry/surfaces/psurface_eval.h"
 #include "geometry/surfaces/surface_eval.h"
+#include "testsupport/rezur/committed_bytes.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/rezur/sample_part.h"
 #include "testsupport/test_support.h"
@@ -270,15 +269,10 @@ TEST(RezurDriverNames, PartNamesAndZompreyNumbers) {
 // The committed sample is the double-precision sample part as the fixture writer makes it.
 TEST(RezurDriverSample, BundledSampleIsTheFixturePartByteForByte) {
   const std::vector<unsigned char> built = build_pd(sample_bracket_part(2));
-  if (std::getenv("REZUR_WRITE_SAMPLE")) {
-    write_part_folder(std::string(CAD_TESTDATA_DIR) + "/sample/bracket", built);
-  }
-  for (const char* rel : {"/sample/bracket/_pd"}) {
-    std::ifstream in(std::string(CAD_TESTDATA_DIR) + rel, std::ios::binary);
-    ASSERT_TRUE(in) << rel;
-    std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(file, built) << rel << ": regenerate with REZUR_WRITE_SAMPLE=1";
-  }
+  const char* rel = "/sample/bracket/_pd";
+  std::vector<unsigned char> file;
+  ASSERT_EQ(read_committed_bytes(std::string(CAD_TESTDATA_DIR) + rel, built, &file), 0) << rel;
+  EXPECT_EQ(file, built) << rel << ": regenerate with REZUR_WRITE_SAMPLE=1";
 }
 
 // The fuzz target's seeds are fixture parts.
@@ -286,13 +280,8 @@ TEST(RezurDriverSample, FuzzSeedsAreFixtureParts) {
   const std::string dir = std::string(CAD_TESTDATA_DIR) + "/fuzz/rezur_part/";
   for (const auto& [name, p] : fuzz_seed_parts()) {
     const std::vector<unsigned char> built = build_pd(p);
-    if (std::getenv("REZUR_WRITE_SAMPLE")) {
-      std::ofstream out(dir + name, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(built.data()), static_cast<std::streamsize>(built.size()));
-    }
-    std::ifstream in(dir + name, std::ios::binary);
-    ASSERT_TRUE(in) << name;
-    std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> file;
+    ASSERT_EQ(read_committed_bytes(dir + name, built, &file), 0) << name;
     EXPECT_EQ(file, built) << name << ": regenerate with REZUR_WRITE_SAMPLE=1";
   }
 }

@@ -7,9 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,6 +24,7 @@
 #include "gco/records/detail.h"
 #include "gco/records/point.h"
 #include "gco/typed_attributes.h"
+#include "testsupport/rezur/committed_bytes.h"
 #include "testsupport/rezur/routed_records.h"
 #include "testsupport/test_support.h"
 
@@ -458,13 +457,8 @@ TEST(RoutedPartSeeds, FuzzSeedsAreTheRoutedFixtureParts) {
   for (int precision : {1, 2}) {
     const std::string name = precision == 1 ? "routed_piping_single" : "routed_piping_double";
     const std::vector<unsigned char> built = build_pd(routed_piping_part(precision));
-    if (std::getenv("REZUR_WRITE_SAMPLE")) {
-      std::ofstream out(dir + name, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(built.data()), static_cast<std::streamsize>(built.size()));
-    }
-    std::ifstream in(dir + name, std::ios::binary);
-    ASSERT_TRUE(in) << name;
-    std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> file;
+    ASSERT_EQ(read_committed_bytes(dir + name, built, &file), 0) << name;
     EXPECT_EQ(file, built) << name << ": regenerate with REZUR_WRITE_SAMPLE=1";
   }
 }
