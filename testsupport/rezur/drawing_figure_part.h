@@ -66,9 +66,6 @@ inline part drawn_figure_part(int precision) {
   return p;
 }
 
-// The 16 words of a mask with every bit set.
-inline std::vector<int> drawn_full_mask() { return std::vector<int>(16, 0xFFFF); }
-
 inline part drawn_figure_source_part(int precision) {
   const int pr = precision;
   part p;
@@ -77,20 +74,9 @@ inline part drawn_figure_source_part(int precision) {
   const entity h = drawing_index_entity(2, "DRW1", {{3, "DRW1 FRONT"}}, pr);
   const entity d = drawing_entity(kDrawnFigureDrawingNumber, 0.1, {-30, -40, 420, 297}, kDrawnFigureDrawingNumber,
                                   {0, 3}, pr);
-  entity v;
-  v.type = 104;
-  v.subs = {entity_list_sub(102, 0, {2}, pr),
-            words_sub(5088, {1042, 7}),
-            words_sub(5088, {1043, 0}),
-            coded_reals_sub(5056, 1046, {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0}, pr),
-            coded_reals_sub(5056, 10411, {1, 0, 0, 10, 0, 1, 0, 20}, pr),
-            coded_reals_sub(5216, 1047, {1.0}, pr),
-            reals_sub(5408, {-5, -6, 50, 60, -400, 800}, pr),
-            mask_words_sub(1044, drawn_full_mask()),
-            mask_words_sub(1045, drawn_full_mask())};
-  const entity m = drawing_masks_entity(drawn_full_mask(), drawn_full_mask());
+  const entity m = drawing_masks_entity(full_mask_words(), full_mask_words());
   const entity dp = point_entity({4, 5, 0}, pr, 1, kDrawnFigureDrawingNumber);
-  p.drawing = {h, d, v, dp, m};
+  p.drawing = {h, d, front_view_entity(pr), dp, m};
   return p;
 }
 

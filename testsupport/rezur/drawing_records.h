@@ -35,6 +35,9 @@ inline std::vector<int> edge_mask_words(int first, int last) {
   return w;
 }
 
+// The 16 words of a mask with every bit set.
+inline std::vector<int> full_mask_words() { return std::vector<int>(16, 0xFFFF); }
+
 // The drawing realm's header entity (type 100): the drawing at index entry `drawing_entry`
 // with its name, then each view's entry with its full name ("DRW1 FRONT").
 inline entity drawing_index_entity(int drawing_entry, const std::string& drawing_name,
@@ -70,6 +73,24 @@ inline entity drawing_masks_entity(const std::vector<int>& words_1044, const std
   m.type = 103;
   m.subs = {mask_words_sub(1044, words_1044), mask_words_sub(1045, words_1045)};
   return m;
+}
+
+// View 7 of the drawing at entry 2 (type 104): a front view (drawing x = model x, drawing
+// y = model z) at origin (10, 20), scale 1, extents (-5, -6)-(50, 60) and depth -400 to 800,
+// every mask bit set.
+inline entity front_view_entity(int precision) {
+  entity v;
+  v.type = 104;
+  v.subs = {entity_list_sub(102, 0, {2}, precision),
+            words_sub(5088, {1042, 7}),
+            words_sub(5088, {1043, 0}),
+            coded_reals_sub(5056, 1046, {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0}, precision),
+            coded_reals_sub(5056, 10411, {1, 0, 0, 10, 0, 1, 0, 20}, precision),
+            coded_reals_sub(5216, 1047, {1.0}, precision),
+            reals_sub(5408, {-5, -6, 50, 60, -400, 800}, precision),
+            mask_words_sub(1044, full_mask_words()),
+            mask_words_sub(1045, full_mask_words())};
+  return v;
 }
 
 // A point entity (type 2) at xyz on `layer`, of drawing number `drawing` (0: of the model).

@@ -14,6 +14,7 @@
 #include "brep/layer_services.h"
 #include "dbio/src/rezur/figures/figure_processing.h"
 #include "dbio/src/rezur/rezur_reader.h"
+#include "dbio/src/rezur/tests/support/gco_slots.h"
 #include "framework/options.h"
 #include "framework/run_files.h"
 #include "framework/run_log.h"
@@ -30,6 +31,7 @@
 #include "gco/records/xhatch.h"
 #include "gco/typed_attributes.h"
 #include "geometry/transforms/gco_transform.h"
+#include "testsupport/rezur/drawing_records.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/run_log_capture.h"
 #include "testsupport/test_support.h"
@@ -41,13 +43,7 @@ using namespace rezur_fixture;
 // ---- blocks built here ----
 
 int put(gco_block* block, int type, void* record, char realm, char grouping, int id = -2) {
-  if (block->count >= block->capacity) grow_gco_block(block, 16);
-  const int k = block->count++;
-  gco_slot& s = block->slots[k];
-  s.id = id == -2 ? 100 + k : id;
-  s.header = create_entity_header(600, type, 1, realm, 'y', 'y', grouping);
-  s.record = record;
-  return k;
+  return rezur_test::append_test_slot(block, id == -2 ? 100 + block->count : id, type, record, 1, realm, grouping);
 }
 
 const double* point_of(gco_block* block, int k) {
@@ -255,20 +251,6 @@ TEST(FigureDrawing, ModelHatchPlacedByItsOrientation) {
 
 // ---- the pass, with figure parts written by the fixture writer ----
 
-sub_record coded_reals(int type, int code, const std::vector<double>& reals, int precision) {
-  sub_record s;
-  s.type = type;
-  add_word(s, code);
-  for (double r : reals) add_real(s, r, precision);
-  return s;
-}
-
-sub_record full_mask(int code) {
-  std::vector<int> w = {code};
-  for (int k = 0; k < 16; ++k) w.push_back(0xFFFF);
-  return words_sub(5536, w);
-}
-
 // Model realm: a point (2, 3, 4) on layer 5 and a plane through (1, 2, 5). Drawing realm:
 // the header entity naming drawing 2 and view 3, the drawing (number 4, sheet from
 // (-30, -40), its one view 3), the view (number 7: a front view, draw x = model x and
@@ -277,41 +259,16 @@ void write_drawing_figure(const std::string& folder) {
   const int pr = 1;
   part p;
   p.model.push_back(part_header());
-  entity pt;
-  pt.type = 2;
-  pt.layer = 5;
-  pt.subs = {reals_sub(1056, {2, 3, 4}, pr)};
-  p.model.push_back(pt);
+  p.model.push_back(point_entity({2, 3, 4}, pr, 5));
   entity plane;
   plane.type = 88;
   plane.layer = 6;
   plane.subs = {words_sub(4416, {0}), reals_sub(4320, {0, 0, 1, -5}, pr),
                 reals_sub(1472, {1, 2, 5, 1, 0, 0, 0, 1, 0}, pr)};
   p.model.push_back(plane);
-  entity h;
-  h.type = 100;
-  h.subs = {entity_list_sub(102, 0, {2}, pr), text_sub("DRW1", pr),
-            entity_list_sub(104, 0, {3}, pr), text_sub("DRW1 FRONT", pr)};
-  entity d;
-  d.type = 102;
-  d.subs = {words_sub(5088, {1021, 0}),  words_sub(5088, {1022, 4}),
-            reals_sub(5600, {0.1}, pr),  coded_reals(5504, 1024, {-30, -40, 420, 297}, pr),
-            entity_list_sub(103, 0, {4}, pr), entity_list_sub(104, 0, {0, 3}, pr)};
-  entity v;
-  v.type = 104;
-  v.subs = {entity_list_sub(102, 0, {2}, pr), words_sub(5088, {1042, 7}), words_sub(5088, {1043, 0}),
-            coded_reals(5056, 1046, {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0}, pr),
-            coded_reals(5056, 10411, {1, 0, 0, 10, 0, 1, 0, 20}, pr),
-            coded_reals(5216, 1047, {1.0}, pr), reals_sub(5408, {-5, -6, 50, 60, -400, 800}, pr),
-            full_mask(1044), full_mask(1045)};
-  entity m;
-  m.type = 103;
-  m.subs = {full_mask(1044), full_mask(1045)};
-  entity dp;
-  dp.type = 2;
-  dp.detail_word = 1;
-  dp.subs = {reals_sub(1056, {4, 5, 0}, pr)};
-  p.drawing = {h, d, v, m, dp};
+  p.drawing = {drawing_index_entity(2, "DRW1", {{3, "DRW1 FRONT"}}, pr),
+               drawing_entity(4, 0.1, {-30, -40, 420, 297}, 4, {0, 3}, pr), front_view_entity(pr),
+               drawing_masks_entity(full_mask_words(), full_mask_words()), point_entity({4, 5, 0}, pr, 1, 1)};
   ASSERT_EQ(write_part_folder(folder, build_pd(p)), 0);
 }
 

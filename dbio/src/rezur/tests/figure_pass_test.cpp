@@ -13,6 +13,7 @@
 #include "brep/layer_services.h"
 #include "dbio/src/rezur/figures/figure_processing.h"
 #include "dbio/src/rezur/rezur_reader.h"
+#include "dbio/src/rezur/tests/support/gco_slots.h"
 #include "framework/options.h"
 #include "framework/run_files.h"
 #include "framework/run_log.h"
@@ -24,6 +25,7 @@
 #include "gco/records/ditto.h"
 #include "gco/records/point.h"
 #include "gco/typed_attributes.h"
+#include "testsupport/rezur/drawing_records.h"
 #include "testsupport/rezur/figure_records.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/run_log_capture.h"
@@ -39,26 +41,13 @@ void write_figure(const std::string& folder, double unit_cm) {
   part p;
   p.unit_real = unit_cm;
   p.model.push_back(rezur_fixture::part_header());
-  entity a;
-  a.type = 2;
-  a.layer = 5;
-  a.subs.push_back(rezur_fixture::reals_sub(1056, {1, 2, 3}, p.precision));
-  entity b = a;
-  b.layer = 250;
-  b.subs = {rezur_fixture::reals_sub(1056, {4, 5, 6}, p.precision)};
-  p.model.push_back(a);
-  p.model.push_back(b);
+  p.model.push_back(rezur_fixture::point_entity({1, 2, 3}, p.precision, 5));
+  p.model.push_back(rezur_fixture::point_entity({4, 5, 6}, p.precision, 250));
   ASSERT_EQ(rezur_fixture::write_part_folder(folder, rezur_fixture::build_pd(p)), 0);
 }
 
 int add_slot(gco_block* block, int type, void* record, int layer) {
-  if (block->count >= block->capacity) grow_gco_block(block, 16);
-  const int id = block->count++;
-  gco_slot& s = block->slots[id];
-  s.id = 100 + id;
-  s.header = create_entity_header(600, type, layer, 'm', 'y', 'y', 'n');
-  s.record = record;
-  return id;
+  return rezur_test::append_test_slot(block, 100 + block->count, type, record, layer, 'm', 'n');
 }
 
 int add_figure_detail(gco_block* block, const char* tag) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbio/src/rezur/routed/route_tracing.h"
+#include "dbio/src/rezur/tests/support/gco_slots.h"
 #include "dbio/src/rezur/tests/support/logged_block_test.h"
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
@@ -30,20 +31,14 @@ constexpr int kParent = 160309;
 class RouteTracing : public rezur_test::logged_block_test {
  protected:
   int slot(int miptr, int type) {
-    if (block_.capacity <= block_.count) {
-      EXPECT_EQ(grow_gco_block(&block_, 64), 0);
-    }
-    const int at = block_.count;
-    gco_slot& s = block_.slots[at];
-    s = gco_slot();
-    s.id = miptr;
-    s.header = create_entity_header(600, type, 10, 'm', 'y', 'y', 'n');
-    if (type == GCO_POINT) s.record = create_point(0, 0.0, 0.0, 0.0);
+    void* record = nullptr;
+    if (type == GCO_POINT) record = create_point(0, 0.0, 0.0, 0.0);
     if (type == GCO_STRING) {
       const double p[6] = {0, 0, 0, 1, 0, 0};
-      s.record = create_string({gco::string_item{301, 2, p}, gco::string_item{304, 0, nullptr}});
+      record = create_string({gco::string_item{301, 2, p}, gco::string_item{304, 0, nullptr}});
     }
-    block_.count = at + 1;
+    const int at = rezur_test::append_test_slot(&block_, miptr, type, record, 10, 'm', 'n');
+    EXPECT_GE(at, 0);
     return at;
   }
   void ints(int id, int code, const std::vector<int32_t>& v) {

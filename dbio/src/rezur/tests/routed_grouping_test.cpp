@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dbio/src/rezur/routed/routed_grouping.h"
+#include "dbio/src/rezur/tests/support/gco_slots.h"
 #include "dbio/src/rezur/tests/support/logged_block_test.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -50,16 +51,8 @@ pt placed(const pt& p) {
 class RoutedGrouping : public rezur_test::logged_block_test {
  protected:
   int slot(int miptr, int type, void* record, char mark = 'n', char realm = 'm') {
-    if (block_.capacity <= block_.count) {
-      EXPECT_EQ(grow_gco_block(&block_, 32), 0);
-    }
-    const int at = block_.count;
-    gco_slot& s = block_.slots[at];
-    s = gco_slot();
-    s.id = miptr;
-    s.header = create_entity_header(600, type, 7, realm, 'y', 'y', mark);
-    s.record = record;
-    block_.count = at + 1;
+    const int at = rezur_test::append_test_slot(&block_, miptr, type, record, 7, realm, mark);
+    EXPECT_GE(at, 0);
     return at;
   }
   void prop(int id, int code = kSize, double v = 50.0) { attach_double_attr(&block_, id, code, "P", v); }
