@@ -1,5 +1,6 @@
 #include "geometry/surfaces/iso_curves.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -67,12 +68,9 @@ void radial_dir(const double* X, const double* Y, double v, double* E) {
 }
 
 // Weighted combination of one line of control points: sum N w P / sum N w.
-struct iso_line {
-  std::vector<double> pts;  // npoints x (x, y, z, w)
-};
-
+// [out] pts: one (x, y, z, w) per line.
 int combine_lines(const gco::psurface* s, int direction, double t, const double* K, int mk,
-                  bool exact_ends, const char* what, iso_line* out) {
+                  bool exact_ends, const char* what, double* pts) {
   const int pu = s->degree_u, pv = s->degree_v;
   const int p = direction == 1 ? pu : pv;
   const int nlines = direction == 1 ? s->nrows : s->ncols;
@@ -81,7 +79,7 @@ int combine_lines(const gco::psurface* s, int direction, double t, const double*
   auto point = [&](int line, int k) -> const double* {
     return direction == 1 ? s->rows[line] + 4 * k : s->rows[k] + 4 * line;
   };
-  out->pts.assign((std::size_t)nlines * 4, 0.0);
+  std::fill(pts, pts + (std::size_t)nlines * 4, 0.0);
   const double range = K[mk - 1] - K[0];
   int which = -1;  // 0 first line, 1 last line
   if (exact_ends && std::fabs(t - K[0]) < 1e-7 * range) which = 0;
@@ -96,7 +94,7 @@ int combine_lines(const gco::psurface* s, int direction, double t, const double*
     return -1;
   }
   for (int l = 0; l < nlines; ++l) {
-    double* q = out->pts.data() + (std::size_t)l * 4;
+    double* q = pts + (std::size_t)l * 4;
     if (which >= 0) {
       const double* P = point(l, which == 0 ? 0 : nalong - 1);
       for (int i = 0; i < 4; ++i) q[i] = P[i];
@@ -161,16 +159,27 @@ int axis_line(const gco::srevolution* s, const double** A, double* a) {
 
 }  // namespace
 
-int psurface_iso_pcurve(const gco::psurface* s, int direction, double value, int normalised,
-                        gco::pcurve** out) {
+namespace {
+
+// The iso-curve of a psurface as a kind 'n' record: stored knots ('n') or uniform ones
+// (uniform_kind). With reuse, a record in *out of the same degree and point count gets
+// the new fields in its own arrays (cache dropped); any other record there is freed.
+int nurbs_iso_pcurve(const gco::psurface* s, int direction, double value, int normalised,
+                     bool uniform_kind, bool reuse, gco::pcurve** out) {
+  gco::pcurve* old = reuse ? *out : nullptr;
   *out = nullptr;
-  if (!psurface_usable(s) || (s->kind == 'n' && (!s->uknots || !s->vknots))) return -1;
+  auto fail = [&]() {
+    if (old) free_pcurve(&old);
+    return -1;
+  };
+  if (!psurface_usable(s) || (!uniform_kind && s->kind == 'n' && (!s->uknots || !s->vknots)))
+    return fail();
   const int pu = s->degree_u, pv = s->degree_v;
   const int mu = s->ncols + pu - 1, mv = s->nrows + pv - 1;
   std::vector<double> gu, gv;
   const double* U = s->uknots;
   const double* V = s->vknots;
-  if (s->kind != 'n') {
+  if (uniform_kind || s->kind != 'n') {
     gu.resize((std::size_t)mu);
     gv.resize((std::size_t)mv);
     util_uniform_knots(pu, mu, gu.data());
@@ -180,45 +189,70 @@ int psurface_iso_pcurve(const gco::psurface* s, int direction, double value, int
   }
   const double* K = direction == 1 ? U : V;
   const int mk = direction == 1 ? mu : mv;
-  const double t = normalised == 1 ? K[0] + value * (K[mk - 1] - K[0]) : value;
-  iso_line line;
-  if (combine_lines(s, direction, t, K, mk, true, "nsurface", &line) != 0) return -1;
+  double t = value;
+  if (normalised == 1) t = uniform_kind ? value * K[mk - 1] : K[0] + value * (K[mk - 1] - K[0]);
   const int n = direction == 1 ? s->nrows : s->ncols;
-  double origin[3];
-  for (int i = 0; i < 3; ++i) origin[i] = s->origin[i] + line.pts[i];
-  const double base[3] = {line.pts[0], line.pts[1], line.pts[2]};
-  for (int k = 0; k < n; ++k)
-    for (int i = 0; i < 3; ++i) line.pts[(std::size_t)k * 4 + i] -= base[i];
+  const int cp = direction == 1 ? pv : pu;
   const double* CK = direction == 1 ? V : U;
   const int cm = direction == 1 ? mv : mu;
-  const double extents[2] = {CK[0], CK[cm - 1]};
-  *out = create_pcurve(702, direction == 1 ? pv : pu, n, line.pts.data(), CK, origin, 0, extents,
-                       direction == 1 ? s->uniform_v : s->uniform_u, s->rational,
-                       direction == 1 ? s->vclosed : s->uclosed, 0, 0);
-  return *out ? 0 : -1;
+  const bool refill = old && old->kind == 'n' && old->degree == cp && old->npoints == n &&
+                      old->points && old->knots;
+  std::vector<double> buffer;
+  double* pts = refill ? old->points : nullptr;
+  if (!refill) {
+    if (old) free_pcurve(&old);
+    buffer.resize((std::size_t)n * 4);
+    pts = buffer.data();
+  }
+  if (combine_lines(s, direction, t, K, mk, !uniform_kind, uniform_kind ? "bsurface" : "nsurface",
+                    pts) != 0)
+    return fail();
+  double origin[3];
+  if (uniform_kind) {
+    for (int i = 0; i < 3; ++i) origin[i] = s->origin[i];
+  } else {
+    for (int i = 0; i < 3; ++i) origin[i] = s->origin[i] + pts[i];
+    const double base[3] = {pts[0], pts[1], pts[2]};
+    for (int k = 0; k < n; ++k)
+      for (int i = 0; i < 3; ++i) pts[(std::size_t)k * 4 + i] -= base[i];
+  }
+  const int uniform = direction == 1 ? s->uniform_v : s->uniform_u;
+  const int closed = direction == 1 ? s->vclosed : s->uclosed;
+  if (!refill) {
+    const double extents[2] = {CK[0], CK[cm - 1]};
+    *out = create_pcurve(702, cp, n, pts, CK, origin, 0, extents, uniform, s->rational, closed,
+                         0, 0);
+    return *out ? 0 : -1;
+  }
+  // The fields create_pcurve would give, in the record's own arrays.
+  free_pcurve_data(&old->cache);
+  const int m = pcurve_knot_count(cp, n);
+  for (int i = 0; i < m; ++i) old->knots[i] = CK[i];
+  for (int i = 0; i < 3; ++i) old->origin[i] = origin[i];
+  old->trim_flag = 0;
+  if (m > 0) {
+    old->extents[0] = old->knots[0];
+    old->extents[1] = old->knots[m - 1];
+  }
+  old->uniform = (int16_t)uniform;
+  old->rational = (int16_t)s->rational;
+  old->closed = (int16_t)closed;
+  old->iges_type = 0;
+  old->planar = 0;
+  *out = old;
+  return 0;
+}
+
+}  // namespace
+
+int psurface_iso_pcurve(const gco::psurface* s, int direction, double value, int normalised,
+                        gco::pcurve** out) {
+  return nurbs_iso_pcurve(s, direction, value, normalised, false, false, out);
 }
 
 int uniform_psurface_iso_pcurve(const gco::psurface* s, int direction, double value,
                                 int normalised, gco::pcurve** out) {
-  *out = nullptr;
-  if (!psurface_usable(s)) return -1;
-  const int pu = s->degree_u, pv = s->degree_v;
-  const int mu = s->ncols + pu - 1, mv = s->nrows + pv - 1;
-  std::vector<double> U((std::size_t)mu), V((std::size_t)mv);
-  util_uniform_knots(pu, mu, U.data());
-  util_uniform_knots(pv, mv, V.data());
-  const std::vector<double>& K = direction == 1 ? U : V;
-  const double t = normalised == 1 ? value * K.back() : value;
-  iso_line line;
-  if (combine_lines(s, direction, t, K.data(), (int)K.size(), false, "bsurface", &line) != 0)
-    return -1;
-  const std::vector<double>& CK = direction == 1 ? V : U;
-  const double extents[2] = {0.0, CK.back()};
-  *out = create_pcurve(702, direction == 1 ? pv : pu, direction == 1 ? s->nrows : s->ncols,
-                       line.pts.data(), CK.data(), s->origin, 0, extents,
-                       direction == 1 ? s->uniform_v : s->uniform_u, s->rational,
-                       direction == 1 ? s->vclosed : s->uclosed, 0, 0);
-  return *out ? 0 : -1;
+  return nurbs_iso_pcurve(s, direction, value, normalised, true, false, out);
 }
 
 int psurface_iso_pcurve_by_kind(const gco::psurface* s, int direction, double value,
@@ -229,6 +263,16 @@ int psurface_iso_pcurve_by_kind(const gco::psurface* s, int direction, double va
   if (s->kind == 's' || s->kind == 'z')
     return uniform_psurface_iso_pcurve(s, direction, value, normalised, out);
   return -1;
+}
+
+int psurface_iso_pcurve_refill(const gco::psurface* s, int direction, double value,
+                               int normalised, gco::pcurve** pc) {
+  if (!s || (s->kind != 'n' && s->kind != 's' && s->kind != 'z')) {
+    if (*pc) free_pcurve(pc);
+    *pc = nullptr;
+    return -1;
+  }
+  return nurbs_iso_pcurve(s, direction, value, normalised, s->kind != 'n', true, pc);
 }
 
 int cylinder_iso_curve(const gco::cylinder* c, int direction, double value, int normalised,

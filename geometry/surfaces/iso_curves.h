@@ -61,3 +61,9 @@ int uniform_psurface_iso_pcurve(const gco::psurface* s, int direction, double va
 // Kind 'n' to psurface_iso_pcurve, 's' and 'z' to uniform_psurface_iso_pcurve; -1 otherwise.
 int psurface_iso_pcurve_by_kind(const gco::psurface* s, int direction, double value,
                                 int normalised, gco::pcurve** out);
+// The same curve as psurface_iso_pcurve_by_kind, for callers that take many iso-curves in
+// turn: [in/out] *pc, null or a curve of an earlier call, which is filled in place when its
+// degree and point count fit (its cache dropped) and freed otherwise. The caller frees the
+// last one. Returns 0; -1 with *pc freed and null.
+int psurface_iso_pcurve_refill(const gco::psurface* s, int direction, double value,
+                               int normalised, gco::pcurve** pc);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/run_log.h"
+#include "geometry/curves/bspline_basis_fixed.h"
 #include "geometry/curves/bspline_eval.h"
 #include "gco/uniform_knots.h"
 
@@ -97,7 +98,7 @@ int knot_span_basis_derivs(int m, int d, const double* K, double x, int n, doubl
     }
   }
   *hint = left - d + 1;
-  if (bspline_basis_derivs(d, K, x, n, *hint, buffer) != 0) return -1;
+  if (bspline_basis_derivs_fixed_any(d, K, x, n, *hint, buffer) != 0) return -1;
   return 0;
 }
 
@@ -107,7 +108,7 @@ namespace {
 int direction_basis(int m, int d, const double* K, double t, double* buf, int* hint) {
   const int h = *hint;
   if (h >= 0 && h + d < m && K[h + d - 1] <= t && t < K[h + d])
-    return bspline_basis_derivs(d, K, t, 1, h, buf);
+    return bspline_basis_derivs_fixed_any(d, K, t, 1, h, buf);
   if (h < 0 || h + d >= m) *hint = -1;
   return knot_span_basis_derivs(m, d, K, t, 1, buf, hint);
 }

@@ -212,14 +212,27 @@ int psurface_knot_snap(double uv[2], double saved_u, double saved_v, int* uhint,
 }
 
 namespace {
-// Foot of point on the iso-curve (direction, value): [out] *t, *d. true on success.
-bool iso_foot(const double* P, gco::psurface* s, int dir, double value, double* t, double* d) {
+// One iso-curve record refilled for each curve the restart takes, freed at the end.
+struct iso_scratch {
   gco::pcurve* pc = nullptr;
-  if (psurface_iso_pcurve_by_kind(s, dir, value, 0, &pc) != 0 || !pc) return false;
+  iso_scratch() = default;
+  iso_scratch(const iso_scratch&) = delete;
+  iso_scratch& operator=(const iso_scratch&) = delete;
+  ~iso_scratch() {
+    if (pc) free_pcurve(&pc);
+  }
+  gco::pcurve* take(const gco::psurface* s, int dir, double value) {
+    return psurface_iso_pcurve_refill(s, dir, value, 0, &pc) == 0 ? pc : nullptr;
+  }
+};
+
+// Foot of point on the iso-curve (direction, value): [out] *t, *d. true on success.
+bool iso_foot(const double* P, gco::psurface* s, int dir, double value, iso_scratch* scratch,
+              double* t, double* d) {
+  gco::pcurve* pc = scratch->take(s, dir, value);
+  if (!pc) return false;
   double foot[3];
-  const bool ok = project_point_to_pcurve(pc, P, foot, t, d) == 0;
-  free_pcurve(&pc);
-  return ok;
+  return project_point_to_pcurve(pc, P, foot, t, d) == 0;
 }
 }  // namespace
 
@@ -234,12 +247,13 @@ int psurface_iso_restart(const double point[3], gco::psurface* s, double* u, dou
     up[i] = box[0] + fu[i] * (box[2] - box[0]);
     vp[i] = box[1] + fv[i] * (box[3] - box[1]);
   }
+  iso_scratch scratch;
   // u side: iso-curves at fixed u, foot parameter v.
   bool us_ok = false;
   double bu = 0, bv = 0, bd = 1e6;
   for (int i = 0; i < 3; ++i) {
-    gco::pcurve* pc = nullptr;
-    if (psurface_iso_pcurve_by_kind(s, 1, up[i], 0, &pc) != 0 || !pc) return -1;
+    gco::pcurve* pc = scratch.take(s, 1, up[i]);
+    if (!pc) return -1;
     double foot[3], t, d;
     if (project_point_to_pcurve(pc, point, foot, &t, &d) == 0 && t >= box[1] && t <= box[3] &&
         d < bd) {
@@ -248,15 +262,14 @@ int psurface_iso_restart(const double point[3], gco::psurface* s, double* u, dou
       bd = d;
       us_ok = true;
     }
-    free_pcurve(&pc);
   }
   if (us_ok && bv > vp[0] && bv < vp[2]) {
     double t, d;
-    if (iso_foot(point, s, 2, bv, &t, &d) && d < bd) {
+    if (iso_foot(point, s, 2, bv, &scratch, &t, &d) && d < bd) {
       bu = t;
       bd = d;
     }
-    if (bd > 0.1 && iso_foot(point, s, 1, bu, &t, &d) && d < bd) {
+    if (bd > 0.1 && iso_foot(point, s, 1, bu, &scratch, &t, &d) && d < bd) {
       bv = t;
       bd = d;
     }
@@ -265,8 +278,8 @@ int psurface_iso_restart(const double point[3], gco::psurface* s, double* u, dou
   bool vs_ok = false;
   double cu = 0, cv = 0, cd = 1e6;
   for (int i = 0; i < 3; ++i) {
-    gco::pcurve* pc = nullptr;
-    if (psurface_iso_pcurve_by_kind(s, 2, vp[i], 0, &pc) != 0 || !pc) return -1;
+    gco::pcurve* pc = scratch.take(s, 2, vp[i]);
+    if (!pc) return -1;
     double foot[3], t, d;
     if (project_point_to_pcurve(pc, point, foot, &t, &d) == 0 && t >= box[0] && t <= box[2] &&
         d < cd) {
@@ -275,15 +288,14 @@ int psurface_iso_restart(const double point[3], gco::psurface* s, double* u, dou
       cd = d;
       vs_ok = true;
     }
-    free_pcurve(&pc);
   }
   if (vs_ok && cu > up[0] && cu < up[2]) {
     double t, d;
-    if (iso_foot(point, s, 1, cu, &t, &d) && d < cd) {
+    if (iso_foot(point, s, 1, cu, &scratch, &t, &d) && d < cd) {
       cv = t;
       cd = d;
     }
-    if (cd > 0.1 && iso_foot(point, s, 2, cv, &t, &d) && d < cd) {
+    if (cd > 0.1 && iso_foot(point, s, 2, cv, &scratch, &t, &d) && d < cd) {
       cu = t;
       cd = d;
     }

@@ -59,6 +59,20 @@ int fill_slot(const gco::psurface* s, int direction, double param, gco::pcurve**
   return 0;
 }
 
+// One iso-curve record refilled pass after pass, freed at the end of the scope.
+struct iso_scratch {
+  gco::pcurve* pc = nullptr;
+  iso_scratch() = default;
+  iso_scratch(const iso_scratch&) = delete;
+  iso_scratch& operator=(const iso_scratch&) = delete;
+  ~iso_scratch() {
+    if (pc) free_pcurve(&pc);
+  }
+  gco::pcurve* take(const gco::psurface* s, int dir, double value) {
+    return psurface_iso_pcurve_refill(s, dir, value, 0, &pc) == 0 ? pc : nullptr;
+  }
+};
+
 struct candidate {
   double u = 0, v = 0, d = 100000.0;
   int dir = 0;
@@ -123,7 +137,8 @@ int build_psurface_iso_cache(gco::psurface* s) {
 namespace {
 // One pass over the iso-curves of a direction (1: u fixed, the foot parameter is v).
 void iso_pass(const double* P, gco::psurface* s, int dir, const double* lo, const double* hi,
-              int other_closed, const double* box, candidate* in, candidate* out) {
+              int other_closed, const double* box, iso_scratch* scratch, candidate* in,
+              candidate* out) {
   gco::psurface_iso_cache* c = s->cache;
   const int n = dir == 1 ? c->nu_iso : c->nv_iso;
   const double* params = dir == 1 ? c->u_iso_params : c->v_iso_params;
@@ -167,13 +182,11 @@ void iso_pass(const double* P, gco::psurface* s, int dir, const double* lo, cons
           const double iso = iso1 + t * (iso2 - iso1), fp = t1 + t * (t2 - t1);
           if (other_closed && std::fabs(t2 - t1) > half) {
             // The chord crosses the seam: the interpolated foot parameter means nothing.
-            gco::pcurve* pc = nullptr;
-            if (psurface_iso_pcurve_by_kind(s, dir, iso, 0, &pc) == 0 && pc) {
+            if (gco::pcurve* pc = scratch->take(s, dir, iso)) {
               double g[3], tg, dg;
               if (pcurve_point_inversion(pc, P, 1e-4, g, &tg, &dg) == 0 && tg >= flo &&
                   tg <= fhi && dg < in->d)
                 set(in, iso, tg, dg);
-              free_pcurve(&pc);
             }
           } else {
             const double q[2] = {dir == 1 ? iso : fp, dir == 1 ? fp : iso};
@@ -209,8 +222,9 @@ int psurface_projection_start(const double point[3], gco::psurface* s, double* u
   const double lo[2] = {c->u_knots[0] - 0.01 * ru, c->v_knots[0] - 0.01 * rv};
   const double hi[2] = {c->u_knots[c->nu - 1] + 0.01 * ru, c->v_knots[c->nv - 1] + 0.01 * rv};
   candidate in, out;
-  iso_pass(point, s, 1, lo, hi, vc, box, &in, &out);
-  iso_pass(point, s, 2, lo, hi, uc, box, &in, &out);
+  iso_scratch scratch;
+  iso_pass(point, s, 1, lo, hi, vc, box, &scratch, &in, &out);
+  iso_pass(point, s, 2, lo, hi, uc, box, &scratch, &in, &out);
   candidate best = in;
   if (in.d > 90000 && out.d < 90000) best = out;
   const double* pu = c->u_iso_params;
@@ -226,13 +240,10 @@ int psurface_projection_start(const double point[3], gco::psurface* s, double* u
     const int dir = best.dir == 1 ? 2 : 1;
     const int f = dir == 2 ? 0 : 1;  // the parameter this curve runs along
     const double fixed = dir == 2 ? best.v : best.u;
-    gco::pcurve* pc = nullptr;
-    if (psurface_iso_pcurve_by_kind(s, dir, fixed, 0, &pc) != 0 || !pc) break;
+    gco::pcurve* pc = scratch.take(s, dir, fixed);
+    if (!pc) break;
     double g[3], t, d;
-    if (pcurve_point_inversion(pc, point, 1e-4, g, &t, &d) != 0) {
-      free_pcurve(&pc);
-      break;
-    }
+    if (pcurve_point_inversion(pc, point, 1e-4, g, &t, &d) != 0) break;
     bool outside = false;
     if (d < best.d && (t < lo[f] || t > hi[f])) {
       outside = true;
@@ -240,7 +251,6 @@ int psurface_projection_start(const double point[3], gco::psurface* s, double* u
       double S[3];
       if (eval_pcurve_points(pc, 1, &t, 0, S) == 0) d = dist3(S, point);
     }
-    free_pcurve(&pc);
     if (d >= best.d) break;
     if (dir == 2) best.u = t; else best.v = t;
     best.d = d;
@@ -251,14 +261,13 @@ int psurface_projection_start(const double point[3], gco::psurface* s, double* u
       const int odir = 3 - dir;
       const double ofixed = odir == 1 ? best.u : best.v;
       const int of = odir == 1 ? 1 : 0;
-      if (psurface_iso_pcurve_by_kind(s, odir, ofixed, 0, &pc) == 0 && pc) {
+      if ((pc = scratch.take(s, odir, ofixed)) != nullptr) {
         double h[3], to, dd;
         if (pcurve_point_inversion(pc, point, 1e-4, h, &to, &dd) == 0 && to >= lo[of] &&
             to <= hi[of] && dd < best.d) {
           if (of == 1) best.v = to; else best.u = to;
           best.d = dd;
         }
-        free_pcurve(&pc);
       }
     }
   }

@@ -1,0 +1,120 @@
+#pragma once
+// The basis functions of one known span and their derivatives (bspline_basis_derivs' work),
+// in two forms that give the same bits: a general one for any degree, and one with the
+// degree fixed at compile time, whose tables live in registers and on the stack and whose
+// loops unroll. Both run the same operations in the same order, so a caller may take
+// either. Conventions as bspline_eval.h: span s = first + p - 1 (knots U[s] .. U[s+1]);
+// [out] basis: (nderiv + 1) rows of p + 1, row d the d-th derivatives of the functions of
+// points first .. first + p; rows above p are 0. Both return 0, or -1 (the nderiv + 1 rows
+// zeroed) for a zero-length span.
+
+#include <cstddef>
+
+// Degrees taken by the fixed form through bspline_basis_derivs_fixed_any.
+constexpr int kFixedBasisMaxDegree = 7;
+
+// Any degree p >= 0; work storage on the stack up to degree 25, on the heap above.
+int bspline_basis_derivs_general(int p, const double* U, double t, int nderiv, int first,
+                                 double* basis);
+
+// Degree P fixed. Same contract and bits as bspline_basis_derivs_general(P, ...).
+template <int P>
+int bspline_basis_derivs_fixed(const double* U, double t, int nderiv, int first,
+                               double* basis) {
+  static_assert(P >= 1, "degree 0 goes to the general form");
+  constexpr int W = P + 1;
+  if (nderiv < 0) nderiv = 0;
+  const int s = first + P - 1;
+  if (!(U[s + 1] > U[s])) {
+    for (std::size_t i = 0; i < (std::size_t)(nderiv + 1) * W; ++i) basis[i] = 0.0;
+    return -1;
+  }
+  // ndu[i][j]: basis values above the diagonal, knot differences below.
+  double ndu[W][W];
+  double left[W], right[W];
+  ndu[0][0] = 1.0;
+  for (int j = 1; j <= P; ++j) {
+    left[j] = t - U[s + 1 - j];
+    right[j] = U[s + j] - t;
+    double saved = 0.0;
+    for (int r = 0; r < j; ++r) {
+      ndu[j][r] = right[r + 1] + left[j - r];
+      const double temp = ndu[r][j - 1] / ndu[j][r];
+      ndu[r][j] = saved + right[r + 1] * temp;
+      saved = left[j - r] * temp;
+    }
+    ndu[j][j] = saved;
+  }
+  for (int j = 0; j <= P; ++j) basis[j] = ndu[j][P];
+  const int nd = nderiv < P ? nderiv : P;
+  for (std::size_t i = (std::size_t)(nd + 1) * W; i < (std::size_t)(nderiv + 1) * W; ++i)
+    basis[i] = 0.0;
+  if (nd == 0) return 0;
+  if (nd == 1) {
+    // The general recurrence's first order, written out: two terms per function.
+    const double f = P;
+    for (int r = 0; r <= P; ++r) {
+      double d = 0.0;
+      if (r >= 1) {
+        const double a0 = 1.0 / ndu[P][r - 1];
+        d = a0 * ndu[r - 1][P - 1];
+      }
+      if (r <= P - 1) {
+        const double a1 = -1.0 / ndu[P][r];
+        d += a1 * ndu[r][P - 1];
+      }
+      basis[W + r] = d * f;
+    }
+    return 0;
+  }
+  double a[2][W];
+  for (int r = 0; r <= P; ++r) {
+    double* s1 = a[0];
+    double* s2 = a[1];
+    s1[0] = 1.0;
+    for (int k = 1; k <= nd; ++k) {
+      double d = 0.0;
+      const int rk = r - k, pk = P - k;
+      if (r >= k) {
+        s2[0] = s1[0] / ndu[pk + 1][rk];
+        d = s2[0] * ndu[rk][pk];
+      }
+      const int j1 = rk >= -1 ? 1 : -rk;
+      const int j2 = (r - 1 <= pk) ? k - 1 : P - r;
+      for (int j = j1; j <= j2; ++j) {
+        s2[j] = (s1[j] - s1[j - 1]) / ndu[pk + 1][rk + j];
+        d += s2[j] * ndu[rk + j][pk];
+      }
+      if (r <= pk) {
+        s2[k] = -s1[k - 1] / ndu[pk + 1][r];
+        d += s2[k] * ndu[r][pk];
+      }
+      basis[k * W + r] = d;
+      double* sw = s1;
+      s1 = s2;
+      s2 = sw;
+    }
+  }
+  double f = P;
+  for (int k = 1; k <= nd; ++k) {
+    for (int j = 0; j <= P; ++j) basis[k * W + j] *= f;
+    f *= (P - k);
+  }
+  return 0;
+}
+
+// Degrees 1 .. kFixedBasisMaxDegree through the fixed form, others through the general one.
+// Same contract and bits as bspline_basis_derivs_general.
+inline int bspline_basis_derivs_fixed_any(int p, const double* U, double t, int nderiv,
+                                          int first, double* basis) {
+  switch (p) {
+    case 1: return bspline_basis_derivs_fixed<1>(U, t, nderiv, first, basis);
+    case 2: return bspline_basis_derivs_fixed<2>(U, t, nderiv, first, basis);
+    case 3: return bspline_basis_derivs_fixed<3>(U, t, nderiv, first, basis);
+    case 4: return bspline_basis_derivs_fixed<4>(U, t, nderiv, first, basis);
+    case 5: return bspline_basis_derivs_fixed<5>(U, t, nderiv, first, basis);
+    case 6: return bspline_basis_derivs_fixed<6>(U, t, nderiv, first, basis);
+    case 7: return bspline_basis_derivs_fixed<7>(U, t, nderiv, first, basis);
+    default: return bspline_basis_derivs_general(p, U, t, nderiv, first, basis);
+  }
+}
