@@ -17,6 +17,14 @@ constexpr int kMaxRefinedTable = 500;
 
 double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
+// Work lists of a table build, kept from one build to the next: iso-curve searches build a
+// table per curve, and these would otherwise be allocated afresh each time.
+struct table_work {
+  std::vector<double> t, s, nt, ns, mt, ms;
+  std::vector<int> first, mark, nfirst;
+};
+thread_local table_work work;
+
 }  // namespace
 
 int build_pcurve_sample_cache(gco::pcurve* pc) {
@@ -45,8 +53,12 @@ int build_pcurve_sample_cache(gco::pcurve* pc) {
     return -1;
   }
 
-  std::vector<double> t;
-  std::vector<int> first, mark;
+  std::vector<double>& t = work.t;
+  std::vector<int>& first = work.first;
+  std::vector<int>& mark = work.mark;
+  t.clear();
+  first.clear();
+  mark.clear();
   t.reserve(2 * (std::size_t)m);
   if (pc->kind == 'n') {
     int f = mult[0] - p;
@@ -99,7 +111,8 @@ int build_pcurve_sample_cache(gco::pcurve* pc) {
     if (first[i] > max_first) first[i] = max_first;
   }
 
-  std::vector<double> s(6 * (std::size_t)n);
+  std::vector<double>& s = work.s;
+  s.assign(6 * (std::size_t)n, 0.0);
   if (eval_pcurve_params(pc, n, t.data(), 0, first.data(), 1, s.data()) != 0) {
     free_pcurve_data(&cache);
     return -1;
@@ -107,8 +120,10 @@ int build_pcurve_sample_cache(gco::pcurve* pc) {
 
   if (n <= kMaxRefinedTable) {
     int parts = 0;
-    std::vector<double> nt;
-    std::vector<int> nfirst;
+    std::vector<double>& nt = work.nt;
+    std::vector<int>& nfirst = work.nfirst;
+    nt.clear();
+    nfirst.clear();
     for (int c = 1; c < n; ++c) {
       if (mark[c - 1] == kBeforeCorner || mark[c] == kAfterCorner) continue;
       const double dt = t[c] - t[c - 1];
@@ -131,10 +146,13 @@ int build_pcurve_sample_cache(gco::pcurve* pc) {
     }
     if (!nt.empty()) {
       const int nn = (int)nt.size();
-      std::vector<double> ns(6 * (std::size_t)nn);
+      std::vector<double>& ns = work.ns;
+      ns.assign(6 * (std::size_t)nn, 0.0);
       if (eval_pcurve_params(pc, nn, nt.data(), 0, nfirst.data(), 1, ns.data()) == 0) {
-        std::vector<double> mt;
-        std::vector<double> ms;
+        std::vector<double>& mt = work.mt;
+        std::vector<double>& ms = work.ms;
+        mt.clear();
+        ms.clear();
         mt.reserve(n + nn);
         ms.reserve(6 * (std::size_t)(n + nn));
         int i = 0, j = 0;
