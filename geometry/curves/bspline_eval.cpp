@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/run_log.h"
+#include "geometry/curves/bspline_basis_fixed.h"
 #include "geometry/curves/knots.h"
 #include "geometry/curves/pcurve_kind_eval.h"
 #include "geometry/curves/span_poly.h"
@@ -150,71 +151,8 @@ int find_knot_span(int m, int p, const double* U, double t, int* first) {
 
 int bspline_basis_derivs(int p, const double* U, double t, int nderiv, int first,
                          double* basis) {
-  if (nderiv < 0) nderiv = 0;
-  const int w = p + 1;
-  std::fill(basis, basis + (size_t)(nderiv + 1) * w, 0.0);
-  const int s = first + p - 1;
-  if (!(U[s + 1] > U[s])) return -1;  // a zero-length span has no basis
-
-  // Triangular table of basis values (upper part) and knot differences (lower part).
-  scratch<26 * 26> ndu_s;
-  scratch<2 * 26> a_s;
-  scratch<2 * 26> lr_s;
-  double* ndu = ndu_s.get((size_t)w * w);
-  double* a = a_s.get((size_t)2 * w);
-  double* left = lr_s.get((size_t)2 * w);
-  double* right = left + w;
-  auto N = [ndu, w](int i, int j) -> double& { return ndu[i * w + j]; };
-
-  N(0, 0) = 1.0;
-  for (int j = 1; j <= p; ++j) {
-    left[j] = t - U[s + 1 - j];
-    right[j] = U[s + j] - t;
-    double saved = 0.0;
-    for (int r = 0; r < j; ++r) {
-      N(j, r) = right[r + 1] + left[j - r];
-      const double temp = N(r, j - 1) / N(j, r);
-      N(r, j) = saved + right[r + 1] * temp;
-      saved = left[j - r] * temp;
-    }
-    N(j, j) = saved;
-  }
-  for (int j = 0; j <= p; ++j) basis[j] = N(j, p);
-  const int nd = std::min(nderiv, p);
-  if (nd == 0) return 0;
-  double* a0 = a;
-  double* a1 = a + w;
-  for (int r = 0; r <= p; ++r) {
-    double* s1 = a0;
-    double* s2 = a1;
-    s1[0] = 1.0;
-    for (int k = 1; k <= nd; ++k) {
-      double d = 0.0;
-      const int rk = r - k, pk = p - k;
-      if (r >= k) {
-        s2[0] = s1[0] / N(pk + 1, rk);
-        d = s2[0] * N(rk, pk);
-      }
-      const int j1 = rk >= -1 ? 1 : -rk;
-      const int j2 = (r - 1 <= pk) ? k - 1 : p - r;
-      for (int j = j1; j <= j2; ++j) {
-        s2[j] = (s1[j] - s1[j - 1]) / N(pk + 1, rk + j);
-        d += s2[j] * N(rk + j, pk);
-      }
-      if (r <= pk) {
-        s2[k] = -s1[k - 1] / N(pk + 1, r);
-        d += s2[k] * N(r, pk);
-      }
-      basis[k * w + r] = d;
-      std::swap(s1, s2);
-    }
-  }
-  double f = p;
-  for (int k = 1; k <= nd; ++k) {
-    for (int j = 0; j <= p; ++j) basis[k * w + j] *= f;
-    f *= (p - k);
-  }
-  return 0;
+  // Degrees up to 7 with the degree fixed at compile time: same operations, no work tables.
+  return bspline_basis_derivs_fixed_any(p, U, t, nderiv, first, basis);
 }
 
 int eval_bspline_basis(int m, int p, const double* U, double t, int nderiv, double* basis,
@@ -460,16 +398,19 @@ int eval_2d(const double* hpoints, int p, double t, double* out, bool derivative
   return 0;
 }
 
-// The record's control points as x, y, z triples and a weight array.
+// The record's control points as x, y, z triples and a weight array: on the stack up to
+// 128 points, on the heap beyond.
 struct curve_arrays {
-  std::vector<double> xyz;
-  std::vector<double> w;
+  scratch<3 * 128> xyz_s;
+  scratch<128> w_s;
+  double* xyz = nullptr;
+  double* w = nullptr;
 };
 
 void split_points(const gco::pcurve* pc, curve_arrays& a, bool weights) {
   const int n = pc->npoints;
-  a.xyz.resize((size_t)3 * n);
-  if (weights) a.w.resize((size_t)n);
+  a.xyz = a.xyz_s.get((size_t)3 * n);
+  if (weights) a.w = a.w_s.get((size_t)n);
   for (int i = 0; i < n; ++i) {
     a.xyz[3 * i] = pc->points[4 * i];
     a.xyz[3 * i + 1] = pc->points[4 * i + 1];
@@ -504,18 +445,132 @@ double map_param(double u, int normalised, double start, double end) {
   return normalised == 1 ? start + u * (end - start) : u;
 }
 
+// rational_curve_derivs for dim 3 and nderiv 0 or 1 with the degree fixed, reading the span's
+// points (x, y, z, w) in place: every sum is taken in the same order, so the bits agree.
+template <int P>
+int span_point_derivs(const double* pts, const double* basis, bool rational, int nderiv,
+                      const double* origin, double* out) {
+  constexpr int W = P + 1;
+  if (!rational) {
+    for (int d = 0; d <= nderiv; ++d) {
+      const double* N = basis + d * W;
+      double s0 = 0.0, s1 = 0.0, s2 = 0.0;
+      for (int j = 0; j <= P; ++j) {
+        s0 += N[j] * pts[4 * j];
+        s1 += N[j] * pts[4 * j + 1];
+        s2 += N[j] * pts[4 * j + 2];
+      }
+      out[d * 3] = s0;
+      out[d * 3 + 1] = s1;
+      out[d * 3 + 2] = s2;
+    }
+  } else {
+    // Scalars rather than arrays, so the sums stay in registers.
+    double a0 = 0.0, a1 = 0.0, a2 = 0.0, w0 = 0.0;
+    for (int j = 0; j <= P; ++j) {
+      const double nw = basis[j] * pts[4 * j + 3];
+      w0 += nw;
+      a0 += nw * pts[4 * j];
+      a1 += nw * pts[4 * j + 1];
+      a2 += nw * pts[4 * j + 2];
+    }
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, w1 = 0.0;
+    if (nderiv >= 1)
+      for (int j = 0; j <= P; ++j) {
+        const double nw = basis[W + j] * pts[4 * j + 3];
+        w1 += nw;
+        b0 += nw * pts[4 * j];
+        b1 += nw * pts[4 * j + 1];
+        b2 += nw * pts[4 * j + 2];
+      }
+    if (!(std::fabs(w0) > 1e-300)) return -1;
+    const double c0 = a0 / w0, c1 = a1 / w0, c2 = a2 / w0;
+    out[0] = c0;
+    out[1] = c1;
+    out[2] = c2;
+    if (nderiv >= 1) {
+      out[3] = (b0 - w1 * c0) / w0;
+      out[4] = (b1 - w1 * c1) / w0;
+      out[5] = (b2 - w1 * c2) / w0;
+    }
+  }
+  if (origin)
+    for (int c = 0; c < 3; ++c) out[c] += origin[c];
+  return 0;
+}
+
+// Degrees span_point_derivs takes.
+constexpr int kFixedSpanMaxDegree = 5;
+
+// span_point_derivs by degree, 1 .. kFixedSpanMaxDegree.
+int span_point_derivs_by_degree(int p, const double* pts, const double* basis, bool rational,
+                                int nderiv, const double* origin, double* out) {
+  switch (p) {
+    case 1: return span_point_derivs<1>(pts, basis, rational, nderiv, origin, out);
+    case 2: return span_point_derivs<2>(pts, basis, rational, nderiv, origin, out);
+    case 3: return span_point_derivs<3>(pts, basis, rational, nderiv, origin, out);
+    case 4: return span_point_derivs<4>(pts, basis, rational, nderiv, origin, out);
+    default: return span_point_derivs<5>(pts, basis, rational, nderiv, origin, out);
+  }
+}
+
+// One parameter of the Nurbs kind: what eval_bspline_curve_list does with a lone parameter
+// (the span search, the basis, rational_curve_derivs), reading only the span's points.
+int eval_nurbs_one(const gco::pcurve* pc, double u, int normalised, int nderiv,
+                   const double* origin, double* out) {
+  const int p = pc->degree, n = pc->npoints, m = n + p - 1;
+  const double* U = pc->knots;
+  if (!knots_usable(m, p, U)) return -1;
+  const bool rational = pc->rational != 0;
+  double start, end;
+  knot_range(pc, &start, &end);
+  const double t_in = map_param(u, normalised, start, end);
+  const double R = U[m - 1] - U[0];
+  const double tol = 1e-7 * R;
+  double t = t_in;
+  if (!(U[0] - 2.0 * R < t && t < U[m - 1] + 2.0 * R)) return -1;
+  // Parameters this close to an end knot give exactly the end point.
+  if (std::fabs(t - U[0]) < 0.001 * tol) t = U[0];
+  if (std::fabs(t - U[m - 1]) < 0.001 * tol) t = U[m - 1];
+  const int s = locate_span(m, p, U, t_in, false);
+  if (s < 0) return -1;
+  const int f = s - p + 1;
+  scratch<2 * 26> basis_s;
+  double* basis = basis_s.get((size_t)2 * (p + 1));
+  if (bspline_basis_derivs(p, U, t, nderiv, f, basis) != 0) return -1;
+  if (p <= kFixedSpanMaxDegree)
+    return span_point_derivs_by_degree(p, pc->points + 4 * (size_t)f, basis, rational, nderiv,
+                                       origin, out);
+  scratch<3 * 26> xyz_s;
+  scratch<26> w_s;
+  double* xyz = xyz_s.get((size_t)3 * (p + 1));
+  double* w = w_s.get((size_t)(p + 1));
+  for (int j = 0; j <= p; ++j) {
+    const double* P = pc->points + 4 * (size_t)(f + j);
+    xyz[3 * j] = P[0];
+    xyz[3 * j + 1] = P[1];
+    xyz[3 * j + 2] = P[2];
+    w[j] = P[3];
+  }
+  return rational_curve_derivs(xyz, rational ? w : nullptr, p, rational, 3, nderiv, basis, 0,
+                               origin, out);
+}
+
 // Stored-knot evaluation of the Nurbs kind (and of any kind through the by-id tangents).
 int eval_nurbs(gco::pcurve* pc, int count, const double* params, int normalised, int nderiv,
                bool add_origin, bool check_weights, double* out) {
   if (!evaluable(pc) || !pc->knots) return -1;
   if (check_weights) weight_check(pc);
+  if (count == 1)
+    return eval_nurbs_one(pc, params[0], normalised, nderiv > 0 ? 1 : 0,
+                          add_origin ? pc->origin : nullptr, out);
   const int p = pc->degree, n = pc->npoints;
   const bool rational = pc->rational != 0;
   curve_arrays a;
   split_points(pc, a, rational);
   double start, end;
   knot_range(pc, &start, &end);
-  return eval_bspline_curve_list(a.xyz.data(), rational ? a.w.data() : nullptr, n, p,
+  return eval_bspline_curve_list(a.xyz, rational ? a.w : nullptr, n, p,
                                  pc->knots, rational, nderiv,
                                  add_origin ? pc->origin : nullptr, count, params, normalised,
                                  start, end, out);
@@ -559,7 +614,7 @@ int eval_bspline_pcurve_tangents(gco::pcurve* pc, int count, const double* param
     start = pc->extents[0];
     end = pc->extents[1];
   }
-  return eval_bspline_curve_list(a.xyz.data(), nullptr, n, p, U.data(), 0, 1, nullptr, count,
+  return eval_bspline_curve_list(a.xyz, nullptr, n, p, U.data(), 0, 1, nullptr, count,
                                  params, normalised, start, end, out);
 }
 
@@ -602,20 +657,26 @@ int eval_pcurve_params(gco::pcurve* pc, int count, const double* params, int nor
   const int p = pc->degree, n = pc->npoints;
   const bool rational = pc->rational != 0;
   const int nderiv = deriv_flag > 0 ? 1 : 0;
+  // Degrees with fixed sums read the record's points in place; others a split copy.
+  const bool fixed = p <= kFixedSpanMaxDegree;
   curve_arrays a;
-  split_points(pc, a, rational);
+  if (!fixed) split_points(pc, a, rational);
   double start, end;
   knot_range(pc, &start, &end);
-  std::vector<double> table((size_t)(p + 1) * 2);
+  scratch<2 * 26> table_s;
+  double* table = table_s.get((size_t)(p + 1) * 2);
   for (int k = 0; k < count; ++k) {
     const int first = firsts[k];
     if (first < 0 || first > n - p - 1) return -1;
     const double t = map_param(params[k], normalised, start, end);
-    if (bspline_basis_derivs(p, pc->knots, t, nderiv, first, table.data()) != 0) return -1;
+    if (bspline_basis_derivs(p, pc->knots, t, nderiv, first, table) != 0) return -1;
     double res[6];
-    if (rational_curve_derivs(a.xyz.data(), rational ? a.w.data() : nullptr, p, rational, 3,
-                              nderiv, table.data(), first, pc->origin, res) != 0)
-      return -1;
+    const int rc =
+        fixed ? span_point_derivs_by_degree(p, pc->points + 4 * (size_t)first, table, rational,
+                                            nderiv, pc->origin, res)
+              : rational_curve_derivs(a.xyz, rational ? a.w : nullptr, p, rational, 3, nderiv,
+                                      table, first, pc->origin, res);
+    if (rc != 0) return -1;
     std::memcpy(out + (size_t)6 * k, res, sizeof(double) * 3 * (nderiv + 1));
   }
   return 0;
