@@ -8,14 +8,16 @@
 #include <cstring>
 #include <string>
 
-#include "dbio/src/rezur/assembly/assembly_thin.h"
+#include "dbio/src/rezur/assembly/assembly_reader.h"
+#include "dbio/src/rezur/assembly/text_assembly.h"
 #include "dbio/src/rezur/figures/figure_processing.h"
 #include "dbio/src/rezur/figures/nfig_reports.h"
 #include "dbio/src/rezur/kwq/kwq_cleanup.h"
 #include "dbio/src/rezur/read/rezur_entity_loop.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/read/rezur_part_header.h"
-#include "dbio/src/rezur/read/rezur_read_thin.h"
+#include "dbio/src/rezur/read/rezur_drawing_selection.h"
+#include "dbio/src/rezur/read/rezur_properties.h"
 #include "dbio/src/rezur/read/rezur_solid_readers.h"
 #include "dbio/src/rezur/routed/route_tracing.h"
 #include "dbio/src/rezur/routed/routed_grouping.h"
@@ -146,7 +148,6 @@ void reset_rezur_reader() {
   rezur_reading_figure_part = 0;
   rezur_line_font_map = rezur_font_map();
   reset_property_name_file();
-  reset_rezur_thin_warnings();
   reset_rezur_font_maps();
 }
 

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "dbio/src/rezur/figures/figure_thin.h"
 #include "dbio/src/rezur/figures/required_structure.h"
 #include "framework/file_utils.h"
 #include "framework/options.h"
@@ -98,6 +97,9 @@ void close_file(std::FILE** f) {
 }
 
 }  // namespace
+
+std::FILE* nfig_report_file = nullptr;
+std::FILE* relation_report_file = nullptr;
 
 std::string nfig_part_base_name(const std::string& part_path) {
   std::string p = part_path;

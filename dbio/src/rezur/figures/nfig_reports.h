@@ -7,13 +7,17 @@
 // <base>.tmpReport1/2 (the NFIG report with relations inlined) and the expanded report,
 // whose path the part reader chooses. The base name of a part path is the text after its
 // last '/' or '\\', after a trailing "_pd" and the separator before it are cut.
-// The handles nfig_report_file and relation_report_file are in figure_thin.h.
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "gco/block.h"
+
+// Open while the entity loop reads a part for a routed system, null otherwise; a writer
+// writes nothing to a null handle.
+extern std::FILE* nfig_report_file;
+extern std::FILE* relation_report_file;
 
 // Base name of a part path by the rule above ("" for an empty path).
 std::string nfig_part_base_name(const std::string& part_path);

@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "dbio/src/rezur/figures/figure_passes_thin.h"
 #include "dbio/src/rezur/figures/nfig_reports.h"
 #include "dbio/src/rezur/kwq/kwq_cleanup.h"
 #include "dbio/src/rezur/read/rezur_curves.h"
@@ -16,8 +15,14 @@
 #include "dbio/src/rezur/read/rezur_names.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/read/rezur_part_header.h"
-#include "dbio/src/rezur/read/rezur_read_thin.h"
+#include "dbio/src/rezur/read/rezur_block_checks.h"
+#include "dbio/src/rezur/read/rezur_drawing_selection.h"
+#include "dbio/src/rezur/read/rezur_drawings.h"
+#include "dbio/src/rezur/read/rezur_hybrid_edges.h"
+#include "dbio/src/rezur/read/rezur_properties.h"
 #include "dbio/src/rezur/read/rezur_solid_readers.h"
+#include "dbio/src/rezur/read/rezur_solids.h"
+#include "dbio/src/rezur/read/rezur_visibility.h"
 #include "framework/options.h"
 #include "framework/run_files.h"
 #include "framework/run_log.h"
@@ -28,10 +33,13 @@
 #include "gco/colour.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/detail.h"
+#include "gco/records/dimension2.h"
 #include "gco/records/ditto.h"
+#include "gco/records/drawing.h"
 #include "gco/records/edge.h"
 #include "gco/records/espace.h"
 #include "gco/records/vertex.h"
+#include "gco/records/view.h"
 #include "gco/typed_attributes.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "dbio/src/rezur/read/rezur_curves.h"
 #include "dbio/src/rezur/read/rezur_frames.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
-#include "dbio/src/rezur/read/rezur_read_thin.h"
 #include "dbio/src/rezur/read/rezur_surfaces.h"
 #include "dbio/src/rezur/text/dimension_reader.h"
 #include "dbio/src/rezur/text/text_reader.h"

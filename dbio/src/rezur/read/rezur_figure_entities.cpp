@@ -5,15 +5,17 @@
 #include <functional>
 #include <vector>
 
-#include "dbio/src/rezur/dex/dex_thin.h"
-#include "dbio/src/rezur/figures/figure_thin.h"
+#include "dbio/src/rezur/dex/dex_file.h"
+#include "dbio/src/rezur/figures/nfig_reports.h"
 #include "dbio/src/rezur/read/rezur_figure_records.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
-#include "dbio/src/rezur/read/rezur_read_thin.h"
+#include "dbio/src/rezur/read/rezur_properties.h"
 #include "dbio/src/rezur/rezur_reader.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
+#include "gco/records/dimension2.h"
+#include "gco/records/view.h"
 #include "gco/typed_attributes.h"
 
 namespace {

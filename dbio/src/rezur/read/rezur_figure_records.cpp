@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "dbio/src/rezur/figures/figure_processing.h"
-#include "dbio/src/rezur/figures/figure_thin.h"
+#include "dbio/src/rezur/figures/nfig_reports.h"
 #include "dbio/src/rezur/read/rezur_entity_loop.h"
 #include "dbio/src/rezur/read/rezur_names.h"
 #include "dbio/src/rezur/read/rezur_part_header.h"

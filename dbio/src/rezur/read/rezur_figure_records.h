@@ -12,7 +12,7 @@
 //   value: 0xD000 the members of a figure instance, 0x9FFE nested instances, 0x9FFF "make no
 //   GCO entity", 1 the members of a relation.
 // - A decoder that does not find its sub-record returns -1 and leaves the defaults stated.
-// - Reports go to nfig_report_file / relation_report_file (figures/figure_thin.h) and are
+// - Reports go to nfig_report_file / relation_report_file (figures/nfig_reports.h) and are
 //   skipped while those are null; the reads happen regardless.
 
 #include <string>

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "dbio/src/rezur/figures/figure_thin.h"
+#include "dbio/src/rezur/figures/figure_processing.h"
 #include "dbio/src/rezur/read/rezur_names.h"
 #include "dbio/src/rezur/rezur_reader.h"
 #include "dbio/src/rezur/shapes/procedure_files.h"

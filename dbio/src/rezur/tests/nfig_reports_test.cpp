@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/rezur/figures/figure_thin.h"
 #include "dbio/src/rezur/figures/nfig_reports.h"
 #include "dbio/src/rezur/read/rezur_figure_entities.h"
 #include "dbio/src/rezur/read/rezur_figure_records.h"

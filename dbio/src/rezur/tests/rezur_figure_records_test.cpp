@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/rezur/figures/figure_thin.h"
+#include "dbio/src/rezur/figures/nfig_reports.h"
 #include "dbio/src/rezur/read/rezur_figure_records.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/tests/support/figure_reports.h"

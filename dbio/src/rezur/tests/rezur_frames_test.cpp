@@ -190,8 +190,8 @@ TEST_P(RezurFrames, LineFontAttribute) {
   EXPECT_EQ(rezur_cursor.state, 0);
 }
 
-// Without text parameters the default font -1; parameters to decode are refused while the
-// text reader is not built.
+// Without text parameters the default font -1; with them the font of the flag word; an
+// entity that cannot be opened is refused.
 TEST_P(RezurFrames, TextFontAttribute) {
   const int p = prec();
   part pt;

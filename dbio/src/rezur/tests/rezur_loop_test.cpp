@@ -13,7 +13,6 @@
 #include "dbio/src/rezur/read/rezur_entity_loop.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/read/rezur_part_header.h"
-#include "dbio/src/rezur/read/rezur_read_thin.h"
 #include "framework/options.h"
 #include "framework/run_files.h"
 #include "framework/run_log.h"
@@ -92,7 +91,6 @@ class RezurLoop : public ::testing::TestWithParam<int> {
     reset_progress_log();
     reset_masks();
     reset_rezur_record_layer();
-    reset_rezur_thin_warnings();
     for (const char* v : {"QV_READ_REZUR_ERROR_LIMIT", "QV_IGNORE_CNODES", "MARVENNE_READ_CPL_R"}) unsetenv(v);
     log = dir.file("run.log");
     progress_log.name = log;

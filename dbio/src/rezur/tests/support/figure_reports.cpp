@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "dbio/src/rezur/figures/figure_thin.h"
+#include "dbio/src/rezur/figures/nfig_reports.h"
 
 namespace rezur_test {
 
