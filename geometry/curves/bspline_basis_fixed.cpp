@@ -3,21 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-// Work storage on the stack for the usual sizes, on the heap beyond.
-template <size_t N>
-struct scratch {
-  double local[N];
-  std::vector<double> heap;
-  double* get(size_t n) {
-    if (n <= N) return local;
-    heap.resize(n);
-    return heap.data();
-  }
-};
-
-}  // namespace
+#include "geometry/curves/scratch.h"
 
 int bspline_basis_derivs_general(int p, const double* U, double t, int nderiv, int first,
                                  double* basis) {

@@ -9,21 +9,10 @@
 #include "geometry/curves/bspline_basis_fixed.h"
 #include "geometry/curves/knots.h"
 #include "geometry/curves/pcurve_kind_eval.h"
+#include "geometry/curves/scratch.h"
 #include "geometry/curves/span_poly.h"
 
 namespace {
-
-// Work storage on the stack for the usual sizes, on the heap beyond.
-template <size_t N>
-struct scratch {
-  double local[N];
-  std::vector<double> heap;
-  double* get(size_t n) {
-    if (n <= N) return local;
-    heap.resize(n);
-    return heap.data();
-  }
-};
 
 // The first and last spans that carry the curve: *lo the first knot above its predecessor
 // by more than the knot tolerance (0 when none), *hi the last span of non-zero length.

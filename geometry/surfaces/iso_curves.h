@@ -67,3 +67,19 @@ int psurface_iso_pcurve_by_kind(const gco::psurface* s, int direction, double va
 // last one. Returns 0; -1 with *pc freed and null.
 int psurface_iso_pcurve_refill(const gco::psurface* s, int direction, double value,
                                int normalised, gco::pcurve** pc);
+
+// One iso-curve record refilled for each curve a caller takes in turn, freed with the
+// scratch. take() gives the curve at (direction, value) in raw parameters, or null after a
+// failure (the record is gone then and the next take makes a new one).
+struct iso_pcurve_scratch {
+  gco::pcurve* pc = nullptr;
+  iso_pcurve_scratch() = default;
+  iso_pcurve_scratch(const iso_pcurve_scratch&) = delete;
+  iso_pcurve_scratch& operator=(const iso_pcurve_scratch&) = delete;
+  ~iso_pcurve_scratch() {
+    if (pc) free_pcurve(&pc);
+  }
+  gco::pcurve* take(const gco::psurface* s, int dir, double value) {
+    return psurface_iso_pcurve_refill(s, dir, value, 0, &pc) == 0 ? pc : nullptr;
+  }
+};

@@ -212,22 +212,9 @@ int psurface_knot_snap(double uv[2], double saved_u, double saved_v, int* uhint,
 }
 
 namespace {
-// One iso-curve record refilled for each curve the restart takes, freed at the end.
-struct iso_scratch {
-  gco::pcurve* pc = nullptr;
-  iso_scratch() = default;
-  iso_scratch(const iso_scratch&) = delete;
-  iso_scratch& operator=(const iso_scratch&) = delete;
-  ~iso_scratch() {
-    if (pc) free_pcurve(&pc);
-  }
-  gco::pcurve* take(const gco::psurface* s, int dir, double value) {
-    return psurface_iso_pcurve_refill(s, dir, value, 0, &pc) == 0 ? pc : nullptr;
-  }
-};
 
 // Foot of point on the iso-curve (direction, value): [out] *t, *d. true on success.
-bool iso_foot(const double* P, gco::psurface* s, int dir, double value, iso_scratch* scratch,
+bool iso_foot(const double* P, gco::psurface* s, int dir, double value, iso_pcurve_scratch* scratch,
               double* t, double* d) {
   gco::pcurve* pc = scratch->take(s, dir, value);
   if (!pc) return false;
@@ -247,7 +234,7 @@ int psurface_iso_restart(const double point[3], gco::psurface* s, double* u, dou
     up[i] = box[0] + fu[i] * (box[2] - box[0]);
     vp[i] = box[1] + fv[i] * (box[3] - box[1]);
   }
-  iso_scratch scratch;
+  iso_pcurve_scratch scratch;
   // u side: iso-curves at fixed u, foot parameter v.
   bool us_ok = false;
   double bu = 0, bv = 0, bd = 1e6;

@@ -59,20 +59,6 @@ int fill_slot(const gco::psurface* s, int direction, double param, gco::pcurve**
   return 0;
 }
 
-// One iso-curve record refilled pass after pass, freed at the end of the scope.
-struct iso_scratch {
-  gco::pcurve* pc = nullptr;
-  iso_scratch() = default;
-  iso_scratch(const iso_scratch&) = delete;
-  iso_scratch& operator=(const iso_scratch&) = delete;
-  ~iso_scratch() {
-    if (pc) free_pcurve(&pc);
-  }
-  gco::pcurve* take(const gco::psurface* s, int dir, double value) {
-    return psurface_iso_pcurve_refill(s, dir, value, 0, &pc) == 0 ? pc : nullptr;
-  }
-};
-
 struct candidate {
   double u = 0, v = 0, d = 100000.0;
   int dir = 0;
@@ -137,7 +123,7 @@ int build_psurface_iso_cache(gco::psurface* s) {
 namespace {
 // One pass over the iso-curves of a direction (1: u fixed, the foot parameter is v).
 void iso_pass(const double* P, gco::psurface* s, int dir, const double* lo, const double* hi,
-              int other_closed, const double* box, iso_scratch* scratch, candidate* in,
+              int other_closed, const double* box, iso_pcurve_scratch* scratch, candidate* in,
               candidate* out) {
   gco::psurface_iso_cache* c = s->cache;
   const int n = dir == 1 ? c->nu_iso : c->nv_iso;
@@ -222,7 +208,7 @@ int psurface_projection_start(const double point[3], gco::psurface* s, double* u
   const double lo[2] = {c->u_knots[0] - 0.01 * ru, c->v_knots[0] - 0.01 * rv};
   const double hi[2] = {c->u_knots[c->nu - 1] + 0.01 * ru, c->v_knots[c->nv - 1] + 0.01 * rv};
   candidate in, out;
-  iso_scratch scratch;
+  iso_pcurve_scratch scratch;
   iso_pass(point, s, 1, lo, hi, vc, box, &scratch, &in, &out);
   iso_pass(point, s, 2, lo, hi, uc, box, &scratch, &in, &out);
   candidate best = in;
