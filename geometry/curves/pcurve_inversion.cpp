@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gco/vector_algebra.h"
+#include "gco/vector_algebra_inline.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/curve_range.h"
 #include "geometry/curves/pcurve_sample_cache.h"
@@ -49,13 +50,11 @@ void newton_foot(const double* s, double t, double f, double small, double facto
   *param = t + q;
 }
 
-
-}  // namespace
-
-void project_point_to_segment_clamped(const double* a, const double* b, const double* point,
-                                      int dim, double* foot, double* param, double* dist) {
+// project_point_to_segment_clamped for the per-chord loops, without the calls.
+inline void segment_foot(const double* a, const double* b, const double* point, int dim,
+                         double* foot, double* param, double* dist) {
   double u = 0.0;
-  vec_project_point_to_line(a, b, point, dim, foot, &u, dist);
+  vec_project_point_to_line_inline(a, b, point, dim, foot, &u, dist);
   if (u < 0.0) {
     for (int k = 0; k < dim; ++k) foot[k] = a[k];
     u = 0.0;
@@ -70,6 +69,13 @@ void project_point_to_segment_clamped(const double* a, const double* b, const do
   for (int k = 0; k < dim; ++k) s += (point[k] - foot[k]) * (point[k] - foot[k]);
   *dist = std::sqrt(s);
   *param = u;
+}
+
+}  // namespace
+
+void project_point_to_segment_clamped(const double* a, const double* b, const double* point,
+                                      int dim, double* foot, double* param, double* dist) {
+  segment_foot(a, b, point, dim, foot, param, dist);
 }
 
 int refine_inversion_in_interval(gco::pcurve* pc, const double P[3], int a, double foot[3],
@@ -216,7 +222,7 @@ int pcurve_point_inversion_core(gco::pcurve* pc, const double P[3], double tol, 
         return 0;
       }
       if (f_prev > 0.0) {
-        project_point_to_segment_clamped(X(k - 1), X(k), P, 3, cf, &u, &delta);
+        segment_foot(X(k - 1), X(k), P, 3, cf, &u, &delta);
         if (delta * delta < best) {
           best = delta * delta;
           *bracket = k;
@@ -229,14 +235,14 @@ int pcurve_point_inversion_core(gco::pcurve* pc, const double P[3], double tol, 
       continue;
     }
     double chord[3], back[3], pa[3], pb[3];
-    vec_sub(X(k), X(k - 1), chord);
-    vec_sub(X(k - 1), X(k), back);
-    vec_sub(P, X(k - 1), pa);
-    vec_sub(P, X(k), pb);
-    const double ca = vec_dot(pa, chord), cb = vec_dot(pb, back);
+    vec_sub_inline(X(k), X(k - 1), chord);
+    vec_sub_inline(X(k - 1), X(k), back);
+    vec_sub_inline(P, X(k - 1), pa);
+    vec_sub_inline(P, X(k), pb);
+    const double ca = vec_dot_inline(pa, chord), cb = vec_dot_inline(pb, back);
     const bool fall = f_prev > 0.0 && fk < 0.0;
     if (fall || (ca > 0.0 && cb > 0.0)) {
-      project_point_to_segment_clamped(X(k - 1), X(k), P, 3, cf, &u, &delta);
+      segment_foot(X(k - 1), X(k), P, 3, cf, &u, &delta);
       bool chord_counts = true;
       if (falls > 0 && f_prev * fk < 0.0 && best > 0.01) {
         // The chord may cut across a bulge of the curve: ask the curve itself.
@@ -246,7 +252,7 @@ int pcurve_point_inversion_core(gco::pcurve* pc, const double P[3], double tol, 
           if (j >= 1 && intersect_lines_3d(X(j - 1), X(j - 1) + 3, X(j), X(j) + 3, &tj1, &tj2,
                                            meet) == 1) {
             double mf[3], mu, md;
-            project_point_to_segment_clamped(X(j - 1), X(j), meet, 3, mf, &mu, &md);
+            segment_foot(X(j - 1), X(j), meet, 3, mf, &mu, &md);
             if (md > std::sqrt(best)) {
               double rf[3], rp = 0.0, rd = std::sqrt(best);
               if (refine_inversion_in_interval(pc, P, j, rf, &rp, &rd) == 0 &&
@@ -452,7 +458,7 @@ void check_other_intervals(gco::pcurve* pc, const double* P, double tol, double*
     const double* A = S + 6 * (k - 1);
     const double* B = S + 6 * k;
     double cf[3], u, cd;
-    project_point_to_segment_clamped(A, B, P, 3, cf, &u, &cd);
+    segment_foot(A, B, P, 3, cf, &u, &cd);
     const double len = std::sqrt(dist2(A, B));
     const double fa = proj_value(P, A), fb = proj_value(P, B);
     const bool falls = fa > 0.0 && fb < 0.0;
@@ -529,7 +535,7 @@ int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, doubl
       const double fb = proj_value(P, &fine_s[6 * i]);
       if (!(fa * fb < 0.0)) continue;
       double cf[3], u, dd;
-      project_point_to_segment_clamped(&fine_s[6 * (i - 1)], &fine_s[6 * i], P, 3, cf, &u, &dd);
+      segment_foot(&fine_s[6 * (i - 1)], &fine_s[6 * i], P, 3, cf, &u, &dd);
       if (dd < best) {
         best = dd;
         best_i = i;
@@ -569,7 +575,7 @@ int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, doubl
       const double fa = proj_value(P, prev6), fb = proj_value(P, cur6);
       if (fa > 0.0 && fb < 0.0) {
         double cf[3], u, cd;
-        project_point_to_segment_clamped(prev6, cur6, P, 3, cf, &u, &cd);
+        segment_foot(prev6, cur6, P, 3, cf, &u, &cd);
         if (cd < best_chord) {
           best_chord = cd;
           tcur = pt + u * (ct - pt);
@@ -587,7 +593,7 @@ int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, doubl
   }
 
   // Opposed derivatives: a cusp or a sharp turn inside the interval.
-  if (vec_dot(X(k - 1) + 3, X(k) + 3) < 0.0) {
+  if (vec_dot_inline(X(k - 1) + 3, X(k) + 3) < 0.0) {
     const side_value left{tL, fL, dL}, right{tR, fR, dR};
     const newton_search a = run_newton_search(pc, P, tL, tol, left, right);
     const newton_search b = run_newton_search(pc, P, tR, tol, left, right);

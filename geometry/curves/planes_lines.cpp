@@ -4,19 +4,21 @@
 
 #include "framework/run_log.h"
 #include "gco/vector_algebra.h"
+#include "gco/vector_algebra_inline.h"
 
 int intersect_lines_3d(const double* p1, const double* d1, const double* p2, const double* d2,
                        double* t1, double* t2, double* point) {
   double e[3];
-  vec_sub(p2, p1, e);
+  vec_sub_inline(p2, p1, e);
   double nrm[3], x[3], y[3];
   double s1, s2;
-  if (vec_unit_cross(d1, d2, nrm, 1e-6) == 0 && vec_unit_cross(nrm, d1, x, 1e-6) == 0 &&
-      vec_unit_cross(x, nrm, y, 1e-6) == 0) {
+  if (vec_unit_cross_inline(d1, d2, nrm, 1e-6) == 0 &&
+      vec_unit_cross_inline(nrm, d1, x, 1e-6) == 0 &&
+      vec_unit_cross_inline(x, nrm, y, 1e-6) == 0) {
     // Both lines projected into the plane of x and y: skew lines give closest approach.
-    const double b0 = vec_dot(e, y), b1 = vec_dot(e, x);
-    const double a00 = vec_dot(d1, y), a10 = vec_dot(d1, x);
-    const double a01 = vec_dot(d2, y), a11 = vec_dot(d2, x);
+    const double b0 = vec_dot_inline(e, y), b1 = vec_dot_inline(e, x);
+    const double a00 = vec_dot_inline(d1, y), a10 = vec_dot_inline(d1, x);
+    const double a01 = vec_dot_inline(d2, y), a11 = vec_dot_inline(d2, x);
     const double det = a11 * a00 - a10 * a01;
     if (std::fabs(det) < 1e-8) return 0;
     s2 = (a10 * b0 - a00 * b1) / det;

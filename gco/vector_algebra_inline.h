@@ -1,0 +1,71 @@
+#pragma once
+// Inline forms of the vector_algebra.h routines that inner loops call per sample. Each does
+// the arithmetic of its out-of-line namesake in the same order, so both give the same bits;
+// the out-of-line routines stay for everyone else.
+
+#include <cmath>
+
+// As vec_sub: out = a - b (out may be a or b).
+inline void vec_sub_inline(const double* a, const double* b, double* out) {
+  out[0] = a[0] - b[0];
+  out[1] = a[1] - b[1];
+  out[2] = a[2] - b[2];
+}
+
+// As vec_dot.
+inline double vec_dot_inline(const double* a, const double* b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// As vec_unit_cross: out = unit(a x b). -1 with out untouched when |a| or |b| is below tol;
+// -1 with out the raw a x b when the sine of their angle is below tol; else 0. out must not
+// be a or b.
+inline int vec_unit_cross_inline(const double* a, const double* b, double* out, double tol) {
+  const double sa = vec_dot_inline(a, a);
+  const double sb = vec_dot_inline(b, b);
+  const double tol2 = tol * tol;
+  if (tol2 > sa || tol2 > sb) return -1;
+  out[0] = a[1] * b[2] - a[2] * b[1];
+  out[1] = a[2] * b[0] - a[0] * b[2];
+  out[2] = a[0] * b[1] - a[1] * b[0];
+  const double len = std::sqrt(vec_dot_inline(out, out));
+  if (tol > len / std::sqrt(sa * sb)) return -1;
+  const double f = 1.0 / len;
+  out[0] *= f;
+  out[1] *= f;
+  out[2] *= f;
+  return 0;
+}
+
+// As vec_project_point_to_line: foot of p on the line a-b over n (2 or 3; clamped to 1..3)
+// coordinates; t in units of b - a, unclamped. A segment with |b - a|^2 < 1e-13 gives the
+// nearer end (b on a tie) and t 0 or 1.
+inline void vec_project_point_to_line_inline(const double* a, const double* b, const double* p,
+                                             int n, double* foot, double* t, double* dist) {
+  if (n < 1) n = 1;
+  if (n > 3) n = 3;
+  double dd = 0.0, dw = 0.0, pa = 0.0, pb = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double d = b[i] - a[i];
+    const double w = p[i] - a[i];
+    dd += d * d;
+    dw += d * w;
+    pa += (p[i] - a[i]) * (p[i] - a[i]);
+    pb += (p[i] - b[i]) * (p[i] - b[i]);
+  }
+  if (dd < 1e-13) {
+    const double* end = pb > pa ? a : b;
+    for (int i = 0; i < n; ++i) foot[i] = end[i];
+    *t = pb > pa ? 0.0 : 1.0;
+    *dist = std::sqrt(pb > pa ? pa : pb);
+    return;
+  }
+  const double tt = dw / dd;
+  double s = 0.0;
+  for (int i = 0; i < n; ++i) {
+    foot[i] = a[i] + tt * (b[i] - a[i]);
+    s += (p[i] - foot[i]) * (p[i] - foot[i]);
+  }
+  *t = tt;
+  *dist = std::sqrt(s);
+}
