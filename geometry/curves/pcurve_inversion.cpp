@@ -50,6 +50,19 @@ void newton_foot(const double* s, double t, double f, double small, double facto
   *param = t + q;
 }
 
+// The foot of P on the line a-b lies strictly between a and b: (P - a).(b - a) > 0 and
+// (P - b).(a - b) > 0. The second is taken as -((P - b).(b - a)), the same bits, since
+// negation is exact.
+inline bool foot_inside_chord(const double* P, const double* a, const double* b) {
+  double chord[3], pa[3];
+  vec_sub_inline(b, a, chord);
+  vec_sub_inline(P, a, pa);
+  if (!(vec_dot_inline(pa, chord) > 0.0)) return false;
+  double pb[3];
+  vec_sub_inline(P, b, pb);
+  return vec_dot_inline(pb, chord) < 0.0;
+}
+
 // project_point_to_segment_clamped for the per-chord loops, without the calls.
 inline void segment_foot(const double* a, const double* b, const double* point, int dim,
                          double* foot, double* param, double* dist) {
@@ -234,14 +247,8 @@ int pcurve_point_inversion_core(gco::pcurve* pc, const double P[3], double tol, 
       f_prev = fk;
       continue;
     }
-    double chord[3], back[3], pa[3], pb[3];
-    vec_sub_inline(X(k), X(k - 1), chord);
-    vec_sub_inline(X(k - 1), X(k), back);
-    vec_sub_inline(P, X(k - 1), pa);
-    vec_sub_inline(P, X(k), pb);
-    const double ca = vec_dot_inline(pa, chord), cb = vec_dot_inline(pb, back);
     const bool fall = f_prev > 0.0 && fk < 0.0;
-    if (fall || (ca > 0.0 && cb > 0.0)) {
+    if (fall || foot_inside_chord(P, X(k - 1), X(k))) {
       segment_foot(X(k - 1), X(k), P, 3, cf, &u, &delta);
       bool chord_counts = true;
       if (falls > 0 && f_prev * fk < 0.0 && best > 0.01) {
