@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "framework/run_log.h"
@@ -242,7 +243,8 @@ int eval_bspline_curve_list(const double* points, const double* weights, int n, 
   // A local copy: out may not alias it then, and the origin stays in registers.
   const double org[3] = {origin ? origin[0] : 0.0, origin ? origin[1] : 0.0,
                          origin ? origin[2] : 0.0};
-  span_poly sp;
+  // Built on the first span worth a polynomial: lone parameters never pay for zeroing one.
+  std::optional<span_poly> held;
   double table[2 * (kSpanPolyMaxDegree + 1)];
   std::vector<double> big;
   double* basis = table;
@@ -260,12 +262,12 @@ int eval_bspline_curve_list(const double* points, const double* weights, int n, 
     if (std::fabs(t - U[0]) < 0.001 * tol) t = U[0];
     if (std::fabs(t - U[m - 1]) < 0.001 * tol) t = U[m - 1];
     double* o = out + (size_t)k * stride;
-    if (!(sp.p >= 0 && sp.lo <= ts && ts < sp.hi)) {
+    if (!(held && held->p >= 0 && held->lo <= ts && ts < held->hi)) {
       // Along a list the next span is usually a neighbour of the last one; on such a
       // vector any span from lo - 1 to hi holding ts is the one the search would give.
       int s = -1;
-      if (cacheable && sp.p >= 0) {
-        const int s0 = sp.first + p - 1;
+      if (cacheable && held && held->p >= 0) {
+        const int s0 = held->first + p - 1;
         for (int d = -2; d <= 2 && s < 0; ++d) {
           const int c = s0 + d;
           if (d != 0 && c >= lo - 1 && c <= hi && U[c] <= ts && ts < U[c + 1]) s = c;
@@ -288,11 +290,12 @@ int eval_bspline_curve_list(const double* points, const double* weights, int n, 
           for (int c = 0; c < 3; ++c) hp[j * dim + c] = points[(f + j) * 3 + c] * w;
           if (rational) hp[j * dim + 3] = w;
         }
-        build = span_poly_from_net(p, dim, U, s, hp, &sp) == 0;
+        if (!held) held.emplace();
+        build = span_poly_from_net(p, dim, U, s, hp, &*held) == 0;
         if (build)
-          sp.first = f;
+          held->first = f;
         else
-          sp.p = -1;
+          held->p = -1;
       }
       if (!build) {
         // Single parameter: the basis at t, as eval_bspline_basis gives it.
@@ -303,6 +306,7 @@ int eval_bspline_curve_list(const double* points, const double* weights, int n, 
         continue;
       }
     }
+    const span_poly& sp = *held;
     // The next parameter, when it passes the same checks and falls in the same span, is
     // evaluated beside this one: two independent Horner chains overlap.
     double tt[2] = {t, 0.0};
@@ -594,8 +598,9 @@ int eval_bspline_pcurve_tangents(gco::pcurve* pc, int count, const double* param
                                  int normalised, double* out) {
   if (!evaluable(pc)) return -1;
   const int p = pc->degree, n = pc->npoints, m = pcurve_knot_count(p, n);
-  std::vector<double> U((size_t)m);
-  util_uniform_knots(p, m, U.data());
+  scratch<32> U_s;
+  double* U = U_s.get((size_t)m);
+  util_uniform_knots(p, m, U);
   curve_arrays a;
   split_points(pc, a, false);
   double start = 0.0, end = n - p;
@@ -603,7 +608,7 @@ int eval_bspline_pcurve_tangents(gco::pcurve* pc, int count, const double* param
     start = pc->extents[0];
     end = pc->extents[1];
   }
-  return eval_bspline_curve_list(a.xyz, nullptr, n, p, U.data(), 0, 1, nullptr, count,
+  return eval_bspline_curve_list(a.xyz, nullptr, n, p, U, 0, 1, nullptr, count,
                                  params, normalised, start, end, out);
 }
 
