@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gco/vector_algebra.h"
+#include "gco/vector_algebra_inline.h"
 #include "geometry/curves/curve_projection.h"
 #include "geometry/surfaces/iso_curves.h"
 #include "geometry/surfaces/nurbs_bounded_search.h"
@@ -60,7 +61,7 @@ int newton_step_point_surface(const double point[3], const double sd[9], double*
     *near_parallel = 1;
   }
   double w[3];
-  if (vec_unit_cross(n, tu, w, 1e-7) != 0) {
+  if (vec_unit_cross_inline(n, tu, w, 1e-7) != 0) {
     half_steps();
     return 0;
   }
