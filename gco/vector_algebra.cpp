@@ -1,4 +1,5 @@
 #include "gco/vector_algebra.h"
+#include "gco/vector_algebra_inline.h"
 
 #include <sys/stat.h>
 
@@ -63,18 +64,7 @@ void unitise_vector(double* v) {
 }
 
 int vec_unit_cross(const double* a, const double* b, double* out, double tol) {
-  double sa = vec_dot(a, a);
-  double sb = vec_dot(b, b);
-  double tol2 = tol * tol;
-  if (tol2 > sa || tol2 > sb) return -1;
-  vec_cross(a, b, out);
-  double len = vec_norm(out);
-  if (tol > len / std::sqrt(sa * sb)) return -1;
-  double f = 1.0 / len;
-  out[0] *= f;
-  out[1] *= f;
-  out[2] *= f;
-  return 0;
+  return vec_unit_cross_inline(a, b, out, tol);
 }
 
 double vec_angle(const double* a, const double* b) {
@@ -90,32 +80,7 @@ double vec_angle(const double* a, const double* b) {
 
 void vec_project_point_to_line(const double* a, const double* b, const double* p, int n,
                                double* foot, double* t, double* dist) {
-  if (n < 1) n = 1;
-  if (n > 3) n = 3;
-  double dd = 0.0, dw = 0.0, pa = 0.0, pb = 0.0;
-  for (int i = 0; i < n; ++i) {
-    double d = b[i] - a[i];
-    double w = p[i] - a[i];
-    dd += d * d;
-    dw += d * w;
-    pa += (p[i] - a[i]) * (p[i] - a[i]);
-    pb += (p[i] - b[i]) * (p[i] - b[i]);
-  }
-  if (dd < 1e-13) {
-    const double* end = pb > pa ? a : b;
-    for (int i = 0; i < n; ++i) foot[i] = end[i];
-    *t = pb > pa ? 0.0 : 1.0;
-    *dist = std::sqrt(pb > pa ? pa : pb);
-    return;
-  }
-  double tt = dw / dd;
-  double s = 0.0;
-  for (int i = 0; i < n; ++i) {
-    foot[i] = a[i] + tt * (b[i] - a[i]);
-    s += (p[i] - foot[i]) * (p[i] - foot[i]);
-  }
-  *t = tt;
-  *dist = std::sqrt(s);
+  vec_project_point_to_line_inline(a, b, p, n, foot, t, dist);
 }
 
 void project_point_on_line_vec(const double* a, const double* dir, const double* p, int n,
