@@ -22,6 +22,7 @@
 #include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_range.h"
 #include "geometry/surfaces/surface_eval.h"
+#include "support/body_counts.h"
 #include "support/check_fixtures.h"
 #include "support/face_fixtures.h"
 #include "support/log_capture.h"
@@ -52,24 +53,8 @@ struct body_counts {
 
 // Distinct faces, edges (with those of two faces) and vertices of a body.
 body_counts count_body(gco_block* b, int body) {
-  body_counts c;
-  gco::bsolid* s = topo::solid_at(b, body);
-  if (!s) return c;
-  std::set<int> edges, verts;
-  c.faces = bsolid_face_count(s);
-  for (int i = 0; i < c.faces; ++i) {
-    gco::face* f = topo::face_at(b, s->faceid[i]);
-    for (int u = 0; u < face_edge_use_count(f); ++u)
-      if (gco::edge* e = topo::edge_at(b, f->edgeptr[u])) {
-        edges.insert(f->edgeptr[u]);
-        verts.insert(e->vertid[0]);
-        verts.insert(e->vertid[1]);
-      }
-  }
-  c.edges = (int)edges.size();
-  c.vertices = (int)verts.size();
-  for (int e : edges) c.shared += topo::edge_at(b, e)->nface == 2 ? 1 : 0;
-  return c;
+  const bodyfix::body_counts k = bodyfix::count_body(b, body);
+  return {k.faces, k.edges, k.vertices, k.edges - k.open_edges};
 }
 
 // Every edge's curve ends at its vertices, and each vertex lies within `within` of a point
