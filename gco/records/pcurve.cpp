@@ -160,6 +160,7 @@ void free_pcurve_data(gco::pcurve_cache** cache) {
   delete[] c->multiplicities;
   if (!shared) delete[] c->sample_params;
   delete[] c->samples;
+  delete[] c->span_polys;
   delete c;
   *cache = nullptr;
 }

@@ -17,6 +17,11 @@ struct pcurve_cache {
   double* sample_params = nullptr;    // sample_count values, ascending
   double* samples = nullptr;          // 6 * sample_count: point (origin included), dC/dt
   int32_t params_shared = 0;          // 1 when sample_params is distinct_knots
+  // Span polynomials for lone evaluations, one slot of span_stride doubles per knot index,
+  // filled as spans are first used (layout: geometry/curves/span_poly.h).
+  int32_t span_count = 0;
+  int32_t span_stride = 0;
+  double* span_polys = nullptr;
 };
 
 struct pcurve {

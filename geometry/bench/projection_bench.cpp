@@ -17,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "geometry/bench/alternate_timing.h"
 #include "geometry/surfaces/nurbs_projection.h"
 #include "geometry/surfaces/psurface_eval.h"
 #include "support/brute_nearest.h"
@@ -235,10 +236,36 @@ void library(benchmark::State& state, Extrema_ExtAlgo algo) {
 
 void BM_occt_tree_min(benchmark::State& state) { library(state, Extrema_ExtAlgo_Tree); }
 void BM_occt_grad(benchmark::State& state) { library(state, Extrema_ExtAlgo_Grad); }
+
+// Ours and the tree search over the whole point set in turn, one loop: ratio_tree is our
+// time over the library's on the same machine state.
+void BM_ours_beside_tree(benchmark::State& state) {
+  projection_case& c = get_case((int)state.range(0));
+  GeomAPI_ProjectPointOnSurf proj;
+  proj.SetExtremaFlag(Extrema_ExtFlag_MIN);
+  proj.Init(c.ref, c.box[0], c.box[1], c.box[2], c.box[3], 1e-8, Extrema_ExtAlgo_Tree);
+  proj.SetExtremaFlag(Extrema_ExtFlag_MIN);
+  benchalt::time_alternately(
+      state, {{"ours",
+               [&] {
+                 for (int k = 0; k < kPoints; ++k) {
+                   double r[9], uv[2] = {0, 0};
+                   benchmark::DoNotOptimize(
+                       project_point_psurface(&c.points[3 * k], c.s, 1e-8, 0, 1, r, uv));
+                 }
+               }},
+              {"tree", [&] {
+                 for (int k = 0; k < kPoints; ++k) {
+                   proj.Perform(gp_Pnt(c.points[3 * k], c.points[3 * k + 1], c.points[3 * k + 2]));
+                   benchmark::DoNotOptimize(proj.NbPoints());
+                 }
+               }}});
+}
 }  // namespace
 
 // Arg: 0 height field, 1 rational height field, 2 folded random net, 3 steep height field.
 BENCHMARK(BM_ours)->DenseRange(0, 3)->Repetitions(3)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_occt_tree_min)->DenseRange(0, 3)->Repetitions(3)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_occt_grad)->DenseRange(0, 3)->Repetitions(3)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_ours_beside_tree)->DenseRange(0, 3)->Repetitions(3)->DisplayAggregatesOnly(true);
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -592,6 +593,63 @@ int eval_nurbs_pcurve_tangents(gco::pcurve* pc, int count, const double* params,
 int eval_pcurve_point_derivs(gco::pcurve* pc, int count, const double* params, int normalised,
                              double* out) {
   return eval_nurbs(pc, count, params, normalised, 1, false, true, out);
+}
+
+int eval_nurbs_pcurve_tangent_cached(gco::pcurve* pc, double u, double out[6]) {
+  gco::pcurve_cache* c = pc ? pc->cache : nullptr;
+  if (!c || !evaluable(pc) || !pc->knots || pc->degree > kSpanPolyMaxDegree)
+    return eval_nurbs_pcurve_tangents(pc, 1, &u, 0, out);
+  weight_check(pc);
+  const int p = pc->degree, n = pc->npoints, m = n + p - 1;
+  const double* U = pc->knots;
+  if (!knots_usable(m, p, U)) return -1;
+  const double R = U[m - 1] - U[0];
+  const double tol = 1e-7 * R;
+  double t = u;
+  if (!(U[0] - 2.0 * R < t && t < U[m - 1] + 2.0 * R)) return -1;
+  if (std::fabs(t - U[0]) < 0.001 * tol) t = U[0];
+  if (std::fabs(t - U[m - 1]) < 0.001 * tol) t = U[m - 1];
+  const int s = locate_span(m, p, U, u, false);
+  if (s < 0) return -1;
+  const int stride = span_slot_stride(p);
+  if (c->span_count != m || c->span_stride != stride || !c->span_polys) {
+    delete[] c->span_polys;
+    c->span_polys = new (std::nothrow) double[(size_t)m * stride]();
+    c->span_count = c->span_polys ? m : 0;
+    c->span_stride = c->span_polys ? stride : 0;
+    if (!c->span_polys) return eval_nurbs_pcurve_tangents(pc, 1, &u, 0, out);
+  }
+  const bool rational = pc->rational != 0;
+  const int dim = rational ? 4 : 3;
+  double* slot = c->span_polys + (size_t)s * stride;
+  if (slot[0] == 0.0) {
+    const int f = s - p + 1;
+    double hp[(kSpanPolyMaxDegree + 1) * 4];
+    for (int j = 0; j <= p; ++j) {
+      const double* P = pc->points + 4 * (size_t)(f + j);
+      const double w = rational ? P[3] : 1.0;
+      for (int k = 0; k < 3; ++k) hp[j * dim + k] = P[k] * w;
+      if (rational) hp[j * dim + 3] = w;
+    }
+    span_poly sp;
+    if (span_poly_from_net(p, dim, U, s, hp, &sp) == 0)
+      span_poly_pack(sp, slot);
+    else
+      slot[0] = -1.0;
+  }
+  // Built for the other weight form, or without a polynomial form: the basis route.
+  if (slot[0] != dim) return eval_nurbs_pcurve_tangents(pc, 1, &u, 0, out);
+  const double* a = slot + kSpanSlotCoeffs;
+  double h[4], dh[4];
+  bool ok;
+  if (rational) {
+    span_coeffs_eval<4>(p, slot[3], slot[4], a, t, 1, h, dh);
+    ok = put_span_point<4, 1>(h, dh, pc->origin, out);
+  } else {
+    span_coeffs_eval<3>(p, slot[3], slot[4], a, t, 1, h, dh);
+    ok = put_span_point<3, 1>(h, dh, pc->origin, out);
+  }
+  return ok ? 0 : eval_nurbs_pcurve_tangents(pc, 1, &u, 0, out);
 }
 
 int eval_bspline_pcurve_tangents(gco::pcurve* pc, int count, const double* params,

@@ -84,6 +84,11 @@ int eval_bspline_pcurve_tangents(gco::pcurve* pc, int count, const double* param
 // 'z' kind through eval_bezier_point: derivative / degree, no origin. Returns 0.
 int eval_bezier_pcurve_tangents(gco::pcurve* pc, int count, const double* params,
                                 int normalised, double* out);
+// One absolute parameter as eval_nurbs_pcurve_tangents gives it (same span, weight check
+// and end snap), from span polynomials kept on the curve's sample cache and built span by
+// span on first use; equal to the basis route within rounding. A curve without a sample
+// cache, a span without a polynomial form or a degree above 8 takes the basis route.
+int eval_nurbs_pcurve_tangent_cached(gco::pcurve* pc, double t, double out[6]);
 // As eval_nurbs_pcurve_tangents without the origin (the curve's own coordinates).
 int eval_pcurve_point_derivs(gco::pcurve* pc, int count, const double* params, int normalised,
                              double* out);

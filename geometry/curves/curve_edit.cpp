@@ -219,6 +219,10 @@ void reverse_pcurve_with_cache(gco::pcurve** pcp) {
   }
   gco::pcurve_cache* c = pc->cache;
   if (!c) return;
+  // Span polynomials are rebuilt on use rather than mirrored.
+  delete[] c->span_polys;
+  c->span_polys = nullptr;
+  c->span_count = c->span_stride = 0;
   const int S = c->sample_count;
   const bool shared = c->params_shared || c->sample_params == c->distinct_knots;
   if (c->sample_params && c->samples) {

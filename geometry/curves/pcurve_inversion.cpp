@@ -30,9 +30,10 @@ double speed2(const double* s) { return s[3] * s[3] + s[4] * s[4] + s[5] * s[5];
 
 double newton_step(double f, double d) { return d > kTinySpeed2 ? f / d : 0.0; }
 
-// Point with origin and derivative at an absolute parameter.
+// Point with origin and derivative at an absolute parameter; the curve carries its sample
+// cache here, so the span polynomials kept there serve the many lone evaluations.
 int eval_at(gco::pcurve* pc, double t, double* out6) {
-  return eval_nurbs_pcurve_tangents(pc, 1, &t, 0, out6);
+  return eval_nurbs_pcurve_tangent_cached(pc, t, out6);
 }
 
 // The sample moved by its Newton step; the step is dropped (the sample itself taken) when

@@ -27,47 +27,73 @@ int span_poly_from_net(int p, int dim, const double* U, int s, const double* poi
                        span_poly* sp);
 
 // Value at t ([out] h: D doubles) and, when nderiv > 0, the derivative in t ([out] dh:
-// D doubles), for a polynomial of sp.dim == D. Any t; digits are kept for t inside
-// lo .. hi.
+// D doubles), of the degree-p polynomial whose coefficient of x^k is a[4k .. 4k+D-1], in
+// the local parameter x = (t - mid) * inv_half.
 template <int D>
-inline void span_poly_eval(const span_poly& sp, double t, int nderiv, double* h, double* dh) {
+inline void span_coeffs_eval(int p, double mid, double inv_half, const double* a, double t,
+                             int nderiv, double* h, double* dh) {
   static_assert(D == 3 || D == 4);
-  const double x = (t - sp.mid) * sp.inv_half;
-  const double* a = sp.a[sp.p];
+  const double x = (t - mid) * inv_half;
+  const double* c = a + 4 * p;
   // Scalars rather than arrays, so the Horner sums stay in registers.
-  double b0 = a[0], b1 = a[1], b2 = a[2], b3 = D == 4 ? a[3] : 0.0;
+  double b0 = c[0], b1 = c[1], b2 = c[2], b3 = D == 4 ? c[3] : 0.0;
   if (nderiv > 0) {
     double g0 = 0.0, g1 = 0.0, g2 = 0.0, g3 = 0.0;
-    for (int k = sp.p - 1; k >= 0; --k) {
-      a = sp.a[k];
+    for (int k = p - 1; k >= 0; --k) {
+      c = a + 4 * k;
       g0 = g0 * x + b0;
       g1 = g1 * x + b1;
       g2 = g2 * x + b2;
-      b0 = b0 * x + a[0];
-      b1 = b1 * x + a[1];
-      b2 = b2 * x + a[2];
+      b0 = b0 * x + c[0];
+      b1 = b1 * x + c[1];
+      b2 = b2 * x + c[2];
       if constexpr (D == 4) {
         g3 = g3 * x + b3;
-        b3 = b3 * x + a[3];
+        b3 = b3 * x + c[3];
       }
     }
-    dh[0] = g0 * sp.inv_half;
-    dh[1] = g1 * sp.inv_half;
-    dh[2] = g2 * sp.inv_half;
-    if constexpr (D == 4) dh[3] = g3 * sp.inv_half;
+    dh[0] = g0 * inv_half;
+    dh[1] = g1 * inv_half;
+    dh[2] = g2 * inv_half;
+    if constexpr (D == 4) dh[3] = g3 * inv_half;
   } else {
-    for (int k = sp.p - 1; k >= 0; --k) {
-      a = sp.a[k];
-      b0 = b0 * x + a[0];
-      b1 = b1 * x + a[1];
-      b2 = b2 * x + a[2];
-      if constexpr (D == 4) b3 = b3 * x + a[3];
+    for (int k = p - 1; k >= 0; --k) {
+      c = a + 4 * k;
+      b0 = b0 * x + c[0];
+      b1 = b1 * x + c[1];
+      b2 = b2 * x + c[2];
+      if constexpr (D == 4) b3 = b3 * x + c[3];
     }
   }
   h[0] = b0;
   h[1] = b1;
   h[2] = b2;
   if constexpr (D == 4) h[3] = b3;
+}
+
+// Value at t ([out] h: D doubles) and, when nderiv > 0, the derivative in t ([out] dh:
+// D doubles), for a polynomial of sp.dim == D. Any t; digits are kept for t inside
+// lo .. hi.
+template <int D>
+inline void span_poly_eval(const span_poly& sp, double t, int nderiv, double* h, double* dh) {
+  span_coeffs_eval<D>(sp.p, sp.mid, sp.inv_half, &sp.a[0][0], t, nderiv, h, dh);
+}
+
+// A span polynomial packed into one slot of doubles, as a curve's sample cache keeps them:
+// [0] state (0 not built, -1 no polynomial form, else the dim it was built with), [1] lo,
+// [2] hi, [3] mid, [4] inv_half, and from kSpanSlotCoeffs the coefficients, four doubles
+// per power of x.
+constexpr int kSpanSlotCoeffs = 8;
+inline int span_slot_stride(int p) { return kSpanSlotCoeffs + 4 * (p + 1); }
+
+inline void span_poly_pack(const span_poly& sp, double* slot) {
+  slot[0] = sp.dim;
+  slot[1] = sp.lo;
+  slot[2] = sp.hi;
+  slot[3] = sp.mid;
+  slot[4] = sp.inv_half;
+  for (int k = 0; k <= sp.p; ++k)
+    for (int c = 0; c < 4; ++c) slot[kSpanSlotCoeffs + 4 * k + c] = sp.a[k][c];
 }
 
 // Two parameters at once ([out] h[i], dh[i] for t[i]): the sums of two span_poly_eval

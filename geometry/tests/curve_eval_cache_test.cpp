@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/curve_edit.h"
+#include "geometry/curves/pcurve_sample_cache.h"
 #include "geometry/curves/pcurve_kind_eval.h"
 #include "geometry/curves/span_poly.h"
 #include "support/occt_oracle.h"
@@ -132,6 +134,87 @@ TEST_P(CurveEvalCache, NurbsListOnTheCurve) {
                   1e-9 * (size + V.Magnitude()));
     }
   }
+}
+
+// Lone parameters through the span polynomials kept on the sample cache against the basis
+// route: knots and a hair either side, repeats, a sweep back and forth, and the polynomial
+// extension past both ends; the second pass reads the slots the first one built.
+TEST_P(CurveEvalCache, LoneCachedEqualsBasisRoute) {
+  if (GetParam().kind != 'n') GTEST_SKIP() << "stored knots only";
+  curve_fixture fx(GetParam());
+  std::vector<double> t = stress_params(fx.knots, fx.lo, fx.hi);
+  const double R = fx.hi - fx.lo;
+  for (double d : {0.01, 0.2, 1.5}) {
+    t.push_back(fx.lo - d * R);
+    t.push_back(fx.hi + d * R);
+  }
+  const double size = oracle::net_size(*fx.pc);
+  double first_pass[6] = {0, 0, 0, 0, 0, 0};
+  // Without a sample cache the basis route itself, bit for bit.
+  ASSERT_EQ(fx.pc->cache, nullptr);
+  for (double u : {t[3], t[40]}) {
+    double a[6], b[6];
+    ASSERT_EQ(eval_nurbs_pcurve_tangent_cached(fx.pc, u, a), 0);
+    ASSERT_EQ(eval_nurbs_pcurve_tangents(fx.pc, 1, &u, 0, b), 0);
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(a[c], b[c]);
+  }
+  ASSERT_EQ(build_pcurve_sample_cache(fx.pc), 0);
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t k = 0; k < t.size(); ++k) {
+      double a[6], b[6];
+      ASSERT_EQ(eval_nurbs_pcurve_tangent_cached(fx.pc, t[k], a), 0) << t[k];
+      ASSERT_EQ(eval_nurbs_pcurve_tangents(fx.pc, 1, &t[k], 0, b), 0);
+      // Extension values grow with the distance from the span: compare relative to them.
+      for (int c = 0; c < 6; ++c)
+        ASSERT_NEAR(a[c], b[c], 2e-12 * (size + std::fabs(b[c])))
+            << "pass " << pass << ", parameter " << t[k] << ", value " << c;
+      if (k == 7) {
+        if (pass == 0) std::copy(a, a + 6, first_pass);
+        for (int c = 0; pass == 1 && c < 6; ++c) EXPECT_EQ(a[c], first_pass[c]);
+      }
+    }
+  // Outside the evaluable range both refuse.
+  double o[6];
+  EXPECT_EQ(eval_nurbs_pcurve_tangent_cached(fx.pc, fx.hi + 3.0 * R, o), -1);
+  free_pcurve_data(&fx.pc->cache);
+}
+
+// Slots built for one weight form are not used for the other, a reversed curve gets fresh
+// slots, and degrees above the polynomial limit take the basis route.
+TEST(CurveEvalCacheLone, SlotsFollowTheRecord) {
+  curve_fixture fx(cache_case{'n', 3, true});
+  ASSERT_EQ(build_pcurve_sample_cache(fx.pc), 0);
+  const std::vector<double> t = {-1.9, -0.3, 0.77, 2.5, 4.99};
+  auto expect_basis = [&](const char* what) {
+    for (double u : t) {
+      double a[6], b[6];
+      ASSERT_EQ(eval_nurbs_pcurve_tangent_cached(fx.pc, u, a), 0) << what;
+      ASSERT_EQ(eval_nurbs_pcurve_tangents(fx.pc, 1, &u, 0, b), 0) << what;
+      for (int c = 0; c < 6; ++c)
+        EXPECT_NEAR(a[c], b[c], 2e-12 * (10.0 + std::fabs(b[c]))) << what << " " << u;
+    }
+  };
+  expect_basis("rational");
+  fx.pc->rational = 0;  // weights ignored from here on
+  expect_basis("weights ignored");
+  fx.pc->rational = 1;
+  reverse_pcurve_with_cache(&fx.pc);
+  ASSERT_NE(fx.pc->cache, nullptr);
+  EXPECT_EQ(fx.pc->cache->span_polys, nullptr);
+  expect_basis("reversed");
+
+  std::mt19937 rng(91);
+  gco::pcurve* high = oracle::random_nurbs_pcurve(rng, kSpanPolyMaxDegree + 2, 20, 0.0, 1.0,
+                                                  true, false);
+  ASSERT_EQ(build_pcurve_sample_cache(high), 0);
+  for (double u : {0.1, 0.55}) {
+    double a[6], b[6];
+    ASSERT_EQ(eval_nurbs_pcurve_tangent_cached(high, u, a), 0);
+    ASSERT_EQ(eval_nurbs_pcurve_tangents(high, 1, &u, 0, b), 0);
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(a[c], b[c]);
+  }
+  EXPECT_EQ(high->cache->span_polys, nullptr);
+  free_pcurve(&high);
 }
 
 INSTANTIATE_TEST_SUITE_P(
