@@ -595,9 +595,70 @@ int eval_pcurve_point_derivs(gco::pcurve* pc, int count, const double* params, i
   return eval_nurbs(pc, count, params, normalised, 1, false, true, out);
 }
 
+namespace {
+
+// The hp net of span s (first control point s - p + 1): w x, w y, w z (, w) per point.
+void span_net(const gco::pcurve* pc, int s, int dim, double* hp) {
+  const int p = pc->degree, f = s - p + 1;
+  const bool rational = dim == 4;
+  for (int j = 0; j <= p; ++j) {
+    const double* P = pc->points + 4 * (size_t)(f + j);
+    const double w = rational ? P[3] : 1.0;
+    for (int k = 0; k < 3; ++k) hp[j * dim + k] = P[k] * w;
+    if (rational) hp[j * dim + 3] = w;
+  }
+}
+
+// The slot of span s on c, built on first use for the record's current weight form;
+// nullptr when c has no slots for this record or the span has no polynomial form there.
+const double* span_slot(const gco::pcurve* pc, gco::pcurve_cache* c, int m, int s) {
+  const int p = pc->degree;
+  if (!c->span_polys || c->span_count != m || c->span_stride != span_slot_stride(p) ||
+      s < 0 || s >= m)
+    return nullptr;
+  const int dim = pc->rational != 0 ? 4 : 3;
+  double* slot = c->span_polys + (size_t)s * c->span_stride;
+  if (slot[0] == 0.0) {
+    double hp[(kSpanPolyMaxDegree + 1) * 4];
+    span_net(pc, s, dim, hp);
+    span_poly sp;
+    if (span_poly_from_net(p, dim, pc->knots, s, hp, &sp) == 0)
+      span_poly_pack(sp, slot);
+    else
+      slot[0] = -1.0;
+  }
+  // Built for the other weight form, or without a polynomial form.
+  return slot[0] == dim ? slot : nullptr;
+}
+
+// Point (origin added) and first derivative at t from a slot. false for a zero weight.
+bool slot_tangent(const gco::pcurve* pc, const double* slot, double t, double* out) {
+  const double* a = slot + kSpanSlotCoeffs;
+  double h[4], dh[4];
+  if (pc->rational != 0) {
+    span_coeffs_eval<4>(pc->degree, slot[3], slot[4], a, t, 1, h, dh);
+    return put_span_point<4, 1>(h, dh, pc->origin, out);
+  }
+  span_coeffs_eval<3>(pc->degree, slot[3], slot[4], a, t, 1, h, dh);
+  return put_span_point<3, 1>(h, dh, pc->origin, out);
+}
+
+}  // namespace
+
+int prepare_pcurve_span_slots(gco::pcurve* pc) {
+  gco::pcurve_cache* c = pc ? pc->cache : nullptr;
+  if (!c || !evaluable(pc) || !pc->knots || pc->degree > kSpanPolyMaxDegree) return -1;
+  const int m = pc->npoints + pc->degree - 1, stride = span_slot_stride(pc->degree);
+  delete[] c->span_polys;
+  c->span_polys = new (std::nothrow) double[(size_t)m * stride]();
+  c->span_count = c->span_polys ? m : 0;
+  c->span_stride = c->span_polys ? stride : 0;
+  return c->span_polys ? 0 : -1;
+}
+
 int eval_nurbs_pcurve_tangent_cached(gco::pcurve* pc, double u, double out[6]) {
   gco::pcurve_cache* c = pc ? pc->cache : nullptr;
-  if (!c || !evaluable(pc) || !pc->knots || pc->degree > kSpanPolyMaxDegree)
+  if (!c || !c->span_polys || !evaluable(pc) || !pc->knots)
     return eval_nurbs_pcurve_tangents(pc, 1, &u, 0, out);
   weight_check(pc);
   const int p = pc->degree, n = pc->npoints, m = n + p - 1;
@@ -611,45 +672,41 @@ int eval_nurbs_pcurve_tangent_cached(gco::pcurve* pc, double u, double out[6]) {
   if (std::fabs(t - U[m - 1]) < 0.001 * tol) t = U[m - 1];
   const int s = locate_span(m, p, U, u, false);
   if (s < 0) return -1;
-  const int stride = span_slot_stride(p);
-  if (c->span_count != m || c->span_stride != stride || !c->span_polys) {
-    delete[] c->span_polys;
-    c->span_polys = new (std::nothrow) double[(size_t)m * stride]();
-    c->span_count = c->span_polys ? m : 0;
-    c->span_stride = c->span_polys ? stride : 0;
-    if (!c->span_polys) return eval_nurbs_pcurve_tangents(pc, 1, &u, 0, out);
-  }
+  const double* slot = span_slot(pc, c, m, s);
+  if (slot && slot_tangent(pc, slot, t, out)) return 0;
+  return eval_nurbs_pcurve_tangents(pc, 1, &u, 0, out);
+}
+
+int eval_pcurve_params_runs(gco::pcurve* pc, int count, const double* params,
+                            const int* firsts, double* out) {
+  if (!evaluable(pc) || !pc->knots || !firsts || pc->degree > kFixedSpanMaxDegree)
+    return eval_pcurve_params(pc, count, params, 0, firsts, 1, out);
+  weight_check(pc);
+  const int p = pc->degree, n = pc->npoints;
   const bool rational = pc->rational != 0;
   const int dim = rational ? 4 : 3;
-  double* slot = c->span_polys + (size_t)s * stride;
-  if (slot[0] == 0.0) {
-    const int f = s - p + 1;
-    double hp[(kSpanPolyMaxDegree + 1) * 4];
-    for (int j = 0; j <= p; ++j) {
-      const double* P = pc->points + 4 * (size_t)(f + j);
-      const double w = rational ? P[3] : 1.0;
-      for (int k = 0; k < 3; ++k) hp[j * dim + k] = P[k] * w;
-      if (rational) hp[j * dim + 3] = w;
+  span_poly sp;
+  double slot[kSpanSlotCoeffs + 4 * (kFixedSpanMaxDegree + 1)];
+  double basis[2 * (kFixedSpanMaxDegree + 1)];
+  int held = -1;  // first control point of the span in slot
+  for (int k = 0; k < count; ++k) {
+    const int first = firsts[k];
+    if (first < 0 || first > n - p - 1) return -1;
+    double* o = out + (size_t)6 * k;
+    if (first != held && k + 2 < count && firsts[k + 1] == first && firsts[k + 2] == first) {
+      // Three or more parameters in one span: its polynomial costs less than their bases.
+      double hp[(kFixedSpanMaxDegree + 1) * 4];
+      span_net(pc, first + p - 1, dim, hp);
+      held = span_poly_from_net(p, dim, pc->knots, first + p - 1, hp, &sp) == 0 ? first : -1;
+      if (held >= 0) span_poly_pack(sp, slot);
     }
-    span_poly sp;
-    if (span_poly_from_net(p, dim, U, s, hp, &sp) == 0)
-      span_poly_pack(sp, slot);
-    else
-      slot[0] = -1.0;
+    if (first == held && slot_tangent(pc, slot, params[k], o)) continue;
+    if (bspline_basis_derivs(p, pc->knots, params[k], 1, first, basis) != 0 ||
+        span_point_derivs_by_degree(p, pc->points + 4 * (size_t)first, basis, rational, 1,
+                                    pc->origin, o) != 0)
+      return -1;
   }
-  // Built for the other weight form, or without a polynomial form: the basis route.
-  if (slot[0] != dim) return eval_nurbs_pcurve_tangents(pc, 1, &u, 0, out);
-  const double* a = slot + kSpanSlotCoeffs;
-  double h[4], dh[4];
-  bool ok;
-  if (rational) {
-    span_coeffs_eval<4>(p, slot[3], slot[4], a, t, 1, h, dh);
-    ok = put_span_point<4, 1>(h, dh, pc->origin, out);
-  } else {
-    span_coeffs_eval<3>(p, slot[3], slot[4], a, t, 1, h, dh);
-    ok = put_span_point<3, 1>(h, dh, pc->origin, out);
-  }
-  return ok ? 0 : eval_nurbs_pcurve_tangents(pc, 1, &u, 0, out);
+  return 0;
 }
 
 int eval_bspline_pcurve_tangents(gco::pcurve* pc, int count, const double* params,

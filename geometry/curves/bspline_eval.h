@@ -84,11 +84,19 @@ int eval_bspline_pcurve_tangents(gco::pcurve* pc, int count, const double* param
 // 'z' kind through eval_bezier_point: derivative / degree, no origin. Returns 0.
 int eval_bezier_pcurve_tangents(gco::pcurve* pc, int count, const double* params,
                                 int normalised, double* out);
+// Span polynomial slots on a curve's sample cache (empty, filled on use by
+// eval_nurbs_pcurve_tangent_cached), for curves kept and evaluated at many lone parameters.
+// 0; -1 without a sample cache, for a degree above 8 or when memory fails (no slots).
+int prepare_pcurve_span_slots(gco::pcurve* pc);
 // One absolute parameter as eval_nurbs_pcurve_tangents gives it (same span, weight check
-// and end snap), from span polynomials kept on the curve's sample cache and built span by
-// span on first use; equal to the basis route within rounding. A curve without a sample
-// cache, a span without a polynomial form or a degree above 8 takes the basis route.
+// and end snap), from the curve's span slots when it has them; equal to the basis route
+// within rounding. Without slots, or where a span has no polynomial form, the basis route.
 int eval_nurbs_pcurve_tangent_cached(gco::pcurve* pc, double t, double out[6]);
+// As eval_pcurve_params with absolute parameters and derivatives (stride 6); a run of
+// parameters with the same first control point is evaluated from that span's polynomial,
+// equal within rounding. Lone parameters and degrees above 5 take the basis route.
+int eval_pcurve_params_runs(gco::pcurve* pc, int count, const double* params,
+                            const int* firsts, double* out);
 // As eval_nurbs_pcurve_tangents without the origin (the curve's own coordinates).
 int eval_pcurve_point_derivs(gco::pcurve* pc, int count, const double* params, int normalised,
                              double* out);

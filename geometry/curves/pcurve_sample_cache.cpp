@@ -113,7 +113,7 @@ int build_pcurve_sample_cache(gco::pcurve* pc) {
 
   std::vector<double>& s = work.s;
   s.assign(6 * (std::size_t)n, 0.0);
-  if (eval_pcurve_params(pc, n, t.data(), 0, first.data(), 1, s.data()) != 0) {
+  if (eval_pcurve_params_runs(pc, n, t.data(), first.data(), s.data()) != 0) {
     free_pcurve_data(&cache);
     return -1;
   }
@@ -148,7 +148,7 @@ int build_pcurve_sample_cache(gco::pcurve* pc) {
       const int nn = (int)nt.size();
       std::vector<double>& ns = work.ns;
       ns.assign(6 * (std::size_t)nn, 0.0);
-      if (eval_pcurve_params(pc, nn, nt.data(), 0, nfirst.data(), 1, ns.data()) == 0) {
+      if (eval_pcurve_params_runs(pc, nn, nt.data(), nfirst.data(), ns.data()) == 0) {
         std::vector<double>& mt = work.mt;
         std::vector<double>& ms = work.ms;
         mt.clear();

@@ -55,6 +55,8 @@ int fill_slot(const gco::psurface* s, int direction, double param, gco::pcurve**
     return -1;
   }
   if (pc->cache->sample_count > pc->npoints - 1) *other_stride = 1;
+  // Kept for every later projection onto the surface: worth span polynomials.
+  prepare_pcurve_span_slots(pc);
   *slot = pc;
   return 0;
 }

@@ -159,6 +159,7 @@ TEST_P(CurveEvalCache, LoneCachedEqualsBasisRoute) {
     for (int c = 0; c < 6; ++c) EXPECT_EQ(a[c], b[c]);
   }
   ASSERT_EQ(build_pcurve_sample_cache(fx.pc), 0);
+  ASSERT_EQ(prepare_pcurve_span_slots(fx.pc), GetParam().degree <= kSpanPolyMaxDegree ? 0 : -1);
   for (int pass = 0; pass < 2; ++pass)
     for (size_t k = 0; k < t.size(); ++k) {
       double a[6], b[6];
@@ -184,6 +185,7 @@ TEST_P(CurveEvalCache, LoneCachedEqualsBasisRoute) {
 TEST(CurveEvalCacheLone, SlotsFollowTheRecord) {
   curve_fixture fx(cache_case{'n', 3, true});
   ASSERT_EQ(build_pcurve_sample_cache(fx.pc), 0);
+  ASSERT_EQ(prepare_pcurve_span_slots(fx.pc), 0);
   const std::vector<double> t = {-1.9, -0.3, 0.77, 2.5, 4.99};
   auto expect_basis = [&](const char* what) {
     for (double u : t) {
@@ -202,11 +204,14 @@ TEST(CurveEvalCacheLone, SlotsFollowTheRecord) {
   ASSERT_NE(fx.pc->cache, nullptr);
   EXPECT_EQ(fx.pc->cache->span_polys, nullptr);
   expect_basis("reversed");
+  ASSERT_EQ(prepare_pcurve_span_slots(fx.pc), 0);
+  expect_basis("reversed, fresh slots");
 
   std::mt19937 rng(91);
   gco::pcurve* high = oracle::random_nurbs_pcurve(rng, kSpanPolyMaxDegree + 2, 20, 0.0, 1.0,
                                                   true, false);
   ASSERT_EQ(build_pcurve_sample_cache(high), 0);
+  EXPECT_EQ(prepare_pcurve_span_slots(high), -1);
   for (double u : {0.1, 0.55}) {
     double a[6], b[6];
     ASSERT_EQ(eval_nurbs_pcurve_tangent_cached(high, u, a), 0);
@@ -215,6 +220,41 @@ TEST(CurveEvalCacheLone, SlotsFollowTheRecord) {
   }
   EXPECT_EQ(high->cache->span_polys, nullptr);
   free_pcurve(&high);
+}
+
+// Runs of parameters sharing a span (lengths 1 .. 5, some outside the span, which the
+// span's polynomial extends) against the basis route one at a time; a bad first stops it.
+TEST(CurveEvalCacheRuns, RunsEqualTheBasisRoute) {
+  for (int p = 1; p <= 6; ++p)
+    for (bool rational : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "degree " << p << (rational ? " rational" : ""));
+      std::mt19937 rng(300 + p);
+      const int n = 2 * p + 6;
+      gco::pcurve* pc = oracle::random_nurbs_pcurve(rng, p, n, 0.0, 1.0, rational, true);
+      std::vector<double> t;
+      std::vector<int> firsts;
+      int run = 1;
+      for (int f = 0; f <= n - p - 1; ++f, run = run % 5 + 1) {
+        const double a = pc->knots[f + p - 1], b = pc->knots[f + p];
+        if (!(b > a)) continue;  // a repeated knot: no span to evaluate in
+        for (int i = 0; i < run; ++i) {
+          t.push_back(a + (b - a) * (i - 0.5) / (run - 0.5));
+          firsts.push_back(f);
+        }
+      }
+      std::vector<double> runs(6 * t.size()), one(6 * t.size());
+      ASSERT_EQ(eval_pcurve_params_runs(pc, (int)t.size(), t.data(), firsts.data(), runs.data()),
+                0);
+      ASSERT_EQ(eval_pcurve_params(pc, (int)t.size(), t.data(), 0, firsts.data(), 1, one.data()),
+                0);
+      const double size = oracle::net_size(*pc);
+      for (size_t i = 0; i < runs.size(); ++i)
+        ASSERT_NEAR(runs[i], one[i], 2e-12 * (size + std::fabs(one[i]))) << i;
+      firsts.back() = n - p;
+      EXPECT_EQ(eval_pcurve_params_runs(pc, (int)t.size(), t.data(), firsts.data(), runs.data()),
+                -1);
+      free_pcurve(&pc);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
