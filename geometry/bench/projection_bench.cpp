@@ -2,7 +2,8 @@
 // with its two extrema searches (tree with minima only, and gradient), per point, on the
 // same surfaces and points. Each side's distance is checked against a brute-force minimum
 // (300 x 300 samples, then a local descent in the box): misses and failures are reported
-// as counters beside the time. Built with -DBENCH=ON; run by hand only.
+// as counters beside the time; BM_ours_beside_tree times ours and the tree search in turn
+// in one loop for their ratio. Built with -DBENCH=ON; run by hand only.
 #include <benchmark/benchmark.h>
 
 #include <Extrema_ExtAlgo.hxx>

@@ -508,6 +508,20 @@ int span_point_derivs_by_degree(int p, const double* pts, const double* basis, b
   }
 }
 
+// The span of a lone absolute parameter t_in, -1 outside the evaluable range (two knot
+// ranges either side) or on an unusable vector; [out] *t the parameter to evaluate at:
+// t_in, or the end knot itself when this close to it.
+int lone_span(int m, int p, const double* U, double t_in, double* t) {
+  const double R = U[m - 1] - U[0];
+  const double tol = 1e-7 * R;
+  *t = t_in;
+  if (!(U[0] - 2.0 * R < t_in && t_in < U[m - 1] + 2.0 * R)) return -1;
+  // Parameters this close to an end knot give exactly the end point.
+  if (std::fabs(t_in - U[0]) < 0.001 * tol) *t = U[0];
+  if (std::fabs(t_in - U[m - 1]) < 0.001 * tol) *t = U[m - 1];
+  return locate_span(m, p, U, t_in, false);
+}
+
 // One parameter of the Nurbs kind: what eval_bspline_curve_list does with a lone parameter
 // (the span search, the basis, rational_curve_derivs), reading only the span's points.
 int eval_nurbs_one(const gco::pcurve* pc, double u, int normalised, int nderiv,
@@ -518,15 +532,8 @@ int eval_nurbs_one(const gco::pcurve* pc, double u, int normalised, int nderiv,
   const bool rational = pc->rational != 0;
   double start, end;
   knot_range(pc, &start, &end);
-  const double t_in = map_param(u, normalised, start, end);
-  const double R = U[m - 1] - U[0];
-  const double tol = 1e-7 * R;
-  double t = t_in;
-  if (!(U[0] - 2.0 * R < t && t < U[m - 1] + 2.0 * R)) return -1;
-  // Parameters this close to an end knot give exactly the end point.
-  if (std::fabs(t - U[0]) < 0.001 * tol) t = U[0];
-  if (std::fabs(t - U[m - 1]) < 0.001 * tol) t = U[m - 1];
-  const int s = locate_span(m, p, U, t_in, false);
+  double t;
+  const int s = lone_span(m, p, U, map_param(u, normalised, start, end), &t);
   if (s < 0) return -1;
   const int f = s - p + 1;
   scratch<2 * 26> basis_s;
@@ -664,13 +671,8 @@ int eval_nurbs_pcurve_tangent_cached(gco::pcurve* pc, double u, double out[6]) {
   const int p = pc->degree, n = pc->npoints, m = n + p - 1;
   const double* U = pc->knots;
   if (!knots_usable(m, p, U)) return -1;
-  const double R = U[m - 1] - U[0];
-  const double tol = 1e-7 * R;
-  double t = u;
-  if (!(U[0] - 2.0 * R < t && t < U[m - 1] + 2.0 * R)) return -1;
-  if (std::fabs(t - U[0]) < 0.001 * tol) t = U[0];
-  if (std::fabs(t - U[m - 1]) < 0.001 * tol) t = U[m - 1];
-  const int s = locate_span(m, p, U, u, false);
+  double t;
+  const int s = lone_span(m, p, U, u, &t);
   if (s < 0) return -1;
   const double* slot = span_slot(pc, c, m, s);
   if (slot && slot_tangent(pc, slot, t, out)) return 0;
