@@ -638,15 +638,16 @@ const double* span_slot(const gco::pcurve* pc, gco::pcurve_cache* c, int m, int 
   return slot[0] == dim ? slot : nullptr;
 }
 
-// Point (origin added) and first derivative at t from a slot. false for a zero weight.
-bool slot_tangent(const gco::pcurve* pc, const double* slot, double t, double* out) {
-  const double* a = slot + kSpanSlotCoeffs;
+// Point (origin added) and first derivative at t from a span's coefficients a (four per
+// power) about mid. false for a zero weight.
+bool coeffs_tangent(const gco::pcurve* pc, double mid, double inv_half, const double* a,
+                    double t, double* out) {
   double h[4], dh[4];
   if (pc->rational != 0) {
-    span_coeffs_eval<4>(pc->degree, slot[3], slot[4], a, t, 1, h, dh);
+    span_coeffs_eval<4>(pc->degree, mid, inv_half, a, t, 1, h, dh);
     return put_span_point<4, 1>(h, dh, pc->origin, out);
   }
-  span_coeffs_eval<3>(pc->degree, slot[3], slot[4], a, t, 1, h, dh);
+  span_coeffs_eval<3>(pc->degree, mid, inv_half, a, t, 1, h, dh);
   return put_span_point<3, 1>(h, dh, pc->origin, out);
 }
 
@@ -675,7 +676,7 @@ int eval_nurbs_pcurve_tangent_cached(gco::pcurve* pc, double u, double out[6]) {
   const int s = lone_span(m, p, U, u, &t);
   if (s < 0) return -1;
   const double* slot = span_slot(pc, c, m, s);
-  if (slot && slot_tangent(pc, slot, t, out)) return 0;
+  if (slot && coeffs_tangent(pc, slot[3], slot[4], slot + kSpanSlotCoeffs, t, out)) return 0;
   return eval_nurbs_pcurve_tangents(pc, 1, &u, 0, out);
 }
 
@@ -688,9 +689,8 @@ int eval_pcurve_params_runs(gco::pcurve* pc, int count, const double* params,
   const bool rational = pc->rational != 0;
   const int dim = rational ? 4 : 3;
   span_poly sp;
-  double slot[kSpanSlotCoeffs + 4 * (kFixedSpanMaxDegree + 1)];
   double basis[2 * (kFixedSpanMaxDegree + 1)];
-  int held = -1;  // first control point of the span in slot
+  int held = -1;  // first control point of the span in sp
   for (int k = 0; k < count; ++k) {
     const int first = firsts[k];
     if (first < 0 || first > n - p - 1) return -1;
@@ -700,9 +700,9 @@ int eval_pcurve_params_runs(gco::pcurve* pc, int count, const double* params,
       double hp[(kFixedSpanMaxDegree + 1) * 4];
       span_net(pc, first + p - 1, dim, hp);
       held = span_poly_from_net(p, dim, pc->knots, first + p - 1, hp, &sp) == 0 ? first : -1;
-      if (held >= 0) span_poly_pack(sp, slot);
     }
-    if (first == held && slot_tangent(pc, slot, params[k], o)) continue;
+    if (first == held && coeffs_tangent(pc, sp.mid, sp.inv_half, &sp.a[0][0], params[k], o))
+      continue;
     if (bspline_basis_derivs(p, pc->knots, params[k], 1, first, basis) != 0 ||
         span_point_derivs_by_degree(p, pc->points + 4 * (size_t)first, basis, rational, 1,
                                     pc->origin, o) != 0)

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 // The arc's centre in model coordinates: orient applied to the local vertex.
 void arc_centre(const gco::conic* c, double* centre) {
   for (int i = 0; i < 3; ++i) {
