@@ -103,7 +103,17 @@ gco::pcurve* create_pcurve(int mode, int degree, int npoints, const double* poin
   }
   gco::pcurve* pc = with_points('n', degree, npoints, points);
   if (!pc) return nullptr;
-  int m = pcurve_knot_count(degree, npoints);
+  refill_pcurve_fields(pc, knots, origin, trim_flag, extents, uniform, rational, closed,
+                       iges_type, planar);
+  return pc;
+}
+
+int refill_pcurve_fields(gco::pcurve* pc, const double* knots, const double* origin,
+                         int trim_flag, const double* extents, int uniform, int rational,
+                         int closed, int iges_type, int planar) {
+  if (!pc || !pc->knots || !knots || !origin || !extents) return -1;
+  free_pcurve_data(&pc->cache);
+  const int m = pcurve_knot_count(pc->degree, pc->npoints);
   for (int i = 0; i < m; ++i) pc->knots[i] = knots[i];
   for (int i = 0; i < 3; ++i) pc->origin[i] = origin[i];
   pc->trim_flag = (int16_t)trim_flag;
@@ -119,7 +129,7 @@ gco::pcurve* create_pcurve(int mode, int degree, int npoints, const double* poin
   pc->closed = (int16_t)closed;
   pc->iges_type = (int16_t)iges_type;
   pc->planar = (int16_t)planar;
-  return pc;
+  return 0;
 }
 
 gco::pcurve* copy_pcurve(gco::pcurve** src) {

@@ -62,6 +62,15 @@ gco::pcurve* create_pcurve(int mode, int degree, int npoints, const double* poin
                            int iges_type, int planar);
 // Arrays are copied; the caller keeps its own. Null when memory runs out (GCO error 6).
 
+// The fields create_pcurve(702, ...) sets from the same arguments, given to a record whose
+// points and knots are already allocated for its degree and point count (the points are
+// left as they are): knots copied, origin, trim flag and extents, the flags; its cache is
+// dropped. Returns 0, or -1 (record untouched) for a null record, knot array, knots, origin
+// or extents.
+int refill_pcurve_fields(gco::pcurve* pc, const double* knots, const double* origin,
+                         int trim_flag, const double* extents, int uniform, int rational,
+                         int closed, int iges_type, int planar);
+
 // [in] address of a pcurve pointer. NURBS copied field for field; B-spline and Bezier
 // made again from degree and points (fresh uniform knots). No cache. Null on a null
 // pointer (GCO error 1) or an unknown kind (GCO error 4).

@@ -318,6 +318,21 @@ TEST(Pcurve, NurbsExtentsFollowTheTrimFlag) {
   EXPECT_EQ(create_pcurve(702, 2, 3, pts, knots, origin, 0, nullptr, 0, 0, 0, 0, 0), nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             gco_error(7, "create_pcurve") + gco_error(7, "create_pcurve"));
+  // Refilled in place, the untrimmed record takes the trimmed one's fields and loses its
+  // cache; its points stay. A null argument leaves it as it was.
+  untrimmed->cache = new gco::pcurve_cache();
+  double* points_before = untrimmed->points;
+  EXPECT_EQ(refill_pcurve_fields(untrimmed, knots, origin, 1, given, 0, 1, 0, 126, 1), 0);
+  EXPECT_EQ(untrimmed->cache, nullptr);
+  EXPECT_EQ(untrimmed->points, points_before);
+  EXPECT_EQ(untrimmed->trim_flag, trimmed->trim_flag);
+  EXPECT_EQ(untrimmed->extents[0], 1.0);
+  EXPECT_EQ(untrimmed->extents[1], 2.0);
+  EXPECT_EQ(untrimmed->origin[2], 30.0);
+  EXPECT_EQ(untrimmed->iges_type, 126);
+  EXPECT_EQ(refill_pcurve_fields(untrimmed, knots, origin, 0, nullptr, 0, 0, 0, 0, 0), -1);
+  EXPECT_EQ(refill_pcurve_fields(nullptr, knots, origin, 0, given, 0, 0, 0, 0, 0), -1);
+  EXPECT_EQ(untrimmed->trim_flag, 1);
   free_pcurve(&untrimmed);
   free_pcurve(&trimmed);
 }

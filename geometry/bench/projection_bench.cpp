@@ -192,6 +192,14 @@ void report(benchmark::State& state, const projection_case& c, const std::vector
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
+// One timed pass of ours over the point set.
+void ours_pass(projection_case& c) {
+  for (int k = 0; k < kPoints; ++k) {
+    double r[9], uv[2] = {0, 0};
+    benchmark::DoNotOptimize(project_point_psurface(&c.points[3 * k], c.s, 1e-8, 0, 1, r, uv));
+  }
+}
+
 void BM_ours(benchmark::State& state) {
   projection_case& c = get_case((int)state.range(0));
   std::vector<double> d(kPoints);
@@ -207,31 +215,37 @@ void BM_ours(benchmark::State& state) {
     off[k] = uv[0] < c.box[0] - eu || uv[0] > c.box[1] + eu || uv[1] < c.box[2] - ev ||
              uv[1] > c.box[3] + ev;
   }
-  for (auto _ : state)
-    for (int k = 0; k < kPoints; ++k) {
-      double r[9], uv[2] = {0, 0};
-      benchmark::DoNotOptimize(project_point_psurface(&c.points[3 * k], c.s, 1e-8, 0, 1, r, uv));
-    }
+  for (auto _ : state) ours_pass(c);
   report(state, c, d, off);
+}
+
+// The library's projector for the case's surface, built once as ours keeps its iso-curves.
+void init_projector(GeomAPI_ProjectPointOnSurf& proj, const projection_case& c,
+                    Extrema_ExtAlgo algo) {
+  proj.SetExtremaFlag(Extrema_ExtFlag_MIN);
+  proj.Init(c.ref, c.box[0], c.box[1], c.box[2], c.box[3], 1e-8, algo);
+  proj.SetExtremaFlag(Extrema_ExtFlag_MIN);
+}
+
+// One timed pass of the library over the point set.
+void library_pass(GeomAPI_ProjectPointOnSurf& proj, const projection_case& c) {
+  for (int k = 0; k < kPoints; ++k) {
+    proj.Perform(gp_Pnt(c.points[3 * k], c.points[3 * k + 1], c.points[3 * k + 2]));
+    benchmark::DoNotOptimize(proj.NbPoints());
+  }
 }
 
 void library(benchmark::State& state, Extrema_ExtAlgo algo) {
   projection_case& c = get_case((int)state.range(0));
   GeomAPI_ProjectPointOnSurf proj;
-  proj.SetExtremaFlag(Extrema_ExtFlag_MIN);
-  proj.Init(c.ref, c.box[0], c.box[1], c.box[2], c.box[3], 1e-8, algo);  // built once, as ours
-  proj.SetExtremaFlag(Extrema_ExtFlag_MIN);
+  init_projector(proj, c, algo);
   std::vector<double> d(kPoints);
   std::vector<char> off(kPoints, 0);  // the library keeps to the bounds it was given
   for (int k = 0; k < kPoints; ++k) {
     proj.Perform(gp_Pnt(c.points[3 * k], c.points[3 * k + 1], c.points[3 * k + 2]));
     d[k] = proj.NbPoints() > 0 ? proj.LowerDistance() : -1;
   }
-  for (auto _ : state)
-    for (int k = 0; k < kPoints; ++k) {
-      proj.Perform(gp_Pnt(c.points[3 * k], c.points[3 * k + 1], c.points[3 * k + 2]));
-      benchmark::DoNotOptimize(proj.NbPoints());
-    }
+  for (auto _ : state) library_pass(proj, c);
   report(state, c, d, off);
 }
 
@@ -243,24 +257,9 @@ void BM_occt_grad(benchmark::State& state) { library(state, Extrema_ExtAlgo_Grad
 void BM_ours_beside_tree(benchmark::State& state) {
   projection_case& c = get_case((int)state.range(0));
   GeomAPI_ProjectPointOnSurf proj;
-  proj.SetExtremaFlag(Extrema_ExtFlag_MIN);
-  proj.Init(c.ref, c.box[0], c.box[1], c.box[2], c.box[3], 1e-8, Extrema_ExtAlgo_Tree);
-  proj.SetExtremaFlag(Extrema_ExtFlag_MIN);
+  init_projector(proj, c, Extrema_ExtAlgo_Tree);
   benchalt::time_alternately(
-      state, {{"ours",
-               [&] {
-                 for (int k = 0; k < kPoints; ++k) {
-                   double r[9], uv[2] = {0, 0};
-                   benchmark::DoNotOptimize(
-                       project_point_psurface(&c.points[3 * k], c.s, 1e-8, 0, 1, r, uv));
-                 }
-               }},
-              {"tree", [&] {
-                 for (int k = 0; k < kPoints; ++k) {
-                   proj.Perform(gp_Pnt(c.points[3 * k], c.points[3 * k + 1], c.points[3 * k + 2]));
-                   benchmark::DoNotOptimize(proj.NbPoints());
-                 }
-               }}});
+      state, {{"ours", [&] { ours_pass(c); }}, {"tree", [&] { library_pass(proj, c); }}});
 }
 }  // namespace
 

@@ -566,7 +566,6 @@ void extent_pcurve_sampled(gco_slot* slot, double box[6]) {
   auto* pc = static_cast<gco::pcurve*>(slot->record);
   double params[kPcurveSamples];
   for (int k = 0; k < kPcurveSamples; ++k) params[k] = k / double(kPcurveSamples - 1);
-  params[kPcurveSamples - 1] = 1.0;
   std::vector<double> pts(3 * kPcurveSamples);
   // Points of a list that fails part-way are dropped: the net stands for the whole curve.
   if (eval_pcurve_points(pc, kPcurveSamples, params, 1, pts.data()) != 0) {

@@ -218,27 +218,14 @@ int nurbs_iso_pcurve(const gco::psurface* s, int direction, double value, int no
   }
   const int uniform = direction == 1 ? s->uniform_v : s->uniform_u;
   const int closed = direction == 1 ? s->vclosed : s->uclosed;
+  const double extents[2] = {CK[0], CK[cm - 1]};
   if (!refill) {
-    const double extents[2] = {CK[0], CK[cm - 1]};
     *out = create_pcurve(702, cp, n, pts, CK, origin, 0, extents, uniform, s->rational, closed,
                          0, 0);
     return *out ? 0 : -1;
   }
   // The fields create_pcurve would give, in the record's own arrays.
-  free_pcurve_data(&old->cache);
-  const int m = pcurve_knot_count(cp, n);
-  for (int i = 0; i < m; ++i) old->knots[i] = CK[i];
-  for (int i = 0; i < 3; ++i) old->origin[i] = origin[i];
-  old->trim_flag = 0;
-  if (m > 0) {
-    old->extents[0] = old->knots[0];
-    old->extents[1] = old->knots[m - 1];
-  }
-  old->uniform = (int16_t)uniform;
-  old->rational = (int16_t)s->rational;
-  old->closed = (int16_t)closed;
-  old->iges_type = 0;
-  old->planar = 0;
+  refill_pcurve_fields(old, CK, origin, 0, extents, uniform, s->rational, closed, 0, 0);
   *out = old;
   return 0;
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
+#include "geometry/curves/scratch.h"
 #include "geometry/surfaces/nurbs_eval_state.h"
 
 namespace {
@@ -13,17 +13,6 @@ double dist2(const double* a, const double* b) {
   return x * x + y * y + z * z;
 }
 
-// Basis values and two derivatives of one direction; degrees above 25 (none in practice)
-// take the heap.
-struct basis3 {
-  double fixed[3 * 26];
-  std::vector<double> big;
-  double* get(int d) {
-    if (d <= 25) return fixed;
-    big.assign((size_t)3 * (d + 1), 0.0);
-    return big.data();
-  }
-};
 
 // One parameter direction of the box: stop at the sides, or wrap by the period.
 struct side_rule {
@@ -51,9 +40,10 @@ int psurface_point_second_derivs(const double uv[2], const gco::psurface* s, dou
   const psurface_eval_state& st = psurface_eval;
   if (st.surf != s || s == nullptr) return -1;
   const int p = s->degree_u, q = s->degree_v;
-  basis3 bu, bv;
-  double* Nu = bu.get(p);
-  double* Nv = bv.get(q);
+  // Basis values and two derivatives per direction; degrees above 25 take the heap.
+  scratch<3 * 26> bu, bv;
+  double* Nu = bu.get((size_t)3 * (p + 1));
+  double* Nv = bv.get((size_t)3 * (q + 1));
   if (knot_span_basis_derivs(st.nu, p, st.U, uv[0], 2, Nu, uhint) != 0 ||
       knot_span_basis_derivs(st.nv, q, st.V, uv[1], 2, Nv, vhint) != 0)
     return -1;

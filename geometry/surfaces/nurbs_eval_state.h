@@ -20,10 +20,6 @@ struct psurface_eval_state {
   int nv = 0;
   std::vector<double> own_u, own_v;     // uniform knots of kinds 's' and 'z'
   std::vector<double> ubasis, vbasis;   // 2 (p + 1) and 2 (q + 1): values, then derivatives
-  // Scratch of the net start (edge classes and fractions), kept between projections so that
-  // a call allocates nothing once the buffers have grown.
-  std::vector<int> net_ucls, net_vcls;
-  std::vector<double> net_ufr, net_vfr;
 };
 extern psurface_eval_state psurface_eval;
 

@@ -65,6 +65,14 @@ struct candidate {
   double u = 0, v = 0, d = 100000.0;
   int dir = 0;
 };
+
+// Scratch of the net start (edge classes and fractions), kept between projections so that
+// a call allocates nothing once the buffers have grown.
+struct net_scratch {
+  std::vector<int> ucls, vcls;
+  std::vector<double> ufr, vfr;
+};
+thread_local net_scratch net_work;
 }  // namespace
 
 int build_psurface_iso_cache(gco::psurface* s) {
@@ -278,10 +286,10 @@ int psurface_net_start(const double point[3], gco::psurface* s, double* u, doubl
   const double P[3] = {point[0] - s->origin[0], point[1] - s->origin[1], point[2] - s->origin[2]};
   auto C = [s](int r, int c) { return s->rows[r] + 4 * c; };
   // Edge classes: 0 before the edge, 1 along it, 2 beyond it; with the fraction along it.
-  std::vector<int>& ucls = psurface_eval.net_ucls;
-  std::vector<int>& vcls = psurface_eval.net_vcls;
-  std::vector<double>& ufr = psurface_eval.net_ufr;
-  std::vector<double>& vfr = psurface_eval.net_vfr;
+  std::vector<int>& ucls = net_work.ucls;
+  std::vector<int>& vcls = net_work.vcls;
+  std::vector<double>& ufr = net_work.ufr;
+  std::vector<double>& vfr = net_work.vfr;
   ucls.assign((size_t)nr * (nc - 1), 0);
   vcls.assign((size_t)(nr - 1) * nc, 0);
   ufr.assign(ucls.size(), 0.0);
