@@ -44,15 +44,6 @@ void net_box(const gco::pcurve& pc, double out[6]) {
   extents_add_point_v(pc.origin, out);
 }
 
-struct sampled_block : surftest::surface_block {
-  int put(int type, void* rec, char sub = 'n') {
-    const int id = add(type, rec);
-    b.slots[id].header->realm = 'm';
-    b.slots[id].header->subordinate = sub;
-    return id;
-  }
-};
-
 // Samples lie on the curve: inside the true box, and with 251 of them within a small part
 // of the curve's size of each face; the control polygon's box is far wider.
 TEST(SampledExtents, PcurveBoxFollowsTheCurveNotItsNet) {
@@ -63,7 +54,7 @@ TEST(SampledExtents, PcurveBoxFollowsTheCurveNotItsNet) {
   } cases[] = {{"polynomial", 0, 0}, {"rational", 1, 0}, {"trimmed", 1, 1}};
   for (const bulge_case& c : cases) {
     SCOPED_TRACE(c.what);
-    sampled_block m;
+    surftest::surface_block m;
     gco::pcurve* pc = oracle::make_nurbs_pcurve(3, kBulge, kCubicKnots, kOrigin, c.rational);
     ASSERT_NE(pc, nullptr);
     double a = 0, b = 1;
@@ -110,7 +101,7 @@ TEST(SampledExtents, UnevaluablePcurveFallsBackToItsNet) {
   };
   for (const broken_case& c : cases) {
     SCOPED_TRACE(c.what);
-    sampled_block m;
+    surftest::surface_block m;
     gco::pcurve* pc = oracle::make_nurbs_pcurve(3, kBulge, kCubicKnots, kOrigin, 1);
     ASSERT_NE(pc, nullptr);
     c.spoil(pc);
@@ -126,7 +117,7 @@ TEST(SampledExtents, UnevaluablePcurveFallsBackToItsNet) {
 // The block routine samples the block's own pcurves only; everything else (points, and a
 // pcurve reached through a ditto) is measured as compute_block_extents measures it.
 TEST(SampledExtents, BlockRoutineSamplesStandalonePcurvesOnly) {
-  sampled_block m;
+  surftest::surface_block m;
   gco::pcurve* pc = oracle::make_nurbs_pcurve(3, kBulge, kCubicKnots, kOrigin, 0);
   const int curve = m.put(GCO_PCURVE, pc);
   m.put(GCO_POINT, create_point(100, 4.0, -1.0, 1.5));
@@ -145,9 +136,9 @@ TEST(SampledExtents, BlockRoutineSamplesStandalonePcurvesOnly) {
   // A detail holding a copy of the curve, placed by a ditto shifted by 100 in x: its
   // member keeps the control-polygon box in both routines.
   gco::pcurve* member_curve = oracle::make_nurbs_pcurve(3, kBulge, kCubicKnots, kOrigin, 0);
-  const int member = m.put(GCO_PCURVE, member_curve, 'g');
+  const int member = m.put(GCO_PCURVE, member_curve, 'm', 0, 'g');
   int32_t ids[1] = {member};
-  const int detail = m.put(GCO_DETAIL, create_detail(2700, 1, ids), 'g');
+  const int detail = m.put(GCO_DETAIL, create_detail(2700, 1, ids), 'm', 0, 'g');
   const double tr[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 100, 0, 0};
   m.put(GCO_DITTO, create_ditto(2710, detail, 1.0, tr));
   ASSERT_EQ(compute_block_extents_sampled(m.b.slots, m.b.count, 'm', 0, got), 0);
@@ -160,8 +151,9 @@ TEST(SampledExtents, BlockRoutineSamplesStandalonePcurvesOnly) {
 // Nothing measured gives the unit box, as the plain routine does; a null slot array fails
 // and leaves the box alone.
 TEST(SampledExtents, EmptyAndNullBlocks) {
-  sampled_block m;
-  m.put(GCO_PCURVE, oracle::make_nurbs_pcurve(3, kBulge, kCubicKnots, kOrigin, 0), 'g');
+  surftest::surface_block m;
+  m.put(GCO_PCURVE, oracle::make_nurbs_pcurve(3, kBulge, kCubicKnots, kOrigin, 0), 'm', 0,
+        'g');
   double box[6] = {0};
   ASSERT_EQ(compute_block_extents_sampled(m.b.slots, m.b.count, 'm', 0, box), 0);
   const double unit[6] = {-1, -1, -1, 1, 1, 1};

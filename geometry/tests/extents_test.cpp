@@ -37,14 +37,6 @@ constexpr double kPi = 3.14159265358979323846;
 using pts = std::vector<std::array<double, 3>>;
 
 struct model : surftest::surface_block {
-  int put(int type, void* rec, char realm = 'm', int owner = 0, char sub = 'n') {
-    const int id = add(type, rec);
-    entity_header* h = b.slots[id].header;
-    h->realm = realm;
-    h->realm_id = owner;
-    h->subordinate = sub;
-    return id;
-  }
   void mark(int id, char kind) {
     attribute_value cell;
     if (kind == 'i') cell.i = 7; else cell.d = 7.0;

@@ -28,6 +28,15 @@ int surface_block::add(int type, void* record) {
   return id;
 }
 
+int surface_block::put(int type, void* record, char realm, int owner, char sub) {
+  const int id = add(type, record);
+  entity_header* h = b.slots[id].header;
+  h->realm = realm;
+  h->realm_id = owner;
+  h->subordinate = sub;
+  return id;
+}
+
 gco::string* line(const double* a, const double* b) {
   const double p[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
   return create_string({gco::string_item{301, 2, p}, gco::string_item{304, 0, nullptr}});

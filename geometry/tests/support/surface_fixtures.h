@@ -23,6 +23,8 @@ struct surface_block {
   ~surface_block();
   // Adds a record of that entity type; returns its GCO id.
   int add(int type, void* record);
+  // As add, with the header's realm, realm id and subordinate mark set.
+  int put(int type, void* record, char realm = 'm', int owner = 0, char sub = 'n');
   void* record(int id) { return b.slots[id].record; }
 };
 
