@@ -490,13 +490,16 @@ int refine_boundary_at_u_lines(gco_block* block, const ogl_face_data& face,
       grid_index_range(face, box, &G, &F, &iv0, &iv1);
       const double uv_ends[4] = {u0, v0, u1, v1};
       double ends[6];
-      bool evaluated = false;
-      // (position along the chord, u, v) and the surface point of each point to insert.
-      std::vector<std::array<double, 3>> adds;
-      std::vector<std::array<double, 3>> xyzs;
+      bool evaluated = false, ends_failed = false;
+      // A point to insert: its position along the chord, its uv and its surface point.
+      struct insert_point {
+        double at_chord, u, v;
+        std::array<double, 3> xyz;
+      };
+      std::vector<insert_point> adds;
       // u-lines first; then v-lines, where a chord near a pole (a sphere's longitudes) strays
       // from the surface just as far while crossing few u-lines.
-      for (int dir = 0; dir < 2; ++dir) {
+      for (int dir = 0; dir < 2 && !ends_failed; ++dir) {
         const std::vector<double>& L = dir == 0 ? U : face.v_values;
         const int n = dir == 0 ? nu : nv;
         const int lo = dir == 0 ? G : iv0, hi = dir == 0 ? F : iv1;
@@ -513,7 +516,10 @@ int refine_boundary_at_u_lines(gco_block* block, const ogl_face_data& face,
           const double at_chord = (ak - a0) / (a1 - a0);
           double other = b0 + at_chord * (b1 - b0);
           if (!evaluated) {
-            if (eval_surface_points(block, face.surface, 2, uv_ends, ends) != 0) break;
+            if (eval_surface_points(block, face.surface, 2, uv_ends, ends) != 0) {
+              ends_failed = true;
+              break;
+            }
             evaluated = true;
           }
           const double cuv[2] = {dir == 0 ? ak : other, dir == 0 ? other : ak};
@@ -526,31 +532,24 @@ int refine_boundary_at_u_lines(gco_block* block, const ogl_face_data& face,
             continue;
           // Where a grid node sits on the chord, its u-line and v-line give the one point.
           bool known = false;
-          for (const auto& q : xyzs)
+          for (const insert_point& a : adds) {
+            const std::array<double, 3>& q = a.xyz;
             known = known || std::hypot(q[0] - xyz[0], q[1] - xyz[1], q[2] - xyz[2]) <= 0.01 * tol;
+          }
           if (known) continue;
-          adds.push_back({at_chord, dir == 0 ? ak : other, dir == 0 ? other : ak});
-          xyzs.push_back(xyz);
+          adds.push_back({at_chord, dir == 0 ? ak : other, dir == 0 ? other : ak, xyz});
         }
       }
-      {
-        std::vector<std::size_t> order(adds.size());
-        for (std::size_t j = 0; j < order.size(); ++j) order[j] = j;
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t x, std::size_t y) { return adds[x][0] < adds[y][0]; });
-        std::vector<std::array<double, 3>> a2, x2;
-        for (std::size_t j : order) a2.push_back(adds[j]), x2.push_back(xyzs[j]);
-        adds.swap(a2);
-        xyzs.swap(x2);
-      }
       if (adds.empty()) continue;
+      std::stable_sort(adds.begin(), adds.end(),
+                       [](const insert_point& x, const insert_point& y) { return x.at_chord < y.at_chord; });
       const int at = sg.i + 1;
       for (std::size_t j = 0; j < adds.size(); ++j) {
         if (grow_facet_point_store(store, 1) != 0) return -1;
         const int id = store->npoints++;
-        for (int c = 0; c < 3; ++c) store->points[(std::size_t)(3 * id + c)] = xyzs[j][(std::size_t)c];
+        for (int c = 0; c < 3; ++c) store->points[(std::size_t)(3 * id + c)] = adds[j].xyz[(std::size_t)c];
         const int pos = at + (int)j;
-        p.points.insert(p.points.begin() + 2 * pos, {adds[j][1], adds[j][2]});
+        p.points.insert(p.points.begin() + 2 * pos, {adds[j].u, adds[j].v});
         p.flags.insert(p.flags.begin() + pos, 1);
         p.ids.insert(p.ids.begin() + pos, id);
         ++p.npoints;

@@ -17,10 +17,13 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "support/face_fixtures.h"
+#include "support/mesh_borders.h"
 
 namespace {
 
-using point3 = std::array<double, 3>;
+using meshfix::mesh_point;
+using meshfix::point3;
+using meshfix::segment_distance;
 
 class FacetRealFaces : public ::testing::Test {
  protected:
@@ -37,26 +40,8 @@ class FacetRealFaces : public ::testing::Test {
   }
 };
 
-point3 mesh_point(const face_facet_data& d, int i) {
-  const std::size_t k = 3 * static_cast<std::size_t>(i);
-  return {d.points[k], d.points[k + 1], d.points[k + 2]};
-}
-
 double distance(const point3& a, const point3& b) {
   return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
-}
-
-double segment_distance(const point3& q, const point3& a, const point3& b) {
-  point3 ab{}, aq{};
-  double ll = 0.0, t = 0.0;
-  for (int k = 0; k < 3; ++k) {
-    ab[k] = b[k] - a[k];
-    aq[k] = q[k] - a[k];
-    ll += ab[k] * ab[k];
-    t += ab[k] * aq[k];
-  }
-  t = ll > 0.0 ? std::clamp(t / ll, 0.0, 1.0) : 0.0;
-  return distance(q, {a[0] + t * ab[0], a[1] + t * ab[1], a[2] + t * ab[2]});
 }
 
 // The mesh's border: facet sides used once, points that share a position taken as one.

@@ -61,6 +61,7 @@
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "support/log_capture.h"
+#include "support/mesh_borders.h"
 #include "support/occt_brep.h"
 #include "testsupport/occt_import.h"
 
@@ -175,7 +176,6 @@ struct model_case {
   const char* file;    // under the data folder
   int floor;           // faces that must pass (measured)
   int unfacetted = 0;  // faces known to fail facetting (each one explained where listed)
-  int gap_faults = 0;  // edges known to leave a gap between their faces' meshes (explained)
 };
 
 void PrintTo(const model_case& c, std::ostream* os) { *os << c.file; }
@@ -299,21 +299,11 @@ constexpr int kEdgeSamples = 512;
 constexpr double kOnEdge = 0.1;
 constexpr double kWeld = 0.02;
 
-using point3 = std::array<double, 3>;
+using meshfix::point3;
+using meshfix::segment_distance;
 
 double point_distance(const point3& a, const point3& b) {
   return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
-}
-
-double segment_distance(const point3& p, const point3& a, const point3& b) {
-  double ab[3], l2 = 0.0, t = 0.0;
-  for (int k = 0; k < 3; ++k) {
-    ab[k] = b[k] - a[k];
-    l2 += ab[k] * ab[k];
-    t += (p[k] - a[k]) * ab[k];
-  }
-  t = l2 > 0.0 ? std::clamp(t / l2, 0.0, 1.0) : 0.0;
-  return point_distance(p, {a[0] + t * ab[0], a[1] + t * ab[1], a[2] + t * ab[2]});
 }
 
 using polyline_sides = std::vector<std::pair<point3, point3>>;
@@ -326,10 +316,7 @@ double polyline_distance(const point3& p, const polyline_sides& sides) {
 
 // The border sides of one face's mesh.
 polyline_sides mesh_border(const face_facet_data& d) {
-  auto P = [&](int i) {
-    const std::size_t k = 3 * static_cast<std::size_t>(i);
-    return point3{d.points[k], d.points[k + 1], d.points[k + 2]};
-  };
+  auto P = [&](int i) { return meshfix::mesh_point(d, i); };
   std::vector<int> order(static_cast<std::size_t>(d.npts)), weld(order.size());
   for (int i = 0; i < d.npts; ++i) order[static_cast<std::size_t>(i)] = weld[static_cast<std::size_t>(i)] = i;
   std::sort(order.begin(), order.end(), [&](int a, int b) { return P(a)[0] < P(b)[0]; });
@@ -449,27 +436,24 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
       seen[static_cast<std::size_t>(start)] = 1;
       std::vector<std::pair<int, std::size_t>> stack{{next, 0}};  // node, next link to try
       std::vector<int> sides{first};
-      int cur = next;
-      while (!stack.empty() && cur != end) {
-        seen[static_cast<std::size_t>(cur)] = 1;
+      while (!stack.empty() && stack.back().first != end) {
         auto& [node, k] = stack.back();
+        seen[static_cast<std::size_t>(node)] = 1;
         const auto& l = links[static_cast<std::size_t>(node)];
         while (k < l.size() && (seen[static_cast<std::size_t>(l[k].second)] && l[k].second != end)) ++k;
         if (k == l.size()) {
           stack.pop_back();
           sides.pop_back();
-          cur = stack.empty() ? -1 : stack.back().first;
           continue;
         }
         const auto [side, to] = l[k++];
         if (to == end && side == first) continue;  // a closed edge: not back the way it came
         sides.push_back(side);
         stack.push_back({to, 0});
-        cur = to;
       }
+      if (stack.empty()) continue;
       polyline_sides path;
-      for (int k : sides) path.push_back(border[static_cast<std::size_t>(k)]);
-      if (cur != end) continue;
+      for (int s : sides) path.push_back(border[static_cast<std::size_t>(s)]);
       double dev = 0.0;
       for (const auto& sd : path)
         dev = std::max(dev, polyline_distance({(sd.first[0] + sd.second[0]) / 2, (sd.first[1] + sd.second[1]) / 2,
@@ -610,7 +594,7 @@ TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
   EXPECT_EQ(validated, static_cast<int>(m.solids.size()));
   EXPECT_EQ(facetted, static_cast<int>(m.faces.size()) - mc.unfacetted);
   EXPECT_NEAR(area, occt_area, kAreaRel * occt_area);
-  EXPECT_LE(gap_faults, mc.gap_faults);
+  EXPECT_EQ(gap_faults, 0);
   // A solid with a face that cannot be facetted has no volume.
   if (nsolids > 0 && mc.unfacetted == 0) {
     EXPECT_EQ(volume_failed, 0);

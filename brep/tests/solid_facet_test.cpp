@@ -38,6 +38,7 @@
 #include "brep/layer_services.h"
 #include "support/face_fixtures.h"
 #include "support/log_capture.h"
+#include "support/mesh_borders.h"
 #include "support/solid_fixtures.h"
 #include "support/straight_pipe.h"
 
@@ -592,10 +593,8 @@ struct mesh_findings {
   double deviation = 0.0, gap = 0.0;
 };
 
-int find_root(std::vector<int>& parent, int i) {
-  while (parent[static_cast<std::size_t>(i)] != i) i = parent[static_cast<std::size_t>(i)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
-  return i;
-}
+using meshfix::find_root;
+using meshfix::segment_distance;
 
 // Points within 1e-9 welded into one (the representative has the lowest index).
 std::vector<int> weld_points(const face_facet_data& d) {
@@ -613,13 +612,6 @@ std::vector<int> weld_points(const face_facet_data& d) {
       }
   for (int i = 0; i < n; ++i) parent[static_cast<std::size_t>(i)] = find_root(parent, i);
   return parent;
-}
-
-double segment_distance(const vec& p, const vec& a, const vec& b) {
-  const vec ab = sub(b, a);
-  const double L2 = dot(ab, ab);
-  const double t = L2 > 0 ? std::clamp(dot(sub(p, a), ab) / L2, 0.0, 1.0) : 0.0;
-  return norm(sub(p, add(a, ab, t)));
 }
 
 // Checks of a solid's mesh: chords on the surface, triangles outward, and no gap: after
