@@ -9,6 +9,7 @@ constexpr int32_t ATTR_CODE_ENT_VIS = 2;                 // "ENT_VIS_ATTR"
 constexpr int32_t ATTR_CODE_TAG = 1001;                  // "TAG"
 constexpr int32_t ATTR_CODE_COLOUR = 1002;               // "COLOUR"
 constexpr int32_t ATTR_CODE_MPARTNAME = 21001;           // "MPARTNAME"
+constexpr int32_t ATTR_CODE_MODEL_XHATCH_ORIENT = 31101; // "MODEL_XHATCH_ORIENT" (not in the table)
 constexpr int32_t ATTR_CODE_NUM_ALLOC = 50704;           // "NUM_ALLOC"
 constexpr int32_t ATTR_CODE_FACE_FEATURE = 88888;        // "FACE_FEATURE_ATTR"
 constexpr int32_t ATTR_CODE_FACET_POINT = 241103;        // "FACET_POINT"

@@ -11,6 +11,7 @@
 #include "dbio/src/rezur/read/rezur_names.h"
 #include "dbio/src/rezur/rezur_reader.h"
 #include "dbio/src/rezur/shapes/procedural_figures.h"
+#include "gco/attribute_codes.h"
 #include "gco/attributes.h"
 #include "gco/block.h"
 #include "gco/block_copy.h"
@@ -206,7 +207,6 @@ void strip_figure_block(gco_block* fig) {
   }
 }
 
-constexpr int kAttrXhatchOrient = 31101;
 constexpr int kXhatchOrientValues = 10;
 
 // Index of the first MODEL_XHATCH_ORIENT attribute of ten reals, or -1.
@@ -214,7 +214,7 @@ int xhatch_orient_index(gco_block* block, int index) {
   const attributes* list = slot_attributes(block, index);
   for (int k = 0; list && list->items && k < list->count; ++k) {
     const attribute& a = list->items[k];
-    if (a.code == kAttrXhatchOrient && (a.kind == 'd' || a.kind == 'f') &&
+    if (a.code == ATTR_CODE_MODEL_XHATCH_ORIENT && (a.kind == 'd' || a.kind == 'f') &&
         a.count == kXhatchOrientValues && a.values)
       return k;
   }
@@ -553,6 +553,6 @@ int transform_model_xhatch(gco_block* block, int index, const gco_transform& T) 
       place(x->lines[i]->start);
       place(x->lines[i]->end);
     }
-  remove_attributes_by_code(block, index, kAttrXhatchOrient);
+  remove_attributes_by_code(block, index, ATTR_CODE_MODEL_XHATCH_ORIENT);
   return 0;
 }

@@ -27,6 +27,7 @@
 #include "framework/run_files.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "gco/attribute_codes.h"
 #include "gco/attributes.h"
 #include "gco/dispatch.h"
 #include "gco/entity_header.h"
@@ -47,7 +48,6 @@ namespace {
 constexpr int kRelationType = 18;
 constexpr int kAttrRelationData = 6032009;
 constexpr int kAttrExtRefPart = 21002;
-constexpr int kAttrXhatchOrient = 31101;
 constexpr int kAttrStockTag = 47010;
 
 // A text whose record holds no lines, or one empty line.
@@ -1033,7 +1033,8 @@ int read_rezur_entities(gco_block* block, int capacity, int* colours) {
           if (cls == 'm') {
             double v[10];
             if (read_xhatch_position(n, v) != 0 ||
-                add_double_arr_attribute_k_u(block, i, kAttrXhatchOrient, "MODEL_XHATCH_ORIENT", 10, v, 'u') != 0)
+                add_double_arr_attribute_k_u(block, i, ATTR_CODE_MODEL_XHATCH_ORIENT, "MODEL_XHATCH_ORIENT", 10,
+                                             v, 'u') != 0)
               progress_warn("Warning - addition of model xhatch position data problem - id %d\n", i);
           }
           const std::string w = cls == 'm' ? what : "draw " + what;
@@ -1065,10 +1066,9 @@ int read_rezur_entities(gco_block* block, int capacity, int* colours) {
   for (int n = 0; n < st.capacity; ++n) {
     if (st.map[n] != -10) continue;
     // A drawing's own figure is found in the drawing realm, by its place there.
-    const bool drawing = classify_entity_number(n) == 5;
-    int length = 0, status = 0;
-    if ((drawing ? select_drawing_realm() : select_model_realm()) == 0 &&
-        open_entity_record(drawing ? n - first_drawing_number() : n, &length, &status) == 0 && status == 0 &&
+    int entry = 0, length = 0, status = 0;
+    if (select_entity_realm(n, false, &entry) >= 0 &&
+        open_entity_record(entry, &length, &status) == 0 && status == 0 &&
         (rezur_cursor.entity_type == 80 || rezur_cursor.entity_type == 83) && length > 0 &&
         alloc_record_buffers(2LL * length) == 0) {
       rd_set_members_4x(st.map.data(), static_cast<int>(st.map.size()), block, block->count);

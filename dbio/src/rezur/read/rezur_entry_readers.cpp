@@ -26,25 +26,11 @@ struct record_scope {
   }
 };
 
-// Selects the realm that holds entity number `entity`: drawing-realm numbers follow the
-// model's, and their records are found in the drawing realm by their place in it.
-// [out] *entry: the entry number within the realm. 0 or -1.
-int select_entity_realm(int entity, int* entry) {
-  if (classify_entity_number(entity) == 5) {
-    if (select_drawing_realm() != 0) return -1;
-    *entry = entity - first_drawing_number();
-    return 0;
-  }
-  if (select_model_realm() != 0) return -1;
-  *entry = entity;
-  return 0;
-}
-
 // Native path, first steps: the entity's realm, the record opened with a positive length,
 // the buffers for twice its length. [out] *rezur_type. 0 or -1.
 int open_native(int entity, record_scope& scope, int* rezur_type) {
   int entry = 0;
-  if (select_entity_realm(entity, &entry) != 0) return -1;
+  if (select_entity_realm(entity, false, &entry) < 0) return -1;
   int length = 0, status = 0;
   if (open_entity_record(entry, &length, &status) != 0 || status != 0 || length <= 0) return -1;
   if (alloc_record_buffers(2LL * length) != 0) return -1;
@@ -209,7 +195,7 @@ int RD_dimension_4x(int entity, gco::dimension2** out) {
   record_scope scope;
   // The record is opened before the flag is looked at.
   int entry = 0;
-  if (select_entity_realm(entity, &entry) != 0) return -1;
+  if (select_entity_realm(entity, false, &entry) < 0) return -1;
   int length = 0, status = 0;
   const bool opened = open_entity_record(entry, &length, &status) == 0 && status == 0;
   const int type = opened ? rezur_cursor.entity_type : 0;
@@ -234,7 +220,7 @@ int RD_xhatch(int entity, gco::xhatch** out) {
   if (!out) return -1;
   record_scope scope;
   int entry = 0;
-  if (select_entity_realm(entity, &entry) != 0) return -1;
+  if (select_entity_realm(entity, false, &entry) < 0) return -1;
   int length = 0, status = 0;
   if (open_entity_record(entry, &length, &status) != 0 || status != 0) return -1;
   if (rezur_cursor.entity_type != 31) return -1;

@@ -38,11 +38,13 @@ bool drawing_record_open = false;
 // length. 0, or -1 with no record left open (and the model realm active again after a
 // drawing-realm number).
 int open_entity(int miptr, int* length) {
-  const bool drawing = classify_entity_number(miptr) == 5;
-  if (drawing && select_drawing_realm() != 0) return -1;
+  int entry = 0;
+  const int realm = select_entity_realm(miptr, true, &entry);
+  if (realm < 0) return -1;
+  const bool drawing = realm == 1;
   int status = 0;
-  if (open_entity_record(drawing ? miptr - first_drawing_number() : miptr, length, &status) != 0 ||
-      status != 0 || *length <= 0 || alloc_record_buffers(2LL * *length) != 0) {
+  if (open_entity_record(entry, length, &status) != 0 || status != 0 || *length <= 0 ||
+      alloc_record_buffers(2LL * *length) != 0) {
     close_entity_record();
     if (drawing) select_model_realm();
     return -1;

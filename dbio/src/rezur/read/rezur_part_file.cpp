@@ -378,6 +378,17 @@ int classify_entity_number(int n) {
   return -1;
 }
 
+int select_entity_realm(int n, bool keep_active, int* entry) {
+  if (classify_entity_number(n) == 5) {
+    if (select_drawing_realm() != 0) return -1;
+    *entry = n - first_drawing_number();
+    return 1;
+  }
+  if (!keep_active && select_model_realm() != 0) return -1;
+  *entry = n;
+  return 0;
+}
+
 // ---- index entries -------------------------------------------------------------------------
 
 void decode_index_entry(const unsigned char b[16], int number, rezur_index_entry* e) {

@@ -138,6 +138,12 @@ int last_entity_number();
 // 0 for 0, 13 for 1 (part header), 2 model entity, 5 drawing entity, 3 frame record,
 // -1 invalid; numbers above last_entity_number count as model entities (2).
 int classify_entity_number(int n);
+// Selects the realm that holds entity number n: a drawing entity (classify_entity_number 5)
+// is entry n - first_drawing_number() of the drawing realm; any other number is entry n of
+// the model realm, or of the realm already active when keep_active is set. [out] *entry.
+// Returns 1 when the drawing realm was selected, 0 for the other, or -1 when the realm
+// cannot be selected (realm and *entry untouched).
+int select_entity_realm(int n, bool keep_active, int* entry);
 
 // ---- index entries (active realm of the current part) ------------------------------
 

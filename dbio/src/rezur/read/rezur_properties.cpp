@@ -54,13 +54,8 @@ gco_slot* slot_of(gco_block* block, int slot) {
 
 // Opens entity n in its own realm (model or drawing). 0, or -1 with none open.
 int open_any(int n, int* length) {
-  int status = 0, entry = n;
-  if (classify_entity_number(n) == 5) {
-    if (select_drawing_realm() != 0) return -1;
-    entry = n - first_drawing_number();
-  } else if (select_model_realm() != 0) {
-    return -1;
-  }
+  int status = 0, entry = 0;
+  if (select_entity_realm(n, false, &entry) < 0) return -1;
   if (open_entity_record(entry, length, &status) != 0 || status != 0 || *length <= 0 ||
       alloc_record_buffers(2LL * *length) != 0) {
     close_entity_record();

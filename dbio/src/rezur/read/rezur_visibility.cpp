@@ -122,16 +122,11 @@ void split_param(double p, int* whole, double* fraction) {
 
 // Selects the realm of entity n and opens its record with buffers. -1 when it cannot.
 int open_any_entity(int n, int* length) {
+  // Frame records and invalid numbers have no entity record.
   const int kind = classify_entity_number(n);
-  int entry = n;
-  if (kind == 5) {
-    if (select_drawing_realm() != 0) return -1;
-    entry = n - first_drawing_number();
-  } else if (kind == 2 || kind == 13) {
-    if (select_model_realm() != 0) return -1;
-  } else {
-    return -1;
-  }
+  if (kind != 5 && kind != 2 && kind != 13) return -1;
+  int entry = 0;
+  if (select_entity_realm(n, false, &entry) < 0) return -1;
   int status = 0;
   if (open_entity_record(entry, length, &status) != 0 || status != 0 || *length <= 0) return -1;
   if (alloc_record_buffers(2LL * *length) != 0) return -1;

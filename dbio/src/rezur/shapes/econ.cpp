@@ -19,10 +19,6 @@
 
 namespace {
 
-int put_slot(gco_block* b, int type, char subordinate, void* record) {
-  return put_shape_slot(b, type, subordinate, record, 0, 10);
-}
-
 // A degree-1 pcurve from a to b, weights 1, knots 0 and 1.
 gco::pcurve* line_curve(const double a[3], const double b[3]) {
   const double pts[8] = {a[0], a[1], a[2], 1.0, b[0], b[1], b[2], 1.0};
@@ -101,7 +97,7 @@ int build_econ_surfaces(gco_block* b, double d, double d2, double h, const doubl
       }
     gco::psurface* s = create_psurface(802, 2, 1, 5, 2, pts, 0.0, uknots, vknots, origin, 0, 0,
                                        1, 0, 0, 128, 0);
-    const int at = s ? put_slot(b, GCO_PSURFACE, 'n', s) : -1;
+    const int at = s ? put_shape_slot(b, b->count, GCO_PSURFACE, 'n', s) : -1;
     if (at < 0) {
       progress_error("Memory allocation error\n");
       return -1;

@@ -32,24 +32,14 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-int put_slot(gco_block* b, int type, char subordinate, void* record) {
-  return put_shape_slot(b, type, subordinate, record, 0, 10);
-}
-
-
-
 // p turned by a about the axis through c along unit z (right-handed).
 void turn_about(const double* p, const double* c, const double* z, double a, double* out) {
   double v[3], zv[3];
   for (int i = 0; i < 3; ++i) v[i] = p[i] - c[i];
-  cross3(z, v, zv);
+  vec_cross(z, v, zv);
   const double zd = z[0] * v[0] + z[1] * v[1] + z[2] * v[2];
   for (int i = 0; i < 3; ++i)
     out[i] = c[i] + std::cos(a) * v[i] + std::sin(a) * zv[i] + (1 - std::cos(a)) * zd * z[i];
-}
-
-int line_string(gco_block* b, const double* p, const double* q) {
-  return put_line_string(b, p, q, 10);
 }
 
 int distinct_knots(const gco::pcurve* c) {
@@ -77,7 +67,7 @@ int revolve_rectangle(double w, double h, const double O[3], const double C[3], 
   gco_block work;
   int32_t ids[4];
   for (int k = 0; k < 4; ++k) {
-    ids[k] = line_string(&work, Q[k], Q[(k + 1) % 4]);
+    ids[k] = put_line_string(&work, Q[k], Q[(k + 1) % 4]);
     if (ids[k] < 0) {
       free_gco_block(&work);
       progress_error("Error - Unable to create profile for RCEL\n");
@@ -109,7 +99,7 @@ int revolve_rectangle(double w, double h, const double O[3], const double C[3], 
     return -1;
   }
   ps->prim = sweep;
-  const int at = put_slot(&work, GCO_PSOL, 'n', ps);
+  const int at = put_shape_slot(&work, work.count, GCO_PSOL, 'n', ps);
   int rc = at < 0 ? -1 : revolve_to_brep(&work.slots[at], &work, out);
   if (at < 0) progress_error("Memory allocation error\n");
   else if (rc != 0) progress_error("Error: Unable to create brep from gco id %d\n", at);
@@ -182,7 +172,7 @@ int build_rcel_transition_solid(gco_block* block, double w, double h, double w2,
     const double uknots[2] = {0.0, 1.0};
     gco::psurface* s = create_psurface(802, 1, 3, 2, n, net.data(), 0.0, uknots, a->knots,
                                        origin_s, 0, 0, 0, 0, 0, 128, 0);
-    surfaces[j] = s ? put_slot(&b, GCO_PSURFACE, 'g', s) : -1;
+    surfaces[j] = s ? put_shape_slot(&b, b.count, GCO_PSURFACE, 'g', s) : -1;
     if (surfaces[j] < 0) {
       progress_error("Memory allocation error\n");
       return fail("Error: Unable to create transitional surfaces for RCEL\n");
@@ -198,8 +188,8 @@ int build_rcel_transition_solid(gco_block* block, double w, double h, double w2,
     mZ[i] = -Z[i];
   }
   unit3(r);
-  cross3(Z, r, nrm);
-  cross3(nrm, mZ, v2);
+  vec_cross(Z, r, nrm);
+  vec_cross(nrm, mZ, v2);
   int next = b.count;
   surfaces[4] = next;
   if (put_shape_plane(&b, &next, mX, origin, mY, Z) != 0) return fail("Memory allocation error\n");
@@ -228,14 +218,14 @@ int build_rcel_transition_solid(gco_block* block, double w, double h, double w2,
   }
   int lines[8];
   for (int k = 0; k < 4; ++k) {
-    lines[k] = line_string(&b, cs[k], cs[(k + 1) % 4]);
+    lines[k] = put_line_string(&b, cs[k], cs[(k + 1) % 4]);
     if (lines[k] < 0) {
       progress_error("Error - Unable to create profile for RCEL start Face\n");
       return fail("Error: Unable to copy a brep for Nfig\n");
     }
   }
   for (int k = 0; k < 4; ++k) {
-    lines[4 + k] = line_string(&b, ce[k], ce[(k + 1) % 4]);
+    lines[4 + k] = put_line_string(&b, ce[k], ce[(k + 1) % 4]);
     if (lines[4 + k] < 0) return fail("Error: Unable to copy a brep for Nfig\n");
   }
   const int counts[2] = {4, 4}, senses[8] = {1, 1, 1, 1, 1, 1, 1, 1};
@@ -307,9 +297,9 @@ int create_rcel_half(gco_block* block, char* keywords, double unit_size, double 
       rs[i] = p[i] - Cn[i];
     }
     free_conic(&arc);
-    cross3(N, rs, Xn);
+    vec_cross(N, rs, Xn);
     unit3(Xn);
-    cross3(N, Xn, Yn);
+    vec_cross(N, Xn, Yn);
     for (int i = 0; i < 3; ++i) {
       frame[i] = Xn[i];
       frame[3 + i] = Yn[i];

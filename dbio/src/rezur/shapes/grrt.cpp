@@ -24,15 +24,6 @@
 
 namespace {
 
-int put_slot(gco_block* b, int type, char subordinate, void* record) {
-  return put_shape_slot(b, type, subordinate, record, 0, 20);
-}
-
-
-int line_string(gco_block* b, const double* p, const double* q) {
-  return put_line_string(b, p, q, 20);
-}
-
 struct corners {
   double C[5][3], Q[9][3], E[3];
 };
@@ -82,9 +73,9 @@ int create_rect_to_round_surfaces(gco_block* b, double L, double W, double H, do
       q[i] = c.Q[2 * j][i] - c.C[j][i];
     }
     unit3(u);
-    cross3(u, q, N);
+    vec_cross(u, q, N);
     unit3(N);
-    cross3(N, u, v);
+    vec_cross(N, u, v);
     slots[2 + j] = next;
     if (put_shape_plane(b, &next, N, c.C[j], u, v) != 0) goto no_memory;
   }
@@ -110,7 +101,7 @@ int create_rect_to_round_surfaces(gco_block* b, double L, double W, double H, do
     gco::psurface* s = create_psurface(802, pc->degree, 1, n, 2, net.data(), 0.0, pc->knots,
                                        vknots, org, 0, 0, 1, 0, 0, 128, 0);
     free_pcurve(&pc);
-    slots[6 + j] = s ? put_slot(b, GCO_PSURFACE, 'n', s) : -1;
+    slots[6 + j] = s ? put_shape_slot(b, b->count, GCO_PSURFACE, 'n', s, 0, 20) : -1;
     if (slots[6 + j] < 0) goto no_memory;
   }
   return 0;
@@ -141,7 +132,7 @@ int build_rect_to_round_solid(gco_block* b, double L, double W, double H, double
   }
   std::vector<int> curves;
   auto line = [&](const double* p, const double* q) {
-    const int at = line_string(b, p, q);
+    const int at = put_line_string(b, p, q, 20);
     if (at >= 0) curves.push_back(at);
     return at >= 0;
   };
@@ -217,7 +208,7 @@ int create_grrt_shape(gco_block* block, char* keywords, double unit_size, double
     double X[3] = {p[3] - p[0], p[4] - p[1], p[5] - p[2]}, Y[3], Z[3];
     unit3(X);
     const double Z0[3] = {0, 0, 1};
-    cross3(Z0, X, Y);
+    vec_cross(Z0, X, Y);
     if (std::sqrt(Y[0] * Y[0] + Y[1] * Y[1] + Y[2] * Y[2]) < 1e-6) {
       bool differs = false;
       if (n == 5)
@@ -225,11 +216,11 @@ int create_grrt_shape(gco_block* block, char* keywords, double unit_size, double
       if (n == 5 && differs) {
         for (int i = 0; i < 3; ++i) Y[i] = p[6 + i] - p[3 + i];
         unit3(Y);
-        cross3(X, Y, Z);
+        vec_cross(X, Y, Z);
       } else if (n == 5) {
         for (int i = 0; i < 3; ++i) Z[i] = p[9 + i] - p[6 + i];
         unit3(Z);
-        cross3(Z, X, Y);
+        vec_cross(Z, X, Y);
       } else {
         Y[0] = 0, Y[1] = 1, Y[2] = 0;
         Z[0] = -X[2], Z[1] = 0, Z[2] = 0;
@@ -237,7 +228,7 @@ int create_grrt_shape(gco_block* block, char* keywords, double unit_size, double
       }
     } else {
       unit3(Y);
-      cross3(X, Y, Z);
+      vec_cross(X, Y, Z);
     }
     double K[3];
     for (int i = 0; i < 3; ++i) {

@@ -28,10 +28,6 @@ gco::pcurve* half_circle(const double a[3], const double b[3], const double c[3]
   return arc_pcurve_3points(pts);
 }
 
-int put_slot(gco_block* b, int type, char subordinate, void* record) {
-  return put_shape_slot(b, type, subordinate, record, 0, 10);
-}
-
 // The ruled surface between two curves of one knot vector.
 gco::psurface* ruled_between(const gco::pcurve* s, const gco::pcurve* e) {
   if (!s || !e || s->npoints != e->npoints || s->degree != e->degree) return nullptr;
@@ -94,7 +90,7 @@ int build_round_transition_surfaces(gco_block* b, double l, double d1, double d2
     gco::psurface* surf = ruled_between(s, e);
     free_pcurve(&s);
     free_pcurve(&e);
-    const int at = surf ? put_slot(b, GCO_PSURFACE, 'n', surf) : -1;
+    const int at = surf ? put_shape_slot(b, b->count, GCO_PSURFACE, 'n', surf) : -1;
     if (at < 0) {
       progress_error("Memory allocation error\n");
       return -1;

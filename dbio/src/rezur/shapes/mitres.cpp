@@ -23,15 +23,6 @@
 
 namespace {
 
-int put_slot(gco_block* b, int type, char subordinate, void* record) {
-  return put_shape_slot(b, type, subordinate, record, 0, 20);
-}
-
-
-int line_string(gco_block* b, const double* p, const double* q) {
-  return put_line_string(b, p, q, 20);
-}
-
 // The unit bisector normal of the joint at p1 between segments a (in) and b (out).
 void joint_normal(const double* a, const double* b, double* n) {
   for (int i = 0; i < 3; ++i) n[i] = a[i] + b[i];
@@ -40,10 +31,10 @@ void joint_normal(const double* a, const double* b, double* n) {
 
 // Point q moved along d onto the plane through o with normal n; false when d lies in it.
 bool onto_plane(const double* q, const double* d, const double* o, const double* n, double* out) {
-  const double dn = dot3(d, n);
+  const double dn = vec_dot(d, n);
   if (std::fabs(dn) < 0.001) return false;
   double w[3] = {o[0] - q[0], o[1] - q[1], o[2] - q[2]};
-  const double t = dot3(w, n) / dn;
+  const double t = vec_dot(w, n) / dn;
   for (int i = 0; i < 3; ++i) out[i] = q[i] + t * d[i];
   return true;
 }
@@ -58,9 +49,9 @@ void mitre_section_frame(const double* p, int n, double x[3], double y[3]) {
   double d0[3], chord[3];
   dir3(p, p + 3, d0);
   dir3(p, p + 3 * (n - 1), chord);
-  cross3(d0, chord, x);
-  if (std::sqrt(dot3(x, x)) >= 1e-4 && unit3(x)) {
-    cross3(x, d0, y);
+  vec_cross(d0, chord, x);
+  if (std::sqrt(vec_dot(x, x)) >= 1e-4 && unit3(x)) {
+    vec_cross(x, d0, y);
     unit3(y);
     return;
   }
@@ -68,12 +59,12 @@ void mitre_section_frame(const double* p, int n, double x[3], double y[3]) {
   double u[3], v[3];
   if (std::fabs(d0[0]) < 1e-4 && std::fabs(d0[1]) < 1e-4) {
     u[0] = 0, u[1] = 1, u[2] = 0;
-    cross3(d0, u, v);
+    vec_cross(d0, u, v);
   } else {
     const double Z[3] = {0, 0, 1};
-    cross3(d0, Z, u);
+    vec_cross(d0, Z, u);
     unit3(u);
-    cross3(u, d0, v);
+    vec_cross(u, d0, v);
     unit3(v);
   }
   // y x d0 = x as in the bent case (a right-handed section frame).
@@ -113,7 +104,7 @@ int create_mitr_shape(gco_block* block, char* keywords, double unit_size, int nl
   const double tol = unit_size > 0 ? 1.0 / unit_size : 1.0;
   for (int i = 0; i < n - 1;) {
     double d[3] = {p[3 * i + 3] - p[3 * i], p[3 * i + 4] - p[3 * i + 1], p[3 * i + 5] - p[3 * i + 2]};
-    if (std::sqrt(dot3(d, d)) < tol) {
+    if (std::sqrt(vec_dot(d, d)) < tol) {
       const int drop = i == n - 2 ? i : i + 1;
       p.erase(p.begin() + 3 * drop, p.begin() + 3 * drop + 3);
       --n;
@@ -166,9 +157,9 @@ int create_mitr_shape(gco_block* block, char* keywords, double unit_size, int nl
       double e1[3], e2[3], N[3], v[3];
       dir3(Q1, R1, e1);
       dir3(Q1, Q0, e2);
-      cross3(e1, e2, N);
+      vec_cross(e1, e2, N);
       unit3(N);
-      cross3(N, e1, v);
+      vec_cross(N, e1, v);
       next = b.count;
       planes.push_back(next);
       if (put_shape_plane(&b, &next, N, Q1, e1, v) != 0) return fail("Memory allocation error\n");
@@ -185,16 +176,16 @@ int create_mitr_shape(gco_block* block, char* keywords, double unit_size, int nl
       dir3(corner(k, 3), corner(k, 2), e1);
       dir3(corner(k, 3), corner(k, 0), e2);
     }
-    cross3(e1, e2, N);
+    vec_cross(e1, e2, N);
     unit3(N);
-    cross3(N, e1, v);
+    vec_cross(N, e1, v);
     next = b.count;
     planes.push_back(next);
     if (put_shape_plane(&b, &next, N, o, e1, v) != 0) return fail("Memory allocation error\n");
     b.count = next;
   }
   auto line = [&](const double* a, const double* c) {
-    const int at = line_string(&b, a, c);
+    const int at = put_line_string(&b, a, c, 20);
     if (at >= 0) curves.push_back(at);
     return at >= 0;
   };
@@ -235,13 +226,13 @@ int build_round_mitre_surfaces(gco_block* b, double d1, double d2, const double*
   double c[3], chord[3], m[3], e[3];
   dir3(p + 3, p, c);
   dir3(p, p + 3 * (n - 1), chord);
-  cross3(chord, c, m);
-  if (!(std::sqrt(dot3(m, m)) >= 1e-4) || !unit3(m)) {
+  vec_cross(chord, c, m);
+  if (!(std::sqrt(vec_dot(m, m)) >= 1e-4) || !unit3(m)) {
     double x[3], y[3];
     mitre_section_frame(p, n, x, y);
     for (int i = 0; i < 3; ++i) m[i] = x[i];
   }
-  cross3(c, m, e);
+  vec_cross(c, m, e);
   unit3(e);
   const bool tapered = std::fabs(d1 - d2) > 1e-5;
   const double step = (d1 - d2) / 2 / (n - 1);
@@ -275,7 +266,7 @@ int build_round_mitre_surfaces(gco_block* b, double d1, double d2, const double*
     const double* pj = p + 3 * (i + 1);
     double ci[3], di[3], a1[3], a2[3], b1[3], b2[3];
     dir3(pi, pj, ci);
-    cross3(m, ci, di);
+    vec_cross(m, ci, di);
     const double hi = d1 / 2 - i * step, hj = d1 / 2 - (i + 1) * step;
     for (int q = 0; q < 3; ++q) {
       a1[q] = pi[q] + hi * di[q];
@@ -304,7 +295,7 @@ int build_round_mitre_surfaces(gco_block* b, double d1, double d2, const double*
       }
     } else {
       double dl[3];
-      cross3(m, a, dl);
+      vec_cross(m, a, dl);
       const double he = d2 / 2;
       for (int q = 0; q < 3; ++q) {
         L[q] = p1[q] + he * dl[q];
@@ -314,7 +305,7 @@ int build_round_mitre_surfaces(gco_block* b, double d1, double d2, const double*
     // The joint plane holds both silhouettes' meeting points and is square to the route plane.
     double lm[3], nrm[3];
     dir3(M, L, lm);
-    cross3(lm, m, nrm);
+    vec_cross(lm, m, nrm);
     unit3(nrm);
     int rc;
     gco::pcurve *nu = nullptr, *nl = nullptr;
@@ -352,7 +343,7 @@ int build_round_mitre_surfaces(gco_block* b, double d1, double d2, const double*
     for (int half = 0; half < 2; ++half) {
       const auto& s = half ? low : up;
       gco::psurface* surf = ruled_across(s[k], s[k + 1]);
-      const int at = surf ? put_slot(b, GCO_PSURFACE, 'n', surf) : -1;
+      const int at = surf ? put_shape_slot(b, b->count, GCO_PSURFACE, 'n', surf, 0, 20) : -1;
       if (at < 0) {
         release();
         progress_error("Error: Unable to assemble Mitre segment surfaces\n");
@@ -404,7 +395,7 @@ int build_round_mitre_solid(gco_block* b, const double* p, int n, const int* lis
     const double q[3] = {c->points[0] + c->origin[0], c->points[1] + c->origin[1],
                          c->points[2] + c->origin[2]};
     dir3(o, q, u);
-    cross3(N, u, v);
+    vec_cross(N, u, v);
     planes[cap] = next;
     if (put_shape_plane(b, &next, N, o, u, v) != 0) {
       progress_error("Memory allocation error\n");

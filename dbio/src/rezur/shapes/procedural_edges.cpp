@@ -1,6 +1,7 @@
 #include "dbio/src/rezur/shapes/procedural_edges.h"
 
 #include "brep/faces/face_boundary.h"
+#include "dbio/src/rezur/shapes/shape_support.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
@@ -8,18 +9,6 @@
 #include "gco/records/face.h"
 #include "gco/records/vertex.h"
 #include "geometry/curves/curve_range.h"
-
-namespace {
-
-bool put_slot(gco_block* b, int at, int type, void* record) {
-  gco_slot& s = b->slots[at];
-  s.header = create_entity_header(600, type, 0, 'm', 'y', 'y', 'g');
-  s.record = record;
-  s.id = 0;
-  return s.header && record;
-}
-
-}  // namespace
 
 int rebuild_face_edges(gco_block* block, int* next, const int* surfaces, int face_count,
                        const int* curves, const int* senses, const int* counts,
@@ -68,7 +57,7 @@ int rebuild_face_edges(gco_block* block, int* next, const int* surfaces, int fac
       const int k = first + j;
       const int prev = first + (j + n - 1) % n;
       const int32_t edges[2] = {P + N + prev, P + N + k};
-      if (!put_slot(block, P + k, GCO_VERTEX, create_vertex(2300, &starts[3 * k], 0, 2, edges))) {
+      if (put_shape_slot(block, P + k, GCO_VERTEX, 'g', create_vertex(2300, &starts[3 * k], 0, 2, edges)) < 0) {
         progress_error("Memory allocation error\n");
         undo();
         return -1;
@@ -80,14 +69,14 @@ int rebuild_face_edges(gco_block* block, int* next, const int* surfaces, int fac
       const int32_t faces[1] = {P + 2 * N + f};
       int32_t verts[2] = {P + k, P + nk};
       if (senses[k] == -1) std::swap(verts[0], verts[1]);
-      if (!put_slot(block, P + N + k, GCO_EDGE, create_edge(2200, curves[k], 1, faces, verts))) {
+      if (put_shape_slot(block, P + N + k, GCO_EDGE, 'g', create_edge(2200, curves[k], 1, faces, verts)) < 0) {
         progress_error("Memory allocation error\n");
         undo();
         return -1;
       }
     }
     gco::face* face = create_face(2100, 0, surfaces[f], 1, n, 1);
-    if (!put_slot(block, P + 2 * N + f, GCO_FACE, face)) {
+    if (put_shape_slot(block, P + 2 * N + f, GCO_FACE, 'g', face) < 0) {
       progress_error("Memory allocation error\n");
       undo();
       return -1;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/run_log.h"
+#include "gco/vector_algebra.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ bool usable(const gco::pcurve* c) {
 void absolute(const gco::pcurve* c, int i, double p[3]) {
   for (int k = 0; k < 3; ++k) p[k] = c->points[4 * i + k] + c->origin[k];
 }
-
-double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 }  // namespace
 
@@ -32,14 +31,14 @@ int project_pcurve_from_point(const gco::pcurve* curve, const double Q[3], const
       cp[k] = C[k] - P[k];
       qp[k] = Q[k] - P[k];
     }
-    const double den = dot3(N, cp);
-    const double scale = std::sqrt(dot3(N, N) * dot3(cp, cp));
+    const double den = vec_dot(N, cp);
+    const double scale = std::sqrt(vec_dot(N, N) * vec_dot(cp, cp));
     // A line parallel to the plane meets it nowhere (or everywhere).
     if (!(std::fabs(den) > 1e-12 * scale) || scale == 0.0) {
       progress_error("Error: Projection line is parallel to plane\n");
       return -1;
     }
-    const double t = dot3(N, qp) / den;
+    const double t = vec_dot(N, qp) / den;
     for (int k = 0; k < 3; ++k) pts[4 * i + k] = P[k] + t * cp[k];
     pts[4 * i + 3] = curve->points[4 * i + 3] * den;
   }

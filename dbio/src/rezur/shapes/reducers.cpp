@@ -21,11 +21,12 @@ void combo(const double c[3], double a, const double A[3], double b, const doubl
 }
 
 int put_line(gco_block* b, int* next, const double p[3], const double q[3]) {
-  if (b->capacity <= *next && grow_gco_block(b, 10) != 0) return -1;
   const double pts[6] = {p[0], p[1], p[2], q[0], q[1], q[2]};
-  return put_shape_slot_next(
-      b, next, GCO_STRING,
-      create_string({gco::string_item{301, 2, pts}, gco::string_item{304, 0, nullptr}}));
+  if (put_shape_slot(b, *next, GCO_STRING, 'g',
+                     create_string({gco::string_item{301, 2, pts}, gco::string_item{304, 0, nullptr}})) < 0)
+    return -1;
+  ++*next;
+  return 0;
 }
 
 struct reducer_sizes {

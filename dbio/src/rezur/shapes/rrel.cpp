@@ -24,23 +24,13 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-int put_slot(gco_block* b, int type, char subordinate, void* record) {
-  return put_shape_slot(b, type, subordinate, record, 0, 20);
-}
-
-
-int line_string(gco_block* b, const double* p, const double* q) {
-  return put_line_string(b, p, q, 20);
-}
-
-
 struct bend_frame {
   const double *Y, *Z, *C;
   double R, theta;
   // Outward radial b(φ) and forward tangent t(φ) = Z x b.
   void radial(double a, double b[3], double db[3]) const {
     double b0[3] = {-Y[0], -Y[1], -Y[2]}, zb[3];
-    cross3(Z, b0, zb);
+    vec_cross(Z, b0, zb);
     for (int i = 0; i < 3; ++i) {
       b[i] = std::cos(a) * b0[i] + std::sin(a) * zb[i];
       db[i] = -std::sin(a) * b0[i] + std::cos(a) * zb[i];
@@ -123,7 +113,7 @@ int corner_patch(gco_block* b, const gco::pcurve* def, const gco::pcurve* P,
   release();
   net_out = rows;
   *nrows_out = nrows;
-  return s ? put_slot(b, GCO_PSURFACE, 'g', s) : -1;
+  return s ? put_shape_slot(b, b->count, GCO_PSURFACE, 'g', s, 0, 20) : -1;
 }
 
 // The reflection of a net across the plane through P square to Z.
@@ -150,7 +140,7 @@ int surface_from_net(gco_block* b, const std::vector<std::vector<double>>& net, 
   const double origin[3] = {org[0], org[1], org[2]};
   gco::psurface* s = create_psurface(802, degree_u, 3, cols, (int)net.size(), pts.data(), 0.0,
                                      uknots, vknots, origin, 0, 0, rational, 0, 0, 128, 0);
-  return s ? put_slot(b, GCO_PSURFACE, 'g', s) : -1;
+  return s ? put_shape_slot(b, b->count, GCO_PSURFACE, 'g', s, 0, 20) : -1;
 }
 
 }  // namespace
@@ -177,8 +167,8 @@ int create_rrel_surfaces(gco_block* b, double W, double H, double D, double R, d
       [&](double a, double* p, double* d) {
         double bb[3], db[3];
         bf.radial(a, bb, db);
-        cross3(Z, bb, p);  // forward tangent
-        cross3(Z, db, d);
+        vec_cross(Z, bb, p);  // forward tangent
+        vec_cross(Z, db, d);
         for (int i = 0; i < 3; ++i) {
           p[i] = -p[i];
           d[i] = -d[i];
@@ -256,14 +246,14 @@ int create_rrel_surfaces(gco_block* b, double W, double H, double D, double R, d
   // End planes: the start square to X, the end square to the travel there.
   double mX[3], mY[3], mZ[3], E[3], N[3], v[3], bb[3], db[3];
   bf.radial(theta, bb, db);
-  cross3(Z, bb, N);
+  vec_cross(Z, bb, N);
   for (int i = 0; i < 3; ++i) {
     mX[i] = -X[i];
     mY[i] = -Y[i];
     mZ[i] = -Z[i];
     E[i] = C[i] + R * bb[i];
   }
-  cross3(N, mZ, v);
+  vec_cross(N, mZ, v);
   int next = b->count;
   list[8] = next;
   if (put_shape_plane(b, &next, mX, P, mY, Z) != 0) return -1;
@@ -296,7 +286,7 @@ int build_rrel_faces(gco_block* b, const int list[10]) {
   first_point(1, c[3]);
   std::vector<int> curves;
   for (int k = 0; k < 4; ++k) {
-    const int at = line_string(b, c[k], c[(k + 1) % 4]);
+    const int at = put_line_string(b, c[k], c[(k + 1) % 4], 20);
     if (at < 0) {
       progress_error("Error - Unable to create profile for RREL start Face\n");
       return -1;
@@ -368,7 +358,7 @@ int create_rrel_shape(gco_block* block, char* keywords, double unit_size, double
     free_conic(&arc);
     unit3(Yn);
     // Z the arc's own normal (the turn's sense at any angle); X = Y x Z.
-    cross3(Yn, Zn, Xn);
+    vec_cross(Yn, Zn, Xn);
     for (int i = 0; i < 3; ++i) {
       frame[i] = Xn[i];
       frame[3 + i] = Yn[i];
@@ -408,7 +398,7 @@ int create_rrel_shape(gco_block* block, char* keywords, double unit_size, double
   if (has_rad) {
     double v[3] = {origin[0] - C[0], origin[1] - C[1], origin[2] - C[2]}, zv[3];
     const double* Z = frame + 6;
-    cross3(Z, v, zv);
+    vec_cross(Z, v, zv);
     for (int i = 0; i < 3; ++i) origin[i] = C[i] + std::cos(theta) * v[i] + std::sin(theta) * zv[i];
   } else {
     for (int i = 0; i < 3; ++i) origin[i] = last[i];

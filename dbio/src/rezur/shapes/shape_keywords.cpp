@@ -5,6 +5,7 @@
 
 #include "brep/shapes/expression_eval.h"
 #include "dbio/src/rezur/shapes/shape_placement.h"
+#include "dbio/src/rezur/shapes/shape_support.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/block_copy.h"
@@ -124,30 +125,9 @@ int append_shape_entities(gco_block* scratch, gco_block* block, int id, int laye
 
 int put_shape_plane(gco_block* b, int* next, const double n[3], const double org[3],
                     const double u[3], const double v[3]) {
-  if (b->capacity <= *next && grow_gco_block(b, 10) != 0) return -1;
   const double d = -(n[0] * org[0] + n[1] * org[1] + n[2] * org[2]);
-  return put_shape_slot_next(b, next, GCO_PLANE, create_plane(2500, n[0], n[1], n[2], d, org, u, v));
-}
-
-int put_shape_slot_next(gco_block* b, int* next, int type, void* record) {
-  if (b->capacity <= *next && grow_gco_block(b, 10) != 0) {
-    // A slot of our own, so the record is freed as its type wants.
-    gco_slot lost;
-    lost.header = create_entity_header(600, type, 0, 'm', 'y', 'y', 'g');
-    lost.record = record;
-    delete_gco_entity(&lost, 0);
+  if (put_shape_slot(b, *next, GCO_PLANE, 'g', create_plane(2500, n[0], n[1], n[2], d, org, u, v)) < 0)
     return -1;
-  }
-  gco_slot& s = b->slots[*next];
-  s.header = create_entity_header(600, type, 0, 'm', 'y', 'y', 'g');
-  s.record = record;
-  if (!s.header || !s.record) {
-    delete_gco_entity(b->slots, *next);
-    b->slots[*next] = gco_slot();
-    return -1;
-  }
-  s.id = 0;
   ++*next;
-  if (b->count < *next) b->count = *next;
   return 0;
 }

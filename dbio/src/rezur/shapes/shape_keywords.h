@@ -49,7 +49,3 @@ int append_shape_entities(gco_block* scratch, gco_block* block, int id, int laye
 // (header type 22, subordinate 'g', id 0; the block grows as needed). 0 or -1.
 int put_shape_plane(gco_block* b, int* next, const double n[3], const double org[3],
                     const double u[3], const double v[3]);
-// `record` under a new header of `type` (level 600, subordinate 'g', id 0) in slot *next of b,
-// the block growing as needed; *next steps on and b's count follows it.
-// [in] record: taken over; freed on failure. 0, or -1 (*next untouched).
-int put_shape_slot_next(gco_block* b, int* next, int type, void* record);

@@ -16,9 +16,15 @@
 #include "geometry/curves/conic_to_pcurve.h"
 #include "geometry/curves/planes_lines.h"
 
-int put_shape_slot(gco_block* b, int type, char subordinate, void* record, int layer, int grow) {
-  if (b->capacity <= b->count && grow_gco_block(b, grow) != 0) return -1;
-  const int at = b->count;
+int put_shape_slot(gco_block* b, int at, int type, char subordinate, void* record, int layer, int grow) {
+  if (b->capacity <= at && grow_gco_block(b, grow) != 0) {
+    // A slot of our own, so the record is freed as its type wants.
+    gco_slot lost;
+    lost.header = create_entity_header(600, type, layer, 'm', 'y', 'y', subordinate);
+    lost.record = record;
+    delete_gco_entity(&lost, 0);
+    return -1;
+  }
   gco_slot& s = b->slots[at];
   s.header = create_entity_header(600, type, layer, 'm', 'y', 'y', subordinate);
   s.record = record;
@@ -28,20 +34,12 @@ int put_shape_slot(gco_block* b, int type, char subordinate, void* record, int l
     return -1;
   }
   s.id = 0;
-  b->count = at + 1;
+  if (b->count <= at) b->count = at + 1;
   return at;
 }
 
-void cross3(const double* a, const double* b, double* o) {
-  o[0] = a[1] * b[2] - a[2] * b[1];
-  o[1] = a[2] * b[0] - a[0] * b[2];
-  o[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 bool unit3(double* v) {
-  const double l = std::sqrt(dot3(v, v));
+  const double l = std::sqrt(vec_dot(v, v));
   if (!(l > 1e-12)) return false;
   for (int i = 0; i < 3; ++i) v[i] /= l;
   return true;
@@ -55,7 +53,7 @@ void dir3(const double* from, const double* to, double* d) {
 int put_line_string(gco_block* b, const double* p, const double* q, int grow) {
   const double pts[6] = {p[0], p[1], p[2], q[0], q[1], q[2]};
   return put_shape_slot(
-      b, GCO_STRING, 'g',
+      b, b->count, GCO_STRING, 'g',
       create_string({gco::string_item{301, 2, pts}, gco::string_item{304, 0, nullptr}}), 0, grow);
 }
 
@@ -79,7 +77,7 @@ int copy_face_edge_curve(gco_block* b, int face, int edge, int min_edges, int gr
                      : nullptr;
   if (!cs || !cs->header || cs->header->type != GCO_PCURVE || !cs->record) return -1;
   gco::pcurve* src = static_cast<gco::pcurve*>(cs->record);
-  const int at = put_shape_slot(b, GCO_PCURVE, 'g', copy_pcurve(&src), 0, grow);
+  const int at = put_shape_slot(b, b->count, GCO_PCURVE, 'g', copy_pcurve(&src), 0, grow);
   return at < 0 ? -2 : at;
 }
 

@@ -6,20 +6,21 @@
 #include "gco/records/conic.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface.h"
+#include "gco/vector_algebra.h"
 
 // Small pieces the shape builders share: slot appending, 3-vectors, section curves.
 
-// Appends `record` as a new slot of `type` (level 600, the given subordinate flag and layer),
-// growing the block by `grow` slots when full.
-// [in,out] b: the block. [in] record: taken over; freed with the slot on failure.
-// Returns the new slot's index, or -1 (allocation failed; b->count is left untouched).
-int put_shape_slot(gco_block* b, int type, char subordinate, void* record, int layer = 0,
+// Puts `record` into slot `at` of b as an entity of `type` (level 600, the given subordinate
+// flag and layer, id 0), growing the block by `grow` slots when `at` is past its capacity;
+// b->count becomes at + 1 when it was less. `at` is at most b->capacity + grow.
+// [in,out] b: the block. [in] record: taken over; freed on failure.
+// Returns at, or -1 (allocation failed or record null; b->count is left untouched).
+int put_shape_slot(gco_block* b, int at, int type, char subordinate, void* record, int layer = 0,
                    int grow = 10);
 
-// [out] o = a x b (o must not alias a or b).
-void cross3(const double* a, const double* b, double* o);
-// Returns a . b.
-double dot3(const double* a, const double* b);
+// Names the routed builders still use for vec_cross and vec_dot.
+inline void cross3(const double* a, const double* b, double* o) { vec_cross(a, b, o); }
+inline double dot3(const double* a, const double* b) { return vec_dot(a, b); }
 // Scales v to unit length. Returns false (v untouched) when its length is 1e-12 or less.
 bool unit3(double* v);
 // [out] d = the unit direction from `from` to `to` (the plain difference when they meet).

@@ -28,16 +28,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-int put_slot(gco_block* b, int type, char subordinate, void* record, int layer = 0) {
-  return put_shape_slot(b, type, subordinate, record, layer, 10);
-}
-
-
-
 // v turned by a about the unit axis z (right-handed).
 void turn(const double* v, const double* z, double a, double* out) {
   double zx[3];
-  cross3(z, v, zx);
+  vec_cross(z, v, zx);
   const double zd = z[0] * v[0] + z[1] * v[1] + z[2] * v[2];
   for (int i = 0; i < 3; ++i)
     out[i] = std::cos(a) * v[i] + std::sin(a) * zx[i] + (1 - std::cos(a)) * zd * z[i];
@@ -78,7 +72,7 @@ int build_toroidal_surfaces(gco_block* b, double d1, double d2, double R, double
   }
   auto turned = [&](const double* v, double a, double* p, double* d) {
     turn(v, Z, a, p);
-    cross3(Z, p, d);
+    vec_cross(Z, p, d);
   };
   const double r0 = d1 / 2, r1 = d2 / 2;
   curve_owner P, T, Rl;
@@ -154,7 +148,7 @@ int build_toroidal_surfaces(gco_block* b, double d1, double d2, double R, double
       }
     gco::psurface* s = create_psurface(802, 2, 3, 5, nrows, pts.data(), 0.0, uknots, w.vk, origin,
                                        0, 0, 1, 0, 0, 128, 0);
-    const int at = s ? put_slot(b, GCO_PSURFACE, 'n', s) : -1;
+    const int at = s ? put_shape_slot(b, b->count, GCO_PSURFACE, 'n', s) : -1;
     if (at < 0) {
       progress_error("Memory allocation error\n");
       return -1;
@@ -191,7 +185,7 @@ int build_toroid_solid(gco_block* b, double d1, double d2, double R, double phi,
     a[i] = C[i] - E[i];
   }
   unit3(a);
-  cross3(a, Z, n);
+  vec_cross(a, Z, n);
   unit3(n);
   int planes[2], next = b->count;
   planes[0] = next;
@@ -211,7 +205,7 @@ namespace {
 // The pipe primitive along the arc in slot 0 of work, turned into a B-rep in out.
 int build_bend_pipe(gco_block* work, gco::conic* arc, double d1, double figure_units,
                     gco_block* out) {
-  if (put_slot(work, GCO_CONIC, 'n', arc) != 0) return -1;
+  if (put_shape_slot(work, work->count, GCO_CONIC, 'n', arc) != 0) return -1;
   gco::feature_info* fi = create_feature_info(-1);
   char text[64];
   std::snprintf(text, sizeof text, "%f", d1 / 2);
@@ -227,7 +221,7 @@ int build_bend_pipe(gco_block* work, gco::conic* arc, double d1, double figure_u
     return -1;
   }
   ps->prim = pp;
-  const int at = put_slot(work, GCO_PSOL, 'n', ps);
+  const int at = put_shape_slot(work, work->count, GCO_PSOL, 'n', ps);
   if (at < 0) {
     progress_error("Memory allocation error\n");
     return -1;
@@ -298,7 +292,7 @@ int create_tor_shape(gco_block* block, char* keywords, double unit_size, double 
     double Xn[3] = {C[0] - origin[0], C[1] - origin[1], C[2] - origin[2]}, Yn[3];
     const double Zn[3] = {arc->orient[0][2], arc->orient[1][2], arc->orient[2][2]};
     unit3(Xn);
-    cross3(Zn, Xn, Yn);
+    vec_cross(Zn, Xn, Yn);
     for (int i = 0; i < 3; ++i) {
       frame[i] = F[i] = Xn[i];
       frame[3 + i] = F[3 + i] = Yn[i];
