@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "testsupport/rezur/drawing_records.h"
 #include "testsupport/rezur/figure_records.h"
 #include "testsupport/rezur/rezur_fixture.h"
 
@@ -47,9 +48,7 @@ inline std::string routed_property_definitions() {
 // figure (its MIPTR) and marked as a terminator.
 inline entity cnode_entity(const std::array<double, 3>& at, const std::vector<int>& nlines, int precision,
                            int parent_figure = 0, bool terminator = false) {
-  entity e;
-  e.type = 2;
-  e.subs.push_back(reals_sub(1056, {at[0], at[1], at[2]}, precision));
+  entity e = point_entity({at[0], at[1], at[2]}, precision);
   if (!nlines.empty()) e.subs.push_back(words_sub(672, nlines));
   if (parent_figure > 0) e.subs.push_back(words_sub(128, {0, 0, 0, 0, parent_figure}));
   if (terminator) e.subs.push_back(text_property_sub(routed_property::terminator, "END", precision));
@@ -98,7 +97,6 @@ inline entity fitting_entity(const std::string& name, const std::array<double, 3
 inline part routed_part(int precision) {
   part p;
   p.precision = precision;
-  p.unit_real = 0.1;
   p.model.push_back(part_header());
   return p;
 }
@@ -142,10 +140,7 @@ inline part routed_piping_part(int precision) {
 // The figure part of the fitting (folder "flange" on the search path): one point.
 inline part routed_fitting_part(int precision) {
   part pt = routed_part(precision);
-  entity e;
-  e.type = 2;
-  e.subs = {reals_sub(1056, {0, 0, 0}, precision)};
-  pt.model.push_back(e);
+  pt.model.push_back(point_entity({0, 0, 0}, precision));
   return pt;
 }
 

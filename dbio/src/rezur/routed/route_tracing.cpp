@@ -4,17 +4,16 @@
 #include <new>
 #include <cctype>
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "dbio/src/rezur/figures/nfig_attributes.h"
+#include "dbio/src/rezur/routed/routed_slots.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
+#include "gco/attribute_codes.h"
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
-#include "gco/records/detail.h"
 #include "gco/records/dimension2.h"
-#include "gco/records/ditto.h"
 #include "gco/records/string.h"
 #include "gco/typed_attributes.h"
 #include "geometry/curves/curve_length.h"
@@ -58,13 +57,6 @@ const attribute* last_attribute(const gco_slot& s, int code) {
   return found;
 }
 
-bool has_code(const gco_slot& s, int code) {
-  if (!s.attrs) return false;
-  for (int k = 0; k < s.attrs->count; ++k)
-    if (s.attrs->items[k].code == code) return true;
-  return false;
-}
-
 std::vector<int> nline_list(const gco_slot& s) {
   std::vector<int> v;
   const attribute* a = last_attribute(s, kCnodeNlines);
@@ -73,9 +65,9 @@ std::vector<int> nline_list(const gco_slot& s) {
   return v;
 }
 
-bool is_terminator(const gco_slot& s) {
-  if (has_code(s, kTermnam)) return true;
-  const attribute* a = last_attribute(s, kCnodeNlines);
+bool is_terminator(gco_block* b, int slot) {
+  if (has_attr_code(b, slot, kTermnam) != 0) return true;
+  const attribute* a = last_attribute(b->slots[slot], kCnodeNlines);
   return a && a->count == 1;
 }
 
@@ -150,7 +142,7 @@ struct tracer {
     }
     progress_info("Tracing - pipeline number %d gcoid %d MIPTR %d level %d\n", route, slot, m, depth);
     if (!s.attrs) return;
-    if (depth > 0 && is_terminator(s)) {
+    if (depth > 0 && is_terminator(b, slot)) {
       progress_info("Tracing - TERMINATOR found\n");
       return;
     }
@@ -202,10 +194,8 @@ struct tracer {
   }
 };
 
-// trace_routes for n of 0 or more.
-int trace_all(gco_block* block, int n, int* table) {
-  const miptr_index index = index_by_miptr(block, n);
-  std::fill(table, table + n + 1, ROUTE_NONE);
+// The routes of a table of n + 1 entries (n of 0 or more) that holds ROUTE_NONE throughout.
+void trace_all(gco_block* block, int n, int* table, const miptr_index& index) {
   tracer t{block, n, table, index, {}};
   int route = 0;
   for (int i = 0; i < block->count; ++i) {
@@ -214,7 +204,7 @@ int trace_all(gco_block* block, int n, int* table) {
     if (!s.header || s.header->type != GCO_POINT || m < 0 || m > n || !s.attrs) continue;
     if (table[m] != ROUTE_NONE) continue;
     const std::vector<int> nlines = nline_list(s);
-    const bool termnam = has_code(s, kTermnam);
+    const bool termnam = has_attr_code(block, i, kTermnam) != 0;
     progress_info("Next CNODE check MIPTR %d nlines %d TERMNAM %d\n", m, static_cast<int>(nlines.size()),
                   termnam ? 1 : 0);
     // A pointer outside the table counts as untraced: the walk from the CNODE reports it.
@@ -245,7 +235,29 @@ int trace_all(gco_block* block, int n, int* table) {
       }
     }
   }
-  return 0;
+}
+
+// build_pipeline_table, with the slots-by-MIPTR index it traced with ([out] index, when
+// given; left as it was when no slot has an id of 0 or more).
+int pipeline_table(gco_block* block, std::vector<int>& table, miptr_index* index) {
+  table.clear();
+  if (!block) return -1;
+  const int n = largest_slot_id(block);
+  if (n < 0) return 0;
+  miptr_index local;
+  miptr_index& x = index ? *index : local;
+  if (guarded([&] {
+        x = index_by_miptr(block, n);
+        table.assign(static_cast<size_t>(n) + 1, ROUTE_NONE);
+        trace_all(block, n, table.data(), x);
+        return 0;
+      }) != 0) {
+    table.clear();
+    return -1;
+  }
+  int routes = 0;
+  for (int v : table) routes = std::max(routes, v + 1);
+  return routes;
 }
 
 }  // namespace
@@ -272,33 +284,21 @@ int trace_route_node(gco_block* block, int gco_id, int n, int* table, int route,
 int trace_routes(gco_block* block, int n, int* table) {
   if (!block || !table) return -1;
   if (n < 0) return 0;
-  return guarded([&] { return trace_all(block, n, table); });
+  return guarded([&] {
+    const miptr_index index = index_by_miptr(block, n);
+    std::fill(table, table + n + 1, ROUTE_NONE);
+    trace_all(block, n, table, index);
+    return 0;
+  });
 }
 
-int build_pipeline_table(gco_block* block, std::vector<int>& table) {
-  table.clear();
-  if (!block) return -1;
-  const int n = largest_slot_id(block);
-  if (n < 0) return 0;
-  if (guarded([&] {
-        table.assign(static_cast<size_t>(n) + 1, ROUTE_NONE);
-        return 0;
-      }) != 0 ||
-      trace_routes(block, n, table.data()) != 0) {
-    table.clear();
-    return -1;
-  }
-  int routes = 0;
-  for (int v : table) routes = std::max(routes, v + 1);
-  return routes;
-}
+int build_pipeline_table(gco_block* block, std::vector<int>& table) { return pipeline_table(block, table, nullptr); }
 
 // ---- pipelines and spool pieces -------------------------------------------------------------
 
 namespace {
 
 constexpr int kNotSpoolMember = 47106;
-constexpr int kPartName = 21001;
 constexpr int kDesArea = 61952;
 constexpr int kPieceNo = 58670;
 constexpr int kEntityName = 47010;
@@ -309,17 +309,9 @@ std::string format(const char* fmt, ...) CAD_PRINTF(1, 2);
 std::string format(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
-  va_list again;
-  va_copy(again, args);
-  const int n = std::vsnprintf(nullptr, 0, fmt, args);
-  va_end(args);
   std::string out;
-  if (n > 0) {
-    out.resize(static_cast<size_t>(n) + 1);
-    std::vsnprintf(out.data(), out.size(), fmt, again);
-    out.resize(static_cast<size_t>(n));
-  }
-  va_end(again);
+  util_vformat(out, fmt, args);
+  va_end(args);
   return out;
 }
 
@@ -394,47 +386,30 @@ bool name_taken(gco_block* b, int type, const std::string& text, int except) {
   return false;
 }
 
-bool ensure_free(gco_block* b, int need) {
-  while (b->capacity - b->count < need)
-    if (grow_gco_block(b, std::max(100, need)) != 0) {
-      progress_error("Memory allocation error\n");
-      return false;
-    }
-  return true;
-}
+constexpr int kLayer = 10;
 
-constexpr double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-
-// Appends an entity of type with the grouping mark, the record make_record() creates and a
-// copy of attrs (may be null); -1 when memory runs out. The slot is counted even then, so
-// the block frees what was made.
-template <class MakeRecord>
-int append_entity(gco_block* b, int type, char mark, attributes* attrs, MakeRecord make_record) {
-  if (!ensure_free(b, 1)) return -1;
-  const int at = b->count;
-  gco_slot& s = b->slots[at];
-  s = gco_slot();
-  s.id = 0;
-  s.header = create_entity_header(600, type, 10, 'm', 'n', 'y', mark);
-  s.record = make_record();
-  if (attrs) s.attrs = copy_attributes(&attrs);
-  b->count = at + 1;
-  if (!s.header || !s.record || (attrs && !s.attrs)) {
-    progress_error("Memory allocation error\n");
-    return -1;
-  }
-  return at;
+// A copy of attrs (may be null) for the new entity at; false after "Memory allocation
+// error\n" (the entity stays, without attributes).
+bool copy_onto(gco_block* b, int at, attributes* attrs) {
+  if (!attrs) return true;
+  b->slots[at].attrs = copy_attributes(&attrs);
+  if (b->slots[at].attrs) return true;
+  progress_error("Memory allocation error\n");
+  return false;
 }
 
 // Appends a detail of members with a copy of attrs (may be null); -1 when memory runs out.
 int append_detail(gco_block* b, const std::vector<int32_t>& members, attributes* attrs) {
-  return append_entity(b, GCO_DETAIL, 'g', attrs,
-                       [&] { return create_detail(2700, static_cast<int>(members.size()), members.data()); });
+  if (!routed_room_for(b, 1, 100)) return -1;
+  const int at = append_routed_detail(b, kLayer, members);
+  return at >= 0 && copy_onto(b, at, attrs) ? at : -1;
 }
 
 // Appends a ditto of detail (scale 1, identity) with a copy of attrs; -1 when memory runs out.
 int append_ditto(gco_block* b, int detail, attributes* attrs, char mark) {
-  return append_entity(b, GCO_DITTO, mark, attrs, [&] { return create_ditto(2710, detail, 1.0, kIdentity); });
+  if (!routed_room_for(b, 1, 100)) return -1;
+  const int at = append_routed_ditto(b, kLayer, mark, detail);
+  return at >= 0 && copy_onto(b, at, attrs) ? at : -1;
 }
 
 // False only when memory runs out; a TAG that is not a text keeps it (set_tag_attr's -3).
@@ -454,17 +429,17 @@ void route_pieces(gco_block* b, const std::vector<int>& members, const miptr_ind
   for (int m : members) {
     if (m < 0 || m > n) continue;
     for (int k = index.start[static_cast<size_t>(m)]; k < index.start[static_cast<size_t>(m) + 1]; ++k) {
-      const gco_slot& s = b->slots[index.slots[static_cast<size_t>(k)]];
+      const int slot = index.slots[static_cast<size_t>(k)];
+      const gco_slot& s = b->slots[slot];
       if (!s.header) continue;
       if (s.header->type == GCO_POINT) break;
       if (s.header->type != GCO_STRING || !s.attrs) continue;
-      if (has_code(s, kNotSpoolMember)) break;
+      if (has_attr_code(b, slot, kNotSpoolMember) != 0) break;
       double length = 0;
       if (s.record) get_string_length(static_cast<const gco::string*>(s.record), &length);
       if (!(length > 1e-6)) break;
-      const attribute* nodes = nullptr;
-      for (int a = 0; a < s.attrs->count && !nodes; ++a)
-        if (s.attrs->items[a].code == kNlineNodes) nodes = &s.attrs->items[a];
+      int at = -1;
+      const attribute* nodes = find_attr_by_code(b, slot, kNlineNodes, &at) == 0 ? &s.attrs->items[at] : nullptr;
       const bool ints_ok = nodes && nodes->kind == 'i' && nodes->values;
       lines.push_back(m);
       first.push_back(ints_ok && nodes->count > 0 ? nodes->values[0].i : -1);
@@ -662,7 +637,6 @@ int pipeline_namer::name_pipeline(int pipeline, const std::vector<int>& members,
     }
   }
 
-  if (!ensure_free(b, 5 * static_cast<int>(pieces.size()) + 2)) return -1;
   for (size_t w = 0; w < pieces.size(); ++w) {
     std::vector<int32_t> solids;
     for (int m : pieces[w])
@@ -760,7 +734,8 @@ namespace {
 
 int name_pipelines(gco_block* block, int kind) {
   std::vector<int> table;
-  const int pipelines = build_pipeline_table(block, table);
+  miptr_index index;
+  const int pipelines = pipeline_table(block, table, &index);
   if (pipelines < 0) return -1;
   if (pipelines == 0) return 0;
   pipeline_namer namer;
@@ -770,7 +745,7 @@ int name_pipelines(gco_block* block, int kind) {
   for (int i = 0; i < block->count; ++i) {
     const gco_slot& s = block->slots[i];
     if (!s.header || s.header->type != GCO_DESIGN || s.id <= 0 || !s.attrs) continue;
-    if (get_text_attribute(block, i, kPartName, namer.part) != 0) namer.part.clear();
+    if (get_text_attribute(block, i, ATTR_CODE_MPARTNAME, namer.part) != 0) namer.part.clear();
     break;
   }
   if (namer.kind == 3 && !namer.part.empty()) {
@@ -784,7 +759,6 @@ int name_pipelines(gco_block* block, int kind) {
   }
   // Per pipeline its member MIPTRs, and its live members (slot id above 0) in slot order.
   const int n = static_cast<int>(table.size()) - 1;
-  const miptr_index index = index_by_miptr(block, n);
   std::vector<std::vector<int>> members(static_cast<size_t>(pipelines)), live(static_cast<size_t>(pipelines));
   for (int m = 0; m <= n; ++m)
     if (table[static_cast<size_t>(m)] != ROUTE_NONE) members[static_cast<size_t>(table[static_cast<size_t>(m)])].push_back(m);

@@ -20,14 +20,13 @@
 #include "gco/records/psol_subrecords.h"
 #include "gco/records/psurface.h"
 #include "gco/records/string.h"
+#include "gco/vector_algebra.h"
 #include "geometry/curves/conic_to_pcurve.h"
 #include "geometry/curves/planes_lines.h"
 
 namespace {
 
 constexpr int kNlinePropertyDone = 47106;
-
-double norm3(const double* a) { return std::sqrt(dot3(a, a)); }
 
 // The first section's points of a string slot; false for anything else.
 bool string_points(gco_block* block, int gco_id, std::vector<double>& p) {
@@ -158,7 +157,7 @@ int build_rect_duct_solid(gco_block* block, int gco_id, int drop, double w, doub
   const int miptr = block->slots[gco_id].id;
   const double* P0 = p.data();
   double t[3] = {p[3] - p[0], p[4] - p[1], p[5] - p[2]};
-  const double L = norm3(t);
+  const double L = vec_norm(t);
   if (!unit3(t) || !(w > 0) || !(h > 0)) {
     progress_error("Error - Unable to create profile for duct axis %d\n", gco_id);
     return -1;
@@ -320,7 +319,7 @@ int build_single_route_solid(gco_block* block, int gco_id, double diameter, doub
   auto seg_len = [&](size_t k) {
     const double d[3] = {p[3 * k + 3] - p[3 * k], p[3 * k + 4] - p[3 * k + 1],
                          p[3 * k + 5] - p[3 * k + 2]};
-    return norm3(d);
+    return vec_norm(d);
   };
   auto erase_point = [&](size_t k) { p.erase(p.begin() + 3 * k, p.begin() + 3 * k + 3); };
   // Short segments merge into their neighbour; the route keeps its end point.
@@ -341,7 +340,7 @@ int build_single_route_solid(gco_block* block, int gco_id, double diameter, doub
     dir3(&p[3 * k], &p[3 * k + 6], a);
     dir3(&p[3 * k], &p[3 * k + 3], b);
     cross3(a, b, x);
-    if (norm3(x) < 1e-4) erase_point(k + 1);
+    if (vec_norm(x) < 1e-4) erase_point(k + 1);
     else ++k;
   }
   const int n = (int)p.size() / 3;
@@ -350,7 +349,7 @@ int build_single_route_solid(gco_block* block, int gco_id, double diameter, doub
   dir3(&p[0], &p[3], t0);
   const double Z[3] = {0, 0, 1};
   cross3(Z, t0, u);
-  if (norm3(u) < 1e-6) {
+  if (vec_norm(u) < 1e-6) {
     u[0] = 0, u[1] = 1, u[2] = 0;
     v[0] = -t0[2], v[1] = 0, v[2] = 0;
   } else {

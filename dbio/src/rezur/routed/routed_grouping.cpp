@@ -4,10 +4,10 @@
 #include <string>
 
 #include "dbio/src/rezur/routed/route_tracing.h"
+#include "dbio/src/rezur/routed/routed_slots.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/attributes.h"
-#include "gco/dispatch.h"
 #include "gco/entity_header.h"
 #include "gco/records/detail.h"
 #include "gco/records/dimension2.h"
@@ -52,42 +52,8 @@ bool free_model_entity(gco_block* b, int id) {
   return s && s->header->realm == 'm' && s->id > 1 && s->attrs && s->header->subordinate == 'n';
 }
 
-bool room_for(gco_block* b, int n) {
-  if (b->capacity - b->count >= n) return true;
-  if (grow_gco_block(b, kGrowBy > n ? kGrowBy : n) == 0 && b->capacity - b->count >= n) return true;
-  progress_error("Memory allocation error\n");
-  return false;
-}
-
-// Places a new entity of the type in slot `count` (room_for checked first). A piece that
-// could not be made drops the whole entity: -1, the block as it was.
-int place(gco_block* b, int type, int slot_id, entity_header* h, void* record, attributes* attrs) {
-  const int at = b->count;
-  gco_slot& s = b->slots[at];
-  s = gco_slot();
-  s.id = slot_id;
-  s.header = h;
-  s.record = record;
-  s.attrs = attrs;
-  if (h && record) {
-    b->count = at + 1;
-    return at;
-  }
-  // The record is freed by its type, so a stand-in header carries the type when none was made.
-  entity_header stand_in;
-  stand_in.type = (int8_t)type;
-  if (!h) s.header = &stand_in;
-  free_gco_data(b->slots, at);
-  if (!h) s.header = nullptr;
-  s.record = nullptr;
-  delete_gco_entity(b->slots, at);
-  s = gco_slot();
-  progress_error("Memory allocation error\n");
-  return -1;
-}
-
 int append_point(gco_block* b, int slot_id, const double* xyz, char visible, int copy_from) {
-  if (!room_for(b, 1)) return -1;
+  if (!routed_room_for(b, 1, kGrowBy)) return -1;
   attributes* a = nullptr;
   if (gco_slot* src = gco_slot_at(b, copy_from); src && src->attrs) {
     a = copy_attributes(&src->attrs);
@@ -96,15 +62,17 @@ int append_point(gco_block* b, int slot_id, const double* xyz, char visible, int
       return -1;
     }
   }
-  return place(b, GCO_POINT, slot_id, create_entity_header(600, GCO_POINT, 1, 'm', 'y', visible, 'g'),
-               create_point(101, xyz), a);
+  return append_routed_entity(b, GCO_POINT, slot_id,
+                              create_entity_header(600, GCO_POINT, 1, 'm', 'y', visible, 'g'),
+                              create_point(101, xyz), a);
 }
 
 // A group of the members (each marked 'g') named `name`; -1 when memory runs out.
 int make_group(gco_block* b, const char* name, const std::vector<int>& members, char mark) {
-  if (!room_for(b, 1)) return -1;
+  if (!routed_room_for(b, 1, kGrowBy)) return -1;
   gco::detail* g = create_detail(2701, (int)members.size(), members.data());
-  const int at = place(b, GCO_GROUP, 0, create_entity_header(600, GCO_GROUP, 0, 'm', 'n', 'y', mark), g, nullptr);
+  const int at = append_routed_entity(b, GCO_GROUP, 0,
+                                      create_entity_header(600, GCO_GROUP, 0, 'm', 'n', 'y', mark), g, nullptr);
   if (at < 0) return -1;
   if (set_tag_attr(b, at, name) != 0) {
     progress_error("Memory allocation error\n");
@@ -432,7 +400,7 @@ int ED_NFIG(gco_block* block) {
   if (!block) return 0;
   progress_info("Start creation of routed grouping\n");
   propagate_entity_attributes(block);
-  if (!room_for(block, kGrowBy)) return -1;
+  if (!routed_room_for(block, kGrowBy, kGrowBy)) return -1;
   if (make_nfig_reference_set(block, nullptr) < 0) return -1;
   std::vector<int> table;
   build_pipeline_table(block, table);

@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "dbio/src/rezur/routed/routed_builders.h"
+#include "dbio/src/rezur/routed/routed_slots.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
 #include "gco/records/conic.h"
-#include "gco/records/detail.h"
-#include "gco/records/ditto.h"
 #include "gco/records/string.h"
 #include "gco/typed_attributes.h"
 #include "geometry/curves/planes_lines.h"
@@ -100,30 +99,12 @@ void drop_temporary(gco_block* b, int id) {
   b->count -= 1;
 }
 
-bool ensure_free(gco_block* b, int need, int grow) {
-  if (b->capacity - b->count >= need) return true;
-  if (grow_gco_block(b, grow) != 0 || b->capacity - b->count < need) {
-    progress_error("Memory allocation error\n");
-    return false;
-  }
-  return true;
-}
-
 // A two-point segment string appended as a counted slot; -1 when memory runs out.
 int append_segment(gco_block* b, int miptr, int layer, const double* p, char status) {
-  const int at = b->count;
-  gco_slot& s = b->slots[at];
-  s = gco_slot();
-  s.id = miptr;
-  s.header = create_entity_header(600, GCO_STRING, layer, 'm', status, 'y', 'n');
-  s.record = create_string({gco::string_item{301, 2, p}, gco::string_item{304, 0, nullptr}});
-  b->count = at + 1;
-  if (!s.header || !s.record) {
-    drop_temporary(b, at);
-    progress_error("Memory allocation error\n");
-    return -1;
-  }
-  return at;
+  return append_routed_entity(b, GCO_STRING, miptr,
+                              create_entity_header(600, GCO_STRING, layer, 'm', status, 'y', 'n'),
+                              create_string({gco::string_item{301, 2, p}, gco::string_item{304, 0, nullptr}}),
+                              nullptr);
 }
 
 void copy_nline_attributes(gco_block* b, int nline, int solid) {
@@ -186,24 +167,15 @@ int piping_nline(gco_block* b, int i) {
   bool built_by_pipe = false;
   std::vector<double> bend;
   if (!rod && read_doubles(b, i, kBend, 3, bend)) {
-    if (!ensure_free(b, 5, 100)) return -1;
+    if (!routed_room_for(b, 5, 100)) return -1;
     const double pts[9] = {p[0], p[1], p[2], p[3 * (n / 2)], p[3 * (n / 2) + 1], p[3 * (n / 2) + 2],
                            p[3 * n - 3], p[3 * n - 2], p[3 * n - 1]};
     gco::conic* arc = nullptr;
     int arc_id = -1;
     if (create_arc_3points(pts, &arc) == 0 && arc) {
-      arc_id = b->count;
-      gco_slot& s = b->slots[arc_id];
-      s = gco_slot();
-      s.id = miptr;
-      s.header = create_entity_header(600, GCO_CONIC, layer, 'm', 'y', 'y', 'n');
-      s.record = arc;
-      b->count += 1;
-      if (!s.header) {
-        drop_temporary(b, arc_id);
-        progress_error("Memory allocation error\n");
-        return -1;
-      }
+      arc_id = append_routed_entity(b, GCO_CONIC, miptr, create_entity_header(600, GCO_CONIC, layer, 'm', 'y', 'y', 'n'),
+                                    arc, nullptr);
+      if (arc_id < 0) return -1;
     } else {
       progress_error("Error: Unable to create Arc centreline for bend gco id %d\n", i);
     }
@@ -237,7 +209,7 @@ int piping_nline(gco_block* b, int i) {
           progress_read("REZUR miptr %d short segment skipped\n", miptr);
           continue;
         }
-        if (!ensure_free(b, 5, 100)) return -1;
+        if (!routed_room_for(b, 5, 100)) return -1;
         const int seg = append_segment(b, miptr, layer, &p[3 * k], 'y');
         if (seg < 0) return -1;
         int out = -1;
@@ -420,7 +392,7 @@ int electrical_style1(gco_block* b, int i, const std::string& text, bool bend) {
     progress_info("Number of segment locations = %d\n", n);
     for (int k = 0; k + 1 < n; ++k) {
       if (!(seg_len(p, k) > shortest)) continue;
-      if (!ensure_free(b, 100, 200)) return -1;
+      if (!routed_room_for(b, 100, 200)) return -1;
       const int seg = append_segment(b, miptr, layer, &p[3 * k], 0);
       if (seg < 0) return -1;
       int out = -1;
@@ -469,7 +441,7 @@ int electrical_style2(gco_block* b, int i) {
   }
   for (int k = 0; k + 1 < n; ++k) {
     if (!(seg_len(p, k) > 10.0 / uf())) continue;
-    if (!ensure_free(b, 100, 200)) return -1;
+    if (!routed_room_for(b, 100, 200)) return -1;
     const int seg = append_segment(b, miptr, layer, &p[3 * k], 0);
     if (seg < 0) return -1;
     int out = -1;
@@ -487,33 +459,22 @@ int electrical_style2(gco_block* b, int i) {
 // One tree node: a detail of ids and its ditto, both tagged; the ditto's id, -1 on memory.
 int add_group(gco_block* b, const std::vector<int32_t>& ids, int layer, const std::string& tag,
               char ditto_mark, bool mark_members) {
-  if (!ensure_free(b, 2, 200)) return -1;
-  const int di = b->count;
-  gco_slot& d = b->slots[di];
-  d = gco_slot();
-  d.id = 0;
-  d.header = create_entity_header(600, GCO_DETAIL, layer, 'm', 'n', 'y', 'g');
-  d.record = create_detail(2700, (int)ids.size(), ids.data());
-  b->count += 1;
-  gco_slot* first = gco_slot_at(b, ids.front());
-  if (first && first->attrs) d.attrs = copy_attributes(&first->attrs);
-  if (!d.header || !d.record || set_tag_attr(b, di, tag.c_str()) != 0) {
+  if (!routed_room_for(b, 2, 200)) return -1;
+  const int di = append_routed_detail(b, layer, ids);
+  if (di < 0) return -1;
+  if (gco_slot* first = gco_slot_at(b, ids.front()); first && first->attrs)
+    b->slots[di].attrs = copy_attributes(&first->attrs);
+  if (set_tag_attr(b, di, tag.c_str()) != 0) {
     progress_error("Memory allocation error\n");
     return -1;
   }
   if (mark_members)
     for (int32_t m : ids)
       if (gco_slot* s = gco_slot_at(b, m); s && s->header) s->header->subordinate = 'g';
-  static const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-  const int ti = b->count;
-  gco_slot& t = b->slots[ti];
-  t = gco_slot();
-  t.id = 0;
-  t.header = create_entity_header(600, GCO_DITTO, layer, 'm', 'n', 'y', ditto_mark);
-  t.record = create_ditto(2710, di, 1.0, identity);
-  b->count += 1;
-  if (b->slots[di].attrs) t.attrs = copy_attributes(&b->slots[di].attrs);
-  if (!t.header || !t.record || set_tag_attr(b, ti, tag.c_str()) != 0) {
+  const int ti = append_routed_ditto(b, layer, ditto_mark, di);
+  if (ti < 0) return -1;
+  if (b->slots[di].attrs) b->slots[ti].attrs = copy_attributes(&b->slots[di].attrs);
+  if (set_tag_attr(b, ti, tag.c_str()) != 0) {
     progress_error("Memory allocation error\n");
     return -1;
   }

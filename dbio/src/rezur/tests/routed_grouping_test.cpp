@@ -502,7 +502,7 @@ TEST_F(RoutedGrouping, UnroutedEntitiesAreGathered) {
   EXPECT_EQ(members(points), (std::vector<int>{pt1}));
   for (int m : {det, nl, sp, tx, dm, pt1}) EXPECT_EQ(head(m).subordinate, 'g');
   for (int m : {mipt1, bare, draw}) EXPECT_EQ(head(m).subordinate, 'n');
-  EXPECT_EQ(members(points), (std::vector<int>{pt1}));  // not the one already grouped
+  // not the one already grouped
   EXPECT_NE(members(points)[0], grouped);
   const std::string l = log();
   for (const char* line : {"group containing unrouted NFIGURES was created\n",

@@ -207,15 +207,8 @@ TEST_P(RoutedPart, PipingRunsBecomePipesRodsBendsAndOneMitredRun) {
     SCOPED_TRACE("single route");
     const std::vector<int> s9 = solids_of(9);
     ASSERT_EQ(s9.size(), 1u) << l;
-    const sweepcheck::solid_report rep = sweepcheck::check_solid(&block, s9[0], 200, run, true);
-    EXPECT_EQ(rep.topology, 0) << l;
-    EXPECT_EQ(rep.inward_faces, 0);
-    EXPECT_TRUE(rep.valid) << rep.why;
-    EXPECT_NEAR(rep.volume, kPi * 400 * 400, 1e-5 * kPi * 400 * 400);
-    EXPECT_EQ(ints(s9[0], 121213), std::vector<int32_t>{0});
-    EXPECT_TRUE(has(s9[0], routed_property::outside_diameter));
+    expect_solid(9, 0, kPi * 400 * 400, 200, run, l, routed_property::outside_diameter);
     EXPECT_EQ(ints(s9[0], 170209), (std::vector<int32_t>{8, 10}));
-    EXPECT_NE(l.find("REZUR miptr 9 written to GCO Brep " + std::to_string(s9[0]) + "\n"), std::string::npos);
     for (int m : {3, 5, 7}) EXPECT_EQ(solids_of(m).size(), 1u) << m;
     EXPECT_TRUE(solids_of(2).empty());
     EXPECT_EQ(l.find("Warning: failed to create pipe as single route.\n"), std::string::npos);
@@ -317,15 +310,7 @@ TEST_P(RoutedPart, ElectricalStyle2CablesGroupIntoRouteTrees) {
   EXPECT_EQ(get_colour_attr(&block, solids_of(7)[0], &system, &colour), 0);
   EXPECT_EQ(system, 100);
   EXPECT_EQ(colour, 16711680);
-  auto tagged = [&](const char* tag, int type) {
-    for (int i = 0; i < block.count; ++i) {
-      std::string t;
-      if (block.slots[i].header && block.slots[i].header->type == type && get_tag_attr(&block, i, t) == 0 && t == tag)
-        return i;
-    }
-    return -1;
-  };
-  const int lines = tagged("R1_NLINE", GCO_DETAIL), solids = tagged("R1_ROUTE", GCO_DETAIL);
+  const int lines = named("R1_NLINE", GCO_DETAIL), solids = named("R1_ROUTE", GCO_DETAIL);
   ASSERT_GE(lines, 0) << l;
   ASSERT_GE(solids, 0);
   const auto* dl = static_cast<const gco::detail*>(block.slots[lines].record);
@@ -333,10 +318,10 @@ TEST_P(RoutedPart, ElectricalStyle2CablesGroupIntoRouteTrees) {
   EXPECT_EQ(dl->ent_ids[0], slot_of(3, GCO_STRING));
   EXPECT_EQ(dl->ent_ids[1], slot_of(5, GCO_STRING));
   EXPECT_EQ(static_cast<const gco::detail*>(block.slots[solids].record)->num_ents, 3);
-  const int top = tagged("R1", GCO_DITTO);
+  const int top = named("R1", GCO_DITTO);
   ASSERT_GE(top, 0);
   EXPECT_EQ(block.slots[top].header->subordinate, 'n');
-  EXPECT_GE(tagged("R2", GCO_DITTO), 0);
+  EXPECT_GE(named("R2", GCO_DITTO), 0);
 }
 
 // With routed grouping each route of the network is a TUBE group: the terminator node
