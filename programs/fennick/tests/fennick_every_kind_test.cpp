@@ -33,6 +33,7 @@
 #include "gco/records/psurface.h"
 #include "gco/typed_attributes.h"
 #include "programs/fennick/fennick.h"
+#include "programs/fennick/tests/support/cad_source_check.h"
 #include "support/gco_read_fields.h"
 #include "testsupport/rezur/every_kind_part.h"
 #include "testsupport/run_log_capture.h"
@@ -315,11 +316,7 @@ TEST(FennickEveryKind, EveryKindReadsBackFieldByFieldInBothForms) {
         << log.str();
     gco_block back;
     ASSERT_EQ(read_gco_file(out.c_str(), &back), block.count) << log.str();
-    int index = -1;
-    ASSERT_NE(find_attr_by_code(&block, 0, 30317, &index), 0);
-    ASSERT_EQ(find_attr_by_code(&back, 0, 30317, &index), 0);
-    EXPECT_EQ(back.slots[0].attrs->items[index].kind, 't');
-    EXPECT_GE(remove_attributes_by_code(&back, 0, 30317), 0);
+    ASSERT_NO_FATAL_FAILURE(fennick_test::expect_and_strip_cad_source(&block, &back));
     gcoread::expect_same_block(block, back, r.form);
     expect_every_kind(back);
     if (r.check_data) {

@@ -15,6 +15,7 @@
 #include "gco/block.h"
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
+#include "programs/fennick/tests/support/cad_source_check.h"
 #include "support/gco_read_fields.h"
 #include "testsupport/run_log_capture.h"
 #include "testsupport/test_support.h"
@@ -43,11 +44,7 @@ TEST(FennickRoundTrip, SamplePartReadsBackFieldByFieldInBothForms) {
     gco_block back;
     ASSERT_EQ(read_gco_file(path.c_str(), &back), block.count);
     // The reader's one listed change: the first design entity gains its CAD_SOURCE text.
-    int index = -1;
-    ASSERT_NE(find_attr_by_code(&block, 0, 30317, &index), 0);
-    ASSERT_EQ(find_attr_by_code(&back, 0, 30317, &index), 0);
-    EXPECT_EQ(back.slots[0].attrs->items[index].kind, 't');
-    EXPECT_EQ(remove_attributes_by_code(&back, 0, 30317) >= 0, true);
+    ASSERT_NO_FATAL_FAILURE(fennick_test::expect_and_strip_cad_source(&block, &back));
     gcoread::expect_same_block(block, back, form);
     free_gco_block(&back);
   }

@@ -108,24 +108,18 @@ float as_float(int32_t bits) {
   return f;
 }
 
-class RezurDimensionReader : public rezur_test::rezur_record_test {
+class RezurDimensionReader : public rezur_test::rezur_part_test {
  protected:
   void SetUp() override {
-    rezur_record_test::SetUp();
-    progress_log.name = dir.file("log.txt");
+    rezur_part_test::SetUp();
     progress_log.debug = 1;
-    open_progress_file();
   }
   void TearDown() override {
     free_dimension2(&d);
     free_dimension_work(&w);
-    rezur_record_test::TearDown();
+    rezur_part_test::TearDown();
   }
   double tol() const { return prec() == 2 ? 1e-9 : 1e-5; }
-  std::string log() {
-    fflush(progress_log.file);
-    return testsupport::read_file(progress_log.name);
-  }
   // Reads the dimension of an entity of `type` with these sub-records.
   int read(int type, std::vector<sub_record> subs) {
     free_dimension2(&d);
@@ -254,7 +248,7 @@ TEST_P(RezurDimensionReader, OneDimensionPerTypeAndLabelSubType) {
     EXPECT_EQ(d->ntext, 1);
     EXPECT_EQ(run_status.read_status, r.type == 6 && (r.sub_type == 1 || r.sub_type == 4) ? 1 : 0);
   }
-  const std::string l = log();
+  const std::string l = run_log();
   EXPECT_NE(l.find("General Label sub_type 7 currently not supported"), std::string::npos);
   EXPECT_NE(l.find("C4X dimension type 5 currently not supported"), std::string::npos);
   EXPECT_NE(l.find("sub_type 1 currently not specifically supported"), std::string::npos);
@@ -275,7 +269,7 @@ TEST_P(RezurDimensionReader, ValueFactorsAndRuns) {
                       text_param_sub(0, 0, p), main_text_sub("1", p)}),
             0);
   EXPECT_DOUBLE_EQ(d->value_factor, 1.0);
-  EXPECT_NE(log().find("Dimension value contains factor definition"), std::string::npos);
+  EXPECT_NE(run_log().find("Dimension value contains factor definition"), std::string::npos);
   ASSERT_EQ(read(33, {header_sub(7, 0, 0, 1, 0, 1.0, p), value_sub(0, 1, 0, 0, {0.5}, p, true),
                       text_param_sub(0, 0, p), main_text_sub("1", p)}),
             0);
@@ -289,7 +283,7 @@ TEST_P(RezurDimensionReader, NumericDimensionWithoutValueEntry) {
   EXPECT_DOUBLE_EQ(d->lower_tol_value[0], 0.0);
   EXPECT_DOUBLE_EQ(d->upper_tol_value[0], 0.0);
   EXPECT_EQ(d->appearance->first_value->value_show, 0);
-  EXPECT_NE(log().find("without a value entry"), std::string::npos);
+  EXPECT_NE(run_log().find("without a value entry"), std::string::npos);
 }
 
 TEST_P(RezurDimensionReader, GraphicsRunPositionsAndErasedEntries) {
@@ -321,7 +315,7 @@ TEST_P(RezurDimensionReader, GraphicsRunPositionsAndErasedEntries) {
   EXPECT_NEAR(t.slot[4].x, 1.0, 1e-5);
   EXPECT_NEAR(t.slot[4].y, 3.0, 1e-5);
   EXPECT_NEAR(t.slot[4].angle, 0.0, 1e-5);
-  const std::string l = log();
+  const std::string l = run_log();
   EXPECT_NE(l.find("Dashed Leader Line found"), std::string::npos);
   EXPECT_NE(l.find("Unknown graphics type found"), std::string::npos);
   // No graphics: status 3, nothing made.
@@ -343,7 +337,7 @@ TEST_P(RezurDimensionReader, ArrowSlotsRefuseTheSixteenth) {
   EXPECT_EQ(w->arrowheads.count, DIM_ARROW_SLOTS);
   EXPECT_EQ(w->arrowheads.slot[14].id, 14);
   EXPECT_EQ(w->positions.count, DIM_ARROW_SLOTS);
-  EXPECT_NE(log().find("more than 15 arrow heads"), std::string::npos);
+  EXPECT_NE(run_log().find("more than 15 arrow heads"), std::string::npos);
 }
 
 TEST_P(RezurDimensionReader, ArrowReconciliation) {
@@ -364,7 +358,7 @@ TEST_P(RezurDimensionReader, ArrowReconciliation) {
   EXPECT_EQ(w->arrowheads.slot[1].id, 2);
   EXPECT_EQ(w->arrowheads.slot[1].shape, 3);
   EXPECT_NEAR(w->arrowheads.slot[1].length, 4.0, tol());
-  EXPECT_NE(log().find("Mis-match in num_arrow_heads (1) and num_arrow_positions (2)"), std::string::npos);
+  EXPECT_NE(run_log().find("Mis-match in num_arrow_heads (1) and num_arrow_positions (2)"), std::string::npos);
   // More heads than positions: nothing changes.
   ASSERT_EQ(step(33,
                  {graphic_sub(3, 3, kArrows, 1, 0, {0, 0, 5, 0}, p), arrowhead_sub(1, 2, 1, 1, 1, p),
@@ -409,7 +403,7 @@ TEST_P(RezurDimensionReader, DatumsEntitiesAndPictures) {
   EXPECT_EQ(w->datums[0].associative, 'n');
   EXPECT_EQ(w->datums[0].parameter, 0);
   EXPECT_EQ(w->datums[0].entity, -1);
-  EXPECT_NE(log().find("Dimension read will continue as non associative"), std::string::npos);
+  EXPECT_NE(run_log().find("Dimension read will continue as non associative"), std::string::npos);
   // Non-associative point at ref 0, code 0: its reals as floats in parameter and picture.
   ASSERT_EQ(step(33, {datum_sub(2, false, 0, 0, 1, {1.25, -2.5, 0}, p)}, datums), 0);
   EXPECT_FLOAT_EQ(as_float(w->datums[0].parameter), 1.25f);
@@ -425,7 +419,7 @@ TEST_P(RezurDimensionReader, AssociativeDimensionWithoutDatums) {
             0);
   EXPECT_EQ(d->associative, 'n');
   EXPECT_EQ(d->ndatum, 0);
-  EXPECT_NE(log().find("associative dim set to non-associative"), std::string::npos);
+  EXPECT_NE(run_log().find("associative dim set to non-associative"), std::string::npos);
   // With a datum and its entity list the record lists it.
   ASSERT_EQ(read(33, {header_sub(7, 0, 0, 1, 0, 2.0, p, 1), value_sub(0, 1, 0, 0, {}, p), text_param_sub(0, 0, p),
                       main_text_sub("2", p), datum_sub(5, true, 1, 0, 0, {1, 0, 0}, p),

@@ -2,7 +2,6 @@
 // onto its drawing and placed in the part, the drawing transform on blocks built here, and
 // the placement of model cross-hatches by their orientation.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <array>
 #include <cmath>
@@ -11,19 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "brep/layer_services.h"
 #include "dbio/src/rezur/figures/figure_processing.h"
 #include "dbio/src/rezur/rezur_reader.h"
+#include "dbio/src/rezur/tests/support/figure_pass_test.h"
 #include "dbio/src/rezur/tests/support/gco_slots.h"
 #include "framework/options.h"
-#include "framework/run_files.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/attributes.h"
 #include "gco/block.h"
 #include "gco/entity_header.h"
-#include "gco/records/detail.h"
-#include "gco/records/ditto.h"
 #include "gco/records/drawing.h"
 #include "gco/records/plane.h"
 #include "gco/records/point.h"
@@ -289,55 +285,13 @@ void write_hatch_figure(const std::string& folder) {
   ASSERT_EQ(write_part_folder(folder, build_pd(p)), 0);
 }
 
-struct FigureDrawingPass : ::testing::Test {
-  testsupport::scratch_dir tmp;
-  gco_block block;
-  void SetUp() override {
-    install_layer_services();
-    reset_options();
-    reset_run_state();
-    reset_rezur_reader();
-    read_options.draft_mode = 2;  // drawings and views are read
-    read_mask_file("");
-    set_current_char_table("STANDARD");
-    for (const char* v : {"QV_PATTERN_MAP_FILE", "QV_EXTREF_MAP_FILE", "QV_EXTREF_PATH"}) unsetenv(v);
-    ::mkdir(tmp.file("lib").c_str(), 0755);
-    setenv("QV_REZUR_SEARCH_PATH", tmp.file("lib").c_str(), 1);
-    read_options.fig_read = 1;
-    run_options.units_factor = 1;
-  }
-  void TearDown() override {
-    free_gco_block(&block);
-    unsetenv("QV_REZUR_SEARCH_PATH");
-    reset_options();
-    reset_masks();
-    reset_run_state();
-  }
-  int detail(const char* tag, char realm, int realm_id) {
-    const int d = put(&block, GCO_DETAIL, create_detail(2700, 0, nullptr), realm, 'n');
-    block.slots[d].header->realm_id = realm_id;
-    add_tag_attr(&block, d, tag);
-    return d;
-  }
-  int instance(int d, const gco_transform& T, char realm, int realm_id) {
-    double t[12];
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 3; ++c) t[3 * r + c] = T.m[r][c];
-    for (int c = 0; c < 3; ++c) t[9 + c] = T.t[c];
-    const int x = put(&block, GCO_DITTO, create_ditto(2710, d, 1.0, t), realm, 'n');
-    block.slots[x].header->realm_id = realm_id;
-    return x;
-  }
-  // Live slots of the type from `first` on.
-  std::vector<int> live(int first, int type) {
-    std::vector<int> out;
-    for (int k = first; k < block.count; ++k)
-      if (block.slots[k].id >= 0 && block.slots[k].header && block.slots[k].header->type == type &&
-          block.slots[k].record)
-        out.push_back(k);
-    return out;
-  }
+struct FigureDrawingPass : rezur_test::figure_pass_test {
+  FigureDrawingPass() { draft_mode = 2; }  // drawings and views are read
 };
+
+using rezur_test::add_figure_detail;
+using rezur_test::add_figure_instance;
+using rezur_test::live_slots;
 
 // p R + t of the instance, by rows.
 void place(const gco_transform& T, const double p[3], double out[3]) {
@@ -351,13 +305,14 @@ void place(const gco_transform& T, const double p[3], double out[3]) {
 TEST_F(FigureDrawingPass, DrawingFigureJoinsTheInstancesDrawing) {
   write_drawing_figure(tmp.file("lib/drawfig"));
   read_options.convert_draw_nfig = 1;
-  const int d = detail("DRAWFIG", 'd', 4);
+  const int d = add_figure_detail(&block, "DRAWFIG", 'd', 4);
   const gco_transform T = quarter_turn();
-  instance(d, T, 'd', 9);
+  add_figure_instance(&block, d, T, 'd', 9);
   const int first = block.count;
   captured_log log;
   ASSERT_EQ(find_and_read_nfig_parts(&block, nullptr), 0) << log.str();
-  const std::vector<int> points = live(first, GCO_POINT), planes = live(first, GCO_PLANE);
+  const std::vector<int> points = live_slots(block, first, GCO_POINT);
+  const std::vector<int> planes = live_slots(block, first, GCO_PLANE);
   ASSERT_EQ(points.size(), 2u) << log.str();
   ASSERT_EQ(planes.size(), 1u) << log.str();
   // Model (2, 3, 4) on the drawing: (2, 4, -3) + (10 + 30, 20 + 40, 0); the drawing point
@@ -385,8 +340,8 @@ TEST_F(FigureDrawingPass, DrawingFigureJoinsTheInstancesDrawing) {
     EXPECT_EQ(h->subordinate, 'n') << k;
   }
   // The figure's drawing and view do not come along.
-  EXPECT_TRUE(live(first, GCO_DRAWING).empty());
-  EXPECT_TRUE(live(first, GCO_VIEW).empty());
+  EXPECT_TRUE(live_slots(block, first, GCO_DRAWING).empty());
+  EXPECT_TRUE(live_slots(block, first, GCO_VIEW).empty());
   const std::string l = log.str();
   EXPECT_NE(l.find("INFO : found single view drawing in nfig (miptr = "), std::string::npos) << l;
   EXPECT_NE(l.find("INFO : nfig view found (miptr = "), std::string::npos);
@@ -410,13 +365,13 @@ TEST_F(FigureDrawingPass, ModelDetailKeepsItsFigureInTheModel) {
     SCOPED_TRACE(convert);
     free_gco_block(&block);
     read_options.convert_draw_nfig = convert;
-    const int d = detail("DRAWFIG", 'm', 0);
-    instance(d, gco_transform{}, 'm', 0);
+    const int d = add_figure_detail(&block, "DRAWFIG", 'm', 0);
+    add_figure_instance(&block, d, gco_transform{}, 'm', 0);
     const int first = block.count;
     captured_log log;
     ASSERT_EQ(find_and_read_nfig_parts(&block, nullptr), 0) << log.str();
     int model_point = -1;
-    for (int k : live(first, GCO_POINT))
+    for (int k : live_slots(block, first, GCO_POINT))
       if (block.slots[k].header->realm == 'm') model_point = k;
     ASSERT_GE(model_point, 0) << log.str();
     EXPECT_EQ(point_of(&block, model_point)[1], 3);
@@ -434,13 +389,13 @@ TEST_F(FigureDrawingPass, ModelDetailKeepsItsFigureInTheModel) {
 // its orientation attribute.
 TEST_F(FigureDrawingPass, FigureHatchIsPlacedThroughItsFrame) {
   write_hatch_figure(tmp.file("lib/hatchfig"));
-  const int d = detail("HATCHFIG", 'm', 0);
+  const int d = add_figure_detail(&block, "HATCHFIG", 'm', 0);
   const gco_transform T = quarter_turn();
-  instance(d, T, 'm', 0);
+  add_figure_instance(&block, d, T, 'm', 0);
   const int first = block.count;
   captured_log log;
   ASSERT_EQ(find_and_read_nfig_parts(&block, nullptr), 0) << log.str();
-  const std::vector<int> hatches = live(first, GCO_XHATCH);
+  const std::vector<int> hatches = live_slots(block, first, GCO_XHATCH);
   ASSERT_EQ(hatches.size(), 1u) << log.str();
   const auto* x = static_cast<const gco::xhatch*>(block.slots[hatches[0]].record);
   ASSERT_EQ(x->nlines, 2);

@@ -1,7 +1,6 @@
 // The exploding figure pass: figure parts written by the fixture writer, found along the
 // search path and copied to every instance of their detail.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -10,19 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "brep/layer_services.h"
 #include "dbio/src/rezur/figures/figure_processing.h"
 #include "dbio/src/rezur/rezur_reader.h"
+#include "dbio/src/rezur/tests/support/figure_pass_test.h"
 #include "dbio/src/rezur/tests/support/gco_slots.h"
 #include "framework/options.h"
-#include "framework/run_files.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/attributes.h"
 #include "gco/block.h"
 #include "gco/entity_header.h"
-#include "gco/records/detail.h"
-#include "gco/records/ditto.h"
 #include "gco/records/point.h"
 #include "gco/typed_attributes.h"
 #include "testsupport/rezur/drawing_records.h"
@@ -50,19 +46,8 @@ int add_slot(gco_block* block, int type, void* record, int layer) {
   return rezur_test::append_test_slot(block, 100 + block->count, type, record, layer, 'm', 'n');
 }
 
-int add_figure_detail(gco_block* block, const char* tag) {
-  const int id = add_slot(block, GCO_DETAIL, create_detail(2700, 0, nullptr), 1);
-  add_tag_attr(block, id, tag);
-  return id;
-}
-
-int add_instance(gco_block* block, int detail, double s, const double rows[9], double tx,
-                 double ty, double tz, int layer) {
-  double t[12];
-  for (int k = 0; k < 9; ++k) t[k] = rows[k];
-  t[9] = tx, t[10] = ty, t[11] = tz;
-  return add_slot(block, GCO_DITTO, create_ditto(2710, detail, s, t), layer);
-}
+using rezur_test::add_figure_detail;
+using rezur_test::add_figure_instance;
 
 constexpr double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
@@ -74,11 +59,9 @@ struct point_at {
 // The live points of the block from slot `first` on.
 std::vector<point_at> points_from(gco_block* block, int first) {
   std::vector<point_at> out;
-  for (int i = first; i < block->count; ++i) {
-    const gco_slot& s = block->slots[i];
-    if (s.id < 0 || !s.header || s.header->type != GCO_POINT || !s.record) continue;
-    const auto* p = static_cast<const gco::point*>(s.record);
-    out.push_back({p->x, p->y, p->z, s.header->layer});
+  for (int i : rezur_test::live_slots(*block, first, GCO_POINT)) {
+    const auto* p = static_cast<const gco::point*>(block->slots[i].record);
+    out.push_back({p->x, p->y, p->z, block->slots[i].header->layer});
   }
   return out;
 }
@@ -87,35 +70,18 @@ bool removed(gco_block* block, int i) {
   return block->slots[i].header->type == 0 && block->slots[i].id == -1 && !block->slots[i].record;
 }
 
-struct FigurePass : ::testing::Test {
-  testsupport::scratch_dir tmp;
-  gco_block block;
+struct FigurePass : rezur_test::figure_pass_test {
   std::optional<testsupport::run_log_capture> captured;
   void SetUp() override {
-    install_layer_services();
-    reset_options();
-    reset_run_state();
-    reset_rezur_reader();
-    read_mask_file("");
-    set_current_char_table("STANDARD");
+    figure_pass_test::SetUp();
     captured.emplace();
     progress_log.errors = progress_log.info = 1;
-    for (const char* v : {"QV_PATTERN_MAP_FILE", "QV_EXTREF_MAP_FILE", "QV_EXTREF_PATH"}) unsetenv(v);
-    ::mkdir(tmp.file("lib").c_str(), 0755);
-    setenv("QV_REZUR_SEARCH_PATH", tmp.file("lib").c_str(), 1);
     write_figure(tmp.file("lib/figa"), 0.1);
     write_figure(tmp.file("lib/figinch"), 2.54);
-    read_options.fig_read = 1;
-    run_options.units_factor = 1;
   }
   void TearDown() override {
-    free_gco_block(&block);
     captured.reset();
-    for (const char* v : {"QV_PATTERN_MAP_FILE", "QV_EXTREF_MAP_FILE", "QV_EXTREF_PATH",
-                          "QV_REZUR_SEARCH_PATH"})
-      unsetenv(v);
-    reset_options();
-    reset_run_state();
+    figure_pass_test::TearDown();
   }
   std::string log() { return captured->str(); }
 };
@@ -124,9 +90,9 @@ struct FigurePass : ::testing::Test {
 TEST_F(FigurePass, EveryInstanceGetsAPlacedCopy) {
   const int d = add_figure_detail(&block, "FIGA");
   const double quarter[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
-  const int x1 = add_instance(&block, d, 1, kIdentity, 10, 0, 0, 0);
-  const int x2 = add_instance(&block, d, 2, quarter, 0, 0, 5, 0);
-  const int x3 = add_instance(&block, d, 1, kIdentity, 0, 20, 0, 10);
+  const int x1 = add_figure_instance(&block, d, 1, kIdentity, {10, 0, 0}, 0);
+  const int x2 = add_figure_instance(&block, d, 2, quarter, {0, 0, 5}, 0);
+  const int x3 = add_figure_instance(&block, d, 1, kIdentity, {0, 20, 0}, 10);
   const int first = block.count;
   ASSERT_EQ(find_and_read_nfig_parts(&block, nullptr), 0) << log();
   EXPECT_TRUE(removed(&block, d));
@@ -166,7 +132,7 @@ TEST_F(FigurePass, EveryInstanceGetsAPlacedCopy) {
 
 TEST_F(FigurePass, InchFigureInAMillimetrePartIsScaled) {
   const int d = add_figure_detail(&block, "FIGINCH");
-  add_instance(&block, d, 1, kIdentity, 0, 0, 0, 0);
+  add_figure_instance(&block, d, 1, kIdentity, {0, 0, 0}, 0);
   const int first = block.count;
   ASSERT_EQ(find_and_read_nfig_parts(&block, nullptr), 0) << log();
   std::vector<point_at> got = points_from(&block, first);
@@ -180,11 +146,11 @@ TEST_F(FigurePass, InchFigureInAMillimetrePartIsScaled) {
 TEST_F(FigurePass, UnresolvedFiguresStay) {
   // Not found; the master name of the part itself; a STOCKNO of dots renames nothing.
   const int missing = add_figure_detail(&block, "NOPE");
-  const int mi = add_instance(&block, missing, 1, kIdentity, 0, 0, 0, 0);
+  const int mi = add_figure_instance(&block, missing, 1, kIdentity, {0, 0, 0}, 0);
   const int design = add_slot(&block, GCO_DESIGN, nullptr, 0);
   add_text_attribute_u(&block, design, 21001, "MPARTNAME", "figa");
   const int self = add_figure_detail(&block, "FIGA");
-  const int si = add_instance(&block, self, 1, kIdentity, 0, 0, 0, 0);
+  const int si = add_figure_instance(&block, self, 1, kIdentity, {0, 0, 0}, 0);
   const int first = block.count;
   ASSERT_EQ(find_and_read_nfig_parts(&block, nullptr), 0);
   EXPECT_FALSE(removed(&block, missing));
@@ -203,7 +169,7 @@ TEST_F(FigurePass, StocknoOfDotsKeepsTheName) {
   read_options.routed_geom = 1;
   const int d = add_figure_detail(&block, "FIGA");
   add_text_attribute_u(&block, d, 47108, "STOCKNO", "...");
-  add_instance(&block, d, 1, kIdentity, 0, 0, 0, 0);
+  add_figure_instance(&block, d, 1, kIdentity, {0, 0, 0}, 0);
   const int first = block.count;
   ASSERT_EQ(find_and_read_nfig_parts(&block, nullptr), 0);
   EXPECT_EQ(points_from(&block, first).size(), 2u);
@@ -217,7 +183,7 @@ TEST_F(FigurePass, MappedFiguresAreNotRead) {
   {
     setenv("QV_PATTERN_MAP_FILE", map.c_str(), 1);
     const int d = add_figure_detail(&block, "FIGA");
-    const int x = add_instance(&block, d, 1, kIdentity, 0, 0, 0, 0);
+    const int x = add_figure_instance(&block, d, 1, kIdentity, {0, 0, 0}, 0);
     const int first = block.count;
     ASSERT_EQ(find_and_read_nfig_parts(&block, nullptr), 0);
     std::string tag;
@@ -250,15 +216,11 @@ TEST_F(FigurePass, MappedFiguresAreNotRead) {
 void write_placing_part(const std::string& folder, const std::string& places) {
   part p;
   p.model.push_back(rezur_fixture::part_header());
-  entity pt;
-  pt.type = 2;
-  pt.layer = 5;
-  pt.subs.push_back(rezur_fixture::reals_sub(1056, {7, 8, 9}, p.precision));
   entity fig;
   fig.type = 80;
   fig.subs = rezur_fixture::figure_instance_subs(places, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1},
                                                  {10, 0, 0}, p.precision);
-  p.model.push_back(pt);
+  p.model.push_back(rezur_fixture::point_entity({7, 8, 9}, p.precision, 5));
   p.model.push_back(fig);
   ASSERT_EQ(rezur_fixture::write_part_folder(folder, rezur_fixture::build_pd(p)), 0);
 }

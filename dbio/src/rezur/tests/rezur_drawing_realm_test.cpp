@@ -18,6 +18,7 @@
 #include "gco/records/string.h"
 #include "gco/records/xhatch.h"
 #include "gco/typed_attributes.h"
+#include "testsupport/rezur/drawing_records.h"
 #include "testsupport/rezur/every_kind_part.h"
 
 using namespace rezur_fixture;
@@ -45,10 +46,7 @@ part drawn_part(int p) {
   part pt;
   pt.precision = p;
   pt.model.push_back(part_header());
-  entity model_point;
-  model_point.type = 2;
-  model_point.subs = {reals_sub(1056, {1, 2, 3}, p)};
-  pt.model.push_back(model_point);
+  pt.model.push_back(point_entity({1, 2, 3}, p));
   pt.drawing = every_drawing_realm(p);
   entity line;
   line.type = 3;

@@ -13,6 +13,7 @@
 #include "dbio/src/rezur/read/rezur_entity_loop.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/read/rezur_part_header.h"
+#include "dbio/src/rezur/tests/support/rezur_part_test.h"
 #include "framework/options.h"
 #include "framework/run_files.h"
 #include "framework/run_log.h"
@@ -29,8 +30,6 @@
 #include "testsupport/test_support.h"
 
 using namespace rezur_fixture;
-using testsupport::read_file;
-using testsupport::scratch_dir;
 
 namespace {
 
@@ -83,32 +82,19 @@ struct loop_run {
   int colours[kRezurLayers] = {0};
 };
 
-class RezurLoop : public ::testing::TestWithParam<int> {
+constexpr const char* kLoopVariables[] = {"QV_READ_REZUR_ERROR_LIMIT", "QV_IGNORE_CNODES", "MARVENNE_READ_CPL_R"};
+
+class RezurLoop : public rezur_test::rezur_part_test {
  protected:
   void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
+    rezur_part_test::SetUp();
     reset_masks();
-    reset_rezur_record_layer();
-    for (const char* v : {"QV_READ_REZUR_ERROR_LIMIT", "QV_IGNORE_CNODES", "MARVENNE_READ_CPL_R"}) unsetenv(v);
-    log = dir.file("run.log");
-    progress_log.name = log;
-    open_progress_file();
+    for (const char* v : kLoopVariables) unsetenv(v);
   }
   void TearDown() override {
-    reset_progress_log();
-    reset_rezur_record_layer();
-    for (const char* v : {"QV_READ_REZUR_ERROR_LIMIT", "QV_IGNORE_CNODES", "MARVENNE_READ_CPL_R"}) unsetenv(v);
+    rezur_part_test::TearDown();
+    for (const char* v : kLoopVariables) unsetenv(v);
   }
-  int prec() const { return GetParam(); }
-  std::string folder() const { return dir.file("part"); }
-  std::string run_log() {
-    fflush(progress_log.file);
-    return read_file(log);
-  }
-  scratch_dir dir;
-  std::string log;
 };
 
 }  // namespace

@@ -64,24 +64,18 @@ std::vector<int> codes_of(const gco::stxt* s) {
   return std::vector<int>(s->string->gco_chars, s->string->gco_chars + s->string->nchars);
 }
 
-class RezurText : public rezur_test::rezur_record_test {
+class RezurText : public rezur_test::rezur_part_test {
  protected:
   void SetUp() override {
-    rezur_record_test::SetUp();
+    rezur_part_test::SetUp();
     reset_rezur_font_maps();
-    progress_log.name = dir.file("log.txt");
-    ASSERT_EQ(open_progress_file(), 0);
   }
   void TearDown() override {
     free_dimension2(&d);
     unsetenv("QVC_KWQ_FONT17");
     unsetenv("QV_REZUR_FONT_NAMES_FILE");
     reset_rezur_font_maps();
-    rezur_record_test::TearDown();
-  }
-  std::string log() {
-    fflush(progress_log.file);
-    return testsupport::read_file(progress_log.name);
+    rezur_part_test::TearDown();
   }
   // Reads a text entity of the sub-records; the result of create_text_4x.
   int read_text(std::vector<sub_record> subs, char cls = 'm', std::vector<std::array<double, 9>> frames = {},
@@ -337,7 +331,7 @@ TEST_P(RezurText, CharacterCodesByFont) {
   }
   EXPECT_EQ(run_status.read_status, 0);
   ASSERT_EQ(read_plain("X", 10), 0);
-  EXPECT_NE(log().find("Error - font 10 - char 88 not supported"), std::string::npos);
+  EXPECT_NE(run_log().find("Error - font 10 - char 88 not supported"), std::string::npos);
   EXPECT_EQ(run_status.read_status, 1);
 }
 
@@ -347,7 +341,7 @@ TEST_P(RezurText, KwqFontTen) {
   read_options.kwq = 1;
   ASSERT_EQ(read_plain("xCy", 10), 0);
   EXPECT_EQ(codes_of(block()->stxt[0]), (std::vector<int>{0, '<', '=', 38}));
-  const std::string text = log();
+  const std::string text = run_log();
   EXPECT_NE(text.find(" Kwq - Font 10 '<=' char mapping\n"), std::string::npos);
   EXPECT_EQ(text.find(" Kwq - Font 10 '>=' char mapping\n"), std::string::npos);
   EXPECT_NE(text.find("Warning/Error - font 10 - char 121 (alpha) replaced with ascii '38' (&)"), std::string::npos);
@@ -378,7 +372,7 @@ TEST_P(RezurText, FontSeventeenAfterItsFile) {
   ASSERT_EQ(read_kwq_font17_file(), 0);
   ASSERT_EQ(read_plain("ABCCx", 17), 0);
   EXPECT_EQ(codes_of(block()->stxt[0]), (std::vector<int>{200, 201, 0, 0, 'x'}));
-  const std::string text = log();
+  const std::string text = run_log();
   EXPECT_NE(text.find("Font 17 char 200\n"), std::string::npos);
   EXPECT_EQ(text.find("Font 17 char 201\n"), std::string::npos);
   const size_t first = text.find("Font 17 null char 67\n");
@@ -433,7 +427,7 @@ TEST_P(RezurText, SubTextLimit) {
   d = nullptr;
   EXPECT_EQ(read_text({text_sub(lines, p), text_sub(lines, p), text_sub("B", p)}), -1);
   EXPECT_EQ(d, nullptr);
-  EXPECT_NE(log().find("Error - text has more than 256 sub-texts"), std::string::npos);
+  EXPECT_NE(run_log().find("Error - text has more than 256 sub-texts"), std::string::npos);
   free_dimension2(&kept);
 }
 
@@ -441,7 +435,7 @@ TEST_P(RezurText, UnreadableSubRecordsRefuseTheText) {
   const int p = prec();
   EXPECT_EQ(read_text({text_sub("A", p), words_sub(1056, {})}), -1);
   EXPECT_EQ(d, nullptr);
-  EXPECT_NE(log().find("Error reading XYZ_LIST_SREC\n"), std::string::npos);
+  EXPECT_NE(run_log().find("Error reading XYZ_LIST_SREC\n"), std::string::npos);
   EXPECT_EQ(read_text({words_sub(2464, {})}), -1);
-  EXPECT_NE(log().find("Error reading TEXT_SPACING_SREC\n"), std::string::npos);
+  EXPECT_NE(run_log().find("Error reading TEXT_SPACING_SREC\n"), std::string::npos);
 }

@@ -3,19 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/options.h"
 #include "framework/run_log.h"
-#include "framework/run_state.h"
+#include "scratch_log.h"
 
 namespace rezur_test {
 
-void logged_block_test::SetUp() {
-  reset_run_state();
-  reset_options();
-  reset_progress_log();
-  progress_log.name = dir_.file("progress.log");
-  ASSERT_EQ(open_progress_file(), 0);
-}
+void logged_block_test::SetUp() { open_scratch_log(dir_.file("progress.log")); }
 
 void logged_block_test::TearDown() {
   free_gco_block(&block_);
@@ -36,22 +29,6 @@ void logged_block_test::expect_sound_report(const sweepcheck::solid_report& r, d
   EXPECT_TRUE(r.converted) << r.why;
   EXPECT_TRUE(r.valid);
   EXPECT_NEAR(r.volume, volume, rel * volume);
-}
-
-void debug_log_test::SetUp() {
-  reset_run_state();
-  reset_options();
-  reset_progress_log();
-  progress_log.name = dir.file("log.txt");
-  ASSERT_EQ(open_progress_file(), 0);
-  progress_log.debug = 1;
-}
-
-void debug_log_test::TearDown() { reset_progress_log(); }
-
-std::string debug_log_test::log() {
-  fflush(progress_log.file);
-  return testsupport::read_file(progress_log.name);
 }
 
 std::vector<char> key_buffer(const char* keys) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "brep/tests/support/sweep_solid_check.h"
+#include "dbio/src/rezur/tests/support/debug_log_test.h"  // for the text tests that include this header
 #include "gco/block.h"
 #include "testsupport/test_support.h"
 
@@ -32,20 +33,6 @@ class logged_block_test : public ::testing::Test {
 
   testsupport::scratch_dir dir_;
   gco_block block_;
-};
-
-// For text tests: the same resets, with the debug progress log opened at log.txt in dir.
-class debug_log_test : public ::testing::Test {
- protected:
-  // Resets run state, options and the progress log, then opens the log with debug output on.
-  // A failure to open the log fails the test.
-  void SetUp() override;
-  // Resets the progress log.
-  void TearDown() override;
-  // Returns: everything written to the progress log so far (flushed first).
-  std::string log();
-
-  testsupport::scratch_dir dir;
 };
 
 // [in] keys: a NUL-terminated keyword string. Returns: a writable copy of it, with its NUL,

@@ -29,7 +29,7 @@ void rezur_part_test::SetUp() {
   rezur_record_test::SetUp();
   log = dir.file("run.log");
   progress_log.name = log;
-  open_progress_file();
+  ASSERT_EQ(open_progress_file(), 0);
 }
 
 std::string rezur_part_test::run_log() {

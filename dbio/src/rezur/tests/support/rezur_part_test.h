@@ -26,7 +26,7 @@ class rezur_record_test : public ::testing::TestWithParam<int> {
   testsupport::scratch_dir dir;
 };
 
-// The same with the progress log opened at `log` in dir.
+// The same with the progress log opened at `log` in dir; a failure to open it fails the test.
 class rezur_part_test : public rezur_record_test {
  protected:
   void SetUp() override;
