@@ -166,11 +166,11 @@ int build_rect_duct_solid(gco_block* block, int gco_id, int drop, double w, doub
   const double Z[3] = {0, 0, 1};
   if (std::fabs(t[0]) < 1e-4 && std::fabs(t[1]) < 1e-4) {
     u[0] = 0, u[1] = 1, u[2] = 0;
-    cross3(t, u, v);
+    vec_cross(t, u, v);
   } else {
-    cross3(t, Z, u);
+    vec_cross(t, Z, u);
     unit3(u);
-    cross3(u, t, v);
+    vec_cross(u, t, v);
     unit3(v);
   }
   const double a = w / 2, b = h / 2;
@@ -339,7 +339,7 @@ int build_single_route_solid(gco_block* block, int gco_id, double diameter, doub
     double a[3], b[3], x[3];
     dir3(&p[3 * k], &p[3 * k + 6], a);
     dir3(&p[3 * k], &p[3 * k + 3], b);
-    cross3(a, b, x);
+    vec_cross(a, b, x);
     if (vec_norm(x) < 1e-4) erase_point(k + 1);
     else ++k;
   }
@@ -348,13 +348,13 @@ int build_single_route_solid(gco_block* block, int gco_id, double diameter, doub
   double t0[3], u[3], v[3];
   dir3(&p[0], &p[3], t0);
   const double Z[3] = {0, 0, 1};
-  cross3(Z, t0, u);
+  vec_cross(Z, t0, u);
   if (vec_norm(u) < 1e-6) {
     u[0] = 0, u[1] = 1, u[2] = 0;
     v[0] = -t0[2], v[1] = 0, v[2] = 0;
   } else {
     unit3(u);
-    cross3(t0, u, v);
+    vec_cross(t0, u, v);
   }
   gco_block scratch;
   auto fail = [&](const char* msg) {

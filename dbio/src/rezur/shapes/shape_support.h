@@ -17,10 +17,6 @@
 // Returns at, or -1 (allocation failed or record null; b->count is left untouched).
 int put_shape_slot(gco_block* b, int at, int type, char subordinate, void* record, int layer = 0,
                    int grow = 10);
-
-// Names the routed builders still use for vec_cross and vec_dot.
-inline void cross3(const double* a, const double* b, double* o) { vec_cross(a, b, o); }
-inline double dot3(const double* a, const double* b) { return vec_dot(a, b); }
 // Scales v to unit length. Returns false (v untouched) when its length is 1e-12 or less.
 bool unit3(double* v);
 // [out] d = the unit direction from `from` to `to` (the plain difference when they meet).
