@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/rezur/tests/support/logged_block_test.h"
+#include "dbio/src/rezur/tests/support/debug_log_test.h"
 #include "dbio/src/rezur/text/bracket_controls.h"
 #include "framework/options.h"
 #include "framework/run_log.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/rezur/tests/support/logged_block_test.h"
+#include "dbio/src/rezur/tests/support/debug_log_test.h"
 #include "dbio/src/rezur/text/text_preprocess.h"
 #include "framework/options.h"
 #include "framework/run_log.h"

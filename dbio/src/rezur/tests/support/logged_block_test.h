@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "brep/tests/support/sweep_solid_check.h"
-#include "dbio/src/rezur/tests/support/debug_log_test.h"  // for the text tests that include this header
 #include "gco/block.h"
 #include "testsupport/test_support.h"
 
