@@ -21,15 +21,6 @@ constexpr const char* kProductWord = "Translator";
 
 const char* or_empty(const char* s) { return s ? s : ""; }
 
-std::string format_text(const char* fmt, ...) CAD_PRINTF(1, 2);
-std::string format_text(const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  std::string out;
-  util_vformat(out, fmt, ap);
-  va_end(ap);
-  return out;
-}
 
 // A frame is as wide as its longest line; every right-hand asterisk lines up with the
 // border's last one.
@@ -63,14 +54,14 @@ void print_run_header(const char* read_name, const char* read_version, const cha
   bool product_word = false;
   if (viewer) {
     if (std::strcmp(read_name, "GCO") == 0)
-      title = format_text("%s%s Write Version %s", write_name, write_version, translator_version);
+      title = util_format("%s%s Write Version %s", write_name, write_version, translator_version);
     else
-      title = format_text("%s%s Read Version %s", read_name, read_version, translator_version);
+      title = util_format("%s%s Read Version %s", read_name, read_version, translator_version);
   } else if (std::strncmp(read_name, "Creo", 4) == 0 && std::atoi(translator_version) <= 19) {
-    title = format_text("%s%s - %s%s Version %s", read_name, read_version, write_name,
+    title = util_format("%s%s - %s%s Version %s", read_name, read_version, write_name,
                         write_version, translator_version);
   } else {
-    title = format_text("%s%s - %s%s %s Version %s", read_name, read_version, write_name,
+    title = util_format("%s%s - %s%s %s Version %s", read_name, read_version, write_name,
                         write_version, kProductWord, translator_version);
     product_word = true;
   }
@@ -161,32 +152,32 @@ int print_output_file_result(const char* output_type, const char* version_text,
   const bool read_errors = run_status.read_status != 0;
   std::string message;
   switch (result_kind) {
-    case 0: message = format_text("Incomplete %s%s file created", type, version); break;
-    case 2: message = format_text("No data written to %s%s file", type, version); break;
-    case 3: message = format_text("Failure to write file data to %s%s", type, version); break;
+    case 0: message = util_format("Incomplete %s%s file created", type, version); break;
+    case 2: message = util_format("No data written to %s%s file", type, version); break;
+    case 3: message = util_format("Failure to write file data to %s%s", type, version); break;
     case 4:
-      message = format_text("Complete %s%s file created but some solids may be open", type, version);
+      message = util_format("Complete %s%s file created but some solids may be open", type, version);
       break;
-    case -3: message = format_text("%s%s file output with errors found", type, version); break;
-    case -2: message = format_text("Incomplete %s%s file updated", type, version); break;
+    case -3: message = util_format("%s%s file output with errors found", type, version); break;
+    case -2: message = util_format("Incomplete %s%s file updated", type, version); break;
     case -1:
       message = read_errors
-                    ? format_text("%s%s file updated - read errors in translation", type, version)
-                    : format_text("%s%s file successfully updated", type, version);
+                    ? util_format("%s%s file updated - read errors in translation", type, version)
+                    : util_format("%s%s file successfully updated", type, version);
       break;
     default: {
       // A GCO or viewer file is only an intermediate unless the viewer itself reads it.
       const bool keeps_success = (std::strcmp(type, "GCO") == 0 || std::strcmp(type, "VWR") == 0) &&
                                  run_options.viewer == 0;
       message = read_errors && !keeps_success
-                    ? format_text("%s%s file created - read errors in translation", type, version)
-                    : format_text("%s%s file successfully created", type, version);
+                    ? util_format("%s%s file created - read errors in translation", type, version)
+                    : util_format("%s%s file successfully created", type, version);
       break;
     }
   }
   const bool show_name = file_name && result_kind != 2 && result_kind != 3;
   const std::string name = show_name ? file_name : "";
-  const std::string files = number_of_files >= 2 ? format_text("%d Files created", number_of_files) : "";
+  const std::string files = number_of_files >= 2 ? util_format("%d Files created", number_of_files) : "";
 
   frame f;
   f.width = std::max({text_width(message), text_width(name), text_width(files)});
@@ -194,11 +185,11 @@ int print_output_file_result(const char* output_type, const char* version_text,
 
   // Same lines on the screen and, unless XML, in the run log.
   std::vector<std::string> lines;
-  lines.push_back(format_text("  %s\n", border.c_str()));
-  lines.push_back(format_text("  * %s%*c\n", message.c_str(), f.pad(message), '*'));
-  if (show_name) lines.push_back(format_text("  * %s%*c\n", name.c_str(), f.pad(name), '*'));
-  if (!files.empty()) lines.push_back(format_text("  * %s%*c\n", files.c_str(), f.pad(files), '*'));
-  lines.push_back(format_text("  %s\n", border.c_str()));
+  lines.push_back(util_format("  %s\n", border.c_str()));
+  lines.push_back(util_format("  * %s%*c\n", message.c_str(), f.pad(message), '*'));
+  if (show_name) lines.push_back(util_format("  * %s%*c\n", name.c_str(), f.pad(name), '*'));
+  if (!files.empty()) lines.push_back(util_format("  * %s%*c\n", files.c_str(), f.pad(files), '*'));
+  lines.push_back(util_format("  %s\n", border.c_str()));
 
   for (const std::string& l : lines) screen_message("%s", l.c_str());
   if (!progress_log.xml) {
@@ -206,7 +197,7 @@ int print_output_file_result(const char* output_type, const char* version_text,
   } else if (progress_log.footer && progress_log.file) {
     std::string out = "<qv_foot Output_type=\"" + xml_safe_text(type) + "\" Version=\"" +
                       xml_safe_text(version) + "\" ";
-    if (number_of_files >= 2) out += format_text("No_of_parts=\"%d\" ", number_of_files);
+    if (number_of_files >= 2) out += util_format("No_of_parts=\"%d\" ", number_of_files);
     out += "\n";
     if (file_name) out += "  Name=\"" + xml_safe_text(file_name) + "\"\n";
     out += "  Message=\"" + xml_safe_text(message.c_str()) + "\"/>\n";

@@ -326,6 +326,15 @@ int util_vformat(std::string& out, const char* fmt, va_list args) {
   return n;
 }
 
+std::string util_format(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string out;
+  util_vformat(out, fmt, args);
+  va_end(args);
+  return out;
+}
+
 int write_text_line(FILE* file, const char* text) {
   if (!file || !text) return -1;
   return std::fprintf(file, "%s\n", text) < 0 ? -1 : 0;

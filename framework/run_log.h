@@ -87,6 +87,8 @@ std::string xml_safe_text(const char* text);
 // string (-1 on a formatting error with `out` emptied, else the length).
 int progress_vprint(FILE* file, const char* fmt, va_list args);
 int util_vformat(std::string& out, const char* fmt, va_list args);
+// util_vformat into a returned string ("" on a formatting error).
+std::string util_format(const char* fmt, ...) CAD_PRINTF(1, 2);
 
 // Writes the text and a newline. 0, or -1 (null file or text, or a write error).
 int write_text_line(FILE* file, const char* text);

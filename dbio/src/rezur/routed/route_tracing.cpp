@@ -305,15 +305,6 @@ constexpr int kEntityName = 47010;
 constexpr int kElecPieceLabel = 45841;
 constexpr const char* kUndefined = "UNDEFINED";
 
-std::string format(const char* fmt, ...) CAD_PRINTF(1, 2);
-std::string format(const char* fmt, ...) {
-  va_list args;
-  va_start(args, fmt);
-  std::string out;
-  util_vformat(out, fmt, args);
-  va_end(args);
-  return out;
-}
 
 std::string upper(std::string t) {
   for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -482,15 +473,15 @@ struct pipeline_namer {
     has_label = split = false;
     A = F1 = F2 = F3 = F4 = kUndefined;
     if (part.empty())
-      base = format(kind == 1 ? "PIPE-SPOOL%d" : kind == 2 ? "HVAC-SPOOL%d" : "ELECTRICAL-SPOOL%d", j);
+      base = util_format(kind == 1 ? "PIPE-SPOOL%d" : kind == 2 ? "HVAC-SPOOL%d" : "ELECTRICAL-SPOOL%d", j);
     else if (kind == 1)
-      base = format("PIPE-%s-SPOOL%d", part.c_str(), j);
+      base = util_format("PIPE-%s-SPOOL%d", part.c_str(), j);
     else if (kind == 2)
-      base = format("HVAC-%s-SPOOL%d", part.c_str(), j);
+      base = util_format("HVAC-%s-SPOOL%d", part.c_str(), j);
     else if (part_match)
-      base = format("ELECTRICAL-%s-%s-%d", part_area.c_str(), system.c_str(), j);
+      base = util_format("ELECTRICAL-%s-%s-%d", part_area.c_str(), system.c_str(), j);
     else
-      base = format("ELECTRICAL-%s-SPOOL%d", part.c_str(), j);
+      base = util_format("ELECTRICAL-%s-SPOOL%d", part.c_str(), j);
     name_text = base;
   }
 
@@ -508,17 +499,17 @@ struct pipeline_namer {
     const char* N = n.c_str();
     std::string out;
     if (kind == 1) {
-      out = format("PIPE-%s-%s-%s-%s-%s", A.c_str(), F3.c_str(), F4.c_str(), F2.c_str(), N);
+      out = util_format("PIPE-%s-%s-%s-%s-%s", A.c_str(), F3.c_str(), F4.c_str(), F2.c_str(), N);
       if (name_taken(b, type, out, except))
-        out = format("PIPE-%s-%s-%s-%s-%s-MIPTR%d", A.c_str(), F3.c_str(), F4.c_str(), F2.c_str(), N, miptr);
+        out = util_format("PIPE-%s-%s-%s-%s-%s-MIPTR%d", A.c_str(), F3.c_str(), F4.c_str(), F2.c_str(), N, miptr);
     } else if (style == 2) {
-      out = format("HVAC-%s-%s-%s-%s-%s", F2.c_str(), F3.c_str(), F4.c_str(), F1.c_str(), N);
+      out = util_format("HVAC-%s-%s-%s-%s-%s", F2.c_str(), F3.c_str(), F4.c_str(), F1.c_str(), N);
       if (name_taken(b, type, out, except))
-        out = format("HVAC-%s-%s-%s-%s-%s-MIPTR%d", F2.c_str(), F3.c_str(), F4.c_str(), F1.c_str(), N, miptr);
+        out = util_format("HVAC-%s-%s-%s-%s-%s-MIPTR%d", F2.c_str(), F3.c_str(), F4.c_str(), F1.c_str(), N, miptr);
     } else {
-      out = format("HVAC-%s-%s-%s-%s-%s-%s", area.c_str(), F2.c_str(), F3.c_str(), F4.c_str(), F1.c_str(), N);
+      out = util_format("HVAC-%s-%s-%s-%s-%s-%s", area.c_str(), F2.c_str(), F3.c_str(), F4.c_str(), F1.c_str(), N);
       if (name_taken(b, type, out, except))
-        out = format("HVAC-%s-%s-%s-%s-%s-%s-MIPTR%d", area.c_str(), F2.c_str(), F3.c_str(), F4.c_str(),
+        out = util_format("HVAC-%s-%s-%s-%s-%s-%s-MIPTR%d", area.c_str(), F2.c_str(), F3.c_str(), F4.c_str(),
                      F1.c_str(), N, miptr);
     }
     return out;
@@ -537,16 +528,16 @@ struct pipeline_namer {
     std::string t;
     if (kind == 3 && get_text_attribute(b, detail, kElecPieceLabel, t) == 0) return t;
     if (get_text_attribute(b, detail, kEntityName, t) == 0) return t;
-    return first_miptr > 1 ? format("MIPTR%d", first_miptr) : format("GCOID%d", detail);
+    return first_miptr > 1 ? util_format("MIPTR%d", first_miptr) : util_format("GCOID%d", detail);
   }
 
   std::string piece_name(int w, int detail, int first_miptr) const {
     const std::string label = piece_label(detail, first_miptr);
     if (kind == 3) {
       const std::string l = upper(label);
-      std::string out = format("ELECTRICAL-%s-%s-%s", area.c_str(), system.c_str(), l.c_str());
+      std::string out = util_format("ELECTRICAL-%s-%s-%s", area.c_str(), system.c_str(), l.c_str());
       for (int k = 0; name_taken(b, GCO_DETAIL, out, detail); ++k)
-        out = format("ELECTRICAL-%s-%s-%s-%d", area.c_str(), system.c_str(), l.c_str(), k);
+        out = util_format("ELECTRICAL-%s-%s-%s-%d", area.c_str(), system.c_str(), l.c_str(), k);
       return out;
     }
     if (has_label && split) {
@@ -554,24 +545,24 @@ struct pipeline_namer {
       if (kind == 2) progress_info("Renaming HVAC DITTO MIPTR %d to %s\n", first_miptr, out.c_str());
       return out;
     }
-    if (part.empty()) return format("SPOOL%dPIECE%d", j, w);
-    return format(kind == 1 ? "PIPE-%s-SPOOL%dPIECE%d" : "HVAC-%s-SPOOL%dPIECE%d", part.c_str(), j, w);
+    if (part.empty()) return util_format("SPOOL%dPIECE%d", j, w);
+    return util_format(kind == 1 ? "PIPE-%s-SPOOL%dPIECE%d" : "HVAC-%s-SPOOL%dPIECE%d", part.c_str(), j, w);
   }
 
   std::string pipeline_name() {
-    if (kind == 1) return has_label && split ? format("PIPE-%s-%s-%s", A.c_str(), F3.c_str(), F4.c_str()) : name_text;
+    if (kind == 1) return has_label && split ? util_format("PIPE-%s-%s-%s", A.c_str(), F3.c_str(), F4.c_str()) : name_text;
     if (kind == 2) {
       if (!has_label) return base;
       std::string out = name_text;
       if (split) {
-        out = style == 2 ? format("HVAC-%s-%s-%s-%s", F2.c_str(), F3.c_str(), F4.c_str(), F1.c_str())
-                         : format("HVAC-%s-%s-%s-%s-%s", area.c_str(), F2.c_str(), F3.c_str(), F4.c_str(), F1.c_str());
-        if (name_taken(b, GCO_DETAIL, out, -1)) out += format("-%d", b->count);
+        out = style == 2 ? util_format("HVAC-%s-%s-%s-%s", F2.c_str(), F3.c_str(), F4.c_str(), F1.c_str())
+                         : util_format("HVAC-%s-%s-%s-%s-%s", area.c_str(), F2.c_str(), F3.c_str(), F4.c_str(), F1.c_str());
+        if (name_taken(b, GCO_DETAIL, out, -1)) out += util_format("-%d", b->count);
       }
       progress_info("Creating HVAC DETAIL/DITTO name %s\n", out.c_str());
       return out;
     }
-    return format("ELECTRICAL-%s-%s-%d", area.c_str(), system.c_str(), electrical_details++);
+    return util_format("ELECTRICAL-%s-%s-%d", area.c_str(), system.c_str(), electrical_details++);
   }
 
   int name_pipeline(int pipeline, const std::vector<int>& members, const std::vector<int>& live,
