@@ -116,7 +116,13 @@ int RD_string_4x(int entity, gco::string** out) {
       case 24: case 25: return rd_polygon_pd_4x(r);
       default: return -1;
     }
-  }, [](const parametric_entity& e, int, gco::string** r) { return e.type == 20 ? rd_line_fd_4x(e, r) : kNotHandled; });
+  }, [](const parametric_entity& e, int, gco::string** r) {
+    if (e.type == 24) {
+      progress_info("RD_string_4x hybrid ent Polypt NOT IMPLEMENTED\n");
+      return -1;
+    }
+    return e.type == 20 ? rd_line_fd_4x(e, r) : kNotHandled;
+  });
 }
 
 int RD_text_4x(int entity, char entity_class, gco::dimension2** out) {

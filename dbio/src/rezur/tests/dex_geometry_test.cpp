@@ -530,7 +530,8 @@ TEST_F(DexGeometry, DataPastTheHeapFailsEveryReader) {
 TEST_F(DexGeometry, EntryReadersTakeParametricEntitiesFromTheOpenPart) {
   dx::content c;
   c.entities = {make(101, 11, dx::data().reals(0, {25.4, 0, 0})),
-                make(102, 20, line_data({0, 0, 0}, {0, 25.4, 0}))};
+                make(102, 20, line_data({0, 0, 0}, {0, 25.4, 0})),
+                make(103, 24, line_data({0, 0, 0}, {0, 25.4, 0}))};
   for (int precision = 1; precision <= 2; ++precision)
     for (int native = 0; native < 2; ++native) {
       SCOPED_TRACE(precision * 10 + native);
@@ -540,16 +541,16 @@ TEST_F(DexGeometry, EntryReadersTakeParametricEntitiesFromTheOpenPart) {
       p.unit_real = 2.54;
       p.dex_section = 1;
       p.model.push_back(fx::part_header());
-      for (int k = 0; k < 2; ++k) {
+      for (int k = 0; k < 3; ++k) {
         fx::entity e;
-        e.type = k == 0 ? 2 : 3;
+        e.type = k == 0 ? 2 : k == 1 ? 3 : 24;
         e.flag_word = 1 << 12;
         p.model.push_back(e);
       }
       fx::layout where;
       std::vector<unsigned char> pd = fx::build_pd(p, &where);
       dx::section sec;
-      sec.ids = {-1, -1, 101, 102};
+      sec.ids = {-1, -1, 101, 102, 103};
       dx::attach_section(pd, where, precision, dx::build_section(sec));
       const std::string folder = dir_.file("part" + std::to_string(precision * 10 + native));
       fx::write_part_folder(folder, pd);
@@ -567,8 +568,15 @@ TEST_F(DexGeometry, EntryReadersTakeParametricEntitiesFromTheOpenPart) {
       EXPECT_NEAR(pc->points[5], 10.0, 1e-9);
       free_pcurve(&pc);
       EXPECT_EQ(RD_pcurve_4x(2, &pc), -1);
+      // A parametric polygon has a line of its own in place of the common one.
+      gco::string* poly = nullptr;
+      EXPECT_EQ(RD_string_4x(4, &poly), -1);
+      EXPECT_EQ(poly, nullptr);
     }
-  EXPECT_NE(log().find("RD_pcurve_4x hybrid ent type 11 NOT IMPLEMENTED\n"), std::string::npos);
+  const std::string text = log();
+  EXPECT_NE(text.find("RD_pcurve_4x hybrid ent type 11 NOT IMPLEMENTED\n"), std::string::npos);
+  EXPECT_NE(text.find("RD_string_4x hybrid ent Polypt NOT IMPLEMENTED\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("RD_string_4x hybrid ent type"), std::string::npos);
 }
 
 }  // namespace
