@@ -321,7 +321,13 @@ int copy_view_vis_masks(attributes* list) {
 }
 
 void repoint_dim_views(gco::dimension2* d, const std::vector<std::pair<int, int>>& pairs) {
-  for (int k = 0; d && d->datum && k < d->ndatum; ++k) {
+  if (!d) return;
+  for (const auto& p : pairs)
+    if (d->picture_number == p.first) {
+      d->picture_number = p.second;
+      break;
+    }
+  for (int k = 0; d->datum && k < d->ndatum; ++k) {
     gco::dim_datum* e = d->datum[k];
     if (!e) continue;
     for (const auto& p : pairs)
@@ -507,7 +513,7 @@ int split_drawing_at_frame(gco_block* block, int drawing, std::string& name, int
     transform_entity_scaled(block, i, shift);
     if (type != GCO_DIMENSION2) continue;
     auto* dim = static_cast<gco::dimension2*>(block->slots[i].record);
-    if (dim->dim_type == 9) {
+    if (dim->dim_type == 9 && s.attrs && s.attrs->count > 0) {
       const int n = sheet_number(block, i);
       if (n < 0) continue;
       sheet = n;

@@ -54,13 +54,15 @@ int next_free_drawing_number(gco_block* block, const std::vector<int>& old_drawi
 // bit string. 0; -1 when memory runs out (the attributes not reached keep shared strings).
 int copy_view_vis_masks(attributes* list);
 
-// The dimension's datum views (picture) equal to the first of a pair take its second.
+// The dimension's own view number and its datum views (picture) equal to the first of a
+// pair take its second (first match).
 void repoint_dim_views(gco::dimension2* d, const std::vector<std::pair<int, int>>& pairs);
 
 // Splits off the frame box of the instance in slot instance from the drawing in slot
 // drawing into a new drawing named `name` (a sheet number found in an AUTOANN text may
 // change it); views inside move, views across the border are copied in part; drawing
-// entities inside move with the frame's lower-left corner to the origin. frames: the
+// entities inside move with the frame's lower-left corner to the origin, and those that
+// are dimensions, except texts with attributes, take the split views' copies. frames: the
 // instance slots of every recorded frame (left where they are). [in/out] old_drawings,
 // new_drawings (the new slot is appended). 0; -1 when the block cannot grow.
 int split_drawing_at_frame(gco_block* block, int drawing, std::string& name, int instance, const frame_size& size,

@@ -230,6 +230,49 @@ TEST_F(KwqFrames, SplitMovesViewsAndEntitiesIntoTheFrame) {
   EXPECT_EQ(ob.b.slots[out_line].header->realm_id, dr(d)->number);
 }
 
+// Dimensions inside the frame that name a split view, by their own view number or by a
+// datum's, follow its copy; a text without properties is such a dimension too.
+TEST_F(KwqFrames, DimensionsFollowTheirSplitView) {
+  size_file("FRAME_A3 -10 -5 410 292\n");
+  const int d = drawing("SHEET", 5);
+  frame(5, 100, 50);
+  view(d, 12, 120, 60, 200, 100);
+  view(d, 13, 50, 60, 200, 100);
+  auto dimension = [&](int dim_type, double x, double y) {
+    gco::dimension2* dim = create_dimension2(0);
+    dim->dim_type = dim_type;
+    dim->picture_number = 13;
+    gco::Gco_char_block2* t = create_dim2_char_block(0);
+    t->origin[0] = x;
+    t->origin[1] = y;
+    t->orient[0][0] = t->orient[1][1] = t->orient[2][2] = 1;
+    append_dim2_text(dim, t);
+    return put(GCO_DIMENSION2, 'd', 5, dim);
+  };
+  const int linear = dimension(1, 150, 80);
+  auto* ld = static_cast<gco::dimension2*>(ob.b.slots[linear].record);
+  ld->datum = new gco::dim_datum*[2];
+  ld->ndatum = 2;
+  ld->datum[0] = new gco::dim_datum{7, 13, 2, 0};
+  ld->datum[1] = new gco::dim_datum{8, 12, 2, 0};
+  const int text = dimension(9, 160, 90);
+  const int outside = dimension(1, 600, 600);
+  const int sheet = sheet_text(5, 300, 60, "2");
+  static_cast<gco::dimension2*>(ob.b.slots[sheet].record)->picture_number = 13;
+  ASSERT_EQ(split_drawings_at_frames(&ob.b), 0) << log.text();
+
+  auto dim = [&](int i) { return static_cast<const gco::dimension2*>(ob.b.slots[i].record); };
+  EXPECT_EQ(dim(linear)->picture_number, 13 + 100000);
+  EXPECT_EQ(dim(linear)->datum[0]->picture, 13 + 100000);
+  EXPECT_EQ(dim(linear)->datum[1]->picture, 12);  // the moved view keeps its number
+  EXPECT_EQ(dim(text)->picture_number, 13 + 100000);
+  EXPECT_NEAR(dim(text)->text[0]->origin[0], 70, 1e-9);
+  EXPECT_NEAR(dim(text)->text[0]->origin[1], 45, 1e-9);
+  EXPECT_EQ(dim(outside)->picture_number, 13);
+  EXPECT_EQ(dim(sheet)->picture_number, 13);  // a text with properties gives the sheet number
+  EXPECT_STREQ(dr(new_drawings()[0])->name, "D2");
+}
+
 TEST_F(KwqFrames, NewDrawingsNamedClearOfTheOldOnes) {
   size_file("FRAME_A3 -10 -5 410 292\n");
   const int d1 = drawing("D1", 5);
