@@ -28,6 +28,7 @@
 #include <IGESControl_Reader.hxx>
 #include <STEPControl_Reader.hxx>
 #include <Standard_Failure.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -117,20 +118,54 @@ gco::string* segment(const gp_Pnt& a, const gp_Pnt& b) {
   return create_string({gco::string_item{301, 2, p}, gco::string_item{304, 0, nullptr}});
 }
 
-// The curve over [f, l] as a non-periodic B-spline on the same parameter where the
-// conversion keeps it (B-splines, Beziers, lines), else on the conversion's.
+// Whether a flat knot sequence holds degree + 1 equal knots at each end. Our records leave
+// the outermost knots out and run from the first stored knot to the last, so a B-spline
+// whose end knots are single (uniform knots past its ends) must be clamped first.
+bool clamped_ends(const TColStd_Array1OfReal& seq, int degree) {
+  const int lo = seq.Lower(), hi = seq.Upper();
+  if (hi - lo < 2 * degree + 1) return false;
+  for (int k = 1; k <= degree; ++k)
+    if (seq(lo + k) != seq(lo) || seq(hi - k) != seq(hi)) return false;
+  return true;
+}
+
+bool clamped_curve(const Handle(Geom_BSplineCurve)& b) {
+  if (b->IsPeriodic()) return false;
+  TColStd_Array1OfReal seq(1, b->NbPoles() + b->Degree() + 1);
+  b->KnotSequence(seq);
+  return clamped_ends(seq, b->Degree());
+}
+
+// The curve over [f, l] as a clamped, non-periodic B-spline on the same parameter where
+// the conversion keeps it (B-splines, Beziers, lines), else on the conversion's.
+// Segmenting raises the knots at its ends to full multiplicity: the points stay the same.
 Handle(Geom_BSplineCurve) bspline_of(Handle(Geom_Curve) c, double f, double l) {
   while (auto t = Handle(Geom_TrimmedCurve)::DownCast(c)) c = t->BasisCurve();
   Handle(Geom_BSplineCurve) b = Handle(Geom_BSplineCurve)::DownCast(c);
-  if (!b.IsNull()) {
-    // A periodic one may be used across its period's end: the trimmed conversion unrolls it.
-    if (b->IsPeriodic()) return GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(b, f, l));
-    b = Handle(Geom_BSplineCurve)::DownCast(b->Copy());
-    if (l - f > 1e-12 && (f > b->FirstParameter() + 1e-12 || l < b->LastParameter() - 1e-12))
-      b->Segment(std::max(f, b->FirstParameter()), std::min(l, b->LastParameter()));
+  if (b.IsNull()) {
+    b = GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(c, f, l));
+    if (!clamped_curve(b)) b->Segment(b->FirstParameter(), b->LastParameter());
     return b;
   }
-  return GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(c, f, l));
+  b = Handle(Geom_BSplineCurve)::DownCast(b->Copy());
+  const double first = b->FirstParameter(), last = b->LastParameter();
+  if (b->IsPeriodic()) {
+    // Used across its period's end, it is unrolled over one period from f.
+    const double lo = (f < first - 1e-12 || l > last + 1e-12) ? f : first;
+    b->Segment(lo, lo + (last - first));
+    const double shift = lo - b->FirstParameter();
+    if (std::fabs(shift) > 0.0) {
+      TColStd_Array1OfReal k(1, b->NbKnots());
+      b->Knots(k);
+      for (int i = k.Lower(); i <= k.Upper(); ++i) k(i) += shift;
+      b->SetKnots(k);
+    }
+  }
+  if (l - f > 1e-12 && (f > b->FirstParameter() + 1e-12 || l < b->LastParameter() - 1e-12))
+    b->Segment(std::max(f, b->FirstParameter()), std::min(l, b->LastParameter()));
+  else if (!clamped_curve(b))
+    b->Segment(b->FirstParameter(), b->LastParameter());
+  return b;
 }
 
 // A curve record over [f, l] with its own parameter running as the OCCT curve's where
@@ -210,8 +245,52 @@ frame_arrays frame_of(const gp_Ax3& a) {
   return f;
 }
 
-int add_psurface(gco_block* b, const Handle(Geom_BSplineSurface)& s) {
-  return add_entity(b, GCO_PSURFACE, 'g', oracle::from_occt_surface(s));
+// One direction's range of the clamped form: the surface's own, or where it is periodic
+// and the face [f0, f1] runs past the period's end, one period from f0.
+void clamp_range(bool periodic, double first, double last, double f0, double f1, double* lo,
+                 double* hi) {
+  *lo = first, *hi = last;
+  if (periodic && (f0 < first - 1e-9 || f1 > last + 1e-9)) *lo = f0, *hi = f0 + (last - first);
+}
+
+// The knots of one direction moved so that the range starts at lo (a periodic surface
+// segmented past its period's end keeps its points one period along).
+void shift_knots(const Handle(Geom_BSplineSurface)& s, bool u, double lo) {
+  double a0, a1, b0, b1;
+  s->Bounds(a0, a1, b0, b1);
+  const double shift = lo - (u ? a0 : b0);
+  if (shift == 0.0) return;
+  TColStd_Array1OfReal k(1, u ? s->NbUKnots() : s->NbVKnots());
+  if (u) s->UKnots(k); else s->VKnots(k);
+  for (int i = k.Lower(); i <= k.Upper(); ++i) k(i) += shift;
+  if (u) s->SetUKnots(k); else s->SetVKnots(k);
+}
+
+// The surface as a clamped, non-periodic B-spline on the same parameter over the face's
+// box (its own bounds, unless periodic and the face runs past the period's end).
+Handle(Geom_BSplineSurface) clamped_surface(const Handle(Geom_BSplineSurface)& in,
+                                            const TopoDS_Face& F) {
+  Handle(Geom_BSplineSurface) s = Handle(Geom_BSplineSurface)::DownCast(in->Copy());
+  double a0, a1, b0, b1, u0, u1, v0, v1;
+  s->Bounds(a0, a1, b0, b1);
+  BRepTools::UVBounds(F, u0, u1, v0, v1);
+  const bool up = s->IsUPeriodic(), vp = s->IsVPeriodic();
+  TColStd_Array1OfReal us(1, up ? 1 : s->NbUPoles() + s->UDegree() + 1),
+      vs(1, vp ? 1 : s->NbVPoles() + s->VDegree() + 1);
+  if (!up) s->UKnotSequence(us);
+  if (!vp) s->VKnotSequence(vs);
+  if (!up && !vp && clamped_ends(us, s->UDegree()) && clamped_ends(vs, s->VDegree())) return s;
+  double ulo, uhi, vlo, vhi;
+  clamp_range(up, a0, a1, u0, u1, &ulo, &uhi);
+  clamp_range(vp, b0, b1, v0, v1, &vlo, &vhi);
+  s->Segment(ulo, uhi, vlo, vhi);
+  shift_knots(s, true, ulo);
+  shift_knots(s, false, vlo);
+  return s;
+}
+
+int add_psurface(gco_block* b, const Handle(Geom_BSplineSurface)& s, const TopoDS_Face& F) {
+  return add_entity(b, GCO_PSURFACE, 'g', oracle::from_occt_surface(clamped_surface(s, F)));
 }
 
 surface_made make_surface(gco_block* b, Handle(Geom_Surface) S, const TopoDS_Face& F,
@@ -322,12 +401,12 @@ surface_made make_surface(gco_block* b, Handle(Geom_Surface) S, const TopoDS_Fac
     return m;
   }
   if (auto bs = Handle(Geom_BSplineSurface)::DownCast(S)) {
-    m.id = add_psurface(b, bs);
+    m.id = add_psurface(b, bs, F);
     m.kind = kind.empty() ? "bspline" : kind;
     return m;
   }
   if (auto bz = Handle(Geom_BezierSurface)::DownCast(S)) {
-    m.id = add_psurface(b, GeomConvert::SurfaceToBSplineSurface(bz));
+    m.id = add_psurface(b, GeomConvert::SurfaceToBSplineSurface(bz), F);
     m.kind = kind.empty() ? "bezier" : kind;
     return m;
   }
@@ -347,7 +426,7 @@ surface_made make_surface(gco_block* b, Handle(Geom_Surface) S, const TopoDS_Fac
     if (!ap.HasResult()) throw failure{"surface not convertible"};
     bs = ap.Surface();
   }
-  m.id = add_psurface(b, bs);
+  m.id = add_psurface(b, bs, F);
   m.kind = kind.empty() ? (Handle(Geom_OffsetSurface)::DownCast(S) ? "offset" : "other") : kind;
   return m;
 }

@@ -5,13 +5,14 @@
 //
 // What is made: a vertex per OCCT vertex, an edge per edge with its 3D curve over the
 // edge's range (line: a two-point string; circle and ellipse: conics; anything else a
-// kind 'n' pcurve) naming the face of each of its uses (a seam edge its face twice), a use
-// without edge geometry (0) per degenerated edge, and a face per
-// face on its surface with one loop per wire, the outer wire first. Surfaces: plane,
-// cylinder, cone, sphere and torus as the analytic records, a surface of revolution as an
-// srevolution, of linear extrusion as a tcylinder, B-spline and Bezier surfaces as
-// psurfaces; offset and other surfaces as psurfaces of their B-spline form. Uv curves are
-// NOT imported: the faces come without them.
+// kind 'n' pcurve, clamped at the ends of its range) naming the face of each of its uses
+// (a seam edge its face twice), a use without edge geometry (0) per degenerated edge, and
+// a face per face on its surface with one loop per wire, the outer wire first. Surfaces:
+// plane, cylinder, cone, sphere and torus as the analytic records, a surface of revolution
+// as an srevolution, of linear extrusion as a tcylinder, B-spline and Bezier surfaces as
+// psurfaces clamped at their bounds (a periodic one unrolled over one period from the
+// face's start when the face runs past the period's end); offset and other surfaces as
+// psurfaces of their B-spline form. Uv curves are NOT imported: the faces come without them.
 //
 // Parameter maps (ours from Open CASCADE's (U, V)): plane, psurface, tcylinder: (U, V);
 // cylinder, cone, sphere, torus: (V, U), or (V, -U) when the surface's frame is
