@@ -16,9 +16,13 @@ extern run_status_rec run_status;
 // The program's identity: 10 characters, the 7th the read-format code and the 8th the
 // write-format code (these name the default progress file), plus the label with which
 // write-leg messages name an entity's source identifier.
+// The 4th and 5th characters are the version characters. set_translator_names derives the
+// two names below from the identity text.
 struct translator_identity_rec {
   std::string identity;         // exactly 10 characters
   std::string source_id_label;  // "C4X miptr" for orvell
+  std::string translator_name;  // read-format name, '_', write-format name ("GCO_UG")
+  std::string version_text;     // the two version characters ("4X")
 };
 extern translator_identity_rec translator_identity_record;
 
@@ -28,6 +32,14 @@ extern std::string translator_version;
 // Read- and write-format codes taken from the identity text (characters 7 and 8).
 char identity_read_format();
 char identity_write_format();
+
+// Appends to text the name of the system a format character stands for ('a' "GCO",
+// '0' "Rezur", '5' "UG", ...; "Undefined" for a character without a row).
+void format_code_name(char format, std::string& text);
+
+// Sets translator_name and version_text from the identity text. -1 (both emptied) when the
+// text is shorter than 10 characters, else 0.
+int set_translator_names();
 
 // Resets statuses, identity and version to their start values (tests).
 void reset_run_state();

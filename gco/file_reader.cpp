@@ -134,23 +134,6 @@ int source_code_of(char c) {
   return kSourceCodeGco;
 }
 
-// The system names of the format characters that the suite names.
-const char* format_code_name(char c) {
-  switch (c) {
-    case 'a': return "GCO";
-    case '1': return "Catia";
-    case '2': return "IGES";
-    case '5': return "UG";
-    case '6': return "Parasolid";
-    case 'i': return "ZododaDazor";
-    case 'j': return "ProductView";
-    case 'm': return "ProE";
-    case 'y': return "Catia5";
-    case 'Y': return "Catia6";
-    default: return "Undefined";
-  }
-}
-
 // The group step: the record's own type code and the member capacity it really has.
 void finish_group(gco_block* block, int i) {
   gco_slot& s = block->slots[i];
@@ -228,7 +211,9 @@ int read_one_entity(gco_file_reader* r, gco_block* block, int i, bool* design_se
   return 0;
 }
 
-int read_opened(gco_file_reader* r, gco_block* block) {
+// [out] *whole: the entities read whole, from the first on (all of them on success).
+int read_opened(gco_file_reader* r, gco_block* block, int* whole) {
+  *whole = 0;
   block->aux = kSourceCodeGco;
   int version = 0;
   int rc = read_gco_int(r, &version);
@@ -289,6 +274,7 @@ int read_opened(gco_file_reader* r, gco_block* block) {
       return -1;
     }
     failed = rc;
+    if (rc == 0) *whole = i + 1;
   }
   close_gco_file_read(r);
   if (fsol_seen) convert_fsol_polygons(block, count);
@@ -388,7 +374,8 @@ int read_gco_attributes(gco_file_reader* r, gco_slot* slot) {
 void format_system_name(char format, int underscore, char* name, size_t size) {
   if (!name || size == 0) return;
   std::string out = underscore ? "_" : "";
-  std::string system = format_code_name(format);
+  std::string system;
+  format_code_name(format, system);
   if (system == "ZododaDazor")
     system = "jt";
   else if (system == "Parasolid")
@@ -439,22 +426,29 @@ int set_cad_source_attr(gco_slot* slot, int* source_code) {
   return 0;
 }
 
-int read_gco_file(const char* path, gco_block* block) {
+int read_gco_file(const char* path, gco_block* block, int* whole) {
   gco_file_reader r;
+  int read_whole = 0;
   block->aux = kSourceCodeGco;
-  if (open_gco_file_for_read(path, &r) != 0) {
+  int rc = -1;
+  if (open_gco_file_for_read(path, &r) != 0)
     progress_error("Error in opening gco file %s\n", path ? path : "");
-    return -1;
-  }
-  return read_opened(&r, block);
+  else
+    rc = read_opened(&r, block, &read_whole);
+  if (whole) *whole = read_whole;
+  return rc;
 }
 
-int read_gco_memory(const unsigned char* data, size_t size, const char* name, gco_block* block) {
+int read_gco_memory(const unsigned char* data, size_t size, const char* name, gco_block* block,
+                    int* whole) {
   gco_file_reader r;
+  int read_whole = 0;
   block->aux = kSourceCodeGco;
-  if (open_gco_memory_for_read(data, size, name, &r) != 0) {
+  int rc = -1;
+  if (open_gco_memory_for_read(data, size, name, &r) != 0)
     progress_error("Error in opening gco file %s\n", name ? name : "");
-    return -1;
-  }
-  return read_opened(&r, block);
+  else
+    rc = read_opened(&r, block, &read_whole);
+  if (whole) *whole = read_whole;
+  return rc;
 }

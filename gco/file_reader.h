@@ -21,9 +21,13 @@
 // slot array was made, the block keeps every slot read so far (the failing one with what
 // was made of it) and the count from the file; the caller frees it with free_gco_block.
 // The block's earlier slot array is neither freed nor looked at: give an empty block.
-int read_gco_file(const char* path, gco_block* block);
+// [out] *whole (when whole is not null): the number of entities read whole, from the first
+// on: the entity count on success, the index of the failing entity on a failure, 0 when the
+// failure came before the entities.
+int read_gco_file(const char* path, gco_block* block, int* whole = nullptr);
 // The same over a file held in memory (size bytes at data); name is used in messages.
-int read_gco_memory(const unsigned char* data, size_t size, const char* name, gco_block* block);
+int read_gco_memory(const unsigned char* data, size_t size, const char* name, gco_block* block,
+                    int* whole = nullptr);
 
 // Common parts of one entity, read into slot (of the block being filled). Each returns 0 or
 // the first failure; what was made before a failure stays in the slot.

@@ -262,4 +262,68 @@ TEST_F(Malformed, FailedEntityKeepsWhatWasReadAndTheRestEmpty) {
   EXPECT_EQ(rb.b.slots[2].id, GCO_SLOT_UNUSED);
 }
 
+TEST_F(Malformed, WholeCountIsTheEntitiesReadBeforeTheFailure) {
+  const std::string three = point_entity(0) + point_entity(1) + point_entity(2);
+  const struct {
+    const char* name;
+    std::string bytes;
+    int result, whole;
+  } cases[] = {
+      {"complete", file_head(9, 3) + three, 3, 3},
+      {"last entity cut", file_head(9, 3) + point_entity(0) + point_entity(1) + prefix(2, GCO_POINT) + be32(1), -1, 2},
+      {"second entity's record cut", file_head(9, 3) + point_entity(0) + prefix(1, GCO_POINT) + be32(1) + bed(1), -1, 1},
+      {"marker of another slot", file_head(9, 3) + point_entity(0) + point_entity(5) + point_entity(2), -1, 1},
+      {"first entity of an unknown type", file_head(9, 3) + prefix(0, 99) + point_entity(1), -1, 0},
+      {"bad version", file_head(10, 3) + three, -1, 0},
+      {"empty", "", -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.file("counted.gco");
+    write_file(path, c.bytes);
+    read_block from_file, from_memory;
+    int whole = -7;
+    EXPECT_EQ(read_gco_file(path.c_str(), &from_file.b, &whole), c.result);
+    EXPECT_EQ(whole, c.whole);
+    whole = -7;
+    EXPECT_EQ(read_gco_memory(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(),
+                              "counted", &from_memory.b, &whole),
+              c.result);
+    EXPECT_EQ(whole, c.whole);
+    for (int i = 0; i < c.whole; ++i) EXPECT_NE(from_file.b.slots[i].record, nullptr) << i;
+  }
+  int whole = -7;
+  read_block missing;
+  EXPECT_EQ(read_gco_file(dir.file("absent.gco").c_str(), &missing.b, &whole), -1);
+  EXPECT_EQ(whole, 0);
+}
+
+TEST_F(Malformed, WholeCountOfEveryPrefix) {
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    test_block tb;
+    add_curve_entities(tb);
+    std::string path = dir.file("whole");
+    ASSERT_EQ(write_block(tb.b, form, path), 0);
+    std::string bytes = testsupport::read_file(path);
+    int before = 0;
+    for (size_t n = 0; n <= bytes.size(); ++n) {
+      read_block rb;
+      int whole = -7;
+      int rc = read_gco_memory(reinterpret_cast<const unsigned char*>(bytes.data()), n, "cut", &rb.b, &whole);
+      // A cut text count is another count, so only the binary form grows with the prefix.
+      if (form == GCO_FORM_BINARY) {
+        ASSERT_GE(whole, before) << n;
+      }
+      ASSERT_GE(whole, 0) << n;
+      ASSERT_LE(whole, rb.b.count) << n;
+      if (rc >= 0) {
+        ASSERT_EQ(whole, rc) << n;
+      }
+      for (int i = 0; i < whole; ++i) ASSERT_NE(rb.b.slots[i].header, nullptr) << n << " " << i;
+      before = whole;
+    }
+    EXPECT_EQ(before, tb.b.count);
+  }
+}
+
 }  // namespace

@@ -209,6 +209,7 @@ TEST_F(Reader, CadSourceNamesTheSourceSystemOnce) {
   const std::vector<row> rows = {
       {"read-leg code 1", 'a', {make_attr('k', 30313, "LEG", 'i', {cell_i(1)})}, "catia", 1},
       {"read-leg code 2", 'a', {make_attr('k', 30313, "LEG", 'i', {cell_i(2)})}, "iges", 2},
+      {"REZUR by its digit", 'a', {make_attr('k', 30313, "LEG", 'i', {cell_i(0)})}, "rezur", 0},
       {"the last code wins", 'a',
        {make_attr('k', 30313, "LEG", 'i', {cell_i(1)}), make_attr('k', 30313, "LEG", 'i', {cell_i(5)})}, "NX", 5},
       {"Catia V5 by its letter", 'a', {make_attr('k', 30313, "LEG", 'i', {cell_i(34)})}, "CatiaV5", 34},

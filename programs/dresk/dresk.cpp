@@ -29,46 +29,10 @@ constexpr int kNxVersion = 2506;
 // The mask file name the keywords give; read by the mask reader and the options table.
 std::string mask_file;
 
-// The number of entities a failed read took whole: the file is read once more into a
-// scratch block with only the read-leg entity lines switched on, into memory, and those
-// lines are counted (one per whole entity, in file order). The run log is untouched.
-int count_whole_entities(const char* gco_file) {
-  const progress_log_rec saved = progress_log;
-  char* text = nullptr;
-  size_t size = 0;
-  FILE* memory = open_memstream(&text, &size);
-  if (!memory) return 0;
-  progress_log.file = memory;
-  progress_log.xml = 0;
-  progress_log.classify = 0;
-  progress_log.progress_bar = 0;
-  progress_log.header = progress_log.footer = progress_log.listents = 0;
-  progress_log.errors = progress_log.warnings = progress_log.info = progress_log.debug = 0;
-  progress_log.readents = 1;
-  progress_log.screenprint = 0;
-  gco_block scratch;
-  read_gco_file(gco_file, &scratch);
-  free_gco_block(&scratch);
-  std::fclose(memory);
-  progress_log = saved;
-  int whole = 0;
-  const std::string lines = text ? std::string(text, size) : std::string();
-  std::free(text);
-  for (size_t at = 0; at < lines.size();) {
-    size_t end = lines.find('\n', at);
-    if (end == std::string::npos) end = lines.size();
-    int id = -1;
-    if (std::sscanf(lines.c_str() + at, "gco id %d - ", &id) == 1 && id == whole) ++whole;
-    at = end + 1;
-  }
-  return whole;
-}
-
 // After a failed read the slots from the failing entity on hold a part-made entity or
-// nothing: they go, so the write leg sees only what was read whole.
-void keep_whole_entities(const char* gco_file, gco_block* block) {
+// nothing: they go, so the write leg sees only the `whole` entities read whole.
+void keep_whole_entities(int whole, gco_block* block) {
   if (!block->slots) return;
-  int whole = count_whole_entities(gco_file);
   if (whole > block->count) whole = block->count;
   for (int i = whole; i < block->count; ++i) {
     delete_gco_entity(block->slots, i);
@@ -84,6 +48,7 @@ void set_dresk_identity() {
   translator_identity_record.identity = kIdentity;
   translator_identity_record.source_id_label = kSourceIdLabel;
   set_progress_file_name();
+  set_translator_names();
 }
 
 int preprocess_pmi_block(gco_block*, int) {
@@ -110,8 +75,9 @@ int read_progress_env_options(int argc, char** argv, std::string& mask_file_name
 
 int translate_gco_file(const char* gco_file, const char* nx_part, const char* version) {
   gco_block block;
-  if (read_gco_file(gco_file, &block) < 0) {
-    keep_whole_entities(gco_file, &block);
+  int whole = 0;
+  if (read_gco_file(gco_file, &block, &whole) < 0) {
+    keep_whole_entities(whole, &block);
     run_status.read_status = 1;
   }
   if (write_options.stroke_pmi || write_options.preprocess_pmi) preprocess_pmi_block(&block, 0);

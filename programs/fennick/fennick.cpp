@@ -42,9 +42,12 @@ constexpr int kReaderFigureType = 18;
 
 // ---- keywords ----
 
+// As the last word it leaves the facet tolerance as it was; a word after it that is no
+// number above 0 is not taken and sets the default tolerance.
 void render_prep(kw_scan& s) {
   fennick_options.render_prep = 1;
   gco_write_settings.facet_output = 1;
+  if (!s.next()) return;
   double tol = -1;
   if (!kw_take_optional(s, 0, kInf, &tol)) tol = -1;
   brep_options.surface_facet_tol = tol;
@@ -163,6 +166,7 @@ void set_fennick_identity() {
   translator_identity_record.identity = kIdentity;
   translator_identity_record.source_id_label = kEntityLabel;
   set_progress_file_name();
+  set_translator_names();
 }
 
 int parse_options_4xgco(int argc, char** argv, std::string& mask_file_name) {

@@ -22,7 +22,7 @@ extern fennick_options_rec fennick_options;
 int fennick_main(int argc, char** argv);
 
 // Sets the identity record (read format '0' REZUR, write format 'a' GCO), the entity label
-// "miptr" and the default run-log name.
+// "miptr", the default run-log name and the translator names ("Rezur_GCO").
 void set_fennick_identity();
 
 // The command line: usage lines on the screen with fewer than two arguments after the

@@ -1,9 +1,16 @@
 // Runs the built dresk and reads what it wrote: exit code, screen, run log, confirm file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testsupport/test_support.h"
@@ -121,6 +128,34 @@ TEST(DreskRun, ReadableFileReachesTheWriteLegWhichIsNotBuilt) {
   EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2,out.prt"});
 }
 
+// What a run log says of the read: the entities read whole (the read-leg lines from gco id 0
+// on), those of them the entity table counts, and the table's Total column summed.
+struct read_report {
+  int read_whole = 0, reportable = 0, listed = 0;
+};
+
+read_report report_of(const std::vector<std::string>& log) {
+  read_report rr;
+  bool in_list = false;
+  int rules = 0;
+  for (const auto& l : log) {
+    int id = -1;
+    if (std::sscanf(l.c_str(), "gco id %d - ", &id) == 1 && id == rr.read_whole) {
+      ++rr.read_whole;
+      // The entity table leaves out empty slots and the design entity.
+      if (l.find(" - redundant ") == std::string::npos && l.find(" - design ") == std::string::npos)
+        ++rr.reportable;
+    }
+    if (l.rfind("  -----------  -------", 0) == 0) {
+      in_list = ++rules == 1;
+      continue;
+    }
+    int total = 0;  // the Total column of the entity table
+    if (in_list && l.size() > 15 && std::sscanf(l.c_str() + 15, "%d", &total) == 1) rr.listed += total;
+  }
+  return rr;
+}
+
 TEST(DreskRun, TruncatedFileKeepsWholeEntitiesAndReportsTheRead) {
   scratch_dir tmp;
   std::string whole = read_file(kGcoFile);
@@ -129,30 +164,56 @@ TEST(DreskRun, TruncatedFileKeepsWholeEntitiesAndReportsTheRead) {
     std::remove(tmp.file("qv_confirm1").c_str());
     dresk_run r = run_dresk(tmp, {tmp.file("cut.gco"), "out.prt", "confirm", "1"});
     EXPECT_EQ(r.run.exit_code, 255);
-    // Entities read whole, as the read-leg lines tell them, and entities reported.
-    int read_whole = 0, reportable = 0, listed = 0;
-    bool in_list = false;
-    int rules = 0;
-    for (const auto& l : r.log) {
-      int id = -1;
-      if (std::sscanf(l.c_str(), "gco id %d - ", &id) == 1 && id == read_whole) {
-        ++read_whole;
-        // The entity table leaves out empty slots and the design entity.
-        if (l.find(" - redundant ") == std::string::npos && l.find(" - design ") == std::string::npos)
-          ++reportable;
-      }
-      if (l.rfind("  -----------  -------", 0) == 0) {
-        in_list = ++rules == 1;
-        continue;
-      }
-      int total = 0;  // the Total column of the entity table
-      if (in_list && l.size() > 15 && std::sscanf(l.c_str() + 15, "%d", &total) == 1) listed += total;
-    }
-    EXPECT_GT(read_whole, 0) << cut;
-    EXPECT_EQ(listed, reportable) << cut << "\n" << read_file(r.log_path);
+    read_report rr = report_of(r.log);
+    EXPECT_GT(rr.read_whole, 0) << cut;
+    EXPECT_EQ(rr.listed, rr.reportable) << cut << "\n" << read_file(r.log_path);
     // The write leg's failure decides the confirm code; the read status was set too.
     EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"2,out.prt"});
   }
+}
+
+// A GCO file that can be read only once, as a named pipe or a shell's process substitution
+// gives it: the entities read whole before the cut still reach the report and the write leg.
+TEST(DreskRun, TruncatedFileFromAPipeKeepsItsWholeEntities) {
+  scratch_dir tmp;
+  const std::string whole = read_file(kGcoFile);
+  const std::string cut = whole.substr(0, whole.size() / 2);
+  const std::string pipe = tmp.file("cut.gco");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::signal(SIGPIPE, SIG_IGN);
+  std::atomic<bool> done{false};
+  // The first reader to open the pipe gets the bytes; any later one an empty file.
+  std::thread writer([&] {
+    bool sent = false;
+    while (!done) {
+      int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      if (!sent) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        for (size_t at = 0; at < cut.size();) {
+          ssize_t n = ::write(fd, cut.data() + at, cut.size() - at);
+          if (n <= 0) break;
+          at += static_cast<size_t>(n);
+        }
+        sent = true;
+      }
+      ::close(fd);
+    }
+  });
+  dresk_run r = run_dresk(tmp, {pipe, "out.prt", "confirm", "1"});
+  done = true;
+  writer.join();
+  EXPECT_EQ(r.run.exit_code, 255) << read_file(r.log_path);
+  read_report rr = report_of(r.log);
+  EXPECT_GT(rr.read_whole, 0);
+  EXPECT_GT(rr.reportable, 0);
+  EXPECT_EQ(rr.listed, rr.reportable) << read_file(r.log_path);
+  EXPECT_FALSE(has_line(r.log, "No entities found"));
+  EXPECT_TRUE(has_line(r.log, "ERROR: put_UG_gco_block - NX writer not available in this build"));
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"2,out.prt"});
 }
 
 TEST(DreskRun, QuietXmlKeepsOnlyTheWriteLegElements) {

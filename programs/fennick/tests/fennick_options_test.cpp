@@ -108,6 +108,28 @@ TEST_F(FennickOptions, OwnKeywordsSetFormUnitsAndRendering) {
   EXPECT_EQ(gco_write_settings.forced_units, 1);
 }
 
+TEST_F(FennickOptions, RenderingPreparationAsTheLastWordKeepsTheTolerance) {
+  // soltol sets the facet tolerance first; the rendering keyword after it has no value.
+  for (const char* word : {"vwr_prep", "VWR_prep", "kvr_prep", "KVR_PREP"}) {
+    SCOPED_TRACE(word);
+    ASSERT_EQ(parse({"soltol", "0.5", word}), 0);
+    EXPECT_EQ(fennick_options.render_prep, 1);
+    EXPECT_EQ(gco_write_settings.facet_output, 1);
+    EXPECT_EQ(brep_options.surface_facet_tol, 0.5);
+  }
+  // Followed by a word that is no number it still sets the default.
+  ASSERT_EQ(parse({"soltol", "0.5", "vwr_prep", "ascii"}), 0);
+  EXPECT_EQ(brep_options.surface_facet_tol, -1);
+  EXPECT_EQ(fennick_options.gco_form, 1);
+}
+
+TEST_F(FennickOptions, IdentityNamesTheTranslator) {
+  set_fennick_identity();
+  EXPECT_EQ(translator_identity_record.translator_name, "Rezur_GCO");
+  EXPECT_EQ(translator_identity_record.version_text, "4X");
+  EXPECT_EQ(translator_identity_record.source_id_label, "miptr");
+}
+
 TEST_F(FennickOptions, NxAndParasolidKeywordsAreNotFennicks) {
   ASSERT_EQ(parse({"no_poly_sol", "keep_bodies", "write_names"}), 0);
   EXPECT_EQ(write_options.poly_sol, 6297);

@@ -252,4 +252,15 @@ TEST(FennickRun, QuietXmlLogHasNoWriteLeg) {
   for (const std::string& e : elements) EXPECT_EQ(e.find("write"), std::string::npos) << e;
 }
 
+TEST(FennickRun, RenderingPreparationLastKeepsTheFacetTolerance) {
+  scratch_dir tmp;
+  const std::string out = tmp.file("o.gco");
+  fennick_run r = run_fennick(tmp, {kSample, out, "soltol", "0.5", "vwr_prep"});
+  EXPECT_EQ(r.run.exit_code, 0);
+  EXPECT_TRUE(has(r.log, "| vwr_prep tol  | 0.5                | Prepare rendering data           |\n"))
+      << r.log;
+  EXPECT_FALSE(has(r.log, "ON (default tol)"));
+  EXPECT_EQ(gco_entities(out), 13);
+}
+
 }  // namespace
