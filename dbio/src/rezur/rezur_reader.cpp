@@ -107,8 +107,9 @@ void add_part_attributes(gco_block* block, const char* path) {
   }
 }
 
-// The report file of the figure passes: <temp folder>/<part name>.outReport.
-std::string report_path(gco_block* block) {
+}  // namespace
+
+std::string rezur_out_report_path(gco_block* block) {
   std::string name = "default";
   gco_slot* s0 = gco_slot_at(block, 0);
   if (s0 && s0->header && s0->header->type == GCO_DESIGN && s0->record) {
@@ -118,10 +119,8 @@ std::string report_path(gco_block* block) {
     size_t cut = n.find_last_of("/\\");
     if (cut != std::string::npos && cut > 0) name = n.substr(cut + 1);
   }
-  return get_temp_dir_path() + "/" + name + ".outReport";
+  return get_temp_dir_path() + name + ".outReport";
 }
-
-}  // namespace
 
 void rezur_part_name_of_path(const char* path, std::string& name) {
   std::string p = path ? path : "";
@@ -153,8 +152,9 @@ void reset_rezur_reader() {
 
 int read_rezur_part(const char* part_name, gco_block* block) {
   if (!part_name || !block) return -1;
-  // 1-5. Mapping tables, loaded once and shared by nested calls.
-  const bool outermost = !property_definitions_loaded();
+  // 1-5. Mapping tables, loaded once and shared by nested calls. Figure parts are read
+  // from inside the outer call, which alone runs the closing passes.
+  const bool outermost = !rezur_reading_figure_part;
   bool own_props = false, own_font_map = false;
   if (read_options.props && !property_definitions_loaded()) {
     if (read_property_definitions() == 0)
@@ -316,12 +316,12 @@ int read_rezur_part(const char* part_name, gco_block* block) {
       s.record = nullptr;
     }
     if (read_options.fig_read > 0 && kind != 0) {
-      const std::string report = report_path(block);
+      const std::string report = rezur_out_report_path(block);
       expand_nfig_report(part_name, report.c_str());
       remove_extref_duplicates(block, report.c_str());
       if (read_options.routed_geom && read_options.routed_grouping)
         cleanup_extended_nfig_geometry(block, report.c_str());
-      if (!run_options.c4x_debug && !run_options.dev_debug) std::remove(report.c_str());
+      if (!progress_log.debug) std::remove(report.c_str());
     }
     if (ps_bridge_options.mprops_code != 0 && add_solid_mass_properties(block) != 0) {
       run_status.read_status = 1;

@@ -40,5 +40,8 @@ void rezur_part_name_of_path(const char* path, std::string& name);
 // else the last 11 (or 12) when a separator stands just before them, else its last path
 // component. [out] number.
 void rezur_zomprey_number(const std::string& name, std::string& number);
+// The expanded figure report of the part in the block: "<temp folder>/<part name>.outReport",
+// the part name taken from the design record in slot 0 ("default" without one).
+std::string rezur_out_report_path(gco_block* block);
 // The run's state of the REZUR reader back to its start (tests).
 void reset_rezur_reader();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dbio/src/rezur/read/rezur_part_file.h"
+#include "dbio/src/rezur/read/rezur_properties.h"
 #include "dbio/src/rezur/rezur_reader.h"
 #include "dbio/src/rezur/tests/support/rezur_part_test.h"
 #include "framework/options.h"
@@ -319,6 +320,70 @@ TEST_P(RezurDriver, ADrawingPartReadsThroughEveryPass) {
   // The relation was read, then dropped by the outermost call.
   EXPECT_NE(t.find("relation entity miptr 5 "), std::string::npos);
   EXPECT_EQ(slot_of(5), -1);
+}
+
+// The end-of-read passes (here: relations dropped) belong to the call that is not reading
+// a figure part, whatever property definitions it finds loaded.
+TEST_P(RezurDriver, OnlyACallOutsideAFigurePartRunsTheClosingPasses) {
+  const auto seeds = fuzz_seed_parts();
+  const std::string folder = dir.file("drawing");
+  ASSERT_EQ(write_part_folder(folder, build_pd(seeds[prec() == 1 ? 2 : 3].second)), 0);
+  testsupport::write_file(dir.file("props"), "COST 1\n");
+  setenv("QVCDATAPROP", dir.file("props").c_str(), 1);
+  struct row {
+    int figure_part;
+    int props_loaded;
+    bool relation_kept;
+  } rows[] = {{0, 0, false}, {0, 1, false}, {1, 0, true}, {1, 1, true}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.figure_part * 10 + r.props_loaded);
+    free_gco_block(&block);
+    block = gco_block();
+    entity_mask[MASK_DRAW] = 1;
+    read_options.props = r.props_loaded;
+    if (r.props_loaded) {
+      ASSERT_EQ(read_property_definitions(), 0);
+    }
+    rezur_reading_figure_part = r.figure_part;
+    ASSERT_EQ(read_rezur_part(folder.c_str(), &block), 0) << run_log();
+    rezur_reading_figure_part = 0;
+    // A nested call leaves the outer call's definitions loaded.
+    EXPECT_EQ(property_definitions_loaded(), r.props_loaded);
+    free_property_definitions();
+    EXPECT_EQ(slot_of(5) >= 0, r.relation_kept);
+  }
+  unsetenv("QVCDATAPROP");
+}
+
+// The figure report of a routed part lies in the temporary folder under the part's name and
+// stays there only with debug messages on.
+TEST_P(RezurDriver, TheOutReportStaysOnlyUnderDebug) {
+  const std::string temp = dir.file("temp");
+  ASSERT_EQ(::mkdir(temp.c_str(), 0700), 0);
+  setenv("QVC_TEMP_DIR", temp.c_str(), 1);
+  const std::string folder = dir.file("bracket");
+  ASSERT_EQ(write_part_folder(folder, build_pd(sample_bracket_part(prec()))), 0);
+  const std::string report = temp + "/bracket.outReport";
+  for (int debug : {0, 1}) {
+    SCOPED_TRACE(debug);
+    std::remove(report.c_str());
+    free_gco_block(&block);
+    block = gco_block();
+    entity_mask[MASK_DRAW] = 1;
+    read_options.plant_design_kind = 1;
+    progress_log.debug = debug;
+    ASSERT_EQ(read_rezur_part(folder.c_str(), &block), 0) << run_log();
+    EXPECT_EQ(rezur_out_report_path(&block), report);
+    struct stat st;
+    EXPECT_EQ(::stat(report.c_str(), &st) == 0, debug == 1);
+  }
+  EXPECT_NE(read_file(report).find("# Extended NFIG report file for REZUR part " + folder), std::string::npos)
+      << read_file(report);
+  // Without the design header the report takes the name "default".
+  free_gco_block(&block);
+  block = gco_block();
+  EXPECT_EQ(rezur_out_report_path(&block), temp + "/default.outReport");
+  unsetenv("QVC_TEMP_DIR");
 }
 
 // An index entry whose record names another entity is a read error of that entity only.
