@@ -28,8 +28,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Radii at or below this (model units, not scaled) make an apex or a plain cylinder.
 constexpr double kSmallRadius = 0.01;
-// Radii at or below this bound nothing.
-constexpr double kZeroRadius = 1e-9;
+// A radius that is not positive bounds nothing: its circles and discs collapse to points.
+bool bounds_nothing(double r) { return !(r > 0.0); }
 
 using scratch::put;
 
@@ -417,12 +417,12 @@ int create_proc_cone_brep(gco_slot* request, gco_block* out) {
   auto* p = static_cast<gco::prot*>(static_cast<gco::psol*>(request->record)->prim);
   if (p->radius2 > kSmallRadius) {
     // A base without radius would be a collapsed disc: the apex goes to the base instead.
-    if (p->radius1 <= kZeroRadius)
+    if (bounds_nothing(p->radius1))
       return apex_layout(request, p->top_point, p->base_point, p->radius2, out);
     return build_frustum_brep(request, out);
   }
   p->radius2 = 0.0;
-  if (p->radius1 <= kZeroRadius) {
+  if (bounds_nothing(p->radius1)) {
     progress_error("Error: cone with no base or top radius\n");
     return -1;
   }
@@ -435,8 +435,8 @@ int create_proc_cyl_brep(const gco_slot* request, gco_block* out) {
     return -1;
   }
   const auto* p = static_cast<const gco::prot*>(static_cast<const gco::psol*>(request->record)->prim);
-  if (p->radius2 <= kZeroRadius) {
-    progress_error("Error: cylinder radius %g too small\n", p->radius2);
+  if (bounds_nothing(p->radius2)) {
+    progress_error("Error: cylinder radius %g is not positive\n", p->radius2);
     return -1;
   }
   if (p->radius1 > kSmallRadius) {
@@ -456,13 +456,19 @@ int create_proc_sph_brep(const gco_slot* request, gco_block* out) {
     progress_error("create_proc_sph_brep - the primitive is not a sphere\n");
     return -1;
   }
-  const auto* p = static_cast<const gco::prot*>(static_cast<const gco::psol*>(request->record)->prim);
-  const double* C = p->base_point;
-  const double r = p->radius2;
-  if (!(r > kZeroRadius)) {
-    progress_error("Error: sphere radius %g too small\n", r);
+  const double r = request_prot(request)->radius2;
+  if (bounds_nothing(r)) {
+    progress_error("Error: sphere radius %g is not positive\n", r);
     return -1;
   }
+  return build_sphere_brep(request, out);
+}
+
+int build_sphere_brep(const gco_slot* request, gco_block* out) {
+  const gco::prot* p = request_prot(request);
+  if (!p || !out) return -1;
+  const double* C = p->base_point;
+  const double r = p->radius2;
   const double diag[3] = {C[0] + 1.0, C[1] + 1.0, C[2] + 1.0};
   double X[3], Y[3], Z[3];
   if (rotation_axis_frame(C, diag, X, Y, Z) != 0) return -1;

@@ -49,33 +49,37 @@ int create_proc_box_brep(const gco_slot* request, gco_block* out);
 // [in/out] request: a psol of kind 4 (cone: radius1 at the base point, radius2 at the top
 // point). radius2 above 0.01 (model units): the frustum (25 slots); otherwise radius2 is
 // set to 0 in the prot (the change stays, also on failure) and the cone with its apex at
-// the top point is built (18 slots). A base radius of 1e-9 or less under a top radius
-// above 0.01 gives the apex cone with its apex at the base point. Returns 0; -1 for a
-// request that is no cone, a base radius of 1e-9 or less under a top radius of 0.01 or
-// less ("Error: cone with no base or top radius\n"), coincident axis points, or a record
-// that cannot be made.
+// the top point is built (18 slots). A base radius that is not positive under a top
+// radius above 0.01 gives the apex cone with its apex at the base point. Returns 0; -1 for
+// a request that is no cone, a base radius that is not positive under a top radius of 0.01
+// or less ("Error: cone with no base or top radius\n"), coincident axis points, or a
+// record that cannot be made.
 int create_proc_cone_brep(gco_slot* request, gco_block* out);
 
 // [in] request: a psol of kind 3 (radius2 the radius, radius1 a coaxial bore or 0).
 // radius1 above 0.01: the bored cylinder (45 slots); otherwise the frustum of equal radii
-// (the prot is not changed). Returns 0; -1 for a request that is no cylinder, a radius of
-// 1e-9 or less ("Error: cylinder radius %g too small\n"), a bore not below the radius ("Error: cylinder bore radius %g not below its
-// radius %g\n"), coincident axis points, or a record that cannot be made.
+// (the prot is not changed). Returns 0; -1 for a request that is no cylinder, a radius that
+// is not positive ("Error: cylinder radius %g is not positive\n"), a bore above 0.01 not
+// below the radius ("Error: cylinder bore radius %g not below its radius %g\n"),
+// coincident axis points, or a record that cannot be made.
 int create_proc_cyl_brep(const gco_slot* request, gco_block* out);
 
 // [in] request: a psol of kind 1 (base_point the centre, radius2 the radius). Two half
 // faces on surfaces of revolution about the axis from the centre along (1, 1, 1), their
 // seam meridians through centre + r (1, -1, 0) / sqrt 2 and its opposite, poles at
 // centre -+ r (1, 1, 1) / sqrt 3 (11 slots). Returns 0; -1 for a request that is no sphere,
-// a radius of 1e-9 or less ("Error: sphere radius %g too small\n"), or a record that cannot
-// be made.
+// a radius that is not positive ("Error: sphere radius %g is not positive\n"), or a record
+// that cannot be made.
 int create_proc_sph_brep(const gco_slot* request, gco_block* out);
 
 // The three cone and cylinder layouts from the request's prot, by its radii as stored:
 // the frustum of radius1 at the base point and radius2 at the top point (25 slots), the
 // cone of radius1 with its apex at the top point (18 slots), the cylinder of radius2 with
 // a bore of radius1 (45 slots). Returns 0; -1 for a request without a prot, coincident
-// axis points, or a record that cannot be made.
+// axis points, or a record that cannot be made. The sphere layout of create_proc_sph_brep
+// by its radius2 as stored (11 slots); -1 for a request without a prot or a record that
+// cannot be made. None of them refuses a radius.
 int build_frustum_brep(const gco_slot* request, gco_block* out);
 int build_apex_cone_brep(const gco_slot* request, gco_block* out);
 int build_tube_brep(const gco_slot* request, gco_block* out);
+int build_sphere_brep(const gco_slot* request, gco_block* out);

@@ -536,6 +536,90 @@ TEST_F(PrimitivesBrep, ConeAndCylinderThresholds) {
   }
 }
 
+// Whether the block's solid is one Open CASCADE accepts as a valid solid with a volume.
+bool bounds_a_volume(gco_block* b) {
+  TopoDS_Shape shape;
+  std::string why;
+  return occtbrep::to_occt_shape(b, 0, 1e-7, &shape, &why) == 0 && occtbrep::occt_valid(shape) &&
+         occtbrep::occt_volume(shape) > 1e-6;
+}
+
+// A radius that is not positive: the layout it would go to makes no solid (its circles
+// collapse onto one point, or a bore as wide as the cylinder leaves no wall), so the
+// drivers refuse it, or give a cone without base radius its apex at the base. Positive
+// radii, however small, keep their layouts.
+TEST_F(PrimitivesBrep, RadiiThatBoundNothing) {
+  testlog::captured_log log;
+  const vec3 S = {1, 2, 3}, E = {1, 2, 8};
+  struct degenerate_case {
+    const char* name;
+    int kind;
+    double r1, r2;
+    int (*layout)(const gco_slot*, gco_block*);
+    int v0, v1;           // two vertices of the layout that coincide (0: none)
+    const char* refusal;  // the driver's message; null: it builds the apex cone at the base
+  } cases[] = {
+      {"cone without base radius", 4, 0.0, 2.0, build_frustum_brep, 21, 22, nullptr},
+      {"cone without radii", 4, 0.0, 0.0, build_apex_cone_brep, 15, 16,
+       "Error: cone with no base or top radius\n"},
+      {"cone of negative base radius", 4, -1.0, 0.005, build_apex_cone_brep, 0, 0,
+       "Error: cone with no base or top radius\n"},
+      {"cylinder without radius", 3, 0.0, 0.0, build_frustum_brep, 21, 22,
+       "Error: cylinder radius 0 is not positive\n"},
+      {"bore as wide as the cylinder", 3, 2.0, 2.0, build_tube_brep, 0, 0,
+       "Error: cylinder bore radius 2 not below its radius 2\n"},
+      {"bore wider than the cylinder", 3, 3.0, 2.0, build_tube_brep, 0, 0,
+       "Error: cylinder bore radius 3 not below its radius 2\n"},
+      {"sphere without radius", 1, 0.0, 0.0, build_sphere_brep, 9, 10,
+       "Error: sphere radius 0 is not positive\n"},
+  };
+  for (const degenerate_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const vec3 top = c.kind == 1 ? S : E;
+    {
+      request r(9, c.kind, make_prot(S, top, c.r1, c.kind == 4 && c.r2 <= 0.01 ? 0.0 : c.r2));
+      ASSERT_EQ(c.layout(&r.s, &out), 0);
+      EXPECT_FALSE(bounds_a_volume(&out));
+      if (c.v0 > 0) {
+        EXPECT_EQ(norm(sub(at(rec<gco::vertex>(&out, c.v0)->org), at(rec<gco::vertex>(&out, c.v1)->org))), 0.0);
+      }
+      free_gco_block(&out);
+    }
+    const size_t logged = log.text().size();
+    request r(9, c.kind, make_prot(S, top, c.r1, c.r2));
+    const int rc = c.kind == 4 ? create_proc_cone_brep(&r.s, &out)
+                   : c.kind == 3 ? create_proc_cyl_brep(&r.s, &out)
+                                 : create_proc_sph_brep(&r.s, &out);
+    if (c.refusal) {
+      EXPECT_EQ(rc, -1);
+      EXPECT_EQ(out.slots, nullptr);
+      EXPECT_EQ(log.text().substr(logged), c.refusal);
+    } else {
+      ASSERT_EQ(rc, 0);
+      EXPECT_EQ(out.count, 18);
+      EXPECT_EQ(norm(sub(at(rec<gco::vertex>(&out, 17)->org), S)), 0.0);
+      EXPECT_TRUE(bounds_a_volume(&out));
+      EXPECT_EQ(log.text().substr(logged), "");
+    }
+    free_gco_block(&out);
+  }
+  // Tiny radii that still bound something.
+  struct small_case {
+    int kind;
+    double r1, r2;
+    int count;
+  } small[] = {{4, 1e-12, 2.0, 25}, {4, 1e-12, 0.005, 18}, {3, 0.0, 1e-12, 25}, {1, 0.0, 1e-12, 11}};
+  for (const small_case& c : small) {
+    request r(9, c.kind, make_prot(S, c.kind == 1 ? S : E, c.r1, c.r2));
+    const int rc = c.kind == 4 ? create_proc_cone_brep(&r.s, &out)
+                   : c.kind == 3 ? create_proc_cyl_brep(&r.s, &out)
+                                 : create_proc_sph_brep(&r.s, &out);
+    ASSERT_EQ(rc, 0) << c.kind << " " << c.r1 << " " << c.r2;
+    EXPECT_EQ(out.count, c.count);
+    free_gco_block(&out);
+  }
+}
+
 // The seam meridian lies in the plane through the centre spanned by (1, 1, 1) and
 // (1, -1, 0), the poles on the line along (1, 1, 1).
 TEST_F(PrimitivesBrep, SphereSeamIsFixed) {
