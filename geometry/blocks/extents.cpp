@@ -308,9 +308,9 @@ void ditto_walk(walk& w, int id, const gco_transform& T, int skip, double* box);
 void detail_transformed_walk(walk& w, int id, const gco_transform& T, int skip, double* box);
 int detail_transformed2_walk(walk& w, int id, const gco_transform& T, int skip, double* box);
 
-// One member of a detail or group by its type (dittos and groups excepted); dimension2 in
-// model space when in3d.
-void member_box(gco_block* block, gco_slot* s, bool in3d, double* box) {
+// One member (gco id `id`, slot s) of a detail or group by its type (dittos and groups
+// excepted); dimension2 in model space when in3d.
+void member_box(gco_block* block, int id, gco_slot* s, bool in3d, double* box) {
   switch (s->header->type) {
     case GCO_POINT: extent_point(s, box); break;
     case GCO_CONIC: extent_conic(s, box); break;
@@ -318,13 +318,13 @@ void member_box(gco_block* block, gco_slot* s, bool in3d, double* box) {
     case GCO_PCURVE: extent_pcurve(s, box); break;
     case GCO_PSURFACE: extent_psurface(s, box); break;
     case GCO_BSOLID:
-    case GCO_OSOLID: get_bsolid_extents(block, s->id, box); break;
+    case GCO_OSOLID: get_bsolid_extents(block, id, box); break;
     case GCO_FSOL: extent_fsol(s, box); break;
     case GCO_DIMENSION2:
       if (in3d) extents_dimension2_3d(s, box);
       break;
     case GCO_CST: extents_cst(s, box); break;
-    case GCO_COMP_CRV: extents_comp_crv(block, s->id, box); break;
+    case GCO_COMP_CRV: extents_comp_crv(block, id, box); break;
     case GCO_FSOL2: extents_fsol2(s, box); break;
     default: break;
   }
@@ -355,14 +355,15 @@ void detail_walk(walk& w, int id, int skip, double* box) {
   const gco::detail* d = detail_of(w.block, id);
   if (!d || !d->ent_ids || !w.enter(id)) return;
   for (int i = 0; i < d->num_ents; ++i) {
-    gco_slot* s = member_slot(w.block, d->ent_ids[i], skip);
+    const int m = d->ent_ids[i];
+    gco_slot* s = member_slot(w.block, m, skip);
     if (!s) continue;
     if (s->header->type == GCO_DITTO)
-      ditto_walk(w, s->id, gco_transform{}, 0, box);
+      ditto_walk(w, m, gco_transform{}, 0, box);
     else if (s->header->type == GCO_GROUP)
-      detail_walk(w, s->id, skip, box);
+      detail_walk(w, m, skip, box);
     else
-      member_box(w.block, s, false, box);
+      member_box(w.block, m, s, false, box);
   }
   w.leave();
 }
@@ -379,16 +380,17 @@ void detail_transformed_walk(walk& w, int id, const gco_transform& T, int skip, 
   const gco::detail* d = detail_of(w.block, id);
   if (!d || !d->ent_ids || !w.enter(id)) return;
   for (int i = 0; i < d->num_ents; ++i) {
-    gco_slot* s = member_slot(w.block, d->ent_ids[i], skip);
+    const int m = d->ent_ids[i];
+    gco_slot* s = member_slot(w.block, m, skip);
     if (!s) continue;
     if (s->header->type == GCO_DITTO) {
-      ditto_walk(w, s->id, T, 0, box);
+      ditto_walk(w, m, T, 0, box);
     } else if (s->header->type == GCO_GROUP) {
-      detail_transformed_walk(w, s->id, T, skip, box);
+      detail_transformed_walk(w, m, T, skip, box);
     } else {
       double own[6];
       extents_set_empty(own);
-      member_box(w.block, s, true, own);
+      member_box(w.block, m, s, true, own);
       add_mapped_box(own, T, box);
     }
   }
@@ -400,13 +402,14 @@ int detail_transformed2_walk(walk& w, int id, const gco_transform& T, int skip, 
   if (!d || !d->ent_ids || !w.enter(id)) return 0;
   int merged = 0;
   for (int i = 0; i < d->num_ents; ++i) {
-    gco_slot* s = member_slot(w.block, d->ent_ids[i], skip);
+    const int m = d->ent_ids[i];
+    gco_slot* s = member_slot(w.block, m, skip);
     if (!s) continue;
     double own[6];
     extents_set_empty(own);
     if (s->header->type == GCO_DITTO) {
-      const gco::ditto* dd = ditto_of(w.block, s->id);
-      if (!dd || !w.enter(s->id)) continue;
+      const gco::ditto* dd = ditto_of(w.block, m);
+      if (!dd || !w.enter(m)) continue;
       double inner[6];
       extents_set_empty(inner);
       const int r = detail_transformed2_walk(w, dd->detail_id, T, 0, inner);
@@ -414,9 +417,9 @@ int detail_transformed2_walk(walk& w, int id, const gco_transform& T, int skip, 
       if (r <= 0) continue;
       add_mapped_box(inner, ditto_placement(dd), own);
     } else if (s->header->type == GCO_GROUP) {
-      if (detail_transformed2_walk(w, s->id, T, skip, own) <= 0) continue;
+      if (detail_transformed2_walk(w, m, T, skip, own) <= 0) continue;
     } else {
-      member_box(w.block, s, true, own);
+      member_box(w.block, m, s, true, own);
     }
     if (is_empty(own)) continue;
     extents_merge(own, box);
@@ -426,7 +429,8 @@ int detail_transformed2_walk(walk& w, int id, const gco_transform& T, int skip, 
   return merged;
 }
 
-void block_entity_box(walk& w, gco_slot* s, int skip, double* box) {
+// The entity of gco id `id` (slot s) of a block visit.
+void block_entity_box(walk& w, int id, gco_slot* s, int skip, double* box) {
   switch (s->header->type) {
     case GCO_POINT: extent_point(s, box); break;
     case GCO_CONIC: extent_conic(s, box); break;
@@ -435,16 +439,16 @@ void block_entity_box(walk& w, gco_slot* s, int skip, double* box) {
     case GCO_PCURVE: extent_pcurve(s, box); break;
     case GCO_PSURFACE: extent_psurface(s, box); break;
     case GCO_DIMENSION: extents_dimension(s, box); break;
-    case GCO_FACE: extent_face(w.block, s->id, box); break;
+    case GCO_FACE: extent_face(w.block, id, box); break;
     case GCO_BSOLID:
-    case GCO_OSOLID: get_bsolid_extents(w.block, s->id, box); break;
+    case GCO_OSOLID: get_bsolid_extents(w.block, id, box); break;
     case GCO_FSOL: extent_fsol(s, box); break;
-    case GCO_DITTO: ditto_walk(w, s->id, gco_transform{}, 0, box); break;
+    case GCO_DITTO: ditto_walk(w, id, gco_transform{}, 0, box); break;
     case GCO_DIMENSION2: extents_dimension2(s, box); break;
     case GCO_XHATCH: extents_xhatch(s, box); break;
     case GCO_CST: extents_cst(s, box); break;
-    case GCO_COMP_CRV: extents_comp_crv(w.block, s->id, box); break;
-    case GCO_GROUP: detail_walk(w, s->id, skip, box); break;
+    case GCO_COMP_CRV: extents_comp_crv(w.block, id, box); break;
+    case GCO_GROUP: detail_walk(w, id, skip, box); break;
     case GCO_FSOL2: extents_fsol2(s, box); break;
     default: break;
   }
@@ -492,7 +496,7 @@ int range_extents(gco_block* block, int first, int end, char cls, int owner, int
       if (sample_pcurves && s->header->type == GCO_PCURVE)
         extent_pcurve_sampled(s, box);
       else
-        block_entity_box(w, s, skip, box);
+        block_entity_box(w, i, s, skip, box);
     }
   }
   if (is_empty(box)) {

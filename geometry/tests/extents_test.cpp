@@ -18,6 +18,7 @@
 #include "gco/entity_header.h"
 #include "gco/geometry_services.h"
 #include "gco/records/bsolid.h"
+#include "gco/records/comp_crv.h"
 #include "gco/records/detail.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/ditto.h"
@@ -25,6 +26,7 @@
 #include "gco/records/face.h"
 #include "gco/records/plane.h"
 #include "gco/records/point.h"
+#include "gco/records/vertex.h"
 #include "geometry/curves/conic_eval.h"
 #include "geometry/geometry_services_install.h"
 #include "support/log_capture.h"
@@ -455,6 +457,110 @@ TEST(DraftingExtents, TextRectangleAndGraphicsInModelSpace) {
   extents_dimension2_3d(&m.b.slots[id], box);
   const double expect[6] = {1, 2, 3, 4, 2, 5};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(box[i], expect[i]) << i;
+}
+
+// A B-rep box from lo to hi: eight vertices, twelve line edges, six faces of four edges and
+// the solid (standalone 'n' or a member 'g'); its corners are appended to corners.
+int box_solid(model& m, const double* lo, const double* hi, char realm, char sub, pts* corners) {
+  int v[8];
+  double c[8][3];
+  for (int k = 0; k < 8; ++k) {
+    for (int i = 0; i < 3; ++i) c[k][i] = (k >> i) & 1 ? hi[i] : lo[i];
+    v[k] = m.put(GCO_VERTEX, create_vertex(2300, c[k], 0, 0, nullptr), realm, 1, 'g');
+    corners->push_back({c[k][0], c[k][1], c[k][2]});
+  }
+  struct ends { int a, b, id; };
+  std::vector<ends> edges;
+  for (int k = 0; k < 8; ++k)
+    for (int bit : {1, 2, 4}) {
+      if (k & bit) continue;
+      const int line = m.put(GCO_STRING, surftest::line(c[k], c[k | bit]), realm, 1, 'g');
+      const int32_t nf[2] = {-1, -1}, vv[2] = {v[k], v[k | bit]};
+      edges.push_back({k, k | bit, m.put(GCO_EDGE, create_edge(2200, line, 0, nf, vv), realm, 1, 'g')});
+    }
+  std::vector<int32_t> faces;
+  for (int bit : {1, 2, 4})
+    for (int side : {0, bit}) {
+      gco::face* f = create_face(2100, 0, 0, 1, 4, 1);
+      f->nedges[0] = 4;
+      int n = 0;
+      for (const ends& e : edges)
+        if ((e.a & bit) == side && (e.b & bit) == side) f->edgeptr[n++] = e.id;
+      faces.push_back(m.put(GCO_FACE, f, realm, 1, 'g'));
+    }
+  const int32_t nf[1] = {6};
+  return m.put(GCO_BSOLID, create_bsolid(2400, 1, 1, nf, faces.data()), realm, realm == 'm' ? 0 : 1, sub);
+}
+
+// A composite curve of two lines through a, b and c (members 'g').
+int two_line_curve(model& m, const double* a, const double* b, const double* c, char realm, pts* points) {
+  const int32_t ids[2] = {m.put(GCO_STRING, surftest::line(a, b), realm, 1, 'g'),
+                          m.put(GCO_STRING, surftest::line(b, c), realm, 1, 'g')};
+  const int32_t dirs[2] = {1, 1}, cont[2] = {0, 0};
+  for (const double* p : {a, b, c}) points->push_back({p[0], p[1], p[2]});
+  return m.put(GCO_COMP_CRV, create_comp_crv(3700, 2, ids, dirs, cont, 0, 1e-6), realm, 1, 'g');
+}
+
+void expect_box(const double* box, const pts& points, const std::string& what) {
+  double want[6];
+  extents_set_empty(want);
+  for (const auto& p : points) extents_add_point_v(p.data(), want);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(box[i], want[i], 1e-12) << what << " " << i;
+}
+
+// A standalone solid, a group of a solid and a composite curve, and a ditto of a detail
+// holding a solid and a group: every box is the box of the vertices and line ends it
+// reaches, the ditto's placed by hand. Slot ids are not slot indices, so an entity reached
+// through its slot id in place of its gco id is missed.
+TEST(BlockExtents, SolidGroupAndDittoBoxesAreTheirVerticesBoxes) {
+  model m;
+  pts solid_a, group_g, detail_d;
+  const double a0[3] = {1, -2, 0.5}, a1[3] = {3, 1, 4.5};
+  const int solid = box_solid(m, a0, a1, 'm', 'n', &solid_a);
+
+  const double b0[3] = {5, 0, 0}, b1[3] = {6, 1, 1};
+  const int solid_b = box_solid(m, b0, b1, 'm', 'g', &group_g);
+  const double p0[3] = {-4, 0, 0}, p1[3] = {-3, 5, 0}, p2[3] = {-3, 5, -1};
+  const int curve_g = two_line_curve(m, p0, p1, p2, 'm', &group_g);
+  const int group = m.detail(GCO_GROUP, {solid_b, curve_g}, 'm');
+  m.b.slots[group].header->subordinate = 'n';
+
+  const double c0[3] = {0, 0, 0}, c1[3] = {1, 2, 3};
+  const int solid_c = box_solid(m, c0, c1, 'd', 'g', &detail_d);
+  const double q0[3] = {0, 0, -1}, q1[3] = {2, 0, -1}, q2[3] = {2, -1, -1};
+  const int curve_h = two_line_curve(m, q0, q1, q2, 'd', &detail_d);
+  const int group_h = m.detail(GCO_GROUP, {curve_h}, 'd');
+  const int detail = m.detail(GCO_DETAIL, {solid_c, group_h}, 'd');
+  const double R[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1}, t[3] = {10, 0, 0};  // a quarter turn about z
+  const int ditto = m.ditto(detail, 2.0, R, t);
+  const pts placed = place(detail_d, 2.0, R, t);
+
+  for (int i = 0; i < m.b.count; ++i) ASSERT_NE(m.b.slots[i].id, i);
+
+  double box[6];
+  empty_box(box);
+  get_bsolid_extents(&m.b, solid, box);
+  expect_box(box, solid_a, "solid");
+  empty_box(box);
+  ASSERT_EQ(extents_detail_all(&m.b, group, box), 0);
+  expect_box(box, group_g, "group");
+  empty_box(box);
+  ASSERT_EQ(extents_ditto(&m.b, ditto, box), 0);
+  expect_box(box, placed, "ditto");
+  empty_box(box);
+  ASSERT_EQ(extents_detail_transformed2(&m.b, detail, gco_transform{}, 0, box), 1);
+  expect_box(box, detail_d, "detail, transformed2");
+  empty_box(box);
+  ASSERT_EQ(get_ditto_extents2(&m.b, ditto, gco_transform{}, box), 1);
+  expect_box(box, placed, "ditto, transformed2");
+
+  pts all = solid_a;
+  all.insert(all.end(), group_g.begin(), group_g.end());
+  all.insert(all.end(), placed.begin(), placed.end());
+  ASSERT_EQ(get_range_extents(&m.b, 0, m.b.count, 'm', 0, 0, box), 0);
+  expect_box(box, all, "block");
+  ASSERT_EQ(compute_block_extents_sampled(m.b.slots, m.b.count, 'm', 0, box), 0);
+  expect_box(box, all, "block, sampled");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ int surface_block::add(int type, void* record) {
   if (b.count >= b.capacity) grow_gco_block(&b, 1);
   const int id = b.count++;
   gco_slot& s = b.slots[id];
-  s.id = id;
+  s.id = 1000 + id;  // a source id, never the slot's index
   s.header = create_entity_header(601, type);
   s.record = record;
   return id;

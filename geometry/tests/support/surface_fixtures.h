@@ -21,7 +21,7 @@ struct surface_block {
   surface_block(const surface_block&) = delete;
   surface_block& operator=(const surface_block&) = delete;
   ~surface_block();
-  // Adds a record of that entity type; returns its GCO id.
+  // Adds a record of that entity type under slot id 1000 + its GCO id; returns its GCO id.
   int add(int type, void* record);
   // As add, with the header's realm, realm id and subordinate mark set.
   int put(int type, void* record, char realm = 'm', int owner = 0, char sub = 'n');
