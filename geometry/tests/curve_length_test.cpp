@@ -108,7 +108,7 @@ class LengthBlock : public ::testing::Test {
   int add(int type, void* record) {
     if (block.count >= block.capacity) grow_gco_block(&block, 8);
     const int id = block.count++;
-    block.slots[id].id = id;
+    block.slots[id].id = 1000 + id;  // a source id, never the slot's index
     block.slots[id].header = create_entity_header(600, type, 0, 'm', 'y', 'y', 'n');
     block.slots[id].record = record;
     return id;
@@ -162,7 +162,7 @@ TEST_F(LengthBlock, DimensionGraphics) {
   total = 9;
   EXPECT_EQ(get_dim2_total_graphics_length(&block, bare, &total, centre), -1);
   EXPECT_EQ(total, 0.0);
-  EXPECT_NE(log.text().find("No graphics for dim 2 (he_id=2)"), std::string::npos);
+  EXPECT_NE(log.text().find("No graphics for dim 2 (he_id=1002)"), std::string::npos);
   EXPECT_EQ(get_dim2_total_graphics_length(&block, pt, &total, centre), -1);
   EXPECT_NE(log.text().find("Gco id 0 is not a dim2"), std::string::npos);
 }

@@ -136,7 +136,7 @@ TEST(ProjectionDispatch, ByIdAndByRecord) {
   grow_gco_block(&block, 4);
   auto add = [&](int type, void* rec) {
     const int id = block.count++;
-    block.slots[id].id = id;
+    block.slots[id].id = 1000 + id;  // a source id, never the slot's index
     block.slots[id].header = create_entity_header(600, type, 0, 'm', 'y', 'y', 'n');
     block.slots[id].record = rec;
     return id;

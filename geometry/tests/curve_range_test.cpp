@@ -143,7 +143,7 @@ class RangeBlock : public ::testing::Test {
   int add(int type, void* record) {
     if (block.count >= block.capacity) grow_gco_block(&block, 8);
     const int id = block.count++;
-    block.slots[id].id = id;
+    block.slots[id].id = 1000 + id;  // a source id, never the slot's index
     block.slots[id].header = create_entity_header(600, type, 0, 'm', 'y', 'y', 'n');
     block.slots[id].record = record;
     return id;

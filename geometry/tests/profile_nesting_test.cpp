@@ -27,7 +27,7 @@ class ProfileNesting : public ::testing::Test {
   int add(int type, void* record) {
     if (block.count >= block.capacity) grow_gco_block(&block, 8);
     gco_slot& s = block.slots[block.count];
-    s.id = block.count;
+    s.id = 1000 + block.count;  // a source id, never the slot's index
     s.header = create_entity_header(600, type, 1, 'm', 'y', 'y', 'g');
     s.record = record;
     return block.count++;

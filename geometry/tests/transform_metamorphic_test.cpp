@@ -91,7 +91,7 @@ struct entity_case {
 int add(gco_block* b, int type, void* record, char realm = 'm') {
   if (b->count >= b->capacity) grow_gco_block(b, 8);
   const int id = b->count++;
-  b->slots[id].id = id;
+  b->slots[id].id = 1000 + id;  // a source id, never the slot's index
   b->slots[id].header = create_entity_header(600, type, 0, realm, 'y', 'y', 'n');
   b->slots[id].record = record;
   return id;
