@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -110,14 +111,19 @@ int read_layer_colours_4x(int colours[kRezurLayers]) {
   int found = 0, len = 0, status = 0;
   rd_find_record_4x(-1, &found, &len, &status);
   std::vector<int> words;
+  // Commands go to a copy: a sub-record that cannot be read leaves the table as it came,
+  // never with colour numbers that a later reader would take for packed colours.
+  int numbers[kRezurLayers];
+  std::copy(colours, colours + kRezurLayers, numbers);
   while (rd_find_record_4x(4000, &found, &len, &status) == 0) {
     if (read_sub_words(0, 4000, words) != 0) return 0;
-    apply_colour_command(words.data(), static_cast<int>(words.size()), colours);
+    apply_colour_command(words.data(), static_cast<int>(words.size()), numbers);
   }
   for (int layer = 0; layer < kRezurLayers; ++layer) {
-    if (colours[layer] == 0) continue;
+    colours[layer] = numbers[layer];
+    if (numbers[layer] == 0) continue;
     double rgb[3] = {0, 0, 0};
-    palette0_to_rgb(colours[layer], rgb);
+    palette0_to_rgb(numbers[layer], rgb);
     colours[layer] = static_cast<int>(255 * rgb[0]) * 65536 + static_cast<int>(255 * rgb[1]) * 256 +
                      static_cast<int>(255 * rgb[2]);
   }

@@ -24,8 +24,8 @@ int rd_design_header_4x(gco::design** design, int colours[kRezurLayers]);
 
 // Applies every colour command (sub-record 4000, word 0 = 8) of the open record, then
 // turns colour numbers into packed RGB (red x 65536 + green x 256 + blue). A read failure
-// ends at once with the numbers set so far unconverted. [in/out] colours: layers the
-// commands name are set; others keep their values. Returns 0.
+// ends at once and leaves colours as they came, as if no command had been read. [in/out]
+// colours: layers the commands name are set; others keep their values. Returns 0.
 int read_layer_colours_4x(int colours[kRezurLayers]);
 // One colour command of `count` 16-bit words: layer list (n > 0) or 16 masks (n = 0, at
 // least 18 words). [in/out] colours gets the colour number (1-65) of the layers named.

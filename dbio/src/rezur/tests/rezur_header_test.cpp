@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -156,6 +159,28 @@ TEST_P(RezurHeader, LaterColourCommandsOverrideEarlierOnes) {
   // h = 137 gives colour 1 for layers 3 and 4; h = 145 then colour 2 for layer 4.
   EXPECT_EQ(colours[3], packed(1));
   EXPECT_EQ(colours[4], packed(2));
+}
+
+// A colour sub-record that cannot be read leaves no colour number behind to pass for a
+// packed colour: the table is as if no command had been read.
+TEST_P(RezurHeader, AnUnreadableColourCommandLeavesTheTableUncoloured) {
+  const part p = header_part(prec(), {words_sub(4000, {8, (1 << 9) | 137, 5}), words_sub(4000, {8, (1 << 9) | 145, 6})});
+  layout where;
+  std::vector<unsigned char> bytes = build_pd(p, &where);
+  open_entity e(p, folder(), 1);
+  ASSERT_TRUE(e.ok);
+  // The file shrinks under the open part: it now ends inside the second command (after the
+  // record header, the first command's 4 words, the second's header and first word).
+  bytes.resize(static_cast<size_t>(where.model_records[0] + 4 * prec() + 8 + 4));
+  const std::string cut = dir.file("cut_pd");
+  testsupport::write_file(cut, std::string(bytes.begin(), bytes.end()));
+  const int fd = ::open(cut.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_GE(::dup2(fd, e.opened->fd), 0);
+  ::close(fd);
+  int colours[kRezurLayers] = {0};
+  EXPECT_EQ(read_layer_colours_4x(colours), 0);
+  for (int layer = 0; layer < kRezurLayers; ++layer) EXPECT_EQ(colours[layer], 0) << layer;
 }
 
 TEST_P(RezurHeader, PropertySubRecordsDecodeEachKind) {
