@@ -608,6 +608,8 @@ int apply_prism_directions(gco_block* block, int gco_id, prim_direction_sets& se
     progress_error("Error in fixing of prism contour curves to plane\n");
   }
   if (r->limit_type == 1) {
+    // The distances are lengths along the unit sweep vector, as in the gather.
+    const double Vh[3] = {V[0] / L, V[1] / L, V[2] / L};
     const double thr = limit_threshold();
     size_t entry = 1;
     for (double* dist : {&r->limit1, &r->limit2}) {
@@ -615,10 +617,10 @@ int apply_prism_directions(gco_block* block, int gco_id, prim_direction_sets& se
       if (entry >= s->planes.size()) break;
       const csg_plane_entry& e = s->planes[entry++];
       double P[3], rel[3];
-      for (int k = 0; k < 3; ++k) P[k] = f[k] + *dist * V[k];
+      for (int k = 0; k < 3; ++k) P[k] = f[k] + *dist * Vh[k];
       vec_sub(P, e.point, rel);
       const double w = vec_dot(rel, e.normal);
-      const double h = vec_dot(V, e.normal);
+      const double h = vec_dot(Vh, e.normal);
       if (std::fabs(w) > 1e-9 && std::fabs(h) > 0.1) {
         progress_info("Offset plane start distance change from %.10f", *dist);
         *dist -= w / h;

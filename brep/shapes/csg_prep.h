@@ -67,9 +67,10 @@ int gather_torus_directions(gco_block* block, int gco_id, prim_direction_sets& s
 // profile plane without a normal (1e-4).
 int gather_vase_directions(gco_block* block, int gco_id, prim_direction_sets& sets, int index);
 // Prism: the unit sweep vector; the profile plane (its origin first re-centred on the
-// profile, factor 5); the limit planes (distances beyond 1e-4 / units_factor, or the
-// start and end planes); a side plane per straight profile curve; with the sweep along
-// the profile normal, an axis per arc. "Error in evaluation of prism contour centre\n"
+// profile, factor 5); the limit planes (the profile plane moved by each distance beyond
+// 1e-4 / units_factor along the unit sweep vector, or the start and end planes); a side
+// plane per straight profile curve; with the sweep along the profile normal, an axis per
+// arc. "Error in evaluation of prism contour centre\n"
 // when the centre fails (no re-centring). A limit plane without a normal: -1 and nothing
 // contributed.
 int gather_prism_directions(gco_block* block, int gco_id, prim_direction_sets& sets, int index);
@@ -99,9 +100,10 @@ int apply_cone_directions(gco_block* block, int gco_id, prim_direction_sets& set
 // the old axes give no normal or the rebuild fails (the axis vector stays written).
 int apply_vase_directions(gco_block* block, int gco_id, prim_direction_sets& sets, int index);
 // Prism: the sweep vector, the profile plane's axes (with the profile projected when they
-// changed), and the limits: distances corrected onto the snapped limit planes, or the
-// start and end planes' axes rebuilt. -1 when a plane's old axes give no normal or a
-// rebuild fails (what was written before stays).
+// changed), and the limits: distances, lengths along the old unit sweep vector as in the
+// gather, corrected onto the snapped limit planes, or the start and end planes' axes
+// rebuilt. -1 when a plane's old axes give no normal or a rebuild fails (what was written
+// before stays).
 int apply_prism_directions(gco_block* block, int gco_id, prim_direction_sets& sets, int index);
 // Pyramid: the profile plane's axes rebuilt (1e-4), the profile projected when they changed.
 int apply_pyramid_directions(gco_block* block, int gco_id, prim_direction_sets& sets, int index);

@@ -700,17 +700,45 @@ TEST_F(CsgPrep, PrismGatherCases) {
   EXPECT_TRUE(sets[0].planes.empty() && sets[0].vectors.empty() && sets[0].axes.empty());
 }
 
-// The limit distances are corrected onto the snapped limit planes: with a sweep vector of
-// length 2 the point O + end V lies end beyond the gathered plane, w = 10, h = 2.
-TEST_F(CsgPrep, PrismEndDistanceMovesOntoItsLimitPlane) {
+// Limit distances are lengths along the unit sweep vector, in the gather and in the apply:
+// an aligned prism whose sweep vector has length 2 gathers its limit planes at the
+// distances themselves and keeps its distances without a report line.
+TEST_F(CsgPrep, AlignedPrismWithALongSweepVectorKeepsItsDistances) {
+  testlog::captured_log log;
+  g_targets = kAxes;
+  const double frame[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0}, dir[3] = {0, 0, 1};
+  const int id = add_prism(b, add_rectangle(b, -1, -1, 1, 1, 0), frame, dir, 1, -1.0, 10.0);
+  auto* sw = prim<gco::plswp>(b, id);
+  sw->direction[2] = 2.0;
+  prim_direction_sets sets;
+  EXPECT_EQ(prepare_csg_operands(b, {id}, stand_in_snap, &sets), 0);
+  ASSERT_GE(sets[0].planes.size(), 3u);
+  EXPECT_EQ(sets[0].planes[1].point[2], -1.0);
+  EXPECT_EQ(sets[0].planes[2].point[2], 10.0);
+  EXPECT_EQ(sw->limit1, -1.0);
+  EXPECT_EQ(sw->limit2, 10.0);
+  EXPECT_EQ(sw->direction[2], 2.0);
+  EXPECT_FALSE(is_report_line(log.text())) << log.text();
+}
+
+// A limit plane that lies away from the limit point moves the distance by the length
+// between them: the end point O + end V/|V| lands on the plane, whatever |V|.
+TEST_F(CsgPrep, PrismLimitDistanceLandsOnItsPlane) {
   testlog::captured_log log;
   g_targets = kAxes;
   const double frame[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0}, dir[3] = {0, 0, 1};
   const int id = add_prism(b, add_rectangle(b, -1, -1, 1, 1, 0), frame, dir, 1, 0.0, 10.0);
-  prim<gco::plswp>(b, id)->direction[2] = 2.0;
-  EXPECT_EQ(prepare_csg_operands(b, {id}, stand_in_snap), 0);
-  EXPECT_DOUBLE_EQ(prim<gco::plswp>(b, id)->limit2, 5.0);
-  EXPECT_NE(log.text().find("Offset plane start distance change from 10.0000000000to 5.0000000000"),
+  auto* sw = prim<gco::plswp>(b, id);
+  sw->direction[2] = 2.0;
+  prim_direction_sets sets(1);
+  ASSERT_EQ(gather_prism_directions(b, id, sets, 0), 0);
+  ASSERT_GE(sets[0].planes.size(), 2u);
+  csg_plane_entry& end = sets[0].planes[1];
+  end.point[2] = 9.5;
+  end.d = -9.5;
+  ASSERT_EQ(apply_prism_directions(b, id, sets, 0), 0);
+  EXPECT_DOUBLE_EQ(sw->limit2, 9.5);
+  EXPECT_NE(log.text().find("Offset plane start distance change from 10.0000000000to 9.5000000000"),
             std::string::npos)
       << log.text();
 }
