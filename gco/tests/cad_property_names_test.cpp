@@ -27,7 +27,7 @@ struct named_block {
     grow_gco_block(&block, 3);
     block.count = 3;
     for (int i = 0; i < 3; ++i) {
-      block.slots[i].id = i;
+      block.slots[i].id = 1000 + i;  // a source id, never the slot's index
       block.slots[i].header = create_entity_header(601, 1);
     }
     const int32_t number = 7;

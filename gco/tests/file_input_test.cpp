@@ -330,7 +330,7 @@ TEST_F(GcoInput, LargeBlockRoundTripsFromFileAndMemory) {
     SCOPED_TRACE(form == GCO_FORM_TEXT ? "text" : "binary");
     test_block tb;
     add_curve_entities(tb);
-    for (int k = 0; k < 25; ++k) tb.add(tb.b.count, -1, header(GCO_PSURFACE), large_psurface(k));
+    for (int k = 0; k < 25; ++k) tb.add(1000 + tb.b.count, -1, header(GCO_PSURFACE), large_psurface(k));
     ASSERT_EQ(write_block(tb.b, form, path()), 0);
     const std::string bytes = read_file(path());
     ASSERT_GT(bytes.size(), (size_t)GCO_READ_BLOCK);

@@ -81,7 +81,7 @@ TEST_F(Reader, ConicKeepsTheValuesOfItsKind) {
 
 TEST_F(Reader, StringOfSeveralSectionsIsReadWhole) {
   test_block tb;
-  tb.add(0, -1, header(GCO_STRING), two_section_string());
+  tb.add(1000, -1, header(GCO_STRING), two_section_string());
   read_block rb;
   ASSERT_EQ(round_trip(tb, GCO_FORM_BINARY, rb), 1) << log.text();
   auto* s = static_cast<gco::string*>(rb.b.slots[0].record);
@@ -113,7 +113,7 @@ TEST_F(Reader, PcurvesThatCannotBeMade) {
 
 TEST_F(Reader, NurbsPcurveKeepsItsKnotsAndRange) {
   test_block tb;
-  tb.add(0, -1, header(GCO_PCURVE), nurbs_pcurve(0));
+  tb.add(1000, -1, header(GCO_PCURVE), nurbs_pcurve(0));
   read_block rb;
   ASSERT_EQ(round_trip(tb, GCO_FORM_BINARY, rb), 1);
   auto* pc = static_cast<gco::pcurve*>(rb.b.slots[0].record);
@@ -225,10 +225,10 @@ TEST_F(Reader, CadSourceNamesTheSourceSystemOnce) {
     SCOPED_TRACE(w.name);
     translator_identity_record.identity = std::string("qvgco") + "x" + w.read_format + "5gc";
     test_block tb;
-    gco_slot& d = tb.add(0, -1, header(GCO_DESIGN), create_design(900, "D", 0, 0, 0, 1));
+    gco_slot& d = tb.add(1000, -1, header(GCO_DESIGN), create_design(900, "D", 0, 0, 0, 1));
     if (!w.attrs.empty()) d.attrs = make_list(w.attrs);
     // A second design takes no part.
-    tb.add(1, -1, header(GCO_DESIGN), create_design(900, "E", 0, 0, 0, 1));
+    tb.add(1001, -1, header(GCO_DESIGN), create_design(900, "E", 0, 0, 0, 1));
     read_block rb;
     ASSERT_EQ(round_trip(tb, GCO_FORM_BINARY, rb), 2) << log.text();
     EXPECT_EQ(cad_source(rb.b, 0), w.cad_source);
@@ -242,7 +242,7 @@ TEST_F(Reader, BrepWithCompletSetBecomesAnOpenSolid) {
   const int32_t nfaces[1] = {1}, faces[1] = {0};
   for (int complet : {0, 1}) {
     test_block tb;
-    tb.add(0, -1, header(GCO_BSOLID), create_bsolid(2400, complet, 1, nfaces, faces));
+    tb.add(1000, -1, header(GCO_BSOLID), create_bsolid(2400, complet, 1, nfaces, faces));
     read_block rb;
     ASSERT_EQ(round_trip(tb, GCO_FORM_BINARY, rb), 1);
     EXPECT_EQ(rb.b.slots[0].header->type, complet ? GCO_OSOLID : GCO_BSOLID);
@@ -253,7 +253,7 @@ TEST_F(Reader, GroupTakesItsMemberCountAsCapacity) {
   for (int num_alloc : {0, 9}) {
     test_block tb;
     const int32_t members[2] = {0, 0};
-    gco_slot& g = tb.add(0, -1, header(GCO_GROUP), create_detail(2701, 2, members));
+    gco_slot& g = tb.add(1000, -1, header(GCO_GROUP), create_detail(2701, 2, members));
     g.attrs = make_list({make_attr('k', 50704, "NUM_ALLOC", 'i', {cell_i(num_alloc)})});
     read_block rb;
     ASSERT_EQ(round_trip(tb, GCO_FORM_TEXT, rb), 1);
@@ -315,13 +315,13 @@ TEST_F(Reader, PolygonsOfMarkedMeshesBecomeTriangleFans) {
     tess_options.polys_to_tris = w.switched_off ? 0 : 1;
     std::string before = log.text();
     test_block tb;
-    gco_slot& s = tb.add(0, -1, header(GCO_FSOL), polygon_fsol());
+    gco_slot& s = tb.add(1000, -1, header(GCO_FSOL), polygon_fsol());
     std::vector<attribute> attrs;
     if (w.cgr) attrs.push_back(make_attr('k', 46238, "CGR_FLAG", 't', {cell_t("CGR")}));
     if (w.marked) attrs.push_back(make_attr('k', 46241, "TRIS", 'i', {cell_i(1)}));
     s.attrs = make_list(attrs);
     if (w.read_leg)
-      tb.add(1, -1, header(GCO_DESIGN), create_design(900, "D", 0, 0, 0, 1)).attrs =
+      tb.add(1001, -1, header(GCO_DESIGN), create_design(900, "D", 0, 0, 0, 1)).attrs =
           make_list({make_attr('k', 30313, "LEG", 'i', {cell_i(w.read_leg)}),
                      make_attr('k', 30317, "CAD_SOURCE", 't', {cell_t("x")})});
     read_block rb;
@@ -355,8 +355,8 @@ TEST_F(Reader, PolygonsOfMarkedMeshesBecomeTriangleFans) {
 
 TEST_F(Reader, PlainMeshWithPolygonsIsReportedOncePerRun) {
   test_block tb;
-  tb.add(0, -1, header(GCO_FSOL), polygon_fsol());
-  tb.add(1, -1, header(GCO_FSOL), polygon_fsol());
+  tb.add(1000, -1, header(GCO_FSOL), polygon_fsol());
+  tb.add(1001, -1, header(GCO_FSOL), polygon_fsol());
   read_block rb;
   ASSERT_EQ(round_trip(tb, GCO_FORM_BINARY, rb), 2);
   std::string text = log.text();
@@ -476,7 +476,7 @@ TEST_F(Reader, FacetColoursOfAFileWithoutThem) {
 
 TEST_F(Reader, MaterialDumpInDebugMode) {
   test_block tb;
-  tb.add(0, -1, header(GCO_MATERIAL), material_record());
+  tb.add(1000, -1, header(GCO_MATERIAL), material_record());
   progress_log.debug = 1;
   read_block rb;
   ASSERT_EQ(round_trip(tb, GCO_FORM_BINARY, rb), 1);

@@ -76,10 +76,10 @@ TEST_F(RoundTrip, EntityAloneReadsBackWithIdsBeyondTheFile) {
   build_every_type_block(every);
   for (int i = 0; i < every.b.count; ++i) {
     test_block one;
-    gco_slot& s = one.add(0, -1, nullptr);
+    gco_slot& s = one.add(1000, -1, nullptr);
     s = every.b.slots[i];
     every.b.slots[i] = gco_slot{};
-    s.id = 0;
+    s.id = 1000;
     if (!s.rels) s.rels = create_relations_1700({{1024, 'k', 1}, {1025, 'u', 5}, {1022, 'k', 2}});
     for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
       SCOPED_TRACE("slot " + std::to_string(i) + (form == GCO_FORM_TEXT ? " text" : " binary"));
@@ -117,10 +117,10 @@ TEST_F(RoundTrip, EveryEntityIsReportedAsRead) {
 // double, string length and characters) lies across a block edge (the reader's blocks
 // start at bytes 8 + 800 k) and across a line end (80 characters).
 void build_shifted_block(test_block& tb, int pad) {
-  gco_slot& s0 = tb.add(0, -1, header(GCO_POINT), create_point(100, 1, 2, 3));
+  gco_slot& s0 = tb.add(1000, -1, header(GCO_POINT), create_point(100, 1, 2, 3));
   s0.attrs = every_kind_attributes(pad);
   for (int k = 0; k < 30; ++k) {
-    gco_slot& s = tb.add(tb.b.count, k, header(k % 2 ? GCO_PCURVE : GCO_CONIC),
+    gco_slot& s = tb.add(1000 + tb.b.count, k, header(k % 2 ? GCO_PCURVE : GCO_CONIC),
                          k % 2 ? (void*)nurbs_pcurve(k % 4 == 1) : (void*)conic_of("aehp"[k % 4]));
     s.attrs = every_kind_attributes(pad + k);
   }
@@ -129,7 +129,7 @@ void build_shifted_block(test_block& tb, int pad) {
   texts.push_back(make_attr('k', 5, "PAD", 't', {cell_t(std::string((size_t)pad, 'p').c_str())}));
   for (int n : {0, 1, 78, 79, 80, 81, 160, 200, 0})
     texts.push_back(make_attr('k', 6, "T", 't', {cell_t(std::string((size_t)n, (char)('a' + n % 26)).c_str())}));
-  tb.add(tb.b.count, -1, header(GCO_POINT), create_point(100, 4, 5, 6)).attrs = make_list(texts);
+  tb.add(1000 + tb.b.count, -1, header(GCO_POINT), create_point(100, 4, 5, 6)).attrs = make_list(texts);
 }
 
 TEST_F(RoundTrip, ValuesAcrossBlockEdgesAndLineEnds) {
@@ -169,7 +169,7 @@ TEST_F(RoundTrip, TextFormReadsCrlfAndBareLfAlike) {
 
 TEST_F(RoundTrip, TextFormKeepsWhatSixteenDigitsKeep) {
   test_block tb;
-  tb.add(0, -1, header(GCO_POINT), create_point(100, 0.1 + 0.2, 1.0 / 3.0, -0.0));
+  tb.add(1000, -1, header(GCO_POINT), create_point(100, 0.1 + 0.2, 1.0 / 3.0, -0.0));
   read_block rb;
   write_and_read(tb, GCO_FORM_TEXT, rb);
   ASSERT_EQ(rb.result, 1);

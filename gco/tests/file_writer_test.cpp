@@ -369,7 +369,7 @@ TEST_F(Writer, OutcomeWithoutViewer) {
 TEST_F(Writer, FailedValueWriteIsReportedByHowFarItCame) {
   // /dev/full takes the open and refuses the bytes: the text form fails at the first line.
   test_block tb;
-  for (int i = 0; i < 3; ++i) tb.add(i, -1, create_entity_header(601, GCO_POINT), create_point(100, i, 0, 0));
+  for (int i = 0; i < 3; ++i) tb.add(1000 + i, -1, create_entity_header(601, GCO_POINT), create_point(100, i, 0, 0));
   run_options.viewer = 1;
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(write_gco_file("/dev/full", GCO_FORM_TEXT, tb.b.slots, tb.b.count), -1);
@@ -379,7 +379,7 @@ TEST_F(Writer, FailedValueWriteIsReportedByHowFarItCame) {
 
   // The binary form fails when the stream gives up its bytes, after slots were begun.
   test_block many;
-  for (int i = 0; i < 2000; ++i) many.add(i, -1, nullptr);
+  for (int i = 0; i < 2000; ++i) many.add(1000 + i, -1, nullptr);
   run_status.write_status = 0;
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(write_gco_file("/dev/full", GCO_FORM_BINARY, many.b.slots, many.b.count), -1);

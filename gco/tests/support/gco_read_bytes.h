@@ -13,8 +13,9 @@ inline std::string marker(int i) { return "#" + be32(i).substr(1); }
 inline std::string file_head(int version, int count, double units = 1.0) {
   return kBinaryMagic + be32(version) + be32(count) + bed(units);
 }
+// Slot i of the file under the source id 1000 + i.
 inline std::string prefix(int i, int type, const std::string& rels = be32(0), const std::string& attrs = be32(0)) {
-  return marker(i) + be32(i) + be32(-1) + be32(2) + ch((char)type) + be32(0) + ch('m') + be32(0) +
+  return marker(i) + be32(1000 + i) + be32(-1) + be32(2) + ch((char)type) + be32(0) + ch('m') + be32(0) +
          ch('y') + ch('y') + ch('n') + be32(10) + rels + be32(1) + attrs;
 }
 inline std::string point_record(double x = 1.5) { return be32(1) + bed(x) + bed(2.5) + bed(-3.5); }

@@ -166,18 +166,18 @@ inline gco::pcurve* nurbs_pcurve(int trim) {
 // Every type the file carries, in slots 0..n-1 (ids and headers varied). Returns the
 // number of slots added.
 inline void add_curve_entities(test_block& tb) {
-  gco_slot& p = tb.add(0, -1, header(GCO_POINT), create_point(100, 0.1, -0.2, 1e308));
+  gco_slot& p = tb.add(1000, -1, header(GCO_POINT), create_point(100, 0.1, -0.2, 1e308));
   p.attrs = every_kind_attributes();
   p.rels = create_relations_1700({{1022, 'k', 1}, {7, 'u', -1}, {9, 'k', 0}});
-  for (char k : {'a', 'e', 'h', 'p'}) tb.add(tb.b.count, 5, header(GCO_CONIC), conic_of(k));
+  for (char k : {'a', 'e', 'h', 'p'}) tb.add(1000 + tb.b.count, 5, header(GCO_CONIC), conic_of(k));
   tb.add(77, -1, header(GCO_STRING, 0, 'd', 4, 'n', 'n', 'g'), two_section_string());
   const double sp[16] = {0, 0, 0, 1, 1, 1, 0, 1, 2, 0, 0, 1, 3, 1, 0, 1};
-  tb.add(tb.b.count, -1, header(GCO_PCURVE), create_pcurve(700, 2, 4, sp));
-  tb.add(tb.b.count, -1, header(GCO_PCURVE), create_pcurve(701, 3, 4, sp));
-  tb.add(tb.b.count, -1, header(GCO_PCURVE), nurbs_pcurve(0));
-  tb.add(tb.b.count, -1, header(GCO_PCURVE), nurbs_pcurve(1));
+  tb.add(1000 + tb.b.count, -1, header(GCO_PCURVE), create_pcurve(700, 2, 4, sp));
+  tb.add(1000 + tb.b.count, -1, header(GCO_PCURVE), create_pcurve(701, 3, 4, sp));
+  tb.add(1000 + tb.b.count, -1, header(GCO_PCURVE), nurbs_pcurve(0));
+  tb.add(1000 + tb.b.count, -1, header(GCO_PCURVE), nurbs_pcurve(1));
   const int32_t ids[2] = {1, 6}, dirs[2] = {1, -1}, cont[2] = {0, 2};
-  tb.add(tb.b.count, -1, header(GCO_COMP_CRV), create_comp_crv(3700, 2, ids, dirs, cont, 1, 1e-6));
+  tb.add(1000 + tb.b.count, -1, header(GCO_COMP_CRV), create_comp_crv(3700, 2, ids, dirs, cont, 1, 1e-6));
 }
 
 // Slots the writer handles without a record: one with no header, a removed edge and a
@@ -185,7 +185,7 @@ inline void add_curve_entities(test_block& tb) {
 inline void add_empty_entities(test_block& tb) {
   tb.add(-1, -1, nullptr);
   tb.add(-24, -999, header(GCO_EMPTY, 0, 'm', 0, 'y', 'y', 'g'));
-  tb.add(tb.b.count, -1, header(GCO_DESIGN_INSTANCE));
+  tb.add(1000 + tb.b.count, -1, header(GCO_DESIGN_INSTANCE));
 }
 
 inline char* dup(const char* t) {
@@ -525,7 +525,7 @@ inline gco::material* material_record() {
 
 // Every other type the file carries, after the curves.
 inline void add_other_entities(test_block& tb) {
-  auto add = [&tb](int type, void* rec) -> gco_slot& { return tb.add(tb.b.count, 10 + type, header(type), rec); };
+  auto add = [&tb](int type, void* rec) -> gco_slot& { return tb.add(1000 + tb.b.count, 10 + type, header(type), rec); };
   add(GCO_TEXT, text_of("a font name of 19cc"));
   const double sp[32] = {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 1, 0, 0, 1, 1, 1, 0, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1};
   add(GCO_PSURFACE, create_psurface(800, 1, 1, 2, 2, sp, 0.0));
