@@ -4,8 +4,11 @@
 // A grid is a row of ogl_face_data (facet_work.h): nuvals u values and nvvals v values,
 // u along the generator or rail curves, v across them (the rulings of a ruled surface, the
 // angles of a surface of revolution, the bounds of a tabulated cylinder). Grid points are
-// stored row by row: u index j, v index i is point i·nu + j. Sampling reads the run's
-// surface facet tolerance (brep_options.surface_facet_tol) at the moment it runs. Failure
+// stored row by row: u index j, v index i is point i·nu + j. Ruled and psurface grids read
+// the run's surface facet tolerance (brep_options.surface_facet_tol) at the moment they run.
+// Where the cells bend both ways (psurfaces, surfaces of revolution of a curved generator)
+// each direction is sampled at half the tolerance, so that a cell's middle, which departs by
+// the sum of both directions' chord heights, keeps within the tolerance. Failure
 // messages go to the run log's error printer and name the surface by the run's source id
 // label and the id kept in its slot.
 
@@ -20,8 +23,8 @@
 // is no ruled surface.
 int rsurface_grid(gco_block* block, int k, ogl_face_data* rows, double tol);
 // Grid of a NURBS psurface: v values from its kind-1 iso-curves (v running) at 0.05, 0.5 and
-// 0.95 of u, u values from its kind-2 iso-curves; at the surface facet tolerance (tol not
-// read). Returns 0; -1 (grid untouched) when an iso-curve cannot be made or sampled.
+// 0.95 of u, u values from its kind-2 iso-curves; sampled at half the surface facet tolerance
+// (tol not read). Returns 0; -1 (grid untouched) when an iso-curve cannot be made or sampled.
 int psurface_grid(gco_block* block, int k, ogl_face_data* rows, double tol);
 // Grids of a surface of revolution (u: the generator's even division at tol; v: angle steps
 // of at most 30 degrees and chords within tol at the largest radius; tol is halved for a

@@ -82,6 +82,55 @@ shape cone_z(double r1, double r2, double h) {
           }};
 }
 
+// Torus about z through the origin: major radius R, minor radius r.
+shape torus_z(double R, double r) {
+  return {[=](const double* p) { return std::hypot(std::hypot(p[0], p[1]) - R, p[2]) - r; },
+          [=](const double* p, double* n) {
+            const double rho = std::hypot(p[0], p[1]);
+            const double q[3] = {p[0] - R * p[0] / rho, p[1] - R * p[1] / rho, p[2]};
+            const double l = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+            for (int c = 0; c < 3; ++c) n[c] = q[c] / l;
+          }};
+}
+
+// The rational biquadratic patch of a quarter of the minor circle (u) swept a quarter turn
+// about z (v) of the torus torus_z(R, r).
+gco::psurface* quarter_torus_patch(double R, double r) {
+  const double w = std::sqrt(0.5);
+  const double rho[3] = {R + r, R + r, R}, z[3] = {0, r, r}, wu[3] = {1, w, 1};
+  const double ax[3][2] = {{1, 0}, {1, 1}, {0, 1}}, wv[3] = {1, w, 1};
+  std::vector<double> p;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      p.insert(p.end(), {rho[i] * ax[j][0], rho[i] * ax[j][1], z[i], wu[i] * wv[j]});
+  const std::vector<double> k = {0, 0, 1, 1};
+  const double O[3] = {0, 0, 0};
+  return create_psurface(802, 2, 2, 3, 3, p.data(), 0.0, k.data(), k.data(), O, 0, 0, 1, 0, 0, 0, 0);
+}
+
+// Largest distance from the surface of the mesh's grid-line sides (ends sharing u or v) at
+// their midpoints, and of every side's midpoint and every centroid.
+void mesh_deviation(const face_facet_data& d, const shape& s, double* lines, double* all) {
+  *lines = *all = 0.0;
+  for (const facet& f : d.facets) {
+    const int* id = &f.loops[1];
+    double cen[3] = {0, 0, 0};
+    for (int e = 0; e < 3; ++e) {
+      const int a = id[e], b = id[(e + 1) % 3];
+      double mid[3];
+      for (int c = 0; c < 3; ++c) {
+        mid[c] = 0.5 * (d.points[3 * a + c] + d.points[3 * b + c]);
+        cen[c] += d.points[3 * a + c] / 3.0;
+      }
+      const double dev = std::fabs(s.dist(mid));
+      if (d.uv[2 * a] == d.uv[2 * b] || d.uv[2 * a + 1] == d.uv[2 * b + 1])
+        *lines = std::max(*lines, dev);
+      *all = std::max(*all, dev);
+    }
+    *all = std::max(*all, std::fabs(s.dist(cen)));
+  }
+}
+
 void check_mesh(const face_facet_data& d, const shape& s, double tol) {
   ASSERT_GT(d.nfacets, 0);
   ASSERT_EQ(static_cast<int>(d.facets.size()), d.nfacets);
@@ -167,6 +216,9 @@ TEST_F(SurfaceMesh, ClosedFormSurfacesWithinTheTolerance) {
              sb, create_psurface(802, 2, 1, 3, 2, p.data(), 0.0, uk.data(), vk.data(), O, 0, 0, 1, 0, 0, 0, 0));
        },
        cylinder_z(5)},
+      {"rational NURBS quarter torus",
+       [&](surface_block& sb) { return surftest::add_psurface(sb, quarter_torus_patch(3, 0.8)); },
+       torus_z(3, 0.8)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -185,6 +237,58 @@ TEST_F(SurfaceMesh, ClosedFormSurfacesWithinTheTolerance) {
     free_facet_data(&d);
     free_facet_data(&coarse);
   }
+}
+
+// Where the cells bend both ways, a grid whose lines each keep to t leaves the cells'
+// middles up to the sum of both chord heights, about 2t, off the surface. A facet tolerance of
+// 2t gives that grid (each direction at t); a facet tolerance of t keeps the whole mesh to t.
+TEST_F(SurfaceMesh, CellsCurvedBothWaysHalveTheToleranceEachWay) {
+  const double t = 0.01, R = 5.0;
+  const double O[3] = {0, 0, 0}, X[3] = {1, 0, 0}, Z[3] = {0, 0, 1};
+  surface_block sb;
+  const int sphere = surftest::add_srevolution(
+      sb, 0.0, 2 * kPi, O, Z, surftest::gen(GCO_CONIC, surftest::arc(O, R, X, Z, -kPi / 2, kPi / 2)));
+  const int torus = surftest::add_psurface(sb, quarter_torus_patch(3, 0.8));
+  struct cse {
+    const char* what;
+    int id;
+    shape s;
+  } cases[] = {{"sphere of revolution", sphere, sphere_origin(R)},
+               {"NURBS torus patch", torus, torus_z(3, 0.8)}};
+  for (const cse& c : cases) {
+    SCOPED_TRACE(c.what);
+    brep_options.surface_facet_tol = 2 * t;
+    face_facet_data full;
+    ASSERT_EQ(facet_standalone_surface(&sb.b, c.id, &full), 0);
+    double lines = 0.0, all = 0.0;
+    mesh_deviation(full, c.s, &lines, &all);
+    // (A psurface's lines are sampled along three iso-curves only, so a line near its edge
+    // may pass t by a little.)
+    EXPECT_LE(lines, 1.02 * t) << "grid lines keep to t";
+    EXPECT_GT(lines, 0.5 * t) << "and use most of it";
+    EXPECT_GT(all, 1.5 * t) << "cell middles: plainly outside t";
+    brep_options.surface_facet_tol = t;
+    face_facet_data half;
+    ASSERT_EQ(facet_standalone_surface(&sb.b, c.id, &half), 0);
+    mesh_deviation(half, c.s, &lines, &all);
+    EXPECT_LE(all, t);
+    free_facet_data(&full);
+    free_facet_data(&half);
+  }
+  // The sphere's grid at 2t is the grid of each direction at t: the half circle divided at t,
+  // and angle steps whose chords at the equator sag by t.
+  ogl_face_data row;
+  row.surface = sphere;
+  row.surface_type = GCO_SREVOLUTION;
+  ASSERT_EQ(srevolution_grid(&sb.b, 0, &row, 2 * t), 0);
+  gco::conic probe;
+  probe.type = 'a';
+  probe.hmajor = R;
+  probe.start_angle = -kPi / 2;
+  probe.end_angle = kPi / 2;
+  EXPECT_EQ(row.nuvals, curve_segment_count(&probe, GCO_CONIC, t) + 1);
+  const double step = 2.0 * std::acos(1.0 - t / R);
+  EXPECT_EQ(row.nvvals, static_cast<int>(std::ceil(2 * kPi / step)) + 1);
 }
 
 TEST_F(SurfaceMesh, TwoByTwoGridGivesTwoTriangles) {
