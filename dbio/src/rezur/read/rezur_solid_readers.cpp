@@ -172,7 +172,9 @@ int read_brep_solid_4x(gco_block* block, int entity, std::vector<int>& map, int 
       r = -1;
       break;
     }
-    if (map[n] <= 0) {
+    // A face an earlier solid read stays that solid's.
+    const bool read_now = map[n] <= 0;
+    if (read_now) {
       r = RD_face_data_4x(n, block, map);
       if (r != 0) break;
     }
@@ -182,7 +184,7 @@ int read_brep_solid_4x(gco_block* block, int entity, std::vector<int>& map, int 
       break;
     }
     b->faceid[k] = fs;
-    static_cast<gco::face*>(block->slots[fs].record)->solid = slot;
+    if (read_now) static_cast<gco::face*>(block->slots[fs].record)->solid = slot;
   }
   if (r == 0 && read_options.ecol) {
     int packed = 0;

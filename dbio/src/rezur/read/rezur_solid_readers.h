@@ -21,9 +21,10 @@ constexpr int kAttrMassProps = 80001;
 // native type-91 record; then its mass-property entity ("MPROPS"), the SOLID_NFIG_MIPTR of
 // an electrical routed solid, the layer colour (above 0, ecol off; with ecol the faces'
 // dominant colour), and every face of its list read with RD_face_data_4x unless read
-// before. Then every slot the solid added takes the layer colour, edges' faces and
-// vertices' edges become slots (edges without a slot are dropped from a vertex) and every
-// vertex's owner is the solid.
+// before (a face read now gets the solid as owner; one read before keeps its own). Then
+// every slot the solid added takes the layer colour, edges' faces and vertices' edges
+// become slots (edges without a slot are dropped from a vertex) and every vertex's owner
+// is the solid.
 // Returns 0 with block->count past the last slot added; or -1 (or the parametric lookup's
 // result), every slot from the solid's on emptied (header and attributes freed, map
 // entries reset to -1) and block->count set back to that slot.

@@ -385,7 +385,8 @@ TEST_P(RezurSolidRead, UnionSolidJoinShellsBecomeThreeSolids) {
   EXPECT_NE(text.find("solid miptr 2, gco id 1 - 2 new solids created from shells\n"), std::string::npos) << text;
 }
 
-// A face that two solids list is read once: the second solid's list points at its slot.
+// A face that two solids list is read once: the second solid's list points at its slot,
+// and the face stays owned by the solid that read it.
 TEST_P(RezurSolidRead, FaceSharedByTwoSolidsIsReadOnce) {
   const box_geometry g;
   part p = box_part(prec(), g);
@@ -405,7 +406,8 @@ TEST_P(RezurSolidRead, FaceSharedByTwoSolidsIsReadOnce) {
   EXPECT_EQ(block.slots[open[0]].id, second_number);
   const int shared = rec<gco::bsolid>(block, closed[0])->faceid[0];
   EXPECT_EQ(rec<gco::bsolid>(block, open[0])->faceid[0], shared);
-  EXPECT_EQ(rec<gco::face>(block, shared)->solid, open[0]);
+  EXPECT_EQ(rec<gco::face>(block, shared)->solid, closed[0]);
+  for (int f : slots_of(block, GCO_FACE)) EXPECT_EQ(rec<gco::face>(block, f)->solid, closed[0]) << f;
   EXPECT_EQ(open[0], closed[0] + 45);
 }
 
