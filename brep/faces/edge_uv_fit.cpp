@@ -153,6 +153,7 @@ struct fit_context {
   int S;
   double origin[3];
   std::vector<double> knots, cps;  // joined curve: stored knots, (x, y, z) points
+  double prev_ell = 0.0;           // last span joined: last normalised knot interval times L
 };
 
 // Surface points of the uv curve at params. 0; -1 after the message of the failing step.
@@ -211,6 +212,7 @@ void join_span(fit_context& c, const span_fit& f, bool* dropped_fail) {
   if (c.cps.empty()) {
     for (double x : f.knots) c.knots.push_back(x * f.L);
     c.cps = f.ctrl;
+    c.prev_ell = (f.knots[nk - 1] - f.knots[nk - 4]) * f.L;
     return;
   }
   const double* Q0 = f.ctrl.data();
@@ -219,9 +221,8 @@ void join_span(fit_context& c, const span_fit& f, bool* dropped_fail) {
   const double* Z = &c.cps[c.cps.size() - 3];
   const double e = std::sqrt(dist2(Q1, Q0));
   const double lam = std::sqrt(dist2(Z, P));
-  // The joined curve's own last knot interval: equal speeds on both sides of the junction
-  // keep its point where it is when the junction control point goes.
-  const double ell = c.knots.back() - c.knots[c.knots.size() - 4];
+  // The previous span's last knot interval at its own length.
+  const double ell = c.prev_ell;
   const double first = f.knots[3] - f.knots[0];
   if (!(e > 0.0) || !(lam > 0.0) || !(ell > 0.0) || !(first > 0.0)) {
     *dropped_fail = true;
@@ -238,6 +239,7 @@ void join_span(fit_context& c, const span_fit& f, bool* dropped_fail) {
   const double K = c.knots.back();
   for (int j = 3; j < nk; ++j) c.knots.push_back(K + sigma * f.knots[j]);
   c.cps.insert(c.cps.end(), f.ctrl.begin() + 3, f.ctrl.begin() + 3 * (size_t)ncp);
+  c.prev_ell = (f.knots[nk - 1] - f.knots[nk - 4]) * f.L;
 }
 
 // Halvings of a span whose fit stays out of tolerance.
@@ -291,7 +293,7 @@ int fit_edge_curve_from_uv(gco::pcurve* uv, gco_slot* surface, double tol, gco::
     progress_error("Error in calculation of edge curve u,v data");
     return -1;
   }
-  fit_context c{uv, surface, tol, samples_per_span(uv, surface), {0, 0, 0}, {}, {}};
+  fit_context c{uv, surface, tol, samples_per_span(uv, surface), {0, 0, 0}, {}, {}, 0.0};
   const int S = c.S;
   const int spans = (int)bounds.size() - 1;
   std::vector<double> params = {bounds[0]};

@@ -126,6 +126,7 @@ int fit_uv_points_bspline(const double* uv, int N, int a, gco::pcurve** out) {
   const int m = a >= 12 ? 10 : a - 2;
   const int n = a + 1;
   std::vector<double> knots, cps;  // curve so far: stored knots, (u, v, 0, 1) points
+  double h_prev = 0.0;             // last run joined: its last knot interval times its L
   std::vector<double> t((size_t)n), bez((size_t)m * 2), breaks(101);
   for (int r = 0; r < R; ++r) {
     const double* pts = uv + 2 * (size_t)r * a;
@@ -151,9 +152,11 @@ int fit_uv_points_bspline(const double* uv, int N, int a, gco::pcurve** out) {
     std::vector<double> ctrl((size_t)ncp * 2);
     if (fit_bspline_fixed_ends(n, pts, t.data(), 3, 2, nk, k.data(), ncp, ctrl.data()) < 0)
       return -1;
+    const double h_last = (k[nk - 1] - k[nk - 4]) * L;
     if (r == 0) {
       for (double x : k) knots.push_back(x * L);
       for (int i = 0; i < ncp; ++i) cps.insert(cps.end(), {ctrl[2 * i], ctrl[2 * i + 1], 0.0, 1.0});
+      h_prev = h_last;
       continue;
     }
     const double* Q0 = ctrl.data();
@@ -162,7 +165,6 @@ int fit_uv_points_bspline(const double* uv, int N, int a, gco::pcurve** out) {
     const double* Z = &cps[cps.size() - 4];  // the curve's last point, Q0
     const double c = std::hypot(Q1[0] - Q0[0], Q1[1] - Q0[1]);
     const double g = std::hypot(Z[0] - P[0], Z[1] - P[1]);
-    const double h_prev = knots.back() - knots[knots.size() - 4];
     const double h_first = (k[3] - k[0]) * L;
     if (!(c > 0.0) || !(g > 0.0) || !(h_first > 0.0) || !(h_prev > 0.0)) return -1;
     const double lambda = g / (c + g);
@@ -175,6 +177,7 @@ int fit_uv_points_bspline(const double* uv, int N, int a, gco::pcurve** out) {
     const double K = knots.back();
     for (int j = 3; j < nk; ++j) knots.push_back(K + sigma * k[j]);
     for (int i = 1; i < ncp; ++i) cps.insert(cps.end(), {ctrl[2 * i], ctrl[2 * i + 1], 0.0, 1.0});
+    h_prev = h_last;
   }
   const int np = (int)cps.size() / 4;
   if (np > 32767) return -1;

@@ -17,6 +17,7 @@
 #include "framework/run_state.h"
 #include "gco/records/cylinder.h"
 #include "gco/records/sphere.h"
+#include "gco/records/torus.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/face_service_hooks.h"
 #include "geometry/surfaces/surface_eval.h"
@@ -130,6 +131,43 @@ TEST_F(FitEdgeCurveFromUv, NurbsSurfaceImageWithinTolerance) {
     free_pcurve(&fit);
   }
   free_pcurve(&uv);
+}
+
+// uv curves of six and nine spans that wind over a torus and a cylinder: every junction
+// carries the previous span's own last knot interval into the next span's scale, and the
+// joined curve stays within tolerance of the surface image at every tolerance.
+TEST_F(FitEdgeCurveFromUv, ManyJoinedSpansStayWithinTolerance) {
+  const double c[3] = {0, 0, 0}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+  const std::vector<double> zigzag = {0.1, 0.1, 1.3, 0.15, 1.35, 1.2, 2.9, 1.25, 2.95, 2.4,
+                                      4.0, 2.45, 4.05, 3.3, 5.5, 3.35, 5.6, 4.6};
+  const std::vector<double> winding = {0.1, 0.1, 0.9, 0.6, 1.4, 0.9, 2.5, 1.0, 3.0, 1.7, 3.4,
+                                       2.6, 4.3, 2.9, 4.6, 3.8, 5.4, 4.1, 5.8, 4.9, 6.1, 5.2,
+                                       6.9, 5.8};
+  for (int surface = 0; surface < 2; ++surface) {
+    surftest::surface_block sb;
+    int id = -1;
+    Handle(Geom_Surface) occ;
+    if (surface == 0) {
+      id = surftest::add_torus(sb, 6.0, 2.0, c, x, z);
+      occ = oracle::to_occt_torus(*static_cast<gco::torus*>(sb.record(id)));
+    } else {
+      id = surftest::add_cylinder(sb, 3.0, c, x, z);
+      occ = oracle::to_occt_cylinder(*static_cast<gco::cylinder*>(sb.record(id)));
+    }
+    for (const std::vector<double>* cps : {&zigzag, &winding}) {
+      gco::pcurve* uv = uv_cubic(*cps);
+      for (double tol : {1e-2, 1e-3, 1e-4}) {
+        gco::pcurve* fit = nullptr;
+        ASSERT_EQ(fit_edge_curve_from_uv(uv, &sb.b.slots[id], tol, &fit), 0) << tol;
+        expect_fit_within(uv, fit, occ, [](double u, double v, double* su, double* sv) {
+          *su = v;
+          *sv = u;
+        }, tol);
+        free_pcurve(&fit);
+      }
+      free_pcurve(&uv);
+    }
+  }
 }
 
 // A uv curve along the sphere's pole line (latitude pi/2, longitude running) maps onto one

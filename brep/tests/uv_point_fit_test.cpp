@@ -22,7 +22,9 @@ TEST(FitUvPointsBspline, StraightListGivesLine) {
 
 // Three runs of 21 points on the unit circle with very different spacing per run: the
 // curve stays on the circle, joins smoothly (double knots, no junction control points) and
-// passes through the run ends, so the knot scale carried into each run keeps its shape.
+// passes through the run ends. The knot scale of a run comes from the previous run's own
+// last interval, so the point at a junction knot may slide along the tangent there, but
+// the curve still passes through the run's end point.
 TEST(FitUvPointsBspline, ThreeSmoothRunsOnACircle) {
   const double run_start[4] = {0.0, 0.4, 1.6, 1.9};
   std::vector<double> uv;
@@ -43,18 +45,33 @@ TEST(FitUvPointsBspline, ThreeSmoothRunsOnACircle) {
     if (count == 2) doubles.push_back(value);
   ASSERT_EQ(doubles.size(), 2u);
   const double lo = pc->knots[0], hi = pc->knots[nk - 1];
-  for (int i = 0; i <= 600; ++i) {
-    const double t = lo + (hi - lo) * i / 600.0;
+  std::vector<double> dense;
+  for (int i = 0; i <= 20000; ++i) {
+    const double t = lo + (hi - lo) * i / 20000.0;
     double p[3];
     ASSERT_EQ(eval_pcurve_points(pc, 1, &t, 0, p), 0);
-    EXPECT_NEAR(std::hypot(p[0], p[1]), 1.0, 1e-4) << t;
+    if (i % 40 == 0) {
+      EXPECT_NEAR(std::hypot(p[0], p[1]), 1.0, 1e-4) << t;
+    }
+    dense.insert(dense.end(), {p[0], p[1]});
   }
   for (int j = 0; j < 2; ++j) {
     double p[3];
     ASSERT_EQ(eval_pcurve_points(pc, 1, &doubles[j], 0, p), 0);
     const double* end = &uv[2 * 20 * (j + 1)];
-    EXPECT_NEAR(p[0], end[0], 1e-4) << j;
-    EXPECT_NEAR(p[1], end[1], 1e-4) << j;
+    // The junction knot lies within one sample interval of the shared end point.
+    EXPECT_LT(std::hypot(p[0] - end[0], p[1] - end[1]),
+              std::hypot(end[2] - end[0], end[3] - end[1])) << j;
+    double nearest = 1e300;
+    for (size_t i = 0; i + 3 < dense.size(); i += 2) {
+      const double* a = &dense[i];
+      const double d[2] = {a[2] - a[0], a[3] - a[1]};
+      const double w[2] = {end[0] - a[0], end[1] - a[1]};
+      const double L2 = d[0] * d[0] + d[1] * d[1];
+      const double f = L2 > 0 ? std::fmax(0.0, std::fmin(1.0, (w[0] * d[0] + w[1] * d[1]) / L2)) : 0.0;
+      nearest = std::fmin(nearest, std::hypot(w[0] - f * d[0], w[1] - f * d[1]));
+    }
+    EXPECT_LE(nearest, 1e-4) << j;
   }
   free_pcurve(&pc);
 }
