@@ -71,6 +71,8 @@ int fit_uv_edge_curve_forced(gco_block* block, int surface_id, int curve_id, con
                                 flags.data()) != 0 || !fit)
       return -1;
   }
+  // The distances are a report only: a sample whose distance cannot be had is not
+  // reported, and the fit stands either way.
   for (int s = 0; s < S; ++s) {
     if (failed[s] == 0) continue;
     for (int j = 1; j < m; ++j) {
@@ -78,10 +80,8 @@ int fit_uv_edge_curve_forced(gco_block* block, int surface_id, int curve_id, con
       double fuv[3], X[3], foot[3], t = 0.0, d = 0.0;
       if (eval_pcurve_points(fit, 1, &params[i], 0, fuv) != 0 ||
           eval_surface_points(block, surface_id, 1, fuv, X) != 0 ||
-          project_point_to_curve_tol(block, curve_id, X, 0.01 * tol, foot, &t, &d) != 0) {
-        free_pcurve(&fit);
-        return -1;
-      }
+          project_point_to_curve_tol(block, curve_id, X, 0.01 * tol, foot, &t, &d) != 0)
+        continue;
       if (d > 0.0) {
         const double* R = surface + 9 * (size_t)i;
         progress_info("dist to curve %f to normpt %f", d, dist3(X, R));

@@ -81,9 +81,9 @@ int project_edge_curve_uv(gco_block* block, int surface_id, int curve_id, int di
 // The forced last resort of create_edge_curve_uv_pcurve_alt: fit_uv_hermite_segments once
 // with make_face_force and edge_fit_forcing both 1 (restored after that one fit), then for
 // every sample of each span flagged in failed (S = (N - 1) / m flags) the distance of the
-// fitted image from the edge curve is written through progress_info.
-// [out] *out. Returns 0; -1 when the fit, an evaluation or a projection fails (*out
-// untouched).
+// fitted image from the edge curve is written through progress_info. The report never
+// changes the result: a sample whose distance cannot be evaluated is left out of it.
+// [out] *out. Returns 0; -1 when the fit fails (*out untouched).
 int fit_uv_edge_curve_forced(gco_block* block, int surface_id, int curve_id, const double* uv,
                          const double* derivs, const double* surface, const double* curve,
                          const double* params, int N, int m, double tol, int relax, int pass,
