@@ -254,7 +254,7 @@ int create_edge_curve_on_plane(gco_block* block, int plane_id, int curve_id, int
     if (uv) free_pcurve(&uv);
     return -1;
   }
-  if (dirn < 0) {
+  if (dirn <= 0) {
     reverse_pcurve_with_cache(&uv);
     set_ends(ends, e + 3, e);
   } else {

@@ -17,6 +17,7 @@
 
 #include "brep/faces/edge_uv_curves.h"
 #include "brep/faces/edge_uv_fit.h"
+#include "brep/faces/uv_conditioning.h"
 #include "brep/faces/uv_hermite_fit.h"
 #include "framework/options.h"
 #include "gco/entity_header.h"
@@ -25,6 +26,9 @@
 #include "gco/records/cone.h"
 #include "gco/records/conic.h"
 #include "geometry/curves/conic_to_pcurve.h"
+#include "geometry/curves/curve_eval.h"
+#include "geometry/curves/curve_range.h"
+#include "geometry/surfaces/surface_range.h"
 #include "gco/records/cylinder.h"
 #include "gco/records/plane.h"
 #include "gco/records/point.h"
@@ -516,6 +520,128 @@ TEST_F(EdgeUvTest, CurveRangeFromPoleCutsAnOvershoot) {
   free_pcurve(&uv);
 }
 
+// ---- Use direction 0 -----------------------------------------------------------------------
+
+// Every uv-curve method reverses a use of direction 0 as it reverses one of direction -1:
+// the same uv curve, from the edge's end to its start, with the use ends swapped.
+TEST_F(EdgeUvTest, UseDirectionZeroIsReversedByEveryMethod) {
+  using method = std::function<int(gco_block*, int, int, int, double*, gco::pcurve**)>;
+  struct dirn_case {
+    const char* what;
+    std::function<void(surface_block&, int*, int*)> make;  // [out] surface id, curve id
+    method run;
+    double tol;
+  };
+  const double c5[3] = {0, 0, 5};
+  auto plane_arc = [](surface_block& sb, int* s, int* c) {
+    const double org[3] = {1, 2, 3}, ctr[3] = {3, 1, 3};
+    *s = surftest::add_plane(sb, org, X, Y);
+    *c = add_arc(sb, ctr, 4, X, Y, 0.3, 4.0);
+  };
+  auto cylinder_arc = [c5](surface_block& sb, int* s, int* c) {
+    *s = surftest::add_cylinder(sb, 10, O, X, Z);
+    *c = add_arc(sb, c5, 10, X, Y, 0.5, 2.5);
+  };
+  auto cylinder_pcurve = [](surface_block& sb, int* s, int* c) {
+    *s = surftest::add_cylinder(sb, 4, O, X, Z);
+    *c = edge_from_uv(sb, *s, {0, 0.2, 1, 1.0, 3, 2.2, 4, 3.5, 6, 4.0});
+  };
+  auto meridian = [](surface_block& sb, int* s, int* c) {
+    *s = surftest::add_sphere(sb, 5, O, X, Z);
+    const double x[3] = {0.6, 0.8, 0};
+    *c = add_arc(sb, O, 5, x, Z, -kPi / 2, kPi / 2);
+  };
+  auto axial_string = [](surface_block& sb, int* s, int* c) {
+    *s = surftest::add_cylinder(sb, 10, O, X, Z);
+    const double x = 10 * std::cos(1.0), y = 10 * std::sin(1.0);
+    *c = add_polyline(sb, {x, y, 0, x, y, 2, x, y, 3, x, y, 7});
+  };
+  auto off_apex = [](surface_block& sb, int* s, int* c) {
+    *s = surftest::add_cone(sb, 3, kPi / 6, O, X, Z);
+    const double apex[3] = {0, 0, -3 / std::tan(kPi / 6)};
+    const double start[3] = {apex[0], apex[1] + 0.001, apex[2]}, base[3] = {3, 0, 0};
+    *c = add_line_pcurve(sb, start, base);
+  };
+  const std::vector<dirn_case> cases = {
+      {"plane map", plane_arc,
+       [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
+         return create_edge_curve_on_plane(b, s, c, d, e, o);
+       },
+       1e-9},
+      {"main dispatcher on a plane", plane_arc,
+       [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
+         return create_edge_curve_uv(b, s, c, d, 1e-3, e, o);
+       },
+       1e-9},
+      {"pole line", meridian,
+       [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
+         return create_pole_edge_uv_line(b, s, c, 3, 0, 0.001, d, e, o);
+       },
+       1e-9},
+      {"sampled, conic", cylinder_arc,
+       [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
+         return create_edge_curve_uv_sampled(b, s, c, d, 1e-3, e, o);
+       },
+       1e-3},
+      {"sampled, pcurve", cylinder_pcurve,
+       [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
+         return create_edge_curve_uv_pcurve(b, s, c, d, 1e-3, e, o);
+       },
+       1e-3},
+      {"string", axial_string,
+       [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
+         return create_edge_curve_uv_string(b, s, c, d, e, o);
+       },
+       1e-4},
+      {"conic alternate", cylinder_arc,
+       [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
+         return create_edge_curve_uv_conic_alt(b, s, c, d, e, o);
+       },
+       5e-5},
+      {"pcurve alternate", cylinder_pcurve,
+       [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
+         return create_edge_curve_uv_pcurve_alt(b, s, c, d, e, o);
+       },
+       5e-5 + 1e-6},
+      {"alternate dispatcher", cylinder_arc,
+       [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
+         return create_edge_curve_uv_alt(b, s, c, d, e, o);
+       },
+       5e-5},
+      {"projected polyline", cylinder_arc,
+       [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
+         return project_edge_curve_uv(b, s, c, d, e, o);
+       },
+       0.04},
+      {"pole snapping", off_apex,
+       [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
+         return fix_edge_curve_ends_uv(b, s, c, d, 0.01, 1e-3, e, o);
+       },
+       2e-3},
+  };
+  for (const dirn_case& dc : cases) {
+    surface_block sb;
+    int sid = -1, cid = -1;
+    dc.make(sb, &sid, &cid);
+    ASSERT_GE(cid, 0) << dc.what;
+    double ends0[6] = {0}, ends1[6] = {0};
+    gco::pcurve* zero = nullptr;
+    gco::pcurve* minus = nullptr;
+    ASSERT_EQ(dc.run(&sb.b, sid, cid, 0, ends0, &zero), 0) << dc.what;
+    ASSERT_EQ(dc.run(&sb.b, sid, cid, -1, ends1, &minus), 0) << dc.what;
+    expect_follows(sb, sid, cid, -1, zero, ends0, dc.tol, dc.what);
+    EXPECT_EQ(zero->npoints, minus->npoints) << dc.what;
+    if (zero->npoints == minus->npoints) {
+      const std::vector<double> a(zero->points, zero->points + 4 * zero->npoints);
+      const std::vector<double> b(minus->points, minus->points + 4 * minus->npoints);
+      EXPECT_EQ(a, b) << dc.what;
+    }
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(ends0[k], ends1[k]) << dc.what << " " << k;
+    free_pcurve(&zero);
+    free_pcurve(&minus);
+  }
+}
+
 // ---- Alternate methods, forcing, failures --------------------------------------------------
 
 // The alternates fit to 5e-5 whatever tolerance the caller would have used.
@@ -599,6 +725,70 @@ TEST_F(EdgeUvTest, MainFailsOverThePolesWhereTheAlternateForces) {
     EXPECT_LE(dist3(ends, E.start), 1e-6);
     EXPECT_LE(dist3(ends + 3, E.end), 1e-6);
     free_pcurve(&uv);
+  }
+}
+
+// The forced fit's distance report is a report only: the same samples give the same curve
+// whether the spans are reported or not, with the info printer on or off, and when a
+// reported distance cannot be evaluated (the "edge curve" is a surface).
+TEST_F(EdgeUvTest, ForcedFitDoesNotDependOnItsReport) {
+  surface_block sb;
+  const int sid = surftest::add_cylinder(sb, 10, O, X, Z);
+  const double h[3] = {0, 0, 5};
+  const int cid = add_arc(sb, h, 10, X, Y, 0.5, 2.5);
+  double t0 = 0, t1 = 0;
+  ASSERT_EQ(get_curve_extents(&sb.b, cid, &t0, &t1), 0);
+  const int m = 4, S = 2, N = m * S + 1;
+  std::vector<double> params(N), curve(6 * N), pts(3 * N), surf(9 * N), uv(2 * N), derivs(2 * N);
+  for (int i = 0; i < N; ++i) params[i] = t0 + (t1 - t0) * i / (N - 1);
+  ASSERT_EQ(eval_gco_curve_tangents(&sb.b, cid, N, params.data(), 0, curve.data()), 0);
+  for (int i = 0; i < N; ++i) std::copy(&curve[6 * i], &curve[6 * i] + 3, &pts[3 * i]);
+  ASSERT_EQ(project_samples_to_surface(pts.data(), N, &sb.b, sid, 1e-7, surf.data(), uv.data()), 0);
+  int ucode = 0, vcode = 0;
+  double box[4];
+  get_surface_range(&sb.b, sid, &ucode, &vcode, box);
+  ASSERT_EQ(compute_uv_tangents(curve.data(), surf.data(), uv.data(), params.data(), N, ucode,
+                                vcode, box, derivs.data()),
+            0);
+
+  struct report_case {
+    const char* what;
+    std::vector<int> failed;
+    int info;       // the info printer's switch
+    int curve;      // the curve the distances are measured to
+    bool reported;  // distance lines expected
+  };
+  const std::vector<report_case> cases = {
+      {"no span reported", {0, 0}, 1, cid, false},
+      {"both spans reported", {-1, -1}, 1, cid, true},
+      {"info printer off", {-1, -1}, 0, cid, false},
+      {"distances cannot be had", {-1, -1}, 1, sid, false},
+  };
+  std::vector<double> first_points, first_knots;
+  for (const report_case& rc : cases) {
+    testlog::captured_log log;
+    progress_log.info = rc.info;
+    gco::pcurve* fit = nullptr;
+    ASSERT_EQ(fit_uv_edge_curve_forced(&sb.b, sid, rc.curve, uv.data(), derivs.data(),
+                                       surf.data(), curve.data(), params.data(), N, m, 1e-9, 0,
+                                       11, &fit, rc.failed.data()),
+              0)
+        << rc.what;
+    ASSERT_NE(fit, nullptr) << rc.what;
+    EXPECT_EQ(brep_options.make_face_force, 0) << rc.what;
+    EXPECT_EQ(edge_fit_forcing, 0) << rc.what;
+    EXPECT_EQ(log.text().find("dist to curve ") != std::string::npos, rc.reported) << rc.what;
+    const std::vector<double> points(fit->points, fit->points + 4 * fit->npoints);
+    const std::vector<double> knots(fit->knots,
+                                    fit->knots + pcurve_knot_count(fit->degree, fit->npoints));
+    if (first_points.empty()) {
+      first_points = points;
+      first_knots = knots;
+    } else {
+      EXPECT_EQ(points, first_points) << rc.what;
+      EXPECT_EQ(knots, first_knots) << rc.what;
+    }
+    free_pcurve(&fit);
   }
 }
 
