@@ -251,12 +251,18 @@ int classify_pipe_centre_line(int n, const int32_t* ids, gco_block* block) {
   if (n < 1 || !ids || !block) return 0;
   if (n == 1) {
     const int t = slot_type(block, ids[0]);
-    return t == GCO_STRING || t == GCO_CONIC ? 1 : 0;
+    if (t == GCO_CONIC) return 1;
+    if (t != GCO_STRING) return 0;
+    // A string of more than two points bends at its inner points: it goes the spline way,
+    // one piece per segment.
+    const auto* str = static_cast<const gco::string*>(gco_slot_at(block, ids[0])->record);
+    if (str->nsections < 1 || !str->sections || str->sections[0].npoints <= 2) return 1;
+  } else {
+    bool all_conics = true;
+    for (int k = 0; k < n; ++k)
+      if (slot_type(block, ids[k]) != GCO_CONIC) all_conics = false;
+    if (all_conics) return 1;
   }
-  bool all_conics = true;
-  for (int k = 0; k < n; ++k)
-    if (slot_type(block, ids[k]) != GCO_CONIC) all_conics = false;
-  if (all_conics) return 1;
   for (int k = 0; k < n; ++k) {
     if (slot_type(block, ids[k]) != GCO_STRING) continue;
     gco_slot* slot = gco_slot_at(block, ids[k]);

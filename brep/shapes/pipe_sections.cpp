@@ -194,7 +194,6 @@ int build_pipe_spline_surfaces(const gco::ppipe* pipe, double radius,
     for (int i = 1; i < N && ok; ++i) {
       gco::plane* pl = nullptr;
       if (pipe_next_section(&pts[k][6 * i], radius, u, v, &pl, &sec[2 * i]) != 0) {
-        progress_error("Error in calculating pipe section plane\n");
         ok = false;
         break;
       }
@@ -346,20 +345,17 @@ int build_pipe_analytic_surfaces(const gco::ppipe* pipe, double radius, int n,
       for (int h = 0; h < 2; ++h)
         if (create_pipe_arc_surface(c, cur[h], &sr[h]) != 0) status = -1;
     } else if (type == GCO_STRING) {
-      const double* p = static_cast<const gco::string*>(s->record)->sections[0].points;
-      const double seg[6] = {p[0], p[1], p[2], p[3], p[4], p[5]};
-      gco::string* line = create_string({{302, 2, seg}});
-      for (int h = 0; h < 2; ++h)
-        if (!line || create_pipe_line_surface(line, rho, radius, h * kPi, (h + 1) * kPi,
-                                              &sr[h]) != 0)
+      // Only a straight string (one section of two points) revolves into a cylinder.
+      const auto* line = static_cast<const gco::string*>(s->record);
+      if (line->nsections != 1 || line->sections[0].npoints != 2) status = -1;
+      for (int h = 0; h < 2 && status == 0; ++h)
+        if (create_pipe_line_surface(line, rho, radius, h * kPi, (h + 1) * kPi, &sr[h]) != 0)
           status = -1;
-      if (line) free_string(&line);
     } else {
       status = -1;
     }
     L.surfaces[2 * k] = sr[0];
     L.surfaces[2 * k + 1] = sr[1];
-    if (status != 0) break;
     // Seams: the generator's start swept (bend) or the generator at angle 0 (straight);
     // end half circles: the generator turned through the sweep, or its end swept.
     const int seam_dir = type == GCO_CONIC ? 1 : 2;

@@ -68,10 +68,11 @@ int pipe_interpolation_matrix(int n, const double* positions, int degree, const 
 int build_pipe_spline_surfaces(const gco::ppipe* pipe, double radius,
                                const std::vector<gco::pcurve*>& pieces, pipe_layer* layer);
 
-// Analytic-way layer along the centre-line curves ids[0..n-1] of the block (strings taken
-// as their first two points, conics as circular arcs). [out] *layer (replaced). Returns 0;
-// nonzero (*layer untouched, nothing left allocated) after "Error in evaluating pipe
-// centre line points\n", "Error in calculating pipe starting plane\n" or "Error in
-// generation of pipe surfaces\n", or for a curve that is neither string nor conic.
+// Analytic-way layer along the centre-line curves ids[0..n-1] of the block (straight
+// strings of one section of two points, conics taken as circular arcs). [out] *layer
+// (replaced). Returns 0; nonzero (*layer untouched, nothing left allocated) after "Error in
+// evaluating pipe centre line points\n", "Error in calculating pipe starting plane\n" or
+// "Error in generation of pipe surfaces\n" (also for a surface that cannot be made: a
+// curve that is neither conic nor straight string).
 int build_pipe_analytic_surfaces(const gco::ppipe* pipe, double radius, int n,
                                  const int32_t* ids, gco_block* block, pipe_layer* layer);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <TopoDS_Shape.hxx>
@@ -479,6 +480,110 @@ TEST_F(PipeBrep, SplineWayWallsStayWithinTheToleranceOfTheCentreLine) {
     // Edge curves start at their own origin.
     for (int e = 4 * sc.m + 5 + 4 * sc.m + 2; e < 4 * sc.m + 5 + 2 * (4 * sc.m + 2); ++e)
       for (int q = 0; q < 3; ++q) EXPECT_EQ(rec<gco::pcurve>(&out, e)->points[q], 0.0);
+  }
+}
+
+// A string of one section through the points.
+int add_polyline(gco_block* b, const std::vector<vec3>& pts) {
+  std::vector<double> xyz;
+  for (const vec3& p : pts) xyz.insert(xyz.end(), p.begin(), p.end());
+  return facefix::add_entity(b, GCO_STRING, 'g',
+                             create_string({{301, static_cast<int32_t>(pts.size()), xyz.data()}, {304, 0, nullptr}}));
+}
+
+// A centre line of one string of several points is piped along every segment: one spline
+// piece per segment, each section centred on its point of the string.
+TEST_F(PipeBrep, StringOfSeveralPointsIsPipedAlongEverySegment) {
+  const double r = 0.5;
+  {
+    facefix::fixture_block fb;
+    const std::vector<vec3> line = {{0, 0, 0}, {2, 0, 0}, {5, 0, 0}};
+    const std::vector<int32_t> ids = {add_polyline(&fb.b, line)};
+    pipe_request rq(77, ids, r, 0.0, 1e-4);
+    ASSERT_EQ(convert_pipe_to_brep(&rq.s, &fb.b, &out), 0);
+    EXPECT_EQ(fb.b.slots[ids[0]].header->type, GCO_PCURVE);
+    const pipe_case c{"straight string of three points", layout_types(2, 1, false, 0), 39, 1, 0, r, 0.0,
+                      kPi * r * r * 5.0, 1e-3, 1e-4 + 1e-5, false};
+    check_pipe_solid(&out, c, line);
+    free_gco_block(&out);
+  }
+  // Bent by 30 degrees at the inner point: the sections sit on the three points, the caps
+  // square to the end segments, the walls within 1 % of the radius from the string.
+  facefix::fixture_block fb;
+  const vec3 bend = {4, 0, 0}, last = add(bend, {std::cos(kPi / 6), std::sin(kPi / 6), 0}, 4.0);
+  const std::vector<vec3> line = {{0, 0, 0}, bend, last};
+  pipe_request rq(77, {add_polyline(&fb.b, line)}, r, 0.0, 1e-4);
+  ASSERT_EQ(convert_pipe_to_brep(&rq.s, &fb.b, &out), 0);
+  ASSERT_EQ(out.count, 39);
+  EXPECT_EQ(check_brep_topology(&out, 0), 0);
+  const int first_vertex = 4 * 2 + 5 + 2 * 10;
+  for (int j = 0; j < 3; ++j) {
+    const vec3 a = at(rec<gco::vertex>(&out, first_vertex + 2 * j)->org);
+    const vec3 z = at(rec<gco::vertex>(&out, first_vertex + 2 * j + 1)->org);
+    EXPECT_NEAR(norm(sub(a, line[j])), r, 1e-12) << j;
+    EXPECT_NEAR(norm(sub(z, line[j])), r, 1e-12) << j;
+    EXPECT_LT(norm(sub(add(a, z), add(line[j], line[j]))), 1e-12) << j;
+  }
+  for (const auto& [slot, at_point, along] : {std::tuple{1, line[0], sub(bend, line[0])},
+                                              std::tuple{11, last, sub(last, bend)}}) {
+    const auto* pl = rec<gco::plane>(&out, slot);
+    EXPECT_LT(norm(sub(at(pl->org), at_point)), 1e-12) << slot;
+    EXPECT_NEAR(std::fabs(dot(unit({pl->a, pl->b, pl->c}), unit(along))), 1.0, 1e-12) << slot;
+  }
+  for (int i = 3; i <= 9; i += 2) {
+    ASSERT_EQ(out.slots[i].header->type, GCO_PSURFACE);
+    double box[4];
+    get_surface_param_box(&out, i, box);
+    std::vector<double> uv;
+    for (int a = 0; a <= 20; ++a)
+      for (int e = 0; e <= 20; ++e) uv.insert(uv.end(), {box[0] + (box[2] - box[0]) * a / 20, box[1] + (box[3] - box[1]) * e / 20});
+    std::vector<double> P(uv.size() / 2 * 3);
+    ASSERT_EQ(eval_surface_points(&out, i, static_cast<int>(uv.size() / 2), uv.data(), P.data()), 0);
+    for (size_t k = 0; k < P.size() / 3; ++k) {
+      bool interior;
+      EXPECT_LT(polyline_distance(line, false, at(&P[3 * k]), &interior), 1.01 * r) << i;
+    }
+  }
+  TopoDS_Shape shape;
+  std::string why;
+  ASSERT_EQ(occtbrep::to_occt_shape(&out, 0, 1e-7, &shape, &why), 0) << why;
+  EXPECT_TRUE(occtbrep::occt_valid(shape));
+  EXPECT_NEAR(occtbrep::occt_volume(shape), kPi * r * r * 8.0, 0.02 * kPi * r * r * 8.0);
+}
+
+// A wall surface that cannot be made ends the analytic way with its one message: a string
+// that is not one straight segment, or a curve that is neither string nor conic.
+TEST_F(PipeBrep, WallThatCannotBeMadeIsReportedAsSuch) {
+  struct wall_case {
+    const char* name;
+    std::function<std::vector<int32_t>(gco_block*)> curves;
+    bool analytic_only;  // through convert_analytic_pipe_to_brep
+  };
+  const std::vector<wall_case> cases = {
+      {"string of three points", [](gco_block* b) { return std::vector<int32_t>{add_polyline(b, {{0, 0, 0}, {2, 0, 0}, {2, 3, 0}})}; }, true},
+      {"string of two sections",
+       [](gco_block* b) {
+         const double a[6] = {0, 0, 0, 2, 0, 0}, z[6] = {2, 0, 0, 2, 3, 0};
+         return std::vector<int32_t>{facefix::add_entity(b, GCO_STRING, 'g', create_string({{302, 2, a}, {302, 2, z}, {304, 0, nullptr}}))};
+       },
+       false},
+      {"arc then pcurve",
+       [](gco_block* b) {
+         return std::vector<int32_t>{add_arc(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 3.0, 0.0, kPi / 2),
+                                     add_line_pcurve(b, {0, 3, 0}, {-2, 3, 0})};
+       },
+       true},
+  };
+  for (const wall_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testlog::captured_log log;
+    facefix::fixture_block fb;
+    pipe_request rq(77, c.curves(&fb.b), 0.5, 0.2, 1e-4);
+    const int rc = c.analytic_only ? convert_analytic_pipe_to_brep(&rq.s, &fb.b, &out)
+                                   : convert_pipe_to_brep(&rq.s, &fb.b, &out);
+    EXPECT_EQ(rc, -1);
+    EXPECT_EQ(out.slots, nullptr);
+    EXPECT_EQ(log.text(), "Error in generation of pipe surfaces\n");
   }
 }
 
