@@ -189,7 +189,7 @@ TEST_F(TransformRecords, FacettedSolidLayoutsUnderMirrorAndExtraScale) {
     gco_block b;
     if (b.count >= b.capacity) grow_gco_block(&b, 2);
     b.count = 1;
-    b.slots[0].id = 0;
+    b.slots[0].id = 1000;
     b.slots[0].header = create_entity_header(600, GCO_FSOL, 0, 'm', 'y', 'y', 'n');
     b.slots[0].record = triangle_fsol(6);
     if (r.layout == 1) add_text_attribute_u(&b, 0, FSOL_ATTR_CGR_FLAG, "CGR_FLAG", "CGR");

@@ -226,7 +226,7 @@ TEST_F(RezurFontMaps, CaseFileUpperCasesFlaggedFontsOnly) {
   gco_block block;
   ASSERT_EQ(grow_gco_block(&block, 2), 0);
   block.count = 2;
-  block.slots[1].id = 1;
+  block.slots[1].id = 1001;
   block.slots[1].header = new entity_header;
   block.slots[1].header->type = GCO_DIMENSION2;
   gco::dimension2* d = create_dimension2(0);

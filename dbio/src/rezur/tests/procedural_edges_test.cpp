@@ -172,7 +172,7 @@ gco::pcurve* nurbs(int degree, const std::vector<double>& pts, const std::vector
 std::vector<double> sample(gco::pcurve* c, double t0, double t1, int n) {
   gco_block b;
   grow_gco_block(&b, 1);
-  b.slots[0].id = 0;
+  b.slots[0].id = 1000;
   b.slots[0].header = create_entity_header(600, GCO_PCURVE, 0, 'm', 'y', 'y', 'n');
   b.slots[0].record = c;
   b.count = 1;

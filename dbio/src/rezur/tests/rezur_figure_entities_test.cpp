@@ -253,11 +253,11 @@ TEST_P(RezurFigureEntities, DetailAndDittoOnOneMiptr) {
   EXPECT_DOUBLE_EQ(ditto->transform[9], 5.0);
 
   test_block tb(4);
-  tb.b.slots[1].id = 2;
+  tb.b.slots[1].id = 1002;
   tb.b.slots[1].header = create_entity_header(600, GCO_DETAIL, 4, 'm', 'y', 'y', 'g');
   tb.b.slots[1].record = detail;
   ASSERT_EQ(add_tag_attr(&tb.b, 1, "PUMP"), 0);
-  tb.b.slots[2].id = 2;
+  tb.b.slots[2].id = 1002;
   tb.b.slots[2].header = create_entity_header(600, GCO_DITTO, 4, 'm', 'y', 'y', 'n');
   tb.b.slots[2].record = ditto;
   int found = -1;

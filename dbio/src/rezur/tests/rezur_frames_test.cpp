@@ -26,12 +26,12 @@ namespace {
 
 class RezurFrames : public rezur_test::rezur_record_test {};
 
-// A block of `n` empty slots with ids 1..n - 1 (slot 0 id 0).
+// A block of `n` empty slots, slot i under the source id 1000 + i.
 struct test_block {
   gco_block b;
   explicit test_block(int n) {
     grow_gco_block(&b, n);
-    for (int i = 0; i < n; ++i) b.slots[i].id = i;
+    for (int i = 0; i < n; ++i) b.slots[i].id = 1000 + i;
     b.count = n;
   }
   ~test_block() { free_gco_block(&b); }
