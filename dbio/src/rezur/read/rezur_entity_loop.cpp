@@ -71,6 +71,10 @@ int strip_cpl_prefix(gco::espace* e) {
   return 1;
 }
 
+// Types without an entity of their own that the reader reads through the entities they
+// serve: mass properties (75), the drawing header (100), view lists (103).
+bool rezur_record_type(int t) { return t == 75 || t == 100 || t == 103; }
+
 bool on(int mask) { return entity_mask[mask] != 0; }
 bool drawings_on() { return on(MASK_DRAW); }
 
@@ -964,6 +968,8 @@ int read_rezur_entities(gco_block* block, int capacity, int* colours) {
   for (int n = next_rezur_entity(1, &info); n > 0; n = next_rezur_entity(n, &info)) {
     if (st.entry(n) >= 0 && n < st.capacity) continue;
     if (!rezur_entity_wanted(info.layer, info.gco_type, info.entity_class, info.visible)) continue;
+    if (info.gco_type == 0 && info.rezur_type >= 0 && !rezur_record_type(info.rezur_type))
+      progress_warn("Warning - unknown entity type %d miptr %d ignored\n", info.rezur_type, n);
     std::string tag;
     decode_entity_tag(info.name_words, tag);
     if (st.make_room(n, "entity") != 0) return -1;

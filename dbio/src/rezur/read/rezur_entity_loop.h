@@ -78,8 +78,9 @@ int repoint_dimension_vertices(gco_block* block, gco::dimension2* d, const int* 
 // slots with those ids; members without a slot are dropped. 0.
 int resolve_relation_members(gco_block* block);
 
-// Runs every pass over the open part. The block must hold `capacity` empty slots.
-// [out] colours: the layer colour table (256 values). Returns the number of slots used
+// Runs every pass over the open part. The block must hold `capacity` empty slots. An
+// entry of a type the reader does not know is dropped with "Warning - unknown entity type
+// %d miptr %d ignored" (not an error). [out] colours: the layer colour table (256 values). Returns the number of slots used
 // (also the block's count), or -1 when the part header cannot be read, the block cannot
 // grow or the error count passes the limit.
 int read_rezur_entities(gco_block* block, int capacity, int* colours);

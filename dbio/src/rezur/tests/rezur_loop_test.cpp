@@ -332,6 +332,31 @@ TEST_P(RezurLoop, FrameRecordsAndUnreadTypesMakeNoSlots) {
   EXPECT_NE(text.find("Error on read of faces for solid entity miptr 3\n"), std::string::npos);
 }
 
+// An entry of a type the reader does not know is dropped with a warning naming it; the
+// records the reader knows by other routes (mass properties, drawing header, view lists)
+// and known types without a reader are dropped quietly. None of it is an error.
+TEST_P(RezurLoop, EntriesOfUnknownTypesAreDroppedWithAWarning) {
+  part pt;
+  pt.precision = prec();
+  pt.model = {part_header()};
+  for (int type : {99, 7, 75, 100, 103, 0}) {
+    entity e;
+    e.type = type;
+    pt.model.push_back(e);
+  }
+  pt.model.push_back(point_entity(prec(), 1));
+  loop_run r(pt, folder());
+  EXPECT_EQ(r.result, 2);
+  EXPECT_EQ(r.block.slots[1].id, 8);
+  const std::string text = run_log();
+  EXPECT_NE(text.find("Warning - unknown entity type 99 miptr 2 ignored\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Warning - unknown entity type 0 miptr 7 ignored\n"), std::string::npos) << text;
+  for (int miptr = 3; miptr <= 6; ++miptr)
+    EXPECT_EQ(text.find("miptr " + std::to_string(miptr) + " ignored"), std::string::npos) << miptr;
+  EXPECT_EQ(run_status.read_status, 0);
+  EXPECT_EQ(run_status.read_warning, 0);
+}
+
 TEST(RezurLoopParts, RelationMembersBecomeSlotsAndUnknownOnesAreDropped) {
   gco_block b;
   grow_gco_block(&b, 4);
