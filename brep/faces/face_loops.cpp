@@ -56,6 +56,24 @@ int loop_start(const gco::face* f, int loop) {
   return s;
 }
 
+// Whether the surface is one point along the uv line from (eu, ev) to (su, sv): every
+// sample within 0.001 per coordinate of the first, the match used for poles.
+bool collapsed_along(gco_block* block, int surface_id, double eu, double ev, double su,
+                     double sv) {
+  constexpr int n = 9;
+  double uv[2 * n], p[3 * n];
+  for (int k = 0; k < n; ++k) {
+    const double t = static_cast<double>(k) / (n - 1);
+    uv[2 * k] = eu + t * (su - eu);
+    uv[2 * k + 1] = ev + t * (sv - ev);
+  }
+  if (eval_surface_points(block, surface_id, n, uv, p) != 0) return false;
+  for (int k = 1; k < n; ++k)
+    for (int j = 0; j < 3; ++j)
+      if (!(std::fabs(p[3 * k + j] - p[j]) < 0.001)) return false;
+  return true;
+}
+
 // Depth guard: building uv curves for a winding question may come back here through a use
 // without edge geometry; the inner question then cannot be told.
 int g_winding_regen_depth = 0;
@@ -163,7 +181,10 @@ int create_degenerate_edge_uv(gco_block* block, int face_id, int loop, int pos, 
   double box[4] = {0.0, 0.0, 0.0, 0.0};
   get_surface_range(block, f->surfid, &cu, &cv, box);
   if (check_surface_closed(block, f->surfid, &uc, &vc, box) != 0) return -1;
-  if ((cu != 0) == (cv != 0)) return -1;
+  if (cu != 0 && cv != 0) return -1;
+  // A side collapsed only to the model's accuracy has no code at the range routine's
+  // tolerance: the gap is still bridged when the surface along it is one point.
+  if (cu == 0 && cv == 0 && !collapsed_along(block, f->surfid, Eu, Ev, Su, Sv)) return -1;
   const double umin = box[0], vmin = box[1], umax = box[2], vmax = box[3];
   const double Pu = umax - umin, Pv = vmax - vmin;
   enum { none, low, high } side = none;

@@ -1,0 +1,323 @@
+// Small faces of the kinds that failed in imported models, each made with Open CASCADE,
+// imported without its uv curves, given its boundary and facetted alone: the uv curves
+// must lie on the face's 3D edges and close every loop, the mesh must lie on the surface
+// and its area match the library's area of the face.
+
+#include <gtest/gtest.h>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepGProp.hxx>
+#include <BRepLib.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <GCE2d_MakeSegment.hxx>
+#include <GProp_GProps.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array2OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Ax3.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "brep/facet/edge_processing.h"
+#include "brep/facet/facet_data.h"
+#include "brep/facet/mass_properties.h"
+#include "brep/facet/solid_facet.h"
+#include "brep/faces/face_boundary.h"
+#include "brep/layer_services.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/records/face.h"
+#include "gco/records/pcurve.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/surfaces/surface_eval.h"
+#include "support/mesh_borders.h"
+#include "testsupport/occt_import.h"
+
+namespace {
+
+struct owned_block {
+  gco_block b;
+  owned_block() = default;
+  owned_block(const owned_block&) = delete;
+  owned_block& operator=(const owned_block&) = delete;
+  ~owned_block() { free_gco_block(&b); }
+};
+
+class RealFaceKinds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_run_state();
+    reset_options();
+    reset_progress_log();
+    reset_edge_processing_state();
+    install_layer_services();
+  }
+  void TearDown() override {
+    reset_edge_processing_state();
+    reset_options();
+    reset_progress_log();
+  }
+};
+
+double face_area(const TopoDS_Face& f) {
+  GProp_GProps g;
+  BRepGProp::SurfaceProperties(f, g, 1e-9);
+  return g.Mass();
+}
+
+// The face's size: the diagonal of its vertices' box.
+double face_size(const TopoDS_Face& f) {
+  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+  for (TopExp_Explorer ex(f, TopAbs_EDGE); ex.More(); ex.Next()) {
+    double a, z;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(ex.Current()), a, z);
+    if (c.IsNull()) continue;
+    for (int k = 0; k <= 16; ++k) {
+      const gp_Pnt p = c->Value(a + (z - a) * k / 16);
+      const double x[3] = {p.X(), p.Y(), p.Z()};
+      for (int j = 0; j < 3; ++j) lo[j] = std::min(lo[j], x[j]), hi[j] = std::max(hi[j], x[j]);
+    }
+  }
+  return std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
+}
+
+struct boundary_result {
+  int rc = -1;
+  bool made = false;
+  double deviation = 0;  // widest distance of S(uv(t)) from the use's 3D edge
+  double gap = 0;        // widest uv gap where uses meet, over the face's uv extent
+  double area = 0;       // signed uv area of the loops
+};
+
+// Boundary generation of the imported face and its uv curves sampled on our surface against
+// the OCCT edges (a use without edge geometry is only checked for closure).
+boundary_result boundary_of(gco_block* b, const occtimport::imported_model& m, int fid,
+                            double tol) {
+  boundary_result r;
+  r.rc = generate_face_edge_data(b, fid, tol, 0);
+  auto* f = static_cast<gco::face*>(b->slots[fid].record);
+  if (b->slots[fid].id == -9999 || !f->edgecurve) return r;
+  const int nuses = face_edge_use_count(f);
+  for (int i = 0; i < nuses; ++i)
+    if (!f->edgecurve[i]) return r;
+  r.made = true;
+  constexpr int n = 64;
+  std::vector<double> ts(n + 1);
+  for (int i = 0; i <= n; ++i) ts[i] = (double)i / n;
+  double box[4] = {1e300, 1e300, -1e300, -1e300};
+  std::vector<std::array<double, 4>> ends(nuses);
+  for (int i = 0; i < nuses; ++i) {
+    std::vector<double> uvw(3 * (n + 1)), uv(2 * (n + 1)), P(3 * (n + 1));
+    if (eval_pcurve_points(f->edgecurve[i], n + 1, ts.data(), 1, uvw.data()) != 0) {
+      r.made = false;
+      return r;
+    }
+    for (int j = 0; j <= n; ++j) {
+      uv[2 * j] = uvw[3 * j], uv[2 * j + 1] = uvw[3 * j + 1];
+      box[0] = std::min(box[0], uv[2 * j]), box[2] = std::max(box[2], uv[2 * j]);
+      box[1] = std::min(box[1], uv[2 * j + 1]), box[3] = std::max(box[3], uv[2 * j + 1]);
+      if (j > 0) r.area += 0.5 * (uv[2 * j - 2] * uv[2 * j + 1] - uv[2 * j] * uv[2 * j - 1]);
+    }
+    ends[i] = {uv[0], uv[1], uv[2 * n], uv[2 * n + 1]};
+    const int eid = f->edgeptr[i];
+    auto it = m.edges.find(eid);
+    if (eid <= 0 || it == m.edges.end()) continue;
+    if (eval_surface_points(b, f->surfid, n + 1, uv.data(), P.data()) != 0) {
+      r.deviation = 1e300;
+      continue;
+    }
+    double a, z;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(it->second, a, z);
+    for (int j = 0; j <= n; ++j) {
+      const gp_Pnt p(P[3 * j], P[3 * j + 1], P[3 * j + 2]);
+      GeomAPI_ProjectPointOnCurve pr(p, c, a, z);
+      double d = std::min(p.Distance(c->Value(a)), p.Distance(c->Value(z)));
+      if (pr.NbPoints() > 0) d = std::min(d, pr.LowerDistance());
+      r.deviation = std::max(r.deviation, d);
+    }
+  }
+  const double extent = std::max({box[2] - box[0], box[3] - box[1], 1e-300});
+  int first = 0;
+  for (int l = 0; l < f->ndom; ++l) {
+    const int c = f->nedges[l];
+    for (int k = 0; k < c; ++k) {
+      const auto& a = ends[first + k];
+      const auto& z = ends[first + (k + 1) % c];
+      r.gap = std::max(r.gap, std::hypot(a[2] - z[0], a[3] - z[1]) / extent);
+    }
+    first += c;
+  }
+  return r;
+}
+
+struct facet_result {
+  int rc = -1;
+  int unfacetted = -1;
+  int nfacets = 0;
+  double area = 0;
+  double off_surface = 0;  // widest distance of a mesh point from the OCCT surface
+};
+
+facet_result facets_of(gco_block* b, int fid, const TopoDS_Face& F) {
+  facet_result r;
+  face_facet_data d;
+  r.rc = facet_brep_face(b, fid, &d, &r.unfacetted);
+  r.nfacets = d.nfacets;
+  facet_mass_props p;
+  facet_mass_properties({d}, &p);
+  r.area = p.area;
+  Handle(Geom_Surface) S = BRep_Tool::Surface(F);
+  for (int i = 0; i < d.npts; ++i) {
+    const meshfix::point3 q = meshfix::mesh_point(d, i);
+    GeomAPI_ProjectPointOnSurf pr(gp_Pnt(q[0], q[1], q[2]), S);
+    r.off_surface = std::max(r.off_surface, pr.NbPoints() > 0 ? pr.LowerDistance() : 1e300);
+  }
+  return r;
+}
+
+// Imports the one face twice: builds its boundary within tol in one block and facets it at
+// facet_tol in the other (facetting builds its own). Prints and checks as the header says.
+void expect_face_passes(const TopoDS_Face& F, double tol, double facet_tol, double area_rel) {
+  owned_block ob, fb;
+  occtimport::imported_model m, fm;
+  std::string why;
+  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, F, &m, &why), 0) << why;
+  ASSERT_EQ(occtimport::import_occt_shape(&fb.b, F, &fm, &why), 0) << why;
+  ASSERT_EQ(m.faces.size(), 1u);
+  double etol = 0.0;
+  for (TopExp_Explorer ex(F, TopAbs_EDGE); ex.More(); ex.Next())
+    etol = std::max(etol, BRep_Tool::Tolerance(TopoDS::Edge(ex.Current())));
+  const boundary_result br = boundary_of(&ob.b, m, m.faces[0].gco_id, tol + etol);
+  std::printf("  boundary: rc %d made %d deviation %.3g gap %.3g area %.3g\n", br.rc, br.made,
+              br.deviation, br.gap, br.area);
+  EXPECT_EQ(br.rc, 0);
+  EXPECT_TRUE(br.made);
+  if (br.made) {
+    EXPECT_LE(br.deviation, tol + etol);
+    EXPECT_LE(br.gap, 1e-4);
+    EXPECT_GT(br.area, 0.0);
+  }
+  brep_options.surface_facet_tol = facet_tol;
+  const double exact = face_area(F);
+  const facet_result fr = facets_of(&fb.b, fm.faces[0].gco_id, F);
+  std::printf("  facets: rc %d unfacetted %d facets %d area %.6g exact %.6g off %.3g\n", fr.rc,
+              fr.unfacetted, fr.nfacets, fr.area, exact, fr.off_surface);
+  EXPECT_EQ(fr.rc, 0);
+  EXPECT_EQ(fr.unfacetted, 0);
+  EXPECT_GT(fr.nfacets, 0);
+  EXPECT_NEAR(fr.area, exact, area_rel * exact);
+  // Boundary points come from uv curves fitted within the facet tolerance: near a pole they
+  // may sit that far out on the surface's extension.
+  EXPECT_LE(fr.off_surface, facet_tol);
+}
+
+void uniform_clamped(int npoles, int degree, TColStd_Array1OfReal* k, TColStd_Array1OfInteger* m) {
+  const int n = npoles - degree + 1;
+  k->Resize(1, n, false);
+  m->Resize(1, n, false);
+  for (int i = 1; i <= n; ++i) k->SetValue(i, i - 1), m->SetValue(i, 1);
+  m->SetValue(1, degree + 1);
+  m->SetValue(n, degree + 1);
+}
+
+// A bicubic patch with one side drawn together to about a point (side 0: v = 0, 1: u = 1,
+// 2: v = 1, 3: u = 0; its poles there spread by `spread`): the natural face has three edges
+// and a degenerated one there. Every edge's 3D curve is then moved off the surface by up
+// to 2e-5 (its inner poles pushed along z), as in a model whose edges were fitted apart from
+// its surfaces, and given that tolerance.
+TopoDS_Face three_sided_patch(int side, double spread) {
+  const int nu = 5, nv = 5;
+  TColgp_Array2OfPnt poles(1, nu, 1, nv);
+  for (int i = 1; i <= nu; ++i)
+    for (int j = 1; j <= nv; ++j) {
+      // (s, t): along the drawn-together side and away from it.
+      int si = i, tj = j;
+      if (side == 1) si = j, tj = nu + 1 - i;
+      if (side == 2) si = i, tj = nv + 1 - j;
+      if (side == 3) si = j, tj = i;
+      const double a = 0.9 * (si - 1) / 4, r = 6.0 * (tj - 1) / 4;
+      poles.SetValue(i, j, tj == 1 ? gp_Pnt(spread * std::cos(3.0 * si), spread * std::sin(2.0 * si), 1.0)
+                                   : gp_Pnt(r * std::cos(a), r * std::sin(a),
+                                            1.0 + 0.5 * std::sin(1.3 * si + 0.7 * tj)));
+    }
+  TColStd_Array1OfReal ku, kv;
+  TColStd_Array1OfInteger mu, mv;
+  uniform_clamped(nu, 3, &ku, &mu);
+  uniform_clamped(nv, 3, &kv, &mv);
+  Handle(Geom_BSplineSurface) s = new Geom_BSplineSurface(poles, ku, kv, mu, mv, 3, 3);
+  // The side counts as degenerated when shorter than this tolerance.
+  TopoDS_Face F = BRepBuilderAPI_MakeFace(s, std::max(1e-7, 5 * spread)).Face();
+  constexpr double off = 2e-5;
+  BRep_Builder B;
+  int e = 0;
+  for (TopExp_Explorer ex(F, TopAbs_EDGE); ex.More(); ex.Next(), ++e) {
+    const TopoDS_Edge& E = TopoDS::Edge(ex.Current());
+    if (BRep_Tool::Degenerated(E)) continue;
+    double a, z;
+    Handle(Geom_BSplineCurve) c =
+        Handle(Geom_BSplineCurve)::DownCast(BRep_Tool::Curve(E, a, z)->Copy());
+    if (c.IsNull()) continue;
+    for (int k = 2; k < c->NbPoles(); ++k) {
+      gp_Pnt p = c->Pole(k);
+      p.SetZ(p.Z() + off * ((k + e) % 2 ? 1.0 : -0.6));
+      c->SetPole(k, p);
+    }
+    B.UpdateEdge(E, c, off);
+  }
+  return F;
+}
+
+// The degenerated edge's side is one point only to within 2e-5 or less, so our surface has
+// no collapsed side at its own tolerance: the use without edge geometry must still close
+// the loop along it, for the boundary and for facetting, on whichever side it lies.
+TEST_F(RealFaceKinds, ThreeSidedPatchWithADegeneratedEdge) {
+  for (int side = 0; side < 4; ++side)
+    for (double spread : {0.0, 2e-5}) {
+      SCOPED_TRACE(::testing::Message() << "side " << side << ", spread " << spread);
+      const TopoDS_Face F = three_sided_patch(side, spread);
+      int nedges = 0, ndeg = 0;
+      for (TopExp_Explorer ex(F, TopAbs_EDGE); ex.More(); ex.Next(), ++nedges)
+        ndeg += BRep_Tool::Degenerated(TopoDS::Edge(ex.Current())) ? 1 : 0;
+      ASSERT_EQ(nedges, 4);
+      ASSERT_EQ(ndeg, 1);
+      expect_face_passes(F, 1e-6 * face_size(F), 1e-3 * face_size(F), 0.01);
+    }
+}
+
+// A degenerated edge along a side that is not one point (spread 0.05) leaves a gap no uv
+// line may bridge: the boundary fails.
+TEST_F(RealFaceKinds, DegeneratedEdgeAlongASideThatIsNoPointFails) {
+  const TopoDS_Face F = three_sided_patch(0, 0.05);
+  owned_block ob;
+  occtimport::imported_model m;
+  std::string why;
+  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, F, &m, &why), 0) << why;
+  EXPECT_EQ(generate_face_edge_data(&ob.b, m.faces[0].gco_id, 1e-4, 0), -1);
+  EXPECT_EQ(ob.b.slots[m.faces[0].gco_id].id, -9999);
+}
+
+}  // namespace
