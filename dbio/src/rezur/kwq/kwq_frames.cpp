@@ -116,6 +116,13 @@ bool append_view_id(gco::drawing* d, int id) {
   return true;
 }
 
+// 1 when the list holds a text attribute named AUTOANN (the sheet-number texts).
+bool has_autoann(const attributes* a) {
+  for (int k = 0; a && a->items && k < a->count; ++k)
+    if (a->items[k].kind == 't' && std::strcmp(a->items[k].name, "AUTOANN") == 0) return true;
+  return false;
+}
+
 // The sheet number of an AUTOANN text, or -1 when the text gives none.
 int sheet_number(gco_block* b, int i) {
   const auto* d = static_cast<const gco::dimension2*>(b->slots[i].record);
@@ -513,7 +520,7 @@ int split_drawing_at_frame(gco_block* block, int drawing, std::string& name, int
     transform_entity_scaled(block, i, shift);
     if (type != GCO_DIMENSION2) continue;
     auto* dim = static_cast<gco::dimension2*>(block->slots[i].record);
-    if (dim->dim_type == 9 && s.attrs && s.attrs->count > 0) {
+    if (dim->dim_type == 9 && has_autoann(s.attrs)) {
       const int n = sheet_number(block, i);
       if (n < 0) continue;
       sheet = n;

@@ -62,7 +62,7 @@ void repoint_dim_views(gco::dimension2* d, const std::vector<std::pair<int, int>
 // drawing into a new drawing named `name` (a sheet number found in an AUTOANN text may
 // change it); views inside move, views across the border are copied in part; drawing
 // entities inside move with the frame's lower-left corner to the origin, and those that
-// are dimensions, except texts with attributes, take the split views' copies. frames: the
+// are dimensions, except AUTOANN texts, take the split views' copies. frames: the
 // instance slots of every recorded frame (left where they are). [in/out] old_drawings,
 // new_drawings (the new slot is appended). 0; -1 when the block cannot grow.
 int split_drawing_at_frame(gco_block* block, int drawing, std::string& name, int instance, const frame_size& size,

@@ -231,7 +231,7 @@ TEST_F(KwqFrames, SplitMovesViewsAndEntitiesIntoTheFrame) {
 }
 
 // Dimensions inside the frame that name a split view, by their own view number or by a
-// datum's, follow its copy; a text without properties is such a dimension too.
+// datum's, follow its copy; so does a text that is not a sheet-number (AUTOANN) text.
 TEST_F(KwqFrames, DimensionsFollowTheirSplitView) {
   size_file("FRAME_A3 -10 -5 410 292\n");
   const int d = drawing("SHEET", 5);
@@ -256,6 +256,7 @@ TEST_F(KwqFrames, DimensionsFollowTheirSplitView) {
   ld->datum[0] = new gco::dim_datum{7, 13, 2, 0};
   ld->datum[1] = new gco::dim_datum{8, 12, 2, 0};
   const int text = dimension(9, 160, 90);
+  ASSERT_EQ(add_text_attribute_u(&ob.b, text, 9998, "NOTE", "BLATT"), 0);
   const int outside = dimension(1, 600, 600);
   const int sheet = sheet_text(5, 300, 60, "2");
   static_cast<gco::dimension2*>(ob.b.slots[sheet].record)->picture_number = 13;
@@ -269,7 +270,7 @@ TEST_F(KwqFrames, DimensionsFollowTheirSplitView) {
   EXPECT_NEAR(dim(text)->text[0]->origin[0], 70, 1e-9);
   EXPECT_NEAR(dim(text)->text[0]->origin[1], 45, 1e-9);
   EXPECT_EQ(dim(outside)->picture_number, 13);
-  EXPECT_EQ(dim(sheet)->picture_number, 13);  // a text with properties gives the sheet number
+  EXPECT_EQ(dim(sheet)->picture_number, 13);  // the AUTOANN text gives the sheet number only
   EXPECT_STREQ(dr(new_drawings()[0])->name, "D2");
 }
 
