@@ -33,7 +33,7 @@ int add(gco_block* b, int type, void* rec) {
   if (b->count >= b->capacity) grow_gco_block(b, 8);
   const int id = b->count++;
   b->slots[id] = gco_slot{};
-  b->slots[id].id = id;
+  b->slots[id].id = 1000 + id;  // a source id, never the slot's index
   b->slots[id].header = create_entity_header(600, type, 1, 'm', 'y', 'y', 'g');
   b->slots[id].record = rec;
   return id;
