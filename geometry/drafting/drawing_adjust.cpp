@@ -45,8 +45,9 @@ int reset_drawing_origins(gco_block* block, double ox, double oy) {
       if (e.id < 0 || !e.header) continue;
       const int type = e.header->type;
       const bool on_drawing = e.header->realm == 'd' && e.header->realm_id == drawing->number;
+      // A view names its drawing by the drawing slot's id, as readers fill it.
       if (type == GCO_VIEW && e.record &&
-          (on_drawing || static_cast<gco::view*>(e.record)->drawing_id == dw)) {
+          (on_drawing || static_cast<gco::view*>(e.record)->drawing_id == ds.id)) {
         shift_view(static_cast<gco::view*>(e.record), dx, dy);
         continue;
       }

@@ -7,8 +7,8 @@
 #include "gco/block.h"
 
 // Moves the contents of every drawing whose lower-left extent corner is not at (ox, oy)
-// so that it is, and makes the drawing's extents start at (0, 0); views on the drawing are
-// shifted. A failed entity transform is reported and sets the run's write error. 0.
+// so that it is, and makes the drawing's extents start at (0, 0); views on the drawing (in
+// its realm, or whose drawing_id is the drawing slot's id) are shifted. A failed entity transform is reported and sets the run's write error. 0.
 int reset_drawing_origins(gco_block* block, double ox, double oy);
 // Brings every layer of the first count slots into [lo, hi] by the run's cycle_layer and
 // base_layer options. 0; -1 (nothing changed) when lo < 0, lo >= hi, or the base layer is

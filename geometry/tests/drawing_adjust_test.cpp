@@ -31,9 +31,16 @@ TEST(DrawingOrigin, ContentsAndViewsFollowTheLowerLeftCorner) {
   b->slots[line].header->realm = 'd';
   b->slots[line].header->realm_id = 3;
   gco::view* v = create_view(-1);
-  v->drawing_id = dw;
+  v->drawing_id = b->slots[dw].id;  // the drawing slot's own id, never its gco id
   v->model_origin = {100, 100};
   const int view = blocks::add_entity(b, GCO_VIEW, 'n', v);
+  // A view of no drawing (drawing_id 0, the create default) stays where it is, although the
+  // drawing is gco id 0.
+  ASSERT_EQ(dw, 0);
+  ASSERT_NE(b->slots[dw].id, 0);
+  gco::view* loose = create_view(-1);
+  loose->model_origin = {100, 100};
+  const int loose_view = blocks::add_entity(b, GCO_VIEW, 'n', loose);
 
   EXPECT_EQ(reset_drawing_origins(b, 0, 0), 0);
   const auto* s = static_cast<gco::string*>(b->slots[line].record);
@@ -47,6 +54,9 @@ TEST(DrawingOrigin, ContentsAndViewsFollowTheLowerLeftCorner) {
   const auto* nv = static_cast<gco::view*>(b->slots[view].record);
   EXPECT_EQ(nv->model_origin.x, 90);
   EXPECT_EQ(nv->model_origin.y, 80);
+  const auto* lv = static_cast<gco::view*>(b->slots[loose_view].record);
+  EXPECT_EQ(lv->model_origin.x, 100);
+  EXPECT_EQ(lv->model_origin.y, 100);
 
   // Already at the origin asked for (not (0, 0)): nothing moves.
   blocks::owned_block tb2;
