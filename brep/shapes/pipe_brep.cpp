@@ -253,10 +253,11 @@ int classify_pipe_centre_line(int n, const int32_t* ids, gco_block* block) {
     const int t = slot_type(block, ids[0]);
     if (t == GCO_CONIC) return 1;
     if (t != GCO_STRING) return 0;
-    // A string of more than two points bends at its inner points: it goes the spline way,
-    // one piece per segment.
+    // A string of one section of more than two points bends at its inner points: it goes
+    // the spline way, one piece per segment. Any other string stays, and the analytic way
+    // takes only a single straight segment.
     const auto* str = static_cast<const gco::string*>(gco_slot_at(block, ids[0])->record);
-    if (str->nsections < 1 || !str->sections || str->sections[0].npoints <= 2) return 1;
+    if (str->nsections != 1 || !str->sections || str->sections[0].npoints <= 2) return 1;
   } else {
     bool all_conics = true;
     for (int k = 0; k < n; ++k)

@@ -29,11 +29,12 @@
 #include "gco/records/face.h"
 #include "gco/records/plane.h"
 
-// 1 for the analytic way (one conic, one string of at most two points, or two or more
-// curves all conics), else 0. For the spline way every string among the curves (also a
-// lone string of more than two points) becomes a degree-1 pcurve in place in the block
-// (string_to_pcurve; the slot's record and type replaced), and that change stays whatever
-// follows; a string that cannot be converted is left as it was.
+// 1 for the analytic way (one conic, one string other than a single section of more than
+// two points, or two or more curves all conics), else 0. For the spline way every string
+// among the curves (also a lone string of one section of more than two points) becomes a
+// degree-1 pcurve in place in the block (string_to_pcurve; the slot's record and type
+// replaced), and that change stays whatever follows; a string that cannot be converted is
+// left as it was.
 // Ids outside the block count as neither string nor conic.
 int classify_pipe_centre_line(int n, const int32_t* ids, gco_block* block);
 

@@ -567,6 +567,13 @@ TEST_F(PipeBrep, WallThatCannotBeMadeIsReportedAsSuch) {
          return std::vector<int32_t>{facefix::add_entity(b, GCO_STRING, 'g', create_string({{302, 2, a}, {302, 2, z}, {304, 0, nullptr}}))};
        },
        false},
+      {"string of two sections, the first of three points",
+       [](gco_block* b) {
+         const double a[9] = {0, 0, 0, 2, 0, 0, 4, 0, 0}, z[6] = {4, 0, 0, 4, 3, 0};
+         return std::vector<int32_t>{facefix::add_entity(
+             b, GCO_STRING, 'g', create_string({{301, 3, a}, {302, 2, z}, {304, 0, nullptr}}))};
+       },
+       false},
       {"arc then pcurve",
        [](gco_block* b) {
          return std::vector<int32_t>{add_arc(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 3.0, 0.0, kPi / 2),
