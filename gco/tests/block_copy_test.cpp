@@ -226,7 +226,7 @@ constexpr int kFirst = 9;
 
 void add_points(gcotest::test_block& b) {
   for (int i = 0; i < 8; ++i) add_entity(&b.b, GCO_POINT, 'n', create_point(100, i, 0, 0));
-  b.add(8, -1, create_entity_header(600, GCO_POINT, 1, 'm', 'y', 'y', 'n'));  // no record: not live
+  b.add(108, -1, create_entity_header(600, GCO_POINT, 1, 'm', 'y', 'y', 'n'));  // no record: not live
 }
 
 gco::psol* swept(int kind) {

@@ -68,8 +68,10 @@ class CheckData : public ::testing::Test {
     ps_bridge_options = ps_bridge_options_rec{};
   }
 
-  gco_slot& add(int type, char subordinate = 'n', int id = 1) {
-    return tb.add(id, -1, create_entity_header(600, type, 0, 'm', 'y', 'y', subordinate));
+  // Slot id 1000 + its gco id unless given.
+  gco_slot& add(int type, char subordinate = 'n', int id = -2) {
+    return tb.add(id == -2 ? 1000 + tb.b.count : id, -1,
+                  create_entity_header(600, type, 0, 'm', 'y', 'y', subordinate));
   }
   void add_facet_point(int gco_id) {
     double p[3] = {0, 0, 0};
@@ -88,7 +90,7 @@ TEST_F(CheckData, MassPropertiesOfClosedSolidsThatLackThem) {
   double old[5] = {1, 2, 3, 4, 5};
   ASSERT_EQ(add_double_attribute_u(&tb.b, 3, 80001, "MPROPS", 5, old), 0);
   add(GCO_BSOLID);                     // 4: the computation fails
-  tb.add(5, -1, nullptr);              // 5: no header
+  tb.add(1005, -1, nullptr);           // 5: no header
   g_fail_id = 4;
 
   EXPECT_EQ(add_solid_mass_properties(&tb.b), 0);
