@@ -406,7 +406,7 @@ int tracer::trace_inbnd(double to, int hit, int leave, int r, std::vector<int>* 
   if (diag())
     progress_info("Trace_inbnd from %f to %f, last intsect %d, next %d\n", k + f, to, hit, next);
   append_boundary_catids(hit, next, outline);
-  if (outline->size() > outline_capacity()) {
+  if (outline->size() >= outline_capacity()) {
     progress_error("Tracing error 207\n");
     return -1;
   }
@@ -437,12 +437,9 @@ int tracer::trace_inbnd(double to, int hit, int leave, int r, std::vector<int>* 
     for (int jj = 0; jj <= kto && jj <= 3; ++jj) {
       path_step st;
       if (step(n0, jj, &st) != 0) break;
-      const int nn = nx.num < 0 ? (-nx.num) / 3 * 3 : -1;
-      if (nx.num >= 0 && nx.num == st.feature) {
+      if ((nx.num >= 0 ? nx.num : -nx.num) == st.feature) {
         fp = st.sign > 0 ? nx.line_frac : 1.0 - nx.line_frac;
-      } else if (nx.num < 0 && jj == 0 && nn == n0) {
-        fp = 0.0;
-      } else if (nx.num < 0 && nn == st.next_node) {
+      } else if (nx.num < 0 && -nx.num == st.next_node) {
         fp = 1.0;
       } else {
         n0 = st.next_node;

@@ -242,6 +242,10 @@ TEST_F(FacetTrace, FacetsTileTheBoundary) {
   // On grid nodes and along grid lines of a 5 x 5 grid.
   const loop_uv on_grid = {{0.25, 0.25}, {0.5, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}};
   const loop_uv diag = {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.5, 0.75}};
+  // A corner on grid node (1, 1) of a 5 x 5 grid whose wedge lies inside the lower-right
+  // triangle of cell (1, 1): the boundary leaves that triangle's path and comes back to it
+  // at the path's first node.
+  const loop_uv wedge = {{0.625, 0.316}, {0.625, 0.4375}, {0.25, 0.25}};
   const std::vector<cse> cases = {
       {"square", {square}},
       {"L-shape", {lshape}},
@@ -249,6 +253,7 @@ TEST_F(FacetTrace, FacetsTileTheBoundary) {
       {"hole in one triangle", {square, tiny}},
       {"on nodes and lines", {on_grid}},
       {"along the border and a diagonal", {diag}},
+      {"corner on the first node of a path", {wedge}},
   };
   for (const cse& c : cases)
     for (int sense : {1, -1}) {
@@ -325,6 +330,37 @@ TEST_F(FacetTrace, InsideNodeWithoutCatidFailsItsTriangles) {
   EXPECT_NE(log.text().find("Tracing error 208"), std::string::npos);
   // The six triangles round the node lose their facets; the others stay.
   EXPECT_EQ(broken.store.npolygons, whole.store.npolygons - 6);
+}
+
+// One grid cell, every node inside, and one boundary loop of four points met once, on the
+// diagonal: the lower-right path passes its three corners, leaves at the meeting and walks
+// the whole loop back to it. The outline then holds 3 corners + 1 + 4 points + 1 catids, its
+// whole room (nbpts + n_isect + 4): full once the boundary points are added.
+TEST_F(FacetTrace, OutlineFilledByTheBoundaryWalkFails) {
+  testlog::captured_log log;
+  ogl_face_data face;
+  face.nuvals = face.nvvals = 2;
+  std::vector<double> cells(25, 0.0);
+  cells[1] = cells[3] = 1.0;  // du, dv
+  const std::vector<int> node_state = {-1, 0, -1, 1, -1, 2, -1, 3};
+  std::vector<grid_intersection> records(1);
+  grid_intersection& x = records[0];
+  x.num = 2;  // the diagonal of cell (0, 0)
+  x.seg = 0;
+  x.catid = 10;
+  x.seg_frac = x.line_frac = 0.5;
+  x.to_next[0] = x.from_prev[0] = 1.0;  // along +u: the face lies above
+  const int flags[4] = {-1, 1, 1, 1};
+  boundary_point_lists lists;
+  lists.catid = {20, 21, 22, 23, -1, -1, -1, -1, 0};
+  lists.facet = {-1, -1, -1, -1};
+  facet_point_store store;
+  ASSERT_EQ(init_facet_point_store(&store, 32, 4, 4), 0);
+  EXPECT_EQ(trace_grid_facets(face, 1, 4, flags, lists, &records, 1, 0, node_state, cells, &store),
+            -1);
+  EXPECT_NE(log.text().find("Tracing error 207\n"), std::string::npos) << log.text();
+  EXPECT_EQ(log.text().find("Tracing error 206"), std::string::npos) << log.text();
+  free_facet_point_store(&store);
 }
 
 TEST_F(FacetTrace, PolygonStoreRules) {
