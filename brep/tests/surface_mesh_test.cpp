@@ -376,7 +376,8 @@ TEST_F(SurfaceMesh, PlaneFaceGetsItsWidenedBox) {
 TEST_F(SurfaceMesh, SrevGridCountsAndThinning) {
   // A generator arc of radius 1 at 10 from the axis (largest radius 11), over a quarter turn
   // each way; the tolerance gives the arc 100 segments and the angles 200 steps.
-  // A curved generator is divided, and the angles stepped, at half the tolerance.
+  // A curved generator is divided, and the angles stepped, at half the tolerance, so that
+  // the chord heights of both directions together keep to it (see the test above).
   const double step_u = (kPi / 2) / 99.5;
   const double tol = 2.0 * (1.0 - std::cos(step_u / 2));
   const double step_v = 2.0 * std::acos(1.0 - 0.5 * tol / 11.0);
