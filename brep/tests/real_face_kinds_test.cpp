@@ -5,39 +5,31 @@
 
 #include <gtest/gtest.h>
 
-#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepGProp.hxx>
-#include <BRepLib.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <GCE2d_MakeSegment.hxx>
 #include <GProp_GProps.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_ConicalSurface.hxx>
-#include <Geom2d_TrimmedCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
-#include <TColStd_Array2OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array2OfPnt.hxx>
-#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
-#include <TopoDS_Vertex.hxx>
-#include <TopoDS_Wire.hxx>
 #include <gp_Ax3.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -190,17 +182,23 @@ facet_result facets_of(gco_block* b, int fid, const TopoDS_Face& F) {
   facet_mass_props p;
   facet_mass_properties({d}, &p);
   r.area = p.area;
-  Handle(Geom_Surface) S = BRep_Tool::Surface(F);
+  // Nearest points on the surface over the face's box, a tenth wider each way.
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(F, u0, u1, v0, v1);
+  const double du = 0.1 * (u1 - u0), dv = 0.1 * (v1 - v0);
+  GeomAPI_ProjectPointOnSurf pr;
+  pr.Init(BRep_Tool::Surface(F), u0 - du, u1 + du, v0 - dv, v1 + dv, Extrema_ExtAlgo_Tree);
+  pr.SetExtremaFlag(Extrema_ExtFlag_MIN);
   for (int i = 0; i < d.npts; ++i) {
     const meshfix::point3 q = meshfix::mesh_point(d, i);
-    GeomAPI_ProjectPointOnSurf pr(gp_Pnt(q[0], q[1], q[2]), S);
+    pr.Perform(gp_Pnt(q[0], q[1], q[2]));
     r.off_surface = std::max(r.off_surface, pr.NbPoints() > 0 ? pr.LowerDistance() : 1e300);
   }
   return r;
 }
 
 // Imports the one face twice: builds its boundary within tol in one block and facets it at
-// facet_tol in the other (facetting builds its own). Prints and checks as the header says.
+// facet_tol in the other (facetting builds its own), and checks both as the header says.
 void expect_face_passes(const TopoDS_Face& F, double tol, double facet_tol, double area_rel) {
   owned_block ob, fb;
   occtimport::imported_model m, fm;
@@ -212,8 +210,6 @@ void expect_face_passes(const TopoDS_Face& F, double tol, double facet_tol, doub
   for (TopExp_Explorer ex(F, TopAbs_EDGE); ex.More(); ex.Next())
     etol = std::max(etol, BRep_Tool::Tolerance(TopoDS::Edge(ex.Current())));
   const boundary_result br = boundary_of(&ob.b, m, m.faces[0].gco_id, tol + etol);
-  std::printf("  boundary: rc %d made %d deviation %.3g gap %.3g area %.3g\n", br.rc, br.made,
-              br.deviation, br.gap, br.area);
   EXPECT_EQ(br.rc, 0);
   EXPECT_TRUE(br.made);
   if (br.made) {
@@ -224,8 +220,6 @@ void expect_face_passes(const TopoDS_Face& F, double tol, double facet_tol, doub
   brep_options.surface_facet_tol = facet_tol;
   const double exact = face_area(F);
   const facet_result fr = facets_of(&fb.b, fm.faces[0].gco_id, F);
-  std::printf("  facets: rc %d unfacetted %d facets %d area %.6g exact %.6g off %.3g\n", fr.rc,
-              fr.unfacetted, fr.nfacets, fr.area, exact, fr.off_surface);
   EXPECT_EQ(fr.rc, 0);
   EXPECT_EQ(fr.unfacetted, 0);
   EXPECT_GT(fr.nfacets, 0);
@@ -318,6 +312,52 @@ TEST_F(RealFaceKinds, DegeneratedEdgeAlongASideThatIsNoPointFails) {
   ASSERT_EQ(occtimport::import_occt_shape(&ob.b, F, &m, &why), 0) << why;
   EXPECT_EQ(generate_face_edge_data(&ob.b, m.faces[0].gco_id, 1e-4, 0), -1);
   EXPECT_EQ(ob.b.slots[m.faces[0].gco_id].id, -9999);
+}
+
+// Cone faces, by OCCT (U, V) box: whole turns with the seam away from the frame's x
+// direction (also in a left-handed frame and past the apex), through the apex (a degenerated
+// edge there), and a part across U = 2 pi whose edges are B-splines moved up to 2e-5 off the
+// cone (their tolerance), as imported models have them. Each loop must close in uv.
+TEST_F(RealFaceKinds, ConeFacesCloseTheirLoops) {
+  struct cone_case {
+    const char* name;
+    double u0, u1, v0, v1;
+    bool left, bspline_edges;
+  } cases[] = {
+      {"whole turn from U = 1", 1.0, 1.0 + 2 * M_PI, 0, 10, false, false},
+      {"whole turn, left-handed frame", -2.0, -2.0 + 2 * M_PI, 0, 10, true, false},
+      {"whole turn past the apex", 1.0, 1.0 + 2 * M_PI, -30, -20, false, false},
+      {"whole turn through the apex", 3.0, 3.0 + 2 * M_PI, -5 / std::sin(0.4), 3, true, false},
+      {"part across U = 2 pi, B-spline edges", 5.0, 7.5, 0.5, 10, false, true},
+  };
+  for (const cone_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gp_Ax3 ax(gp_Pnt(1, 2, 3), gp_Dir(0.2, 0.3, 1), gp_Dir(1, 0, -0.2));
+    if (c.left) ax.YReverse();
+    Handle(Geom_ConicalSurface) s = new Geom_ConicalSurface(ax, 0.4, 5.0);
+    const TopoDS_Face F = BRepBuilderAPI_MakeFace(s, c.u0, c.u1, c.v0, c.v1, 1e-7).Face();
+    if (c.bspline_edges) {
+      constexpr double off = 2e-5;
+      BRep_Builder B;
+      int e = 0;
+      for (TopExp_Explorer ex(F, TopAbs_EDGE); ex.More(); ex.Next(), ++e) {
+        const TopoDS_Edge& E = TopoDS::Edge(ex.Current());
+        double a, z;
+        Handle(Geom_Curve) cv = BRep_Tool::Curve(E, a, z);
+        TColgp_Array1OfPnt pts(1, 33);
+        for (int k = 1; k <= 33; ++k) pts.SetValue(k, cv->Value(a + (z - a) * (k - 1) / 32));
+        Handle(Geom_BSplineCurve) bc = GeomAPI_PointsToBSpline(pts, 3, 8, GeomAbs_C2, 1e-7).Curve();
+        for (int k = 2; k < bc->NbPoles(); ++k) {
+          gp_Pnt p = bc->Pole(k);
+          p.SetZ(p.Z() + off * ((k + e) % 2 ? 1.0 : -0.6));
+          bc->SetPole(k, p);
+        }
+        B.UpdateEdge(E, bc, off);
+        B.Range(E, bc->FirstParameter(), bc->LastParameter(), true);
+      }
+    }
+    expect_face_passes(F, 1e-6 * face_size(F), 1e-3 * face_size(F), 0.01);
+  }
 }
 
 }  // namespace
