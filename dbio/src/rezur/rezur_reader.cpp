@@ -32,7 +32,6 @@
 #include "gco/entity_header.h"
 #include "gco/file_writer.h"
 #include "gco/records/design.h"
-#include "gco/records/detail.h"
 #include "gco/records/drawing.h"
 #include "gco/records/view.h"
 #include "gco/typed_attributes.h"
@@ -306,15 +305,7 @@ int read_rezur_part(const char* part_name, gco_block* block) {
         progress_error("Error whilst grouping routed data into sets\n");
       }
     }
-    for (int i = 0; i < block->count; ++i) {
-      gco_slot& s = block->slots[i];
-      if (!s.header || s.header->type != 18) continue;
-      s.id = GCO_SLOT_UNUSED;
-      s.header->type = 0;
-      auto* d = static_cast<gco::detail*>(s.record);
-      free_detail(&d);
-      s.record = nullptr;
-    }
+    free_rezur_relations(block);
     if (read_options.fig_read > 0 && kind != 0) {
       const std::string report = rezur_out_report_path(block);
       expand_nfig_report(part_name, report.c_str());

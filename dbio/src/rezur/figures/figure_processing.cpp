@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "dbio/src/rezur/read/rezur_entity_loop.h"
 #include "dbio/src/rezur/read/rezur_names.h"
 #include "dbio/src/rezur/rezur_reader.h"
 #include "dbio/src/rezur/shapes/procedural_figures.h"
@@ -415,6 +416,8 @@ int find_and_read_nfig_parts(gco_block* block, const int* layer_colours) {
     masters_in_read.push_back(master);
     gco_block fig;
     const int read_result = read_rezur_part(found.c_str(), &fig);
+    // A nested read keeps its relations; they do not belong to the placing part.
+    free_rezur_relations(&fig);
     masters_in_read.pop_back();
     figures_in_read.pop_back();
     rezur_reading_figure_part = 1;

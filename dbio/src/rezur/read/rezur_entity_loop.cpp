@@ -723,6 +723,21 @@ int resolve_relation_members(gco_block* block) {
   return 0;
 }
 
+int free_rezur_relations(gco_block* block) {
+  int removed = 0;
+  for (int i = 0; block && block->slots && i < block->count; ++i) {
+    gco_slot& s = block->slots[i];
+    if (!s.header || s.header->type != kRelationType) continue;
+    auto* d = static_cast<gco::detail*>(s.record);
+    free_detail(&d);
+    s.record = nullptr;
+    s.header->type = 0;
+    s.id = GCO_SLOT_UNUSED;
+    ++removed;
+  }
+  return removed;
+}
+
 int read_rezur_entities(gco_block* block, int capacity, int* colours) {
   if (!block || !colours || capacity < 1 || block->capacity < capacity) return -1;
   loop_state st;

@@ -77,6 +77,9 @@ int repoint_dimension_vertices(gco_block* block, gco::dimension2* d, const int* 
 // Relations (type 18) marked RELATION_DATA "MIPTR": member entity numbers become the
 // slots with those ids; members without a slot are dropped. 0.
 int resolve_relation_members(gco_block* block);
+// Empties every relation slot (type 18): its detail-shaped record freed (the block's free
+// does not know it), header type 0, id -1. Returns the number removed.
+int free_rezur_relations(gco_block* block);
 
 // Runs every pass over the open part. The block must hold `capacity` empty slots. An
 // entry of a type the reader does not know is dropped with "Warning - unknown entity type

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "dbio/src/rezur/figures/figure_processing.h"
+#include "dbio/src/rezur/read/rezur_entity_loop.h"
 #include "dbio/src/rezur/read/rezur_names.h"
 #include "dbio/src/rezur/rezur_reader.h"
 #include "dbio/src/rezur/shapes/procedure_files.h"
@@ -495,6 +496,8 @@ int process_procedural_solids(gco_block* block, const char* part_path, const int
     rezur_reading_figure_part = 1;
     gco_block fig;
     const int read_result = read_rezur_part(found.c_str(), &fig);
+    // A nested read keeps its relations; they do not belong to the placing part.
+    free_rezur_relations(&fig);
     const double fig_units = run_options.units_factor;
 
     std::vector<int> lines;

@@ -130,6 +130,28 @@ TEST_F(FigurePass, EveryInstanceGetsAPlacedCopy) {
   EXPECT_EQ(run_options.units_factor, 1);
 }
 
+// The figure part's own relation is read by its nested call and stays out of the placing
+// part; the figure's points are placed.
+TEST_F(FigurePass, AFigurePartsRelationStaysOutOfThePart) {
+  part p;
+  p.model.push_back(rezur_fixture::part_header());
+  p.model.push_back(rezur_fixture::point_entity({1, 2, 3}, p.precision, 5));
+  p.model.push_back(rezur_fixture::point_entity({4, 5, 6}, p.precision, 5));
+  entity rel;
+  rel.type = 87;
+  rel.subs = {rezur_fixture::entity_list_sub(0xD000, 0, {2, 3}, p.precision)};
+  p.model.push_back(rel);
+  ASSERT_EQ(rezur_fixture::write_part_folder(tmp.file("lib/figrel"), rezur_fixture::build_pd(p)), 0);
+  const int d = add_figure_detail(&block, "FIGREL");
+  add_figure_instance(&block, d, 1, kIdentity, {10, 0, 0}, 0);
+  const int first = block.count;
+  ASSERT_EQ(find_and_read_nfig_parts(&block, nullptr), 0) << log();
+  EXPECT_NE(log().find("relation entity miptr 4 "), std::string::npos) << log();
+  EXPECT_EQ(points_from(&block, first).size(), 2u);
+  for (int i = 0; i < block.count; ++i)
+    EXPECT_FALSE(block.slots[i].header && block.slots[i].header->type == 18) << i;
+}
+
 TEST_F(FigurePass, InchFigureInAMillimetrePartIsScaled) {
   const int d = add_figure_detail(&block, "FIGINCH");
   add_figure_instance(&block, d, 1, kIdentity, {0, 0, 0}, 0);

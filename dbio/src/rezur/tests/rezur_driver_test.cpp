@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/rezur/read/rezur_entity_loop.h"
 #include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/read/rezur_properties.h"
 #include "dbio/src/rezur/rezur_reader.h"
@@ -351,6 +352,9 @@ TEST_P(RezurDriver, OnlyACallOutsideAFigurePartRunsTheClosingPasses) {
     EXPECT_EQ(property_definitions_loaded(), r.props_loaded);
     free_property_definitions();
     EXPECT_EQ(slot_of(5) >= 0, r.relation_kept);
+    // What a nested read keeps, the figure reader frees.
+    EXPECT_EQ(free_rezur_relations(&block), r.relation_kept ? 1 : 0);
+    EXPECT_EQ(slot_of(5), -1);
   }
   unsetenv("QVCDATAPROP");
 }
