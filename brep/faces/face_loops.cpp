@@ -8,6 +8,7 @@
 
 #include "brep/check/face_uv_area.h"
 #include "brep/faces/face_boundary.h"
+#include "brep/faces/face_uv_ops.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/vertex.h"
@@ -56,22 +57,35 @@ int loop_start(const gco::face* f, int loop) {
   return s;
 }
 
-// Whether the surface is one point along the uv line from (eu, ev) to (su, sv): every
-// sample within 0.001 per coordinate of the first, the match used for poles.
+// Whether the uv line from (eu, ev) to (su, sv) runs along a side of the surface's box (both
+// ends within 0.001 of it) that is one point: samples along the whole side within 0.001 per
+// coordinate of the first, the match used for poles.
 bool collapsed_along(gco_block* block, int surface_id, double eu, double ev, double su,
                      double sv) {
-  constexpr int n = 9;
-  double uv[2 * n], p[3 * n];
-  for (int k = 0; k < n; ++k) {
-    const double t = static_cast<double>(k) / (n - 1);
-    uv[2 * k] = eu + t * (su - eu);
-    uv[2 * k + 1] = ev + t * (sv - ev);
+  int cu = 0, cv = 0;
+  double box[4] = {0.0, 0.0, 0.0, 0.0};
+  get_surface_range(block, surface_id, &cu, &cv, box);
+  auto near = [](double a, double b, double side) {
+    return std::fabs(a - side) < 0.001 && std::fabs(b - side) < 0.001;
+  };
+  constexpr int n = 17;
+  for (int side = 0; side < 4; ++side) {
+    const bool along_v = side == 0 || side == 2;  // u fixed at box[side]
+    if (along_v ? !near(eu, su, box[side]) : !near(ev, sv, box[side])) continue;
+    double uv[2 * n], p[3 * n];
+    for (int k = 0; k < n; ++k) {
+      const double t = static_cast<double>(k) / (n - 1);
+      uv[2 * k] = along_v ? box[side] : box[0] + t * (box[2] - box[0]);
+      uv[2 * k + 1] = along_v ? box[1] + t * (box[3] - box[1]) : box[side];
+    }
+    if (eval_surface_points(block, surface_id, n, uv, p) != 0) continue;
+    bool one = true;
+    for (int k = 1; k < n && one; ++k)
+      for (int j = 0; j < 3; ++j)
+        if (!(std::fabs(p[3 * k + j] - p[j]) < 0.001)) one = false;
+    if (one) return true;
   }
-  if (eval_surface_points(block, surface_id, n, uv, p) != 0) return false;
-  for (int k = 1; k < n; ++k)
-    for (int j = 0; j < 3; ++j)
-      if (!(std::fabs(p[3 * k + j] - p[j]) < 0.001)) return false;
-  return true;
+  return false;
 }
 
 // Depth guard: building uv curves for a winding question may come back here through a use
@@ -151,6 +165,38 @@ int create_vertex_loop_uv(gco_block* block, int surface_id, int vertex_id, gco::
   if (!made) return -1;
   *uv = made;
   return 0;
+}
+
+int close_loop_pole_gaps(gco_block* block, int face_id) {
+  gco::face* f = face_at(block, face_id);
+  if (!f || !f->edgecurve || !f->nedges) return 0;
+  int added = 0;
+  // The gap after use i, to the start of use next, gets a use at position at.
+  auto close = [&](int i, int next, int at) {
+    gco::pcurve* a = f->edgecurve[i];
+    gco::pcurve* z = f->edgecurve[next];
+    if (!usable(a) || !usable(z)) return 0;
+    const uv2 e = end_uv(a), s = start_uv(z);
+    if (!(std::fabs(s.u - e.u) + std::fabs(s.v - e.v) > 1e-7)) return 0;
+    if (!collapsed_along(block, f->surfid, e.u, e.v, s.u, s.v)) return 0;
+    const double line[4] = {e.u, e.v, s.u, s.v};
+    if (insert_pole_uses(f, 1, 0, at, 0, line, nullptr) != 0) return -1;
+    ++added;
+    return 0;
+  };
+  int start = 0;
+  for (int l = 0; l < f->ndom; ++l) {
+    const int n = f->nedges[l];
+    if (n > 0 && f->edgeptr[start] >= 0) {
+      // From the loop's end backwards, so that a use put in moves only uses already seen;
+      // the gap from the last use to the first last of all, its use going first.
+      for (int pos = n - 2; pos >= 0; --pos)
+        if (close(start + pos, start + pos + 1, start + pos + 1) != 0) return -1;
+      if (close(start + f->nedges[l] - 1, start, start) != 0) return -1;
+    }
+    start += f->nedges[l];
+  }
+  return added;
 }
 
 int create_degenerate_edge_uv(gco_block* block, int face_id, int loop, int pos, int index) {

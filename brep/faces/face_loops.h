@@ -40,6 +40,14 @@ int create_degenerate_edge_uv(gco_block* block, int face_id, int loop, int pos, 
 // without one are passed over). Returns 0.
 int align_face_uv_loops(gco::face* f, gco_block* block);
 
+// Where a loop runs through a collapsed side without a use there (a model that gives no
+// degenerated edge at a pole), the end of one uv curve and the start of the next lie apart
+// along that side: each such gap (more than 1e-7 in |du| + |dv|, the surface along the
+// straight uv line one point within 0.001 per coordinate) gets a use without edge geometry
+// holding that line, so the loop closes. Vertex loops are passed over. Returns the number
+// of uses put in; -1 when a gap's use could not be put in (the uses put in before stay).
+int close_loop_pole_gaps(gco_block* block, int face_id);
+
 // Whether loop `loop` of the face wraps round a closed direction: 1 / -1 round u with u
 // increasing / decreasing along the loop, 2 / -2 round v, 0 when it does not or this cannot
 // be told. When the loop has no uv curves they are built for the question

@@ -5,18 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepGProp.hxx>
+#include <BRepLib.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <GCE2d_MakeSegment.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomConvert.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_ConicalSurface.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_SphericalSurface.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -25,7 +33,9 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Wire.hxx>
 #include <gp_Ax3.hxx>
+#include <gp_Pnt2d.hxx>
 
 #include <algorithm>
 #include <array>
@@ -186,13 +196,24 @@ facet_result facets_of(gco_block* b, int fid, const TopoDS_Face& F) {
   double u0, u1, v0, v1;
   BRepTools::UVBounds(F, u0, u1, v0, v1);
   const double du = 0.1 * (u1 - u0), dv = 0.1 * (v1 - v0);
+  Handle(Geom_Surface) S = BRep_Tool::Surface(F);
+  double s0, s1, t0, t1;
+  S->Bounds(s0, s1, t0, t1);
   GeomAPI_ProjectPointOnSurf pr;
-  pr.Init(BRep_Tool::Surface(F), u0 - du, u1 + du, v0 - dv, v1 + dv, Extrema_ExtAlgo_Tree);
+  pr.Init(S, std::max(s0, u0 - du), std::min(s1, u1 + du), std::max(t0, v0 - dv),
+          std::min(t1, v1 + dv), Extrema_ExtAlgo_Tree);
   pr.SetExtremaFlag(Extrema_ExtFlag_MIN);
   for (int i = 0; i < d.npts; ++i) {
     const meshfix::point3 q = meshfix::mesh_point(d, i);
-    pr.Perform(gp_Pnt(q[0], q[1], q[2]));
-    r.off_surface = std::max(r.off_surface, pr.NbPoints() > 0 ? pr.LowerDistance() : 1e300);
+    const gp_Pnt P(q[0], q[1], q[2]);
+    pr.Perform(P);
+    double off = pr.NbPoints() > 0 ? pr.LowerDistance() : 1e300;
+    if (off > 1e-9) {
+      // The tree search may miss at a pole: the plain projection decides.
+      GeomAPI_ProjectPointOnSurf plain(P, S);
+      if (plain.NbPoints() > 0) off = std::min(off, plain.LowerDistance());
+    }
+    r.off_surface = std::max(r.off_surface, off);
   }
   return r;
 }
@@ -356,6 +377,67 @@ TEST_F(RealFaceKinds, ConeFacesCloseTheirLoops) {
         B.Range(E, bc->FirstParameter(), bc->LastParameter(), true);
       }
     }
+    expect_face_passes(F, 1e-6 * face_size(F), 1e-3 * face_size(F), 0.01);
+  }
+}
+
+[[maybe_unused]] TopoDS_Face uv_polygon_face(const Handle(Geom_Surface)& s, const std::vector<gp_Pnt2d>& c) {
+  BRepBuilderAPI_MakeWire w;
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    const gp_Pnt2d& a = c[i];
+    const gp_Pnt2d& b = c[(i + 1) % c.size()];
+    Handle(Geom2d_TrimmedCurve) l = GCE2d_MakeSegment(a, b).Value();
+    w.Add(BRepBuilderAPI_MakeEdge(l, s, l->FirstParameter(), l->LastParameter()).Edge());
+  }
+  TopoDS_Face F = BRepBuilderAPI_MakeFace(s, w.Wire()).Face();
+  BRepLib::BuildCurves3d(F);
+  return F;
+}
+
+// A face on s bounded by straight uv segments, each its own edge (their 3D curves built
+// from them); segments that meet at a pole share a vertex there and no degenerated edge.
+TopoDS_Face uv_segments_face(const Handle(Geom_Surface)& s,
+                             const std::vector<std::pair<gp_Pnt2d, gp_Pnt2d>>& sides) {
+  BRepBuilderAPI_MakeWire w;
+  for (const auto& [a, b] : sides) {
+    Handle(Geom2d_TrimmedCurve) l = GCE2d_MakeSegment(a, b).Value();
+    w.Add(BRepBuilderAPI_MakeEdge(l, s, l->FirstParameter(), l->LastParameter()).Edge());
+  }
+  TopoDS_Face F = BRepBuilderAPI_MakeFace(s, w.Wire()).Face();
+  BRepLib::BuildCurves3d(F);
+  return F;
+}
+
+// Loops that run through a pole or an apex with no degenerated edge there, as some models
+// give them: the uv curves of the two edges that meet there end and start apart along the
+// collapsed side, and the loop must still close: a rational B-spline octant of a sphere
+// (area 44), a lune and a corner patch of an analytic sphere, a pie of a cone to its apex.
+TEST_F(RealFaceKinds, LoopsThroughAPoleWithoutADegeneratedEdgeClose) {
+  const double r = 5.3, q = M_PI / 2, apex = -5.0 / std::sin(0.4);
+  const gp_Ax3 ax(gp_Pnt(1, 2, 3), gp_Dir(0, 0.6, 0.8));
+  Handle(Geom_BSplineSurface) octant = GeomConvert::SurfaceToBSplineSurface(
+      new Geom_RectangularTrimmedSurface(new Geom_SphericalSurface(gp_Ax3(), r), 0.0, q, 0.0, q));
+  ASSERT_TRUE(octant->IsURational() || octant->IsVRational());
+  Handle(Geom_Surface) sphere = new Geom_SphericalSurface(ax, r);
+  Handle(Geom_Surface) cone = new Geom_ConicalSurface(ax, 0.4, 5.0);
+  using P = gp_Pnt2d;
+  struct pole_case {
+    const char* name;
+    Handle(Geom_Surface) s;
+    std::vector<std::pair<P, P>> sides;  // OCCT (U, V)
+  } cases[] = {
+      {"rational octant", octant, {{P(0, 0), P(q, 0)}, {P(q, 0), P(q, q)}, {P(0, q), P(0, 0)}}},
+      {"sphere lune", sphere, {{P(0.5, -q), P(0.5, q)}, {P(1.7, q), P(1.7, -q)}}},
+      {"sphere corner", sphere, {{P(0.5, 0.2), P(1.7, 0.2)}, {P(1.7, 0.2), P(1.7, q)}, {P(0.5, q), P(0.5, 0.2)}}},
+      {"cone pie", cone, {{P(0.5, apex), P(0.5, 4)}, {P(0.5, 4), P(2.0, 4)}, {P(2.0, 4), P(2.0, apex)}}},
+  };
+  for (const pole_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TopoDS_Face F = uv_segments_face(c.s, c.sides);
+    int degenerated = 0;
+    for (TopExp_Explorer ex(F, TopAbs_EDGE); ex.More(); ex.Next())
+      degenerated += BRep_Tool::Degenerated(TopoDS::Edge(ex.Current())) ? 1 : 0;
+    ASSERT_EQ(degenerated, 0);
     expect_face_passes(F, 1e-6 * face_size(F), 1e-3 * face_size(F), 0.01);
   }
 }
