@@ -411,7 +411,7 @@ TopoDS_Face uv_segments_face(const Handle(Geom_Surface)& s,
 // Loops that run through a pole or an apex with no degenerated edge there, as some models
 // give them: the uv curves of the two edges that meet there end and start apart along the
 // collapsed side, and the loop must still close: a rational B-spline octant of a sphere
-// (area 44), a lune and a corner patch of an analytic sphere, a pie of a cone to its apex.
+// (area 44), a lune and a corner patch of an analytic sphere, pies of a cone to its apex.
 TEST_F(RealFaceKinds, LoopsThroughAPoleWithoutADegeneratedEdgeClose) {
   const double r = 5.3, q = M_PI / 2, apex = -5.0 / std::sin(0.4);
   const gp_Ax3 ax(gp_Pnt(1, 2, 3), gp_Dir(0, 0.6, 0.8));
@@ -430,6 +430,8 @@ TEST_F(RealFaceKinds, LoopsThroughAPoleWithoutADegeneratedEdgeClose) {
       {"sphere lune", sphere, {{P(0.5, -q), P(0.5, q)}, {P(1.7, q), P(1.7, -q)}}},
       {"sphere corner", sphere, {{P(0.5, 0.2), P(1.7, 0.2)}, {P(1.7, 0.2), P(1.7, q)}, {P(0.5, q), P(0.5, 0.2)}}},
       {"cone pie", cone, {{P(0.5, apex), P(0.5, 4)}, {P(0.5, 4), P(2.0, 4)}, {P(2.0, 4), P(2.0, apex)}}},
+      // Open at the apex by 3e-3 of its uv extent.
+      {"narrow cone pie", cone, {{P(0.5, apex), P(0.5, 4)}, {P(0.5, 4), P(0.55, 4)}, {P(0.55, 4), P(0.55, apex)}}},
   };
   for (const pole_case& c : cases) {
     SCOPED_TRACE(c.name);
