@@ -208,7 +208,7 @@ facet_result facets_of(gco_block* b, int fid, const TopoDS_Face& F) {
     const gp_Pnt P(q[0], q[1], q[2]);
     pr.Perform(P);
     double off = pr.NbPoints() > 0 ? pr.LowerDistance() : 1e300;
-    if (off > 1e-9) {
+    if (off > 1e-4) {
       // The tree search may miss at a pole: the plain projection decides.
       GeomAPI_ProjectPointOnSurf plain(P, S);
       if (plain.NbPoints() > 0) off = std::min(off, plain.LowerDistance());
