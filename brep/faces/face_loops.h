@@ -27,9 +27,12 @@ int create_vertex_loop_uv(gco_block* block, int surface_id, int vertex_id, gco::
 // previous curve to the start of the next, along the collapsed side, shifted by whole
 // periods so that it is at most about one period long. When the two already meet (gap at
 // most 1e-7 in |du| + |dv|) the use is taken out of its loop: its curve freed, the later
-// entries moved down one place, the loop's count one less. Returns 0; -1 (face unchanged)
-// when a neighbour has no curve, the surface has not exactly one collapsed direction, the
-// neighbours are not on a collapsed side or the arguments do not name a use.
+// entries moved down one place, the loop's count one less. A surface with no collapsed side
+// at the range tolerance still gets the line when it runs along a side of the box that is
+// one point within 0.001 (a side collapsed only to the model's accuracy). Returns 0; -1
+// (face unchanged) when a neighbour has no curve, the surface has two collapsed directions
+// or (without one) the gap is not along such a side, the neighbours are not on a collapsed
+// side or the arguments do not name a use.
 int create_degenerate_edge_uv(gco_block* block, int face_id, int loop, int pos, int index);
 
 // On a closed surface, shifts the uv curves of each loop by whole periods so that each
