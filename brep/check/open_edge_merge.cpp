@@ -2,12 +2,15 @@
 
 #include "brep/check/open_edge_merge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "brep/check/edge_curve_refit.h"
+#include "brep/check/sew_index.h"
 #include "brep/check/sewing_debug.h"
 #include "brep/check/surface_normal.h"
 #include "brep/check/topo_records.h"
@@ -631,12 +634,28 @@ int merge_edge_group(gco_block* block, const int* group, const int* senses, int 
 
 int merge_coincident_edges(gco_block* block, const std::vector<int>& open_edges, double tol) {
   const size_t count = open_edges.size();
+  // List positions by end-vertex pair. Merging changes no edge's vertices and makes no new
+  // edge, so the later entries of X's pair are all the entries that can join X's group.
+  const bool indexed = count >= (size_t)sew_index_min_count;
+  std::unordered_map<uint64_t, std::vector<int>> by_pair;
+  if (indexed)
+    for (size_t y = 0; y < count; ++y)
+      if (const gco::edge* e = topo::edge_at(block, open_edges[y]))
+        by_pair[vertex_pair_key(e->vertid[0], e->vertid[1])].push_back((int)y);
+  std::vector<int> later;
   for (size_t x = 0; x < count; ++x) {
     const int X = open_edges[x];
     const gco::edge* ex = open_edge(block, X);
     if (ex == nullptr) continue;
     std::vector<int> group{X}, senses{1};
-    for (size_t y = x + 1; y < count; ++y) {
+    later.clear();
+    if (indexed) {
+      const std::vector<int>& same = by_pair[vertex_pair_key(ex->vertid[0], ex->vertid[1])];
+      later.assign(std::upper_bound(same.begin(), same.end(), (int)x), same.end());
+    } else {
+      for (size_t y = x + 1; y < count; ++y) later.push_back((int)y);
+    }
+    for (int y : later) {
       const int Y = open_edges[y];
       const gco::edge* ey = open_edge(block, Y);
       if (ey == nullptr || Y == X) continue;

@@ -2,11 +2,14 @@
 
 #include "brep/check/vertex_match.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "brep/check/pole_seam_split.h"
+#include "brep/check/sew_index.h"
 #include "brep/check/sewing_debug.h"
 #include "brep/check/topo_records.h"
 #include "brep/check/topology_edit.h"
@@ -46,8 +49,13 @@ struct grid_node {
 struct vertex_grid {
   double origin[3] = {0, 0, 0};
   double cell[3] = {0, 0, 0};
-  std::vector<int> heads;  // GRID_CELLS^3 node indices, -1 empty
+  std::unordered_map<int, int> heads;  // node index by cell, for the cells that hold any
   std::vector<grid_node> nodes;
+
+  int head(int c) const {
+    const auto it = heads.find(c);
+    return it == heads.end() ? -1 : it->second;
+  }
 
   int index(double c, int axis, double* rem) const {
     const double rel = c - origin[axis];
@@ -191,14 +199,23 @@ int match_vertices(gco_block* block, const std::vector<int>& verts, double tol,
   }
   if (use_grid) {
     try {
-      grid.heads.assign((size_t)GRID_CELLS * GRID_CELLS * GRID_CELLS, -1);
+      grid.heads.reserve(n);
       grid.nodes.reserve(n);
     } catch (const std::bad_alloc&) {
-      grid.heads = std::vector<int>();
+      grid.heads = std::unordered_map<int, int>();
       grid.nodes = std::vector<grid_node>();
       use_grid = false;
     }
   }
+  // The linear search through cells of the group representatives: a representative within
+  // tol lies in a cell met by m's box widened by tol, and those are tried in creation order.
+  point_cells reps;
+  bool use_cells = false;
+  if (!use_grid && n >= sew_index_min_count && tol > 0.0) {
+    const double wide = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    use_cells = init_point_cells(&reps, lo, hi, std::max(4.0 * tol, wide * 2e-6));
+  }
+  std::vector<int> tried;
   try {
     groups->group_first.reserve(n);
     groups->group_count.reserve(n);
@@ -226,15 +243,32 @@ int match_vertices(gco_block* block, const std::vector<int>& verts, double tol,
       for (int ix = from[0]; ix <= to[0] && found < 0; ++ix)
         for (int iy = from[1]; iy <= to[1] && found < 0; ++iy)
           for (int iz = from[2]; iz <= to[2] && found < 0; ++iz)
-            for (int nd = grid.heads[grid.cell_of(ix, iy, iz)]; nd >= 0;
+            for (int nd = grid.head(grid.cell_of(ix, iy, iz)); nd >= 0;
                  nd = grid.nodes[nd].next)
               if (within_tol(org[grid.nodes[nd].pos], p, tol)) {
                 found = grid.nodes[nd].group;
                 break;
               }
     } else {
+      bool scan = true;
+      if (use_cells) {
+        double blo[3], bhi[3];
+        for (int k = 0; k < 3; ++k) {
+          const double pad = tol * 1.01 + 1e-9 * (1.0 + std::fabs(p[k]));
+          blo[k] = p[k] - pad;
+          bhi[k] = p[k] + pad;
+        }
+        if (cell_items_in_box(reps, blo, bhi, 64, &tried)) {
+          scan = false;
+          for (int g : tried)
+            if (within_tol(org[groups->group_first[g]], p, tol)) {
+              found = g;
+              break;
+            }
+        }
+      }
       const int ng = (int)groups->group_first.size();
-      for (int g = 0; g < ng; ++g)
+      for (int g = 0; scan && g < ng; ++g)
         if (within_tol(org[groups->group_first[g]], p, tol)) {
           found = g;
           break;
@@ -253,9 +287,10 @@ int match_vertices(gco_block* block, const std::vector<int>& verts, double tol,
     groups->vertex_match[m] = -1;
     if (use_grid) {
       const int c = grid.cell_of(idx[0], idx[1], idx[2]);
-      grid.nodes.push_back(grid_node{m, g, grid.heads[c]});
+      grid.nodes.push_back(grid_node{m, g, grid.head(c)});
       grid.heads[c] = (int)grid.nodes.size() - 1;
     }
+    if (use_cells) add_cell_point(&reps, p, g);
   }
   return (int)groups->group_first.size();
 }
@@ -269,6 +304,22 @@ int merge_matched_vertices(gco_block* block, std::vector<int>* verts, int initia
   try {
     std::vector<int> merged;
     merged.reserve(initial_len > 0 ? initial_len : 8);
+    // The positions matched to each first position, ascending, in place of a scan of the
+    // whole list per group.
+    const bool indexed = n >= sew_index_min_count;
+    std::vector<int> member_start, members;
+    if (indexed) {
+      member_start.assign((size_t)n + 1, 0);
+      for (int l = 0; l < n; ++l)
+        if (groups.vertex_match[l] >= 0 && groups.vertex_match[l] < n)
+          ++member_start[groups.vertex_match[l] + 1];
+      for (int i = 0; i < n; ++i) member_start[i + 1] += member_start[i];
+      members.resize(member_start[n]);
+      std::vector<int> fill(member_start.begin(), member_start.end() - 1);
+      for (int l = 0; l < n; ++l)
+        if (groups.vertex_match[l] >= 0 && groups.vertex_match[l] < n)
+          members[fill[groups.vertex_match[l]]++] = l;
+    }
     for (int g = 0; g < ng; ++g) {
       if (groups.group_count[g] <= 0) continue;
       const int first = groups.group_first[g];
@@ -277,7 +328,10 @@ int merge_matched_vertices(gco_block* block, std::vector<int>* verts, int initia
       gco::vertex* kv = vertex_at(block, keep);
       if (!kv) continue;
       merged.assign(kv->edgelist, kv->edgelist + (kv->ncurves > 0 ? kv->ncurves : 0));
-      for (int l = 0; l < n; ++l) {
+      const int from = indexed ? member_start[first] : 0;
+      const int to = indexed ? member_start[first + 1] : n;
+      for (int at = from; at < to; ++at) {
+        const int l = indexed ? members[at] : at;
         if (groups.vertex_match[l] != first) continue;
         const int drop = (*verts)[l];
         gco::vertex* dv = vertex_at(block, drop);
@@ -340,6 +394,37 @@ int split_edges_at_vertices(gco_block* block, std::vector<int>* open_edges,
                             const std::vector<int>& verts, int* cursor, double tol) {
   if (!block || !open_edges || !cursor) return 0;
   std::vector<face_split> faces;
+  // The vertices by cell, for the box test. No step here moves a vertex of the list, so a
+  // vertex inside an edge's box lies in a cell that the box meets; the candidates are then
+  // taken in list order, as the plain scan takes them.
+  const size_t nv = verts.size();
+  point_cells cells;
+  bool use_cells = nv >= (size_t)sew_index_min_count && nv > 0;
+  if (use_cells) {
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}, chords = 0.0;
+    int nchords = 0;
+    bool any = false;
+    for (int v : verts)
+      if (const gco::vertex* vx = vertex_at(block, v))
+        for (int k = 0; k < 3; ++k) {
+          if (!any || vx->org[k] < lo[k]) lo[k] = vx->org[k];
+          if (!any || vx->org[k] > hi[k]) hi[k] = vx->org[k];
+          any = any || k == 2;
+        }
+    for (int f : *open_edges) {
+      const gco::edge* e = edge_at(block, f);
+      const gco::vertex* a = e ? vertex_at(block, e->vertid[0]) : nullptr;
+      const gco::vertex* b = e ? vertex_at(block, e->vertid[1]) : nullptr;
+      const double d = a && b ? topo::dist3(a->org, b->org) : 0.0;
+      if (d > 0.0 && std::isfinite(d)) chords += d, ++nchords;
+    }
+    const double wide = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    const double size = std::max((nchords > 0 ? chords / nchords : 0.0) + 2.0 * tol, wide * 2e-6);
+    use_cells = any && init_point_cells(&cells, lo, hi, size);
+    for (size_t q = 0; use_cells && q < nv; ++q)
+      if (const gco::vertex* vx = vertex_at(block, verts[q])) add_cell_point(&cells, vx->org, (int)q);
+  }
+  std::vector<int> near;
   for (size_t i = 0; i < open_edges->size(); ++i) {
     const int f = (*open_edges)[i];
     gco::edge* e = edge_at(block, f);
@@ -360,7 +445,18 @@ int split_edges_at_vertices(gco_block* block, std::vector<int>* open_edges,
         box[k + 3] += tol;
       }
 
-    for (int v : verts) {
+    bool all = true;
+    if (use_cells && use_box) {
+      double qlo[3], qhi[3];
+      for (int k = 0; k < 3; ++k) {
+        qlo[k] = box[k] - 1e-9 * (1.0 + std::fabs(box[k]));
+        qhi[k] = box[k + 3] + 1e-9 * (1.0 + std::fabs(box[k + 3]));
+      }
+      all = !cell_items_in_box(cells, qlo, qhi, 64 + nv / 8, &near);
+    }
+    const size_t ncand = all ? nv : near.size();
+    for (size_t q = 0; q < ncand; ++q) {
+      const int v = verts[all ? q : (size_t)near[q]];
       e = edge_at(block, f);
       if (!e) break;
       if (v == e->vertid[0] || v == e->vertid[1]) continue;

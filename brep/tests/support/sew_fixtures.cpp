@@ -94,6 +94,39 @@ cube_bodies add_jittered_cube_bodies(gco_block* b, double jitter, bool with_uv) 
   return out;
 }
 
+std::vector<int> add_square_grid(gco_block* b, int n, const double u[3], const double v[3],
+                                 bool wide_top, double jitter, bool with_uv) {
+  keep_slot_zero(b);
+  jitter_source js;
+  std::vector<int> solids;
+  for (int j = 0; j < n; ++j) {
+    const bool wide = wide_top && j == n - 1 && n % 2 == 0;
+    for (int i = 0; i < n; i += wide ? 2 : 1) {
+      const double w = wide ? 2.0 : 1.0;
+      const double corners[4][2] = {{(double)i, (double)j}, {i + w, (double)j},
+                                    {i + w, j + 1.0}, {(double)i, j + 1.0}};
+      topofix::builder t(b);
+      std::vector<int> vs;
+      double org[3];
+      for (const auto& c : corners) {
+        double p[3], d[3];
+        js.offset(jitter * std::fabs(js.next()), d);
+        for (int k = 0; k < 3; ++k) p[k] = c[0] * u[k] + c[1] * v[k] + d[k];
+        if (vs.empty())
+          for (int k = 0; k < 3; ++k) org[k] = c[0] * u[k] + c[1] * v[k];
+        vs.push_back(t.vertex(p[0], p[1], p[2]));
+      }
+      topofix::loop l;
+      for (int q = 0; q < 4; ++q) l.push_back({t.line(vs[q], vs[(q + 1) % 4]), 1});
+      t.face(unit_plane(t, org, u, v), {l});
+      const topofix::solid_ids s = t.build(GCO_OSOLID);
+      solids.push_back(s.solid);
+      if (with_uv) generate_face_edge_data_unit(b, s.faces[0]);
+    }
+  }
+  return solids;
+}
+
 edge_fan add_edge_fan(gco_block* b, double len, double w, const std::vector<double>& angles_deg,
                       const std::vector<int>& use_dir) {
   keep_slot_zero(b);
