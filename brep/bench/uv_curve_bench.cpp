@@ -1,8 +1,11 @@
-// Edge-use uv curves of the face fixtures' edges: create_edge_curve_uv beside Open CASCADE's
-// ShapeConstruct_ProjectCurveOnSurface (Init with the same precision once per surface,
-// then Perform per edge) at the same tolerance. Before the timings, a table of each side's largest
-// deviation of its uv curve mapped through its own surface from the 3D edge (the same
-// dense-sample distance for both). A measurement, not a test.
+// Edge-use uv curves of the face fixtures' edges: create_edge_curve_uv beside two Open CASCADE
+// peers at the same tolerance: ShapeConstruct_ProjectCurveOnSurface (Init with the same
+// precision once per surface, then Perform per edge) and GeomProjLib::Curve2d (the curve's
+// range and the tolerance given, so analytic pairs take its closed-form path). Before the
+// timings, a table of each side's largest deviation of its uv curve mapped through its own
+// surface from the 3D edge (the same dense-sample distance for all three). The timing loop runs
+// the three in turn on each pass and reports thread CPU time per pass and the ratios of ours to
+// each peer. A measurement, not a test.
 #include <benchmark/benchmark.h>
 
 #include <Geom2d_Curve.hxx>
@@ -10,6 +13,7 @@
 #include <Geom_Curve.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_Surface.hxx>
+#include <GeomProjLib.hxx>
 #include <ShapeConstruct_ProjectCurveOnSurface.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -20,6 +24,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -229,6 +235,17 @@ Handle(Geom2d_Curve) theirs(const edge_case& e, Handle(ShapeConstruct_ProjectCur
   return c2d;
 }
 
+// The library's direct projection over the curve's range.
+Handle(Geom2d_Curve) theirs_direct(const edge_case& e) {
+  if (e.occ_surface.IsNull() || e.occ_curve.IsNull()) return nullptr;
+  try {
+    double tol = kTol;
+    return GeomProjLib::Curve2d(e.occ_curve, e.t0, e.t1, e.occ_surface, tol);
+  } catch (const Standard_Failure&) {
+  }
+  return nullptr;
+}
+
 double our_deviation(const edge_case& e, gco::pcurve* pc) {
   double worst = 0.0;
   for (int j = 0; j <= kSamples; ++j) {
@@ -259,11 +276,11 @@ double their_deviation(const edge_case& e, const Handle(Geom2d_Curve)& c2d) {
 
 void print_deviations() {
   std::printf("Largest deviation of the uv curve's image from the 3D edge (tolerance %g)\n", kTol);
-  std::printf("%-20s %6s %14s %8s %14s %8s\n", "fixture", "edges", "ours", "failed", "occt",
-              "failed");
+  std::printf("%-20s %6s %10s %6s %10s %6s %10s %6s\n", "fixture", "edges", "ours", "failed",
+              "shapefix", "failed", "projlib", "failed");
   for (fixture_set& fs : fixtures()) {
-    double mo = 0, mt = 0;
-    int fo = 0, ft = 0;
+    double mo = 0, mt = 0, md = 0;
+    int fo = 0, ft = 0, fd = 0;
     Handle(ShapeConstruct_ProjectCurveOnSurface) pr;
     const Geom_Surface* inited = nullptr;
     for (const edge_case& e : fs.edges) {
@@ -273,44 +290,104 @@ void print_deviations() {
       Handle(Geom2d_Curve) c2d = theirs(e, pr, &inited);
       if (!c2d.IsNull()) mt = std::max(mt, their_deviation(e, c2d));
       else ++ft;
+      Handle(Geom2d_Curve) d2d = theirs_direct(e);
+      if (!d2d.IsNull()) md = std::max(md, their_deviation(e, d2d));
+      else ++fd;
     }
-    std::printf("%-20s %6zu %14.3g %8d %14.3g %8d\n", fs.name.c_str(), fs.edges.size(), mo, fo,
-                mt, ft);
+    std::printf("%-20s %6zu %10.3g %6d %10.3g %6d %10.3g %6d\n", fs.name.c_str(),
+                fs.edges.size(), mo, fo, mt, ft, md, fd);
   }
   std::fflush(stdout);
 }
 
-void bm_ours(benchmark::State& state, const fixture_set* fs) {
-  for (auto _ : state)
+double thread_seconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return (double)ts.tv_sec + 1e-9 * (double)ts.tv_nsec;
+}
+
+// One pass of each side over the fixture's edges per iteration, in turn, so load on the
+// shared machine falls on all three alike.
+void bm_compare(benchmark::State& state, const fixture_set* fs) {
+  double t_ours = 0, t_shapefix = 0, t_projlib = 0;
+  for (auto _ : state) {
+    double t = thread_seconds();
     for (const edge_case& e : fs->edges) {
       gco::pcurve* pc = ours(e);
       benchmark::DoNotOptimize(pc);
       if (pc) free_pcurve(&pc);
     }
-}
-
-void bm_occt(benchmark::State& state, const fixture_set* fs) {
-  for (auto _ : state) {
-    Handle(ShapeConstruct_ProjectCurveOnSurface) pr;
-    const Geom_Surface* inited = nullptr;
+    double now = thread_seconds();
+    t_ours += now - t;
+    t = now;
+    {
+      Handle(ShapeConstruct_ProjectCurveOnSurface) pr;
+      const Geom_Surface* inited = nullptr;
+      for (const edge_case& e : fs->edges) {
+        Handle(Geom2d_Curve) c2d = theirs(e, pr, &inited);
+        benchmark::DoNotOptimize(c2d);
+      }
+    }
+    now = thread_seconds();
+    t_shapefix += now - t;
+    t = now;
     for (const edge_case& e : fs->edges) {
-      Handle(Geom2d_Curve) c2d = theirs(e, pr, &inited);
+      Handle(Geom2d_Curve) c2d = theirs_direct(e);
       benchmark::DoNotOptimize(c2d);
     }
+    t_projlib += thread_seconds() - t;
   }
+  const double n = (double)state.iterations();
+  state.counters["ours_us"] = 1e6 * t_ours / n;
+  state.counters["shapefix_us"] = 1e6 * t_shapefix / n;
+  state.counters["projlib_us"] = 1e6 * t_projlib / n;
+  state.counters["vs_shapefix"] = t_shapefix > 0 ? t_ours / t_shapefix : 0.0;
+  state.counters["vs_projlib"] = t_projlib > 0 ? t_ours / t_projlib : 0.0;
+}
+
+// Every field of our uv curve (hex floats) of each fixture edge, both use directions, at a few
+// tolerances, so two builds can be compared bit for bit.
+int dump_ours(const char* path) {
+  FILE* f = std::fopen(path, "w");
+  if (!f) return 1;
+  for (fixture_set& fs : fixtures())
+    for (size_t i = 0; i < fs.edges.size(); ++i)
+      for (double tol : {1e-2, 1e-3, 1e-4, 1e-5})
+        for (int dir : {1, 0}) {
+          const edge_case& e = fs.edges[i];
+          double ends[6] = {0, 0, 0, 0, 0, 0};
+          gco::pcurve* pc = nullptr;
+          const int rc = create_edge_curve_uv(e.b, e.surface, e.curve, dir, tol, ends, &pc);
+          std::fprintf(f, "%s %zu %g %d rc %d ends", fs.name.c_str(), i, tol, dir, rc);
+          for (double v : ends) std::fprintf(f, " %a", v);
+          if (pc) {
+            std::fprintf(f, "\n kind %d deg %d n %d trim %d %a %a uni %d rat %d cl %d ig %d pl %d\n",
+                         pc->kind, pc->degree, pc->npoints, pc->trim_flag, pc->extents[0],
+                         pc->extents[1], pc->uniform, pc->rational, pc->closed, pc->iges_type,
+                         pc->planar);
+            std::fprintf(f, " origin %a %a %a\n pts", pc->origin[0], pc->origin[1],
+                         pc->origin[2]);
+            for (int k = 0; k < 4 * pc->npoints; ++k) std::fprintf(f, " %a", pc->points[k]);
+            std::fprintf(f, "\n knots");
+            if (pc->knots)
+              for (int k = 0; k < pcurve_knot_count(pc->degree, pc->npoints); ++k)
+                std::fprintf(f, " %a", pc->knots[k]);
+            free_pcurve(&pc);
+          }
+          std::fprintf(f, "\n");
+        }
+  std::fclose(f);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strncmp(argv[1], "--dump=", 7) == 0) return dump_ours(argv[1] + 7);
   print_deviations();
   for (const fixture_set& fs : fixtures()) {
-    benchmark::RegisterBenchmark(("ours/" + fs.name).c_str(), bm_ours, &fs)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("occt/" + fs.name).c_str(), bm_occt, &fs)
-        ->Repetitions(3)
+    benchmark::RegisterBenchmark(fs.name.c_str(), bm_compare, &fs)
+        ->Repetitions(5)
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMicrosecond);
   }
