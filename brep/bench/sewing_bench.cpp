@@ -1,8 +1,9 @@
 // Sewing preparation of bodies read face by face, beside Open CASCADE's sewing of the same
 // faces: the closed solid fixtures taken apart into one-face bodies (exact, and each face
-// moved by 0.3 tol), and an n x n grid of unit squares in z = 0, each its own one-face body
-// with its own corner vertices and edges (a flat sheet: its vertices always take the linear
-// search, as every cell is flat along z). Each run times both sides on the same input and
+// moved by 0.3 tol), and an n x n grid of unit squares, each its own one-face body with its
+// own corner vertices and edges, in z = 0 (a flat sheet: its vertices take the linear
+// search, as every cell is flat along z) and in a plane turned off every axis (the vertex
+// grid). Each run times both sides on the same input and
 // checks that they agree (one body, closed or not alike, the same face, edge and vertex
 // counts); the counters give each side's milliseconds and their ratio. Besides, the vertex
 // matching alone over a lattice of n^3 points each given twice (the grid search beside the
@@ -13,6 +14,7 @@
 #include <TopoDS_Shape.hxx>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@
 #include "support/face_fixtures.h"
 #include "support/loose_faces.h"
 #include "support/occt_brep.h"
+#include "support/sew_fixtures.h"
 #include "support/solid_fixtures.h"
 
 namespace {
@@ -133,7 +136,14 @@ void fixture_input(const solidfix::named_solid& ns, double jitter, loose_input* 
            convert_bodies(in);
 }
 
+// Room for a grid's slots up front: the fixtures add slots one at a time.
+void reserve_grid(gco_block* b, int n) {
+  const int want = 16 * n * n + 64;
+  if (b->capacity < want) grow_gco_block(b, (want - b->capacity + 1) / 2);
+}
+
 void grid_input(int n, loose_input* in) {
+  reserve_grid(&in->fb.b, n);
   facefix::add_entity(&in->fb.b, GCO_VERTEX, 'n', create_vertex(0));
   const grid_sheet g = add_grid(&in->fb.b, n);
   in->bodies = g.bodies;
@@ -143,6 +153,20 @@ void grid_input(int n, loose_input* in) {
     in->ok = in->ok && s && generate_face_edge_data_unit(&in->fb.b, s->faceid[0]) == 0;
   }
   in->ok = in->ok && convert_bodies(in);
+}
+
+// The grid in the plane through the origin with axes u = (c, 0.6 s, 0.8 s) and v (unit,
+// normal to u in the plane of u and (-s, 0.6 c, 0.8 c)), c, s = cos, sin 0.5.
+void tilted_grid_input(int n, loose_input* in) {
+  const double c = std::cos(0.5), s = std::sin(0.5);
+  const double u[3] = {c, 0.6 * s, 0.8 * s}, w[3] = {-s, 0.6 * c, 0.8 * c};
+  const double d = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
+  double v[3] = {w[0] - d * u[0], w[1] - d * u[1], w[2] - d * u[2]};
+  const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  for (double& x : v) x /= len;
+  reserve_grid(&in->fb.b, n);
+  in->bodies = sewfix::add_square_grid(&in->fb.b, n, u, v, false, 0.0, true);
+  in->ok = !in->bodies.empty() && convert_bodies(in);
 }
 
 using clock_type = std::chrono::steady_clock;
@@ -206,6 +230,8 @@ void both_sides(benchmark::State& state, Make make) {
     state.counters["ours_ms"] = ours_ms / n;
     state.counters["occt_ms"] = occt_ms / n;
     state.counters["ratio"] = occt_ms > 0.0 ? ours_ms / occt_ms : 0.0;
+    state.counters["ours_us_face"] = faces > 0 ? 1000.0 * ours_ms / n / faces : 0.0;
+    state.counters["occt_us_face"] = faces > 0 ? 1000.0 * occt_ms / n / faces : 0.0;
   }
   reset_progress_log();
 }
@@ -223,10 +249,16 @@ void register_both_sides() {
       })->Unit(benchmark::kMillisecond);
     }
   }
-  for (int n : {4, 8, 16, 32, 48, 64}) {
+  for (int n : {4, 8, 16, 32, 48, 64, 128}) {
     const std::string bench = "BM_SewFlatGrid/" + std::to_string(n);
     benchmark::RegisterBenchmark(bench.c_str(), [n](benchmark::State& st) {
       both_sides(st, [n](loose_input* in) { grid_input(n, in); });
+    })->Unit(benchmark::kMillisecond);
+  }
+  for (int n : {8, 16, 32, 48, 64, 128}) {
+    const std::string bench = "BM_SewTiltedGrid/" + std::to_string(n);
+    benchmark::RegisterBenchmark(bench.c_str(), [n](benchmark::State& st) {
+      both_sides(st, [n](loose_input* in) { tilted_grid_input(n, in); });
     })->Unit(benchmark::kMillisecond);
   }
 }

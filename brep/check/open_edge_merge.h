@@ -21,7 +21,8 @@
 // Walks the open-edge list; every one-face edge (type 24, nface 1) starts a group with the
 // later one-face entries between the same vertices, which is merged (closed groups, pairs
 // proven to coincide, groups of three or more). Returns 0, or the first code other than
-// 1008 that a group gave (the walk stops there).
+// 1008 that a group gave (the walk stops there). From sew_index_min_count entries on, a
+// group's later entries are looked up by their end-vertex pair instead of scanned for.
 int merge_coincident_edges(gco_block* block, const std::vector<int>& open_edges, double tol);
 
 // A group of closed edges at one vertex: pairs of edges with matching end tangents whose

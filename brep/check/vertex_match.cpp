@@ -404,13 +404,15 @@ int split_edges_at_vertices(gco_block* block, std::vector<int>* open_edges,
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}, chords = 0.0;
     int nchords = 0;
     bool any = false;
-    for (int v : verts)
-      if (const gco::vertex* vx = vertex_at(block, v))
-        for (int k = 0; k < 3; ++k) {
-          if (!any || vx->org[k] < lo[k]) lo[k] = vx->org[k];
-          if (!any || vx->org[k] > hi[k]) hi[k] = vx->org[k];
-          any = any || k == 2;
-        }
+    for (int v : verts) {
+      const gco::vertex* vx = vertex_at(block, v);
+      if (!vx) continue;
+      for (int k = 0; k < 3; ++k) {
+        if (!any || vx->org[k] < lo[k]) lo[k] = vx->org[k];
+        if (!any || vx->org[k] > hi[k]) hi[k] = vx->org[k];
+      }
+      any = true;
+    }
     for (int f : *open_edges) {
       const gco::edge* e = edge_at(block, f);
       const gco::vertex* a = e ? vertex_at(block, e->vertid[0]) : nullptr;

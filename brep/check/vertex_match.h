@@ -34,7 +34,9 @@ enum vertex_search_mode {
 // vertex lies within tol (box test per axis, then the distance); groups are numbered in the
 // order their first vertices occur. With the grid, a vertex is compared with the groups of
 // at most eight cells; the grid is used only when every cell is at least 4 tol (and 1e-5)
-// wide on every axis, so both searches find every pair within tol. [out] *groups (resized).
+// wide on every axis, so both searches find every pair within tol. From sew_index_min_count
+// vertices on, the linear search tries only the groups whose first vertices share a cell
+// of 4 tol with m's box, still in creation order. [out] *groups (resized).
 // Returns the number of groups (0 for an empty list); -1 when an id is not a vertex
 // (groups then empty).
 int match_vertices(gco_block* block, const std::vector<int>& verts, double tol,
@@ -60,7 +62,9 @@ void extent_curve(const gco_slot* slot, double box[6]);
 // examined in its turn) the part beyond; the face's use is split at the vertex's uv
 // parameter (0.5 for a use without uv curve), the curve at its parameter; the vertex lists
 // both edges. A split the face rejects (the uv parameter within 1e-5 of an end of the use's
-// curve) is not made. [in/out] *open_edges, *cursor (free-slot search start).
+// curve) is not made. From sew_index_min_count vertices on, the vertices inside an edge's
+// box are found through cells of their positions and taken in list order.
+// [in/out] *open_edges, *cursor (free-slot search start).
 // Returns 0, 1003, 1005, 1006 or 1007 (at once; earlier splits stay).
 int split_edges_at_vertices(gco_block* block, std::vector<int>* open_edges,
                             const std::vector<int>& verts, int* cursor, double tol);
