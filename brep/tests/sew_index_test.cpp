@@ -13,12 +13,15 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -255,6 +258,89 @@ TEST_F(SewIndex, SampleModelsTakenApartSewAlike) {
     sewn += r.rc == 0 && trace_lines(r.trace, "Merge edge ") > 0;
   }
   if (sewn == 0) GTEST_SKIP() << "no sample part installed (occt-misc)";
+}
+
+TEST_F(SewIndex, CellsHoldEveryPointOfABox) {
+  // Points on a lattice of the cell size (so many lie on cell borders and box bounds), a
+  // few far out and one NaN, against boxes from a point to a point: every point inside a
+  // box (bounds included) is in its answer, the NaN in every answer, each item once.
+  const double h = 0.25, lo[3] = {-1, -1, -1}, hi[3] = {1, 1, 1};
+  point_cells pc;
+  ASSERT_TRUE(init_point_cells(&pc, lo, hi, h));
+  std::vector<std::array<double, 3>> pts;
+  for (int i = -4; i <= 4; ++i)
+    for (int j = -4; j <= 4; ++j) pts.push_back({i * h, j * h, (i + j) % 3 * h});
+  pts.push_back({1e6, 0, 0});
+  pts.push_back({-1e300, 0.5, 0});
+  pts.push_back({NAN, 0, 0});
+  for (size_t q = 0; q < pts.size(); ++q) add_cell_point(&pc, pts[q].data(), (int)q);
+  const int nan_item = (int)pts.size() - 1;
+  std::vector<int> got;
+  for (size_t a = 0; a < pts.size(); a += 7)
+    for (size_t b = 0; b < pts.size(); b += 5) {
+      double blo[3], bhi[3];
+      for (int k = 0; k < 3; ++k) {
+        blo[k] = std::fmin(pts[a][k], pts[b][k]);
+        bhi[k] = std::fmax(pts[a][k], pts[b][k]);
+      }
+      if (!cell_items_in_box(pc, blo, bhi, UINT64_MAX, &got)) {
+        EXPECT_FALSE(std::isfinite(blo[0]) && std::isfinite(bhi[0])) << a << " " << b;
+        continue;
+      }
+      EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
+      EXPECT_TRUE(std::adjacent_find(got.begin(), got.end()) == got.end());
+      EXPECT_TRUE(std::binary_search(got.begin(), got.end(), nan_item));
+      for (size_t q = 0; q < pts.size(); ++q) {
+        bool inside = true;
+        for (int k = 0; k < 3; ++k)
+          inside = inside && !(pts[q][k] < blo[k] || pts[q][k] > bhi[k]);
+        if (inside) {
+          EXPECT_TRUE(std::binary_search(got.begin(), got.end(), (int)q)) << q;
+        }
+      }
+    }
+  // An empty box meets no cell but keeps the NaN; a box over too many cells is refused.
+  const double elo[3] = {0.5, 0, 0}, ehi[3] = {0.4, 0, 0};
+  ASSERT_TRUE(cell_items_in_box(pc, elo, ehi, UINT64_MAX, &got));
+  EXPECT_EQ(got, std::vector<int>{nan_item});
+  EXPECT_FALSE(cell_items_in_box(pc, lo, hi, 8, &got));
+  EXPECT_TRUE(got.empty());
+  // Cells too fine for the box are refused at once.
+  EXPECT_FALSE(init_point_cells(&pc, lo, hi, 1e-7));
+  EXPECT_FALSE(init_point_cells(&pc, lo, hi, 0.0));
+}
+
+TEST_F(SewIndex, VertexGroupsAlikeThroughCellsAndThePlainSearch) {
+  // Vertices about 0.6 tol apart, so most are within tol of more than one group's first
+  // vertex and the group a vertex joins depends on the order the groups are tried. Flat or
+  // not, these clouds are too small for the vertex grid (cells under 4 tol), so they take
+  // the linear search, through cells or plainly.
+  const double tol = 0.01;
+  std::mt19937 rng(4711);
+  for (bool flat : {true, false}) {
+    for (int n : {300, 3000}) {
+      facefix::fixture_block local;
+      const double side = std::cbrt((double)n) * 0.6 * tol * (flat ? 3.0 : 1.0);
+      std::uniform_real_distribution<double> at(0.0, side);
+      std::vector<int> verts;
+      for (int m = 0; m < n; ++m) {
+        const double p[3] = {at(rng), at(rng), flat ? 2.0 : at(rng)};
+        verts.push_back(facefix::add_entity(&local.b, GCO_VERTEX, 'n',
+                                            create_vertex(2300, p, 0, 0, nullptr)));
+      }
+      vertex_groups plain, indexed;
+      sew_index_min_count = INT_MAX;
+      const int np = match_vertices(&local.b, verts, tol, &plain);
+      sew_index_min_count = 0;
+      const int ni = match_vertices(&local.b, verts, tol, &indexed);
+      EXPECT_EQ(np, ni) << flat << " " << n;
+      EXPECT_GT(np, 1);
+      EXPECT_LT(np, n);
+      EXPECT_EQ(plain.group_first, indexed.group_first) << flat << " " << n;
+      EXPECT_EQ(plain.vertex_match, indexed.vertex_match) << flat << " " << n;
+      EXPECT_EQ(plain.group_count, indexed.group_count) << flat << " " << n;
+    }
+  }
 }
 
 }  // namespace
