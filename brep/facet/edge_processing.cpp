@@ -105,7 +105,7 @@ int one_face_cure(gco_block* block, const int* face_ids, std::vector<ogl_face_da
   const int n = static_cast<int>(poly.size()) / 2;
   int s1 = -1, s2 = -1, ncross = 0;
   double cross[2] = {0.0, 0.0};
-  find_uv_polyline_crossings(poly.data(), n, &s1, &s2, &ncross, cross);
+  find_uv_polyline_crossings_indexed(poly.data(), n, &s1, &s2, &ncross, cross);
   if (ncross != 1) return 0;
   // The use holding each segment; a segment between a use and a null use has none.
   auto holder = [&](int s) {
@@ -328,6 +328,9 @@ int build_ogl_faces(gco_block* block, const int* face_ids, int nfaces, int map_s
     int k = 0, running = 0;
     for (int l = 0; l < f->ndom; ++l) {
       const gco::pcurve* prev = nullptr;
+      // prev's length when it was measured as the previous use's curve.
+      double prev_len = 0.0;
+      bool prev_ok = false, prev_known = false;
       for (int j = 0; j < f->nedges[l]; ++j, ++k) {
         const int eid = f->edgeptr[k];
         if (eid < 1) continue;
@@ -336,14 +339,19 @@ int build_ogl_faces(gco_block* block, const int* face_ids, int nfaces, int map_s
         ids.push_back(eid);
         idx.push_back(in_map(eid, map_size) ? map[eid] : -1);
         const gco::pcurve* cur = f->edgecurve ? f->edgecurve[k] : nullptr;
+        bool cur_known = false;
+        double lc = 0.0;
+        bool okc = false;
         if (prev && cur && prev->npoints > 0 && cur->npoints > 0 && prev->points && cur->points) {
           double pf[2], pl[2], cf[2], cl[2];
           uv_curve_ends(prev, pf, pl);
           uv_curve_ends(cur, cf, cl);
           const double gap2 = (cf[0] - pl[0]) * (cf[0] - pl[0]) + (cf[1] - pl[1]) * (cf[1] - pl[1]);
-          double lp = 0.0, lc = 0.0;
-          const bool okp = pcurve_length(const_cast<gco::pcurve*>(prev), &lp) == 0;
-          const bool okc = pcurve_length(const_cast<gco::pcurve*>(cur), &lc) == 0;
+          double lp = prev_len;
+          const bool okp =
+              prev_known ? prev_ok : pcurve_length(const_cast<gco::pcurve*>(prev), &lp) == 0;
+          okc = pcurve_length(const_cast<gco::pcurve*>(cur), &lc) == 0;
+          cur_known = true;
           // The gap measured against a tenth of each curve's length.
           const double gap = std::sqrt(gap2);
           const bool small_p = okp && gap < 0.1 * lp, small_c = okc && gap < 0.1 * lc;
@@ -353,7 +361,12 @@ int build_ogl_faces(gco_block* block, const int* face_ids, int nfaces, int map_s
             progress_warn("Surface %s %d\n", label(), slot_id(block, f->surfid));
           }
         }
-        if (cur) prev = cur;
+        if (cur) {
+          prev = cur;
+          prev_known = cur_known;
+          prev_len = lc;
+          prev_ok = okc;
+        }
       }
     }
     d.edge_list = ids;

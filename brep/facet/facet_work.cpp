@@ -26,7 +26,8 @@ bool try_resize(std::vector<T>& v, std::size_t n) {
 
 double cross2(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
-// The crossing test the polyline and loop checks share. [out] ta, tb on success.
+}  // namespace
+
 bool segments_cross(const double* a0, const double* a1, const double* b0, const double* b1,
                     double* ta, double* tb) {
   const double ax = a1[0] - a0[0], ay = a1[1] - a0[1];
@@ -45,6 +46,8 @@ bool segments_cross(const double* a0, const double* a1, const double* b0, const 
   *tb = t;
   return true;
 }
+
+namespace {
 
 // First and one-past-last index of the loop holding point i.
 void loop_bounds(const int* loop_start, int count, int i, int* first, int* end) {

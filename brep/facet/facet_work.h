@@ -105,6 +105,13 @@ void segment_intersection_params(const double* a0, const double* a1, const doubl
 void boundary_direction_at_point(const double* uv, const int* loop_start, int count, int i,
                                  double s, int* first, int* second);
 
+// The crossing test the polyline and loop checks share: segments a0-a1 and b0-b1 (u, v)
+// meet at parameters within [0, 1] on both, inside (away from the ends by 1e-6) on at least
+// one, and are not parallel (cross product squared above 1e-10 of the product of their
+// squared lengths). [out] ta, tb on success.
+bool segments_cross(const double* a0, const double* a1, const double* b0, const double* b1,
+                    double* ta, double* tb);
+
 // Crossings of the polyline of n points (the last repeating the first); each is printed
 // on the error printer. [out] *seg1, *seg2, point[2]: the first crossing (untouched when
 // none), *ncross: the number found.

@@ -12,6 +12,9 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
+#include "gco/records/conic.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/string.h"
 #include "gco/vector_algebra.h"
 #include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_projection.h"
@@ -29,7 +32,90 @@ int slot_id(gco_block* block, int gco_id) {
   return s ? s->id : -1;
 }
 
+int box_min_uses = 2;
+shared_point_box_counts box_counts;
+
+void box_add(double box[6], const double* p) {
+  for (int c = 0; c < 3; ++c) {
+    box[c] = std::min(box[c], p[c]);
+    box[3 + c] = std::max(box[3 + c], p[c]);
+  }
+}
+
+// A box holding every foot that project_point_to_curve can give at a parameter inside the
+// curve's extents, and the largest coordinate size in it: the whole circle or ellipse (the
+// foot lies on it); the segment of a two-point string (a foot inside its extents lies
+// between its ends); the control points of an untrimmed B-spline whose knot range is its
+// domain (clamped) with positive weights, where every curve point and sample chord lies,
+// and the Newton feet off samples lie within 1e-3 (they are taken only that near). false
+// for any other curve: it is always projected.
+bool curve_foot_box(gco_block* block, int gco_id, double box[6], double* size) {
+  gco_slot* s = gco_slot_at(block, gco_id);
+  if (!s || !s->header || !s->record) return false;
+  for (int c = 0; c < 3; ++c) box[c] = 1e300, box[3 + c] = -1e300;
+  if (s->header->type == GCO_CONIC) {
+    const auto* c = static_cast<const gco::conic*>(s->record);
+    if (c->type != 'a' && c->type != 'e') return false;
+    const double r = std::max(std::fabs(c->hmajor), c->type == 'e' ? std::fabs(c->hminor) : 0.0);
+    for (int i = 0; i < 3; ++i) {
+      const double* o = c->orient[i];
+      const double centre = o[0] * c->vertex[0] + o[1] * c->vertex[1] + o[2] * c->vertex[2];
+      const double h = r * std::sqrt(o[0] * o[0] + o[1] * o[1]);
+      box[i] = centre - h;
+      box[3 + i] = centre + h;
+    }
+  } else if (s->header->type == GCO_STRING) {
+    const auto* st = static_cast<const gco::string*>(s->record);
+    if (st->nsections != 1 || !st->sections || st->sections[0].npoints != 2 || !st->sections[0].points)
+      return false;
+    box_add(box, st->sections[0].points);
+    box_add(box, st->sections[0].points + 3);
+  } else if (s->header->type == GCO_PCURVE) {
+    const auto* pc = static_cast<const gco::pcurve*>(s->record);
+    const int p = pc->degree, n = pc->npoints, m = pcurve_knot_count(p, n);
+    if ((pc->kind != 's' && pc->kind != 'n') || pc->trim_flag || !pc->points || !pc->knots ||
+        p < 1 || n < 2 || m < 2 || m - p < p - 1 || !(pc->knots[0] == pc->knots[p - 1]) ||
+        !(pc->knots[m - p] == pc->knots[m - 1]))
+      return false;
+    for (int i = 0; i < n; ++i) {
+      const double* q = pc->points + 4 * (std::size_t)i;
+      if (!(q[3] > 0.0)) return false;
+      const double w[3] = {pc->origin[0] + q[0], pc->origin[1] + q[1], pc->origin[2] + q[2]};
+      box_add(box, w);
+    }
+    for (int c = 0; c < 3; ++c) box[c] -= 1e-3, box[3 + c] += 1e-3;
+  } else {
+    return false;
+  }
+  *size = 1.0;
+  for (int c = 0; c < 6; ++c) {
+    if (!std::isfinite(box[c])) return false;
+    *size = std::max(*size, std::fabs(box[c]));
+  }
+  return true;
+}
+
+// Square of the distance of P from the box.
+double box_distance2(const double box[6], const double* P) {
+  double d2 = 0.0;
+  for (int c = 0; c < 3; ++c) {
+    const double e = P[c] < box[c] ? box[c] - P[c] : (P[c] > box[3 + c] ? P[c] - box[3 + c] : 0.0);
+    d2 += e * e;
+  }
+  return d2;
+}
+
 }  // namespace
+
+int set_shared_point_box_min_uses(int uses) {
+  const int old = box_min_uses;
+  box_min_uses = uses;
+  return old;
+}
+
+shared_point_box_counts shared_point_box_stats() { return box_counts; }
+
+void reset_shared_point_box_stats() { box_counts = shared_point_box_counts{}; }
 
 void fill_face_boundary_polygon(const ogl_face_data& face, const std::vector<ogl_edge_data>& edges,
                                 const face_edge_order& order, boundary_polygon* poly) {
@@ -327,6 +413,25 @@ int add_shared_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, 
     hi[(std::size_t)l] = std::max(a, b);
   }
   std::vector<std::vector<double>> found((std::size_t)K);
+  // Per use, a box around its curve's feet grown by the acceptance distance (and a
+  // rounding margin): a point outside it cannot get a foot within T.
+  std::vector<double> boxes;
+  std::vector<double> reach2;
+  std::vector<char> boxed((std::size_t)K, 0);
+  if (K >= box_min_uses) {
+    boxes.assign(6 * (std::size_t)K, 0.0);
+    reach2.assign((std::size_t)K, 0.0);
+    for (int l = 0; l < K; ++l) {
+      double size = 1.0;
+      const int curve = (*edges)[(std::size_t)order.edge[(std::size_t)l]].curve;
+      if (!curve_foot_box(block, curve, &boxes[6 * (std::size_t)l], &size)) continue;
+      const double reach = T + 1e-9 * size;
+      reach2[(std::size_t)l] = reach * reach;
+      gco_slot* cs = gco_slot_at(block, curve);
+      // A B-spline gets its sample table at its first projection; until then it is projected.
+      boxed[(std::size_t)l] = cs->header->type == GCO_PCURVE ? 2 : 1;
+    }
+  }
   int k0 = 0;
   for (int nl : f.edges_per_loop) {
     for (int j = k0; j < k0 + nl; ++j) {
@@ -340,12 +445,20 @@ int add_shared_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, 
         for (int l = 0; l < K; ++l) {
           if (l == j || (q == 0 && l == before)) continue;
           if (order.edge[(std::size_t)l] == order.edge[(std::size_t)j]) continue;
-          double foot[3], t = 0.0, d = 0.0;
-          if (project_point_to_curve(block, (*edges)[(std::size_t)order.edge[(std::size_t)l]].curve, P,
-                                     foot, &t, &d) != 0)
+          const int curve = (*edges)[(std::size_t)order.edge[(std::size_t)l]].curve;
+          const char b = boxed[(std::size_t)l];
+          if (b != 0 && box_distance2(&boxes[6 * (std::size_t)l], P) > reach2[(std::size_t)l] &&
+              (b == 1 || static_cast<gco::pcurve*>(gco_slot_at(block, curve)->record)->cache)) {
+            ++box_counts.skipped;
             continue;
-          if (t > lo[(std::size_t)l] && t < hi[(std::size_t)l] && d < T)
+          }
+          double foot[3], t = 0.0, d = 0.0;
+          ++box_counts.projected;
+          if (project_point_to_curve(block, curve, P, foot, &t, &d) != 0) continue;
+          if (t > lo[(std::size_t)l] && t < hi[(std::size_t)l] && d < T) {
             found[(std::size_t)l].push_back(t);
+            ++box_counts.kept;
+          }
         }
       }
     }
@@ -497,6 +610,161 @@ int correct_crossing_edges(gco_block* block, std::vector<ogl_face_data>* faces, 
   return 0;
 }
 
+namespace {
+
+int grid_min_points = 48;
+
+// Segments of a uv polyline (segment k from point k to k + 1, the last closing onto the
+// first when closed) binned in a uniform grid by their boxes. A box is grown by 1e-6 of the
+// polyline's box diagonal: segments_cross rounds its parameters to within about 1e-10 of
+// that along either segment, so segments whose grown boxes are apart never pass it.
+struct segment_grid {
+  int nx = 0, ny = 0;
+  double x0 = 0.0, y0 = 0.0, cw = 1.0, ch = 1.0;
+  std::vector<double> box;   // per segment: low u, low v, high u, high v
+  std::vector<int> first;    // per cell: its first entry in items (one more at the end)
+  std::vector<int> items;    // segment numbers cell by cell, ascending
+  std::vector<int> mark;     // per segment: the last segment that collected it
+  std::vector<int> cands;
+
+  int cell_x(double x) const { return std::clamp((int)std::floor((x - x0) / cw), 0, nx - 1); }
+  int cell_y(double y) const { return std::clamp((int)std::floor((y - y0) / ch), 0, ny - 1); }
+};
+
+// false when a coordinate is not finite (the caller then compares every pair).
+bool build_segment_grid(const double* uv, int npts, int nseg, bool closed, segment_grid* g) {
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (int i = 0; i < 2 * npts; ++i) {
+    if (!std::isfinite(uv[i])) return false;
+    lo[i % 2] = std::min(lo[i % 2], uv[i]);
+    hi[i % 2] = std::max(hi[i % 2], uv[i]);
+  }
+  const double W = hi[0] - lo[0], H = hi[1] - lo[1];
+  const double pad = 1e-6 * std::sqrt(W * W + H * H);
+  g->box.resize(4 * (std::size_t)nseg);
+  for (int k = 0; k < nseg; ++k) {
+    const double* a = uv + 2 * k;
+    const double* b = uv + 2 * (closed ? (k + 1) % npts : k + 1);
+    double* bx = &g->box[4 * (std::size_t)k];
+    bx[0] = std::min(a[0], b[0]) - pad;
+    bx[1] = std::min(a[1], b[1]) - pad;
+    bx[2] = std::max(a[0], b[0]) + pad;
+    bx[3] = std::max(a[1], b[1]) + pad;
+  }
+  // About one cell per segment, shaped like the box.
+  const double side = std::sqrt(std::max(W, 1e-300) * std::max(H, 1e-300) / nseg);
+  g->nx = W > 0.0 ? std::max(1, (int)std::ceil(std::min(W / side, 2048.0))) : 1;
+  g->ny = H > 0.0 ? std::max(1, (int)std::ceil(std::min(H / side, 2048.0))) : 1;
+  if ((long)g->nx * g->ny > 4L * nseg + 16) {
+    g->nx = std::min(g->nx, 4 * nseg + 16);
+    g->ny = std::max(1, std::min(g->ny, (4 * nseg + 16) / g->nx));
+  }
+  g->x0 = lo[0] - 2 * pad;
+  g->y0 = lo[1] - 2 * pad;
+  g->cw = W > 0.0 ? (W + 4 * pad) / g->nx : 1.0;
+  g->ch = H > 0.0 ? (H + 4 * pad) / g->ny : 1.0;
+  const std::size_t cells = (std::size_t)g->nx * (std::size_t)g->ny;
+  g->first.assign(cells + 1, 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<int> fill;
+    if (pass == 1) {
+      for (std::size_t c = 0; c < cells; ++c) g->first[c + 1] += g->first[c];
+      g->items.assign((std::size_t)g->first[cells], 0);
+      fill.assign(g->first.begin(), g->first.end() - 1);
+    }
+    for (int k = 0; k < nseg; ++k) {
+      const double* bx = &g->box[4 * (std::size_t)k];
+      const int ax = g->cell_x(bx[0]), zx = g->cell_x(bx[2]);
+      const int ay = g->cell_y(bx[1]), zy = g->cell_y(bx[3]);
+      for (int y = ay; y <= zy; ++y)
+        for (int x = ax; x <= zx; ++x) {
+          const std::size_t c = (std::size_t)y * g->nx + x;
+          if (pass == 0) ++g->first[c + 1];
+          else g->items[(std::size_t)fill[c]++] = k;
+        }
+    }
+  }
+  g->mark.assign((std::size_t)nseg, -1);
+  return true;
+}
+
+// Segments after i whose grown boxes meet segment i's, ascending, into g->cands.
+void later_candidates(segment_grid* g, int i) {
+  g->cands.clear();
+  const double* bi = &g->box[4 * (std::size_t)i];
+  const int ax = g->cell_x(bi[0]), zx = g->cell_x(bi[2]);
+  const int ay = g->cell_y(bi[1]), zy = g->cell_y(bi[3]);
+  for (int y = ay; y <= zy; ++y)
+    for (int x = ax; x <= zx; ++x) {
+      const std::size_t c = (std::size_t)y * g->nx + x;
+      for (int e = g->first[c]; e < g->first[c + 1]; ++e) {
+        const int j = g->items[(std::size_t)e];
+        if (j <= i || g->mark[(std::size_t)j] == i) continue;
+        g->mark[(std::size_t)j] = i;
+        const double* bj = &g->box[4 * (std::size_t)j];
+        if (bj[0] <= bi[2] && bi[0] <= bj[2] && bj[1] <= bi[3] && bi[1] <= bj[3])
+          g->cands.push_back(j);
+      }
+    }
+  std::sort(g->cands.begin(), g->cands.end());
+}
+
+}  // namespace
+
+int set_crossing_grid_min_points(int points) {
+  const int old = grid_min_points;
+  grid_min_points = points;
+  return old;
+}
+
+int find_loop_self_crossing_indexed(const double* uv, int n, int* seg1, int* seg2) {
+  segment_grid g;
+  if (n < grid_min_points || n < 2 || !build_segment_grid(uv, n, n, true, &g))
+    return find_loop_self_crossing(uv, n, seg1, seg2);
+  for (int i = 0; i < n; ++i) {
+    later_candidates(&g, i);
+    for (int j : g.cands) {
+      double ta = 0.0, tb = 0.0;
+      if (segments_cross(uv + 2 * i, uv + 2 * ((i + 1) % n), uv + 2 * j, uv + 2 * ((j + 1) % n), &ta,
+                         &tb)) {
+        *seg1 = i;
+        *seg2 = j;
+        return -1;
+      }
+    }
+  }
+  return 0;
+}
+
+void find_uv_polyline_crossings_indexed(const double* uv, int n, int* seg1, int* seg2,
+                                        int* ncross, double* point) {
+  segment_grid g;
+  if (n < grid_min_points || n < 3 || !build_segment_grid(uv, n, n - 1, false, &g)) {
+    find_uv_polyline_crossings(uv, n, seg1, seg2, ncross, point);
+    return;
+  }
+  *ncross = 0;
+  for (int i = 0; i + 1 < n; ++i) {
+    later_candidates(&g, i);
+    for (int j : g.cands) {
+      double ta = 0.0, tb = 0.0;
+      if (!segments_cross(uv + 2 * i, uv + 2 * i + 2, uv + 2 * j, uv + 2 * j + 2, &ta, &tb))
+        continue;
+      ++*ncross;
+      progress_error("Number of points = %d\n", n);
+      progress_error("Number of intersections = %d\n", *ncross);
+      progress_error("  i1 = %d, i2 = %d\n", i, j);
+      for (int k = 0; k < n; ++k) progress_error("INS POI: X%f Y%f Z0.0\n", uv[2 * k], uv[2 * k + 1]);
+      if (*ncross == 1) {
+        *seg1 = i;
+        *seg2 = j;
+        point[0] = uv[2 * i] + ta * (uv[2 * i + 2] - uv[2 * i]);
+        point[1] = uv[2 * i + 1] + ta * (uv[2 * i + 3] - uv[2 * i + 1]);
+      }
+    }
+  }
+}
+
 int correct_overlapping_boundaries(gco_block* block, std::vector<ogl_face_data>& faces,
                                    std::vector<ogl_edge_data>& edges, facet_point_store* store) {
   int result = 0;
@@ -552,7 +820,7 @@ int correct_overlapping_boundaries(gco_block* block, std::vector<ogl_face_data>&
         if (last_pass) break;
         const int n = l.second - l.first;
         int sa = 0, sb = 0;
-        if (n >= 3 && find_loop_self_crossing(&p.points[(std::size_t)(2 * l.first)], n, &sa, &sb) != 0) {
+        if (n >= 3 && find_loop_self_crossing_indexed(&p.points[(std::size_t)(2 * l.first)], n, &sa, &sb) != 0) {
           const int a = l.first + sa, b = l.first + sb;
           if (!seg_ids_shared(a, l.first + (sa + 1) % n, b, l.first + (sb + 1) % n)) crossing(a, b);
         } else if (p.npoints == p.nedges && check_loop_rotation(p.points.data(), p.npoints) != 0 &&

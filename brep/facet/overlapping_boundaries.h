@@ -80,6 +80,30 @@ int insert_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, int 
 int add_shared_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, int face_index,
                            std::vector<ogl_edge_data>* edges, int pass, facet_point_store* store);
 
+// On faces of at least this many uses (default 2), add_shared_edge_points first tests each
+// point against a box around every other use's curve and projects it only when the box
+// lies within T of it (padded); a box farther away holds no foot the projection could keep,
+// so the same points are found. Returns the previous count; INT_MAX turns the test off.
+int set_shared_point_box_min_uses(int uses);
+
+// Projections add_shared_edge_points made, skipped by the box test, and kept (a foot within
+// T inside the use's extents), since the last reset.
+struct shared_point_box_counts {
+  long projected = 0, skipped = 0, kept = 0;
+};
+shared_point_box_counts shared_point_box_stats();
+void reset_shared_point_box_stats();
+
+// find_loop_self_crossing and find_uv_polyline_crossings (facet_work.h) with the same
+// results, messages and order: from this many points on (default 48) only segments whose
+// boxes, grown by 1e-6 of the polyline's box diagonal, meet are compared, found through a
+// uniform grid; below it (or with a coordinate that is not finite) every pair. Returns the
+// previous count; INT_MAX keeps every search plain.
+int set_crossing_grid_min_points(int points);
+int find_loop_self_crossing_indexed(const double* uv, int n, int* seg1, int* seg2);
+void find_uv_polyline_crossings_indexed(const double* uv, int n, int* seg1, int* seg2,
+                                        int* ncross, double* point);
+
 // h more points, equally spaced, in every parameter interval of edge edge_index; new store
 // points and ids, npts = npts2 = (n - 1)(h + 1) + 1, uv recomputed. Returns 0; -1 after
 // "  Failure to evaluate curve %s %d to increase edge definition\n" or a failed uv step

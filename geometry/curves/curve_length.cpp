@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <vector>
 
 #include "framework/run_log.h"
@@ -19,13 +18,15 @@ namespace {
 
 constexpr int kMaxCompDepth = 64;
 
-// Point and first derivative at one parameter (6 doubles); 0 or -1.
-using tangent_eval = std::function<int(double, double*)>;
-
 constexpr int kMaxSplitDepth = 40;
 
+// The evaluators below (Eval) give the point and first derivative at one parameter (6
+// doubles), 0 or -1; they are template arguments, so the rule's inner loop calls them
+// directly.
+
 // Seven-point Gauss-Legendre integral of the speed over [a, b]. -1 when an evaluation fails.
-int gauss_speed(const tangent_eval& eval, double a, double b, double* out) {
+template <typename Eval>
+int gauss_speed(const Eval& eval, double a, double b, double* out) {
   static const double x[7] = {-0.9491079123427585, -0.7415311855993945, -0.4058451513773972, 0.0,
                               0.4058451513773972,  0.7415311855993945,  0.9491079123427585};
   static const double w[7] = {0.1294849661688697, 0.2797053914892766, 0.3818300505051189,
@@ -44,7 +45,8 @@ int gauss_speed(const tangent_eval& eval, double a, double b, double* out) {
 
 // The speed integrated over [a, b], halving where the halves disagree with the whole (a
 // zero-speed cusp is the only place where that goes deep).
-int adaptive_speed(const tangent_eval& eval, double a, double b, double whole, double scale,
+template <typename Eval>
+int adaptive_speed(const Eval& eval, double a, double b, double whole, double scale,
                    int depth, double* out) {
   const double m = 0.5 * (a + b);
   double left, right;
@@ -66,7 +68,8 @@ int adaptive_speed(const tangent_eval& eval, double a, double b, double whole, d
 // curve turns sharply, and it drops to the plain chord below a turn of 0.8 degrees), so
 // each piece between samples is integrated instead; the samples fix the pieces. -1 when
 // an evaluation fails.
-int sampled_length(const std::vector<double>& t, const tangent_eval& eval, double* length) {
+template <typename Eval>
+int sampled_length(const std::vector<double>& t, const Eval& eval, double* length) {
   double total = 0.0;
   for (size_t i = 1; i < t.size(); ++i) {
     if (!(t[i] > t[i - 1])) continue;
@@ -91,13 +94,11 @@ void conic_length_over(const gco::conic* c, double t0, double t1, double* length
   std::vector<double> t(n), s(6 * (size_t)n);
   for (int i = 0; i < n; ++i) t[i] = t0 + (t1 - t0) * i / (n - 1);
   if (eval_conic_tangents(c, n, t.data(), 0, s.data()) != 0) return;
-  const tangent_eval eval = [c](double x, double* out) {
-    return eval_conic_tangents(c, 1, &x, 0, out);
-  };
+  const auto eval = [c](double x, double* out) { return eval_conic_tangents(c, 1, &x, 0, out); };
   sampled_length(t, eval, length);
 }
 
-tangent_eval pcurve_eval(gco::pcurve* pc) {
+auto pcurve_eval(gco::pcurve* pc) {
   // The Bezier kind's evaluator gives the derivative divided by the degree.
   return [pc](double x, double* out) {
     const int rc = eval_pcurve_tangents(pc, 1, &x, 0, out);

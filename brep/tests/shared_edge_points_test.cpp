@@ -1,0 +1,398 @@
+// Shared edge points found with the curve box test and without it: the corrected edges
+// (parameters, point ids, uv, store points), the face grids and the facets come out bit
+// for bit the same on the solid fixtures and on the sample parts that come with Open
+// CASCADE (occt-misc), facetted at several tolerances.
+#include <gtest/gtest.h>
+
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "brep/facet/edge_processing.h"
+#include "brep/facet/overlapping_boundaries.h"
+#include "brep/facet/solid_facet.h"
+#include "brep/layer_services.h"
+#include "brep/tests/support/face_fixtures.h"
+#include "brep/tests/support/solid_fixtures.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/entity_header.h"
+#include "gco/facet_services.h"
+#include "gco/records/face.h"
+#include "gco/records/pcurve.h"
+#include "geometry/curves/curve_length.h"
+#include "testsupport/run_log_capture.h"
+#include "testsupport/occt_import.h"
+
+namespace {
+
+const char* const kDataDir = "/usr/share/opencascade/data";
+
+// Everything the overlap correction leaves behind, in hex floats.
+std::string g_corrected;
+
+void put(std::string* s, double x) {
+  char b[40];
+  std::snprintf(b, sizeof b, "%a ", x);
+  *s += b;
+}
+void put(std::string* s, int x) { *s += std::to_string(x) + " "; }
+
+void put_uv_lengths(std::string* s, gco_block* b);
+
+// Throws one interior uv point of the first face's first inner edge across the face, as a
+// coarse neighbour would, so that the face needs its shared points.
+void throw_uv_point(std::vector<ogl_face_data>& faces, std::vector<ogl_edge_data>& edges) {
+  for (int fi = 0; fi < (int)faces.size(); ++fi) {
+    const ogl_face_data& f = faces[(std::size_t)fi];
+    const int K = (int)f.edge_list.size() / 2;
+    for (int k = 0; k < K; ++k) {
+      ogl_edge_data& e = edges[(std::size_t)f.edge_list[(std::size_t)(K + k)]];
+      const int n = e.npts2 > 0 ? e.npts2 : e.npts;
+      if (n < 3 || e.face_index[0] == e.face_index[1]) continue;
+      boundary_polygon p;
+      if (build_face_boundary_polygon(f, fi, edges, &p) != 0) continue;
+      double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+      for (int i = 0; i < 2 * p.npoints; ++i) {
+        lo[i % 2] = std::fmin(lo[i % 2], p.points[(std::size_t)i]);
+        hi[i % 2] = std::fmax(hi[i % 2], p.points[(std::size_t)i]);
+      }
+      const int side = e.face_index[0] == fi ? 0 : 1;
+      double* uv = &e.uv[(std::size_t)(2 * n * side + 2 * (n / 2))];
+      for (int c = 0; c < 2; ++c) {
+        const double mid = 0.5 * (lo[c] + hi[c]);
+        uv[c] = mid + 1.2 * (mid - uv[c]);
+      }
+      return;
+    }
+  }
+}
+bool g_throw = false;
+
+int recording_hook(gco_block* block, std::vector<ogl_face_data>& faces,
+                   std::vector<ogl_edge_data>& edges, facet_point_store* store) {
+  if (g_throw) throw_uv_point(faces, edges);
+  const int rc = correct_overlapping_boundaries(block, faces, edges, store);
+  std::string& s = g_corrected;
+  put_uv_lengths(&s, block);
+  put(&s, rc);
+  for (const ogl_edge_data& e : edges) {
+    s += "\ne ";
+    put(&s, e.npts);
+    put(&s, e.npts2);
+    const int n = e.npts2 > 0 ? e.npts2 : e.npts;
+    for (int i = 0; i < n && i < (int)e.params.size(); ++i) put(&s, e.params[(std::size_t)i]);
+    for (int i = 0; i < n && i < (int)e.point_ids.size(); ++i) put(&s, e.point_ids[(std::size_t)i]);
+    for (int i = 0; i < 4 * n && i < (int)e.uv.size(); ++i) put(&s, e.uv[(std::size_t)i]);
+  }
+  for (const ogl_face_data& f : faces) {
+    s += "\nf ";
+    put(&s, f.nuvals);
+    put(&s, f.nvvals);
+    for (double u : f.u_values) put(&s, u);
+    for (double v : f.v_values) put(&s, v);
+  }
+  s += "\np ";
+  for (int i = 0; i < 3 * store->npoints; ++i) put(&s, store->points[(std::size_t)i]);
+  s += "\n";
+  return rc;
+}
+
+void put_facets(std::string* s, int rc, const face_facet_data& d) {
+  *s += "\nfacets ";
+  put(s, rc);
+  put(s, d.npts);
+  put(s, d.nfacets);
+  for (int i = 0; i < 3 * d.npts; ++i) put(s, d.points[(std::size_t)i]);
+  for (int i = 0; i < d.nfacets; ++i)
+    for (int k : d.facets[(std::size_t)i].loops) put(s, k);
+}
+
+// Lengths of every uv curve of the block's faces (the edge processing measures them).
+void put_uv_lengths(std::string* s, gco_block* b) {
+  *s += "\nlengths ";
+  for (int id = 0; id < b->count; ++id) {
+    gco_slot* sl = gco_slot_at(b, id);
+    if (!sl || !sl->header || !sl->record || sl->header->type != GCO_FACE) continue;
+    const auto* f = static_cast<const gco::face*>(sl->record);
+    if (!f->edgecurve) continue;
+    for (int k = 0; k < face_edge_use_count(f); ++k) {
+      double len = -1.0;
+      put(s, f->edgecurve[k] ? pcurve_length(f->edgecurve[k], &len) : 9);
+      put(s, len);
+    }
+  }
+}
+
+struct run_result {
+  std::string out;
+  long projected = 0, skipped = 0, kept = 0;
+};
+
+class SharedEdgePoints : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_run_state();
+    reset_options();
+    reset_progress_log();
+    progress_log.file = std::tmpfile();
+    install_layer_services();
+    set_overlap_correction(recording_hook);
+  }
+  void TearDown() override {
+    set_overlap_correction(nullptr);
+    set_shared_point_box_min_uses(kDefaultMinUses);
+    set_crossing_grid_min_points(kDefaultMinPoints);
+    reset_edge_processing_state();
+    reset_progress_log();
+  }
+  const int kDefaultMinUses = set_shared_point_box_min_uses(0);
+  const int kDefaultMinPoints = set_crossing_grid_min_points(0);
+};
+
+// Facets solid by solid (face by face where a solid fails, as the benchmark does) with the
+// box test and the crossing grid on every face (0) or on none (INT_MAX).
+run_result facet_model(gco_block* b, const std::vector<int>& solids, const std::vector<int>& faces,
+                       int min_uses) {
+  set_shared_point_box_min_uses(min_uses);
+  set_crossing_grid_min_points(min_uses);
+  reset_shared_point_box_stats();
+  g_corrected.clear();
+  run_result r;
+  for (int s : solids) {
+    face_facet_data d;
+    const int rc = facet_brep_solid(b, s, &d);
+    put_facets(&r.out, rc, d);
+    if (rc == 0) continue;
+    for (int f : faces) {
+      face_facet_data fd;
+      put_facets(&r.out, facet_brep_face(b, f, &fd), fd);
+    }
+  }
+  put_uv_lengths(&r.out, b);
+  r.out += g_corrected;
+  const shared_point_box_counts c = shared_point_box_stats();
+  r.projected = c.projected;
+  r.skipped = c.skipped;
+  r.kept = c.kept;
+  return r;
+}
+
+}  // namespace
+
+TEST_F(SharedEdgePoints, BoxTestKeepsTheFixtureSolidsBitForBit) {
+  long skipped = 0;
+  for (const auto& s : solidfix::all_solid_fixtures())
+    for (double tol : {0.05, 0.01, 0.002, -0.01}) {
+      // A negative tolerance: at its size, with one edge point thrown across its face.
+      g_throw = tol < 0.0;
+      tol = std::fabs(tol);
+      run_result r[2];
+      for (int pass = 0; pass < 2; ++pass) {
+        reset_options();
+        brep_options.surface_facet_tol = tol;
+        facefix::fixture_block fb;
+        solidfix::solid_fixture f = s.build(&fb.b, s.form);
+        ASSERT_GE(f.solid, 0) << s.name;
+        r[pass] = facet_model(&fb.b, {f.solid}, f.faces, pass == 0 ? INT_MAX : 0);
+      }
+      EXPECT_EQ(r[0].skipped, 0) << s.name;
+      EXPECT_EQ(r[0].projected, r[1].projected + r[1].skipped) << s.name << " " << tol;
+      EXPECT_EQ(r[0].kept, r[1].kept) << s.name << " " << tol;
+      EXPECT_TRUE(r[0].out == r[1].out) << s.name << " at " << tol;
+      skipped += r[1].skipped;
+    }
+  g_throw = false;
+  EXPECT_GT(skipped, 0);
+}
+
+namespace {
+
+struct model_case {
+  const char* file;
+  std::vector<double> rel;  // tolerances relative to the model's size
+};
+
+void PrintTo(const model_case& c, std::ostream* os) { *os << c.file; }
+
+class SharedEdgePointsOnModels : public SharedEdgePoints,
+                                 public ::testing::WithParamInterface<model_case> {};
+
+struct owned_block {
+  gco_block b;
+  owned_block() = default;
+  owned_block(const owned_block&) = delete;
+  owned_block& operator=(const owned_block&) = delete;
+  ~owned_block() { free_gco_block(&b); }
+};
+
+}  // namespace
+
+TEST_P(SharedEdgePointsOnModels, BoxTestKeepsTheModelBitForBit) {
+  const model_case& mc = GetParam();
+  const std::string path = std::string(kDataDir) + "/" + mc.file;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) GTEST_SKIP() << path << " is not installed (occt-misc)";
+  TopoDS_Shape shape;
+  std::string why;
+  ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
+  Bnd_Box box;
+  for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next())
+    box.Add(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())));
+  const double size = std::sqrt(box.SquareExtent());
+  for (double rel : mc.rel) {
+    run_result r[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      reset_options();
+      brep_options.surface_facet_tol = rel * size;
+      owned_block ob;
+      occtimport::imported_model m;
+      ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+      std::vector<int> faces;
+      for (const occtimport::imported_face& F : m.faces) faces.push_back(F.gco_id);
+      r[pass] = facet_model(&ob.b, m.solids, faces, pass == 0 ? INT_MAX : 0);
+    }
+    std::printf("  %s at %g of size: %ld projections, %ld skipped by the box test, %ld points kept\n",
+                mc.file, rel, r[0].projected, r[1].skipped, r[0].kept);
+    EXPECT_EQ(r[0].skipped, 0);
+    EXPECT_EQ(r[0].projected, r[1].projected + r[1].skipped) << rel;
+    EXPECT_EQ(r[0].kept, r[1].kept) << rel;
+    if (r[0].projected > 0) {
+      EXPECT_GT(r[1].skipped, 0) << rel;
+    }
+    // The bottle's thread faces take points from their neighbours.
+    if (std::string(mc.file) == "occ/bottle.brep") {
+      EXPECT_GT(r[0].kept, 0) << rel;
+    }
+    EXPECT_TRUE(r[0].out == r[1].out) << mc.file << " at " << rel << " of size";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SampleParts, SharedEdgePointsOnModels,
+    ::testing::Values(model_case{"occ/bottle.brep", {1e-2, 1e-3, 3e-4}},
+                      model_case{"occ/CrankArm.brep", {1e-3}}, model_case{"occ/Pump_Nut.brep", {1e-3}},
+                      model_case{"occ/wedge_ok.brep", {1e-3}}, model_case{"occ/Ball.brep", {1e-3}},
+                      model_case{"occ/MAT.brep", {1e-3}}, model_case{"step/screw.step", {1e-3}},
+                      model_case{"iges/hammer.iges", {1e-3}}, model_case{"iges/bearing.iges", {1e-3}},
+                      model_case{"step/linkrods.step", {1e-3}}),
+    [](const ::testing::TestParamInfo<model_case>& i) {
+      std::string n = i.param.file;
+      for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
+
+namespace {
+
+// Polylines that cross, touch and fold: a star with jitter, loops through shared points,
+// collinear overlaps, segments far shorter than their neighbours, one point repeated, a
+// flat line and a coordinate that is not finite.
+std::vector<std::vector<double>> crossing_cases() {
+  std::vector<std::vector<double>> out;
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> jitter(-1.0, 1.0);
+  for (int n : {40, 48, 100, 400, 1500})
+    for (int turns : {1, 2, 3}) {
+      std::vector<double> p;
+      for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * M_PI * turns * i / n, r = 1.0 + 0.3 * jitter(rng) * (i % 7 == 0);
+        p.push_back(r * std::cos(a));
+        p.push_back(r * std::sin(a));
+      }
+      out.push_back(p);
+    }
+  {
+    // A figure eight through one shared point, on a long thin box.
+    std::vector<double> p;
+    for (int i = 0; i < 200; ++i) {
+      const double a = 2.0 * M_PI * i / 200;
+      p.push_back(1e3 * std::sin(a));
+      p.push_back(1e-3 * std::sin(a) * std::cos(a));
+    }
+    out.push_back(p);
+  }
+  {
+    // Collinear runs over each other, tiny segments and a repeated point.
+    std::vector<double> p;
+    for (int i = 0; i < 60; ++i) p.push_back(i * 0.1), p.push_back(0.0);
+    for (int i = 0; i < 60; ++i) p.push_back(5.95 - i * 0.1), p.push_back(i % 2 ? 1e-12 : 0.0);
+    for (int i = 0; i < 30; ++i) p.push_back(1.0 + i * 1e-9), p.push_back(0.5 - i * 1e-9);
+    p.push_back(1.0), p.push_back(0.5);
+    p.push_back(1.0), p.push_back(0.5);
+    out.push_back(p);
+  }
+  {
+    // Grid walk: many vertices exactly on other segments.
+    std::vector<double> p;
+    for (int row = 0; row < 20; ++row)
+      for (int c = 0; c < 20; ++c) {
+        p.push_back(row % 2 ? 19 - c : c);
+        p.push_back(row);
+      }
+    for (int c = 0; c < 20; ++c)
+      for (int row = 0; row < 20; ++row) {
+        p.push_back(c);
+        p.push_back(c % 2 ? 19 - row : row);
+      }
+    out.push_back(p);
+  }
+  out.push_back(std::vector<double>(120, 0.25));  // every point the same
+  {
+    std::vector<double> p;
+    for (int i = 0; i < 80; ++i) p.push_back(i % 9), p.push_back(3.0);  // flat, folding
+    out.push_back(p);
+    p[17] = std::nan("");
+    out.push_back(p);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(SharedEdgePoints, GriddedCrossingSearchesMatchThePlainOnes) {
+  int found = 0, counted = 0;
+  for (int min_points : {0, 48}) {
+    set_crossing_grid_min_points(min_points);
+    for (const std::vector<double>& p : crossing_cases()) {
+      const int n = (int)p.size() / 2;
+      int a[2] = {-7, -7}, b[2] = {-7, -7};
+      const int rc_plain = find_loop_self_crossing(p.data(), n, &a[0], &a[1]);
+      const int rc_grid = find_loop_self_crossing_indexed(p.data(), n, &b[0], &b[1]);
+      EXPECT_EQ(rc_plain, rc_grid) << n;
+      EXPECT_EQ(a[0], b[0]) << n;
+      EXPECT_EQ(a[1], b[1]) << n;
+      found += rc_plain != 0;
+      int s[2][2] = {{-7, -7}, {-7, -7}}, nc[2] = {0, 0};
+      double x[2][2] = {{0, 0}, {0, 0}};
+      std::string logs[2];
+      for (int k = 0; k < 2; ++k) {
+        testsupport::run_log_capture cap;
+        if (k == 0) find_uv_polyline_crossings(p.data(), n, &s[0][0], &s[0][1], &nc[0], x[0]);
+        else find_uv_polyline_crossings_indexed(p.data(), n, &s[1][0], &s[1][1], &nc[1], x[1]);
+        logs[k] = cap.str();
+      }
+      EXPECT_EQ(nc[0], nc[1]) << n;
+      EXPECT_EQ(s[0][0], s[1][0]) << n;
+      EXPECT_EQ(s[0][1], s[1][1]) << n;
+      EXPECT_EQ(std::memcmp(x[0], x[1], sizeof x[0]), 0) << n;
+      EXPECT_TRUE(logs[0] == logs[1]) << n;
+      counted += nc[0];
+    }
+  }
+  EXPECT_GT(found, 10);
+  EXPECT_GT(counted, 100);
+}
