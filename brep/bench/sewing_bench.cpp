@@ -165,7 +165,7 @@ void tilted_grid_input(int n, loose_input* in) {
   const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
   for (double& x : v) x /= len;
   reserve_grid(&in->fb.b, n);
-  in->bodies = sewfix::add_square_grid(&in->fb.b, n, u, v, false, 0.0, true);
+  in->bodies = sewfix::add_square_grid(&in->fb.b, n, u, v, -1, 0.0, true);
   in->ok = !in->bodies.empty() && convert_bodies(in);
 }
 

@@ -142,11 +142,11 @@ class SewIndex : public ::testing::Test {
   int saved_ = 0;
 };
 
-build_fn square_grid(int n, const double u[3], const double v[3], bool wide_top,
+build_fn square_grid(int n, const double u[3], const double v[3], int wide_row,
                      double jitter) {
   const std::vector<double> U(u, u + 3), V(v, v + 3);
   return [=](gco_block* b, std::vector<int>* bodies) {
-    *bodies = sewfix::add_square_grid(b, n, U.data(), V.data(), wide_top, jitter, true);
+    *bodies = sewfix::add_square_grid(b, n, U.data(), V.data(), wide_row, jitter, true);
     return !bodies->empty();
   };
 }
@@ -172,35 +172,38 @@ TEST_F(SewIndex, GridsSewAlikeThroughTheIndexAndThePlainScan) {
     const char* name;
     bool tilted;
     int n;
-    bool wide_top;
+    int wide_row;   // -1 for none
     double jitter;  // in tol
     int closed;     // 1 when every seam must be merged (jitter well inside tol)
   } cases[] = {
-      {"flat_exact", false, 12, false, 0.0, 1},
-      {"tilted_exact", true, 12, false, 0.0, 1},
-      {"flat_tjunctions", false, 10, true, 0.0, 1},
-      {"tilted_tjunctions_jittered", true, 10, true, 0.3, 1},
+      {"flat_exact", false, 12, -1, 0.0, 1},
+      {"tilted_exact", true, 12, -1, 0.0, 1},
+      {"flat_tjunctions_top", false, 10, 9, 0.0, 1},
+      {"flat_tjunctions_bottom", false, 10, 0, 0.0, 1},
+      {"tilted_tjunctions_middle_jittered", true, 10, 4, 0.3, 1},
       // Offsets up to 0.55 tol put neighbouring corners on both sides of tol: some merge,
       // some not, and a corner within tol of two groups joins the first one tried.
-      {"flat_at_tolerance", false, 12, false, 0.55, 0},
-      {"tilted_at_tolerance", true, 12, true, 0.55, 0},
+      {"flat_at_tolerance", false, 12, -1, 0.55, 0},
+      {"tilted_at_tolerance", true, 12, 11, 0.55, 0},
   };
   for (const grid_case& gc : cases) {
     const sew_outcome r = expect_same(
-        gc.name, square_grid(gc.n, gc.tilted ? tu : x, gc.tilted ? tv : y, gc.wide_top,
+        gc.name, square_grid(gc.n, gc.tilted ? tu : x, gc.tilted ? tv : y, gc.wide_row,
                              gc.jitter * tol),
         tol);
     EXPECT_EQ(r.rc, 0) << gc.name;
     EXPECT_GT(trace_lines(r.trace, "matched to vertex"), 0) << gc.name;
     EXPECT_GT(trace_lines(r.trace, "Merge edge "), 0) << gc.name;
-    if (gc.wide_top) {
+    if (gc.wide_row >= 0) {
       EXPECT_GT(trace_lines(r.trace, "splits edge"), 0) << gc.name;
     }
     if (gc.closed != 0) {
-      // One sheet, no inner seam left open; a wide top row has n / 2 fewer edges along
-      // its top and n / 2 fewer between its cells.
-      const int fewer = gc.wide_top ? gc.n / 2 : 0;
-      const int border = 4 * gc.n - fewer, inner = 2 * gc.n * (gc.n - 1) - fewer;
+      // One sheet, no inner seam left open; a wide row has n / 2 fewer edges between its
+      // cells, and, at the top or bottom, n / 2 fewer along the border.
+      const bool wide = gc.wide_row >= 0;
+      const bool outer = gc.wide_row == 0 || gc.wide_row == gc.n - 1;
+      const int border = 4 * gc.n - (wide && outer ? gc.n / 2 : 0);
+      const int inner = 2 * gc.n * (gc.n - 1) - (wide ? gc.n / 2 : 0);
       EXPECT_EQ((int)r.bodies.size(), 1) << gc.name;
       EXPECT_EQ(r.counts.open_edges, border) << gc.name;
       EXPECT_EQ(r.counts.edges, inner + border) << gc.name;

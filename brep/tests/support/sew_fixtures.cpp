@@ -95,12 +95,12 @@ cube_bodies add_jittered_cube_bodies(gco_block* b, double jitter, bool with_uv) 
 }
 
 std::vector<int> add_square_grid(gco_block* b, int n, const double u[3], const double v[3],
-                                 bool wide_top, double jitter, bool with_uv) {
+                                 int wide_row, double jitter, bool with_uv) {
   keep_slot_zero(b);
   jitter_source js;
   std::vector<int> solids;
   for (int j = 0; j < n; ++j) {
-    const bool wide = wide_top && j == n - 1 && n % 2 == 0;
+    const bool wide = j == wide_row && n % 2 == 0;
     for (int i = 0; i < n; i += wide ? 2 : 1) {
       const double w = wide ? 2.0 : 1.0;
       const double corners[4][2] = {{(double)i, (double)j}, {i + w, (double)j},

@@ -67,13 +67,13 @@ disc_stack add_disc_stack(gco_block* b, double r, int count);
 
 // An n x n sheet of unit squares in the plane through the origin with unit axes u and v
 // (a tilted plane leaves no coordinate flat), each square its own one-face open solid with
-// its own corner vertices and straight edges, normal u x v. With `wide_top` (n even) the
-// last row is made of 2 x 1 rectangles, whose long edges have the corners of the row below
-// in their middles (T-junctions). With jitter > 0 every vertex is moved by its own fixed
+// its own corner vertices and straight edges, normal u x v. Row `wide_row` (none when -1;
+// n even) is made of 2 x 1 rectangles, whose long edges have the corners of the rows beside
+// it in their middles (T-junctions). With jitter > 0 every vertex is moved by its own fixed
 // pseudo-random offset of length up to `jitter`. With `with_uv`, uv curves are generated.
 // [out] the open solids in row order.
 std::vector<int> add_square_grid(gco_block* b, int n, const double u[3], const double v[3],
-                                 bool wide_top, double jitter, bool with_uv);
+                                 int wide_row, double jitter, bool with_uv);
 
 // A straight two-point string from p to q.
 void* line_string(const double p[3], const double q[3]);
