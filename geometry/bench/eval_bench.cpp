@@ -150,6 +150,30 @@ void BM_PcurvePoints(benchmark::State& state) {
                }}});
 }
 
+// One parameter per call, as point inversion and edge facetting ask for them.
+void BM_PcurveLoneTangents(benchmark::State& state) {
+  curve_case c((int)state.range(0), state.range(1) != 0);
+  if (!agree(state, c.disagreement(true))) return;
+  double out[6];
+  gp_Pnt P;
+  gp_Vec V;
+  benchalt::time_alternately(
+      state, {{"ours",
+               [&] {
+                 for (double t : c.t) {
+                   eval_nurbs_pcurve_tangents(c.pc, 1, &t, 0, out);
+                   benchmark::DoNotOptimize(out);
+                 }
+               }},
+              {"adaptor", [&] {
+                 for (double t : c.t) {
+                   c.adaptor.D1(t, P, V);
+                   benchmark::DoNotOptimize(P);
+                   benchmark::DoNotOptimize(V);
+                 }
+               }}});
+}
+
 void BM_PsurfacePoints(benchmark::State& state) {
   surface_case c((int)state.range(0), state.range(1) != 0);
   if (!agree(state, c.disagreement())) return;
@@ -177,6 +201,11 @@ void BM_PsurfacePoints(benchmark::State& state) {
 BENCHMARK(BM_PcurveTangents)->CAD_EVAL_ARGS;
 BENCHMARK(BM_PcurvePoints)->CAD_EVAL_ARGS;
 BENCHMARK(BM_PsurfacePoints)->CAD_EVAL_ARGS;
+// High degrees (lists above degree 8 and lone parameters take the basis at each parameter).
+#define CAD_EVAL_HIGH_ARGS \
+  Args({6, 1})->Args({9, 0})->Args({9, 1})->Args({11, 0})->Repetitions(3)->ReportAggregatesOnly(true)
+BENCHMARK(BM_PcurveTangents)->CAD_EVAL_HIGH_ARGS;
+BENCHMARK(BM_PcurveLoneTangents)->Args({3, 1})->CAD_EVAL_HIGH_ARGS;
 
 }  // namespace
 

@@ -11,7 +11,7 @@
 #include <cstddef>
 
 // Degrees taken by the fixed form through bspline_basis_derivs_fixed_any.
-constexpr int kFixedBasisMaxDegree = 7;
+constexpr int kFixedBasisMaxDegree = 12;
 
 // Any degree p >= 0; work storage on the stack up to degree 25, on the heap above.
 int bspline_basis_derivs_general(int p, const double* U, double t, int nderiv, int first,
@@ -33,10 +33,14 @@ int bspline_basis_derivs_fixed(const double* U, double t, int nderiv, int first,
   double ndu[W][W];
   double left[W], right[W];
   ndu[0][0] = 1.0;
+  // Unrolled whole, the tables become named values the compiler schedules around the
+  // divisions; the operations and their order stay those of the loops.
+#pragma GCC unroll 16
   for (int j = 1; j <= P; ++j) {
     left[j] = t - U[s + 1 - j];
     right[j] = U[s + j] - t;
     double saved = 0.0;
+#pragma GCC unroll 16
     for (int r = 0; r < j; ++r) {
       ndu[j][r] = right[r + 1] + left[j - r];
       const double temp = ndu[r][j - 1] / ndu[j][r];
@@ -53,6 +57,7 @@ int bspline_basis_derivs_fixed(const double* U, double t, int nderiv, int first,
   if (nd == 1) {
     // The general recurrence's first order, written out: two terms per function.
     const double f = P;
+#pragma GCC unroll 16
     for (int r = 0; r <= P; ++r) {
       double d = 0.0;
       if (r >= 1) {
@@ -115,6 +120,11 @@ inline int bspline_basis_derivs_fixed_any(int p, const double* U, double t, int 
     case 5: return bspline_basis_derivs_fixed<5>(U, t, nderiv, first, basis);
     case 6: return bspline_basis_derivs_fixed<6>(U, t, nderiv, first, basis);
     case 7: return bspline_basis_derivs_fixed<7>(U, t, nderiv, first, basis);
+    case 8: return bspline_basis_derivs_fixed<8>(U, t, nderiv, first, basis);
+    case 9: return bspline_basis_derivs_fixed<9>(U, t, nderiv, first, basis);
+    case 10: return bspline_basis_derivs_fixed<10>(U, t, nderiv, first, basis);
+    case 11: return bspline_basis_derivs_fixed<11>(U, t, nderiv, first, basis);
+    case 12: return bspline_basis_derivs_fixed<12>(U, t, nderiv, first, basis);
     default: return bspline_basis_derivs_general(p, U, t, nderiv, first, basis);
   }
 }

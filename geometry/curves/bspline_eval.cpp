@@ -142,7 +142,7 @@ int find_knot_span(int m, int p, const double* U, double t, int* first) {
 
 int bspline_basis_derivs(int p, const double* U, double t, int nderiv, int first,
                          double* basis) {
-  // Degrees up to 7 with the degree fixed at compile time: same operations, no work tables.
+  // Degrees up to 12 with the degree fixed at compile time: same operations, no work tables.
   return bspline_basis_derivs_fixed_any(p, U, t, nderiv, first, basis);
 }
 
@@ -246,10 +246,11 @@ int eval_bspline_curve_list(const double* points, const double* weights, int n, 
                          origin ? origin[2] : 0.0};
   // Built on the first span worth a polynomial: lone parameters never pay for zeroing one.
   std::optional<span_poly> held;
-  double table[2 * (kSpanPolyMaxDegree + 1)];
+  constexpr int kTableDegree = std::max(kSpanPolyMaxDegree, kFixedBasisMaxDegree);
+  double table[2 * (kTableDegree + 1)];
   std::vector<double> big;
   double* basis = table;
-  if (p > kSpanPolyMaxDegree) {
+  if (p > kTableDegree) {
     big.resize((size_t)2 * (p + 1));
     basis = big.data();
   }
@@ -493,8 +494,10 @@ int span_point_derivs(const double* pts, const double* basis, bool rational, int
   return 0;
 }
 
-// Degrees span_point_derivs takes.
-constexpr int kFixedSpanMaxDegree = 5;
+// Degrees span_point_derivs takes: those of the fixed-degree basis.
+constexpr int kFixedSpanMaxDegree = kFixedBasisMaxDegree;
+// Degrees whose runs of parameters in one span are evaluated from its polynomial.
+constexpr int kRunPolyMaxDegree = 5;
 
 // span_point_derivs by degree, 1 .. kFixedSpanMaxDegree.
 int span_point_derivs_by_degree(int p, const double* pts, const double* basis, bool rational,
@@ -504,9 +507,17 @@ int span_point_derivs_by_degree(int p, const double* pts, const double* basis, b
     case 2: return span_point_derivs<2>(pts, basis, rational, nderiv, origin, out);
     case 3: return span_point_derivs<3>(pts, basis, rational, nderiv, origin, out);
     case 4: return span_point_derivs<4>(pts, basis, rational, nderiv, origin, out);
-    default: return span_point_derivs<5>(pts, basis, rational, nderiv, origin, out);
+    case 5: return span_point_derivs<5>(pts, basis, rational, nderiv, origin, out);
+    case 6: return span_point_derivs<6>(pts, basis, rational, nderiv, origin, out);
+    case 7: return span_point_derivs<7>(pts, basis, rational, nderiv, origin, out);
+    case 8: return span_point_derivs<8>(pts, basis, rational, nderiv, origin, out);
+    case 9: return span_point_derivs<9>(pts, basis, rational, nderiv, origin, out);
+    case 10: return span_point_derivs<10>(pts, basis, rational, nderiv, origin, out);
+    case 11: return span_point_derivs<11>(pts, basis, rational, nderiv, origin, out);
+    default: return span_point_derivs<12>(pts, basis, rational, nderiv, origin, out);
   }
 }
+static_assert(kFixedSpanMaxDegree == 12, "span_point_derivs_by_degree lists degrees 1 .. 12");
 
 // The span of a lone absolute parameter t_in, -1 outside the evaluable range (two knot
 // ranges either side) or on an unusable vector; [out] *t the parameter to evaluate at:
@@ -682,14 +693,14 @@ int eval_nurbs_pcurve_tangent_cached(gco::pcurve* pc, double u, double out[6]) {
 
 int eval_pcurve_params_runs(gco::pcurve* pc, int count, const double* params,
                             const int* firsts, double* out) {
-  if (!evaluable(pc) || !pc->knots || !firsts || pc->degree > kFixedSpanMaxDegree)
+  if (!evaluable(pc) || !pc->knots || !firsts || pc->degree > kRunPolyMaxDegree)
     return eval_pcurve_params(pc, count, params, 0, firsts, 1, out);
   weight_check(pc);
   const int p = pc->degree, n = pc->npoints;
   const bool rational = pc->rational != 0;
   const int dim = rational ? 4 : 3;
   span_poly sp;
-  double basis[2 * (kFixedSpanMaxDegree + 1)];
+  double basis[2 * (kRunPolyMaxDegree + 1)];
   int held = -1;  // first control point of the span in sp
   for (int k = 0; k < count; ++k) {
     const int first = firsts[k];
@@ -697,7 +708,7 @@ int eval_pcurve_params_runs(gco::pcurve* pc, int count, const double* params,
     double* o = out + (size_t)6 * k;
     if (first != held && k + 2 < count && firsts[k + 1] == first && firsts[k + 2] == first) {
       // Three or more parameters in one span: its polynomial costs less than their bases.
-      double hp[(kFixedSpanMaxDegree + 1) * 4];
+      double hp[(kRunPolyMaxDegree + 1) * 4];
       span_net(pc, first + p - 1, dim, hp);
       held = span_poly_from_net(p, dim, pc->knots, first + p - 1, hp, &sp) == 0 ? first : -1;
     }
