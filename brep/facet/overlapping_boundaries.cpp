@@ -95,6 +95,33 @@ bool curve_foot_box(gco_block* block, int gco_id, double box[6], double* size) {
   return true;
 }
 
+// Boxes (six doubles each, grown by 1e-3) of the control points of every two consecutive
+// spans of a B-spline that curve_foot_box boxes: each curve point lies in the box of a span
+// it belongs to, and each chord of its sample table in the box of the spans holding its
+// ends (samples sit at the knots and, either side of a knot of full multiplicity, in the
+// two spans next to it). One box of all points when there is a single span.
+void span_pair_boxes(const gco::pcurve* pc, std::vector<double>* out) {
+  const int p = pc->degree, n = pc->npoints;
+  std::vector<int> spans;  // full knot index s of every span of nonzero length
+  for (int s = p; s <= n - 1; ++s)
+    if (pc->knots[s - 1] < pc->knots[s]) spans.push_back(s);
+  auto add = [&](int from, int to) {
+    double box[6] = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+    for (int i = std::max(from, 0); i <= std::min(to, n - 1); ++i) {
+      const double* q = pc->points + 4 * (std::size_t)i;
+      const double w[3] = {pc->origin[0] + q[0], pc->origin[1] + q[1], pc->origin[2] + q[2]};
+      box_add(box, w);
+    }
+    for (int c = 0; c < 3; ++c) box[c] -= 1e-3, box[3 + c] += 1e-3;
+    out->insert(out->end(), box, box + 6);
+  };
+  if (spans.size() < 2) {
+    add(0, n - 1);
+    return;
+  }
+  for (std::size_t k = 0; k + 1 < spans.size(); ++k) add(spans[k] - p, spans[k + 1]);
+}
+
 // Square of the distance of P from the box.
 double box_distance2(const double box[6], const double* P) {
   double d2 = 0.0;
@@ -418,20 +445,33 @@ int add_shared_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, 
   std::vector<double> boxes;
   std::vector<double> reach2;
   std::vector<char> boxed((std::size_t)K, 0);
+  std::vector<double> spans;               // span-pair boxes of the B-splines
+  std::vector<int> span_first((std::size_t)K + 1, 0);
   if (K >= box_min_uses) {
     boxes.assign(6 * (std::size_t)K, 0.0);
     reach2.assign((std::size_t)K, 0.0);
     for (int l = 0; l < K; ++l) {
       double size = 1.0;
       const int curve = (*edges)[(std::size_t)order.edge[(std::size_t)l]].curve;
+      span_first[(std::size_t)l] = (int)spans.size() / 6;
       if (!curve_foot_box(block, curve, &boxes[6 * (std::size_t)l], &size)) continue;
       const double reach = T + 1e-9 * size;
       reach2[(std::size_t)l] = reach * reach;
       gco_slot* cs = gco_slot_at(block, curve);
       // A B-spline gets its sample table at its first projection; until then it is projected.
       boxed[(std::size_t)l] = cs->header->type == GCO_PCURVE ? 2 : 1;
+      if (boxed[(std::size_t)l] == 2) span_pair_boxes(static_cast<gco::pcurve*>(cs->record), &spans);
     }
+    span_first[(std::size_t)K] = (int)spans.size() / 6;
   }
+  // Whether every foot use l's curve can give inside its extents lies farther than T from P.
+  auto out_of_reach = [&](int l, const double* P) {
+    const double r2 = reach2[(std::size_t)l];
+    if (box_distance2(&boxes[6 * (std::size_t)l], P) > r2) return true;
+    for (int k = span_first[(std::size_t)l]; k < span_first[(std::size_t)l + 1]; ++k)
+      if (!(box_distance2(&spans[6 * (std::size_t)k], P) > r2)) return false;
+    return span_first[(std::size_t)l + 1] > span_first[(std::size_t)l];
+  };
   int k0 = 0;
   for (int nl : f.edges_per_loop) {
     for (int j = k0; j < k0 + nl; ++j) {
@@ -447,7 +487,7 @@ int add_shared_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, 
           if (order.edge[(std::size_t)l] == order.edge[(std::size_t)j]) continue;
           const int curve = (*edges)[(std::size_t)order.edge[(std::size_t)l]].curve;
           const char b = boxed[(std::size_t)l];
-          if (b != 0 && box_distance2(&boxes[6 * (std::size_t)l], P) > reach2[(std::size_t)l] &&
+          if (b != 0 && out_of_reach(l, P) &&
               (b == 1 || static_cast<gco::pcurve*>(gco_slot_at(block, curve)->record)->cache)) {
             ++box_counts.skipped;
             continue;
