@@ -209,6 +209,12 @@ int pole_line_row(int code, bool LS, bool LE, bool HS, bool HE, int c, double lo
   return -1;
 }
 
+bool analytic_surface(gco_block* block, int surface_id) {
+  const int type = edge_entity_type(block, surface_id);
+  return type == GCO_PLANE || type == GCO_CYLINDER || type == GCO_CONE || type == GCO_SPHERE ||
+         type == GCO_TORUS;
+}
+
 int project_uv(gco_block* block, int surface_id, const double* p, double tol, double* uv) {
   double res[9];
   uv[0] = uv[1] = 0.0;
@@ -264,20 +270,34 @@ int create_edge_curve_on_plane(gco_block* block, int plane_id, int curve_id, int
   return 0;
 }
 
-int curve_range_from_pole(gco_block* block, int surface_id, int curve_id, int ucode,
-                          int vcode, double tol, int* found, double range[2]) {
+namespace {
+
+// What curve_range_from_pole evaluated, for the pole-line method to use again: the curve at
+// the normalised parameters 0, 0.5 and 1, and the pole points with the box.
+struct pole_probe {
+  bool curve_ok = false;
+  double P[9];
+  bool poles_ok = false;
+  double box[4], S0[3], S1[3];
+};
+
+int range_from_pole(gco_block* block, int surface_id, int curve_id, int ucode, int vcode,
+                    double tol, int* found, double range[2], pole_probe* pr) {
   if (!found || !range) return -1;
   *found = 0;
   const double f = run_options.units_factor;
   const double tp = (f > 0.0001 && f < 10000.0) ? 0.1 / f : tol;
   const double tn[3] = {0.0, 0.5, 1.0};
-  double P[9];
+  double* P = pr->P;
   if (eval_gco_curve(block, curve_id, 3, tn, 1, P) != 0) return -1;
+  pr->curve_ok = true;
   const double L = dist3(P, P + 3) + dist3(P + 3, P + 6);
   double t0 = 0.0, t1 = 0.0;
   if (edge_curve_range(block, curve_id, &t0, &t1) != 0) return -1;
-  double box[4], S0[3], S1[3];
-  if (pole_points(block, surface_id, box, S0, S1) != 0) return -1;
+  const double* S0 = pr->S0;
+  const double* S1 = pr->S1;
+  if (pole_points(block, surface_id, pr->box, pr->S0, pr->S1) != 0) return -1;
+  pr->poles_ok = true;
   int hit = 0;
   auto test = [&](const double* S) {
     double foot[3], s = 0.0, d = 0.0;
@@ -302,17 +322,32 @@ int curve_range_from_pole(gco_block* block, int surface_id, int curve_id, int uc
   return 0;
 }
 
+}  // namespace
+
+int curve_range_from_pole(gco_block* block, int surface_id, int curve_id, int ucode,
+                          int vcode, double tol, int* found, double range[2]) {
+  pole_probe pr;
+  return range_from_pole(block, surface_id, curve_id, ucode, vcode, tol, found, range, &pr);
+}
+
 int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int ucode,
                              int vcode, double tol, int dirn, double* ends, gco::pcurve** out) {
   if (!ends || !out || (ucode == 0 && vcode == 0)) return -1;
   const double tp = tol;
   int found = 0;
   double range[2] = {0.0, 1.0};
-  if (curve_range_from_pole(block, surface_id, curve_id, ucode, vcode, tp, &found, range) != 0)
+  pole_probe pr;
+  if (range_from_pole(block, surface_id, curve_id, ucode, vcode, tp, &found, range, &pr) != 0)
     found = 0;
+  // A conic evaluates point by point, so its ends and middle from the probe are the values
+  // a fresh evaluation gives.
+  const bool conic = edge_entity_type(block, curve_id) == GCO_CONIC && pr.curve_ok;
   double C[6];
   if (found) {
     if (eval_gco_curve(block, curve_id, 2, range, 0, C) != 0) return -1;
+  } else if (conic) {
+    std::copy(pr.P, pr.P + 3, C);
+    std::copy(pr.P + 6, pr.P + 9, C + 3);
   } else {
     const double tn[2] = {0.0, 1.0};
     if (eval_gco_curve(block, curve_id, 2, tn, 1, C) != 0) return -1;
@@ -320,7 +355,13 @@ int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int
   const double* C0 = C;
   const double* C1 = C + 3;
   double box[4], S0[3], S1[3];
-  if (pole_points(block, surface_id, box, S0, S1) != 0) return -1;
+  if (pr.poles_ok) {
+    std::copy(pr.box, pr.box + 4, box);
+    std::copy(pr.S0, pr.S0 + 3, S0);
+    std::copy(pr.S1, pr.S1 + 3, S1);
+  } else if (pole_points(block, surface_id, box, S0, S1) != 0) {
+    return -1;
+  }
   const bool LS = dist3(S0, C0) < tp, LE = dist3(S0, C1) < tp;
   const bool HS = dist3(S1, C0) < tp, HE = dist3(S1, C1) < tp;
   if (!LS && !LE && !HS && !HE) return -1;
@@ -330,7 +371,8 @@ int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int
   if (project_uv(block, surface_id, C0, ptol, q0) != 0) return -1;
   if (project_uv(block, surface_id, C1, ptol, q1) != 0) return -1;
   const double half = 0.5;
-  bool qm_ok = eval_gco_curve(block, curve_id, 1, &half, 1, mid) == 0 &&
+  if (conic) std::copy(pr.P + 3, pr.P + 6, mid);
+  bool qm_ok = (conic || eval_gco_curve(block, curve_id, 1, &half, 1, mid) == 0) &&
                project_uv(block, surface_id, mid, ptol, qm) == 0;
   if (!qm_ok) qm[0] = qm[1] = 0.0;
   // c: the running coordinate (0 u, 1 v).
@@ -341,18 +383,25 @@ int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int
   if (pole_line_row(code, LS, LE, HS, HE, c, lo, hi, q0, q1, qm, qm_ok, &p0, &p1, &fixed) != 0)
     return -1;
 
-  // The surface along the line must follow the curve.
-  int downs = 0;
-  double prev = 0.0;
+  // The surface along the line must follow the curve. An analytic surface evaluates point by
+  // point and fails only for its frame, so its 11 points come from one call.
+  double line_uv[22], line_pts[33];
   for (int i = 0; i <= 10; ++i) {
     double p = p0 + i * (p1 - p0) / 10.0;
     if (i == 0) p = p0 + 0.02 * (p1 - p0);
     if (i == 10) p = p1 - 0.02 * (p1 - p0);
-    double uv[2];
-    uv[c] = p;
-    uv[1 - c] = fixed;
-    double X[3], foot[3], s = 0.0, d = 0.0;
-    if (eval_surface_points(block, surface_id, 1, uv, X) != 0) return -1;
+    line_uv[2 * i + c] = p;
+    line_uv[2 * i + 1 - c] = fixed;
+  }
+  const bool batched = analytic_surface(block, surface_id) &&
+                       eval_surface_points(block, surface_id, 11, line_uv, line_pts) == 0;
+  int downs = 0;
+  double prev = 0.0;
+  for (int i = 0; i <= 10; ++i) {
+    double* X = line_pts + 3 * i;
+    double foot[3], s = 0.0, d = 0.0;
+    if (!batched && eval_surface_points(block, surface_id, 1, line_uv + 2 * i, X) != 0)
+      return -1;
     if (project_point_to_curve(block, curve_id, X, foot, &s, &d) != 0 || d > tp) return -1;
     if (i > 0 && s < prev) ++downs;
     prev = s;
@@ -383,10 +432,26 @@ int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int
 
 // ---- Projection of the samples -------------------------------------------------------------
 
+namespace {
+
+// On an analytic surface whose frame builds, the closed form gives every point without a
+// start value, so the walks below reduce to one projection per point: the same values.
+// Returns 0, or -1 (nothing written) when the closed form does not apply.
+int closed_form_samples(const double* points, int N, gco_block* block, int surface_id,
+                        double* surface, double* uv) {
+  if (!analytic_surface(block, surface_id)) return -1;
+  return project_points_closed_form(points, N, edge_entity_type(block, surface_id),
+                                    gco_slot_at(block, surface_id)->record, surface, uv);
+}
+
+}  // namespace
+
 int project_samples_to_surface(const double* points, int count, gco_block* block,
                                int surface_id, double tol, double* surface, double* uv) {
   if (!points || count < 1 || !surface || !uv) return -1;
   const int N = count;
+  const int cf = closed_form_samples(points, N, block, surface_id, surface, uv);
+  if (cf == 0) return 0;
   if (psurface_point_list_uv(points, N, block, surface_id, tol, surface, uv) == 0) return 0;
   const int b = N / 2;
   if (project_point_list_to_surface(points + 3 * (size_t)b, N - b, block, surface_id, tol,
@@ -435,6 +500,49 @@ int project_samples_to_surface(const double* points, int count, gco_block* block
 
 namespace {
 
+// Work arrays of one run. Edges come one after another, so a few sets are kept per thread
+// and handed out cleared (empty, their room kept); a set that grew large is let go.
+struct sampled_work {
+  uv_fit_samples smp;
+  std::vector<double> pts, kept;
+  std::vector<int> scratch;
+  void clear() {
+    for (std::vector<double>* v : {&smp.breaks, &smp.params, &smp.curve, &smp.surface, &smp.uv,
+                                   &smp.derivs, &smp.saved_curve, &smp.saved_surface,
+                                   &smp.saved_uv, &pts, &kept})
+      v->clear();
+    smp.failed.clear();
+    scratch.clear();
+    smp.max_spans = 0;
+  }
+  bool large() const { return smp.surface.capacity() > 90000 || smp.breaks.capacity() > 10000; }
+};
+
+struct sampled_work_pool {
+  static constexpr int kKept = 4;
+  sampled_work* sets[kKept] = {};
+  int count = 0;
+  ~sampled_work_pool() {
+    for (int i = 0; i < count; ++i) delete sets[i];
+  }
+};
+thread_local sampled_work_pool work_pool;
+
+struct work_lease {
+  sampled_work* w;
+  work_lease() : w(work_pool.count > 0 ? work_pool.sets[--work_pool.count] : new sampled_work) {
+    w->clear();
+  }
+  ~work_lease() {
+    if (work_pool.count < sampled_work_pool::kKept && !w->large())
+      work_pool.sets[work_pool.count++] = w;
+    else
+      delete w;
+  }
+  work_lease(const work_lease&) = delete;
+  work_lease& operator=(const work_lease&) = delete;
+};
+
 // Work state of one run; vectors release themselves on every path.
 struct sampled_run {
   gco_block* block;
@@ -447,7 +555,8 @@ struct sampled_run {
   bool plane = false;
   double box[4] = {0.0, 0.0, 1.0, 1.0};
   surface_knot_lines lines;
-  uv_fit_samples smp;
+  work_lease lease;
+  uv_fit_samples& smp = lease.w->smp;
   int m = 4;
 
   sampled_run(gco_block* b, int s, int c, int d, const uv_sampling_settings& settings)
@@ -504,7 +613,8 @@ int sampled_run::run(double* ends, gco::pcurve** out) {
   smp.failed.assign(B0 - 1, 0);
   if (eval_gco_curve_tangents(block, curve_id, N0, smp.params.data(), 0, smp.curve.data()) != 0)
     return -1;
-  std::vector<double> pts(3 * (size_t)N0);
+  std::vector<double>& pts = lease.w->pts;
+  pts.assign(3 * (size_t)N0, 0.0);
   for (int i = 0; i < N0; ++i)
     std::copy(&smp.curve[6 * (size_t)i], &smp.curve[6 * (size_t)i] + 3, &pts[3 * (size_t)i]);
   if (project_samples_to_surface(pts.data(), N0, block, surface_id, st.proj_tol,
@@ -524,8 +634,9 @@ int sampled_run::run(double* ends, gco::pcurve** out) {
   bool ok = fit_uv_iso_line(block, surface_id, curve_id, smp.saved_surface.data(), smp.uv.data(),
                             N0, T, &fit) == 0;
   int relax = 0, streak = 0, split = 4;
-  std::vector<double> kept;   // the first and last five uv samples before the pole fix
-  std::vector<int> scratch;
+  // The first and last five uv samples before the pole fix.
+  std::vector<double>& kept = lease.w->kept;
+  std::vector<int>& scratch = lease.w->scratch;
   for (int k = 0; k < 12 && !ok; ++k) {
     int N = this->N();
     if (k == st.doubling_pass) T *= 2.0;

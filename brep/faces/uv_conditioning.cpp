@@ -106,8 +106,12 @@ int snap_uv_to_box_edges(double* uv, const double* surface, int N, double tol,
   // Interior samples: the choice comes from the interval before each one.
   bool snapped_v = true;
   for (int i = 1; i <= N - 2; ++i) {
-    t = sample_tols(surface, i, tol, box);
-    if (i > 1) steps(uv, i - 1, i, sample_tols(surface, i - 1, tol, box), &gu, &gv);
+    // Snapping moves uv only, so the previous sample's tolerances are still those in t.
+    if (i > 1) {
+      const tols prev = t;
+      t = sample_tols(surface, i, tol, box);
+      steps(uv, i - 1, i, prev, &gu, &gv);
+    }
     snapped_v = gv <= gu;
     if (snapped_v)
       snap_one(uv, i, 1, vmin, vmax, t.tv);

@@ -141,19 +141,41 @@ int crossing_in_direction(gco_block* block, int surface_id, int curve_id, int di
   return 0;
 }
 
+int edge_surface_type(gco_block* block, int id) {
+  gco_slot* slot = gco_slot_at(block, id);
+  return slot && slot->header && slot->record ? slot->header->type : -1;
+}
+
 // Shared body of the two iso lines; c is the fixed coordinate (0 u, 1 v).
 int iso_line(gco_block* block, int surface_id, int curve_id, const double* points,
              const double* uv, int n, double tol, int c, gco::pcurve** out) {
   if (n < 2 || !points || !uv) return -1;
   const double fixed = uv[c];
   if (std::fabs(fixed - uv[2 * (n - 1) + c]) >= 1e-5) return -1;
-  std::vector<double> list(uv, uv + 2 * (size_t)n);
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n; ++i)
     if (std::fabs(uv[2 * i + c] - fixed) > 0.01) return -1;
+  // The first point is never tested; an analytic surface, whose evaluation fails only for
+  // its frame, is evaluated from the second point on.
+  const int type = edge_surface_type(block, surface_id);
+  const int from = (type == GCO_PLANE || type == GCO_CYLINDER || type == GCO_CONE ||
+                    type == GCO_SPHERE || type == GCO_TORUS) ? 1 : 0;
+  constexpr int kLocal = 64;
+  double list_local[2 * kLocal], sp_local[3 * kLocal];
+  std::vector<double> list_heap, sp_heap;
+  double* list = list_local;
+  double* sp = sp_local;
+  if (n > kLocal) {
+    list_heap.resize(2 * (size_t)n);
+    sp_heap.resize(3 * (size_t)n);
+    list = list_heap.data();
+    sp = sp_heap.data();
+  }
+  for (int i = from; i < n; ++i) {
+    list[2 * (size_t)i] = uv[2 * i];
+    list[2 * (size_t)i + 1] = uv[2 * i + 1];
     list[2 * (size_t)i + c] = fixed;
   }
-  std::vector<double> sp(3 * (size_t)n);
-  const int rc = eval_surface_points(block, surface_id, n, list.data(), sp.data());
+  const int rc = eval_surface_points(block, surface_id, n - from, list + 2 * from, sp + 3 * from);
   if (rc != 0) return rc;
   int last = n - 1;
   if (c == 1) {
@@ -166,7 +188,7 @@ int iso_line(gco_block* block, int surface_id, int curve_id, const double* point
       last = n - 2;
   }
   for (int i = 1; i <= last; ++i) {
-    const double* S = &sp[3 * (size_t)i];
+    const double* S = sp + 3 * (size_t)i;
     if (dist3(points + 3 * i, S) <= tol) continue;
     double foot[3], param = 0.0, d = 0.0;
     if (project_point_to_curve(block, curve_id, S, foot, &param, &d) < 0 || d > tol) return -1;

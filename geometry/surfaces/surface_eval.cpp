@@ -1,6 +1,8 @@
 #include "geometry/surfaces/surface_eval.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "framework/run_log.h"
@@ -217,9 +219,23 @@ int analytic_eval(analytic kind, double R, double second, const double* C, const
   if (analytic_frame(X, A, Y) != 0) return -1;
   if (count <= 0) return 0;
   const int os = derivs ? 9 : 3;
+  const double sa = kind == analytic::cone ? std::sin(second) : 0.0;
+  const double ca = kind == analytic::cone ? std::cos(second) : 0.0;
+  // Lists along an iso line repeat one parameter: its sine and cosine are kept while its
+  // bits stay the same.
+  uint64_t last_u = 0, last_v = 0;
+  double cu = 0.0, su = 0.0, cv = 0.0, sv = 0.0;
   for (int k = 0; k < count; ++k) {
     const double u = uv[2 * k], v = uv[2 * k + 1];
-    const double cv = std::cos(v), sv = std::sin(v);
+    const uint64_t bu = std::bit_cast<uint64_t>(u), bv = std::bit_cast<uint64_t>(v);
+    if (k == 0 || bv != last_v) {
+      cv = std::cos(v), sv = std::sin(v);
+      last_v = bv;
+    }
+    if ((kind == analytic::sphere || kind == analytic::torus) && (k == 0 || bu != last_u)) {
+      cu = std::cos(u), su = std::sin(u);
+      last_u = bu;
+    }
     double E[3], Ev[3];
     for (int i = 0; i < 3; ++i) {
       E[i] = cv * X[i] + sv * Y[i];
@@ -232,16 +248,16 @@ int analytic_eval(analytic kind, double R, double second, const double* C, const
         radial = R, along = u, du_radial = 0.0, du_along = 1.0;
         break;
       case analytic::cone:
-        radial = R + u * std::sin(second), along = u * std::cos(second);
-        du_radial = std::sin(second), du_along = std::cos(second);
+        radial = R + u * sa, along = u * ca;
+        du_radial = sa, du_along = ca;
         break;
       case analytic::sphere:
-        radial = R * std::cos(u), along = R * std::sin(u);
-        du_radial = -R * std::sin(u), du_along = R * std::cos(u);
+        radial = R * cu, along = R * su;
+        du_radial = -R * su, du_along = R * cu;
         break;
       case analytic::torus:
-        radial = R + second * std::cos(u), along = second * std::sin(u);
-        du_radial = -second * std::sin(u), du_along = second * std::cos(u);
+        radial = R + second * cu, along = second * su;
+        du_radial = -second * su, du_along = second * cu;
         break;
     }
     for (int i = 0; i < 3; ++i) o[i] = C[i] + radial * E[i] + along * A[i];

@@ -19,15 +19,18 @@ constexpr double kPi = 3.141592653589793;
 
 double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-// Frame of an analytic surface: d = P - C and its coordinates on X, Y, Z.
-bool frame(const double* P, const double* C, const double* X, const double* Z, double* Y,
-           double* x, double* y, double* h) {
-  if (vec_unit_cross(Z, X, Y, 1e-7) != 0) return false;
+// Frame of an analytic surface: the third axis Y = unit(Z x X), built once per surface.
+bool frame_axis(const double* X, const double* Z, double* Y) {
+  return vec_unit_cross(Z, X, Y, 1e-7) == 0;
+}
+
+// d = P - C and its coordinates on X, Y, Z.
+void frame_coords(const double* P, const double* C, const double* X, const double* Z,
+                  const double* Y, double* x, double* y, double* h) {
   const double d[3] = {P[0] - C[0], P[1] - C[1], P[2] - C[2]};
   *x = dot3(d, X);
   *y = dot3(d, Y);
   *h = dot3(d, Z);
-  return true;
 }
 
 // Point C + a (cos v X + sin v Y) + b Z and the radial directions used by the derivatives.
@@ -54,10 +57,11 @@ int project_point_plane(const double point[3], const gco::plane* pl, double resu
   return 0;
 }
 
-int project_point_cylinder(const double point[3], const gco::cylinder* c, double result[9],
-                           double uv[2]) {
-  double Y[3], x, y, h;
-  if (!frame(point, c->point, c->ref_axis, c->axis, Y, &x, &y, &h)) return -1;
+namespace {
+void cylinder_in_frame(const double point[3], const gco::cylinder* c, const double* Y,
+                       double result[9], double uv[2]) {
+  double x, y, h;
+  frame_coords(point, c->point, c->ref_axis, c->axis, Y, &x, &y, &h);
   double v = std::atan2(y, x);
   if (v < 0) v = v > -1e-10 ? 0.0 : v + kTwoPi;
   double e[3], f[3];
@@ -70,13 +74,22 @@ int project_point_cylinder(const double point[3], const gco::cylinder* c, double
   }
   uv[0] = h;
   uv[1] = v;
+}
+}  // namespace
+
+int project_point_cylinder(const double point[3], const gco::cylinder* c, double result[9],
+                           double uv[2]) {
+  double Y[3];
+  if (!frame_axis(c->ref_axis, c->axis, Y)) return -1;
+  cylinder_in_frame(point, c, Y, result, uv);
   return 0;
 }
 
-int project_point_cone(const double point[3], const gco::cone* c, double result[9],
-                       double uv[2]) {
-  double Y[3], x, y, h;
-  if (!frame(point, c->point, c->ref_axis, c->axis, Y, &x, &y, &h)) return -1;
+namespace {
+void cone_in_frame(const double point[3], const gco::cone* c, const double* Y,
+                   double result[9], double uv[2]) {
+  double x, y, h;
+  frame_coords(point, c->point, c->ref_axis, c->axis, Y, &x, &y, &h);
   const double R = c->radius, sa = std::sin(c->angle), ca = std::cos(c->angle);
   const double rho = std::sqrt(x * x + y * y);
   const double u = (rho - R) * sa + h * ca;
@@ -91,13 +104,22 @@ int project_point_cone(const double point[3], const gco::cone* c, double result[
   }
   uv[0] = u;
   uv[1] = v;
+}
+}  // namespace
+
+int project_point_cone(const double point[3], const gco::cone* c, double result[9],
+                       double uv[2]) {
+  double Y[3];
+  if (!frame_axis(c->ref_axis, c->axis, Y)) return -1;
+  cone_in_frame(point, c, Y, result, uv);
   return 0;
 }
 
-int project_point_sphere(const double point[3], const gco::sphere* s, double result[9],
-                         double uv[2]) {
-  double Y[3], x, y, h;
-  if (!frame(point, s->point, s->ref_axis, s->axis, Y, &x, &y, &h)) return -1;
+namespace {
+void sphere_in_frame(const double point[3], const gco::sphere* s, const double* Y,
+                     double result[9], double uv[2]) {
+  double x, y, h;
+  frame_coords(point, s->point, s->ref_axis, s->axis, Y, &x, &y, &h);
   const double R = s->radius;
   const double rho = std::sqrt(x * x + y * y);
   const double u = std::atan2(h, rho);
@@ -113,13 +135,22 @@ int project_point_sphere(const double point[3], const gco::sphere* s, double res
   }
   uv[0] = u;
   uv[1] = v;
+}
+}  // namespace
+
+int project_point_sphere(const double point[3], const gco::sphere* s, double result[9],
+                         double uv[2]) {
+  double Y[3];
+  if (!frame_axis(s->ref_axis, s->axis, Y)) return -1;
+  sphere_in_frame(point, s, Y, result, uv);
   return 0;
 }
 
-int project_point_torus(const double point[3], const gco::torus* t, double result[9],
-                        double uv[2]) {
-  double Y[3], x, y, h;
-  if (!frame(point, t->point, t->ref_axis, t->axis, Y, &x, &y, &h)) return -1;
+namespace {
+void torus_in_frame(const double point[3], const gco::torus* t, const double* Y,
+                    double result[9], double uv[2]) {
+  double x, y, h;
+  frame_coords(point, t->point, t->ref_axis, t->axis, Y, &x, &y, &h);
   const double R = t->major_radius, r = t->minor_radius;
   double sgn = 1, ou = 0, ov = 0;
   if (std::fabs(R) >= std::fabs(r)) {
@@ -149,7 +180,49 @@ int project_point_torus(const double point[3], const gco::torus* t, double resul
   }
   uv[0] = u;
   uv[1] = v;
+}
+}  // namespace
+
+int project_point_torus(const double point[3], const gco::torus* t, double result[9],
+                        double uv[2]) {
+  double Y[3];
+  if (!frame_axis(t->ref_axis, t->axis, Y)) return -1;
+  torus_in_frame(point, t, Y, result, uv);
   return 0;
+}
+
+namespace {
+template <typename R, void (*F)(const double*, const R*, const double*, double*, double*)>
+int each_point(const double* points, int count, const void* record, double* result, double* uv) {
+  const auto* r = static_cast<const R*>(record);
+  double Y[3];
+  if (!frame_axis(r->ref_axis, r->axis, Y)) return -1;
+  for (int i = 0; i < count; ++i)
+    F(points + 3 * (size_t)i, r, Y, result + 9 * (size_t)i, uv + 2 * (size_t)i);
+  return 0;
+}
+}  // namespace
+
+int project_points_closed_form(const double* points, int count, int type, const void* record,
+                               double* result, double* uv) {
+  if (!points || count < 1 || !record || !result || !uv) return -1;
+  switch (type) {
+    case GCO_PLANE:
+      for (int i = 0; i < count; ++i)
+        project_point_plane(points + 3 * (size_t)i, static_cast<const gco::plane*>(record),
+                            result + 9 * (size_t)i, uv + 2 * (size_t)i);
+      return 0;
+    case GCO_CYLINDER:
+      return each_point<gco::cylinder, cylinder_in_frame>(points, count, record, result, uv);
+    case GCO_CONE:
+      return each_point<gco::cone, cone_in_frame>(points, count, record, result, uv);
+    case GCO_SPHERE:
+      return each_point<gco::sphere, sphere_in_frame>(points, count, record, result, uv);
+    case GCO_TORUS:
+      return each_point<gco::torus, torus_in_frame>(points, count, record, result, uv);
+    default:
+      return -1;
+  }
 }
 
 namespace {

@@ -48,3 +48,10 @@ int project_point_sphere(const double point[3], const gco::sphere* s, double res
 // radii; a point at the centre gives u = pi (ring) or 0 (spindle).
 int project_point_torus(const double point[3], const gco::torus* t, double result[9],
                         double uv[2]);
+
+// The closed form of a plane, cylinder, cone, sphere or torus record (type code type) for
+// count points, the frame built once: per point exactly what the single-point routine gives.
+// [out] result (9 per point), uv (2 per point). Returns 0; -1 for another type or a frame
+// that cannot be built (outputs untouched).
+int project_points_closed_form(const double* points, int count, int type, const void* record,
+                               double* result, double* uv);
