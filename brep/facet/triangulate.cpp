@@ -25,6 +25,62 @@ double area_tol() {
 
 bool debug_fix_solid() { return std::getenv("DEBUG_FIX_SOLID") != nullptr; }
 
+// Polygons of this many vertices or more are cut through grids over their points.
+int g_grid_from = 64;
+
+// Whether the edge p0-p1 (point ids i0, i1) blocks the cut from s along the unit vector u
+// of length len, whose ends have the ids sid and fid.
+bool edge_blocks_cut(const double* s, const double* u, double len, int sid, int fid,
+                     const double* p0, const double* p1, int i0, int i1) {
+  double r0[2] = {p0[0] - s[0], p0[1] - s[1]};
+  double r1[2] = {p1[0] - s[0], p1[1] - s[1]};
+  double o = cross2(r0, u);
+  double wv = cross2(r1, u);
+  if (o * o < 1e-18) o = 0.0;
+  if (wv * wv < 1e-18) wv = 0.0;
+  if (o * wv > 0.0) return false;
+  const bool far = o * o >= 1e-10 && wv * wv >= 1e-10;
+  const bool touches = i0 == sid || i0 == fid || i1 == sid || i1 == fid;
+  if (!far && touches) return false;
+  const double l = r0[0] * u[0] + r0[1] * u[1];
+  const double g = r1[0] * u[0] + r1[1] * u[1];
+  if (std::fabs(wv - o) >= 1e-6) {
+    const double x = l - (g - l) * o / (wv - o);
+    return x >= 0.0 && x <= len;
+  }
+  return !((l < 0.0 && g < 0.0) || (l > len && g > len));
+}
+
+// The sides s -> tip, tip -> f and f -> s of an ear triangle: start, direction, length.
+struct ear_sides {
+  const double* from[3];
+  double ex[3], ey[3], len[3];
+};
+
+ear_sides sides_of(const double* s, const double* tip, const double* f) {
+  ear_sides e;
+  const double* v[4] = {s, tip, f, s};
+  for (int i = 0; i < 3; ++i) {
+    e.from[i] = v[i];
+    e.ex[i] = v[i + 1][0] - v[i][0];
+    e.ey[i] = v[i + 1][1] - v[i][1];
+    e.len[i] = std::hypot(e.ex[i], e.ey[i]);
+  }
+  return e;
+}
+
+// Whether q lies inside the ear by more than eps from each side (its signed distance from
+// a side of no length counting 0).
+bool inside_ear(const ear_sides& e, double eps, const double* q) {
+  for (int i = 0; i < 3; ++i) {
+    const double* a = e.from[i];
+    const double d =
+        e.len[i] > 0.0 ? (e.ex[i] * (q[1] - a[1]) - e.ey[i] * (q[0] - a[0])) / e.len[i] : 0.0;
+    if (!(d > eps)) return false;
+  }
+  return true;
+}
+
 // The ear-clipping state of one polygon; index arithmetic is cyclic.
 struct ear_state {
   int n = 0;
@@ -87,30 +143,7 @@ struct ear_state {
     for (int e = 0; e < n; ++e) {
       const int rel = w(e - a);  // edge index relative to a
       if (rel == 0 || rel == 1 % n || rel == w(-1) || rel == w(-2)) continue;
-      const double* p0 = pt(e);
-      const double* p1 = pt(e + 1);
-      double r0[2] = {p0[0] - s[0], p0[1] - s[1]};
-      double r1[2] = {p1[0] - s[0], p1[1] - s[1]};
-      double o = cross2(r0, u);
-      double wv = cross2(r1, u);
-      if (o * o < 1e-18) o = 0.0;
-      if (wv * wv < 1e-18) wv = 0.0;
-      if (o * wv > 0.0) continue;
-      const int i0 = id[w(e)];
-      const int i1 = id[w(e + 1)];
-      const bool far = o * o >= 1e-10 && wv * wv >= 1e-10;
-      const bool touches = i0 == sid || i0 == fid || i1 == sid || i1 == fid;
-      if (!far && touches) continue;
-      const double l = r0[0] * u[0] + r0[1] * u[1];
-      const double g = r1[0] * u[0] + r1[1] * u[1];
-      bool hit;
-      if (std::fabs(wv - o) >= 1e-6) {
-        const double x = l - (g - l) * o / (wv - o);
-        hit = x >= 0.0 && x <= len;
-      } else {
-        hit = !((l < 0.0 && g < 0.0) || (l > len && g > len));
-      }
-      if (hit) {
+      if (edge_blocks_cut(s, u, len, sid, fid, pt(e), pt(e + 1), id[w(e)], id[w(e + 1)])) {
         blocked[ia] = 1;
         return;
       }
@@ -121,16 +154,11 @@ struct ear_state {
     const double* far_end = pt(a + 1);
     const int tid = id[ia];
     const double eps = 1e-9 * std::max(len, 1e-300);
-    auto side = [](const double* p0, const double* p1, const double* q) {
-      const double ex = p1[0] - p0[0], ey = p1[1] - p0[1];
-      const double l = std::hypot(ex, ey);
-      return l > 0.0 ? (ex * (q[1] - p0[1]) - ey * (q[0] - p0[0])) / l : 0.0;
-    };
+    const ear_sides sides = sides_of(s, tip, far_end);
     for (int j = 0; j < n; ++j) {
       const int vid = id[j];
       if (vid == sid || vid == fid || vid == tid) continue;
-      const double* q = &p[2 * j];
-      if (side(s, tip, q) > eps && side(tip, far_end, q) > eps && side(far_end, s, q) > eps) {
+      if (inside_ear(sides, eps, &p[2 * j])) {
         blocked[ia] = 1;
         return;
       }
@@ -289,6 +317,60 @@ int remove_spike_points(std::vector<double>* p, std::vector<int>* ids) {
   return removed;
 }
 
+// Whether the polygon's coordinates are finite and small enough for the grids' bounds.
+bool indexable(const std::vector<double>& p) {
+  for (double v : p)
+    if (!(std::fabs(v) < 1e100)) return false;
+  return true;
+}
+
+// snap_close_points through cells of twice the tolerances: a point's match lies in its own
+// or a neighbouring cell. The first earlier match of a point is always a point that did not
+// move (one that moved sits on an earlier point, which matches as well), so only those are
+// looked at, with their own coordinates.
+void snap_close_points_indexed(std::vector<double>* p, std::vector<int>* ids, const double* lo,
+                               const double* tol) {
+  const int n = static_cast<int>(ids->size());
+  std::vector<long long> cx(n), cy(n);
+  for (int k = 0; k < n; ++k) {
+    cx[k] = static_cast<long long>(std::floor(((*p)[2 * k] - lo[0]) / (2.0 * tol[0])));
+    cy[k] = static_cast<long long>(std::floor(((*p)[2 * k + 1] - lo[1]) / (2.0 * tol[1])));
+  }
+  std::vector<int> order(n);
+  for (int k = 0; k < n; ++k) order[k] = k;
+  auto key_less = [&](int a, int b) {
+    if (cx[a] != cx[b]) return cx[a] < cx[b];
+    if (cy[a] != cy[b]) return cy[a] < cy[b];
+    return a < b;
+  };
+  std::sort(order.begin(), order.end(), key_less);
+  std::vector<char> moved(n, 0);
+  for (int j = 1; j < n; ++j) {
+    int best = -1;
+    for (long long dx = -1; dx <= 1; ++dx)
+      for (long long dy = -1; dy <= 1; ++dy) {
+        const long long x = cx[j] + dx, y = cy[j] + dy;
+        auto at = std::lower_bound(order.begin(), order.end(), 0, [&](int a, int) {
+          return cx[a] < x || (cx[a] == x && cy[a] < y);
+        });
+        for (; at != order.end() && cx[*at] == x && cy[*at] == y; ++at) {
+          const int k = *at;
+          if (k >= j || (best >= 0 && k >= best)) break;
+          if (!moved[k] && std::fabs((*p)[2 * k] - (*p)[2 * j]) < tol[0] &&
+              std::fabs((*p)[2 * k + 1] - (*p)[2 * j + 1]) < tol[1]) {
+            best = k;
+            break;
+          }
+        }
+      }
+    if (best < 0) continue;
+    moved[j] = 1;
+    (*ids)[j] = (*ids)[best];
+    (*p)[2 * j] = (*p)[2 * best];
+    (*p)[2 * j + 1] = (*p)[2 * best + 1];
+  }
+}
+
 void snap_close_points(std::vector<double>* p, std::vector<int>* ids) {
   const int n = static_cast<int>(ids->size());
   if (n == 0) return;
@@ -302,6 +384,12 @@ void snap_close_points(std::vector<double>* p, std::vector<int>* ids) {
   for (int c = 0; c < 2; ++c) {
     const double ext = hi[c] - lo[c];
     tol[c] = ext > 0.001 ? 1e-6 : 0.001 * ext;
+  }
+  if (!(tol[0] > 0.0) || !(tol[1] > 0.0)) return;  // no point can be that close
+  if (n >= g_grid_from && indexable(*p) && (hi[0] - lo[0]) / tol[0] < 1e12 &&
+      (hi[1] - lo[1]) / tol[1] < 1e12) {
+    snap_close_points_indexed(p, ids, lo, tol);
+    return;
   }
   for (int j = 1; j < n; ++j)
     for (int k = 0; k < j; ++k)
@@ -414,6 +502,445 @@ int clip_ears(ear_state& s, std::vector<polygon_triangle>* tris) {
   return 0;
 }
 
+// The same clipping as clip_ears for large polygons: the vertices sit in a doubly linked
+// list and keep their first places (slots), so slot order is the polygon's order; a uniform
+// grid over the points and edges gives the edges and points near a cut, and a heap gives
+// the valid ear of least (cut length, slot). Every test is the plain one, on the candidates
+// the grid gives, so the triangles are the plain scan's.
+struct linked_ears {
+  int n = 0;     // vertices left
+  int head = 0;  // slot of vertex 0
+  std::vector<double> p;
+  std::vector<int> id, nx, pv;
+  std::vector<char> alive, blocked;
+  std::vector<double> dir, conv, cut_len, cut_dir;
+  double max_cut = 0.0;
+  double diag = 0.0;    // diagonal of the polygon's box
+  double margin = 0.0;  // every edge that can block a cut passes this close to it
+
+  // Grid over the vertices left at the last build: per cell its points (slot order) and a
+  // list of edge entries; an entry is live while its start vertex still leads to its end.
+  double gx0 = 0.0, gy0 = 0.0, sx = 0.0, sy = 0.0;
+  int gw = 1, gh = 1;
+  bool by_rows = false;  // covers follow a shape row by row (else its box)
+  std::vector<int> pt_first, pt_slots;
+  struct edge_entry {
+    int from, to, next;
+  };
+  std::vector<int> edge_head;
+  std::vector<edge_entry> entries;
+  std::size_t entries_after_build = 0;
+  int built_with = 0;
+  std::vector<unsigned> seen;
+  unsigned query = 0;
+  struct span {
+    int row, c0, c1;
+  };
+  std::vector<span> spans;
+
+  struct ear_key {
+    double len;
+    int slot;
+    unsigned version;
+  };
+  std::vector<ear_key> heap;
+  std::vector<unsigned> version;
+
+  static constexpr int kScanBelow = 24;  // fewer vertices: plain scans
+
+  const double* pt(int k) const { return &p[2 * k]; }
+  const double* d(int k) const { return &dir[2 * k]; }
+
+  void set_dir(int k) {
+    const double* a = pt(k);
+    const double* b = pt(nx[k]);
+    double v[2] = {b[0] - a[0], b[1] - a[1]};
+    const double len = std::hypot(v[0], v[1]);
+    dir[2 * k] = len > 0.0 ? v[0] / len : 0.0;
+    dir[2 * k + 1] = len > 0.0 ? v[1] / len : 0.0;
+  }
+
+  void set_vertex(int k) {
+    const double c = cross2(d(pv[k]), d(k));
+    conv[k] = c > 1e-4 ? c : 0.0;
+    cut_len[k] = 0.0;
+    cut_dir[2 * k] = cut_dir[2 * k + 1] = 0.0;
+    if (conv[k] > 0.0) {
+      const double* a = pt(pv[k]);
+      const double* b = pt(nx[k]);
+      double v[2] = {b[0] - a[0], b[1] - a[1]};
+      const double len = std::hypot(v[0], v[1]);
+      if (len > 0.0) {
+        cut_len[k] = len;
+        cut_dir[2 * k] = v[0] / len;
+        cut_dir[2 * k + 1] = v[1] / len;
+        max_cut = std::max(max_cut, len);
+      } else {
+        conv[k] = 0.0;
+      }
+    }
+  }
+
+  int cell_x(double x) const {
+    const double t = std::floor((x - gx0) * sx);
+    return t < 0.0 ? 0 : t > gw - 1 ? gw - 1 : static_cast<int>(t);
+  }
+  int cell_y(double y) const {
+    const double t = std::floor((y - gy0) * sy);
+    return t < 0.0 ? 0 : t > gh - 1 ? gh - 1 : static_cast<int>(t);
+  }
+
+  // Into spans, row by row, the cells that points within m of the hull of v[0..nv) fall
+  // in: per row the hull's x extent over the row's slab, both widened by m and by 1e-6 of
+  // a cell, which is far more than the rounding (build keeps cells above 1e-6 of the
+  // coordinates for this). False when they number more than limit.
+  bool cover(const double* const* v, int nv, double m, long long limit) {
+    double lo[2] = {v[0][0], v[0][1]}, hi[2] = {v[0][0], v[0][1]};
+    for (int i = 1; i < nv; ++i)
+      for (int c = 0; c < 2; ++c) {
+        lo[c] = std::min(lo[c], v[i][c]);
+        hi[c] = std::max(hi[c], v[i][c]);
+      }
+    const int bx0 = cell_x(lo[0] - m), bx1 = cell_x(hi[0] + m);
+    const int by0 = cell_y(lo[1] - m), by1 = cell_y(hi[1] + m);
+    spans.clear();
+    long long total = 0;
+    for (int r = by0; r <= by1; ++r) {
+      int c0 = bx0, c1 = bx1;
+      if (by_rows && by1 > by0) {
+        const double ex = 1e-6 / sx, ey = 2e-6 / sy;
+        const double ya = gy0 + r / sy - ey - m, yb = gy0 + (r + 1) / sy + ey + m;
+        double xl = 1e300, xh = -1e300;
+        for (int i = 0; i < (nv == 2 ? 1 : nv); ++i) {
+          const double* a = v[i];
+          const double* b = v[(i + 1) % nv];
+          if (std::max(a[1], b[1]) < ya || std::min(a[1], b[1]) > yb) continue;
+          double t0 = 0.0, t1 = 1.0;
+          if (a[1] != b[1]) {
+            const double ta = (ya - a[1]) / (b[1] - a[1]), tb = (yb - a[1]) / (b[1] - a[1]);
+            t0 = std::max(0.0, std::min(ta, tb));
+            t1 = std::min(1.0, std::max(ta, tb));
+          }
+          for (const double t : {t0, t1}) {
+            const double x = a[0] + t * (b[0] - a[0]);
+            xl = std::min(xl, x);
+            xh = std::max(xh, x);
+          }
+        }
+        if (xl > xh) continue;
+        c0 = std::max(bx0, cell_x(xl - m - ex));
+        c1 = std::min(bx1, cell_x(xh + m + ex));
+      }
+      total += c1 - c0 + 1;
+      if (total > limit) return false;
+      spans.push_back({r, c0, c1});
+    }
+    return true;
+  }
+
+  void add_edge(int from, int to) {
+    const double* v[2] = {pt(from), pt(to)};
+    cover(v, 2, 0.0, std::numeric_limits<long long>::max());
+    for (const span& sp : spans)
+      for (int cx = sp.c0; cx <= sp.c1; ++cx) {
+        const int c = sp.row * gw + cx;
+        entries.push_back({from, to, edge_head[c]});
+        edge_head[c] = static_cast<int>(entries.size()) - 1;
+      }
+  }
+
+  void build() {
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    double sum = 0.0;
+    int k = head;
+    for (int i = 0; i < n; ++i, k = nx[k]) {
+      for (int c = 0; c < 2; ++c) {
+        lo[c] = std::min(lo[c], p[2 * k + c]);
+        hi[c] = std::max(hi[c], p[2 * k + c]);
+      }
+      sum += std::hypot(p[2 * nx[k]] - p[2 * k], p[2 * nx[k] + 1] - p[2 * k + 1]);
+    }
+    const double W = hi[0] - lo[0], H = hi[1] - lo[1];
+    // Two mean edges across, unless the points are spread more thinly (long edges that
+    // zigzag), and no more than about 16 cells per vertex.
+    const double cell = std::max(std::min(2.0 * sum / n, std::sqrt(W * H / n)),
+                                 std::sqrt(W * H / (16.0 * n)));
+    auto count = [&](double ext) {
+      if (!(cell > 0.0) || !(ext > 0.0)) return 1.0;
+      return std::clamp(std::ceil(ext / cell), 1.0, 16.0 * n + 1.0);
+    };
+    gw = static_cast<int>(count(W));
+    gh = static_cast<int>(count(H));
+    gx0 = lo[0];
+    gy0 = lo[1];
+    sx = W > 0.0 ? gw / W : 0.0;
+    sy = H > 0.0 ? gh / H : 0.0;
+    // Row covers interpolate: their rounding must stay far below a cell.
+    const double mag = std::max({std::fabs(lo[0]), std::fabs(hi[0]), std::fabs(lo[1]),
+                                 std::fabs(hi[1]), W, H});
+    by_rows = gw > 1 && gh > 1 && W / gw > 1e-6 * mag && H / gh > 1e-6 * mag;
+    const std::size_t cells = static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh);
+    pt_first.assign(cells + 1, 0);
+    pt_slots.resize(n);
+    auto cell_of = [&](int j) { return cell_y(p[2 * j + 1]) * gw + cell_x(p[2 * j]); };
+    k = head;
+    for (int i = 0; i < n; ++i, k = nx[k]) ++pt_first[cell_of(k) + 1];
+    for (std::size_t c = 0; c < cells; ++c) pt_first[c + 1] += pt_first[c];
+    std::vector<int> fill(pt_first.begin(), pt_first.end() - 1);
+    k = head;
+    for (int i = 0; i < n; ++i, k = nx[k]) pt_slots[fill[cell_of(k)]++] = k;
+    edge_head.assign(cells, -1);
+    entries.clear();
+    k = head;
+    for (int i = 0; i < n; ++i, k = nx[k]) add_edge(k, nx[k]);
+    entries_after_build = entries.size();
+    built_with = n;
+  }
+
+  bool edge_hits(int e, const double* s, const double* u, double len, int sid, int fid) const {
+    return edge_blocks_cut(s, u, len, sid, fid, pt(e), pt(nx[e]), id[e], id[nx[e]]);
+  }
+
+  void check_ear_cut(int a) {
+    blocked[a] = 0;
+    if (conv[a] <= 0.0) return;
+    const int sa = pv[a], fa = nx[a];
+    const double* s = pt(sa);
+    const double* u = &cut_dir[2 * a];
+    const double len = cut_len[a];
+    const int sid = id[sa], fid = id[fa];
+    const int skip[4] = {pv[sa], sa, a, fa};  // the cut's four neighbouring edges
+    auto skipped = [&](int e) { return e == skip[0] || e == skip[1] || e == skip[2] || e == skip[3]; };
+    const double* f = pt(fa);
+    const double* cut[2] = {s, f};
+    if (n < kScanBelow || !cover(cut, 2, margin, n)) {
+      int e = head;
+      for (int i = 0; i < n; ++i, e = nx[e])
+        if (!skipped(e) && edge_hits(e, s, u, len, sid, fid)) {
+          blocked[a] = 1;
+          return;
+        }
+    } else {
+      ++query;
+      for (const span& sp : spans)
+        for (int cx = sp.c0; cx <= sp.c1; ++cx)
+          for (int q = edge_head[sp.row * gw + cx]; q >= 0; q = entries[q].next) {
+            const int e = entries[q].from;
+            if (!alive[e] || nx[e] != entries[q].to || seen[e] == query) continue;
+            seen[e] = query;
+            if (!skipped(e) && edge_hits(e, s, u, len, sid, fid)) {
+              blocked[a] = 1;
+              return;
+            }
+          }
+    }
+    // Points inside the ear. A point that passes the test lies in the triangle when the
+    // rounding of a side (below 1e-15 of the polygon's diagonal) stays under the test's
+    // 1e-9 of the cut length; shorter cuts scan every point.
+    const double* tip = pt(a);
+    const int tid = id[a];
+    const double eps = 1e-9 * std::max(len, 1e-300);
+    const ear_sides sides = sides_of(s, tip, f);
+    auto inside = [&](int j) {
+      const int vid = id[j];
+      return vid != sid && vid != fid && vid != tid && inside_ear(sides, eps, pt(j));
+    };
+    const double* ear[3] = {s, tip, f};
+    if (n < kScanBelow || len < 1e-5 * diag || !cover(ear, 3, 0.0, n)) {
+      int j = head;
+      for (int i = 0; i < n; ++i, j = nx[j])
+        if (inside(j)) {
+          blocked[a] = 1;
+          return;
+        }
+      return;
+    }
+    for (const span& sp : spans)
+      for (int q = pt_first[sp.row * gw + sp.c0]; q < pt_first[sp.row * gw + sp.c1 + 1]; ++q)
+        if (alive[pt_slots[q]] && inside(pt_slots[q])) {
+          blocked[a] = 1;
+          return;
+        }
+  }
+
+  // The ear test of the plain choice, less the comparison with the best so far.
+  bool ear_ok(int k) const {
+    if (conv[k] <= 0.0 || blocked[k] || !(cut_len[k] < 2.0 * max_cut)) return false;
+    const int kp = pv[k], kn = nx[k];
+    const double* a = pt(kp);
+    const double* b = pt(kn);
+    const double r[2] = {(a[0] - b[0]) / cut_len[k], (a[1] - b[1]) / cut_len[k]};
+    const bool prev_convex = conv[kp] > 0.0;
+    const bool next_convex = conv[kn] > 0.0;
+    if (prev_convex || next_convex) {
+      const bool next_ok = !next_convex || cross2(r, d(kn)) < -1e-4 || id[nx[kn]] == id[kp];
+      const bool prev_ok = !prev_convex || cross2(r, d(pv[kp])) > 1e-4 || id[pv[kp]] == id[kn];
+      if (!next_ok || !prev_ok) return false;
+    }
+    return true;
+  }
+
+  static bool later(const ear_key& x, const ear_key& y) {
+    return x.len > y.len || (x.len == y.len && x.slot > y.slot);
+  }
+
+  // Drops k's heap entry and enters it again when it is a valid ear now.
+  void refresh(int k) {
+    ++version[k];
+    if (!ear_ok(k)) return;
+    heap.push_back({cut_len[k], k, version[k]});
+    std::push_heap(heap.begin(), heap.end(), later);
+  }
+
+  int choose() {
+    while (!heap.empty()) {
+      const ear_key top = heap.front();
+      if (alive[top.slot] && version[top.slot] == top.version) return top.slot;
+      std::pop_heap(heap.begin(), heap.end(), later);
+      heap.pop_back();
+    }
+    return -1;
+  }
+
+  void mark_all() {
+    int k = head;
+    for (int i = 0; i < n; ++i, k = nx[k]) check_ear_cut(k);
+    k = head;
+    for (int i = 0; i < n; ++i, k = nx[k]) refresh(k);
+  }
+
+  // The four left, in order, as the plain state for split_quad.
+  void split_last_quad(std::vector<polygon_triangle>* tris) const {
+    ear_state q;
+    q.n = 4;
+    int k = head;
+    for (int i = 0; i < 4; ++i, k = nx[k]) {
+      q.p.push_back(p[2 * k]);
+      q.p.push_back(p[2 * k + 1]);
+      q.id.push_back(id[k]);
+    }
+    q.dir.assign(8, 0.0);
+    for (int i = 0; i < 4; ++i) q.set_dir(i);
+    split_quad(q, tris);
+  }
+
+  // The polygon left, in order, into s.
+  void store(ear_state* s) const {
+    s->n = n;
+    s->p.clear();
+    s->id.clear();
+    int k = head;
+    for (int i = 0; i < n; ++i, k = nx[k]) {
+      s->p.push_back(p[2 * k]);
+      s->p.push_back(p[2 * k + 1]);
+      s->id.push_back(id[k]);
+    }
+  }
+};
+
+// clip_ears on the linked list and grid; s.n > 4. On failure the polygon left is in s.
+int clip_ears_indexed(ear_state& s, std::vector<polygon_triangle>* tris) {
+  linked_ears L;
+  const int n0 = s.n;
+  L.n = n0;
+  L.p = s.p;
+  L.id = s.id;
+  L.nx.resize(n0);
+  L.pv.resize(n0);
+  for (int k = 0; k < n0; ++k) {
+    L.nx[k] = (k + 1) % n0;
+    L.pv[k] = (k + n0 - 1) % n0;
+  }
+  L.alive.assign(n0, 1);
+  L.blocked.assign(n0, 0);
+  L.dir.assign(2 * n0, 0.0);
+  L.conv.assign(n0, 0.0);
+  L.cut_len.assign(n0, 0.0);
+  L.cut_dir.assign(2 * n0, 0.0);
+  L.seen.assign(n0, 0);
+  L.version.assign(n0, 0);
+  for (int k = 0; k < n0; ++k) L.set_dir(k);
+  for (int k = 0; k < n0; ++k) L.set_vertex(k);
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (int k = 0; k < n0; ++k)
+    for (int c = 0; c < 2; ++c) {
+      lo[c] = std::min(lo[c], L.p[2 * k + c]);
+      hi[c] = std::max(hi[c], L.p[2 * k + c]);
+    }
+  L.diag = std::hypot(hi[0] - lo[0], hi[1] - lo[1]);
+  // A blocking edge comes within 1e-6 of the cut (its flat case) plus rounding.
+  L.margin = 2e-6 + 1e-13 * L.diag;
+  if (n0 >= linked_ears::kScanBelow) L.build();
+  L.mark_all();
+  const int rounds = n0 - 2;
+  for (int round = 0; round < rounds && L.n > 4; ++round) {
+    int k = L.choose();
+    if (k < 0) {
+      // Marks of vertices away from the last cuts may be stale: mark every vertex afresh.
+      L.mark_all();
+      k = L.choose();
+    }
+    if (k < 0) {
+      L.store(&s);
+      return 1;
+    }
+    const int n = L.n;
+    const int kp = L.pv[k], kn = L.nx[k];
+    tris->push_back({L.id[kp], L.id[k], L.id[kn]});
+    // The run of vertices that goes: the ear, and a spike closed by its cut. Places are
+    // those of the plain arrays: vertex 0 is the head, n - 1 the tail.
+    int first = k, last = k;
+    if (n >= 5) {
+      const int tail = L.pv[L.head];
+      const bool at0 = k == L.head;
+      const bool below_n2 = k != tail && kn != tail;              // k < n - 2
+      const bool below_n3 = below_n2 && L.nx[kn] != tail;         // k < n - 3
+      int spike = 0;  // 1: k-1 and k+1 go; 2: k+1 and k+2 go
+      if (!at0 && below_n2 && L.id[kn] == L.id[L.pv[kp]]) spike = 1;
+      if (below_n3 && L.id[L.nx[kn]] == L.id[kp]) spike = 2;
+      if (at0 && L.id[L.nx[kn]] == L.id[tail]) spike = 2;
+      if (at0 && L.id[kn] == L.id[L.pv[tail]]) spike = 1;
+      if (spike == 1) {
+        first = kp;
+        last = kn;
+      } else if (spike == 2) {
+        last = L.nx[kn];
+      }
+    }
+    const int before = L.pv[first], after = L.nx[last];
+    bool head_gone = false;
+    for (int v = first;; v = L.nx[v]) {
+      L.alive[v] = 0;
+      head_gone = head_gone || v == L.head;
+      --L.n;
+      if (v == last) break;
+    }
+    L.nx[before] = after;
+    L.pv[after] = before;
+    if (head_gone) L.head = after;
+    if (L.n == 4) {
+      L.split_last_quad(tris);
+      return 0;
+    }
+    if (L.n < 4) return 0;
+    L.set_dir(before);
+    L.set_vertex(before);
+    L.set_vertex(after);
+    if (L.n >= linked_ears::kScanBelow &&
+        (2 * L.n <= L.built_with || L.entries.size() > 3 * L.entries_after_build))
+      L.build();
+    else if (L.built_with > 0)
+      L.add_edge(before, after);
+    L.check_ear_cut(before);
+    L.check_ear_cut(after);
+    L.refresh(L.pv[before]);
+    L.refresh(before);
+    L.refresh(after);
+    L.refresh(L.nx[after]);
+  }
+  return 0;
+}
+
 void list_polygon(const std::vector<double>& p) {
   const size_t n = p.size() / 2;
   for (size_t k = 0; k < n; ++k) {
@@ -424,6 +951,12 @@ void list_polygon(const std::vector<double>& p) {
 }
 
 }  // namespace
+
+int set_triangulation_grid_threshold(int n) {
+  const int old = g_grid_from;
+  g_grid_from = std::max(n, 5);
+  return old;
+}
 
 int triangulate_polygon(std::vector<double> pts, std::vector<int> ids,
                         std::vector<polygon_triangle>* tris) {
@@ -443,7 +976,8 @@ int triangulate_polygon(std::vector<double> pts, std::vector<int> ids,
     s.n = n;
     s.p = pts;
     s.id = ids;
-    if (clip_ears(s, tris) == 0) return 0;
+    const bool grid = n >= g_grid_from && indexable(pts);
+    if ((grid ? clip_ears_indexed(s, tris) : clip_ears(s, tris)) == 0) return 0;
     pts = s.p;
     ids = s.id;
     if (!polygon_has_area(s.n, pts.data())) return 0;

@@ -45,6 +45,11 @@ int bridge_fsol_facet_holes(const gco::fsol* f, int k, std::vector<double>* pts,
 int triangulate_polygon(std::vector<double> pts, std::vector<int> ids,
                         std::vector<polygon_triangle>* tris);
 
+// Polygons of at least n vertices (64 at the start; below 5 counts as 5) find the edges and
+// points near each cut, and the close points to merge, through grids over their points;
+// smaller ones scan them all. Both ways give the same triangles. Returns the previous value.
+int set_triangulation_grid_threshold(int n);
+
 // Replaces the polygon facets of f by triangles, each keeping its polygon's normal and
 // facet_attr (nloops 1, loops {3, a, b, c}). Nothing changes, and 0, when every facet is
 // one loop of three points. A facet that cannot be projected is dropped. Returns 0 with
