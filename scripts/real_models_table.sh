@@ -2,7 +2,9 @@
 # The "real models" table of the README from one run: the real-model tests of brep_tests
 # (uv curves made and passed, topology check, facetted volume, mesh gaps) and
 # brep_real_models_bench (the library's uv-curve deviation and the time ratios beside Open
-# CASCADE), merged into one row per model. Builds both in BUILD_DIR (default build-bench)
+# CASCADE), merged into one row per model, then the benchmark's facetting tolerance sweep
+# (1e-2 to 3e-4 of the model's size: both times from one loop, triangles and measured
+# deviation of both) as a second table. Builds both in BUILD_DIR (default build-bench)
 # as BUILD_TYPE (default Release). Prints the table in Markdown; exits non-zero when a
 # real-model test failed (the table is printed all the same).
 set -euo pipefail
@@ -25,6 +27,9 @@ echo
 awk -F'|' -v T="$tmp/test.txt" -v B="$tmp/bench.txt" '
   function trim(s) { gsub(/^[ \t]+|[ \t]+$/, "", s); return s }
   function name(f) { sub(/^.*\//, "", f); sub(/\.[^.]*$/, "", f); return f }
+  # The sweep table closes the benchmark output: its lines are printed after the table.
+  FILENAME == B && /^Facetting tolerance sweep/ { insweep = 1 }
+  FILENAME == B && insweep { sweep[++ns] = $0; next }
   # Test rows, face boundaries: | file | faces | made | passed | deviation | tolerance |
   FILENAME == T && /^\| / && NF >= 7 && $5 !~ / of / {
     f = trim($2); order[++n] = f; faces[f] = trim($3); made[f] = trim($4); passed[f] = trim($5)
@@ -69,6 +74,8 @@ awk -F'|' -v T="$tmp/test.txt" -v B="$tmp/bench.txt" '
              (f in uv) ? uv[f] : "–", (f in ck) ? ck[f] : "–", (f in fac) ? fac[f] : "–"
     }
     if (perface) print "† Facetted face by face: facet_brep_solid fails on this model."
+    if (ns) print ""
+    for (i = 1; i <= ns; ++i) print sweep[i]
   }
 ' "$tmp/test.txt" "$tmp/bench.txt"
 exit "$status"

@@ -22,10 +22,31 @@
 // BRepMesh_IncrementalMesh per model (absolute deflection = tol, angular 0.5, parallel off:
 // ours has one thread), its triangulation cleaned outside the timed region.
 // Iterations are chosen per model from one untimed run of each side (about 0.3 s, 3 to 200).
-// The run ends with a table of times, ratios and triangle counts. A measurement, not a test.
+//
+// Facetting tolerance sweep at 1e-2, 3e-3, 1e-3 and 3e-4 of the model's size, both sides as
+// above, timed in turn inside one loop (the side that goes first changes every iteration; the
+// library's triangulation is cleaned between the clocks). Both meshes are measured alike after
+// an untimed run: the largest distance of facet centroids and edge midpoints from the exact
+// surface of the face they belong to (the original shape's face surface: planes, cylinders,
+// cones, spheres and tori by closed forms, any other surface by the library's tree search
+// over its uv box widened by 5 %, refined by a descent, and where that leaves a quarter of
+// the tolerance or more and would raise the largest distance, the nearest of a dense grid
+// refined alike). Our facets are given their faces by the solid facetter's progress lines,
+// which name each face and the running facet count after it. With REAL_MODELS_FACES set,
+// faces whose deviation passes twice the tolerance are listed on standard error;
+// REAL_MODELS_ONLY=text keeps the models whose file name holds the text.
+// The run ends with tables of times, ratios, triangle counts and deviations. A measurement,
+// not a test.
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_Copy.hxx>
+#include <Extrema_GenExtPS.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <gp_Cone.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Sphere.hxx>
+#include <gp_Torus.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
@@ -47,12 +68,17 @@
 #include <TopoDS_Shape.hxx>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 #include "brep/check/topology_check.h"
@@ -85,6 +111,23 @@ constexpr double kUvRel = 1e-5;
 constexpr int kDevSamples = 48;
 constexpr double kAngular = 0.5;
 constexpr double kTargetSeconds = 0.3;
+const double kSweepRel[] = {1e-2, 3e-3, 1e-3, 3e-4};
+constexpr double kUvBoxWiden = 0.05;
+constexpr int kGridSamples = 64;
+constexpr int kDenseSamples = 400;
+
+// One tolerance of the sweep: both meshes measured, and both times from one loop.
+struct sweep_point {
+  double rel = 0.0, tol = 0.0;
+  bool per_face = false;  // facet_brep_solid failed on a solid: facetted face by face
+  int our_facets = 0, our_polygons = 0, occt_triangles = 0;  // polygons: facets of > 3 points
+  int our_faces = 0, occt_faces = 0;  // faces with facets
+  double our_dev = 0.0, occt_dev = 0.0;
+  int unprojected = 0;  // probes the projection gave no foot for (left out)
+  int unowned = 0;      // our facets no face was named for (left out of the deviation)
+  int iterations = 3;
+  double our_ms = -1.0, occt_ms = -1.0;
+};
 
 struct owned_block {
   gco_block b;
@@ -110,6 +153,8 @@ struct bench_model {
   int our_uv_faces = 0, occt_uv_faces = 0;
   double our_uv_dev = 0.0, occt_uv_dev = 0.0;
   int pcurves_left = 0;
+  double size = 0.0;  // diagonal of the vertex box
+  std::vector<sweep_point> sweep;
   std::string failed;
 };
 
@@ -310,6 +355,380 @@ double seconds_of(F&& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// ---- Facetting tolerance sweep ----
+
+// Facet loops of one face as 3D points: sizes[k] points of loop k, in order.
+struct face_loops3 {
+  std::vector<double> xyz;
+  std::vector<int> sizes;
+};
+
+// Ours at the run's tolerance, as the timed loop runs it. Returns the facets made.
+int facet_sweep_ours(bench_model* bm, bool per_face) {
+  int n = 0;
+  if (!per_face) {
+    for (int s : bm->m.solids) {
+      face_facet_data d;
+      if (facet_brep_solid(&bm->block.b, s, &d) != 0) return -1;
+      n += d.nfacets;
+    }
+    return n;
+  }
+  for (const occtimport::imported_face& F : bm->m.faces) {
+    face_facet_data fd;
+    if (facet_brep_face(&bm->block.b, F.gco_id, &fd) == 0) n += fd.nfacets;
+  }
+  return n;
+}
+
+// Appends facets [from, to) of d to out (one loop per facet loop).
+void add_facets(const face_facet_data& d, int from, int to, face_loops3* out, sweep_point* sp) {
+  for (int f = std::max(from, 0); f < std::min(to, d.nfacets); ++f) {
+    const std::vector<int>& l = d.facets[static_cast<std::size_t>(f)].loops;
+    if (l.size() != 4 || l[0] != 3) ++sp->our_polygons;
+    for (std::size_t k = 0; k < l.size();) {
+      const int c = l[k++];
+      int kept = 0;
+      for (int j = 0; j < c && k < l.size(); ++j, ++k) {
+        const int p = l[k];
+        if (p < 0 || p >= d.npts) continue;
+        for (int a = 0; a < 3; ++a) out->xyz.push_back(d.points[3 * static_cast<std::size_t>(p) + a]);
+        ++kept;
+      }
+      if (kept > 0) out->sizes.push_back(kept);
+    }
+  }
+}
+
+// Our facets of every face (by index into bm->m.faces) at the run's tolerance, from one
+// untimed run with the progress lines captured. Sets sp->per_face, our counts, unowned.
+std::vector<face_loops3> our_face_loops(bench_model* bm, sweep_point* sp) {
+  std::vector<face_loops3> by_face(bm->m.faces.size());
+  std::map<int, std::size_t> index;
+  for (std::size_t i = 0; i < bm->m.faces.size(); ++i) index[bm->m.faces[i].gco_id] = i;
+  sp->per_face = false;
+  for (int s : bm->m.solids) {
+    FILE* log = std::tmpfile();
+    if (!log) break;
+    progress_log.file = log;
+    face_facet_data d;
+    const int rc = facet_brep_solid(&bm->block.b, s, &d);
+    progress_log.file = nullptr;
+    if (rc != 0) {
+      std::fclose(log);
+      sp->per_face = true;
+      break;
+    }
+    sp->our_facets += d.nfacets;
+    std::rewind(log);
+    char line[512];
+    int fid = -1, prev = 0, covered = 0;
+    while (std::fgets(line, sizeof line, log)) {
+      int a, b, c;
+      if (std::sscanf(line, "solid %d face [%d] gco_id %d", &a, &b, &c) == 3) fid = c;
+      else if (std::sscanf(line, "face %d number of facets %d", &a, &b) == 2) {
+        const auto it = index.find(fid);
+        if (it != index.end()) {
+          add_facets(d, prev, b, &by_face[it->second], sp);
+          covered += b - prev;
+        }
+        prev = b;
+      }
+    }
+    sp->unowned += d.nfacets - covered;
+    std::fclose(log);
+  }
+  if (sp->per_face) {
+    by_face.assign(bm->m.faces.size(), face_loops3{});
+    sp->our_facets = sp->our_polygons = sp->unowned = 0;
+    for (std::size_t i = 0; i < bm->m.faces.size(); ++i) {
+      face_facet_data fd;
+      if (facet_brep_face(&bm->block.b, bm->m.faces[i].gco_id, &fd) != 0) continue;
+      sp->our_facets += fd.nfacets;
+      add_facets(fd, 0, fd.nfacets, &by_face[i], sp);
+    }
+  }
+  for (const face_loops3& fl : by_face) sp->our_faces += fl.sizes.empty() ? 0 : 1;
+  return by_face;
+}
+
+// The library's triangles of every face (by index into bm->m.faces), in world coordinates.
+std::vector<face_loops3> occt_face_loops(const bench_model& bm, sweep_point* sp) {
+  std::vector<face_loops3> by_face(bm.m.faces.size());
+  for (std::size_t i = 0; i < bm.m.faces.size(); ++i) {
+    TopLoc_Location loc;
+    const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(bm.m.faces[i].face, loc);
+    if (t.IsNull() || t->NbTriangles() == 0) continue;
+    ++sp->occt_faces;
+    sp->occt_triangles += t->NbTriangles();
+    for (int k = 1; k <= t->NbTriangles(); ++k) {
+      int n[3];
+      t->Triangle(k).Get(n[0], n[1], n[2]);
+      for (int j : n) {
+        const gp_Pnt p = t->Node(j).Transformed(loc.Transformation());
+        by_face[i].xyz.insert(by_face[i].xyz.end(), {p.X(), p.Y(), p.Z()});
+      }
+      by_face[i].sizes.push_back(3);
+    }
+  }
+  return by_face;
+}
+
+// Distance from the exact surface of one face. Planes, cylinders, cones, spheres and tori by
+// their closed forms on the whole surface; any other surface by the library's tree search
+// over a kGridSamples x kGridSamples grid of the face's uv box widened by kUvBoxWiden (kept
+// in the surface's bounds in a direction that is not periodic).
+struct face_surface {
+  GeomAbs_SurfaceType type = GeomAbs_OtherSurface;
+  GeomAdaptor_Surface adaptor;  // the tree search keeps a reference to it
+  Extrema_GenExtPS search;
+  explicit face_surface(const TopoDS_Face& face) {
+    const Handle(Geom_Surface) S = BRep_Tool::Surface(face);
+    adaptor.Load(S);
+    type = adaptor.GetType();
+    if (type == GeomAbs_Plane || type == GeomAbs_Cylinder || type == GeomAbs_Cone ||
+        type == GeomAbs_Sphere || type == GeomAbs_Torus)
+      return;
+    type = GeomAbs_OtherSurface;
+    double u0, u1, v0, v1, su0, su1, sv0, sv1;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    S->Bounds(su0, su1, sv0, sv1);
+    const double du = kUvBoxWiden * (u1 - u0), dv = kUvBoxWiden * (v1 - v0);
+    u0 -= du, u1 += du, v0 -= dv, v1 += dv;
+    if (!S->IsUPeriodic()) u0 = std::max(u0, su0), u1 = std::min(u1, su1);
+    if (!S->IsVPeriodic()) v0 = std::max(v0, sv0), v1 = std::min(v1, sv1);
+    adaptor.Load(S, u0, u1, v0, v1);
+    this->u0 = u0, this->u1 = u1, this->v0 = v0, this->v1 = v1;
+    search.Initialize(adaptor, kGridSamples, kGridSamples, u0, u1, v0, v1, 1e-10, 1e-10);
+    search.SetFlag(Extrema_ExtFlag_MIN);
+    search.SetAlgo(Extrema_ExtAlgo_Tree);
+  }
+  // Height z along the axis and distance rho from it of p in the frame of ax.
+  static void axial(const gp_Ax3& ax, const gp_Pnt& p, double* z, double* rho) {
+    const gp_Vec w(ax.Location(), p);
+    *z = w.Dot(gp_Vec(ax.Direction()));
+    *rho = std::sqrt(std::max(0.0, w.SquareMagnitude() - *z * *z));
+  }
+  // Negative when no foot was found. Only an answer above both check_above and `known` (the
+  // largest distance the caller has so far) is checked on the dense grid: the check can only
+  // bring an answer nearer.
+  double distance(const gp_Pnt& p, double known = 0.0) {
+    double z, rho;
+    switch (type) {
+      case GeomAbs_Plane: return adaptor.Plane().Distance(p);
+      case GeomAbs_Cylinder: {
+        const gp_Cylinder c = adaptor.Cylinder();
+        axial(c.Position(), p, &z, &rho);
+        return std::fabs(rho - c.Radius());
+      }
+      case GeomAbs_Sphere: {
+        const gp_Sphere sp = adaptor.Sphere();
+        return std::fabs(p.Distance(sp.Location()) - sp.Radius());
+      }
+      case GeomAbs_Torus: {
+        const gp_Torus t = adaptor.Torus();
+        axial(t.Position(), p, &z, &rho);
+        // Both tube circles of the plane through the axis: a self-crossing torus's inner
+        // part lies on the far one.
+        return std::min(std::fabs(std::hypot(rho - t.MajorRadius(), z) - t.MinorRadius()),
+                        std::fabs(std::hypot(rho + t.MajorRadius(), z) - t.MinorRadius()));
+      }
+      case GeomAbs_Cone: {
+        // In the half-plane through the axis and p the cone is two rays from the apex.
+        const gp_Cone k = adaptor.Cone();
+        gp_Ax3 ax = k.Position();
+        ax.SetLocation(k.Apex());
+        axial(ax, p, &z, &rho);
+        const double s = std::fabs(std::sin(k.SemiAngle())), c = std::cos(k.SemiAngle());
+        double best = std::hypot(rho, z);
+        for (const double cz : {c, -c}) {
+          const double t = rho * s + z * cz;
+          if (t > 0.0) best = std::min(best, std::fabs(rho * cz - z * s));
+        }
+        return best;
+      }
+      default: break;
+    }
+    // The tree's answers, each refined by a descent from it.
+    search.Perform(p);
+    double d2 = -1.0;
+    for (int i = 1; i <= (search.IsDone() ? search.NbExt() : 0); ++i) {
+      double u, v;
+      search.Point(i).Parameter(u, v);
+      const double e2 = std::min(search.SquareDistance(i), descend(p, u, v));
+      if (d2 < 0.0 || e2 < d2) d2 = e2;
+    }
+    const double enough = std::max(check_above, known);
+    if (d2 >= 0.0 && d2 <= enough * enough) return std::sqrt(d2);
+    // Far, or not found: the nearest of a dense grid, then a descent from it.
+    if (dense.empty()) {
+      for (int i = 0; i < kDenseSamples; ++i)
+        for (int j = 0; j < kDenseSamples; ++j) {
+          const double u = u0 + (u1 - u0) * i / (kDenseSamples - 1), v = v0 + (v1 - v0) * j / (kDenseSamples - 1);
+          dense.push_back({u, v, adaptor.Value(u, v)});
+        }
+    }
+    const dense_sample* best = &dense[0];
+    for (const dense_sample& q : dense)
+      if (q.p.SquareDistance(p) < best->p.SquareDistance(p)) best = &q;
+    const double e2 = std::min(best->p.SquareDistance(p), descend(p, best->u, best->v));
+    if (d2 < 0.0 || e2 < d2) {
+      ++rechecked;
+      d2 = e2;
+    }
+    return std::sqrt(d2);
+  }
+  // Damped Gauss-Newton steps on |S(u, v) - p|^2 from (u, v), kept in the box, each step halved
+  // until it brings the point nearer. Returns the least squared distance met.
+  double descend(const gp_Pnt& p, double u, double v) const {
+    gp_Pnt S;
+    gp_Vec Su, Sv;
+    adaptor.D1(u, v, S, Su, Sv);
+    double e2 = S.SquareDistance(p);
+    for (int it = 0; it < 50; ++it) {
+      const gp_Vec r(S, p);
+      // Damped, so that a collapsed side (a pole) still moves the other parameter.
+      const double lambda = 1e-9 * (Su.Dot(Su) + Sv.Dot(Sv));
+      const double a = Su.Dot(Su) + lambda, b = Su.Dot(Sv), c = Sv.Dot(Sv) + lambda;
+      const double ru = Su.Dot(r), rv = Sv.Dot(r);
+      const double det = a * c - b * b;
+      if (!(det > 0.0)) break;
+      double du = (c * ru - b * rv) / det, dv = (a * rv - b * ru) / det;
+      bool better = false;
+      for (int h = 0; h < 30 && !better; ++h, du *= 0.5, dv *= 0.5) {
+        const double un = std::clamp(u + du, u0, u1), vn = std::clamp(v + dv, v0, v1);
+        gp_Pnt Sn;
+        gp_Vec Sun, Svn;
+        adaptor.D1(un, vn, Sn, Sun, Svn);
+        if (Sn.SquareDistance(p) < e2) {
+          better = true;
+          const double gain = e2 - Sn.SquareDistance(p);
+          u = un, v = vn, S = Sn, Su = Sun, Sv = Svn, e2 = Sn.SquareDistance(p);
+          if (gain <= 1e-30 + 1e-24 * e2) it = 50;
+        }
+      }
+      if (!better) break;
+    }
+    return e2;
+  }
+  double check_above = 0.0;  // an answer farther than this is checked on the dense grid
+  int rechecked = 0;         // answers the dense grid made nearer
+ private:
+  struct dense_sample {
+    double u, v;
+    gp_Pnt p;
+  };
+  double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+  std::vector<dense_sample> dense;
+};
+
+// Largest distance of loop centroids and edge midpoints from the face's surface.
+double loops_deviation(face_surface& fs, const face_loops3& fl, int* unprojected, double* node_worst) {
+  double worst = 0.0;
+  if (node_worst)
+    for (std::size_t k = 0; k + 2 < fl.xyz.size(); k += 3)
+      *node_worst = std::max(*node_worst, fs.distance(gp_Pnt(fl.xyz[k], fl.xyz[k + 1], fl.xyz[k + 2])));
+  std::size_t at = 0;
+  auto probe = [&](double x, double y, double z) {
+    const double d = fs.distance(gp_Pnt(x, y, z), worst);
+    if (d < 0.0) ++*unprojected;
+    else worst = std::max(worst, d);
+  };
+  for (const int n : fl.sizes) {
+    const double* q = fl.xyz.data() + at;
+    double c[3] = {0.0, 0.0, 0.0};
+    for (int j = 0; j < n; ++j) {
+      const double* a = q + 3 * j;
+      const double* b = q + 3 * ((j + 1) % n);
+      for (int k = 0; k < 3; ++k) c[k] += a[k] / n;
+      if (n > 1) probe(0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), 0.5 * (a[2] + b[2]));
+    }
+    probe(c[0], c[1], c[2]);
+    at += 3 * static_cast<std::size_t>(n);
+  }
+  return worst;
+}
+
+// Both meshes' deviations, face by face on up to 8 threads (untimed; each face's projector
+// is its own).
+void measure_deviations(const bench_model& bm, const std::vector<face_loops3>& ours,
+                        const std::vector<face_loops3>& occt, sweep_point* sp) {
+  const std::size_t n = bm.m.faces.size();
+  std::vector<double> dev_ours(n, 0.0), dev_occt(n, 0.0);
+  std::vector<int> missed(n, 0), rechecked(n, 0);
+  const bool list = std::getenv("REAL_MODELS_FACES") != nullptr;
+  std::vector<double> node_ours(n, 0.0), node_occt(n, 0.0);
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < n;) {
+      if (ours[i].sizes.empty() && occt[i].sizes.empty()) continue;
+      face_surface fs(bm.m.faces[i].face);
+      fs.check_above = 0.25 * sp->tol;
+      dev_ours[i] = loops_deviation(fs, ours[i], &missed[i], list ? &node_ours[i] : nullptr);
+      dev_occt[i] = loops_deviation(fs, occt[i], &missed[i], list ? &node_occt[i] : nullptr);
+      rechecked[i] = fs.rechecked;
+    }
+  };
+  const unsigned nt = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < nt; ++t) pool.emplace_back(work);
+  for (std::thread& t : pool) t.join();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (list && std::max(dev_ours[i], dev_occt[i]) > 2.0 * sp->tol)
+      std::fprintf(stderr, "%s at %g: face %zu (%s) deviation ours %.3g (%zu loops, nodes %.3g) lib "
+                   "%.3g (%zu, nodes %.3g), %d tree answers made nearer\n",
+                   bm.file.c_str(), sp->rel, i, bm.m.faces[i].kind.c_str(), dev_ours[i], ours[i].sizes.size(),
+                   node_ours[i], dev_occt[i], occt[i].sizes.size(), node_occt[i], rechecked[i]);
+    sp->our_dev = std::max(sp->our_dev, dev_ours[i]);
+    sp->occt_dev = std::max(sp->occt_dev, dev_occt[i]);
+    sp->unprojected += missed[i];
+  }
+}
+
+// One sweep point: the untimed runs and measurements, and the loop's iteration count.
+sweep_point prepare_sweep_point(bench_model* bm, double rel) {
+  sweep_point sp;
+  sp.rel = rel;
+  sp.tol = rel * bm->size;
+  brep_options.surface_facet_tol = sp.tol;
+  const auto t0 = std::chrono::steady_clock::now();
+  const std::vector<face_loops3> ours = our_face_loops(bm, &sp);
+  const double t_ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  BRepTools::Clean(bm->shape);
+  const double t_occt = seconds_of([&] { mesh_occt(bm->shape, sp.tol); });
+  const std::vector<face_loops3> occt = occt_face_loops(*bm, &sp);
+  BRepTools::Clean(bm->shape);
+  measure_deviations(*bm, ours, occt, &sp);
+  sp.iterations = iterations_for(std::max(t_ours, t_occt));
+  return sp;
+}
+
+// Ours and the library in turn inside one loop; the first to run changes each iteration.
+void bm_sweep(benchmark::State& state, bench_model* bm, std::size_t k) {
+  sweep_point& sp = bm->sweep[k];
+  brep_options.surface_facet_tol = sp.tol;
+  double total[2] = {0.0, 0.0};
+  int turn = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 2; ++i) {
+      const int side = (turn + i) % 2;
+      if (side == 1) BRepTools::Clean(bm->shape);
+      const auto a = std::chrono::steady_clock::now();
+      if (side == 0) benchmark::DoNotOptimize(facet_sweep_ours(bm, sp.per_face));
+      else mesh_occt(bm->shape, sp.tol);
+      total[side] += std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+    }
+    turn ^= 1;
+  }
+  BRepTools::Clean(bm->shape);
+  const double it = static_cast<double>(state.iterations());
+  sp.our_ms = 1e3 * total[0] / it;
+  sp.occt_ms = 1e3 * total[1] / it;
+  state.counters["ours_ms"] = sp.our_ms;
+  state.counters["lib_ms"] = sp.occt_ms;
+  state.counters["ratio"] = total[0] / total[1];
+}
+
 std::unique_ptr<bench_model> load(const char* file) {
   auto bm = std::make_unique<bench_model>();
   bm->file = file;
@@ -329,7 +748,8 @@ std::unique_ptr<bench_model> load(const char* file) {
   Bnd_Box box;
   for (TopExp_Explorer ex(bm->shape, TopAbs_VERTEX); ex.More(); ex.Next())
     box.Add(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())));
-  bm->tol = kFacetRel * std::sqrt(box.SquareExtent());
+  bm->size = std::sqrt(box.SquareExtent());
+  bm->tol = kFacetRel * bm->size;
   brep_options.surface_facet_tol = bm->tol;
   // One untimed run of each side: the counts for the table and the iteration counts.
   const double t_facet = seconds_of([&] { bm->our_triangles = facet_ours(bm.get()); });
@@ -370,6 +790,7 @@ std::unique_ptr<bench_model> load(const char* file) {
   uv_result_occt(stripped, &bm->occt_uv_faces, &bm->occt_uv_dev);
   bm->pcurves_left = stripped.left;
   bm->uv_iterations = iterations_for(std::max(t_uv, t_pc));
+  for (const double rel : kSweepRel) bm->sweep.push_back(prepare_sweep_point(bm.get(), rel));
   return bm;
 }
 
@@ -462,7 +883,9 @@ int main(int argc, char** argv) {
   reset_options();
   reset_progress_log();
   install_layer_services();
+  const char* only = std::getenv("REAL_MODELS_ONLY");  // a part of the file name
   for (const char* file : kModels) {
+    if (only && !std::strstr(file, only)) continue;
     models().push_back(load(file));
     bench_model* bm = models().back().get();
     if (!bm->failed.empty()) continue;
@@ -481,6 +904,13 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark((r.name + bm->file).c_str(), r.run, bm)
           ->Unit(benchmark::kMillisecond)
           ->Iterations(r.iterations);
+    for (std::size_t k = 0; k < bm->sweep.size(); ++k) {
+      char name[256];
+      std::snprintf(name, sizeof name, "facet_sweep/%s/%g", bm->file.c_str(), bm->sweep[k].rel);
+      benchmark::RegisterBenchmark(name, bm_sweep, bm, k)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(bm->sweep[k].iterations);
+    }
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -519,6 +949,29 @@ int main(int argc, char** argv) {
                 bm->file.c_str(), bm->faces, bm->our_uv_faces, bm->occt_uv_faces, bm->our_uv_dev,
                 bm->occt_uv_dev, a, b, a / b, bm->uv_tol,
                 bm->pcurves_left ? (" " + std::to_string(bm->pcurves_left) + " pcurves not removed").c_str() : "");
+  }
+  std::printf("\nFacetting tolerance sweep (ours and BRepMesh timed in turn in one loop; deviation: "
+              "largest distance of facet centroids and edge midpoints from the face's surface)\n\n"
+              "| model | tol / size | tol | facet ours (ms) | BRepMesh (ms) | ratio | triangles ours / lib "
+              "| max deviation ours / lib |\n|---|---|---|---|---|---|---|---|\n");
+  for (const auto& bm : models()) {
+    if (!bm->failed.empty()) continue;
+    for (const sweep_point& sp : bm->sweep) {
+      if (sp.our_ms < 0 || sp.occt_ms < 0) continue;
+      std::string note;
+      if (sp.per_face) note += " (per face)";
+      if (sp.our_polygons) note += " (" + std::to_string(sp.our_polygons) + " not triangles)";
+      if (sp.our_faces != bm->faces) note += " (" + std::to_string(bm->faces - sp.our_faces) + " faces without facets)";
+      if (sp.occt_faces != bm->faces)
+        note += " (lib: " + std::to_string(bm->faces - sp.occt_faces) + " faces without triangles)";
+      if (sp.unowned) note += " (" + std::to_string(sp.unowned) + " facets of no face)";
+      if (sp.unprojected) note += " (" + std::to_string(sp.unprojected) + " probes not projected)";
+      const std::string label = bm->file.substr(bm->file.find('/') + 1);
+      std::printf("| %s | %g | %.2g | %.2f | %.2f | %.2f | %d / %d%s | %.3g / %.3g |\n",
+                  label.substr(0, label.rfind('.')).c_str(), sp.rel, sp.tol, sp.our_ms, sp.occt_ms,
+                  sp.our_ms / sp.occt_ms, sp.our_facets, sp.occt_triangles, note.c_str(),
+                  sp.our_dev, sp.occt_dev);
+    }
   }
   models().clear();
   return 0;
