@@ -3,11 +3,12 @@
 // moved by 0.3 tol), and an n x n grid of unit squares, each its own one-face body with its
 // own corner vertices and edges, in z = 0 (a flat sheet: its vertices take the linear
 // search, as every cell is flat along z) and in a plane turned off every axis (the vertex
-// grid). Each run times both sides on the same input and
-// checks that they agree (one body, closed or not alike, the same face, edge and vertex
-// counts); the counters give each side's milliseconds and their ratio. Besides, the vertex
+// grid). Each run times both sides on the same input and checks that they agree (one body,
+// closed or not alike, the same face, edge and vertex counts); the counters give each
+// side's milliseconds, their ratio and each side's time per face. Besides, the vertex
 // matching alone over a lattice of n^3 points each given twice (the grid search beside the
-// linear search, to show the near-linear growth). A measurement, not a test.
+// linear search, which takes cells from 256 vertices on; both grow near-linearly). A
+// measurement, not a test.
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_Sewing.hxx>
