@@ -13,7 +13,8 @@
 // default keywords) and a plain read of the part's bytes (fread of the whole file into a
 // buffer, the page cache warm for both) are timed in turn inside one loop. Reported: both
 // times per MB of the part and fennick's time per entity, whose spread over the three sizes
-// shows whether its cost is linear in the entity count. A measurement, not a test.
+// shows whether its cost is linear in the entity count. The temporary folder is removed at
+// the end. A measurement, not a test.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -375,5 +377,7 @@ int main(int argc, char** argv) {
                 1e3 * bp->fennick_s / mb, 1e3 * bp->read_s / mb, bp->fennick_s / bp->read_s,
                 1e6 * bp->fennick_s / bp->gen.entities);
   }
+  std::error_code ec;
+  std::filesystem::remove_all(temp_root(), ec);
   return 0;
 }
