@@ -609,8 +609,6 @@ int sampled_run::run(double* ends, gco::pcurve** out) {
   smp.curve.resize(6 * (size_t)N0);
   smp.surface.resize(9 * (size_t)N0);
   smp.uv.resize(2 * (size_t)N0);
-  smp.derivs.assign(2 * (size_t)N0, 0.0);
-  smp.failed.assign(B0 - 1, 0);
   if (eval_gco_curve_tangents(block, curve_id, N0, smp.params.data(), 0, smp.curve.data()) != 0)
     return -1;
   std::vector<double>& pts = lease.w->pts;
@@ -622,17 +620,21 @@ int sampled_run::run(double* ends, gco::pcurve** out) {
     return -1;
   if (uclosed || vclosed) unwrap_uv_points(smp.uv.data(), N0, uclosed, vclosed, box);
   if (!plane) snap_uv_to_box_edges(smp.uv.data(), smp.surface.data(), N0, st.snap_tol, box);
-  smp.saved_curve = pts;
   smp.saved_surface.resize(3 * (size_t)N0);
   for (int i = 0; i < N0; ++i)
     std::copy(&smp.surface[9 * (size_t)i], &smp.surface[9 * (size_t)i] + 3,
               &smp.saved_surface[3 * (size_t)i]);
-  smp.saved_uv = smp.uv;
 
   double T = st.fit_tol;
   gco::pcurve* fit = nullptr;
   bool ok = fit_uv_iso_line(block, surface_id, curve_id, smp.saved_surface.data(), smp.uv.data(),
                             N0, T, &fit) == 0;
+  if (!ok) {
+    // The curve points and uv samples of the first sampling, for the failure dump; the
+    // iso-line test changes neither, and the pass loop sets up its own derivatives and flags.
+    smp.saved_curve = pts;
+    smp.saved_uv = smp.uv;
+  }
   int relax = 0, streak = 0, split = 4;
   // The first and last five uv samples before the pole fix.
   std::vector<double>& kept = lease.w->kept;
