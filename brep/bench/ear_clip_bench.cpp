@@ -50,7 +50,7 @@ const double kRels[] = {1e-2, 3e-3, 1e-3, 3e-4};
 constexpr double kAngular = 0.5;
 constexpr int kRounds = 5;
 constexpr double kRoundSeconds = 0.15;  // per side and round
-constexpr int kDefaultThreshold = 64;
+int g_default_threshold = 12;  // the library's own, read at the start
 
 struct owned_block {
   gco_block b;
@@ -156,7 +156,7 @@ void polygon_sweep() {
     std::printf("| %d | %.2f | %.2f | %.2f |\n", n, a, b, b / a);
     std::fflush(stdout);
   }
-  set_triangulation_grid_threshold(kDefaultThreshold);
+  set_triangulation_grid_threshold(g_default_threshold);
 }
 
 }  // namespace
@@ -166,6 +166,8 @@ int main() {
   reset_options();
   reset_progress_log();
   install_layer_services();
+  g_default_threshold = set_triangulation_grid_threshold(INT_MAX);
+  set_triangulation_grid_threshold(g_default_threshold);
   polygon_sweep();
   std::printf("\n| model | tol / size | plain (ms) | grids (ms) | BRepMesh (ms) | plain / lib | "
               "grids / lib | triangles ours / lib |\n|---|---|---|---|---|---|---|---|\n");
@@ -195,7 +197,7 @@ int main() {
       set_triangulation_grid_threshold(INT_MAX);
       facetting plain_result;
       const double t_plain = seconds_of([&] { plain_result = facet_model(&ob.b, m, &per_face); });
-      set_triangulation_grid_threshold(kDefaultThreshold);
+      set_triangulation_grid_threshold(g_default_threshold);
       const facetting grid_result = facet_model(&ob.b, m, &per_face);
       const bool same = plain_result.ids == grid_result.ids &&
                         plain_result.points.size() == grid_result.points.size() &&
@@ -215,7 +217,7 @@ int main() {
         const double a = seconds_of([&] {
           for (int i = 0; i < reps; ++i) benchmark::DoNotOptimize(facet_model(&ob.b, m, &per_face));
         }) / reps;
-        set_triangulation_grid_threshold(kDefaultThreshold);
+        set_triangulation_grid_threshold(g_default_threshold);
         const double b = seconds_of([&] {
           for (int i = 0; i < reps; ++i) benchmark::DoNotOptimize(facet_model(&ob.b, m, &per_face));
         }) / reps;

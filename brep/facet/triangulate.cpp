@@ -25,8 +25,9 @@ double area_tol() {
 
 bool debug_fix_solid() { return std::getenv("DEBUG_FIX_SOLID") != nullptr; }
 
-// Polygons of this many vertices or more are cut through grids over their points.
-int g_grid_from = 64;
+// Polygons of this many vertices or more are cut through grids over their points (below
+// it the two ways cost about the same).
+int g_grid_from = 12;
 
 // Whether the edge p0-p1 (point ids i0, i1) blocks the cut from s along the unit vector u
 // of length len, whose ends have the ids sid and fid.

@@ -45,7 +45,7 @@ int bridge_fsol_facet_holes(const gco::fsol* f, int k, std::vector<double>* pts,
 int triangulate_polygon(std::vector<double> pts, std::vector<int> ids,
                         std::vector<polygon_triangle>* tris);
 
-// Polygons of at least n vertices (64 at the start; below 5 counts as 5) find the edges and
+// Polygons of at least n vertices (12 at the start; below 5 counts as 5) find the edges and
 // points near each cut, and the close points to merge, through grids over their points;
 // smaller ones scan them all. Both ways give the same triangles. Returns the previous value.
 int set_triangulation_grid_threshold(int n);

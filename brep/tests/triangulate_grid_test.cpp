@@ -42,13 +42,13 @@ class TriangulateGrid : public ::testing::Test {
     reset_run_state();
     reset_options();
     reset_progress_log();
-    saved_ = set_triangulation_grid_threshold(64);
+    saved_ = set_triangulation_grid_threshold(kAlwaysGrid);
   }
   void TearDown() override {
     set_triangulation_grid_threshold(saved_);
     reset_progress_log();
   }
-  int saved_ = 64;
+  int saved_ = 0;
 };
 
 struct polygon {
@@ -266,9 +266,9 @@ TEST_F(TriangulateGrid, SameTrianglesAsThePlainScanOnAwkwardPolygons) {
 }
 
 TEST_F(TriangulateGrid, ThresholdIsKeptAndClamped) {
-  EXPECT_EQ(set_triangulation_grid_threshold(2), 64);
+  EXPECT_EQ(set_triangulation_grid_threshold(2), kAlwaysGrid);
   EXPECT_EQ(set_triangulation_grid_threshold(100), 5);
-  EXPECT_EQ(set_triangulation_grid_threshold(64), 100);
+  EXPECT_EQ(set_triangulation_grid_threshold(12), 100);
 }
 
 // A facetted solid with one facet: the plate's outline and its holes as loops, tilted.
@@ -363,13 +363,13 @@ class TriangulateGridModels : public ::testing::TestWithParam<const char*> {
     reset_run_state();
     reset_options();
     reset_progress_log();
-    saved_ = set_triangulation_grid_threshold(64);
+    saved_ = set_triangulation_grid_threshold(kAlwaysGrid);
   }
   void TearDown() override {
     set_triangulation_grid_threshold(saved_);
     reset_progress_log();
   }
-  int saved_ = 64;
+  int saved_ = 0;
 };
 
 TEST_P(TriangulateGridModels, FacesFacetTheSameEitherWay) {
