@@ -335,7 +335,8 @@ struct owned_block {
 };
 
 bool same_bits(const std::vector<double>& a, const std::vector<double>& b, std::size_t n) {
-  return a.size() >= n && b.size() >= n && std::memcmp(a.data(), b.data(), n * sizeof(double)) == 0;
+  return a.size() >= n && b.size() >= n &&
+         (n == 0 || std::memcmp(a.data(), b.data(), n * sizeof(double)) == 0);
 }
 
 // Empty when a and b hold the same mesh bit for bit, else what differs.
