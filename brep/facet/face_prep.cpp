@@ -18,7 +18,6 @@
 #include "brep/faces/face_2d_edges.h"
 #include "brep/faces/face_boundary.h"
 #include "brep/faces/face_loops.h"
-#include "brep/facet/face_uv_reuse.h"
 #include "brep/facet/facet_points.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -334,9 +333,8 @@ std::vector<int> solid_faces(gco_block* block, int solid_id) {
   return out;
 }
 
-// uv data of one face; 0 or -1. A build that would remake the face's curves as recorded
-// is not run again.
-int face_uv_step(gco_block* block, int face_id, const face_uv_record* made) {
+// uv data of one face; 0 or -1.
+int face_uv_step(gco_block* block, int face_id) {
   gco::face* f = rec<gco::face>(block, face_id, GCO_FACE);
   const int n = face_edge_use_count(f);
   const bool has = n > 0 && f->edgecurve != nullptr && f->edgecurve[0] != nullptr;
@@ -350,7 +348,6 @@ int face_uv_step(gco_block* block, int face_id, const face_uv_record* made) {
   const double uf = run_options.units_factor > 0.0 ? run_options.units_factor : 1.0;
   double tol = std::max(5e-5, 0.1 * brep_options.surface_facet_tol);
   if (uc || vc) tol = std::min(tol, 1e-4 / uf);
-  if (face_uv_record_matches(block, face_id, tol, 0, made)) return 0;
   const int saved = block->slots[face_id].id;
   if (generate_face_edge_data(block, face_id, tol, 0) == 0) return 0;
   if (regen_face_uv_data(block, face_id) != 0) return -1;
@@ -415,11 +412,6 @@ void split_double_edges(gco_block* block, int face_id) {
 }  // namespace
 
 int prepare_faces_for_facetting(gco_block* block, int solid_id) {
-  return prepare_faces_for_facetting_reusing(block, solid_id, nullptr);
-}
-
-int prepare_faces_for_facetting_reusing(gco_block* block, int solid_id,
-                                        const face_uv_record* made) {
   if (block == nullptr || rec<gco::bsolid>(block, solid_id, GCO_BSOLID) == nullptr) return -1;
   // Growth is granted to every block (the kind word is not what allows it).
   if (block->capacity < 5 * block->count) {
@@ -442,7 +434,7 @@ int prepare_faces_for_facetting_reusing(gco_block* block, int solid_id,
       progress_error("Error processing degenerate face\n");
       return -1;
     }
-    if (face_uv_step(block, fid, made) != 0) result = -1;
+    if (face_uv_step(block, fid) != 0) result = -1;
     if (rec<gco::face>(block, fid, GCO_FACE) != nullptr && convert_face_surface(block, fid) != 0)
       result = -1;
   }

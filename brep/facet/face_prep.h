@@ -11,7 +11,6 @@
 // face whose uv data failed (complete_face_uv_data). Messages go to the error printer,
 // the simplified-curves warning to the WARN printer.
 
-#include "brep/facet/face_uv_reuse.h"
 #include "gco/block.h"
 #include "gco/records/face.h"
 
@@ -24,11 +23,6 @@
 // -1 after all faces when a face's uv data or surface conversion failed (reported; that
 // face keeps its surface). Double-edge and single-bound failures are only reported.
 int prepare_faces_for_facetting(gco_block* block, int solid_id);
-// The same, where the uv build of a face that `made` records as still holding (same face,
-// the step's own tolerance, nothing it reads changed: face_uv_record_matches) is not run
-// again; null: as above.
-int prepare_faces_for_facetting_reusing(gco_block* block, int solid_id,
-                                        const face_uv_record* made);
 
 // Builds the face's missing uv curves: vertex loops (create_vertex_loop_uv), edges by
 // projection of their curve in the use's direction (project_edge_curve_uv), then the

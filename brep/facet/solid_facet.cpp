@@ -11,7 +11,6 @@
 #include "brep/facet/face_extraction.h"
 #include "brep/facet/face_grid_facet.h"
 #include "brep/facet/face_prep.h"
-#include "brep/facet/face_uv_reuse.h"
 #include "brep/facet/facet_data.h"
 #include "brep/facet/ogl_edge_attrs.h"
 #include "brep/facet/surface_mesh.h"
@@ -403,10 +402,9 @@ int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
     const double uv_tol = std::max(1e-5, 0.001 * brep_options.surface_facet_tol);
     const gco::bsolid* ws = solid_record(&w.block, w.solid);
     const int work_face = ws && bsolid_face_count(ws) > 0 ? ws->faceid[0] : -1;
-    face_uv_record made;
-    if (generate_face_edge_data_recorded(&w.block, work_face, uv_tol, 0, &made) != 0)
+    if (generate_face_edge_data(&w.block, work_face, uv_tol, 0) != 0)
       progress_error("Error in face curvelist creation for ogl\n");
-    if (prepare_faces_for_facetting_reusing(&w.block, w.solid, &made) != 0) continue;
+    if (prepare_stage(w) != 0) continue;
     if (edge_and_reinit_stages(w) != 0) {
       free_facet_data(out);
       return -1;
