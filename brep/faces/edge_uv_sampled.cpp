@@ -368,12 +368,30 @@ int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int
 
   const double ptol = 0.01 * tp;
   double q0[2], q1[2], qm[2], mid[3];
-  if (project_uv(block, surface_id, C0, ptol, q0) != 0) return -1;
-  if (project_uv(block, surface_id, C1, ptol, q1) != 0) return -1;
-  const double half = 0.5;
-  if (conic) std::copy(pr.P + 3, pr.P + 6, mid);
-  bool qm_ok = (conic || eval_gco_curve(block, curve_id, 1, &half, 1, mid) == 0) &&
-               project_uv(block, surface_id, mid, ptol, qm) == 0;
+  // A conic on an analytic surface has all three points at hand, and the closed form
+  // projects them with one frame.
+  double three[9], res[27], q[6];
+  bool together = false;
+  if (conic && analytic_surface(block, surface_id)) {
+    std::copy(C0, C0 + 3, three);
+    std::copy(C1, C1 + 3, three + 3);
+    std::copy(pr.P + 3, pr.P + 6, three + 6);
+    together = project_points_closed_form(three, 3, edge_entity_type(block, surface_id),
+                                          gco_slot_at(block, surface_id)->record, res, q) == 0;
+  }
+  bool qm_ok = true;
+  if (together) {
+    std::copy(q, q + 2, q0);
+    std::copy(q + 2, q + 4, q1);
+    std::copy(q + 4, q + 6, qm);
+  } else {
+    if (project_uv(block, surface_id, C0, ptol, q0) != 0) return -1;
+    if (project_uv(block, surface_id, C1, ptol, q1) != 0) return -1;
+    const double half = 0.5;
+    if (conic) std::copy(pr.P + 3, pr.P + 6, mid);
+    qm_ok = (conic || eval_gco_curve(block, curve_id, 1, &half, 1, mid) == 0) &&
+            project_uv(block, surface_id, mid, ptol, qm) == 0;
+  }
   if (!qm_ok) qm[0] = qm[1] = 0.0;
   // c: the running coordinate (0 u, 1 v).
   const int c = ucode != 0 ? 0 : 1;
