@@ -95,31 +95,63 @@ bool curve_foot_box(gco_block* block, int gco_id, double box[6], double* size) {
   return true;
 }
 
-// Boxes (six doubles each, grown by 1e-3) of the control points of every two consecutive
-// spans of a B-spline that curve_foot_box boxes: each curve point lies in the box of a span
-// it belongs to, and each chord of its sample table in the box of the spans holding its
-// ends (samples sit at the knots and, either side of a knot of full multiplicity, in the
-// two spans next to it). One box of all points when there is a single span.
-void span_pair_boxes(const gco::pcurve* pc, std::vector<double>* out) {
+// Boxes (six doubles each, grown by 1e-3) of the Bezier points of each half of every span
+// of a B-spline that curve_foot_box boxes (positive weights, clamped, untrimmed). A curve
+// point lies in the hull of the Bezier points of a half holding its parameter, so every
+// foot the projection keeps (a curve point inside the extents, or a Newton foot within
+// 1e-3 of a sample, which is a curve point) lies in one of the boxes.
+void bezier_half_boxes(const gco::pcurve* pc, std::vector<double>* out) {
   const int p = pc->degree, n = pc->npoints;
-  std::vector<int> spans;  // full knot index s of every span of nonzero length
-  for (int s = p; s <= n - 1; ++s)
-    if (pc->knots[s - 1] < pc->knots[s]) spans.push_back(s);
-  auto add = [&](int from, int to) {
-    double box[6] = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
-    for (int i = std::max(from, 0); i <= std::min(to, n - 1); ++i) {
-      const double* q = pc->points + 4 * (std::size_t)i;
-      const double w[3] = {pc->origin[0] + q[0], pc->origin[1] + q[1], pc->origin[2] + q[2]};
-      box_add(box, w);
+  const bool rational = pc->rational != 0;
+  // Full knot vector: the stored knots with their outermost repeats put back.
+  const int m = pcurve_knot_count(p, n);
+  auto U = [&](int i) { return pc->knots[std::clamp(i - 1, 0, m - 1)]; };
+  std::vector<double> hp(4 * (std::size_t)(p + 1)), bz(4 * (std::size_t)(p + 1)), lvl;
+  for (int s = p; s <= n - 1; ++s) {
+    const double a = U(s), b = U(s + 1);
+    if (!(a < b)) continue;
+    // Bezier point k is the blossom at (a x (p - k), b x k): de Boor with one argument a level.
+    for (int k = 0; k <= p; ++k) {
+      for (int j = 0; j <= p; ++j) {
+        const double* q = pc->points + 4 * (std::size_t)(s - p + j);
+        const double w = rational ? q[3] : 1.0;
+        for (int c = 0; c < 3; ++c) hp[4 * (std::size_t)j + c] = q[c] * w;
+        hp[4 * (std::size_t)j + 3] = w;
+      }
+      for (int r = 1; r <= p; ++r) {
+        const double t = r <= k ? b : a;
+        for (int j = p; j >= r; --j) {
+          const double lo = U(s - p + j), hi = U(s + 1 + j - r);
+          const double al = (t - lo) / (hi - lo);
+          for (int c = 0; c < 4; ++c)
+            hp[4 * (std::size_t)j + c] = (1.0 - al) * hp[4 * (std::size_t)(j - 1) + c] + al * hp[4 * (std::size_t)j + c];
+        }
+      }
+      for (int c = 0; c < 4; ++c) bz[4 * (std::size_t)k + c] = hp[4 * (std::size_t)p + c];
     }
-    for (int c = 0; c < 3; ++c) box[c] -= 1e-3, box[3 + c] += 1e-3;
-    out->insert(out->end(), box, box + 6);
-  };
-  if (spans.size() < 2) {
-    add(0, n - 1);
-    return;
+    // Halves by de Casteljau at the middle: the left takes the first of each level, the
+    // right the last.
+    lvl = bz;
+    std::vector<double> left, right(4 * (std::size_t)(p + 1));
+    for (int r = 0; r <= p; ++r) {
+      left.insert(left.end(), &lvl[0], &lvl[0] + 4);
+      for (int c = 0; c < 4; ++c) right[4 * (std::size_t)(p - r) + c] = lvl[4 * (std::size_t)(p - r) + c];
+      for (int j = 0; j + r < p; ++j)
+        for (int c = 0; c < 4; ++c)
+          lvl[4 * (std::size_t)j + c] = 0.5 * (lvl[4 * (std::size_t)j + c] + lvl[4 * (std::size_t)(j + 1) + c]);
+    }
+    for (const std::vector<double>* half : {&left, &right}) {
+      double box[6] = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+      for (int k = 0; k <= p; ++k) {
+        const double* h = &(*half)[4 * (std::size_t)k];
+        const double w[3] = {pc->origin[0] + h[0] / h[3], pc->origin[1] + h[1] / h[3],
+                             pc->origin[2] + h[2] / h[3]};
+        box_add(box, w);
+      }
+      for (int c = 0; c < 3; ++c) box[c] -= 1e-3, box[3 + c] += 1e-3;
+      out->insert(out->end(), box, box + 6);
+    }
   }
-  for (std::size_t k = 0; k + 1 < spans.size(); ++k) add(spans[k] - p, spans[k + 1]);
 }
 
 // Square of the distance of P from the box.
@@ -133,6 +165,18 @@ double box_distance2(const double box[6], const double* P) {
 }
 
 }  // namespace
+
+int shared_point_curve_boxes(gco_block* block, int gco_id, std::vector<double>* boxes) {
+  boxes->assign(6, 0.0);
+  double size = 1.0;
+  if (!curve_foot_box(block, gco_id, boxes->data(), &size)) {
+    boxes->clear();
+    return 0;
+  }
+  gco_slot* s = gco_slot_at(block, gco_id);
+  if (s->header->type == GCO_PCURVE) bezier_half_boxes(static_cast<gco::pcurve*>(s->record), boxes);
+  return (int)boxes->size() / 6;
+}
 
 int set_shared_point_box_min_uses(int uses) {
   const int old = box_min_uses;
@@ -445,7 +489,7 @@ int add_shared_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, 
   std::vector<double> boxes;
   std::vector<double> reach2;
   std::vector<char> boxed((std::size_t)K, 0);
-  std::vector<double> spans;               // span-pair boxes of the B-splines
+  std::vector<double> spans;               // boxes of the B-splines' span halves
   std::vector<int> span_first((std::size_t)K + 1, 0);
   if (K >= box_min_uses) {
     boxes.assign(6 * (std::size_t)K, 0.0);
@@ -460,7 +504,7 @@ int add_shared_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, 
       gco_slot* cs = gco_slot_at(block, curve);
       // A B-spline gets its sample table at its first projection; until then it is projected.
       boxed[(std::size_t)l] = cs->header->type == GCO_PCURVE ? 2 : 1;
-      if (boxed[(std::size_t)l] == 2) span_pair_boxes(static_cast<gco::pcurve*>(cs->record), &spans);
+      if (boxed[(std::size_t)l] == 2) bezier_half_boxes(static_cast<gco::pcurve*>(cs->record), &spans);
     }
     span_first[(std::size_t)K] = (int)spans.size() / 6;
   }

@@ -86,6 +86,12 @@ int add_shared_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, 
 // so the same points are found. Returns the previous count; INT_MAX turns the test off.
 int set_shared_point_box_min_uses(int uses);
 
+// The boxes that test uses for a curve (six doubles each: low x, y, z, high x, y, z): its
+// whole box, then for a B-spline one per half span (the hull of its Bezier points), a
+// B-spline's grown by the 1e-3 its Newton feet may lie off the curve. Returns their count;
+// 0 (none) for a curve that is always projected.
+int shared_point_curve_boxes(gco_block* block, int gco_id, std::vector<double>* boxes);
+
 // Projections add_shared_edge_points made, skipped by the box test, and kept (a foot within
 // T inside the use's extents), since the last reset.
 struct shared_point_box_counts {

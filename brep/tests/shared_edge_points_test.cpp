@@ -33,7 +33,9 @@
 #include "gco/facet_services.h"
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
+#include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_length.h"
+#include "geometry/curves/curve_range.h"
 #include "testsupport/run_log_capture.h"
 #include "testsupport/occt_import.h"
 
@@ -395,4 +397,73 @@ TEST_F(SharedEdgePoints, GriddedCrossingSearchesMatchThePlainOnes) {
   }
   EXPECT_GT(found, 10);
   EXPECT_GT(counted, 100);
+}
+
+namespace {
+
+// Points along every edge curve of the block inside the extents lie in the curve's whole
+// box and in one of its span-half boxes, even with the boxes' margins taken off again.
+// [out] curves boxed, B-splines among them.
+void expect_curves_inside_their_boxes(gco_block* b, int* boxed, int* splines) {
+  for (int id = 0; id < b->count; ++id) {
+    gco_slot* sl = gco_slot_at(b, id);
+    if (!sl || !sl->header || !sl->record) continue;
+    const int type = sl->header->type;
+    if (type != GCO_PCURVE && type != GCO_CONIC && type != GCO_STRING) continue;
+    std::vector<double> boxes;
+    const int nb = shared_point_curve_boxes(b, id, &boxes);
+    if (nb == 0) continue;
+    ++*boxed;
+    const double margin = type == GCO_PCURVE ? 1e-3 * (1.0 - 1e-6) : -1e-9;
+    if (type == GCO_PCURVE) {
+      ++*splines;
+      EXPECT_GT(nb, 1) << id;
+    }
+    double c0 = 0.0, c1 = 0.0;
+    ASSERT_EQ(get_curve_extents(b, id, &c0, &c1), 0);
+    const int N = 2001;
+    std::vector<double> t(N), P(3 * N);
+    for (int i = 0; i < N; ++i) t[(std::size_t)i] = c0 + (c1 - c0) * i / (N - 1);
+    ASSERT_EQ(eval_gco_curve(b, id, N, t.data(), 0, P.data()), 0) << id;
+    auto inside = [&](int k, const double* x) {
+      const double* bx = &boxes[6 * (std::size_t)k];
+      for (int c = 0; c < 3; ++c)
+        if (x[c] < bx[c] + margin || x[c] > bx[3 + c] - margin) return false;
+      return true;
+    };
+    int outside = 0;
+    for (int i = 0; i < N; ++i) {
+      const double* x = &P[3 * (std::size_t)i];
+      bool in_piece = nb == 1;
+      for (int k = 1; k < nb && !in_piece; ++k) in_piece = inside(k, x);
+      outside += !inside(0, x) || !in_piece;
+    }
+    EXPECT_EQ(outside, 0) << "curve " << id;
+  }
+}
+
+}  // namespace
+
+TEST_F(SharedEdgePoints, EdgeCurvesLieInsideTheirBoxes) {
+  int boxed = 0, splines = 0;
+  for (const auto& s : solidfix::all_solid_fixtures()) {
+    facefix::fixture_block fb;
+    solidfix::solid_fixture f = s.build(&fb.b, s.form);
+    ASSERT_GE(f.solid, 0) << s.name;
+    expect_curves_inside_their_boxes(&fb.b, &boxed, &splines);
+  }
+  for (const char* file : {"occ/bottle.brep", "iges/hammer.iges"}) {
+    const std::string path = std::string(kDataDir) + "/" + file;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) continue;
+    TopoDS_Shape shape;
+    std::string why;
+    ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
+    owned_block ob;
+    occtimport::imported_model m;
+    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+    expect_curves_inside_their_boxes(&ob.b, &boxed, &splines);
+  }
+  EXPECT_GT(boxed, 20);
+  EXPECT_GT(splines, 5);
 }
