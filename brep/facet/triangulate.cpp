@@ -26,8 +26,10 @@ double area_tol() {
 bool debug_fix_solid() { return std::getenv("DEBUG_FIX_SOLID") != nullptr; }
 
 // Polygons of this many vertices or more are cut through grids over their points (below
-// it the two ways cost about the same).
+// it the two ways cost about the same); close points merge through cells from
+// kSnapGridFrom vertices on, where sorting them starts to pay.
 int g_grid_from = 12;
+constexpr int kSnapGridFrom = 256;
 
 // Whether the edge p0-p1 (point ids i0, i1) blocks the cut from s along the unit vector u
 // of length len, whose ends have the ids sid and fid.
@@ -387,7 +389,8 @@ void snap_close_points(std::vector<double>* p, std::vector<int>* ids) {
     tol[c] = ext > 0.001 ? 1e-6 : 0.001 * ext;
   }
   if (!(tol[0] > 0.0) || !(tol[1] > 0.0)) return;  // no point can be that close
-  if (n >= g_grid_from && indexable(*p) && (hi[0] - lo[0]) / tol[0] < 1e12 &&
+  if (n >= std::max(g_grid_from, kSnapGridFrom) && indexable(*p) &&
+      (hi[0] - lo[0]) / tol[0] < 1e12 &&
       (hi[1] - lo[1]) / tol[1] < 1e12) {
     snap_close_points_indexed(p, ids, lo, tol);
     return;
@@ -608,7 +611,7 @@ struct linked_ears {
     long long total = 0;
     for (int r = by0; r <= by1; ++r) {
       int c0 = bx0, c1 = bx1;
-      if (by_rows && by1 > by0) {
+      if (by_rows && static_cast<long long>(bx1 - bx0 + 1) * (by1 - by0 + 1) > 12) {
         const double ex = 1e-6 / sx, ey = 2e-6 / sy;
         const double ya = gy0 + r / sy - ey - m, yb = gy0 + (r + 1) / sy + ey + m;
         double xl = 1e300, xh = -1e300;
