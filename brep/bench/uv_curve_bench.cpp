@@ -361,10 +361,10 @@ int dump_ours(const char* path) {
           std::fprintf(f, "%s %zu %g %d rc %d ends", fs.name.c_str(), i, tol, dir, rc);
           for (double v : ends) std::fprintf(f, " %a", v);
           if (pc) {
-            std::fprintf(f, "\n kind %d deg %d n %d trim %d %a %a uni %d rat %d cl %d ig %d pl %d\n",
-                         pc->kind, pc->degree, pc->npoints, pc->trim_flag, pc->extents[0],
-                         pc->extents[1], pc->uniform, pc->rational, pc->closed, pc->iges_type,
-                         pc->planar);
+            std::fprintf(f, "\n kind %d deg %d n %d trim %d %a %a", pc->kind, pc->degree,
+                         pc->npoints, pc->trim_flag, pc->extents[0], pc->extents[1]);
+            std::fprintf(f, " uni %d rat %d cl %d ig %d pl %d\n", pc->uniform, pc->rational,
+                         pc->closed, pc->iges_type, pc->planar);
             std::fprintf(f, " origin %a %a %a\n pts", pc->origin[0], pc->origin[1],
                          pc->origin[2]);
             for (int k = 0; k < 4 * pc->npoints; ++k) std::fprintf(f, " %a", pc->points[k]);
