@@ -37,6 +37,7 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/facet_services.h"
+#include "support/block_builders.h"
 #include "testsupport/occt_import.h"
 
 namespace {
@@ -52,13 +53,7 @@ constexpr int kRounds = 5;
 constexpr double kRoundSeconds = 0.15;  // per side and round
 int g_default_threshold = 12;  // the library's own, read at the start
 
-struct owned_block {
-  gco_block b;
-  owned_block() = default;
-  owned_block(const owned_block&) = delete;
-  owned_block& operator=(const owned_block&) = delete;
-  ~owned_block() { free_gco_block(&b); }
-};
+using blocks::owned_block;
 
 template <typename F>
 double seconds_of(F&& f) {

@@ -25,16 +25,11 @@
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/vertex.h"
+#include "support/block_builders.h"
 
 namespace {
 
-struct owned_block {
-  gco_block b;
-  owned_block() = default;
-  owned_block(const owned_block&) = delete;
-  owned_block& operator=(const owned_block&) = delete;
-  ~owned_block() { free_gco_block(&b); }
-};
+using blocks::owned_block;
 
 // The bytes the GCO writer makes of the block.
 std::string gco_bytes(gco_block* b) {

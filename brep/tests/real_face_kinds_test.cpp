@@ -56,18 +56,13 @@
 #include "gco/records/pcurve.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/surfaces/surface_eval.h"
+#include "support/block_builders.h"
 #include "support/mesh_borders.h"
 #include "testsupport/occt_import.h"
 
 namespace {
 
-struct owned_block {
-  gco_block b;
-  owned_block() = default;
-  owned_block(const owned_block&) = delete;
-  owned_block& operator=(const owned_block&) = delete;
-  ~owned_block() { free_gco_block(&b); }
-};
+using blocks::owned_block;
 
 class RealFaceKinds : public ::testing::Test {
  protected:

@@ -60,6 +60,7 @@
 #include "gco/records/pcurve.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/surfaces/surface_eval.h"
+#include "support/block_builders.h"
 #include "support/log_capture.h"
 #include "support/mesh_borders.h"
 #include "support/occt_brep.h"
@@ -73,13 +74,7 @@ constexpr double kUvGap = 1e-4;     // largest uv gap, relative to the face's uv
 
 const char* const kDataDir = "/usr/share/opencascade/data";
 
-struct owned_block {
-  gco_block b;
-  owned_block() = default;
-  owned_block(const owned_block&) = delete;
-  owned_block& operator=(const owned_block&) = delete;
-  ~owned_block() { free_gco_block(&b); }
-};
+using blocks::owned_block;
 
 bool exists(const std::string& p) {
   struct stat st;

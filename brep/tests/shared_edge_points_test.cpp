@@ -36,6 +36,7 @@
 #include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_length.h"
 #include "geometry/curves/curve_range.h"
+#include "support/block_builders.h"
 #include "testsupport/run_log_capture.h"
 #include "testsupport/occt_import.h"
 
@@ -233,13 +234,7 @@ void PrintTo(const model_case& c, std::ostream* os) { *os << c.file; }
 class SharedEdgePointsOnModels : public SharedEdgePoints,
                                  public ::testing::WithParamInterface<model_case> {};
 
-struct owned_block {
-  gco_block b;
-  owned_block() = default;
-  owned_block(const owned_block&) = delete;
-  owned_block& operator=(const owned_block&) = delete;
-  ~owned_block() { free_gco_block(&b); }
-};
+using blocks::owned_block;
 
 }  // namespace
 

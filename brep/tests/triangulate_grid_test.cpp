@@ -28,6 +28,7 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "support/log_capture.h"
+#include "support/block_builders.h"
 #include "testsupport/occt_import.h"
 
 namespace {
@@ -326,13 +327,7 @@ TEST_F(TriangulateGrid, FacettedSolidPassGivesTheSameFacets) {
 // The sample parts' faces, facetted either way at 1e-2 to 3e-4 of the model's size.
 const char* const kDataDir = "/usr/share/opencascade/data";
 
-struct owned_block {
-  gco_block b;
-  owned_block() = default;
-  owned_block(const owned_block&) = delete;
-  owned_block& operator=(const owned_block&) = delete;
-  ~owned_block() { free_gco_block(&b); }
-};
+using blocks::owned_block;
 
 bool same_bits(const std::vector<double>& a, const std::vector<double>& b, std::size_t n) {
   return a.size() >= n && b.size() >= n &&

@@ -9,6 +9,7 @@
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
 #include "geometry/blocks/block_transform.h"
+#include "support/block_builders.h"
 
 namespace loosefix {
 
@@ -31,13 +32,7 @@ struct offset_source {
   }
 };
 
-struct owned_block {
-  gco_block b;
-  owned_block() = default;
-  owned_block(const owned_block&) = delete;
-  owned_block& operator=(const owned_block&) = delete;
-  ~owned_block() { free_gco_block(&b); }
-};
+using blocks::owned_block;
 
 }  // namespace
 
