@@ -259,26 +259,29 @@ void boundary_direction_at_point(const double* uv, const int* loop_start, int co
   }
 }
 
+void note_uv_polyline_crossing(const double* uv, int n, int i, int j, int* seg1, int* seg2,
+                               int* ncross, double* point) {
+  double ta = 0.0, tb = 0.0;
+  if (!segments_cross(uv + 2 * i, uv + 2 * i + 2, uv + 2 * j, uv + 2 * j + 2, &ta, &tb)) return;
+  ++*ncross;
+  progress_error("Number of points = %d\n", n);
+  progress_error("Number of intersections = %d\n", *ncross);
+  progress_error("  i1 = %d, i2 = %d\n", i, j);
+  for (int k = 0; k < n; ++k) progress_error("INS POI: X%f Y%f Z0.0\n", uv[2 * k], uv[2 * k + 1]);
+  if (*ncross == 1) {
+    *seg1 = i;
+    *seg2 = j;
+    point[0] = uv[2 * i] + ta * (uv[2 * i + 2] - uv[2 * i]);
+    point[1] = uv[2 * i + 1] + ta * (uv[2 * i + 3] - uv[2 * i + 1]);
+  }
+}
+
 void find_uv_polyline_crossings(const double* uv, int n, int* seg1, int* seg2, int* ncross,
                                 double* point) {
   *ncross = 0;
   for (int i = 0; i + 1 < n; ++i)
-    for (int j = i + 1; j + 1 < n; ++j) {
-      double ta = 0.0, tb = 0.0;
-      if (!segments_cross(uv + 2 * i, uv + 2 * i + 2, uv + 2 * j, uv + 2 * j + 2, &ta, &tb))
-        continue;
-      ++*ncross;
-      progress_error("Number of points = %d\n", n);
-      progress_error("Number of intersections = %d\n", *ncross);
-      progress_error("  i1 = %d, i2 = %d\n", i, j);
-      for (int k = 0; k < n; ++k) progress_error("INS POI: X%f Y%f Z0.0\n", uv[2 * k], uv[2 * k + 1]);
-      if (*ncross == 1) {
-        *seg1 = i;
-        *seg2 = j;
-        point[0] = uv[2 * i] + ta * (uv[2 * i + 2] - uv[2 * i]);
-        point[1] = uv[2 * i + 1] + ta * (uv[2 * i + 3] - uv[2 * i + 1]);
-      }
-    }
+    for (int j = i + 1; j + 1 < n; ++j)
+      note_uv_polyline_crossing(uv, n, i, j, seg1, seg2, ncross, point);
 }
 
 int find_loop_self_crossing(const double* uv, int n, int* seg1, int* seg2) {

@@ -117,6 +117,10 @@ bool segments_cross(const double* a0, const double* a1, const double* b0, const 
 // none), *ncross: the number found.
 void find_uv_polyline_crossings(const double* uv, int n, int* seg1, int* seg2, int* ncross,
                                 double* point);
+// One pair of that search: segments i and j (points i to i + 1, j to j + 1) tested, a crossing
+// counted in *ncross and printed, the first kept in *seg1, *seg2, point[2].
+void note_uv_polyline_crossing(const double* uv, int n, int i, int j, int* seg1, int* seg2,
+                               int* ncross, double* point);
 // First crossing of a closed loop with itself. [out] *seg1, *seg2: first points of the two
 // segments. Returns -1 when one is found, else 0 (outputs untouched).
 int find_loop_self_crossing(const double* uv, int n, int* seg1, int* seg2);

@@ -713,6 +713,14 @@ struct segment_grid {
 
   int cell_x(double x) const { return std::clamp((int)std::floor((x - x0) / cw), 0, nx - 1); }
   int cell_y(double y) const { return std::clamp((int)std::floor((y - y0) / ch), 0, ny - 1); }
+  // f(c) for every cell c the box (low u, low v, high u, high v) covers, row by row.
+  template <typename F>
+  void each_cell(const double* bx, F f) const {
+    const int ax = cell_x(bx[0]), zx = cell_x(bx[2]);
+    const int ay = cell_y(bx[1]), zy = cell_y(bx[3]);
+    for (int y = ay; y <= zy; ++y)
+      for (int x = ax; x <= zx; ++x) f((std::size_t)y * nx + x);
+  }
 };
 
 // false when a coordinate is not finite (the caller then compares every pair).
@@ -757,15 +765,10 @@ bool build_segment_grid(const double* uv, int npts, int nseg, bool closed, segme
       fill.assign(g->first.begin(), g->first.end() - 1);
     }
     for (int k = 0; k < nseg; ++k) {
-      const double* bx = &g->box[4 * (std::size_t)k];
-      const int ax = g->cell_x(bx[0]), zx = g->cell_x(bx[2]);
-      const int ay = g->cell_y(bx[1]), zy = g->cell_y(bx[3]);
-      for (int y = ay; y <= zy; ++y)
-        for (int x = ax; x <= zx; ++x) {
-          const std::size_t c = (std::size_t)y * g->nx + x;
-          if (pass == 0) ++g->first[c + 1];
-          else g->items[(std::size_t)fill[c]++] = k;
-        }
+      g->each_cell(&g->box[4 * (std::size_t)k], [&](std::size_t c) {
+        if (pass == 0) ++g->first[c + 1];
+        else g->items[(std::size_t)fill[c]++] = k;
+      });
     }
   }
   g->mark.assign((std::size_t)nseg, -1);
@@ -776,20 +779,16 @@ bool build_segment_grid(const double* uv, int npts, int nseg, bool closed, segme
 void later_candidates(segment_grid* g, int i) {
   g->cands.clear();
   const double* bi = &g->box[4 * (std::size_t)i];
-  const int ax = g->cell_x(bi[0]), zx = g->cell_x(bi[2]);
-  const int ay = g->cell_y(bi[1]), zy = g->cell_y(bi[3]);
-  for (int y = ay; y <= zy; ++y)
-    for (int x = ax; x <= zx; ++x) {
-      const std::size_t c = (std::size_t)y * g->nx + x;
-      for (int e = g->first[c]; e < g->first[c + 1]; ++e) {
-        const int j = g->items[(std::size_t)e];
-        if (j <= i || g->mark[(std::size_t)j] == i) continue;
-        g->mark[(std::size_t)j] = i;
-        const double* bj = &g->box[4 * (std::size_t)j];
-        if (bj[0] <= bi[2] && bi[0] <= bj[2] && bj[1] <= bi[3] && bi[1] <= bj[3])
-          g->cands.push_back(j);
-      }
+  g->each_cell(bi, [&](std::size_t c) {
+    for (int e = g->first[c]; e < g->first[c + 1]; ++e) {
+      const int j = g->items[(std::size_t)e];
+      if (j <= i || g->mark[(std::size_t)j] == i) continue;
+      g->mark[(std::size_t)j] = i;
+      const double* bj = &g->box[4 * (std::size_t)j];
+      if (bj[0] <= bi[2] && bi[0] <= bj[2] && bj[1] <= bi[3] && bi[1] <= bj[3])
+        g->cands.push_back(j);
     }
+  });
   std::sort(g->cands.begin(), g->cands.end());
 }
 
@@ -830,22 +829,7 @@ void find_uv_polyline_crossings_indexed(const double* uv, int n, int* seg1, int*
   *ncross = 0;
   for (int i = 0; i + 1 < n; ++i) {
     later_candidates(&g, i);
-    for (int j : g.cands) {
-      double ta = 0.0, tb = 0.0;
-      if (!segments_cross(uv + 2 * i, uv + 2 * i + 2, uv + 2 * j, uv + 2 * j + 2, &ta, &tb))
-        continue;
-      ++*ncross;
-      progress_error("Number of points = %d\n", n);
-      progress_error("Number of intersections = %d\n", *ncross);
-      progress_error("  i1 = %d, i2 = %d\n", i, j);
-      for (int k = 0; k < n; ++k) progress_error("INS POI: X%f Y%f Z0.0\n", uv[2 * k], uv[2 * k + 1]);
-      if (*ncross == 1) {
-        *seg1 = i;
-        *seg2 = j;
-        point[0] = uv[2 * i] + ta * (uv[2 * i + 2] - uv[2 * i]);
-        point[1] = uv[2 * i + 1] + ta * (uv[2 * i + 3] - uv[2 * i + 1]);
-      }
-    }
+    for (int j : g.cands) note_uv_polyline_crossing(uv, n, i, j, seg1, seg2, ncross, point);
   }
 }
 
