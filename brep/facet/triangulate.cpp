@@ -84,6 +84,37 @@ bool inside_ear(const ear_sides& e, double eps, const double* q) {
   return true;
 }
 
+// Unit direction from a to b; (0, 0) when they meet.
+void unit_direction(const double* a, const double* b, double* out) {
+  const double v[2] = {b[0] - a[0], b[1] - a[1]};
+  const double len = std::hypot(v[0], v[1]);
+  out[0] = len > 0.0 ? v[0] / len : 0.0;
+  out[1] = len > 0.0 ? v[1] / len : 0.0;
+}
+
+// A vertex between unit edge directions din and dout: its convexity (0 unless above 1e-4)
+// and, when convex, the cut from its neighbour a to its neighbour b, *max_cut grown to it.
+// Neighbours at one place leave no cut to make: the vertex then counts as not convex.
+void set_ear_cut(const double* din, const double* dout, const double* a, const double* b,
+                 double* conv, double* cut_len, double* cut_dir, double* max_cut) {
+  const double c = cross2(din, dout);
+  *conv = c > 1e-4 ? c : 0.0;
+  *cut_len = 0.0;
+  cut_dir[0] = cut_dir[1] = 0.0;
+  if (*conv > 0.0) {
+    const double v[2] = {b[0] - a[0], b[1] - a[1]};
+    const double len = std::hypot(v[0], v[1]);
+    if (len > 0.0) {
+      *cut_len = len;
+      cut_dir[0] = v[0] / len;
+      cut_dir[1] = v[1] / len;
+      *max_cut = std::max(*max_cut, len);
+    } else {
+      *conv = 0.0;
+    }
+  }
+}
+
 // The ear-clipping state of one polygon; index arithmetic is cyclic.
 struct ear_state {
   int n = 0;
@@ -100,36 +131,12 @@ struct ear_state {
   const double* pt(int k) const { return &p[2 * w(k)]; }
   const double* d(int k) const { return &dir[2 * w(k)]; }
 
-  void set_dir(int k) {
-    const double* a = pt(k);
-    const double* b = pt(k + 1);
-    double v[2] = {b[0] - a[0], b[1] - a[1]};
-    const double len = std::hypot(v[0], v[1]);
-    const int i = w(k);
-    dir[2 * i] = len > 0.0 ? v[0] / len : 0.0;
-    dir[2 * i + 1] = len > 0.0 ? v[1] / len : 0.0;
-  }
+  void set_dir(int k) { unit_direction(pt(k), pt(k + 1), &dir[2 * w(k)]); }
 
   void set_vertex(int k) {
     const int i = w(k);
-    const double c = cross2(d(k - 1), d(k));
-    conv[i] = c > 1e-4 ? c : 0.0;
-    cut_len[i] = 0.0;
-    cut_dir[2 * i] = cut_dir[2 * i + 1] = 0.0;
-    if (conv[i] > 0.0) {
-      const double* a = pt(k - 1);
-      const double* b = pt(k + 1);
-      double v[2] = {b[0] - a[0], b[1] - a[1]};
-      const double len = std::hypot(v[0], v[1]);
-      if (len > 0.0) {
-        cut_len[i] = len;
-        cut_dir[2 * i] = v[0] / len;
-        cut_dir[2 * i + 1] = v[1] / len;
-        max_cut = std::max(max_cut, len);
-      } else {
-        conv[i] = 0.0;  // both neighbours at one place: no cut to make
-      }
-    }
+    set_ear_cut(d(k - 1), d(k), pt(k - 1), pt(k + 1), &conv[i], &cut_len[i], &cut_dir[2 * i],
+                &max_cut);
   }
 
   // Whether the cut of vertex a meets an edge of the polygon other than its four
@@ -555,34 +562,11 @@ struct linked_ears {
   const double* pt(int k) const { return &p[2 * k]; }
   const double* d(int k) const { return &dir[2 * k]; }
 
-  void set_dir(int k) {
-    const double* a = pt(k);
-    const double* b = pt(nx[k]);
-    double v[2] = {b[0] - a[0], b[1] - a[1]};
-    const double len = std::hypot(v[0], v[1]);
-    dir[2 * k] = len > 0.0 ? v[0] / len : 0.0;
-    dir[2 * k + 1] = len > 0.0 ? v[1] / len : 0.0;
-  }
+  void set_dir(int k) { unit_direction(pt(k), pt(nx[k]), &dir[2 * k]); }
 
   void set_vertex(int k) {
-    const double c = cross2(d(pv[k]), d(k));
-    conv[k] = c > 1e-4 ? c : 0.0;
-    cut_len[k] = 0.0;
-    cut_dir[2 * k] = cut_dir[2 * k + 1] = 0.0;
-    if (conv[k] > 0.0) {
-      const double* a = pt(pv[k]);
-      const double* b = pt(nx[k]);
-      double v[2] = {b[0] - a[0], b[1] - a[1]};
-      const double len = std::hypot(v[0], v[1]);
-      if (len > 0.0) {
-        cut_len[k] = len;
-        cut_dir[2 * k] = v[0] / len;
-        cut_dir[2 * k + 1] = v[1] / len;
-        max_cut = std::max(max_cut, len);
-      } else {
-        conv[k] = 0.0;
-      }
-    }
+    set_ear_cut(d(pv[k]), d(k), pt(pv[k]), pt(nx[k]), &conv[k], &cut_len[k], &cut_dir[2 * k],
+                &max_cut);
   }
 
   int cell_x(double x) const {
