@@ -41,6 +41,17 @@ void radial(double v, const double* X, const double* Y, double* e, double* f) {
     f[k] = -s * X[k] + c * Y[k];  // along v
   }
 }
+
+// The frame's third axis built once, then F on each point in its frame.
+template <typename R, void (*F)(const double*, const R*, const double*, double*, double*)>
+int each_point(const double* points, int count, const void* record, double* result, double* uv) {
+  const auto* r = static_cast<const R*>(record);
+  double Y[3];
+  if (!frame_axis(r->ref_axis, r->axis, Y)) return -1;
+  for (int i = 0; i < count; ++i)
+    F(points + 3 * (size_t)i, r, Y, result + 9 * (size_t)i, uv + 2 * (size_t)i);
+  return 0;
+}
 }  // namespace
 
 int project_point_plane(const double point[3], const gco::plane* pl, double result[9],
@@ -79,10 +90,7 @@ void cylinder_in_frame(const double point[3], const gco::cylinder* c, const doub
 
 int project_point_cylinder(const double point[3], const gco::cylinder* c, double result[9],
                            double uv[2]) {
-  double Y[3];
-  if (!frame_axis(c->ref_axis, c->axis, Y)) return -1;
-  cylinder_in_frame(point, c, Y, result, uv);
-  return 0;
+  return each_point<gco::cylinder, cylinder_in_frame>(point, 1, c, result, uv);
 }
 
 namespace {
@@ -109,10 +117,7 @@ void cone_in_frame(const double point[3], const gco::cone* c, const double* Y,
 
 int project_point_cone(const double point[3], const gco::cone* c, double result[9],
                        double uv[2]) {
-  double Y[3];
-  if (!frame_axis(c->ref_axis, c->axis, Y)) return -1;
-  cone_in_frame(point, c, Y, result, uv);
-  return 0;
+  return each_point<gco::cone, cone_in_frame>(point, 1, c, result, uv);
 }
 
 namespace {
@@ -140,10 +145,7 @@ void sphere_in_frame(const double point[3], const gco::sphere* s, const double* 
 
 int project_point_sphere(const double point[3], const gco::sphere* s, double result[9],
                          double uv[2]) {
-  double Y[3];
-  if (!frame_axis(s->ref_axis, s->axis, Y)) return -1;
-  sphere_in_frame(point, s, Y, result, uv);
-  return 0;
+  return each_point<gco::sphere, sphere_in_frame>(point, 1, s, result, uv);
 }
 
 namespace {
@@ -185,23 +187,8 @@ void torus_in_frame(const double point[3], const gco::torus* t, const double* Y,
 
 int project_point_torus(const double point[3], const gco::torus* t, double result[9],
                         double uv[2]) {
-  double Y[3];
-  if (!frame_axis(t->ref_axis, t->axis, Y)) return -1;
-  torus_in_frame(point, t, Y, result, uv);
-  return 0;
+  return each_point<gco::torus, torus_in_frame>(point, 1, t, result, uv);
 }
-
-namespace {
-template <typename R, void (*F)(const double*, const R*, const double*, double*, double*)>
-int each_point(const double* points, int count, const void* record, double* result, double* uv) {
-  const auto* r = static_cast<const R*>(record);
-  double Y[3];
-  if (!frame_axis(r->ref_axis, r->axis, Y)) return -1;
-  for (int i = 0; i < count; ++i)
-    F(points + 3 * (size_t)i, r, Y, result + 9 * (size_t)i, uv + 2 * (size_t)i);
-  return 0;
-}
-}  // namespace
 
 int project_points_closed_form(const double* points, int count, int type, const void* record,
                                double* result, double* uv) {
