@@ -18,6 +18,7 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "support/fresh_run.h"
 
 using namespace boundary_fixtures;
 
@@ -28,9 +29,7 @@ const double kPi = 3.14159265358979323846;
 class BoundaryPolygon : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
+    freshrun::reset_run();
     progress_log.file = std::tmpfile();
   }
   void TearDown() override { reset_progress_log(); }

@@ -32,6 +32,7 @@
 #include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_range.h"
 #include "support/face_fixtures.h"
+#include "support/fresh_run.h"
 #include "support/loose_faces.h"
 #include "support/mesh_borders.h"
 #include "support/solid_fixtures.h"
@@ -236,9 +237,7 @@ std::string sewn_case_name(const ::testing::TestParamInfo<sew_case>& info) {
 class EdgeParamRangeSewn : public ::testing::TestWithParam<sew_case> {
  protected:
   void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
+    freshrun::reset_run();
     progress_log.file = std::tmpfile();
     install_layer_services();
   }

@@ -36,6 +36,7 @@
 #include "gco/records/plane.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "support/face_fixtures.h"
+#include "support/fresh_run.h"
 #include "support/log_capture.h"
 #include "support/solid_fixtures.h"
 
@@ -44,10 +45,7 @@ namespace {
 class EdgePoints : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    reset_edge_processing_state();
+    freshrun::reset_facet_run();
     unsetenv("QV_MAX_FACE_UV");
   }
   void TearDown() override {

@@ -32,6 +32,7 @@
 #include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_range.h"
 #include "geometry/surfaces/surface_eval.h"
+#include "support/fresh_run.h"
 #include "support/log_capture.h"
 #include "support/occt_oracle_projection.h"
 #include "support/occt_oracle_surfaces.h"
@@ -106,10 +107,7 @@ Handle(Geom_Surface) occt_surface(gco_block* b, int id) {
 class FacetEdgeUv : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    reset_edge_processing_state();
+    freshrun::reset_facet_run();
     set_overlap_correction(body_hook);
   }
   void TearDown() override {

@@ -27,6 +27,7 @@
 #include "geometry/transforms/gco_transform.h"
 #include "geometry/transforms/transform_brep_solid.h"
 #include "support/face_fixtures.h"
+#include "support/fresh_run.h"
 #include "support/log_capture.h"
 #include "support/solid_fixtures.h"
 #include "support/straight_pipe.h"
@@ -148,10 +149,7 @@ constexpr double kPi = 3.14159265358979323846;
 class FacetMassSolid : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    reset_edge_processing_state();
+    freshrun::reset_facet_run();
     install_layer_services();
   }
   void TearDown() override {

@@ -17,6 +17,7 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "support/face_fixtures.h"
+#include "support/fresh_run.h"
 #include "support/mesh_borders.h"
 
 namespace {
@@ -28,10 +29,7 @@ using meshfix::segment_distance;
 class FacetRealFaces : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    reset_edge_processing_state();
+    freshrun::reset_facet_run();
   }
   void TearDown() override {
     reset_edge_processing_state();

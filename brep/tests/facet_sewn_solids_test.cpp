@@ -37,6 +37,7 @@
 #include "gco/records/vertex.h"
 #include "geometry/blocks/extents.h"
 #include "support/face_fixtures.h"
+#include "support/fresh_run.h"
 #include "support/loose_faces.h"
 #include "support/mesh_borders.h"
 #include "support/solid_fixtures.h"
@@ -72,9 +73,7 @@ void mesh_volume_area(const face_facet_data& d, const welded_mesh& m, double* vo
 class FacetSewnSolids : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
+    freshrun::reset_run();
     progress_log.file = std::tmpfile();
     install_layer_services();
   }

@@ -57,6 +57,7 @@
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "support/block_builders.h"
+#include "support/fresh_run.h"
 #include "support/mesh_borders.h"
 #include "testsupport/occt_import.h"
 
@@ -67,10 +68,7 @@ using blocks::owned_block;
 class RealFaceKinds : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    reset_edge_processing_state();
+    freshrun::reset_facet_run();
     install_layer_services();
   }
   void TearDown() override {

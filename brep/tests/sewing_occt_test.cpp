@@ -35,6 +35,7 @@
 #include "gco/records/vertex.h"
 #include "support/body_counts.h"
 #include "support/face_fixtures.h"
+#include "support/fresh_run.h"
 #include "support/loose_faces.h"
 #include "support/occt_brep.h"
 #include "support/solid_fixtures.h"
@@ -82,9 +83,7 @@ double vertex_departure(const TopoDS_Shape& a, const TopoDS_Shape& b) {
 class SewingBesideOcct : public ::testing::TestWithParam<sew_case> {
  protected:
   void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
+    freshrun::reset_run();
     progress_log.file = std::tmpfile();
     unsetenv("QV_DEBUG_SEW_SOLID");
     install_layer_services();

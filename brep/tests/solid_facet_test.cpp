@@ -37,6 +37,7 @@
 #include "brep/facet/mass_properties.h"
 #include "brep/layer_services.h"
 #include "support/face_fixtures.h"
+#include "support/fresh_run.h"
 #include "support/log_capture.h"
 #include "support/mesh_borders.h"
 #include "support/solid_fixtures.h"
@@ -47,10 +48,7 @@ namespace {
 class SolidFacet : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    reset_edge_processing_state();
+    freshrun::reset_facet_run();
   }
   void TearDown() override {
     reset_edge_processing_state();
