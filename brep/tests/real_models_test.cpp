@@ -25,7 +25,6 @@
 #include <TColgp_Array2OfPnt.hxx>
 #include <gp_Ax1.hxx>
 #include <BRepGProp.hxx>
-#include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom_Curve.hxx>
@@ -42,7 +41,6 @@
 #include <cstdio>
 #include <map>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "brep/check/topology_check.h"
@@ -61,9 +59,11 @@
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "support/block_builders.h"
+#include "support/fresh_run.h"
 #include "support/log_capture.h"
 #include "support/mesh_borders.h"
 #include "support/occt_brep.h"
+#include "support/sample_parts.h"
 #include "testsupport/occt_import.h"
 
 namespace {
@@ -72,14 +72,7 @@ constexpr int kSamples = 48;        // per uv curve
 constexpr double kRelTol = 1e-5;    // fitting tolerance, relative to the model's size
 constexpr double kUvGap = 1e-4;     // largest uv gap, relative to the face's uv extent
 
-const char* const kDataDir = "/usr/share/opencascade/data";
-
 using blocks::owned_block;
-
-bool exists(const std::string& p) {
-  struct stat st;
-  return stat(p.c_str(), &st) == 0;
-}
 
 double dist(const gp_Pnt& a, const double* b) { return a.Distance(gp_Pnt(b[0], b[1], b[2])); }
 
@@ -177,30 +170,22 @@ void PrintTo(const model_case& c, std::ostream* os) { *os << c.file; }
 
 class RealModels : public ::testing::TestWithParam<model_case> {
  protected:
-  void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-  }
+  void SetUp() override { freshrun::reset_run(); }
 };
 
 TEST_P(RealModels, FaceBoundariesFollowTheModelsEdges) {
   const model_case& mc = GetParam();
-  const std::string path = std::string(kDataDir) + "/" + mc.file;
-  if (!exists(path)) GTEST_SKIP() << path << " is not installed (occt-misc)";
   const auto t0 = std::chrono::steady_clock::now();
   TopoDS_Shape shape;
   std::string why;
-  ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
+  const int read = sampleparts::read_sample_part(mc.file, &shape, &why);
+  if (read == 1) GTEST_SKIP() << why;
+  ASSERT_EQ(read, 0) << why;
   owned_block ob;
   occtimport::imported_model m;
   ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
   ASSERT_FALSE(m.faces.empty());
-  // The model's size by its vertices (a surface's box may run far past its faces).
-  Bnd_Box box;
-  for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next())
-    box.Add(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())));
-  const double tol = kRelTol * std::sqrt(box.SquareExtent());
+  const double tol = kRelTol * sampleparts::vertex_box_size(shape);
   int made = 0, passed = 0;
   double worst = 0.0;
   std::map<std::string, int> failed_kinds;
@@ -487,20 +472,17 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
 
 TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
   const model_case& mc = GetParam();
-  const std::string path = std::string(kDataDir) + "/" + mc.file;
-  if (!exists(path)) GTEST_SKIP() << path << " is not installed (occt-misc)";
-  install_layer_services();
   TopoDS_Shape shape;
   std::string why;
-  ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
+  const int read = sampleparts::read_sample_part(mc.file, &shape, &why);
+  if (read == 1) GTEST_SKIP() << why;
+  ASSERT_EQ(read, 0) << why;
+  install_layer_services();
   owned_block ob;
   occtimport::imported_model m;
   ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
   ASSERT_FALSE(m.solids.empty());
-  Bnd_Box box;
-  for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next())
-    box.Add(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())));
-  const double tol = kFacetRel * std::sqrt(box.SquareExtent());
+  const double tol = kFacetRel * sampleparts::vertex_box_size(shape);
   brep_options.surface_facet_tol = tol;
   const bool model_valid = occtbrep::occt_valid(shape);
 
@@ -664,9 +646,7 @@ TEST(OcctImportSweeps, RevolvedExtrudedAndOffsetFacesGetBoundaries) {
   };
   for (const sweep_case& c : cases) {
     SCOPED_TRACE(c.name);
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
+    freshrun::reset_run();
     owned_block ob;
     occtimport::imported_model m;
     std::string why;

@@ -7,10 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <BRep_Tool.hxx>
-#include <Bnd_Box.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <algorithm>
@@ -24,7 +20,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "brep/check/sew_index.h"
@@ -43,8 +38,10 @@
 #include "gco/records/vertex.h"
 #include "support/body_counts.h"
 #include "support/face_fixtures.h"
+#include "support/fresh_run.h"
 #include "support/log_capture.h"
 #include "support/loose_faces.h"
+#include "support/sample_parts.h"
 #include "support/sew_fixtures.h"
 #include "support/solid_fixtures.h"
 #include "testsupport/occt_import.h"
@@ -71,9 +68,7 @@ std::string read_file(const std::string& path) {
 class SewIndex : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
+    freshrun::reset_run();
     install_layer_services();
     setenv("QV_DEBUG_SEW_SOLID", "", 1);
     saved_ = sew_index_min_count;
@@ -230,20 +225,15 @@ TEST_F(SewIndex, SolidsTakenApartSewAlike) {
 // The sample parts of Open CASCADE's occt-misc, each face its own body, sewn at a
 // thousandth of the model's size.
 TEST_F(SewIndex, SampleModelsTakenApartSewAlike) {
-  const char* const dir = "/usr/share/opencascade/data/occ/";
   int sewn = 0;
   for (const char* file : {"bottle.brep", "CrankArm.brep", "Pump_Nut.brep", "wedge_ok.brep",
                            "Ball.brep", "Axis_of_bearing.brep"}) {
-    const std::string path = std::string(dir) + file;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) continue;
     TopoDS_Shape shape;
     std::string why;
-    ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
-    Bnd_Box box;
-    for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next())
-      box.Add(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())));
-    const double tol = 1e-3 * std::sqrt(box.SquareExtent());
+    const int read = sampleparts::read_sample_part(std::string("occ/") + file, &shape, &why);
+    if (read == 1) continue;
+    ASSERT_EQ(read, 0) << why;
+    const double tol = 1e-3 * sampleparts::vertex_box_size(shape);
     const build_fn build = [&shape](gco_block* b, std::vector<int>* bodies) {
       facefix::fixture_block src;
       occtimport::imported_model m;

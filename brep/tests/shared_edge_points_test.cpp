@@ -4,10 +4,6 @@
 // CASCADE (occt-misc), facetted at several tolerances.
 #include <gtest/gtest.h>
 
-#include <BRep_Tool.hxx>
-#include <Bnd_Box.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <cctype>
@@ -17,7 +13,6 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "brep/facet/edge_processing.h"
@@ -37,12 +32,12 @@
 #include "geometry/curves/curve_length.h"
 #include "geometry/curves/curve_range.h"
 #include "support/block_builders.h"
+#include "support/fresh_run.h"
+#include "support/sample_parts.h"
 #include "testsupport/run_log_capture.h"
 #include "testsupport/occt_import.h"
 
 namespace {
-
-const char* const kDataDir = "/usr/share/opencascade/data";
 
 // Everything the overlap correction leaves behind, in hex floats.
 std::string g_corrected;
@@ -148,9 +143,7 @@ struct run_result {
 class SharedEdgePoints : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
+    freshrun::reset_run();
     progress_log.file = std::tmpfile();
     install_layer_services();
     set_overlap_correction(recording_hook);
@@ -240,16 +233,12 @@ using blocks::owned_block;
 
 TEST_P(SharedEdgePointsOnModels, BoxTestKeepsTheModelBitForBit) {
   const model_case& mc = GetParam();
-  const std::string path = std::string(kDataDir) + "/" + mc.file;
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) GTEST_SKIP() << path << " is not installed (occt-misc)";
   TopoDS_Shape shape;
   std::string why;
-  ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
-  Bnd_Box box;
-  for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next())
-    box.Add(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())));
-  const double size = std::sqrt(box.SquareExtent());
+  const int read = sampleparts::read_sample_part(mc.file, &shape, &why);
+  if (read == 1) GTEST_SKIP() << why;
+  ASSERT_EQ(read, 0) << why;
+  const double size = sampleparts::vertex_box_size(shape);
   for (double rel : mc.rel) {
     run_result r[2];
     for (int pass = 0; pass < 2; ++pass) {
@@ -448,12 +437,11 @@ TEST_F(SharedEdgePoints, EdgeCurvesLieInsideTheirBoxes) {
     expect_curves_inside_their_boxes(&fb.b, &boxed, &splines);
   }
   for (const char* file : {"occ/bottle.brep", "iges/hammer.iges"}) {
-    const std::string path = std::string(kDataDir) + "/" + file;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) continue;
     TopoDS_Shape shape;
     std::string why;
-    ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
+    const int read = sampleparts::read_sample_part(file, &shape, &why);
+    if (read == 1) continue;
+    ASSERT_EQ(read, 0) << why;
     owned_block ob;
     occtimport::imported_model m;
     ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;

@@ -7,17 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <BRep_Tool.hxx>
-#include <Bnd_Box.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
-
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "brep/facet/facet_triangulation.h"
@@ -27,8 +21,10 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
-#include "support/log_capture.h"
 #include "support/block_builders.h"
+#include "support/fresh_run.h"
+#include "support/log_capture.h"
+#include "support/sample_parts.h"
 #include "testsupport/occt_import.h"
 
 namespace {
@@ -40,9 +36,7 @@ constexpr int kNeverGrid = INT_MAX;
 class TriangulateGrid : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
+    freshrun::reset_run();
     saved_ = set_triangulation_grid_threshold(kAlwaysGrid);
   }
   void TearDown() override {
@@ -325,7 +319,6 @@ TEST_F(TriangulateGrid, FacettedSolidPassGivesTheSameFacets) {
 }
 
 // The sample parts' faces, facetted either way at 1e-2 to 3e-4 of the model's size.
-const char* const kDataDir = "/usr/share/opencascade/data";
 
 using blocks::owned_block;
 
@@ -353,38 +346,23 @@ std::string mesh_difference(const face_facet_data& a, const face_facet_data& b) 
   return "";
 }
 
-class TriangulateGridModels : public ::testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override {
-    reset_run_state();
-    reset_options();
-    reset_progress_log();
-    saved_ = set_triangulation_grid_threshold(kAlwaysGrid);
-  }
-  void TearDown() override {
-    set_triangulation_grid_threshold(saved_);
-    reset_progress_log();
-  }
-  int saved_ = 0;
-};
+class TriangulateGridModels : public TriangulateGrid,
+                              public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(TriangulateGridModels, FacesFacetTheSameEitherWay) {
-  const std::string path = std::string(kDataDir) + "/" + GetParam();
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) GTEST_SKIP() << path << " is not installed (occt-misc)";
-  install_layer_services();
   TopoDS_Shape shape;
   std::string why;
-  ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
+  const int read = sampleparts::read_sample_part(GetParam(), &shape, &why);
+  if (read == 1) GTEST_SKIP() << why;
+  ASSERT_EQ(read, 0) << why;
+  install_layer_services();
   owned_block ob;
   occtimport::imported_model m;
   ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
-  Bnd_Box box;
-  for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next())
-    box.Add(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())));
+  const double size = sampleparts::vertex_box_size(shape);
   int planar = 0, others = 0, largest = 0;
   for (const double rel : {1e-2, 3e-3, 1e-3, 3e-4}) {
-    brep_options.surface_facet_tol = rel * std::sqrt(box.SquareExtent());
+    brep_options.surface_facet_tol = rel * size;
     for (const occtimport::imported_face& F : m.faces) {
       // Planar faces at every tolerance, the others (smaller polygons) at two.
       if (F.kind != "plane" && rel > 2e-3) continue;

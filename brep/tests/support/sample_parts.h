@@ -1,0 +1,42 @@
+#pragma once
+// Open CASCADE's sample parts (occt-misc) as test input: reading one and taking its size.
+// Header only: the targets that include it link the test-only importer.
+
+#include <cmath>
+#include <string>
+#include <sys/stat.h>
+
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include "testsupport/occt_import.h"
+
+namespace sampleparts {
+
+inline const char* const kDataDir = "/usr/share/opencascade/data";
+
+// The part (a path under kDataDir, e.g. "occ/bottle.brep") read into *shape. Returns 0;
+// 1 when it is not installed, -1 when it cannot be read, *why saying which.
+inline int read_sample_part(const std::string& file, TopoDS_Shape* shape, std::string* why) {
+  const std::string path = std::string(kDataDir) + "/" + file;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    *why = path + " is not installed (occt-misc)";
+    return 1;
+  }
+  return occtimport::read_occt_file(path, shape, why) == 0 ? 0 : -1;
+}
+
+// The model's size: the diagonal of its vertices' box (a surface's box may run far past
+// its faces).
+inline double vertex_box_size(const TopoDS_Shape& shape) {
+  Bnd_Box box;
+  for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next())
+    box.Add(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())));
+  return std::sqrt(box.SquareExtent());
+}
+
+}  // namespace sampleparts
