@@ -221,31 +221,7 @@ void survey(const std::vector<ogl_face_data>& faces, const std::vector<ogl_edge_
 int surveying_hook(gco_block* block, std::vector<ogl_face_data>& faces,
                    std::vector<ogl_edge_data>& edges, facet_point_store* store) {
   if (g_hook.perturb) {
-    // Throw one interior uv point of a face's edge across the face.
-    for (int fi = 0; fi < (int)faces.size() && g_hook.perturb; ++fi) {
-      const ogl_face_data& f = faces[(std::size_t)fi];
-      const int K = (int)f.edge_list.size() / 2;
-      for (int k = 0; k < K && g_hook.perturb; ++k) {
-        ogl_edge_data& e = edges[(std::size_t)f.edge_list[(std::size_t)(K + k)]];
-        const int n = e.npts2 > 0 ? e.npts2 : e.npts;
-        if (n < 3 || e.face_index[0] == e.face_index[1]) continue;  // not a seam
-        boundary_polygon p;
-        if (build_face_boundary_polygon(f, fi, edges, &p) != 0) continue;
-        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
-        for (int i = 0; i < 2 * p.npoints; ++i) {
-          lo[i % 2] = std::fmin(lo[i % 2], p.points[(std::size_t)i]);
-          hi[i % 2] = std::fmax(hi[i % 2], p.points[(std::size_t)i]);
-        }
-        const int side = e.face_index[0] == fi ? 0 : 1;
-        double* uv = &e.uv[(std::size_t)(2 * n * side + 2 * (n / 2))];
-        // Through the middle and a fifth beyond the far side.
-        for (int c = 0; c < 2; ++c) {
-          const double mid = 0.5 * (lo[c] + hi[c]);
-          uv[c] = mid + 1.2 * (mid - uv[c]);
-        }
-        g_hook.perturb = false;
-      }
-    }
+    if (throw_uv_point_across_face(faces, edges)) g_hook.perturb = false;
     int c = 0, w = 0;
     survey(faces, edges, &c, &w);
     g_hook.perturbed_crossings = c;

@@ -19,6 +19,7 @@
 #include "brep/facet/overlapping_boundaries.h"
 #include "brep/facet/solid_facet.h"
 #include "brep/layer_services.h"
+#include "brep/tests/support/boundary_fixtures.h"
 #include "brep/tests/support/face_fixtures.h"
 #include "brep/tests/support/solid_fixtures.h"
 #include "framework/options.h"
@@ -51,38 +52,13 @@ void put(std::string* s, int x) { *s += std::to_string(x) + " "; }
 
 void put_uv_lengths(std::string* s, gco_block* b);
 
-// Throws one interior uv point of the first face's first inner edge across the face, as a
-// coarse neighbour would, so that the face needs its shared points.
-void throw_uv_point(std::vector<ogl_face_data>& faces, std::vector<ogl_edge_data>& edges) {
-  for (int fi = 0; fi < (int)faces.size(); ++fi) {
-    const ogl_face_data& f = faces[(std::size_t)fi];
-    const int K = (int)f.edge_list.size() / 2;
-    for (int k = 0; k < K; ++k) {
-      ogl_edge_data& e = edges[(std::size_t)f.edge_list[(std::size_t)(K + k)]];
-      const int n = e.npts2 > 0 ? e.npts2 : e.npts;
-      if (n < 3 || e.face_index[0] == e.face_index[1]) continue;
-      boundary_polygon p;
-      if (build_face_boundary_polygon(f, fi, edges, &p) != 0) continue;
-      double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
-      for (int i = 0; i < 2 * p.npoints; ++i) {
-        lo[i % 2] = std::fmin(lo[i % 2], p.points[(std::size_t)i]);
-        hi[i % 2] = std::fmax(hi[i % 2], p.points[(std::size_t)i]);
-      }
-      const int side = e.face_index[0] == fi ? 0 : 1;
-      double* uv = &e.uv[(std::size_t)(2 * n * side + 2 * (n / 2))];
-      for (int c = 0; c < 2; ++c) {
-        const double mid = 0.5 * (lo[c] + hi[c]);
-        uv[c] = mid + 1.2 * (mid - uv[c]);
-      }
-      return;
-    }
-  }
-}
+// With g_throw, an inner edge's uv point is thrown across its face so that the face needs
+// its shared points.
 bool g_throw = false;
 
 int recording_hook(gco_block* block, std::vector<ogl_face_data>& faces,
                    std::vector<ogl_edge_data>& edges, facet_point_store* store) {
-  if (g_throw) throw_uv_point(faces, edges);
+  if (g_throw) boundary_fixtures::throw_uv_point_across_face(faces, edges);
   const int rc = correct_overlapping_boundaries(block, faces, edges, store);
   std::string& s = g_corrected;
   put_uv_lengths(&s, block);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brep/facet/facet_work.h"
+#include "brep/facet/overlapping_boundaries.h"
 
 namespace boundary_fixtures {
 
@@ -144,6 +145,37 @@ inline double distance_to_edge(const ogl_edge_data& e, double u, double v) {
   }
   if (e.npts == 1) best = std::hypot(u - e.uv[0], v - e.uv[1]);
   return best;
+}
+
+// Throws the middle uv point of the first inner edge (not a seam, of 3 points or more) of
+// the first face that has one through the middle of the face's boundary box and a fifth
+// beyond its far side, as a coarse neighbour would. Returns whether one was thrown.
+inline bool throw_uv_point_across_face(const std::vector<ogl_face_data>& faces,
+                                       std::vector<ogl_edge_data>& edges) {
+  for (int fi = 0; fi < (int)faces.size(); ++fi) {
+    const ogl_face_data& f = faces[(std::size_t)fi];
+    const int K = (int)f.edge_list.size() / 2;
+    for (int k = 0; k < K; ++k) {
+      ogl_edge_data& e = edges[(std::size_t)f.edge_list[(std::size_t)(K + k)]];
+      const int n = e.npts2 > 0 ? e.npts2 : e.npts;
+      if (n < 3 || e.face_index[0] == e.face_index[1]) continue;
+      boundary_polygon p;
+      if (build_face_boundary_polygon(f, fi, edges, &p) != 0) continue;
+      double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+      for (int i = 0; i < 2 * p.npoints; ++i) {
+        lo[i % 2] = std::fmin(lo[i % 2], p.points[(std::size_t)i]);
+        hi[i % 2] = std::fmax(hi[i % 2], p.points[(std::size_t)i]);
+      }
+      const int side = e.face_index[0] == fi ? 0 : 1;
+      double* uv = &e.uv[(std::size_t)(2 * n * side + 2 * (n / 2))];
+      for (int c = 0; c < 2; ++c) {
+        const double mid = 0.5 * (lo[c] + hi[c]);
+        uv[c] = mid + 1.2 * (mid - uv[c]);
+      }
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace boundary_fixtures
