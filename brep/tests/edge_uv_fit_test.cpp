@@ -77,6 +77,26 @@ void expect_fit_within(gco::pcurve* uv, gco::pcurve* fit, const Handle(Geom_Surf
   EXPECT_LE(worst_back, tol);
 }
 
+// (u, v) as Open CASCADE's (U, V): the same on a psurface, swapped on the analytic surfaces.
+void same_uv(double u, double v, double* su, double* sv) {
+  *su = u;
+  *sv = v;
+}
+void swapped_uv(double u, double v, double* su, double* sv) {
+  *su = v;
+  *sv = u;
+}
+
+// The edge curve fitted to uv on the slot's surface at tol, checked by expect_fit_within.
+template <class Map>
+void expect_fit_at(gco::pcurve* uv, gco_slot* slot, const Handle(Geom_Surface)& occ, Map map,
+                   double tol) {
+  gco::pcurve* fit = nullptr;
+  ASSERT_EQ(fit_edge_curve_from_uv(uv, slot, tol, &fit), 0) << tol;
+  expect_fit_within(uv, fit, occ, map, tol);
+  free_pcurve(&fit);
+}
+
 class FitEdgeCurveFromUv : public ::testing::Test {
  protected:
   void SetUp() override { reset_run_state(); }
@@ -105,10 +125,7 @@ TEST_F(FitEdgeCurveFromUv, CylinderImageWithinTolerance) {
   }
   Handle(Geom_Surface) occ =
       oracle::to_occt_cylinder(*static_cast<gco::cylinder*>(sb.record(id)));
-  expect_fit_within(uv, fit, occ, [](double u, double v, double* su, double* sv) {
-    *su = v;
-    *sv = u;
-  }, tol);
+  expect_fit_within(uv, fit, occ, swapped_uv, tol);
   free_pcurve(&fit);
   free_pcurve(&uv);
 }
@@ -121,15 +138,7 @@ TEST_F(FitEdgeCurveFromUv, NurbsSurfaceImageWithinTolerance) {
   const int id = surftest::add_psurface(sb, s);
   // Across the knot box [0, 1] x [0, 2], with a bend.
   gco::pcurve* uv = uv_cubic({0.05, 0.1, 0.3, 0.9, 0.5, 0.4, 0.7, 1.6, 0.95, 1.9});
-  for (double tol : {1e-2, 1e-4}) {
-    gco::pcurve* fit = nullptr;
-    ASSERT_EQ(fit_edge_curve_from_uv(uv, &sb.b.slots[id], tol, &fit), 0) << tol;
-    expect_fit_within(uv, fit, occ, [](double u, double v, double* su, double* sv) {
-      *su = u;
-      *sv = v;
-    }, tol);
-    free_pcurve(&fit);
-  }
+  for (double tol : {1e-2, 1e-4}) expect_fit_at(uv, &sb.b.slots[id], occ, same_uv, tol);
   free_pcurve(&uv);
 }
 
@@ -156,15 +165,8 @@ TEST_F(FitEdgeCurveFromUv, ManyJoinedSpansStayWithinTolerance) {
     }
     for (const std::vector<double>* cps : {&zigzag, &winding}) {
       gco::pcurve* uv = uv_cubic(*cps);
-      for (double tol : {1e-2, 1e-3, 1e-4}) {
-        gco::pcurve* fit = nullptr;
-        ASSERT_EQ(fit_edge_curve_from_uv(uv, &sb.b.slots[id], tol, &fit), 0) << tol;
-        expect_fit_within(uv, fit, occ, [](double u, double v, double* su, double* sv) {
-          *su = v;
-          *sv = u;
-        }, tol);
-        free_pcurve(&fit);
-      }
+      for (double tol : {1e-2, 1e-3, 1e-4})
+        expect_fit_at(uv, &sb.b.slots[id], occ, swapped_uv, tol);
       free_pcurve(&uv);
     }
   }
@@ -197,27 +199,17 @@ TEST_F(FitEdgeCurveFromUv, HighDegreeAndStraightSegments) {
   Handle(Geom_Surface) occ = oracle::to_occt_surface(*s);
   surftest::surface_block sb;
   const int id = surftest::add_psurface(sb, s);
-  auto same = [](double u, double v, double* su, double* sv) {
-    *su = u;
-    *sv = v;
-  };
   {
     std::vector<double> xyzw;
     const double cp[12] = {0.1, 0.1, 0.3, 1.4, 0.4, 0.2, 0.6, 1.8, 0.8, 0.3, 0.9, 1.9};
     for (int i = 0; i < 6; ++i) xyzw.insert(xyzw.end(), {cp[2 * i], cp[2 * i + 1], 0, 1});
     gco::pcurve* uv = surftest::nurbs(5, xyzw, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1}, 0);
-    gco::pcurve* fit = nullptr;
-    ASSERT_EQ(fit_edge_curve_from_uv(uv, &sb.b.slots[id], 1e-3, &fit), 0);
-    expect_fit_within(uv, fit, occ, same, 1e-3);
-    free_pcurve(&fit);
+    expect_fit_at(uv, &sb.b.slots[id], occ, same_uv, 1e-3);
     free_pcurve(&uv);
   }
   {
     gco::pcurve* uv = surftest::nurbs(1, {0.05, 0.05, 0, 1, 0.95, 1.95, 0, 1}, {0, 1}, 0);
-    gco::pcurve* fit = nullptr;
-    ASSERT_EQ(fit_edge_curve_from_uv(uv, &sb.b.slots[id], 1e-3, &fit), 0);
-    expect_fit_within(uv, fit, occ, same, 1e-3);
-    free_pcurve(&fit);
+    expect_fit_at(uv, &sb.b.slots[id], occ, same_uv, 1e-3);
     free_pcurve(&uv);
   }
   {
