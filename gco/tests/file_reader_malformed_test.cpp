@@ -46,6 +46,13 @@ class Malformed : public ::testing::Test {
     std::string said = log.text().substr(before.size());
     EXPECT_NE(said.find(c.message), std::string::npos) << said;
   }
+  // The curve entities (added to *tb) written in the form: [out] *bytes, the whole file.
+  void write_curve_file(int form, test_block* tb, std::string* bytes) {
+    add_curve_entities(*tb);
+    const std::string path = dir.file("whole");
+    ASSERT_EQ(write_block(tb->b, form, path), 0);
+    *bytes = testsupport::read_file(path);
+  }
 
   scratch_dir dir;
   record_test_log log;
@@ -235,10 +242,8 @@ TEST_F(Malformed, TextValuesThatAreNotNumbers) {
 TEST_F(Malformed, EveryTruncationFailsCleanly) {
   for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
     test_block tb;
-    add_curve_entities(tb);
-    std::string path = dir.file("whole");
-    ASSERT_EQ(write_block(tb.b, form, path), 0);
-    std::string whole = testsupport::read_file(path);
+    std::string whole;
+    ASSERT_NO_FATAL_FAILURE(write_curve_file(form, &tb, &whole));
     for (size_t n = 0; n < whole.size(); ++n) {
       read_block rb;
       int rc = read_gco_memory(reinterpret_cast<const unsigned char*>(whole.data()), n, "cut", &rb.b);
@@ -301,10 +306,8 @@ TEST_F(Malformed, WholeCountIsTheEntitiesReadBeforeTheFailure) {
 TEST_F(Malformed, WholeCountOfEveryPrefix) {
   for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
     test_block tb;
-    add_curve_entities(tb);
-    std::string path = dir.file("whole");
-    ASSERT_EQ(write_block(tb.b, form, path), 0);
-    std::string bytes = testsupport::read_file(path);
+    std::string bytes;
+    ASSERT_NO_FATAL_FAILURE(write_curve_file(form, &tb, &bytes));
     int before = 0;
     for (size_t n = 0; n <= bytes.size(); ++n) {
       read_block rb;
