@@ -363,17 +363,9 @@ int stuck_hook(gco_block* block, std::vector<ogl_face_data>& faces,
       if (n < 3 || e.face_index[0] == e.face_index[1]) continue;
       boundary_polygon p;
       if (build_face_boundary_polygon(f, fi, edges, &p) != 0) return -1;
-      double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
-      for (int i = 0; i < 2 * p.npoints; ++i) {
-        lo[i % 2] = std::fmin(lo[i % 2], p.points[(std::size_t)i]);
-        hi[i % 2] = std::fmax(hi[i % 2], p.points[(std::size_t)i]);
-      }
+      throw_middle_uv_point(p, fi, n, &e);
       const int side = e.face_index[0] == fi ? 0 : 1;
       double* uv = &e.uv[(std::size_t)(2 * n * side + 2 * (n / 2))];
-      for (int c = 0; c < 2; ++c) {
-        const double mid = 0.5 * (lo[c] + hi[c]);
-        uv[c] = mid + 1.2 * (mid - uv[c]);
-      }
       double* P = &store->points[3 * (std::size_t)e.point_ids[(std::size_t)(n / 2)]];
       if (eval_surface_points(block, f.surface, 1, uv, P) != 0) return -1;
       g_stuck_rc = correct_overlapping_boundaries(block, faces, edges, store);

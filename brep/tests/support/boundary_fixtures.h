@@ -147,6 +147,22 @@ inline double distance_to_edge(const ogl_edge_data& e, double u, double v) {
   return best;
 }
 
+// Throws the middle uv point of edge e (n points) on face fi's side through the middle of
+// the face's boundary polygon's box and a fifth beyond its far side.
+inline void throw_middle_uv_point(const boundary_polygon& p, int fi, int n, ogl_edge_data* e) {
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (int i = 0; i < 2 * p.npoints; ++i) {
+    lo[i % 2] = std::fmin(lo[i % 2], p.points[(std::size_t)i]);
+    hi[i % 2] = std::fmax(hi[i % 2], p.points[(std::size_t)i]);
+  }
+  const int side = e->face_index[0] == fi ? 0 : 1;
+  double* uv = &e->uv[(std::size_t)(2 * n * side + 2 * (n / 2))];
+  for (int c = 0; c < 2; ++c) {
+    const double mid = 0.5 * (lo[c] + hi[c]);
+    uv[c] = mid + 1.2 * (mid - uv[c]);
+  }
+}
+
 // Throws the middle uv point of the first inner edge (not a seam, of 3 points or more) of
 // the first face that has one through the middle of the face's boundary box and a fifth
 // beyond its far side, as a coarse neighbour would. Returns whether one was thrown.
@@ -161,17 +177,7 @@ inline bool throw_uv_point_across_face(const std::vector<ogl_face_data>& faces,
       if (n < 3 || e.face_index[0] == e.face_index[1]) continue;
       boundary_polygon p;
       if (build_face_boundary_polygon(f, fi, edges, &p) != 0) continue;
-      double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
-      for (int i = 0; i < 2 * p.npoints; ++i) {
-        lo[i % 2] = std::fmin(lo[i % 2], p.points[(std::size_t)i]);
-        hi[i % 2] = std::fmax(hi[i % 2], p.points[(std::size_t)i]);
-      }
-      const int side = e.face_index[0] == fi ? 0 : 1;
-      double* uv = &e.uv[(std::size_t)(2 * n * side + 2 * (n / 2))];
-      for (int c = 0; c < 2; ++c) {
-        const double mid = 0.5 * (lo[c] + hi[c]);
-        uv[c] = mid + 1.2 * (mid - uv[c]);
-      }
+      throw_middle_uv_point(p, fi, n, &e);
       return true;
     }
   }
