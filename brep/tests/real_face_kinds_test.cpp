@@ -59,6 +59,7 @@
 #include "support/block_builders.h"
 #include "support/fresh_run.h"
 #include "support/mesh_borders.h"
+#include "support/sample_parts.h"
 #include "testsupport/occt_import.h"
 
 namespace {
@@ -114,12 +115,10 @@ boundary_result boundary_of(gco_block* b, const occtimport::imported_model& m, i
                             double tol) {
   boundary_result r;
   r.rc = generate_face_edge_data(b, fid, tol, 0);
-  auto* f = static_cast<gco::face*>(b->slots[fid].record);
-  if (b->slots[fid].id == -9999 || !f->edgecurve) return r;
-  const int nuses = face_edge_use_count(f);
-  for (int i = 0; i < nuses; ++i)
-    if (!f->edgecurve[i]) return r;
+  if (!sampleparts::has_uv_curves(b, fid)) return r;
   r.made = true;
+  auto* f = static_cast<gco::face*>(b->slots[fid].record);
+  const int nuses = face_edge_use_count(f);
   constexpr int n = 64;
   std::vector<double> ts(n + 1);
   for (int i = 0; i <= n; ++i) ts[i] = (double)i / n;

@@ -99,12 +99,10 @@ struct face_result {
 face_result check_face(gco_block* b, const occtimport::imported_model& m, int fid, double tol,
                        double etol) {
   face_result r;
-  auto* f = static_cast<gco::face*>(b->slots[fid].record);
-  if (b->slots[fid].id == -9999 || !f->edgecurve) return r;
-  const int nuses = face_edge_use_count(f);
-  for (int i = 0; i < nuses; ++i)
-    if (!f->edgecurve[i]) return r;
+  if (!sampleparts::has_uv_curves(b, fid)) return r;
   r.made = true;
+  auto* f = static_cast<gco::face*>(b->slots[fid].record);
+  const int nuses = face_edge_use_count(f);
   std::vector<double> ts(kSamples + 1);
   for (int i = 0; i <= kSamples; ++i) ts[i] = (double)i / kSamples;
   double box[4] = {1e300, 1e300, -1e300, -1e300};

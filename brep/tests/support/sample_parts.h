@@ -1,5 +1,6 @@
 #pragma once
-// Open CASCADE's sample parts (occt-misc) as test input: reading one and taking its size.
+// Open CASCADE's sample parts (occt-misc) as test input: reading one, taking its size and
+// telling whether an imported face got its boundary.
 // Header only: the targets that include it link the test-only importer.
 
 #include <cmath>
@@ -12,6 +13,8 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include "gco/block.h"
+#include "gco/records/face.h"
 #include "testsupport/occt_import.h"
 
 namespace sampleparts {
@@ -37,6 +40,16 @@ inline double vertex_box_size(const TopoDS_Shape& shape) {
   for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next())
     box.Add(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())));
   return std::sqrt(box.SquareExtent());
+}
+
+// Whether the face's edge processing left it unmarked with a uv curve on every edge use.
+inline bool has_uv_curves(gco_block* b, int fid) {
+  auto* f = static_cast<gco::face*>(b->slots[fid].record);
+  if (b->slots[fid].id == -9999 || !f->edgecurve) return false;
+  const int nuses = face_edge_use_count(f);
+  for (int i = 0; i < nuses; ++i)
+    if (!f->edgecurve[i]) return false;
+  return true;
 }
 
 }  // namespace sampleparts
