@@ -562,57 +562,27 @@ TEST_F(EdgeUvTest, UseDirectionZeroIsReversedByEveryMethod) {
     const double start[3] = {apex[0], apex[1] + 0.001, apex[2]}, base[3] = {3, 0, 0};
     *c = add_line_pcurve(sb, start, base);
   };
+  // A method that takes a tolerance, run at 1e-3.
+  auto at_1e3 = [](auto f) -> method {
+    return [f](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
+      return f(b, s, c, d, 1e-3, e, o);
+    };
+  };
   const std::vector<dirn_case> cases = {
-      {"plane map", plane_arc,
-       [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
-         return create_edge_curve_on_plane(b, s, c, d, e, o);
-       },
-       1e-9},
-      {"main dispatcher on a plane", plane_arc,
-       [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
-         return create_edge_curve_uv(b, s, c, d, 1e-3, e, o);
-       },
-       1e-9},
+      {"plane map", plane_arc, create_edge_curve_on_plane, 1e-9},
+      {"main dispatcher on a plane", plane_arc, at_1e3(create_edge_curve_uv), 1e-9},
       {"pole line", meridian,
        [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
          return create_pole_edge_uv_line(b, s, c, 3, 0, 0.001, d, e, o);
        },
        1e-9},
-      {"sampled, conic", cylinder_arc,
-       [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
-         return create_edge_curve_uv_sampled(b, s, c, d, 1e-3, e, o);
-       },
-       1e-3},
-      {"sampled, pcurve", cylinder_pcurve,
-       [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
-         return create_edge_curve_uv_pcurve(b, s, c, d, 1e-3, e, o);
-       },
-       1e-3},
-      {"string", axial_string,
-       [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
-         return create_edge_curve_uv_string(b, s, c, d, e, o);
-       },
-       1e-4},
-      {"conic alternate", cylinder_arc,
-       [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
-         return create_edge_curve_uv_conic_alt(b, s, c, d, e, o);
-       },
-       5e-5},
-      {"pcurve alternate", cylinder_pcurve,
-       [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
-         return create_edge_curve_uv_pcurve_alt(b, s, c, d, e, o);
-       },
-       5e-5 + 1e-6},
-      {"alternate dispatcher", cylinder_arc,
-       [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
-         return create_edge_curve_uv_alt(b, s, c, d, e, o);
-       },
-       5e-5},
-      {"projected polyline", cylinder_arc,
-       [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
-         return project_edge_curve_uv(b, s, c, d, e, o);
-       },
-       0.04},
+      {"sampled, conic", cylinder_arc, at_1e3(create_edge_curve_uv_sampled), 1e-3},
+      {"sampled, pcurve", cylinder_pcurve, at_1e3(create_edge_curve_uv_pcurve), 1e-3},
+      {"string", axial_string, create_edge_curve_uv_string, 1e-4},
+      {"conic alternate", cylinder_arc, create_edge_curve_uv_conic_alt, 5e-5},
+      {"pcurve alternate", cylinder_pcurve, create_edge_curve_uv_pcurve_alt, 5e-5 + 1e-6},
+      {"alternate dispatcher", cylinder_arc, create_edge_curve_uv_alt, 5e-5},
+      {"projected polyline", cylinder_arc, project_edge_curve_uv, 0.04},
       {"pole snapping", off_apex,
        [](gco_block* b, int s, int c, int d, double* e, gco::pcurve** o) {
          return fix_edge_curve_ends_uv(b, s, c, d, 0.01, 1e-3, e, o);
