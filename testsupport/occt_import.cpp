@@ -25,6 +25,7 @@
 #include <Geom_ToroidalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <Poly_Triangulation.hxx>
 #include <IGESControl_Reader.hxx>
 #include <STEPControl_Reader.hxx>
 #include <Standard_Failure.hxx>
@@ -690,6 +691,16 @@ int import_occt_shape(gco_block* block, const TopoDS_Shape& shape, imported_mode
     if (why) *why = std::string("Open CASCADE: ") + f.GetMessageString();
   }
   return -1;
+}
+
+int occt_triangle_count(const TopoDS_Shape& shape) {
+  int n = 0;
+  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+    TopLoc_Location loc;
+    const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(TopoDS::Face(ex.Current()), loc);
+    if (!t.IsNull()) n += t->NbTriangles();
+  }
+  return n;
 }
 
 }  // namespace occtimport

@@ -65,4 +65,7 @@ int read_occt_file(const std::string& path, TopoDS_Shape* shape, std::string* wh
 int import_occt_shape(gco_block* block, const TopoDS_Shape& shape, imported_model* model,
                       std::string* why = nullptr);
 
+// Triangles of the triangulations the shape's faces hold (after a mesher ran on it).
+int occt_triangle_count(const TopoDS_Shape& shape);
+
 }  // namespace occtimport

@@ -104,16 +104,6 @@ facetting facet_model(gco_block* b, const occtimport::imported_model& m, bool* p
   return out;
 }
 
-int occt_triangles(const TopoDS_Shape& shape) {
-  int n = 0;
-  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
-    TopLoc_Location loc;
-    const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(TopoDS::Face(ex.Current()), loc);
-    if (!t.IsNull()) n += t->NbTriangles();
-  }
-  return n;
-}
-
 void polygon_sweep() {
   std::printf("| points | plain scan (us) | grids (us) | grids / plain |\n|---|---|---|---|\n");
   std::mt19937 g(7);
@@ -204,7 +194,7 @@ int main() {
       const double t_lib = seconds_of([&] {
         BRepMesh_IncrementalMesh mesher(shape, tol, Standard_False, kAngular, Standard_False);
       });
-      const int lib_triangles = occt_triangles(shape);
+      const int lib_triangles = occtimport::occt_triangle_count(shape);
       const int reps = iterations_for(std::max(t_plain, t_lib));
       std::vector<double> plain, grid, lib, r_plain, r_grid;
       for (int r = 0; r < kRounds; ++r) {

@@ -327,16 +327,6 @@ void mesh_occt(const TopoDS_Shape& shape, double tol) {
   benchmark::DoNotOptimize(mesher.IsDone());
 }
 
-int occt_triangle_count(const TopoDS_Shape& shape) {
-  int n = 0;
-  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
-    TopLoc_Location loc;
-    const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(TopoDS::Face(ex.Current()), loc);
-    if (!t.IsNull()) n += t->NbTriangles();
-  }
-  return n;
-}
-
 void shapefix(const TopoDS_Shape& shape) {
   ShapeFix_Shape fix(shape);
   fix.Perform();
@@ -755,7 +745,7 @@ std::unique_ptr<bench_model> load(const char* file) {
   const double t_facet = seconds_of([&] { bm->our_triangles = facet_ours(bm.get()); });
   BRepTools::Clean(bm->shape);
   const double t_mesh = seconds_of([&] { mesh_occt(bm->shape, bm->tol); });
-  bm->occt_triangles = occt_triangle_count(bm->shape);
+  bm->occt_triangles = occtimport::occt_triangle_count(bm->shape);
   BRepTools::Clean(bm->shape);
   bm->facet_iterations = iterations_for(std::max(t_facet, t_mesh));
   owned_block fresh;
