@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <new>
 
+#include "brep/facet/overlapping_boundaries.h"
 #include "framework/run_log.h"
 #include "gco/vector_algebra.h"
 #include "geometry/surfaces/surface_eval.h"
@@ -262,7 +263,7 @@ void remove_boundary_self_intersections(boundary_polygon* poly, ogl_face_data* f
       const int S = lf[l], N = le[l] - lf[l];
       if (N < 4) continue;
       int sf = 0, se = 0;
-      if (find_loop_self_crossing(&p.points[(std::size_t)(2 * S)], N, &sf, &se) == 0) continue;
+      if (find_loop_self_crossing_indexed(&p.points[(std::size_t)(2 * S)], N, &sf, &se) == 0) continue;
       const int f = S + sf, e = S + se;
       const int f1 = S + (sf + 1) % N, e1 = S + (se + 1) % N;
       double ta = 0.0, tb = 0.0, x[2] = {0.0, 0.0};
