@@ -1,0 +1,437 @@
+// Session state, the entity table, the call log and fault injection.
+
+#include "platform/parasolid/core/session.h"
+
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/parasolid/geom/store.h"
+#include "platform/parasolid/tokens.h"
+
+namespace {
+
+psk_session_state g_state;
+// Tags are never reused in a process, so a tag of an ended session stays a bad tag.
+int g_next_tag = 1;
+FILE* g_call_log_file = nullptr;
+
+bool logging_undo() { return !g_state.ki_marks.empty() || !g_state.pk_marks.empty(); }
+
+psk_entity* slot_of(int tag) {
+  if (!g_state.running || tag < g_state.tag_base) return nullptr;
+  size_t i = static_cast<size_t>(tag - g_state.tag_base);
+  if (i >= g_state.ents.size()) return nullptr;
+  return &g_state.ents[i];
+}
+
+void default_params() {
+  g_state.params.clear();
+  g_state.params[PSK_PARAM_ROLLBACK_SIZE] = {10000000, 0.0};
+  g_state.params[PSK_PARAM_BINARY_READ] = {0, 0.0};
+  g_state.params[7] = {0, 0.0};
+  g_state.params[PSK_PARAM_TRANSMIT_VERSION_CHECK] = {1, 0.0};
+  g_state.params[PSK_PARAM_CHECK_GEOMETRY] = {1, 0.0};
+  g_state.params[PSK_PARAM_11] = {0, 0.0};
+  g_state.params[PSK_PARAM_NO_CHECK] = {0, 0.0};
+}
+
+std::string real_text(double v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+template <class T>
+void append_items(std::string* out, const char* name, const std::vector<T>& items) {
+  if (items.empty()) return;
+  *out += ' ';
+  *out += name;
+  *out += '[';
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) *out += ',';
+    if constexpr (std::is_same_v<T, double>) {
+      *out += real_text(items[i]);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      *out += '"';
+      for (char c : items[i]) {
+        if (c == '"' || c == '\\') *out += '\\';
+        *out += c;
+      }
+      *out += '"';
+    } else {
+      *out += std::to_string(items[i]);
+    }
+  }
+  *out += ']';
+}
+
+std::string entity_line(int tag, const psk_entity& e) {
+  std::string s = std::to_string(tag) + " class " + std::to_string(e.cls) + " part " +
+                  std::to_string(e.partition) + " id " + std::to_string(e.identifier);
+  if (e.body) s += " body " + std::to_string(e.body);
+  if (e.owner) s += " owner " + std::to_string(e.owner);
+  append_items(&s, "kids", e.kids);
+  if (e.type) s += " type " + std::to_string(e.type);
+  if (e.geom) s += " geom " + std::to_string(e.geom);
+  if (e.sense != 1) s += " sense " + std::to_string(e.sense);
+  if (e.link[0] || e.link[1])
+    s += " link " + std::to_string(e.link[0]) + "," + std::to_string(e.link[1]);
+  if (e.tolerance != 0.0) s += " tol " + real_text(e.tolerance);
+  append_items(&s, "ints", e.ints);
+  append_items(&s, "reals", e.reals);
+  append_items(&s, "strings", e.strings);
+  append_items(&s, "attribs", e.attribs);
+  if (e.g) {
+    s += " geometry " + std::to_string(e.g->type);
+    append_items(&s, "gi", e.g->ints);
+    append_items(&s, "gr", e.g->reals);
+    append_items(&s, "gref", e.g->refs);
+  }
+  return s;
+}
+
+void write_call_line(const psk_call_record& c) {
+  if (!g_call_log_file) return;
+  std::fprintf(g_call_log_file, "%d %s %s -> %d", c.sequence, c.routine.c_str(), c.args.c_str(),
+               c.error);
+  if (c.state) std::fprintf(g_call_log_file, " state %d", c.state);
+  if (c.injected) std::fprintf(g_call_log_file, " injected");
+  std::fputc('\n', g_call_log_file);
+  std::fflush(g_call_log_file);
+}
+
+}  // namespace
+
+psk_session_state& psk_state() { return g_state; }
+
+int psk_start_session(int env) {
+  if (g_state.running) return PSK_ERR_RUNNING;
+  if (env != PSK_ENV_PS && env != PSK_ENV_NX && env != PSK_ENV_JT) return PSK_ERR_BAD_TOKEN;
+  g_state = psk_session_state{};
+  g_state.running = 1;
+  g_state.env = env;
+  g_state.tag_base = g_next_tag;
+  default_params();
+  g_state.behaviours[PSK_BEHAVIOUR_SEW] = 0;
+  if (const char* spec = std::getenv("PSK_FAULTS")) psk_fault_spec(spec);
+  if (const char* path = std::getenv("PSK_CALL_LOG")) {
+    if (*path) g_call_log_file = std::fopen(path, "a");
+  }
+  return 0;
+}
+
+int psk_stop_session() {
+  if (!g_state.running) return PSK_ERR_NOT_STARTED;
+  for (auto& [ptr, serial] : g_state.pk_array_serial) std::free(const_cast<void*>(ptr));
+  g_state = psk_session_state{};
+  if (g_call_log_file) {
+    std::fclose(g_call_log_file);
+    g_call_log_file = nullptr;
+  }
+  return 0;
+}
+
+int psk_session_running() { return g_state.running; }
+
+// ---- entities ----
+
+const psk_entity* psk_get(int tag) {
+  const psk_entity* e = slot_of(tag);
+  return e && e->cls ? e : nullptr;
+}
+
+const psk_entity* psk_get_class(int tag, int cls, int* error) {
+  const psk_entity* e = psk_get(tag);
+  int code = 0;
+  if (!e) code = PSK_ERR_BAD_TAG;
+  else if (e->cls != cls) code = PSK_ERR_WRONG_CLASS;
+  if (error) *error = code;
+  return code ? nullptr : e;
+}
+
+psk_entity* psk_modify(int tag) {
+  psk_entity* e = slot_of(tag);
+  if (!e || !e->cls) return nullptr;
+  if (logging_undo()) g_state.undo.push_back({tag, *e});
+  return e;
+}
+
+static int new_entity(int cls, bool logged) {
+  int tag = g_next_tag++;
+  psk_entity e;
+  e.cls = cls;
+  e.partition = g_state.current_partition;
+  e.identifier = ++g_state.identifier_counter[e.partition];
+  g_state.ents.push_back(std::move(e));
+  g_state.bytes_made += 64.0;
+  if (logged && logging_undo()) g_state.undo.push_back({tag, psk_entity{}});
+  return tag;
+}
+
+int psk_new(int cls) { return new_entity(cls, true); }
+
+int psk_new_unlogged(int cls) { return new_entity(cls, false); }
+
+int psk_remove(int tag) {
+  psk_entity* e = psk_modify(tag);
+  if (!e) return PSK_ERR_BAD_TAG;
+  *e = psk_entity{};
+  g_state.bytes_freed += 64.0;
+  return 0;
+}
+
+static void remove_attributes_of(const psk_entity& e) {
+  for (int a : e.attribs) psk_remove(a);
+}
+
+int psk_delete_entity(int tag) {
+  const psk_entity* e = psk_get(tag);
+  if (!e) return PSK_ERR_BAD_TAG;
+  switch (e->cls) {
+    case PSK_CLASS_LIST:
+    case PSK_CLASS_TRANSFORM:
+    case PSK_CLASS_POINT:
+    case PSK_CLASS_CURVE:
+    case PSK_CLASS_SURFACE:
+    case PSK_CLASS_ATTDEF:
+      remove_attributes_of(*e);
+      return psk_remove(tag);
+    case PSK_CLASS_ATTRIBUTE: {
+      int owner = e->owner;
+      if (psk_entity* o = psk_get(owner) ? psk_modify(owner) : nullptr) {
+        for (size_t i = 0; i < o->attribs.size(); ++i) {
+          if (o->attribs[i] == tag) {
+            o->attribs.erase(o->attribs.begin() + static_cast<long>(i));
+            break;
+          }
+        }
+      }
+      return psk_remove(tag);
+    }
+    case PSK_CLASS_BODY: {
+      // Everything the body owns; shared geometry stays (orphans are DLORPH's).
+      std::vector<int> doomed;
+      for (int t : psk_live_tags()) {
+        const psk_entity* x = psk_get(t);
+        if (x->body == tag && t != tag) doomed.push_back(t);
+      }
+      doomed.push_back(tag);
+      for (int t : doomed) {
+        remove_attributes_of(*psk_get(t));
+        psk_remove(t);
+      }
+      return 0;
+    }
+    case PSK_CLASS_ASSEMBLY: {
+      std::vector<int> kids = e->kids;
+      remove_attributes_of(*e);
+      for (int k : kids)
+        if (psk_get(k)) psk_remove(k);
+      return psk_remove(tag);
+    }
+    default:
+      return PSK_ERR_UNSUPPORTED;
+  }
+}
+
+std::vector<int> psk_live_tags() {
+  std::vector<int> tags;
+  if (!g_state.running) return tags;
+  for (size_t i = 0; i < g_state.ents.size(); ++i)
+    if (g_state.ents[i].cls) tags.push_back(g_state.tag_base + static_cast<int>(i));
+  return tags;
+}
+
+std::string psk_dump() {
+  std::string out;
+  for (int t : psk_live_tags()) {
+    out += entity_line(t, *psk_get(t));
+    out += '\n';
+  }
+  return out;
+}
+
+// ---- calls and faults ----
+
+psk_call_ctx psk_enter(const char* routine, const char* args_format, ...) {
+  psk_call_ctx ctx;
+  if (!g_state.running) {
+    ctx.fired = 1;
+    ctx.fault_error = PSK_ERR_NOT_STARTED;
+    return ctx;
+  }
+  char buf[512];
+  va_list ap;
+  va_start(ap, args_format);
+  std::vsnprintf(buf, sizeof buf, args_format, ap);
+  va_end(ap);
+  psk_call_record rec;
+  rec.sequence = static_cast<int>(g_state.calls.size()) + 1;
+  rec.routine = routine;
+  rec.args = buf;
+  for (size_t i = 0; i < g_state.faults.size(); ++i) {
+    psk_fault_rec& f = g_state.faults[i];
+    if (f.routine != routine) continue;
+    if (--f.countdown > 0) continue;
+    ctx.fired = 1;
+    ctx.fault_error = f.error;
+    ctx.fault_state = f.state;
+    rec.injected = 1;
+    if (f.every) f.countdown = 1;
+    else g_state.faults.erase(g_state.faults.begin() + static_cast<long>(i));
+    break;
+  }
+  g_state.calls.push_back(std::move(rec));
+  ctx.index = static_cast<int>(g_state.calls.size()) - 1;
+  return ctx;
+}
+
+int psk_leave(const psk_call_ctx& ctx, int error, int state) {
+  if (ctx.index < 0 || static_cast<size_t>(ctx.index) >= g_state.calls.size()) return error;
+  psk_call_record& rec = g_state.calls[static_cast<size_t>(ctx.index)];
+  rec.error = error;
+  rec.state = state;
+  write_call_line(rec);
+  if (error && rec.routine.rfind("PK_", 0) == 0 && g_state.callbacks.handler)
+    g_state.callbacks.handler(rec.routine.c_str(), error, g_state.callbacks.context);
+  return error;
+}
+
+int psk_fault(const char* routine, int k, int error, int state, int every) {
+  if (!routine || !*routine || k < 1) return PSK_ERR_BAD_TOKEN;
+  g_state.faults.push_back({routine, k, error, state, every});
+  return 0;
+}
+
+int psk_fault_spec(const char* spec) {
+  if (!spec) return PSK_ERR_BAD_TOKEN;
+  std::vector<psk_fault_rec> parsed;
+  std::string text(spec);
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find(',', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string item = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (item.empty()) return PSK_ERR_BAD_TOKEN;
+    std::vector<std::string> f;
+    size_t p = 0;
+    while (true) {
+      size_t c = item.find(':', p);
+      f.push_back(item.substr(p, c == std::string::npos ? std::string::npos : c - p));
+      if (c == std::string::npos) break;
+      p = c + 1;
+    }
+    if (f.size() < 3 || f.size() > 5 || f[0].empty()) return PSK_ERR_BAD_TOKEN;
+    int v[4] = {0, 0, 0, 0};
+    for (size_t i = 1; i < f.size(); ++i) {
+      const char* b = f[i].data();
+      const char* e = b + f[i].size();
+      auto r = std::from_chars(b, e, v[i - 1]);
+      if (r.ec != std::errc() || r.ptr != e) return PSK_ERR_BAD_TOKEN;
+    }
+    if (v[0] < 1) return PSK_ERR_BAD_TOKEN;
+    parsed.push_back({f[0], v[0], v[1], v[2], v[3]});
+    if (end == text.size()) break;
+  }
+  for (auto& f : parsed) g_state.faults.push_back(f);
+  return 0;
+}
+
+void psk_clear_faults() { g_state.faults.clear(); }
+
+int psk_force_type(int tag, int token) {
+  const psk_entity* e = psk_get(tag);
+  if (!e || !e->g) return PSK_ERR_BAD_TAG;
+  g_state.forced_types[tag] = token;
+  return 0;
+}
+
+int psk_reported_type(int tag, int own_type) {
+  auto it = g_state.forced_types.find(tag);
+  return it == g_state.forced_types.end() ? own_type : it->second;
+}
+
+void psk_set_interface_marks(int mode) { g_state.interface_marks_mode = mode; }
+
+const std::vector<psk_call_record>& psk_calls() { return g_state.calls; }
+
+std::string psk_call_log_text() {
+  std::string out;
+  char buf[64];
+  for (const psk_call_record& c : g_state.calls) {
+    out += std::to_string(c.sequence) + " " + c.routine + " " + c.args + " -> " +
+           std::to_string(c.error);
+    if (c.state) {
+      std::snprintf(buf, sizeof buf, " state %d", c.state);
+      out += buf;
+    }
+    if (c.injected) out += " injected";
+    out += '\n';
+  }
+  return out;
+}
+
+void psk_clear_calls() { g_state.calls.clear(); }
+
+void psk_set_size_scale(double scale) {
+  if (scale > 0.0) g_state.size_scale = scale;
+}
+
+// ---- parameters ----
+
+int psk_param_get(int param, int* ivalue, double* rvalue) {
+  auto it = g_state.params.find(param);
+  if (it == g_state.params.end()) return PSK_ERR_BAD_TOKEN;
+  if (ivalue) *ivalue = it->second.first;
+  if (rvalue) *rvalue = it->second.second;
+  return 0;
+}
+
+int psk_param_set(int param, int ivalue, double rvalue) {
+  auto it = g_state.params.find(param);
+  if (it == g_state.params.end()) return PSK_ERR_BAD_TOKEN;
+  it->second = {ivalue, rvalue};
+  return 0;
+}
+
+// ---- PK arrays ----
+
+void* psk_pk_alloc(size_t count, size_t size, const char* what) {
+  if (count == 0 || size == 0) return nullptr;
+  void* p = std::calloc(count, size);
+  if (!p) return nullptr;
+  size_t serial = g_state.pk_array_next++;
+  g_state.pk_arrays[serial] = what ? what : "";
+  g_state.pk_array_serial[p] = serial;
+  return p;
+}
+
+int psk_pk_free(void* p) {
+  auto it = g_state.pk_array_serial.find(p);
+  if (it == g_state.pk_array_serial.end()) return PSK_ERR_BAD_LIST_INDEX;
+  g_state.pk_arrays.erase(it->second);
+  g_state.pk_array_serial.erase(it);
+  std::free(p);
+  return 0;
+}
+
+std::string psk_session_report() {
+  std::string out;
+  out += "environment " + std::to_string(g_state.env) + "\n";
+  for (auto& [k, v] : g_state.params)
+    out += "parameter " + std::to_string(k) + " " + std::to_string(v.first) + " " +
+           real_text(v.second) + "\n";
+  for (auto& [k, v] : g_state.behaviours)
+    out += "behaviour " + std::to_string(k) + " " + std::to_string(v) + "\n";
+  out += std::string("callbacks ") + (g_state.callbacks.handler ? "registered" : "none") + "\n";
+  out += "interface marks " + std::to_string(g_state.ki_marks.size()) + "\n";
+  out += "pk marks " + std::to_string(g_state.pk_marks.size()) + "\n";
+  out += "unfreed arrays " + std::to_string(g_state.pk_arrays.size());
+  for (auto& [serial, what] : g_state.pk_arrays) out += " " + what;
+  out += "\n";
+  return out;
+}

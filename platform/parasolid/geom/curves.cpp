@@ -1,0 +1,9 @@
+// Curves: creation, derived records, evaluation. (Being built.)
+
+#include "platform/parasolid/geom/store.h"
+#include "platform/parasolid/tokens.h"
+
+int psk_derive_curve(psk_geom*) { return PSK_ERR_UNSUPPORTED; }
+int psk_curve_interval(int, double*, double*) { return PSK_ERR_UNSUPPORTED; }
+int psk_curve_eval(int, double, double*, double*) { return PSK_ERR_UNSUPPORTED; }
+int psk_curve_project(int, const double*, double*, double*, double*) { return PSK_ERR_UNSUPPORTED; }

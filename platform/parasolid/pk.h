@@ -1,0 +1,52 @@
+#pragma once
+// The kernel's PK routines, as the bridge calls them: each returns its code (0 success).
+// Option records are value-initialised: fields not set are 0. Arrays a routine hands out
+// are freed with PK_MEMORY_free.
+
+// ---- session, marks, errors, memory ----
+struct PK_MARK_create_2_options {
+  int version = 1;
+  int field1 = 0;
+  int field2 = 0;
+};
+struct PK_MARK_goto_2_options {
+  int version = 1;
+  int token = 0;  // 26290
+};
+// A roll mark of the session. [out] mark tag.
+int PK_MARK_create_2(const PK_MARK_create_2_options* options, int* mark);
+// Rolls back to `mark`; later marks are dropped, this one stays.
+int PK_MARK_goto_2(int mark, const PK_MARK_goto_2_options* options);
+// The same, as strake's JT environment calls them.
+int PK_MARK_create(int* mark);
+int PK_MARK_goto(int mark);
+
+// Session behaviour `behaviour` (25841 around sewing): [out] previous value.
+int PK_SESSION_set_behaviour(int behaviour, int value, int* previous);
+
+// The host's error handler: called with the routine's name and code on each failing PK
+// call while registered.
+typedef void (*PK_ERROR_handler_f)(const char* routine, int code, void* context);
+struct PK_ERROR_callbacks {
+  PK_ERROR_handler_f handler = nullptr;
+  void* context = nullptr;
+};
+int PK_ERROR_ask_callbacks(PK_ERROR_callbacks* callbacks);
+int PK_ERROR_register_callbacks(const PK_ERROR_callbacks* callbacks);
+// Frees an array a PK routine handed out; 0, or 9004 for a pointer it never handed out.
+int PK_MEMORY_free(void* array);
+
+// Deletes entities as DELENT does.
+int PK_ENTITY_delete(int count, const int* entities);
+
+// ---- geometry ----
+// (geom/)
+// ---- end geometry ----
+
+// ---- topology and bodies ----
+// (topo/)
+// ---- end topology ----
+
+// ---- checks, repairs, attributes ----
+// (check/)
+// ---- end checks ----

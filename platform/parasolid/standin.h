@@ -1,0 +1,63 @@
+#pragma once
+// Host and test interface of the kernel stand-in: sessions, fault injection, the call log,
+// the session report, entity dumps and the body text form. Only tests, the NX stand-in and
+// strake's start-up include this header; the bridge itself sees ki.h, pk.h and tokens.h.
+
+#include <string>
+#include <vector>
+
+// Starts the one process-wide session in environment env (PSK_ENV_*). Tags keep counting
+// across sessions, so a tag of an earlier session reads as a bad tag. 0, or 932 when a
+// session is running, 120 for an unknown environment.
+int psk_start_session(int env);
+// Ends the session and frees every entity. 0, or 931 when none is running.
+int psk_stop_session();
+// 1 while a session runs.
+int psk_session_running();
+
+// Fault injection. The k-th call of `routine` from now (k >= 1), or every call from the
+// k-th when `every` is non-zero, changes nothing, nulls its outputs (tags 0, bodies -1)
+// and returns `error` with `state` (a state with error 0 is an ordinary result: a CRTOBY
+// fault, a repair status). 0, or 120 for k < 1.
+int psk_fault(const char* routine, int k, int error, int state, int every);
+// Arms faults from text "ROUTINE:k:error[:state[:every]],..." (PSK_FAULTS of a child
+// process). 0, or 120 naming nothing armed when the text is malformed.
+int psk_fault_spec(const char* spec);
+void psk_clear_faults();
+// Makes OUTCUR, OUTSUR and OUGEEF report `token` for geometry `tag`: the types this stand-in
+// never makes, so that readers' branches for them can be run. 0, or 9001.
+int psk_force_type(int tag, int token);
+// Makes ROLSMK succeed (1) or fail (0) whatever the environment; -1 restores the default.
+void psk_set_interface_marks(int mode);
+
+// One record per kernel call.
+struct psk_call_record {
+  int sequence = 0;      // from 1 in the session
+  std::string routine;   // the routine's name
+  std::string args;      // summary: tags, tokens, key numbers
+  int error = 0;         // error word or PK result
+  int state = 0;         // state or status answered (0 when the routine has none)
+  int injected = 0;      // 1 when an armed fault answered
+};
+// The calls of the current session in order.
+const std::vector<psk_call_record>& psk_calls();
+// The call log as text, a line per call: "<seq> <routine> <args> -> <error>[ state <state>]".
+std::string psk_call_log_text();
+void psk_clear_calls();
+
+// Parameters, behaviours, callbacks, marks and unfreed PK arrays, one item per line, in a
+// fixed order: the text is equal before and after any bridge routine that restores them.
+std::string psk_session_report();
+// Every live entity, one line each in tag order with all its fields (geometry definitions
+// in shortest round-trip form): equal dumps mean equal sessions.
+std::string psk_dump();
+
+// Length-valued sizes of the model (OUSTAT) are multiplied by this (default 1).
+void psk_set_size_scale(double scale);
+
+// The body text form (documented in transmit_format.md). Writes the bodies or assemblies
+// `tags` (with everything they reference) to `text`; 0 or the kernel code. Reads a text
+// into the current session, giving the root entities in file order; 0, 922 for a malformed
+// text (nothing is added to the session).
+int psk_write_bodies(const int* tags, int count, std::string* text);
+int psk_read_bodies(const std::string& text, std::vector<int>* roots);
