@@ -33,18 +33,14 @@ void CCLIST(const int* first, const int* second, int* ifail);
 // Deletes an entity: a list, a body (with its topology), geometry, a transform, an attribute.
 void DELENT(const int* entity, int* ifail);
 
-// ---- geometry: creation, transforms ----
-// (geom/)
-// ---- end geometry creation ----
+// ---- points, curves, transforms: creation, enquiry, read-out ----
+// ---- end points and curves ----
 
-// ---- geometry: enquiry and read-out ----
-// (geom/)
-// ---- end geometry read-out ----
+// ---- surfaces: creation, enquiry, read-out ----
+// ---- end surfaces ----
 
 // ---- topology and bodies ----
-// (topo/)
 // ---- end topology ----
 
 // ---- tolerances, checks, healing, attributes ----
-// (check/)
 // ---- end checks ----

@@ -39,14 +39,14 @@ int PK_MEMORY_free(void* array);
 // Deletes entities as DELENT does.
 int PK_ENTITY_delete(int count, const int* entities);
 
-// ---- geometry ----
-// (geom/)
-// ---- end geometry ----
+// ---- points and curves ----
+// ---- end points and curves ----
+
+// ---- surfaces ----
+// ---- end surfaces ----
 
 // ---- topology and bodies ----
-// (topo/)
 // ---- end topology ----
 
 // ---- checks, repairs, attributes ----
-// (check/)
 // ---- end checks ----

@@ -106,3 +106,18 @@ constexpr int PSK_ERR_ABORTED = 9006;          // ours
 constexpr int PSK_ENV_PS = 0;  // a kernel session of our own: interface roll marks work
 constexpr int PSK_ENV_NX = 1;  // inside the NX stand-in: ROLSMK fails, PK marks are used
 constexpr int PSK_ENV_JT = 2;  // inside the JT stand-in: as NX
+
+// ---- points, curves, transforms (geom/curves) ----
+// ---- end points and curves ----
+
+// ---- surfaces (geom/surfaces) ----
+// ---- end surfaces ----
+
+// ---- topology and bodies (topo/) ----
+// ---- end topology ----
+
+// ---- tolerances, checks, healing, attributes (check/) ----
+// ---- end checks ----
+
+// ---- body text form (transmit/) ----
+// ---- end body text form ----
