@@ -47,6 +47,15 @@ int psk_derive_point(psk_geom* g);
 int psk_derive_curve(psk_geom* g);
 int psk_derive_surface(psk_geom* g);
 
+// Definition of the surface g moved by the 4 x 4 row-major transform m (metres; rotation
+// part orthonormal times a uniform scale): [out] ints, reals, refs of the moved surface
+// (refs: the tags of moved basis geometry, made by psk_transform_curve_def's caller). 0 or a code.
+int psk_transform_surface_def(const psk_geom& g, const double m[16], std::vector<int>* ints,
+                              std::vector<double>* reals);
+// The same for a curve or point.
+int psk_transform_curve_def(const psk_geom& g, const double m[16], std::vector<int>* ints,
+                            std::vector<double>* reals);
+
 // ---- evaluation (metres) ----
 // Point coordinates of a point entity. 0 or a code.
 int psk_point_coords(int tag, double p[3]);

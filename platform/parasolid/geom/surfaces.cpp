@@ -11,3 +11,7 @@ int psk_surface_eval(int, double, double, double*, double*, double*, double*) {
 int psk_surface_project(int, const double*, double*, double*, double*) {
   return PSK_ERR_UNSUPPORTED;
 }
+int psk_transform_surface_def(const psk_geom&, const double*, std::vector<int>*,
+                              std::vector<double>*) {
+  return PSK_ERR_UNSUPPORTED;
+}
