@@ -8,6 +8,7 @@ jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-20}
 
 bash scripts/deps.sh
+bash scripts/check_includes.sh
 
 echo "== plain build"
 cmake -S . -B build -G Ninja -DWERROR=ON >/dev/null
