@@ -347,11 +347,20 @@ int build_ogl_faces(gco_block* block, const int* face_ids, int nfaces, int map_s
           uv_curve_ends(prev, pf, pl);
           uv_curve_ends(cur, cf, cl);
           const double gap2 = (cf[0] - pl[0]) * (cf[0] - pl[0]) + (cf[1] - pl[1]) * (cf[1] - pl[1]);
+          if (!(gap2 > 1e-4)) {
+            // No warning whatever the lengths: they are not measured, but the record
+            // changes their measuring makes are.
+            if (!prev_known) pcurve_length_record_checks(const_cast<gco::pcurve*>(prev));
+            pcurve_length_record_checks(const_cast<gco::pcurve*>(cur));
+          }
           double lp = prev_len;
-          const bool okp =
-              prev_known ? prev_ok : pcurve_length(const_cast<gco::pcurve*>(prev), &lp) == 0;
-          okc = pcurve_length(const_cast<gco::pcurve*>(cur), &lc) == 0;
-          cur_known = true;
+          const bool okp = !(gap2 > 1e-4) || prev_known
+                               ? prev_ok
+                               : pcurve_length(const_cast<gco::pcurve*>(prev), &lp) == 0;
+          if (gap2 > 1e-4) {
+            okc = pcurve_length(const_cast<gco::pcurve*>(cur), &lc) == 0;
+            cur_known = true;
+          }
           // The gap measured against a tenth of each curve's length.
           const double gap = std::sqrt(gap2);
           const bool small_p = okp && gap < 0.1 * lp, small_c = okc && gap < 0.1 * lc;

@@ -272,6 +272,19 @@ int pcurve_length(gco::pcurve* pc, double* length) {
   return sampled_length(t, pcurve_eval(pc), length);
 }
 
+void pcurve_length_record_checks(gco::pcurve* pc) {
+  if (!pc || !pc->knots) return;
+  int k = 0;
+  double* K = nullptr;
+  get_distinct_knots(pc->knots, pcurve_knot_count(pc->degree, pc->npoints), pc->degree, &k, &K);
+  // pcurve_length evaluates only from two distinct knots on; one evaluation checks as its list.
+  double t = K ? K[0] : 0.0;
+  delete[] K;
+  if (k < 2) return;
+  double s[6];
+  eval_pcurve_tangents(pc, 1, &t, 0, s);
+}
+
 int get_pcurve_length(gco::pcurve* pc, double range[2], double* length) {
   if (!pc || !pc->knots || !range) return -1;
   const int p = pc->degree;

@@ -28,6 +28,9 @@ void get_conic_length_between(const gco::conic* c, const double range[2], double
 void get_string_length_between(const gco::string* s, const double range[2], double* length);
 // Whole knot range, degree + 1 steps per distinct knot span. 0; -1 when evaluation fails.
 int pcurve_length(gco::pcurve* pc, double* length);
+// What pcurve_length changes on the record, without the measuring: its evaluation turns a
+// Nurbs record whose weights are all equal polynomial. For callers that skip a length.
+void pcurve_length_record_checks(gco::pcurve* pc);
 // Between range[0] and range[1] (either order; the range is given back as passed), never
 // coarser than a knot span in degree + 1 steps. 0; -1 when evaluation fails.
 int get_pcurve_length(gco::pcurve* pc, double range[2], double* length);
