@@ -168,26 +168,101 @@ int chain_edge_directions(const std::vector<ogl_edge_data>& edges, int a, int b,
   return 0;
 }
 
+namespace {
+
+int window_cells_min = 64;
+
+// One pair of the window narrowing: points i and j closer than both windows (and not the
+// same point) narrow the window they fill more of to 0.9 of their distance.
+inline void narrow_windows(const double* uv, int i, int j, double* du, double* dv, double* wu,
+                           double* wv) {
+  const double eu = std::fabs(uv[2 * j] - uv[2 * i]);
+  const double ev = std::fabs(uv[2 * j + 1] - uv[2 * i + 1]);
+  if (eu * eu <= 1e-10 && ev * ev <= 1e-10) return;
+  if (!(eu < *wu && ev < *wv)) return;
+  if (eu / *wu > ev / *wv) {
+    *wu = 0.9 * eu;
+    *du = *wu / 2.0;
+  } else {
+    *wv = 0.9 * ev;
+    *dv = *wv / 2.0;
+  }
+}
+
+// The pairs (i, j), i < j, in the order of the plain double loop, but only those whose
+// points share a window: the windows only narrow, so a pair apart by a window at row i
+// stays apart. The points are binned in cells twice the windows wide (rebinned when a
+// window falls below an eighth of its cells), so a row's partners lie in its 3 x 3 cells.
+// false when a coordinate is not finite (nothing done; the caller runs the plain loop).
+bool narrow_windows_binned(const double* uv, int count, double* du, double* dv, double* wu,
+                           double* wv) {
+  double lo[2] = {0.0, 0.0};
+  for (int i = 0; i < 2 * count; ++i) {
+    if (!std::isfinite(uv[i])) return false;
+    lo[i % 2] = i < 2 ? uv[i] : std::min(lo[i % 2], uv[i]);
+  }
+  if (!(*wu > 0.0 && *wv > 0.0)) return std::isfinite(*wu) && std::isfinite(*wv);
+  constexpr long long kMaxCell = 1LL << 30;
+  double cu = 0.0, cv = 0.0;
+  std::vector<std::pair<long long, int>> keyed(static_cast<std::size_t>(count));
+  std::vector<long long> cx(static_cast<std::size_t>(count)), cy(static_cast<std::size_t>(count));
+  auto cell = [&](double x, double l, double c) {
+    const double q = std::floor((x - l) / c);
+    return q < static_cast<double>(kMaxCell) ? static_cast<long long>(q) : kMaxCell;
+  };
+  auto key = [&](long long x, long long y) { return x * (kMaxCell + 3) + y; };
+  auto bin = [&]() {
+    cu = 2.0 * *wu;
+    cv = 2.0 * *wv;
+    for (int i = 0; i < count; ++i) {
+      cx[static_cast<std::size_t>(i)] = cell(uv[2 * i], lo[0], cu) + 1;
+      cy[static_cast<std::size_t>(i)] = cell(uv[2 * i + 1], lo[1], cv) + 1;
+      keyed[static_cast<std::size_t>(i)] = {key(cx[static_cast<std::size_t>(i)], cy[static_cast<std::size_t>(i)]), i};
+    }
+    std::sort(keyed.begin(), keyed.end());
+  };
+  bin();
+  std::vector<int> partners;
+  for (int i = 0; i < count; ++i) {
+    if (!(*wu > 0.0 && *wv > 0.0)) return true;  // no pair can pass again
+    if (*wu < 0.125 * cu || *wv < 0.125 * cv) bin();
+    partners.clear();
+    const long long x = cx[static_cast<std::size_t>(i)], y = cy[static_cast<std::size_t>(i)];
+    for (long long a = x - 1; a <= x + 1; ++a)
+      for (long long b = y - 1; b <= y + 1; ++b) {
+        const long long k = key(a, b);
+        auto it = std::lower_bound(keyed.begin(), keyed.end(), std::make_pair(k, i + 1));
+        for (; it != keyed.end() && it->first == k; ++it) partners.push_back(it->second);
+      }
+    std::sort(partners.begin(), partners.end());
+    for (const int j : partners) narrow_windows(uv, i, j, du, dv, wu, wv);
+  }
+  return true;
+}
+
+}  // namespace
+
+int set_window_cells_min_points(int points) {
+  const int old = window_cells_min;
+  window_cells_min = points;
+  return old;
+}
+
 void limit_grid_steps(const double* uv, const int* loop_start, int count, double* du,
                       double* dv) {
   double wu = 2.0 * *du, wv = 2.0 * *dv;
+  if (count < window_cells_min || !narrow_windows_binned(uv, count, du, dv, &wu, &wv))
+    for (int i = 0; i < count; ++i)
+      for (int j = i + 1; j < count; ++j) narrow_windows(uv, i, j, du, dv, &wu, &wv);
+  // Each point's loop, from one pass each way.
+  std::vector<int> firsts(static_cast<std::size_t>(std::max(count, 0)));
+  std::vector<int> ends(firsts.size());
   for (int i = 0; i < count; ++i)
-    for (int j = i + 1; j < count; ++j) {
-      const double eu = std::fabs(uv[2 * j] - uv[2 * i]);
-      const double ev = std::fabs(uv[2 * j + 1] - uv[2 * i + 1]);
-      if (eu * eu <= 1e-10 && ev * ev <= 1e-10) continue;
-      if (!(eu < wu && ev < wv)) continue;
-      if (eu / wu > ev / wv) {
-        wu = 0.9 * eu;
-        *du = wu / 2.0;
-      } else {
-        wv = 0.9 * ev;
-        *dv = wv / 2.0;
-      }
-    }
+    firsts[static_cast<std::size_t>(i)] = i > 0 && !loop_start[i] ? firsts[static_cast<std::size_t>(i) - 1] : i;
+  for (int i = count - 1; i >= 0; --i)
+    ends[static_cast<std::size_t>(i)] = i + 1 < count && !loop_start[i + 1] ? ends[static_cast<std::size_t>(i) + 1] : i + 1;
   for (int i = 0; i < count; ++i) {
-    int first = 0, end = 0;
-    loop_bounds(loop_start, count, i, &first, &end);
+    const int first = firsts[static_cast<std::size_t>(i)], end = ends[static_cast<std::size_t>(i)];
     if (end - first < 3) continue;
     const int p = i == first ? end - 1 : i - 1;
     const int n = i == end - 1 ? first : i + 1;

@@ -96,6 +96,10 @@ int chain_edge_directions(const std::vector<ogl_edge_data>& edges, int a, int b,
 // u (or v) turning point is split from its neighbours. [in/out] *du, *dv.
 void limit_grid_steps(const double* uv, const int* loop_start, int count, double* du,
                       double* dv);
+// From this many points on (64 at first) limit_grid_steps takes each point's partners from
+// cells of the window size instead of trying every later point; the windows come out the
+// same. Returns the previous count; INT_MAX keeps every search plain.
+int set_window_cells_min_points(int points);
 // 2D segments A0-A1, B0-B1 (two doubles each). [out] *ta, *tb: line parameters (-10 both
 // when nearly parallel), *cross: dA x dB (0 when nearly parallel).
 void segment_intersection_params(const double* a0, const double* a1, const double* b0,
