@@ -1,5 +1,6 @@
 #include "brep/facet/grid_intersections.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -14,14 +15,27 @@ std::vector<int> loop_start_marks(const int* flags, int count) {
   return ls;
 }
 
-// Previous and next point of i, cyclically within its loop.
-void loop_neighbours(const int* flags, int count, int i, int* prev, int* next) {
-  int f = i;
-  while (f > 0 && flags[f] >= 0) --f;
-  int e = i + 1;
-  while (e < count && flags[e] >= 0) ++e;
-  *prev = i > f ? i - 1 : e - 1;
-  *next = i + 1 < e ? i + 1 : f;
+// Previous and next point of each point, cyclically within its loop (a loop starts at a
+// negative flag or at point 0), from one pass each way.
+struct loop_links {
+  std::vector<int> prev, next;
+};
+
+loop_links loop_neighbours(const int* flags, int count) {
+  loop_links l;
+  const std::size_t n = (std::size_t)std::max(count, 0);
+  std::vector<int> first(n), end(n);
+  for (int i = 0; i < count; ++i) first[(std::size_t)i] = i > 0 && flags[i] >= 0 ? first[(std::size_t)i - 1] : i;
+  for (int i = count - 1; i >= 0; --i)
+    end[(std::size_t)i] = i + 1 < count && flags[i + 1] >= 0 ? end[(std::size_t)i + 1] : i + 1;
+  l.prev.resize(n);
+  l.next.resize(n);
+  for (int i = 0; i < count; ++i) {
+    const int f = first[(std::size_t)i], e = end[(std::size_t)i];
+    l.prev[(std::size_t)i] = i > f ? i - 1 : e - 1;
+    l.next[(std::size_t)i] = i + 1 < e ? i + 1 : f;
+  }
+  return l;
 }
 
 bool grid_ok(const ogl_face_data& face) {
@@ -129,6 +143,7 @@ int snap_boundary_to_grid(const ogl_face_data& face, double* uv, int count, cons
     if (ku < 0 && kv < 0 && near_diagonal(face, u, v, b, &ci, &cj, &f, &vd)) v = vd;
   }
 
+  const loop_links links = loop_neighbours(flags, count);
   for (int p = 0; p < count; ++p) {
     double& u = uv[2 * p];
     double& v = uv[2 * p + 1];
@@ -155,8 +170,7 @@ int snap_boundary_to_grid(const ogl_face_data& face, double* uv, int count, cons
       r.num = (ci * nv + cj) * 3 + 2;
       r.line_frac = f;
     }
-    int prev, next;
-    loop_neighbours(flags, count, p, &prev, &next);
+    const int prev = links.prev[(std::size_t)p], next = links.next[(std::size_t)p];
     r.seg = p;
     r.u = u;
     r.v = v;
@@ -211,9 +225,9 @@ int intersect_boundary_with_grid(const ogl_face_data& face, double* uv, int coun
   cr.first.assign((std::size_t)count, 0);
   std::vector<int> umark((std::size_t)nu), vmark((std::size_t)nv);
 
+  const loop_links links = loop_neighbours(flags, count);
   for (int p = 0; p < count; ++p) {
-    int prev, q;
-    loop_neighbours(flags, count, p, &prev, &q);
+    const int q = links.next[(std::size_t)p];
     const double us = uv[2 * p], vs = uv[2 * p + 1];
     const double ue = uv[2 * q], ve = uv[2 * q + 1];
     int A, B, C, D;

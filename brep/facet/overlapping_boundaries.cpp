@@ -723,8 +723,10 @@ struct segment_grid {
   }
 };
 
-// false when a coordinate is not finite (the caller then compares every pair).
-bool build_segment_grid(const double* uv, int npts, int nseg, bool closed, segment_grid* g) {
+// false when a coordinate is not finite (the caller then compares every pair). The boxes
+// grow by pad when it is given (not negative), else by 1e-6 of the polyline's box diagonal.
+bool build_segment_grid(const double* uv, int npts, int nseg, bool closed, segment_grid* g,
+                        double given_pad = -1.0) {
   double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
   for (int i = 0; i < 2 * npts; ++i) {
     if (!std::isfinite(uv[i])) return false;
@@ -732,7 +734,7 @@ bool build_segment_grid(const double* uv, int npts, int nseg, bool closed, segme
     hi[i % 2] = std::max(hi[i % 2], uv[i]);
   }
   const double W = hi[0] - lo[0], H = hi[1] - lo[1];
-  const double pad = 1e-6 * std::sqrt(W * W + H * H);
+  const double pad = given_pad >= 0.0 ? given_pad : 1e-6 * std::sqrt(W * W + H * H);
   g->box.resize(4 * (std::size_t)nseg);
   for (int k = 0; k < nseg; ++k) {
     const double* a = uv + 2 * k;
@@ -833,6 +835,49 @@ void find_uv_polyline_crossings_indexed(const double* uv, int n, int* seg1, int*
   }
 }
 
+int find_loops_crossing_indexed(const double* uv1, int n1, const double* uv2, int n2, int* seg1,
+                                int* seg2) {
+  if (n1 < 2 || n2 < 2 || n1 + n2 < grid_min_points) return find_loops_crossing(uv1, n1, uv2, n2, seg1, seg2);
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (const auto& [uv, n] : {std::pair<const double*, int>{uv1, n1}, {uv2, n2}})
+    for (int i = 0; i < 2 * n; ++i) {
+      if (!std::isfinite(uv[i])) return find_loops_crossing(uv1, n1, uv2, n2, seg1, seg2);
+      lo[i % 2] = std::min(lo[i % 2], uv[i]);
+      hi[i % 2] = std::max(hi[i % 2], uv[i]);
+    }
+  const double W = hi[0] - lo[0], H = hi[1] - lo[1];
+  const double pad = 1e-6 * std::sqrt(W * W + H * H);
+  segment_grid g;
+  if (!build_segment_grid(uv2, n2, n2, true, &g, pad))
+    return find_loops_crossing(uv1, n1, uv2, n2, seg1, seg2);
+  for (int i = 0; i < n1; ++i) {
+    const double* a = uv1 + 2 * i;
+    const double* b = uv1 + 2 * ((i + 1) % n1);
+    const double bi[4] = {std::min(a[0], b[0]) - pad, std::min(a[1], b[1]) - pad,
+                          std::max(a[0], b[0]) + pad, std::max(a[1], b[1]) + pad};
+    g.cands.clear();
+    g.each_cell(bi, [&](std::size_t c) {
+      for (int e = g.first[c]; e < g.first[c + 1]; ++e) {
+        const int j = g.items[(std::size_t)e];
+        if (g.mark[(std::size_t)j] == i) continue;
+        g.mark[(std::size_t)j] = i;
+        const double* bj = &g.box[4 * (std::size_t)j];
+        if (bj[0] <= bi[2] && bi[0] <= bj[2] && bj[1] <= bi[3] && bi[1] <= bj[3]) g.cands.push_back(j);
+      }
+    });
+    std::sort(g.cands.begin(), g.cands.end());
+    for (int j : g.cands) {
+      double ta = 0.0, tb = 0.0;
+      if (segments_cross(a, b, uv2 + 2 * j, uv2 + 2 * ((j + 1) % n2), &ta, &tb)) {
+        *seg1 = i;
+        *seg2 = j;
+        return -1;
+      }
+    }
+  }
+  return 0;
+}
+
 int correct_overlapping_boundaries(gco_block* block, std::vector<ogl_face_data>& faces,
                                    std::vector<ogl_edge_data>& edges, facet_point_store* store) {
   int result = 0;
@@ -902,8 +947,9 @@ int correct_overlapping_boundaries(gco_block* block, std::vector<ogl_face_data>&
         for (std::size_t j = i + 1; j < loops.size() && !last_pass; ++j) {
           int sa = 0, sb = 0;
           const int n1 = loops[i].second - loops[i].first, n2 = loops[j].second - loops[j].first;
-          if (find_loops_crossing(&p.points[(std::size_t)(2 * loops[i].first)], n1,
-                                  &p.points[(std::size_t)(2 * loops[j].first)], n2, &sa, &sb) != 0)
+          if (find_loops_crossing_indexed(&p.points[(std::size_t)(2 * loops[i].first)], n1,
+                                          &p.points[(std::size_t)(2 * loops[j].first)], n2, &sa,
+                                          &sb) != 0)
             crossing(loops[i].first + sa, loops[j].first + sb);
         }
       if (clean || last_pass) break;

@@ -109,6 +109,10 @@ int set_crossing_grid_min_points(int points);
 int find_loop_self_crossing_indexed(const double* uv, int n, int* seg1, int* seg2);
 void find_uv_polyline_crossings_indexed(const double* uv, int n, int* seg1, int* seg2,
                                         int* ncross, double* point);
+// find_loops_crossing (facet_work.h) alike, from that many points in the two loops together
+// on; the boxes grow by 1e-6 of the diagonal of the box of both loops.
+int find_loops_crossing_indexed(const double* uv1, int n1, const double* uv2, int n2, int* seg1,
+                                int* seg2);
 
 // h more points, equally spaced, in every parameter interval of edge edge_index; new store
 // points and ids, npts = npts2 = (n - 1)(h + 1) + 1, uv recomputed. Returns 0; -1 after
