@@ -330,6 +330,54 @@ int curve_range_from_pole(gco_block* block, int surface_id, int curve_id, int uc
   return range_from_pole(block, surface_id, curve_id, ucode, vcode, tol, found, range, &pr);
 }
 
+int pole_line_arc_bound = 1;
+
+namespace {
+
+// Largest entry of O^T O - I for the arc's orientation O: how far its frame is from
+// orthonormal, which the distance bound below must allow for.
+double frame_defect(const gco::conic* c) {
+  double worst = 0.0;
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b) {
+      double g = 0.0;
+      for (int i = 0; i < 3; ++i) g += c->orient[i][a] * c->orient[i][b];
+      worst = std::max(worst, std::fabs(g - (a == b ? 1.0 : 0.0)));
+    }
+  return worst;
+}
+
+// One surface point X of the pole line against an arc edge, as project_point_to_curve and
+// the test d > tp would judge it: 1 within tp (*s the projection's parameter, the same
+// bits), 0 not (the projection fails or lies farther), -1 when the distance bound cannot
+// tell. The foot lies on the circle in the point's own direction (or the opposite one), so
+// its distance is sqrt(h^2 + (rho -+ r)^2) in the arc's frame, to rounding and the frame's
+// defect.
+int arc_point_within(const gco::conic* c, double defect, const double* X, double tp,
+                     double* s) {
+  double l[3], angle = 0.0, value = 0.0;
+  int side = 0;
+  if (arc_param_of_point(c, X, &value, &angle, &side, l) != 0) return 0;
+  if (side == 2) return -1;
+  const double dx = l[0] - c->vertex[0], dy = l[1] - c->vertex[1], h = l[2] - c->vertex[2];
+  const double r = c->hmajor;
+  const double rho = std::sqrt(dx * dx + dy * dy);
+  const double radial = side == 1 ? rho + r : rho - r;
+  const double d = std::sqrt(h * h + radial * radial);
+  const double size = std::fabs(X[0]) + std::fabs(X[1]) + std::fabs(X[2]) +
+                      std::fabs(c->vertex[0]) + std::fabs(c->vertex[1]) +
+                      std::fabs(c->vertex[2]) + std::fabs(r);
+  const double slack = (1e-12 + 30.0 * defect) * size;
+  if (d + slack < tp) {
+    *s = value;
+    return 1;
+  }
+  if (d - slack > tp) return 0;
+  return -1;
+}
+
+}  // namespace
+
 int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int ucode,
                              int vcode, double tol, int dirn, double* ends, gco::pcurve** out) {
   if (!ends || !out || (ucode == 0 && vcode == 0)) return -1;
@@ -413,6 +461,13 @@ int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int
   }
   const bool batched = analytic_surface(block, surface_id) &&
                        eval_surface_points(block, surface_id, 11, line_uv, line_pts) == 0;
+  // An arc edge: the parameter and a distance bound of each point, no foot.
+  const gco::conic* arc = nullptr;
+  double defect = 0.0;
+  if (pole_line_arc_bound == 1 && conic) {
+    arc = static_cast<const gco::conic*>(gco_slot_at(block, curve_id)->record);
+    if (arc->type != 'a' || !((defect = frame_defect(arc)) < 1e-6)) arc = nullptr;
+  }
   int downs = 0;
   double prev = 0.0;
   for (int i = 0; i <= 10; ++i) {
@@ -420,7 +475,11 @@ int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int
     double foot[3], s = 0.0, d = 0.0;
     if (!batched && eval_surface_points(block, surface_id, 1, line_uv + 2 * i, X) != 0)
       return -1;
-    if (project_point_to_curve(block, curve_id, X, foot, &s, &d) != 0 || d > tp) return -1;
+    const int within = arc ? arc_point_within(arc, defect, X, tp, &s) : -1;
+    if (within == 0) return -1;
+    if (within == -1 &&
+        (project_point_to_curve(block, curve_id, X, foot, &s, &d) != 0 || d > tp))
+      return -1;
     if (i > 0 && s < prev) ++downs;
     prev = s;
   }

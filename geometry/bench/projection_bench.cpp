@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -261,6 +263,29 @@ void BM_ours_beside_tree(benchmark::State& state) {
   benchalt::time_alternately(
       state, {{"ours", [&] { ours_pass(c); }}, {"tree", [&] { library_pass(proj, c); }}});
 }
+
+// Every projection of every case (status, result and uv as hex floats), from the cache's
+// first use on, at two tolerances and with a given start, so two builds can be compared bit
+// for bit.
+int dump_ours(const char* path) {
+  FILE* f = std::fopen(path, "w");
+  if (!f) return 1;
+  for (int kind = 0; kind < 4; ++kind) {
+    projection_case& c = get_case(kind);
+    for (double tol : {1e-8, 1e-4})
+      for (int given : {0, 1})
+        for (int k = 0; k < kPoints; ++k) {
+          double r[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+          double uv[2] = {c.brute_uv[2 * k], c.brute_uv[2 * k + 1]};
+          const int rc = project_point_psurface(&c.points[3 * k], c.s, tol, given, 1, r, uv);
+          std::fprintf(f, "%d %g %d %d rc %d uv %a %a r", kind, tol, given, k, rc, uv[0], uv[1]);
+          for (double v : r) std::fprintf(f, " %a", v);
+          std::fprintf(f, "\n");
+        }
+  }
+  std::fclose(f);
+  return 0;
+}
 }  // namespace
 
 // Arg: 0 height field, 1 rational height field, 2 folded random net, 3 steep height field.
@@ -268,4 +293,11 @@ BENCHMARK(BM_ours)->DenseRange(0, 3)->Repetitions(3)->DisplayAggregatesOnly(true
 BENCHMARK(BM_occt_tree_min)->DenseRange(0, 3)->Repetitions(3)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_occt_grad)->DenseRange(0, 3)->Repetitions(3)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_ours_beside_tree)->DenseRange(0, 3)->Repetitions(3)->DisplayAggregatesOnly(true);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strncmp(argv[1], "--dump=", 7) == 0) return dump_ours(argv[1] + 7);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,126 @@
+// The pole line's arc checks by parameter and distance bound against the full projection of
+// every line point: the same uv curves, bit for bit, on the face fixtures' edges (both use
+// directions, tolerances 1e-2 to 1e-5) and on meridian arcs whose distance from the sphere
+// lies either side of the tolerance, with exact and slightly skewed arc frames.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "brep/faces/edge_uv_curves.h"
+#include "brep/faces/edge_uv_sampling.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/entity_header.h"
+#include "gco/records/conic.h"
+#include "gco/records/edge.h"
+#include "gco/records/face.h"
+#include "gco/records/pcurve.h"
+#include "support/face_fixtures.h"
+#include "support/surface_fixtures.h"
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+// Every field of a uv curve and its ends, as bits, for an exact comparison.
+std::string record_bits(int rc, const double* ends, const gco::pcurve* pc) {
+  std::string s = "rc " + std::to_string(rc);
+  auto put = [&s](const void* p, size_t n) { s.append(static_cast<const char*>(p), n); };
+  put(ends, 6 * sizeof(double));
+  if (!pc) return s + " none";
+  const int16_t ints[8] = {pc->degree,   pc->npoints, pc->trim_flag, pc->uniform,
+                           pc->rational, pc->closed,  pc->iges_type, pc->planar};
+  put(ints, sizeof ints);
+  put(&pc->kind, 1);
+  put(pc->extents, sizeof pc->extents);
+  put(pc->origin, sizeof pc->origin);
+  put(pc->points, 4 * sizeof(double) * pc->npoints);
+  if (pc->knots) put(pc->knots, sizeof(double) * pcurve_knot_count(pc->degree, pc->npoints));
+  return s;
+}
+
+// One use's uv curve with the arc bound on or off.
+std::string uv_curve_bits(gco_block* b, int surface, int curve, int dir, double tol, int bound,
+                          bool pole_line_only = false, int ucode = 0, int vcode = 0) {
+  const int saved = pole_line_arc_bound;
+  pole_line_arc_bound = bound;
+  double ends[6] = {0, 0, 0, 0, 0, 0};
+  gco::pcurve* pc = nullptr;
+  const int rc = pole_line_only
+                     ? create_pole_edge_uv_line(b, surface, curve, ucode, vcode, tol, dir, ends, &pc)
+                     : create_edge_curve_uv(b, surface, curve, dir, tol, ends, &pc);
+  pole_line_arc_bound = saved;
+  const std::string bits = record_bits(rc, ends, pc);
+  if (pc) free_pcurve(&pc);
+  return bits;
+}
+
+class PoleLineBoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_run_state();
+    reset_options();
+    reset_progress_log();
+  }
+};
+
+TEST_F(PoleLineBoundTest, FixtureEdgesGetTheSameUvCurves) {
+  int uses = 0;
+  for (const auto& nb : facefix::all_fixtures()) {
+    SCOPED_TRACE(nb.name);
+    facefix::fixture_block fb;
+    gco_block* b = &fb.b;
+    const facefix::fixture fx = nb.build(b);
+    for (int fid : fx.faces) {
+      const auto* f = static_cast<gco::face*>(b->slots[fid].record);
+      int i = 0;
+      for (int l = 0; l < f->ndom; ++l)
+        for (int k = 0; k < f->nedges[l]; ++k, ++i) {
+          if (f->edgeptr[i] <= 0) continue;
+          const int curve = static_cast<gco::edge*>(b->slots[f->edgeptr[i]].record)->curvid;
+          for (double tol : {1e-2, 1e-3, 1e-4, 1e-5})
+            for (int dir : {1, 0}) {
+              EXPECT_EQ(uv_curve_bits(b, f->surfid, curve, dir, tol, 1),
+                        uv_curve_bits(b, f->surfid, curve, dir, tol, 0))
+                  << "face " << fid << " use " << i << " tol " << tol << " dir " << dir;
+              ++uses;
+            }
+        }
+    }
+  }
+  EXPECT_GT(uses, 0);
+}
+
+// Meridian arcs of radius 5 + offset on a sphere of radius 5: the line points lie about
+// `offset` from the arc, below, at and above the tolerance; a skewed frame scales the arc's
+// orientation by 1 + 1e-9.
+TEST_F(PoleLineBoundTest, MeridiansNearTheToleranceGetTheSameLines) {
+  const double O[3] = {0, 0, 0}, X[3] = {1, 0, 0}, Z[3] = {0, 0, 1};
+  const double tp = 1e-3;
+  int made = 0;
+  for (double offset : {0.0, 0.5 * tp, 0.999999 * tp, tp, 1.000001 * tp, 2 * tp, -0.9 * tp})
+    for (bool skewed : {false, true})
+      for (int dir : {1, -1}) {
+        surftest::surface_block sb;
+        const int sid = surftest::add_sphere(sb, 5, O, X, Z);
+        const double x[3] = {0.6, 0.8, 0};
+        const int cid = sb.add(GCO_CONIC, surftest::arc(O, 5 + offset, x, Z, -kPi / 2, kPi / 2));
+        if (skewed) {
+          auto* c = static_cast<gco::conic*>(sb.b.slots[cid].record);
+          for (auto& row : c->orient)
+            for (double& v : row) v *= 1 + 1e-9;
+        }
+        const std::string fast = uv_curve_bits(&sb.b, sid, cid, dir, tp, 1, true, 3, 0);
+        EXPECT_EQ(fast, uv_curve_bits(&sb.b, sid, cid, dir, tp, 0, true, 3, 0))
+            << offset << " " << skewed << " " << dir;
+        made += fast.rfind("rc 0", 0) == 0;
+      }
+  // Both outcomes occur: lines within the tolerance and refusals beyond it.
+  EXPECT_GT(made, 0);
+  EXPECT_LT(made, 28);
+}
+
+}  // namespace
