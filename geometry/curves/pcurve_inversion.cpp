@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "gco/vector_algebra.h"
@@ -344,6 +345,117 @@ void wrap_param_into_trim_range(gco::pcurve* pc, double* param) {
 
 namespace {
 
+// The evaluations at the fixed points inside a sample interval (lo + (hi - lo) j / parts,
+// j = 0 .. parts, lo and hi the interval's table ends) do not depend on the point being
+// inverted, and an inversion looks inside many intervals. They are kept for the last few
+// curves, each while its record, its sample table and its span slots are as they were
+// when it was first kept (compared in full at every inversion), and while the evaluation
+// leaves its weight form alone.
+struct interior_memo {
+  const gco::pcurve* pc = nullptr;
+  const gco::pcurve_cache* cache = nullptr;
+  int parts = 0, intervals = 0;
+  int16_t degree = 0, npoints = 0, rational = 0;
+  char kind = 0;
+  int span_count = 0, span_stride = 0;
+  bool span_polys = false;
+  std::vector<double> record;      // points, knots, origin, sample parameters
+  std::vector<int> first;          // per interval: its first value in values, -1 before use
+  std::vector<double> values;      // per used interval and j: the six doubles of eval_at
+  std::vector<signed char> state;  // per interval and j: 0 not evaluated, 1 kept, -1 failed
+};
+
+constexpr int kMemoCurves = 8;
+thread_local interior_memo memos[kMemoCurves];
+thread_local int next_memo = 0;
+
+int interior_min_samples = 8;
+
+void record_words(const gco::pcurve* pc, std::vector<double>* out) {
+  const gco::pcurve_cache* c = pc->cache;
+  const std::size_t np = 4 * (std::size_t)pc->npoints;
+  const int m = pcurve_knot_count(pc->degree, pc->npoints);
+  out->assign(pc->points, pc->points + np);
+  out->insert(out->end(), pc->knots, pc->knots + std::max(m, 0));
+  out->insert(out->end(), pc->origin, pc->origin + 3);
+  out->insert(out->end(), c->sample_params, c->sample_params + c->sample_count);
+}
+
+bool memo_serves(const interior_memo& m, const gco::pcurve* pc, int parts) {
+  const gco::pcurve_cache* c = pc->cache;
+  if (m.pc != pc || m.cache != c || m.parts != parts || m.intervals != c->sample_count - 1 ||
+      m.degree != pc->degree || m.npoints != pc->npoints || m.rational != pc->rational ||
+      m.kind != pc->kind || m.span_polys != (c->span_polys != nullptr) ||
+      m.span_count != c->span_count || m.span_stride != c->span_stride)
+    return false;
+  const std::size_t np = 4 * (std::size_t)pc->npoints;
+  const int km = pcurve_knot_count(pc->degree, pc->npoints);
+  const std::size_t nk = (std::size_t)std::max(km, 0), ns = (std::size_t)c->sample_count;
+  if (m.record.size() != np + nk + 3 + ns) return false;
+  const double* r = m.record.data();
+  return std::memcmp(r, pc->points, np * sizeof(double)) == 0 &&
+         std::memcmp(r + np, pc->knots, nk * sizeof(double)) == 0 &&
+         std::memcmp(r + np + nk, pc->origin, 3 * sizeof(double)) == 0 &&
+         std::memcmp(r + np + nk + 3, c->sample_params, ns * sizeof(double)) == 0;
+}
+
+// The memo for pc's current record and table (a fresh one when none serves); nullptr for
+// a curve without points, knots or table, or with a table too short to be worth it.
+interior_memo* memo_for(const gco::pcurve* pc) {
+  const gco::pcurve_cache* c = pc->cache;
+  if (!c || !pc->points || !pc->knots || !c->sample_params || c->sample_count < interior_min_samples ||
+      pc->npoints < 1)
+    return nullptr;
+  const int parts = 2 * (pc->degree > 0 ? pc->degree : 1) + 2;
+  for (interior_memo& m : memos)
+    if (memo_serves(m, pc, parts)) return &m;
+  interior_memo& m = memos[next_memo];
+  next_memo = (next_memo + 1) % kMemoCurves;
+  m.pc = pc;
+  m.cache = c;
+  m.parts = parts;
+  m.intervals = c->sample_count - 1;
+  m.degree = pc->degree;
+  m.npoints = pc->npoints;
+  m.rational = pc->rational;
+  m.kind = pc->kind;
+  m.span_polys = c->span_polys != nullptr;
+  m.span_count = c->span_count;
+  m.span_stride = c->span_stride;
+  record_words(pc, &m.record);
+  m.first.assign((std::size_t)m.intervals, -1);
+  m.values.clear();
+  m.state.assign((std::size_t)m.intervals * (parts + 1), 0);
+  return &m;
+}
+
+// eval_at at point j of table interval k (from ts[k - 1] = lo to ts[k] = hi), as the loops
+// below would compute it, through the memo when there is one.
+int interior_eval(gco::pcurve* pc, interior_memo* m, int k, int j, int parts, double lo,
+                  double hi, double* e6) {
+  const double x = j == 0 ? lo : lo + (hi - lo) * j / parts;
+  if (!m || m->rational != pc->rational || parts != m->parts || k < 1 || k > m->intervals ||
+      j < 0 || j > parts)
+    return eval_at(pc, x, e6);
+  const std::size_t at = (std::size_t)(k - 1) * (parts + 1) + j;
+  int& first = m->first[(std::size_t)k - 1];
+  if (m->state[at] == 1) {
+    std::memcpy(e6, &m->values[(std::size_t)first + 6 * (std::size_t)j], 6 * sizeof(double));
+    return 0;
+  }
+  if (m->state[at] == -1) return -1;
+  const int rc = eval_at(pc, x, e6);
+  if (m->rational != pc->rational) return rc;  // the evaluation changed the weight form
+  m->state[at] = rc == 0 ? 1 : -1;
+  if (rc != 0) return rc;
+  if (first < 0) {
+    first = (int)m->values.size();
+    m->values.resize(m->values.size() + 6 * (std::size_t)(parts + 1));
+  }
+  std::memcpy(&m->values[(std::size_t)first + 6 * (std::size_t)j], e6, 6 * sizeof(double));
+  return rc;
+}
+
 struct side_value {
   double t = 0.0, f = 0.0, d = 0.0;
 };
@@ -456,7 +568,7 @@ int solve_in_bracket(gco::pcurve* pc, const double* P, double tL, double tR, dou
 // nearer than it (by its chord, with room for the arc's bulge) is solved where f falls
 // through zero, inside it or between its ends, and the nearest foot is kept.
 void check_other_intervals(gco::pcurve* pc, const double* P, double tol, double* t,
-                           double* foot, double* dist) {
+                           double* foot, double* dist, interior_memo* memo) {
   if (!pc->cache) return;
   const int n = pc->cache->sample_count;
   const double* ts = pc->cache->sample_params;
@@ -482,7 +594,7 @@ void check_other_intervals(gco::pcurve* pc, const double* P, double tol, double*
       const double x1 = (j == pieces) ? hi : lo + (hi - lo) * j / pieces;
       double f1 = fb;
       if (j != pieces) {
-        if (eval_at(pc, x1, e6) != 0) return;
+        if (interior_eval(pc, memo, k, j, pieces, lo, hi, e6) != 0) return;
         f1 = proj_value(P, e6);
       }
       if (f0 > 0.0 && f1 < 0.0) {
@@ -501,11 +613,18 @@ void check_other_intervals(gco::pcurve* pc, const double* P, double tol, double*
 
 }  // namespace
 
+int set_inversion_memo_min_samples(int samples) {
+  const int old = interior_min_samples;
+  interior_min_samples = samples;
+  return old;
+}
+
 int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, double foot[3],
                            double* param, double* dist) {
   if (!pc || !P || !foot || !param || !dist) return -1;
   int bracket = -1;
   if (pcurve_point_inversion_core(pc, P, tol, foot, param, dist, &bracket) != 0) return -1;
+  interior_memo* memo = memo_for(pc);
   const int n = pc->cache->sample_count;
   if (bracket == 0 || bracket == n) {
     wrap_param_into_trim_range(pc, param);
@@ -576,10 +695,12 @@ int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, doubl
     const int parts = 2 * (pc->degree > 0 ? pc->degree : 1) + 2;
     double prev6[6], cur6[6], best_chord = DBL_MAX;
     double pt = tL;
-    if (eval_at(pc, pt, prev6) != 0) return -1;
+    // Inside a table interval the points are the memo's (not inside the finer table).
+    interior_memo* im = t == pc->cache->sample_params ? memo : nullptr;
+    if (interior_eval(pc, im, k, 0, parts, tL, tR, prev6) != 0) return -1;
     for (int j = 1; j <= parts; ++j) {
       const double ct = tL + (tR - tL) * j / parts;
-      if (eval_at(pc, ct, cur6) != 0) return -1;
+      if (interior_eval(pc, im, k, j, parts, tL, tR, cur6) != 0) return -1;
       const double fa = proj_value(P, prev6), fb = proj_value(P, cur6);
       if (fa > 0.0 && fb < 0.0) {
         double cf[3], u, cd;
@@ -613,7 +734,7 @@ int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, doubl
         *param = win->u;
         for (int c = 0; c < 3; ++c) foot[c] = win->point[c];
         *dist = std::sqrt(win->e2);
-        check_other_intervals(pc, P, tol, param, foot, dist);
+        check_other_intervals(pc, P, tol, param, foot, dist, memo);
         return 0;
       }
       tcur = win->u;
@@ -731,7 +852,7 @@ int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, doubl
       for (int c = 0; c < 3; ++c) foot[c] = e6[c];
       *dist = std::sqrt(dist2(P, e6));
       *param = tcur;
-      check_other_intervals(pc, P, tol, param, foot, dist);
+      check_other_intervals(pc, P, tol, param, foot, dist, memo);
       wrap_param_into_trim_range(pc, param);
       return 0;
     }
@@ -837,7 +958,7 @@ int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, doubl
   }
   // No convergence: rather than give up, solve the brackets of the whole table safely.
   double rt = 0.0, rf[3] = {0.0, 0.0, 0.0}, rd = DBL_MAX;
-  check_other_intervals(pc, P, tol, &rt, rf, &rd);
+  check_other_intervals(pc, P, tol, &rt, rf, &rd, memo);
   if (!(rd < DBL_MAX)) return -1;
   *param = rt;
   *dist = rd;

@@ -26,6 +26,12 @@ int refine_inversion_in_interval(gco::pcurve* pc, const double point[3], int int
 void project_point_to_segment_clamped(const double* a, const double* b, const double* point,
                                       int dim, double* foot, double* param, double* dist);
 
+// From this many samples in a curve's table on (8 at first), the inversion keeps the
+// evaluations it makes at fixed points inside the table's intervals for the next points
+// inverted onto the same curve (while its record and table stay as they were): the same
+// values, made once. Returns the previous count; INT_MAX evaluates every time.
+int set_inversion_memo_min_samples(int samples);
+
 // Nearest point. tol (model units) bounds projection values and parameter moves.
 // [out] foot, *param, *dist. 0; -1 when the search or an evaluation fails, no change of
 // sign is found, or the iteration does not converge (outputs then hold the coarse result).
