@@ -43,6 +43,15 @@ int PK_ENTITY_delete(int count, const int* entities);
 // ---- end points and curves ----
 
 // ---- surfaces ----
+// A parameter box: param = {u low, v low, u high, v high}.
+struct PK_UVBOX_t {
+  double param[4] = {0.0, 0.0, 0.0, 0.0};
+};
+// The surface's parameter box (as ENSUPA, in this order).
+int PK_SURF_ask_uvbox(int surf, PK_UVBOX_t* uvbox);
+// The uv box of a face: its edges projected onto its surface (seams unwrapped), or the
+// surface's box for a face without edges. 96 for a face without a surface.
+int PK_FACE_find_uvbox(int face, PK_UVBOX_t* uvbox);
 // ---- end surfaces ----
 
 // ---- topology and bodies ----

@@ -111,6 +111,27 @@ constexpr int PSK_ENV_JT = 2;  // inside the JT stand-in: as NX
 // ---- end points and curves ----
 
 // ---- surfaces (geom/surfaces) ----
+// Surface kinds kept internally (OUTSUR reports 4001-4006, 4009, 4010; a lofted surface
+// is made as a B-surface).
+// CRLFPS: the token of a ruled loft (with count 2, then 1 before and 0 after it).
+constexpr int PSK_LOFT_RULED = 13711;
+// B-surface properties (OUBSPS, OUBSSU, OUBSFA lists): periodic, in u, in v.
+constexpr int PSK_BSURF_PERIODIC = 13701;
+constexpr int PSK_BSURF_PERIODIC_U = 13717;
+constexpr int PSK_BSURF_PERIODIC_V = 13718;
+// Errors of surface creation and read-out.
+constexpr int PSK_ERR_SURF_ANGLE = 1;              // cone angle not in (0, pi/2) by size
+constexpr int PSK_ERR_SURF_RADII_BOTH_0 = 3;       // torus with both radii 0
+constexpr int PSK_ERR_DISCONTINUOUS_SURFACE = 129; // interior knot with a position or tangent break
+constexpr int PSK_ERR_SURF_ORDER = 132;            // order below 2
+constexpr int PSK_ERR_SURF_OWN_FORM = 914;         // OUBSFA of a face without a surface
+constexpr int PSK_ERR_SURF_RADIUS = 925;           // radius 0 or negative
+constexpr int PSK_ERR_SURF_KNOTS = 978;            // knots decreasing or an empty range
+constexpr int PSK_ERR_SURF_POINTS = 988;           // fewer points than the order
+constexpr int PSK_ERR_SURF_REPEATED_KNOTS = 983;  // a knot repeated more than `order` times
+constexpr int PSK_ERR_SURF_NO_BSPLINE = 993;       // no exact B-spline form
+constexpr int PSK_ERR_NOT_ON_SURFACE = 915;        // ENPAPS: the point is off the surface
+constexpr double PSK_SURF_ON_TOLERANCE = 1e-8;     // metres: "on the surface" for ENPAPS
 // ---- end surfaces ----
 
 // ---- topology and bodies (topo/) ----

@@ -1,0 +1,400 @@
+// Surface read-out: OUTSUR, OUBSPS, OUBSSU, OUBSFA, PK_SURF_ask_uvbox, PK_FACE_find_uvbox.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "gco/records/psurface.h"
+#include "geometry/curves/curve_edit.h"
+#include "platform/parasolid/core/session.h"
+#include "platform/parasolid/geom/surface_internal.h"
+#include "platform/parasolid/ki.h"
+#include "platform/parasolid/pk.h"
+#include "platform/parasolid/tokens.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2.0 * kPi;
+
+int new_list(int type, std::vector<int> ints, std::vector<double> reals) {
+  const int tag = psk_new(PSK_CLASS_LIST);
+  psk_entity* e = psk_modify(tag);
+  e->type = type;
+  e->ints = std::move(ints);
+  e->reals = std::move(reals);
+  return tag;
+}
+
+const psk_geom* surface_of(int tag, int* err) {
+  const psk_geom* g = psk_geom_of(tag, err);
+  if (g && g->cls != PSK_CLASS_SURFACE) {
+    *err = PSK_ERR_WRONG_CLASS;
+    return nullptr;
+  }
+  return g;
+}
+
+bool is_property(int token) {
+  return token == PSK_BSURF_PERIODIC_U || token == PSK_BSURF_PERIODIC_V ||
+         token == PSK_BSURF_PERIODIC;
+}
+
+// Periodic directions of a surface's kernel uv (angles that go on round).
+void periodic_dirs(const psk_geom& g, const double* box, bool* pu, bool* pv) {
+  *pu = g.type == PSK_SURF_TORUS && box[1] - box[0] > kTwoPi - 1e-12;
+  *pv = g.type == PSK_SURF_CYLINDER || g.type == PSK_SURF_CONE || g.type == PSK_SURF_SPHERE ||
+        g.type == PSK_SURF_TORUS;
+}
+
+// The B-spline read-out of one net: counts, orders and new lists. `periodic_u/v` give the
+// kernel's wrapped form (degree fewer points and domain knots only) in that direction.
+struct bspline_out {
+  int dim = 0, ncols = 0, nrows = 0, uorder = 0, vorder = 0;
+  int points = 0, uknots = 0, vknots = 0, props = 0;
+};
+
+void put_net(int dim, int ou, int ov, int nu, int nv, const double* pts, const double* uk,
+             const double* vk, bool periodic_u, bool periodic_v, bspline_out* o) {
+  const int pu = ou - 1, pv = ov - 1;
+  const int ku = periodic_u ? nu - pu : nu, kv = periodic_v ? nv - pv : nv;
+  std::vector<double> p;
+  p.reserve((size_t)dim * ku * kv);
+  for (int j = 0; j < kv; ++j)
+    for (int i = 0; i < ku; ++i)
+      for (int k = 0; k < dim; ++k) p.push_back(pts[(size_t)dim * (j * nu + i) + k]);
+  std::vector<double> u = periodic_u ? std::vector<double>(uk + pu, uk + nu + 1)
+                                     : std::vector<double>(uk, uk + nu + ou);
+  std::vector<double> v = periodic_v ? std::vector<double>(vk + pv, vk + nv + 1)
+                                     : std::vector<double>(vk, vk + nv + ov);
+  std::vector<int> props;
+  if (periodic_u || periodic_v) props.push_back(PSK_BSURF_PERIODIC);
+  if (periodic_u) props.push_back(PSK_BSURF_PERIODIC_U);
+  if (periodic_v) props.push_back(PSK_BSURF_PERIODIC_V);
+  o->dim = dim, o->ncols = ku, o->nrows = kv, o->uorder = ou, o->vorder = ov;
+  o->points = new_list(PSK_LIST_REAL, {}, std::move(p));
+  o->uknots = new_list(PSK_LIST_REAL, {}, std::move(u));
+  o->vknots = new_list(PSK_LIST_REAL, {}, std::move(v));
+  o->props = new_list(PSK_LIST_INT, std::move(props), {});
+}
+
+// A converted psurface (metres, kind 'n') as kernel read-out.
+void put_psurface(const gco::psurface* ps, bspline_out* o) {
+  const int nu = ps->ncols, nv = ps->nrows, ou = ps->degree_u + 1, ov = ps->degree_v + 1;
+  const int dim = ps->rational ? 4 : 3;
+  std::vector<double> pts;
+  pts.reserve((size_t)dim * nu * nv);
+  for (int j = 0; j < nv; ++j)
+    for (int i = 0; i < nu; ++i) {
+      const double* q = ps->rows[j] + 4 * i;
+      for (int k = 0; k < 3; ++k) pts.push_back(q[k] + ps->origin[k]);
+      if (dim == 4) pts.push_back(q[3]);
+    }
+  auto full = [](const double* stored, int m) {
+    std::vector<double> f(m + 2);
+    f[0] = stored[0];
+    std::copy(stored, stored + m, f.begin() + 1);
+    f[m + 1] = stored[m - 1];
+    return f;
+  };
+  const std::vector<double> uk = full(ps->uknots, nu + ou - 2);
+  const std::vector<double> vk = full(ps->vknots, nv + ov - 2);
+  put_net(dim, ou, ov, nu, nv, pts.data(), uk.data(), vk.data(), false, false, o);
+}
+
+void set_outputs(const bspline_out& b, int* dim, int* ncols, int* nrows, int* uorder,
+                 int* vorder, int* points, int* uknots, int* vknots, int* props) {
+  *dim = b.dim, *ncols = b.ncols, *nrows = b.nrows, *uorder = b.uorder, *vorder = b.vorder;
+  *points = b.points, *uknots = b.uknots, *vknots = b.vknots, *props = b.props;
+}
+
+// Exact B-spline of g over the kernel box, turned so that its Su x Sv is along the kernel
+// normal times `along` (+1 or -1).
+int convert(const psk_geom& g, const double* box, int along, bspline_out* o) {
+  gco::psurface* ps = nullptr;
+  if (int e = psk_surface_exact_bspline(g, box, &ps)) return e;
+  if (along < 0) reverse_psurface_u(ps);
+  put_psurface(ps, o);
+  free_psurface(&ps);
+  return 0;
+}
+
+// The box a caller asks for, kept on the surface: non-periodic directions clamped to the
+// surface's box, periodic ones to one turn. 120 when nothing is left.
+int fit_box(const psk_geom& g, const double* want, double* box) {
+  double sb[4];
+  if (int e = psk_surface_box_of(g, sb)) return e;
+  bool per[2];
+  periodic_dirs(g, sb, &per[0], &per[1]);
+  for (int d = 0; d < 2; ++d) {
+    double lo = want[2 * d], hi = want[2 * d + 1];
+    if (!std::isfinite(lo) || !std::isfinite(hi)) return PSK_ERR_BAD_TOKEN;
+    if (per[d]) {
+      if (hi - lo > kTwoPi) hi = lo + kTwoPi;
+    } else {
+      lo = std::max(lo, sb[2 * d]);
+      hi = std::min(hi, sb[2 * d + 1]);
+    }
+    if (!(hi > lo)) return PSK_ERR_BAD_TOKEN;
+    box[2 * d] = lo, box[2 * d + 1] = hi;
+  }
+  return 0;
+}
+
+// Samples of an edge's curve between its vertices, in the edge's direction.
+int edge_samples(const psk_entity& edge, std::vector<std::array<double, 3>>* pts) {
+  if (!edge.geom) return PSK_ERR_NO_CURVE;
+  double t0 = 0.0, t1 = 0.0;
+  if (int e = psk_curve_interval(edge.geom, &t0, &t1)) return e;
+  double a = t0, b = t1;
+  const int v0 = edge.link[0], v1 = edge.link[1];
+  if (v0 && v1 && v0 != v1) {
+    double p0[3], p1[3], f[3], d = 0.0;
+    const psk_entity* e0 = psk_get(v0);
+    const psk_entity* e1 = psk_get(v1);
+    if (!e0 || !e1 || !e0->geom || !e1->geom) return PSK_ERR_NO_CURVE;
+    if (int e = psk_point_coords(e0->geom, p0)) return e;
+    if (int e = psk_point_coords(e1->geom, p1)) return e;
+    if (int e = psk_curve_project(edge.geom, p0, &a, f, &d)) return e;
+    if (int e = psk_curve_project(edge.geom, p1, &b, f, &d)) return e;
+    if (b <= a) {
+      // Across the seam of a closed curve: on round to the end.
+      double s[3], t[3];
+      psk_curve_eval(edge.geom, t0, s, nullptr);
+      psk_curve_eval(edge.geom, t1, t, nullptr);
+      const double gap = std::hypot(s[0] - t[0], s[1] - t[1], s[2] - t[2]);
+      if (gap < 1e-9) b += t1 - t0;
+      else std::swap(a, b);
+    }
+  }
+  constexpr int kSteps = 32;
+  for (int k = 0; k <= kSteps; ++k) {
+    double t = a + (b - a) * k / kSteps, p[3];
+    if (int e = psk_curve_eval(edge.geom, t, p, nullptr)) return e;
+    pts->push_back({p[0], p[1], p[2]});
+  }
+  return 0;
+}
+
+// Nearest value to `ref` of x moved by whole turns.
+double unwrap(double x, double ref) { return x + kTwoPi * std::round((ref - x) / kTwoPi); }
+
+}  // namespace
+
+int psk_face_uv_box(int face, double box[4]) {
+  int err = 0;
+  const psk_entity* f = psk_get_class(face, PSK_CLASS_FACE, &err);
+  if (!f) return err;
+  if (!f->geom) return PSK_ERR_NO_CURVE;
+  const psk_geom* g = surface_of(f->geom, &err);
+  if (!g) return err;
+  double sb[4];
+  if (int e = psk_surface_box_of(*g, sb)) return e;
+  bool per[2];
+  periodic_dirs(*g, sb, &per[0], &per[1]);
+  double lo[2] = {0, 0}, hi[2] = {0, 0}, first_mean[2] = {0, 0};
+  bool any = false;
+  for (int loop : f->kids) {
+    const psk_entity* l = psk_get(loop);
+    if (!l) continue;
+    std::vector<std::array<double, 3>> pts;
+    for (int fin : l->kids) {
+      const psk_entity* fe = psk_get(fin);
+      const psk_entity* edge = fe ? psk_get(fe->link[0]) : nullptr;
+      if (!edge) continue;
+      std::vector<std::array<double, 3>> ep;
+      if (int e = edge_samples(*edge, &ep)) return e;
+      if (fe->sense == 0) std::reverse(ep.begin(), ep.end());
+      pts.insert(pts.end(), ep.begin(), ep.end());
+    }
+    if (pts.empty() && l->link[0]) {
+      const psk_entity* v = psk_get(l->link[0]);
+      double p[3];
+      if (v && v->geom && psk_point_coords(v->geom, p) == 0) pts.push_back({p[0], p[1], p[2]});
+    }
+    if (pts.empty()) continue;
+    std::vector<std::array<double, 2>> uvs;
+    for (const auto& p : pts) {
+      double k[2];
+      if (int e = psk_surface_project_of(*g, p.data(), k, nullptr, nullptr)) return e;
+      if (!uvs.empty())
+        for (int d = 0; d < 2; ++d)
+          if (per[d]) k[d] = unwrap(k[d], uvs.back()[d]);
+      uvs.push_back({k[0], k[1]});
+    }
+    double mean[2] = {0, 0};
+    for (const auto& k : uvs)
+      for (int d = 0; d < 2; ++d) mean[d] += k[d] / static_cast<double>(uvs.size());
+    double shift[2] = {0, 0};
+    for (int d = 0; d < 2; ++d) {
+      if (!any) first_mean[d] = mean[d];
+      else if (per[d]) shift[d] = unwrap(mean[d], first_mean[d]) - mean[d];
+    }
+    for (const auto& k : uvs)
+      for (int d = 0; d < 2; ++d) {
+        const double x = k[d] + shift[d];
+        if (!any || x < lo[d]) lo[d] = x;
+        if (!any || x > hi[d]) hi[d] = x;
+        any = true;
+      }
+  }
+  if (!any) {
+    for (int i = 0; i < 4; ++i) box[i] = sb[i];
+    return 0;
+  }
+  for (int d = 0; d < 2; ++d) {
+    if (per[d]) {
+      const double turns = std::floor((lo[d] - sb[2 * d]) / kTwoPi);
+      lo[d] -= turns * kTwoPi, hi[d] -= turns * kTwoPi;
+      if (hi[d] - lo[d] > kTwoPi) hi[d] = lo[d] + kTwoPi;
+    }
+    box[2 * d] = lo[d], box[2 * d + 1] = hi[d];
+  }
+  return 0;
+}
+
+void OUTSUR(const int* surface, int* type, double point[3], double direction[3],
+            double* value1, double* value2, int* sense, int* ifail) {
+  psk_call_ctx c = psk_enter("OUTSUR", "surface %d", *surface);
+  *type = 0, *value1 = 0.0, *value2 = 0.0, *sense = 0;
+  for (int i = 0; i < 3; ++i) point[i] = direction[i] = 0.0;
+  if (c.fired) {
+    *ifail = psk_leave(c, c.fault_error, c.fault_state);
+    return;
+  }
+  int err = 0;
+  const psk_geom* g = surface_of(*surface, &err);
+  if (!g) {
+    *ifail = psk_leave(c, err);
+    return;
+  }
+  const double* r = g->reals.data();
+  auto copy3 = [](const double* s, double* d) {
+    for (int i = 0; i < 3; ++i) d[i] = s[i];
+  };
+  switch (g->type) {
+    case PSK_SURF_PLANE: copy3(r, point), copy3(r + 3, direction); break;
+    case PSK_SURF_CYLINDER: copy3(r, point), copy3(r + 3, direction), *value1 = r[6]; break;
+    case PSK_SURF_CONE:
+    case PSK_SURF_TORUS:
+      copy3(r, point), copy3(r + 3, direction), *value1 = r[6], *value2 = r[7];
+      break;
+    case PSK_SURF_SPHERE: copy3(r, point), *value1 = r[3]; break;
+    case PSK_SURF_SWEPT: copy3(r, direction); break;
+    case PSK_SURF_SPUN: copy3(r, point), copy3(r + 3, direction), *value1 = r[6]; break;
+    default: break;
+  }
+  const int reported = psk_reported_type(*surface, g->type);
+  *type = is_property(reported) ? g->type : reported;
+  *ifail = psk_leave(c, 0);
+}
+
+void OUBSPS(const int* surface, int* dim, int* ncols, int* nrows, int* uorder, int* vorder,
+            int* points, int* uknots, int* vknots, int* props, int* ifail) {
+  psk_call_ctx c = psk_enter("OUBSPS", "surface %d", *surface);
+  *dim = *ncols = *nrows = *uorder = *vorder = 0;
+  *points = *uknots = *vknots = *props = 0;
+  if (c.fired) {
+    *ifail = psk_leave(c, c.fault_error, c.fault_state);
+    return;
+  }
+  int err = 0;
+  const psk_geom* g = surface_of(*surface, &err);
+  if (g && g->type != PSK_SURF_BSPLINE) err = PSK_ERR_WRONG_CLASS;
+  if (err) {
+    *ifail = psk_leave(c, err);
+    return;
+  }
+  const int d = g->ints[0], ou = g->ints[1], ov = g->ints[2], nu = g->ints[3], nv = g->ints[4];
+  const double* pts = g->reals.data();
+  const double* uk = pts + (size_t)d * nu * nv;
+  const double* vk = uk + nu + ou;
+  const int forced = psk_reported_type(*surface, g->type);
+  const bool pu = forced == PSK_BSURF_PERIODIC_U || forced == PSK_BSURF_PERIODIC;
+  const bool pv = forced == PSK_BSURF_PERIODIC_V || forced == PSK_BSURF_PERIODIC;
+  if ((pu && nu <= ou - 1) || (pv && nv <= ov - 1)) {
+    *ifail = psk_leave(c, PSK_ERR_BAD_TOKEN);
+    return;
+  }
+  bspline_out b;
+  put_net(d, ou, ov, nu, nv, pts, uk, vk, pu, pv, &b);
+  set_outputs(b, dim, ncols, nrows, uorder, vorder, points, uknots, vknots, props);
+  *ifail = psk_leave(c, 0);
+}
+
+void OUBSSU(const int* surface, const double urange[2], const double vrange[2],
+            const double* tol, const int* zero, int* dim, int* ncols, int* nrows, int* uorder,
+            int* vorder, int* points, int* uknots, int* vknots, int* props, int* ifail) {
+  psk_call_ctx c = psk_enter("OUBSSU", "surface %d u %g %g v %g %g tol %g", *surface, urange[0],
+                             urange[1], vrange[0], vrange[1], *tol);
+  *dim = *ncols = *nrows = *uorder = *vorder = 0;
+  *points = *uknots = *vknots = *props = 0;
+  if (c.fired) {
+    *ifail = psk_leave(c, c.fault_error, c.fault_state);
+    return;
+  }
+  int err = *zero != 0 ? PSK_ERR_BAD_TOKEN : 0;
+  const psk_geom* g = err ? nullptr : surface_of(*surface, &err);
+  const int reported = g ? psk_reported_type(*surface, g->type) : 0;
+  if (g && (reported == PSK_SURF_BLEND || reported == PSK_SURF_OFFSET))
+    err = PSK_ERR_SURF_NO_BSPLINE;
+  double box[4];
+  const double want[4] = {urange[0], urange[1], vrange[0], vrange[1]};
+  if (!err) err = fit_box(*g, want, box);
+  bspline_out b;
+  // Against the surface normal: the reader turns the result round by the face sense.
+  if (!err) err = convert(*g, box, -1, &b);
+  if (!err) set_outputs(b, dim, ncols, nrows, uorder, vorder, points, uknots, vknots, props);
+  *ifail = psk_leave(c, err);
+}
+
+void OUBSFA(const int* face, const double* tol, const int* zero, int* dim, int* ncols,
+            int* nrows, int* uorder, int* vorder, int* points, int* uknots, int* vknots,
+            int* props, int* ifail) {
+  psk_call_ctx c = psk_enter("OUBSFA", "face %d tol %g", *face, *tol);
+  *dim = *ncols = *nrows = *uorder = *vorder = 0;
+  *points = *uknots = *vknots = *props = 0;
+  if (c.fired) {
+    *ifail = psk_leave(c, c.fault_error, c.fault_state);
+    return;
+  }
+  int err = *zero != 0 ? PSK_ERR_BAD_TOKEN : 0;
+  const psk_entity* f = err ? nullptr : psk_get_class(*face, PSK_CLASS_FACE, &err);
+  if (f && !f->geom) err = PSK_ERR_SURF_OWN_FORM;
+  const psk_geom* g = err ? nullptr : surface_of(f->geom, &err);
+  const int reported = g ? psk_reported_type(f->geom, g->type) : 0;
+  if (g && (reported == PSK_SURF_BLEND || reported == PSK_SURF_OFFSET))
+    err = PSK_ERR_SURF_NO_BSPLINE;
+  double fb[4], box[4];
+  if (!err) err = psk_face_uv_box(*face, fb);
+  if (!err) err = fit_box(*g, fb, box);
+  bspline_out b;
+  if (!err) err = convert(*g, box, f->sense ? 1 : -1, &b);
+  if (!err) set_outputs(b, dim, ncols, nrows, uorder, vorder, points, uknots, vknots, props);
+  *ifail = psk_leave(c, err);
+}
+
+int PK_SURF_ask_uvbox(int surf, PK_UVBOX_t* uvbox) {
+  psk_call_ctx c = psk_enter("PK_SURF_ask_uvbox", "surf %d", surf);
+  if (uvbox) *uvbox = PK_UVBOX_t{};
+  if (c.fired) return psk_leave(c, c.fault_error, c.fault_state);
+  if (!uvbox) return psk_leave(c, PSK_ERR_BAD_TOKEN);
+  double box[4];
+  const int err = psk_surface_box(surf, box);
+  if (!err) uvbox->param[0] = box[0], uvbox->param[1] = box[2], uvbox->param[2] = box[1],
+            uvbox->param[3] = box[3];
+  return psk_leave(c, err);
+}
+
+int PK_FACE_find_uvbox(int face, PK_UVBOX_t* uvbox) {
+  psk_call_ctx c = psk_enter("PK_FACE_find_uvbox", "face %d", face);
+  if (uvbox) *uvbox = PK_UVBOX_t{};
+  if (c.fired) return psk_leave(c, c.fault_error, c.fault_state);
+  if (!uvbox) return psk_leave(c, PSK_ERR_BAD_TOKEN);
+  double box[4];
+  const int err = psk_face_uv_box(face, box);
+  if (!err) uvbox->param[0] = box[0], uvbox->param[1] = box[2], uvbox->param[2] = box[1],
+            uvbox->param[3] = box[3];
+  return psk_leave(c, err);
+}
