@@ -34,6 +34,98 @@ void CCLIST(const int* first, const int* second, int* ifail);
 void DELENT(const int* entity, int* ifail);
 
 // ---- points, curves, transforms: creation, enquiry, read-out ----
+// Conventions: a circle's (and an ellipse's) parameter is the angle from its reference
+// direction (for a circle: the world axis least aligned with the normal, orthogonalised);
+// a line's parameter is the distance along its unit direction from its point, its range
+// +-1000 m; B-curves and SP-curves run over knots[order-1] .. knots[n]; a trimmed curve
+// over its interval. Directions are read back as unit vectors (bit for bit when given unit).
+// A point from three coordinates. [out] point tag.
+void CRCAPO(const double* x, const double* y, const double* z, int* point, int* ifail);
+// A line through `point` along `direction` (any non-zero length). [out] curve tag.
+void CRLICU(const double point[3], const double direction[3], int* curve, int* ifail);
+// A circle: centre, normal (non-zero), radius > 0 (else 925). [out] curve tag.
+void CRCICU(const double centre[3], const double normal[3], const double* radius, int* curve,
+            int* ifail);
+// An ellipse: centre, normal, major radius, major direction (not along the normal), minor
+// radius; parameter 0 at centre + major radius * major direction. [out] curve tag.
+void CRELCU(const double centre[3], const double normal[3], const double* major_radius,
+            const double major_direction[3], const double* minor_radius, int* curve,
+            int* ifail);
+// A B-curve: dimension 3 (x, y, z) or 4 (x, y, z Euclidean, then weight > 0), order >= 2,
+// n >= order points, n + order knots; `zero` must be 0. 131 for an interior knot of
+// multiplicity >= degree where the tangent turns. [out] *result 0, curve tag.
+void CRBSPC(const int* dim, const int* order, const int* n, const double* points,
+            const double* knots, const int* zero, int* result, int* curve, int* ifail);
+// The curve over t0 < t1, inside the range of a bounded curve, at most one turn of a circle
+// or ellipse (1060 otherwise; 1056 for a trimmed curve). [out] trimmed curve tag (3009).
+void CRTRCU(const int* curve, const double* t0, const double* t1, int* trimmed, int* ifail);
+// The curve between `count` (= 2) points on it, x y z each, in the curve's direction (a
+// circle or ellipse from the first point on round to the second). 941 when a point is off
+// the curve or the points run against it. [out] trimmed curve tag (3009).
+void CRCUPC(const int* curve, const double* points, const int* count, int* bounded,
+            int* ifail);
+// An SP-curve on `surface`: dimension 2 (u, v) or 3 (u, v, weight), order, n points, n + order
+// knots; the fixed inputs must be 0 and 1. [out] curve tag (3006).
+void CRSPCU(const int* surface, const int* dim, const int* order, const int* n,
+            const double* points, const double* knots, const int* zero, const int* one,
+            int* curve, int* ifail);
+// Parameter of a point within 1e-8 m of the curve (periodic curves: in [0, 2 pi)); 1013 off it.
+void ENPAPC(const int* curve, const double point[3], double* t, int* ifail);
+// The curve's parameter interval.
+void ENCUPA(const int* curve, double* t0, double* t1, int* ifail);
+// The point at parameter t.
+void ENPOPC(const int* curve, const double* t, double point[3], int* ifail);
+// Coordinates of a point.
+void OUTPOI(const int* point, double coords[3], int* ifail);
+// Type and data of a curve: line (point, unit direction); circle (centre, unit normal,
+// reference direction, radius); ellipse (centre, major and minor direction, major and minor
+// radius); other types (start point, end point, -, t0, t1). Types forced for tests reported.
+void OUTCUR(const int* curve, int* type, double point[3], double dir1[3], double dir2[3],
+            double* value1, double* value2, int* ifail);
+// A trimmed curve: [out] basis curve, start and end point (six reals), t0 and t1.
+void OUTRCU(const int* curve, int* basis, double points[6], double params[2], int* ifail);
+// An SP-curve: [out] basis surface, dimension, order, count and new real lists of the
+// control points and of the n + order knots, as created.
+void OUSPCU(const int* curve, int* surface, int* dim, int* order, int* n, int* points,
+            int* knots, int* ifail);
+// A B-curve as created: [out] dimension, order, count, new real lists of the points and
+// knots, and a new integer list of properties (13701 periodic: then n - degree points and
+// n - degree + 1 knots, the kernel's wrapped form).
+void OUBSPC(const int* curve, int* dim, int* order, int* n, int* points, int* knots,
+            int* props, int* ifail);
+// A curve as an exact B-curve over its interval, knots spanning that interval (lines,
+// conics, B-curves and trimmed ones; others 9003). `zero` must be 0; tol is not needed.
+void OUBSCU(const int* curve, const double* tol, const int* zero, int* dim, int* order, int* n,
+            int* points, int* knots, int* props, int* ifail);
+// An edge's curve between its vertices, from the first to the second, as OUBSCU gives it;
+// 914 for an edge without a curve.
+void OUBSED(const int* edge, const double* tol, const int* zero, int* dim, int* order, int* n,
+            int* points, int* knots, int* props, int* ifail);
+// Geometry of an edge or a fin (`which` 1): its curve (a fin's SP-curve when it has one),
+// the curve's type, the start and end points and parameters in the entity's direction, and
+// the sense (1 along the curve). 96 when it has no curve.
+void OUGEEF(const int* entity, const int* which, int* curve, int* type, double start[3],
+            double* t_start, double end[3], double* t_end, int* sense, int* ifail);
+// Nearest point of a point, curve or surface, or of the items of a list of them, to
+// `point` (`option` 0; topology: 9003 here). [out] distance, the point, its parameters
+// (curve t, 0; surface u, v; point 0, 0) and the 1-based list position of the nearest item.
+void CLPTEN(const double point[3], const int* entity, const int* option, double* distance,
+            double closest[3], double params[2], int* nearest, int* ifail);
+
+// Transforms (4 x 4, rotation part a rotation or reflection times a uniform scale).
+// Translation by distance along the unit of `direction`. [out] transform tag.
+void CRETRA(const double direction[3], const double* distance, int* transform, int* ifail);
+// Rotation by `angle` about the axis through `point` along `direction`; 32 (no transform)
+// when the angle is a whole number of turns.
+void CREROT(const double point[3], const double direction[3], const double* angle,
+            int* transform, int* ifail);
+// The transform of a row-major 4 x 4 matrix (last row 0 0 0 1; else 962).
+void CRETFM(const double matrix[16], int* transform, int* ifail);
+// Uniform scaling by `scale` > 0 about `centre`.
+void CREQSC(const double centre[3], const double* scale, int* transform, int* ifail);
+// Moves a point, curve or surface in place, each entity of a list, or a body (its geometry
+// replaced by moved copies).
+void APPTRA(const int* entity, const int* transform, int* ifail);
 // ---- end points and curves ----
 
 // ---- surfaces: creation, enquiry, read-out ----
@@ -109,7 +201,104 @@ void OUBSFA(const int* face, const double* tol, const int* zero, int* dim, int* 
 // ---- end surfaces ----
 
 // ---- topology and bodies ----
+// Whole topology of one body from three lists of equal length: classes (integers 5001-5006),
+// identifiers (integers), children (tags of integer lists, 0 for none; loops: signed edge
+// identifiers in order, or one vertex). option 15201 solid (every edge used twice), 15202
+// closed by extra faces (a body with an edge used once is a sheet), 15203 wire (each edge
+// run once each way). [out] a tag list with the tag made per identifier position, state
+// 15101 or the first failing check (15102-15116, nothing made) and its identifier.
+void CRTOBY(const int* option, const int* classes, const int* ids, const int* childs,
+            int* result, int* state, int* bad_id, int* ifail);
+// Attaches a surface to a face (sense 1 along the surface normal, 0 against), a curve to an
+// edge or a point to a vertex (sense 1). With interface parameter 12 at 0, 999 when the
+// surface normal or the curve derivative vanishes at samples over the face or edge range,
+// or attached points, curves or surfaces around it miss it beyond the tolerance; 105 when
+// the entity has geometry already.
+void ATTGEO(const int* entity, const int* geometry, const int* sense, int* ifail);
+// Takes the geometry off a face, edge or vertex (96 when it has none).
+void DETGEO(const int* entity, int* ifail);
+// Removes a face (with its loops; edges and vertices left unused go too): a solid body
+// becomes a sheet. 969 for the last face of a shell.
+void PIERCE(const int* face, int* ifail);
+// A body on one piece of geometry: a surface gives a sheet of one face without loops; a
+// curve a wire of one edge with a vertex at each end (one when they meet), over the curve's
+// interval or the range of option 15801 (optdata: a real list of two values). [out] body.
+void CRBYGE(const int* geometry, const int* nopts, const int* options, const int* optdata,
+            int* body, int* ifail);
+// A minimum body on the point in *point (0: a new point at the origin); *point becomes the
+// body's tag (-1 on failure).
+void CRMINO(int* point, int* ifail);
+// An empty assembly of type 5051. [out] assembly tag.
+void CREASS(const int* type, int* assembly, int* ifail);
+// An instance of type 5071 of `part` (a body or an assembly not holding `assembly`) in
+// `assembly`, moved by `transform` (0: none). [out] instance tag.
+void CREINS(const int* assembly, const int* part, const int* transform, const int* type,
+            int* instance, int* ifail);
+// Type words of an entity, at most *max_types: group (1001 geometry, 5000 topology, 6000
+// list, 5800 attribute), class (5006 body, 5008 assembly, 6002 list, 2003 surface ...),
+// then its kind where it has one (body type, geometry type, list type). [out] count.
+void ENENTY(const int* entity, const int* max_types, int* types, int* ntypes, int* ifail);
+// Body type: 5601 solid, 5602 sheet, 5603 minimum, 5604 wire.
+void ENBYTY(const int* body, int* type, int* ifail);
+// The components of class `cls` (5001-5007, 5010, 2001, 2002, 2004) of a topological entity,
+// an assembly or an instance: below it or above it, each once, in walk order (a loop gives
+// an edge per fin, an edge a loop per fin; an edge lists its forward fins first); the
+// entity itself for its own class. [out] a new tag list and its count.
+void IDCOEN(const int* entity, const int* cls, int* list, int* count, int* ifail);
+// Curve of an edge, or of a fin (its SP-curve, else its edge's curve); 96 when none.
+void IDCOFE(const int* entity, int* curve, int* ifail);
+// Point of a vertex; 96 when none.
+void IDPOFV(const int* vertex, int* point, int* ifail);
+// Surface of a face and the face sense (1 along the surface normal); 96 for a face without
+// a surface (a rubber face).
+void IDSOFF(const int* face, int* surface, int* sense, int* ifail);
+// The entity's identifier (per partition, from 1 in creation order).
+void OUIDEN(const int* entity, int* identifier, int* ifail);
 // ---- end topology ----
 
 // ---- tolerances, checks, healing, attributes ----
+// Gives an edge or vertex the tolerance `tol` (metres, at least the session precision 1e-8,
+// else 1043). [out] a new tag list of the replacement entities: the entity itself.
+void SETLEN(const int* entity, const double* tol, int* list, int* ifail);
+// Tolerance of an edge or vertex (metres): the session precision 1e-8 for an exact one.
+void OUTLEN(const int* entity, double* tol, int* ifail);
+// Checks a body (or one face, edge or vertex of it; `nopts` must be 0). [out] fault count
+// and, when faults were found, three new lists: states (ints), the entity at fault (tags)
+// and per fault the tag of a list of three reals, its position (metres); else the lists 0.
+void CHCKEN(const int* entity, const int* nopts, const int* opts, int* count, int* states,
+            int* entities, int* positions, int* ifail);
+// Mends a body by raising tolerances over its distance faults (options are not read).
+// [out] retcode 15501 when no fault remains, 15502 when others do.
+void MENDEN(const int* body, const int* nopts, const int* opts, int* retcode, int* ifail);
+// Reverses a body (every face, fin and loop) or one face.
+void NEGENT(const int* entity, int* ifail);
+// Replaces B-surfaces and B-curves of a body (or one face or edge) that are analytic within
+// 1e-8 m by analytic geometry; option 13681 only. [out] count of geometry replaced.
+void SIMPEN(const int* entity, const int* nopts, const int* opts, int* count, int* ifail);
+// Merges faces across an edge that lie on one surface with one sense, and edges meeting at
+// a vertex of their own on one curve. 0 when something merged, 48 when nothing did.
+void MERGEN(const int* body, int* ifail);
+// Splits the faces and edges of a body at discontinuities: nothing to split here.
+void SPLTEN(const int* body, int* ifail);
+
+// Attribute definition named by `length` characters of `name`: [out] its tag, 0 when none.
+void ENDFNM(const char* name, const int* length, int* attdef, int* ifail);
+// Defines an attribute: options keys[i] with the integer list lists[i]: 14203 the class
+// (one of 5801, 5806, 5807), 14201 owner classes, 14202 field types (5901 int, 5902 real,
+// 5903 string; may be absent). 1059 when the name is defined already. [out] the definition.
+void CRATDF(const char* name, const int* length, const int* nopts, const int* keys,
+            const int* lists, int* attdef, int* ifail);
+// Attaches an attribute of `attdef` to `entity`: the integer, real and string fields' values
+// in field order per type; strings[i] has lengths[i] characters, one after another in
+// `chars`. 120 for an owner class or value counts the definition does not allow.
+void CREATT(const int* entity, const int* attdef, const int* nints, const int* ints,
+            const int* nreals, const double* reals, const int* nstrings, const int* lengths,
+            const char* chars, int* ifail);
+// The first attribute of `attdef` on `entity`: [out] its tag, 0 when none.
+void IDATEN(const int* entity, const int* attdef, int* attrib, int* ifail);
+// Values of an attribute into an integer, a real and a string list: each argument holding a
+// live list of its type is refilled from position 1, any other value is replaced by a new
+// list. Strings longer than `max_chars` give 9004.
+void OUTATT(const int* attrib, const int* max_chars, int* int_list, int* real_list,
+            int* string_list, int* ifail);
 // ---- end checks ----

@@ -40,6 +40,11 @@ int PK_MEMORY_free(void* array);
 int PK_ENTITY_delete(int count, const int* entities);
 
 // ---- points and curves ----
+struct PK_POINT_sf {
+  double position[3] = {0.0, 0.0, 0.0};  // metres
+};
+// A point at sf->position. [out] point tag.
+int PK_POINT_create(const PK_POINT_sf* sf, int* point);
 // ---- end points and curves ----
 
 // ---- surfaces ----
@@ -55,7 +60,150 @@ int PK_FACE_find_uvbox(int face, PK_UVBOX_t* uvbox);
 // ---- end surfaces ----
 
 // ---- topology and bodies ----
+// Arrays handed out are freed with PK_MEMORY_free (none is made for a count of 0).
+// Body type 5601-5604.
+int PK_BODY_ask_type(int body, int* type);
+// Faces, edges and shells of a body, each once, in walk order (shells in region order).
+int PK_BODY_ask_faces(int body, int* n, int** faces);
+int PK_BODY_ask_edges(int body, int* n, int** edges);
+int PK_BODY_ask_shells(int body, int* n, int** shells);
+// Regions of a body: a solid body's exterior void region, then its solid region; other
+// bodies one void region.
+int PK_BODY_ask_regions(int body, int* n, int** regions);
+// Faces of a shell, each with 1 when its front faces out of the shell's region (every
+// face made here); orients may be null.
+int PK_SHELL_ask_oriented_faces(int shell, int* n, int** faces, int** orients);
+// 1 for a solid region, 0 for a void one.
+int PK_REGION_is_solid(int region, int* is_solid);
+int PK_REGION_ask_shells(int region, int* n, int** shells);
+// 3552 for an open shell (a face edge with one fin, or no face); else 3550 for the first
+// shell of its region and 3551 for the others (no volume is taken).
+int PK_SHELL_find_sign(int shell, int* sign);
+// A minimum body on `point`. [out] body.
+int PK_POINT_make_minimum_body(int point, int* body);
 // ---- end topology ----
 
 // ---- checks, repairs, attributes ----
+// Self-intersections or degeneracies found on a surface or curve; freed with the routine's
+// _f partner. Each item: its kind (0) and where (parameter or uv and point, 3 reals each).
+struct PK_geom_finds {
+  int n = 0;
+  int* kinds = nullptr;
+  double* where = nullptr;
+};
+// Entities a repair or fix hands back.
+struct PK_geom_fixed {
+  int result = 0;  // 24030 (surface) / 24040 (curve) when fixed; 0 when nothing was done
+  int n = 0;
+  int* entities = nullptr;  // freed with PK_MEMORY_free
+};
+struct PK_SURF_find_self_int_options {
+  int version = 1;
+};
+struct PK_SURF_fix_self_int_options {
+  int version = 1;
+  int token = 0;  // 24020
+  int flag = 0;
+  int token2 = 0;  // 24050
+  double tolerance = 0.0;
+  int flag2 = 0;
+};
+struct PK_CURVE_find_self_int_options {
+  int version = 1;
+};
+struct PK_CURVE_fix_self_int_options {
+  int version = 2;
+  int token = 0;  // 24020
+  int flag = 0;
+  double tolerance = 0.0;
+  int flag2 = 0;
+  int value = 0;
+  int token2 = 0;  // 25711
+};
+struct PK_GEOM_find_degens_options {
+  int version = 1;
+};
+struct PK_GEOM_fix_degens_options {
+  int version = 1;
+  double tolerance = 0.0;
+};
+// Self-intersections and degeneracies: finding answers 0 with none found (an armed fault's
+// state is taken as a count found); fixing what was found hands back the entity itself
+// (an armed fault's state as the result), fixing nothing hands back nothing (result 0).
+int PK_SURF_find_self_int(int surf, const PK_SURF_find_self_int_options* options,
+                          PK_geom_finds* found);
+int PK_SURF_fix_self_int(int surf, const PK_geom_finds* found,
+                         const PK_SURF_fix_self_int_options* options, PK_geom_fixed* fixed);
+int PK_SURF_self_ints_f(PK_geom_finds* found);
+int PK_SURF_find_degens(int surf, const PK_GEOM_find_degens_options* options,
+                        PK_geom_finds* found);
+int PK_SURF_fix_degens(int surf, const PK_geom_finds* found,
+                       const PK_GEOM_fix_degens_options* options, PK_geom_fixed* fixed);
+int PK_SURF_degens_f(PK_geom_finds* found);
+int PK_CURVE_find_self_int(int curve, const PK_CURVE_find_self_int_options* options,
+                           PK_geom_finds* found);
+int PK_CURVE_fix_self_int(int curve, const PK_geom_finds* found,
+                          const PK_CURVE_fix_self_int_options* options, PK_geom_fixed* fixed);
+int PK_CURVE_self_ints_f(PK_geom_finds* found);
+int PK_CURVE_find_degens(int curve, const PK_GEOM_find_degens_options* options,
+                         PK_geom_finds* found);
+int PK_CURVE_fix_degens(int curve, const PK_geom_finds* found,
+                        const PK_GEOM_fix_degens_options* options, PK_geom_fixed* fixed);
+int PK_CURVE_degens_f(PK_geom_finds* found);
+
+// Tracking of what a topology repair changed (original -> product); freed with
+// PK_TOPOL_track_r_f. Empty when nothing changed.
+struct PK_TOPOL_track_r {
+  int n = 0;
+  int* originals = nullptr;
+  int* products = nullptr;
+};
+int PK_TOPOL_track_r_f(PK_TOPOL_track_r* tracking);
+struct PK_EDGE_repair_options {
+  int version = 3;
+  int flag = 0;
+  double tolerance = 0.0;
+  int flag2 = 0;
+  int flag3 = 0;
+};
+struct PK_FACE_repair_options {
+  int version = 1;
+  int flag = 0;
+  int flag2 = 0;
+};
+struct PK_BODY_repair_shells_options {
+  int version = 1;
+  int token = 0;   // 5607
+  int token2 = 0;  // 24590
+};
+// Repairs of valid topology change nothing: 0 with empty tracking (armed faults give codes
+// such as 141, and repair_shells statuses 24601/24602).
+int PK_EDGE_repair(int n_edges, const int* edges, const PK_EDGE_repair_options* options,
+                   PK_TOPOL_track_r* tracking);
+int PK_FACE_repair(int n_faces, const int* faces, const PK_FACE_repair_options* options,
+                   PK_TOPOL_track_r* tracking);
+// [out] status 24600 (repaired or nothing to repair), 24601 failed, 24602 partly.
+int PK_BODY_repair_shells(int body, const PK_BODY_repair_shells_options* options,
+                          PK_TOPOL_track_r* tracking, int* status);
+
+// Attribute definition by name: [out] its tag, 0 when none.
+int PK_ATTDEF_find(const char* name, int* attdef);
+// A definition's name, class, owner classes and field types (arrays freed with
+// PK_MEMORY_free).
+struct PK_ATTDEF_ask_results {
+  char* name = nullptr;
+  int attrib_class = 0;
+  int n_owner_types = 0;
+  int* owner_types = nullptr;
+  int n_field_types = 0;
+  int* field_types = nullptr;
+};
+int PK_ATTDEF_ask(int attdef, PK_ATTDEF_ask_results* results);
+// Attributes of `entity` of definition `attdef` (0: all), in attachment order. [out] count and
+// an array freed with PK_MEMORY_free (null when none).
+int PK_ENTITY_ask_attribs(int entity, int attdef, int* n_attribs, int** attribs);
+int PK_ATTRIB_ask_attdef(int attrib, int* attdef);
+// Integer field `field` (0-based over all the definition's fields; 9004 when it is not an
+// integer field): [out] its values (one), array freed with PK_MEMORY_free.
+int PK_ATTRIB_ask_ints(int attrib, int field, int* n_ints, int** ints);
 // ---- end checks ----

@@ -108,6 +108,27 @@ constexpr int PSK_ENV_NX = 1;  // inside the NX stand-in: ROLSMK fails, PK marks
 constexpr int PSK_ENV_JT = 2;  // inside the JT stand-in: as NX
 
 // ---- points, curves, transforms (geom/curves) ----
+// Geometric limits of the stand-in (ours): unbounded curves and surfaces end at +-1000 m of
+// length; points on a curve are located within the session precision (1e-8 m) of it.
+constexpr double PSK_UNBOUNDED_LENGTH = 1000.0;
+constexpr double PSK_ON_CURVE_TOL = 1e-8;
+constexpr int PSK_BCURVE_PERIODIC = 13701;   // B-spline property: periodic (OUBSPC ...)
+constexpr int PSK_ERR_BAD_ANGLE = 1;          // rotation axis or angle unusable
+constexpr int PSK_ERR_NULL_ROTATION = 32;     // ours: CREROT of a whole number of turns
+constexpr int PSK_ERR_BAD_VALUE = 120;        // a zero direction, a radius or weight <= 0 ...
+constexpr int PSK_ERR_DISCONTINUOUS_CURVE = 131;
+constexpr int PSK_ERR_ORDER_LT_2 = 132;
+constexpr int PSK_ERR_OUBSED_NO_CURVE = 914;  // edge without a curve of its own
+constexpr int PSK_ERR_RADIUS_ZERO = 925;
+constexpr int PSK_ERR_BAD_END_POINTS = 941;   // CRCUPC: ends not on the curve or not in order
+constexpr int PSK_ERR_NON_ORTHOGONAL = 962;   // CRETFM: not a rotation times a uniform scale
+constexpr int PSK_ERR_BAD_KNOTS = 978;        // decreasing knots or an empty parameter range
+constexpr int PSK_ERR_REPEATED_KNOTS = 983;   // a knot repeated more than `order` times
+constexpr int PSK_ERR_INSUFFICIENT_POINTS = 988;
+constexpr int PSK_ERR_TOO_MANY_POINTS = 1001;
+constexpr int PSK_ERR_NOT_ON_CURVE = 1013;    // ENPAPC: the point is off the curve
+constexpr int PSK_ERR_ALREADY_TRIMMED = 1056;
+constexpr int PSK_ERR_FAILED_TO_TRIM = 1060;  // interval empty or beyond a bounded curve
 // ---- end points and curves ----
 
 // ---- surfaces (geom/surfaces) ----
@@ -135,10 +156,86 @@ constexpr double PSK_SURF_ON_TOLERANCE = 1e-8;     // metres: "on the surface" f
 // ---- end surfaces ----
 
 // ---- topology and bodies (topo/) ----
+// CRTOBY fault states, in the order the checks run (the first failure is answered, naming
+// the first offender's identifier).
+constexpr int PSK_CRTOBY_BAD_BODY = 15102;          // body not alone at the first position
+constexpr int PSK_CRTOBY_DUPLICATE_ID = 15103;
+constexpr int PSK_CRTOBY_UNDEFINED_CHILD = 15104;   // names the child (negative: not an edge)
+constexpr int PSK_CRTOBY_DUPLICATE_CHILD = 15105;   // names the repeated signed child
+constexpr int PSK_CRTOBY_WRONG_CHILDREN = 15106;
+constexpr int PSK_CRTOBY_TOO_FEW_CHILDREN = 15107;  // empty body, shell or loop
+constexpr int PSK_CRTOBY_TOO_MANY_CHILDREN = 15108; // edge > 2 vertices, vertex loop > 1
+constexpr int PSK_CRTOBY_WRONG_PARENTS = 15109;     // vertex of a vertex loop and of an edge
+constexpr int PSK_CRTOBY_TOO_FEW_PARENTS = 15110;   // unowned; a solid's edge used once
+constexpr int PSK_CRTOBY_TOO_MANY_PARENTS = 15111;  // edge in > 2 uses, ...
+constexpr int PSK_CRTOBY_WIRE_MISMATCH = 15112;     // names the wire's face
+constexpr int PSK_CRTOBY_BAD_LOOP = 15113;
+constexpr int PSK_CRTOBY_CONNECTED_SHELLS = 15114;  // names the edge
+constexpr int PSK_CRTOBY_DISJOINT_SHELL = 15115;
+constexpr int PSK_CRTOBY_NON_MANIFOLD_VERTEX = 15116;
+// CRBYGE option: a curve's parameter range (a real list of two values).
+constexpr int PSK_CRBYGE_RANGE = 15801;
+// PK_SHELL_find_sign.
+constexpr int PSK_SHELL_OUTER = 3550;
+constexpr int PSK_SHELL_VOID = 3551;
+constexpr int PSK_SHELL_OPEN = 3552;
+// Errors of topology routines.
+constexpr int PSK_ERR_GEOMETRY_ATTACHED = 105;   // ATTGEO: the entity has geometry already
+constexpr int PSK_ERR_ALL_FACES_IN_BODY = 969;   // PIERCE of a shell's last face
 // ---- end topology ----
 
 // ---- tolerances, checks, healing, attributes (check/) ----
+constexpr double PSK_SESSION_PRECISION = 1e-8;  // metres: the tolerance of an exact edge or vertex
+
+// Attribute definitions (CRATDF option keys, classes, field types).
+constexpr int PSK_ATTDEF_OPT_OWNERS = 14201;
+constexpr int PSK_ATTDEF_OPT_FIELDS = 14202;
+constexpr int PSK_ATTDEF_OPT_CLASS = 14203;
+constexpr int PSK_ATTRIB_CLASS_1 = 5801;
+constexpr int PSK_ATTRIB_CLASS_6 = 5806;
+constexpr int PSK_ATTRIB_CLASS_7 = 5807;
+constexpr int PSK_FIELD_INT = 5901;
+constexpr int PSK_FIELD_REAL = 5902;    // ours
+constexpr int PSK_FIELD_STRING = 5903;
+
+// CHCKEN fault states.
+constexpr int PSK_CHECK_INSIDE_OUT = 13801;
+constexpr int PSK_CHECK_FACE_SELF_INT = 13804;
+constexpr int PSK_CHECK_GEOM_SELF_INT = 13805;
+constexpr int PSK_CHECK_DEGENERATE = 13806;
+constexpr int PSK_CHECK_INVALID_GEOM = 13808;
+constexpr int PSK_CHECK_FACE_FACE = 13816;
+constexpr int PSK_CHECK_VERTEX_NOT_ON_CURVE = 13818;
+constexpr int PSK_CHECK_VERTICES_TOUCH = 13821;
+constexpr int PSK_CHECK_VERTEX_NOT_ON_SURFACE = 13822;
+constexpr int PSK_CHECK_EDGE_NOT_ON_SURFACE = 13823;
+constexpr int PSK_CHECK_NO_VERTEX_AT_SINGULARITY = 13825;
+constexpr int PSK_CHECK_BAD_LOOPS = 13826;
+constexpr int PSK_CHECK_FACE_FACE_CHECK_FAIL = 13829;
+
+// Healing.
+constexpr int PSK_MEND_DONE = 15501;          // MENDEN: no fault remains
+constexpr int PSK_MEND_FAULTS_REMAIN = 15502;  // ours
+constexpr int PSK_SIMPLIFY_GEOMETRY = 13681;   // SIMPEN option
+constexpr int PSK_ERR_NOTHING_MERGED = 48;     // MERGEN
+constexpr int PSK_ERR_SU_SELF_INTERSECT = 141;
+constexpr int PSK_ERR_BAD_TOLERANCE = 1043;
+constexpr int PSK_ERR_DUPLICATE_ITEM = 1059;   // CRATDF: the name is defined already
+
+// PK repair option tokens and results.
+constexpr int PSK_REPAIR_TOKEN_24020 = 24020;
+constexpr int PSK_REPAIR_TOKEN_24050 = 24050;
+constexpr int PSK_REPAIR_TOKEN_25711 = 25711;
+constexpr int PSK_FIX_SURF_RESULT_FIXED = 24030;
+constexpr int PSK_FIX_CURVE_RESULT_FIXED = 24040;
+constexpr int PSK_REPAIR_SHELLS_TOKEN_5607 = 5607;
+constexpr int PSK_REPAIR_SHELLS_TOKEN_24590 = 24590;
+constexpr int PSK_REPAIR_SHELLS_OK = 24600;
+constexpr int PSK_REPAIR_SHELLS_FAILED = 24601;
+constexpr int PSK_REPAIR_SHELLS_PARTIAL = 24602;
 // ---- end checks ----
 
 // ---- body text form (transmit/) ----
+constexpr int PSK_TEXT_FORM_VERSION = 1;        // ours: the "PSK 1" line of the body text form
+constexpr int PSK_ERR_TRANSMIT_NOT_VALID = 530;  // what is to be written has no place in the form
 // ---- end body text form ----
