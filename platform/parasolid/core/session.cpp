@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/parasolid/check/check.h"
 #include "platform/parasolid/geom/store.h"
 #include "platform/parasolid/tokens.h"
 
@@ -116,6 +117,7 @@ int psk_start_session(int env) {
   g_state.tag_base = g_next_tag;
   default_params();
   g_state.behaviours[PSK_BEHAVIOUR_SEW] = 0;
+  psk_define_system_attdefs();  // every session has its system attribute definitions
   if (const char* spec = std::getenv("PSK_FAULTS")) psk_fault_spec(spec);
   if (const char* path = std::getenv("PSK_CALL_LOG")) {
     if (*path) g_call_log_file = std::fopen(path, "a");
