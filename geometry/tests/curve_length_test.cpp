@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "gco/entity_header.h"
 #include "gco/records/comp_crv.h"
@@ -87,6 +88,36 @@ TEST(CurveLength, PcurvesAgainstOracle) {
     EXPECT_NEAR(len, part, 1e-6 * part) << "curve " << c;
     free_pcurve(&pc);
   }
+}
+
+// The checks a caller makes in place of a length it skips change the record as measuring it
+// does: equal weights of a rational Nurbs record make it polynomial, others stay.
+TEST(CurveLength, RecordChecksChangeTheRecordAsTheLengthDoes) {
+  struct row {
+    const char* name;
+    int rational;
+    std::vector<double> points, knots;
+    int rational_after;
+  } rows[] = {
+      {"equal weights", 1, {0, 0, 0, 2, 1, 2, 0, 2, 2, 1, 1, 2}, {0, 0, 1, 1}, 0},
+      {"unequal weights", 1, {0, 0, 0, 1, 1, 2, 0, 2, 2, 1, 1, 1}, {0, 0, 1, 1}, 1},
+      {"polynomial", 0, {0, 0, 0, 1, 1, 2, 0, 1, 2, 1, 1, 1}, {0, 0, 1, 1}, 0},
+      {"one knot value", 1, {0, 0, 0, 2, 1, 2, 0, 2, 2, 1, 1, 2}, {1, 1, 1, 1}, 1},
+  };
+  for (const row& r : rows) {
+    gco::pcurve* measured = oracle::make_nurbs_pcurve(2, r.points, r.knots, kZero, r.rational);
+    gco::pcurve* checked = oracle::make_nurbs_pcurve(2, r.points, r.knots, kZero, r.rational);
+    double len = 0.0;
+    pcurve_length(measured, &len);
+    pcurve_length_record_checks(checked);
+    EXPECT_EQ(measured->rational, r.rational_after) << r.name;
+    EXPECT_EQ(checked->rational, measured->rational) << r.name;
+    EXPECT_EQ(checked->kind, measured->kind) << r.name;
+    for (int i = 0; i < 4 * checked->npoints; ++i) EXPECT_EQ(checked->points[i], r.points[i]) << r.name;
+    free_pcurve(&measured);
+    free_pcurve(&checked);
+  }
+  pcurve_length_record_checks(nullptr);
 }
 
 TEST(CurveLength, AreaIntegral) {

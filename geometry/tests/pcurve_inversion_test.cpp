@@ -2,7 +2,9 @@
 // against Open CASCADE's point-on-curve projection, brute-force sampling and closed forms.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -292,3 +294,60 @@ TEST(PointInversion, CoarseSearchFinalResults) {
 }
 
 }  // namespace
+
+namespace {
+
+struct inversion_result {
+  int rc = 0;
+  double foot[3] = {0, 0, 0}, t = 0, d = 0;
+  bool operator==(const inversion_result& o) const {
+    return rc == o.rc && std::memcmp(foot, o.foot, sizeof foot) == 0 &&
+           std::memcmp(&t, &o.t, sizeof t) == 0 && std::memcmp(&d, &o.d, sizeof d) == 0;
+  }
+};
+
+// Points near and far from the curve, inverted one after the other.
+std::vector<inversion_result> invert_cloud(gco::pcurve* pc, std::mt19937& rng) {
+  std::uniform_real_distribution<double> uni(-1.0, 1.0);
+  const double size = oracle::net_size(*pc);
+  std::vector<inversion_result> out;
+  for (int i = 0; i < 60; ++i) {
+    const double a = knot_lo(pc), b = knot_hi(pc);
+    double q[3];
+    const double t0 = a + (b - a) * (i + 0.5) / 60.0;
+    eval_nurbs_pcurve_points(pc, 1, &t0, 0, q);
+    const double spread = (i % 3 == 0 ? 0.5 : 0.02) * size;
+    const double P[3] = {q[0] + spread * uni(rng), q[1] + spread * uni(rng), q[2] + spread * uni(rng)};
+    inversion_result r;
+    r.rc = pcurve_point_inversion(pc, P, 1e-7, r.foot, &r.t, &r.d);
+    out.push_back(r);
+  }
+  return out;
+}
+
+}  // namespace
+
+// The evaluations kept inside the sample intervals give the inversions of the plain run bit
+// for bit, on curves of every degree the tables meet; a curve changed in place (its sample
+// table kept) is evaluated afresh.
+TEST(PointInversion, KeptInteriorEvaluationsGiveThePlainResults) {
+  const int before = set_inversion_memo_min_samples(INT_MAX);
+  for (int cc = 0; cc < 24; ++cc) {
+    const int p = 1 + cc % 12;
+    std::vector<inversion_result> runs[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      std::mt19937 rng(100 + cc);
+      curve_ptr c(oracle::random_nurbs_pcurve(rng, p, p + 3 + cc % 7, -1.0, 3.0, cc % 2 == 1, cc % 4 >= 2));
+      set_inversion_memo_min_samples(pass == 0 ? INT_MAX : 0);
+      runs[pass] = invert_cloud(c.pc, rng);
+      // A control point moved in place: the table stays, the curve is another.
+      c->points[4] += 0.25;
+      const std::vector<inversion_result> moved = invert_cloud(c.pc, rng);
+      runs[pass].insert(runs[pass].end(), moved.begin(), moved.end());
+    }
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    for (std::size_t i = 0; i < runs[0].size(); ++i)
+      EXPECT_TRUE(runs[0][i] == runs[1][i]) << "degree " << p << " curve " << cc << " point " << i;
+  }
+  set_inversion_memo_min_samples(before);
+}

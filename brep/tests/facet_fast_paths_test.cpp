@@ -1,0 +1,181 @@
+// The facetting's searches through cells and its kept evaluations beside their plain forms:
+// the grid step windows (partners from cells), the crossings between two loops (segments
+// from cells) and the point inversion onto edge curves (evaluations inside the sample
+// intervals kept per curve). Each solid fixture and each sample part that comes with Open
+// CASCADE (occt-misc) is facetted with every one of them on (from the smallest input) and
+// with every one off; the facets, points, uv and normals must agree bit for bit, and so
+// must the run log. Both runs start from a fresh block.
+#include <gtest/gtest.h>
+
+#include <TopoDS_Shape.hxx>
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "brep/facet/facet_work.h"
+#include "brep/facet/overlapping_boundaries.h"
+#include "brep/facet/solid_facet.h"
+#include "brep/layer_services.h"
+#include "brep/tests/support/face_fixtures.h"
+#include "brep/tests/support/solid_fixtures.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "gco/facet_services.h"
+#include "geometry/curves/pcurve_inversion.h"
+#include "support/block_builders.h"
+#include "support/fresh_run.h"
+#include "support/sample_parts.h"
+#include "testsupport/occt_import.h"
+
+namespace {
+
+void put(std::string* s, double x) {
+  char b[40];
+  std::snprintf(b, sizeof b, "%a ", x);
+  *s += b;
+}
+
+// Everything a facetting gave, in hex floats.
+void put_facets(std::string* s, int rc, const face_facet_data& d) {
+  *s += "\nrc " + std::to_string(rc) + " " + std::to_string(d.npts) + " " +
+        std::to_string(d.nfacets) + "\n";
+  for (int i = 0; i < 3 * d.npts; ++i) put(s, d.points[(std::size_t)i]);
+  for (int i = 0; i < 2 * d.npts; ++i) put(s, d.uv[(std::size_t)i]);
+  for (int f = 0; f < d.nfacets; ++f) {
+    const facet& x = d.facets[(std::size_t)f];
+    *s += "\n" + std::to_string(x.nloops) + " " + std::to_string(x.owner) + " : ";
+    for (double c : x.normal) put(s, c);
+    for (int k : x.loops) *s += std::to_string(k) + " ";
+    for (double c : x.vertex_normals) put(s, c);
+  }
+}
+
+// The run log of one facetting pass, read back.
+std::string read_log(FILE* f) {
+  std::string out;
+  std::rewind(f);
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+  return out;
+}
+
+// Every search through cells and the inversion memo from the smallest input on (fast), or
+// never.
+void fast_paths(bool on) {
+  const int n = on ? 0 : INT_MAX;
+  set_window_cells_min_points(n);
+  set_crossing_grid_min_points(n);
+  set_inversion_memo_min_samples(n);
+}
+
+class FacetFastPaths : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    freshrun::reset_facet_run();
+    install_layer_services();
+  }
+  void TearDown() override {
+    set_window_cells_min_points(kWindows);
+    set_crossing_grid_min_points(kCrossings);
+    set_inversion_memo_min_samples(kMemo);
+    freshrun::reset_facet_run();
+  }
+  const int kWindows = set_window_cells_min_points(INT_MAX);
+  const int kCrossings = set_crossing_grid_min_points(INT_MAX);
+  const int kMemo = set_inversion_memo_min_samples(INT_MAX);
+};
+
+// Solid by solid, face by face where a solid fails (as the benchmark facets), with its log.
+std::string facet_all(gco_block* b, const std::vector<int>& solids, const std::vector<int>& faces) {
+  std::string out;
+  FILE* log = std::tmpfile();
+  progress_log.file = log;
+  for (int s : solids) {
+    face_facet_data d;
+    const int rc = facet_brep_solid(b, s, &d);
+    put_facets(&out, rc, d);
+    if (rc == 0) continue;
+    for (int f : faces) {
+      face_facet_data fd;
+      put_facets(&out, facet_brep_face(b, f, &fd), fd);
+    }
+  }
+  progress_log.file = nullptr;
+  out += "\nlog\n" + read_log(log);
+  std::fclose(log);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(FacetFastPaths, FixtureSolidsFacetTheSameEitherWay) {
+  int compared = 0;
+  for (const auto& s : solidfix::all_solid_fixtures())
+    for (const double tol : {0.05, 0.01, 0.002}) {
+      std::string out[2];
+      for (int pass = 0; pass < 2; ++pass) {
+        reset_options();
+        brep_options.surface_facet_tol = tol;
+        fast_paths(pass == 1);
+        facefix::fixture_block fb;
+        const solidfix::solid_fixture f = s.build(&fb.b, s.form);
+        ASSERT_GE(f.solid, 0) << s.name;
+        out[pass] = facet_all(&fb.b, {f.solid}, f.faces);
+      }
+      EXPECT_TRUE(out[0] == out[1]) << s.name << " at " << tol;
+      EXPECT_NE(out[0].find("\nrc 0 "), std::string::npos) << s.name << " at " << tol;
+      ++compared;
+    }
+  EXPECT_GT(compared, 10);
+}
+
+namespace {
+
+class FacetFastPathsOnModels : public FacetFastPaths,
+                               public ::testing::WithParamInterface<const char*> {};
+
+using blocks::owned_block;
+
+}  // namespace
+
+TEST_P(FacetFastPathsOnModels, ModelFacetsTheSameEitherWay) {
+  TopoDS_Shape shape;
+  std::string why;
+  const int read = sampleparts::read_sample_part(GetParam(), &shape, &why);
+  if (read == 1) GTEST_SKIP() << why;
+  ASSERT_EQ(read, 0) << why;
+  const double size = sampleparts::vertex_box_size(shape);
+  for (const double rel : {1e-2, 3e-3, 1e-3, 3e-4}) {
+    std::string out[2];
+    std::size_t facets = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+      reset_options();
+      brep_options.surface_facet_tol = rel * size;
+      fast_paths(pass == 1);
+      owned_block ob;
+      occtimport::imported_model m;
+      ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+      std::vector<int> faces;
+      for (const occtimport::imported_face& F : m.faces) faces.push_back(F.gco_id);
+      out[pass] = facet_all(&ob.b, m.solids, faces);
+      facets = out[pass].size();
+    }
+    std::printf("  %s at %g of size: %zu bytes of facets and log compared\n", GetParam(), rel, facets);
+    EXPECT_TRUE(out[0] == out[1]) << GetParam() << " at " << rel << " of size";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleParts, FacetFastPathsOnModels,
+                         ::testing::Values("occ/bottle.brep", "occ/CrankArm.brep",
+                                           "occ/Pump_Nut.brep", "occ/wedge_ok.brep",
+                                           "occ/Ball.brep", "occ/MAT.brep", "step/screw.step",
+                                           "iges/hammer.iges", "iges/bearing.iges",
+                                           "step/linkrods.step"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           std::string n = i.param;
+                           n = n.substr(n.find('/') + 1);
+                           return n.substr(0, n.find('.'));
+                         });
