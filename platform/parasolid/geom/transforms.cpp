@@ -1,0 +1,314 @@
+// Transforms: making them, and applying them to geometry, lists and bodies.
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/parasolid/core/session.h"
+#include "platform/parasolid/geom/curve_math.h"
+#include "platform/parasolid/ki.h"
+#include "platform/parasolid/tokens.h"
+
+namespace {
+
+int make_transform(const double m[16], int* tag) {
+  int t = psk_new(PSK_CLASS_TRANSFORM);
+  psk_entity* e = psk_modify(t);
+  e->reals.assign(m, m + 16);
+  *tag = t;
+  return 0;
+}
+
+void identity(double m[16]) {
+  for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0 : 0.0;
+}
+
+// Moved definitions of geometry, made in two steps so that nothing changes unless every
+// piece can be moved: plan (definitions only), then make.
+struct mover {
+  double m[16];
+  struct planned {
+    int old = 0;
+    int cls = 0, type = 0;
+    std::vector<int> ints;
+    std::vector<double> reals;
+    std::vector<int> refs;  // old tags, mapped to the moved copies when made
+  };
+  std::vector<planned> plan;
+  std::map<int, size_t> index;  // old tag -> plan position
+  std::map<int, int> made;      // old tag -> moved copy
+
+  int moved_def(const psk_geom& g, planned* p) {
+    p->cls = g.cls;
+    p->type = g.type;
+    p->refs = g.refs;
+    if (g.cls == PSK_CLASS_SURFACE) return psk_transform_surface_def(g, m, &p->ints, &p->reals);
+    return psk_transform_curve_def(g, m, &p->ints, &p->reals);
+  }
+  // Plans a moved copy of geometry `tag` and of everything it is built on.
+  int plan_copy(int tag) {
+    if (index.count(tag)) return 0;
+    int err = 0;
+    const psk_geom* g = psk_geom_of(tag, &err);
+    if (!g) return err;
+    for (int r : g->refs)
+      if ((err = plan_copy(r))) return err;
+    planned p;
+    p.old = tag;
+    if ((err = moved_def(*g, &p))) return err;
+    index[tag] = plan.size();
+    plan.push_back(std::move(p));
+    return 0;
+  }
+  std::vector<int> new_refs(const std::vector<int>& refs) {
+    std::vector<int> out;
+    for (int r : refs) out.push_back(made.count(r) ? made[r] : r);
+    return out;
+  }
+  // Makes the planned copies in order; on a failure removes what it made.
+  int make_all() {
+    for (planned& p : plan) {
+      int t = 0;
+      int err = psk_geom_create(p.cls, p.type, p.ints, p.reals, new_refs(p.refs), &t);
+      if (err) {
+        for (auto& [old, tag] : made) psk_remove(tag);
+        made.clear();
+        return err;
+      }
+      made[p.old] = t;
+    }
+    return 0;
+  }
+};
+
+// Derives the geometry that is built on `tag` again (after `tag` moved in place).
+void rederive_dependants(int tag, int depth) {
+  if (depth > 16) return;
+  for (int t : psk_live_tags()) {
+    const psk_entity* e = psk_get(t);
+    if (!e->g) continue;
+    bool uses = false;
+    for (int r : e->g->refs) uses = uses || r == tag;
+    if (!uses) continue;
+    auto g = std::make_shared<psk_geom>();
+    g->cls = e->g->cls;
+    g->type = e->g->type;
+    g->ints = e->g->ints;
+    g->reals = e->g->reals;
+    g->refs = e->g->refs;
+    if (psk_geom_derive(g.get()) != 0) continue;
+    psk_modify(t)->g = std::move(g);
+    rederive_dependants(t, depth + 1);
+  }
+}
+
+// One geometry entity moved in place: its bases become moved copies.
+struct in_place {
+  int tag = 0;
+  mover::planned def;
+};
+
+int plan_in_place(mover* mv, int tag, in_place* out) {
+  int err = 0;
+  const psk_geom* g = psk_geom_of(tag, &err);
+  if (!g) return err;
+  for (int r : g->refs)
+    if ((err = mv->plan_copy(r))) return err;
+  out->tag = tag;
+  out->def.old = tag;
+  return mv->moved_def(*g, &out->def);
+}
+
+int apply_in_place(mover* mv, const in_place& ip) {
+  auto g = std::make_shared<psk_geom>();
+  g->cls = ip.def.cls;
+  g->type = ip.def.type;
+  g->ints = ip.def.ints;
+  g->reals = ip.def.reals;
+  g->refs = mv->new_refs(ip.def.refs);
+  int err = psk_geom_derive(g.get());
+  if (err) return err;
+  psk_modify(ip.tag)->g = std::move(g);
+  rederive_dependants(ip.tag, 0);
+  return 0;
+}
+
+// The topology of a body whose geometry is replaced by moved copies.
+struct body_plan {
+  int body = 0;
+  std::vector<int> members;  // topology entities with geometry, in tag order
+  std::vector<int> toleranced;
+};
+
+int plan_body(mover* mv, int body, body_plan* out) {
+  out->body = body;
+  for (int t : psk_live_tags()) {
+    const psk_entity* e = psk_get(t);
+    if (e->body != body || t == body) continue;
+    if (e->tolerance != 0.0) out->toleranced.push_back(t);
+    if (!e->geom) continue;
+    int err = mv->plan_copy(e->geom);
+    if (err) return err;
+    out->members.push_back(t);
+  }
+  return 0;
+}
+
+void apply_body(mover* mv, const body_plan& bp, double scale) {
+  for (int t : bp.members) {
+    psk_entity* e = psk_modify(t);
+    e->geom = mv->made[e->geom];
+  }
+  for (int t : bp.toleranced) psk_modify(t)->tolerance *= scale;
+}
+
+}  // namespace
+
+void CRETRA(const double direction[3], const double* distance, int* transform, int* ifail) {
+  psk_call_ctx c = psk_enter("CRETRA", "dir %g %g %g distance %g", direction[0], direction[1],
+                             direction[2], *distance);
+  *transform = 0;
+  if (c.fired) {
+    *ifail = psk_leave(c, c.fault_error);
+    return;
+  }
+  double d[3];
+  if (psk_unit_form(direction, d) || !std::isfinite(*distance)) {
+    *ifail = psk_leave(c, PSK_ERR_BAD_VALUE);
+    return;
+  }
+  double m[16];
+  identity(m);
+  for (int i = 0; i < 3; ++i) m[4 * i + 3] = *distance * d[i];
+  *ifail = psk_leave(c, make_transform(m, transform));
+}
+
+void CREROT(const double point[3], const double direction[3], const double* angle,
+            int* transform, int* ifail) {
+  psk_call_ctx c = psk_enter("CREROT", "%g %g %g dir %g %g %g angle %.17g", point[0], point[1],
+                             point[2], direction[0], direction[1], direction[2], *angle);
+  *transform = 0;
+  if (c.fired) {
+    *ifail = psk_leave(c, c.fault_error);
+    return;
+  }
+  double u[3];
+  if (psk_unit_form(direction, u) || !std::isfinite(*angle) || !std::isfinite(point[0]) ||
+      !std::isfinite(point[1]) || !std::isfinite(point[2])) {
+    *ifail = psk_leave(c, PSK_ERR_BAD_ANGLE);
+    return;
+  }
+  // A whole number of turns is no rotation: no transform is made.
+  if (std::fabs(std::remainder(*angle, PSK_TWO_PI)) <= 1e-11) {
+    *ifail = psk_leave(c, PSK_ERR_NULL_ROTATION);
+    return;
+  }
+  const double co = std::cos(*angle), si = std::sin(*angle), k = 1.0 - co;
+  const double r[9] = {co + u[0] * u[0] * k,        u[0] * u[1] * k - u[2] * si, u[0] * u[2] * k + u[1] * si,
+                       u[1] * u[0] * k + u[2] * si, co + u[1] * u[1] * k,        u[1] * u[2] * k - u[0] * si,
+                       u[2] * u[0] * k - u[1] * si, u[2] * u[1] * k + u[0] * si, co + u[2] * u[2] * k};
+  double m[16];
+  identity(m);
+  for (int i = 0; i < 3; ++i) {
+    double rp = 0.0;
+    for (int j = 0; j < 3; ++j) {
+      m[4 * i + j] = r[3 * i + j];
+      rp += r[3 * i + j] * point[j];
+    }
+    m[4 * i + 3] = point[i] - rp;
+  }
+  *ifail = psk_leave(c, make_transform(m, transform));
+}
+
+void CRETFM(const double matrix[16], int* transform, int* ifail) {
+  psk_call_ctx c = psk_enter("CRETFM", "%g %g %g %g / %g %g %g %g / %g %g %g %g", matrix[0],
+                             matrix[1], matrix[2], matrix[3], matrix[4], matrix[5], matrix[6],
+                             matrix[7], matrix[8], matrix[9], matrix[10], matrix[11]);
+  *transform = 0;
+  if (c.fired) {
+    *ifail = psk_leave(c, c.fault_error);
+    return;
+  }
+  psk_motion mo;
+  int err = psk_motion_of(matrix, &mo);
+  if (!err) err = make_transform(matrix, transform);
+  *ifail = psk_leave(c, err);
+}
+
+void CREQSC(const double centre[3], const double* scale, int* transform, int* ifail) {
+  psk_call_ctx c = psk_enter("CREQSC", "%g %g %g scale %.17g", centre[0], centre[1], centre[2],
+                             *scale);
+  *transform = 0;
+  if (c.fired) {
+    *ifail = psk_leave(c, c.fault_error);
+    return;
+  }
+  if (!(*scale > 0.0) || !std::isfinite(*scale) || !std::isfinite(centre[0]) ||
+      !std::isfinite(centre[1]) || !std::isfinite(centre[2])) {
+    *ifail = psk_leave(c, PSK_ERR_BAD_VALUE);
+    return;
+  }
+  double m[16];
+  identity(m);
+  for (int i = 0; i < 3; ++i) {
+    m[5 * i] = *scale;
+    m[4 * i + 3] = centre[i] - *scale * centre[i];
+  }
+  *ifail = psk_leave(c, make_transform(m, transform));
+}
+
+void APPTRA(const int* entity, const int* transform, int* ifail) {
+  psk_call_ctx c = psk_enter("APPTRA", "entity %d transform %d", *entity, *transform);
+  if (c.fired) {
+    *ifail = psk_leave(c, c.fault_error);
+    return;
+  }
+  int err = 0;
+  const psk_entity* tr = psk_get_class(*transform, PSK_CLASS_TRANSFORM, &err);
+  const psk_entity* e = tr ? psk_get(*entity) : nullptr;
+  if (tr && !e) err = PSK_ERR_BAD_TAG;
+  mover mv;
+  psk_motion mo;
+  if (!err) {
+    for (int i = 0; i < 16; ++i) mv.m[i] = tr->reals[static_cast<size_t>(i)];
+    err = psk_motion_of(mv.m, &mo);
+  }
+  // What is moved: geometry in place, bodies by moved copies; a list's items each.
+  std::vector<int> items;
+  if (!err) {
+    if (e->cls == PSK_CLASS_LIST) {
+      if (e->type != PSK_LIST_TAG) err = PSK_ERR_BAD_LIST_INDEX;
+      items = e->ints;
+    } else {
+      items = {*entity};
+    }
+  }
+  std::vector<in_place> moved;
+  std::vector<body_plan> bodies;
+  std::map<int, int> seen;
+  for (size_t i = 0; !err && i < items.size(); ++i) {
+    if (seen[items[i]]++) continue;
+    const psk_entity* x = psk_get(items[i]);
+    if (!x) {
+      err = PSK_ERR_BAD_TAG;
+    } else if (x->g) {
+      in_place ip;
+      err = plan_in_place(&mv, items[i], &ip);
+      moved.push_back(std::move(ip));
+    } else if (x->cls == PSK_CLASS_BODY) {
+      body_plan bp;
+      err = plan_body(&mv, items[i], &bp);
+      bodies.push_back(std::move(bp));
+    } else {
+      err = PSK_ERR_UNSUPPORTED;
+    }
+  }
+  if (!err) err = mv.make_all();
+  if (!err) {
+    for (const in_place& ip : moved)
+      if (!err) err = apply_in_place(&mv, ip);
+    for (const body_plan& bp : bodies) apply_body(&mv, bp, mo.s);
+  }
+  *ifail = psk_leave(c, err);
+}
