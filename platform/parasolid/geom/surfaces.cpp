@@ -1,6 +1,7 @@
 // Surfaces: derived records, the kernel's uv and normals, boxes, evaluation, projection and
 // moved definitions. The conventions are those of geom/surface_internal.h.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -380,8 +381,27 @@ int psk_surface_project_of(const psk_geom& g, const double p[3], double uv[2], d
     if (k[d] < lo) k[d] = lo;
     if (k[d] > hi) k[d] = hi;
   }
-  double f[3];
-  if (int e = psk_surface_eval_of(g, k[0], k[1], f, nullptr, nullptr, nullptr)) return e;
+  // geometry/'s iterations stop at 1e-6 mm; a few Gauss-Newton steps in kernel units take
+  // the foot to the rounding of the evaluation, kept only while they bring it nearer.
+  double f[3], su[3], sv[3];
+  if (int e = psk_surface_eval_of(g, k[0], k[1], f, su, sv, nullptr)) return e;
+  double best = std::hypot(p[0] - f[0], p[1] - f[1], p[2] - f[2]);
+  for (int it = 0; it < 4 && best > 0.0; ++it) {
+    const double r[3] = {p[0] - f[0], p[1] - f[1], p[2] - f[2]};
+    const double a = dot3(su, su), b = dot3(su, sv), c = dot3(sv, sv);
+    const double det = a * c - b * b;
+    if (!(det > 1e-24 * a * c)) break;
+    const double ru = dot3(r, su), rv = dot3(r, sv);
+    double t[2] = {k[0] + (c * ru - b * rv) / det, k[1] + (a * rv - b * ru) / det};
+    for (int d = 0; d < 2; ++d) t[d] = std::min(std::max(t[d], box[2 * d]), box[2 * d + 1]);
+    double f2[3], su2[3], sv2[3];
+    if (psk_surface_eval_of(g, t[0], t[1], f2, su2, sv2, nullptr)) break;
+    const double d2 = std::hypot(p[0] - f2[0], p[1] - f2[1], p[2] - f2[2]);
+    if (!(d2 < best)) break;
+    best = d2;
+    k[0] = t[0], k[1] = t[1];
+    for (int i = 0; i < 3; ++i) f[i] = f2[i], su[i] = su2[i], sv[i] = sv2[i];
+  }
   if (uv) uv[0] = k[0], uv[1] = k[1];
   if (foot)
     for (int i = 0; i < 3; ++i) foot[i] = f[i];

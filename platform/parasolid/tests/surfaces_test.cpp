@@ -1,0 +1,591 @@
+// Surfaces: read-out of the definitions, evaluation and normals against closed forms and
+// geometry/'s evaluators, projection, boxes, refusals, and the exact B-surface forms.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gco/block.h"
+#include "gco/entity_header.h"
+#include "gco/records/cone.h"
+#include "gco/records/psurface.h"
+#include "geometry/surfaces/psurface_eval.h"
+#include "geometry/surfaces/surface_eval.h"
+#include "geometry/surfaces/surface_projection.h"
+#include "platform/parasolid/ki.h"
+#include "platform/parasolid/pk.h"
+#include "platform/parasolid/standin.h"
+#include "platform/parasolid/tokens.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+struct surfaces : ::testing::Test {
+  void SetUp() override { ASSERT_EQ(psk_start_session(PSK_ENV_PS), 0); }
+  void TearDown() override { psk_stop_session(); }
+};
+
+using vec3 = std::array<double, 3>;
+
+vec3 add(vec3 a, vec3 b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+vec3 sub(vec3 a, vec3 b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+vec3 mul(double s, vec3 a) { return {s * a[0], s * a[1], s * a[2]}; }
+double dot(vec3 a, vec3 b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double norm(vec3 a) { return std::sqrt(dot(a, a)); }
+vec3 unit(vec3 a) { return mul(1.0 / norm(a), a); }
+vec3 cross(vec3 a, vec3 b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+vec3 v3(const double* p) { return {p[0], p[1], p[2]}; }
+
+// The documented reference direction: the world axis least aligned with n, made
+// perpendicular to it.
+vec3 reference(vec3 n) {
+  int k = 0;
+  for (int i = 1; i < 3; ++i)
+    if (std::fabs(n[i]) < std::fabs(n[k])) k = i;
+  vec3 e = {0, 0, 0};
+  e[k] = 1.0;
+  return unit(sub(e, mul(dot(e, n), n)));
+}
+
+// One surface of each kind: the creation call and the closed form of point and normal in
+// the documented uv.
+struct kind_case {
+  const char* name;
+  int type;
+  std::function<int()> make;                                   // the tag, 0 on failure
+  std::function<void(double, double, vec3*, vec3*)> closed;    // point, unit normal
+  std::vector<double> expect_point, expect_dir, expect_values;  // OUTSUR, bit for bit
+};
+
+struct bsurface_def {
+  int dim = 4, uorder = 4, vorder = 3, ncols = 5, nrows = 4;
+  std::vector<double> points, uknots, vknots;
+};
+
+// A rational bicubic-by-quadratic net with an interior knot in each direction.
+bsurface_def test_bsurface(double s) {
+  bsurface_def b;
+  for (int j = 0; j < b.nrows; ++j)
+    for (int i = 0; i < b.ncols; ++i) {
+      b.points.push_back(s * (i + 0.1 * j));
+      b.points.push_back(s * (j + 0.05 * i * i));
+      b.points.push_back(s * (0.3 * std::sin(i + 2.0 * j)));
+      b.points.push_back(0.75 + 0.1 * ((i + j) % 3));
+    }
+  b.uknots = {0, 0, 0, 0, 0.4, 1, 1, 1, 1};
+  b.vknots = {-1, -1, -1, 0.5, 2, 2, 2};
+  return b;
+}
+
+int make_bsurface(const bsurface_def& b, int* err_out = nullptr) {
+  int zero = 0, result = 7, tag = 0, err = 0;
+  CRBSPS(&b.dim, &b.uorder, &b.vorder, &b.ncols, &b.nrows, b.points.data(), b.uknots.data(),
+         b.vknots.data(), &zero, &result, &tag, &err);
+  if (err_out) *err_out = err;
+  return err ? 0 : tag;
+}
+
+// The B-surface as a GCO psurface in metres, for geometry/'s evaluator.
+gco::psurface* bsurface_record(const bsurface_def& b) {
+  std::vector<double> net;
+  for (size_t i = 0; i < b.points.size() / b.dim; ++i) {
+    for (int k = 0; k < 3; ++k) net.push_back(b.points[b.dim * i + k]);
+    net.push_back(b.dim == 4 ? b.points[b.dim * i + 3] : 1.0);
+  }
+  const double zero[3] = {0, 0, 0};
+  return create_psurface(802, b.uorder - 1, b.vorder - 1, b.ncols, b.nrows, net.data(), 0.0,
+                         b.uknots.data() + 1, b.vknots.data() + 1, zero, 0, 0, b.dim == 4, 0, 0,
+                         0, 0);
+}
+
+std::vector<kind_case> kind_cases(double s) {
+  std::vector<kind_case> cases;
+  {
+    const vec3 P = {0.3 * s, -0.2 * s, 0.1 * s}, N = {1.0, -2.0, 2.0};
+    const vec3 n = unit(N), X = reference(n), Y = cross(n, X);
+    cases.push_back({"plane", PSK_SURF_PLANE,
+                     [=] {
+                       int t = 0, e = 0;
+                       CRPLSU(P.data(), N.data(), &t, &e);
+                       return e ? 0 : t;
+                     },
+                     [=](double u, double v, vec3* p, vec3* nn) {
+                       *p = add(P, add(mul(u, X), mul(v, Y)));
+                       *nn = n;
+                     },
+                     {P[0], P[1], P[2]}, {N[0], N[1], N[2]}, {0, 0}});
+  }
+  {
+    const vec3 C = {s, 2 * s, -s}, A = {1.0, 2.0, 2.0};
+    const double r = 0.7 * s;
+    const vec3 a = unit(A), X = reference(a), Y = cross(a, X);
+    cases.push_back({"cylinder", PSK_SURF_CYLINDER,
+                     [=] {
+                       int t = 0, e = 0;
+                       CRCYSU(C.data(), A.data(), &r, &t, &e);
+                       return e ? 0 : t;
+                     },
+                     [=](double u, double v, vec3* p, vec3* nn) {
+                       const vec3 E = add(mul(std::cos(v), X), mul(std::sin(v), Y));
+                       *p = add(C, add(mul(r, E), mul(u, a)));
+                       *nn = E;
+                     },
+                     {C[0], C[1], C[2]}, {A[0], A[1], A[2]}, {r, 0}});
+  }
+  {
+    const vec3 C = {-s, 0.5 * s, 0.25 * s}, A = {0.0, 0.0, -3.0};
+    const double r = 0.4 * s, th = 0.3;
+    const vec3 a = unit(A), X = reference(a), Y = cross(a, X);
+    cases.push_back({"cone", PSK_SURF_CONE,
+                     [=] {
+                       int t = 0, e = 0;
+                       CRCOSU(C.data(), A.data(), &r, &th, &t, &e);
+                       return e ? 0 : t;
+                     },
+                     [=](double u, double v, vec3* p, vec3* nn) {
+                       // The radius shrinks along the axis for a positive angle.
+                       const vec3 E = add(mul(std::cos(v), X), mul(std::sin(v), Y));
+                       *p = add(C, add(mul(r - u * std::sin(th), E), mul(u * std::cos(th), a)));
+                       *nn = unit(add(mul(std::cos(th), E), mul(std::sin(th), a)));
+                     },
+                     {C[0], C[1], C[2]}, {A[0], A[1], A[2]}, {r, th}});
+  }
+  {
+    const vec3 C = {0.1 * s, 0.2 * s, 0.3 * s};
+    const double r = 1.3 * s;
+    cases.push_back({"sphere", PSK_SURF_SPHERE,
+                     [=] {
+                       int t = 0, e = 0;
+                       CRSPSU(C.data(), &r, &t, &e);
+                       return e ? 0 : t;
+                     },
+                     [=](double u, double v, vec3* p, vec3* nn) {
+                       *nn = {std::cos(u) * std::cos(v), std::cos(u) * std::sin(v), std::sin(u)};
+                       *p = add(C, mul(r, *nn));
+                     },
+                     {C[0], C[1], C[2]}, {0, 0, 0}, {r, 0}});
+  }
+  {
+    const vec3 C = {2 * s, -s, 0.5 * s}, A = {0.0, 3.0, 4.0};
+    const double R = 1.5 * s, r = 0.4 * s;
+    const vec3 a = unit(A), X = reference(a), Y = cross(a, X);
+    cases.push_back({"torus", PSK_SURF_TORUS,
+                     [=] {
+                       int t = 0, e = 0;
+                       CRTOSU(C.data(), A.data(), &R, &r, &t, &e);
+                       return e ? 0 : t;
+                     },
+                     [=](double u, double v, vec3* p, vec3* nn) {
+                       const vec3 E = add(mul(std::cos(v), X), mul(std::sin(v), Y));
+                       *nn = add(mul(std::cos(u), E), mul(std::sin(u), a));
+                       *p = add(C, add(mul(R, E), mul(r, *nn)));
+                     },
+                     {C[0], C[1], C[2]}, {A[0], A[1], A[2]}, {R, r}});
+  }
+  {
+    const bsurface_def b = test_bsurface(s);
+    cases.push_back({"bsurface", PSK_SURF_BSPLINE, [=] { return make_bsurface(b); },
+                     [=](double u, double v, vec3* p, vec3* nn) {
+                       gco::psurface* ps = bsurface_record(b);
+                       double uv[2] = {u, v}, o[9];
+                       ASSERT_EQ(eval_psurface_points_derivs(ps, 1, uv, o), 0);
+                       free_psurface(&ps);
+                       *p = v3(o);
+                       *nn = unit(cross(v3(o + 3), v3(o + 6)));
+                     },
+                     {0, 0, 0}, {0, 0, 0}, {0, 0}});
+  }
+  return cases;
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Interior samples of a box, unbounded sides cut to a few model sizes.
+std::vector<std::array<double, 2>> samples(const double range[4], double s) {
+  std::vector<std::array<double, 2>> out;
+  double b[4];
+  for (int i = 0; i < 4; ++i) b[i] = std::fabs(range[i]) >= 1000.0 ? (range[i] > 0 ? 2 * s : -2 * s) : range[i];
+  for (int i = 0; i <= 6; ++i)
+    for (int j = 0; j <= 6; ++j)
+      out.push_back({b[0] + (b[1] - b[0]) * (0.02 + 0.96 * i / 6.0),
+                     b[2] + (b[3] - b[2]) * (0.02 + 0.96 * j / 6.0)});
+  return out;
+}
+
+void check_kinds(double s, std::vector<double>* out) {
+  for (const kind_case& k : kind_cases(s)) {
+    SCOPED_TRACE(std::string(k.name) + " at scale " + std::to_string(s));
+    const int tag = k.make();
+    ASSERT_NE(tag, 0);
+    int type = 0, sense = -1, err = 0;
+    double p[3], d[3], v1 = 0, v2 = 0;
+    OUTSUR(&tag, &type, p, d, &v1, &v2, &sense, &err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(type, k.type);
+    EXPECT_EQ(sense, 0);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(same_bits(p[i], k.expect_point[i]));
+      EXPECT_TRUE(same_bits(d[i], k.expect_dir[i]));
+    }
+    EXPECT_TRUE(same_bits(v1, k.expect_values[0]));
+    EXPECT_TRUE(same_bits(v2, k.expect_values[1]));
+    double range[4];
+    ENSUPA(&tag, range, &err);
+    ASSERT_EQ(err, 0);
+    for (const auto& uv : samples(range, s)) {
+      double q[3], n[3];
+      ENPOPS(&tag, uv.data(), q, n, &err);
+      ASSERT_EQ(err, 0);
+      out->insert(out->end(), {q[0], q[1], q[2], n[0], n[1], n[2]});
+      vec3 cp, cn;
+      k.closed(uv[0], uv[1], &cp, &cn);
+      EXPECT_LT(norm(sub(v3(q), cp)), 1e-13 * std::max(1.0, s) * 10) << uv[0] << " " << uv[1];
+      EXPECT_LT(norm(sub(v3(n), cn)), 1e-12) << uv[0] << " " << uv[1];
+      // Back to the parameters and the same point.
+      double back[2], q2[3], n2[3];
+      ENPAPS(&tag, q, back, &err);
+      ASSERT_EQ(err, 0);
+      ENPOPS(&tag, back, q2, n2, &err);
+      EXPECT_LT(norm(sub(v3(q2), v3(q))), 1e-9 * s);
+      EXPECT_GE(back[0], range[0]);
+      EXPECT_LE(back[0], range[1]);
+      EXPECT_GE(back[1], range[2]);
+      EXPECT_LE(back[1], range[3]);
+    }
+  }
+}
+
+TEST_F(surfaces, read_out_is_the_definition_and_points_and_normals_the_closed_forms) {
+  std::vector<double> first, second;
+  check_kinds(1e-3, &first);
+  check_kinds(10.0, &first);
+  // A second session repeats every answer bit for bit.
+  psk_stop_session();
+  ASSERT_EQ(psk_start_session(PSK_ENV_PS), 0);
+  check_kinds(1e-3, &second);
+  check_kinds(10.0, &second);
+  ASSERT_EQ(first.size(), second.size());
+  EXPECT_EQ(std::memcmp(first.data(), second.data(), 8 * first.size()), 0);
+}
+
+TEST_F(surfaces, boxes_per_kind) {
+  const double P[3] = {0, 0, 0}, Z[3] = {0, 0, 1}, r = 0.5, th = 0.25, R = 2.0;
+  struct row {
+    std::function<int()> make;
+    double box[4];
+  } rows[] = {
+      {[&] { int t = 0, e = 0; CRPLSU(P, Z, &t, &e); return t; }, {-1000, 1000, -1000, 1000}},
+      {[&] { int t = 0, e = 0; CRCYSU(P, Z, &r, &t, &e); return t; }, {-1000, 1000, 0, 2 * kPi}},
+      // The apex lies at slant r / sin(angle) along the axis.
+      {[&] { int t = 0, e = 0; CRCOSU(P, Z, &r, &th, &t, &e); return t; },
+       {-1000, r / std::sin(th), 0, 2 * kPi}},
+      {[&] { int t = 0, e = 0; double m = -th; CRCOSU(P, Z, &r, &m, &t, &e); return t; },
+       {-r / std::sin(th), 1000, 0, 2 * kPi}},
+      {[&] { int t = 0, e = 0; CRSPSU(P, &r, &t, &e); return t; }, {-kPi / 2, kPi / 2, 0, 2 * kPi}},
+      {[&] { int t = 0, e = 0; CRTOSU(P, Z, &R, &r, &t, &e); return t; }, {0, 2 * kPi, 0, 2 * kPi}},
+      {[&] { return make_bsurface(test_bsurface(1.0)); }, {0, 1, -1, 2}},
+  };
+  for (auto& row : rows) {
+    int tag = row.make(), err = 0;
+    ASSERT_NE(tag, 0);
+    double range[4];
+    ENSUPA(&tag, range, &err);
+    ASSERT_EQ(err, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(range[i], row.box[i], 1e-15 * std::fabs(row.box[i]));
+    PK_UVBOX_t box;
+    ASSERT_EQ(PK_SURF_ask_uvbox(tag, &box), 0);
+    EXPECT_EQ(box.param[0], range[0]);
+    EXPECT_EQ(box.param[1], range[2]);
+    EXPECT_EQ(box.param[2], range[1]);
+    EXPECT_EQ(box.param[3], range[3]);
+  }
+}
+
+// The bridge passes a GCO cone's angle with its sign changed: the kernel cone is the GCO
+// cone, point for point.
+TEST_F(surfaces, cone_from_a_negated_gco_angle_lies_on_the_gco_cone) {
+  const double C[3] = {0.2, -0.1, 0.4}, A[3] = {0.0, 0.6, 0.8}, X[3] = {1, 0, 0};
+  for (double angle : {0.4, -0.4}) {
+    gco::cone* gc = create_cone(3100, 0.3, angle, C, X, A);
+    ASSERT_NE(gc, nullptr);
+    const double kernel_angle = -angle, r = 0.3;
+    int tag = 0, err = 0;
+    CRCOSU(C, A, &r, &kernel_angle, &tag, &err);
+    ASSERT_EQ(err, 0);
+    double range[4];
+    ENSUPA(&tag, range, &err);
+    for (const auto& uv : samples(range, 1.0)) {
+      double q[3], n[3], res[9], guv[2];
+      ENPOPS(&tag, uv.data(), q, n, &err);
+      ASSERT_EQ(project_point_cone(q, gc, res, guv), 0);
+      EXPECT_LT(norm(sub(v3(q), v3(res))), 1e-14);
+      // The kernel normal points away from the axis.
+      const vec3 foot = add(v3(C), mul(dot(sub(v3(q), v3(C)), v3(A)), v3(A)));
+      EXPECT_GT(dot(v3(n), sub(v3(q), foot)), 0.0);
+    }
+    free_cone(&gc);
+  }
+}
+
+TEST_F(surfaces, refusals_change_nothing) {
+  const std::string before = psk_dump();
+  const double P[3] = {0, 0, 0}, Z[3] = {0, 0, 1}, O[3] = {0, 0, 0};
+  struct row {
+    const char* what;
+    std::function<int()> call;  // the error word
+    int expect;
+  };
+  auto bs = [](std::function<void(bsurface_def&)> edit) {
+    return [edit] {
+      bsurface_def b = test_bsurface(1.0);
+      b.dim = 3;
+      std::vector<double> p3;
+      for (size_t i = 0; i < b.points.size(); i += 4) p3.insert(p3.end(), {b.points[i], b.points[i + 1], b.points[i + 2]});
+      b.points = p3;
+      edit(b);
+      int err = 0;
+      make_bsurface(b, &err);
+      return err;
+    };
+  };
+  // A cubic-in-u net with a triple interior knot: bent there unless the three points
+  // through it line up in every row.
+  auto triple_knot = [](bool straight) {
+    return [straight] {
+      bsurface_def b;
+      b.dim = 3, b.uorder = 4, b.vorder = 2, b.ncols = 7, b.nrows = 2;
+      b.uknots = {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1};
+      b.vknots = {0, 0, 1, 1};
+      const double y[7] = {0, 0.3, straight ? 0.0 : 0.2, 0, 0, 0.4, 0.1};
+      for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 7; ++i) b.points.insert(b.points.end(), {double(i), y[i], double(j)});
+      int err = 0;
+      make_bsurface(b, &err);
+      return err;
+    };
+  };
+  // A bilinear net with a knot of multiplicity 2 inside: a crease.
+  auto crease = [] {
+    bsurface_def b;
+    b.dim = 3, b.uorder = 2, b.vorder = 2, b.ncols = 4, b.nrows = 2;
+    b.uknots = {0, 0, 0.5, 0.5, 1, 1};
+    b.vknots = {0, 0, 1, 1};
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 4; ++i) b.points.insert(b.points.end(), {double(i), 0.0, double(j)});
+    int err = 0;
+    make_bsurface(b, &err);
+    return err;
+  };
+  row rows[] = {
+      {"zero normal", [&] { int t, e; CRPLSU(P, O, &t, &e); return e; }, PSK_ERR_BAD_TOKEN},
+      {"zero radius", [&] { int t, e; double r = 0; CRCYSU(P, Z, &r, &t, &e); return e; }, PSK_ERR_SURF_RADIUS},
+      {"flat cone", [&] { int t, e; double r = 1, a = 0; CRCOSU(P, Z, &r, &a, &t, &e); return e; }, PSK_ERR_SURF_ANGLE},
+      {"right-angle cone", [&] { int t, e; double r = 1, a = kPi / 2; CRCOSU(P, Z, &r, &a, &t, &e); return e; }, PSK_ERR_SURF_ANGLE},
+      {"negative sphere", [&] { int t, e; double r = -1; CRSPSU(P, &r, &t, &e); return e; }, PSK_ERR_SURF_RADIUS},
+      {"torus radii 0", [&] { int t, e; double a = 0, b = 0; CRTOSU(P, Z, &a, &b, &t, &e); return e; }, PSK_ERR_SURF_RADII_BOTH_0},
+      {"torus minor 0", [&] { int t, e; double a = 1, b = 0; CRTOSU(P, Z, &a, &b, &t, &e); return e; }, PSK_ERR_SURF_RADIUS},
+      {"tangent break", triple_knot(false), PSK_ERR_DISCONTINUOUS_SURFACE},
+      {"order 1", bs([](bsurface_def& b) { b.uorder = 1; b.uknots.pop_back(); b.uknots.pop_back(); b.uknots.pop_back(); }), PSK_ERR_SURF_ORDER},
+      {"decreasing knots", bs([](bsurface_def& b) { b.uknots[4] = -0.5; }), PSK_ERR_SURF_KNOTS},
+      {"position break", crease, PSK_ERR_DISCONTINUOUS_SURFACE},
+      {"too few points", bs([](bsurface_def& b) { b.ncols = 3; b.nrows = 4; b.points.resize(3 * 12); b.uknots = {0, 0, 0, 0, 1, 1, 1}; }), PSK_ERR_SURF_POINTS},
+      {"dimension 5", bs([](bsurface_def& b) { b.dim = 5; }), PSK_ERR_BAD_TOKEN},
+      {"flag not 0", [] {
+         bsurface_def b = test_bsurface(1.0);
+         int one = 1, res = 0, t = 0, e = 0;
+         CRBSPS(&b.dim, &b.uorder, &b.vorder, &b.ncols, &b.nrows, b.points.data(), b.uknots.data(), b.vknots.data(), &one, &res, &t, &e);
+         return e; }, PSK_ERR_BAD_TOKEN},
+  };
+  for (auto& r : rows) EXPECT_EQ(r.call(), r.expect) << r.what;
+  EXPECT_EQ(psk_dump(), before);
+  // The same net lined up through its double knot is made.
+  EXPECT_EQ(triple_knot(true)(), 0);
+}
+
+TEST_F(surfaces, injected_fault_makes_nothing_and_is_logged) {
+  ASSERT_EQ(psk_fault("CRCYSU", 1, 901, 0, 0), 0);
+  const std::string before = psk_dump();
+  const double P[3] = {0, 0, 0}, Z[3] = {0, 0, 1}, r = 1.0;
+  int tag = 5, err = 0;
+  CRCYSU(P, Z, &r, &tag, &err);
+  EXPECT_EQ(err, 901);
+  EXPECT_EQ(tag, 0);
+  EXPECT_EQ(psk_dump(), before);
+  ASSERT_FALSE(psk_calls().empty());
+  EXPECT_EQ(psk_calls().back().routine, "CRCYSU");
+  EXPECT_EQ(psk_calls().back().injected, 1);
+  CRCYSU(P, Z, &r, &tag, &err);
+  EXPECT_EQ(err, 0);
+  EXPECT_NE(tag, 0);
+}
+
+// ---- exact B-surfaces ----
+
+std::vector<double> real_items(int list) {
+  int n = 0, err = 0, first = 1;
+  COLIST(&list, &n, &err);
+  std::vector<double> v(static_cast<size_t>(n));
+  if (n) GTRLLI(&list, &first, &n, v.data(), &err);
+  return err ? std::vector<double>{} : v;
+}
+
+std::vector<int> int_items(int list) {
+  int n = 0, err = 0, first = 1;
+  COLIST(&list, &n, &err);
+  std::vector<int> v(static_cast<size_t>(n));
+  if (n) GTINLI(&list, &first, &n, v.data(), &err);
+  return err ? std::vector<int>{} : v;
+}
+
+// The read-out lists as a GCO psurface scaled by `scale` (millimetres for geometry/'s
+// projection tolerances).
+struct read_bsurface {
+  int dim = 0, ncols = 0, nrows = 0, uorder = 0, vorder = 0;
+  std::vector<double> points, uknots, vknots;
+  std::vector<int> props;
+  gco::psurface* record(double scale) const {
+    std::vector<double> net;
+    for (int i = 0; i < ncols * nrows; ++i) {
+      for (int k = 0; k < 3; ++k) net.push_back(scale * points[(size_t)dim * i + k]);
+      net.push_back(dim == 4 ? points[(size_t)dim * i + 3] : 1.0);
+    }
+    const double zero[3] = {0, 0, 0};
+    return create_psurface(802, uorder - 1, vorder - 1, ncols, nrows, net.data(), 0.0,
+                           uknots.data() + 1, vknots.data() + 1, zero, 0, 0, dim == 4, 0, 0, 0, 0);
+  }
+};
+
+read_bsurface take_lists(int dim, int nc, int nr, int ou, int ov, int pts, int uk, int vk,
+                         int props) {
+  read_bsurface r;
+  r.dim = dim, r.ncols = nc, r.nrows = nr, r.uorder = ou, r.vorder = ov;
+  r.points = real_items(pts);
+  r.uknots = real_items(uk);
+  r.vknots = real_items(vk);
+  r.props = int_items(props);
+  return r;
+}
+
+// Distance both ways between the kernel surface over `box` and the read B-spline, densely
+// sampled; and the mean sign of (Su x Sv) . kernel normal.
+void compare_exact(int tag, const double box[4], const read_bsurface& b, double s,
+                   double* worst, double* orientation) {
+  *worst = 0.0;
+  *orientation = 0.0;
+  gco::psurface* ps = b.record(1000.0);
+  ASSERT_NE(ps, nullptr);
+  gco_block block{};
+  ASSERT_EQ(grow_gco_block(&block, 1), 0);
+  block.slots[0].id = 1;
+  block.slots[0].header = create_entity_header(600, GCO_PSURFACE, 1, 'm', 'y', 'y', 'n');
+  block.slots[0].record = ps;
+  block.count = 1;
+  const int mu = b.ncols + b.uorder - 1, mv = b.nrows + b.vorder - 1;
+  const double U0 = b.uknots[b.uorder - 1], U1 = b.uknots[mu - b.uorder + 1];
+  const double V0 = b.vknots[b.vorder - 1], V1 = b.vknots[mv - b.vorder + 1];
+  constexpr int n = 24;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) {
+      // B-spline sample onto the kernel surface.
+      double uv[2] = {U0 + (U1 - U0) * i / n, V0 + (V1 - V0) * j / n}, o[9];
+      ASSERT_EQ(eval_psurface_points_derivs(ps, 1, uv, o), 0);
+      double q[3] = {o[0] / 1000, o[1] / 1000, o[2] / 1000}, k[2], f[3], nn[3];
+      int err = 0;
+      ENPAPS(&tag, q, k, &err);
+      ASSERT_EQ(err, 0) << "B-spline point off the surface";
+      ENPOPS(&tag, k, f, nn, &err);
+      *worst = std::max(*worst, norm(sub(v3(q), v3(f))));
+      const vec3 x = cross(v3(o + 3), v3(o + 6));
+      if (norm(x) > 1e-9 * s * s * 1e6) *orientation += dot(unit(x), v3(nn)) > 0 ? 1 : -1;
+      // Kernel sample onto the B-spline.
+      double kuv[2] = {box[0] + (box[1] - box[0]) * i / n, box[2] + (box[3] - box[2]) * j / n};
+      double p[3], pn[3];
+      ENPOPS(&tag, kuv, p, pn, &err);
+      double pm[3] = {p[0] * 1000, p[1] * 1000, p[2] * 1000}, res[9], buv[2] = {0, 0};
+      ASSERT_EQ(project_point_to_surface(pm, &block, 0, 1e-9, 0, 0, res, buv), 0);
+      *worst = std::max(*worst, norm(sub(v3(pm), v3(res))) / 1000);
+    }
+  free_gco_block(&block);
+}
+
+TEST_F(surfaces, oubssu_is_exact_and_against_the_surface_normal) {
+  for (double s : {1e-3, 10.0}) {
+    std::vector<kind_case> cases = kind_cases(s);
+    for (const kind_case& k : cases) {
+      SCOPED_TRACE(std::string(k.name) + " at scale " + std::to_string(s));
+      const int tag = k.make();
+      double range[4];
+      int err = 0;
+      ENSUPA(&tag, range, &err);
+      double box[4];
+      for (int i = 0; i < 4; ++i)
+        box[i] = std::fabs(range[i]) >= 1000.0 ? (range[i] > 0 ? 1.5 * s : -0.5 * s) : range[i];
+      if (k.type == PSK_SURF_CYLINDER || k.type == PSK_SURF_TORUS) box[2] = -1.0, box[3] = 4.0;
+      const double ur[2] = {box[0], box[1]}, vr[2] = {box[2], box[3]}, tol = 1e-6;
+      int zero = 0, dim, nc, nr, ou, ov, pts, uk, vk, props;
+      OUBSSU(&tag, ur, vr, &tol, &zero, &dim, &nc, &nr, &ou, &ov, &pts, &uk, &vk, &props, &err);
+      ASSERT_EQ(err, 0);
+      const read_bsurface b = take_lists(dim, nc, nr, ou, ov, pts, uk, vk, props);
+      EXPECT_TRUE(b.props.empty());
+      double worst = 0, orient = 0;
+      compare_exact(tag, box, b, s, &worst, &orient);
+      EXPECT_LT(worst, 1e-10);
+      EXPECT_LT(orient, 0.0);
+    }
+  }
+}
+
+TEST_F(surfaces, forced_types_reach_the_readers_branches) {
+  const int tag = make_bsurface(test_bsurface(1.0));
+  ASSERT_EQ(psk_force_type(tag, PSK_SURF_BLEND), 0);
+  int type = 0, sense = 0, err = 0, zero = 0;
+  double p[3], d[3], v1, v2, tol = 1e-6;
+  OUTSUR(&tag, &type, p, d, &v1, &v2, &sense, &err);
+  EXPECT_EQ(type, PSK_SURF_BLEND);
+  const double ur[2] = {0, 1}, vr[2] = {-1, 2};
+  int dim, nc, nr, ou, ov, pts, uk, vk, props;
+  OUBSSU(&tag, ur, vr, &tol, &zero, &dim, &nc, &nr, &ou, &ov, &pts, &uk, &vk, &props, &err);
+  EXPECT_EQ(err, PSK_ERR_SURF_NO_BSPLINE);
+  // Periodic in u: the kernel's wrapped form, degree fewer columns and the domain knots.
+  ASSERT_EQ(psk_force_type(tag, PSK_BSURF_PERIODIC_U), 0);
+  OUTSUR(&tag, &type, p, d, &v1, &v2, &sense, &err);
+  EXPECT_EQ(type, PSK_SURF_BSPLINE);
+  OUBSPS(&tag, &dim, &nc, &nr, &ou, &ov, &pts, &uk, &vk, &props, &err);
+  ASSERT_EQ(err, 0);
+  const read_bsurface b = take_lists(dim, nc, nr, ou, ov, pts, uk, vk, props);
+  EXPECT_EQ(b.props, (std::vector<int>{PSK_BSURF_PERIODIC, PSK_BSURF_PERIODIC_U}));
+  EXPECT_EQ(nc, 5 - 3);
+  EXPECT_EQ(b.uknots.size(), size_t(ou + nc - (ou - 1)));
+  EXPECT_EQ(b.vknots.size(), size_t(nr + ov));
+}
+
+TEST_F(surfaces, oubsps_reads_back_the_definition_bit_for_bit) {
+  for (double s : {1e-3, 10.0}) {
+    const bsurface_def def = test_bsurface(s);
+    const int tag = make_bsurface(def);
+    int dim, nc, nr, ou, ov, pts, uk, vk, props, err = 0;
+    OUBSPS(&tag, &dim, &nc, &nr, &ou, &ov, &pts, &uk, &vk, &props, &err);
+    ASSERT_EQ(err, 0);
+    const read_bsurface b = take_lists(dim, nc, nr, ou, ov, pts, uk, vk, props);
+    EXPECT_EQ(dim, def.dim);
+    EXPECT_EQ(nc, def.ncols);
+    EXPECT_EQ(nr, def.nrows);
+    EXPECT_EQ(ou, def.uorder);
+    EXPECT_EQ(ov, def.vorder);
+    ASSERT_EQ(b.points.size(), def.points.size());
+    EXPECT_EQ(std::memcmp(b.points.data(), def.points.data(), 8 * def.points.size()), 0);
+    EXPECT_EQ(b.uknots, def.uknots);
+    EXPECT_EQ(b.vknots, def.vknots);
+    EXPECT_TRUE(b.props.empty());
+  }
+}
+
+}  // namespace
