@@ -8,8 +8,10 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "platform/parasolid/core/session.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/pk.h"
 #include "platform/parasolid/standin.h"
@@ -413,6 +415,326 @@ TEST_F(curves, points_read_back_bit_for_bit) {
     OUTPOI(&q, c, &err);
     EXPECT_EQ(std::memcmp(c, sf.position, sizeof c), 0);
   }
+}
+
+
+std::vector<double> reals_of(int list) {
+  int n = 0, err = 0, first = 1;
+  COLIST(&list, &n, &err);
+  std::vector<double> v(static_cast<size_t>(n));
+  if (n) GTRLLI(&list, &first, &n, v.data(), &err);
+  return v;
+}
+std::vector<int> ints_of(int list) {
+  int n = 0, err = 0, first = 1;
+  COLIST(&list, &n, &err);
+  std::vector<int> v(static_cast<size_t>(n));
+  if (n) GTINLI(&list, &first, &n, v.data(), &err);
+  return v;
+}
+bool same_bits(const double* a, const double* b, size_t n) { return std::memcmp(a, b, n * sizeof(double)) == 0; }
+
+struct outcur {
+  int type = 0;
+  double p[3], a[3], b[3], v1 = 0, v2 = 0;
+};
+outcur read_curve(int tag) {
+  outcur o;
+  int err = 0;
+  OUTCUR(&tag, &o.type, o.p, o.a, o.b, &o.v1, &o.v2, &err);
+  EXPECT_EQ(err, 0);
+  return o;
+}
+
+TEST_F(curves, read_out_equals_the_definition_bit_for_bit) {
+  for (double s : kScales) {
+    SCOPED_TRACE(s);
+    const vec3 P = {0.1 * s, -s / 3, std::sqrt(2.0) * s};
+    const vec3 d = unit({1, 2, -2});  // unit to rounding
+    const vec3 n = unit({0.3, -0.2, 0.9});
+    outcur o = read_curve(line(P, d));
+    EXPECT_EQ(o.type, PSK_CURVE_LINE);
+    EXPECT_TRUE(same_bits(o.p, P.data(), 3));
+    EXPECT_TRUE(same_bits(o.a, d.data(), 3));
+    const double r = 0.7 * s;
+    o = read_curve(circle(P, n, r));
+    EXPECT_EQ(o.type, PSK_CURVE_CIRCLE);
+    EXPECT_TRUE(same_bits(o.p, P.data(), 3));
+    EXPECT_TRUE(same_bits(o.a, n.data(), 3));
+    EXPECT_TRUE(same_bits(&o.v1, &r, 1));
+    const vec3 x = reference(n);
+    EXPECT_LT(dist({o.b[0], o.b[1], o.b[2]}, x), 1e-15);  // the reference direction
+    const double a = 1.25 * s, b = 0.5 * s;
+    const vec3 m = unit(cross(n, {1, 0, 0}));
+    o = read_curve(ellipse(P, n, a, m, b));
+    EXPECT_EQ(o.type, PSK_CURVE_ELLIPSE);
+    EXPECT_TRUE(same_bits(o.p, P.data(), 3));
+    EXPECT_TRUE(same_bits(&o.v1, &a, 1));
+    EXPECT_TRUE(same_bits(&o.v2, &b, 1));
+    EXPECT_LT(dist({o.a[0], o.a[1], o.a[2]}, m), 1e-15);
+    EXPECT_LT(dist({o.b[0], o.b[1], o.b[2]}, cross(n, m)), 1e-15);
+    // B-curves: the lists hold what was given.
+    for (auto [dim, order, Pc, U] : {std::tuple{3, 4, scaled(kCubicP, 3, s), kCubicU},
+                                     std::tuple{4, 3, scaled(kQuarterP, 4, s), kQuarterU}}) {
+      const int bc = bcurve(dim, order, Pc, U);
+      int odim = 0, oorder = 0, on = 0, pts = 0, kn = 0, props = 0, err = 0;
+      OUBSPC(&bc, &odim, &oorder, &on, &pts, &kn, &props, &err);
+      ASSERT_EQ(err, 0);
+      EXPECT_EQ(odim, dim);
+      EXPECT_EQ(oorder, order);
+      EXPECT_EQ(on, static_cast<int>(Pc.size()) / dim);
+      const std::vector<double> rp = reals_of(pts), rk = reals_of(kn);
+      ASSERT_EQ(rp.size(), Pc.size());
+      ASSERT_EQ(rk.size(), U.size());
+      EXPECT_TRUE(same_bits(rp.data(), Pc.data(), Pc.size()));
+      EXPECT_TRUE(same_bits(rk.data(), U.data(), U.size()));
+      EXPECT_TRUE(ints_of(props).empty());
+      EXPECT_EQ(read_curve(bc).type, PSK_CURVE_BSPLINE);
+    }
+    // A trimmed curve: its basis and interval; OUTCUR gives its ends and interval.
+    const int c = circle(P, n, r);
+    const double t0 = 0.1 / 3, t1 = 2.0 / 3;
+    const int tc = trimmed(c, t0, t1);
+    int basis = 0, err = 0;
+    double ends[6], params[2];
+    OUTRCU(&tc, &basis, ends, params, &err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(basis, c);
+    EXPECT_TRUE(same_bits(&params[0], &t0, 1));
+    EXPECT_TRUE(same_bits(&params[1], &t1, 1));
+    o = read_curve(tc);
+    EXPECT_EQ(o.type, PSK_CURVE_TRIMMED);
+    EXPECT_TRUE(same_bits(&o.v1, &t0, 1));
+    EXPECT_TRUE(same_bits(&o.v2, &t1, 1));
+    double q[3];
+    ENPOPC(&c, &t1, q, &err);
+    EXPECT_TRUE(same_bits(o.a, q, 3));
+  }
+  // Directions not of unit length come back unit.
+  outcur o = read_curve(line({0, 0, 0}, {0, 0, 5}));
+  EXPECT_EQ(o.a[2], 1.0);
+  o = read_curve(circle({0, 0, 0}, {0, 3, 0}, 1));
+  EXPECT_EQ(o.a[1], 1.0);
+}
+
+TEST_F(curves, sp_curves_read_back_and_lie_on_their_surface) {
+  int plane = 0, err = 0;
+  const double o[3] = {1, 2, 3}, nz[3] = {0.2, 0.1, 1};
+  CRPLSU(o, nz, &plane, &err);
+  ASSERT_EQ(err, 0);
+  for (auto [dim, P] : {std::pair{2, std::vector<double>{0, 0, 0.5, 1, 1, 0.5, 2, 2}},
+                        std::pair{3, std::vector<double>{0, 0, 1, 0.5, 1, 2, 1, 0.5, 1, 2, 2, 1}}}) {
+    const std::vector<double> U = {0, 0, 0, 0.5, 1, 1, 1};
+    int order = 3, n = 4, zero = 0, one = 1, sp = 0;
+    CRSPCU(&plane, &dim, &order, &n, P.data(), U.data(), &zero, &one, &sp, &err);
+    ASSERT_EQ(err, 0);
+    int surf = 0, odim = 0, oorder = 0, on = 0, pts = 0, kn = 0;
+    OUSPCU(&sp, &surf, &odim, &oorder, &on, &pts, &kn, &err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(surf, plane);
+    EXPECT_EQ(odim, dim);
+    EXPECT_EQ(on, 4);
+    const std::vector<double> rp = reals_of(pts), rk = reals_of(kn);
+    EXPECT_TRUE(rp.size() == P.size() && same_bits(rp.data(), P.data(), P.size()));
+    EXPECT_TRUE(rk.size() == U.size() && same_bits(rk.data(), U.data(), U.size()));
+    EXPECT_EQ(read_curve(sp).type, PSK_CURVE_SP);
+    // Points: the surface at the uv curve's point (Euclidean uv of the rational form).
+    std::vector<double> P3;
+    for (int i = 0; i < 4; ++i) {
+      P3.push_back(P[static_cast<size_t>(dim * i)]);
+      P3.push_back(P[static_cast<size_t>(dim * i + 1)]);
+      P3.push_back(0);
+      if (dim == 3) P3.push_back(P[static_cast<size_t>(dim * i + 2)]);
+    }
+    for (int i = 0; i <= 10; ++i) {
+      const double t = i / 10.0;
+      const vec3 uv = de_boor(dim == 3 ? 4 : 3, order, P3, U, t);
+      double q[3], s[3], nrm[3];
+      ENPOPC(&sp, &t, q, &err);
+      ASSERT_EQ(err, 0);
+      const double uv2[2] = {uv[0], uv[1]};
+      ENPOPS(&plane, uv2, s, nrm, &err);
+      EXPECT_LT(dist({q[0], q[1], q[2]}, {s[0], s[1], s[2]}), 1e-14);
+    }
+  }
+  int sp = 0, dim = 2, order = 2, n = 2, zero = 0, one = 0;
+  const double P[4] = {0, 0, 1, 1}, U[4] = {0, 0, 1, 1};
+  CRSPCU(&plane, &dim, &order, &n, P, U, &zero, &one, &sp, &err);
+  EXPECT_EQ(err, PSK_ERR_BAD_TOKEN);
+  one = 1;
+  int c = circle({0, 0, 0}, {0, 0, 1}, 1);
+  CRSPCU(&c, &dim, &order, &n, P, U, &zero, &one, &sp, &err);
+  EXPECT_EQ(err, PSK_ERR_WRONG_CLASS);
+}
+
+TEST_F(curves, a_periodic_bcurve_reads_back_in_the_wrapped_form) {
+  // A uniform periodic cubic: its last three points repeat its first three.
+  std::vector<double> P = {1, 0, 0, 0, 1, 0, -1, 0, 0, 0, -1, 0, 1, 0, 0, 0, 1, 0, -1, 0, 0};
+  std::vector<double> U;
+  for (int i = 0; i < 11; ++i) U.push_back(i - 3.0);
+  const int bc = bcurve(3, 4, P, U);
+  ASSERT_NE(bc, 0);
+  ASSERT_EQ(psk_force_type(bc, PSK_BCURVE_PERIODIC), 0);
+  int dim = 0, order = 0, n = 0, pts = 0, kn = 0, props = 0, err = 0;
+  OUBSPC(&bc, &dim, &order, &n, &pts, &kn, &props, &err);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(ints_of(props), std::vector<int>{PSK_BCURVE_PERIODIC});
+  // Unwrapping as a reader does gives the curve back.
+  std::vector<double> rp = reals_of(pts), rk = reals_of(kn);
+  ASSERT_EQ(rk.size(), 5u);
+  for (int i = 0; i < 9; ++i) rp.push_back(rp[static_cast<size_t>(i)]);
+  const double per = rk.back() - rk.front();
+  std::vector<double> full;
+  for (int i = 0; i < 3; ++i) full.push_back(rk[static_cast<size_t>(1 + i)] - per);
+  full.insert(full.end(), rk.begin(), rk.end());
+  for (int i = 0; i < 3; ++i) full.push_back(rk[static_cast<size_t>(1 + i)] + per);
+  EXPECT_EQ(rp, P);
+  EXPECT_EQ(full, U);
+  EXPECT_EQ(read_curve(bc).type, PSK_CURVE_BSPLINE);
+}
+
+// Distance from the B-curve of OUBSCU/OUBSED to the curve, at dense samples; its ends.
+void expect_exact_bcurve(int dim, int order, const std::vector<double>& Pc, const std::vector<double>& U,
+                         int curve, vec3 start, vec3 end, double s) {
+  int n = static_cast<int>(Pc.size()) / dim;
+  ASSERT_GE(n, order);
+  ASSERT_EQ(U.size(), static_cast<size_t>(n + order));
+  const double a = U[static_cast<size_t>(order - 1)], b = U[static_cast<size_t>(n)];
+  EXPECT_LT(dist(de_boor(dim, order, Pc, U, a), start), 1e-12 * (1 + s));
+  EXPECT_LT(dist(de_boor(dim, order, Pc, U, b), end), 1e-12 * (1 + s));
+  double worst = 0;
+  for (int i = 0; i <= 400; ++i) {
+    const vec3 q = de_boor(dim, order, Pc, U, a + (b - a) * i / 400);
+    double d = 0, foot[3], params[2];
+    int nearest = 0, option = 0, err = 0;
+    CLPTEN(q.data(), &curve, &option, &d, foot, params, &nearest, &err);
+    EXPECT_EQ(err, 0);
+    worst = std::max(worst, d);
+  }
+  EXPECT_LT(worst, 1e-10);
+}
+
+TEST_F(curves, exact_bcurve_forms_lie_on_the_curve) {
+  for (const curve_case& cc : table())
+    for (double s : kScales) {
+      SCOPED_TRACE(cc.name + " at " + std::to_string(s));
+      const int tag = cc.make(s);
+      double tol = 1e-4;
+      int zero = 0, dim = 0, order = 0, n = 0, pts = 0, kn = 0, props = 0, err = 0;
+      OUBSCU(&tag, &tol, &zero, &dim, &order, &n, &pts, &kn, &props, &err);
+      ASSERT_EQ(err, 0);
+      const std::vector<double> U = reals_of(kn);
+      double t0 = 0, t1 = 0;
+      ENCUPA(&tag, &t0, &t1, &err);
+      EXPECT_EQ(U.front(), t0);  // the knots span the curve's interval
+      EXPECT_EQ(U.back(), t1);
+      vec3 p0, p1;
+      ENPOPC(&tag, &t0, p0.data(), &err);
+      ENPOPC(&tag, &t1, p1.data(), &err);
+      expect_exact_bcurve(dim, order, reals_of(pts), U, tag, p0, p1, s);
+    }
+}
+
+// An edge by hand between two vertices at the curve's points t0 and t1.
+int edge_on(int curve, double t0, double t1, int* v0 = nullptr) {
+  int err = 0;
+  int verts[2];
+  for (int k = 0; k < 2; ++k) {
+    double q[3];
+    const double t = k ? t1 : t0;
+    ENPOPC(&curve, &t, q, &err);
+    int p = 0;
+    CRCAPO(&q[0], &q[1], &q[2], &p, &err);
+    verts[k] = psk_new(PSK_CLASS_VERTEX);
+    psk_modify(verts[k])->geom = p;
+  }
+  const int e = psk_new(PSK_CLASS_EDGE);
+  psk_entity* x = psk_modify(e);
+  x->geom = curve;
+  x->link[0] = verts[0];
+  x->link[1] = verts[1];
+  if (v0) *v0 = verts[0];
+  return e;
+}
+
+TEST_F(curves, edges_read_out_between_their_vertices) {
+  struct {
+    const char* what;
+    std::function<int()> curve;
+    double t0, t1;  // vertex parameters, in the edge's direction
+    int sense;
+  } rows[] = {
+      {"line along", [] { return line({0, 0, 0}, {1, 1, 0}); }, -0.5, 2.0, 1},
+      {"line against", [] { return line({0, 0, 0}, {1, 1, 0}); }, 2.0, -0.5, 0},
+      {"arc across the seam", [] { return circle({1, 0, 0}, {0, 0, 1}, 2); }, 5.5, 1.0 + 2 * kPi, 1},
+      {"cubic against", [] { return bcurve(3, 4, kCubicP, kCubicU); }, 0.8, 0.3, 0},
+      {"ellipse", [] { return ellipse({0, 0, 0}, {0, 1, 0}, 3, {1, 0, 0}, 1); }, 1.0, 4.0, 1},
+  };
+  for (auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    const int curve = r.curve();
+    const int e = edge_on(curve, r.t0, r.t1);
+    vec3 a, b;
+    int err = 0;
+    ENPOPC(&curve, &r.t0, a.data(), &err);
+    ENPOPC(&curve, &r.t1, b.data(), &err);
+    double tol = 1e-6;
+    int zero = 0, dim = 0, order = 0, n = 0, pts = 0, kn = 0, props = 0;
+    OUBSED(&e, &tol, &zero, &dim, &order, &n, &pts, &kn, &props, &err);
+    ASSERT_EQ(err, 0);
+    expect_exact_bcurve(dim, order, reals_of(pts), reals_of(kn), curve, a, b, 1);
+    int which = 1, cv = 0, type = 0, sense = -1;
+    double ps[3], pe[3], ts = 0, te = 0;
+    OUGEEF(&e, &which, &cv, &type, ps, &ts, pe, &te, &sense, &err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(cv, curve);
+    EXPECT_EQ(sense, r.sense);
+    EXPECT_NEAR(ts, r.t0, 1e-9);
+    EXPECT_NEAR(te, r.t1, 1e-9);
+    EXPECT_LT(dist({ps[0], ps[1], ps[2]}, a), 1e-12);
+    EXPECT_LT(dist({pe[0], pe[1], pe[2]}, b), 1e-12);
+    // A fin against the edge runs from its end to its start.
+    const int fin = psk_new(PSK_CLASS_FIN);
+    psk_modify(fin)->link[0] = e;
+    psk_modify(fin)->sense = 0;
+    OUGEEF(&fin, &which, &cv, &type, ps, &ts, pe, &te, &sense, &err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(sense, 1 - r.sense);
+    EXPECT_LT(dist({ps[0], ps[1], ps[2]}, b), 1e-12);
+    EXPECT_LT(dist({pe[0], pe[1], pe[2]}, a), 1e-12);
+  }
+  // No curve: OUBSED 914 (the reader goes to the fins), OUGEEF 96.
+  const int bare = psk_new(PSK_CLASS_EDGE);
+  double tol = 1e-6, ps[3], pe[3], ts, te;
+  int zero = 0, dim, order, n, pts, kn, props, err = 0, which = 1, cv, type, sense;
+  OUBSED(&bare, &tol, &zero, &dim, &order, &n, &pts, &kn, &props, &err);
+  EXPECT_EQ(err, PSK_ERR_OUBSED_NO_CURVE);
+  OUGEEF(&bare, &which, &cv, &type, ps, &ts, pe, &te, &sense, &err);
+  EXPECT_EQ(err, PSK_ERR_NO_CURVE);
+  which = 2;
+  OUGEEF(&bare, &which, &cv, &type, ps, &ts, pe, &te, &sense, &err);
+  EXPECT_EQ(err, PSK_ERR_BAD_TOKEN);
+}
+
+TEST_F(curves, forced_types_are_reported_and_sp_curves_have_no_exact_form_yet) {
+  const int bc = bcurve(3, 4, kCubicP, kCubicU);
+  ASSERT_EQ(psk_force_type(bc, PSK_CURVE_INTERSECTION), 0);
+  outcur o = read_curve(bc);
+  EXPECT_EQ(o.type, PSK_CURVE_INTERSECTION);
+  // Its definition points: the ends, which readers use for intersection curves.
+  EXPECT_LT(dist({o.p[0], o.p[1], o.p[2]}, {0, 0, 0}), 1e-15);
+  EXPECT_LT(dist({o.a[0], o.a[1], o.a[2]}, {5, 3, 2}), 1e-15);
+  int plane = 0, err = 0;
+  const double org[3] = {0, 0, 0}, nz[3] = {0, 0, 1};
+  CRPLSU(org, nz, &plane, &err);
+  const double P[4] = {0, 0, 1, 1}, U[4] = {0, 0, 1, 1};
+  int sp = 0, dim = 2, order = 2, n = 2, zero = 0, one = 1;
+  CRSPCU(&plane, &dim, &order, &n, P, U, &zero, &one, &sp, &err);
+  double tol = 1e-4;
+  int pts, kn, props;
+  OUBSCU(&sp, &tol, &zero, &dim, &order, &n, &pts, &kn, &props, &err);
+  EXPECT_EQ(err, PSK_ERR_UNSUPPORTED);
 }
 
 }  // namespace
