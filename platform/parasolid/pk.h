@@ -76,7 +76,8 @@ int PK_SHELL_ask_oriented_faces(int shell, int* n, int** faces, int** orients);
 // 1 for a solid region, 0 for a void one.
 int PK_REGION_is_solid(int region, int* is_solid);
 int PK_REGION_ask_shells(int region, int* n, int** shells);
-// 3552 for an open shell (a face edge with one fin, or no face); else 3550 for the first
+// 3552 for an open shell (a face edge with one fin, no face, a wire's or minimum body's
+// shell); else 3550 for the first
 // shell of its region and 3551 for the others (no volume is taken).
 int PK_SHELL_find_sign(int shell, int* sign);
 // A minimum body on `point`. [out] body.
