@@ -204,7 +204,7 @@ int psk_surface_exact_bspline(const psk_geom& g, const double box[4], gco::psurf
     case PSK_SURF_SPHERE:
     case PSK_SURF_TORUS: ps = analytic_bspline(g, B); break;
     case PSK_SURF_SWEPT:
-    case PSK_SURF_SPUN: ps = psk_swept_bspline(g, B); break;
+    case PSK_SURF_SPUN: ps = psk_swept_bspline(g, box); break;
     default: break;
   }
   if (!ps) return PSK_ERR_SURF_NO_BSPLINE;

@@ -63,10 +63,12 @@ int psk_swept_box(const psk_geom& g, double box[4]);
 // The B-surface definition (ints, reals of a 4006 surface) of the exact ruled surface from
 // curve c1 to curve c2 (v 0 at c1, 1 at c2). 0 or a code.
 int psk_ruled_bsurface_def(int c1, int c2, std::vector<int>* ints, std::vector<double>* reals);
-// The exact B-spline of a swept or spun surface over the derived record's box B
-// {U0, U1, V0, V1} (millimetres), or null.
+// The exact B-spline (millimetres) of a swept or spun surface over the kernel box, or null.
 gco::psurface* psk_swept_bspline(const psk_geom& g, const double B[4]);
 // The kernel uv box {u0, u1, v0, v1} of a face: its edges' curves between their vertices
 // (and lone vertices) projected onto the surface, periodic angles unwrapped along each loop;
 // the surface's box for a face without loops. 0, 96 without a surface, or a code.
 int psk_face_uv_box(int face, double box[4]);
+// Point and first derivatives (9 doubles, metres, kernel uv) of a swept or spun surface
+// from its curve's own evaluation. 0 or a code.
+int psk_swept_eval(const psk_geom& g, double u, double v, double out[9]);

@@ -330,18 +330,32 @@ int psk_surface_eval_of(const psk_geom& g, double u, double v, double p[3], doub
   if (int e = psk_surface_uv_map(g, &m)) return e;
   const double U = m.su * u + m.ou, V = m.sv * v + m.ov;
   double uv[2] = {U, V}, out[9];
-  if (eval_surface_points_derivs(const_cast<gco_block*>(&g.block), g.gco_id, 1, uv, out) != 0)
-    return PSK_ERR_BAD_GEOMETRY;
-  for (int i = 0; i < 3; ++i) {
-    if (p) p[i] = out[i] / PSK_MM_PER_M;
-    if (du) du[i] = out[3 + i] * m.su / PSK_MM_PER_M;
-    if (dv) dv[i] = out[6 + i] * m.sv / PSK_MM_PER_M;
-  }
-  if (!normal) return 0;
-  if (analytic_normal(g, U, V, out + 3, out + 6, normal) == 0) {
-    if (g.type != PSK_SURF_PLANE && !psk_surface_normal_reversed(g) && (m.su < 0) != (m.sv < 0))
-      for (int i = 0; i < 3; ++i) normal[i] = -normal[i];
-    return 0;
+  if (g.type == PSK_SURF_SWEPT || g.type == PSK_SURF_SPUN) {
+    // From the curve's own evaluation: a line's record reaches 1000 m, too coarse here.
+    if (int e = psk_swept_eval(g, u, v, out)) return e;
+    for (int i = 0; i < 3; ++i) {
+      if (p) p[i] = out[i];
+      if (du) du[i] = out[3 + i];
+      if (dv) dv[i] = out[6 + i];
+    }
+    if (!normal) return 0;
+    double x[3];
+    cross3(out + 3, out + 6, x);
+    if (unit3(x, normal)) return 0;
+  } else {
+    if (eval_surface_points_derivs(const_cast<gco_block*>(&g.block), g.gco_id, 1, uv, out) != 0)
+      return PSK_ERR_BAD_GEOMETRY;
+    for (int i = 0; i < 3; ++i) {
+      if (p) p[i] = out[i] / PSK_MM_PER_M;
+      if (du) du[i] = out[3 + i] * m.su / PSK_MM_PER_M;
+      if (dv) dv[i] = out[6 + i] * m.sv / PSK_MM_PER_M;
+    }
+    if (!normal) return 0;
+    if (analytic_normal(g, U, V, out + 3, out + 6, normal) == 0) {
+      if (g.type != PSK_SURF_PLANE && !psk_surface_normal_reversed(g) && (m.su < 0) != (m.sv < 0))
+        for (int i = 0; i < 3; ++i) normal[i] = -normal[i];
+      return 0;
+    }
   }
   // A collapsed point of a free-form surface: the normal of a point just inside.
   double box[4];

@@ -191,6 +191,52 @@ std::vector<kind_case> kind_cases(double s) {
                      {C[0], C[1], C[2]}, {A[0], A[1], A[2]}, {R, r}});
   }
   {
+    // A circle moved along a slanted vector.
+    const vec3 c = {0.2 * s, 0.1 * s, -0.3 * s}, n = {0.0, 0.0, 1.0}, V = {0.5 * s, 0.0, 2.0 * s};
+    const double r = 0.6 * s;
+    const vec3 X = reference(n), Y = cross(n, X), d = unit(V);
+    cases.push_back({"swept", PSK_SURF_SWEPT,
+                     [=] {
+                       int curve = 0, t = 0, e = 0;
+                       CRCICU(c.data(), n.data(), &r, &curve, &e);
+                       if (e) return 0;
+                       CRSEPS(&curve, V.data(), &t, &e);
+                       return e ? 0 : t;
+                     },
+                     [=](double u, double v, vec3* p, vec3* nn) {
+                       const vec3 E = add(mul(std::cos(u), X), mul(std::sin(u), Y));
+                       const vec3 Eu = add(mul(-std::sin(u), X), mul(std::cos(u), Y));
+                       *p = add(c, add(mul(r, E), mul(v, d)));
+                       *nn = unit(cross(mul(r, Eu), d));
+                     },
+                     {0, 0, 0}, {V[0], V[1], V[2]}, {0, 0}});
+  }
+  {
+    // A line skew to the axis, turned by 2.5 radians: part of a hyperboloid.
+    const vec3 Q = {s, 0.5 * s, 0.0}, w = {0.0, 0.6, 0.8}, P0 = {0.1 * s, 0.2 * s, 0.0},
+               D = {0.0, 0.0, 2.0};
+    const double a = 2.5;
+    const vec3 dz = unit(D);
+    auto rot = [=](vec3 x, double t) {
+      return add(add(mul(std::cos(t), x), mul(std::sin(t), cross(dz, x))),
+                 mul(dot(dz, x) * (1 - std::cos(t)), dz));
+    };
+    cases.push_back({"spun", PSK_SURF_SPUN,
+                     [=] {
+                       int curve = 0, t = 0, e = 0;
+                       CRLICU(Q.data(), w.data(), &curve, &e);
+                       if (e) return 0;
+                       CRSIPS(&curve, P0.data(), D.data(), &a, &t, &e);
+                       return e ? 0 : t;
+                     },
+                     [=](double u, double v, vec3* p, vec3* nn) {
+                       const vec3 x = sub(add(Q, mul(u, unit(w))), P0);
+                       *p = add(P0, rot(x, v));
+                       *nn = unit(cross(rot(unit(w), v), cross(dz, rot(x, v))));
+                     },
+                     {P0[0], P0[1], P0[2]}, {D[0], D[1], D[2]}, {a, 0}});
+  }
+  {
     const bsurface_def b = test_bsurface(s);
     cases.push_back({"bsurface", PSK_SURF_BSPLINE, [=] { return make_bsurface(b); },
                      [=](double u, double v, vec3* p, vec3* nn) {
@@ -585,6 +631,66 @@ TEST_F(surfaces, oubsps_reads_back_the_definition_bit_for_bit) {
     EXPECT_EQ(b.uknots, def.uknots);
     EXPECT_EQ(b.vknots, def.vknots);
     EXPECT_TRUE(b.props.empty());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+int quadratic_curve(const std::array<vec3, 3>& pts) {
+  int dim = 3, order = 3, n = 3, zero = 0, result = 0, curve = 0, err = 0;
+  std::vector<double> p;
+  for (const vec3& q : pts) p.insert(p.end(), q.begin(), q.end());
+  const double knots[6] = {0, 0, 0, 1, 1, 1};
+  CRBSPC(&dim, &order, &n, p.data(), knots, &zero, &result, &curve, &err);
+  return err ? 0 : curve;
+}
+
+vec3 bezier(const std::array<vec3, 3>& p, double u) {
+  return add(add(mul((1 - u) * (1 - u), p[0]), mul(2 * u * (1 - u), p[1])), mul(u * u, p[2]));
+}
+
+TEST_F(surfaces, loft_is_the_ruled_b_surface_between_its_curves) {
+  for (double s : {1e-3, 10.0}) {
+    const std::array<vec3, 3> a = {vec3{0, 0, 0}, vec3{s, 0.5 * s, 0}, vec3{2 * s, 0, 0.2 * s}};
+    const std::array<vec3, 3> b = {vec3{0, s, s}, vec3{s, 1.2 * s, 1.5 * s}, vec3{2 * s, s, s}};
+    int curves[2] = {quadratic_curve(a), quadratic_curve(b)};
+    ASSERT_NE(curves[0], 0);
+    ASSERT_NE(curves[1], 0);
+    int count = 2, one = 1, token = PSK_LOFT_RULED, zero = 0, tag = 0, err = 0;
+    CRLFPS(&count, curves, &one, &token, &zero, &tag, &err);
+    ASSERT_EQ(err, 0);
+    int type = 0, sense = 1;
+    double p[3], d[3], v1, v2;
+    OUTSUR(&tag, &type, p, d, &v1, &v2, &sense, &err);
+    EXPECT_EQ(type, PSK_SURF_BSPLINE);
+    EXPECT_EQ(sense, 0);
+    double range[4];
+    ENSUPA(&tag, range, &err);
+    EXPECT_EQ(range[0], 0.0);
+    EXPECT_EQ(range[1], 1.0);
+    EXPECT_EQ(range[2], 0.0);
+    EXPECT_EQ(range[3], 1.0);
+    for (double u : {0.0, 0.25, 0.6, 1.0})
+      for (double v : {0.0, 0.3, 1.0}) {
+        const double uv[2] = {u, v};
+        double q[3], n[3];
+        ENPOPS(&tag, uv, q, n, &err);
+        ASSERT_EQ(err, 0);
+        const vec3 expect = add(mul(1 - v, bezier(a, u)), mul(v, bezier(b, u)));
+        EXPECT_LT(norm(sub(v3(q), expect)), 1e-14 * s * 10);
+        const double h = 1e-6;
+        const vec3 du = sub(add(mul(1 - v, bezier(a, u + h)), mul(v, bezier(b, u + h))),
+                            add(mul(1 - v, bezier(a, u - h)), mul(v, bezier(b, u - h))));
+        const vec3 dv = sub(bezier(b, u), bezier(a, u));
+        EXPECT_GT(dot(v3(n), unit(cross(du, dv))), 1 - 1e-8);
+      }
+    // Only the Parts' values are taken.
+    int bad_token = 13712;
+    CRLFPS(&count, curves, &one, &bad_token, &zero, &tag, &err);
+    EXPECT_EQ(err, PSK_ERR_BAD_TOKEN);
+    EXPECT_EQ(tag, 0);
   }
 }
 
