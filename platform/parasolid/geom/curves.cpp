@@ -769,8 +769,8 @@ int psk_transform_curve_def(const psk_geom& g, const double m[16], std::vector<i
       }
       return 0;
     case PSK_CURVE_SP:
-      // uv stay where the moved surface keeps its parametrisation (rigid motions).
-      return std::fabs(mo.s - 1.0) <= 1e-15 ? 0 : PSK_ERR_UNSUPPORTED;
+      // Its uv depend on how the moved surface parametrises itself: APPTRA maps them.
+      return PSK_ERR_UNSUPPORTED;
     default:
       return PSK_ERR_UNSUPPORTED;
   }

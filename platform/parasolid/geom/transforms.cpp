@@ -1,5 +1,6 @@
 // Transforms: making them, and applying them to geometry, lists and bodies.
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "platform/parasolid/core/session.h"
 #include "platform/parasolid/geom/curve_math.h"
+#include "platform/parasolid/geom/surface_internal.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/tokens.h"
 
@@ -22,6 +24,73 @@ int make_transform(const double m[16], int* tag) {
 
 void identity(double m[16]) {
   for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0 : 0.0;
+}
+
+// The uv of an SP-curve on the moved surface: the moved surface may parametrise itself
+// afresh (a plane's reference direction follows its normal), but between the two the uv map
+// is affine (uv' = A uv + b); it is measured at the first control point and checked at all.
+int moved_sp_def(const psk_geom& g, const double m[16], std::vector<int>* ints,
+                 std::vector<double>* reals) {
+  const psk_geom& S = *g.basis[0];
+  if (!S.refs.empty()) return PSK_ERR_UNSUPPORTED;
+  psk_geom moved;
+  moved.cls = S.cls;
+  moved.type = S.type;
+  int err = psk_transform_surface_def(S, m, &moved.ints, &moved.reals);
+  if (!err) err = psk_geom_derive(&moved);
+  if (err) return err;
+  psk_motion mo;
+  if ((err = psk_motion_of(m, &mo))) return err;
+  const int dim = g.ints[0], n = g.ints[2];
+  // uv' of uv: the foot of the moved point on the moved surface.
+  auto image = [&](double u, double v, double out[2], double* size) {
+    double p[3], q[3], foot[3], d = 0;
+    if (int e = psk_surface_eval_of(S, u, v, p, nullptr, nullptr, nullptr)) return e;
+    psk_move_point(mo, p, q);
+    if (int e = psk_surface_project_of(moved, q, out, foot, &d)) return e;
+    *size = std::max({std::fabs(q[0]), std::fabs(q[1]), std::fabs(q[2]), 1e-3});
+    return d <= 1e-12 * *size + 1e-15 ? 0 : PSK_ERR_UNSUPPORTED;
+  };
+  const double u0 = g.reals[0], v0 = g.reals[1], h = 1e-3;
+  double a[2], bu[2], bv[2], size = 0;
+  if ((err = image(u0, v0, a, &size)) || (err = image(u0 + h, v0, bu, &size)) ||
+      (err = image(u0, v0 + h, bv, &size)))
+    return err;
+  // Differences of angles are taken the short way round.
+  auto delta = [](double x, double y) {
+    double d = x - y;
+    if (d > PSK_TWO_PI / 2) d -= PSK_TWO_PI;
+    if (d < -PSK_TWO_PI / 2) d += PSK_TWO_PI;
+    return d;
+  };
+  const double A[4] = {delta(bu[0], a[0]) / h, delta(bv[0], a[0]) / h, delta(bu[1], a[1]) / h,
+                       delta(bv[1], a[1]) / h};
+  // Entries are 0, +-1 or +-s (rotations of uv are whole); round them to those.
+  double Ar[4];
+  for (int i = 0; i < 4; ++i) {
+    Ar[i] = A[i];
+    for (double c : {0.0, 1.0, -1.0, mo.s, -mo.s})
+      if (std::fabs(A[i] - c) <= 1e-6 * (1 + mo.s)) Ar[i] = c;
+  }
+  *ints = g.ints;
+  *reals = g.reals;
+  for (int i = 0; i < n; ++i) {
+    double* uv = reals->data() + dim * i;
+    const double du = uv[0] - u0, dv = uv[1] - v0;
+    uv[0] = a[0] + Ar[0] * du + Ar[1] * dv;
+    uv[1] = a[1] + Ar[2] * du + Ar[3] * dv;
+    // Check: the moved surface at the new uv is the moved point.
+    double p[3], q[3], r[3];
+    if ((err = psk_surface_eval_of(S, g.reals[static_cast<size_t>(dim * i)],
+                                   g.reals[static_cast<size_t>(dim * i + 1)], p, nullptr, nullptr,
+                                   nullptr)) ||
+        (err = psk_surface_eval_of(moved, uv[0], uv[1], r, nullptr, nullptr, nullptr)))
+      return err;
+    psk_move_point(mo, p, q);
+    const double d[3] = {q[0] - r[0], q[1] - r[1], q[2] - r[2]};
+    if (psk_norm(d) > 1e-9 * size) return PSK_ERR_UNSUPPORTED;
+  }
+  return 0;
 }
 
 // Moved definitions of geometry, made in two steps so that nothing changes unless every
@@ -44,6 +113,7 @@ struct mover {
     p->type = g.type;
     p->refs = g.refs;
     if (g.cls == PSK_CLASS_SURFACE) return psk_transform_surface_def(g, m, &p->ints, &p->reals);
+    if (g.cls == PSK_CLASS_CURVE && g.type == PSK_CURVE_SP) return moved_sp_def(g, m, &p->ints, &p->reals);
     return psk_transform_curve_def(g, m, &p->ints, &p->reals);
   }
   // Plans a moved copy of geometry `tag` and of everything it is built on.

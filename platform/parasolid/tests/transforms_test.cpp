@@ -309,4 +309,35 @@ TEST_F(transforms, a_body_gets_moved_copies_of_its_geometry) {
   EXPECT_DOUBLE_EQ(psk_get(w.edge)->tolerance, 2.5e-5);  // tolerances are lengths too
 }
 
+
+TEST_F(transforms, sp_curves_follow_their_moved_surface) {
+  for (const motion& mo : motions())
+    for (int kind = 0; kind < 2; ++kind) {
+      SCOPED_TRACE(mo.name + (kind ? " cylinder" : " plane"));
+      int surf = 0, err = 0;
+      const double o[3] = {0.5, -1, 2}, ax[3] = {0.2, 0.1, 1}, r = 0.8;
+      if (kind) {
+        CRCYSU(o, ax, &r, &surf, &err);
+      } else {
+        CRPLSU(o, ax, &surf, &err);
+      }
+      ASSERT_EQ(err, 0);
+      const double P[9] = {0.1, 0.2, 1, 1.0, 0.5, 0.5, 2.0, 0.9, 1};
+      const double U[6] = {0, 0, 0, 1, 1, 1};
+      int dim = 3, order = 3, n = 3, zero = 0, one = 1, sp = 0;
+      CRSPCU(&surf, &dim, &order, &n, P, U, &zero, &one, &sp, &err);
+      ASSERT_EQ(err, 0);
+      std::vector<vec3> before;
+      for (int i = 0; i <= 10; ++i) before.push_back(at(sp, i / 10.0));
+      int tr = mo.make();
+      APPTRA(&sp, &tr, &err);
+      ASSERT_EQ(err, 0);
+      for (int i = 0; i <= 10; ++i)
+        EXPECT_LT(dist(at(sp, i / 10.0), mo.apply(before[static_cast<size_t>(i)])), 1e-12) << i;
+      int basis = 0, odim, oorder, on, pts, kn;
+      OUSPCU(&sp, &basis, &odim, &oorder, &on, &pts, &kn, &err);
+      EXPECT_NE(basis, surf);  // a moved copy; the surface itself stays
+    }
+}
+
 }  // namespace
