@@ -224,9 +224,75 @@ TEST_F(topology, crtoby_answers_each_state_with_the_first_offender) {
     for (int v = 508; v <= 511; ++v) t.add(PSK_CLASS_VERTEX, v);
     return t;
   };
+  // A grid of nu x nv patches closed by a rubber face, numbered as the sheet writer does.
+  auto patch_grid = [] {
+    const int nu = 3, nv = 2, P = nu * nv, E0 = 2 * P + 5;
+    const int V0 = E0 + nu * (nv + 1) + nv * (nu + 1);
+    auto u_edge = [&](int r, int k) { return E0 + r * nu + k; };
+    auto v_edge = [&](int r, int c) { return E0 + nu * (nv + 1) + r * (nu + 1) + c; };
+    auto vertex = [&](int c, int r) { return V0 + r * (nu + 1) + c; };
+    fx_topology t;
+    t.add(PSK_CLASS_BODY, 1, {2});
+    std::vector<int> faces;
+    for (int f = 3; f <= P + 3; ++f) faces.push_back(f);
+    t.add(PSK_CLASS_SHELL, 2, faces);
+    for (int f = 3; f <= P + 3; ++f) t.add(PSK_CLASS_FACE, f, {f + P + 1});
+    for (int r = 0; r < nv; ++r)
+      for (int k = 0; k < nu; ++k)
+        t.add(PSK_CLASS_LOOP, 3 + r * nu + k + P + 1,
+              {u_edge(r, k), v_edge(r, k + 1), -u_edge(r + 1, k), -v_edge(r, k)});
+    std::vector<int> rubber;
+    for (int r = 0; r < nv; ++r) rubber.push_back(v_edge(r, 0));
+    for (int k = 0; k < nu; ++k) rubber.push_back(u_edge(nv, k));
+    for (int r = 0; r < nv; ++r) rubber.push_back(-v_edge(nv - 1 - r, nu));
+    for (int k = 0; k < nu; ++k) rubber.push_back(-u_edge(0, nu - 1 - k));
+    t.add(PSK_CLASS_LOOP, 2 * P + 4, rubber);
+    for (int r = 0; r <= nv; ++r)
+      for (int k = 0; k < nu; ++k) t.add(PSK_CLASS_EDGE, u_edge(r, k), {vertex(k, r), vertex(k + 1, r)});
+    for (int r = 0; r < nv; ++r)
+      for (int c = 0; c <= nu; ++c) t.add(PSK_CLASS_EDGE, v_edge(r, c), {vertex(c, r), vertex(c, r + 1)});
+    for (int r = 0; r <= nv; ++r)
+      for (int c = 0; c <= nu; ++c) t.add(PSK_CLASS_VERTEX, vertex(c, r));
+    return t;
+  };
+  // A planar profile with a hole (4 and 3 curves), its face and a rubber face, numbered as
+  // the contour face writer does.
+  auto contour_with_hole = [] {
+    const std::vector<int> counts = {4, 3};
+    const int n = 2, E = 7, first_edge = 2 * n + 5, first_vertex = first_edge + E;
+    fx_topology t;
+    t.add(PSK_CLASS_BODY, 1, {2});
+    t.add(PSK_CLASS_SHELL, 2, {3, 4});
+    t.add(PSK_CLASS_FACE, 3, {5, 6});
+    t.add(PSK_CLASS_FACE, 4, {7, 8});
+    std::vector<std::vector<int>> domains;
+    int e = first_edge;
+    for (int c : counts) {
+      domains.emplace_back();
+      for (int k = 0; k < c; ++k) domains.back().push_back(e++);
+    }
+    for (int i = 0; i < n; ++i) t.add(PSK_CLASS_LOOP, 5 + i, domains[static_cast<size_t>(i)]);
+    for (int i = 0; i < n; ++i) {
+      const std::vector<int>& d = domains[static_cast<size_t>(i)];
+      std::vector<int> back;
+      for (auto it = d.rbegin(); it != d.rend(); ++it) back.push_back(-*it);
+      t.add(PSK_CLASS_LOOP, 5 + n + i, back);
+    }
+    for (auto& d : domains)
+      for (size_t k = 0; k < d.size(); ++k) {
+        int v = d[k] - first_edge + first_vertex, next = (k + 1 < d.size() ? d[k + 1] : d[0]);
+        t.add(PSK_CLASS_EDGE, d[k], {v, next - first_edge + first_vertex});
+      }
+    for (int v = 0; v < E; ++v) t.add(PSK_CLASS_VERTEX, first_vertex + v);
+    return t;
+  };
   std::vector<crtoby_case> cases = {
       {"sound cube", renumbered_cube, PSK_CRTOBY_SOLID, PSK_CRTOBY_OK,
        [](const fx_topology&) { return 0; }},
+      {"patch grid with a rubber face", patch_grid, PSK_CRTOBY_CLOSED_BY_EXTRA_FACES,
+       PSK_CRTOBY_OK, [](const fx_topology&) { return 0; }},
+      {"profile with a hole and a rubber face", contour_with_hole, PSK_CRTOBY_CLOSED_BY_EXTRA_FACES,
+       PSK_CRTOBY_OK, [](const fx_topology&) { return 0; }},
       {"shell listed before the body",
        cube_with([](fx_topology& t) {
          std::swap(t.classes[0], t.classes[1]);
@@ -684,6 +750,40 @@ TEST_F(topology, attach_checks_run_only_while_parameter_12_is_0) {
   int two = 2;
   ATTGEO(&face, &plane, &two, &err);
   EXPECT_EQ(err, PSK_ERR_BAD_TOKEN);
+}
+
+TEST_F(topology, attach_refuses_a_curve_whose_derivative_vanishes_on_the_edge) {
+  // A quadratic B-curve with its first two points together: no tangent at its start.
+  fx_body wire = fx_line_wire({0, 0, 0}, {1, 0, 0});
+  ASSERT_EQ(wire.ifail, 0);
+  int dim = 3, order = 3, n = 3, zero = 0, result = 0, curve = 0, err = 0;
+  double points[9] = {0, 0, 0, 0, 0, 0, 1, 0, 0}, knots[6] = {0, 0, 0, 1, 1, 1};
+  CRBSPC(&dim, &order, &n, points, knots, &zero, &result, &curve, &err);
+  ASSERT_EQ(err, 0);
+  int edge = components(wire.body, PSK_CLASS_EDGE)[0], one = 1, param = PSK_PARAM_NO_CHECK;
+  DETGEO(&edge, &err);
+  ATTGEO(&edge, &curve, &one, &err);
+  EXPECT_EQ(err, PSK_ERR_BAD_GEOMETRY);
+  double ignored = 0;
+  SEINTP(&param, &one, &ignored, &err);
+  ATTGEO(&edge, &curve, &one, &err);
+  EXPECT_EQ(err, 0);
+}
+
+TEST_F(topology, invariant_check_names_broken_links) {
+  fx_body cube = fx_unit_cube();
+  ASSERT_EQ(cube.ifail, 0);
+  ASSERT_EQ(psk_topology_problems(cube.body), "");
+  // A fin moved to another edge: the old edge lists a fin that names someone else, the new
+  // one does not list it, and the loop no longer chains.
+  std::vector<int> fins = components(cube.faces[0], PSK_CLASS_FIN);
+  std::vector<int> edges = components(cube.faces[1], PSK_CLASS_EDGE);
+  psk_modify(fins[0])->link[0] = edges[0];
+  std::string problems = psk_topology_problems(cube.body);
+  EXPECT_NE(problems.find("its edge does not list the fin"), std::string::npos);
+  EXPECT_NE(problems.find("fin does not name its edge"), std::string::npos);
+  EXPECT_NE(problems.find("loop does not chain"), std::string::npos);
+  EXPECT_EQ(psk_topology_problems(fins[0]), "not a body\n");
 }
 
 TEST_F(topology, roll_back_returns_to_the_dump_at_the_mark) {

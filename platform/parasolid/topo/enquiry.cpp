@@ -196,7 +196,8 @@ void ENENTY(const int* entity, const int* max_types, int* types, int* ntypes, in
   }
   // Group, class, then the kind within the class where it has one.
   std::vector<int> words = {group_of(e->cls), e->cls};
-  if (e->type) words.push_back(e->g ? psk_reported_type(*entity, e->type) : e->type);
+  if (e->type && e->cls != PSK_CLASS_REGION)
+    words.push_back(e->g ? psk_reported_type(*entity, e->type) : e->type);
   int n = std::min(*max_types, static_cast<int>(words.size()));
   for (int i = 0; i < n; ++i) types[i] = words[static_cast<size_t>(i)];
   *ntypes = n;
