@@ -309,6 +309,36 @@ TEST_F(transforms, a_body_gets_moved_copies_of_its_geometry) {
   EXPECT_DOUBLE_EQ(psk_get(w.edge)->tolerance, 2.5e-5);  // tolerances are lengths too
 }
 
+TEST_F(transforms, a_face_surface_shared_by_two_faces_is_moved_once) {
+  const wire w = make_wire();
+  int plane = 0, err = 0;
+  const double o[3] = {0, 0, 0}, nz[3] = {0, 0, 1};
+  CRPLSU(o, nz, &plane, &err);
+  ASSERT_EQ(err, 0);
+  int faces[2];
+  for (int& f : faces) {
+    f = psk_new(PSK_CLASS_FACE);
+    psk_modify(f)->body = w.body;
+    psk_modify(f)->geom = plane;
+  }
+  const motion mo = motions()[1];  // rotation
+  int tr = mo.make();
+  APPTRA(&w.body, &tr, &err);
+  ASSERT_EQ(err, 0);
+  const int moved = psk_get(faces[0])->geom;
+  EXPECT_NE(moved, plane);
+  EXPECT_EQ(psk_get(faces[1])->geom, moved);
+  // The moved plane holds the moved points of the plane.
+  for (vec3 p : {vec3{0, 0, 0}, vec3{3, -2, 0}, vec3{-1, 5, 0}}) {
+    const vec3 q = mo.apply(p);
+    double d = 0, foot[3], params[2];
+    int nearest = 0, option = 0;
+    CLPTEN(q.data(), &moved, &option, &d, foot, params, &nearest, &err);
+    ASSERT_EQ(err, 0);
+    EXPECT_LT(d, 1e-12);
+  }
+}
+
 
 TEST_F(transforms, sp_curves_follow_their_moved_surface) {
   for (const motion& mo : motions())
