@@ -195,6 +195,9 @@ int psk_face_uv_box(int face, double box[4]) {
   periodic_dirs(*g, sb, &per[0], &per[1]);
   double lo[2] = {0, 0}, hi[2] = {0, 0}, first_mean[2] = {0, 0};
   bool any = false;
+  // Loops that go once round a periodic direction: count, and the side of the last one
+  // the face lies on in the other direction.
+  int winding[2] = {0, 0}, side[2] = {0, 0};
   for (int loop : f->kids) {
     const psk_entity* l = psk_get(loop);
     if (!l) continue;
@@ -223,6 +226,23 @@ int psk_face_uv_box(int face, double box[4]) {
           if (per[d]) k[d] = unwrap(k[d], uvs.back()[d]);
       uvs.push_back({k[0], k[1]});
     }
+    for (int d = 0; d < 2; ++d) {
+      if (!per[d] || uvs.size() < 3) continue;
+      const double turn = uvs.back()[d] - uvs.front()[d];
+      if (std::fabs(std::fabs(turn) - kTwoPi) > 1e-6) continue;
+      // The face lies to the left of its loops seen against the face normal: with
+      // sigma = sign(face normal . Su x Sv), a loop along +v has the face towards -sigma u,
+      // one along +u the face towards +sigma v.
+      double su[3], sv[3], n[3];
+      const auto& k = uvs[uvs.size() / 2];
+      if (int e = psk_surface_eval_of(*g, k[0], k[1], nullptr, su, sv, n)) return e;
+      const double x[3] = {su[1] * sv[2] - su[2] * sv[1], su[2] * sv[0] - su[0] * sv[2],
+                           su[0] * sv[1] - su[1] * sv[0]};
+      const double sigma = (x[0] * n[0] + x[1] * n[1] + x[2] * n[2]) * (f->sense ? 1 : -1);
+      const double w = turn > 0 ? 1.0 : -1.0;
+      ++winding[d];
+      side[d] = (d == 1 ? -sigma * w : sigma * w) > 0 ? 1 : -1;
+    }
     double mean[2] = {0, 0};
     for (const auto& k : uvs)
       for (int d = 0; d < 2; ++d) mean[d] += k[d] / static_cast<double>(uvs.size());
@@ -243,9 +263,18 @@ int psk_face_uv_box(int face, double box[4]) {
     for (int i = 0; i < 4; ++i) box[i] = sb[i];
     return 0;
   }
+  // One loop round a direction bounds the face on one side only: it reaches the surface's
+  // end (an apex or pole) on the other, or all the way round when that way is periodic.
+  for (int d = 0; d < 2; ++d) {
+    if (winding[d] != 1) continue;
+    const int e = 1 - d;
+    if (per[e]) lo[e] = sb[2 * e], hi[e] = sb[2 * e + 1];
+    else if (side[d] > 0) hi[e] = sb[2 * e + 1];
+    else lo[e] = sb[2 * e];
+  }
   for (int d = 0; d < 2; ++d) {
     if (per[d]) {
-      const double turns = std::floor((lo[d] - sb[2 * d]) / kTwoPi);
+      const double turns = std::floor((lo[d] - sb[2 * d]) / kTwoPi + 1e-12);
       lo[d] -= turns * kTwoPi, hi[d] -= turns * kTwoPi;
       if (hi[d] - lo[d] > kTwoPi) hi[d] = lo[d] + kTwoPi;
     }

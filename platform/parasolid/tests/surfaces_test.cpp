@@ -21,6 +21,7 @@
 #include "platform/parasolid/pk.h"
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tokens.h"
+#include "support/ps_fixtures.h"
 
 namespace {
 
@@ -692,6 +693,149 @@ TEST_F(surfaces, loft_is_the_ruled_b_surface_between_its_curves) {
     EXPECT_EQ(err, PSK_ERR_BAD_TOKEN);
     EXPECT_EQ(tag, 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+struct face_bspline {
+  read_bsurface b;
+  int err = -1;
+};
+
+face_bspline oubsfa(int face) {
+  face_bspline f;
+  const double tol = 1e-6;
+  int zero = 0, dim, nc, nr, ou, ov, pts, uk, vk, props;
+  OUBSFA(&face, &tol, &zero, &dim, &nc, &nr, &ou, &ov, &pts, &uk, &vk, &props, &f.err);
+  if (!f.err) f.b = take_lists(dim, nc, nr, ou, ov, pts, uk, vk, props);
+  return f;
+}
+
+TEST_F(surfaces, face_uv_boxes_come_from_the_edges) {
+  // Cube faces: unit boxes whose corners are the face's vertices.
+  fx_body cube = fx_unit_cube();
+  ASSERT_EQ(cube.ifail, 0);
+  for (int face : cube.faces) {
+    PK_UVBOX_t box;
+    ASSERT_EQ(PK_FACE_find_uvbox(face, &box), 0);
+    EXPECT_NEAR(box.param[2] - box.param[0], 1.0, 1e-12);
+    EXPECT_NEAR(box.param[3] - box.param[1], 1.0, 1e-12);
+    int surf = 0, sense = 0, err = 0;
+    IDSOFF(&face, &surf, &sense, &err);
+    for (int c = 0; c < 4; ++c) {
+      const double uv[2] = {box.param[c & 1 ? 2 : 0], box.param[c & 2 ? 3 : 1]};
+      double p[3], n[3];
+      ENPOPS(&surf, uv, p, n, &err);
+      for (double x : p) EXPECT_NEAR(std::fabs(x - 0.5), 0.5, 1e-12);
+    }
+  }
+  // The cylinder's side: a whole turn across the seam, heights 0 .. h.
+  const double r = 0.25, h = 0.75;
+  fx_body cyl = fx_cylinder(r, h);
+  ASSERT_EQ(cyl.ifail, 0);
+  int side = 0;
+  for (int face : cyl.faces) {
+    int surf = 0, sense = 0, err = 0, type = 0, sn = 0;
+    double p[3], d[3], v1, v2;
+    IDSOFF(&face, &surf, &sense, &err);
+    OUTSUR(&surf, &type, p, d, &v1, &v2, &sn, &err);
+    if (type == PSK_SURF_CYLINDER) side = face;
+  }
+  ASSERT_NE(side, 0);
+  PK_UVBOX_t box;
+  ASSERT_EQ(PK_FACE_find_uvbox(side, &box), 0);
+  EXPECT_NEAR(box.param[3] - box.param[1], 2 * kPi, 1e-12);
+  int surf = 0, sense = 0, err = 0;
+  IDSOFF(&side, &surf, &sense, &err);
+  double p0[3], p1[3], n[3];
+  const double low[2] = {box.param[0], 1.0}, high[2] = {box.param[2], 1.0};
+  ENPOPS(&surf, low, p0, n, &err);
+  ENPOPS(&surf, high, p1, n, &err);
+  EXPECT_NEAR(std::min(p0[2], p1[2]), 0.0, 1e-12);
+  EXPECT_NEAR(std::max(p0[2], p1[2]), h, 1e-12);
+  // The cone's side has one loop, its base circle: the box reaches from it to the apex.
+  const double cr = 0.3, ch = 0.4;
+  fx_body cone = fx_cone(cr, ch);
+  ASSERT_EQ(cone.ifail, 0);
+  bool seen = false;
+  for (int face : cone.faces) {
+    int cs = 0, csense = 0, t = 0, sn = 0;
+    double p[3], d[3], v1, v2;
+    IDSOFF(&face, &cs, &csense, &err);
+    OUTSUR(&cs, &t, p, d, &v1, &v2, &sn, &err);
+    if (t != PSK_SURF_CONE) continue;
+    seen = true;
+    ASSERT_EQ(PK_FACE_find_uvbox(face, &box), 0);
+    EXPECT_NEAR(box.param[3] - box.param[1], 2 * kPi, 1e-12);
+    double a[3], b[3];
+    const double ends[2][2] = {{box.param[0], 0.5}, {box.param[2], 0.5}};
+    ENPOPS(&cs, ends[0], a, n, &err);
+    ENPOPS(&cs, ends[1], b, n, &err);
+    const double* base = a[2] < b[2] ? a : b;
+    const double* apex = a[2] < b[2] ? b : a;
+    EXPECT_NEAR(base[2], 0.0, 1e-12);
+    EXPECT_NEAR(std::hypot(base[0], base[1]), cr, 1e-12);
+    EXPECT_NEAR(apex[2], ch, 1e-12);
+    EXPECT_NEAR(std::hypot(apex[0], apex[1]), 0.0, 1e-12);
+  }
+  EXPECT_TRUE(seen);
+  // Loopless faces take the surface's box.
+  fx_body sph = fx_sphere(0.5);
+  ASSERT_EQ(sph.ifail, 0);
+  ASSERT_EQ(PK_FACE_find_uvbox(sph.faces[0], &box), 0);
+  EXPECT_EQ(box.param[0], -kPi / 2);
+  EXPECT_EQ(box.param[2], kPi / 2);
+}
+
+TEST_F(surfaces, oubsfa_is_exact_over_the_face_and_along_its_normal) {
+  std::vector<fx_body> bodies = {fx_unit_cube(), fx_cylinder(0.25, 0.75), fx_cone(0.3, 0.4),
+                                 fx_sphere(0.5), fx_torus(1.0, 0.25)};
+  for (const fx_body& body : bodies) {
+    ASSERT_EQ(body.ifail, 0);
+    for (int face : body.faces) {
+      SCOPED_TRACE("face " + std::to_string(face));
+      const face_bspline f = oubsfa(face);
+      ASSERT_EQ(f.err, 0);
+      int surf = 0, sense = 0, err = 0;
+      IDSOFF(&face, &surf, &sense, &err);
+      double range[4];
+      PK_UVBOX_t box;
+      ASSERT_EQ(PK_FACE_find_uvbox(face, &box), 0);
+      range[0] = box.param[0], range[1] = box.param[2], range[2] = box.param[1], range[3] = box.param[3];
+      double worst = 0, orient = 0;
+      compare_exact(surf, range, f.b, 1.0, &worst, &orient);
+      EXPECT_LT(worst, 1e-10);
+      // Along the surface normal for sense 1, against it for sense 0: along the face's.
+      EXPECT_GT(sense ? orient : -orient, 0.0) << range[0] << " " << range[1] << " " << range[2] << " " << range[3] << " dims " << f.b.ncols << "x" << f.b.nrows;
+    }
+  }
+  // Outward faces read outward: the B-spline's normal at its middle leaves the solid.
+  fx_body cyl = fx_cylinder(0.25, 0.75);
+  for (int face : cyl.faces) {
+    const face_bspline f = oubsfa(face);
+    gco::psurface* ps = f.b.record(1.0);
+    const int mu = f.b.ncols + f.b.uorder - 1, mv = f.b.nrows + f.b.vorder - 1;
+    double uv[2] = {0.5 * (f.b.uknots[1] + f.b.uknots[mu]), 0.5 * (f.b.vknots[1] + f.b.vknots[mv])},
+           o[9];
+    ASSERT_EQ(eval_psurface_points_derivs(ps, 1, uv, o), 0);
+    free_psurface(&ps);
+    const vec3 centre = {0, 0, 0.375};
+    EXPECT_GT(dot(cross(v3(o + 3), v3(o + 6)), sub(v3(o), centre)), 0.0);
+  }
+}
+
+TEST_F(surfaces, faces_without_surfaces) {
+  const fx_numbered nb = fx_number_brep(fx_unit_cube_brep());
+  const fx_crtoby_result t = fx_crtoby(nb.topo, PSK_CRTOBY_SOLID);
+  ASSERT_EQ(t.ifail, 0);
+  const int face = t.tags[static_cast<size_t>(1 + nb.shells)];
+  EXPECT_EQ(oubsfa(face).err, PSK_ERR_SURF_OWN_FORM);
+  PK_UVBOX_t box;
+  EXPECT_EQ(PK_FACE_find_uvbox(face, &box), PSK_ERR_NO_CURVE);
+  // Not a face at all.
+  EXPECT_EQ(PK_FACE_find_uvbox(t.tags[0], &box), PSK_ERR_WRONG_CLASS);
 }
 
 }  // namespace
