@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/parasolid/core/session.h"
@@ -70,10 +71,26 @@ int vertex_at(int body, double x, double y, double z) {
   return v;
 }
 
+int make_geom(int cls, int type, std::vector<int> ints, std::vector<double> reals,
+              std::vector<int> refs) {
+  int tag = 0;
+  EXPECT_EQ(psk_geom_create(cls, type, std::move(ints), std::move(reals), std::move(refs), &tag),
+            0);
+  return tag;
+}
+
+using vec3 = std::array<double, 3>;
+vec3 minus(const vec3& a, const vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+vec3 cross(const vec3& a, const vec3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
 // A polyhedral body: faces as vertex index loops (counter-clockwise seen from outside).
 // Edges are shared by vertex pairs; a closed set of faces gives a solid, else a sheet.
-int polyhedron(const std::vector<std::array<double, 3>>& pts,
-               const std::vector<std::vector<int>>& faces, bool closed) {
+// With `geometry`: planes facing out, lines from start to end vertex (the first edge on a
+// trimmed line), an SP-curve on the first fin of an open body.
+int polyhedron(const std::vector<vec3>& pts, const std::vector<std::vector<int>>& faces,
+               bool closed, bool geometry = false) {
   int shell = 0;
   int body = new_body(closed ? PSK_BODY_SOLID : PSK_BODY_SHEET, &shell);
   std::vector<int> verts;
@@ -81,6 +98,13 @@ int polyhedron(const std::vector<std::array<double, 3>>& pts,
   std::map<std::pair<int, int>, int> edges;
   for (const auto& f : faces) {
     int face = shell_kid(body, shell, PSK_CLASS_FACE);
+    const vec3& p0 = pts[static_cast<size_t>(f[0])];
+    vec3 n = cross(minus(pts[static_cast<size_t>(f[1])], p0),
+                   minus(pts[static_cast<size_t>(f[2])], p0));
+    int plane = geometry ? make_geom(PSK_CLASS_SURFACE, PSK_SURF_PLANE, {},
+                                     {p0[0], p0[1], p0[2], n[0], n[1], n[2]}, {})
+                         : 0;
+    psk_modify(face)->geom = plane;
     int loop = psk_new(PSK_CLASS_LOOP);
     psk_modify(loop)->body = body;
     psk_modify(loop)->owner = face;
@@ -90,15 +114,32 @@ int polyhedron(const std::vector<std::array<double, 3>>& pts,
       auto key = std::make_pair(std::min(a, b), std::max(a, b));
       int& edge = edges[key];
       if (!edge) {
+        int curve = 0;
+        if (geometry) {
+          const vec3 &pa = pts[static_cast<size_t>(a)], &pb = pts[static_cast<size_t>(b)];
+          vec3 d = minus(pb, pa);
+          curve = make_geom(PSK_CLASS_CURVE, PSK_CURVE_LINE, {},
+                            {pa[0], pa[1], pa[2], d[0], d[1], d[2]}, {});
+          if (edges.size() == 1)
+            curve = make_geom(PSK_CLASS_CURVE, PSK_CURVE_TRIMMED, {},
+                              {0.0, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])},
+                              {curve});
+        }
         edge = psk_new(PSK_CLASS_EDGE);
+        psk_modify(edge)->geom = curve;
         psk_entity* e = psk_modify(edge);
         e->body = body;
         e->link[0] = verts[static_cast<size_t>(a)];
         e->link[1] = verts[static_cast<size_t>(b)];
         e->tolerance = 1e-5;
       }
+      int sp = geometry && !closed && i == 0
+                   ? make_geom(PSK_CLASS_CURVE, PSK_CURVE_SP, {2, 2, 2},
+                               {0.0, 0.0, 0.1, 0.0, 0.0, 0.0, 1.0, 1.0}, {plane})
+                   : 0;
       int fin = psk_new(PSK_CLASS_FIN);
       psk_entity* fe = psk_modify(fin);
+      fe->geom = sp;
       fe->body = body;
       fe->owner = loop;
       fe->link[0] = edge;
@@ -111,17 +152,17 @@ int polyhedron(const std::vector<std::array<double, 3>>& pts,
   return body;
 }
 
-int cube(double side) {
-  std::vector<std::array<double, 3>> p;
+int cube(double side, bool geometry = false) {
+  std::vector<vec3> p;
   for (int i = 0; i < 8; ++i) p.push_back({(i & 1) * side, ((i >> 1) & 1) * side, (i >> 2) * side});
   return polyhedron(p, {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2},
                         {1, 3, 7, 5}},
-                    true);
+                    true, geometry);
 }
 
-int sheet() {
+int sheet(bool geometry = false) {
   return polyhedron({{0, 0, 0}, {0.1, 0, 0}, {0, 1.0 / 3.0, 0}, {0.1, 1.0 / 3.0, 0}},
-                    {{0, 1, 3, 2}}, false);
+                    {{0, 1, 3, 2}}, false, geometry);
 }
 
 int wire() {
@@ -246,6 +287,8 @@ const fixture_case fixtures[] = {
     {"assembly", [] { return std::vector<int>{assembly_of_parts()}; }},
     {"odd strings", [] { return std::vector<int>{cube_with_odd_strings()}; }},
     {"several roots", [] { return std::vector<int>{wire(), cube(1e-3), minimum()}; }},
+    {"solid with geometry", [] { return std::vector<int>{cube(10, true)}; }},
+    {"sheet with an SP-curve", [] { return std::vector<int>{sheet(true)}; }},
 };
 
 std::string write(const std::vector<int>& roots) {
@@ -346,6 +389,67 @@ TEST_F(transmit, read_makes_the_same_entities_with_their_fields_and_identifiers)
   for (double x : {0.0, 0.1})
     for (double y : {0.0, 0.1})
       for (double z : {0.0, 0.1}) EXPECT_TRUE(corners.count({x, y, z})) << x << y << z;
+}
+
+TEST_F(transmit, geometry_reads_back_bit_for_bit_and_evaluates_as_built) {
+  int body = cube(10, true);
+  // Every definition: type, integers, reals (sorted: the two sessions' tag orders differ).
+  using definition = std::tuple<int, std::vector<int>, std::vector<double>>;
+  auto definitions = [] {
+    std::vector<definition> v;
+    for (int t : psk_live_tags())
+      if (const psk_entity* e = psk_get(t); e->g) v.emplace_back(e->type, e->g->ints, e->g->reals);
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  std::vector<definition> defs = definitions();
+  std::string text = write({body});
+  restart();
+  std::vector<int> roots;
+  ASSERT_EQ(psk_read_bodies(text, &roots), 0) << psk_read_bodies_fault();
+  int trimmed = 0;
+  for (int t : psk_live_tags()) {
+    const psk_entity* e = psk_get(t);
+    if (e->cls == PSK_CLASS_EDGE) {
+      // Each edge's curve runs from its start vertex (parameter 0) to its end vertex.
+      double a[3], b[3], p[3], t0 = 0, t1 = 0;
+      ASSERT_EQ(psk_point_coords(psk_get(e->link[0])->geom, a), 0);
+      ASSERT_EQ(psk_point_coords(psk_get(e->link[1])->geom, b), 0);
+      double len = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
+                             (b[2] - a[2]) * (b[2] - a[2]));
+      ASSERT_EQ(psk_curve_eval(e->geom, 0.0, p, nullptr), 0);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], a[k], 1e-12);
+      ASSERT_EQ(psk_curve_eval(e->geom, len, p, nullptr), 0);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], b[k], 1e-12);
+      if (psk_get(e->geom)->type == PSK_CURVE_TRIMMED) {
+        ++trimmed;
+        ASSERT_EQ(psk_curve_interval(e->geom, &t0, &t1), 0);
+        EXPECT_EQ(t0, 0.0);
+        EXPECT_EQ(t1, len);
+      }
+    }
+    if (e->cls == PSK_CLASS_FACE) {
+      // Outward unit normals of the cube [0, 10]^3, at the face's centre.
+      double c[3] = {0, 0, 0}, n[3], uv[2], foot[3], d = 0;
+      int verts = 0;
+      for (int f : psk_get(e->kids[0])->kids) {
+        const psk_entity* ed = psk_get(psk_get(f)->link[0]);
+        double p[3];
+        psk_point_coords(psk_get(ed->link[0])->geom, p);
+        for (int k = 0; k < 3; ++k) c[k] += p[k] / 4;
+        ++verts;
+      }
+      EXPECT_EQ(verts, 4);
+      ASSERT_EQ(psk_surface_project(e->geom, c, uv, foot, &d), 0);
+      EXPECT_NEAR(d, 0.0, 1e-9);
+      ASSERT_EQ(psk_surface_eval(e->geom, uv[0], uv[1], nullptr, nullptr, nullptr, n), 0);
+      double out[3];
+      for (int k = 0; k < 3; ++k) out[k] = c[k] == 5.0 ? 0.0 : (c[k] > 5.0 ? 1.0 : -1.0);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(n[k], out[k], 1e-12);
+    }
+  }
+  EXPECT_EQ(trimmed, 1);
+  EXPECT_EQ(definitions(), defs);  // every definition read back bit for bit
 }
 
 TEST_F(transmit, assembly_reads_with_its_instances_transforms_and_shared_part) {
@@ -476,6 +580,7 @@ std::string line_of(const std::string& text, const std::string& head) {
 TEST_F(transmit, every_malformed_text_answers_922_and_adds_nothing) {
   const std::string good = text_of(fixtures[5]);  // the cube with odd strings
   const std::string attrib_line = line_of(good, "A ");
+  const std::string curves = text_of(fixtures[8]);  // the sheet with trimmed and SP-curves
   struct corruption {
     const char* what;
     std::string text;
@@ -554,6 +659,12 @@ TEST_F(transmit, every_malformed_text_answers_922_and_adds_nothing) {
       {"definition without owners", replaced(good, "owners 2 5006 5004", "owners 0")},
       {"definition of an unknown field",
        replaced(good, "fields 2 5901 5901", "fields 2 5901 5904")},
+      {"trimmed curve with its ends swapped",
+       replaced(curves, "reals 2 0 0.1 refs 1 11", "reals 2 0.1 0 refs 1 11"),
+       "definition refused"},
+      {"geometry built on itself", replaced(curves, "refs 0", "refs 1 10", "G 11 "),
+       "built on itself"},
+      {"SP-curve without its surface", replaced(curves, "refs 1 8", "refs 0"), "walk order"},
       {"definition name empty", replaced(good, "10\"TEST/label\"", "0\"\""),
        "bad attribute definition"},
   };
@@ -562,6 +673,7 @@ TEST_F(transmit, every_malformed_text_answers_922_and_adds_nothing) {
   for (const corruption& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_NE(c.text, good);
+    ASSERT_NE(c.text, curves);
     std::vector<int> roots = {123};
     EXPECT_EQ(psk_read_bodies(c.text, &roots), PSK_ERR_BAD_TRANSMIT);
     EXPECT_TRUE(roots.empty());
