@@ -210,7 +210,8 @@ void OUBSFA(const int* face, const double* tol, const int* zero, int* dim, int* 
 void CRTOBY(const int* option, const int* classes, const int* ids, const int* childs,
             int* result, int* state, int* bad_id, int* ifail);
 // Attaches a surface to a face (sense 1 along the surface normal, 0 against), a curve to an
-// edge or a point to a vertex (sense 1). With interface parameter 12 at 0, 999 when the
+// edge or a point to a vertex (sense 1). With interface parameter 12 at 0 (and 10 at 1,
+// its default), 999 when the
 // surface normal or the curve derivative vanishes at samples over the face or edge range,
 // or attached points, curves or surfaces around it miss it beyond the tolerance; 105 when
 // the entity has geometry already.

@@ -694,20 +694,22 @@ TEST_F(topology, assemblies_hold_instances_of_bodies_and_assemblies) {
   EXPECT_EQ(out, 0);
 }
 
-TEST_F(topology, attach_checks_run_only_while_parameter_12_is_0) {
+TEST_F(topology, attach_checks_run_only_while_parameter_12_is_0_and_10_is_1) {
   // A point 1e-4 m off the edge's line is refused with the checks on, taken with them off;
   // one within the session precision is taken either way.
+  // Parameter 10 at 0 (as the bridge sets it with 12 at 1) also turns the checks off.
   struct row {
     double offset;
-    int no_check;
+    int no_check, check;
     int ifail;
-  } rows[] = {{1e-4, 0, PSK_ERR_BAD_GEOMETRY}, {1e-4, 1, 0}, {1e-9, 0, 0}};
+  } rows[] = {{1e-4, 0, 1, PSK_ERR_BAD_GEOMETRY}, {1e-4, 1, 1, 0}, {1e-4, 0, 0, 0}, {1e-9, 0, 1, 0}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.offset);
     double ignored = 0;
-    int param = PSK_PARAM_NO_CHECK, err = 0;
+    int param = PSK_PARAM_NO_CHECK, param10 = PSK_PARAM_CHECK_GEOMETRY, err = 0, err10 = 0;
     SEINTP(&param, &r.no_check, &ignored, &err);
-    ASSERT_EQ(err, 0);
+    SEINTP(&param10, &r.check, &ignored, &err10);
+    ASSERT_EQ(err + err10, 0);
     fx_body wire = fx_line_wire({0, 0, 0}, {1, 0, 0});
     ASSERT_EQ(wire.ifail, 0);
     int loose = 0;

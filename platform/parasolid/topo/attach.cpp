@@ -266,10 +266,13 @@ void ATTGEO(const int* entity, const int* geometry, const int* sense, int* ifail
     *ifail = psk_leave(c, PSK_ERR_GEOMETRY_ATTACHED);
     return;
   }
-  int no_check = 0;
+  // Parameter 12 at 1 checks nothing; so does parameter 10 at 0 (both are set so while
+  // the bridge attaches without checks).
+  int no_check = 0, check = 1;
   double unused = 0;
   psk_param_get(PSK_PARAM_NO_CHECK, &no_check, &unused);
-  if (no_check == 0 && fails_checks(*e, *entity, *geometry)) {
+  psk_param_get(PSK_PARAM_CHECK_GEOMETRY, &check, &unused);
+  if (no_check == 0 && check != 0 && fails_checks(*e, *entity, *geometry)) {
     *ifail = psk_leave(c, PSK_ERR_BAD_GEOMETRY);
     return;
   }
