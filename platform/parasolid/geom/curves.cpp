@@ -162,7 +162,7 @@ int check_spline(int dim, int order, int n, const std::vector<double>& reals, bo
     while (j + 1 < n + order && K[j + 1] == K[i]) ++j;
     const int mult = j - i + 1;
     const bool interior = K[i] > K[p] && K[i] < K[n];
-    if (mult > order && (interior || mult > order)) return PSK_ERR_REPEATED_KNOTS;
+    if (mult > order) return PSK_ERR_REPEATED_KNOTS;
     if (interior && breaks && mult >= p) {
       // The curve passes through point a - 1 (mult = p) or ends there and starts again at
       // point a (mult = order); a = first index of the knot.
@@ -665,6 +665,10 @@ int psk_geom_to_bcurve(const psk_geom& g, double t0, double t1, psk_bcurve* out)
       out->knots.assign(g.reals.begin() + static_cast<long>(np), g.reals.end());
       double b0, b1;
       psk_geom_interval(g, &b0, &b1);
+      // Ends found by projection land within rounding of the knot range: they are its ends.
+      const double snap = 1e-12 * (b1 - b0);
+      if (std::fabs(t0 - b0) <= snap) t0 = b0;
+      if (std::fabs(t1 - b1) <= snap) t1 = b1;
       if (t0 < b0 || t1 > b1) return PSK_ERR_FAILED_TO_TRIM;
       if (t0 != b0 || t1 != b1) cut_bcurve(out, t0, t1);
       return 0;
@@ -680,8 +684,6 @@ int psk_motion_of(const double m[16], psk_motion* out) {
   for (int i = 0; i < 16; ++i)
     if (!std::isfinite(m[i])) return PSK_ERR_NON_ORTHOGONAL;
   if (m[12] != 0.0 || m[13] != 0.0 || m[14] != 0.0 || m[15] != 1.0) return PSK_ERR_NON_ORTHOGONAL;
-  double col2[3];
-  for (int j = 0; j < 3; ++j) col2[j] = 0.0;
   double s2 = 0.0;
   for (int i = 0; i < 3; ++i) s2 += m[4 * i] * m[4 * i];
   if (!(s2 > 0.0)) return PSK_ERR_NON_ORTHOGONAL;
@@ -693,7 +695,6 @@ int psk_motion_of(const double m[16], psk_motion* out) {
       const double want = a == b ? s2 : 0.0;
       if (std::fabs(d - want) > 1e-9 * s2) return PSK_ERR_NON_ORTHOGONAL;
     }
-  (void)col2;
   std::memcpy(out->m, m, sizeof out->m);
   out->s = s;
   for (int i = 0; i < 3; ++i)
