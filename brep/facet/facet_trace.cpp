@@ -1,6 +1,7 @@
 #include "brep/facet/facet_trace.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <new>
 
@@ -95,6 +96,19 @@ int next_path_intersection(int feature, int sign, double f, int end_node,
   if (best >= 0) {
     *t = sign > 0 ? records[best].line_frac : 1.0 - records[best].line_frac;
     return best;
+  }
+  if (use_index && end_node > INT_MIN + 1) {
+    // The first in index order of num -end_node - 1 or -end_node: the index runs by
+    // ascending num, so the first of -end_node - 1 if any, else the first of -end_node.
+    for (const int v : {-end_node - 1, -end_node}) {
+      auto it = std::lower_bound(index.begin(), index.end(), v,
+                                 [&](int k, int w) { return records[k].num < w; });
+      if (it != index.end() && records[*it].num == v) {
+        *t = 1.0;
+        return *it;
+      }
+    }
+    return -1;
   }
   for (int m = 0; m < n; ++m) {
     const int k = use_index ? index[m] : m;

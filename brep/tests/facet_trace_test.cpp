@@ -416,6 +416,60 @@ TEST_F(FacetTrace, LineInoutAtBoundaryPoints) {
   EXPECT_EQ(line_inout(d_left, in, out), 1);
 }
 
+// The next intersection on a grid side through the index by num: the record and fraction
+// a walk over the whole index gives (the nearest record of the side past f, else the first
+// in index order snapped onto the end node, num -node or -node - 1), on random records with
+// repeated nums and fractions; the scan without the index agrees where a side record answers.
+TEST_F(FacetTrace, NextPathIntersectionThroughTheIndexIsTheWalk) {
+  std::mt19937 rng(41);
+  std::uniform_int_distribution<int> num(-12, 12), node(0, 12);
+  std::uniform_real_distribution<double> frac(0.0, 1.0);
+  int by_side = 0, by_node = 0, none = 0;
+  for (int trial = 0; trial < 200; ++trial) {
+    std::vector<grid_intersection> rec(1 + trial % 40);
+    for (grid_intersection& r : rec) {
+      r.num = num(rng);
+      r.line_frac = trial % 5 == 0 ? 0.5 : frac(rng);  // ties among fractions too
+    }
+    std::vector<int> index;
+    sort_intersection_index(rec.data(), (int)rec.size(), &index);
+    for (int q = 0; q < 20; ++q) {
+      const int feature = num(rng), sign = q % 2 ? 1 : -1, end = node(rng);
+      const double f = frac(rng);
+      double t = -7.0, t_plain = -7.0;
+      const int got = next_path_intersection(feature, sign, f, end, rec.data(), (int)rec.size(), index, 1, &t);
+      const int plain = next_path_intersection(feature, sign, f, end, rec.data(), (int)rec.size(), index, 0, &t_plain);
+      int want = -1;
+      double want_t = -7.0;
+      const double x = sign > 0 ? f + 1e-6 : 1.0 - f - 1e-6;
+      for (int k : index) {
+        const grid_intersection& r = rec[(std::size_t)k];
+        if (r.num == feature && (sign > 0 ? r.line_frac > x && (want < 0 || r.line_frac < rec[(std::size_t)want].line_frac)
+                                          : r.line_frac < x && (want < 0 || r.line_frac > rec[(std::size_t)want].line_frac)))
+          want = k;
+      }
+      if (want >= 0) {
+        want_t = sign > 0 ? rec[(std::size_t)want].line_frac : 1.0 - rec[(std::size_t)want].line_frac;
+        EXPECT_EQ(plain, want) << trial << " " << q;
+        ++by_side;
+      } else {
+        for (int k : index)
+          if (rec[(std::size_t)k].num == -end || rec[(std::size_t)k].num == -end - 1) {
+            want = k;
+            want_t = 1.0;
+            break;
+          }
+        ++(want >= 0 ? by_node : none);
+      }
+      ASSERT_EQ(got, want) << trial << " " << q;
+      ASSERT_EQ(t, want_t) << trial << " " << q;
+    }
+  }
+  EXPECT_GT(by_side, 300);
+  EXPECT_GT(by_node, 300);
+  EXPECT_GT(none, 300);
+}
+
 TEST_F(FacetTrace, RandomStarShapedFacesTile) {
   std::mt19937 rng(777);
   std::uniform_real_distribution<double> radius(0.05, 0.45), jitter(-0.3, 0.3);
