@@ -839,3 +839,69 @@ TEST_F(surfaces, faces_without_surfaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every kind moved by a rotation, a uniform scale and a translation: the moved points of
+// the surface lie on the moved surface, and its normals are the rotated ones.
+TEST_F(surfaces, moved_surfaces_carry_points_and_normals) {
+  const double c = std::cos(0.7), sn = std::sin(0.7), k = 2.0;
+  // Rotation about (1, 1, 1)/sqrt(3) by 0.7, times 2, then +(0.3, -0.2, 0.5).
+  const vec3 a = unit({1, 1, 1});
+  double R[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const double eps[3][3] = {{0, -a[2], a[1]}, {a[2], 0, -a[0]}, {-a[1], a[0], 0}};
+      R[3 * i + j] = c * (i == j) + sn * eps[i][j] + (1 - c) * a[i] * a[j];
+    }
+  const double t[3] = {0.3, -0.2, 0.5};
+  double m[16] = {0};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) m[4 * i + j] = k * R[3 * i + j];
+    m[4 * i + 3] = t[i];
+  }
+  m[15] = 1.0;
+  int xf = 0, err = 0;
+  CRETFM(m, &xf, &err);
+  ASSERT_EQ(err, 0);
+  auto move = [&](const double* p) {
+    vec3 o;
+    for (int i = 0; i < 3; ++i) o[i] = k * (R[3 * i] * p[0] + R[3 * i + 1] * p[1] + R[3 * i + 2] * p[2]) + t[i];
+    return o;
+  };
+  auto turn = [&](const double* d) {
+    vec3 o;
+    for (int i = 0; i < 3; ++i) o[i] = R[3 * i] * d[0] + R[3 * i + 1] * d[1] + R[3 * i + 2] * d[2];
+    return o;
+  };
+  for (const kind_case& kc : kind_cases(1.0)) {
+    SCOPED_TRACE(kc.name);
+    const int tag = kc.make();
+    ASSERT_NE(tag, 0);
+    double range[4];
+    ENSUPA(&tag, range, &err);
+    std::vector<std::array<double, 6>> before;
+    for (const auto& uv : samples(range, 1.0)) {
+      double q[3], n[3];
+      ENPOPS(&tag, uv.data(), q, n, &err);
+      before.push_back({q[0], q[1], q[2], n[0], n[1], n[2]});
+    }
+    APPTRA(&tag, &xf, &err);
+    ASSERT_EQ(err, 0);
+    int type = 0, sense = 1;
+    double p[3], d[3], v1, v2;
+    OUTSUR(&tag, &type, p, d, &v1, &v2, &sense, &err);
+    EXPECT_EQ(type, kc.type);
+    for (const auto& b : before) {
+      const vec3 q = move(b.data()), n = turn(b.data() + 3);
+      double uv[2], f[3], fn[3];
+      ENPAPS(&tag, q.data(), uv, &err);
+      ASSERT_EQ(err, 0);
+      ENPOPS(&tag, uv, f, fn, &err);
+      EXPECT_LT(norm(sub(v3(f), q)), 1e-12);
+      EXPECT_LT(norm(sub(v3(fn), n)), 1e-9);
+    }
+  }
+}
+
+}  // namespace
