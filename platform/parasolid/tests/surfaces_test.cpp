@@ -790,8 +790,10 @@ TEST_F(surfaces, face_uv_boxes_come_from_the_edges) {
 }
 
 TEST_F(surfaces, oubsfa_is_exact_over_the_face_and_along_its_normal) {
-  std::vector<fx_body> bodies = {fx_unit_cube(), fx_cylinder(0.25, 0.75), fx_cone(0.3, 0.4),
-                                 fx_sphere(0.5), fx_torus(1.0, 0.25)};
+  for (double s : {1e-3, 1.0, 10.0}) {
+  std::vector<fx_body> bodies = {fx_box({0, 0, 0}, {s, 2 * s, 0.5 * s}), fx_cylinder(0.25 * s, 0.75 * s),
+                                 fx_cone(0.3 * s, 0.4 * s), fx_sphere(0.5 * s),
+                                 fx_torus(1.0 * s, 0.25 * s)};
   for (const fx_body& body : bodies) {
     ASSERT_EQ(body.ifail, 0);
     for (int face : body.faces) {
@@ -805,11 +807,12 @@ TEST_F(surfaces, oubsfa_is_exact_over_the_face_and_along_its_normal) {
       ASSERT_EQ(PK_FACE_find_uvbox(face, &box), 0);
       range[0] = box.param[0], range[1] = box.param[2], range[2] = box.param[1], range[3] = box.param[3];
       double worst = 0, orient = 0;
-      compare_exact(surf, range, f.b, 1.0, &worst, &orient);
+      compare_exact(surf, range, f.b, s, &worst, &orient);
       EXPECT_LT(worst, 1e-10);
       // Along the surface normal for sense 1, against it for sense 0: along the face's.
       EXPECT_GT(sense ? orient : -orient, 0.0) << range[0] << " " << range[1] << " " << range[2] << " " << range[3] << " dims " << f.b.ncols << "x" << f.b.nrows;
     }
+  }
   }
   // Outward faces read outward: the B-spline's normal at its middle leaves the solid.
   fx_body cyl = fx_cylinder(0.25, 0.75);
@@ -900,6 +903,42 @@ TEST_F(surfaces, moved_surfaces_carry_points_and_normals) {
       ENPOPS(&tag, uv, f, fn, &err);
       EXPECT_LT(norm(sub(v3(f), q)), 1e-12);
       EXPECT_LT(norm(sub(v3(fn), n)), 1e-9);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The solids of the fixtures face outwards: at the middle of every face's uv box, the face
+// normal (surface normal, turned for sense 0) leaves the solid.
+TEST_F(surfaces, solids_face_outwards) {
+  struct solid {
+    fx_body body;
+    std::function<vec3(vec3)> inside;  // a point inside the solid next to a surface point
+  };
+  const double R = 1.0, r = 0.25;
+  std::vector<solid> solids = {
+      {fx_unit_cube(), [](vec3) { return vec3{0.5, 0.5, 0.5}; }},
+      {fx_cylinder(0.25, 0.75), [](vec3) { return vec3{0, 0, 0.375}; }},
+      {fx_cone(0.3, 0.4), [](vec3) { return vec3{0, 0, 0.1}; }},
+      {fx_sphere(0.5), [](vec3) { return vec3{0, 0, 0}; }},
+      // The nearest point of the torus's centre circle.
+      {fx_torus(R, r), [=](vec3 p) { return mul(R / std::hypot(p[0], p[1]), vec3{p[0], p[1], 0}); }},
+  };
+  for (const solid& so : solids) {
+    ASSERT_EQ(so.body.ifail, 0);
+    for (int face : so.body.faces) {
+      int surf = 0, sense = 0, err = 0;
+      IDSOFF(&face, &surf, &sense, &err);
+      PK_UVBOX_t box;
+      ASSERT_EQ(PK_FACE_find_uvbox(face, &box), 0);
+      const double uv[2] = {0.5 * (box.param[0] + box.param[2]), 0.5 * (box.param[1] + box.param[3])};
+      double p[3], n[3];
+      ENPOPS(&surf, uv, p, n, &err);
+      const vec3 nf = sense ? v3(n) : mul(-1.0, v3(n));
+      EXPECT_GT(dot(nf, sub(v3(p), so.inside(v3(p)))), 0.0) << "face " << face;
     }
   }
 }
