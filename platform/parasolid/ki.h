@@ -211,10 +211,10 @@ void CRTOBY(const int* option, const int* classes, const int* ids, const int* ch
             int* result, int* state, int* bad_id, int* ifail);
 // Attaches a surface to a face (sense 1 along the surface normal, 0 against), a curve to an
 // edge or a point to a vertex (sense 1). With interface parameter 12 at 0 (and 10 at 1,
-// its default), 999 when the
-// surface normal or the curve derivative vanishes at samples over the face or edge range,
-// or attached points, curves or surfaces around it miss it beyond the tolerance; 105 when
-// the entity has geometry already.
+// its default), 999 when the surface normal or the curve derivative vanishes at samples
+// over the face or edge range, or a vertex point misses the curves and surfaces around it
+// (whichever is attached second) beyond the tolerance; 105 when the entity has geometry
+// already.
 void ATTGEO(const int* entity, const int* geometry, const int* sense, int* ifail);
 // Takes the geometry off a face, edge or vertex (96 when it has none).
 void DETGEO(const int* entity, int* ifail);

@@ -745,8 +745,15 @@ TEST_F(topology, attach_checks_run_only_while_parameter_12_is_0_and_10_is_1) {
   EXPECT_EQ(err, 0);
   ATTGEO(&face, &plane, &one, &err);
   EXPECT_EQ(err, PSK_ERR_GEOMETRY_ATTACHED);
-  // Wrong partners and senses.
+  // A curve attached after its vertex points: a line 1e-4 m beside them is refused.
   std::vector<int> edges = components(sheet.body, PSK_CLASS_EDGE);
+  DETGEO(&edges[0], &err);
+  double beside[3] = {0, 1e-4, 0}, along[3] = {1, 0, 0};
+  int line = 0;
+  CRLICU(beside, along, &line, &err);
+  ATTGEO(&edges[0], &line, &one, &err);
+  EXPECT_EQ(err, PSK_ERR_BAD_GEOMETRY);
+  // Wrong partners and senses.
   ATTGEO(&edges[0], &plane, &one, &err);
   EXPECT_EQ(err, PSK_ERR_WRONG_CLASS);
   int two = 2;

@@ -164,23 +164,13 @@ bool face_normal_vanishes(int face, int surface) {
 bool fails_checks(const psk_entity& ent, int tag, int geom) {
   if (ent.cls == PSK_CLASS_FACE) {
     if (face_normal_vanishes(tag, geom)) return true;
+    // The face's vertex points must lie on the surface.
     double tol = tol_of(tag);
     for (int l : ent.kids) {
       const psk_entity* le = psk_get(l);
       std::vector<int> verts;
       if (le->link[0]) verts.push_back(le->link[0]);
-      for (int f : le->kids) {
-        int edge = psk_get(f)->link[0];
-        const psk_entity* e = psk_get(edge);
-        verts.push_back(e->link[0]);
-        if (e->geom) {
-          std::vector<std::array<double, 3>> pts;
-          bool degenerate;
-          if (edge_samples(edge, e->geom, &pts, &degenerate)) return true;
-          for (auto& p : pts)
-            if (off_surface(geom, p.data(), std::max(tol, tol_of(edge)))) return true;
-        }
-      }
+      for (int f : le->kids) verts.push_back(psk_get(psk_get(f)->link[0])->link[0]);
       for (int v : verts) {
         double p[3];
         if (v && psk_get(v)->geom && psk_point_coords(psk_get(v)->geom, p) == 0 &&
@@ -191,7 +181,7 @@ bool fails_checks(const psk_entity& ent, int tag, int geom) {
     return false;
   }
   if (ent.cls == PSK_CLASS_EDGE) {
-    // Attach first, in a scratch sense: the range uses this curve.
+    // A tangent over the edge's range, and the edge's vertex points on the curve.
     std::vector<std::array<double, 3>> pts;
     bool degenerate = false;
     if (edge_samples(tag, geom, &pts, &degenerate) || degenerate) return true;
@@ -201,12 +191,6 @@ bool fails_checks(const psk_entity& ent, int tag, int geom) {
       if (v && psk_get(v)->geom && psk_point_coords(psk_get(v)->geom, p) == 0 &&
           off_curve(geom, p, std::max(tol, tol_of(v))))
         return true;
-    }
-    for (int f : faces_of_edge(tag)) {
-      int surface = psk_get(f)->geom;
-      if (!surface) continue;
-      for (auto& p : pts)
-        if (off_surface(surface, p.data(), std::max(tol, tol_of(f)))) return true;
     }
     return false;
   }
