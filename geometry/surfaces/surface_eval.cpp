@@ -14,6 +14,7 @@
 #include "gco/vector_algebra.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/conic_eval.h"
+#include "geometry/curves/scratch.h"
 #include "geometry/surfaces/psurface_eval.h"
 
 namespace {
@@ -138,15 +139,19 @@ int srev_eval(const gco::srevolution* s, int count, const double* uv, bool deriv
   vec_sub(B, A, d);
   if (vec_normalize(d) != 0) return -1;
   if (count <= 0) return 0;
-  std::vector<double> u((size_t)count), g((size_t)count * 6);
+  // Most calls take a few points: their work lists stay on the stack.
+  scratch<16> u_s;
+  scratch<96> g_s;
+  double* u = u_s.get((size_t)count);
+  double* g = g_s.get((size_t)count * 6);
   for (int k = 0; k < count; ++k) u[k] = uv[2 * k];
-  const int rc = derivs ? eval_generator_tangents(s->curve, count, u.data(), 0, g.data())
-                        : generator_points(s->curve, count, u.data(), 0, g.data());
+  const int rc = derivs ? eval_generator_tangents(s->curve, count, u, 0, g)
+                        : generator_points(s->curve, count, u, 0, g);
   if (rc != 0) return -1;
   const int gs = derivs ? 6 : 3, os = derivs ? 9 : 3;
   for (int k = 0; k < count; ++k) {
     const double v = uv[2 * k + 1], c = std::cos(v), sn = std::sin(v);
-    const double* Q = g.data() + (size_t)gs * k;
+    const double* Q = g + (size_t)gs * k;
     double* o = out + (size_t)os * k;
     double QA[3], W[3], dW[3];
     vec_sub(Q, A, QA);
