@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "gco/records/conic.h"
 #include "gco/records/cone.h"
+#include "gco/records/conic.h"
 #include "gco/records/cylinder.h"
 #include "gco/records/generator.h"
 #include "gco/records/sphere.h"
@@ -55,8 +55,8 @@ void* line_generator(const double* p0, const double* p1) {
 }
 
 // An arc of radius rad about `centre` in the plane of unit x and y, from angle a0 to a1.
-void* arc_generator(const double* centre, const double* x, const double* y, double rad,
-                    double a0, double a1) {
+void* arc_generator(const double* centre, const double* x, const double* y, double rad, double a0,
+                    double a1) {
   double z[3];
   cross3(x, y, z);
   const double orient[9] = {x[0], y[0], z[0], x[1], y[1], z[1], x[2], y[2], z[2]};
@@ -161,7 +161,8 @@ void scale_psurface(gco::psurface* ps, double f) {
 int orientation(const psk_geom& g, const gco::psurface* ps) {
   double pb[4];
   const int mu = ps->ncols + ps->degree_u - 1, mv = ps->nrows + ps->degree_v - 1;
-  pb[0] = ps->uknots[0], pb[1] = ps->uknots[mu - 1], pb[2] = ps->vknots[0], pb[3] = ps->vknots[mv - 1];
+  pb[0] = ps->uknots[0], pb[1] = ps->uknots[mu - 1], pb[2] = ps->vknots[0],
+  pb[3] = ps->vknots[mv - 1];
   const double fr[3] = {0.5, 0.3, 0.7};
   for (double fu : fr)
     for (double fv : fr) {
@@ -197,15 +198,24 @@ int psk_surface_exact_bspline(const psk_geom& g, const double box[4], gco::psurf
   if (B[2] > B[3]) std::swap(B[2], B[3]);
   gco::psurface* ps = nullptr;
   switch (g.type) {
-    case PSK_SURF_PLANE: ps = plane_bspline(g, box); break;
-    case PSK_SURF_BSPLINE: ps = bsurface_part(g, box); break;
+    case PSK_SURF_PLANE:
+      ps = plane_bspline(g, box);
+      break;
+    case PSK_SURF_BSPLINE:
+      ps = bsurface_part(g, box);
+      break;
     case PSK_SURF_CYLINDER:
     case PSK_SURF_CONE:
     case PSK_SURF_SPHERE:
-    case PSK_SURF_TORUS: ps = analytic_bspline(g, B); break;
+    case PSK_SURF_TORUS:
+      ps = analytic_bspline(g, B);
+      break;
     case PSK_SURF_SWEPT:
-    case PSK_SURF_SPUN: ps = psk_swept_bspline(g, box); break;
-    default: break;
+    case PSK_SURF_SPUN:
+      ps = psk_swept_bspline(g, box);
+      break;
+    default:
+      break;
   }
   if (!ps) return PSK_ERR_SURF_NO_BSPLINE;
   if (ps->kind != 'n' || !ps->uknots || !ps->vknots) {

@@ -103,8 +103,8 @@ void put_psurface(const gco::psurface* ps, bspline_out* o) {
   put_net(dim, ou, ov, nu, nv, pts.data(), uk.data(), vk.data(), false, false, o);
 }
 
-void set_outputs(const bspline_out& b, int* dim, int* ncols, int* nrows, int* uorder,
-                 int* vorder, int* points, int* uknots, int* vknots, int* props) {
+void set_outputs(const bspline_out& b, int* dim, int* ncols, int* nrows, int* uorder, int* vorder,
+                 int* points, int* uknots, int* vknots, int* props) {
   *dim = b.dim, *ncols = b.ncols, *nrows = b.nrows, *uorder = b.uorder, *vorder = b.vorder;
   *points = b.points, *uknots = b.uknots, *vknots = b.vknots, *props = b.props;
 }
@@ -164,8 +164,10 @@ int edge_samples(const psk_entity& edge, std::vector<std::array<double, 3>>* pts
       psk_curve_eval(edge.geom, t0, s, nullptr);
       psk_curve_eval(edge.geom, t1, t, nullptr);
       const double gap = std::hypot(s[0] - t[0], s[1] - t[1], s[2] - t[2]);
-      if (gap < 1e-9) b += t1 - t0;
-      else std::swap(a, b);
+      if (gap < 1e-9)
+        b += t1 - t0;
+      else
+        std::swap(a, b);
     }
   }
   constexpr int kSteps = 32;
@@ -248,8 +250,10 @@ int psk_face_uv_box(int face, double box[4]) {
       for (int d = 0; d < 2; ++d) mean[d] += k[d] / static_cast<double>(uvs.size());
     double shift[2] = {0, 0};
     for (int d = 0; d < 2; ++d) {
-      if (!any) first_mean[d] = mean[d];
-      else if (per[d]) shift[d] = unwrap(mean[d], first_mean[d]) - mean[d];
+      if (!any)
+        first_mean[d] = mean[d];
+      else if (per[d])
+        shift[d] = unwrap(mean[d], first_mean[d]) - mean[d];
     }
     for (const auto& k : uvs)
       for (int d = 0; d < 2; ++d) {
@@ -268,9 +272,12 @@ int psk_face_uv_box(int face, double box[4]) {
   for (int d = 0; d < 2; ++d) {
     if (winding[d] != 1) continue;
     const int e = 1 - d;
-    if (per[e]) lo[e] = sb[2 * e], hi[e] = sb[2 * e + 1];
-    else if (side[d] > 0) hi[e] = sb[2 * e + 1];
-    else lo[e] = sb[2 * e];
+    if (per[e])
+      lo[e] = sb[2 * e], hi[e] = sb[2 * e + 1];
+    else if (side[d] > 0)
+      hi[e] = sb[2 * e + 1];
+    else
+      lo[e] = sb[2 * e];
   }
   for (int d = 0; d < 2; ++d) {
     if (per[d]) {
@@ -283,8 +290,8 @@ int psk_face_uv_box(int face, double box[4]) {
   return 0;
 }
 
-void OUTSUR(const int* surface, int* type, double point[3], double direction[3],
-            double* value1, double* value2, int* sense, int* ifail) {
+void OUTSUR(const int* surface, int* type, double point[3], double direction[3], double* value1,
+            double* value2, int* sense, int* ifail) {
   psk_call_ctx c = psk_enter("OUTSUR", "surface %d", *surface);
   *type = 0, *value1 = 0.0, *value2 = 0.0, *sense = 0;
   for (int i = 0; i < 3; ++i) point[i] = direction[i] = 0.0;
@@ -303,16 +310,27 @@ void OUTSUR(const int* surface, int* type, double point[3], double direction[3],
     for (int i = 0; i < 3; ++i) d[i] = s[i];
   };
   switch (g->type) {
-    case PSK_SURF_PLANE: copy3(r, point), copy3(r + 3, direction); break;
-    case PSK_SURF_CYLINDER: copy3(r, point), copy3(r + 3, direction), *value1 = r[6]; break;
+    case PSK_SURF_PLANE:
+      copy3(r, point), copy3(r + 3, direction);
+      break;
+    case PSK_SURF_CYLINDER:
+      copy3(r, point), copy3(r + 3, direction), *value1 = r[6];
+      break;
     case PSK_SURF_CONE:
     case PSK_SURF_TORUS:
       copy3(r, point), copy3(r + 3, direction), *value1 = r[6], *value2 = r[7];
       break;
-    case PSK_SURF_SPHERE: copy3(r, point), *value1 = r[3]; break;
-    case PSK_SURF_SWEPT: copy3(r, direction); break;
-    case PSK_SURF_SPUN: copy3(r, point), copy3(r + 3, direction), *value1 = r[6]; break;
-    default: break;
+    case PSK_SURF_SPHERE:
+      copy3(r, point), *value1 = r[3];
+      break;
+    case PSK_SURF_SWEPT:
+      copy3(r, direction);
+      break;
+    case PSK_SURF_SPUN:
+      copy3(r, point), copy3(r + 3, direction), *value1 = r[6];
+      break;
+    default:
+      break;
   }
   const int reported = psk_reported_type(*surface, g->type);
   *type = is_property(reported) ? g->type : reported;
@@ -352,9 +370,9 @@ void OUBSPS(const int* surface, int* dim, int* ncols, int* nrows, int* uorder, i
   *ifail = psk_leave(c, 0);
 }
 
-void OUBSSU(const int* surface, const double urange[2], const double vrange[2],
-            const double* tol, const int* zero, int* dim, int* ncols, int* nrows, int* uorder,
-            int* vorder, int* points, int* uknots, int* vknots, int* props, int* ifail) {
+void OUBSSU(const int* surface, const double urange[2], const double vrange[2], const double* tol,
+            const int* zero, int* dim, int* ncols, int* nrows, int* uorder, int* vorder,
+            int* points, int* uknots, int* vknots, int* props, int* ifail) {
   psk_call_ctx c = psk_enter("OUBSSU", "surface %d u %g %g v %g %g tol %g", *surface, urange[0],
                              urange[1], vrange[0], vrange[1], *tol);
   *dim = *ncols = *nrows = *uorder = *vorder = 0;
@@ -378,9 +396,9 @@ void OUBSSU(const int* surface, const double urange[2], const double vrange[2],
   *ifail = psk_leave(c, err);
 }
 
-void OUBSFA(const int* face, const double* tol, const int* zero, int* dim, int* ncols,
-            int* nrows, int* uorder, int* vorder, int* points, int* uknots, int* vknots,
-            int* props, int* ifail) {
+void OUBSFA(const int* face, const double* tol, const int* zero, int* dim, int* ncols, int* nrows,
+            int* uorder, int* vorder, int* points, int* uknots, int* vknots, int* props,
+            int* ifail) {
   psk_call_ctx c = psk_enter("OUBSFA", "face %d tol %g", *face, *tol);
   *dim = *ncols = *nrows = *uorder = *vorder = 0;
   *points = *uknots = *vknots = *props = 0;
@@ -411,8 +429,9 @@ int PK_SURF_ask_uvbox(int surf, PK_UVBOX_t* uvbox) {
   if (!uvbox) return psk_leave(c, PSK_ERR_BAD_TOKEN);
   double box[4];
   const int err = psk_surface_box(surf, box);
-  if (!err) uvbox->param[0] = box[0], uvbox->param[1] = box[2], uvbox->param[2] = box[1],
-            uvbox->param[3] = box[3];
+  if (!err)
+    uvbox->param[0] = box[0], uvbox->param[1] = box[2], uvbox->param[2] = box[1],
+    uvbox->param[3] = box[3];
   return psk_leave(c, err);
 }
 
@@ -423,7 +442,8 @@ int PK_FACE_find_uvbox(int face, PK_UVBOX_t* uvbox) {
   if (!uvbox) return psk_leave(c, PSK_ERR_BAD_TOKEN);
   double box[4];
   const int err = psk_face_uv_box(face, box);
-  if (!err) uvbox->param[0] = box[0], uvbox->param[1] = box[2], uvbox->param[2] = box[1],
-            uvbox->param[3] = box[3];
+  if (!err)
+    uvbox->param[0] = box[0], uvbox->param[1] = box[2], uvbox->param[2] = box[1],
+    uvbox->param[3] = box[3];
   return psk_leave(c, err);
 }

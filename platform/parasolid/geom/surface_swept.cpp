@@ -105,9 +105,9 @@ int psk_derive_swept_surface(psk_geom* g) {
     const double end[3] = {r[0] * PSK_MM_PER_M, r[1] * PSK_MM_PER_M, r[2] * PSK_MM_PER_M};
     void* dir = segment(zero, end);
     // Bounds 0 .. |V| in millimetres: the record's v is the distance along V.
-    gco::tcylinder* t = dir ? create_tcylinder(1100, 0.0, len * PSK_MM_PER_M, GCO_STRING, &dir,
-                                               gtype, &rec)
-                            : nullptr;
+    gco::tcylinder* t =
+        dir ? create_tcylinder(1100, 0.0, len * PSK_MM_PER_M, GCO_STRING, &dir, gtype, &rec)
+            : nullptr;
     free_generator_curve(GCO_STRING, &dir);
     free_generator_curve(gtype, &rec);
     if (!t) return PSK_ERR_OUT_OF_MEMORY;
@@ -126,8 +126,7 @@ int psk_derive_swept_surface(psk_geom* g) {
   gco::string* axis = segment(a0, a1);
   gco::generator* gen = create_generator(1200, gtype, &rec);
   free_generator_curve(gtype, &rec);
-  gco::srevolution* s =
-      (axis && gen) ? create_srevolution(1300, 0.0, r[6], &axis, &gen) : nullptr;
+  gco::srevolution* s = (axis && gen) ? create_srevolution(1300, 0.0, r[6], &axis, &gen) : nullptr;
   if (axis) free_string(&axis);
   if (gen) free_generator(&gen);
   if (!s) return PSK_ERR_OUT_OF_MEMORY;

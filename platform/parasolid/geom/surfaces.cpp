@@ -151,7 +151,8 @@ int derive_bsurface(psk_geom* g) {
   if (ou > 50 || ov > 50 || nu > 32767 || nv > 32767) return PSK_ERR_BAD_TOKEN;
   if (nu < ou || nv < ov) return PSK_ERR_SURF_POINTS;
   const size_t npts = (size_t)dim * nu * nv;
-  if (g->reals.size() != npts + (size_t)(nu + ou) + (size_t)(nv + ov)) return PSK_ERR_BAD_LIST_INDEX;
+  if (g->reals.size() != npts + (size_t)(nu + ou) + (size_t)(nv + ov))
+    return PSK_ERR_BAD_LIST_INDEX;
   const double* pts = g->reals.data();
   const double* uk = pts + npts;
   const double* vk = uk + nu + ou;
@@ -172,7 +173,9 @@ int derive_bsurface(psk_geom* g) {
                                0, 0, dim == 4 ? 1 : 0, 0, 0, 0, 0));
 }
 
-const gco_slot* derived_slot(const psk_geom& g) { return gco_slot_at(const_cast<gco_block*>(&g.block), g.gco_id); }
+const gco_slot* derived_slot(const psk_geom& g) {
+  return gco_slot_at(const_cast<gco_block*>(&g.block), g.gco_id);
+}
 
 // Kernel unit normal from the derived record's partials at derived (U, V).
 int analytic_normal(const psk_geom& g, double U, double V, const double* su, const double* sv,
@@ -181,7 +184,8 @@ int analytic_normal(const psk_geom& g, double U, double V, const double* su, con
   double x[3];
   cross3(su, sv, x);
   switch (g.type) {
-    case PSK_SURF_PLANE: return unit3(g.reals.data() + 3, n) ? 0 : PSK_ERR_BAD_TOKEN;
+    case PSK_SURF_PLANE:
+      return unit3(g.reals.data() + 3, n) ? 0 : PSK_ERR_BAD_TOKEN;
     case PSK_SURF_CYLINDER:
     case PSK_SURF_CONE:
     case PSK_SURF_SPHERE:
@@ -262,15 +266,22 @@ int psk_derive_surface(psk_geom* g) {
 int psk_surface_uv_map(const psk_geom& g, psk_uv_map* map) {
   *map = psk_uv_map{};
   switch (g.type) {
-    case PSK_SURF_PLANE: map->su = map->sv = PSK_MM_PER_M; return 0;
+    case PSK_SURF_PLANE:
+      map->su = map->sv = PSK_MM_PER_M;
+      return 0;
     case PSK_SURF_CYLINDER:
-    case PSK_SURF_CONE: map->su = PSK_MM_PER_M; return 0;
+    case PSK_SURF_CONE:
+      map->su = PSK_MM_PER_M;
+      return 0;
     case PSK_SURF_SPHERE:
     case PSK_SURF_TORUS:
-    case PSK_SURF_BSPLINE: return 0;
+    case PSK_SURF_BSPLINE:
+      return 0;
     case PSK_SURF_SWEPT:
-    case PSK_SURF_SPUN: return psk_swept_uv_map(g, map);
-    default: return PSK_ERR_WRONG_CLASS;
+    case PSK_SURF_SPUN:
+      return psk_swept_uv_map(g, map);
+    default:
+      return PSK_ERR_WRONG_CLASS;
   }
 }
 
@@ -293,8 +304,10 @@ int psk_surface_box_of(const psk_geom& g, double box[4]) {
       // One nappe: from the apex (slant -r / sin(gco angle)) away from it.
       const double sa = std::sin(-r[7]);
       const double apex = -r[6] / sa;
-      if (sa > 0.0) box[0] = apex, box[1] = kUnbounded;
-      else box[0] = -kUnbounded, box[1] = apex;
+      if (sa > 0.0)
+        box[0] = apex, box[1] = kUnbounded;
+      else
+        box[0] = -kUnbounded, box[1] = apex;
       box[2] = 0.0, box[3] = kTwoPi;
       return 0;
     }
@@ -465,7 +478,8 @@ int psk_transform_surface_def(const psk_geom& g, const double m[16], std::vector
   if (!(s > 0.0) || !std::isfinite(s)) return PSK_ERR_BAD_TOKEN;
   auto point = [&](double* q) {
     double o[3];
-    for (int i = 0; i < 3; ++i) o[i] = L[3 * i] * q[0] + L[3 * i + 1] * q[1] + L[3 * i + 2] * q[2] + m[4 * i + 3];
+    for (int i = 0; i < 3; ++i)
+      o[i] = L[3 * i] * q[0] + L[3 * i + 1] * q[1] + L[3 * i + 2] * q[2] + m[4 * i + 3];
     for (int i = 0; i < 3; ++i) q[i] = o[i];
   };
   auto direction = [&](double* q) {
@@ -475,19 +489,45 @@ int psk_transform_surface_def(const psk_geom& g, const double m[16], std::vector
   };
   double* r = reals->data();
   switch (g.type) {
-    case PSK_SURF_PLANE: point(r); direction(r + 3); return 0;
-    case PSK_SURF_CYLINDER: point(r); direction(r + 3); r[6] *= s; return 0;
-    case PSK_SURF_CONE: point(r); direction(r + 3); r[6] *= s; return 0;
-    case PSK_SURF_SPHERE: point(r); r[3] *= s; return 0;
-    case PSK_SURF_TORUS: point(r); direction(r + 3); r[6] *= s; r[7] *= s; return 0;
+    case PSK_SURF_PLANE:
+      point(r);
+      direction(r + 3);
+      return 0;
+    case PSK_SURF_CYLINDER:
+      point(r);
+      direction(r + 3);
+      r[6] *= s;
+      return 0;
+    case PSK_SURF_CONE:
+      point(r);
+      direction(r + 3);
+      r[6] *= s;
+      return 0;
+    case PSK_SURF_SPHERE:
+      point(r);
+      r[3] *= s;
+      return 0;
+    case PSK_SURF_TORUS:
+      point(r);
+      direction(r + 3);
+      r[6] *= s;
+      r[7] *= s;
+      return 0;
     case PSK_SURF_BSPLINE: {
       const int dim = g.ints[0];
       const size_t n = (size_t)g.ints[3] * g.ints[4];
       for (size_t i = 0; i < n; ++i) point(r + dim * i);
       return 0;
     }
-    case PSK_SURF_SWEPT: direction(r); for (int i = 0; i < 3; ++i) r[i] *= s; return 0;
-    case PSK_SURF_SPUN: point(r); direction(r + 3); return 0;
-    default: return PSK_ERR_WRONG_CLASS;
+    case PSK_SURF_SWEPT:
+      direction(r);
+      for (int i = 0; i < 3; ++i) r[i] *= s;
+      return 0;
+    case PSK_SURF_SPUN:
+      point(r);
+      direction(r + 3);
+      return 0;
+    default:
+      return PSK_ERR_WRONG_CLASS;
   }
 }

@@ -61,8 +61,8 @@ vec3 reference(vec3 n) {
 struct kind_case {
   const char* name;
   int type;
-  std::function<int()> make;                                   // the tag, 0 on failure
-  std::function<void(double, double, vec3*, vec3*)> closed;    // point, unit normal
+  std::function<int()> make;                                    // the tag, 0 on failure
+  std::function<void(double, double, vec3*, vec3*)> closed;     // point, unit normal
   std::vector<double> expect_point, expect_dir, expect_values;  // OUTSUR, bit for bit
 };
 
@@ -103,8 +103,8 @@ gco::psurface* bsurface_record(const bsurface_def& b) {
   }
   const double zero[3] = {0, 0, 0};
   return create_psurface(802, b.uorder - 1, b.vorder - 1, b.ncols, b.nrows, net.data(), 0.0,
-                         b.uknots.data() + 1, b.vknots.data() + 1, zero, 0, 0, b.dim == 4, 0, 0,
-                         0, 0);
+                         b.uknots.data() + 1, b.vknots.data() + 1, zero, 0, 0, b.dim == 4, 0, 0, 0,
+                         0);
 }
 
 std::vector<kind_case> kind_cases(double s) {
@@ -112,7 +112,8 @@ std::vector<kind_case> kind_cases(double s) {
   {
     const vec3 P = {0.3 * s, -0.2 * s, 0.1 * s}, N = {1.0, -2.0, 2.0};
     const vec3 n = unit(N), X = reference(n), Y = cross(n, X);
-    cases.push_back({"plane", PSK_SURF_PLANE,
+    cases.push_back({"plane",
+                     PSK_SURF_PLANE,
                      [=] {
                        int t = 0, e = 0;
                        CRPLSU(P.data(), N.data(), &t, &e);
@@ -122,13 +123,16 @@ std::vector<kind_case> kind_cases(double s) {
                        *p = add(P, add(mul(u, X), mul(v, Y)));
                        *nn = n;
                      },
-                     {P[0], P[1], P[2]}, {N[0], N[1], N[2]}, {0, 0}});
+                     {P[0], P[1], P[2]},
+                     {N[0], N[1], N[2]},
+                     {0, 0}});
   }
   {
     const vec3 C = {s, 2 * s, -s}, A = {1.0, 2.0, 2.0};
     const double r = 0.7 * s;
     const vec3 a = unit(A), X = reference(a), Y = cross(a, X);
-    cases.push_back({"cylinder", PSK_SURF_CYLINDER,
+    cases.push_back({"cylinder",
+                     PSK_SURF_CYLINDER,
                      [=] {
                        int t = 0, e = 0;
                        CRCYSU(C.data(), A.data(), &r, &t, &e);
@@ -139,13 +143,16 @@ std::vector<kind_case> kind_cases(double s) {
                        *p = add(C, add(mul(r, E), mul(u, a)));
                        *nn = E;
                      },
-                     {C[0], C[1], C[2]}, {A[0], A[1], A[2]}, {r, 0}});
+                     {C[0], C[1], C[2]},
+                     {A[0], A[1], A[2]},
+                     {r, 0}});
   }
   {
     const vec3 C = {-s, 0.5 * s, 0.25 * s}, A = {0.0, 0.0, -3.0};
     const double r = 0.4 * s, th = 0.3;
     const vec3 a = unit(A), X = reference(a), Y = cross(a, X);
-    cases.push_back({"cone", PSK_SURF_CONE,
+    cases.push_back({"cone",
+                     PSK_SURF_CONE,
                      [=] {
                        int t = 0, e = 0;
                        CRCOSU(C.data(), A.data(), &r, &th, &t, &e);
@@ -157,12 +164,15 @@ std::vector<kind_case> kind_cases(double s) {
                        *p = add(C, add(mul(r - u * std::sin(th), E), mul(u * std::cos(th), a)));
                        *nn = unit(add(mul(std::cos(th), E), mul(std::sin(th), a)));
                      },
-                     {C[0], C[1], C[2]}, {A[0], A[1], A[2]}, {r, th}});
+                     {C[0], C[1], C[2]},
+                     {A[0], A[1], A[2]},
+                     {r, th}});
   }
   {
     const vec3 C = {0.1 * s, 0.2 * s, 0.3 * s};
     const double r = 1.3 * s;
-    cases.push_back({"sphere", PSK_SURF_SPHERE,
+    cases.push_back({"sphere",
+                     PSK_SURF_SPHERE,
                      [=] {
                        int t = 0, e = 0;
                        CRSPSU(C.data(), &r, &t, &e);
@@ -172,13 +182,16 @@ std::vector<kind_case> kind_cases(double s) {
                        *nn = {std::cos(u) * std::cos(v), std::cos(u) * std::sin(v), std::sin(u)};
                        *p = add(C, mul(r, *nn));
                      },
-                     {C[0], C[1], C[2]}, {0, 0, 0}, {r, 0}});
+                     {C[0], C[1], C[2]},
+                     {0, 0, 0},
+                     {r, 0}});
   }
   {
     const vec3 C = {2 * s, -s, 0.5 * s}, A = {0.0, 3.0, 4.0};
     const double R = 1.5 * s, r = 0.4 * s;
     const vec3 a = unit(A), X = reference(a), Y = cross(a, X);
-    cases.push_back({"torus", PSK_SURF_TORUS,
+    cases.push_back({"torus",
+                     PSK_SURF_TORUS,
                      [=] {
                        int t = 0, e = 0;
                        CRTOSU(C.data(), A.data(), &R, &r, &t, &e);
@@ -189,14 +202,17 @@ std::vector<kind_case> kind_cases(double s) {
                        *nn = add(mul(std::cos(u), E), mul(std::sin(u), a));
                        *p = add(C, add(mul(R, E), mul(r, *nn)));
                      },
-                     {C[0], C[1], C[2]}, {A[0], A[1], A[2]}, {R, r}});
+                     {C[0], C[1], C[2]},
+                     {A[0], A[1], A[2]},
+                     {R, r}});
   }
   {
     // A circle moved along a slanted vector.
     const vec3 c = {0.2 * s, 0.1 * s, -0.3 * s}, n = {0.0, 0.0, 1.0}, V = {0.5 * s, 0.0, 2.0 * s};
     const double r = 0.6 * s;
     const vec3 X = reference(n), Y = cross(n, X), d = unit(V);
-    cases.push_back({"swept", PSK_SURF_SWEPT,
+    cases.push_back({"swept",
+                     PSK_SURF_SWEPT,
                      [=] {
                        int curve = 0, t = 0, e = 0;
                        CRCICU(c.data(), n.data(), &r, &curve, &e);
@@ -210,7 +226,9 @@ std::vector<kind_case> kind_cases(double s) {
                        *p = add(c, add(mul(r, E), mul(v, d)));
                        *nn = unit(cross(mul(r, Eu), d));
                      },
-                     {0, 0, 0}, {V[0], V[1], V[2]}, {0, 0}});
+                     {0, 0, 0},
+                     {V[0], V[1], V[2]},
+                     {0, 0}});
   }
   {
     // A line skew to the axis, turned by 2.5 radians: part of a hyperboloid.
@@ -222,7 +240,8 @@ std::vector<kind_case> kind_cases(double s) {
       return add(add(mul(std::cos(t), x), mul(std::sin(t), cross(dz, x))),
                  mul(dot(dz, x) * (1 - std::cos(t)), dz));
     };
-    cases.push_back({"spun", PSK_SURF_SPUN,
+    cases.push_back({"spun",
+                     PSK_SURF_SPUN,
                      [=] {
                        int curve = 0, t = 0, e = 0;
                        CRLICU(Q.data(), w.data(), &curve, &e);
@@ -235,11 +254,15 @@ std::vector<kind_case> kind_cases(double s) {
                        *p = add(P0, rot(x, v));
                        *nn = unit(cross(rot(unit(w), v), cross(dz, rot(x, v))));
                      },
-                     {P0[0], P0[1], P0[2]}, {D[0], D[1], D[2]}, {a, 0}});
+                     {P0[0], P0[1], P0[2]},
+                     {D[0], D[1], D[2]},
+                     {a, 0}});
   }
   {
     const bsurface_def b = test_bsurface(s);
-    cases.push_back({"bsurface", PSK_SURF_BSPLINE, [=] { return make_bsurface(b); },
+    cases.push_back({"bsurface",
+                     PSK_SURF_BSPLINE,
+                     [=] { return make_bsurface(b); },
                      [=](double u, double v, vec3* p, vec3* nn) {
                        gco::psurface* ps = bsurface_record(b);
                        double uv[2] = {u, v}, o[9];
@@ -248,7 +271,9 @@ std::vector<kind_case> kind_cases(double s) {
                        *p = v3(o);
                        *nn = unit(cross(v3(o + 3), v3(o + 6)));
                      },
-                     {0, 0, 0}, {0, 0, 0}, {0, 0}});
+                     {0, 0, 0},
+                     {0, 0, 0},
+                     {0, 0}});
   }
   return cases;
 }
@@ -259,7 +284,8 @@ bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; 
 std::vector<std::array<double, 2>> samples(const double range[4], double s) {
   std::vector<std::array<double, 2>> out;
   double b[4];
-  for (int i = 0; i < 4; ++i) b[i] = std::fabs(range[i]) >= 1000.0 ? (range[i] > 0 ? 2 * s : -2 * s) : range[i];
+  for (int i = 0; i < 4; ++i)
+    b[i] = std::fabs(range[i]) >= 1000.0 ? (range[i] > 0 ? 2 * s : -2 * s) : range[i];
   for (int i = 0; i <= 6; ++i)
     for (int j = 0; j <= 6; ++j)
       out.push_back({b[0] + (b[1] - b[0]) * (0.02 + 0.96 * i / 6.0),
@@ -329,15 +355,44 @@ TEST_F(surfaces, boxes_per_kind) {
     std::function<int()> make;
     double box[4];
   } rows[] = {
-      {[&] { int t = 0, e = 0; CRPLSU(P, Z, &t, &e); return t; }, {-1000, 1000, -1000, 1000}},
-      {[&] { int t = 0, e = 0; CRCYSU(P, Z, &r, &t, &e); return t; }, {-1000, 1000, 0, 2 * kPi}},
+      {[&] {
+         int t = 0, e = 0;
+         CRPLSU(P, Z, &t, &e);
+         return t;
+       },
+       {-1000, 1000, -1000, 1000}},
+      {[&] {
+         int t = 0, e = 0;
+         CRCYSU(P, Z, &r, &t, &e);
+         return t;
+       },
+       {-1000, 1000, 0, 2 * kPi}},
       // The apex lies at slant r / sin(angle) along the axis.
-      {[&] { int t = 0, e = 0; CRCOSU(P, Z, &r, &th, &t, &e); return t; },
+      {[&] {
+         int t = 0, e = 0;
+         CRCOSU(P, Z, &r, &th, &t, &e);
+         return t;
+       },
        {-1000, r / std::sin(th), 0, 2 * kPi}},
-      {[&] { int t = 0, e = 0; double m = -th; CRCOSU(P, Z, &r, &m, &t, &e); return t; },
+      {[&] {
+         int t = 0, e = 0;
+         double m = -th;
+         CRCOSU(P, Z, &r, &m, &t, &e);
+         return t;
+       },
        {-r / std::sin(th), 1000, 0, 2 * kPi}},
-      {[&] { int t = 0, e = 0; CRSPSU(P, &r, &t, &e); return t; }, {-kPi / 2, kPi / 2, 0, 2 * kPi}},
-      {[&] { int t = 0, e = 0; CRTOSU(P, Z, &R, &r, &t, &e); return t; }, {0, 2 * kPi, 0, 2 * kPi}},
+      {[&] {
+         int t = 0, e = 0;
+         CRSPSU(P, &r, &t, &e);
+         return t;
+       },
+       {-kPi / 2, kPi / 2, 0, 2 * kPi}},
+      {[&] {
+         int t = 0, e = 0;
+         CRTOSU(P, Z, &R, &r, &t, &e);
+         return t;
+       },
+       {0, 2 * kPi, 0, 2 * kPi}},
       {[&] { return make_bsurface(test_bsurface(1.0)); }, {0, 1, -1, 2}},
   };
   for (auto& row : rows) {
@@ -395,7 +450,8 @@ TEST_F(surfaces, refusals_change_nothing) {
       bsurface_def b = test_bsurface(1.0);
       b.dim = 3;
       std::vector<double> p3;
-      for (size_t i = 0; i < b.points.size(); i += 4) p3.insert(p3.end(), {b.points[i], b.points[i + 1], b.points[i + 2]});
+      for (size_t i = 0; i < b.points.size(); i += 4)
+        p3.insert(p3.end(), {b.points[i], b.points[i + 1], b.points[i + 2]});
       b.points = p3;
       edit(b);
       int err = 0;
@@ -432,24 +488,88 @@ TEST_F(surfaces, refusals_change_nothing) {
     return err;
   };
   row rows[] = {
-      {"zero normal", [&] { int t, e; CRPLSU(P, O, &t, &e); return e; }, PSK_ERR_BAD_TOKEN},
-      {"zero radius", [&] { int t, e; double r = 0; CRCYSU(P, Z, &r, &t, &e); return e; }, PSK_ERR_SURF_RADIUS},
-      {"flat cone", [&] { int t, e; double r = 1, a = 0; CRCOSU(P, Z, &r, &a, &t, &e); return e; }, PSK_ERR_SURF_ANGLE},
-      {"right-angle cone", [&] { int t, e; double r = 1, a = kPi / 2; CRCOSU(P, Z, &r, &a, &t, &e); return e; }, PSK_ERR_SURF_ANGLE},
-      {"negative sphere", [&] { int t, e; double r = -1; CRSPSU(P, &r, &t, &e); return e; }, PSK_ERR_SURF_RADIUS},
-      {"torus radii 0", [&] { int t, e; double a = 0, b = 0; CRTOSU(P, Z, &a, &b, &t, &e); return e; }, PSK_ERR_SURF_RADII_BOTH_0},
-      {"torus minor 0", [&] { int t, e; double a = 1, b = 0; CRTOSU(P, Z, &a, &b, &t, &e); return e; }, PSK_ERR_SURF_RADIUS},
+      {"zero normal",
+       [&] {
+         int t, e;
+         CRPLSU(P, O, &t, &e);
+         return e;
+       },
+       PSK_ERR_BAD_TOKEN},
+      {"zero radius",
+       [&] {
+         int t, e;
+         double r = 0;
+         CRCYSU(P, Z, &r, &t, &e);
+         return e;
+       },
+       PSK_ERR_SURF_RADIUS},
+      {"flat cone",
+       [&] {
+         int t, e;
+         double r = 1, a = 0;
+         CRCOSU(P, Z, &r, &a, &t, &e);
+         return e;
+       },
+       PSK_ERR_SURF_ANGLE},
+      {"right-angle cone",
+       [&] {
+         int t, e;
+         double r = 1, a = kPi / 2;
+         CRCOSU(P, Z, &r, &a, &t, &e);
+         return e;
+       },
+       PSK_ERR_SURF_ANGLE},
+      {"negative sphere",
+       [&] {
+         int t, e;
+         double r = -1;
+         CRSPSU(P, &r, &t, &e);
+         return e;
+       },
+       PSK_ERR_SURF_RADIUS},
+      {"torus radii 0",
+       [&] {
+         int t, e;
+         double a = 0, b = 0;
+         CRTOSU(P, Z, &a, &b, &t, &e);
+         return e;
+       },
+       PSK_ERR_SURF_RADII_BOTH_0},
+      {"torus minor 0",
+       [&] {
+         int t, e;
+         double a = 1, b = 0;
+         CRTOSU(P, Z, &a, &b, &t, &e);
+         return e;
+       },
+       PSK_ERR_SURF_RADIUS},
       {"tangent break", triple_knot(false), PSK_ERR_DISCONTINUOUS_SURFACE},
-      {"order 1", bs([](bsurface_def& b) { b.uorder = 1; b.uknots.pop_back(); b.uknots.pop_back(); b.uknots.pop_back(); }), PSK_ERR_SURF_ORDER},
+      {"order 1", bs([](bsurface_def& b) {
+         b.uorder = 1;
+         b.uknots.pop_back();
+         b.uknots.pop_back();
+         b.uknots.pop_back();
+       }),
+       PSK_ERR_SURF_ORDER},
       {"decreasing knots", bs([](bsurface_def& b) { b.uknots[4] = -0.5; }), PSK_ERR_SURF_KNOTS},
       {"position break", crease, PSK_ERR_DISCONTINUOUS_SURFACE},
-      {"too few points", bs([](bsurface_def& b) { b.ncols = 3; b.nrows = 4; b.points.resize(3 * 12); b.uknots = {0, 0, 0, 0, 1, 1, 1}; }), PSK_ERR_SURF_POINTS},
+      {"too few points", bs([](bsurface_def& b) {
+         b.ncols = 3;
+         b.nrows = 4;
+         b.points.resize(3 * 12);
+         b.uknots = {0, 0, 0, 0, 1, 1, 1};
+       }),
+       PSK_ERR_SURF_POINTS},
       {"dimension 5", bs([](bsurface_def& b) { b.dim = 5; }), PSK_ERR_BAD_TOKEN},
-      {"flag not 0", [] {
+      {"flag not 0",
+       [] {
          bsurface_def b = test_bsurface(1.0);
          int one = 1, res = 0, t = 0, e = 0;
-         CRBSPS(&b.dim, &b.uorder, &b.vorder, &b.ncols, &b.nrows, b.points.data(), b.uknots.data(), b.vknots.data(), &one, &res, &t, &e);
-         return e; }, PSK_ERR_BAD_TOKEN},
+         CRBSPS(&b.dim, &b.uorder, &b.vorder, &b.ncols, &b.nrows, b.points.data(), b.uknots.data(),
+                b.vknots.data(), &one, &res, &t, &e);
+         return e;
+       },
+       PSK_ERR_BAD_TOKEN},
   };
   for (auto& r : rows) EXPECT_EQ(r.call(), r.expect) << r.what;
   EXPECT_EQ(psk_dump(), before);
@@ -523,8 +643,8 @@ read_bsurface take_lists(int dim, int nc, int nr, int ou, int ov, int pts, int u
 
 // Distance both ways between the kernel surface over `box` and the read B-spline, densely
 // sampled; and the mean sign of (Su x Sv) . kernel normal.
-void compare_exact(int tag, const double box[4], const read_bsurface& b, double s,
-                   double* worst, double* orientation) {
+void compare_exact(int tag, const double box[4], const read_bsurface& b, double s, double* worst,
+                   double* orientation) {
   *worst = 0.0;
   *orientation = 0.0;
   gco::psurface* ps = b.record(1000.0);
@@ -791,28 +911,31 @@ TEST_F(surfaces, face_uv_boxes_come_from_the_edges) {
 
 TEST_F(surfaces, oubsfa_is_exact_over_the_face_and_along_its_normal) {
   for (double s : {1e-3, 1.0, 10.0}) {
-  std::vector<fx_body> bodies = {fx_box({0, 0, 0}, {s, 2 * s, 0.5 * s}), fx_cylinder(0.25 * s, 0.75 * s),
-                                 fx_cone(0.3 * s, 0.4 * s), fx_sphere(0.5 * s),
-                                 fx_torus(1.0 * s, 0.25 * s)};
-  for (const fx_body& body : bodies) {
-    ASSERT_EQ(body.ifail, 0);
-    for (int face : body.faces) {
-      SCOPED_TRACE("face " + std::to_string(face));
-      const face_bspline f = oubsfa(face);
-      ASSERT_EQ(f.err, 0);
-      int surf = 0, sense = 0, err = 0;
-      IDSOFF(&face, &surf, &sense, &err);
-      double range[4];
-      PK_UVBOX_t box;
-      ASSERT_EQ(PK_FACE_find_uvbox(face, &box), 0);
-      range[0] = box.param[0], range[1] = box.param[2], range[2] = box.param[1], range[3] = box.param[3];
-      double worst = 0, orient = 0;
-      compare_exact(surf, range, f.b, s, &worst, &orient);
-      EXPECT_LT(worst, 1e-10);
-      // Along the surface normal for sense 1, against it for sense 0: along the face's.
-      EXPECT_GT(sense ? orient : -orient, 0.0) << range[0] << " " << range[1] << " " << range[2] << " " << range[3] << " dims " << f.b.ncols << "x" << f.b.nrows;
+    std::vector<fx_body> bodies = {fx_box({0, 0, 0}, {s, 2 * s, 0.5 * s}),
+                                   fx_cylinder(0.25 * s, 0.75 * s), fx_cone(0.3 * s, 0.4 * s),
+                                   fx_sphere(0.5 * s), fx_torus(1.0 * s, 0.25 * s)};
+    for (const fx_body& body : bodies) {
+      ASSERT_EQ(body.ifail, 0);
+      for (int face : body.faces) {
+        SCOPED_TRACE("face " + std::to_string(face));
+        const face_bspline f = oubsfa(face);
+        ASSERT_EQ(f.err, 0);
+        int surf = 0, sense = 0, err = 0;
+        IDSOFF(&face, &surf, &sense, &err);
+        double range[4];
+        PK_UVBOX_t box;
+        ASSERT_EQ(PK_FACE_find_uvbox(face, &box), 0);
+        range[0] = box.param[0], range[1] = box.param[2], range[2] = box.param[1],
+        range[3] = box.param[3];
+        double worst = 0, orient = 0;
+        compare_exact(surf, range, f.b, s, &worst, &orient);
+        EXPECT_LT(worst, 1e-10);
+        // Along the surface normal for sense 1, against it for sense 0: along the face's.
+        EXPECT_GT(sense ? orient : -orient, 0.0)
+            << range[0] << " " << range[1] << " " << range[2] << " " << range[3] << " dims "
+            << f.b.ncols << "x" << f.b.nrows;
+      }
     }
-  }
   }
   // Outward faces read outward: the B-spline's normal at its middle leaves the solid.
   fx_body cyl = fx_cylinder(0.25, 0.75);
@@ -869,7 +992,8 @@ TEST_F(surfaces, moved_surfaces_carry_points_and_normals) {
   ASSERT_EQ(err, 0);
   auto move = [&](const double* p) {
     vec3 o;
-    for (int i = 0; i < 3; ++i) o[i] = k * (R[3 * i] * p[0] + R[3 * i + 1] * p[1] + R[3 * i + 2] * p[2]) + t[i];
+    for (int i = 0; i < 3; ++i)
+      o[i] = k * (R[3 * i] * p[0] + R[3 * i + 1] * p[1] + R[3 * i + 2] * p[2]) + t[i];
     return o;
   };
   auto turn = [&](const double* d) {
@@ -920,12 +1044,27 @@ TEST_F(surfaces, solids_face_outwards) {
   };
   const double R = 1.0, r = 0.25;
   std::vector<solid> solids = {
-      {fx_unit_cube(), [](vec3) { return vec3{0.5, 0.5, 0.5}; }},
-      {fx_cylinder(0.25, 0.75), [](vec3) { return vec3{0, 0, 0.375}; }},
-      {fx_cone(0.3, 0.4), [](vec3) { return vec3{0, 0, 0.1}; }},
-      {fx_sphere(0.5), [](vec3) { return vec3{0, 0, 0}; }},
+      {fx_unit_cube(),
+       [](vec3) {
+         return vec3{0.5, 0.5, 0.5};
+       }},
+      {fx_cylinder(0.25, 0.75),
+       [](vec3) {
+         return vec3{0, 0, 0.375};
+       }},
+      {fx_cone(0.3, 0.4),
+       [](vec3) {
+         return vec3{0, 0, 0.1};
+       }},
+      {fx_sphere(0.5),
+       [](vec3) {
+         return vec3{0, 0, 0};
+       }},
       // The nearest point of the torus's centre circle.
-      {fx_torus(R, r), [=](vec3 p) { return mul(R / std::hypot(p[0], p[1]), vec3{p[0], p[1], 0}); }},
+      {fx_torus(R, r),
+       [=](vec3 p) {
+         return mul(R / std::hypot(p[0], p[1]), vec3{p[0], p[1], 0});
+       }},
   };
   for (const solid& so : solids) {
     ASSERT_EQ(so.body.ifail, 0);
@@ -934,7 +1073,8 @@ TEST_F(surfaces, solids_face_outwards) {
       IDSOFF(&face, &surf, &sense, &err);
       PK_UVBOX_t box;
       ASSERT_EQ(PK_FACE_find_uvbox(face, &box), 0);
-      const double uv[2] = {0.5 * (box.param[0] + box.param[2]), 0.5 * (box.param[1] + box.param[3])};
+      const double uv[2] = {0.5 * (box.param[0] + box.param[2]),
+                            0.5 * (box.param[1] + box.param[3])};
       double p[3], n[3];
       ENPOPS(&surf, uv, p, n, &err);
       const vec3 nf = sense ? v3(n) : mul(-1.0, v3(n));
