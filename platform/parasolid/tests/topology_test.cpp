@@ -745,6 +745,17 @@ TEST_F(topology, attach_checks_run_only_while_parameter_12_is_0_and_10_is_1) {
   EXPECT_EQ(err, 0);
   ATTGEO(&face, &plane, &one, &err);
   EXPECT_EQ(err, PSK_ERR_GEOMETRY_ATTACHED);
+  // An injected 999 changes nothing and is logged as injected.
+  DETGEO(&face, &err);
+  std::string detached = psk_dump();
+  psk_fault("ATTGEO", 1, PSK_ERR_BAD_GEOMETRY, 0, 0);
+  ATTGEO(&face, &plane, &one, &err);
+  EXPECT_EQ(err, PSK_ERR_BAD_GEOMETRY);
+  EXPECT_EQ(psk_dump(), detached);
+  EXPECT_EQ(psk_calls().back().routine, "ATTGEO");
+  EXPECT_EQ(psk_calls().back().injected, 1);
+  ATTGEO(&face, &plane, &one, &err);
+  EXPECT_EQ(err, 0);
   // A curve attached after its vertex points: a line 1e-4 m beside them is refused.
   std::vector<int> edges = components(sheet.body, PSK_CLASS_EDGE);
   DETGEO(&edges[0], &err);

@@ -36,11 +36,12 @@ std::vector<int> faces_of_edge(int edge) {
   return out;
 }
 
-// Edges at a vertex and faces of its vertex loops.
+// Edges at a vertex and faces of its vertex loops (one pass over the entity table).
 void around_vertex(int vertex, std::vector<int>* edges, std::vector<int>* faces) {
-  int body = psk_get(vertex)->body;
-  for (int t : psk_body_entities(body)) {
-    const psk_entity* e = psk_get(t);
+  const psk_session_state& s = psk_state();
+  for (size_t i = 0; i < s.ents.size(); ++i) {
+    const psk_entity* e = &s.ents[i];
+    int t = s.tag_base + static_cast<int>(i);
     if (e->cls == PSK_CLASS_EDGE && (e->link[0] == vertex || e->link[1] == vertex)) {
       edges->push_back(t);
       for (int f : faces_of_edge(t))

@@ -214,7 +214,7 @@ void ENBYTY(const int* body, int* type, int* ifail) {
   int err = 0;
   const psk_entity* b = psk_get_class(*body, PSK_CLASS_BODY, &err);
   if (b) *type = b->type;
-  *ifail = psk_leave(c, err, b ? b->type : 0);
+  *ifail = psk_leave(c, err);
 }
 
 void IDCOEN(const int* entity, const int* cls, int* list, int* count, int* ifail) {
@@ -245,7 +245,7 @@ void IDCOEN(const int* entity, const int* cls, int* list, int* count, int* ifail
   le->ints = v;
   *list = l;
   *count = static_cast<int>(v.size());
-  *ifail = psk_leave(c, 0, *count);
+  *ifail = psk_leave(c, 0);
 }
 
 void IDCOFE(const int* entity, int* curve, int* ifail) {

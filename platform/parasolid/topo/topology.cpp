@@ -11,9 +11,11 @@
 
 std::vector<int> psk_body_entities(int body) {
   std::vector<int> out;
-  for (int t : psk_live_tags()) {
-    const psk_entity* e = psk_get(t);
-    if (e->body == body && t != body) out.push_back(t);
+  const psk_session_state& s = psk_state();
+  if (!s.running) return out;
+  for (size_t i = 0; i < s.ents.size(); ++i) {
+    const psk_entity& e = s.ents[i];
+    if (e.cls && e.body == body) out.push_back(s.tag_base + static_cast<int>(i));
   }
   return out;
 }
