@@ -80,7 +80,7 @@ void put_net(int dim, int ou, int ov, int nu, int nv, const double* pts, const d
 }
 
 // A converted psurface (metres, kind 'n') as kernel read-out.
-void put_psurface(const gco::psurface* ps, bspline_out* o) {
+void put_psurface(const gco::psurface* ps, bool periodic_u, bool periodic_v, bspline_out* o) {
   const int nu = ps->ncols, nv = ps->nrows, ou = ps->degree_u + 1, ov = ps->degree_v + 1;
   const int dim = ps->rational ? 4 : 3;
   std::vector<double> pts;
@@ -100,7 +100,7 @@ void put_psurface(const gco::psurface* ps, bspline_out* o) {
   };
   const std::vector<double> uk = full(ps->uknots, nu + ou - 2);
   const std::vector<double> vk = full(ps->vknots, nv + ov - 2);
-  put_net(dim, ou, ov, nu, nv, pts.data(), uk.data(), vk.data(), false, false, o);
+  put_net(dim, ou, ov, nu, nv, pts.data(), uk.data(), vk.data(), periodic_u, periodic_v, o);
 }
 
 void set_outputs(const bspline_out& b, int* dim, int* ncols, int* nrows, int* uorder, int* vorder,
@@ -111,11 +111,27 @@ void set_outputs(const bspline_out& b, int* dim, int* ncols, int* nrows, int* uo
 
 // Exact B-spline of g over the kernel box, turned so that its Su x Sv is along the kernel
 // normal times `along` (+1 or -1).
-int convert(const psk_geom& g, const double* box, int along, bspline_out* o) {
+// A B-surface marked periodic for tests keeps the kernel's wrapped form in that direction
+// when the whole of it is asked for.
+void forced_periodic(int tag, const psk_geom& g, const double* box, bool* pu, bool* pv) {
+  *pu = *pv = false;
+  if (g.type != PSK_SURF_BSPLINE) return;
+  const int forced = psk_reported_type(tag, g.type);
+  double sb[4];
+  if (psk_surface_box_of(g, sb)) return;
+  *pu = (forced == PSK_BSURF_PERIODIC_U || forced == PSK_BSURF_PERIODIC) && box[0] == sb[0] &&
+        box[1] == sb[1] && g.ints[3] > g.ints[1] - 1;
+  *pv = (forced == PSK_BSURF_PERIODIC_V || forced == PSK_BSURF_PERIODIC) && box[2] == sb[2] &&
+        box[3] == sb[3] && g.ints[4] > g.ints[2] - 1;
+}
+
+int convert(int tag, const psk_geom& g, const double* box, int along, bspline_out* o) {
   gco::psurface* ps = nullptr;
   if (int e = psk_surface_exact_bspline(g, box, &ps)) return e;
   if (along < 0) reverse_psurface_u(ps);
-  put_psurface(ps, o);
+  bool pu, pv;
+  forced_periodic(tag, g, box, &pu, &pv);
+  put_psurface(ps, pu, pv, o);
   free_psurface(&ps);
   return 0;
 }
@@ -391,7 +407,7 @@ void OUBSSU(const int* surface, const double urange[2], const double vrange[2], 
   if (!err) err = fit_box(*g, want, box);
   bspline_out b;
   // Against the surface normal: the reader turns the result round by the face sense.
-  if (!err) err = convert(*g, box, -1, &b);
+  if (!err) err = convert(*surface, *g, box, -1, &b);
   if (!err) set_outputs(b, dim, ncols, nrows, uorder, vorder, points, uknots, vknots, props);
   *ifail = psk_leave(c, err);
 }
@@ -417,7 +433,7 @@ void OUBSFA(const int* face, const double* tol, const int* zero, int* dim, int* 
   if (!err) err = psk_face_uv_box(*face, fb);
   if (!err) err = fit_box(*g, fb, box);
   bspline_out b;
-  if (!err) err = convert(*g, box, f->sense ? 1 : -1, &b);
+  if (!err) err = convert(f->geom, *g, box, f->sense ? 1 : -1, &b);
   if (!err) set_outputs(b, dim, ncols, nrows, uorder, vorder, points, uknots, vknots, props);
   *ifail = psk_leave(c, err);
 }

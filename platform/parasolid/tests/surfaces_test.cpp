@@ -1084,3 +1084,58 @@ TEST_F(surfaces, solids_face_outwards) {
 }
 
 }  // namespace
+
+namespace {
+
+// A B-surface closed in u (its last two columns repeat the first two, uniform knots) marked
+// periodic: its whole B-spline comes in the kernel's wrapped form, which unwraps to the
+// plain one.
+TEST_F(surfaces, forced_periodic_b_surface_reads_wrapped_and_unwraps) {
+  bsurface_def b;
+  b.dim = 3, b.uorder = 3, b.vorder = 2, b.ncols = 6, b.nrows = 2;
+  for (int i = 0; i < 9; ++i) b.uknots.push_back(i);
+  b.vknots = {0, 0, 1, 1};
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 6; ++i) {
+      const double a = 2 * kPi * (i % 4) / 4.0;
+      b.points.insert(b.points.end(), {std::cos(a), std::sin(a), double(j)});
+    }
+  const int tag = make_bsurface(b);
+  ASSERT_NE(tag, 0);
+  auto whole = [&] {
+    double range[4];
+    int err = 0;
+    ENSUPA(&tag, range, &err);
+    const double ur[2] = {range[0], range[1]}, vr[2] = {range[2], range[3]}, tol = 1e-6;
+    int zero = 0, dim, nc, nr, ou, ov, pts, uk, vk, props;
+    OUBSSU(&tag, ur, vr, &tol, &zero, &dim, &nc, &nr, &ou, &ov, &pts, &uk, &vk, &props, &err);
+    EXPECT_EQ(err, 0);
+    return take_lists(dim, nc, nr, ou, ov, pts, uk, vk, props);
+  };
+  const read_bsurface plain = whole();
+  ASSERT_EQ(psk_force_type(tag, PSK_BSURF_PERIODIC_U), 0);
+  const read_bsurface wrapped = whole();
+  EXPECT_TRUE(plain.props.empty());
+  EXPECT_EQ(wrapped.props, (std::vector<int>{PSK_BSURF_PERIODIC, PSK_BSURF_PERIODIC_U}));
+  const int p = wrapped.uorder - 1, m = wrapped.ncols;
+  ASSERT_EQ(m, plain.ncols - p);
+  ASSERT_EQ(wrapped.uknots.size(), size_t(m + 1));
+  // Unwrap as the reader does: the first p columns again at the end of every row, the knots
+  // continued by their period at both ends.
+  std::vector<double> net;
+  for (int j = 0; j < wrapped.nrows; ++j)
+    for (int i = 0; i < m + p; ++i)
+      for (int k = 0; k < 3; ++k) net.push_back(wrapped.points[3 * (j * m + i % m) + k]);
+  const double T = wrapped.uknots[m] - wrapped.uknots[0];
+  std::vector<double> knots;
+  for (int i = p; i >= 1; --i) knots.push_back(wrapped.uknots[m - i] - T);
+  knots.insert(knots.end(), wrapped.uknots.begin(), wrapped.uknots.end());
+  for (int i = 1; i <= p; ++i) knots.push_back(wrapped.uknots[i] + T);
+  ASSERT_EQ(net.size(), plain.points.size());
+  for (size_t i = 0; i < net.size(); ++i) EXPECT_NEAR(net[i], plain.points[i], 1e-15);
+  ASSERT_EQ(knots.size(), plain.uknots.size());
+  // The outermost knots do not shape the surface (the read-out repeats its end knots).
+  for (size_t i = 1; i + 1 < knots.size(); ++i) EXPECT_NEAR(knots[i], plain.uknots[i], 1e-15);
+}
+
+}  // namespace
