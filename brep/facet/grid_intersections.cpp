@@ -390,6 +390,12 @@ int intersect_boundary_with_grid(const ogl_face_data& face, double* uv, int coun
   return 0;
 }
 
+namespace {
+int node_state_between(const grid_intersection* records, int below, int above, int node_num,
+                       int ni, int nj, const double* uv, const int* ls, int count, int* state,
+                       int* record_index);
+}  // namespace
+
 int classify_grid_node(const grid_intersection* records, int nrecords, int node_num, int nv,
                        const double* uv, const int* flags, int count, int* state,
                        int* record_index) {
@@ -429,15 +435,25 @@ int classify_grid_node(const grid_intersection* records, int nrecords, int node_
     }
   }
   const std::vector<int> ls = loop_start_marks(flags, count);
+  return node_state_between(records, below, above, node_num, ni, nj, uv, ls.data(), count, state,
+                            record_index);
+}
+
+namespace {
+
+// The node's state from the nearest records on its u line below and above it (-1: none).
+int node_state_between(const grid_intersection* records, int below, int above, int node_num,
+                       int ni, int nj, const double* uv, const int* ls, int count, int* state,
+                       int* record_index) {
   int dmin = 0, dmax = 0, first, second;
   if (below >= 0) {
-    boundary_direction_at_point(uv, ls.data(), count, records[below].seg,
-                                records[below].seg_frac, &first, &second);
+    boundary_direction_at_point(uv, ls, count, records[below].seg, records[below].seg_frac,
+                                &first, &second);
     dmin = second;
   }
   if (above >= 0) {
-    boundary_direction_at_point(uv, ls.data(), count, records[above].seg,
-                                records[above].seg_frac, &first, &second);
+    boundary_direction_at_point(uv, ls, count, records[above].seg, records[above].seg_frac,
+                                &first, &second);
     dmax = first;
   }
   int s = -2;
@@ -467,12 +483,85 @@ int classify_grid_node(const grid_intersection* records, int nrecords, int node_
   return 0;
 }
 
+int node_table_min_records = 32;
+
+// classify_grid_nodes from two tables built in one pass over the records: the first record
+// snapped onto each node, and the records of each u line (in record order) that
+// classify_grid_node's second scan reads.
+int classify_grid_nodes_by_table(int nu, int nv, const double* uv, const int* flags, int count,
+                                 const std::vector<grid_intersection>& records,
+                                 std::vector<int>* st) {
+  const int nrecords = (int)records.size();
+  const grid_intersection* R = records.data();
+  const std::size_t nodes = (std::size_t)nu * nv;
+  std::vector<int> hit(nodes, -1);
+  std::vector<std::vector<std::pair<int, int>>> line((std::size_t)nu);  // (record, j)
+  for (int r = 0; r < nrecords; ++r) {
+    const grid_intersection& g = R[r];
+    long node = -1;
+    if (g.num == 0 && g.line_frac < 1e-5) node = 0;
+    if (g.num < 0) {
+      const long m = -(long)g.num;
+      if (m % 3 == 0) node = m / 3;
+      else if (m % 3 == 1) node = (m - 1) / 3;
+    }
+    if (node >= 0 && node < (long)nodes && hit[(std::size_t)node] < 0) hit[(std::size_t)node] = r;
+    if (g.seg < 0 || g.seg >= count) continue;
+    int i, j;
+    if (g.num >= 0) {
+      int t;
+      decode_grid_num(g.num, nv, &i, &j, &t);
+      if (t != 0) continue;
+    } else {
+      const int m = -g.num;
+      const int n = m % 3 == 0 ? m / 3 : (m - 1) / 3;
+      i = n / nv;
+      j = n % nv;
+    }
+    if (i >= 0 && i < nu) line[(std::size_t)i].push_back({r, j});
+  }
+  const std::vector<int> ls = loop_start_marks(flags, count);
+  for (int i = 0; i < nu; ++i)
+    for (int j = 0; j < nv; ++j) {
+      const int n = i * nv + j;
+      int s = hit[(std::size_t)n], rix = s;
+      if (s < 0) {
+        int below = -1, above = -1;
+        for (const auto& [r, rj] : line[(std::size_t)i]) {
+          if (rj < j) {
+            if (below < 0 || R[r].v > R[below].v) below = r;
+          } else if (above < 0 || R[r].v < R[above].v) {
+            above = r;
+          }
+        }
+        if (node_state_between(R, below, above, n * 3, i, j, uv, ls.data(), count, &s, &rix) != 0)
+          return -1;
+      }
+      (*st)[(std::size_t)(2 * n)] = s;
+      (*st)[(std::size_t)(2 * n + 1)] = -1;
+    }
+  return 0;
+}
+
+}  // namespace
+
+int set_node_table_min_records(int records) {
+  const int old = node_table_min_records;
+  node_table_min_records = records;
+  return old;
+}
+
 int classify_grid_nodes(const ogl_face_data& face, const double* uv, const int* flags,
                         int count, const std::vector<grid_intersection>& records,
                         std::vector<int>* node_state) {
   if (!grid_ok(face) || count < 0) return -1;
   const int nu = face.nuvals, nv = face.nvvals;
   std::vector<int> st((std::size_t)(2 * nu * nv));
+  if ((int)records.size() >= node_table_min_records) {
+    if (classify_grid_nodes_by_table(nu, nv, uv, flags, count, records, &st) != 0) return -1;
+    *node_state = std::move(st);
+    return 0;
+  }
   for (int i = 0; i < nu; ++i)
     for (int j = 0; j < nv; ++j) {
       const int n = i * nv + j;

@@ -86,6 +86,10 @@ int classify_grid_node(const grid_intersection* records, int nrecords, int node_
 int classify_grid_nodes(const ogl_face_data& face, const double* uv, const int* flags,
                         int count, const std::vector<grid_intersection>& records,
                         std::vector<int>* node_state);
+// From this many records on (32 at first) classify_grid_nodes reads the records once into
+// tables by node and by u line instead of scanning them for every node; the states come out
+// the same. Returns the previous count; INT_MAX keeps every node's scan.
+int set_node_table_min_records(int records);
 
 // Orders each pair of the first *n_snapped records that meet one feature at one line
 // fraction (within 1.1e-6): the leader moves 1.5e-6 before the follower along the feature
