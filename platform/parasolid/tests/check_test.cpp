@@ -422,6 +422,90 @@ TEST_F(check, merging_joins_faces_on_one_plane_and_edges_on_one_line) {
   EXPECT_EQ(psk_dump(), before);
 }
 
+TEST_F(check, simplifying_swaps_flat_and_straight_and_circular_b_geometry_for_analytic) {
+  fx_body cube = fx_unit_cube();
+  ASSERT_EQ(cube.ifail, 0);
+  int a = vertex_at(cube.body, {0, 0, 0}), b = vertex_at(cube.body, {1, 0, 0});
+  std::set<int> ea = around(a, PSK_CLASS_EDGE), eb = around(b, PSK_CLASS_EDGE);
+  int edge = 0;
+  for (int e : ea)
+    if (eb.count(e)) edge = e;
+  // The x edge from (0,0,0) to (1,0,0) on a straight cubic B-curve, unevenly spaced.
+  int three = 3, four = 4, two = 2, zero = 0, result = 0, err = 0, one = 1;
+  double pts[12] = {0, 0, 0, 0.2, 0, 0, 0.7, 0, 0, 1, 0, 0};
+  double knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+  int bcurve = 0;
+  CRBSPC(&three, &four, &four, pts, knots, &zero, &result, &bcurve, &err);
+  ASSERT_EQ(err, 0);
+  DETGEO(&edge, &err);
+  ATTGEO(&edge, &bcurve, &one, &err);
+  ASSERT_EQ(err, 0);
+  // The bottom face (z = 0, facing -z) on a flat bilinear B-surface whose normal is +z.
+  int bottom = 0;
+  for (int f : cube.faces) {
+    int surf = 0, sense = 0, type = 0, ss = 0;
+    double p[3], d[3], v1, v2;
+    IDSOFF(&f, &surf, &sense, &err);
+    OUTSUR(&surf, &type, p, d, &v1, &v2, &ss, &err);
+    if (std::fabs(p[2]) < 1e-12 && std::fabs(std::fabs(d[2]) - 1) < 1e-12) bottom = f;
+  }
+  ASSERT_NE(bottom, 0);
+  double net[12] = {-0.5, -0.5, 0, 1.5, -0.5, 0, -0.5, 1.5, 0, 1.5, 1.5, 0};
+  double uk[4] = {0, 0, 1, 1};
+  int bsurf = 0;
+  CRBSPS(&three, &two, &two, &two, &two, net, uk, uk, &zero, &result, &bsurf, &err);
+  ASSERT_EQ(err, 0);
+  DETGEO(&bottom, &err);
+  ATTGEO(&bottom, &bsurf, &zero, &err);
+  ASSERT_EQ(err, 0);
+  ASSERT_TRUE(chcken(cube.body).empty());
+
+  int opt = PSK_SIMPLIFY_GEOMETRY, count = -1;
+  SIMPEN(&cube.body, &one, &opt, &count, &err);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(count, 2);
+  int curve = 0, type = 0, surf = 0, sense = -1, ss = 0;
+  double p[3], d1[3], d2[3], v1 = 0, v2 = 0;
+  IDCOFE(&edge, &curve, &err);
+  OUTCUR(&curve, &type, p, d1, d2, &v1, &v2, &err);
+  EXPECT_EQ(type, PSK_CURVE_LINE);
+  EXPECT_EQ(std::vector<double>(d1, d1 + 3), (std::vector<double>{1, 0, 0}));
+  EXPECT_NEAR(std::hypot(p[1], p[2]), 0, 1e-15);
+  IDSOFF(&bottom, &surf, &sense, &err);
+  OUTSUR(&surf, &type, p, d1, &v1, &v2, &ss, &err);
+  EXPECT_EQ(type, PSK_SURF_PLANE);
+  EXPECT_EQ(sense, 0);
+  EXPECT_NEAR(d1[2], 1, 1e-15);
+  EXPECT_NEAR(p[2], 0, 1e-15);
+  EXPECT_TRUE(chcken(cube.body).empty());
+  SIMPEN(&cube.body, &one, &opt, &count, &err);
+  EXPECT_EQ(count, 0);
+  opt = 13682;
+  SIMPEN(&cube.body, &one, &opt, &count, &err);
+  EXPECT_EQ(err, PSK_ERR_BAD_TOKEN);
+
+  // A rational quarter circle of radius 2 about (1, 1, 0), counter-clockwise about +z.
+  const double w = std::sqrt(0.5);
+  double arc[12] = {3, 1, 0, 1, 3, 3, 0, w, 1, 3, 0, 1};
+  double ak[6] = {0, 0, 0, 1, 1, 1};
+  int bc = 0, wire = 0;
+  CRBSPC(&four, &three, &three, arc, ak, &zero, &result, &bc, &err);
+  ASSERT_EQ(err, 0);
+  CRBYGE(&bc, &zero, &zero, &zero, &wire, &err);
+  ASSERT_EQ(err, 0);
+  opt = PSK_SIMPLIFY_GEOMETRY;
+  SIMPEN(&wire, &one, &opt, &count, &err);
+  EXPECT_EQ(count, 1);
+  int we = components(wire, PSK_CLASS_EDGE)[0];
+  IDCOFE(&we, &curve, &err);
+  OUTCUR(&curve, &type, p, d1, d2, &v1, &v2, &err);
+  EXPECT_EQ(type, PSK_CURVE_CIRCLE);
+  EXPECT_NEAR(std::hypot(p[0] - 1, p[1] - 1, p[2]), 0, 1e-12);
+  EXPECT_NEAR(d1[2], 1, 1e-12);
+  EXPECT_NEAR(v1, 2, 1e-12);
+  EXPECT_TRUE(chcken(wire).empty());
+}
+
 TEST_F(check, repairs_find_nothing_on_sound_geometry_and_refuse_foreign_options) {
   fx_body cube = fx_unit_cube();
   int surf = 0, sense = 0, err = 0;
