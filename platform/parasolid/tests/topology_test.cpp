@@ -133,8 +133,8 @@ TEST_F(topology, cube_numbered_as_the_writer_does_gives_one_body_of_six_faces_tw
   std::vector<int> held =
       pk_list([&](int* n, int** a) { return PK_REGION_ask_shells(regions[1], n, a); });
   EXPECT_EQ(held, std::vector<int>{r.tags[1]});
-  EXPECT_TRUE(pk_list([&](int* n, int** a) { return PK_REGION_ask_shells(regions[0], n, a); })
-                  .empty());
+  EXPECT_TRUE(
+      pk_list([&](int* n, int** a) { return PK_REGION_ask_shells(regions[0], n, a); }).empty());
   int sign = 0;
   EXPECT_EQ(PK_SHELL_find_sign(r.tags[1], &sign), 0);
   EXPECT_EQ(sign, PSK_SHELL_OUTER);
@@ -248,9 +248,11 @@ TEST_F(topology, crtoby_answers_each_state_with_the_first_offender) {
     for (int k = 0; k < nu; ++k) rubber.push_back(-u_edge(0, nu - 1 - k));
     t.add(PSK_CLASS_LOOP, 2 * P + 4, rubber);
     for (int r = 0; r <= nv; ++r)
-      for (int k = 0; k < nu; ++k) t.add(PSK_CLASS_EDGE, u_edge(r, k), {vertex(k, r), vertex(k + 1, r)});
+      for (int k = 0; k < nu; ++k)
+        t.add(PSK_CLASS_EDGE, u_edge(r, k), {vertex(k, r), vertex(k + 1, r)});
     for (int r = 0; r < nv; ++r)
-      for (int c = 0; c <= nu; ++c) t.add(PSK_CLASS_EDGE, v_edge(r, c), {vertex(c, r), vertex(c, r + 1)});
+      for (int c = 0; c <= nu; ++c)
+        t.add(PSK_CLASS_EDGE, v_edge(r, c), {vertex(c, r), vertex(c, r + 1)});
     for (int r = 0; r <= nv; ++r)
       for (int c = 0; c <= nu; ++c) t.add(PSK_CLASS_VERTEX, vertex(c, r));
     return t;
@@ -289,12 +291,11 @@ TEST_F(topology, crtoby_answers_each_state_with_the_first_offender) {
   std::vector<crtoby_case> cases = {
       {"sound cube", renumbered_cube, PSK_CRTOBY_SOLID, PSK_CRTOBY_OK,
        [](const fx_topology&) { return 0; }},
-      {"patch grid with a rubber face", patch_grid, PSK_CRTOBY_CLOSED_BY_EXTRA_FACES,
-       PSK_CRTOBY_OK, [](const fx_topology&) { return 0; }},
+      {"patch grid with a rubber face", patch_grid, PSK_CRTOBY_CLOSED_BY_EXTRA_FACES, PSK_CRTOBY_OK,
+       [](const fx_topology&) { return 0; }},
       {"profile with a hole and a rubber face", contour_with_hole, PSK_CRTOBY_CLOSED_BY_EXTRA_FACES,
        PSK_CRTOBY_OK, [](const fx_topology&) { return 0; }},
-      {"shell listed before the body",
-       cube_with([](fx_topology& t) {
+      {"shell listed before the body", cube_with([](fx_topology& t) {
          std::swap(t.classes[0], t.classes[1]);
          std::swap(t.ids[0], t.ids[1]);
          std::swap(t.children[0], t.children[1]);
@@ -302,21 +303,23 @@ TEST_F(topology, crtoby_answers_each_state_with_the_first_offender) {
        PSK_CRTOBY_SOLID, 15102, id(2)},
       {"second body", cube_with([](fx_topology& t) { t.add(PSK_CLASS_BODY, 77, {renumbered(2)}); }),
        PSK_CRTOBY_SOLID, 15102, [](const fx_topology&) { return fixed(77); }},
-      {"duplicate vertex identifier", cube_with([](fx_topology& t) { t.ids.back() = renumbered(33); }),
-       PSK_CRTOBY_SOLID, 15103, id(33)},
+      {"duplicate vertex identifier",
+       cube_with([](fx_topology& t) { t.ids.back() = renumbered(33); }), PSK_CRTOBY_SOLID, 15103,
+       id(33)},
       {"loop names a missing identifier",
        cube_with([](fx_topology& t) { t.kids_of(renumbered(9))[0] = 5; }), PSK_CRTOBY_SOLID, 15104,
        [](const fx_topology&) { return 5; }},
       {"negative child that is a vertex",
        cube_with([](fx_topology& t) { t.kids_of(renumbered(9)).push_back(-renumbered(27)); }),
        PSK_CRTOBY_SOLID, 15104, id(-27)},
-      {"same signed edge twice in a loop",
-       cube_with([](fx_topology& t) {
+      {"same signed edge twice in a loop", cube_with([](fx_topology& t) {
          auto& k = t.kids_of(renumbered(10));
          k.push_back(k[1]);
        }),
        PSK_CRTOBY_SOLID, 15105,
-       [](const fx_topology& t) { return t.children[static_cast<size_t>(t.at(renumbered(10)))][1]; }},
+       [](const fx_topology& t) {
+         return t.children[static_cast<size_t>(t.at(renumbered(10)))][1];
+       }},
       {"shell lists a loop",
        cube_with([](fx_topology& t) { t.kids_of(renumbered(2)).push_back(renumbered(9)); }),
        PSK_CRTOBY_SOLID, 15106, id(2)},
@@ -325,14 +328,12 @@ TEST_F(topology, crtoby_answers_each_state_with_the_first_offender) {
        PSK_CRTOBY_SOLID, 15108, id(16)},
       {"empty loop", cube_with([](fx_topology& t) { t.kids_of(renumbered(9)).clear(); }),
        PSK_CRTOBY_SOLID, 15107, id(9)},
-      {"vertex of a vertex loop and of edges",
-       cube_with([](fx_topology& t) {
+      {"vertex of a vertex loop and of edges", cube_with([](fx_topology& t) {
          t.kids_of(renumbered(3)).push_back(8000);
          t.add(PSK_CLASS_LOOP, 8000, {renumbered(28)});
        }),
        PSK_CRTOBY_SOLID, 15109, id(28)},
-      {"edge in three loops",
-       cube_with([](fx_topology& t) {
+      {"edge in three loops", cube_with([](fx_topology& t) {
          // Edge 16 is not on the top face (loop 10).
          t.kids_of(renumbered(10)).push_back(renumbered(16));
        }),
@@ -345,16 +346,14 @@ TEST_F(topology, crtoby_answers_each_state_with_the_first_offender) {
       {"cube as a wire", renumbered_cube, PSK_CRTOBY_WIRE, 15112, id(3)},
       {"wire face whose two loops differ", two_wire_loops, PSK_CRTOBY_WIRE, 15112,
        [](const fx_topology&) { return 503; }},
-      {"loop out of order",
-       cube_with([](fx_topology& t) {
+      {"loop out of order", cube_with([](fx_topology& t) {
          auto& k = t.kids_of(renumbered(11));
          std::swap(k[0], k[1]);
        }),
        PSK_CRTOBY_SOLID, 15113, id(11)},
       {"faces sharing edges in two shells", split_shells, PSK_CRTOBY_SOLID, 15114,
        first_edge_across_shells},
-      {"loopless face apart in the shell",
-       cube_with([](fx_topology& t) {
+      {"loopless face apart in the shell", cube_with([](fx_topology& t) {
          t.kids_of(renumbered(2)).push_back(8100);
          t.add(PSK_CLASS_FACE, 8100);
        }),
@@ -420,7 +419,8 @@ TEST_F(topology, enquiries_walk_the_cube_down_up_and_sideways) {
   EXPECT_EQ(loop_edges, want);
   std::vector<int> fins = components(tag(9), PSK_CLASS_FIN);
   ASSERT_EQ(fins.size(), 4u);
-  for (size_t k = 0; k < fins.size(); ++k) EXPECT_EQ(components(fins[k], PSK_CLASS_EDGE)[0], want[k]);
+  for (size_t k = 0; k < fins.size(); ++k)
+    EXPECT_EQ(components(fins[k], PSK_CLASS_EDGE)[0], want[k]);
   // An edge: two faces, a loop per fin, its forward fin first, two vertices, one curve.
   int edge = tag(15);
   EXPECT_EQ(components(edge, PSK_CLASS_FACE).size(), 2u);
@@ -702,7 +702,8 @@ TEST_F(topology, attach_checks_run_only_while_parameter_12_is_0_and_10_is_1) {
     double offset;
     int no_check, check;
     int ifail;
-  } rows[] = {{1e-4, 0, 1, PSK_ERR_BAD_GEOMETRY}, {1e-4, 1, 1, 0}, {1e-4, 0, 0, 0}, {1e-9, 0, 1, 0}};
+  } rows[] = {
+      {1e-4, 0, 1, PSK_ERR_BAD_GEOMETRY}, {1e-4, 1, 1, 0}, {1e-4, 0, 0, 0}, {1e-9, 0, 1, 0}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.offset);
     double ignored = 0;
@@ -923,7 +924,11 @@ TEST_F(topology, analytic_solids_face_outwards_and_have_a_positive_volume) {
     return out;
   };
   std::vector<solid_case> cases = {
-      {"box", [] { return fx_box({-0.1, 0.2, 0.3}, {0.4, 0.9, 0.55}); }, 0.5 * 0.7 * 0.25,
+      {"box",
+       [] {
+         return fx_box({-0.1, 0.2, 0.3}, {0.4, 0.9, 0.55});
+       },
+       0.5 * 0.7 * 0.25,
        [](const fx_body& b) {
          std::vector<face_sample> s;
          const std::array<double, 3> lo = {-0.1, 0.2, 0.3}, hi = {0.4, 0.9, 0.55};
@@ -939,32 +944,41 @@ TEST_F(topology, analytic_solids_face_outwards_and_have_a_positive_volume) {
          }
          return s;
        },
-       [] { return std::vector<double>{0.5 * 0.7, 0.5 * 0.7, 0.5 * 0.25, 0.5 * 0.25, 0.7 * 0.25,
-                                       0.7 * 0.25}; }},
+       [] {
+         return std::vector<double>{0.5 * 0.7,  0.5 * 0.7,  0.5 * 0.25,
+                                    0.5 * 0.25, 0.7 * 0.25, 0.7 * 0.25};
+       }},
       {"cylinder", [&] { return fx_cylinder(r, h); }, pi * r * r * h,
        [&](const fx_body& b) {
          std::vector<face_sample> s;
          std::array<double, 3> mid = {0, 0, h / 2};
-         for (double z : {0.1, 0.5}) for (auto p : ring(r, z, 5)) s.push_back({b.faces[0], p, mid});
+         for (double z : {0.1, 0.5})
+           for (auto p : ring(r, z, 5)) s.push_back({b.faces[0], p, mid});
          for (auto p : ring(r / 2, 0, 4)) s.push_back({b.faces[1], p, mid});
          for (auto p : ring(r / 3, h, 4)) s.push_back({b.faces[2], p, mid});
          return s;
        },
-       [&] { return std::vector<double>{2 * pi * r * h, pi * r * r, pi * r * r}; }},
+       [&] {
+         return std::vector<double>{2 * pi * r * h, pi * r * r, pi * r * r};
+       }},
       {"cone", [&] { return fx_cone(r, h); }, pi * r * r * h / 3,
        [&](const fx_body& b) {
          std::vector<face_sample> s;
          std::array<double, 3> mid = {0, 0, h / 4};
-         for (double z : {0.1, 0.4}) for (auto p : ring(r * (1 - z / h), z, 5)) s.push_back({b.faces[0], p, mid});
+         for (double z : {0.1, 0.4})
+           for (auto p : ring(r * (1 - z / h), z, 5)) s.push_back({b.faces[0], p, mid});
          for (auto p : ring(r / 2, 0, 4)) s.push_back({b.faces[1], p, mid});
          return s;
        },
-       [&] { return std::vector<double>{pi * r * std::sqrt(r * r + h * h), pi * r * r}; }},
+       [&] {
+         return std::vector<double>{pi * r * std::sqrt(r * r + h * h), pi * r * r};
+       }},
       {"sphere", [&] { return fx_sphere(r); }, 4 * pi * r * r * r / 3,
        [&](const fx_body& b) {
          std::vector<face_sample> s;
          for (double z : {-0.8, 0.0, 0.6})
-           for (auto p : ring(r * std::sqrt(1 - z * z), r * z, 5)) s.push_back({b.faces[0], p, {0, 0, 0}});
+           for (auto p : ring(r * std::sqrt(1 - z * z), r * z, 5))
+             s.push_back({b.faces[0], p, {0, 0, 0}});
          return s;
        },
        [&] { return std::vector<double>{4 * pi * r * r}; }},

@@ -16,7 +16,9 @@ namespace {
 constexpr double kSessionPrecision = 1e-8;  // metres
 constexpr int kSamples = 9;
 
-double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double dot3(const double a[3], const double b[3]) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 double norm3(const double a[3]) { return std::sqrt(dot3(a, a)); }
 
 double tol_of(int tag) {
@@ -224,8 +226,8 @@ int want_geometry_class(int cls) {
 }  // namespace
 
 void ATTGEO(const int* entity, const int* geometry, const int* sense, int* ifail) {
-  psk_call_ctx c = psk_enter("ATTGEO", "entity %d geometry %d sense %d", *entity, *geometry,
-                             *sense);
+  psk_call_ctx c =
+      psk_enter("ATTGEO", "entity %d geometry %d sense %d", *entity, *geometry, *sense);
   if (c.fired) {
     *ifail = psk_leave(c, c.fault_error);
     return;

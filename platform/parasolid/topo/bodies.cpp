@@ -227,8 +227,8 @@ bool holds(int a, int part, int depth) {
 
 void CREINS(const int* assembly, const int* part, const int* transform, const int* type,
             int* instance, int* ifail) {
-  psk_call_ctx c = psk_enter("CREINS", "assembly %d part %d transform %d type %d", *assembly,
-                             *part, *transform, *type);
+  psk_call_ctx c = psk_enter("CREINS", "assembly %d part %d transform %d type %d", *assembly, *part,
+                             *transform, *type);
   *instance = 0;
   if (c.fired) {
     *ifail = psk_leave(c, c.fault_error);

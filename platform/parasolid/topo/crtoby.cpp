@@ -125,7 +125,8 @@ verdict check(const desc& d) {
       size_t q = at(d, static_cast<int>(magnitude(c)));
       ++parents[q];
       if (d.cls[p] == PSK_CLASS_LOOP && d.cls[q] == PSK_CLASS_EDGE) ++uses[q];
-      if (d.cls[q] == PSK_CLASS_VERTEX) ++(d.cls[p] == PSK_CLASS_LOOP ? loop_uses[q] : edge_uses[q]);
+      if (d.cls[q] == PSK_CLASS_VERTEX)
+        ++(d.cls[p] == PSK_CLASS_LOOP ? loop_uses[q] : edge_uses[q]);
     }
   // 15109: a vertex is a vertex loop's or edges', not both.
   for (size_t p = 0; p < n; ++p)
@@ -133,9 +134,9 @@ verdict check(const desc& d) {
   // 15111: too many parents.
   for (size_t p = 0; p < n; ++p) {
     int k = d.cls[p];
-    if (k == PSK_CLASS_EDGE ? uses[p] > 2
-                            : (k == PSK_CLASS_VERTEX ? loop_uses[p] > 1
-                                                     : k != PSK_CLASS_BODY && parents[p] > 1))
+    if (k == PSK_CLASS_EDGE
+            ? uses[p] > 2
+            : (k == PSK_CLASS_VERTEX ? loop_uses[p] > 1 : k != PSK_CLASS_BODY && parents[p] > 1))
       return fail(15111, d.ids[p]);
   }
   // 15110: too few parents (a solid's edges are used twice).
@@ -236,8 +237,10 @@ verdict check(const desc& d) {
       size_t root = key.size();
       for (auto it = key.lower_bound({p, 0}); it != key.end() && it->first.first == p; ++it) {
         size_t r = fan.find(it->second);
-        if (root == key.size()) root = r;
-        else if (r != root) return fail(15116, d.ids[p]);
+        if (root == key.size())
+          root = r;
+        else if (r != root)
+          return fail(15116, d.ids[p]);
       }
     }
   }
@@ -304,9 +307,7 @@ int build(const desc& d, std::vector<int>* tags) {
     if (f.size() != 2) closed = false;
     psk_modify(edge)->kids = f;
   }
-  int type = d.option == PSK_CRTOBY_WIRE ? PSK_BODY_WIRE
-             : closed                    ? PSK_BODY_SOLID
-                                         : PSK_BODY_SHEET;
+  int type = d.option == PSK_CRTOBY_WIRE ? PSK_BODY_WIRE : closed ? PSK_BODY_SOLID : PSK_BODY_SHEET;
   // Shells go to the regions the body type wants.
   std::vector<int> shells;
   for (int c : d.kids[0]) shells.push_back(tag_of(c));
@@ -356,10 +357,10 @@ int read_desc(int option, int classes, int ids, int childs, desc* d) {
 
 }  // namespace
 
-void CRTOBY(const int* option, const int* classes, const int* ids, const int* childs,
-            int* result, int* state, int* bad_id, int* ifail) {
-  psk_call_ctx c = psk_enter("CRTOBY", "option %d classes %d ids %d childs %d", *option,
-                             *classes, *ids, *childs);
+void CRTOBY(const int* option, const int* classes, const int* ids, const int* childs, int* result,
+            int* state, int* bad_id, int* ifail) {
+  psk_call_ctx c = psk_enter("CRTOBY", "option %d classes %d ids %d childs %d", *option, *classes,
+                             *ids, *childs);
   *result = 0;
   *bad_id = 0;
   *state = 0;

@@ -133,10 +133,17 @@ std::vector<int> components(int tag, int cls) {
 
 bool idcoen_class_known(int cls) {
   switch (cls) {
-    case PSK_CLASS_VERTEX: case PSK_CLASS_EDGE: case PSK_CLASS_LOOP: case PSK_CLASS_FACE:
-    case PSK_CLASS_SHELL: case PSK_CLASS_BODY: case PSK_CLASS_INSTANCE: case PSK_CLASS_FIN:
-    case PSK_CLASS_POINT: case PSK_CLASS_CURVE: case PSK_CLASS_TRANSFORM:
-      return true;
+    case PSK_CLASS_VERTEX:
+    case PSK_CLASS_EDGE:
+    case PSK_CLASS_LOOP:
+    case PSK_CLASS_FACE:
+    case PSK_CLASS_SHELL:
+    case PSK_CLASS_BODY:
+    case PSK_CLASS_INSTANCE:
+    case PSK_CLASS_FIN:
+    case PSK_CLASS_POINT:
+    case PSK_CLASS_CURVE:
+    case PSK_CLASS_TRANSFORM: return true;
     default: return false;
   }
 }
@@ -161,9 +168,12 @@ int ask_array(const char* routine, int tag, int cls, int want, int* n, int** out
   int err = 0;
   if (!psk_get_class(tag, cls, &err)) return psk_leave(c, err);
   std::vector<int> v;
-  if (want == PSK_CLASS_REGION) v = psk_get(tag)->kids;
-  else if (cls == PSK_CLASS_REGION) v = psk_get(tag)->kids;
-  else v = components(tag, want);
+  if (want == PSK_CLASS_REGION)
+    v = psk_get(tag)->kids;
+  else if (cls == PSK_CLASS_REGION)
+    v = psk_get(tag)->kids;
+  else
+    v = components(tag, want);
   *n = static_cast<int>(v.size());
   if (!v.empty()) {
     *out = static_cast<int*>(psk_pk_alloc(v.size(), sizeof(int), routine));
@@ -373,12 +383,12 @@ int PK_REGION_is_solid(int region, int* is_solid) {
 
 int PK_SHELL_ask_oriented_faces(int shell, int* n, int** faces, int** orients) {
   if (orients) *orients = nullptr;
-  int code = ask_array("PK_SHELL_ask_oriented_faces", shell, PSK_CLASS_SHELL, PSK_CLASS_FACE, n,
-                       faces);
+  int code =
+      ask_array("PK_SHELL_ask_oriented_faces", shell, PSK_CLASS_SHELL, PSK_CLASS_FACE, n, faces);
   if (code || !orients || *n == 0) return code;
   // Every face of a shell made here faces out of the shell's region.
-  *orients = static_cast<int*>(psk_pk_alloc(static_cast<size_t>(*n), sizeof(int),
-                                            "PK_SHELL_ask_oriented_faces"));
+  *orients = static_cast<int*>(
+      psk_pk_alloc(static_cast<size_t>(*n), sizeof(int), "PK_SHELL_ask_oriented_faces"));
   if (!*orients) return PSK_ERR_OUT_OF_MEMORY;
   for (int i = 0; i < *n; ++i) (*orients)[i] = 1;
   return 0;

@@ -76,9 +76,7 @@ namespace {
 
 struct problems {
   std::string text;
-  void add(int tag, const char* what) {
-    text += std::to_string(tag) + ": " + what + "\n";
-  }
+  void add(int tag, const char* what) { text += std::to_string(tag) + ": " + what + "\n"; }
 };
 
 bool contains(const std::vector<int>& v, int x) {
@@ -182,8 +180,10 @@ std::string psk_topology_problems(int body) {
         p.add(t, "edge of a solid needs two fins");
       for (int f : e->kids) {
         const psk_entity* fe = psk_get(f);
-        if (!fe || fe->cls != PSK_CLASS_FIN || fe->link[0] != t) p.add(t, "fin does not name its edge");
-        else if (!owned.count(f)) p.add(f, "fin not in a loop of the body");
+        if (!fe || fe->cls != PSK_CLASS_FIN || fe->link[0] != t)
+          p.add(t, "fin does not name its edge");
+        else if (!owned.count(f))
+          p.add(f, "fin not in a loop of the body");
       }
       if (!wire && !owned.empty() && e->kids.empty()) p.add(t, "edge not used");
       for (int v : {e->link[0], e->link[1]}) {

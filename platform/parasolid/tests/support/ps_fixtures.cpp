@@ -17,9 +17,12 @@ int make_list(int type, int count, const void* values) {
   CRLIST(&type, &list, &err);
   if (err) return 0;
   if (count == 0) return list;
-  if (type == PSK_LIST_INT) PTINLI(&list, &first, &count, static_cast<const int*>(values), &err);
-  else if (type == PSK_LIST_TAG) PTTGLI(&list, &first, &count, static_cast<const int*>(values), &err);
-  else PTRLLI(&list, &first, &count, static_cast<const double*>(values), &err);
+  if (type == PSK_LIST_INT)
+    PTINLI(&list, &first, &count, static_cast<const int*>(values), &err);
+  else if (type == PSK_LIST_TAG)
+    PTTGLI(&list, &first, &count, static_cast<const int*>(values), &err);
+  else
+    PTRLLI(&list, &first, &count, static_cast<const double*>(values), &err);
   return err ? 0 : list;
 }
 
@@ -151,7 +154,8 @@ fx_numbered fx_number_brep(const fx_brep& b) {
   const int first_shell = 2, first_face = first_shell + n.shells, first_loop = first_face + n.faces;
   const int first_edge = first_loop + n.loops, first_vertex = first_edge + n.edges;
   std::map<int, int> edge_ident, vertex_ident;
-  for (size_t i = 0; i < edge_order.size(); ++i) edge_ident[edge_order[i]] = first_edge + static_cast<int>(i);
+  for (size_t i = 0; i < edge_order.size(); ++i)
+    edge_ident[edge_order[i]] = first_edge + static_cast<int>(i);
   for (size_t i = 0; i < vertex_order.size(); ++i)
     vertex_ident[vertex_order[i]] = first_vertex + static_cast<int>(i);
   std::vector<int> shells;
@@ -199,7 +203,7 @@ namespace {
 // Vertex index cycles of the cube's faces, anticlockwise seen from outside.
 const int kCubeCycles[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-const double kCubeOutward[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0},
+const double kCubeOutward[6][3] = {{0, 0, -1}, {0, 0, 1},  {0, -1, 0},
                                    {0, 1, 0},  {-1, 0, 0}, {1, 0, 0}};
 const int kCubeDirn[6] = {-1, 1, -1, 1, -1, 1};
 // Edges as vertex index pairs: x edges, y edges, z edges.
@@ -210,7 +214,8 @@ const int kCubeEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
 
 fx_brep fx_unit_cube_brep() {
   fx_brep b;
-  for (int e = 0; e < 12; ++e) b.edges.push_back({21 + e, 11 + kCubeEdges[e][0], 11 + kCubeEdges[e][1]});
+  for (int e = 0; e < 12; ++e)
+    b.edges.push_back({21 + e, 11 + kCubeEdges[e][0], 11 + kCubeEdges[e][1]});
   std::vector<int> shell;
   for (int f = 0; f < 6; ++f) {
     std::vector<fx_use> ccw;

@@ -47,8 +47,8 @@ struct fx_use {
 };
 struct fx_face {
   int id = 0;
-  int dirn = 1;                              // the face's direction, +-1
-  std::vector<std::vector<fx_use>> loops;    // domains, uses in order
+  int dirn = 1;                            // the face's direction, +-1
+  std::vector<std::vector<fx_use>> loops;  // domains, uses in order
 };
 struct fx_edge {
   int id = 0;
@@ -60,9 +60,9 @@ struct fx_brep {
   std::vector<fx_edge> edges;
 };
 struct fx_numbered {
-  fx_topology topo;            // identifiers 1..N: body, shells, faces, loops, edges, vertices
-  std::vector<int> edge_ids;   // source edge ids in edge-identifier order
-  std::vector<int> vertex_ids; // source vertex ids in vertex-identifier order
+  fx_topology topo;             // identifiers 1..N: body, shells, faces, loops, edges, vertices
+  std::vector<int> edge_ids;    // source edge ids in edge-identifier order
+  std::vector<int> vertex_ids;  // source vertex ids in vertex-identifier order
   int shells = 0, faces = 0, loops = 0, edges = 0, vertices = 0;
   int first_edge_position() const { return 1 + shells + faces + loops; }
 };
