@@ -159,10 +159,9 @@ void scale_psurface(gco::psurface* ps, double f) {
 // Su x Sv of ps against the kernel normal of g at a few interior samples: +1 along, -1
 // against, 0 when no sample decides.
 int orientation(const psk_geom& g, const gco::psurface* ps) {
-  double pb[4];
-  const int mu = ps->ncols + ps->degree_u - 1, mv = ps->nrows + ps->degree_v - 1;
-  pb[0] = ps->uknots[0], pb[1] = ps->uknots[mu - 1], pb[2] = ps->vknots[0],
-  pb[3] = ps->vknots[mv - 1];
+  // The parameter domain: stored knots degree - 1 .. n - 1 (the full vector's p .. n).
+  const double pb[4] = {ps->uknots[ps->degree_u - 1], ps->uknots[ps->ncols - 1],
+                        ps->vknots[ps->degree_v - 1], ps->vknots[ps->nrows - 1]};
   const double fr[3] = {0.5, 0.3, 0.7};
   for (double fu : fr)
     for (double fv : fr) {

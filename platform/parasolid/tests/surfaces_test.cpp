@@ -1112,6 +1112,12 @@ TEST_F(surfaces, forced_periodic_b_surface_reads_wrapped_and_unwraps) {
     EXPECT_EQ(err, 0);
     return take_lists(dim, nc, nr, ou, ov, pts, uk, vk, props);
   };
+  // At the domain's first knot a uniform quadratic stands at the middle of its first leg.
+  const double start[2] = {2.0, 0.0};
+  double q[3], n[3];
+  int err = 0;
+  ENPOPS(&tag, start, q, n, &err);
+  EXPECT_LT(norm(sub(v3(q), {0.5, 0.5, 0.0})), 1e-15);
   const read_bsurface plain = whole();
   ASSERT_EQ(psk_force_type(tag, PSK_BSURF_PERIODIC_U), 0);
   const read_bsurface wrapped = whole();
