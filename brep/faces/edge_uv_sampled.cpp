@@ -347,33 +347,79 @@ double frame_defect(const gco::conic* c) {
   return worst;
 }
 
-// One surface point X of the pole line against an arc edge, as project_point_to_curve and
-// the test d > tp would judge it: 1 within tp (*s the projection's parameter, the same
-// bits), 0 not (the projection fails or lies farther), -1 when the distance bound cannot
-// tell. The foot lies on the circle in the point's own direction (or the opposite one), so
-// its distance is sqrt(h^2 + (rho -+ r)^2) in the arc's frame, to rounding and the frame's
-// defect.
-int arc_point_within(const gco::conic* c, double defect, const double* X, double tp,
-                     double* s) {
-  double l[3], angle = 0.0, value = 0.0;
-  int side = 0;
-  if (arc_param_of_point(c, X, &value, &angle, &side, l) != 0) return 0;
-  if (side == 2) return -1;
+// A line point X against an arc edge by the distance of its foot on the circle in X's own
+// direction, as the test d > tp would judge it: 1 within tp, 0 farther, -1 when the bound
+// cannot tell. That distance is sqrt(h^2 + (rho - r)^2) in the arc's frame (l: X there),
+// to rounding and the frame's defect.
+int arc_distance_within(const gco::conic* c, double defect, const double* X, const double* l,
+                        double tp) {
   const double dx = l[0] - c->vertex[0], dy = l[1] - c->vertex[1], h = l[2] - c->vertex[2];
   const double r = c->hmajor;
   const double rho = std::sqrt(dx * dx + dy * dy);
-  const double radial = side == 1 ? rho + r : rho - r;
+  const double radial = rho - r;
   const double d = std::sqrt(h * h + radial * radial);
   const double size = std::fabs(X[0]) + std::fabs(X[1]) + std::fabs(X[2]) +
                       std::fabs(c->vertex[0]) + std::fabs(c->vertex[1]) +
                       std::fabs(c->vertex[2]) + std::fabs(r);
   const double slack = (1e-12 + 30.0 * defect) * size;
-  if (d + slack < tp) {
-    *s = value;
-    return 1;
-  }
+  if (d + slack < tp) return 1;
   if (d - slack > tp) return 0;
   return -1;
+}
+
+// The angular window in which the arc's projection accepts a point's own direction, for
+// the two margins a point can get (near the circle or not): the cosine of its half width,
+// or full when it is a whole turn.
+struct arc_window {
+  double cphi = 0.0, sphi = 0.0;  // direction of the window's middle
+  double cos_half[2] = {0.0, 0.0};
+  bool full[2] = {false, false};
+};
+
+arc_window open_arc_window(const gco::conic* c) {
+  constexpr double kPi = 3.14159265358979323846;
+  const double s0 = c->start_angle, s1 = c->end_angle, w = s1 - s0;
+  double near = 1e-6;  // the margin of a point near the circle, as the projection takes it
+  if (w < 0.5 * kPi) near = 0.1 * kPi;
+  else if (w < kPi) near = 0.2 * w;
+  else if (w < 1.5 * kPi) near = 0.1 * w;
+  else if (w < 1.95 * kPi) near = 0.025 * w;
+  arc_window a;
+  const double mid = s0 + 0.5 * w;
+  a.cphi = std::cos(mid);
+  a.sphi = std::sin(mid);
+  const double m[2] = {1e-6, near};
+  for (int k = 0; k < 2; ++k) {
+    const double half = 0.5 * w + m[k];
+    a.full[k] = !(half < kPi);
+    a.cos_half[k] = std::cos(half);
+  }
+  return a;
+}
+
+// One line point X against an open arc edge, as project_point_to_curve and the test d > tp
+// would judge it: 1 within tp, 0 farther, -1 when the bounds cannot tell. A direction of X
+// inside the projection's acceptance window (by its cosine, without X's angle) puts the
+// foot on X's own side; -1 for any other direction or one too near the window's edge.
+int open_arc_point_within(const gco::conic* c, const arc_window& a, double defect,
+                          const double* X, double tp) {
+  double l[3];
+  for (int j = 0; j < 3; ++j) {
+    l[j] = 0.0;
+    for (int i = 0; i < 3; ++i) l[j] += c->orient[i][j] * X[i];
+  }
+  const double cx = c->vertex[0], cy = c->vertex[1], r = c->hmajor;
+  double eps = 1e-6;
+  if (r > 0.0 && 0.01 * r < eps) eps = 0.01 * r;
+  const double dx = l[0] - cx, dy = l[1] - cy;
+  if (std::fabs(dx) < eps && std::fabs(dy) < eps) return -1;
+  const double rho2 = dx * dx + dy * dy;
+  const int k = std::fabs(rho2 - r * r) < 0.1 * r * r ? 1 : 0;
+  // Along the arc's own side only; the rest (the opposite foot, none) is left to the
+  // projection.
+  if (!a.full[k] && !((dx * a.cphi + dy * a.sphi) / std::sqrt(rho2) > a.cos_half[k] + 1e-9))
+    return -1;
+  return arc_distance_within(c, defect, X, l, tp);
 }
 
 }  // namespace
@@ -461,12 +507,21 @@ int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int
   }
   const bool batched = analytic_surface(block, surface_id) &&
                        eval_surface_points(block, surface_id, 11, line_uv, line_pts) == 0;
-  // An arc edge: the parameter and a distance bound of each point, no foot.
+  // An open arc: its parameters would only tell a closed curve's direction (below), so
+  // each point needs only the distance of its foot.
   const gco::conic* arc = nullptr;
   double defect = 0.0;
+  arc_window window;
   if (pole_line_arc_bound == 1 && conic) {
     arc = static_cast<const gco::conic*>(gco_slot_at(block, curve_id)->record);
-    if (arc->type != 'a' || !((defect = frame_defect(arc)) < 1e-6)) arc = nullptr;
+    int closed = 0;
+    double cr[2];
+    if (arc->type != 'a' || !(arc->hmajor > 0.0) || !(arc->end_angle > arc->start_angle) ||
+        !((defect = frame_defect(arc)) < 1e-6) ||
+        (check_curve_closed(gco_slot_at(block, curve_id), &closed, cr) == 0 && closed))
+      arc = nullptr;
+    else
+      window = open_arc_window(arc);
   }
   int downs = 0;
   double prev = 0.0;
@@ -475,7 +530,7 @@ int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int
     double foot[3], s = 0.0, d = 0.0;
     if (!batched && eval_surface_points(block, surface_id, 1, line_uv + 2 * i, X) != 0)
       return -1;
-    const int within = arc ? arc_point_within(arc, defect, X, tp, &s) : -1;
+    const int within = arc ? open_arc_point_within(arc, window, defect, X, tp) : -1;
     if (within == 0) return -1;
     if (within == -1 &&
         (project_point_to_curve(block, curve_id, X, foot, &s, &d) != 0 || d > tp))

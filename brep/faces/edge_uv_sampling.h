@@ -40,10 +40,10 @@ int pcurve_break_params(const gco::pcurve* pc, std::vector<double>* breaks);
 // tol (millimetres) / run unit factor when the factor is positive, else tol.
 double tol_by_unit_factor(double tol);
 
-// 1 (the default): the pole line's checks of its surface points against an arc edge take the
-// arc's parameter of each point and a bound of its distance, and project a point fully only
-// where the bound cannot tell; 0: every point is projected fully. The same uv curves either
-// way; tests compare the two.
+// 1 (the default): the pole line's checks of its surface points against an open arc edge
+// bound each point's distance from the circle (no foot, no angle) and project a point fully
+// only where the bound cannot tell; 0: every point is projected fully. The same uv curves
+// either way; tests compare the two.
 extern int pole_line_arc_bound;
 
 // Sets make_face_force and edge_fit_forcing to 1 (when on) for its lifetime and gives

@@ -1,7 +1,8 @@
-// The pole line's arc checks by parameter and distance bound against the full projection of
-// every line point: the same uv curves, bit for bit, on the face fixtures' edges (both use
-// directions, tolerances 1e-2 to 1e-5) and on meridian arcs whose distance from the sphere
-// lies either side of the tolerance, with exact and slightly skewed arc frames.
+// The pole line's open-arc checks by a distance bound against the full projection of every
+// line point: the same uv curves, bit for bit, on the face fixtures' edges (both use
+// directions, tolerances 1e-2 to 1e-5), on meridian arcs whose distance from the sphere lies
+// either side of the tolerance (exact and slightly skewed arc frames) and on flatter arcs
+// through both poles that part from the meridian by about the tolerance.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -101,26 +102,54 @@ TEST_F(PoleLineBoundTest, MeridiansNearTheToleranceGetTheSameLines) {
   const double O[3] = {0, 0, 0}, X[3] = {1, 0, 0}, Z[3] = {0, 0, 1};
   const double tp = 1e-3;
   int made = 0;
-  for (double offset : {0.0, 0.5 * tp, 0.999999 * tp, tp, 1.000001 * tp, 2 * tp, -0.9 * tp})
-    for (bool skewed : {false, true})
-      for (int dir : {1, -1}) {
-        surftest::surface_block sb;
-        const int sid = surftest::add_sphere(sb, 5, O, X, Z);
-        const double x[3] = {0.6, 0.8, 0};
-        const int cid = sb.add(GCO_CONIC, surftest::arc(O, 5 + offset, x, Z, -kPi / 2, kPi / 2));
-        if (skewed) {
-          auto* c = static_cast<gco::conic*>(sb.b.slots[cid].record);
-          for (auto& row : c->orient)
-            for (double& v : row) v *= 1 + 1e-9;
+  // A quarter meridian up from the pole and a half one (open arcs, of different acceptance
+  // margins), and a whole one round from the pole (closed, projected fully).
+  for (double span : {kPi / 2, kPi, 2 * kPi})
+    for (double offset : {0.0, 0.5 * tp, 0.999999 * tp, tp, 1.000001 * tp, 2 * tp, -0.9 * tp})
+      for (bool skewed : {false, true})
+        for (int dir : {1, -1}) {
+          surftest::surface_block sb;
+          const int sid = surftest::add_sphere(sb, 5, O, X, Z);
+          const double x[3] = {0.6, 0.8, 0};
+          const int cid =
+              sb.add(GCO_CONIC, surftest::arc(O, 5 + offset, x, Z, -kPi / 2, -kPi / 2 + span));
+          if (skewed) {
+            auto* c = static_cast<gco::conic*>(sb.b.slots[cid].record);
+            for (auto& row : c->orient)
+              for (double& v : row) v *= 1 + 1e-9;
+          }
+          const std::string fast = uv_curve_bits(&sb.b, sid, cid, dir, tp, 1, true, 3, 0);
+          EXPECT_EQ(fast, uv_curve_bits(&sb.b, sid, cid, dir, tp, 0, true, 3, 0))
+              << span << " " << offset << " " << skewed << " " << dir;
+          made += fast.rfind("rc 0", 0) == 0;
         }
-        const std::string fast = uv_curve_bits(&sb.b, sid, cid, dir, tp, 1, true, 3, 0);
-        EXPECT_EQ(fast, uv_curve_bits(&sb.b, sid, cid, dir, tp, 0, true, 3, 0))
-            << offset << " " << skewed << " " << dir;
-        made += fast.rfind("rc 0", 0) == 0;
-      }
   // Both outcomes occur: lines within the tolerance and refusals beyond it.
   EXPECT_GT(made, 0);
-  EXPECT_LT(made, 28);
+  EXPECT_LT(made, 84);
+}
+
+// Arcs through both poles whose centre lies `shift` off the axis: flatter than the sphere,
+// they part from the meridian by about `shift` in the middle, while their ends stay on the
+// poles, so the line's own checks decide.
+TEST_F(PoleLineBoundTest, FlatterArcsThroughThePolesGetTheSameLines) {
+  const double O[3] = {0, 0, 0}, X[3] = {1, 0, 0}, Z[3] = {0, 0, 1};
+  const double tp = 1e-3, x[3] = {0.6, 0.8, 0};
+  int made = 0, refused = 0;
+  for (double shift : {0.3 * tp, 0.9 * tp, 1.5 * tp, 3 * tp})
+    for (int dir : {1, -1}) {
+      surftest::surface_block sb;
+      const int sid = surftest::add_sphere(sb, 5, O, X, Z);
+      const double ctr[3] = {-shift * x[0], -shift * x[1], 0};
+      const double a = std::atan2(5.0, shift);
+      const int cid =
+          sb.add(GCO_CONIC, surftest::arc(ctr, std::hypot(shift, 5.0), x, Z, -a, a));
+      const std::string fast = uv_curve_bits(&sb.b, sid, cid, dir, tp, 1, true, 3, 0);
+      EXPECT_EQ(fast, uv_curve_bits(&sb.b, sid, cid, dir, tp, 0, true, 3, 0))
+          << shift << " " << dir;
+      (fast.rfind("rc 0", 0) == 0 ? made : refused) += 1;
+    }
+  EXPECT_GT(made, 0);
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

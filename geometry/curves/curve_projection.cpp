@@ -119,9 +119,10 @@ int conic_inversion_impl(const gco::conic* c, const double* P, double tau, bool 
 
 }  // namespace
 
-int arc_param_of_point(const gco::conic* c, const double point[3], double* param,
-                       double* angle, int* side, double l[3]) {
+int project_point_to_arc(const gco::conic* c, const double point[3], double foot[3],
+                         double* param, double* dist) {
   if (!c) return -1;
+  double l[3];
   for (int j = 0; j < 3; ++j) {
     l[j] = 0.0;
     for (int i = 0; i < 3; ++i) l[j] += c->orient[i][j] * point[i];
@@ -169,18 +170,7 @@ int arc_param_of_point(const gco::conic* c, const double point[3], double* param
     if (!(std::fabs(rho2 - r * r) < 0.01 * r * r)) return -1;
     value = delta < 0.0 ? delta + kTwoPi : delta;
   }
-  *angle = theta + (opposite ? kPi : 0.0);
-  *side = (std::fabs(dx) < eps && std::fabs(dy) < eps) ? 2 : (opposite ? 1 : 0);
-  *param = value;
-  return 0;
-}
-
-int project_point_to_arc(const gco::conic* c, const double point[3], double foot[3],
-                         double* param, double* dist) {
-  double l[3], angle = 0.0, value = 0.0;
-  int side = 0;
-  if (arc_param_of_point(c, point, &value, &angle, &side, l) != 0) return -1;
-  const double cx = c->vertex[0], cy = c->vertex[1], r = c->hmajor;
+  const double angle = theta + (opposite ? kPi : 0.0);
   const double local[3] = {cx + r * std::cos(angle), cy + r * std::sin(angle), c->vertex[2]};
   for (int i = 0; i < 3; ++i) {
     foot[i] = 0.0;

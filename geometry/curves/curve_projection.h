@@ -43,12 +43,6 @@ int project_point_to_pcurve(gco::pcurve* pc, const double point[3], double foot[
 // evaluation ignores it, so *param evaluates to *foot.
 int project_point_to_arc(const gco::conic* c, const double point[3], double foot[3],
                          double* param, double* dist);
-// The parameter part of project_point_to_arc, the same values: [out] *param, *angle (the
-// foot's angle on the circle), *side (0 the point's own angle, 1 the opposite one, 2 the
-// start angle for a point on the axis), l (the point in the arc's frame). Returns 0, or -1
-// where project_point_to_arc does.
-int arc_param_of_point(const gco::conic* c, const double point[3], double* param,
-                       double* angle, int* side, double l[3]);
 // Ellipse, hyperbola, parabola: nine samples, then a bracketed false-position iteration
 // (tolerance 1e-6, or the caller's). Arcs go to project_point_to_arc. The conic is not
 // changed.
