@@ -18,6 +18,7 @@
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tokens.h"
 #include "platform/parasolid/topo/topo.h"
+#include "support/ps_fixtures.h"
 
 namespace {
 
@@ -274,6 +275,69 @@ int assembly_of_parts() {
   return top;
 }
 
+// ---- bodies made by the kernel routines ----
+
+int ki_int_list(const std::vector<int>& v) { return fx_int_list(v); }
+
+int ki_attdef(const std::string& name, std::vector<int> owners, std::vector<int> fields) {
+  int len = static_cast<int>(name.size()), n = 3, def = 0, err = 0;
+  int keys[3] = {PSK_ATTDEF_OPT_CLASS, PSK_ATTDEF_OPT_OWNERS, PSK_ATTDEF_OPT_FIELDS};
+  int lists[3] = {ki_int_list({PSK_ATTRIB_CLASS_1}), ki_int_list(owners), ki_int_list(fields)};
+  CRATDF(name.data(), &len, &n, keys, lists, &def, &err);
+  EXPECT_EQ(err, 0) << name;
+  return def;
+}
+
+void ki_attribute(int entity, int def, std::vector<int> ints, std::vector<double> reals,
+                  const std::vector<std::string>& strings) {
+  int ni = static_cast<int>(ints.size()), nr = static_cast<int>(reals.size());
+  int ns = static_cast<int>(strings.size()), err = 0;
+  std::vector<int> lengths;
+  std::string chars;
+  for (const std::string& x : strings) {
+    lengths.push_back(static_cast<int>(x.size()));
+    chars += x;
+  }
+  CREATT(&entity, &def, &ni, ints.data(), &nr, reals.data(), &ns, lengths.data(), chars.data(),
+         &err);
+  EXPECT_EQ(err, 0);
+}
+
+// The unit cube with odd strings on the body and a system colour on a face.
+int ki_cube_with_attributes() {
+  fx_body cube = fx_unit_cube();
+  EXPECT_EQ(cube.ifail, 0);
+  int strings = ki_attdef("TEST/odd \"strings\"", {PSK_CLASS_BODY},
+                          {PSK_FIELD_STRING, PSK_FIELD_STRING, PSK_FIELD_STRING, PSK_FIELD_STRING,
+                           PSK_FIELD_STRING, PSK_FIELD_STRING});
+  ki_attribute(cube.body, strings, {}, {}, odd_strings);
+  int colour = 0, err = 0, len = 15;
+  ENDFNM("SDL/ZUDO_COLOUR", &len, &colour, &err);
+  EXPECT_NE(colour, 0);
+  ki_attribute(cube.faces[2], colour, {}, {1.0, 0.5, 0.1}, {});
+  return cube.body;
+}
+
+// An assembly of the unit cube moved and unmoved, and a sub-assembly with a cylinder.
+int ki_assembly() {
+  int atype = PSK_ASSEMBLY_TYPE, itype = PSK_INSTANCE_TYPE, root = 0, sub = 0, none = 0;
+  int err = 0, i = 0, move = 0;
+  CREASS(&atype, &root, &err);
+  CREASS(&atype, &sub, &err);
+  fx_body cube = fx_unit_cube();
+  fx_body cylinder = fx_cylinder(0.05, 0.2);
+  double dir[3] = {0, 0.6, 0.8}, dist = 2.5;
+  CRETRA(dir, &dist, &move, &err);
+  EXPECT_EQ(err, 0);
+  CREINS(&root, &cube.body, &move, &itype, &i, &err);
+  EXPECT_EQ(err, 0);
+  CREINS(&root, &cube.body, &none, &itype, &i, &err);
+  CREINS(&sub, &cylinder.body, &none, &itype, &i, &err);
+  CREINS(&root, &sub, &move, &itype, &i, &err);
+  EXPECT_EQ(err, 0);
+  return root;
+}
+
 struct fixture_case {
   const char* name;
   std::function<std::vector<int>()> build;
@@ -289,6 +353,18 @@ const fixture_case fixtures[] = {
     {"several roots", [] { return std::vector<int>{wire(), cube(1e-3), minimum()}; }},
     {"solid with geometry", [] { return std::vector<int>{cube(10, true)}; }},
     {"sheet with an SP-curve", [] { return std::vector<int>{sheet(true)}; }},
+    {"kernel cube with attributes", [] { return std::vector<int>{ki_cube_with_attributes()}; }},
+    {"kernel solids",
+     [] {
+       return std::vector<int>{fx_cylinder(0.05, 0.2).body, fx_cone(0.03, 0.1).body,
+                               fx_sphere(0.2).body, fx_torus(1, 0.25).body};
+     }},
+    {"kernel sheet, wire, minimum",
+     [] {
+       return std::vector<int>{fx_square_sheet(0.5).body, fx_line_wire({0, 0, 0}, {1, 2, 3}).body,
+                               fx_minimum({1e-3, -2, 5}).body};
+     }},
+    {"kernel assembly", [] { return std::vector<int>{ki_assembly()}; }},
 };
 
 std::string write(const std::vector<int>& roots) {

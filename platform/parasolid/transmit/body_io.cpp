@@ -302,7 +302,7 @@ int psk_read_bodies(const std::string& text, std::vector<int>* roots) {
       return undo("entity " + std::to_string(id) + ": topology: " + problems);
     }
   }
-  st.identifier_counter[partition] = top;
+  if (!made.empty()) st.identifier_counter[partition] = top;
   for (int root : t.roots) roots->push_back(tag_of[static_cast<size_t>(root)]);
   return 0;
 }

@@ -564,6 +564,8 @@ bool items_fit(const psk_tx_record& r) {
 struct checker {
   const psk_tx_text& t;
   std::string* why;
+  std::vector<std::vector<int>> kid_of;     // per id: the entities listing it in `kids`
+  std::vector<std::vector<int>> attrib_of;  // per id: the entities listing it in `attribs`
 
   int n() const { return static_cast<int>(t.recs.size()); }
   const psk_tx_record& rec(int id) const { return t.recs[static_cast<size_t>(id) - 1]; }
@@ -588,6 +590,12 @@ struct checker {
       if (psk_tx_ints_are_refs(r))
         for (int x : r.ints)
           if (!may_be_null(x)) return fault(id, "list item out of range");
+    }
+    kid_of.assign(static_cast<size_t>(count) + 1, {});
+    attrib_of.assign(static_cast<size_t>(count) + 1, {});
+    for (int id = 1; id <= count; ++id) {
+      for (int k : rec(id).kids) kid_of[static_cast<size_t>(k)].push_back(id);
+      for (int a : rec(id).attribs) attrib_of[static_cast<size_t>(a)].push_back(id);
     }
     std::set<int> roots;
     for (int root : t.roots) {
@@ -641,9 +649,10 @@ struct checker {
       if (r.cls == PSK_CLASS_EDGE ? kid.link[0] != id : kid.owner != id)
         return fault(id, "child does not name its parent");
     }
-    if (r.cls != PSK_CLASS_ATTRIBUTE && r.owner && !contains(rec(r.owner).kids, id))
+    const std::vector<int>& parents = kid_of[static_cast<size_t>(id)];
+    if (r.cls != PSK_CLASS_ATTRIBUTE && r.owner && !contains(parents, r.owner))
       return fault(id, "owner does not list it");
-    if (r.cls == PSK_CLASS_FIN && r.link[0] && !contains(rec(r.link[0]).kids, id))
+    if (r.cls == PSK_CLASS_FIN && r.link[0] && !contains(parents, r.link[0]))
       return fault(id, "edge does not list its fin");
     seen.clear();
     for (int a : r.attribs) {
@@ -678,7 +687,8 @@ struct checker {
     const psk_tx_record& o = rec(r.owner);
     if (o.cls == PSK_CLASS_ATTRIBUTE || o.cls == PSK_CLASS_ATTDEF)
       return fault(id, "attribute owned by an attribute or definition");
-    if (!contains(o.attribs, id)) return fault(id, "owner does not list the attribute");
+    if (!contains(attrib_of[static_cast<size_t>(id)], r.owner))
+      return fault(id, "owner does not list the attribute");
     if (!r.kids.empty() || !r.attribs.empty()) return fault(id, "attribute with children");
     std::vector<int> owners, fields;
     split_attdef(rec(r.link[0]).ints, &owners, &fields);
@@ -695,32 +705,37 @@ struct checker {
   bool acyclic() {
     const int count = n();
     std::vector<int> state(static_cast<size_t>(count) + 1, 0);  // 0 new, 1 open, 2 done
-    auto next_of = [&](int id, std::vector<int>* out) {
-      out->clear();
+    auto next_of = [&](int id) {
       const psk_tx_record& r = rec(id);
-      if (r.kind == PSK_TX_GEOMETRY) *out = r.grefs;
+      std::vector<int> out;
+      if (r.kind == PSK_TX_GEOMETRY) out = r.grefs;
       if (r.cls == PSK_CLASS_ASSEMBLY)
-        for (int k : r.kids) out->push_back(rec(k).geom);
+        for (int k : r.kids) out.push_back(rec(k).geom);
+      return out;
     };
-    std::vector<int> next;
+    struct frame {
+      int node;
+      std::vector<int> next;
+      size_t i;
+    };
     for (int start = 1; start <= count; ++start) {
       if (state[static_cast<size_t>(start)]) continue;
-      // Iterative depth-first search: (node, index of the next successor).
-      std::vector<std::pair<int, size_t>> stack{{start, 0}};
+      // Iterative depth-first search.
+      std::vector<frame> stack;
+      stack.push_back({start, next_of(start), 0});
       state[static_cast<size_t>(start)] = 1;
       while (!stack.empty()) {
-        auto& [node, i] = stack.back();
-        next_of(node, &next);
-        if (i == next.size()) {
-          state[static_cast<size_t>(node)] = 2;
+        frame& f = stack.back();
+        if (f.i == f.next.size()) {
+          state[static_cast<size_t>(f.node)] = 2;
           stack.pop_back();
           continue;
         }
-        int m = next[i++];
+        int m = f.next[f.i++];
         if (state[static_cast<size_t>(m)] == 1) return fault(m, "built on itself");
         if (state[static_cast<size_t>(m)] == 0) {
           state[static_cast<size_t>(m)] = 1;
-          stack.push_back({m, 0});
+          stack.push_back({m, next_of(m), 0});
         }
       }
     }
@@ -829,6 +844,6 @@ int psk_tx_parse(const std::string& text, psk_tx_text* t, size_t* where) {
 }
 
 int psk_tx_check(const psk_tx_text& t, std::string* why) {
-  checker k{t, why};
+  checker k{t, why, {}, {}};
   return k.run() ? 0 : PSK_ERR_BAD_TRANSMIT;
 }
