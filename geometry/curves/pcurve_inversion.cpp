@@ -613,6 +613,14 @@ void check_other_intervals(gco::pcurve* pc, const double* P, double tol, double*
 
 }  // namespace
 
+void reset_inversion_memos() {
+  for (interior_memo& m : memos) {
+    m.pc = nullptr;
+    m.cache = nullptr;
+  }
+  next_memo = 0;
+}
+
 int set_inversion_memo_min_samples(int samples) {
   const int old = interior_min_samples;
   interior_min_samples = samples;

@@ -31,6 +31,9 @@ void project_point_to_segment_clamped(const double* a, const double* b, const do
 // inverted onto the same curve (while its record and table stay as they were): the same
 // values, made once. Returns the previous count; INT_MAX evaluates every time.
 int set_inversion_memo_min_samples(int samples);
+// Forgets every kept evaluation (a run over one model calls this first, so that nothing
+// kept from an earlier run serves it).
+void reset_inversion_memos();
 
 // Nearest point. tol (model units) bounds projection values and parameter moves.
 // [out] foot, *param, *dist. 0; -1 when the search or an evaluation fails, no change of
