@@ -29,8 +29,7 @@ void psk_geom_interval(const psk_geom& g, double* t0, double* t1);
 // Point and derivative of a curve definition at t (d1 may be null). 0 or a code.
 int psk_geom_eval(const psk_geom& g, double t, double p[3], double d1[3]);
 // Nearest point of the curve definition to p, within its interval. 0 or a code.
-int psk_geom_project(const psk_geom& g, const double p[3], double* t, double foot[3],
-                     double* dist);
+int psk_geom_project(const psk_geom& g, const double p[3], double* t, double foot[3], double* dist);
 
 // An exact B-curve form: dim 3 or 4 (Euclidean point then weight), order, n, full knots.
 struct psk_bcurve {
@@ -48,10 +47,10 @@ void psk_reverse_bcurve(psk_bcurve* b);
 
 // Scale factor, orthonormal part and determinant sign of a transform's 3 x 3 part.
 struct psk_motion {
-  double m[16];   // row-major, metres
-  double s = 1;   // uniform scale
-  double r0[9];   // rotation part / s (orthogonal)
-  double det = 1; // +1 or -1
+  double m[16];    // row-major, metres
+  double s = 1;    // uniform scale
+  double r0[9];    // rotation part / s (orthogonal)
+  double det = 1;  // +1 or -1
 };
 // 0, or 962 when the matrix is not a rotation or reflection times a uniform scale with
 // last row 0 0 0 1.

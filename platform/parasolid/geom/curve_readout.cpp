@@ -174,8 +174,8 @@ void OUTRCU(const int* curve, int* basis, double points[6], double params[2], in
   *ifail = psk_leave(c, err);
 }
 
-void OUSPCU(const int* curve, int* surface, int* dim, int* order, int* n, int* points,
-            int* knots, int* ifail) {
+void OUSPCU(const int* curve, int* surface, int* dim, int* order, int* n, int* points, int* knots,
+            int* ifail) {
   psk_call_ctx c = psk_enter("OUSPCU", "curve %d", *curve);
   *surface = 0;
   const bcurve_out out{dim, order, n, points, knots, nullptr};
@@ -196,8 +196,8 @@ void OUSPCU(const int* curve, int* surface, int* dim, int* order, int* n, int* p
   *ifail = psk_leave(c, err);
 }
 
-void OUBSPC(const int* curve, int* dim, int* order, int* n, int* points, int* knots,
-            int* props, int* ifail) {
+void OUBSPC(const int* curve, int* dim, int* order, int* n, int* points, int* knots, int* props,
+            int* ifail) {
   psk_call_ctx c = psk_enter("OUBSPC", "curve %d", *curve);
   const bcurve_out out{dim, order, n, points, knots, props};
   out.clear();

@@ -94,11 +94,10 @@ void CRCICU(const double centre[3], const double normal[3], const double* radius
 }
 
 void CRELCU(const double centre[3], const double normal[3], const double* major_radius,
-            const double major_direction[3], const double* minor_radius, int* curve,
-            int* ifail) {
-  psk_call_ctx c = psk_enter("CRELCU", "%g %g %g normal %g %g %g a %g b %g", centre[0],
-                             centre[1], centre[2], normal[0], normal[1], normal[2],
-                             *major_radius, *minor_radius);
+            const double major_direction[3], const double* minor_radius, int* curve, int* ifail) {
+  psk_call_ctx c =
+      psk_enter("CRELCU", "%g %g %g normal %g %g %g a %g b %g", centre[0], centre[1], centre[2],
+                normal[0], normal[1], normal[2], *major_radius, *minor_radius);
   *curve = 0;
   if (c.fired) {
     *ifail = psk_leave(c, c.fault_error);
@@ -106,7 +105,8 @@ void CRELCU(const double centre[3], const double normal[3], const double* major_
   }
   *ifail = create_geom(
       c, PSK_CLASS_CURVE, PSK_CURVE_ELLIPSE, {},
-      joined({{centre, 3}, {normal, 3}, {major_radius, 1}, {major_direction, 3}, {minor_radius, 1}}),
+      joined(
+          {{centre, 3}, {normal, 3}, {major_radius, 1}, {major_direction, 3}, {minor_radius, 1}}),
       {}, curve);
 }
 
@@ -124,7 +124,7 @@ void CRBSPC(const int* dim, const int* order, const int* n, const double* points
     return;
   }
   if (*order < 2 || *n < *order || *n > 32767 || !points || !knots) {
-    *ifail = psk_leave(c, *order < 2 ? PSK_ERR_ORDER_LT_2
+    *ifail = psk_leave(c, *order < 2   ? PSK_ERR_ORDER_LT_2
                           : *n > 32767 ? PSK_ERR_TOO_MANY_POINTS
                                        : PSK_ERR_INSUFFICIENT_POINTS);
     return;
@@ -150,8 +150,7 @@ void CRTRCU(const int* curve, const double* t0, const double* t1, int* trimmed, 
   *ifail = create_geom(c, PSK_CLASS_CURVE, PSK_CURVE_TRIMMED, {}, {*t0, *t1}, {*curve}, trimmed);
 }
 
-void CRCUPC(const int* curve, const double* points, const int* count, int* bounded,
-            int* ifail) {
+void CRCUPC(const int* curve, const double* points, const int* count, int* bounded, int* ifail) {
   psk_call_ctx c = psk_enter("CRCUPC", "curve %d count %d", *curve, *count);
   *bounded = 0;
   if (c.fired) {
@@ -186,10 +185,10 @@ void CRCUPC(const int* curve, const double* points, const int* count, int* bound
 }
 
 void CRSPCU(const int* surface, const int* dim, const int* order, const int* n,
-            const double* points, const double* knots, const int* zero, const int* one,
-            int* curve, int* ifail) {
-  psk_call_ctx c = psk_enter("CRSPCU", "surface %d dim %d order %d n %d", *surface, *dim, *order,
-                             *n);
+            const double* points, const double* knots, const int* zero, const int* one, int* curve,
+            int* ifail) {
+  psk_call_ctx c =
+      psk_enter("CRSPCU", "surface %d dim %d order %d n %d", *surface, *dim, *order, *n);
   *curve = 0;
   if (c.fired) {
     *ifail = psk_leave(c, c.fault_error);
@@ -205,7 +204,7 @@ void CRSPCU(const int* surface, const int* dim, const int* order, const int* n,
     return;
   }
   if (*order < 2 || *n < *order || *n > 32767 || !points || !knots) {
-    *ifail = psk_leave(c, *order < 2 ? PSK_ERR_ORDER_LT_2
+    *ifail = psk_leave(c, *order < 2   ? PSK_ERR_ORDER_LT_2
                           : *n > 32767 ? PSK_ERR_TOO_MANY_POINTS
                                        : PSK_ERR_INSUFFICIENT_POINTS);
     return;
@@ -296,8 +295,8 @@ int nearest_of(int tag, const double p[3], nearest_rec* out) {
 
 void CLPTEN(const double point[3], const int* entity, const int* option, double* distance,
             double closest[3], double params[2], int* nearest, int* ifail) {
-  psk_call_ctx c = psk_enter("CLPTEN", "%g %g %g entity %d option %d", point[0], point[1],
-                             point[2], *entity, *option);
+  psk_call_ctx c = psk_enter("CLPTEN", "%g %g %g entity %d option %d", point[0], point[1], point[2],
+                             *entity, *option);
   *distance = 0.0;
   for (int k = 0; k < 3; ++k) closest[k] = 0.0;
   params[0] = params[1] = 0.0;

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "geometry/curves/conic_to_pcurve.h"
-#include "geometry/curves/curve_eval.h"
-#include "geometry/curves/curve_projection.h"
 #include "gco/records/conic.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/string.h"
+#include "geometry/curves/conic_to_pcurve.h"
+#include "geometry/curves/curve_eval.h"
+#include "geometry/curves/curve_projection.h"
 #include "platform/parasolid/core/session.h"
 #include "platform/parasolid/geom/curve_math.h"
 #include "platform/parasolid/tokens.h"
@@ -230,7 +230,8 @@ int derive_line(psk_geom* g) {
 
 int derive_conic(psk_geom* g) {
   const size_t want = g->type == PSK_CURVE_CIRCLE ? 7 : 11;
-  const bool ok_size = g->reals.size() == want || (g->type == PSK_CURVE_CIRCLE && g->reals.size() == 10);
+  const bool ok_size =
+      g->reals.size() == want || (g->type == PSK_CURVE_CIRCLE && g->reals.size() == 10);
   if (!ok_size || !g->ints.empty() || !g->refs.empty()) return PSK_ERR_BAD_LIST_INDEX;
   if (!all_finite(g->reals)) return PSK_ERR_BAD_VALUE;
   const double r = g->reals[6];
@@ -285,7 +286,8 @@ int derive_sp(psk_geom* g) {
 }
 
 int derive_trimmed(psk_geom* g) {
-  if (g->reals.size() != 2 || !g->ints.empty() || g->refs.size() != 1) return PSK_ERR_BAD_LIST_INDEX;
+  if (g->reals.size() != 2 || !g->ints.empty() || g->refs.size() != 1)
+    return PSK_ERR_BAD_LIST_INDEX;
   if (g->basis.size() != 1 || g->basis[0]->cls != PSK_CLASS_CURVE) return PSK_ERR_WRONG_CLASS;
   const psk_geom& b = *g->basis[0];
   if (b.type == PSK_CURVE_TRIMMED) return PSK_ERR_ALREADY_TRIMMED;
@@ -308,13 +310,19 @@ int derive_trimmed(psk_geom* g) {
 
 int psk_derive_curve(psk_geom* g) {
   switch (g->type) {
-    case PSK_CURVE_LINE: return derive_line(g);
+    case PSK_CURVE_LINE:
+      return derive_line(g);
     case PSK_CURVE_CIRCLE:
-    case PSK_CURVE_ELLIPSE: return derive_conic(g);
-    case PSK_CURVE_BSPLINE: return derive_bspline(g);
-    case PSK_CURVE_SP: return derive_sp(g);
-    case PSK_CURVE_TRIMMED: return derive_trimmed(g);
-    default: return PSK_ERR_UNSUPPORTED;
+    case PSK_CURVE_ELLIPSE:
+      return derive_conic(g);
+    case PSK_CURVE_BSPLINE:
+      return derive_bspline(g);
+    case PSK_CURVE_SP:
+      return derive_sp(g);
+    case PSK_CURVE_TRIMMED:
+      return derive_trimmed(g);
+    default:
+      return PSK_ERR_UNSUPPORTED;
   }
 }
 
@@ -342,8 +350,8 @@ int psk_geom_eval(const psk_geom& g, double t, double p[3], double d1[3]) {
   if (eval_gco_curve_tangents(block, g.gco_id, 1, &param, 0, out) != 0) return PSK_ERR_UNSUPPORTED;
   if (g.type == PSK_CURVE_SP) {
     double su[3], sv[3];
-    int err = psk_surface_eval(g.refs[0], out[0], out[1], p, d1 ? su : nullptr,
-                               d1 ? sv : nullptr, nullptr);
+    int err = psk_surface_eval(g.refs[0], out[0], out[1], p, d1 ? su : nullptr, d1 ? sv : nullptr,
+                               nullptr);
     if (err) return err;
     if (d1)
       for (int k = 0; k < 3; ++k) d1[k] = su[k] * out[3] + sv[k] * out[4];
@@ -596,7 +604,8 @@ void psk_reverse_bcurve(psk_bcurve* b) {
   const int d = b->dim;
   for (int i = 0, j = b->n - 1; i < j; ++i, --j)
     for (int c = 0; c < d; ++c)
-      std::swap(b->points[static_cast<size_t>(d * i + c)], b->points[static_cast<size_t>(d * j + c)]);
+      std::swap(b->points[static_cast<size_t>(d * i + c)],
+                b->points[static_cast<size_t>(d * j + c)]);
   const size_t m = b->knots.size();
   const double a = b->knots.front(), z = b->knots.back();
   std::vector<double> k(m);
@@ -619,7 +628,8 @@ int psk_geom_to_bcurve(const psk_geom& g, double t0, double t1, psk_bcurve* out)
       out->n = 2;
       out->points.clear();
       for (double t : {t0, t1})
-        for (int k = 0; k < 3; ++k) out->points.push_back(g.reals[static_cast<size_t>(k)] + t * d[k]);
+        for (int k = 0; k < 3; ++k)
+          out->points.push_back(g.reals[static_cast<size_t>(k)] + t * d[k]);
       out->knots = {t0, t0, t1, t1};
       return 0;
     }
@@ -640,7 +650,8 @@ int psk_geom_to_bcurve(const psk_geom& g, double t0, double t1, psk_bcurve* out)
       out->n = n;
       out->points.clear();
       for (int i = 0; i < n; ++i) {
-        for (int k = 0; k < 3; ++k) out->points.push_back((pc->points[4 * i + k] + pc->origin[k]) / kMM);
+        for (int k = 0; k < 3; ++k)
+          out->points.push_back((pc->points[4 * i + k] + pc->origin[k]) / kMM);
         out->points.push_back(pc->points[4 * i + 3]);
       }
       out->knots.clear();

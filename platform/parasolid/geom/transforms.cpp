@@ -113,7 +113,8 @@ struct mover {
     p->type = g.type;
     p->refs = g.refs;
     if (g.cls == PSK_CLASS_SURFACE) return psk_transform_surface_def(g, m, &p->ints, &p->reals);
-    if (g.cls == PSK_CLASS_CURVE && g.type == PSK_CURVE_SP) return moved_sp_def(g, m, &p->ints, &p->reals);
+    if (g.cls == PSK_CLASS_CURVE && g.type == PSK_CURVE_SP)
+      return moved_sp_def(g, m, &p->ints, &p->reals);
     return psk_transform_curve_def(g, m, &p->ints, &p->reals);
   }
   // Plans a moved copy of geometry `tag` and of everything it is built on.
@@ -254,8 +255,8 @@ void CRETRA(const double direction[3], const double* distance, int* transform, i
   *ifail = psk_leave(c, make_transform(m, transform));
 }
 
-void CREROT(const double point[3], const double direction[3], const double* angle,
-            int* transform, int* ifail) {
+void CREROT(const double point[3], const double direction[3], const double* angle, int* transform,
+            int* ifail) {
   psk_call_ctx c = psk_enter("CREROT", "%g %g %g dir %g %g %g angle %.17g", point[0], point[1],
                              point[2], direction[0], direction[1], direction[2], *angle);
   *transform = 0;
@@ -275,9 +276,10 @@ void CREROT(const double point[3], const double direction[3], const double* angl
     return;
   }
   const double co = std::cos(*angle), si = std::sin(*angle), k = 1.0 - co;
-  const double r[9] = {co + u[0] * u[0] * k,        u[0] * u[1] * k - u[2] * si, u[0] * u[2] * k + u[1] * si,
-                       u[1] * u[0] * k + u[2] * si, co + u[1] * u[1] * k,        u[1] * u[2] * k - u[0] * si,
-                       u[2] * u[0] * k - u[1] * si, u[2] * u[1] * k + u[0] * si, co + u[2] * u[2] * k};
+  const double r[9] = {
+      co + u[0] * u[0] * k,        u[0] * u[1] * k - u[2] * si, u[0] * u[2] * k + u[1] * si,
+      u[1] * u[0] * k + u[2] * si, co + u[1] * u[1] * k,        u[1] * u[2] * k - u[0] * si,
+      u[2] * u[0] * k - u[1] * si, u[2] * u[1] * k + u[0] * si, co + u[2] * u[2] * k};
   double m[16];
   identity(m);
   for (int i = 0; i < 3; ++i) {
@@ -307,8 +309,8 @@ void CRETFM(const double matrix[16], int* transform, int* ifail) {
 }
 
 void CREQSC(const double centre[3], const double* scale, int* transform, int* ifail) {
-  psk_call_ctx c = psk_enter("CREQSC", "%g %g %g scale %.17g", centre[0], centre[1], centre[2],
-                             *scale);
+  psk_call_ctx c =
+      psk_enter("CREQSC", "%g %g %g scale %.17g", centre[0], centre[1], centre[2], *scale);
   *transform = 0;
   if (c.fired) {
     *ifail = psk_leave(c, c.fault_error);

@@ -65,7 +65,8 @@ vec3 de_boor(int dim, int order, const std::vector<double>& P, const std::vector
     }
     double v = 0.0;
     if (U[i + k] > U[i]) v += (t - U[i]) / (U[i + k] - U[i]) * N(i, k - 1);
-    if (U[i + k + 1] > U[i + 1]) v += (U[i + k + 1] - t) / (U[i + k + 1] - U[i + 1]) * N(i + 1, k - 1);
+    if (U[i + k + 1] > U[i + 1])
+      v += (U[i + k + 1] - t) / (U[i + k + 1] - U[i + 1]) * N(i + 1, k - 1);
     return v;
   };
   double x[4] = {0, 0, 0, 0};
@@ -84,7 +85,7 @@ struct curve_case {
   int type;
   std::function<int(double s)> make;  // tag, 0 on failure
   std::function<vec3(double s, double t)> closed;
-  double t0, t1;                      // parameters to sample (in the curve's own units)
+  double t0, t1;  // parameters to sample (in the curve's own units)
 };
 
 int line(vec3 p, vec3 d) {
@@ -133,13 +134,18 @@ std::vector<curve_case> table() {
   const vec3 n = {0.3, -0.2, 0.9};
   return {
       {"line", PSK_CURVE_LINE,
-       [](double s) { return line({1 * s, 2 * s, -1 * s}, {3 * s, 0, 4 * s}); },
+       [](double s) {
+         return line({1 * s, 2 * s, -1 * s}, {3 * s, 0, 4 * s});
+       },
        [](double s, double t) {
          const vec3 d = unit({3, 0, 4});
          return vec3{s + t * d[0], 2 * s + t * d[1], -s + t * d[2]};
        },
        -2, 2},
-      {"circle", PSK_CURVE_CIRCLE, [n](double s) { return circle({s, -s, 2 * s}, n, 0.75 * s); },
+      {"circle", PSK_CURVE_CIRCLE,
+       [n](double s) {
+         return circle({s, -s, 2 * s}, n, 0.75 * s);
+       },
        [n](double s, double t) {
          const vec3 x = reference(n), y = cross(unit(n), x);
          vec3 p;
@@ -149,7 +155,9 @@ std::vector<curve_case> table() {
        },
        0, 2 * kPi},
       {"ellipse", PSK_CURVE_ELLIPSE,
-       [](double s) { return ellipse({0, s, 0}, {0, 0, 2}, 2 * s, {1, 1, 0}, 0.5 * s); },
+       [](double s) {
+         return ellipse({0, s, 0}, {0, 0, 2}, 2 * s, {1, 1, 0}, 0.5 * s);
+       },
        [](double s, double t) {
          const vec3 x = unit({1, 1, 0}), y = cross({0, 0, 1}, x);
          vec3 p;
@@ -158,13 +166,17 @@ std::vector<curve_case> table() {
          return p;
        },
        0, 2 * kPi},
-      {"cubic", PSK_CURVE_BSPLINE, [](double s) { return bcurve(3, 4, scaled(kCubicP, 3, s), kCubicU); },
+      {"cubic", PSK_CURVE_BSPLINE,
+       [](double s) { return bcurve(3, 4, scaled(kCubicP, 3, s), kCubicU); },
        [](double s, double t) { return de_boor(3, 4, scaled(kCubicP, 3, s), kCubicU, t); }, 0, 1},
       {"rational", PSK_CURVE_BSPLINE,
        [](double s) { return bcurve(4, 3, scaled(kQuarterP, 4, s), kQuarterU); },
-       [](double s, double t) { return de_boor(4, 3, scaled(kQuarterP, 4, s), kQuarterU, t); }, 0, 1},
+       [](double s, double t) { return de_boor(4, 3, scaled(kQuarterP, 4, s), kQuarterU, t); }, 0,
+       1},
       {"trimmed circle", PSK_CURVE_TRIMMED,
-       [n](double s) { return trimmed(circle({s, -s, 2 * s}, n, 0.75 * s), 5.0, 5.0 + 2.5); },
+       [n](double s) {
+         return trimmed(circle({s, -s, 2 * s}, n, 0.75 * s), 5.0, 5.0 + 2.5);
+       },
        [n](double s, double t) {
          const vec3 x = reference(n), y = cross(unit(n), x);
          vec3 p;
@@ -175,7 +187,8 @@ std::vector<curve_case> table() {
        5.0, 7.5},
       {"trimmed cubic", PSK_CURVE_TRIMMED,
        [](double s) { return trimmed(bcurve(3, 4, scaled(kCubicP, 3, s), kCubicU), 0.25, 0.7); },
-       [](double s, double t) { return de_boor(3, 4, scaled(kCubicP, 3, s), kCubicU, t); }, 0.25, 0.7},
+       [](double s, double t) { return de_boor(3, 4, scaled(kCubicP, 3, s), kCubicU, t); }, 0.25,
+       0.7},
   };
 }
 
@@ -291,7 +304,8 @@ TEST_F(curves, closest_point_over_a_list_names_the_nearest_item) {
 TEST_F(curves, bcurve_definitions_are_checked) {
   // A cubic with a knot of multiplicity 3 (= degree) at 0.5: the curve passes through P3.
   auto knotted = [](vec3 p4) {
-    std::vector<double> P = {0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, p4[0], p4[1], p4[2], 5, 1, 0, 6, 1, 0};
+    std::vector<double> P = {0, 0,     0,     1,     0, 0, 2, 0, 0, 3, 0,
+                             0, p4[0], p4[1], p4[2], 5, 1, 0, 6, 1, 0};
     return P;
   };
   const std::vector<double> U3 = {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1};
@@ -304,14 +318,29 @@ TEST_F(curves, bcurve_definitions_are_checked) {
       {"straight knot of multiplicity degree", 3, 4, knotted({4, 0, 0}), U3, 0},
       {"bend at it", 3, 4, knotted({4, 0.1, 0}), U3, PSK_ERR_DISCONTINUOUS_CURVE},
       {"cusp at it", 3, 4, knotted({2.5, 0, 0}), U3, PSK_ERR_DISCONTINUOUS_CURVE},
-      {"polyline bend", 3, 2, {0, 0, 0, 1, 0, 0, 1, 1, 0}, {0, 0, 1, 2, 2}, PSK_ERR_DISCONTINUOUS_CURVE},
+      {"polyline bend",
+       3,
+       2,
+       {0, 0, 0, 1, 0, 0, 1, 1, 0},
+       {0, 0, 1, 2, 2},
+       PSK_ERR_DISCONTINUOUS_CURVE},
       {"straight polyline", 3, 2, {0, 0, 0, 1, 0, 0, 3, 0, 0}, {0, 0, 1, 2, 2}, 0},
       {"dimension 2", 2, 2, {0, 0, 1, 0}, {0, 0, 1, 1}, PSK_ERR_BAD_TOKEN},
       {"order 1", 3, 1, {0, 0, 0, 1, 0, 0}, {0, 1, 2}, PSK_ERR_ORDER_LT_2},
-      {"fewer points than order", 3, 3, {0, 0, 0, 1, 0, 0}, {0, 0, 0, 1, 1}, PSK_ERR_INSUFFICIENT_POINTS},
+      {"fewer points than order",
+       3,
+       3,
+       {0, 0, 0, 1, 0, 0},
+       {0, 0, 0, 1, 1},
+       PSK_ERR_INSUFFICIENT_POINTS},
       {"decreasing knots", 3, 2, {0, 0, 0, 1, 0, 0, 2, 0, 0}, {0, 0, 1, 0.5, 2}, PSK_ERR_BAD_KNOTS},
       {"empty range", 3, 2, {0, 0, 0, 1, 0, 0}, {1, 1, 1, 1}, PSK_ERR_BAD_KNOTS},
-      {"knot above order", 3, 2, {0, 0, 0, 1, 0, 0, 2, 0, 0}, {0, 0, 0, 2, 2}, PSK_ERR_REPEATED_KNOTS},
+      {"knot above order",
+       3,
+       2,
+       {0, 0, 0, 1, 0, 0, 2, 0, 0},
+       {0, 0, 0, 2, 2},
+       PSK_ERR_REPEATED_KNOTS},
       {"zero weight", 4, 2, {0, 0, 0, 1, 1, 0, 0, 0}, {0, 0, 1, 1}, PSK_ERR_BAD_VALUE},
   };
   for (auto& r : rows) {
@@ -417,7 +446,6 @@ TEST_F(curves, points_read_back_bit_for_bit) {
   }
 }
 
-
 std::vector<double> reals_of(int list) {
   int n = 0, err = 0, first = 1;
   COLIST(&list, &n, &err);
@@ -432,7 +460,9 @@ std::vector<int> ints_of(int list) {
   if (n) GTINLI(&list, &first, &n, v.data(), &err);
   return v;
 }
-bool same_bits(const double* a, const double* b, size_t n) { return std::memcmp(a, b, n * sizeof(double)) == 0; }
+bool same_bits(const double* a, const double* b, size_t n) {
+  return std::memcmp(a, b, n * sizeof(double)) == 0;
+}
 
 struct outcur {
   int type = 0;
@@ -522,8 +552,9 @@ TEST_F(curves, sp_curves_read_back_and_lie_on_their_surface) {
   const double o[3] = {1, 2, 3}, nz[3] = {0.2, 0.1, 1};
   CRPLSU(o, nz, &plane, &err);
   ASSERT_EQ(err, 0);
-  for (auto [dim, P] : {std::pair{2, std::vector<double>{0, 0, 0.5, 1, 1, 0.5, 2, 2}},
-                        std::pair{3, std::vector<double>{0, 0, 1, 0.5, 1, 2, 1, 0.5, 1, 2, 2, 1}}}) {
+  for (auto [dim, P] :
+       {std::pair{2, std::vector<double>{0, 0, 0.5, 1, 1, 0.5, 2, 2}},
+        std::pair{3, std::vector<double>{0, 0, 1, 0.5, 1, 2, 1, 0.5, 1, 2, 2, 1}}}) {
     const std::vector<double> U = {0, 0, 0, 0.5, 1, 1, 1};
     int order = 3, n = 4, zero = 0, one = 1, sp = 0;
     CRSPCU(&plane, &dim, &order, &n, P.data(), U.data(), &zero, &one, &sp, &err);
@@ -595,8 +626,8 @@ TEST_F(curves, a_periodic_bcurve_reads_back_in_the_wrapped_form) {
 }
 
 // Distance from the B-curve of OUBSCU/OUBSED to the curve, at dense samples; its ends.
-void expect_exact_bcurve(int dim, int order, const std::vector<double>& Pc, const std::vector<double>& U,
-                         int curve, vec3 start, vec3 end, double s) {
+void expect_exact_bcurve(int dim, int order, const std::vector<double>& Pc,
+                         const std::vector<double>& U, int curve, vec3 start, vec3 end, double s) {
   int n = static_cast<int>(Pc.size()) / dim;
   ASSERT_GE(n, order);
   ASSERT_EQ(U.size(), static_cast<size_t>(n + order));
@@ -665,11 +696,27 @@ TEST_F(curves, edges_read_out_between_their_vertices) {
     double t0, t1;  // vertex parameters, in the edge's direction
     int sense;
   } rows[] = {
-      {"line along", [] { return line({0, 0, 0}, {1, 1, 0}); }, -0.5, 2.0, 1},
-      {"line against", [] { return line({0, 0, 0}, {1, 1, 0}); }, 2.0, -0.5, 0},
-      {"arc across the seam", [] { return circle({1, 0, 0}, {0, 0, 1}, 2); }, 5.5, 1.0 + 2 * kPi, 1},
+      {"line along",
+       [] {
+         return line({0, 0, 0}, {1, 1, 0});
+       },
+       -0.5, 2.0, 1},
+      {"line against",
+       [] {
+         return line({0, 0, 0}, {1, 1, 0});
+       },
+       2.0, -0.5, 0},
+      {"arc across the seam",
+       [] {
+         return circle({1, 0, 0}, {0, 0, 1}, 2);
+       },
+       5.5, 1.0 + 2 * kPi, 1},
       {"cubic against", [] { return bcurve(3, 4, kCubicP, kCubicU); }, 0.8, 0.3, 0},
-      {"ellipse", [] { return ellipse({0, 0, 0}, {0, 1, 0}, 3, {1, 0, 0}, 1); }, 1.0, 4.0, 1},
+      {"ellipse",
+       [] {
+         return ellipse({0, 0, 0}, {0, 1, 0}, 3, {1, 0, 0}, 1);
+       },
+       1.0, 4.0, 1},
   };
   for (auto& r : rows) {
     SCOPED_TRACE(r.what);

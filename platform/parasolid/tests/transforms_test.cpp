@@ -57,7 +57,10 @@ std::vector<motion> motions() {
          CRETRA(d, &len, &t, &err);
          return err ? 0 : t;
        },
-       [](vec3 p) { return vec3{p[0], p[1] + 1.5, p[2] + 2.0}; }, 1.0},
+       [](vec3 p) {
+         return vec3{p[0], p[1] + 1.5, p[2] + 2.0};
+       },
+       1.0},
       {"rotation",
        [] {
          const double c[3] = {1, 2, 3}, u[3] = {1, 1, 0}, a = 0.7;
@@ -65,7 +68,10 @@ std::vector<motion> motions() {
          CREROT(c, u, &a, &t, &err);
          return err ? 0 : t;
        },
-       [](vec3 p) { return rotate_about(p, {1, 2, 3}, {1, 1, 0}, 0.7); }, 1.0},
+       [](vec3 p) {
+         return rotate_about(p, {1, 2, 3}, {1, 1, 0}, 0.7);
+       },
+       1.0},
       {"mirror",
        [] {
          const double m[16] = {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
@@ -73,7 +79,10 @@ std::vector<motion> motions() {
          CRETFM(m, &t, &err);
          return err ? 0 : t;
        },
-       [](vec3 p) { return vec3{-p[0], -p[1], -p[2]}; }, 1.0},
+       [](vec3 p) {
+         return vec3{-p[0], -p[1], -p[2]};
+       },
+       1.0},
       {"scale",
        [] {
          const double c[3] = {1, -1, 0.5}, s = 2.5;
@@ -81,7 +90,9 @@ std::vector<motion> motions() {
          CREQSC(c, &s, &t, &err);
          return err ? 0 : t;
        },
-       [](vec3 p) { return vec3{1 + 2.5 * (p[0] - 1), -1 + 2.5 * (p[1] + 1), 0.5 + 2.5 * (p[2] - 0.5)}; },
+       [](vec3 p) {
+         return vec3{1 + 2.5 * (p[0] - 1), -1 + 2.5 * (p[1] + 1), 0.5 + 2.5 * (p[2] - 0.5)};
+       },
        2.5},
       {"matrix",
        [] {
@@ -91,7 +102,10 @@ std::vector<motion> motions() {
          CRETFM(m, &t, &err);
          return err ? 0 : t;
        },
-       [](vec3 p) { return vec3{-3 * p[1] + 1, 3 * p[0] + 2, 3 * p[2] + 3}; }, 3.0},
+       [](vec3 p) {
+         return vec3{-3 * p[1] + 1, 3 * p[0] + 2, 3 * p[2] + 3};
+       },
+       3.0},
   };
 }
 
@@ -163,7 +177,8 @@ TEST_F(transforms, moved_curves_run_through_the_moved_points) {
         ASSERT_NE(curve, 0);
         std::vector<vec3> before;
         const double ts = k.length_param ? s : 1.0;
-        for (int i = 0; i <= 16; ++i) before.push_back(at(curve, (k.t0 + (k.t1 - k.t0) * i / 16) * ts));
+        for (int i = 0; i <= 16; ++i)
+          before.push_back(at(curve, (k.t0 + (k.t1 - k.t0) * i / 16) * ts));
         int tr = mo.make(), err = 0;
         ASSERT_NE(tr, 0);
         APPTRA(&curve, &tr, &err);
@@ -173,7 +188,8 @@ TEST_F(transforms, moved_curves_run_through_the_moved_points) {
         ENCUPA(&curve, &t0, &t1, &err);
         for (int i = 0; i <= 16; ++i) {
           const double t = (k.t0 + (k.t1 - k.t0) * i / 16) * ts * (k.length_param ? mo.scale : 1.0);
-          EXPECT_LT(dist(at(curve, t), mo.apply(before[static_cast<size_t>(i)])), 1e-12 * (1 + s * mo.scale))
+          EXPECT_LT(dist(at(curve, t), mo.apply(before[static_cast<size_t>(i)])),
+                    1e-12 * (1 + s * mo.scale))
               << "t " << t;
         }
       }
@@ -338,7 +354,6 @@ TEST_F(transforms, a_face_surface_shared_by_two_faces_is_moved_once) {
     EXPECT_LT(d, 1e-12);
   }
 }
-
 
 TEST_F(transforms, sp_curves_follow_their_moved_surface) {
   for (const motion& mo : motions())
