@@ -556,9 +556,14 @@ TEST_F(topology, sheet_wire_and_minimum_bodies_have_their_types_regions_and_sign
     EXPECT_EQ(PK_SHELL_find_sign(s[0], &sign), 0);
     EXPECT_EQ(sign, r.sign);
   }
-  // The pierced sheet: edges with one fin each; the wire's loop runs its edge both ways.
-  for (int e : components(sheet.body, PSK_CLASS_EDGE))
-    EXPECT_EQ(components(e, PSK_CLASS_FIN).size(), 1u);
+  // The pierced sheet: edges with their one fin forward and no backward one; the wire's loop
+  // runs its edge both ways.
+  for (int e : components(sheet.body, PSK_CLASS_EDGE)) {
+    std::vector<int> f = components(e, PSK_CLASS_FIN);
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_NE(f[0], 0);
+    EXPECT_EQ(f[1], 0);
+  }
   std::vector<int> wire_loops = components(wire.body, PSK_CLASS_LOOP);
   ASSERT_EQ(wire_loops.size(), 1u);
   std::vector<int> twice = components(wire_loops[0], PSK_CLASS_EDGE);

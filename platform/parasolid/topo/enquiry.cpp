@@ -97,7 +97,7 @@ std::vector<int> above(int tag) {
 }
 
 // Entities of class `cls` reached from `tag` walking down (or up), each once, in walk
-// order. Loops give an edge per fin, edges a loop per fin.
+// order. Loops give an edge per fin, edges a loop per fin and their fins in two places.
 std::vector<int> components(int tag, int cls) {
   const psk_entity* e = psk_get(tag);
   std::vector<int> out;
@@ -109,6 +109,14 @@ std::vector<int> components(int tag, int cls) {
   if (e->cls == PSK_CLASS_EDGE && cls == PSK_CLASS_LOOP) {
     for (int f : e->kids) out.push_back(psk_get(f)->owner);
     return out;
+  }
+  // An edge's fins in two places, forward then backward, 0 where one is missing: readers
+  // take the second as the reversed use.
+  if (e->cls == PSK_CLASS_EDGE && cls == PSK_CLASS_FIN) {
+    std::vector<int> fwd, back;
+    for (int f : e->kids) (psk_get(f)->sense ? fwd : back).push_back(f);
+    if (e->kids.empty() || fwd.size() > 1 || back.size() > 1) return e->kids;
+    return {fwd.empty() ? 0 : fwd[0], back.empty() ? 0 : back[0]};
   }
   bool down = is_geometry_class(cls) || rank(cls) < rank(e->cls);
   std::set<int> seen;
