@@ -72,3 +72,7 @@ int psk_face_uv_box(int face, double box[4]);
 // Point and first derivatives (9 doubles, metres, kernel uv) of a swept or spun surface
 // from its curve's own evaluation. 0 or a code.
 int psk_swept_eval(const psk_geom& g, double u, double v, double out[9]);
+// Directions whose parameter is an angle (values a turn apart are one point): [out] pu, pv.
+void psk_surface_wraps(const psk_geom& g, const double box[4], bool* pu, bool* pv);
+// Directions in which the surface goes all the way round within its box.
+int psk_surface_periodic(const psk_geom& g, const double box[4], bool* pu, bool* pv);

@@ -41,13 +41,6 @@ bool is_property(int token) {
          token == PSK_BSURF_PERIODIC;
 }
 
-// Periodic directions of a surface's kernel uv (angles that go on round).
-void periodic_dirs(const psk_geom& g, const double* box, bool* pu, bool* pv) {
-  *pu = g.type == PSK_SURF_TORUS && box[1] - box[0] > kTwoPi - 1e-12;
-  *pv = g.type == PSK_SURF_CYLINDER || g.type == PSK_SURF_CONE || g.type == PSK_SURF_SPHERE ||
-        g.type == PSK_SURF_TORUS;
-}
-
 // The B-spline read-out of one net: counts, orders and new lists. `periodic_u/v` give the
 // kernel's wrapped form (degree fewer points and domain knots only) in that direction.
 struct bspline_out {
@@ -142,7 +135,7 @@ int fit_box(const psk_geom& g, const double* want, double* box) {
   double sb[4];
   if (int e = psk_surface_box_of(g, sb)) return e;
   bool per[2];
-  periodic_dirs(g, sb, &per[0], &per[1]);
+  psk_surface_periodic(g, sb, &per[0], &per[1]);
   for (int d = 0; d < 2; ++d) {
     double lo = want[2 * d], hi = want[2 * d + 1];
     if (!std::isfinite(lo) || !std::isfinite(hi)) return PSK_ERR_BAD_TOKEN;
@@ -210,7 +203,7 @@ int psk_face_uv_box(int face, double box[4]) {
   double sb[4];
   if (int e = psk_surface_box_of(*g, sb)) return e;
   bool per[2];
-  periodic_dirs(*g, sb, &per[0], &per[1]);
+  psk_surface_wraps(*g, sb, &per[0], &per[1]);
   double lo[2] = {0, 0}, hi[2] = {0, 0}, first_mean[2] = {0, 0};
   bool any = false;
   // Loops that go once round a periodic direction: count, and the side of the last one

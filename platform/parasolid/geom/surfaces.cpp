@@ -382,6 +382,26 @@ int psk_surface_eval_of(const psk_geom& g, double u, double v, double p[3], doub
   return unit3(x, normal) ? 0 : PSK_ERR_BAD_GEOMETRY;
 }
 
+void psk_surface_wraps(const psk_geom& g, const double box[4], bool* pu, bool* pv) {
+  const double full = kTwoPi - 1e-9;
+  *pv = g.type == PSK_SURF_CYLINDER || g.type == PSK_SURF_CONE || g.type == PSK_SURF_SPHERE ||
+        g.type == PSK_SURF_TORUS || g.type == PSK_SURF_SPUN;
+  *pu = g.type == PSK_SURF_TORUS && box[1] - box[0] > full;
+  if ((g.type == PSK_SURF_SWEPT || g.type == PSK_SURF_SPUN) && !g.basis.empty()) {
+    const psk_geom& c = *g.basis[0];
+    const psk_geom& b = c.type == PSK_CURVE_TRIMMED && !c.basis.empty() ? *c.basis[0] : c;
+    *pu = (b.type == PSK_CURVE_CIRCLE || b.type == PSK_CURVE_ELLIPSE);
+  }
+}
+
+int psk_surface_periodic(const psk_geom& g, const double box[4], bool* pu, bool* pv) {
+  psk_surface_wraps(g, box, pu, pv);
+  const double full = kTwoPi - 1e-9;
+  *pu = *pu && box[1] - box[0] > full;
+  *pv = *pv && box[3] - box[2] > full;
+  return 0;
+}
+
 int psk_surface_project_of(const psk_geom& g, const double p[3], double uv[2], double foot[3],
                            double* dist) {
   psk_uv_map m;
@@ -395,15 +415,16 @@ int psk_surface_project_of(const psk_geom& g, const double p[3], double uv[2], d
   double box[4];
   if (psk_surface_box_of(g, box)) return PSK_ERR_BAD_GEOMETRY;
   // Angles come back in any turn: bring them into the box, then clamp what is left.
-  const bool periodic_v = g.type == PSK_SURF_CYLINDER || g.type == PSK_SURF_CONE ||
-                          g.type == PSK_SURF_SPHERE || g.type == PSK_SURF_TORUS;
-  const bool periodic_u = g.type == PSK_SURF_TORUS && box[1] - box[0] > kTwoPi - 1e-12;
+  bool wraps[2];
+  psk_surface_wraps(g, box, &wraps[0], &wraps[1]);
   for (int d = 0; d < 2; ++d) {
     const double lo = box[2 * d], hi = box[2 * d + 1];
-    if ((d == 0 && periodic_u) || (d == 1 && periodic_v)) {
+    if (wraps[d]) {
       k[d] = std::fmod(k[d] - lo, kTwoPi);
       if (k[d] < 0.0) k[d] += kTwoPi;
       k[d] += lo;
+      // Past the end of a part turn: the nearer end.
+      if (k[d] > hi && k[d] - hi > lo + kTwoPi - k[d]) k[d] -= kTwoPi;
     }
     if (k[d] < lo) k[d] = lo;
     if (k[d] > hi) k[d] = hi;

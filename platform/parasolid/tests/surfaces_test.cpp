@@ -1145,3 +1145,33 @@ TEST_F(surfaces, forced_periodic_b_surface_reads_wrapped_and_unwraps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Points either side of the seam of a full-turn spun surface and of a surface swept from a
+// circle are found on the surface (the angles wrap into the box).
+TEST_F(surfaces, seams_of_spun_and_swept_surfaces) {
+  const double Q[3] = {0.5, 0.0, 0.0}, up[3] = {0.0, 0.0, 1.0}, O[3] = {0, 0, 0};
+  const double turn = 2 * kPi, r = 0.5, V[3] = {0.0, 0.0, 1.0};
+  int line = 0, circle = 0, spun = 0, swept = 0, err = 0;
+  CRLICU(Q, up, &line, &err);
+  CRSIPS(&line, O, up, &turn, &spun, &err);
+  ASSERT_EQ(err, 0);
+  CRCICU(O, up, &r, &circle, &err);
+  CRSEPS(&circle, V, &swept, &err);
+  ASSERT_EQ(err, 0);
+  for (int tag : {spun, swept}) {
+    for (double a : {-0.05, 0.0, 0.05}) {
+      const double p[3] = {0.5 * std::cos(a), 0.5 * std::sin(a), 0.3}, *P = p;
+      double uv[2], f[3], n[3];
+      ENPAPS(&tag, P, uv, &err);
+      ASSERT_EQ(err, 0) << tag << " " << a;
+      ENPOPS(&tag, uv, f, n, &err);
+      EXPECT_LT(norm(sub(v3(f), v3(p))), 1e-12);
+      // Normals away from the axis on both.
+      EXPECT_NEAR(dot(v3(n), {std::cos(a), std::sin(a), 0}), tag == spun ? -1.0 : 1.0, 1e-12);
+    }
+  }
+}
+
+}  // namespace
