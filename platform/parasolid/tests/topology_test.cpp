@@ -295,6 +295,14 @@ TEST_F(topology, crtoby_answers_each_state_with_the_first_offender) {
        [](const fx_topology&) { return 0; }},
       {"profile with a hole and a rubber face", contour_with_hole, PSK_CRTOBY_CLOSED_BY_EXTRA_FACES,
        PSK_CRTOBY_OK, [](const fx_topology&) { return 0; }},
+      {"a face turned over: edges used twice the same way (left to the body check)",
+       cube_with([](fx_topology& t) {
+         auto& k = t.kids_of(renumbered(9));
+         std::vector<int> turned;
+         for (auto it = k.rbegin(); it != k.rend(); ++it) turned.push_back(-*it);
+         k = turned;
+       }),
+       PSK_CRTOBY_SOLID, PSK_CRTOBY_OK, [](const fx_topology&) { return 0; }},
       {"shell listed before the body", cube_with([](fx_topology& t) {
          std::swap(t.classes[0], t.classes[1]);
          std::swap(t.ids[0], t.ids[1]);
