@@ -663,6 +663,10 @@ TEST_F(transmit, every_malformed_text_answers_922_and_adds_nothing) {
     const char* fault = "";  // a part of the fault's text, where the case aims at one check
   } cases[] = {
       {"empty", ""},
+      {"a file header left in front",
+       "**ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz**************************\n" +
+           good},
+      {"a text of another form", "BODY 1\nEND\n"},
       {"another version", replaced(good, "PSK 1", "PSK 2")},
       {"no END", replaced(good, "END\n", "")},
       {"END without its line end", replaced(good, "END\n", "END")},
