@@ -122,6 +122,18 @@ int next_path_intersection(int feature, int sign, double f, int end_node,
 
 namespace {
 
+int boundary_order_min_records = 32;
+
+}  // namespace
+
+int set_boundary_order_min_records(int records) {
+  const int old = boundary_order_min_records;
+  boundary_order_min_records = records;
+  return old;
+}
+
+namespace {
+
 void loop_of(const int* flags, int nbpts, int s, int* d, int* e) {
   int a = s;
   while (a > 0 && flags[a] >= 0) --a;
@@ -159,6 +171,36 @@ int next_boundary_intersection(const grid_intersection* records, int n, int hit,
   return hit;
 }
 
+void boundary_intersection_order(const grid_intersection* records, int n, std::vector<int>* order) {
+  order->clear();
+  for (int k = 0; k < n; ++k)
+    if (std::isnan(records[k].seg_frac)) return;
+  order->resize(static_cast<std::size_t>(std::max(n, 0)));
+  for (int k = 0; k < n; ++k) (*order)[static_cast<std::size_t>(k)] = k;
+  std::stable_sort(order->begin(), order->end(), [&](int a, int b) {
+    return records[a].seg < records[b].seg ||
+           (records[a].seg == records[b].seg && records[a].seg_frac < records[b].seg_frac);
+  });
+}
+
+int next_boundary_intersection_ordered(const grid_intersection* records, int hit,
+                                       const std::vector<int>& order, int first, int last) {
+  const int s = records[hit].seg;
+  const double sf = records[hit].seg_frac + 1e-6;
+  // The records after the hit along its loop start where (seg, seg_frac) passes (s, sf);
+  // the nearest is the first there, the earliest record among equals.
+  auto it = std::partition_point(order.begin(), order.end(), [&](int k) {
+    return records[k].seg < s || (records[k].seg == s && !(records[k].seg_frac > sf));
+  });
+  for (; it != order.end() && records[*it].seg <= last; ++it)
+    if (*it != hit) return *it;
+  // None after it: the loop's first record wraps round.
+  it = std::partition_point(order.begin(), order.end(), [&](int k) { return records[k].seg < first; });
+  for (; it != order.end() && records[*it].seg <= last; ++it)
+    if (*it != hit) return *it;
+  return hit;
+}
+
 namespace {
 
 // One face's tracing: the data every path reads and the context of the path in work.
@@ -171,6 +213,9 @@ struct tracer {
   const std::vector<double>& cells;
   facet_point_store* store;
   int depth = 0;
+  // The records along the boundary and each boundary point's loop (first and last point),
+  // for next_boundary_intersection_ordered; order empty: the plain scan.
+  std::vector<int> boundary_order{}, loop_first{}, loop_last{};
 
   // An outline holds each catid of its facet once at most; more means the walk cycles.
   std::size_t outline_capacity() const {
@@ -416,7 +461,12 @@ int tracer::trace_inbnd(double to, int hit, int leave, int r, std::vector<int>* 
   } guard{&depth};
   const int k = *side;
   const double f = *frac;
-  const int next = next_boundary_intersection(rec, ctx.n_isect, hit, flags, ctx.nbpts);
+  const int s_hit = rec[hit].seg;
+  const int next = !boundary_order.empty() && s_hit >= 0 && s_hit < ctx.nbpts
+                       ? next_boundary_intersection_ordered(rec, hit, boundary_order,
+                                                            loop_first[static_cast<std::size_t>(s_hit)],
+                                                            loop_last[static_cast<std::size_t>(s_hit)])
+                       : next_boundary_intersection(rec, ctx.n_isect, hit, flags, ctx.nbpts);
   if (diag())
     progress_info("Trace_inbnd from %f to %f, last intsect %d, next %d\n", k + f, to, hit, next);
   append_boundary_catids(hit, next, outline);
@@ -552,6 +602,20 @@ int trace_grid_facets(const ogl_face_data& face, int sense, int nbpts, const int
     return -1;
   }
   tr.ctx.sorted = 1;
+  if (n_isect >= boundary_order_min_records) {
+    try {
+      boundary_intersection_order(records->data(), n_isect, &tr.boundary_order);
+      tr.loop_first.resize(static_cast<std::size_t>(nbpts));
+      tr.loop_last.resize(static_cast<std::size_t>(nbpts));
+      for (int i = 0; i < nbpts; ++i)
+        tr.loop_first[static_cast<std::size_t>(i)] = i > 0 && flags[i] >= 0 ? tr.loop_first[static_cast<std::size_t>(i) - 1] : i;
+      for (int i = nbpts - 1; i >= 0; --i)
+        tr.loop_last[static_cast<std::size_t>(i)] =
+            i + 1 < nbpts && flags[i + 1] >= 0 ? tr.loop_last[static_cast<std::size_t>(i) + 1] : i;
+    } catch (const std::bad_alloc&) {
+      tr.boundary_order.clear();
+    }
+  }
   if (grow_facet_polygons(store, 2 * (nu - 1) * (nv - 1)) != 0) return -1;
   tr.ctx.sense = sense;
   tr.ctx.nuvals = nu;

@@ -52,6 +52,16 @@ int next_path_intersection(int feature, int sign, double f, int end_node,
 // starts a loop).
 int next_boundary_intersection(const grid_intersection* records, int n, int hit, const int* flags,
                                int nbpts);
+// The records by (seg, seg_frac), ties in index order; empty when a fraction is not a number.
+void boundary_intersection_order(const grid_intersection* records, int n, std::vector<int>* order);
+// next_boundary_intersection through that order, hit's loop running from boundary point
+// first to last: the same record.
+int next_boundary_intersection_ordered(const grid_intersection* records, int hit,
+                                       const std::vector<int>& order, int first, int last);
+// From this many intersections on (32 at first) the trace finds the next intersection along
+// the boundary through that order instead of scanning. Returns the previous count; INT_MAX
+// keeps every scan.
+int set_boundary_order_min_records(int records);
 
 // Traces every triangle of the grid into store. sense: +1 or -1. records: the n_isect
 // intersections (the first n_snapped snapped ones); coinciding snapped records are ordered

@@ -1,6 +1,7 @@
 // The facetting's searches through cells and its kept evaluations beside their plain forms:
 // the grid step windows (partners from cells), the crossings between two loops (segments
-// from cells), the grid node states (records read once into tables) and the point
+// from cells), the grid node states (records read once into tables), the trace's next
+// intersection along the boundary (through the records in boundary order) and the point
 // inversion onto edge curves (evaluations inside the sample intervals kept per curve). Each solid fixture and each sample part that comes with Open
 // CASCADE (occt-misc) is facetted with every one of them on (from the smallest input) and
 // with every one off; the facets, points, uv and normals must agree bit for bit, and so
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "brep/facet/facet_trace.h"
 #include "brep/facet/facet_work.h"
 #include "brep/facet/grid_intersections.h"
 #include "brep/facet/overlapping_boundaries.h"
@@ -71,6 +73,7 @@ void fast_paths(bool on) {
   set_crossing_grid_min_points(n);
   set_inversion_memo_min_samples(n);
   set_node_table_min_records(n);
+  set_boundary_order_min_records(n);
 }
 
 class FacetFastPaths : public ::testing::Test {
@@ -84,12 +87,14 @@ class FacetFastPaths : public ::testing::Test {
     set_crossing_grid_min_points(kCrossings);
     set_inversion_memo_min_samples(kMemo);
     set_node_table_min_records(kNodes);
+    set_boundary_order_min_records(kBoundary);
     freshrun::reset_facet_run();
   }
   const int kWindows = set_window_cells_min_points(INT_MAX);
   const int kCrossings = set_crossing_grid_min_points(INT_MAX);
   const int kMemo = set_inversion_memo_min_samples(INT_MAX);
   const int kNodes = set_node_table_min_records(INT_MAX);
+  const int kBoundary = set_boundary_order_min_records(INT_MAX);
 };
 
 // Solid by solid, face by face where a solid fails (as the benchmark facets), with its log.

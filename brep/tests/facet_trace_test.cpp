@@ -470,6 +470,46 @@ TEST_F(FacetTrace, NextPathIntersectionThroughTheIndexIsTheWalk) {
   EXPECT_GT(none, 300);
 }
 
+// The next intersection along the boundary through the records in boundary order is the
+// scan's, on random records over three loops with repeated segments and fractions.
+TEST_F(FacetTrace, NextBoundaryIntersectionThroughTheOrderIsTheScans) {
+  std::mt19937 rng(43);
+  const int nbpts = 30;
+  std::vector<int> flags(nbpts, 0);
+  flags[0] = flags[10] = flags[22] = -1;  // loops 0..9, 10..21, 22..29
+  std::uniform_int_distribution<int> seg(0, nbpts - 1);
+  std::uniform_real_distribution<double> frac(0.0, 1.0);
+  int wrapped = 0, alone = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    std::vector<grid_intersection> rec(1 + trial % 25);
+    for (grid_intersection& r : rec) {
+      r.seg = seg(rng);
+      r.seg_frac = trial % 4 == 0 ? 0.25 * (int)(4 * frac(rng)) : frac(rng);
+    }
+    std::vector<int> order;
+    boundary_intersection_order(rec.data(), (int)rec.size(), &order);
+    ASSERT_EQ(order.size(), rec.size());
+    for (int hit = 0; hit < (int)rec.size(); ++hit) {
+      const int s = rec[(std::size_t)hit].seg;
+      int first = s, last = s;
+      while (first > 0 && flags[(std::size_t)first] >= 0) --first;
+      while (last + 1 < nbpts && flags[(std::size_t)last + 1] >= 0) ++last;
+      const int want = next_boundary_intersection(rec.data(), (int)rec.size(), hit, flags.data(), nbpts);
+      ASSERT_EQ(next_boundary_intersection_ordered(rec.data(), hit, order, first, last), want)
+          << trial << " " << hit;
+      wrapped += want != hit && rec[(std::size_t)want].seg < s;
+      alone += want == hit;
+    }
+  }
+  EXPECT_GT(wrapped, 100);
+  EXPECT_GT(alone, 100);
+  std::vector<grid_intersection> odd(3);
+  odd[1].seg_frac = std::nan("");
+  std::vector<int> order;
+  boundary_intersection_order(odd.data(), 3, &order);
+  EXPECT_TRUE(order.empty());
+}
+
 TEST_F(FacetTrace, RandomStarShapedFacesTile) {
   std::mt19937 rng(777);
   std::uniform_real_distribution<double> radius(0.05, 0.45), jitter(-0.3, 0.3);
