@@ -54,8 +54,9 @@ struct PK_UVBOX_t {
 };
 // The surface's parameter box (as ENSUPA, in this order).
 int PK_SURF_ask_uvbox(int surf, PK_UVBOX_t* uvbox);
-// The uv box of a face: its edges projected onto its surface (seams unwrapped), or the
-// surface's box for a face without edges. 96 for a face without a surface.
+// The uv box of a face: its edges projected onto its surface (seams unwrapped; a lone loop
+// round the surface reaches on to the apex or pole beyond it), or the surface's box for a
+// face without edges. 96 for a face without a surface (or an edge without a curve).
 int PK_FACE_find_uvbox(int face, PK_UVBOX_t* uvbox);
 // ---- end surfaces ----
 
