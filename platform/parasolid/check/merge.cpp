@@ -4,6 +4,8 @@
 // attributes.
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "platform/parasolid/check/check.h"
 #include "platform/parasolid/core/session.h"
@@ -25,13 +27,6 @@ void erase_kid(int parent, int kid) {
   if (!p) return;
   auto it = std::find(p->kids.begin(), p->kids.end(), kid);
   if (it != p->kids.end()) p->kids.erase(it);
-}
-
-std::vector<int> of_class(int body, int cls) {
-  std::vector<int> out;
-  for (int t : psk_body_entities(body))
-    if (psk_get(t)->cls == cls) out.push_back(t);
-  return out;
 }
 
 // Fins of `loop` from the one after `fin` round to the one before it.
@@ -110,15 +105,33 @@ bool merge_faces_across(int body, int edge) {
   return true;
 }
 
-bool merge_edges_at(int body, int v) {
-  std::vector<int> at;
-  for (int t : of_class(body, PSK_CLASS_EDGE)) {
+// The body's edges at each vertex, and the vertices of vertex loops, as they are now.
+struct vertex_uses {
+  std::map<int, std::vector<int>> edges;
+  std::set<int> in_loops;
+};
+
+vertex_uses uses_of(const std::vector<int>& tags) {
+  vertex_uses u;
+  for (int t : tags) {
     const psk_entity* x = psk_get(t);
-    if (x->link[0] == v || x->link[1] == v) at.push_back(t);
+    if (x->cls == PSK_CLASS_EDGE) {
+      for (int k = 0; k < 2; ++k) {
+        std::vector<int>& at = u.edges[x->link[k]];
+        if (x->link[k] && std::find(at.begin(), at.end(), t) == at.end()) at.push_back(t);
+      }
+    } else if (x->cls == PSK_CLASS_LOOP && x->link[0]) {
+      u.in_loops.insert(x->link[0]);
+    }
   }
-  for (int t : of_class(body, PSK_CLASS_LOOP))
-    if (psk_get(t)->link[0] == v) return false;
-  if (at.size() != 2) return false;
+  return u;
+}
+
+bool merge_edges_at(int body, int v, const vertex_uses& uses) {
+  if (uses.in_loops.count(v)) return false;
+  auto found = uses.edges.find(v);
+  if (found == uses.edges.end() || found->second.size() != 2) return false;
+  const std::vector<int>& at = found->second;
   int e1 = at[0], e2 = at[1];
   const psk_entity* a = psk_get(e1);
   const psk_entity* b = psk_get(e2);
@@ -184,21 +197,27 @@ void MERGEN(const int* body, int* ifail) {
     *ifail = psk_leave(c, err);
     return;
   }
+  // Each pass looks at the body as it is and makes one merge; the last finds none.
   int merged = 0;
   for (bool again = true; again;) {
     again = false;
-    for (int e : of_class(*body, PSK_CLASS_EDGE)) {
-      if (psk_get(e) && merge_faces_across(*body, e)) {
-        ++merged;
+    std::vector<int> tags = psk_body_entities(*body);
+    for (int e : tags) {
+      if (psk_get(e)->cls == PSK_CLASS_EDGE && merge_faces_across(*body, e)) {
         again = true;
+        break;
       }
     }
-    for (int v : of_class(*body, PSK_CLASS_VERTEX)) {
-      if (psk_get(v) && merge_edges_at(*body, v)) {
-        ++merged;
-        again = true;
+    if (!again) {
+      vertex_uses uses = uses_of(tags);
+      for (int v : tags) {
+        if (psk_get(v)->cls == PSK_CLASS_VERTEX && merge_edges_at(*body, v, uses)) {
+          again = true;
+          break;
+        }
       }
     }
+    merged += again ? 1 : 0;
   }
   psk_topology_debug_check(*body);
   *ifail = psk_leave(c, merged ? 0 : PSK_ERR_NOTHING_MERGED);

@@ -11,6 +11,7 @@
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/pk.h"
 #include "platform/parasolid/tokens.h"
+#include "platform/parasolid/topo/topo.h"
 
 namespace {
 
@@ -247,6 +248,8 @@ void NEGENT(const int* entity, int* ifail) {
       }
     }
   }
+  psk_topology_debug_check(psk_get(*entity)->cls == PSK_CLASS_BODY ? *entity
+                                                                   : psk_get(*entity)->body);
   *ifail = psk_leave(c, 0);
 }
 

@@ -142,6 +142,10 @@ TEST_F(check, a_moved_vertex_is_off_its_edges_and_faces_until_its_tolerance_cove
   EXPECT_EQ(states_on(faults), want);
   for (const fault& f : faults)
     EXPECT_NEAR(f.where[0], 1 + off_face, 1e-15);  // the vertex's position
+  // One face checked alone answers for itself only.
+  int face = *around(v, PSK_CLASS_FACE).begin();
+  EXPECT_EQ(states_on(chcken(face)),
+            (std::set<std::pair<int, int>>{{PSK_CHECK_VERTEX_NOT_ON_SURFACE, face}}));
 
   int err = -1;
   ROLSMK(&err);
@@ -272,6 +276,38 @@ TEST_F(check, an_edge_curve_off_its_faces_needs_the_edge_tolerance) {
   int list = 0;
   SETLEN(&edge, &t, &list, &err);
   EXPECT_TRUE(chcken(cube.body).empty());
+}
+
+TEST_F(check, an_edge_through_a_pole_needs_a_vertex_there) {
+  // A sheet: the half of a sphere of radius 2 bounded by the great circle through its poles
+  // in the plane y = 0, one ring edge on a vertex at (2, 0, 0); the other side rubber.
+  fx_topology t;
+  t.add(PSK_CLASS_BODY, 1, {2});
+  t.add(PSK_CLASS_SHELL, 2, {3, 4});
+  t.add(PSK_CLASS_FACE, 3, {5});
+  t.add(PSK_CLASS_FACE, 4, {6});
+  t.add(PSK_CLASS_LOOP, 5, {7});
+  t.add(PSK_CLASS_LOOP, 6, {-7});
+  t.add(PSK_CLASS_EDGE, 7, {8});
+  t.add(PSK_CLASS_VERTEX, 8);
+  fx_crtoby_result r = fx_crtoby(t, PSK_CRTOBY_CLOSED_BY_EXTRA_FACES);
+  ASSERT_EQ(r.state, PSK_CRTOBY_OK);
+  auto tag = [&](int id) { return r.tags[static_cast<size_t>(t.at(id))]; };
+  int err = 0, sphere = 0, circle = 0, point = 0, one = 1, face = tag(3);
+  double centre[3] = {0, 0, 0}, normal[3] = {0, 1, 0}, radius = 2, x = 2, z = 0;
+  CRSPSU(centre, &radius, &sphere, &err);
+  CRCICU(centre, normal, &radius, &circle, &err);
+  CRCAPO(&x, &z, &z, &point, &err);
+  int edge = tag(7), vertex = tag(8);
+  ATTGEO(&face, &sphere, &one, &err);
+  ATTGEO(&edge, &circle, &one, &err);
+  ATTGEO(&vertex, &point, &one, &err);
+  ASSERT_EQ(err, 0);
+  std::vector<fault> f = chcken(tag(1));
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(f[0].state, PSK_CHECK_NO_VERTEX_AT_SINGULARITY);
+  EXPECT_EQ(f[0].entity, face);
+  EXPECT_NEAR(std::fabs(f[0].where[2]), 2, 1e-12);  // at a pole
 }
 
 TEST_F(check, injected_states_are_faults_on_the_entity_checked) {
