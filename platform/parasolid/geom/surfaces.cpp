@@ -120,17 +120,19 @@ int check_knot_breaks(const double* knots, int n, int order, int dim, const doub
     while (k + m < n && knots[k + m] == knots[k]) ++m;
     if (knots[k] > knots[order - 1] && knots[k] < knots[n] && m >= p) {
       if (m > order) return PSK_ERR_SURF_REPEATED_KNOTS;
-      if (m > p) return PSK_ERR_DISCONTINUOUS_SURFACE;
-      const int c = k - 1;  // the control point the surface passes through
+      // Multiplicity p: the surface passes through point k - 1; order: it ends there and
+      // starts again at point k, which must be the same point.
+      const int l0 = k - 2, l1 = k - 1, r0 = m == p ? k - 1 : k, r1 = r0 + 1;
       for (int j = 0; j < count_across; ++j) {
-        double a[3], b[3];
-        const double* q0 = pts + (size_t)dim * ((c - 1) * stride_along + j * stride_across);
-        const double* q1 = pts + (size_t)dim * (c * stride_along + j * stride_across);
-        const double* q2 = pts + (size_t)dim * ((c + 1) * stride_along + j * stride_across);
+        auto at = [&](int i) { return pts + (size_t)dim * (i * stride_along + j * stride_across); };
+        double a[3], b[3], gap[3], size = 0.0;
         for (int i = 0; i < 3; ++i) {
-          a[i] = q1[i] - q0[i];
-          b[i] = q2[i] - q1[i];
+          a[i] = at(l1)[i] - at(l0)[i];
+          b[i] = at(r1)[i] - at(r0)[i];
+          gap[i] = at(r0)[i] - at(l1)[i];
+          size = std::max({size, std::fabs(at(l0)[i]), std::fabs(at(l1)[i]), std::fabs(at(r1)[i])});
         }
+        if (len3(gap) > 1e-14 * size) return PSK_ERR_DISCONTINUOUS_SURFACE;
         const double la = len3(a), lb = len3(b);
         if (la == 0.0 || lb == 0.0) continue;  // a collapsed side has no tangent to break
         double x[3];

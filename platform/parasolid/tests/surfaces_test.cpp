@@ -475,17 +475,21 @@ TEST_F(surfaces, refusals_change_nothing) {
       return err;
     };
   };
-  // A bilinear net with a knot of multiplicity 2 inside: a crease.
-  auto crease = [] {
-    bsurface_def b;
-    b.dim = 3, b.uorder = 2, b.vorder = 2, b.ncols = 4, b.nrows = 2;
-    b.uknots = {0, 0, 0.5, 0.5, 1, 1};
-    b.vknots = {0, 0, 1, 1};
-    for (int j = 0; j < 2; ++j)
-      for (int i = 0; i < 4; ++i) b.points.insert(b.points.end(), {double(i), 0.0, double(j)});
-    int err = 0;
-    make_bsurface(b, &err);
-    return err;
+  // A bilinear net with a knot of multiplicity 2 inside: a crease, unless the two points
+  // there coincide and the legs either side go on straight.
+  auto crease = [](bool joined) {
+    return [joined] {
+      bsurface_def b;
+      b.dim = 3, b.uorder = 2, b.vorder = 2, b.ncols = 4, b.nrows = 2;
+      b.uknots = {0, 0, 0.5, 0.5, 1, 1};
+      b.vknots = {0, 0, 1, 1};
+      const double x[4] = {0, 1, joined ? 1.0 : 2.0, 3};
+      for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 4; ++i) b.points.insert(b.points.end(), {x[i], 0.0, double(j)});
+      int err = 0;
+      make_bsurface(b, &err);
+      return err;
+    };
   };
   row rows[] = {
       {"zero normal",
@@ -552,7 +556,7 @@ TEST_F(surfaces, refusals_change_nothing) {
        }),
        PSK_ERR_SURF_ORDER},
       {"decreasing knots", bs([](bsurface_def& b) { b.uknots[4] = -0.5; }), PSK_ERR_SURF_KNOTS},
-      {"position break", crease, PSK_ERR_DISCONTINUOUS_SURFACE},
+      {"position break", crease(false), PSK_ERR_DISCONTINUOUS_SURFACE},
       {"too few points", bs([](bsurface_def& b) {
          b.ncols = 3;
          b.nrows = 4;
@@ -573,8 +577,9 @@ TEST_F(surfaces, refusals_change_nothing) {
   };
   for (auto& r : rows) EXPECT_EQ(r.call(), r.expect) << r.what;
   EXPECT_EQ(psk_dump(), before);
-  // The same net lined up through its double knot is made.
+  // The same nets, lined up through their multiple knots, are made.
   EXPECT_EQ(triple_knot(true)(), 0);
+  EXPECT_EQ(crease(true)(), 0);
 }
 
 TEST_F(surfaces, injected_fault_makes_nothing_and_is_logged) {
