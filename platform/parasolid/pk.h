@@ -122,36 +122,53 @@ struct PK_CURVE_fix_self_int_options {
   int value = 0;
   int token2 = 0;  // 25711
 };
-struct PK_GEOM_find_degens_options {
+struct PK_geom_find_degens_options {
   int version = 1;
 };
-struct PK_GEOM_fix_degens_options {
+struct PK_geom_fix_degens_options {
   int version = 1;
   double tolerance = 0.0;
 };
+// The records by routine.
+using PK_SURF_find_self_int_results = PK_geom_finds;
+using PK_CURVE_find_self_int_results = PK_geom_finds;
+using PK_SURF_find_degens_results = PK_geom_finds;
+using PK_CURVE_find_degens_results = PK_geom_finds;
+using PK_SURF_fix_self_int_results = PK_geom_fixed;
+using PK_CURVE_fix_self_int_results = PK_geom_fixed;
+using PK_SURF_fix_degens_results = PK_geom_fixed;
+using PK_CURVE_fix_degens_results = PK_geom_fixed;
+using PK_SURF_find_degens_options = PK_geom_find_degens_options;
+using PK_CURVE_find_degens_options = PK_geom_find_degens_options;
+using PK_SURF_fix_degens_options = PK_geom_fix_degens_options;
+using PK_CURVE_fix_degens_options = PK_geom_fix_degens_options;
 // Self-intersections and degeneracies: finding answers 0 with none found (an armed fault's
 // state is taken as a count found); fixing what was found hands back the entity itself
 // (an armed fault's state as the result), fixing nothing hands back nothing (result 0).
 int PK_SURF_find_self_int(int surf, const PK_SURF_find_self_int_options* options,
-                          PK_geom_finds* found);
-int PK_SURF_fix_self_int(int surf, const PK_geom_finds* found,
-                         const PK_SURF_fix_self_int_options* options, PK_geom_fixed* fixed);
-int PK_SURF_self_ints_f(PK_geom_finds* found);
-int PK_SURF_find_degens(int surf, const PK_GEOM_find_degens_options* options,
-                        PK_geom_finds* found);
-int PK_SURF_fix_degens(int surf, const PK_geom_finds* found,
-                       const PK_GEOM_fix_degens_options* options, PK_geom_fixed* fixed);
-int PK_SURF_degens_f(PK_geom_finds* found);
+                          PK_SURF_find_self_int_results* found);
+int PK_SURF_fix_self_int(int surf, const PK_SURF_find_self_int_results* found,
+                         const PK_SURF_fix_self_int_options* options,
+                         PK_SURF_fix_self_int_results* fixed);
+int PK_SURF_self_ints_f(PK_SURF_find_self_int_results* found);
+int PK_SURF_find_degens(int surf, const PK_SURF_find_degens_options* options,
+                        PK_SURF_find_degens_results* found);
+int PK_SURF_fix_degens(int surf, const PK_SURF_find_degens_results* found,
+                       const PK_SURF_fix_degens_options* options,
+                       PK_SURF_fix_degens_results* fixed);
+int PK_SURF_degens_f(PK_SURF_find_degens_results* found);
 int PK_CURVE_find_self_int(int curve, const PK_CURVE_find_self_int_options* options,
-                           PK_geom_finds* found);
-int PK_CURVE_fix_self_int(int curve, const PK_geom_finds* found,
-                          const PK_CURVE_fix_self_int_options* options, PK_geom_fixed* fixed);
-int PK_CURVE_self_ints_f(PK_geom_finds* found);
-int PK_CURVE_find_degens(int curve, const PK_GEOM_find_degens_options* options,
-                         PK_geom_finds* found);
-int PK_CURVE_fix_degens(int curve, const PK_geom_finds* found,
-                        const PK_GEOM_fix_degens_options* options, PK_geom_fixed* fixed);
-int PK_CURVE_degens_f(PK_geom_finds* found);
+                           PK_CURVE_find_self_int_results* found);
+int PK_CURVE_fix_self_int(int curve, const PK_CURVE_find_self_int_results* found,
+                          const PK_CURVE_fix_self_int_options* options,
+                          PK_CURVE_fix_self_int_results* fixed);
+int PK_CURVE_self_ints_f(PK_CURVE_find_self_int_results* found);
+int PK_CURVE_find_degens(int curve, const PK_CURVE_find_degens_options* options,
+                         PK_CURVE_find_degens_results* found);
+int PK_CURVE_fix_degens(int curve, const PK_CURVE_find_degens_results* found,
+                        const PK_CURVE_fix_degens_options* options,
+                        PK_CURVE_fix_degens_results* fixed);
+int PK_CURVE_degens_f(PK_CURVE_find_degens_results* found);
 
 // Tracking of what a topology repair changed (original -> product); freed with
 // PK_TOPOL_track_r_f. Empty when nothing changed.

@@ -129,13 +129,13 @@ int PK_SURF_fix_self_int(int surf, const PK_geom_finds* found,
 
 int PK_SURF_self_ints_f(PK_geom_finds* found) { return free_finds("PK_SURF_self_ints_f", found); }
 
-int PK_SURF_find_degens(int surf, const PK_GEOM_find_degens_options* o, PK_geom_finds* found) {
+int PK_SURF_find_degens(int surf, const PK_geom_find_degens_options* o, PK_geom_finds* found) {
   return find_common("PK_SURF_find_degens", surf, PSK_CLASS_SURFACE, !o || o->version == 1,
                      found);
 }
 
 int PK_SURF_fix_degens(int surf, const PK_geom_finds* found,
-                       const PK_GEOM_fix_degens_options* o, PK_geom_fixed* fixed) {
+                       const PK_geom_fix_degens_options* o, PK_geom_fixed* fixed) {
   bool ok = !o || (o->version == 1 && tol_ok(o->tolerance));
   return fix_common("PK_SURF_fix_degens", surf, PSK_CLASS_SURFACE, found, ok, 0, fixed);
 }
@@ -161,14 +161,14 @@ int PK_CURVE_self_ints_f(PK_geom_finds* found) {
   return free_finds("PK_CURVE_self_ints_f", found);
 }
 
-int PK_CURVE_find_degens(int curve, const PK_GEOM_find_degens_options* o,
+int PK_CURVE_find_degens(int curve, const PK_geom_find_degens_options* o,
                          PK_geom_finds* found) {
   return find_common("PK_CURVE_find_degens", curve, PSK_CLASS_CURVE, !o || o->version == 1,
                      found);
 }
 
 int PK_CURVE_fix_degens(int curve, const PK_geom_finds* found,
-                        const PK_GEOM_fix_degens_options* o, PK_geom_fixed* fixed) {
+                        const PK_geom_fix_degens_options* o, PK_geom_fixed* fixed) {
   bool ok = !o || (o->version == 1 && tol_ok(o->tolerance));
   return fix_common("PK_CURVE_fix_degens", curve, PSK_CLASS_CURVE, found, ok, 0, fixed);
 }

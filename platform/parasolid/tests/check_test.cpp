@@ -547,7 +547,7 @@ TEST_F(check, repairs_find_nothing_on_sound_geometry_and_refuse_foreign_options)
   int surf = 0, sense = 0, err = 0;
   IDSOFF(&cube.faces[0], &surf, &sense, &err);
   std::string before = psk_dump();
-  PK_geom_finds found;
+  PK_SURF_find_self_int_results found;
   PK_SURF_find_self_int_options fo;
   EXPECT_EQ(PK_SURF_find_self_int(surf, &fo, &found), 0);
   EXPECT_EQ(found.n, 0);
@@ -556,13 +556,13 @@ TEST_F(check, repairs_find_nothing_on_sound_geometry_and_refuse_foreign_options)
   xo.flag = 1;
   xo.token2 = PSK_REPAIR_TOKEN_24050;
   xo.tolerance = 1e-5;
-  PK_geom_fixed fixed;
+  PK_SURF_fix_self_int_results fixed;
   EXPECT_EQ(PK_SURF_fix_self_int(surf, &found, &xo, &fixed), 0);
   EXPECT_EQ(fixed.n, 0);
   xo.token2 = 24051;
   EXPECT_EQ(PK_SURF_fix_self_int(surf, &found, &xo, &fixed), PSK_ERR_BAD_TOKEN);
   EXPECT_EQ(PK_SURF_self_ints_f(&found), 0);
-  PK_GEOM_find_degens_options dopt;
+  PK_CURVE_find_degens_options dopt;
   EXPECT_EQ(PK_CURVE_find_degens(surf, &dopt, &found), PSK_ERR_WRONG_CLASS);
 
   // A self-intersection found by an armed fault is fixed in place: the curve comes back.
