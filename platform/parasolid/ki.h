@@ -155,7 +155,8 @@ void CRTOSU(const double centre[3], const double axis[3], const double* major_ra
 // A B-surface: dimension 3 (x, y, z) or 4 (x, y, z Euclidean, then weight > 0), orders
 // >= 2 (132), ncols points in u by nrows in v, u fastest; ncols + uorder u knots and
 // nrows + vorder v knots, not decreasing (978); `zero` must be 0. 129 for an interior knot
-// of multiplicity >= degree where the surface breaks or turns. [out] *result 0, tag.
+// of multiplicity >= degree where the surface breaks or turns, 983 for one repeated more
+// than order times. [out] *result 0, tag.
 void CRBSPS(const int* dim, const int* uorder, const int* vorder, const int* ncols,
             const int* nrows, const double* points, const double* uknots, const double* vknots,
             const int* zero, int* result, int* surface, int* ifail);
