@@ -23,6 +23,7 @@
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/typed_attributes.h"
+#include "geometry/curves/curve_length.h"
 #include "geometry/curves/pcurve_inversion.h"
 
 namespace {
@@ -288,6 +289,7 @@ void thin_grid_values(int* n, std::vector<double>* values) {
 int facet_brep_face(gco_block* block, int face_id, face_facet_data* out, int* unfacetted) {
   if (!out || !is_face_slot(block, face_id)) return -1;
   reset_inversion_memos();
+  const pcurve_length_memo_scope lengths;
   free_facet_data(out);
   // The default is set before the edges are processed, which read the tolerance too.
   if (brep_options.surface_facet_tol < 0.0) {
@@ -318,6 +320,7 @@ int facet_brep_face(gco_block* block, int face_id, face_facet_data* out, int* un
 int facet_face_for_check_points(gco_block* block, int face_id, face_facet_data* out) {
   if (!out || !is_face_slot(block, face_id)) return -1;
   reset_inversion_memos();
+  const pcurve_length_memo_scope lengths;
   free_facet_data(out);
   face_work w;
   if (run_face_stages(block, face_id, w) != 0) return -1;
@@ -341,6 +344,7 @@ int facet_brep_face_fine_coarse(gco_block* block, int face_id, face_facet_data* 
                                 face_facet_data* coarse) {
   if (!fine || !coarse || !is_face_slot(block, face_id)) return -1;
   reset_inversion_memos();
+  const pcurve_length_memo_scope lengths;
   free_facet_data(fine);
   free_facet_data(coarse);
   face_work w;
@@ -382,6 +386,7 @@ int facet_brep_face_fine_coarse(gco_block* block, int face_id, face_facet_data* 
 int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
   if (!out) return -1;
   reset_inversion_memos();
+  const pcurve_length_memo_scope lengths;
   const gco::bsolid* sol = solid_record(block, solid_id);
   const int nf = sol ? bsolid_face_count(sol) : -1;
   if (nf < 0) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "framework/run_log.h"
@@ -252,7 +253,80 @@ void get_string_length_between(const gco::string* s, const double range[2], doub
   *length = total + d;
 }
 
+namespace {
+
+// Lengths measured inside a pcurve_length_memo_scope, each with the record it was measured
+// on (every field the measuring reads, and the weight form it left).
+struct length_memo_entry {
+  bool used = false;
+  char kind = 0;
+  int16_t degree = 0, npoints = 0, rational = 0, rational_after = 0, trim_flag = 0;
+  std::vector<double> words;  // points, knots, origin, extents
+  int rc = 0;
+  double length = 0.0;
+};
+
+constexpr int kLengthMemo = 16;
+thread_local int length_scopes = 0;
+thread_local length_memo_entry length_memo[kLengthMemo];
+thread_local int length_memo_next = 0;
+thread_local std::vector<double> length_key;
+
+void clear_length_memo() {
+  for (length_memo_entry& e : length_memo) e.used = false;
+  length_memo_next = 0;
+}
+
+int measure_pcurve_length(gco::pcurve* pc, double* length);
+
+}  // namespace
+
+pcurve_length_memo_scope::pcurve_length_memo_scope() {
+  if (length_scopes++ == 0) clear_length_memo();
+}
+
+pcurve_length_memo_scope::~pcurve_length_memo_scope() {
+  if (--length_scopes == 0) clear_length_memo();
+}
+
 int pcurve_length(gco::pcurve* pc, double* length) {
+  const int m = pc ? pcurve_knot_count(pc->degree, pc->npoints) : 0;
+  if (length_scopes == 0 || !pc || !pc->knots || !pc->points || pc->npoints < 1 || m < 1)
+    return measure_pcurve_length(pc, length);
+  std::vector<double>& key = length_key;
+  key.assign(pc->points, pc->points + 4 * (std::size_t)pc->npoints);
+  key.insert(key.end(), pc->knots, pc->knots + m);
+  key.insert(key.end(), pc->origin, pc->origin + 3);
+  key.insert(key.end(), pc->extents, pc->extents + 2);
+  for (const length_memo_entry& e : length_memo) {
+    if (!e.used || e.kind != pc->kind || e.degree != pc->degree || e.npoints != pc->npoints ||
+        e.rational != pc->rational || e.trim_flag != pc->trim_flag || e.words.size() != key.size() ||
+        std::memcmp(e.words.data(), key.data(), key.size() * sizeof(double)) != 0)
+      continue;
+    pc->rational = e.rational_after;
+    if (e.rc == 0) *length = e.length;
+    return e.rc;
+  }
+  length_memo_entry& e = length_memo[length_memo_next];
+  length_memo_next = (length_memo_next + 1) % kLengthMemo;
+  e.kind = pc->kind;
+  e.degree = pc->degree;
+  e.npoints = pc->npoints;
+  e.rational = pc->rational;
+  e.trim_flag = pc->trim_flag;
+  e.words.swap(key);
+  double len = 0.0;
+  e.rc = measure_pcurve_length(pc, &len);
+  e.rational_after = pc->rational;
+  e.length = len;
+  e.used = true;
+  if (e.rc == 0) *length = len;
+  return e.rc;
+}
+
+namespace {
+
+int measure_pcurve_length(gco::pcurve* pc, double* length) {
   if (!pc || !pc->knots) return -1;
   const int p = pc->degree;
   const int m = pcurve_knot_count(p, pc->npoints);
@@ -271,6 +345,8 @@ int pcurve_length(gco::pcurve* pc, double* length) {
   if (eval_pcurve_tangents(pc, (int)t.size(), t.data(), 0, s.data()) != 0) return -1;
   return sampled_length(t, pcurve_eval(pc), length);
 }
+
+}  // namespace
 
 void pcurve_length_record_checks(gco::pcurve* pc) {
   if (!pc || !pc->knots) return;

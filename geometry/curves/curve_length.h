@@ -28,6 +28,16 @@ void get_conic_length_between(const gco::conic* c, const double range[2], double
 void get_string_length_between(const gco::string* s, const double range[2], double* length);
 // Whole knot range, degree + 1 steps per distinct knot span. 0; -1 when evaluation fails.
 int pcurve_length(gco::pcurve* pc, double* length);
+// While one of these lives (facetting holds one for a run), pcurve_length keeps what it
+// measured for the last records it was given, and answers a record equal in every field it
+// reads (points, knots, origin, extents, kind, degree, weight form) from there, leaving it
+// as the measuring would. The outermost scope starts and ends with nothing kept.
+struct pcurve_length_memo_scope {
+  pcurve_length_memo_scope();
+  ~pcurve_length_memo_scope();
+  pcurve_length_memo_scope(const pcurve_length_memo_scope&) = delete;
+  pcurve_length_memo_scope& operator=(const pcurve_length_memo_scope&) = delete;
+};
 // What pcurve_length changes on the record, without the measuring: its evaluation turns a
 // Nurbs record whose weights are all equal polynomial. For callers that skip a length.
 void pcurve_length_record_checks(gco::pcurve* pc);

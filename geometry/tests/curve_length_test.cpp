@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,6 +120,46 @@ TEST(CurveLength, RecordChecksChangeTheRecordAsTheLengthDoes) {
     free_pcurve(&checked);
   }
   pcurve_length_record_checks(nullptr);
+}
+
+// Inside a memo scope, lengths of records equal to earlier ones are answered from what was
+// kept: the same bits and the same record changes as measuring each afresh, and a record
+// that differs in one point is measured again.
+TEST(CurveLength, MemoScopeGivesTheMeasuredLengths) {
+  std::mt19937 rng(5);
+  std::vector<gco::pcurve*> curves;
+  for (int c = 0; c < 10; ++c)
+    curves.push_back(oracle::random_nurbs_pcurve(rng, 2 + c % 4, 6 + c % 5, 0.0, 2.0, c % 2 == 1, c % 3 == 0));
+  // Equal weights: measuring makes the record polynomial.
+  gco::pcurve* equal = oracle::make_nurbs_pcurve(2, {0, 0, 0, 2, 1, 2, 0, 2, 2, 1, 1, 2}, {0, 0, 1, 1}, kZero, 1);
+  curves.push_back(equal);
+  auto lengths = [&](bool scoped, std::vector<int>* rational) {
+    std::vector<double> out;
+    std::vector<gco::pcurve*> copies;
+    for (int round = 0; round < 3; ++round)
+      for (gco::pcurve* pc : curves) copies.push_back(copy_pcurve(&pc));
+    copies.back()->points[0] += 1e-3;  // one record unlike its earlier copies
+    {
+      std::unique_ptr<pcurve_length_memo_scope> scope;
+      if (scoped) scope = std::make_unique<pcurve_length_memo_scope>();
+      for (gco::pcurve* pc : copies) {
+        double len = -1.0;
+        out.push_back(pcurve_length(pc, &len));
+        out.push_back(len);
+        rational->push_back(pc->rational);
+      }
+    }
+    for (gco::pcurve* pc : copies) free_pcurve(&pc);
+    return out;
+  };
+  std::vector<int> r_plain, r_memo;
+  const std::vector<double> plain = lengths(false, &r_plain), memo = lengths(true, &r_memo);
+  ASSERT_EQ(plain.size(), memo.size());
+  for (std::size_t i = 0; i < plain.size(); ++i)
+    EXPECT_EQ(std::memcmp(&plain[i], &memo[i], sizeof(double)), 0) << i;
+  EXPECT_EQ(r_plain, r_memo);
+  EXPECT_EQ(r_memo[curves.size() - 1], 0);
+  for (gco::pcurve* pc : curves) free_pcurve(&pc);
 }
 
 TEST(CurveLength, AreaIntegral) {
