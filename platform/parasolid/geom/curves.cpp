@@ -443,11 +443,30 @@ int psk_geom_project(const psk_geom& g, const double p[3], double* t, double foo
   double lo, hi;
   psk_geom_interval(g, &lo, &hi);
   const bool wrap = psk_curve_periodic(g);
-  if (g.type == PSK_CURVE_LINE) {
-    double d[3];
-    psk_unit_form(&g.reals[3], d);
-    const double r[3] = {p[0] - g.reals[0], p[1] - g.reals[1], p[2] - g.reals[2]};
-    *t = std::clamp(psk_dot(r, d), lo, hi);
+  // Lines and circles (whole or trimmed) in closed form.
+  const psk_geom& base = g.type == PSK_CURVE_TRIMMED ? *g.basis[0] : g;
+  if (base.type == PSK_CURVE_LINE || base.type == PSK_CURVE_CIRCLE) {
+    const double r[3] = {p[0] - base.reals[0], p[1] - base.reals[1], p[2] - base.reals[2]};
+    if (base.type == PSK_CURVE_LINE) {
+      double d[3];
+      psk_unit_form(&base.reals[3], d);
+      *t = std::clamp(psk_dot(r, d), lo, hi);
+    } else {
+      double x[3], y[3], n[3];
+      if (psk_conic_frame(base, x, y, n)) return PSK_ERR_BAD_VALUE;
+      const double cx = psk_dot(r, x), cy = psk_dot(r, y);
+      // A point on the axis is as near to every point: it takes the start.
+      double a = (cx == 0.0 && cy == 0.0) ? lo : std::atan2(cy, cx);
+      a = lo + std::fmod(std::fmod(a - lo, PSK_TWO_PI) + PSK_TWO_PI, PSK_TWO_PI);
+      if (a > hi) {
+        // Beyond a trimmed arc: the nearer end (the distance grows with the angle off).
+        double pa[3], pb[3];
+        if (psk_geom_eval(g, lo, pa, nullptr) || psk_geom_eval(g, hi, pb, nullptr))
+          return PSK_ERR_UNSUPPORTED;
+        a = dist3(pa, p) <= dist3(pb, p) ? lo : hi;
+      }
+      *t = a;
+    }
     int err = psk_geom_eval(g, *t, foot, nullptr);
     if (err) return err;
     *dist = dist3(foot, p);

@@ -299,6 +299,18 @@ TEST_F(curves, closest_point_over_a_list_names_the_nearest_item) {
   option = 1;
   CLPTEN(q, &list, &option, &d, foot, params, &nearest, &err);
   EXPECT_EQ(err, PSK_ERR_BAD_TOKEN);
+  // Beyond the ends of an arc (across its seam) the nearer end is the nearest point.
+  option = 0;
+  const int arc = trimmed(circle({0, 0, 0}, {0, 0, 1}, 1), 5.5, 5.5 + kPi / 2);
+  struct {
+    double angle, want;
+  } rows[] = {{5.5 + kPi / 2 + 0.3, 5.5 + kPi / 2}, {5.4, 5.5}, {5.5 + 1.0, 5.5 + 1.0}};
+  for (auto r : rows) {
+    const double pt[3] = {2 * std::cos(r.angle), 2 * std::sin(r.angle), 0.5};
+    CLPTEN(pt, &arc, &option, &d, foot, params, &nearest, &err);
+    ASSERT_EQ(err, 0);
+    EXPECT_NEAR(params[0], r.want, 1e-14) << r.angle;
+  }
 }
 
 TEST_F(curves, bcurve_definitions_are_checked) {

@@ -325,6 +325,23 @@ TEST_F(transforms, a_body_gets_moved_copies_of_its_geometry) {
   EXPECT_DOUBLE_EQ(psk_get(w.edge)->tolerance, 2.5e-5);  // tolerances are lengths too
 }
 
+TEST_F(transforms, rolling_back_undoes_a_move) {
+  const wire w = make_wire();
+  const int c = circle(1.0);
+  int err = 0;
+  ROLSMK(&err);
+  ASSERT_EQ(err, 0);
+  const std::string at_mark = psk_dump();
+  int tr = motions()[3].make();
+  APPTRA(&w.body, &tr, &err);
+  APPTRA(&c, &tr, &err);
+  ASSERT_EQ(err, 0);
+  EXPECT_NE(psk_dump(), at_mark);
+  ROLBLM(&err);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(psk_dump(), at_mark);
+}
+
 TEST_F(transforms, a_face_surface_shared_by_two_faces_is_moved_once) {
   const wire w = make_wire();
   int plane = 0, err = 0;
