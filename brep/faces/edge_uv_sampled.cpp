@@ -270,69 +270,10 @@ int create_edge_curve_on_plane(gco_block* block, int plane_id, int curve_id, int
   return 0;
 }
 
-namespace {
-
-// What curve_range_from_pole evaluated, for the pole-line method to use again: the curve at
-// the normalised parameters 0, 0.5 and 1, and the pole points with the box.
-struct pole_probe {
-  bool curve_ok = false;
-  double P[9];
-  bool poles_ok = false;
-  double box[4], S0[3], S1[3];
-};
-
-int range_from_pole(gco_block* block, int surface_id, int curve_id, int ucode, int vcode,
-                    double tol, int* found, double range[2], pole_probe* pr) {
-  if (!found || !range) return -1;
-  *found = 0;
-  const double f = run_options.units_factor;
-  const double tp = (f > 0.0001 && f < 10000.0) ? 0.1 / f : tol;
-  const double tn[3] = {0.0, 0.5, 1.0};
-  double* P = pr->P;
-  if (eval_gco_curve(block, curve_id, 3, tn, 1, P) != 0) return -1;
-  pr->curve_ok = true;
-  const double L = dist3(P, P + 3) + dist3(P + 3, P + 6);
-  double t0 = 0.0, t1 = 0.0;
-  if (edge_curve_range(block, curve_id, &t0, &t1) != 0) return -1;
-  const double* S0 = pr->S0;
-  const double* S1 = pr->S1;
-  if (pole_points(block, surface_id, pr->box, pr->S0, pr->S1) != 0) return -1;
-  pr->poles_ok = true;
-  int hit = 0;
-  auto test = [&](const double* S) {
-    double foot[3], s = 0.0, d = 0.0;
-    if (project_point_to_curve_tol(block, curve_id, S, tol, foot, &s, &d) != 0) return;
-    if (!(t0 < s && s < t1)) return;
-    if (!(d < tol || (d < tp && (L > 10.0 * tp || L > 100.0 * d)))) return;
-    if ((s - t0) < 0.2 * (t1 - s)) {
-      t0 = s;
-      hit = 1;
-    } else if ((t1 - s) < 0.2 * (s - t0)) {
-      t1 = s;
-      hit = 1;
-    }
-  };
-  if (ucode == 1 || ucode == 3 || vcode == 1 || vcode == 3) test(S0);
-  if (ucode == 2 || ucode == 3 || vcode == 2 || vcode == 3) test(S1);
-  if (hit) {
-    *found = 1;
-    range[0] = t0;
-    range[1] = t1;
-  }
-  return 0;
-}
-
-}  // namespace
-
-int curve_range_from_pole(gco_block* block, int surface_id, int curve_id, int ucode,
-                          int vcode, double tol, int* found, double range[2]) {
-  pole_probe pr;
-  return range_from_pole(block, surface_id, curve_id, ucode, vcode, tol, found, range, &pr);
-}
-
 int pole_line_arc_bound = 1;
 
 namespace {
+
 
 // Largest entry of O^T O - I for the arc's orientation O: how far its frame is from
 // orthonormal, which the distance bound below must allow for.
@@ -422,7 +363,83 @@ int open_arc_point_within(const gco::conic* c, const arc_window& a, double defec
   return arc_distance_within(c, defect, X, l, tp);
 }
 
+// Whether X lies, by a bound of its distance from the arc's whole circle, farther than thr
+// from wherever the arc's projection may put its foot (always on that circle): false when
+// the bound cannot tell or the arc's frame is not near orthonormal.
+bool arc_far_from(const gco::conic* c, const double* X, double thr) {
+  if (c->type != 'a' || !(c->hmajor > 0.0)) return false;
+  const double defect = frame_defect(c);
+  if (!(defect < 1e-6)) return false;
+  double l[3];
+  for (int j = 0; j < 3; ++j) {
+    l[j] = 0.0;
+    for (int i = 0; i < 3; ++i) l[j] += c->orient[i][j] * X[i];
+  }
+  return arc_distance_within(c, defect, X, l, thr) == 0;
+}
+
+// What curve_range_from_pole evaluated, for the pole-line method to use again: the curve at
+// the normalised parameters 0, 0.5 and 1, and the pole points with the box.
+struct pole_probe {
+  bool curve_ok = false;
+  double P[9];
+  bool poles_ok = false;
+  double box[4], S0[3], S1[3];
+};
+
+int range_from_pole(gco_block* block, int surface_id, int curve_id, int ucode, int vcode,
+                    double tol, int* found, double range[2], pole_probe* pr) {
+  if (!found || !range) return -1;
+  *found = 0;
+  const double f = run_options.units_factor;
+  const double tp = (f > 0.0001 && f < 10000.0) ? 0.1 / f : tol;
+  const double tn[3] = {0.0, 0.5, 1.0};
+  double* P = pr->P;
+  if (eval_gco_curve(block, curve_id, 3, tn, 1, P) != 0) return -1;
+  pr->curve_ok = true;
+  const double L = dist3(P, P + 3) + dist3(P + 3, P + 6);
+  double t0 = 0.0, t1 = 0.0;
+  if (edge_curve_range(block, curve_id, &t0, &t1) != 0) return -1;
+  const double* S0 = pr->S0;
+  const double* S1 = pr->S1;
+  if (pole_points(block, surface_id, pr->box, pr->S0, pr->S1) != 0) return -1;
+  pr->poles_ok = true;
+  // A pole point far from an arc edge's circle can hit nothing: no projection then.
+  const gco::conic* arc = edge_entity_type(block, curve_id) == GCO_CONIC
+                              ? static_cast<const gco::conic*>(gco_slot_at(block, curve_id)->record)
+                              : nullptr;
+  int hit = 0;
+  auto test = [&](const double* S) {
+    if (pole_line_arc_bound == 1 && arc && arc_far_from(arc, S, std::max(tol, tp))) return;
+    double foot[3], s = 0.0, d = 0.0;
+    if (project_point_to_curve_tol(block, curve_id, S, tol, foot, &s, &d) != 0) return;
+    if (!(t0 < s && s < t1)) return;
+    if (!(d < tol || (d < tp && (L > 10.0 * tp || L > 100.0 * d)))) return;
+    if ((s - t0) < 0.2 * (t1 - s)) {
+      t0 = s;
+      hit = 1;
+    } else if ((t1 - s) < 0.2 * (s - t0)) {
+      t1 = s;
+      hit = 1;
+    }
+  };
+  if (ucode == 1 || ucode == 3 || vcode == 1 || vcode == 3) test(S0);
+  if (ucode == 2 || ucode == 3 || vcode == 2 || vcode == 3) test(S1);
+  if (hit) {
+    *found = 1;
+    range[0] = t0;
+    range[1] = t1;
+  }
+  return 0;
+}
+
 }  // namespace
+
+int curve_range_from_pole(gco_block* block, int surface_id, int curve_id, int ucode,
+                          int vcode, double tol, int* found, double range[2]) {
+  pole_probe pr;
+  return range_from_pole(block, surface_id, curve_id, ucode, vcode, tol, found, range, &pr);
+}
 
 int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int ucode,
                              int vcode, double tol, int dirn, double* ends, gco::pcurve** out) {

@@ -152,4 +152,34 @@ TEST_F(PoleLineBoundTest, FlatterArcsThroughThePolesGetTheSameLines) {
   EXPECT_GT(refused, 0);
 }
 
+// Arcs about the sphere's centre in a meridian plane, running 0.2 past the north pole's
+// angle, of radius 5 - gap: the pole lies gap from them, either side of the pole probe's
+// reach (0.1 at unit factor 1). The range cut at the pole alike with or without the bound
+// that skips far pole points.
+TEST_F(PoleLineBoundTest, RangeFromThePoleAlikeNearAndFarFromIt) {
+  const double O[3] = {0, 0, 0}, X[3] = {1, 0, 0}, Z[3] = {0, 0, 1};
+  const double x[3] = {0.6, 0.8, 0};
+  int found_any = 0, missed_any = 0;
+  for (double gap : {0.0, 0.01, 0.0999, 0.1001, 0.3, 3.0})
+    for (double tol : {1e-3, 0.2}) {
+      surftest::surface_block sb;
+      const int sid = surftest::add_sphere(sb, 5, O, X, Z);
+      const int cid = sb.add(GCO_CONIC, surftest::arc(O, 5 - gap, x, Z, -0.3, kPi / 2 + 0.2));
+      int found[2] = {0, 0};
+      double range[2][2] = {{0, 1}, {0, 1}};
+      for (int bound : {0, 1}) {
+        const int saved = pole_line_arc_bound;
+        pole_line_arc_bound = bound;
+        EXPECT_EQ(curve_range_from_pole(&sb.b, sid, cid, 3, 0, tol, &found[bound], range[bound]),
+                  0);
+        pole_line_arc_bound = saved;
+      }
+      EXPECT_EQ(found[0], found[1]) << gap << " " << tol;
+      EXPECT_EQ(std::memcmp(range[0], range[1], sizeof range[0]), 0) << gap << " " << tol;
+      (found[1] ? found_any : missed_any) += 1;
+    }
+  EXPECT_GT(found_any, 0);
+  EXPECT_GT(missed_any, 0);
+}
+
 }  // namespace
