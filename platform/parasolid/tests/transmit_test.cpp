@@ -592,6 +592,15 @@ TEST_F(transmit, read_under_a_roll_mark_is_undone_by_rolling_back) {
   ROLSMK(&err);
   ASSERT_EQ(err, 0);
   std::vector<int> roots;
+  // A text refused only once its entities are made (a loop that does not chain) takes them
+  // away again; then a good read, undone by rolling back.
+  std::string unchained = text;
+  size_t at = unchained.find(" sense 0 link");
+  ASSERT_NE(at, std::string::npos);
+  unchained.erase(at, 8);
+  EXPECT_EQ(psk_read_bodies(unchained, &roots), PSK_ERR_BAD_TRANSMIT);
+  EXPECT_NE(psk_read_bodies_fault().find("loop does not chain"), std::string::npos);
+  EXPECT_EQ(psk_dump(), dump);
   ASSERT_EQ(psk_read_bodies(text, &roots), 0);
   ROLBLM(&err);
   EXPECT_EQ(err, 0);
@@ -727,7 +736,7 @@ TEST_F(transmit, every_malformed_text_answers_922_and_adds_nothing) {
       {"geometry built on a vertex", replaced(good, "refs 0", "refs 1 18"), "non-geometry"},
       {"fin of another edge", replaced(good, "link 8 0", "link 12 0")},
       {"loop that does not chain", replaced(good, " sense 0 link 8 0", " link 8 0"),
-       "topology: "},
+       "topology: loop does not chain"},
       {"child not naming its owner",
        replaced(good, "owner 6 link 8 0", "owner 10 link 8 0"), "does not name its parent"},
       {"attribute value count",

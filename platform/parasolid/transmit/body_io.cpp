@@ -1,5 +1,6 @@
 // Writing session bodies as the body text form and reading a text back into the session.
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -298,8 +299,15 @@ int psk_read_bodies(const std::string& text, std::vector<int>* roots) {
     if (t.recs[id - 1].cls != PSK_CLASS_BODY) continue;
     std::string problems = psk_topology_problems(tag_of[id]);
     if (!problems.empty()) {
+      // The first problem, "<tag>: <what>", named by the text's id of that entity.
       problems.erase(problems.find('\n'));
-      return undo("entity " + std::to_string(id) + ": topology: " + problems);
+      size_t colon = problems.find(": ");
+      int tag = colon == std::string::npos ? 0 : std::atoi(problems.substr(0, colon).c_str());
+      size_t at = id;
+      for (size_t k = 1; k <= n; ++k)
+        if (tag && tag_of[k] == tag && !reused[k]) at = k;
+      return undo("entity " + std::to_string(at) + ": topology: " +
+                  (colon == std::string::npos ? problems : problems.substr(colon + 2)));
     }
   }
   if (!made.empty()) st.identifier_counter[partition] = top;
