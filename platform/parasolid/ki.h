@@ -270,13 +270,15 @@ void OUTLEN(const int* entity, double* tol, int* ifail);
 // and per fault the tag of a list of three reals, its position (metres); else the lists 0.
 void CHCKEN(const int* entity, const int* nopts, const int* opts, int* count, int* states,
             int* entities, int* positions, int* ifail);
-// Mends a body by raising tolerances over its distance faults (options are not read).
-// [out] retcode 15501 when no fault remains, 15502 when others do.
+// Mends a body by raising tolerances just past its distance faults (13818, 13822, 13823;
+// option values are not read). [out] retcode 15501 when CHCKEN would find no fault
+// afterwards, 15502 when faults of other kinds remain (the tolerances stay raised).
 void MENDEN(const int* body, const int* nopts, const int* opts, int* retcode, int* ifail);
 // Reverses a body (every face, fin and loop) or one face.
 void NEGENT(const int* entity, int* ifail);
-// Replaces B-surfaces and B-curves of a body (or one face or edge) that are analytic within
-// 1e-8 m by analytic geometry; option 13681 only. [out] count of geometry replaced.
+// Replaces flat B-surfaces and straight or circular B-curves of a body (or one face or edge),
+// within 1e-8 m, by planes, lines and circles running the same way; options: the one
+// option 13681. [out] count of geometry replaced.
 void SIMPEN(const int* entity, const int* nopts, const int* opts, int* count, int* ifail);
 // Merges faces across an edge that lie on one surface with one sense, and edges meeting at
 // a vertex of their own on one curve. 0 when something merged, 48 when nothing did.
