@@ -549,7 +549,8 @@ TEST_F(transmit, assembly_reads_with_its_instances_transforms_and_shared_part) {
 }
 
 TEST_F(transmit, identifiers_already_in_the_partition_get_new_ones) {
-  std::string text = write({cube(0.1)});
+  int original = cube(0.1);
+  std::string text = write({original});
   std::vector<int> a, b;
   // Read into the session that has them: every identifier clashes and is renumbered.
   ASSERT_EQ(psk_read_bodies(text, &a), 0) << psk_read_bodies_fault();
@@ -563,6 +564,14 @@ TEST_F(transmit, identifiers_already_in_the_partition_get_new_ones) {
   int list = 0, type = PSK_LIST_INT, err = 0;
   CRLIST(&type, &list, &err);
   EXPECT_FALSE(seen.count(psk_get(list)->identifier));
+  // Another partition has none of them: there the text's identifiers are kept.
+  psk_state().current_partition = 7;
+  std::vector<int> c;
+  ASSERT_EQ(psk_read_bodies(text, &c), 0) << psk_read_bodies_fault();
+  EXPECT_EQ(psk_get(c[0])->partition, 7);
+  EXPECT_EQ(psk_get(c[0])->identifier, psk_get(original)->identifier);
+  EXPECT_NE(psk_get(a[0])->identifier, psk_get(original)->identifier);
+  for (int t : psk_body_entities(c[0])) EXPECT_EQ(psk_get(t)->partition, 7);
 }
 
 TEST_F(transmit, definitions_of_the_same_name_are_shared_or_refused) {
