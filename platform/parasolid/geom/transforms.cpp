@@ -226,12 +226,45 @@ int plan_body(mover* mv, int body, body_plan* out) {
   return 0;
 }
 
-void apply_body(mover* mv, const body_plan& bp, double scale) {
+// 1 when the moved surface's kernel normal points against the moved normal of the old one
+// (a reflection turns Su x Sv normals round, not those of planes or of axes' distance).
+int normal_turns(int old_surface, int new_surface, const psk_motion& mo) {
+  double box[4], p[3], n[3], q[3], nm[3], uv[2], foot[3], d = 0, n2[3];
+  if (psk_surface_box(old_surface, box)) return 0;
+  const double u = 0.5 * (box[0] + box[1]) + 0.123 * (box[1] - box[0]) / 2;
+  const double v = 0.5 * (box[2] + box[3]) + 0.123 * (box[3] - box[2]) / 2;
+  if (psk_surface_eval(old_surface, u, v, p, nullptr, nullptr, n)) return 0;
+  psk_move_point(mo, p, q);
+  psk_move_direction(mo, n, nm);
+  if (psk_surface_project(new_surface, q, uv, foot, &d)) return 0;
+  if (psk_surface_eval(new_surface, uv[0], uv[1], foot, nullptr, nullptr, n2)) return 0;
+  return psk_dot(n2, nm) < 0.0;
+}
+
+void apply_body(mover* mv, const body_plan& bp, const psk_motion& mo) {
   for (int t : bp.members) {
+    const int old = psk_get(t)->geom;
     psk_entity* e = psk_modify(t);
-    e->geom = mv->made[e->geom];
+    e->geom = mv->made[old];
+    // A reflection keeps faces facing out: their sense follows the moved normal.
+    if (mo.det < 0 && e->cls == PSK_CLASS_FACE && normal_turns(old, e->geom, mo))
+      e->sense = e->sense ? 0 : 1;
   }
-  for (int t : bp.toleranced) psk_modify(t)->tolerance *= scale;
+  // A reflection turns every loop round (the face stays on the same side of its fins).
+  if (mo.det < 0)
+    for (int t : psk_live_tags()) {
+      const psk_entity* x = psk_get(t);
+      if (x->body != bp.body || x->cls != PSK_CLASS_LOOP || x->kids.empty()) continue;
+      psk_entity* loop = psk_modify(t);
+      std::vector<int> fins(loop->kids.rbegin(), loop->kids.rend());
+      loop->kids = fins;
+      for (int f : fins)
+        if (psk_get(f) && psk_get(f)->cls == PSK_CLASS_FIN) {
+          psk_entity* fin = psk_modify(f);
+          fin->sense = fin->sense ? 0 : 1;
+        }
+    }
+  for (int t : bp.toleranced) psk_modify(t)->tolerance *= mo.s;
 }
 
 }  // namespace
@@ -380,7 +413,7 @@ void APPTRA(const int* entity, const int* transform, int* ifail) {
   if (!err) {
     for (const in_place& ip : moved)
       if (!err) err = apply_in_place(&mv, ip);
-    for (const body_plan& bp : bodies) apply_body(&mv, bp, mo.s);
+    for (const body_plan& bp : bodies) apply_body(&mv, bp, mo);
   }
   *ifail = psk_leave(c, err);
 }

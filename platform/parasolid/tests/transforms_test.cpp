@@ -12,6 +12,7 @@
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tokens.h"
+#include "support/ps_fixtures.h"
 
 namespace {
 
@@ -400,6 +401,101 @@ TEST_F(transforms, sp_curves_follow_their_moved_surface) {
       OUSPCU(&sp, &basis, &odim, &oorder, &on, &pts, &kn, &err);
       EXPECT_NE(basis, surf);  // a moved copy; the surface itself stays
     }
+}
+
+vec3 point_of_vertex(int v) {
+  double c[3] = {0, 0, 0};
+  int point = psk_get(v)->geom, err = 0;
+  OUTPOI(&point, c, &err);
+  EXPECT_EQ(err, 0);
+  return {c[0], c[1], c[2]};
+}
+
+// A face's outward normal (surface normal times sense) at the middle of its vertices, and
+// the turn of its first loop about it (the sign of the loop polygon's area).
+struct face_look {
+  vec3 centre, normal;
+  double turn;
+};
+face_look look(int face) {
+  face_look f{};
+  const psk_entity* fe = psk_get(face);
+  const psk_entity* loop = psk_get(fe->kids.at(0));
+  std::vector<vec3> pts;
+  for (int fin : loop->kids) {
+    const psk_entity* fi = psk_get(fin);
+    const psk_entity* edge = psk_get(fi->link[0]);
+    pts.push_back(point_of_vertex(fi->sense ? edge->link[0] : edge->link[1]));
+  }
+  for (const vec3& p : pts)
+    for (int k = 0; k < 3; ++k) f.centre[k] += p[k] / static_cast<double>(pts.size());
+  int surface = 0, sense = 0, err = 0;
+  IDSOFF(&face, &surface, &sense, &err);
+  double uv[2], at[3], n[3];
+  ENPAPS(&surface, f.centre.data(), uv, &err);
+  ENPOPS(&surface, uv, at, n, &err);
+  EXPECT_EQ(err, 0);
+  for (int k = 0; k < 3; ++k) f.normal[k] = sense ? n[k] : -n[k];
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const vec3& a = pts[i];
+    const vec3& b = pts[(i + 1) % pts.size()];
+    const vec3 c = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                    a[0] * b[1] - a[1] * b[0]};
+    f.turn += c[0] * f.normal[0] + c[1] * f.normal[1] + c[2] * f.normal[2];
+  }
+  return f;
+}
+
+TEST_F(transforms, a_mirrored_solid_faces_outwards_with_its_loops_turned_the_same_way) {
+  const double through_origin[16] = {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
+  const double in_a_plane[16] = {-1, 0, 0, 2, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (const double* m : {through_origin, in_a_plane}) {
+    fx_body b = fx_unit_cube();
+    ASSERT_EQ(b.ifail, 0);
+    std::vector<double> turns;
+    for (int f : b.faces) turns.push_back(look(f).turn);
+    int tr = 0, err = 0;
+    CRETFM(m, &tr, &err);
+    APPTRA(&b.body, &tr, &err);
+    ASSERT_EQ(err, 0);
+    vec3 centre;
+    for (int i = 0; i < 3; ++i)
+      centre[i] = 0.5 * (m[4 * i] + m[4 * i + 1] + m[4 * i + 2]) + m[4 * i + 3];
+    for (size_t i = 0; i < b.faces.size(); ++i) {
+      const face_look f = look(b.faces[i]);
+      const vec3 out = {f.centre[0] - centre[0], f.centre[1] - centre[1], f.centre[2] - centre[2]};
+      EXPECT_GT(out[0] * f.normal[0] + out[1] * f.normal[1] + out[2] * f.normal[2], 0.4) << i;
+      EXPECT_GT(f.turn * turns[i], 0.0) << i;
+    }
+    int nopts = 0, count = -1, states = 0, ents = 0, positions = 0;
+    CHCKEN(&b.body, &nopts, nullptr, &count, &states, &ents, &positions, &err);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(count, 0);
+  }
+}
+
+TEST_F(transforms, a_mirrored_face_on_a_bsurface_keeps_facing_the_same_way) {
+  // The unit square sheet, its plane replaced by the same plane as a bilinear B-surface
+  // whose Su x Sv points along -z (so the face takes sense 0 to face +z).
+  fx_body b = fx_square_sheet(1.0);
+  ASSERT_EQ(b.ifail, 0);
+  const double P[12] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0};  // u along y, v along x
+  const double K[4] = {0, 0, 1, 1};
+  int dim = 3, order = 2, cols = 2, rows = 2, zero = 0, result = 0, bs = 0, err = 0;
+  CRBSPS(&dim, &order, &order, &cols, &rows, P, K, K, &zero, &result, &bs, &err);
+  ASSERT_EQ(err, 0);
+  const int face = b.faces.at(0);
+  psk_modify(face)->geom = bs;
+  psk_modify(face)->sense = 0;
+  const vec3 before = look(face).normal;
+  ASSERT_NEAR(before[2], 1.0, 1e-12);
+  const double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};  // z -> -z
+  int tr = 0;
+  CRETFM(m, &tr, &err);
+  APPTRA(&b.body, &tr, &err);
+  ASSERT_EQ(err, 0);
+  EXPECT_NEAR(look(face).normal[2], -1.0, 1e-12);  // the mirrored normal
+  EXPECT_EQ(psk_get(face)->sense, 1);
 }
 
 }  // namespace
