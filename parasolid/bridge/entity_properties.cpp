@@ -28,8 +28,8 @@ void write_gco_tag_map_line(int gco_id, int slot_id, int tag, int status, const 
     const int info = progress_log.info;
     progress_log.info = 1;
     if (tag > 0)
-      progress_info("GCO_TAG_MAP [%s] : GCO Id [%d] HeId [%d] PS Tag [%d]\n", kind, gco_id,
-                    slot_id, tag);
+      progress_info("GCO_TAG_MAP [%s] : GCO Id [%d] HeId [%d] PS Tag [%d]\n", kind, gco_id, slot_id,
+                    tag);
     else
       progress_info("GCO_TAG_MAP [%s] : GCO Id [%d] HeId [%d] PS Tag [??]\n", kind, gco_id,
                     slot_id);
@@ -37,8 +37,8 @@ void write_gco_tag_map_line(int gco_id, int slot_id, int tag, int status, const 
   }
 
   if (status != 0) {
-    progress_error("Error in Parasolids write on gco id %d %s %d type %s\n", gco_id,
-                   label.c_str(), slot_id, kind);
+    progress_error("Error in Parasolids write on gco id %d %s %d type %s\n", gco_id, label.c_str(),
+                   slot_id, kind);
   } else if (tag > 0) {
     progress_write("INFO : gco id %d %s %d Parasolids tag %d ", gco_id, label.c_str(), slot_id,
                    tag);

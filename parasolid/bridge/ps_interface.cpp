@@ -28,7 +28,8 @@ static int create_list_ps(int type, const int* values, int count, int* list,
                           const char* fill_message) {
   *list = 0;
   CRLIST(&type, list, &ps_error_word);
-  if (ps_error_word != 0) return report_ps_error("Error %d in opening list entity\n", ps_error_word);
+  if (ps_error_word != 0)
+    return report_ps_error("Error %d in opening list entity\n", ps_error_word);
   if (count <= 0) return 0;
   const int first = 1;
   if (type == PS_LIST_TAG)

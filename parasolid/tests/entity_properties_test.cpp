@@ -1,6 +1,8 @@
 // Entity-property rows by solid slot id and the tag-map lines of written entities, read on
 // the captured run log.
 
+#include "parasolid/bridge/entity_properties.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
-#include "parasolid/bridge/entity_properties.h"
 #include "testsupport/run_log_capture.h"
 
 namespace {
@@ -95,7 +96,7 @@ TEST(entity_property_index, rows_are_found_by_solid_slot_id_up_to_the_end_row) {
   };
   entity_property_table = {row(1, 70), row(5, 40), row(9, 40), row(12, 0), row(14, 55)};
   EXPECT_EQ(find_entity_property_index(70), 0);
-  EXPECT_EQ(find_entity_property_index(40), 1);  // the first of two
+  EXPECT_EQ(find_entity_property_index(40), 1);   // the first of two
   EXPECT_EQ(find_entity_property_index(55), -1);  // beyond the end row
   EXPECT_EQ(find_entity_property_index(5), -1);   // a gco id is not a slot id
   EXPECT_EQ(find_entity_property_index(0), -1);

@@ -1,11 +1,12 @@
 // Kernel lists, error reports and the once-per-run choice of roll-mark kind.
 
+#include "parasolid/bridge/ps_interface.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "framework/run_log.h"
-#include "parasolid/bridge/ps_interface.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tokens.h"
@@ -78,7 +79,8 @@ TEST_F(ps_interface, a_failed_list_call_is_reported_with_its_code) {
     ASSERT_EQ(psk_fault(r.routine, 1, 900, 0, 0), 0);
     const int values[1] = {1};
     int list = -5;
-    const int rc = r.tags ? create_tag_list_ps(values, 1, &list) : create_int_list_ps(values, 1, &list);
+    const int rc =
+        r.tags ? create_tag_list_ps(values, 1, &list) : create_int_list_ps(values, 1, &list);
     EXPECT_EQ(rc, -1) << r.routine;
     EXPECT_EQ(ps_error_word, 900) << r.routine;
     EXPECT_EQ(log.str(), r.message) << r.routine;
