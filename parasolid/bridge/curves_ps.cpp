@@ -303,6 +303,7 @@ int create_vertex_point_ps(const gco::vertex* v, int* tag) {
 }
 
 int create_minimum_body_ps(int* point, int* body) {
+  *body = -1;
   int ifail = 0;
   CRMINO(point, &ifail);
   if (ifail != 0) return report_ps_error("Error %d in creation of minimum body\n", ifail);

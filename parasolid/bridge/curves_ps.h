@@ -48,6 +48,6 @@ int create_line_ps(const gco::string* s, int direction, int* tag);
 int create_point_ps(double x, double y, double z, int* tag);
 // CRCAPO at the vertex. [out] *tag. 0, or -1 after "Error %d in creation of vertex point\n".
 int create_vertex_point_ps(const gco::vertex* v, int* tag);
-// CRMINO on *point (the kernel replaces that word); on success its new value goes to *body.
-// 0, or -1 after "Error %d in creation of minimum body\n".
+// CRMINO on *point (the kernel replaces that word); on success its new value goes to *body,
+// which is -1 until then. 0, or -1 after "Error %d in creation of minimum body\n".
 int create_minimum_body_ps(int* point, int* body);

@@ -543,7 +543,7 @@ TEST_F(curves_ps, points_vertices_and_minimum_bodies) {
   word = vp;
   body = 77;
   EXPECT_EQ(create_minimum_body_ps(&word, &body), -1);
-  EXPECT_EQ(body, 77);
+  EXPECT_EQ(body, -1);
   EXPECT_EQ(log.str(),
             "Error 900 in creation of point from coordinates\n"
             "Error 901 in creation of vertex point\n"
