@@ -195,6 +195,7 @@ int triangulate_face_facets(face_facet_data* d) {
       expected += static_cast<std::size_t>(std::max(n + 2 * fa.nloops - 4, 0));
     }
     out.reserve(expected);
+    std::vector<polygon_triangle> tris;
     for (int f = 0; f < d->nfacets && failures < 50; ++f) {
       const facet& fa = d->facets[f];
       // Gather the (u, v) of the loops; a bad id or a short list counts as a failure.
@@ -236,8 +237,8 @@ int triangulate_face_facets(face_facet_data* d) {
         uv[2 * k] = (uv[2 * k] - lo[0]) / ext;
         uv[2 * k + 1] = sy * (uv[2 * k + 1] - lo[1]) / ext;
       }
-      std::vector<polygon_triangle> tris;
-      const int r = triangulate_polygon(uv, ids, &tris);
+      tris.clear();
+      const int r = triangulate_polygon(std::move(uv), std::move(ids), &tris);
       if (r != 0) failures += tris.empty() ? 5 : 1;
       for (const polygon_triangle& t : tris) {
         facet tri;
