@@ -2,6 +2,7 @@
 // The stand-in's session state: the entity table, the undo log of roll marks, parameters,
 // the call log and armed faults. Internal to platform/parasolid.
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,7 +75,8 @@ struct psk_session_state {
   int running = 0;
   int env = 0;
   int tag_base = 1;                  // tag of ents[0]
-  std::vector<psk_entity> ents;      // ents[tag - tag_base]
+  std::deque<psk_entity> ents;       // ents[tag - tag_base]; a deque, so that a pointer from
+                                     // psk_modify stays valid while psk_new adds entities
   std::map<int, std::pair<int, double>> params;
   std::map<int, int> behaviours;
   psk_error_callbacks callbacks;

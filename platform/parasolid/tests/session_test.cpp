@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/parasolid/core/session.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/pk.h"
 #include "platform/parasolid/standin.h"
@@ -195,6 +196,14 @@ TEST_F(session, injected_faults_change_nothing_and_are_logged) {
   for (const char* bad : {"COLIST", "COLIST:0:1", "COLIST:x:1", ":1:1", "A:1:1:1:1:1", "A:1:1,"}) {
     EXPECT_EQ(psk_fault_spec(bad), PSK_ERR_BAD_TOKEN) << bad;
   }
+}
+
+TEST_F(session, an_entity_being_changed_stays_in_place_while_others_are_made) {
+  int first = psk_new(PSK_CLASS_LIST);
+  psk_entity* e = psk_modify(first);
+  for (int i = 0; i < 5000; ++i) psk_new(PSK_CLASS_LIST);
+  e->ints.push_back(7);  // the table grew under it
+  EXPECT_EQ(psk_get(first)->ints.size(), 1u);
 }
 
 TEST_F(session, pk_arrays_are_listed_until_freed) {
