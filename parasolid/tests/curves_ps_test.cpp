@@ -336,6 +336,17 @@ TEST_F(curves_ps, a_trim_flag_is_applied_to_the_record_first) {
   double t0 = 0, t1 = 0;
   kernel_range(tag, &t0, &t1);
   expect_same_points(kernel_points(tag, spread(t0, t1, 19)), before, "trimmed");
+
+  // A trim that cannot be made is reported, marks the run, and the whole curve is made.
+  testsupport::run_log_capture log;
+  gco::pcurve* whole = make_nurbs(3, kCubic, kCubicKnots);
+  whole->trim_flag = 1;
+  whole->extents[0] = whole->extents[1] = 1.5;
+  ASSERT_EQ(create_pcurve_ps(whole, 1, &tag), 0);
+  EXPECT_TRUE(log.has("Error trimming gco curve \n"));
+  EXPECT_EQ(run_status.write_status, 1);
+  EXPECT_EQ(read_bcurve(tag).knots, kCubicKnots);
+  free_pcurve(&whole);
 }
 
 TEST_F(curves_ps, arcs_are_full_circles_unless_pstrim_trims_them) {
