@@ -274,7 +274,6 @@ int pole_line_arc_bound = 1;
 
 namespace {
 
-
 // Largest entry of O^T O - I for the arc's orientation O: how far its frame is from
 // orthonormal, which the distance bound below must allow for.
 double frame_defect(const gco::conic* c) {

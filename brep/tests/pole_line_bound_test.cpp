@@ -50,9 +50,9 @@ std::string uv_curve_bits(gco_block* b, int surface, int curve, int dir, double 
   pole_line_arc_bound = bound;
   double ends[6] = {0, 0, 0, 0, 0, 0};
   gco::pcurve* pc = nullptr;
-  const int rc = pole_line_only
-                     ? create_pole_edge_uv_line(b, surface, curve, ucode, vcode, tol, dir, ends, &pc)
-                     : create_edge_curve_uv(b, surface, curve, dir, tol, ends, &pc);
+  const int rc = pole_line_only ? create_pole_edge_uv_line(b, surface, curve, ucode, vcode, tol,
+                                                          dir, ends, &pc)
+                                : create_edge_curve_uv(b, surface, curve, dir, tol, ends, &pc);
   pole_line_arc_bound = saved;
   const std::string bits = record_bits(rc, ends, pc);
   if (pc) free_pcurve(&pc);
