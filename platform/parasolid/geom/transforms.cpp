@@ -191,7 +191,8 @@ int plan_in_place(mover* mv, int tag, in_place* out) {
   return mv->moved_def(*g, &out->def);
 }
 
-int apply_in_place(mover* mv, const in_place& ip) {
+// The moved geometry of an in-place move, derived on the moved copies of its bases.
+int derive_in_place(mover* mv, const in_place& ip, std::shared_ptr<psk_geom>* out) {
   auto g = std::make_shared<psk_geom>();
   g->cls = ip.def.cls;
   g->type = ip.def.type;
@@ -199,10 +200,8 @@ int apply_in_place(mover* mv, const in_place& ip) {
   g->reals = ip.def.reals;
   g->refs = mv->new_refs(ip.def.refs);
   int err = psk_geom_derive(g.get());
-  if (err) return err;
-  psk_modify(ip.tag)->g = std::move(g);
-  rederive_dependants(ip.tag, 0);
-  return 0;
+  if (!err) *out = std::move(g);
+  return err;
 }
 
 // The topology of a body whose geometry is replaced by moved copies.
@@ -410,9 +409,16 @@ void APPTRA(const int* entity, const int* transform, int* ifail) {
     }
   }
   if (!err) err = mv.make_all();
-  if (!err) {
-    for (const in_place& ip : moved)
-      if (!err) err = apply_in_place(&mv, ip);
+  std::vector<std::shared_ptr<psk_geom>> derived(moved.size());
+  for (size_t i = 0; !err && i < moved.size(); ++i)
+    err = derive_in_place(&mv, moved[i], &derived[i]);
+  if (err) {
+    for (auto& [old, tag] : mv.made) psk_remove(tag);
+  } else {
+    for (size_t i = 0; i < moved.size(); ++i) {
+      psk_modify(moved[i].tag)->g = std::move(derived[i]);
+      rederive_dependants(moved[i].tag, 0);
+    }
     for (const body_plan& bp : bodies) apply_body(&mv, bp, mo);
   }
   *ifail = psk_leave(c, err);
