@@ -704,65 +704,69 @@ int edge_on(int curve, double t0, double t1, int* v0 = nullptr) {
 TEST_F(curves, edges_read_out_between_their_vertices) {
   struct {
     const char* what;
-    std::function<int()> curve;
-    double t0, t1;  // vertex parameters, in the edge's direction
+    std::function<int(double)> curve;
+    double t0, t1;  // vertex parameters, in the edge's direction (lines: times the scale)
     int sense;
+    bool length_param;
   } rows[] = {
       {"line along",
-       [] {
-         return line({0, 0, 0}, {1, 1, 0});
+       [](double s) {
+         return line({0, 0, 0}, {s, s, 0});
        },
-       -0.5, 2.0, 1},
+       -0.5, 2.0, 1, true},
       {"line against",
-       [] {
-         return line({0, 0, 0}, {1, 1, 0});
+       [](double s) {
+         return line({0, s, 0}, {1, 1, 0});
        },
-       2.0, -0.5, 0},
+       2.0, -0.5, 0, true},
       {"arc across the seam",
-       [] {
-         return circle({1, 0, 0}, {0, 0, 1}, 2);
+       [](double s) {
+         return circle({s, 0, 0}, {0, 0, 1}, 2 * s);
        },
-       5.5, 1.0 + 2 * kPi, 1},
-      {"cubic against", [] { return bcurve(3, 4, kCubicP, kCubicU); }, 0.8, 0.3, 0},
+       5.5, 1.0 + 2 * kPi, 1, false},
+      {"cubic against", [](double s) { return bcurve(3, 4, scaled(kCubicP, 3, s), kCubicU); }, 0.8,
+       0.3, 0, false},
       {"ellipse",
-       [] {
-         return ellipse({0, 0, 0}, {0, 1, 0}, 3, {1, 0, 0}, 1);
+       [](double s) {
+         return ellipse({0, 0, s}, {0, 1, 0}, 3 * s, {1, 0, 0}, s);
        },
-       1.0, 4.0, 1},
+       1.0, 4.0, 1, false},
   };
-  for (auto& r : rows) {
-    SCOPED_TRACE(r.what);
-    const int curve = r.curve();
-    const int e = edge_on(curve, r.t0, r.t1);
-    vec3 a, b;
-    int err = 0;
-    ENPOPC(&curve, &r.t0, a.data(), &err);
-    ENPOPC(&curve, &r.t1, b.data(), &err);
-    double tol = 1e-6;
-    int zero = 0, dim = 0, order = 0, n = 0, pts = 0, kn = 0, props = 0;
-    OUBSED(&e, &tol, &zero, &dim, &order, &n, &pts, &kn, &props, &err);
-    ASSERT_EQ(err, 0);
-    expect_exact_bcurve(dim, order, reals_of(pts), reals_of(kn), curve, a, b, 1);
-    int which = 1, cv = 0, type = 0, sense = -1;
-    double ps[3], pe[3], ts = 0, te = 0;
-    OUGEEF(&e, &which, &cv, &type, ps, &ts, pe, &te, &sense, &err);
-    ASSERT_EQ(err, 0);
-    EXPECT_EQ(cv, curve);
-    EXPECT_EQ(sense, r.sense);
-    EXPECT_NEAR(ts, r.t0, 1e-9);
-    EXPECT_NEAR(te, r.t1, 1e-9);
-    EXPECT_LT(dist({ps[0], ps[1], ps[2]}, a), 1e-12);
-    EXPECT_LT(dist({pe[0], pe[1], pe[2]}, b), 1e-12);
-    // A fin against the edge runs from its end to its start.
-    const int fin = psk_new(PSK_CLASS_FIN);
-    psk_modify(fin)->link[0] = e;
-    psk_modify(fin)->sense = 0;
-    OUGEEF(&fin, &which, &cv, &type, ps, &ts, pe, &te, &sense, &err);
-    ASSERT_EQ(err, 0);
-    EXPECT_EQ(sense, 1 - r.sense);
-    EXPECT_LT(dist({ps[0], ps[1], ps[2]}, b), 1e-12);
-    EXPECT_LT(dist({pe[0], pe[1], pe[2]}, a), 1e-12);
-  }
+  for (auto& r : rows)
+    for (double s : kScales) {
+      SCOPED_TRACE(std::string(r.what) + " at " + std::to_string(s));
+      const int curve = r.curve(s);
+      const double t0 = r.length_param ? r.t0 * s : r.t0, t1 = r.length_param ? r.t1 * s : r.t1;
+      const int e = edge_on(curve, t0, t1);
+      vec3 a, b;
+      int err = 0;
+      ENPOPC(&curve, &t0, a.data(), &err);
+      ENPOPC(&curve, &t1, b.data(), &err);
+      double tol = 1e-6;
+      int zero = 0, dim = 0, order = 0, n = 0, pts = 0, kn = 0, props = 0;
+      OUBSED(&e, &tol, &zero, &dim, &order, &n, &pts, &kn, &props, &err);
+      ASSERT_EQ(err, 0);
+      expect_exact_bcurve(dim, order, reals_of(pts), reals_of(kn), curve, a, b, s);
+      int which = 1, cv = 0, type = 0, sense = -1;
+      double ps[3], pe[3], ts = 0, te = 0;
+      OUGEEF(&e, &which, &cv, &type, ps, &ts, pe, &te, &sense, &err);
+      ASSERT_EQ(err, 0);
+      EXPECT_EQ(cv, curve);
+      EXPECT_EQ(sense, r.sense);
+      EXPECT_NEAR(ts, t0, 1e-9 * (1 + s));
+      EXPECT_NEAR(te, t1, 1e-9 * (1 + s));
+      EXPECT_LT(dist({ps[0], ps[1], ps[2]}, a), 1e-12 * (1 + s));
+      EXPECT_LT(dist({pe[0], pe[1], pe[2]}, b), 1e-12 * (1 + s));
+      // A fin against the edge runs from its end to its start.
+      const int fin = psk_new(PSK_CLASS_FIN);
+      psk_modify(fin)->link[0] = e;
+      psk_modify(fin)->sense = 0;
+      OUGEEF(&fin, &which, &cv, &type, ps, &ts, pe, &te, &sense, &err);
+      ASSERT_EQ(err, 0);
+      EXPECT_EQ(sense, 1 - r.sense);
+      EXPECT_LT(dist({ps[0], ps[1], ps[2]}, b), 1e-12 * (1 + s));
+      EXPECT_LT(dist({pe[0], pe[1], pe[2]}, a), 1e-12 * (1 + s));
+    }
   // No curve: OUBSED 914 (the reader goes to the fins), OUGEEF 96.
   const int bare = psk_new(PSK_CLASS_EDGE);
   double tol = 1e-6, ps[3], pe[3], ts, te;
