@@ -113,7 +113,7 @@ constexpr int PSK_ENV_JT = 2;  // inside the JT stand-in: as NX
 constexpr double PSK_UNBOUNDED_LENGTH = 1000.0;
 constexpr double PSK_ON_CURVE_TOL = 1e-8;
 constexpr int PSK_BCURVE_PERIODIC = 13701;   // B-spline property: periodic (OUBSPC ...)
-constexpr int PSK_ERR_BAD_ANGLE = 1;          // rotation axis or angle unusable
+constexpr int PSK_ERR_BAD_ANGLE = 1;          // CREROT: an angle that is not a number
 constexpr int PSK_ERR_NULL_ROTATION = 32;     // ours: CREROT of a whole number of turns
 constexpr int PSK_ERR_BAD_VALUE = 120;        // a zero direction, a radius or weight <= 0 ...
 constexpr int PSK_ERR_DISCONTINUOUS_CURVE = 131;

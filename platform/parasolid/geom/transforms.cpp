@@ -297,9 +297,13 @@ void CREROT(const double point[3], const double direction[3], const double* angl
     return;
   }
   double u[3];
-  if (psk_unit_form(direction, u) || !std::isfinite(*angle) || !std::isfinite(point[0]) ||
-      !std::isfinite(point[1]) || !std::isfinite(point[2])) {
+  if (!std::isfinite(*angle)) {
     *ifail = psk_leave(c, PSK_ERR_BAD_ANGLE);
+    return;
+  }
+  if (psk_unit_form(direction, u) || !std::isfinite(point[0]) || !std::isfinite(point[1]) ||
+      !std::isfinite(point[2])) {
+    *ifail = psk_leave(c, PSK_ERR_BAD_VALUE);
     return;
   }
   // A whole number of turns is no rotation: no transform is made.

@@ -225,6 +225,9 @@ TEST_F(transforms, points_lists_and_refusals) {
   double a = 1;
   int t = 0;
   CREROT(o, o, &a, &t, &err);
+  EXPECT_EQ(err, PSK_ERR_BAD_VALUE);
+  double inf = HUGE_VAL;
+  CREROT(o, zdir, &inf, &t, &err);
   EXPECT_EQ(err, PSK_ERR_BAD_ANGLE);
   CRETRA(o, &a, &t, &err);
   EXPECT_EQ(err, PSK_ERR_BAD_VALUE);
