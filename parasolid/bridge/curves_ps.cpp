@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "brep/prep/degen_pcurve.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -14,9 +15,6 @@
 #include "geometry/curves/curve_to_pcurve.h"
 #include "parasolid/bridge/ps_interface.h"
 #include "platform/parasolid/ki.h"
-
-// Drops collapsed spans of a pcurve (brep/prep); weak until that layer provides it.
-int fix_degen_pcurve(gco::pcurve* pc, double tol) __attribute__((weak));
 
 namespace {
 
@@ -185,7 +183,7 @@ int create_pcurve_ps(gco::pcurve* pc, int direction, int* tag) {
   if (!pc) return -1;
   int ifail = 0;
   int rc = make_bcurve(pc, direction, tag, &ifail);
-  if (rc == 1 && ps_bridge_options.fix_degen && fix_degen_pcurve &&
+  if (rc == 1 && ps_bridge_options.fix_degen &&
       fix_degen_pcurve(pc, 0.00001 / run_options.units_factor) == 1)
     rc = make_bcurve(pc, direction, tag, &ifail);
   // A record the kernel cannot be given at all (no points or knots) reports -1 as its code.

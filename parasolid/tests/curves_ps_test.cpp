@@ -284,6 +284,62 @@ TEST_F(curves_ps, direction_minus_one_mirrors_the_knots_and_reverses_the_points)
   expect_same_points(kernel_points(tag, s), cb.eval(cubic, t, 0), "reversed cubic");
 }
 
+// A cubic whose first span has collapsed to a few micrometres (at units 1).
+gco::pcurve* collapsed_start_cubic() {
+  const std::vector<std::vector<double>> pts = {{0, 0, 0},    {4e-6, 0, 0}, {4e-6, 3e-6, 0},
+                                                {60, 40, 10}, {120, 0, 30}, {200, 20, 0}};
+  return make_nurbs(3, pts, {0, 0, 0, 0, 1, 2, 3, 3, 3, 3});
+}
+
+TEST_F(curves_ps, a_refused_bcurve_is_retried_once_without_its_collapsed_span) {
+  testsupport::run_log_capture log;
+  gco::pcurve* pc = collapsed_start_cubic();
+  const int id = cb.add(GCO_PCURVE, pc);
+  ASSERT_EQ(psk_fault("CRBSPC", 1, 900, 0, 0), 0);
+  int tag = 0;
+  ASSERT_EQ(create_pcurve_ps(pc, 1, &tag), 0);
+  ASSERT_EQ(count_calls("CRBSPC"), 2);
+  EXPECT_EQ(psk_calls().back().args, "dim 3 order 4 n 5");
+  EXPECT_EQ(pc->npoints, 5);  // the GCO curve stays mended
+  EXPECT_EQ(log.str(), "");
+  double t0 = 0, t1 = 0;
+  kernel_range(tag, &t0, &t1);
+  const std::vector<double> t = spread(t0, t1, 31);
+  expect_same_points(kernel_points(tag, t), cb.eval(id, t, 0), "mended");
+
+  // Refused again: one retry only, then the message.
+  gco::pcurve* again = collapsed_start_cubic();
+  psk_clear_calls();
+  ASSERT_EQ(psk_fault("CRBSPC", 1, 900, 0, 1), 0);
+  EXPECT_EQ(create_pcurve_ps(again, 1, &tag), -1);
+  EXPECT_EQ(count_calls("CRBSPC"), 2);
+  EXPECT_EQ(log.str(), "Error 900 in creation of pcurve\n");
+  free_pcurve(&again);
+}
+
+TEST_F(curves_ps, no_retry_without_fix_degen_or_without_a_change) {
+  struct row {
+    double units;  // the same numbers in inches: the span is far above 0.00001 mm
+    int fix_degen;
+  };
+  for (const row& r : {row{1.0, 0}, row{25.4, 1}}) {
+    testsupport::run_log_capture log;
+    run_options.units_factor = r.units;
+    ps_length_scale = 1000.0 / r.units;
+    ps_bridge_options.fix_degen = r.fix_degen;
+    gco::pcurve* pc = collapsed_start_cubic();
+    psk_clear_calls();
+    psk_clear_faults();
+    ASSERT_EQ(psk_fault("CRBSPC", 1, 900, 0, 0), 0);
+    int tag = 0;
+    EXPECT_EQ(create_pcurve_ps(pc, 1, &tag), -1) << r.units;
+    EXPECT_EQ(count_calls("CRBSPC"), 1) << r.units;
+    EXPECT_EQ(pc->npoints, 6) << r.units;
+    EXPECT_EQ(log.str(), "Error 900 in creation of pcurve\n");
+    free_pcurve(&pc);
+  }
+}
+
 TEST_F(curves_ps, a_rational_curve_passes_its_weights_unscaled) {
   const double centre[3] = {10, 20, 30};
   gco::conic* arc = make_arc(centre, 50.0, 0.3, 2.9, kTilted);
