@@ -43,9 +43,21 @@ void jump_test(const double* P, gco_block* block, int surface_id, double tol, do
 
 }  // namespace
 
+int point_list_closed_form = 1;
+
 int project_point_list_to_surface(const double* points, int N, gco_block* block, int surface_id,
                                   double tol, double* surface, double* uv) {
   if (N < 1) return -1;
+  // The slot and type as the single-point projection dispatches on them.
+  if (point_list_closed_form == 1 && block && surface_id >= 0 && surface_id < block->count &&
+      block->slots[surface_id].record) {
+    const void* rec = block->slots[surface_id].record;
+    const int type = *static_cast<const int32_t*>(rec);
+    if ((type == GCO_PLANE || type == GCO_CYLINDER || type == GCO_CONE || type == GCO_SPHERE ||
+         type == GCO_TORUS) &&
+        project_points_closed_form(points, N, type, rec, surface, uv) == 0)
+      return 0;
+  }
   if (N == 1) {
     if (project_point_to_surface(points, block, surface_id, tol, 0, 1, surface, uv) < 0) {
       progress_error("Error in defining normal of only point of list");

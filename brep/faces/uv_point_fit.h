@@ -8,6 +8,11 @@
 
 // [out] surface (9 N: point, dS/du, dS/dv), uv (2 N). Returns 0; -1 after an error message
 // at the first point that cannot be projected (earlier points filled).
+// On a plane, cylinder, cone, sphere or torus every point ends on its own closed form
+// whatever the walk's starts, predictions and reprojections, so the list takes the closed
+// forms directly when point_list_closed_form is 1 (the default) and the frame builds; 0
+// walks as described (tests compare the two).
+extern int point_list_closed_form;
 int project_point_list_to_surface(const double* points, int N, gco_block* block, int surface_id,
                                   double tol, double* surface, double* uv);
 
