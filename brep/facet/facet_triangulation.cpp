@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "brep/facet/triangulate.h"
 #include "gco/records/pcurve.h"
