@@ -123,8 +123,9 @@ int extend_extents_to_vertices(gco_block* block, int nvertices, std::vector<vert
   return 0;
 }
 
-int calc_edge_vertex_tolerances(gco_block* block, int solid, double* largest) {
-  *largest = 0.0;
+namespace {
+
+int edge_vertex_tolerances(gco_block* block, int solid, double* largest) {
   const bool report = std::getenv("QVC_PS_EDGES") != nullptr;
   std::vector<face_data> faces;
   std::vector<int> edge_ids, vertex_ids;
@@ -161,6 +162,18 @@ int calc_edge_vertex_tolerances(gco_block* block, int solid, double* largest) {
                        1.1 * tol);
   }
   return status;
+}
+
+}  // namespace
+
+int calc_edge_vertex_tolerances(gco_block* block, int solid, double* largest) {
+  *largest = 0.0;
+  try {
+    return edge_vertex_tolerances(block, solid, largest);
+  } catch (const std::bad_alloc&) {
+    // Without the tables there is nothing to measure; what was attached stays.
+    return -1;
+  }
 }
 
 int make_simple_face_edges(gco_block* block, int face_id) {

@@ -22,7 +22,8 @@
 // above 1e-9 is written ("edge %d error %.9f", "vertex %d error %.9f"; gco ids), edges
 // first. [out] *largest: the largest unscaled tolerance (0 without edges and vertices).
 // Returns 0, or the sum of the builders' codes (attributes still attached from what the
-// tables hold); -1 when solid is not a B-rep or open solid (nothing attached).
+// tables hold); -1 when solid is not a B-rep or open solid (nothing attached) or when
+// memory for the tables runs out.
 int calc_edge_vertex_tolerances(gco_block* block, int solid, double* largest);
 
 // For each vertex entry: each surface of the entry (planes passed over) whose range the
