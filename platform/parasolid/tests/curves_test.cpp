@@ -767,6 +767,31 @@ TEST_F(curves, edges_read_out_between_their_vertices) {
       EXPECT_LT(dist({ps[0], ps[1], ps[2]}, b), 1e-12 * (1 + s));
       EXPECT_LT(dist({pe[0], pe[1], pe[2]}, a), 1e-12 * (1 + s));
     }
+  // A fin with an SP-curve gives that curve, between the edge's vertices.
+  {
+    int plane = 0, err = 0;
+    const double o[3] = {0, 0, 0}, nz[3] = {0, 0, 1};
+    CRPLSU(o, nz, &plane, &err);
+    const double P[4] = {0.25, 0.5, 2, 1.5}, U[4] = {0, 0, 1, 1};
+    int sp = 0, dim = 2, order = 2, n = 2, zero = 0, one = 1;
+    CRSPCU(&plane, &dim, &order, &n, P, U, &zero, &one, &sp, &err);
+    ASSERT_EQ(err, 0);
+    const double t0 = 0, t1 = 1;
+    const int e = edge_on(sp, t0, t1);
+    psk_modify(e)->geom = line({0, 0, 0}, {1, 0, 0});  // the edge's own curve is another
+    const int fin = psk_new(PSK_CLASS_FIN);
+    psk_modify(fin)->link[0] = e;
+    psk_modify(fin)->geom = sp;
+    int which = 1, cv = 0, type = 0, sense = -1;
+    double ps[3], pe[3], ts = -1, te = -1;
+    OUGEEF(&fin, &which, &cv, &type, ps, &ts, pe, &te, &sense, &err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(cv, sp);
+    EXPECT_EQ(type, PSK_CURVE_SP);
+    EXPECT_EQ(sense, 1);
+    EXPECT_NEAR(ts, 0.0, 1e-12);
+    EXPECT_NEAR(te, 1.0, 1e-12);
+  }
   // No curve: OUBSED 914 (the reader goes to the fins), OUGEEF 96.
   const int bare = psk_new(PSK_CLASS_EDGE);
   double tol = 1e-6, ps[3], pe[3], ts, te;
