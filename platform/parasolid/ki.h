@@ -257,6 +257,20 @@ void IDPOFV(const int* vertex, int* point, int* ifail);
 void IDSOFF(const int* face, int* surface, int* sense, int* ifail);
 // The entity's identifier (per partition, from 1 in creation order).
 void OUIDEN(const int* entity, int* identifier, int* ifail);
+// A sheet of one face on `surface` (sense `orientation`: 1 along the surface normal, 0
+// against) from a tag list of loops, each a tag list of SP-curves (or trimmed SP-curves) of
+// that surface in order round the loop: an edge per curve, curve ends within etol merged
+// into a vertex (tolerance the gap when above the session precision). `one` must be 1 and
+// option 16303. [out] body, face and state: 16401 made; 16402 no usable loop (error 0);
+// 16403 ends miss by more than etol, 16405 an edge shorter than etol or uv loops that cross
+// or nest wrongly (both error 9007, nothing made). 914 for a tag that is not a surface.
+void CRTSFA(const int* surface, const int* orientation, const int* loops, const double* etol,
+            const double* ftol, const int* one, const int* option, int* body, int* face,
+            int* state, int* ifail);
+// Ends the kernel call in progress (a signal handler calls it while the call runs; input
+// 2): the call stops at its next checkpoint, changes nothing and answers 9006; the session
+// goes on. 0, also with no call to end; 120 for another input.
+void KABORT(const int* input, int* ifail);
 // ---- end topology ----
 
 // ---- tolerances, checks, healing, attributes ----

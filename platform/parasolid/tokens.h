@@ -182,6 +182,17 @@ constexpr int PSK_SHELL_OPEN = 3552;
 // Errors of topology routines.
 constexpr int PSK_ERR_GEOMETRY_ATTACHED = 105;   // ATTGEO: the entity has geometry already
 constexpr int PSK_ERR_ALL_FACES_IN_BODY = 969;   // PIERCE of a shell's last face
+// CRTSFA: the option it takes, its states, its errors.
+constexpr int PSK_CRTSFA_OPTION = 16303;
+constexpr int PSK_CRTSFA_OK = 16401;
+constexpr int PSK_CRTSFA_NO_LOOP = 16402;     // no usable loop (empty, or a curve off the surface)
+constexpr int PSK_CRTSFA_GAP = 16403;         // curve ends miss by more than the edge tolerance
+constexpr int PSK_CRTSFA_STATE_16404 = 16404; // ours: answered only through fault injection
+constexpr int PSK_CRTSFA_BAD_LOOPS = 16405;   // an edge shorter than the edge tolerance, or uv
+                                              // loops that cross or nest wrongly
+constexpr int PSK_ERR_INVALID_SURFACE = 914;  // CRTSFA's surface is not a surface
+constexpr int PSK_ERR_FACE_NOT_MADE = 9007;   // ours: CRTSFA made nothing; the state says why
+constexpr int PSK_KABORT_INPUT = 2;
 // ---- end topology ----
 
 // ---- tolerances, checks, healing, attributes (check/) ----
