@@ -16,6 +16,7 @@
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
 #include "gco/records/pcurve.h"
+#include "gco/records/point.h"
 #include "geometry/curves/conic_eval.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_range.h"
@@ -762,6 +763,26 @@ TEST_F(surfaces_ps, a_bent_string_generator_is_refused_by_the_kernel) {
   int tag = -1;
   EXPECT_EQ(create_surface_ps(slot(id), &kind, &tag), -1);
   EXPECT_EQ(log.str(), "Error 131 in creation of pcurve\nError in creation of tcyl generator curve\n");
+}
+
+TEST_F(surfaces_ps, a_generator_the_axis_test_cannot_read_is_reported_and_refused) {
+  // A point generator: the axis test fails (its range stays, the write status is set) and
+  // no kernel curve can be made of it.
+  testsupport::run_log_capture log;
+  auto* s = srev({0, 0, 0, 0, 0, 1}, 0.0, 1.0, gen(GCO_POINT, create_point(100, 5.0, 0.0, 0.0)));
+  ASSERT_NE(s, nullptr);
+  int tag = -1;
+  EXPECT_EQ(create_srev_ps(s, &tag), -1);
+  EXPECT_EQ(tag, 0);
+  // After the evaluator's own lines.
+  const std::string text = log.str();
+  EXPECT_NE(text.find("Error in processing for degenerate srev\n"
+                      "Error in creation of srev generator curve\n"),
+            std::string::npos);
+  EXPECT_EQ(run_status.write_status, 1);
+  EXPECT_NEAR(s->end_angle, 1.001, 1e-12);  // the part turn is widened all the same
+  EXPECT_TRUE(psk_calls().empty());
+  free_srevolution(&s);
 }
 
 TEST_F(surfaces_ps, an_unsupported_type_writes_a_blank_word_and_returns_its_code) {
