@@ -12,6 +12,7 @@ void dump_gco_brep(const gco::bsolid* brep) {
       progress_info("<int>   brep->nfaces[%d]  = %d\n", s, brep->nfaces[s]);
   // A record whose counts do not add up lists no faces rather than read past its array.
   const int nf = bsolid_face_count(brep);
-  for (int i = 0; i < nf; ++i) progress_info("<int>   brep->faceid[%3d]  = %d\n", i, brep->faceid[i]);
+  for (int i = 0; i < nf; ++i)
+    progress_info("<int>   brep->faceid[%3d]  = %d\n", i, brep->faceid[i]);
   progress_info("-------------------------------------------------\n");
 }

@@ -70,8 +70,7 @@ int check_solid_records(gco_block* block, int solid_id) {
     const int fid = s->faceid[i];
     gco::face* f = face_record(block, fid);
     if (!f) {
-      progress_error("Error - B-rep solid %d: face %d is not a face of the block\n", solid_id,
-                     fid);
+      progress_error("Error - B-rep solid %d: face %d is not a face of the block\n", solid_id, fid);
       return -1;
     }
     if (listed[static_cast<size_t>(fid)]) {
@@ -116,8 +115,8 @@ int check_solid_records(gco_block* block, int solid_id) {
 struct topology_lists {
   std::vector<int> classes;
   std::vector<std::vector<int>> kids;
-  std::vector<char> has_list;  // the entity is given a child list
-  std::vector<int> face_ids;   // face gco id per face, in identifier order
+  std::vector<char> has_list;        // the entity is given a child list
+  std::vector<int> face_ids;         // face gco id per face, in identifier order
   std::vector<int> face_first_loop;  // first loop position per face (and one past the end)
   std::vector<int> edge_ids, vertex_ids;
   int shells = 0, faces = 0, loops = 0, uses = 0;
@@ -157,8 +156,7 @@ int number_solid(gco_block* block, int solid_id, bool report_empty_loop, topolog
         lk.lone_vertex = -f->edgeptr[k];
         if (!vertex_number[static_cast<size_t>(lk.lone_vertex)]) {
           lone_order.push_back(lk.lone_vertex);
-          vertex_number[static_cast<size_t>(lk.lone_vertex)] =
-              static_cast<int>(lone_order.size());
+          vertex_number[static_cast<size_t>(lk.lone_vertex)] = static_cast<int>(lone_order.size());
         }
       } else {
         for (int u = 0; u < n; ++u) {
@@ -294,8 +292,8 @@ void print_topology_diagnostics(const topology_lists& t) {
         break;
       case PSK_CLASS_EDGE:
         if (k.size() > 1)
-          progress_info("edge [%3d] vertices -   %d %d for children of %d\n",
-                        ident - t.first_edge, k[0], k[1], ident);
+          progress_info("edge [%3d] vertices -   %d %d for children of %d\n", ident - t.first_edge,
+                        k[0], k[1], ident);
         else
           progress_info("edge [%3d] vertices -   %d for children of %d\n", ident - t.first_edge,
                         k[0], ident);
@@ -355,9 +353,8 @@ int run_crtoby(gco_block* block, int solid_id, int option, bool report_empty_loo
   int state = 0, bad_id = 0;
   CRTOBY(&option, &k->classes, &k->ids, &k->childs, &k->result, &state, &bad_id, &ps_error_word);
   if (ps_error_word != 0 || state != PSK_CRTOBY_OK) {
-    report_topology_fault_ps(ps_error_word, state, bad_id,
-                             static_cast<int>(t->vertex_ids.size()), t->vertex_ids.data(),
-                             t->last_edge_id(), block);
+    report_topology_fault_ps(ps_error_word, state, bad_id, static_cast<int>(t->vertex_ids.size()),
+                             t->vertex_ids.data(), t->last_edge_id(), block);
     return -1;
   }
   tags->assign(t->classes.size(), 0);
@@ -368,9 +365,8 @@ int run_crtoby(gco_block* block, int solid_id, int option, bool report_empty_loo
   return 0;
 }
 
-void clear_outputs(std::vector<int>* tags, std::vector<int>* edge_ids,
-                   std::vector<int>* vertex_ids, int* nfaces, int* nloops, int* nedges,
-                   int* nverts) {
+void clear_outputs(std::vector<int>* tags, std::vector<int>* edge_ids, std::vector<int>* vertex_ids,
+                   int* nfaces, int* nloops, int* nedges, int* nverts) {
   tags->clear();
   edge_ids->clear();
   vertex_ids->clear();
@@ -519,8 +515,8 @@ void dump_open_solid(gco_block* block, gco::bsolid* s) {
 }  // namespace
 
 int create_brep_topology_ps(gco_block* block, int solid_id, std::vector<int>* tags,
-                            std::vector<int>* edge_ids, std::vector<int>* vertex_ids,
-                            int* nfaces, int* nloops, int* nedges, int* nverts) {
+                            std::vector<int>* edge_ids, std::vector<int>* vertex_ids, int* nfaces,
+                            int* nloops, int* nedges, int* nverts) {
   clear_outputs(tags, edge_ids, vertex_ids, nfaces, nloops, nedges, nverts);
   topology_lists t;
   kernel_lists k;
@@ -670,16 +666,18 @@ int report_topology_fault_ps(int error_word, int state, int bad_id, int nverts,
   switch (state) {
     case 15101: progress_info("INFO : ... input is ok, valid topological body created\n"); break;
     case 15102:
-      progress_info("INFO : ... bad body identifier - either it is not the first id, is not the "
-                    "only body id, or is not present at all\n");
+      progress_info(
+          "INFO : ... bad body identifier - either it is not the first id, is not the "
+          "only body id, or is not present at all\n");
       break;
     case 15103:
       progress_info("INFO : ... duplicate entry in 'ids' integer id %d occurs more than once\n", d);
       break;
     case 15104:
-      progress_info("INFO : ... undefined child: identifier in 'childs' (%d) is not in 'ids'; this "
-                    "includes negative ids not referring to edges\n",
-                    d);
+      progress_info(
+          "INFO : ... undefined child: identifier in 'childs' (%d) is not in 'ids'; this "
+          "includes negative ids not referring to edges\n",
+          d);
       break;
     case 15105:
       progress_info(
@@ -696,24 +694,28 @@ int report_topology_fault_ps(int error_word, int state, int bad_id, int nverts,
           "INFO : ... disconnected wire %d: in a wire with two loops, the loops do not match\n", d);
       break;
     case 15113:
-      progress_info("INFO : ... invalid loop %d : the start and end vertices of the edges in a "
-                    "loop, taking sense into account, do not all match up\n",
-                    d);
+      progress_info(
+          "INFO : ... invalid loop %d : the start and end vertices of the edges in a "
+          "loop, taking sense into account, do not all match up\n",
+          d);
       break;
     case 15114:
-      progress_info("INFO : ... connected shells: two faces sharing an edge (%d) are in different "
-                    "shells\n",
-                    d);
+      progress_info(
+          "INFO : ... connected shells: two faces sharing an edge (%d) are in different "
+          "shells\n",
+          d);
       break;
     case 15115:
-      progress_info("INFO : ... disjoint shell %d : the faces in a shell are not all connected (by "
-                    "edges)\n",
-                    d);
+      progress_info(
+          "INFO : ... disjoint shell %d : the faces in a shell are not all connected (by "
+          "edges)\n",
+          d);
       break;
     case 15116:
-      progress_error("ERROR: ... non-manifold vertex %d : this will be returned where the edges at "
-                     "a vertex are not all loop-connected.\n",
-                     d);
+      progress_error(
+          "ERROR: ... non-manifold vertex %d : this will be returned where the edges at "
+          "a vertex are not all loop-connected.\n",
+          d);
       report_nonmanifold_vertex(bad_id, nverts, vertex_ids, last_edge_id, block);
       progress_error("INFO : ... The body will be created by sewing\n");
       return 0;

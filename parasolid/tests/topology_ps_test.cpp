@@ -110,8 +110,9 @@ built build_solid(gco_block* b, int type, const std::vector<std::array<double, 3
     for (size_t l = 0; l < fs.loops.size(); ++l) {
       f->nedges[l] = static_cast<int>(fs.loops[l].size());
       for (const auto& [use, dir] : fs.loops[l]) {
-        f->edgeptr[k] = use > 0 ? out.edges[static_cast<size_t>(use - 1)]
-                                : use < 0 ? -out.verts[static_cast<size_t>(-use - 1)] : 0;
+        f->edgeptr[k] = use > 0   ? out.edges[static_cast<size_t>(use - 1)]
+                        : use < 0 ? -out.verts[static_cast<size_t>(-use - 1)]
+                                  : 0;
         f->direction[k++] = dir;
         if (use > 0) edge_faces[static_cast<size_t>(use - 1)].push_back(fid);
       }
@@ -127,7 +128,8 @@ built build_solid(gco_block* b, int type, const std::vector<std::array<double, 3
   for (size_t e = 0; e < edge_ends.size(); ++e) {
     auto* er = rec<gco::edge>(b, out.edges[e]);
     er->nface = static_cast<int>(std::min<size_t>(2, edge_faces[e].size()));
-    for (int k = 0; k < 2; ++k) er->faceid[k] = k < er->nface ? edge_faces[e][static_cast<size_t>(k)] : -1;
+    for (int k = 0; k < 2; ++k)
+      er->faceid[k] = k < er->nface ? edge_faces[e][static_cast<size_t>(k)] : -1;
   }
   for (size_t vi = 0; vi < out.verts.size(); ++vi) {
     std::vector<int32_t> list;
@@ -147,9 +149,8 @@ built build_solid(gco_block* b, int type, const std::vector<std::array<double, 3
 // back, left, right, each loop running anticlockwise seen from outside. Faces listed in
 // `flipped` are stored with dirn -1: uses reversed with their directions negated, the same
 // kernel loop.
-const std::vector<std::pair<int, int>> kCubeEdges = {{0, 1}, {2, 3}, {4, 5}, {6, 7},
-                                                     {0, 2}, {1, 3}, {4, 6}, {5, 7},
-                                                     {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+const std::vector<std::pair<int, int>> kCubeEdges = {
+    {0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
 const int kCubeLoops[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                               {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
 
@@ -172,7 +173,8 @@ face_spec cube_face(int f, bool flipped) {
   if (flipped) {
     fs.dirn = -1;
     fs.loops.assign(1, {});
-    for (auto it = loop.rbegin(); it != loop.rend(); ++it) fs.loops[0].push_back({it->first, -it->second});
+    for (auto it = loop.rbegin(); it != loop.rend(); ++it)
+      fs.loops[0].push_back({it->first, -it->second});
   } else {
     fs.loops = {loop};
   }
@@ -247,8 +249,8 @@ int make_open(gco_block* scratch, topo_out* o) {
 // `shells` shells): classes by position, counts, every loop's fins (edge and sense, in child
 // order: reversed for dirn < 0, sense dirn x direction) or lone vertex, every edge's
 // vertices, and the body type.
-void expect_body_matches(gco_block* b, const std::vector<int>& faces, int shells,
-                         const topo_out& o, int type) {
+void expect_body_matches(gco_block* b, const std::vector<int>& faces, int shells, const topo_out& o,
+                         int type) {
   SCOPED_TRACE("kernel read-back");
   std::map<int, int> edge_tag, vertex_tag;  // gco id -> tag
   const int fe = o.first_edge(), fv = fe + o.edges;
@@ -269,12 +271,12 @@ void expect_body_matches(gco_block* b, const std::vector<int>& faces, int shells
   EXPECT_EQ(static_cast<int>(components(body, PSK_CLASS_VERTEX).size()), o.verts);
   for (size_t p = 0; p < o.tags.size(); ++p) {
     const int p_i = static_cast<int>(p);
-    const int want = p == 0 ? PSK_CLASS_BODY
-                     : p_i <= shells ? PSK_CLASS_SHELL
+    const int want = p == 0                    ? PSK_CLASS_BODY
+                     : p_i <= shells           ? PSK_CLASS_SHELL
                      : p_i <= shells + o.faces ? PSK_CLASS_FACE
-                     : p_i < fe ? PSK_CLASS_LOOP
-                     : p_i < fv ? PSK_CLASS_EDGE
-                                : PSK_CLASS_VERTEX;
+                     : p_i < fe                ? PSK_CLASS_LOOP
+                     : p_i < fv                ? PSK_CLASS_EDGE
+                                               : PSK_CLASS_VERTEX;
     EXPECT_EQ(entity_class(o.tags[p]), want) << "position " << p;
   }
   int loop_pos = 1 + shells + o.faces;
@@ -289,7 +291,8 @@ void expect_body_matches(gco_block* b, const std::vector<int>& faces, int shells
       EXPECT_EQ(loops[size_t(l)], loop);
       const int n = f->nedges[l];
       if (n == 1 && f->edgeptr[k] < 0) {
-        EXPECT_EQ(components(loop, PSK_CLASS_VERTEX), std::vector<int>{vertex_tag.at(-f->edgeptr[k])});
+        EXPECT_EQ(components(loop, PSK_CLASS_VERTEX),
+                  std::vector<int>{vertex_tag.at(-f->edgeptr[k])});
         EXPECT_TRUE(components(loop, PSK_CLASS_FIN).empty());
         k += n;
         continue;
@@ -450,8 +453,10 @@ TEST_F(topology_ps, open_box_is_closed_by_an_extra_face_that_is_pierced_again) {
     }
     return -1;
   };
-  EXPECT_EQ(chain, (std::vector<std::pair<int, int>>{
-                       {top_edge(4, 5), -1}, {top_edge(4, 6), 1}, {top_edge(6, 7), 1}, {top_edge(5, 7), -1}}));
+  EXPECT_EQ(
+      chain,
+      (std::vector<std::pair<int, int>>{
+          {top_edge(4, 5), -1}, {top_edge(4, 6), 1}, {top_edge(6, 7), 1}, {top_edge(5, 7), -1}}));
   // The tags leave the extra face and loop out; the body is a sheet of the five faces.
   EXPECT_EQ(o.faces, 5);
   EXPECT_EQ(o.loops, 5);
@@ -469,7 +474,8 @@ TEST_F(topology_ps, open_box_is_closed_by_an_extra_face_that_is_pierced_again) {
     }
   }
   EXPECT_EQ(pierced, 1);
-  EXPECT_TRUE(log.has("DEBUG : Processing brep (he_id = " + std::to_string(scratch.slots[0].id) + ")\n"));
+  EXPECT_TRUE(
+      log.has("DEBUG : Processing brep (he_id = " + std::to_string(scratch.slots[0].id) + ")\n"));
   EXPECT_TRUE(log.has("DEBUG : edge_cnt = 4, add_it = 1\n"));
   EXPECT_TRUE(log.has("DEBUG : Total extra faces = 1, extra loops = 1\n"));
   // The sixth face's identifier is 8 (position 7).
@@ -545,10 +551,11 @@ TEST_F(topology_ps, open_solid_dump_and_pierce_failure) {
   EXPECT_EQ(make_open(&scratch, &o), -1);
   unsetenv("QVL_DEBUG");
   // The record as it was before the extra face.
-  EXPECT_TRUE(log.has("----------- GCO BREP OBJECT STRUCTURE -----------\n"
-                      "<int>   brep->complet  = 1\n"
-                      "<int>   brep->nshells  = 1\n"
-                      "<int>   brep->nfaces[0]  = 5\n"));
+  EXPECT_TRUE(
+      log.has("----------- GCO BREP OBJECT STRUCTURE -----------\n"
+              "<int>   brep->complet  = 1\n"
+              "<int>   brep->nshells  = 1\n"
+              "<int>   brep->nfaces[0]  = 5\n"));
   EXPECT_FALSE(log.has("brep->faceid[  5]"));
   EXPECT_TRUE(log.has("Error 900 in piercing face (tag "));
   EXPECT_TRUE(o.tags.empty());
@@ -573,19 +580,23 @@ TEST_F(topology_ps, invalid_loop_names_its_identifier) {
   topo_out o;
   EXPECT_EQ(make_solid(b, t.solid, &o), -1);
   // Loops 7-10: the second face's is 8.
-  EXPECT_EQ(log.str(), fault_head(15113) +
-                           "INFO : ... invalid loop 8 : the start and end vertices of the edges in a "
-                           "loop, taking sense into account, do not all match up\n" +
-                           kSewing);
+  EXPECT_EQ(log.str(),
+            fault_head(15113) +
+                "INFO : ... invalid loop 8 : the start and end vertices of the edges in a "
+                "loop, taking sense into account, do not all match up\n" +
+                kSewing);
   EXPECT_TRUE(o.tags.empty());
   EXPECT_TRUE(o.vertex_ids.empty());
   EXPECT_EQ(o.faces + o.loops + o.edges + o.verts, 0);
+  // The lists made for the refused call stay in the session.
+  EXPECT_EQ(calls_of("CRLIST"), 1 + 1 + 4 + 4 + 6 + 3);
+  EXPECT_EQ(calls_of("DELENT"), 0);
 }
 
 // Two tetrahedra in two shells of one body, touching at one vertex.
 built touching_tetrahedra(gco_block* b) {
   const std::vector<std::array<double, 3>> p = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1},
-                                                 {1, 0, 1}, {0, 1, 1}, {0, 0, 2}};
+                                                {1, 0, 1}, {0, 1, 1}, {0, 0, 2}};
   // Tetrahedron a b c d (edges ab, ac, ad, bc, bd, cd), loops as in checkfix.
   auto tet = [](int e0) {
     const int E0 = e0 + 1, E1 = e0 + 2, E2 = e0 + 3, E3 = e0 + 4, E4 = e0 + 5, E5 = e0 + 6;
@@ -654,11 +665,13 @@ TEST_F(topology_ps, every_crtoby_state_and_error_word_has_its_line) {
     std::string line;
   };
   const row rows[] = {
-      {0, 15102, "INFO : ... bad body identifier - either it is not the first id, is not the only "
-                 "body id, or is not present at all\n"},
+      {0, 15102,
+       "INFO : ... bad body identifier - either it is not the first id, is not the only "
+       "body id, or is not present at all\n"},
       {0, 15103, "INFO : ... duplicate entry in 'ids' integer id 0 occurs more than once\n"},
-      {0, 15104, "INFO : ... undefined child: identifier in 'childs' (0) is not in 'ids'; this "
-                 "includes negative ids not referring to edges\n"},
+      {0, 15104,
+       "INFO : ... undefined child: identifier in 'childs' (0) is not in 'ids'; this "
+       "includes negative ids not referring to edges\n"},
       {0, 15105, "INFO : ... duplicate child: entity has an id (0) repeated in its child list\n"},
       {0, 15106, "INFO : ... wrong type of children of entity 0 \n"},
       {0, 15107, "INFO : ... too few children of entity 0\n"},
@@ -666,17 +679,22 @@ TEST_F(topology_ps, every_crtoby_state_and_error_word_has_its_line) {
       {0, 15109, "INFO : ... wrong type of parents of entity 0 \n"},
       {0, 15110, "INFO : ... too few parents of entity 0\n"},
       {0, 15111, "INFO : ... too many parents of entity 0\n"},
-      {0, 15112, "INFO : ... disconnected wire 0: in a wire with two loops, the loops do not match\n"},
-      {0, 15113, "INFO : ... invalid loop 0 : the start and end vertices of the edges in a loop, "
-                 "taking sense into account, do not all match up\n"},
-      {0, 15114, "INFO : ... connected shells: two faces sharing an edge (0) are in different "
-                 "shells\n"},
-      {0, 15115, "INFO : ... disjoint shell 0 : the faces in a shell are not all connected (by "
-                 "edges)\n"},
+      {0, 15112,
+       "INFO : ... disconnected wire 0: in a wire with two loops, the loops do not match\n"},
+      {0, 15113,
+       "INFO : ... invalid loop 0 : the start and end vertices of the edges in a loop, "
+       "taking sense into account, do not all match up\n"},
+      {0, 15114,
+       "INFO : ... connected shells: two faces sharing an edge (0) are in different "
+       "shells\n"},
+      {0, 15115,
+       "INFO : ... disjoint shell 0 : the faces in a shell are not all connected (by "
+       "edges)\n"},
       // Identifier 0 is no vertex of the list.
-      {0, 15116, "ERROR: ... non-manifold vertex 0 : this will be returned where the edges at a "
-                 "vertex are not all loop-connected.\n"
-                 "INFO : ... Cannot locate vertex coords - failid 0\n"},
+      {0, 15116,
+       "ERROR: ... non-manifold vertex 0 : this will be returned where the edges at a "
+       "vertex are not all loop-connected.\n"
+       "INFO : ... Cannot locate vertex coords - failid 0\n"},
       {0, 15199, "INFO : ... unexpected return code\n"},
   };
   const checkfix::tet_ids t = checkfix::add_tetrahedron(b, GCO_BSOLID);
@@ -716,15 +734,17 @@ TEST_F(topology_ps, fault_report_locates_vertices_only_inside_the_list) {
     // The first vertex: no last vertex line.
     testsupport::run_log_capture log;
     EXPECT_EQ(report_topology_fault_ps(0, 15116, 17, 2, verts, last_edge, b), 0);
-    EXPECT_TRUE(log.has("INFO : ... Vertex at 0.000000 1.000000 0.000000\n"
-                        "INFO : ... Vertex has 3 edges\n"));
+    EXPECT_TRUE(
+        log.has("INFO : ... Vertex at 0.000000 1.000000 0.000000\n"
+                "INFO : ... Vertex has 3 edges\n"));
     EXPECT_TRUE(log.has("INFO : ... Next vertex at 0.000000 0.000000 0.000000\n"));
     EXPECT_FALSE(log.has("Last vertex"));
   }
   for (int bad : {16, 19, -5}) {
     testsupport::run_log_capture log;
     EXPECT_EQ(report_topology_fault_ps(0, 15116, bad, 2, verts, last_edge, b), 0);
-    EXPECT_TRUE(log.has("INFO : ... Cannot locate vertex coords - failid " + std::to_string(bad) + "\n"));
+    EXPECT_TRUE(
+        log.has("INFO : ... Cannot locate vertex coords - failid " + std::to_string(bad) + "\n"));
     EXPECT_FALSE(log.has("Vertex at"));
   }
   {
@@ -750,7 +770,8 @@ TEST_F(topology_ps, solids_whose_records_do_not_add_up_are_refused_before_the_ke
       {"face listed twice",
        [&](gco_block* bb, const checkfix::tet_ids& t, int*) {
          rec<gco::bsolid>(bb, t.solid)->faceid[2] = t.faces[0];
-         return "Error - B-rep solid " + num(t.solid) + " lists face " + num(t.faces[0]) + " twice\n";
+         return "Error - B-rep solid " + num(t.solid) + " lists face " + num(t.faces[0]) +
+                " twice\n";
        },
        true},
       {"face id beyond the block",
@@ -804,18 +825,19 @@ TEST_F(topology_ps, solids_whose_records_do_not_add_up_are_refused_before_the_ke
        }},
       {"lone vertex naming an edge",
        [&](gco_block* bb, const checkfix::tet_ids& t, int*) {
-         checkfix::set_face_uses(bb, t.faces[3],
-                                 {{{t.edges[3], 1}, {t.edges[5], 1}, {t.edges[4], -1}},
-                                  {{-t.edges[2], 1}}});
+         checkfix::set_face_uses(
+             bb, t.faces[3],
+             {{{t.edges[3], 1}, {t.edges[5], 1}, {t.edges[4], -1}}, {{-t.edges[2], 1}}});
          return "Error - face " + num(t.faces[3]) + ": lone vertex " + num(t.edges[2]) +
                 " is not a vertex of the block\n";
        }},
       {"lone vertex beyond the block",
        [&](gco_block* bb, const checkfix::tet_ids& t, int*) {
-         checkfix::set_face_uses(bb, t.faces[3],
-                                 {{{t.edges[3], 1}, {t.edges[5], 1}, {t.edges[4], -1}},
-                                  {{INT32_MIN, 1}}});
-         return "Error - face " + num(t.faces[3]) + ": lone vertex 2147483648 is not a vertex of "
+         checkfix::set_face_uses(
+             bb, t.faces[3],
+             {{{t.edges[3], 1}, {t.edges[5], 1}, {t.edges[4], -1}}, {{INT32_MIN, 1}}});
+         return "Error - face " + num(t.faces[3]) +
+                ": lone vertex 2147483648 is not a vertex of "
                 "the block\n";
        }},
       {"loop without edges",
