@@ -195,7 +195,8 @@ int next_boundary_intersection_ordered(const grid_intersection* records, int hit
   for (; it != order.end() && records[*it].seg <= last; ++it)
     if (*it != hit) return *it;
   // None after it: the loop's first record wraps round.
-  it = std::partition_point(order.begin(), order.end(), [&](int k) { return records[k].seg < first; });
+  it = std::partition_point(order.begin(), order.end(),
+                            [&](int k) { return records[k].seg < first; });
   for (; it != order.end() && records[*it].seg <= last; ++it)
     if (*it != hit) return *it;
   return hit;
@@ -462,10 +463,10 @@ int tracer::trace_inbnd(double to, int hit, int leave, int r, std::vector<int>* 
   const int k = *side;
   const double f = *frac;
   const int s_hit = rec[hit].seg;
+  const std::size_t at = static_cast<std::size_t>(s_hit);
   const int next = !boundary_order.empty() && s_hit >= 0 && s_hit < ctx.nbpts
                        ? next_boundary_intersection_ordered(rec, hit, boundary_order,
-                                                            loop_first[static_cast<std::size_t>(s_hit)],
-                                                            loop_last[static_cast<std::size_t>(s_hit)])
+                                                            loop_first[at], loop_last[at])
                        : next_boundary_intersection(rec, ctx.n_isect, hit, flags, ctx.nbpts);
   if (diag())
     progress_info("Trace_inbnd from %f to %f, last intsect %d, next %d\n", k + f, to, hit, next);
@@ -607,11 +608,14 @@ int trace_grid_facets(const ogl_face_data& face, int sense, int nbpts, const int
       boundary_intersection_order(records->data(), n_isect, &tr.boundary_order);
       tr.loop_first.resize(static_cast<std::size_t>(nbpts));
       tr.loop_last.resize(static_cast<std::size_t>(nbpts));
-      for (int i = 0; i < nbpts; ++i)
-        tr.loop_first[static_cast<std::size_t>(i)] = i > 0 && flags[i] >= 0 ? tr.loop_first[static_cast<std::size_t>(i) - 1] : i;
-      for (int i = nbpts - 1; i >= 0; --i)
-        tr.loop_last[static_cast<std::size_t>(i)] =
-            i + 1 < nbpts && flags[i + 1] >= 0 ? tr.loop_last[static_cast<std::size_t>(i) + 1] : i;
+      for (int i = 0; i < nbpts; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        tr.loop_first[k] = i > 0 && flags[i] >= 0 ? tr.loop_first[k - 1] : i;
+      }
+      for (int i = nbpts - 1; i >= 0; --i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        tr.loop_last[k] = i + 1 < nbpts && flags[i + 1] >= 0 ? tr.loop_last[k + 1] : i;
+      }
     } catch (const std::bad_alloc&) {
       tr.boundary_order.clear();
     }

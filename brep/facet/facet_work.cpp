@@ -215,9 +215,10 @@ bool narrow_windows_binned(const double* uv, int count, double* du, double* dv, 
     cu = 2.0 * *wu;
     cv = 2.0 * *wv;
     for (int i = 0; i < count; ++i) {
-      cx[static_cast<std::size_t>(i)] = cell(uv[2 * i], lo[0], cu) + 1;
-      cy[static_cast<std::size_t>(i)] = cell(uv[2 * i + 1], lo[1], cv) + 1;
-      keyed[static_cast<std::size_t>(i)] = {key(cx[static_cast<std::size_t>(i)], cy[static_cast<std::size_t>(i)]), i};
+      const std::size_t k = static_cast<std::size_t>(i);
+      cx[k] = cell(uv[2 * i], lo[0], cu) + 1;
+      cy[k] = cell(uv[2 * i + 1], lo[1], cv) + 1;
+      keyed[k] = {key(cx[k], cy[k]), i};
     }
     std::sort(keyed.begin(), keyed.end());
   };
@@ -257,10 +258,14 @@ void limit_grid_steps(const double* uv, const int* loop_start, int count, double
   // Each point's loop, from one pass each way.
   std::vector<int> firsts(static_cast<std::size_t>(std::max(count, 0)));
   std::vector<int> ends(firsts.size());
-  for (int i = 0; i < count; ++i)
-    firsts[static_cast<std::size_t>(i)] = i > 0 && !loop_start[i] ? firsts[static_cast<std::size_t>(i) - 1] : i;
-  for (int i = count - 1; i >= 0; --i)
-    ends[static_cast<std::size_t>(i)] = i + 1 < count && !loop_start[i + 1] ? ends[static_cast<std::size_t>(i) + 1] : i + 1;
+  for (int i = 0; i < count; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    firsts[k] = i > 0 && !loop_start[i] ? firsts[k - 1] : i;
+  }
+  for (int i = count - 1; i >= 0; --i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    ends[k] = i + 1 < count && !loop_start[i + 1] ? ends[k + 1] : i + 1;
+  }
   for (int i = 0; i < count; ++i) {
     const int first = firsts[static_cast<std::size_t>(i)], end = ends[static_cast<std::size_t>(i)];
     if (end - first < 3) continue;

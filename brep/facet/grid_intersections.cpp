@@ -25,7 +25,8 @@ loop_links loop_neighbours(const int* flags, int count) {
   loop_links l;
   const std::size_t n = (std::size_t)std::max(count, 0);
   std::vector<int> first(n), end(n);
-  for (int i = 0; i < count; ++i) first[(std::size_t)i] = i > 0 && flags[i] >= 0 ? first[(std::size_t)i - 1] : i;
+  for (int i = 0; i < count; ++i)
+    first[(std::size_t)i] = i > 0 && flags[i] >= 0 ? first[(std::size_t)i - 1] : i;
   for (int i = count - 1; i >= 0; --i)
     end[(std::size_t)i] = i + 1 < count && flags[i + 1] >= 0 ? end[(std::size_t)i + 1] : i + 1;
   l.prev.resize(n);

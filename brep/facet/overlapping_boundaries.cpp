@@ -837,7 +837,8 @@ void find_uv_polyline_crossings_indexed(const double* uv, int n, int* seg1, int*
 
 int find_loops_crossing_indexed(const double* uv1, int n1, const double* uv2, int n2, int* seg1,
                                 int* seg2) {
-  if (n1 < 2 || n2 < 2 || n1 + n2 < grid_min_points) return find_loops_crossing(uv1, n1, uv2, n2, seg1, seg2);
+  if (n1 < 2 || n2 < 2 || n1 + n2 < grid_min_points)
+    return find_loops_crossing(uv1, n1, uv2, n2, seg1, seg2);
   double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
   for (const auto& [uv, n] : {std::pair<const double*, int>{uv1, n1}, {uv2, n2}})
     for (int i = 0; i < 2 * n; ++i) {
@@ -862,7 +863,8 @@ int find_loops_crossing_indexed(const double* uv1, int n1, const double* uv2, in
         if (g.mark[(std::size_t)j] == i) continue;
         g.mark[(std::size_t)j] = i;
         const double* bj = &g.box[4 * (std::size_t)j];
-        if (bj[0] <= bi[2] && bi[0] <= bj[2] && bj[1] <= bi[3] && bi[1] <= bj[3]) g.cands.push_back(j);
+        if (bj[0] <= bi[2] && bi[0] <= bj[2] && bj[1] <= bi[3] && bi[1] <= bj[3])
+          g.cands.push_back(j);
       }
     });
     std::sort(g.cands.begin(), g.cands.end());

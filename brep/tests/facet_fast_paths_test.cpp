@@ -2,10 +2,11 @@
 // the grid step windows (partners from cells), the crossings between two loops (segments
 // from cells), the grid node states (records read once into tables), the trace's next
 // intersection along the boundary (through the records in boundary order) and the point
-// inversion onto edge curves (evaluations inside the sample intervals kept per curve). Each solid fixture and each sample part that comes with Open
-// CASCADE (occt-misc) is facetted with every one of them on (from the smallest input) and
-// with every one off; the facets, points, uv and normals must agree bit for bit, and so
-// must the run log. Both runs start from a fresh block.
+// inversion onto edge curves (evaluations inside the sample intervals kept per curve).
+// Each solid fixture and each sample part that comes with Open CASCADE (occt-misc) is
+// facetted with every one of them on (from the smallest input) and with every one off; the
+// facets, points, uv and normals must agree bit for bit, and so must the run log. Both runs
+// start from a fresh block.
 #include <gtest/gtest.h>
 
 #include <TopoDS_Shape.hxx>
@@ -172,7 +173,8 @@ TEST_P(FacetFastPathsOnModels, ModelFacetsTheSameEitherWay) {
       out[pass] = facet_all(&ob.b, m.solids, faces);
       facets = out[pass].size();
     }
-    std::printf("  %s at %g of size: %zu bytes of facets and log compared\n", GetParam(), rel, facets);
+    std::printf("  %s at %g of size: %zu bytes of facets and log compared\n", GetParam(), rel,
+                facets);
     EXPECT_TRUE(out[0] == out[1]) << GetParam() << " at " << rel << " of size";
   }
 }

@@ -300,7 +300,8 @@ int pcurve_length(gco::pcurve* pc, double* length) {
   key.insert(key.end(), pc->extents, pc->extents + 2);
   for (const length_memo_entry& e : length_memo) {
     if (!e.used || e.kind != pc->kind || e.degree != pc->degree || e.npoints != pc->npoints ||
-        e.rational != pc->rational || e.trim_flag != pc->trim_flag || e.words.size() != key.size() ||
+        e.rational != pc->rational || e.trim_flag != pc->trim_flag ||
+        e.words.size() != key.size() ||
         std::memcmp(e.words.data(), key.data(), key.size() * sizeof(double)) != 0)
       continue;
     pc->rational = e.rational_after;

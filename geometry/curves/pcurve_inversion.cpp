@@ -403,8 +403,8 @@ bool memo_serves(const interior_memo& m, const gco::pcurve* pc, int parts) {
 // a curve without points, knots or table, or with a table too short to be worth it.
 interior_memo* memo_for(const gco::pcurve* pc) {
   const gco::pcurve_cache* c = pc->cache;
-  if (!c || !pc->points || !pc->knots || !c->sample_params || c->sample_count < interior_min_samples ||
-      pc->npoints < 1)
+  if (!c || !pc->points || !pc->knots || !c->sample_params ||
+      c->sample_count < interior_min_samples || pc->npoints < 1)
     return nullptr;
   const int parts = 2 * (pc->degree > 0 ? pc->degree : 1) + 2;
   for (interior_memo& m : memos)
@@ -632,12 +632,12 @@ int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, doubl
   if (!pc || !P || !foot || !param || !dist) return -1;
   int bracket = -1;
   if (pcurve_point_inversion_core(pc, P, tol, foot, param, dist, &bracket) != 0) return -1;
-  interior_memo* memo = memo_for(pc);
   const int n = pc->cache->sample_count;
   if (bracket == 0 || bracket == n) {
     wrap_param_into_trim_range(pc, param);
     return 0;
   }
+  interior_memo* memo = memo_for(pc);
   const double* t = pc->cache->sample_params;
   const double* S = pc->cache->samples;
   int nt = n;
