@@ -27,6 +27,7 @@
 #include "gco/records/vertex.h"
 #include "gco/typed_attributes.h"
 #include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_range.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_range.h"
@@ -173,6 +174,31 @@ TEST_F(EdgeVertexTol, VertexTakesEdgeSlotsUpToItsSurfaceCount) {
   EXPECT_NEAR(first_double(&fb.b, fx.vertices[1], CHECK_VERTEX_TOL), 0.0, 1e-12);
   for (int k : {0, 2, 3}) EXPECT_NEAR(first_double(&fb.b, fx.edges[k], CHECK_EDGE_TOL), 0.0, 1e-12);
   EXPECT_NEAR(largest, t1 / 1.1, 1e-15);
+}
+
+// A corner of a square plane face moved 0.005 past the end of the edge into it: that edge's
+// line is drawn out to it when every table was built, and left when one edge failed.
+TEST_F(EdgeVertexTol, WideningOnlyWithWholeTables) {
+  for (bool fail : {false, true}) {
+    SCOPED_TRACE(fail);
+    facefix::fixture_block fb;
+    const tolfix::made fx =
+        tolfix::add_planar_loop(&fb.b, {0, 0, 1, 0, 1, 1, 0, 1}, {0, 1, 2, 3});
+    auto* v2 = static_cast<gco::vertex*>(fb.b.slots[fx.vertices[2]].record);
+    v2->org[1] = 1.005;
+    auto* e1 = static_cast<gco::edge*>(fb.b.slots[fx.edges[1]].record);
+    ASSERT_EQ(e1->vertid[1], fx.vertices[2]);
+    if (fail) static_cast<gco::edge*>(fb.b.slots[fx.edges[3]].record)->curvid = fx.vertices[0];
+    testlog::captured_log log;
+    double largest = 0.0;
+    EXPECT_EQ(calc_edge_vertex_tolerances(&fb.b, fx.solid, &largest), fail ? -1 : 0);
+    const double one = 1.0;
+    double p[3];
+    ASSERT_EQ(eval_gco_curve(&fb.b, e1->curvid, 1, &one, 1, p), 0);
+    EXPECT_NEAR(p[0], 1.0, 1e-12);
+    EXPECT_NEAR(p[1], fail ? 1.0 : 1.005, 1e-12);
+    EXPECT_EQ(count_code(&fb.b, fx.vertices[2], CHECK_VERTEX_TOL), 1);
+  }
 }
 
 // An edge that cannot be measured keeps its gaps at -1 and gets EDGE_TOL 0; the others are
