@@ -141,9 +141,7 @@ int create_conic_generator_ps(const gco::conic* c, int direction, int* tag) {
   return rc;
 }
 
-int create_generator_curve_ps(gco::generator* g, int* tag) {
-  return generator_curve_ps(g, 1, tag);
-}
+int create_generator_curve_ps(gco::generator* g, int* tag) { return generator_curve_ps(g, 1, tag); }
 
 int create_psurf_as_srev_ps(gco::psurface* s, int* tag) {
   *tag = 0;
@@ -245,7 +243,8 @@ int create_srev_ps(gco::srevolution* s, int* tag) {
     CREROT(point, dir, &start, &rotation, &ifail);
     if (ifail == 0) {
       APPTRA(&curve, &rotation, &ifail);
-      if (ifail != 0) return report_ps_error("Error %d in transformation of srev generator\n", ifail);
+      if (ifail != 0)
+        return report_ps_error("Error %d in transformation of srev generator\n", ifail);
     } else if (ifail != kNoTransform) {
       return report_ps_error("Error %d in positioning of srev generator\n", ifail);
     }
@@ -311,8 +310,7 @@ int create_plane_ps(const gco::plane* p, int* tag) {
   if (!in_modeller_space(origin)) {
     const double world[3] = {0.0, 0.0, 0.0};
     double foot[3];
-    if (intersect_line_plane(world, normal, origin, normal, foot) != 0 ||
-        !in_modeller_space(foot))
+    if (intersect_line_plane(world, normal, origin, normal, foot) != 0 || !in_modeller_space(foot))
       return report_ps_error("Error %d in creation of plane - origin is outside modeller space \n",
                              PS_ERR_OUTSIDE_MODELLER_SPACE);
     for (int k = 0; k < 3; ++k) origin[k] = foot[k];

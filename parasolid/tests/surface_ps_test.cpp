@@ -61,8 +61,8 @@ gco::conic* arc(const double centre[3], const double x[3], const double y[3], do
   const double orient[9] = {x[0], y[0], z[0], x[1], y[1], z[1], x[2], y[2], z[2]};
   // vertex in the conic's own axes: orient^T centre.
   double v[3];
-  for (int k = 0; k < 3; ++k) v[k] = orient[k] * centre[0] + orient[3 + k] * centre[1] +
-                                     orient[6 + k] * centre[2];
+  for (int k = 0; k < 3; ++k)
+    v[k] = orient[k] * centre[0] + orient[3 + k] * centre[1] + orient[6 + k] * centre[2];
   return create_conic(200, v, r, a0, a1, orient);
 }
 
@@ -251,8 +251,8 @@ struct surface_case {
   int type;
   const char* kind;
   int kernel_type;
-  int normal_sign;   // kernel normal against the GCO Su x Sv
-  double box[4];     // GCO u0, u1, v0, v1 sampled
+  int normal_sign;  // kernel normal against the GCO Su x Sv
+  double box[4];    // GCO u0, u1, v0, v1 sampled
   void* (*make)();
 };
 
@@ -267,14 +267,15 @@ void* make_bicubic() {
 }
 void* make_rational_quarter() {
   const double w = std::sqrt(0.5);
-  const std::vector<double> pts = {40, 0, 0, 1, 40, 40, 0, w, 0, 40, 0, 1,
+  const std::vector<double> pts = {40, 0, 0,  1, 40, 40, 0,  w, 0, 40, 0,  1,
                                    40, 0, 30, 1, 40, 40, 30, w, 0, 40, 30, 1};
   return nurbs_surface(2, 1, 3, 2, pts, {0, 0, 1, 1}, {0, 1}, 1, kOrigin);
 }
 void* make_uniform_bspline() {
   std::vector<double> pts;
   for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 4; ++i) pts.insert(pts.end(), {8.0 * i, 9.0 * j, (i - 1.5) * (j - 1.0), 1.0});
+    for (int i = 0; i < 4; ++i)
+      pts.insert(pts.end(), {8.0 * i, 9.0 * j, (i - 1.5) * (j - 1.0), 1.0});
   return create_psurface(800, 2, 2, 4, 3, pts.data(), 0.0);
 }
 void* make_tcyl_arc_off_axis() {
@@ -286,12 +287,13 @@ void* make_tcyl_string() {
   return tcyl({0, 0, 0, 0, 10, 60}, GCO_STRING, line_string({0, 0, 0, 20, 5, 0}));
 }
 void* make_tcyl_pcurve() {
-  return tcyl({0, 0, -20, 0, 0, 30}, GCO_PCURVE,
-              nurbs_curve(3, {0, 0, 0, 1, 10, 15, 0, 1, 20, -5, 0, 1, 30, 10, 0, 1}, {0, 0, 0, 1, 1, 1}));
+  return tcyl(
+      {0, 0, -20, 0, 0, 30}, GCO_PCURVE,
+      nurbs_curve(3, {0, 0, 0, 1, 10, 15, 0, 1, 20, -5, 0, 1, 30, 10, 0, 1}, {0, 0, 0, 1, 1, 1}));
 }
 void* make_srev_pcurve() {
-  gco::pcurve* pc = nurbs_curve(3, {25, 5, 0, 1, 35, 5, 10, 1, 30, 5, 20, 1, 40, 5, 35, 1},
-                                {0, 0, 0, 2, 2, 2});
+  gco::pcurve* pc =
+      nurbs_curve(3, {25, 5, 0, 1, 35, 5, 10, 1, 30, 5, 20, 1, 40, 5, 35, 1}, {0, 0, 0, 2, 2, 2});
   return srev({5, 5, 0, 5, 5, 10}, 0.3, 2.1, gen(GCO_PCURVE, pc));
 }
 void* make_srev_arc() {
@@ -305,21 +307,20 @@ void* make_srev_full_torus() {
 }
 void* make_srev_string() {
   // Its first point on the axis.
-  return srev({0, 0, 0, 1, 0, 0}, 0.5, 2.5,
-              gen(GCO_STRING, line_string({10, 0, 0, 40, 15, 0})));
+  return srev({0, 0, 0, 1, 0, 0}, 0.5, 2.5, gen(GCO_STRING, line_string({10, 0, 0, 40, 15, 0})));
 }
 void* make_rsurf_pcurves() {
-  return rsurf(0, GCO_PCURVE,
-               nurbs_curve(3, {0, 0, 0, 1, 10, 5, 0, 1, 20, -5, 0, 1, 30, 0, 0, 1}, {0, 0, 0, 1, 1, 1}),
-               GCO_PCURVE,
-               nurbs_curve(2, {0, 0, 20, 1, 15, 10, 25, 1, 30, 0, 20, 1}, {0, 0, 3, 3}));
+  return rsurf(
+      0, GCO_PCURVE,
+      nurbs_curve(3, {0, 0, 0, 1, 10, 5, 0, 1, 20, -5, 0, 1, 30, 0, 0, 1}, {0, 0, 0, 1, 1, 1}),
+      GCO_PCURVE, nurbs_curve(2, {0, 0, 20, 1, 15, 10, 25, 1, 30, 0, 20, 1}, {0, 0, 3, 3}));
 }
 void* make_rsurf_jdir1() {
   // Curve 2 runs against curve 1: start 1 joins end 2.
-  return rsurf(1, GCO_PCURVE,
-               nurbs_curve(3, {0, 0, 0, 1, 10, 5, 0, 1, 20, -5, 0, 1, 30, 0, 0, 1}, {0, 0, 0, 1, 1, 1}),
-               GCO_PCURVE,
-               nurbs_curve(2, {30, 0, 20, 1, 15, 10, 25, 1, 0, 0, 20, 1}, {0, 0, 3, 3}));
+  return rsurf(
+      1, GCO_PCURVE,
+      nurbs_curve(3, {0, 0, 0, 1, 10, 5, 0, 1, 20, -5, 0, 1, 30, 0, 0, 1}, {0, 0, 0, 1, 1, 1}),
+      GCO_PCURVE, nurbs_curve(2, {30, 0, 20, 1, 15, 10, 25, 1, 0, 0, 20, 1}, {0, 0, 3, 3}));
 }
 void* make_rsurf_lines() {
   return rsurf(0, GCO_STRING, line_string({0, 0, 0, 10, 0, 0}), GCO_STRING,
@@ -352,7 +353,12 @@ void* make_torus() {
 
 const surface_case kCases[] = {
     {"bicubic", 7, "psurf", PSK_SURF_BSPLINE, 1, {0, 1, 0, 1}, make_bicubic},
-    {"rational quarter cylinder", 7, "psurf", PSK_SURF_BSPLINE, 1, {0, 1, 0, 1},
+    {"rational quarter cylinder",
+     7,
+     "psurf",
+     PSK_SURF_BSPLINE,
+     1,
+     {0, 1, 0, 1},
      make_rational_quarter},
     {"uniform B-spline", 7, "psurf", PSK_SURF_BSPLINE, 1, {0, 2, 0, 1}, make_uniform_bspline},
     {"tcyl arc off axis", 8, "tcyl", PSK_SURF_SWEPT, 1, {0.2, 2.5, 0, 1}, make_tcyl_arc_off_axis},
@@ -368,7 +374,12 @@ const surface_case kCases[] = {
     {"plane", 22, "plane", PSK_SURF_PLANE, 1, {-50, 80, -20, 40}, make_plane},
     {"cylinder", 31, "cylinder", PSK_SURF_CYLINDER, -1, {-10, 25, 0, kTwoPi}, make_cylinder},
     {"cone", 32, "cone", PSK_SURF_CONE, -1, {-5, 20, 0, kTwoPi}, make_cone},
-    {"cone negative angle", 32, "cone", PSK_SURF_CONE, -1, {-10, 30, 0, kTwoPi},
+    {"cone negative angle",
+     32,
+     "cone",
+     PSK_SURF_CONE,
+     -1,
+     {-10, 30, 0, kTwoPi},
      make_cone_negative},
     {"sphere", 33, "sphere", PSK_SURF_SPHERE, -1, {-1.4, 1.4, 0, kTwoPi}, make_sphere},
     {"torus", 34, "torus", PSK_SURF_TORUS, -1, {0, kTwoPi, 0, kTwoPi}, make_torus},
@@ -390,7 +401,6 @@ TEST_F(surfaces_ps, every_type_samples_onto_its_kernel_surface_with_the_intended
     EXPECT_LT(check_on_kernel(s, tag, c.normal_sign), 1e-9);
   }
 }
-
 
 // ---- psurfaces: as surfaces of revolution first ----
 
@@ -432,7 +442,7 @@ TEST_F(surfaces_ps, psurfaces_that_are_not_spun_are_b_surfaces) {
   // would have cached the surface's pole codes); (b) a C0 knot on a flat strip, not a
   // revolution; (c) a revolution whose spun surface the kernel refuses.
   const double origin[3] = {0, 0, 0};
-  const std::vector<double> strip = {0, 0, 0, 1, 10, 0, 0, 1, 20, 0, 0, 1,
+  const std::vector<double> strip = {0, 0,  0, 1, 10, 0,  0, 1, 20, 0,  0, 1,
                                      0, 10, 0, 1, 10, 10, 0, 1, 20, 10, 0, 1};
   struct row {
     const char* name;
@@ -448,10 +458,13 @@ TEST_F(surfaces_ps, psurfaces_that_are_not_spun_are_b_surfaces) {
       {"spun refused",
        [] {
          const double o[3] = {10, -5, 3};
-         return static_cast<void*>(revolved_psurface(2, {20, 0, 30, 10, 25, 25}, {0, 0, 1, 1},
-                                                     true, o));
+         return static_cast<void*>(
+             revolved_psurface(2, {20, 0, 30, 10, 25, 25}, {0, 0, 1, 1}, true, o));
        },
-       true, "CRSIPS", "Error 900 in creation of surface of revolution\n", {0, 1, 0, 4}},
+       true,
+       "CRSIPS",
+       "Error 900 in creation of surface of revolution\n",
+       {0, 1, 0, 4}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -492,7 +505,7 @@ TEST_F(surfaces_ps, the_b_surface_gets_three_values_a_point_or_four_with_the_wei
   // Weights all three times those of a quarter cylinder: the same shape, so only the
   // definition read back shows that they pass as stored.
   const double origin[3] = {100, -50, 20}, w = 3.0 * std::sqrt(0.5);
-  const std::vector<double> quarter = {40, 0, 0, 3, 40, 40, 0, w, 0, 40, 0, 3,
+  const std::vector<double> quarter = {40, 0, 0,  3, 40, 40, 0,  w, 0, 40, 0,  3,
                                        40, 0, 30, 3, 40, 40, 30, w, 0, 40, 30, 3};
   struct row {
     const char* name;
@@ -504,7 +517,8 @@ TEST_F(surfaces_ps, the_b_surface_gets_three_values_a_point_or_four_with_the_wei
                       {"non-rational", 0, {0, 0, 0, 1, 1, 1}, {0, 0, 1, 1}}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    gco::psurface* ps = nurbs_surface(2, 1, 3, 2, quarter, {0, 0, 1, 1}, {0, 1}, r.rational, origin);
+    gco::psurface* ps =
+        nurbs_surface(2, 1, 3, 2, quarter, {0, 0, 1, 1}, {0, 1}, r.rational, origin);
     int tag = 0;
     ASSERT_EQ(create_bspline_surface_ps(ps, &tag), 0);
     int dim = 0, ncols = 0, nrows = 0, uorder = 0, vorder = 0, pts = 0, uk = 0, vk = 0, props = 0,
@@ -612,7 +626,7 @@ TEST_F(surfaces_ps, a_tiny_start_angle_is_zeroed_or_used_as_minus_1e_7) {
     double start;
     double record_start;  // after the call
     int rotations;
-    const char* angle;    // CREROT's angle in the call log
+    const char* angle;  // CREROT's angle in the call log
   };
   const row rows[] = {{5e-8, 0.0, 0, nullptr}, {-5e-8, -5e-8, 1, "angle -9.9999999999999995e-08"}};
   for (const row& r : rows) {
@@ -762,7 +776,8 @@ TEST_F(surfaces_ps, a_bent_string_generator_is_refused_by_the_kernel) {
   const char* kind = nullptr;
   int tag = -1;
   EXPECT_EQ(create_surface_ps(slot(id), &kind, &tag), -1);
-  EXPECT_EQ(log.str(), "Error 131 in creation of pcurve\nError in creation of tcyl generator curve\n");
+  EXPECT_EQ(log.str(),
+            "Error 131 in creation of pcurve\nError in creation of tcyl generator curve\n");
 }
 
 TEST_F(surfaces_ps, a_generator_the_axis_test_cannot_read_is_reported_and_refused) {
@@ -809,12 +824,24 @@ TEST_F(surfaces_ps, origins_outside_modeller_space_move_to_the_world_origins_foo
   const double z[3] = {0, 0, 1}, x[3] = {1, 0, 0}, yv[3] = {0, 1, 0};
   const double far_z[3] = {600000, 0, 10000}, far_x[3] = {600000, 0, 0}, up[3] = {0, 0, 600000};
   const row rows[] = {
-      {"plane, foot inside", 22, create_plane(2500, 0, 0, 1, -10000, far_z, x, yv), 0, {0, 0, 10},
+      {"plane, foot inside",
+       22,
+       create_plane(2500, 0, 0, 1, -10000, far_z, x, yv),
+       0,
+       {0, 0, 10},
        ""},
-      {"plane, foot outside", 22, create_plane(2500, 1, 0, 0, -600000, far_x, yv, z), -1, {0, 0, 0},
+      {"plane, foot outside",
+       22,
+       create_plane(2500, 1, 0, 0, -600000, far_x, yv, z),
+       -1,
+       {0, 0, 0},
        "Error 911 in creation of plane - origin is outside modeller space \n"},
       {"cylinder, foot inside", 31, create_cylinder(3000, 15.0, up, x, z), 0, {0, 0, 0}, ""},
-      {"cylinder, foot outside", 31, create_cylinder(3000, 15.0, far_x, x, z), -1, {0, 0, 0},
+      {"cylinder, foot outside",
+       31,
+       create_cylinder(3000, 15.0, far_x, x, z),
+       -1,
+       {0, 0, 0},
        "Error 911 in creation of cylinder - origin is outside modeller space \n"},
   };
   for (const row& r : rows) {
@@ -881,7 +908,8 @@ const unit_case kUnitCases[] = {
     {"tcyl", 8,
      [](double s) -> void* {
        const double c[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-       return tcyl(scaled3({30, 40, 50, 40, 30, 95}, s), GCO_CONIC, arc(c, x, y, 25.0 * s, 0.2, 2.5));
+       return tcyl(scaled3({30, 40, 50, 40, 30, 95}, s), GCO_CONIC,
+                   arc(c, x, y, 25.0 * s, 0.2, 2.5));
      }},
     {"cone", 32,
      [](double s) -> void* {
