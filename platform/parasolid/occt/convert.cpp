@@ -1,0 +1,552 @@
+// Stand-in bodies to Open CASCADE shapes and back (see convert.h).
+
+#include "platform/parasolid/occt/convert.h"
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepGProp.hxx>
+#include <BRepLib.hxx>
+#include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <BSplCLib.hxx>
+#include <GProp_GProps.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Ellipse.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <Precision.hxx>
+#include <ShapeBuild_ReShape.hxx>
+#include <ShapeFix_Edge.hxx>
+#include <ShapeFix_Face.hxx>
+#include <Standard_Failure.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Ax3.hxx>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "gco/entity_header.h"
+#include "platform/parasolid/check/check.h"
+#include "platform/parasolid/core/session.h"
+#include "platform/parasolid/geom/store.h"
+#include "platform/parasolid/geom/surface_internal.h"
+#include "platform/parasolid/occt/records.h"
+#include "platform/parasolid/tokens.h"
+#include "platform/parasolid/topo/topo.h"
+
+namespace {
+
+constexpr double kMM = PSK_MM_PER_M;
+
+struct failure {
+  int code;
+};
+
+const gco_slot* derived(const psk_geom& g) {
+  return gco_slot_at(const_cast<gco_block*>(&g.block), g.gco_id);
+}
+
+gp_Pnt mm_point(const double p[3]) { return gp_Pnt(p[0] * kMM, p[1] * kMM, p[2] * kMM); }
+
+// Kernel (u, v) at a fraction of the box, a bounded stand-in for unbounded directions.
+void box_point(const double box[4], double fu, double fv, double* u, double* v) {
+  auto at = [](double a, double b, double f) {
+    if (b - a > 10.0) a = std::max(a, -1.0), b = std::min(b, 1.0);
+    return a + (b - a) * f;
+  };
+  *u = at(box[0], box[1], fu);
+  *v = at(box[2], box[3], fv);
+}
+
+gp_Pnt2d map_uv(const psk_occt_uv& m, double u, double v) {
+  return gp_Pnt2d(m.m[0][0] * u + m.m[0][1] * v + m.t[0], m.m[1][0] * u + m.m[1][1] * v + m.t[1]);
+}
+
+// 1 when the kernel normal of `surface` at kernel uv points where Open CASCADE's D1U x D1V
+// does at the mapped uv, 0 against, -1 when either vanishes.
+int normals_agree(int surface, const Handle(Geom_Surface)& S, const psk_occt_uv& m, double u,
+                  double v) {
+  double n[3];
+  if (psk_surface_eval(surface, u, v, nullptr, nullptr, nullptr, n)) return -1;
+  const gp_Pnt2d uv = map_uv(m, u, v);
+  gp_Pnt P;
+  gp_Vec du, dv;
+  S->D1(uv.X(), uv.Y(), P, du, dv);
+  const gp_Vec c = du.Crossed(dv);
+  const double nk = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  if (c.Magnitude() < 1e-12 || nk < 0.5) return -1;
+  const double d = (c.X() * n[0] + c.Y() * n[1] + c.Z() * n[2]) / c.Magnitude();
+  if (std::fabs(d) < 0.5) return -1;
+  return d > 0 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- to shapes
+
+struct made_edge {
+  TopoDS_Edge e;
+  bool against = false;  // the kernel edge runs against the Open CASCADE curve
+  double t0 = 0, t1 = 0;
+};
+
+struct to_shape {
+  psk_occt_source* src;
+  BRep_Builder B;
+  std::map<int, TopoDS_Vertex> vertices;
+  std::map<int, made_edge> edges;
+  std::vector<std::pair<int, TopoDS_Shape>> made;  // entity tag, shape as made
+  std::vector<TopoDS_Face> to_fix;                 // faces on closed or singular surfaces
+
+  void record(int tag, const TopoDS_Shape& s) { made.emplace_back(tag, s); }
+
+  TopoDS_Vertex vertex(int tag) {
+    auto it = vertices.find(tag);
+    if (it != vertices.end()) return it->second;
+    const psk_entity* v = psk_get(tag);
+    double p[3];
+    if (!v || !v->geom || psk_point_coords(v->geom, p)) throw failure{PSK_ERR_UNSUPPORTED};
+    TopoDS_Vertex V;
+    B.MakeVertex(V, mm_point(p), psk_tolerance_of(tag) * kMM);
+    vertices[tag] = V;
+    record(tag, V);
+    return V;
+  }
+
+  const made_edge& edge(int tag) {
+    auto it = edges.find(tag);
+    if (it != edges.end()) return it->second;
+    const psk_entity* e = psk_get(tag);
+    if (!e || !e->geom) throw failure{PSK_ERR_UNSUPPORTED};
+    Handle(Geom_Curve) C;
+    psk_occt_param pm;
+    if (int err = psk_occt_curve_of(e->geom, src, &C, &pm)) throw failure{err};
+    double a, b;
+    if (int err = psk_curve_interval(e->geom, &a, &b)) throw failure{err};
+    double pa[3], pb[3];
+    psk_curve_eval(e->geom, a, pa, nullptr);
+    psk_curve_eval(e->geom, b, pb, nullptr);
+    const double gap = std::sqrt((pa[0] - pb[0]) * (pa[0] - pb[0]) + (pa[1] - pb[1]) * (pa[1] - pb[1]) +
+                                 (pa[2] - pb[2]) * (pa[2] - pb[2]));
+    const bool closed = gap <= PSK_SESSION_PRECISION;
+    const int v0 = e->link[0], v1 = e->link[1];
+    double s0 = a, s1 = b;
+    auto param_of = [&](int vtag) {
+      double p[3], foot[3], d, t;
+      const psk_entity* v = psk_get(vtag);
+      if (!v || !v->geom || psk_point_coords(v->geom, p) ||
+          psk_curve_project(e->geom, p, &t, foot, &d))
+        throw failure{PSK_ERR_UNSUPPORTED};
+      return t;
+    };
+    if (v0 && v0 == v1) {
+      s0 = param_of(v0);
+      s1 = s0 + (b - a);
+    } else if (v0 && v1) {
+      s0 = param_of(v0);
+      s1 = param_of(v1);
+      if (s1 <= s0 && closed) s1 += b - a;  // runs on through the curve's seam
+    }
+    made_edge m;
+    m.against = s1 < s0;
+    if (m.against) std::swap(s0, s1);
+    m.t0 = pm.a * s0 + pm.b;
+    m.t1 = pm.a * s1 + pm.b;
+    B.MakeEdge(m.e, C, psk_tolerance_of(tag) * kMM);
+    B.Range(m.e, m.t0, m.t1);
+    TopoDS_Vertex first, last;
+    if (v0) {
+      first = vertex(m.against ? v1 : v0);
+      last = vertex(m.against ? v0 : v1);
+    } else {
+      B.MakeVertex(first, C->Value(m.t0), psk_tolerance_of(tag) * kMM);
+      last = first;
+    }
+    B.Add(m.e, first.Oriented(TopAbs_FORWARD));
+    B.Add(m.e, last.Oriented(TopAbs_REVERSED));
+    B.SameParameter(m.e, Standard_False);
+    record(tag, m.e);
+    return edges[tag] = m;
+  }
+
+  // The fin's SP-curve as the pcurve of its use, along the Open CASCADE edge; null when
+  // the fin has none on this surface.
+  Handle(Geom2d_Curve) fin_pcurve(const psk_entity& fin, int surface, const psk_occt_uv& m,
+                                  const Handle(Geom_Surface)& S, const made_edge& me) {
+    if (!fin.geom) return Handle(Geom2d_Curve)();
+    int err = 0;
+    const psk_geom* g = psk_geom_of(fin.geom, &err);
+    if (!g || g->type != PSK_CURVE_SP || g->refs.empty() || g->refs[0] != surface)
+      return Handle(Geom2d_Curve)();
+    const gco_slot* s = derived(*g);
+    if (!s || !s->header || s->header->type != GCO_PCURVE) return Handle(Geom2d_Curve)();
+    psk_occt_uv_map rm;
+    for (int i = 0; i < 2; ++i) {
+      rm.m[i][0] = m.m[i][0], rm.m[i][1] = m.m[i][1], rm.t[i] = m.t[i];
+    }
+    Handle(Geom2d_BSplineCurve) c2 =
+        psk_occt_uv_curve(*static_cast<const gco::pcurve*>(s->record), rm);
+    const gp_Pnt start = BRep_Tool::Pnt(TopExp::FirstVertex(me.e));
+    const gp_Pnt2d a = c2->StartPoint(), b = c2->EndPoint();
+    if (S->Value(a.X(), a.Y()).Distance(start) > S->Value(b.X(), b.Y()).Distance(start))
+      c2->Reverse();
+    TColStd_Array1OfReal knots(1, c2->NbKnots());
+    c2->Knots(knots);
+    BSplCLib::Reparametrize(me.t0, me.t1, knots);
+    c2->SetKnots(knots);
+    return c2;
+  }
+
+  TopoDS_Face face(int tag) {
+    const psk_entity* f = psk_get(tag);
+    if (!f || !f->geom) throw failure{PSK_ERR_UNSUPPORTED};
+    Handle(Geom_Surface) S;
+    psk_occt_uv m;
+    if (int err = psk_occt_surface_of(f->geom, src, &S, &m)) throw failure{err};
+    double box[4];
+    if (psk_face_uv_box(tag, box) && psk_surface_box(f->geom, box)) throw failure{PSK_ERR_UNSUPPORTED};
+    int agree = -1;
+    static const double fr[5][2] = {{0.5, 0.5}, {0.37, 0.41}, {0.73, 0.29}, {0.21, 0.83}, {0.6, 0.1}};
+    for (int k = 0; k < 5 && agree < 0; ++k) {
+      double u, v;
+      box_point(box, fr[k][0], fr[k][1], &u, &v);
+      agree = normals_agree(f->geom, S, m, u, v);
+    }
+    if (agree < 0) throw failure{PSK_ERR_UNSUPPORTED};
+    const bool forward = (f->sense == 1) == (agree == 1);
+    const double ftol = PSK_SESSION_PRECISION * kMM;
+    TopoDS_Face F;
+    const bool singular = S->IsKind(STANDARD_TYPE(Geom_SphericalSurface)) ||
+                          S->IsKind(STANDARD_TYPE(Geom_ConicalSurface)) ||
+                          S->IsKind(STANDARD_TYPE(Geom_SurfaceOfRevolution));
+    if (f->kids.empty()) {
+      // A face without loops is the whole surface: its natural bounds, the kernel box in
+      // unbounded directions.
+      double U1, U2, V1, V2;
+      S->Bounds(U1, U2, V1, V2);
+      double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+      double sb[4];
+      psk_surface_box(f->geom, sb);
+      for (int c = 0; c < 4; ++c) {
+        const gp_Pnt2d q = map_uv(m, sb[c & 1], sb[2 + (c >> 1)]);
+        lo[0] = std::min(lo[0], q.X()), hi[0] = std::max(hi[0], q.X());
+        lo[1] = std::min(lo[1], q.Y()), hi[1] = std::max(hi[1], q.Y());
+      }
+      if (Precision::IsInfinite(U1) || Precision::IsInfinite(U2)) U1 = lo[0], U2 = hi[0];
+      if (Precision::IsInfinite(V1) || Precision::IsInfinite(V2)) V1 = lo[1], V2 = hi[1];
+      BRepBuilderAPI_MakeFace mf(S, U1, U2, V1, V2, ftol);
+      if (!mf.IsDone()) throw failure{PSK_ERR_UNSUPPORTED};
+      F = mf.Face();
+    } else {
+      B.MakeFace(F, S, ftol);
+      std::map<int, int> uses;
+      for (int l : f->kids)
+        for (int fin : psk_get(l)->kids) ++uses[psk_get(fin)->link[0]];
+      std::map<int, std::array<Handle(Geom2d_Curve), 2>> pcurves;  // by edge: forward, reversed use
+      std::vector<int> bare;                                     // edges still without pcurves
+      for (int l : f->kids) {
+        const psk_entity* loop = psk_get(l);
+        if (loop->kids.empty()) {
+          if (loop->link[0]) B.Add(F, vertex(loop->link[0]).Oriented(TopAbs_INTERNAL));
+          continue;
+        }
+        TopoDS_Wire W;
+        B.MakeWire(W);
+        std::vector<int> fins = loop->kids;
+        if (!forward) std::reverse(fins.begin(), fins.end());
+        for (int fin_tag : fins) {
+          const psk_entity* fin = psk_get(fin_tag);
+          const int etag = fin->link[0];
+          const made_edge& me = edge(etag);
+          bool along = (fin->sense == 1) != me.against;
+          if (!forward) along = !along;
+          B.Add(W, me.e.Oriented(along ? TopAbs_FORWARD : TopAbs_REVERSED));
+          Handle(Geom2d_Curve) c2 = fin_pcurve(*fin, f->geom, m, S, me);
+          if (!c2.IsNull()) {
+            pcurves[etag][along ? 0 : 1] = c2;
+          } else if (std::find(bare.begin(), bare.end(), etag) == bare.end()) {
+            bare.push_back(etag);
+          }
+        }
+        W.Closed(BRep_Tool::IsClosed(W));
+        B.Add(F, W);
+      }
+      for (auto& [etag, pc] : pcurves) {
+        if (std::find(bare.begin(), bare.end(), etag) != bare.end()) continue;
+        const TopoDS_Edge& E = edges[etag].e;
+        if (uses[etag] == 2 && !pc[0].IsNull() && !pc[1].IsNull())
+          B.UpdateEdge(E, pc[0], pc[1], F, BRep_Tool::Tolerance(E));
+        else if (uses[etag] == 1)
+          B.UpdateEdge(E, pc[0].IsNull() ? pc[1] : pc[0], F, BRep_Tool::Tolerance(E));
+        else
+          bare.push_back(etag);
+      }
+      ShapeFix_Edge sfe;
+      for (int etag : bare) {
+        const TopoDS_Edge& E = edges[etag].e;
+        sfe.FixAddPCurve(E, F, uses[etag] == 2 ? Standard_True : Standard_False,
+                         BRep_Tool::Tolerance(E));
+      }
+      if (S->IsUClosed() || S->IsVClosed() || singular) to_fix.push_back(F);
+    }
+    record(tag, F);
+    return forward ? F : TopoDS::Face(F.Reversed());
+  }
+
+  TopoDS_Shell shell(int tag, std::vector<int>* loose) {
+    TopoDS_Shell Sh;
+    B.MakeShell(Sh);
+    for (int k : psk_get(tag)->kids) {
+      const psk_entity* e = psk_get(k);
+      if (e->cls == PSK_CLASS_FACE) {
+        if (e->geom) B.Add(Sh, face(k));
+      } else {
+        loose->push_back(k);
+      }
+    }
+    Sh.Closed(BRep_Tool::IsClosed(Sh));
+    record(tag, Sh);
+    return Sh;
+  }
+
+  TopoDS_Shape body(int tag) {
+    int err = 0;
+    const psk_entity* b = psk_get_class(tag, PSK_CLASS_BODY, &err);
+    if (!b) throw failure{err};
+    TopoDS_Compound extra;
+    B.MakeCompound(extra);
+    bool has_extra = false;
+    std::vector<int> loose;
+    TopoDS_Shape result;
+    if (b->type == PSK_BODY_WIRE) {
+      TopoDS_Wire W;
+      B.MakeWire(W);
+      for (int t : psk_body_entities(tag))
+        if (psk_get(t)->cls == PSK_CLASS_EDGE) B.Add(W, edge(t).e);
+      W.Closed(BRep_Tool::IsClosed(W));
+      result = W;
+    } else if (b->type == PSK_BODY_MINIMUM) {
+      for (int t : psk_body_entities(tag))
+        if (psk_get(t)->cls == PSK_CLASS_VERTEX) result = vertex(t);
+      if (result.IsNull()) throw failure{PSK_ERR_UNSUPPORTED};
+    } else {
+      std::vector<TopoDS_Shell> shells;
+      for (int s : psk_body_shells(tag)) shells.push_back(shell(s, &loose));
+      if (b->type == PSK_BODY_SOLID) {
+        TopoDS_Solid So;
+        B.MakeSolid(So);
+        for (const TopoDS_Shell& Sh : shells) B.Add(So, Sh);
+        result = So;
+      } else if (shells.size() == 1) {
+        result = shells[0];
+      } else {
+        TopoDS_Compound C;
+        B.MakeCompound(C);
+        for (const TopoDS_Shell& Sh : shells) B.Add(C, Sh);
+        result = C;
+      }
+    }
+    for (int k : loose) {
+      const psk_entity* e = psk_get(k);
+      if (e->cls == PSK_CLASS_EDGE) B.Add(extra, edge(k).e), has_extra = true;
+      if (e->cls == PSK_CLASS_VERTEX) B.Add(extra, vertex(k)), has_extra = true;
+    }
+    if (has_extra) {
+      B.Add(extra, result);
+      result = extra;
+    }
+    record(tag, result);
+    return result;
+  }
+
+  // Healing may put a face or edge on a copy of its geometry: the copy keeps the tag.
+  void keep_geometry(int tag, const TopoDS_Shape& now) {
+    const psk_entity* e = psk_get(tag);
+    if (!e || !e->geom) return;
+    TopLoc_Location loc;
+    if (now.ShapeType() == TopAbs_FACE && src->surfaces.count(e->geom)) {
+      Handle(Geom_Surface) S = BRep_Tool::Surface(TopoDS::Face(now), loc);
+      while (S->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface)))
+        S = Handle(Geom_RectangularTrimmedSurface)::DownCast(S)->BasisSurface();
+      const Handle(Geom_Surface)& was = src->surfaces[e->geom].first;
+      if (!loc.IsIdentity() || S == was || src->geom.count(S.get())) return;
+      for (double f : {0.13, 0.5, 0.77})
+        if (S->Value(f, 1.0 - f).Distance(was->Value(f, 1.0 - f)) > 1e-9) return;
+      src->geom.emplace(S.get(), e->geom);
+      src->kept.push_back(S);
+    } else if (now.ShapeType() == TopAbs_EDGE && src->curves.count(e->geom)) {
+      double f0, f1;
+      Handle(Geom_Curve) C = BRep_Tool::Curve(TopoDS::Edge(now), loc, f0, f1);
+      if (C.IsNull()) return;
+      while (C->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+        C = Handle(Geom_TrimmedCurve)::DownCast(C)->BasisCurve();
+      const Handle(Geom_Curve)& was = src->curves[e->geom].first;
+      if (!loc.IsIdentity() || C == was || src->geom.count(C.get())) return;
+      for (double f : {0.13, 0.5, 0.77}) {
+        const double t = f0 + (f1 - f0) * f;
+        if (C->Value(t).Distance(was->Value(t)) > 1e-9) return;
+      }
+      src->geom.emplace(C.get(), e->geom);
+      src->kept.push_back(C);
+    }
+  }
+
+  // Seams and natural bounds on closed and singular surfaces, then same parameter.
+  TopoDS_Shape finish(const TopoDS_Shape& shape) {
+    Handle(ShapeBuild_ReShape) ctx = new ShapeBuild_ReShape;
+    for (const TopoDS_Face& F : to_fix) {
+      ShapeFix_Face sff;
+      sff.SetContext(ctx);
+      sff.Init(TopoDS::Face(ctx->Apply(F)));
+      sff.SetPrecision(PSK_SESSION_PRECISION * kMM);
+      sff.FixOrientationMode() = 0;
+      sff.FixSplitFaceMode() = 0;
+      sff.Perform();
+    }
+    TopoDS_Shape out = to_fix.empty() ? shape : ctx->Apply(shape);
+    BRepLib::SameParameter(out, PSK_SESSION_PRECISION * kMM, Standard_True);
+    for (auto& [tag, s] : made) {
+      TopoDS_Shape now = to_fix.empty() ? s : ctx->Apply(s);
+      if (now.IsNull() || now.ShapeType() != s.ShapeType()) continue;
+      if (!now.IsSame(s)) keep_geometry(tag, now);
+      if (!src->tags.IsBound(now)) {
+        src->tags.Bind(now, tag);
+        src->shapes.Add(now);
+        src->shape_tags.push_back(tag);
+      }
+    }
+    return out;
+  }
+};
+
+int catching(const std::function<int()>& f) {
+  try {
+    return f();
+  } catch (const failure& e) {
+    return e.code ? e.code : PSK_ERR_UNSUPPORTED;
+  } catch (const Standard_Failure&) {
+    return PSK_ERR_UNSUPPORTED;
+  }
+}
+
+}  // namespace
+
+int psk_occt_surface_of(int surface, psk_occt_source* src, Handle(Geom_Surface)* s,
+                        psk_occt_uv* map) {
+  int err = 0;
+  const psk_geom* g = psk_geom_of(surface, &err);
+  if (!g) return err;
+  if (g->cls != PSK_CLASS_SURFACE) return PSK_ERR_WRONG_CLASS;
+  if (src) {
+    auto it = src->surfaces.find(surface);
+    if (it != src->surfaces.end()) {
+      *s = it->second.first;
+      *map = it->second.second;
+      return 0;
+    }
+  }
+  psk_occt_uv_map rm;
+  Handle(Geom_Surface) S = psk_occt_surface(const_cast<gco_block*>(&g->block), g->gco_id, &rm);
+  psk_uv_map km;
+  if (S.IsNull() || psk_surface_uv_map(*g, &km)) return PSK_ERR_UNSUPPORTED;
+  for (int i = 0; i < 2; ++i) {
+    map->m[i][0] = rm.m[i][0] * km.su;
+    map->m[i][1] = rm.m[i][1] * km.sv;
+    map->t[i] = rm.m[i][0] * km.ou + rm.m[i][1] * km.ov + rm.t[i];
+  }
+  *s = S;
+  if (src) {
+    src->surfaces[surface] = {S, *map};
+    src->geom.emplace(S.get(), surface);
+  }
+  return 0;
+}
+
+int psk_occt_curve_of(int curve, psk_occt_source* src, Handle(Geom_Curve)* c,
+                      psk_occt_param* map) {
+  int err = 0;
+  const psk_geom* g = psk_geom_of(curve, &err);
+  if (!g) return err;
+  if (g->cls != PSK_CLASS_CURVE) return PSK_ERR_WRONG_CLASS;
+  if (src) {
+    auto it = src->curves.find(curve);
+    if (it != src->curves.end()) {
+      *c = it->second.first;
+      *map = it->second.second;
+      return 0;
+    }
+  }
+  const psk_geom* base = g;
+  if (g->type == PSK_CURVE_TRIMMED) {
+    if (g->basis.empty()) return PSK_ERR_UNSUPPORTED;
+    base = g->basis[0].get();
+  }
+  Handle(Geom_Curve) C;
+  psk_occt_param pm;
+  if (base->type == PSK_CURVE_LINE) {
+    const double* r = base->reals.data();
+    // The kernel's parameter is the distance along the unit direction.
+    C = new Geom_Line(mm_point(r), gp_Dir(r[3], r[4], r[5]));
+    pm.a = kMM;
+  } else if (base->type == PSK_CURVE_CIRCLE || base->type == PSK_CURVE_ELLIPSE ||
+             base->type == PSK_CURVE_BSPLINE) {
+    const gco_slot* s = derived(*base);
+    if (s && s->header) C = psk_occt_curve(s->header->type, s->record);
+  }
+  if (C.IsNull()) return PSK_ERR_UNSUPPORTED;
+  *c = C;
+  *map = pm;
+  if (src) {
+    src->curves[curve] = {C, pm};
+    src->geom.emplace(C.get(), curve);
+  }
+  return 0;
+}
+
+int psk_occt_from_bodies(const std::vector<int>& bodies, psk_occt_source* src,
+                         TopoDS_Shape* shape) {
+  return catching([&]() {
+    to_shape ts{src, BRep_Builder(), {}, {}, {}, {}};
+    TopoDS_Shape result;
+    if (bodies.size() == 1) {
+      result = ts.body(bodies[0]);
+    } else {
+      TopoDS_Compound C;
+      ts.B.MakeCompound(C);
+      for (int b : bodies) ts.B.Add(C, ts.body(b));
+      result = C;
+    }
+    *shape = ts.finish(result);
+    return 0;
+  });
+}
+
+int psk_occt_from_body(int body, psk_occt_source* src, TopoDS_Shape* shape) {
+  return psk_occt_from_bodies({body}, src, shape);
+}
