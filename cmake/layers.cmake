@@ -1,22 +1,28 @@
 # One static library per layer; its sources are the .cpp files of the layer folder and
-# its sub-folders, less tests/, fuzz/ and bench/.
+# its sub-folders, less tests/, fuzz/ and bench/. An optional EXCLUDE <sub-folder> keeps a
+# sub-folder that is a library of its own out of the layer's.
 
 function(cad_layer_library name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 layer "" "EXCLUDE" "")
+  set(libs ${layer_UNPARSED_ARGUMENTS})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/(tests|fuzz|bench)/")
+  if(layer_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${dir}/${layer_EXCLUDE}/")
+  endif()
   if(NOT srcs)
     # A layer with no code yet still names its place in the stack.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    if(ARGN)
-      target_link_libraries(${name} INTERFACE ${ARGN})
+    if(libs)
+      target_link_libraries(${name} INTERFACE ${libs})
     endif()
     return()
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  if(ARGN)
-    target_link_libraries(${name} PUBLIC ${ARGN})
+  if(libs)
+    target_link_libraries(${name} PUBLIC ${libs})
   endif()
 endfunction()
 
