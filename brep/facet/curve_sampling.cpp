@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "brep/faces/point_refinement.h"
 #include "framework/options.h"
@@ -105,7 +109,119 @@ bool derivs_at(const nurbs_view& v, double t, int* first, double* d1, double* d2
   return true;
 }
 
+// The sampler's derivative calls on one view, in call order: each call's parameter and
+// span hint in, and what derivs_at gave for them. The sampler's parameters and hints do
+// not depend on the tolerance, so the runs of a run's count and its points (at two
+// tolerances) on one curve ask the same; a call whose parameter and hint match the kept
+// one's (bits compared) takes its answer, any other is evaluated (and kept).
+struct derivs_call {
+  double t = 0.0;
+  int first_in = 0, first_out = 0;
+  bool ok = false;
+  double d1[3] = {0, 0, 0}, d2[3] = {0, 0, 0};
+};
+
+struct derivs_memo {
+  int n = 0, p = 0, K = 0, rational = 0;
+  double d = 0.0, e = 0.0;
+  std::vector<double> pts, w, U;
+  std::vector<derivs_call> calls;
+};
+
+// Every curve of a run (a facetting run counts all its edges' points before it places
+// them), found by a hash of the view; more than kDerivsMemos curves start it afresh.
+constexpr std::size_t kDerivsMemos = 4096;
+thread_local std::vector<derivs_memo> derivs_memos;
+thread_local std::unordered_multimap<std::uint64_t, std::size_t> derivs_index;
+
+std::uint64_t hash_words(std::uint64_t h, const void* data, std::size_t bytes) {
+  const unsigned char* b = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < bytes; ++i) h = (h ^ b[i]) * 1099511628211ULL;
+  return h;
+}
+
+std::uint64_t view_hash(const nurbs_view& v) {
+  std::uint64_t h = 1469598103934665603ULL;
+  const int ints[4] = {v.n, v.p, v.K, v.rational};
+  h = hash_words(h, ints, sizeof ints);
+  h = hash_words(h, v.pts.data(), v.pts.size() * sizeof(double));
+  h = hash_words(h, v.w.data(), v.w.size() * sizeof(double));
+  return hash_words(h, v.U.data(), v.U.size() * sizeof(double));
+}
+
+bool same_doubles(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The memo kept for a view like v (every field compared), else a fresh one recording it.
+derivs_memo* derivs_memo_for(const nurbs_view& v) {
+  const std::uint64_t h = view_hash(v);
+  for (auto [it, end] = derivs_index.equal_range(h); it != end; ++it) {
+    derivs_memo& m = derivs_memos[it->second];
+    if (m.n == v.n && m.p == v.p && m.K == v.K && m.rational == v.rational &&
+        same_bits(m.d, v.d) && same_bits(m.e, v.e) && same_doubles(m.pts, v.pts) &&
+        same_doubles(m.w, v.w) && same_doubles(m.U, v.U))
+      return &m;
+  }
+  if (derivs_memos.size() >= kDerivsMemos) reset_curve_sampling_memo();
+  derivs_index.emplace(h, derivs_memos.size());
+  derivs_memos.emplace_back();
+  derivs_memo& m = derivs_memos.back();
+  m.n = v.n;
+  m.p = v.p;
+  m.K = v.K;
+  m.rational = v.rational;
+  m.d = v.d;
+  m.e = v.e;
+  m.pts = v.pts;
+  m.w = v.w;
+  m.U = v.U;
+  return &m;
+}
+
+// derivs_at, call number *at of this sampling run, through the memo.
+bool derivs_at_kept(const nurbs_view& v, derivs_memo* m, std::size_t* at, double t, int* first,
+                    double* d1, double* d2) {
+  const std::size_t k = (*at)++;
+  if (k < m->calls.size()) {
+    const derivs_call& c = m->calls[k];
+    if (same_bits(c.t, t) && c.first_in == *first) {
+      *first = c.first_out;  // derivs_at moves the hint before a later step can fail
+      if (c.ok) {
+        std::copy(c.d1, c.d1 + 3, d1);
+        std::copy(c.d2, c.d2 + 3, d2);
+      }
+      return c.ok;
+    }
+    m->calls.resize(k);  // the run parts from the kept one here
+  }
+  derivs_call c;
+  c.t = t;
+  c.first_in = *first;
+  int f = *first;
+  double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+  c.ok = derivs_at(v, t, &f, a, b);
+  c.first_out = f;
+  std::copy(a, a + 3, c.d1);
+  std::copy(b, b + 3, c.d2);
+  m->calls.push_back(c);
+  *first = f;
+  if (c.ok) {
+    std::copy(a, a + 3, d1);
+    std::copy(b, b + 3, d2);
+  }
+  return c.ok;
+}
+
 }  // namespace
+
+void reset_curve_sampling_memo() {
+  derivs_memos.clear();
+  derivs_index.clear();
+}
 
 int arc_segment_count(const gco::conic* c, double tol) {
   return count_for_radius(c->hmajor, std::fabs(c->end_angle - c->start_angle), tol);
@@ -255,6 +371,8 @@ int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<doub
   const double d = cv.d, e = cv.e, g = e - d;
   const double h = 1e-7 * (U[(size_t)cv.K - 1] - U[0]);
   const size_t cap = 4 * (size_t)std::max(n - p, 0) + 1;
+  derivs_memo* memo = derivs_memo_for(cv);
+  std::size_t call = 0;
   V->assign(cap, 0.0);
   P->assign(cap, 0.0);
   F->assign(cap, 0);
@@ -279,10 +397,10 @@ int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<doub
       if (j == 0 && f_[(size_t)k] == 0 && l > p) {
         // One-sided at a break: the derivatives of the span that starts here.
         int f2 = first;
-        done = derivs_at(cv, t + 10.0 * h, &f2, d1[0], d2);
+        done = derivs_at_kept(cv, memo, &call, t + 10.0 * h, &f2, d1[0], d2);
         if (done) first = f2;
       }
-      if (!done && !derivs_at(cv, t, &first, d1[j], d2)) return -1;
+      if (!done && !derivs_at_kept(cv, memo, &call, t, &first, d1[j], d2)) return -1;
       const double L = dot3(d1[j], d1[j]);
       double N[3];
       const double c = L < 1e-8 ? 0.0 : dot3(d1[j], d2) / L;

@@ -42,6 +42,10 @@ void curve_param_range(const void* curve, int curve_type, double* start, double*
 // evaluation. tol: the chordal tolerance; 0 takes the run's surface facet tolerance.
 int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<double>* P,
                        std::vector<int>* F, int* m, double tol = 0.0);
+// The sampler keeps the derivatives it evaluated for the last few curves (their records
+// compared in full) and answers the same calls on an equal curve from them; this forgets
+// them (each facetting run starts with it).
+void reset_curve_sampling_memo();
 // The cumulative count of any generator curve: types 2 and 3 m = 1, P = {0, 1},
 // V = {0, N} (N from curve_segment_count at the surface facet tolerance; -1 when N <= 0);
 // type 6 sample_nurbs_curve; other types 0 with m = 0 and empty arrays. [out] V, P, *m.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "brep/faces/face_boundary.h"
+#include "brep/facet/curve_sampling.h"
 #include "brep/facet/edge_processing.h"
 #include "brep/facet/face_check_points.h"
 #include "brep/facet/face_extraction.h"
@@ -289,6 +290,7 @@ void thin_grid_values(int* n, std::vector<double>* values) {
 int facet_brep_face(gco_block* block, int face_id, face_facet_data* out, int* unfacetted) {
   if (!out || !is_face_slot(block, face_id)) return -1;
   reset_inversion_memos();
+  reset_curve_sampling_memo();
   const pcurve_length_memo_scope lengths;
   free_facet_data(out);
   // The default is set before the edges are processed, which read the tolerance too.
@@ -320,6 +322,7 @@ int facet_brep_face(gco_block* block, int face_id, face_facet_data* out, int* un
 int facet_face_for_check_points(gco_block* block, int face_id, face_facet_data* out) {
   if (!out || !is_face_slot(block, face_id)) return -1;
   reset_inversion_memos();
+  reset_curve_sampling_memo();
   const pcurve_length_memo_scope lengths;
   free_facet_data(out);
   face_work w;
@@ -344,6 +347,7 @@ int facet_brep_face_fine_coarse(gco_block* block, int face_id, face_facet_data* 
                                 face_facet_data* coarse) {
   if (!fine || !coarse || !is_face_slot(block, face_id)) return -1;
   reset_inversion_memos();
+  reset_curve_sampling_memo();
   const pcurve_length_memo_scope lengths;
   free_facet_data(fine);
   free_facet_data(coarse);
@@ -386,6 +390,7 @@ int facet_brep_face_fine_coarse(gco_block* block, int face_id, face_facet_data* 
 int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
   if (!out) return -1;
   reset_inversion_memos();
+  reset_curve_sampling_memo();
   const pcurve_length_memo_scope lengths;
   const gco::bsolid* sol = solid_record(block, solid_id);
   const int nf = sol ? bsolid_face_count(sol) : -1;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "brep/facet/curve_sampling.h"
@@ -226,6 +228,60 @@ TEST_F(CurveSampling, RepeatedKnotBreaksOnlyAfterNoforce) {
   EXPECT_GE(V[4], std::floor(v_force));
   EXPECT_GT(V[8], V[4]);
   free_pcurve(&pc);
+}
+
+// The derivatives the sampler keeps per curve give the samples a fresh sampler gives, bit
+// for bit, over tolerances, both continuity switches, kinks (double knots) and trims, on
+// curves sampled again after one of their points moved in place.
+TEST_F(CurveSampling, KeptDerivativesGiveTheFreshSamples) {
+  std::mt19937 rng(29);
+  std::uniform_real_distribution<double> coord(-2.0, 2.0), weight(0.5, 2.0);
+  std::vector<gco::pcurve*> curves;
+  for (int c = 0; c < 12; ++c) {
+    const int p = 1 + c % 5, n = p + 2 + c % 6;
+    std::vector<double> pts;
+    for (int i = 0; i < n; ++i)
+      pts.insert(pts.end(), {coord(rng), coord(rng), coord(rng), c % 2 ? weight(rng) : 1.0});
+    std::vector<double> knots;  // n + p - 1 stored values, a double knot inside on some
+    for (int i = 0; i < p; ++i) knots.push_back(0.0);
+    for (int i = 1; i < n - p; ++i) knots.push_back(c % 3 == 0 && i == 1 && n - p > 2 ? 2.0 : i);
+    for (int i = 0; i < p; ++i) knots.push_back(n - p);
+    const bool trim = c % 4 == 3;
+    curves.push_back(nurbs(p, pts, knots, c % 2, trim ? 1 : 0, 0.3, n - p - 0.4));
+    ASSERT_NE(curves.back(), nullptr) << c;
+  }
+  int sampled = 0;
+  auto run = [&](bool kept) {
+    std::vector<double> out;
+    reset_curve_sampling_memo();
+    for (int round = 0; round < 2; ++round) {
+      if (round == 1) curves[5]->points[1] += 0.125;  // moved in place
+      for (const int force : {1, 0})
+        for (const double tol : {0.05, 0.01, 0.002})
+          for (gco::pcurve* pc : curves) {
+            brep_options.force = force;
+            if (!kept) reset_curve_sampling_memo();
+            std::vector<double> V, P;
+            std::vector<int> F;
+            int m = -1;
+            const int rc = sample_nurbs_curve(pc, &V, &P, &F, &m, tol);
+            sampled += rc == 0 && m >= 4;
+            out.push_back(rc);
+            out.push_back(m);
+            out.insert(out.end(), V.begin(), V.end());
+            out.insert(out.end(), P.begin(), P.end());
+            out.insert(out.end(), F.begin(), F.end());
+          }
+    }
+    curves[5]->points[1] -= 0.125;
+    return out;
+  };
+  const std::vector<double> fresh = run(false), kept = run(true);
+  ASSERT_EQ(fresh.size(), kept.size());
+  EXPECT_EQ(std::memcmp(fresh.data(), kept.data(), fresh.size() * sizeof(double)), 0);
+  EXPECT_GT(sampled, 250);
+  reset_curve_sampling_memo();
+  for (gco::pcurve* pc : curves) free_pcurve(&pc);
 }
 
 TEST_F(CurveSampling, TrimmedRangeIsSampledAlone) {
