@@ -11,6 +11,7 @@ run_options_rec run_options;
 read_options_rec read_options;
 write_options_rec write_options;
 ps_bridge_options_rec ps_bridge_options;
+ps_reader_options_rec ps_reader_options;
 brep_options_rec brep_options;
 tess_options_rec tess_options;
 

@@ -224,6 +224,20 @@ struct ps_bridge_options_rec {
 };
 extern ps_bridge_options_rec ps_bridge_options;
 
+// Settings of the Parasolid reader (the NX-reading programs), as their parsing starts.
+struct ps_reader_options_rec {
+  int read_trace = 0;                    // read_diags
+  int jt_read_diagnostics = 0;           // jt_read_diags
+  int native_edge_mode = 0;              // rd_native_edge / no_rd_native_edge
+  int face_trim_mode = 1;                // 1 face, 0 surface box, 2 widened face box
+  double face_trim_extension = 0.0;      // trim_face_surfs_tol value
+  double infinite_trim_extension = 0.0;  // trim_infinite_surfs_tol; -1 off
+  bool surface_fit_tol_set = false;      // surf_tol / surftol given
+  double surface_fit_tol = 0.0;          // kernel units
+  int read_nurbs_mode = 1;               // read_nurbs 1, no_read_nurbs / read_native_surfaces 0
+};
+extern ps_reader_options_rec ps_reader_options;
+
 // B-rep checking, simplification and facetting.
 struct brep_options_rec {
   int surf_check = 0;
