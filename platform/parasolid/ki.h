@@ -93,8 +93,9 @@ void OUSPCU(const int* curve, int* surface, int* dim, int* order, int* n, int* p
 // n - degree + 1 knots, the kernel's wrapped form).
 void OUBSPC(const int* curve, int* dim, int* order, int* n, int* points, int* knots,
             int* props, int* ifail);
-// A curve as an exact B-curve over its interval, knots spanning that interval (lines,
-// conics, B-curves and trimmed ones; others 9003). `zero` must be 0; tol is not needed.
+// A curve as a B-curve over its interval, knots spanning that interval: exact for lines,
+// conics, B-curves and trimmed ones; other curves (SP-curves) approximated within `tol`
+// metres (9003 for tol 0, 993 when no fit is found). `zero` must be 0.
 void OUBSCU(const int* curve, const double* tol, const int* zero, int* dim, int* order, int* n,
             int* points, int* knots, int* props, int* ifail);
 // An edge's curve between its vertices, from the first to the second, as OUBSCU gives it;
@@ -106,9 +107,10 @@ void OUBSED(const int* edge, const double* tol, const int* zero, int* dim, int* 
 // the sense (1 along the curve). 96 when it has no curve.
 void OUGEEF(const int* entity, const int* which, int* curve, int* type, double start[3],
             double* t_start, double end[3], double* t_end, int* sense, int* ifail);
-// Nearest point of a point, curve or surface, or of the items of a list of them, to
-// `point` (`option` 0; topology: 9003 here). [out] distance, the point, its parameters
-// (curve t, 0; surface u, v; point 0, 0) and the 1-based list position of the nearest item.
+// Nearest point of a point, curve, surface, vertex, edge, face or body, or of the items of
+// a list of them, to `point` (`option` 0). [out] distance, the point, its parameters (curve
+// or edge t, 0; surface or face u, v; others 0, 0) and the 1-based list position of the
+// nearest item (the first of equals).
 void CLPTEN(const double point[3], const int* entity, const int* option, double* distance,
             double closest[3], double params[2], int* nearest, int* ifail);
 
@@ -126,6 +128,13 @@ void CREQSC(const double centre[3], const double* scale, int* transform, int* if
 // Moves a point, curve or surface in place, each entity of a list, or a body (its geometry
 // replaced by moved copies).
 void APPTRA(const int* entity, const int* transform, int* ifail);
+// Points along a curve from the point nearest `start` to the point nearest `end` (both
+// within 1e-6 m of it), the chord within `tol` (metres) of the curve, turning at most
+// `angle` radians and at most `step` metres apart. [out] a new real list of x y z per point
+// and its count of values. 961 when `end` comes before `start` on a curve that does not
+// close, 1064 when more than 10000 points are needed, 1013 for an end off the curve.
+void OUCOCU(const int* curve, const double start[3], const double end[3], const double* tol,
+            const double* angle, const double* step, int* points, int* count, int* ifail);
 // ---- end points and curves ----
 
 // ---- surfaces: creation, enquiry, read-out ----
@@ -190,7 +199,8 @@ void OUBSPS(const int* surface, int* dim, int* ncols, int* nrows, int* uorder, i
             int* points, int* uknots, int* vknots, int* props, int* ifail);
 // The surface over u in urange, v in vrange as an exact rational B-surface (outputs as
 // OUBSPS). Its Su x Sv is against the surface normal (the reader turns it by the face
-// sense). `zero` must be 0; tol is not needed. 993 where no exact form exists.
+// sense). `zero` must be 0. Where no exact form exists the surface is approximated within
+// `tol` metres (> 0); 993 when that fails or for blend and offset surfaces.
 void OUBSSU(const int* surface, const double urange[2], const double vrange[2],
             const double* tol, const int* zero, int* dim, int* ncols, int* nrows, int* uorder,
             int* vorder, int* points, int* uknots, int* vknots, int* props, int* ifail);
@@ -271,6 +281,48 @@ void CRTSFA(const int* surface, const int* orientation, const int* loops, const 
 // 2): the call stops at its next checkpoint, changes nothing and answers 9006; the session
 // goes on. 0, also with no call to end; 120 for another input.
 void KABORT(const int* input, int* ifail);
+// SP-curves of a bounded 3D curve projected onto `surface`, on the curve's parameter: 1063
+// when the curve strays from the surface by more than tol (metres) or cannot be projected.
+// The orientation word is kept as given (the SP-curves run along the curve). [out] count
+// and a new tag list of the SP-curves.
+void CRSPTC(const int* surface, const int* curve, const double* tol, int* orientation,
+            int* count, int* list, int* ifail);
+// Subtracts the bodies of tag list `tools` from solid `target` (a sheet tool splits it along
+// the sheet). The target and tools are used up; [out] a new tag list of the result bodies
+// (solids by their smallest source-face tag) and their count. 547 when the result is not a
+// valid manifold body, 9003 when it cannot be computed (nothing changed on an error).
+void SUBBYS(const int* target, const int* tools, int* bodies, int* count, int* ifail);
+// Sweeps a body in place along `vector` (metres): a sheet becomes a solid, a wire a sheet,
+// a minimum body a wire; the body keeps its tag. [out] a new tag list of the lateral
+// entities (faces made by the edges, edges made by the vertices), 0 when none.
+void SWEENT(const int* body, const double vector[3], int* lateral, int* ifail);
+// Spins a body in place about the axis through `point` along `direction` by `angle` radians
+// (0 < |angle| <= 2 pi, right-handed), as SWEENT. [out] the lateral list.
+void SWIENT(const int* body, const double point[3], const double direction[3],
+            const double* angle, int* lateral, int* ifail);
+// A solid from the faces of tag list `faces` (option 13301), sewn within 1e-6 m, copied (the
+// faces' bodies are left as they are). [out] a new tag list of bodies, their count and an
+// integer list of states: 13401 for a solid, 13402 (ours) when the faces do not close.
+void CRSOFA(const int* faces, const int* option, int* bodies, int* count, int* states,
+            int* ifail);
+// A solid cylinder: base centre, unit axis, radius > 0 and height > 0 (925 / 120 else).
+// Lateral face, two discs, a ring edge on one vertex at each end. [out] body.
+void CRCYSO(const double base[3], const double axis[3], const double* radius,
+            const double* height, int* body, int* ifail);
+// Adds the stretch of `curve` from `start` to `end` (points on it within 1e-6 m; equal for a
+// whole closed curve) as an edge of a minimum or wire body. The edge joins vertices it meets
+// at its ends; when its edges close one planar loop, the body becomes a sheet of two faces
+// without surfaces on that loop (the first runs along the edges). 942 when it crosses an
+// edge, 943 when it passes through a vertex, 941 for ends off the curve, 9002 for another
+// body type.
+void SCRIBE(const int* body, const int* curve, const double start[3], const double end[3],
+            int* ifail);
+// Offsets the faces of a solid or sheet body in place by `offset` metres (outwards when
+// positive); `one` must be 1, the next three 0, `tol` > 0 the offset tolerance, `max` >= 1.
+// [out] state 0 when done (the body keeps its tag), 13501 (ours) when no offset was made.
+void OFFABY(const int* body, const double* offset, const int* one, const int* zero1,
+            const int* zero2, const int* zero3, const double* tol, const int* max, int* state,
+            int* ifail);
 // ---- end topology ----
 
 // ---- tolerances, checks, healing, attributes ----
@@ -321,3 +373,16 @@ void IDATEN(const int* entity, const int* attdef, int* attrib, int* ifail);
 void OUTATT(const int* attrib, const int* max_chars, int* int_list, int* real_list,
             int* string_list, int* ifail);
 // ---- end checks ----
+
+// ---- tier 2: mass properties, boxes (occt/) ----
+// Mass properties of `nents` bodies or assemblies (instances moved by their transforms),
+// density 1: selector 14002, 14003 or 14004, accuracy in (0, 1] (the integration works to
+// 1e-7 whatever it is). [out] five new real lists: area; volume (0 for sheets); mass (the
+// volume of solids, the area of sheets); centre of gravity (3); inertia about the centre of
+// gravity (9, row by row), metres. 505 for solids and sheets together, 9003 for wire and
+// minimum bodies.
+void MASSPR(const int* nents, const int* entities, const int* selector, const double* accuracy,
+            int* area, int* volume, int* mass, int* centre, int* inertia, int* ifail);
+// The box of a body, assembly, face, edge or vertex: [out] low x, y, z, high x, y, z (m).
+void ENBXEN(const int* entity, double box[6], int* ifail);
+// ---- end tier 2: mass properties, boxes ----

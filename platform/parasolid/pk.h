@@ -83,6 +83,49 @@ int PK_REGION_ask_shells(int region, int* n, int** shells);
 int PK_SHELL_find_sign(int shell, int* sign);
 // A minimum body on `point`. [out] body.
 int PK_POINT_make_minimum_body(int point, int* body);
+// Least distance between two topological entities (bodies, faces, edges, vertices).
+struct PK_TOPOL_range_options {
+  int version = 1;
+};
+struct PK_TOPOL_range_end {
+  int entity = 0;                        // the nearest face, edge or vertex of that side
+  double position[3] = {0.0, 0.0, 0.0};  // metres
+  double params[2] = {0.0, 0.0};         // edge t, 0; face u, v; vertex 0, 0
+};
+struct PK_TOPOL_range_results {
+  double distance = 0.0;
+  PK_TOPOL_range_end ends[2];  // ends[0] on topol1, ends[1] on topol2
+};
+// options may be null.
+int PK_TOPOL_range(int topol1, int topol2, const PK_TOPOL_range_options* options,
+                   PK_TOPOL_range_results* results);
+
+// Sewing. Options in the order the bridge sets them; other values are refused (120).
+struct PK_BODY_sew_bodies_options {
+  int version = 8;
+  unsigned char switch1 = 0, switch2 = 1, switch3 = 1;
+  int token1 = 18073;
+  int token2 = 18076;    // or 18078: duplicate faces deleted
+  int n_iterations = 1;  // incremental sewing iterations (>= 1)
+  double empty = 0.0;
+  int token3 = 24190, token4 = 24240, token5 = 25500, token6 = 26450;
+};
+// A problem group: its type (18060 coincident faces, 18061 more than two sheets at an edge,
+// 18062 faces sewn turned against their neighbours, 18063 other) and the edges concerned.
+struct PK_BODY_problem_group {
+  int type = 0;
+  int n_edges = 0;
+  int* edges = nullptr;  // inside the group array: freed with it
+};
+// Sews the bodies (sheets, solids) whose edges meet within `tolerance` (metres): each
+// connected set becomes one body, a closed one a solid facing outwards; a body sewing
+// leaves alone is answered unsewn, tags and all. Geometry sewing did not change keeps its
+// tag; the inputs that were sewn are deleted. [out] sewn bodies, unsewn bodies and problem
+// groups: three arrays for PK_MEMORY_free (none for a count of 0). options may be null.
+int PK_BODY_sew_bodies(int n_bodies, const int* bodies, double tolerance,
+                       const PK_BODY_sew_bodies_options* options, int* n_sewn, int** sewn,
+                       int* n_unsewn, int** unsewn, int* n_problems,
+                       PK_BODY_problem_group** problems);
 // ---- end topology ----
 
 // ---- checks, repairs, attributes ----
@@ -226,3 +269,35 @@ int PK_ATTRIB_ask_attdef(int attrib, int* attdef);
 // integer field): [out] its values (one), array freed with PK_MEMORY_free.
 int PK_ATTRIB_ask_ints(int attrib, int field, int* n_ints, int** ints);
 // ---- end checks ----
+
+// ---- tier 2: mass properties, boxes (occt/) ----
+// Options of PK_TOPOL_eval_mass_props (versions 1-7): the token fields in the order the
+// bridge gives them; 0 or its own token each (120 otherwise).
+struct PK_TOPOL_eval_mass_props_options {
+  int version = 7;
+  int mass = 0;        // 14001, 14002 or 14003
+  int periphery = 0;   // 14005 or 14006
+  int bound = 0;       // 14007
+  int token4 = 0;      // 25083
+  int token5 = 0;      // 25083
+  int token6 = 0;      // 26570
+  int token7 = 0;      // 27270
+  int token8 = 0;      // 26960
+};
+// Mass properties of bodies, solid regions or assemblies, density 1: solids give amount =
+// volume and periphery = area; sheets amount = area and periphery = boundary length. The
+// centre of gravity and the inertia about it (9, row by row), metres. 505 for solids and
+// sheets together; accuracy in (0, 1].
+int PK_TOPOL_eval_mass_props(int n_topols, const int* topols, double accuracy,
+                             const PK_TOPOL_eval_mass_props_options* options, double* amount,
+                             double* mass, double c_of_g[3], double m_of_i[9],
+                             double* periphery);
+struct PK_TOPOL_find_box_2_options {
+  int version = 3;
+  int field1 = 0;
+  int field2 = 0;
+};
+// Box of a body, assembly, face, edge or vertex: [out] low x, y, z, high x, y, z (m).
+int PK_TOPOL_find_box(int topol, double box[6]);
+int PK_TOPOL_find_box_2(int topol, const PK_TOPOL_find_box_2_options* options, double box[6]);
+// ---- end tier 2: mass properties, boxes ----

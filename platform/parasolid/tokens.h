@@ -129,6 +129,9 @@ constexpr int PSK_ERR_TOO_MANY_POINTS = 1001;
 constexpr int PSK_ERR_NOT_ON_CURVE = 1013;    // ENPAPC: the point is off the curve
 constexpr int PSK_ERR_ALREADY_TRIMMED = 1056;
 constexpr int PSK_ERR_FAILED_TO_TRIM = 1060;  // interval empty or beyond a bounded curve
+constexpr int PSK_ERR_ENDS_REVERSED = 961;       // OUCOCU: the end comes before the start
+constexpr int PSK_ERR_TOLERANCES_TOO_TIGHT = 1064;  // OUCOCU: more than 10000 points
+constexpr int PSK_OUCOCU_MAX_POINTS = 10000;
 // ---- end points and curves ----
 
 // ---- surfaces (geom/surfaces) ----
@@ -193,6 +196,29 @@ constexpr int PSK_CRTSFA_BAD_LOOPS = 16405;   // an edge shorter than the edge t
 constexpr int PSK_ERR_INVALID_SURFACE = 914;  // CRTSFA's surface is not a surface
 constexpr int PSK_ERR_FACE_NOT_MADE = 9007;   // ours: CRTSFA made nothing; the state says why
 constexpr int PSK_KABORT_INPUT = 2;
+constexpr int PSK_ERR_PROJECTION_FAILED = 1063;  // CRSPTC: no SP-curve within the tolerance
+// PK_BODY_sew_bodies: option tokens and problem group types.
+constexpr int PSK_SEW_TOKEN1 = 18073;
+constexpr int PSK_SEW_KEEP_DUPLICATES = 18076;
+constexpr int PSK_SEW_DELETE_DUPLICATES = 18078;
+constexpr int PSK_SEW_TOKEN3 = 24190;
+constexpr int PSK_SEW_TOKEN4 = 24240;
+constexpr int PSK_SEW_TOKEN5 = 25500;
+constexpr int PSK_SEW_TOKEN6 = 26450;
+constexpr int PSK_SEW_COINCIDENT_FACES = 18060;
+constexpr int PSK_SEW_MULTIPLE_EDGES = 18061;
+constexpr int PSK_SEW_TURNED_FACES = 18062;
+constexpr int PSK_SEW_OTHER_PROBLEM = 18063;
+// Booleans, sweeps, scribing, offsets.
+constexpr int PSK_ERR_NON_MANIFOLD = 547;     // SUBBYS: result not a valid manifold body
+constexpr int PSK_ERR_CROSSING_EDGE = 942;    // SCRIBE: the new edge crosses an edge
+constexpr int PSK_ERR_CROSSING_VERTEX = 943;  // SCRIBE: the new edge passes through a vertex
+constexpr int PSK_CRSOFA_OPTION = 13301;
+constexpr int PSK_CRSOFA_SOLID = 13401;
+constexpr int PSK_CRSOFA_OPEN = 13402;        // ours: the faces do not close a volume
+constexpr int PSK_OFFSET_DONE = 0;            // ours: OFFABY state
+constexpr int PSK_OFFSET_FAILED = 13501;      // ours
+constexpr double PSK_SCRIBE_ON_CURVE = 1e-6;  // metres: SCRIBE's ends must lie this near
 // ---- end topology ----
 
 // ---- tolerances, checks, healing, attributes (check/) ----
@@ -250,3 +276,19 @@ constexpr int PSK_REPAIR_SHELLS_PARTIAL = 24602;
 constexpr int PSK_TEXT_FORM_VERSION = 1;        // ours: the "PSK 1" line of the body text form
 constexpr int PSK_ERR_TRANSMIT_NOT_VALID = 530;  // what is to be written has no place in the form
 // ---- end body text form ----
+
+// ---- tier 2: mass properties, boxes, checks (occt/) ----
+constexpr int PSK_MASS_AMOUNT = 14001;        // mass-property selectors (all results are given)
+constexpr int PSK_MASS_AMOUNT_AREA = 14002;
+constexpr int PSK_MASS_CENTRE = 14003;
+constexpr int PSK_MASS_ASSEMBLY = 14004;
+constexpr int PSK_MASS_PERIPHERY_LENGTH = 14005;
+constexpr int PSK_MASS_PERIPHERY = 14006;
+constexpr int PSK_MASS_BOUND = 14007;
+constexpr int PSK_MASS_TOKEN_25083 = 25083;
+constexpr int PSK_MASS_TOKEN_26570 = 26570;
+constexpr int PSK_MASS_TOKEN_27270 = 27270;
+constexpr int PSK_MASS_TOKEN_26960 = 26960;
+constexpr int PSK_ERR_MIXED_TYPES = 505;      // solids and sheets in one mass-property call
+constexpr double PSK_MASS_EPSILON = 1e-9;     // relative accuracy of the integration
+// ---- end tier 2: mass properties, boxes, checks ----

@@ -10,6 +10,7 @@
 #include "platform/parasolid/core/session.h"
 #include "platform/parasolid/geom/store.h"
 #include "platform/parasolid/ki.h"
+#include "platform/parasolid/occt/project.h"
 #include "platform/parasolid/tokens.h"
 #include "platform/parasolid/topo/topo.h"
 
@@ -19,6 +20,7 @@ constexpr int kSamples = 24;  // per curve, for lengths and the uv polygons
 
 struct loop_curve {
   int tag = 0;
+  int sp = 0;  // the SP-curve itself (the basis of a trimmed one)
   double t0 = 0, t1 = 0;
   double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};  // 3D ends
   double length = 0;
@@ -32,12 +34,14 @@ double dist3(const double a[3], const double b[3]) {
 
 // The SP-curve under `tag` (itself, or the basis of a trimmed curve) when it lies on
 // `surface`; else null.
-const psk_geom* spcurve_on(int tag, int surface) {
+const psk_geom* spcurve_on(int tag, int surface, int* sp_tag) {
   int err = 0;
+  *sp_tag = tag;
   const psk_geom* g = psk_geom_of(tag, &err);
   if (!g || g->cls != PSK_CLASS_CURVE) return nullptr;
   if (g->type == PSK_CURVE_TRIMMED) {
     if (g->refs.empty()) return nullptr;
+    *sp_tag = g->refs[0];
     g = psk_geom_of(g->refs[0], &err);
     if (!g) return nullptr;
   }
@@ -239,10 +243,12 @@ void CRTSFA(const int* surface, const int* orientation, const int* loops, const 
     if (curves.empty()) continue;
     std::vector<loop_curve> lc;
     for (int t : curves) {
-      const psk_geom* sp = spcurve_on(t, *surface);
+      int sp_tag = 0;
+      const psk_geom* sp = spcurve_on(t, *surface, &sp_tag);
       if (!sp) return answer(PSK_CRTSFA_NO_LOOP);
       loop_curve one_curve;
       if (sample(t, *sp, &one_curve) != 0) return answer(PSK_CRTSFA_NO_LOOP);
+      one_curve.sp = sp_tag;
       lc.push_back(std::move(one_curve));
     }
     loop_curves.push_back(std::move(lc));
@@ -319,9 +325,19 @@ void CRTSFA(const int* surface, const int* orientation, const int* loops, const 
       fi->owner = loop;
       fi->link[0] = edge;
       fi->sense = 1;
+      fi->geom = lc[i].sp;
+      // The edge's 3D curve on the SP-curve's parameter; the SP-curve itself when none
+      // can be made.
+      int curve3d = 0;
+      double deviation = 0;
+      if (psk_occt_curve_of_spcurve(lc[i].tag, &curve3d, &deviation) != 0) {
+        curve3d = lc[i].tag;
+        deviation = 0;
+      }
       psk_entity* e = psk_modify(edge);
       e->body = b;
-      e->geom = lc[i].tag;
+      e->geom = curve3d;
+      e->tolerance = deviation > PSK_SESSION_PRECISION ? deviation : 0.0;
       e->link[0] = verts[i];
       e->link[1] = verts[(i + 1) % n];
       e->kids = {fin};
