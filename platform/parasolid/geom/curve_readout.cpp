@@ -6,6 +6,7 @@
 
 #include "platform/parasolid/core/session.h"
 #include "platform/parasolid/geom/curve_math.h"
+#include "platform/parasolid/occt/approximate.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/tokens.h"
 
@@ -236,6 +237,7 @@ void OUBSCU(const int* curve, const double* tol, const int* zero, int* dim, int*
     double t0, t1;
     psk_geom_interval(*g, &t0, &t1);
     err = psk_geom_to_bcurve(*g, t0, t1, &b);
+    if (err == PSK_ERR_UNSUPPORTED) err = psk_occt_approx_curve(*g, t0, t1, *tol, &b);
   }
   if (!err) out.give(b, false);
   *ifail = psk_leave(c, err);
@@ -323,6 +325,8 @@ void OUBSED(const int* edge, const double* tol, const int* zero, int* dim, int* 
   if (!err) {
     const bool with = s.ta < s.tb;
     err = psk_geom_to_bcurve(*s.g, with ? s.ta : s.tb, with ? s.tb : s.ta, &b);
+    if (err == PSK_ERR_UNSUPPORTED)
+      err = psk_occt_approx_curve(*s.g, with ? s.ta : s.tb, with ? s.tb : s.ta, *tol, &b);
     if (!err && !with) psk_reverse_bcurve(&b);
   }
   if (!err) out.give(b, false);

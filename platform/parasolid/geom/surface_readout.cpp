@@ -10,6 +10,7 @@
 #include "platform/parasolid/core/session.h"
 #include "platform/parasolid/geom/surface_internal.h"
 #include "platform/parasolid/ki.h"
+#include "platform/parasolid/occt/approximate.h"
 #include "platform/parasolid/pk.h"
 #include "platform/parasolid/tokens.h"
 
@@ -118,9 +119,13 @@ void forced_periodic(int tag, const psk_geom& g, const double* box, bool* pu, bo
         box[3] == sb[3] && g.ints[4] > g.ints[2] - 1;
 }
 
-int convert(int tag, const psk_geom& g, const double* box, int along, bspline_out* o) {
+int convert(int tag, const psk_geom& g, const double* box, int along, double tol,
+            bspline_out* o) {
   gco::psurface* ps = nullptr;
-  if (int e = psk_surface_exact_bspline(g, box, &ps)) return e;
+  int e = psk_surface_exact_bspline(g, box, &ps);
+  // No exact form: fitted within the caller's tolerance.
+  if (e == PSK_ERR_SURF_NO_BSPLINE) e = psk_occt_approx_surface(g, box, tol, &ps);
+  if (e) return e;
   if (along < 0) reverse_psurface_u(ps);
   bool pu, pv;
   forced_periodic(tag, g, box, &pu, &pv);
@@ -400,7 +405,7 @@ void OUBSSU(const int* surface, const double urange[2], const double vrange[2], 
   if (!err) err = fit_box(*g, want, box);
   bspline_out b;
   // Against the surface normal: the reader turns the result round by the face sense.
-  if (!err) err = convert(*surface, *g, box, -1, &b);
+  if (!err) err = convert(*surface, *g, box, -1, *tol, &b);
   if (!err) set_outputs(b, dim, ncols, nrows, uorder, vorder, points, uknots, vknots, props);
   *ifail = psk_leave(c, err);
 }
@@ -426,7 +431,7 @@ void OUBSFA(const int* face, const double* tol, const int* zero, int* dim, int* 
   if (!err) err = psk_face_uv_box(*face, fb);
   if (!err) err = fit_box(*g, fb, box);
   bspline_out b;
-  if (!err) err = convert(f->geom, *g, box, f->sense ? 1 : -1, &b);
+  if (!err) err = convert(f->geom, *g, box, f->sense ? 1 : -1, *tol, &b);
   if (!err) set_outputs(b, dim, ncols, nrows, uorder, vorder, points, uknots, vknots, props);
   *ifail = psk_leave(c, err);
 }

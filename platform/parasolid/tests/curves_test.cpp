@@ -805,7 +805,7 @@ TEST_F(curves, edges_read_out_between_their_vertices) {
   EXPECT_EQ(err, PSK_ERR_BAD_TOKEN);
 }
 
-TEST_F(curves, forced_types_are_reported_and_sp_curves_have_no_exact_form_yet) {
+TEST_F(curves, forced_types_are_reported_and_sp_curves_are_approximated) {
   const int bc = bcurve(3, 4, kCubicP, kCubicU);
   ASSERT_EQ(psk_force_type(bc, PSK_CURVE_INTERSECTION), 0);
   outcur o = read_curve(bc);
@@ -821,6 +821,9 @@ TEST_F(curves, forced_types_are_reported_and_sp_curves_have_no_exact_form_yet) {
   CRSPCU(&plane, &dim, &order, &n, P, U, &zero, &one, &sp, &err);
   double tol = 1e-4;
   int pts, kn, props;
+  OUBSCU(&sp, &tol, &zero, &dim, &order, &n, &pts, &kn, &props, &err);
+  EXPECT_EQ(err, 0);  // fitted (the shapes tests sample it); no tolerance, no fit
+  tol = 0.0;
   OUBSCU(&sp, &tol, &zero, &dim, &order, &n, &pts, &kn, &props, &err);
   EXPECT_EQ(err, PSK_ERR_UNSUPPORTED);
 }
