@@ -40,6 +40,9 @@ struct pcurve {
   int16_t iges_type = 0;
   int16_t planar = 0;
   pcurve_cache* cache = nullptr;  // owned; dropped by every change of shape
+  // Kernel tag of the basis surface of a curve read in a surface's parameter space (the
+  // Parasolid reader's); 0 when made, not written to GCO files, not copied.
+  int32_t basis_surface = 0;
 };
 }  // namespace gco
 
