@@ -284,6 +284,35 @@ TEST_F(sew, three_sheets_on_an_edge_give_a_multiple_edge_group) {
   EXPECT_TRUE(multiple);
 }
 
+TEST_F(sew, a_face_made_inside_out_is_turned_and_told_and_coincident_faces_are_told) {
+  std::vector<face_def> faces = cube_faces();
+  faces[1] = {{0, 0, 1}, {0, 0, -1}, {corner(4), corner(6), corner(7), corner(5)}};  // top, inwards
+  std::vector<int> sheets;
+  for (const face_def& f : faces) sheets.push_back(sheet_of(f));
+  sewn_result r = sew_all(sheets);
+  EXPECT_EQ(r.code, 0);
+  ASSERT_EQ(r.sewn.size(), 1u);
+  EXPECT_EQ(body_type(r.sewn[0]), PSK_BODY_SOLID);
+  EXPECT_NEAR(volume_of(r.sewn[0]), 1.0, 1e-5);
+  expect_outward(r.sewn[0]);
+  ASSERT_EQ(r.groups.size(), 1u);
+  EXPECT_EQ(r.groups[0].first, PSK_SEW_TURNED_FACES);
+  // The top face's four edges, all at z = 1.
+  ASSERT_EQ(r.groups[0].second.size(), 4u);
+  for (int e : r.groups[0].second) {
+    double p[3];
+    ASSERT_EQ(psk_point_coords(psk_get(psk_get(e)->link[0])->geom, p), 0);
+    EXPECT_NEAR(p[2], 1.0, 1e-6);
+  }
+  // Two copies of one square lie on each other.
+  face_def square{{0, 0, 5}, {0, 0, 1}, {{0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}}};
+  r = sew_all({sheet_of(square), sheet_of(square)});
+  EXPECT_EQ(r.code, 0);
+  bool coincident = false;
+  for (const auto& g : r.groups) coincident |= g.first == PSK_SEW_COINCIDENT_FACES;
+  EXPECT_TRUE(coincident);
+}
+
 TEST_F(sew, injected_group_and_error_change_nothing) {
   std::vector<int> sheets;
   for (const face_def& f : cube_faces()) sheets.push_back(sheet_of(f));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -112,6 +113,11 @@ TEST_F(sheet, square_with_a_hole_makes_one_face_an_edge_per_curve_and_merged_ver
   for (int edge : edges) {
     const psk_entity* en = psk_get(edge);
     ASSERT_NE(en, nullptr);
+    // A 3D B-curve on the edge, its fin on the SP-curve it came from.
+    int gerr = 0;
+    EXPECT_EQ(psk_geom_of(en->geom, &gerr)->type, PSK_CURVE_BSPLINE);
+    EXPECT_EQ(psk_geom_of(psk_get(en->kids[0])->geom, &gerr)->type, PSK_CURVE_SP);
+    EXPECT_EQ(en->tolerance, 0.0);
     for (int end = 0; end < 2; ++end) {
       double t0 = 0, t1 = 0, p[3], q[3];
       ASSERT_EQ(psk_curve_interval(en->geom, &t0, &t1), 0);
@@ -239,7 +245,21 @@ TEST_F(sheet, band_round_a_cylinder_and_a_single_closed_curve) {
   EXPECT_EQ(psk_topology_problems(m.body), "");
   std::vector<int> edges = pk_faces_edges(m.body, 1);
   ASSERT_EQ(edges.size(), 2u);
-  for (int edge : edges) EXPECT_EQ(psk_get(edge)->link[0], psk_get(edge)->link[1]);
+  for (int edge : edges) {
+    const psk_entity* en = psk_get(edge);
+    EXPECT_EQ(en->link[0], en->link[1]);
+    // The edge's 3D curve runs round the circle at its height.
+    double t0 = 0, t1 = 0, first[3] = {0, 0, 0};
+    ASSERT_EQ(psk_curve_interval(en->geom, &t0, &t1), 0);
+    for (int i = 0; i <= 16; ++i) {
+      double p[3];
+      ASSERT_EQ(psk_curve_eval(en->geom, t0 + (t1 - t0) * i / 16, p, nullptr), 0);
+      if (i == 0) std::copy(p, p + 3, first);
+      EXPECT_NEAR(std::hypot(p[0], p[1]), r, 1e-7);
+      EXPECT_NEAR(p[2], first[2], 1e-7);
+    }
+    EXPECT_LT(en->tolerance, 1e-6);
+  }
 }
 
 TEST_F(sheet, state_16404_by_injection_changes_nothing) {
