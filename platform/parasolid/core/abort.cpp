@@ -34,8 +34,8 @@ int psk_abort_checkpoint(int checkpoint) {
 void psk_set_checkpoint_hook(psk_checkpoint_hook_f hook) { g_hook = hook; }
 
 void KABORT(const int* input, int* ifail) {
-  psk_call_ctx c = psk_enter("KABORT", "input %d running %s", *input,
-                             g_innermost ? g_innermost->routine : "-");
+  psk_call_ctx c =
+      psk_enter("KABORT", "input %d running %s", *input, g_innermost ? g_innermost->routine : "-");
   if (c.fired) {
     *ifail = psk_leave(c, c.fault_error);
     return;

@@ -15,7 +15,6 @@
 #include <Standard_Failure.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TopoDS_Edge.hxx>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -65,8 +64,8 @@ int new_tag_list(const std::vector<int>& items) {
 
 }  // namespace
 
-void CRSPTC(const int* surface, const int* curve, const double* tol, int* orientation,
-            int* count, int* list, int* ifail) {
+void CRSPTC(const int* surface, const int* curve, const double* tol, int* orientation, int* count,
+            int* list, int* ifail) {
   psk_call_ctx c = psk_enter("CRSPTC", "surface %d curve %d tol %g orientation %d", *surface,
                              *curve, *tol, *orientation);
   *count = 0;
@@ -94,7 +93,8 @@ void CRSPTC(const int* surface, const int* curve, const double* tol, int* orient
   psk_occt_uv um;
   Handle(Geom_Curve) C;
   psk_occt_param pm;
-  if ((err = psk_curve_interval(*curve, &t0, &t1)) || (err = psk_occt_surface_of(*surface, nullptr, &S, &um)) ||
+  if ((err = psk_curve_interval(*curve, &t0, &t1)) ||
+      (err = psk_occt_surface_of(*surface, nullptr, &S, &um)) ||
       (err = psk_occt_curve_of(*curve, nullptr, &C, &pm))) {
     *ifail = psk_leave(c, err);
     return;
@@ -189,11 +189,13 @@ int psk_occt_curve_of_spcurve(int sp_tag, int* curve, double* deviation) {
     const double f = c2->FirstParameter(), l = c2->LastParameter();
     auto T_of = [&](double t) { return f + (t - k0) / (k1 - k0) * (l - f); };
     TopoDS_Edge E = BRepBuilderAPI_MakeEdge(c2, S, T_of(t0), T_of(t1));
-    if (E.IsNull() || !BRepLib::BuildCurve3d(E, PSK_SESSION_PRECISION * kMM)) return PSK_ERR_UNSUPPORTED;
+    if (E.IsNull() || !BRepLib::BuildCurve3d(E, PSK_SESSION_PRECISION * kMM))
+      return PSK_ERR_UNSUPPORTED;
     double a = 0, b = 0;
     Handle(Geom_Curve) C3 = BRep_Tool::Curve(E, a, b);
     if (C3.IsNull()) return PSK_ERR_UNSUPPORTED;
-    Handle(Geom_BSplineCurve) bs = GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(C3, a, b));
+    Handle(Geom_BSplineCurve) bs =
+        GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(C3, a, b));
     if (bs.IsNull()) return PSK_ERR_UNSUPPORTED;
     if (bs->IsPeriodic()) bs->SetNotPeriodic();
     const bool rational = bs->IsRational();
@@ -215,7 +217,8 @@ int psk_occt_curve_of_spcurve(int sp_tag, int* curve, double* deviation) {
       double p[3];
       if ((err = psk_curve_eval(sp_tag, t, p, nullptr))) return err;
       const gp_Pnt q = bs->Value(a + (t - t0) / (t1 - t0) * (b - a));
-      *deviation = std::max(*deviation, q.Distance(gp_Pnt(p[0] * kMM, p[1] * kMM, p[2] * kMM)) / kMM);
+      *deviation =
+          std::max(*deviation, q.Distance(gp_Pnt(p[0] * kMM, p[1] * kMM, p[2] * kMM)) / kMM);
     }
   } catch (const Standard_Failure&) {
     return PSK_ERR_UNSUPPORTED;

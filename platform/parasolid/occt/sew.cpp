@@ -4,8 +4,8 @@
 
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepGProp.hxx>
-#include <BRep_Builder.hxx>
 #include <BRepTools_ReShape.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <ShapeFix_Solid.hxx>
@@ -17,11 +17,10 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
-#include <TopoDS_Vertex.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
-
+#include <TopoDS_Vertex.hxx>
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -98,12 +97,12 @@ std::vector<problem> multiple_edges(const std::vector<int>& bodies, double tol) 
 
 int check_options(const PK_BODY_sew_bodies_options* o) {
   if (!o) return 0;
-  const bool ok = o->version == 8 && o->switch1 <= 1 && o->switch2 <= 1 && o->switch3 <= 1 &&
-                  o->token1 == PSK_SEW_TOKEN1 &&
-                  (o->token2 == PSK_SEW_KEEP_DUPLICATES || o->token2 == PSK_SEW_DELETE_DUPLICATES) &&
-                  o->n_iterations >= 1 && o->token3 == PSK_SEW_TOKEN3 &&
-                  o->token4 == PSK_SEW_TOKEN4 && o->token5 == PSK_SEW_TOKEN5 &&
-                  o->token6 == PSK_SEW_TOKEN6;
+  const bool ok =
+      o->version == 8 && o->switch1 <= 1 && o->switch2 <= 1 && o->switch3 <= 1 &&
+      o->token1 == PSK_SEW_TOKEN1 &&
+      (o->token2 == PSK_SEW_KEEP_DUPLICATES || o->token2 == PSK_SEW_DELETE_DUPLICATES) &&
+      o->n_iterations >= 1 && o->token3 == PSK_SEW_TOKEN3 && o->token4 == PSK_SEW_TOKEN4 &&
+      o->token5 == PSK_SEW_TOKEN5 && o->token6 == PSK_SEW_TOKEN6;
   return ok ? 0 : PSK_ERR_BAD_TOKEN;
 }
 
@@ -161,7 +160,8 @@ void add_edges(const TopoDS_Shape& s, std::vector<end_pair>* out) {
     TopExp::Vertices(TopoDS::Edge(m(i)), V0, V1);
     if (V0.IsNull() || V1.IsNull()) continue;
     const gp_Pnt a = BRep_Tool::Pnt(V0), b = BRep_Tool::Pnt(V1);
-    out->push_back({{a.X() / kMM, a.Y() / kMM, a.Z() / kMM}, {b.X() / kMM, b.Y() / kMM, b.Z() / kMM}});
+    out->push_back(
+        {{a.X() / kMM, a.Y() / kMM, a.Z() / kMM}, {b.X() / kMM, b.Y() / kMM, b.Z() / kMM}});
   }
 }
 
@@ -199,7 +199,8 @@ int PK_BODY_sew_bodies(int n_bodies, const int* bodies, double tolerance,
     if (!b) return psk_leave(c, err);
     if (b->type != PSK_BODY_SHEET && b->type != PSK_BODY_SOLID)
       return psk_leave(c, PSK_ERR_WRONG_CLASS);
-    if (std::find(in.begin(), in.begin() + static_cast<long>(i), in[i]) != in.begin() + static_cast<long>(i))
+    if (std::find(in.begin(), in.begin() + static_cast<long>(i), in[i]) !=
+        in.begin() + static_cast<long>(i))
       return psk_leave(c, PSK_ERR_BAD_VALUE);
   }
   psk_abort_scope scope("PK_BODY_sew_bodies");
@@ -246,7 +247,8 @@ int PK_BODY_sew_bodies(int n_bodies, const int* bodies, double tolerance,
     }
     // Pieces of the sewn shape: its shells, then faces outside any shell.
     std::vector<TopoDS_Shape> pieces;
-    for (TopExp_Explorer ex(result, TopAbs_SHELL); ex.More(); ex.Next()) pieces.push_back(ex.Current());
+    for (TopExp_Explorer ex(result, TopAbs_SHELL); ex.More(); ex.Next())
+      pieces.push_back(ex.Current());
     for (TopExp_Explorer ex(result, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next())
       pieces.push_back(ex.Current());
 

@@ -113,11 +113,12 @@ sewn_result sew_all(const std::vector<int>& bodies, double tol = 1e-4) {
   int ns = 0, nu = 0, np = 0, *s = nullptr, *u = nullptr;
   PK_BODY_problem_group* p = nullptr;
   sewn_result r;
-  r.code = PK_BODY_sew_bodies(static_cast<int>(bodies.size()), bodies.data(), tol, &o, &ns, &s,
-                              &nu, &u, &np, &p);
+  r.code = PK_BODY_sew_bodies(static_cast<int>(bodies.size()), bodies.data(), tol, &o, &ns, &s, &nu,
+                              &u, &np, &p);
   if (s) r.sewn.assign(s, s + ns);
   if (u) r.unsewn.assign(u, u + nu);
-  for (int i = 0; i < np; ++i) r.groups.push_back({p[i].type, {p[i].edges, p[i].edges + p[i].n_edges}});
+  for (int i = 0; i < np; ++i)
+    r.groups.push_back({p[i].type, {p[i].edges, p[i].edges + p[i].n_edges}});
   EXPECT_EQ(s ? PK_MEMORY_free(s) : 0, 0);
   EXPECT_EQ(u ? PK_MEMORY_free(u) : 0, 0);
   EXPECT_EQ(p ? PK_MEMORY_free(p) : 0, 0);
@@ -238,50 +239,76 @@ TEST_F(sew, six_sheets_of_a_jittered_cube_sew_into_one_outward_solid_of_volume_o
   EXPECT_EQ(one_run(), first);
 }
 
+// Runs a case in this session and again in a fresh one: the logs and texts must agree.
+template <class F>
+void twice(F run) {
+  const std::string first = run();
+  psk_stop_session();
+  ASSERT_EQ(psk_start_session(PSK_ENV_PS), 0);
+  EXPECT_EQ(run(), first);
+}
+
 TEST_F(sew, a_face_missing_gives_a_sheet_and_a_far_sheet_stays_unsewn) {
-  std::vector<face_def> faces = cube_faces();
-  std::vector<int> sheets;
-  for (size_t i = 0; i + 1 < faces.size(); ++i) sheets.push_back(sheet_of(faces[i]));
-  face_def far{{5, 5, 5}, {0, 0, 1}, {{5, 5, 5}, {6, 5, 5}, {6, 6, 5}, {5, 6, 5}}};
-  const int lone = sheet_of(far);
-  sheets.push_back(lone);
-  sewn_result r = sew_all(sheets);
-  EXPECT_EQ(r.code, 0);
-  ASSERT_EQ(r.sewn.size(), 1u);
-  EXPECT_EQ(body_type(r.sewn[0]), PSK_BODY_SHEET);
-  EXPECT_EQ(faces_of(r.sewn[0]).size(), 5u);
-  EXPECT_EQ(edges_of(r.sewn[0]).size(), 12u);
-  EXPECT_EQ(r.unsewn, std::vector<int>{lone});
-  EXPECT_EQ(body_type(lone), PSK_BODY_SHEET);
-  EXPECT_TRUE(r.groups.empty());
+  twice([] {
+    std::vector<face_def> faces = cube_faces();
+    std::vector<int> sheets;
+    for (size_t i = 0; i + 1 < faces.size(); ++i) sheets.push_back(sheet_of(faces[i]));
+    face_def far{{5, 5, 5}, {0, 0, 1}, {{5, 5, 5}, {6, 5, 5}, {6, 6, 5}, {5, 6, 5}}};
+    const int lone = sheet_of(far);
+    sheets.push_back(lone);
+    sewn_result r = sew_all(sheets);
+    EXPECT_EQ(r.code, 0);
+    if (r.sewn.size() != 1) {
+      ADD_FAILURE() << "sewn " << r.sewn.size();
+      return std::string();
+    }
+    EXPECT_EQ(body_type(r.sewn[0]), PSK_BODY_SHEET);
+    EXPECT_EQ(faces_of(r.sewn[0]).size(), 5u);
+    EXPECT_EQ(edges_of(r.sewn[0]).size(), 12u);
+    EXPECT_EQ(r.unsewn, std::vector<int>{lone});
+    EXPECT_EQ(body_type(lone), PSK_BODY_SHEET);
+    EXPECT_TRUE(r.groups.empty());
+    std::vector<int> all = r.sewn;
+    all.push_back(lone);
+    return run_text(all);
+  });
 }
 
 TEST_F(sew, three_sheets_on_an_edge_give_a_multiple_edge_group) {
-  std::vector<int> sheets;
-  for (const face_def& f : cube_faces()) sheets.push_back(sheet_of(f));
-  // A flap on the edge from corner 0 to corner 1, beside the bottom and the front faces.
-  face_def flap{{0, 0, 0}, {0, 0, -1}, {{0, -1, 0}, corner(0), corner(1), {1, -1, 0}}};
-  sheets.push_back(sheet_of(flap));
-  sewn_result r = sew_all(sheets);
-  EXPECT_EQ(r.code, 0);
-  bool multiple = false;
-  for (const auto& g : r.groups)
-    if (g.first == PSK_SEW_MULTIPLE_EDGES) {
-      multiple = true;
-      EXPECT_FALSE(g.second.empty());
-      // Its edges lie along the shared edge: both ends at y = z = 0.
-      for (int e : g.second) {
-        const psk_entity* en = psk_get(e);
-        ASSERT_NE(en, nullptr);
-        for (int end = 0; end < 2; ++end) {
-          double p[3];
-          ASSERT_EQ(psk_point_coords(psk_get(en->link[end])->geom, p), 0);
-          EXPECT_NEAR(p[1], 0.0, 1e-6);
-          EXPECT_NEAR(p[2], 0.0, 1e-6);
+  twice([] {
+    std::vector<int> sheets;
+    for (const face_def& f : cube_faces()) sheets.push_back(sheet_of(f));
+    // A flap on the edge from corner 0 to corner 1, beside the bottom and the front faces.
+    face_def flap{{0, 0, 0}, {0, 0, -1}, {{0, -1, 0}, corner(0), corner(1), {1, -1, 0}}};
+    sheets.push_back(sheet_of(flap));
+    sewn_result r = sew_all(sheets);
+    EXPECT_EQ(r.code, 0);
+    bool multiple = false;
+    for (const auto& g : r.groups)
+      if (g.first == PSK_SEW_MULTIPLE_EDGES) {
+        multiple = true;
+        EXPECT_FALSE(g.second.empty());
+        // Its edges lie along the shared edge: both ends at y = z = 0.
+        for (int e : g.second) {
+          const psk_entity* en = psk_get(e);
+          if (!en) {
+            ADD_FAILURE() << "edge " << e;
+            continue;
+          }
+          for (int end = 0; end < 2; ++end) {
+            double p[3] = {0, 0, 0};
+            EXPECT_EQ(psk_point_coords(psk_get(en->link[end])->geom, p), 0);
+            EXPECT_NEAR(p[1], 0.0, 1e-6);
+            EXPECT_NEAR(p[2], 0.0, 1e-6);
+          }
         }
       }
-    }
-  EXPECT_TRUE(multiple);
+    EXPECT_TRUE(multiple);
+    std::string groups;
+    for (const auto& g : r.groups)
+      groups += std::to_string(g.first) + " " + std::to_string(g.second.size()) + "\n";
+    return groups + run_text(r.sewn);
+  });
 }
 
 TEST_F(sew, a_face_made_inside_out_is_turned_and_told_and_coincident_faces_are_told) {

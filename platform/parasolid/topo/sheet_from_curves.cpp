@@ -103,8 +103,7 @@ bool inside(const std::vector<uv_pt>& poly, const uv_pt& p) {
   for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
     const uv_pt& a = poly[i];
     const uv_pt& b = poly[j];
-    if ((a.v > p.v) != (b.v > p.v) && p.u < (b.u - a.u) * (p.v - a.v) / (b.v - a.v) + a.u)
-      in = !in;
+    if ((a.v > p.v) != (b.v > p.v) && p.u < (b.u - a.u) * (p.v - a.v) / (b.v - a.v) + a.u) in = !in;
   }
   return in;
 }
@@ -191,8 +190,8 @@ int tag_items(int list, std::vector<int>* out) {
 }  // namespace
 
 void CRTSFA(const int* surface, const int* orientation, const int* loops, const double* etol,
-            const double* ftol, const int* one, const int* option, int* body, int* face,
-            int* state, int* ifail) {
+            const double* ftol, const int* one, const int* option, int* body, int* face, int* state,
+            int* ifail) {
   psk_call_ctx c = psk_enter("CRTSFA", "surface %d orientation %d loops %d etol %g ftol %g",
                              *surface, *orientation, *loops, *etol, *ftol);
   *body = -1;
