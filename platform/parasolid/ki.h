@@ -294,7 +294,8 @@ void CRSPTC(const int* surface, const int* curve, const double* tol, int* orient
 void SUBBYS(const int* target, const int* tools, int* bodies, int* count, int* ifail);
 // Sweeps a body in place along `vector` (metres): a sheet becomes a solid, a wire a sheet,
 // a minimum body a wire; the body keeps its tag. [out] a new tag list of the lateral
-// entities (faces made by the edges, edges made by the vertices), 0 when none.
+// entities (faces made by the edges; for a minimum body the edge made by its vertex), 0
+// when none.
 void SWEENT(const int* body, const double vector[3], int* lateral, int* ifail);
 // Spins a body in place about the axis through `point` along `direction` by `angle` radians
 // (0 < |angle| <= 2 pi, right-handed), as SWEENT. [out] the lateral list.

@@ -6,6 +6,7 @@
 
 #include "platform/parasolid/core/session.h"
 #include "platform/parasolid/geom/curve_math.h"
+#include "platform/parasolid/occt/distance.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/pk.h"
 #include "platform/parasolid/tokens.h"
@@ -262,7 +263,7 @@ struct nearest_rec {
   double params[2] = {0, 0};
 };
 
-// Nearest point of one geometry entity. 0, 9003 for topology and other classes.
+// Nearest point of one geometry or topology entity. 0, 9002 for other classes.
 int nearest_of(int tag, const double p[3], nearest_rec* out) {
   const psk_entity* e = psk_get(tag);
   if (!e) return PSK_ERR_BAD_TAG;
@@ -287,7 +288,7 @@ int nearest_of(int tag, const double p[3], nearest_rec* out) {
     case PSK_CLASS_SURFACE:
       return psk_surface_project(tag, p, out->params, out->p, &out->dist);
     default:
-      return PSK_ERR_UNSUPPORTED;
+      return psk_occt_nearest_topology(tag, p, &out->dist, out->p, out->params);
   }
 }
 

@@ -72,8 +72,10 @@ int psk_occt_from_bodies(const std::vector<int>& bodies, psk_occt_source* src,
 // New bodies from a shape (solids -> solid bodies, shells and faces outside solids -> a
 // sheet body per shell, free wires and edges -> wire bodies, free vertices -> minimum
 // bodies), in tag order. history may be null. 0 or a code; nothing is made on a code.
+// made (may be null) gets the tag made for each sub-shape of the result.
 int psk_occt_to_bodies(const TopoDS_Shape& shape, const psk_occt_source& src,
-                       const Handle(BRepTools_History)& history, std::vector<int>* bodies);
+                       const Handle(BRepTools_History)& history, std::vector<int>* bodies,
+                       TopTools_DataMapOfShapeInteger* made = nullptr);
 
 // Kernel normal of a face (its sense applied) against the Open CASCADE face's normal
 // (orientation applied) at a point inside: 1 same side, 0 opposite, -1 unknown.

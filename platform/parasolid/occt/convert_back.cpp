@@ -502,7 +502,8 @@ struct to_body {
 }  // namespace
 
 int psk_occt_to_bodies(const TopoDS_Shape& shape, const psk_occt_source& src,
-                       const Handle(BRepTools_History)& history, std::vector<int>* bodies) {
+                       const Handle(BRepTools_History)& history, std::vector<int>* bodies,
+                       TopTools_DataMapOfShapeInteger* made) {
   to_body tb{src, {}, {}, {}, {}};
   bodies->clear();
   try {
@@ -515,6 +516,7 @@ int psk_occt_to_bodies(const TopoDS_Shape& shape, const psk_occt_source& src,
                      [](const body_item& a, const body_item& b) { return a.key < b.key; });
     for (const body_item& b : list) bodies->push_back(tb.body(b));
     tb.copy_attributes();
+    if (made) *made = tb.made;
     return 0;
   } catch (const failure& f) {
     tb.undo();
