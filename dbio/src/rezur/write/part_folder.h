@@ -1,0 +1,62 @@
+#pragma once
+// The part folder: opening a part (folder, list files, CSG history file), switching the
+// current part, and removing the temporary files once the part file is made.
+
+#include <cstdio>
+#include <string>
+
+#include "dbio/src/rezur/write/c4x_part.h"
+
+namespace rezur_write {
+
+// Parts opened by the current run of the writer main; the writer main sets it to 0, so
+// the part of a run takes list number 1.
+extern int c4x_part_counter;
+// Keywords overwrite and delete_parts: an existing part in the folder is replaced.
+extern int c4x_delete_parts;
+
+// How the CSG history file was made, so that one that received no history can go.
+constexpr int kCsgBcdCreated = -3;    // "_bcd" made for it
+constexpr int kCsgBcdExisted = -2;    // "_bcd" was there
+constexpr int kCsgInPartFolder = -1;  // "_bcd" is not a folder: "csghist" in the part folder
+constexpr int kCsgNoFile = -100;      // it could not be created
+constexpr int kCsgWritten = 1;        // a CSG history was written into it
+extern int csg_history_state;
+// Open from the list files' creation until the part file is assembled; null when none.
+extern FILE* csg_history_file;
+
+// Longest part folder name: the longest file path (255) less "/_bcd/csghist".
+constexpr int kMaxPartFolderLength = 242;
+
+// Creates the part, prepares the folder and its list files, makes it current and gives it
+// its record buffers. 0 and *part, or -1 and a null *part (messages said why).
+int c4x_open_part(const std::string& folder, c4x_part** part);
+// The initialised record, or null when memory runs out.
+c4x_part* c4x_new_part(const std::string& folder);
+// Creates the folder or replaces the part in it, then creates the list files. 0 or -1.
+int c4x_make_part_directory(c4x_part* part);
+// The five list files and the CSG history file. 0 (a file that cannot be made keeps the
+// handle -1; the first write to it fails).
+int c4x_create_list_files(c4x_part* part);
+// Makes the part current, closing the list files of the one it replaces. 0.
+int c4x_set_current_part(c4x_part* part);
+// Reopens, for reading and writing, every list file whose handle is -1.
+void c4x_reopen_list_files(c4x_part* part);
+// Closes every open list file; its handle becomes -1.
+void c4x_close_list_files(c4x_part* part);
+// Closes the CSG history file when it is open.
+void c4x_close_csg_history_file();
+// Deletes the list files, and the CSG history file (with a "_bcd" made for it) when it
+// received no history. 0.
+int c4x_remove_list_files(c4x_part* part);
+// 0, or -1 when memory runs out.
+int c4x_alloc_record_buffers(c4x_part* part);
+void c4x_free_record_buffers(c4x_part* part);
+// Frees the buffers and the record and nulls the pointer (and the current part if it was).
+void c4x_free_part(c4x_part** part);
+// folder + "/" + name.
+std::string c4x_part_path(const std::string& folder, const std::string& name);
+// "_TMP4<list number>_LF<slot>".
+std::string c4x_list_file_name(int list_number, int slot);
+
+}  // namespace rezur_write
