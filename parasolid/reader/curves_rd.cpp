@@ -314,7 +314,7 @@ int rd_circle_ps(int curve, const double centre[3], const double axis[3], double
     return report_ps_error("Error in determination of parametric extents for circle id %d\n",
                            identifier);
   gco::conic* c = frame_conic(200, C, u, v, n, r, 0.0, t0, t1);
-  if (!c) return report_ps_error("Error in evaluation of u vector for circle id %d\n", identifier);
+  if (!c) return report_ps_error("Error in creation of circle id %d\n", identifier);
   if (store_curve(slots, top, GCO_CONIC, identifier, c, "circle", curve) != 0) {
     free_conic(&c);
     return -1;
@@ -346,7 +346,7 @@ int rd_ellipse_ps(int curve, const double centre[3], const double major_directio
                            identifier);
   gco::conic* c = frame_conic(204, C, u, v, n, major_radius * ps_length_scale,
                               minor_radius * ps_length_scale, t0, t1);
-  if (!c) return report_ps_error("Error in evaluation of u vector for ellipse id %d\n", identifier);
+  if (!c) return report_ps_error("Error in creation of ellipse id %d\n", identifier);
   if (store_curve(slots, top, GCO_CONIC, identifier, c, "ellipse", curve) != 0) {
     free_conic(&c);
     return -1;

@@ -39,7 +39,7 @@ double dist(const double* a, const std::array<double, 3>& b) {
 }
 
 struct curves_rd : ::testing::TestWithParam<double> {
-  read_slots rs;
+  read_slots rs{40, 12};  // slots 0..11 taken: the curves' identifiers are below 12
   void SetUp() override {
     reset_ps_interface_state();
     reset_run_state();
