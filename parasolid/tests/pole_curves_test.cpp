@@ -14,6 +14,7 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
 #include "gco/records/sphere.h"
+#include "gco/records/torus.h"
 #include "gco/records/vertex.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/curve_range.h"
@@ -120,6 +121,28 @@ TEST_F(pole_fixture, uses_that_are_no_lone_vertex_at_a_pole_surface_are_left_alo
   EXPECT_EQ(make_vertex_loop_pcurve(rs.data(), face, 0), -1);  // no degenerate side
   EXPECT_EQ(log.str(), "");
   EXPECT_EQ(face->edgecurve[0], nullptr);
+}
+
+TEST_F(pole_fixture, where_both_poles_meet_the_loops_vote_else_the_lone_vertex_order) {
+  // A horn torus (major = minor radius): both u ends of its box meet at the centre.
+  const int horn = add(GCO_TORUS, 79, create_torus(3302, 20.0, 20.0, kCentre));
+  const int centre = add_vertex(kCentre[0], kCentre[1], kCentre[2]);
+  struct vote_case {
+    double v0, v1;            // v at the start and end of the edge loop
+    std::vector<double> one;  // the first lone vertex's segment
+    std::vector<double> two;  // the second's
+  };
+  const std::vector<double> at_ua = {-kPi, 2 * kPi, -kPi, 0}, at_ub = {kPi, 0, kPi, 2 * kPi};
+  for (const vote_case& c : {vote_case{0.1, 6.0, at_ua, at_ua}, vote_case{6.0, 0.1, at_ub, at_ub},
+                             vote_case{1.0, 2.0, at_ua, at_ub}}) {
+    if (face) free_face(&face);
+    make_face(horn, {{{41, 0.3, c.v0, 0.3, c.v1}}, {{-centre, 0, 0, 0, 0}},
+                     {{-centre, 0, 0, 0, 0}}});
+    ASSERT_EQ(make_vertex_loop_pcurve(rs.data(), face, 1), 0);
+    ASSERT_EQ(make_vertex_loop_pcurve(rs.data(), face, 2), 0);
+    EXPECT_EQ(ends(face->edgecurve[1]), c.one) << c.v0;
+    EXPECT_EQ(ends(face->edgecurve[2]), c.two) << c.v0;
+  }
 }
 
 TEST_F(pole_fixture, a_lune_reaching_one_pole_gets_one_segment_joining_its_meridians) {
