@@ -181,7 +181,9 @@ const std::vector<double> kCubicU = {1, 1, 1, 1, 1.5, 2.25, 3, 3, 3, 3};
 
 TEST_P(curves_rd, bcurves_keep_knots_and_weights_and_sample_back) {
   const int bc = rdtest::bcurve(3, 4, kCubicP, kCubicU);
+  const std::string session = psk_dump();
   const int id = read(bc);
+  EXPECT_EQ(psk_dump(), session);  // the kernel's lists are deleted again
   const auto* pc = static_cast<gco::pcurve*>(rs.at(id).record);
   EXPECT_EQ(pc->kind, 'n');
   EXPECT_EQ(pc->degree, 3);
@@ -304,7 +306,9 @@ TEST_P(curves_rd, sp_curves_stay_in_the_surface_parameters_at_z_0) {
   int dim = 2, order = 4, n = 4, zero = 0, one = 1, sp = 0;
   CRSPCU(&plane, &dim, &order, &n, P.data(), U.data(), &zero, &one, &sp, &err);
   ASSERT_EQ(err, 0);
+  const std::string session = psk_dump();
   const int id = read(sp);
+  EXPECT_EQ(psk_dump(), session);
   const auto* pc = static_cast<gco::pcurve*>(rs.at(id).record);
   EXPECT_EQ(pc->basis_surface, plane);
   EXPECT_DOUBLE_EQ(pc->origin[0], 0.01);
