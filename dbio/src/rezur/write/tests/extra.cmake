@@ -2,3 +2,10 @@
 # with the reader.
 target_link_libraries(${exe} PRIVATE cad_rezur_fixtures)
 target_link_libraries(dbio_rezur_write_test_fixtures PUBLIC cad_rezur_fixtures)
+
+# Matrix table searches on growing tables, indexed and by file scan; built on request only.
+if(BENCH)
+  find_package(benchmark REQUIRED)
+  add_executable(dbio_rezur_write_matrix_bench ${dir}/bench/matrix_table_bench.cpp)
+  target_link_libraries(dbio_rezur_write_matrix_bench PRIVATE dbio_rezur_write benchmark::benchmark)
+endif()

@@ -219,7 +219,7 @@ TEST_P(ReadBack, Plane) {
   EXPECT_NEAR(pl->c, 1, tol(prec()));
   EXPECT_NEAR(pl->d, -2, tol(prec()));
   EXPECT_NEAR(pl->org[2], 2, tol(prec()));
-  delete pl;
+  free_plane(&pl);
 }
 
 TEST_P(ReadBack, TextAndLinks) {

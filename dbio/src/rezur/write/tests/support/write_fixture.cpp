@@ -18,7 +18,6 @@ scratch_part::scratch_part(int prec) : precision(prec) {
   wrc4x_sol = 0;
   wrc4x_dim = 0;
   c4x_index_limit = 65530;
-  c4x_current_gcf_data = nullptr;
   part.folder = dir.path;
   part.list_number = 1;
   for (int slot = 1; slot <= 3; ++slot) {
