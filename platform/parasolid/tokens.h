@@ -290,5 +290,5 @@ constexpr int PSK_MASS_TOKEN_26570 = 26570;
 constexpr int PSK_MASS_TOKEN_27270 = 27270;
 constexpr int PSK_MASS_TOKEN_26960 = 26960;
 constexpr int PSK_ERR_MIXED_TYPES = 505;      // solids and sheets in one mass-property call
-constexpr double PSK_MASS_EPSILON = 1e-9;     // relative accuracy of the integration
+constexpr double PSK_MASS_EPSILON = 1e-7;     // relative accuracy of the integration
 // ---- end tier 2: mass properties, boxes, checks ----

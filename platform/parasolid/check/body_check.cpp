@@ -10,6 +10,7 @@
 #include "platform/parasolid/core/session.h"
 #include "platform/parasolid/geom/store.h"
 #include "platform/parasolid/ki.h"
+#include "platform/parasolid/occt/occt.h"
 #include "platform/parasolid/tokens.h"
 #include "platform/parasolid/topo/topo.h"
 
@@ -363,6 +364,8 @@ void CHCKEN(const int* entity, const int* nopts, const int* opts, int* count, in
     err = PSK_ERR_BAD_TOKEN;
   } else {
     err = psk_check_entity(*entity, &faults);
+    // Tier 2 looks at what tier 1 passed.
+    if (!err && faults.empty()) err = psk_occt_check(*entity, &faults);
   }
   if (err || faults.empty()) {
     *ifail = psk_leave(c, err);

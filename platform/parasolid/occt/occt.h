@@ -23,5 +23,13 @@ int psk_occt_convert_report(int body, psk_occt_report* report);
 // Converts body to a shape and the shape back to a new body ([out] *copy). 0 or a code.
 int psk_occt_round_trip(int body, int* copy);
 
+struct psk_check_fault;  // check/check.h
+// The body check's tier-2 faults of a solid or sheet body, appended: 13804 crossing loops
+// (on the face), 13805 geometry crossing itself (on the face), 13816 faces that interfere
+// and 13829 a face pair that could not be checked (on a new tag list of the two faces),
+// 13801 a solid inside out (on the body). Other entities, and bodies whose geometry cannot
+// be converted, get nothing. 0 always.
+int psk_occt_check(int entity, std::vector<psk_check_fault>* faults);
+
 // Signed volume (m^3) of a closed shell's faces as oriented in it; 0 or a code.
 int psk_occt_shell_volume(int shell, double* volume);

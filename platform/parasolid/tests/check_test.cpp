@@ -220,7 +220,7 @@ TEST_F(check, faults_of_geometry_vertices_and_loops) {
             (std::set<std::pair<int, int>>{{PSK_CHECK_VERTICES_TOUCH, shared}}));
 
   // A face turned over on its own runs its edges the same way as its neighbours; the whole
-  // body turned over is sound, and turning it back restores it exactly.
+  // body turned over is inside out, and turning it back restores it exactly.
   fx_body c2 = fx_unit_cube();
   std::string before = psk_dump();
   NEGENT(&c2.faces[0], &err);
@@ -231,7 +231,8 @@ TEST_F(check, faults_of_geometry_vertices_and_loops) {
   NEGENT(&c2.faces[0], &err);
   EXPECT_EQ(psk_dump(), before);
   NEGENT(&c2.body, &err);
-  EXPECT_TRUE(chcken(c2.body).empty());
+  EXPECT_EQ(states_on(chcken(c2.body)),
+            (std::set<std::pair<int, int>>{{PSK_CHECK_INSIDE_OUT, c2.body}}));
   NEGENT(&c2.body, &err);
   EXPECT_EQ(psk_dump(), before);
 

@@ -6,6 +6,7 @@
 
 #include "platform/parasolid/core/session.h"
 #include "platform/parasolid/ki.h"
+#include "platform/parasolid/occt/occt.h"
 #include "platform/parasolid/pk.h"
 #include "platform/parasolid/tokens.h"
 #include "platform/parasolid/topo/topo.h"
@@ -411,8 +412,7 @@ int PK_SHELL_find_sign(int shell, int* sign) {
   const psk_entity* s = psk_get_class(shell, PSK_CLASS_SHELL, &err);
   if (!s) return psk_leave(c, err);
   // Open: a face edge with one fin, no face at all, or a wire's or minimum body's shell
-  // (a wire's face runs each edge both ways). Closed: the first shell of its
-  // region bounds it from outside, the others are voids.
+  // (a wire's face runs each edge both ways).
   bool open = true;
   for (int f : s->kids)
     if (psk_get(f)->cls == PSK_CLASS_FACE) open = false;
@@ -423,8 +423,14 @@ int PK_SHELL_find_sign(int shell, int* sign) {
   if (open) {
     *sign = PSK_SHELL_OPEN;
   } else {
+    // Closed: by the signed volume of its faces; where that cannot be had, the first shell
+    // of its region bounds it from outside and the others are voids.
     const psk_entity* r = psk_get(s->owner);
-    *sign = (r && !r->kids.empty() && r->kids[0] != shell) ? PSK_SHELL_VOID : PSK_SHELL_OUTER;
+    double volume = 0.0;
+    if (psk_occt_shell_volume(shell, &volume) == 0 && volume != 0.0)
+      *sign = volume < 0.0 ? PSK_SHELL_VOID : PSK_SHELL_OUTER;
+    else
+      *sign = (r && !r->kids.empty() && r->kids[0] != shell) ? PSK_SHELL_VOID : PSK_SHELL_OUTER;
   }
   return psk_leave(c, 0, *sign);
 }
