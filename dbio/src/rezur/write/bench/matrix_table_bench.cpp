@@ -54,12 +54,15 @@ void BM_find(benchmark::State& state) {
   bench_part p(static_cast<int>(state.range(1)), n);
   std::mt19937 rng(82);
   std::uniform_int_distribution<int> pick(0, n - 1);
+  // Queries made beforehand, so only the search is timed; the first one builds the index.
+  std::vector<std::vector<double>> queries;
+  for (int i = 0; i < 4096; ++i) queries.push_back(arc_orientation(pick(rng), n));
   int found = 0, number = 0;
-  // Warm the index outside the timing.
-  find(arc_orientation(0, n).data(), &number);
+  find(queries[0].data(), &number);
+  size_t q = 0;
   for (auto _ : state) {
-    const std::vector<double> m = arc_orientation(pick(rng), n);
-    found += find(m.data(), &number) == 0;
+    found += find(queries[q].data(), &number) == 0;
+    q = (q + 1) % queries.size();
     benchmark::DoNotOptimize(number);
   }
   if (found != static_cast<int>(state.iterations())) state.SkipWithError("a stored matrix was not found");
