@@ -18,7 +18,6 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/curves/curve_edit.h"
 #include "platform/parasolid/core/session.h"
 #include "platform/parasolid/geom/surface_internal.h"
 #include "platform/parasolid/ki.h"
@@ -128,6 +127,16 @@ class surface_adaptor : public Adaptor3d_Surface {
   void VIntervals(TColStd_Array1OfReal& T, const GeomAbs_Shape) const override {
     T(T.Lower()) = b_[2];
     T(T.Lower() + 1) = b_[3];
+  }
+  Handle(Adaptor3d_Surface) UTrim(const Standard_Real a, const Standard_Real b,
+                                  const Standard_Real) const override {
+    const double box[4] = {a, b, b_[2], b_[3]};
+    return new surface_adaptor(g_, box);
+  }
+  Handle(Adaptor3d_Surface) VTrim(const Standard_Real a, const Standard_Real b,
+                                  const Standard_Real) const override {
+    const double box[4] = {b_[0], b_[1], a, b};
+    return new surface_adaptor(g_, box);
   }
   Standard_Boolean IsUClosed() const override { return Standard_False; }
   Standard_Boolean IsVClosed() const override { return Standard_False; }
@@ -286,9 +295,10 @@ int psk_occt_approx_surface(const psk_geom& g, const double box[4], double tol,
     gp_Trsf to_m;
     to_m.SetScale(gp_Pnt(0, 0, 0), 1.0 / kMM);
     s->Transform(to_m);
+    // Turned round in u (u -> u0 + u1 - u) when its Su x Sv is against the kernel normal.
+    if (turn < 0.0) s->UReverse();
     gco::psurface* ps = psk_occt_to_psurface(s, false);
     if (!ps) return PSK_ERR_SURF_NO_BSPLINE;
-    if (turn < 0.0) reverse_psurface_u(ps);
     *out = ps;
     return 0;
   } catch (const Standard_Failure&) {

@@ -10,8 +10,8 @@
 int psk_occt_approx_curve(const psk_geom& g, double t0, double t1, double tol, psk_bcurve* out);
 
 // Surface g over the kernel box {u0, u1, v0, v1} as a B-spline psurface in metres, on the
-// kernel's parameters, within tol metres, its Su x Sv along the kernel normal (the contract
-// of psk_surface_exact_bspline). [out] *out, freed by the caller. 0, or 993 (also for
+// kernel's parameters (u turned to u0 + u1 - u where that puts its Su x Sv along the kernel
+// normal, the contract of psk_surface_exact_bspline), within tol metres. [out] *out, freed by the caller. 0, or 993 (also for
 // tol <= 0).
 int psk_occt_approx_surface(const psk_geom& g, const double box[4], double tol,
                             gco::psurface** out);

@@ -2,6 +2,8 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <BRep_Builder.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
@@ -35,6 +37,19 @@ int manifold(const TopoDS_Shape& s) {
     }
   }
   return 1;
+}
+
+// 1 when two of the solids share a vertex.
+bool touching(const std::vector<TopoDS_Shape>& solids) {
+  TopTools_IndexedMapOfShape seen;
+  for (const TopoDS_Shape& s : solids) {
+    TopTools_IndexedMapOfShape mine;
+    TopExp::MapShapes(s, TopAbs_VERTEX, mine);
+    for (int i = 1; i <= mine.Extent(); ++i)
+      if (seen.Contains(mine(i))) return true;
+    for (int i = 1; i <= mine.Extent(); ++i) seen.Add(mine(i));
+  }
+  return false;
 }
 
 }  // namespace
@@ -125,13 +140,27 @@ void SUBBYS(const int* target, const int* tools, int* bodies, int* count, int* i
         history->Merge(split.History());
         result = split.Shape();
       }
-      // Only the solids of the result are bodies of the target's kind.
-      TopoDS_Compound pieces;
+      // Only the solids of the result are bodies of the target's kind. Solids of a cut that
+      // touch at an edge or a vertex would be one body that is not a manifold.
+      std::vector<TopoDS_Shape> found;
+      for (TopExp_Explorer x(result, TopAbs_SOLID); x.More(); x.Next()) found.push_back(x.Current());
+      TopoDS_Compound all;
       BRep_Builder B;
+      B.MakeCompound(all);
+      for (const TopoDS_Shape& f : found) B.Add(all, f);
+      if (!psk_occt_valid(all) || !manifold(all) || (sheets.empty() && touching(found)))
+        err = PSK_ERR_NON_MANIFOLD;
+      // Each piece on its own topology (the pieces of a split share their cut faces).
+      TopoDS_Compound pieces;
       B.MakeCompound(pieces);
-      for (TopExp_Explorer x(result, TopAbs_SOLID); x.More(); x.Next()) B.Add(pieces, x.Current());
+      for (const TopoDS_Shape& f : found) {
+        BRepBuilderAPI_Copy copy(f, Standard_False);
+        TopTools_ListOfShape arg;
+        arg.Append(f);
+        history->Merge(arg, copy);
+        B.Add(pieces, copy.Shape());
+      }
       result = pieces;
-      if (!psk_occt_valid(result) || !manifold(result)) err = PSK_ERR_NON_MANIFOLD;
     } catch (const Standard_Failure&) {
       err = PSK_ERR_UNSUPPORTED;
     }

@@ -391,6 +391,7 @@ struct to_body {
     for (const face_item& f : b.faces) {
       const int t = make(PSK_CLASS_FACE);
       faces.push_back(t);
+      if (!made.IsBound(f.face)) made.Bind(f.face, t);
       psk_entity* e = psk_modify(t);
       e->body = body;
       e->owner = shells[(size_t)f.shell];

@@ -40,12 +40,11 @@ int shape_of_entity(int tag, psk_occt_source* src, TopoDS_Shape* shape) {
   return psk_occt_shape_of(*src, tag, shape) ? PSK_ERR_UNSUPPORTED : 0;
 }
 
-// The entity of a support shape and the kernel parameters of point p on it.
-void support_of(const psk_occt_source& src, const TopoDS_Shape& s, const double p[3], int* tag,
-                double params[2]) {
-  *tag = src.tags.IsBound(s) ? src.tags.Find(s) : 0;
+// Kernel parameters of point p on edge or face `tag` (0, 0 for other entities).
+void support_of_entity(int tag, const double p[3], int* out, double params[2]) {
+  *out = tag;
   params[0] = params[1] = 0.0;
-  const psk_entity* e = *tag ? psk_get(*tag) : nullptr;
+  const psk_entity* e = tag ? psk_get(tag) : nullptr;
   if (!e || !e->geom) return;
   double foot[3], d;
   if (e->cls == PSK_CLASS_EDGE) {
@@ -55,6 +54,12 @@ void support_of(const psk_occt_source& src, const TopoDS_Shape& s, const double 
     double uv[2];
     if (psk_surface_project(e->geom, p, uv, foot, &d) == 0) params[0] = uv[0], params[1] = uv[1];
   }
+}
+
+// The entity of a support shape and the kernel parameters of point p on it.
+void support_of(const psk_occt_source& src, const TopoDS_Shape& s, const double p[3], int* tag,
+                double params[2]) {
+  support_of_entity(src.tags.IsBound(s) ? src.tags.Find(s) : 0, p, tag, params);
 }
 
 struct range_end {
@@ -93,6 +98,12 @@ int psk_occt_nearest_topology(int tag, const double p[3], double* distance, doub
   range_end a, b;
   if (int err = range(src, probe, s, distance, &a, &b)) return err;
   for (int k = 0; k < 3; ++k) foot[k] = b.p[k];
+  // An edge's or face's own parameters, also where its nearest point is a vertex of it.
+  const psk_entity* e = psk_get(tag);
+  if (e->cls == PSK_CLASS_EDGE || e->cls == PSK_CLASS_FACE) {
+    int own = 0;
+    support_of_entity(tag, foot, &own, b.params);
+  }
   params[0] = b.params[0], params[1] = b.params[1];
   return 0;
 }

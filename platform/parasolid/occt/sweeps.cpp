@@ -208,6 +208,12 @@ void CRSOFA(const int* faces, const int* option, int* bodies, int* count, int* s
       for (int f : face_tags) {
         TopoDS_Shape F;
         if ((err = psk_occt_shape_of(src, f, &F))) break;
+        // As oriented in its converted body.
+        for (TopExp_Explorer x(all, TopAbs_FACE); x.More(); x.Next())
+          if (x.Current().IsSame(F)) {
+            F = x.Current();
+            break;
+          }
         B.Add(shell, F);
         fs.push_back(F);
       }

@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "geometry/surfaces/surface_eval.h"
+#include "gco/records/psurface.h"
+#include "platform/parasolid/geom/store.h"
+#include "platform/parasolid/geom/surface_internal.h"
 #include "platform/parasolid/ki.h"
+#include "platform/parasolid/occt/approximate.h"
 #include "platform/parasolid/occt/occt.h"
 #include "platform/parasolid/pk.h"
 #include "platform/parasolid/standin.h"
@@ -306,20 +311,26 @@ TEST_F(shapes, subbys_inner_cube_leaves_a_void_shell) {
     }
     EXPECT_EQ(of_class(body, PSK_CLASS_FACE).size(), 12u);
     EXPECT_NEAR(volume_of(body), 1.0 - a * a * a, 1e-9);
-    // MASSPR agrees.
-    int n = 1, sel = 14002, area = 0, vol = 0, mass = 0, cog = 0, inertia = 0, err = 0;
-    double acc = 0.95;
-    MASSPR(&n, &body, &sel, &acc, &area, &vol, &mass, &cog, &inertia, &err);
-    EXPECT_EQ(err, 0);
-    if (!err) {
-      EXPECT_NEAR(real_items(vol)[0], 1.0 - a * a * a, 1e-7);
-    }
     EXPECT_EQ(check_count(body), 0);
     // The target and the tool are used up.
     EXPECT_FALSE(alive(cube));
     EXPECT_FALSE(alive(inner));
     return body_text({body});
   });
+}
+
+TEST_F(shapes, subbys_void_volume_by_masspr) {
+  const double a = 0.5;
+  const int cube = fx_unit_cube().body;
+  const int inner = fx_box({0.25, 0.25, 0.25}, {0.25 + a, 0.25 + a, 0.25 + a}).body;
+  subbys_result r = subtract(cube, {inner});
+  ASSERT_EQ(r.count, 1);
+  int n = 1, sel = 14002, area = 0, vol = 0, mass = 0, cog = 0, inertia = 0, err = 0;
+  double acc = 0.95;
+  MASSPR(&n, &r.bodies[0], &sel, &acc, &area, &vol, &mass, &cog, &inertia, &err);
+  ASSERT_EQ(err, 0);
+  EXPECT_NEAR(real_items(vol)[0], 1.0 - a * a * a, 1e-7);
+  EXPECT_NEAR(real_items(area)[0], 6.0 + 6 * a * a, 1e-7);
 }
 
 TEST_F(shapes, subbys_through_cut_split_by_a_sheet_and_non_manifold) {
@@ -465,6 +476,8 @@ TEST_F(shapes, sweent_square_and_crsofa_of_a_spun_profile) {
       SWIENT(&body, origin, z, &turn, &lateral, &err);
       EXPECT_EQ(err, 0);
       EXPECT_EQ(body_type(body), PSK_BODY_SHEET);
+      EXPECT_EQ(fx_list_items(lateral).size(), 3u);
+      EXPECT_EQ(of_class(body, PSK_CLASS_FACE).size(), 3u);
       int option = PSK_CRSOFA_OPTION, bodies = 0, count = 0, states = 0;
       CRSOFA(&lateral, &option, &bodies, &count, &states, &err);
       EXPECT_EQ(err, 0);
@@ -629,42 +642,49 @@ TEST_F(shapes, approximations_lie_within_their_tolerance) {
       EXPECT_EQ(err, 0);
       EXPECT_LE(bcurve_gap(sp, dim, order, n, pts, kn, 0.25, 0.75), tol);
     }
-    // A surface swept from the SP-curve: no exact form; OUBSSU fits it.
+    // Surfaces: every kernel surface made here has an exact form, so the fit that OUBSSU
+    // and OUBSFA fall back on is run directly, on a torus box.
     {
-      int sw = 0, err = 0;
-      const double v[3] = {0.1, 0.2, 0.3};
-      CRSEPS(&sp, v, &sw, &err);
+      int tor = 0, err = 0;
+      const double c[3] = {0.1, 0.2, 0.3}, ax[3] = {0, 0.6, 0.8}, R = 0.5, r = 0.2;
+      CRTOSU(c, ax, &R, &r, &tor, &err);
       EXPECT_EQ(err, 0);
-      double box[4];
-      ENSUPA(&sw, box, &err);
-      const double ur[2] = {box[0], box[1]}, vr[2] = {0.0, 1.0};
+      const psk_geom* g = psk_geom_of(tor, &err);
+      const double box[4] = {0.3, 2.5, -1.0, 1.5};
       const double tol = 1e-5;
-      int zero = 0, dim, nc, nr, uo, vo, pts, uk, vk, props;
-      OUBSSU(&sw, ur, vr, &tol, &zero, &dim, &nc, &nr, &uo, &vo, &pts, &uk, &vk, &props, &err);
-      EXPECT_EQ(err, 0);
-      std::vector<double> P = real_items(pts), U = real_items(uk), V = real_items(vk);
-      int bs = 0, result = 0;
-      CRBSPS(&dim, &uo, &vo, &nc, &nr, P.data(), U.data(), V.data(), &zero, &result, &bs, &err);
-      EXPECT_EQ(err, 0);
-      // Every dense sample of the swept surface lies within tol of the fitted one, whose
-      // normal is against the swept surface's.
+      gco::psurface* ps = nullptr;
+      EXPECT_EQ(psk_occt_approx_surface(*g, box, tol, &ps), 0);
+      if (!ps) return std::string();
+      // Dense samples within tol, Su x Sv along the kernel normal; the fit runs on the
+      // kernel's parameters, its u mirrored when it was turned round.
       double worst = 0, turn = 0;
-      for (int i = 0; i <= 20; ++i)
-        for (int j = 0; j <= 20; ++j) {
-          const double uv[2] = {ur[0] + (ur[1] - ur[0]) * i / 20, vr[0] + (vr[1] - vr[0]) * j / 20};
-          double a[3], na[3], fuv[2], b[3], nb[3];
-          ENPOPS(&sw, uv, a, na, &err);
-          double dist = 0;
-          int near = 0;
-          CLPTEN(a, &bs, &zero, &dist, b, fuv, &near, &err);
-          EXPECT_EQ(err, 0);
-          worst = std::max(worst, dist);
-          ENPOPS(&bs, fuv, b, nb, &err);
-          turn += na[0] * nb[0] + na[1] * nb[1] + na[2] * nb[2];
+      for (int i = 0; i <= 24; ++i)
+        for (int j = 0; j <= 24; ++j) {
+          const double u = box[0] + (box[1] - box[0]) * i / 24, v = box[2] + (box[3] - box[2]) * j / 24;
+          double p[3], n[3];
+          psk_surface_eval_of(*g, u, v, p, nullptr, nullptr, n);
+          double best = HUGE_VAL, side = 0;
+          for (double uu : {u, box[0] + box[1] - u}) {
+            const double uv[2] = {uu, v};
+            double out[9];
+            EXPECT_EQ(eval_psurface_points_derivs(ps, 1, uv, out), 0);
+            const double d = std::hypot(out[0] - p[0], out[1] - p[1], out[2] - p[2]);
+            if (d < best) {
+              best = d;
+              const double x[3] = {out[4] * out[8] - out[5] * out[7], out[5] * out[6] - out[3] * out[8],
+                                   out[3] * out[7] - out[4] * out[6]};
+              side = x[0] * n[0] + x[1] * n[1] + x[2] * n[2];
+            }
+          }
+          worst = std::max(worst, best);
+          turn += side;
         }
       EXPECT_LE(worst, tol);
-      EXPECT_LT(turn, 0.0);
-      text += std::to_string(nc) + "x" + std::to_string(nr);
+      EXPECT_GT(turn, 0.0);
+      text += std::to_string(ps->ncols) + "x" + std::to_string(ps->nrows);
+      free_psurface(&ps);
+      // No tolerance: no fit.
+      EXPECT_EQ(psk_occt_approx_surface(*g, box, 0.0, &ps), PSK_ERR_SURF_NO_BSPLINE);
     }
     return text;
   });
