@@ -466,6 +466,19 @@ TEST_F(shapes, sweent_square_and_crsofa_of_a_spun_profile) {
       EXPECT_EQ(check_count(body), 0);
       text += body_text({body});
     }
+    // A minimum body swept: a wire of one edge, the lateral list that edge.
+    {
+      const int body = fx_minimum({1, 2, 3}).body;
+      const double v[3] = {0.5, 0, 0};
+      int lateral = 0, err = 0;
+      SWEENT(&body, v, &lateral, &err);
+      EXPECT_EQ(err, 0);
+      EXPECT_EQ(body_type(body), PSK_BODY_WIRE);
+      std::vector<int> es = of_class(body, PSK_CLASS_EDGE);
+      EXPECT_EQ(es.size(), 1u);
+      EXPECT_EQ(fx_list_items(lateral), es);
+      text += body_text({body});
+    }
     // An open profile from the axis and back, spun a whole turn: a sheet whose faces close.
     {
       const double h = 1.0, w = 0.4;
@@ -496,6 +509,50 @@ TEST_F(shapes, sweent_square_and_crsofa_of_a_spun_profile) {
     }
     return text;
   });
+}
+
+TEST_F(shapes, scribed_contour_swept_and_changes_rolled_back) {
+  // The contour route: a square scribed on a minimum body, the plane on its first face, swept.
+  const int body = minimum_body();
+  ASSERT_EQ(scribe_polygon(body, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}), 0);
+  std::vector<int> faces = of_class(body, PSK_CLASS_FACE);
+  ASSERT_EQ(faces.size(), 2u);
+  const int pl = plane({0, 0, 0}, {0, 0, 1});
+  int one = 1, err = 0;
+  ATTGEO(&faces[0], &pl, &one, &err);
+  ASSERT_EQ(err, 0);
+  ROLSMK(&err);
+  ASSERT_EQ(err, 0);
+  const std::string at_mark = psk_dump();
+  const double v[3] = {0, 0, 0.5};
+  int lateral = 0;
+  SWEENT(&body, v, &lateral, &err);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(body_type(body), PSK_BODY_SOLID);
+  EXPECT_NEAR(volume_of(body), 0.5, 1e-9);
+  EXPECT_EQ(of_class(body, PSK_CLASS_FACE).size(), 6u);
+  EXPECT_EQ(check_count(body), 0);
+  // Back at the mark: the sheet as it was, and a cut of the box undone the same way.
+  ROLBLM(&err);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(psk_dump(), at_mark);
+  const int cube = fx_unit_cube().body;
+  const int tool = fx_box({0.5, 0.5, 0.5}, {2, 2, 2}).body;
+  ROLSMK(&err);
+  const std::string before_cut = psk_dump();
+  EXPECT_EQ(subtract(cube, {tool}).err, 0);
+  ROLBLM(&err);
+  EXPECT_EQ(psk_dump(), before_cut);
+  // An armed fault answers at once and changes nothing.
+  ASSERT_EQ(psk_fault("SUBBYS", 1, PSK_ERR_NON_MANIFOLD, 0, 0), 0);
+  const std::string before_fault = psk_dump();
+  subbys_result r = subtract(cube, {tool});
+  EXPECT_EQ(r.err, PSK_ERR_NON_MANIFOLD);
+  EXPECT_EQ(psk_dump(), before_fault);
+  int injected = 0;
+  for (const psk_call_record& rec : psk_calls())
+    if (rec.routine == "SUBBYS") injected = rec.injected;
+  EXPECT_EQ(injected, 1);
 }
 
 // ---- OFFABY ----
