@@ -465,6 +465,18 @@ TEST_F(shapes, sweent_square_and_crsofa_of_a_spun_profile) {
       EXPECT_EQ(fx_list_items(lateral).size(), 4u);
       EXPECT_EQ(check_count(body), 0);
       text += body_text({body});
+      // Its four sides alone do not close: a sheet, state 13402; the box stays.
+      int option = PSK_CRSOFA_OPTION, bodies = 0, count = 0, states = 0;
+      CRSOFA(&lateral, &option, &bodies, &count, &states, &err);
+      EXPECT_EQ(err, 0);
+      EXPECT_EQ(count, 1);
+      EXPECT_EQ(fx_list_items(states), std::vector<int>{PSK_CRSOFA_OPEN});
+      std::vector<int> tube = fx_list_items(bodies);
+      if (tube.size() == 1) {
+        EXPECT_EQ(body_type(tube[0]), PSK_BODY_SHEET);
+        EXPECT_EQ(of_class(tube[0], PSK_CLASS_FACE).size(), 4u);
+      }
+      EXPECT_EQ(of_class(body, PSK_CLASS_FACE).size(), 6u);
     }
     // A minimum body swept: a wire of one edge, the lateral list that edge.
     {
