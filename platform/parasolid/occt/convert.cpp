@@ -246,8 +246,8 @@ struct to_shape {
                           S->IsKind(STANDARD_TYPE(Geom_ConicalSurface)) ||
                           S->IsKind(STANDARD_TYPE(Geom_SurfaceOfRevolution));
     if (f->kids.empty()) {
-      // A face without loops is the whole surface: its natural bounds, the kernel box in
-      // unbounded directions.
+      // A face without loops is the whole surface: the kernel box (a spun surface may turn
+      // less than its Open CASCADE revolution), within the surface's own bounds.
       double U1, U2, V1, V2;
       S->Bounds(U1, U2, V1, V2);
       double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
@@ -258,8 +258,8 @@ struct to_shape {
         lo[0] = std::min(lo[0], q.X()), hi[0] = std::max(hi[0], q.X());
         lo[1] = std::min(lo[1], q.Y()), hi[1] = std::max(hi[1], q.Y());
       }
-      if (Precision::IsInfinite(U1) || Precision::IsInfinite(U2)) U1 = lo[0], U2 = hi[0];
-      if (Precision::IsInfinite(V1) || Precision::IsInfinite(V2)) V1 = lo[1], V2 = hi[1];
+      U1 = std::max(U1, lo[0]), U2 = std::min(U2, hi[0]);
+      V1 = std::max(V1, lo[1]), V2 = std::min(V2, hi[1]);
       BRepBuilderAPI_MakeFace mf(S, U1, U2, V1, V2, ftol);
       if (!mf.IsDone()) throw failure{PSK_ERR_UNSUPPORTED};
       F = mf.Face();

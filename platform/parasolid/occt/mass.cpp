@@ -113,36 +113,25 @@ double boundary_length(const TopoDS_Shape& s) {
   return lp.Mass();
 }
 
-// Volume (solids) and surface properties of the faces of C. Faces on planes, cylinders,
-// cones, spheres and tori take the fixed Gauss rule, which is exact to rounding there (the
-// adaptive rule meets its epsilon on the amount only: a torus's inertia comes out 1e-5
-// off); other faces take the adaptive rule to PSK_MASS_EPSILON.
+// Volume (solids) and surface properties of C. When every face lies on a plane, cylinder,
+// cone, sphere or torus the fixed Gauss rule is exact to rounding; the adaptive rule meets
+// its epsilon on the amount only (a torus's inertia comes out 1e-5 off), so it is kept for
+// shapes with other faces. (Face-wise sums of the two rules do not add up: each takes its
+// own reference point.)
 void properties(const TopoDS_Shape& C, bool solid, GProp_GProps* vp, GProp_GProps* sp) {
-  BRep_Builder B;
-  TopoDS_Compound exact, other;
-  B.MakeCompound(exact);
-  B.MakeCompound(other);
-  bool any_exact = false, any_other = false;
-  for (TopExp_Explorer ex(C, TopAbs_FACE); ex.More(); ex.Next()) {
-    const GeomAbs_SurfaceType t = BRepAdaptor_Surface(TopoDS::Face(ex.Current()), Standard_False).GetType();
-    const bool analytic = t == GeomAbs_Plane || t == GeomAbs_Cylinder || t == GeomAbs_Cone ||
-                          t == GeomAbs_Sphere || t == GeomAbs_Torus;
-    B.Add(analytic ? exact : other, ex.Current());
-    (analytic ? any_exact : any_other) = true;
+  bool analytic = true;
+  for (TopExp_Explorer ex(C, TopAbs_FACE); ex.More() && analytic; ex.Next()) {
+    const GeomAbs_SurfaceType t =
+        BRepAdaptor_Surface(TopoDS::Face(ex.Current()), Standard_False).GetType();
+    analytic = t == GeomAbs_Plane || t == GeomAbs_Cylinder || t == GeomAbs_Cone ||
+               t == GeomAbs_Sphere || t == GeomAbs_Torus;
   }
-  if (any_exact) {
-    GProp_GProps v, s;
-    if (solid) BRepGProp::VolumeProperties(exact, v, Standard_False);
-    BRepGProp::SurfaceProperties(exact, s);
-    vp->Add(v);
-    sp->Add(s);
-  }
-  if (any_other) {
-    GProp_GProps v, s;
-    if (solid) BRepGProp::VolumeProperties(other, v, PSK_MASS_EPSILON, Standard_False);
-    BRepGProp::SurfaceProperties(other, s, PSK_MASS_EPSILON);
-    vp->Add(v);
-    sp->Add(s);
+  if (analytic) {
+    if (solid) BRepGProp::VolumeProperties(C, *vp, Standard_False);
+    BRepGProp::SurfaceProperties(C, *sp);
+  } else {
+    if (solid) BRepGProp::VolumeProperties(C, *vp, PSK_MASS_EPSILON, Standard_False);
+    BRepGProp::SurfaceProperties(C, *sp, PSK_MASS_EPSILON);
   }
 }
 

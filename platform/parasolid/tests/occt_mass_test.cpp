@@ -132,6 +132,31 @@ TEST_F(occt_mass, masspr_and_eval_mass_props_give_the_closed_forms) {
   }
 }
 
+// A face on a rational B-surface takes the adaptive rule: the cube's top on a flat patch
+// with uneven weights still gives the closed forms.
+TEST_F(occt_mass, a_rational_face_meets_the_closed_forms_too) {
+  fx_body cube = fx_unit_cube();
+  const int top = cube.faces[1];
+  std::vector<double> p;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) p.insert(p.end(), {-0.5 + i, -0.5 + j, 1.0, 1.0 + 0.7 * ((i * 2 + j) % 3)});
+  const double k[6] = {0, 0, 0, 1, 1, 1};
+  int dim = 4, o = 3, n = 3, zero = 0, result = 0, bs = 0, err = 0, one = 1;
+  CRBSPS(&dim, &o, &o, &n, &n, p.data(), k, k, &zero, &result, &bs, &err);
+  ASSERT_EQ(err, 0);
+  DETGEO(&top, &err);
+  ASSERT_EQ(err, 0);
+  ATTGEO(&top, &bs, &one, &err);
+  ASSERT_EQ(err, 0);
+  masspr_out m = masspr({cube.body});
+  ASSERT_EQ(m.ifail, 0);
+  EXPECT_NEAR(m.volume, 1.0, 1e-7);
+  EXPECT_NEAR(m.area, 6.0, 6e-7);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(m.cog[(size_t)c], 0.5, 1e-7);
+  EXPECT_NEAR(m.inertia[0], 1.0 / 6, 1e-7);
+  EXPECT_NEAR(m.inertia[8], 1.0 / 6, 1e-7);
+}
+
 TEST_F(occt_mass, a_sheet_has_its_area_as_amount_and_mixed_types_give_505) {
   fx_body sheet = fx_square_sheet(0.5);
   ASSERT_EQ(sheet.ifail, 0);

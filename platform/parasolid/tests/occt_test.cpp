@@ -87,6 +87,55 @@ TEST_F(occt, fixtures_convert_to_valid_shapes_on_the_kernel_geometry) {
   }
 }
 
+// One-face sheets on each kind of surface (CRBYGE): the converted surface is the kernel's
+// at the mapped uv, sampled over the kernel box.
+TEST_F(occt, every_kind_of_surface_converts_on_the_kernel_uv) {
+  const double O[3] = {0.1, -0.2, 0.3}, Z[3] = {0, 0, 1}, A[3] = {0.3, -0.4, 0.87};
+  auto circle = [&](double r) {
+    int c = 0, err = 0;
+    CRCICU(O, A, &r, &c, &err);
+    return c;
+  };
+  auto bcurve = [] {
+    const double pts[12] = {0.5, 0, 0, 0.8, 0, 0.3, 0.6, 0.1, 0.7, 0.9, 0.2, 1.0};
+    const double knots[7] = {0, 0, 0, 0.4, 1, 1, 1};
+    int dim = 3, order = 3, n = 4, zero = 0, result = 0, c = 0, err = 0;
+    CRBSPC(&dim, &order, &n, pts, knots, &zero, &result, &c, &err);
+    return c;
+  };
+  std::vector<std::pair<const char*, std::function<int()>>> surfaces = {
+      {"plane", [&] { int s = 0, e = 0; CRPLSU(O, A, &s, &e); return s; }},
+      {"cylinder", [&] { int s = 0, e = 0; double r = 0.25; CRCYSU(O, A, &r, &s, &e); return s; }},
+      {"cone", [&] { int s = 0, e = 0; double r = 0.25, a = 0.3; CRCOSU(O, A, &r, &a, &s, &e); return s; }},
+      {"sphere", [&] { int s = 0, e = 0; double r = 0.25; CRSPSU(O, &r, &s, &e); return s; }},
+      {"torus", [&] { int s = 0, e = 0; double R = 0.5, r = 0.1; CRTOSU(O, A, &R, &r, &s, &e); return s; }},
+      {"B-surface", [] {
+         std::vector<double> p;
+         for (int j = 0; j < 3; ++j)
+           for (int i = 0; i < 4; ++i) p.insert(p.end(), {0.3 * i, 0.4 * j, 0.1 * ((i * j) % 3), 1.0 + 0.5 * ((i + j) % 2)});
+         const double uk[7] = {0, 0, 0, 0.5, 1, 1, 1}, vk[6] = {0, 0, 0, 1, 1, 1};
+         int dim = 4, uo = 3, vo = 3, nc = 4, nr = 3, zero = 0, result = 0, s = 0, e = 0;
+         CRBSPS(&dim, &uo, &vo, &nc, &nr, p.data(), uk, vk, &zero, &result, &s, &e);
+         return s;
+       }},
+      {"swept circle", [&] { int s = 0, e = 0, c = circle(0.3); const double v[3] = {0.2, 0.1, 0.5}; CRSEPS(&c, v, &s, &e); return s; }},
+      {"swept B-curve", [&] { int s = 0, e = 0, c = bcurve(); const double v[3] = {0, 0.3, 0.1}; CRSEPS(&c, v, &s, &e); return s; }},
+      {"spun B-curve", [&] { int s = 0, e = 0, c = bcurve(); double a = 1.7; CRSIPS(&c, O, Z, &a, &s, &e); return s; }},
+      {"spun circle", [&] { int s = 0, e = 0, c = circle(0.1); double a = -2.5; const double P[3] = {1, 0, 0}; CRSIPS(&c, P, Z, &a, &s, &e); return s; }},
+  };
+  for (auto& [name, make] : surfaces) {
+    SCOPED_TRACE(name);
+    int s = make(), zero = 0, body = 0, err = 0;
+    ASSERT_GT(s, 0);
+    CRBYGE(&s, &zero, &zero, &zero, &body, &err);
+    ASSERT_EQ(err, 0);
+    psk_occt_report r;
+    ASSERT_EQ(psk_occt_convert_report(body, &r), 0);
+    EXPECT_EQ(r.faces, 1);
+    EXPECT_LT(r.surface_deviation, 1e-12);
+  }
+}
+
 // Counts of the body's faces, edges, vertices.
 std::vector<int> counts(int body) {
   return {(int)of_class(body, PSK_CLASS_FACE).size(), (int)of_class(body, PSK_CLASS_EDGE).size(),
@@ -143,6 +192,64 @@ TEST_F(occt, a_round_trip_keeps_counts_geometry_tags_and_volume) {
     ASSERT_EQ(f2.size(), f1.size());
     for (size_t i = 0; i < f1.size(); ++i) EXPECT_EQ(surface_of(f2[i]), surface_of(f1[i]));
   }
+}
+
+TEST_F(occt, attributes_and_tolerances_come_back_on_the_copies) {
+  fx_body cube = fx_unit_cube();
+  ASSERT_EQ(cube.ifail, 0);
+  const char* name = "SDL/ZUDO_COLOUR";
+  int len = 15, def = 0, err = 0, zero = 0, three = 3;
+  ENDFNM(name, &len, &def, &err);
+  ASSERT_GT(def, 0);
+  const double red[3] = {1, 0, 0}, blue[3] = {0, 0, 1};
+  CREATT(&cube.faces[1], &def, &zero, nullptr, &three, red, &zero, nullptr, nullptr, &err);
+  ASSERT_EQ(err, 0);
+  CREATT(&cube.body, &def, &zero, nullptr, &three, blue, &zero, nullptr, nullptr, &err);
+  ASSERT_EQ(err, 0);
+  std::vector<int> edges = of_class(cube.body, PSK_CLASS_EDGE);
+  double tol = 2e-5;
+  int list = 0;
+  SETLEN(&edges[3], &tol, &list, &err);
+  ASSERT_EQ(err, 0);
+  int copy = 0;
+  ASSERT_EQ(psk_occt_round_trip(cube.body, &copy), 0);
+  auto colour = [&](int entity) {
+    int attrib = 0, il = 0, rl = 0, sl = 0, max = 100, e = 0;
+    IDATEN(&entity, &def, &attrib, &e);
+    if (!attrib) return std::vector<double>();
+    OUTATT(&attrib, &max, &il, &rl, &sl, &e);
+    std::vector<double> v(3);
+    int one = 1;
+    GTRLLI(&rl, &one, &three, v.data(), &e);
+    return v;
+  };
+  EXPECT_EQ(colour(copy), std::vector<double>(blue, blue + 3));
+  std::vector<int> faces = of_class(copy, PSK_CLASS_FACE);
+  ASSERT_EQ(faces.size(), 6u);
+  for (int f : faces) {
+    // Faces come back in source order: the second carries the red colour, no other one.
+    if (f == faces[1]) {
+      EXPECT_EQ(colour(f), std::vector<double>(red, red + 3));
+    } else {
+      EXPECT_TRUE(colour(f).empty());
+    }
+  }
+  int curve = 0;
+  IDCOFE(&edges[3], &curve, &err);
+  int found = 0;
+  for (int e : of_class(copy, PSK_CLASS_EDGE)) {
+    int c = 0;
+    double t = 0;
+    IDCOFE(&e, &c, &err);
+    OUTLEN(&e, &t, &err);
+    if (c == curve) {
+      ++found;
+      EXPECT_EQ(t, tol);
+    } else {
+      EXPECT_EQ(t, PSK_SESSION_PRECISION);
+    }
+  }
+  EXPECT_EQ(found, 1);
 }
 
 // The same conversions in two sessions: identical call logs and body texts.
