@@ -254,6 +254,27 @@ TEST(KnotSpans, RepeatsCountOnceAndShortCurvesGiveNone) {
   EXPECT_EQ(count_knot_spans(0, 0, nullptr), 0);
 }
 
+TEST(NurbsSurfaceHeader, FlagsAsStoredAndSpansPerDirection) {
+  // u: degree 2, five columns, knots 0 0 1 1 2 3 3 (a repeated interior knot); v: degree 1,
+  // two rows, knots 0 1 (one span).
+  double uk[6] = {0, 0, 1, 1, 3, 3}, vk[2] = {0, 1};
+  gco::psurface s;
+  s.kind = 'n';
+  s.degree_u = 2;
+  s.degree_v = 1;
+  s.ncols = 5;
+  s.nrows = 2;
+  s.uknots = uk;
+  s.vknots = vk;
+  s.uniform_u = 0, s.uniform_v = 1, s.rational = 1, s.uclosed = 0, s.vclosed = 1, s.iges_type = 128,
+  s.planar = 0;
+  int w[20];
+  nurbs_surface_header_4x(&s, w);
+  EXPECT_EQ(std::vector<int>(w, w + 20),
+            (std::vector<int>{2, 1, 5, 2, 2, 1, 0, 1, 1, 0, 1, 128, 0, 1, 0, 0, 0, 0, 0, 0}));
+  s.uknots = s.vknots = nullptr;
+}
+
 INSTANTIATE_TEST_SUITE_P(Precisions, SubRecords, ::testing::Values(1, 2));
 
 }  // namespace
