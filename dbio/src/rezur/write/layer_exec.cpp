@@ -57,7 +57,7 @@ void write_layer_exec_4x(const std::string& folder, gco_block* block, int count)
       ++listed;
     }
   }
-  if (std::fclose(f) != 0) progress_error("Error writing %s\n", path.c_str());
+  std::fclose(f);
 }
 
 }  // namespace rezur_write

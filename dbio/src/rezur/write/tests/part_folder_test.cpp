@@ -169,10 +169,10 @@ TEST_P(PartFolderOpen, ListFilesFirstRecordsFirstEntityAndCleanup) {
   }
   const bytes lf1 = file_bytes(folder + "/_TMP41_LF1");
   ASSERT_EQ(lf1.size(), 32u);
-  EXPECT_EQ(lf1[16], 7);  // layer
-  EXPECT_EQ(lf1[17], 2);  // kind
-  const int position = c.precision == 2 ? 8 : 6;
-  EXPECT_EQ(bytes(lf1.begin() + 20, lf1.begin() + 26), (bytes{0, 0, 0, static_cast<unsigned char>(position), 0, 1}));
+  // Entry 2: layer 7, kind 2, form 1, the record position, matrix record 1, no realm, no tag.
+  const unsigned char position = c.precision == 2 ? 8 : 6;
+  EXPECT_EQ(bytes(lf1.begin() + 16, lf1.end()),
+            (bytes{7, 2, 0x00, 0x80, 0, 0, 0, position, 0, 1, 0, 0, 0, 0, 0, 0}));
 
   run.close_and_clean();
   EXPECT_TRUE(list_files_in(folder).empty());
