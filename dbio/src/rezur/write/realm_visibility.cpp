@@ -92,7 +92,9 @@ int dw_realm_4x(int gco_id, gco_block* block, int count) {
   return 0;
 }
 
-int dw_vis_4x(int gco_id, gco_block* block, int count) {
+namespace {
+
+int write_visibility(int gco_id, gco_block* block, int count) {
   c4x_gcf_data* g = c4x_current_gcf_data;
   if (!g || g->no_drawing == 1) return 0;
   const entity_header* h = header_of(block, gco_id, count);
@@ -100,7 +102,7 @@ int dw_vis_4x(int gco_id, gco_block* block, int count) {
   const int views = std::min<int>(g->view_total, static_cast<int>(g->view_seq.size()));
   std::vector<vis_record> records;
   std::vector<int> erased;
-  try {
+  {
     const attributes* list = block->slots[gco_id].attrs;
     for (int k = 0; list && k < list->count; ++k) {
       const attribute& a = list->items[k];
@@ -129,9 +131,6 @@ int dw_vis_4x(int gco_id, gco_block* block, int count) {
       records.swap(kept);
       if (!erased.empty() && dw_srec2656(static_cast<int>(erased.size()), erased.data()) != 0) return -1;
     }
-  } catch (const std::bad_alloc&) {
-    progress_error("Error in malloc/realloc space for ENT_VIS_ATTR read\n");
-    return -1;
   }
   if (h->type == GCO_POINT) return 0;
   for (const vis_record& r : records)
@@ -167,6 +166,17 @@ int dw_vis_4x(int gco_id, gco_block* block, int count) {
       return -1;
   }
   return 0;
+}
+
+}  // namespace
+
+int dw_vis_4x(int gco_id, gco_block* block, int count) {
+  try {
+    return write_visibility(gco_id, block, count);
+  } catch (const std::bad_alloc&) {
+    progress_error("Error in malloc/realloc space for ENT_VIS_ATTR read\n");
+    return -1;
+  }
 }
 
 }  // namespace rezur_write
