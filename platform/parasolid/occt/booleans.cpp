@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/parasolid/core/abort.h"
 #include "platform/parasolid/core/session.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/occt/convert.h"
@@ -56,6 +57,7 @@ bool touching(const std::vector<TopoDS_Shape>& solids) {
 
 void SUBBYS(const int* target, const int* tools, int* bodies, int* count, int* ifail) {
   psk_call_ctx c = psk_enter("SUBBYS", "target %d tools %d", *target, *tools);
+  psk_abort_scope scope("SUBBYS");
   *bodies = 0;
   *count = 0;
   if (c.fired) {
@@ -165,6 +167,8 @@ void SUBBYS(const int* target, const int* tools, int* bodies, int* count, int* i
       err = PSK_ERR_UNSUPPORTED;
     }
   }
+  // Before anything changes: an abort ends the call here.
+  if (!err && psk_abort_checkpoint(1)) err = PSK_ERR_ABORTED;
   std::vector<int> made;
   if (!err) err = psk_occt_to_bodies(result, src, history, &made);
   if (err) {

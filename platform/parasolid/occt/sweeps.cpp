@@ -28,6 +28,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/parasolid/core/abort.h"
 #include "platform/parasolid/core/session.h"
 #include "platform/parasolid/geom/store.h"
 #include "platform/parasolid/ki.h"
@@ -99,6 +100,7 @@ int sweep_in_place(int body, Maker make, int* lateral) {
   } catch (const Standard_Failure&) {
     return PSK_ERR_UNSUPPORTED;
   }
+  if (psk_abort_checkpoint(1)) return PSK_ERR_ABORTED;
   std::vector<int> made;
   TopTools_DataMapOfShapeInteger tags;
   if ((err = psk_occt_to_bodies(result, src, history, &made, &tags))) return err;
@@ -122,6 +124,7 @@ int sweep_in_place(int body, Maker make, int* lateral) {
 void SWEENT(const int* body, const double vector[3], int* lateral, int* ifail) {
   psk_call_ctx c = psk_enter("SWEENT", "body %d vector %g %g %g", *body, vector[0], vector[1],
                              vector[2]);
+  psk_abort_scope scope("SWEENT");
   *lateral = 0;
   if (c.fired) {
     *ifail = psk_leave(c, c.fault_error);
@@ -146,6 +149,7 @@ void SWIENT(const int* body, const double point[3], const double direction[3],
   psk_call_ctx c = psk_enter("SWIENT", "body %d axis %g %g %g dir %g %g %g angle %g", *body,
                              point[0], point[1], point[2], direction[0], direction[1], direction[2],
                              *angle);
+  psk_abort_scope scope("SWIENT");
   *lateral = 0;
   if (c.fired) {
     *ifail = psk_leave(c, c.fault_error);
@@ -174,6 +178,7 @@ void SWIENT(const int* body, const double point[3], const double direction[3],
 void CRSOFA(const int* faces, const int* option, int* bodies, int* count, int* states,
             int* ifail) {
   psk_call_ctx c = psk_enter("CRSOFA", "faces %d option %d", *faces, *option);
+  psk_abort_scope scope("CRSOFA");
   *bodies = 0;
   *count = 0;
   *states = 0;
@@ -249,6 +254,7 @@ void CRSOFA(const int* faces, const int* option, int* bodies, int* count, int* s
       err = PSK_ERR_UNSUPPORTED;
     }
   }
+  if (!err && psk_abort_checkpoint(1)) err = PSK_ERR_ABORTED;
   std::vector<int> made;
   std::vector<int> made_state_per_body;
   for (size_t i = 0; i < made_shapes.size() && !err; ++i) {
@@ -275,6 +281,7 @@ void OFFABY(const int* body, const double* offset, const int* one, const int* ze
             int* ifail) {
   psk_call_ctx c = psk_enter("OFFABY", "body %d offset %g tol %g max %d", *body, *offset, *tol,
                              *max);
+  psk_abort_scope scope("OFFABY");
   *state = 0;
   if (c.fired) {
     *state = c.fault_state;
@@ -311,6 +318,10 @@ void OFFABY(const int* body, const double* offset, const int* one, const int* ze
     }
   } catch (const Standard_Failure&) {
     made_offset = false;
+  }
+  if (psk_abort_checkpoint(1)) {
+    *ifail = psk_leave(c, PSK_ERR_ABORTED);
+    return;
   }
   std::vector<int> made;
   if (made_offset && psk_occt_to_bodies(result, src, history, &made) == 0 && made.size() == 1) {

@@ -12,6 +12,7 @@
 
 #include "geometry/surfaces/surface_eval.h"
 #include "gco/records/psurface.h"
+#include "platform/parasolid/core/abort.h"
 #include "platform/parasolid/geom/store.h"
 #include "platform/parasolid/geom/surface_internal.h"
 #include "platform/parasolid/ki.h"
@@ -28,7 +29,11 @@ constexpr double kPi = 3.14159265358979323846;
 
 struct shapes : ::testing::Test {
   void SetUp() override { ASSERT_EQ(psk_start_session(PSK_ENV_PS), 0); }
-  void TearDown() override { psk_stop_session(); }
+  void TearDown() override {
+    psk_set_checkpoint_hook(nullptr);
+    psk_clear_faults();
+    psk_stop_session();
+  }
 };
 
 std::vector<int> of_class(int entity, int cls) {
@@ -565,6 +570,30 @@ TEST_F(shapes, scribed_contour_swept_and_changes_rolled_back) {
   for (const psk_call_record& rec : psk_calls())
     if (rec.routine == "SUBBYS") injected = rec.injected;
   EXPECT_EQ(injected, 1);
+}
+
+void abort_now(const char*, int) {
+  int input = PSK_KABORT_INPUT, err = 0;
+  KABORT(&input, &err);
+}
+
+TEST_F(shapes, kabort_ends_a_boolean_and_a_spin_changing_nothing) {
+  const int cube = fx_unit_cube().body;
+  const int tool = fx_box({0.5, 0.5, 0.5}, {2, 2, 2}).body;
+  const int body = disc(0.6, 0.1);
+  const std::string before = psk_dump();
+  psk_set_checkpoint_hook(abort_now);
+  EXPECT_EQ(subtract(cube, {tool}).err, PSK_ERR_ABORTED);
+  const double o[3] = {0, 0, 0}, z[3] = {0, 0, 1}, angle = kPi;
+  int lateral = 0, err = 0;
+  SWIENT(&body, o, z, &angle, &lateral, &err);
+  EXPECT_EQ(err, PSK_ERR_ABORTED);
+  psk_set_checkpoint_hook(nullptr);
+  EXPECT_EQ(psk_dump(), before);
+  // The session goes on.
+  SWIENT(&body, o, z, &angle, &lateral, &err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(subtract(cube, {tool}).err, 0);
 }
 
 // ---- OFFABY ----
