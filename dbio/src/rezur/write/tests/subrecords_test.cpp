@@ -224,6 +224,19 @@ TEST_P(SubRecords, PointFramesAndTheLargestCoordinate) {
   EXPECT_EQ(c4x_max_coord, 64);
 }
 
+TEST(SubRecordReals, RadiusTwoAndAHalf) {
+  const std::vector<unsigned char> golden[2] = {
+      {0x09, 0x62, 0x41, 0x20, 0x00, 0x00},                          // 2400 + 2, the single 10.0
+      {0x09, 0x64, 0x40, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}};  // 2400 + 4, the double 2.5
+  for (int precision : {1, 2}) {
+    scratch_part p(precision);
+    ASSERT_TRUE(p.ok);
+    dw_open_entity_4x();
+    ASSERT_EQ(dw_srec2400(2.5), 0);
+    EXPECT_EQ(p.record_buffer(), golden[precision - 1]);
+  }
+}
+
 TEST(SubRecordTexts, OddCountTakesWholeWordPairsInDoublePrecision) {
   for (int precision : {1, 2}) {
     scratch_part p(precision);
