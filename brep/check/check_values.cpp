@@ -1,6 +1,7 @@
 // Check-result attribute writers.
 
 #include "brep/check/check_values.h"
+#include "gco/slot_access.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,13 +26,6 @@
 #include "geometry/curves/curve_projection.h"
 
 namespace {
-
-template <class T>
-T* record_of(gco_block* block, int id, int type) {
-  gco_slot* s = gco_slot_at(block, id);
-  if (!s || !s->header || s->header->type != type || !s->record) return nullptr;
-  return static_cast<T*>(s->record);
-}
 
 }  // namespace
 
@@ -66,7 +60,7 @@ int attach_edge_tol(gco_block* block, edge_data* entry) {
 }
 
 int attach_face_edge_tol(gco_block* block, const edge_data& entry) {
-  gco::edge* e = record_of<gco::edge>(block, entry.edge, GCO_EDGE);
+  gco::edge* e = gco_record_of<gco::edge>(block, entry.edge, GCO_EDGE);
   if (!e) return -1;
   if (e->nface <= 1) return 0;
   const double v = 1.02 * entry.face_gap;
@@ -77,7 +71,7 @@ void vertex_tol_value(gco_block* block, const std::vector<vertex_data>& vertices
                       const std::vector<edge_data>& edges, double* value) {
   double v = 0.0;
   const vertex_data& vd = vertices[index];
-  gco::vertex* vr = record_of<gco::vertex>(block, vd.vertex, GCO_VERTEX);
+  gco::vertex* vr = gco_record_of<gco::vertex>(block, vd.vertex, GCO_VERTEX);
   for (int k = 0; k < vd.nsurf && k < (int)vd.gaps.size(); ++k) {
     v = std::max(v, vd.gaps[k]);
     const int e = k < (int)vd.edges.size() ? vd.edges[k] : -1;
@@ -85,7 +79,7 @@ void vertex_tol_value(gco_block* block, const std::vector<vertex_data>& vertices
       progress_debug("ERROR : vertex_data[%d].edges[%d] = %d\n", index, k, e);
       continue;
     }
-    gco::edge* er = record_of<gco::edge>(block, edges[e].edge, GCO_EDGE);
+    gco::edge* er = gco_record_of<gco::edge>(block, edges[e].edge, GCO_EDGE);
     gco_slot* cs = er ? gco_slot_at(block, er->curvid) : nullptr;
     if (!vr || !cs || !cs->header || !cs->record) continue;
     double foot[3], t = 0, dist = 0;
@@ -253,7 +247,7 @@ int remove_check_attributes(gco_block* block, int solid) {
   const int nf = bsolid_face_count(s);
   for (int i = 0; i < nf && s->faceid; ++i) {
     const int fid = s->faceid[i];
-    gco::face* f = record_of<gco::face>(block, fid, GCO_FACE);
+    gco::face* f = gco_record_of<gco::face>(block, fid, GCO_FACE);
     if (!f) continue;
     remove_codes(block, fid, kFaceCodes);
     const int n = face_edge_use_count(f);
@@ -263,11 +257,11 @@ int remove_check_attributes(gco_block* block, int solid) {
         remove_codes(block, -id, kVertexCodes);
         continue;
       }
-      gco::edge* e = id > 0 ? record_of<gco::edge>(block, id, GCO_EDGE) : nullptr;
+      gco::edge* e = id > 0 ? gco_record_of<gco::edge>(block, id, GCO_EDGE) : nullptr;
       if (!e) continue;
       remove_codes(block, id, kEdgeCodes);
       for (int k = 0; k < 2; ++k)
-        if (record_of<gco::vertex>(block, e->vertid[k], GCO_VERTEX))
+        if (gco_record_of<gco::vertex>(block, e->vertid[k], GCO_VERTEX))
           remove_codes(block, e->vertid[k], kVertexCodes);
     }
   }
@@ -292,7 +286,7 @@ int check_viewer_tols(gco_block* block, int solid, double sliver_tol, double wid
   for (edge_data& ed : edges) attach_edge_tol(block, &ed);
   for (const edge_data& ed : edges) attach_face_edge_tol(block, ed);
   for (const edge_data& ed : edges) {
-    gco::edge* e = record_of<gco::edge>(block, ed.edge, GCO_EDGE);
+    gco::edge* e = gco_record_of<gco::edge>(block, ed.edge, GCO_EDGE);
     if (e)
       add_int_attribute_u(block, ed.edge, CHECK_EDGE_TYPE_AND_FORM,
                           check_attr_name(CHECK_EDGE_TYPE_AND_FORM),
@@ -316,7 +310,7 @@ int check_viewer_tols(gco_block* block, int solid, double sliver_tol, double wid
   std::vector<curve_box_tree*> trees;
   if (intersect_tol > 0.0) {
     for (const edge_data& ed : edges) {
-      gco::edge* e = record_of<gco::edge>(block, ed.edge, GCO_EDGE);
+      gco::edge* e = gco_record_of<gco::edge>(block, ed.edge, GCO_EDGE);
       gco_slot* cs = e ? gco_slot_at(block, e->curvid) : nullptr;
       curve_box_tree* t = nullptr;
       if (!cs || !cs->header || !cs->record ||
@@ -345,12 +339,12 @@ int replace_solid_edge_pcurves(gco_block* block, int solid, double tol, int diag
   const int nf = bsolid_face_count(s);
   for (int i = 0; i < nf && s->faceid; ++i) {
     const int fid = s->faceid[i];
-    gco::face* f = record_of<gco::face>(block, fid, GCO_FACE);
+    gco::face* f = gco_record_of<gco::face>(block, fid, GCO_FACE);
     if (!f) continue;
     const int n = face_edge_use_count(f);
     for (int u = 0; u < n; ++u) {
       const int id = f->edgeptr[u];
-      gco::edge* e = id > 0 ? record_of<gco::edge>(block, id, GCO_EDGE) : nullptr;
+      gco::edge* e = id > 0 ? gco_record_of<gco::edge>(block, id, GCO_EDGE) : nullptr;
       if (!e || e->nface < 1 || e->faceid[0] != fid) continue;
       gco_slot* cs = gco_slot_at(block, e->curvid);
       if (!cs || cs->id < 0 || !cs->header || cs->header->type != GCO_PCURVE || !cs->record)

@@ -1,6 +1,7 @@
 // Edge tolerance improvement: exact plane sections and refits onto surface intersections.
 
 #include "brep/check/edge_refit.h"
+#include "gco/slot_access.h"
 
 #include <cmath>
 #include <vector>
@@ -41,18 +42,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-template <class T>
-T* record_of(gco_block* block, int id, int type) {
-  gco_slot* s = gco_slot_at(block, id);
-  if (!s || !s->header || s->header->type != type || !s->record) return nullptr;
-  return static_cast<T*>(s->record);
-}
-
-int slot_type(gco_block* block, int id) {
-  gco_slot* s = gco_slot_at(block, id);
-  return (s && s->header && s->record) ? s->header->type : -1;
-}
 
 void column(const gco::conic* c, int j, double out[3]) {
   for (int i = 0; i < 3; ++i) out[i] = c->orient[i][j];
@@ -201,13 +190,13 @@ int plane_section(const section_in& in, double tol, gco::conic** out) {
 
 // Plane and the other surface of the pair, by type.
 bool split_pair(gco_block* block, int s_a, int s_b, int other_type, gco::plane** pl, int* other) {
-  if (slot_type(block, s_a) == GCO_PLANE && slot_type(block, s_b) == other_type) {
-    *pl = record_of<gco::plane>(block, s_a, GCO_PLANE);
+  if (gco_slot_type(block, s_a) == GCO_PLANE && gco_slot_type(block, s_b) == other_type) {
+    *pl = gco_record_of<gco::plane>(block, s_a, GCO_PLANE);
     *other = s_b;
     return true;
   }
-  if (slot_type(block, s_b) == GCO_PLANE && slot_type(block, s_a) == other_type) {
-    *pl = record_of<gco::plane>(block, s_b, GCO_PLANE);
+  if (gco_slot_type(block, s_b) == GCO_PLANE && gco_slot_type(block, s_a) == other_type) {
+    *pl = gco_record_of<gco::plane>(block, s_b, GCO_PLANE);
     *other = s_a;
     return true;
   }
@@ -215,8 +204,8 @@ bool split_pair(gco_block* block, int s_a, int s_b, int other_type, gco::plane**
 }
 
 void edge_end_points(gco_block* block, const gco::edge* e, const double** p0, const double** p1) {
-  gco::vertex* v0 = record_of<gco::vertex>(block, e->vertid[0], GCO_VERTEX);
-  gco::vertex* v1 = record_of<gco::vertex>(block, e->vertid[1], GCO_VERTEX);
+  gco::vertex* v0 = gco_record_of<gco::vertex>(block, e->vertid[0], GCO_VERTEX);
+  gco::vertex* v1 = gco_record_of<gco::vertex>(block, e->vertid[1], GCO_VERTEX);
   *p0 = v0 ? v0->org : nullptr;
   *p1 = v1 ? v1->org : nullptr;
 }
@@ -243,13 +232,13 @@ void install_curve(gco_block* block, int id, int type, void* rec) {
 }  // namespace
 
 int fit_plane_cone_edge(gco_block* block, int edge, int s_a, int s_b, double tol) {
-  gco::edge* e = record_of<gco::edge>(block, edge, GCO_EDGE);
+  gco::edge* e = gco_record_of<gco::edge>(block, edge, GCO_EDGE);
   if (!e) return -1;
   gco::plane* pl = nullptr;
   int sid = -1;
   if (!split_pair(block, s_a, s_b, GCO_SREVOLUTION, &pl, &sid) || !pl) return -1;
-  gco::conic* ec = record_of<gco::conic>(block, e->curvid, GCO_CONIC);
-  auto* sr = record_of<gco::srevolution>(block, sid, GCO_SREVOLUTION);
+  gco::conic* ec = gco_record_of<gco::conic>(block, e->curvid, GCO_CONIC);
+  auto* sr = gco_record_of<gco::srevolution>(block, sid, GCO_SREVOLUTION);
   if (!ec || !sr || !sr->curve || sr->curve->curve_type != GCO_STRING) return -1;
   void* ana = nullptr;
   int type = 0, sense = 0;
@@ -293,12 +282,12 @@ int fit_plane_cone_edge(gco_block* block, int edge, int s_a, int s_b, double tol
 }
 
 int fit_plane_tcyl_edge(gco_block* block, int edge, int s_a, int s_b, double tol) {
-  gco::edge* e = record_of<gco::edge>(block, edge, GCO_EDGE);
+  gco::edge* e = gco_record_of<gco::edge>(block, edge, GCO_EDGE);
   if (!e) return -1;
   gco::plane* pl = nullptr;
   int tid = -1;
   if (!split_pair(block, s_a, s_b, GCO_TCYLINDER, &pl, &tid) || !pl) return -1;
-  auto* tc = record_of<gco::tcylinder>(block, tid, GCO_TCYLINDER);
+  auto* tc = gco_record_of<gco::tcylinder>(block, tid, GCO_TCYLINDER);
   if (!tc || !tc->curve || tc->curve->curve_type != GCO_CONIC || !tc->directrix ||
       tc->directrix->curve_type != GCO_STRING)
     return -1;
@@ -307,10 +296,10 @@ int fit_plane_tcyl_edge(gco_block* block, int edge, int s_a, int s_b, double tol
   if (!gen || gen->type != 'a' || !dir || dir->nsections < 1 || dir->sections[0].npoints < 2)
     return -1;
   // The edge curve as a conic: its own, or the arc its pcurve is.
-  gco::conic* ec = record_of<gco::conic>(block, e->curvid, GCO_CONIC);
+  gco::conic* ec = gco_record_of<gco::conic>(block, e->curvid, GCO_CONIC);
   gco::conic* made_arc = nullptr;
   if (!ec) {
-    gco::pcurve* pc = record_of<gco::pcurve>(block, e->curvid, GCO_PCURVE);
+    gco::pcurve* pc = gco_record_of<gco::pcurve>(block, e->curvid, GCO_PCURVE);
     if (!pc || pcurve_to_arc(pc, 0.01, &made_arc) != 0 || !made_arc) return -1;
     ec = made_arc;
   }
@@ -351,7 +340,7 @@ int fit_plane_tcyl_edge(gco_block* block, int edge, int s_a, int s_b, double tol
 }
 
 int refit_edge_to_surfaces(gco_block* block, int edge, int s1, int s2, double tol) {
-  gco::edge* e = record_of<gco::edge>(block, edge, GCO_EDGE);
+  gco::edge* e = gco_record_of<gco::edge>(block, edge, GCO_EDGE);
   if (!e) return -1;
   gco_slot* cs = gco_slot_at(block, e->curvid);
   if (!cs || !cs->header || !cs->record) return -1;
@@ -460,7 +449,7 @@ int refit_edge_to_surfaces(gco_block* block, int edge, int s1, int s2, double to
 }
 
 int move_vertex_to_surfaces(gco_block* block, int vertex, int s1, int s2, double tol) {
-  gco::vertex* v = record_of<gco::vertex>(block, vertex, GCO_VERTEX);
+  gco::vertex* v = gco_record_of<gco::vertex>(block, vertex, GCO_VERTEX);
   if (!v) return -1;
   double p[3], n1[3], n2[3], uv1[2] = {0, 0}, uv2[2] = {0, 0};
   copy_vec3(v->org, p);
@@ -470,10 +459,10 @@ int move_vertex_to_surfaces(gco_block* block, int vertex, int s1, int s2, double
 }
 
 int improve_edge_tolerance(gco_block* block, int edge, double tol) {
-  gco::edge* e = record_of<gco::edge>(block, edge, GCO_EDGE);
+  gco::edge* e = gco_record_of<gco::edge>(block, edge, GCO_EDGE);
   if (!e || e->nface != 2 || e->faceid[1] == -1) return -1;
-  gco::face* f1 = record_of<gco::face>(block, e->faceid[0], GCO_FACE);
-  gco::face* f2 = record_of<gco::face>(block, e->faceid[1], GCO_FACE);
+  gco::face* f1 = gco_record_of<gco::face>(block, e->faceid[0], GCO_FACE);
+  gco::face* f2 = gco_record_of<gco::face>(block, e->faceid[1], GCO_FACE);
   if (!f1 || !f2) return -1;
   const int S1 = f1->surfid, S2 = f2->surfid;
   gco::plane* pl = nullptr;
@@ -488,7 +477,7 @@ int improve_edge_tolerance(gco_block* block, int edge, double tol) {
     if (r != 0) return r;
   }
   for (int k = 0; k < 2; ++k) {
-    gco::vertex* v = record_of<gco::vertex>(block, e->vertid[k], GCO_VERTEX);
+    gco::vertex* v = gco_record_of<gco::vertex>(block, e->vertid[k], GCO_VERTEX);
     if (!v) continue;
     if (v->ncurves != 2 || move_vertex_to_surfaces(block, e->vertid[k], S1, S2, tol) != 0)
       refit_vertex_edges(block, e->vertid[k], tol);
@@ -497,19 +486,19 @@ int improve_edge_tolerance(gco_block* block, int edge, double tol) {
 }
 
 int improve_edge_tolerances(gco_block* block, int solid, double tol) {
-  const int st = slot_type(block, solid);
+  const int st = gco_slot_type(block, solid);
   if (st != GCO_BSOLID && st != GCO_OSOLID) return -1;
   auto* s = static_cast<gco::bsolid*>(gco_slot_at(block, solid)->record);
   const int nf = bsolid_face_count(s);
   for (int i = 0; i < nf; ++i) {
     const int fid = s->faceid[i];
-    gco::face* f = record_of<gco::face>(block, fid, GCO_FACE);
+    gco::face* f = gco_record_of<gco::face>(block, fid, GCO_FACE);
     if (!f) continue;
     const int n = face_edge_use_count(f);
     for (int u = 0; u < n; ++u) {
       const int eid = f->edgeptr[u];
       if (eid <= 0) continue;
-      gco::edge* e = record_of<gco::edge>(block, eid, GCO_EDGE);
+      gco::edge* e = gco_record_of<gco::edge>(block, eid, GCO_EDGE);
       if (!e || e->faceid[0] != fid) continue;
       int idx = -1;
       double tolv[1] = {0};

@@ -1,6 +1,7 @@
 // Edge and vertex tolerances of a B-rep solid.
 
 #include "brep/check/edge_tolerance.h"
+#include "gco/slot_access.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,26 +33,14 @@
 
 namespace {
 
-template <class T>
-T* record_of(gco_block* block, int id, int type) {
-  gco_slot* s = gco_slot_at(block, id);
-  if (!s || !s->header || s->header->type != type || !s->record) return nullptr;
-  return static_cast<T*>(s->record);
-}
-
-int slot_type(gco_block* block, int id) {
-  gco_slot* s = gco_slot_at(block, id);
-  return (s && s->header && s->record) ? s->header->type : -1;
-}
-
 gco::bsolid* solid_of(gco_block* block, int id) {
-  const int t = slot_type(block, id);
+  const int t = gco_slot_type(block, id);
   if (t != GCO_BSOLID && t != GCO_OSOLID) return nullptr;
   return static_cast<gco::bsolid*>(gco_slot_at(block, id)->record);
 }
 
 int surface_of_face(gco_block* block, int face_id) {
-  gco::face* f = record_of<gco::face>(block, face_id, GCO_FACE);
+  gco::face* f = gco_record_of<gco::face>(block, face_id, GCO_FACE);
   return f ? f->surfid : -1;
 }
 
@@ -86,14 +75,14 @@ int collect_solid_topology(gco_block* block, int solid, std::vector<face_data>* 
   faces->resize(nf);
   // A vertex is listed by the edge that heads its edge list, so each is taken once.
   auto heads_list = [&](int vid, int eid) {
-    gco::vertex* v = record_of<gco::vertex>(block, vid, GCO_VERTEX);
+    gco::vertex* v = gco_record_of<gco::vertex>(block, vid, GCO_VERTEX);
     return v && v->ncurves > 0 && v->edgelist && v->edgelist[0] == eid;
   };
   for (int i = 0; i < nf; ++i) {
     face_data& fd = (*faces)[i];
     fd.face = s->faceid[i];
     fd.nreal = 0;
-    gco::face* f = record_of<gco::face>(block, fd.face, GCO_FACE);
+    gco::face* f = gco_record_of<gco::face>(block, fd.face, GCO_FACE);
     const int n = f ? face_edge_use_count(f) : 0;
     fd.list.assign(std::max(n, 0), -1);
     if (n <= 0) continue;
@@ -105,7 +94,7 @@ int collect_solid_topology(gco_block* block, int solid, std::vector<face_data>* 
         continue;
       }
       if (id == 0) continue;
-      gco::edge* e = record_of<gco::edge>(block, id, GCO_EDGE);
+      gco::edge* e = gco_record_of<gco::edge>(block, id, GCO_EDGE);
       if (e && e->nface > 0 && e->faceid[0] == fd.face) {
         const bool seam = e->nface > 1 && e->faceid[1] == e->faceid[0];
         const bool listed = std::find(edges->begin(), edges->end(), id) != edges->end();
@@ -122,7 +111,7 @@ int collect_solid_topology(gco_block* block, int solid, std::vector<face_data>* 
     fd.nreal = real;
   }
   for (face_data& fd : *faces) {
-    gco::face* f = record_of<gco::face>(block, fd.face, GCO_FACE);
+    gco::face* f = gco_record_of<gco::face>(block, fd.face, GCO_FACE);
     if (!f) continue;
     const int n = face_edge_use_count(f);
     int real = 0;
@@ -142,7 +131,7 @@ int edge_gap_sample_params(gco_block* block, int curve, std::vector<double>* par
   params->clear();
   std::vector<double> k;
   int e = 10;
-  const int type = slot_type(block, curve);
+  const int type = gco_slot_type(block, curve);
   if (type == GCO_PCURVE) {
     gco::pcurve* pc = static_cast<gco::pcurve*>(gco_slot_at(block, curve)->record);
     if (pc->npoints < 2 || pc->degree < 1) return -1;
@@ -246,7 +235,7 @@ int edge_surface_gap(gco_block* block, int curve, int surf1, int surf2, const do
     if (project_samples_to_surface(pts.data(), n, block, sid[k], 1e-8, surf[k].data(),
                                    uv[k].data()) != 0)
       return -1;
-    if (slot_type(block, sid[k]) == GCO_SREVOLUTION) unwrap_uv_by_2pi(uv[k].data(), n, 2);
+    if (gco_slot_type(block, sid[k]) == GCO_SREVOLUTION) unwrap_uv_by_2pi(uv[k].data(), n, 2);
     if (closed[k][0]) unwrap_uv_by_period(uv[k].data(), n, 1, box[k]);
     if (closed[k][1]) unwrap_uv_by_period(uv[k].data(), n, 2, box[k]);
   }
@@ -345,7 +334,7 @@ int calc_edge_tolerances(gco_block* block, const std::vector<int>& edge_ids,
   for (size_t i = 0; i < edge_ids.size(); ++i) {
     edge_data& ed = (*table)[i];
     ed.edge = edge_ids[i];
-    gco::edge* e = record_of<gco::edge>(block, ed.edge, GCO_EDGE);
+    gco::edge* e = gco_record_of<gco::edge>(block, ed.edge, GCO_EDGE);
     if (!e) {
       status = -1;
       continue;
@@ -388,7 +377,7 @@ int calc_vertex_tolerances(gco_block* block, const std::vector<int>& vertex_ids,
   for (size_t i = 0; i < vertex_ids.size(); ++i) {
     vertex_data& vd = (*table)[i];
     vd.vertex = vertex_ids[i];
-    gco::vertex* v = record_of<gco::vertex>(block, vd.vertex, GCO_VERTEX);
+    gco::vertex* v = gco_record_of<gco::vertex>(block, vd.vertex, GCO_VERTEX);
     if (!v) continue;
     const int room = std::max(0, (int)v->ncurves);
     vd.room = room;
@@ -398,7 +387,7 @@ int calc_vertex_tolerances(gco_block* block, const std::vector<int>& vertex_ids,
     vd.edges.assign(room, -1);
     vd.nsurf = 0;
     for (int s = 0; s < room && v->edgelist; ++s) {
-      gco::edge* e = record_of<gco::edge>(block, v->edgelist[s], GCO_EDGE);
+      gco::edge* e = gco_record_of<gco::edge>(block, v->edgelist[s], GCO_EDGE);
       if (v->edgelist[s] <= 0 || !e) continue;
       for (int k = 0; k < std::min(2, (int)e->nface); ++k) {
         if (e->faceid[k] == -1) continue;
@@ -450,7 +439,7 @@ int build_vertex_edge_table(gco_block* block, std::vector<vertex_data>* vertices
   };
   for (int i = 0; i < (int)edges->size(); ++i) {
     edge_data& ed = (*edges)[i];
-    gco::edge* e = record_of<gco::edge>(block, ed.edge, GCO_EDGE);
+    gco::edge* e = gco_record_of<gco::edge>(block, ed.edge, GCO_EDGE);
     if (!e) continue;
     const int a = find_vertex(e->vertid[0]);
     if (e->vertid[0] == e->vertid[1]) {
@@ -498,7 +487,7 @@ int build_vertex_edge_table(gco_block* block, std::vector<vertex_data>* vertices
 int recheck_vertex_surface_gaps(gco_block* block, std::vector<vertex_data>* vertices) {
   for (vertex_data& vd : *vertices) {
     if (vd.gaps.empty()) continue;
-    gco::vertex* v = record_of<gco::vertex>(block, vd.vertex, GCO_VERTEX);
+    gco::vertex* v = gco_record_of<gco::vertex>(block, vd.vertex, GCO_VERTEX);
     vd.gaps[0] = 0.0;
     if (!v) continue;
     for (int k = 0; k < vd.nsurf; ++k) {
@@ -516,12 +505,12 @@ int calc_vertex_curve_gaps(gco_block* block, std::vector<vertex_data>* vertices,
                            const std::vector<edge_data>& edges) {
   for (int i = 0; i < (int)vertices->size(); ++i) {
     vertex_data& vd = (*vertices)[i];
-    gco::vertex* v = record_of<gco::vertex>(block, vd.vertex, GCO_VERTEX);
+    gco::vertex* v = gco_record_of<gco::vertex>(block, vd.vertex, GCO_VERTEX);
     for (int j = 0; j < vd.nsurf && j < (int)vd.edges.size(); ++j) {
       const int e = vd.edges[j];
       if (e < 0 || e >= (int)edges.size()) continue;
       vd.gaps[j] = 0.0;
-      gco::edge* er = record_of<gco::edge>(block, edges[e].edge, GCO_EDGE);
+      gco::edge* er = gco_record_of<gco::edge>(block, edges[e].edge, GCO_EDGE);
       if (v && er) {
         double foot[3], t = 0, dist = 0;
         if (project_point_to_curve(block, er->curvid, v->org, foot, &t, &dist) == 0)
@@ -536,10 +525,10 @@ int calc_vertex_curve_gaps(gco_block* block, std::vector<vertex_data>* vertices,
 int get_edge_curve_length(gco_block* block, int edge, double* length) {
   double range[2];
   if (get_edge_param_range(block, edge, range) != 0) return -1;
-  gco::edge* e = record_of<gco::edge>(block, edge, GCO_EDGE);
+  gco::edge* e = gco_record_of<gco::edge>(block, edge, GCO_EDGE);
   if (!e) return -1;
   gco_slot* s = gco_slot_at(block, e->curvid);
-  const int type = slot_type(block, e->curvid);
+  const int type = gco_slot_type(block, e->curvid);
   double len = 0.0;
   switch (type) {
     case GCO_CONIC:

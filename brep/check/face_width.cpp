@@ -1,6 +1,7 @@
 // Face width, self-intersection and split-domain checks, and the clean-up of their findings.
 
 #include "brep/check/face_width.h"
+#include "gco/slot_access.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,20 +27,8 @@
 
 namespace {
 
-template <class T>
-T* record_of(gco_block* block, int id, int type) {
-  gco_slot* s = gco_slot_at(block, id);
-  if (!s || !s->header || s->header->type != type || !s->record) return nullptr;
-  return static_cast<T*>(s->record);
-}
-
-int slot_type(gco_block* block, int id) {
-  gco_slot* s = gco_slot_at(block, id);
-  return (s && s->header && s->record) ? s->header->type : -1;
-}
-
 int edge_curve(gco_block* block, int edge) {
-  gco::edge* e = record_of<gco::edge>(block, edge, GCO_EDGE);
+  gco::edge* e = gco_record_of<gco::edge>(block, edge, GCO_EDGE);
   return e ? e->curvid : -1;
 }
 
@@ -77,7 +66,7 @@ std::vector<real_use> real_uses(gco_block* block, const gco::face* f) {
   for (int u = 0; u < n; ++u) {
     const int id = f->edgeptr[u];
     if (id <= 0) continue;
-    gco::edge* e = record_of<gco::edge>(block, id, GCO_EDGE);
+    gco::edge* e = gco_record_of<gco::edge>(block, id, GCO_EDGE);
     out.push_back(e ? real_use{id, e->curvid, e->vertid[0], e->vertid[1]}
                     : real_use{id, -1, -1, -1});
   }
@@ -92,7 +81,7 @@ void use_window(gco_block* block, const curve_box_tree* t, const real_use& ru, d
   const int vs[2] = {ru.v0, ru.v1};
   double* out[2] = {&lo, &hi};
   for (int k = 0; k < 2; ++k) {
-    gco::vertex* v = record_of<gco::vertex>(block, vs[k], GCO_VERTEX);
+    gco::vertex* v = gco_record_of<gco::vertex>(block, vs[k], GCO_VERTEX);
     double foot[3], p = 0, d = 0;
     if (v && project_point_to_curve_record(t->curve, t->type, v->org, foot, &p, &d) == 0)
       *out[k] = p;
@@ -244,7 +233,7 @@ int record_face_hits(curve_box_tree* a, const int shared[4], const double wa[2],
 
 int check_face_self_intersect(gco_block* block, int face, const std::vector<curve_box_tree*>& trees,
                               double tol) {
-  gco::face* f = record_of<gco::face>(block, face, GCO_FACE);
+  gco::face* f = gco_record_of<gco::face>(block, face, GCO_FACE);
   if (!f) return -1;
   const std::vector<real_use> uses = real_uses(block, f);
   if (uses.size() != trees.size()) return -1;
@@ -322,17 +311,17 @@ int edge_edge_width(gco_block* block, int face, int l, double tol, double* width
     *width = 0.0;
     return 0;
   }
-  gco::face* f = record_of<gco::face>(block, face, GCO_FACE);
+  gco::face* f = gco_record_of<gco::face>(block, face, GCO_FACE);
   if (!f || l >= face_edge_use_count(f)) return -1;
   const int eid = f->edgeptr[l];
-  gco::edge* e = record_of<gco::edge>(block, eid, GCO_EDGE);
+  gco::edge* e = gco_record_of<gco::edge>(block, eid, GCO_EDGE);
   if (eid <= 0 || !e) return -1;
   double r[2];
   if (get_edge_param_range(block, eid, r) != 0) return -1;
   const int dirn = f->direction[l] > 0 ? 1 : -1;
   if (dirn < 0) std::swap(r[0], r[1]);
   int n = 10;
-  switch (slot_type(block, e->curvid)) {
+  switch (gco_slot_type(block, e->curvid)) {
     case GCO_CONIC: n = std::max(5, (int)((r[1] - r[0]) * 2 * dirn * 5 + 2)); break;
     case GCO_STRING: n = 5; break;
     case GCO_PCURVE:
@@ -399,7 +388,7 @@ int edge_edge_width(gco_block* block, int face, int l, double tol, double* width
 }
 
 int check_split_domains(gco_block* block, int face, int* edge_a, int* edge_b, int* vertex) {
-  gco::face* f = record_of<gco::face>(block, face, GCO_FACE);
+  gco::face* f = gco_record_of<gco::face>(block, face, GCO_FACE);
   if (!f || f->ndom < 1 || !f->nedges) return 0;
   const int n = f->nedges[0];
   if (n < 2) return 0;
@@ -410,7 +399,7 @@ int check_split_domains(gco_block* block, int face, int* edge_a, int* edge_b, in
   if (nr < 2) return 0;
   std::vector<int> start(nr, -1);
   for (int r = 0; r < nr; ++r) {
-    gco::edge* e = record_of<gco::edge>(block, f->edgeptr[pos[r]], GCO_EDGE);
+    gco::edge* e = gco_record_of<gco::edge>(block, f->edgeptr[pos[r]], GCO_EDGE);
     if (e) start[r] = f->direction[pos[r]] > 0 ? e->vertid[0] : e->vertid[1];
   }
   bool made = false;
@@ -433,11 +422,11 @@ int check_split_domains(gco_block* block, int face, int* edge_a, int* edge_b, in
           if (f->edgecurve[k]) none = false;
         if (none) {
           if (regen_face_uv_data(block, face) != 0) {
-            f = record_of<gco::face>(block, face, GCO_FACE);
+            f = gco_record_of<gco::face>(block, face, GCO_FACE);
             if (f) free_face_uv_curves(f);
             return -1;
           }
-          f = record_of<gco::face>(block, face, GCO_FACE);
+          f = gco_record_of<gco::face>(block, face, GCO_FACE);
           made = true;
         }
         if (check_surface_closed(block, f->surfid, &uc, &vc, cbox) != 0) {
@@ -497,7 +486,7 @@ int check_split_domains(gco_block* block, int face, int* edge_a, int* edge_b, in
 }
 
 int clean_face_findings(gco_block* block, int face, double tol) {
-  gco::face* f = record_of<gco::face>(block, face, GCO_FACE);
+  gco::face* f = gco_record_of<gco::face>(block, face, GCO_FACE);
   if (!f) return 0;
   if (has_attr_code(block, face, CHECK_FACE_SLIVER_WIDTH) == -2) {
     for (int pass = 0; pass < 100; ++pass) {
@@ -521,7 +510,7 @@ int clean_face_findings(gco_block* block, int face, double tol) {
     for (int h = 0; h < count && h < total && !deleted; ++h) {
       if (!in_band(w[h])) continue;
       const int eid = f->edgeptr[h];
-      gco::edge* e = record_of<gco::edge>(block, eid, GCO_EDGE);
+      gco::edge* e = gco_record_of<gco::edge>(block, eid, GCO_EDGE);
       if (eid <= 0 || !e) continue;
       std::vector<double> ids = {(double)e->curvid};
       for (int k = 0; k < 2; ++k) {

@@ -1,4 +1,5 @@
 #include "brep/prep/edge_vertex_tol.h"
+#include "gco/slot_access.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,18 +25,6 @@
 namespace {
 
 constexpr int kUvFailed = -9999;
-
-template <class T>
-T* record_of(gco_block* block, int id, int type) {
-  gco_slot* s = gco_slot_at(block, id);
-  if (!s || !s->header || s->header->type != type || !s->record) return nullptr;
-  return static_cast<T*>(s->record);
-}
-
-int slot_type(gco_block* block, int id) {
-  gco_slot* s = gco_slot_at(block, id);
-  return (s && s->header && s->record) ? s->header->type : -1;
-}
 
 // The check keeps a gap of 0.1 mm or more as measured; here it is not to be trusted.
 double trusted_gap(double gap) {
@@ -69,7 +58,7 @@ void widen_surface(gco_block* block, int surf, const double V[3]) {
   get_surface_param_box(block, surf, box);
   double result[9], uv[2] = {0.0, 0.0};
   if (project_point_to_surface(V, block, surf, 1e-7, 0, 1, result, uv) != 0) return;
-  if (slot_type(block, surf) == GCO_PLANE) return;
+  if (gco_slot_type(block, surf) == GCO_PLANE) return;
   double lo, hi;
   if (widened_range(uv[0], box[0], box[2], &lo, &hi)) trim_surface_u(block, surf, lo, hi);
   if (widened_range(uv[1], box[1], box[3], &lo, &hi)) trim_surface_v(block, surf, lo, hi);
@@ -77,7 +66,7 @@ void widen_surface(gco_block* block, int surf, const double V[3]) {
 
 // One edge slot of a vertex entry: its curve distance into gaps[0], its end moved out to V.
 void widen_curve(gco_block* block, vertex_data* vd, const edge_data& ed, const double V[3]) {
-  gco::edge* e = record_of<gco::edge>(block, ed.edge, GCO_EDGE);
+  gco::edge* e = gco_record_of<gco::edge>(block, ed.edge, GCO_EDGE);
   if (!e) return;
   const int curve = e->curvid;
   double start = 0.0, end = 0.0;
@@ -107,7 +96,7 @@ int extend_extents_to_vertices(gco_block* block, int nvertices, std::vector<vert
   const int count = std::min(nvertices, (int)vertices->size());
   for (int i = 0; i < count; ++i) {
     vertex_data& vd = (*vertices)[i];
-    gco::vertex* v = record_of<gco::vertex>(block, vd.vertex, GCO_VERTEX);
+    gco::vertex* v = gco_record_of<gco::vertex>(block, vd.vertex, GCO_VERTEX);
     if (!v) continue;
     const int nsurf = std::min({vd.nsurf, (int)vd.surfaces.size(), (int)vd.gaps.size()});
     for (int k = 0; k < nsurf; ++k) widen_surface(block, vd.surfaces[k], v->org);
@@ -177,7 +166,7 @@ int calc_edge_vertex_tolerances(gco_block* block, int solid, double* largest) {
 }
 
 int make_simple_face_edges(gco_block* block, int face_id) {
-  gco::face* f = record_of<gco::face>(block, face_id, GCO_FACE);
+  gco::face* f = gco_record_of<gco::face>(block, face_id, GCO_FACE);
   if (!f) return -1;
   gco_slot& fs = block->slots[face_id];
   if (fs.id == kUvFailed) fs.id = -9998;
@@ -190,7 +179,7 @@ int make_simple_face_edges(gco_block* block, int face_id) {
   for (int i = 0; i < n; ++i) {
     const int id = f->edgeptr[i];
     if (id <= 0 || f->edgecurve[i]) continue;
-    gco::edge* e = record_of<gco::edge>(block, id, GCO_EDGE);
+    gco::edge* e = gco_record_of<gco::edge>(block, id, GCO_EDGE);
     double ends[6];
     gco::pcurve* pc = nullptr;
     if (e && project_edge_curve_uv(block, f->surfid, e->curvid, f->direction[i] >= 1 ? 1 : -1,

@@ -1,6 +1,7 @@
 // Clean-up of REZUR surfaces, curves and face loops before the B-rep solids are built.
 
 #include "dbio/src/rezur/read/rezur_cleanup.h"
+#include "gco/slot_access.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -130,13 +131,6 @@ bool over_repeated(const double* knots, int count, int degree) {
   return over;
 }
 
-template <class T>
-T* record_of(gco_block* block, int id, int type) {
-  gco_slot* s = gco_slot_at(block, id);
-  if (!s || !s->header || s->header->type != type || !s->record) return nullptr;
-  return static_cast<T*>(s->record);
-}
-
 // Degenerate sides of the psurface at tol, the cached code cleared first.
 bool psurface_sides(gco_block* block, int surface, gco::psurface* s, double tol, int* ucode,
                     int* vcode) {
@@ -193,7 +187,7 @@ void drop_flagged_use(gco_block* block, int face, gco::face* f, int k, int n) {
   const int nb = first ? k + 1 : k - 1;
   const int nb_edge = f->edgeptr[nb];
   if (nb_edge <= 0) return;
-  const gco::edge* ne = record_of<gco::edge>(block, nb_edge, GCO_EDGE);
+  const gco::edge* ne = gco_record_of<gco::edge>(block, nb_edge, GCO_EDGE);
   if (!ne) return;
   const bool reversed = f->direction[nb] < 0;
   // The next use starts at the shared vertex, the previous one ends there.
@@ -201,7 +195,7 @@ void drop_flagged_use(gco_block* block, int face, gco::face* f, int k, int n) {
                            : (reversed ? ne->vertid[0] : ne->vertid[1]);
   int found = -1;
   if (find_adjacent_loop_edge(block, face, nb_edge, vertex, &found) != 0 || found <= 0) return;
-  const gco::edge* fe = record_of<gco::edge>(block, found, GCO_EDGE);
+  const gco::edge* fe = gco_record_of<gco::edge>(block, found, GCO_EDGE);
   if (!fe || (fe->vertid[0] != vertex && fe->vertid[1] != vertex)) return;
   remove_use(f, k, loop, n);
   progress_file_line(" - degenerate edge flag removed\n");
@@ -308,7 +302,7 @@ void trim_degenerate_pcurve_ends(gco::pcurve* c, double x) {
 }
 
 void check_face_degenerate_edges(gco_block* block, int face) {
-  gco::face* f = record_of<gco::face>(block, face, GCO_FACE);
+  gco::face* f = gco_record_of<gco::face>(block, face, GCO_FACE);
   if (!f) return;
   const int n = face_edge_use_count(f);
   if (n <= 0 || !f->edgeptr || !f->direction) return;

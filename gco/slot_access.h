@@ -1,0 +1,20 @@
+#pragma once
+// Typed access to a slot's record by the type its header names.
+
+#include "gco/block.h"
+#include "gco/entity_header.h"
+
+// The record of slot `id` when the id is valid, the slot has a header of type `type` and a
+// record; else null.
+template <class T>
+T* gco_record_of(gco_block* block, int id, int type) {
+  gco_slot* s = gco_slot_at(block, id);
+  if (!s || !s->header || s->header->type != type || !s->record) return nullptr;
+  return static_cast<T*>(s->record);
+}
+
+// The header type of a slot that has a header and a record; -1 otherwise.
+inline int gco_slot_type(gco_block* block, int id) {
+  gco_slot* s = gco_slot_at(block, id);
+  return (s && s->header && s->record) ? s->header->type : -1;
+}
