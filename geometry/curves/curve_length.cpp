@@ -25,9 +25,19 @@ constexpr int kMaxSplitDepth = 40;
 // doubles), 0 or -1; they are template arguments, so the rule's inner loop calls them
 // directly.
 
-// Seven-point Gauss-Legendre integral of the speed over [a, b]. -1 when an evaluation fails.
+// Halving stops where the halves agree with the whole to 1e-13 of the piece's length, or
+// to this share of the curve's largest coordinate (a piece less than about 2e-6 of its
+// distance from the origin long never agrees to the first: rounding in its evaluation
+// outweighs it; this floor lies below the other on any longer piece, so their lengths keep
+// their bits), or after this many halvings of a piece (a rounding the halving does not
+// shrink, such as a knot span tiny beside its knots).
+constexpr double kRoundingUnits = 0x1p-62;
+constexpr int kMaxSplits = 1024;
+
+// Seven-point Gauss-Legendre integral of the speed over [a, b]; *size (when given) is the
+// largest coordinate magnitude met. -1 when an evaluation fails.
 template <typename Eval>
-int gauss_speed(const Eval& eval, double a, double b, double* out) {
+int gauss_speed(const Eval& eval, double a, double b, double* out, double* size = nullptr) {
   static const double x[7] = {-0.9491079123427585, -0.7415311855993945, -0.4058451513773972, 0.0,
                               0.4058451513773972,  0.7415311855993945,  0.9491079123427585};
   static const double w[7] = {0.1294849661688697, 0.2797053914892766, 0.3818300505051189,
@@ -39,26 +49,30 @@ int gauss_speed(const Eval& eval, double a, double b, double* out) {
     double s[6];
     if (eval(m + h * x[i], s) != 0) return -1;
     sum += w[i] * std::sqrt(s[3] * s[3] + s[4] * s[4] + s[5] * s[5]);
+    if (size)
+      for (int k = 0; k < 3; ++k) *size = std::fmax(*size, std::fabs(s[k]));
   }
   *out = sum * h;
   return 0;
 }
 
-// The speed integrated over [a, b], halving where the halves disagree with the whole (a
-// zero-speed cusp is the only place where that goes deep).
+// The speed integrated over [a, b], halving where the halves disagree with the whole by
+// more than tol (a zero-speed cusp is the only place where that goes deep); *splits counts
+// the halvings left.
 template <typename Eval>
-int adaptive_speed(const Eval& eval, double a, double b, double whole, double scale,
-                   int depth, double* out) {
+int adaptive_speed(const Eval& eval, double a, double b, double whole, double tol,
+                   int depth, int* splits, double* out) {
   const double m = 0.5 * (a + b);
   double left, right;
   if (gauss_speed(eval, a, m, &left) != 0 || gauss_speed(eval, m, b, &right) != 0) return -1;
-  if (depth >= kMaxSplitDepth || std::fabs(left + right - whole) <= 1e-13 * scale) {
+  if (depth >= kMaxSplitDepth || *splits <= 0 || std::fabs(left + right - whole) <= tol) {
     *out = left + right;
     return 0;
   }
+  --*splits;
   double l2, r2;
-  if (adaptive_speed(eval, a, m, left, scale, depth + 1, &l2) != 0 ||
-      adaptive_speed(eval, m, b, right, scale, depth + 1, &r2) != 0)
+  if (adaptive_speed(eval, a, m, left, tol, depth + 1, splits, &l2) != 0 ||
+      adaptive_speed(eval, m, b, right, tol, depth + 1, splits, &r2) != 0)
     return -1;
   *out = l2 + r2;
   return 0;
@@ -74,10 +88,11 @@ int sampled_length(const std::vector<double>& t, const Eval& eval, double* lengt
   double total = 0.0;
   for (size_t i = 1; i < t.size(); ++i) {
     if (!(t[i] > t[i - 1])) continue;
-    double whole, piece;
-    if (gauss_speed(eval, t[i - 1], t[i], &whole) != 0) return -1;
-    if (adaptive_speed(eval, t[i - 1], t[i], whole, std::fabs(whole) + 1e-300, 0, &piece) != 0)
-      return -1;
+    double whole, piece, size = 0.0;
+    if (gauss_speed(eval, t[i - 1], t[i], &whole, &size) != 0) return -1;
+    const double tol = std::fmax(1e-13 * (std::fabs(whole) + 1e-300), kRoundingUnits * size);
+    int splits = kMaxSplits;
+    if (adaptive_speed(eval, t[i - 1], t[i], whole, tol, 0, &splits, &piece) != 0) return -1;
     total += piece;
   }
   *length = total;

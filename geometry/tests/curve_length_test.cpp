@@ -2,6 +2,7 @@
 // pcurves), the area integral and the dimension graphics length.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -160,6 +161,50 @@ TEST(CurveLength, MemoScopeGivesTheMeasuredLengths) {
   EXPECT_EQ(r_plain, r_memo);
   EXPECT_EQ(r_memo[curves.size() - 1], 0);
   for (gco::pcurve* pc : curves) free_pcurve(&pc);
+}
+
+// Lengths whose halving never settles to 1e-13 of the length: an edge 2e-13 long at
+// coordinates near 40 (offsets of lofts give such edges), where rounding in the evaluation
+// is a few percent of the length, and a parabola whose knot span is 1e-11 of its knots,
+// where rounding of the parameter (1.5e-5 of the span) stays as the pieces shrink. Each
+// must come back at once: the edge between its chord and its control polygon (give or take
+// rounding of its coordinates), the parabola near its closed form sqrt(2) + asinh(1).
+TEST(CurveLength, LengthsBeyondRoundingReturn) {
+  const std::vector<double> edge = {8.432787818906275, -8.432787818906338, 40.539849279752644, 1,
+                                    8.432787818906345, -8.432787818906267, 40.539849279752644, 1,
+                                    8.432787818906416, -8.432787818906192, 40.53984927975264,  1};
+  auto dist = [&](int i, int j) {
+    double d = 0;
+    for (int k = 0; k < 3; ++k) d += (edge[4 * i + k] - edge[4 * j + k]) * (edge[4 * i + k] - edge[4 * j + k]);
+    return std::sqrt(d);
+  };
+  // A quarter of the spacing of doubles near 40.
+  const double chord = dist(0, 2), polygon = dist(0, 1) + dist(1, 2), rounding = 1.8e-15;
+  const double parabola = std::sqrt(2.0) + std::asinh(1.0);
+  struct row {
+    std::vector<double> poles, knots;
+    double low, high;
+  } rows[] = {
+      {edge, {0, 0, 1, 1}, chord - rounding, polygon + rounding},
+      {edge, {12.5, 12.5, 12.5 + 3e-9, 12.5 + 3e-9}, chord - rounding, polygon + rounding},
+      {{0, 0, 0, 1, 1, 1, 0, 1, 2, 0, 0, 1}, {1e5, 1e5, 1e5 + 1e-6, 1e5 + 1e-6},
+       parabola * (1 - 1e-5), parabola * (1 + 1e-5)},
+  };
+  for (const row& r : rows) {
+    gco::pcurve* pc = oracle::make_nurbs_pcurve(2, r.poles, r.knots, kZero, 0);
+    const auto start = std::chrono::steady_clock::now();
+    double len = -1, part = -1;
+    ASSERT_EQ(pcurve_length(pc, &len), 0);
+    double range[2] = {r.knots[0], r.knots[3]};
+    ASSERT_EQ(get_pcurve_length(pc, range, &part), 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 2.0) << r.knots[0];
+    EXPECT_GE(len, r.low) << r.knots[0];
+    EXPECT_LE(len, r.high) << r.knots[0];
+    EXPECT_GE(part, r.low) << r.knots[0];
+    EXPECT_LE(part, r.high) << r.knots[0];
+    free_pcurve(&pc);
+  }
 }
 
 TEST(CurveLength, AreaIntegral) {
