@@ -416,9 +416,18 @@ surface_made make_surface(gco_block* b, Handle(Geom_Surface) S, const TopoDS_Fac
     Handle(Geom_Surface) eq = o->Surface();
     if (!eq.IsNull()) return make_surface(b, eq, F, "offset");
   }
-  // Anything else: its B-spline form over the face's box (a little wider).
+  // Anything else: its B-spline form over the face's box, a little wider but not past the
+  // bounds of a surface that is not periodic nor over more than a period of one that is (an
+  // offset face may cover its base whole).
   const double pu = 1e-3 * (u1 - u0), pv = 1e-3 * (v1 - v0);
-  Handle(Geom_Surface) T = new Geom_RectangularTrimmedSurface(S, u0 - pu, u1 + pu, v0 - pv, v1 + pv);
+  double bu0, bu1, bv0, bv1;
+  S->Bounds(bu0, bu1, bv0, bv1);
+  double a0 = u0 - pu, a1 = u1 + pu, b0 = v0 - pv, b1 = v1 + pv;
+  if (!S->IsUPeriodic()) a0 = std::max(a0, bu0), a1 = std::min(a1, bu1);
+  else if (a1 - a0 > S->UPeriod()) a0 = u0, a1 = u0 + std::min(u1 - u0, S->UPeriod());
+  if (!S->IsVPeriodic()) b0 = std::max(b0, bv0), b1 = std::min(b1, bv1);
+  else if (b1 - b0 > S->VPeriod()) b0 = v0, b1 = v0 + std::min(v1 - v0, S->VPeriod());
+  Handle(Geom_Surface) T = new Geom_RectangularTrimmedSurface(S, a0, a1, b0, b1);
   Handle(Geom_BSplineSurface) bs;
   try {
     bs = GeomConvert::SurfaceToBSplineSurface(T);
