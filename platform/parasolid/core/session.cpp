@@ -222,7 +222,9 @@ int psk_delete_entity(int tag) {
       }
       doomed.push_back(tag);
       for (int t : doomed) {
-        remove_attributes_of(*psk_get(t));
+        const psk_entity* x = psk_get(t);
+        if (!x) continue;  // an attribute gone with its owner
+        remove_attributes_of(*x);
         psk_remove(t);
       }
       return 0;

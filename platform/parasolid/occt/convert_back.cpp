@@ -307,7 +307,8 @@ struct to_body {
     e->owner = owner;
     e->geom = point;
     e->tolerance = tolerance(BRep_Tool::Tolerance(V), sv);
-    if (s) copies.emplace_back(t, s);
+    // Attributes only from a source vertex (a vertex cut out of a face takes none of its).
+    if (sv && sv->cls == PSK_CLASS_VERTEX) copies.emplace_back(t, s);
     return t;
   }
 

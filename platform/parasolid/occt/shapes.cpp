@@ -23,8 +23,9 @@ int psk_occt_shape_of(const psk_occt_source& src, int tag, TopoDS_Shape* shape) 
 void psk_occt_replace_body(int body, int made) {
   // The old topology goes, with its attributes.
   for (int t : psk_body_entities(body)) {
-    if (t == body) continue;
-    for (int a : std::vector<int>(psk_get(t)->attribs)) psk_remove(a);
+    const psk_entity* e = psk_get(t);
+    if (t == body || !e) continue;  // an attribute may have gone with its owner
+    for (int a : std::vector<int>(e->attribs)) psk_remove(a);
     psk_remove(t);
   }
   const psk_entity* m = psk_get(made);

@@ -174,6 +174,21 @@ TEST_F(shapes, crcyso_refuses_bad_values) {
   EXPECT_EQ(psk_dump(), before);
 }
 
+// Deleting a body whose faces carry attributes (as the boolean does with its target).
+TEST_F(shapes, delent_of_a_body_with_face_attributes) {
+  fx_body cb = fx_unit_cube();
+  const char* name = "SDL/ZUDO_COLOUR";
+  int len = 15, def = 0, err = 0, none = 0, three = 3;
+  ENDFNM(name, &len, &def, &err);
+  const double rgb[3] = {0.1, 0.2, 0.3};
+  for (int f : cb.faces) CREATT(&f, &def, &none, nullptr, &three, rgb, &none, nullptr, nullptr, &err);
+  ASSERT_EQ(err, 0);
+  DELENT(&cb.body, &err);
+  EXPECT_EQ(err, 0);
+  EXPECT_FALSE(alive(cb.body));
+  for (int f : cb.faces) EXPECT_FALSE(alive(f));
+}
+
 // ---- SCRIBE ----
 
 TEST_F(shapes, scribe_polygon_becomes_two_face_sheet) {
@@ -343,7 +358,15 @@ TEST_F(shapes, subbys_through_cut_split_by_a_sheet_and_non_manifold) {
     std::string text;
     // A bar through the cube: volume closed form.
     {
-      const int cube = fx_unit_cube().body;
+      fx_body cb = fx_unit_cube();
+      const int cube = cb.body;
+      // A colour on the top face follows it through the cut.
+      const char* name = "SDL/ZUDO_COLOUR";
+      int len = 15, def = 0, err = 0, none = 0, three = 3;
+      ENDFNM(name, &len, &def, &err);
+      const double rgb[3] = {0.1, 0.2, 0.3};
+      CREATT(&cb.faces[1], &def, &none, nullptr, &three, rgb, &none, nullptr, nullptr, &err);
+      EXPECT_EQ(err, 0);
       const int bar = fx_box({0.25, 0.25, -1}, {0.75, 0.75, 2}).body;
       subbys_result r = subtract(cube, {bar});
       EXPECT_EQ(r.err, 0);
@@ -351,6 +374,20 @@ TEST_F(shapes, subbys_through_cut_split_by_a_sheet_and_non_manifold) {
       if (r.count == 1) {
         EXPECT_NEAR(volume_of(r.bodies[0]), 1.0 - 0.25, 1e-9);
         EXPECT_EQ(of_class(r.bodies[0], PSK_CLASS_SHELL).size(), 1u);
+        EXPECT_EQ(of_class(r.bodies[0], PSK_CLASS_FACE).size(), 10u);
+        int coloured = 0;
+        for (int f : of_class(r.bodies[0], PSK_CLASS_FACE)) {
+          int at = 0;
+          IDATEN(&f, &def, &at, &err);
+          if (!at) continue;
+          ++coloured;
+          int s2 = 0, sense = 0;
+          IDSOFF(&f, &s2, &sense, &err);
+          double uv[2] = {0, 0}, p[3], n[3];
+          ENPOPS(&s2, uv, p, n, &err);
+          EXPECT_NEAR(p[2], 1.0, 1e-12);  // the top plane
+        }
+        EXPECT_EQ(coloured, 1);
         text += body_text(r.bodies);
       }
     }
