@@ -1,18 +1,38 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs orvell on the bundled sample part.
+# Installs what is missing, builds, and runs fennick on the bundled sample part: the REZUR
+# part goes to a GCO file, with fennick's entity report and its run log printed. Then orvell
+# on the same part as a second example (its NX write leg is not built, so it ends in the
+# line "NX writer not available in this build"). Arguments are passed on to fennick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j"$(nproc)" --target orvell
+cmake --build build -j"$(nproc)" --target fennick orvell
 out=$(mktemp -d)
 export QVC_TEMP_DIR="$out"
 set +e
-build/bin/orvell testdata/sample/bracket "$out/bracket.prt" "$@"
+build/bin/fennick testdata/sample/bracket "$out/bracket.gco" "$@"
 code=$?
 set -e
 echo
-echo "orvell returned completion code $code"
-echo "Run log: $out/qvcprogress05.log"
+echo "fennick exited with status $code"
+if [ -s "$out/bracket.gco" ]; then
+  echo "GCO file: $out/bracket.gco ($(wc -c <"$out/bracket.gco") bytes)"
+else
+  echo "GCO file: none written"
+fi
+echo "Run log: $out/qvcprogress0a.log"
 echo "----"
-cat "$out/qvcprogress05.log"
+cat "$out/qvcprogress0a.log"
+echo "----"
+echo
+echo "Second example: orvell, REZUR part to NX part. The NX write leg is not built, so the"
+echo "run ends in \"NX writer not available in this build\" and writes no NX part."
+set +e
+build/bin/orvell testdata/sample/bracket "$out/bracket.prt" >/dev/null
+ocode=$?
+set -e
+echo "orvell returned completion code $ocode"
+grep -m1 "NX writer not available" "$out/qvcprogress05.log" || true
+echo "Run log: $out/qvcprogress05.log"
+[ "$code" -eq 0 ]
