@@ -1,6 +1,8 @@
 # The writer's output is compared with the bytes the fixture builders make and read back
 # with the reader.
 target_link_libraries(${exe} PRIVATE cad_rezur_fixtures)
+# The round trips read parts back with the reader's own test set-up.
+target_link_libraries(${exe} PRIVATE dbio_rezur_test_fixtures)
 target_link_libraries(dbio_rezur_write_test_fixtures PUBLIC cad_rezur_fixtures)
 
 # Matrix table searches on growing tables, indexed and by file scan; built on request only.
