@@ -251,6 +251,30 @@ TEST_P(PointWriter, SubordinateMarkOnlyForSolidMembers) {
   }
 }
 
+TEST_P(PointWriter, FailuresGiveMinusOneAndLeaveTheIdUntouched) {
+  points_block b;
+  const int pt = b.point(1, 2, 3);
+  const int text = b.add(GCO_TEXT, create_point(100, 0, 0, 0));  // a header of another type
+  writer_state ws(b.block.count);
+  scratch_part p(prec());
+  ASSERT_TRUE(p.ok);
+  int id = -7;
+  EXPECT_EQ(WR_point_4x(text, &b.block, b.block.count, &id), -1);
+  EXPECT_EQ(WR_point_4x(b.block.count, &b.block, b.block.count, &id), -1);
+  EXPECT_EQ(WR_point_4x(-1, &b.block, b.block.count, &id), -1);
+  EXPECT_EQ(WR_point_4x(pt, &b.block, 0, &id), -1);  // a slot count below the gco id
+  c4x_index_limit = p.part.index_count;  // the index is full
+  EXPECT_EQ(WR_point_4x(pt, &b.block, b.block.count, &id), -1);
+  EXPECT_EQ(id, -7);
+  // A dimension flag for an entity beyond the per-slot arrays is refused, not read past.
+  datum_target.clear();
+  next_target_rel_addr.clear();
+  wrc4x_dim = 1;
+  c4x_index_limit = 65530;
+  EXPECT_EQ(WR_point_4x(pt, &b.block, b.block.count, &id), -1);
+  EXPECT_EQ(id, -7);
+}
+
 // ---- coordinate planes --------------------------------------------------------------
 
 TEST(CoordinatePlanes, WorldToPlaneRowsAndNamesOfTwentyCharacters) {
