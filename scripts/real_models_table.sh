@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The "real models" table of the README from one run: the real-model tests of brep_tests
-# (uv curves made and passed, topology check, facetted volume, mesh gaps) and
+# The "real models" table of the README from one run: the real-model tests of brep_tests on
+# the sample parts and on the parts made with the library's modelling (uv curves made and
+# passed, topology check, facetted volume, mesh gaps) and
 # brep_real_models_bench (the library's uv-curve deviation and the time ratios beside Open
 # CASCADE), merged into one row per model, then the benchmark's facetting tolerance sweep
 # (1e-2 to 3e-4 of the model's size: both times from one loop, triangles and measured
@@ -19,7 +20,8 @@ cmake --build "$dir" -j"$jobs" --target brep_tests brep_real_models_bench >/dev/
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 status=0
-"$dir/bin/brep_tests" --gtest_filter='SampleParts/RealModels.*' >"$tmp/test.txt" 2>&1 || status=$?
+"$dir/bin/brep_tests" --gtest_filter='SampleParts/RealModels.*:Kernel/KernelPartModels.*' \
+  >"$tmp/test.txt" 2>&1 || status=$?
 "$dir/bin/brep_real_models_bench" >"$tmp/bench.txt" 2>/dev/null
 
 echo "Real models ($type build, $(date -u +%Y-%m-%d)):"

@@ -19,13 +19,19 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepLib.hxx>
 #include <BRepTools.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
+#include <gp_Lin2d.hxx>
+#include <gp_Pnt2d.hxx>
+#include <cstdio>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GCE2d_MakeSegment.hxx>
 #include <Geom2d_Line.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_Circle.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Surface.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -48,6 +54,8 @@
 #include "gco/records/face.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "support/block_builders.h"
+#include "support/fresh_run.h"
+#include "support/real_model_checks.h"
 #include "testsupport/occt_import.h"
 
 namespace {
@@ -67,6 +75,12 @@ TopoDS_Wire square_wire(double half, double z, double turn) {
 TopoDS_Wire circle_wire(double r, double z) {
   return BRepBuilderAPI_MakeWire(
              BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, 0, z), gp_Dir(0, 0, 1)), r)).Edge())
+      .Wire();
+}
+
+TopoDS_Wire circle_wire_at(double r, double x, double y) {
+  return BRepBuilderAPI_MakeWire(
+             BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(x, y, 0), gp_Dir(0, 0, 1)), r)).Edge())
       .Wire();
 }
 
@@ -159,6 +173,249 @@ TEST(KernelParts, ShelledLoftAndVaseImport) {
     }
     EXPECT_GT(offsets, 0);
     EXPECT_LE(worst, 1e-5);
+  }
+}
+
+// A closed interpolated B-spline through n points of a wavy ring of radius r at height z.
+Handle(Geom_BSplineCurve) closed_spline(int n, double r, double wave, double cx, double cy) {
+  Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, n);
+  for (int i = 1; i <= n; ++i) {
+    const double a = 2 * M_PI * (i - 1) / n;
+    const double rr = r * (1 + wave * std::cos(3 * a));
+    pts->SetValue(i, gp_Pnt(cx + rr * std::cos(a), cy + rr * std::sin(a), 0));
+  }
+  GeomAPI_Interpolate in(pts, true, 1e-7);
+  in.Perform();
+  return in.Curve();
+}
+
+TopoDS_Wire wire_of(const Handle(Geom_Curve)& c) {
+  return BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(c).Edge()).Wire();
+}
+
+TopoDS_Shape spline_prism() {
+  const TopoDS_Face f = BRepBuilderAPI_MakeFace(wire_of(closed_spline(9, 10, 0.2, 0, 0))).Face();
+  return BRepPrimAPI_MakePrism(f, gp_Vec(0, 0, 15)).Shape();
+}
+
+// A plate outline (a rectangle with one spline side) round four spline islands and two round
+// holes: a profile of many contours, like a line of text.
+TopoDS_Shape many_contour_prism() {
+  TColgp_Array1OfPnt poles(1, 4);
+  poles.SetValue(1, gp_Pnt(60, 0, 0)), poles.SetValue(2, gp_Pnt(70, 8, 0));
+  poles.SetValue(3, gp_Pnt(50, 16, 0)), poles.SetValue(4, gp_Pnt(60, 24, 0));
+  TColStd_Array1OfReal knots(1, 2);
+  knots.SetValue(1, 0), knots.SetValue(2, 1);
+  TColStd_Array1OfInteger mults(1, 2);
+  mults.Init(4);
+  Handle(Geom_BSplineCurve) side = new Geom_BSplineCurve(poles, knots, mults, 3);
+  BRepBuilderAPI_MakeWire outer;
+  outer.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(60, 0, 0)).Edge());
+  outer.Add(BRepBuilderAPI_MakeEdge(side).Edge());
+  outer.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(60, 24, 0), gp_Pnt(0, 24, 0)).Edge());
+  outer.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 24, 0), gp_Pnt(0, 0, 0)).Edge());
+  BRepBuilderAPI_MakeFace mk(outer.Wire());
+  for (int k = 0; k < 4; ++k)
+    mk.Add(TopoDS::Wire(wire_of(closed_spline(7, 3.5, 0.25, 8 + 12 * k, 8)).Reversed()));
+  for (int k = 0; k < 2; ++k)
+    mk.Add(TopoDS::Wire(circle_wire_at(2.5, 14 + 24 * k, 18).Reversed()));
+  return BRepPrimAPI_MakePrism(mk.Face(), gp_Vec(0, 0, 3)).Shape();
+}
+
+// A circle of radius r round the spine's start, square to its tangent there.
+TopoDS_Wire profile_at_start(const TopoDS_Wire& spine, double r) {
+  TopExp_Explorer ex(spine, TopAbs_EDGE);
+  double f, l;
+  Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(ex.Current()), f, l);
+  gp_Pnt p;
+  gp_Vec t;
+  c->D1(f, p, t);
+  return BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(p, gp_Dir(t)), r)).Edge()).Wire();
+}
+
+TopoDS_Shape pipe(const TopoDS_Wire& spine, double r, bool frenet) {
+  BRepOffsetAPI_MakePipeShell mk(spine);
+  mk.SetMode(frenet);
+  mk.Add(profile_at_start(spine, r));
+  mk.Build();
+  if (!mk.IsDone()) return TopoDS_Shape();
+  mk.MakeSolid();
+  return mk.Shape();
+}
+
+TopoDS_Wire helix(double radius, double pitch, double turns) {
+  Handle(Geom_CylindricalSurface) cyl = new Geom_CylindricalSurface(gp_Ax3(gp::XOY()), radius);
+  const gp_Lin2d line(gp_Pnt2d(0, 0), gp_Dir2d(2 * M_PI, pitch));
+  const double len = turns * std::hypot(2 * M_PI, pitch);
+  TopoDS_Edge e = BRepBuilderAPI_MakeEdge(new Geom2d_Line(line), cyl, 0, len).Edge();
+  BRepLib::BuildCurves3d(e);
+  return BRepBuilderAPI_MakeWire(e).Wire();
+}
+
+TopoDS_Wire spline_spine() {
+  Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, 5);
+  pts->SetValue(1, gp_Pnt(0, 0, 0)), pts->SetValue(2, gp_Pnt(10, 4, 3));
+  pts->SetValue(3, gp_Pnt(20, -3, 8)), pts->SetValue(4, gp_Pnt(30, 2, 6));
+  pts->SetValue(5, gp_Pnt(40, 0, 12));
+  GeomAPI_Interpolate in(pts, false, 1e-7);
+  in.Perform();
+  return wire_of(in.Curve());
+}
+
+// A box with one long edge filleted by a radius that runs 2, 4, 1.5 along it.
+TopoDS_Shape variable_fillet() {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(40, 20, 15).Shape();
+  BRepFilletAPI_MakeFillet mk(box);
+  TopoDS_Edge pick;
+  for (TopExp_Explorer ex(box, TopAbs_EDGE); ex.More(); ex.Next()) {
+    TopoDS_Vertex a, b;
+    TopExp::Vertices(TopoDS::Edge(ex.Current()), a, b);
+    const gp_Pnt p = BRep_Tool::Pnt(a), q = BRep_Tool::Pnt(b);
+    if (std::fabs(p.X() - q.X()) > 39 && p.Y() > 19 && p.Z() > 14) pick = TopoDS::Edge(ex.Current());
+  }
+  TColgp_Array1OfPnt2d law(1, 3);
+  law.SetValue(1, gp_Pnt2d(0, 2)), law.SetValue(2, gp_Pnt2d(0.5, 4)), law.SetValue(3, gp_Pnt2d(1, 1.5));
+  double f, l;
+  BRep_Tool::Range(pick, f, l);
+  for (int i = 1; i <= 3; ++i) law.SetValue(i, gp_Pnt2d(f + (l - f) * law(i).X(), law(i).Y()));
+  mk.Add(law, pick);
+  mk.Build();
+  return mk.IsDone() ? mk.Shape() : TopoDS_Shape();
+}
+
+// A plate 10 n x 10 n x 4 minus an n x n grid of cylinders of radius 2.5, the top edge of
+// each hole filleted by 0.5.
+TopoDS_Shape holed_plate(int n) {
+  const TopoDS_Shape plate = BRepPrimAPI_MakeBox(10.0 * n, 10.0 * n, 4).Shape();
+  TopTools_ListOfShape args, tools;
+  args.Append(plate);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5 + 10.0 * i, 5 + 10.0 * j, -1), gp_Dir(0, 0, 1)), 2.5, 6).Shape());
+  BRepAlgoAPI_Cut cut;
+  cut.SetArguments(args);
+  cut.SetTools(tools);
+  cut.Build();
+  if (!cut.IsDone()) return TopoDS_Shape();
+  BRepFilletAPI_MakeFillet mk(cut.Shape());
+  for (TopExp_Explorer ex(cut.Shape(), TopAbs_EDGE); ex.More(); ex.Next()) {
+    double f, l;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(ex.Current()), f, l);
+    if (c.IsNull() || c->DynamicType() != STANDARD_TYPE(Geom_Circle)) continue;
+    if (c->Value(f).Z() > 3.9) mk.Add(0.5, TopoDS::Edge(ex.Current()));
+  }
+  mk.Build();
+  return mk.IsDone() ? mk.Shape() : TopoDS_Shape();
+}
+
+std::vector<TopoDS_Wire> twisted_squares() {
+  std::vector<TopoDS_Wire> w;
+  for (int k = 0; k < 7; ++k) w.push_back(square_wire(5, 5.0 * k, k * M_PI / 12));
+  return w;
+}
+
+// Known failures today, per check: the row is skipped with its figures where one of these
+// fails as marked, and fails where a check that is not marked fails (or a marked one passes:
+// the mark is then stale).
+enum known : unsigned { kGaps = 1, kDeviation = 2, kVolume = 4, kArea = 8 };
+
+struct part_case {
+  const char* name;
+  TopoDS_Shape (*make)();
+  unsigned known;  // checks failing today (measured: see the table below)
+};
+
+void PrintTo(const part_case& c, std::ostream* os) { *os << c.name; }
+
+class KernelPartModels : public ::testing::TestWithParam<part_case> {
+ protected:
+  void SetUp() override { freshrun::reset_run(); }
+};
+
+TEST_P(KernelPartModels, RealModelChecks) {
+  const part_case& pc = GetParam();
+  const TopoDS_Shape shape = pc.make();
+  ASSERT_FALSE(shape.IsNull()) << "the library could not make it";
+  std::string why;
+  realmodels::uv_figures uv;
+  ASSERT_EQ(realmodels::check_uv_curves(shape, &uv, &why), 0) << why;
+  realmodels::facet_figures r;
+  r.measure_deviation = true;
+  ASSERT_EQ(realmodels::check_facetting(shape, pc.name, &r, &why), 0) << why;
+  std::printf("  %s: uv curves %d of %d made, %d passed, worst %.3g (tol %.3g); facetted %d of %d, "
+              "gaps %d of %d (widest %.3g), deviation %.3g (tol %.3g), volume %.6g / %.6g, area "
+              "%.6g / %.6g\n",
+              pc.name, uv.made, uv.faces, uv.passed, uv.worst, uv.tol, r.facetted, r.faces,
+              r.gap_faults, r.gap_edges, r.widest_gap, r.deviation, r.tol, r.volume, r.occt_volume,
+              r.area, r.occt_area);
+  // The sample-part test's face boundary row, for scripts/real_models_table.sh.
+  std::printf("| %s | %d | %d | %d | %.2g | %.2g |\n", pc.name, uv.faces, uv.made, uv.passed,
+              uv.worst, uv.tol);
+  EXPECT_EQ(uv.made, uv.faces);
+  EXPECT_EQ(uv.passed, uv.faces);
+  EXPECT_EQ(r.status_before, 0) << r.first_fault;
+  EXPECT_EQ(r.faults_before, 0) << r.first_fault;
+  EXPECT_EQ(r.status_after, 0) << r.first_fault;
+  EXPECT_EQ(r.validated, r.solids);
+  EXPECT_EQ(r.facetted, r.faces);
+  EXPECT_EQ(r.volume_failed, 0);
+  const bool ok[4] = {r.gap_faults == 0, r.deviation <= r.tol,
+                      std::fabs(r.volume - r.occt_volume) <= r.occt_area * r.tol,
+                      std::fabs(r.area - r.occt_area) <= 0.01 * r.occt_area};
+  const char* what[4] = {"mesh gaps", "deviation", "volume", "area"};
+  std::string known_failures;
+  for (int k = 0; k < 4; ++k) {
+    const bool marked = (pc.known >> k) & 1u;
+    if (!ok[k] && !marked) ADD_FAILURE() << what[k] << " fails";
+    if (ok[k] && marked) ADD_FAILURE() << what[k] << " passes now: drop its known-failure mark";
+    if (!ok[k] && marked) known_failures += std::string(" ") + what[k];
+  }
+  if (!known_failures.empty())
+    GTEST_SKIP() << "known failures:" << known_failures << " (gaps " << r.gap_faults << " of "
+                 << r.gap_edges << ", deviation " << r.deviation << " at tol " << r.tol
+                 << ", volume " << r.volume << " / " << r.occt_volume << ")";
+}
+
+// Measured today (Debug build, facet tolerance 1e-3 of the model's size; figures are
+// ours / the library's exact ones): B-spline faces' insides are not refined, so the mesh
+// lies off the surface (loft 0.215 at 0.0346, twisted bar 0.324 at 0.0332 with the volume
+// 4.0 % short, spline pipe 0.106 at 0.0397, variable fillet 0.0508 at 0.0472, vase 0.0349
+// at 0.0187, helix pipe 0.0122 at 0.0120); borders leave their edges (loft and shelled
+// loft: no chain along 8 of 15 and 19 of 30 edges; spline prism: 2 of 2 edges, the top
+// and bottom faces' borders cut the spline, volume 9.8 % short; many-contour prism 6 of 24,
+// gap 0.132 at 0.0647; variable fillet 2 of 15, 0.0517 at 0.0472).
+INSTANTIATE_TEST_SUITE_P(
+    Kernel, KernelPartModels,
+    ::testing::Values(
+        part_case{"square_to_circle_loft", square_to_circle, kGaps | kDeviation},
+        part_case{"twisted_bar", [] { return loft(twisted_squares(), true); },
+                  kDeviation | kVolume | kArea},
+        part_case{"spline_prism", spline_prism, kGaps | kDeviation | kVolume | kArea},
+        part_case{"many_contour_prism", many_contour_prism, kGaps | kDeviation},
+        part_case{"helix_pipe", [] { return pipe(helix(8, 6, 2), 1.2, true); }, kDeviation},
+        part_case{"spline_pipe", [] { return pipe(spline_spine(), 1.5, true); }, kDeviation},
+        part_case{"variable_fillet", variable_fillet, kGaps | kDeviation},
+        part_case{"shelled_loft",
+                  [] { return thick(square_to_circle(), top_face(square_to_circle()), -1.0); },
+                  kGaps | kDeviation},
+        part_case{"shelled_vase", [] { return thick(vase(), top_face(vase()), -0.8); }, kDeviation},
+        part_case{"holed_plate_5", [] { return holed_plate(5); }, 0},
+        part_case{"holed_plate_10", [] { return holed_plate(10); }, 0}),
+    [](const ::testing::TestParamInfo<part_case>& i) { return std::string(i.param.name); });
+
+// Neighbouring faces' meshes must meet along every shared edge. Fails today (disabled until
+// the border fixes): on the square-to-circle loft 8 of 15 edges have no matching chain in
+// one face's mesh (a B-spline face's border starts off its vertex and runs slanted onto the
+// straight edge); on the prism of a closed spline both edges between the side and the caps
+// (the caps' borders cut the spline, gap 0.0177 at 0.015).
+TEST(KernelParts, DISABLED_MeshesMeetOnLoftAndExtrusion) {
+  for (auto make : {square_to_circle, spline_prism}) {
+    freshrun::reset_run();
+    realmodels::facet_figures r;
+    std::string why;
+    ASSERT_EQ(realmodels::check_facetting(make(), "mesh gaps", &r, &why), 0) << why;
+    EXPECT_GT(r.gap_edges, 0);
+    EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
   }
 }
 

@@ -26,7 +26,9 @@
 #include <gp_Ax1.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <BRepTools.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Curve.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -63,6 +65,7 @@
 #include "support/log_capture.h"
 #include "support/mesh_borders.h"
 #include "support/occt_brep.h"
+#include "support/real_model_checks.h"
 #include "support/sample_parts.h"
 #include "testsupport/occt_import.h"
 
@@ -468,18 +471,56 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
   return g;
 }
 
-TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
-  const model_case& mc = GetParam();
-  TopoDS_Shape shape;
+// Largest distance of the face's facet centroids and side middles from the face's exact
+// surface (the library's projection, over the face's box); at most kDeviationFacets facets.
+constexpr int kDeviationFacets = 1500;
+
+double mesh_deviation(const TopoDS_Face& F, const face_facet_data& d) {
+  Handle(Geom_Surface) S = BRep_Tool::Surface(F);
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(F, u0, u1, v0, v1);
+  GeomAPI_ProjectPointOnSurf pr;
+  pr.Init(S, u0, u1, v0, v1);
+  double worst = 0.0;
+  const int step = std::max(1, d.nfacets / kDeviationFacets);
+  for (int f = 0; f < d.nfacets; f += step) {
+    const std::vector<int>& l = d.facets[static_cast<std::size_t>(f)].loops;
+    if (l.empty() || l[0] < 3 || static_cast<int>(l.size()) < l[0] + 1) continue;
+    const int c = l[0];
+    std::vector<point3> q;
+    point3 centre{0, 0, 0};
+    for (int k = 0; k < c; ++k) {
+      const point3 a = meshfix::mesh_point(d, l[static_cast<std::size_t>(1 + k)]);
+      const point3 b = meshfix::mesh_point(d, l[static_cast<std::size_t>(1 + (k + 1) % c)]);
+      q.push_back({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2});
+      for (int j = 0; j < 3; ++j) centre[j] += a[j] / c;
+    }
+    q.push_back(centre);
+    for (const point3& p : q) {
+      pr.Perform(gp_Pnt(p[0], p[1], p[2]));
+      if (pr.NbPoints() > 0) worst = std::max(worst, pr.LowerDistance());
+    }
+  }
+  return worst;
+}
+
+}  // namespace
+
+namespace realmodels {
+
+int check_facetting(const TopoDS_Shape& shape, const std::string& name, facet_figures* out,
+                    std::string* why_out) {
+  const struct {
+    const char* file;
+  } mc{name.c_str()};
   std::string why;
-  const int read = sampleparts::read_sample_part(mc.file, &shape, &why);
-  if (read == 1) GTEST_SKIP() << why;
-  ASSERT_EQ(read, 0) << why;
   install_layer_services();
   owned_block ob;
   occtimport::imported_model m;
-  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
-  ASSERT_FALSE(m.solids.empty());
+  if (occtimport::import_occt_shape(&ob.b, shape, &m, &why) != 0 || m.solids.empty()) {
+    if (why_out) *why_out = why.empty() ? "no solid or sheet" : why;
+    return -1;
+  }
   const double tol = kFacetRel * sampleparts::vertex_box_size(shape);
   brep_options.surface_facet_tol = tol;
   const bool model_valid = occtbrep::occt_valid(shape);
@@ -503,6 +544,7 @@ TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
     const bool ok = rc == 0 && unfacetted == 0 && d.nfacets > 0;
     if (ok) {
       borders[F.gco_id] = mesh_border(d);
+      if (out->measure_deviation) out->deviation = std::max(out->deviation, mesh_deviation(F.face, d));
       ++facetted;
       area += p.area;
       occt_area += exact;
@@ -563,17 +605,60 @@ TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
               mc.file, m.faces.size(), before.faults, after.faults, validated, m.solids.size(),
               vol, area, occt_area, facetted, m.faces.size(),
               model_valid ? "" : " (library: model invalid)");
-  EXPECT_EQ(before.status, 0) << before.first;
-  EXPECT_EQ(before.faults, 0) << before.first;
-  EXPECT_EQ(after.status, 0) << after.first;
-  EXPECT_EQ(validated, static_cast<int>(m.solids.size()));
-  EXPECT_EQ(facetted, static_cast<int>(m.faces.size()) - mc.unfacetted);
-  EXPECT_NEAR(area, occt_area, kAreaRel * occt_area);
-  EXPECT_EQ(gap_faults, 0);
+  out->faces = static_cast<int>(m.faces.size()), out->facetted = facetted;
+  out->status_before = before.status, out->faults_before = before.faults;
+  out->status_after = after.status, out->faults_after = after.faults;
+  out->first_fault = before.first.empty() ? after.first : before.first;
+  out->solids = static_cast<int>(m.solids.size()), out->validated = validated;
+  out->bsolids = nsolids, out->volume_failed = volume_failed;
+  out->volume = volume, out->occt_volume = occt_vol, out->area = area, out->occt_area = occt_area;
+  out->gap_edges = gap_edges, out->gap_faults = gap_faults, out->widest_gap = widest_gap;
+  out->tol = tol;
+  return 0;
+}
+
+int check_uv_curves(const TopoDS_Shape& shape, uv_figures* out, std::string* why) {
+  owned_block ob;
+  occtimport::imported_model m;
+  if (occtimport::import_occt_shape(&ob.b, shape, &m, why) != 0) return -1;
+  const double tol = kRelTol * sampleparts::vertex_box_size(shape);
+  out->tol = tol, out->faces = static_cast<int>(m.faces.size());
+  for (const occtimport::imported_face& F : m.faces) {
+    double etol = 0.0;
+    for (TopExp_Explorer ex(F.face, TopAbs_EDGE); ex.More(); ex.Next())
+      etol = std::max(etol, BRep_Tool::Tolerance(TopoDS::Edge(ex.Current())));
+    const int rc = generate_face_edge_data(&ob.b, F.gco_id, tol + etol, 0);
+    const face_result r = check_face(&ob.b, m, F.gco_id, tol, etol);
+    if (r.made) ++out->made, out->worst = std::max(out->worst, r.deviation);
+    if (rc == 0 && r.made && r.on_edges && r.closed && r.left) ++out->passed;
+  }
+  return 0;
+}
+
+}  // namespace realmodels
+
+namespace {
+
+TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
+  const model_case& mc = GetParam();
+  TopoDS_Shape shape;
+  std::string why;
+  const int read = sampleparts::read_sample_part(mc.file, &shape, &why);
+  if (read == 1) GTEST_SKIP() << why;
+  ASSERT_EQ(read, 0) << why;
+  realmodels::facet_figures r;
+  ASSERT_EQ(realmodels::check_facetting(shape, mc.file, &r, &why), 0) << why;
+  EXPECT_EQ(r.status_before, 0) << r.first_fault;
+  EXPECT_EQ(r.faults_before, 0) << r.first_fault;
+  EXPECT_EQ(r.status_after, 0) << r.first_fault;
+  EXPECT_EQ(r.validated, r.solids);
+  EXPECT_EQ(r.facetted, r.faces - mc.unfacetted);
+  EXPECT_NEAR(r.area, r.occt_area, kAreaRel * r.occt_area);
+  EXPECT_EQ(r.gap_faults, 0);
   // A solid with a face that cannot be facetted has no volume.
-  if (nsolids > 0 && mc.unfacetted == 0) {
-    EXPECT_EQ(volume_failed, 0);
-    EXPECT_NEAR(volume, occt_vol, occt_area * tol);
+  if (r.bsolids > 0 && mc.unfacetted == 0) {
+    EXPECT_EQ(r.volume_failed, 0);
+    EXPECT_NEAR(r.volume, r.occt_volume, r.occt_area * r.tol);
   }
 }
 
