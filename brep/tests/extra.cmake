@@ -34,7 +34,7 @@ target_link_libraries(brep_tests PRIVATE cad_occt_import)
 # The swept and offset faces of the importer test are made with the primitives toolkit.
 target_link_libraries(brep_tests PRIVATE TKPrim)
 # Parts made the way a designer makes them (lofts, shells, pipes, fillets, cuts).
-target_link_libraries(brep_tests PRIVATE TKOffset TKFillet TKBO TKBool)
+target_link_libraries(brep_tests PRIVATE TKOffset TKFillet TKBO TKBool TKMesh)
 
 # Vertex matching and sewing preparation on growing bodies; built on request only.
 if(BENCH)

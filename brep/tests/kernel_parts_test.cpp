@@ -20,6 +20,7 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepLib.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <gp_Lin2d.hxx>
@@ -47,14 +48,22 @@
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "brep/check/topology_check.h"
+#include "brep/check/validate_faces.h"
+#include "brep/facet/solid_facet.h"
+#include "brep/layer_services.h"
+#include "framework/options.h"
 #include "gco/records/face.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "support/block_builders.h"
 #include "support/fresh_run.h"
+#include "support/log_capture.h"
 #include "support/real_model_checks.h"
 #include "testsupport/occt_import.h"
 
@@ -416,6 +425,64 @@ TEST(KernelParts, DISABLED_MeshesMeetOnLoftAndExtrusion) {
     ASSERT_EQ(realmodels::check_facetting(make(), "mesh gaps", &r, &why), 0) << why;
     EXPECT_GT(r.gap_edges, 0);
     EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
+  }
+}
+
+// Times of the chain on the holed plate at growing n (run by hand in a Release build:
+// --gtest_also_run_disabled_tests): the topology check, facetting of the solid and the solid
+// validation, beside BRepMesh_IncrementalMesh at the same tolerance (absolute deflection,
+// angular 0.5, in one thread). Sizes from HOLED_PLATE_SIZES (default "5 10 20").
+TEST(KernelParts, DISABLED_HoledPlateTimes) {
+  std::vector<int> sizes = {5, 10, 20};
+  if (const char* e = std::getenv("HOLED_PLATE_SIZES")) {
+    sizes.clear();
+    for (const char* p = e; *p;) {
+      char* end;
+      const long n = std::strtol(p, &end, 10);
+      if (end == p) break;
+      sizes.push_back(static_cast<int>(n));
+      p = end;
+    }
+  }
+  using clock = std::chrono::steady_clock;
+  auto secs = [](clock::time_point a, clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+  };
+  std::printf("| n | faces | topology check s | facetting s | validation s | total s | ms per face | "
+              "library mesh s | facetting / library |\n|---|---|---|---|---|---|---|---|---|\n");
+  for (int n : sizes) {
+    freshrun::reset_run();
+    install_layer_services();
+    const TopoDS_Shape shape = holed_plate(n);
+    ASSERT_FALSE(shape.IsNull());
+    owned_block ob;
+    occtimport::imported_model m;
+    std::string why;
+    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+    ASSERT_EQ(m.solids.size(), 1u);
+    const double tol = 1e-3 * 10.0 * n * std::sqrt(2.0);
+    brep_options.surface_facet_tol = tol;
+    const int s = m.solids[0];
+    const auto t0 = clock::now();
+    {
+      testlog::captured_log quiet;
+      EXPECT_EQ(check_brep_topology(&ob.b, s), 0);
+    }
+    const auto t1 = clock::now();
+    face_facet_data d;
+    EXPECT_EQ(facet_brep_solid(&ob.b, s, &d), 0);
+    const auto t2 = clock::now();
+    EXPECT_EQ(validate_solid_faces_block(&ob.b, s), 0);
+    const auto t3 = clock::now();
+    BRepTools::Clean(shape);
+    const auto l0 = clock::now();
+    BRepMesh_IncrementalMesh mesher(shape, tol, Standard_False, 0.5, Standard_False);
+    const auto l1 = clock::now();
+    std::printf("| %d | %zu | %.2f | %.2f | %.2f | %.2f | %.1f | %.2f | %.1f |\n", n, m.faces.size(),
+                secs(t0, t1), secs(t1, t2), secs(t2, t3), secs(t0, t3),
+                1e3 * secs(t0, t3) / static_cast<double>(m.faces.size()), secs(l0, l1),
+                secs(t1, t2) / secs(l0, l1));
+    std::fflush(stdout);
   }
 }
 
