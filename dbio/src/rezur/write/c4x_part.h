@@ -35,6 +35,14 @@ struct c4x_part {
   std::vector<unsigned char> axis_system_names;  // 21 bytes per axis system
   std::vector<double> axis_system_matrices;      // 12 per axis system
   c4x_matrix_index matrix_index;                 // search index over LF3
+  // Set when the part is closed: the model box's middle and default view size, the scale
+  // and tolerance of the part (the run's scale keyword stays as given), creation words.
+  double model_centre[3] = {0.0, 0.0, 0.0};
+  double view_size = 0.0;
+  double scale_factor = 1000.0;
+  double model_tolerance = 0.0;
+  int creation_date = 0;
+  int creation_time = 0;
 };
 
 // The part every record writer works on; null when none.

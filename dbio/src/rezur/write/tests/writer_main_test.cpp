@@ -1,0 +1,317 @@
+// The writer main end to end: parts written from GCO blocks pass the layout check, read
+// back through the part reader, report what they did in the run log and the banner, and
+// are the same bytes when written twice at one clock time.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "dbio/src/rezur/rezur_reader.h"
+#include "dbio/src/rezur/tests/support/rezur_part_test.h"
+#include "dbio/src/rezur/write/c4x_part.h"
+#include "dbio/src/rezur/write/part_file.h"
+#include "dbio/src/rezur/write/part_folder.h"
+#include "dbio/src/rezur/write/writer_main.h"
+#include "framework/options.h"
+#include "framework/run_state.h"
+#include "gco/colour.h"
+#include "gco/entity_header.h"
+#include "gco/records/espace.h"
+#include "gco/records/point.h"
+#include "gco/typed_attributes.h"
+#include "support/layout_check.h"
+#include "testsupport/rezur/committed_bytes.h"
+
+namespace {
+
+using namespace rezur_write;
+using write_fixture::check_part_layout;
+using write_fixture::layout_expect;
+using bytes = std::vector<unsigned char>;
+
+std::tm fixed_clock(int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = 125;
+  t.tm_mon = 11;
+  t.tm_mday = 17;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  return t;
+}
+
+// A block whose slot ids differ from the gco ids.
+struct test_block {
+  gco_block block;
+  test_block() { grow_gco_block(&block, 8); }
+  ~test_block() { free_gco_block(&block); }
+  test_block(const test_block&) = delete;
+  test_block& operator=(const test_block&) = delete;
+  int add(int type, void* record, int layer = 1, char usage = 'n') {
+    if (block.count == block.capacity && grow_gco_block(&block, 8) != 0) return -1;
+    const int i = block.count++;
+    block.slots[i].id = 700 + 13 * i;
+    block.slots[i].header = create_entity_header(600, type, layer, 'm', 'y', 'y', usage);
+    block.slots[i].record = record;
+    return i;
+  }
+  int point(double x, double y, double z, int layer = 1) { return add(GCO_POINT, create_point(100, x, y, z), layer); }
+  int axis(const char* name) {
+    const double m[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    return add(GCO_ESPACE, create_espace(1800, name, 1, 2, 3, 1, 1, 1, m));
+  }
+};
+
+class WriterMain : public rezur_test::rezur_read_test {
+ protected:
+  void SetUp() override {
+    rezur_read_test::SetUp();
+    c4x_precision = prec();
+    c4x_rezur5 = 0;
+    c4x_delete_parts = 0;
+    c4x_write_options = c4x_write_options_rec();
+    clock_ = fixed_clock(14, 30, 0);
+    c4x_set_clock(&clock_);
+    unsetenv("QVC_C4X_MIPTRS");
+  }
+  void TearDown() override {
+    c4x_set_clock(nullptr);
+    c4x_rezur5 = 0;
+    unsetenv("QVC_C4X_MIPTRS");
+    unsetenv("QV_INST");
+    rezur_read_test::TearDown();
+  }
+  layout_expect expect() const {
+    layout_expect e;
+    e.precision = prec();
+    e.names = {{"ISO", {"VISO"}}};
+    return e;
+  }
+  std::tm clock_{};
+};
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, WriterMain, ::testing::Values(1, 2));
+
+bytes file_bytes(const std::string& path) {
+  const std::string s = testsupport::read_file(path);
+  return bytes(s.begin(), s.end());
+}
+
+size_t count_of(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Points with tags, layers and colours, and an axis system, through the writer main and
+// back through the part reader: compared by the table of kinds.
+TEST_P(WriterMain, PointsPartPassesTheLayoutCheckAndReadsBack) {
+  test_block b;
+  const int p0 = b.point(12.5, -3.25, 1e3, 7);
+  const int p1 = b.point(-40, 0.5, 2, 200);
+  b.axis("top_plane");
+  const int p2 = b.point(3, 4, 5, 0);
+  ASSERT_EQ(add_tag_attr(&b.block, p0, "PT1"), 0);
+  ASSERT_EQ(add_tag_attr(&b.block, p1, "CORNER"), 0);
+  ASSERT_EQ(add_colour_attr(&b.block, p0, 0, 5), 0);
+  const std::string folder = dir.file("pts");
+  read_options.ecol = 1;
+  std::string why;
+  ASSERT_EQ(write_fixture::round_trip(folder, &b.block, &block, &why), 0) << why << run_log();
+  EXPECT_EQ(check_part_layout(folder, expect()), "");
+  const std::string log = run_log();
+  EXPECT_NE(log.find("gco id 0 C4X id 2 tag PT1    ent type point\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("gco id 1 C4X id 3 tag CORNER    ent type point\n"), std::string::npos);
+  EXPECT_NE(log.find("gco id 3 C4X id 4     ent type point\n"), std::string::npos);
+  EXPECT_EQ(log.find("gco id 2 C4X"), std::string::npos);
+  EXPECT_NE(log.find("REZUR file successfully created"), std::string::npos);
+  EXPECT_EQ(run_status.write_status, 0);
+
+  // The part folder holds the part's own files only.
+  EXPECT_EQ(file_bytes(folder + "/_pd.attr").size(), 56u);
+  struct stat st;
+  EXPECT_NE(::stat((folder + "/_TMP41_LF1").c_str(), &st), 0);
+
+  struct want {
+    int gco_id;
+    double x, y, z;
+    int layer;
+    const char* tag;
+  };
+  const want wants[] = {{p0, 12.5, -3.25, 1e3, 7, "PT1"}, {p1, -40, 0.5, 2, 200, "CORNER"}, {p2, 3, 4, 5, 0, nullptr}};
+  std::vector<int> read_points;
+  for (int i = 0; i < block.count; ++i)
+    if (block.slots[i].header && block.slots[i].header->type == GCO_POINT) read_points.push_back(i);
+  // Every kind written is read back as its table says; axis systems are not read back.
+  int espace_read = 0;
+  for (int i = 0; i < block.count; ++i)
+    if (block.slots[i].header && block.slots[i].header->type == GCO_ESPACE) ++espace_read;
+  for (const auto& k : write_fixture::round_trip_kinds())
+    if (k.written_type == GCO_ESPACE) {
+      EXPECT_EQ(k.read_type, -1) << k.known_difference;
+    }
+  EXPECT_EQ(espace_read, 0);
+  ASSERT_EQ(read_points.size(), 3u);
+  const double tol = prec() == 2 ? 1e-12 : 1e-4;
+  for (size_t n = 0; n < 3; ++n) {
+    const want& w = wants[n];
+    const int s = read_points[n];
+    const auto* pt = static_cast<const gco::point*>(block.slots[s].record);
+    EXPECT_NEAR(pt->x, w.x, tol * std::max(1.0, std::fabs(w.x)));
+    EXPECT_NEAR(pt->y, w.y, tol * std::max(1.0, std::fabs(w.y)));
+    EXPECT_NEAR(pt->z, w.z, tol * std::max(1.0, std::fabs(w.z)));
+    EXPECT_EQ(block.slots[s].header->layer, w.layer);
+    std::string tag;
+    if (w.tag) {
+      ASSERT_EQ(get_tag_attr(&block, s, tag), 0);
+      EXPECT_EQ(tag, w.tag);
+    } else {
+      EXPECT_NE(get_tag_attr(&block, s, tag), 0);
+    }
+  }
+  // Known difference: a palette colour comes back as packed RGB (system 100).
+  int32_t system = 0, number = 0;
+  ASSERT_EQ(get_colour_attr(&block, read_points[0], &system, &number), 0);
+  EXPECT_EQ(system, 100);
+}
+
+TEST_P(WriterMain, ABlockWrittenTwiceAtOneClockTimeGivesTheSameBytes) {
+  bytes first;
+  for (int round = 0; round < 2; ++round) {
+    test_block b;
+    b.point(1, 2, 3);
+    b.axis("XY");
+    b.point(-7, 8, 9.5, 12);
+    const std::string folder = dir.file("twice" + std::to_string(round));
+    ASSERT_EQ(wr_part_4x(folder, &b.block, b.block.count), 0) << run_log();
+    const bytes pd = file_bytes(folder + "/_pd");
+    ASSERT_GT(pd.size(), 512u);
+    if (round == 0)
+      first = pd;
+    else
+      EXPECT_EQ(pd, first);
+  }
+}
+
+// Writer parts are seeds of the part reader's fuzz target (regenerate with
+// REZUR_WRITE_SAMPLE=1).
+TEST_P(WriterMain, WriterPartsAreFuzzSeeds) {
+  test_block b;
+  const int g = b.point(12.5, -3.25, 1e3, 7);
+  ASSERT_EQ(add_tag_attr(&b.block, g, "PT1"), 0);
+  b.axis("FRONT");
+  b.point(0, 0, 0, 3);
+  const std::string folder = dir.file("seed");
+  ASSERT_EQ(wr_part_4x(folder, &b.block, b.block.count), 0);
+  const bytes built = file_bytes(folder + "/_pd");
+  const std::string name = std::string(CAD_TESTDATA_DIR) + "/fuzz/rezur_part/writer_points_" +
+                           (prec() == 2 ? "double" : "single");
+  bytes committed;
+  ASSERT_EQ(rezur_fixture::read_committed_bytes(name, built, &committed), 0) << name;
+  EXPECT_EQ(committed, built) << "regenerate with REZUR_WRITE_SAMPLE=1";
+}
+
+TEST_P(WriterMain, OnlyAxisSystemsWriteNoEntityAndReportSuccess) {
+  test_block b;
+  b.axis("A1");
+  b.axis("A2");
+  const std::string folder = dir.file("axes");
+  ASSERT_EQ(wr_part_4x(folder, &b.block, b.block.count), 0);
+  const std::string log = run_log();
+  EXPECT_EQ(log.find("C4X id"), std::string::npos);
+  EXPECT_NE(log.find("REZUR file successfully created"), std::string::npos) << log;
+  EXPECT_EQ(check_part_layout(folder, expect()), "");
+  // No layer execute file without drafting output.
+  struct stat st;
+  EXPECT_NE(::stat((folder + "/layexec").c_str(), &st), 0);
+}
+
+TEST_P(WriterMain, EveryEntityFailingEndsAfterOneHundredAndFailsTheWrite) {
+  test_block b;
+  for (int i = 0; i < 101; ++i) b.add(GCO_POINT, nullptr);
+  const std::string cops = dir.file("cops.dat");
+  brep_options.cops_data_file_set = true;
+  brep_options.cops_data_file = cops;
+  const std::string folder = dir.file("fails");
+  EXPECT_EQ(wr_part_4x(folder, &b.block, b.block.count), 0);
+  const std::string log = run_log();
+  EXPECT_EQ(count_of(log, "ent type point\n"), 100u) << log;
+  EXPECT_EQ(log.find("gco id 100 "), std::string::npos);
+  EXPECT_NE(log.find("  Failure to write any entities to REZUR part\n"), std::string::npos);
+  EXPECT_EQ(log.find("file successfully created"), std::string::npos);
+  EXPECT_EQ(log.find("Incomplete"), std::string::npos);
+  // The failure reaches the run's status, and the COPS file is closed without its end line.
+  EXPECT_EQ(run_status.write_status, 1);
+  EXPECT_EQ(c4x_cops_file, nullptr);
+  EXPECT_EQ(testsupport::read_file(cops), "");
+  EXPECT_TRUE(c4x_run.gco_miptrs.empty());
+}
+
+TEST_P(WriterMain, SomeFailingEntitiesGiveAnIncompletePart) {
+  test_block b;
+  b.point(1, 1, 1);
+  b.add(GCO_POINT, nullptr);
+  const std::string cops = dir.file("cops.dat");
+  brep_options.cops_data_file_set = true;
+  brep_options.cops_data_file = cops;
+  const std::string folder = dir.file("some");
+  EXPECT_EQ(wr_part_4x(folder, &b.block, b.block.count), 0);
+  const std::string log = run_log();
+  EXPECT_NE(log.find("Error -1 gco id 1    ent type point\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("  REZUR write errors during part conversion\n"), std::string::npos);
+  EXPECT_NE(log.find("Incomplete REZUR file created"), std::string::npos);
+  EXPECT_EQ(testsupport::read_file(cops), "-1\n");
+  EXPECT_EQ(check_part_layout(folder, expect()), "");
+}
+
+struct miptr_case {
+  const char* value;  // null: unset
+  int log;
+};
+
+TEST_P(WriterMain, MiptrLogIsOnOnlyForExactlyON) {
+  const miptr_case cases[] = {{nullptr, 0}, {"on", 0}, {"ONE", 0}, {"ON", 1}};
+  int n = 0;
+  for (const miptr_case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(unset)");
+    if (c.value)
+      setenv("QVC_C4X_MIPTRS", c.value, 1);
+    else
+      unsetenv("QVC_C4X_MIPTRS");
+    test_block b;
+    b.point(1, 2, 3);
+    ASSERT_EQ(wr_part_4x(dir.file("m" + std::to_string(n++)), &b.block, b.block.count), 0);
+    EXPECT_EQ(c4x_run.miptr_log, c.log);
+  }
+}
+
+// A REZUR 5 part asked for in single precision is double, has the long header and the
+// long index, and gets its _fd; units 1e-6 count as millimetres throughout.
+TEST_P(WriterMain, Rezur5PartIsDoubleWithItsDataFileAndSaneUnits) {
+  const std::string inst = dir.file("inst");
+  for (const std::string& d : {inst, inst + "/data", inst + "/data/rezur"}) ::mkdir(d.c_str(), 0755);
+  testsupport::write_file(inst + "/data/rezur/rezur5_fdata.mm", std::string(6000, 'x'));
+  setenv("QV_INST", inst.c_str(), 1);
+  c4x_rezur5 = kRezur5;
+  c4x_precision = 1;
+  run_options.units_factor = 1e-6;
+  test_block b;
+  b.point(1, 2, 3);
+  const std::string folder = dir.file("r5");
+  ASSERT_EQ(wr_part_4x(folder, &b.block, b.block.count), 0) << run_log();
+  EXPECT_EQ(c4x_precision, 2);
+  EXPECT_EQ(c4x_index_limit, 262140);
+  EXPECT_EQ(run_options.units_factor, 1.0);
+  layout_expect e = expect();
+  e.precision = 2;
+  e.rezur5 = 1;
+  EXPECT_EQ(check_part_layout(folder, e), "");
+  EXPECT_EQ(file_bytes(folder + "/_fd").size(), 6000u);
+  EXPECT_NE(run_log().find("Model units mm using " + inst + "/data/rezur/rezur5_fdata.mm\n"), std::string::npos);
+}
+
+}  // namespace
