@@ -12,10 +12,14 @@
 #include "dbio/src/rezur/rezur_reader.h"
 #include "dbio/src/rezur/tests/support/rezur_part_test.h"
 #include "dbio/src/rezur/write/entity_records.h"
+#include "dbio/src/rezur/write/gcf_setup.h"
+#include "dbio/src/rezur/write/part_file.h"
+#include "dbio/src/rezur/write/part_folder.h"
 #include "dbio/src/rezur/write/matrix_table.h"
 #include "dbio/src/rezur/write/model_extents.h"
 #include "dbio/src/rezur/write/point_writer.h"
 #include "framework/options.h"
+#include "testsupport/test_support.h"
 #include "gco/colour.h"
 #include "gco/entity_header.h"
 #include "gco/records/espace.h"
@@ -23,6 +27,7 @@
 #include "gco/records/psol.h"
 #include "gco/records/psol_subrecords.h"
 #include "gco/typed_attributes.h"
+#include "support/layout_check.h"
 #include "support/write_fixture.h"
 #include "testsupport/rezur/rezur_fixture.h"
 
@@ -367,6 +372,87 @@ TEST_P(PointWriter, FailedSolidLeavesThePositionAndNoRecordsBehind) {
   EXPECT_DOUBLE_EQ(c4x_max_coord, 400);
   EXPECT_DOUBLE_EQ(model_centre[0], (-400 + 2) / 2.0);
   (void)solid;
+}
+
+
+// A whole part: the rolled-back solid leaves neither an entity nor a byte of its records in
+// `_pd`, the part passes the layout check, and the model box still holds the solid.
+class RollBackPart : public rezur_test::rezur_read_test {
+ protected:
+  void SetUp() override {
+    rezur_read_test::SetUp();
+    c4x_precision = prec();
+    c4x_rezur5 = 0;
+    c4x_delete_parts = 0;
+    c4x_part_counter = 0;
+    c4x_index_limit = 65530;
+    std::tm t{};
+    t.tm_year = 125;
+    t.tm_mday = 3;
+    c4x_set_clock(&t);
+  }
+  void TearDown() override {
+    c4x_set_clock(nullptr);
+    datum_target.clear();
+    next_target_rel_addr.clear();
+    c4x_free_gcf_data();
+    rezur_read_test::TearDown();
+  }
+};
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RollBackPart, ::testing::Values(1, 2));
+
+TEST_P(RollBackPart, FailedSolidIsAbsentFromThePartFile) {
+  points_block b;
+  const int first = b.point(1, 1, 1);
+  gco::psol* box = create_psol(2600, 2);
+  box->prim = create_ppipd(0);
+  static_cast<gco::ppipd*>(box->prim)->origin[0] = -400;
+  b.add(GCO_PSOL, box);
+  const int stand_in = b.point(777.125, 777.125, 777.125);  // the solid's records
+  const int after = b.point(2, 2, 2);
+  const std::string folder = dir.file("rolled");
+  c4x_part* part = nullptr;
+  ASSERT_EQ(c4x_open_part(folder, &part), 0);
+  ASSERT_EQ(setup_gcf_data_4x(&b.block, b.block.count), 0);
+  writer_state ws(b.block.count);
+  c4x_max_coord = 16;
+  int id = 0;
+  ASSERT_EQ(WR_point_4x(first, &b.block, b.block.count, &id), 0);
+  int saved[3];
+  save_write_position_4x(&saved[0], &saved[1], &saved[2]);
+  wrc4x_sol = 1;
+  ASSERT_EQ(WR_point_4x(stand_in, &b.block, b.block.count, &id), 0);
+  ASSERT_EQ(WR_point_4x(stand_in, &b.block, b.block.count, &id), 0);
+  wrc4x_sol = 0;
+  restore_write_position_4x(saved[0], saved[1], saved[2]);
+  ASSERT_EQ(WR_point_4x(after, &b.block, b.block.count, &id), 0);
+  EXPECT_EQ(id, 3);
+  calc_model_extents_4x(&b.block, b.block.count);
+  EXPECT_DOUBLE_EQ(c4x_max_coord, 777.125);  // every slot that is not 'g', the solid included
+  EXPECT_DOUBLE_EQ(model_centre[0], (-400 + 777.125) / 2);
+  for (int k = 0; k < 3; ++k) part->model_centre[k] = model_centre[k];
+  part->view_size = view_size;
+  ASSERT_EQ(c4x_close_part(&part, &b.block, b.block.count), 0) << run_log();
+  EXPECT_EQ(part, nullptr);
+
+  write_fixture::layout_expect expect;
+  expect.precision = prec();
+  EXPECT_EQ(write_fixture::check_part_layout(folder, expect), "");
+  const std::string pd = testsupport::read_file(folder + "/_pd");
+  unsigned char v[8];
+  int pos = 0;
+  if (prec() == 2) put_real_double(777.125, v, &pos);
+  else put_real_single(777.125, v, &pos);
+  EXPECT_EQ(pd.find(std::string(reinterpret_cast<const char*>(v), pos)), std::string::npos);
+
+  ASSERT_EQ(read_rezur_part(folder.c_str(), &block), 0) << run_log();
+  std::vector<double> xs;
+  for (int i = 0; i < block.count; ++i)
+    if (block.slots[i].header && block.slots[i].header->type == GCO_POINT)
+      xs.push_back(static_cast<const gco::point*>(block.slots[i].record)->x);
+  ASSERT_EQ(xs.size(), 2u);
+  EXPECT_NEAR(xs[0], 1, 1e-5);
+  EXPECT_NEAR(xs[1], 2, 1e-5);
 }
 
 }  // namespace
