@@ -241,6 +241,42 @@ std::string check_part_layout(const std::string& folder, const layout_expect& e)
   return why.str();
 }
 
+std::vector<record_sub> graphics_record(const std::string& folder, int number, int* kind,
+                                        std::vector<unsigned char>* entry) {
+  std::vector<record_sub> out;
+  const bytes b = read_all(folder + "/_pd");
+  if (b.size() < 512) return out;
+  std::ostringstream ignore;
+  segments s;
+  layout_expect any;
+  any.precision = be16(b, 0) == 16900 ? 1 : 2;
+  any.rezur5 = be16(b, 0) == 32768;
+  read_segments(b, &s, ignore, any);
+  if (number < 1 || number > s.words[4] / 8) return out;
+  const long long e = s.offset[4] + 16LL * (number - 1);
+  if (kind) *kind = b[e + 1];
+  if (entry) entry->assign(b.begin() + e, b.begin() + e + 16);
+  long long length = 0;
+  int n = 0;
+  std::vector<std::pair<int, std::pair<long long, int>>> subs;
+  if (!walk_record(b, s.offset[5] + 2 * be32(b, e + 4), s.precision, &length, &n, &subs)) return out;
+  for (const auto& x : subs)
+    out.push_back({x.first, bytes(b.begin() + x.second.first, b.begin() + x.second.first + 2 * x.second.second)});
+  return out;
+}
+
+int graphics_entry_count(const std::string& folder) {
+  const bytes b = read_all(folder + "/_pd");
+  if (b.size() < 512) return 0;
+  std::ostringstream ignore;
+  segments s;
+  layout_expect any;
+  any.precision = be16(b, 0) == 16900 ? 1 : 2;
+  any.rezur5 = be16(b, 0) == 32768;
+  read_segments(b, &s, ignore, any);
+  return static_cast<int>(s.words[4] / 8);
+}
+
 int round_trip(const std::string& folder, gco_block* block, gco_block* out, std::string* why) {
   if (rezur_write::wr_part_4x(folder, block, block->count) != 0) {
     if (why) *why = "wr_part_4x failed";

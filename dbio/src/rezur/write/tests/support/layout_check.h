@@ -25,6 +25,18 @@ std::string check_part_layout(const std::string& folder, const layout_expect& ex
 // Names the root record gives (drawing, views), read from the bytes of `_pd`.
 std::vector<std::pair<std::string, std::vector<std::string>>> root_names(const std::string& folder);
 
+// One sub-record of a record: its code and data bytes.
+struct record_sub {
+  int code;
+  std::vector<unsigned char> data;
+};
+// Sub-records of graphics record `number` of the part in folder (the record its index entry
+// points at), its entry's kind in *kind and the 16 entry bytes in *entry. Empty when absent.
+std::vector<record_sub> graphics_record(const std::string& folder, int number, int* kind,
+                                        std::vector<unsigned char>* entry = nullptr);
+// Number of graphics index entries (the directory's length / 8).
+int graphics_entry_count(const std::string& folder);
+
 // Writes the block's slots with wr_part_4x into folder and reads the part back into out
 // (read_rezur_part). 0, or -1 with the reason in *why.
 int round_trip(const std::string& folder, gco_block* block, gco_block* out, std::string* why);
