@@ -617,4 +617,61 @@ TEST_F(SurfacesRd, ReferenceAxisRule) {
   }
 }
 
+// A sphere face between two latitudes, the upper one within a tenth of the radius of the
+// pole: read as the kernel's B-spline of the face, on the sphere and facing its way.
+TEST_F(SurfacesRd, SphereBandShortOfItsPole) {
+  const double R = 0.25, lo = -0.3, hi = 1.5;
+  fx_topology t;
+  t.add(PSK_CLASS_BODY, 1, {2});
+  t.add(PSK_CLASS_SHELL, 2, {3, 4, 5});
+  t.add(PSK_CLASS_FACE, 3, {6, 7});
+  t.add(PSK_CLASS_FACE, 4, {8});
+  t.add(PSK_CLASS_FACE, 5, {9});
+  t.add(PSK_CLASS_LOOP, 6, {10});
+  t.add(PSK_CLASS_LOOP, 7, {-11});
+  t.add(PSK_CLASS_LOOP, 8, {-10});
+  t.add(PSK_CLASS_LOOP, 9, {11});
+  t.add(PSK_CLASS_EDGE, 10, {12});
+  t.add(PSK_CLASS_EDGE, 11, {13});
+  t.add(PSK_CLASS_VERTEX, 12);
+  t.add(PSK_CLASS_VERTEX, 13);
+  fx_crtoby_result cr = fx_crtoby(t, PSK_CRTOBY_SOLID);
+  ASSERT_EQ(cr.ifail, 0);
+  ASSERT_EQ(cr.state, PSK_CRTOBY_OK);
+  auto tag = [&](int id) { return cr.tags[static_cast<size_t>(t.at(id))]; };
+  int e = 0, one = 1, zero = 0, sph = 0, p0 = 0, p1 = 0, c0 = 0, c1 = 0, v0 = 0, v1 = 0;
+  const double O[3] = {0, 0, 0}, Z[3] = {0, 0, 1}, M[3] = {0, 0, -1};
+  CRSPSU(O, &R, &sph, &e);
+  const double z0 = R * std::sin(lo), z1 = R * std::sin(hi), r0 = R * std::cos(lo), r1 = R * std::cos(hi);
+  const double C0[3] = {0, 0, z0}, C1[3] = {0, 0, z1};
+  CRPLSU(C0, M, &p0, &e);
+  CRPLSU(C1, M, &p1, &e);
+  CRCICU(C0, Z, &r0, &c0, &e);
+  CRCICU(C1, Z, &r1, &c1, &e);
+  double s0[3], s1[3];
+  const double t0 = 0;
+  ENPOPC(&c0, &t0, s0, &e);
+  ENPOPC(&c1, &t0, s1, &e);
+  CRCAPO(&s0[0], &s0[1], &s0[2], &v0, &e);
+  CRCAPO(&s1[0], &s1[1], &s1[2], &v1, &e);
+  int f3 = tag(3), f4 = tag(4), f5 = tag(5), e10 = tag(10), e11 = tag(11), x12 = tag(12), x13 = tag(13);
+  ATTGEO(&f3, &sph, &one, &e);
+  ATTGEO(&f4, &p0, &one, &e);
+  ATTGEO(&f5, &p1, &zero, &e);
+  ATTGEO(&e10, &c0, &one, &e);
+  ATTGEO(&e11, &c1, &one, &e);
+  ATTGEO(&x12, &v0, &one, &e);
+  ATTGEO(&x13, &v1, &one, &e);
+  ASSERT_EQ(e, 0);
+  slot_array sa;
+  int dirn = 0;
+  ASSERT_EQ(rd_face_surface(f3, PSK_SURF_SPHERE, sa.slots.data(), &sa.top, &dirn), 0);
+  ASSERT_EQ(sa.slots[5].header->type, GCO_PSURFACE);
+  const sample_report rep = sample_against_kernel(sa, 5, f3, dirn);
+  EXPECT_EQ(rep.why, "");
+  EXPECT_LE(rep.max_dist, 1e-6);
+  EXPECT_GT(rep.min_dot, 0.999);
+  EXPECT_GT(rep.normals, 40);
+}
+
 }  // namespace
