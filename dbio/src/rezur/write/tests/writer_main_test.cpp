@@ -14,6 +14,7 @@
 #include "dbio/src/rezur/rezur_reader.h"
 #include "dbio/src/rezur/tests/support/rezur_part_test.h"
 #include "dbio/src/rezur/write/c4x_part.h"
+#include "dbio/src/rezur/write/gcf_setup.h"
 #include "dbio/src/rezur/write/part_file.h"
 #include "dbio/src/rezur/write/part_folder.h"
 #include "dbio/src/rezur/write/writer_main.h"
@@ -312,6 +313,95 @@ TEST_P(WriterMain, Rezur5PartIsDoubleWithItsDataFileAndSaneUnits) {
   EXPECT_EQ(check_part_layout(folder, e), "");
   EXPECT_EQ(file_bytes(folder + "/_fd").size(), 6000u);
   EXPECT_NE(run_log().find("Model units mm using " + inst + "/data/rezur/rezur5_fdata.mm\n"), std::string::npos);
+}
+
+// The layout check reports a record that does not carry its number, a sub-record that
+// passes its record's end and a part the reader refuses.
+TEST_P(WriterMain, LayoutCheckFindsBrokenParts) {
+  test_block b;
+  b.point(1, 2, 3);
+  b.point(4, 5, 6);
+  const std::string folder = dir.file("broken");
+  ASSERT_EQ(wr_part_4x(folder, &b.block, b.block.count), 0);
+  ASSERT_EQ(check_part_layout(folder, expect()), "");
+  const bytes good = file_bytes(folder + "/_pd");
+  const int p = prec();
+  const size_t seg1 = 512u * p, seg2 = seg1 + 512;
+  // Entry 3's record (the second point).
+  const size_t e3 = seg1 + 32;
+  const size_t rec = seg2 + 2 * ((good[e3 + 4] << 24) | (good[e3 + 5] << 16) | (good[e3 + 6] << 8) | good[e3 + 7]);
+  bytes bad = good;
+  bad[rec + (p == 2 ? 7 : 3)] ^= 1;  // its number
+  testsupport::write_file(folder + "/_pd", std::string(bad.begin(), bad.end()));
+  EXPECT_NE(check_part_layout(folder, expect()).find("model entry 3 record carries number"), std::string::npos);
+  bad = good;
+  bad[rec + 2 * p * 2 + 1] += 1;  // the point sub-record's length word
+  testsupport::write_file(folder + "/_pd", std::string(bad.begin(), bad.end()));
+  EXPECT_NE(check_part_layout(folder, expect()).find("model entry 3: sub-records do not end"), std::string::npos);
+  bad = good;
+  bad[0] = 0x12;
+  testsupport::write_file(folder + "/_pd", std::string(bad.begin(), bad.end()));
+  EXPECT_NE(check_part_layout(folder, expect()), "");
+}
+
+TEST_P(WriterMain, DimensionsTurnDraftingOnAndTheLayerExecuteFileIsWritten) {
+  test_block b;
+  b.point(1, 2, 3);
+  b.add(37, nullptr);  // a dimension2 that no writer takes yet
+  const std::string folder = dir.file("draft");
+  ASSERT_EQ(wr_part_4x(folder, &b.block, b.block.count), 0);
+  EXPECT_EQ(c4x_write_options.draft_mode, 1);
+  struct stat st;
+  EXPECT_EQ(::stat((folder + "/layexec").c_str(), &st), 0);
+  EXPECT_NE(run_log().find("REZUR file successfully created"), std::string::npos);
+  // A subordinate dimension does not.
+  c4x_write_options.draft_mode = -1;
+  test_block g;
+  g.point(1, 2, 3);
+  g.add(37, nullptr, 1, 'g');
+  ASSERT_EQ(wr_part_4x(dir.file("nodraft"), &g.block, g.block.count), 0);
+  EXPECT_EQ(c4x_write_options.draft_mode, -1);
+}
+
+// The index entry before the limit ends the loop; the part is closed as written so far.
+TEST_P(WriterMain, AFullIndexEndsTheLoop) {
+  if (prec() == 2) GTEST_SKIP() << "one precision is enough for the count";
+  test_block b;
+  const int n = 65530;
+  for (int i = 0; i < n; ++i) b.point(i % 100, i / 100, 1);
+  const std::string folder = dir.file("full");
+  ASSERT_EQ(wr_part_4x(folder, &b.block, b.block.count), 0);
+  const std::string log = run_log();
+  EXPECT_NE(log.find("gco id 65527 C4X id 65529     ent type point\n"), std::string::npos);
+  EXPECT_EQ(log.find("gco id 65528 C4X"), std::string::npos);
+  EXPECT_NE(log.find("Conversion ending due to model size\n"), std::string::npos);
+  EXPECT_NE(log.find("  Not all of part has been converted\n"), std::string::npos);
+  EXPECT_EQ(check_part_layout(folder, expect()), "");
+}
+
+// Bytes a rolled-back record left in the entity-data list file past its length do not
+// reach the part file, not even in the padding of the segment's last block.
+TEST_P(WriterMain, RolledBackBytesStayOutOfThePartFile) {
+  test_block b;
+  b.point(1, 2, 3);
+  c4x_part* part = nullptr;
+  const std::string folder = dir.file("rolled");
+  c4x_part_counter = 0;
+  ASSERT_EQ(c4x_open_part(folder, &part), 0);
+  ASSERT_EQ(setup_gcf_data_4x(&b.block, b.block.count), 0);
+  const bytes junk(3000, 0xAB);
+  ASSERT_EQ(c4x_write_at(part, kLfRecords, 2LL * part->record_words, junk.data(), 3000), 0);
+  ASSERT_EQ(c4x_close_part(&part, &b.block, b.block.count), 0);
+  EXPECT_EQ(part, nullptr);
+  c4x_free_gcf_data();
+  const bytes pd = file_bytes(folder + "/_pd");
+  size_t run = 0, longest = 0;
+  for (unsigned char c : pd) {
+    run = c == 0xAB ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  EXPECT_LT(longest, 4u);
+  EXPECT_EQ(check_part_layout(folder, expect()), "");
 }
 
 }  // namespace

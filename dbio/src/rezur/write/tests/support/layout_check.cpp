@@ -54,11 +54,13 @@ bool walk_record(const bytes& b, long long at, int p, long long* length, int* nu
   long long w = 2 * p;
   while (w < *length) {
     const int head = be16(b, at + 2 * w);
+    if (head < 0) return false;
     int code = 0;
     long long n = 0;
     if (head & 0x8000) {
       code = head - 32768;
       n = be16(b, at + 2 * w + 2);
+      if (n < 0) return false;
       w += 2;
     } else {
       code = head & ~31;
@@ -136,6 +138,10 @@ void check_realm(const bytes& b, const segments& s, int index_seg, const char* r
   const long long entries = s.words[index_seg] / 8;
   for (long long k = 1; k <= entries; ++k) {
     const long long e = s.offset[index_seg] + 16 * (k - 1);
+    if (e < 0 || e + 16 > static_cast<long long>(b.size())) {
+      why << realm << " entry " << k << " outside the file\n";
+      return;
+    }
     bool empty = true;
     for (int i = 0; i < 16; ++i) empty = empty && b[e + i] == 0;
     if (empty) continue;
@@ -155,6 +161,7 @@ void check_realm(const bytes& b, const segments& s, int index_seg, const char* r
 
 std::vector<root_link> root_links(const bytes& b, const segments& s) {
   std::vector<root_link> out;
+  if (s.offset[4] + 8 > static_cast<long long>(b.size())) return out;
   const long long pos = be32(b, s.offset[4] + 4);
   long long length = 0;
   int number = 0;
@@ -202,7 +209,7 @@ std::string check_part_layout(const std::string& folder, const layout_expect& e)
   read_segments(b, &s, why, e);
   check_realm(b, s, 1, "model", why);
   check_realm(b, s, 4, "graphics", why);
-  if (b[s.offset[1] + 1] != 250) why << "entry 1 is no part header\n";
+  if (s.offset[1] + 1 >= static_cast<long long>(b.size()) || b[s.offset[1] + 1] != 250) why << "entry 1 is no part header\n";
 
   rezur_part* part = nullptr;
   if (open_rezur_part(folder.c_str(), &part) != 0) {
@@ -254,6 +261,7 @@ std::vector<record_sub> graphics_record(const std::string& folder, int number, i
   read_segments(b, &s, ignore, any);
   if (number < 1 || number > s.words[4] / 8) return out;
   const long long e = s.offset[4] + 16LL * (number - 1);
+  if (e + 16 > static_cast<long long>(b.size())) return out;
   if (kind) *kind = b[e + 1];
   if (entry) entry->assign(b.begin() + e, b.begin() + e + 16);
   long long length = 0;
