@@ -39,10 +39,15 @@ void both_error(const char* text) {
   progress_error("%s", text);
 }
 
-// Writer of a type in a pass; null label: passed over.
+// Writer of a type in a pass; null label: passed over. What the loop does around the call:
+// mark the entity as (part of) a solid, log every record of its parts, and put the write
+// position back when the writer fails.
 struct loop_row {
   const char* label = nullptr;
   int (*writer)(int, gco_block*, int, int*) = nullptr;
+  bool solid = false;
+  bool log_parts = false;
+  bool roll_back = false;
 };
 
 int write_cpl(int gco_id, gco_block* block, int, int* c4x_id) {
@@ -109,9 +114,15 @@ bool run_pass(int pass, gco_block* block, int count) {
     if (static_cast<size_t>(k) < datum_target.size() && datum_target[static_cast<size_t>(k)] > 0) wrc4x_dim = 1;
     const loop_row row = row_for(pass, s.header->type);
     if (!row.label) continue;
-    if (s.header->type == kTypeFace) wrc4x_sol = 1;
+    if (s.header->type == kTypeFace || row.solid) wrc4x_sol = 1;
+    const int log_before = c4x_run.miptr_log;
+    if (row.log_parts) c4x_run.miptr_log = 1;
+    int index_count = 0, record_words = 0, matrix_count = 0;
+    if (row.roll_back) save_write_position_4x(&index_count, &record_words, &matrix_count);
     int c4x_id = 0;
     const int code = row.writer(k, block, count, &c4x_id);
+    c4x_run.miptr_log = log_before;
+    if (code != 0 && row.roll_back) restore_write_position_4x(index_count, record_words, matrix_count);
     if (code != 0) {
       ++c4x_run.entity_errors;
       progress_error("Error %d gco id %d", code, k);
