@@ -105,9 +105,11 @@ void psk_define_system_attdefs() {
 }
 
 int psk_attdef_by_name(const std::string& name) {
-  for (int t : psk_live_tags()) {
+  // Definitions are few; the session lists every one it made, live or not.
+  for (int t : psk_state().attdef_tags) {
     const psk_entity* e = psk_get(t);
-    if (e->cls == PSK_CLASS_ATTDEF && !e->strings.empty() && e->strings[0] == name) return t;
+    if (e && e->cls == PSK_CLASS_ATTDEF && !e->strings.empty() && e->strings[0] == name)
+      return t;
   }
   return 0;
 }

@@ -10,6 +10,7 @@ namespace {
 // Undoes every change logged after `length`, newest first.
 void roll_back_to(size_t length) {
   psk_session_state& s = psk_state();
+  ++s.edge_version;
   while (s.undo.size() > length) {
     psk_undo u = std::move(s.undo.back());
     s.undo.pop_back();

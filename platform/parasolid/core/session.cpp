@@ -154,9 +154,14 @@ const psk_entity* psk_get_class(int tag, int cls, int* error) {
   return code ? nullptr : e;
 }
 
+static bool edge_like(int cls) {
+  return cls == PSK_CLASS_EDGE || cls == PSK_CLASS_LOOP || cls == PSK_CLASS_FIN;
+}
+
 psk_entity* psk_modify(int tag) {
   psk_entity* e = slot_of(tag);
   if (!e || !e->cls) return nullptr;
+  if (edge_like(e->cls)) ++g_state.edge_version;
   if (logging_undo()) g_state.undo.push_back({tag, *e});
   return e;
 }
@@ -169,6 +174,8 @@ static int new_entity(int cls, bool logged) {
   e.identifier = ++g_state.identifier_counter[e.partition];
   g_state.ents.push_back(std::move(e));
   g_state.bytes_made += 64.0;
+  if (cls == PSK_CLASS_ATTDEF) g_state.attdef_tags.push_back(tag);
+  if (edge_like(cls)) ++g_state.edge_version;
   if (logged && logging_undo()) g_state.undo.push_back({tag, psk_entity{}});
   return tag;
 }

@@ -95,6 +95,8 @@ struct psk_session_state {
   double size_scale = 1.0;
   double bytes_made = 0.0;            // OUSTAT model
   double bytes_freed = 0.0;
+  std::vector<int> attdef_tags;       // every attribute definition made (live or not)
+  unsigned long long edge_version = 0;  // bumped whenever an edge, loop or fin may change
 };
 
 // The process-wide session (running or not).

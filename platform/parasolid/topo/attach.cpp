@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "platform/parasolid/core/session.h"
@@ -38,19 +39,47 @@ std::vector<int> faces_of_edge(int edge) {
   return out;
 }
 
-// Edges at a vertex and faces of its vertex loops (one pass over the entity table).
-void around_vertex(int vertex, std::vector<int>* edges, std::vector<int>* faces) {
+// Edges and lone-vertex loops of every vertex, in tag order, from one pass over the entity
+// table; kept while no edge, loop or fin changes (points are attached vertex after vertex).
+struct vertex_uses_cache {
+  int tag_base = 0;
+  unsigned long long version = ~0ull;
+  std::map<int, std::vector<int>> uses;  // vertex -> edges and loops
+};
+
+const std::vector<int>& vertex_uses(int vertex) {
+  static vertex_uses_cache cache;
+  static const std::vector<int> none;
   const psk_session_state& s = psk_state();
-  for (size_t i = 0; i < s.ents.size(); ++i) {
-    const psk_entity* e = &s.ents[i];
-    int t = s.tag_base + static_cast<int>(i);
-    if (e->cls == PSK_CLASS_EDGE && (e->link[0] == vertex || e->link[1] == vertex)) {
+  if (cache.version != s.edge_version || cache.tag_base != s.tag_base) {
+    cache.uses.clear();
+    for (size_t i = 0; i < s.ents.size(); ++i) {
+      const psk_entity* e = &s.ents[i];
+      int t = s.tag_base + static_cast<int>(i);
+      if (e->cls == PSK_CLASS_EDGE) {
+        if (e->link[0]) cache.uses[e->link[0]].push_back(t);
+        if (e->link[1] && e->link[1] != e->link[0]) cache.uses[e->link[1]].push_back(t);
+      } else if (e->cls == PSK_CLASS_LOOP && e->link[0]) {
+        cache.uses[e->link[0]].push_back(t);
+      }
+    }
+    cache.version = s.edge_version;
+    cache.tag_base = s.tag_base;
+  }
+  auto it = cache.uses.find(vertex);
+  return it == cache.uses.end() ? none : it->second;
+}
+
+// Edges at a vertex and faces of its vertex loops.
+void around_vertex(int vertex, std::vector<int>* edges, std::vector<int>* faces) {
+  for (int t : vertex_uses(vertex)) {
+    const psk_entity* e = psk_get(t);
+    if (e->cls == PSK_CLASS_EDGE) {
       edges->push_back(t);
       for (int f : faces_of_edge(t))
         if (std::find(faces->begin(), faces->end(), f) == faces->end()) faces->push_back(f);
-    } else if (e->cls == PSK_CLASS_LOOP && e->link[0] == vertex) {
-      if (std::find(faces->begin(), faces->end(), e->owner) == faces->end())
-        faces->push_back(e->owner);
+    } else if (std::find(faces->begin(), faces->end(), e->owner) == faces->end()) {
+      faces->push_back(e->owner);
     }
   }
 }
