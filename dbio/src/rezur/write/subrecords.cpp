@@ -269,7 +269,12 @@ int dw_srec4704(int kind, int second) {
 // ---- links, properties, texts, dimensions -----------------------------------------
 
 int dw_srec2304(int kind, int second, int count, const int* pointers) {
-  if (count < 0 || begin(4 + 2LL * c4x_precision * count) != 0) return -1;
+  if (count < 0 || (count > 0 && !pointers)) return -1;
+  // A single-precision pointer is one word: a larger one would name another entity.
+  if (c4x_precision != 2)
+    for (int i = 0; i < count; ++i)
+      if (pointers[i] < 0 || pointers[i] > 65535) return -1;
+  if (begin(4 + 2LL * c4x_precision * count) != 0) return -1;
   put_word(kind);
   put_word(second);
   for (int i = 0; i < count; ++i) {

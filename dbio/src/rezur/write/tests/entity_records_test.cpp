@@ -207,6 +207,8 @@ TEST(EntityRecords, SixteenBitFieldsRefuseToWrap) {
     EXPECT_EQ(dw_close_entity_4x(2, &h, 65536, nullptr), -1);
     EXPECT_EQ(dw_close_entity_4x(2, &h, -1, nullptr), -1);
     EXPECT_EQ(dw_srec4704(5, 65536), -1);
+    const int far[2] = {4, 70000};  // a pointer word cannot hold it
+    EXPECT_EQ(dw_srec2304(40981, 0, 2, far), -1);
     EXPECT_EQ(p.part.record_buffer.length, 0);
     EXPECT_EQ(p.part.index_count, 3);
     EXPECT_EQ(p.list_file(kLfRecords).size(), lf2.size());

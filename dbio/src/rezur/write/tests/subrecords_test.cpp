@@ -97,8 +97,8 @@ std::vector<writer_case> cases() {
        }},
       {"4640 4672 4704", [] { return dw_srec4640() | dw_srec4672(3) | dw_srec4704(5, 12); },
        [](int) { return std::vector<sub_record>{words_sub(4640, {0}), words_sub(4672, {3}), words_sub(4704, {5, 12})}; }},
-      {"2304", [] { const int ptr[3] = {4, 70000, 9}; return dw_srec2304(40981, 0, 3, ptr); },
-       [](int p) { return std::vector<sub_record>{entity_list_sub(40981, 0, {4, 70000, 9}, p)}; }},
+      {"2304", [] { const int ptr[3] = {4, 65535, 9}; return dw_srec2304(40981, 0, 3, ptr); },
+       [](int p) { return std::vector<sub_record>{entity_list_sub(40981, 0, {4, 65535, 9}, p)}; }},
       {"1728", [] {
          const int one = 1;
          const double cg[3] = {1, 2, 3};
