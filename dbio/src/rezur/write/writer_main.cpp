@@ -199,6 +199,10 @@ int wr_part_4x(const std::string& folder, gco_block* block, int count) {
   }
   if (setup_gcf_data_4x(block, count) != 0) {
     progress_error("  Error setting up REZUR GCF data\n");
+    // The list files stay in the folder; their handles and the part record go.
+    c4x_close_csg_history_file();
+    c4x_close_list_files(part);
+    c4x_free_part(&part);
     return give_up();
   }
   const bool drafting = c4x_write_options.draft_mode > 0;
@@ -215,6 +219,9 @@ int wr_part_4x(const std::string& folder, gco_block* block, int count) {
     if (c4x_run.gco_miptrs.size() != static_cast<size_t>(count)) progress_error("no gco_miptrs");
     if (datum_target.size() != static_cast<size_t>(count)) progress_error("no datum_target");
     if (next_target_rel_addr.size() != static_cast<size_t>(count)) progress_error("no next_target_rel_addr");
+    c4x_close_csg_history_file();
+    c4x_close_list_files(part);
+    c4x_free_part(&part);
     return give_up();
   }
   // Datum targets are counted by the dimension writers once they join the loop.
