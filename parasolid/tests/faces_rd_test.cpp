@@ -370,15 +370,13 @@ TEST_F(FacesRd, ThirdFaceOnAnEdgeAndCapacity) {
 TEST_F(FacesRd, ReadTimePerFaceFlat) {
   ps_reader_options.read_nurbs_mode = 0;
   std::vector<int> faces;
-  for (int c = 0; faces.size() < 1000; ++c) {
+  const size_t most = 10000;
+  for (int c = 0; faces.size() < most; ++c) {
     const double o = 2.0 * c;
     fx_body b = fx_box({o, 0, 0}, {o + 1, 1, 1});
     for (int f : b.faces)
-      if (faces.size() < 1000) faces.push_back(f);
+      if (faces.size() < most) faces.push_back(f);
   }
-  // ENDFNM looks attribute definitions up through every tag the session ever made: answered
-  // "none" here, so that the kernel's share stays the same per face.
-  psk_fault("ENDFNM", 1, 0, 0, 1);
   auto per_face = [&](size_t nfaces) {
     const std::vector<int> some(faces.end() - static_cast<long>(nfaces), faces.end());
     rdtest::read_slots rs(static_cast<int>(8 * nfaces + 64), 3);
@@ -391,8 +389,8 @@ TEST_F(FacesRd, ReadTimePerFaceFlat) {
   // The best of a few runs each, so that a busy machine does not decide.
   double small = 1e9, large = 1e9;
   for (int k = 0; k < 6; ++k) small = std::min(small, per_face(100));
-  for (int k = 0; k < 2; ++k) large = std::min(large, per_face(1000));
-  EXPECT_LT(large, 3 * small) << small << " s per face at 100, " << large << " at 1000";
+  for (int k = 0; k < 2; ++k) large = std::min(large, per_face(most));
+  EXPECT_LT(large, 3 * small) << small << " s per face at 100, " << large << " at " << most;
 }
 
 }  // namespace

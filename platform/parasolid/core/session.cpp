@@ -161,7 +161,8 @@ static bool edge_like(int cls) {
 psk_entity* psk_modify(int tag) {
   psk_entity* e = slot_of(tag);
   if (!e || !e->cls) return nullptr;
-  if (edge_like(e->cls)) ++g_state.edge_version;
+  if (edge_like(e->cls) && static_cast<size_t>(tag - g_state.tag_base) < g_state.edge_scan_mark)
+    ++g_state.edge_version;
   if (logging_undo()) g_state.undo.push_back({tag, *e});
   return e;
 }
@@ -175,7 +176,6 @@ static int new_entity(int cls, bool logged) {
   g_state.ents.push_back(std::move(e));
   g_state.bytes_made += 64.0;
   if (cls == PSK_CLASS_ATTDEF) g_state.attdef_tags.push_back(tag);
-  if (edge_like(cls)) ++g_state.edge_version;
   if (logged && logging_undo()) g_state.undo.push_back({tag, psk_entity{}});
   return tag;
 }

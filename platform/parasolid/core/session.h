@@ -96,7 +96,10 @@ struct psk_session_state {
   double bytes_made = 0.0;            // OUSTAT model
   double bytes_freed = 0.0;
   std::vector<int> attdef_tags;       // every attribute definition made (live or not)
-  unsigned long long edge_version = 0;  // bumped whenever an edge, loop or fin may change
+  // Tables kept over edges, loops and fins cover ents[0, edge_scan_mark): a change to one of
+  // those bumps edge_version; entities past the mark are new to such a table.
+  unsigned long long edge_version = 0;
+  size_t edge_scan_mark = 0;
 };
 
 // The process-wide session (running or not).

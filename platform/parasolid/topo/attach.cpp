@@ -39,33 +39,39 @@ std::vector<int> faces_of_edge(int edge) {
   return out;
 }
 
-// Edges and lone-vertex loops of every vertex, in tag order, from one pass over the entity
-// table; kept while no edge, loop or fin changes (points are attached vertex after vertex).
+// Edges and lone-vertex loops of every vertex, in tag order. Kept while no edge, loop or fin
+// it has seen changes; entities made since are added on the next look (points are attached
+// vertex after vertex, body after body).
 struct vertex_uses_cache {
   int tag_base = 0;
   unsigned long long version = ~0ull;
+  size_t scanned = 0;
   std::map<int, std::vector<int>> uses;  // vertex -> edges and loops
 };
 
 const std::vector<int>& vertex_uses(int vertex) {
   static vertex_uses_cache cache;
   static const std::vector<int> none;
-  const psk_session_state& s = psk_state();
-  if (cache.version != s.edge_version || cache.tag_base != s.tag_base) {
+  psk_session_state& s = psk_state();
+  if (cache.version != s.edge_version || cache.tag_base != s.tag_base ||
+      cache.scanned > s.ents.size()) {
     cache.uses.clear();
-    for (size_t i = 0; i < s.ents.size(); ++i) {
-      const psk_entity* e = &s.ents[i];
-      int t = s.tag_base + static_cast<int>(i);
-      if (e->cls == PSK_CLASS_EDGE) {
-        if (e->link[0]) cache.uses[e->link[0]].push_back(t);
-        if (e->link[1] && e->link[1] != e->link[0]) cache.uses[e->link[1]].push_back(t);
-      } else if (e->cls == PSK_CLASS_LOOP && e->link[0]) {
-        cache.uses[e->link[0]].push_back(t);
-      }
-    }
+    cache.scanned = 0;
     cache.version = s.edge_version;
     cache.tag_base = s.tag_base;
   }
+  for (size_t i = cache.scanned; i < s.ents.size(); ++i) {
+    const psk_entity* e = &s.ents[i];
+    int t = s.tag_base + static_cast<int>(i);
+    if (e->cls == PSK_CLASS_EDGE) {
+      if (e->link[0]) cache.uses[e->link[0]].push_back(t);
+      if (e->link[1] && e->link[1] != e->link[0]) cache.uses[e->link[1]].push_back(t);
+    } else if (e->cls == PSK_CLASS_LOOP && e->link[0]) {
+      cache.uses[e->link[0]].push_back(t);
+    }
+  }
+  cache.scanned = s.ents.size();
+  s.edge_scan_mark = cache.scanned;
   auto it = cache.uses.find(vertex);
   return it == cache.uses.end() ? none : it->second;
 }
