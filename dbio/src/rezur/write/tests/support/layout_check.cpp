@@ -98,6 +98,16 @@ bool read_segments(const bytes& b, segments* s, std::ostringstream& why, const l
   s->precision = p;
   if (p != e.precision) why << "precision " << p << " not " << e.precision << "\n";
   if (r5 != (e.rezur5 != 0)) why << "REZUR 5 header " << r5 << "\n";
+  struct marker {
+    int at, word;
+  };
+  const std::vector<marker> markers =
+      r5 ? std::vector<marker>{{0, 32768}, {2, 0}, {6, 1280}, {10, 3}, {38, 16900}, {42, 1}, {46, 7}, {48, 65535},
+                               {50, 65535}, {52, 65535}, {54, 65535}, {1030, 1}}
+      : p == 2 ? std::vector<marker>{{0, 65535}, {2, 1}, {6, 256}, {10, 1}, {62, 7}}
+               : std::vector<marker>{{0, 16900}, {2, 256}, {4, 1}, {30, 7}};
+  for (const marker& m : markers)
+    if (be16(b, m.at) != m.word) why << "header word at byte " << m.at << " is " << be16(b, m.at) << "\n";
   const int header_blocks = r5 ? 10 : p;
   const long long dir = p == 2 ? 64 : 32;
   const int types[7] = {1, 2, 3, 4, 5, 7, 12};
