@@ -35,13 +35,6 @@ void trace(const char* fmt, ...) {
   progress_read("%s", text.c_str());
 }
 
-// The kernel identifier of an entity for slot ids and messages (0 when OUIDEN fails).
-int identifier_of(int tag) {
-  int identifier = 0, ifail = 0;
-  OUIDEN(&tag, &identifier, &ifail);
-  return ifail == 0 ? identifier : 0;
-}
-
 void delete_lists(std::initializer_list<int> lists) {
   for (int list : lists) {
     if (list == 0) continue;
@@ -229,7 +222,7 @@ int spline_to_slot(int curve, int identifier, const spline_lists& L, bool uv,
 }  // namespace
 
 int rd_curve(int curve, gco_slot* slots, int* top) {
-  const int identifier = identifier_of(curve);
+  const int identifier = ps_read_identifier(curve);
   trace("      rd_curve id %d\n", identifier);
   int type = 0, ifail = 0;
   double point[3], dir1[3], dir2[3], value1 = 0.0, value2 = 0.0;
@@ -259,7 +252,7 @@ int rd_curve(int curve, gco_slot* slots, int* top) {
 
 int rd_line_ps(int curve, const double point[3], const double direction[3], gco_slot* slots,
                int* top) {
-  const int identifier = identifier_of(curve);
+  const int identifier = ps_read_identifier(curve);
   double t0 = 0.0, t1 = 0.0;
   int ifail = 0;
   ENCUPA(&curve, &t0, &t1, &ifail);
@@ -287,7 +280,7 @@ int rd_line_ps(int curve, const double point[3], const double direction[3], gco_
 
 int rd_circle_ps(int curve, const double centre[3], const double axis[3], double radius,
                  gco_slot* slots, int* top) {
-  const int identifier = identifier_of(curve);
+  const int identifier = ps_read_identifier(curve);
   double C[3];
   scaled(centre, C);
   const double r = radius * ps_length_scale;
@@ -325,7 +318,7 @@ int rd_circle_ps(int curve, const double centre[3], const double axis[3], double
 int rd_ellipse_ps(int curve, const double centre[3], const double major_direction[3],
                   const double minor_direction[3], double major_radius, double minor_radius,
                   gco_slot* slots, int* top) {
-  const int identifier = identifier_of(curve);
+  const int identifier = ps_read_identifier(curve);
   double C[3];
   scaled(centre, C);
   double u[3] = {major_direction[0], major_direction[1], major_direction[2]};
@@ -355,7 +348,7 @@ int rd_ellipse_ps(int curve, const double centre[3], const double major_directio
 }
 
 int rd_bcurve_ps(int curve, gco_slot* slots, int* top) {
-  const int identifier = identifier_of(curve);
+  const int identifier = ps_read_identifier(curve);
   trace("      rd_curve id %d\n", identifier);
   spline_lists L;
   int ifail = 0;
@@ -365,7 +358,7 @@ int rd_bcurve_ps(int curve, gco_slot* slots, int* top) {
 }
 
 int rd_trcurve(int curve, gco_slot* slots, int* top) {
-  const int identifier = identifier_of(curve);
+  const int identifier = ps_read_identifier(curve);
   trace("      rd_curve id %d\n", identifier);
   spline_lists L;
   const double tol = 1e-4;
@@ -377,7 +370,7 @@ int rd_trcurve(int curve, gco_slot* slots, int* top) {
 }
 
 int rd_spcurve(int curve, gco_slot* slots, int* top) {
-  const int identifier = identifier_of(curve);
+  const int identifier = ps_read_identifier(curve);
   trace("      rd_curve %d\n", identifier);
   spline_lists L;
   int ifail = 0;

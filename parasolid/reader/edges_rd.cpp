@@ -31,20 +31,6 @@ constexpr int kErrNoCurve = 96, kErrOwnForm = 914, kErrBackwards = 961, kErrTooM
 constexpr int kVertexListRoom = 10;
 constexpr double kTwoPi = 6.283185307179586;
 
-bool tracing() { return ps_reader_options.read_trace != 0; }
-
-int identifier_of(int tag) {
-  int id = 0, e = 0;
-  OUIDEN(&tag, &id, &e);
-  return e ? 0 : id;
-}
-
-void delete_list(int list) {
-  if (list <= 0) return;
-  int e = 0;
-  DELENT(&list, &e);
-}
-
 gco_block view_of(gco_slot* slots, int count) {
   gco_block b;
   b.slots = slots;
@@ -72,7 +58,7 @@ int components(int entity, int cls, std::vector<int>* tags) {
     return e;
   }
   e = list_tags(list, n, tags);
-  delete_list(list);
+  ps_read_delete_list(list);
   return e;
 }
 
@@ -129,8 +115,8 @@ void scaled(const double in[3], double out[3]) {
 // ---- edges ----
 
 int rd_edge_ps(int edge, gco_slot* slots, int* top, int start, int* edge_id) {
-  const int eid = identifier_of(edge);
-  if (tracing()) progress_read("         rd_edge_ps id %d, edge_tag = %d\n", eid, edge);
+  const int eid = ps_read_identifier(edge);
+  if (ps_read_tracing()) progress_read("         rd_edge_ps id %d, edge_tag = %d\n", eid, edge);
   const int found = find_read_slot(slots, start, *top, edge, GCO_EDGE);
   if (found >= 0) {
     *edge_id = found;
@@ -140,7 +126,7 @@ int rd_edge_ps(int edge, gco_slot* slots, int* top, int start, int* edge_id) {
   const int curve_id = *top;
   bool have = false;
   if (ps_reader_options.native_edge_mode) {
-    if (tracing()) progress_read("         rd_native_edge  set\n");
+    if (ps_read_tracing()) progress_read("         rd_native_edge  set\n");
     int curve = 0, e = 0;
     IDCOFE(&edge, &curve, &e);
     if (e == kErrNoCurve)
@@ -154,7 +140,7 @@ int rd_edge_ps(int edge, gco_slot* slots, int* top, int start, int* edge_id) {
       if (e) {
         report_ps_error2("OUGEEF edge geometry read error %d for edge tag %d\n", e, edge);
       } else {
-        if (tracing()) {
+        if (ps_read_tracing()) {
           progress_read(" Edge %d params %.8f %.8f curve (tag %d) type %d sense %d\n", edge, ts,
                         te, gcurve, type, sense);
           const double k = ps_length_scale;
@@ -177,11 +163,11 @@ int rd_edge_ps(int edge, gco_slot* slots, int* top, int start, int* edge_id) {
     const int cls = kClassVertex;
     IDCOEN(&edge, &cls, &list, &n, &e);
     if (e || n > 2) {
-      delete_list(list);
+      ps_read_delete_list(list);
       return report_ps_error("Error in vertex count for edge id %d\n", eid);
     }
     e = list_tags(list, n, &verts);
-    delete_list(list);
+    ps_read_delete_list(list);
     if (e) return report_ps_error("Error in vertex retrieval for edge id %d\n", eid);
   }
 
@@ -250,8 +236,8 @@ int rd_edge_ps(int edge, gco_slot* slots, int* top, int start, int* edge_id) {
 
 int rd_vert_ps(int vertex, int edge_gco, gco_slot* slots, int* top, int start, double point[3],
                int* vertex_id) {
-  const int vid = identifier_of(vertex);
-  if (tracing()) progress_read("         rd_vert_ps id %d\n", vid);
+  const int vid = ps_read_identifier(vertex);
+  if (ps_read_tracing()) progress_read("         rd_vert_ps id %d\n", vid);
   const int found = find_read_slot(slots, start, *top, vid, GCO_VERTEX);
   if (found >= 0) {
     auto* v = static_cast<gco::vertex*>(slots[found].record);
@@ -283,13 +269,13 @@ int rd_vert_ps(int vertex, int edge_gco, gco_slot* slots, int* top, int start, d
 // ---- edge curves ----
 
 int rd_edge_curve_ps(int edge, gco_slot* slots, int* top, int start) {
-  const int eid = identifier_of(edge);
-  if (tracing()) progress_read("         rd_edge_curve_ps id %d\n", eid);
+  const int eid = ps_read_identifier(edge);
+  if (ps_read_tracing()) progress_read("         rd_edge_curve_ps id %d\n", eid);
   const double tol = ps_reader_options.surface_fit_tol_set ? ps_reader_options.surface_fit_tol : 1e-6;
   const int zero = 0;
   int dim = 0, order = 0, n = 0, pts = 0, knots = 0, props = 0, e = 0;
   OUBSED(&edge, &tol, &zero, &dim, &order, &n, &pts, &knots, &props, &e);
-  auto drop = [&] { delete_list(pts), delete_list(knots), delete_list(props); };
+  auto drop = [&] { ps_read_delete_list(pts), ps_read_delete_list(knots), ps_read_delete_list(props); };
   if (e == kErrOwnForm) {
     drop();
     return rd_fin_curve_ps(edge, slots, top, start);
@@ -363,23 +349,23 @@ int rd_edge_curve_ps(int edge, gco_slot* slots, int* top, int start) {
   }
   log_ps_entity(*top, "edge curve", edge);
   ++*top;
-  if (tracing()) progress_read("         rd_edge_curve_ps end\n");
+  if (ps_read_tracing()) progress_read("         rd_edge_curve_ps end\n");
   return 0;
 }
 
 int rd_fin_curve_ps(int edge, gco_slot* slots, int* top, int start) {
-  const int eid = identifier_of(edge);
-  if (tracing()) progress_read("         rd_fin_curve_ps id %d\n", eid);
+  const int eid = ps_read_identifier(edge);
+  if (ps_read_tracing()) progress_read("         rd_fin_curve_ps id %d\n", eid);
   int list = 0, n = 0, e = 0;
   const int cls = kClassFin;
   IDCOEN(&edge, &cls, &list, &n, &e);
   if (e || n <= 0) {
-    delete_list(list);
+    ps_read_delete_list(list);
     return report_ps_error2("Error %d in read for fins for edge curve id %d\n", e, eid);
   }
   std::vector<int> fins;
   e = list_tags(list, n < 2 ? n : 2, &fins);
-  delete_list(list);
+  ps_read_delete_list(list);
   if (fins.size() < 2) fins.resize(2, 0);
   if (e || (fins[0] == 0 && fins[1] == 0))
     return report_ps_error2("Error %d in read of fin for edge curve id %d\n", e, eid);
@@ -408,7 +394,7 @@ int rd_fin_curve_ps(int edge, gco_slot* slots, int* top, int start) {
     gco_slot& cs = slots[*top - 1];
     auto** uv = reinterpret_cast<gco::pcurve**>(&cs.record);
     if (k == 1) reverse_pcurve_with_cache(uv);
-    const int sid = identifier_of((*uv)->basis_surface);
+    const int sid = ps_read_identifier((*uv)->basis_surface);
     const int surf = find_read_slot(slots, start, *top - 1, sid, 0);
     const int st = surf >= 0 && slots[surf].header ? slots[surf].header->type : 0;
     const bool is_surface = st == GCO_PSURFACE || st == GCO_TCYLINDER || st == GCO_SREVOLUTION ||
@@ -432,7 +418,7 @@ int rd_fin_curve_ps(int edge, gco_slot* slots, int* top, int start) {
   if (!done)
     return report_ps_error("Error in definition of geometry curve for SP curve id %d\n", eid);
   log_ps_entity(*top - 1, "fin curve", edge);
-  if (tracing()) progress_read("         rd_fin_curve_ps end\n");
+  if (ps_read_tracing()) progress_read("         rd_fin_curve_ps end\n");
   return 0;
 }
 
@@ -447,7 +433,7 @@ int curve_points(int curve, const double a[3], const double b[3], double tol, do
   *count = 0;
   OUCOCU(&curve, a, b, &tol, &angle, &step, &list, count, &e);
   if (e) {
-    delete_list(list);
+    ps_read_delete_list(list);
     out->clear();
     return e;
   }
@@ -457,11 +443,11 @@ int curve_points(int curve, const double a[3], const double b[3], double tol, do
     int ge = 0;
     GTRLLI(&list, &first, count, out->data(), &ge);
     if (ge) {
-      delete_list(list);
+      ps_read_delete_list(list);
       return -ge;  // reading failed: reported by the caller
     }
   }
-  delete_list(list);
+  ps_read_delete_list(list);
   return 0;
 }
 
@@ -546,33 +532,33 @@ int fit_edge_curve(int edge, int eid, int curve, const double a_in[3], const dou
   if (reverse) reverse_curve(&slots[*top]);
   log_ps_entity(*top, "edge curve", edge);
   ++*top;
-  if (tracing()) progress_read("         rd_create_curve_ps end\n");
+  if (ps_read_tracing()) progress_read("         rd_create_curve_ps end\n");
   return 0;
 }
 
 }  // namespace
 
 int rd_create_curve_ps(int edge, gco_slot* slots, int* top, int start) {
-  const int eid = identifier_of(edge);
-  if (tracing()) progress_read("         rd_create_curve_ps id %d\n", eid);
+  const int eid = ps_read_identifier(edge);
+  if (ps_read_tracing()) progress_read("         rd_create_curve_ps id %d\n", eid);
   int list = 0, n = 0, e = 0;
   const int ccls = kClassCurve;
   IDCOEN(&edge, &ccls, &list, &n, &e);
   if (e) {
-    delete_list(list);
+    ps_read_delete_list(list);
     return report_ps_error2("Error %d in read for curve for edge id %d\n", e, eid);
   }
   if (n == 0) {
-    delete_list(list);
+    ps_read_delete_list(list);
     return rd_fin_curve_ps(edge, slots, top, start);
   }
   if (n > 1) {
-    delete_list(list);
+    ps_read_delete_list(list);
     return report_ps_error2("Error in count %d in read for curve for edge id %d\n", n, eid);
   }
   std::vector<int> cv;
   e = list_tags(list, 1, &cv);
-  delete_list(list);
+  ps_read_delete_list(list);
   if (e) return report_ps_error2("Error %d in read for curve tag for edge id %d\n", e, eid);
   int curve = cv[0], type = 0;
   double q0[3] = {0, 0, 0}, q1[3] = {0, 0, 0}, d2[3], v1 = 0, v2 = 0;

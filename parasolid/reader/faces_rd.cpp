@@ -24,20 +24,6 @@ constexpr int kClassVertex = 5001, kClassEdge = 5002, kClassLoop = 5003, kClassF
 constexpr int kPlane = 4001, kCone = 4003, kSphere = 4004, kTorus = 4005;
 constexpr int kErrNoSurface = 96;
 
-bool tracing() { return ps_reader_options.read_trace != 0; }
-
-int identifier_of(int tag) {
-  int id = 0, e = 0;
-  OUIDEN(&tag, &id, &e);
-  return e ? 0 : id;
-}
-
-void delete_list(int list) {
-  if (list <= 0) return;
-  int e = 0;
-  DELENT(&list, &e);
-}
-
 int list_tags(int list, int count, std::vector<int>* out) {
   out->assign(static_cast<size_t>(count > 0 ? count : 0), 0);
   if (count <= 0) return 0;
@@ -59,7 +45,7 @@ int component_tags(int entity, int cls, std::vector<int>* tags) {
   int list = 0, n = 0;
   int e = components(entity, cls, &list, &n);
   if (!e) e = list_tags(list, n, tags);
-  delete_list(list);
+  ps_read_delete_list(list);
   return e;
 }
 
@@ -130,7 +116,7 @@ int face_reals(int face, const char* name, const char* type_msg, std::vector<dou
       if (e) r = report_ps_error("Error %d getting real item from list\n", e);
     }
   }
-  delete_list(il), delete_list(rl), delete_list(sl);
+  ps_read_delete_list(il), ps_read_delete_list(rl), ps_read_delete_list(sl);
   return r;
 }
 
@@ -176,14 +162,14 @@ void log_face_int_attributes(int face) {
           progress_info("%s value is %d\n", name, v);
       }
     }
-    delete_list(il), delete_list(rl), delete_list(sl);
+    ps_read_delete_list(il), ps_read_delete_list(rl), ps_read_delete_list(sl);
   }
 }
 
 }  // namespace
 
 int ask_face_surface_type_ps(int face, int* surface_type) {
-  const int fid = identifier_of(face);
+  const int fid = ps_read_identifier(face);
   int surf = 0, sense = 0, e = 0;
   IDSOFF(&face, &surf, &sense, &e);
   if (e == kErrNoSurface)
@@ -199,7 +185,7 @@ int ask_face_surface_type_ps(int face, int* surface_type) {
 
 int rd_loop_edges_ps(int face, int loop, int* count, int edge_list, int first_use,
                      gco_slot* slots, int* top, int start, gco::face* f) {
-  const int fid = identifier_of(face);
+  const int fid = ps_read_identifier(face);
   std::vector<int> edges;
   if (list_tags(edge_list, *count, &edges))
     return report_ps_error("Error in edge processing for face id %d\n", fid);
@@ -227,11 +213,11 @@ int rd_loop_edges_ps(int face, int loop, int* count, int edge_list, int first_us
     std::vector<int> loops;
     int list = 0, n = 0;
     if (components(edge, kClassLoop, &list, &n)) {
-      delete_list(list);
+      ps_read_delete_list(list);
       return report_ps_error("Error in edge direction processing for face id %d\n", fid);
     }
     const int le = list_tags(list, n, &loops);
-    delete_list(list);
+    ps_read_delete_list(list);
     if (le) return report_ps_error("Error in edge list processing for face id %d\n", fid);
     if (loops.size() > 2)
       return report_ps_error("Error - edge in more than two loops for face id %d\n", fid);
@@ -260,15 +246,15 @@ int rd_loop_edges_ps(int face, int loop, int* count, int edge_list, int first_us
 }
 
 int rd_loop_vertex_ps(int face, int loop, int use, gco_slot* slots, int* top, gco::face* f) {
-  const int fid = identifier_of(face);
+  const int fid = ps_read_identifier(face);
   int list = 0, n = 0;
   if (components(loop, kClassVertex, &list, &n)) {
-    delete_list(list);
+    ps_read_delete_list(list);
     return report_ps_error("Error in loop vertex processing for face id %d\n", fid);
   }
   std::vector<int> verts;
   const int le = n == 1 ? list_tags(list, 1, &verts) : 0;
-  delete_list(list);
+  ps_read_delete_list(list);
   if (n != 1) return report_ps_error2("Error in null edge loop with %d vertices for face id %d\n", n, fid);
   if (le) return report_ps_error("Error in loop vertex read processing for face id %d\n", fid);
   gco_slot& ss = slots[f->surfid];
@@ -290,7 +276,7 @@ int rd_loop_vertex_ps(int face, int loop, int use, gco_slot* slots, int* top, gc
   if (e) return report_ps_error2("Error %d retrieving point data for loop vertex for face id %d\n", e, fid);
   for (double& x : c) x *= ps_length_scale;
   gco::vertex* v = create_vertex(2300, c, -1, 0, nullptr);
-  if (!v || put_read_slot(slots, *top, GCO_VERTEX, 'g', identifier_of(vertex), v)) {
+  if (!v || put_read_slot(slots, *top, GCO_VERTEX, 'g', ps_read_identifier(vertex), v)) {
     free_vertex(&v);
     return report_ps_error("Error in creation of loop vertex for face id %d\n", fid);
   }
@@ -324,18 +310,18 @@ double rd_face_translucency_ps(int face) {
 
 int rd_face(int face, gco_slot* slots, int capacity, int* top, int start, int* face_id,
             int* surface_type) {
-  const int fid = identifier_of(face);
-  if (tracing()) progress_read("      rd_face id %d (tag %d)\n", fid, face);
+  const int fid = ps_read_identifier(face);
+  if (ps_read_tracing()) progress_read("      rd_face id %d (tag %d)\n", fid, face);
   int loop_list = 0, nloops = 0, edge_list = 0, nedges = 0;
   if (components(face, kClassLoop, &loop_list, &nloops)) {
-    delete_list(loop_list);
+    ps_read_delete_list(loop_list);
     return report_ps_error("Error in domain count for face id %d\n", fid);
   }
   std::vector<int> loops;
   const int lr = list_tags(loop_list, nloops, &loops);
-  delete_list(loop_list);
+  ps_read_delete_list(loop_list);
   const int er = components(face, kClassEdge, &edge_list, &nedges);
-  delete_list(edge_list);
+  ps_read_delete_list(edge_list);
   if (er) return report_ps_error("Error in edge count for face %id d\n", fid);
   const long needed = static_cast<long>(*top) + 3L * nedges + 2;
   if (needed >= capacity) return report_slot_overflow(capacity, static_cast<int>(needed));
@@ -369,7 +355,7 @@ int rd_face(int face, gco_slot* slots, int capacity, int* top, int start, int* f
     const int loop = loops[static_cast<size_t>(l)];
     int list = 0, n = 0;
     if (components(loop, kClassEdge, &list, &n)) {
-      delete_list(list);
+      ps_read_delete_list(list);
       report_ps_error("Error in edge processing for face id %d\n", fid);
       return drop_face(slots, start, from, top, &f);
     }
@@ -377,17 +363,17 @@ int rd_face(int face, gco_slot* slots, int capacity, int* top, int start, int* f
     if (n > 0) {
       if (used + n > room) {
         if (grow_uses(f, used, nloops + used + n)) {
-          delete_list(list);
+          ps_read_delete_list(list);
           report_ps_error("Error in edge processing for face id %d\n", fid);
           return drop_face(slots, start, from, top, &f);
         }
         room = nloops + used + n;
       }
       const int r = rd_loop_edges_ps(face, loop, &f->nedges[l], list, used, slots, top, start, f);
-      delete_list(list);
+      ps_read_delete_list(list);
       if (r) return drop_face(slots, start, from, top, &f);
     } else {
-      delete_list(list);
+      ps_read_delete_list(list);
       // A lone vertex needs a slot of its own besides the face's.
       if (*top + 2 >= capacity || used + 1 > room) {
         report_slot_overflow(capacity, *top + 2);

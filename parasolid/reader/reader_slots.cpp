@@ -114,3 +114,17 @@ int find_read_slot(const gco_slot* slots, int start, int top, int id, int type) 
   }
   return -1;
 }
+
+bool ps_read_tracing() { return ps_reader_options.read_trace != 0; }
+
+int ps_read_identifier(int tag) {
+  int id = 0, e = 0;
+  OUIDEN(&tag, &id, &e);
+  return e ? 0 : id;
+}
+
+void ps_read_delete_list(int list) {
+  if (list <= 0) return;
+  int e = 0;
+  DELENT(&list, &e);
+}

@@ -46,3 +46,9 @@ void free_read_slots(gco_slot* slots, int from, int* top);
 // body's reading stays linear; the index follows slots appended at top and slots given up
 // through free_read_slot(s), and checks each hit against the slot itself.
 int find_read_slot(const gco_slot* slots, int start, int top, int id, int type);
+
+// Helpers every reader uses: whether the read trace is on; an entity's identifier (0 when
+// OUIDEN fails); a kernel list deleted after reading (nothing for a tag of 0 or less).
+bool ps_read_tracing();
+int ps_read_identifier(int tag);
+void ps_read_delete_list(int list);

@@ -37,20 +37,6 @@ constexpr int kPlane = 4001, kCylinder = 4002, kCone = 4003, kSphere = 4004, kTo
 constexpr int kPeriodicU = 13717, kPeriodicV = 13718;
 constexpr int kErrOwnForm = 914, kErrNoBspline = 993;
 
-bool tracing() { return ps_reader_options.read_trace != 0; }
-
-int identifier_of(int tag) {
-  int id = 0, e = 0;
-  OUIDEN(&tag, &id, &e);
-  return e ? 0 : id;
-}
-
-void delete_list(int list) {
-  if (list <= 0) return;
-  int e = 0;
-  DELENT(&list, &e);
-}
-
 // The record into slot top (not advanced); freed again when the slot cannot take it.
 template <typename T>
 int place(gco_slot* slots, int top, int type, char last, int id, T* rec, void (*freer)(T**)) {
@@ -68,7 +54,7 @@ struct bspline_lists {
   int dim = 0, ncols = 0, nrows = 0, uorder = 0, vorder = 0;
   int points = 0, uknots = 0, vknots = 0, props = 0;
   void free_all() {
-    delete_list(points), delete_list(uknots), delete_list(vknots), delete_list(props);
+    ps_read_delete_list(points), ps_read_delete_list(uknots), ps_read_delete_list(vknots), ps_read_delete_list(props);
     points = uknots = vknots = props = 0;
   }
 };
@@ -174,7 +160,7 @@ void ps_reference_axis(const double a[3], double r[3]) {
 
 int rd_plane_ps(int surface, const double point[3], const double normal[3], gco_slot* slots,
                 int* top) {
-  const int id = identifier_of(surface);
+  const int id = ps_read_identifier(surface);
   double P[3];
   scale3(point, P);
   double range[4];
@@ -211,7 +197,7 @@ int rd_cylinder_ps(int surface, const double point[3], const double axis[3], dou
   ps_reference_axis(A, R);
   gco::cylinder* c = create_cylinder(3000, radius * ps_length_scale, P, R, A);
   if (!c) return -1;
-  if (place(slots, *top, GCO_CYLINDER, 'n', identifier_of(surface), c, free_cylinder))
+  if (place(slots, *top, GCO_CYLINDER, 'n', ps_read_identifier(surface), c, free_cylinder))
     return -1;
   log_kind(*top, "cylinder", surface);
   ++*top;
@@ -226,7 +212,7 @@ int rd_cone_ps(int surface, const double point[3], const double axis[3], double 
   ps_reference_axis(A, R);
   gco::cone* c = create_cone(3100, radius * ps_length_scale, angle, P, R, A);
   if (!c) return -1;
-  if (place(slots, *top, GCO_CONE, 'n', identifier_of(surface), c, free_cone)) return -1;
+  if (place(slots, *top, GCO_CONE, 'n', ps_read_identifier(surface), c, free_cone)) return -1;
   log_kind(*top, "cone", surface);
   ++*top;
   return 0;
@@ -238,7 +224,7 @@ int rd_sphere_ps(int surface, const double centre[3], double radius, gco_slot* s
   const double R[3] = {1, 0, 0}, A[3] = {0, 0, 1};
   gco::sphere* s = create_sphere(3200, radius * ps_length_scale, C, R, A);
   if (!s) return -1;
-  if (place(slots, *top, GCO_SPHERE, 'n', identifier_of(surface), s, free_sphere)) return -1;
+  if (place(slots, *top, GCO_SPHERE, 'n', ps_read_identifier(surface), s, free_sphere)) return -1;
   log_kind(*top, "sphere", surface);
   ++*top;
   return 0;
@@ -253,15 +239,15 @@ int rd_torus_ps(int surface, const double centre[3], const double axis[3], doubl
   gco::torus* t =
       create_torus(3300, major * ps_length_scale, minor * ps_length_scale, C, R, A);
   if (!t) return -1;
-  if (place(slots, *top, GCO_TORUS, 'n', identifier_of(surface), t, free_torus)) return -1;
+  if (place(slots, *top, GCO_TORUS, 'n', ps_read_identifier(surface), t, free_torus)) return -1;
   log_kind(*top, "torus", surface);
   ++*top;
   return 0;
 }
 
 int rd_bsurface_ps(int surface, gco_slot* slots, int* top) {
-  const int id = identifier_of(surface);
-  if (tracing()) progress_read("      rd_surface id %d\n", id);
+  const int id = ps_read_identifier(surface);
+  if (ps_read_tracing()) progress_read("      rd_surface id %d\n", id);
   bspline_lists b;
   int e = 0;
   OUBSPS(&surface, &b.dim, &b.ncols, &b.nrows, &b.uorder, &b.vorder, &b.points, &b.uknots,
@@ -293,13 +279,13 @@ int rd_bsurface_ps(int surface, gco_slot* slots, int* top) {
   }
   log_kind(*top, "bsurface", surface);
   ++*top;
-  if (tracing()) progress_read("      rd_surface end\n");
+  if (ps_read_tracing()) progress_read("      rd_surface end\n");
   return 0;
 }
 
 int rd_surface(int surface, gco_slot* slots, int* top, int* sense) {
-  const int id = identifier_of(surface);
-  if (tracing()) progress_read("      rd_surface id %d\n", id);
+  const int id = ps_read_identifier(surface);
+  if (ps_read_tracing()) progress_read("      rd_surface id %d\n", id);
   int type = 0, e = 0;
   double point[3] = {0, 0, 0}, dir[3] = {0, 0, 0}, v1 = 0, v2 = 0;
   *sense = 0;
@@ -318,7 +304,7 @@ int rd_surface(int surface, gco_slot* slots, int* top, int* sense) {
       return report_ps_error(" => unsupported type %d\n", type);
   }
   if (r == 0 && *sense == 0) reverse_surface(&slots[*top - 1]);
-  if (tracing()) progress_read("      rd_surface end\n");
+  if (ps_read_tracing()) progress_read("      rd_surface end\n");
   return r;
 }
 
@@ -408,9 +394,9 @@ int rd_face_surface(int face, int type, gco_slot* slots, int* top, int* directio
     M = 2;
     E = o.infinite_trim_extension;
   }
-  const int fid = identifier_of(face);
+  const int fid = ps_read_identifier(face);
   const char* gen = generated_kind(type);
-  if (tracing()) {
+  if (ps_read_tracing()) {
     progress_read("      rd_face_surface id %d", fid);
     if (type == kBlend) progress_blank(";      blend surface\n");
     else if (type == kOffset) progress_blank(";      offest surface\n");
@@ -595,7 +581,7 @@ int rd_face_surface(int face, int type, gco_slot* slots, int* top, int* directio
     free_read_slot(slots, *top);
     return report_ps_error("Error in multiple knot check surface id %d\n", fid);
   }
-  if (type == kSphere && fit_sphere_psurface_poles(ps) == 0 && tracing())
+  if (type == kSphere && fit_sphere_psurface_poles(ps) == 0 && ps_read_tracing())
     progress_read("      rd_face_surface processed spherical surface\n");
   if (type >= kCylinder && type <= kTorus) {
     int uc = 0, vc = 0;
@@ -604,7 +590,7 @@ int rd_face_surface(int face, int type, gco_slot* slots, int* top, int* directio
     if (uc || vc) close_psurface_seams(ps, uc, vc);
   }
   if (boxed && fsense == 1) reverse_surface(&slots[*top]);
-  if (tracing()) progress_read("      rd_face_surface end\n");
+  if (ps_read_tracing()) progress_read("      rd_face_surface end\n");
   log_kind(*top, "face surface", face);
   ++*top;
   return 0;
