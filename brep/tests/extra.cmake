@@ -9,12 +9,12 @@ if(BENCH)
   add_executable(brep_uv_curve_bench ${dir}/bench/uv_curve_bench.cpp
                  ${dir}/tests/support/face_fixtures.cpp
                  ${PROJECT_SOURCE_DIR}/geometry/tests/support/occt_oracle.cpp
-                 ${PROJECT_SOURCE_DIR}/geometry/tests/support/occt_oracle_curves.cpp
-                 ${PROJECT_SOURCE_DIR}/geometry/tests/support/occt_oracle_surfaces.cpp)
+                 ${PROJECT_SOURCE_DIR}/geometry/tests/support/occt_oracle_curves.cpp)
   target_include_directories(brep_uv_curve_bench PRIVATE ${dir}/tests
                              ${PROJECT_SOURCE_DIR}/geometry/tests)
   target_include_directories(brep_uv_curve_bench SYSTEM PRIVATE /usr/include/opencascade)
-  target_link_libraries(brep_uv_curve_bench PRIVATE brep ${uv_bench_occt} benchmark::benchmark)
+  target_link_libraries(brep_uv_curve_bench PRIVATE brep ps_standin ${uv_bench_occt}
+                        benchmark::benchmark)
 endif()
 
 # Edge tolerances beside Open CASCADE's same-parameter check (B-rep and shape healing).

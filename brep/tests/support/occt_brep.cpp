@@ -52,20 +52,14 @@
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
 #include "geometry/surfaces/surface_eval.h"
-#include "support/occt_oracle.h"
-#include "support/occt_oracle_curves.h"
-#include "support/occt_oracle_surfaces.h"
+#include "platform/parasolid/occt/records.h"
 
 namespace occtbrep {
 
 namespace {
 
 // Open CASCADE (u, v) = m (u, v) + t of ours; sign the sign of det m.
-struct uv_map {
-  double m[2][2] = {{1, 0}, {0, 1}};
-  double t[2] = {0, 0};
-  int sign = 1;
-};
+using uv_map = psk_occt_uv_map;
 
 struct failure {
   std::string why;
@@ -83,105 +77,23 @@ int slot_type(gco_block* b, int id) {
   return s && s->header && s->record ? s->header->type : 0;
 }
 
-// A string section as a degree-1 B-spline on our parameter (segment index + fraction).
-Handle(Geom_Curve) polyline_curve(const gco::string& s) {
-  if (s.nsections != 1 || !s.sections || s.sections[0].npoints < 2)
-    throw failure{"string of more than one section or under two points"};
-  const int n = s.sections[0].npoints;
-  const double* p = s.sections[0].points;
-  TColgp_Array1OfPnt poles(1, n);
-  TColStd_Array1OfReal knots(1, n);
-  TColStd_Array1OfInteger mults(1, n);
-  for (int i = 0; i < n; ++i) {
-    poles.SetValue(i + 1, gp_Pnt(p[3 * i], p[3 * i + 1], p[3 * i + 2]));
-    knots.SetValue(i + 1, (double)i);
-    mults.SetValue(i + 1, i == 0 || i == n - 1 ? 2 : 1);
-  }
-  return new Geom_BSplineCurve(poles, knots, mults, 1);
-}
-
-// A curve record (2 conic, 3 string, 6 pcurve) on our parameter.
+// The records' own conversions (platform/parasolid/occt/records.h), failing loudly.
 Handle(Geom_Curve) curve_of(int type, const void* rec) {
-  switch (type) {
-    case GCO_CONIC: {
-      const auto* c = static_cast<const gco::conic*>(rec);
-      if (c->type != 'a' && c->type != 'e') throw failure{"conic other than arc or ellipse"};
-      return oracle::to_occt_conic(*c);
-    }
-    case GCO_STRING:
-      return polyline_curve(*static_cast<const gco::string*>(rec));
-    case GCO_PCURVE:
-      return oracle::to_occt_curve(*static_cast<const gco::pcurve*>(rec));
-  }
-  throw failure{"unsupported curve type " + std::to_string(type)};
+  Handle(Geom_Curve) c = psk_occt_curve(type, rec);
+  if (c.IsNull())
+    throw failure{"unsupported curve record of type " + std::to_string(type) +
+                  " (conics: arcs and ellipses; strings: one section of two points or more)"};
+  return c;
 }
 
 Handle(Geom_Surface) surface_of(gco_block* b, int sid, uv_map* map) {
-  const int type = slot_type(b, sid);
-  const void* rec = gco_slot_at(b, sid) ? gco_slot_at(b, sid)->record : nullptr;
-  const uv_map swap{{{0, 1}, {1, 0}}, {0, 0}, -1};
-  switch (type) {
-    case GCO_PLANE: {
-      const auto* p = static_cast<const gco::plane*>(rec);
-      const gp_Vec U(p->uvec[0], p->uvec[1], p->uvec[2]), V(p->vvec[0], p->vvec[1], p->vvec[2]);
-      const gp_Dir X(U), Z(U.Crossed(V));
-      const gp_Dir Y = Z.Crossed(X);
-      map->m[0][0] = U.Dot(gp_Vec(X)), map->m[0][1] = V.Dot(gp_Vec(X));
-      map->m[1][0] = U.Dot(gp_Vec(Y)), map->m[1][1] = V.Dot(gp_Vec(Y));
-      map->t[0] = map->t[1] = 0.0;
-      map->sign = 1;
-      return new Geom_Plane(gp_Ax3(gp_Pnt(p->org[0], p->org[1], p->org[2]), Z, X));
-    }
-    case GCO_PSURFACE:
-      *map = uv_map{};
-      return oracle::to_occt_surface(*static_cast<const gco::psurface*>(rec));
-    case GCO_CYLINDER:
-      *map = swap;
-      return oracle::to_occt_cylinder(*static_cast<const gco::cylinder*>(rec));
-    case GCO_CONE:
-      *map = swap;
-      return oracle::to_occt_cone(*static_cast<const gco::cone*>(rec));
-    case GCO_SPHERE:
-      *map = swap;
-      return oracle::to_occt_sphere(*static_cast<const gco::sphere*>(rec));
-    case GCO_TORUS:
-      *map = swap;
-      return oracle::to_occt_torus(*static_cast<const gco::torus*>(rec));
-    case GCO_SREVOLUTION: {
-      const auto* s = static_cast<const gco::srevolution*>(rec);
-      if (!s->curve || !s->curve->curve || !s->axis || s->axis->nsections < 1 ||
-          s->axis->sections[0].npoints < 2)
-        throw failure{"srevolution without generator or axis"};
-      const double* A = s->axis->sections[0].points;
-      const gp_Ax1 ax(gp_Pnt(A[0], A[1], A[2]), gp_Dir(A[3] - A[0], A[4] - A[1], A[5] - A[2]));
-      *map = swap;
-      return new Geom_SurfaceOfRevolution(curve_of(s->curve->curve_type, s->curve->curve), ax);
-    }
-  }
-  throw failure{"unsupported surface type " + std::to_string(type)};
+  Handle(Geom_Surface) S = psk_occt_surface(b, sid, map);
+  if (S.IsNull()) throw failure{"unsupported surface type " + std::to_string(slot_type(b, sid))};
+  return S;
 }
 
-// A uv curve as a 2D B-spline in Open CASCADE's parameters, over its own range.
 Handle(Geom2d_BSplineCurve) curve_2d(const gco::pcurve& pc, const uv_map& m) {
-  Handle(Geom_BSplineCurve) c = oracle::to_occt_curve(pc);
-  if (pc.trim_flag > 0 && pc.extents[1] > pc.extents[0]) {
-    c = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
-    c->Segment(pc.extents[0], pc.extents[1]);
-  }
-  const int n = c->NbPoles();
-  TColgp_Array1OfPnt2d poles(1, n);
-  TColStd_Array1OfReal weights(1, n);
-  for (int i = 1; i <= n; ++i) {
-    const gp_Pnt p = c->Pole(i);
-    poles.SetValue(i, gp_Pnt2d(m.m[0][0] * p.X() + m.m[0][1] * p.Y() + m.t[0],
-                               m.m[1][0] * p.X() + m.m[1][1] * p.Y() + m.t[1]));
-    weights.SetValue(i, c->Weight(i));
-  }
-  TColStd_Array1OfReal knots(1, c->NbKnots());
-  TColStd_Array1OfInteger mults(1, c->NbKnots());
-  c->Knots(knots);
-  c->Multiplicities(mults);
-  return new Geom2d_BSplineCurve(poles, weights, knots, mults, c->Degree());
+  return psk_occt_uv_curve(pc, m);
 }
 
 // The curve moved linearly onto [a, b].

@@ -21,20 +21,32 @@
 
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface.h"
+#include "platform/parasolid/occt/records.h"
 
 namespace oracle {
 
+// The conversion of records to Open CASCADE lives with the kernel stand-in
+// (platform/parasolid/occt/records.h, the one conversion); these names forward to it.
+
 // The full clamped vector (m + 2 values) of a stored one of m values.
-std::vector<double> full_knots(const double* stored, int m);
+inline std::vector<double> full_knots(const double* stored, int m) {
+  return psk_occt_full_knots(stored, m);
+}
 
 // The knot vector a pcurve is evaluated on by its points evaluator ('n' stored, 's'
 // uniform, 'z' Bezier 0..1), in stored form.
-std::vector<double> evaluation_knots(const gco::pcurve& pc);
+inline std::vector<double> evaluation_knots(const gco::pcurve& pc) {
+  return psk_occt_evaluation_knots(pc);
+}
 
 // The record as a B-spline curve (weights used when `rational` is non-zero).
-Handle(Geom_BSplineCurve) to_occt_curve(const gco::pcurve& pc);
+inline Handle(Geom_BSplineCurve) to_occt_curve(const gco::pcurve& pc) {
+  return psk_occt_bspline_curve(pc);
+}
 // The record as a B-spline surface (weights used when `rational` is non-zero).
-Handle(Geom_BSplineSurface) to_occt_surface(const gco::psurface& s);
+inline Handle(Geom_BSplineSurface) to_occt_surface(const gco::psurface& s) {
+  return psk_occt_bspline_surface(s);
+}
 
 // A NURBS (kind 'n') pcurve made through create_pcurve mode 702; free with free_pcurve.
 // xyzw: 4 * npoints doubles; stored knots: npoints + degree - 1 values.

@@ -73,38 +73,6 @@ double occt_length(const gco::pcurve& pc, double a, double b) {
   return GCPnts_AbscissaPoint::Length(ad, a, b, 1e-12);
 }
 
-Handle(Geom_Curve) to_occt_conic(const gco::conic& c) {
-  auto col = [&](const double* l) {
-    return gp_XYZ(c.orient[0][0] * l[0] + c.orient[0][1] * l[1] + c.orient[0][2] * l[2],
-                  c.orient[1][0] * l[0] + c.orient[1][1] * l[1] + c.orient[1][2] * l[2],
-                  c.orient[2][0] * l[0] + c.orient[2][1] * l[1] + c.orient[2][2] * l[2]);
-  };
-  // An arc is evaluated without its theta, so the oracle's circle is not turned either.
-  const double th = c.type == 'a' ? 0.0 : c.theta;
-  const double ax[3] = {std::cos(th), std::sin(th), 0.0};
-  const double nz[3] = {0.0, 0.0, 1.0};
-  const gp_Ax2 frame(gp_Pnt(col(c.vertex)), gp_Dir(col(nz)), gp_Dir(col(ax)));
-  switch (c.type) {
-    case 'a':
-      return new Geom_Circle(frame, c.hmajor);
-    case 'e':
-      return new Geom_Ellipse(frame, c.hmajor, c.hminor);
-    case 'h':
-      return new Geom_Hyperbola(frame, c.hmajor, c.hminor);
-    default:
-      return new Geom_Parabola(frame, c.hmajor / 4.0);
-  }
-}
-
-void occt_conic_range(const gco::conic& c, double* u0, double* u1) {
-  *u0 = c.start_angle;
-  *u1 = c.end_angle;
-  if (c.type == 'h') {
-    *u0 = std::asinh(std::tan(c.start_angle));
-    *u1 = std::asinh(std::tan(c.end_angle));
-  }
-}
-
 bool occt_nearest_on(const Handle(Geom_Curve)& c, const double P[3], double u0, double u1,
                      double* dist) {
   // A trimmed curve copes with periodic ranges that start below 0.

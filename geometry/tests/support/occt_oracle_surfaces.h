@@ -11,16 +11,21 @@
 #include "gco/records/sphere.h"
 #include "gco/records/srevolution.h"
 #include "gco/records/torus.h"
+#include "platform/parasolid/occt/records.h"
 
 namespace oracle {
 
+// The conversion of records to Open CASCADE lives with the kernel stand-in
+// (platform/parasolid/occt/records.h, the one conversion); these names forward to it.
 // Frames are taken as stored (unit and perpendicular, as the create routines make them).
-Handle(Geom_Surface) to_occt_cylinder(const gco::cylinder& c);
-Handle(Geom_Surface) to_occt_cone(const gco::cone& c);
-Handle(Geom_Surface) to_occt_sphere(const gco::sphere& s);
-Handle(Geom_Surface) to_occt_torus(const gco::torus& t);
-// An srevolution whose generator is a kind 'n' pcurve, about its axis string's line.
-// Null for another generator.
-Handle(Geom_Surface) to_occt_revolution(const gco::srevolution& s);
+inline Handle(Geom_Surface) to_occt_cylinder(const gco::cylinder& c) { return psk_occt_cylinder(c); }
+inline Handle(Geom_Surface) to_occt_cone(const gco::cone& c) { return psk_occt_cone(c); }
+inline Handle(Geom_Surface) to_occt_sphere(const gco::sphere& s) { return psk_occt_sphere(s); }
+inline Handle(Geom_Surface) to_occt_torus(const gco::torus& t) { return psk_occt_torus(t); }
+// An srevolution about its axis string's line (its generator a conic, string or pcurve);
+// null without one.
+inline Handle(Geom_Surface) to_occt_revolution(const gco::srevolution& s) {
+  return psk_occt_revolution(s);
+}
 
 }  // namespace oracle
