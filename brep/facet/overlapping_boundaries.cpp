@@ -835,10 +835,31 @@ void find_uv_polyline_crossings_indexed(const double* uv, int n, int* seg1, int*
   }
 }
 
+int loop_uv_box(const double* uv, int n, double box[4]) {
+  box[0] = box[1] = 1e300;
+  box[2] = box[3] = -1e300;
+  for (int i = 0; i < 2 * n; ++i) {
+    if (!std::isfinite(uv[i])) return -1;
+    box[i % 2] = std::min(box[i % 2], uv[i]);
+    box[2 + i % 2] = std::max(box[2 + i % 2], uv[i]);
+  }
+  return 0;
+}
+
 int find_loops_crossing_indexed(const double* uv1, int n1, const double* uv2, int n2, int* seg1,
-                                int* seg2) {
+                                int* seg2, const double* box1, const double* box2) {
   if (n1 < 2 || n2 < 2 || n1 + n2 < grid_min_points)
     return find_loops_crossing(uv1, n1, uv2, n2, seg1, seg2);
+  if (box1 && box2) {
+    // The same pad as below, from the box of both loops; every grown segment box lies within
+    // its loop's box grown by it, so boxes apart by that leave no candidate.
+    const double W = std::max(box1[2], box2[2]) - std::min(box1[0], box2[0]);
+    const double H = std::max(box1[3], box2[3]) - std::min(box1[1], box2[1]);
+    const double pad = 1e-6 * std::sqrt(W * W + H * H);
+    if (box1[2] + pad < box2[0] - pad || box2[2] + pad < box1[0] - pad ||
+        box1[3] + pad < box2[1] - pad || box2[3] + pad < box1[1] - pad)
+      return 0;
+  }
   double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
   for (const auto& [uv, n] : {std::pair<const double*, int>{uv1, n1}, {uv2, n2}})
     for (int i = 0; i < 2 * n; ++i) {
@@ -945,13 +966,20 @@ int correct_overlapping_boundaries(gco_block* block, std::vector<ogl_face_data>&
           progress_warn("surface with %s %d\n", label(), slot_id(block, faces[(std::size_t)fi].surface));
         }
       }
+      // Loop boxes once per pass; a loop with a coordinate that is not finite has none.
+      std::vector<double> boxes(4 * loops.size());
+      std::vector<char> boxed(loops.size(), 0);
+      for (std::size_t i = 0; i < loops.size(); ++i)
+        boxed[i] = loop_uv_box(&p.points[(std::size_t)(2 * loops[i].first)],
+                               loops[i].second - loops[i].first, &boxes[4 * i]) == 0;
       for (std::size_t i = 0; i < loops.size() && !last_pass; ++i)
         for (std::size_t j = i + 1; j < loops.size() && !last_pass; ++j) {
           int sa = 0, sb = 0;
           const int n1 = loops[i].second - loops[i].first, n2 = loops[j].second - loops[j].first;
           if (find_loops_crossing_indexed(&p.points[(std::size_t)(2 * loops[i].first)], n1,
                                           &p.points[(std::size_t)(2 * loops[j].first)], n2, &sa,
-                                          &sb) != 0)
+                                          &sb, boxed[i] ? &boxes[4 * i] : nullptr,
+                                          boxed[j] ? &boxes[4 * j] : nullptr) != 0)
             crossing(loops[i].first + sa, loops[j].first + sb);
         }
       if (clean || last_pass) break;

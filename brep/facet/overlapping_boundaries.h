@@ -111,8 +111,13 @@ void find_uv_polyline_crossings_indexed(const double* uv, int n, int* seg1, int*
                                         int* ncross, double* point);
 // find_loops_crossing (facet_work.h) alike, from that many points in the two loops together
 // on; the boxes grow by 1e-6 of the diagonal of the box of both loops.
+// box1 and box2, when given, are the loops' uv boxes from loop_uv_box: loops whose boxes
+// stay apart by more than the grown segment boxes could reach are passed without a grid.
 int find_loops_crossing_indexed(const double* uv1, int n1, const double* uv2, int n2, int* seg1,
-                                int* seg2);
+                                int* seg2, const double* box1 = nullptr,
+                                const double* box2 = nullptr);
+// The uv box of a loop (low u, low v, high u, high v); -1 when a coordinate is not finite.
+int loop_uv_box(const double* uv, int n, double box[4]);
 
 // h more points, equally spaced, in every parameter interval of edge edge_index; new store
 // points and ids, npts = npts2 = (n - 1)(h + 1) + 1, uv recomputed. Returns 0; -1 after
