@@ -63,7 +63,28 @@ bool segment_blocked(const std::vector<double>& p, int n, double ax, double ay, 
   return false;
 }
 
+int bridge_heap_min_points = 64;
+
+struct bridge_candidate {
+  int side;  // 0 at or left of the hole's point, 1 right of it
+  double d;  // squared distance to it
+  int k;
+};
+
+// Heap order: the top is the candidate that sorts first.
+bool later_candidate(const bridge_candidate& a, const bridge_candidate& b) {
+  if (a.side != b.side) return a.side > b.side;
+  if (a.d != b.d) return a.d > b.d;
+  return a.k > b.k;
+}
+
 }  // namespace
+
+int set_bridge_heap_min_points(int points) {
+  const int old = bridge_heap_min_points;
+  bridge_heap_min_points = points;
+  return old;
+}
 
 int bridge_polygon_holes(int nloops, const std::vector<int>& loops, std::vector<double>* uv,
                          std::vector<int>* ids) {
@@ -131,19 +152,49 @@ int bridge_polygon_holes(int nloops, const std::vector<int>& loops, std::vector<
     const int n = static_cast<int>(mid.size());
     // Candidate bridge ends: merged-loop vertices at or left of M, nearest first, that see
     // M inside their corner and whose bridge crosses no edge of the loop or the hole.
-    std::vector<int> order(n);
-    for (int k = 0; k < n; ++k) order[k] = k;
     auto d2 = [&](int k) {
       const double dx = mp[2 * k] - mx, dy = mp[2 * k + 1] - my;
       return dx * dx + dy * dy;
     };
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-      const bool la = mp[2 * a] <= mx, lb = mp[2 * b] <= mx;
-      if (la != lb) return la;
-      return d2(a) < d2(b);
-    });
+    // Large loops take the candidates one by one off a heap keyed as the sort below orders
+    // them (left first, nearer first, then by index), when every distance is a number.
+    std::vector<bridge_candidate> heap;
+    bool heaped = n >= bridge_heap_min_points;
+    if (heaped) {
+      heap.resize((std::size_t)n);
+      for (int k = 0; k < n && heaped; ++k) {
+        heap[(std::size_t)k] = {mp[2 * k] <= mx ? 0 : 1, d2(k), k};
+        heaped = !std::isnan(heap[(std::size_t)k].d);
+      }
+    }
+    std::vector<int> order;
+    if (heaped) {
+      std::make_heap(heap.begin(), heap.end(), later_candidate);
+    } else {
+      order.resize((std::size_t)n);
+      for (int k = 0; k < n; ++k) order[k] = k;
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const bool la = mp[2 * a] <= mx, lb = mp[2 * b] <= mx;
+        if (la != lb) return la;
+        return d2(a) < d2(b);
+      });
+    }
+    const int nearest = heaped ? (n > 0 ? heap.front().k : -1) : (n > 0 ? order[0] : -1);
+    std::size_t next = 0;
+    auto next_candidate = [&](int* k) {
+      if (!heaped) {
+        if (next >= order.size()) return false;
+        *k = order[next++];
+        return true;
+      }
+      if (heap.empty()) return false;
+      std::pop_heap(heap.begin(), heap.end(), later_candidate);
+      *k = heap.back().k;
+      heap.pop_back();
+      return true;
+    };
     int best = -1;
-    for (int k : order) {
+    for (int k = 0; next_candidate(&k);) {
       const double vx = mp[2 * k], vy = mp[2 * k + 1];
       if (vx == mx && vy == my) continue;
       if (!in_wedge(mp, n, k, mx - vx, my - vy)) continue;
@@ -152,7 +203,7 @@ int bridge_polygon_holes(int nloops, const std::vector<int>& loops, std::vector<
       best = k;
       break;
     }
-    if (best < 0) best = order.empty() ? 0 : order[0];  // no clean bridge: nearest vertex
+    if (best < 0) best = nearest < 0 ? 0 : nearest;  // no clean bridge: nearest vertex
     std::vector<double> np;
     std::vector<int> nid;
     np.reserve(mp.size() + rp.size() + 2);

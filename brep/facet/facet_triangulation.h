@@ -21,6 +21,9 @@
 // the list or uv is shorter than its counts.
 int bridge_polygon_holes(int nloops, const std::vector<int>& loops, std::vector<double>* uv,
                          std::vector<int>* ids);
+// Merged loops of at least that many points take their bridge candidates off a heap in
+// place of a full sort (the same order); returns the old count.
+int set_bridge_heap_min_points(int points);
 
 // Replaces the facet polygons of d by triangles in (u, v): loop count 1, list (3, a, b, c),
 // the polygon's normal, no corner normals; the triangles keep the polygon's turning sense.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "brep/facet/facet_trace.h"
+#include "brep/facet/facet_triangulation.h"
 #include "brep/facet/facet_work.h"
 #include "brep/facet/grid_intersections.h"
 #include "brep/facet/overlapping_boundaries.h"
@@ -76,6 +77,7 @@ void fast_paths(bool on) {
   set_inversion_memo_min_samples(n);
   set_node_table_min_records(n);
   set_boundary_order_min_records(n);
+  set_bridge_heap_min_points(n);
 }
 
 class FacetFastPaths : public ::testing::Test {
@@ -90,6 +92,7 @@ class FacetFastPaths : public ::testing::Test {
     set_inversion_memo_min_samples(kMemo);
     set_node_table_min_records(kNodes);
     set_boundary_order_min_records(kBoundary);
+    set_bridge_heap_min_points(kBridge);
     freshrun::reset_facet_run();
   }
   const int kWindows = set_window_cells_min_points(INT_MAX);
@@ -97,6 +100,7 @@ class FacetFastPaths : public ::testing::Test {
   const int kMemo = set_inversion_memo_min_samples(INT_MAX);
   const int kNodes = set_node_table_min_records(INT_MAX);
   const int kBoundary = set_boundary_order_min_records(INT_MAX);
+  const int kBridge = set_bridge_heap_min_points(INT_MAX);
 };
 
 // Solid by solid, face by face where a solid fails (as the benchmark facets), with its log.
@@ -237,4 +241,36 @@ TEST_F(FacetFastPaths, LoopPairsWithBoxesAgreeWithThePlainScan) {
       crossings += plain != 0;
     }
   EXPECT_GT(crossings, 20);
+}
+
+// A square with a grid of holes (alternate ones clockwise, the points on a lattice so many
+// bridge candidates lie equally far): the candidates off the heap bridge as the sort does.
+TEST_F(FacetFastPaths, HoleBridgesOffTheHeapMatchTheSortedOnes) {
+  std::vector<int> loops = {4, 0, 1, 2, 3};
+  std::vector<double> uv = {0.0, 0.0, 12.0, 0.0, 12.0, 12.0, 0.0, 12.0};
+  int id = 4, nloops = 1;
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) {
+      const int m = 4 + (x + y) % 3;
+      loops.push_back(m);
+      for (int i = 0; i < m; ++i) {
+        const int s = (x + y) % 2 ? m - i : i;
+        const double a = 2.0 * M_PI * s / m;
+        uv.push_back(1.0 + 2.0 * x + 0.5 * std::round(2.0 * std::cos(a)) * 0.5);
+        uv.push_back(1.0 + 2.0 * y + 0.5 * std::round(2.0 * std::sin(a)) * 0.5);
+        loops.push_back(id++);
+      }
+      ++nloops;
+    }
+  std::vector<double> out[2];
+  std::vector<int> ids[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    set_bridge_heap_min_points(pass == 0 ? INT_MAX : 0);
+    out[pass] = uv;
+    ASSERT_EQ(bridge_polygon_holes(nloops, loops, &out[pass], &ids[pass]), 0);
+  }
+  EXPECT_EQ(ids[0].size(), (std::size_t)(id + 2 * (nloops - 1)));
+  EXPECT_TRUE(ids[0] == ids[1]);
+  ASSERT_EQ(out[0].size(), out[1].size());
+  for (std::size_t i = 0; i < out[0].size(); ++i) ASSERT_EQ(out[0][i], out[1][i]) << i;
 }
