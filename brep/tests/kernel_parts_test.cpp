@@ -49,6 +49,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cmath>
 #include <string>
@@ -56,6 +57,8 @@
 
 #include "brep/check/topology_check.h"
 #include "brep/check/validate_faces.h"
+#include "brep/facet/facet_triangulation.h"
+#include "brep/facet/overlapping_boundaries.h"
 #include "brep/facet/solid_facet.h"
 #include "brep/layer_services.h"
 #include "framework/options.h"
@@ -426,6 +429,40 @@ TEST(KernelParts, DISABLED_MeshesMeetOnLoftAndExtrusion) {
     EXPECT_GT(r.gap_edges, 0);
     EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
   }
+}
+
+// The plate's planar faces hold dozens of loops: the loop-pair crossing search through the
+// loops' boxes and the hole bridging off a heap give the plain scans' facets bit for bit.
+TEST(KernelParts, HoledPlateFacetsTheSameWithoutTheSearchShortcuts) {
+  const TopoDS_Shape shape = holed_plate(6);
+  ASSERT_FALSE(shape.IsNull());
+  std::string out[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    freshrun::reset_run();
+    install_layer_services();
+    const int crossing = set_crossing_grid_min_points(pass == 0 ? INT_MAX : 0);
+    const int bridge = set_bridge_heap_min_points(pass == 0 ? INT_MAX : 0);
+    owned_block ob;
+    occtimport::imported_model m;
+    std::string why;
+    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+    brep_options.surface_facet_tol = 1e-3 * 60.0 * std::sqrt(2.0);
+    face_facet_data d;
+    char buf[40];
+    out[pass] = std::to_string(facet_brep_solid(&ob.b, m.solids[0], &d)) + " ";
+    set_crossing_grid_min_points(crossing);
+    set_bridge_heap_min_points(bridge);
+    for (int i = 0; i < 3 * d.npts; ++i) {
+      std::snprintf(buf, sizeof buf, "%a ", d.points[(std::size_t)i]);
+      out[pass] += buf;
+    }
+    for (int f = 0; f < d.nfacets; ++f) {
+      out[pass] += "\n";
+      for (int k : d.facets[(std::size_t)f].loops) out[pass] += std::to_string(k) + " ";
+    }
+    EXPECT_GT(d.nfacets, 1000);
+  }
+  EXPECT_TRUE(out[0] == out[1]);
 }
 
 // Times of the chain on the holed plate at growing n (run by hand in a Release build:
