@@ -119,10 +119,7 @@ void ENDFNM(const char* name, const int* length, int* attdef, int* ifail) {
   int err = name_arg(name, length, &n);
   psk_call_ctx c = psk_enter("ENDFNM", "name \"%s\"", n.c_str());
   *attdef = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   if (!err) *attdef = psk_attdef_by_name(n);
   *ifail = psk_leave(c, err);
 }
@@ -133,10 +130,7 @@ void CRATDF(const char* name, const int* length, const int* nopts, const int* ke
   int err = name_arg(name, length, &n);
   psk_call_ctx c = psk_enter("CRATDF", "name \"%s\" options %d", n.c_str(), *nopts);
   *attdef = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int have_class = 0, have_owners = 0, have_fields = 0;
   int attrib_class = 0;
   std::vector<int> owners, fields;
@@ -188,10 +182,7 @@ void CREATT(const int* entity, const int* attdef, const int* nints, const int* i
             const char* chars, int* ifail) {
   psk_call_ctx c = psk_enter("CREATT", "entity %d attdef %d ints %d reals %d strings %d",
                              *entity, *attdef, *nints, *nreals, *nstrings);
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   const psk_entity* owner = psk_get(*entity);
   const psk_entity* d = psk_get_class(*attdef, PSK_CLASS_ATTDEF, &err);
@@ -235,10 +226,7 @@ void CREATT(const int* entity, const int* attdef, const int* nints, const int* i
 void IDATEN(const int* entity, const int* attdef, int* attrib, int* ifail) {
   psk_call_ctx c = psk_enter("IDATEN", "entity %d attdef %d", *entity, *attdef);
   *attrib = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   const psk_entity* owner = psk_get(*entity);
   if (!owner) err = PSK_ERR_BAD_TAG;
@@ -258,10 +246,7 @@ void IDATEN(const int* entity, const int* attdef, int* attrib, int* ifail) {
 void OUTATT(const int* attrib, const int* max_chars, int* int_list, int* real_list,
             int* string_list, int* ifail) {
   psk_call_ctx c = psk_enter("OUTATT", "attrib %d max %d", *attrib, *max_chars);
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   const psk_entity* a = attrib_of(*attrib, &err);
   if (!err && *max_chars < 0) err = PSK_ERR_BAD_TOKEN;

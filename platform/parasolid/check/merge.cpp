@@ -187,10 +187,7 @@ bool merge_edges_at(int body, int v, const vertex_uses& uses) {
 
 void MERGEN(const int* body, int* ifail) {
   psk_call_ctx c = psk_enter("MERGEN", "body %d", *body);
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   psk_get_class(*body, PSK_CLASS_BODY, &err);
   if (err) {

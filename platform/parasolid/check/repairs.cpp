@@ -223,10 +223,7 @@ int PK_BODY_repair_shells(int body, const PK_BODY_repair_shells_options* o,
 
 void NEGENT(const int* entity, int* ifail) {
   psk_call_ctx c = psk_enter("NEGENT", "entity %d", *entity);
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   std::vector<int> faces;
   int err = faces_of(*entity, &faces);
   if (err) {
@@ -255,10 +252,7 @@ void NEGENT(const int* entity, int* ifail) {
 
 void SPLTEN(const int* body, int* ifail) {
   psk_call_ctx c = psk_enter("SPLTEN", "body %d", *body);
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   // Geometry made here is continuous (knot faults are refused when it is made): nothing
   // to split.
   *ifail = psk_leave(c, class_arg(*body, PSK_CLASS_BODY));

@@ -168,10 +168,7 @@ int simpler_surface(int tag, const psk_geom& g) {
 void SIMPEN(const int* entity, const int* nopts, const int* opts, int* count, int* ifail) {
   psk_call_ctx c = psk_enter("SIMPEN", "entity %d options %d", *entity, *nopts);
   *count = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   if (*nopts != 1 || !opts || opts[0] != PSK_SIMPLIFY_GEOMETRY) {
     *ifail = psk_leave(c, PSK_ERR_BAD_TOKEN);
     return;

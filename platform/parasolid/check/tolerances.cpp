@@ -29,10 +29,7 @@ double psk_tolerance_of(int tag) {
 void SETLEN(const int* entity, const double* tol, int* list, int* ifail) {
   psk_call_ctx c = psk_enter("SETLEN", "entity %d tol %.17g", *entity, *tol);
   *list = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   if (!tolerant_entity(*entity, &err)) {
     *ifail = psk_leave(c, err);
@@ -55,10 +52,7 @@ void SETLEN(const int* entity, const double* tol, int* list, int* ifail) {
 void OUTLEN(const int* entity, double* tol, int* ifail) {
   psk_call_ctx c = psk_enter("OUTLEN", "entity %d", *entity);
   *tol = 0.0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   if (tolerant_entity(*entity, &err)) *tol = psk_tolerance_of(*entity);
   *ifail = psk_leave(c, err);

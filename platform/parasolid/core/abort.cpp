@@ -36,10 +36,7 @@ void psk_set_checkpoint_hook(psk_checkpoint_hook_f hook) { g_hook = hook; }
 void KABORT(const int* input, int* ifail) {
   psk_call_ctx c =
       psk_enter("KABORT", "input %d running %s", *input, g_innermost ? g_innermost->routine : "-");
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   if (*input != PSK_KABORT_INPUT) {
     *ifail = psk_leave(c, PSK_ERR_BAD_TOKEN);
     return;

@@ -77,10 +77,7 @@ int get_items(const char* routine, int type, const int* list, const int* first, 
 void CRLIST(const int* type, int* list, int* ifail) {
   psk_call_ctx c = psk_enter("CRLIST", "type %d", *type);
   *list = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   if (*type != PSK_LIST_INT && *type != PSK_LIST_REAL && *type != PSK_LIST_TAG &&
       *type != PSK_LIST_STRING) {
     *ifail = psk_leave(c, PSK_ERR_BAD_TOKEN);
@@ -120,10 +117,7 @@ void GTRLLI(const int* list, const int* first, const int* count, double* values,
 void COLIST(const int* list, int* count, int* ifail) {
   psk_call_ctx c = psk_enter("COLIST", "list %d", *list);
   *count = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   const psk_entity* e = list_for_read(*list, 0, &err);
   if (!e) {
@@ -136,10 +130,7 @@ void COLIST(const int* list, int* count, int* ifail) {
 
 void CCLIST(const int* first, const int* second, int* ifail) {
   psk_call_ctx c = psk_enter("CCLIST", "list %d list %d", *first, *second);
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   const psk_entity* a = list_for_read(*first, 0, &err);
   const psk_entity* b = a ? list_for_read(*second, a->type, &err) : nullptr;
@@ -157,10 +148,7 @@ void CCLIST(const int* first, const int* second, int* ifail) {
 
 void DELENT(const int* entity, int* ifail) {
   psk_call_ctx c = psk_enter("DELENT", "entity %d", *entity);
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   *ifail = psk_leave(c, psk_delete_entity(*entity));
 }
 

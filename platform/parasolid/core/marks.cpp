@@ -42,10 +42,7 @@ void drop_marks_after(size_t length) {
 
 void ROLSMK(int* ifail) {
   psk_call_ctx c = psk_enter("ROLSMK", "%s", "");
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   if (!interface_marks_work()) {
     *ifail = psk_leave(c, PSK_ERR_UNSUPPORTED);
     return;
@@ -56,10 +53,7 @@ void ROLSMK(int* ifail) {
 
 void ROLBLM(int* ifail) {
   psk_call_ctx c = psk_enter("ROLBLM", "%s", "");
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   psk_session_state& s = psk_state();
   if (s.ki_marks.empty()) {
     *ifail = psk_leave(c, PSK_ERR_UNSUPPORTED);
@@ -130,19 +124,13 @@ void OUINTP(const int* param, int* ivalue, double* rvalue, int* ifail) {
   psk_call_ctx c = psk_enter("OUINTP", "param %d", *param);
   *ivalue = 0;
   *rvalue = 0.0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   *ifail = psk_leave(c, psk_param_get(*param, ivalue, rvalue));
 }
 
 void SEINTP(const int* param, const int* ivalue, const double* rvalue, int* ifail) {
   psk_call_ctx c = psk_enter("SEINTP", "param %d value %d %g", *param, *ivalue, *rvalue);
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   *ifail = psk_leave(c, psk_param_set(*param, *ivalue, *rvalue));
 }
 

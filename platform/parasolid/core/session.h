@@ -141,6 +141,13 @@ psk_call_ctx psk_enter(const char* routine, const char* args_format, ...)
     __attribute__((format(printf, 2, 3)));
 // Records the call's error and state on its log line; returns error.
 int psk_leave(const psk_call_ctx& ctx, int error, int state = 0);
+// When an armed fault (or a missing session) answers the call: records it, sets *ifail to
+// its error and gives 1, so that the routine returns with its outputs as nulled.
+inline int psk_fired(const psk_call_ctx& ctx, int* ifail) {
+  if (!ctx.fired) return 0;
+  *ifail = psk_leave(ctx, ctx.fault_error);
+  return 1;
+}
 
 // Type reported for geometry `tag`: a forced type, else own_type.
 int psk_reported_type(int tag, int own_type);

@@ -13,10 +13,7 @@
 void OUTPOI(const int* point, double coords[3], int* ifail) {
   psk_call_ctx c = psk_enter("OUTPOI", "point %d", *point);
   for (int k = 0; k < 3; ++k) coords[k] = 0.0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   if (!psk_get_class(*point, PSK_CLASS_POINT, &err)) {
     *ifail = psk_leave(c, err);
@@ -97,10 +94,7 @@ void OUTCUR(const int* curve, int* type, double point[3], double dir1[3], double
   *type = 0;
   for (int k = 0; k < 3; ++k) point[k] = dir1[k] = dir2[k] = 0.0;
   *value1 = *value2 = 0.0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   const psk_geom* g = curve_or_error(*curve, &err);
   if (!g) {
@@ -156,10 +150,7 @@ void OUTRCU(const int* curve, int* basis, double points[6], double params[2], in
   *basis = 0;
   for (int k = 0; k < 6; ++k) points[k] = 0.0;
   params[0] = params[1] = 0.0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   const psk_geom* g = curve_or_error(*curve, &err);
   if (g && g->type != PSK_CURVE_TRIMMED) err = PSK_ERR_WRONG_CLASS;
@@ -181,10 +172,7 @@ void OUSPCU(const int* curve, int* surface, int* dim, int* order, int* n, int* p
   *surface = 0;
   const bcurve_out out{dim, order, n, points, knots, nullptr};
   out.clear();
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   const psk_geom* g = curve_or_error(*curve, &err);
   if (g && g->type != PSK_CURVE_SP) err = PSK_ERR_WRONG_CLASS;
@@ -202,10 +190,7 @@ void OUBSPC(const int* curve, int* dim, int* order, int* n, int* points, int* kn
   psk_call_ctx c = psk_enter("OUBSPC", "curve %d", *curve);
   const bcurve_out out{dim, order, n, points, knots, props};
   out.clear();
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   const psk_geom* g = curve_or_error(*curve, &err);
   if (g && g->type != PSK_CURVE_BSPLINE) err = PSK_ERR_WRONG_CLASS;
@@ -222,10 +207,7 @@ void OUBSCU(const int* curve, const double* tol, const int* zero, int* dim, int*
   psk_call_ctx c = psk_enter("OUBSCU", "curve %d tol %g", *curve, *tol);
   const bcurve_out out{dim, order, n, points, knots, props};
   out.clear();
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   if (*zero != 0 || !(*tol >= 0.0)) {
     *ifail = psk_leave(c, PSK_ERR_BAD_TOKEN);
     return;
@@ -308,10 +290,7 @@ void OUBSED(const int* edge, const double* tol, const int* zero, int* dim, int* 
   psk_call_ctx c = psk_enter("OUBSED", "edge %d tol %g", *edge, *tol);
   const bcurve_out out{dim, order, n, points, knots, props};
   out.clear();
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   if (*zero != 0 || !(*tol >= 0.0)) {
     *ifail = psk_leave(c, PSK_ERR_BAD_TOKEN);
     return;
@@ -341,10 +320,7 @@ void OUGEEF(const int* entity, const int* which, int* curve, int* type, double s
   for (int k = 0; k < 3; ++k) start[k] = end[k] = 0.0;
   *t_start = *t_end = 0.0;
   *sense = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   if (*which != 1) {
     *ifail = psk_leave(c, PSK_ERR_BAD_TOKEN);
     return;

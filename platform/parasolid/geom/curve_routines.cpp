@@ -52,10 +52,7 @@ int locate(const psk_geom& g, const double p[3], double* t) {
 void CRCAPO(const double* x, const double* y, const double* z, int* point, int* ifail) {
   psk_call_ctx c = psk_enter("CRCAPO", "%g %g %g", *x, *y, *z);
   *point = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   *ifail = create_geom(c, PSK_CLASS_POINT, PSK_POINT_TYPE, {}, {*x, *y, *z}, {}, point);
 }
 
@@ -73,10 +70,7 @@ void CRLICU(const double point[3], const double direction[3], int* curve, int* i
   psk_call_ctx c = psk_enter("CRLICU", "%g %g %g dir %g %g %g", point[0], point[1], point[2],
                              direction[0], direction[1], direction[2]);
   *curve = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   *ifail = create_geom(c, PSK_CLASS_CURVE, PSK_CURVE_LINE, {}, joined({{point, 3}, {direction, 3}}),
                        {}, curve);
 }
@@ -86,10 +80,7 @@ void CRCICU(const double centre[3], const double normal[3], const double* radius
   psk_call_ctx c = psk_enter("CRCICU", "%g %g %g normal %g %g %g r %g", centre[0], centre[1],
                              centre[2], normal[0], normal[1], normal[2], *radius);
   *curve = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   *ifail = create_geom(c, PSK_CLASS_CURVE, PSK_CURVE_CIRCLE, {},
                        joined({{centre, 3}, {normal, 3}, {radius, 1}}), {}, curve);
 }
@@ -100,10 +91,7 @@ void CRELCU(const double centre[3], const double normal[3], const double* major_
       psk_enter("CRELCU", "%g %g %g normal %g %g %g a %g b %g", centre[0], centre[1], centre[2],
                 normal[0], normal[1], normal[2], *major_radius, *minor_radius);
   *curve = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   *ifail = create_geom(
       c, PSK_CLASS_CURVE, PSK_CURVE_ELLIPSE, {},
       joined(
@@ -116,10 +104,7 @@ void CRBSPC(const int* dim, const int* order, const int* n, const double* points
   psk_call_ctx c = psk_enter("CRBSPC", "dim %d order %d n %d", *dim, *order, *n);
   *curve = 0;
   *result = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   if ((*dim != 3 && *dim != 4) || *zero != 0) {
     *ifail = psk_leave(c, PSK_ERR_BAD_TOKEN);
     return;
@@ -139,10 +124,7 @@ void CRBSPC(const int* dim, const int* order, const int* n, const double* points
 void CRTRCU(const int* curve, const double* t0, const double* t1, int* trimmed, int* ifail) {
   psk_call_ctx c = psk_enter("CRTRCU", "curve %d %g %g", *curve, *t0, *t1);
   *trimmed = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   if (!curve_or_error(*curve, &err)) {
     *ifail = psk_leave(c, err);
@@ -154,10 +136,7 @@ void CRTRCU(const int* curve, const double* t0, const double* t1, int* trimmed, 
 void CRCUPC(const int* curve, const double* points, const int* count, int* bounded, int* ifail) {
   psk_call_ctx c = psk_enter("CRCUPC", "curve %d count %d", *curve, *count);
   *bounded = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   const psk_geom* g = curve_or_error(*curve, &err);
   if (!g) {
@@ -191,10 +170,7 @@ void CRSPCU(const int* surface, const int* dim, const int* order, const int* n,
   psk_call_ctx c =
       psk_enter("CRSPCU", "surface %d dim %d order %d n %d", *surface, *dim, *order, *n);
   *curve = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   if (!psk_get_class(*surface, PSK_CLASS_SURFACE, &err)) {
     *ifail = psk_leave(c, err);
@@ -219,10 +195,7 @@ void CRSPCU(const int* surface, const int* dim, const int* order, const int* n,
 void ENPAPC(const int* curve, const double point[3], double* t, int* ifail) {
   psk_call_ctx c = psk_enter("ENPAPC", "curve %d %g %g %g", *curve, point[0], point[1], point[2]);
   *t = 0.0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   const psk_geom* g = curve_or_error(*curve, &err);
   double tt = 0.0;
@@ -234,20 +207,14 @@ void ENPAPC(const int* curve, const double point[3], double* t, int* ifail) {
 void ENCUPA(const int* curve, double* t0, double* t1, int* ifail) {
   psk_call_ctx c = psk_enter("ENCUPA", "curve %d", *curve);
   *t0 = *t1 = 0.0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   *ifail = psk_leave(c, psk_curve_interval(*curve, t0, t1));
 }
 
 void ENPOPC(const int* curve, const double* t, double point[3], int* ifail) {
   psk_call_ctx c = psk_enter("ENPOPC", "curve %d t %g", *curve, *t);
   for (int k = 0; k < 3; ++k) point[k] = 0.0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   double p[3];
   int err = psk_curve_eval(*curve, *t, p, nullptr);
   if (!err)
@@ -302,10 +269,7 @@ void CLPTEN(const double point[3], const int* entity, const int* option, double*
   for (int k = 0; k < 3; ++k) closest[k] = 0.0;
   params[0] = params[1] = 0.0;
   *nearest = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   if (*option != 0) {
     *ifail = psk_leave(c, PSK_ERR_BAD_TOKEN);
     return;

@@ -272,10 +272,7 @@ void CRETRA(const double direction[3], const double* distance, int* transform, i
   psk_call_ctx c = psk_enter("CRETRA", "dir %g %g %g distance %g", direction[0], direction[1],
                              direction[2], *distance);
   *transform = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   double d[3];
   if (psk_unit_form(direction, d) || !std::isfinite(*distance)) {
     *ifail = psk_leave(c, PSK_ERR_BAD_VALUE);
@@ -292,10 +289,7 @@ void CREROT(const double point[3], const double direction[3], const double* angl
   psk_call_ctx c = psk_enter("CREROT", "%g %g %g dir %g %g %g angle %.17g", point[0], point[1],
                              point[2], direction[0], direction[1], direction[2], *angle);
   *transform = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   double u[3];
   if (!std::isfinite(*angle)) {
     *ifail = psk_leave(c, PSK_ERR_BAD_ANGLE);
@@ -334,10 +328,7 @@ void CRETFM(const double matrix[16], int* transform, int* ifail) {
                              matrix[1], matrix[2], matrix[3], matrix[4], matrix[5], matrix[6],
                              matrix[7], matrix[8], matrix[9], matrix[10], matrix[11]);
   *transform = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   psk_motion mo;
   int err = psk_motion_of(matrix, &mo);
   if (!err) err = make_transform(matrix, transform);
@@ -348,10 +339,7 @@ void CREQSC(const double centre[3], const double* scale, int* transform, int* if
   psk_call_ctx c =
       psk_enter("CREQSC", "%g %g %g scale %.17g", centre[0], centre[1], centre[2], *scale);
   *transform = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   if (!(*scale > 0.0) || !std::isfinite(*scale) || !std::isfinite(centre[0]) ||
       !std::isfinite(centre[1]) || !std::isfinite(centre[2])) {
     *ifail = psk_leave(c, PSK_ERR_BAD_VALUE);
@@ -368,10 +356,7 @@ void CREQSC(const double centre[3], const double* scale, int* transform, int* if
 
 void APPTRA(const int* entity, const int* transform, int* ifail) {
   psk_call_ctx c = psk_enter("APPTRA", "entity %d transform %d", *entity, *transform);
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   const psk_entity* tr = psk_get_class(*transform, PSK_CLASS_TRANSFORM, &err);
   const psk_entity* e = tr ? psk_get(*entity) : nullptr;

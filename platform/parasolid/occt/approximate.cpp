@@ -314,10 +314,7 @@ void OUCOCU(const int* curve, const double start[3], const double end[3], const 
                              *step);
   *points = 0;
   *count = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   const psk_geom* g = psk_geom_of(*curve, &err);
   if (g && g->cls != PSK_CLASS_CURVE) err = PSK_ERR_WRONG_CLASS;

@@ -60,10 +60,7 @@ void SUBBYS(const int* target, const int* tools, int* bodies, int* count, int* i
   psk_abort_scope scope("SUBBYS");
   *bodies = 0;
   *count = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   const psk_entity* t = psk_get_class(*target, PSK_CLASS_BODY, &err);
   if (t && t->type != PSK_BODY_SOLID) err = PSK_ERR_WRONG_CLASS;

@@ -242,10 +242,7 @@ void MASSPR(const int* nents, const int* entities, const int* selector, const do
   psk_call_ctx c = psk_enter("MASSPR", "count %d first %d selector %d accuracy %g", *nents,
                              *nents > 0 && entities ? entities[0] : 0, *selector, *accuracy);
   *area = *volume = *mass = *centre = *inertia = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   if (*nents < 1 || !entities || !accuracy_ok(*accuracy) ||
       !token_ok(*selector, {PSK_MASS_AMOUNT_AREA, PSK_MASS_CENTRE, PSK_MASS_ASSEMBLY}) ||
       *selector == 0) {
@@ -299,10 +296,7 @@ int PK_TOPOL_eval_mass_props(int n_topols, const int* topols, double accuracy,
 void ENBXEN(const int* entity, double box[6], int* ifail) {
   psk_call_ctx c = psk_enter("ENBXEN", "entity %d", *entity);
   for (int k = 0; k < 6; ++k) box[k] = 0.0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   *ifail = psk_leave(c, find_box(*entity, box));
 }
 

@@ -70,10 +70,7 @@ void CRSPTC(const int* surface, const int* curve, const double* tol, int* orient
                              *curve, *tol, *orientation);
   *count = 0;
   *list = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   if (!(*tol > 0) || !std::isfinite(*tol)) {
     *ifail = psk_leave(c, PSK_ERR_BAD_VALUE);
     return;

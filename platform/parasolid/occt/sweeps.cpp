@@ -126,10 +126,7 @@ void SWEENT(const int* body, const double vector[3], int* lateral, int* ifail) {
                              vector[2]);
   psk_abort_scope scope("SWEENT");
   *lateral = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   const double len = std::sqrt(vector[0] * vector[0] + vector[1] * vector[1] + vector[2] * vector[2]);
   if (!(len > 0.0) || !std::isfinite(len)) {
     *ifail = psk_leave(c, PSK_ERR_BAD_VALUE);
@@ -151,10 +148,7 @@ void SWIENT(const int* body, const double point[3], const double direction[3],
                              *angle);
   psk_abort_scope scope("SWIENT");
   *lateral = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   const double len = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
                                direction[2] * direction[2]);
   bool finite = std::isfinite(*angle) && std::isfinite(len);

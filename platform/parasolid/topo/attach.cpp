@@ -263,10 +263,7 @@ int want_geometry_class(int cls) {
 void ATTGEO(const int* entity, const int* geometry, const int* sense, int* ifail) {
   psk_call_ctx c =
       psk_enter("ATTGEO", "entity %d geometry %d sense %d", *entity, *geometry, *sense);
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   const psk_entity* e = psk_get(*entity);
   const psk_entity* g = psk_get(*geometry);
   if (!e || !g) {
@@ -306,10 +303,7 @@ void ATTGEO(const int* entity, const int* geometry, const int* sense, int* ifail
 
 void DETGEO(const int* entity, int* ifail) {
   psk_call_ctx c = psk_enter("DETGEO", "entity %d", *entity);
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   const psk_entity* e = psk_get(*entity);
   if (!e) {
     *ifail = psk_leave(c, PSK_ERR_BAD_TAG);
@@ -331,10 +325,7 @@ void DETGEO(const int* entity, int* ifail) {
 
 void PIERCE(const int* face, int* ifail) {
   psk_call_ctx c = psk_enter("PIERCE", "face %d", *face);
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   const psk_entity* f = psk_get_class(*face, PSK_CLASS_FACE, &err);
   if (!f) {

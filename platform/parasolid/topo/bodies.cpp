@@ -61,10 +61,7 @@ void CRBYGE(const int* geometry, const int* nopts, const int* options, const int
   psk_call_ctx c = psk_enter("CRBYGE", "geometry %d options %d first %d", *geometry, *nopts,
                              *nopts > 0 && options ? options[0] : 0);
   *body = -1;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   const psk_entity* g = psk_get(*geometry);
   if (!g) {
     *ifail = psk_leave(c, PSK_ERR_BAD_TAG);
@@ -194,10 +191,7 @@ int PK_POINT_make_minimum_body(int point, int* body) {
 void CREASS(const int* type, int* assembly, int* ifail) {
   psk_call_ctx c = psk_enter("CREASS", "type %d", *type);
   *assembly = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   if (*type != PSK_ASSEMBLY_TYPE) {
     *ifail = psk_leave(c, PSK_ERR_BAD_TOKEN);
     return;
@@ -230,10 +224,7 @@ void CREINS(const int* assembly, const int* part, const int* transform, const in
   psk_call_ctx c = psk_enter("CREINS", "assembly %d part %d transform %d type %d", *assembly, *part,
                              *transform, *type);
   *instance = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   if (*type != PSK_INSTANCE_TYPE) {
     *ifail = psk_leave(c, PSK_ERR_BAD_TOKEN);

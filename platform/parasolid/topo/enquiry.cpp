@@ -200,10 +200,7 @@ int ask_array(const char* routine, int tag, int cls, int want, int* n, int** out
 void ENENTY(const int* entity, const int* max_types, int* types, int* ntypes, int* ifail) {
   psk_call_ctx c = psk_enter("ENENTY", "entity %d max %d", *entity, *max_types);
   *ntypes = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   const psk_entity* e = psk_get(*entity);
   if (!e) {
     *ifail = psk_leave(c, PSK_ERR_BAD_TAG);
@@ -226,10 +223,7 @@ void ENENTY(const int* entity, const int* max_types, int* types, int* ntypes, in
 void ENBYTY(const int* body, int* type, int* ifail) {
   psk_call_ctx c = psk_enter("ENBYTY", "body %d", *body);
   *type = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   const psk_entity* b = psk_get_class(*body, PSK_CLASS_BODY, &err);
   if (b) *type = b->type;
@@ -240,10 +234,7 @@ void IDCOEN(const int* entity, const int* cls, int* list, int* count, int* ifail
   psk_call_ctx c = psk_enter("IDCOEN", "entity %d class %d", *entity, *cls);
   *list = 0;
   *count = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   const psk_entity* e = psk_get(*entity);
   if (!e) {
     *ifail = psk_leave(c, PSK_ERR_BAD_TAG);
@@ -270,10 +261,7 @@ void IDCOEN(const int* entity, const int* cls, int* list, int* count, int* ifail
 void IDCOFE(const int* entity, int* curve, int* ifail) {
   psk_call_ctx c = psk_enter("IDCOFE", "entity %d", *entity);
   *curve = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   const psk_entity* e = psk_get(*entity);
   if (!e) {
     *ifail = psk_leave(c, PSK_ERR_BAD_TAG);
@@ -293,10 +281,7 @@ void IDCOFE(const int* entity, int* curve, int* ifail) {
 void IDPOFV(const int* vertex, int* point, int* ifail) {
   psk_call_ctx c = psk_enter("IDPOFV", "vertex %d", *vertex);
   *point = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   const psk_entity* v = psk_get_class(*vertex, PSK_CLASS_VERTEX, &err);
   if (!v) {
@@ -311,10 +296,7 @@ void IDSOFF(const int* face, int* surface, int* sense, int* ifail) {
   psk_call_ctx c = psk_enter("IDSOFF", "face %d", *face);
   *surface = 0;
   *sense = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   const psk_entity* f = psk_get_class(*face, PSK_CLASS_FACE, &err);
   if (!f) {
@@ -333,10 +315,7 @@ void IDSOFF(const int* face, int* surface, int* sense, int* ifail) {
 void OUIDEN(const int* entity, int* identifier, int* ifail) {
   psk_call_ctx c = psk_enter("OUIDEN", "entity %d", *entity);
   *identifier = 0;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   const psk_entity* e = psk_get(*entity);
   if (!e) {
     *ifail = psk_leave(c, PSK_ERR_BAD_TAG);

@@ -38,10 +38,7 @@ void CRCYSO(const double base[3], const double axis[3], const double* radius,
   psk_call_ctx c = psk_enter("CRCYSO", "%g %g %g axis %g %g %g r %g h %g", base[0], base[1],
                              base[2], axis[0], axis[1], axis[2], *radius, *height);
   *body = -1;
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   double a[3], x[3];
   for (int k = 0; k < 3; ++k)

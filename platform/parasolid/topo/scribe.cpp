@@ -254,10 +254,7 @@ void rubber_face(int body, int shell, const std::vector<std::pair<int, int>>& us
 void SCRIBE(const int* body, const int* curve, const double start[3], const double end[3],
             int* ifail) {
   psk_call_ctx c = psk_enter("SCRIBE", "body %d curve %d", *body, *curve);
-  if (c.fired) {
-    *ifail = psk_leave(c, c.fault_error);
-    return;
-  }
+  if (psk_fired(c, ifail)) return;
   int err = 0;
   const psk_entity* b = psk_get_class(*body, PSK_CLASS_BODY, &err);
   if (b && b->type != PSK_BODY_MINIMUM && b->type != PSK_BODY_WIRE) err = PSK_ERR_WRONG_CLASS;
