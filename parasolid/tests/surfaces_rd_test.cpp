@@ -568,7 +568,7 @@ TEST_F(SurfacesRd, PeriodicBsurfaceRefusedAloneUnwrappedOnAFace) {
 }
 
 // rd_surface: analytic and B-surfaces in their own records, each surface of sense 0 turned
-// round where its form allows; an unsupported type is refused with the Part's lines.
+// round where its form allows; an unsupported type is refused with its error lines.
 TEST_F(SurfacesRd, RdSurfaceRefusesUnsupportedTypes) {
   const int s = swept();
   testsupport::run_log_capture log;

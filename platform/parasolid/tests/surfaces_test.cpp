@@ -812,7 +812,7 @@ TEST_F(surfaces, loft_is_the_ruled_b_surface_between_its_curves) {
         const vec3 dv = sub(bezier(b, u), bezier(a, u));
         EXPECT_GT(dot(v3(n), unit(cross(du, dv))), 1 - 1e-8);
       }
-    // Only the Parts' values are taken.
+    // Only the loft's own option values are taken.
     int bad_token = 13712;
     CRLFPS(&count, curves, &one, &bad_token, &zero, &tag, &err);
     EXPECT_EQ(err, PSK_ERR_BAD_TOKEN);
