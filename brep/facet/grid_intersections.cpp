@@ -392,6 +392,21 @@ int intersect_boundary_with_grid(const ogl_face_data& face, double* uv, int coun
 }
 
 namespace {
+// The grid position (line i, index j along it) of an intersection record: an intersection on
+// a u line by its number, a node by its negative number. 0 for a record on another kind of line.
+int record_grid_position(const grid_intersection& g, int nv, int* i, int* j) {
+  if (g.num >= 0) {
+    int t;
+    decode_grid_num(g.num, nv, i, j, &t);
+    return t == 0;
+  }
+  const int m = -g.num;
+  const int n = m % 3 == 0 ? m / 3 : (m - 1) / 3;
+  *i = n / nv;
+  *j = n % nv;
+  return 1;
+}
+
 int node_state_between(const grid_intersection* records, int below, int above, int node_num,
                        int ni, int nj, const double* uv, const int* ls, int count, int* state,
                        int* record_index);
@@ -418,16 +433,7 @@ int classify_grid_node(const grid_intersection* records, int nrecords, int node_
     const grid_intersection& g = records[r];
     if (g.seg < 0 || g.seg >= count) continue;  // names no boundary segment
     int i, j;
-    if (g.num >= 0) {
-      int t;
-      decode_grid_num(g.num, nv, &i, &j, &t);
-      if (t != 0) continue;
-    } else {
-      const int m = -g.num;
-      const int n = m % 3 == 0 ? m / 3 : (m - 1) / 3;
-      i = n / nv;
-      j = n % nv;
-    }
+    if (!record_grid_position(g, nv, &i, &j)) continue;
     if (i != ni) continue;
     if (j < nj) {
       if (below < 0 || g.v > records[below].v) below = r;
@@ -509,16 +515,7 @@ int classify_grid_nodes_by_table(int nu, int nv, const double* uv, const int* fl
     if (node >= 0 && node < (long)nodes && hit[(std::size_t)node] < 0) hit[(std::size_t)node] = r;
     if (g.seg < 0 || g.seg >= count) continue;
     int i, j;
-    if (g.num >= 0) {
-      int t;
-      decode_grid_num(g.num, nv, &i, &j, &t);
-      if (t != 0) continue;
-    } else {
-      const int m = -g.num;
-      const int n = m % 3 == 0 ? m / 3 : (m - 1) / 3;
-      i = n / nv;
-      j = n % nv;
-    }
+    if (!record_grid_position(g, nv, &i, &j)) continue;
     if (i >= 0 && i < nu) line[(std::size_t)i].push_back({r, j});
   }
   const std::vector<int> ls = loop_start_marks(flags, count);
