@@ -482,6 +482,13 @@ void print_read_rows() {
     progress_option("| Edge points   | ON                 | Create edge checking points      |\n");
 }
 
+void print_no_match_row() {
+  if (ps_bridge_options.no_match != 0)
+    progress_option("| no match      | ON                 | Omit matching edges and curves   |\n");
+  else
+    progress_option("| no_match      | OFF                | Match curves and edges           |\n");
+}
+
 // Lines 115-140: the NX write leg.
 void print_write_rows() {
   const write_options_rec& wr = write_options;
@@ -552,10 +559,7 @@ void print_write_rows() {
   if (wr.create_composite_curve_from_group == 1)
     progress_option(
         "| Composite Curves | ON              | Create composite curves from groups |\n");
-  if (ps_bridge_options.no_match != 0)
-    progress_option("| no match      | ON                 | Omit matching edges and curves   |\n");
-  else
-    progress_option("| no_match      | OFF                | Match curves and edges           |\n");
+  print_no_match_row();
 }
 
 // Lines 141-178: the Parasolid words.
@@ -690,8 +694,9 @@ void write_xml_line(const char* line) {
 
 // The whole table; dresk leaves out the REZUR reader's rows, and a program that writes a GCO
 // file (own_rows set) prints its own rows in place of the NX and Parasolid ones.
+// kestrow has neither, and only the Parasolid rows of the write legs.
 static void print_options_table(const std::string& mask_file_name, bool dresk,
-                                void (*own_rows)() = nullptr) {
+                                void (*own_rows)() = nullptr, bool kestrow = false) {
   const bool xml = progress_log.xml != 0;
   const bool xml_section = xml && progress_log.options;
   if (!xml) {
@@ -709,10 +714,13 @@ static void print_options_table(const std::string& mask_file_name, bool dresk,
   }
 
   print_run_rows(mask_file_name, dresk);
-  print_brep_rows(!dresk);
-  if (!dresk) print_read_rows();
+  print_brep_rows(!dresk && !kestrow);
+  if (!dresk && !kestrow) print_read_rows();
   if (own_rows) {
     own_rows();
+  } else if (kestrow) {
+    print_no_match_row();
+    print_parasolid_rows();
   } else {
     print_write_rows();
     print_parasolid_rows();
@@ -735,4 +743,8 @@ void print_options_dresk(const std::string& mask_file_name) {
 
 void print_options_gco_out(const std::string& mask_file_name, void (*own_rows)()) {
   print_options_table(mask_file_name, false, own_rows);
+}
+
+void print_kestrow_options(const std::string& mask_file_name) {
+  print_options_table(mask_file_name, false, nullptr, true);
 }

@@ -89,6 +89,12 @@ void print_mask_table();
 // The mask-given flag (33) is set whenever a name is given. An empty name: 0. A file that
 // cannot be opened: screen message, everything on, -1. Lines are read in pieces of 79.
 int read_mask_file_dresk(const std::string& mask_file_name);
+// kestrow's mask file: every entity class (0-32) and layer on, then the file's ON/OFF lines
+// (ALL [ENT|LAY], LAYER ranges, POINT LINE ARC CONIC CURVE SURFACE FACE SOLID by their first
+// three letters). The mask-given flag (33) is 1 whenever a name is given. An empty name: 0.
+// A file that cannot be opened: screen message, everything on, -1. Lines are read in pieces
+// of 79 characters; malformed lines are passed over.
+int read_kestrow_mask_file(const std::string& mask_file_name);
 
 // ---- options table ----
 
@@ -101,3 +107,6 @@ void print_options_dresk(const std::string& mask_file_name);
 // The table of a REZUR reader that writes a GCO file (fennick): the run, B-rep and read
 // rows, then own_rows (null: none) in place of the NX write and Parasolid rows.
 void print_options_gco_out(const std::string& mask_file_name, void (*own_rows)());
+// kestrow's table: the run and B-rep rows without the REZUR reader's, then the Parasolid
+// rows, no_match first.
+void print_kestrow_options(const std::string& mask_file_name);

@@ -22,5 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A read that succeeded holds exactly the entities it reports.
   if (count >= 0 && count != block.count) std::abort();
   free_gco_block(&block);
+  // Again with every difference of the bare-array readers on, the debug lines included.
+  gco_read_options options;
+  options.any_version = options.name_unknown_type = options.debug_stored_id = true;
+  options.zero_slot_ids = true;
+  gco_block again;
+  progress_log.debug = 1;
+  const int count2 = read_gco_memory(data, size, "fuzz input", &again, nullptr, &options);
+  progress_log.debug = 0;
+  if (count2 >= 0 && count2 != again.count) std::abort();
+  free_gco_block(&again);
   return 0;
 }

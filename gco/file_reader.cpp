@@ -144,9 +144,18 @@ void finish_group(gco_block* block, int i) {
   if (n > 0) set_num_alloc_attr(block, i, d->num_ents);
 }
 
+// The read line of entity i: the plain form, or the one naming the stored id.
+void report_entity_read(const gco_read_options& opt, int i, int stored_id, const char* word,
+                        const char* what) {
+  if (opt.debug_stored_id && progress_log.debug)
+    progress_read("gco id %d (he_id=%d) - %s%s entity read\n", i, stored_id, word, what);
+  else
+    progress_read("gco id %d - %s%s entity read\n", i, word, what);
+}
+
 // 0 when the entity was read; -1 when it failed (its messages written).
 int read_one_entity(gco_file_reader* r, gco_block* block, int i, bool* design_seen,
-                    bool* fsol_seen) {
+                    bool* fsol_seen, const gco_read_options& opt) {
   gco_slot& s = block->slots[i];
   r->entity = i;
   r->entity_type = -1;
@@ -167,11 +176,12 @@ int read_one_entity(gco_file_reader* r, gco_block* block, int i, bool* design_se
   const gco_read_row* row = find_gco_read_row(type);
   if (!row) {
     progress_error("Error - unrecognised entity type %d\n", type);
+    if (opt.name_unknown_type) progress_error("Error for gco id %d - %s entity\n", i, "unknown");
     return -1;
   }
   if (type == GCO_EMPTY) {
     const char* what = s.id == -24 ? " edge" : s.id == -23 ? " vertex" : "";
-    progress_read("gco id %d - %s%s entity read\n", i, row->word, what);
+    report_entity_read(opt, i, s.id, row->word, what);
     return 0;
   }
   int rc = 0;
@@ -207,17 +217,17 @@ int read_one_entity(gco_file_reader* r, gco_block* block, int i, bool* design_se
     progress_error("Error for gco id %d - %s entity\n", i, row->word);
     return -1;
   }
-  progress_read("gco id %d - %s entity read\n", i, row->word);
+  report_entity_read(opt, i, s.id, row->word, "");
   return 0;
 }
 
 // [out] *whole: the entities read whole, from the first on (all of them on success).
-int read_opened(gco_file_reader* r, gco_block* block, int* whole) {
+int read_opened(gco_file_reader* r, gco_block* block, int* whole, const gco_read_options& opt) {
   *whole = 0;
   block->aux = kSourceCodeGco;
   int version = 0;
   int rc = read_gco_int(r, &version);
-  if (rc == 0 && (version < 1 || version > kFileVersion)) {
+  if (rc == 0 && !opt.any_version && (version < 1 || version > kFileVersion)) {
     // A later writer may lay records out in ways this reader cannot know.
     progress_error("Error - gco file %s is of version %d; versions 1 to %d can be read\n",
                    r->path.c_str(), version, kFileVersion);
@@ -242,6 +252,8 @@ int read_opened(gco_file_reader* r, gco_block* block, int* whole) {
     close_gco_file_read(r);
     return -1;
   }
+  if (opt.zero_slot_ids)
+    for (int k = 0; k < 5 * count; ++k) slots[k].id = slots[k].second_id = 0;
   block->slots = slots;
   block->count = count;
   block->capacity = 5 * count;
@@ -267,7 +279,7 @@ int read_opened(gco_file_reader* r, gco_block* block, int* whole) {
   bool fsol_seen = false;
   int failed = 0;
   for (int i = 0; i < count && failed == 0; ++i) {
-    int rc = read_one_entity(r, block, i, &design_seen, &fsol_seen);
+    int rc = read_one_entity(r, block, i, &design_seen, &fsol_seen, opt);
     if (rc == -2) {
       // A lost entity marker: nothing after it can be trusted, not even for the pass.
       close_gco_file_read(r);
@@ -426,7 +438,9 @@ int set_cad_source_attr(gco_slot* slot, int* source_code) {
   return 0;
 }
 
-int read_gco_file(const char* path, gco_block* block, int* whole) {
+int read_gco_file(const char* path, gco_block* block, int* whole,
+                  const gco_read_options* options) {
+  const gco_read_options opt = options ? *options : gco_read_options{};
   gco_file_reader r;
   int read_whole = 0;
   block->aux = kSourceCodeGco;
@@ -434,13 +448,14 @@ int read_gco_file(const char* path, gco_block* block, int* whole) {
   if (open_gco_file_for_read(path, &r) != 0)
     progress_error("Error in opening gco file %s\n", path ? path : "");
   else
-    rc = read_opened(&r, block, &read_whole);
+    rc = read_opened(&r, block, &read_whole, opt);
   if (whole) *whole = read_whole;
   return rc;
 }
 
 int read_gco_memory(const unsigned char* data, size_t size, const char* name, gco_block* block,
-                    int* whole) {
+                    int* whole, const gco_read_options* options) {
+  const gco_read_options opt = options ? *options : gco_read_options{};
   gco_file_reader r;
   int read_whole = 0;
   block->aux = kSourceCodeGco;
@@ -448,7 +463,7 @@ int read_gco_memory(const unsigned char* data, size_t size, const char* name, gc
   if (open_gco_memory_for_read(data, size, name, &r) != 0)
     progress_error("Error in opening gco file %s\n", name ? name : "");
   else
-    rc = read_opened(&r, block, &read_whole);
+    rc = read_opened(&r, block, &read_whole, opt);
   if (whole) *whole = read_whole;
   return rc;
 }

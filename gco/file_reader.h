@@ -9,6 +9,21 @@
 #include "gco/block.h"
 #include "gco/file_decoding.h"
 
+// The ways a reader of GCO files other than the GCO translators' own differs (kestrow and
+// lumbra read the slots into a bare array). Every switch is off by default.
+struct gco_read_options {
+  // The file's version is read but not checked against the versions this reader knows.
+  bool any_version = false;
+  // An unknown type code is also named on a second line, "Error for gco id %d - %s entity",
+  // with the word "unknown".
+  bool name_unknown_type = false;
+  // In debug mode (progress_log.debug) the read line names the slot's stored id:
+  // "gco id %d (he_id=%d) - %s entity read", in place of the plain line.
+  bool debug_stored_id = false;
+  // Every slot of the array starts with both ids 0 rather than -1.
+  bool zero_slot_ids = false;
+};
+
 // Reads the file into block. block->slots becomes a new array of 5 x count empty slots
 // (id -1, nothing owned), block->count the file's entity count, block->capacity 5 x count,
 // and block->aux (the source code of the block) starts at 10, the code of 'a', and is
@@ -24,10 +39,12 @@
 // [out] *whole (when whole is not null): the number of entities read whole, from the first
 // on: the entity count on success, the index of the failing entity on a failure, 0 when the
 // failure came before the entities.
-int read_gco_file(const char* path, gco_block* block, int* whole = nullptr);
+// [in] options: how the read differs for a caller that needs it (null: none of them).
+int read_gco_file(const char* path, gco_block* block, int* whole = nullptr,
+                  const gco_read_options* options = nullptr);
 // The same over a file held in memory (size bytes at data); name is used in messages.
 int read_gco_memory(const unsigned char* data, size_t size, const char* name, gco_block* block,
-                    int* whole = nullptr);
+                    int* whole = nullptr, const gco_read_options* options = nullptr);
 
 // Common parts of one entity, read into slot (of the block being filled). Each returns 0 or
 // the first failure; what was made before a failure stays in the slot.
