@@ -1,0 +1,401 @@
+// Projected primitives to B-rep: plane faces bounded by strings and pcurves (some used
+// backwards) and a dome psurface, projected along a vector onto a plane. Every solid is
+// checked whole: the topology check, Euler's formula, uv curves on their edges, every edge
+// curve from its first vertex to its second, the vertex check of every use, outward faces,
+// Open CASCADE's validity and the volume in closed form (area x height). Then the slot
+// layouts, the preparation routines and the failures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "brep/check/topology_check.h"
+#include "brep/prep/projected_prim.h"
+#include "brep/prep/vertex_use_check.h"
+#include "brep/shapes/primitives_scratch.h"
+#include "framework/options.h"
+#include "gco/entity_header.h"
+#include "gco/records/bsolid.h"
+#include "gco/records/edge.h"
+#include "gco/records/point.h"
+#include "gco/records/vertex.h"
+#include "gco/slot_access.h"
+#include "geometry/curves/curve_range.h"
+#include "support/block_builders.h"
+#include "support/fresh_run.h"
+#include "support/sweep_solid_check.h"
+#include "testsupport/run_log_capture.h"
+
+namespace {
+
+using vec3 = std::array<double, 3>;
+
+vec3 sub(vec3 a, vec3 b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+vec3 add(vec3 a, vec3 b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+vec3 mul(vec3 a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+double dot(vec3 a, vec3 b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+vec3 cross(vec3 a, vec3 b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+vec3 unit(vec3 a) { return mul(a, 1.0 / std::sqrt(dot(a, a))); }
+double dist(const double* a, const double* b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                   (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// Edge curves of the fixture faces: two-point strings, three-point strings, straight
+// pcurves of degree 1 and 2, and degree-2 pcurves bulging out of the face in its plane.
+enum edge_kind { LINE_STRING, STRING3, PCURVE1, PCURVE2, BULGE };
+
+// A plane face: loops of corners in loop order (outer counter-clockwise about u x v,
+// holes clockwise), the plane's origin and unit axes, the kind of its edges and the uses
+// whose edge is stored from the next corner back (used with direction -1).
+struct plane_face {
+  std::vector<std::vector<vec3>> loops;
+  vec3 org, u, v;
+  edge_kind kind;
+  std::vector<int> reversed;
+  double bulge = 0;
+};
+
+struct source {
+  blocks::owned_block ob;
+  int face = -1;
+  gco_block* b() { return &ob.b; }
+};
+
+vec3 to_uv(const plane_face& pf, vec3 p) {
+  const vec3 d = sub(p, pf.org);
+  return {dot(d, pf.u), dot(d, pf.v), 0};
+}
+
+// Control points of the edge from A to B (use direction).
+std::vector<vec3> edge_points(const plane_face& pf, vec3 A, vec3 B) {
+  const vec3 mid = mul(add(A, B), 0.5);
+  switch (pf.kind) {
+    case LINE_STRING:
+    case PCURVE1:
+      return {A, B};
+    case STRING3:
+    case PCURVE2:
+      return {A, mid, B};
+    case BULGE:
+      return {A, add(mid, mul(unit(cross(sub(B, A), cross(pf.u, pf.v))), pf.bulge)), B};
+  }
+  return {};
+}
+
+gco::pcurve* make_pcurve(const std::vector<vec3>& p, vec3 origin) {
+  const int n = static_cast<int>(p.size());
+  std::vector<double> pts;
+  for (const vec3& q : p) pts.insert(pts.end(), {q[0] - origin[0], q[1] - origin[1], q[2] - origin[2], 1.0});
+  std::vector<double> knots = n == 2 ? std::vector<double>{0, 1} : std::vector<double>{0, 0, 1, 1};
+  const int degree = n - 1;
+  if (n > 3) return nullptr;
+  const double ext[2] = {0, 1};
+  return create_pcurve(702, degree, n, pts.data(), knots.data(), origin.data(), 0, ext, 0, 0, 0, 0, 0);
+}
+
+// The face in a block of its own, with a point in slot 0 so that gco ids, slot indices and
+// slot ids all differ.
+void build_source(const plane_face& pf, source* s) {
+  gco_block* b = s->b();
+  blocks::add_point(b, 9, 9, 9);
+  const vec3 n = cross(pf.u, pf.v);
+  const int plane = blocks::add_entity(
+      b, GCO_PLANE, 'g', create_plane(2500, n[0], n[1], n[2], -dot(n, pf.org), pf.org.data(), pf.u.data(), pf.v.data()));
+  std::vector<int> verts;
+  for (const auto& loop : pf.loops)
+    for (const vec3& c : loop) verts.push_back(blocks::add_entity(b, GCO_VERTEX, 'g', create_vertex(2300, c.data(), 0, 0, nullptr)));
+  std::vector<int> edge_ids, dirs;
+  std::vector<gco::pcurve*> uvs;
+  int first = 0, k = 0;
+  for (const auto& loop : pf.loops) {
+    const int m = static_cast<int>(loop.size());
+    for (int i = 0; i < m; ++i, ++k) {
+      const vec3 A = loop[i], B = loop[(i + 1) % m];
+      const bool rev = std::find(pf.reversed.begin(), pf.reversed.end(), k) != pf.reversed.end();
+      std::vector<vec3> p = edge_points(pf, A, B);
+      std::vector<vec3> uvp;
+      for (const vec3& q : p) uvp.push_back(to_uv(pf, q));
+      uvs.push_back(make_pcurve(uvp, {0, 0, 0}));
+      if (rev) std::reverse(p.begin(), p.end());
+      int curve;
+      if (pf.kind == LINE_STRING || pf.kind == STRING3) {
+        std::vector<double> xyz;
+        for (const vec3& q : p) xyz.insert(xyz.end(), q.begin(), q.end());
+        curve = blocks::add_entity(b, GCO_STRING, 'g',
+                                   create_string({{301, static_cast<int>(p.size()), xyz.data()}}));
+      } else {
+        curve = blocks::add_entity(b, GCO_PCURVE, 'g', make_pcurve(p, add(p[0], {0.5, -0.25, 0.125})));
+      }
+      const int va = verts[first + i], vb = verts[first + (i + 1) % m];
+      const int32_t vs[2] = {rev ? vb : va, rev ? va : vb};
+      const int32_t fs[1] = {0};
+      edge_ids.push_back(blocks::add_entity(b, GCO_EDGE, 'g', create_edge(2200, curve, 1, fs, vs)));
+      dirs.push_back(rev ? -1 : 1);
+    }
+    first += m;
+  }
+  const int nuses = static_cast<int>(edge_ids.size());
+  gco::face* f = create_face(2100, 0, plane, static_cast<int>(pf.loops.size()), nuses, 1);
+  for (size_t d = 0; d < pf.loops.size(); ++d) f->nedges[d] = static_cast<int>(pf.loops[d].size());
+  for (int i = 0; i < nuses; ++i) {
+    f->edgeptr[i] = edge_ids[i];
+    f->direction[i] = dirs[i];
+    f->edgecurve[i] = uvs[i];
+  }
+  s->face = blocks::add_entity(b, GCO_FACE, 'g', f);
+  for (int e : edge_ids) static_cast<gco::edge*>(b->slots[e].record)->faceid[0] = s->face;
+}
+
+struct built {
+  gco_block out{};
+  int n = 0, S = 0, W = 0;
+  ~built() { scratch::release(&out); }
+};
+
+gco::pproj make_proj(int face, vec3 V, vec3 Q, vec3 X, vec3 Y) {
+  gco::pproj p;
+  p.proj_ref = face;
+  for (int j = 0; j < 3; ++j) {
+    p.direction[j] = V[j];
+    p.frame[j] = Q[j], p.frame[3 + j] = X[j], p.frame[6 + j] = Y[j];
+  }
+  return p;
+}
+
+// The builder's sequence: preparation, analysis, a scratch block of the layout's size with
+// the solid in slot 0, then faces, edges and vertices.
+int run_projection(gco_block* b, gco::pproj* proj, built* r) {
+  const double units = run_options.units_factor;
+  tidy_projection_vectors(proj, 1e-4 / units);
+  gco::face* f = gco_record_of<gco::face>(b, proj->proj_ref, GCO_FACE);
+  if (!f) return -1;
+  if (auto* s = gco_record_of<gco::psurface>(b, f->surfid, GCO_PSURFACE))
+    fix_reentrant_surface_ends(s, proj->direction, 0.05 / units);
+  fix_reentrant_edge_curve_ends(b, f, proj->direction, 0.05 / units);
+  straighten_project_face_geometry(b, proj->proj_ref);
+  const int n = project_face_use_count(b, proj->proj_ref);
+  if (n < 0) return -1;
+  std::vector<int> sides(n), offs(n);
+  std::vector<double> pos(6 * n);
+  int side = 0;
+  if (analyse_projection(proj, b, sides.data(), offs.data(), pos.data(), &side) != 0) return -1;
+  r->n = n;
+  for (int k = 0; k < n; ++k) r->S += sides[k], r->W += offs[k];
+  if (!scratch::alloc_slots(b->slots[proj->proj_ref].header, 77, project_scratch_slot_count(n, r->S, r->W), &r->out))
+    return -1;
+  std::vector<int32_t> faces;
+  for (int i = 0; i < r->S + 2; ++i) faces.push_back(2 * i + 2);
+  const int32_t nf = static_cast<int32_t>(faces.size());
+  scratch::put(&r->out, 0, GCO_BSOLID, create_bsolid(2400, 0, 1, &nf, faces.data()));
+  if (build_project_faces(proj, b, side, sides.data(), r->S, offs.data(), 0, &r->out) != 0) return -1;
+  build_project_edges(proj, n, b, sides.data(), r->S, offs.data(), r->W, pos.data(), &r->out);
+  build_project_vertices(f, pos.data(), 0, sides.data(), r->S, offs.data(), r->W, &r->out);
+  return 0;
+}
+
+// The whole-solid checks every projected solid passes.
+void expect_sound_solid(gco_block* b, double volume, double size) {
+  {
+    testsupport::run_log_capture log;
+    EXPECT_EQ(check_brep_topology(b, 0), 0);
+    EXPECT_EQ(log.str().find("#TMSG"), std::string::npos) << log.str();
+  }
+  const sweepcheck::solid_report r = sweepcheck::check_solid(b, 0, size);
+  EXPECT_EQ(r.euler, 2);
+  EXPECT_LT(r.uv_gap, 1e-6);
+  EXPECT_LT(r.vertex_gap, 1e-9);
+  EXPECT_EQ(r.inward_faces, 0);
+  ASSERT_TRUE(r.converted) << r.why;
+  EXPECT_TRUE(r.valid);
+  EXPECT_NEAR(r.volume, volume, 1e-6 * volume);
+  for (int e = 0; e < b->count; ++e) {
+    const auto* ed = gco_record_of<gco::edge>(b, e, GCO_EDGE);
+    if (!ed) continue;
+    double ends[6];
+    ASSERT_EQ(curve_end_points_by_id(b, ed->curvid, ends), 0);
+    const auto* v0 = gco_record_of<gco::vertex>(b, ed->vertid[0], GCO_VERTEX);
+    const auto* v1 = gco_record_of<gco::vertex>(b, ed->vertid[1], GCO_VERTEX);
+    ASSERT_TRUE(v0 && v1) << "edge " << e;
+    EXPECT_LT(dist(ends, v0->org), 1e-9) << "edge " << e << " start";
+    EXPECT_LT(dist(ends + 3, v1->org), 1e-9) << "edge " << e << " end";
+  }
+  const auto* bs = static_cast<const gco::bsolid*>(b->slots[0].record);
+  for (int i = 0; i < bs->nfaces[0]; ++i) {
+    const int fid = bs->faceid[i];
+    const auto* f = gco_record_of<gco::face>(b, fid, GCO_FACE);
+    ASSERT_TRUE(f);
+    for (int k = 0; k < face_edge_use_count(f); ++k) {
+      const auto* ed = gco_record_of<gco::edge>(b, f->edgeptr[k], GCO_EDGE);
+      if (!ed) continue;
+      for (int end = 0; end < 2; ++end) {
+        double d = -1;
+        EXPECT_EQ(check_vertex_on_edge_use(b, ed->vertid[end], f->edgeptr[k], fid, 0, std::sqrt(1e-7), k, &d),
+                  0)
+            << "face " << fid << " use " << k << " end " << end << " distance " << d;
+      }
+    }
+  }
+}
+
+// Slot types of the layout: solid, surfaces and faces, edges, curves, vertices.
+void expect_layout(gco_block* b, int n, int S, int W, int top_surface, const std::vector<int>& side_surfaces) {
+  ASSERT_EQ(b->count, 3 * n + 4 * S + 3 * W + 5);
+  EXPECT_EQ(gco_slot_type(b, 0), GCO_BSOLID);
+  EXPECT_EQ(gco_slot_type(b, 1), top_surface);
+  EXPECT_EQ(gco_slot_type(b, 3), GCO_PLANE);
+  for (int f = 2; f <= 2 * S + 4; f += 2) EXPECT_EQ(gco_slot_type(b, f), GCO_FACE) << f;
+  for (int c = 0; c < static_cast<int>(side_surfaces.size()); ++c)
+    EXPECT_EQ(gco_slot_type(b, 2 * c + 5), side_surfaces[c]) << "side " << c;
+  const int E0 = 2 * S + 5, E = n + S + W, V0 = E0 + 2 * E;
+  for (int e = E0; e < E0 + E; ++e) {
+    EXPECT_EQ(gco_slot_type(b, e), GCO_EDGE) << e;
+    EXPECT_EQ(gco_record_of<gco::edge>(b, e, GCO_EDGE) ? gco_record_of<gco::edge>(b, e, GCO_EDGE)->curvid : -1, e + E);
+  }
+  for (int e = E0 + n + S; e < E0 + E; ++e) EXPECT_EQ(gco_slot_type(b, e + E), GCO_STRING) << e;
+  for (int v = V0; v < b->count; ++v) EXPECT_EQ(gco_slot_type(b, v), GCO_VERTEX) << v;
+}
+
+std::vector<vec3> square(double x0, double y0, double side, double z) {
+  return {{x0, y0, z}, {x0 + side, y0, z}, {x0 + side, y0 + side, z}, {x0, y0 + side, z}};
+}
+
+const vec3 kX = {1, 0, 0}, kY = {0, 1, 0}, kO = {0, 0, 0};
+
+struct square_case {
+  const char* name;
+  edge_kind kind;
+  std::vector<int> reversed;
+  double face_z;
+  vec3 V;
+  vec3 plane_y;     // target plane z = plane_z, x axis (1, 0, 0)
+  double plane_z;
+  int side_surface;  // planar or ruled side faces
+  double bulge;
+};
+
+TEST(ProjectedPrimitive, SquareFacesBecomePrismsOfAreaTimesHeight) {
+  const std::vector<square_case> cases = {
+      {"along its normal, pcurve lines", PCURVE1, {}, 3, {0, 0, -1}, kY, 0, GCO_PLANE, 0},
+      {"along its normal, string lines", LINE_STRING, {}, 3, {0, 0, -1}, kY, 0, GCO_PSURFACE, 0},
+      {"oblique, quadratic lines, two uses backwards", PCURVE2, {1, 2}, 3, {0.3, 0.2, -1}, kY, 0, GCO_PLANE, 0},
+      {"oblique, three-point strings, two uses backwards", STRING3, {0, 3}, 3, {-0.4, 0.25, -1}, kY, 0, GCO_PSURFACE, 0},
+      {"oblique, bulged pcurves, one backwards", BULGE, {2}, 3, {0.3, -0.2, -1}, kY, 0, GCO_PSURFACE, 0.6},
+      {"upwards onto a plane whose normal faces down", PCURVE1, {0}, 0, {0, 0.1, 1}, {0, -1, 0}, 3, GCO_PLANE, 0},
+      {"upwards, strings backwards", LINE_STRING, {0, 1, 2, 3}, -1, {0, 0, 1}, kY, 2, GCO_PSURFACE, 0},
+  };
+  for (const square_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshrun::reset_run();
+    source s;
+    plane_face pf{{square(0, 0, 2, c.face_z)}, {0, 0, c.face_z}, kX, kY, c.kind, c.reversed, c.bulge};
+    build_source(pf, &s);
+    gco::pproj proj = make_proj(s.face, c.V, {0, 0, c.plane_z}, kX, c.plane_y);
+    built r;
+    ASSERT_EQ(run_projection(s.b(), &proj, &r), 0);
+    EXPECT_EQ(r.S, 4);
+    EXPECT_EQ(r.W, 4);
+    expect_layout(&r.out, 4, 4, 4, GCO_PLANE, std::vector<int>(4, c.side_surface));
+    // A bulge d on a chord of 2 adds the parabolic segment 2 d / 3 on each side.
+    const double area = 4 + 4 * (2 * c.bulge / 3);
+    expect_sound_solid(&r.out, area * std::fabs(c.plane_z - c.face_z), 3);
+  }
+}
+
+TEST(ProjectedPrimitive, EdgeInThePlaneBoundsTheBottomFaceItself) {
+  freshrun::reset_run();
+  // The square rises from the edge y = 0 on z = 0 to z = 2 at y = 2.
+  const vec3 v = unit({0, 1, 1});
+  for (edge_kind kind : {PCURVE1, LINE_STRING}) {
+    SCOPED_TRACE(kind);
+    source s;
+    plane_face pf{{{{0, 0, 0}, {2, 0, 0}, {2, 2, 2}, {0, 2, 2}}}, kO, kX, v, kind, {3}};
+    build_source(pf, &s);
+    gco::pproj proj = make_proj(s.face, {0, 0, -1}, kO, kX, kY);
+    built r;
+    ASSERT_EQ(run_projection(s.b(), &proj, &r), 0);
+    EXPECT_EQ(r.S, 3);
+    EXPECT_EQ(r.W, 2);
+    expect_layout(&r.out, 4, 3, 2, GCO_PLANE, {});
+    // The in-plane edge (use 0) is the top edge E0 = 11 and serves the bottom face too.
+    const auto* e = gco_record_of<gco::edge>(&r.out, 11, GCO_EDGE);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->faceid[0], 2);
+    EXPECT_EQ(e->faceid[1], 4);
+    // Height y over the square [0, 2] x [0, 2]: volume 4.
+    expect_sound_solid(&r.out, 4, 2);
+  }
+}
+
+TEST(ProjectedPrimitive, FaceWithAHoleGetsSideFacesRoundBothLoops) {
+  freshrun::reset_run();
+  std::vector<vec3> hole = square(1, 1, 2, 3);
+  std::reverse(hole.begin(), hole.end());
+  for (const std::vector<int>& rev : {std::vector<int>{}, std::vector<int>{4, 5, 6, 7}}) {
+    source s;
+    plane_face pf{{square(0, 0, 4, 3), hole}, {0, 0, 3}, kX, kY, PCURVE1, rev};
+    build_source(pf, &s);
+    gco::pproj proj = make_proj(s.face, {0.2, 0, -1}, kO, kX, kY);
+    built r;
+    ASSERT_EQ(run_projection(s.b(), &proj, &r), 0);
+    expect_layout(&r.out, 8, 8, 8, GCO_PLANE, std::vector<int>(8, GCO_PLANE));
+    // The hole's first vertical edge joins the side faces of its first and last uses.
+    const int E0 = 21, vertical4 = E0 + 8 + 8 + 4;
+    const auto* e = gco_record_of<gco::edge>(&r.out, vertical4, GCO_EDGE);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->faceid[0], 2 * 4 + 6);
+    EXPECT_EQ(e->faceid[1], 2 * 7 + 6);
+    expect_sound_solid(&r.out, (16 - 4) * 3, 4);
+  }
+}
+
+// A biquadratic dome over [0, 2] x [0, 2] whose boundary lies in z = 0 and whose middle
+// control point stands at height h: its edges all lie in the target plane, so the solid is
+// the dome and its flat base, of volume 4 h / 9 (the mean height of the Bezier patch).
+TEST(ProjectedPrimitive, DomeOnThePlaneGetsOnlyItsBase) {
+  freshrun::reset_run();
+  const double h = 1.5;
+  source s;
+  gco_block* b = s.b();
+  blocks::add_point(b, 9, 9, 9);
+  std::vector<double> net;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) net.insert(net.end(), {double(c), double(r), r == 1 && c == 1 ? h : 0.0, 1.0});
+  const double knots[4] = {0, 0, 1, 1}, origin[3] = {0, 0, 0};
+  const int surf = blocks::add_entity(b, GCO_PSURFACE, 'g',
+                                      create_psurface(802, 2, 2, 3, 3, net.data(), 0, knots, knots, origin, 0, 0, 0, 0, 0, 0, 0));
+  const vec3 corners[4] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
+  const double cuv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  int verts[4], edges[4];
+  for (int i = 0; i < 4; ++i) verts[i] = blocks::add_entity(b, GCO_VERTEX, 'g', create_vertex(2300, corners[i].data(), 0, 0, nullptr));
+  gco::face* f = create_face(2100, 0, surf, 1, 4, 1);
+  f->nedges[0] = 4;
+  for (int i = 0; i < 4; ++i) {
+    const vec3 A = corners[i], B = corners[(i + 1) % 4];
+    gco::pcurve* pc = make_pcurve({A, mul(add(A, B), 0.5), B}, {0, 0, 0});
+    const int curve = blocks::add_entity(b, GCO_PCURVE, 'g', pc);
+    const int32_t vs[2] = {verts[i], verts[(i + 1) % 4]}, fs[1] = {0};
+    edges[i] = blocks::add_entity(b, GCO_EDGE, 'g', create_edge(2200, curve, 1, fs, vs));
+    f->edgeptr[i] = edges[i];
+    f->direction[i] = 1;
+    const vec3 a = {cuv[i][0], cuv[i][1], 0}, c = {cuv[(i + 1) % 4][0], cuv[(i + 1) % 4][1], 0};
+    f->edgecurve[i] = make_pcurve({a, c}, {0, 0, 0});
+  }
+  s.face = blocks::add_entity(b, GCO_FACE, 'g', f);
+  gco::pproj proj = make_proj(s.face, {0, 0, -1}, kO, kX, kY);
+  built r;
+  ASSERT_EQ(run_projection(b, &proj, &r), 0);
+  EXPECT_EQ(r.S, 0);
+  EXPECT_EQ(r.W, 0);
+  expect_layout(&r.out, 4, 0, 0, GCO_PSURFACE, {});
+  EXPECT_EQ(static_cast<gco::face*>(r.out.slots[2].record)->dirn, 1);
+  EXPECT_EQ(static_cast<gco::face*>(r.out.slots[4].record)->dirn, -1);
+  expect_sound_solid(&r.out, 4 * h / 9, 2);
+}
+
+}  // namespace
