@@ -16,6 +16,11 @@ namespace rezur_write {
 struct c4x_write_options_rec {
   int draft_mode = -1;       // above 0: drawing entities are written
   int split_brep_mode = 0;   // 220995: B-rep solids are written face by face
+  // Data preparation (fix_gco_data_4x).
+  int simplify_rezur_mode = 0;      // 240895: curves and surfaces are simplified
+  double simplify_rezur_tol = -1.0; // unset when negative: 0.0001 / units_factor
+  int c4x_prep_sols = 0;            // 80102: B-rep solids get the C0 preparation
+  int c4x_norefit2d = 0;            // 141196: no planar edge refit, no bilinear-to-plane test
 };
 extern c4x_write_options_rec c4x_write_options;
 
