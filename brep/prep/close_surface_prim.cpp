@@ -176,9 +176,11 @@ int split_close_surface(gco::psurface* s, int closure, gco::psurface** first,
   const double lo = k.front(), hi = k.back(), m = 0.5 * (lo + hi);
   double c = m;
   if (n >= 2 * p) {
+    // Distances that differ only by rounding are equal, so the first knot keeps the tie.
+    const double tie = 1e-12 * (hi - lo);
     c = k[p];
     for (int i = p + 1; i <= n - 1 && i < static_cast<int>(k.size()); ++i)
-      if (std::fabs(k[i] - m) < std::fabs(c - m)) c = k[i];
+      if (std::fabs(k[i] - m) < std::fabs(c - m) - tie) c = k[i];
   }
   *first = copy_psurface(&s);
   *second = copy_psurface(&s);
