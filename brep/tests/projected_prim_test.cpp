@@ -48,7 +48,7 @@ double dist(const double* a, const double* b) {
 
 // Edge curves of the fixture faces: two-point strings, three-point strings, straight
 // pcurves of degree 1 and 2, and degree-2 pcurves bulging out of the face in its plane.
-enum edge_kind { LINE_STRING, STRING3, PCURVE1, PCURVE2, BULGE };
+enum edge_kind { LINE_STRING, STRING3, BENT_STRING, PCURVE1, PCURVE2, BULGE };
 
 // A plane face: loops of corners in loop order (outer counter-clockwise about u x v,
 // holes clockwise), the plane's origin and unit axes, the kind of its edges and the uses
@@ -82,6 +82,7 @@ std::vector<vec3> edge_points(const plane_face& pf, vec3 A, vec3 B) {
     case STRING3:
     case PCURVE2:
       return {A, mid, B};
+    case BENT_STRING:
     case BULGE:
       return {A, add(mid, mul(unit(cross(sub(B, A), cross(pf.u, pf.v))), pf.bulge)), B};
   }
@@ -97,6 +98,18 @@ gco::pcurve* make_pcurve(const std::vector<vec3>& p, vec3 origin) {
   if (n > 3) return nullptr;
   const double ext[2] = {0, 1};
   return create_pcurve(702, degree, n, pts.data(), knots.data(), origin.data(), 0, ext, 0, 0, 0, 0, 0);
+}
+
+// Degree-1 uv curve through the points, knots 0, 1, ..
+gco::pcurve* polyline_uv(const std::vector<vec3>& p) {
+  const int n = static_cast<int>(p.size());
+  std::vector<double> pts, knots;
+  for (int i = 0; i < n; ++i) {
+    pts.insert(pts.end(), {p[i][0], p[i][1], 0.0, 1.0});
+    knots.push_back(i);
+  }
+  const double ext[2] = {0, n - 1.0}, origin[3] = {0, 0, 0};
+  return create_pcurve(702, 1, n, pts.data(), knots.data(), origin, 0, ext, 0, 0, 0, 0, 0);
 }
 
 // The face in a block of its own, with a point in slot 0 so that gco ids, slot indices and
@@ -121,10 +134,10 @@ void build_source(const plane_face& pf, source* s) {
       std::vector<vec3> p = edge_points(pf, A, B);
       std::vector<vec3> uvp;
       for (const vec3& q : p) uvp.push_back(to_uv(pf, q));
-      uvs.push_back(make_pcurve(uvp, {0, 0, 0}));
+      uvs.push_back(pf.kind == BENT_STRING ? polyline_uv(uvp) : make_pcurve(uvp, {0, 0, 0}));
       if (rev) std::reverse(p.begin(), p.end());
       int curve;
-      if (pf.kind == LINE_STRING || pf.kind == STRING3) {
+      if (pf.kind == LINE_STRING || pf.kind == STRING3 || pf.kind == BENT_STRING) {
         std::vector<double> xyz;
         for (const vec3& q : p) xyz.insert(xyz.end(), q.begin(), q.end());
         curve = blocks::add_entity(b, GCO_STRING, 'g',
@@ -286,6 +299,7 @@ TEST(ProjectedPrimitive, SquareFacesBecomePrismsOfAreaTimesHeight) {
       {"oblique, quadratic lines, two uses backwards", PCURVE2, {1, 2}, 3, {0.3, 0.2, -1}, kY, 0, GCO_PLANE, 0},
       {"oblique, three-point strings, two uses backwards", STRING3, {0, 3}, 3, {-0.4, 0.25, -1}, kY, 0, GCO_PSURFACE, 0},
       {"oblique, bulged pcurves, one backwards", BULGE, {2}, 3, {0.3, -0.2, -1}, kY, 0, GCO_PSURFACE, 0.6},
+      {"oblique, bent three-point strings, one backwards", BENT_STRING, {1}, 3, {0.2, 0.3, -1}, kY, 0, GCO_PSURFACE, 0.5},
       {"upwards onto a plane whose normal faces down", PCURVE1, {0}, 0, {0, 0.1, 1}, {0, -1, 0}, 3, GCO_PLANE, 0},
       {"upwards, strings backwards", LINE_STRING, {0, 1, 2, 3}, -1, {0, 0, 1}, kY, 2, GCO_PSURFACE, 0},
   };
@@ -301,8 +315,9 @@ TEST(ProjectedPrimitive, SquareFacesBecomePrismsOfAreaTimesHeight) {
     EXPECT_EQ(r.S, 4);
     EXPECT_EQ(r.W, 4);
     expect_layout(&r.out, 4, 4, 4, GCO_PLANE, std::vector<int>(4, c.side_surface));
-    // A bulge d on a chord of 2 adds the parabolic segment 2 d / 3 on each side.
-    const double area = 4 + 4 * (2 * c.bulge / 3);
+    // A bulge d on a chord of 2 adds the parabolic segment 2 d / 3 on each side, a bent
+    // string the triangle d.
+    const double area = 4 + 4 * (c.kind == BENT_STRING ? c.bulge : 2 * c.bulge / 3);
     expect_sound_solid(&r.out, area * std::fabs(c.plane_z - c.face_z), 3);
   }
 }
@@ -311,12 +326,17 @@ TEST(ProjectedPrimitive, EdgeInThePlaneBoundsTheBottomFaceItself) {
   freshrun::reset_run();
   // The square rises from the edge y = 0 on z = 0 to z = 2 at y = 2.
   const vec3 v = unit({0, 1, 1});
-  for (edge_kind kind : {PCURVE1, LINE_STRING}) {
-    SCOPED_TRACE(kind);
+  // The last row's plane normal faces against V: its in-plane edge is found the same way.
+  struct row {
+    edge_kind kind;
+    vec3 plane_y;
+  };
+  for (const row& c : {row{PCURVE1, kY}, row{LINE_STRING, kY}, row{PCURVE1, {0, -1, 0}}}) {
+    SCOPED_TRACE(c.kind);
     source s;
-    plane_face pf{{{{0, 0, 0}, {2, 0, 0}, {2, 2, 2}, {0, 2, 2}}}, kO, kX, v, kind, {3}};
+    plane_face pf{{{{0, 0, 0}, {2, 0, 0}, {2, 2, 2}, {0, 2, 2}}}, kO, kX, v, c.kind, {3}};
     build_source(pf, &s);
-    gco::pproj proj = make_proj(s.face, {0, 0, -1}, kO, kX, kY);
+    gco::pproj proj = make_proj(s.face, {0, 0, -1}, kO, kX, c.plane_y);
     built r;
     ASSERT_EQ(run_projection(s.b(), &proj, &r), 0);
     EXPECT_EQ(r.S, 3);
@@ -396,6 +416,189 @@ TEST(ProjectedPrimitive, DomeOnThePlaneGetsOnlyItsBase) {
   EXPECT_EQ(static_cast<gco::face*>(r.out.slots[2].record)->dirn, 1);
   EXPECT_EQ(static_cast<gco::face*>(r.out.slots[4].record)->dirn, -1);
   expect_sound_solid(&r.out, 4 * h / 9, 2);
+}
+
+// ---- preparation ----
+
+TEST(ProjectedPrimitive, DirectionsAreTidied) {
+  struct row {
+    vec3 in, out;
+    int rc;
+  };
+  const row rows[] = {
+      {{1e-5, 0, 0.99999}, {0, 0, 1}, 0},     // small part dropped, nearly unit made unit
+      {{0.5, 0, 0}, {0.5, 0, 0}, 0},          // a length far from 1 is kept
+      {{0.6, -0.8, 2e-5}, {0.6, -0.8, 0}, 0},
+      {{1e-5, -1e-5, 5e-5}, {1e-5, -1e-5, 5e-5}, -1},  // all below the tolerance: left
+  };
+  for (const row& r : rows) {
+    double v[3] = {r.in[0], r.in[1], r.in[2]};
+    EXPECT_EQ(tidy_direction(v, 1e-4), r.rc);
+    for (int j = 0; j < 3; ++j) EXPECT_DOUBLE_EQ(v[j], r.out[j]) << j;
+  }
+  gco::pproj p = make_proj(0, {0, 1e-5, -1.00001}, kO, {0.99999, 2e-5, 0}, {0, 1, 0});
+  tidy_projection_vectors(&p, 1e-4);
+  const double want[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  EXPECT_EQ(p.direction[2], -1.0);
+  EXPECT_EQ(p.direction[1], 0.0);
+  for (int j = 0; j < 9; ++j) EXPECT_EQ(p.frame[j], want[j]) << j;
+}
+
+// A 3 x 2 psurface whose first row is (0, 0, 0), (x1, 0, 0.5), (x2, 0, 1), V along z: the
+// second point lies behind the line along V through the first when x1 < 0.
+TEST(ProjectedPrimitive, FoldedBoundaryEndsAreMirroredOrReported) {
+  struct row {
+    double x1, x2, want_x1;
+    bool warned;
+    bool far_end;
+  };
+  const row rows[] = {
+      {-0.01, 0.2, 0.01, false, false},   // mirrored across the line
+      {-0.01, 0.2, 0.01, false, true},    // the same at the row's far end
+      {-0.1, 0.2, -0.1, true, false},     // deeper than the tolerance: reported, left
+      {-0.03, 0.02, -0.03, false, false}, // the third point not far enough ahead: left
+      {0.01, 0.2, 0.01, false, false},    // no fold
+  };
+  const double V[3] = {0, 0, 1};
+  for (const row& r : rows) {
+    freshrun::reset_run();
+    double first[3][3] = {{0, 0, 0}, {r.x1, 0, 0.5}, {r.x2, 0, 1}};
+    std::vector<double> net;
+    for (int c = 0; c < 3; ++c) {
+      const double* p = first[r.far_end ? 2 - c : c];
+      net.insert(net.end(), {p[0] + 5, p[1] + 7, p[2], 1.0});
+    }
+    for (int c = 0; c < 3; ++c) net.insert(net.end(), {5.0 + c, 9.0, 0.5 * c, 1.0});
+    const double knots[4] = {0, 0, 1, 1}, vk[2] = {0, 1}, origin[3] = {-5, -7, 0};
+    gco::psurface* s = create_psurface(802, 2, 1, 3, 2, net.data(), 0, knots, vk, origin, 0, 0, 0, 0, 0, 0, 0);
+    testsupport::run_log_capture log;
+    fix_reentrant_surface_ends(s, V, 0.05);
+    EXPECT_NEAR(s->rows[0][4 * 1] - 5, r.want_x1, 1e-12);
+    // The point as stored, relative to the surface origin (-5, -7, 0).
+    EXPECT_EQ(log.has("Warning for project surface edge - reentrant at\n    4.900000 7.000000 0.500000\n"),
+              r.warned)
+        << log.str();
+    free_psurface(&s);
+  }
+  // The same fold in a pcurve edge curve of a face.
+  freshrun::reset_run();
+  source src;
+  plane_face pf{{square(0, 0, 2, 3)}, {0, 0, 3}, kX, kY, PCURVE2, {}};
+  build_source(pf, &src);
+  gco::face* f = gco_record_of<gco::face>(src.b(), src.face, GCO_FACE);
+  const auto* e = gco_record_of<gco::edge>(src.b(), f->edgeptr[0], GCO_EDGE);
+  auto* pc = gco_record_of<gco::pcurve>(src.b(), e->curvid, GCO_PCURVE);
+  // The edge (0, 0, 3) -> (2, 0, 3) seen along y: its middle point moved behind its start.
+  const double U[3] = {0, 1, 0};
+  pc->points[4] = -0.02 - pc->origin[0];
+  {
+    testsupport::run_log_capture log;
+    fix_reentrant_edge_curve_ends(src.b(), f, U, 0.05);
+    EXPECT_NEAR(pc->points[4] + pc->origin[0], 0.02, 1e-12);
+    EXPECT_FALSE(log.has("reentrant"));
+  }
+  pc->points[4] = -0.5 - pc->origin[0];
+  testsupport::run_log_capture log;
+  fix_reentrant_edge_curve_ends(src.b(), f, U, 0.05);
+  EXPECT_NEAR(pc->points[4] + pc->origin[0], -0.5, 1e-12);
+  EXPECT_TRUE(log.has("Warning for project primitive edge curve - reentrant at\n    ")) << log.str();
+}
+
+// Boundary rows snapped within 0.001: onto their point, line or plane, or left when a
+// point lies 0.0011 off the plane that 0.0009 would be snapped onto.
+TEST(ProjectedPrimitive, BoundaryRowsAreSnappedToPointLineOrPlane) {
+  struct row {
+    const char* name;
+    std::vector<vec3> in, out;
+  };
+  const std::vector<row> rows = {
+      {"degenerate", {{0, 0, 0}, {0.3, 0.2, 0}, {0.1, 0.4, 0.1}, {0.0009, 0, 0}},
+       {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+      {"linear", {{0, 0, 0}, {1, 0.0009, 0}, {2, 0, -0.0009}, {3, 0, 0}},
+       {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}},
+      {"planar within 0.0009", {{0, 0, 0}, {1, 1, 0.0009}, {2, 1.5, 0}, {3, 0, 0}},
+       {{0, 0, 0}, {1, 1, 0}, {2, 1.5, 0}, {3, 0, 0}}},
+      {"0.0011 off its plane", {{0, 0, 0}, {1, 1, 0.0011}, {2, 1.5, 0}, {3, 0, 0}},
+       {{0, 0, 0}, {1, 1, 0.0011}, {2, 1.5, 0}, {3, 0, 0}}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<double> net;
+    for (const vec3& p : r.in) net.insert(net.end(), {p[0], p[1], p[2], 0.5});
+    for (const vec3& p : r.in) net.insert(net.end(), {p[0], p[1] + 4, 1.0, 1.0});
+    const double uk[5] = {0, 0, 0.5, 1, 1}, vk[2] = {0, 1}, origin[3] = {10, 20, 30};
+    gco::psurface* s = create_psurface(802, 2, 1, 4, 2, net.data(), 0, uk, vk, origin, 0, 0, 1, 0, 0, 0, 0);
+    EXPECT_EQ(straighten_psurface_boundaries(s, 0.001), 0);
+    for (int c = 0; c < 4; ++c) {
+      for (int j = 0; j < 3; ++j) EXPECT_NEAR(s->rows[0][4 * c + j], r.out[c][j], 1e-12) << c << "," << j;
+      EXPECT_EQ(s->rows[0][4 * c + 3], 0.5);  // weights kept
+      EXPECT_NEAR(s->rows[1][4 * c + 2], 1.0, 1e-12);
+    }
+    free_psurface(&s);
+  }
+  // The same limit for a face's edge curve under a unit factor of 10 (0.01 / 10).
+  for (double off : {0.0009, 0.0011}) {
+    freshrun::reset_run();
+    run_options.units_factor = 10;
+    source src;
+    plane_face pf{{square(0, 0, 2, 3)}, {0, 0, 3}, kX, kY, PCURVE2, {}};
+    build_source(pf, &src);
+    gco::face* f = gco_record_of<gco::face>(src.b(), src.face, GCO_FACE);
+    const auto* e = gco_record_of<gco::edge>(src.b(), f->edgeptr[0], GCO_EDGE);
+    auto* pc = gco_record_of<gco::pcurve>(src.b(), e->curvid, GCO_PCURVE);
+    pc->points[4 + 1] += off;
+    const double before = pc->points[4 + 1];
+    straighten_project_face_geometry(src.b(), src.face);
+    EXPECT_NEAR(pc->points[4 + 1], off < 0.001 ? before - off : before, 1e-12) << off;
+    run_options.units_factor = 1;
+  }
+}
+
+// ---- failures ----
+
+TEST(ProjectedPrimitive, RefusalsNameTheirReason) {
+  struct row {
+    const char* name;
+    std::vector<vec3> corners;
+    vec3 V;
+    int change;  // 0 none, 1 a use without an edge, 2 a lone vertex use, 3 surface a string,
+                 // 4 an edge curve that is a point
+    const char* message;
+  };
+  const std::vector<row> rows = {
+      {"V parallel to the plane", square(0, 0, 2, 3), {1e-5, 1, 0.005}, 0, "Projection vector and plane are parallel\n"},
+      {"vertices on both sides", {{0, 0, -1}, {2, 0, -1}, {2, 2, 1}, {0, 2, 1}}, {0, 0, -1}, 0,
+       "Projection direction altered sides - invalid projection\n"},
+      {"face lying in the plane", square(0, 0, 2, 0), {0, 0, -1}, 0, "lies in the projection plane"},
+      {"a use without an edge", square(0, 0, 2, 3), {0, 0, -1}, 1, "names no edge"},
+      {"a lone vertex use", square(0, 0, 2, 3), {0, 0, -1}, 2, "names no edge"},
+      {"a surface of another type", square(0, 0, 2, 3), {0, 0, -1}, 3, " unsupported face type 3\n"},
+      {"an edge curve of another type", square(0, 0, 2, 3), {0, 0, -1}, 4,
+       "Unsupported face edge geometry curve  type 1 curve "},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    freshrun::reset_run();
+    source s;
+    const vec3 u = unit(sub(r.corners[1], r.corners[0])), v = unit(sub(r.corners[3], r.corners[0]));
+    plane_face pf{{r.corners}, r.corners[0], u, v, PCURVE1, {}};
+    build_source(pf, &s);
+    gco::face* f = gco_record_of<gco::face>(s.b(), s.face, GCO_FACE);
+    if (r.change == 1) f->edgeptr[1] = 0;
+    if (r.change == 2) f->edgeptr[1] = -static_cast<gco::edge*>(s.b()->slots[f->edgeptr[0]].record)->vertid[0];
+    if (r.change == 3) f->surfid = blocks::add_entity(s.b(), GCO_STRING, 'g', create_string({{-1}}));
+    if (r.change == 4)
+      static_cast<gco::edge*>(s.b()->slots[f->edgeptr[2]].record)->curvid = blocks::add_point(s.b(), 1, 2, 3);
+    gco::pproj proj = make_proj(s.face, r.V, kO, kX, kY);
+    testsupport::run_log_capture log;
+    built b;
+    EXPECT_EQ(run_projection(s.b(), &proj, &b), -1);
+    EXPECT_TRUE(log.has(r.message)) << log.str();
+    // The preparation's repairs stay after a refusal.
+    if (r.change == 0) {
+      EXPECT_EQ(proj.direction[0], 0.0);
+    }
+  }
 }
 
 }  // namespace
