@@ -145,7 +145,8 @@ int kestrow_main(int argc, char** argv) {
   if (run_status.write_status != 0 && code == 0) code = 1;
 
   progress_info("GCO->PS returning completion code %d\n", code);
-  progress_end();
+  // An appended log belongs to the run that began it, which closes its document.
+  if (!progress_log.append) progress_end();
   close_progress_file();
   return code;
 }

@@ -1,0 +1,198 @@
+// Runs the built kestrow371 and reads what it wrote: exit code, screen, run log, confirm file.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/gco_read_bytes.h"
+#include "testsupport/test_support.h"
+
+using testsupport::file_exists;
+using testsupport::program_run;
+using testsupport::read_file;
+using testsupport::read_lines;
+using testsupport::scratch_dir;
+using testsupport::write_file;
+
+namespace {
+
+const std::string kKestrow = std::string(CAD_BIN_DIR) + "/kestrow371";
+const std::string kGcoFile = std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_reader/every_type.gco";
+
+struct kestrow_run {
+  program_run run;
+  std::string log_path;
+  std::vector<std::string> log;
+};
+
+// Runs kestrow371 with the temporary folders pointing at `tmp`, so the default log and the
+// confirm files land there.
+kestrow_run run_kestrow(const scratch_dir& tmp, const std::vector<std::string>& args,
+                        const std::vector<std::string>& extra_env = {}) {
+  std::vector<std::string> env = testsupport::base_environment();
+  env.push_back("QVC_TEMP_DIR=" + tmp.path);
+  env.push_back("TEMP=" + tmp.path);
+  for (const auto& e : extra_env) env.push_back(e);
+  kestrow_run r;
+  r.run = testsupport::run_program(kKestrow, args, env);
+  r.log_path = tmp.file("qvcprogressa6.log");
+  r.log = read_lines(r.log_path);
+  return r;
+}
+
+bool has_line(const std::vector<std::string>& lines, const std::string& line) {
+  for (const auto& l : lines)
+    if (l == line) return true;
+  return false;
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& part) {
+  for (const auto& l : lines)
+    if (l.find(part) != std::string::npos) return true;
+  return false;
+}
+
+int read_lines_in(const std::vector<std::string>& log) {
+  int n = 0;
+  for (const auto& l : log) n += l.rfind("gco id ", 0) == 0;
+  return n;
+}
+
+struct xml_doc {
+  std::vector<std::string> elements;
+  std::vector<std::map<std::string, std::string>> attrs;
+  int index_of(const std::string& e) const {
+    for (size_t i = 0; i < elements.size(); ++i)
+      if (elements[i] == e) return static_cast<int>(i);
+    return -1;
+  }
+};
+
+xml_doc parse_doc(const std::string& doc) {
+  xml_doc d;
+  EXPECT_EQ(testsupport::parse_xml(doc, &d.elements, nullptr, &d.attrs), "") << doc;
+  return d;
+}
+
+TEST(KestrowRun, OneFileNameGivesTheUsageAnEmptyLogAndThree) {
+  scratch_dir tmp;
+  kestrow_run r = run_kestrow(tmp, {"in.gco"});
+  EXPECT_EQ(r.run.exit_code, 3);
+  EXPECT_EQ(r.run.out, "  Usage - kestrow gco_file_name ParaSolids-filename\n  e.g. kestrow gco_data ps_file\n");
+  ASSERT_TRUE(file_exists(r.log_path));
+  EXPECT_EQ(read_file(r.log_path), "");
+}
+
+TEST(KestrowRun, UnopenableLogWritesOneConfirmLineAndEndsWithThree) {
+  scratch_dir tmp;
+  const std::string bad = tmp.file("no/such/folder/run.log");
+  kestrow_run r = run_kestrow(tmp, {kGcoFile, "out", "progress_file", bad, "confirm", "5"});
+  EXPECT_EQ(r.run.exit_code, 3);
+  EXPECT_FALSE(file_exists(bad));
+  EXPECT_FALSE(file_exists(r.log_path));
+  EXPECT_NE(r.run.out.find("Failed To Open New Progress File\n"), std::string::npos) << r.run.out;
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm5")), std::vector<std::string>{"13"});
+}
+
+TEST(KestrowRun, UnreadableAndEmptyGcoFilesEndWithFour) {
+  scratch_dir tmp;
+  write_file(tmp.file("empty.gco"), gcobytes::file_head(9, 0));
+  write_file(tmp.file("junk.gco"), "not a gco file at all\n");
+  struct read_case {
+    std::string file;
+    std::string said;  // a line of the run log
+  } cases[] = {
+      {tmp.file("missing.gco"), "Error in opening gco file " + tmp.file("missing.gco")},
+      {tmp.file("junk.gco"), "Error in opening gco file " + tmp.file("junk.gco")},
+      {tmp.file("empty.gco"), "No entities found"},
+  };
+  for (const read_case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::remove(tmp.file("qv_confirm3").c_str());
+    kestrow_run r = run_kestrow(tmp, {c.file, "out", "confirm", "3"});
+    EXPECT_EQ(r.run.exit_code, 4);
+    EXPECT_TRUE(has_line(r.log, c.said)) << read_file(r.log_path);
+    EXPECT_EQ(read_lines_in(r.log), 0);
+    EXPECT_FALSE(contains(r.log, "put_ps_gco_block"));
+    ASSERT_FALSE(r.log.empty());
+    EXPECT_EQ(r.log.back(), "GCO->PS returning completion code 4");
+    // No entities: read status -997.
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{"14"});
+  }
+}
+
+TEST(KestrowRun, ReadableFileReachesTheWriteLegWhichIsNotBuilt) {
+  scratch_dir tmp;
+  kestrow_run r = run_kestrow(tmp, {kGcoFile, "out", "confirm", "2", "psver", "5"});
+  // The write leg's -1 reaches the shell as 255.
+  EXPECT_EQ(r.run.exit_code, 255);
+  EXPECT_NE(r.run.out.find(" INVALID Parasolid version supplied - ignored"), std::string::npos);
+  EXPECT_TRUE(contains(r.log, "* GCO - Parasolid 37.1 Translator Version 28.1.001 *"));
+  EXPECT_TRUE(has_line(r.log, "    GCO File       : " + kGcoFile));
+  EXPECT_TRUE(has_line(r.log, "    Parasolid File : out"));
+  EXPECT_TRUE(has_line(r.log, "| confirm       | ON                 | Create file containing exit code |"));
+  EXPECT_TRUE(has_line(r.log, "gco id 0 - point entity read"));
+  EXPECT_TRUE(contains(r.log, "  Bsolids       1"));
+  EXPECT_TRUE(has_line(r.log, "ERROR: put_ps_gco_block - Parasolid part writing not available in this build"));
+  EXPECT_EQ(r.log.back(), "GCO->PS returning completion code -1");
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2"});
+}
+
+TEST(KestrowRun, XmlLogHasTheLegsAndQuietDropsTheWriteLeg) {
+  for (bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet);
+    scratch_dir tmp;
+    std::vector<std::string> args = {kGcoFile, "out", "progress_xml"};
+    if (quiet) args.push_back("quiet");
+    kestrow_run r = run_kestrow(tmp, args);
+    EXPECT_EQ(r.run.exit_code, 255);
+    xml_doc d = parse_doc(read_file(r.log_path));
+    ASSERT_FALSE(d.elements.empty());
+    EXPECT_EQ(d.elements[0], "qv_progress");
+    const int header = d.index_of("qv_header"), read = d.index_of("qv_read_leg");
+    const int write = d.index_of("qv_write_leg");
+    ASSERT_GE(header, 0);
+    ASSERT_GT(read, header);
+    EXPECT_EQ(d.attrs[read]["Name"], "GCO");
+    EXPECT_EQ(d.attrs[read]["Version"], "28.1.001");
+    if (quiet) {
+      EXPECT_EQ(write, -1);
+    } else {
+      ASSERT_GT(write, read);
+      EXPECT_EQ(d.attrs[write]["Name"], "PS");
+    }
+  }
+}
+
+TEST(KestrowRun, ProgressVariablesApplyOnlyWithAKeyword) {
+  scratch_dir tmp;
+  const std::string missing = tmp.file("missing.gco");
+  kestrow_run bare = run_kestrow(tmp, {missing, "out"}, {"QV_PROGRESS=NONE"});
+  EXPECT_EQ(bare.run.exit_code, 4);
+  EXPECT_TRUE(contains(bare.log, "Translator Version"));
+  EXPECT_EQ(bare.log.back(), "GCO->PS returning completion code 4");
+
+  kestrow_run none = run_kestrow(tmp, {missing, "out", "verbose"}, {"QV_PROGRESS=NONE"});
+  EXPECT_EQ(none.run.exit_code, 4);
+  // Only the system line, which the options table writes whatever the switches.
+  EXPECT_EQ(read_file(none.log_path), "\n  System Information   : Linux\n");
+}
+
+TEST(KestrowRun, AppendedXmlLogIsLeftOpenForItsOwner) {
+  scratch_dir tmp;
+  const std::string log = tmp.file("mine.log");
+  const std::string earlier = "<?xml version=\"1.0\" ?>\n<qv_progress>\n<qv_info> earlier run </qv_info>\n";
+  write_file(log, earlier);
+  kestrow_run r = run_kestrow(tmp, {tmp.file("missing.gco"), "out", "progress_xml",
+                                    "append_progress_file", log});
+  EXPECT_EQ(r.run.exit_code, 4);
+  const std::string doc = read_file(log);
+  EXPECT_EQ(doc.rfind(earlier, 0), 0u);
+  EXPECT_NE(doc.find("<qv_options "), std::string::npos);
+  // The appended part adds no closing tag of its own: closed by its owner, it is well formed.
+  EXPECT_EQ(doc.find("</qv_progress>"), std::string::npos);
+  parse_doc(doc + "</qv_progress>\n");
+}
+
+}  // namespace
