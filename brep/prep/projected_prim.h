@@ -3,9 +3,9 @@
 // its pproj record until it meets the target plane (origin Q, axes X and Y, normal
 // N = X x Y), built as one B-rep solid in a scratch block of its own.
 //
-// Order of calls: tidy_projection_vectors; fix_reentrant_surface_ends (psurface faces) and
-// fix_reentrant_edge_curve_ends; straighten_project_face_geometry; project_face_use_count and
-// analyse_projection; a scratch block of project_scratch_slot_count slots with the solid of
+// Order of calls (build_project_brep makes them all): tidy_projection_vectors;
+// fix_reentrant_surface_ends (psurface faces) and fix_reentrant_edge_curve_ends;
+// straighten_project_face_geometry; project_face_use_count and analyse_projection; a scratch block of project_scratch_slot_count slots with the solid of
 // faces 2, 4, .., 2S + 4 in slot 0; build_project_faces, build_project_edges,
 // build_project_vertices. The preparation repairs the face's surface, its edge curves and
 // the pproj record in place, and they stay repaired whatever follows.
@@ -25,6 +25,7 @@
 // directions of the face, and every loop runs counter-clockwise in its surface's (u, v).
 
 #include "gco/block.h"
+#include "gco/entity_header.h"
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
@@ -115,6 +116,13 @@ int build_project_edges(const gco::pproj* proj, int n, gco_block* block, const i
 int build_project_vertices(const gco::face* face, const double* positions, int solid_id,
                            const int* side_flags, int S, const int* off_flags, int W,
                            gco_block* scratch);
+
+// The whole build: the preparation (its repairs stay in block and proj whatever follows),
+// the analysis, and the solid in a new scratch block (headers from header, slot 0's id
+// solid_slot_id). [out] *out. Returns 0; -1 with the failing step's message and *out
+// untouched (nothing left allocated).
+int build_project_brep(gco_block* block, gco::pproj* proj, const entity_header* header,
+                       int solid_slot_id, gco_block* out);
 
 // ---- curve projection and side faces ----
 

@@ -7,7 +7,9 @@
 #include "brep/prep/projected_prim.h"
 #include "brep/shapes/pcurve_origin.h"
 #include "brep/shapes/primitives_scratch.h"
+#include "framework/options.h"
 #include "framework/run_log.h"
+#include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
 #include "gco/records/vertex.h"
 #include "gco/slot_access.h"
@@ -326,4 +328,38 @@ int build_project_vertices(const gco::face* face, const double* positions, int s
       return -1;
   }
   return 0;
+}
+
+int build_project_brep(gco_block* block, gco::pproj* proj, const entity_header* header,
+                       int solid_slot_id, gco_block* out) {
+  if (!block || !proj || !out) return -1;
+  const double units = run_options.units_factor > 0 ? run_options.units_factor : 1.0;
+  tidy_projection_vectors(proj, 1e-4 / units);
+  gco::face* f = source_face(proj, block);
+  if (!f) {
+    progress_error("Project primitive - entity %d is not a face\n", proj->proj_ref);
+    return -1;
+  }
+  if (auto* s = gco_record_of<gco::psurface>(block, f->surfid, GCO_PSURFACE))
+    fix_reentrant_surface_ends(s, proj->direction, 0.05 / units);
+  fix_reentrant_edge_curve_ends(block, f, proj->direction, 0.05 / units);
+  straighten_project_face_geometry(block, proj->proj_ref);
+  const int n = project_face_use_count(block, proj->proj_ref);
+  if (n < 0) return -1;
+  std::vector<int> sides(n), offs(n);
+  std::vector<double> pos(6 * n);
+  int side = 0;
+  if (analyse_projection(proj, block, sides.data(), offs.data(), pos.data(), &side) != 0) return -1;
+  int S = 0, W = 0;
+  for (int k = 0; k < n; ++k) S += sides[k], W += offs[k];
+  gco_block b;
+  if (!scratch::alloc_slots(header, solid_slot_id, project_scratch_slot_count(n, S, W), &b)) return -1;
+  std::vector<int32_t> faces;
+  for (int i = 0; i < S + 2; ++i) faces.push_back(2 * i + 2);
+  const int32_t nf = static_cast<int32_t>(faces.size());
+  const bool ok = store(&b, 0, GCO_BSOLID, create_bsolid(2400, 0, 1, &nf, faces.data())) &&
+                  build_project_faces(proj, block, side, sides.data(), S, offs.data(), 0, &b) == 0 &&
+                  build_project_edges(proj, n, block, sides.data(), S, offs.data(), W, pos.data(), &b) == 0 &&
+                  build_project_vertices(f, pos.data(), 0, sides.data(), S, offs.data(), W, &b) == 0;
+  return scratch::hand_over(ok, &b, out);
 }

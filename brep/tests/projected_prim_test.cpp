@@ -181,34 +181,16 @@ gco::pproj make_proj(int face, vec3 V, vec3 Q, vec3 X, vec3 Y) {
   return p;
 }
 
-// The builder's sequence: preparation, analysis, a scratch block of the layout's size with
-// the solid in slot 0, then faces, edges and vertices.
+// The whole build, and the counts of its layout read back from the solid's faces.
 int run_projection(gco_block* b, gco::pproj* proj, built* r) {
-  const double units = run_options.units_factor;
-  tidy_projection_vectors(proj, 1e-4 / units);
-  gco::face* f = gco_record_of<gco::face>(b, proj->proj_ref, GCO_FACE);
-  if (!f) return -1;
-  if (auto* s = gco_record_of<gco::psurface>(b, f->surfid, GCO_PSURFACE))
-    fix_reentrant_surface_ends(s, proj->direction, 0.05 / units);
-  fix_reentrant_edge_curve_ends(b, f, proj->direction, 0.05 / units);
-  straighten_project_face_geometry(b, proj->proj_ref);
-  const int n = project_face_use_count(b, proj->proj_ref);
-  if (n < 0) return -1;
-  std::vector<int> sides(n), offs(n);
-  std::vector<double> pos(6 * n);
-  int side = 0;
-  if (analyse_projection(proj, b, sides.data(), offs.data(), pos.data(), &side) != 0) return -1;
-  r->n = n;
-  for (int k = 0; k < n; ++k) r->S += sides[k], r->W += offs[k];
-  if (!scratch::alloc_slots(b->slots[proj->proj_ref].header, 77, project_scratch_slot_count(n, r->S, r->W), &r->out))
-    return -1;
-  std::vector<int32_t> faces;
-  for (int i = 0; i < r->S + 2; ++i) faces.push_back(2 * i + 2);
-  const int32_t nf = static_cast<int32_t>(faces.size());
-  scratch::put(&r->out, 0, GCO_BSOLID, create_bsolid(2400, 0, 1, &nf, faces.data()));
-  if (build_project_faces(proj, b, side, sides.data(), r->S, offs.data(), 0, &r->out) != 0) return -1;
-  build_project_edges(proj, n, b, sides.data(), r->S, offs.data(), r->W, pos.data(), &r->out);
-  build_project_vertices(f, pos.data(), 0, sides.data(), r->S, offs.data(), r->W, &r->out);
+  if (build_project_brep(b, proj, b->slots[proj->proj_ref].header, 77, &r->out) != 0) return -1;
+  const auto* f = gco_record_of<gco::face>(b, proj->proj_ref, GCO_FACE);
+  const auto* bs = static_cast<const gco::bsolid*>(r->out.slots[0].record);
+  r->n = face_edge_use_count(f);
+  r->S = bs->nfaces[0] - 2;
+  for (int i = 0; i < r->out.count; ++i) r->W += gco_slot_type(&r->out, i) == GCO_VERTEX;
+  r->W -= r->n;
+  EXPECT_EQ(r->out.slots[0].id, 77);
   return 0;
 }
 
