@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "dbio/src/rezur/write/gcf_setup.h"
+#include "dbio/src/rezur/write/prep/tag_names.h"
+#include "gco/records/point.h"
+#include "gco/typed_attributes.h"
+#include "testsupport/run_log_capture.h"
 #include "gco/block.h"
 #include "gco/entity_header.h"
 #include "gco/records/drawing.h"
@@ -78,6 +82,44 @@ TEST(GcfSetupMemory, EveryAllocationFailureGivesMinusOneAndNoRecord) {
   EXPECT_EQ(c4x_current_gcf_data->view_numbers, (std::vector<int>{1, 2, -1}));
   EXPECT_EQ(c4x_current_gcf_data->view_group_gmi, (std::vector<int>{30, 47}));
   c4x_free_gcf_data();
+  free_gco_block(&b);
+}
+
+// The tag pass under memory exhaustion: -1 with its message, tags changed so far stay valid.
+TEST(TagNamesMemory, AFailingAllocationEndsThePassWithMinusOne) {
+  gco_block b;
+  ASSERT_EQ(grow_gco_block(&b, 4), 0);
+  const char* tags[3] = {"pin", "PIN", "bolt_1"};
+  b.count = 3;
+  for (int i = 0; i < 3; ++i) {
+    b.slots[i].id = 40 + i;
+    b.slots[i].header = create_entity_header(600, GCO_POINT, 1, 'm', 'y', 'y', 'n');
+    b.slots[i].record = create_point(100, i, 0, 0);
+    ASSERT_EQ(add_tag_attr(&b, i, tags[i]), 0);
+  }
+  testsupport::run_log_capture log;
+  progress_log.errors = 1;
+  int failures = 0;
+  int rc = -1;
+  for (int n = 0; n < 1000 && rc != 0; ++n) {
+    allocations_before_failure = n;
+    rc = rezur_write::fix_tag_names_4x(&b, b.count);
+    allocations_before_failure = -1;
+    if (rc != 0) {
+      EXPECT_EQ(rc, -1);
+      ++failures;
+    }
+  }
+  ASSERT_EQ(rc, 0);
+  EXPECT_GE(failures, 1);
+  EXPECT_TRUE(log.has("Memory exhausted whilst processing tag names for duplicates\n"));
+  std::string t;
+  ASSERT_EQ(get_tag_attr(&b, 1, t), 0);
+  EXPECT_EQ(t, "PIN");
+  ASSERT_EQ(get_tag_attr(&b, 2, t), 0);
+  EXPECT_EQ(t, "BOLT-1");
+  ASSERT_EQ(get_tag_attr(&b, 0, t), 0);
+  EXPECT_EQ(t, "PINA");
   free_gco_block(&b);
 }
 
