@@ -12,6 +12,7 @@
 #include "brep/prep/offset_face_prim.h"
 #include "brep/prep/offset_prim.h"
 #include "brep/prep/offset_surface.h"
+#include "brep/prep/vertex_use_check.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/cylinder.h"
@@ -22,6 +23,7 @@
 #include "gco/records/psurface.h"
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
+#include "geometry/surfaces/psurface_eval.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "support/block_builders.h"
 #include "support/log_capture.h"
@@ -111,6 +113,39 @@ net torus(double R, double r) {
   return n;
 }
 
+// One degree-4 span closed in v: a smooth convex loop in z = 0 (first and last control
+// points equal, tangent (1, 0) at both), straight along u up to z = len. Normal inward.
+const double kLoop[5][2] = {{0, 0}, {1, 0}, {0, 3}, {-1, 0}, {0, 0}};
+net one_span_loop(double len) {
+  net n;
+  n.q = 4;
+  n.nrows = 5;
+  for (const auto& c : kLoop)
+    for (double z : {0.0, len}) n.pts.insert(n.pts.end(), {c[0], c[1], z, 1});
+  n.uk = bezier_knots(1, 1);
+  n.vk = bezier_knots(1, 4);
+  n.vclosed = 1;
+  return n;
+}
+// Perimeter of that loop, from a dense polygon of the curve.
+double loop_perimeter() {
+  double len = 0, prev[2] = {0, 0};
+  for (int i = 1; i <= 20000; ++i) {
+    const double t = i / 20000.0;
+    double b[5], x = 0, y = 0;
+    for (int k = 0; k < 5; ++k) {
+      const double binom[5] = {1, 4, 6, 4, 1};
+      b[k] = binom[k] * std::pow(t, k) * std::pow(1 - t, 4 - k);
+      x += b[k] * kLoop[k][0];
+      y += b[k] * kLoop[k][1];
+    }
+    len += std::hypot(x - prev[0], y - prev[1]);
+    prev[0] = x;
+    prev[1] = y;
+  }
+  return len;
+}
+
 net flat(double w, double h) {
   net n;
   n.pts = {0, 0, 0, 1, w, 0, 0, 1, 0, h, 0, 1, w, h, 0, 1};
@@ -158,6 +193,25 @@ void expect_sound(gco_block* b, int euler, double volume, double vol_tol, double
   ASSERT_TRUE(r.converted) << r.why;
   EXPECT_TRUE(r.valid);
   EXPECT_NEAR(r.volume, volume, vol_tol);
+  // Both vertices of every edge use where the edge's curve and the use's uv curve end.
+  const auto* bs = static_cast<const gco::bsolid*>(b->slots[0].record);
+  int worst = 0;
+  for (int fi = 0; fi < bsolid_face_count(bs); ++fi) {
+    const int fid = bs->faceid[fi];
+    const auto* f = static_cast<const gco::face*>(b->slots[fid].record);
+    for (int u = 0; u < face_edge_use_count(f); ++u) {
+      const int e = f->edgeptr[u];
+      if (e <= 0) continue;
+      const auto* ed = static_cast<const gco::edge*>(b->slots[e].record);
+      for (int end = 0; end < 2; ++end) {
+        double dist = 0;
+        const int code = check_vertex_on_edge_use(b, ed->vertid[end], e, fid, 0,
+                                                  std::sqrt(1e-7), u, &dist);
+        if (code != 0) worst = code;
+      }
+    }
+  }
+  EXPECT_EQ(worst, 0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -201,6 +255,12 @@ TEST(OffsetPrimPsurface, SolidsOfEveryClosure) {
       {"tube closed in u", [&] { net n = cylinder(R, 0, q, 4, L, false); n.uclosed = 1; return n; }(),
        0.2, 0.7, 16, 32, 16, 8, 0, L * (fitted_sector(2.7, 4, q) - fitted_sector(2.2, 4, q)),
        1e-4 * 23, 3, 0},
+      // One span closed in v: its v-edges start and end at one vertex, its u-edges have one
+      // patch on both sides. Shell of a convex loop offset inward by 0.05 (Steiner: the
+      // area drops by perimeter x d - pi d^2), within a twentieth for the fit.
+      {"one span closed in v", one_span_loop(2), 0.0, 0.05, 4, 8, 4, 2, 0,
+       2 * (loop_perimeter() * 0.05 - kPi * 0.05 * 0.05), 0.05 * 2 * loop_perimeter() * 0.05, 1,
+       0},
       // Torus flagged closed both ways: built closed in v, its coinciding u sides faced.
       {"torus closed both ways", torus(5, 1), -0.2, 0.3, 40, 80, 40, 8, 0,
        torus_volume * (1 - torus_share), torus_volume * torus_share, 6, 8},
@@ -215,6 +275,293 @@ TEST(OffsetPrimPsurface, SolidsOfEveryClosure) {
     expect_sound(&s.b, c.euler, c.volume, c.vol_tol, c.size, c.side_faces_back_to_back);
     free_psurface(&base);
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// Face bases.
+
+// A degree-1 uv polyline through (u, v) pairs, knots 0, 1, ...: every inner point a C0 joint.
+gco::pcurve* uv_polyline(const std::vector<std::pair<double, double>>& p) {
+  std::vector<double> pts, knots;
+  for (size_t i = 0; i < p.size(); ++i) {
+    pts.insert(pts.end(), {p[i].first, p[i].second, 0, 1});
+    knots.push_back(static_cast<double>(i));
+  }
+  const double origin[3] = {0, 0, 0}, ext[2] = {0, knots.back()};
+  return create_pcurve(702, 1, static_cast<int>(p.size()), pts.data(), knots.data(), origin, 0,
+                       ext, 0, 0, 0, 0, 0);
+}
+
+using uv_loop = std::vector<std::vector<std::pair<double, double>>>;  // one polyline per use
+
+// A face of the given loops on the surface slot; edge ids 900 + use (no edges are read).
+int add_face(gco_block* b, int surface, const std::vector<uv_loop>& loops) {
+  int nuses = 0;
+  for (const uv_loop& l : loops) nuses += static_cast<int>(l.size());
+  gco::face* f = create_face(2100, 0, surface, static_cast<int>(loops.size()), nuses, 1);
+  int u = 0;
+  for (size_t d = 0; d < loops.size(); ++d) {
+    f->nedges[d] = static_cast<int>(loops[d].size());
+    for (const auto& poly : loops[d]) {
+      f->edgeptr[u] = 900 + u;
+      f->edgecurve[u] = uv_polyline(poly);
+      ++u;
+    }
+  }
+  return blocks::add_entity(b, GCO_FACE, 'g', f);
+}
+
+uv_loop rectangle(double u0, double v0, double u1, double v1, bool ccw) {
+  uv_loop l = {{{u0, v0}, {u1, v0}}, {{u1, v0}, {u1, v1}}, {{u1, v1}, {u0, v1}}, {{u0, v1}, {u0, v0}}};
+  if (ccw) return l;
+  uv_loop r;
+  for (auto it = l.rbegin(); it != l.rend(); ++it) r.push_back({(*it)[1], (*it)[0]});
+  return r;
+}
+
+int add_plane(gco_block* b, double scale) {
+  const double org[3] = {0, 0, 1}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+  return blocks::add_entity(b, GCO_PLANE, 'g', create_plane(2500, 0, 0, scale, -scale, org, u, v));
+}
+
+struct face_case {
+  const char* name;
+  bool on_psurface;
+  std::vector<uv_loop> loops;
+  double plane_scale;  // (a, b, c) = (0, 0, scale) for plane faces
+  double o1, o2;
+  int n;
+  double volume, vol_tol;
+};
+
+TEST(OffsetPrimFace, SolidsOfPlaneAndPsurfaceFaces) {
+  const double q = kPi / 2;
+  const uv_loop c0_bottom = {{{0, 0}, {0.7, -0.3}, {1.4, 0.2}, {2, 0}}, {{2, 0}, {2, 1}},
+                             {{2, 1}, {0, 1}}, {{0, 1}, {0, 0}}};
+  // Its area by the shoelace formula (the caps stand 1 apart).
+  const std::vector<std::pair<double, double>> c0_poly = {{0, 0}, {0.7, -0.3}, {1.4, 0.2},
+                                                          {2, 0}, {2, 1}, {0, 1}};
+  double c0_area = 0;
+  for (size_t i = 0; i < c0_poly.size(); ++i) {
+    const auto& a = c0_poly[i];
+    const auto& b = c0_poly[(i + 1) % c0_poly.size()];
+    c0_area += 0.5 * (a.first * b.second - b.first * a.second);
+  }
+  const face_case cases[] = {
+      // One loop of four single-segment edges: 6 faces, 12 edges, 8 vertices, 45 slots.
+      {"square on a plane", false, {rectangle(0, 0, 2, 1, true)}, 1, 0.0, 3.0, 4, 6.0, 1e-9},
+      // Three C0 segments on one edge become three pieces. The plane's coefficients are
+      // (0, 0, 2): the caps still stand 1 apart.
+      {"three C0 segments", false, {c0_bottom}, 2, 0.5, 1.5, 6, c0_area, 1e-9},
+      // A hole: each loop closes on its own first vertex.
+      {"hole", false, {rectangle(0, 0, 4, 4, true), rectangle(1, 1, 2, 2, false)}, 1, -1, 1, 8,
+       30.0, 1e-9},
+      // The whole two-span cylinder sector as a face, between radii 2.1 and 2.6.
+      {"cylinder sector face", true, {rectangle(0, 0, 2, 1, true)}, 1, 0.1, 0.6, 4,
+       3 * (fitted_sector(2.6, 2, q / 2) - fitted_sector(2.1, 2, q / 2)), 1e-4 * 5.5},
+  };
+  for (const face_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    blocks::owned_block in;
+    blocks::add_point(&in.b, 0, 0, 0);  // face and surface away from slot 0
+    const int surf = c.on_psurface
+                         ? blocks::add_entity(&in.b, GCO_PSURFACE, 'g',
+                                              make(cylinder(2, 0, q / 2, 2, 3, false)))
+                         : add_plane(&in.b, c.plane_scale);
+    const int face = add_face(&in.b, surf, c.loops);
+    auto* f = static_cast<gco::face*>(in.b.slots[face].record);
+    const int32_t* kept = f->edgeptr;
+    solid s;
+    ASSERT_EQ(build_offset_face_brep(&in.b, face, c.o1, c.o2, 5e-6, header(), 23, &s.b), 0);
+    EXPECT_EQ(f->edgeptr, kept);  // the face's own loops are back
+    const int n = c.n;
+    ASSERT_EQ(s.b.count, 10 * n + 5);
+    const int st = c.on_psurface ? GCO_PSURFACE : GCO_PLANE;
+    EXPECT_EQ(slot_type(&s.b, 1), st);
+    EXPECT_EQ(slot_type(&s.b, 3), st);
+    for (int k = 0; k < n + 2; ++k) EXPECT_EQ(slot_type(&s.b, 2 + 2 * k), GCO_FACE);
+    for (int k = 0; k < n; ++k) {
+      EXPECT_EQ(slot_type(&s.b, 5 + 2 * k), GCO_PSURFACE);
+      for (int e = 0; e < 3; ++e) {
+        EXPECT_EQ(slot_type(&s.b, (2 + e) * n + 5 + k), GCO_EDGE);
+        EXPECT_EQ(slot_type(&s.b, (5 + e) * n + 5 + k), e < 2 ? GCO_PCURVE : GCO_STRING);
+      }
+      EXPECT_EQ(slot_type(&s.b, 8 * n + 5 + k), GCO_VERTEX);
+      EXPECT_EQ(slot_type(&s.b, 9 * n + 5 + k), GCO_VERTEX);
+    }
+    expect_sound(&s.b, 2, c.volume, c.vol_tol, 4);
+  }
+}
+
+// A segment of a C0 edge whose ends lie 0.002 apart on the surface goes before the split;
+// one 0.004 long stays. A curve of a single segment is never shortened.
+TEST(OffsetPrimFace, ShortSegmentsBeforeTheSplit) {
+  struct row {
+    double gap;
+    int n;
+  };
+  for (const row r : {row{0.002, 6}, row{0.004, 7}}) {
+    SCOPED_TRACE(r.gap);
+    blocks::owned_block in;
+    const int surf = add_plane(&in.b, 1);
+    // The right side starts with a single segment 0.002 long, which stays.
+    const uv_loop loop = {{{0, 0}, {1, 0}, {1 + r.gap, 0}, {2, 0}}, {{2, 0}, {2, 0.002}},
+                          {{2, 0.002}, {2, 1}}, {{2, 1}, {0, 1}}, {{0, 1}, {0, 0}}};
+    const int face = add_face(&in.b, surf, {loop});
+    solid s;
+    ASSERT_EQ(build_offset_face_brep(&in.b, face, 0, 1, 5e-6, header(), 0, &s.b), 0);
+    EXPECT_EQ(s.b.count, 10 * r.n + 5);
+    expect_sound(&s.b, 2, 2.0, 1e-9, 2);
+  }
+}
+
+TEST(OffsetPrimFace, RefusalsLeaveTheFace) {
+  struct row {
+    const char* name;
+    bool cylinder_surface;
+    bool missing_curve;
+    const char* message;
+  };
+  for (const row r : {row{"face on a cylinder", true, false, "surface type 31"},
+                      row{"use without uv curve", false, true, "has no parameter curve"}}) {
+    SCOPED_TRACE(r.name);
+    testlog::captured_log log;
+    blocks::owned_block in;
+    int surf;
+    if (r.cylinder_surface) {
+      gco::cylinder* cyl = create_cylinder(-1);
+      surf = blocks::add_entity(&in.b, GCO_CYLINDER, 'g', cyl);
+    } else {
+      surf = add_plane(&in.b, 1);
+    }
+    const int face = add_face(&in.b, surf, {rectangle(0, 0, 1, 1, true)});
+    auto* f = static_cast<gco::face*>(in.b.slots[face].record);
+    if (r.missing_curve) free_pcurve(&f->edgecurve[2]);
+    const int32_t* kept_ids = f->edgeptr;
+    gco::pcurve* kept_curve = f->edgecurve[0];
+    solid s;
+    EXPECT_EQ(build_offset_face_brep(&in.b, face, 0, 1, 5e-6, header(), 0, &s.b), -1);
+    EXPECT_EQ(s.b.count, 0);
+    EXPECT_EQ(f->edgeptr, kept_ids);
+    EXPECT_EQ(f->edgecurve[0], kept_curve);
+    EXPECT_EQ(f->nedges[0], 4);
+    EXPECT_NE(log.text().find(r.message), std::string::npos) << log.text();
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Offset surfaces.
+
+// A flat patch moves by d along its unit normal exactly: one span of degrees 2 by 3, and two
+// spans of degree 1 whose joint points are the plain offsets.
+TEST(OffsetSurface, PlanarPatchMovesExactly) {
+  net a;
+  a.p = 2;
+  a.q = 3;
+  a.ncols = 3;
+  a.nrows = 4;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c) a.pts.insert(a.pts.end(), {c + 0.3 * r * r, r + 0.2 * c * c, 0, 1});
+  a.uk = bezier_knots(1, 2);
+  a.vk = bezier_knots(1, 3);
+  net b;
+  b.ncols = 3;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) b.pts.insert(b.pts.end(), {c + 0.5 * c * c, 2.0 * r, 0, 1});
+  b.uk = {0, 1, 2};
+  b.vk = {0, 1};
+  for (const net& n : {a, b}) {
+    gco::psurface* base = make(n);
+    gco::psurface *s1 = nullptr, *s2 = nullptr;
+    ASSERT_EQ(make_offset_surface_pair(base, 0.25, 0.75, &s1, &s2), 0);
+    for (int r = 0; r < base->nrows; ++r)
+      for (int c = 0; c < base->ncols; ++c) {
+        const double* P = base->rows[r] + 4 * c;
+        const double* A = s1->rows[r] + 4 * c;
+        const double* B = s2->rows[r] + 4 * c;
+        // Normal +z: u runs along x and v along y.
+        const double want1[3] = {P[0], P[1], 0.25}, want2[3] = {P[0], P[1], 0.75};
+        for (int x = 0; x < 3; ++x) {
+          EXPECT_NEAR(A[x] + s1->origin[x], want1[x], 1e-12);
+          EXPECT_NEAR(B[x] + s2->origin[x], want2[x], 1e-12);
+        }
+      }
+    free_psurface(&s1);
+    free_psurface(&s2);
+    free_psurface(&base);
+  }
+}
+
+// S2 of a cylinder sector against the cylinder's exact offset (radius 2.6): on the radius at
+// every sample of the fit, within the fitted quadratic's sagitta between them; S1 at offset
+// 0.0005 is the base itself.
+TEST(OffsetSurface, CylinderAgainstItsExactOffset) {
+  const double s = kPi / 4;
+  gco::psurface* base = make(cylinder(2, 0, s, 2, 3, false));
+  gco::psurface *s1 = nullptr, *s2 = nullptr;
+  ASSERT_EQ(make_offset_surface_pair(base, 0.0005, 0.6, &s1, &s2), 0);
+  for (int r = 0; r < base->nrows; ++r)
+    for (int c = 0; c < 4 * base->ncols; ++c) EXPECT_EQ(s1->rows[r][c], base->rows[r][c]);
+  double at_samples = 0, between = 0;
+  for (int i = 0; i <= 40; ++i)
+    for (int j = 0; j <= 4; ++j) {
+      const double uv[2] = {i / 20.0, j / 4.0};
+      double P[3];
+      ASSERT_EQ(eval_psurface_points(s2, 1, uv, P), 0);
+      const double dev = std::fabs(std::hypot(P[0], P[1]) - 2.6);
+      EXPECT_NEAR(P[2], 3 * uv[1], 1e-9);
+      (i % 10 == 0 ? at_samples : between) = std::fmax(i % 10 == 0 ? at_samples : between, dev);
+    }
+  EXPECT_LT(at_samples, 1e-9);
+  EXPECT_LT(between, 2.6 * (1 - std::cos(s / 4)));
+  EXPECT_GT(between, 1e-6);  // a polynomial patch is not the circle
+  free_psurface(&s1);
+  free_psurface(&s2);
+  free_psurface(&base);
+}
+
+// A B-spline base (simple interior knot) gets its knot raised to the degree first: two spans,
+// the same flat region.
+TEST(OffsetPrimPsurface, BaseWithSimpleKnotsIsSplitIntoSpans) {
+  net n;
+  n.p = 2;
+  n.ncols = 4;
+  for (double y : {0.0, 2.0})
+    for (double x : {0.0, 1.0, 2.0, 3.0}) n.pts.insert(n.pts.end(), {x, y, 0, 1});
+  n.uk = {0, 0, 1, 2, 2};
+  n.vk = {0, 1};
+  gco::psurface* base = make(n);
+  solid s;
+  ASSERT_EQ(build_offset_psurface_brep(base, 0, 1, header(), 0, &s.b), 0);
+  expect_psurface_layout(&s.b, 10, 20, 12, 6);
+  expect_sound(&s.b, 2, 6.0, 1e-9, 3);
+  EXPECT_EQ(base->ncols, 4);  // the base itself keeps its knots
+  free_psurface(&base);
+}
+
+// A span of no length makes a collocation matrix singular: -1 with both matrices in the run
+// log, no block, and the base's collapsed side not opened.
+TEST(OffsetPrimPsurface, SingularCollocationFails) {
+  net n;
+  n.p = 2;
+  n.ncols = 7;
+  for (int c = 0; c < 7; ++c) n.pts.insert(n.pts.end(), {3, 0, 0, 1});  // collapsed v-min side
+  for (int c = 0; c < 7; ++c) n.pts.insert(n.pts.end(), {double(c), 1, 0, 1});
+  n.uk = {0, 0, 1, 1, 1, 1, 2, 2};
+  n.vk = {0, 1};
+  gco::psurface* base = make(n);
+  const std::vector<double> before(base->rows[0], base->rows[0] + 4 * 7 * 2);
+  testlog::captured_log log;
+  solid s;
+  EXPECT_EQ(build_offset_psurface_brep(base, 0, 1, header(), 0, &s.b), -1);
+  EXPECT_EQ(s.b.count, 0);
+  const std::string text = log.text();
+  EXPECT_NE(text.find("Offset surface primitive matrix inversion failed"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("input mat"), std::string::npos);
+  EXPECT_NE(text.find("output mat"), std::string::npos);
+  EXPECT_EQ(std::vector<double>(base->rows[0], base->rows[0] + 4 * 7 * 2), before);
+  free_psurface(&base);
 }
 
 }  // namespace
