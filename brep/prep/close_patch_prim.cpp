@@ -15,6 +15,8 @@
 #include "gco/records/vertex.h"
 #include "gco/vector_algebra.h"
 #include "geometry/surfaces/iso_curves.h"
+#include "geometry/surfaces/surface_eval.h"
+#include "geometry/surfaces/surface_range.h"
 
 namespace {
 
@@ -193,9 +195,31 @@ int classify_close_patch_sides(gco::psurface* s, int kinds[4], double frames[36]
 int close_patch_face_sense(const gco::psurface* s, const int kinds[4]) {
   const int L = s->ncols - 1, M = s->nrows - 1;
   auto P = [&](int r, int c) { return s->rows[r] + 4 * c; };
-  int first = -1;
-  for (int k = 0; k < 4 && first < 0; ++k)
-    if (kinds[k] == 0) first = k;
+  int first = -1, J = 0;
+  for (int k = 0; k < 4; ++k) {
+    if (kinds[k] == 0 && first < 0) first = k;
+    J += kinds[k] == 2;
+  }
+  if (first < 0) {
+    // With every side straight the far end lies on the side itself and the corner test
+    // cannot tell the sides apart: the base's middle is measured against the surface's
+    // normal at the middle of its box instead.
+    double box[4], uv[2], d[9];
+    psurface_param_box(s, box);
+    uv[0] = 0.5 * (box[0] + box[2]);
+    uv[1] = 0.5 * (box[1] + box[3]);
+    if (eval_psurface_points_derivs(s, 1, uv, d) == 0) {
+      double B[3], n[3], q[3];
+      for (int i = 0; i < 3; ++i)
+        B[i] = s->origin[i] + (J == 0 ? 0.5 * (corner(s, 0)[i] + corner(s, 2)[i])
+                                      : 0.25 * (corner(s, 0)[i] + corner(s, 1)[i] +
+                                                corner(s, 2)[i] + corner(s, 3)[i]));
+      sub3(B, d, q);
+      vec_cross(d + 3, d + 6, n);
+      const double h = vec_dot(q, n);
+      if (h != 0.0) return h > 0 ? -1 : 1;
+    }
+  }
   const double *c0, *along, *across, *far;
   switch (first) {
     case 0: c0 = P(0, 0), along = P(0, 1), across = P(1, 0), far = P(0, L); break;

@@ -31,7 +31,9 @@
 int classify_close_patch_sides(gco::psurface* s, int kinds[4], double frames[36]);
 
 // Sense of the surface face: -1 when the first curved side bends towards the surface's
-// normal at its corner (the solid then lies on the normal's side), else 1.
+// normal at its corner (the solid then lies on the normal's side), else 1. With no curved
+// side: -1 when the base's middle (the diagonal's, or the corners' mean with a zero-length
+// side) lies on the normal's side of the surface's middle.
 int close_patch_face_sense(const gco::psurface* s, const int kinds[4]);
 
 // Base triangle 1 (c00, c10, c11) or 2 (c00, c11, c01). base_edges: the base edge id of

@@ -370,6 +370,14 @@ const heights kDome = {{0, 1, 1, 0}, {1, 2, 2, 1}, {1, 2, 2, 1}, {0, 1, 1, 0}};
 const heights kVault = {{0, 0, 0, 0}, {1, 2, 2, 1}, {1, 2, 2, 1}, {0, 0, 0, 0}};
 const heights kBowl = {{0, -1, -1, 0}, {-1, -2, -2, -1}, {-1, -2, -2, -1}, {0, -1, -1, 0}};
 const heights kTent = {{0, 1, 1, 0}, {1, 2, 2, 1}, {1, 1.5, 1.5, 1}, {0, 0, 0, 0}};
+// z = k u v, straight on every side; its base triangles are the planes z = k y / b and
+// z = k x / a, and the volume between is k a b / 12.
+heights twisted(double k) {
+  heights z(4, std::vector<double>(4));
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) z[r][c] = k * r * c / 9.0;
+  return z;
+}
 
 TEST_F(CloseSurfacePrim, PatchesOverAFlatBase) {
   struct patch_case {
@@ -383,6 +391,8 @@ TEST_F(CloseSurfacePrim, PatchesOverAFlatBase) {
       {"two straight sides", kVault, false, 2, 0, 1, 29},
       {"bulging below the base", kBowl, false, 4, 0, -1, 37},
       {"triangle: side 2 of zero length", kTent, true, 3, 1, 1, 26},
+      {"straight sides, base above the surface", twisted(1.5), false, 0, 0, -1, 21},
+      {"straight sides, base below the surface", twisted(-1.5), false, 0, 0, 1, 21},
   };
   for (const patch_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -390,7 +400,8 @@ TEST_F(CloseSurfacePrim, PatchesOverAFlatBase) {
     scratch::release(&out);
     ASSERT_EQ(build_close_patch_brep(f.s, header, 0, &out), 0);
     EXPECT_EQ(out.count, c.slots);
-    const double v = c.triangle ? triangle_volume(c.z) : std::fabs(grid_volume(c.z));
+    double v = c.triangle ? triangle_volume(c.z) : std::fabs(grid_volume(c.z));
+    if (c.C == 0) v = std::fabs(c.z[3][3]) * kA * kB / 12;
     expect_sound_solid(&out, patch_types(c.C, c.J), v, kA);
     EXPECT_EQ(static_cast<const gco::face*>(out.slots[2].record)->dirn, c.surface_dirn);
     if (c.J == 1) {  // the surface face keeps a use without an edge along the apex
