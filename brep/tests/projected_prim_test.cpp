@@ -356,48 +356,100 @@ TEST(ProjectedPrimitive, FaceWithAHoleGetsSideFacesRoundBothLoops) {
   }
 }
 
-// A biquadratic dome over [0, 2] x [0, 2] whose boundary lies in z = 0 and whose middle
-// control point stands at height h: its edges all lie in the target plane, so the solid is
-// the dome and its flat base, of volume 4 h / 9 (the mean height of the Bezier patch).
-TEST(ProjectedPrimitive, DomeOnThePlaneGetsOnlyItsBase) {
-  freshrun::reset_run();
+// A biquadratic dome over [0, 2] x [0, 2] whose boundary lies at height z0 and whose middle
+// control point stands h above it. On the plane z = 0 its edges lie in the target plane and
+// the solid is the dome and its flat base, of volume 4 h / 9 (the mean height of the Bezier
+// patch); lifted to z0 = 3 and projected obliquely it gets four side faces and 4 x 3 more.
+TEST(ProjectedPrimitive, DomeFacesKeepTheirPsurface) {
   const double h = 1.5;
+  for (double z0 : {0.0, 3.0}) {
+    SCOPED_TRACE(z0);
+    freshrun::reset_run();
+    source s;
+    gco_block* b = s.b();
+    blocks::add_point(b, 9, 9, 9);
+    std::vector<double> net;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) net.insert(net.end(), {double(c), double(r), z0 + (r == 1 && c == 1 ? h : 0.0), 1.0});
+    const double knots[4] = {0, 0, 1, 1}, origin[3] = {0, 0, 0};
+    const int surf = blocks::add_entity(b, GCO_PSURFACE, 'g',
+                                        create_psurface(802, 2, 2, 3, 3, net.data(), 0, knots, knots, origin, 0, 0, 0, 0, 0, 0, 0));
+    const vec3 corners[4] = {{0, 0, z0}, {2, 0, z0}, {2, 2, z0}, {0, 2, z0}};
+    const double cuv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    int verts[4];
+    for (int i = 0; i < 4; ++i) verts[i] = blocks::add_entity(b, GCO_VERTEX, 'g', create_vertex(2300, corners[i].data(), 0, 0, nullptr));
+    gco::face* f = create_face(2100, 0, surf, 1, 4, 1);
+    f->nedges[0] = 4;
+    for (int i = 0; i < 4; ++i) {
+      const vec3 A = corners[i], B = corners[(i + 1) % 4];
+      const int curve = blocks::add_entity(b, GCO_PCURVE, 'g', make_pcurve({A, mul(add(A, B), 0.5), B}, {0, 0, 0}));
+      const int32_t vs[2] = {verts[i], verts[(i + 1) % 4]}, fs[1] = {0};
+      f->edgeptr[i] = blocks::add_entity(b, GCO_EDGE, 'g', create_edge(2200, curve, 1, fs, vs));
+      f->direction[i] = 1;
+      const vec3 a = {cuv[i][0], cuv[i][1], 0}, c = {cuv[(i + 1) % 4][0], cuv[(i + 1) % 4][1], 0};
+      f->edgecurve[i] = make_pcurve({a, c}, {0, 0, 0});
+    }
+    s.face = blocks::add_entity(b, GCO_FACE, 'g', f);
+    gco::pproj proj = make_proj(s.face, z0 == 0 ? vec3{0, 0, -1} : vec3{0.2, 0.1, -1}, kO, kX, kY);
+    built r;
+    ASSERT_EQ(run_projection(b, &proj, &r), 0);
+    const int S = z0 == 0 ? 0 : 4;
+    EXPECT_EQ(r.S, S);
+    EXPECT_EQ(r.W, S);
+    expect_layout(&r.out, 4, S, S, GCO_PSURFACE, std::vector<int>(S, GCO_PLANE));
+    EXPECT_EQ(static_cast<gco::face*>(r.out.slots[2].record)->dirn, 1);
+    EXPECT_EQ(static_cast<gco::face*>(r.out.slots[4].record)->dirn, -1);
+    expect_sound_solid(&r.out, 4 * h / 9 + 4 * z0, 2);
+  }
+}
+
+// A half disc of radius 1 on z = 2: its arc one rational quadratic of two spans, its
+// diameter a line pcurve that runs on past both corners and is trimmed to them by its
+// extents. Projected obliquely onto z = 0: the arc's ruled side face keeps the weights, and
+// the volume is pi / 2 x 2.
+TEST(ProjectedPrimitive, RationalArcAndTrimmedLineEdges) {
+  freshrun::reset_run();
   source s;
   gco_block* b = s.b();
   blocks::add_point(b, 9, 9, 9);
-  std::vector<double> net;
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) net.insert(net.end(), {double(c), double(r), r == 1 && c == 1 ? h : 0.0, 1.0});
-  const double knots[4] = {0, 0, 1, 1}, origin[3] = {0, 0, 0};
-  const int surf = blocks::add_entity(b, GCO_PSURFACE, 'g',
-                                      create_psurface(802, 2, 2, 3, 3, net.data(), 0, knots, knots, origin, 0, 0, 0, 0, 0, 0, 0));
-  const vec3 corners[4] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
-  const double cuv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  int verts[4], edges[4];
-  for (int i = 0; i < 4; ++i) verts[i] = blocks::add_entity(b, GCO_VERTEX, 'g', create_vertex(2300, corners[i].data(), 0, 0, nullptr));
-  gco::face* f = create_face(2100, 0, surf, 1, 4, 1);
-  f->nedges[0] = 4;
-  for (int i = 0; i < 4; ++i) {
-    const vec3 A = corners[i], B = corners[(i + 1) % 4];
-    gco::pcurve* pc = make_pcurve({A, mul(add(A, B), 0.5), B}, {0, 0, 0});
-    const int curve = blocks::add_entity(b, GCO_PCURVE, 'g', pc);
-    const int32_t vs[2] = {verts[i], verts[(i + 1) % 4]}, fs[1] = {0};
-    edges[i] = blocks::add_entity(b, GCO_EDGE, 'g', create_edge(2200, curve, 1, fs, vs));
-    f->edgeptr[i] = edges[i];
-    f->direction[i] = 1;
-    const vec3 a = {cuv[i][0], cuv[i][1], 0}, c = {cuv[(i + 1) % 4][0], cuv[(i + 1) % 4][1], 0};
-    f->edgecurve[i] = make_pcurve({a, c}, {0, 0, 0});
+  const double o[3] = {0, 0, 2}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+  const int plane = blocks::add_entity(b, GCO_PLANE, 'g', create_plane(2500, 0, 0, 1, -2, o, u, v));
+  const double c0[3] = {1, 0, 2}, c1[3] = {-1, 0, 2};
+  const int v0 = blocks::add_entity(b, GCO_VERTEX, 'g', create_vertex(2300, c0, 0, 0, nullptr));
+  const int v1 = blocks::add_entity(b, GCO_VERTEX, 'g', create_vertex(2300, c1, 0, 0, nullptr));
+  const double w = std::sqrt(0.5);
+  const double arc_xy[5][3] = {{1, 0, 1}, {1, 1, w}, {0, 1, 1}, {-1, 1, w}, {-1, 0, 1}};
+  const double arc_knots[6] = {0, 0, 0.5, 0.5, 1, 1}, ext[2] = {0, 1}, zero[3] = {0, 0, 0};
+  std::vector<double> arc3, arcuv;
+  for (const auto& p : arc_xy) {
+    arc3.insert(arc3.end(), {p[0], p[1], 0.0, p[2]});
+    arcuv.insert(arcuv.end(), {p[0], p[1], 0.0, p[2]});
   }
+  const int arc = blocks::add_entity(b, GCO_PCURVE, 'g',
+                                     create_pcurve(702, 2, 5, arc3.data(), arc_knots, o, 0, ext, 0, 1, 0, 0, 0));
+  // (-2, 0, 2) to (2, 0, 2) over 0..1, kept from 0.25 to 0.75: (-1, 0, 2) to (1, 0, 2).
+  const double line_pts[8] = {-2, 0, 2, 1, 2, 0, 2, 1}, line_knots[2] = {0, 1}, line_ext[2] = {0.25, 0.75};
+  const int line = blocks::add_entity(b, GCO_PCURVE, 'g',
+                                      create_pcurve(702, 1, 2, line_pts, line_knots, zero, 1, line_ext, 0, 0, 0, 0, 0));
+  const int32_t fs[1] = {0}, arc_vs[2] = {v0, v1}, line_vs[2] = {v1, v0};
+  const int e_arc = blocks::add_entity(b, GCO_EDGE, 'g', create_edge(2200, arc, 1, fs, arc_vs));
+  const int e_line = blocks::add_entity(b, GCO_EDGE, 'g', create_edge(2200, line, 1, fs, line_vs));
+  gco::face* f = create_face(2100, 0, plane, 1, 2, 1);
+  f->nedges[0] = 2;
+  f->edgeptr[0] = e_arc, f->direction[0] = 1;
+  f->edgecurve[0] = create_pcurve(702, 2, 5, arcuv.data(), arc_knots, zero, 0, ext, 0, 1, 0, 0, 0);
+  f->edgeptr[1] = e_line, f->direction[1] = 1;
+  f->edgecurve[1] = make_pcurve({{-1, 0, 0}, {1, 0, 0}}, {0, 0, 0});
   s.face = blocks::add_entity(b, GCO_FACE, 'g', f);
-  gco::pproj proj = make_proj(s.face, {0, 0, -1}, kO, kX, kY);
+  gco::pproj proj = make_proj(s.face, {0.3, 0.2, -1}, kO, kX, kY);
   built r;
   ASSERT_EQ(run_projection(b, &proj, &r), 0);
-  EXPECT_EQ(r.S, 0);
-  EXPECT_EQ(r.W, 0);
-  expect_layout(&r.out, 4, 0, 0, GCO_PSURFACE, {});
-  EXPECT_EQ(static_cast<gco::face*>(r.out.slots[2].record)->dirn, 1);
-  EXPECT_EQ(static_cast<gco::face*>(r.out.slots[4].record)->dirn, -1);
-  expect_sound_solid(&r.out, 4 * h / 9, 2);
+  EXPECT_EQ(static_cast<gco::pcurve*>(b->slots[line].record)->trim_flag, 0);  // trimmed in place
+  expect_layout(&r.out, 2, 2, 2, GCO_PLANE, {GCO_PSURFACE, GCO_PLANE});
+  const auto* side = static_cast<const gco::psurface*>(r.out.slots[5].record);
+  EXPECT_EQ(side->rational, 1);
+  EXPECT_NEAR(side->rows[1][4 * 1 + 3], w, 1e-15);
+  expect_sound_solid(&r.out, M_PI, 2);
 }
 
 // ---- preparation ----
