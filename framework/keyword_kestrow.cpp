@@ -6,11 +6,13 @@
 #include "framework/keyword_dresk.h"
 #include "framework/keyword_table.h"
 #include "framework/options.h"
+#include "framework/run_log.h"
 
 namespace {
 
-// Rows of the NX writer among the Parasolid words of group 2.
-constexpr const char* kNxRows[] = {"poly_sol", "no_poly_sol"};
+// Rows of the NX writer among the Parasolid words of group 2, and the rows that kestrow
+// reads in lower case only (its own below).
+constexpr const char* kNxRows[] = {"poly_sol", "no_poly_sol", "progress_bar_rd", "progress_bar_wr"};
 
 bool left_out(const kw_row& row) {
   const char* name = row.names[0];
@@ -36,9 +38,15 @@ void act_psver(kw_scan& s) {
     kw_say(" INVALID Parasolid version supplied - ignored");
 }
 
+#define DO(body) [](kw_scan & s) { (void)s; body; }
+
 constexpr kw_row kOwnRows[] = {
     {kw_match::two, {"psver", "psversion"}, act_psver},
+    {kw_match::lower, {"progress_bar_rd"}, DO(progress_log.progress_bar = 11)},
+    {kw_match::lower, {"progress_bar_wr"}, DO(progress_log.progress_bar = 21)},
 };
+
+#undef DO
 constexpr kw_group kOwnGroup{kOwnRows, kw_group_mode::first_match};
 
 // The group's rows that kestrow keeps; 1 when one of them took the word.

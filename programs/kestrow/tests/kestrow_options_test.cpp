@@ -104,6 +104,15 @@ class KestrowOptions : public ::testing::Test {
   }
 };
 
+TEST_F(KestrowOptions, IdentityNamesTheTranslatorAndTheRunLog) {
+  env_guard prog("QVC_PROG_FILE", nullptr);
+  env_guard temp("QVC_TEMP_DIR", "/some/folder");
+  init_translator_identity();
+  EXPECT_EQ(translator_identity_record.translator_name, "GCO_Parasolid");
+  EXPECT_EQ(progress_log.name, "/some/folder/qvcprogressa6.log");
+  reset_progress_log();
+}
+
 TEST_F(KestrowOptions, TooFewArgumentsPrintTheUsageAndSetNothing) {
   ps_bridge_options.nocheck = 0;
   progress_log.header = 0;
@@ -152,6 +161,9 @@ TEST_F(KestrowOptions, KeywordsAndTheFrontEnd) {
        ""},
       {"psver 37.1", {"psver", "37.1"}, {}, [] { EXPECT_EQ(ps_bridge_options.psversion, 370); }, ""},
       {"psver 371", {"PSVERSION", "371"}, {}, [] { EXPECT_EQ(ps_bridge_options.psversion, 371); }, ""},
+      {"progress bar words", {"progress_bar_wr"}, {}, [] { EXPECT_EQ(progress_log.progress_bar, 21); }, ""},
+      {"progress bar words in lower case only", {"PROGRESS_BAR_RD"}, {},
+       [] { EXPECT_EQ(progress_log.progress_bar, 0); }, ""},
       {"psver 5 is refused and used up", {"psver", "5", "check"}, {},
        [] {
          EXPECT_EQ(ps_bridge_options.psversion, 0);
@@ -482,6 +494,10 @@ TEST_F(KestrowOptions, TableRowsFollowTheKeywords) {
            "| sew_increm    | 6                  | Incremental sewing specified     |\n",
            "| psver         | 37.1               | Parasolid transmit file version  |\n"})
     EXPECT_NE(t.find(row), std::string::npos) << row << t;
+  // 37.1 is taken as 37: the row shows 37.0.
+  parse({"psver", "37.1"});
+  EXPECT_NE(table_of().find("| psver         | 37.0               | Parasolid transmit file version  |\n"),
+            std::string::npos);
   // Neither the REZUR reader's nor the NX writer's rows.
   for (const char* absent : {"read_rev", "textassy", "poly_sol", "Heal NX", "Solid Summary"})
     EXPECT_EQ(t.find(absent), std::string::npos) << absent;

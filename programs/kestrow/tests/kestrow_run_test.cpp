@@ -101,18 +101,18 @@ TEST(KestrowRun, UnreadableAndEmptyGcoFilesEndWithFour) {
   write_file(tmp.file("junk.gco"), "not a gco file at all\n");
   struct read_case {
     std::string file;
-    std::string said;  // a line of the run log
+    std::vector<std::string> said;  // lines of the run log
   } cases[] = {
-      {tmp.file("missing.gco"), "Error in opening gco file " + tmp.file("missing.gco")},
-      {tmp.file("junk.gco"), "Error in opening gco file " + tmp.file("junk.gco")},
-      {tmp.file("empty.gco"), "No entities found"},
+      {tmp.file("missing.gco"), {"Error in opening gco file " + tmp.file("missing.gco"), "  Error in reading model"}},
+      {tmp.file("junk.gco"), {"Error in opening gco file " + tmp.file("junk.gco"), "  Error in reading model"}},
+      {tmp.file("empty.gco"), {"No entities found"}},
   };
   for (const read_case& c : cases) {
     SCOPED_TRACE(c.file);
     std::remove(tmp.file("qv_confirm3").c_str());
     kestrow_run r = run_kestrow(tmp, {c.file, "out", "confirm", "3"});
     EXPECT_EQ(r.run.exit_code, 4);
-    EXPECT_TRUE(has_line(r.log, c.said)) << read_file(r.log_path);
+    for (const std::string& l : c.said) EXPECT_TRUE(has_line(r.log, l)) << l << "\n" << read_file(r.log_path);
     EXPECT_EQ(read_lines_in(r.log), 0);
     EXPECT_FALSE(contains(r.log, "put_ps_gco_block"));
     ASSERT_FALSE(r.log.empty());
