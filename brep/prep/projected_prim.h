@@ -87,8 +87,8 @@ int project_scratch_slot_count(int n, int S, int W);
 
 // ---- faces, edges and vertices ----
 
-// Slots 1-4: the top surface and face (dirn t: -1 when the surface normal at (0.5, 0.5),
-// or the plane's (a, b, c), times V times side is positive, else +1), the target plane
+// Slots 1-4: the top surface and face (dirn t: -1 when the surface normal at the middle of
+// its knot ranges, or the plane's (a, b, c), times V times side is positive, else +1), the target plane
 // (its X and normal reversed when needed so that its normal faces along V as the top
 // surface's does) and the bottom face (dirn -t) with the projected uv curves, and the
 // curves of the bottom edges. [out] *side_dirn: -t. Returns 0; -1 with its message for a

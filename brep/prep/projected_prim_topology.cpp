@@ -96,8 +96,13 @@ int build_project_top_bottom_faces(const gco::pproj* proj, gco_block* block, int
   if (stype == GCO_PSURFACE) {
     auto* src = static_cast<gco::psurface*>(block->slots[f->surfid].record);
     gco::psurface* s = copy_psurface(&src);
-    const double uv[2] = {0.5, 0.5};
-    double d9[9];
+    // The middle of the parameter box: (0.5, 0.5) on knots from 0 to 1, and still on the
+    // surface when its knots run elsewhere.
+    double uv[2] = {0.5, 0.5}, d9[9];
+    if (s && s->uknots && s->vknots) {
+      uv[0] = 0.5 * (s->uknots[0] + s->uknots[pcurve_knot_count(s->degree_u, s->ncols) - 1]);
+      uv[1] = 0.5 * (s->vknots[0] + s->vknots[pcurve_knot_count(s->degree_v, s->nrows) - 1]);
+    }
     if (!s || eval_psurface_points_derivs(s, 1, uv, d9) != 0) {
       if (s) free_psurface(&s);
       return -1;

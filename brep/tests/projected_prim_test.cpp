@@ -371,11 +371,12 @@ TEST(ProjectedPrimitive, DomeFacesKeepTheirPsurface) {
     std::vector<double> net;
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 3; ++c) net.insert(net.end(), {double(c), double(r), z0 + (r == 1 && c == 1 ? h : 0.0), 1.0});
-    const double knots[4] = {0, 0, 1, 1}, origin[3] = {0, 0, 0};
+    // Parameters u in [2, 3], v in [5, 7]: the centre of the parameter box is not (0.5, 0.5).
+    const double uk[4] = {2, 2, 3, 3}, vk[4] = {5, 5, 7, 7}, origin[3] = {0, 0, 0};
     const int surf = blocks::add_entity(b, GCO_PSURFACE, 'g',
-                                        create_psurface(802, 2, 2, 3, 3, net.data(), 0, knots, knots, origin, 0, 0, 0, 0, 0, 0, 0));
+                                        create_psurface(802, 2, 2, 3, 3, net.data(), 0, uk, vk, origin, 0, 0, 0, 0, 0, 0, 0));
     const vec3 corners[4] = {{0, 0, z0}, {2, 0, z0}, {2, 2, z0}, {0, 2, z0}};
-    const double cuv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const double cuv[4][2] = {{2, 5}, {3, 5}, {3, 7}, {2, 7}};
     int verts[4];
     for (int i = 0; i < 4; ++i) verts[i] = blocks::add_entity(b, GCO_VERTEX, 'g', create_vertex(2300, corners[i].data(), 0, 0, nullptr));
     gco::face* f = create_face(2100, 0, surf, 1, 4, 1);
