@@ -184,8 +184,10 @@ void expect_psurface_layout(gco_block* b, int F, int E, int V, int conn) {
 
 void expect_sound(gco_block* b, int euler, double volume, double vol_tol, double size,
                   int back_to_back = 0) {
+  testlog::captured_log log;
   const sweepcheck::solid_report r = sweepcheck::check_solid(b, 0, size);
   EXPECT_EQ(r.topology, 0);
+  EXPECT_EQ(log.text().find("TMSG"), std::string::npos) << log.text();  // the check is silent
   EXPECT_EQ(r.euler, euler);
   EXPECT_LT(r.uv_gap, 1e-7);
   EXPECT_LT(r.vertex_gap, 1e-7);
@@ -247,7 +249,8 @@ TEST(OffsetPrimPsurface, SolidsOfEveryClosure) {
       // Quarter cylinder sector in two spans between radii 2.1 and 2.6.
       {"sector", cylinder(R, 0, q / 2, 2, L, false), 0.1, 0.6, 10, 20, 12, 6, 2,
        L * (fitted_sector(2.6, 2, q / 2) - fitted_sector(2.1, 2, q / 2)), 1e-4 * 5.5, 3, 0},
-      // Tube round v (normal inward): S1 outside at radius 2.5, S2 the base itself.
+      // Tube round v (normal inward): S1 outside at radius 2.5, S2 the base itself, whose
+      // span edges keep its weights (else they leave its circles by 0.12).
       {"tube closed in v", [&] { net n = cylinder(R, 0, q, 4, L, true); n.vclosed = 1; return n; }(),
        -0.5, 0.0, 16, 32, 16, 8, 0, L * (fitted_sector(2.5, 4, q) - kPi * R * R), 1e-4 * 21, 3,
        0},
