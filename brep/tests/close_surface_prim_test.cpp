@@ -56,38 +56,50 @@ struct surface_fixture {
 
 const double kOrigin[3] = {10, -5, 3};
 
-// The circle of radius r as 9 rational quadratic points (first = last), counter-clockwise
-// seen from +z unless cw; z of point k from height(x).
+// The circle of radius r as rational quadratic arcs (2 spans + 1 points, first = last),
+// counter-clockwise seen from +z unless cw, at `ends` rows (columns) from z = 0 to the far
+// end z = h + tilt x (equally spaced, so the open direction stays straight).
 struct tube_spec {
   int closure = 1;
   bool cw = false;
-  double r = 2, h = 3, tilt = 0;  // far end at z = h + tilt x
+  double r = 2, h = 3, tilt = 0;
+  int spans = 4, ends = 2;
+  int points() const { return 2 * spans + 1; }
 };
 std::vector<double> tube_net(const tube_spec& t) {
-  const double w = std::sqrt(0.5);
-  std::vector<double> net(4 * 18);
-  for (int e = 0; e < 2; ++e)
-    for (int k = 0; k < 9; ++k) {
-      const double a = (t.cw ? -1 : 1) * k * kPi / 4, rad = k % 2 ? t.r * std::sqrt(2.0) : t.r;
+  const int n = t.points();
+  const double half = kPi / t.spans, w = std::cos(half);
+  std::vector<double> net(4 * n * t.ends);
+  for (int e = 0; e < t.ends; ++e)
+    for (int k = 0; k < n; ++k) {
+      const double a = (t.cw ? -1 : 1) * k * half, rad = k % 2 ? t.r / w : t.r;
       const double x = rad * std::cos(a), y = rad * std::sin(a);
-      const double z = e == 0 ? 0 : t.h + t.tilt * x;
-      // Closed in u: rows are the two ends; closed in v: columns are.
+      const double z = e * (t.h + t.tilt * x) / (t.ends - 1);
+      // Closed in u: rows are the ends; closed in v: columns are.
       const int r = t.closure == 1 ? e : k, c = t.closure == 1 ? k : e;
-      const int nc = t.closure == 1 ? 9 : 2;
+      const int nc = t.closure == 1 ? n : t.ends;
       double* P = &net[4 * (r * nc + c)];
       P[0] = x, P[1] = y, P[2] = z, P[3] = k % 2 ? w : 1.0;
     }
   return net;
 }
-// Closed direction on 1..5 (four spans), open direction on 2..5: neither starts at 0.
-const std::vector<double> kCircleKnots = {1, 1, 2, 2, 3, 3, 4, 4, 5, 5}, kLineKnots = {2, 5};
+// Closed direction on 1 .. spans + 1, open direction on 2..5: neither starts at 0.
+std::vector<double> circle_knots(int spans) {
+  std::vector<double> k;
+  for (int i = 1; i <= spans + 1; ++i) k.insert(k.end(), {double(i), double(i)});
+  return k;
+}
+std::vector<double> line_knots(int ends) {
+  return ends == 2 ? std::vector<double>{2, 5} : std::vector<double>{2, 2, 5, 5};
+}
+const std::vector<double> kCircleKnots = circle_knots(4), kLineKnots = line_knots(2);
 
 struct tube_fixture : surface_fixture {
   explicit tube_fixture(const tube_spec& t)
-      : surface_fixture(t.closure == 1 ? 2 : 1, t.closure == 1 ? 1 : 2, t.closure == 1 ? 9 : 2,
-                        t.closure == 1 ? 2 : 9, tube_net(t),
-                        t.closure == 1 ? kCircleKnots : kLineKnots,
-                        t.closure == 1 ? kLineKnots : kCircleKnots, kOrigin, 1) {}
+      : surface_fixture(t.closure == 1 ? 2 : t.ends - 1, t.closure == 1 ? t.ends - 1 : 2,
+                        t.closure == 1 ? t.points() : t.ends, t.closure == 1 ? t.ends : t.points(),
+                        tube_net(t), t.closure == 1 ? circle_knots(t.spans) : line_knots(t.ends),
+                        t.closure == 1 ? line_knots(t.ends) : circle_knots(t.spans), kOrigin, 1) {}
 };
 
 class CloseSurfacePrim : public ::testing::Test {
@@ -167,6 +179,9 @@ TEST_F(CloseSurfacePrim, TubesClosedInEitherDirectionAreCylinders) {
       {"closed in v, run clockwise", {2, true}},
       {"closed in u, far cap tilted", {1, false, 2, 3, 0.4}},
       {"closed in v, far cap tilted", {2, true, 1.5, 2, -0.7}},
+      // Three spans split after the first (two knots equally near the middle).
+      {"closed in u, three spans, open direction of degree 2", {1, false, 2, 3, 0.3, 3, 3}},
+      {"closed in v, three spans, open direction of degree 2", {2, true, 1, 4, 0, 3, 3}},
   };
   for (const tube_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,8 +197,9 @@ TEST_F(CloseSurfacePrim, TubesClosedInEitherDirectionAreCylinders) {
       EXPECT_NEAR(std::hypot(pl->vvec[0], pl->vvec[1], pl->vvec[2]), 1.0, 1e-12);
       const double n = std::hypot(pl->a, pl->b, pl->c);
       const int e = slot == 5 ? 0 : 1;
-      for (int k = 0; k < 9; ++k) {
-        const double* P = c.t.closure == 1 ? f.at(e, k) : f.at(k, e);
+      for (int k = 0; k < c.t.points(); ++k) {
+        const int far = c.t.ends - 1;
+        const double* P = c.t.closure == 1 ? f.at(e * far, k) : f.at(k, e * far);
         const double X[3] = {P[0] + kOrigin[0], P[1] + kOrigin[1], P[2] + kOrigin[2]};
         EXPECT_NEAR((pl->a * X[0] + pl->b * X[1] + pl->c * X[2] + pl->d) / n, 0.0, 1e-12);
       }
@@ -310,6 +326,18 @@ TEST_F(CloseSurfacePrim, TubeRefusalsLeaveTheSurfaceAsItCame) {
     std::string expected;
     for (const char* m : cases[i].messages) expected += m;
     EXPECT_NE(log.text().find(expected), std::string::npos) << log.text();
+    if (i == 3) {
+      // Going on with the copies would put both halves' faces over the whole tube.
+      gco::psurface *h1 = nullptr, *h2 = nullptr;
+      EXPECT_EQ(split_close_surface(f.s, 1, &h1, &h2), -1);
+      ASSERT_NE(h1, nullptr);
+      double box[4];
+      psurface_param_box(h1, box);
+      EXPECT_EQ(box[0], 0.0);
+      EXPECT_EQ(box[2], 1.0);
+      free_psurface(&h1);
+      if (h2) free_psurface(&h2);
+    }
   }
 }
 
