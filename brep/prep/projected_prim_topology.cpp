@@ -139,7 +139,7 @@ int build_project_top_bottom_faces(const gco::pproj* proj, gco_block* block, int
   // Target plane, its normal turned to face along V as the top surface's does.
   const double* Q = proj->frame;
   double X[3] = {proj->frame[3], proj->frame[4], proj->frame[5]}, Np[3];
-  const double* Y = proj->frame + 6;
+  double Y[3] = {proj->frame[6], proj->frame[7], proj->frame[8]};
   vec_cross(X, Y, Np);
   if (vec_dot(Np, V) * side * t > 0)
     for (int j = 0; j < 3; ++j) X[j] = -X[j], Np[j] = -Np[j];
@@ -149,7 +149,7 @@ int build_project_top_bottom_faces(const gco::pproj* proj, gco_block* block, int
     return -1;
   }
   // The plane record keeps unit axes; project with the axes it holds.
-  X[0] = target->uvec[0], X[1] = target->uvec[1], X[2] = target->uvec[2];
+  for (int j = 0; j < 3; ++j) X[j] = target->uvec[j], Y[j] = target->vvec[j];
 
   const int bdirn = vec_dot(Np, V) * side > 0 ? 1 : -1;
   gco::face* bottom = create_face(2100, solid_id, 3, f->ndom, L.n, bdirn);

@@ -284,6 +284,7 @@ TEST(ProjectedPrimitive, SquareFacesBecomePrismsOfAreaTimesHeight) {
       {"oblique, bent three-point strings, one backwards", BENT_STRING, {1}, 3, {0.2, 0.3, -1}, kY, 0, GCO_PSURFACE, 0.5},
       {"upwards onto a plane whose normal faces down", PCURVE1, {0}, 0, {0, 0.1, 1}, {0, -1, 0}, 3, GCO_PLANE, 0},
       {"upwards, strings backwards", LINE_STRING, {0, 1, 2, 3}, -1, {0, 0, 1}, kY, 2, GCO_PSURFACE, 0},
+      {"onto a plane whose y axis is stored with length 2", PCURVE1, {}, 3, {0, 0, -1}, {0, 2, 0}, 0, GCO_PLANE, 0},
   };
   for (const square_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -329,6 +330,23 @@ TEST(ProjectedPrimitive, EdgeInThePlaneBoundsTheBottomFaceItself) {
     ASSERT_TRUE(e);
     EXPECT_EQ(e->faceid[0], 2);
     EXPECT_EQ(e->faceid[1], 4);
+    // Side faces of uses 1 (start corner on the plane), 2, 3 (end corner on the plane):
+    // planar ones leave the missing vertical edge out of the loop, ruled and bilinear ones
+    // keep a use without an edge. The straight pcurve of use 3 runs to a corner on the
+    // plane, so no plane is found through its chord and projection's middle point.
+    const std::vector<int> types = c.kind == PCURVE1 ? std::vector<int>{GCO_PLANE, GCO_PLANE, GCO_PSURFACE}
+                                                     : std::vector<int>(3, GCO_PSURFACE);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(gco_slot_type(&r.out, 2 * k + 5), types[k]) << k;
+      const auto* sf = gco_record_of<gco::face>(&r.out, 2 * k + 6, GCO_FACE);
+      ASSERT_TRUE(sf);
+      const int uses = face_edge_use_count(sf);
+      int without = 0;
+      for (int i = 0; i < uses; ++i) without += sf->edgeptr[i] == 0;
+      const bool corner_on_plane = k != 1;
+      EXPECT_EQ(uses, types[k] == GCO_PLANE && corner_on_plane ? 3 : 4) << k;
+      EXPECT_EQ(without, types[k] == GCO_PSURFACE && corner_on_plane ? 1 : 0) << k;
+    }
     // Height y over the square [0, 2] x [0, 2]: volume 4.
     expect_sound_solid(&r.out, 4, 2);
   }
@@ -587,6 +605,45 @@ TEST(ProjectedPrimitive, BoundaryRowsAreSnappedToPointLineOrPlane) {
     EXPECT_NEAR(pc->points[4 + 1], off < 0.001 ? before - off : before, 1e-12) << off;
     run_options.units_factor = 1;
   }
+}
+
+// The side face of a quadratic top edge (0, 0, 0), (1, d, 0), (2, 0, 0) over its
+// projection at z = -3: planar while d stays within 0.01 / units of the plane through the
+// chord and the projection's middle point (0.001 with a unit factor of 10), else refused
+// for the ruled face.
+TEST(ProjectedPrimitive, PlanarSideFaceWithinTheFlatnessLimit) {
+  freshrun::reset_run();
+  run_options.units_factor = 10;
+  for (double d : {0.0009, 0.0011}) {
+    SCOPED_TRACE(d);
+    const double top_pts[12] = {0, 0, 0, 1, 1, d, 0, 1, 2, 0, 0, 1};
+    const double bot_pts[12] = {0, 0, -3, 1, 1, 0, -3, 1, 2, 0, -3, 1};
+    const double knots[4] = {0, 0, 1, 1}, ext[2] = {0, 1}, o[3] = {0, 0, 0};
+    gco::pcurve* top = create_pcurve(702, 2, 3, top_pts, knots, o, 0, ext, 0, 0, 0, 0, 0);
+    gco::pcurve* bot = create_pcurve(702, 2, 3, bot_pts, knots, o, 0, ext, 0, 0, 0, 0, 0);
+    const int edges[4] = {11, 0, 12, 13};
+    gco::plane* p = nullptr;
+    gco::face* f = nullptr;
+    const int rc = build_project_planar_side_face(top, bot, 1, 0, 5, -1, edges, &p, &f);
+    EXPECT_EQ(rc, d < 0.001 ? 0 : -1);
+    if (rc == 0) {
+      // Normal U x W for U = x and W towards (2, 0, -3): along +y.
+      EXPECT_NEAR(p->b, 1.0, 1e-12);
+      ASSERT_EQ(face_edge_use_count(f), 3);
+      EXPECT_EQ(f->edgeptr[1], 12);
+      EXPECT_EQ(f->direction[0], 1);
+      EXPECT_EQ(f->direction[1], -1);
+      EXPECT_EQ(f->direction[2], -1);
+      free_plane(&p);
+      free_face(&f);
+    } else {
+      EXPECT_EQ(p, nullptr);
+      EXPECT_EQ(f, nullptr);
+    }
+    free_pcurve(&top);
+    free_pcurve(&bot);
+  }
+  run_options.units_factor = 1;
 }
 
 // ---- failures ----
