@@ -359,9 +359,15 @@ struct patch_fixture : surface_fixture {
       }
     return out;
   }
-  patch_fixture(const heights& z, bool triangle = false)
+  patch_fixture(const heights& z, bool triangle = false, bool bezier = false)
       : surface_fixture(3, 3, 4, 4, grid(z, triangle), {2, 2, 2, 5, 5, 5}, {0, 0, 0, 1, 1, 1},
-                        kOrigin, 0) {}
+                        kOrigin, 0) {
+    if (bezier) {  // the same net as kind 'z', on its implicit knots
+      free_psurface(&s);
+      s = create_psurface(801, 3, 3, 4, 4, grid(z, triangle).data(), 0.0);
+      for (int i = 0; i < 3; ++i) s->origin[i] = kOrigin[i];
+    }
+  }
 };
 
 // Volume over the grid: a b times the mean height (the Bezier's Bernstein integrals are
@@ -413,6 +419,7 @@ TEST_F(CloseSurfacePrim, PatchesOverAFlatBase) {
     heights z;
     bool triangle;
     int C, J, surface_dirn, slots;
+    bool bezier = false;
   };
   const std::vector<patch_case> cases = {
       {"four arched sides", kDome, false, 4, 0, 1, 37},
@@ -421,10 +428,12 @@ TEST_F(CloseSurfacePrim, PatchesOverAFlatBase) {
       {"triangle: side 2 of zero length", kTent, true, 3, 1, 1, 26},
       {"straight sides, base above the surface", twisted(1.5), false, 0, 0, -1, 21},
       {"straight sides, base below the surface", twisted(-1.5), false, 0, 0, 1, 21},
+      {"four arched sides, Bezier kind", kDome, false, 4, 0, 1, 37, true},
+      {"triangle, Bezier kind", kTent, true, 3, 1, 1, 26, true},
   };
   for (const patch_case& c : cases) {
     SCOPED_TRACE(c.name);
-    patch_fixture f(c.z, c.triangle);
+    patch_fixture f(c.z, c.triangle, c.bezier);
     scratch::release(&out);
     ASSERT_EQ(build_close_patch_brep(f.s, header, 0, &out), 0);
     EXPECT_EQ(out.count, c.slots);
