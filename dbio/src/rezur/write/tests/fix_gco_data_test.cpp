@@ -1,0 +1,583 @@
+// The data preparation pass: curves simplified and normalised, colours, layers and empty
+// views, solids that fail and their open solids per face, ruled surfaces, the edge data of a
+// face on a surface of revolution (its slot given back on every path), the round trip of a
+// prepared block through the writer and the reader, and the palette against the reader's.
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "brep/check/topology_check.h"
+#include "brep/layer_services.h"
+#include "dbio/src/rezur/rezur_reader.h"
+#include "dbio/src/rezur/tests/support/rezur_part_test.h"
+#include "dbio/src/rezur/write/c4x_part.h"
+#include "dbio/src/rezur/write/part_file.h"
+#include "dbio/src/rezur/write/part_folder.h"
+#include "dbio/src/rezur/write/prep/colours_4x.h"
+#include "dbio/src/rezur/write/prep/curve_prep.h"
+#include "dbio/src/rezur/write/prep/face_prep_4x.h"
+#include "dbio/src/rezur/write/prep/fix_gco_data.h"
+#include "dbio/src/rezur/write/prep/solid_prep.h"
+#include "dbio/src/rezur/write/writer_main.h"
+#include "framework/options.h"
+#include "framework/run_state.h"
+#include "gco/colour.h"
+#include "gco/entity_header.h"
+#include "gco/records/bsolid.h"
+#include "gco/records/conic.h"
+#include "gco/records/drawing.h"
+#include "gco/records/edge.h"
+#include "gco/records/face.h"
+#include "gco/records/generator.h"
+#include "gco/records/plane.h"
+#include "gco/records/point.h"
+#include "gco/records/psurface.h"
+#include "gco/records/rsurface.h"
+#include "gco/records/srevolution.h"
+#include "gco/records/string.h"
+#include "gco/records/vertex.h"
+#include "gco/records/view.h"
+#include "gco/typed_attributes.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/curve_eval.h"
+#include "geometry/surfaces/psurface_eval.h"
+#include "geometry/surfaces/surface_eval.h"
+#include "geometry/surfaces/surface_to_psurface.h"
+#include "support/layout_check.h"
+#include "support/prep_fixture.h"
+
+namespace {
+
+using namespace rezur_write;
+using prep_fixture::make_pcurve;
+using prep_fixture::prep_block;
+using prep_fixture::prep_run;
+using prep_fixture::uv_segment;
+
+int prepare(prep_block& pb) {
+  int errors = 0;
+  EXPECT_EQ(fix_gco_data_4x(&pb.b, errors), 0);
+  return errors;
+}
+
+double dist(const double* a, const double* b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// A quarter of the circle of radius 3 about (1, 2, 0) in z = 0 as its exact rational quadratic.
+int add_quarter_arc(prep_block& pb) {
+  const double w = std::sqrt(0.5);
+  return pb.pcurve(2, {4, 2, 0, 4, 5, 0, 1, 5, 0}, {0, 0, 1, 1}, {1, w, 1});
+}
+
+TEST(FixGcoData, ArcsBecomeConicsOnlyWithSimplifyAndStraightLinesAlways) {
+  for (int simplify : {0, 1}) {
+    prep_run run;
+    if (simplify) c4x_write_options.simplify_rezur_mode = 240895;
+    prep_block pb;
+    const int arc = add_quarter_arc(pb);
+    const int line = pb.pcurve(1, {0, 0, 0, 1, 1, 1, 2, 2, 2}, {0, 0.5, 1});
+    prepare(pb);
+    EXPECT_EQ(pb.b.slots[arc].header->type, simplify ? GCO_CONIC : GCO_PCURVE);
+    EXPECT_EQ(pb.b.slots[line].header->type, GCO_STRING);
+    EXPECT_EQ(pb.b.slots[arc].id, prep_block::slot_id(arc));
+    if (simplify) {
+      EXPECT_NEAR(c4x_write_options.simplify_rezur_tol, 0.0001, 1e-15);
+    }
+    // Either form still runs on the circle from (4, 2) to (1, 5).
+    for (int k = 0; k <= 10; ++k) {
+      const double t = k / 10.0;
+      double p[3];
+      ASSERT_EQ(eval_gco_curve(&pb.b, arc, 1, &t, 1, p), 0);
+      EXPECT_NEAR(std::hypot(p[0] - 1, p[1] - 2), 3.0, 1e-9);
+      EXPECT_GE(p[0], 1 - 1e-9);
+      EXPECT_GE(p[1], 2 - 1e-9);
+    }
+  }
+}
+
+TEST(FixGcoData, ATrimmedLineBecomesTheStringOfItsTrimmedPart) {
+  prep_run run;
+  prep_block pb;
+  const double ext[2] = {2, 8}, origin[3] = {0, 0, 0};
+  const double pts[8] = {1, 2, 3, 1, 11, 7, -2, 1};
+  const double knots[2] = {0, 10};
+  const int line = pb.add(GCO_PCURVE, create_pcurve(702, 1, 2, pts, knots, origin, 1, ext, 0, 0, 0, 0, 0), 1, 'g');
+  prepare(pb);
+  ASSERT_EQ(pb.b.slots[line].header->type, GCO_STRING);
+  const auto* s = static_cast<const gco::string*>(pb.b.slots[line].record);
+  ASSERT_EQ(s->nsections, 1);
+  ASSERT_EQ(s->sections[0].npoints, 2);
+  const double want[2][3] = {{3, 3, 2}, {9, 6, -1}};  // the line at 0.2 and 0.8
+  for (int i = 0; i < 2; ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(s->sections[0].points[3 * i + k], want[i][k], 1e-12);
+}
+
+TEST(FixGcoData, DegreeOneCurvesThatBendGetChordLengthKnots) {
+  prep_run run;
+  prep_block pb;
+  const int c = pb.pcurve(1, {0, 0, 0, 3, 4, 0, 3, 4, 10, 3, 4, 20}, {0, 1, 2, 3});
+  prepare(pb);
+  ASSERT_EQ(pb.b.slots[c].header->type, GCO_PCURVE);
+  const auto* pc = static_cast<const gco::pcurve*>(pb.b.slots[c].record);
+  const double want[4] = {0, 3 * 5.0 / 25, 3 * 15.0 / 25, 3};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(pc->knots[i], want[i], 1e-12) << i;
+}
+
+// A rational cubic through (0,0,0) .. (9,0,0) that is no arc, with the weights given.
+gco::pcurve* rational_cubic(const std::vector<double>& weights) {
+  return make_pcurve(3, {0, 0, 0, 2, 3, 0, 6, -2, 1, 9, 0, 0}, {0, 0, 0, 1, 1, 1}, weights);
+}
+
+TEST(FixGcoData, RationalCurvesAreNormalisedOrKeptWhenNoFitCanBeMade) {
+  struct row {
+    const char* what;
+    std::vector<double> weights;
+    std::vector<double> after;
+    bool fit_asked;
+  };
+  const row rows[] = {
+      {"equal weights", {2, 2, 2, 2}, {1, 1, 1, 1}, false},
+      {"equal end weights", {2, 1, 0.5, 2}, {1, 0.5, 0.25, 1}, false},
+      {"an interior weight above 1", {1, 1.5, 1, 1}, {1, 1.5, 1, 1}, true},
+  };
+  for (const row& r : rows) {
+    prep_run run;
+    prep_block pb;
+    gco::pcurve* pc = rational_cubic(r.weights);
+    const int c = pb.add(GCO_PCURVE, pc, 1, 'g');
+    std::vector<double> before(3 * 21);
+    for (int k = 0; k <= 20; ++k) {
+      const double t = k / 20.0;
+      ASSERT_EQ(eval_pcurve_points(pc, 1, &t, 1, &before[3 * k]), 0);
+    }
+    prepare(pb);
+    ASSERT_EQ(pb.b.slots[c].record, pc) << r.what;
+    EXPECT_EQ(pc->rational, 1) << r.what;
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(pc->points[4 * i + 3], r.after[i], 1e-12) << r.what << " " << i;
+    for (int k = 0; k <= 20; ++k) {
+      const double t = k / 20.0;
+      double p[3];
+      ASSERT_EQ(eval_pcurve_points(pc, 1, &t, 1, p), 0);
+      EXPECT_LT(dist(p, &before[3 * k]), 1e-12) << r.what << " " << t;
+    }
+    EXPECT_EQ(run.capture.has("fit_cubic_through_points not available in this build"), r.fit_asked) << r.what;
+  }
+}
+
+TEST(RefitRationalPcurve, SamplesThatCoincideGiveNoRadiusAndNoFit) {
+  prep_run run;
+  // Out along x and back: the samples at 0.4 and 0.6 coincide.
+  gco::pcurve* pc = make_pcurve(2, {0, 0, 0, 10, 0, 0, 0, 0, 0}, {0, 0, 1, 1}, {1, 1.5, 1});
+  gco::pcurve* out = nullptr;
+  EXPECT_EQ(refit_rational_pcurve(pc, 0.001, &out), -1);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_FALSE(run.capture.has("not available")) << run.log();
+  // A curve with a radius reaches the fit.
+  gco::pcurve* bent = rational_cubic({1, 1.5, 1, 1});
+  EXPECT_EQ(refit_rational_pcurve(bent, 0.001, &out), -1);
+  EXPECT_TRUE(run.capture.has("fit_cubic_through_points not available in this build\n"));
+  free_pcurve(&pc);
+  free_pcurve(&bent);
+}
+
+int packed(int r, int g, int b) { return r * 65536 + g * 256 + b; }
+
+TEST(MapColours, SchemesMapToRezurNumbers) {
+  struct row {
+    int scheme, value;
+    int want_scheme, want_value;
+  };
+  const row rows[] = {
+      {100, packed(250, 250, 250), 0, 3}, {100, 0, 0, 0},       {9, packed(255, 0, 0), 0, 5},
+      {100, packed(146, 146, 146), 0, 4}, {9, packed(1, 1, 200), 0, 13},
+      {1, 2, 0, 5},  {1, 31, 0, 5},  {1, 3, 0, 7},  {1, 47, 0, 6},  {1, 5, 0, 9},  {1, 9, 0, 4},
+      {1, 17, 0, 1}, {1, 25, 0, 22}, {1, 40, 0, 44}, {1, 95, 0, 8}, {1, 110, 0, 10}, {1, 51, 0, 3},
+      {5, 1, 0, 6},  {5, 7, 0, 3},   {5, 8, 0, 46},  {5, 15, 0, 4}, {5, 16, 5, 16},  {5, 0, 5, 0},
+      {7, 12, 7, 12},
+  };
+  prep_run run;
+  prep_block pb;
+  std::vector<int> ids;
+  for (const row& r : rows) {
+    ids.push_back(pb.point(0, 0, 0));
+    ASSERT_EQ(add_colour_attr(&pb.b, ids.back(), r.scheme, r.value), 0);
+  }
+  EXPECT_EQ(map_colours_4x(&pb.b), 0);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    int32_t s = -1, v = -1;
+    ASSERT_EQ(get_colour_attr(&pb.b, ids[i], &s, &v), 0);
+    EXPECT_EQ(s, rows[i].want_scheme) << "row " << i;
+    EXPECT_EQ(v, rows[i].want_value) << "row " << i;
+  }
+}
+
+// Two square faces of a folded sheet: z = 0 for x in 0..2, and x = 2 for z in 0..2, y in 0..2,
+// sharing the edge x = 2, z = 0. Uses are uv-less (not read here).
+struct folded_sheet {
+  int solid = -1;
+  std::vector<int> faces, planes, edges, vertices;
+};
+
+folded_sheet add_folded_sheet(prep_block& pb, bool open) {
+  folded_sheet s;
+  const double P[6][3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {2, 0, 2}, {2, 2, 2}};
+  for (const auto& p : P) s.vertices.push_back(pb.vertex(p[0], p[1], p[2]));
+  auto line = [&](int a, int b) {
+    const double pts[6] = {P[a][0], P[a][1], P[a][2], P[b][0], P[b][1], P[b][2]};
+    const int c = pb.add(GCO_STRING, create_string({gco::string_item{303, 2, pts}}), 1, 'g');
+    const int e = pb.edge(c, s.vertices[a], s.vertices[b]);
+    s.edges.push_back(e);
+    return e;
+  };
+  const int e01 = line(0, 1), e12 = line(1, 2), e23 = line(2, 3), e30 = line(3, 0);
+  const int e14 = line(1, 4), e45 = line(4, 5), e52 = line(5, 2);
+  const double o0[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1}, o1[3] = {2, 0, 0};
+  s.planes.push_back(pb.add(GCO_PLANE, create_plane(2500, 0, 0, 1, 0, o0, x, y), 1, 'g'));
+  s.planes.push_back(pb.add(GCO_PLANE, create_plane(2500, 1, 0, 0, -2, o1, y, z), 1, 'g'));
+  s.faces.push_back(pb.face(0, s.planes[0], {e01, e12, e23, e30}, {1, 1, 1, 1}, {}));
+  s.faces.push_back(pb.face(0, s.planes[1], {e14, e45, e52, e12}, {1, 1, 1, -1}, {}));
+  s.solid = pb.solid(s.faces, open);
+  return s;
+}
+
+TEST(SplitSolidToTsurfs, EachFaceBecomesAnOpenSolidWithItsOwnCopies) {
+  prep_run run;
+  prep_block pb;
+  const folded_sheet s = add_folded_sheet(pb, true);
+  pb.b.slots[s.solid].header->layer = 17;
+  // The block is full: the split takes its slots by growing it.
+  while (pb.b.count < pb.b.capacity) pb.point(0, 0, 0);
+  const int before = pb.b.count;
+  ASSERT_EQ(split_solid_to_tsurfs_4x(&pb.b, s.solid), 0);
+  // Per face: the solid, the face, the surface, 4 edges and 4 vertices.
+  ASSERT_EQ(pb.b.count, before + 2 * 11);
+  for (int k = 0; k < 2; ++k) {
+    const int n = before + 11 * k;
+    const gco_slot& os = pb.b.slots[n];
+    ASSERT_EQ(os.header->type, GCO_OSOLID);
+    EXPECT_EQ(os.header->layer, 17);
+    EXPECT_EQ(os.header->realm, 'm');
+    EXPECT_EQ(os.id, prep_block::slot_id(s.faces[k]));
+    const auto* b = static_cast<const gco::bsolid*>(os.record);
+    ASSERT_EQ(b->nshells, 1);
+    ASSERT_EQ(b->nfaces[0], 1);
+    EXPECT_EQ(b->faceid[0], n + 1);
+    const auto* f = static_cast<const gco::face*>(pb.b.slots[n + 1].record);
+    const auto* src = static_cast<const gco::face*>(pb.b.slots[s.faces[k]].record);
+    EXPECT_EQ(pb.b.slots[n + 1].id, prep_block::slot_id(s.faces[k]));
+    EXPECT_EQ(f->solid, n);
+    EXPECT_EQ(f->surfid, n + 2);
+    EXPECT_EQ(pb.b.slots[n + 2].id, prep_block::slot_id(s.planes[k]));
+    // The copied surface is the plane of the source face, point for point.
+    for (double u : {0.0, 0.7, 2.0})
+      for (double v : {0.0, 1.3}) {
+        const double uv[2] = {u, v};
+        double p[3], q[3];
+        ASSERT_EQ(eval_surface_points(&pb.b, n + 2, 1, uv, p), 0);
+        ASSERT_EQ(eval_surface_points(&pb.b, src->surfid, 1, uv, q), 0);
+        EXPECT_LT(dist(p, q), 1e-15);
+      }
+    // Each use names a copied edge on the same curve, whose copied vertices sit where the
+    // source edge's vertices do.
+    for (int i = 0; i < 4; ++i) {
+      const int ce = f->edgeptr[i], se = src->edgeptr[i];
+      ASSERT_GT(ce, n + 2);
+      ASSERT_LT(ce, n + 11);
+      const auto* e = static_cast<const gco::edge*>(pb.b.slots[ce].record);
+      const auto* eo = static_cast<const gco::edge*>(pb.b.slots[se].record);
+      EXPECT_EQ(pb.b.slots[ce].id, prep_block::slot_id(se));
+      EXPECT_EQ(e->curvid, eo->curvid);
+      EXPECT_EQ(e->nface, 1);
+      EXPECT_EQ(e->faceid[0], n + 1);
+      EXPECT_EQ(e->faceid[1], -1);
+      for (int j = 0; j < 2; ++j) {
+        ASSERT_GE(e->vertid[j], n + 3);
+        ASSERT_LT(e->vertid[j], n + 11);
+        const auto* v = static_cast<const gco::vertex*>(pb.b.slots[e->vertid[j]].record);
+        const auto* vo = static_cast<const gco::vertex*>(pb.b.slots[eo->vertid[j]].record);
+        EXPECT_LT(dist(v->org, vo->org), 1e-15);
+        EXPECT_EQ(v->solid, n);
+        for (int m = 0; m < v->ncurves; ++m) {
+          EXPECT_GE(v->edgelist[m], n + 3);
+          EXPECT_LT(v->edgelist[m], n + 11);
+        }
+      }
+    }
+    EXPECT_EQ(check_brep_topology(&pb.b, n), 0);
+  }
+  EXPECT_FALSE(run.capture.has("#TMSG")) << run.log();
+  // The source records are untouched.
+  EXPECT_EQ(static_cast<const gco::bsolid*>(pb.b.slots[s.solid].record)->nfaces[0], 2);
+}
+
+TEST(FixGcoData, AOneFaceSolidThatFailsIsNotWrittenAndMakesNoOpenSolid) {
+  prep_run run;
+  prep_block pb;
+  const int surf = pb.psurface(1, 1, 2, 2, {0, 0, 0, 10, 0, 0, 0, 10, 0, 10, 10, 0}, {0, 1}, {0, 1});
+  std::vector<int> v, e;
+  const double corners[3][3] = {{1, 1, 0}, {9, 1, 0}, {5, 9, 0}};
+  for (const auto& c : corners) v.push_back(pb.vertex(c[0], c[1], c[2]));
+  for (int i = 0; i < 3; ++i)
+    e.push_back(pb.edge(pb.add(GCO_POINT, create_point(100, 0, 0, 0), 1, 'g'), v[i], v[(i + 1) % 3]));
+  const int face = pb.face(0, surf, e, {1, 1, 1}, {});
+  const int solid = pb.solid({face});
+  const int count = pb.b.count;
+  EXPECT_EQ(prepare(pb), 1);
+  EXPECT_EQ(pb.b.slots[solid].id, -1);
+  EXPECT_EQ(pb.b.count, count);
+  EXPECT_TRUE(run.capture.has("Error - solid " + std::to_string(solid) + " is not acceptably defined\n")) << run.log();
+  EXPECT_FALSE(run.capture.has("separate tsurfs"));
+}
+
+TEST(FixGcoData, LayersComeIntoTheRezurRange) {
+  struct row {
+    int base, cycle;
+    int want;
+  };
+  const row rows[] = {{-1, 0, 0}, {12, 0, 12}, {-1, 1, 45}, {300, 0, 300}};
+  for (const row& r : rows) {
+    prep_run run;
+    write_options.base_layer = r.base;
+    write_options.cycle_layer = r.cycle;
+    prep_block pb;
+    const int p = pb.point(1, 2, 3, 300), q = pb.point(1, 2, 3, 254);
+    prepare(pb);
+    EXPECT_EQ(pb.b.slots[p].header->layer, r.want) << r.base << " " << r.cycle;
+    EXPECT_EQ(pb.b.slots[q].header->layer, 254);
+    EXPECT_EQ(write_options.base_layer, r.base);
+  }
+}
+
+TEST(FixGcoData, AnEmptyDrawingHasItsEmptyViewsRemoved) {
+  for (double size : {0.0, 100.0}) {
+    prep_run run;
+    install_layer_services();
+    prep_block pb;
+    const int view = pb.add(GCO_VIEW,
+                            create_view(1600, "V1", 1, 0, -DBL_MAX, -DBL_MAX, DBL_MAX, DBL_MAX, -1, 1, 1, 1, 0, 0,
+                                        nullptr, 0, nullptr, 0, nullptr),
+                            1, 'n');
+    pb.b.slots[view].header->realm = 'd';
+    const int32_t ids[1] = {view};
+    pb.add(GCO_DRAWING, create_drawing(1000, "D1", 1, 1, 0, 0, size, size, 1, 1, ids, 0, nullptr, 0, nullptr, 0, 0));
+    prepare(pb);
+    EXPECT_EQ(pb.b.slots[view].id, size == 0 ? -1 : prep_block::slot_id(view)) << size;
+  }
+}
+
+TEST(FixGcoData, RuledSurfacesBecomeTheSamePsurface) {
+  prep_run run;
+  prep_block pb;
+  const double a[6] = {0, 0, 0, 4, 0, 0}, b[6] = {0, 3, 1, 4, 3, 2};
+  gco::string* c1 = create_string({gco::string_item{303, 2, a}});
+  gco::string* c2 = create_string({gco::string_item{303, 2, b}});
+  gco::generator* g1 = create_generator(1200, GCO_STRING, reinterpret_cast<void**>(&c1));
+  gco::generator* g2 = create_generator(1200, GCO_STRING, reinterpret_cast<void**>(&c2));
+  const double corners[12] = {0, 0, 0, 0, 3, 1, 4, 0, 0, 4, 3, 2};
+  gco::string* cs = create_string({gco::string_item{300, 4, corners}});
+  const int rs = pb.add(GCO_RSURFACE, create_rsurface(1400, 0, 0, 0, 1, &cs, &g1, &g2), 1, 'g');
+  free_string(&c1);
+  free_string(&c2);
+  free_string(&cs);
+  free_generator(&g1);
+  free_generator(&g2);
+  prepare(pb);
+  ASSERT_EQ(pb.b.slots[rs].header->type, GCO_PSURFACE);
+  EXPECT_EQ(pb.b.slots[rs].id, prep_block::slot_id(rs));
+  // The surface between the rails: (1 - v) A(u) + v B(u).
+  for (double u : {0.0, 0.25, 0.6, 1.0})
+    for (double v : {0.0, 0.5, 1.0}) {
+      const double uv[2] = {u, v};
+      double p[3];
+      ASSERT_EQ(eval_surface_points(&pb.b, rs, 1, uv, p), 0);
+      const double want[3] = {4 * u, 3 * v, v * (1 + u)};
+      EXPECT_LT(dist(p, want), 1e-12) << u << " " << v;
+    }
+}
+
+// A quarter of the cylinder of radius 2 about the z axis, z 0..5, as a surface of revolution
+// of the line x = 2 (swept 0..pi/2), bounded by its two arcs and two rulings.
+struct srev_face {
+  int surface = -1, face = -1;
+  std::vector<int> curves;
+};
+
+srev_face add_srev_face(prep_block& pb, bool broken) {
+  srev_face s;
+  const double ax[6] = {0, 0, 0, 0, 0, 1}, gen[6] = {2, 0, 0, 2, 0, 5};
+  gco::string* axis = create_string({gco::string_item{303, 2, ax}});
+  gco::string* line = create_string({gco::string_item{303, 2, gen}});
+  gco::generator* g = create_generator(1200, GCO_STRING, reinterpret_cast<void**>(&line));
+  s.surface = pb.add(GCO_SREVOLUTION, create_srevolution(1300, 0, M_PI / 2, &axis, &g), 1, 'g');
+  free_string(&axis);
+  free_string(&line);
+  free_generator(&g);
+  const int v0 = pb.vertex(2, 0, 0), v1 = pb.vertex(0, 2, 0), v2 = pb.vertex(0, 2, 5), v3 = pb.vertex(2, 0, 5);
+  const double o[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, c0[3] = {0, 0, 0}, c5[3] = {0, 0, 5};
+  const double r1[6] = {0, 2, 0, 0, 2, 5}, r0[6] = {2, 0, 0, 2, 0, 5};
+  s.curves.push_back(pb.add(GCO_CONIC, create_conic(200, c0, 2, 0, M_PI / 2, o), 1, 'g'));
+  s.curves.push_back(broken ? pb.add(GCO_POINT, create_point(100, 0, 2, 0), 1, 'g')
+                            : pb.add(GCO_STRING, create_string({gco::string_item{303, 2, r1}}), 1, 'g'));
+  s.curves.push_back(pb.add(GCO_CONIC, create_conic(200, c5, 2, 0, M_PI / 2, o), 1, 'g'));
+  s.curves.push_back(pb.add(GCO_STRING, create_string({gco::string_item{303, 2, r0}}), 1, 'g'));
+  const int e0 = pb.edge(s.curves[0], v0, v1), e1 = pb.edge(s.curves[1], v1, v2);
+  const int e2 = pb.edge(s.curves[2], v3, v2), e3 = pb.edge(s.curves[3], v0, v3);
+  s.face = pb.face(0, s.surface, {e0, e1, e2, e3}, {1, 1, -1, -1}, {});
+  return s;
+}
+
+std::vector<double> srev_numbers(const gco::srevolution* s) {
+  std::vector<double> v = {s->start_angle, s->end_angle};
+  const auto* axis = s->axis;
+  v.insert(v.end(), axis->sections[0].points, axis->sections[0].points + 6);
+  const auto* g = static_cast<const gco::string*>(s->curve->curve);
+  v.insert(v.end(), g->sections[0].points, g->sections[0].points + 6);
+  v.push_back(s->curve->curve_type);
+  return v;
+}
+
+TEST(SrevFaceEdgeData, TheSurfaceSlotIsGivenBackAsItWasOnEveryPath) {
+  for (bool broken : {false, true}) {
+    prep_run run;
+    prep_block pb;
+    const srev_face s = add_srev_face(pb, broken);
+    gco_slot& ss = pb.b.slots[s.surface];
+    void* record = ss.record;
+    const std::vector<double> numbers = srev_numbers(static_cast<gco::srevolution*>(record));
+    const int r = srev_face_edge_data_4x(&pb.b, s.face);
+    EXPECT_EQ(ss.record, record);
+    EXPECT_EQ(ss.header->type, GCO_SREVOLUTION);
+    const std::vector<double> after = srev_numbers(static_cast<gco::srevolution*>(ss.record));
+    ASSERT_EQ(after.size(), numbers.size());
+    EXPECT_EQ(std::memcmp(after.data(), numbers.data(), numbers.size() * sizeof(double)), 0) << broken;
+    if (broken) {
+      EXPECT_NE(r, 0);
+      EXPECT_EQ(pb.b.slots[s.face].id, -9999);
+      continue;
+    }
+    ASSERT_EQ(r, 0) << run.log();
+    // The uv curves lie on the edges on the surface's psurface form, in which they are made.
+    gco::psurface* ps = nullptr;
+    ASSERT_EQ(srev_to_psurface(static_cast<gco::srevolution*>(record), &ps), 0);
+    const auto* f = static_cast<const gco::face*>(pb.b.slots[s.face].record);
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_NE(f->edgecurve[i], nullptr) << i;
+      for (int k = 0; k <= 10; ++k) {
+        const double t = k / 10.0;
+        double w[3], p[3];
+        ASSERT_EQ(eval_pcurve_points(f->edgecurve[i], 1, &t, 1, w), 0);
+        const double uv[2] = {w[0], w[1]};
+        ASSERT_EQ(eval_psurface_points(ps, 1, uv, p), 0);
+        const double z = i == 0 ? 0.0 : i == 2 ? 5.0 : p[2];
+        EXPECT_NEAR(std::hypot(p[0], p[1]), 2.0, 1e-4) << i << " " << t;
+        EXPECT_NEAR(p[2], z, 1e-4) << i << " " << t;
+        if (i == 1) {
+          EXPECT_NEAR(p[0], 0.0, 1e-4);
+        }
+        if (i == 3) {
+          EXPECT_NEAR(p[1], 0.0, 1e-4);
+        }
+      }
+    }
+    free_psurface(&ps);
+  }
+}
+
+TEST(RezurPalette, DiffersFromTheReadersPaletteAtFourColoursOnly) {
+  std::vector<int> differ;
+  for (int i = 0; i < 64; ++i) {
+    double f[3];
+    palette0_to_rgb(i, f);
+    bool same = true;
+    for (int k = 0; k < 3; ++k) same = same && static_cast<int>(std::lround(255 * f[k])) == rezur_palette[i][k];
+    if (!same) differ.push_back(i);
+  }
+  EXPECT_EQ(differ, (std::vector<int>{1, 2, 4, 27}));
+}
+
+std::tm fixed_clock() {
+  std::tm t{};
+  t.tm_year = 125;
+  t.tm_mon = 11;
+  t.tm_mday = 18;
+  t.tm_hour = 9;
+  return t;
+}
+
+class PreparedRoundTrip : public rezur_test::rezur_read_test {
+ protected:
+  void SetUp() override {
+    rezur_read_test::SetUp();
+    c4x_precision = prec();
+    c4x_rezur5 = 0;
+    c4x_delete_parts = 0;
+    clock_ = fixed_clock();
+    c4x_set_clock(&clock_);
+  }
+  void TearDown() override {
+    c4x_set_clock(nullptr);
+    rezur_read_test::TearDown();
+  }
+  std::tm clock_{};
+};
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, PreparedRoundTrip, ::testing::Values(1, 2));
+
+// A prepared block of points written and read back: the tags, layers and colours the
+// preparation gave them come back (a palette colour as packed RGB, by the reader's palette).
+TEST_P(PreparedRoundTrip, TagsLayersAndColoursComeBackAsPrepared) {
+  c4x_write_options = c4x_write_options_rec();
+  write_options.base_layer = -1;
+  write_options.cycle_layer = 1;
+  prep_block pb;
+  struct pt {
+    const char* tag;
+    int layer, scheme, colour;
+    const char* want_tag;
+    int want_layer, want_rgb;
+  };
+  const pt pts[] = {
+      {"bolt_1", 300, 100, packed(250, 250, 250), "BOLT-1", 45, packed(255, 255, 255)},
+      {"PIN", 7, 1, 2, "PIN", 7, packed(255, 0, 0)},
+      {"PIN", 254, 5, 2, "PINA", 254, packed(0, 255, 0)},
+  };
+  for (const pt& p : pts) {
+    const int id = pb.point(1, 2, 3, p.layer);
+    ASSERT_EQ(add_tag_attr(&pb.b, id, p.tag), 0);
+    ASSERT_EQ(add_colour_attr(&pb.b, id, p.scheme, p.colour), 0);
+  }
+  int errors = 0;
+  ASSERT_EQ(fix_gco_data_4x(&pb.b, errors), 0);
+  EXPECT_EQ(errors, 0);
+  write_options.cycle_layer = 0;
+  read_options.ecol = 1;
+  const std::string folder = dir.file("prepared");
+  std::string why;
+  ASSERT_EQ(write_fixture::round_trip(folder, &pb.b, &block, &why), 0) << why << run_log();
+  write_fixture::layout_expect e;
+  e.precision = prec();
+  EXPECT_EQ(write_fixture::check_part_layout(folder, e), "");
+  std::vector<int> read;
+  for (int i = 0; i < block.count; ++i)
+    if (block.slots[i].header && block.slots[i].header->type == GCO_POINT) read.push_back(i);
+  ASSERT_EQ(read.size(), 3u);
+  for (size_t n = 0; n < 3; ++n) {
+    const int s = read[n];
+    std::string tag;
+    ASSERT_EQ(get_tag_attr(&block, s, tag), 0);
+    EXPECT_EQ(tag, pts[n].want_tag);
+    EXPECT_EQ(block.slots[s].header->layer, pts[n].want_layer);
+    int32_t system = 0, number = 0;
+    ASSERT_EQ(get_colour_attr(&block, s, &system, &number), 0);
+    EXPECT_EQ(system, 100);
+    EXPECT_EQ(number, pts[n].want_rgb) << n;
+  }
+}
+
+}  // namespace
