@@ -61,27 +61,6 @@ int topology(gco_block* b, int solid) {
   return rc;
 }
 
-// Every uv curve of the face starts where the one before it ends (its loop is closed) and
-// its ends are its edge's vertices (u = x, v = y).
-void expect_uv_matches_vertices(gco_block* b, int face_id) {
-  gco::face* f = face_of(b, face_id);
-  int k = 0;
-  for (int d = 0; d < f->ndom; ++d) {
-    for (int j = 0; j < f->nedges[d]; ++j, ++k) {
-      const gco::edge* e = edge_of(b, f->edgeptr[k]);
-      const double* p = vertex_of(b, f->direction[k] > 0 ? e->vertid[0] : e->vertid[1])->org;
-      const double* q = vertex_of(b, f->direction[k] > 0 ? e->vertid[1] : e->vertid[0])->org;
-      double ends[6];
-      const double t[2] = {0.0, 1.0};
-      ASSERT_EQ(eval_pcurve_points(f->edgecurve[k], 2, t, 1, ends), 0);
-      EXPECT_NEAR(ends[0], p[0], 1e-9) << "use " << k;
-      EXPECT_NEAR(ends[1], p[1], 1e-9) << "use " << k;
-      EXPECT_NEAR(ends[3], q[0], 1e-9) << "use " << k;
-      EXPECT_NEAR(ends[4], q[1], 1e-9) << "use " << k;
-    }
-  }
-}
-
 // Face F = [-2, xf] x [0, 2] whose bottom runs from Y (0, 0) out along A to V (2, 0) and back
 // along E to X (xf, 0); with G, the face [0, 2] x [-1, 0] below A. xf 0 puts X on Y's
 // position (E covers all of A), 1 half way. a_rev, e_rev store A (Y -> V) and E (V -> X)
@@ -180,7 +159,7 @@ TEST_F(DoubledEdges, WholeOverlapSpikeInsideTheFace) {
   for (int gone : {A, E, V, X}) EXPECT_TRUE(planesheet::slot_empty(b, gone)) << gone;
   EXPECT_EQ(edge_of(b, e2)->vertid[0], Y);
   EXPECT_EQ(topology(b, s.solid), 0);
-  expect_uv_matches_vertices(b, s.faces[0]);
+  EXPECT_LT(planesheet::uv_vertex_gap(b, s.faces[0]), 1e-9);
 }
 
 // The spike lies between F (above) and G (below), both using A and E, and V has no other
@@ -212,7 +191,7 @@ TEST_F(DoubledEdges, WholeOverlapSpikeBetweenTwoFaces) {
       for (int gone : {A, E, V, X}) EXPECT_TRUE(planesheet::slot_empty(b, gone)) << gone;
       EXPECT_EQ(edge_of(b, h2)->vertid[1], Y);
       EXPECT_EQ(topology(b, s.solid), 0);
-      expect_uv_matches_vertices(b, G);
+      EXPECT_LT(planesheet::uv_vertex_gap(b, G), 1e-9);
     }
   }
 }
@@ -303,13 +282,13 @@ TEST_F(DoubledEdges, PartOverlapTable) {
       EXPECT_EQ(e->nface, 1);
       EXPECT_EQ(e->faceid[0], f.G);
       EXPECT_FALSE(lists(f.b, f.V, f.A));
-      expect_uv_matches_vertices(f.b, f.G);
+      EXPECT_LT(planesheet::uv_vertex_gap(f.b, f.G), 1e-9);
     } else {
       EXPECT_TRUE(planesheet::slot_empty(f.b, f.E));
       EXPECT_TRUE(planesheet::slot_empty(f.b, f.V));  // its only edges were A and E
       EXPECT_FALSE(lists(f.b, f.X, f.E));
     }
-    expect_uv_matches_vertices(f.b, f.F);
+    EXPECT_LT(planesheet::uv_vertex_gap(f.b, f.F), 1e-9);
     EXPECT_EQ(topology(f.b, f.s.solid), 0);
   }
 }

@@ -176,8 +176,8 @@ TEST_F(EdgeCurveTrim, OpenPcurveTable) {
     int rc;
     int changed;         // 1 when trim flag and extents are written
     double s, e;         // the extents then
-    const char* error;   // the error line expected, or null for none
-    const char* warning; // the warning line expected, or null for none
+    const char* error;    // the error line expected, or null for none
+    const char* warning;  // the warning line after it, or null for none
   } rows[] = {
       {"inside", 3, 7, 0, 1, 0.3, 0.7, nullptr, nullptr},
       {"at the ends", 0, 10, 0, 0, 0, 0, nullptr, nullptr},
@@ -196,17 +196,8 @@ TEST_F(EdgeCurveTrim, OpenPcurveTable) {
     testlog::captured_log log;
     EXPECT_EQ(trim_edge_curve_to_vertices(&f.fb.b, f.edge), r.rc);
     auto* pc = f.rec<gco::pcurve>();
-    const std::string text = log.text();
-    if (r.error) {
-      EXPECT_NE(text.find(r.error), std::string::npos) << text;
-    } else {
-      EXPECT_EQ(text.find("Error in vertex trimming"), std::string::npos) << text;
-    }
-    if (r.warning) {
-      EXPECT_NE(text.find(r.warning), std::string::npos) << text;
-    } else {
-      EXPECT_EQ(text.find("continuing to process"), std::string::npos) << text;
-    }
+    // The whole log: the error line, then the warning line; nothing else.
+    EXPECT_EQ(log.text(), std::string(r.error ? r.error : "") + (r.warning ? r.warning : ""));
     if (!r.changed) {
       EXPECT_EQ(pcurve_bytes(pc), before);
       continue;
@@ -266,11 +257,8 @@ TEST_F(EdgeCurveTrim, ClosedPcurveIsCycled) {
     edge_fixture f(GCO_PCURVE, square_loop(), p0, p1);
     testlog::captured_log log;
     ASSERT_EQ(trim_edge_curve_to_vertices(&f.fb.b, f.edge), 0);
-    const std::string text = log.text();
-    EXPECT_NE(text.find(r.error), std::string::npos) << text;
-    EXPECT_NE(text.find("Closed curve found - curve will be cycled and trimmed - WARNING only\n"),
-              std::string::npos)
-        << text;
+    EXPECT_EQ(log.text(), std::string(r.error) +
+                              "Closed curve found - curve will be cycled and trimmed - WARNING only\n");
     auto* pc = f.rec<gco::pcurve>();
     double s0 = 0, s1 = 0;
     const int m = pcurve_knot_count(pc->degree, pc->npoints);
@@ -295,7 +283,7 @@ TEST_F(EdgeCurveTrim, ClosedPcurveVerticesAtTheSeamLeaveIt) {
   testlog::captured_log log;
   EXPECT_EQ(trim_edge_curve_to_vertices(&f.fb.b, f.edge), 0);
   EXPECT_EQ(pcurve_bytes(f.rec<gco::pcurve>()), before);
-  EXPECT_EQ(log.text().find("Error"), std::string::npos);
+  EXPECT_EQ(log.text(), "");
 }
 
 }  // namespace

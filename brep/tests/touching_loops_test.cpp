@@ -22,6 +22,7 @@
 #include "gco/records/face.h"
 #include "gco/records/plane.h"
 #include "gco/records/vertex.h"
+#include "geometry/surfaces/surface_eval.h"
 #include "support/face_fixtures.h"
 #include "support/log_capture.h"
 #include "support/plane_sheet.h"
@@ -131,6 +132,14 @@ TEST_F(TouchingLoops, OuterLoopOfTwoLobesBecomesTwoFaces) {
     EXPECT_EQ(g->surfid, count);
     EXPECT_NE(g->surfid, surf);
     EXPECT_EQ(f.b->slots[count].header->type, GCO_PLANE);
+    // The copy is the same surface.
+    const double uv[6] = {0, 0, 1.5, -0.5, -2, 3};
+    double p[9], q[9];
+    ASSERT_EQ(eval_surface_points(f.b, surf, 3, uv, p), 0);
+    ASSERT_EQ(eval_surface_points(f.b, g->surfid, 3, uv, q), 0);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(p[k], q[k]);
+    EXPECT_LT(planesheet::uv_vertex_gap(f.b, nf), 1e-9);
+    EXPECT_LT(planesheet::uv_vertex_gap(f.b, f.face), 1e-9);
     EXPECT_EQ(f.b->slots[nf].id, f.b->slots[f.face].id);
     for (const loop& l : moved)
       for (auto [e, d] : l) EXPECT_EQ(edge_of(f.b, e)->faceid[0], nf) << e;
@@ -172,6 +181,7 @@ TEST_F(TouchingLoops, HoleTouchingTheBoundaryOnlyJoinsTheVertices) {
             0);
   EXPECT_EQ(b->count, count);
   EXPECT_EQ(planesheet::face_loops(b, s.faces[0]), planesheet::loops_text({outer}));
+  EXPECT_LT(planesheet::uv_vertex_gap(b, s.faces[0]), 1e-9);
   EXPECT_TRUE(planesheet::slot_empty(b, v[6]));
   EXPECT_EQ(edge_of(b, outer[5].first)->vertid[1], v[2]);
   EXPECT_EQ(edge_of(b, outer[6].first)->vertid[0], v[2]);
@@ -201,6 +211,7 @@ TEST_F(TouchingLoops, TwoLoopsTouchingBecomeOne) {
   for (int i : {3, 0, 1, 2}) joined.push_back(touching[i]);
   for (int i : {2, 3, 4}) joined.push_back(outer[i]);
   EXPECT_EQ(planesheet::face_loops(b, s.faces[0]), planesheet::loops_text({joined, far, last}));
+  EXPECT_LT(planesheet::uv_vertex_gap(b, s.faces[0]), 1e-9);
   EXPECT_TRUE(planesheet::slot_empty(b, iv[3]));
   EXPECT_EQ(edge_of(b, touching[3].first)->vertid[0], ov[2]);
   EXPECT_EQ(topology(b, s.solid), 0);
@@ -258,6 +269,8 @@ TEST_F(TouchingLoops, InnerLoopPinchedIntoHoleAndIsland) {
             planesheet::loops_text({outer, uses_of(inner, {2, 3, 4, 5, 6})}));
   EXPECT_EQ(planesheet::face_loops(b, nf), planesheet::loops_text({uses_of(inner, {0, 1, 7, 8})}));
   for (int i : {0, 1, 7, 8}) EXPECT_EQ(edge_of(b, inner[i].first)->faceid[0], nf);
+  EXPECT_LT(planesheet::uv_vertex_gap(b, nf), 1e-9);
+  EXPECT_LT(planesheet::uv_vertex_gap(b, s.faces[0]), 1e-9);
   for (int i : {2, 3, 4, 5, 6}) EXPECT_EQ(edge_of(b, inner[i].first)->faceid[0], s.faces[0]);
   EXPECT_TRUE(planesheet::slot_empty(b, v[7]));
   auto* solid = static_cast<gco::bsolid*>(b->slots[s.solid].record);

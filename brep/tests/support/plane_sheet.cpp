@@ -1,5 +1,7 @@
 #include "support/plane_sheet.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "gco/entity_header.h"
@@ -11,6 +13,7 @@
 #include "gco/records/plane.h"
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
+#include "geometry/curves/bspline_eval.h"
 #include "support/face_fixtures.h"
 
 namespace planesheet {
@@ -160,6 +163,33 @@ std::string brep_image(gco_block* block) {
     }
   }
   return s;
+}
+
+double uv_vertex_gap(gco_block* block, int face_id) {
+  constexpr double kBad = 1e30;
+  gco_slot* s = gco_slot_at(block, face_id);
+  if (!s || !s->record || !s->header || s->header->type != GCO_FACE) return kBad;
+  auto* f = static_cast<gco::face*>(s->record);
+  double worst = 0.0;
+  const int n = face_edge_use_count(f);
+  for (int k = 0; k < n; ++k) {
+    gco_slot* es = gco_slot_at(block, f->edgeptr[k]);
+    if (!es || !es->record || !es->header || es->header->type != GCO_EDGE || !f->edgecurve[k])
+      return kBad;
+    auto* e = static_cast<gco::edge*>(es->record);
+    const int ends[2] = {f->direction[k] > 0 ? e->vertid[0] : e->vertid[1],
+                         f->direction[k] > 0 ? e->vertid[1] : e->vertid[0]};
+    double uv[6];
+    const double t[2] = {0.0, 1.0};
+    if (eval_pcurve_points(f->edgecurve[k], 2, t, 1, uv) != 0) return kBad;
+    for (int j = 0; j < 2; ++j) {
+      gco_slot* vs = gco_slot_at(block, ends[j]);
+      if (!vs || !vs->record || !vs->header || vs->header->type != GCO_VERTEX) return kBad;
+      const double* p = static_cast<gco::vertex*>(vs->record)->org;
+      worst = std::max(worst, std::hypot(uv[3 * j] - p[0], uv[3 * j + 1] - p[1]));
+    }
+  }
+  return worst;
 }
 
 bool slot_empty(gco_block* block, int id) {

@@ -35,6 +35,11 @@ std::string loops_text(const std::vector<topofix::loop>& loops);
 // of the block, and the type of every slot.
 std::string brep_image(gco_block* block);
 
+// The largest distance in the plane between an end of a use's uv curve and the vertex its
+// edge has there (u = x, v = y): 0 for a face whose uv curves follow its loops; a large
+// value when a use has no uv curve, its edge or vertex is missing, or the slot holds no face.
+double uv_vertex_gap(gco_block* block, int face_id);
+
 // Slot is emptied (no record, type 0).
 bool slot_empty(gco_block* block, int id);
 
