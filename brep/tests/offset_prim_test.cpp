@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "brep/layer_services.h"
 #include "brep/prep/offset_face_prim.h"
 #include "brep/prep/offset_prim.h"
 #include "brep/prep/offset_surface.h"
@@ -183,14 +186,14 @@ void expect_psurface_layout(gco_block* b, int F, int E, int V, int conn) {
 }
 
 void expect_sound(gco_block* b, int euler, double volume, double vol_tol, double size,
-                  int back_to_back = 0) {
+                  int back_to_back = 0, double uv_tol = 1e-7) {
   testlog::captured_log log;
   const sweepcheck::solid_report r = sweepcheck::check_solid(b, 0, size);
   EXPECT_EQ(r.topology, 0);
   EXPECT_EQ(log.text().find("TMSG"), std::string::npos) << log.text();  // the check is silent
   EXPECT_EQ(r.euler, euler);
-  EXPECT_LT(r.uv_gap, 1e-7);
-  EXPECT_LT(r.vertex_gap, 1e-7);
+  EXPECT_LT(r.uv_gap, uv_tol);
+  EXPECT_LT(r.vertex_gap, uv_tol);
   EXPECT_LE(r.inward_faces, back_to_back);
   ASSERT_TRUE(r.converted) << r.why;
   EXPECT_TRUE(r.valid);
@@ -214,6 +217,19 @@ void expect_sound(gco_block* b, int euler, double volume, double vol_tol, double
     }
   }
   EXPECT_EQ(worst, 0);
+  // Every vertex lists exactly the edges that end at it.
+  std::map<int, std::set<int>> ends;
+  for (int i = 1; i < b->count; ++i)
+    if (slot_type(b, i) == GCO_EDGE) {
+      const auto* ed = static_cast<const gco::edge*>(b->slots[i].record);
+      ends[ed->vertid[0]].insert(i);
+      ends[ed->vertid[1]].insert(i);
+    }
+  for (int i = 1; i < b->count; ++i)
+    if (slot_type(b, i) == GCO_VERTEX) {
+      const auto* v = static_cast<const gco::vertex*>(b->slots[i].record);
+      EXPECT_EQ(std::set<int>(v->edgelist, v->edgelist + v->ncurves), ends[i]) << "vertex " << i;
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -327,6 +343,28 @@ int add_plane(gco_block* b, double scale) {
   return blocks::add_entity(b, GCO_PLANE, 'g', create_plane(2500, 0, 0, scale, -scale, org, u, v));
 }
 
+// Angle at u of the two-span rational arc of spans s (u = 0 .. 2), from its point.
+double arc_angle(double u, double s) {
+  const int i = u < 1 ? 0 : 1;
+  const double t = u - i, h = 0.5 * s, w = std::cos(h);
+  const double b0 = (1 - t) * (1 - t), b1 = 2 * t * (1 - t) * w, b2 = t * t;
+  const double a = i * s;
+  const double x = b0 * std::cos(a) + b1 * std::cos(a + h) / w + b2 * std::cos(a + s);
+  const double y = b0 * std::sin(a) + b1 * std::sin(a + h) / w + b2 * std::sin(a + s);
+  return std::atan2(y, x);
+}
+// Area in (angle, v) of the uv triangle (0, 0), (2, 0), (0, 1): the integral of
+// (1 - u / 2) d(angle), by the midpoint rule on a fine grid.
+double triangle_angle_area(double s) {
+  double area = 0;
+  const int m = 20000;
+  for (int k = 0; k < m; ++k) {
+    const double u0 = 2.0 * k / m, u1 = 2.0 * (k + 1) / m;
+    area += (1 - 0.25 * (u0 + u1)) * (arc_angle(u1, s) - arc_angle(u0, s));
+  }
+  return area;
+}
+
 struct face_case {
   const char* name;
   bool on_psurface;
@@ -335,9 +373,11 @@ struct face_case {
   double o1, o2;
   int n;
   double volume, vol_tol;
+  double uv_tol = 1e-7;  // edges fitted on a psurface stand within the fit's tolerance
 };
 
 TEST(OffsetPrimFace, SolidsOfPlaneAndPsurfaceFaces) {
+  install_layer_services();  // edges off the iso lines are fitted through the face services
   const double q = kPi / 2;
   const uv_loop c0_bottom = {{{0, 0}, {0.7, -0.3}, {1.4, 0.2}, {2, 0}}, {{2, 0}, {2, 1}},
                              {{2, 1}, {0, 1}}, {{0, 1}, {0, 0}}};
@@ -362,6 +402,12 @@ TEST(OffsetPrimFace, SolidsOfPlaneAndPsurfaceFaces) {
       // The whole two-span cylinder sector as a face, between radii 2.1 and 2.6.
       {"cylinder sector face", true, {rectangle(0, 0, 2, 1, true)}, 1, 0.1, 0.6, 4,
        3 * (fitted_sector(2.6, 2, q / 2) - fitted_sector(2.1, 2, q / 2)), 1e-4 * 5.5},
+      // A triangle whose diagonal is no iso line: its edges are fitted on S1 and S2. The
+      // exact solid is (R2^2 - R1^2) / 2 times the triangle's area in (angle, z), taken
+      // along the rational arc's angle; the fitted offsets keep it within 0.2 %.
+      {"triangle on the sector", true, {{{{0, 0}, {2, 0}}, {{2, 0}, {0, 1}}, {{0, 1}, {0, 0}}}},
+       1, 0.1, 0.6, 3, 0.5 * (2.6 * 2.6 - 2.1 * 2.1) * 3 * triangle_angle_area(q / 2),
+       2e-3 * 0.5 * (2.6 * 2.6 - 2.1 * 2.1) * 3 * triangle_angle_area(q / 2), 1e-5},
   };
   for (const face_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -392,7 +438,17 @@ TEST(OffsetPrimFace, SolidsOfPlaneAndPsurfaceFaces) {
       EXPECT_EQ(slot_type(&s.b, 8 * n + 5 + k), GCO_VERTEX);
       EXPECT_EQ(slot_type(&s.b, 9 * n + 5 + k), GCO_VERTEX);
     }
-    expect_sound(&s.b, 2, c.volume, c.vol_tol, 4);
+    if (!c.on_psurface) {
+      // Caps on the base plane moved along its unit normal: o1 below 0.001 leaves it.
+      const auto* base = static_cast<const gco::plane*>(in.b.slots[surf].record);
+      for (int side = 0; side < 2; ++side) {
+        const auto* P = static_cast<const gco::plane*>(s.b.slots[1 + 2 * side].record);
+        const double o = std::fabs(side == 0 ? c.o1 : c.o2) < 0.001 ? 0 : side == 0 ? c.o1 : c.o2;
+        EXPECT_NEAR(P->org[2], base->org[2] + o, 1e-12);
+        EXPECT_NEAR(P->c * P->org[2] + P->d, 0, 1e-12);
+      }
+    }
+    expect_sound(&s.b, 2, c.volume, c.vol_tol, 4, 0, c.uv_tol);
   }
 }
 
@@ -565,6 +621,67 @@ TEST(OffsetPrimPsurface, SingularCollocationFails) {
   EXPECT_NE(text.find("output mat"), std::string::npos);
   EXPECT_EQ(std::vector<double>(base->rows[0], base->rows[0] + 4 * 7 * 2), before);
   free_psurface(&base);
+}
+
+// Collocation inverses: degree 1 picks the span ends (unit matrix); above it they undo the
+// Bernstein values at j / d, whatever the span's place and length.
+TEST(OffsetSurface, CollocationInversesUndoBernsteinRows) {
+  for (int d = 1; d <= 4; ++d) {
+    SCOPED_TRACE(d);
+    const int n = d + 1;
+    std::vector<double> params;
+    for (int s = 0; s < 2; ++s)  // a unit span from 0 and a span of 0.3 from 5
+      for (int j = 0; j <= d; ++j) params.push_back(s == 0 ? double(j) / d : 5 + 0.3 * j / d);
+    std::vector<double> inv(2 * n * n);
+    ASSERT_EQ(bezier_collocation_inverse(2, d, params.data(), inv.data()), 0);
+    for (int s = 0; s < 2; ++s)
+      for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+          // (M inv)[r][c] with M[r][k] = C(d, k) (r/d)^k (1 - r/d)^(d - k).
+          double sum = 0;
+          for (int k = 0; k < n; ++k) {
+            const double x = double(r) / d;
+            const double binom =
+                std::tgamma(d + 1.0) / (std::tgamma(k + 1.0) * std::tgamma(d - k + 1.0));
+            sum += binom * std::pow(x, k) * std::pow(1 - x, d - k) * inv[s * n * n + k * n + c];
+          }
+          EXPECT_NEAR(sum, r == c ? 1 : 0, 1e-12);
+          if (d == 1) {
+            EXPECT_EQ(inv[s * n * n + r * n + c], r == c ? 1 : 0);
+          }
+        }
+  }
+}
+
+// A side collapsed to a point: the offset opens it on a copy (so normals exist there); the
+// base gets the opened points once the pair exists, while the copy made for a zero offset
+// keeps the collapsed side. Both distances below 0.001: S1 the copy, S2 the small offset.
+TEST(OffsetSurface, CollapsedSideOpensForTheSampling) {
+  net n;  // a flat triangle: row 0 collapsed at the origin, normal +z
+  n.pts = {0, 0, 0, 1, 0, 0, 0, 1, -1, 2, 0, 1, 1, 2, 0, 1};
+  n.uk = n.vk = {0, 1};
+  struct row {
+    double o1, o2;
+  };
+  for (const row r : {row{0.0005, 0.5}, row{0.0002, 0.0008}}) {
+    SCOPED_TRACE(r.o2);
+    gco::psurface* base = make(n);
+    gco::psurface *s1 = nullptr, *s2 = nullptr;
+    ASSERT_EQ(make_offset_surface_pair(base, r.o1, r.o2, &s1, &s2), 0);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(s1->rows[0][x], s1->rows[0][4 + x]);  // still a point
+    EXPECT_EQ(s1->rows[1][0], -1);
+    // The base's apex points moved 0.025 towards their row-1 neighbours.
+    const double step = 0.025 / std::sqrt(5.0);
+    EXPECT_NEAR(base->rows[0][0], -step, 1e-15);
+    EXPECT_NEAR(base->rows[0][1], 2 * step, 1e-15);
+    EXPECT_NEAR(base->rows[0][4], step, 1e-15);
+    for (int rr = 0; rr < 2; ++rr)
+      for (int c = 0; c < 2; ++c)
+        EXPECT_NEAR(s2->rows[rr][4 * c + 2] + s2->origin[2], r.o2, 1e-12);
+    free_psurface(&s1);
+    free_psurface(&s2);
+    free_psurface(&base);
+  }
 }
 
 }  // namespace
