@@ -317,6 +317,65 @@ TEST(SplitSolidToTsurfs, EachFaceBecomesAnOpenSolidWithItsOwnCopies) {
   EXPECT_EQ(static_cast<const gco::bsolid*>(pb.b.slots[s.solid].record)->nfaces[0], 2);
 }
 
+TEST(PrepareBrepSolid, WithoutTheC0PreparationNothingIsSplit) {
+  // Planes with straight edges have nothing to split; a psurface face needs its C0 pieces
+  // counted, which this build cannot do: the preparation fails and says so.
+  for (bool nurbs : {false, true}) {
+    prep_run run;
+    prep_block pb;
+    int solid = -1;
+    if (nurbs) {
+      const int surf = pb.psurface(1, 1, 2, 2, {0, 0, 0, 10, 0, 0, 0, 10, 0, 10, 10, 0}, {0, 1}, {0, 1});
+      const double P[3][3] = {{1, 1, 0}, {9, 1, 0}, {5, 9, 0}};
+      std::vector<int> v, e;
+      for (const auto& p : P) v.push_back(pb.vertex(p[0], p[1], p[2]));
+      for (int i = 0; i < 3; ++i) {
+        const auto& a = P[i];
+        const auto& b = P[(i + 1) % 3];
+        e.push_back(pb.edge(pb.pcurve(1, {a[0], a[1], a[2], b[0], b[1], b[2]}, {0, 1}), v[i], v[(i + 1) % 3]));
+      }
+      solid = pb.solid({pb.face(0, surf, e, {1, 1, 1}, {})});
+    } else {
+      solid = add_folded_sheet(pb, false).solid;
+    }
+    const int faces = static_cast<const gco::bsolid*>(pb.b.slots[solid].record)->nfaces[0];
+    const int count = pb.b.count;
+    int changed = 7;
+    EXPECT_EQ(prepare_brep_solid_4x(&pb.b, solid, &changed), nurbs ? -1 : 0);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(pb.b.count, count);
+    EXPECT_EQ(static_cast<const gco::bsolid*>(pb.b.slots[solid].record)->nfaces[0], faces);
+    EXPECT_TRUE(run.capture.has(nurbs ? "count_psurface_c0_pieces not available in this build\n"
+                                      : "extend_face_surface_range not available in this build\n"))
+        << run.log();
+  }
+}
+
+TEST(AlignFaceLoopUv, JointsTakeTheEndOfAnIsoLineElseTheMean) {
+  prep_run run;
+  prep_block pb;
+  const int surf = pb.psurface(1, 1, 2, 2, {0, 0, 0, 10, 0, 0, 0, 10, 0, 10, 10, 0}, {0, 1}, {0, 1});
+  std::vector<int> v, e;
+  for (int i = 0; i < 3; ++i) v.push_back(pb.vertex(i, 0, 0));
+  for (int i = 0; i < 3; ++i) e.push_back(pb.edge(pb.pcurve(1, {0, 0, 0, 1, 0, 0}, {0, 1}), v[i], v[(i + 1) % 3]));
+  // The first curve runs along v = 0.2; the gaps are below 0.01.
+  const int face = pb.face(0, surf, e, {1, 1, 1},
+                           {uv_segment(0.2, 0.2, 0.8, 0.2), uv_segment(0.8005, 0.2003, 0.5, 0.8),
+                            uv_segment(0.5, 0.8, 0.2, 0.2004)});
+  ASSERT_EQ(align_face_loop_uv_4x(&pb.b, face), 0);
+  const auto* f = static_cast<const gco::face*>(pb.b.slots[face].record);
+  auto end = [&](int use, int last, int k) {
+    const gco::pcurve* pc = f->edgecurve[use];
+    return pc->points[4 * (last ? pc->npoints - 1 : 0) + k] + pc->origin[k];
+  };
+  const double want[3][2] = {{0.2, 0.2}, {0.80025, 0.2}, {0.5, 0.8}};  // start of each use
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_NEAR(end(i, 0, k), want[i][k], 1e-15) << i << " " << k;
+      EXPECT_NEAR(end((i + 2) % 3, 1, k), want[i][k], 1e-15) << i << " " << k;
+    }
+}
+
 TEST(FixGcoData, AOneFaceSolidThatFailsIsNotWrittenAndMakesNoOpenSolid) {
   prep_run run;
   prep_block pb;
