@@ -75,12 +75,13 @@ struct figure_eight {
   topofix::solid_ids s;
   int P1, P2, face;
   loop outer, right_hole, left_hole, stray;
-  explicit figure_eight(bool clockwise = false, bool with_stray = false) {
+  // p1_x moves P1 off P2 along x.
+  explicit figure_eight(bool clockwise = false, bool with_stray = false, double p1_x = 0.0) {
     planesheet::sheet t(b);
     const int r1 = t.vertex(1, -1), r2 = t.vertex(2, 0), r3 = t.vertex(1, 1);
     P2 = t.vertex(0, 0);
     const int l1 = t.vertex(-1, 1), l2 = t.vertex(-2, 0), l3 = t.vertex(-1, -1);
-    P1 = t.vertex(0, 0);
+    P1 = t.vertex(p1_x, 0);
     const int v[8] = {r1, r2, r3, P2, l1, l2, l3, P1};
     for (int i = 0; i < 8; ++i) outer.push_back({t.line(v[i], v[(i + 1) % 8]), 1});
     right_hole = hole(&t, 1, 0, 0.2);
@@ -160,6 +161,45 @@ TEST_F(TouchingLoops, TwoClockwiseLobesAreRefused) {
                                       0, 3, 1e-6),
             -1);
   EXPECT_EQ(planesheet::brep_image(f.b), before);
+}
+
+TEST_F(TouchingLoops, SplitRefusalsChangeNothing) {
+  struct row {
+    const char* what;
+    double p1_x;
+    int i1, i2, edge2_from;  // edge2_from: the use whose edge is passed as edge2
+  } rows[] = {
+      {"vertices too far apart to join", 0.01, 2, 6, 6},
+      {"positions in the wrong order", 0.0, 6, 2, 2},
+      {"edge not at its position", 0.0, 2, 6, 5},
+      {"position beyond the loop", 0.0, 2, 8, 6},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    figure_eight f(false, false, r.p1_x);
+    const std::string before = planesheet::brep_image(f.b);
+    const int count = f.b->count;
+    const int e1 = f.outer[r.i1 % 8].first, e2 = f.outer[r.edge2_from].first;
+    EXPECT_EQ(split_face_at_outer_touch(f.b, f.s.solid, f.face, e1, e2, r.i1, r.i2, 1e-6), -1);
+    EXPECT_EQ(f.b->count, count);
+    EXPECT_EQ(planesheet::brep_image(f.b), before);
+  }
+  // An inner loop pinched into two islands, and an inner split asked of the outer loop.
+  facefix::fixture_block fb;
+  gco_block* b = &fb.b;
+  planesheet::sheet t(b);
+  loop outer = polygon(&t, {{-3, -3}, {3, -3}, {3, 3}, {-3, 3}});
+  loop inner = polygon(&t, {{1, -1}, {2, 0}, {1, 1}, {0, 0}, {-1, 1}, {-2, 0}, {-1, -1}, {0, 0}});
+  t.face({outer, inner});
+  topofix::solid_ids s = t.build(GCO_OSOLID);
+  const std::string before = planesheet::brep_image(b);
+  EXPECT_EQ(split_face_at_inner_touch(b, s.solid, s.faces[0], 1, inner[2].first, inner[6].first,
+                                      2, 6, 1e-6),
+            -1);
+  EXPECT_EQ(split_face_at_inner_touch(b, s.solid, s.faces[0], 0, outer[0].first, outer[2].first,
+                                      0, 2, 1e-6),
+            -1);
+  EXPECT_EQ(planesheet::brep_image(b), before);
 }
 
 // Square [-2, 2]^2 whose right side runs up to P1 (2, 0), round a clockwise hole back to P2
