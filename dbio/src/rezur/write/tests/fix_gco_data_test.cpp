@@ -227,6 +227,8 @@ struct folded_sheet {
 
 folded_sheet add_folded_sheet(prep_block& pb, bool open) {
   folded_sheet s;
+  // Slot 0 holds no topology: an id of 0 reads as unset there.
+  if (pb.b.count == 0) pb.point(0, 0, 0);
   const double P[6][3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {2, 0, 2}, {2, 2, 2}};
   for (const auto& p : P) s.vertices.push_back(pb.vertex(p[0], p[1], p[2]));
   auto line = [&](int a, int b) {
@@ -315,6 +317,41 @@ TEST(SplitSolidToTsurfs, EachFaceBecomesAnOpenSolidWithItsOwnCopies) {
   EXPECT_FALSE(run.capture.has("#TMSG")) << run.log();
   // The source records are untouched.
   EXPECT_EQ(static_cast<const gco::bsolid*>(pb.b.slots[s.solid].record)->nfaces[0], 2);
+}
+
+TEST(FixGcoData, ASoundSheetStaysOneSolidWithUvCurvesOnItsEdges) {
+  prep_run run;
+  install_layer_services();
+  prep_block pb;
+  const folded_sheet s = add_folded_sheet(pb, true);
+  const int count = pb.b.count;
+  EXPECT_EQ(prepare(pb), 0) << run.log();
+  EXPECT_EQ(pb.b.slots[s.solid].id, prep_block::slot_id(s.solid));
+  EXPECT_EQ(pb.b.count, count);
+  EXPECT_EQ(check_brep_topology(&pb.b, s.solid), 0);
+  EXPECT_FALSE(run.capture.has("#TMSG")) << run.log();
+  EXPECT_FALSE(run.capture.has("Error")) << run.log();
+  // Every use's uv curve lies on its edge on the face's plane.
+  for (int face : s.faces) {
+    const auto* f = static_cast<const gco::face*>(pb.b.slots[face].record);
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_NE(f->edgecurve[i], nullptr);
+      const auto* e = static_cast<const gco::edge*>(pb.b.slots[f->edgeptr[i]].record);
+      double ends[6];
+      const double t01[2] = {0, 1};
+      ASSERT_EQ(eval_gco_curve(&pb.b, e->curvid, 2, t01, 1, ends), 0);
+      for (int k = 0; k <= 8; ++k) {
+        const double t = k / 8.0, te = f->direction[i] > 0 ? t : 1 - t;
+        double w[3], p[3];
+        ASSERT_EQ(eval_pcurve_points(f->edgecurve[i], 1, &t, 1, w), 0);
+        const double uv[2] = {w[0], w[1]};
+        ASSERT_EQ(eval_surface_points(&pb.b, f->surfid, 1, uv, p), 0);
+        double q[3];
+        for (int c = 0; c < 3; ++c) q[c] = ends[c] + te * (ends[3 + c] - ends[c]);
+        EXPECT_LT(dist(p, q), 1e-6) << face << " " << i << " " << t;
+      }
+    }
+  }
 }
 
 TEST(PrepareBrepSolid, WithoutTheC0PreparationNothingIsSplit) {
