@@ -292,6 +292,45 @@ TEST_F(PsurfFaceTrim, TrimExtendKeepsTheSurfaceOnItsOldRange) {
   free_psurface(&s);
 }
 
+// A rational net with unequal weights: a quarter of the cylinder of radius 2 (u the exact
+// rational quadratic arc, v straight along z) extended past both ends of u stays on the
+// cylinder, its weights continued with its points.
+TEST_F(PsurfFaceTrim, RationalExtensionStaysOnTheCircle) {
+  const double w = std::sqrt(0.5), r = 2.0;
+  std::vector<double> pts;
+  for (double z : {0.0, 1.0})
+    for (int c = 0; c < 3; ++c) {
+      const double x[3] = {r, r, 0.0}, y[3] = {0.0, r, r};
+      pts.insert(pts.end(), {x[c], y[c], z, c == 1 ? w : 1.0});
+    }
+  const std::vector<double> uk = {0, 0, 1, 1}, vk = {0, 1};
+  const double origin[3] = {0.0, 0.0, 0.0};
+  gco::psurface* s =
+      create_psurface(802, 2, 1, 3, 2, pts.data(), 0.0, uk.data(), vk.data(), origin, 0, 0, 1, 0, 0, 0, 0);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(psurface_trim_extend(s, 1, -0.2, 1.3), 0);
+  double box[4];
+  psurface_param_box(s, box);
+  EXPECT_EQ(box[0], -0.2);
+  EXPECT_EQ(box[2], 1.3);
+  double worst = 0.0;
+  for (int i = 0; i <= 30; ++i) {
+    const double uv[2] = {-0.2 + 1.5 * i / 30, 0.5};
+    double p[3];
+    ASSERT_EQ(eval_psurface_points(s, 1, uv, p), 0);
+    worst = std::max(worst, std::fabs(std::hypot(p[0], p[1]) - r));
+    EXPECT_NEAR(p[2], 0.5, 1e-14);
+  }
+  EXPECT_LT(worst, 1e-12);
+  // The old range maps as before: u = 0.5 is the arc's middle.
+  const double mid[2] = {0.5, 0.0};
+  double p[3];
+  ASSERT_EQ(eval_psurface_points(s, 1, mid, p), 0);
+  EXPECT_NEAR(p[0], r * w, 1e-12);
+  EXPECT_NEAR(p[1], r * w, 1e-12);
+  free_psurface(&s);
+}
+
 // The sweep axis of a tabulated cylinder: unit direction and the two extents; refused for
 // two equal points, a directrix of three points or of two sections.
 TEST(TcylAxis, DirectionExtentsAndRefusals) {

@@ -72,16 +72,23 @@ class VertexUseCheck : public ::testing::Test {
   solidfix::solid_fixture cube = solidfix::add_cube(&fb.b, 1.5);
 };
 
-// Both vertices of every use of every face pass, on the cube and on the cylinder.
+// Both vertices of every use of every face pass, on the cube and on the cylinder as an
+// analytic surface, a surface of revolution and a psurface.
 TEST_F(VertexUseCheck, EveryUseOfSoundSolidsPasses) {
-  solidfix::solid_fixture cyl = solidfix::add_cylinder_solid(&fb.b, solidfix::surface_form::analytic);
+  using solidfix::surface_form;
+  solidfix::solid_fixture cyl = solidfix::add_cylinder_solid(&fb.b, surface_form::analytic);
+  solidfix::solid_fixture srev = solidfix::add_cylinder_solid(&fb.b, surface_form::srevolution);
+  solidfix::solid_fixture ps = solidfix::add_cylinder_solid(&fb.b, surface_form::psurface);
   ASSERT_GE(cube.solid, 0);
   ASSERT_GE(cyl.solid, 0);
+  ASSERT_GE(srev.solid, 0);
+  ASSERT_GE(ps.solid, 0);
   struct solid_case {
     const solidfix::solid_fixture* s;
     double tol;
   };
-  for (const solid_case& sc : {solid_case{&cube, 1e-9}, solid_case{&cyl, 1e-4}}) {
+  for (const solid_case& sc : {solid_case{&cube, 1e-9}, solid_case{&cyl, 1e-4},
+                               solid_case{&srev, 1e-4}, solid_case{&ps, 1e-4}}) {
     std::vector<use_ref> uses = uses_of(&fb.b, sc.s->faces);
     ASSERT_FALSE(uses.empty());
     for (const use_ref& u : uses)
