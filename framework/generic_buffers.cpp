@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "framework/generic_lists.h"
@@ -210,4 +211,150 @@ int Generic_Short_Buffer::countValue(int16_t value) const {
   for (const Node* p = head; p; p = p->next)
     if (p->value == value) ++n;
   return n;
+}
+
+// ---- Generic_Int_Block_Buffer --------------------------------------------------------
+
+template <int N>
+int Generic_Int_Block_Buffer<N>::split_index(int i, int* block, int* slot) {
+  *block = i / N;
+  *slot = i % N;
+  return *block * N;
+}
+
+template <int N>
+int Generic_Int_Block_Buffer<N>::getItem(int i) const {
+  if (i < 0 || i >= count) return -1;
+  int b = 0, s = 0;
+  split_index(i, &b, &s);
+  const Block* p = first;
+  for (int k = 0; p && k < b; ++k) p = p->next;
+  return p ? p->values[s] : -1;
+}
+
+template <int N>
+int Generic_Int_Block_Buffer<N>::addTo(int value) {
+  // The blocks are always the ceil(count / N) that the values fill, so the chain reaches
+  // block count / N once a new block is hung on at every multiple of N.
+  if (count % N == 0) {
+    Block* fresh = new (std::nothrow) Block;
+    if (!fresh) return 0;
+    if (last)
+      last->next = fresh;
+    else
+      first = fresh;
+    last = fresh;
+  }
+  last->values[count % N] = value;
+  ++count;
+  return 1;
+}
+
+template <int N>
+void Generic_Int_Block_Buffer<N>::removeLastBlock() {
+  if (!first) {
+    count = 0;
+    return;
+  }
+  Block* prev = nullptr;
+  int kept = 0;
+  for (Block* p = first; p->next; p = p->next) prev = p, ++kept;
+  delete last;
+  if (prev) {
+    prev->next = nullptr;
+    last = prev;
+  } else {
+    first = last = nullptr;
+  }
+  // Every block left before the last one is full.
+  count = kept * N < count ? kept * N : count;
+}
+
+template <int N>
+void Generic_Int_Block_Buffer<N>::clear() {
+  while (first) removeLastBlock();
+  count = 0;
+  last = nullptr;
+}
+
+template class Generic_Int_Block_Buffer<1000>;
+template class Generic_Int_Block_Buffer<250>;
+
+// ---- view_item_list ------------------------------------------------------------------
+
+namespace {
+
+char* copy_text(const char* text) {
+  const size_t n = text ? std::strlen(text) : 0;
+  char* out = new (std::nothrow) char[n + 1];
+  if (!out) return nullptr;
+  if (n) std::memcpy(out, text, n);
+  out[n] = 0;
+  return out;
+}
+
+}  // namespace
+
+void view_item_list::init() {
+  count = 0;
+  first = last = nullptr;
+}
+
+int view_item_list::addItem(const char* name) {
+  view_item* item = new (std::nothrow) view_item;
+  if (!item) return 0;
+  if (!(item->name = copy_text(name))) {
+    delete item;
+    return 0;
+  }
+  if (last)
+    last->next = item;
+  else
+    first = item;
+  last = item;
+  return count++;
+}
+
+int view_item_list::addText(view_item* item, const char* text) {
+  if (!item || !text) return 0;
+  view_text_node* node = new (std::nothrow) view_text_node;
+  if (!node) return 0;
+  if (!(node->text = copy_text(text))) {
+    delete node;
+    return 0;
+  }
+  view_text_node** tail = &item->texts;
+  while (*tail) tail = &(*tail)->next;
+  *tail = node;
+  return 1;
+}
+
+void view_item_list::freeItem(view_item* item) {
+  if (!item) return;
+  delete[] item->name;
+  item->name = nullptr;
+  for (view_text_node* n = item->texts; n;) {
+    view_text_node* next = n->next;
+    delete[] n->text;
+    delete n;
+    n = next;
+  }
+  item->texts = nullptr;
+}
+
+void view_item_list::freeAll() {
+  for (view_item* p = first; p;) {
+    view_item* next = p->next;
+    freeItem(p);
+    delete p;
+    p = next;
+  }
+  init();
+}
+
+int is_plain_ascii(const char* text) {
+  if (!text) return 1;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+    if (*p & 0x80) return 0;
+  return 1;
 }

@@ -101,3 +101,84 @@ class Generic_Short_Buffer {
   Node* head = nullptr;
   Node* tail = nullptr;
 };
+
+// Append-only lists of 32-bit ints in blocks of N chained by a next link (the JT
+// translator's per-view entity lists): item i lives in block i / N at slot i % N.
+// Generic_Int_Big_Buffer has blocks of 1000, Generic_Int_Small_Buffer of 250. getItem's -1
+// means "no value", which a stored -1 cannot be told from: callers store no -1.
+template <int N>
+class Generic_Int_Block_Buffer {
+ public:
+  static constexpr int block_size = N;
+  Generic_Int_Block_Buffer() = default;
+  ~Generic_Int_Block_Buffer() { clear(); }
+  Generic_Int_Block_Buffer(const Generic_Int_Block_Buffer&) = delete;
+  Generic_Int_Block_Buffer& operator=(const Generic_Int_Block_Buffer&) = delete;
+
+  // [out] block = i / N, slot = i % N. Returns block * N.
+  static int split_index(int i, int* block, int* slot);
+  // The value at index i; -1 when i is negative, not below the count, or its block is
+  // missing.
+  int getItem(int i) const;
+  // Appends: 1, or 0 when its block cannot be reached or made (the list unchanged).
+  int addTo(int value);
+  // Drops the last block (the one holding the last values); the count becomes the number
+  // of values in the blocks left. Nothing on an empty list.
+  void removeLastBlock();
+  // Empties the list: no blocks, count 0.
+  void clear();
+  int getCount() const { return count; }
+
+ private:
+  struct Block {
+    int values[N];
+    Block* next = nullptr;
+  };
+  int count = 0;
+  Block* first = nullptr;
+  Block* last = nullptr;
+};
+using Generic_Int_Big_Buffer = Generic_Int_Block_Buffer<1000>;
+using Generic_Int_Small_Buffer = Generic_Int_Block_Buffer<250>;
+
+// The named view items of the JT model-view code. An item owns its name and its text nodes.
+struct view_text_node {
+  char* text = nullptr;  // owned
+  view_text_node* next = nullptr;
+};
+struct view_item {
+  char* name = nullptr;          // owned copy
+  int64_t identifier = -1;
+  view_item* next = nullptr;
+  view_text_node* texts = nullptr;  // owned list
+  // Kept for the model-view code; zero at creation.
+  int32_t flags = 0;
+  void* data = nullptr;
+};
+struct view_item_list {
+  int count = 0;
+  view_item* first = nullptr;
+  view_item* last = nullptr;
+
+  view_item_list() = default;
+  ~view_item_list() { freeAll(); }
+  view_item_list(const view_item_list&) = delete;
+  view_item_list& operator=(const view_item_list&) = delete;
+
+  // Count 0 and no items, without freeing anything (for a list not yet in use).
+  void init();
+  // Appends an item with a copy of name (null gives an empty name). Returns its index (the
+  // count before the call), or 0 when memory runs out (list unchanged): for the first item
+  // 0 is also its index, so callers that must tell check the count.
+  int addItem(const char* name);
+  // Appends a copy of text to the item's text nodes: 1, or 0 for a null item or text or
+  // when memory runs out.
+  static int addText(view_item* item, const char* text);
+  // Frees the item's name and its text nodes (the item record itself stays).
+  static void freeItem(view_item* item);
+  // Frees every item: count 0, no items.
+  void freeAll();
+};
+
+// 1 for a null text or one whose every byte has its top bit clear, else 0.
+int is_plain_ascii(const char* text);
