@@ -525,7 +525,8 @@ int build_offset_face_brep(gco_block* block, int face_id, double offset1, double
       for (int side = 0; side < 2 && ok; ++side)
         ok = eval_surface_points(&surfaces, side, 1, uv, &corners[3 * (side * n + k)]) == 0;
     }
-    ok = ok && n > 0 && scratch::alloc_slots(header, solid_slot_id, 10 * n + 5, &b);
+    ok = ok && n > 0 && n < 0x0fffffff &&
+         scratch::alloc_slots(header, solid_slot_id, 10 * n + 5, &b);
     if (ok) {
       std::vector<int32_t> faces(static_cast<size_t>(n) + 2);
       for (int k = 0; k < n + 2; ++k) faces[k] = 2 + 2 * k;

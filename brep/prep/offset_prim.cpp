@@ -22,12 +22,21 @@ struct layout {
   int C = 0, R = 0, F = 0, E = 0, V = 0;
 
   bool set(closure_case k, const gco::psurface* s) {
-    kase = k;
-    if (!s || psurface_bezier_spans(s, &nu, &nv) != 0) return false;
+    int a = 0, b = 0;
+    if (!s || psurface_bezier_spans(s, &a, &b) != 0) return false;
     p = s->degree_u;
     q = s->degree_v;
     ncols = s->ncols;
     nrows = s->nrows;
+    return size(k, a, b);
+  }
+  // Counts of the case; false when the slots would not fit an int.
+  bool size(closure_case k, int a, int b) {
+    if (a < 1 || b < 1 || 14LL * (static_cast<long long>(a) * b + a + b) + 3 > 0x3fffffff)
+      return false;
+    kase = k;
+    nu = a;
+    nv = b;
     C = k == CLOSED_U ? nu : nu + 1;
     R = k == CLOSED_V ? nv : nv + 1;
     const int sides = k == CLOSED_V ? 2 * nv : k == CLOSED_U ? 2 * nu : 2 * nu + 2 * nv;
@@ -244,16 +253,7 @@ int build_edges(closure_case k, gco::psurface* s1, gco::psurface* s2, const doub
 int build_vertices(closure_case k, int nu, int nv, const double* corners, int solid_id,
                    gco_block* block) {
   layout L;
-  L.kase = k;
-  L.nu = nu;
-  L.nv = nv;
-  L.C = k == CLOSED_U ? nu : nu + 1;
-  L.R = k == CLOSED_V ? nv : nv + 1;
-  const int sides = k == CLOSED_V ? 2 * nv : k == CLOSED_U ? 2 * nu : 2 * nu + 2 * nv;
-  L.F = 2 * nu * nv + sides;
-  L.E = 4 * nu * nv + 2 * sides;
-  L.V = 2 * L.C * L.R;
-  if (nu < 1 || nv < 1 || block->count < L.slots()) return -1;
+  if (!L.size(k, nu, nv) || block->count < L.slots()) return -1;
   for (int s = 0; s < 2; ++s) {
     for (int r = 0; r < L.R; ++r) {
       for (int c = 0; c < L.C; ++c) {

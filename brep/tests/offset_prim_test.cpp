@@ -313,8 +313,45 @@ gco::pcurve* uv_polyline(const std::vector<std::pair<double, double>>& p) {
 
 using uv_loop = std::vector<std::vector<std::pair<double, double>>>;  // one polyline per use
 
+// One Bezier segment on those control points (0..1).
+gco::pcurve* uv_bezier(const std::vector<std::pair<double, double>>& p) {
+  const int d = static_cast<int>(p.size()) - 1;
+  std::vector<double> pts, knots(2 * d, 0.0);
+  for (const auto& c : p) pts.insert(pts.end(), {c.first, c.second, 0, 1});
+  for (int k = 0; k < d; ++k) knots[d + k] = 1;
+  const double origin[3] = {0, 0, 0}, ext[2] = {0, 1};
+  return create_pcurve(702, d, d + 1, pts.data(), knots.data(), origin, 0, ext, 0, 0, 0, 0, 0);
+}
+
+// Area inside the closed cubic (0, 0), (3, 0), (0, 3), (0, 0): Green's formula on the
+// polynomial (x dy of degree 5).
+double cubic_loop_area() {
+  const double P[4][2] = {{0, 0}, {3, 0}, {0, 3}, {0, 0}};
+  auto xy = [&](double t, double* x, double* dy) {
+    const double b[4] = {(1 - t) * (1 - t) * (1 - t), 3 * t * (1 - t) * (1 - t), 3 * t * t * (1 - t),
+                         t * t * t};
+    const double db[4] = {-3 * (1 - t) * (1 - t), 3 * (1 - t) * (1 - 3 * t), 3 * t * (2 - 3 * t),
+                          3 * t * t};
+    *x = *dy = 0;
+    for (int k = 0; k < 4; ++k) {
+      *x += b[k] * P[k][0];
+      *dy += db[k] * P[k][1];
+    }
+  };
+  // Three-point Gauss-Legendre on [0, 1] is exact for degree 5.
+  const double g = std::sqrt(0.6), t[3] = {0.5 - 0.5 * g, 0.5, 0.5 + 0.5 * g};
+  const double w[3] = {5.0 / 18, 8.0 / 18, 5.0 / 18};
+  double area = 0;
+  for (int k = 0; k < 3; ++k) {
+    double x, dy;
+    xy(t[k], &x, &dy);
+    area += w[k] * x * dy;
+  }
+  return area;
+}
+
 // A face of the given loops on the surface slot; edge ids 900 + use (no edges are read).
-int add_face(gco_block* b, int surface, const std::vector<uv_loop>& loops) {
+int add_face(gco_block* b, int surface, const std::vector<uv_loop>& loops, int degree = 1) {
   int nuses = 0;
   for (const uv_loop& l : loops) nuses += static_cast<int>(l.size());
   gco::face* f = create_face(2100, 0, surface, static_cast<int>(loops.size()), nuses, 1);
@@ -323,7 +360,7 @@ int add_face(gco_block* b, int surface, const std::vector<uv_loop>& loops) {
     f->nedges[d] = static_cast<int>(loops[d].size());
     for (const auto& poly : loops[d]) {
       f->edgeptr[u] = 900 + u;
-      f->edgecurve[u] = uv_polyline(poly);
+      f->edgecurve[u] = degree == 1 ? uv_polyline(poly) : uv_bezier(poly);
       ++u;
     }
   }
@@ -374,6 +411,7 @@ struct face_case {
   int n;
   double volume, vol_tol;
   double uv_tol = 1e-7;  // edges fitted on a psurface stand within the fit's tolerance
+  int degree = 1;        // of every use's curve: a polyline, or one Bezier segment
 };
 
 TEST(OffsetPrimFace, SolidsOfPlaneAndPsurfaceFaces) {
@@ -396,11 +434,17 @@ TEST(OffsetPrimFace, SolidsOfPlaneAndPsurfaceFaces) {
       // Three C0 segments on one edge become three pieces. The plane's coefficients are
       // (0, 0, 2): the caps still stand 1 apart.
       {"three C0 segments", false, {c0_bottom}, 2, 0.5, 1.5, 6, c0_area, 1e-9},
+      // One loop of one closed cubic segment: its edges start and end at one vertex, its
+      // side face meets one connecting edge at both ends.
+      {"single piece", false, {uv_loop{{{0, 0}, {3, 0}, {0, 3}, {0, 0}}}}, 1, 0, 2, 1,
+       2 * cubic_loop_area(), 1e-9, 1e-7, 3},
       // A hole: each loop closes on its own first vertex.
       {"hole", false, {rectangle(0, 0, 4, 4, true), rectangle(1, 1, 2, 2, false)}, 1, -1, 1, 8,
        30.0, 1e-9},
-      // The whole two-span cylinder sector as a face, between radii 2.1 and 2.6.
-      {"cylinder sector face", true, {rectangle(0, 0, 2, 1, true)}, 1, 0.1, 0.6, 4,
+      // The whole two-span cylinder sector as a face, between radii 2.1 and 2.6; its
+      // corners lie within 1e-4 of the box and land on it.
+      {"cylinder sector face", true, {rectangle(0.00015, 0, 2 - 0.00015, 1 - 0.00008, true)}, 1,
+       0.1, 0.6, 4,
        3 * (fitted_sector(2.6, 2, q / 2) - fitted_sector(2.1, 2, q / 2)), 1e-4 * 5.5},
       // A triangle whose diagonal is no iso line: its edges are fitted on S1 and S2. The
       // exact solid is (R2^2 - R1^2) / 2 times the triangle's area in (angle, z), taken
@@ -417,12 +461,20 @@ TEST(OffsetPrimFace, SolidsOfPlaneAndPsurfaceFaces) {
                          ? blocks::add_entity(&in.b, GCO_PSURFACE, 'g',
                                               make(cylinder(2, 0, q / 2, 2, 3, false)))
                          : add_plane(&in.b, c.plane_scale);
-    const int face = add_face(&in.b, surf, c.loops);
+    const int face = add_face(&in.b, surf, c.loops, c.degree);
     auto* f = static_cast<gco::face*>(in.b.slots[face].record);
     const int32_t* kept = f->edgeptr;
     solid s;
     ASSERT_EQ(build_offset_face_brep(&in.b, face, c.o1, c.o2, 5e-6, header(), 23, &s.b), 0);
     EXPECT_EQ(f->edgeptr, kept);  // the face's own loops are back
+    for (int u = 0; c.on_psurface && u < face_edge_use_count(f); ++u)
+      for (int end = 0; end < 2; ++end) {  // corners of the sector's box exactly
+        const gco::pcurve* pc = f->edgecurve[u];
+        const double* P = pc->points + 4 * (end == 0 ? 0 : pc->npoints - 1);
+        const double uu = P[0] + pc->origin[0], vv = P[1] + pc->origin[1];
+        EXPECT_TRUE(uu == 0 || uu == 2) << uu;
+        EXPECT_TRUE(vv == 0 || vv == 1) << vv;
+      }
     const int n = c.n;
     ASSERT_EQ(s.b.count, 10 * n + 5);
     const int st = c.on_psurface ? GCO_PSURFACE : GCO_PLANE;
