@@ -354,6 +354,44 @@ TEST(FixGcoData, ASoundSheetStaysOneSolidWithUvCurvesOnItsEdges) {
   }
 }
 
+TEST(PrepareFace, ABilinearPatchBecomesItsPlaneUnlessNoRefitAndTheUvCurvesFollow) {
+  for (int norefit : {0, 141196}) {
+    prep_run run;
+    c4x_write_options.c4x_norefit2d = norefit;
+    prep_block pb;
+    pb.point(0, 0, 0);
+    const int surf = pb.psurface(1, 1, 2, 2, {0, 0, 1, 10, 0, 1, 0, 10, 1, 10, 10, 1}, {0, 1}, {0, 1});
+    const double P[3][3] = {{1, 1, 1}, {9, 1, 1}, {5, 9, 1}};
+    std::vector<int> v, e;
+    for (const auto& p : P) v.push_back(pb.vertex(p[0], p[1], p[2]));
+    for (int i = 0; i < 3; ++i) {
+      const auto& a = P[i];
+      const auto& b = P[(i + 1) % 3];
+      e.push_back(pb.edge(pb.pcurve(1, {a[0], a[1], a[2], b[0], b[1], b[2]}, {0, 1}), v[i], v[(i + 1) % 3]));
+    }
+    const int face = pb.face(0, surf, e, {1, 1, 1},
+                             {uv_segment(0.1, 0.1, 0.9, 0.1), uv_segment(0.9, 0.1, 0.5, 0.9),
+                              uv_segment(0.5, 0.9, 0.1, 0.1)});
+    pb.solid({face});
+    EXPECT_EQ(prepare_face_4x(&pb.b, face), 0) << run.log();
+    EXPECT_EQ(pb.b.slots[surf].header->type, norefit ? GCO_PSURFACE : GCO_PLANE);
+    EXPECT_EQ(pb.b.slots[face].id, prep_block::slot_id(face));
+    const auto* f = static_cast<const gco::face*>(pb.b.slots[face].record);
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_NE(f->edgecurve[i], nullptr);
+      for (int k = 0; k <= 4; ++k) {
+        const double t = k / 4.0;
+        double w[3], p[3], q[3];
+        ASSERT_EQ(eval_pcurve_points(f->edgecurve[i], 1, &t, 1, w), 0);
+        const double uv[2] = {w[0], w[1]};
+        ASSERT_EQ(eval_surface_points(&pb.b, surf, 1, uv, p), 0);
+        for (int c = 0; c < 3; ++c) q[c] = P[i][c] + t * (P[(i + 1) % 3][c] - P[i][c]);
+        EXPECT_LT(dist(p, q), 1e-6) << norefit << " " << i << " " << t;
+      }
+    }
+  }
+}
+
 TEST(PrepareBrepSolid, WithoutTheC0PreparationNothingIsSplit) {
   // Planes with straight edges have nothing to split; a psurface face needs its C0 pieces
   // counted, which this build cannot do: the preparation fails and says so.
