@@ -249,6 +249,28 @@ folded_sheet add_folded_sheet(prep_block& pb, bool open) {
   return s;
 }
 
+TEST(MapColours, SolidFaceAndEdgeColoursGoToTheirSurfacesAndCurves) {
+  prep_run run;
+  prep_block pb;
+  const folded_sheet s = add_folded_sheet(pb, false);
+  ASSERT_EQ(add_colour_attr(&pb.b, s.solid, 100, packed(255, 0, 0)), 0);  // 5
+  ASSERT_EQ(add_colour_attr(&pb.b, s.faces[0], 1, 3), 0);                  // 7
+  ASSERT_EQ(add_colour_attr(&pb.b, s.edges[0], 5, 7), 0);                  // 3
+  EXPECT_EQ(map_colours_4x(&pb.b), 0);
+  auto colour = [&](int id) {
+    int32_t sys = -1, num = -1;
+    EXPECT_EQ(get_colour_attr(&pb.b, id, &sys, &num), 0) << id;
+    EXPECT_EQ(sys, 0) << id;
+    return num;
+  };
+  auto curve = [&](int edge) { return static_cast<const gco::edge*>(pb.b.slots[edge].record)->curvid; };
+  EXPECT_EQ(colour(s.planes[0]), 7);
+  EXPECT_EQ(colour(s.planes[1]), 5);
+  // Edges in order 01, 12 (shared: the second face's colour is written last), 23, 30, 14, 45, 52.
+  const int want[7] = {3, 5, 7, 7, 5, 5, 5};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(colour(curve(s.edges[i])), want[i]) << i;
+}
+
 TEST(SplitSolidToTsurfs, EachFaceBecomesAnOpenSolidWithItsOwnCopies) {
   prep_run run;
   prep_block pb;
