@@ -25,6 +25,7 @@
 #include "gco/vector_algebra.h"
 #include "geometry/blocks/extents.h"
 #include "parasolid/builder/face_list_check.h"
+#include "parasolid/builder/orient_open_solids.h"
 #include "parasolid/builder/prep_state.h"
 #include "parasolid/builder/shrink_wrap.h"
 
@@ -347,5 +348,26 @@ int remove_features_pass(gco_block* block) {
     remove_features(block);
     progress_info("Remove Features - cleanup complete\n");
   }
+  return 0;
+}
+
+namespace {
+
+bool has_live_entity(gco_block* b) {
+  for (int i = 0; i < b->count; ++i)
+    if (live(b, i)) return true;
+  return false;
+}
+
+}  // namespace
+
+int run_report_preparation_steps(gco_block* block) {
+  if (!block || !has_live_entity(block)) return 0;
+  if (tess_options.remove_features != 0 && !prep_pass_state.features_done) {
+    prep_pass_state.features_done = 1;
+    remove_features_pass(block);
+    if (!has_live_entity(block)) return 0;
+  }
+  if (tess_options.orient_open_solids) return orient_open_solids_pass(block);
   return 0;
 }

@@ -46,3 +46,12 @@ void tag_possible_hole(gco_block* block, int face);
 // A yellow point (COLOUR 100 / 0xFFFF00, TAG "Hole-Location-%d" from this routine's own
 // counter) at xyz. Returns 1, or 0 when the block cannot grow.
 int add_possible_hole_point(gco_block* block, const double xyz[3]);
+
+// The preparation steps of strake's entity report, after its surface simplification and
+// while the block holds a live entity: this pass once per run
+// (prep_pass_state.features_done) when tess_options.remove_features is set, then the
+// orientation of open solids (orient_open_solids.h) on every call when
+// tess_options.orient_open_solids is set; a step that leaves no live entity ends them. The
+// bill-of-materials step that comes first belongs to the report. Returns 0, or -1 from the
+// orientation pass.
+int run_report_preparation_steps(gco_block* block);

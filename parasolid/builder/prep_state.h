@@ -10,6 +10,8 @@ struct prep_pass_state_rec {
   // feature removal and by the hole points of the shrink wrap; each counter is its own.
   int possible_hole_count = 0;
   int hole_count = 0;
+  // 1 once the feature removal pass has run from the entity report.
+  int features_done = 0;
 };
 extern prep_pass_state_rec prep_pass_state;
 

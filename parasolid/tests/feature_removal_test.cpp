@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "brep/check/topology_check.h"
+#include "brep/faces/face_boundary.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -33,6 +34,7 @@
 #include "parasolid/builder/shrink_wrap.h"
 #include "prep_fixtures.h"
 #include "support/face_fixtures.h"
+#include "support/loose_faces.h"
 #include "support/occt_brep.h"
 #include "support/solid_fixtures.h"
 #include "testsupport/run_log_capture.h"
@@ -496,5 +498,84 @@ TEST(FaceListCheck, InvalidFacesRemoved) {
     for (int i = 0; i < fb.b.count; ++i)
       live_faces += gco_slot_type(&fb.b, i) == GCO_FACE && fb.b.slots[i].id >= 0;
     EXPECT_EQ(live_faces, 12 - (r.removed ? 1 : 0));
+  }
+}
+
+// An open solid of faces read one by one (each with its own edges and vertices) is sewn,
+// replaced by its sewn copy and then wrapped: the through hole goes as it does in a B-rep
+// solid, and the copy stands in the detail's member list.
+TEST(FeatureRemovalPass, OpenSolidSewnThenWrapped) {
+  fresh_run();
+  facefix::fixture_block src;
+  const std::vector<feature> hole{{feature_kind::through_hole, 4, 5, 5, 2, 0}};
+  const auto ids = prepfix::add_featured_block(&src.b, {1, 1, 1, 1}, hole);
+  for (int f : ids.faces) ASSERT_EQ(generate_face_edge_data(&src.b, f, 1e-6, 0), 0);
+  facefix::fixture_block fb;
+  facefix::add_entity(&fb.b, GCO_POINT, 'n', create_point(100, 0.0, 0.0, 0.0));
+  std::vector<int> bodies;
+  ASSERT_EQ(loosefix::add_loose_faces(&src.b, ids.solid, 0.0, &fb.b, &bodies), 0);
+  std::vector<int32_t> faces;
+  for (int b : bodies) {
+    const auto* s = static_cast<gco::bsolid*>(fb.b.slots[b].record);
+    faces.push_back(s->faceid[0]);
+    fb.b.slots[b].id = -1;
+  }
+  const int32_t nf[1] = {(int32_t)faces.size()};
+  const int open = facefix::add_entity(&fb.b, GCO_OSOLID, 'g', create_bsolid(2400, 1, 1, nf, faces.data()));
+  for (int32_t f : faces) static_cast<gco::face*>(fb.b.slots[f].record)->solid = open;
+  const int32_t members[1] = {open};
+  const int d = facefix::add_entity(&fb.b, GCO_DETAIL, 'n', create_detail(2700, 1, members));
+  const int c0 = fb.b.count;
+  testsupport::run_log_capture log;
+  ASSERT_EQ(remove_features_pass(&fb.b), 0);
+  EXPECT_FALSE(log.has("whilst sewing")) << log.str();
+  EXPECT_LT(fb.b.slots[open].id, 0);
+  const std::vector<int> made = live_solids(&fb.b, c0);
+  ASSERT_FALSE(made.empty());
+  const int result = made.back();
+  const auto* dr = static_cast<gco::detail*>(fb.b.slots[d].record);
+  ASSERT_EQ(dr->num_ents, 1);
+  EXPECT_EQ(dr->ent_ids[0], result);
+  EXPECT_EQ(face_count(&fb.b, result), 6);
+  EXPECT_EQ(gco_slot_type(&fb.b, result), GCO_BSOLID);
+  EXPECT_NEAR(checked_volume(&fb.b, result), prepfix::featured_block_volume({}), 1e-6);
+}
+
+// An open solid that cannot be sewn into one body keeps its faces; without a tag mode they
+// lose their inner loops, with tag_holes each gains a yellow point instead.
+TEST(FeatureRemovalPass, OpenSolidNotSewnKeepsItsFaces) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    fresh_run();
+    tess_options.tag_holes = mode;
+    facefix::fixture_block fb;
+    facefix::add_entity(&fb.b, GCO_POINT, 'n', create_point(100, 0.0, 0.0, 0.0));
+    topofix::builder t(&fb.b);
+    const double ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0};
+    for (double x0 : {0.0, 20.0}) {
+      std::vector<int> outer, inner;
+      const double sq[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      for (const auto& c : sq) outer.push_back(t.vertex(x0 + 4 * c[0], 4 * c[1], 0));
+      for (int k = 3; k >= 0; --k) inner.push_back(t.vertex(x0 + 1 + 2 * sq[k][0], 1 + 2 * sq[k][1], 0));
+      const double org[3] = {x0, 0, 0};
+      t.face(t.plane(org, ex, ey), {prepfix::make_loop(t, outer), prepfix::make_loop(t, inner)});
+    }
+    const auto ids = t.build(GCO_OSOLID);
+    const int c0 = fb.b.count;
+    testsupport::run_log_capture log;
+    int count = 0, *list = nullptr;
+    remove_features_from_solid(&fb.b, ids.solid, -1, -1, &count, &list);
+    delete[] list;
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(log.has("whilst sewing Solid " + std::to_string(ids.solid) + "\n")) << log.str();
+    EXPECT_GE(fb.b.slots[ids.solid].id, 0);
+    for (int f : ids.faces)
+      EXPECT_EQ(static_cast<gco::face*>(fb.b.slots[f].record)->ndom, mode ? 2 : 1);
+    EXPECT_EQ(fb.b.count, c0 + (mode ? 2 : 0));
+    if (mode) {
+      std::string tag;
+      ASSERT_EQ(get_tag_attr(&fb.b, c0 + 1, tag), 0);
+      EXPECT_EQ(tag, "Hole-Location-2");
+    }
   }
 }

@@ -20,7 +20,9 @@
 #include "gco/records/plane.h"
 #include "gco/records/point.h"
 #include "gco/slot_access.h"
+#include "parasolid/builder/feature_removal.h"
 #include "parasolid/builder/orient_open_solids.h"
+#include "parasolid/builder/prep_state.h"
 #include "support/face_fixtures.h"
 #include "support/occt_brep.h"
 #include "support/topo_fixtures.h"
@@ -32,6 +34,7 @@ namespace {
 void fresh_run() {
   reset_run_state();
   reset_options();
+  reset_prep_pass_state();
 }
 
 // An open solid of separate unit squares in planes z = const, all with the surface normal
@@ -227,4 +230,24 @@ TEST(OrientOpenSolids, BoxSides) {
   }
   const double a[3] = {0, 0, 0}, b[3] = {3, 4, 12};
   EXPECT_DOUBLE_EQ(point_distance(a, b), 13.0);
+}
+
+// The entity report's steps: the feature removal once per run, the orientation on every
+// call (an even stack turns over each time its rays run).
+TEST(OrientOpenSolids, ReportStepsRunOnceAndEveryTime) {
+  fresh_run();
+  tess_options.remove_features = 1;
+  tess_options.orient_open_solids = 1;
+  facefix::fixture_block fb;
+  const int s = add_square_stack(&fb.b, 10, 10, true);
+  testsupport::run_log_capture log;
+  EXPECT_EQ(run_report_preparation_steps(&fb.b), 0);
+  EXPECT_TRUE(all_dirn(&fb.b, s, -1));
+  EXPECT_EQ(run_report_preparation_steps(&fb.b), 0);
+  EXPECT_TRUE(all_dirn(&fb.b, s, 1));
+  // The separate squares cannot be sewn into one body: reported by the one feature pass.
+  const std::string text = log.str();
+  const size_t first = text.find("whilst sewing Solid");
+  ASSERT_NE(first, std::string::npos) << text;
+  EXPECT_EQ(text.find("whilst sewing Solid", first + 1), std::string::npos);
 }
