@@ -414,6 +414,35 @@ TEST(PrepareFace, ABilinearPatchBecomesItsPlaneUnlessNoRefitAndTheUvCurvesFollow
   }
 }
 
+TEST(PsurfaceFaceEdgeData, RationalWeightsAreScaledOrDroppedAndTheSurfaceKeepsItsShape) {
+  struct row {
+    std::vector<double> weights, after;
+    int rational;
+  };
+  const row rows[] = {
+      {{2, 2, 2, 2.00005}, {1, 1, 1, 1}, 0},
+      {{2, 3, 4, 5}, {1, 1.5, 2, 2.5}, 1},
+      {{2, 3, 1.0005, 5}, {2, 3, 1.0005, 5}, 1},   // a corner weight of 1
+      {{0.0008, 3, 4, 5}, {0.0008, 3, 4, 5}, 1},   // a first weight too small to divide by
+  };
+  for (const row& r : rows) {
+    prep_run run;
+    prep_block pb;
+    const int surf = pb.psurface(1, 1, 2, 2, {0, 0, 0, 4, 0, 1, 0, 3, 2, 4, 3, -1}, {0, 1}, {0, 1}, r.weights);
+    const int face = pb.face(0, surf, {}, {}, {});
+    auto* ps = static_cast<gco::psurface*>(pb.b.slots[surf].record);
+    const double uv[6] = {0.2, 0.3, 0.5, 0.5, 0.9, 0.1};
+    double before[9], after[9];
+    ASSERT_EQ(eval_psurface_points(ps, 3, uv, before), 0);
+    EXPECT_EQ(psurface_face_edge_data_4x(&pb.b, face), 0);
+    EXPECT_EQ(ps->rational, r.rational);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(ps->rows[0][4 * i + 3], r.after[i], 1e-12) << i;
+    ASSERT_EQ(eval_psurface_points(ps, 3, uv, after), 0);
+    // Equal weights within 0.0001 are dropped: the shape moves by no more than that allows.
+    for (int k = 0; k < 3; ++k) EXPECT_LT(dist(&before[3 * k], &after[3 * k]), r.rational ? 1e-12 : 1e-4) << k;
+  }
+}
+
 TEST(PrepareBrepSolid, WithoutTheC0PreparationNothingIsSplit) {
   // Planes with straight edges have nothing to split; a psurface face needs its C0 pieces
   // counted, which this build cannot do: the preparation fails and says so.
