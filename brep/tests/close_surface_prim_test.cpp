@@ -55,6 +55,9 @@ struct surface_fixture {
 };
 
 const double kOrigin[3] = {10, -5, 3};
+// The primitive's own id, given to the solid's slot: every link inside the block is a slot
+// index all the same.
+constexpr int kSolidId = 70;
 
 // The circle of radius r as rational quadratic arcs (2 spans + 1 points, first = last),
 // counter-clockwise seen from +z unless cw, at `ends` rows (columns) from z = 0 to the far
@@ -141,6 +144,7 @@ int vertex_use_faults(gco_block* b) {
 void expect_sound_solid(gco_block* b, const std::vector<int>& types, double volume,
                         double size, double volume_tol = 1e-6) {
   ASSERT_EQ(b->count, static_cast<int>(types.size()));
+  EXPECT_EQ(b->slots[0].id, kSolidId);
   std::vector<int> got;
   for (int i = 0; i < b->count; ++i) got.push_back(b->slots[i].header->type);
   EXPECT_EQ(got, types);
@@ -187,7 +191,7 @@ TEST_F(CloseSurfacePrim, TubesClosedInEitherDirectionAreCylinders) {
     SCOPED_TRACE(c.name);
     tube_fixture f(c.t);
     scratch::release(&out);
-    ASSERT_EQ(build_close_tube_brep(f.s, c.t.closure, header, 0, &out), 0);
+    ASSERT_EQ(build_close_tube_brep(f.s, c.t.closure, header, kSolidId, &out), 0);
     // A tilted cap leaves the volume at pi r^2 h: the tilt's mean over the disc is 0.
     expect_sound_solid(&out, tube_types(), kPi * c.t.r * c.t.r * c.t.h, 2 * c.t.r);
     // The caps' planes hold their boundary circles, with unit axes.
@@ -270,7 +274,7 @@ TEST_F(CloseSurfacePrim, BoundaryPointsNearTheirPlaneAreMovedOntoIt) {
   tube_fixture f({1, false});
   f.at(0, 1)[2] += 0.0009;
   f.at(1, 3)[2] -= 0.0009;
-  ASSERT_EQ(build_close_tube_brep(f.s, 1, header, 0, &out), 0);
+  ASSERT_EQ(build_close_tube_brep(f.s, 1, header, kSolidId, &out), 0);
   EXPECT_NEAR(f.at(0, 1)[2], 0.0, 1e-12);
   EXPECT_NEAR(f.at(1, 3)[2], 3.0, 1e-12);
   expect_sound_solid(&out, tube_types(), kPi * 4 * 3, 4);
@@ -435,7 +439,7 @@ TEST_F(CloseSurfacePrim, PatchesOverAFlatBase) {
     SCOPED_TRACE(c.name);
     patch_fixture f(c.z, c.triangle, c.bezier);
     scratch::release(&out);
-    ASSERT_EQ(build_close_patch_brep(f.s, header, 0, &out), 0);
+    ASSERT_EQ(build_close_patch_brep(f.s, header, kSolidId, &out), 0);
     EXPECT_EQ(out.count, c.slots);
     double v = c.triangle ? triangle_volume(c.z) : std::fabs(grid_volume(c.z));
     if (c.C == 0) v = std::fabs(c.z[3][3]) * kA * kB / 12;
@@ -457,7 +461,7 @@ TEST_F(CloseSurfacePrim, RationalArchKeepsItsCircularSides) {
     net.insert(net.end(), {-R * s60, r * Ly, 0, 1, 0, r * Ly, 1.5 * R, 0.5,
                            R * s60, r * Ly, 0, 1});
   surface_fixture f(2, 1, 3, 2, net, {0, 0, 1, 1}, {0, 1}, kOrigin, 1);
-  ASSERT_EQ(build_close_patch_brep(f.s, header, 0, &out), 0);
+  ASSERT_EQ(build_close_patch_brep(f.s, header, kSolidId, &out), 0);
   const double segment = R * R / 2 * (2 * kPi / 3 - std::sin(2 * kPi / 3));
   // Open CASCADE integrates over the rational boundaries to about 1e-6 here.
   expect_sound_solid(&out, patch_types(2, 0), segment * Ly, R, 1e-5);
