@@ -62,14 +62,14 @@ constexpr int kSolidId = 70;
 // The circle of radius r as rational quadratic arcs (2 spans + 1 points, first = last),
 // counter-clockwise seen from +z unless cw, at `ends` rows (columns) from z = 0 to the far
 // end z = h + tilt x (equally spaced, so the open direction stays straight).
-struct tube_spec {
+struct tube_shape {
   int closure = 1;
   bool cw = false;
   double r = 2, h = 3, tilt = 0;
   int spans = 4, ends = 2;
   int points() const { return 2 * spans + 1; }
 };
-std::vector<double> tube_net(const tube_spec& t) {
+std::vector<double> tube_net(const tube_shape& t) {
   const int n = t.points();
   const double half = kPi / t.spans, w = std::cos(half);
   std::vector<double> net(4 * n * t.ends);
@@ -98,7 +98,7 @@ std::vector<double> line_knots(int ends) {
 const std::vector<double> kCircleKnots = circle_knots(4), kLineKnots = line_knots(2);
 
 struct tube_fixture : surface_fixture {
-  explicit tube_fixture(const tube_spec& t)
+  explicit tube_fixture(const tube_shape& t)
       : surface_fixture(t.closure == 1 ? 2 : t.ends - 1, t.closure == 1 ? t.ends - 1 : 2,
                         t.closure == 1 ? t.points() : t.ends, t.closure == 1 ? t.ends : t.points(),
                         tube_net(t), t.closure == 1 ? circle_knots(t.spans) : line_knots(t.ends),
@@ -174,7 +174,7 @@ std::vector<int> tube_types() {
 TEST_F(CloseSurfacePrim, TubesClosedInEitherDirectionAreCylinders) {
   struct tube_case {
     const char* name;
-    tube_spec t;
+    tube_shape t;
   };
   const std::vector<tube_case> cases = {
       {"closed in u", {1, false}},
