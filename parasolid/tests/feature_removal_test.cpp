@@ -579,3 +579,58 @@ TEST(FeatureRemovalPass, OpenSolidNotSewnKeepsItsFaces) {
     }
   }
 }
+
+// A solid of two shells becomes one solid per shell, each named by its own faces and
+// vertices, so each passes the topology check.
+TEST(ShrinkWrap, ShellsBecomeSolidsOfTheirOwn) {
+  fresh_run();
+  facefix::fixture_block fb;
+  facefix::add_entity(&fb.b, GCO_POINT, 'n', create_point(100, 0.0, 0.0, 0.0));
+  const solidfix::solid_fixture a = solidfix::add_cube(&fb.b, 4.0);
+  const solidfix::solid_fixture c = solidfix::add_cube(&fb.b, 1.0);
+  auto* sa = static_cast<gco::bsolid*>(fb.b.slots[a.solid].record);
+  const auto* sc = static_cast<gco::bsolid*>(fb.b.slots[c.solid].record);
+  std::vector<int32_t> faces(sa->faceid, sa->faceid + 6);
+  faces.insert(faces.end(), sc->faceid, sc->faceid + 6);
+  const int32_t nf[2] = {6, 6};
+  fb.b.slots[c.solid].id = -1;
+  free_bsolid(&sa);
+  fb.b.slots[a.solid].record = create_bsolid(2400, 0, 2, nf, faces.data());
+  const int c0 = fb.b.count;
+  int count = 0, *list = nullptr;
+  ASSERT_EQ(shrink_wrap_solid(&fb.b, a.solid, &count, &list), 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(std::vector<int>(list, list + 2), live_solids(&fb.b, c0));
+  EXPECT_NEAR(checked_volume(&fb.b, list[0]), 64.0, 1e-9);
+  EXPECT_NEAR(checked_volume(&fb.b, list[1]), 1.0, 1e-9);
+  delete[] list;
+  EXPECT_LT(fb.b.slots[a.solid].id, 0);
+}
+
+// A second loop led by a lone vertex is tagged at that vertex; one led by a use without
+// geometry has no point to tag.
+TEST(FeatureRemovalPass, PossibleHoleAtALoneVertex) {
+  for (bool lone : {true, false}) {
+    SCOPED_TRACE(lone);
+    fresh_run();
+    tess_options.tag_holes = 1;
+    facefix::fixture_block fb;
+    facefix::add_entity(&fb.b, GCO_POINT, 'n', create_point(100, 0.0, 0.0, 0.0));
+    topofix::builder t(&fb.b);
+    std::vector<int> outer;
+    for (const auto& c : {std::array<double, 2>{0, 0}, {4, 0}, {4, 4}, {0, 4}})
+      outer.push_back(t.vertex(c[0], c[1], 0));
+    const int v = t.vertex(1.5, 2.5, 0);
+    const double org[3] = {0, 0, 0}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0};
+    t.face(t.plane(org, ex, ey), {prepfix::make_loop(t, outer), {{lone ? -v : 0, 1}}});
+    const auto ids = t.build(GCO_OSOLID);
+    const int c0 = fb.b.count;
+    tag_possible_hole(&fb.b, ids.faces[0]);
+    ASSERT_EQ(fb.b.count, c0 + (lone ? 1 : 0));
+    if (lone) {
+      const auto* p = static_cast<gco::point*>(fb.b.slots[c0].record);
+      EXPECT_EQ(p->x, 1.5);
+      EXPECT_EQ(p->y, 2.5);
+    }
+  }
+}
