@@ -471,6 +471,43 @@ TEST(ProjectedPrimitive, RationalArcAndTrimmedLineEdges) {
   expect_sound_solid(&r.out, M_PI, 2);
 }
 
+// A disc of radius 1 on z = 2 bounded by one closed rational circle: its one use is its own
+// neighbour, so its side face meets itself along the vertical edge at the circle's start.
+// Projected obliquely onto z = 0: volume 2 pi.
+TEST(ProjectedPrimitive, DiscBoundedByOneClosedEdge) {
+  freshrun::reset_run();
+  source s;
+  gco_block* b = s.b();
+  blocks::add_point(b, 9, 9, 9);
+  const double o[3] = {0, 0, 2}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0}, zero[3] = {0, 0, 0};
+  const int plane = blocks::add_entity(b, GCO_PLANE, 'g', create_plane(2500, 0, 0, 1, -2, o, u, v));
+  const double start[3] = {1, 0, 2};
+  const int v0 = blocks::add_entity(b, GCO_VERTEX, 'g', create_vertex(2300, start, 0, 0, nullptr));
+  const double w = std::sqrt(0.5);
+  const double c[9][3] = {{1, 0, 1}, {1, 1, w}, {0, 1, 1}, {-1, 1, w}, {-1, 0, 1},
+                          {-1, -1, w}, {0, -1, 1}, {1, -1, w}, {1, 0, 1}};
+  const double knots[10] = {0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1}, ext[2] = {0, 1};
+  std::vector<double> pts;
+  for (const auto& p : c) pts.insert(pts.end(), {p[0], p[1], 0.0, p[2]});
+  const int circle = blocks::add_entity(b, GCO_PCURVE, 'g',
+                                        create_pcurve(702, 2, 9, pts.data(), knots, o, 0, ext, 0, 1, 1, 0, 0));
+  const int32_t fs[1] = {0}, vs[2] = {v0, v0};
+  const int e = blocks::add_entity(b, GCO_EDGE, 'g', create_edge(2200, circle, 1, fs, vs));
+  gco::face* f = create_face(2100, 0, plane, 1, 1, 1);
+  f->nedges[0] = 1;
+  f->edgeptr[0] = e;
+  f->edgecurve[0] = create_pcurve(702, 2, 9, pts.data(), knots, zero, 0, ext, 0, 1, 1, 0, 0);
+  s.face = blocks::add_entity(b, GCO_FACE, 'g', f);
+  gco::pproj proj = make_proj(s.face, {0.25, -0.3, -1}, kO, kX, kY);
+  built r;
+  ASSERT_EQ(run_projection(b, &proj, &r), 0);
+  expect_layout(&r.out, 1, 1, 1, GCO_PLANE, {GCO_PSURFACE});
+  const auto* side = gco_record_of<gco::face>(&r.out, 6, GCO_FACE);
+  ASSERT_TRUE(side);
+  EXPECT_EQ(side->edgeptr[1], side->edgeptr[3]);
+  expect_sound_solid(&r.out, 2 * M_PI, 2);
+}
+
 // ---- preparation ----
 
 TEST(ProjectedPrimitive, DirectionsAreTidied) {
