@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "brep/layer_services.h"
@@ -27,6 +28,7 @@
 #include "geometry/surfaces/surface_range.h"
 #include "geometry/surfaces/uv_lines.h"
 #include "support/face_fixtures.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -329,6 +331,28 @@ TEST_F(PsurfFaceTrim, RationalExtensionStaysOnTheCircle) {
   EXPECT_NEAR(p[0], r * w, 1e-12);
   EXPECT_NEAR(p[1], r * w, 1e-12);
   free_psurface(&s);
+}
+
+// A surface whose end weights are nearly 0 cannot be continued past that end (the weight
+// would turn negative): the closed trim cuts at the knot enclosing the face's start, then
+// reports the failed extension as -1 and keeps the cut, as does the extension itself.
+TEST_F(PsurfFaceTrim, FailedExtensionIsReported) {
+  testlog::captured_log log;
+  gco::psurface* s = polynomial_surface(kUKnots, kVKnots, 1);
+  for (int r = 0; r < s->nrows; ++r) s->rows[r][4 * (s->ncols - 1) + 3] = 1e-12;
+  s->rational = 1;
+  const double box[4] = {1.2, -0.5, 4.0, 1.5};
+  face_fixture fx(s, box);
+  EXPECT_EQ(trim_closed_psurf_to_face(&fx.fb.b, fx.face, 1, box), -1);
+  double lo, hi;
+  fx.range(1, &lo, &hi);
+  EXPECT_EQ(lo, 1.0);
+  EXPECT_EQ(hi, 4.0);
+  EXPECT_EQ(fx.surf()->uclosed, 0);
+  const std::vector<double> before = net_of(fx.surf());
+  EXPECT_EQ(extend_psurf_to_face(&fx.fb.b, fx.face, 1, box), -1);
+  EXPECT_EQ(net_of(fx.surf()), before);
+  EXPECT_NE(log.text().find("Error in parametric trimming of surface"), std::string::npos);
 }
 
 // The sweep axis of a tabulated cylinder: unit direction and the two extents; refused for
