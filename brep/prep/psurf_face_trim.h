@@ -22,7 +22,8 @@ int psurface_trim_extend(gco::psurface* s, int dir, double start, double end);
 // knots enclosing the face's range (within 5e-6 R), or at lo - 0.001 R / hi + 0.001 R when
 // no knot serves, clears the closed flag, then extend_psurf_to_face. Returns 1 when the
 // extension changed the surface, 0 when not; -1 when the face's surface is not a psurface,
-// nothing is to be trimmed (surface unchanged) or a trim fails.
+// nothing is to be trimmed (surface unchanged) or a trim fails (the extension's too: a cut
+// made before it stays, but a surface that no longer covers the face is no success).
 int trim_closed_psurf_to_face(gco_block* block, int face_id, int dir, const double box[4]);
 
 // Cuts the surface in dir at the C0 knots (multiplicity equal to the degree) nearest the
