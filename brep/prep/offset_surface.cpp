@@ -449,8 +449,10 @@ int offset_psurface_n(gco::psurface* base, int count, const double* dist, gco::p
       return -1;
     }
   }
+  // Codes at this tolerance, not one cached at another.
   int ucode = 0, vcode = 0;
   double box[4];
+  base->closure_cache = 0;
   psurface_degenerate_ends_tol(base, 0.01 / run_options.units_factor, &ucode, &vcode, box);
   for (int k = 0; k < count; ++k) {
     if (ucode || vcode) collapse_psurface_sides(made[k], ucode, vcode);
