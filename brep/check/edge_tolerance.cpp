@@ -49,6 +49,13 @@ double large_gap() { return 0.1 / run_options.units_factor; }
 
 }  // namespace
 
+double read_work_gap(double gap) {
+  const double u = run_options.units_factor;
+  const double large = u > 0.0 ? 0.1 / u : 0.1;
+  if (gap < 0.0 || gap >= large) return 0.0;
+  return gap;
+}
+
 int vertex_position_code(const double uv[2], const double box[4]) {
   const double tu = 1e-4 * std::fabs(box[2] - box[0]);
   const double tv = 1e-4 * std::fabs(box[3] - box[1]);

@@ -50,6 +50,12 @@ struct vertex_data {
   std::vector<int> edges;
   void* spare_ptr[2] = {nullptr, nullptr};
   double spare[2] = {-1.0, -1.0};
+  // Marks of the solid fixer's stages, reset at every rebuild of the entry: how the vertex
+  // was placed in the current stage (0 until set), what placed it (faces or entities
+  // named by that stage; 0 until set) and numbers of the placement (-1 until set).
+  int ctype = 0;
+  int fix_id1 = 0, fix_id2 = 0, fix_id3 = 0;
+  double fix_end1 = -1.0, fix_end2 = -1.0;
 };
 
 // Faces, distinct edges and distinct vertices of solid (type 26 or 27), in shell order.
@@ -102,6 +108,11 @@ int calc_vertex_curve_gaps(gco_block* block, std::vector<vertex_data>* vertices,
 // [out] *length of the edge's curve between its end vertices (conic, string, pcurve).
 // Returns 0; -1 when the range cannot be had or for another curve type (untouched).
 int get_edge_curve_length(gco_block* block, int edge, double* length);
+
+// A gap of the tables as the fixer's stages read it: one kept as measured because it
+// reaches 0.1 mm (0.1 / units_factor; 0.1 when the factor is not positive) is too large to
+// fix and reads as 0, as does one not measured (-1); any other reads as itself.
+double read_work_gap(double gap);
 
 // Position code of (u, v) in box (umin, vmin, umax, vmax) by the table above.
 int vertex_position_code(const double uv[2], const double box[4]);

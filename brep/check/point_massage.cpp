@@ -40,7 +40,7 @@ struct chain {
 enum class column { pinned, iteration };
 
 void debug_line(const char* text) {
-  if (fix_solid_debug != 0) progress_debug("%s", text);
+  if (fix_debug != 0) progress_debug("%s", text);
 }
 
 double dist(const double* a, const double* b) {

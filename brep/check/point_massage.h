@@ -18,7 +18,7 @@
 //
 // Intersection modes: 1 moves a point onto both surfaces (point_on_two_surfaces) and falls
 // back to the mean of its two projections; 2 takes the mean only. A second surface id below
-// 0 means one surface. Debug lines go through progress_debug while fix_solid_debug is set.
+// 0 means one surface. Debug lines go through progress_debug while fix_debug is set.
 
 #include "gco/block.h"
 #include "gco/records/pcurve.h"

@@ -4,15 +4,15 @@
 
 #include <cstdlib>
 
-int fix_solid_debug = 0;
+int fix_debug = 0;
 int sew_solid_debug = 0;
 
-int set_fix_solid_debug_from_environment() {
-  fix_solid_debug =
+int set_fix_debug_from_environment() {
+  fix_debug =
       (std::getenv("DEBUG_FIX_SOLID") != nullptr || std::getenv("QV_DEBUG_FIX_SOLID") != nullptr)
           ? 1
           : 0;
-  return fix_solid_debug;
+  return fix_debug;
 }
 
 int set_sew_solid_debug_from_environment() {

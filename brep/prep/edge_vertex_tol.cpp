@@ -27,10 +27,7 @@ namespace {
 constexpr int kUvFailed = -9999;
 
 // The check keeps a gap of 0.1 mm or more as measured; here it is not to be trusted.
-double trusted_gap(double gap) {
-  if (gap < 0.0 || gap >= 0.1 / run_options.units_factor) return 0.0;
-  return gap;
-}
+double trusted_gap(double gap) { return read_work_gap(gap); }
 
 double edge_tolerance(const edge_data& ed) {
   return std::max({0.0, trusted_gap(ed.gap1), trusted_gap(ed.gap2), trusted_gap(ed.face_gap)});

@@ -249,7 +249,7 @@ TEST(PointMassage, FailedTargetLinesFollowTheFixSolidSwitch) {
   for (int on : {0, 1}) {
     testlog::captured_log log;
     progress_log.debug = 1;
-    fix_solid_debug = on;
+    fix_debug = on;
     surftest::surface_block sb;
     const bezier good = arc_bezier(R, 0.0, 0.8, 0.0, 1.0);
     const int arc = sb.add(GCO_CONIC, surftest::arc(kO, R, kX, kY, 0.0, 0.8));
@@ -260,7 +260,7 @@ TEST(PointMassage, FailedTargetLinesFollowTheFixSolidSwitch) {
     EXPECT_EQ(log.text().find("Massage point pt to surf Error") != std::string::npos, on == 1)
         << log.text();
     surftest::free_curve(GCO_PCURVE, reinterpret_cast<void**>(&pc));
-    fix_solid_debug = 0;
+    fix_debug = 0;
   }
 }
 
