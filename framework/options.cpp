@@ -12,6 +12,8 @@ read_options_rec read_options;
 write_options_rec write_options;
 ps_bridge_options_rec ps_bridge_options;
 ps_reader_options_rec ps_reader_options;
+rezur_write_options_rec rezur_write_options;
+nx_read_options_rec nx_read_options;
 brep_options_rec brep_options;
 tess_options_rec tess_options;
 
@@ -23,6 +25,8 @@ void reset_options() {
   ps_bridge_options = ps_bridge_options_rec{};
   brep_options = brep_options_rec{};
   tess_options = tess_options_rec{};
+  rezur_write_options = rezur_write_options_rec{};
+  nx_read_options = nx_read_options_rec{};
 
   // Log switches only: the file, its name and the XML section belong to the run log.
   const progress_log_rec defaults;

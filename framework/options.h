@@ -6,6 +6,7 @@
 // unset text is empty and its flag false.
 
 #include <string>
+#include <vector>
 
 struct run_options_rec {
   std::string mask_file_name;   // mask / -mF
@@ -237,6 +238,104 @@ struct ps_reader_options_rec {
   int read_nurbs_mode = 1;               // read_nurbs 1, no_read_nurbs / read_native_surfaces 0
 };
 extern ps_reader_options_rec ps_reader_options;
+
+// REZUR write-leg options (mavrin's and lumbra's keywords). Several hold a fixed code when
+// on, which readers test for: c4x_rezur5 70296, c4x_norefit2d 141196, c4x_prep_sols
+// 80102, split_brep_mode 220995, simplify_rezur_mode 240895. The part's working precision
+// is the writer's c4x_precision, which the write-leg entry takes from here for each part.
+struct rezur_write_options_rec {
+  int c4x_precision = 2;        // single 1
+  int c4x_asd = 0;
+  int c4x_rezur5 = 0;
+  int c4x_text_struct = 1;      // binstruct 0, textstruct 1
+  int c4x_ps_attr = 0;
+  int c4x_vprop = 0;
+  int c4x_instance_attrs = 0;   // wilkum, instance_only
+  int c4x_absolute = 0;
+  int c4x_norefit2d = 0;
+  int c4x_prep_sols = 0;
+  int c4x_ref_assy_write = 0;
+  int c4x_strip_ext = 1;        // no_ext_strip 0
+  int split_brep_mode = 0;      // B-rep solids written face by face
+  int simplify_rezur_mode = 0;  // curves and surfaces simplified before the write
+  double simplify_rezur_tol = -1.0;  // unset when negative: 0.0001 / units_factor
+  int ditto_mode = 1;           // 1 assembly structure kept, 0 exploded (noditto)
+};
+extern rezur_write_options_rec rezur_write_options;
+
+// NX reader switches (mavrin's keywords). The reader is not built: they are set, shown in
+// the options table and handed on. Ints are switches unless a code list is given.
+struct nx_read_options_rec {
+  int views_hide_child_nodes = 2;  // on 0, off 1, auto 2
+  int blank_pmi_numbers = 0;
+  int upload_tdp = 0;
+  int print_vismask = 0;
+  int read_arrangements = 0;
+  int unique_occ = 0;
+  int check_leaders = 0;
+  int calc_dim_extents = 0;
+  int show_cap = 2;                // 0 off, 1 on, 2 as the check box says
+  int check_stub = 0;
+  int read_name = 1;
+  int read_groups = 0;
+  int read_datum_axis = 0;
+  int read_blank = 0;
+  int instance_colour = 2;         // 1 instance, 0 body, 2 derived
+  int pmi_pcurves = 0;
+  int basic_leaders = 0;
+  int fit_view = 2;                // 0 off, 1 on, 2 as saved
+  int read_translucency = 0;
+  int read_views = -1;             // -1 unset
+  int xsec_org_adjust = 0;
+  double xsec_org_distance = 0.0;
+  int pmi_assoc_limit = 500;
+  int pmi_assoc_body_prefer = 0;
+  int trim_section_bodies = 0;
+  int keep_trim_bodies = 0;
+  int create_datum_plane_border = 0;
+  int ignore_std_views = 0;
+  int orient_pmi_in_view = 0;
+  int read_empty_parts = 0;
+  int fsol_cgr = 1;
+  int read_facet = 1;              // 1 standalone bodies, 2 all bodies
+  int create_facet = 0;            // 1 on, 3 for failed solids
+  int facet_solid_read = 0;
+  int fsol2 = 0;
+  int part_cleanup = 0;
+  int regen_brep = 0;
+  int heal_nx_read = 0;
+  int read_attrs = 0;
+  int read_system_attrs = 0;
+  int read_null_value_attrs = 0;
+  int read_expressions = 0;
+  int interactive = -1;            // interACTIVE 1, ondemand 0
+  int internal = 0;
+  int port_no = 0;
+  int ref_set = 1;                 // reference-set processing
+  std::vector<std::string> ref_sets;  // ref_sets names
+  int rddim_diags = 0;             // 271197 when on
+  int old_dims = 0;                // 30298 when on
+  int use_assy_original_layer = 1;
+  int part_layers = 1;             // 0 all layers, 1 part layers, 2 top part layers
+  int use_pmi_text_angle = 0;
+  int read_jt_parts = 1;
+  int publish_pfd_views = 0;
+  int publish_pfd_filter = 0;
+  int tag_solids = 0;
+  int read_pmi = 0;                // 1 rendered, 2 semantic, 3 linked
+  int read_assy_pmi = 0;
+  int pmi_assoc = -1;              // 0 off, 1 on, 2 all
+  int read_lay_cat = 0;
+  int read_3d_ann = 1;
+  int ref_set_part_name = 1;
+  std::string single_ref_set;      // at most 30 characters each
+  std::string facet_ref_set;
+  std::string force_ref_set;
+  int ugdiags = 0;
+  int prepsol_mode = 1;            // prepsol 1, liteprep 2, noprep 0
+  int checksol = 0;
+};
+extern nx_read_options_rec nx_read_options;
 
 // B-rep checking, simplification and facetting.
 struct brep_options_rec {

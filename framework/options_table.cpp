@@ -11,8 +11,9 @@ namespace {
 
 const char* on_off3(int on) { return on ? "ON " : "OFF"; }
 
-// Lines 1-30: run options, PMI, selection and assembly naming.
-void print_run_rows(const std::string& mask_file_name, bool dresk) {
+// Lines 1-30: run options, PMI, selection and assembly naming. mavrin shows only the
+// all-drafts row and has its own viewer and KWQ texts.
+void print_run_rows(const std::string& mask_file_name, bool dresk, bool mavrin = false) {
   const run_options_rec& ro = run_options;
   const read_options_rec& rd = read_options;
   const write_options_rec& wr = write_options;
@@ -62,7 +63,7 @@ void print_run_rows(const std::string& mask_file_name, bool dresk) {
     progress_option("| confirm       | ON                 | Create file containing exit code |\n");
   if (rd.draft_mode == 2)
     progress_option("| draft         | ON                 | Process ALL drafts               |\n");
-  else if (rd.draft_mode == 1)
+  else if (rd.draft_mode == 1 && !mavrin)
     progress_option("| draft         | %-18s | Name of draft to process         |\n",
                     rd.draft_name.c_str());
   const char* sel = rd.selection_name.c_str();
@@ -83,7 +84,9 @@ void print_run_rows(const std::string& mask_file_name, bool dresk) {
   }
   if (rd.struct_read == 1)
     progress_option("| struct_read   | ON                 | Read structure only (no geometry)|\n");
-  if (ro.viewer == 1 && dresk)
+  if (ro.viewer == 1 && mavrin)
+    progress_option("| viewer        | ON                 | Processing for Pelmarine         |\n");
+  else if (ro.viewer == 1 && dresk)
     progress_option("| viewer        | ON                 | Processing for Tornhaven         |\n");
   else if (ro.viewer == 1)
     progress_option("| viewer        | ON                 | Processing for Vistrelle         |\n");
@@ -113,7 +116,9 @@ void print_run_rows(const std::string& mask_file_name, bool dresk) {
   }
   if (ro.entity_messages == 0)
     progress_option("| ent_messages  | OFF                | No entity conversion messages    |\n");
-  if (rd.kwq == 1)
+  if (rd.kwq == 1 && mavrin)
+    progress_option("| KWQ option    | ON                 | K/W/Q special processing required|\n");
+  else if (rd.kwq == 1)
     progress_option("| KWQ option    | ON                 | KWQ special processing required  |\n");
 }
 
@@ -694,9 +699,10 @@ void write_xml_line(const char* line) {
 
 // The whole table; dresk leaves out the REZUR reader's rows, and a program that writes a GCO
 // file (own_rows set) prints its own rows in place of the NX and Parasolid ones.
-// kestrow has neither, and only the Parasolid rows of the write legs.
+// kestrow has neither, and only the Parasolid rows of the write legs; mavrin has no REZUR
+// reader rows and its own in their place.
 static void print_options_table(const std::string& mask_file_name, bool dresk,
-                                void (*own_rows)() = nullptr, bool kestrow = false) {
+                                void (*own_rows)() = nullptr, bool kestrow = false, bool mavrin = false) {
   const bool xml = progress_log.xml != 0;
   const bool xml_section = xml && progress_log.options;
   if (!xml) {
@@ -713,9 +719,9 @@ static void print_options_table(const std::string& mask_file_name, bool dresk,
     print_system_info();
   }
 
-  print_run_rows(mask_file_name, dresk);
-  print_brep_rows(!dresk && !kestrow);
-  if (!dresk && !kestrow) print_read_rows();
+  print_run_rows(mask_file_name, dresk, mavrin);
+  print_brep_rows(!dresk && !kestrow && !mavrin);
+  if (!dresk && !kestrow && !mavrin) print_read_rows();
   if (own_rows) {
     own_rows();
   } else if (kestrow) {
@@ -747,4 +753,8 @@ void print_options_gco_out(const std::string& mask_file_name, void (*own_rows)()
 
 void print_kestrow_options(const std::string& mask_file_name) {
   print_options_table(mask_file_name, false, nullptr, true);
+}
+
+void print_options_ug4x(const std::string& mask_file_name) {
+  print_options_table(mask_file_name, false, print_options_ug4x_rows, false, true);
 }

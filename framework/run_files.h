@@ -110,3 +110,9 @@ void print_options_gco_out(const std::string& mask_file_name, void (*own_rows)()
 // kestrow's table: the run and B-rep rows without the REZUR reader's, then the Parasolid
 // rows, no_match first.
 void print_kestrow_options(const std::string& mask_file_name);
+// mavrin's table: the run and B-rep rows (its own viewer and KWQ texts, the draft row only
+// for all drafts), then its NX reader and REZUR writer rows (print_options_ug4x_rows).
+// With read_views below 1 and no TDP upload the exploded-views switch
+// (tess_options.exploded_views) becomes 0, whether or not the rows reach the log.
+void print_options_ug4x(const std::string& mask_file_name);
+void print_options_ug4x_rows();

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "dbio/src/rezur/write/entity_records.h"
+#include "framework/options.h"
 #include "framework/run_log.h"
 
 namespace rezur_write {
 
 int c4x_part_counter = 0;
-int c4x_delete_parts = 0;
+int& c4x_delete_parts = write_options.delete_parts;
 int csg_history_state = kCsgNoFile;
 FILE* csg_history_file = nullptr;
 

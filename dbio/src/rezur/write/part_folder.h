@@ -12,8 +12,9 @@ namespace rezur_write {
 // Parts opened by the current run of the writer main; the writer main sets it to 0, so
 // the part of a run takes list number 1.
 extern int c4x_part_counter;
-// Keywords overwrite and delete_parts: an existing part in the folder is replaced.
-extern int c4x_delete_parts;
+// Keywords overwrite and delete_parts (write_options.delete_parts): an existing part in
+// the folder is replaced.
+extern int& c4x_delete_parts;
 
 // How the CSG history file was made, so that one that received no history can go.
 constexpr int kCsgBcdCreated = -3;    // "_bcd" made for it

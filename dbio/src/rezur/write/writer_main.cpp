@@ -22,7 +22,7 @@
 
 namespace rezur_write {
 
-c4x_write_options_rec c4x_write_options;
+c4x_write_options_rec& c4x_write_options = ::rezur_write_options;
 c4x_writer_run c4x_run;
 FILE* c4x_cops_file = nullptr;
 
@@ -176,12 +176,12 @@ int wr_part_4x(const std::string& folder, gco_block* block, int count) {
     return -1;
   };
 
-  if (c4x_write_options.draft_mode <= 0)
+  if (read_options.draft_mode <= 0)
     for (int i = 0; i < count; ++i) {
       const gco_slot& s = block->slots[i];
       if (s.id >= 0 && s.header && (s.header->type == kTypeDimension2 || s.header->type == kTypeXhatch) &&
           s.header->subordinate != 'g') {
-        c4x_write_options.draft_mode = 1;
+        read_options.draft_mode = 1;
         break;
       }
     }
@@ -205,7 +205,7 @@ int wr_part_4x(const std::string& folder, gco_block* block, int count) {
     c4x_free_part(&part);
     return give_up();
   }
-  const bool drafting = c4x_write_options.draft_mode > 0;
+  const bool drafting = read_options.draft_mode > 0;
   if (drafting) write_layer_exec_4x(folder, block, count);
 
   c4x_max_coord = 16.0;

@@ -8,21 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "framework/options.h"
+
 struct gco_block;
 
 namespace rezur_write {
 
-// Writer options set by the program's option parser.
-struct c4x_write_options_rec {
-  int draft_mode = -1;       // above 0: drawing entities are written
-  int split_brep_mode = 0;   // 220995: B-rep solids are written face by face
-  // Data preparation (fix_gco_data_4x).
-  int simplify_rezur_mode = 0;      // 240895: curves and surfaces are simplified
-  double simplify_rezur_tol = -1.0; // unset when negative: 0.0001 / units_factor
-  int c4x_prep_sols = 0;            // 80102: B-rep solids get the C0 preparation
-  int c4x_norefit2d = 0;            // 141196: no planar edge refit, no bilinear-to-plane test
-};
-extern c4x_write_options_rec c4x_write_options;
+// Writer options set by the program's option parser: the keywords' record itself
+// (framework/options.h). Drawing entities are written while read_options.draft_mode is
+// above 0.
+using c4x_write_options_rec = ::rezur_write_options_rec;
+extern c4x_write_options_rec& c4x_write_options;
 
 // Run state of one writer-main call, reset at its start (with the shared globals
 // c4x_precision, c4x_index_limit, wrc4x_sol, wrc4x_dim, datum_target and

@@ -350,17 +350,17 @@ TEST_P(WriterMain, DimensionsTurnDraftingOnAndTheLayerExecuteFileIsWritten) {
   b.add(37, nullptr);  // a dimension2 that no writer takes yet
   const std::string folder = dir.file("draft");
   ASSERT_EQ(wr_part_4x(folder, &b.block, b.block.count), 0);
-  EXPECT_EQ(c4x_write_options.draft_mode, 1);
+  EXPECT_EQ(read_options.draft_mode, 1);
   struct stat st;
   EXPECT_EQ(::stat((folder + "/layexec").c_str(), &st), 0);
   EXPECT_NE(run_log().find("REZUR file successfully created"), std::string::npos);
   // A subordinate dimension does not.
-  c4x_write_options.draft_mode = -1;
+  read_options.draft_mode = -1;
   test_block g;
   g.point(1, 2, 3);
   g.add(37, nullptr, 1, 'g');
   ASSERT_EQ(wr_part_4x(dir.file("nodraft"), &g.block, g.block.count), 0);
-  EXPECT_EQ(c4x_write_options.draft_mode, -1);
+  EXPECT_EQ(read_options.draft_mode, -1);
 }
 
 // The index entry before the limit ends the loop; the part is closed as written so far.

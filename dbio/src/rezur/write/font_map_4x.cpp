@@ -1,0 +1,38 @@
+#include "dbio/src/rezur/write/font_map_4x.h"
+
+#include <cstring>
+
+namespace rezur_write {
+
+namespace {
+
+constexpr rezur_font_map_row kNxFontMap[] = {
+    {1, "blockfont", 1, "STANDARD"}, {2, "full_leroy", 2, "LEROY"},   {3, "fastfont", 3, "STICK"},
+    {4, "slimfont", 4, "MICROFILM"}, {5, "futura", 6, "NEWSGOTHIC"},  {6, "lubalins", 7, "CENTURY"},
+    {7, "greek", 14, "GREEK"},       {8, "helvet", 15, "HELVET"},     {9, "iso_font", 17, "DIN"},
+    {-1, "", -1, ""},
+};
+
+const rezur_font_map_row* current_map = kNxFontMap;
+
+}  // namespace
+
+const rezur_font_map_row* nx_font_map_4x() { return kNxFontMap; }
+
+void set_rezur_font_map_4x(const rezur_font_map_row* map) { current_map = map ? map : kNxFontMap; }
+
+const rezur_font_map_row* rezur_font_map_4x() { return current_map; }
+
+int find_rezur_font_4x(int source_font, const char* source_name, int* rezur_font, const char** rezur_name) {
+  for (const rezur_font_map_row* r = current_map; r->source_font != -1; ++r) {
+    const bool match = source_font >= 1 ? r->source_font == source_font
+                                        : source_name && std::strcmp(r->source_name, source_name) == 0;
+    if (!match) continue;
+    if (rezur_font) *rezur_font = r->rezur_font;
+    if (rezur_name) *rezur_name = r->rezur_name;
+    return 0;
+  }
+  return -1;
+}
+
+}  // namespace rezur_write
