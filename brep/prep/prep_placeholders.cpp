@@ -15,11 +15,3 @@ int convert_tcyl_face_at_c0(gco_block*, int, int*, int*) { return not_built("con
 int convert_srev_face_at_c0(gco_block*, int, int*, int*) { return not_built("convert_srev_face_at_c0"); }
 int extend_face_surface_range(gco_block*, int) { return not_built("extend_face_surface_range"); }
 int extend_vertex_edge_curves(gco_block*, int) { return not_built("extend_vertex_edge_curves"); }
-int split_psurface_face_at_c0(gco_block*, int, int*, int*, std::vector<int>*) {
-  return not_built("split_psurface_face_at_c0");
-}
-int trim_short_end_spans(gco::pcurve*, double) { return not_built("trim_short_end_spans"); }
-int divide_edge_curve_at_c0(gco_block*, int, int*) { return not_built("divide_edge_curve_at_c0"); }
-int fit_cubic_through_points(const double*, const double*, const double*, int, gco::pcurve**) {
-  return not_built("fit_cubic_through_points");
-}

@@ -1,7 +1,6 @@
 #pragma once
 // Stand-ins for the C0 preparation routines of the B-rep preparation (C0 piece counts, face
-// splits at C0 knot lines, edge-curve division, face and vertex range extension, the cubic
-// fit through points and tangents), which this build does not have yet. Each writes
+// and vertex range extension), which this build does not have yet. Each writes
 // "<name> not available in this build" through progress_error and returns -1 without
 // touching its arguments, so callers take the path they take for a failed preparation.
 
@@ -23,15 +22,3 @@ int convert_srev_face_at_c0(gco_block* block, int face_id, int* n_u, int* n_v);
 int extend_face_surface_range(gco_block* block, int face_id);
 // Re-trims the vertex's edge curves to the vertex. -1 here.
 int extend_vertex_edge_curves(gco_block* block, int vertex_id);
-// Splits the face at the C0 knot lines of its psurface, appending slots. [in/out] changed;
-// [out] n_new, new_ids (left untouched here). -1.
-int split_psurface_face_at_c0(gco_block* block, int face_id, int* changed, int* n_new,
-                              std::vector<int>* new_ids);
-// Cuts a first or last knot span shorter than length off the pcurve. -1 here.
-int trim_short_end_spans(gco::pcurve* pc, double length);
-// Divides the edge at the C0 knots of its pcurve, appending slots. [in/out] changed. -1 here.
-int divide_edge_curve_at_c0(gco_block* block, int edge_id, int* changed);
-// Cubic pcurve through count points (3 doubles each) with the tangents at the parameters.
-// [out] *out (left untouched here). -1.
-int fit_cubic_through_points(const double* points, const double* tangents, const double* params,
-                             int count, gco::pcurve** out);

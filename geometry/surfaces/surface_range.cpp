@@ -109,28 +109,28 @@ bool line_has_spread(const double* first, const double* last, const double* cons
   return false;
 }
 
-int psurface_u_closed(const gco::psurface* s) {
+int psurface_u_closed(const gco::psurface* s, double tol) {
   if (s->ncols < 3) return 0;
   bool spread = false;
   std::vector<const double*> inner((size_t)s->ncols);
   for (int r = 0; r < s->nrows; ++r) {
     const double* first = net_point(s, r, 0);
     const double* last = net_point(s, r, s->ncols - 1);
-    if (!coords_equal(first, last, 0.001)) return 0;
+    if (!coords_equal(first, last, tol)) return 0;
     for (int c = 1; c + 1 < s->ncols; ++c) inner[(size_t)c - 1] = net_point(s, r, c);
     if (!spread) spread = line_has_spread(first, last, inner.data(), s->ncols - 2);
   }
   return spread ? 1 : 0;
 }
 
-int psurface_v_closed(const gco::psurface* s) {
+int psurface_v_closed(const gco::psurface* s, double tol) {
   if (s->nrows < 3) return 0;
   bool spread = false;
   std::vector<const double*> inner((size_t)s->nrows);
   for (int c = 0; c < s->ncols; ++c) {
     const double* first = net_point(s, 0, c);
     const double* last = net_point(s, s->nrows - 1, c);
-    if (!coords_equal(first, last, 0.001)) return 0;
+    if (!coords_equal(first, last, tol)) return 0;
     for (int r = 1; r + 1 < s->nrows; ++r) inner[(size_t)r - 1] = net_point(s, r, c);
     if (!spread) spread = line_has_spread(first, last, inner.data(), s->nrows - 2);
   }
@@ -210,6 +210,10 @@ void psurface_param_box(const gco::psurface* s, double* box) {
 }
 
 void psurface_closed(gco::psurface* s, int* uclosed, int* vclosed, double* box) {
+  psurface_closed_tol(s, 0.001, uclosed, vclosed, box);
+}
+
+void psurface_closed_tol(gco::psurface* s, double tol, int* uclosed, int* vclosed, double* box) {
   psurface_param_box(s, box);
   if (s->uclosed + s->vclosed > 0) {
     *uclosed = s->uclosed;
@@ -218,8 +222,8 @@ void psurface_closed(gco::psurface* s, int* uclosed, int* vclosed, double* box) 
   }
   int uc = 0, vc = 0;
   if (net_present(s)) {
-    uc = psurface_u_closed(s);
-    vc = psurface_v_closed(s);
+    uc = psurface_u_closed(s, tol);
+    vc = psurface_v_closed(s, tol);
   }
   s->uclosed = (int16_t)uc;
   s->vclosed = (int16_t)vc;

@@ -36,6 +36,11 @@ void psurface_param_box(const gco::psurface* s, double* box);
 // Closure with the 0.001 end test and the interior-point test against collapsed nets;
 // a stored flag pair with either flag set is returned untested. Stores both flags.
 void psurface_closed(gco::psurface* s, int* uclosed, int* vclosed, double* box);
+// psurface_closed with the caller's tolerance for the end test: closed in u needs 3 columns
+// or more, every row's first and last points equal within tol per coordinate, and a row with
+// an inner point farther (summed coordinates) from its first point than 10 times the row's
+// end gap; v likewise over columns.
+void psurface_closed_tol(gco::psurface* s, double tol, int* uclosed, int* vclosed, double* box);
 // Collapsed sides at tolerance tol per coordinate (a whole-direction collapse at 5 tol
 // clears both codes of that direction); the cached code is used when set, else stored.
 void psurface_degenerate_ends_tol(gco::psurface* s, double tol, int* ucode, int* vcode,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "brep/prep/edge_curves_on_surface.h"
 #include "brep/prep/prep_placeholders.h"
 #include "framework/options.h"
 #include "gco/block.h"

@@ -9,6 +9,8 @@
 #include "brep/check/pole_seam_split.h"
 #include "brep/check/validate_faces.h"
 #include "brep/faces/face_boundary.h"
+#include "brep/prep/edge_c0_division.h"
+#include "brep/prep/face_c0_split.h"
 #include "brep/prep/prep_placeholders.h"
 #include "framework/options.h"
 #include "framework/run_log.h"

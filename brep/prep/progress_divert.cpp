@@ -1,0 +1,64 @@
+#include "brep/prep/progress_divert.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "framework/file_utils.h"
+#include "framework/run_log.h"
+
+int divert_progress_log(FILE** kept, std::string* path) {
+  *kept = nullptr;
+  path->clear();
+  // mkstemp makes the name and the file in one step, so no other process can take the name
+  // between the two.
+  std::string name = get_temp_dir_path() + "tstmp" + "XXXXXX";
+  const int fd = mkstemp(name.data());
+  if (fd < 0) return -1;
+  FILE* file = fdopen(fd, "w");
+  if (!file) {
+    close(fd);
+    std::remove(name.c_str());
+    return -1;
+  }
+  *kept = progress_log.file;
+  *path = name;
+  progress_log.file = file;
+  return 0;
+}
+
+namespace {
+
+// Puts kept back as the run log's stream and closes the temporary one; with copy, its text
+// goes to kept first. The file is removed whatever the close gave, so no "tstmp" file is
+// left behind.
+void restore(FILE* kept, std::string* path, bool copy) {
+  FILE* temp = progress_log.file;
+  progress_log.file = kept;
+  const bool closed = temp && temp != kept && std::fclose(temp) == 0;
+  if (path->empty()) return;
+  if (closed && copy) {
+    if (FILE* in = std::fopen(path->c_str(), "r")) {
+      char piece[256];
+      while (std::fgets(piece, sizeof piece, in)) std::fprintf(kept ? kept : stdout, "%s", piece);
+      std::fclose(in);
+    }
+  }
+  std::remove(path->c_str());
+  path->clear();
+}
+
+}  // namespace
+
+int restore_progress_log_keep(FILE* kept, std::string* path) {
+  restore(kept, path, true);
+  if (kept) std::fflush(kept);
+  return 0;
+}
+
+int restore_progress_log_discard(FILE* kept, std::string* path) {
+  restore(kept, path, false);
+  return 0;
+}
