@@ -23,7 +23,8 @@ int order_group_constraints(gco_block* block, std::vector<face_data>* faces,
                             double heal_tol, int* order);
 
 // The psurface rule for psurface face `face`: each neighbour off a psurface comes before
-// it; between two psurfaces the side on which the edge is a boundary line goes first.
+// it; between two psurfaces the one on which the edge is a boundary line goes after the
+// one on which it is an inner line.
 int order_psurface_neighbours(gco_block* block, constraint_table* table, int face);
 
 // One ordering step for face R on a surface of entity type surf_type. Returns 0.
