@@ -11,6 +11,7 @@ run_options_rec run_options;
 read_options_rec read_options;
 write_options_rec write_options;
 ps_bridge_options_rec ps_bridge_options;
+ps_issue_list_rec ps_issue_list;
 ps_reader_options_rec ps_reader_options;
 rezur_write_options_rec rezur_write_options;
 nx_read_options_rec nx_read_options;
@@ -23,6 +24,7 @@ void reset_options() {
   read_options = read_options_rec{};
   write_options = write_options_rec{};
   ps_bridge_options = ps_bridge_options_rec{};
+  ps_issue_list = ps_issue_list_rec{};
   brep_options = brep_options_rec{};
   tess_options = tess_options_rec{};
   rezur_write_options = rezur_write_options_rec{};

@@ -225,6 +225,16 @@ struct ps_bridge_options_rec {
 };
 extern ps_bridge_options_rec ps_bridge_options;
 
+// The run's list of kernel issues (the bridge's record_ps_issue fills it, the Parasolid part
+// writers print it): at most PS_ISSUE_LINES lines, the last of them "Max PS Issues Found !";
+// count goes on counting past that. Cleared by the option parser.
+constexpr int PS_ISSUE_LINES = 256;
+struct ps_issue_list_rec {
+  std::vector<std::string> lines;
+  int count = 0;
+};
+extern ps_issue_list_rec ps_issue_list;
+
 // Settings of the Parasolid reader (the NX-reading programs), as their parsing starts.
 struct ps_reader_options_rec {
   int read_trace = 0;                    // read_diags
