@@ -410,7 +410,11 @@ int parse_options_ug4x(int argc, char** argv, std::string& mask_file_name) {
     return 1;
   }
   mask_file_name.clear();
+  // The working-folder prefix of assembly node names is the one option the parser leaves
+  // as it was.
+  const int absolute = rezur_write_options.c4x_absolute;
   reset_options();
+  rezur_write_options.c4x_absolute = absolute;
   ps_reader_options = ps_reader_options_rec{};
   write_options.concat_assy = 1;
   progress_log.section = 0;

@@ -7,7 +7,7 @@
 
 // With fewer than three arguments: the usage line on standard output and 1, nothing set.
 // Else every option to mavrin's default (concat_assy 1, ditto 1, the NX reader switches,
-// the Parasolid reader settings) with run_status zeroed, then the keywords from argv[3]
+// the Parasolid reader settings; c4x_absolute is left as it was) with run_status zeroed, then the keywords from argv[3]
 // left to right; 0 whatever they held. Each argument is tried by four groups in turn, each
 // taking its first matching row; a keyword's value is used up with it and not read as a
 // keyword. Messages go to standard output (the simplify ones through screen_message).

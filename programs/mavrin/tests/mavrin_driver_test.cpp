@@ -108,7 +108,12 @@ TEST_F(MavrinDriver, OnePartIsWrittenAndTheRunEndsWithZero) {
   pb.point(1, 2, 3);
   pb.point(-4, 5, 6.5);
   pb.point(7, -8, 9);
-  mavrin_run r = run(&pb, {"confirm", "6"});
+  // The environment file is shown, not applied.
+  testsupport::write_file(tmp.file("site.env"), "setenv MAVRIN_ENV_PROBE yes\n");
+  unsetenv("MAVRIN_ENV_PROBE");
+  mavrin_run r = run(&pb, {"confirm", "6", "env_file", tmp.file("site.env")});
+  EXPECT_EQ(std::getenv("MAVRIN_ENV_PROBE"), nullptr);
+  EXPECT_TRUE(has(r.log, "| env_file      | " + tmp.file("site.env"))) << r.log;
   EXPECT_EQ(r.code, 0) << r.log;
   EXPECT_EQ(g_call.input, "in.prt");
   EXPECT_EQ(g_call.version, "28.1.001");

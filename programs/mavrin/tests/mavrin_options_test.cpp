@@ -69,6 +69,7 @@ TEST_F(MavrinOptions, TwoNamesGiveMavrinsDefaults) {
   run_status.read_status = 1;
   progress_log.section = 3;
   progress_log.info = 0;
+  rezur_write_options.c4x_absolute = 1;
   parse_result r = parse({});
   EXPECT_EQ(r.rc, 0);
   EXPECT_EQ(r.out, "");
@@ -79,6 +80,7 @@ TEST_F(MavrinOptions, TwoNamesGiveMavrinsDefaults) {
   EXPECT_EQ(rw.c4x_strip_ext, 1);
   EXPECT_EQ(rw.ditto_mode, 1);
   EXPECT_EQ(rw.simplify_rezur_tol, -1.0);
+  EXPECT_EQ(rw.c4x_absolute, 1);
   EXPECT_EQ(write_options.concat_assy, 1);
   EXPECT_EQ(write_options.delete_parts, 0);
   EXPECT_EQ(read_options.draft_mode, -1);
@@ -235,6 +237,13 @@ TEST_F(MavrinOptions, LogSwitchesAndValuesUsedUp) {
   EXPECT_EQ(rezur_write_options.ditto_mode, 1);
   EXPECT_EQ(r.out, "MASK option specified with no file defined\n");
   EXPECT_EQ(run_options.mask_file_name, "noditto");
+
+  // Names are taken whole, however long.
+  const std::string long_name(300, 'm');
+  r = parse({"mask", long_name, "env_file", long_name + "e", "progress_file", long_name + "p"});
+  EXPECT_EQ(r.mask, long_name);
+  EXPECT_EQ(run_options.env_file_name, long_name + "e");
+  EXPECT_EQ(progress_log.name, long_name + "p");
 
   r = parse({"equip_id", "from", "3", "to"});
   EXPECT_EQ(run_options.equipment_id, "in.prt");

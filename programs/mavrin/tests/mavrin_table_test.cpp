@@ -118,6 +118,8 @@ TEST_F(MavrinTable, KeywordsChangeTheirRows) {
         "| ref_assy_write| ON                 | Write Reference Assemblies       |",
         "| part ext strip| OFF                | Do not strip part extensions     |"},
        {}},
+      // Shown, not applied to the environment.
+      {{"env_file", "site.env"}, {"| env_file      | site.env                                              |"}, {}},
       {{"noprep"}, {"| Prepare Solid | OFF                | Don't Prepare solid faces/edges  |"}, {}},
       {{"liteprep"}, {"| Prepare Solid | LITE               | Prepare solid faces/edges (Lite) |"}, {}},
       {{"viewer", "kwq", "quiet", "draft"},
