@@ -434,8 +434,8 @@ int merge_faces_across_edge(gco_block* block, int edge_id) {
   for (int d = 1; d < fa->ndom; ++d) nedges[d] = fa->nedges[d];
   for (int d = 1; d < fb->ndom; ++d) nedges[fa->ndom - 1 + d] = fb->nedges[d];
   // The merged edge's own uv curves go with it.
-  free_pcurve(&fa->edgecurve[pa]);
-  free_pcurve(&fb->edgecurve[pb]);
+  if (fa->edgecurve[pa]) free_pcurve(&fa->edgecurve[pa]);
+  if (fb->edgecurve[pb]) free_pcurve(&fb->edgecurve[pb]);
   std::vector<int> b_edges(fb->edgeptr, fb->edgeptr + nb);
   delete[] fa->edgeptr;
   delete[] fa->direction;

@@ -146,13 +146,13 @@ void add_debug_copy(gco_block* dest, int* number, gco_block* block, int id, int 
   if (!gco_slot_at(block, id) || dest->count >= dest->capacity) return;
   const int n = dest->count;
   if (copy_gco_data(block->slots, id, dest->slots, n) != 0) return;
+  dest->count = n + 1;
   set_colour_attr(dest, n, 100, colour);
   if (dest->slots[n].header) {
     dest->slots[n].header->subordinate = 'n';
     dest->slots[n].header->layer = *number;
   }
   ++*number;
-  dest->count = n + 1;
 }
 
 }  // namespace
