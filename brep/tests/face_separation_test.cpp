@@ -133,7 +133,13 @@ TEST_F(FaceSeparation, SeamEdgeIsCopiedOnceNamingTheNewFaceTwice) {
       solidfix::add_cylinder_solid(&fb.b, solidfix::surface_form::analytic);
   ASSERT_GE(cyl.solid, 0);
   separated s;
+  testlog::captured_log log;
+  progress_log.debug = 1;
   ASSERT_EQ(separate_brep_faces(&fb.b, cyl.solid, &s.out, &s.used), 0);
+  // With debug on, the seam's two uses are listed first.
+  EXPECT_NE(log.text().find("*****************************\n"), std::string::npos);
+  EXPECT_NE(log.text().find(" has dupicate Edge "), std::string::npos) << log.text();
+  EXPECT_NE(log.text().find("\t Vert 1 "), std::string::npos);
   bool seen = false;
   for (int w = 0; w < s.used;) {
     expect_sound_run(&s.out, w);

@@ -347,6 +347,30 @@ TEST_F(SmallFeatures, DoubledEdgeAtAPinchIsMergedAway) {
   EXPECT_EQ(topology(&fb.b, s.solid), 0);
 }
 
+TEST_F(SmallFeatures, HoleTouchingTheBoundaryIsJoinedToIt) {
+  // The square [0, 4]^2 with a triangular hole whose corner H1 touches the bottom edge
+  // inside it at (2, 0): the bottom edge is split there and the two loops become one.
+  facefix::fixture_block fb;
+  planesheet::sheet t(&fb.b);
+  const int q0 = t.vertex(0, 0), q1 = t.vertex(4, 0), q2 = t.vertex(4, 4), q3 = t.vertex(0, 4);
+  const int H1 = t.vertex(2, 0), H3 = t.vertex(1, 1), H2 = t.vertex(3, 1);
+  const int e0 = t.line(q0, q1), e1 = t.line(q1, q2), e2 = t.line(q2, q3), e3 = t.line(q3, q0);
+  const int h1 = t.line(H1, H3), h2 = t.line(H3, H2), h3 = t.line(H2, H1);
+  t.face({{{e0, 1}, {e1, 1}, {e2, 1}, {e3, 1}}, {{h1, 1}, {h2, 1}, {h3, 1}}});
+  topofix::solid_ids s = t.build(GCO_OSOLID);
+  const int F = s.faces[0];
+  const double p[3] = {2, 0, 0};
+  const int first_new = fb.b.count;
+  ASSERT_EQ(cut_face_at_pinch(&fb.b, F, e0, curve_of(&fb.b, h3), p, kTol), 0);
+  const int half = first_new + 1;  // the split appends curve, edge, vertex
+  ASSERT_EQ(fb.b.slots[half].header->type, GCO_EDGE);
+  EXPECT_EQ(planesheet::face_loops(&fb.b, F),
+            planesheet::loops_text({{{e0, 1}, {h1, 1}, {h2, 1}, {h3, 1}, {half, 1}, {e1, 1},
+                                     {e2, 1}, {e3, 1}}}));
+  EXPECT_LT(planesheet::uv_vertex_gap(&fb.b, F), 1e-9);
+  EXPECT_EQ(topology(&fb.b, s.solid), 0);
+}
+
 TEST_F(SmallFeatures, FailedPinchCutIsReportedNotFixed) {
   butterfly f;
   // Both touching entities the same edge: no cut can be made there.
