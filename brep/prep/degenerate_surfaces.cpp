@@ -507,6 +507,8 @@ int split_degenerate_u_spans(gco_block* block, int face_id, double tol, std::vec
 int split_partially_degenerate_face(gco_block* block, int face_id, double tol) {
   gco::face* f = topo::face_at(block, face_id);
   if (!f) return -1;
+  // The split faces come back without a solid: the face's own is kept here.
+  const int solid_id = f->solid;
   const int saved_mode = degenerate_surface_split_mode;
   degenerate_surface_split_mode = 1;
   struct mode_guard {
@@ -537,8 +539,7 @@ int split_partially_degenerate_face(gco_block* block, int face_id, double tol) {
     ids.push_back(face_id);
     ids.insert(ids.end(), made.begin(), made.end());
     if (have_copy) apportion_check_points(block, ids.data(), (int)ids.size(), &scratch, 0);
-    f = topo::face_at(block, face_id);
-    gco::bsolid* solid = f ? topo::solid_at(block, f->solid) : nullptr;
+    gco::bsolid* solid = topo::solid_at(block, solid_id);
     if (solid) {
       const int total = bsolid_face_count(solid);
       int sh = -1, pos = 0, at = 0;
@@ -561,8 +562,8 @@ int split_partially_degenerate_face(gco_block* block, int face_id, double tol) {
         delete[] solid->faceid;
         solid->faceid = list;
         solid->nfaces[sh] += (int)made.size();
-        for (int id : made)
-          if (gco::face* nf = topo::face_at(block, id)) nf->solid = f->solid;
+        for (int id : ids)
+          if (gco::face* nf = topo::face_at(block, id)) nf->solid = solid_id;
       }
     }
   }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "brep/check/face_uv_area.h"
 #include "brep/faces/face_boundary.h"
+#include "brep/faces/iso_split_faces.h"
 #include "brep/prep/degenerate_surfaces.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -26,6 +28,7 @@
 #include "gco/records/vertex.h"
 #include "geometry/curves/curve_range.h"
 #include "geometry/surfaces/psurface_eval.h"
+#include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_range.h"
 #include "geometry/surfaces/uv_lines.h"
 #include "support/face_fixtures.h"
@@ -297,6 +300,77 @@ TEST(DegenerateSurfaces, TopologyThePassRefuses) {
     EXPECT_EQ(fix_degenerate_vertices(&f.fb.b, f.s.solid, 0.05), -1);
     EXPECT_TRUE(log.has("Error in vertex topology check for degenerate surface\n")) << log.str();
   }
+}
+
+// The unit square x = u, y = v except that over the v span [0, 0.5] the side u = 0
+// collapses to the origin: rows at v = 0 ((0,0,0), (1,0,0)), 0.5 ((0,0,0), (1,0.5,0)) and 1
+// ((0,1,0), (1,1,0)). The face covers the whole surface: bottom, right and top edges, the
+// left edge from (0, 1) to (0, 0.5) and a use without edge geometry down the collapsed part.
+struct partly_degenerate_face {
+  facefix::fixture_block fb;
+  topofix::solid_ids s;
+  partly_degenerate_face() {
+    topofix::builder t(&fb.b);
+    const int surf = facefix::add_entity(
+        &fb.b, GCO_PSURFACE, 'g',
+        bilinear_net({{{0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {1, 0.5, 0}}, {{0, 1, 0}, {1, 1, 0}}},
+                     {0, 1}, {0, 0.5, 1}));
+    const int v0 = t.vertex(0, 0, 0), v1 = t.vertex(1, 0, 0), v2 = t.vertex(1, 1, 0),
+              v3 = t.vertex(0, 1, 0);
+    const int e0 = t.line(v0, v1), e1 = t.line(v1, v2), e2 = t.line(v2, v3), e3 = t.line(v3, v0);
+    t.face(surf, {{{e0, 1}, {e1, 1}, {e2, 1}, {e3, 1}, {0, 1}}});
+    s = t.build(GCO_OSOLID);
+    gco::face* f = static_cast<gco::face*>(fb.b.slots[s.faces[0]].record);
+    const double uv[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0.5}, {0, 0}};
+    for (int i = 0; i < 5; ++i)
+      create_uv_line(uv[i][0], uv[i][1], uv[i + 1][0], uv[i + 1][1], &f->edgecurve[i]);
+  }
+  gco::bsolid* solid() { return static_cast<gco::bsolid*>(fb.b.slots[s.solid].record); }
+};
+
+TEST(DegenerateSurfaces, PartlyCollapsedSideSplitsTheFaceAtTheSpanKnot) {
+  freshrun::reset_run();
+  partly_degenerate_face f;
+  double area0 = 0.0;
+  ASSERT_EQ(face_uv_loop_area(&f.fb.b, f.s.faces[0], &area0), 0);
+  ASSERT_NE(area0, 0.0);
+  testsupport::run_log_capture log;
+  ASSERT_EQ(split_partially_degenerate_face(&f.fb.b, f.s.faces[0], 1e-5), 0) << log.str();
+  gco::bsolid* solid = f.solid();
+  ASSERT_EQ(solid->nshells, 1);
+  ASSERT_EQ(solid->nfaces[0], 2);
+  EXPECT_EQ(solid->faceid[0], f.s.faces[0]);
+  double sum = 0.0;
+  std::vector<std::array<double, 2>> right_sides;  // y at the face's u1 corners
+  for (int i = 0; i < 2; ++i) {
+    const int id = solid->faceid[i];
+    gco::face* face = static_cast<gco::face*>(f.fb.b.slots[id].record);
+    EXPECT_EQ(face->solid, f.s.solid);
+    double a = 0.0, box[4];
+    ASSERT_EQ(face_uv_loop_area(&f.fb.b, id, &a), 0);
+    ASSERT_EQ(get_face_uv_box(face, box), 0);
+    EXPECT_EQ(std::signbit(a), std::signbit(area0));
+    EXPECT_NEAR(a, 0.5 * area0, 1e-9);
+    sum += a;
+    const double uv[4] = {box[2], box[1], box[2], box[3]};
+    double q[6];
+    ASSERT_EQ(eval_surface_points(&f.fb.b, face->surfid, 2, uv, q), 0);
+    EXPECT_NEAR(q[0], 1.0, 1e-12);
+    EXPECT_NEAR(q[3], 1.0, 1e-12);
+    right_sides.push_back({q[1], q[4]});
+  }
+  EXPECT_NEAR(sum, area0, 1e-9);
+  // One piece below the knot line v = 0.5 (y = 0.5 at x = 1), one above.
+  std::sort(right_sides.begin(), right_sides.end());
+  EXPECT_NEAR(right_sides[0][0], 0.0, 1e-12);
+  EXPECT_NEAR(right_sides[0][1], 0.5, 1e-12);
+  EXPECT_NEAR(right_sides[1][0], 0.5, 1e-12);
+  EXPECT_NEAR(right_sides[1][1], 1.0, 1e-12);
+  EXPECT_EQ(degenerate_surface_split_mode, 0);
+  // A surface that collapses nowhere is not split.
+  box_face plain(bow_tie_u(), std::array<double, 4>{0.6, 0.2, 0.9, 0.8}.data());
+  EXPECT_EQ(split_partially_degenerate_face(&plain.fb.b, plain.s.faces[0], 1e-5), 0);
+  EXPECT_EQ(static_cast<gco::bsolid*>(plain.fb.b.slots[plain.s.solid].record)->nfaces[0], 1);
 }
 
 }  // namespace
