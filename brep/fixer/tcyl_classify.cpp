@@ -184,6 +184,7 @@ int strip_arc_srev_contact(gco::tcylinder* T, gco::srevolution* S, double tol, d
   double CS[3], X[3], Y[3], Z[3];
   fixer_conic_frame(arc, CS, X, Y, Z);
   const double rS = arc->hmajor;
+  if (!(rS > 0.0)) return 0;
   double res[9], uv[2];
   if (project_point_tcyl(CS, T, 1e-8, 0, 1, res, uv) != 0) return 0;
   const double F[3] = {res[0], res[1], res[2]};
@@ -418,6 +419,7 @@ int classify_tcyl_contact(gco::tcylinder* T1, gco::tcylinder* T2, double tol, do
     double w[3], k[3];
     if (vec_unit_cross(Z, n, w, tol) != 0 || vec_unit_cross(w, Z, k, tol) != 0) return -1;
     if (std::fabs(std::fabs(h) - cz * r) < tol) {
+      if (cz < 1e-12) return -1;  // the conic's plane holds the sweep: no contact ruling
       double M[3];
       for (int i = 0; i < 3; ++i) M[i] = k[i] * h / cz;
       const double angle = std::atan2(-vec_dot(M, Y), -vec_dot(M, X));

@@ -312,6 +312,49 @@ TEST(FixerSrevClassify, PipeBendTorusAndCylinderTouchAlongACircle) {
   EXPECT_EQ(classify_srev_pair(srev(sb, torus), srev(sb, fat), kTol, &pa, &pb), 0);
 }
 
+// A sphere of radius 2 about the origin (axis z) inside a cylinder-like srevolution of
+// radius 2 whose axis passes through the centre: across the sphere's axis the cylinder's
+// end circle at the centre is a great circle (6); on a tilted axis the circle half-way
+// along its generator is (7).
+TEST(FixerSrevClassify, SphereTouchedByACylinderThroughItsCentre) {
+  surface_block sb;
+  const double A[3] = {0, 0, -3}, B[3] = {0, 0, 3};
+  const int sphere = surftest::add_srevolution(
+      sb, 0, 2 * kPi, A, B, surftest::gen(GCO_CONIC, surftest::arc(kO, 2, kX, kZ, -kPi / 2, kPi / 2)));
+  const double s = 1 / std::sqrt(2.0);
+  struct row {
+    const char* what;
+    double L0[3], L1[3], G0[3], G1[3];
+    int expected;
+    double u_cyl;
+  } rows[] = {
+      {"axis across the sphere's axis", {0, 0, 0}, {4, 0, 0}, {0, 0, 2}, {4, 0, 2}, 6, 0.0},
+      {"axis at 45 degrees", {-s, 0, -s}, {s, 0, s}, {-s, 2, -s}, {s, 2, s}, 7, 0.5},
+  };
+  for (const row& r : rows) {
+    const int cyl = surftest::add_srevolution(
+        sb, 0, 2 * kPi, r.L0, r.L1, surftest::gen(GCO_STRING, surftest::line(r.G0, r.G1)));
+    double pa = -7, pb = -7;
+    ASSERT_EQ(classify_srev_pair(srev(sb, sphere), srev(sb, cyl), kTol, &pa, &pb), r.expected)
+        << r.what;
+    EXPECT_NEAR(pb, r.u_cyl, 1e-9) << r.what;
+    for (double v : {0.0, 1.1, 2.9, 4.4}) {
+      double P[3];
+      srev_point(srev(sb, cyl), pb, v, P);
+      EXPECT_NEAR(std::sqrt(dot(P, P)), 2.0, 1e-6) << r.what << " " << v;
+    }
+    if (r.expected == 6) {
+      // The sphere's meridian at pa passes through the cylinder circle's mid-range point.
+      double P[3], Q[3];
+      srev_point(srev(sb, cyl), pb, kPi, P);
+      srev_point(srev(sb, sphere), std::asin(P[2] / 2.0), pa, Q);
+      EXPECT_NEAR(surftest::distance(P, Q), 0.0, 1e-6) << r.what;
+    } else {
+      EXPECT_EQ(pa, 0.0) << r.what;
+    }
+  }
+}
+
 TEST(FixerSrevClassify, LineRadiusOfACylinderLikeSrevolution) {
   surface_block sb;
   const int cyl = add_cyl_srev(sb, 2.25, 0.4);
@@ -390,6 +433,53 @@ TEST(FixerTcylClassify, PlaneStripsAgainstACylinder) {
     srev_point(srev(sb, cyl), 0.5, b, Q);
     EXPECT_NEAR(Q[0], 2 * n[0], 1e-6) << r.what;
     EXPECT_NEAR(Q[1], 2 * n[1], 1e-6) << r.what;
+  }
+}
+
+// Circular tcylinders and a plane strip against a torus about z (tube 0.8 about the circle
+// of radius 3 at height 1) and a sphere.
+TEST(FixerTcylClassify, ArcTcylindersAndStripsAgainstArcSrevolutions) {
+  surface_block sb;
+  const int torus = add_torus_srev(sb, 3, 0.8, 1.0);
+  const double A[3] = {-3, 0, 0}, B[3] = {3, 0, 0};
+  const int sphere = surftest::add_srevolution(
+      sb, 0, 2 * kPi, A, B, surftest::gen(GCO_CONIC, surftest::arc(kO, 2, kX, kZ, 0, kPi)));
+  const double up[3] = {0, 0, 3}, c_bend[3] = {3, 0, 1}, y0[3] = {0, -2, 0}, y1[3] = {0, 2, 0};
+  // Coaxial through the torus hole, radius 3 - 0.8: touches the inner equator.
+  const int inner = add_round_tcyl(sb, kO, 2.2, kX, kY, kO, up);
+  // Radius 2 about z: holds the sphere of radius 2 (whose axis is x).
+  const int round = add_round_tcyl(sb, kO, 2, kX, kY, kO, up);
+  // Radius 0.8 about the tangent of the torus centre circle at (3, 0, 1).
+  const int bend = add_round_tcyl(sb, c_bend, 0.8, kX, kZ, y0, y1);
+  const double s0[3] = {-5, 0, 1.8}, s1[3] = {5, 0, 1.8}, h0[3] = {-5, 0, 1.9}, h1[3] = {5, 0, 1.9};
+  const int strip_top = add_strip(sb, s0, s1, y0, y1);
+  const int strip_high = add_strip(sb, h0, h1, y0, y1);
+  struct row {
+    const char* what;
+    int t, s, expected;
+  } rows[] = {
+      {"coaxial circular tcylinder on the inner equator", inner, torus, 2},
+      {"sphere inside an equal-radius circular tcylinder", round, sphere, 5},
+      {"circular tcylinder along the bend's tangent", bend, torus, 7},
+      {"strip on top of the torus", strip_top, torus, 5},
+      {"strip above the torus", strip_high, torus, 0},
+  };
+  for (const row& r : rows) {
+    double a = -7, b = -7;
+    EXPECT_EQ(classify_tcyl_srev(tcyl(sb, r.t), srev(sb, r.s), kTol, &a, &b), r.expected)
+        << r.what;
+    if (r.t == inner) {
+      // The contact circle: the tcylinder at a third of its sweep, the torus tube at pi.
+      EXPECT_NEAR(a, 1.0 / 3.0, 1e-6);
+      EXPECT_NEAR(b, kPi, 1e-6);
+      double P[3], Q[3];
+      tcyl_point(tcyl(sb, inner), 0.0, a, P);
+      srev_point(srev(sb, torus), b, 0.0, Q);
+      EXPECT_NEAR(surftest::distance(P, Q), 0.0, 1e-6);
+    }
+    if (r.t == strip_top) {
+      EXPECT_NEAR(b, kPi / 2, 1e-6);  // the top of the tube
+    }
   }
 }
 
