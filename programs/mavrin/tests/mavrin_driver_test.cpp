@@ -21,6 +21,7 @@
 #include "gco/records/design.h"
 #include "gco/records/detail.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/drawing.h"
 #include "gco/records/point.h"
 #include "programs/mavrin/mavrin.h"
 #include "support/layout_check.h"
@@ -242,20 +243,26 @@ TEST_F(MavrinDriver, QuietDropsTheWriteLegElementAndNoinfoTheCompletionLine) {
 }
 
 // draft asks for every drawing and the content walk is skipped; without it a standalone
-// dimension2 turns drafting output on (the layer execute file is written) and a subordinate
-// one does not.
+// drawing or dimension2 turns drafting output on (the layer execute file is written) and a
+// subordinate one does not.
 TEST_F(MavrinDriver, DraftingFromTheKeywordOrFromTheContent) {
   struct draft_case {
     std::vector<std::string> words;
+    int type;
     char subordinate;
     int draft_mode;
-  } cases[] = {{{"draft"}, 'g', 2}, {{}, 'n', 1}, {{}, 'g', -1}};
+  } cases[] = {{{"draft"}, GCO_DIMENSION2, 'g', 2}, {{}, GCO_DIMENSION2, 'n', 1}, {{}, GCO_DIMENSION2, 'g', -1},
+               {{}, GCO_DRAWING, 'n', 1},          {{}, GCO_DRAWING, 'g', -1}};
   int n = 0;
   for (const draft_case& c : cases) {
     SCOPED_TRACE(n);
     prep_block pb;
     pb.point(1, 2, 3);
-    pb.add(GCO_DIMENSION2, create_dimension2(-1), 1, c.subordinate);
+    if (c.type == GCO_DRAWING)
+      pb.add(GCO_DRAWING, create_drawing(1000, "D1", 1, 1, 0, 0, 100, 80, 1, 0, nullptr, 0, nullptr, 0, nullptr, 0, 0),
+             1, c.subordinate);
+    else
+      pb.add(GCO_DIMENSION2, create_dimension2(-1), 1, c.subordinate);
     const std::string folder = "d" + std::to_string(n++);
     mavrin_run r = run(&pb, c.words, folder);
     EXPECT_EQ(r.code, 0) << r.log;
