@@ -37,7 +37,9 @@ int trim_bow_tie_surfaces(gco_block* block, int solid_id);
 // both at once; -1 for a failed curve repair; the deletions' results. A pole that cannot be
 // matched writes "Error in processing degenerate surface data\n" and sets
 // run_status.write_status to 1. Messages go straight into the progress file. Every id is
-// range-checked before it is followed.
+// range-checked before it is followed: a solid whose records name an id outside the block
+// is refused whole (-1, get_solid_max_id's message, nothing changed); a bad entry of a
+// vertex's edge list is passed over.
 int fix_degenerate_vertices(gco_block* block, int solid_id, double x);
 
 // One collected pole of a face: face_id, the pole's index (0 low corner, 1 high corner), its

@@ -373,4 +373,76 @@ TEST(DegenerateSurfaces, PartlyCollapsedSideSplitsTheFaceAtTheSpanKnot) {
   EXPECT_EQ(static_cast<gco::bsolid*>(plain.fb.b.slots[plain.s.solid].record)->nfaces[0], 1);
 }
 
+TEST(DegenerateSurfaces, EdgeBetweenTwoVerticesSnappedOntoOnePoleIsDeleted) {
+  freshrun::reset_run();
+  // The pyramid patch's face from two vertices near its apex (0.02 apart, the short edge
+  // between them) down to the base.
+  facefix::fixture_block fb;
+  topofix::builder t(&fb.b);
+  const double apex[3] = {0, 0, 1};
+  const int surf = facefix::add_entity(&fb.b, GCO_PSURFACE, 'g', apex_patch(apex));
+  const int v1 = t.vertex(0.01, 0, 1), v2 = t.vertex(-0.01, 0, 1);
+  const int b0 = t.vertex(kBase[0][0], kBase[0][1], kBase[0][2]);
+  const int b1 = t.vertex(kBase[1][0], kBase[1][1], kBase[1][2]);
+  const int e0 = t.line(v1, b0), e1 = t.line(b0, b1), e2 = t.line(b1, v2), shrt = t.line(v2, v1);
+  t.face(surf, {{{e0, 1}, {e1, 1}, {e2, 1}, {shrt, 1}}});
+  const topofix::solid_ids s = t.build(GCO_OSOLID);
+  EXPECT_EQ(fix_degenerate_vertices(&fb.b, s.solid, 0.05), 0);
+  EXPECT_EQ(topofix::count_live(&fb.b, GCO_EDGE), 3);
+  // The short edge's use is gone (a use at the pole without edge geometry may stand in it).
+  gco::face* f = static_cast<gco::face*>(fb.b.slots[s.faces[0]].record);
+  std::vector<int> edges;
+  for (int k = 0; k < face_edge_use_count(f); ++k)
+    if (f->edgeptr[k] != 0) edges.push_back(f->edgeptr[k]);
+  EXPECT_EQ(edges, (std::vector<int>{e0, e1, e2}));
+  // The surviving vertex sits on the apex and both side edges end there.
+  double ends[6];
+  ASSERT_EQ(curve_end_points_by_id(&fb.b, static_cast<gco::edge*>(fb.b.slots[e0].record)->curvid, ends), 0);
+  expect_at(ends, apex, 1e-12);
+  ASSERT_EQ(curve_end_points_by_id(&fb.b, static_cast<gco::edge*>(fb.b.slots[e2].record)->curvid, ends), 0);
+  expect_at(ends + 3, apex, 1e-12);
+}
+
+TEST(DegenerateSurfaces, IdsOutsideTheBlockAreRefusedOrPassedOver) {
+  freshrun::reset_run();
+  const double apex[3] = {0, 0, 1}, vpos[3] = {0.01, 0, 1};
+  struct row {
+    const char* name;
+    void (*tamper)(apex_faces&);
+    int result;
+    bool moved;
+  } rows[] = {
+      // Ids the solid's own records name: the whole solid is refused, nothing changes.
+      {"an edge use beyond the block",
+       [](apex_faces& f) {
+         static_cast<gco::face*>(f.fb.b.slots[f.s.faces[0]].record)->edgeptr[1] = f.fb.b.count + 3;
+       },
+       -1, false},
+      {"an edge's vertex beyond the block",
+       [](apex_faces& f) {
+         static_cast<gco::edge*>(f.fb.b.slots[f.e[1]].record)->vertid[0] = f.fb.b.count + 7;
+       },
+       -1, false},
+      // A vertex's edge list is only followed: a bad entry is passed over.
+      {"a vertex's edge that is no edge",
+       [](apex_faces& f) { static_cast<gco::vertex*>(f.fb.b.slots[f.v].record)->edgelist[1] = -4; },
+       0, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    apex_faces f(apex, nullptr, vpos);
+    r.tamper(f);
+    testsupport::run_log_capture log;
+    EXPECT_EQ(fix_degenerate_vertices(&f.fb.b, f.s.solid, 0.05), r.result) << log.str();
+    EXPECT_EQ(f.org()[0], r.moved ? 0.0 : 0.01);
+    EXPECT_EQ(trim_bow_tie_surfaces(&f.fb.b, f.s.solid), 0);
+  }
+  apex_faces f(apex, nullptr, vpos);
+  gco_block* b = &f.fb.b;
+  EXPECT_EQ(fix_degenerate_vertices(b, b->count + 1, 0.05), 0);
+  EXPECT_EQ(trim_bow_tie_surfaces(b, -3), 0);
+  EXPECT_EQ(split_partially_degenerate_face(b, b->count + 2, 1e-5), -1);
+  EXPECT_EQ(estimate_split_slots(b, -1, 1, 0.5), -1);
+}
+
 }  // namespace
