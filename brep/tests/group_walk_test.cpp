@@ -1,10 +1,12 @@
-// The constraint stage's group walk on a sheet of two coplanar faces on two plane records
-// (a plane split in two along x = 1), with work tables measured from the geometry: a sheet
-// that fits within fix_tol, a gap exactly at fix_tol and one too large to fix (0.2 mm) are
-// left alone; a small misfit is ordered and sent to the solver of each face. A lone face
-// is never tested.
+// The constraint stage's group walk on open sheets built in code, with work tables measured
+// from the geometry: a plane split in two along x = 1 (two coplanar faces on two plane
+// records) and a rounded edge (a plane, a quarter-cylinder tcylinder, a plane). Sheets that
+// fit within fix_tol, gaps exactly at fix_tol and gaps too large to fix (0.2 mm) are left
+// alone; a small misfit groups the tangent faces, orders each face after its before_list
+// and sends the faces with predecessors to their solvers. A lone face is never tested.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "gco/records/plane.h"
 #include "gco/records/point.h"
 #include "gco/records/string.h"
+#include "gco/records/tcylinder.h"
 #include "gco/records/vertex.h"
 #include "support/face_fixtures.h"
 #include "support/log_capture.h"
@@ -27,69 +30,119 @@
 
 namespace {
 
-// Two unit squares [0,1] x [0,1] and [1,2] x [0,1] in z = 0 sharing the edge x = 1, each on
-// its own plane record; the shared edge's vertices are lifted by lift (model units).
-struct split_sheet {
+const double kPi = 3.14159265358979323846;
+const double kX[3] = {1, 0, 0}, kY[3] = {0, 1, 0}, kZ[3] = {0, 0, 1};
+
+// An open sheet: vertices, edges (vertex pair and curve), faces (surface and one loop of
+// (edge, direction) uses). Slot 0 holds a point, so gco ids are not table indices.
+struct sheet {
   facefix::fixture_block fb;
+  gco_block* b = &fb.b;
   int solid = -1;
-  std::vector<int> faces, surfaces;
-  explicit split_sheet(double lift, int nfaces = 2) {
-    gco_block* b = &fb.b;
-    const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, o2[3] = {1, 0, 0};
-    facefix::add_entity(b, GCO_POINT, 'g', create_point(0));  // gco ids are not indices
-    surfaces = {facefix::add_entity(b, GCO_PLANE, 'g', create_plane(2500, 0, 0, 1, 0, o, x, y)),
-                facefix::add_entity(b, GCO_PLANE, 'g', create_plane(2500, 0, 0, 1, 0, o2, x, y))};
-    // Corners: 0 (0,0) 1 (1,0) 2 (2,0) 3 (0,1) 4 (1,1) 5 (2,1); 1 and 4 lifted.
-    const double xy[6][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
-    double p[6][3];
-    int v[6];
-    for (int i = 0; i < 6; ++i) {
-      p[i][0] = xy[i][0], p[i][1] = xy[i][1], p[i][2] = (i == 1 || i == 4) ? lift : 0.0;
-      v[i] = facefix::add_entity(b, GCO_VERTEX, 'g', create_vertex(2300, p[i], 0, 0, nullptr));
+  std::vector<int> vertices, edges, faces, surfaces;
+  std::vector<std::pair<int, int>> ends;
+  sheet() { facefix::add_entity(b, GCO_POINT, 'g', create_point(0)); }
+  int plane(const double* o, const double* u, const double* v) {
+    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                         u[0] * v[1] - u[1] * v[0]};
+    const double d = -(n[0] * o[0] + n[1] * o[1] + n[2] * o[2]);
+    surfaces.push_back(
+        facefix::add_entity(b, GCO_PLANE, 'g', create_plane(2500, n[0], n[1], n[2], d, o, u, v)));
+    return surfaces.back();
+  }
+  int surface(int type, void* record) {
+    surfaces.push_back(facefix::add_entity(b, type, 'g', record));
+    return surfaces.back();
+  }
+  int vertex(double x, double y, double z) {
+    const double p[3] = {x, y, z};
+    vertices.push_back(facefix::add_entity(b, GCO_VERTEX, 'g', create_vertex(2300, p, 0, 0, nullptr)));
+    return (int)vertices.size() - 1;
+  }
+  const double* at(int v) { return static_cast<gco::vertex*>(b->slots[vertices[v]].record)->org; }
+  int line(int v0, int v1) { return edge(v0, v1, GCO_STRING, surftest::line(at(v0), at(v1))); }
+  int edge(int v0, int v1, int type, void* curve) {
+    const int c = facefix::add_entity(b, type, 'g', curve);
+    const int32_t f0[2] = {-1, -1}, vs[2] = {vertices[v0], vertices[v1]};
+    edges.push_back(facefix::add_entity(b, GCO_EDGE, 'g', create_edge(2200, c, 0, f0, vs)));
+    ends.push_back({v0, v1});
+    return (int)edges.size() - 1;
+  }
+  void face(int surf, const std::vector<std::pair<int, int>>& uses) {
+    gco::face* f = create_face(2100, 0, surf, 1, (int)uses.size(), 1);
+    f->nedges[0] = (int)uses.size();
+    for (size_t k = 0; k < uses.size(); ++k) {
+      f->edgeptr[k] = edges[uses[k].first];
+      f->direction[k] = uses[k].second;
     }
-    // Edges: 0 (0-1) 1 (1-4 shared) 2 (4-3) 3 (3-0) 4 (1-2) 5 (2-5) 6 (5-4).
-    const int ends[7][2] = {{0, 1}, {1, 4}, {4, 3}, {3, 0}, {1, 2}, {2, 5}, {5, 4}};
-    int e[7];
-    std::vector<std::vector<int32_t>> vertex_edges(6);
-    for (int k = 0; k < 7; ++k) {
-      const int c = facefix::add_entity(b, GCO_STRING, 'g',
-                                        surftest::line(p[ends[k][0]], p[ends[k][1]]));
-      const int32_t f0[2] = {-1, -1}, vs[2] = {v[ends[k][0]], v[ends[k][1]]};
-      e[k] = facefix::add_entity(b, GCO_EDGE, 'g', create_edge(2200, c, 1, f0, vs));
-      vertex_edges[ends[k][0]].push_back(e[k]);
-      vertex_edges[ends[k][1]].push_back(e[k]);
+    faces.push_back(facefix::add_entity(b, GCO_FACE, 'g', f));
+    for (const auto& u : uses) {
+      auto* er = static_cast<gco::edge*>(b->slots[edges[u.first]].record);
+      if (er->nface < 2) er->faceid[er->nface++] = faces.back();
     }
-    const int loops[2][4] = {{0, 1, 2, 3}, {4, 5, 6, 1}};
-    const int dirs[2][4] = {{1, 1, 1, 1}, {1, 1, 1, -1}};
-    for (int f = 0; f < nfaces; ++f) {
-      gco::face* fr = create_face(2100, 0, surfaces[f], 1, 4, 1);
-      fr->nedges[0] = 4;
-      for (int k = 0; k < 4; ++k) {
-        fr->edgeptr[k] = e[loops[f][k]];
-        fr->direction[k] = dirs[f][k];
-      }
-      faces.push_back(facefix::add_entity(b, GCO_FACE, 'g', fr));
-    }
+  }
+  void finish() {
     std::vector<int32_t> fids(faces.begin(), faces.end());
     const int32_t nf[1] = {(int32_t)fids.size()};
     solid = facefix::add_entity(b, GCO_OSOLID, 'n', create_bsolid(2400, 1, 1, nf, fids.data()));
-    for (int f = 0; f < nfaces; ++f) static_cast<gco::face*>(b->slots[faces[f]].record)->solid = solid;
-    for (int k = 0; k < 7; ++k) {
-      auto* er = static_cast<gco::edge*>(b->slots[e[k]].record);
-      const bool in0 = k <= 3, in1 = nfaces > 1 && (k == 1 || k >= 4);
-      er->nface = (in0 ? 1 : 0) + (in1 ? 1 : 0);
-      er->faceid[0] = in0 ? faces[0] : (in1 ? faces[1] : -1);
-      er->faceid[1] = (in0 && in1) ? faces[1] : -1;
-    }
-    for (int i = 0; i < 6; ++i) {
-      auto* vr = static_cast<gco::vertex*>(b->slots[v[i]].record);
+    for (int f : faces) static_cast<gco::face*>(b->slots[f].record)->solid = solid;
+    for (size_t v = 0; v < vertices.size(); ++v) {
+      std::vector<int32_t> list;
+      for (size_t e = 0; e < edges.size(); ++e)
+        if (ends[e].first == (int)v || ends[e].second == (int)v) list.push_back(edges[e]);
+      auto* vr = static_cast<gco::vertex*>(b->slots[vertices[v]].record);
       vr->solid = solid;
-      vr->ncurves = (int)vertex_edges[i].size();
-      vr->edgelist = new int32_t[vertex_edges[i].size()];
-      for (size_t j = 0; j < vertex_edges[i].size(); ++j) vr->edgelist[j] = vertex_edges[i][j];
+      vr->ncurves = (int)list.size();
+      vr->edgelist = new int32_t[list.size()];
+      for (size_t j = 0; j < list.size(); ++j) vr->edgelist[j] = list[j];
     }
   }
 };
+
+// Two unit squares in z = 0 sharing the edge x = 1, each on its own plane record; the
+// shared edge's vertices are lifted by lift. nfaces 1 keeps the first square only.
+void split_sheet(sheet* s, double lift, int nfaces = 2) {
+  const double o[3] = {0, 0, 0}, o2[3] = {1, 0, 0};
+  const int p0 = s->plane(o, kX, kY), p1 = s->plane(o2, kX, kY);
+  const int v0 = s->vertex(0, 0, 0), v1 = s->vertex(1, 0, lift), v2 = s->vertex(2, 0, 0);
+  const int v3 = s->vertex(0, 1, 0), v4 = s->vertex(1, 1, lift), v5 = s->vertex(2, 1, 0);
+  const int e0 = s->line(v0, v1), e1 = s->line(v1, v4), e2 = s->line(v4, v3), e3 = s->line(v3, v0);
+  s->face(p0, {{e0, 1}, {e1, 1}, {e2, 1}, {e3, 1}});
+  if (nfaces > 1) {
+    const int e4 = s->line(v1, v2), e5 = s->line(v2, v5), e6 = s->line(v5, v4);
+    s->face(p1, {{e4, 1}, {e5, 1}, {e6, 1}, {e1, -1}});
+  }
+  s->finish();
+}
+
+// A rounded edge: the floor z = 0 over x in [0, 1], a quarter cylinder of radius 1 about
+// the line (1, y, 1) (a tcylinder whose generator is the arc from -pi/2 to 0 in the xz
+// plane, swept along y), and the wall x = 2 (moved out by shift) over z in [1, 2]; y in
+// [0, 1]. The floor and the wall meet the cylinder tangentially.
+void rounded_edge(sheet* s, double shift) {
+  const double o[3] = {0, 0, 0}, wall_o[3] = {2 + shift, 0, 0};
+  const int floor = s->plane(o, kX, kY);
+  const double c0[3] = {1, 0, 1}, c1[3] = {1, 1, 1}, d0[3] = {0, 0, 0}, d1[3] = {0, 1, 0};
+  void* dir = surftest::line(d0, d1);
+  void* arc = surftest::arc(c0, 1.0, kX, kZ, -kPi / 2, 0.0);
+  gco::tcylinder* tc = create_tcylinder(1100, 0.0, 1.0, GCO_STRING, &dir, GCO_CONIC, &arc);
+  surftest::free_curve(GCO_STRING, &dir);
+  surftest::free_curve(GCO_CONIC, &arc);
+  const int cyl = s->surface(GCO_TCYLINDER, tc);
+  const int wall = s->plane(wall_o, kZ, kY);
+  const int v0 = s->vertex(0, 0, 0), v1 = s->vertex(1, 0, 0), v2 = s->vertex(1, 1, 0);
+  const int v3 = s->vertex(0, 1, 0), v4 = s->vertex(2, 0, 1), v5 = s->vertex(2, 1, 1);
+  const int v6 = s->vertex(2, 0, 2), v7 = s->vertex(2, 1, 2);
+  const int e0 = s->line(v0, v1), e1 = s->line(v1, v2), e2 = s->line(v2, v3), e3 = s->line(v3, v0);
+  const int e4 = s->edge(v1, v4, GCO_CONIC, surftest::arc(c0, 1.0, kX, kZ, -kPi / 2, 0.0));
+  const int e5 = s->line(v4, v5);
+  const int e6 = s->edge(v2, v5, GCO_CONIC, surftest::arc(c1, 1.0, kX, kZ, -kPi / 2, 0.0));
+  const int e7 = s->line(v4, v6), e8 = s->line(v6, v7), e9 = s->line(v7, v5);
+  s->face(floor, {{e0, 1}, {e1, 1}, {e2, 1}, {e3, 1}});
+  s->face(cyl, {{e4, 1}, {e5, 1}, {e6, -1}, {e1, -1}});
+  s->face(wall, {{e7, 1}, {e8, 1}, {e9, 1}, {e5, -1}});
+  s->finish();
+}
 
 struct walk {
   std::vector<face_data> faces;
@@ -102,83 +155,133 @@ struct walk {
     if (calc_vertex_tolerances(b, vertex_ids, &vertices) != 0) return -1;
     return build_vertex_edge_table(b, &vertices, &edges);
   }
-  // The entry of the edge between the two faces' surfaces.
-  edge_data* shared(int s1, int s2) {
+  int run(gco_block* b, int solid) {
+    return solve_face_groups(b, solid, 1e-3, kFixTol, &edges, &vertices, &faces,
+                             (int)faces.size());
+  }
+  // The entry of the edge between two surfaces.
+  edge_data* between(int s1, int s2) {
     for (edge_data& e : edges)
       if ((e.surf1 == s1 && e.surf2 == s2) || (e.surf1 == s2 && e.surf2 == s1)) return &e;
     return nullptr;
   }
+  static constexpr double kFixTol = 2.5e-7;
 };
 
-constexpr double kFixTol = 2.5e-7, kHealTol = 1e-3;
+struct debug_run {
+  testlog::captured_log log;
+  explicit debug_run(double units = 1.0) {
+    reset_options();
+    run_options.units_factor = units;
+    install_layer_services();
+    progress_log.debug = 1;
+    fix_debug = 1;
+  }
+  ~debug_run() {
+    fix_debug = 0;
+    reset_options();
+  }
+  bool has(const std::string& s) const { return log.text().find(s) != std::string::npos; }
+};
 
-TEST(GroupWalk, GapsWithinToleranceOrTooLargeAreLeftAlone) {
+TEST(GroupWalk, SplitPlaneGapsWithinToleranceOrTooLargeAreLeftAlone) {
   struct row {
     const char* what;
     double lift;          // measured misfit of the shared edge's vertices
     double set_face_gap;  // < 0: keep the measured surface gap of the shared edge
-    const char* outcome;
+    bool fixed;
   } rows[] = {
-      {"fits", 0.0, -1, "Automatic Yippee - no fix needed\n"},
-      {"gap exactly fix_tol", 0.0, kFixTol, "Automatic Yippee - no fix needed\n"},
-      {"vertices 0.2 mm off the planes", 0.2, -1, "Automatic Yippee - no fix needed\n"},
-      {"vertices 1e-5 off", 1e-5, -1, "Whoops\n"},
-      {"gap just above fix_tol", 0.0, 3e-7, "Whoops\n"},
+      {"fits", 0.0, -1, false},
+      {"gap exactly fix_tol", 0.0, walk::kFixTol, false},
+      {"vertices 0.2 mm off the planes", 0.2, -1, false},
+      {"vertices 1e-5 off", 1e-5, -1, true},
+      {"gap just above fix_tol", 0.0, 3e-7, true},
   };
   for (const row& r : rows) {
-    reset_options();
-    install_layer_services();
-    testlog::captured_log log;
-    progress_log.debug = 1;
-    fix_debug = 1;
-    split_sheet sheet(r.lift);
+    debug_run d;
+    sheet s;
+    split_sheet(&s, r.lift);
     walk w;
-    ASSERT_EQ(w.build(&sheet.fb.b, sheet.solid), 0) << r.what;
-    edge_data* e = w.shared(sheet.surfaces[0], sheet.surfaces[1]);
+    ASSERT_EQ(w.build(s.b, s.solid), 0) << r.what;
+    edge_data* e = w.between(s.surfaces[0], s.surfaces[1]);
     ASSERT_NE(e, nullptr) << r.what;
     EXPECT_EQ(e->type, 0) << r.what;  // coplanar faces meet tangentially
     if (r.set_face_gap >= 0) e->face_gap = r.set_face_gap;
-    ASSERT_EQ(solve_face_groups(&sheet.fb.b, sheet.solid, kHealTol, kFixTol, &w.edges, &w.vertices,
-                                &w.faces, (int)w.faces.size()),
-              0);
-    const std::string text = log.text();
-    EXPECT_NE(text.find(r.outcome), std::string::npos) << r.what << "\n" << text;
-    const bool fixed = std::string(r.outcome) == "Whoops\n";
-    EXPECT_EQ(text.find("Solution order -\n") != std::string::npos, fixed) << r.what;
-    if (fixed) {
+    ASSERT_EQ(w.run(s.b, s.solid), 0);
+    const std::string text = d.log.text();
+    EXPECT_EQ(d.has("Automatic Yippee - no fix needed\n"), !r.fixed) << r.what << "\n" << text;
+    EXPECT_EQ(d.has("Whoops\n"), r.fixed) << r.what;
+    EXPECT_EQ(d.has("Solution order -\n"), r.fixed) << r.what;
+    if (r.fixed) {
       // Face 0 (its one open neighbour) follows face 1, and its plane goes to the plane
       // solver; face 1 has nothing before it.
-      EXPECT_NE(text.find("constraint 1 - 0 is after 1\n"), std::string::npos) << text;
-      EXPECT_NE(text.find("Solution order -\n1  0  \n"), std::string::npos) << text;
-      EXPECT_NE(text.find("Constrain surface " + std::to_string(sheet.surfaces[0]) + "\n"),
-                std::string::npos);
-      EXPECT_EQ(text.find("Constrain surface " + std::to_string(sheet.surfaces[1]) + "\n"),
-                std::string::npos);
-      EXPECT_NE(text.find("plane_solver not available in this build"), std::string::npos);
+      EXPECT_TRUE(d.has("constraint 1 - 0 is after 1\n")) << text;
+      EXPECT_TRUE(d.has("Solution order -\n1  0  \n")) << text;
+      EXPECT_TRUE(d.has("Constrain surface " + std::to_string(s.surfaces[0]) + "\n"));
+      EXPECT_FALSE(d.has("Constrain surface " + std::to_string(s.surfaces[1]) + "\n"));
+      EXPECT_TRUE(d.has("plane_solver not available in this build"));
     } else {
-      EXPECT_EQ(text.find("Constrain surface"), std::string::npos) << r.what;
+      EXPECT_FALSE(d.has("Constrain surface")) << r.what;
     }
-    fix_debug = 0;
+  }
+}
+
+TEST(GroupWalk, RoundedEdgeGroupsItsTangentFacesAndOrdersThem) {
+  struct row {
+    const char* what;
+    double units;
+    double shift;  // the wall moved off the cylinder's end ruling (model units)
+    bool fixed;
+  } rows[] = {
+      {"fits", 1.0, 0.0, false},
+      {"wall 1e-6 off", 1.0, 1e-6, true},
+      {"wall 1e-6 off, inch model", 25.4, 1e-6, true},
+      {"wall 1e-6 off, no unit factor", 0.0, 1e-6, true},
+      {"wall 0.2 mm off", 1.0, 0.2, false},
+      {"wall 0.2 mm off, inch model", 25.4, 0.2 / 25.4, false},
+  };
+  for (const row& r : rows) {
+    debug_run d(r.units);
+    sheet s;
+    rounded_edge(&s, r.shift);
+    walk w;
+    ASSERT_EQ(w.build(s.b, s.solid), 0) << r.what;
+    for (int k : {0, 2}) {
+      edge_data* e = w.between(s.surfaces[k], s.surfaces[1]);
+      ASSERT_NE(e, nullptr) << r.what;
+      EXPECT_EQ(e->type, 0) << r.what << " " << k;
+    }
+    ASSERT_EQ(w.run(s.b, s.solid), 0);
+    const std::string text = d.log.text();
+    EXPECT_EQ(d.has("Automatic Yippee - no fix needed\n"), !r.fixed) << r.what << "\n" << text;
+    if (!r.fixed) continue;
+    // One group: the floor started it, the cylinder joined from it, the wall from the
+    // cylinder.
+    const std::string group = "face constraint 0 is surface " + std::to_string(s.surfaces[0]) +
+                              "\nface constraint 1 is surface " + std::to_string(s.surfaces[1]) +
+                              "\nface constraint 2 is surface " + std::to_string(s.surfaces[2]) +
+                              "\n";
+    EXPECT_TRUE(d.has(group)) << r.what << "\n" << text;
+    // The floor follows the cylinder and the cylinder the wall: wall, cylinder, floor.
+    EXPECT_TRUE(d.has("constraint 1 - 0 is after 1\n")) << r.what;
+    EXPECT_TRUE(d.has("constraint 1 - 1 is after 2\n")) << r.what;
+    EXPECT_TRUE(d.has("Solution order -\n2  1  0  \n")) << r.what << "\n" << text;
+    EXPECT_TRUE(d.has("Constrain surface " + std::to_string(s.surfaces[1]) + "\n"));
+    EXPECT_TRUE(d.has("tcyl_solver not available in this build"));
+    EXPECT_TRUE(d.has("Whoops\n"));
   }
 }
 
 TEST(GroupWalk, LoneFaceIsNeverTested) {
-  reset_options();
-  install_layer_services();
-  testlog::captured_log log;
-  progress_log.debug = 1;
-  fix_debug = 1;
-  split_sheet sheet(1e-5, 1);
+  debug_run d;
+  sheet s;
+  split_sheet(&s, 1e-5, 1);
   walk w;
-  ASSERT_EQ(w.build(&sheet.fb.b, sheet.solid), 0);
-  ASSERT_EQ(solve_face_groups(&sheet.fb.b, sheet.solid, kHealTol, kFixTol, &w.edges, &w.vertices,
-                              &w.faces, (int)w.faces.size()),
-            0);
-  const std::string text = log.text();
-  EXPECT_EQ(text.find("Yippee"), std::string::npos) << text;
-  EXPECT_EQ(text.find("Whoops"), std::string::npos);
-  EXPECT_EQ(text.find("Rats"), std::string::npos);
-  fix_debug = 0;
+  ASSERT_EQ(w.build(s.b, s.solid), 0);
+  ASSERT_EQ(w.run(s.b, s.solid), 0);
+  EXPECT_FALSE(d.has("Yippee")) << d.log.text();
+  EXPECT_FALSE(d.has("Whoops"));
+  EXPECT_FALSE(d.has("Rats"));
 }
 
 }  // namespace
