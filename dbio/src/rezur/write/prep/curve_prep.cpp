@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "brep/prep/edge_curves_on_surface.h"
-#include "brep/prep/prep_placeholders.h"
 #include "framework/options.h"
 #include "gco/block.h"
 #include "gco/entity_header.h"

@@ -11,7 +11,7 @@
 #include "brep/faces/face_boundary.h"
 #include "brep/prep/edge_c0_division.h"
 #include "brep/prep/face_c0_split.h"
-#include "brep/prep/prep_placeholders.h"
+#include "brep/prep/prepare_brep.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"

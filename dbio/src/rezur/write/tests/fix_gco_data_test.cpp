@@ -443,9 +443,8 @@ TEST(PsurfaceFaceEdgeData, RationalWeightsAreScaledOrDroppedAndTheSurfaceKeepsIt
   }
 }
 
-TEST(PrepareBrepSolid, WithoutTheC0PreparationNothingIsSplit) {
-  // Planes with straight edges have nothing to split; a psurface face needs its C0 pieces
-  // counted, which this build cannot do: the preparation fails and says so.
+TEST(PrepareBrepSolid, FacesWithoutC0LinesAreNotSplit) {
+  // Planes with straight edges and a psurface face without C0 knots have nothing to split.
   for (bool nurbs : {false, true}) {
     prep_run run;
     prep_block pb;
@@ -467,13 +466,11 @@ TEST(PrepareBrepSolid, WithoutTheC0PreparationNothingIsSplit) {
     const int faces = static_cast<const gco::bsolid*>(pb.b.slots[solid].record)->nfaces[0];
     const int count = pb.b.count;
     int changed = 7;
-    EXPECT_EQ(prepare_brep_solid_4x(&pb.b, solid, &changed), nurbs ? -1 : 0);
+    EXPECT_EQ(prepare_brep_solid_4x(&pb.b, solid, &changed), 0);
     EXPECT_EQ(changed, 0);
     EXPECT_EQ(pb.b.count, count);
     EXPECT_EQ(static_cast<const gco::bsolid*>(pb.b.slots[solid].record)->nfaces[0], faces);
-    EXPECT_TRUE(run.capture.has(nurbs ? "count_psurface_c0_pieces not available in this build\n"
-                                      : "extend_face_surface_range not available in this build\n"))
-        << run.log();
+    EXPECT_FALSE(run.capture.has("not available in this build")) << run.log();
   }
 }
 
