@@ -14,6 +14,7 @@
 #include "brep/check/check_values.h"
 #include "brep/check/face_uv_area.h"
 #include "brep/check/topology_check.h"
+#include "brep/faces/face_boundary.h"
 #include "brep/prep/entity_change_log.h"
 #include "brep/prep/small_features.h"
 #include "framework/options.h"
@@ -481,6 +482,7 @@ TEST_F(SmallFeatures, FaceDeletionAndTheChangeList) {
   // A face with uses cannot go.
   EXPECT_EQ(delete_solid_face(&fb.b, F), -1);
   // G, emptied of its loop, goes with its surface while the list is off: nothing recorded.
+  free_face_uv_curves(g);
   g->ndom = 0;
   testlog::captured_log log;
   ASSERT_EQ(delete_solid_face(&fb.b, G), 0);
@@ -494,6 +496,7 @@ TEST_F(SmallFeatures, FaceDeletionAndTheChangeList) {
   set_entity_change_log(1);
   gco::face* f = rec<gco::face>(&fb.b, F);
   const int f_surface = f->surfid;
+  free_face_uv_curves(f);
   f->nedges[0] = 0;
   const int face_id = fb.b.slots[F].id, surf_id = fb.b.slots[f_surface].id,
             solid_id = fb.b.slots[s.solid].id;
@@ -524,6 +527,7 @@ TEST_F(SmallFeatures, SharedSurfaceStaysWithTheFaceThatUsesIt) {
   gco::face* g = rec<gco::face>(&fb.b, s.faces[1]);
   const int shared = rec<gco::face>(&fb.b, s.faces[0])->surfid;
   g->surfid = shared;
+  free_face_uv_curves(g);
   g->ndom = 0;
   ASSERT_EQ(delete_solid_face(&fb.b, s.faces[1]), 0);
   EXPECT_EQ(fb.b.slots[shared].header->type, GCO_PLANE);
