@@ -457,9 +457,10 @@ int split_spans(gco_block* block, int face_id, double t, std::vector<int>* new_f
   int uc = 0, vc = 0;
   double box[4];
   psurface_degenerate_ends_tol(s, t, &uc, &vc, box);
-  // v spans are tested along the u ends, u spans along the v ends.
-  const int c = dir == 2 ? uc : vc;
+  // Both directions skip a side by the u code.
+  const int c = uc;
   const distinct_knots K = knots_of(s, dir);
+  int result = 0;
   for (int i = 0; i + 1 < K.count; ++i) {
     f = topo::face_at(block, face_id);
     s = f ? face_psurface(block, f) : nullptr;
@@ -482,6 +483,7 @@ int split_spans(gco_block* block, int face_id, double t, std::vector<int>* new_f
     std::vector<int> fresh(ids, ids + (ids ? made : 0));
     delete[] ids;
     if (rc != 0 && dir == 1) return rc;
+    result = rc;
     new_faces->insert(new_faces->end(), fresh.begin(), fresh.end());
     if (made > 0) {
       int r = split_degenerate_v_spans(block, face_id, t, new_faces);
@@ -489,9 +491,8 @@ int split_spans(gco_block* block, int face_id, double t, std::vector<int>* new_f
         r = split_degenerate_v_spans(block, fresh[j], t, new_faces);
       return r;
     }
-    if (rc != 0) return rc;
   }
-  return 0;
+  return result;
 }
 
 }  // namespace

@@ -74,8 +74,12 @@ void mark_shell_vertices(gco_block* block, int max_id, const int* face_ids, int 
 int split_partially_degenerate_face(gco_block* block, int face_id, double tol);
 
 // The span splits of one direction (v: dir 2, u: dir 1) of the face and, recursively, of the
-// faces they make. [in/out] *new_faces: the ids of the new faces appended. 0; -1 for a face
-// that is no psurface face or a block that cannot grow; a split's failure code.
+// faces they make: a span whose degree + 1 rows (columns) meet in one point at the first
+// column (row), else at the last, is split at its end knot. In both directions the side
+// tested first is skipped when the surface's u end code is 1 or 3, the other when it is 2 or
+// 3. [in/out] *new_faces: the ids of the new faces appended. 0; -1 for a face that is no
+// psurface face or a block that cannot grow; a failed split's code (u: at once; v: the last
+// one, the other spans still tried).
 int split_degenerate_v_spans(gco_block* block, int face_id, double tol, std::vector<int>* new_faces);
 int split_degenerate_u_spans(gco_block* block, int face_id, double tol, std::vector<int>* new_faces);
 

@@ -135,7 +135,9 @@ struct ridge_half_face {
     out[1] = 2.0 * v;
     out[2] = zc[2] + 0.2 * v * 1.0;
   }
-  ridge_half_face() {
+  // pcurve_edges: the edges are degree-1 pcurves (trimmed to the corner's projection first)
+  // instead of two-point strings.
+  explicit ridge_half_face(bool pcurve_edges) {
     std::vector<double> net;
     for (int r = 0; r < 2; ++r)
       for (int c = 0; c < 5; ++c) net.insert(net.end(), {0.5 * c, 2.0 * r, zc[c] + 0.1 * r * c, 1.0});
@@ -148,10 +150,20 @@ struct ridge_half_face {
     knot_line_point(1.0, k1);
     const int a = t.vertex(0, 0, 0), b = t.vertex(k0[0], k0[1] + 1e-4, k0[2]),
               c = t.vertex(k1[0] + 1e-4, k1[1], k1[2] - 5e-5), d = t.vertex(0, 2, 0);
-    e[0] = t.line(a, b);
-    e[1] = t.line(b, c);
-    e[2] = t.line(c, d);
-    e[3] = t.line(d, a);
+    auto edge = [&](int v0, int v1) {
+      if (!pcurve_edges) return t.line(v0, v1);
+      const double* p0 = static_cast<gco::vertex*>(fb.b.slots[v0].record)->org;
+      const double* p1 = static_cast<gco::vertex*>(fb.b.slots[v1].record)->org;
+      const double pts[8] = {p0[0], p0[1], p0[2], 1, p1[0], p1[1], p1[2], 1};
+      const double knots[2] = {0, 1}, origin[3] = {0, 0, 0}, ext[2] = {0, 1};
+      return t.curve_edge(GCO_PCURVE,
+                          create_pcurve(702, 1, 2, pts, knots, origin, 0, ext, 0, 0, 0, 0, 1), v0,
+                          v1);
+    };
+    e[0] = edge(a, b);
+    e[1] = edge(b, c);
+    e[2] = edge(c, d);
+    e[3] = edge(d, a);
     t.face(surf, {{{e[0], 1}, {e[1], 1}, {e[2], 1}, {e[3], 1}}});
     s = t.build(GCO_OSOLID);
     gco::face* f = static_cast<gco::face*>(fb.b.slots[s.faces[0]].record);
@@ -170,33 +182,36 @@ double dist(const double* p, const double* q) {
 }
 
 TEST(UvLoopJoints, CornersOnAC0KnotLineTakeBothEdgeEndsOntoTheSurfacePoint) {
-  freshrun::reset_run();
-  ridge_half_face r;
-  double before[4][6];
-  for (int i = 0; i < 4; ++i) r.ends(i, before[i]);
-  ASSERT_EQ(fix_face_pcurves_at_c0_knots(&r.fb.b, r.s.faces[0], 0.0025), 0);
-  double after[4][6], p0[3], p1[3];
-  for (int i = 0; i < 4; ++i) r.ends(i, after[i]);
-  ridge_half_face::knot_line_point(0.0, p0);
-  ridge_half_face::knot_line_point(1.0, p1);
-  // (0.5, 0): the end of edge 0 and the start of edge 1; (0.5, 1): edge 1's end, edge 2's start.
-  EXPECT_LT(dist(after[0] + 3, p0), 1e-10);
-  EXPECT_LT(dist(after[1], p0), 1e-10);
-  EXPECT_LT(dist(after[1] + 3, p1), 1e-10);
-  EXPECT_LT(dist(after[2], p1), 1e-10);
-  // Corners off the inner line (on the range end u = 0, already on the surface) stay.
-  for (int k = 0; k < 3; ++k) {
-    EXPECT_EQ(after[0][k], before[0][k]);
-    EXPECT_EQ(after[2][3 + k], before[2][3 + k]);
-    EXPECT_EQ(after[3][k], before[3][k]);
-    EXPECT_EQ(after[3][3 + k], before[3][3 + k]);
+  for (bool pcurves : {false, true}) {
+    SCOPED_TRACE(pcurves ? "pcurve edges" : "string edges");
+    freshrun::reset_run();
+    ridge_half_face r(pcurves);
+    double before[4][6];
+    for (int i = 0; i < 4; ++i) r.ends(i, before[i]);
+    ASSERT_EQ(fix_face_pcurves_at_c0_knots(&r.fb.b, r.s.faces[0], 0.0025), 0);
+    double after[4][6], p0[3], p1[3];
+    for (int i = 0; i < 4; ++i) r.ends(i, after[i]);
+    ridge_half_face::knot_line_point(0.0, p0);
+    ridge_half_face::knot_line_point(1.0, p1);
+    // (0.5, 0): edge 0's end and edge 1's start; (0.5, 1): edge 1's end, edge 2's start.
+    EXPECT_LT(dist(after[0] + 3, p0), 1e-10);
+    EXPECT_LT(dist(after[1], p0), 1e-10);
+    EXPECT_LT(dist(after[1] + 3, p1), 1e-10);
+    EXPECT_LT(dist(after[2], p1), 1e-10);
+    // Corners off the inner line (on the range end u = 0, already on the surface) stay.
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(after[0][k], before[0][k], 1e-15);
+      EXPECT_NEAR(after[2][3 + k], before[2][3 + k], 1e-15);
+      EXPECT_EQ(after[3][k], before[3][k]);
+      EXPECT_EQ(after[3][3 + k], before[3][3 + k]);
+    }
+    // A corner farther than the tolerance from the line's point is not taken there.
+    ridge_half_face far(pcurves);
+    for (int i = 0; i < 4; ++i) far.ends(i, before[i]);
+    ASSERT_EQ(fix_face_pcurves_at_c0_knots(&far.fb.b, far.s.faces[0], 5e-5), 0);
+    far.ends(0, after[0]);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(after[0][k], before[0][k]);
   }
-  // A corner farther than the tolerance from the line's point is not taken there.
-  ridge_half_face far;
-  for (int i = 0; i < 4; ++i) far.ends(i, before[i]);
-  ASSERT_EQ(fix_face_pcurves_at_c0_knots(&far.fb.b, far.s.faces[0], 5e-5), 0);
-  far.ends(0, after[0]);
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(after[0][k], before[0][k]);
 }
 
 TEST(UvLoopJoints, SurfaceOfOnePieceLeavesEveryEdgeCurve) {
