@@ -1,6 +1,7 @@
 // The constraint stage's group walk on open sheets built in code, with work tables measured
 // from the geometry: a plane split in two along x = 1 (two coplanar faces on two plane
-// records) and a rounded edge (a plane, a quarter-cylinder tcylinder, a plane). Sheets that
+// records, or on a plane and a flat psurface) and a rounded edge (a plane, a
+// quarter-cylinder tcylinder, a plane). Sheets that
 // fit within fix_tol, gaps exactly at fix_tol and gaps too large to fix (0.2 mm) are left
 // alone; a small misfit groups the tangent faces, orders each face after its before_list
 // and sends the faces with predecessors to their solvers. A lone face is never tested.
@@ -21,6 +22,7 @@
 #include "gco/records/face.h"
 #include "gco/records/plane.h"
 #include "gco/records/point.h"
+#include "gco/records/psurface.h"
 #include "gco/records/string.h"
 #include "gco/records/tcylinder.h"
 #include "gco/records/vertex.h"
@@ -99,11 +101,21 @@ struct sheet {
   }
 };
 
-// Two unit squares in z = 0 sharing the edge x = 1, each on its own plane record; the
-// shared edge's vertices are lifted by lift. nfaces 1 keeps the first square only.
-void split_sheet(sheet* s, double lift, int nfaces = 2) {
+// Two unit squares in z = 0 sharing the edge x = 1, each on its own plane record (the
+// second on a flat bilinear psurface when psurf); the shared edge's vertices are lifted by
+// lift. nfaces 1 keeps the first square only.
+void split_sheet(sheet* s, double lift, int nfaces = 2, bool psurf = false) {
   const double o[3] = {0, 0, 0}, o2[3] = {1, 0, 0};
-  const int p0 = s->plane(o, kX, kY), p1 = s->plane(o2, kX, kY);
+  const int p0 = s->plane(o, kX, kY);
+  int p1 = -1;
+  if (psurf) {
+    const double net[16] = {1, 0, 0, 1, 2, 0, 0, 1, 1, 1, 0, 1, 2, 1, 0, 1};
+    const double knots[2] = {0, 1};
+    p1 = s->surface(GCO_PSURFACE, create_psurface(802, 1, 1, 2, 2, net, 0.0, knots, knots, o, 0,
+                                                   0, 0, 0, 0, 0, 0));
+  } else {
+    p1 = s->plane(o2, kX, kY);
+  }
   const int v0 = s->vertex(0, 0, 0), v1 = s->vertex(1, 0, lift), v2 = s->vertex(2, 0, 0);
   const int v3 = s->vertex(0, 1, 0), v4 = s->vertex(1, 1, lift), v5 = s->vertex(2, 1, 0);
   const int e0 = s->line(v0, v1), e1 = s->line(v1, v4), e2 = s->line(v4, v3), e3 = s->line(v3, v0);
@@ -270,6 +282,26 @@ TEST(GroupWalk, RoundedEdgeGroupsItsTangentFacesAndOrdersThem) {
     EXPECT_TRUE(d.has("tcyl_solver not available in this build"));
     EXPECT_TRUE(d.has("Whoops\n"));
   }
+}
+
+TEST(GroupWalk, PsurfaceFaceOnAPlaneComesAfterIt) {
+  debug_run d;
+  sheet s;
+  split_sheet(&s, 1e-5, 2, true);
+  walk w;
+  ASSERT_EQ(w.build(s.b, s.solid), 0);
+  edge_data* e = w.between(s.surfaces[0], s.surfaces[1]);
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->type, 0);
+  ASSERT_EQ(w.run(s.b, s.solid), 0);
+  const std::string text = d.log.text();
+  EXPECT_TRUE(d.has("constraint ps 1 is after 0\n")) << text;
+  EXPECT_TRUE(d.has("Solution order -\n0  1  \n")) << text;
+  // The plane has nothing before it; the psurface face goes to its edge fixer.
+  EXPECT_FALSE(d.has("Constrain surface " + std::to_string(s.surfaces[0]) + "\n"));
+  EXPECT_TRUE(d.has("Constrain surface " + std::to_string(s.surfaces[1]) + "\n"));
+  EXPECT_TRUE(d.has("psurf_edge_fixer not available in this build"));
+  EXPECT_TRUE(d.has("Whoops\n"));
 }
 
 TEST(GroupWalk, LoneFaceIsNeverTested) {
