@@ -85,6 +85,15 @@ int occurrences(const std::string& text, const std::string& what) {
 
 int curve_of(gco_block* b, int edge) { return rec<gco::edge>(b, edge)->curvid; }
 
+// Leaves the block without spare slots, so a repair that adds entities must grow it.
+void compact(gco_block* b) {
+  gco_slot* exact = new gco_slot[b->count];
+  for (int i = 0; i < b->count; ++i) exact[i] = b->slots[i];
+  delete[] b->slots;
+  b->slots = exact;
+  b->capacity = b->count;
+}
+
 TEST_F(SmallFeatures, EdgesShorterThanTheToleranceAreRemoved) {
   struct row {
     double length;
@@ -210,6 +219,7 @@ TEST_F(SmallFeatures, SpikeEdgeIsRemovedOrItsNeighbourCutBack) {
     SCOPED_TRACE(r.xf);
     slit f(r.xf);
     f.set_spike_width(0.0);
+    compact(f.b);
     testlog::captured_log log;
     ASSERT_EQ(fix_solid_small_features(f.b, kTol, f.s.solid), 0);
     EXPECT_EQ(amsg_lines(log.text()),
@@ -291,6 +301,7 @@ TEST_F(SmallFeatures, PinchedFaceIsCutInTwo) {
   ASSERT_EQ(topology(f.b, f.s.solid), 0);
   const double touch[5] = {(double)curve_of(f.b, f.a), (double)curve_of(f.b, f.d), 1.0, 1.0, 0.0};
   ASSERT_EQ(attach_check_doubles(f.b, f.F, CHECK_FACE_SELF_INTERSECT, 5, touch), 0);
+  compact(f.b);
   testlog::captured_log log;
   ASSERT_EQ(fix_solid_small_features(f.b, kTol, f.s.solid), 0);
   const int S = f.s.solid, F = f.F;
@@ -362,6 +373,7 @@ TEST_F(SmallFeatures, HoleTouchingTheBoundaryIsJoinedToIt) {
   const int F = s.faces[0];
   const double p[3] = {2, 0, 0};
   const int first_new = fb.b.count;
+  compact(&fb.b);
   ASSERT_EQ(cut_face_at_pinch(&fb.b, F, e0, curve_of(&fb.b, h3), p, kTol), 0);
   const int half = first_new + 1;  // the split appends curve, edge, vertex
   ASSERT_EQ(fb.b.slots[half].header->type, GCO_EDGE);
