@@ -8,7 +8,7 @@ namespace {
 const nx_read_options_rec& nx = nx_read_options;
 
 // One of two literal rows.
-#define on_off(on, on_row, off_row) ((on) ? progress_option(on_row) : progress_option(off_row))
+#define ROW_ON_OFF(on, on_row, off_row) ((on) ? progress_option(on_row) : progress_option(off_row))
 
 // Inside the NX reader rows; with views not read the exploded views are not read either.
 void print_views_rows() {
@@ -18,7 +18,7 @@ void print_views_rows() {
     return;
   }
   progress_option("| Read Views    | ON                 | Read 3D views                    |\n");
-  on_off(tess_options.exploded_views >= 1,
+  ROW_ON_OFF(tess_options.exploded_views >= 1,
          "| Exploded Views| ON                 | Read exploded views              |\n",
          "| Exploded Views| OFF                | Don't read exploded views        |\n");
   if (nx.fit_view == 0)
@@ -27,7 +27,7 @@ void print_views_rows() {
     progress_option("| Fit View      | ON                 | Views fitted to their contents   |\n");
   else if (nx.fit_view == 2)
     progress_option("|Fit View Saved | ON                 | Views fitted as saved            |\n");
-  on_off(nx.ignore_std_views == 0,
+  ROW_ON_OFF(nx.ignore_std_views == 0,
          "| Std view Read | ON                 | Read standard views              |\n",
          "| Std view Read | OFF                | Ignore standard views            |\n");
   if (nx.print_vismask == 1)
@@ -45,7 +45,7 @@ void print_pmi_rows() {
     progress_option("| PMI assoc     | ON                 | PMI associated to geometry       |\n");
   else if (nx.pmi_assoc == 2)
     progress_option("| PMI assoc     | ALL                | PMI associated to all geometry   |\n");
-  on_off(nx.pmi_pcurves == 1,
+  ROW_ON_OFF(nx.pmi_pcurves == 1,
          "| PMI pcurves   | ON                 | PMI graphics as pcurves          |\n",
          "| PMI curves    | ON                 | PMI graphics as lines and arcs   |\n");
   if (nx.basic_leaders == 1)
@@ -60,13 +60,13 @@ void print_pmi_rows() {
     if (nx.xsec_org_adjust == 1 && (nx.xsec_org_distance > 1e-6 || nx.xsec_org_distance < -1e-6))
       progress_option("| Xsec org adj  | %-7g            | Section origin adjust distance   |\n",
                       nx.xsec_org_distance);
-    on_off(nx.keep_trim_bodies == 1,
+    ROW_ON_OFF(nx.keep_trim_bodies == 1,
            "| Xsec body keep| ON                 | Keep the trimmed section bodies  |\n",
            "| Xsec body keep| OFF                | Remove the trimmed section bodies|\n");
   } else {
     progress_option("| sec body trim | OFF                | Section view bodies not trimmed  |\n");
   }
-  on_off(nx.create_datum_plane_border == 1,
+  ROW_ON_OFF(nx.create_datum_plane_border == 1,
          "| dplane lines  | ON                 | Datum plane borders as lines     |\n",
          "| dplane lines  | OFF                | No datum plane border lines      |\n");
   if (nx.calc_dim_extents == 1)
@@ -82,7 +82,7 @@ void print_nx_reader_rows() {
     progress_option("| read_name     | ON                 | Read entity names                |\n");
   if (nx.read_translucency == 1)
     progress_option("| Translucency  | ON                 | Read translucency                |\n");
-  on_off(nx.read_arrangements == 1,
+  ROW_ON_OFF(nx.read_arrangements == 1,
          "| Arrangements  | ON                 | Read assembly arrangements       |\n",
          "| Arrangements  | OFF                | Don't read assembly arrangements |\n");
   if (nx.show_cap == 0)
@@ -99,7 +99,7 @@ void print_nx_reader_rows() {
     progress_option("| Inst Colour   | DERIVED            | Instance colours derived         |\n");
   if (nx.read_blank == 1)
     progress_option("| read_blank    | ON                 | Read blanked entities            |\n");
-  on_off(nx.use_assy_original_layer == 1,
+  ROW_ON_OFF(nx.use_assy_original_layer == 1,
          "| Assy Layer    | ON                 | Use original assembly layers     |\n",
          "| Assy Layer    | OFF                | Don't use original assy layers   |\n");
   if (nx.read_pmi == 1)
@@ -120,17 +120,17 @@ void print_nx_reader_rows() {
     progress_option("| Datum Axis    | ON                 | Read datum axes                  |\n");
   if (nx.read_attrs == 1)
     progress_option("| read_attrs    | ON                 | Read attributes                  |\n");
-  on_off(nx.read_system_attrs == 1,
+  ROW_ON_OFF(nx.read_system_attrs == 1,
          "| system attrs  | ON                 | Read system attributes           |\n",
          "| system attrs  | OFF                | Don't read system attributes     |\n");
-  on_off(nx.read_null_value_attrs == 1,
+  ROW_ON_OFF(nx.read_null_value_attrs == 1,
          "| null attrs    | ON                 | Read null value attributes       |\n",
          "| null attrs    | OFF                | Don't read null value attributes |\n");
   if (nx.read_expressions == 1)
     progress_option("| expressions   | ON                 | Read expressions                 |\n");
   if (nx.internal == 1)
     progress_option("| internal      | ON                 | Internal processing              |\n");
-  on_off(nx.ref_set == 1,
+  ROW_ON_OFF(nx.ref_set == 1,
          "| ref_set       | ON                 | Reference set processing         |\n",
          "| ref_set       | OFF                | No reference set processing      |\n");
   for (const std::string& name : nx.ref_sets)
@@ -141,14 +141,14 @@ void print_nx_reader_rows() {
     progress_option("|Top Part Layer | ON                 | Top part layers only             |\n");
   else
     progress_option("| Part Layers   | OFF                | All layers                       |\n");
-  on_off(nx.read_jt_parts == 1,
+  ROW_ON_OFF(nx.read_jt_parts == 1,
          "| Read JT parts | ON                 | Read JT parts                    |\n",
          "| Read JT parts | OFF                | Don't read JT parts              |\n");
   if (nx.port_no > 0)
     progress_option("| port_no       | %-7d            | Port number                      |\n", nx.port_no);
   if (nx.read_lay_cat == 1)
     progress_option("| Layer cat     | ON                 | Read layer categories            |\n");
-  on_off(nx.ref_set_part_name == 1,
+  ROW_ON_OFF(nx.ref_set_part_name == 1,
          "| ref_set_pname | ON                 | Ref set names with part name     |\n",
          "| ref_set_pname | OFF                | Ref set names without part name  |\n");
   if (!nx.single_ref_set.empty())
@@ -234,10 +234,10 @@ void print_options_ug4x_rows() {
     print_nx_reader_rows();
   if (nx.ugdiags == 1)
     progress_option("| ugdiags       | ON                 | NX diagnostics                   |\n");
-  on_off(rezur_write_options.ditto_mode == 1,
+  ROW_ON_OFF(rezur_write_options.ditto_mode == 1,
          "| ditto         | ON                 | Read Assembly Structure          |\n",
          "| ditto         | OFF                | Explode Assembly Structure       |\n");
-  on_off(ps_reader_options.read_nurbs_mode == 1,
+  ROW_ON_OFF(ps_reader_options.read_nurbs_mode == 1,
          "| Read NURBS    | ON                 | Read surfaces as NURBS           |\n",
          "| Read NURBS    | OFF                | Read native surfaces             |\n");
   if (nx.prepsol_mode == 1)
