@@ -33,12 +33,21 @@ void log_entity_change(int id, int second_id, int kind, int type) {
   if (!s.active) return;
   s.list.push_back(entity_change{id, second_id, kind, type});
   switch (type) {
-    case GCO_VERTEX: ++s.counts.vertices; break;
-    case GCO_EDGE: ++s.counts.edges; break;
-    case GCO_FACE: ++s.counts.faces; break;
+    case GCO_VERTEX:
+      ++s.counts.vertices;
+      break;
+    case GCO_EDGE:
+      ++s.counts.edges;
+      break;
+    case GCO_FACE:
+      ++s.counts.faces;
+      break;
     case GCO_BSOLID:
-    case GCO_OSOLID: ++s.counts.solids; break;
-    default: break;
+    case GCO_OSOLID:
+      ++s.counts.solids;
+      break;
+    default:
+      break;
   }
 }
 

@@ -147,8 +147,7 @@ int separate_face(gco_block* block, int face_id, int layer, gco_block* out, int 
     gco::edge* er = edge_at(block, e);
     const int nc = curve0 + (ne_id - edge0);
     if (copy_gco_data(block->slots, er->curvid, out->slots, nc) != 0) {
-      progress_error("Error trying to copy curve id %d for face id %d edge\n", er->curvid,
-                     face_id);
+      progress_error("Error trying to copy curve id %d for face id %d edge\n", er->curvid, face_id);
       release_slots(out, w, *next);
       return -1;
     }
@@ -156,8 +155,7 @@ int separate_face(gco_block* block, int face_id, int layer, gco_block* out, int 
     entity_header* eh = copy ? copy_entity_header(&block->slots[e].header) : nullptr;
     if (!copy || !eh) {
       free_edge(&copy);
-      progress_error("Error trying to copy curve id %d for face id %d edge\n", er->curvid,
-                     face_id);
+      progress_error("Error trying to copy curve id %d for face id %d edge\n", er->curvid, face_id);
       release_slots(out, w, *next);
       return -1;
     }
@@ -302,15 +300,15 @@ int check_face_edge_links(gco_block* block, int face_id) {
       for (int j = 0; j < 2; ++j) {
         const int v = e->vertid[j];
         if (v < 1) {
-          progress_error("Error - face id %d edge %d (id %d) vertex %d (id %d) invalid\n",
-                         face_id, k, id, j, v);
+          progress_error("Error - face id %d edge %d (id %d) vertex %d (id %d) invalid\n", face_id,
+                         k, id, j, v);
           ++faults;
           continue;
         }
         gco::vertex* vr = vertex_at(block, v);
         if (!vr) {
-          progress_error("Error - face id %d edge %d (id %d) vertex %d invalid\n", face_id, k,
-                         id, v);
+          progress_error("Error - face id %d edge %d (id %d) vertex %d invalid\n", face_id, k, id,
+                         v);
           ++faults;
           continue;
         }

@@ -1,8 +1,11 @@
 #include "brep/prep/open_solid_support.h"
 
+#include <cstdint>
+#include <vector>
+
+#include "brep/check/face_uv_area.h"
 #include "brep/check/topology_edit.h"
 #include "brep/faces/face_boundary.h"
-#include "brep/check/face_uv_area.h"
 #include "brep/facet/face_surface_fit.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -17,8 +20,6 @@
 #include "gco/slot_access.h"
 #include "gco/typed_attributes.h"
 #include "geometry/surfaces/surface_range.h"
-
-#include <vector>
 
 namespace {
 

@@ -160,8 +160,8 @@ void sliver_faces(gco_block* block, int solid, double t, int* attempts, int* cha
     ++*attempts;
     const int rc = merge_face_edges(block, solid, face, t);
     if (rc != 0) {
-      progress_info("#AMSG00 Error - Solid %d Sliver Face %d  NOT removed (Error=%d)\n", solid, face,
-                    rc);
+      progress_info("#AMSG00 Error - Solid %d Sliver Face %d  NOT removed (Error=%d)\n", solid,
+                    face, rc);
       ++i;
       continue;
     }
@@ -196,8 +196,9 @@ void spike_edges(gco_block* block, int solid, double t, int* attempts, int* chan
       const int rc = fix_face_all_edge_edge_width(block, face, n, widths.data(), t);
       f = face_at(block, face);
       if (rc != 0) {
-        progress_error("#AMSG00 Error=%d from fix_face_all_edge_edge_width (face %d from solid %d)\n",
-                       rc, face, solid);
+        progress_error(
+            "#AMSG00 Error=%d from fix_face_all_edge_edge_width (face %d from solid %d)\n", rc,
+            face, solid);
         if (!f) break;
         continue;
       }
@@ -402,7 +403,8 @@ int fix_face_all_edge_edge_width(gco_block* block, int face_id, int n, double* w
   if (small && f) {
     progress_info("FACE_EDGE_EDGE_WIDTH added to face %d\n", face_id);
     for (int c = 0; c < (int)w.size(); ++c)
-      if (w[c] < t) progress_info("  width %f located on edge %d edge id %d\n", w[c], c, f->edgeptr[c]);
+      if (w[c] < t)
+        progress_info("  width %f located on edge %d edge id %d\n", w[c], c, f->edgeptr[c]);
     add_double_attribute_u(block, face_id, CHECK_FACE_EDGE_EDGE_WIDTH,
                            check_attr_name(CHECK_FACE_EDGE_EDGE_WIDTH), (int)w.size(), w.data());
   }
@@ -418,8 +420,7 @@ struct along_test {
   bool inside = false;  // some sample inside the range itself
 };
 
-along_test test_along(gco_block* block, int neighbour, const std::vector<double>& pts,
-                      double t) {
+along_test test_along(gco_block* block, int neighbour, const std::vector<double>& pts, double t) {
   along_test out;
   gco::edge* ne = edge_at(block, neighbour);
   double s[2];
@@ -496,8 +497,7 @@ int fix_edge_spike(gco_block* block, int face_id, int c, double t, int* done) {
   if (n < 2) n = 2;
   const double shrink = 0.001 * (t1 - t0);
   std::vector<double> params((size_t)n), pts(3 * (size_t)n);
-  for (int i = 0; i < n; ++i)
-    params[i] = t0 + shrink + i * (t1 - t0 - 2.0 * shrink) / (n - 1);
+  for (int i = 0; i < n; ++i) params[i] = t0 + shrink + i * (t1 - t0 - 2.0 * shrink) / (n - 1);
   if (eval_gco_curve(block, e->curvid, n, params.data(), 0, pts.data()) != 0) return -1;
   double length = 0.0;
   for (int i = 1; i < n; ++i) length += distance(&pts[3 * (i - 1)], &pts[3 * i]);
@@ -713,15 +713,16 @@ int cut_face_at_pinch(gco_block* block, int face_id, int id1, int id2, const dou
       std::swap(i1, i2);
       std::swap(a, b);
     }
-    if (p1.loop > 0) return split_face_at_inner_touch(block, solid, face_id, p1.loop, a, b, i1, i2, t);
+    if (p1.loop > 0)
+      return split_face_at_inner_touch(block, solid, face_id, p1.loop, a, b, i1, i2, t);
     if (both_near_edge) return 0;
     return split_face_at_outer_touch(block, solid, face_id, a, b, i1, i2, t);
   }
   const bool first_lower = p1.loop < p2.loop;
   const use_place& x = first_lower ? p1 : p2;
   const use_place& y = first_lower ? p2 : p1;
-  return join_face_loops_at_touch(block, face_id, x.loop, y.loop, f->edgeptr[x.list], x.pos,
-                                  x.list, f->edgeptr[y.list], y.pos, y.list, t);
+  return join_face_loops_at_touch(block, face_id, x.loop, y.loop, f->edgeptr[x.list], x.pos, x.list,
+                                  f->edgeptr[y.list], y.pos, y.list, t);
 }
 
 namespace {

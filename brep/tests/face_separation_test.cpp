@@ -2,6 +2,8 @@
 // runs, a seam edge kept once, faces left out for broken loops, a copy that fails part way),
 // the loop link check's faults, and planar faces merged across an edge (a split box side
 // merged back, a side whose plane faces the other way, a merge across a non-shared edge).
+#include "brep/prep/face_separation.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 
 #include "brep/check/topology_check.h"
 #include "brep/faces/face_boundary.h"
-#include "brep/prep/face_separation.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -147,8 +148,8 @@ TEST_F(FaceSeparation, SeamEdgeIsCopiedOnceNamingTheNewFaceTwice) {
     const int n = face_edge_use_count(f);
     std::vector<int> distinct;
     for (int k = 0; k < n; ++k)
-      if (f->edgeptr[k] > 0 && std::find(distinct.begin(), distinct.end(), f->edgeptr[k]) ==
-                                   distinct.end())
+      if (f->edgeptr[k] > 0 &&
+          std::find(distinct.begin(), distinct.end(), f->edgeptr[k]) == distinct.end())
         distinct.push_back(f->edgeptr[k]);
     for (int k = 0; k < n; ++k)
       for (int j = k + 1; j < n; ++j) {
@@ -217,8 +218,7 @@ TEST_F(FaceSeparation, LinkCheckFaults) {
     const char* message;
   };
   const std::vector<fault> faults = {
-      {"use reversed",
-       [](gco_block* b, int face) { rec<gco::face>(b, face)->direction[0] *= -1; },
+      {"use reversed", [](gco_block* b, int face) { rec<gco::face>(b, face)->direction[0] *= -1; },
        "to previous edge vertex linkage error"},
       {"edge names other faces",
        [](gco_block* b, int face) {

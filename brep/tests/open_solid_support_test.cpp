@@ -2,17 +2,17 @@
 // two edges given vertices of their own (with the block growing under them), a closed
 // NURBS face surface trimmed towards its face, a face's geometry copied out coloured, the
 // sewing tolerance attribute, and a stream reopened empty.
+#include "brep/prep/open_solid_support.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "brep/check/topology_check.h"
-#include "brep/prep/open_solid_support.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -86,8 +86,12 @@ TEST_F(OpenSolidSupport, MultiEdgeVertexSplits) {
               cd = t.line(c, d), dx = t.line(d, X);
     t.face({{{xa, 1}, {ab, 1}, {bx, 1}, {xc, 1}, {cd, 1}, {dx, 1}}});
     const int solid = t.build(GCO_OSOLID).solid;
-    cases.push_back({"four edges, one loop passing twice", &f8.b, solid, {{X, {xa, dx}}},
-                     {{X, {bx, xc}}, {a, {xa, ab}}}, true});
+    cases.push_back({"four edges, one loop passing twice",
+                     &f8.b,
+                     solid,
+                     {{X, {xa, dx}}},
+                     {{X, {bx, xc}}, {a, {xa, ab}}},
+                     true});
   }
   {
     // Two triangles sharing P-Q: P and Q join three edges each.
@@ -98,8 +102,12 @@ TEST_F(OpenSolidSupport, MultiEdgeVertexSplits) {
     t.face({{{pq, 1}, {qr, 1}, {rp, 1}}});
     t.face({{{pq, -1}, {ps, 1}, {sq, 1}}});
     const int solid = t.build(GCO_OSOLID).solid;
-    cases.push_back({"three edges", &tri.b, solid, {{P, {pq, rp}}, {Q, {qr, pq}}},
-                     {{P, {ps}}, {Q, {sq}}, {S, {ps, sq}}}, false});
+    cases.push_back({"three edges",
+                     &tri.b,
+                     solid,
+                     {{P, {pq, rp}}, {Q, {qr, pq}}},
+                     {{P, {ps}}, {Q, {sq}}, {S, {ps, sq}}},
+                     false});
   }
   {
     planesheet::sheet t(&sq.b);

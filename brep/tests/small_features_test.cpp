@@ -4,6 +4,8 @@
 // neighbour cut back), faces pinched at a point (cut in two; a doubled edge at the pinch
 // merged away; a cut that fails reported as such), a solid that loses every face, the
 // number of cycles, the face deletion with the repair change list.
+#include "brep/prep/small_features.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,7 +18,6 @@
 #include "brep/check/topology_check.h"
 #include "brep/faces/face_boundary.h"
 #include "brep/prep/entity_change_log.h"
-#include "brep/prep/small_features.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -104,7 +105,8 @@ TEST_F(SmallFeatures, EdgesShorterThanTheToleranceAreRemoved) {
     facefix::fixture_block fb;
     planesheet::sheet spare(&fb.b);  // slot 0 names no B-rep entity
     topofix::split_corner_box box = topofix::add_split_corner_box(&fb.b, r.length);
-    ASSERT_EQ(attach_check_doubles(&fb.b, box.short_edge, CHECK_EDGE_CURVE_LENGTH, 1, &r.length), 0);
+    ASSERT_EQ(attach_check_doubles(&fb.b, box.short_edge, CHECK_EDGE_CURVE_LENGTH, 1, &r.length),
+              0);
     const std::string before = planesheet::brep_image(&fb.b);
     testlog::captured_log log;
     ASSERT_EQ(fix_solid_small_features(&fb.b, kTol, box.s.solid), 0);
@@ -115,8 +117,8 @@ TEST_F(SmallFeatures, EdgesShorterThanTheToleranceAreRemoved) {
     }
     // The short edge lies in the faces y = 1 (listed first) and x = 1.
     EXPECT_EQ(amsg_lines(log.text()),
-              std::vector<std::string>{fmt("#AMSG00 Solid %d Face %d Small Edge REMOVED",
-                                           box.s.solid, box.s.faces[3])});
+              std::vector<std::string>{
+                  fmt("#AMSG00 Solid %d Face %d Small Edge REMOVED", box.s.solid, box.s.faces[3])});
     EXPECT_TRUE(planesheet::slot_empty(&fb.b, box.short_edge));
     EXPECT_EQ(topofix::count_live(&fb.b, GCO_VERTEX), 8);
     EXPECT_EQ(topofix::count_live(&fb.b, GCO_EDGE), 12);
@@ -236,9 +238,9 @@ TEST_F(SmallFeatures, SpikeEdgeIsRemovedOrItsNeighbourCutBack) {
     } else {
       EXPECT_EQ(planesheet::face_loops(f.b, f.F),
                 planesheet::loops_text({{{f.e1, 1}, {f.A, 1}, {f.e2, 1}, {f.e3, 1}, {f.e4, 1}}}));
-      EXPECT_EQ(planesheet::face_loops(f.b, f.G),
-                planesheet::loops_text(
-                    {{{f.eg0, 1}, {f.eg1, 1}, {f.eg2, 1}, {f.E, 1}, {f.A, -1}}}));
+      EXPECT_EQ(
+          planesheet::face_loops(f.b, f.G),
+          planesheet::loops_text({{{f.eg0, 1}, {f.eg1, 1}, {f.eg2, 1}, {f.E, 1}, {f.A, -1}}}));
     }
     // A is cut where E's last sample lies, 0.1 % of E short of its end.
     EXPECT_LT(planesheet::uv_vertex_gap(f.b, f.F), r.whole ? 1e-9 : 1.0001e-3);
@@ -378,8 +380,8 @@ TEST_F(SmallFeatures, HoleTouchingTheBoundaryIsJoinedToIt) {
   const int half = first_new + 1;  // the split appends curve, edge, vertex
   ASSERT_EQ(fb.b.slots[half].header->type, GCO_EDGE);
   EXPECT_EQ(planesheet::face_loops(&fb.b, F),
-            planesheet::loops_text({{{e0, 1}, {h1, 1}, {h2, 1}, {h3, 1}, {half, 1}, {e1, 1},
-                                     {e2, 1}, {e3, 1}}}));
+            planesheet::loops_text(
+                {{{e0, 1}, {h1, 1}, {h2, 1}, {h3, 1}, {half, 1}, {e1, 1}, {e2, 1}, {e3, 1}}}));
   EXPECT_LT(planesheet::uv_vertex_gap(&fb.b, F), 1e-9);
   EXPECT_EQ(topology(&fb.b, s.solid), 0);
 }
@@ -396,7 +398,8 @@ TEST_F(SmallFeatures, FailedPinchCutIsReportedNotFixed) {
   const std::vector<std::string> lines = amsg_lines(log.text());
   ASSERT_GE(lines.size(), 3u) << log.text();
   EXPECT_EQ(lines[0], fmt("#AMSG00 Face %d has self intersect at 1.000000, 1.000000, 0.000000", F));
-  EXPECT_EQ(lines[1], fmt("#AMSG00 Solid %d Face %d fix failed at 1.000000, 1.000000, 0.000000", S, F));
+  EXPECT_EQ(lines[1],
+            fmt("#AMSG00 Solid %d Face %d fix failed at 1.000000, 1.000000, 0.000000", S, F));
   EXPECT_EQ(lines[2], fmt("#AMSG00 Solid %d Pinched Face %d NOT fixed (err=-1)", S, F));
   EXPECT_EQ(log.text().find("Pinched Face " + std::to_string(F) + " FIXED"), std::string::npos);
 }
@@ -409,7 +412,8 @@ TEST_F(SmallFeatures, SolidLosingEveryFaceBecomesAnEmptyOpenSolid) {
   const int e0 = t.line(v0, v1), e1 = t.line(v1, v2), e2 = t.line(v2, v0);
   t.face({{{e0, 1}, {e1, 1}, {e2, 1}}});
   topofix::solid_ids s = t.build(GCO_BSOLID);
-  for (int e : {e0, e1, e2}) ASSERT_EQ(attach_check_doubles(&fb.b, e, CHECK_EDGE_CURVE_LENGTH, 1, &h), 0);
+  for (int e : {e0, e1, e2})
+    ASSERT_EQ(attach_check_doubles(&fb.b, e, CHECK_EDGE_CURVE_LENGTH, 1, &h), 0);
   const int slot_id = fb.b.slots[s.solid].id;
   testlog::captured_log log;
   ASSERT_EQ(fix_solid_small_features(&fb.b, kTol, s.solid), 0);
@@ -473,8 +477,8 @@ TEST_F(SmallFeatures, CyclesRunWhileSomethingChangesAndAtMostThree) {
     EXPECT_EQ(fix_solid_small_features(&fb.b, kTol, s.solid), 0);
     EXPECT_EQ(occurrences(log.text(), "INFO : Processing fix_opt=1 loop"), 3) << log.text();
     EXPECT_EQ(occurrences(log.text(), "INFO : Processing fix_opt=4 loop"), 3);
-    EXPECT_EQ(occurrences(log.text(), fmt("#AMSG00 Face %d edge %d has edge-edge width value",
-                                          s.faces[0], E)),
+    EXPECT_EQ(occurrences(log.text(),
+                          fmt("#AMSG00 Face %d edge %d has edge-edge width value", s.faces[0], E)),
               3);
     EXPECT_EQ(occurrences(log.text(), "Edge Spike FIXED"), 0);
   }
