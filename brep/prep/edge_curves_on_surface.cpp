@@ -7,6 +7,7 @@
 #include "brep/check/vertex_refit.h"
 #include "brep/faces/face_boundary.h"
 #include "brep/facet/face_surface_fit.h"
+#include "brep/prep/uv_loop_joints.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/dispatch.h"
@@ -27,9 +28,6 @@
 #include "geometry/curves/plane_projection.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_pcurves.h"
-
-// Closes the gaps between consecutive uv curves of the face's loops (loop joints).
-__attribute__((weak)) int join_face_loop_uv_ends(gco_block* block, int face_id);
 
 namespace {
 
@@ -279,7 +277,7 @@ int make_curve_on_surface(gco::pcurve* uv, gco_block* block, int surface_id, dou
 
 int make_edge_curves_on_surface(gco_block* block, int face_id, double tol) {
   if (generate_face_edge_data(block, face_id, tol, 1) != 0) return -1;
-  if (join_face_loop_uv_ends) join_face_loop_uv_ends(block, face_id);
+  join_face_loop_uv_ends(block, face_id);
   trim_face_surface(block, face_id);
   gco::face* f = gco_record_of<gco::face>(block, face_id, GCO_FACE);
   if (!f) return -1;

@@ -10,6 +10,7 @@
 #include "brep/faces/face_boundary.h"
 #include "brep/prep/progress_divert.h"
 #include "brep/prep/psurf_face_trim.h"
+#include "brep/prep/uv_loop_joints.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/records/face.h"
@@ -18,8 +19,8 @@
 #include "geometry/curves/knots.h"
 #include "geometry/surfaces/surface_range.h"
 
-// Closes the gaps between consecutive uv curves of the face's loops (loop joints).
-__attribute__((weak)) int join_face_loop_uv_ends(gco_block* block, int face_id);
+int (*c0_split_edge_data)(gco_block* block, int face_id, double tol,
+                          int report) = generate_face_edge_data;
 
 namespace {
 
@@ -76,7 +77,7 @@ void append(std::vector<int>* ids, const std::vector<int>& more) {
 // One generate_face_edge_data try, the face's slot id put back first (a failed try marks it).
 int edge_data_try(gco_block* block, int face_id, int slot_id, double tol) {
   block->slots[face_id].id = slot_id;
-  return generate_face_edge_data(block, face_id, tol, 1);
+  return c0_split_edge_data(block, face_id, tol, 1);
 }
 
 }  // namespace
@@ -198,7 +199,7 @@ int split_psurface_face_at_c0(gco_block* block, int face_id, int* changed, int* 
   }
   if (diverted) restore_progress_log_discard(kept, &path);
 
-  if (join_face_loop_uv_ends) join_face_loop_uv_ends(block, face_id);
+  join_face_loop_uv_ends(block, face_id);
   int lowest = 0, top = block->count, made_count = 0;
   std::vector<int> made;
   int e = create_face_uv_edges(block, face_id, &lowest, &top, &made_count, &made);

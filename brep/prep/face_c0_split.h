@@ -13,6 +13,10 @@
 
 #include "gco/block.h"
 
+// The edge-data builder of split_psurface_face_at_c0's tries: generate_face_edge_data, or
+// what a test puts in its place (to make a try fail).
+extern int (*c0_split_edge_data)(gco_block* block, int face_id, double tol, int report);
+
 // The whole split of one psurface face. A surface without a C0 knot line leaves the face
 // untouched (0). Otherwise the face's uv curves are rebuilt with generate_face_edge_data at
 // 2e-6 mm (then 10, 100 (and 1000 with tolerant modelling) times that; the run log diverted,
