@@ -375,6 +375,43 @@ TEST(FixerPairMatch, PipeBendGroupAndTable) {
   });
 }
 
+// A torus face (tube 0.8 about the circle of radius 3 at height 0, the tube's upper
+// quarter: generator angles 0 to pi/2) on the plane z = 0.8 along its top circle, the
+// generator's end (u = umax): kind 5 along that circle, with the plane's use position of
+// the edge and the edge's first vertex, taken from the records rather than the classifier.
+TEST(FixerPairMatch, TorusOnAPlaneAlongItsTopCircle) {
+  reset_options();
+  fixture fx;
+  const double A[3] = {0, 0, -2}, B[3] = {0, 0, 2}, c[3] = {3, 0, 0}, top[3] = {0, 0, 0.8};
+  const int s_torus = fx.add_surface(surftest::add_srevolution(
+      fx.sb, 0, 2 * kPi, A, B, surftest::gen(GCO_CONIC, surftest::arc(c, 0.8, kX, kZ, 0, kPi / 2))));
+  const int s_plane = fx.add_surface(surftest::add_plane(fx.sb, top, kX, kY));
+  const int f_plane = fx.face(s_plane), f_torus = fx.face(s_torus);
+  static const double t0[3] = {3, 0, 0.8}, o0[3] = {5, 0, 0.8}, e0[3] = {3.8, 0, 0};
+  const int T0 = fx.vertex(t0), O0 = fx.vertex(o0), E0 = fx.vertex(e0);
+  const int circle = fx.edge({T0, T0, f_torus, f_plane, 0, 2, 0, kPi / 2, 0.0});
+  const int outer = fx.edge({O0, O0, f_plane, -1, 5});
+  const int equator = fx.edge({E0, E0, f_torus, -1, 5, 1, 0, 0.0, 0.0});
+  const int seam = fx.edge({T0, E0, f_torus, f_torus, 0, 3, 4, 0.0, 2 * kPi});
+  fx.face_edges[f_plane] = {outer, circle};
+  fx.face_edges[f_torus] = {circle, seam, equator, seam};
+  fx.finish();
+  EXPECT_EQ(fx.walk(f_torus, 1e-6), std::vector<int>({f_torus, f_plane}));
+  expect_counts(fx.table[f_torus], 1, 0, "torus");
+  expect_entries(fx, {
+      {"torus: plane", f_torus, 0, 5, s_plane, f_plane, 1, kPi / 2, 1.0, 0.0},
+      // the plane sees the srevolution's iso-line of constant u (form 2) with a shared use
+      {"plane: torus", f_plane, 0, 6, s_torus, f_torus, 0, 0.0, kPi / 2, 0.0},
+  });
+  const constraint_entry& e = fx.table[f_torus].constraints[0];
+  EXPECT_EQ(e.org[0], 3.0);
+  EXPECT_EQ(e.org[1], 0.0);
+  EXPECT_EQ(e.org[2], 0.8);
+  const constraint_entry& p = fx.table[f_plane].constraints[0];
+  EXPECT_EQ(p.org[0], 3.0);
+  EXPECT_EQ(p.org[2], 0.8);
+}
+
 // ---------------------------------------------------------------------------------------
 // Box: the unit cube's six planes meet at right angles only.
 TEST(FixerPairMatch, BoxFacesMeetNothingTangentially) {
