@@ -390,6 +390,7 @@ int prepare_brep(gco_block* block, int solid_id, int* changed, gco_slot** prepar
     return -1;
   }
   pb.capacity = (int)(N + X);
+  *capacity = pb.capacity;
   for (int i = 0; i < pb.capacity; ++i) pb.slots[i].id = 0, pb.slots[i].second_id = 0;
   pb.count = N;
   const int cap = pb.capacity;
