@@ -46,6 +46,7 @@
 #include "gco/typed_attributes.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/curve_eval.h"
+#include "geometry/curves/curve_projection.h"
 #include "geometry/surfaces/psurface_eval.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_to_psurface.h"
@@ -135,7 +136,7 @@ gco::pcurve* rational_cubic(const std::vector<double>& weights) {
   return make_pcurve(3, {0, 0, 0, 2, 3, 0, 6, -2, 1, 9, 0, 0}, {0, 0, 0, 1, 1, 1}, weights);
 }
 
-TEST(FixGcoData, RationalCurvesAreNormalisedOrKeptWhenNoFitCanBeMade) {
+TEST(FixGcoData, RationalCurvesAreNormalisedOrRefitted) {
   struct row {
     const char* what;
     std::vector<double> weights;
@@ -158,6 +159,20 @@ TEST(FixGcoData, RationalCurvesAreNormalisedOrKeptWhenNoFitCanBeMade) {
       ASSERT_EQ(eval_pcurve_points(pc, 1, &t, 1, &before[3 * k]), 0);
     }
     prepare(pb);
+    if (r.fit_asked) {
+      // Refitted: a plain cubic in the slot, through the rational curve's points.
+      ASSERT_EQ(pb.b.slots[c].header->type, GCO_PCURVE) << r.what;
+      auto* fit = static_cast<gco::pcurve*>(pb.b.slots[c].record);
+      ASSERT_NE(fit, nullptr);
+      EXPECT_EQ(fit->degree, 3);
+      EXPECT_EQ(fit->rational, 0);
+      for (int k = 0; k <= 20; ++k) {
+        double foot[3], param, d;
+        ASSERT_EQ(project_point_to_pcurve(fit, &before[3 * k], foot, &param, &d), 0);
+        EXPECT_LT(d, 0.001) << r.what << " " << k;
+      }
+      continue;
+    }
     ASSERT_EQ(pb.b.slots[c].record, pc) << r.what;
     EXPECT_EQ(pc->rational, 1) << r.what;
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(pc->points[4 * i + 3], r.after[i], 1e-12) << r.what << " " << i;
@@ -167,7 +182,6 @@ TEST(FixGcoData, RationalCurvesAreNormalisedOrKeptWhenNoFitCanBeMade) {
       ASSERT_EQ(eval_pcurve_points(pc, 1, &t, 1, p), 0);
       EXPECT_LT(dist(p, &before[3 * k]), 1e-12) << r.what << " " << t;
     }
-    EXPECT_EQ(run.capture.has("fit_cubic_through_points not available in this build"), r.fit_asked) << r.what;
   }
 }
 
@@ -181,8 +195,10 @@ TEST(RefitRationalPcurve, SamplesThatCoincideGiveNoRadiusAndNoFit) {
   EXPECT_FALSE(run.capture.has("not available")) << run.log();
   // A curve with a radius reaches the fit.
   gco::pcurve* bent = rational_cubic({1, 1.5, 1, 1});
-  EXPECT_EQ(refit_rational_pcurve(bent, 0.001, &out), -1);
-  EXPECT_TRUE(run.capture.has("fit_cubic_through_points not available in this build\n"));
+  EXPECT_EQ(refit_rational_pcurve(bent, 0.001, &out), 0);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out->degree, 3);
+  free_pcurve(&out);
   free_pcurve(&pc);
   free_pcurve(&bent);
 }
