@@ -172,8 +172,10 @@ void seam_joint(gco::pcurve* cur, gco::pcurve* prev, const double e[2], const do
     set_end(prev, 1, m);
     set_start(cur, 1, m + shift * P);
   } else if (prev_u) {
-    if (std::fabs(std::fabs(p - P) - c) < tv) set_start(cur, 1, p - P);
-    else if (std::fabs(std::fabs(p + P) - c) < tv) set_start(cur, 1, p + P);
+    // p - P and p + P as signed values (as the mirrored case below takes c - P, c + P): the
+    // magnitudes would miss the seam of a range that does not start at 0.
+    if (std::fabs(p - P - c) < tv) set_start(cur, 1, p - P);
+    else if (std::fabs(p + P - c) < tv) set_start(cur, 1, p + P);
   } else {
     if (std::fabs(c - P - p) < tv) set_end(prev, 1, c - P);
     else if (std::fabs(c + P - p) < tv) set_end(prev, 1, c + P);

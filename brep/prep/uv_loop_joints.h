@@ -18,7 +18,8 @@
 // ends, both then trimmed there, on copies committed together), else per coordinate at the
 // end of an iso curve or the mean (snapped to the box within 1e-8 of the period); on a
 // closed v a gap of one period closes across the seam. The curves' end control points
-// change in place. Returns 0 (also for an id that names no face with uv curves).
+// change in place; at the seam the period is added or taken as a signed value, so a seam
+// away from v = 0 closes too. Returns 0 (also for an id that names no face with uv curves).
 int join_face_loop_uv_ends(gco_block* block, int face_id);
 
 // At every loop corner lying on a C0 knot line of the face's surface (build_surface_knot_

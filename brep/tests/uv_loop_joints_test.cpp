@@ -99,6 +99,59 @@ TEST(UvLoopJoints, GapsCloseAtMeanIsoEndOrCornerOfTheEndLegs) {
   }
 }
 
+// Degree-1 uv polyline through the (u, v) pairs, knots 0, 1, 2, ...
+gco::pcurve* uv_polyline(const std::vector<std::array<double, 2>>& uv) {
+  std::vector<double> pts, knots;
+  for (size_t i = 0; i < uv.size(); ++i) {
+    pts.insert(pts.end(), {uv[i][0], uv[i][1], 0.0, 1.0});
+    knots.push_back((double)i);
+  }
+  const double origin[3] = {0, 0, 0}, ext[2] = {0, (double)uv.size() - 1};
+  return create_pcurve(702, 1, (int)uv.size(), pts.data(), knots.data(), origin, 0, ext, 0, 0,
+                       0, 0, 1);
+}
+
+TEST(UvLoopJoints, CurvesCrossingNearTheirEndsAreCutThere) {
+  freshrun::reset_run();
+  // The first runs along v = 0.5 on to u = 0.5, the second comes up u = 0.48 from v = 0.49:
+  // they cross at (0.48, 0.5), in the last tenth of the first and the first tenth of the
+  // second, where their end legs' lines do not meet (the second's first leg is short).
+  std::vector<std::array<double, 2>> a, b;
+  for (int i = 0; i < 19; ++i) a.push_back({0.1 + 0.02 * i, 0.5});
+  a.push_back({0.49, 0.5});
+  a.push_back({0.5, 0.5});
+  b.push_back({0.48, 0.49});
+  b.push_back({0.48, 0.491});
+  for (int i = 0; i < 19; ++i) b.push_back({0.48, 0.51 + 0.02 * i});
+  uv_loop_face f(GCO_PSURFACE, flat_patch(), {{0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}});
+  gco::face* face = static_cast<gco::face*>(f.fb.b.slots[f.face].record);
+  for (int i = 0; i < 3; ++i) free_pcurve(&face->edgecurve[i]);
+  face->edgecurve[0] = uv_polyline(a);
+  face->edgecurve[1] = uv_polyline(b);
+  face->edgecurve[2] = uv_polyline({b.back(), a.front()});
+  ASSERT_EQ(join_face_loop_uv_ends(&f.fb.b, f.face), 0);
+  EXPECT_NEAR(f.end(0, 0), 0.48, 1e-6);
+  EXPECT_NEAR(f.end(0, 1), 0.5, 1e-12);
+  EXPECT_EQ(f.start(1, 0), f.end(0, 0));
+  EXPECT_EQ(f.start(1, 1), f.end(0, 1));
+  // What is left of each lies on its own side of the crossing.
+  for (int c = 0; c < 2; ++c) {
+    gco::pcurve* pc = f.curve(c);
+    for (int i = 0; i < pc->npoints; ++i) {
+      const double u = pc->points[4 * i] + pc->origin[0], v = pc->points[4 * i + 1] + pc->origin[1];
+      if (c == 0) {
+        EXPECT_LE(u, 0.48 + 1e-6);
+        EXPECT_NEAR(v, 0.5, 1e-12);
+      } else {
+        EXPECT_NEAR(u, 0.48, 1e-12);
+        EXPECT_GE(v, 0.5 - 1e-6);
+      }
+    }
+  }
+  EXPECT_NEAR(f.start(0, 0), 0.1, 1e-12);
+  EXPECT_NEAR(f.end(1, 1), b.back()[1], 1e-12);
+}
+
 TEST(UvLoopJoints, OnePeriodGapClosesAcrossTheSeam) {
   freshrun::reset_run();
   facefix::fixture_block probe;
@@ -118,6 +171,30 @@ TEST(UvLoopJoints, OnePeriodGapClosesAcrossTheSeam) {
   EXPECT_EQ(f.start(1, 1), V0);
   EXPECT_NEAR(f.end(0, 0), u, 1e-15);
   EXPECT_NEAR(f.start(1, 0), u, 1e-15);
+}
+
+// A square tube x = u, (y, z) round a square as v runs over [-0.5, 0.5], closed in v (the
+// last row repeats the first), so its seam is not at v = 0.
+gco::psurface* tube_about_zero() {
+  std::vector<double> net;
+  const double corner[5][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+  for (const auto& c : corner)
+    for (double u : {0.0, 1.0}) net.insert(net.end(), {u, c[0], c[1], 1.0});
+  const double uk[2] = {0, 1}, vk[5] = {-0.5, -0.25, 0, 0.25, 0.5}, o[3] = {0, 0, 0};
+  return create_psurface(802, 1, 1, 2, 5, net.data(), 0.0, uk, vk, o, 0, 0, 0, 0, 1, 0, 0);
+}
+
+TEST(UvLoopJoints, SeamJoinOfAnIsoCurveOnARangeNotStartingAtZero) {
+  freshrun::reset_run();
+  // The first runs along u at v = V1 = 0.5, the second starts 1e-3 above V0 = -0.5 and is
+  // no iso line: its start goes onto V0 exactly (V1 less the period).
+  const uv_seg prev = {0.2, 0.5, 0.8, 0.5}, cur = {0.8, -0.499, 0.6, -0.3};
+  const uv_seg closing = {0.6, -0.3, 0.2, 0.5};
+  uv_loop_face f(GCO_PSURFACE, tube_about_zero(), {prev, cur, closing});
+  ASSERT_EQ(join_face_loop_uv_ends(&f.fb.b, f.face), 0);
+  EXPECT_EQ(f.end(0, 1), 0.5);
+  EXPECT_NEAR(f.start(1, 1), -0.5, 1e-15);
+  EXPECT_NEAR(f.start(1, 0), 0.8, 1e-15);
 }
 
 // The ridge patch x = 2u, y = 2v over [0, 1] x [0, 1], degree 2 in u with its C0 knot line
