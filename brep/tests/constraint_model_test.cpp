@@ -17,6 +17,7 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/records/face.h"
+#include "gco/records/point.h"
 #include "gco/records/psurface.h"
 #include "gco/records/vertex.h"
 #include "support/log_capture.h"
@@ -129,6 +130,7 @@ TEST(ConstraintModel, PrecedenceSearchEndsInACycleLeftByUncheckedRules) {
 
 TEST(ConstraintModel, TableTakesEachFaceSurface) {
   surftest::surface_block sb;
+  for (int i = 0; i < 7; ++i) sb.add(GCO_POINT, create_point(0));  // ids are not indices
   const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
   const int pl = surftest::add_plane(sb, o, x, y);
   const int f = sb.add(GCO_FACE, create_face(0));
@@ -294,6 +296,7 @@ TEST(GroupSolving, EachFaceGoesToTheSolverOfItsSurfaceType) {
   progress_log.debug = 1;
   fix_debug = 1;
   surftest::surface_block sb;
+  for (int i = 0; i < 7; ++i) sb.add(GCO_POINT, create_point(0));  // ids are not indices
   const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
   const int pl = surftest::add_plane(sb, o, x, y);
   const int pl2 = surftest::add_plane(sb, o, x, z);

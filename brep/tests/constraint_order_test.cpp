@@ -13,6 +13,7 @@
 #include "brep/fixer/constraint_order.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
+#include "gco/records/point.h"
 #include "gco/records/psurface.h"
 #include "support/log_capture.h"
 #include "support/surface_fixtures.h"
@@ -71,6 +72,8 @@ struct order_run {
     reset_options();
     progress_log.debug = 1;
     fix_debug = 1;
+    // Surface gco ids differ from face indices.
+    for (int i = 0; i < 7; ++i) sb.add(GCO_POINT, create_point(0));
   }
   ~order_run() { fix_debug = 0; }
   int plane(const double* u = kX, const double* v = kY, const double* o = kO) {

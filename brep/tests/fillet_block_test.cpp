@@ -2,7 +2,8 @@
 // it, reported above 1e-5 of it and silent below, and the surfaces then lie at that radius
 // from their axes; a neighbour at 1 % or more keeps its radius and stays out; two parallel
 // walls of a blend get kind-12 constraints and an order; an ellipse start starts nothing;
-// without a blend neighbour the annulus rules order the ring instead.
+// without a blend neighbour the annulus rules order the ring instead (the corner after a
+// lone free plane, after the ring's faces, its equivalents after it).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/records/conic.h"
+#include "gco/records/point.h"
 #include "gco/records/tcylinder.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "support/log_capture.h"
@@ -32,6 +34,8 @@ struct fillet_fixture {
     reset_options();
     progress_log.debug = 1;
     fix_debug = 1;
+    // Surface gco ids differ from face indices.
+    for (int i = 0; i < 7; ++i) sb.add(GCO_POINT, create_point(0));
   }
   ~fillet_fixture() { fix_debug = 0; }
   // Srevolution about z whose generator is an arc of radius r in the xz plane, centred at
@@ -195,6 +199,53 @@ TEST(FilletBlock, WithoutABlendNeighbourTheAnnulusIsOrdered) {
   EXPECT_TRUE(f.has("      equivs none\n"));
   EXPECT_TRUE(f.has("constraint 20c - 0 is after 1\n"));
   EXPECT_TRUE(in_before_list(f.t[0], 1));
+}
+
+// Srevolution about z with a straight generator parallel to the axis at distance r.
+int line_srev(fillet_fixture& f, double r) {
+  const double a[3] = {r, 0, 0}, b[3] = {r, 0, 5}, top[3] = {0, 0, 1};
+  return surftest::add_srevolution(f.sb, 0.0, 1.0, kO, top, surftest::gen(GCO_STRING, surftest::line(a, b)));
+}
+
+TEST(FilletBlock, AnnulusRulesTable) {
+  // 0 the corner (no blend neighbour: its only blend-kind neighbour, the tcylinder 1, is
+  // off its radius), 1 that tcylinder (the ring), 2 and 4 planes, 3 an equivalent of the
+  // corner (kind 1).
+  struct row {
+    const char* what;
+    bool plane_has_own_neighbour;  // plane 2 meets plane 4, which the ring does not
+    bool two_free;                 // the corner also meets plane 4
+    std::vector<std::string> lines, absent;
+  } rows[] = {
+      {"one free plane", false, false,
+       {"constraint 20b - 0 is after 2\n", "constraint 20c - 0 is after 1\n",
+        "constraint 20e - 3 is after 0\n"},
+       {"constraint 20a"}},
+      {"the free plane has a free neighbour", true, false,
+       {"constraint 20a - 0 is after 2\n", "constraint 20c - 0 is after 1\n"},
+       {"constraint 20b"}},
+      {"two free planes", false, true, {"constraint 20c - 0 is after 1\n"},
+       {"constraint 20a", "constraint 20b"}},
+  };
+  for (const row& r : rows) {
+    fillet_fixture f;
+    f.faces_on({f.corner(kC), f.blend(130.0), f.plane(0.0), line_srev(f, 500.0), f.plane(9.0)});
+    f.link(0, 1, 10, 1);
+    f.link(0, 2, 5, 2);
+    f.link(0, 3, 1, 0);
+    if (r.two_free) f.link(0, 4, 5, 2);
+    f.link(1, 0, 10, 1);
+    f.link(2, 0, 5, 0);
+    if (r.plane_has_own_neighbour) f.link(2, 4, 2, 0);
+    f.link(3, 0, 1, 0);
+    f.run();
+    const std::string text = f.log.text();
+    EXPECT_TRUE(f.has("Equivalent constraints 1 \n")) << r.what << "\n" << text;
+    EXPECT_TRUE(f.has("      equivs  " + std::to_string(f.t[3].surf_gco_id) + " \n")) << r.what;
+    for (const std::string& l : r.lines) EXPECT_TRUE(f.has(l)) << r.what << ": " << l << text;
+    for (const std::string& l : r.absent) EXPECT_FALSE(f.has(l)) << r.what << ": " << l;
+    EXPECT_EQ(f.radius(1), 130.0);
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/records/edge.h"
+#include "gco/records/point.h"
 #include "gco/records/vertex.h"
 #include "support/log_capture.h"
 #include "support/surface_fixtures.h"
@@ -39,7 +40,8 @@ struct vertex_fixture {
     install_layer_services();
     progress_log.debug = 1;
     fix_debug = 1;
-    sb.add(GCO_POINT, nullptr);  // slot 0 unused: ids are not indices
+    // Gco ids differ from table indices.
+    for (int i = 0; i < 7; ++i) sb.add(GCO_POINT, create_point(0));
     vertex_id = sb.add(GCO_VERTEX, create_vertex(2300, kO, 0, 0, nullptr));
     vertices[kV].vertex = vertex_id;
   }
