@@ -172,6 +172,23 @@ TEST(DegenerateSurfaces, BowTieSurfaceIsTrimmedToTheFaceSide) {
   }
 }
 
+TEST(DegenerateSurfaces, BowTieTrimThatFailsIsReportedAndLeavesTheSurface) {
+  freshrun::reset_run();
+  // The face reaches only 5e-5 past the knot: too narrow a range to cut to.
+  const double box[4] = {0.5, 0.2, 0.50005, 0.8};
+  box_face f(bow_tie_u(), box);
+  testsupport::run_log_capture log;
+  EXPECT_EQ(trim_bow_tie_surfaces(&f.fb.b, f.s.solid), 0);
+  EXPECT_TRUE(log.has("Error in trim for bow tie degenerate surface " + std::to_string(f.surface) +
+                      " face " + std::to_string(f.s.faces[0]) + "\n"))
+      << log.str();
+  double pb[4];
+  psurface_param_box(f.surf(), pb);
+  EXPECT_EQ(pb[0], 0.0);
+  EXPECT_EQ(pb[2], 1.0);
+  EXPECT_EQ(f.surf()->ncols, 4);
+}
+
 // Pyramid-like patch: column 0 (u = 0) is the apex, column 1 the base square's corners
 // (rows v = 0 .. 4, the last repeating the first).
 constexpr double kBase[5][3] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {1, 0, 0}};
