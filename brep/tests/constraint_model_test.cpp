@@ -3,9 +3,11 @@
 // both sides, the precedence search ends on cycles, add_after refuses what would make a
 // face its own predecessor; the gap test of a group reads large gaps as 0; the solving loop
 // calls the solver of each face by its surface type; the marks of the vertex table start
-// at 0, 0 and -1 at every rebuild.
+// at 0, 0 and -1 at every rebuild; the debug switch follows either variable; psurface
+// corners come in parameter-box order.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -268,6 +270,27 @@ TEST(VertexMarks, EveryRebuildStartsThemUnset) {
   EXPECT_EQ(table[0].fix_id1 + table[0].fix_id2 + table[0].fix_id3, 0);
   EXPECT_EQ(table[0].fix_end1, -1.0);
   EXPECT_EQ(table[0].fix_end2, -1.0);
+}
+
+TEST(FixDebug, EitherVariableWithAnyValueSwitchesItOn) {
+  struct row {
+    const char* debug;     // DEBUG_FIX_SOLID, null: unset
+    const char* qv_debug;  // QV_DEBUG_FIX_SOLID
+    int on;
+  } rows[] = {{nullptr, nullptr, 0}, {"", nullptr, 1}, {"0", nullptr, 1}, {nullptr, "", 1},
+              {"yes", "no", 1}};
+  for (const row& r : rows) {
+    unsetenv("DEBUG_FIX_SOLID");
+    unsetenv("QV_DEBUG_FIX_SOLID");
+    if (r.debug) setenv("DEBUG_FIX_SOLID", r.debug, 1);
+    if (r.qv_debug) setenv("QV_DEBUG_FIX_SOLID", r.qv_debug, 1);
+    fix_debug = 1 - r.on;
+    EXPECT_EQ(set_fix_debug_from_environment(), r.on);
+    EXPECT_EQ(fix_debug, r.on);
+  }
+  unsetenv("DEBUG_FIX_SOLID");
+  unsetenv("QV_DEBUG_FIX_SOLID");
+  fix_debug = 0;
 }
 
 TEST(PsurfaceCorners, CornerOrderFollowsTheParameterBox) {
