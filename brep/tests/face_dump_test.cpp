@@ -242,6 +242,7 @@ struct fault_case {
   int mode;
   void (*spoil)(rect_face& r);
   std::vector<std::string> stars;
+  const char* also = "";  // unmarked lines the listing must hold
 };
 
 TEST_F(FaceDump, EachFaultGivesItsOwnMarkedLinesOnly) {
@@ -251,6 +252,19 @@ TEST_F(FaceDump, EachFaultGivesItsOwnMarkedLinesOnly) {
        [](rect_face& r) { static_cast<gco::vertex*>(r.b->slots[r.v[2]].record)->org[2] = 0.05; },
        // The right edge's end and the top edge's start miss the moved vertex.
        {"*      Gap = 0.050000", "*      Gap = 0.050000"}},
+      {"uv gap between two uses", 0, 0,
+       [](rect_face& r) {
+         // The right edge's uv curve starts 0.01 above the corner.
+         gco::face* f = face_of(r);
+         free_pcurve(&f->edgecurve[1]);
+         const double a[2] = {2, 0.01};
+         f->edgecurve[1] = uv_line(a, r.uv[2]);
+       },
+       {"*      Gap = 0.010000", "*    2D and 3D edges are NOT SYNCHRONIZED"},
+       "     Edge start DOES NOT match end point of previous 2D edge\n"
+       "       Current start point   2.000000 0.010000\n"
+       "       Previous end point    2.000000 0.000000\n"
+       "       Gap = 0.010000\n"},
       {"clockwise loop", 0, 0,
        [](rect_face& r) {
          // The same boundary walked backwards: uses reversed, each with direction -1.
@@ -311,6 +325,7 @@ TEST_F(FaceDump, EachFaultGivesItsOwnMarkedLinesOnly) {
     c.spoil(r);
     const std::string out = dump(r.b, r.face, c.mode);
     EXPECT_EQ(star_lines(out), c.stars) << c.name << "\n" << out;
+    EXPECT_NE(out.find(c.also), std::string::npos) << c.name;
   }
 }
 
