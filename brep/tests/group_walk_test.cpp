@@ -4,7 +4,8 @@
 // quarter-cylinder tcylinder, a plane). Sheets that
 // fit within fix_tol, gaps exactly at fix_tol and gaps too large to fix (0.2 mm) are left
 // alone; a small misfit groups the tangent faces, orders each face after its before_list
-// and sends the faces with predecessors to their solvers. A lone face is never tested.
+// and sends the faces with predecessors to their solvers. A lone face, and every face of a
+// box, is never tested.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -302,6 +303,26 @@ TEST(GroupWalk, PsurfaceFaceOnAPlaneComesAfterIt) {
   EXPECT_TRUE(d.has("Constrain surface " + std::to_string(s.surfaces[1]) + "\n"));
   EXPECT_TRUE(d.has("psurf_edge_fixer not available in this build"));
   EXPECT_TRUE(d.has("Whoops\n"));
+}
+
+TEST(GroupWalk, BoxFacesMeetAcrossCrossingEdgesOnly) {
+  // Every edge of the box is a crossing edge: six groups of one face, none tested even
+  // though every gap is made large.
+  debug_run d;
+  facefix::fixture_block fb;
+  const facefix::fixture box = facefix::add_box(&fb.b);
+  walk w;
+  ASSERT_EQ(w.build(&fb.b, box.solid), 0);
+  ASSERT_EQ(w.faces.size(), 6u);
+  for (edge_data& e : w.edges) {
+    EXPECT_EQ(e.type, 2);
+    e.face_gap = e.gap1 = e.gap2 = 1e-3;
+  }
+  ASSERT_EQ(w.run(&fb.b, box.solid), 0);
+  EXPECT_FALSE(d.has("Yippee")) << d.log.text();
+  EXPECT_FALSE(d.has("Whoops"));
+  EXPECT_FALSE(d.has("Rats"));
+  EXPECT_FALSE(d.has("face constraint"));
 }
 
 TEST(GroupWalk, LoneFaceIsNeverTested) {
