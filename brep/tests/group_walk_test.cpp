@@ -1,7 +1,8 @@
 // The constraint stage's group walk on open sheets built in code, with work tables measured
 // from the geometry: a plane split in two along x = 1 (two coplanar faces on two plane
 // records, or on a plane and a flat psurface) and a rounded edge (a plane, a
-// quarter-cylinder tcylinder, a plane). Sheets that
+// quarter-cylinder tcylinder, a plane), and the sides of a pentagonal pyramid (five planes
+// at one vertex). Sheets that
 // fit within fix_tol, gaps exactly at fix_tol and gaps too large to fix (0.2 mm) are left
 // alone; a small misfit groups the tangent faces, orders each face after its before_list
 // and sends the faces with predecessors to their solvers. A lone face, and every face of a
@@ -154,6 +155,37 @@ void rounded_edge(sheet* s, double shift) {
   s->face(floor, {{e0, 1}, {e1, 1}, {e2, 1}, {e3, 1}});
   s->face(cyl, {{e4, 1}, {e5, 1}, {e6, -1}, {e1, -1}});
   s->face(wall, {{e7, 1}, {e8, 1}, {e9, 1}, {e5, -1}});
+  s->finish();
+}
+
+// The five sides of a pentagonal pyramid (an open sheet): apex (0, 0, 1) raised by lift,
+// base corners on the unit circle in z = 0. Every edge at the apex is a crossing edge and
+// five planes meet there.
+void pyramid_sides(sheet* s, double lift) {
+  const double apex[3] = {0, 0, 1};
+  double base[5][3];
+  for (int k = 0; k < 5; ++k)
+    base[k][0] = std::cos(0.4 * kPi * k), base[k][1] = std::sin(0.4 * kPi * k), base[k][2] = 0;
+  int planes[5];
+  for (int k = 0; k < 5; ++k) {
+    const double* b0 = base[k];
+    const double* b1 = base[(k + 1) % 5];
+    double u[3], w[3], v[3];
+    for (int i = 0; i < 3; ++i) u[i] = b0[i] - apex[i], w[i] = b1[i] - apex[i];
+    const double lu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    for (double& x : u) x /= lu;
+    const double d = w[0] * u[0] + w[1] * u[1] + w[2] * u[2];
+    for (int i = 0; i < 3; ++i) v[i] = w[i] - d * u[i];
+    const double lv = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    for (double& x : v) x /= lv;
+    planes[k] = s->plane(apex, u, v);
+  }
+  const int a = s->vertex(0, 0, 1 + lift);
+  int b[5], up[5], low[5];
+  for (int k = 0; k < 5; ++k) b[k] = s->vertex(base[k][0], base[k][1], 0);
+  for (int k = 0; k < 5; ++k) up[k] = s->line(a, b[k]);
+  for (int k = 0; k < 5; ++k) low[k] = s->line(b[k], b[(k + 1) % 5]);
+  for (int k = 0; k < 5; ++k) s->face(planes[k], {{up[k], 1}, {low[k], 1}, {up[(k + 1) % 5], -1}});
   s->finish();
 }
 
@@ -323,6 +355,61 @@ TEST(GroupWalk, BoxFacesMeetAcrossCrossingEdgesOnly) {
   EXPECT_FALSE(d.has("Whoops"));
   EXPECT_FALSE(d.has("Rats"));
   EXPECT_FALSE(d.has("face constraint"));
+}
+
+TEST(GroupWalk, FivePlanesAtAVertexFollowTheThreePointRule) {
+  for (double lift : {0.0, 1e-5}) {
+    debug_run d;
+    sheet s;
+    pyramid_sides(&s, lift);
+    walk w;
+    ASSERT_EQ(w.build(s.b, s.solid), 0);
+    int apex = -1;
+    for (size_t v = 0; v < w.vertices.size(); ++v)
+      if (w.vertices[v].nsurf == 5) apex = (int)v;
+    ASSERT_GE(apex, 0);
+    ASSERT_EQ(w.run(s.b, s.solid), 0);
+    const std::string text = d.log.text();
+    const vertex_data& vd = w.vertices[apex];
+    if (lift == 0.0) {
+      // The five faces form one group through the vertex, and it fits.
+      EXPECT_TRUE(d.has("Automatic Yippee - no fix needed\n")) << text;
+      EXPECT_EQ(vd.ctype, 0);
+      continue;
+    }
+    // The group: face 0, then the faces at the vertex in the order of its surfaces.
+    std::string group;
+    for (int f : {0, 4, 1, 2, 3})
+      group += "face constraint " + std::to_string(f) + " is surface " +
+               std::to_string(s.surfaces[f]) + "\n";
+    EXPECT_TRUE(d.has(group)) << text;
+    // Three of the planes define the point (the first three of the group, none parallel);
+    // the other two must pass through it and come after all three.
+    EXPECT_EQ(vd.ctype, -4) << text;
+    EXPECT_EQ(vd.fix_id1, 0);
+    EXPECT_EQ(vd.fix_id2, 4);
+    EXPECT_EQ(vd.fix_id3, 1);
+    const int def[3] = {vd.fix_id1, vd.fix_id2, vd.fix_id3};
+    char line[160];
+    std::snprintf(line, sizeof line, "3pt vertex %d to use faces %d %d %d\n", vd.vertex,
+                  s.surfaces[def[0]], s.surfaces[def[1]], s.surfaces[def[2]]);
+    EXPECT_TRUE(d.has(line)) << text;
+    int constrained = 0;
+    for (int f = 0; f < 5; ++f) {
+      if (f == def[0] || f == def[1] || f == def[2]) continue;
+      ++constrained;
+      std::snprintf(line, sizeof line, "face %d constrained to vertex %d, existing n8 0\n",
+                    s.surfaces[f], vd.vertex);
+      EXPECT_TRUE(d.has(line)) << text;
+      for (int k : def) {
+        std::snprintf(line, sizeof line, "constraint -4 %d is after %d\n", f, k);
+        EXPECT_TRUE(d.has(line)) << text;
+      }
+    }
+    EXPECT_EQ(constrained, 2);
+    EXPECT_TRUE(d.has("Solution order -\n0  4  1  2  3  \n")) << text;
+    EXPECT_TRUE(d.has("Whoops\n"));
+  }
 }
 
 TEST(GroupWalk, LoneFaceIsNeverTested) {
