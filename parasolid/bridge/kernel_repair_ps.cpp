@@ -200,18 +200,18 @@ int curve_fix_degens(int c, const PK_geom_finds* found, PK_geom_fixed* fixed) {
 }  // namespace
 
 int repair_surface_ps(int* surface) {
-  static const geom_repair r = {"Surface",         "surface",          surf_find_self_int,
-                                surf_fix_self_int, PK_SURF_self_ints_f, surf_find_degens,
-                                surf_fix_degens,   PK_SURF_degens_f,    PSK_FIX_SURF_RESULT_FIXED,
-                                false};
+  static const geom_repair r = {
+      "Surface",        "surface",           surf_find_self_int, surf_fix_self_int,
+      PK_SURF_self_ints_f, surf_find_degens, surf_fix_degens,    PK_SURF_degens_f,
+      PSK_FIX_SURF_RESULT_FIXED, false};
   return repair_geometry(r, surface);
 }
 
 int repair_curve_ps(int* curve) {
-  static const geom_repair r = {"Curve",            "curve",              curve_find_self_int,
-                                curve_fix_self_int, PK_CURVE_self_ints_f, curve_find_degens,
-                                curve_fix_degens,   PK_CURVE_degens_f,    PSK_FIX_CURVE_RESULT_FIXED,
-                                true};
+  static const geom_repair r = {
+      "Curve",              "curve",           curve_find_self_int, curve_fix_self_int,
+      PK_CURVE_self_ints_f, curve_find_degens, curve_fix_degens,    PK_CURVE_degens_f,
+      PSK_FIX_CURVE_RESULT_FIXED, true};
   return repair_geometry(r, curve);
 }
 
