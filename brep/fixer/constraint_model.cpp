@@ -118,10 +118,18 @@ int precedes(const constraint_table& table, int a, int b, int* result) {
     *result = 1;
     return 0;
   }
-  // Explicit stack with a visited set: a cycle left in the lists cannot loop.
-  std::vector<char> seen(table.size(), 0);
+  // Explicit stack with a visited set: a cycle left in the lists cannot loop. The set is
+  // a stamp per face, kept between calls (one thread), so a search costs what it visits.
+  static std::vector<unsigned> stamp;
+  static unsigned current = 0;
+  if (stamp.size() < table.size()) stamp.resize(table.size(), 0);
+  if (++current == 0) {
+    std::fill(stamp.begin(), stamp.end(), 0);
+    current = 1;
+  }
+  auto seen = [&](int f) { return stamp[f] == current; };
   std::vector<int> stack{b};
-  seen[b] = 1;
+  stamp[b] = current;
   while (!stack.empty()) {
     const int f = stack.back();
     stack.pop_back();
@@ -133,8 +141,8 @@ int precedes(const constraint_table& table, int a, int b, int* result) {
         *result = 1;
         return 0;
       }
-      if (!seen[g]) {
-        seen[g] = 1;
+      if (!seen(g)) {
+        stamp[g] = current;
         stack.push_back(g);
       }
     }
