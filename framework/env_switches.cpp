@@ -63,6 +63,10 @@ void apply_progress_env_switches() {
     write_options.tfont_mapping = 2;
     write_options.tfont_file = tfont;
   }
+  apply_qv_progress_switches();
+}
+
+void apply_qv_progress_switches() {
   if (const char* p = env_value("QV_PROGRESS")) {
     if (std::strcmp(p, "NONE") == 0) {
       set_classes(0, 0, 0, 0, 0, 0, 0, 0, 0);

@@ -14,3 +14,5 @@ void reset_progress_switches();
 // QV_PROGRESS_CLASSIFY / QV_PROGRESS_XML variable per switch, each "ON" or "OFF" exactly.
 // A value shorter than 2 characters, and any other value, changes nothing.
 void apply_progress_env_switches();
+// The same without the QV_TFONT_FILE step (lumbra, which has no text-font mapping file).
+void apply_qv_progress_switches();

@@ -386,6 +386,14 @@ constexpr kw_row kGroup4[] = {
 #undef ONOFF
 #undef DO
 
+// The REZUR writer's rows of group 4 (from c4simplify on), which lumbra reads too.
+std::span<const kw_row> rezur_writer_rows() {
+  const std::span<const kw_row> all = kGroup4;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i].names[0] && std::strcmp(all[i].names[0], "c4simplify") == 0) return all.subspan(i);
+  return {};
+}
+
 // The first row of the rows that takes the word at s.c; 1 when one did.
 bool first_match(std::span<const kw_row> rows, kw_scan& s, const kw_row& (*form)(const kw_row&) = nullptr) {
   for (const kw_row& row : rows) {
@@ -403,6 +411,8 @@ std::span<const kw_row> log_switch_rows() {
 }
 
 }  // namespace
+
+std::span<const kw_row> rezur_writer_keyword_rows() { return rezur_writer_rows(); }
 
 int parse_options_ug4x(int argc, char** argv, std::string& mask_file_name) {
   if (argc < 3 || !argv) {

@@ -101,3 +101,6 @@ extern const std::span<const kw_row> kw_group8;
 extern const std::span<const kw_row> kw_group9;
 extern const std::span<const kw_row> kw_group10;
 extern const std::span<const kw_row> kw_group11;
+// The REZUR writer keywords (c4simplify ... no_ext_strip) of mavrin's rows, which lumbra
+// shares.
+std::span<const kw_row> rezur_writer_keyword_rows();

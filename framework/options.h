@@ -270,6 +270,10 @@ struct rezur_write_options_rec {
   int simplify_rezur_mode = 0;  // curves and surfaces simplified before the write
   double simplify_rezur_tol = -1.0;  // unset when negative: 0.0001 / units_factor
   int ditto_mode = 1;           // 1 assembly structure kept, 0 exploded (noditto)
+  // lumbra's from_* keywords: the source system of the GCO data (the block's aux), which
+  // chooses the font-name map. 0 REZUR, 1 CATIA, 5 NX, 6 Parasolid, 12 I-DEAS, 22 Pro/E,
+  // 32 Inventor, 34 CATIA V5, 39 DGN; 10 (GCO) unless a keyword names one.
+  int source_system_code = 10;
 };
 extern rezur_write_options_rec rezur_write_options;
 

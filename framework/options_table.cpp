@@ -12,8 +12,8 @@ namespace {
 const char* on_off3(int on) { return on ? "ON " : "OFF"; }
 
 // Lines 1-30: run options, PMI, selection and assembly naming. mavrin shows only the
-// all-drafts row and has its own viewer and KWQ texts.
-void print_run_rows(const std::string& mask_file_name, bool dresk, bool mavrin = false) {
+// all-drafts row and has its own viewer and KWQ texts; lumbra shares the first two.
+void print_run_rows(const std::string& mask_file_name, bool dresk, bool mavrin = false, bool lumbra = false) {
   const run_options_rec& ro = run_options;
   const read_options_rec& rd = read_options;
   const write_options_rec& wr = write_options;
@@ -63,7 +63,7 @@ void print_run_rows(const std::string& mask_file_name, bool dresk, bool mavrin =
     progress_option("| confirm       | ON                 | Create file containing exit code |\n");
   if (rd.draft_mode == 2)
     progress_option("| draft         | ON                 | Process ALL drafts               |\n");
-  else if (rd.draft_mode == 1 && !mavrin)
+  else if (rd.draft_mode == 1 && !mavrin && !lumbra)
     progress_option("| draft         | %-18s | Name of draft to process         |\n",
                     rd.draft_name.c_str());
   const char* sel = rd.selection_name.c_str();
@@ -84,7 +84,7 @@ void print_run_rows(const std::string& mask_file_name, bool dresk, bool mavrin =
   }
   if (rd.struct_read == 1)
     progress_option("| struct_read   | ON                 | Read structure only (no geometry)|\n");
-  if (ro.viewer == 1 && mavrin)
+  if (ro.viewer == 1 && (mavrin || lumbra))
     progress_option("| viewer        | ON                 | Processing for Pelmarine         |\n");
   else if (ro.viewer == 1 && dresk)
     progress_option("| viewer        | ON                 | Processing for Tornhaven         |\n");
@@ -702,7 +702,8 @@ void write_xml_line(const char* line) {
 // kestrow has neither, and only the Parasolid rows of the write legs; mavrin has no REZUR
 // reader rows and its own in their place.
 static void print_options_table(const std::string& mask_file_name, bool dresk,
-                                void (*own_rows)() = nullptr, bool kestrow = false, bool mavrin = false) {
+                                void (*own_rows)() = nullptr, bool kestrow = false, bool mavrin = false,
+                                bool lumbra = false) {
   const bool xml = progress_log.xml != 0;
   const bool xml_section = xml && progress_log.options;
   if (!xml) {
@@ -719,9 +720,10 @@ static void print_options_table(const std::string& mask_file_name, bool dresk,
     print_system_info();
   }
 
-  print_run_rows(mask_file_name, dresk, mavrin);
-  print_brep_rows(!dresk && !kestrow && !mavrin);
-  if (!dresk && !kestrow && !mavrin) print_read_rows();
+  print_run_rows(mask_file_name, dresk, mavrin, lumbra);
+  const bool rezur_reader = !dresk && !kestrow && !mavrin && !lumbra;
+  print_brep_rows(rezur_reader);
+  if (rezur_reader) print_read_rows();
   if (own_rows) {
     own_rows();
   } else if (kestrow) {
@@ -757,4 +759,8 @@ void print_kestrow_options(const std::string& mask_file_name) {
 
 void print_options_ug4x(const std::string& mask_file_name) {
   print_options_table(mask_file_name, false, print_options_ug4x_rows, false, true);
+}
+
+void print_options_gco4x(const std::string& mask_file_name) {
+  print_options_table(mask_file_name, false, print_options_gco4x_rows, false, false, true);
 }

@@ -227,6 +227,8 @@ void print_rezur_rows() {
 
 }  // namespace
 
+void print_rezur_writer_rows() { print_rezur_rows(); }
+
 void print_options_ug4x_rows() {
   if (nx.upload_tdp == 1)
     progress_option("| TDP upload    | ON                 | Upload files for TDP             |\n");

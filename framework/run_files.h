@@ -116,3 +116,11 @@ void print_kestrow_options(const std::string& mask_file_name);
 // (tess_options.exploded_views) becomes 0, whether or not the rows reach the log.
 void print_options_ug4x(const std::string& mask_file_name);
 void print_options_ug4x_rows();
+// mavrin's REZUR writer rows (simplify_rezur ... part ext strip), which lumbra shows too.
+void print_rezur_writer_rows();
+// lumbra's table: the run rows (the draft row only for all drafts, mavrin's viewer text)
+// and the B-rep rows, then its own (print_options_gco4x_rows): the REZUR writer rows, the
+// solid tolerances and the source-system row. That row is written straight into the
+// progress file, whatever the options switch, the classify switch and the XML form.
+void print_options_gco4x(const std::string& mask_file_name);
+void print_options_gco4x_rows();

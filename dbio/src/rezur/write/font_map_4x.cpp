@@ -13,11 +13,33 @@ constexpr rezur_font_map_row kNxFontMap[] = {
     {-1, "", -1, ""},
 };
 
+constexpr rezur_font_map_row kCatiaFontMap[] = {
+    {0, "DSUS", 2, "LEROY"},
+    {0, "DSUK", 2, "LEROY"},
+    {-1, "", -1, ""},
+};
+
+constexpr rezur_font_map_row kRezurFontMap[] = {
+    {1, "STANDARD", 1, "STANDARD"},     {2, "LEROY", 2, "LEROY"},           {3, "STICK", 3, "STICK"},
+    {4, "MICROFILM", 4, "MICROFILM"},   {5, "LIGHTGOTH", 5, "LIGHTGOTH"},   {6, "NEWSGOTHIC", 6, "NEWSGOTHIC"},
+    {7, "CENTURY", 7, "CENTURY"},       {8, "CLEARFACE", 8, "CLEARFACE"},   {14, "GREEK", 14, "GREEK"},
+    {15, "HELVET", 15, "HELVET"},       {16, "ISO_FONT", 16, "ISO_FONT"},   {17, "ISO_FONT", 17, "ISO_FONT"},
+    {-1, "", -1, ""},
+};
+
 const rezur_font_map_row* current_map = kNxFontMap;
 
 }  // namespace
 
 const rezur_font_map_row* nx_font_map_4x() { return kNxFontMap; }
+const rezur_font_map_row* catia_font_map_4x() { return kCatiaFontMap; }
+const rezur_font_map_row* rezur_self_font_map_4x() { return kRezurFontMap; }
+
+const rezur_font_map_row* font_map_for_source_4x(int source_system_code) {
+  if (source_system_code == 1) return kCatiaFontMap;
+  if (source_system_code == 5) return kNxFontMap;
+  return kRezurFontMap;
+}
 
 void set_rezur_font_map_4x(const rezur_font_map_row* map) { current_map = map ? map : kNxFontMap; }
 

@@ -17,6 +17,12 @@ struct rezur_font_map_row {
 
 // The NX fonts (blockfont 1 ... iso_font 9), ended by the -1 row.
 const rezur_font_map_row* nx_font_map_4x();
+// The CATIA fonts DSUS and DSUK (number 0, found by name) to LEROY, ended by the -1 row.
+const rezur_font_map_row* catia_font_map_4x();
+// The REZUR fonts mapped to themselves (STANDARD 1 ... ISO_FONT 17), ended by the -1 row.
+const rezur_font_map_row* rezur_self_font_map_4x();
+// The map of a source-system code: 1 CATIA, 5 NX, any other the REZUR map.
+const rezur_font_map_row* font_map_for_source_4x(int source_system_code);
 // Makes `map` (ended by a -1 row) current; null makes the NX map current.
 void set_rezur_font_map_4x(const rezur_font_map_row* map);
 // The current map (the NX map until another is set).
