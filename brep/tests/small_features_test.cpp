@@ -27,6 +27,7 @@
 #include "gco/records/face.h"
 #include "gco/records/vertex.h"
 #include "gco/typed_attributes.h"
+#include "geometry/curves/curve_eval.h"
 #include "support/check_fixtures.h"
 #include "support/face_fixtures.h"
 #include "support/log_capture.h"
@@ -241,6 +242,21 @@ TEST_F(SmallFeatures, SpikeEdgeIsRemovedOrItsNeighbourCutBack) {
       EXPECT_EQ(
           planesheet::face_loops(f.b, f.G),
           planesheet::loops_text({{{f.eg0, 1}, {f.eg1, 1}, {f.eg2, 1}, {f.E, 1}, {f.A, -1}}}));
+      // A's curve now runs from Y (0, 0) to X (1, 0), and E's from V back to X.
+      for (int e : {f.A, f.E}) {
+        const gco::edge* er = rec<gco::edge>(f.b, e);
+        const double range[2] = {0.0, 1.0};
+        double pts[6];
+        ASSERT_EQ(eval_gco_curve(f.b, er->curvid, 2, range, 1, pts), 0);
+        for (int k = 0; k < 2; ++k) {
+          const double* v = rec<gco::vertex>(f.b, er->vertid[k])->org;
+          const double* p = pts + 3 * k;
+          EXPECT_LT(std::fabs(p[0] - v[0]) + std::fabs(p[1] - v[1]) + std::fabs(p[2] - v[2]), 1e-9)
+              << e << " end " << k;
+        }
+      }
+      EXPECT_EQ(rec<gco::edge>(f.b, f.A)->vertid[0], f.Y);
+      EXPECT_EQ(rec<gco::edge>(f.b, f.A)->vertid[1], f.X);
     }
     // A is cut where E's last sample lies, 0.1 % of E short of its end.
     EXPECT_LT(planesheet::uv_vertex_gap(f.b, f.F), r.whole ? 1e-9 : 1.0001e-3);
