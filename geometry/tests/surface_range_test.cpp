@@ -226,6 +226,47 @@ TEST(SurfaceRange, PsurfaceCollapsedNetIsNotClosed) {
   oracle::free_test_psurface(&open);
 }
 
+// Rows whose ends lie 0.005 apart (columns whose ends lie 0.003 apart) round a ring: closed
+// by psurface_closed_tol only at a tolerance above the gap, each coordinate on its own;
+// psurface_closed is the test at 0.001. The flags are stored, and then returned untested.
+TEST(SurfaceRange, PsurfaceClosureAtATolerance) {
+  std::vector<double> pts;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      const double a = 2 * kPi * c / 3, h = 2 * kPi * r / 3;
+      pts.insert(pts.end(), {(3 + std::cos(h)) * std::cos(a) + (c == 3 ? 0.005 : 0.0),
+                             (3 + std::cos(h)) * std::sin(a), std::sin(h) + (r == 3 ? 0.003 : 0.0),
+                             1.0});
+    }
+  struct closure_case {
+    double tol;
+    int uc, vc;
+  };
+  for (const closure_case& c : {closure_case{0.001, 0, 0}, closure_case{0.004, 0, 1},
+                                closure_case{0.006, 1, 1}}) {
+    gco::psurface* s = oracle::make_psurface('n', 3, 3, 4, 4, pts, {0, 0, 0, 1, 1, 1},
+                                             {0, 0, 0, 1, 1, 1}, nullptr, 0);
+    int uc = -1, vc = -1;
+    double box[4];
+    if (c.tol == 0.001) {
+      psurface_closed(s, &uc, &vc, box);
+    } else {
+      psurface_closed_tol(s, c.tol, &uc, &vc, box);
+    }
+    EXPECT_EQ(uc, c.uc) << c.tol;
+    EXPECT_EQ(vc, c.vc) << c.tol;
+    EXPECT_EQ(s->uclosed, c.uc);
+    EXPECT_EQ(s->vclosed, c.vc);
+    expect_box(box, 0, 0, 1, 1);
+    if (c.uc + c.vc > 0) {
+      psurface_closed_tol(s, 1e-9, &uc, &vc, box);
+      EXPECT_EQ(uc, c.uc);
+      EXPECT_EQ(vc, c.vc);
+    }
+    oracle::free_test_psurface(&s);
+  }
+}
+
 TEST(SurfaceRange, GeneratorSurfaces) {
   surface_block sb;
   // An srevolution whose generator starts on the axis: a pole at u = umin.
