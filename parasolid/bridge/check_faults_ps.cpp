@@ -533,14 +533,15 @@ int analyse_check_faults_ps(int body, int state_list, int entity_list, int posit
                             const std::vector<int>& tags, int first_face, int face_count,
                             int first_edge, int edge_count, const std::vector<int>& edge_ids) {
   if (fault_count < 0) return 0;
-  if (fault_count == 0) return PS_CHECK_FAULTS_KEEP;
   std::vector<int> states(static_cast<size_t>(fault_count)), entities(states.size()),
       positions(states.size());
   const int first = 1;
   int e1 = 0, e2 = 0, e3 = 0;
-  GTINLI(&state_list, &first, &fault_count, states.data(), &e1);
-  GTTGLI(&entity_list, &first, &fault_count, entities.data(), &e2);
-  GTTGLI(&position_list, &first, &fault_count, positions.data(), &e3);
+  if (fault_count > 0) {
+    GTINLI(&state_list, &first, &fault_count, states.data(), &e1);
+    GTTGLI(&entity_list, &first, &fault_count, entities.data(), &e2);
+    GTTGLI(&position_list, &first, &fault_count, positions.data(), &e3);
+  }
   if (e1 != 0 || e2 != 0 || e3 != 0) {
     progress_error("Error %d reading the body check fault lists\n", e1 ? e1 : (e2 ? e2 : e3));
     return 0;

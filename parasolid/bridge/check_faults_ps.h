@@ -20,7 +20,8 @@ constexpr int PS_CHECK_FAULTS_KEEP = 10;
 // metres), fault_count faults. Reports every fault; returns 10 (keep the body) when every
 // fault is a face - face inconsistency or checking problem (13816, 13829, known to be
 // raised wrongly), or when a lone inside-out fault (13801) is met on a body of volume 0 or
-// more or whose faces NEGENT reversed; else 0. A list that cannot be read answers 0.
+// more or whose faces NEGENT reversed; else 0. A list that cannot be read (reported) or a
+// negative count answers 0.
 int analyse_check_faults_ps(int body, int state_list, int entity_list, int position_list,
                             int fault_count, gco_block* block, int solid_id,
                             const std::vector<int>& tags, int first_face, int face_count,

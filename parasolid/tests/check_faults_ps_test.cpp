@@ -480,6 +480,18 @@ TEST_F(check_faults, other_states_and_kernel_type_codes) {
                            str(edge_tag(1)) + "\nCHCKEN error 13850 \n");
 }
 
+TEST_F(check_faults, fault_lists_that_cannot_be_read_give_the_body_up) {
+  build_body();
+  const int states = fx_int_list({13816}), entities = fx_tag_list({fx_tag_list({1, 2})});
+  const int positions = fx_tag_list({fx_real_list({0, 0, 0})});
+  // A count beyond the lists' length, and a list that is not one.
+  EXPECT_EQ(analyse_lists(states, entities, positions, 2), 0);
+  EXPECT_EQ(analyse_lists(states, body(), positions, 1), 0);
+  EXPECT_EQ(analyse_lists(states, entities, positions, -1), 0);
+  EXPECT_FALSE(log.has("face - face"));
+  EXPECT_TRUE(log.has("reading the body check fault lists\n"));
+}
+
 TEST_F(check_faults, touching_vertices_give_the_gco_tolerances) {
   build_body();
   const gco::edge* e = edge(3);
