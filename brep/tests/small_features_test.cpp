@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -346,6 +347,53 @@ TEST_F(SmallFeatures, PinchedFaceIsCutInTwo) {
     EXPECT_LT(planesheet::uv_vertex_gap(f.b, face), 1e-9);
   }
   EXPECT_EQ(topology(f.b, S), 0);
+}
+
+TEST_F(SmallFeatures, FaceWithTwoPinchesIsCutAtBoth) {
+  // Three lobes in a row touching at X = (1, 1) and Y = (3, 1); only the touch at X is known
+  // at the start, the one at Y is found by the checks after the first cut.
+  facefix::fixture_block fb;
+  planesheet::sheet t(&fb.b);
+  const int A0 = t.vertex(0, 0), X1 = t.vertex(1, 1), B0 = t.vertex(2, 0), Y1 = t.vertex(3, 1),
+            C0 = t.vertex(4, 0), C1 = t.vertex(4, 2), Y2 = t.vertex(3, 1), B1 = t.vertex(2, 2),
+            X2 = t.vertex(1, 1), A1 = t.vertex(0, 2);
+  const std::vector<int> ring = {A0, X1, B0, Y1, C0, C1, Y2, B1, X2, A1};
+  std::vector<int> e;
+  loop l;
+  for (size_t i = 0; i < ring.size(); ++i) {
+    e.push_back(t.line(ring[i], ring[(i + 1) % ring.size()]));
+    l.push_back({e.back(), 1});
+  }
+  t.face({l});
+  topofix::solid_ids s = t.build(GCO_OSOLID);
+  const int F = s.faces[0];
+  const double touch[5] = {(double)curve_of(&fb.b, e[0]), (double)curve_of(&fb.b, e[8]), 1.0, 1.0,
+                           0.0};
+  ASSERT_EQ(attach_check_doubles(&fb.b, F, CHECK_FACE_SELF_INTERSECT, 5, touch), 0);
+  compact(&fb.b);
+  testlog::captured_log log;
+  ASSERT_EQ(fix_pinched_face(&fb.b, F, kTol), 0);
+  EXPECT_EQ(amsg_lines(log.text()),
+            (std::vector<std::string>{
+                fmt("#AMSG00 Face %d has self intersect at 1.000000, 1.000000, 0.000000", F),
+                fmt("#AMSG00 Solid %d Face %d fixed at 1.000000, 1.000000, 0.000000", s.solid, F),
+                fmt("#AMSG00 Face %d has self intersect at 3.000000, 1.000000, 0.000000", F),
+                fmt("#AMSG00 Solid %d Face %d fixed at 3.000000, 1.000000, 0.000000", s.solid, F)}))
+      << log.text();
+  // Lobes of areas 1, 2 and 1 (twice the area, counter-clockwise: negative).
+  const gco::bsolid* solid = rec<gco::bsolid>(&fb.b, s.solid);
+  ASSERT_EQ(bsolid_face_count(solid), 3);
+  std::vector<double> areas;
+  for (int k = 0; k < 3; ++k) {
+    double area = 0.0;
+    ASSERT_EQ(face_uv_loop_area(&fb.b, solid->faceid[k], &area), 0);
+    areas.push_back(std::round(area * 1e9) / 1e9);
+    EXPECT_LT(planesheet::uv_vertex_gap(&fb.b, solid->faceid[k]), 1e-9);
+  }
+  std::sort(areas.begin(), areas.end());
+  EXPECT_EQ(areas, (std::vector<double>{-4.0, -2.0, -2.0}));
+  EXPECT_EQ(solid->faceid[0], F);
+  EXPECT_EQ(topology(&fb.b, s.solid), 0);
 }
 
 TEST_F(SmallFeatures, DoubledEdgeAtAPinchIsMergedAway) {
