@@ -14,6 +14,7 @@
 #include "brep/prep/prepare_brep.h"
 #include "brep/prep/face_c0_split.h"
 #include "gco/entity_header.h"
+#include "gco/typed_attributes.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
@@ -149,6 +150,8 @@ TEST_F(PrepareBrep, NurbsFaceWithAC0LineBecomesTwoC0FreeFaces) {
 
   facefix::fixture_block fb;
   const auto fx = facefix::add_nurbs_c0(&fb.b);
+  // A named face: the faces cut from it carry its name and its slot id.
+  ASSERT_EQ(add_tag_attr(&fb.b, fx.faces[0], "LID"), 0);
   const int entry = fb.b.count;
   const int nfaces = bsolid_face_count(solid_of(&fb.b, fx.solid));
   auto* caller_surface = static_cast<gco::psurface*>(fb.b.slots[static_cast<gco::face*>(fb.b.slots[fx.faces[0]].record)->surfid].record);
@@ -179,6 +182,10 @@ TEST_F(PrepareBrep, NurbsFaceWithAC0LineBecomesTwoC0FreeFaces) {
     ASSERT_EQ(hb.b.slots[fr->surfid].header->type, GCO_PSURFACE);
     EXPECT_EQ(c0_lines(s), 0) << f;
     EXPECT_EQ(fr->solid, 0);
+    EXPECT_EQ(hb.b.slots[f].id, fb.b.slots[fx.faces[0]].id) << f;
+    std::string tag;
+    EXPECT_EQ(get_tag_attr(&hb.b, f, tag), 0) << f;
+    EXPECT_EQ(tag, "LID") << f;
   }
   // Topology silent; valid and of the same area by the oracle.
   {
