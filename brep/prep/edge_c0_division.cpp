@@ -307,6 +307,8 @@ int divide_edge_curve_at_c0(gco_block* block, int edge_id, int* changed) {
     *changed = 1;
     return split_edge_at_param(block, edge_id, closed_split_value(d)) == 0 ? 0 : -1;
   }
+  const int16_t old_flag = C->trim_flag;
+  const double old_extents[2] = {C->extents[0], C->extents[1]};
   if (e->vertid[0] != e->vertid[1]) {
     const gco::vertex* v0 = gco_record_of<gco::vertex>(block, e->vertid[0], GCO_VERTEX);
     const gco::vertex* v1 = gco_record_of<gco::vertex>(block, e->vertid[1], GCO_VERTEX);
@@ -325,23 +327,27 @@ int divide_edge_curve_at_c0(gco_block* block, int edge_id, int* changed) {
   }
   if (C->trim_flag) {
     *changed = 1;
-    if (trim_pcurve_to_extents(&C) != 0) return -1;
+    if (trim_pcurve_to_extents(&C) != 0) {
+      // A failed trim leaves the curve as it was; so do its extents.
+      C->trim_flag = old_flag;
+      C->extents[0] = old_extents[0];
+      C->extents[1] = old_extents[1];
+      return -1;
+    }
     d = distinct_knots(C);
   }
   remove_tiny_spans(C, &d, changed);
-  const int before = static_cast<int>(d.values.size());
-  const int mults_before = C->npoints;
+  const int points_before = C->npoints;
   remove_smooth_c0_knots(C, ps_bridge_options.pstolmodel >= 1 && ps_bridge_options.pstolmodel <= 99
                                 ? 1e-4
                                 : 1e-8);
-  if (C->npoints != mults_before) {
+  if (C->npoints != points_before) {
     d = distinct_knots(C);
     *changed = 1;
     const int nk = pcurve_knot_count(C->degree, C->npoints);
     C->extents[0] = C->knots[0];
     C->extents[1] = C->knots[nk - 1];
   }
-  (void)before;
   std::vector<double> c0;
   for (size_t i = 1; i + 1 < d.values.size(); ++i)
     if (d.mults[i] == p) c0.push_back(d.values[i]);
