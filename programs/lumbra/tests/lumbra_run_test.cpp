@@ -9,8 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "gco/file_writer.h"
+#include "gco/records/bsolid.h"
+#include "gco/records/edge.h"
+#include "gco/records/face.h"
 #include "support/layout_check.h"
 #include "support/lumbra_fixture.h"
+#include "support/prep_fixture.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -236,6 +241,78 @@ TEST(LumbraRun, AssemblyGoesToTheAssemblyWriter) {
   EXPECT_EQ(read_lines(tmp.file("qv_confirm9")), std::vector<std::string>{"11"});
   EXPECT_TRUE(has(r.log, "write_ps_assembly_4x - REZUR assembly writing not available in this build")) << r.log;
   EXPECT_FALSE(file_exists(tmp.file("assy/_pd")));
+}
+
+}  // namespace
+
+namespace {
+
+// A square face of a B-rep solid on a bilinear psurface, with a point beside it.
+struct brep_square {
+  prep_fixture::prep_block pb;
+  int surface = -1, face = -1, solid = -1;
+  std::vector<int> edges, vertices;
+  brep_square() {
+    surface = pb.psurface(1, 1, 2, 2, {0, 0, 0, 10, 0, 0, 0, 10, 0, 10, 10, 0}, {0, 1}, {0, 1});
+    const double c[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    for (const auto& p : c) vertices.push_back(pb.vertex(p[0], p[1], 0));
+    for (int i = 0; i < 4; ++i) {
+      const auto& a = c[i];
+      const auto& b = c[(i + 1) % 4];
+      const int curve = pb.pcurve(1, {a[0], a[1], 0, b[0], b[1], 0}, {0, 1});
+      edges.push_back(pb.edge(curve, vertices[i], vertices[(i + 1) % 4]));
+    }
+    face = pb.face(-1, surface, edges, {1, 1, 1, 1}, {});
+    solid = pb.solid({face});
+    pb.point(1, 2, 3);
+  }
+  template <class T>
+  T* at(int gco_id) {
+    return static_cast<T*>(pb.b.slots[gco_id].record);
+  }
+};
+
+struct bad_id_case {
+  const char* what;
+  void (*spoil)(brep_square&);
+};
+
+// Ids inside records are data: the GCO file keeps them as written and lumbra's write leg
+// checks each before it reaches a slot. Whatever it makes of the solid, the run ends
+// cleanly with its confirm line and a whole log.
+TEST(LumbraRun, IdsNamingNoSlotAreRefusedWhereUsed) {
+  const bad_id_case cases[] = {
+      {"edge curve", [](brep_square& s) { s.at<gco::edge>(s.edges[1])->curvid = 9999; }},
+      {"edge vertex", [](brep_square& s) { s.at<gco::edge>(s.edges[2])->vertid[1] = -3; }},
+      {"edge face", [](brep_square& s) { s.at<gco::edge>(s.edges[0])->faceid[0] = 5000; }},
+      {"face surface", [](brep_square& s) { s.at<gco::face>(s.face)->surfid = 77777; }},
+      {"face edge use", [](brep_square& s) { s.at<gco::face>(s.face)->edgeptr[3] = 123456; }},
+      {"face lone vertex", [](brep_square& s) { s.at<gco::face>(s.face)->edgeptr[0] = -654321; }},
+      {"solid face", [](brep_square& s) { s.at<gco::bsolid>(s.solid)->faceid[0] = 8888; }},
+      {"face solid", [](brep_square& s) { s.at<gco::face>(s.face)->solid = -40; }},
+  };
+  int n = 10;
+  for (const bad_id_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scratch_dir tmp;
+    brep_square square;
+    c.spoil(square);
+    const std::string gco = tmp.file("bad.gco");
+    ASSERT_EQ(write_gco_file(gco.c_str(), 0, square.pb.b.slots, square.pb.b.count), 0);
+    const std::string number = std::to_string(++n);
+    lumbra_run r = run_lumbra(tmp, {gco, tmp.file("part"), "confirm", number, "progress_xml"});
+    EXPECT_EQ(r.run.exit_code, 0) << r.run.err;
+    // Written, with or without write errors.
+    const std::vector<std::string> confirm = read_lines(tmp.file("qv_confirm" + number));
+    ASSERT_EQ(confirm.size(), 1u);
+    EXPECT_TRUE(confirm[0] == "0" || confirm[0] == "2") << confirm[0] << "\n" << r.log;
+    std::vector<std::map<std::string, std::string>> attrs;
+    const std::vector<std::string> el = elements_of(r.log, &attrs);
+    EXPECT_GT(index_of(el, "qv_write_leg"), index_of(el, "qv_read_leg")) << r.log;
+    // The point beside the solid is written whatever became of the solid.
+    EXPECT_TRUE(has(r.log, "<qv_write> gco id 15 C4X id 2  </qv_write>")) << r.log;
+    EXPECT_EQ(write_fixture::check_part_layout(tmp.file("part"), write_fixture::layout_expect{}), "");
+  }
 }
 
 }  // namespace
