@@ -35,6 +35,11 @@ int set_edge_fix_keys(gco_block* block, const std::vector<edge_data>& edges,
 // so that *s1 holds the key.
 void choose_edge_key_psurf(gco_block* block, const edge_data& edge, int* s1, int* s2);
 
+// Fraction of psurface side `form` (1 to 4) that lies between the projections (at tol) of
+// the edge's two GCO vertices; 2 when the side curve, a projection or the side's range fails.
+double edge_side_fraction(gco_block* block, int psurf, int form, const edge_data& edge,
+                          double tol);
+
 // Handles edge k and, first, the edges it depends on (an explicit stack; chain stops
 // cycles; nothing deeper than the edge count). done marks handled edges. Returns the edge's
 // status (prerequisites' failures added).
