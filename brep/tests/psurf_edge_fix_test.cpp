@@ -1,0 +1,395 @@
+// Psurface sides reshaped for the solid fixer's edge stage: the net operations checked by
+// sampling the surfaces they make, the boundary-row fit onto analytic surfaces, and edges
+// along a psurface side repaired against a plane or a cylinder, every result sampled
+// against the closed form of the surface it must meet.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "brep/check/edge_tolerance.h"
+#include "brep/layer_services.h"
+#include "brep/fixer/psurf_edge_fix.h"
+#include "brep/fixer/psurf_row_fit.h"
+#include "brep/fixer/psurf_side_ops.h"
+#include "gco/entity_header.h"
+#include "gco/records/edge.h"
+#include "gco/records/psurface.h"
+#include "gco/records/string.h"
+#include "gco/records/vertex.h"
+#include "geometry/curves/curve_eval.h"
+#include "geometry/surfaces/surface_eval.h"
+#include "support/surface_fixtures.h"
+
+namespace {
+
+using surftest::surface_block;
+
+// Kind 'n' psurface whose point (i column, j row) is f(i, j); weights w(i, j) (1 when null).
+gco::psurface* make_ps(int du, int dv, const std::vector<double>& uk, const std::vector<double>& vk,
+                       const std::function<void(int, int, double*)>& f,
+                       const std::function<double(int, int)>& w = nullptr, int rational = 0) {
+  const int nc = static_cast<int>(uk.size()) - du + 1, nr = static_cast<int>(vk.size()) - dv + 1;
+  std::vector<double> pts(4 * nc * nr);
+  for (int j = 0; j < nr; ++j)
+    for (int i = 0; i < nc; ++i) {
+      double* p = &pts[4 * (j * nc + i)];
+      f(i, j, p);
+      p[3] = w ? w(i, j) : 1.0;
+    }
+  const double org[3] = {0, 0, 0};
+  return create_psurface(802, du, dv, nc, nr, pts.data(), 0.0, uk.data(), vk.data(), org, 0, 0,
+                         rational, 0, 0, 0, 0);
+}
+
+// Greville abscissae of a stored knot array (degree p): where a flat net puts its points so
+// that the surface's coordinate equals its parameter.
+std::vector<double> greville(const std::vector<double>& k, int p) {
+  std::vector<double> full = {k.front()};
+  full.insert(full.end(), k.begin(), k.end());
+  full.push_back(k.back());
+  const int n = static_cast<int>(k.size()) - p + 1;
+  std::vector<double> g(n);
+  for (int i = 0; i < n; ++i) {
+    double s = 0.0;
+    for (int j = 1; j <= p; ++j) s += full[i + j];
+    g[i] = s / p;
+  }
+  return g;
+}
+
+std::vector<double> eval_ps(gco_block* b, int id, const std::vector<double>& uv) {
+  std::vector<double> out(3 * (uv.size() / 2));
+  EXPECT_EQ(eval_surface_points(b, id, static_cast<int>(uv.size() / 2), uv.data(), out.data()), 0);
+  return out;
+}
+
+gco::psurface* ps_of(surface_block& sb, int id) { return static_cast<gco::psurface*>(sb.record(id)); }
+
+// ---------------------------------------------------------------------------------------
+// Net operations
+
+TEST(PsurfSideOps, LinearDirectionsRaisedKeepTheSurface) {
+  struct row {
+    int du, dv;
+    std::vector<double> uk, vk;
+  } rows[] = {
+      {1, 1, {0, 1, 2.5}, {0, 1}},             // bilinear: both raised
+      {1, 3, {0, 0.5, 1}, {0, 0, 0, 1, 1, 1}},  // only u raised
+  };
+  for (const row& r : rows) {
+    surface_block sb;
+    gco::psurface* ps = make_ps(r.du, r.dv, r.uk, r.vk, [](int i, int j, double* p) {
+      p[0] = i + 0.1 * j * j;
+      p[1] = j - 0.2 * i;
+      p[2] = 0.3 * i * j + ((i + j) % 2) * 0.4;
+    });
+    ps->uniform_v = 1;
+    const int a = surftest::add_psurface(sb, ps);
+    gco::psurface* up = nullptr;
+    ASSERT_EQ(raise_linear_psurf_degree(ps_of(sb, a), 3, &up), 0);
+    const int b = surftest::add_psurface(sb, up);
+    const int m_u = ps_of(sb, a)->ncols, m_v = ps_of(sb, a)->nrows;
+    EXPECT_EQ(up->degree_u, 3);
+    EXPECT_EQ(up->ncols, 3 * (m_u - 1) + 1);
+    if (r.dv == 1) {
+      EXPECT_EQ(up->nrows, 3 * (m_v - 1) + 1);
+      EXPECT_EQ(up->uniform_v, 0);
+    } else {
+      EXPECT_EQ(up->degree_v, 3);
+      EXPECT_EQ(up->nrows, m_v);
+      EXPECT_EQ(up->uniform_v, 1);
+      for (int i = 0; i < m_v + 2; ++i) EXPECT_EQ(up->vknots[i], r.vk[i]);
+    }
+    std::vector<double> uv;
+    for (int i = 0; i <= 10; ++i)
+      for (int j = 0; j <= 10; ++j) {
+        uv.push_back(r.uk.front() + (r.uk.back() - r.uk.front()) * i / 10.0);
+        uv.push_back(r.vk.front() + (r.vk.back() - r.vk.front()) * j / 10.0);
+      }
+    const auto pa = eval_ps(&sb.b, a, uv), pb = eval_ps(&sb.b, b, uv);
+    for (size_t k = 0; k < pa.size(); ++k) EXPECT_NEAR(pa[k], pb[k], 1e-12);
+  }
+  // No linear direction: nothing made.
+  surface_block sb;
+  gco::psurface* cubic = make_ps(3, 3, {0, 0, 0, 1, 1, 1}, {0, 0, 0, 1, 1, 1},
+                                 [](int i, int j, double* p) { p[0] = i, p[1] = j, p[2] = 0; });
+  gco::psurface* out = cubic;
+  EXPECT_EQ(raise_linear_psurf_degree(cubic, 3, &out), -1);
+  EXPECT_EQ(out, nullptr);
+  free_psurface(&cubic);
+}
+
+TEST(PsurfSideOps, SnapsToNearbyDistinctKnots) {
+  // Knots 0, 1, 2 in u, fraction 0.001.
+  gco::psurface* ps = make_ps(1, 1, {0, 1, 2}, {0, 1}, [](int i, int j, double* p) {
+    p[0] = i, p[1] = j, p[2] = 0;
+  });
+  struct row {
+    double in, out;
+    int snapped;
+  } rows[] = {
+      {0.9995, 1.0, 1}, {1.0015, 1.0015, 0}, {0.0004, 0.0, 1}, {1.9991, 2.0, 1},
+      {1.0009, 1.0, 1}, {0.5, 0.5, 0},       {2.0005, 2.0005, 0},
+  };
+  for (const row& r : rows) {
+    double v = r.in;
+    EXPECT_EQ(snap_to_distinct_knot(ps, &v, 1, 0.001), r.snapped) << r.in;
+    EXPECT_DOUBLE_EQ(v, r.out) << r.in;
+  }
+  free_psurface(&ps);
+}
+
+TEST(PsurfSideOps, KnotTrimsSnapOnlyInward) {
+  struct row {
+    int bound;
+    double low, high, lo_out, hi_out;
+  } rows[] = {
+      {1, 1.0005, 2.0, 1.0005, 2.0},  // snapped knot 1 lies below the bound: trimmed at it
+      {1, 0.9995, 2.0, 1.0, 2.0},     // snapped inward
+      {2, 0.0, 1.0005, 0.0, 1.0},     // high bound snapped inward
+      {2, 0.0, 0.9995, 0.0, 0.9995},  // snapped knot above the high bound: trimmed at it
+  };
+  for (const row& r : rows) {
+    surface_block sb;
+    const int id = surftest::add_psurface(
+        sb, make_ps(3, 1, {0, 0, 0, 1, 2, 2, 2}, {0, 1},
+                    [](int i, int j, double* p) { p[0] = i, p[1] = j, p[2] = 0.1 * i * i; }));
+    ASSERT_EQ(trim_surface_at_knot(&sb.b, id, 1, r.bound, r.low, r.high), 0);
+    const gco::psurface* ps = ps_of(sb, id);
+    EXPECT_NEAR(ps->uknots[0], r.lo_out, 1e-12);
+    EXPECT_NEAR(ps->uknots[ps->ncols + ps->degree_u - 2], r.hi_out, 1e-12);
+  }
+  surface_block sb;
+  const int id = surftest::add_psurface(
+      sb, make_ps(1, 1, {0, 1}, {0, 1}, [](int i, int j, double* p) { p[0] = i, p[1] = j, p[2] = 0; }));
+  EXPECT_EQ(trim_surface_at_knot(&sb.b, id, 3, 1, 0.2, 0.8), 0);
+  EXPECT_EQ(ps_of(sb, id)->uknots[0], 0.0);
+}
+
+TEST(PsurfSideOps, SharedSideCopiedSameWayAndMirrored) {
+  // A's side u = umax (form 2) runs along v from y = 0 to y = 3 at x = 1; B lies beyond it
+  // and meets it with its side u = umin (form 1), its v running the same way or reversed.
+  const std::vector<double> vk_a = {0, 0, 0, 0.4, 1, 1, 1};
+  for (bool mirrored : {false, true}) {
+    surface_block sb;
+    const int a = surftest::add_psurface(
+        sb, make_ps(1, 3, {0, 1}, vk_a, [](int i, int j, double* p) {
+          p[0] = i, p[1] = 0.75 * j, p[2] = (i == 1) ? 0.05 * j * (4 - j) : 0.0;
+        }));
+    const std::vector<double> vk_b = {2, 2, 2, 2.3, 5, 5, 5};
+    const int b = surftest::add_psurface(
+        sb, make_ps(1, 3, {0, 1}, vk_b, [mirrored](int i, int j, double* p) {
+          const int jj = mirrored ? 4 - j : j;
+          p[0] = 1 + i, p[1] = 0.7 * jj + (jj == 4 ? 0.2 : 0.0), p[2] = 0.01 * jj;
+        }));
+    // B's corners must equal A's: pin them.
+    gco::psurface* B = ps_of(sb, b);
+    B->rows[0][1] = mirrored ? 3.0 : 0.0;
+    B->rows[4][1] = mirrored ? 0.0 : 3.0;
+    B->rows[0][2] = B->rows[4][2] = 0.0;
+    ASSERT_EQ(copy_psurf_boundary(&sb.b, a, 2, b, 1), 0);
+    EXPECT_EQ(B->vknots[0], 2.0);
+    EXPECT_EQ(B->vknots[6], 5.0);
+    for (int i = 1; i < 6; ++i) {
+      const double frac = (vk_a[i] - vk_a[0]) / (vk_a[6] - vk_a[0]);
+      const double want = mirrored ? 5.0 - 3.0 * frac : 2.0 + 3.0 * frac;
+      EXPECT_NEAR(B->vknots[mirrored ? 6 - i : i], want, 1e-12) << i;
+    }
+    // The two sides are one curve: sample both.
+    for (int s = 0; s <= 20; ++s) {
+      const double f = s / 20.0;
+      const double uva[2] = {1.0, f};
+      const double uvb[2] = {0.0, 2.0 + 3.0 * (mirrored ? 1.0 - f : f)};
+      double pa[3], pb[3];
+      ASSERT_EQ(eval_surface_points(&sb.b, a, 1, uva, pa), 0);
+      ASSERT_EQ(eval_surface_points(&sb.b, b, 1, uvb, pb), 0);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(pa[k], pb[k], 1e-12) << s;
+    }
+  }
+  // Sides of 4 and 5 points are not copied, and B stays as it was.
+  surface_block sb;
+  const int a = surftest::add_psurface(sb, make_ps(1, 3, {0, 1}, {0, 0, 0, 1, 1, 1},
+                                                   [](int i, int j, double* p) {
+                                                     p[0] = i, p[1] = j, p[2] = 0;
+                                                   }));
+  const int b = surftest::add_psurface(sb, make_ps(1, 3, {0, 1}, {0, 0, 0, 0.5, 1, 1, 1},
+                                                   [](int i, int j, double* p) {
+                                                     p[0] = 1 + i, p[1] = 0.75 * j, p[2] = 0.1 * j;
+                                                   }));
+  ps_of(sb, b)->rows[4][1] = 3.0;
+  ps_of(sb, b)->rows[4][2] = 0.0;
+  const double before = ps_of(sb, b)->rows[2][2];
+  EXPECT_EQ(copy_psurf_boundary(&sb.b, a, 2, b, 1), -1);
+  EXPECT_EQ(ps_of(sb, b)->rows[2][2], before);
+  EXPECT_EQ(ps_of(sb, b)->vknots[3], 0.5);
+}
+
+// ---------------------------------------------------------------------------------------
+// Edges along a psurface side
+
+constexpr double kFixTol = 1e-6;
+constexpr double kEdgeTol = 0.95 * kFixTol;
+
+// One edge between a psurface face and its neighbour: the edge curve a string between the
+// vertices (in the given order), the tables' entries for it.
+struct edge_case {
+  surface_block sb;
+  int ps = -1, other = -1, curve = -1, edge = -1, v[2] = {-1, -1};
+  edge_data ed;
+  std::vector<vertex_data> verts;
+
+  void add_edge(const double* p0, const double* p1, int form, int codes[2], int nsurf = 3) {
+    const double pts[6] = {p0[0], p0[1], p0[2], p1[0], p1[1], p1[2]};
+    curve = sb.add(GCO_STRING, surftest::line(pts, pts + 3));
+    for (int k = 0; k < 2; ++k) v[k] = sb.add(GCO_VERTEX, create_vertex(2300, pts + 3 * k, 0, 0, nullptr));
+    const int32_t vid[2] = {v[0], v[1]};
+    edge = sb.add(GCO_EDGE, create_edge(2200, curve, 0, nullptr, vid));
+    ed.edge = edge;
+    ed.start = 0;
+    ed.end = 1;
+    ed.surf1 = ps;
+    ed.surf2 = other;
+    ed.form1 = form;
+    verts.resize(2);
+    for (int k = 0; k < 2; ++k) {
+      verts[k].vertex = v[k];
+      verts[k].nsurf = nsurf;
+      verts[k].surfaces = {ps, other};
+      verts[k].codes = {codes[k], 0};
+    }
+  }
+  gco::psurface* psurf() { return ps_of(sb, ps); }
+  double* vpos(int k) { return static_cast<gco::vertex*>(sb.record(v[k]))->org; }
+  std::vector<double> curve_points(int count) {
+    std::vector<double> t(count), out(3 * count);
+    for (int i = 0; i < count; ++i) t[i] = i / (count - 1.0);
+    EXPECT_EQ(eval_gco_curve(&sb.b, curve, count, t.data(), 1, out.data()), 0);
+    return out;
+  }
+};
+
+// The face y in [0, 1] x in [0, 4] of a box, a bicubic psurface with x = u, y = v on a flat
+// net (z = 0), its side v = vmin (form 3, row 0) lifted by `miss` off the neighbour's plane
+// y = 0 between columns first and last.
+void box_face(edge_case* c, double miss, int first = 0, int last = 6) {
+  const std::vector<double> uk = {0, 0, 0, 1, 2, 3, 4, 4, 4}, vk = {0, 0, 0, 1, 1, 1};
+  const auto gu = greville(uk, 3), gv = greville(vk, 3);
+  c->ps = surftest::add_psurface(c->sb, make_ps(3, 3, uk, vk, [&](int i, int j, double* p) {
+    p[0] = gu[i], p[1] = gv[j], p[2] = 0.0;
+    if (j == 0 && i >= first && i <= last) p[1] += miss;
+  }));
+  const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+  c->other = surftest::add_plane(c->sb, o, x, z);
+}
+
+// The side's largest distance from y = 0 over its whole length.
+double side_miss(edge_case& c, double u0 = 0.0, double u1 = 4.0) {
+  std::vector<double> uv;
+  for (int i = 0; i <= 40; ++i) uv.push_back(u0 + (u1 - u0) * i / 40.0), uv.push_back(0.0);
+  const auto p = eval_ps(&c.sb.b, c.ps, uv);
+  double worst = 0.0;
+  for (size_t i = 0; i < p.size(); i += 3) worst = std::max(worst, std::fabs(p[i + 1]));
+  return worst;
+}
+
+class PsurfEdgeFix : public ::testing::Test {
+ protected:
+  void SetUp() override { install_layer_services(); }
+};
+
+TEST_F(PsurfEdgeFix, BoxSideMissingItsPlaneIsPushedOntoIt) {
+  // The old curve runs from corner 0 to corner 1 or the other way round (swapped corners).
+  for (bool swapped : {false, true}) {
+    edge_case c;
+    box_face(&c, 1e-5);
+    const double a[3] = {0, 0, 0}, b[3] = {4, 0, 0};
+    int codes[2] = {1, 2}, rcodes[2] = {2, 1};
+    if (swapped)
+      c.add_edge(b, a, 3, rcodes);
+    else
+      c.add_edge(a, b, 3, codes);
+    c.ed.gap1 = c.ed.gap2 = c.ed.face_gap = 1e-5;
+    ASSERT_GT(side_miss(c), 0.9e-5);
+    ASSERT_EQ(fix_psurf_edge_type3(&c.sb.b, kEdgeTol, c.ps, 3, c.other, c.ed, c.verts), 0);
+    EXPECT_LT(side_miss(c), kEdgeTol);
+    // The edge curve is the side itself, from the old curve's start to its end.
+    ASSERT_EQ(c.sb.b.slots[c.curve].header->type, GCO_PCURVE);
+    const auto pts = c.curve_points(21);
+    const double* start = swapped ? b : a;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(pts[k], start[k], 1e-12);
+    for (int i = 0; i < 21; ++i) {
+      const double* p = &pts[3 * i];
+      const double uv[2] = {p[0], 0.0};
+      const auto on = eval_ps(&c.sb.b, c.ps, {uv[0], uv[1]});
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], on[k], 1e-9) << i;
+      EXPECT_LT(std::fabs(p[1]), kEdgeTol);
+    }
+    // The rest of the face did not move.
+    EXPECT_NEAR(c.psurf()->rows[1][1], 1.0 / 3.0, 1e-15);
+  }
+}
+
+TEST_F(PsurfEdgeFix, SidePushTapersOnlyForPartialEdges) {
+  // Edge from u = 0 to u = b on the side; factor expected at control points 0, 2 and 6 of
+  // the side (1 moved fully onto the plane, 0 left alone). An edge over more than 90 % of
+  // the side moves all of it.
+  struct row {
+    double b;
+    double f0, f2, f6;
+  } rows[] = {
+      {4.0, 1, 1, 1},
+      {3.7, 1, 1, 1},
+      {1.5, 1, 2.5 / 3.0, 0},  // near the start: taper over the last p points before g
+  };
+  for (const row& r : rows) {
+    edge_case c;
+    box_face(&c, 1e-5);
+    const double a[3] = {0, 0, 0}, b[3] = {r.b, 0, 0};
+    int codes[2] = {1, 0};
+    c.add_edge(a, b, 3, codes);
+    c.ed.gap1 = c.ed.gap2 = c.ed.face_gap = 1e-5;
+    ASSERT_EQ(move_psurf_edge_to_plane(&c.sb.b, c.ps, 3, c.other, c.ed), 0) << r.b;
+    const double* row0 = c.psurf()->rows[0];
+    EXPECT_NEAR(row0[4 * 0 + 1], 1e-5 * (1 - r.f0), 1e-12) << r.b;
+    EXPECT_NEAR(row0[4 * 2 + 1], 1e-5 * (1 - r.f2), 1e-12) << r.b;
+    EXPECT_NEAR(row0[4 * 6 + 1], 1e-5 * (1 - r.f6), 1e-12) << r.b;
+  }
+}
+
+TEST_F(PsurfEdgeFix, SideMovesAreClampedToTwiceTheEdgeGap) {
+  edge_case c;
+  box_face(&c, 1e-3);
+  const double a[3] = {0, 0, 0}, b[3] = {4, 0, 0};
+  int codes[2] = {1, 2};
+  c.add_edge(a, b, 3, codes);
+  c.ed.gap1 = c.ed.gap2 = 1e-4;
+  c.ed.face_gap = 2e-4;
+  ASSERT_EQ(move_psurf_edge_to_plane(&c.sb.b, c.ps, 3, c.other, c.ed), 0);
+  for (int i = 0; i < 7; ++i) EXPECT_NEAR(c.psurf()->rows[0][4 * i + 1], 1e-3 - 4e-4, 1e-12);
+}
+
+TEST_F(PsurfEdgeFix, SurfacesThatMeetOnlyGiveTheEdgeTheBoundary) {
+  edge_case c;
+  box_face(&c, 1e-7);
+  // The other surface is a psurface too, so the plane push does not apply.
+  const double o[3] = {0, 0, 0};
+  (void)o;
+  c.other = surftest::add_psurface(c.sb, make_ps(1, 1, {0, 4}, {0, 1}, [](int i, int j, double* p) {
+    p[0] = 4.0 * i, p[1] = 0.0, p[2] = -1.0 * j;
+  }));
+  const double a[3] = {4, 0, 0}, b[3] = {0, 0, 0};
+  int codes[2] = {2, 1};
+  c.add_edge(a, b, 3, codes);
+  c.ed.face_gap = 1e-7;
+  const double before = c.psurf()->rows[0][1];
+  ASSERT_EQ(fix_psurf_edge_type3(&c.sb.b, kEdgeTol, c.ps, 3, c.other, c.ed, c.verts), 0);
+  EXPECT_EQ(c.psurf()->rows[0][1], before);
+  ASSERT_EQ(c.sb.b.slots[c.curve].header->type, GCO_PCURVE);
+  const auto pts = c.curve_points(3);
+  EXPECT_NEAR(pts[0], 4.0, 1e-12);
+  EXPECT_NEAR(pts[6], 0.0, 1e-12);
+}
+
+}  // namespace
