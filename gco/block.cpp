@@ -44,7 +44,7 @@ void print_gco_error(int code, const char* routine_name) {
 }
 
 int grow_gco_block(gco_block* block, int request) {
-  if (!block || request < 0) return -1;
+  if (!block || request < 0 || block->fixed) return -1;
   long long increment;
   if (request > 1000 && request < block->capacity / 5)
     increment = block->capacity / 5;

@@ -39,6 +39,7 @@ struct gco_block {
   int count = 0;     // slots in use; the next entity takes slot `count`
   int capacity = 0;  // slots allocated
   int aux = 0;       // set to -1 by the detail copy and carried by the explosion
+  int fixed = 0;     // 1: a view of a caller's slot array, which grow_gco_block never replaces
 };
 
 // GCO error codes of print_gco_error.
@@ -54,7 +55,8 @@ constexpr int GCO_KIND_ATTRIBUTES = 19;
 constexpr int GCO_KIND_GENERATOR = 20;
 constexpr int GCO_KIND_SUBRECORD = 21;
 
-// Grows the slot array by the growth rule. 0, or -1 when memory runs out (block unchanged).
+// Grows the slot array by the growth rule. 0, or -1 when memory runs out or the block is
+// fixed (block unchanged).
 int grow_gco_block(gco_block* block, int request);
 // Frees every slot below count and the array, unless QV_DONT_FREE_BLOCK is set. 0.
 int free_gco_block(gco_block* block);

@@ -13,8 +13,9 @@
 // Above 0 the definition prints its dumps; -1 in the NX-reading programs.
 extern int face_definition_trace;
 
-// [in/out] *top. 0, or -1 when a step failed (the step reported why).
-int rd_face_definition(gco_slot* slots, int* top, int face_id, int surface_class);
+// [in/out] *top; new slots stay below capacity. 0, or -1 when a step failed (the step
+// reported why).
+int rd_face_definition(gco_slot* slots, int capacity, int* top, int face_id, int surface_class);
 // The face record and its uv curves through progress_info.
 void print_face_definition(const gco::face* f);
 // uv curve of every real edge use, then of every lone-vertex use. 0 or -1.
@@ -25,12 +26,13 @@ int align_face_pcurves(gco::face* f, gco_slot* slots);
 // The loop of smallest negative signed uv area (or else a loop with a gap) to the front. 0.
 int put_outer_loop_first(gco::face* f);
 // Apex loops of a torus collapsed at its u ends (new vertex slots at *top). 0 or -1.
-int add_torus_apex_loops(gco::face* f, gco_slot* slots, int* top);
+int add_torus_apex_loops(gco::face* f, gco_slot* slots, int capacity, int* top);
 // Straight seam uses between consecutive curves along a collapsed side of a psurface. 0.
 int add_bsurface_seam_uses(gco::face* f, gco_slot* slots);
 // A large closed torus psurface trimmed to the band of its face, knots mapped to 0..1, then
 // the definition made again. 0 or -1.
-int trim_torus_psurface_face(gco_slot* slots, int* top, int face_id, int surface_class);
+int trim_torus_psurface_face(gco_slot* slots, int capacity, int* top, int face_id,
+                             int surface_class);
 // A sphere face reaching a pole: the sphere's frame turned to the face's middle. Always 0.
 int tilt_sphere_face_pole(int face_id, gco_slot* slots);
 void tilt_sphere_psurface_pole(gco_slot* slots, int surface_id, double c, double s, double range);

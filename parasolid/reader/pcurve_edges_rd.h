@@ -9,6 +9,8 @@
 // direction) and *out (the new uv curve, the caller's). A psurface gets its closed flags
 // stored in its record. On -1 *out is left untouched.
 
+#include <vector>
+
 #include "gco/block.h"
 #include "gco/records/pcurve.h"
 
@@ -26,3 +28,7 @@ int pcurve_edge_uv_curve(gco_slot* slots, int surface_id, int curve_id, int dirn
 // 0 or -1.
 int fit_pcurve_edge_uv_curve(gco_slot* slots, int surface_id, int curve_id, int dirn,
                              double ends[6], gco::pcurve** out);
+
+// Normalised curve parameters pcurve_edge_uv_curve samples at: the distinct knots (two of
+// them: cut in thirds), each interval cut in four; 4m - 3 values for m breaks.
+std::vector<double> pcurve_edge_sample_params(const gco::pcurve* pc);
