@@ -56,6 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reset_run_state();
   reset_options();
   reset_masks();
+  // The options reset turns the screen copy back on.
+  progress_log.screenprint = 0;
+  run_options.quiet = 1;
   write_options.delete_parts = 1;
   write_options.concat_assy = 1;
   remove_part();
