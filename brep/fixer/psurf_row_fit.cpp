@@ -530,6 +530,8 @@ int massage_psurf_edge_to_surface(gco_block* block, gco::psurface* ps, int form,
   int cur = n, sum = 0;
   for (double u : added) sum += insert_knot(rp.data(), &cur, p, rk.data(), rational, rw.data(), 3, u, 1);
   if (sum != 0) return sum;
+  // Insertion only carries weights of a rational row; the others keep the first one.
+  if (!rational) std::fill(rw.begin(), rw.end(), rw[0]);
   return massage_psurf_edge_to_surface(block, ps, form, boundary, tol, cur, p, rk.data(), rp.data(),
                                        rw.data(), rational, level);
 }

@@ -14,11 +14,13 @@
 #include "brep/fixer/psurf_row_fit.h"
 #include "brep/fixer/psurf_side_ops.h"
 #include "gco/entity_header.h"
+#include "gco/geometry_services.h"
 #include "gco/records/edge.h"
 #include "gco/records/psurface.h"
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
 #include "geometry/curves/curve_eval.h"
+#include "geometry/surfaces/iso_curves.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "support/surface_fixtures.h"
 
@@ -390,6 +392,289 @@ TEST_F(PsurfEdgeFix, SurfacesThatMeetOnlyGiveTheEdgeTheBoundary) {
   const auto pts = c.curve_points(3);
   EXPECT_NEAR(pts[0], 4.0, 1e-12);
   EXPECT_NEAR(pts[6], 0.0, 1e-12);
+}
+
+// ---------------------------------------------------------------------------------------
+// Boundary-row fit
+
+// A strip in the plane y = 0, x in [0, 4] along u (cubic Bezier, weights w), z in [0, 1]
+// along v (linear); its side v = vmin (form 3) is the row fitted.
+int add_strip_ps(surface_block& sb, const double w[4] = nullptr) {
+  return surftest::add_psurface(
+      sb, make_ps(3, 1, {0, 0, 0, 4, 4, 4}, {0, 1},
+                  [](int i, int j, double* p) { p[0] = 4.0 * i / 3.0, p[1] = 0.0, p[2] = j; },
+                  w ? std::function<double(int, int)>([w](int i, int) { return w[i]; }) : nullptr,
+                  w ? 1 : 0));
+}
+
+// Cylinder about the z axis through (2, -1.5): radius 2.5 meets y = 0 at x = 0 and x = 4
+// and bulges to y = 1 between.
+int add_bulge_cylinder(surface_block& sb) {
+  const double c[3] = {2, -1.5, 0}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+  return surftest::add_cylinder(sb, 2.5, c, x, z);
+}
+double off_bulge(const double* p) { return std::fabs(std::hypot(p[0] - 2.0, p[1] + 1.5) - 2.5); }
+
+// The strip's boundary pcurve, tagged with its target surface.
+gco::pcurve* tagged_boundary(gco::psurface* ps, int target) {
+  gco::pcurve* pc = nullptr;
+  EXPECT_EQ(psurface_iso_pcurve_by_kind(ps, 2, 0.0, 1, &pc), 0);
+  if (pc && target >= 0) {
+    pc->massage_surface = static_cast<int16_t>(target);
+    pc->massage_tag = kMassageSurfaceTag;
+  }
+  return pc;
+}
+
+struct row_copy {
+  std::vector<double> pts, w, knots;
+  int n = 0, p = 0;
+  explicit row_copy(const gco::psurface* ps) {
+    n = ps->ncols;
+    p = ps->degree_u;
+    for (int i = 0; i < n; ++i) {
+      for (int k = 0; k < 3; ++k) pts.push_back(ps->rows[0][4 * i + k] + ps->origin[k]);
+      w.push_back(ps->rows[0][4 * i + 3]);
+    }
+    knots.assign(ps->uknots, ps->uknots + n + p - 1);
+  }
+};
+
+double side_off_bulge(surface_block& sb, int ps) {
+  const gco::psurface* s = ps_of(sb, ps);
+  const double u0 = s->uknots[0], u1 = s->uknots[s->ncols + s->degree_u - 2];
+  std::vector<double> uv;
+  for (int i = 0; i <= 60; ++i) uv.push_back(u0 + (u1 - u0) * i / 60.0), uv.push_back(0.0);
+  const auto p = eval_ps(&sb.b, ps, uv);
+  double worst = 0.0;
+  for (size_t i = 0; i < p.size(); i += 3) worst = std::max(worst, off_bulge(&p[i]));
+  return worst;
+}
+
+TEST_F(PsurfEdgeFix, RowFitRefinesByLevel) {
+  // Started at level 1 the fit refines as often as it needs; started where no level is left
+  // for the knots the single span needs, it fails and leaves the psurface as it was.
+  const double tol = 1e-5;
+  struct row {
+    int level;
+    int status;
+  } rows[] = {{1, 0}, {5, -1}, {9, -1}};
+  for (const row& r : rows) {
+    surface_block sb;
+    const int ps = add_strip_ps(sb);
+    const int cyl = add_bulge_cylinder(sb);
+    gco::pcurve* B = tagged_boundary(ps_of(sb, ps), cyl);
+    row_copy rc(ps_of(sb, ps));
+    const int st = massage_psurf_edge_to_surface(&sb.b, ps_of(sb, ps), 3, B, tol, rc.n, rc.p,
+                                                 rc.knots.data(), rc.pts.data(), rc.w.data(), 0,
+                                                 r.level);
+    EXPECT_EQ(st, r.status) << r.level;
+    const gco::psurface* s = ps_of(sb, ps);
+    if (r.status == 0) {
+      EXPECT_GT(s->ncols, 4);
+      EXPECT_LT(side_off_bulge(sb, ps), tol);
+      for (int j = 0; j < s->nrows; ++j)
+        for (int i = 0; i < s->ncols; ++i) EXPECT_EQ(s->rows[j][4 * i + 3], 1.0);
+    } else {
+      EXPECT_EQ(s->ncols, 4);
+      EXPECT_NEAR(s->rows[0][4 * 1 + 1], 0.0, 0.0);
+    }
+    free_pcurve(&B);
+  }
+}
+
+TEST_F(PsurfEdgeFix, RowFitKeepsWeights) {
+  const double w[4] = {1.0, 0.7, 0.9, 1.0};
+  const double tol = 1e-5;
+  surface_block sb;
+  const int ps = add_strip_ps(sb, w);
+  const int cyl = add_bulge_cylinder(sb);
+  gco::pcurve* B = tagged_boundary(ps_of(sb, ps), cyl);
+  row_copy rc(ps_of(sb, ps));
+  ASSERT_EQ(massage_psurf_edge_to_surface(&sb.b, ps_of(sb, ps), 3, B, tol, rc.n, rc.p,
+                                          rc.knots.data(), rc.pts.data(), rc.w.data(), 1, 1),
+            0);
+  const gco::psurface* s = ps_of(sb, ps);
+  EXPECT_EQ(s->rational, 1);
+  EXPECT_LT(side_off_bulge(sb, ps), tol);
+  EXPECT_EQ(s->rows[0][3], 1.0);
+  bool varied = false;
+  for (int i = 0; i < s->ncols; ++i) varied |= std::fabs(s->rows[0][4 * i + 3] - 1.0) > 0.05;
+  EXPECT_TRUE(varied);
+  free_pcurve(&B);
+}
+
+TEST_F(PsurfEdgeFix, RowAlreadyOnItsSurfaceIsOnlyWrittenBack) {
+  surface_block sb;
+  const int ps = add_strip_ps(sb);
+  const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+  const int plane = surftest::add_plane(sb, o, x, z);
+  gco::pcurve* B = tagged_boundary(ps_of(sb, ps), plane);
+  row_copy rc(ps_of(sb, ps));
+  ASSERT_EQ(massage_psurf_edge_to_surface(&sb.b, ps_of(sb, ps), 3, B, 1e-6, rc.n, rc.p,
+                                          rc.knots.data(), rc.pts.data(), rc.w.data(), 0, 1),
+            0);
+  const gco::psurface* s = ps_of(sb, ps);
+  EXPECT_EQ(s->ncols, 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(s->rows[0][4 * i], 4.0 * i / 3.0, 1e-12);
+    EXPECT_NEAR(s->rows[0][4 * i + 1], 0.0, 1e-12);
+  }
+  free_pcurve(&B);
+}
+
+TEST_F(PsurfEdgeFix, NetEditsKeepTheSurfaceAndRefuseWhatTheyCannotDo) {
+  surface_block sb;
+  const double w[4] = {1.0, 0.6, 1.3, 1.0};
+  const int ps = add_strip_ps(sb, w);
+  ps_of(sb, ps)->rows[1][4 * 1 + 1] = 0.4;  // not flat
+  const int ref = add_strip_ps(sb, w);
+  ps_of(sb, ref)->rows[1][4 * 1 + 1] = 0.4;
+  std::vector<double> uv;
+  for (int i = 0; i <= 8; ++i)
+    for (int j = 0; j <= 4; ++j) uv.push_back(0.5 * i), uv.push_back(0.25 * j);
+  const auto want = eval_ps(&sb.b, ref, uv);
+  auto same = [&](const char* what) {
+    const auto got = eval_ps(&sb.b, ps, uv);
+    for (size_t k = 0; k < got.size(); ++k) ASSERT_NEAR(got[k], want[k], 1e-12) << what;
+  };
+  // Knots with multiplicities; the record is replaced.
+  gco::psurface* slot = ps_of(sb, ps);
+  const double ku[2] = {1.0, 2.5};
+  const int mu[2] = {2, 1};
+  ASSERT_EQ(psurf_insert_u_knots(&slot, ku, mu, 2), 0);
+  sb.b.slots[ps].record = slot;
+  EXPECT_EQ(slot->ncols, 7);
+  same("u knots");
+  const double kv[1] = {0.5};
+  const int mv[1] = {1};
+  ASSERT_EQ(psurf_insert_v_knots(&slot, kv, mv, 1), 0);
+  sb.b.slots[ps].record = slot;
+  EXPECT_EQ(slot->nrows, 3);
+  same("v knot");
+  ASSERT_EQ(raise_psurf_degree(slot, 2, 2), 0);
+  EXPECT_EQ(slot->degree_v, 3);
+  same("v degree");
+  ASSERT_EQ(raise_psurf_degree(slot, 1, 1), 0);
+  EXPECT_EQ(slot->degree_u, 4);
+  same("u degree");
+  // Refusals leave the record as it is.
+  const int mult4[1] = {5};
+  gco::psurface* keep = slot;
+  EXPECT_EQ(psurf_insert_u_knots(&slot, ku, mult4, 1), -1);
+  EXPECT_EQ(slot, keep);
+  for (char kind : {'s', 'z'}) {
+    gco::psurface* other = create_psurface(kind == 's' ? 800 : 801, 3, 1, 4, 2,
+                                           std::vector<double>(32, 0.5).data(), 0.0);
+    gco::psurface* before = other;
+    EXPECT_EQ(psurf_insert_u_knots(&other, ku, mv, 1), -1) << kind;
+    EXPECT_EQ(psurf_insert_v_knots(&other, kv, mv, 1), -1) << kind;
+    EXPECT_EQ(other, before);
+    free_psurface(&other);
+  }
+  // Points that do not fit the new count are not written.
+  const int nc = slot->ncols;
+  std::vector<double> pts(3 * (nc + 2), 9.0), wts(nc + 2, 1.0);
+  const double extra[1] = {1.7};
+  EXPECT_EQ(fix_psurf_to_points(slot, 3, pts.data(), wts.data(), nc + 2, extra, 1), -1);
+  EXPECT_EQ(fix_psurf_to_points(slot, 3, pts.data(), wts.data(), nc + 1, nullptr, 0), -1);
+  EXPECT_EQ(slot->ncols, nc);
+  same("refused writes");
+}
+
+// ---------------------------------------------------------------------------------------
+// Sides slid onto planes and bent onto surfaces
+
+TEST_F(PsurfEdgeFix, SideSlidAlongTheNetOntoATiltedPlane) {
+  edge_case c;
+  box_face(&c, 0.0);
+  // The plane 0.1 x + y = 0: the side slides along the net's v lines onto it.
+  const double o[3] = {0, 0, 0}, x[3] = {1 / std::sqrt(1.01), -0.1 / std::sqrt(1.01), 0},
+               z[3] = {0, 0, 1};
+  const int tilted = surftest::add_plane(c.sb, o, x, z);
+  c.other = tilted;
+  const double a[3] = {4, -0.4, 0}, b[3] = {0, 0, 0};
+  int codes[2] = {2, 1};
+  c.add_edge(a, b, 3, codes);
+  ASSERT_EQ(project_psurf_edge_to_plane(&c.sb.b, c.ed, c.verts, tilted, c.ps, 3), 0);
+  const auto g = greville({0, 0, 0, 1, 2, 3, 4, 4, 4}, 3);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_NEAR(c.psurf()->rows[0][4 * i], g[i], 1e-12) << i;
+    EXPECT_NEAR(c.psurf()->rows[0][4 * i + 1], -0.1 * g[i], 1e-12) << i;
+  }
+  ASSERT_EQ(c.sb.b.slots[c.curve].header->type, GCO_PCURVE);
+  const auto pts = c.curve_points(11);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(pts[k], a[k], 1e-12);
+  for (int i = 0; i < 11; ++i) EXPECT_NEAR(0.1 * pts[3 * i] + pts[3 * i + 1], 0.0, 1e-12);
+}
+
+TEST_F(PsurfEdgeFix, SideSlideWithoutABoundaryCurveKeepsTheEdgeCurve) {
+  edge_case c;
+  box_face(&c, 1e-5);
+  const double a[3] = {0, 0, 0}, b[3] = {4, 0, 0};
+  int codes[2] = {1, 2};
+  c.add_edge(a, b, 3, codes);
+  void* old = c.sb.record(c.curve);
+  c.psurf()->kind = 'q';  // no iso-curve can be taken from it
+  EXPECT_EQ(project_psurf_edge_to_plane(&c.sb.b, c.ed, c.verts, c.other, c.ps, 3), -1);
+  EXPECT_EQ(c.sb.b.slots[c.curve].header->type, GCO_STRING);
+  EXPECT_EQ(c.sb.record(c.curve), old);
+  const auto pts = c.curve_points(2);
+  EXPECT_NEAR(pts[3], 4.0, 1e-15);
+  c.psurf()->kind = 'n';
+}
+
+TEST_F(PsurfEdgeFix, SideDrivenOntoAnotherSurfaceFromSwappedCorners) {
+  edge_case c;
+  box_face(&c, 1e-5);
+  // The neighbour is the plane y = 0 as a bilinear psurface.
+  c.other = surftest::add_psurface(c.sb, make_ps(1, 1, {0, 1}, {0, 1}, [](int i, int j, double* p) {
+    p[0] = -1.0 + 6.0 * i, p[1] = 0.0, p[2] = -2.0 + 3.0 * j;
+  }));
+  // The edge starts at the side's end corner; both vertices lie 5e-6 off the neighbour.
+  const double a[3] = {4, 5e-6, 0}, b[3] = {0, 5e-6, 0};
+  int codes[2] = {2, 1};
+  c.add_edge(a, b, 3, codes);
+  c.ed.face_gap = 1e-5;
+  ASSERT_EQ(fix_psurf_edge_type3(&c.sb.b, kEdgeTol, c.ps, 3, c.other, c.ed, c.verts), 0);
+  EXPECT_LT(side_miss(c), kEdgeTol);
+  for (int k = 0; k < 2; ++k) EXPECT_LT(std::fabs(c.vpos(k)[1]), kEdgeTol) << k;
+  EXPECT_NEAR(c.vpos(0)[0], 4.0, 1e-9);
+  const auto pts = c.curve_points(11);
+  EXPECT_NEAR(pts[0], 4.0, 1e-9);
+  EXPECT_NEAR(pts[30], 0.0, 1e-9);
+  for (int i = 0; i < 11; ++i) EXPECT_LT(std::fabs(pts[3 * i + 1]), kEdgeTol);
+}
+
+TEST_F(PsurfEdgeFix, LinearSideBentOntoACylinderBetweenItsVertices) {
+  const double tol = 1e-4;
+  edge_case c;
+  c.ps = surftest::add_psurface(c.sb, make_ps(1, 1, {0, 4}, {0, 1}, [](int i, int j, double* p) {
+    p[0] = 4.0 * i, p[1] = 0.0, p[2] = j;
+  }));
+  c.other = add_bulge_cylinder(c.sb);
+  const double a[3] = {0.5, 0, 0}, b[3] = {3.5, 0, 0};
+  int codes[2] = {0, 0};
+  c.add_edge(a, b, 3, codes, 2);
+  ASSERT_EQ(fit_psurf_edge_to_surface(&c.sb.b, tol, c.ps, 3, c.other, c.ed, c.verts, 0), 0);
+  EXPECT_EQ(c.psurf()->degree_u, 3);
+  // The vertices lie on the cylinder and at the ends of the edge curve, which is the side
+  // between them, on the cylinder.
+  const auto pts = c.curve_points(31);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_LT(off_bulge(c.vpos(k)), tol) << k;
+    const double* end = &pts[k == 0 ? 0 : 90];
+    EXPECT_LT(surftest::distance(end, c.vpos(k)), tol) << k;
+  }
+  EXPECT_LT(c.vpos(0)[0], c.vpos(1)[0]);
+  for (int i = 0; i < 31; ++i) {
+    const double* p = &pts[3 * i];
+    EXPECT_LT(off_bulge(p), tol) << i;
+    double foot[3], uv[2];
+    ASSERT_EQ(eval_surface_point_normal(p, &c.sb.b, c.ps, 1e-9, 0, foot, uv), 0);
+    EXPECT_LT(surftest::distance(p, foot), 1e-7) << i;
+    EXPECT_NEAR(uv[1], 0.0, 1e-7) << i;
+  }
 }
 
 }  // namespace
