@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <unordered_map>
 
 #include "brep/check/surface_normal.h"
 #include "brep/check/topology_edit.h"
@@ -104,7 +105,7 @@ int collect_solid_topology(gco_block* block, int solid, std::vector<face_data>* 
       gco::edge* e = gco_record_of<gco::edge>(block, id, GCO_EDGE);
       if (e && e->nface > 0 && e->faceid[0] == fd.face) {
         const bool seam = e->nface > 1 && e->faceid[1] == e->faceid[0];
-        const bool listed = std::find(edges->begin(), edges->end(), id) != edges->end();
+        const bool listed = seam && std::find(edges->begin(), edges->end(), id) != edges->end();
         if (!(seam && listed)) {
           fd.list[real] = (int)edges->size();
           edges->push_back(id);
@@ -117,6 +118,9 @@ int collect_solid_topology(gco_block* block, int solid, std::vector<face_data>* 
     }
     fd.nreal = real;
   }
+  // First position of each edge id, found once (a scan per use grows with the square).
+  std::unordered_map<int, int> first_edge;
+  for (size_t j = 0; j < edges->size(); ++j) first_edge.emplace((*edges)[j], (int)j);
   for (face_data& fd : *faces) {
     gco::face* f = gco_record_of<gco::face>(block, fd.face, GCO_FACE);
     if (!f) continue;
@@ -125,8 +129,8 @@ int collect_solid_topology(gco_block* block, int solid, std::vector<face_data>* 
     for (int u = 0; u < n; ++u) {
       if (f->edgeptr[u] <= 0) continue;
       if (fd.list[real] < 0) {
-        auto it = std::find(edges->begin(), edges->end(), f->edgeptr[u]);
-        if (it != edges->end()) fd.list[real] = (int)(it - edges->begin());
+        const auto it = first_edge.find(f->edgeptr[u]);
+        if (it != first_edge.end()) fd.list[real] = it->second;
       }
       ++real;
     }
@@ -431,10 +435,12 @@ int calc_vertex_tolerances(gco_block* block, const std::vector<int>& vertex_ids,
 
 int build_vertex_edge_table(gco_block* block, std::vector<vertex_data>* vertices,
                             std::vector<edge_data>* edges) {
+  // First entry of each vertex id, found once (a scan per edge grows with the square).
+  std::unordered_map<int, int> first_entry;
+  for (size_t j = 0; j < vertices->size(); ++j) first_entry.emplace((*vertices)[j].vertex, (int)j);
   auto find_vertex = [&](int vid) {
-    for (size_t j = 0; j < vertices->size(); ++j)
-      if ((*vertices)[j].vertex == vid) return (int)j;
-    return -1;
+    const auto it = first_entry.find(vid);
+    return it == first_entry.end() ? -1 : it->second;
   };
   // First free slot of the entry, or -1 (also when it already holds i).
   auto free_slot = [&](vertex_data& vd, int i) {
