@@ -28,6 +28,7 @@
 #include "gco/records/psurface.h"
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
+#include "geometry/curves/curve_eval.h"
 #include "support/face_fixtures.h"
 #include "support/log_capture.h"
 #include "support/solid_fixtures.h"
@@ -577,6 +578,71 @@ TEST(VertexFixes, OpenTubeRimIsWalkedInOneCall) {
         << log.text();
   // A second call finds the rim placed.
   EXPECT_EQ(vertex_org_s2(&t.sb.b, &t.verts, &t.edges, 5, kFixTol), 0);
+}
+
+// An open channel of three flat psurface sides y = 0, x = 1, y = 1 (u along the rim, v up
+// z from 0 to 1); its top rim edges lie on v = vmax. Entries 0-3 the top corners (0, 0),
+// (1, 0), (1, 1), (0, 1); the two inner ones are on two sides.
+TEST(VertexFixes, ChannelRimAlongIsoLinesIsRemadeAndTheNextVertexFollowsIt) {
+  switches keep;
+  fix_debug = 0;
+  surface_block sb;
+  const double orgs[3][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+  const double dus[3][3] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}}, dv[3] = {0, 0, 1};
+  int side[3];
+  for (int i = 0; i < 3; ++i) side[i] = sb.add(GCO_PSURFACE, flat_psurface(2, 2, orgs[i], dus[i], dv));
+  const double corners[4][3] = {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  int vid[4];
+  for (int i = 0; i < 4; ++i) vid[i] = add_vertex(sb, corners[i], i == 0 || i == 3 ? 2 : 3);
+  std::vector<edge_data> edges;
+  int rim_curve[3];
+  for (int i = 0; i < 3; ++i) {
+    rim_curve[i] = sb.add(GCO_STRING, surftest::line(corners[i], corners[i + 1]));
+    edges.push_back(edge_entry(add_edge(sb, rim_curve[i], vid[i], vid[i + 1]), side[i], -1, 5, i, i + 1));
+    edges.back().form1 = 4;
+  }
+  // The upright edges at corners 1 and 2 join two sides.
+  for (int i = 1; i <= 2; ++i) {
+    const double low[3] = {corners[i][0], corners[i][1], 0.0};
+    const int c = sb.add(GCO_STRING, surftest::line(low, corners[i]));
+    edges.push_back(edge_entry(add_edge(sb, c, vid[i], vid[i]), side[i - 1], side[i], 2, i, i));
+  }
+  std::vector<vertex_data> verts = {
+      vertex_entry(vid[0], {side[0]}, {0.0}, {0, -1}),
+      vertex_entry(vid[1], {side[1], side[0]}, {1e-5, 1e-5}, {1, 3, 0}),
+      vertex_entry(vid[2], {side[2], side[1]}, {1e-5, 1e-5}, {4, 1, 2}),
+      vertex_entry(vid[3], {side[2]}, {0.0}, {2, -1})};
+  const double m1[3] = {3e-6, -2e-6, -4e-6}, m2[3] = {-1e-6, 2e-6, -1e-6};
+  for (int k = 0; k < 3; ++k) {
+    vertex_at(sb, vid[1])->org[k] += m1[k];
+    vertex_at(sb, vid[2])->org[k] += m2[k];
+  }
+  EXPECT_EQ(vertex_org_s2(&sb.b, &verts, &edges, 1, kFixTol), 0);
+  EXPECT_EQ(verts[1].ctype, 4);
+  EXPECT_EQ(verts[2].ctype, 4);
+  // Corner 1 goes onto both sides; corner 2 follows onto the iso line through corner 1.
+  const double z = 1.0 + m1[2];
+  const double want1[3] = {1, 0, z}, want2[3] = {1, 1, z};
+  EXPECT_LE(dist(vertex_at(sb, vid[1])->org, want1), 1e-12);
+  EXPECT_LE(dist(vertex_at(sb, vid[2])->org, want2), 1e-12);
+  // The rims are iso curves of their sides at that height, from start vertex to end vertex.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(sb.b.slots[rim_curve[i]].header->type, GCO_PCURVE) << i;
+    const double t[2] = {0.0, 1.0};
+    double ends[6];
+    ASSERT_EQ(eval_gco_curve(&sb.b, rim_curve[i], 2, t, 1, ends), 0);
+    const double s0[3] = {corners[i][0], corners[i][1], z}, s1[3] = {corners[i + 1][0], corners[i + 1][1], z};
+    EXPECT_LE(dist(ends, s0), 1e-12) << i;
+    EXPECT_LE(dist(ends + 3, s1), 1e-12) << i;
+    for (double u : {0.25, 0.5, 0.75}) {
+      double p[3];
+      ASSERT_EQ(eval_gco_curve(&sb.b, rim_curve[i], 1, &u, 1, p), 0);
+      EXPECT_NEAR(p[2], z, 1e-12);
+    }
+  }
+  // Corners 0 and 3 lie on one side only; the walk does not place them.
+  EXPECT_EQ(dist(vertex_at(sb, vid[0])->org, corners[0]), 0.0);
+  EXPECT_EQ(dist(vertex_at(sb, vid[3])->org, corners[3]), 0.0);
 }
 
 TEST(VertexFixes, WalkRefusesVerticesThatAreNotOnAnOpenBoundary) {
