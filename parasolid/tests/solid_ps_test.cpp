@@ -231,6 +231,37 @@ TEST_F(solid_ps, refused_topology_sends_the_solid_to_sewing) {
   EXPECT_EQ(psk_session_report(), session_before);
 }
 
+// A face, edge or vertex whose geometry the kernel keeps refusing ends the writer with -1;
+// the interface parameters are back as they were on that exit too, and no body is written.
+TEST_F(solid_ps, refused_attachment_restores_the_interface_parameters) {
+  struct row {
+    const char* name;
+    int call;     // ATTGEO call refused: faces first, then edges, then vertices
+    int refusals; // 2 where a repair is followed by a second attempt
+    const char* message;
+  };
+  const row rows[] = {{"face", 3, 2, "occurred attaching surface"},
+                      {"edge", 7, 2, "occurred attaching curve"},
+                      {"vertex", 19, 1, "in attachment of vertex to solid topology"}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    facefix::fixture_block local;
+    const solidfix::solid_fixture fx = solidfix::add_cube(&local.b, 1.0);
+    const std::string before = without_marks(psk_session_report());
+    psk_clear_calls();
+    for (int i = 0; i < r.refusals; ++i) ASSERT_EQ(psk_fault("ATTGEO", r.call, PSK_ERR_BAD_GEOMETRY, 0, 0), 0);
+    testsupport::run_log_capture log;
+    progress_log.info = 1;
+    int body = 0;
+    EXPECT_EQ(wr_brep_solid_ps(&local.b, fx.solid, &body), -1);
+    EXPECT_EQ(body, -1);
+    EXPECT_TRUE(log.has(r.message)) << log.str();
+    EXPECT_EQ(calls_of("SEINTP"), 4);
+    EXPECT_EQ(without_marks(psk_session_report()), before);
+    psk_clear_faults();
+  }
+}
+
 // The cube's face k moved onto a flat bilinear psurface through its four corners.
 int psurface_face(gco_block* b, const solidfix::solid_fixture& fx, int k) {
   const gco::face* f = gco_record_of<gco::face>(b, fx.faces[k], GCO_FACE);
