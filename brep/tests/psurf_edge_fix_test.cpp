@@ -677,4 +677,115 @@ TEST_F(PsurfEdgeFix, LinearSideBentOntoACylinderBetweenItsVertices) {
   }
 }
 
+TEST_F(PsurfEdgeFix, FailedBendKeepsTheRaisedDegreeAndKnots) {
+  edge_case c;
+  c.ps = surftest::add_psurface(c.sb, make_ps(1, 1, {0, 4}, {0, 1}, [](int i, int j, double* p) {
+    p[0] = 4.0 * i, p[1] = 0.0, p[2] = j;
+  }));
+  const double a[3] = {0.5, 0, 0}, b[3] = {3.5, 0, 0};
+  int codes[2] = {0, 0};
+  c.other = add_bulge_cylinder(c.sb);
+  c.add_edge(a, b, 3, codes, 2);
+  // The row is to be fitted onto a slot that holds no surface: the fit fails.
+  EXPECT_NE(fit_psurf_edge_to_surface(&c.sb.b, 1e-4, c.ps, 3, c.curve, c.ed, c.verts, 0), 0);
+  EXPECT_EQ(c.psurf()->degree_u, 3);
+  EXPECT_EQ(c.psurf()->ncols, 4 + 6);  // three knots beside each vertex
+  EXPECT_EQ(c.sb.b.slots[c.curve].header->type, GCO_STRING);
+  // The surface is still the flat strip.
+  const auto p = eval_ps(&c.sb.b, c.ps, {1.3, 0.0, 2.9, 0.7});
+  EXPECT_NEAR(p[0], 1.3, 1e-12);
+  EXPECT_NEAR(p[1], 0.0, 1e-12);
+  EXPECT_NEAR(p[5], 0.7, 1e-12);
+}
+
+TEST_F(PsurfEdgeFix, RangeEndFlagsOfEdgesAlongASide) {
+  struct row {
+    double x0, x1;
+    int flags;
+  } rows[] = {{0, 4, 3}, {4, 0, 3}, {0.02, 1.5, 1}, {2.5, 3.97, 2}, {1, 3, 0}};
+  for (const row& r : rows) {
+    edge_case c;
+    box_face(&c, 0.0);
+    const double a[3] = {r.x0, 0, 0}, b[3] = {r.x1, 0, 0};
+    int codes[2] = {0, 0};
+    c.add_edge(a, b, 3, codes);
+    int flags = -1;
+    ASSERT_EQ(edge_range_end_flags(&c.sb.b, c.ps, 3, c.ed, &flags), 0);
+    EXPECT_EQ(flags, r.flags) << r.x0 << " " << r.x1;
+  }
+}
+
+TEST_F(PsurfEdgeFix, TangentSideAgainstAnotherPsurfaceByCase) {
+  // A's side u = umax (form 2) at x = 1 along y; B continues beyond it with its side u =
+  // umin (form 1) matching A's point for point up to 2e-3.
+  auto build = [](edge_case* c, int other_type) {
+    c->ps = surftest::add_psurface(c->sb, make_ps(1, 3, {0, 1}, {0, 0, 0, 1, 1, 1},
+                                                  [](int i, int j, double* p) {
+                                                    p[0] = i, p[1] = j, p[2] = i * 0.1 * j * (3 - j);
+                                                  }));
+    if (other_type == GCO_PSURFACE)
+      c->other = surftest::add_psurface(c->sb, make_ps(1, 3, {0, 1}, {0, 0, 0, 1, 1, 1},
+                                                       [](int i, int j, double* p) {
+                                                         p[0] = 1 + i, p[1] = j;
+                                                         p[2] = (1 - i) * 0.1 * j * (3 - j) +
+                                                                ((j == 1 && i == 0) ? 2e-3 : 0.0);
+                                                       }));
+    const double a[3] = {1, 0, 0}, b[3] = {1, 3, 0};
+    int codes[2] = {2, 4};
+    if (other_type != GCO_PSURFACE) c->other = -1;
+    c->add_edge(a, b, 2, codes);
+    c->ed.face_gap = 2e-3;
+    if (other_type != GCO_PSURFACE) c->other = c->curve;  // a slot that is no surface
+  };
+  {
+    edge_case c;
+    build(&c, GCO_PSURFACE);
+    ASSERT_EQ(fix_psurf_edge_type0(&c.sb.b, kEdgeTol, c.ps, 2, c.other, 1, c.ed, c.verts), 0);
+    for (int s = 0; s <= 20; ++s) {
+      const auto pa = eval_ps(&c.sb.b, c.ps, {1.0, s / 20.0});
+      const auto pb = eval_ps(&c.sb.b, c.other, {0.0, s / 20.0});
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(pa[k], pb[k], 1e-12) << s;
+    }
+    ASSERT_EQ(c.sb.b.slots[c.curve].header->type, GCO_PCURVE);
+    const auto pts = c.curve_points(5);
+    const auto side = eval_ps(&c.sb.b, c.ps, {1.0, 0.25});
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(pts[3 + k], side[k], 1e-9);
+  }
+  {
+    // An other surface of no handled type: nothing happens.
+    edge_case c;
+    build(&c, GCO_STRING);
+    EXPECT_EQ(fix_psurf_edge_type0(&c.sb.b, kEdgeTol, c.ps, 2, c.other, 1, c.ed, c.verts), 0);
+    EXPECT_EQ(c.sb.b.slots[c.curve].header->type, GCO_STRING);
+  }
+}
+
+TEST_F(PsurfEdgeFix, TcylGeneratorSlidAlongItsSweepOntoAPlane) {
+  // Generator a polyline in z = 0, swept along z; the plane z = 1.3 + 0.1 x.
+  for (bool reversed_old : {false, true}) {
+    edge_case c;
+    const double d0[3] = {0, 0, 0}, d1[3] = {0, 0, 2};
+    c.ps = surftest::add_tcylinder(c.sb, 0.0, 1.0, d0, d1,
+                                   surftest::gen(GCO_STRING, surftest::polyline({0, 0, 0, 1, 0.5, 0, 2, 0, 0})));
+    const double o[3] = {0, 0, 1.3}, u[3] = {1 / std::sqrt(1.01), 0, 0.1 / std::sqrt(1.01)},
+                 v[3] = {0, 1, 0};
+    c.other = surftest::add_plane(c.sb, o, u, v);
+    const double a[3] = {0, 0, 1.3}, b[3] = {2, 0, 1.5};
+    int codes[2] = {0, 0};
+    if (reversed_old)
+      c.add_edge(b, a, 5, codes);
+    else
+      c.add_edge(a, b, 5, codes);
+    std::swap(c.ed.surf1, c.ed.surf2);  // the plane first
+    ASSERT_EQ(project_tcyl_generator_to_plane(&c.sb.b, kEdgeTol, c.ed, c.verts), 0);
+    ASSERT_EQ(c.sb.b.slots[c.curve].header->type, GCO_STRING);
+    const auto* str = static_cast<gco::string*>(c.sb.record(c.curve));
+    ASSERT_EQ(str->sections[0].npoints, 3);
+    const double want[9] = {0, 0, 1.3, 1, 0.5, 1.4, 2, 0, 1.5};
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(str->sections[0].points[3 * i + k], want[3 * (reversed_old ? 2 - i : i) + k], 1e-12);
+  }
+}
+
 }  // namespace
