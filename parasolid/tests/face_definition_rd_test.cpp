@@ -404,3 +404,98 @@ TEST(FaceDefinitionRd, FitOfAPcurveEdgeOnASphere) {
 }
 
 }  // namespace
+
+namespace {
+
+// Quadratic NURBS full circle: nine control points (cx, cy, w) around a unit square, knots
+// 0, 0, 1, 1, 2, 2, 3, 3, 4, 4 (outermost left out): a quarter per unit.
+const double kCircle[9][3] = {{1, 0, 1},  {1, 1, 0},  {0, 1, 1},  {-1, 1, 0}, {-1, 0, 1},
+                              {-1, -1, 0}, {0, -1, 1}, {1, -1, 0}, {1, 0, 1}};
+const double kCircleKnots[10] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4};
+
+double circle_w(int i) { return kCircle[i][2] > 0 ? 1.0 : std::sqrt(0.5); }
+
+// Torus about z (u around the axis, v around the tube) as a rational biquadratic psurface.
+gco::psurface* torus_psurface(double R, double r) {
+  std::vector<double> pts;
+  for (int j = 0; j < 9; ++j)    // rows: v, the tube circle in the xz plane
+    for (int i = 0; i < 9; ++i) {  // columns: u, the circle about the axis
+      const double gx = R + r * kCircle[j][0], gz = r * kCircle[j][1];
+      pts.insert(pts.end(), {gx * kCircle[i][0], gx * kCircle[i][1], gz, circle_w(i) * circle_w(j)});
+    }
+  const double o[3] = {0, 0, 0};
+  return create_psurface(802, 2, 2, 9, 9, pts.data(), 0.0, kCircleKnots, kCircleKnots, o, 0, 0, 1, 1,
+                         1, 0, 0);
+}
+
+gco::pcurve* circle_pcurve(double rad, double z, bool reversed) {
+  std::vector<double> P;
+  for (int k = 0; k < 9; ++k) {
+    const int i = reversed ? 8 - k : k;
+    P.insert(P.end(), {rad * kCircle[i][0], rad * kCircle[i][1], z, circle_w(i)});
+  }
+  const double o[3] = {0, 0, 0}, ext[2] = {0, 4};
+  return create_pcurve(702, 2, 9, P.data(), kCircleKnots, o, 0, ext, 0, 1, 1, 0, 0);
+}
+
+}  // namespace
+
+TEST(FaceDefinitionRd, LargeTorusPsurfaceTrimmedToItsBand) {
+  rdtest::read_slots rs(60, 3);
+  const double R = 20000.0, r = 4000.0;
+  const int sid = rs.top;
+  ASSERT_EQ(put_read_slot(rs.data(), rs.top++, GCO_PSURFACE, 'g', 9191, torus_psurface(R, r)), 0);
+  gco_block b = rs.block();
+  // Band between the tube parameters 0.5 and 1.5 (the upper outer quarter and beyond).
+  const double vA = 0.5, vB = 1.5;
+  double lev[2][3];
+  const double q[4] = {0.0, vA, 0.0, vB};
+  ASSERT_EQ(eval_surface_points(&b, sid, 2, q, &lev[0][0]), 0);
+  std::vector<int> edges;
+  for (int k = 0; k < 2; ++k) {
+    const int cid = rs.top;
+    ASSERT_EQ(put_read_slot(rs.data(), rs.top++, GCO_PCURVE, 'g', 0, circle_pcurve(lev[k][0], lev[k][2], false)), 0);
+    gco::edge* e = create_edge(0);
+    e->curvid = cid;
+    e->nface = 1;
+    const int eid = rs.top;
+    ASSERT_EQ(put_read_slot(rs.data(), rs.top++, GCO_EDGE, 'g', 7300 + k, e), 0);
+    edges.push_back(eid);
+  }
+  // Two loops of one ring edge: around u at vA increasing, at vB decreasing.
+  gco::face* f = create_face(2100, 0, sid, 2, 2, 1);
+  f->nedges[0] = f->nedges[1] = 1;
+  f->edgeptr[0] = edges[0];
+  f->edgeptr[1] = edges[1];
+  f->direction[0] = 1;
+  f->direction[1] = 0;
+  f->edgecurve[0] = line({0, vA}, {4, vA});
+  f->edgecurve[1] = line({4, vB}, {0, vB});
+  const int fid = rs.top;
+  ASSERT_EQ(put_read_slot(rs.data(), rs.top++, GCO_FACE, 'g', 7400, f), 0);
+  ASSERT_EQ(trim_torus_psurface_face(rs.data(), static_cast<int>(rs.slots.size()), &rs.top, fid, 4005), 0);
+  const auto* ps = static_cast<gco::psurface*>(rs.at(sid).record);
+  const int nvk = ps->nrows + ps->degree_v - 1;
+  EXPECT_NEAR(ps->vknots[0], 0.0, 1e-12);
+  EXPECT_NEAR(ps->vknots[nvk - 1], 1.0, 1e-12);
+  // v = 0 and v = 1 now run along the band's two circles; the net is based on its first point.
+  EXPECT_EQ(ps->rows[0][0], 0.0);
+  b = rs.block();
+  for (double u : {0.0, 0.7, 1.9, 3.3}) {
+    for (int k = 0; k < 2; ++k) {
+      const double uv[2] = {u, static_cast<double>(k)};
+      double p[3];
+      ASSERT_EQ(eval_surface_points(&b, sid, 1, uv, p), 0);
+      EXPECT_NEAR(std::hypot(p[0], p[1]), lev[k][0], 1e-6 * R);
+      EXPECT_NEAR(p[2], lev[k][2], 1e-6 * R);
+    }
+  }
+  // The uv curves were made again on the trimmed surface: the vA circle at v = 0, the vB
+  // circle at v = 1 (whichever loop now comes first).
+  gco::face* g = face_of(rs, fid);
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_NE(g->edgecurve[k], nullptr);
+    const double level = g->edgeptr[k] == edges[0] ? 0.0 : 1.0;
+    EXPECT_NEAR(at(g->edgecurve[k], 0.5).v, level, 1e-6);
+  }
+}
