@@ -195,7 +195,7 @@ int place_boundary_vertex(gco_block* block, std::vector<vertex_data>& vertices,
   vertex_data& v = vertices[vi];
   if (v.ctype == 4) return 0;
   gco::vertex* V = fix_vertex_record(block, v.vertex);
-  if (!V || v.nsurf != 2 || V->ncurves != 3) return -1;
+  if (!V || v.nsurf != 2 || (int)v.surfaces.size() < 2 || V->ncurves != 3) return -1;
   std::vector<boundary_edge> list;
   const edge_data* third = nullptr;
   for (int k = 0; k < 3 && k < (int)v.edges.size(); ++k) {
