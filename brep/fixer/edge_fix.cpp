@@ -21,6 +21,7 @@
 #include "gco/records/tcylinder.h"
 #include "gco/records/vertex.h"
 #include "gco/slot_access.h"
+#include "geometry/curves/curve_edit.h"
 #include "geometry/curves/curve_projection.h"
 #include "geometry/curves/curve_range.h"
 #include "geometry/curves/pcurve_inversion.h"
@@ -144,6 +145,45 @@ bool pcurve_closed(const gco::pcurve* pc) {
   for (int c = 0; c < 3; ++c)
     if (std::fabs(a[c] - b[c]) > 0.001) return false;
   return true;
+}
+
+// A closed pcurve whose extents run past an end of its knot range (unwrapped across its
+// seam) cannot be cut by knot insertion alone, which would extend the curve instead of going
+// round: the piece up to the seam and the piece after it are joined. [out] *joined: the
+// joined curve, null when the extents lie within the range. Returns 0; -1 when the pieces
+// cannot be had.
+int seam_range(gco::pcurve* pc, gco::pcurve** joined) {
+  *joined = nullptr;
+  if (!pc->knots || !pcurve_closed(pc)) return 0;
+  const int nk = pcurve_knot_count(pc->degree, pc->npoints);
+  const double k0 = pc->knots[0], k1 = pc->knots[nk - 1], R = k1 - k0;
+  double t0 = pc->extents[0], t1 = pc->extents[1];
+  if (t0 >= k0 && t1 <= k1) return 0;
+  if (t0 < k0) t0 += R;
+  if (t1 > k1) t1 -= R;
+  const double eps = 1e-9 * R;
+  if (t0 > k1 - eps || t1 < k0 + eps) {
+    // Only one piece has length: it is cut on its own.
+    pc->extents[0] = t0 > k1 - eps ? k0 : t0;
+    pc->extents[1] = t0 > k1 - eps ? t1 : k1;
+    return 0;
+  }
+  gco::pcurve* a = copy_pcurve(&pc);
+  gco::pcurve* b = copy_pcurve(&pc);
+  int status = (a && b) ? 0 : -1;
+  if (status == 0) {
+    a->extents[0] = t0;
+    a->extents[1] = k1;
+    b->extents[0] = k0;
+    b->extents[1] = t1;
+    a->trim_flag = b->trim_flag = 1;
+    status = join_pcurves(a, b, joined);
+  }
+  if (a) free_pcurve(&a);
+  if (b) free_pcurve(&b);
+  if (status != 0 || !*joined) return -1;
+  (*joined)->trim_flag = 0;
+  return 0;
 }
 
 // Converts the tcylinder or srevolution `surf` into a psurface (raised to cubic when
@@ -565,7 +605,14 @@ int retrim_pcurve_to_vertices(gco_block* block, int curve, const edge_data& edge
     pc->trim_flag = 1;
   }
   if (pc->trim_flag) {
-    if (trim_pcurve_to_extents(&pc) != 0) return -1;
+    gco::pcurve* joined = nullptr;
+    if (seam_range(pc, &joined) != 0) return -1;
+    if (joined) {
+      free_pcurve(&pc);
+      pc = joined;
+    } else if (trim_pcurve_to_extents(&pc) != 0) {
+      return -1;
+    }
     block->slots[curve].record = pc;
   }
   const int n = pc->npoints;
