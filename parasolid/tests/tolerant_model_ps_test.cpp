@@ -205,4 +205,35 @@ TEST_F(tolerant_model, setlen_tries_of_a_refused_edge_tolerance) {
   }
 }
 
+// A refused vertex tolerance: the larger of VERTEX_TOL and pstolmin first, then up to four
+// values lowered a quarter of the way toward the smaller each time, on both sides of
+// pstolmin (5e-6 m).
+TEST_F(tolerant_model, setlen_tries_of_a_refused_vertex_tolerance) {
+  const double p = 5e-6;
+  auto lowered = [](double t, double low) { return 0.25 * low + 0.75 * t; };
+  struct row {
+    double vertex_tol_mm;
+    double high, low;
+  };
+  const row rows[] = {{0.02, 2e-5, p}, {0.001, p, 1e-6}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.vertex_tol_mm);
+    facefix::fixture_block local;
+    topofix::builder t(&local.b);
+    const int v = t.vertex(0, 0, 0);
+    attach_double_attr(&local.b, v, PS_ATTR_VERTEX_TOL, "VERTEX_TOL", r.vertex_tol_mm);
+    ASSERT_EQ(psk_start_session(PSK_ENV_PS), 0);
+    ASSERT_EQ(psk_fault("SETLEN", 1, PSK_ERR_BAD_TOLERANCE, 0, 1), 0);
+    int tag = 4321;
+    EXPECT_EQ(set_vertex_tolerance_ps(&local.b, v, &tag), -1);
+    std::vector<double> want = {r.high};
+    for (int i = 0; i < 4; ++i) want.push_back(lowered(want.back(), r.low));
+    const std::vector<double> got = setlen_tolerances();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-15) << i;
+    psk_clear_faults();
+    psk_stop_session();
+  }
+}
+
 }  // namespace
