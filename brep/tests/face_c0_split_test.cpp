@@ -27,6 +27,7 @@
 #include "gco/records/face.h"
 #include "gco/records/psurface.h"
 #include "geometry/curves/knots.h"
+#include "geometry/surfaces/psurface_eval.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_range.h"
 #include "geometry/surfaces/uv_lines.h"
@@ -227,6 +228,42 @@ TEST_F(FaceC0Split, SeamCutAtTheMeanOfTwoKnots) {
   add_to_solid(&fb.b, solid, ids);
   EXPECT_EQ(check_brep_topology(&fb.b, solid), 0);
   expect_area(&fb.b, solid, area, 20.0);
+}
+
+// A face over part of the turn of the rational tube: its surface is trimmed to it (no longer
+// closed, covering the face, the same surface where kept) and changed is set; no face is made.
+TEST_F(FaceC0Split, PartialFaceOnAClosedSurfaceTrimsIt) {
+  facefix::fixture_block fb;
+  const int s = facefix::add_closed_surface(&fb.b, facefix::closed_kind::nurbs_tube);
+  auto* tube = static_cast<gco::psurface*>(fb.b.slots[s].record);
+  gco::psurface* original = copy_psurface(&tube);
+  gco::face* f = create_face(2100, 0, s, 1, 4, 1);
+  f->nedges[0] = 4;
+  const double c[5][2] = {{0.1, 0.2}, {0.6, 0.2}, {0.6, 0.8}, {0.1, 0.8}, {0.1, 0.2}};
+  for (int i = 0; i < 4; ++i) create_uv_line(c[i][0], c[i][1], c[i + 1][0], c[i + 1][1], &f->edgecurve[i]);
+  const int face = facefix::add_entity(&fb.b, GCO_FACE, 'g', f);
+  const int count = fb.b.count;
+  int changed = 0, n = 0;
+  std::vector<int> ids;
+  ASSERT_EQ(split_face_at_seams(&fb.b, face, &changed, &n, &ids), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(fb.b.count, count);
+  tube = static_cast<gco::psurface*>(fb.b.slots[s].record);
+  EXPECT_EQ(tube->uclosed, 0);
+  double box[4];
+  psurface_param_box(tube, box);
+  EXPECT_LE(box[0], 0.1);
+  EXPECT_GE(box[2], 0.6);
+  EXPECT_LT(box[2] - box[0], 0.9);
+  for (int i = 0; i <= 10; ++i) {
+    const double uv[2] = {0.1 + 0.05 * i, 0.5};
+    double p[3], q[3];
+    ASSERT_EQ(eval_psurface_points(tube, 1, uv, p), 0);
+    ASSERT_EQ(eval_psurface_points(original, 1, uv, q), 0);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], q[k], 1e-12) << i;
+  }
+  free_psurface(&original);
 }
 
 // Edge data tried at 2e-6, then ten times more each retry (three retries with tolerant
