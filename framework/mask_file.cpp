@@ -1,6 +1,7 @@
 // The mask file: which entity classes and layers a run reads and writes, and its table.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "framework/options.h"
 #include "framework/run_files.h"
@@ -335,13 +336,22 @@ void split_mask_words_dresk(const std::string& line, std::vector<int>& starts,
   }
 }
 
-void set_dresk_classes(int state) {
-  for (int i = 0; i <= MASK_GROUP; ++i) entity_mask[i] = state;
-}
-
 void apply_mask_line_dresk(const std::string& line) {
   std::vector<int> starts, lengths;
   split_mask_words_dresk(line, starts, lengths);
+  static constexpr mask_class_word kClasses[] = {
+      {"POI", MASK_POINT, 0}, {"LIN", MASK_LINE, 0},    {"ARC", MASK_ARC, 0},
+      {"CON", MASK_CONIC, 0}, {"CUR", MASK_CURVE, 0},   {"SUR", MASK_SURFACE, 0},
+      {"FAC", MASK_FACE, 0},  {"SOL", MASK_SOLID, MASK_BREP}, {"BRE", MASK_BREP, 0},
+      {"AXI", MASK_AXIS, 0}};
+  apply_class_mask_line(line, starts, lengths, kClasses, std::size(kClasses));
+}
+
+}  // namespace
+
+void apply_class_mask_line(const std::string& line, const std::vector<int>& starts,
+                           const std::vector<int>& lengths, const mask_class_word* classes,
+                           size_t nclasses) {
   const int n = static_cast<int>(starts.size());
   if (n < 2) return;
   std::string first, second, third;
@@ -357,22 +367,12 @@ void apply_mask_line_dresk(const std::string& line) {
   else
     return;
 
-  struct class_word {
-    const char* word;
-    int flag, flag2;
-  };
-  static constexpr class_word kClasses[] = {
-      {"POI", MASK_POINT, 0}, {"LIN", MASK_LINE, 0},    {"ARC", MASK_ARC, 0},
-      {"CON", MASK_CONIC, 0}, {"CUR", MASK_CURVE, 0},   {"SUR", MASK_SURFACE, 0},
-      {"FAC", MASK_FACE, 0},  {"SOL", MASK_SOLID, MASK_BREP}, {"BRE", MASK_BREP, 0},
-      {"AXI", MASK_AXIS, 0}};
-
   if (word_is(second, "ALL", 3)) {
     if (n == 2) {
-      set_dresk_classes(state);
+      set_all_entities(state);
       set_all_layers(state);
     } else if (word_is(third, "ENT", 3)) {
-      set_dresk_classes(state);
+      set_all_entities(state);
     } else if (word_is(third, "LAY", 3)) {
       set_all_layers(state);
     }
@@ -386,19 +386,21 @@ void apply_mask_line_dresk(const std::string& line) {
       if (flags[i]) layer_mask[i] = state;
     return;
   }
-  for (const class_word& c : kClasses) {
-    if (!word_is(second, c.word, 3)) continue;
-    entity_mask[c.flag] = state;
-    if (c.flag2) entity_mask[c.flag2] = state;
+  for (size_t k = 0; k < nclasses; ++k) {
+    if (!word_is(second, classes[k].word, 3)) continue;
+    entity_mask[classes[k].flag] = state;
+    if (classes[k].flag2) entity_mask[classes[k].flag2] = state;
     return;
   }
 }
 
-}  // namespace
+void set_all_mask_classes(int state) {
+  set_all_entities(state);
+  set_all_layers(state);
+}
 
 int read_mask_file_dresk(const std::string& mask_file_name) {
-  set_dresk_classes(1);
-  set_all_layers(1);
+  set_all_mask_classes(1);
   entity_mask[MASK_FILE_GIVEN] = 0;
   if (mask_file_name.empty()) return 0;
   entity_mask[MASK_FILE_GIVEN] = 1;

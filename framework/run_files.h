@@ -2,6 +2,7 @@
 // Confirm file, environment file and mask file of a run, and the options table.
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,18 @@ void print_mask_table();
 // The mask-given flag (33) is set whenever a name is given. An empty name: 0. A file that
 // cannot be opened: screen message, everything on, -1. Lines are read in pieces of 79.
 int read_mask_file_dresk(const std::string& mask_file_name);
+// One ON/OFF line of the dresk and kestrow mask files, split into words by the reader's own
+// rule: ALL [ENT|LAY], LAYER ranges, else the first class whose three letters the second word
+// begins with (all capitals or all small letters); flag2, when not 0, is set with flag.
+struct mask_class_word {
+  const char* word;
+  int flag, flag2;
+};
+void apply_class_mask_line(const std::string& line, const std::vector<int>& starts,
+                           const std::vector<int>& lengths, const mask_class_word* classes,
+                           size_t nclasses);
+// Every entity class (0-32) and every layer to state.
+void set_all_mask_classes(int state);
 // kestrow's mask file: every entity class (0-32) and layer on, then the file's ON/OFF lines
 // (ALL [ENT|LAY], LAYER ranges, POINT LINE ARC CONIC CURVE SURFACE FACE SOLID by their first
 // three letters). The mask-given flag (33) is 1 whenever a name is given. An empty name: 0.
