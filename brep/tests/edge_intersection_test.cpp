@@ -15,6 +15,7 @@
 #include "gco/records/conic.h"
 #include "gco/records/edge.h"
 #include "gco/records/pcurve.h"
+#include "gco/records/plane.h"
 #include "gco/records/psurface.h"
 #include "gco/records/vertex.h"
 #include "geometry/curves/conic_eval.h"
@@ -260,6 +261,30 @@ TEST(PlaneSections, HyperbolaSectionRefused) {
   gco::conic before = *ec.conic();
   EXPECT_EQ(plane_srev_edge_conic(&ec.sb.b, kTol, ec.ed, ec.verts), -1);
   EXPECT_EQ(std::memcmp(&before, ec.conic(), sizeof before), 0);
+}
+
+TEST(IntersectionRefit, Type2StatusWhenEveryMethodFails) {
+  // The edge's "curve" is a plane record, which no method can convert.
+  struct row {
+    const char* name;
+    int f1, f2;
+    int status;
+  } rows[] = {
+      {"no boundary form", 0, 0, 0},
+      {"both boundary forms", 1, 3, 0},
+      {"one boundary form: the refit's status", 2, 0, -1},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    edge_case ec;
+    const int p1 = add_tilted_plane(ec.sb, 0.0), p2 = add_tilted_plane(ec.sb, 0.7);
+    const double o[3] = {0, 0, 0}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+    gco::plane* not_a_curve = create_plane(2500, 0, 0, 1, 0, o, u, v);
+    const double a[3] = {0, 0, 0.5}, b[3] = {1, 0, 0.5};
+    ec.build(GCO_PLANE, not_a_curve, a, b, p1, p2, r.f1, r.f2);
+    EXPECT_EQ(fix_edge_type2(&ec.sb.b, kTol, ec.ed, ec.verts), r.status);
+    EXPECT_EQ(ec.curve_type(), GCO_PLANE);
+  }
 }
 
 TEST(IntersectionRefit, PcurveMassagedOntoBothSurfaces) {
