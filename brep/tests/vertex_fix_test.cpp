@@ -404,6 +404,64 @@ TEST(VertexFixes, FourPlaneApexIsLeftByTheFirstStageAndPlacedByTheSecond) {
       << log.text();
 }
 
+TEST(VertexFixes, ThreeOfManyChoosesOrdinarySurfacesFirstAndNeverACorner) {
+  // Planes x = 0, y = 0, z = 1e-6; flat psurfaces z = 0, z = 2e-6 and y = 0 (the vertex on a
+  // side of their boxes), and z = 5e-6 with the vertex on a corner.
+  enum { X, Y, PZ, SA, SB, SC, CORNER };
+  struct row {
+    const char* name;
+    std::vector<int> surfs;
+    std::vector<int> codes;
+    std::vector<std::pair<int, int>> edge_pairs;
+    int rc;
+    double z;  // where the vertex ends on x = y = 0; NAN: unmoved
+  };
+  const row rows[] = {
+      {"two ordinary and the first side psurface", {X, SA, Y, SB, CORNER}, {0, 5, 0, 6, 1},
+       {{X, SA}, {SA, Y}, {Y, SB}, {SB, CORNER}}, 0, 0.0},
+      {"side psurfaces in their order", {SB, X, SA, Y}, {6, 0, 5, 0},
+       {{SB, X}, {X, SA}, {SA, Y}, {Y, SB}}, 0, 2e-6},
+      {"exactly three ordinary", {X, Y, PZ, SA, CORNER}, {0, 0, 0, 5, 2},
+       {{X, Y}, {Y, PZ}, {PZ, SA}, {SA, CORNER}}, 0, 1e-6},
+      {"four ordinary", {X, Y, PZ, SA, CORNER}, {0, 0, 0, 0, 2},
+       {{X, Y}, {Y, PZ}, {PZ, SA}, {SA, CORNER}}, -1, NAN},
+      {"one ordinary completed along its edges", {X, SA, SB, SC}, {0, 5, 6, 7},
+       {{SA, SB}, {SC, X}, {X, SA}, {SB, SC}}, 0, 0.0},
+  };
+  for (const row& r : rows) {
+    surface_block sb;
+    int id[7];
+    id[X] = axis_plane(sb, 0, 0.0);
+    id[Y] = axis_plane(sb, 1, 0.0);
+    id[PZ] = axis_plane(sb, 2, 1e-6);
+    const double ex[3] = {2, 0, 0}, ey[3] = {0, 2, 0}, ez[3] = {0, 0, 2};
+    const double oa[3] = {-1, -1, 0}, ob[3] = {-1, -1, 2e-6}, oc[3] = {-1, 0, -1}, ok[3] = {0, 0, 5e-6};
+    id[SA] = sb.add(GCO_PSURFACE, flat_psurface(2, 2, oa, ex, ey));
+    id[SB] = sb.add(GCO_PSURFACE, flat_psurface(2, 2, ob, ex, ey));
+    id[SC] = sb.add(GCO_PSURFACE, flat_psurface(2, 2, oc, ex, ez));
+    id[CORNER] = sb.add(GCO_PSURFACE, flat_psurface(2, 2, ok, ex, ey));
+    std::vector<int> surfs, slots;
+    for (int k : r.surfs) surfs.push_back(id[k]);
+    std::vector<edge_data> edges;
+    for (const auto& pr : r.edge_pairs) {
+      slots.push_back((int)edges.size());
+      edges.push_back(edge_entry(-1, id[pr.first], id[pr.second], 2, 0, 0));
+    }
+    const double p0[3] = {1e-5, 1e-5, 1e-5};
+    const int v = add_vertex(sb, p0, (int)slots.size());
+    const vertex_data vd =
+        vertex_entry(v, surfs, std::vector<double>(surfs.size(), 1e-5), slots, r.codes);
+    EXPECT_EQ(fix_vertex_three_of_many(&sb.b, vd, edges, kFixTol), r.rc) << r.name;
+    const double* p = vertex_at(sb, v)->org;
+    if (std::isnan(r.z)) {
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(p[k], p0[k]) << r.name;
+    } else {
+      const double want[3] = {0.0, 0.0, r.z};
+      EXPECT_LE(dist(p, want), 1e-12) << r.name << ": " << p[0] << " " << p[1] << " " << p[2];
+    }
+  }
+}
+
 TEST(VertexFixes, ManySurfacesWithoutAChoiceOfThreeFallBackToAveraging) {
   switches keep;
   surface_block sb;
