@@ -53,7 +53,7 @@ void set_plane(dir_plane* p, const double n[3], const double origin[3]) {
     p->normal[i] = n[i];
     p->origin[i] = origin[i];
   }
-  p->offset = -vec_dot(n, origin);
+  p->offset = 0.0 - vec_dot(n, origin);
 }
 
 void add_plane(face_dirs* d, const double n[3], const double origin[3]) {
@@ -400,8 +400,10 @@ int harmonise_directions(std::vector<face_dirs>* dirs, int count, double a, doub
   // Write back.
   for (int i = 0; i < n; ++i) {
     const double* g = group[list[i].leader].data();
-    for (int k = 0; k < 3; ++k) list[i].v[k] = list[i].sign * g[k];
-    if (list[i].plane) list[i].plane->offset = -vec_dot(list[i].plane->normal, list[i].plane->origin);
+    // + 0.0: a zero stays +0, so untouched geometry keeps its bits.
+    for (int k = 0; k < 3; ++k) list[i].v[k] = list[i].sign * g[k] + 0.0;
+    if (list[i].plane)
+      list[i].plane->offset = 0.0 - vec_dot(list[i].plane->normal, list[i].plane->origin);
   }
   // Coplanar planes: one offset for the planes of a group that lie within a of each other,
   // snapped to a multiple of 0.01 when one of them sits on it.
@@ -426,8 +428,8 @@ int harmonise_directions(std::vector<face_dirs>* dirs, int count, double a, doub
     }
     if (joined.empty()) continue;
     if (H && std::fabs(E - G) < 0.1 * a) E = G;
-    list[i].plane->offset = E * list[i].sign;
-    for (int j : joined) list[j].plane->offset = E * list[j].sign;
+    list[i].plane->offset = E * list[i].sign + 0.0;
+    for (int j : joined) list[j].plane->offset = E * list[j].sign + 0.0;
   }
   return 0;
 }
@@ -620,15 +622,20 @@ int apply_plane_direction(gco_block* block, int surf_id, const face_dirs& dirs) 
   }
   double v[3], u[3];
   if (vec_unit_cross(n, p->uvec, v, 1e-6) != 0 || vec_unit_cross(v, n, u, 1e-6) != 0) return -1;
-  p->a = n[0];
-  p->b = n[1];
-  p->c = n[2];
-  p->d = off;
+  // Values equal to the stored ones are not written, so a plane that needs nothing keeps
+  // its bits (a stored -0 stays -0).
+  auto set = [](double* at, double value) {
+    if (*at != value) *at = value;
+  };
+  set(&p->a, n[0]);
+  set(&p->b, n[1]);
+  set(&p->c, n[2]);
+  set(&p->d, off);
   const double k = vec_dot(n, p->org) + off;
   for (int i = 0; i < 3; ++i) {
-    p->org[i] -= k * n[i];
-    p->uvec[i] = u[i];
-    p->vvec[i] = v[i];
+    set(&p->org[i], p->org[i] - k * n[i]);
+    set(&p->uvec[i], u[i]);
+    set(&p->vvec[i], v[i]);
   }
   return 0;
 }

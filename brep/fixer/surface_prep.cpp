@@ -247,6 +247,9 @@ int fit_srev_to_face(gco_block* block, int face_id) {
   if (box[0] > 0.0 && box[2] < 1.0) return 0;
   if (trim_surface_u_raw(block, f->surfid, box[0], box[2]) != 0) return -1;
   if (conic && trim_surface_v_raw(block, f->surfid, box[1], box[3]) != 0) return -1;
+  // The trim maps the kept range onto the whole parameter range: the face's uv curves are
+  // made again on the trimmed surface.
+  rebuild_face_uv_curves(block, face_id, f);
   return 0;
 }
 

@@ -25,8 +25,9 @@ int rsurface_to_psurface_tol(const gco::rsurface* r, double tol, gco::psurface**
 
 // A face whose cylinder, cone or torus became an srevolution: the srevolution's u range
 // (and for a conic generator its v range) trimmed to the face's parameter box unless the
-// box lies inside (0, 1) in u. 0; -1 when the surface is no srevolution of a conic or
-// string, or a rebuild, the box or a trim fails.
+// box lies inside (0, 1) in u; the face's uv curves are then made again on the trimmed
+// surface. 0; -1 when the surface is no srevolution of a conic or string, or a rebuild, the
+// box or a trim fails.
 int fit_srev_to_face(gco_block* block, int face_id);
 
 // The srevolution's axis ends snapped (coordinates below a = 0.01 prep_tol to 0, coordinates
