@@ -34,6 +34,7 @@
 #include "gco/records/surface_dump.h"
 #include "gco/records/vertex.h"
 #include "gco/vector_algebra.h"
+#include "brep/prep/read_solid_validation.h"
 #include "parasolid/bridge/ps_interface.h"
 #include "parasolid/reader/pcurve_edges_rd.h"
 #include "parasolid/reader/pole_curves.h"
@@ -42,7 +43,6 @@
 
 int face_definition_trace = -1;
 
-int extend_surface_for_trim(gco_slot* slots, int face_id);
 
 namespace {
 
@@ -613,7 +613,7 @@ int rd_face_definition(gco_slot* slots, int capacity, int* top, int face_id, int
     r = add_bsurface_seam_uses(f, slots);
   }
   if (r != 0) return -1;
-  if (extend_surface_for_trim(slots, face_id) != 0) return -1;
+  if (extend_surface_for_trim(slots, capacity, top, face_id) != 0) return -1;
   if (face_definition_trace > 0) {
     progress_info("Third face definition\n");
     print_face_definition(f);

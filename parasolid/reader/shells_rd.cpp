@@ -7,6 +7,7 @@
 #include "brep/check/pole_seam_split.h"
 #include "brep/check/topology_edit.h"
 #include "brep/faces/face_2d_edges.h"
+#include "brep/prep/read_solid_validation.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -29,7 +30,6 @@
 #include "parasolid/reader/reader_slots.h"
 #include "platform/parasolid/ki.h"
 
-int validate_read_solid(gco_slot* slots, int solid_id, int first, int* top);
 
 namespace {
 
@@ -570,7 +570,7 @@ int RD_shell_group(int body, int nshells, const int* shells, int body_type, gco_
         define(ids[i], classes[i], true, "detailed");
       }
     }
-    status = validate_read_solid(slots, me, group_start, top);
+    status = validate_read_solid(slots, capacity, me, group_start, top);
     if (!nurbs) {
       // Second pass, over the solid's faces as they are now, keyed by their surface types.
       const auto* bs = static_cast<const gco::bsolid*>(slots[me].record);
