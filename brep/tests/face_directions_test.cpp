@@ -210,4 +210,37 @@ TEST(FaceDirections, PlaneAndSrevolutionWrittenBack) {
   }
 }
 
+TEST(FaceDirections, TcylinderSweepHarmonisedWithoutMovingTheSurface) {
+  // A unit circle swept from (5, 1, 0) along z tilted by 1e-11: the sweep becomes exactly z and
+  // the surface stays where it was (its generator is placed at the directrix's start).
+  facefix::fixture_block fb;
+  facefix::add_entity(&fb.b, GCO_POINT, 'g', create_point(0));
+  const double orient[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, local[3] = {0, 0, 0};
+  gco::conic* c = create_conic(200, local, 1.0, 0.0, 6.283185307179586, orient);
+  const double dir[6] = {5, 1, 0, 5 + 2e-11, 1, 2};
+  gco::string* dx = create_string({{302, 2, dir}});
+  void* cv = c;
+  void* dv = dx;
+  gco::tcylinder* t = create_tcylinder(1100, 0.0, 1.0, GCO_STRING, &dv, GCO_CONIC, &cv);
+  free_conic(&c);
+  free_string(&dx);
+  const int surf = facefix::add_entity(&fb.b, GCO_TCYLINDER, 'g', t);
+  const double uv[6] = {0.0, 0.0, 1.0, 0.5, 4.0, 1.0};
+  double before[9], after[9];
+  ASSERT_EQ(eval_surface_points(&fb.b, surf, 3, uv, before), 0);
+  std::vector<face_dirs> d(1);
+  int kind = 0;
+  ASSERT_EQ(tcyl_directions(&fb.b, surf, 1e-5, &d[0], &kind), 0);
+  ASSERT_EQ(d[0].ndirs, 1);
+  harmonise_directions(&d, 1, kA, kB);
+  EXPECT_EQ(d[0].dirs[0][0], 0.0);
+  EXPECT_EQ(d[0].dirs[0][2], 1.0);
+  ASSERT_EQ(apply_tcyl_directions(&fb.b, surf, 1e-5, d[0], kind), 0);
+  const double* P = static_cast<gco::string*>(t->directrix->curve)->sections[0].points;
+  EXPECT_EQ(P[3] - P[0], 0.0);
+  EXPECT_EQ(P[4] - P[1], 0.0);
+  ASSERT_EQ(eval_surface_points(&fb.b, surf, 3, uv, after), 0);
+  for (int k = 0; k < 9; ++k) EXPECT_NEAR(after[k], before[k], 1e-9) << k;
+}
+
 }  // namespace
