@@ -18,3 +18,17 @@ inline int gco_slot_type(gco_block* block, int id) {
   gco_slot* s = gco_slot_at(block, id);
   return (s && s->header && s->record) ? s->header->type : -1;
 }
+
+// As gco_record_of, keyed by the record's own leading type code instead of the header's.
+template <class T>
+T* gco_record_by_rec_type(gco_block* block, int id, int type) {
+  gco_slot* s = gco_slot_at(block, id);
+  if (!s || !s->record || *static_cast<int32_t*>(s->record) != type) return nullptr;
+  return static_cast<T*>(s->record);
+}
+
+// The record's leading type code; -1 for a slot without a record.
+inline int gco_record_rec_type(gco_block* block, int id) {
+  gco_slot* s = gco_slot_at(block, id);
+  return s && s->record ? *static_cast<int32_t*>(s->record) : -1;
+}

@@ -17,6 +17,7 @@
 #include "gco/records/edge.h"
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
+#include "gco/slot_access.h"
 #include "gco/typed_attributes.h"
 #include "gco/vector_algebra.h"
 #include "geometry/curves/bspline_eval.h"
@@ -46,17 +47,6 @@ double dist3(const double* a, const double* b) {
 }
 double dist2(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
 
-template <class T>
-T* record_at(gco_block* block, int id, int type) {
-  gco_slot* s = gco_slot_at(block, id);
-  if (!s || !s->record || *static_cast<int32_t*>(s->record) != type) return nullptr;
-  return static_cast<T*>(s->record);
-}
-
-int record_type(gco_block* block, int id) {
-  gco_slot* s = gco_slot_at(block, id);
-  return s && s->record ? *static_cast<int32_t*>(s->record) : -1;
-}
 
 std::string tag_of(gco_block* block, int id) {
   std::string t;
@@ -83,16 +73,16 @@ struct curve_as_pcurve {
   }
   // 0, or -1 when the curve is of another type or cannot be converted.
   int take(gco_block* block, int curve_id) {
-    switch (record_type(block, curve_id)) {
+    switch (gco_record_rec_type(block, curve_id)) {
       case GCO_PCURVE:
-        pc = record_at<gco::pcurve>(block, curve_id, GCO_PCURVE);
+        pc = gco_record_by_rec_type<gco::pcurve>(block, curve_id, GCO_PCURVE);
         return 0;
       case GCO_CONIC:
-        if (conic_to_nurbs_pcurve(record_at<gco::conic>(block, curve_id, GCO_CONIC), &own) != 0) return -1;
+        if (conic_to_nurbs_pcurve(gco_record_by_rec_type<gco::conic>(block, curve_id, GCO_CONIC), &own) != 0) return -1;
         pc = own;
         return pc ? 0 : -1;
       case GCO_STRING:
-        if (string_to_pcurve(record_at<gco::string>(block, curve_id, GCO_STRING), &own) != 0) return -1;
+        if (string_to_pcurve(gco_record_by_rec_type<gco::string>(block, curve_id, GCO_STRING), &own) != 0) return -1;
         pc = own;
         return pc ? 0 : -1;
       default:
@@ -242,7 +232,7 @@ int check_pcurve_breakpoint_tangency(gco::pcurve* pc, double tol) {
 }
 
 void check_pcurve_spikes(gco_block* block, int id, gco::pcurve* pc) {
-  if (id >= 0) pc = record_at<gco::pcurve>(block, id, GCO_PCURVE);
+  if (id >= 0) pc = gco_record_by_rec_type<gco::pcurve>(block, id, GCO_PCURVE);
   if (!pc) return;
   const int p = pc->degree;
   stored_knots sk;
@@ -299,7 +289,7 @@ int edge_surface_curve_deviation(gco_block* block, const gco::face* f, int n, do
   if (!f || n < 0 || n >= use_count(f) || !f->edgecurve) return -1;
   gco::pcurve* c2 = f->edgecurve[n];
   if (!c2) return -2;
-  auto* e = record_at<gco::edge>(block, f->edgeptr[n], GCO_EDGE);
+  auto* e = gco_record_by_rec_type<gco::edge>(block, f->edgeptr[n], GCO_EDGE);
   if (!e) return -1;
   curve_as_pcurve c3;
   if (c3.take(block, e->curvid) != 0) return -1;
@@ -337,7 +327,7 @@ int edge_surface_deviation(gco_block* block, const gco::face* f, int n, double t
                            double surf_uv[2], double surf_point[3]) {
   if (!f || n < 0 || n >= use_count(f)) return -1;
   if (f->edgeptr[n] < 1) return -2;
-  auto* e = record_at<gco::edge>(block, f->edgeptr[n], GCO_EDGE);
+  auto* e = gco_record_by_rec_type<gco::edge>(block, f->edgeptr[n], GCO_EDGE);
   if (!e) return -1;
   curve_as_pcurve c3;
   if (c3.take(block, e->curvid) != 0) return -1;
@@ -371,9 +361,9 @@ namespace {
 int curve_ends(gco_block* block, int curve_id, double s[3], double e[3], bool type_lines) {
   const double t01[2] = {0.0, 1.0};
   double out[6] = {0, 0, 0, 0, 0, 0};
-  const int type = record_type(block, curve_id);
+  const int type = gco_record_rec_type(block, curve_id);
   if (type == GCO_CONIC) {
-    auto* c = record_at<gco::conic>(block, curve_id, GCO_CONIC);
+    auto* c = gco_record_by_rec_type<gco::conic>(block, curve_id, GCO_CONIC);
     int r = 0;
     switch (c->type) {
       case 'a':
@@ -398,13 +388,13 @@ int curve_ends(gco_block* block, int curve_id, double s[3], double e[3], bool ty
     }
     (void)r;
   } else if (type == GCO_STRING) {
-    auto* st = record_at<gco::string>(block, curve_id, GCO_STRING);
+    auto* st = gco_record_by_rec_type<gco::string>(block, curve_id, GCO_STRING);
     if (st->nsections > 0 && st->sections[0].npoints >= 2) {
       for (int k = 0; k < 6; ++k) out[k] = st->sections[0].points[k];
     }
     if (type_lines) progress_info("     Curve type : LINE\n");
   } else if (type == GCO_PCURVE) {
-    auto* pc = record_at<gco::pcurve>(block, curve_id, GCO_PCURVE);
+    auto* pc = gco_record_by_rec_type<gco::pcurve>(block, curve_id, GCO_PCURVE);
     get_pcurve_end_points(pc, out);
     if (type_lines) {
       progress_info("     Curve type : PCURVE\n");
@@ -607,7 +597,7 @@ void dump_use(face_state& st, int j, int n) {
   if (e < 0) {
     progress_info("   3D edge curve  %d (gco_id = %d)\n", j, e);
     progress_info("   Edge is a VERTEX LOOP\n");
-    auto* v = record_at<gco::vertex>(block, -e, GCO_VERTEX);
+    auto* v = gco_record_by_rec_type<gco::vertex>(block, -e, GCO_VERTEX);
     if (v) progress_info("     %f %f %f\n", v->org[0], v->org[1], v->org[2]);
     flush_log();
     return;
@@ -618,9 +608,9 @@ void dump_use(face_state& st, int j, int n) {
     flush_log();
     return;
   }
-  auto* ed = record_at<gco::edge>(block, e, GCO_EDGE);
+  auto* ed = gco_record_by_rec_type<gco::edge>(block, e, GCO_EDGE);
   if (!ed) {
-    progress_info("*    UNRECOGNISED curve type %d\n", record_type(block, e));
+    progress_info("*    UNRECOGNISED curve type %d\n", gco_record_rec_type(block, e));
     flush_log();
     return;
   }
@@ -629,7 +619,7 @@ void dump_use(face_state& st, int j, int n) {
   progress_info("     Edge id %d, direction = %d", e, d);
   progress_info(d == 1 ? " (same as 2D edge)\n" : " (opposite to 2D edge)\n");
   if (ed->nface > 1) {
-    const int self = st.f == record_at<gco::face>(block, ed->faceid[0], GCO_FACE) ? 1 : 0;
+    const int self = st.f == gco_record_by_rec_type<gco::face>(block, ed->faceid[0], GCO_FACE) ? 1 : 0;
     progress_info("       Shared with Face %d\n", ed->faceid[self]);
   } else {
     progress_info("       NOT shared by any other Face\n");
@@ -708,7 +698,7 @@ void dump_use(face_state& st, int j, int n) {
   for (int k = 0; k < 3; ++k) st.prev3[k] = z[k];
   auto vertex_lines = [&](const char* head, int vid) {
     progress_info(head, vid);
-    auto* v = record_at<gco::vertex>(block, vid, GCO_VERTEX);
+    auto* v = gco_record_by_rec_type<gco::vertex>(block, vid, GCO_VERTEX);
     if (!v) return;
     progress_info("       Vertex links %d edges with gco ids:\n", v->ncurves);
     for (int i = 0; i < v->ncurves && v->edgelist; ++i) progress_info("          %d\n", v->edgelist[i]);
@@ -716,8 +706,8 @@ void dump_use(face_state& st, int j, int n) {
   vertex_lines("     Start vertex : (gco_id = %d)\n", ed->vertid[0]);
   vertex_lines("     End vertex   : (gco_id = %d)\n", ed->vertid[1]);
   flush_log();
-  auto* vs = record_at<gco::vertex>(block, d != 1 ? ed->vertid[1] : ed->vertid[0], GCO_VERTEX);
-  auto* ve = record_at<gco::vertex>(block, d != 1 ? ed->vertid[0] : ed->vertid[1], GCO_VERTEX);
+  auto* vs = gco_record_by_rec_type<gco::vertex>(block, d != 1 ? ed->vertid[1] : ed->vertid[0], GCO_VERTEX);
+  auto* ve = gco_record_by_rec_type<gco::vertex>(block, d != 1 ? ed->vertid[0] : ed->vertid[1], GCO_VERTEX);
   if (vs && ve) {
     int v = 0;
     const double ds = dist3(a, vs->org);
@@ -750,7 +740,7 @@ void dump_use(face_state& st, int j, int n) {
     else if (v == 2)
       progress_info("*    Vertices associated with WRONG ends of 3D edge\n");
   }
-  auto* c3 = record_at<gco::pcurve>(block, cid, GCO_PCURVE);
+  auto* c3 = gco_record_by_rec_type<gco::pcurve>(block, cid, GCO_PCURVE);
   if (c3 && have_knots) {
     std::vector<double> p3;
     if (knot_points(c3, d == -1, &p3) != 0) {
@@ -914,10 +904,10 @@ void dump_gco_face(gco_block* block, int face_id, gco::face* record, int mode, d
     progress_info("Does not belong to a solid\n");
   }
   progress_info("Has base Surface = %d,   Name : %s\n", f->surfid, tag_of(block, f->surfid).c_str());
-  st.surf_type = record_type(block, f->surfid);
+  st.surf_type = gco_record_rec_type(block, f->surfid);
   switch (st.surf_type) {
     case GCO_PSURFACE: {
-      auto* ps = record_at<gco::psurface>(block, f->surfid, GCO_PSURFACE);
+      auto* ps = gco_record_by_rec_type<gco::psurface>(block, f->surfid, GCO_PSURFACE);
       progress_info("  Surface type PSURFACE\n");
       double box[4];
       get_surface_range_tol(block, f->surfid, tol, &st.ucode, &st.vcode, box);
@@ -965,7 +955,7 @@ void dump_gco_face(gco_block* block, int face_id, gco::face* record, int mode, d
     case GCO_PLANE:
       progress_info("  Surface type PLANE\n");
       st.plane = true;
-      if (mode == 1 || mode == 3) dump_plane_coeffs(record_at<gco::plane>(block, f->surfid, GCO_PLANE));
+      if (mode == 1 || mode == 3) dump_plane_coeffs(gco_record_by_rec_type<gco::plane>(block, f->surfid, GCO_PLANE));
       break;
     case GCO_CYLINDER:
       progress_info("  Surface type CYLINDER\n");
@@ -973,7 +963,7 @@ void dump_gco_face(gco_block* block, int face_id, gco::face* record, int mode, d
       break;
     case GCO_SPHERE:
       progress_info("  Surface type SPHERE\n");
-      if (mode == 1 || mode == 3) dump_sphere_axes(record_at<gco::sphere>(block, f->surfid, GCO_SPHERE));
+      if (mode == 1 || mode == 3) dump_sphere_axes(gco_record_by_rec_type<gco::sphere>(block, f->surfid, GCO_SPHERE));
       break;
     default: progress_info("* UNRECOGNISED surface type %d\n", st.surf_type); break;
   }
@@ -1108,10 +1098,10 @@ void dump_gco_face(gco_block* block, int face_id, gco::face* record, int mode, d
       const int e = f->edgeptr[n];
       if (e == 0) continue;
       if (e < 0) {
-        auto* v = record_at<gco::vertex>(block, -e, GCO_VERTEX);
+        auto* v = gco_record_by_rec_type<gco::vertex>(block, -e, GCO_VERTEX);
         if (v)
           for (int q = 0; q < 3; ++q) st.prev3[q] = v->org[q];
-      } else if (auto* ed = record_at<gco::edge>(block, e, GCO_EDGE)) {
+      } else if (auto* ed = gco_record_by_rec_type<gco::edge>(block, e, GCO_EDGE)) {
         double s3[3], z3[3];
         if (curve_ends(block, ed->curvid, s3, z3, false) == 0) {
           const bool back = f->direction && f->direction[n] == -1;

@@ -27,6 +27,7 @@
 #include "gco/records/srevolution.h"
 #include "gco/records/tcylinder.h"
 #include "gco/records/vertex.h"
+#include "gco/slot_access.h"
 #include "geometry/curves/curve_projection.h"
 #include "geometry/curves/curve_range.h"
 #include "geometry/curves/knots.h"
@@ -38,17 +39,6 @@ prepare_face_split_fn prepare_brep_face_split = split_psurface_face_at_c0;
 
 namespace {
 
-template <class T>
-T* record_at(gco_block* block, int id, int type) {
-  gco_slot* s = gco_slot_at(block, id);
-  if (!s || !s->record || *static_cast<int32_t*>(s->record) != type) return nullptr;
-  return static_cast<T*>(s->record);
-}
-
-int record_type(gco_block* block, int id) {
-  gco_slot* s = gco_slot_at(block, id);
-  return s && s->record ? *static_cast<int32_t*>(s->record) : -1;
-}
 
 // Interior distinct knots (stored convention) whose multiplicity equals the degree.
 int c0_knot_count(const double* knots, int n, int degree) {
@@ -76,7 +66,7 @@ gco::pcurve* generator_pcurve(const gco::generator* g) {
 }
 
 bool conic_srev(gco_block* block, int surf) {
-  auto* s = record_at<gco::srevolution>(block, surf, GCO_SREVOLUTION);
+  auto* s = gco_record_by_rec_type<gco::srevolution>(block, surf, GCO_SREVOLUTION);
   return s && s->curve && s->curve->curve_type == GCO_CONIC;
 }
 
@@ -119,8 +109,8 @@ int count_pcurve_c0_pieces(gco::pcurve* pc, int* n) {
 
 int convert_tcyl_face_at_c0(gco_block* block, int face_id, int* n_u, int* n_v) {
   *n_u = 0, *n_v = 0;
-  auto* f = record_at<gco::face>(block, face_id, GCO_FACE);
-  auto* t = f ? record_at<gco::tcylinder>(block, f->surfid, GCO_TCYLINDER) : nullptr;
+  auto* f = gco_record_by_rec_type<gco::face>(block, face_id, GCO_FACE);
+  auto* t = f ? gco_record_by_rec_type<gco::tcylinder>(block, f->surfid, GCO_TCYLINDER) : nullptr;
   if (!t) return -1;
   gco::pcurve* g = generator_pcurve(t->curve);
   if (!g || pcurve_c0_knots(g) == 0) return fit_closed_face_surface(block, face_id);
@@ -137,8 +127,8 @@ int convert_tcyl_face_at_c0(gco_block* block, int face_id, int* n_u, int* n_v) {
 
 int convert_srev_face_at_c0(gco_block* block, int face_id, int* n_u, int* n_v) {
   *n_u = 0, *n_v = 0;
-  auto* f = record_at<gco::face>(block, face_id, GCO_FACE);
-  auto* s = f ? record_at<gco::srevolution>(block, f->surfid, GCO_SREVOLUTION) : nullptr;
+  auto* f = gco_record_by_rec_type<gco::face>(block, face_id, GCO_FACE);
+  auto* s = f ? gco_record_by_rec_type<gco::srevolution>(block, f->surfid, GCO_SREVOLUTION) : nullptr;
   if (!s) return -1;
   gco::pcurve* g = generator_pcurve(s->curve);
   if (!g || pcurve_c0_knots(g) == 0) return 0;
@@ -153,7 +143,7 @@ int convert_srev_face_at_c0(gco_block* block, int face_id, int* n_u, int* n_v) {
 }
 
 int extend_face_surface_range(gco_block* block, int face_id) {
-  auto* f = record_at<gco::face>(block, face_id, GCO_FACE);
+  auto* f = gco_record_by_rec_type<gco::face>(block, face_id, GCO_FACE);
   if (!f) return -1;
   const int surf = f->surfid;
   int cu = 0, cv = 0, uc = 0, vc = 0;
@@ -210,18 +200,18 @@ int check_pcurve_extension(gco::pcurve* pc, double x) {
 }
 
 int extend_vertex_edge_curves(gco_block* block, int vertex_id) {
-  auto* v = record_at<gco::vertex>(block, vertex_id, GCO_VERTEX);
+  auto* v = gco_record_by_rec_type<gco::vertex>(block, vertex_id, GCO_VERTEX);
   if (!v) return 0;
   int result = 0;
   for (int i = 0; i < v->ncurves && v->edgelist; ++i) {
     const int eid = v->edgelist[i];
     if (eid < 0) continue;
-    auto* e = record_at<gco::edge>(block, eid, GCO_EDGE);
+    auto* e = gco_record_by_rec_type<gco::edge>(block, eid, GCO_EDGE);
     if (!e) continue;
     double foot[3], t = 0, dist = 0, s = 0, end = 0;
     if (project_point_to_curve(block, e->curvid, v->org, foot, &t, &dist) != 0) continue;
     if (get_curve_extents(block, e->curvid, &s, &end) != 0) continue;
-    auto* pc = record_at<gco::pcurve>(block, e->curvid, GCO_PCURVE);
+    auto* pc = gco_record_by_rec_type<gco::pcurve>(block, e->curvid, GCO_PCURVE);
     if (e->vertid[0] == vertex_id && s > t) {
       const double t2 = 2 * t - s;
       if (pc && check_pcurve_extension(pc, t2) != 0)
@@ -271,8 +261,8 @@ int prepare_brep(gco_block* block, int solid_id, int* changed, gco_slot** prepar
   *changed = 0;
   const int entry_count = *count;
   gco_slot* ss = gco_slot_at(block, solid_id);
-  const int stype = ss && ss->header ? ss->header->type : record_type(block, solid_id);
-  auto* solid = record_at<gco::bsolid>(block, solid_id, GCO_BSOLID);
+  const int stype = ss && ss->header ? ss->header->type : gco_record_rec_type(block, solid_id);
+  auto* solid = gco_record_by_rec_type<gco::bsolid>(block, solid_id, GCO_BSOLID);
   shell_faces sf;
   if (!solid || (stype != GCO_BSOLID && stype != GCO_OSOLID) || !read_shells(solid, &sf)) {
     progress_error("Error in prepare brep - unsupported type %d\n", stype);
@@ -283,13 +273,13 @@ int prepare_brep(gco_block* block, int solid_id, int* changed, gco_slot** prepar
   long long E = 0;
   int p = 0;
   auto bad_type = [&](int id) {
-    progress_error("Error in prepare brep - unsupported type %d\n", record_type(block, id));
+    progress_error("Error in prepare brep - unsupported type %d\n", gco_record_rec_type(block, id));
     return -1;
   };
   for (const auto& shell : sf.shells)
     for (int face_id : shell) {
       gco_slot* fs = gco_slot_at(block, face_id);
-      auto* f = record_at<gco::face>(block, face_id, GCO_FACE);
+      auto* f = gco_record_by_rec_type<gco::face>(block, face_id, GCO_FACE);
       if (!fs || fs->id < 0 || !f || face_edge_use_count(f) < 0) {
         progress_error("Error: brep face[%d] (%d) is invalid\n", p, face_id);
         return -1;
@@ -299,9 +289,9 @@ int prepare_brep(gco_block* block, int solid_id, int* changed, gco_slot** prepar
       track_id_range(&lo, &hi, face_id);
       track_id_range(&lo, &hi, f->surfid);
       int nu = 0, nv = 0, m = 0;
-      const int st = record_type(block, f->surfid);
+      const int st = gco_record_rec_type(block, f->surfid);
       if (st == GCO_PSURFACE) {
-        count_psurface_c0_pieces(record_at<gco::psurface>(block, f->surfid, GCO_PSURFACE), &nu, &nv);
+        count_psurface_c0_pieces(gco_record_by_rec_type<gco::psurface>(block, f->surfid, GCO_PSURFACE), &nu, &nv);
         m = std::max(nu, nv);
       } else if (st == GCO_TCYLINDER || st == GCO_SREVOLUTION) {
         const int r = st == GCO_TCYLINDER ? convert_tcyl_face_at_c0(block, face_id, &nu, &nv)
@@ -312,8 +302,8 @@ int prepare_brep(gco_block* block, int solid_id, int* changed, gco_slot** prepar
         progress_debug("INFO : Surface %d is type %d\n", f->surfid, st);
         if (fit_closed_face_surface(block, face_id) != 0) set_write_error();
       }
-      f = record_at<gco::face>(block, face_id, GCO_FACE);
-      const int now = record_type(block, f->surfid);
+      f = gco_record_by_rec_type<gco::face>(block, face_id, GCO_FACE);
+      const int now = gco_record_rec_type(block, f->surfid);
       if (now == GCO_PSURFACE || now == GCO_SPHERE || conic_srev(block, f->surfid)) E += 6;
       int uses = 0;
       for (int k = 0, at = 0; k < f->ndom; at += f->nedges[k], ++k) {
@@ -321,7 +311,7 @@ int prepare_brep(gco_block* block, int solid_id, int* changed, gco_slot** prepar
           const int e = f->edgeptr[i];
           ++uses;
           if (e > 0) {
-            auto* ed = record_at<gco::edge>(block, e, GCO_EDGE);
+            auto* ed = gco_record_by_rec_type<gco::edge>(block, e, GCO_EDGE);
             if (!ed) return bad_type(e);
             for (int id : {ed->curvid, ed->vertid[0], ed->vertid[1]})
               if (!gco_slot_at(block, id)) return bad_type(id);
@@ -329,7 +319,7 @@ int prepare_brep(gco_block* block, int solid_id, int* changed, gco_slot** prepar
             track_id_range(&lo, &hi, ed->curvid);
             track_id_range(&lo, &hi, ed->vertid[0]);
             track_id_range(&lo, &hi, ed->vertid[1]);
-            if (auto* pc = record_at<gco::pcurve>(block, ed->curvid, GCO_PCURVE)) {
+            if (auto* pc = gco_record_by_rec_type<gco::pcurve>(block, ed->curvid, GCO_PCURVE)) {
               int kk = 1;
               count_pcurve_c0_pieces(pc, &kk);
               if (kk > 1) E += 3LL * kk;
@@ -358,14 +348,14 @@ int prepare_brep(gco_block* block, int solid_id, int* changed, gco_slot** prepar
   };
   for (const auto& shell : sf.shells)
     for (int face_id : shell) {
-      auto* f = record_at<gco::face>(block, face_id, GCO_FACE);
+      auto* f = gco_record_by_rec_type<gco::face>(block, face_id, GCO_FACE);
       mark(face_id);
       mark(f->surfid);
       const int n = face_edge_use_count(f);
       for (int i = 0; i < n; ++i) {
         const int e = f->edgeptr[i];
         if (e > 0) {
-          auto* ed = record_at<gco::edge>(block, e, GCO_EDGE);
+          auto* ed = gco_record_by_rec_type<gco::edge>(block, e, GCO_EDGE);
           mark(e);
           mark(ed->curvid);
           mark(ed->vertid[0]);
@@ -410,7 +400,7 @@ int prepare_brep(gco_block* block, int solid_id, int* changed, gco_slot** prepar
     if (nid < 1) continue;
     gco_slot& src = block->slots[old];
     gco_slot& dst = pb.slots[nid];
-    const int type = record_type(block, old);
+    const int type = gco_record_rec_type(block, old);
     dst.id = src.id;
     dst.header = src.header ? copy_entity_header(&src.header) : nullptr;
     switch (type) {
@@ -479,8 +469,8 @@ int prepare_brep(gco_block* block, int solid_id, int* changed, gco_slot** prepar
   // 7. Degenerate edges and edge data.
   for (const auto& shell : nsf.shells)
     for (int face_id : shell) {
-      auto* f = record_at<gco::face>(&pb, face_id, GCO_FACE);
-      const int st = record_type(&pb, f->surfid);
+      auto* f = gco_record_by_rec_type<gco::face>(&pb, face_id, GCO_FACE);
+      const int st = gco_record_rec_type(&pb, f->surfid);
       if (st == GCO_PSURFACE || st == GCO_SPHERE || conic_srev(&pb, f->surfid)) {
         split_edges_at_degenerate(face_id, &pb);
         if (pb.capacity != cap) return out_of_room();
@@ -494,8 +484,8 @@ int prepare_brep(gco_block* block, int solid_id, int* changed, gco_slot** prepar
   int W = 0;
   for (size_t s = 0; s < nsf.shells.size(); ++s)
     for (int face_id : nsf.shells[s]) {
-      auto* f = record_at<gco::face>(&pb, face_id, GCO_FACE);
-      if (!f || record_type(&pb, f->surfid) != GCO_PSURFACE) {
+      auto* f = gco_record_by_rec_type<gco::face>(&pb, face_id, GCO_FACE);
+      if (!f || gco_record_rec_type(&pb, f->surfid) != GCO_PSURFACE) {
         extend_face_surface_range(&pb, face_id);
         if (pb.capacity != cap) return out_of_room();
         continue;
@@ -503,7 +493,7 @@ int prepare_brep(gco_block* block, int solid_id, int* changed, gco_slot** prepar
       gco_block temp;
       bool with_checks = false;
       if (brep_options.surf_check && update_check_point_uv(&pb, face_id) == 0) {
-        f = record_at<gco::face>(&pb, face_id, GCO_FACE);
+        f = gco_record_by_rec_type<gco::face>(&pb, face_id, GCO_FACE);
         const int sid = f->surfid;
         if (copy_entity_list(&pb, &sid, 1, &temp) != 0 || temp.count != 1) {
           free_gco_block(&temp);
@@ -556,7 +546,7 @@ int prepare_brep(gco_block* block, int solid_id, int* changed, gco_slot** prepar
     }
   // 9. Vertices.
   for (int i = 0; i < pb.count; ++i)
-    if (record_type(&pb, i) == GCO_VERTEX) extend_vertex_edge_curves(&pb, i);
+    if (gco_record_rec_type(&pb, i) == GCO_VERTEX) extend_vertex_edge_curves(&pb, i);
   if (pb.capacity != cap) return out_of_room();
   // 10. Face list.
   if (W > 0) {
@@ -583,12 +573,12 @@ int prepare_brep(gco_block* block, int solid_id, int* changed, gco_slot** prepar
       if (!fs || fs->id < 0) continue;
       bool failed = false;
       for (int i = 0;; ++i) {
-        auto* f = record_at<gco::face>(&pb, face_id, GCO_FACE);
+        auto* f = gco_record_by_rec_type<gco::face>(&pb, face_id, GCO_FACE);
         if (!f || i >= face_edge_use_count(f)) break;
         const int eid = f->edgeptr[i];
-        auto* e = eid > 0 ? record_at<gco::edge>(&pb, eid, GCO_EDGE) : nullptr;
+        auto* e = eid > 0 ? gco_record_by_rec_type<gco::edge>(&pb, eid, GCO_EDGE) : nullptr;
         if (!e || e->faceid[0] != face_id) continue;
-        auto* pc = record_at<gco::pcurve>(&pb, e->curvid, GCO_PCURVE);
+        auto* pc = gco_record_by_rec_type<gco::pcurve>(&pb, e->curvid, GCO_PCURVE);
         if (!pc) continue;
         const bool segment_failed = trim_short_end_spans(pc, 5e-4) != 0;
         if (segment_failed) progress_error("Error in curve segment checks");
@@ -597,7 +587,7 @@ int prepare_brep(gco_block* block, int solid_id, int* changed, gco_slot** prepar
         if (d != 0) {
           progress_error(segment_failed ? " and in curve division at multiple knot\n"
                                         : "Error in curve division at multiple knot\n");
-          dump_gco_pcurve(record_at<gco::pcurve>(&pb, record_at<gco::edge>(&pb, eid, GCO_EDGE)->curvid, GCO_PCURVE));
+          dump_gco_pcurve(gco_record_by_rec_type<gco::pcurve>(&pb, gco_record_by_rec_type<gco::edge>(&pb, eid, GCO_EDGE)->curvid, GCO_PCURVE));
           result = -1;
           *changed = 0;
           failed = true;
@@ -615,8 +605,8 @@ int prepare_brep(gco_block* block, int solid_id, int* changed, gco_slot** prepar
     read_shells(static_cast<gco::bsolid*>(pb.slots[0].record), &nsf);
     for (const auto& shell : nsf.shells)
       for (int face_id : shell)
-        if (auto* f = record_at<gco::face>(&pb, face_id, GCO_FACE))
-          if (record_type(&pb, f->surfid) == GCO_PSURFACE && fit_closed_psurface_face(&pb, face_id) != 0)
+        if (auto* f = gco_record_by_rec_type<gco::face>(&pb, face_id, GCO_FACE))
+          if (gco_record_rec_type(&pb, f->surfid) == GCO_PSURFACE && fit_closed_psurface_face(&pb, face_id) != 0)
             set_write_error();
     if (pb.capacity != cap) return out_of_room();
     *prepared = pb.slots;
@@ -628,8 +618,8 @@ int prepare_brep(gco_block* block, int solid_id, int* changed, gco_slot** prepar
   *count = entry_count;
   for (const auto& shell : sf.shells)
     for (int face_id : shell)
-      if (auto* f = record_at<gco::face>(block, face_id, GCO_FACE))
-        if (record_type(block, f->surfid) == GCO_PSURFACE && fit_closed_psurface_face(block, face_id) != 0)
+      if (auto* f = gco_record_by_rec_type<gco::face>(block, face_id, GCO_FACE))
+        if (gco_record_rec_type(block, f->surfid) == GCO_PSURFACE && fit_closed_psurface_face(block, face_id) != 0)
           set_write_error();
   return result;
 }
