@@ -492,7 +492,7 @@ int massage_psurf_edge_to_surface(gco_block* block, gco::psurface* ps, int form,
     } else if (fr.in_ext(r) && d > tol && level < 3) {
       if (miss(false, &w) != 0) return -1;
       const int k = w > 100 * tol ? 4 : w > tol ? 1 : 0;
-      if (cnt[V] < 2 * k) cnt[V] += k;
+      while (k > 0 && cnt[V] < 2 * k) cnt[V] += k;
     }
   }
 
@@ -516,7 +516,7 @@ int massage_psurf_edge_to_surface(gco_block* block, gco::psurface* ps, int form,
         fresh.push_back(knots[i]);
     }
     if (static_cast<int>(fresh.size()) != n - pn && fix_debug)
-      progress_debug("Add knots to surface inconsistency Error\n");
+      progress_error("Add knots to surface inconsistency Error\n");
     return fix_psurf_to_points(ps, form, points, weights, n, fresh.data(),
                                static_cast<int>(fresh.size()));
   }

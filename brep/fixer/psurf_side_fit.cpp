@@ -185,7 +185,7 @@ int fit_psurf_edge_to_surface(gco_block* block, double tol, int psurf, int form,
     else
       for (int j = 0; j < 3; ++j) off[k][j] = V[k][j] - S[j];
   }
-  B->massage_surface = static_cast<int16_t>(other);
+  B->massage_surface = other;
   B->massage_tag = kMassageSurfaceTag;
 
   psurf_side side;

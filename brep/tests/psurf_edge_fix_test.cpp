@@ -16,6 +16,7 @@
 #include "gco/entity_header.h"
 #include "gco/geometry_services.h"
 #include "gco/records/edge.h"
+#include "gco/records/point.h"
 #include "gco/records/psurface.h"
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
@@ -420,7 +421,7 @@ gco::pcurve* tagged_boundary(gco::psurface* ps, int target) {
   gco::pcurve* pc = nullptr;
   EXPECT_EQ(psurface_iso_pcurve_by_kind(ps, 2, 0.0, 1, &pc), 0);
   if (pc && target >= 0) {
-    pc->massage_surface = static_cast<int16_t>(target);
+    pc->massage_surface = target;
     pc->massage_tag = kMassageSurfaceTag;
   }
   return pc;
@@ -647,11 +648,16 @@ TEST_F(PsurfEdgeFix, SideDrivenOntoAnotherSurfaceFromSwappedCorners) {
 }
 
 TEST_F(PsurfEdgeFix, LinearSideBentOntoACylinderBetweenItsVertices) {
+  // Also with the cylinder at a gco id beyond 32,767: the fit still knows its target.
+  for (int pad : {0, 33000}) {
+  SCOPED_TRACE(pad);
   const double tol = 1e-4;
   edge_case c;
   c.ps = surftest::add_psurface(c.sb, make_ps(1, 1, {0, 4}, {0, 1}, [](int i, int j, double* p) {
     p[0] = 4.0 * i, p[1] = 0.0, p[2] = j;
   }));
+  if (pad > 0) grow_gco_block(&c.sb.b, pad + 16);
+  for (int i = 0; i < pad; ++i) c.sb.add(GCO_POINT, create_point(0));
   c.other = add_bulge_cylinder(c.sb);
   const double a[3] = {0.5, 0, 0}, b[3] = {3.5, 0, 0};
   int codes[2] = {0, 0};
@@ -674,6 +680,7 @@ TEST_F(PsurfEdgeFix, LinearSideBentOntoACylinderBetweenItsVertices) {
     ASSERT_EQ(eval_surface_point_normal(p, &c.sb.b, c.ps, 1e-9, 0, foot, uv), 0);
     EXPECT_LT(surftest::distance(p, foot), 1e-7) << i;
     EXPECT_NEAR(uv[1], 0.0, 1e-7) << i;
+  }
   }
 }
 

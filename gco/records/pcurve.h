@@ -43,9 +43,9 @@ struct pcurve {
   // Kernel tag of the basis surface of a curve read in a surface's parameter space (the
   // Parasolid reader's); 0 when made, not written to GCO files, not copied.
   int32_t basis_surface = 0;
-  // Target surface of a boundary-row fit (a gco id, negative: none) and the tag that makes
-  // it valid; 0 when made, not written to GCO files.
-  int16_t massage_surface = 0;
+  // Target surface of a boundary-row fit (a gco id, negative: none; wide enough for any
+  // block) and the tag that makes it valid; 0 when made, not written to GCO files.
+  int32_t massage_surface = 0;
   int16_t massage_tag = 0;
 };
 }  // namespace gco
