@@ -241,3 +241,42 @@ TEST_F(ShellsRd, DensityInModelUnits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellsRd, SingleFacesOfCurvedSolidsListTheirSplitFaces) {
+  // Faces on closed surfaces are split by the 2D-edge step; the one-face open solid lists the
+  // read face first and every split face after it, each naming that solid.
+  // The sphere and the cylinder's side split in two, the torus in four.
+  struct row {
+    fx_body b;
+    int listed;
+  } rows[] = {{fx_sphere(0.01), 2}, {fx_cylinder(0.01, 0.02), 4}, {fx_torus(0.03, 0.01), 4}};
+  for (const auto& r : rows) {
+    const fx_body& b = r.b;
+    ASSERT_EQ(b.ifail, 0);
+    int listed = 0;
+    const std::vector<int> faces = comps(b.body, PSK_CLASS_FACE);
+    rdtest::read_slots rs(400, 3);
+    for (int face : faces) {
+      const int top0 = rs.top;
+      ASSERT_EQ(RD_single_face(face, rs.data(), static_cast<int>(rs.slots.size()), &rs.top), 0);
+      const int me = rs.top - 1;
+      ASSERT_GT(me, top0);
+      ASSERT_EQ(rs.at(me).header->type, GCO_OSOLID);
+      EXPECT_EQ(rs.at(me).id, rdtest::identifier(face));
+      const gco::bsolid* s = solid_of(rs, me);
+      ASSERT_GE(s->nfaces[0], 1);
+      listed += s->nfaces[0];
+      EXPECT_EQ(rs.at(s->faceid[0]).id, face);
+      for (int i = 0; i < s->nfaces[0]; ++i) {
+        const int fid = s->faceid[i];
+        ASSERT_EQ(rs.at(fid).header->type, GCO_FACE);
+        EXPECT_EQ(static_cast<const gco::face*>(rs.at(fid).record)->solid, me);
+      }
+    }
+    EXPECT_EQ(listed, r.listed);
+  }
+}
+
+}  // namespace
