@@ -29,7 +29,9 @@
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
 #include "gco/slot_access.h"
+#include "brep/faces/face_boundary.h"
 #include "geometry/curves/curve_range.h"
+#include "geometry/surfaces/psurface_eval.h"
 #include "geometry/surfaces/surface_range.h"
 #include "parasolid/bridge/attributes_ps.h"
 #include "parasolid/bridge/ps_interface.h"
@@ -312,42 +314,90 @@ TEST_F(solid_ps, refused_flat_psurface_is_attached_as_a_plane) {
   EXPECT_EQ(block_bytes(b), before);
 }
 
+// A closed psurface refused twice is made again over its face's first loop box: trimmed
+// in the closed direction when the loop covers less than the range (here its uv curves
+// squeezed to the middle 0.94, too little spare for the earlier continuity trim, which
+// keeps sides with no more than 0.05 of the range to spare), untouched when it reaches past
+// the range (the loop box is that of the uv curves' control points).
 TEST_F(solid_ps, refused_closed_psurface_is_made_again_over_its_loop_box) {
-  const solidfix::solid_fixture fx = solidfix::add_cylinder_solid(b, solidfix::surface_form::psurface);
-  ASSERT_GE(fx.solid, 0);
-  int k = -1, sid = -1, closed_dir = -1;
-  double box[4];
-  for (size_t i = 0; i < fx.faces.size(); ++i) {
-    const gco::face* f = gco_record_of<gco::face>(b, fx.faces[i], GCO_FACE);
-    gco::psurface* s = gco_record_of<gco::psurface>(b, f->surfid, GCO_PSURFACE);
-    if (!s) continue;
-    int uc = 0, vc = 0;
-    psurface_closed(s, &uc, &vc, box);
-    if (uc || vc) k = static_cast<int>(i), sid = f->surfid, closed_dir = uc ? 0 : 1;
+  for (const double squeeze : {1.0, 0.94}) {
+    SCOPED_TRACE(squeeze);
+    facefix::fixture_block local;
+    gco_block* lb = &local.b;
+    const solidfix::solid_fixture fx = solidfix::add_cylinder_solid(lb, solidfix::surface_form::psurface);
+    ASSERT_GE(fx.solid, 0);
+    int k = -1, sid = -1, closed_dir = -1;
+    double box[4];
+    for (size_t i = 0; i < fx.faces.size(); ++i) {
+      const gco::face* f = gco_record_of<gco::face>(lb, fx.faces[i], GCO_FACE);
+      gco::psurface* s = gco_record_of<gco::psurface>(lb, f->surfid, GCO_PSURFACE);
+      if (!s) continue;
+      int uc = 0, vc = 0;
+      psurface_closed(s, &uc, &vc, box);
+      if (uc || vc) k = static_cast<int>(i), sid = f->surfid, closed_dir = uc ? 0 : 1;
+    }
+    ASSERT_GE(k, 0);
+    const double lo = box[closed_dir], hi = box[closed_dir + 2], mid = 0.5 * (lo + hi);
+    gco::face* f = gco_record_of<gco::face>(lb, fx.faces[k], GCO_FACE);
+    for (int u = 0; u < face_edge_use_count(f); ++u) {
+      gco::pcurve* pc = f->edgecurve[u];
+      if (!pc) continue;
+      for (int i = 0; i < pc->npoints; ++i) {
+        double& x = pc->points[4 * i + closed_dir];
+        x = mid + squeeze * (x + pc->origin[closed_dir] - mid) - pc->origin[closed_dir];
+      }
+      free_pcurve_data(&pc->cache);
+    }
+    double loop_box[4];
+    ASSERT_EQ(get_face_loop_uv_box(f, 0, loop_box), 0);
+    const double loop_lo = loop_box[closed_dir], loop_hi = loop_box[closed_dir + 2];
+    const bool inside = loop_lo >= lo && loop_hi <= hi;
+    const std::string before = block_bytes(lb);
+    psk_clear_calls();
+    ASSERT_EQ(psk_fault("ATTGEO", k + 1, PSK_ERR_BAD_GEOMETRY, 0, 0), 0);
+    ASSERT_EQ(psk_fault("ATTGEO", k + 1, PSK_ERR_BAD_GEOMETRY, 0, 0), 0);
+    testsupport::run_log_capture log;
+    progress_log.info = 1;
+    int body = 0;
+    ASSERT_EQ(wr_brep_solid_ps(lb, fx.solid, &body), 0) << log.str();
+    EXPECT_TRUE(log.has("INFO : Attachment ok after fix close")) << log.str();
+    EXPECT_EQ(calls_of("ROLBLM"), 1);
+    int face_tag = tags_of(body, PSK_CLASS_FACE)[k];
+    int surf = 0, sense = 0, ifail = 0;
+    IDSOFF(&face_tag, &surf, &sense, &ifail);
+    double range[4];
+    ENSUPA(&surf, range, &ifail);
+    ASSERT_EQ(ifail, 0);
+    // The kernel surface's ends in the closed direction against the GCO cylinder's points
+    // at the loop box's ends (narrower) or at the range's ends.
+    const bool narrower = inside && loop_hi - loop_lo < hi - lo - 1e-9;
+    EXPECT_EQ(narrower, squeeze < 1.0);
+    const auto* gs = gco_record_of<gco::psurface>(lb, sid, GCO_PSURFACE);
+    for (int end = 0; end < 2; ++end) {
+      double guv[2], kuv[2], gp[3], kp[3], kn[3];
+      guv[1 - closed_dir] = box[1 - closed_dir];
+      guv[closed_dir] = end == 0 ? (narrower ? loop_lo : lo) : (narrower ? loop_hi : hi);
+      kuv[1 - closed_dir] = range[2 * (1 - closed_dir)];
+      kuv[closed_dir] = range[2 * closed_dir + end];
+      ASSERT_EQ(eval_psurface_points(gs, 1, guv, gp), 0);
+      ENPOPS(&surf, kuv, kp, kn, &ifail);
+      ASSERT_EQ(ifail, 0);
+      for (double& x : kp) x *= ps_length_scale;
+      // Heights may differ (the continuity trim shortens the other direction): the ends
+      // are compared round the axis (along z). The surface goes to the kernel as a spun
+      // one, a part turn widened by 0.1 % of its angle at each end (5.93 rad here).
+      EXPECT_LT(std::hypot(kp[0] - gp[0], kp[1] - gp[1]), 1.1e-3 * 2 * kPi * 1.25) << end;
+      if (narrower) {
+        double full[3], fuv[2] = {guv[0], guv[1]};
+        fuv[closed_dir] = end == 0 ? lo : hi;
+        ASSERT_EQ(eval_psurface_points(gs, 1, fuv, full), 0);
+        EXPECT_GT(std::hypot(kp[0] - full[0], kp[1] - full[1]), 0.1) << end;
+      }
+    }
+    EXPECT_EQ(gco_slot_type(lb, sid), GCO_PSURFACE);
+    EXPECT_EQ(block_bytes(lb), before);
+    psk_clear_faults();
   }
-  ASSERT_GE(k, 0);
-  const std::string before = block_bytes(b);
-  ASSERT_EQ(psk_fault("ATTGEO", k + 1, PSK_ERR_BAD_GEOMETRY, 0, 0), 0);
-  ASSERT_EQ(psk_fault("ATTGEO", k + 1, PSK_ERR_BAD_GEOMETRY, 0, 0), 0);
-  testsupport::run_log_capture log;
-  progress_log.info = 1;
-  int body = 0;
-  ASSERT_EQ(wr_brep_solid_ps(b, fx.solid, &body), 0) << log.str();
-  EXPECT_TRUE(log.has("INFO : Attachment ok after fix close")) << log.str();
-  EXPECT_EQ(calls_of("ROLBLM"), 1);
-  // The surface made again after the roll-back spans the face's loop box, here the whole
-  // closed range: a loop over all of it leaves the surface untrimmed.
-  int face_tag = tags_of(body, PSK_CLASS_FACE)[k];
-  int surf = 0, sense = 0, ifail = 0;
-  IDSOFF(&face_tag, &surf, &sense, &ifail);
-  double range[4];
-  ENSUPA(&surf, range, &ifail);
-  ASSERT_EQ(ifail, 0);
-  const double lo = box[closed_dir], hi = box[closed_dir + 2];
-  const double width = range[2 * closed_dir + 1] - range[2 * closed_dir];
-  EXPECT_NEAR(width, hi - lo, 1e-9 * (hi - lo));
-  EXPECT_EQ(gco_slot_type(b, sid), GCO_PSURFACE);
-  EXPECT_EQ(block_bytes(b), before);
 }
 
 // The cube's edge along x at y = z = 0 bowed 0.01 up in the face y = 0, off the face z = 0:
