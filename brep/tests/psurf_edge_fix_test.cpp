@@ -795,4 +795,38 @@ TEST_F(PsurfEdgeFix, TcylGeneratorSlidAlongItsSweepOntoAPlane) {
   }
 }
 
+TEST_F(PsurfEdgeFix, AdjacentRowFollowsThePushByItsDistance) {
+  // Row 0 misses the plane y = 0 by 1e-5 and is pushed onto it; the next row follows onto
+  // the plane when it lies within 1.25 times that push, by the push when within 5 times,
+  // else stays. With only three rows the next row never moves.
+  struct row {
+    int nrows;
+    double y1, want1;
+  } rows[] = {
+      {4, 1.2e-5, 0.0}, {4, 4e-5, 3e-5}, {4, 6e-5, 6e-5}, {3, 1.2e-5, 1.2e-5},
+  };
+  for (const row& r : rows) {
+    edge_case c;
+    std::vector<double> vk(r.nrows + 2, 0.0);
+    for (int i = 0; i < 3; ++i) vk[r.nrows - 1 + i] = 1.0;
+    if (r.nrows == 3) vk = {0, 0, 1, 1};
+    const int dv = r.nrows == 4 ? 3 : 2;
+    c.ps = surftest::add_psurface(c.sb, make_ps(3, dv, {0, 0, 0, 4, 4, 4}, vk, [&](int i, int j, double* p) {
+      p[0] = 4.0 * i / 3.0, p[2] = 0.0;
+      p[1] = j == 0 ? 1e-5 : j == 1 ? r.y1 : static_cast<double>(j);
+    }));
+    const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+    c.other = surftest::add_plane(c.sb, o, x, z);
+    const double a[3] = {0, 0, 0}, b[3] = {4, 0, 0};
+    int codes[2] = {1, 2};
+    c.add_edge(a, b, 3, codes);
+    c.ed.gap1 = c.ed.gap2 = c.ed.face_gap = 1e-5;
+    ASSERT_EQ(move_psurf_edge_to_plane(&c.sb.b, c.ps, 3, c.other, c.ed), 0);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(c.psurf()->rows[0][4 * i + 1], 0.0, 1e-15) << r.y1;
+      EXPECT_NEAR(c.psurf()->rows[1][4 * i + 1], r.want1, 1e-15) << r.nrows << " " << r.y1;
+    }
+  }
+}
+
 }  // namespace
