@@ -75,11 +75,7 @@ int parse_options_gco4x(int argc, char** argv, std::string& mask_file_name) {
     return 1;
   }
   mask_file_name.clear();
-  const int absolute = rezur_write_options.c4x_absolute;
-  reset_options();
-  rezur_write_options.c4x_absolute = absolute;
-  write_options.concat_assy = 1;
-  progress_log.section = 0;
+  reset_options_for_rezur_writer();
 
   apply_qv_progress_switches();
 

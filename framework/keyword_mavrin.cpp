@@ -414,20 +414,24 @@ std::span<const kw_row> log_switch_rows() {
 
 std::span<const kw_row> rezur_writer_keyword_rows() { return rezur_writer_rows(); }
 
+void reset_options_for_rezur_writer() {
+  // The working-folder prefix of assembly node names is the one option the parser leaves
+  // as it was.
+  const int absolute = rezur_write_options.c4x_absolute;
+  reset_options();
+  rezur_write_options.c4x_absolute = absolute;
+  write_options.concat_assy = 1;
+  progress_log.section = 0;
+}
+
 int parse_options_ug4x(int argc, char** argv, std::string& mask_file_name) {
   if (argc < 3 || !argv) {
     kw_say("  Usage - mavrin UG-FILE 4x-partname \n");
     return 1;
   }
   mask_file_name.clear();
-  // The working-folder prefix of assembly node names is the one option the parser leaves
-  // as it was.
-  const int absolute = rezur_write_options.c4x_absolute;
-  reset_options();
-  rezur_write_options.c4x_absolute = absolute;
+  reset_options_for_rezur_writer();
   ps_reader_options = ps_reader_options_rec{};
-  write_options.concat_assy = 1;
-  progress_log.section = 0;
 
   kw_scan s;
   s.argc = argc;

@@ -104,3 +104,7 @@ extern const std::span<const kw_row> kw_group11;
 // The REZUR writer keywords (c4simplify ... no_ext_strip) of mavrin's rows, which lumbra
 // shares.
 std::span<const kw_row> rezur_writer_keyword_rows();
+// The option reset of the REZUR-writing programs' parsers: every option to its start value
+// except the working-folder prefix of assembly node names (`c4x_absolute`), then assemblies
+// concatenated and the log section 0.
+void reset_options_for_rezur_writer();
