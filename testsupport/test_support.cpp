@@ -66,6 +66,27 @@ std::vector<std::string> base_environment() {
   return env;
 }
 
+std::vector<std::string> scratch_environment(const std::string& folder,
+                                             const std::vector<std::string>& extra) {
+  std::vector<std::string> env = base_environment();
+  env.push_back("QVC_TEMP_DIR=" + folder);
+  env.push_back("TEMP=" + folder);
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+bool has_line(const std::vector<std::string>& lines, const std::string& line) {
+  for (const auto& l : lines)
+    if (l == line) return true;
+  return false;
+}
+
+bool any_line_contains(const std::vector<std::string>& lines, const std::string& part) {
+  for (const auto& l : lines)
+    if (l.find(part) != std::string::npos) return true;
+  return false;
+}
+
 scratch_dir::scratch_dir() {
   char tmpl[] = "/tmp/cadtest.XXXXXX";
   char* p = mkdtemp(tmpl);

@@ -21,6 +21,11 @@ program_run run_program(const std::string& program, const std::vector<std::strin
 // The environment a program test starts from: PATH, HOME and LANG of this process.
 std::vector<std::string> base_environment();
 
+// base_environment with the translators' temporary folders (QVC_TEMP_DIR, TEMP) at `folder`,
+// so a run's default log and confirm files land there, then `extra` (NAME=VALUE entries).
+std::vector<std::string> scratch_environment(const std::string& folder,
+                                             const std::vector<std::string>& extra = {});
+
 // A fresh folder under /tmp, removed by the destructor.
 struct scratch_dir {
   scratch_dir();
@@ -35,6 +40,9 @@ bool file_exists(const std::string& path);
 std::string read_file(const std::string& path);
 std::vector<std::string> read_lines(const std::string& path);  // without line ends
 void write_file(const std::string& path, const std::string& content);
+// Whether one of the lines is `line`, or holds `part`.
+bool has_line(const std::vector<std::string>& lines, const std::string& line);
+bool any_line_contains(const std::vector<std::string>& lines, const std::string& part);
 
 // Parses an XML document with Xerces-C. Returns "" when it is well formed, else the
 // parser's message. When `elements` is given it receives the element names in document

@@ -16,6 +16,7 @@
 #include "testsupport/test_support.h"
 
 using testsupport::file_exists;
+using testsupport::has_line;
 using testsupport::program_run;
 using testsupport::read_file;
 using testsupport::read_lines;
@@ -37,27 +38,12 @@ struct dresk_run {
 // confirm files land there.
 dresk_run run_dresk(const scratch_dir& tmp, const std::vector<std::string>& args,
                     const std::vector<std::string>& extra_env = {}) {
-  std::vector<std::string> env = testsupport::base_environment();
-  env.push_back("QVC_TEMP_DIR=" + tmp.path);
-  env.push_back("TEMP=" + tmp.path);
-  for (const auto& e : extra_env) env.push_back(e);
+  const std::vector<std::string> env = testsupport::scratch_environment(tmp.path, extra_env);
   dresk_run r;
   r.run = testsupport::run_program(kDresk, args, env);
   r.log_path = tmp.file("qvcprogressa5.log");
   r.log = read_lines(r.log_path);
   return r;
-}
-
-bool has_line(const std::vector<std::string>& lines, const std::string& line) {
-  for (const auto& l : lines)
-    if (l == line) return true;
-  return false;
-}
-
-bool contains(const std::vector<std::string>& lines, const std::string& part) {
-  for (const auto& l : lines)
-    if (l.find(part) != std::string::npos) return true;
-  return false;
 }
 
 std::vector<std::string> xml_elements(const std::string& doc,
@@ -83,7 +69,7 @@ TEST(DreskRun, TooFewArgumentsPrintUsageAndEndWithThree) {
   EXPECT_EQ(r.run.out.find("  Usage - dresk gco_file_name NX-filename\n  e.g. dresk gco_data nx_file\n"),
             0u) << r.run.out;
   ASSERT_TRUE(file_exists(r.log_path));
-  EXPECT_TRUE(contains(r.log, "GCO->NX returning completion code 3"));
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, "GCO->NX returning completion code 3"));
   // "confirm" without a number behind it names no confirm file.
   dresk_run c = run_dresk(tmp, {"confirm"});
   EXPECT_EQ(c.run.exit_code, 3);
@@ -108,7 +94,7 @@ TEST(DreskRun, MissingGcoFileEndsWithFourAndFourteen) {
   std::string log = read_file(r.log_path);
   EXPECT_NE(log.find(tmp.file("missing.gco")), std::string::npos) << log;
   EXPECT_TRUE(has_line(r.log, "No entities found"));
-  EXPECT_FALSE(contains(r.log, "put_UG_gco_block"));
+  EXPECT_FALSE(testsupport::any_line_contains(r.log, "put_UG_gco_block"));
   EXPECT_EQ(r.log.back(), "GCO->NX returning completion code 4");
   EXPECT_EQ(read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{"14,out.prt"});
 }
@@ -120,9 +106,9 @@ TEST(DreskRun, ReadableFileReachesTheWriteLegWhichIsNotBuilt) {
   EXPECT_EQ(r.run.exit_code, 255);
   EXPECT_TRUE(has_line(r.log, "    GCO File      : " + kGcoFile));
   EXPECT_TRUE(has_line(r.log, "    NX Part       : out.prt"));
-  EXPECT_TRUE(contains(r.log, "* GCO - Siemens NX(2506) "));
-  EXPECT_TRUE(contains(r.log, "| confirm       | ON                 |"));
-  EXPECT_TRUE(contains(r.log, "  Bsolids       1"));
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, "* GCO - Siemens NX(2506) "));
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, "| confirm       | ON                 |"));
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, "  Bsolids       1"));
   EXPECT_TRUE(has_line(r.log, "ERROR: put_UG_gco_block - NX writer not available in this build"));
   EXPECT_EQ(r.log.back(), "GCO->NX returning completion code -1");
   EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2,out.prt"});
@@ -258,7 +244,7 @@ TEST(DreskRun, NoFooterDropsTheCompletionLineOnly) {
   scratch_dir tmp;
   dresk_run r = run_dresk(tmp, {tmp.file("missing.gco"), "out.prt", "nofooter"});
   EXPECT_EQ(r.run.exit_code, 4);
-  EXPECT_FALSE(contains(r.log, "returning completion code"));
+  EXPECT_FALSE(testsupport::any_line_contains(r.log, "returning completion code"));
   EXPECT_TRUE(has_line(r.log, "No entities found"));
 }
 
@@ -303,7 +289,7 @@ TEST(DreskRun, OptionsFileFolderComesFirstAndTheCommandLineWins) {
   dresk_run r = run_dresk(tmp, {tmp.file("missing.gco"), "out.prt", "QV_CFILE", cfg.path, "footer"});
   EXPECT_EQ(r.run.exit_code, 4);
   EXPECT_EQ(r.log.back(), "GCO->NX returning completion code 4");
-  EXPECT_TRUE(contains(r.log, "| units         | 25.4 "));
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, "| units         | 25.4 "));
   EXPECT_EQ(read_lines(tmp.file("qv_confirm9")), std::vector<std::string>{"14,out.prt"});
 }
 
@@ -315,7 +301,7 @@ TEST(DreskRun, KeywordErrorReachesTheConfirmLineNotTheCode) {
   EXPECT_NE(r.run.out.find("Error - Units option specified but no value supplied\n"), std::string::npos);
   EXPECT_NE(r.run.out.find("    Mask file defined - cannot be opened => " + tmp.file("none.msk")),
             std::string::npos);
-  EXPECT_TRUE(contains(r.log, "preprocess_pmi_block - PMI pre-processing not available in this build"));
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, "preprocess_pmi_block - PMI pre-processing not available in this build"));
   // No entities overrides the keyword error's read status.
   EXPECT_EQ(read_lines(tmp.file("qv_confirm4")), std::vector<std::string>{"14,out.prt"});
 }

@@ -20,9 +20,7 @@ TEST(FennickBoxBbx, LineIsTheBoxOfTheSolidsVertices) {
   const std::string part = tmp.file("box");
   ::mkdir(part.c_str(), 0755);
   testsupport::write_file(part + "/_pd", testsupport::read_file(kBox + "/_pd"));
-  std::vector<std::string> env = testsupport::base_environment();
-  env.push_back("QVC_TEMP_DIR=" + tmp.path);
-  env.push_back("TEMP=" + tmp.path);
+  const std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
   const std::string out = tmp.file("o.gco");
   testsupport::program_run run =
       testsupport::run_program(kFennick, {part, out, "bounding_box"}, env);

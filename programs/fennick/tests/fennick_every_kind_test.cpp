@@ -134,9 +134,7 @@ struct child_run {
   std::string confirm;
 };
 child_run run_fennick(const every_kind_input& in, const std::vector<std::string>& args) {
-  std::vector<std::string> env = testsupport::base_environment();
-  env.push_back("QVC_TEMP_DIR=" + in.tmp.path);
-  env.push_back("TEMP=" + in.tmp.path);
+  std::vector<std::string> env = testsupport::scratch_environment(in.tmp.path);
   for (const auto& [name, value] : in.vars()) env.push_back(name + "=" + value);
   std::remove(in.tmp.file("qvcprogress0a.log").c_str());
   std::remove(in.tmp.file("qv_confirm7").c_str());

@@ -38,10 +38,7 @@ struct fennick_run {
 // Runs fennick with the temporary folders pointing at tmp (run log, confirm file 7).
 fennick_run run_fennick(const scratch_dir& tmp, const std::vector<std::string>& args,
                         const std::vector<std::string>& extra_env = {}) {
-  std::vector<std::string> env = testsupport::base_environment();
-  env.push_back("QVC_TEMP_DIR=" + tmp.path);
-  env.push_back("TEMP=" + tmp.path);
-  for (const auto& e : extra_env) env.push_back(e);
+  const std::vector<std::string> env = testsupport::scratch_environment(tmp.path, extra_env);
   fennick_run r;
   r.run = testsupport::run_program(kFennick, args, env);
   r.log = read_file(tmp.file("qvcprogress0a.log"));

@@ -9,6 +9,7 @@
 #include "testsupport/test_support.h"
 
 using testsupport::file_exists;
+using testsupport::has_line;
 using testsupport::program_run;
 using testsupport::read_file;
 using testsupport::read_lines;
@@ -30,27 +31,12 @@ struct kestrow_run {
 // confirm files land there.
 kestrow_run run_kestrow(const scratch_dir& tmp, const std::vector<std::string>& args,
                         const std::vector<std::string>& extra_env = {}) {
-  std::vector<std::string> env = testsupport::base_environment();
-  env.push_back("QVC_TEMP_DIR=" + tmp.path);
-  env.push_back("TEMP=" + tmp.path);
-  for (const auto& e : extra_env) env.push_back(e);
+  const std::vector<std::string> env = testsupport::scratch_environment(tmp.path, extra_env);
   kestrow_run r;
   r.run = testsupport::run_program(kKestrow, args, env);
   r.log_path = tmp.file("qvcprogressa6.log");
   r.log = read_lines(r.log_path);
   return r;
-}
-
-bool has_line(const std::vector<std::string>& lines, const std::string& line) {
-  for (const auto& l : lines)
-    if (l == line) return true;
-  return false;
-}
-
-bool contains(const std::vector<std::string>& lines, const std::string& part) {
-  for (const auto& l : lines)
-    if (l.find(part) != std::string::npos) return true;
-  return false;
 }
 
 int read_lines_in(const std::vector<std::string>& log) {
@@ -114,7 +100,7 @@ TEST(KestrowRun, UnreadableAndEmptyGcoFilesEndWithFour) {
     EXPECT_EQ(r.run.exit_code, 4);
     for (const std::string& l : c.said) EXPECT_TRUE(has_line(r.log, l)) << l << "\n" << read_file(r.log_path);
     EXPECT_EQ(read_lines_in(r.log), 0);
-    EXPECT_FALSE(contains(r.log, "put_ps_gco_block"));
+    EXPECT_FALSE(testsupport::any_line_contains(r.log, "put_ps_gco_block"));
     ASSERT_FALSE(r.log.empty());
     EXPECT_EQ(r.log.back(), "GCO->PS returning completion code 4");
     // No entities: read status -997.
@@ -128,12 +114,12 @@ TEST(KestrowRun, ReadableFileReachesTheWriteLegWhichIsNotBuilt) {
   // The write leg's -1 reaches the shell as 255.
   EXPECT_EQ(r.run.exit_code, 255);
   EXPECT_NE(r.run.out.find(" INVALID Parasolid version supplied - ignored"), std::string::npos);
-  EXPECT_TRUE(contains(r.log, "* GCO - Parasolid 37.1 Translator Version 28.1.001 *"));
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, "* GCO - Parasolid 37.1 Translator Version 28.1.001 *"));
   EXPECT_TRUE(has_line(r.log, "    GCO File       : " + kGcoFile));
   EXPECT_TRUE(has_line(r.log, "    Parasolid File : out"));
   EXPECT_TRUE(has_line(r.log, "| confirm       | ON                 | Create file containing exit code |"));
   EXPECT_TRUE(has_line(r.log, "gco id 0 - point entity read"));
-  EXPECT_TRUE(contains(r.log, "  Bsolids       1"));
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, "  Bsolids       1"));
   EXPECT_TRUE(has_line(r.log, "ERROR: put_ps_gco_block - Parasolid part writing not available in this build"));
   EXPECT_EQ(r.log.back(), "GCO->PS returning completion code -1");
   EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2"});
@@ -170,7 +156,7 @@ TEST(KestrowRun, ProgressVariablesApplyOnlyWithAKeyword) {
   const std::string missing = tmp.file("missing.gco");
   kestrow_run bare = run_kestrow(tmp, {missing, "out"}, {"QV_PROGRESS=NONE"});
   EXPECT_EQ(bare.run.exit_code, 4);
-  EXPECT_TRUE(contains(bare.log, "Translator Version"));
+  EXPECT_TRUE(testsupport::any_line_contains(bare.log, "Translator Version"));
   EXPECT_EQ(bare.log.back(), "GCO->PS returning completion code 4");
 
   kestrow_run none = run_kestrow(tmp, {missing, "out", "verbose"}, {"QV_PROGRESS=NONE"});

@@ -27,9 +27,7 @@ struct mavrin_run {
 // Runs mavrin with the temporary folders pointing at `tmp`, so the default log and the
 // confirm files land there.
 mavrin_run run_mavrin(const scratch_dir& tmp, const std::vector<std::string>& args) {
-  std::vector<std::string> env = testsupport::base_environment();
-  env.push_back("QVC_TEMP_DIR=" + tmp.path);
-  env.push_back("TEMP=" + tmp.path);
+  const std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
   mavrin_run r;
   r.run = testsupport::run_program(kMavrin, args, env);
   r.log_path = tmp.file("qvcprogress50.log");

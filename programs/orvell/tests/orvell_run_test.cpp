@@ -6,6 +6,7 @@
 
 #include "testsupport/test_support.h"
 
+using testsupport::has_line;
 using testsupport::program_run;
 using testsupport::read_file;
 using testsupport::read_lines;
@@ -32,12 +33,6 @@ orvell_run run_orvell(const scratch_dir& tmp, const std::vector<std::string>& ar
   r.log_path = tmp.file("qvcprogress05.log");
   r.log = read_lines(r.log_path);
   return r;
-}
-
-bool has_line(const std::vector<std::string>& lines, const std::string& line) {
-  for (const auto& l : lines)
-    if (l == line) return true;
-  return false;
 }
 
 int index_of(const std::vector<std::string>& lines, const std::string& prefix) {

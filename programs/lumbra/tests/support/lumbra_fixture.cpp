@@ -58,10 +58,7 @@ void write_empty_gco(const std::string& path) {
 
 lumbra_run run_lumbra(const testsupport::scratch_dir& tmp, const std::vector<std::string>& args,
                       const std::vector<std::string>& extra_env) {
-  std::vector<std::string> env = testsupport::base_environment();
-  env.push_back("QVC_TEMP_DIR=" + tmp.path);
-  env.push_back("TEMP=" + tmp.path);
-  for (const std::string& e : extra_env) env.push_back(e);
+  const std::vector<std::string> env = testsupport::scratch_environment(tmp.path, extra_env);
   lumbra_run r;
   r.run = testsupport::run_program(std::string(CAD_BIN_DIR) + "/lumbra", args, env);
   r.log_path = tmp.file("qvcprogressa0.log");
