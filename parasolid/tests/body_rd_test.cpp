@@ -1,0 +1,416 @@
+// The body reader on stand-in bodies: solids, sheets, wires and minimal bodies into GCO
+// entities; the void region passed over; MERGEN by the settings; faces read one by one
+// without the solids mask; a failed shell group re-read face by face (not under noprep) and
+// regrouped under liteprep; the body check; mass properties; and the surface check of the
+// read faces (points on the kernel faces, edge points once, QVL_MAX_FACETS).
+#include "parasolid/reader/body_rd.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "framework/options.h"
+#include "framework/run_files.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/attributes.h"
+#include "gco/entity_header.h"
+#include "gco/records/bsolid.h"
+#include "gco/records/face.h"
+#include "gco/records/point.h"
+#include "gco/typed_attributes.h"
+#include "parasolid/bridge/ps_interface.h"
+#include "parasolid/reader/surface_check_rd.h"
+#include "parasolid/tests/reader_support.h"
+#include "platform/parasolid/ki.h"
+#include "platform/parasolid/standin.h"
+#include "platform/parasolid/tests/support/ps_fixtures.h"
+#include "platform/parasolid/tokens.h"
+#include "testsupport/run_log_capture.h"
+
+namespace {
+
+class BodyRd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_options();
+    reset_run_state();
+    reset_masks();
+    reset_ps_interface_state();
+    translator_identity_record.identity = "QVX4X0GS00";
+    unsetenv("QVL_MAX_FACETS");
+    ASSERT_EQ(psk_start_session(PSK_ENV_PS), 0);
+  }
+  void TearDown() override {
+    psk_clear_faults();
+    psk_stop_session();
+    unsetenv("QVL_MAX_FACETS");
+    reset_options();
+    reset_run_state();
+    reset_masks();
+    reset_ps_interface_state();
+    translator_identity_record.identity.clear();
+  }
+};
+
+int slot_type(rdtest::read_slots& rs, int id) {
+  return rs.at(id).header && rs.at(id).record ? rs.at(id).header->type : 0;
+}
+
+// Live solids (types 26 and 27) among the new slots.
+std::vector<int> solids(rdtest::read_slots& rs, int from) {
+  std::vector<int> out;
+  for (int id = from; id < rs.top; ++id) {
+    const int t = slot_type(rs, id);
+    if ((t == GCO_BSOLID || t == GCO_OSOLID) && rs.at(id).id >= 0) out.push_back(id);
+  }
+  return out;
+}
+
+const gco::bsolid* solid_of(rdtest::read_slots& rs, int id) {
+  return static_cast<const gco::bsolid*>(rs.at(id).record);
+}
+
+int count_calls(const char* routine) {
+  int n = 0;
+  for (const psk_call_record& c : psk_calls())
+    if (c.routine == routine) ++n;
+  return n;
+}
+
+// Solid, sheet, wire and minimal bodies: what each becomes, and its log line.
+TEST_F(BodyRd, EachBodyTypeBecomesItsEntities) {
+  struct row {
+    const char* name;
+    fx_body (*make)();
+    const char* type_line;
+    int solid_type;  // 0: no solid
+    int faces;
+    int entity_type;  // an entity type that must be among the new slots
+  };
+  const row rows[] = {
+      {"cube", [] { return fx_unit_cube(); }, "type SOLID body\n", GCO_BSOLID, 6, GCO_FACE},
+      {"sheet", [] { return fx_square_sheet(0.5); }, "type SHEET body\n", GCO_OSOLID, 1, GCO_FACE},
+      {"wire", [] { return fx_line_wire({0, 0, 0}, {1, 0, 0}); }, "type WIRE body\n", 0, 0, 0},
+      {"minimum", [] { return fx_minimum({0.1, 0.2, 0.3}); }, "type MINIMUM body\n", 0, 0,
+       GCO_POINT},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const fx_body b = r.make();
+    ASSERT_EQ(b.ifail, 0);
+    rdtest::read_slots rs(120, 3);
+    const int first = rs.top;
+    int mergen = -5;
+    testsupport::run_log_capture log;
+    progress_log.debug = 1;
+    ASSERT_EQ(RD_ps_body(b.body, rs.data(), 120, &rs.top, &mergen), 0) << log.str();
+    EXPECT_GT(rs.top, first);
+    EXPECT_TRUE(log.has(r.type_line)) << log.str();
+    const int id = rdtest::identifier(b.body);
+    EXPECT_TRUE(log.has("INFO : Parasolid body id " + std::to_string(id) + " (tag " +
+                        std::to_string(b.body) + ") "));
+    const std::vector<int> s = solids(rs, first);
+    if (r.solid_type == 0) {
+      EXPECT_TRUE(s.empty());
+    } else {
+      ASSERT_EQ(s.size(), 1u);
+      EXPECT_EQ(slot_type(rs, s[0]), r.solid_type);
+      EXPECT_EQ(rs.at(s[0]).id, b.body);
+      EXPECT_EQ(bsolid_face_count(solid_of(rs, s[0])), r.faces);
+    }
+    if (r.name == std::string("cube")) {
+      EXPECT_TRUE(log.has("with negative sense ignored\n")) << log.str();
+    }
+    if (r.entity_type) {
+      bool found = false;
+      for (int k = first; k < rs.top; ++k) found = found || slot_type(rs, k) == r.entity_type;
+      EXPECT_TRUE(found);
+    }
+    if (r.name == std::string("wire")) {
+      bool curve = false;
+      for (int k = first; k < rs.top; ++k)
+        curve = curve || slot_type(rs, k) == GCO_CONIC || slot_type(rs, k) == GCO_STRING ||
+                slot_type(rs, k) == GCO_PCURVE;
+      EXPECT_TRUE(curve);
+    }
+  }
+}
+
+// MERGEN runs unless switched off, a draft is selected, or dittos are on in a program that
+// reads NX's format; its error word is the outcome.
+TEST_F(BodyRd, MergenOutcomeBySettings) {
+  struct row {
+    const char* name;
+    int mergen_setting, ditto, draft;
+    char format;
+    int fault;  // injected MERGEN answer, -1 none
+    int outcome;
+    const char* line;  // nullptr: none expected
+  };
+  const row rows[] = {
+      {"nothing to merge", 1, 1, -1, '0', -1, 48, "No entities merged via MERGEN on tag "},
+      {"merged", 1, 1, -1, '0', 0, 0, "Entities merged via MERGEN on tag "},
+      {"error", 1, 1, -1, '0', 10, 10, "Error 10 in MERGEN call for BODY tag "},
+      {"NX format with dittos", 1, 1, -1, '5', -1, 1, nullptr},
+      {"NX format without dittos", 1, 0, -1, '5', -1, 48, "No entities merged via MERGEN"},
+      {"no_mergen", 0, 1, -1, '0', -1, 1, nullptr},
+      {"draft selected", 1, 1, 2, '0', -1, 1, nullptr},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ps_bridge_options.mergen = r.mergen_setting;
+    rezur_write_options.ditto_mode = r.ditto;
+    read_options.draft_mode = r.draft;
+    ps_reader_options.read_trace = 1;
+    translator_identity_record.identity = std::string("QVX4X0") + r.format + "S00";
+    const fx_body b = fx_unit_cube();
+    ASSERT_EQ(b.ifail, 0);
+    if (r.fault >= 0) psk_fault("MERGEN", 1, r.fault, 0, 0);
+    psk_clear_calls();
+    rdtest::read_slots rs(120, 3);
+    int mergen = -5;
+    testsupport::run_log_capture log;
+    ASSERT_EQ(RD_ps_body(b.body, rs.data(), 120, &rs.top, &mergen), 0) << log.str();
+    psk_clear_faults();
+    EXPECT_EQ(mergen, r.outcome);
+    EXPECT_EQ(count_calls("MERGEN"), r.outcome == 1 ? 0 : 1);
+    if (r.line) {
+      EXPECT_TRUE(log.has(r.line)) << log.str();
+    }
+    EXPECT_EQ(solids(rs, 3).size(), 1u);
+  }
+}
+
+// Without the solids mask every face becomes an open solid of its own.
+TEST_F(BodyRd, FacesMaskOnlyReadsFaceByFace) {
+  entity_mask[MASK_SOLID] = 0;
+  const fx_body b = fx_unit_cube();
+  rdtest::read_slots rs(200, 3);
+  int mergen = 0;
+  testsupport::run_log_capture log;
+  ASSERT_EQ(RD_ps_body(b.body, rs.data(), 200, &rs.top, &mergen), 0) << log.str();
+  const std::vector<int> s = solids(rs, 3);
+  ASSERT_EQ(s.size(), 6u);
+  for (int id : s) {
+    EXPECT_EQ(slot_type(rs, id), GCO_OSOLID);
+    EXPECT_EQ(bsolid_face_count(solid_of(rs, id)), 1);
+  }
+}
+
+// A shell group whose face list cannot be had: under noprep the failure is the result;
+// otherwise the region is read again face by face (one open solid per face), the failed
+// solid slot (if any) removed, and under liteprep those open solids become one.
+TEST_F(BodyRd, FailedShellGroupByPreparationMode) {
+  struct row {
+    int mode;
+    int result;
+    size_t solids;
+    int faces_of_first;
+  };
+  const row rows[] = {{0, -1, 0, 0}, {1, 0, 6, 1}, {2, 0, 1, 6}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.mode);
+    nx_read_options.prepsol_mode = r.mode;
+    run_status.read_status = 0;
+    const fx_body b = fx_unit_cube();
+    psk_fault("IDCOEN", 1, 17, 0, 0);
+    rdtest::read_slots rs(200, 3);
+    int mergen = 0;
+    testsupport::run_log_capture log;
+    progress_log.debug = 1;
+    EXPECT_EQ(RD_ps_body(b.body, rs.data(), 200, &rs.top, &mergen), r.result) << log.str();
+    psk_clear_faults();
+    EXPECT_EQ(run_status.read_status, 1);
+    const std::vector<int> s = solids(rs, 3);
+    ASSERT_EQ(s.size(), r.solids) << log.str();
+    if (r.mode == 0) continue;
+    EXPECT_TRUE(log.has("Error in reading region "));
+    EXPECT_TRUE(log.has("Reprocess body and read shell faces independently ...\n"));
+    EXPECT_EQ(bsolid_face_count(solid_of(rs, s[0])), r.faces_of_first);
+    if (r.mode == 2) {
+      EXPECT_TRUE(log.has("LITEPREP - OPEN solids " + std::to_string(s[0]) + " face count 6\n"))
+          << log.str();
+    }
+  }
+}
+
+// The body check: a valid body, and a check the kernel refuses.
+TEST_F(BodyRd, BodyCheckLines) {
+  nx_read_options.checksol = 1;
+  {
+    const fx_body b = fx_unit_cube();
+    rdtest::read_slots rs(120, 3);
+    int mergen = 0;
+    testsupport::run_log_capture log;
+    ASSERT_EQ(RD_ps_body(b.body, rs.data(), 120, &rs.top, &mergen), 0);
+    EXPECT_TRUE(log.has("Body check : body to be read is valid\n"));
+    EXPECT_EQ(run_status.read_status, 0);
+  }
+  {
+    const fx_body b = fx_unit_cube();
+    psk_fault("CHCKEN", 1, 25, 0, 0);
+    testsupport::run_log_capture log;
+    check_body_ps(b.body);
+    EXPECT_TRUE(log.has("Error 25 in attempt to check validity of the body\n")) << log.str();
+    EXPECT_EQ(run_status.read_status, 1);
+  }
+}
+
+// Failing kernel enquiries end the read with -1 and their message.
+TEST_F(BodyRd, KernelEnquiryFailures) {
+  struct row {
+    const char* routine;
+    const char* line;
+  };
+  const row rows[] = {
+      {"ENBYTY", "Error 31 in determination of body "},
+      {"PK_BODY_ask_regions", "ERROR 31 retrieving regions for body "},
+      {"PK_REGION_is_solid", "ERROR 31 getting sense for region "},
+      {"PK_REGION_ask_shells", "ERROR 31 asking shells for region "},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.routine);
+    const fx_body b = fx_unit_cube();
+    psk_fault(r.routine, 1, 31, 0, 0);
+    rdtest::read_slots rs(120, 3);
+    int mergen = 0;
+    testsupport::run_log_capture log;
+    EXPECT_EQ(RD_ps_body(b.body, rs.data(), 120, &rs.top, &mergen), -1);
+    psk_clear_faults();
+    EXPECT_TRUE(log.has(r.line)) << log.str();
+  }
+}
+
+// Mass properties of the unit cube in millimetres on the solid.
+TEST_F(BodyRd, MassPropertiesOnTheSolid) {
+  ps_bridge_options.mprops_code = 11295;
+  const fx_body b = fx_unit_cube();
+  rdtest::read_slots rs(120, 3);
+  int mergen = 0;
+  testsupport::run_log_capture log;
+  ASSERT_EQ(RD_ps_body(b.body, rs.data(), 120, &rs.top, &mergen), 0);
+  EXPECT_TRUE(log.has("INFO : Using Accuracy of 0.990000 for Mass Props calculation\n"));
+  const std::vector<int> s = solids(rs, 3);
+  ASSERT_EQ(s.size(), 1u);
+  gco_block blk = rs.block();
+  int index = -1;
+  ASSERT_EQ(find_attr_by_code(&blk, s[0], 80001, &index), 0);
+  double v[5];
+  int n = 5;
+  ASSERT_EQ(get_attr_doubles(&blk, s[0], index, &n, v), 0);
+  EXPECT_NEAR(v[0], 1e9, 1e3);
+  EXPECT_NEAR(v[1], 6e6, 1e1);
+  for (int k = 2; k < 5; ++k) EXPECT_NEAR(v[k], 500.0, 1e-3);
+}
+
+// Check points of every read face: on the kernel face (the cube's planes), capped by
+// QVL_MAX_FACETS, and every edge given its points once.
+TEST_F(BodyRd, SurfaceCheckStoresPointsOnFacesAndEdges) {
+  brep_options.surf_check = 1;
+  setenv("QVL_MAX_FACETS", "3", 1);
+  const fx_body b = fx_unit_cube();
+  rdtest::read_slots rs(200, 3);
+  int mergen = 0;
+  testsupport::run_log_capture log;
+  ASSERT_EQ(RD_ps_body(b.body, rs.data(), 200, &rs.top, &mergen), 0) << log.str();
+  gco_block blk = rs.block();
+  int faces = 0, edges = 0;
+  for (int id = 3; id < rs.top; ++id) {
+    const gco_slot& sl = rs.at(id);
+    if (!sl.attrs) continue;
+    int points = 0;
+    for (int a = 0; a < sl.attrs->count; ++a) {
+      const attribute& at = sl.attrs->items[a];
+      if (at.code != FACET_POINT_CODE) continue;
+      ++points;
+      EXPECT_STREQ(at.name, "FACET_POINT");
+      if (slot_type(rs, id) == GCO_FACE) {
+        EXPECT_EQ(at.flag, 'k');
+        ASSERT_EQ(at.count, 5);
+        // On one of the cube's faces (coordinates in mm, cube [0, 1000]^3).
+        double d = 1e9;
+        for (int c = 0; c < 3; ++c)
+          d = std::fmin(d, std::fmin(std::fabs(at.values[c].d), std::fabs(at.values[c].d - 1000.0)));
+        EXPECT_LT(d, 1e-6);
+      } else {
+        EXPECT_EQ(slot_type(rs, id), GCO_EDGE);
+        EXPECT_EQ(at.flag, 'u');
+        EXPECT_GE(at.count, 6);
+      }
+    }
+    if (slot_type(rs, id) == GCO_FACE && points) {
+      ++faces;
+      EXPECT_EQ(points, 3);
+    }
+    if (slot_type(rs, id) == GCO_EDGE) {
+      ++edges;
+      EXPECT_EQ(points, 1);
+    }
+  }
+  (void)blk;
+  EXPECT_EQ(faces, 6);
+  EXPECT_EQ(edges, 12);
+}
+
+// With the surface check on, a failed read keeps its own result.
+TEST_F(BodyRd, SurfaceCheckKeepsAFailedReadsResult) {
+  brep_options.surf_check = 1;
+  nx_read_options.prepsol_mode = 0;
+  const fx_body b = fx_unit_cube();
+  psk_fault("IDCOEN", 1, 17, 0, 0);
+  rdtest::read_slots rs(200, 3);
+  int mergen = 0;
+  testsupport::run_log_capture log;
+  EXPECT_EQ(RD_ps_body(b.body, rs.data(), 200, &rs.top, &mergen), -1);
+}
+
+// QVL_MAX_FACETS 10 of 1000 points: every hundredth is taken, moved onto the kernel face
+// (0.5 mm off it here) with its (u, v) kept.
+TEST_F(BodyRd, MaxFacetsTakesEveryHundredthPointOntoTheFace) {
+  setenv("QVL_MAX_FACETS", "10", 1);
+  const fx_body b = fx_unit_cube();
+  rdtest::read_slots rs(200, 3);
+  int mergen = 0;
+  ASSERT_EQ(RD_ps_body(b.body, rs.data(), 200, &rs.top, &mergen), 0);
+  // The face on z = 1000 (mm).
+  int top_face = -1;
+  for (int id = 3; id < rs.top && top_face < 0; ++id) {
+    if (slot_type(rs, id) != GCO_FACE) continue;
+    double d = 0.0, c[3], uv[2];
+    const double probe[3] = {500.0, 500.0, 1000.0};
+    if (min_distance_to_ps_face(rs.at(id).id, probe, &d, c, uv) == 0 && d < 1e-9) top_face = id;
+  }
+  ASSERT_GE(top_face, 0);
+  std::vector<double> pts, uvs;
+  for (int i = 0; i < 1000; ++i) {
+    const double x = 100.0 + 0.8 * i, y = 900.0 - 0.7 * i;
+    pts.insert(pts.end(), {x, y, 1000.5});
+    uvs.insert(uvs.end(), {static_cast<double>(i), -static_cast<double>(i)});
+  }
+  testsupport::run_log_capture log;
+  ASSERT_EQ(move_face_points_to_ps(rs.data(), rs.top, top_face, 1000, pts.data(), uvs.data()), 0)
+      << log.str();
+  const attributes* list = rs.at(top_face).attrs;
+  ASSERT_NE(list, nullptr);
+  std::vector<const attribute*> got;
+  for (int a = 0; a < list->count; ++a)
+    if (list->items[a].code == FACET_POINT_CODE) got.push_back(&list->items[a]);
+  ASSERT_EQ(got.size(), 10u);
+  for (int l = 0; l < 10; ++l) {
+    SCOPED_TRACE(l);
+    const attribute* at = got[static_cast<size_t>(l)];
+    ASSERT_EQ(at->count, 5);
+    const int i = 100 * l;
+    EXPECT_NEAR(at->values[0].d, pts[3 * i], 1e-6);
+    EXPECT_NEAR(at->values[1].d, pts[3 * i + 1], 1e-6);
+    EXPECT_NEAR(at->values[2].d, 1000.0, 1e-6);
+    EXPECT_EQ(at->values[3].d, static_cast<double>(i));
+    EXPECT_EQ(at->values[4].d, -static_cast<double>(i));
+  }
+}
+
+}  // namespace
