@@ -16,6 +16,7 @@
 #include "framework/run_state.h"
 #include "programs/kestrow/kestrow.h"
 #include "support/record_test_log.h"
+#include "testsupport/option_parse.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -57,11 +58,7 @@ const char* const kProgressVariables[] = {
     "QV_SCREEN_PRINT", "QV_PROGRESS_OPTIONS", "QV_PROGRESS_CLASSIFY", "QV_PROGRESS_XML",
     "QV_TFONT_FILE"};
 
-struct parse_result {
-  int rc = 0;
-  std::string out;  // standard output
-  std::string mask;
-};
+using parse_result = testsupport::option_parse;
 
 // Parses "kestrow371 in.gco out.xmt <words>" with only the given variables of the front end
 // set.
@@ -77,15 +74,7 @@ parse_result parse(const std::vector<std::string>& words,
     args.push_back("out.xmt");
   }
   args.insert(args.end(), words.begin(), words.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  parse_result r;
-  r.mask = "left over";
-  ::testing::internal::CaptureStdout();
-  r.rc = parse_kestrow_options(static_cast<int>(args.size()), argv.data(), r.mask);
-  r.out = ::testing::internal::GetCapturedStdout();
-  return r;
+  return testsupport::parse_command_line(parse_kestrow_options, args);
 }
 
 int classes_on() {

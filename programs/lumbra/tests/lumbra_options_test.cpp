@@ -12,14 +12,11 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "testsupport/option_parse.h"
 
 namespace {
 
-struct parse_result {
-  int rc = 0;
-  std::string out;  // standard output
-  std::string mask;
-};
+using parse_result = testsupport::option_parse;
 
 // Parses "lumbra in.gco out <words>".
 parse_result parse(const std::vector<std::string>& words, bool with_names = true) {
@@ -29,15 +26,7 @@ parse_result parse(const std::vector<std::string>& words, bool with_names = true
     args.push_back("out");
   }
   args.insert(args.end(), words.begin(), words.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  parse_result r;
-  r.mask = "left over";
-  ::testing::internal::CaptureStdout();
-  r.rc = parse_options_gco4x(static_cast<int>(args.size()), argv.data(), r.mask);
-  r.out = ::testing::internal::GetCapturedStdout();
-  return r;
+  return testsupport::parse_command_line(parse_options_gco4x, args);
 }
 
 const char* const kVariables[] = {
