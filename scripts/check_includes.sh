@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The kernel stand-in is reached only from the layers that stand on the kernel: its
 # interface headers (ki.h, pk.h, tokens.h) from the bridge, the programs and writers that
-# call it, the NX stand-in and tests; its host header (standin.h) from tests, the NX stand-in
+# call it, the NX stand-in, tests and benchmarks; its host header (standin.h) from tests,
+# benchmarks, the NX stand-in
 # and strake; its internal headers from inside platform/parasolid only. Prints every other
 # include and fails.
 set -euo pipefail
@@ -12,7 +13,7 @@ while IFS= read -r hit; do
   header=$(sed -E 's/.*#include "platform\/parasolid\/([^"]+)".*/\1/' <<<"$hit")
   case "$file" in
     platform/parasolid/*) continue ;;
-    */tests/*|testsupport/*|fuzz/*) continue ;;
+    */tests/*|*/bench/*|testsupport/*|fuzz/*) continue ;;
   esac
   case "$header" in
     ki.h|pk.h|tokens.h|frustrum.h)
