@@ -2,9 +2,8 @@
 # The kernel stand-in is reached only from the layers that stand on the kernel: its
 # interface headers (ki.h, pk.h, tokens.h) from the bridge, the programs and writers that
 # call it, the NX stand-in, tests and benchmarks; its host header (standin.h) from tests,
-# benchmarks, the NX stand-in
-# and strake; its internal headers from inside platform/parasolid only. Prints every other
-# include and fails.
+# benchmarks, the NX stand-in and strake; its internal headers from inside platform/parasolid
+# only. Prints every other include and fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bad=0
