@@ -450,9 +450,8 @@ int wr_brep_solid_ps(gco_block* block, int solid_id, int* body) {
   remove_faces_without_edges(work, ws);
   if (create_brep_topology_ps(work, ws, &tags, &edge_ids, &vertex_ids, &nfaces, &nloops, &nedges, &nverts) != 0)
     return finish(-1);
-  timing.stamp(",%d");
-
   if (ps_bridge_options.nocheck) params.apply();
+  timing.stamp(",%d");
   const gco::bsolid* s = solid_record(work, ws);
   if (!s) return finish(-1);
   const int nshells = s->nshells;
