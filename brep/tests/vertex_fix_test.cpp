@@ -728,8 +728,10 @@ TEST(VertexFixes, PulledCurveEndsFollowTheVertex) {
     build_tube(&t);
     gco::vertex* V = vertex_at(t.sb, t.vid[0]);
     V->org[0] += 1e-5;
-    // Rim 0 from corner 0 to corner 1 along x on y = 0.
-    gco_slot& cs = t.sb.b.slots[t.rim_curve[0]];
+    // The cubic on rim 0 (corner 0 its start, along x on y = 0), the string on rim 3 (corner
+    // 0 its end, along y on x = 0); both reach the vertex where it was.
+    const int rim = r.curve == 0 ? 0 : 3;
+    gco_slot& cs = t.sb.b.slots[t.rim_curve[rim]];
     free_string(reinterpret_cast<gco::string**>(&cs.record));
     std::vector<double> net;
     if (r.curve == 0) {
@@ -742,7 +744,7 @@ TEST(VertexFixes, PulledCurveEndsFollowTheVertex) {
       cs.header->type = GCO_PCURVE;
       t.edges[0].gap1 = 1.0;  // too large for a refit
     } else {
-      const double p[9] = {1e-5, 0, 0, 0.5, 0, 0, 1, 0, 0};
+      const double p[9] = {0, 1, 0, 0, 0.5, 0, 1e-5, 0, 0};
       cs.record = create_string({gco::string_item{301, 3, p}, gco::string_item{304, 0, nullptr}});
     }
     EXPECT_EQ(vertex_org_s2(&t.sb.b, &t.verts, &t.edges, 0, kFixTol), 0) << r.name;
@@ -754,10 +756,10 @@ TEST(VertexFixes, PulledCurveEndsFollowTheVertex) {
       for (int k = 0; k < 4; ++k)
         EXPECT_NEAR(pc->points[4 * k] + pc->origin[0], want[k], 1e-15) << k;
     } else {
+      // The end point moves onto the vertex; the inner point stays where it was.
       gco::string* s = static_cast<gco::string*>(cs.record);
-      EXPECT_EQ(s->sections[0].points[0], 0.0);
-      EXPECT_EQ(s->sections[0].points[3], 0.5);  // the middle point stays
-      EXPECT_EQ(s->sections[0].points[6], 1.0);
+      const double want[9] = {0, 1, 0, 0, 0.5, 0, 0, 0, 0};
+      for (int k = 0; k < 9; ++k) EXPECT_EQ(s->sections[0].points[k], want[k]) << k;
     }
   }
 }
