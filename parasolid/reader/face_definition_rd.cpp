@@ -807,8 +807,6 @@ int trim_torus_psurface_face(gco_slot* slots, int capacity, int* top, int face_i
     const int nk = in_v ? ps->nrows + ps->degree_v - 1 : ps->ncols + ps->degree_u - 1;
     if (kn)
       for (int i = 0; i < nk; ++i) kn[i] = (kn[i] - a) / (b - a);
-    ps->closure_cache = 0;
-    ps->uclosed = ps->vclosed = 0;
     return 0;
   };
   if (nA == 1 && nB == 1) {
