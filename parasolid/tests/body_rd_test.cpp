@@ -307,6 +307,41 @@ TEST_F(BodyRd, MassPropertiesOnTheSolid) {
   for (int k = 2; k < 5; ++k) EXPECT_NEAR(v[k], 500.0, 1e-3);
 }
 
+// A body density of 7850 kg/m^3 is stored in model units: mm and inch.
+TEST_F(BodyRd, DensityInModelUnits) {
+  ps_bridge_options.density = 1;
+  struct row {
+    double units;
+    double expected;
+  } rows[] = {{1.0, 0.00785}, {25.4, 0.28365}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.units);
+    run_options.units_factor = r.units;
+    ps_length_scale = 1000.0 / r.units;
+    const fx_body b = fx_unit_cube();
+    const char name[] = "SDL/ZUDO_DENSITY";
+    const int len = 16, zero = 0, one = 1;
+    const double v = 7850.0;
+    int def = 0, err = 0;
+    ENDFNM(name, &len, &def, &err);
+    ASSERT_GT(def, 0);
+    CREATT(&b.body, &def, &zero, nullptr, &one, &v, &zero, nullptr, nullptr, &err);
+    ASSERT_EQ(err, 0);
+    rdtest::read_slots rs(120, 3);
+    int mergen = 0;
+    ASSERT_EQ(RD_ps_body(b.body, rs.data(), 120, &rs.top, &mergen), 0);
+    const std::vector<int> s = solids(rs, 3);
+    ASSERT_EQ(s.size(), 1u);
+    gco_block blk = rs.block();
+    int index = -1;
+    ASSERT_EQ(find_attr_by_code(&blk, s[0], 80002, &index), 0);
+    double d = 0.0;
+    int n = 1;
+    ASSERT_EQ(get_attr_doubles(&blk, s[0], index, &n, &d), 0);
+    EXPECT_NEAR(d, r.expected, 2e-5 * r.expected);
+  }
+}
+
 // Check points of every read face: on the kernel face (the cube's planes), capped by
 // QVL_MAX_FACETS, and every edge given its points once.
 TEST_F(BodyRd, SurfaceCheckStoresPointsOnFacesAndEdges) {
