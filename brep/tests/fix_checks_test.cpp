@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,44 @@ TEST(FixChecks, EdgeCheckFindsAMisfitEdge) {
   // Too large to fix (0.1 mm and more) reads as 0: no pass is asked for.
   for (int k = 0; k < 6; ++k) s->sections[0].points[k] += 0.2;
   EXPECT_EQ(check_fix_edges(&c.fb.b, (int)c.edges.size(), 1e-6, c.edge_ids, &c.edges), 0);
+}
+
+TEST(FixChecks, EdgeCheckIsStrictAndReportsSurfaceGapsOnly) {
+  services sv;
+  // An edge's curve moved by 1e-6 along both its planes' normals: 1e-6 from each plane, the
+  // feet on the two planes sqrt 2 1e-6 apart.
+  cube_tables c(2.0);
+  c.build();
+  const gco::edge* e = static_cast<const gco::edge*>(c.fb.b.slots[c.edge_ids[5]].record);
+  double shift[3] = {0, 0, 0};
+  for (int k = 0; k < 2; ++k) {
+    const gco::face* f = static_cast<const gco::face*>(c.fb.b.slots[e->faceid[k]].record);
+    const gco::plane* pl = static_cast<const gco::plane*>(c.fb.b.slots[f->surfid].record);
+    shift[0] += 1e-6 * pl->a;
+    shift[1] += 1e-6 * pl->b;
+    shift[2] += 1e-6 * pl->c;
+  }
+  gco::string* s = static_cast<gco::string*>(c.fb.b.slots[e->curvid].record);
+  for (int p = 0; p < s->sections[0].npoints; ++p)
+    for (int k = 0; k < 3; ++k) s->sections[0].points[3 * p + k] += shift[k];
+  ASSERT_EQ(check_fix_edges(&c.fb.b, (int)c.edges.size(), 1e-9, c.edge_ids, &c.edges), 1);
+  double worst = 0.0;
+  for (const edge_data& ed : c.edges) worst = std::fmax(worst, std::fmax(ed.gap1, ed.gap2));
+  EXPECT_NEAR(worst, 1e-6, 1e-9);
+  EXPECT_NEAR(c.edges[5].face_gap, std::sqrt(2.0) * 1e-6, 1e-9);
+  // A gap equal to the tolerance does not ask for another pass; one just above it does.
+  EXPECT_EQ(check_fix_edges(&c.fb.b, (int)c.edges.size(), worst, c.edge_ids, &c.edges), 0);
+  EXPECT_EQ(check_fix_edges(&c.fb.b, (int)c.edges.size(), worst * (1 - 1e-9), c.edge_ids, &c.edges), 1);
+  // Only the surface gap above the tolerance: reported, no pass asked for.
+  testlog::captured_log log;
+  progress_log.debug = 1;
+  fix_debug = 1;
+  EXPECT_EQ(check_fix_edges(&c.fb.b, (int)c.edges.size(), 1.2e-6, c.edge_ids, &c.edges), 0);
+  fix_debug = 0;
+  char head[64];
+  std::snprintf(head, sizeof head, "Edge gco id %4d  surf", c.edge_ids[5]);
+  EXPECT_NE(log.text().find(head), std::string::npos) << log.text();
+  EXPECT_NE(log.text().find(" - info only\n"), std::string::npos) << log.text();
 }
 
 // An open sheet of plane faces in z = 0 built from vertices, string edges and faces; slot 0
