@@ -15,6 +15,10 @@
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
+#include "gco/records/face.h"
+#include "gco/records/plane.h"
+#include "gco/records/string.h"
+#include "gco/records/vertex.h"
 #include "gco/typed_attributes.h"
 #include "parasolid/bridge/attributes_ps.h"
 #include "parasolid/bridge/ps_interface.h"
@@ -111,6 +115,125 @@ TEST_F(BodyRoundTrip, SolidFixturesComeBackAsTheSolidsTheyWere) {
     ASSERT_EQ(get_attr_doubles(&blk, solid, index, &n, mp), 0);
     EXPECT_NEAR(mp[0], ns.volume, 1e-3 * ns.volume) << log.str();
     EXPECT_NEAR(mp[1], src_area, 1e-3 * src_area);
+  }();
+}
+
+// A cube of side a at corner t appended to the block, facing in when `inward`; its slots
+// are moved onto `solid`'s record as one more shell and its own solid slot emptied.
+void add_cube_shell(gco_block* b, int solid, double a, const double t[3], bool inward) {
+  const int from = b->count;
+  const solidfix::solid_fixture c = solidfix::add_cube(b, a);
+  ASSERT_GE(c.solid, 0);
+  for (int id = from; id < b->count; ++id) {
+    gco_slot& sl = b->slots[id];
+    if (!sl.header || !sl.record) continue;
+    switch (sl.header->type) {
+      case GCO_VERTEX:
+        for (int k = 0; k < 3; ++k) static_cast<gco::vertex*>(sl.record)->org[k] += t[k];
+        break;
+      case GCO_STRING: {
+        auto* st = static_cast<gco::string*>(sl.record);
+        for (int q = 0; q < st->nsections; ++q)
+          for (int p = 0; p < st->sections[q].npoints; ++p)
+            for (int k = 0; k < 3; ++k) st->sections[q].points[3 * p + k] += t[k];
+        break;
+      }
+      case GCO_PLANE: {
+        auto* pl = static_cast<gco::plane*>(sl.record);
+        for (int k = 0; k < 3; ++k) pl->org[k] += t[k];
+        pl->d = -(pl->a * pl->org[0] + pl->b * pl->org[1] + pl->c * pl->org[2]);
+        break;
+      }
+      case GCO_FACE: {
+        auto* f = static_cast<gco::face*>(sl.record);
+        f->solid = solid;
+        if (inward) f->dirn = -f->dirn;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  auto* s = static_cast<gco::bsolid*>(b->slots[solid].record);
+  const int old = bsolid_face_count(s);
+  auto* nf = new int32_t[static_cast<size_t>(s->nshells) + 1];
+  auto* ids = new int32_t[static_cast<size_t>(old) + c.faces.size()];
+  std::copy(s->nfaces, s->nfaces + s->nshells, nf);
+  nf[s->nshells] = static_cast<int32_t>(c.faces.size());
+  std::copy(s->faceid, s->faceid + old, ids);
+  std::copy(c.faces.begin(), c.faces.end(), ids + old);
+  delete[] s->nfaces;
+  delete[] s->faceid;
+  s->nfaces = nf;
+  s->faceid = ids;
+  ++s->nshells;
+  auto* cs = static_cast<gco::bsolid*>(b->slots[c.solid].record);
+  free_bsolid(&cs);
+  b->slots[c.solid].record = nullptr;
+  b->slots[c.solid].header->type = 0;
+}
+
+// Several shells in one solid region: an outer shell with two voids gives one solid of
+// three shells, the voids' faces after the outer ones; two outer shells give two solids,
+// both with the region's mass properties, after the "inconsistent shells" errors.
+TEST_F(BodyRoundTrip, ShellsOfOneRegion) {
+  struct row {
+    const char* name;
+    bool voids;
+    size_t solids;
+    int shells;
+    double volume;  // of each solid read
+    double region_volume;
+  };
+  const row rows[] = {{"outer and two voids", true, 1, 3, 62.0, 62.0},
+                      {"two outer shells", false, 2, 1, 1.0, 2.0}};
+  for (const row& r : rows) [&] {
+    SCOPED_TRACE(r.name);
+    ps_bridge_options.mprops_code = 11295;
+    facefix::fixture_block fb;
+    const solidfix::solid_fixture outer = solidfix::add_cube(&fb.b, r.voids ? 4.0 : 1.0);
+    ASSERT_GE(outer.solid, 0);
+    if (r.voids) {
+      const double t1[3] = {0.5, 0.5, 0.5}, t2[3] = {2.5, 2.5, 2.5};
+      add_cube_shell(&fb.b, outer.solid, 1.0, t1, true);
+      add_cube_shell(&fb.b, outer.solid, 1.0, t2, true);
+    } else {
+      const double t[3] = {3.0, 0.0, 0.0};
+      add_cube_shell(&fb.b, outer.solid, 1.0, t, false);
+    }
+    int body = -1;
+    {
+      testsupport::run_log_capture wlog;
+      ASSERT_EQ(wr_brep_solid_ps(&fb.b, outer.solid, &body), 0) << wlog.str();
+    }
+    rdtest::read_slots rs(2000, 3);
+    int mergen = 0;
+    testsupport::run_log_capture log;
+    progress_log.debug = 1;
+    ASSERT_EQ(RD_ps_body(body, rs.data(), 2000, &rs.top, &mergen), 0) << log.str();
+    std::vector<int> solids;
+    for (int id = 3; id < rs.top; ++id) {
+      const gco_slot& s = rs.at(id);
+      if (s.header && s.record && s.id >= 0 && s.header->type == GCO_BSOLID) solids.push_back(id);
+    }
+    ASSERT_EQ(solids.size(), r.solids) << log.str();
+    EXPECT_EQ(log.has("ERROR : inconsistent shells in region "), !r.voids) << log.str();
+    gco_block blk = rs.block();
+    for (int solid : solids) {
+      const auto* bs = static_cast<const gco::bsolid*>(rs.at(solid).record);
+      EXPECT_EQ(bs->nshells, r.shells);
+      TopoDS_Shape back;
+      std::string why;
+      ASSERT_EQ(occtbrep::to_occt_shape(&blk, solid, 1e-7, &back, &why), 0) << why;
+      EXPECT_TRUE(occtbrep::occt_valid(back));
+      EXPECT_NEAR(occtbrep::occt_volume(back), r.volume, 1e-6 * r.volume);
+      int index = -1;
+      ASSERT_EQ(find_attr_by_code(&blk, solid, 80001, &index), 0);
+      double mp[5];
+      int n = 5;
+      ASSERT_EQ(get_attr_doubles(&blk, solid, index, &n, mp), 0);
+      EXPECT_NEAR(mp[0], r.region_volume, 1e-3 * r.region_volume);
+    }
   }();
 }
 
