@@ -13,6 +13,7 @@
 #include "brep/fixer/psurf_edge_fix.h"
 #include "brep/fixer/psurf_row_fit.h"
 #include "brep/fixer/psurf_side_ops.h"
+#include "gco/dispatch.h"
 #include "gco/entity_header.h"
 #include "gco/geometry_services.h"
 #include "gco/records/edge.h"
@@ -825,6 +826,44 @@ TEST_F(PsurfEdgeFix, AdjacentRowFollowsThePushByItsDistance) {
     for (int i = 0; i < 4; ++i) {
       EXPECT_NEAR(c.psurf()->rows[0][4 * i + 1], 0.0, 1e-15) << r.y1;
       EXPECT_NEAR(c.psurf()->rows[1][4 * i + 1], r.want1, 1e-15) << r.nrows << " " << r.y1;
+    }
+  }
+}
+
+TEST_F(PsurfEdgeFix, TcylSweepInThePlaneOnlyForStringRulings) {
+  // The tcylinder's sweep (along z) lies in the plane y = 0: only a string edge curve on a
+  // ruling form (1, 2, 5) is handled, by re-trimming it to the vertices.
+  struct row {
+    int form;
+    bool string_curve;
+    int status;
+  } rows[] = {{1, true, 0}, {5, true, 0}, {3, true, -1}, {1, false, -1}};
+  for (const row& r : rows) {
+    edge_case c;
+    const double d0[3] = {0, 0, 0}, d1[3] = {0, 0, 2}, g0[3] = {0, 0, 0}, g1[3] = {2, 0, 0};
+    c.ps = surftest::add_tcylinder(c.sb, 0.0, 1.0, d0, d1,
+                                   surftest::gen(GCO_STRING, surftest::line(g0, g1)));
+    const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+    c.other = surftest::add_plane(c.sb, o, x, z);
+    const double a[3] = {0, 0, 0}, b[3] = {0, 0, 2};
+    int codes[2] = {0, 0};
+    c.add_edge(a, b, r.form, codes);
+    if (!r.string_curve) {
+      gco::pcurve* pc = surftest::nurbs(1, {0, 0, 0.1, 1, 0, 0, 1.9, 1}, {0, 1}, 0);
+      free_gco_data(c.sb.b.slots, c.curve);
+      c.sb.b.slots[c.curve].record = pc;
+      c.sb.b.slots[c.curve].header->type = GCO_PCURVE;
+    } else {
+      auto* str = static_cast<gco::string*>(c.sb.record(c.curve));
+      str->sections[0].points[2] = 0.1;
+      str->sections[0].points[5] = 1.9;
+    }
+    EXPECT_EQ(fix_tcyl_edge_to_plane(&c.sb.b, c.ed, c.verts, c.other, c.ps, r.form, kEdgeTol), r.status)
+        << r.form;
+    if (r.status == 0) {
+      const auto pts = c.curve_points(2);
+      EXPECT_NEAR(pts[2], 0.0, 1e-12);
+      EXPECT_NEAR(pts[5], 2.0, 1e-12);
     }
   }
 }
