@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -236,6 +237,28 @@ TEST_F(BodyRd, FailedShellGroupByPreparationMode) {
           << log.str();
     }
   }
+}
+
+// A face that cannot be read in its shell: the rest of the shell becomes an open solid and
+// the face, read alone, one of its own; the read succeeds.
+TEST_F(BodyRd, FailingFaceGivesTwoOpenSolids) {
+  const fx_body b = fx_unit_cube();
+  psk_fault("IDSOFF", 3, 17, 0, 0);
+  rdtest::read_slots rs(200, 3);
+  int mergen = 0;
+  testsupport::run_log_capture log;
+  ASSERT_EQ(RD_ps_body(b.body, rs.data(), 200, &rs.top, &mergen), 0) << log.str();
+  psk_clear_faults();
+  const std::vector<int> s = solids(rs, 3);
+  ASSERT_EQ(s.size(), 2u) << log.str();
+  std::vector<int> counts;
+  for (int id : s) {
+    EXPECT_EQ(slot_type(rs, id), GCO_OSOLID);
+    EXPECT_EQ(solid_of(rs, id)->complet, 1);
+    counts.push_back(bsolid_face_count(solid_of(rs, id)));
+  }
+  std::sort(counts.begin(), counts.end());
+  EXPECT_EQ(counts, (std::vector<int>{1, 5}));
 }
 
 // The body check: a valid body, and a check the kernel refuses.
