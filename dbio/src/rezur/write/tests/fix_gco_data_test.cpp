@@ -142,14 +142,18 @@ TEST(FixGcoData, RationalCurvesAreNormalisedOrRefitted) {
     std::vector<double> weights;
     std::vector<double> after;
     bool fit_asked;
+    double units = 1;
   };
   const row rows[] = {
       {"equal weights", {2, 2, 2, 2}, {1, 1, 1, 1}, false},
       {"equal end weights", {2, 1, 0.5, 2}, {1, 0.5, 0.25, 1}, false},
       {"an interior weight above 1", {1, 1.5, 1, 1}, {1, 1.5, 1, 1}, true},
+      {"an interior weight above 1, inch units", {1, 1.5, 1, 1}, {1, 1.5, 1, 1}, true, 25.4},
+      {"an interior weight above 1, metre units", {1, 1.5, 1, 1}, {1, 1.5, 1, 1}, true, 1000},
   };
   for (const row& r : rows) {
     prep_run run;
+    run_options.units_factor = r.units;
     prep_block pb;
     gco::pcurve* pc = rational_cubic(r.weights);
     const int c = pb.add(GCO_PCURVE, pc, 1, 'g');
@@ -166,11 +170,28 @@ TEST(FixGcoData, RationalCurvesAreNormalisedOrRefitted) {
       ASSERT_NE(fit, nullptr);
       EXPECT_EQ(fit->degree, 3);
       EXPECT_EQ(fit->rational, 0);
+      for (int i = 0; i < fit->npoints; ++i) EXPECT_EQ(fit->points[4 * i + 3], 1.0) << r.what << " " << i;
+      // Both ways: the original's points lie on the fit and the fit's points on the original.
+      const double tol = 0.001 / r.units;
       for (int k = 0; k <= 20; ++k) {
         double foot[3], param, d;
         ASSERT_EQ(project_point_to_pcurve(fit, &before[3 * k], foot, &param, &d), 0);
-        EXPECT_LT(d, 0.001) << r.what << " " << k;
+        EXPECT_LT(d, tol) << r.what << " " << k;
       }
+      gco::pcurve* original = rational_cubic(r.weights);
+      for (int k = 0; k <= 200; ++k) {
+        const double t = k / 200.0;
+        double p[3], foot[3], param, d;
+        ASSERT_EQ(eval_pcurve_points(fit, 1, &t, 1, p), 0);
+        ASSERT_EQ(project_point_to_pcurve(original, p, foot, &param, &d), 0);
+        EXPECT_LT(d, tol) << r.what << " " << t;
+      }
+      double ends[6];
+      const double t01[2] = {0, 1};
+      ASSERT_EQ(eval_pcurve_points(fit, 2, t01, 1, ends), 0);
+      EXPECT_LT(dist(ends, &before[0]), tol) << r.what;
+      EXPECT_LT(dist(ends + 3, &before[3 * 20]), tol) << r.what;
+      free_pcurve(&original);
       continue;
     }
     ASSERT_EQ(pb.b.slots[c].record, pc) << r.what;
