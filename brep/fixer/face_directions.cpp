@@ -30,10 +30,6 @@ double* tcyl_directrix(gco::tcylinder* t) {
   return two_point_string(static_cast<gco::string*>(t->directrix->curve));
 }
 
-gco::pcurve* generator_pcurve(const gco::generator* g) {
-  return (g && g->curve_type == GCO_PCURVE) ? static_cast<gco::pcurve*>(g->curve) : nullptr;
-}
-
 // Model-space centre and axes of a conic.
 void conic_frame(const gco::conic* c, double centre[3], double x[3], double y[3], double n[3]) {
   mat3_mult_vec_axes(c->vertex, &c->orient[0][0], centre, x, y, n);

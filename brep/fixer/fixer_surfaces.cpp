@@ -3,6 +3,7 @@
 #include "brep/fixer/fixer_surfaces.h"
 
 #include "gco/slot_access.h"
+#include "geometry/curves/planes_lines.h"
 
 gco::srevolution* fixer_srev(gco_block* block, int id) {
   return gco_record_of<gco::srevolution>(block, id, GCO_SREVOLUTION);
@@ -35,4 +36,24 @@ gco::conic* generator_arc(const gco::generator* g) {
 gco::string* generator_string(const gco::generator* g) {
   if (!g || g->curve_type != 3 || !g->curve) return nullptr;
   return static_cast<gco::string*>(g->curve);
+}
+
+gco::pcurve* generator_pcurve(const gco::generator* g) {
+  if (!g || g->curve_type != GCO_PCURVE || !g->curve) return nullptr;
+  return static_cast<gco::pcurve*>(g->curve);
+}
+
+bool one_segment_string(const gco::string* s) {
+  return s && s->nsections == 1 && s->sections && s->sections[0].npoints == 2 &&
+         s->sections[0].points;
+}
+
+bool string_line_ends(const gco::string* s, double p0[3], double p1[3], double d[3]) {
+  double ends[6];
+  if (!s || get_line_direction(s, ends, d) != 0) return false;
+  for (int i = 0; i < 3; ++i) {
+    p0[i] = ends[i];
+    p1[i] = ends[3 + i];
+  }
+  return true;
 }

@@ -5,6 +5,7 @@
 #include "gco/block.h"
 #include "gco/records/conic.h"
 #include "gco/records/generator.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
 #include "gco/records/psurface.h"
 #include "gco/records/srevolution.h"
@@ -23,3 +24,10 @@ gco::conic* generator_conic(const gco::generator* g);
 gco::conic* generator_arc(const gco::generator* g);
 // The generator's string, or null.
 gco::string* generator_string(const gco::generator* g);
+// The generator's pcurve, or null.
+gco::pcurve* generator_pcurve(const gco::generator* g);
+// Whether the string is one section of two points.
+bool one_segment_string(const gco::string* s);
+// [out] p0, p1: the ends and d the unit direction of a one-segment string. False when the
+// string has no direction.
+bool string_line_ends(const gco::string* s, double p0[3], double p1[3], double d[3]);

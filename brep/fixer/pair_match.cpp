@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brep/check/sewing_debug.h"
+#include "brep/fixer/fixer_surfaces.h"
 #include "brep/fixer/srev_classify.h"
 #include "brep/fixer/tcyl_classify.h"
 #include "framework/options.h"
@@ -188,8 +189,8 @@ void fill_srev(const match_ctx& c, const edge_view& v, constraint_entry* e) {
         double radius = 0.0;
         const bool line_s = srev_line_radius(S, c.tol, &radius) == 0;
         const bool line_o = srev_line_radius(other, c.tol, &radius) == 0;
-        const bool conic_s = S && gen_conic(S->curve);
-        const bool conic_o = other && gen_conic(other->curve);
+        const bool conic_s = S && generator_conic(S->curve);
+        const bool conic_o = other && generator_conic(other->curve);
         if ((line_s && conic_o) || (line_o && conic_s)) e->type = 10;
       }
       return;
@@ -222,7 +223,7 @@ void fill_srev(const match_ctx& c, const edge_view& v, constraint_entry* e) {
           if (r == 4 && v.O != 2) trace("Error in srev-tcyl type 4 match\n");
           return;
         case 5:
-          if (T && gen_string(T->curve)) {
+          if (T && generator_string(T->curve)) {
             e->type = 5;
             e->iso_type = 1;
             e->value1 = bb;
@@ -313,7 +314,7 @@ void fill_tcyl(const match_ctx& c, const edge_view& v, constraint_entry* e) {
             e->iso_type = 2;
             e->value1 = v.pt;
             e->value2 = 0.0;
-          } else if (T && gen_string(T->curve)) {
+          } else if (T && generator_string(T->curve)) {
             e->type = 5;
             e->value1 = 0.0;
             e->value2 = bb;
@@ -396,7 +397,7 @@ void fill_plane(const match_ctx& c, const edge_view& v, constraint_entry* e) {
     case GCO_SREVOLUTION: {
       auto* S = gco_record_of<gco::srevolution>(b, v.other, GCO_SREVOLUTION);
       if (v_form(v.oform)) {
-        if (!S || !gen_string(S->curve)) {
+        if (!S || !generator_string(S->curve)) {
           progress_error("Error in plane srev type 5 constraint\n");
         } else if (shared_use(c, v.k, &pos, org)) {
           e->type = 5;
@@ -423,7 +424,7 @@ void fill_plane(const match_ctx& c, const edge_view& v, constraint_entry* e) {
     case GCO_TCYLINDER: {
       auto* T = gco_record_of<gco::tcylinder>(b, v.other, GCO_TCYLINDER);
       if (v_form(v.oform)) {
-        if (T && gen_string(T->curve)) {
+        if (T && generator_string(T->curve)) {
           e->type = 5;
           e->value2 = v.po;
         } else {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "brep/fixer/fixer_surfaces.h"
 #include "gco/vector_algebra.h"
 #include "geometry/curves/curve_projection.h"
 #include "geometry/curves/curve_range.h"
@@ -15,22 +16,6 @@ bool apart(double a, double b, double tol) { return std::fabs(a - b) > tol; }
 
 bool points_apart(const double* p, const double* q, double tol) {
   return apart(p[0], q[0], tol) || apart(p[1], q[1], tol) || apart(p[2], q[2], tol);
-}
-
-// Ends and unit direction of a one-segment string.
-bool string_line(const gco::string* s, double p0[3], double p1[3], double d[3]) {
-  double ends[6];
-  if (!s || get_line_direction(s, ends, d) != 0) return false;
-  for (int i = 0; i < 3; ++i) {
-    p0[i] = ends[i];
-    p1[i] = ends[3 + i];
-  }
-  return true;
-}
-
-bool one_segment(const gco::string* s) {
-  return s && s->nsections == 1 && s->sections && s->sections[0].npoints == 2 &&
-         s->sections[0].points;
 }
 
 void add_origin(const double* p, const double* origin, double* out) {
@@ -51,18 +36,6 @@ void fixer_conic_frame(const gco::conic* c, double C[3], double X[3], double Y[3
   mat3_mult_vec_axes(c->vertex, &c->orient[0][0], C, X, Y, Z);
 }
 
-const gco::conic* gen_conic(const gco::generator* g) {
-  return (g && g->curve_type == GCO_CONIC) ? static_cast<const gco::conic*>(g->curve) : nullptr;
-}
-const gco::string* gen_string(const gco::generator* g) {
-  return (g && g->curve_type == GCO_STRING) ? static_cast<const gco::string*>(g->curve)
-                                             : nullptr;
-}
-const gco::pcurve* gen_pcurve(const gco::generator* g) {
-  return (g && g->curve_type == GCO_PCURVE) ? static_cast<const gco::pcurve*>(g->curve)
-                                             : nullptr;
-}
-
 double fixer_point_line_distance(const double p[3], const double a0[3], const double a1[3]) {
   double foot[3], t = 0.0, d = 0.0;
   vec_project_point_to_line(a0, a1, p, 3, foot, &t, &d);
@@ -81,10 +54,10 @@ int classify_srev_plane(gco::srevolution* s, const gco::plane* pl, double tol, d
   double n[3];
   if (vec_unit_cross(pl->uvec, pl->vvec, n, tol) != 0) return 0;
   double A0[3], A1[3], dA[3];
-  if (!string_line(s->axis, A0, A1, dA)) return 0;
+  if (!string_line_ends(s->axis, A0, A1, dA)) return 0;
 
-  if (const gco::string* g = gen_string(s->curve)) {
-    if (!one_segment(g)) return 0;
+  if (const gco::string* g = generator_string(s->curve)) {
+    if (!one_segment_string(g)) return 0;
     double foot0[3], foot1[3], t = 0.0, d0 = 0.0, d1 = 0.0;
     if (invert_point_on_string(A0, g, foot0, &t, &d0) != 0) return 0;
     double w[3];
@@ -104,7 +77,7 @@ int classify_srev_plane(gco::srevolution* s, const gco::plane* pl, double tol, d
     *param = uv[1];
     return 1;
   }
-  if (const gco::conic* c = gen_conic(s->curve)) {
+  if (const gco::conic* c = generator_conic(s->curve)) {
     if (apart(std::fabs(vec_dot(n, dA)), 1.0, tol)) return 0;
     double C[3], X[3], Y[3], Z[3];
     fixer_conic_frame(c, C, X, Y, Z);
@@ -124,10 +97,10 @@ int classify_srev_plane(gco::srevolution* s, const gco::plane* pl, double tol, d
 
 int srev_line_radius(const gco::srevolution* s, double tol, double* radius) {
   if (!s || !s->curve) return -1;
-  const gco::string* g = gen_string(s->curve);
+  const gco::string* g = generator_string(s->curve);
   if (!g) return -1;
   double A0[3], A1[3], dA[3], G0[3], G1[3], dG[3];
-  if (!string_line(s->axis, A0, A1, dA) || !string_line(g, G0, G1, dG)) return -1;
+  if (!string_line_ends(s->axis, A0, A1, dA) || !string_line_ends(g, G0, G1, dG)) return -1;
   if (apart(std::fabs(vec_dot(dA, dG)), 1.0, tol)) return -1;
   double foot[3], t = 0.0, d = 0.0;
   if (invert_point_on_string(G0, s->axis, foot, &t, &d) != 0) return -1;
@@ -221,9 +194,9 @@ namespace {
 int generator_relation(const gco::generator* a, const gco::generator* b, double tol) {
   if (!a || !b || a->curve_type != b->curve_type) return 0;
   switch (a->curve_type) {
-    case GCO_CONIC: return classify_conic_pair(gen_conic(a), gen_conic(b), tol);
-    case GCO_STRING: return classify_string_pair(gen_string(a), gen_string(b), tol);
-    case GCO_PCURVE: return classify_pcurve_pair(gen_pcurve(a), gen_pcurve(b), tol);
+    case GCO_CONIC: return classify_conic_pair(generator_conic(a), generator_conic(b), tol);
+    case GCO_STRING: return classify_string_pair(generator_string(a), generator_string(b), tol);
+    case GCO_PCURVE: return classify_pcurve_pair(generator_pcurve(a), generator_pcurve(b), tol);
     default: return 0;
   }
 }
@@ -258,18 +231,18 @@ int classify_srev_tangency(gco::srevolution* A, gco::srevolution* B, double tol,
   gco::srevolution* Rl = B;
   double* out_a = pa;
   double* out_l = pb;
-  if (gen_string(A->curve) && gen_conic(B->curve)) {
+  if (generator_string(A->curve) && generator_conic(B->curve)) {
     Ra = B;
     Rl = A;
     out_a = pb;
     out_l = pa;
   }
-  const gco::conic* arc = gen_conic(Ra->curve);
-  const gco::string* gen = gen_string(Rl->curve);
+  const gco::conic* arc = generator_conic(Ra->curve);
+  const gco::string* gen = generator_string(Rl->curve);
   if (!arc || arc->type != 'a' || !gen) return 0;
   double L0[3], L1[3], dL[3], Aa0[3], Aa1[3], dAa[3], G0[3], G1[3], dG[3];
-  if (!string_line(Rl->axis, L0, L1, dL) || !string_line(Ra->axis, Aa0, Aa1, dAa) ||
-      !string_line(gen, G0, G1, dG))
+  if (!string_line_ends(Rl->axis, L0, L1, dL) || !string_line_ends(Ra->axis, Aa0, Aa1, dAa) ||
+      !string_line_ends(gen, G0, G1, dG))
     return 0;
   double C[3], X[3], Y[3], Z[3];
   fixer_conic_frame(arc, C, X, Y, Z);
@@ -348,8 +321,8 @@ int srev_generators_match(const gco::srevolution* A, const gco::srevolution* B, 
   if (!A || !B || !A->curve || !B->curve) return -1;
   if (classify_string_pair(A->axis, B->axis, tol) == 0) return -1;
   if (A->curve->curve_type != B->curve->curve_type) return -1;
-  if (const gco::conic* ca = gen_conic(A->curve)) {
-    const gco::conic* cb = gen_conic(B->curve);
+  if (const gco::conic* ca = generator_conic(A->curve)) {
+    const gco::conic* cb = generator_conic(B->curve);
     if (!cb || ca->type != 'a' || cb->type != 'a') return -1;
     const double rA = ca->hmajor, rB = cb->hmajor;
     if (apart(rA, rB, tol)) return -1;
@@ -363,9 +336,9 @@ int srev_generators_match(const gco::srevolution* A, const gco::srevolution* B, 
     if (fd > tol || apart(dA, dB, tol) || apart(rA + dA, rB + dB, tol)) return -1;
     return (std::fabs(rA - rB) + fd <= tol) ? 0 : -1;
   }
-  if (const gco::string* ga = gen_string(A->curve)) {
-    const gco::string* gb = gen_string(B->curve);
-    if (!one_segment(ga) || !one_segment(gb)) return -1;
+  if (const gco::string* ga = generator_string(A->curve)) {
+    const gco::string* gb = generator_string(B->curve);
+    if (!one_segment_string(ga) || !one_segment_string(gb)) return -1;
     const double* a = ga->sections[0].points;
     const double* b = gb->sections[0].points;
     double fa0[3], fa1[3], fb0[3], fb1[3], t0 = 0.0, t1 = 0.0, tb = 0.0;
@@ -383,7 +356,7 @@ int srev_generators_match(const gco::srevolution* A, const gco::srevolution* B, 
     if (apart(b1, a0 + (a1 - a0) * c / (t1 - t0), tol)) return -1;
     return 0;
   }
-  if (const gco::pcurve* pa = gen_pcurve(A->curve))
-    return pcurve_generators_match(pa, gen_pcurve(B->curve), A->axis, tol);
+  if (const gco::pcurve* pa = generator_pcurve(A->curve))
+    return pcurve_generators_match(pa, generator_pcurve(B->curve), A->axis, tol);
   return -1;
 }

@@ -72,9 +72,5 @@ int invert_point_on_string(const double point[3], const gco::string* s, double f
 // Helpers shared with the tcylinder classifiers.
 // [out] C, X, Y, Z of a conic's frame (any may not alias).
 void fixer_conic_frame(const gco::conic* c, double C[3], double X[3], double Y[3], double Z[3]);
-// The generator's curve as the named record, or null when it holds another type.
-const gco::conic* gen_conic(const gco::generator* g);
-const gco::string* gen_string(const gco::generator* g);
-const gco::pcurve* gen_pcurve(const gco::generator* g);
 // Distance of p from the infinite line through a0 and a1.
 double fixer_point_line_distance(const double p[3], const double a0[3], const double a1[3]);

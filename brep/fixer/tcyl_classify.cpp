@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "brep/check/sewing_debug.h"
+#include "brep/fixer/fixer_surfaces.h"
 #include "brep/fixer/srev_classify.h"
 #include "brep/prep/tcyl_axis.h"
 #include "framework/run_log.h"
@@ -24,23 +25,8 @@ namespace {
 
 bool apart(double a, double b, double tol) { return std::fabs(a - b) > tol; }
 
-bool string_line(const gco::string* s, double p0[3], double p1[3], double d[3]) {
-  double ends[6];
-  if (!s || get_line_direction(s, ends, d) != 0) return false;
-  for (int i = 0; i < 3; ++i) {
-    p0[i] = ends[i];
-    p1[i] = ends[3 + i];
-  }
-  return true;
-}
-
-bool one_segment(const gco::string* s) {
-  return s && s->nsections == 1 && s->sections && s->sections[0].npoints == 2 &&
-         s->sections[0].points;
-}
-
 bool is_arc(const gco::generator* g) {
-  const gco::conic* c = gen_conic(g);
+  const gco::conic* c = generator_conic(g);
   return c && c->type == 'a';
 }
 
@@ -71,27 +57,27 @@ void add_scaled(const double* p, double s, const double* d, double* out) {
 int tcyl_srev_ruled_contact(gco::tcylinder* T, gco::srevolution* S, double tol, double* a,
                             double* b) {
   if (!T || !S || !T->curve || !S->curve) return 0;
-  if (gen_conic(S->curve))
-    return gen_string(T->curve) ? strip_arc_srev_contact(T, S, tol, b) : 0;
-  const gco::string* sg = gen_string(S->curve);
-  if (!one_segment(sg)) return 0;
+  if (generator_conic(S->curve))
+    return generator_string(T->curve) ? strip_arc_srev_contact(T, S, tol, b) : 0;
+  const gco::string* sg = generator_string(S->curve);
+  if (!one_segment_string(sg)) return 0;
   double A0[3], A1[3], dA[3], G0[3], G1[3], dG[3], dT[3];
-  if (!string_line(S->axis, A0, A1, dA) || !string_line(sg, G0, G1, dG) || !sweep(T, dT))
+  if (!string_line_ends(S->axis, A0, A1, dA) || !string_line_ends(sg, G0, G1, dG) || !sweep(T, dT))
     return 0;
   if (apart(std::fabs(vec_dot(dT, dA)), std::fabs(vec_dot(dG, dA)), tol))
-    return gen_string(T->curve) ? strip_cylinder_contact(T, S, tol, a, b) : 0;
+    return generator_string(T->curve) ? strip_cylinder_contact(T, S, tol, a, b) : 0;
   if (std::fabs(std::fabs(vec_dot(dG, dA)) - 1.0) >= tol) {
     trace("tcyl srev type 3 cone check required\n");
     return 0;
   }
   const double R = fixer_point_line_distance(G0, A0, A1);
-  if (gen_pcurve(T->curve)) {
+  if (generator_pcurve(T->curve)) {
     trace("tcyl srev type 3 pcurve check required\n");
     return 0;
   }
-  if (const gco::string* tg = gen_string(T->curve)) {
+  if (const gco::string* tg = generator_string(T->curve)) {
     double L0[3], L1[3], dL[3];
-    if (!string_line(tg, L0, L1, dL)) return 0;
+    if (!string_line_ends(tg, L0, L1, dL)) return 0;
     double t1 = 0.0, s = 0.0, Q[3];
     if (intersect_lines_3d(A0, dA, L0, dL, &t1, &s, Q) != 1) return 0;
     double P[3], dist = 0.0;
@@ -104,7 +90,7 @@ int tcyl_srev_ruled_contact(gco::tcylinder* T, gco::srevolution* S, double tol, 
     *b = uv[1];
     return 3;
   }
-  if (const gco::conic* c = gen_conic(T->curve)) {
+  if (const gco::conic* c = generator_conic(T->curve)) {
     double C[3], X[3], Y[3], Z[3];
     fixer_conic_frame(c, C, X, Y, Z);
     const double dC = fixer_point_line_distance(C, A0, A1);
@@ -124,22 +110,22 @@ int arc_tcyl_srev_contact(gco::tcylinder* T, gco::srevolution* S, double tol, do
                           double* b) {
   if (!T || !S || !T->curve || !S->curve) return 0;
   if (!is_arc(T->curve)) return tcyl_srev_ruled_contact(T, S, tol, a, b);
-  const gco::conic* arc = gen_conic(T->curve);
+  const gco::conic* arc = generator_conic(T->curve);
   double CT[3], XT[3], YT[3], ZT[3];
   fixer_conic_frame(arc, CT, XT, YT, ZT);
   const double rT = arc->hmajor;
   double A0[3], A1[3], dA[3], dT[3];
-  if (!string_line(S->axis, A0, A1, dA) || !sweep(T, dT)) return 0;
+  if (!string_line_ends(S->axis, A0, A1, dA) || !sweep(T, dT)) return 0;
   if (std::fabs(std::fabs(vec_dot(ZT, dA)) - 1.0) <= tol &&
       std::fabs(std::fabs(vec_dot(dT, dA)) - 1.0) <= tol) {
     double w[3];
     vec_sub(A0, CT, w);
     if (std::fabs(vec_dot(w, XT) + vec_dot(w, YT)) > tol) return 0;
-    if (gen_pcurve(S->curve)) {
+    if (generator_pcurve(S->curve)) {
       trace("tcyl srev type 2 pcurve check required\n");
       return 0;
     }
-    const gco::conic* sc = gen_conic(S->curve);
+    const gco::conic* sc = generator_conic(S->curve);
     if (!sc) return 0;
     double CS[3], X[3], Y[3], Z[3];
     fixer_conic_frame(sc, CS, X, Y, Z);
@@ -154,7 +140,7 @@ int arc_tcyl_srev_contact(gco::tcylinder* T, gco::srevolution* S, double tol, do
     return 2;
   }
   if (std::fabs(std::fabs(vec_dot(dT, ZT)) - 1.0) > tol) return 0;
-  const gco::conic* sc = gen_conic(S->curve);
+  const gco::conic* sc = generator_conic(S->curve);
   if (!sc || apart(sc->hmajor, rT, tol)) return 0;
   double CS[3], XS[3], YS[3], ZS[3];
   fixer_conic_frame(sc, CS, XS, YS, ZS);
@@ -178,9 +164,9 @@ int arc_tcyl_srev_contact(gco::tcylinder* T, gco::srevolution* S, double tol, do
 }
 
 int strip_arc_srev_contact(gco::tcylinder* T, gco::srevolution* S, double tol, double* b) {
-  if (!T || !S || !one_segment(gen_string(T->curve)) || !S->curve || !is_arc(S->curve))
+  if (!T || !S || !one_segment_string(generator_string(T->curve)) || !S->curve || !is_arc(S->curve))
     return 0;
-  const gco::conic* arc = gen_conic(S->curve);
+  const gco::conic* arc = generator_conic(S->curve);
   double CS[3], X[3], Y[3], Z[3];
   fixer_conic_frame(arc, CS, X, Y, Z);
   const double rS = arc->hmajor;
@@ -194,7 +180,7 @@ int strip_arc_srev_contact(gco::tcylinder* T, gco::srevolution* S, double tol, d
   double foot[3], param = 0.0, dist = 0.0;
   if (project_point_to_conic_tol(arc, F, 1e-8, foot, &param, &dist) != 0) return 0;
   double A0[3], A1[3], dA[3];
-  if (!string_line(S->axis, A0, A1, dA)) return 0;
+  if (!string_line_ends(S->axis, A0, A1, dA)) return 0;
   *b = param;
   const double c = std::fabs(vec_dot(D, dA));
   if (c > rS) return 5;
@@ -204,11 +190,11 @@ int strip_arc_srev_contact(gco::tcylinder* T, gco::srevolution* S, double tol, d
 int strip_cylinder_contact(gco::tcylinder* T, gco::srevolution* S, double tol, double* a,
                            double* b) {
   if (!T || !S || !S->curve) return 0;
-  const gco::string* sg = gen_string(S->curve);
-  if (!one_segment(sg)) return 0;
+  const gco::string* sg = generator_string(S->curve);
+  if (!one_segment_string(sg)) return 0;
   double L0[3], L1[3], dL[3], A0[3], A1[3], dA[3], G0[3], G1[3], dG[3], dT[3];
-  if (!string_line(gen_string(T->curve), L0, L1, dL) ||
-      !string_line(S->axis, A0, A1, dA) || !string_line(sg, G0, G1, dG) || !sweep(T, dT))
+  if (!string_line_ends(generator_string(T->curve), L0, L1, dL) ||
+      !string_line_ends(S->axis, A0, A1, dA) || !string_line_ends(sg, G0, G1, dG) || !sweep(T, dT))
     return 0;
   const bool k = std::fabs(std::fabs(vec_dot(dL, dA)) - std::fabs(vec_dot(dG, dA))) <= tol;
   if (std::fabs(std::fabs(vec_dot(dG, dA)) - 1.0) >= tol) {
@@ -244,14 +230,14 @@ int classify_tcyl_srev(gco::tcylinder* T, gco::srevolution* S, double tol, doubl
                        double* b) {
   if (!T || !S || !T->curve || !S->curve) return 0;
   if (!is_arc(T->curve)) return tcyl_srev_ruled_contact(T, S, tol, a, b);
-  if (!gen_string(S->curve)) return arc_tcyl_srev_contact(T, S, tol, a, b);
-  const gco::string* sg = gen_string(S->curve);
-  if (!one_segment(sg)) return 0;
-  const gco::conic* arc = gen_conic(T->curve);
+  if (!generator_string(S->curve)) return arc_tcyl_srev_contact(T, S, tol, a, b);
+  const gco::string* sg = generator_string(S->curve);
+  if (!one_segment_string(sg)) return 0;
+  const gco::conic* arc = generator_conic(T->curve);
   double CT[3], X[3], Y[3], Z[3];
   fixer_conic_frame(arc, CT, X, Y, Z);
   double A0[3], A1[3], dA[3], G0[3], G1[3], dG[3], dT[3];
-  if (!string_line(S->axis, A0, A1, dA) || !string_line(sg, G0, G1, dG) || !sweep(T, dT))
+  if (!string_line_ends(S->axis, A0, A1, dA) || !string_line_ends(sg, G0, G1, dG) || !sweep(T, dT))
     return 0;
   if (std::fabs(std::fabs(vec_dot(dT, dG)) - 1.0) > tol) return 0;
   double w[3];
@@ -299,9 +285,9 @@ namespace {
 
 int generator_relation(const gco::generator* a, const gco::generator* b, double tol) {
   switch (a->curve_type) {
-    case GCO_CONIC: return classify_conic_pair(gen_conic(a), gen_conic(b), tol);
-    case GCO_STRING: return classify_string_pair(gen_string(a), gen_string(b), tol);
-    case GCO_PCURVE: return classify_pcurve_pair(gen_pcurve(a), gen_pcurve(b), tol);
+    case GCO_CONIC: return classify_conic_pair(generator_conic(a), generator_conic(b), tol);
+    case GCO_STRING: return classify_string_pair(generator_string(a), generator_string(b), tol);
+    case GCO_PCURVE: return classify_pcurve_pair(generator_pcurve(a), generator_pcurve(b), tol);
     default: return 0;
   }
 }
@@ -328,12 +314,12 @@ namespace {
 
 // Generator end points and parameters of a conic or pcurve generator.
 bool generator_ends(const gco::generator* g, double ends[6], double params[2]) {
-  if (const gco::pcurve* pc = gen_pcurve(g)) {
+  if (const gco::pcurve* pc = generator_pcurve(g)) {
     if (get_pcurve_end_points(const_cast<gco::pcurve*>(pc), ends) != 0) return false;
     get_pcurve_extents(pc, &params[0], &params[1]);
     return true;
   }
-  if (const gco::conic* c = gen_conic(g)) {
+  if (const gco::conic* c = generator_conic(g)) {
     const double t[2] = {0.0, 1.0};
     if (eval_conic_points(c, 2, t, 1, ends) != 0) return false;
     params[0] = c->start_angle;
@@ -352,15 +338,15 @@ int strip_holds_generator_end(gco::tcylinder* T1, gco::tcylinder* T2, const doub
   gco::tcylinder* To = nullptr;
   const double* dl = nullptr;
   const double* dout = nullptr;
-  if (gen_string(T1->curve)) {
+  if (generator_string(T1->curve)) {
     Tl = T1, To = T2, dl = d1, dout = d2;
-  } else if (gen_string(T2->curve)) {
+  } else if (generator_string(T2->curve)) {
     Tl = T2, To = T1, dl = d2, dout = d1;
   } else {
     return 0;
   }
   double L0[3], L1[3], dL[3], n[3];
-  if (!string_line(gen_string(Tl->curve), L0, L1, dL)) return 0;
+  if (!string_line_ends(generator_string(Tl->curve), L0, L1, dL)) return 0;
   if (vec_unit_cross(dl, dL, n, tol) != 0) return 0;
   if (std::fabs(vec_dot(n, dout)) >= 0.0001) return 0;
   double ends[6], params[2];
@@ -396,19 +382,19 @@ int classify_tcyl_contact(gco::tcylinder* T1, gco::tcylinder* T2, double tol, do
   double d1[3], d2[3];
   if (!sweep(T1, d1) || !sweep(T2, d2)) return 0;
   const bool parallel = std::fabs(std::fabs(vec_dot(d1, d2)) - 1.0) < tol;
-  const bool conic1 = gen_conic(T1->curve) != nullptr;
-  const bool conic2 = gen_conic(T2->curve) != nullptr;
-  const bool string1 = gen_string(T1->curve) != nullptr;
-  const bool string2 = gen_string(T2->curve) != nullptr;
+  const bool conic1 = generator_conic(T1->curve) != nullptr;
+  const bool conic2 = generator_conic(T2->curve) != nullptr;
+  const bool string1 = generator_string(T1->curve) != nullptr;
+  const bool string2 = generator_string(T2->curve) != nullptr;
   if (parallel && ((conic1 && string2) || (conic2 && string1))) {
     gco::tcylinder* G = conic1 ? T1 : T2;
     gco::tcylinder* H = conic1 ? T2 : T1;
     const double* dG = conic1 ? d1 : d2;
     const double* dH = conic1 ? d2 : d1;
     double L0[3], L1[3], dL[3], n[3];
-    if (!string_line(gen_string(H->curve), L0, L1, dL)) return 0;
+    if (!string_line_ends(generator_string(H->curve), L0, L1, dL)) return 0;
     if (vec_unit_cross(dH, dL, n, tol) != 0) return 0;
-    const gco::conic* c = gen_conic(G->curve);
+    const gco::conic* c = generator_conic(G->curve);
     double C[3], X[3], Y[3], Z[3];
     fixer_conic_frame(c, C, X, Y, Z);
     const double r = c->hmajor;
