@@ -292,7 +292,10 @@ int split_closed(gco_slot* slots, int capacity, int solid_id, int first, int* to
         failed.push_back(face);
         continue;
       }
-      if (f->surfid != old_surf && old_surf > 0 && old_surf < blk.count) slots[old_surf].id = -1;
+      // The face's record may have been replaced by the split.
+      f = face_at(slots, blk.count, face);
+      if (f && f->surfid != old_surf && old_surf > 0 && old_surf < blk.count)
+        slots[old_surf].id = -1;
       for (int n : fresh) made.emplace_back(n, face);
       if (copied) {
         std::vector<int> ids{face};
