@@ -10,7 +10,7 @@
 // made), *kernel_error and *state (the last CRTSFA's; *state kept when none ran). 0 when the
 // body exists and passed the check (or checking is off), -1 otherwise. The face's direction,
 // "pstrim" and interface parameters 12 and 10 are as before on every return.
-int create_osol_face_ps(gco_slot* slots, int face_id, int* body, int* kernel_error, int* state);
+int create_osol_face_ps(gco_block* block, int face_id, int* body, int* kernel_error, int* state);
 
 // SP-curves of a stored 2D edge curve on surface: CRSPCU over the pcurve's points (shifted
 // by its origin) and its knots with the ends repeated. 0, or -1 (silently when quiet).
