@@ -21,6 +21,8 @@
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/vertex.h"
+#include "geometry/surfaces/surface_eval.h"
+#include "geometry/surfaces/surface_range.h"
 #include "support/check_fixtures.h"
 #include "support/face_fixtures.h"
 #include "support/log_capture.h"
@@ -220,6 +222,46 @@ TEST_F(ReadSolidValidation, FailingFaceLostAlone) {
       if (f->edgeptr[i] <= 0) continue;
       const auto* e = rec<gco::edge>(&fb.b, f->edgeptr[i]);
       for (int k = 0; k < e->nface; ++k) EXPECT_NE(e->faceid[k], disc);
+    }
+  }
+}
+
+// uv curves reaching 10 per cent past the open direction of the face's psurface widen the
+// psurface to them with its shape kept; on an analytic cylinder nothing changes.
+TEST_F(ReadSolidValidation, SurfaceExtendedToItsUvCurves) {
+  for (auto form : {solidfix::surface_form::psurface, solidfix::surface_form::analytic}) {
+    facefix::fixture_block fb;
+    const solidfix::solid_fixture s = solidfix::add_cylinder_solid(&fb.b, form);
+    ASSERT_GE(s.solid, 0);
+    const int side = s.faces[0];
+    auto* f = rec<gco::face>(&fb.b, side);
+    int uc = 0, vc = 0;
+    double box[4];
+    ASSERT_EQ(check_surface_closed(&fb.b, f->surfid, &uc, &vc, box), 0);
+    ASSERT_NE(uc, vc);
+    const int open = uc ? 1 : 0;  // the open direction
+    const double span = box[open + 2] - box[open];
+    const double reach = box[open + 2] + 0.1 * span;
+    gco::pcurve* pc = nullptr;
+    for (int i = 0; i < face_edge_use_count(f) && !pc; ++i)
+      if (f->edgeptr[i] > 0) pc = f->edgecurve[i];
+    ASSERT_NE(pc, nullptr);
+    for (int k = 0; k < pc->npoints; ++k) pc->points[4 * k + open] = reach - pc->origin[open];
+    const double probe[2] = {0.5 * (box[0] + box[2]), 0.5 * (box[1] + box[3])};
+    double before[3], after[3];
+    ASSERT_EQ(eval_surface_points(&fb.b, f->surfid, 1, probe, before), 0);
+    int top = fb.b.count;
+    testlog::captured_log log;
+    ASSERT_EQ(extend_surface_for_trim(fb.b.slots, fb.b.capacity, &top, side), 0) << log.text();
+    double nbox[4];
+    ASSERT_EQ(check_surface_closed(&fb.b, f->surfid, &uc, &vc, nbox), 0);
+    ASSERT_EQ(eval_surface_points(&fb.b, f->surfid, 1, probe, after), 0);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(after[k], before[k], 1e-9);
+    if (form == solidfix::surface_form::psurface) {
+      EXPECT_NEAR(nbox[open + 2], reach, 1e-9);
+      EXPECT_NEAR(nbox[open], box[open], 1e-9);
+    } else {
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(nbox[k], box[k]);
     }
   }
 }
