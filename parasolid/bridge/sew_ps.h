@@ -34,5 +34,10 @@ struct ps_body_keep_rec {
 // caller deletes with delete[]. 0, or -1 when it cannot be allocated.
 int flag_superfluous_bodies_ps(int count, const int* tags, ps_body_keep_rec** records);
 
+// 1 in the JT translator (strake), which sets it at start-up: roll marks through
+// PK_MARK_create / PK_MARK_goto and boxes through PK_TOPOL_find_box; the face builder and
+// the sewing both follow it. 0 otherwise.
+extern int ps_jt_mark_calls;
+
 // Sets the sewing state kept between calls (the roll-mark environment) back to unknown.
 void reset_sew_state_ps();
