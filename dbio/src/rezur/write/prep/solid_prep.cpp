@@ -350,6 +350,10 @@ int prepare_brep_solid_4x(gco_block* block, int solid_id, int* changed) {
     if (!grown) return out_of_memory();
     free_bsolid(&b);
     block->slots[solid_id].record = grown;
+    // The cut names no solid on the faces it leaves, the cut face included.
+    for (const auto& nf : new_faces)
+      for (int id : {nf.first, nf.second})
+        if (gco::face* f = face_at(block, id)) f->solid = solid_id;
     if (changed) *changed = 1;
   }
   b = solid_at(block, solid_id);

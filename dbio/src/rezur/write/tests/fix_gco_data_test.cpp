@@ -1,6 +1,7 @@
 // The data preparation pass: curves simplified and normalised, colours, layers and empty
 // views, solids that fail and their open solids per face, ruled surfaces, the edge data of a
-// face on a surface of revolution (its slot given back on every path), the round trip of a
+// face on a surface of revolution (its slot given back on every path), the cut of a face at
+// a C0 knot line with its check points shared out (prep_sols), the round trip of a
 // prepared block through the writer and the reader, and the palette against the reader's.
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "brep/check/topology_check.h"
+#include "brep/faces/face_boundary.h"
 #include "brep/layer_services.h"
 #include "dbio/src/rezur/rezur_reader.h"
 #include "dbio/src/rezur/tests/support/rezur_part_test.h"
@@ -27,6 +29,7 @@
 #include "dbio/src/rezur/write/writer_main.h"
 #include "framework/options.h"
 #include "framework/run_state.h"
+#include "gco/attributes.h"
 #include "gco/colour.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
@@ -49,6 +52,7 @@
 #include "geometry/curves/curve_projection.h"
 #include "geometry/surfaces/psurface_eval.h"
 #include "geometry/surfaces/surface_eval.h"
+#include "geometry/surfaces/surface_projection.h"
 #include "geometry/surfaces/surface_to_psurface.h"
 #include "support/layout_check.h"
 #include "support/prep_fixture.h"
@@ -508,6 +512,138 @@ TEST(PrepareBrepSolid, FacesWithoutC0LinesAreNotSplit) {
     EXPECT_EQ(pb.b.count, count);
     EXPECT_EQ(static_cast<const gco::bsolid*>(pb.b.slots[solid].record)->nfaces[0], faces);
     EXPECT_FALSE(run.capture.has("not available in this build")) << run.log();
+  }
+}
+
+// A quadratic-by-linear patch over x 0..2, y 0..2 with a C0 knot line at u = 0.5 (x = 1):
+// its control net, row after row.
+std::vector<double> c0_patch_net() {
+  const double zc[5] = {0.0, 0.6, 0.8, 0.5, 0.0};
+  std::vector<double> net;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 5; ++c) net.insert(net.end(), {0.5 * c, 2.0 * r, zc[c] + 0.2 * r * 0.5 * c});
+  return net;
+}
+
+int add_c0_patch(prep_block& pb) {
+  return pb.psurface(2, 1, 5, 2, c0_patch_net(), {0, 0, 0.5, 0.5, 1, 1}, {0, 1});
+}
+
+// Distance from p to the surface in slot `surface`.
+double off_surface(prep_block& pb, int surface, const double p[3]) {
+  double res[9], uv[2] = {0.5, 0.5};
+  if (project_point_to_surface(p, &pb.b, surface, 1e-9, 0, 0, res, uv) != 0) return 1e9;
+  return dist(p, res);
+}
+
+TEST(FixGcoData, PrepSolsSplitsAC0NurbsFaceAndSharesItsCheckPoints) {
+  // A one-face sheet, as an open solid and as a B-rep solid.
+  for (bool open : {true, false}) {
+    SCOPED_TRACE(open ? "open solid" : "brep solid");
+    prep_run run;
+    c4x_write_options.c4x_prep_sols = 80102;
+    brep_options.surf_check = 1;
+    prep_block pb, ref;
+    pb.point(0, 0, 0);
+    ref.point(0, 0, 0);
+    const int surf = add_c0_patch(pb), ref_surf = add_c0_patch(ref);
+    const std::vector<double> net = c0_patch_net();
+    auto corner = [&](int c, int r) { return &net[3 * (5 * r + c)]; };
+    const int v00 = pb.vertex(0, 0, 0), v10 = pb.vertex(2, 0, 0);
+    const int v11 = pb.vertex(corner(4, 1)[0], corner(4, 1)[1], corner(4, 1)[2]);
+    const int v01 = pb.vertex(0, 2, 0);
+    std::vector<double> row0(net.begin(), net.begin() + 15), row1(net.begin() + 15, net.end());
+    auto side = [&](const double* a, const double* b) {
+      return pb.pcurve(1, {a[0], a[1], a[2], b[0], b[1], b[2]}, {0, 1});
+    };
+    const int e0 = pb.edge(pb.pcurve(2, row0, {0, 0, 0.5, 0.5, 1, 1}), v00, v10);
+    const int e1 = pb.edge(side(corner(4, 0), corner(4, 1)), v10, v11);
+    const int e2 = pb.edge(pb.pcurve(2, row1, {0, 0, 0.5, 0.5, 1, 1}), v01, v11);
+    const int e3 = pb.edge(side(corner(0, 0), corner(0, 1)), v00, v01);
+    const int face = pb.face(0, surf, {e0, e1, e2, e3}, {1, 1, -1, -1}, {});
+    const int solid = pb.solid({face}, open);
+    // Check points on the surface, two on each side of the knot line.
+    const double uvs[4][2] = {{0.2, 0.3}, {0.4, 0.8}, {0.6, 0.5}, {0.9, 0.1}};
+    std::vector<std::vector<double>> points;
+    for (const auto& uv : uvs) {
+      double p[3];
+      ASSERT_EQ(eval_surface_points(&pb.b, surf, 1, uv, p), 0);
+      points.push_back({p[0], p[1], p[2], uv[0], uv[1]});
+      ASSERT_EQ(add_double_arr_attribute_k_u(&pb.b, face, 241103, "FACET_POINT", 5, points.back().data(), 'k'), 0);
+    }
+    const int count = pb.b.count;
+    prepare(pb);
+    EXPECT_TRUE(run.capture.has("Solid gco " + std::to_string(solid) + " successfully prepared")) << run.log();
+    EXPECT_FALSE(run.capture.has("not available")) << run.log();
+    EXPECT_GT(pb.b.count, count);
+    ASSERT_EQ(pb.b.slots[solid].header->type, open ? GCO_OSOLID : GCO_BSOLID);
+    const auto* b = static_cast<const gco::bsolid*>(pb.b.slots[solid].record);
+    ASSERT_EQ(b->nshells, 1);
+    ASSERT_EQ(b->nfaces[0], 2) << run.log();
+    EXPECT_EQ(b->faceid[0], face);
+    const int other = b->faceid[1];
+    ASSERT_NE(other, face);
+    ASSERT_EQ(pb.b.slots[other].header->type, GCO_FACE);
+    // The sheet's outer edges have one face each: sound only in an open solid.
+    const std::string before_check = run.log();
+    if (open) {
+      EXPECT_EQ(check_brep_topology(&pb.b, solid), 0) << run.log().substr(before_check.size());
+    }
+    // Each piece lies on the original patch on one side of the knot line x = 1, the two
+    // together over x 0..2; each check point went to one piece, the one on its side, and
+    // evaluates onto that piece's surface.
+    double xlo[2] = {1e9, 1e9}, xhi[2] = {-1e9, -1e9};
+    std::vector<std::vector<double>> got[2];
+    for (int k = 0; k < 2; ++k) {
+      const int id = k == 0 ? face : other;
+      const auto* f = static_cast<const gco::face*>(pb.b.slots[id].record);
+      ASSERT_EQ(f->solid, solid) << id;
+      for (int i = 0; i < f->nedges[0]; ++i) {
+        ASSERT_GT(f->edgeptr[i], 0) << id;
+        const auto* e = static_cast<const gco::edge*>(pb.b.slots[f->edgeptr[i]].record);
+        for (int end = 0; end < 2; ++end)
+          EXPECT_EQ(static_cast<const gco::vertex*>(pb.b.slots[e->vertid[end]].record)->solid, solid) << id << " " << i;
+      }
+      ASSERT_EQ(pb.b.slots[f->surfid].header->type, GCO_PSURFACE) << id;
+      double bx[4];
+      ASSERT_EQ(get_face_uv_box(f, bx), 0) << id;
+      for (int i = 0; i <= 10; ++i)
+        for (int j = 0; j <= 10; ++j) {
+          const double uv[2] = {bx[0] + (bx[2] - bx[0]) * i / 10, bx[1] + (bx[3] - bx[1]) * j / 10};
+          double p[3];
+          ASSERT_EQ(eval_surface_points(&pb.b, f->surfid, 1, uv, p), 0);
+          EXPECT_LT(off_surface(ref, ref_surf, p), 1e-6) << id << " " << i << " " << j;
+          xlo[k] = std::min(xlo[k], p[0]);
+          xhi[k] = std::max(xhi[k], p[0]);
+        }
+      const attributes* a = pb.b.slots[id].attrs;
+      for (int i = 0; a && i < a->count; ++i) {
+        if (std::strcmp(a->items[i].name, "FACET_POINT") != 0) continue;
+        ASSERT_EQ(a->items[i].count, 5);
+        std::vector<double> v(5);
+        for (int c = 0; c < 5; ++c) v[c] = a->items[i].values[c].d;
+        double p[3];
+        ASSERT_EQ(eval_surface_points(&pb.b, f->surfid, 1, &v[3], p), 0);
+        // Refreshed by projection at 1e-4.
+        EXPECT_LT(dist(p, v.data()), 1e-4) << id << " " << i;
+        got[k].push_back(v);
+      }
+    }
+    const int left = xlo[0] < xlo[1] ? 0 : 1, right = 1 - left;
+    EXPECT_NEAR(xlo[left], 0, 1e-6);
+    EXPECT_NEAR(xhi[left], 1, 1e-6);
+    EXPECT_NEAR(xlo[right], 1, 1e-6);
+    EXPECT_NEAR(xhi[right], 2, 1e-6);
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_EQ(got[k].size(), 2u) << k;
+      for (const auto& v : got[k]) EXPECT_EQ(v[0] < 1.0, k == left) << v[0];
+    }
+    for (const auto& pt : points) {
+      int owners = 0;
+      for (int k = 0; k < 2; ++k)
+        for (const auto& v : got[k]) owners += dist(pt.data(), v.data()) < 1e-9;
+      EXPECT_EQ(owners, 1) << pt[0] << " " << pt[1];
+    }
   }
 }
 
