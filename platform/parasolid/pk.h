@@ -23,6 +23,9 @@ int PK_MARK_goto(int mark);
 
 // Session behaviour `behaviour` (25841 around sewing): [out] previous value.
 int PK_SESSION_set_behaviour(int behaviour, int value, int* previous);
+// [out] 1 while a kernel call that can be ended (KABORT) is running, else 0. Not logged and
+// touching nothing but one word, so a signal handler may call it. Always 0 (success).
+int PK_SESSION_is_in_kernel(int* in_kernel);
 
 // The host's error handler: called with the routine's name and code on each failing PK
 // call while registered.

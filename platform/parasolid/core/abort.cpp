@@ -4,6 +4,7 @@
 
 #include "platform/parasolid/core/session.h"
 #include "platform/parasolid/ki.h"
+#include "platform/parasolid/pk.h"
 #include "platform/parasolid/tokens.h"
 
 namespace {
@@ -32,6 +33,11 @@ int psk_abort_checkpoint(int checkpoint) {
 }
 
 void psk_set_checkpoint_hook(psk_checkpoint_hook_f hook) { g_hook = hook; }
+
+int PK_SESSION_is_in_kernel(int* in_kernel) {
+  *in_kernel = g_innermost != nullptr;
+  return 0;
+}
 
 void KABORT(const int* input, int* ifail) {
   psk_call_ctx c =

@@ -1,0 +1,148 @@
+// The signal handler in child processes: a signal raised while a kernel call runs ends
+// that call with 9006 and the run goes on with its error flag set; a segmentation fault,
+// or a fault outside a kernel call, ends the process with -999 (25) after two lines.
+
+#include "parasolid/bridge/signal_ps.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "platform/parasolid/core/abort.h"
+#include "platform/parasolid/ki.h"
+#include "platform/parasolid/standin.h"
+#include "platform/parasolid/tests/support/ps_fixtures.h"
+#include "platform/parasolid/tokens.h"
+
+namespace {
+
+int g_signal = 0;
+void raise_hook(const char*, int checkpoint) {
+  if (checkpoint == 1 && g_signal) raise(g_signal);
+}
+
+// A CRTSFA whose loop list holds one empty loop: it reaches its first checkpoint.
+int crtsfa_once() {
+  const double p[3] = {0, 0, 0}, n[3] = {0, 0, 1};
+  int surface = 0, e = 0;
+  CRPLSU(p, n, &surface, &e);
+  int loops = fx_tag_list({fx_tag_list({})});
+  const int orientation = 1, one = 1, option = PSK_CRTSFA_OPTION;
+  const double tol = 1e-7;
+  int body = -1, face = 0, state = 0, ifail = -1;
+  CRTSFA(&surface, &orientation, &loops, &tol, &tol, &one, &option, &body, &face, &state,
+         &ifail);
+  return ifail;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct child_run {
+  int status = -1;  // exit status, or 128 + signal
+  std::string log, screen;
+};
+
+// Runs in a child: handlers installed, the signal raised inside a kernel call (in_call) or
+// outside; the child then writes what its calls answered and exits 0.
+child_run run_child(int sig, int in_call) {
+  const std::string base = "/tmp/signal_ps_test_" + std::to_string(getpid());
+  const std::string log_path = base + ".log", screen_path = base + ".out";
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    FILE* screen = fopen(screen_path.c_str(), "w");
+    if (!screen) _exit(90);
+    dup2(fileno(screen), STDOUT_FILENO);
+    progress_log.file = fopen(log_path.c_str(), "w");
+    if (!progress_log.file) _exit(91);
+    run_status.write_status = 0;
+    if (psk_session_running()) psk_stop_session();
+    if (psk_start_session(PSK_ENV_PS) != 0) _exit(92);
+    set_ps_signal_handlers();
+    int first = 0;
+    if (in_call) {
+      g_signal = sig;
+      psk_set_checkpoint_hook(raise_hook);
+      first = crtsfa_once();
+      psk_set_checkpoint_hook(nullptr);
+    } else {
+      raise(sig);
+    }
+    // The run goes on: the same call again runs to its own answer.
+    int second = crtsfa_once();
+    fprintf(progress_log.file, "first %d second %d write_status %d\n", first, second,
+            run_status.write_status);
+    fflush(progress_log.file);
+    _exit(0);
+  }
+  child_run r;
+  int st = 0;
+  waitpid(pid, &st, 0);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  r.log = read_file(log_path);
+  r.screen = read_file(screen_path);
+  remove(log_path.c_str());
+  remove(screen_path.c_str());
+  return r;
+}
+
+std::string caught(int sig) {
+  return "SIGNAL " + std::to_string(sig) + " CODE " + std::to_string(SI_TKILL) +
+         " caught by Parasolid signal handler \n";
+}
+
+TEST(signal_ps, a_signal_in_a_kernel_call_ends_the_call_with_9006_and_the_run_goes_on) {
+  const int signals[] = {SIGFPE, SIGINT, SIGILL};
+  for (int sig : signals) {
+    SCOPED_TRACE(sig);
+    child_run r = run_child(sig, 1);
+    EXPECT_EQ(r.status, 0);
+    const std::string lines = caught(sig) + "Error - KABORT failure 0\n" +
+                              "Attempt to resume after system error code " +
+                              std::to_string(sig) + "\n";
+    // The second call is not ended: an empty loop list makes no face (state 16402, error 0).
+    EXPECT_EQ(r.log, lines + "first " + std::to_string(PSK_ERR_ABORTED) +
+                         " second 0 write_status 1\n");
+    EXPECT_EQ(r.screen, lines);
+  }
+}
+
+TEST(signal_ps, a_segmentation_fault_or_a_fault_outside_a_call_ends_the_process_with_25) {
+  struct row {
+    int sig, in_call;
+  };
+  const row rows[] = {{SIGSEGV, 1}, {SIGSEGV, 0}, {SIGFPE, 0}, {SIGILL, 0}};
+  for (const row& c : rows) {
+    SCOPED_TRACE(std::to_string(c.sig) + " in call " + std::to_string(c.in_call));
+    child_run r = run_child(c.sig, c.in_call);
+    EXPECT_EQ(r.status, 25);  // -999 as an exit status
+    const std::string lines = caught(c.sig) +
+                              "Attempt to restart after catastrophic error has failed\n"
+                              "Program terminating\n";
+    EXPECT_EQ(r.log, lines);
+    EXPECT_EQ(r.screen, lines);
+  }
+}
+
+TEST(signal_ps, an_interrupt_outside_a_call_lets_the_run_go_on) {
+  child_run r = run_child(SIGINT, 0);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.log, caught(SIGINT) + "Error - KABORT failure 0\n" +
+                       "Attempt to resume after system error code 2\n" +
+                       "first 0 second 0 write_status 1\n");
+}
+
+}  // namespace
