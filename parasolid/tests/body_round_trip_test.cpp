@@ -30,6 +30,7 @@
 #include "support/face_fixtures.h"
 #include "support/fresh_run.h"
 #include "support/occt_brep.h"
+#include "support/sample_parts.h"
 #include "support/solid_fixtures.h"
 #include "testsupport/run_log_capture.h"
 
@@ -233,6 +234,61 @@ TEST_F(BodyRoundTrip, ShellsOfOneRegion) {
       int n = 5;
       ASSERT_EQ(get_attr_doubles(&blk, solid, index, &n, mp), 0);
       EXPECT_NEAR(mp[0], r.region_volume, 1e-3 * r.region_volume);
+    }
+  }();
+}
+
+// The sample models' solids through the writer and back: one closed solid each, valid by
+// the oracle, with the source's area and volume. Off until the road carries them: the writer
+// refuses a CrankArm surface and a screw torus, a Pump_Nut face's seam split fails (that
+// solid comes back open), and the bottle comes back 0.6 per cent short in volume.
+TEST_F(BodyRoundTrip, DISABLED_SampleModelsComeBack) {
+  for (const char* file : {"occ/bottle.brep", "occ/CrankArm.brep", "occ/Pump_Nut.brep",
+                           "occ/wedge_ok.brep", "occ/Ball.brep", "occ/MAT.brep",
+                           "step/screw.step"}) [&] {
+    SCOPED_TRACE(file);
+    TopoDS_Shape shape;
+    std::string why;
+    const int rr = sampleparts::read_sample_part(file, &shape, &why);
+    if (rr == 1) GTEST_SKIP() << why;
+    ASSERT_EQ(rr, 0) << why;
+    facefix::fixture_block fb;
+    occtimport::imported_model model;
+    ASSERT_EQ(occtimport::import_occt_shape(&fb.b, shape, &model, &why), 0) << why;
+    int closed = 0;
+    for (int src : model.solids) closed += fb.b.slots[src].header->type == GCO_BSOLID;
+    // The source's figures from the model itself where it is one solid.
+    const double area = occtbrep::occt_area(shape);
+    const double volume = occtbrep::occt_volume(shape);
+    for (int src : model.solids) {
+      if (fb.b.slots[src].header->type != GCO_BSOLID) continue;
+      SCOPED_TRACE(src);
+      int body = -1;
+      {
+        testsupport::run_log_capture wlog;
+        ASSERT_EQ(wr_brep_solid_ps(&fb.b, src, &body), 0) << wlog.str();
+      }
+      rdtest::read_slots rs(20000, 3);
+      int mergen = 0;
+      testsupport::run_log_capture log;
+      ASSERT_EQ(RD_ps_body(body, rs.data(), 20000, &rs.top, &mergen), 0) << log.str();
+      std::vector<int> solids;
+      for (int id = 3; id < rs.top; ++id) {
+        const gco_slot& s = rs.at(id);
+        if (s.header && s.record && s.id >= 0 &&
+            (s.header->type == GCO_BSOLID || s.header->type == GCO_OSOLID))
+          solids.push_back(id);
+      }
+      ASSERT_EQ(solids.size(), 1u) << log.str();
+      EXPECT_EQ(rs.at(solids[0]).header->type, GCO_BSOLID) << log.str();
+      gco_block blk = rs.block();
+      TopoDS_Shape back;
+      ASSERT_EQ(occtbrep::to_occt_shape(&blk, solids[0], 1e-7, &back, &why), 0) << why;
+      EXPECT_TRUE(occtbrep::occt_valid(back));
+      if (closed == 1) {
+        EXPECT_NEAR(occtbrep::occt_area(back), area, 1e-6 * area);
+        EXPECT_NEAR(occtbrep::occt_volume(back), std::fabs(volume), 1e-6 * std::fabs(volume));
+      }
     }
   }();
 }

@@ -2,6 +2,8 @@
 target_link_libraries(parasolid_tests PRIVATE brep_test_fixtures)
 # The reader tests build kernel bodies with the stand-in's fixture builders.
 target_link_libraries(parasolid_tests PRIVATE ps_standin_test_fixtures)
+# The round trips read the sample models through the test-only importer.
+target_link_libraries(parasolid_tests PRIVATE cad_occt_import)
 
 # The solid writer's time per face on growing solids; built on request only.
 if(BENCH)
