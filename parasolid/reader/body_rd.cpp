@@ -184,7 +184,6 @@ int solid_region(int body, int region, std::vector<int> shells, gco_slot* slots,
   const int mode = nx_read_options.prepsol_mode;
   const bool faces_mask = entity_mask[MASK_FACE] != 0;
   int status = 0;
-  int reread_from = -1;
   for (size_t i = 0; i < shells.size();) {
     const bool starts = signs[i] == SIGN_OUTER || (shells.size() == 1 && signs[i] == SIGN_VOID);
     if (!starts) {
@@ -208,13 +207,12 @@ int solid_region(int body, int region, std::vector<int> shells, gco_slot* slots,
     if (!faces_mask) continue;
     progress_info("Reprocess body and read shell faces independently ...\n");
     const int start = *top;
-    reread_from = start;
     if (reread_faces(shells, slots, capacity, top) == 0) {
       status = 0;
       if (start > before) remove_failed_brep(slots, capacity, *top, body, before, start);
     }
+    if (mode == 2) regroup_open_solids(slots, start, *top);
   }
-  if (mode == 2 && reread_from >= 0) regroup_open_solids(slots, reread_from, *top);
   return status;
 }
 
