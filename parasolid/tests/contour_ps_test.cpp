@@ -256,4 +256,42 @@ TEST_F(contour_ps, scribed_curve_kinds) {
   }
 }
 
+// Open profile (10, a) -> (10, 4) -> (0, 4) -> (0, b) about the x axis: closed by the end
+// line (when b is off the axis), the axis segment, the start line (when a is off).
+TEST_F(contour_ps, open_profile_closed_against_the_axis) {
+  const double axis_p[3] = {0, 0, 0}, axis_d[3] = {1, 0, 0};
+  const double pi = std::acos(-1.0);
+  // rc -1: a vertex left 0.005 mm off the axis segment is beyond the kernel's precision
+  // (1e-8 m), so the kernel refuses the face and the caller falls back to the other form.
+  struct row {
+    int scribed;  // 0 topology face, 1 scribed (vase) face
+    double a, b, angle;
+    int rc, edges, type;
+  } rows[] = {
+      {0, 0.5, 0.5, pi, 0, 6, PSK_BODY_SHEET},     {0, 5e-6, 5e-6, pi, 0, 4, PSK_BODY_SHEET},
+      {0, 0.5, 5e-6, pi, 0, 5, PSK_BODY_SHEET},    {0, 0.02, 0.5, pi, 0, 6, PSK_BODY_SHEET},
+      {0, 0.005, 0.005, pi, -1, 0, 0},             {1, 0.005, 0.005, pi, 0, 6, PSK_BODY_SHEET},
+      {1, 5e-7, 5e-7, pi, 0, 4, PSK_BODY_SHEET},   {1, 0.5, 5e-7, pi, 0, 5, PSK_BODY_SHEET},
+      {1, 0.5, 0.5, 2 * pi, 0, 3, PSK_BODY_WIRE},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.scribed << " a " << r.a << " b " << r.b);
+    std::vector<int> ids = {segment(10, r.a, 10, 4), segment(10, 4, 0, 4), segment(0, 4, 0, r.b)};
+    gco::cont_sol* sol = region({ids});
+    sol->cont_flag = 0;
+    int body = -1;
+    const int rc = r.scribed ? vase_face_ps(sol, b, kPlane, axis_p, axis_d, r.angle, &body)
+                             : contour_domain_face_rot_ps(sol, b, kPlane, axis_p, axis_d, &body);
+    free_cont_dom_list(&sol);
+    ASSERT_EQ(rc, r.rc) << psk_call_log_text();
+    if (rc != 0) continue;
+    EXPECT_EQ(body_type(body), r.type);
+    EXPECT_EQ(count_of(body, PSK_CLASS_EDGE), r.edges);
+    if (r.type == PSK_BODY_SHEET) {
+      // The closed rectangle [0, 10] x [0, 4], less the slivers left open near the axis.
+      EXPECT_NEAR(area_of(body), 40.0, 0.06);
+    }
+  }
+}
+
 }  // namespace
