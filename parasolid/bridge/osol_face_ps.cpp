@@ -1,0 +1,568 @@
+#include "parasolid/bridge/osol_face_ps.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "brep/faces/face_boundary.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/records/edge.h"
+#include "gco/records/face.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/string.h"
+#include "geometry/curves/curve_to_pcurve.h"
+#include "gco/records/vertex.h"
+#include "gco/slot_access.h"
+#include "parasolid/bridge/attributes_ps.h"
+#include "parasolid/bridge/curves_ps.h"
+#include "parasolid/bridge/entity_properties.h"
+#include "parasolid/bridge/ps_interface.h"
+#include "parasolid/bridge/sew_ps.h"
+#include "parasolid/bridge/surface_ps.h"
+#include "platform/parasolid/ki.h"
+#include "platform/parasolid/pk.h"
+#include "platform/parasolid/tokens.h"
+
+namespace {
+
+constexpr int kMade = PSK_CRTSFA_OK;
+constexpr int kNoLoop = PSK_CRTSFA_NO_LOOP;
+constexpr int kGap = PSK_CRTSFA_GAP;
+constexpr int kBadLoops = PSK_CRTSFA_BAD_LOOPS;
+
+int pk_mark(int* mark) {
+  if (ps_jt_mark_calls) return PK_MARK_create(mark);
+  PK_MARK_create_2_options o;
+  return PK_MARK_create_2(&o, mark);
+}
+int pk_goto(int mark) {
+  if (ps_jt_mark_calls) return PK_MARK_goto(mark);
+  PK_MARK_goto_2_options o;
+  o.token = 26290;
+  return PK_MARK_goto_2(mark, &o);
+}
+
+// What one call changes and puts back on every return.
+struct call_scope {
+  gco_block* block;
+  int face_id;
+  bool reversed = false;
+  bool params_set = false;
+  int old12 = 0, old10 = 0;
+  double r12 = 0.0, r10 = 0.0;
+  int pstrim = 0;
+  ~call_scope() {
+    if (reversed) reverse_face_and_surface(block, face_id);
+    ps_bridge_options.pstrim = pstrim;
+    if (params_set) {
+      const int p12 = 12, p10 = 10;
+      int e12 = 0, e10 = 0;
+      SEINTP(&p12, &old12, &r12, &e12);
+      SEINTP(&p10, &old10, &r10, &e10);
+      if (e12 != 0 || e10 != 0)
+        progress_error("ERROR : in resetting nocheck requirements for single face %d %d\n", e12, e10);
+    }
+  }
+};
+
+// The SP-curve list of one edge use; 0, or -1 after its message.
+int use_spcurves(gco_block* block, int face_id, int stag, bool psurf, bool use2d, int index,
+                 int edge_id, int dir, const gco::pcurve* uv, double tol1, int* list,
+                 int* used2d) {
+  const bool debug = std::getenv("QVL_DEBUG") != nullptr;
+  int n = 0;
+  if (psurf && use2d && uv) {
+    if (create_spcurve_from_pcurve(stag, uv, &n, list, 1) == 0) {
+      if (debug) progress_debug("DEBUG : Using 2D edge curve data\n");
+      *used2d = 1;
+      goto trim;
+    }
+    const gco_slot* es = gco_slot_at(block, edge_id);
+    progress_info("INFO : Attempt sp-curve create from 3D edge (he_id = %d)\n", es ? es->id : -1);
+  }
+  {
+    const gco::edge* e = gco_record_of<gco::edge>(block, edge_id, GCO_EDGE);
+    gco_slot* cs = e ? gco_slot_at(block, e->curvid) : nullptr;
+    if (cs && cs->header && cs->header->type == GCO_STRING && cs->record) {
+      // A string is made a pcurve in place, so that the kernel gets a bounded curve.
+      auto* str = static_cast<gco::string*>(cs->record);
+      gco::pcurve* pc = nullptr;
+      if (string_to_pcurve(str, &pc) == 0 && pc) {
+        free_string(&str);
+        cs->record = pc;
+        cs->header->type = GCO_PCURVE;
+      }
+    }
+    int kind_of_failure = 0;
+    int ctag = 0, bounded = 0;
+    const char* kind = " ";
+    gco_slot copy = cs ? *cs : gco_slot{};
+    ps_bridge_options.pstrim = 1;
+    if (!cs || create_curve_ps(&copy, dir, &kind, &ctag) != 0) {
+      kind_of_failure = 1;
+    } else if (trim_spcurve(ctag, &bounded) != 0) {
+      kind_of_failure = 2;
+    } else {
+      int orient = 1, ifail = 0;
+      CRSPTC(&stag, &bounded, &tol1, &orient, &n, list, &ifail);
+      if (ifail != 0) {
+        const double tol2 = 2e-8;
+        orient = 1;
+        CRSPTC(&stag, &bounded, &tol2, &orient, &n, list, &ifail);
+      }
+      if (ifail != 0) kind_of_failure = 3;
+    }
+    if (kind_of_failure != 0) {
+      if (psurf && uv && create_spcurve_from_pcurve(stag, uv, &n, list, 1) == 0) {
+        if (kind_of_failure != 3)
+          progress_error("ERROR : Failure in standard curve creation - method 2 ok - continue\n");
+      } else {
+        if (ps_bridge_options.ps_use2d) return -1;
+        if (kind_of_failure == 1)
+          return report_ps_error2("Error in creation of curve id %d for spface %d\n",
+                                  e ? e->curvid : -1, face_id);
+        if (kind_of_failure == 2)
+          return report_ps_error2("Error in creation of edge curve index %d for face %d\n", index,
+                                  face_id);
+        return report_ps_error2("Error in creation of sp curve index %d for face %d\n", index,
+                                face_id);
+      }
+    }
+  }
+trim:
+  int trimmed = 0;
+  if (trim_spcurve_list(n, *list, &trimmed) != 0)
+    return report_ps_error2("Error in creation of trimmed sp curve index %d for face %d\n", index,
+                            face_id);
+  *list = trimmed;
+  return 0;
+}
+
+// The face's loop lists gathered into one list. 0, or -1 after its message.
+int build_loops(gco_block* block, const gco::face* f, int face_id, int stag, bool psurf, bool use2d,
+                double tol1, int* loops, int* used2d) {
+  const bool debug = std::getenv("QVL_DEBUG") != nullptr;
+  const int nuse = face_edge_use_count(f);
+  std::vector<int> lists(static_cast<size_t>(nuse > 0 ? nuse : 0), 0);
+  bool any = false;
+  for (int k = 0; k < nuse; ++k) {
+    const int eid = f->edgeptr[k];
+    if (eid <= 0) continue;
+    if (debug) progress_debug("DEBUG : processing edge %d\n", eid);
+    if (use_spcurves(block, face_id, stag, psurf, use2d, k, eid, f->direction[k],
+                     f->edgecurve ? f->edgecurve[k] : nullptr, tol1, &lists[static_cast<size_t>(k)],
+                     used2d) != 0)
+      return -1;
+    any = true;
+  }
+  if (!any) return report_ps_error("Error in creation of sp curve tag list list for face %d\n", face_id);
+  std::vector<int> loop_lists;
+  int at = 0;
+  for (int l = 0; l < f->ndom; ++l) {
+    const int n = f->nedges[l];
+    int head = 0;
+    for (int k = at; k < at + n; ++k) {
+      if (f->edgeptr[k] <= 0) continue;
+      if (head == 0) {
+        head = lists[static_cast<size_t>(k)];
+        continue;
+      }
+      int ifail = 0;
+      CCLIST(&head, &lists[static_cast<size_t>(k)], &ifail);
+      if (ifail != 0) return report_ps_error("Error in concatenation of sp curve for face %d\n", face_id);
+    }
+    if (head != 0) loop_lists.push_back(head);
+    at += n;
+  }
+  if (create_tag_list_ps(loop_lists.data(), static_cast<int>(loop_lists.size()), loops) != 0)
+    return report_ps_error("Error in creation of sp curve tag list list for face %d\n", face_id);
+  return 0;
+}
+
+double dist(const double* a, const double* b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                   (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// The GCO edge of the face whose two vertices lie at the kernel edge's ends, in either order.
+int match_kernel_edge(gco_block* block, const gco::face* f, int edge_tag) {
+  const int cls = 5001;
+  int list = 0, n = 0, ifail = 0;
+  IDCOEN(&edge_tag, &cls, &list, &n, &ifail);
+  if (ifail != 0 || n < 1 || n > 2) return -1;
+  int verts[2] = {0, 0};
+  const int first = 1;
+  GTTGLI(&list, &first, &n, verts, &ifail);
+  if (ifail != 0) return -1;
+  double p[2][3];
+  for (int k = 0; k < n; ++k) {
+    int point = 0;
+    IDPOFV(&verts[k], &point, &ifail);
+    OUTPOI(&point, p[k], &ifail);
+    if (ifail != 0) return -1;
+    for (double& c : p[k]) c *= ps_length_scale;
+  }
+  if (n == 1)
+    for (int c = 0; c < 3; ++c) p[1][c] = p[0][c];
+  const double tol = 0.0254 / run_options.units_factor;
+  for (int k = 0; k < face_edge_use_count(f); ++k) {
+    const int eid = f->edgeptr[k];
+    if (eid <= 0) continue;
+    const gco::edge* e = gco_record_of<gco::edge>(block, eid, GCO_EDGE);
+    const gco::vertex* a = e ? gco_record_of<gco::vertex>(block, e->vertid[0], GCO_VERTEX) : nullptr;
+    const gco::vertex* b = e ? gco_record_of<gco::vertex>(block, e->vertid[1], GCO_VERTEX) : nullptr;
+    if (!a || !b) continue;
+    if ((dist(a->org, p[0]) < tol && dist(b->org, p[1]) < tol) ||
+        (dist(a->org, p[1]) < tol && dist(b->org, p[0]) < tol))
+      return eid;
+  }
+  return -1;
+}
+
+void attach_attributes(gco_block* block, const gco::face* f, int face_id, int face_tag, int row) {
+  const bool debug = std::getenv("QVL_DEBUG") != nullptr;
+  add_ps_attributes(block, face_id, face_tag, row);
+  const int cls = 5002;
+  int list = 0, n = 0, ifail = 0;
+  IDCOEN(&face_tag, &cls, &list, &n, &ifail);
+  if (ifail != 0) {
+    progress_error("ERROR : %d in idcoen call for edges\n", ifail);
+    return;
+  }
+  std::vector<int> edges(static_cast<size_t>(n > 0 ? n : 0));
+  const int first = 1;
+  if (n > 0) GTTGLI(&list, &first, &n, edges.data(), &ifail);
+  if (ifail != 0) {
+    progress_error("ERROR : %d from GTTGLI\n", ifail);
+    return;
+  }
+  if (debug) progress_debug("INFO : %d edges found for face %d\n", n, face_id);
+  if (ps_bridge_options.no_match) return;
+  for (int et : edges) {
+    if (et == 0) continue;
+    const int eid = match_kernel_edge(block, f, et);
+    if (eid < 0) {
+      if (debug) progress_debug("INFO : unable to match edge ends %d, tag %d\n", eid, et);
+      continue;
+    }
+    const gco_slot* es = gco_slot_at(block, eid);
+    if (!es || !es->header || es->id < 0) {
+      progress_info("INFO : No attributes added - edge_id %d he_id %d \n", eid, es ? es->id : -1);
+      continue;
+    }
+    add_ps_attributes(block, eid, et, row);
+  }
+}
+
+}  // namespace
+
+void reset_osol_face_state_ps() { ps_face_mark_env = PS_MARKS_UNKNOWN; }
+
+int create_spcurve_from_pcurve(int surface, const void* pcurve, int* n_spcurves, int* list,
+                               int quiet) {
+  const gco::pcurve* pc = static_cast<const gco::pcurve*>(pcurve);
+  *n_spcurves = 0;
+  if (!pc || pc->npoints < 2 || pc->degree < 1 || !pc->points || !pc->knots) return -1;
+  const int p = pc->degree, n = pc->npoints;
+  const int order = p + 1;
+  const int dim = pc->rational > 0 ? 3 : 2;
+  std::vector<double> knots;
+  knots.push_back(pc->knots[0]);
+  for (int k = 0; k < n + p - 1; ++k) knots.push_back(pc->knots[k]);
+  knots.push_back(pc->knots[n + p - 2]);
+  std::vector<double> pts;
+  for (int k = 0; k < n; ++k) {
+    pts.push_back(pc->points[4 * k] + pc->origin[0]);
+    pts.push_back(pc->points[4 * k + 1] + pc->origin[1]);
+    if (dim == 3) pts.push_back(pc->points[4 * k + 3]);
+  }
+  const int zero = 0, one = 1;
+  int curve = 0, ifail = 0;
+  CRSPCU(&surface, &dim, &order, &n, pts.data(), knots.data(), &zero, &one, &curve, &ifail);
+  if (ifail != 0) {
+    if (!quiet && !ps_bridge_options.ps_use2d) progress_error("Error %d in creation of spcurve\n", ifail);
+    return -1;
+  }
+  if (create_tag_list_ps(&curve, 1, list) != 0) return -1;
+  *n_spcurves = 1;
+  return 0;
+}
+
+int trim_spcurve(int curve, int* trimmed) {
+  double t0 = 0.0, t1 = 0.0;
+  int ifail = 0;
+  ENCUPA(&curve, &t0, &t1, &ifail);
+  if (ifail != 0) return report_ps_error2("Error %d in retrieval of bounds to trim curve tag %d\n", ifail, curve);
+  CRTRCU(&curve, &t0, &t1, trimmed, &ifail);
+  if (ifail != 0) return report_ps_error2("Error %d in trimming sp curve tag %d\n", ifail, curve);
+  return 0;
+}
+
+int trim_spcurve_list(int count, int list, int* trimmed_list) {
+  std::vector<int> curves(static_cast<size_t>(count > 0 ? count : 0));
+  int ifail = 0;
+  const int first = 1;
+  if (count > 0) GTTGLI(&list, &first, &count, curves.data(), &ifail);
+  if (ifail != 0) return report_ps_error("Error %d in reading list of sp curve tags\n", ifail);
+  for (int& c : curves) {
+    int t = 0;
+    if (trim_spcurve(c, &t) != 0) return -1;
+    c = t;
+  }
+  if (create_tag_list_ps(curves.data(), count, trimmed_list) != 0) {
+    progress_error("Error in creating list of trimmed curves\n");
+    return -1;
+  }
+  return 0;
+}
+
+int report_chcken_faults(const int* tokens, const int* entities, const double* positions,
+                         int n_faults) {
+  for (int i = 0; i < n_faults; ++i) {
+    const double* at = positions + 3 * i;
+    const double s = ps_length_scale;
+    switch (tokens[i]) {
+      case 13801: progress_error("Body is inside out - tag %d\n", entities[i]); break;
+      case 13804:
+      case 13805:
+        progress_error("Error - geometry self intersects\n");
+        progress_error(" in region of X %.9f Y %.9f Z %.9f\n", at[0] * s, at[1] * s, at[2] * s);
+        break;
+      case 13822: progress_error("Vertex not on surface\n"); break;
+      case 13823: progress_error("Edge not on surface\n"); break;
+      case 13825:
+        progress_error("Missing vertex at surface singularity\n");
+        progress_error(" in region of X %.9f Y %.9f Z %.9f\n", at[0] * s, at[1] * s, at[2] * s);
+        break;
+      case 13826: progress_error("Loops inconsistent\n"); break;
+      default:
+        if (entities[i] > 0) progress_error("CHCKEN error %d tag %d\n", tokens[i], entities[i]);
+        else progress_error("CHCKEN error %d \n", tokens[i]);
+    }
+  }
+  ps_error_word = 0;
+  return 0;
+}
+
+int create_osol_face_ps(gco_block* block, int face_id, int* body, int* kernel_error, int* state) {
+  *body = -1;
+  const bool debug = std::getenv("QVL_DEBUG") != nullptr;
+  int ifail = 0;
+  if (ps_face_mark_env == PS_MARKS_UNKNOWN) {
+    ROLSMK(&ifail);
+    if (ifail != 0) {
+      ps_face_mark_env = PS_MARKS_PK;
+      if (debug) progress_debug("INFO : Open solid face creation in NX/JT environment (%d)\n", ifail);
+    } else {
+      ps_face_mark_env = PS_MARKS_INTERFACE;
+      ROLBLM(&ifail);
+      if (debug) progress_debug("INFO : Open solid face creation in PS environment (%d)\n", ifail);
+    }
+  }
+  const double fet = ps_bridge_options.face_edge_tol;
+  const bool have_fet = fet > 0.0;
+  double etol = have_fet ? fet : 1e-7, ftol = etol;
+  double etolincr = have_fet ? (fet - fet / 10) / 10 : 2.5e-5;
+  double ftolincr = have_fet ? (fet - fet / 10) / 10 : 1e-5;
+  const double ereset = have_fet ? fet / 10 : 2.5e-5, freset = have_fet ? fet / 10 : 1e-5;
+  int limit = have_fet ? 10 : 1;
+  bool use2d = ps_bridge_options.ps_use2d != 0;
+  double tol1 = 1e-5;
+
+  call_scope scope{block, face_id};
+  scope.pstrim = ps_bridge_options.pstrim;
+  if (ps_bridge_options.nocheck) {
+    const int p12 = 12, p10 = 10;
+    int e12 = 0, e10 = 0;
+    OUINTP(&p12, &scope.old12, &scope.r12, &e12);
+    OUINTP(&p10, &scope.old10, &scope.r10, &e10);
+    if (e12 == 0 && e10 == 0) {
+      const int one = 1, zero = 0;
+      SEINTP(&p12, &one, &scope.r12, &e12);
+      SEINTP(&p10, &zero, &scope.r10, &e10);
+      scope.params_set = true;
+      if (e12 != 0 || e10 != 0)
+        progress_error("ERROR : in applying nocheck requirements for single face %d %d\n", e12, e10);
+    }
+  }
+  gco::face* f = gco_record_of<gco::face>(block, face_id, GCO_FACE);
+  if (!f) return -1;
+  const int row = entity_property_mode ? find_entity_property_index(f->solid) : -1;
+  gco_slot* ss = gco_slot_at(block, f->surfid);
+  if (!ss || !ss->header) return report_ps_error2("Error in creation of surface id %d for face %d\n", f->surfid, face_id);
+  const int stype = ss->header->type;
+  if (f->dirn < 0) scope.reversed = reverse_face_and_surface(block, face_id) == 0;
+  const bool analytic = f->dirn > 0 && stype >= GCO_CYLINDER && stype <= GCO_TORUS;
+  const bool psurf = stype == GCO_PSURFACE;
+
+  int pk_attempt_mark = 0;
+  pk_mark(&pk_attempt_mark);
+  auto make_surface = [&](int* stag, const char** kind) {
+    gco_slot copy = *ss;
+    if (create_surface_ps(&copy, kind, stag) != 0)
+      return report_ps_error2("Error in creation of surface id %d for face %d\n", f->surfid, face_id);
+    return 0;
+  };
+  const char* kind = " ";
+  int stag = 0;
+  if (make_surface(&stag, &kind) != 0) return -1;
+
+  int tries = 0, chcken_retries = 0, state2d = 0;
+  bool delent_done = false;
+  int prev = *state, cur = *state;
+  for (;;) {
+    write_gco_tag_map_line(ss->second_id > 0 ? ss->second_id : f->surfid, ss->id, stag, 0, kind);
+    int used2d = 0;
+    int loops = 0;
+    if (build_loops(block, f, face_id, stag, psurf, use2d, tol1, &loops, &used2d) != 0) return -1;
+    if (used2d) state2d = 1;
+    int mark = 0;
+    bool marked = false;
+    if (ps_face_mark_env == PS_MARKS_INTERFACE) {
+      ROLSMK(&ifail);
+    } else {
+      ifail = pk_mark(&mark);
+    }
+    marked = ifail == 0;
+    int orient = analytic ? 0 : 1;
+    const int one = 1, option = PSK_CRTSFA_OPTION;
+    int face_tag = 0;
+    auto crtsfa = [&] {
+      *body = -1;
+      CRTSFA(&stag, &orient, &loops, &etol, &ftol, &one, &option, body, &face_tag, &cur, kernel_error);
+      *state = cur;
+      const gco_slot* fs = gco_slot_at(block, face_id);
+      if (cur != kMade)
+        progress_warn("WARN : State of face gco id %d, he_id = %d, (retcod=%d)\n", face_id,
+                      fs ? fs->id : -1, cur);
+    };
+    prev = cur;
+    crtsfa();
+    if (cur == kNoLoop && *kernel_error == 0) return -1;
+    if (*kernel_error != 0) {
+      limit *= 3;
+      int p = cur;
+      while (tries < limit) {
+        if (!marked) {
+          if (debug) progress_debug("INFO : No Rollback mark set\n");
+          break;
+        }
+        if (ps_face_mark_env == PS_MARKS_INTERFACE) ROLBLM(&ifail);
+        else ifail = pk_goto(mark);
+        if (ifail != 0) break;
+        if (have_fet) {
+          if (debug) {
+            progress_debug("INFO : etolincr changed from %11.11f to %11.11f\n", etolincr, etol / 10);
+            progress_debug("INFO : ftolincr changed from %11.11f to %11.11f\n", ftolincr, ftol / 10);
+          }
+          etolincr = etol / 10;
+          ftolincr = ftol / 10;
+        }
+        double se = 1.0;
+        if (p == kGap && cur == kGap) se = 1.0;
+        else if (p == kGap && cur == kBadLoops) se = -0.5;
+        else if (p == kBadLoops && cur == kBadLoops) se = -1.0;
+        else if (p == kBadLoops && cur == kGap) se = 0.5;
+        else se = have_fet ? -1.0 : 1.0;
+        etol += se * etolincr;
+        ftol += se * ftolincr;
+        if (etol < 1e-8 || ftol < 1e-8) {
+          if (debug) progress_debug("INFO : Tolerance is less than Parasolid Precision ===> iteration terminating\n");
+          break;
+        }
+        p = cur;
+        prev = cur;
+        crtsfa();
+        if (cur == kMade) break;
+        if (debug) progress_debug("INFO : (%d) retcod = %d, (etol=%11.11f, ftol=%11.11f)\n", tries, cur, etol, ftol);
+        ++tries;
+        if (cur == 0 || cur == kNoLoop) {
+          if (debug) progress_debug("INFO : ===> iteration terminating\n");
+          break;
+        }
+      }
+      if (!marked && (*kernel_error != 0 || cur != kMade)) {
+        bool retry = false;
+        if (!delent_done) {
+          // Without a roll mark the tolerances cannot be iterated: one retry over a deleted body.
+          progress_info("INFO : Rollback not available - but retry with DELENT anyway\n");
+          ++tries;
+          etol = ereset;
+          ftol = freset;
+          delent_done = true;
+          retry = true;
+        } else if (state2d == 1 && use2d) {
+          progress_info("INFO: 2nd attempt to create face with orig 2D curves failed\n");
+          progress_info("INFO:   - re-trying by re-creating 2D curves from 3D edges\n");
+          etol = ftol = 1e-7;
+          tries = 0;
+          use2d = false;
+          state2d = 2;
+          retry = true;
+        }
+        if (retry) {
+          if (*body > 0) {
+            DELENT(body, &ifail);
+            if (ifail != 0 && ifail != 22) progress_error("ERROR : %d deleting sheet body before re-try\n", ifail);
+          }
+          pk_mark(&pk_attempt_mark);
+          if (make_surface(&stag, &kind) != 0) return -1;
+          continue;
+        }
+      }
+    }
+    if (*kernel_error != 0 || cur != kMade) {
+      const gco_slot* fs = gco_slot_at(block, face_id);
+      if (*kernel_error == PSK_ERR_INVALID_SURFACE && !ps_bridge_options.ps_use2d)
+        progress_error("ERROR : creating sheet body using CRTSFA - invalid surface\n");
+      if (debug)
+        progress_debug("ERROR: failed face gco id %d, he_id = %d, (retcod=%d (%d), etol=%11.11f, ftol=%11.11f)\n",
+                       face_id, fs ? fs->id : -1, cur, prev, etol, ftol);
+      return -1;
+    }
+    // Check the face.
+    if (!ps_bridge_options.nocheck) {
+      const int zero = 0;
+      int count = 0, states = 0, ents = 0, posns = 0;
+      CHCKEN(body, &zero, &zero, &count, &states, &ents, &posns, &ifail);
+      if (ifail == 0 && count > 0) {
+        if (state2d == 1) {
+          screen_message("INFO: retrying face create with 2D curve re-create from 3D edge\n");
+          progress_info("INFO: retrying face create with 2D curve re-create from 3D edge\n");
+          etol = ftol = 1e-7;
+          tries = 0;
+          use2d = false;
+          state2d = 2;
+        } else {
+          if (ps_bridge_options.ps_use2d) return -1;
+          std::vector<int> tokens(static_cast<size_t>(count)), ents_v(static_cast<size_t>(count));
+          std::vector<double> at(static_cast<size_t>(3 * count), 0.0);
+          const int first = 1;
+          GTINLI(&states, &first, &count, tokens.data(), &ifail);
+          GTTGLI(&ents, &first, &count, ents_v.data(), &ifail);
+          std::vector<int> pl(static_cast<size_t>(count));
+          GTTGLI(&posns, &first, &count, pl.data(), &ifail);
+          const int three = 3;
+          for (int i = 0; i < count; ++i)
+            if (pl[static_cast<size_t>(i)] != 0) GTRLLI(&pl[static_cast<size_t>(i)], &first, &three, &at[static_cast<size_t>(3 * i)], &ifail);
+          report_chcken_faults(tokens.data(), ents_v.data(), at.data(), count);
+          *kernel_error = 0;
+          progress_error("ERROR : CHCKEN gives %d errors\n", count);
+          if (chcken_retries >= 5) return -1;
+          tol1 = (chcken_retries == 0 ? 2e-8 : tol1) / 10;
+          ++chcken_retries;
+          pk_goto(pk_attempt_mark);
+          progress_info("INFO : Rolling back PS.  Attempt count =  %d  tol  = %11.11f\n", chcken_retries, tol1);
+        }
+        pk_mark(&pk_attempt_mark);
+        if (make_surface(&stag, &kind) != 0) return -1;
+        continue;
+      }
+    }
+    if (debug) progress_debug("INFO : face (%d) has been created by CRTSFA\n", face_tag);
+    attach_attributes(block, f, face_id, face_tag, row);
+    return 0;
+  }
+}

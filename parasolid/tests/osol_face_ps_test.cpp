@@ -1,0 +1,175 @@
+// Single faces of open solids as one-face sheets: each face of a cube becomes a sheet of its
+// area with four edges; the tolerances CRTSFA is retried with after injected states, with and
+// without roll marks; interface parameters and the face's direction as before.
+
+#include "parasolid/bridge/osol_face_ps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "framework/options.h"
+#include "framework/run_state.h"
+#include "gco/block.h"
+#include "gco/records/face.h"
+#include "gco/slot_access.h"
+#include "parasolid/bridge/entity_properties.h"
+#include "parasolid/bridge/ps_interface.h"
+#include "platform/parasolid/ki.h"
+#include "platform/parasolid/pk.h"
+#include "platform/parasolid/standin.h"
+#include "platform/parasolid/tokens.h"
+#include "support/solid_fixtures.h"
+#include "testsupport/run_log_capture.h"
+
+namespace {
+
+struct osol_face : ::testing::Test {
+  testsupport::run_log_capture log;
+  gco_block blk{};
+  gco_block* block = &blk;
+  solidfix::solid_fixture cube;
+  void SetUp() override {
+    ps_bridge_options = ps_bridge_options_rec{};
+    run_status = run_status_rec{};
+    reset_ps_interface_state();
+    reset_entity_property_state();
+    ASSERT_EQ(psk_start_session(PSK_ENV_PS), 0);
+    cube = solidfix::add_cube(block, 10.0);
+    ASSERT_GE(cube.solid, 0);
+  }
+  void TearDown() override {
+    free_gco_block(block);
+    psk_clear_faults();
+    psk_set_interface_marks(-1);
+    psk_stop_session();
+    ps_bridge_options = ps_bridge_options_rec{};
+    run_status = run_status_rec{};
+    reset_ps_interface_state();
+  }
+  static std::vector<double> crtsfa_etols() {
+    std::vector<double> r;
+    for (const psk_call_record& c : psk_calls())
+      if (c.routine == "CRTSFA") {
+        const size_t at = c.args.find("etol ");
+        r.push_back(at == std::string::npos ? -1.0 : std::atof(c.args.c_str() + at + 5));
+      }
+    return r;
+  }
+};
+
+double sheet_area(int body) {
+  PK_TOPOL_eval_mass_props_options o;
+  o.mass = 14002;
+  o.periphery = 14005;
+  double amount = 0, mass = 0, cog[3], moi[9], periphery = 0;
+  EXPECT_EQ(PK_TOPOL_eval_mass_props(1, &body, 0.9, &o, &amount, &mass, cog, moi, &periphery), 0);
+  return amount;
+}
+
+TEST_F(osol_face, each_cube_face_becomes_a_sheet_of_its_area) {
+  for (int env : {PSK_ENV_PS, PSK_ENV_NX}) {
+    SCOPED_TRACE(env);
+    psk_stop_session();
+    ASSERT_EQ(psk_start_session(env), 0);
+    reset_ps_interface_state();
+    const std::string report = psk_session_report();
+    for (int fid : cube.faces) {
+      SCOPED_TRACE(fid);
+      const gco::face* f = gco_record_of<gco::face>(block, fid, GCO_FACE);
+      const int dirn = f->dirn;
+      int body = 0, err = -1, state = 0;
+      psk_clear_calls();
+      ASSERT_EQ(create_osol_face_ps(block, fid, &body, &err, &state), 0) << psk_call_log_text().substr(0, 6000);
+      EXPECT_EQ(err, 0);
+      EXPECT_EQ(state, PSK_CRTSFA_OK);
+      int type = 0;
+      ASSERT_EQ(PK_BODY_ask_type(body, &type), 0);
+      EXPECT_EQ(type, 5602);
+      int ne = 0;
+      int* edges = nullptr;
+      ASSERT_EQ(PK_BODY_ask_edges(body, &ne, &edges), 0);
+      EXPECT_EQ(ne, 4);
+      PK_MEMORY_free(edges);
+      EXPECT_NEAR(sheet_area(body) * 1e6, 100.0, 1e-6);
+      EXPECT_EQ(f->dirn, dirn);
+    }
+    // Interface parameters (set for "nocheck") are back.
+    std::string now = psk_session_report();
+    EXPECT_EQ(now.substr(0, now.find("mark")), report.substr(0, report.find("mark")));
+  }
+}
+
+// With face_edge_tol 0.001 the first change is a tenth of the tolerance; the pair of the
+// last two states picks its sign and size.
+TEST_F(osol_face, state_pairs_steer_the_tolerances) {
+  struct row {
+    int s1, s2;
+    double etol2, etol3;
+  };
+  const row rows[] = {
+      {16403, 16403, 0.0011, 0.00121},
+      {16403, 16405, 0.0011, 0.001045},
+      {16405, 16405, 0.0009, 0.00081},
+      {16405, 16403, 0.0009, 0.000945},
+  };
+  ps_bridge_options.face_edge_tol = 0.001;
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.s1 << " " << r.s2);
+    psk_clear_faults();
+    ASSERT_EQ(psk_fault("CRTSFA", 1, PSK_ERR_FACE_NOT_MADE, r.s1, 0), 0);
+    // Faults of one routine fire one per call, in the order they were armed.
+    ASSERT_EQ(psk_fault("CRTSFA", 1, PSK_ERR_FACE_NOT_MADE, r.s2, 0), 0);
+    psk_clear_calls();
+    int body = 0, err = -1, state = 0;
+    ASSERT_EQ(create_osol_face_ps(block, cube.faces[1], &body, &err, &state), 0) << log.str();
+    EXPECT_EQ(state, PSK_CRTSFA_OK);
+    const std::vector<double> e = crtsfa_etols();
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_NEAR(e[0], 0.001, 1e-12);
+    EXPECT_NEAR(e[1], r.etol2, 1e-9);
+    EXPECT_NEAR(e[2], r.etol3, 1e-9);
+    EXPECT_NE(log.str().find("WARN : State of face gco id " + std::to_string(cube.faces[1])),
+              std::string::npos);
+  }
+}
+
+TEST_F(osol_face, without_a_roll_mark_the_face_is_retried_over_a_deleted_body) {
+  ps_bridge_options.face_edge_tol = 0.001;
+  int body = 0, err = -1, state = 0;
+  ASSERT_EQ(create_osol_face_ps(block, cube.faces[0], &body, &err, &state), 0);
+  psk_set_interface_marks(0);
+  ASSERT_EQ(psk_fault("CRTSFA", 1, PSK_ERR_FACE_NOT_MADE, 16403, 0), 0);
+  psk_clear_calls();
+  ASSERT_EQ(create_osol_face_ps(block, cube.faces[2], &body, &err, &state), 0) << log.str();
+  const std::vector<double> e = crtsfa_etols();
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_NEAR(e[1], 0.0001, 1e-12);
+  EXPECT_NE(log.str().find("INFO : Rollback not available - but retry with DELENT anyway\n"),
+            std::string::npos);
+  // A face that keeps failing ends after that one retry.
+  psk_clear_faults();
+  ASSERT_EQ(psk_fault("CRTSFA", 1, PSK_ERR_FACE_NOT_MADE, 16403, 1), 0);
+  psk_clear_calls();
+  EXPECT_EQ(create_osol_face_ps(block, cube.faces[3], &body, &err, &state), -1);
+  EXPECT_EQ(crtsfa_etols().size(), 2u);
+  EXPECT_EQ(state, 16403);
+  EXPECT_EQ(body, -1);
+}
+
+TEST_F(osol_face, no_usable_loop_and_surface_failures_end_the_call) {
+  int body = 0, err = -1, state = 0;
+  ASSERT_EQ(psk_fault("CRTSFA", 1, 0, PSK_CRTSFA_NO_LOOP, 0), 0);
+  EXPECT_EQ(create_osol_face_ps(block, cube.faces[0], &body, &err, &state), -1);
+  EXPECT_EQ(state, PSK_CRTSFA_NO_LOOP);
+  psk_clear_faults();
+  ASSERT_EQ(psk_fault("CRPLSU", 1, 9001, 0, 0), 0);
+  state = 77;
+  EXPECT_EQ(create_osol_face_ps(block, cube.faces[0], &body, &err, &state), -1);
+  EXPECT_EQ(state, 77);
+  EXPECT_NE(log.str().find("Error in creation of surface id"), std::string::npos);
+}
+
+}  // namespace
