@@ -15,7 +15,9 @@
 #include "gco/block.h"
 #include "gco/records/face.h"
 #include "gco/slot_access.h"
+#include "parasolid/bridge/attributes_ps.h"
 #include "parasolid/bridge/entity_properties.h"
+#include "parasolid/bridge/sew_ps.h"
 #include "parasolid/bridge/ps_interface.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/pk.h"
@@ -48,6 +50,7 @@ struct osol_face : ::testing::Test {
     ps_bridge_options = ps_bridge_options_rec{};
     run_status = run_status_rec{};
     reset_ps_interface_state();
+    reset_ps_attribute_state();
   }
   static std::vector<double> crtsfa_etols() {
     std::vector<double> r;
@@ -170,6 +173,45 @@ TEST_F(osol_face, no_usable_loop_and_surface_failures_end_the_call) {
   EXPECT_EQ(create_osol_face_ps(block, cube.faces[0], &body, &err, &state), -1);
   EXPECT_EQ(state, 77);
   EXPECT_NE(log.str().find("Error in creation of surface id"), std::string::npos);
+}
+
+// The cube's six faces made one by one and sewn: one solid of the cube's volume whose every
+// edge carries the entity id of the GCO edge it matched.
+TEST_F(osol_face, six_faces_sewn_give_the_cube_with_its_edges_attributed) {
+  for (int env : {PSK_ENV_PS, PSK_ENV_NX}) {
+    SCOPED_TRACE(env);
+    psk_stop_session();
+    ASSERT_EQ(psk_start_session(env), 0);
+    reset_ps_interface_state();
+    reset_ps_attribute_state();
+    ASSERT_EQ(define_ps_attributes(), 0);
+    ASSERT_NE(ps_attdef_entity_id, 0);
+    std::vector<int> tags;
+    for (int fid : cube.faces) {
+      int body = 0, err = 0, state = 0;
+      ASSERT_EQ(create_osol_face_ps(block, fid, &body, &err, &state), 0);
+      tags.push_back(body);
+    }
+    int count = static_cast<int>(tags.size()), mode = PS_SEW_ONE_PASS;
+    ASSERT_EQ(sew_face_bodies_ps(0, 0, tags.data(), &count, &mode), 0);
+    ASSERT_EQ(count, 1);
+    PK_TOPOL_eval_mass_props_options o;
+    o.mass = 14001;
+    o.periphery = 14006;
+    double amount = 0, mass = 0, cog[3], moi[9], periphery = 0;
+    ASSERT_EQ(PK_TOPOL_eval_mass_props(1, &tags[0], 0.9, &o, &amount, &mass, cog, moi, &periphery), 0);
+    EXPECT_NEAR(amount * 1e9, 1000.0, 1e-6);
+    int ne = 0;
+    int* edges = nullptr;
+    ASSERT_EQ(PK_BODY_ask_edges(tags[0], &ne, &edges), 0);
+    EXPECT_EQ(ne, 12);
+    for (int i = 0; i < ne; ++i) {
+      int attrib = 0, ifail = 0;
+      IDATEN(&edges[i], &ps_attdef_entity_id, &attrib, &ifail);
+      EXPECT_NE(attrib, 0) << "edge " << edges[i];
+    }
+    PK_MEMORY_free(edges);
+  }
 }
 
 }  // namespace
