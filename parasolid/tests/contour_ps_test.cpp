@@ -294,4 +294,33 @@ TEST_F(contour_ps, open_profile_closed_against_the_axis) {
   }
 }
 
+// Curves of the topology-built face: a pcurve on a circle within 0.01 mm becomes a kernel
+// arc, one bulging 0.2 mm off it stays a B-curve.
+TEST_F(contour_ps, topology_curve_kinds) {
+  const double pi = std::acos(-1.0);
+  gco::conic* quarter = arc(1, 2, 5, 0, pi / 3, false);
+  gco::pcurve* exact = nullptr;
+  ASSERT_EQ(conic_to_nurbs_pcurve(quarter, &exact), 0);
+  ASSERT_EQ(exact->npoints, 3);  // one span: moving its middle point keeps it smooth
+  gco::pcurve* bumped = copy_pcurve(&exact);
+  bumped->points[4 * 1 + 0] += 0.5;  // the middle bulges about 0.2 off the circle
+  free_conic(&quarter);
+  struct row {
+    int id;
+    const char* kind;
+    int type;
+  } rows[] = {
+      {add(GCO_PCURVE, exact), "arc", PSK_CURVE_CIRCLE},
+      {add(GCO_PCURVE, bumped), "pcurve", PSK_CURVE_BSPLINE},
+      {segment(0, 0, 2, 1), "string", PSK_CURVE_LINE},
+  };
+  for (const row& r : rows) {
+    const char* kind = nullptr;
+    int tag = 0;
+    ASSERT_EQ(contour_curve_ps(gco_slot_at(b, r.id), 1, &kind, &tag), 0) << r.id;
+    EXPECT_EQ(curve_type(tag), r.type) << r.id;
+    EXPECT_STREQ(kind, r.kind) << r.id;
+  }
+}
+
 }  // namespace
