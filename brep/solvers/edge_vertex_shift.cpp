@@ -6,6 +6,7 @@
 
 #include "brep/check/prepare_parasolid.h"
 #include "brep/check/sewing_debug.h"
+#include "brep/check/surface_normal.h"
 #include "brep/faces/point_refinement.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
@@ -15,6 +16,8 @@
 #include "gco/records/srevolution.h"
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
+#include "gco/vector_algebra.h"
+#include "geometry/curves/planes_lines.h"
 #include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_intersect.h"
 #include "geometry/curves/curve_projection.h"
@@ -318,4 +321,50 @@ int param_near_curve_end(void* record, int type, double x) {
   }
   const double near = 0.1 * (hi - lo);
   return std::fabs(x - lo) < near || std::fabs(x - hi) < near ? 0 : -1;
+}
+
+int intersect_curve_surface_newton(gco_block* block, int curve, int surface, double point[3],
+                                   double tol) {
+  if (block == nullptr || point == nullptr) return -1;
+  double foot[3], t = 0.0, d = 0.0;
+  if (project_point_to_curve(block, curve, point, foot, &t, &d) != 0) return -1;
+  double X[3] = {point[0], point[1], point[2]}, uv[2] = {0.0, 0.0};
+  for (int round = 0; round < 50; ++round) {
+    double res[9], n[3], ct[6], Xn[3];
+    if (project_point_to_surface(X, block, surface, 1e-8, round > 0 ? 1 : 0, 1, res, uv) != 0)
+      return -1;
+    if (vec_unit_cross(res + 3, res + 6, n, 1e-8) != 0) return -1;
+    if (eval_gco_curve_tangents(block, curve, 1, &t, 0, ct) != 0) return -1;
+    if (intersect_line_plane(ct, ct + 3, res, n, Xn) != 0) return -1;
+    const double m[3] = {Xn[0] - X[0], Xn[1] - X[1], Xn[2] - X[2]};
+    for (int i = 0; i < 3; ++i) X[i] = Xn[i];
+    if (std::sqrt(dot3(m, m)) < tol) {
+      for (int i = 0; i < 3; ++i) point[i] = X[i];
+      return 0;
+    }
+    const double tt = dot3(ct + 3, ct + 3);
+    if (!(tt > 0.0)) return -1;
+    const double off[3] = {X[0] - ct[0], X[1] - ct[1], X[2] - ct[2]};
+    t += dot3(off, ct + 3) / tt;
+  }
+  return -1;
+}
+
+int point_to_surface_pair(gco_block* block, int A, int B, double t, double point[3]) {
+  if (block == nullptr || point == nullptr) return -1;
+  double ra[9], rb[9], uva[2] = {0.0, 0.0}, uvb[2] = {0.0, 0.0}, na[3], nb[3];
+  if (project_point_to_surface(point, block, A, 0.01 * t, 0, 1, ra, uva) != 0) return -1;
+  if (project_point_to_surface(ra, block, B, 0.01 * t, 0, 1, rb, uvb) != 0) return -1;
+  if (vec_unit_cross(ra + 3, ra + 6, na, t) != 0 && eval_surface_normal(block, A, uva, na) != 0)
+    return -1;
+  if (vec_unit_cross(rb + 3, rb + 6, nb, t) != 0 && eval_surface_normal(block, B, uvb, nb) != 0)
+    return -1;
+  const double x[3] = {na[1] * nb[2] - na[2] * nb[1], na[2] * nb[0] - na[0] * nb[2],
+                       na[0] * nb[1] - na[1] * nb[0]};
+  if (std::sqrt(dot3(x, x)) < 0.17) return -1;
+  double p[3] = {point[0], point[1], point[2]}, n1[3], n2[3];
+  const int r = point_on_two_surfaces(block, A, B, t, p, n1, n2, uva, uvb, 1);
+  if (r == 0)
+    for (int i = 0; i < 3; ++i) point[i] = p[i];
+  return r;
 }

@@ -42,3 +42,15 @@ int set_tcyl_line_directrix(gco::tcylinder* t, const double d[3], double a, doub
 // end of its range (a tenth of the range for conics and pcurves, 0.001 for strings); -1
 // otherwise and for any other curve type.
 int param_near_curve_end(void* record, int type, double x);
+
+// Moves point onto the crossing of curve and surface (gco ids) by Newton steps: the curve's
+// tangent line cut with the surface's tangent plane, at most 50 rounds. [in/out] point,
+// written only on success. 0 when a step moves less than tol; -1 otherwise.
+int intersect_curve_surface_newton(gco_block* block, int curve, int surface, double point[3],
+                                   double tol);
+
+// Moves point onto the meeting line of surfaces A and B (gco ids) at tolerance t, from its
+// projections onto A and then B. [in/out] point, written only on success. The result of the
+// two-surface solve; -1 when a projection or normal fails or the surfaces meet at under
+// about 9.8 degrees.
+int point_to_surface_pair(gco_block* block, int A, int B, double t, double point[3]);

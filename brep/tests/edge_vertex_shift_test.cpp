@@ -263,4 +263,55 @@ TEST(EdgeVertexShift, TcylLineDirectrix) {
   free_tcylinder(&t);
 }
 
+// A line in the plane z = 1 at y = 0.2 meets the unit cylinder at x = sqrt(0.96); at
+// y = 2 it misses it.
+TEST(EdgeVertexShift, CurveSurfaceNewton) {
+  struct newton_case {
+    double y;
+    int want;
+  };
+  for (const newton_case c : {newton_case{0.2, 0}, newton_case{2.0, -1}}) {
+    SCOPED_TRACE(c.y);
+    cyl_fixture fx;
+    const double a[3] = {-0.5, c.y, 1.0}, b[3] = {2.0, c.y, 1.0};
+    const int line = fx.sb.add(GCO_STRING, surftest::line(a, b));
+    double p[3] = {0.95, c.y + 0.05, 1.02};
+    const double before[3] = {p[0], p[1], p[2]};
+    ASSERT_EQ(intersect_curve_surface_newton(&fx.sb.b, line, fx.srev, p, 1e-9), c.want);
+    if (c.want == 0) {
+      EXPECT_NEAR(p[0], std::sqrt(0.96), 1e-9);
+      EXPECT_NEAR(p[1], 0.2, 1e-9);
+      EXPECT_NEAR(p[2], 1.0, 1e-9);
+    } else {
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(p[i], before[i]);
+    }
+  }
+}
+
+// The unit cylinder and the plane x = x0: they meet on the lines x = x0, y = +-sqrt(1 - x0^2)
+// at a steep angle for 0.6; for 0.999 at under 3 degrees, refused with the point kept.
+TEST(EdgeVertexShift, PointToSurfacePair) {
+  struct pair_case {
+    double x0;
+    int want;
+  };
+  for (const pair_case c : {pair_case{0.6, 0}, pair_case{0.999, -1}}) {
+    SCOPED_TRACE(c.x0);
+    cyl_fixture fx;
+    const double o[3] = {c.x0, 0, 0};
+    const int pl = surftest::add_plane(fx.sb, o, kY, kZ);
+    const double y = std::sqrt(1 - c.x0 * c.x0);
+    double p[3] = {c.x0 + 0.01, y + 0.02, 0.3};
+    const double before[3] = {p[0], p[1], p[2]};
+    ASSERT_EQ(point_to_surface_pair(&fx.sb.b, fx.srev, pl, 1e-7, p), c.want);
+    if (c.want == 0) {
+      EXPECT_NEAR(p[0], c.x0, 1e-7);
+      EXPECT_NEAR(p[1], y, 1e-7);
+      EXPECT_NEAR(std::hypot(p[0], p[1]), 1.0, 1e-7);
+    } else {
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(p[i], before[i]);
+    }
+  }
+}
+
 }  // namespace
