@@ -175,6 +175,57 @@ TEST_F(osol_face, no_usable_loop_and_surface_failures_end_the_call) {
   EXPECT_NE(log.str().find("Error in creation of surface id"), std::string::npos);
 }
 
+// A psurface face with stored uv curves: with ps_use2d they are the SP-curves, one CRSPCU per
+// use and no projection. When they fail a use falls back to its 3D edge; a full circle trimmed
+// to its own start cannot be bounded, and in 2D mode the face then ends at once.
+TEST_F(osol_face, stored_uv_curves_then_3d_edges) {
+  gco_block cb{};
+  const solidfix::solid_fixture cyl =
+      solidfix::add_cylinder_solid(&cb, solidfix::surface_form::psurface);
+  ASSERT_GE(cyl.solid, 0);
+  int side = -1;
+  for (int fid : cyl.faces) {
+    const gco::face* f = gco_record_of<gco::face>(&cb, fid, GCO_FACE);
+    if (gco_slot_type(&cb, f->surfid) == GCO_PSURFACE && f->edgecurve && f->edgecurve[0]) side = fid;
+  }
+  ASSERT_GE(side, 0);
+  ps_bridge_options.ps_use2d = 1;
+  const gco::face* f = gco_record_of<gco::face>(&cb, side, GCO_FACE);
+  int real_uses = 0;
+  for (int k = 0; k < face_edge_use_count(f); ++k) real_uses += f->edgeptr[k] > 0 ? 1 : 0;
+  struct row {
+    bool fail_2d;
+    int ret, crspcu, crsptc;
+  };
+  for (const row& r : {row{false, 0, real_uses, 0}, row{true, -1, 2, 0}}) {
+    SCOPED_TRACE(r.fail_2d);
+    psk_clear_faults();
+    if (r.fail_2d) {
+      ASSERT_EQ(psk_fault("CRSPCU", 1, 9001, 0, 1), 0);
+    }
+    psk_clear_calls();
+    int body = 0, err = 0, state = 0;
+    EXPECT_EQ(create_osol_face_ps(&cb, side, &body, &err, &state), r.ret) << psk_call_log_text();
+    int n2d = 0, n3d = 0;
+    for (const psk_call_record& c : psk_calls()) {
+      n2d += c.routine == "CRSPCU" ? 1 : 0;
+      n3d += c.routine == "CRSPTC" ? 1 : 0;
+    }
+    EXPECT_EQ(n2d, r.crspcu);
+    EXPECT_EQ(n3d, r.crsptc);
+    EXPECT_EQ(log.str().find("INFO : Attempt sp-curve create from 3D edge") != std::string::npos,
+              r.fail_2d);
+    if (r.ret == 0) {
+      int ne = 0;
+      int* edges = nullptr;
+      ASSERT_EQ(PK_BODY_ask_edges(body, &ne, &edges), 0);
+      EXPECT_EQ(ne, real_uses);  // an edge per SP-curve
+      PK_MEMORY_free(edges);
+    }
+  }
+  free_gco_block(&cb);
+}
+
 // The cube's six faces made one by one and sewn: one solid of the cube's volume whose every
 // edge carries the entity id of the GCO edge it matched.
 TEST_F(osol_face, six_faces_sewn_give_the_cube_with_its_edges_attributed) {
