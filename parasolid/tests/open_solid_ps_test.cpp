@@ -182,4 +182,60 @@ TEST_F(open_solid_ps, grouped_faces_stay_six_unsewn_sheets) {
   }
 }
 
+// Face-creation answers: a redundant face (16402) ends its entry and a face made but
+// refused by the check (16401) is skipped, neither counted; a face the kernel keeps
+// refusing is counted failed, explained and, with create_wire, listed as an assembly; in
+// 2D mode the first refusal starts the whole solid again with full preparation, once.
+TEST_F(open_solid_ps, face_states_skip_end_or_fail_and_2d_mode_restarts_once) {
+  struct row {
+    const char* name;
+    const char* fault;  // PSK_FAULTS form
+    int check, wire, use2d;
+    int ok, failed, n_tags, result, restarts;
+  };
+  const row rows[] = {
+      {"redundant first face", "CRTSFA:1:0:16402", 0, 0, 0, 5, 0, 1, 0, 0},
+      {"failed faces answering 16401", "CRTSFA:1:9007:16401:1", 0, 0, 0, 0, 0, 0, -1, 0},
+      {"faces refused, wires", "CRTSFA:1:9007:16403:1", 0, 1, 0, 0, 6, 6, 0, 0},
+      {"faces refused in 2D mode", "CRTSFA:1:9007:16403:1", 0, 0, 1, 0, 6, 0, -1, 1},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    start(PSK_ENV_PS);
+    facefix::fixture_block local;
+    const int solid = add_open_box(&local.b);
+    ASSERT_GE(solid, 0);
+    ps_bridge_options.nocheck = r.check ? 0 : 1;
+    ps_bridge_options.create_wire_code = r.wire ? 1505 : 0;
+    ps_bridge_options.ps_use2d = r.use2d;
+    ASSERT_EQ(psk_fault_spec(r.fault), 0);
+    testsupport::run_log_capture log;
+    std::vector<int> tags;
+    open_solid_count_rec counts;
+    EXPECT_EQ(wr_open_solid_ps(&local.b, solid, &tags, &counts), r.result) << log.str();
+    EXPECT_EQ(counts.successful_faces, r.ok);
+    EXPECT_EQ(counts.failed_faces, r.failed);
+    EXPECT_EQ(static_cast<int>(tags.size()), r.n_tags) << log.str();
+    EXPECT_EQ(ps_bridge_options.ps_use2d, r.use2d);
+    const std::string text = log.str();
+    int restarts = 0;
+    for (size_t at = text.find("re-trying with full data preparation"); at != std::string::npos;
+         at = text.find("re-trying with full data preparation", at + 1))
+      ++restarts;
+    EXPECT_EQ(restarts, r.restarts);
+    EXPECT_EQ(log.has("Failure to create face for solid face"), r.failed > 0);
+    EXPECT_EQ(run_status.write_status != 0, r.failed > 0);
+    for (int t : tags) {
+      int types[20] = {0}, ntypes = 0, e = 0;
+      const int max = 20;
+      ENENTY(&t, &max, types, &ntypes, &e);
+      EXPECT_EQ(types[1], r.wire ? PSK_CLASS_ASSEMBLY : PSK_CLASS_BODY);
+    }
+    psk_clear_faults();
+    psk_stop_session();
+    ps_bridge_options = ps_bridge_options_rec{};
+    run_status = run_status_rec{};
+  }
+}
+
 }  // namespace
