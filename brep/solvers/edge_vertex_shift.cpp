@@ -77,11 +77,11 @@ void move_vertex(gco::vertex* vx, const double* p, const char* prefix, int id) {
   for (int i = 0; i < 3; ++i) vx->org[i] = p[i];
 }
 
-}  // namespace
-
-int shift_edge_vertices_iso(gco_block* block, int S, int E, int k, double* w, const char* prefix,
-                            std::vector<edge_data>* edges, std::vector<vertex_data>* vertices) {
+// Both shifts; fixed: w is given (no degenerate processing, no seam step, no settling).
+int shift_vertices(gco_block* block, int S, int E, int k, double* w, const char* prefix,
+                   std::vector<edge_data>* edges, std::vector<vertex_data>* vertices, bool fixed) {
   if (block == nullptr || edges == nullptr || vertices == nullptr || w == nullptr) return -1;
+  if (fixed && k != 1 && k != 2) return -1;
   if (E < 0 || E >= static_cast<int>(edges->size())) return -1;
   const edge_data& ed = (*edges)[E];
   gco_slot* es = gco_slot_at(block, ed.edge);
@@ -99,7 +99,7 @@ int shift_edge_vertices_iso(gco_block* block, int S, int E, int k, double* w, co
   }
 
   double box[4];
-  if (ss->header->type == GCO_SREVOLUTION) {
+  if (!fixed && ss->header->type == GCO_SREVOLUTION) {
     if (snap_srev_generator_ends(static_cast<gco::srevolution*>(ss->record), 1e-5) != 0 &&
         fix_debug)
       progress_debug("Error in degenerate srev processing for surface %d\n", S);
@@ -113,7 +113,7 @@ int shift_edge_vertices_iso(gco_block* block, int S, int E, int k, double* w, co
   for (int c = 0; c < 2; ++c) {
     gco::vertex* vx = vertex_record(block, (*vertices)[ends[c]].vertex);
     if (project_point_to_surface(vx->org, block, S, 1e-10, 0, 1, res[c], uv[c]) != 0) return -1;
-    if (k > 0 && std::fabs(uv[c][iso] - *w) > 0.01) {
+    if (!fixed && k > 0 && std::fabs(uv[c][iso] - *w) > 0.01) {
       double q[2] = {uv[c][0], uv[c][1]}, r[9];
       q[iso] = *w;
       if (eval_surface_points_derivs(block, S, 1, q, r) == 0) {
@@ -146,7 +146,13 @@ int shift_edge_vertices_iso(gco_block* block, int S, int E, int k, double* w, co
       mode[c] = vd.ctype == 2 ? 2 : 0;
     }
   }
-  if (k > 0) {
+  if (fixed) {
+    std::string ids;
+    for (int c = 0; c < 2; ++c)
+      if (mode[c] == 2 && std::fabs(uv[c][iso] - *w) > 1e-7)
+        ids += " " + std::to_string((*vertices)[ends[c]].vertex);
+    if (!ids.empty()) progress_error("Vertex error - over constrained vertices%s \n", ids.c_str());
+  } else if (k > 0) {
     const double p0 = uv[0][iso], p1 = uv[1][iso];
     if (mode[0] == 2 && mode[1] == 2) {
       *w = 0.5 * (p0 + p1);
@@ -240,6 +246,19 @@ int shift_edge_vertices_iso(gco_block* block, int S, int E, int k, double* w, co
     vd.fix_end1 = c;
   }
   return result;
+}
+
+}  // namespace
+
+int shift_edge_vertices_iso(gco_block* block, int S, int E, int k, double* w, const char* prefix,
+                            std::vector<edge_data>* edges, std::vector<vertex_data>* vertices) {
+  return shift_vertices(block, S, E, k, w, prefix, edges, vertices, false);
+}
+
+int shift_edge_vertices_iso_fixed(gco_block* block, int S, int E, int k, double w,
+                                  const char* prefix, std::vector<edge_data>* edges,
+                                  std::vector<vertex_data>* vertices) {
+  return shift_vertices(block, S, E, k, &w, prefix, edges, vertices, true);
 }
 
 int conics_equal_tol(const gco::conic* a, const gco::conic* b, double t) {

@@ -33,6 +33,13 @@ void line_pair_feet(const double P[3], const double e[3], const double Q[3], con
 int intersect_lines_2d(const double p1[2], const double d1[2], const double p2[2],
                        const double d2[2], double* t1, double* t2, double point[2]);
 
+// As shift_edge_vertices_iso with the iso value w given and kept (k 1 or 2 only, else -1):
+// no generator-end snapping and no seam step; a held vertex whose iso parameter is more than
+// 1e-7 off w is reported through progress_error.
+int shift_edge_vertices_iso_fixed(gco_block* block, int S, int E, int k, double w,
+                                  const char* prefix, std::vector<edge_data>* edges,
+                                  std::vector<vertex_data>* vertices);
+
 // Sets a tcylinder's straight directrix (one string section of two points) to a d and b d
 // with d normalised. 0; -1 (record untouched) for another directrix, a null d or |a - b|
 // below 1e-5.

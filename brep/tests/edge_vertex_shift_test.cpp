@@ -314,4 +314,44 @@ TEST(EdgeVertexShift, PointToSurfacePair) {
   }
 }
 
+// The given iso value is kept: the free vertex goes to it, the fixed one 1e-3 off stays and
+// is reported (always, debugging or not); without an iso direction nothing is done.
+TEST(EdgeVertexShift, FixedIsoValueKept) {
+  struct fixed_case {
+    int k;
+    bool debug;
+    int want;
+  };
+  for (const fixed_case c : {fixed_case{2, false, 0}, fixed_case{2, true, 0},
+                             fixed_case{0, true, -1}}) {
+    SCOPED_TRACE(c.k);
+    cyl_fixture fx;
+    fix_debug = c.debug ? 1 : 0;
+    const int v0 = fx.vertex(0.501, 0.5, 2), v1 = fx.vertex(0.4, 1.5, 0, 0, 1.0 + 1e-6);
+    const int curve = fx.meridian(0.5, 0.5, 1.5);
+    const int e = fx.edge(curve, v0, v1);
+    ASSERT_EQ(shift_edge_vertices_iso_fixed(&fx.sb.b, fx.srev, e, c.k, 0.5, "tcyl", &fx.edges,
+                                            &fx.vertices),
+              c.want);
+    const double* p0 = fx.org(v0);
+    const double* p1 = fx.org(v1);
+    if (c.want != 0) {
+      EXPECT_EQ(p1[0], (1.0 + 1e-6) * std::cos(0.4));
+      EXPECT_EQ(fx.vertices[v1].ctype, 0);
+      continue;
+    }
+    EXPECT_EQ(p0[0], std::cos(0.501));
+    EXPECT_EQ(p0[1], std::sin(0.501));
+    EXPECT_NEAR(p1[0], std::cos(0.5), 1e-9);
+    EXPECT_NEAR(p1[1], std::sin(0.5), 1e-9);
+    EXPECT_NEAR(p1[2], 1.5, 1e-9);
+    EXPECT_EQ(fx.vertices[v1].ctype, 1);
+    EXPECT_EQ(fx.vertices[v0].ctype, 2);
+    const std::string line =
+        "Vertex error - over constrained vertices " + std::to_string(fx.vertices[v0].vertex) +
+        " \n";
+    EXPECT_NE(fx.log.text().find(line), std::string::npos) << fx.log.text();
+  }
+}
+
 }  // namespace
