@@ -440,7 +440,7 @@ int create_osol_face_ps(gco_block* block, int face_id, int* body, int* kernel_er
     };
     prev = cur;
     crtsfa();
-    if (cur == kNoLoop && *kernel_error == 0) return -1;
+    if (cur == kNoLoop) return -1;
     if (*kernel_error != 0) {
       limit *= 3;
       int p = cur;
