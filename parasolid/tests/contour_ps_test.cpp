@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "framework/options.h"
@@ -220,6 +221,13 @@ TEST_F(contour_ps, self_crossing_contour_is_refused_when_scribed) {
   EXPECT_NE(contour_plane_face_ps(bow, b, kPlane, &body), 0);
   EXPECT_NE(log.str().find("Error - contour self intersects\n"), std::string::npos) << log.str();
   free_cont_dom_list(&bow);
+  // A curve that cannot be evaluated is named by its slot's id, not its gco id.
+  const int empty = add(GCO_STRING, create_string({}));
+  gco::cont_sol* bad = region({{segment(0, 0, 1, 0), empty}});
+  EXPECT_EQ(contour_plane_face_ps(bad, b, kPlane, &body), -1);
+  const std::string want = "Error in evaluation of vertex for curve id " + std::to_string(500 + empty);
+  EXPECT_NE(log.str().find(want), std::string::npos) << log.str();
+  free_cont_dom_list(&bad);
 }
 
 TEST_F(contour_ps, scribed_curve_kinds) {
