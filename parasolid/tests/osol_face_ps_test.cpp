@@ -175,6 +175,46 @@ TEST_F(osol_face, no_usable_loop_and_surface_failures_end_the_call) {
   EXPECT_NE(log.str().find("Error in creation of surface id"), std::string::npos);
 }
 
+// With checking on, a face whose check finds faults is made again with SP-curves ten times
+// tighter (2e-9 first), under the attempt's PK mark, at most five times.
+TEST_F(osol_face, body_check_faults_retry_with_tighter_spcurves) {
+  ps_bridge_options.nocheck = 0;
+  struct row {
+    int every;  // 1: the check always finds the fault
+    int ret;
+    std::vector<double> tols;  // first SP-curve tolerance of each attempt
+  };
+  const row rows[] = {
+      {0, 0, {1e-5, 2e-9}},
+      {1, -1, {1e-5, 2e-9, 2e-10, 2e-11, 2e-12, 2e-13}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.every);
+    psk_clear_faults();
+    ASSERT_EQ(psk_fault("CHCKEN", 1, 0, 13823, r.every), 0);
+    psk_clear_calls();
+    const std::string before = log.str();
+    int body = 0, err = 0, state = 0;
+    EXPECT_EQ(create_osol_face_ps(block, cube.faces[4], &body, &err, &state), r.ret);
+    std::vector<double> tols;
+    int n = 0, checks = 0;
+    for (const psk_call_record& c : psk_calls()) {
+      checks += c.routine == "CHCKEN" ? 1 : 0;
+      if (c.routine != "CRSPTC") continue;
+      if (n++ % 4 == 0) tols.push_back(std::atof(c.args.c_str() + c.args.find("tol ") + 4));
+    }
+    ASSERT_EQ(tols.size(), r.tols.size());
+    for (size_t i = 0; i < tols.size(); ++i) EXPECT_NEAR(tols[i], r.tols[i], r.tols[i] * 1e-6);
+    EXPECT_EQ(checks, static_cast<int>(r.tols.size()));
+    const std::string added = log.str().substr(before.size());
+    EXPECT_NE(added.find("Edge not on surface\nERROR : CHCKEN gives 1 errors\n"), std::string::npos)
+        << added;
+    EXPECT_NE(added.find("INFO : Rolling back PS.  Attempt count =  1  tol  = 0.00000000200\n"),
+              std::string::npos);
+    EXPECT_EQ(added.find("Attempt count =  6"), std::string::npos);
+  }
+}
+
 // A psurface face with stored uv curves: with ps_use2d they are the SP-curves, one CRSPCU per
 // use and no projection. When they fail a use falls back to its 3D edge; a full circle trimmed
 // to its own start cannot be bounded, and in 2D mode the face then ends at once.
