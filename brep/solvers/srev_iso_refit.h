@@ -1,0 +1,18 @@
+#pragma once
+// Edge curves of a changed surface of revolution replaced by its exact iso curves, with the
+// edge's vertices moved onto them and their fix marks recorded.
+
+#include <vector>
+
+#include "brep/check/edge_tolerance.h"
+#include "gco/block.h"
+
+// Replaces the conic of edges[E] by the circle of srevolution S (gco id) at generator
+// parameter x, settled from vertices that are held (a vertex held across the edge or fixed
+// gives its own u). A pcurve edge that is an arc within 0.001 becomes that conic first.
+// Free vertices move onto the circle (mark 1); a vertex held by one curve goes to that
+// curve's crossing with the circle (mark 3); fixed ones stay. 0; -1 (curve untouched) when
+// the edge is not a conic, S is not an srevolution or the circle cannot be made; -1 on a
+// failed projection or refinement (vertices treated before it stay moved).
+int fix_srev_type4_curve(gco_block* block, int S, int E, double x, std::vector<edge_data>* edges,
+                         std::vector<vertex_data>* vertices);

@@ -1,0 +1,104 @@
+// Edge circles of a surface of revolution replaced by the exact circle of the surface: conic
+// and exact-arc pcurve edges 1e-6 off, a pcurve that is no arc refused, checked by sampling
+// the new curve against the unit cylinder.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "brep/check/edge_tolerance.h"
+#include "brep/check/sewing_debug.h"
+#include "brep/solvers/srev_iso_refit.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "gco/entity_header.h"
+#include "gco/records/edge.h"
+#include "gco/records/point.h"
+#include "gco/records/vertex.h"
+#include "geometry/curves/curve_eval.h"
+#include "support/log_capture.h"
+#include "support/surface_fixtures.h"
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+const double kO[3] = {0, 0, 0}, kX[3] = {1, 0, 0}, kY[3] = {0, 1, 0}, kZ[3] = {0, 0, 1};
+
+// The unit cylinder about z, 0 <= z <= 2 (u = z / 2, v the angle), with one edge near the
+// circle z = 1 from angle 0.2 to 1.4.
+TEST(SrevIsoRefit, Type4CircleEdge) {
+  enum edge_kind { conic_edge, arc_pcurve, wavy_pcurve };
+  const double a0 = 0.2, a1 = 1.4, r = 1.0 + 1e-6, z = 1.0 + 1e-6;
+  for (const edge_kind kind : {conic_edge, arc_pcurve, wavy_pcurve}) {
+    SCOPED_TRACE(kind);
+    testlog::captured_log log;
+    reset_options();
+    progress_log.debug = 1;
+    fix_debug = 1;
+    surftest::surface_block sb;
+    for (int i = 0; i < 3; ++i) sb.add(GCO_POINT, create_point(0));
+    const double g0[3] = {1, 0, 0}, g1[3] = {1, 0, 2};
+    const int srev = surftest::add_srevolution(
+        sb, 0.0, 2 * kPi, kO, kZ, surftest::gen(GCO_STRING, surftest::line(g0, g1)));
+    int curve = -1;
+    const double c[3] = {0, 0, z};
+    if (kind == conic_edge) {
+      curve = sb.add(GCO_CONIC, surftest::arc(c, r, kX, kY, a0, a1));
+    } else {
+      // Rational quadratic of the arc (weight cos h in the middle); the wavy one has its
+      // middle point pulled out by 0.05.
+      const double h = 0.5 * (a1 - a0), m = 0.5 * (a0 + a1), w = std::cos(h);
+      const double rm = r / w + (kind == wavy_pcurve ? 0.05 : 0.0);
+      const std::vector<double> xyzw = {r * std::cos(a0), r * std::sin(a0), z, 1.0,
+                                        rm * std::cos(m), rm * std::sin(m), z, w,
+                                        r * std::cos(a1), r * std::sin(a1), z, 1.0};
+      curve = sb.add(GCO_PCURVE, surftest::nurbs(2, xyzw, {0, 0, 1, 1}, 1));
+    }
+    std::vector<vertex_data> vertices(2);
+    const double ang[2] = {a0, a1};
+    for (int i = 0; i < 2; ++i) {
+      const double p[3] = {r * std::cos(ang[i]), r * std::sin(ang[i]), z};
+      vertices[i].vertex = sb.add(GCO_VERTEX, create_vertex(2300, p, 0, 0, nullptr));
+    }
+    const int32_t ids[2] = {vertices[0].vertex, vertices[1].vertex};
+    std::vector<edge_data> edges(1);
+    edges[0].edge = sb.add(GCO_EDGE, create_edge(2200, curve, 0, nullptr, ids));
+    edges[0].start = 0;
+    edges[0].end = 1;
+    edges[0].surf1 = srev;
+    const int result = fix_srev_type4_curve(&sb.b, srev, 0, 0.5, &edges, &vertices);
+    fix_debug = 0;
+    if (kind == wavy_pcurve) {
+      EXPECT_EQ(result, -1);
+      const std::string line = "Error - srev type4 curve " + std::to_string(curve) +
+                               " is not conic \n";
+      EXPECT_NE(log.text().find(line), std::string::npos) << log.text();
+      EXPECT_EQ(sb.b.slots[curve].header->type, GCO_PCURVE);
+      for (const vertex_data& vd : vertices) EXPECT_EQ(vd.ctype, 0);
+      continue;
+    }
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(sb.b.slots[curve].header->type, GCO_CONIC);
+    for (int i = 0; i <= 8; ++i) {
+      const double s = i / 8.0, want = a0 + s * (a1 - a0);
+      double p[3];
+      ASSERT_EQ(eval_gco_curve(&sb.b, curve, 1, &s, 1, p), 0);
+      EXPECT_NEAR(p[0], std::cos(want), 1e-9);
+      EXPECT_NEAR(p[1], std::sin(want), 1e-9);
+      EXPECT_NEAR(p[2], 1.0, 1e-9);
+    }
+    for (int i = 0; i < 2; ++i) {
+      const double* o = static_cast<gco::vertex*>(sb.record(vertices[i].vertex))->org;
+      EXPECT_NEAR(o[0], std::cos(ang[i]), 1e-9);
+      EXPECT_NEAR(o[1], std::sin(ang[i]), 1e-9);
+      EXPECT_NEAR(o[2], 1.0, 1e-9);
+      EXPECT_EQ(vertices[i].ctype, 1);
+      EXPECT_EQ(vertices[i].fix_id1, curve);
+      EXPECT_EQ(vertices[i].fix_end1, i);
+    }
+  }
+}
+
+}  // namespace
