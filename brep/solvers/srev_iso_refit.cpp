@@ -13,6 +13,7 @@
 #include "gco/records/srevolution.h"
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
+#include "geometry/curves/conic_eval.h"
 #include "geometry/curves/curve_edit.h"
 #include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_projection.h"
@@ -53,6 +54,55 @@ void log_shift(const char* fmt_head, int vertex, const char* num, const double* 
   progress_debug("%s \n", line.c_str());
 }
 
+// A pcurve edge curve that is an arc within tol becomes that conic in its slot.
+void take_arc(gco_slot* cs, double tol) {
+  if (cs->header->type != GCO_PCURVE) return;
+  gco::conic* arc = nullptr;
+  if (pcurve_to_arc(static_cast<gco::pcurve*>(cs->record), tol, &arc) != 0 || arc == nullptr)
+    return;
+  auto* pc = static_cast<gco::pcurve*>(cs->record);
+  free_pcurve(&pc);
+  cs->record = arc;
+  cs->header->type = GCO_CONIC;
+}
+
+// The circle of srev at generator parameter u turned like the conic old, or null.
+gco::conic* iso_circle(const gco::srevolution* srev, double u, const gco::conic* old) {
+  int ntype = 0;
+  void* ncurve = nullptr;
+  if (srev_iso_curve(srev, 1, u, 0, &ntype, &ncurve) != 0 || ncurve == nullptr) return nullptr;
+  if (ntype != GCO_CONIC) {
+    if (ntype == GCO_STRING) {
+      auto* st = static_cast<gco::string*>(ncurve);
+      free_string(&st);
+    } else if (ntype == GCO_PCURVE) {
+      auto* pc = static_cast<gco::pcurve*>(ncurve);
+      free_pcurve(&pc);
+    }
+    return nullptr;
+  }
+  auto* N = static_cast<gco::conic*>(ncurve);
+  double nd = 0.0;
+  for (int i = 0; i < 3; ++i) nd += old->orient[i][2] * N->orient[i][2];
+  if (nd < 0.0) reverse_conic(&N);
+  return N;
+}
+
+// N trimmed to t0..t1 (a full turn added when t1 is below t0) replaces the conic of cs.
+void store_conic(gco_slot* cs, gco::conic* N, double t0, double t1, const char* before,
+                 const char* after) {
+  N->start_angle = t0;
+  N->end_angle = t1 < t0 ? t1 + kTwoPi : t1;
+  auto* old = static_cast<gco::conic*>(cs->record);
+  if (fix_debug && !conics_equal_tol(old, N, 1e-8)) {
+    progress_debug("%s", before);
+    progress_debug("%s", after);
+  }
+  free_conic(&old);
+  cs->record = N;
+  cs->header->type = GCO_CONIC;
+}
+
 }  // namespace
 
 int fix_srev_type4_curve(gco_block* block, int S, int E, double x, std::vector<edge_data>* edges,
@@ -77,15 +127,7 @@ int fix_srev_type4_curve(gco_block* block, int S, int E, double x, std::vector<e
         vertex_record(block, (*vertices)[ends[c]].vertex) == nullptr)
       return -1;
 
-  if (cs->header->type == GCO_PCURVE) {
-    gco::conic* arc = nullptr;
-    if (pcurve_to_arc(static_cast<gco::pcurve*>(cs->record), 0.001, &arc) == 0 && arc) {
-      auto* pc = static_cast<gco::pcurve*>(cs->record);
-      free_pcurve(&pc);
-      cs->record = arc;
-      cs->header->type = GCO_CONIC;
-    }
-  }
+  take_arc(cs, 0.001);
   if (cs->header->type != GCO_CONIC) {
     progress_error("Error - srev type4 curve %d is not conic \n", C);
     return -1;
@@ -121,24 +163,9 @@ int fix_srev_type4_curve(gco_block* block, int S, int E, double x, std::vector<e
   else if (mode[1] == 2)
     xs = u[1];
 
-  int ntype = 0;
-  void* ncurve = nullptr;
-  if (srev_iso_curve(srev, 1, xs, 0, &ntype, &ncurve) != 0 || ncurve == nullptr) return -1;
-  if (ntype != GCO_CONIC) {
-    if (ntype == GCO_STRING) {
-      auto* s = static_cast<gco::string*>(ncurve);
-      free_string(&s);
-    } else if (ntype == GCO_PCURVE) {
-      auto* p = static_cast<gco::pcurve*>(ncurve);
-      free_pcurve(&p);
-    }
-    return -1;
-  }
-  auto* N = static_cast<gco::conic*>(ncurve);
   const auto* Cc = static_cast<const gco::conic*>(cs->record);
-  double nd = 0.0;
-  for (int i = 0; i < 3; ++i) nd += Cc->orient[i][2] * N->orient[i][2];
-  if (nd < 0.0) reverse_conic(&N);
+  gco::conic* N = iso_circle(srev, xs, Cc);
+  if (N == nullptr) return -1;
 
   double t[2] = {0.0, 0.0};
   for (int c = 0; c < 2; ++c) {
@@ -181,15 +208,64 @@ int fix_srev_type4_curve(gco_block* block, int S, int E, double x, std::vector<e
       if (dist > 1e-9) progress_debug("srev type4 fixed vertex %d error %.9f \n", vd.vertex, dist);
     }
   }
-  N->start_angle = t[0];
-  N->end_angle = t[1] < t[0] ? t[1] + kTwoPi : t[1];
-  if (fix_debug && !conics_equal_tol(Cc, N, 1e-8)) {
-    progress_debug("srev type4 original edge\n");
-    progress_debug("srev type4 modded edge\n");
+  store_conic(cs, N, t[0], t[1], "srev type4 original edge\n", "srev type4 modded edge\n");
+  return 0;
+}
+
+int fix_srev_type5cp_curve(gco_block* block, int S, int E, double x,
+                           std::vector<edge_data>* edges, std::vector<vertex_data>* vertices) {
+  if (block == nullptr || edges == nullptr || vertices == nullptr) return -1;
+  if (E < 0 || E >= static_cast<int>(edges->size())) return -1;
+  const edge_data& ed = (*edges)[E];
+  gco_slot* es = gco_slot_at(block, ed.edge);
+  if (es == nullptr || es->header == nullptr || es->header->type != GCO_EDGE) return -1;
+  const int C = static_cast<gco::edge*>(es->record)->curvid;
+  gco_slot* cs = gco_slot_at(block, C);
+  if (cs == nullptr || cs->header == nullptr || cs->record == nullptr) return -1;
+  if (fix_debug) progress_debug("srev type5cp curve %d fix\n", C);
+  gco_slot* ss = gco_slot_at(block, S);
+  if (ss == nullptr || ss->header == nullptr || ss->header->type != GCO_SREVOLUTION ||
+      ss->record == nullptr)
+    return -1;
+  const int ends[2] = {ed.start, ed.end};
+  for (int c = 0; c < 2; ++c)
+    if (ends[c] < 0 || ends[c] >= static_cast<int>(vertices->size()) ||
+        vertex_record(block, (*vertices)[ends[c]].vertex) == nullptr)
+      return -1;
+  take_arc(cs, 0.001);
+  if (cs->header->type != GCO_CONIC) {
+    progress_error("Error - type5cp curve %d is not conic \n", C);
+    return -1;
   }
-  auto* old = static_cast<gco::conic*>(cs->record);
-  free_conic(&old);
-  cs->record = N;
-  cs->header->type = GCO_CONIC;
+  gco::conic* N = iso_circle(static_cast<const gco::srevolution*>(ss->record), x,
+                             static_cast<const gco::conic*>(cs->record));
+  if (N == nullptr) return -1;
+  const bool closed = ed.start == ed.end;
+  double t[2] = {0.0, 0.0};
+  for (int c = 0; c < (closed ? 1 : 2); ++c) {
+    vertex_data& vd = (*vertices)[ends[c]];
+    gco::vertex* vx = vertex_record(block, vd.vertex);
+    if (vd.ctype != 0 && fix_debug) progress_debug("Vertex already set %d\n", vd.fix_id1);
+    double F[3], dist = 0.0;
+    if (project_point_to_conic(N, vx->org, F, &t[c], &dist) != 0) {
+      progress_error("srev type5cp vertex shift Error\n");
+      free_conic(&N);
+      return -1;
+    }
+    if (closed && std::fabs(t[c]) < 1e-4) {
+      t[c] = 0.0;
+      if (eval_conic_points(N, 1, &t[c], 0, F) != 0) {
+        free_conic(&N);
+        return -1;
+      }
+    }
+    log_shift("srev type5cp vertex %d shift ", vd.vertex, " %-.8f", vx->org, F);
+    for (int i = 0; i < 3; ++i) vx->org[i] = F[i];
+    vd.ctype = 1;
+    vd.fix_id1 = C;
+    vd.fix_end1 = c;
+  }
+  if (closed) t[1] = t[0] + kTwoPi;
+  store_conic(cs, N, t[0], t[1], "srev type5cp original edge\n", "srev type5cp modded edge\n");
   return 0;
 }

@@ -16,3 +16,10 @@
 // failed projection or refinement (vertices treated before it stay moved).
 int fix_srev_type4_curve(gco_block* block, int S, int E, double x, std::vector<edge_data>* edges,
                          std::vector<vertex_data>* vertices);
+
+// Replaces the conic of edges[E] by the circle of srevolution S at generator parameter x
+// (exact-arc pcurves taken as conics first); both vertices move onto it and are marked 1
+// whatever held them. A closed edge (one vertex) becomes a full turn from that vertex, at
+// angle 0 exactly when it lies within 1e-4 of it. 0; -1 as fix_srev_type4_curve.
+int fix_srev_type5cp_curve(gco_block* block, int S, int E, double x,
+                           std::vector<edge_data>* edges, std::vector<vertex_data>* vertices);

@@ -14,6 +14,7 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
+#include "gco/records/conic.h"
 #include "gco/records/edge.h"
 #include "gco/records/point.h"
 #include "gco/records/vertex.h"
@@ -97,6 +98,71 @@ TEST(SrevIsoRefit, Type4CircleEdge) {
       EXPECT_EQ(vertices[i].ctype, 1);
       EXPECT_EQ(vertices[i].fix_id1, curve);
       EXPECT_EQ(vertices[i].fix_end1, i);
+    }
+  }
+}
+
+// A closed circle edge near z = 1 whose one vertex sits 5e-5 past angle 0 becomes the full
+// circle from 0; an open edge moves even a vertex that was held, marking it 1.
+TEST(SrevIsoRefit, Type5cpCircleEdge) {
+  struct cp_case {
+    const char* what;
+    bool closed;
+    double a0, a1;  // vertex angles (a1 unused when closed)
+    int ctype0;     // mark of the first vertex before
+    double t0, t1;  // expected angle range of the new circle
+  };
+  const cp_case cases[] = {
+      {"closed edge at angle 0: full circle", true, 5e-5, 0.0, 0, 0.0, 2 * kPi},
+      {"open edge, held vertex moved", false, 0.3, 2.0, 3, 0.3, 2.0},
+  };
+  for (const cp_case& k : cases) {
+    SCOPED_TRACE(k.what);
+    testlog::captured_log log;
+    reset_options();
+    surftest::surface_block sb;
+    for (int i = 0; i < 3; ++i) sb.add(GCO_POINT, create_point(0));
+    const double g0[3] = {1, 0, 0}, g1[3] = {1, 0, 2};
+    const int srev = surftest::add_srevolution(
+        sb, 0.0, 2 * kPi, kO, kZ, surftest::gen(GCO_STRING, surftest::line(g0, g1)));
+    const double r = 1.0 + 1e-6, z = 1.0 - 1e-6, c[3] = {0, 0, z};
+    const int curve = sb.add(GCO_CONIC, surftest::arc(c, r, kX, kY, k.closed ? 0.0 : k.a0,
+                                                      k.closed ? 2 * kPi : k.a1));
+    std::vector<vertex_data> vertices(k.closed ? 1 : 2);
+    const double ang[2] = {k.a0, k.a1};
+    for (size_t i = 0; i < vertices.size(); ++i) {
+      const double p[3] = {r * std::cos(ang[i]), r * std::sin(ang[i]), z};
+      vertices[i].vertex = sb.add(GCO_VERTEX, create_vertex(2300, p, 0, 0, nullptr));
+    }
+    vertices[0].ctype = k.ctype0;
+    vertices[0].fix_id1 = 1;
+    vertices[0].fix_id2 = 2;
+    const int32_t ids[2] = {vertices[0].vertex, vertices.back().vertex};
+    std::vector<edge_data> edges(1);
+    edges[0].edge = sb.add(GCO_EDGE, create_edge(2200, curve, 0, nullptr, ids));
+    edges[0].start = 0;
+    edges[0].end = k.closed ? 0 : 1;
+    edges[0].surf1 = srev;
+    ASSERT_EQ(fix_srev_type5cp_curve(&sb.b, srev, 0, 0.5, &edges, &vertices), 0);
+    const auto* n = static_cast<const gco::conic*>(sb.record(curve));
+    EXPECT_NEAR(n->start_angle, k.t0, k.closed ? 0.0 : 1e-9);
+    EXPECT_NEAR(n->end_angle, k.t1, k.closed ? 1e-15 : 1e-9);
+    for (int i = 0; i <= 8; ++i) {
+      const double s = i / 8.0, want = k.t0 + s * (k.t1 - k.t0);
+      double p[3];
+      ASSERT_EQ(eval_gco_curve(&sb.b, curve, 1, &s, 1, p), 0);
+      EXPECT_NEAR(p[0], std::cos(want), 1e-9);
+      EXPECT_NEAR(p[1], std::sin(want), 1e-9);
+      EXPECT_NEAR(p[2], 1.0, 1e-9);
+    }
+    for (size_t i = 0; i < vertices.size(); ++i) {
+      const double* o = static_cast<gco::vertex*>(sb.record(vertices[i].vertex))->org;
+      const double want = k.closed ? 0.0 : ang[i];
+      EXPECT_NEAR(o[0], std::cos(want), 1e-9);
+      EXPECT_NEAR(o[1], std::sin(want), k.closed ? 1e-15 : 1e-9);
+      EXPECT_NEAR(o[2], 1.0, 1e-9);
+      EXPECT_EQ(vertices[i].ctype, 1);
+      EXPECT_EQ(vertices[i].fix_id1, curve);
     }
   }
 }
