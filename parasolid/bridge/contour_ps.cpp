@@ -7,6 +7,7 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "gco/records/pcurve.h"
 #include "gco/vector_algebra.h"
 #include "geometry/curves/conic_to_pcurve.h"
 #include "geometry/curves/curve_edit.h"
@@ -15,7 +16,6 @@
 #include "parasolid/bridge/ps_interface.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/tokens.h"
-#include "gco/records/pcurve.h"
 
 namespace {
 
@@ -52,10 +52,9 @@ int fix_pcurve_coincident_ends(int count, const int* ids, gco_block* block) {
     if (!s || topo::slot_type(s) != GCO_PCURVE || !s->record) continue;
     gco::pcurve* pc = static_cast<gco::pcurve*>(s->record);
     const int n = pc->npoints;
-    if (n < 1 || !pc->points) continue;
+    // A curve of fewer than two points has no leg to mend and the kernel cannot take it.
+    if (n < 2 || !pc->points) return -1;
     double* p = pc->points;
-    // A lone point has no legs; two coincident points cannot be mended.
-    if (n < 2) continue;
     if (spread_end(p, p + 4, n >= 3 ? p + 8 : p, n, d) != 0) return -1;
     if (spread_end(p + 4 * (n - 1), p + 4 * (n - 2), n >= 3 ? p + 4 * (n - 3) : p, n, d) != 0)
       return -1;

@@ -11,7 +11,8 @@
 // end control points within 1e-5 mm in each of x, y, z) get that inner control point moved
 // along the curve towards the next one: 100 x that tolerance when the next point is more
 // than 1000 x away, else a tenth of the way. Weights stay; other curve types are skipped.
-// 0, or -1 at the first curve too short to mend (the curves after it are left alone).
+// 0, or -1 at the first curve too short to mend, or of fewer than two points (the curves
+// after it are left alone).
 int fix_pcurve_coincident_ends(int count, const int* ids, gco_block* block);
 
 // Kernel line of a string of one two-point section: CRLICU through the first point (scaled)

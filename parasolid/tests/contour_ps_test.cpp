@@ -90,8 +90,10 @@ TEST(FixPcurveCoincidentEnds, ShortCurvesRefusedAndLaterCurvesUntouched) {
   const int later = add_polyline(&fb.b, {0, 0, 0, 0, 0, 0, 1, 0, 0});
   const int good = add_polyline(&fb.b, {0, 0, 0, 1, 0, 0});
   gco_slot_at(&fb.b, two)->id = 900;  // ids are not gco ids
+  const int lone = add_polyline(&fb.b, {4, 4, 4});
   const int l1[] = {other, good, two};
   EXPECT_EQ(fix_pcurve_coincident_ends(3, l1, &fb.b), -1);
+  EXPECT_EQ(fix_pcurve_coincident_ends(1, &lone, &fb.b), -1);
   const int l2[] = {tiny, later};
   EXPECT_EQ(fix_pcurve_coincident_ends(2, l2, &fb.b), -1);
   EXPECT_EQ(pts(&fb.b, later)[4], 0.0);
