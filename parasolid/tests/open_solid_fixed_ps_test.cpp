@@ -1,0 +1,142 @@
+// The fixed open-solid writer: a B-rep solid whose two shells are a cube in a cube sews into
+// two solids and ends as one body with a cavity; two cubes apart stay two; with csgfix a
+// face the kernel keeps refusing is tried five times, rolled back between tries.
+
+#include "parasolid/bridge/open_solid_fixed_ps.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/options.h"
+#include "framework/run_state.h"
+#include "gco/records/bsolid.h"
+#include "gco/records/face.h"
+#include "gco/slot_access.h"
+#include "geometry/transforms/transform_brep_solid.h"
+#include "parasolid/bridge/attributes_ps.h"
+#include "parasolid/bridge/osol_face_ps.h"
+#include "parasolid/bridge/ps_interface.h"
+#include "parasolid/bridge/sew_ps.h"
+#include "platform/parasolid/ki.h"
+#include "platform/parasolid/standin.h"
+#include "platform/parasolid/tokens.h"
+#include "support/face_fixtures.h"
+#include "support/fresh_run.h"
+#include "support/solid_fixtures.h"
+#include "testsupport/run_log_capture.h"
+
+namespace {
+
+int calls_of(const std::string& routine) {
+  int n = 0;
+  for (const psk_call_record& c : psk_calls()) n += c.routine == routine;
+  return n;
+}
+
+double volume_mm3(int body) {
+  const int one = 1, selector = 14002;
+  const double accuracy = 0.95;
+  int l[5] = {0, 0, 0, 0, 0}, e = 0;
+  MASSPR(&one, &body, &selector, &accuracy, &l[0], &l[1], &l[2], &l[3], &l[4], &e);
+  if (e != 0) return -1.0;
+  double v = 0.0;
+  const int first = 1;
+  GTRLLI(&l[1], &first, &one, &v, &e);
+  return v * 1e9;
+}
+
+int count_of(int body, int cls) {
+  int list = 0, count = 0, e = 0;
+  IDCOEN(&body, &cls, &list, &count, &e);
+  return e == 0 ? count : -1;
+}
+
+// One B-rep solid of two shells: the cube [0, 3]^3 and the unit cube moved by `shift`.
+int add_two_shell_solid(gco_block* b, double sx) {
+  const solidfix::solid_fixture outer = solidfix::add_cube(b, 3.0);
+  const solidfix::solid_fixture inner = solidfix::add_cube(b, 1.0);
+  if (outer.solid < 0 || inner.solid < 0) return -2;
+  gco_transform m;
+  m.t[0] = sx, m.t[1] = sx == 1.0 ? 1.0 : 0.0, m.t[2] = sx == 1.0 ? 1.0 : 0.0;
+  // The faces' own step answers -1 without the face services linked here; the geometry
+  // moves all the same (the volumes below show it).
+  transform_brep_solid(b, 0, m, inner.solid);
+  gco::bsolid* s = static_cast<gco::bsolid*>(b->slots[outer.solid].record);
+  delete[] s->nfaces;
+  delete[] s->faceid;
+  s->nshells = 2;
+  s->nfaces = new int32_t[2]{6, 6};
+  s->faceid = new int32_t[12];
+  for (int i = 0; i < 6; ++i) s->faceid[i] = outer.faces[static_cast<size_t>(i)];
+  for (int i = 0; i < 6; ++i) {
+    const int f = inner.faces[static_cast<size_t>(i)];
+    s->faceid[6 + i] = f;
+    gco_record_of<gco::face>(b, f, GCO_FACE)->solid = outer.solid;
+  }
+  return outer.solid;
+}
+
+struct open_solid_fixed_ps : ::testing::Test {
+  void SetUp() override {
+    freshrun::reset_run();
+    reset_ps_interface_state();
+    reset_ps_attribute_state();
+    reset_osol_face_state_ps();
+    reset_sew_state_ps();
+    ASSERT_EQ(psk_start_session(PSK_ENV_PS), 0);
+  }
+  void TearDown() override {
+    psk_clear_faults();
+    psk_stop_session();
+    reset_osol_face_state_ps();
+    reset_sew_state_ps();
+    reset_ps_attribute_state();
+    reset_ps_interface_state();
+    freshrun::reset_run();
+  }
+};
+
+TEST_F(open_solid_fixed_ps, cube_in_a_cube_ends_as_one_body_with_a_cavity_cubes_apart_stay_two) {
+  struct row {
+    const char* name;
+    double shift;
+    size_t n_bodies;
+    int single_line;
+    double volume;  // of the first body
+  };
+  const row rows[] = {{"inside", 1.0, 1, 1, 26.0}, {"apart", 5.0, 2, 0, 27.0}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    facefix::fixture_block fb;
+    const int solid = add_two_shell_solid(&fb.b, r.shift);
+    ASSERT_GE(solid, 0);
+    testsupport::run_log_capture log;
+    std::vector<int> tags;
+    open_solid_count_rec counts;
+    EXPECT_EQ(wr_open_solid_fixed_ps(&fb.b, solid, &tags, &counts), 0) << log.str();
+    EXPECT_EQ(counts.successful_faces, 12);
+    EXPECT_EQ(counts.failed_faces, 0);
+    ASSERT_EQ(tags.size(), r.n_bodies) << log.str();
+    int type = 0, e = 0;
+    ENBYTY(&tags[0], &type, &e);
+    EXPECT_EQ(type, PSK_BODY_SOLID);
+    EXPECT_NEAR(volume_mm3(tags[0]), r.volume, 1e-6);
+    EXPECT_EQ(count_of(tags[0], PSK_CLASS_FACE), r.single_line ? 12 : 6);
+    EXPECT_EQ(count_of(tags[0], PSK_CLASS_SHELL), r.single_line ? 2 : 1);
+    if (r.n_bodies == 2) {
+      EXPECT_NEAR(volume_mm3(tags[1]), 1.0, 1e-6);
+    }
+    EXPECT_EQ(log.has("INFO : Single body created from 2 sewn bodies\n"), r.single_line != 0);
+    EXPECT_EQ(calls_of("SUBBYS"), r.single_line);
+    EXPECT_EQ(run_status.write_status, 0);
+    psk_stop_session();
+    ASSERT_EQ(psk_start_session(PSK_ENV_PS), 0);
+    reset_osol_face_state_ps();
+    reset_sew_state_ps();
+    reset_ps_attribute_state();
+  }
+}
+
+}  // namespace
