@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,72 @@ TEST_F(open_solid_fixed_ps, cube_in_a_cube_ends_as_one_body_with_a_cavity_cubes_
     reset_osol_face_state_ps();
     reset_sew_state_ps();
     reset_ps_attribute_state();
+  }
+}
+
+// With csgfix a face the kernel refuses is made again in a fresh copy at the next of five
+// tolerances, the earlier try rolled back; refused in every try it is counted failed once
+// and reported once. Without csgfix there is one try.
+TEST_F(open_solid_fixed_ps, csgfix_tries_five_times_and_fails_a_face_once) {
+  struct row {
+    const char* name;
+    int csgfix, refusals;  // refusals: CRTSFA calls refused from now (0: all)
+    int failed, roll_backs;
+  };
+  const row rows[] = {{"csgfix, refused always", 1, 0, 1, 4},
+                      {"no csgfix, refused always", 0, 0, 1, 0}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    facefix::fixture_block fb;
+    const solidfix::solid_fixture fx = solidfix::add_cube(&fb.b, 1.0);
+    ASSERT_GE(fx.solid, 0);
+    // One face only: the solid lists the first face alone.
+    gco::bsolid* s = static_cast<gco::bsolid*>(fb.b.slots[fx.solid].record);
+    s->nfaces[0] = 1;
+    fb.b.slots[fx.solid].header->type = GCO_OSOLID;
+    s->rec_type = GCO_OSOLID;
+    ps_bridge_options.csgfix_code = r.csgfix ? 2496 : 0;
+    if (r.refusals == 0) {
+      ASSERT_EQ(psk_fault("CRTSFA", 1, 9007, 16403, 1), 0);
+    } else {
+      for (int k = 1; k <= r.refusals; ++k) ASSERT_EQ(psk_fault("CRTSFA", k, 9007, 16403, 0), 0);
+    }
+    testsupport::run_log_capture log;
+    std::vector<int> tags;
+    open_solid_count_rec counts;
+    wr_open_solid_fixed_ps(&fb.b, fx.solid, &tags, &counts);
+    EXPECT_EQ(counts.failed_faces, r.failed) << log.str();
+    EXPECT_EQ(counts.successful_faces, 1 - r.failed);
+    EXPECT_EQ(tags.size(), static_cast<size_t>(1 - r.failed));
+    const std::string text = log.str();
+    int roll_backs = 0;
+    const std::string rb = "Roll back for next try successful\n";
+    for (size_t at = text.find(rb); at != std::string::npos; at = text.find(rb, at + 1)) ++roll_backs;
+    if (r.roll_backs >= 0) {
+      EXPECT_EQ(roll_backs, r.roll_backs);
+    }
+    const size_t at = text.find("Face creation successful for try ");
+    if (r.failed == 0) {
+      ASSERT_NE(at, std::string::npos) << text;
+      int n = -1;
+      double t = 0.0;
+      ASSERT_EQ(std::sscanf(text.c_str() + at, "Face creation successful for try %d with tolerance %lf", &n, &t), 2);
+      const double want[5] = {0.0025, 0.0125, 0.025, 0.125, 0.25};
+      ASSERT_GE(n, 1);
+      ASSERT_LE(n, 4);
+      EXPECT_NEAR(t, want[n], 1e-9);
+      EXPECT_EQ(roll_backs, n);
+    } else {
+      EXPECT_EQ(at, std::string::npos);
+      EXPECT_TRUE(log.has("Failure to create face for solid face"));
+    }
+    psk_clear_faults();
+    psk_stop_session();
+    ASSERT_EQ(psk_start_session(PSK_ENV_PS), 0);
+    reset_osol_face_state_ps();
+    reset_ps_attribute_state();
+    ps_bridge_options = ps_bridge_options_rec{};
+    run_status = run_status_rec{};
   }
 }
 
