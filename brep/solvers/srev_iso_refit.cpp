@@ -13,7 +13,9 @@
 #include "gco/records/srevolution.h"
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
+#include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/conic_eval.h"
+#include "geometry/curves/planes_lines.h"
 #include "geometry/curves/curve_edit.h"
 #include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_projection.h"
@@ -101,6 +103,27 @@ void store_conic(gco_slot* cs, gco::conic* N, double t0, double t1, const char* 
   free_conic(&old);
   cs->record = N;
   cs->header->type = GCO_CONIC;
+}
+
+int curve_tangent(void* rec, int type, double t, double* out) {
+  if (type == GCO_CONIC) return eval_conic_tangents(static_cast<gco::conic*>(rec), 1, &t, 0, out);
+  if (type == GCO_STRING)
+    return eval_string_tangents(static_cast<gco::string*>(rec), 1, &t, 0, out);
+  if (type == GCO_PCURVE)
+    return eval_pcurve_tangents(static_cast<gco::pcurve*>(rec), 1, &t, 0, out);
+  return -1;
+}
+
+void reverse_record(void** rec, int type) {
+  if (type == GCO_CONIC) reverse_conic(reinterpret_cast<gco::conic**>(rec));
+  if (type == GCO_STRING) reverse_string(reinterpret_cast<gco::string**>(rec));
+  if (type == GCO_PCURVE) reverse_pcurve_with_cache(reinterpret_cast<gco::pcurve**>(rec));
+}
+
+void free_record(void** rec, int type) {
+  if (type == GCO_CONIC) free_conic(reinterpret_cast<gco::conic**>(rec));
+  if (type == GCO_STRING) free_string(reinterpret_cast<gco::string**>(rec));
+  if (type == GCO_PCURVE) free_pcurve(reinterpret_cast<gco::pcurve**>(rec));
 }
 
 }  // namespace
@@ -267,5 +290,151 @@ int fix_srev_type5cp_curve(gco_block* block, int S, int E, double x,
   }
   if (closed) t[1] = t[0] + kTwoPi;
   store_conic(cs, N, t[0], t[1], "srev type5cp original edge\n", "srev type5cp modded edge\n");
+  return 0;
+}
+
+int fix_srev_type4v_curve(gco_block* block, int S, int E, double x,
+                          std::vector<edge_data>* edges, std::vector<vertex_data>* vertices) {
+  if (block == nullptr || edges == nullptr || vertices == nullptr) return -1;
+  if (E < 0 || E >= static_cast<int>(edges->size())) return -1;
+  const edge_data& ed = (*edges)[E];
+  gco_slot* es = gco_slot_at(block, ed.edge);
+  if (es == nullptr || es->header == nullptr || es->header->type != GCO_EDGE) return -1;
+  const int C = static_cast<gco::edge*>(es->record)->curvid;
+  gco_slot* cs = gco_slot_at(block, C);
+  if (cs == nullptr || cs->header == nullptr || cs->record == nullptr) return -1;
+  if (fix_debug) progress_debug("srev type4 curve %d fix\n", C);
+  gco_slot* ss = gco_slot_at(block, S);
+  if (ss == nullptr || ss->header == nullptr || ss->header->type != GCO_SREVOLUTION ||
+      ss->record == nullptr)
+    return -1;
+  const int ends[2] = {ed.start, ed.end};
+  for (int c = 0; c < 2; ++c)
+    if (ends[c] < 0 || ends[c] >= static_cast<int>(vertices->size()) ||
+        vertex_record(block, (*vertices)[ends[c]].vertex) == nullptr)
+      return -1;
+  int ntype = 0;
+  void* N = nullptr;
+  if (srev_iso_curve(static_cast<const gco::srevolution*>(ss->record), 2, x, 0, &ntype, &N) != 0 ||
+      N == nullptr)
+    return -1;
+  if (ntype != GCO_CONIC && ntype != GCO_STRING && ntype != GCO_PCURVE) {
+    free_record(&N, ntype);
+    return -1;
+  }
+  // Oriented like the old curve by the tangents at the start vertex.
+  {
+    const gco::vertex* v0 = vertex_record(block, (*vertices)[ends[0]].vertex);
+    double Tc[3], foot[3], t = 0.0, d = 0.0, tn[6];
+    if (tangent_at(block, C, v0->org, Tc) != 0 ||
+        project_point_to_curve_record(N, ntype, v0->org, foot, &t, &d) != 0 ||
+        curve_tangent(N, ntype, t, tn) != 0) {
+      free_record(&N, ntype);
+      return -1;
+    }
+    if (dot3(Tc, tn + 3) < 0.0) reverse_record(&N, ntype);
+  }
+  double t[2] = {0.0, 0.0};
+  for (int c = 0; c < 2; ++c) {
+    vertex_data& vd = (*vertices)[ends[c]];
+    gco::vertex* vx = vertex_record(block, vd.vertex);
+    if (vd.ctype != 0 && fix_debug) progress_debug("Vertex already set %d\n", vd.fix_id1);
+    double F[3], dist = 0.0;
+    if (project_point_to_curve_record(N, ntype, vx->org, F, &t[c], &dist) != 0) {
+      if (fix_debug) progress_debug("srev type4v vertex shift Error\n");
+      free_record(&N, ntype);
+      return -1;
+    }
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "srev type4v vertex %d shift ", vd.vertex);
+    std::string line = buf;
+    const double* to = nullptr;
+    double meet[3];
+    bool ended = false;
+    if (vd.ctype == 0) {
+      to = F;
+    } else if (vd.ctype == 1 || vd.ctype == 2) {
+      if (vd.ctype == 1) {
+        double tn[6], TH[3];
+        if (curve_tangent(N, ntype, t[c], tn) != 0) {
+          free_record(&N, ntype);
+          return -1;
+        }
+        if (tangent_at(block, vd.fix_id1, vx->org, TH) == 0) {
+          const double a = std::sqrt(dot3(tn + 3, tn + 3) * dot3(TH, TH));
+          const double cosv = a > 0.0 ? std::fabs(dot3(tn + 3, TH)) / a : 1.0;
+          double s1 = 0.0, s2 = 0.0;
+          if (1.0 - cosv > 0.05 && intersect_lines_3d(tn, tn + 3, vx->org, TH, &s1, &s2, meet) == 1)
+            to = meet;
+          vd.ctype = 3;
+          vd.fix_id2 = C;
+          vd.fix_end2 = c;
+        }
+      }
+      if (to == nullptr) {
+        std::snprintf(buf, sizeof buf,
+                      dist < 1e-9 ? "srev type4v vertex %d ok\n" : "srev type4v vertex %d error %.8f\n",
+                      vd.vertex, dist);
+        line += buf;
+        ended = true;
+      }
+    } else {
+      line += "\n";
+      ended = true;
+    }
+    if (to != nullptr) {
+      for (int i = 0; i < 3; ++i) {
+        std::snprintf(buf, sizeof buf, " %-.8f", to[i] - vx->org[i]);
+        line += buf;
+      }
+      line += " \n";
+      ended = true;
+      for (int i = 0; i < 3; ++i) vx->org[i] = to[i];
+      if (vd.ctype == 0) {
+        vd.ctype = 1;
+        vd.fix_id1 = C;
+        vd.fix_end1 = c;
+      }
+    }
+    if (ended && fix_debug) progress_debug("%s", line.c_str());
+  }
+  if (ntype == GCO_CONIC) {
+    auto* n = static_cast<gco::conic*>(N);
+    n->start_angle = t[0];
+    n->end_angle = t[1] < t[0] ? t[1] + kTwoPi : t[1];
+  } else if (ntype == GCO_STRING) {
+    auto* n = static_cast<gco::string*>(N);
+    if (t[0] > t[1] && fix_debug) progress_debug("Error in srev type4v string\n");
+    double p[6];
+    if (n->nsections < 1 || n->sections[0].npoints < 2 ||
+        eval_string_params(n, 1, &t[0], 0, p) != 0 || eval_string_params(n, 1, &t[1], 0, p + 3) != 0) {
+      free_record(&N, ntype);
+      return -1;
+    }
+    for (int i = 0; i < 6; ++i) n->sections[0].points[i] = p[i];
+  } else {
+    auto* n = static_cast<gco::pcurve*>(N);
+    if (t[0] > t[1]) {
+      if (fix_debug) progress_debug("Error in srev type4v pcurve\n");
+    } else {
+      n->extents[0] = t[0];
+      n->extents[1] = t[1];
+      n->trim_flag = 1;
+    }
+  }
+  void* old = cs->record;
+  const int otype = cs->header->type;
+  if (fix_debug) {
+    const bool differ = otype != ntype ||
+                        (otype == GCO_CONIC && !conics_equal_tol(static_cast<gco::conic*>(old),
+                                                                 static_cast<gco::conic*>(N), 1e-8));
+    if (differ || otype != GCO_CONIC) {
+      progress_debug("srev type4 original edge\n");
+      progress_debug("srev type4 modded edge\n");
+    }
+  }
+  free_record(&old, otype);
+  cs->record = N;
+  cs->header->type = ntype;
   return 0;
 }

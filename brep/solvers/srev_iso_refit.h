@@ -23,3 +23,12 @@ int fix_srev_type4_curve(gco_block* block, int S, int E, double x, std::vector<e
 // angle 0 exactly when it lies within 1e-4 of it. 0; -1 as fix_srev_type4_curve.
 int fix_srev_type5cp_curve(gco_block* block, int S, int E, double x,
                            std::vector<edge_data>* edges, std::vector<vertex_data>* vertices);
+
+// Replaces the curve of edges[E] (conic, string or pcurve) by the generator of srevolution S
+// turned to angle x, oriented like the old curve. Free vertices move onto it (mark 1); a
+// vertex held by one curve that crosses it steeply goes to where their tangent lines meet,
+// one held by a curve at a shallow angle (1 - |cos| at most 0.05) stays; both become mark 3.
+// Fixed vertices stay. 0; -1 when S is not an srevolution, the new curve cannot be made or
+// a projection or tangent fails (vertices treated before it stay moved).
+int fix_srev_type4v_curve(gco_block* block, int S, int E, double x,
+                          std::vector<edge_data>* edges, std::vector<vertex_data>* vertices);

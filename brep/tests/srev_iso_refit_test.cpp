@@ -167,4 +167,78 @@ TEST(SrevIsoRefit, Type5cpCircleEdge) {
   }
 }
 
+// A meridian edge of the unit cylinder re-fitted at angle 1: its start vertex (angle 1.0003,
+// z 0.5) is held by the circle z = 0.5, crossing steeply, or by a line 5.7 degrees off the
+// meridian, crossing at a shallow angle; the end vertex is free, 1e-6 off.
+TEST(SrevIsoRefit, Type4vMeridianEdge) {
+  const double x = 1.0, a = 1.0003;
+  for (const bool shallow : {false, true}) {
+    SCOPED_TRACE(shallow ? "shallow crossing" : "steep crossing");
+    testlog::captured_log log;
+    reset_options();
+    progress_log.debug = 1;
+    fix_debug = 1;
+    surftest::surface_block sb;
+    for (int i = 0; i < 3; ++i) sb.add(GCO_POINT, create_point(0));
+    const double g0[3] = {1, 0, 0}, g1[3] = {1, 0, 2};
+    const int srev = surftest::add_srevolution(
+        sb, 0.0, 2 * kPi, kO, kZ, surftest::gen(GCO_STRING, surftest::line(g0, g1)));
+    const double p0[3] = {std::cos(a), std::sin(a), 0.5};
+    const double p1[3] = {(1 + 1e-6) * std::cos(x), (1 + 1e-6) * std::sin(x), 1.5};
+    int holder;
+    if (shallow) {
+      const double q0[3] = {p0[0] + 0.1 * std::sin(a), p0[1] - 0.1 * std::cos(a), -0.5};
+      const double q1[3] = {p0[0] - 0.1 * std::sin(a), p0[1] + 0.1 * std::cos(a), 1.5};
+      holder = sb.add(GCO_STRING, surftest::line(q0, q1));
+    } else {
+      const double c[3] = {0, 0, 0.5};
+      holder = sb.add(GCO_CONIC, surftest::arc(c, 1.0, kX, kY, 0.0, 2.0));
+    }
+    const int curve = sb.add(GCO_STRING, surftest::line(p0, p1));
+    std::vector<vertex_data> vertices(2);
+    vertices[0].vertex = sb.add(GCO_VERTEX, create_vertex(2300, p0, 0, 0, nullptr));
+    vertices[1].vertex = sb.add(GCO_VERTEX, create_vertex(2300, p1, 0, 0, nullptr));
+    vertices[0].ctype = 1;
+    vertices[0].fix_id1 = holder;
+    const int32_t ids[2] = {vertices[0].vertex, vertices[1].vertex};
+    std::vector<edge_data> edges(1);
+    edges[0].edge = sb.add(GCO_EDGE, create_edge(2200, curve, 0, nullptr, ids));
+    edges[0].start = 0;
+    edges[0].end = 1;
+    edges[0].surf1 = srev;
+    ASSERT_EQ(fix_srev_type4v_curve(&sb.b, srev, 0, x, &edges, &vertices), 0);
+    fix_debug = 0;
+    const double* o0 = static_cast<gco::vertex*>(sb.record(vertices[0].vertex))->org;
+    const double* o1 = static_cast<gco::vertex*>(sb.record(vertices[1].vertex))->org;
+    if (shallow) {
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(o0[i], p0[i]);
+      const std::string line = "srev type4v vertex " + std::to_string(vertices[0].vertex) +
+                               " shift srev type4v vertex " +
+                               std::to_string(vertices[0].vertex) + " error ";
+      EXPECT_NE(log.text().find(line), std::string::npos) << log.text();
+    } else {
+      EXPECT_NEAR(o0[0], std::cos(x), 1e-12);
+      EXPECT_NEAR(o0[1], std::sin(x), 1e-12);
+      EXPECT_NEAR(o0[2], 0.5, 1e-12);
+    }
+    EXPECT_EQ(vertices[0].ctype, 3);
+    EXPECT_EQ(vertices[0].fix_id1, holder);
+    EXPECT_EQ(vertices[0].fix_id2, curve);
+    EXPECT_NEAR(o1[0], std::cos(x), 1e-12);
+    EXPECT_NEAR(o1[1], std::sin(x), 1e-12);
+    EXPECT_NEAR(o1[2], 1.5, 1e-12);
+    EXPECT_EQ(vertices[1].ctype, 1);
+    // The new curve: the meridian at x from the start vertex's foot to the end vertex.
+    ASSERT_EQ(sb.b.slots[curve].header->type, GCO_STRING);
+    for (int i = 0; i <= 4; ++i) {
+      const double s = i / 4.0;
+      double p[3];
+      ASSERT_EQ(eval_gco_curve(&sb.b, curve, 1, &s, 1, p), 0);
+      EXPECT_NEAR(p[0], std::cos(x), 1e-12);
+      EXPECT_NEAR(p[1], std::sin(x), 1e-12);
+      EXPECT_NEAR(p[2], 0.5 + s, 1e-9);
+    }
+  }
+}
+
 }  // namespace
