@@ -18,6 +18,9 @@
 #include "gco/records/vertex.h"
 #include "gco/vector_algebra.h"
 #include "geometry/curves/planes_lines.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/conic_eval.h"
+#include "geometry/curves/curve_edit.h"
 #include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_intersect.h"
 #include "geometry/curves/curve_projection.h"
@@ -386,4 +389,54 @@ int point_to_surface_pair(gco_block* block, int A, int B, double t, double point
   if (r == 0)
     for (int i = 0; i < 3; ++i) point[i] = p[i];
   return r;
+}
+
+int trim_iso_curve_to_points(void* record, int type, const double ends[6],
+                             const double tangent[3]) {
+  if (record == nullptr || ends == nullptr || tangent == nullptr) return -1;
+  double foot[3], d = 0.0, t0 = 0.0, t1 = 0.0, tn[6];
+  if (type == GCO_STRING) {
+    auto* s = static_cast<gco::string*>(record);
+    if (s->nsections < 1 || s->sections[0].npoints < 2 || s->sections[0].points == nullptr)
+      return -1;
+    for (int i = 0; i < 6; ++i) s->sections[0].points[i] = ends[i];
+    return 0;
+  }
+  if (type == GCO_CONIC) {
+    auto* c = static_cast<gco::conic*>(record);
+    if (project_point_to_conic(c, ends, foot, &t0, &d) != 0 ||
+        project_point_to_conic(c, ends + 3, foot, &t1, &d) != 0 ||
+        eval_conic_tangents(c, 1, &t0, 0, tn) != 0)
+      return -1;
+    if (dot3(tn + 3, tangent) < 0.0) {
+      reverse_conic(&c);
+      t0 = -t0;
+      t1 = -t1;
+    }
+    c->start_angle = t0;
+    c->end_angle = t1 < t0 ? t1 + 6.28318530717958647692 : t1;
+    return 0;
+  }
+  if (type == GCO_PCURVE) {
+    auto* pc = static_cast<gco::pcurve*>(record);
+    if (project_point_to_pcurve(pc, ends, foot, &t0, &d) != 0 ||
+        project_point_to_pcurve(pc, ends + 3, foot, &t1, &d) != 0 ||
+        eval_pcurve_tangents(pc, 1, &t0, 0, tn) != 0)
+      return -1;
+    const bool opposed = dot3(tn + 3, tangent) < 0.0;
+    if (!opposed && t0 > t1) return -1;
+    if (opposed) {
+      reverse_pcurve_with_cache(&pc);
+      if (project_point_to_pcurve(pc, ends, foot, &t0, &d) != 0 ||
+          project_point_to_pcurve(pc, ends + 3, foot, &t1, &d) != 0) {
+        reverse_pcurve_with_cache(&pc);
+        return -1;
+      }
+    }
+    pc->extents[0] = std::fmin(t0, t1);
+    pc->extents[1] = std::fmax(t0, t1);
+    pc->trim_flag = 1;
+    return 0;
+  }
+  return -1;
 }

@@ -61,3 +61,9 @@ int intersect_curve_surface_newton(gco_block* block, int curve, int surface, dou
 // two-surface solve; -1 when a projection or normal fails or the surfaces meet at under
 // about 9.8 degrees.
 int point_to_surface_pair(gco_block* block, int A, int B, double t, double point[3]);
+
+// Trims a fresh iso curve (type 2 conic, 3 string, 6 pcurve) to run from ends[0..2] to
+// ends[3..5], its start tangent the way of tangent (strings take the two points as their
+// first two). 0; -1 for another type or a failed projection, the record then unchanged.
+int trim_iso_curve_to_points(void* record, int type, const double ends[6],
+                             const double tangent[3]);

@@ -354,4 +354,31 @@ TEST(EdgeVertexShift, FixedIsoValueKept) {
   }
 }
 
+// A fresh full circle (anticlockwise about z) trimmed between two of its points with the
+// start tangent either way: it runs from the first point to the second along that tangent.
+TEST(EdgeVertexShift, TrimIsoCircleToPoints) {
+  const double a0 = 0.5, a1 = 2.0;
+  const double ends[6] = {std::cos(a0), std::sin(a0), 0, std::cos(a1), std::sin(a1), 0};
+  for (const double way : {1.0, -1.0}) {
+    SCOPED_TRACE(way);
+    gco::conic* c = surftest::arc(kO, 1.0, kX, kY, 0.0, 2 * kPi);
+    const double tangent[3] = {-way * std::sin(a0), way * std::cos(a0), 0};
+    ASSERT_EQ(trim_iso_curve_to_points(c, GCO_CONIC, ends, tangent), 0);
+    // Anticlockwise from a0 to a1 covers 1.5 rad, clockwise 2 pi - 1.5.
+    const double span = way > 0 ? a1 - a0 : 2 * kPi - (a1 - a0);
+    for (int i = 0; i <= 6; ++i) {
+      const double s = i / 6.0, want = a0 + way * s * span;
+      double p[3];
+      ASSERT_EQ(surftest::curve_point(GCO_CONIC, c, s, 1, p), 0);
+      EXPECT_NEAR(p[0], std::cos(want), 1e-12);
+      EXPECT_NEAR(p[1], std::sin(want), 1e-12);
+    }
+    free_conic(&c);
+  }
+  gco::point* pt = create_point(0);
+  const double tangent[3] = {0, 1, 0};
+  EXPECT_EQ(trim_iso_curve_to_points(pt, GCO_POINT, ends, tangent), -1);
+  free_point(&pt);
+}
+
 }  // namespace
