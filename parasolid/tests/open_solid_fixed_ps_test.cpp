@@ -13,8 +13,12 @@
 #include "framework/options.h"
 #include "framework/run_state.h"
 #include "gco/records/bsolid.h"
+#include "gco/records/edge.h"
 #include "gco/records/face.h"
+#include "gco/records/string.h"
+#include "gco/records/vertex.h"
 #include "gco/slot_access.h"
+#include "geometry/curves/curve_range.h"
 #include "geometry/transforms/transform_brep_solid.h"
 #include "parasolid/bridge/attributes_ps.h"
 #include "parasolid/bridge/osol_face_ps.h"
@@ -204,6 +208,50 @@ TEST_F(open_solid_fixed_ps, csgfix_tries_five_times_and_fails_a_face_once) {
     ps_bridge_options = ps_bridge_options_rec{};
     run_status = run_status_rec{};
   }
+}
+
+// The cube corner at (1, 1, 1) moved by d along (1, 1, 1), its edges' ends with it.
+void moved_corner(gco_block* b, double d) {
+  for (int id = 0; id < b->count; ++id) {
+    gco::vertex* v = gco_record_of<gco::vertex>(b, id, GCO_VERTEX);
+    if (!v || v->org[0] != 1.0 || v->org[1] != 1.0 || v->org[2] != 1.0) continue;
+    for (double& x : v->org) x += d;
+    for (int i = 0; i < v->ncurves; ++i) {
+      const gco::edge* e = gco_record_of<gco::edge>(b, v->edgelist[i], GCO_EDGE);
+      gco::string* s = gco_record_of<gco::string>(b, e->curvid, GCO_STRING);
+      ASSERT_NE(s, nullptr);
+      ASSERT_EQ(set_string_end_point(s, v->org, e->vertid[0] == id ? 0 : 1), 0);
+    }
+  }
+}
+
+// A cube whose faces meet only within a wider tolerance: the first passes leave sheets,
+// each later pass sews at twice the tolerance until a solid comes out.
+TEST_F(open_solid_fixed_ps, sewing_passes_double_the_tolerance_until_the_cube_closes) {
+  facefix::fixture_block fb;
+  const solidfix::solid_fixture fx = solidfix::add_cube(&fb.b, 1.0);
+  ASSERT_GE(fx.solid, 0);
+  moved_corner(&fb.b, 2e-3);
+  ps_bridge_options.pssew_tol = 1e-3;
+  testsupport::run_log_capture log;
+  std::vector<int> tags;
+  open_solid_count_rec counts;
+  EXPECT_EQ(wr_open_solid_fixed_ps(&fb.b, fx.solid, &tags, &counts), 0);
+  const std::string text = log.str();
+  // 1e-6 m and 2e-6 m leave a sheet of six faces, 4e-6 m closes it.
+  const std::string passes = "INFO : Sheet body with 6 faces\nINFO : Sheet body with 6 faces\n"
+                             "INFO : Solid body with 6 faces\n";
+  EXPECT_NE(text.find("INFO : Invoking Parasolid Sewing - tolerance = 1e-06 metres\n"),
+            std::string::npos) << text;
+  EXPECT_NE(text.find(passes), std::string::npos) << text;
+  EXPECT_NE(text.find("INFO : SEWING : tolerance increased to 4e-06 metres\n"), std::string::npos);
+  EXPECT_EQ(calls_of("PK_BODY_sew_bodies"), 3);
+  ASSERT_EQ(tags.size(), 1u);
+  int type = 0, e = 0;
+  ENBYTY(&tags[0], &type, &e);
+  EXPECT_EQ(type, PSK_BODY_SOLID);
+  // The unit cube, give or take the moved corner's 2e-3 mm.
+  EXPECT_NEAR(volume_mm3(tags[0]), 1.0, 2e-3);
 }
 
 }  // namespace
