@@ -241,4 +241,56 @@ TEST(SrevIsoRefit, Type4vMeridianEdge) {
   }
 }
 
+// A circle edge running clockwise about z (normal opposite the surface's circles) between a
+// fixed vertex at z = 1.0004 and a vertex held by the meridian through it: the circle is
+// taken at the fixed vertex's height, the held vertex goes to the crossing, and the new
+// circle keeps the edge's direction.
+TEST(SrevIsoRefit, Type4HeldAndFixedVertices) {
+  const double a0 = 0.2, a1 = 1.4, zf = 1.0004;
+  testlog::captured_log log;
+  reset_options();
+  surftest::surface_block sb;
+  for (int i = 0; i < 3; ++i) sb.add(GCO_POINT, create_point(0));
+  const double g0[3] = {1, 0, 0}, g1[3] = {1, 0, 2}, mY[3] = {0, -1, 0};
+  const int srev = surftest::add_srevolution(
+      sb, 0.0, 2 * kPi, kO, kZ, surftest::gen(GCO_STRING, surftest::line(g0, g1)));
+  const double c[3] = {0, 0, 1.0};
+  const int curve = sb.add(GCO_CONIC, surftest::arc(c, 1.0, kX, mY, a0, a1));
+  const double p0[3] = {std::cos(a0), -std::sin(a0), zf};
+  const double p1[3] = {std::cos(a1), -std::sin(a1), 1.0};
+  const double m0[3] = {p1[0], p1[1], 0.0}, m1[3] = {p1[0], p1[1], 2.0};
+  const int meridian = sb.add(GCO_STRING, surftest::line(m0, m1));
+  std::vector<vertex_data> vertices(2);
+  vertices[0].vertex = sb.add(GCO_VERTEX, create_vertex(2300, p0, 0, 0, nullptr));
+  vertices[1].vertex = sb.add(GCO_VERTEX, create_vertex(2300, p1, 0, 0, nullptr));
+  vertices[0].ctype = 2;
+  vertices[1].ctype = 1;
+  vertices[1].fix_id1 = meridian;
+  const int32_t ids[2] = {vertices[0].vertex, vertices[1].vertex};
+  std::vector<edge_data> edges(1);
+  edges[0].edge = sb.add(GCO_EDGE, create_edge(2200, curve, 0, nullptr, ids));
+  edges[0].start = 0;
+  edges[0].end = 1;
+  edges[0].surf1 = srev;
+  ASSERT_EQ(fix_srev_type4_curve(&sb.b, srev, 0, 0.5, &edges, &vertices), 0);
+  const double* o0 = static_cast<gco::vertex*>(sb.record(vertices[0].vertex))->org;
+  const double* o1 = static_cast<gco::vertex*>(sb.record(vertices[1].vertex))->org;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(o0[i], p0[i]);
+  EXPECT_NEAR(o1[0], p1[0], 1e-9);
+  EXPECT_NEAR(o1[1], p1[1], 1e-9);
+  EXPECT_NEAR(o1[2], zf, 1e-9);
+  EXPECT_EQ(vertices[0].ctype, 2);
+  EXPECT_EQ(vertices[1].ctype, 3);
+  EXPECT_EQ(vertices[1].fix_id2, curve);
+  EXPECT_EQ(vertices[1].fix_end2, 1.0);
+  for (int i = 0; i <= 8; ++i) {
+    const double s = i / 8.0, want = a0 + s * (a1 - a0);
+    double p[3];
+    ASSERT_EQ(eval_gco_curve(&sb.b, curve, 1, &s, 1, p), 0);
+    EXPECT_NEAR(p[0], std::cos(want), 1e-9);
+    EXPECT_NEAR(p[1], -std::sin(want), 1e-9);
+    EXPECT_NEAR(p[2], zf, 1e-9);
+  }
+}
+
 }  // namespace
