@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "brep/check/check_values.h"
 #include "brep/faces/face_boundary.h"
@@ -490,5 +491,14 @@ int wr_open_solid_fixed_ps(gco_block* block, int solid_id, std::vector<int>* tag
     progress_info("PS write - Auto Skipping Sew - grouped faces\n");
   else if (ps_bridge_options.pssew_code != 0 && n_bodies >= 2 && !ps_bridge_options.split_brep)
     sew_and_subtract(brep_solid, failed_here, tags);
+  if (const char* env = std::getenv("QV_OFFSET_BODY"); env && !tags->empty()) {
+    double offset = std::atof(env);
+    if (offset < 0.001 || offset > 10000.0) offset = 5.0;
+    const int one = 1, zero = 0, max = 20;
+    const double tol = 0.1;
+    int state = 0, ifail = 0;
+    OFFABY(&(*tags)[0], &offset, &one, &zero, &zero, &zero, &tol, &max, &state, &ifail);
+    progress_info("OFFABY returns ifail = %d, state = %d\n", ifail, state);
+  }
   return tags->empty() ? -1 : 0;
 }

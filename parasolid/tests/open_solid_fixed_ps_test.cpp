@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,37 @@ TEST_F(open_solid_fixed_ps, sewing_passes_double_the_tolerance_until_the_cube_cl
   EXPECT_EQ(type, PSK_BODY_SOLID);
   // The unit cube, give or take the moved corner's 2e-3 mm.
   EXPECT_NEAR(volume_mm3(tags[0]), 1.0, 2e-3);
+}
+
+// QV_OFFSET_BODY offsets the first listed body; a value outside 0.001 to 10000 offsets by 5.
+TEST_F(open_solid_fixed_ps, offset_body_variable_outside_its_range_offsets_by_five) {
+  struct row {
+    const char* value;
+    const char* offset;  // as the call log shows it
+  };
+  const row rows[] = {{"0", "offset 5 tol 0.1 max 20"}, {"0.5", "offset 0.5 tol 0.1 max 20"}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.value);
+    facefix::fixture_block fb;
+    const solidfix::solid_fixture fx = solidfix::add_cube(&fb.b, 1.0);
+    ASSERT_GE(fx.solid, 0);
+    setenv("QV_OFFSET_BODY", r.value, 1);
+    testsupport::run_log_capture log;
+    std::vector<int> tags;
+    open_solid_count_rec counts;
+    EXPECT_EQ(wr_open_solid_fixed_ps(&fb.b, fx.solid, &tags, &counts), 0);
+    unsetenv("QV_OFFSET_BODY");
+    EXPECT_TRUE(log.has("OFFABY returns ifail = ")) << log.str();
+    std::string args;
+    for (const psk_call_record& c : psk_calls())
+      if (c.routine == "OFFABY") args = c.args;
+    EXPECT_NE(args.find(r.offset), std::string::npos) << args;
+    psk_stop_session();
+    ASSERT_EQ(psk_start_session(PSK_ENV_PS), 0);
+    reset_osol_face_state_ps();
+    reset_sew_state_ps();
+    reset_ps_attribute_state();
+  }
 }
 
 }  // namespace
