@@ -55,6 +55,16 @@ constexpr int GCO_KIND_ATTRIBUTES = 19;
 constexpr int GCO_KIND_GENERATOR = 20;
 constexpr int GCO_KIND_SUBRECORD = 21;
 
+// A fixed block over a caller's slot array: count in use, capacity allocated.
+inline gco_block fixed_block_view(gco_slot* slots, int count, int capacity) {
+  gco_block b;
+  b.slots = slots;
+  b.count = count;
+  b.capacity = capacity;
+  b.fixed = 1;
+  return b;
+}
+
 // Grows the slot array by the growth rule. 0, or -1 when memory runs out or the block is
 // fixed (block unchanged).
 int grow_gco_block(gco_block* block, int request);

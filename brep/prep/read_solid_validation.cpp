@@ -29,15 +29,6 @@
 
 namespace {
 
-gco_block view(gco_slot* slots, int count, int capacity) {
-  gco_block b;
-  b.slots = slots;
-  b.count = count;
-  b.capacity = capacity;
-  b.fixed = 1;
-  return b;
-}
-
 int type_of(const gco_slot* slots, int top, int id) {
   if (id < 0 || id >= top || !slots[id].header || !slots[id].record) return 0;
   return slots[id].header->type;
@@ -117,7 +108,7 @@ bool set_edge_list(gco::vertex* v, const std::vector<int>& list) {
 
 int remove_small(gco_slot* slots, int capacity, int first, int* top, double tol,
                  bool psurface_only) {
-  gco_block blk = view(slots, *top, capacity);
+  gco_block blk = fixed_block_view(slots, *top, capacity);
   const double bound = 0.5 * tol * tol;
   for (int id = std::max(first, 0); id < *top; ++id) {
     gco::edge* e = edge_at(slots, *top, id);
@@ -226,7 +217,7 @@ int split_closed(gco_slot* slots, int capacity, int solid_id, int first, int* to
   if (env && std::strcmp(env, "OFF") == 0) return 0;
   gco::bsolid* s = solid_at(slots, *top, solid_id);
   if (!s || bsolid_face_count(s) <= 0) return -1;
-  gco_block blk = view(slots, *top, capacity);
+  gco_block blk = fixed_block_view(slots, *top, capacity);
   auto takes_part = [&](int face) {
     gco::face* f = face_at(slots, blk.count, face);
     if (!f) return false;
@@ -455,7 +446,7 @@ int split_closed_psurface_faces_ps(gco_slot* slots, int capacity, int solid_id, 
 }
 
 int extend_surface_for_trim(gco_slot* slots, int capacity, int* top, int face_id) {
-  gco_block blk = view(slots, *top, capacity);
+  gco_block blk = fixed_block_view(slots, *top, capacity);
   gco::face* f = face_at(slots, *top, face_id);
   if (!f) return -1;
   const int surf = f->surfid;

@@ -8,6 +8,7 @@
 #include "brep/check/sewing_debug.h"
 #include "brep/check/surface_normal.h"
 #include "brep/faces/point_refinement.h"
+#include "brep/fixer/curve_end_trim.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/edge.h"
@@ -394,49 +395,10 @@ int point_to_surface_pair(gco_block* block, int A, int B, double t, double point
 int trim_iso_curve_to_points(void* record, int type, const double ends[6],
                              const double tangent[3]) {
   if (record == nullptr || ends == nullptr || tangent == nullptr) return -1;
-  double foot[3], d = 0.0, t0 = 0.0, t1 = 0.0, tn[6];
-  if (type == GCO_STRING) {
-    auto* s = static_cast<gco::string*>(record);
-    if (s->nsections < 1 || s->sections[0].npoints < 2 || s->sections[0].points == nullptr)
-      return -1;
-    for (int i = 0; i < 6; ++i) s->sections[0].points[i] = ends[i];
-    return 0;
+  switch (type) {
+    case GCO_STRING: return set_string_end_points(static_cast<gco::string*>(record), ends, tangent);
+    case GCO_CONIC: return trim_conic_to_points(static_cast<gco::conic*>(record), ends, tangent);
+    case GCO_PCURVE: return trim_pcurve_to_points(static_cast<gco::pcurve*>(record), ends, tangent);
+    default: return -1;
   }
-  if (type == GCO_CONIC) {
-    auto* c = static_cast<gco::conic*>(record);
-    if (project_point_to_conic(c, ends, foot, &t0, &d) != 0 ||
-        project_point_to_conic(c, ends + 3, foot, &t1, &d) != 0 ||
-        eval_conic_tangents(c, 1, &t0, 0, tn) != 0)
-      return -1;
-    if (dot3(tn + 3, tangent) < 0.0) {
-      reverse_conic(&c);
-      t0 = -t0;
-      t1 = -t1;
-    }
-    c->start_angle = t0;
-    c->end_angle = t1 < t0 ? t1 + 6.28318530717958647692 : t1;
-    return 0;
-  }
-  if (type == GCO_PCURVE) {
-    auto* pc = static_cast<gco::pcurve*>(record);
-    if (project_point_to_pcurve(pc, ends, foot, &t0, &d) != 0 ||
-        project_point_to_pcurve(pc, ends + 3, foot, &t1, &d) != 0 ||
-        eval_pcurve_tangents(pc, 1, &t0, 0, tn) != 0)
-      return -1;
-    const bool opposed = dot3(tn + 3, tangent) < 0.0;
-    if (!opposed && t0 > t1) return -1;
-    if (opposed) {
-      reverse_pcurve_with_cache(&pc);
-      if (project_point_to_pcurve(pc, ends, foot, &t0, &d) != 0 ||
-          project_point_to_pcurve(pc, ends + 3, foot, &t1, &d) != 0) {
-        reverse_pcurve_with_cache(&pc);
-        return -1;
-      }
-    }
-    pc->extents[0] = std::fmin(t0, t1);
-    pc->extents[1] = std::fmax(t0, t1);
-    pc->trim_flag = 1;
-    return 0;
-  }
-  return -1;
 }

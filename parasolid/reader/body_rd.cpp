@@ -22,15 +22,6 @@ namespace {
 
 constexpr int SIGN_OUTER = 3550, SIGN_VOID = 3551, SIGN_OPEN = 3552;
 
-gco_block view(gco_slot* slots, int count, int capacity) {
-  gco_block b;
-  b.slots = slots;
-  b.count = count;
-  b.capacity = capacity;
-  b.fixed = 1;
-  return b;
-}
-
 int slot_type(const gco_slot* slots, int top, int id) {
   return id >= 0 && id < top && slots[id].header && slots[id].record ? slots[id].header->type : 0;
 }
@@ -133,7 +124,7 @@ void remove_failed_brep(gco_slot* slots, int capacity, int top, int body, int fr
   for (int id = from; id < to && id < top; ++id) {
     const int t = slot_type(slots, top, id);
     if ((t == GCO_BSOLID || t == GCO_OSOLID) && slots[id].id == body) {
-      gco_block blk = view(slots, top, capacity);
+      gco_block blk = fixed_block_view(slots, top, capacity);
       if (mark_brep_deleted(&blk, id) == 0)
         progress_debug("INFO : invalidated gco brep %d (tag %d)\n", id, body);
       return;

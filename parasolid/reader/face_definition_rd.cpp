@@ -50,15 +50,6 @@ constexpr int CLASS_SPHERE = 4004;
 constexpr int CLASS_TORUS = 4005;
 constexpr int CLASS_BLEND = 4007;
 
-gco_block view(gco_slot* slots, int count, int capacity) {
-  gco_block b;
-  b.slots = slots;
-  b.count = count;
-  b.capacity = capacity;
-  b.fixed = 1;
-  return b;
-}
-
 int slot_type(const gco_slot* slots, int id) {
   return id >= 0 && slots[id].header && slots[id].record ? slots[id].header->type : 0;
 }
@@ -291,7 +282,7 @@ int make_face_edge_pcurves(gco_slot* slots, int face_id, int surface_class) {
   const int n = face_edge_use_count(f);
   int top_id = std::max(face_id, surf);
   for (int i = 0; i < n; ++i) top_id = std::max(top_id, std::abs(f->edgeptr[i]));
-  gco_block blk = view(slots, top_id + 1, top_id + 1);
+  gco_block blk = fixed_block_view(slots, top_id + 1, top_id + 1);
   int du = 0, dv = 0;
   double box[4] = {0, 0, 0, 0};
   get_surface_range(&blk, surf, &du, &dv, box);
@@ -382,7 +373,7 @@ int make_face_edge_pcurves(gco_slot* slots, int face_id, int surface_class) {
 int align_face_pcurves(gco::face* f, gco_slot* slots) {
   if (!f || f->ndom < 1) return 0;
   const int s = f->surfid;
-  gco_block blk = view(slots, s + 1, s + 1);
+  gco_block blk = fixed_block_view(slots, s + 1, s + 1);
   int cu = 0, cv = 0, du = 0, dv = 0;
   double box[4] = {0, 0, 0, 0}, rbox[4];
   if (check_surface_closed(&blk, s, &cu, &cv, box) != 0) return 0;
@@ -444,7 +435,7 @@ int put_outer_loop_first(gco::face* f) {
 
 int add_torus_apex_loops(gco::face* f, gco_slot* slots, int capacity, int* top) {
   const int s = f->surfid;
-  gco_block blk = view(slots, std::max(*top, s + 1), capacity);
+  gco_block blk = fixed_block_view(slots, std::max(*top, s + 1), capacity);
   int du = 0, dv = 0, cu = 0, cv = 0;
   double box[4] = {0, 0, 0, 0}, cbox[4];
   get_surface_range(&blk, s, &du, &dv, box);
@@ -602,7 +593,7 @@ int rd_face_definition(gco_slot* slots, int capacity, int* top, int face_id, int
   }
   int r = 0;
   if (surface_class == CLASS_SPHERE) {
-    gco_block blk = view(slots, std::max(*top, s + 1), capacity);
+    gco_block blk = fixed_block_view(slots, std::max(*top, s + 1), capacity);
     int du = 0, dv = 0;
     double box[4];
     get_surface_range(&blk, s, &du, &dv, box);
@@ -693,7 +684,7 @@ int tilt_sphere_face_pole(int face_id, gco_slot* slots) {
   int hi = std::max(face_id, s);
   const int nu = face_edge_use_count(f);
   for (int i = 0; i < nu; ++i) hi = std::max(hi, std::abs(f->edgeptr[i]));
-  gco_block blk = view(slots, hi + 1, hi + 1);
+  gco_block blk = fixed_block_view(slots, hi + 1, hi + 1);
   bool made = false;
   bool any = false;
   for (int i = 0; i < nu; ++i) any = any || f->edgecurve[i];
@@ -740,7 +731,7 @@ int edge_face_normal_angle(gco_slot* slots, int edge_id, const double point[3], 
   for (int k = 0; k < 2; ++k) {
     const gco::face* f = face_at(slots, e->faceid[k]);
     if (!f) return -1;
-    gco_block blk = view(slots, f->surfid + 1, f->surfid + 1);
+    gco_block blk = fixed_block_view(slots, f->surfid + 1, f->surfid + 1);
     double res[9], uv[2] = {0, 0};
     if (project_point_to_surface(point, &blk, f->surfid, tol, 0, 0, res, uv) != 0) return -1;
     if (vec_unit_cross(res + 3, res + 6, n[k], 1e-12) != 0) return -1;
@@ -767,7 +758,7 @@ int trim_torus_psurface_face(gco_slot* slots, int capacity, int* top, int face_i
   const double diag = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
                                 (hi[2] - lo[2]) * (hi[2] - lo[2]));
   if (diag < 10.0 * ps_length_scale) return 0;
-  gco_block blk = view(slots, std::max(*top, f->surfid + 1), capacity);
+  gco_block blk = fixed_block_view(slots, std::max(*top, f->surfid + 1), capacity);
   int cu = 0, cv = 0;
   double box[4];
   if (check_surface_closed(&blk, f->surfid, &cu, &cv, box) != 0) return -1;

@@ -38,15 +38,6 @@ constexpr int CLS_FACE = 5004, CLS_LOOP = 5003, CLS_EDGE = 5002, CLS_VERTEX = 50
 constexpr int ERR_NO_SURFACE = 96;
 constexpr int CLASS_CONE = 4003, CLASS_SPHERE = 4004, CLASS_TORUS = 4005;
 
-gco_block view(gco_slot* slots, int count, int capacity) {
-  gco_block b;
-  b.slots = slots;
-  b.count = count;
-  b.capacity = capacity;
-  b.fixed = 1;
-  return b;
-}
-
 int slot_type(const gco_slot* slots, int id) {
   return id >= 0 && slots[id].header && slots[id].record ? slots[id].header->type : 0;
 }
@@ -166,7 +157,7 @@ int RD_single_face(int face, gco_slot* slots, int capacity, int* top) {
     return fail();
   }
   if (cls == CLASS_SPHERE) {
-    gco_block blk = view(slots, *top, capacity);
+    gco_block blk = fixed_block_view(slots, *top, capacity);
     if (split_edges_at_degenerate(fid, &blk) != 0) return fail();
     *top = blk.count;
   }
@@ -179,7 +170,7 @@ int RD_single_face(int face, gco_slot* slots, int capacity, int* top) {
   std::vector<int> new_faces;
   new_faces.reserve(static_cast<size_t>(3 * std::max(n, 0) + 40));
   {
-    gco_block blk = view(slots, *top, capacity);
+    gco_block blk = fixed_block_view(slots, *top, capacity);
     int lowest = entry, made = 0;
     const int r = create_face_uv_edges(&blk, fid, &lowest, top, &made, &new_faces);
     if (r != 0) {
@@ -271,7 +262,7 @@ int read_wire_edges(int body, int shell, const std::vector<int>& edges, gco_slot
     slots[me].id = curve;
     const int colour = rd_face_colour_ps(edge);
     if (colour > 0) {
-      gco_block blk = view(slots, *top, capacity);
+      gco_block blk = fixed_block_view(slots, *top, capacity);
       add_colour_attr(&blk, me, 100, colour);
     }
     if (slots[me].header->type == GCO_PCURVE) {
@@ -397,7 +388,7 @@ int RD_minimal_shell(int body, int shell, gco_slot* slots, int capacity, int* to
   if (r == 0) {
     const int colour = rd_face_colour_ps(vertices[0]);
     if (colour > 0) {
-      gco_block blk = view(slots, *top, capacity);
+      gco_block blk = fixed_block_view(slots, *top, capacity);
       add_colour_attr(&blk, me, 100, colour);
     }
     progress_read("INFO : PS body tag %d Stored as GCO object %d type point\n", body, me);
@@ -507,7 +498,7 @@ int RD_shell_group(int body, int nshells, const int* shells, int body_type, gco_
   }
   ++*top;
   {
-    gco_block blk = view(slots, *top, capacity);
+    gco_block blk = fixed_block_view(slots, *top, capacity);
     if (ps_bridge_options.mprops_code != 0) {
       const double mp[5] = {volume, area, cog[0], cog[1], cog[2]};
       add_double_attribute_u(&blk, me, 80001, "MPROPS", 5, mp);
@@ -528,7 +519,7 @@ int RD_shell_group(int body, int nshells, const int* shells, int body_type, gco_
     bs->complet = 1;
   };
   auto remove_face = [&](int face, const char* detailed) {
-    gco_block blk = view(slots, *top, capacity);
+    gco_block blk = fixed_block_view(slots, *top, capacity);
     if (delete_face_from_solid(&blk, face) == 0) {
       if (detailed) progress_error("INFO : removing failed face (%d) from brep %d\n", face, me);
     } else if (detailed) {
@@ -548,7 +539,7 @@ int RD_shell_group(int body, int nshells, const int* shells, int body_type, gco_
   };
   auto split = [&](int face, int cls) {
     if (cls != CLASS_CONE && cls != CLASS_SPHERE) return 0;
-    gco_block blk = view(slots, *top, capacity);
+    gco_block blk = fixed_block_view(slots, *top, capacity);
     const int r = split_edges_at_degenerate(face, &blk);
     *top = std::max(*top, blk.count);
     return r;
