@@ -61,6 +61,13 @@ int grow_gco_block(gco_block* block, int request) {
   return 0;
 }
 
+void release_scratch_block(gco_block* b) {
+  if (!b) return;
+  for (int i = 0; b->slots && i < b->count; ++i) delete_gco_entity(b->slots, i);
+  delete[] b->slots;
+  *b = gco_block{};
+}
+
 int free_gco_block(gco_block* block) {
   if (!block) return 0;
   if (std::getenv("QV_DONT_FREE_BLOCK")) return 0;

@@ -75,6 +75,10 @@ int free_gco_block(gco_block* block);
 int clear_gco_entity(gco_slot* slots, int gco_id);
 // Frees record, header, attributes and relations; id and second id -999. 0, or -1.
 int delete_gco_entity(gco_slot* slots, int gco_id);
+// Frees a block a routine made for itself (a scratch copy, a prepared block): every slot
+// below count through delete_gco_entity, then the array, whatever QV_DONT_FREE_BLOCK says;
+// the block ends empty.
+void release_scratch_block(gco_block* block);
 // [in] object: the address of a record pointer (T**). 0 when the pointer and the record
 // are set and the record's leading member (type code, count; the name of a complex) is
 // not zero; -1 otherwise and for kinds outside 1-10, 12-21, 46, 48.

@@ -50,11 +50,6 @@ std::vector<int> solid_faces(gco_block* block, int id) {
   return out;
 }
 
-void release_block(gco_block* b) {
-  for (int i = 0; b->slots && i < b->count; ++i) delete_gco_entity(b->slots, i);
-  delete[] b->slots;
-  *b = gco_block{};
-}
 
 const char* source_label() { return translator_identity_record.source_id_label.c_str(); }
 
@@ -227,13 +222,13 @@ void make_entry_faces(gco_block* wb, int ws, int relaxed_entry, std::vector<int>
       // The bodies of this try are gone with the roll back, or stay unlisted.
       tags->resize(listed);
       counts->successful_faces = ok_before;
-      release_block(&copy);
+      release_scratch_block(&copy);
       continue;
     }
     if (!face_failed && ti > 0)
       progress_info("Face creation successful for try %d with tolerance %f\n",
                     static_cast<int>(ti), t);
-    release_block(&copy);
+    release_scratch_block(&copy);
     break;
   }
 }
@@ -436,7 +431,7 @@ int wr_open_solid_fixed_ps(gco_block* block, int solid_id, std::vector<int>* tag
   if (separate_brep_faces(block, solid_id, &work, &used) != 0) {
     if (used == 0) {
       progress_error("Error in separation of brep solid faces for Parasolid\n");
-      release_block(&work);
+      release_scratch_block(&work);
       return -1;
     }
     progress_error("Error detected in separation of brep solid faces\n");
@@ -472,10 +467,10 @@ int wr_open_solid_fixed_ps(gco_block* block, int solid_id, std::vector<int>* tag
     }
     make_entry_faces(wb, ws, relaxed, tags, counts, &failed_here);
     ps_bridge_options.nocheck = saved_nocheck;
-    if (prepared.slots) release_block(&prepared);
+    if (prepared.slots) release_scratch_block(&prepared);
     if (run_status.write_status == 0) run_status.write_status = saved_status;
   }
-  release_block(&work);
+  release_scratch_block(&work);
 
   int n_bodies = 0, n_assemblies = 0;
   for (int t : *tags) (is_assembly(t) ? n_assemblies : n_bodies)++;

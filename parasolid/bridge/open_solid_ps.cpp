@@ -56,12 +56,6 @@ std::vector<int> solid_faces(gco_block* block, int id) {
   return out;
 }
 
-// Frees a block made here whatever QV_DONT_FREE_BLOCK says.
-void release_block(gco_block* b) {
-  for (int i = 0; b->slots && i < b->count; ++i) delete_gco_entity(b->slots, i);
-  delete[] b->slots;
-  *b = gco_block{};
-}
 
 const char* source_label() { return translator_identity_record.source_id_label.c_str(); }
 
@@ -139,7 +133,7 @@ int wr_open_solid_ps(gco_block* block, int solid_id, std::vector<int>* tags,
   if (separate_brep_faces(block, solid_id, &work, &used) != 0) {
     if (used == 0) {
       progress_error("Error in separation of brep solid faces for Parasolid\n");
-      release_block(&work);
+      release_scratch_block(&work);
       return -1;
     }
     progress_error("Error detected in separation of brep solid faces\n");
@@ -266,11 +260,11 @@ restart:
     if (forced_nocheck) ps_bridge_options.nocheck = saved_nocheck;
     if (prepared.slots) {
       progress_debug("DEBUG : freeing off newgco_data\n");
-      release_block(&prepared);
+      release_scratch_block(&prepared);
     }
     if (restart_now) {
       progress_debug("DEBUG : freeing off sepgco_data2\n");
-      release_block(&work);
+      release_scratch_block(&work);
       work = spare;
       spare = gco_block{};
       tags->clear();
@@ -280,10 +274,10 @@ restart:
   ps_bridge_options.ps_use2d = saved_use2d;
   if (spare.slots) {
     progress_debug("DEBUG : freeing off sepgco_data2 at end\n");
-    release_block(&spare);
+    release_scratch_block(&spare);
   }
   progress_debug("DEBUG : freeing off sepgco_data at end\n");
-  release_block(&work);
+  release_scratch_block(&work);
 
   const int face_bodies = static_cast<int>(tags->size());
   int n = face_bodies;

@@ -53,12 +53,6 @@ constexpr int MASS_SELECTOR = 14002;
 constexpr int PARAM_CHECK_GEOMETRY = 12;
 constexpr int PARAM_CHECK_LEVEL = 10;
 
-// Frees a block made here (scratch copy or prepared block) whatever QV_DONT_FREE_BLOCK says.
-void release_block(gco_block* b) {
-  for (int i = 0; b->slots && i < b->count; ++i) delete_gco_entity(b->slots, i);
-  delete[] b->slots;
-  *b = gco_block{};
-}
 
 // Interface parameters 12 and 10 as the attachment wants them ("nocheck"): set to 1 and 0,
 // and put back when the guard is restored or goes out of scope, on whatever exit.
@@ -379,8 +373,8 @@ int wr_brep_solid_ps(gco_block* block, int solid_id, int* body) {
   auto finish = [&](int rc) {
     params.restore();
     faults.release();
-    if (prepared.slots) release_block(&prepared);
-    if (scratch.slots) release_block(&scratch);
+    if (prepared.slots) release_scratch_block(&prepared);
+    if (scratch.slots) release_scratch_block(&scratch);
     timing.overall();
     return rc;
   };
