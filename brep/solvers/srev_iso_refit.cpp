@@ -126,29 +126,52 @@ void free_record(void** rec, int type) {
   if (type == GCO_PCURVE) free_pcurve(reinterpret_cast<gco::pcurve**>(rec));
 }
 
-}  // namespace
+// The records one re-fit works on: the edge's curve slot and id, the srevolution, and the
+// vertex-table positions of the edge's ends. -1 when an argument or record is missing; the
+// debug line names the curve once it is known.
+struct refit_records {
+  gco_slot* cs = nullptr;
+  int C = 0;
+  const gco::srevolution* srev = nullptr;
+  int ends[2] = {0, 0};
+};
 
-int fix_srev_type4_curve(gco_block* block, int S, int E, double x, std::vector<edge_data>* edges,
-                         std::vector<vertex_data>* vertices) {
+int refit_records_of(gco_block* block, int S, int E, const std::vector<edge_data>* edges,
+                     const std::vector<vertex_data>* vertices, const char* debug_line,
+                     refit_records* r) {
   if (block == nullptr || edges == nullptr || vertices == nullptr) return -1;
   if (E < 0 || E >= static_cast<int>(edges->size())) return -1;
   const edge_data& ed = (*edges)[E];
   gco_slot* es = gco_slot_at(block, ed.edge);
   if (es == nullptr || es->header == nullptr || es->header->type != GCO_EDGE) return -1;
-  const int C = static_cast<gco::edge*>(es->record)->curvid;
-  gco_slot* cs = gco_slot_at(block, C);
-  if (cs == nullptr || cs->header == nullptr || cs->record == nullptr) return -1;
-  if (fix_debug) progress_debug("srev type4 curve %d fix\n", C);
+  r->C = static_cast<gco::edge*>(es->record)->curvid;
+  r->cs = gco_slot_at(block, r->C);
+  if (r->cs == nullptr || r->cs->header == nullptr || r->cs->record == nullptr) return -1;
+  if (fix_debug) progress_debug(debug_line, r->C);
   gco_slot* ss = gco_slot_at(block, S);
   if (ss == nullptr || ss->header == nullptr || ss->header->type != GCO_SREVOLUTION ||
       ss->record == nullptr)
     return -1;
-  const auto* srev = static_cast<const gco::srevolution*>(ss->record);
-  const int ends[2] = {ed.start, ed.end};
+  r->srev = static_cast<const gco::srevolution*>(ss->record);
+  r->ends[0] = ed.start;
+  r->ends[1] = ed.end;
   for (int c = 0; c < 2; ++c)
-    if (ends[c] < 0 || ends[c] >= static_cast<int>(vertices->size()) ||
-        vertex_record(block, (*vertices)[ends[c]].vertex) == nullptr)
+    if (r->ends[c] < 0 || r->ends[c] >= static_cast<int>(vertices->size()) ||
+        vertex_record(block, (*vertices)[r->ends[c]].vertex) == nullptr)
       return -1;
+  return 0;
+}
+
+}  // namespace
+
+int fix_srev_type4_curve(gco_block* block, int S, int E, double x, std::vector<edge_data>* edges,
+                         std::vector<vertex_data>* vertices) {
+  refit_records r;
+  if (refit_records_of(block, S, E, edges, vertices, "srev type4 curve %d fix\n", &r) != 0) return -1;
+  gco_slot* cs = r.cs;
+  const int C = r.C;
+  const gco::srevolution* srev = r.srev;
+  const int* ends = r.ends;
 
   take_arc(cs, 0.001);
   if (cs->header->type != GCO_CONIC) {
@@ -237,30 +260,18 @@ int fix_srev_type4_curve(gco_block* block, int S, int E, double x, std::vector<e
 
 int fix_srev_type5cp_curve(gco_block* block, int S, int E, double x,
                            std::vector<edge_data>* edges, std::vector<vertex_data>* vertices) {
-  if (block == nullptr || edges == nullptr || vertices == nullptr) return -1;
-  if (E < 0 || E >= static_cast<int>(edges->size())) return -1;
+  refit_records r;
+  if (refit_records_of(block, S, E, edges, vertices, "srev type5cp curve %d fix\n", &r) != 0) return -1;
   const edge_data& ed = (*edges)[E];
-  gco_slot* es = gco_slot_at(block, ed.edge);
-  if (es == nullptr || es->header == nullptr || es->header->type != GCO_EDGE) return -1;
-  const int C = static_cast<gco::edge*>(es->record)->curvid;
-  gco_slot* cs = gco_slot_at(block, C);
-  if (cs == nullptr || cs->header == nullptr || cs->record == nullptr) return -1;
-  if (fix_debug) progress_debug("srev type5cp curve %d fix\n", C);
-  gco_slot* ss = gco_slot_at(block, S);
-  if (ss == nullptr || ss->header == nullptr || ss->header->type != GCO_SREVOLUTION ||
-      ss->record == nullptr)
-    return -1;
-  const int ends[2] = {ed.start, ed.end};
-  for (int c = 0; c < 2; ++c)
-    if (ends[c] < 0 || ends[c] >= static_cast<int>(vertices->size()) ||
-        vertex_record(block, (*vertices)[ends[c]].vertex) == nullptr)
-      return -1;
+  gco_slot* cs = r.cs;
+  const int C = r.C;
+  const int* ends = r.ends;
   take_arc(cs, 0.001);
   if (cs->header->type != GCO_CONIC) {
     progress_error("Error - type5cp curve %d is not conic \n", C);
     return -1;
   }
-  gco::conic* N = iso_circle(static_cast<const gco::srevolution*>(ss->record), x,
+  gco::conic* N = iso_circle(r.srev, x,
                              static_cast<const gco::conic*>(cs->record));
   if (N == nullptr) return -1;
   const bool closed = ed.start == ed.end;
@@ -295,27 +306,14 @@ int fix_srev_type5cp_curve(gco_block* block, int S, int E, double x,
 
 int fix_srev_type4v_curve(gco_block* block, int S, int E, double x,
                           std::vector<edge_data>* edges, std::vector<vertex_data>* vertices) {
-  if (block == nullptr || edges == nullptr || vertices == nullptr) return -1;
-  if (E < 0 || E >= static_cast<int>(edges->size())) return -1;
-  const edge_data& ed = (*edges)[E];
-  gco_slot* es = gco_slot_at(block, ed.edge);
-  if (es == nullptr || es->header == nullptr || es->header->type != GCO_EDGE) return -1;
-  const int C = static_cast<gco::edge*>(es->record)->curvid;
-  gco_slot* cs = gco_slot_at(block, C);
-  if (cs == nullptr || cs->header == nullptr || cs->record == nullptr) return -1;
-  if (fix_debug) progress_debug("srev type4 curve %d fix\n", C);
-  gco_slot* ss = gco_slot_at(block, S);
-  if (ss == nullptr || ss->header == nullptr || ss->header->type != GCO_SREVOLUTION ||
-      ss->record == nullptr)
-    return -1;
-  const int ends[2] = {ed.start, ed.end};
-  for (int c = 0; c < 2; ++c)
-    if (ends[c] < 0 || ends[c] >= static_cast<int>(vertices->size()) ||
-        vertex_record(block, (*vertices)[ends[c]].vertex) == nullptr)
-      return -1;
+  refit_records r;
+  if (refit_records_of(block, S, E, edges, vertices, "srev type4 curve %d fix\n", &r) != 0) return -1;
+  gco_slot* cs = r.cs;
+  const int C = r.C;
+  const int* ends = r.ends;
   int ntype = 0;
   void* N = nullptr;
-  if (srev_iso_curve(static_cast<const gco::srevolution*>(ss->record), 2, x, 0, &ntype, &N) != 0 ||
+  if (srev_iso_curve(r.srev, 2, x, 0, &ntype, &N) != 0 ||
       N == nullptr)
     return -1;
   if (ntype != GCO_CONIC && ntype != GCO_STRING && ntype != GCO_PCURVE) {
