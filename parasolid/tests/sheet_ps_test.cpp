@@ -64,6 +64,16 @@ net tube(int ncols) {
     for (int i = 0; i < ncols; ++i) put(&n, loop[j][0] * (1 + 0.1 * i), loop[j][1], 1.5 * i);
   return n;
 }
+// The tube with u and v swapped: the closed quartic loop along u, degree 1 along z in v.
+net tube_along_v(int nrows) {
+  std::vector<double> vk;
+  for (int j = 0; j < nrows; ++j) vk.push_back(j);
+  net n{4, 1, 5, nrows, {}, {0, 0, 0, 0, 1, 1, 1, 1}, vk};
+  const double loop[5][2] = {{1, 0}, {1, 2}, {-2, 0}, {1, -2}, {1, 0}};
+  for (int j = 0; j < nrows; ++j)
+    for (int i = 0; i < 5; ++i) put(&n, loop[i][0] * (1 + 0.1 * j), loop[i][1], 1.5 * j);
+  return n;
+}
 // Degree 1, 3 x 3, its u-start column all at the origin: a fan.
 net fan() {
   net n{1, 1, 3, 3, {}, {0, 1, 2}, {0, 1, 2}};
@@ -131,6 +141,7 @@ TEST_F(sheet_ps, grids_have_the_patch_counts_and_lie_on_the_surface) {
       {"3 x 3 degree 1", bilinear_3x3, 4, 12, 9, {0, 1, 2}, {0, 1, 2}},
       {"v-closed, three u patches", [] { return tube(4); }, 6, 14, 8, {0, 1, 2, 3}, {0, 0.5, 1}},
       {"v-closed, one patch", [] { return tube(2); }, 1, 0, 0, {0, 1}, {0, 1}},
+      {"u-closed, three v patches", [] { return tube_along_v(4); }, 6, 14, 8, {0, 0.5, 1}, {0, 1, 2, 3}},
       {"pole", fan, 4, 10, 7, {0, 1, 2}, {0, 1, 2}},
   };
   for (const row& r : rows) {
