@@ -391,8 +391,11 @@ int build_close_tube_brep(gco::psurface* s, int closure, const entity_header* he
   gco::psurface *first = nullptr, *second = nullptr;
   gco_block blk;
   double frames[18];
-  bool ok = close_boundary_planes(work, closure, frames) == 0 &&
-            split_close_surface(work, closure, &first, &second) == 0;
+  bool ok = close_boundary_planes(work, closure, frames) == 0;
+  if (ok && split_close_surface(work, closure, &first, &second) != 0) {
+    progress_error("Error - failure to split close primitive surface\n");
+    ok = false;
+  }
   if (ok) {
     ok = scratch::alloc_slots(header, solid_slot_id, 25, &blk) &&
          scratch::put_solid(&blk, {2, 4, 6, 8}) &&

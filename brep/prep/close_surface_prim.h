@@ -69,7 +69,8 @@ void build_four_sided_face(gco::psurface* s, const int edges[4], int surf_slot, 
 // The whole tube: the steps above on a working copy of s, in a new scratch block of 25
 // slots with headers copied from header (slot 0's id solid_slot_id). [out] *out: the block.
 // Returns 0 (the surface then holds the moved boundary points); -1 with the surface exactly
-// as it came and *out untouched.
+// as it came and *out untouched (a failed split adds "Error - failure to split close
+// primitive surface\n").
 int build_close_tube_brep(gco::psurface* s, int closure, const entity_header* header,
                           int solid_slot_id, gco_block* out);
 

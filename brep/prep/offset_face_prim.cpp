@@ -467,7 +467,7 @@ int build_offset_face_vertices(const gco::face* face, int n, const double* corne
 
 int build_offset_face_brep(gco_block* block, int face_id, double offset1, double offset2,
                            double tol, const entity_header* header, int solid_slot_id,
-                           gco_block* out) {
+                           gco_block* out, bool* pair_failed) {
   gco::face* face = gco_record_of<gco::face>(block, face_id, GCO_FACE);
   if (!face || !out || face_edge_use_count(face) < 0) return -1;
   const int stype = gco_slot_type(block, face->surfid);
@@ -503,6 +503,7 @@ int build_offset_face_brep(gco_block* block, int face_id, double offset1, double
     pair[0].record = P[0];
     pair[1].record = P[1];
   }
+  if (!ok && pair_failed) *pair_failed = true;
   // The face's own loops are kept aside and put back on every path.
   const int32_t ndom = face->ndom;
   int32_t* kept_ne = face->nedges;

@@ -55,7 +55,8 @@ int build_offset_face_side_face(gco::pcurve* curve1, gco::pcurve* curve2, const 
 // corners, a scratch block with headers like `header` (slot 0's id solid_slot_id) and the
 // builders; the face's own loop arrays are back in place on every path. [out] *out.
 // Returns 0; -1 (nothing handed back; surface as it came) for an id that is no face, a face
-// on another surface type, a failed pair or a failed builder.
+// on another surface type, a failed pair or a failed builder; *pair_failed (when given) is
+// set true when the offset surfaces or planes were the step that failed.
 int build_offset_face_brep(gco_block* block, int face_id, double offset1, double offset2,
                            double tol, const entity_header* header, int solid_slot_id,
-                           gco_block* out);
+                           gco_block* out, bool* pair_failed = nullptr);

@@ -455,7 +455,8 @@ int build_offset_vertices_open(int nu, int nv, const double* corners, int solid_
 }
 
 int build_offset_psurface_brep(gco::psurface* base, double offset1, double offset2,
-                               const entity_header* header, int solid_slot_id, gco_block* out) {
+                               const entity_header* header, int solid_slot_id, gco_block* out,
+                               bool* pair_failed) {
   if (!base || !base->rows || !out) return -1;
   const closure_case k = case_of(base);
   // The pair is made from a copy: the base keeps its opened sides only once the solid exists.
@@ -463,7 +464,10 @@ int build_offset_psurface_brep(gco::psurface* base, double offset1, double offse
   gco::psurface* S[2] = {nullptr, nullptr};
   const int pair = work ? make_offset_surface_pair(work, offset1, offset2, &S[0], &S[1]) : -1;
   if (work) free_psurface(&work);
-  if (pair != 0) return -1;
+  if (pair != 0) {
+    if (pair_failed) *pair_failed = true;
+    return -1;
+  }
   layout L;
   bool ok = L.set(k, S[0]);
   // Seams closed exactly: closed in v the last row takes the first; closed in u both end

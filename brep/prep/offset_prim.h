@@ -71,6 +71,8 @@ int make_span_bezier_curve(const gco::psurface* surface, int start, int stride, 
 // exactly, the corners, a scratch block of slots with headers like `header` (slot 0's id
 // solid_slot_id) and the three builders of the case. [out] *out the block (caller frees with
 // its records). Returns 0; -1 (nothing handed back; base as it came) when the pair or a
-// record cannot be made.
+// record cannot be made; *pair_failed (when given) is set true when the pair was the step
+// that failed.
 int build_offset_psurface_brep(gco::psurface* base, double offset1, double offset2,
-                               const entity_header* header, int solid_slot_id, gco_block* out);
+                               const entity_header* header, int solid_slot_id, gco_block* out,
+                               bool* pair_failed = nullptr);
