@@ -1,5 +1,6 @@
 #include "parasolid/bridge/solid_ps.h"
 
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -128,6 +129,7 @@ const char* label() { return translator_identity_record.source_id_label.c_str();
 // The CHCKEN lists of the last check.
 struct fault_lists {
   int count = 0, states = 0, entities = 0, positions = 0;
+  bool open = false;  // the open-solid road's clean-up message
   void release() {
     if (count <= 0) return;
     int ifail = 0;
@@ -139,7 +141,10 @@ struct fault_lists {
       ifail = 0;
       GTTGLI(&positions, &one, &count, tags.data(), &ifail);
       if (ifail != 0) {
-        progress_error("Error in clean up for solid topology\n");
+        if (open)
+          progress_error("Error in clean up for opensolid topology\n");
+        else
+          progress_error("Error in clean up for solid topology\n");
       } else {
         for (int t : tags) {
           if (t <= 0 || ifail != 0) continue;
@@ -149,12 +154,30 @@ struct fault_lists {
       int e = 0;
       DELENT(&positions, &e);
     }
+    const bool was_open = open;
     *this = fault_lists{};
+    open = was_open;
+  }
+};
+
+// How the geometry is attached. The solid road sets a roll mark before each face's surface
+// and mends a psurface the kernel refuses; the open-solid road does neither, and records
+// every entity that received geometry and every geometry made, in order, so that a failure
+// can take them away again.
+struct attach_road {
+  bool open = false;
+  std::vector<int>* topology = nullptr;
+  std::vector<int>* geometry = nullptr;
+  void made(int tag) const {
+    if (geometry && tag > 0) geometry->push_back(tag);
+  }
+  void attached(int tag) const {
+    if (topology) topology->push_back(tag);
   }
 };
 
 // Attaches the face's surface (step by step as the kernel refuses it). 0 or -1 (reported).
-int attach_face(gco_block* work, int face_id, int face_tag, int solid_id) {
+int attach_face(gco_block* work, int face_id, int face_tag, int solid_id, const attach_road& road) {
   gco::face* f = gco_record_of<gco::face>(work, face_id, GCO_FACE);
   if (!f) return -1;
   const int sid = f->surfid;
@@ -178,12 +201,19 @@ int attach_face(gco_block* work, int face_id, int face_tag, int solid_id) {
                    solid_id);
     return -1;
   }
+  road.made(stag);
   if (ps_bridge_options.tolm_diags) write_gco_tag_map_line(sid, ss->id, stag, 0, kind);
   int ifail = 0;
-  ROLSMK(&ifail);
+  if (!road.open) ROLSMK(&ifail);
   ATTGEO(&face_tag, &stag, &sense, &ps_error_word);
-  if (ps_error_word != 0 && repair_surface_ps(&stag) == 0) ATTGEO(&face_tag, &stag, &sense, &ps_error_word);
-  if (ps_error_word == PSK_ERR_BAD_GEOMETRY && type == GCO_PSURFACE) {
+  if (ps_error_word != 0) {
+    const int before = stag;
+    if (repair_surface_ps(&stag) == 0) {
+      if (stag != before) road.made(stag);
+      ATTGEO(&face_tag, &stag, &sense, &ps_error_word);
+    }
+  }
+  if (!road.open && ps_error_word == PSK_ERR_BAD_GEOMETRY && type == GCO_PSURFACE) {
     auto* ps = static_cast<gco::psurface*>(ss->record);
     gco::plane* plane = nullptr;
     int uc = 0, vc = 0;
@@ -225,30 +255,40 @@ int attach_face(gco_block* work, int face_id, int face_tag, int solid_id) {
     }
     return -1;
   }
+  road.attached(face_tag);
+  if (road.open) progress_debug("INFO : attaching face %d to surface %d\n", face_tag, stag);
   return 0;
 }
 
-int attach_edge(gco_block* work, int edge_id, int edge_tag, int solid_id) {
+int attach_edge(gco_block* work, int edge_id, int edge_tag, int solid_id, const attach_road& road) {
   const gco::edge* e = gco_record_of<gco::edge>(work, edge_id, GCO_EDGE);
   gco_slot* cs = e ? gco_slot_at(work, e->curvid) : nullptr;
-  if (!cs) {
-    progress_error("Error in creation of curve id %d he-id [%d] for original solid %d \n", e ? e->curvid : -1,
-                   -1, solid_id);
+  auto no_curve = [&](int curve_id, int slot_id) {
+    if (road.open)
+      progress_error("Error in creation of curve id %d he-id [%d] for orignal solid %d\n", curve_id, slot_id,
+                     solid_id);
+    else
+      progress_error("Error in creation of curve id %d he-id [%d] for original solid %d \n", curve_id, slot_id,
+                     solid_id);
     return -1;
-  }
+  };
+  if (!cs) return no_curve(e ? e->curvid : -1, -1);
   gco_slot copy = *cs;
   const char* kind = " ";
   int ctag = 0;
-  if (create_curve_ps(&copy, 1, &kind, &ctag) != 0) {
-    progress_error("Error in creation of curve id %d he-id [%d] for original solid %d \n", e->curvid, cs->id,
-                   solid_id);
-    return -1;
-  }
+  if (create_curve_ps(&copy, 1, &kind, &ctag) != 0) return no_curve(e->curvid, cs->id);
+  road.made(ctag);
   if (ps_bridge_options.tolm_diags) write_gco_tag_map_line(e->curvid, cs->id, ctag, 0, kind);
   const int sense = 1;
   ATTGEO(&edge_tag, &ctag, &sense, &ps_error_word);
   if (ps_bridge_options.tolm_diags) progress_info("TOL_MOD : Curve tag %d attached to PS EDGE tag %d \n", ctag, edge_tag);
-  if (ps_error_word != 0 && repair_curve_ps(&ctag) == 0) ATTGEO(&edge_tag, &ctag, &sense, &ps_error_word);
+  if (ps_error_word != 0) {
+    const int before = ctag;
+    if (repair_curve_ps(&ctag) == 0) {
+      if (ctag != before) road.made(ctag);
+      ATTGEO(&edge_tag, &ctag, &sense, &ps_error_word);
+    }
+  }
   if (ps_error_word != 0) {
     progress_info("INFO : A problem (%d) occurred attaching curve %d %s %d to solid %d topology\n",
                   ps_error_word, e->curvid, label(), cs->id, solid_id);
@@ -259,10 +299,11 @@ int attach_edge(gco_block* work, int edge_id, int edge_tag, int solid_id) {
     }
     return -1;
   }
+  road.attached(edge_tag);
   return 0;
 }
 
-int attach_vertex(gco_block* work, int vertex_id, int vertex_tag, int solid_id) {
+int attach_vertex(gco_block* work, int vertex_id, int vertex_tag, int solid_id, const attach_road& road) {
   const gco::vertex* v = gco_record_of<gco::vertex>(work, vertex_id, GCO_VERTEX);
   int ptag = 0;
   if (!v || create_vertex_point_ps(v, &ptag) != 0) {
@@ -270,14 +311,19 @@ int attach_vertex(gco_block* work, int vertex_id, int vertex_tag, int solid_id) 
                    v ? work->slots[vertex_id].id : -1, solid_id);
     return -1;
   }
+  road.made(ptag);
   if (ps_bridge_options.tolm_diags) write_gco_tag_map_line(vertex_id, work->slots[vertex_id].id, ptag, 0, "vertex point");
   const int sense = 1;
   ATTGEO(&vertex_tag, &ptag, &sense, &ps_error_word);
   if (ps_bridge_options.tolm_diags) progress_info("TOL_MOD : Point tag %d attached to PS VERTEX tag %d \n", ptag, vertex_tag);
   if (ps_error_word != 0) {
-    progress_error("Error %d in attachment of vertex to solid topology\n", ps_error_word);
+    if (road.open)
+      progress_error("Error %d in attachment of vertex to opensolid topology\n", ps_error_word);
+    else
+      progress_error("Error %d in attachment of vertex to solid topology\n", ps_error_word);
     return -1;
   }
+  road.attached(vertex_tag);
   return 0;
 }
 
@@ -340,6 +386,87 @@ void remove_faces_without_edges(gco_block* work, int ws) {
   }
 }
 
+// The tags and ids of a body's topology and where each kind starts in the tag array.
+struct body_topology {
+  std::vector<int> tags, edge_ids, vertex_ids;
+  int nfaces = 0, nloops = 0, nedges = 0, nverts = 0;
+  int first_face = 0, first_edge = 0, first_vertex = 0;
+  void place(int nshells) {
+    first_face = 1 + nshells;
+    first_edge = first_face + nfaces + nloops;
+    first_vertex = first_edge + nedges;
+  }
+};
+
+// A surface, curve and point for every face (in face_ids order), edge and vertex, each with
+// its attributes; the timing stamps after the faces and the edges. 0, or -1 (reported).
+int attach_body_geometry(gco_block* work, const std::vector<int>& face_ids, const body_topology& t,
+                         int solid_id, int row, const attach_road& road, timing_line* timing) {
+  for (int i = 0; i < t.nfaces && i < static_cast<int>(face_ids.size()); ++i) {
+    if (attach_face(work, face_ids[i], t.tags[t.first_face + i], solid_id, road) != 0) return -1;
+    add_ps_attributes(work, face_ids[i], t.tags[t.first_face + i], row);
+  }
+  if (timing) timing->stamp(",%d");
+  for (int j = 0; j < t.nedges; ++j) {
+    if (attach_edge(work, t.edge_ids[j], t.tags[t.first_edge + j], solid_id, road) != 0) return -1;
+    add_ps_attributes(work, t.edge_ids[j], t.tags[t.first_edge + j], row);
+  }
+  if (timing) timing->stamp(",%d");
+  for (int j = 0; j < t.nverts; ++j) {
+    if (attach_vertex(work, t.vertex_ids[j], t.tags[t.first_vertex + j], solid_id, road) != 0) return -1;
+    add_ps_attributes(work, t.vertex_ids[j], t.tags[t.first_vertex + j], row);
+  }
+  return 0;
+}
+
+// Edge and vertex tolerances from their EDGE_TOL and VERTEX_TOL (tags may be replaced).
+void set_body_tolerances(gco_block* work, body_topology* t, int level) {
+  for (int j = 0; j < t->nedges; ++j)
+    set_edge_tolerance_ps(work, t->edge_ids[j], &t->tags[t->first_edge + j], level);
+  for (int j = 0; j < t->nverts; ++j)
+    set_vertex_tolerance_ps(work, t->vertex_ids[j], &t->tags[t->first_vertex + j]);
+}
+
+// PK repair of the body's edges, faces and shells; the answers are not acted on.
+void repair_body(const body_topology& t) {
+  if (!ps_bridge_options.repair_bodies) return;
+  repair_edges_ps(t.nedges, t.tags.data() + t.first_edge);
+  repair_faces_ps(t.nfaces, t.tags.data() + t.first_face);
+  repair_shells_ps(t.tags[0]);
+}
+
+// SIMPEN on the body; its error word.
+int simplify_body(int* body) {
+  const int one = 1, option = SIMPLIFY_OPTION;
+  int count = 0, ifail = 0;
+  SIMPEN(body, &one, &option, &count, &ifail);
+  if (ifail != 0)
+    progress_error("Error %d trying to Simplify Body Tag %d\n", ifail, *body);
+  else if (count > 0)
+    progress_info("%d Geometry Items Simplified in Body tag %d\n", count, *body);
+  return ifail;
+}
+
+// The body's surface area and volume in the run log (millimetres for a small body).
+void log_mass_properties(int* body) {
+  const int one = 1, selector = MASS_SELECTOR;
+  const double accuracy = 0.95;
+  int lists[5] = {0, 0, 0, 0, 0}, ifail = 0;
+  MASSPR(&one, body, &selector, &accuracy, &lists[0], &lists[1], &lists[2], &lists[3], &lists[4], &ifail);
+  if (ifail != 0) return;
+  double area = 0.0, volume = 0.0;
+  int e = 0;
+  GTRLLI(&lists[0], &one, &one, &area, &e);
+  GTRLLI(&lists[1], &one, &one, &volume, &e);
+  if (area < 1e-4 && volume < 1e-6)
+    progress_info("Body mass properties surface area %.10f mm**2 volume %.10f mm**3\n", area * 1e6,
+                  volume * 1e9);
+  else
+    progress_info("Body mass properties surface area %.10f m**2 volume %.10f m**3\n", area, volume);
+  for (int l : lists)
+    if (l) DELENT(&l, &e);
+}
+
 }  // namespace
 
 int wr_brep_solid_ps(gco_block* block, int solid_id, int* body) {
@@ -366,8 +493,8 @@ int wr_brep_solid_ps(gco_block* block, int solid_id, int* body) {
   }
   timing.first(solid_id);
 
-  std::vector<int> tags, edge_ids, vertex_ids;
-  int nfaces = 0, nloops = 0, nedges = 0, nverts = 0;
+  body_topology t;
+  std::vector<int>& tags = t.tags;
   fault_lists faults;
   check_params_guard params;
   auto finish = [&](int rc) {
@@ -442,38 +569,27 @@ int wr_brep_solid_ps(gco_block* block, int solid_id, int* body) {
   timing.stamp(",%d");
 
   remove_faces_without_edges(work, ws);
-  if (create_brep_topology_ps(work, ws, &tags, &edge_ids, &vertex_ids, &nfaces, &nloops, &nedges, &nverts) != 0)
+  if (create_brep_topology_ps(work, ws, &t.tags, &t.edge_ids, &t.vertex_ids, &t.nfaces, &t.nloops, &t.nedges,
+                              &t.nverts) != 0)
     return finish(-1);
   if (ps_bridge_options.nocheck) params.apply();
   timing.stamp(",%d");
   const gco::bsolid* s = solid_record(work, ws);
   if (!s) return finish(-1);
-  const int nshells = s->nshells;
-  const int first_face = 1 + nshells, first_edge = first_face + nfaces + nloops;
-  const int first_vertex = first_edge + nedges;
+  t.place(s->nshells);
+  const int nfaces = t.nfaces, nedges = t.nedges, nverts = t.nverts;
+  const int first_face = t.first_face, first_edge = t.first_edge, first_vertex = t.first_vertex;
+  const std::vector<int>& edge_ids = t.edge_ids;
+  const std::vector<int>& vertex_ids = t.vertex_ids;
   const std::vector<int> face_ids(s->faceid, s->faceid + solid_face_count(s));
-  for (int i = 0; i < nfaces && i < static_cast<int>(face_ids.size()); ++i) {
-    if (attach_face(work, face_ids[i], tags[first_face + i], solid_id) != 0) return finish(-1);
-    add_ps_attributes(work, face_ids[i], tags[first_face + i], row);
-  }
-  timing.stamp(",%d");
-  for (int j = 0; j < nedges; ++j) {
-    if (attach_edge(work, edge_ids[j], tags[first_edge + j], solid_id) != 0) return finish(-1);
-    add_ps_attributes(work, edge_ids[j], tags[first_edge + j], row);
-  }
-  timing.stamp(",%d");
-  for (int j = 0; j < nverts; ++j) {
-    if (attach_vertex(work, vertex_ids[j], tags[first_vertex + j], solid_id) != 0) return finish(-1);
-    add_ps_attributes(work, vertex_ids[j], tags[first_vertex + j], row);
-  }
+  if (attach_body_geometry(work, face_ids, t, solid_id, row, attach_road{}, &timing) != 0) return finish(-1);
   params.restore();
   timing.stamp(",%d");
 
   int mark_status = 0;
   if (factor_on()) {
     ROLSMK(&mark_status);
-    for (int j = 0; j < nedges; ++j) set_edge_tolerance_ps(work, edge_ids[j], &tags[first_edge + j], level);
-    for (int j = 0; j < nverts; ++j) set_vertex_tolerance_ps(work, vertex_ids[j], &tags[first_vertex + j]);
+    set_body_tolerances(work, &t, level);
   }
   if (ps_bridge_options.gco_tag_map) {
     const int saved = progress_log.info;
@@ -489,11 +605,7 @@ int wr_brep_solid_ps(gco_block* block, int solid_id, int* body) {
   timing.stamp(",%d");
 
   *body = tags[0];
-  if (ps_bridge_options.repair_bodies) {
-    repair_edges_ps(nedges, tags.data() + first_edge);
-    repair_faces_ps(nfaces, tags.data() + first_face);
-    repair_shells_ps(tags[0]);
-  }
+  repair_body(t);
   timing.stamp(",%d");
 
   int check_status = 0;
@@ -533,38 +645,181 @@ int wr_brep_solid_ps(gco_block* block, int solid_id, int* body) {
       }
     }
   }
-  if (ps_bridge_options.pssimp_code != 0) {
-    const int one = 1, option = SIMPLIFY_OPTION;
-    int count = 0, ifail = 0;
-    SIMPEN(body, &one, &option, &count, &ifail);
-    check_status = ifail;
-    if (ifail != 0)
-      progress_error("Error %d trying to Simplify Body Tag %d\n", ifail, *body);
-    else if (count > 0)
-      progress_info("%d Geometry Items Simplified in Body tag %d\n", count, *body);
-  }
+  if (ps_bridge_options.pssimp_code != 0) check_status = simplify_body(body);
   timing.stamp(",%d");
   write_gco_tag_map_line(ws, work->slots[ws].id, *body, check_status, "solid body");
-
-  if (ps_bridge_options.mprops_code != 0) {
-    const int one = 1, selector = MASS_SELECTOR;
-    const double accuracy = 0.95;
-    int lists[5] = {0, 0, 0, 0, 0}, ifail = 0;
-    MASSPR(&one, body, &selector, &accuracy, &lists[0], &lists[1], &lists[2], &lists[3], &lists[4], &ifail);
-    if (ifail == 0) {
-      double area = 0.0, volume = 0.0;
-      int e = 0;
-      GTRLLI(&lists[0], &one, &one, &area, &e);
-      GTRLLI(&lists[1], &one, &one, &volume, &e);
-      if (area < 1e-4 && volume < 1e-6)
-        progress_info("Body mass properties surface area %.10f mm**2 volume %.10f mm**3\n", area * 1e6,
-                      volume * 1e9);
-      else
-        progress_info("Body mass properties surface area %.10f m**2 volume %.10f m**3\n", area, volume);
-      for (int l : lists)
-        if (l) DELENT(&l, &e);
-    }
-  }
+  if (ps_bridge_options.mprops_code != 0) log_mass_properties(body);
   result = add_ps_attributes(work, ws, *body, row);
   return finish(result);
+}
+
+namespace {
+
+constexpr int MEND_SUCCEEDED = 15501;
+
+// The recorded tags newest first under a debug heading, ten to a line after the first.
+void debug_tag_list(const char* heading, const std::vector<int>& tags) {
+  progress_debug("%s", heading);
+  for (size_t i = tags.size(); i-- > 0;) {
+    const char end = i + 1 == tags.size() || i % 10 == 9 ? '\n' : ' ';
+    progress_debug("%d%c", tags[i], end);
+  }
+}
+
+// Takes a failed sheet body away: the body, or, when the kernel will not delete it, the
+// geometry from every entity that received some and then every geometry made (newest first).
+void remove_failed_sheet(int body, const std::vector<int>& topology, const std::vector<int>& geometry,
+                         bool debug) {
+  if (body <= 0) return;
+  int ifail = 0;
+  DELENT(&body, &ifail);
+  if (ifail == 0) return;
+  progress_error("Error %d in deleting sheet body tag %d\n", ifail, body);
+  if (debug) debug_tag_list("INFO : detatching geom tags :\n", topology);
+  for (size_t i = topology.size(); i-- > 0;) {
+    int e = 0;
+    DETGEO(&topology[i], &e);
+    if (e != 0) progress_error("Error %d in detatching geometry tag %d\n", e, topology[i]);
+  }
+  if (debug) debug_tag_list("INFO : deleting geom ents :\n", geometry);
+  for (size_t i = geometry.size(); i-- > 0;) {
+    int tag = geometry[i], e = 0;
+    DELENT(&tag, &e);
+    if (e != 0) progress_error("Error %d in deleting geometry ent tag %d\n", e, tag);
+  }
+}
+
+}  // namespace
+
+int wr_open_solid_topol_ps(gco_block* block, int solid_id, int* body) {
+  *body = -1;
+  const bool debug = std::getenv("QVL_DEBUG") != nullptr;
+  if (ps_attdef_colour == 0) define_ps_attributes();
+  gco_slot* own = gco_slot_at(block, solid_id);
+  const int row = entity_property_mode && own ? find_entity_property_index(own->id) : -1;
+
+  gco_block healed_copy, topo;
+  gco_block* work = block;
+  int ws = solid_id;
+  const bool healed = ps_bridge_options.heal != 0;
+  const double fix_tol = ps_length_scale * 2.5e-10;
+  if (healed) {
+    if (copy_brep_block(block, solid_id, &healed_copy) == 0) {
+      work = &healed_copy;
+      ws = 0;
+    }
+    const double heal_tol =
+        ps_bridge_options.heal_tol > 0.0 ? ps_bridge_options.heal_tol : 0.001 / run_options.units_factor;
+    if (fix_solid(work, ws, heal_tol, fix_tol) != 0) progress_error("Unsuccessful result for healing process\n");
+  }
+  auto release_copies = [&]() {
+    if (topo.slots) release_scratch_block(&topo);
+    if (healed_copy.slots) release_scratch_block(&healed_copy);
+  };
+  // The tolerances go onto the topology copy, so that the caller's block stays as it was.
+  if (copy_brep_block(work, ws, &topo) != 0) {
+    release_copies();
+    return -1;
+  }
+  const int level = ps_bridge_options.pstolmodel;
+  if (factor_on()) {
+    double min_tol = healed ? fix_tol : 1e-8;
+    if (calc_edge_vertex_tolerances(&topo, 0, &min_tol) != 0)
+      progress_error("Error in edge and vertex tolerance calcs for tolerant modelling\n");
+    if (ps_bridge_options.vertex_check && check_vertex_edge_curve_tols(&topo, 0) != 0)
+      progress_error("Error in checks for vertex edge curve tolerance\n");
+  }
+  body_topology t;
+  if (create_open_solid_topology_ps(&topo, &t.tags, &t.edge_ids, &t.vertex_ids, &t.nfaces, &t.nloops, &t.nedges,
+                                    &t.nverts) != 0) {
+    release_copies();
+    return -1;
+  }
+  const gco::bsolid* s = solid_record(&topo, 0);
+  t.place(s->nshells);
+  const std::vector<int> face_ids(s->faceid, s->faceid + solid_face_count(s));
+
+  std::vector<int> topology_made, geometry_made;
+  const attach_road road{true, &topology_made, &geometry_made};
+  fault_lists faults;
+  faults.open = true;
+  check_params_guard params;
+  bool failed = false;
+  auto fail = [&]() {
+    if (ps_error_word == 0) ps_error_word = -1;
+    failed = true;
+  };
+
+  if (ps_bridge_options.nocheck) params.apply();
+  if (attach_body_geometry(&topo, face_ids, t, solid_id, row, road, nullptr) != 0) fail();
+  params.restore();
+  if (!failed) {
+    if (factor_on()) set_body_tolerances(&topo, &t, level);
+    *body = t.tags[0];
+    add_ps_attributes(work, ws, *body, row);
+    repair_body(t);
+  }
+
+  int check_status = 0;
+  if (!failed && !ps_bridge_options.nocheck) {
+    const int zero = 0;
+    int ifail = 0;
+    CHCKEN(body, &zero, &zero, &faults.count, &faults.states, &faults.entities, &faults.positions, &ifail);
+    check_status = ifail;
+    if (faults.count > 0) {
+      if (factor_on())
+        progress_info("INFO : CHCKEN returns error %d (%d faults) for sheet body tag %d\n", ifail, faults.count,
+                      *body);
+      bool mended = false, mend_tried = false;
+      int retcode = 0;
+      if (std::getenv("QV_PS_MEND")) {
+        progress_info("Solid mend attempt in progress\n");
+        mend_tried = true;
+        int mend_fail = 0;
+        MENDEN(body, &zero, &zero, &retcode, &mend_fail);
+        if (mend_fail == 0 && retcode == MEND_SUCCEEDED) {
+          progress_info("Solid mend successful ");
+          faults.release();
+          CHCKEN(body, &zero, &zero, &faults.count, &faults.states, &faults.entities, &faults.positions, &ifail);
+          check_status = ifail;
+          if (ifail != 0 || faults.count > 0) {
+            progress_info(" - but CHCKEN gives %d faults, ifail = %d\n", faults.count, ifail);
+            fail();
+          } else {
+            progress_info(" - CHCKEN OK\n");
+            mended = true;
+          }
+        }
+      }
+      if (!mended && !failed) {
+        const int answer =
+            analyse_check_faults_ps(*body, faults.states, faults.entities, faults.positions, faults.count, &topo, 0,
+                                    t.tags, t.first_face, t.nfaces, t.first_edge, t.nedges, t.edge_ids);
+        if (answer != PS_CHECK_FAULTS_KEEP) {
+          if (mend_tried) {
+            progress_error("CHCKEN gives %d errors - MENDEN returns %d, retcod = %d\n", faults.count, answer,
+                           retcode);
+            progress_error("Solid mend unsuccessful\n");
+          }
+          fail();
+        } else {
+          check_status = answer;
+        }
+      }
+    }
+  }
+  // A body is handed back only with the error word clear; otherwise it is taken away.
+  if (!failed && ps_error_word != 0) failed = true;
+  if (!failed) {
+    if (ps_bridge_options.pssimp_code != 0) check_status = simplify_body(body);
+    write_gco_tag_map_line(0, topo.slots[0].id, *body, check_status, "sheet body");
+    if (ps_bridge_options.mprops_code != 0) log_mass_properties(body);
+  }
+  release_copies();
+  if (failed) {
+    remove_failed_sheet(t.tags[0], topology_made, geometry_made, debug);
+    *body = -1;
+  }
+  faults.release();
+  return failed ? -1 : 0;
 }

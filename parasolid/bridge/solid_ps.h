@@ -23,3 +23,12 @@ extern FILE* brep_timing_stream;
 // no record after the degenerate-surface fixes or the short-edge removal left none.
 // Interface parameters 12 and 10, changed with "nocheck", are set back on every exit.
 int wr_brep_solid_ps(gco_block* block, int solid_id, int* body);
+
+// The open solid solid_id (type 27) with its topology as one kernel sheet body: the same
+// road without the preparation stages, on a copy that carries the edge and vertex tolerances
+// (the caller's block is not changed), the faces' surfaces attached without roll marks or
+// psurface mends, no tolerance passes after the check (QV_PS_MEND set: MENDEN, then a second
+// check). [out] *body: -1 from entry, the sheet body when 0 is returned. On any failure the
+// body is deleted (or, when the kernel refuses that, its geometry detached and deleted) and
+// -1 is returned.
+int wr_open_solid_topol_ps(gco_block* block, int solid_id, int* body);
