@@ -310,6 +310,17 @@ void CRSOFA(const int* faces, const int* option, int* bodies, int* count, int* s
 // Lateral face, two discs, a ring edge on one vertex at each end. [out] body.
 void CRCYSO(const double base[3], const double axis[3], const double* radius,
             const double* height, int* body, int* ifail);
+// A solid sphere: centre, radius > 0 (925 else). One face without loops. [out] body.
+void CRSPSO(const double centre[3], const double* radius, int* body, int* ifail);
+// A solid torus: centre, axis (non-zero), major radius > minor radius > 0 (925 for a radius
+// not above 0, 120 for a tube that reaches the axis). One face without loops. [out] body.
+void CRTOSO(const double centre[3], const double axis[3], const double* major_radius,
+            const double* minor_radius, int* body, int* ifail);
+// A solid cone: base centre, axis (non-zero), radius at the base and at the top (>= 0, not
+// both 0: 925), height > 0 (120 else). Lateral face (a cylinder for equal radii), a disc and
+// a ring edge on one vertex at each end of non-zero radius; no vertex at an apex. [out] body.
+void CRCOSO(const double base[3], const double axis[3], const double* base_radius,
+            const double* top_radius, const double* height, int* body, int* ifail);
 // Adds the stretch of `curve` from `start` to `end` (points on it within 1e-6 m; equal for a
 // whole closed curve) as an edge of a minimum or wire body. The edge joins vertices it meets
 // at its ends; when its edges close one planar loop, the body becomes a sheet of two faces
@@ -374,6 +385,16 @@ void IDATEN(const int* entity, const int* attdef, int* attrib, int* ifail);
 void OUTATT(const int* attrib, const int* max_chars, int* int_list, int* real_list,
             int* string_list, int* ifail);
 // ---- end checks ----
+
+// ---- part files ----
+// Receives the part filed under `key` (`key_length` characters, 1-256): the registered file
+// interface's transmit file of the key, or with none registered the file key + ".x_t"
+// (".x_b" while interface parameter 6 is 2, the binary form). A header before the body text
+// is skipped. [out] part: the body or assembly, or for a text of several roots a new
+// assembly with an instance of each. 58 no such file, 922 a corrupt file, 936 a part of a
+// kernel newer than 371 unless parameter 8 is (0, 0.0); nothing is received then.
+void GETMOD(const char* key, const int* key_length, int* part, int* ifail);
+// ---- end part files ----
 
 // ---- tier 2: mass properties, boxes (occt/) ----
 // Mass properties of `nents` bodies or assemblies (instances moved by their transforms),

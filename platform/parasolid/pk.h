@@ -21,6 +21,10 @@ int PK_MARK_goto_2(int mark, const PK_MARK_goto_2_options* options);
 int PK_MARK_create(int* mark);
 int PK_MARK_goto(int mark);
 
+// The host's file interface (frustrum.h), copied: the kernel then opens, reads, writes and
+// closes its files through it. Null goes back to the POSIX default. Always 0.
+struct psk_frustrum;
+int PK_SESSION_register_frustrum(const psk_frustrum* frustrum);
 // Session behaviour `behaviour` (25841 around sewing): [out] previous value.
 int PK_SESSION_set_behaviour(int behaviour, int value, int* previous);
 // [out] 1 while a kernel call that can be ended (KABORT) is running, else 0. Not logged and

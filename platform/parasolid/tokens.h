@@ -275,6 +275,8 @@ constexpr int PSK_REPAIR_SHELLS_PARTIAL = 24602;
 // ---- body text form (transmit/) ----
 constexpr int PSK_TEXT_FORM_VERSION = 1;        // ours: the "PSK 1" line of the body text form
 constexpr int PSK_ERR_TRANSMIT_NOT_VALID = 530;  // what is to be written has no place in the form
+constexpr int PSK_ERR_FILE_NOT_FOUND = 58;       // GETMOD: no part file of the key
+constexpr int PSK_ERR_NEWER_VERSION = 936;       // GETMOD: part of a newer kernel, parameter 8 not (0, 0.0)
 // ---- end body text form ----
 
 // ---- tier 2: mass properties, boxes, checks (occt/) ----

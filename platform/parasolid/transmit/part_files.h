@@ -1,0 +1,24 @@
+#pragma once
+// Part files: the host's registered file interface, and the POSIX default used when none is
+// registered. Internal to platform/parasolid.
+//
+// Default names: a key plus ".x_t" (text) or ".x_b" (binary), as they are given.
+
+#include <string>
+
+#include "platform/parasolid/frustrum.h"
+
+// The registered file interface, or null (the POSIX default).
+const psk_frustrum* psk_registered_frustrum();
+
+// The whole content of the part file of `key` in `format` (PSK_FR_TEXT or PSK_FR_BINARY),
+// through the registered interface or the default: text read line by line, each line ended
+// with a line feed. 0, or 58 when the file cannot be opened, 922 when reading fails.
+int psk_read_part_file(const std::string& key, int format, std::string* content);
+
+// Splits a part file's content into its header and its body text: a content that starts
+// with the header's first line must have a line starting "**END_OF_HEADER"; its
+// "TRANSMIT_VERSION=<v>;" field gives *version (0 when absent, or without a header).
+// [out] body: the text after the header. 0, or 922 for a header without an end or a
+// version that is not a number.
+int psk_split_part_file(const std::string& content, std::string* body, int* version);
