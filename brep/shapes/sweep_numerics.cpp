@@ -135,7 +135,7 @@ namespace {
 // Returns -1 where the speed falls below the floor.
 int chord_step(const std::vector<double>& P, const std::vector<double>& W, int n, int p,
                const std::vector<double>& U, int rational, double t, double tol, double floor2,
-               double L, double* step) {
+               double L, bool slow_speed_ok, double* step) {
   double d[9];
   if (eval_bspline_curve_derivs(P.data(), n, p, U.data(), rational, rational ? W.data() : nullptr,
                                 3, 2, t, d) != 0)
@@ -143,8 +143,14 @@ int chord_step(const std::vector<double>& P, const std::vector<double>& W, int n
   const double* d1 = d + 3;
   const double* d2 = d + 6;
   const double s2 = vec_dot(d1, d1);
-  if (!(s2 >= floor2)) return -1;
-  const double f = vec_dot(d2, d1) / s2;
+  double f = 0.0;
+  if (slow_speed_ok) {
+    if (!std::isfinite(s2)) return -1;
+    if (s2 >= 1e-8) f = vec_dot(d2, d1) / s2;
+  } else {
+    if (!(s2 >= floor2)) return -1;
+    f = vec_dot(d2, d1) / s2;
+  }
   double nrm[3];
   for (int i = 0; i < 3; ++i) nrm[i] = d2[i] - f * d1[i];
   const double ell = vec_norm(nrm);
@@ -154,8 +160,18 @@ int chord_step(const std::vector<double>& P, const std::vector<double>& W, int n
 
 }  // namespace
 
+chord_subdivision_options chord_options_writer(int force_continuity) {
+  chord_subdivision_options o;
+  o.knot_tolerance = 1e-7;
+  o.force_continuity = force_continuity;
+  o.touching_spans = true;
+  o.slow_speed_ok = true;
+  return o;
+}
+
 int pcurve_chord_subdivision(const gco::pcurve* pc, double tol, std::vector<double>* counts,
-                             std::vector<double>* params, std::vector<int>* flags, int* last) {
+                             std::vector<double>* params, std::vector<int>* flags, int* last,
+                             const chord_subdivision_options& options) {
   if (!pc || !counts || !params || !flags || !last || !pc->points) return -1;
   if (!(tol > 0.0) || !std::isfinite(tol)) return -1;
   const int n = pc->npoints, p = pc->degree;
@@ -187,7 +203,8 @@ int pcurve_chord_subdivision(const gco::pcurve* pc, double tol, std::vector<doub
     for (int c = 0; c < 3; ++c) P[3 * i + c] = pc->points[4 * i + c];
     W[i] = pc->points[4 * i + 3];
   }
-  const double delta = 1e-5 * (U[m - 1] - U[0]);
+  const double delta = options.knot_tolerance * (U[m - 1] - U[0]);
+  const bool forced = options.force_continuity == 1 && p >= 2;
   const double floor2 = std::min(delta * tol, 1e-6);
   const double L = r1 - r0;
   if (!(L > 0.0) || !(delta > 0.0)) return -1;
@@ -198,12 +215,16 @@ int pcurve_chord_subdivision(const gco::pcurve* pc, double tol, std::vector<doub
   for (int i = p; i <= n - 1; ++i) {
     const int k0 = (i == p) ? 0 : i - 1;
     const double s = U[k0], e = U[i];
-    if (!(e - s > delta && e > r0 + delta && s + delta < r1)) continue;
+    if (!(e - s > delta)) continue;
+    if (options.touching_spans ? !(r0 <= e && s <= r1) : !(e > r0 + delta && s + delta < r1))
+      continue;
     const double a = std::max(s, r0), b = std::min(e, r1);
     const double h = (b - a) / 4.0;
     double steps[5];
     for (int j = 0; j < 5; ++j)
-      if (chord_step(P, W, n, p, U, rational, a + j * h, tol, floor2, L, &steps[j]) != 0) return -1;
+      if (chord_step(P, W, n, p, U, rational, a + j * h, tol, floor2, L, options.slow_speed_ok,
+                     &steps[j]) != 0)
+        return -1;
     const int span_start = static_cast<int>(cnt.size()) - 1;
     const double c0 = cnt.back();
     double sum = 0.0;
@@ -216,7 +237,7 @@ int pcurve_chord_subdivision(const gco::pcurve* pc, double tol, std::vector<doub
     // A run also ends where the range does, so a trimmed curve closes its last run.
     const bool multiple = (i + 1 >= m) || (U[i + 1] - U[i] < delta);
     const bool end_of_range = b >= r1 - delta;
-    if (multiple || end_of_range || p < 2) {
+    if (((multiple || end_of_range) && !forced) || p < 2) {
       const int lastk = static_cast<int>(cnt.size()) - 1;
       const double c = cnt[lastk], g = c - cnt[span_start], cb = cnt[run_start];
       const double whole = std::ceil(c - 0.01 * g);

@@ -50,8 +50,22 @@ int rational_bezier_to_polynomial(const double* points, const double* weights, i
 // weights. [out] counts, params, flags (resized), *last = index of the last entry.
 // Returns 0; -1 (outputs untouched) where |C'|^2 falls below min(1e-5 K tol, 1e-6), K the
 // knot range, and for a curve that cannot be evaluated, an empty range or tol <= 0.
+// The options' defaults give the sweep builders' table; chord_options_writer() gives the
+// REZUR string approximation's (see the record).
+struct chord_subdivision_options {
+  double knot_tolerance = 1e-5;  // of the knot range: closer knots are one
+  // 1: on a curve of degree 2 or more, neither a multiple knot nor the range end ends a run.
+  int force_continuity = 0;
+  // Spans that count: false, those reaching past both range ends by the knot tolerance;
+  // true, every span [C, k] with f <= k and C <= g.
+  bool touching_spans = false;
+  // true: where |C'|^2 < 1e-8 the normal part of C'' is C'' itself, and no failure.
+  bool slow_speed_ok = false;
+};
+chord_subdivision_options chord_options_writer(int force_continuity);
 int pcurve_chord_subdivision(const gco::pcurve* pc, double tol, std::vector<double>* counts,
-                             std::vector<double>* params, std::vector<int>* flags, int* last);
+                             std::vector<double>* params, std::vector<int>* flags, int* last,
+                             const chord_subdivision_options& options = {});
 
 // Parameters of m equal counts along a subdivision table (entries 0..last): out[0] the
 // first parameter, out[m] the last, out[i] interpolated linearly where the counts pass i.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "brep/layer_services.h"
+#include "dbio/src/rezur/write/entities/curves_4x.h"
 #include "dbio/src/rezur/write/font_map_4x.h"
 #include "dbio/src/rezur/write/write_leg_4x.h"
 #include "framework/keyword_lumbra.h"
@@ -49,6 +50,7 @@ void translate_gco_4x(const char* input, const char* output, const char* version
   list_gco_entities(&block);
 
   rezur_write::set_rezur_font_map_4x(rezur_write::font_map_for_source_4x(source));
+  rezur_write::force_continuity = brep_options.force;
 
   if (count < 1 || block.count < 1) {
     run_status.read_status = -997;

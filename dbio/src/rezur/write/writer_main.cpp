@@ -5,6 +5,10 @@
 #include <new>
 
 #include "dbio/src/rezur/write/c4x_part.h"
+#include "dbio/src/rezur/write/entities/curves_4x.h"
+#include "dbio/src/rezur/write/entities/lines_conics.h"
+#include "dbio/src/rezur/write/entities/surfaces_4x.h"
+#include "dbio/src/rezur/write/entities/swept_surfaces_4x.h"
 #include "dbio/src/rezur/write/gcf_setup.h"
 #include "dbio/src/rezur/write/layer_exec.h"
 #include "dbio/src/rezur/write/model_extents.h"
@@ -68,7 +72,14 @@ loop_row row_for(int pass, int type) {
   if (pass == 1) {
     switch (type) {
       case GCO_POINT: return {"point", WR_point_4x};
+      case GCO_CONIC: return {"conic", WR_conic_4x};
+      case GCO_STRING: return {"string", WR_string_4x};
+      case GCO_PCURVE: return {"curve", WR_curve_4x};
+      case GCO_PSURFACE: return {"surface", WR_surface_4x};
+      case GCO_TCYLINDER: return {"tcyl", WR_tcyl_4x};
+      case GCO_SREVOLUTION: return {"srev", WR_srev_4x};
       case GCO_ESPACE: return {"cpl", write_cpl};
+      case GCO_PLANE: return {"plane", WR_plane_4x};
       case kTypeFace: return {"", write_nothing};
       default: return {};
     }

@@ -1,0 +1,274 @@
+#include "dbio/src/rezur/write/entities/curves_4x.h"
+
+#include <cmath>
+#include <new>
+
+#include "brep/faces/point_refinement.h"
+#include "brep/shapes/pipe_centre_line.h"
+#include "brep/shapes/sweep_numerics.h"
+#include "dbio/src/rezur/write/entities/entity_slot.h"
+#include "dbio/src/rezur/write/entity_records.h"
+#include "dbio/src/rezur/write/point_writer.h"
+#include "dbio/src/rezur/write/subrecords.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/curve_range.h"
+
+namespace rezur_write {
+
+int force_continuity = 0;
+
+namespace {
+
+constexpr int kBspline = 8, kBezier = 9, kNspline = 12, kString = 70;
+constexpr int kPropertyCode = 40962;
+// A Bezier entity holds at most eight control points.
+constexpr int kMaxBezierPoints = 8;
+
+gco::pcurve* pcurve_of(gco_block* block, int gco_id, int count) {
+  gco_slot* s = entity_slot_4x(block, gco_id, count, GCO_PCURVE);
+  return s ? static_cast<gco::pcurve*>(s->record) : nullptr;
+}
+
+int kind_word(int value) { return dw_srec96(7, 1, &value); }
+
+int property_one() {
+  const int one = 1;
+  return dw_srec1728(kPropertyCode, 1, 1, &one, nullptr);
+}
+
+// n control points (x, y, z, w) with the origin added; weight forced to 1 when asked.
+std::vector<double> placed_points(const double* points, int n, const double origin[3],
+                                  bool unit_weight) {
+  std::vector<double> out(points, points + 4 * static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    for (int k = 0; k < 3; ++k) out[4 * i + k] += origin[k];
+    if (unit_weight) out[4 * i + 3] = 1.0;
+  }
+  return out;
+}
+
+int simple_spline(int type, int gco_id, gco_block* block, int count, int* c4x_id) {
+  const gco::pcurve* pc = pcurve_of(block, gco_id, count);
+  if (!pc || !pc->points || pc->npoints < 1) return -1;
+  std::vector<double> pts;
+  try {
+    pts = placed_points(pc->points, pc->npoints, pc->origin, false);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  dw_open_entity_4x();
+  if (dw_realm_4x(gco_id, block, count) != 0 || dw_vis_4x(gco_id, block, count) != 0 ||
+      kind_word(type == kBspline ? 16 : 24) != 0 || dw_colour_4x(gco_id, block, count) != 0 ||
+      dw_srec1664(pc->degree, pc->npoints) != 0 || dw_srec1120(pc->npoints, pts.data()) != 0 ||
+      property_one() != 0 || subordinate_mark(gco_id, block, count, kSubordinateCurve) != 0 ||
+      datum_target_reserve(gco_id, count) != 0)
+    return -1;
+  return close_entity_tagged_4x(type, gco_id, block, count, 1, c4x_id);
+}
+
+double units_or_one() {
+  const double u = run_options.units_factor;
+  return u >= 1e-5 && u <= 1e6 ? u : 1.0;
+}
+
+}  // namespace
+
+int dw_bspline_4x(int gco_id, gco_block* block, int count, int* c4x_id) {
+  return simple_spline(kBspline, gco_id, block, count, c4x_id);
+}
+
+int dw_bezier_4x(int gco_id, gco_block* block, int count, int* c4x_id) {
+  return simple_spline(kBezier, gco_id, block, count, c4x_id);
+}
+
+int dw_nspline_4x(int gco_id, gco_block* block, int count, int* c4x_id) {
+  const gco::pcurve* pc = pcurve_of(block, gco_id, count);
+  if (!pc || !pc->points || !pc->knots || pc->degree < 1 || pc->npoints < pc->degree + 1)
+    return -1;
+  const int d = pc->degree, n = pc->npoints, m = n + d - 1;
+  std::vector<double> pts;
+  try {
+    pts.assign(pc->points, pc->points + 4 * static_cast<size_t>(n));
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  // Homogeneous products for the file only; the record keeps its own points.
+  for (int i = 0; i < n; ++i) {
+    double* p = &pts[4 * static_cast<size_t>(i)];
+    if (pc->rational == 1)
+      for (int k = 0; k < 3; ++k) p[k] *= p[3];
+    else
+      p[3] = 1.0;
+  }
+  dw_open_entity_4x();
+  if (dw_vis_4x(gco_id, block, count) != 0) return -1;
+  if (kind_word(16) != 0) return -101;
+  if (dw_colour_4x(gco_id, block, count) != 0) return -1;
+  const int header[15] = {d, n, count_knot_spans(m, d, pc->knots), pc->uniform, pc->rational,
+                          pc->closed, 0, pc->planar, 1, pc->trim_flag, 0, 0, 0, 0, 0};
+  if (dw_srec2784(header) != 0) return -102;
+  const double zeros[4] = {0, 0, 0, 0};
+  if (dw_srec1184(4, zeros) != 0) return -103;
+  if (dw_srec1056(1, pc->origin) != 0) return -104;
+  if (pc->trim_flag == 1) {
+    if (dw_srec3040(pc->extents[0], pc->extents[1]) != 0) return -105;
+  } else if (dw_srec3040(pc->knots[0], pc->knots[m - 1]) != 0) {
+    return -106;
+  }
+  if (dw_srec3104(m, pc->knots) != 0) return -107;
+  if (dw_srec1120(n, pts.data()) != 0) return -108;
+  if (subordinate_mark(gco_id, block, count, kSubordinateCurve) != 0) return -109;
+  if (datum_target_reserve(gco_id, count) != 0) return -1;
+  return close_entity_tagged_4x(kNspline, gco_id, block, count, 1, c4x_id);
+}
+
+int dw_asd_curve_4x(int gco_id, gco_block* block, int count, int* c4x_id) {
+  const gco::pcurve* pc = pcurve_of(block, gco_id, count);
+  if (!pc || !pc->points || !pc->knots || pc->degree < 1 || pc->npoints < pc->degree + 1)
+    return -1;
+  const int n = pc->npoints;
+  std::vector<double> xyz, weights, segments;
+  int nseg = 0, degree = 0;
+  try {
+    xyz.resize(3 * static_cast<size_t>(n));
+    weights.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      for (int k = 0; k < 3; ++k) xyz[3 * i + k] = pc->points[4 * i + k];
+      weights[i] = pc->points[4 * i + 3];
+    }
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  const int rational = pc->rational > 0 ? 1 : 0;
+  // A polynomial curve keeps its degree; the check needs no fit for it.
+  if (!rational && pc->degree + 1 > kMaxBezierPoints) {
+    progress_error("Curve - degree %d  - cannot convert to ASD\n", pc->degree);
+    return -1;
+  }
+  if (split_bspline_to_bezier(xyz.data(), n, pc->degree, pc->knots, rational, weights.data(),
+                              &segments, &nseg, &degree) != 0)
+    return -1;
+  if (degree + 1 > kMaxBezierPoints) {
+    progress_error("Curve - degree %d  - cannot convert to ASD\n", degree);
+    return -1;
+  }
+  const int k = degree + 1;
+  std::vector<double> cps(4 * static_cast<size_t>(k));
+  int last = 0;
+  for (int s = 0; s < nseg; ++s) {
+    const double* seg = &segments[static_cast<size_t>(s) * 3 * k];
+    for (int i = 0; i < k; ++i) {
+      for (int c = 0; c < 3; ++c) cps[4 * i + c] = seg[3 * i + c] + pc->origin[c];
+      cps[4 * i + 3] = 1.0;
+    }
+    dw_open_entity_4x();
+    if (dw_realm_4x(gco_id, block, count) != 0 || dw_vis_4x(gco_id, block, count) != 0 ||
+        kind_word(24) != 0 || dw_srec1664(degree, k) != 0 || dw_srec1120(k, cps.data()) != 0 ||
+        property_one() != 0)
+      return -1;
+    if (close_entity_tagged_4x(kBezier, gco_id, block, count, 1, &last) != 0) return -1;
+  }
+  if (c4x_id) *c4x_id = last;
+  return 0;
+}
+
+int eval_pcurve_nsegs_4x(const gco::pcurve* pc, double tol) {
+  std::vector<double> counts, params;
+  std::vector<int> flags;
+  int last = 0;
+  if (pcurve_chord_subdivision(pc, tol, &counts, &params, &flags, &last,
+                               chord_options_writer(force_continuity)) != 0)
+    return -1;
+  const double c = std::ceil(counts[static_cast<size_t>(last)] - 0.01);
+  if (!(c >= 0.0) || c > 1e7) return -1;
+  return static_cast<int>(c);
+}
+
+int pcurve_string_points_4x(gco::pcurve* pc, int n, std::vector<double>* points,
+                            std::vector<double>* params, double tol) {
+  if (!pc || n < 1 || !points || !params) return -1;
+  std::vector<double> counts, nodes;
+  std::vector<int> flags;
+  int last = 0;
+  try {
+    if (pcurve_chord_subdivision(pc, tol, &counts, &nodes, &flags, &last,
+                                 chord_options_writer(force_continuity)) != 0)
+      return -1;
+    if (last >= 4 && last % 4 == 0)
+      distribute_span_points(last / 4, n, counts.data(), nullptr, 0, flags.data(), 2);
+    params->assign(static_cast<size_t>(n) + 1, 0.0);
+    points->assign(3 * (static_cast<size_t>(n) + 1), 0.0);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  if (counts_to_parameters(last, counts.data(), nodes.data(), n, params->data()) != 0) return -1;
+  return eval_pcurve_points(pc, n + 1, params->data(), 0, points->data()) == 0 ? 0 : -1;
+}
+
+int dw_2dnspline_4x(int gco_id, gco_block* block, int count, int* c4x_id) {
+  gco::pcurve* source = pcurve_of(block, gco_id, count);
+  if (!source) return -1;
+  const double tol = 0.01 / units_or_one();
+  // The trim works on a copy: the block keeps its curve as it was.
+  gco::pcurve* pc = copy_pcurve(&source);
+  if (!pc) return -1;
+  struct holder {
+    gco::pcurve* p;
+    ~holder() {
+      if (p) free_pcurve(&p);
+    }
+  } hold{pc};
+  if (pc->trim_flag == 1 && trim_pcurve_to_extents(&hold.p) != 0) {
+    progress_error("Error trimming pcurve to trim limits\n");
+    return -1;
+  }
+  const int chords = eval_pcurve_nsegs_4x(hold.p, tol);
+  if (chords <= 0) {
+    progress_error("Error evaluating nsegs for 2d string representation\n");
+    return -1;
+  }
+  std::vector<double> points, params;
+  try {
+    points.reserve(3 * (static_cast<size_t>(chords) + 1));
+    params.reserve(static_cast<size_t>(chords) + 1);
+  } catch (const std::bad_alloc&) {
+    progress_error("Error 8408 in malloc dw_2dnspline_4x\n");
+    return -1;
+  }
+  if (pcurve_string_points_4x(hold.p, chords, &points, &params, tol) != 0) return -1;
+  dw_open_entity_4x();
+  if (dw_realm_4x(gco_id, block, count) != 0 || dw_vis_4x(gco_id, block, count) != 0 ||
+      dw_srec1056(chords + 1, points.data()) != 0 || datum_target_reserve(gco_id, count) != 0)
+    return -1;
+  return close_entity_tagged_4x(kString, gco_id, block, count, 1, c4x_id);
+}
+
+int WR_curve_4x(int gco_id, gco_block* block, int count, int* c4x_id) {
+  gco_slot* s = entity_slot_4x(block, gco_id, count, GCO_PCURVE);
+  if (!s) return -1;
+  const auto* pc = static_cast<const gco::pcurve*>(s->record);
+  int rc = -1;
+  switch (pc->kind) {
+    case 'n':
+      if (rezur_write_options.c4x_asd) {
+        rc = dw_asd_curve_4x(gco_id, block, count, c4x_id);
+      } else if (s->header->realm == 'm') {
+        rc = dw_nspline_4x(gco_id, block, count, c4x_id);
+      } else {
+        ++run_status.write_warning;
+        progress_warn("Warning, DRAW or VIEW mode NSPLINE entity not supported by REZUR 4X\n");
+        progress_warn("         Creating REZUR 4x string approximation.\n");
+        rc = dw_2dnspline_4x(gco_id, block, count, c4x_id);
+      }
+      break;
+    case 's': rc = dw_bspline_4x(gco_id, block, count, c4x_id); break;
+    case 'z': rc = dw_bezier_4x(gco_id, block, count, c4x_id); break;
+    default: break;
+  }
+  return rc < 0 ? -1 : 0;
+}
+
+}  // namespace rezur_write
