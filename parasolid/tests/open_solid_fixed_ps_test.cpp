@@ -1,11 +1,17 @@
 // The fixed open-solid writer: a B-rep solid whose two shells are a cube in a cube sews into
 // two solids and ends as one body with a cavity; two cubes apart stay two; with csgfix a
-// face the kernel keeps refusing is tried five times, rolled back between tries.
+// face the kernel keeps refusing is tried five times, rolled back between tries; only the
+// kept attempts' lines reach the run log; a refused face's geometry goes to the error file;
+// volumes and mass properties in model units; coplanar faces merged first.
 
 #include "parasolid/bridge/open_solid_fixed_ps.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,7 +21,10 @@
 #include "framework/run_state.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
+#include "gco/file_reader.h"
 #include "gco/records/face.h"
+#include "gco/records/plane.h"
+#include "gco/records/psurface.h"
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
 #include "gco/slot_access.h"
@@ -30,7 +39,9 @@
 #include "platform/parasolid/tokens.h"
 #include "support/face_fixtures.h"
 #include "support/fresh_run.h"
+#include "support/plane_sheet.h"
 #include "support/solid_fixtures.h"
+#include "support/topo_fixtures.h"
 #include "testsupport/run_log_capture.h"
 
 namespace {
@@ -154,8 +165,10 @@ TEST_F(open_solid_fixed_ps, csgfix_tries_five_times_and_fails_a_face_once) {
     int csgfix, refusals;  // refusals: CRTSFA calls refused from now (0: all)
     int failed, roll_backs;
   };
-  const row rows[] = {{"csgfix, refused always", 1, 0, 1, 4},
-                      {"no csgfix, refused always", 0, 0, 1, 0}};
+  // The one try without csgfix tells how many CRTSFA calls a refused face takes.
+  const row rows[] = {{"no csgfix, refused always", 0, 0, 1, 0},
+                      {"csgfix, refused always", 1, 0, 1, 4}};
+  int crtsfa_per_try = 0;
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     facefix::fixture_block fb;
@@ -180,12 +193,11 @@ TEST_F(open_solid_fixed_ps, csgfix_tries_five_times_and_fails_a_face_once) {
     EXPECT_EQ(counts.successful_faces, 1 - r.failed);
     EXPECT_EQ(tags.size(), static_cast<size_t>(1 - r.failed));
     const std::string text = log.str();
-    int roll_backs = 0;
-    const std::string rb = "Roll back for next try successful\n";
-    for (size_t at = text.find(rb); at != std::string::npos; at = text.find(rb, at + 1)) ++roll_backs;
-    if (r.roll_backs >= 0) {
-      EXPECT_EQ(roll_backs, r.roll_backs);
-    }
+    if (r.csgfix == 0) crtsfa_per_try = calls_of("CRTSFA");
+    ASSERT_GT(crtsfa_per_try, 0);
+    // The lines of the tries that were rolled back are dropped with them.
+    EXPECT_EQ(text.find("Roll back for next try"), std::string::npos) << text;
+    EXPECT_EQ(calls_of("CRTSFA"), (r.roll_backs + 1) * crtsfa_per_try) << text;
     const size_t at = text.find("Face creation successful for try ");
     if (r.failed == 0) {
       ASSERT_NE(at, std::string::npos) << text;
@@ -196,7 +208,6 @@ TEST_F(open_solid_fixed_ps, csgfix_tries_five_times_and_fails_a_face_once) {
       ASSERT_GE(n, 1);
       ASSERT_LE(n, 4);
       EXPECT_NEAR(t, want[n], 1e-9);
-      EXPECT_EQ(roll_backs, n);
     } else {
       EXPECT_EQ(at, std::string::npos);
       EXPECT_TRUE(log.has("Failure to create face for solid face"));
@@ -240,11 +251,12 @@ TEST_F(open_solid_fixed_ps, sewing_passes_double_the_tolerance_until_the_cube_cl
   EXPECT_EQ(wr_open_solid_fixed_ps(&fb.b, fx.solid, &tags, &counts), 0);
   const std::string text = log.str();
   // 1e-6 m and 2e-6 m leave a sheet of six faces, 4e-6 m closes it.
-  const std::string passes = "INFO : Sheet body with 6 faces\nINFO : Sheet body with 6 faces\n"
-                             "INFO : Solid body with 6 faces\n";
-  EXPECT_NE(text.find("INFO : Invoking Parasolid Sewing - tolerance = 1e-06 metres\n"),
+  // The lines of the passes that went on are dropped; the last pass's stay.
+  EXPECT_NE(text.find("INFO : Invoking Parasolid Sewing - tolerance = 1e-06 metres\n"
+                      "INFO : Solid body with 6 faces\n"
+                      "INFO : SEWING : After: 1 Sewn ; 0 Unsewn ; 0 Problems\n"),
             std::string::npos) << text;
-  EXPECT_NE(text.find(passes), std::string::npos) << text;
+  EXPECT_EQ(text.find("INFO : Sheet body with"), std::string::npos) << text;
   EXPECT_NE(text.find("INFO : SEWING : tolerance increased to 4e-06 metres\n"), std::string::npos);
   EXPECT_EQ(calls_of("PK_BODY_sew_bodies"), 3);
   ASSERT_EQ(tags.size(), 1u);
@@ -284,6 +296,305 @@ TEST_F(open_solid_fixed_ps, offset_body_variable_outside_its_range_offsets_by_fi
     reset_sew_state_ps();
     reset_ps_attribute_state();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The run log with every kernel tag in "PS id %d", "PS Tag [%d]" and "Parasolids tag %d"
+// written as '#', so that a golden text does not depend on tag numbering.
+std::string without_tags(const std::string& text) {
+  std::string out;
+  const char* leads[] = {"PS id ", "PS Tag [", "Parasolids tag "};
+  for (size_t i = 0; i < text.size();) {
+    bool hit = false;
+    for (const char* lead : leads) {
+      const size_t n = std::char_traits<char>::length(lead);
+      if (text.compare(i, n, lead) == 0) {
+        out.append(lead);
+        i += n;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        out.push_back('#');
+        hit = true;
+        break;
+      }
+    }
+    if (!hit) out.push_back(text[i++]);
+  }
+  return out;
+}
+
+// An open solid (type 27) of the unit cube's six faces, after a spare slot 0 (a gco id of 0
+// names no surface of it).
+solidfix::solid_fixture add_open_cube(gco_block* b) {
+  planesheet::sheet spare(b);
+  solidfix::solid_fixture fx = solidfix::add_cube(b, 1.0);
+  if (fx.solid < 0) return fx;
+  b->slots[fx.solid].header->type = GCO_OSOLID;
+  static_cast<gco::bsolid*>(b->slots[fx.solid].record)->rec_type = GCO_OSOLID;
+  return fx;
+}
+
+// The same with its first face alone.
+solidfix::solid_fixture add_open_square(gco_block* b) {
+  solidfix::solid_fixture fx = add_open_cube(b);
+  if (fx.solid >= 0) static_cast<gco::bsolid*>(b->slots[fx.solid].record)->nfaces[0] = 1;
+  fx.faces.resize(1);
+  return fx;
+}
+
+struct fixed_writer_run {
+  std::vector<int> tags;
+  open_solid_count_rec counts;
+  int result = -9;
+  std::string log;
+};
+
+fixed_writer_run run_fixed_writer(gco_block* b, int solid) {
+  fixed_writer_run r;
+  testsupport::run_log_capture log;
+  r.result = wr_open_solid_fixed_ps(b, solid, &r.tags, &r.counts);
+  r.log = log.str();
+  return r;
+}
+
+void fresh_session() {
+  psk_clear_faults();
+  psk_stop_session();
+  ASSERT_EQ(psk_start_session(PSK_ENV_PS), 0);
+  reset_osol_face_state_ps();
+  reset_sew_state_ps();
+  reset_ps_attribute_state();
+  ps_bridge_options = ps_bridge_options_rec{};
+  run_status = run_status_rec{};
+}
+
+// Only the lines of the attempts that were kept reach the run log: a try that was rolled
+// back for the next one leaves nothing, a face refused with checking on and made with it
+// relaxed leaves only the relaxed attempt's lines, and the tag map names the source
+// surfaces.
+TEST_F(open_solid_fixed_ps, kept_attempts_lines_only) {
+  struct row {
+    const char* name;
+    int csgfix, nocheck;
+    const char* after_first;  // line after the first face's
+    int splits;               // SPLTEN calls: faces made with checking relaxed
+  };
+  const row rows[] = {
+      {"csgfix: first try refused", 1, 1, "Face creation successful for try 1 with tolerance 0.012500\n", 0},
+      {"check on: relaxed retry", 0, 0, "", 1}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    facefix::fixture_block fb;
+    const solidfix::solid_fixture fx = add_open_cube(&fb.b);
+    ASSERT_GE(fx.solid, 0);
+    translator_identity_record.source_id_label = "C4X miptr";
+    ps_bridge_options.csgfix_code = r.csgfix ? 2496 : 0;
+    ps_bridge_options.nocheck = r.nocheck;
+    ps_bridge_options.gco_tag_map = 1;
+    // The first face's first CRTSFA finds the face redundant.
+    ASSERT_EQ(psk_fault("CRTSFA", 1, 0, 16402, 0), 0);
+    const fixed_writer_run run = run_fixed_writer(&fb.b, fx.solid);
+    EXPECT_EQ(run.result, 0);
+    std::string want;
+    for (size_t k = 0; k < fx.faces.size(); ++k) {
+      const int face = fx.faces[k];
+      const int surface = gco_record_of<gco::face>(&fb.b, face, GCO_FACE)->surfid;
+      const int sid = fb.b.slots[surface].id;
+      want += "GCO_TAG_MAP [plane] : GCO Id [" + std::to_string(surface) + "] HeId [" +
+              std::to_string(sid) + "] PS Tag [#]\n";
+      want += "INFO : gco id " + std::to_string(surface) + " C4X miptr " + std::to_string(sid) +
+              " Parasolids tag #     ent type plane\n";
+      want += "gco " + std::to_string(face) + " PS id # ent type face body\n";
+      if (k == 0) want += r.after_first;
+    }
+    want += "INFO : Entities Created : 6 Bodies : 0 Wire Assemblies\n"
+            "INFO : Open Solid with more than one face successfully translated separately\n"
+            "INFO : Invoking Parasolid Sewing - tolerance = 0.0001 metres\n"
+            "INFO : Solid body with 6 faces\n"
+            "INFO : SEWING : After: 1 Sewn ; 0 Unsewn ; 0 Problems\n";
+    EXPECT_EQ(without_tags(run.log), want);
+    EXPECT_EQ(calls_of("SPLTEN"), r.splits);
+    EXPECT_EQ(ps_bridge_options.nocheck, r.nocheck);
+    EXPECT_EQ(run.counts.successful_faces, 6);
+    EXPECT_EQ(run.counts.failed_faces, 0);
+    EXPECT_EQ(run_status.write_status, 0);
+    ASSERT_EQ(run.tags.size(), 1u);
+    EXPECT_NEAR(volume_mm3(run.tags[0]), 1.0, 1e-6);
+    fresh_session();
+    translator_identity_record.source_id_label.clear();
+  }
+}
+
+// A face the kernel refuses in its last try: its wire assembly stays in the session and in
+// the list (no roll back after the last try), its lines stay in the run log, and with
+// DEBUG_FIX_SOLID its surface and edge curves are written as a text GCO file in the
+// temporary folder.
+TEST_F(open_solid_fixed_ps, refused_face_keeps_its_wire_assembly_and_dumps_its_geometry) {
+  char dir[] = "/tmp/h2_gco_errs_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  setenv("QVC_TEMP_DIR", dir, 1);
+  setenv("DEBUG_FIX_SOLID", "1", 1);
+  facefix::fixture_block fb;
+  const solidfix::solid_fixture fx = add_open_square(&fb.b);
+  ASSERT_GE(fx.solid, 0);
+  ps_bridge_options.create_wire_code = 1505;
+  ASSERT_EQ(psk_fault("CRTSFA", 1, 9007, 16403, 1), 0);
+  const fixed_writer_run run = run_fixed_writer(&fb.b, fx.solid);
+  unsetenv("DEBUG_FIX_SOLID");
+  unsetenv("QVC_TEMP_DIR");
+  EXPECT_EQ(run.result, 0) << run.log;
+  EXPECT_EQ(run.counts.failed_faces, 1);
+  EXPECT_EQ(run.counts.successful_faces, 0);
+  EXPECT_EQ(run_status.write_status, 1);
+  ASSERT_EQ(run.tags.size(), 1u) << run.log;
+  int types[20] = {0}, n = 0, e = 0;
+  const int max = 20;
+  ENENTY(&run.tags[0], &max, types, &n, &e);
+  ASSERT_EQ(e, 0) << "the listed assembly is gone";
+  ASSERT_GT(n, 1);
+  EXPECT_EQ(types[1], PSK_CLASS_ASSEMBLY);
+  const int face_slot = fb.b.slots[fx.faces[0]].id;
+  EXPECT_NE(run.log.find("WARN : State of face"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("Failure to create face for solid face  " + std::to_string(face_slot) + "\n"),
+            std::string::npos) << run.log;
+  const std::string path = std::string(dir) + "/gco_errs" + std::to_string(fx.solid) + ".vwr";
+  EXPECT_NE(run.log.find("Error data created in " + path + "\n"), std::string::npos) << run.log;
+  gco_block dump{};
+  ASSERT_EQ(read_gco_file(path.c_str(), &dump), 5) << path;
+  // The face's plane and its four edges, every point of them on that plane.
+  const gco::plane* pl = gco_record_of<gco::plane>(
+      &fb.b, gco_record_of<gco::face>(&fb.b, fx.faces[0], GCO_FACE)->surfid, GCO_PLANE);
+  ASSERT_NE(pl, nullptr);
+  int planes = 0, strings = 0;
+  for (int i = 0; i < dump.count; ++i) {
+    planes += gco_slot_type(&dump, i) == GCO_PLANE;
+    const gco::string* s = gco_record_of<gco::string>(&dump, i, GCO_STRING);
+    if (!s) continue;
+    ++strings;
+    for (int k = 0; k < s->nsections; ++k)
+      for (int j = 0; j < s->sections[k].npoints; ++j) {
+        const double* p = s->sections[k].points + 3 * j;
+        EXPECT_NEAR(pl->a * p[0] + pl->b * p[1] + pl->c * p[2] + pl->d, 0.0, 1e-12);
+      }
+  }
+  EXPECT_EQ(planes, 1);
+  EXPECT_EQ(strings, 4);
+  free_gco_block(&dump);
+  std::remove(path.c_str());
+  rmdir(dir);
+}
+
+// A cube with a cubic cavity in units of 2 mm: the shells' volumes with the unit's length,
+// the final body's volume, and with mprops its volume, area and centre of gravity.
+TEST_F(open_solid_fixed_ps, shell_and_final_volumes_and_mass_properties_in_model_units) {
+  facefix::fixture_block fb;
+  const int solid = add_two_shell_solid(&fb.b, 1.0);
+  ASSERT_GE(solid, 0);
+  run_options.units_factor = 2.0;
+  ps_length_scale = 500.0;
+  ps_bridge_options.mprops_code = 11295;
+  const fixed_writer_run run = run_fixed_writer(&fb.b, solid);
+  run_options.units_factor = 1.0;
+  ps_length_scale = 1000.0;
+  EXPECT_EQ(run.result, 0);
+  ASSERT_EQ(run.tags.size(), 1u) << run.log;
+  const std::string& t = run.log;
+  const size_t big = t.find("INFO : Shell with volume 27.00000 cubic units\n");
+  const size_t small = t.find("INFO : Shell with volume 1.00000 cubic units\n");
+  ASSERT_NE(big, std::string::npos) << t;
+  ASSERT_NE(small, std::string::npos) << t;
+  // The unit's length follows the first shell's line only.
+  const std::string unit = "INFO : 1 unit = 2.000000 mms\n";
+  const size_t first_end = t.find('\n', std::min(big, small)) + 1;
+  EXPECT_EQ(t.find(unit), first_end) << t;
+  EXPECT_EQ(t.find(unit, first_end + 1), std::string::npos) << t;
+  EXPECT_NE(t.find("INFO : Final body with volume 26.00000 cubic units\n"), std::string::npos) << t;
+  // 26 cubic units, 54 + 6 square units, about the centre of both cubes.
+  EXPECT_NE(t.find("Solid body volume 26.000000  body area 60.000000\n"
+                   "Centre of gravity 1.500000, 1.500000, 1.500000\n"),
+            std::string::npos) << t;
+}
+
+// Two coplanar faces that meet along an edge become one face before the faces are made;
+// with the debug switch the solid's topology is checked before and after.
+TEST_F(open_solid_fixed_ps, coplanar_faces_merged_before_separation) {
+  for (const int debug : {0, 1}) {
+    SCOPED_TRACE(debug);
+    facefix::fixture_block fb;
+    planesheet::sheet spare(&fb.b);
+    topofix::builder& t = spare.t;
+    int c[6];
+    const double xs[3] = {0, 1, 2};
+    for (int i = 0; i < 3; ++i) {
+      c[i] = t.vertex(xs[i], 0, 1);
+      c[3 + i] = t.vertex(xs[i], 1, 1);
+    }
+    const int b00 = t.vertex(0, 0, 0), b20 = t.vertex(2, 0, 0), b21 = t.vertex(2, 1, 0),
+              b01 = t.vertex(0, 1, 0);
+    t.polygon_face({c[0], c[1], c[4], c[3]});  // the top's two halves
+    t.polygon_face({c[1], c[2], c[5], c[4]});
+    t.polygon_face({b00, b01, b21, b20});
+    t.polygon_face({b00, b20, c[2], c[1], c[0]});
+    t.polygon_face({b01, c[3], c[4], c[5], b21});
+    t.polygon_face({b00, c[0], c[3], b01});
+    t.polygon_face({b20, b21, c[5], c[2]});
+    const topofix::solid_ids s = t.build(GCO_BSOLID);
+    ASSERT_GE(s.solid, 0);
+    progress_log.debug = debug;
+    const fixed_writer_run run = run_fixed_writer(&fb.b, s.solid);
+    progress_log.debug = 0;
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.counts.successful_faces, 6) << run.log;
+    ASSERT_EQ(run.tags.size(), 1u) << run.log;
+    EXPECT_EQ(count_of(run.tags[0], PSK_CLASS_FACE), 6);
+    EXPECT_NEAR(volume_mm3(run.tags[0]), 2.0, 1e-6);
+    const size_t before = run.log.find("INFO : Eval brep topology (before adjacent face merge)\n");
+    const size_t after = run.log.find("INFO : Eval brep topology (after adjacent face merge)\n");
+    EXPECT_EQ(before != std::string::npos, debug != 0) << run.log;
+    EXPECT_EQ(after != std::string::npos, debug != 0);
+    if (debug) {
+      EXPECT_LT(before, after);
+    }
+    fresh_session();
+  }
+}
+
+// A face on a flat NURBS surface goes to the kernel on a plane: no B-surface is made and
+// the cube still closes.
+TEST_F(open_solid_fixed_ps, flat_nurbs_face_goes_as_a_plane) {
+  facefix::fixture_block fb;
+  const solidfix::solid_fixture fx = add_open_cube(&fb.b);
+  ASSERT_GE(fx.solid, 0);
+  const int surface = gco_record_of<gco::face>(&fb.b, fx.faces[0], GCO_FACE)->surfid;
+  const gco::plane* pl = gco_record_of<gco::plane>(&fb.b, surface, GCO_PLANE);
+  ASSERT_NE(pl, nullptr);
+  // A bilinear patch over the face's plane, wider than the face, its Su x Sv along the
+  // plane's normal.
+  double u[3], v[3];
+  for (int k = 0; k < 3; ++k) u[k] = pl->uvec[k], v[k] = pl->vvec[k];
+  const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  if (n[0] * pl->a + n[1] * pl->b + n[2] * pl->c < 0)
+    for (int k = 0; k < 3; ++k) std::swap(u[k], v[k]);
+  std::vector<double> net;
+  for (const double sv : {-1.0, 3.0})
+    for (const double su : {-1.0, 3.0})
+      net.insert(net.end(), {pl->org[0] + su * u[0] + sv * v[0], pl->org[1] + su * u[1] + sv * v[1],
+                             pl->org[2] + su * u[2] + sv * v[2], 1.0});
+  const double uk[2] = {0, 1}, vk[2] = {0, 1}, o[3] = {0, 0, 0};
+  gco::psurface* ps = create_psurface(802, 1, 1, 2, 2, net.data(), 0.0, uk, vk, o, 0, 0, 0, 0, 0, 0, 0);
+  ASSERT_NE(ps, nullptr);
+  gco::plane* old = static_cast<gco::plane*>(fb.b.slots[surface].record);
+  free_plane(&old);
+  fb.b.slots[surface].record = ps;
+  fb.b.slots[surface].header->type = GCO_PSURFACE;
+  const fixed_writer_run run = run_fixed_writer(&fb.b, fx.solid);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(calls_of("CRBSPS"), 0);
+  EXPECT_EQ(run.counts.successful_faces, 6) << run.log;
+  ASSERT_EQ(run.tags.size(), 1u) << run.log;
+  EXPECT_NEAR(volume_mm3(run.tags[0]), 1.0, 1e-6);
 }
 
 }  // namespace
