@@ -19,18 +19,21 @@
 // operation holding it); other tools stay. The first operand of each Split (4, 5) that is a
 // psurface is extended (extend_psurface_edges). Returns 0.
 int heal_csg_solid(gco_block* block, int csol_id, double distance);
-// Marks (flags[id] = 1, flags sized to the block) the positive operands of operation
-// number oper (from 1) and, recursively, of the operations its negative operands name.
-// Operations outside the history and repeated visits are skipped.
-void mark_subtract_tools(const int* opers, int n_opers, int oper, std::vector<char>* flags);
+// Marks (flags[id] = 1; flags and codes sized to the block) the positive operands of
+// operation number oper (from 1) and, through its negative operands, of the operations they
+// name, each with the code of the operation holding it (codes[id], the first one found).
+// Ids outside the flags, operations outside the history and repeated visits are skipped.
+void mark_subtract_tools(const int* opers, int n_opers, int oper, std::vector<char>* flags,
+                         std::vector<int>* codes);
 
 // Axis points pushed apart by x each and x added to the radius, unless the two points lie
 // within 1e-9 (squared distance) of each other.
 void grow_prot_tool(gco::prot* p, double x);
 // Start distance and point moved back by x along the direction, end distance and point on.
 void extend_linear_sweep_tool(gco::plswp* s, double x);
-// The plane's origin moved by -s n, n = unit(u x v), s = x (1 - 2 (code - 4)), and d by +s
-// when n . (a, b, c) > 0, else by -s. Returns 0; -1 (unchanged) when u x v is null.
+// The plane's origin moved by -s n, n = unit(u x v), s = x (1 - 2 (code - 4)), and d
+// changed by s (n . (a, b, c)) so that the plane goes with it: +s for a unit normal along n,
+// -s for one against it. Returns 0; -1 (unchanged) when u x v is null.
 int offset_plane_tool(gco::plane* p, int code, double x);
 // A revolved tool of less than 3 rad moved off its axis towards the middle of its sweep by
 // min(5x, x / sin(half sweep)): the axis point, the profile plane origin and every profile
