@@ -25,6 +25,7 @@
 #include "parasolid/bridge/face_wire_ps.h"
 #include "parasolid/bridge/osol_face_ps.h"
 #include "parasolid/bridge/sew_ps.h"
+#include "parasolid/bridge/solid_ps.h"
 #include "parasolid/bridge/vertex_fix_ps.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/tokens.h"
@@ -36,6 +37,7 @@ constexpr int SIMPLIFY_OPTION = 13681;
 constexpr int STATE_OK = 16401;
 constexpr int STATE_REDUNDANT = 16402;
 constexpr int SOLID_BODY = 5601;
+constexpr int FACE_CLASS = 5004;
 
 double unit_factor() {
   const double f = run_options.units_factor;
@@ -62,6 +64,42 @@ const char* source_label() { return translator_identity_record.source_id_label.c
 int face_header_id(gco_block* b, int face_id) {
   gco_slot* s = gco_slot_at(b, face_id);
   return s ? s->id : 0;
+}
+
+// The entry's faces as one sheet body with its topology, once each face alone has been made
+// (and deleted again). 1 with the sheet's tag appended and its faces counted; 0 when the
+// faces are to be made one by one.
+int try_osol_topology(gco_block* wb, int ws, const std::vector<int>& faces, int debug,
+                      std::vector<int>* tags, open_solid_count_rec* counts) {
+  for (int f : faces) {
+    int body = -1, kerr = 0, state = 0;
+    const int made = create_osol_face_ps(wb, f, &body, &kerr, &state);
+    if (body > 0) {
+      int ifail = 0;
+      DELENT(&body, &ifail);
+    }
+    if (made != 0) {
+      progress_error("No osol topology attempt on face %d\n", face_header_id(wb, f));
+      if (debug) {
+        if (const gco::face* rec = gco_record_of<gco::face>(wb, f, GCO_FACE)) dump_face(rec);
+      }
+      return 0;
+    }
+  }
+  int sheet = -1;
+  if (wr_open_solid_topol_ps(wb, ws, &sheet) != 0 || sheet <= 0) {
+    progress_error("INFO : Error creating (separated face) opensolid with topology - trying tol modeling\n");
+    return 0;
+  }
+  int list = 0, count = 0, ifail = 0;
+  const int cls = FACE_CLASS;
+  IDCOEN(&sheet, &cls, &list, &count, &ifail);
+  if (ifail != 0) return 0;
+  if (list) DELENT(&list, &ifail);
+  progress_debug("INFO : Sheet body tag %d has %d faces\n", sheet, count);
+  tags->push_back(sheet);
+  counts->successful_faces += count;
+  return 1;
 }
 
 }  // namespace
@@ -158,10 +196,12 @@ restart:
     gco_block* wb = &work;
     int ws = entry;
     int forced_nocheck = 0, saved_nocheck = ps_bridge_options.nocheck, prep_errors = 0;
+    int want_topology = ps_bridge_options.create_osol_topol != 0;
     if (ps_bridge_options.brep_prep_code == 0 && !use2d) {
       const std::vector<int> faces = solid_faces(wb, ws);
-      if (faces.size() == 1 && generate_face_edge_data(wb, faces[0], 1e-4 / u, 1) == 0)
-        fix_face_pcurves_at_c0_knots(wb, faces[0], 0.0025 / u);
+      if (faces.size() == 1 && (generate_face_edge_data(wb, faces[0], 1e-4 / u, 1) != 0 ||
+                                fix_face_pcurves_at_c0_knots(wb, faces[0], 0.0025 / u) != 0))
+        want_topology = 0;
       int changed = 0, count = wb->count, capacity = 0;
       gco_slot* out = nullptr;
       if (prepare_brep(wb, ws, &changed, &out, &count, &capacity) != 0) {
@@ -185,7 +225,9 @@ restart:
     for (int f : faces) trim_closed_surface_for_continuity(wb, f);
 
     int restart_now = 0;
-    for (size_t k = 0; k < faces.size(); ++k) {
+    const int by_topology = want_topology && ps_bridge_options.create_osol_topol != 0 &&
+                            try_osol_topology(wb, ws, faces, debug, tags, counts);
+    for (size_t k = 0; !by_topology && k < faces.size(); ++k) {
       const int f = faces[k];
       int body = -1, kerr = 0, state = 0;
       int ok = create_osol_face_ps(wb, f, &body, &kerr, &state) == 0;
