@@ -1,17 +1,23 @@
 #include "parasolid/bridge/osol_face_ps.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "brep/faces/face_boundary.h"
+#include "brep/prep/face_dump.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "gco/brep_ops.h"
+#include "gco/file_writer.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/string.h"
+#include "gco/records/surface_dump.h"
 #include "geometry/curves/curve_to_pcurve.h"
 #include "gco/records/vertex.h"
 #include "gco/slot_access.h"
@@ -256,9 +262,167 @@ void attach_attributes(gco_block* block, const gco::face* f, int face_id, int fa
   }
 }
 
+// The loops of the face as they go to the kernel (QVL_DEBUG); a lone-vertex use dumps the
+// face.
+void list_face_loops(gco_block* block, const gco::face* f, int face_id) {
+  int at = 0;
+  for (int l = 0; l < f->ndom; ++l) {
+    const int n = f->nedges[l];
+    progress_debug("DEBUG : Domain %d, gco face id = %d, nedges = %d\n", l, face_id, n);
+    for (int k = at; k < at + n && k < face_edge_use_count(f); ++k) {
+      const int eid = f->edgeptr[k];
+      const gco::edge* e = eid > 0 ? gco_record_of<gco::edge>(block, eid, GCO_EDGE) : nullptr;
+      if (!e) {
+        dump_face(f);
+        continue;
+      }
+      progress_debug("DEBUG :     edge %d, gco id %d, curve gco id = %d\n", k, eid, e->curvid);
+      progress_debug("DEBUG :     vert1 = %d, vert2 = %d\n", e->vertid[0], e->vertid[1]);
+      const gco::vertex* a = gco_record_of<gco::vertex>(block, e->vertid[0], GCO_VERTEX);
+      const gco::vertex* b = gco_record_of<gco::vertex>(block, e->vertid[1], GCO_VERTEX);
+      if (a && b)
+        progress_debug("DEBUG :       curve verts %f %f %f, %f %f %f\n", a->org[0], a->org[1],
+                       a->org[2], b->org[0], b->org[1], b->org[2]);
+    }
+    at += n;
+  }
+}
+
+// The types of an entity after lead, "  %d" each. 0, or ENENTY's error.
+int write_types(const char* lead, int entity, int* trimmed) {
+  int types[20] = {0}, n = 0, ifail = 0;
+  const int max = 20;
+  ENENTY(&entity, &max, types, &n, &ifail);
+  if (ifail != 0) return ifail;
+  progress_write("%s", lead);
+  for (int i = 0; i < n; ++i) {
+    progress_write("  %d", types[i]);
+    if (types[i] == PSK_CURVE_TRIMMED && trimmed) *trimmed = 1;
+  }
+  progress_write(" \n");
+  return 0;
+}
+
+// A real list's values, or an empty vector when it cannot be read.
+std::vector<double> real_list(int list, int count) {
+  std::vector<double> v(static_cast<size_t>(count > 0 ? count : 0));
+  int ifail = 0;
+  const int first = 1;
+  if (count > 0) GTRLLI(&list, &first, &count, v.data(), &ifail);
+  if (ifail != 0) v.clear();
+  int d = 0;
+  DELENT(&list, &d);
+  return v;
+}
+
+// A trimmed curve's SP-curve basis and trim. -1 when it cannot be read.
+int write_trimmed_curve(int curve) {
+  int basis = 0, ifail = 0;
+  double ends[6], params[2];
+  OUTRCU(&curve, &basis, ends, params, &ifail);
+  if (ifail != 0) return -1;
+  if (write_types("Basis curve types", basis, nullptr) != 0) return -1;
+  int surface = 0, dim = 0, order = 0, n = 0, points = 0, knots = 0;
+  OUSPCU(&basis, &surface, &dim, &order, &n, &points, &knots, &ifail);
+  if (ifail == 0) {
+    progress_write("surface %d dim %d order %d nctrl %d per %d\n", surface, dim, order, n, 0);
+    const std::vector<double> p = real_list(points, n * dim);
+    for (int i = 0; i < n && !p.empty(); ++i) {
+      progress_write("point %d", i);
+      for (int k = 0; k < dim; ++k) progress_write(" %f", p[static_cast<size_t>(i * dim + k)]);
+      progress_write("\n");
+    }
+  }
+  progress_write("trim points  %.8f %.8f %.8f  %.8f %.8f %.8f\n", ends[0], ends[1], ends[2], ends[3],
+                 ends[4], ends[5]);
+  progress_write("trim parameters %f %f\n", params[0], params[1]);
+  if (ifail == 0) {
+    const std::vector<double> k = real_list(knots, n + order);
+    for (size_t i = 0; i < k.size(); ++i) progress_write("knot %d %f\n", static_cast<int>(i), k[i]);
+  }
+  return 0;
+}
+
+// A tag list's items, or the enquiry's error.
+int list_items(int list, std::vector<int>* items) {
+  int n = 0, ifail = 0;
+  COLIST(&list, &n, &ifail);
+  if (ifail != 0) return ifail;
+  items->assign(static_cast<size_t>(n > 0 ? n : 0), 0);
+  const int first = 1;
+  if (n > 0) GTTGLI(&list, &first, &n, items->data(), &ifail);
+  return ifail;
+}
+
+// The name of the failed face's copy beside the progress file: its name up to the last
+// point of its own file name (a leading point kept), then "_face<id>.vwr".
+std::string face_dump_path(int face_id) {
+  std::string name = progress_log.name;
+  const size_t slash = name.find_last_of('/');
+  const size_t base = slash == std::string::npos ? 0 : slash + 1;
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > base) name.resize(dot);
+  char tail[32];
+  std::snprintf(tail, sizeof tail, "_face%d.vwr", face_id);
+  return name + tail;
+}
+
+// What a failed face leaves for the person who studies it.
+void dump_failed_face(gco_block* block, gco::face* f, int face_id, int loops, int kernel_error,
+                      int cur, int prev, double etol, double ftol) {
+  const bool debug = std::getenv("QVL_DEBUG") != nullptr;
+  const bool spface = std::getenv("QVC_SPFACE_DUMP") != nullptr;
+  if (spface && loops != 0) dump_spface_loops(loops);
+  if (kernel_error == PSK_ERR_INVALID_SURFACE && !ps_bridge_options.ps_use2d) {
+    progress_error("ERROR : creating sheet body using CRTSFA - invalid surface\n");
+    dump_surface_entity(block, f->surfid);
+  }
+  const gco_slot* fs = gco_slot_at(block, face_id);
+  if (debug) {
+    progress_debug("ERROR: failed face gco id %d, he_id = %d, (retcod=%d (%d), etol=%11.11f, ftol=%11.11f)\n",
+                   face_id, fs ? fs->id : -1, cur, prev, etol, ftol);
+    const double fet = ps_bridge_options.face_edge_tol;
+    if (fet > 0.0)
+      progress_debug("ERROR:                                    (retcod=%d, etol=%11.11f, ftol=%11.11f)\n",
+                     prev, fet, fet);
+  }
+  if (!progress_log.debug) return;
+  dump_gco_face(block, face_id, f, 2, 0.001);
+  if (!spface) return;
+  gco_block copy{};
+  if (copy_brep_block(block, f->solid, &copy) != 0) return;
+  const std::string path = face_dump_path(face_id);
+  write_gco_file(path.c_str(), 0, copy.slots, copy.count);
+  release_scratch_block(&copy);
+}
+
 }  // namespace
 
 void reset_osol_face_state_ps() { ps_face_mark_env = PS_MARKS_UNKNOWN; }
+
+int dump_spface_loops(int loops) {
+  std::vector<int> lists;
+  int ifail = 0, n = 0;
+  COLIST(&loops, &n, &ifail);
+  if (ifail != 0) return report_ps_error("Error in COLIST %d\n", ifail);
+  progress_write("%d domain lists\n", n);
+  if ((ifail = list_items(loops, &lists)) != 0) return report_ps_error("Error in lists GTTGLI %d\n", ifail);
+  for (const int list : lists) {
+    int m = 0;
+    COLIST(&list, &m, &ifail);
+    if (ifail != 0) return report_ps_error("Error in lists COLIST %d\n", ifail);
+    std::vector<int> curves;
+    if ((ifail = list_items(list, &curves)) != 0) return report_ps_error("Error in edges GTTGLI %d\n", ifail);
+    for (const int curve : curves) {
+      int trimmed = 0;
+      if ((ifail = write_types("Curve types", curve, &trimmed)) != 0)
+        return report_ps_error("Error in edges ENENTY %d\n", ifail);
+      if (!trimmed) progress_write("TYCUTR not found\n");
+      else if (write_trimmed_curve(curve) != 0) progress_write("Error in read of trimmed curve data\n");
+    }
+  }
+  return 0;
+}
 
 int create_spcurve_from_pcurve(int surface, const void* pcurve, int* n_spcurves, int* list,
                                int quiet) {
@@ -414,6 +578,7 @@ int create_osol_face_ps(gco_block* block, int face_id, int* body, int* kernel_er
   int prev = *state, cur = *state;
   for (;;) {
     write_gco_tag_map_line(ss->second_id > 0 ? ss->second_id : f->surfid, ss->id, stag, 0, kind);
+    if (debug) list_face_loops(block, f, face_id);
     int used2d = 0;
     int loops = 0;
     if (build_loops(block, f, face_id, stag, psurf, use2d, tol1, &loops, &used2d) != 0) return -1;
@@ -514,12 +679,7 @@ int create_osol_face_ps(gco_block* block, int face_id, int* body, int* kernel_er
       }
     }
     if (*kernel_error != 0 || cur != kMade) {
-      const gco_slot* fs = gco_slot_at(block, face_id);
-      if (*kernel_error == PSK_ERR_INVALID_SURFACE && !ps_bridge_options.ps_use2d)
-        progress_error("ERROR : creating sheet body using CRTSFA - invalid surface\n");
-      if (debug)
-        progress_debug("ERROR: failed face gco id %d, he_id = %d, (retcod=%d (%d), etol=%11.11f, ftol=%11.11f)\n",
-                       face_id, fs ? fs->id : -1, cur, prev, etol, ftol);
+      dump_failed_face(block, f, face_id, loops, *kernel_error, cur, prev, etol, ftol);
       return -1;
     }
     // Check the face.

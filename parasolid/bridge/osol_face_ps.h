@@ -20,6 +20,10 @@ int create_spcurve_from_pcurve(int surface, const void* pcurve, int* n_spcurves,
 int trim_spcurve(int curve, int* trimmed);
 // A new list of the curves of list, each trimmed. 0 or -1 after a message.
 int trim_spcurve_list(int count, int list, int* trimmed_list);
+// The curves of a CRTSFA loop list (a list of lists of trimmed SP-curves), through the plain
+// writer: each curve's types and, for a trimmed curve, its SP-curve basis, trim points,
+// parameters and knots. 0, or -1 after a message when an enquiry fails.
+int dump_spface_loops(int loops);
 // One error line per CHCKEN fault; clears the shared error word. 0.
 int report_chcken_faults(const int* tokens, const int* entities, const double* positions,
                          int n_faults);

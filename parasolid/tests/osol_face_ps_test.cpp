@@ -6,15 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "framework/options.h"
 #include "framework/run_state.h"
 #include "gco/block.h"
+#include "gco/file_reader.h"
 #include "gco/records/face.h"
 #include "gco/slot_access.h"
+#include "framework/run_log.h"
 #include "parasolid/bridge/attributes_ps.h"
 #include "parasolid/bridge/entity_properties.h"
 #include "parasolid/bridge/sew_ps.h"
@@ -303,6 +309,80 @@ TEST_F(osol_face, six_faces_sewn_give_the_cube_with_its_edges_attributed) {
     }
     PK_MEMORY_free(edges);
   }
+}
+
+}  // namespace
+
+namespace {
+
+int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A face the kernel refuses, with QVC_SPFACE_DUMP and the debug switches: the loops it was
+// given (four trimmed SP-curves on the face's plane), its loops and listing, the failure
+// with both tolerance lines, and a copy of its solid written beside the progress file: a
+// point in the folder's name is not the file's.
+TEST_F(osol_face, refused_face_leaves_its_loops_listing_and_solid_copy) {
+  char dir[] = "/tmp/h2_spface_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string folder = std::string(dir) + "/run.d";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  progress_log.name = folder + "/progress";
+  progress_log.debug = 1;
+  setenv("QVC_SPFACE_DUMP", "1", 1);
+  setenv("QVL_DEBUG", "1", 1);
+  ASSERT_EQ(psk_fault("CRTSFA", 1, 9007, PSK_CRTSFA_GAP, 1), 0);
+  const int face = cube.faces[0];
+  int body = 0, err = 0, state = 0;
+  const int rc = create_osol_face_ps(block, face, &body, &err, &state);
+  unsetenv("QVC_SPFACE_DUMP");
+  unsetenv("QVL_DEBUG");
+  progress_log.debug = 0;
+  EXPECT_EQ(rc, -1);
+  const std::string text = log.str();
+  // The loops: one list of four trimmed SP-curves on the face's surface.
+  EXPECT_NE(text.find("1 domain lists\n"), std::string::npos) << text;
+  EXPECT_EQ(count_of(text, "Curve types"), 4);
+  EXPECT_EQ(count_of(text, "Basis curve types"), 4);
+  EXPECT_EQ(count_of(text, "trim parameters "), 4);
+  EXPECT_EQ(count_of(text, "TYCUTR not found"), 0);
+  EXPECT_GE(count_of(text, "DEBUG : Domain 0, gco face id = " + std::to_string(face) + ", nedges = 4\n"), 1);
+  const std::string failed = "ERROR: failed face gco id " + std::to_string(face) + ", he_id = " +
+                             std::to_string(block->slots[face].id) + ", (retcod=16403";
+  const size_t at = text.find(failed);
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_NE(text.find("ERROR:                                    (retcod=16403, etol=0.00000600000, "
+                      "ftol=0.00000600000)\n", at),
+            std::string::npos);
+  EXPECT_NE(text.find("INS POI: "), std::string::npos);  // the face listing's point lists
+  // The copy of the face's solid, beside the progress file (not "run_face<id>.vwr" in the
+  // folder above).
+  const std::string path = folder + "/progress_face" + std::to_string(face) + ".vwr";
+  gco_block copy{};
+  ASSERT_EQ(read_gco_file(path.c_str(), &copy), 45) << path;
+  EXPECT_EQ(gco_slot_type(&copy, 0), GCO_BSOLID);
+  int faces = 0;
+  for (int i = 0; i < copy.count; ++i) faces += gco_slot_type(&copy, i) == GCO_FACE;
+  EXPECT_EQ(faces, 6);
+  free_gco_block(&copy);
+  std::remove(path.c_str());
+  rmdir(folder.c_str());
+  rmdir(dir);
+  progress_log.name.clear();
+}
+
+// A surface the kernel calls invalid is named and dumped.
+TEST_F(osol_face, invalid_surface_is_reported_with_its_dump) {
+  ASSERT_EQ(psk_fault("CRTSFA", 1, PSK_ERR_INVALID_SURFACE, 0, 1), 0);
+  int body = 0, err = 0, state = 0;
+  EXPECT_EQ(create_osol_face_ps(block, cube.faces[0], &body, &err, &state), -1);
+  const std::string text = log.str();
+  const size_t at = text.find("ERROR : creating sheet body using CRTSFA - invalid surface\n");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_NE(text.find("----------- GCO PLANE OBJECT STRUCTURE -----------\n", at), std::string::npos);
 }
 
 }  // namespace
