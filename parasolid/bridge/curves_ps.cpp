@@ -147,7 +147,11 @@ int trimmed_circle_ps(const gco::conic* c, int direction, int circle, int* tag) 
   if (ifail != 0) return ifail;
   ENPAPC(&circle, pts + 3, &t1, &ifail);
   if (ifail != 0) return ifail;
-  if (t1 < t0) t1 += kTwoPi;
+  // A full turn's ends meet: its trim is the whole period, not the empty one between them.
+  if (std::fabs(c->end_angle - c->start_angle) >= kTwoPi - 1e-9)
+    t1 = t0 + kTwoPi;
+  else if (t1 < t0)
+    t1 += kTwoPi;
   int trimmed = 0;
   CRTRCU(&circle, &t0, &t1, &trimmed, &ifail);
   if (ifail != 0) return ifail;

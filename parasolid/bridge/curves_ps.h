@@ -26,7 +26,8 @@ int create_curve_ps(gco_slot* slot, int direction, const char** kind, int* tag);
 // the curve is made once more. [out] *tag. 0, or -1 after "Error %d in creation of pcurve\n".
 int create_pcurve_ps(gco::pcurve* pc, int direction, int* tag);
 
-// Arc: the full circle, or with "pstrim" the circle trimmed to the arc. Ellipse: the full
+// Arc: the full circle, or with "pstrim" the circle trimmed to the arc (a full turn over one
+// whole period from its start). Ellipse: the full
 // ellipse without "pstrim" (its exact B-curve when that fails), else the exact B-curve, as are
 // hyperbolas and parabolas. [out] *tag. 0; the kernel's error word for a failed trim (no
 // message; the circle stays in the session); -1 otherwise.

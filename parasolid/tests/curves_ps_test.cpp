@@ -446,6 +446,32 @@ TEST_F(curves_ps, arcs_are_full_circles_unless_pstrim_trims_them) {
   }
 }
 
+// A closed arc edge (a full turn from 0.7 rad) with "pstrim": its start and end points meet,
+// and the trimmed circle covers the whole turn from there, either way round.
+TEST_F(curves_ps, full_turn_arc_trims_to_the_whole_circle) {
+  ps_bridge_options.pstrim = 1;
+  const double centre[3] = {12, -3, 40};
+  const int id = cb.add(GCO_CONIC, make_arc(centre, 7.5, 0.7, 0.7 + 2 * kPi, kTilted));
+  for (int direction : {1, -1}) {
+    SCOPED_TRACE(direction);
+    int tag = 0;
+    const char* kind = nullptr;
+    ASSERT_EQ(create_curve_ps(cb.slot(id), direction, &kind, &tag), 0);
+    int basis = 0, err = 0;
+    double ends[6], params[2];
+    OUTRCU(&tag, &basis, ends, params, &err);
+    ASSERT_EQ(err, 0);
+    EXPECT_NEAR(params[1] - params[0], 2 * kPi, 1e-12);
+    const std::vector<double> u = spread(0.0, 1.0, 25);
+    std::vector<double> s, g;
+    for (double x : u) {
+      s.push_back(params[0] + x * (params[1] - params[0]));
+      g.push_back(direction == 1 ? x : 1.0 - x);
+    }
+    expect_same_points(kernel_points(tag, s), cb.eval(id, g, 1), "full turn");
+  }
+}
+
 TEST_F(curves_ps, a_failed_arc_trim_gives_the_kernel_code_and_keeps_the_circle) {
   testsupport::run_log_capture log;
   ps_bridge_options.pstrim = 1;
