@@ -1,0 +1,207 @@
+// NURBS curves and surfaces converted on the way out: Bezier chains and patches under the
+// `asd` option, and strings of chords for drawing and view curves. Each conversion is read
+// back through the part reader and sampled against the curve or surface it came from.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "brep/shapes/sweep_numerics.h"
+#include "dbio/src/rezur/tests/support/rezur_part_test.h"
+#include "dbio/src/rezur/write/c4x_part.h"
+#include "dbio/src/rezur/write/entities/curves_4x.h"
+#include "dbio/src/rezur/write/part_file.h"
+#include "dbio/src/rezur/write/writer_main.h"
+#include "framework/options.h"
+#include "framework/run_state.h"
+#include "gco/entity_header.h"
+#include "gco/records/drawing.h"
+#include "gco/records/string.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/surfaces/psurface_eval.h"
+#include "support/entity_block.h"
+#include "support/layout_check.h"
+
+namespace {
+
+using namespace rezur_write;
+using write_fixture::entity_block;
+
+class CurveConversion : public rezur_test::rezur_read_test {
+ protected:
+  void SetUp() override {
+    rezur_read_test::SetUp();
+    c4x_precision = prec();
+    c4x_write_options = c4x_write_options_rec();
+    c4x_write_options.c4x_precision = prec();
+    force_continuity = 0;
+    clock_.tm_year = 126;
+    c4x_set_clock(&clock_);
+  }
+  void TearDown() override {
+    c4x_set_clock(nullptr);
+    c4x_write_options = c4x_write_options_rec();
+    force_continuity = 0;
+    rezur_read_test::TearDown();
+  }
+  double tol(double size) const { return (prec() == 2 ? 1e-12 : 2e-6) * std::max(1.0, size); }
+  // Read slots of the given GCO type, in the order read.
+  std::vector<int> read_of_type(int type) const {
+    std::vector<int> out;
+    for (int i = 0; i < block.count; ++i)
+      if (block.slots[i].header && block.slots[i].header->type == type) out.push_back(i);
+    return out;
+  }
+  gco::pcurve* read_curve(int k) const { return static_cast<gco::pcurve*>(block.slots[k].record); }
+  std::tm clock_{};
+};
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, CurveConversion, ::testing::Values(1, 2));
+
+double dist(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
+
+// A cubic over three knot intervals (0..1, 1..2, 2..3), origin (1, -2, 3).
+gco::pcurve* three_interval_cubic() {
+  const double o[3] = {1, -2, 3};
+  return write_fixture::nurbs_curve(3, {0, 0, 0, 1, 1, 2, 0, 1, 2, 3, 1, 1, 4, 1, 0, 1, 5, -1, 2, 1, 7, 0, 1, 1},
+                                    {0, 0, 0, 1, 2, 3, 3, 3}, o, 0);
+}
+
+TEST_P(CurveConversion, AsdCurveBecomesBeziersMeetingEndToEnd) {
+  c4x_write_options.c4x_asd = 1;
+  entity_block b;
+  gco::pcurve* pc = three_interval_cubic();
+  const int g = b.pcurve(pc);
+  std::string why;
+  ASSERT_EQ(write_fixture::round_trip(dir.file("asd"), &b.block, &block, &why), 0) << why << run_log();
+  const std::string log = run_log();
+  // The writer main records the last piece's id for the curve.
+  EXPECT_NE(log.find("gco id " + std::to_string(g) + " C4X id 4 "), std::string::npos) << log;
+  const std::vector<int> pieces = read_of_type(GCO_PCURVE);
+  ASSERT_EQ(pieces.size(), 3u);
+  for (int s = 0; s < 3; ++s) {
+    SCOPED_TRACE(s);
+    gco::pcurve* z = read_curve(pieces[s]);
+    EXPECT_EQ(z->kind, 'z');
+    EXPECT_EQ(z->degree, 3);
+    ASSERT_EQ(z->npoints, 4);
+    EXPECT_EQ(z->points[3], 1.0);
+    for (int i = 0; i <= 10; ++i) {
+      const double t = i / 10.0, u = s + t;
+      double mine[3], want[3];
+      ASSERT_EQ(eval_pcurve_points(z, 1, &t, 1, mine), 0);
+      ASSERT_EQ(eval_pcurve_points(pc, 1, &u, 0, want), 0);
+      EXPECT_LE(dist(mine, want), tol(10));
+    }
+    if (s > 0) {
+      const gco::pcurve* prev = read_curve(pieces[s - 1]);
+      EXPECT_LE(dist(prev->points + 12, z->points), tol(10));
+    }
+  }
+}
+
+TEST_P(CurveConversion, RationalAsdCurveIsFittedAtDegreeSeven) {
+  c4x_write_options.c4x_asd = 1;
+  entity_block b;
+  // Two quarters of the circle of radius 3 about the origin.
+  const double h = std::sqrt(0.5), o[3] = {0, 0, 0};
+  b.pcurve(write_fixture::nurbs_curve(2, {3, 0, 0, 1, 3, 3, 0, h, 0, 3, 0, 1, -3, 3, 0, h, -3, 0, 0, 1},
+                                      {0, 0, 1, 1, 2, 2}, o, 1));
+  std::string why;
+  ASSERT_EQ(write_fixture::round_trip(dir.file("rat"), &b.block, &block, &why), 0) << why << run_log();
+  const std::vector<int> pieces = read_of_type(GCO_PCURVE);
+  ASSERT_EQ(pieces.size(), 2u);
+  for (int k : pieces) {
+    gco::pcurve* z = read_curve(k);
+    EXPECT_EQ(z->degree, 7);
+    ASSERT_EQ(z->npoints, 8);
+    for (int i = 0; i <= 20; ++i) {
+      const double t = i / 20.0;
+      double p[3];
+      ASSERT_EQ(eval_pcurve_points(z, 1, &t, 1, p), 0);
+      EXPECT_NEAR(std::hypot(p[0], p[1]), 3.0, 1e-4 * 3) << t;
+      EXPECT_NEAR(p[2], 0.0, tol(3));
+    }
+  }
+}
+
+TEST_P(CurveConversion, AsdRefusesDegreeEightAndWritesNothing) {
+  c4x_write_options.c4x_asd = 1;
+  entity_block b;
+  std::vector<double> pts, knots;
+  for (int i = 0; i < 9; ++i) pts.insert(pts.end(), {double(i), double(i % 3), 0, 1});
+  for (int i = 0; i < 8; ++i) knots.push_back(0);
+  for (int i = 0; i < 8; ++i) knots.push_back(1);
+  const double o[3] = {0, 0, 0};
+  const int g = b.pcurve(write_fixture::nurbs_curve(8, pts, knots, o, 0));
+  ASSERT_EQ(wr_part_4x(dir.file("deg8"), &b.block, b.block.count), 0);
+  const std::string log = run_log();
+  EXPECT_NE(log.find("Curve - degree 8  - cannot convert to ASD\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Error -1 gco id " + std::to_string(g) + "    ent type curve\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("C4X id"), std::string::npos);
+}
+
+// A bicubic surface with 3 x 2 knot intervals, control points relative to an origin.
+gco::psurface* bicubic_3x2(int rational) {
+  std::vector<double> net;
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 6; ++c)
+      net.insert(net.end(), {c + 0.5, r - 1.0, std::sin(c) * std::cos(r), rational ? 1.0 + 0.1 * ((r + c) % 3) : 1.0});
+  const double o[3] = {2, 0, -1};
+  return write_fixture::nurbs_surface(3, 3, 6, 5, net, {0, 0, 0, 1, 2, 3, 3, 3}, {0, 0, 0, 1, 2, 2, 2}, o, rational);
+}
+
+TEST_P(CurveConversion, AsdSurfaceBecomesSixBezierPatches) {
+  c4x_write_options.c4x_asd = 1;
+  entity_block b;
+  gco::psurface* s = bicubic_3x2(0);
+  b.psurface(s);
+  std::string why;
+  ASSERT_EQ(write_fixture::round_trip(dir.file("patches"), &b.block, &block, &why), 0) << why << run_log();
+  EXPECT_NE(run_log().find("Nurbs surface - degree 3 x 3 - 3 x 2 patches\n"), std::string::npos) << run_log();
+  const std::vector<int> patches = read_of_type(GCO_PSURFACE);
+  ASSERT_EQ(patches.size(), 6u);
+  for (int k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    const auto* p = static_cast<const gco::psurface*>(block.slots[patches[k]].record);
+    // The reader gives Bezier surfaces back as NURBS of the same net over 0..1.
+    EXPECT_EQ(p->degree_u, 3);
+    EXPECT_EQ(p->degree_v, 3);
+    ASSERT_EQ(p->ncols, 4);
+    ASSERT_EQ(p->nrows, 4);
+    // u span outer, v span inner.
+    const int su = k / 2, sv = k % 2;
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j) {
+        const double uv[2] = {i / 4.0, j / 4.0}, UV[2] = {su + i / 4.0, sv + j / 4.0};
+        double mine[3], want[3];
+        ASSERT_EQ(eval_psurface_points(p, 1, uv, mine), 0);
+        ASSERT_EQ(eval_psurface_points(s, 1, UV, want), 0);
+        EXPECT_LE(dist(mine, want), tol(10)) << i << " " << j;
+      }
+  }
+}
+
+TEST_P(CurveConversion, AsdSurfaceRefusals) {
+  c4x_write_options.c4x_asd = 1;
+  entity_block b;
+  b.psurface(bicubic_3x2(1));
+  std::vector<double> net;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 9; ++c) net.insert(net.end(), {double(c), double(r), 0.1 * c * r, 1});
+  const double o[3] = {0, 0, 0};
+  std::vector<double> uknots(8, 0.0);
+  uknots.resize(16, 1.0);
+  b.psurface(write_fixture::nurbs_surface(8, 3, 9, 4, net, uknots, {0, 0, 0, 1, 1, 1}, o, 0));
+  ASSERT_EQ(wr_part_4x(dir.file("refused"), &b.block, b.block.count), 0);
+  const std::string log = run_log();
+  // A rational surface is refused before any fit, at the degree its patches would take.
+  EXPECT_NE(log.find("Surface - degree 9 x 9 - cannot convert to ASD\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Surface - degree 8 x 3 - cannot convert to ASD\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("patches"), std::string::npos);
+  EXPECT_EQ(log.find("C4X id"), std::string::npos);
+}
+
+}  // namespace
