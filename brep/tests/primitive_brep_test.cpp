@@ -26,6 +26,8 @@
 #include "gco/records/vertex.h"
 #include "gco/slot_access.h"
 #include "support/block_builders.h"
+#include "support/check_fixtures.h"
+#include "support/face_fixtures.h"
 #include "support/fresh_run.h"
 #include "support/log_capture.h"
 #include "support/sweep_solid_check.h"
@@ -542,6 +544,31 @@ TEST_F(PrimitiveBrep, LinkCheckNamesEachFault) {
   EXPECT_EQ(check_brep_solid_links(b, vertex, 0.02), -1);
   EXPECT_NE(log2.text().find("Error - entity " + std::to_string(vertex) + " is not a brep solid\n"),
             std::string::npos);
+}
+
+// Two slivers side by side at the head of a solid's list, each beside its triangle: the
+// second takes the first's place when that goes, and goes too; a sliver wider than the
+// tolerance stays.
+TEST_F(PrimitiveBrep, TwoEdgeFacesGoOneAfterAnother) {
+  const double tol = 0.01;
+  for (const double bow : {0.3 * tol, 3 * tol}) {
+    SCOPED_TRACE(bow < tol ? "thin slivers" : "wide slivers");
+    facefix::fixture_block fb;
+    const checkfix::sliver_ids s1 = checkfix::add_two_edge_sliver(&fb.b, 1.0, bow, false);
+    const checkfix::sliver_ids s2 = checkfix::add_two_edge_sliver(&fb.b, 1.0, bow, false);
+    const int32_t faces[4] = {s1.g, s2.g, s1.h, s2.h}, nf = 4;
+    const int solid =
+        blocks::add_entity(&fb.b, GCO_BSOLID, 'n', create_bsolid(2400, 0, 1, &nf, faces));
+    EXPECT_EQ(remove_two_edge_faces(&fb.b, solid, tol), 0);
+    const auto* bs = gco_record_of<gco::bsolid>(&fb.b, solid, GCO_BSOLID);
+    ASSERT_NE(bs, nullptr);
+    const std::vector<int> left(bs->faceid, bs->faceid + bs->nfaces[0]);
+    if (bow < tol) {
+      EXPECT_EQ(left, (std::vector<int>{s1.h, s2.h}));
+    } else {
+      EXPECT_EQ(left, (std::vector<int>{s1.g, s2.g, s1.h, s2.h}));
+    }
+  }
 }
 
 }  // namespace
