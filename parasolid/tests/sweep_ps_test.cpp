@@ -176,6 +176,13 @@ std::vector<int> faces_of(int body) {
   return f;
 }
 
+int live_bodies() {
+  const std::string d = psk_dump(), key = " class 5006 ";
+  int n = 0;
+  for (size_t at = d.find(key); at != std::string::npos; at = d.find(key, at + 1)) ++n;
+  return n;
+}
+
 int calls_to(const char* routine) {
   int n = 0;
   for (const psk_call_record& c : psk_calls()) n += c.routine == routine;
@@ -319,6 +326,24 @@ TEST_F(sweep_ps, revolution_offsets_are_spun_by_pappus) {
     free_srevolution(&s);
     free_string(&g);
   }
+  // Starting a whole turn on: CREROT answers 32 (nothing to turn) and the spin goes on.
+  {
+    psk_clear_calls();
+    const int psol = offset_psol(1.0, 2.0);
+    const double p0[3] = {10, 0, 0}, p1[3] = {10, 0, 5};
+    gco::string* g = line(p0, p1);
+    gco::srevolution* s = srev(GCO_STRING, g, 2 * kPi, 2 * kPi + 1.5);
+    int body = -1;
+    ASSERT_EQ(offset_srev_to_rotational_sweep_ps(gco_slot_at(b, psol), b, s, 1, &body), 0)
+        << psk_call_log_text();
+    EXPECT_NEAR(volume_of(body), (81.0 - 64.0) * 1.5 * 5 / 2, 1e-6);
+    int answered = 0;
+    for (const psk_call_record& c : psk_calls())
+      if (c.routine == "CREROT") answered = c.error;
+    EXPECT_EQ(answered, 32);
+    free_srevolution(&s);
+    free_string(&g);
+  }
   // An arc in the xz plane about (20, 0, 0), radius 5, -pi/2 .. pi/2, spun a quarter turn
   // from angle 0: a torus piece. Its normal (arc tangent x spin) points to the arc's centre,
   // so offsets 1 and 2 give an annular sector of radii 4 and 3.
@@ -417,8 +442,10 @@ TEST_F(sweep_ps, injected_failures_fall_to_method_1_then_to_the_brep) {
     gco::tcylinder* t = tcyl(GCO_STRING, g, 5);
     ASSERT_EQ(psk_fault("SWEENT", 1, 120, 0, r.every), 0);
     int body = -1;
+    const int before = live_bodies();
     ASSERT_EQ(offset_tcyl_to_linear_sweep_ps(gco_slot_at(b, psol), b, t, 1, &body), 0)
         << log.str() << psk_call_log_text();
+    EXPECT_EQ(live_bodies(), before + 1);  // the failed attempt's face body is gone
     EXPECT_TRUE(log.has(r.method)) << log.str();
     EXPECT_EQ(body_type(body), PSK_BODY_SOLID);
     EXPECT_NEAR(volume_of(body), 50.0, 1e-6);
