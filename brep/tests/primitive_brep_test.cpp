@@ -209,18 +209,25 @@ TEST_F(PrimitiveBrep, CloseTubeSnapsItsSeamAndHas25Slots) {
   }
 }
 
-// An arch of degree 2 over [0, 2] x [0, 1]: two curved planar sides, two straight ones
-// (p = 2, z = 0): 5 faces in 4p - 7z + 21 = 29 slots, volume (2/3) 2 h x 1.
+// A degree-2 arch over [0, 2] in y = 0, its height peaking at h / 2: run to the line y = 1
+// (two curved planar sides, two straight: p = 2, z = 0) it bounds (2/3) 2 (h / 2) x 1; run
+// to the apex (1, 1, 0) (one curved side, two straight, one collapsed: p = 1, z = 1) a cone
+// of a third of that. Faces p - z + 3, slots 4p - 7z + 21.
 TEST_F(PrimitiveBrep, ClosePatchHasPMinusZPlus3Faces) {
-  prim_block pb;
-  const double h = 1.5;
-  std::vector<double> pts;
-  for (double y : {0.0, 1.0})
-    for (int k = 0; k < 3; ++k) pts.insert(pts.end(), {double(k), y, k == 1 ? h : 0.0, 1.0});
-  add_close(&pb, make_surface(2, 1, 3, 2, pts, {0, 0, 1, 1}, {0, 1}, 0));
-  scratch_solid out;
-  ASSERT_EQ(close_prim_to_brep(pb.slot(), pb.b(), &out.b), 0);
-  expect_sound(&out.b, 29, 5, 2.0 / 3.0 * 2 * (h / 2) * 1, 1e-9, 2);
+  const double h = 1.5, area = 2.0 / 3.0 * 2 * (h / 2);
+  for (const bool apex : {false, true}) {
+    SCOPED_TRACE(apex ? "collapsed side" : "no collapsed side");
+    prim_block pb;
+    std::vector<double> pts;
+    for (int k = 0; k < 3; ++k) pts.insert(pts.end(), {double(k), 0.0, k == 1 ? h : 0.0, 1.0});
+    for (int k = 0; k < 3; ++k)
+      pts.insert(pts.end(), {apex ? 1.0 : double(k), 1.0, !apex && k == 1 ? h : 0.0, 1.0});
+    add_close(&pb, make_surface(2, 1, 3, 2, pts, {0, 0, 1, 1}, {0, 1}, 0));
+    scratch_solid out;
+    ASSERT_EQ(close_prim_to_brep(pb.slot(), pb.b(), &out.b), 0);
+    const int p = apex ? 1 : 2, z = apex ? 1 : 0;
+    expect_sound(&out.b, 4 * p - 7 * z + 21, p - z + 3, apex ? area / 3 : area, 1e-9, 2);
+  }
 }
 
 // Area of the quadratic interpolant's sector of n spans of sweep s at radius rho (what an

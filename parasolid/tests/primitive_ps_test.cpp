@@ -285,6 +285,27 @@ TEST_F(primitive_ps, offset_of_a_torus_patch_is_a_rotational_sweep) {
   });
 }
 
+// A quarter cylinder is a tabulated cylinder and a surface of revolution: with every
+// extrusion and topology build refused, the linear sweep fails and the revolution makes the
+// same solid.
+TEST_F(primitive_ps, failed_linear_sweep_is_tried_as_a_revolution) {
+  const double R = 3, L = 2, o1 = 0.5, o2 = 1.25;
+  prim_block pb;
+  const int base = pb.add(GCO_PSURFACE, arc_extrusion(R, L, false));
+  add_offset(&pb, base, o1, o2);
+  psk_fault("SWEENT", 1, 9003, 0, 1);
+  psk_fault("CRTOBY", 1, 9003, 0, 1);
+  testsupport::run_log_capture log;
+  int body = 0;
+  ASSERT_EQ(offset_prim_to_ps(pb.slot(), pb.b(), &body), 0) << log.str();
+  EXPECT_EQ(log.str().find("linear swept solid"), std::string::npos);
+  EXPECT_NE(log.str().find("Offset surface solid created as rotational swept solid"),
+            std::string::npos)
+      << log.str();
+  const double r1 = R + o1, r2 = R + o2;
+  EXPECT_NEAR(volume_mm3(body), (r2 * r2 - r1 * r1) * (kPi / 2) * L / 2, 1e-6 * r2 * r2 * L);
+}
+
 // ---------------------------------------------------------------------------------------
 // Pipes.
 
@@ -427,6 +448,31 @@ TEST_F(primitive_ps, close_primitive_of_a_solid_or_a_tube) {
         << log.str();
     // The spread points stay within 0.002 of the circle's point: the volume barely moves.
     EXPECT_NEAR(volume_mm3(body), kPi * R * R * H, 1e-3 * kPi * R * R * H);
+  }
+  {
+    SCOPED_TRACE("tube whose collapsed span ends the rows: the repair fails, the build goes on");
+    prim_block pb;
+    const double w = std::cos(kPi / 4), R = 2, H = 3;
+    std::vector<double> pts;
+    for (double z : {0.0, H})
+      for (int k = 0; k < 11; ++k) {
+        const int kk = k > 8 ? 8 : k;
+        const double a = kk * kPi / 4, rad = kk % 2 ? R / w : R;
+        pts.insert(pts.end(), {rad * std::cos(a), rad * std::sin(a), z, kk % 2 ? w : 1.0});
+      }
+    const int id =
+        pb.add(GCO_PSURFACE, make_surface(2, 1, 11, 2, pts, bezier_knots(5, 2), bezier_knots(1, 1), 1));
+    gco::pclos* pc = create_pclos(0);
+    pc->close_ref = id;
+    pb.add_psol(11, pc);
+    testsupport::run_log_capture log;
+    int body = 0;
+    close_prim_to_ps(pb.slot(), pb.b(), &body);
+    EXPECT_NE(log.str().find("Error in processing degenerate surface for close solid\n"),
+              std::string::npos)
+        << log.str();
+    // The build went on with the span as it was.
+    EXPECT_GT(body, 0) << log.str();
   }
 }
 
