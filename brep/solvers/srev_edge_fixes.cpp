@@ -1,5 +1,6 @@
 #include "brep/solvers/srev_edge_fixes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -9,6 +10,7 @@
 #include "brep/fixer/curve_end_trim.h"
 #include "brep/solvers/edge_vertex_shift.h"
 #include "brep/solvers/srev_iso_refit.h"
+#include "brep/solvers/srev_type4.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/conic.h"
@@ -438,4 +440,33 @@ int fix_srev_type4v_axis(gco_block* block, int face, constraint_table* table, in
     return -1;
   }
   return 0;
+}
+
+int convert_srev_type10_to_type4(gco_block* block, int face, constraint_table* table, int S,
+                                 int count, const int* items, std::vector<face_data>* faces,
+                                 std::vector<edge_data>* edges,
+                                 std::vector<vertex_data>* vertices) {
+  if (block == nullptr || table == nullptr || items == nullptr || count != 1) return -1;
+  if (face < 0 || face >= static_cast<int>(table->size())) return -1;
+  constraint_set& set = (*table)[face];
+  const int item = items[0];
+  if (item < 0 || item >= set.nconstraint || item >= static_cast<int>(set.constraints.size()))
+    return -1;
+  constraint_entry& ce = set.constraints[item];
+  const gco::srevolution* srev = srev_at(block, S);
+  const gco::srevolution* other = srev_at(block, ce.surf_gco_id);
+  if (ce.type != 10 || srev == nullptr || other == nullptr ||
+      srev->curve->curve_type != GCO_STRING || other->curve->curve_type != GCO_CONIC)
+    return -1;
+  if (ce.face_id < 0 || ce.face_id >= static_cast<int>(table->size())) return -1;
+  constraint_set& oset = (*table)[ce.face_id];
+  const int n = std::min(oset.nconstraint, static_cast<int>(oset.constraints.size()));
+  for (int j = 0; j < n; ++j) {
+    constraint_entry& back = oset.constraints[j];
+    if (back.type != 10 || back.face_id != face) continue;
+    back.type = 4;
+    ce.type = 4;
+    return srev_solver_type4(block, face, table, S, item, faces, edges, vertices);
+  }
+  return -1;
 }

@@ -284,4 +284,64 @@ TEST(SrevEdgeFixes, Type4vAxisRefusedLeavesSurface) {
   }
 }
 
+// A cylinder face (line generator, radius 1 + 1e-6 at its foot) below a spherical cap (the
+// unit arc about (0, 0, 1)) meeting it in the circle z = 1, each face holding a type-10 item
+// to the other: both become type 4 and the type-4 solver puts the circle edge onto both.
+// Without the item back, or with one item too many, nothing changes.
+TEST(SrevEdgeFixes, Type10PairBecomesType4) {
+  enum pair_case { mutual, no_item_back, two_items };
+  for (const pair_case pc : {mutual, no_item_back, two_items}) {
+    SCOPED_TRACE(pc);
+    fix_fixture f;
+    const double A1[3] = {0, 0, 1}, g0[3] = {1 + 1e-6, 0, 0}, g1[3] = {1, 0, 1};
+    const int S = f.srev_line(kO, A1, g0, g1);
+    const double cc[3] = {0, 0, 1};
+    const int O = surftest::add_srevolution(
+        f.sb, 0.0, 2 * kPi, kO, A1, surftest::gen(GCO_CONIC, surftest::arc(cc, 1.0, kX, kZ, 0, kPi / 2)));
+    const double c[3] = {0, 0, 1 + 1e-6};
+    const int curve = f.sb.add(GCO_CONIC, surftest::arc(c, 1 + 1e-6, kX, kY, 0.4, 2.4));
+    const double p0[3] = {(1 + 1e-6) * std::cos(0.4), (1 + 1e-6) * std::sin(0.4), 1 + 1e-6};
+    const double p1[3] = {(1 + 1e-6) * std::cos(2.4), (1 + 1e-6) * std::sin(2.4), 1 + 1e-6};
+    const int v0 = f.vertex(p0), v1 = f.vertex(p1);
+    f.edge(curve, v0, v1, S, O, 1.0);
+    face_data fd;
+    fd.list = {0};
+    fd.nreal = 1;
+    f.faces = {fd, face_data()};
+    f.table.resize(2);
+    for (int k = 0; k < 2; ++k) {
+      alloc_constraint_set(&f.table[k], 1);
+      f.table[k].nconstraint = f.table[k].fconstraint = 1;
+      constraint_entry& ce = f.table[k].constraints[0];
+      ce.type = 10;
+      ce.surf_gco_id = k == 0 ? O : S;
+      ce.face_id = k == 0 ? 1 : (pc == no_item_back ? 5 : 0);
+      ce.iso_type = 1;
+      ce.value1 = k == 0 ? 1.0 : 0.0;
+      ce.value2 = k == 0 ? 0.0 : 1.0;
+    }
+    const int items[2] = {0, 0};
+    const int result = convert_srev_type10_to_type4(&f.sb.b, 0, &f.table, S, pc == two_items ? 2 : 1,
+                                                    items, &f.faces, &f.edges, &f.vertices);
+    if (pc != mutual) {
+      EXPECT_EQ(result, -1);
+      EXPECT_EQ(f.table[0].constraints[0].type, 10);
+      EXPECT_EQ(f.table[1].constraints[0].type, 10);
+      EXPECT_EQ(static_cast<gco::conic*>(f.sb.record(curve))->hmajor, 1 + 1e-6);
+      continue;
+    }
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(f.table[0].constraints[0].type, 4);
+    EXPECT_EQ(f.table[1].constraints[0].type, 4);
+    for (int i = 0; i <= 8; ++i) {
+      const double s = i / 8.0;
+      double p[3];
+      ASSERT_EQ(eval_gco_curve(&f.sb.b, curve, 1, &s, 1, p), 0);
+      const double q[3] = {p[0], p[1], p[2] - 1.0};
+      EXPECT_NEAR(std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]), 1.0, kFixTol) << s;
+      EXPECT_NEAR(std::hypot(p[0], p[1]), 1.0, kFixTol) << s;
+    }
+  }
+}
+
 }  // namespace
