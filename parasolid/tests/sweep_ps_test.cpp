@@ -490,6 +490,26 @@ TEST_F(sweep_ps, injected_failures_fall_to_method_1_then_to_the_brep) {
     free_srevolution(&s);
     free_string(&g);
   }
+  // The same for an arc generator: the annular sector of radii 3 and 4 about (20, 0, 0).
+  {
+    testsupport::run_log_capture log;
+    psk_clear_faults();
+    const int psol = offset_psol(1.0, 2.0);
+    const double v[3] = {20, 0, 0}, xz[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};
+    gco::conic* a = create_conic(200, v, 5, -kPi / 2, kPi / 2, xz);
+    gco::srevolution* s = srev(GCO_CONIC, a, 0.0, kPi / 2);
+    ASSERT_EQ(psk_fault("SWIENT", 1, 120, 0, 1), 0);
+    int body = -1;
+    ASSERT_EQ(offset_srev_to_rotational_sweep_ps(gco_slot_at(b, psol), b, s, 1, &body), 0)
+        << log.str();
+    EXPECT_TRUE(log.has("Rotational sweep solid construction successful\n")) << log.str();
+    const double r1 = 3, r2 = 4, phi = kPi;
+    const double xc = 20 + 2.0 / 3.0 * (r2 * r2 * r2 - r1 * r1 * r1) / (r2 * r2 - r1 * r1) *
+                               std::sin(phi / 2) / (phi / 2);
+    EXPECT_NEAR(volume_of(body), (r2 * r2 - r1 * r1) * phi / 2 * (kPi / 2) * xc, 1e-3);
+    free_srevolution(&s);
+    free_conic(&a);
+  }
 }
 
 // ---- pipes along one curve ----
