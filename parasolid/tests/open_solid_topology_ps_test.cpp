@@ -135,4 +135,26 @@ TEST_F(open_solid_topology_ps, entries_go_with_their_topology_or_face_by_face) {
   }
 }
 
+// The cylinder's faces made one by one: the side and both discs are bounded by full-circle
+// edges, which go to the kernel as circles trimmed over their whole turn; sewn, they close
+// into the cylinder.
+TEST_F(open_solid_topology_ps, faces_bounded_by_full_circles_sew_into_the_cylinder) {
+  ASSERT_EQ(psk_start_session(PSK_ENV_PS), 0);
+  const solidfix::solid_fixture fx = solidfix::add_cylinder_solid(b, solidfix::surface_form::analytic);
+  ASSERT_GE(fx.solid, 0);
+  b->slots[fx.solid].header->type = GCO_OSOLID;
+  static_cast<gco::bsolid*>(b->slots[fx.solid].record)->rec_type = GCO_OSOLID;
+  testsupport::run_log_capture log;
+  std::vector<int> tags;
+  open_solid_count_rec counts;
+  EXPECT_EQ(wr_open_solid_ps(b, fx.solid, &tags, &counts), 0) << log.str();
+  EXPECT_EQ(counts.successful_faces, 3) << log.str();
+  EXPECT_EQ(counts.failed_faces, 0);
+  ASSERT_EQ(tags.size(), 1u) << log.str();
+  int type = 0, e = 0;
+  ENBYTY(&tags[0], &type, &e);
+  EXPECT_EQ(type, PSK_BODY_SOLID);
+  EXPECT_NEAR(volume_mm3(tags[0]), solidfix::cylinder_solid_volume(), 1e-6 * solidfix::cylinder_solid_volume());
+}
+
 }  // namespace

@@ -126,11 +126,23 @@ void CRTRCU(const int* curve, const double* t0, const double* t1, int* trimmed, 
   *trimmed = 0;
   if (psk_fired(c, ifail)) return;
   int err = 0;
-  if (!curve_or_error(*curve, &err)) {
+  const psk_geom* g = curve_or_error(*curve, &err);
+  if (!g) {
     *ifail = psk_leave(c, err);
     return;
   }
-  *ifail = create_geom(c, PSK_CLASS_CURVE, PSK_CURVE_TRIMMED, {}, {*t0, *t1}, {*curve}, trimmed);
+  int basis = *curve;
+  if (g->type == PSK_CURVE_TRIMMED && g->reals.size() == 2 && g->refs.size() == 1) {
+    // A trimmed curve is trimmed again on its own basis, within its interval.
+    const double a = g->reals[0], b = g->reals[1];
+    const double slack = 1e-12 * (b - a + std::fabs(a) + std::fabs(b));
+    if (!(*t0 >= a - slack && *t1 <= b + slack)) {
+      *ifail = psk_leave(c, PSK_ERR_FAILED_TO_TRIM);
+      return;
+    }
+    basis = g->refs[0];
+  }
+  *ifail = create_geom(c, PSK_CLASS_CURVE, PSK_CURVE_TRIMMED, {}, {*t0, *t1}, {basis}, trimmed);
 }
 
 void CRCUPC(const int* curve, const double* points, const int* count, int* bounded, int* ifail) {

@@ -384,7 +384,8 @@ TEST_F(curves, other_definitions_are_checked) {
   CRELCU(zero3, z, &a, z, &b, &tag, &err);  // major direction along the normal
   EXPECT_EQ(err, PSK_ERR_BAD_VALUE);
   EXPECT_EQ(tag, 0);
-  // Trimming: empty, beyond a bounded curve, more than a turn, a trimmed curve again.
+  // Trimming: empty, beyond a bounded curve, more than a turn, a trimmed curve beyond its
+  // interval; a trimmed curve inside it is trimmed again on its basis.
   int c = circle({0, 0, 0}, {0, 0, 1}, 1);
   int cubic = bcurve(3, 4, kCubicP, kCubicU);
   struct {
@@ -394,11 +395,19 @@ TEST_F(curves, other_definitions_are_checked) {
   } rows[] = {{c, 1, 1, PSK_ERR_FAILED_TO_TRIM},
               {cubic, -0.5, 0.5, PSK_ERR_FAILED_TO_TRIM},
               {c, 0, 7, PSK_ERR_FAILED_TO_TRIM},
-              {trimmed(c, 0, 1), 0.2, 0.5, PSK_ERR_ALREADY_TRIMMED},
+              {trimmed(c, 0, 1), 0.5, 1.5, PSK_ERR_FAILED_TO_TRIM},
+              {trimmed(c, 0, 1), 0.2, 0.5, 0},
               {c, -1, 1, 0}};
   for (auto& row : rows) {
     CRTRCU(&row.basis, &row.t0, &row.t1, &tag, &err);
     EXPECT_EQ(err, row.want) << row.t0 << " " << row.t1;
+    if (err != 0) continue;
+    int basis = 0;
+    double ends[6], params[2];
+    OUTRCU(&tag, &basis, ends, params, &err);
+    EXPECT_EQ(basis, c);
+    EXPECT_EQ(params[0], row.t0);
+    EXPECT_EQ(params[1], row.t1);
   }
   // A point is not a curve.
   double x = 0;
