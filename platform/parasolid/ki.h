@@ -255,7 +255,8 @@ void ENBYTY(const int* body, int* type, int* ifail);
 // The components of class `cls` (5001-5007, 5010, 2001, 2002, 2004) of a topological entity,
 // an assembly or an instance: below it or above it, each once, in walk order (a loop gives
 // an edge per fin, an edge a loop per fin; an edge with fins gives two: its forward fin,
-// then its backward one, 0 for one it lacks); the entity itself for its own class.
+// then its backward one, 0 for one it lacks); the entity itself for its own class. For a
+// tag list of such entities (a boolean's result list), the components of every item.
 // [out] a new tag list and its count.
 void IDCOEN(const int* entity, const int* cls, int* list, int* count, int* ifail);
 // Curve of an edge, or of a fin (its SP-curve, else its edge's curve); 96 when none.

@@ -244,7 +244,10 @@ TEST_F(primitive_solids, hollow_forms_by_subtraction) {
   SUBBYS(&outer, &tools, &bodies, &count, &err);
   ASSERT_EQ(err, 0);
   ASSERT_EQ(count, 1);
-  std::vector<int> got = fx_list_items(bodies);
+  // The result list's bodies, as IDCOEN lists the bodies of a list.
+  std::vector<int> got = of_class(bodies, PSK_CLASS_BODY);
+  ASSERT_EQ(got, fx_list_items(bodies));
+  EXPECT_EQ(of_class(bodies, PSK_CLASS_FACE).size(), 2u);
   psk_occt_report rep;
   ASSERT_EQ(psk_occt_convert_report(got[0], &rep), 0);
   EXPECT_NEAR(rep.volume, 4.0 / 3.0 * kPi * (big * big * big - small * small * small), 1e-8);

@@ -244,11 +244,25 @@ void IDCOEN(const int* entity, const int* cls, int* list, int* count, int* ifail
     *ifail = psk_leave(c, PSK_ERR_BAD_TOKEN);
     return;
   }
-  if (!rank(e->cls)) {
+  std::vector<int> v;
+  if (e->cls == PSK_CLASS_LIST && e->type == PSK_LIST_TAG) {
+    // A tag list (a boolean's result): the components of its items, each once, in order.
+    std::set<int> seen;
+    for (int item : e->ints) {
+      const psk_entity* ie = psk_get(item);
+      if (!ie || !rank(ie->cls)) {
+        *ifail = psk_leave(c, ie ? PSK_ERR_WRONG_CLASS : PSK_ERR_BAD_TAG);
+        return;
+      }
+      for (int t : components(item, *cls))
+        if (seen.insert(t).second) v.push_back(t);
+    }
+  } else if (!rank(e->cls)) {
     *ifail = psk_leave(c, PSK_ERR_WRONG_CLASS);
     return;
+  } else {
+    v = components(*entity, *cls);
   }
-  std::vector<int> v = components(*entity, *cls);
   int l = psk_new(PSK_CLASS_LIST);
   psk_entity* le = psk_modify(l);
   le->type = PSK_LIST_TAG;
