@@ -2,7 +2,9 @@
 // Open solids (and B-rep solids the kernel refused whole) to the kernel face by face: the
 // solid is cut into one-face open solids, each prepared on its own and made a sheet body,
 // and the sheets are sewn. A face the kernel will not make is counted, explained and, with
-// create_wire on, sent as an assembly of its surface and edge wires.
+// create_wire on, sent as an assembly of its surface and edge wires. With create_osol_topol
+// a face entry whose faces can each be made alone goes first as one sheet body with its
+// topology (wr_open_solid_topol_ps), face by face only when that is refused.
 
 #include <vector>
 
