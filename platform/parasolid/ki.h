@@ -57,7 +57,8 @@ void CRELCU(const double centre[3], const double normal[3], const double* major_
 void CRBSPC(const int* dim, const int* order, const int* n, const double* points,
             const double* knots, const int* zero, int* result, int* curve, int* ifail);
 // The curve over t0 < t1, inside the range of a bounded curve, at most one turn of a circle
-// or ellipse (1060 otherwise; 1056 for a trimmed curve). [out] trimmed curve tag (3009).
+// or ellipse (1060 otherwise); a trimmed curve is trimmed on its basis, inside its own
+// interval. [out] trimmed curve tag (3009).
 void CRTRCU(const int* curve, const double* t0, const double* t1, int* trimmed, int* ifail);
 // The curve between `count` (= 2) points on it, x y z each, in the curve's direction (a
 // circle or ellipse from the first point on round to the second). 941 when a point is off
