@@ -366,6 +366,34 @@ TEST(SweepChords, VanishingSpeedAndBadInputFail) {
   EXPECT_EQ(pcurve_chord_subdivision(l.pc, 0.0, &counts, &params, &flags, &last), -1);
 }
 
+// The string approximation's options: a vanishing speed is no failure, a run goes on
+// across a double knot when continuity is forced, and ends there otherwise.
+TEST(SweepChords, WriterOptionsAtAVanishingSpeedAndADoubleKnot) {
+  const double flat[12] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  const double k1[4] = {0, 0, 1, 1}, origin[3] = {0, 0, 0}, ext[2] = {0, 1};
+  pcurve_holder h;
+  h.pc = create_pcurve(702, 2, 3, flat, k1, origin, 0, ext, 0, 0, 0, 0, 0);
+  std::vector<double> counts, params;
+  std::vector<int> flags;
+  int last = -1;
+  ASSERT_EQ(pcurve_chord_subdivision(h.pc, 0.01, &counts, &params, &flags, &last, chord_options_writer(0)), 0);
+  EXPECT_EQ(counts[static_cast<size_t>(last)], 1.0);  // the range length as the step: one chord
+  // A quadratic with a double knot at 1 (a corner there).
+  const double pts[20] = {0, 0, 0, 1, 1, 2, 0, 1, 2, 0, 0, 1, 3, 3, 0, 1, 4, 0, 0, 1};
+  const double k2[6] = {0, 0, 1, 1, 2, 2};
+  pcurve_holder c;
+  c.pc = create_pcurve(702, 2, 5, pts, k2, origin, 0, ext, 0, 0, 0, 0, 0);
+  for (int force : {0, 1}) {
+    SCOPED_TRACE(force);
+    ASSERT_EQ(pcurve_chord_subdivision(c.pc, 0.01, &counts, &params, &flags, &last, chord_options_writer(force)), 0);
+    ASSERT_EQ(last, 8);
+    EXPECT_EQ(params[4], 1.0);
+    EXPECT_EQ(flags[4], force ? 1 : 0);
+    EXPECT_EQ(flags[8], force ? 1 : 0);
+    EXPECT_EQ(counts[4] == std::floor(counts[4]), !force);
+  }
+}
+
 TEST(SweepChords, CountsToParametersInterpolates) {
   const double counts[5] = {0.0, 0.5, 1.5, 2.0, 3.0};
   const double params[5] = {0.0, 1.0, 2.0, 3.0, 4.0};

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "brep/shapes/sweep_numerics.h"
+#include "dbio/src/rezur/read/rezur_curves.h"
+#include "dbio/src/rezur/read/rezur_part_file.h"
 #include "dbio/src/rezur/tests/support/rezur_part_test.h"
 #include "dbio/src/rezur/write/c4x_part.h"
 #include "dbio/src/rezur/write/entities/curves_4x.h"
@@ -202,6 +207,176 @@ TEST_P(CurveConversion, AsdSurfaceRefusals) {
   EXPECT_NE(log.find("Surface - degree 8 x 3 - cannot convert to ASD\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("patches"), std::string::npos);
   EXPECT_EQ(log.find("C4X id"), std::string::npos);
+}
+
+// ---- strings of chords for drawing and view curves --------------------------------
+
+// A drawing (number 7) and a cubic NURBS drawing curve on it.
+struct drawing_block : entity_block {
+  drawing_block() {
+    add(GCO_DRAWING, create_drawing(1000, "D1", 7, 1, 0, 0, 100, 100, 1, 0, nullptr, 0, nullptr, 0, nullptr, 0, 0));
+  }
+  int drawing_curve(gco::pcurve* pc) {
+    const int g = add(GCO_PCURVE, pc, 'd');
+    if (g >= 0) block.slots[g].header->realm_id = 7;
+    return g;
+  }
+};
+
+// Entity c4x of the part in folder as the reader's string reader takes it: [out] *type its
+// REZUR type, *out the string (caller frees). 0 or -1.
+int read_string_entity(const std::string& folder, int c4x, int* type, gco::string** out) {
+  rezur_part* part = nullptr;
+  if (open_rezur_part(folder.c_str(), &part) != 0) return -1;
+  set_current_rezur_part(part);
+  int entry = 0, length = 0, status = 0, rc = -1;
+  rezur_index_entry e;
+  if (select_entity_realm(c4x, false, &entry) >= 0 && read_index_entry(entry, &e) >= 0 &&
+      open_entity_record(entry, &length, &status) == 0 && status == 0 && alloc_record_buffers(2LL * length) == 0) {
+    *type = e.type;
+    rc = rd_string_pd_4x(out);
+  }
+  free_record_buffers();
+  close_entity_record();
+  set_current_rezur_part(nullptr);
+  if (part->fd >= 0) ::close(part->fd);
+  free_rezur_part(&part);
+  return rc;
+}
+
+TEST_P(CurveConversion, DrawingCubicBecomesOneStringAndAWarning) {
+  read_options.draft_mode = 2;
+  for (int asd : {0, 1}) {
+    SCOPED_TRACE(asd);
+    c4x_write_options.c4x_asd = asd;
+    run_status.write_warning = 0;
+    drawing_block b;
+    gco::pcurve* pc = three_interval_cubic();
+    const int g = b.drawing_curve(pc);
+    const size_t from = run_log().size();
+    const std::string folder = dir.file("draw" + std::to_string(asd));
+    free_gco_block(&block);
+    block = gco_block();
+    std::string why;
+    ASSERT_EQ(write_fixture::round_trip(folder, &b.block, &block, &why), 0) << why << run_log();
+    const std::string log = run_log().substr(from);
+    const size_t warn = log.find("Warning, DRAW or VIEW mode NSPLINE entity not supported by REZUR 4X\n"
+                                 "         Creating REZUR 4x string approximation.\n");
+    if (asd) {
+      EXPECT_EQ(warn, std::string::npos);
+      EXPECT_EQ(run_status.write_warning, 0);
+      EXPECT_NE(log.find("gco id " + std::to_string(g) + " C4X id 4 "), std::string::npos) << log;
+      continue;
+    }
+    EXPECT_NE(warn, std::string::npos) << log;
+    EXPECT_EQ(log.find("Warning, DRAW", warn + 1), std::string::npos);
+    EXPECT_EQ(run_status.write_warning, 1);
+    EXPECT_NE(log.find("gco id " + std::to_string(g) + " C4X id 2 "), std::string::npos) << log;
+    EXPECT_EQ(log.find("C4X id 3"), std::string::npos);
+    gco::string* st = nullptr;
+    int type = 0;
+    ASSERT_EQ(read_string_entity(folder, 2, &type, &st), 0);
+    EXPECT_EQ(type, 70);
+    ASSERT_EQ(st->nsections, 1);
+    ASSERT_GE(st->sections[0].npoints, 3);
+    // Its ends are the curve's ends; every point lies on the curve.
+    const double ends[2] = {0.0, 3.0};
+    double want[6];
+    ASSERT_EQ(eval_pcurve_points(pc, 2, ends, 0, want), 0);
+    const int n = st->sections[0].npoints;
+    EXPECT_LE(dist(st->sections[0].points, want), tol(10));
+    EXPECT_LE(dist(st->sections[0].points + 3 * (n - 1), want + 3), tol(10));
+    free_string(&st);
+  }
+  read_options.draft_mode = -1;
+}
+
+TEST_P(CurveConversion, StraightDrawingCurveIsOneChord) {
+  read_options.draft_mode = 2;
+  drawing_block b;
+  const double o[3] = {0, 0, 0};
+  b.drawing_curve(write_fixture::nurbs_curve(1, {0, 0, 0, 1, 30, 40, 0, 1}, {0, 1}, o, 0));
+  const std::string folder = dir.file("straight");
+  ASSERT_EQ(wr_part_4x(folder, &b.block, b.block.count), 0) << run_log();
+  gco::string* st = nullptr;
+  int type = 0;
+  ASSERT_EQ(read_string_entity(folder, 2, &type, &st), 0);
+  EXPECT_EQ(type, 70);
+  ASSERT_EQ(st->sections[0].npoints, 2);
+  EXPECT_NEAR(st->sections[0].points[3], 30, tol(40));
+  EXPECT_NEAR(st->sections[0].points[4], 40, tol(40));
+  free_string(&st);
+  read_options.draft_mode = -1;
+}
+
+// The largest distance of the curve from its chords, at 50 samples inside each chord.
+double chord_height(gco::pcurve* pc, const std::vector<double>& pts, const std::vector<double>& params) {
+  double worst = 0.0;
+  for (size_t i = 0; i + 1 < params.size(); ++i) {
+    const double* a = &pts[3 * i];
+    const double* b = &pts[3 * i + 3];
+    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double L2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    for (int j = 1; j < 50; ++j) {
+      const double t = params[i] + (params[i + 1] - params[i]) * j / 50.0;
+      double p[3];
+      if (eval_pcurve_points(pc, 1, &t, 0, p) != 0) return 1e300;
+      const double r[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
+      const double f = L2 > 0 ? std::clamp((r[0] * d[0] + r[1] * d[1] + r[2] * d[2]) / L2, 0.0, 1.0) : 0.0;
+      const double q[3] = {a[0] + f * d[0], a[1] + f * d[1], a[2] + f * d[2]};
+      worst = std::max(worst, dist(p, q));
+    }
+  }
+  return worst;
+}
+
+// On a half circle of radius 50 the chords keep to the chord height but for what the
+// table's method allows: a count rounded down by up to 1 % of a run (and the trapezoid sum
+// a little short), and parameters
+// interpolated linearly between the table's quarter-span nodes (about a tenth of the
+// height on a rational arc).
+TEST_P(CurveConversion, ChordsOfAHalfCircleKeepToTheChordHeight) {
+  if (prec() == 1) GTEST_SKIP() << "no part is written";
+  const double h = std::sqrt(0.5), o[3] = {0, 0, 0};
+  gco::pcurve* circle = write_fixture::nurbs_curve(
+      2, {50, 0, 0, 1, 50, 50, 0, h, 0, 50, 0, 1, -50, 50, 0, h, -50, 0, 0, 1}, {0, 0, 1, 1, 2, 2}, o, 1);
+  for (double tolerance : {0.01, 0.01 / 25.4}) {
+    SCOPED_TRACE(tolerance);
+    const int n = eval_pcurve_nsegs_4x(circle, tolerance);
+    std::vector<double> pts, params;
+    ASSERT_EQ(pcurve_string_points_4x(circle, n, &pts, &params, tolerance), 0);
+    ASSERT_EQ(params.size(), static_cast<size_t>(n) + 1);
+    for (size_t i = 1; i < params.size(); ++i) EXPECT_GT(params[i], params[i - 1]);
+    for (size_t i = 0; i < pts.size(); i += 3) EXPECT_NEAR(std::hypot(pts[i], pts[i + 1]), 50.0, 1e-9);
+    // A chord of sagitta e on radius r turns by 2 acos(1 - e / r).
+    const double fewest = M_PI / (2 * std::acos(1 - tolerance / 50.0));
+    EXPECT_GE(n, 0.98 * fewest);
+    EXPECT_LE(n, fewest + 2);
+    EXPECT_LE(chord_height(circle, pts, params), 1.15 * tolerance);
+  }
+  free_pcurve(&circle);
+}
+
+// At a double knot of a cubic the chords end on the knot unless continuity is forced.
+TEST_P(CurveConversion, ForceContinuityAtADoubleKnot) {
+  if (prec() == 1) GTEST_SKIP() << "no part is written";
+  const double o[3] = {0, 0, 0};
+  gco::pcurve* pc = write_fixture::nurbs_curve(
+      3, {0, 0, 0, 1, 1, 3, 0, 1, 2, 3, 0, 1, 3, 0, 0, 1, 4, -2, 0, 1, 6, -1, 0, 1, 7, 2, 0, 1},
+      {0, 0, 0, 0.37, 0.37, 0.7, 1, 1, 1}, o, 0);
+  ASSERT_NE(pc, nullptr);
+  for (int force : {0, 1}) {
+    SCOPED_TRACE(force);
+    force_continuity = force;
+    const int n = eval_pcurve_nsegs_4x(pc, 0.001);
+    ASSERT_GT(n, 2);
+    std::vector<double> pts, params;
+    ASSERT_EQ(pcurve_string_points_4x(pc, n, &pts, &params, 0.001), 0);
+    bool on_knot = false;
+    for (double t : params) on_knot = on_knot || std::fabs(t - 0.37) < 1e-12;
+    EXPECT_EQ(on_knot, force == 0);
+  }
+  free_pcurve(&pc);
 }
 
 }  // namespace
