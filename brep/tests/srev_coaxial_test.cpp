@@ -228,6 +228,7 @@ TEST(SrevCoaxial, Type3GeneratorOnNeighbourLine) {
     const double c[3] = {0, 0, 1 - 1e-6};
     const int E = f.edge(f.sb.add(GCO_CONIC, surftest::arc(c, 1 + 1e-6, kX, kY, 0.5, 2.5)), 0.0);
     const std::vector<double> axis_before(axis_points(f.rec(f.S)), axis_points(f.rec(f.S)) + 6);
+    const std::vector<double> gen_before(line_points(f.rec(f.S)), line_points(f.rec(f.S)) + 6);
     const int result = srev_solver_type3(&f.sb.b, 0, &f.table, f.S, 0, &f.faces, &f.edges,
                                          &f.vertices, kFixTol);
     fix_debug = 0;
@@ -235,7 +236,10 @@ TEST(SrevCoaxial, Type3GeneratorOnNeighbourLine) {
       EXPECT_EQ(result, -1);
       EXPECT_NE(f.log.text().find("Error in processing of srev type3 constraint\n"),
                 std::string::npos);
-      for (int i = 0; i < 6; ++i) EXPECT_EQ(axis_points(f.rec(f.S))[i], axis_before[i]);
+      for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(axis_points(f.rec(f.S))[i], axis_before[i]);
+        EXPECT_EQ(line_points(f.rec(f.S))[i], gen_before[i]);
+      }
       EXPECT_EQ(f.sb.b.slots[f.curve_of(E)].header->type, GCO_CONIC);
       EXPECT_EQ(static_cast<gco::conic*>(f.sb.record(f.curve_of(E)))->hmajor, 1 + 1e-6);
       continue;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "brep/check/edge_tolerance.h"
 #include "brep/check/sewing_debug.h"
 #include "brep/fixer/constraint_model.h"
+#include "brep/layer_services.h"
 #include "brep/solvers/srev_edge_fixes.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -24,6 +26,7 @@
 #include "gco/records/srevolution.h"
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
+#include "geometry/curves/conic_eval.h"
 #include "geometry/curves/curve_edit.h"
 #include "geometry/curves/curve_eval.h"
 #include "geometry/surfaces/conic_constructions.h"
@@ -340,6 +343,68 @@ TEST(SrevEdgeFixes, Type10PairBecomesType4) {
       const double q[3] = {p[0], p[1], p[2] - 1.0};
       EXPECT_NEAR(std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]), 1.0, kFixTol) << s;
       EXPECT_NEAR(std::hypot(p[0], p[1]), 1.0, kFixTol) << s;
+    }
+  }
+}
+
+// Pcurve edges 1e-6 off the unit cylinder: one on the meridian at angle 0.7 (form 3 on the
+// surface) becomes the surface's meridian through its start vertex (a string here), one
+// along no iso line (form 0: the exact rational arc of a tilted section of the cylinder of
+// radius 1 + 1e-6) is mapped through the surface's parameter space; both end at their
+// vertices, which lie on the cylinder, and every sample lies on it.
+TEST(SrevEdgeFixes, Type12PcurveEdges) {
+  for (const int form : {3, 0}) {
+    SCOPED_TRACE(form);
+    fix_fixture f;
+    const double g0[3] = {1, 0, 0}, g1[3] = {1, 0, 2}, A1[3] = {0, 0, 2};
+    const int S = f.srev_line(kO, A1, g0, g1);
+    const double r = 1 + 1e-6, a = 0.7;
+    int curve;
+    double p0[3], p1[3];
+    if (form == 3) {
+      const double q0[3] = {r * std::cos(a), r * std::sin(a), 0.3};
+      const double q1[3] = {r * std::cos(a), r * std::sin(a), 1.7};
+      std::copy(q0, q0 + 3, p0);
+      std::copy(q1, q1 + 3, p1);
+      curve = f.sb.add(GCO_PCURVE, surftest::nurbs(1, {q0[0], q0[1], q0[2], 1, q1[0], q1[1], q1[2], 1},
+                                                   {0, 1}, 0));
+    } else {
+      const double gr[3] = {r, 0, 0}, gr1[3] = {r, 0, 2};
+      const int wide = f.srev_line(kO, A1, gr, gr1);
+      const double po[3] = {0, 0, 1}, pu[3] = {std::cos(0.3), 0, -std::sin(0.3)};
+      gco::plane* pl = create_plane(2500, std::sin(0.3), 0, std::cos(0.3), -std::cos(0.3), po, pu, kY);
+      gco::conic* k = nullptr;
+      ASSERT_EQ(intersect_srev_line_plane(static_cast<gco::srevolution*>(f.sb.record(wide)), pl, &k), 0);
+      free_plane(&pl);
+      k->start_angle = 0.4;
+      k->end_angle = 2.2;
+      gco::pcurve* pc = nullptr;
+      ASSERT_EQ(conic_to_rational_cubic(k, &pc), 0);
+      const double t0 = 0.4, t1 = 2.2;
+      eval_conic_points(k, 1, &t0, 0, p0);
+      eval_conic_points(k, 1, &t1, 0, p1);
+      free_conic(&k);
+      curve = f.sb.add(GCO_PCURVE, pc);
+    }
+    const int v0 = f.vertex(p0), v1 = f.vertex(p1);
+    const int E = f.edge(curve, v0, v1, S, -1, a);
+    f.edges[E].form1 = form;
+    install_layer_services();
+    ASSERT_EQ(fix_srev_type12_curve(&f.sb.b, S, E, &f.edges, &f.vertices, kFixTol), 0)
+        << f.log.text();
+    EXPECT_EQ(f.sb.b.slots[curve].header->type, form == 3 ? GCO_STRING : GCO_PCURVE);
+    for (const int v : {v0, v1}) EXPECT_NEAR(std::hypot(f.org(v)[0], f.org(v)[1]), 1.0, 1e-9);
+    for (int i = 0; i <= 16; ++i) {
+      const double s = i / 16.0;
+      double p[3];
+      ASSERT_EQ(eval_gco_curve(&f.sb.b, curve, 1, &s, 1, p), 0);
+      EXPECT_NEAR(std::hypot(p[0], p[1]), 1.0, kFixTol) << s;
+      if (form == 3) {
+        EXPECT_NEAR(std::atan2(p[1], p[0]), std::atan2(f.org(v0)[1], f.org(v0)[0]), 1e-12);
+      }
+      if (i == 0 || i == 16) {
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(p[j], f.org(i == 0 ? v0 : v1)[j], 1e-9);
+      }
     }
   }
 }
