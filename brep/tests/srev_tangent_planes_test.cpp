@@ -135,9 +135,10 @@ TEST(SrevTangentPlanes, Type5RefusalsAndFailedEdge) {
     progress_log.debug = 1;
     fix_debug = 1;
     solvertest::face_fixture f(2);
-    gco::generator* g = surftest::gen(GCO_STRING, surftest::line(G0, G1));
-    if (r == pcurve_generator)
-      g = surftest::gen(GCO_PCURVE, surftest::nurbs(1, {0, 1, 1, 1, 2, 1, 1, 1}, {0, 1}, 0));
+    gco::generator* g =
+        r == pcurve_generator
+            ? surftest::gen(GCO_PCURVE, surftest::nurbs(1, {0, 1, 1, 1, 2, 1, 1, 1}, {0, 1}, 0))
+            : surftest::gen(GCO_STRING, surftest::line(G0, G1));
     const int S = surftest::add_srevolution(f.sb, 0.0, 2 * kPi, A0, A1, g);
     int nb = surftest::add_plane(f.sb, kO, kX, kY);
     if (r == srev_neighbour)
