@@ -54,8 +54,8 @@ class EntityRoundTrip : public rezur_test::rezur_read_test {
 };
 INSTANTIATE_TEST_SUITE_P(BothPrecisions, EntityRoundTrip, ::testing::Values(1, 2));
 
-// A rotation about (1, 1, 1) by 2 pi / 3 that none of the standard records holds (by rows).
-const double kTurned[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+// A turn about z that none of the standard records holds (by rows).
+const double kTurned[9] = {0.8, -0.6, 0, 0.6, 0.8, 0, 0, 0, 1};
 // Standard record 2 (y to z), by rows.
 const double kStandard2[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};
 
