@@ -240,4 +240,40 @@ TEST(SrevTangentPlanes, TwoPlanes) {
   }
 }
 
+// Two tabulated cylinders with arc generators, and a first neighbour that is neither a plane
+// nor a tabulated cylinder (the second still classified), are refused with the surface
+// untouched.
+TEST(SrevTangentPlanes, TwoNeighboursRefused) {
+  for (const bool two_circular : {true, false}) {
+    SCOPED_TRACE(two_circular ? "two circular tcylinders" : "first neighbour a srevolution");
+    testlog::captured_log log;
+    reset_options();
+    fix_debug = 1;
+    solvertest::face_fixture f(3);
+    const double A0[3] = {0, 1, 1}, A1[3] = {2, 1, 1}, G0[3] = {0, 2, 1}, G1[3] = {2, 2, 1};
+    const int S = surftest::add_srevolution(f.sb, 0.0, 2 * kPi, A0, A1,
+                                            surftest::gen(GCO_STRING, surftest::line(G0, G1)));
+    const double c[3] = {0, 0, 3}, d1[3] = {2, 0, 0};
+    const int cyl = surftest::add_tcylinder(
+        f.sb, 0.0, 1.0, kO, d1, surftest::gen(GCO_CONIC, surftest::arc(c, 1.0, kY, kZ, -2, 0)));
+    const int first = two_circular ? surftest::add_tcylinder(
+                                         f.sb, 0.0, 1.0, kO, d1,
+                                         surftest::gen(GCO_CONIC, surftest::arc(kO, 1.0, kY, kZ, -2, 0)))
+                                   : surftest::add_srevolution(f.sb, 0.0, 2 * kPi, A0, A1,
+                                                               surftest::gen(GCO_STRING, surftest::line(G0, G1)));
+    const double a[3] = {0.3, 1, 0}, b[3] = {1.7, 1, 0};
+    line_edge(f, S, first, a, b);
+    const int order[2] = {f.entry(0, 5, first, 1), f.entry(0, 5, cyl, 2)};
+    const std::string before = solvertest::srev_bytes(f.srev(S));
+    EXPECT_EQ(srev_solver_2xtype5(&f.sb.b, 0, &f.table, S, order, &f.faces, &f.edges, &f.vertices),
+              -1);
+    fix_debug = 0;
+    const char* line = two_circular ? "2xtype5 for unsupported tcyl types required\n"
+                                    : "2xtype5 for unsupported surface types required\n";
+    EXPECT_NE(log.text().find(line), std::string::npos) << log.text();
+    EXPECT_EQ(solvertest::srev_bytes(f.srev(S)), before);
+    EXPECT_EQ(f.vertices[0].ctype, 0);
+  }
+}
+
 }  // namespace

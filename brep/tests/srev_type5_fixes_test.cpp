@@ -29,12 +29,15 @@ const double kO[3] = {0, 0, 0}, kX[3] = {1, 0, 0}, kY[3] = {0, 1, 0}, kZ[3] = {0
 // z = 0 (first face constraint) and z = 2 (the echo). Its axis leans 1e-6 and its circle
 // sits 1e-6 high unless exact; the arc covers only the lower part, so the top contact lies
 // outside its range. The contact circle edges are 1e-6 off.
+// The bottom neighbour may also be a tabulated cylinder whose generator and directrix are
+// straight (the plane z = 0).
 TEST(SrevType5Fixes, ContactCircleAndEcho) {
-  for (const bool exact : {false, true}) {
-    SCOPED_TRACE(exact ? "already touching" : "1e-6 off");
+  enum ring_case { off, exact, tcyl_bottom };
+  for (const ring_case rc : {off, exact, tcyl_bottom}) {
+    SCOPED_TRACE(rc);
     testlog::captured_log log;
     reset_options();
-    const double e = exact ? 0.0 : 1e-6;
+    const double e = rc == exact ? 0.0 : 1e-6;
     solvertest::face_fixture f(3);
     const double A1[3] = {e, 0, 1}, C[3] = {3, 0, 1 + e};
     const int S = surftest::add_srevolution(
@@ -43,7 +46,12 @@ TEST(SrevType5Fixes, ContactCircleAndEcho) {
     const double top[3] = {0, 0, 2};
     const int bottom_plane = surftest::add_plane(f.sb, kO, kX, kY);
     const int top_plane = surftest::add_plane(f.sb, top, kX, kY);
+    int bottom = bottom_plane;
+    if (rc == tcyl_bottom)
+      bottom = surftest::add_tcylinder(f.sb, 0.0, 1.0, kO, kY,
+                                       surftest::gen(GCO_STRING, surftest::line(kO, kX)));
     int ring_edge[2];
+    const int neighbours[2] = {bottom, top_plane};
     const int planes[2] = {bottom_plane, top_plane};
     for (int j = 0; j < 2; ++j) {
       const double z = 2.0 * j + 1e-6, r = 3.0 - 1e-6, c[3] = {0, 0, z};
@@ -51,9 +59,9 @@ TEST(SrevType5Fixes, ContactCircleAndEcho) {
       const double p1[3] = {r * std::cos(2.0), r * std::sin(2.0), z};
       const int v0 = f.vertex(p0), v1 = f.vertex(p1);
       ring_edge[j] = f.edge(f.sb.add(GCO_CONIC, surftest::arc(c, r, kX, kY, 0.3, 2.0)), v0, v1,
-                            S, planes[j]);
+                            S, neighbours[j]);
     }
-    const int item = f.entry(0, 5, bottom_plane, 1);
+    const int item = f.entry(0, 5, bottom, 1);
     const int echo = f.entry(0, 5, top_plane, 2);
     ASSERT_EQ(srev_solver_type5(&f.sb.b, 0, &f.table, S, item, &f.faces, &f.edges, &f.vertices), 0)
         << log.text();
