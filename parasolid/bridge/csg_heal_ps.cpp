@@ -155,7 +155,8 @@ void shift_rotational_sweep_tool(gco_block* block, gco::prswp* s, double x) {
     const gco::cont_sol* sol = def->sols ? def->sols[i] : nullptr;
     for (int j = 0; sol && j < sol->n_doms; ++j) {
       const gco::cont_dom* dom = sol->doms ? sol->doms[j] : nullptr;
-      for (int k = 0; dom && k < dom->n_curves; ++k) ids.push_back(dom->curve_ids[k]);
+      for (int k = 0; dom && dom->curve_ids && k < dom->n_curves; ++k)
+        ids.push_back(dom->curve_ids[k]);
     }
   }
   // The profile's side of the axis, from its first control point clear of it.
@@ -224,11 +225,20 @@ int create_analytic_sheet_ps(gco_block* block, int gco_id, int* body) {
   if (!s || !s->record) return -1;
   int surface = 0, r = 0;
   switch (topo::slot_type(s)) {
-    case GCO_CYLINDER: r = create_cylinder_ps(static_cast<gco::cylinder*>(s->record), &surface); break;
-    case GCO_CONE: r = create_cone_ps(static_cast<gco::cone*>(s->record), &surface); break;
-    case GCO_SPHERE: r = create_sphere_ps(static_cast<gco::sphere*>(s->record), &surface); break;
-    case GCO_TORUS: r = create_torus_ps(static_cast<gco::torus*>(s->record), &surface); break;
-    default: return -1;
+    case GCO_CYLINDER:
+      r = create_cylinder_ps(static_cast<gco::cylinder*>(s->record), &surface);
+      break;
+    case GCO_CONE:
+      r = create_cone_ps(static_cast<gco::cone*>(s->record), &surface);
+      break;
+    case GCO_SPHERE:
+      r = create_sphere_ps(static_cast<gco::sphere*>(s->record), &surface);
+      break;
+    case GCO_TORUS:
+      r = create_torus_ps(static_cast<gco::torus*>(s->record), &surface);
+      break;
+    default:
+      return -1;
   }
   if (r != 0) return r;
   const int zero = 0;

@@ -14,8 +14,8 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
-#include "gco/records/cont_def.h"
 #include "gco/records/conic.h"
+#include "gco/records/cont_def.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/psol.h"
 #include "gco/records/psol_subrecords.h"
@@ -219,7 +219,8 @@ std::vector<int> contour_curve_ids(const gco::cont_def* def) {
     const gco::cont_sol* sol = def->sols ? def->sols[s] : nullptr;
     for (int d = 0; sol && d < sol->n_doms; ++d) {
       const gco::cont_dom* dom = sol->doms ? sol->doms[d] : nullptr;
-      for (int c = 0; dom && c < dom->n_curves; ++c) ids.push_back(dom->curve_ids[c]);
+      for (int c = 0; dom && dom->curve_ids && c < dom->n_curves; ++c)
+        ids.push_back(dom->curve_ids[c]);
     }
   }
   return ids;
@@ -288,8 +289,7 @@ int repair_contour_curves(const gco::cont_def* def, gco_block* block) {
 
 // Makes the sweep psol of kind 8 or 6 for the contour, fills the five-slot block, runs the
 // sweep and frees everything; sub is the plswp (kind 8) or prswp (kind 6), taken over.
-int run_offset_sweep(const gco_slot* psol_slot, contour4* curves,
-                     void* sub, int kind, int* body) {
+int run_offset_sweep(const gco_slot* psol_slot, contour4* curves, void* sub, int kind, int* body) {
   gco::psol* sweep = create_psol(2600, kind);
   if (!sweep) {
     if (kind == 8) {
@@ -373,11 +373,10 @@ int offset_tcyl_to_linear_sweep_ps(const gco_slot* psol_slot, gco_block* block,
   gco::cont_def* def = offset_contour_def(curves.frame);
   gco::feature_info* empty = nullptr;
   const gco::feature_info* feature = feature_or_empty(o, &empty);
-  gco::plswp* lin = def && feature
-                        ? create_plswp(2600, feature, def, A, 1, t0, g_text(t0).c_str(), t1,
-                                       g_text(t1).c_str(), frame1, frame2, 0.0, "0.0", 0.0,
-                                       "0.0", 0.0, "0.0", 0)
-                        : nullptr;
+  gco::plswp* lin = def && feature ? create_plswp(2600, feature, def, A, 1, t0, g_text(t0).c_str(),
+                                                  t1, g_text(t1).c_str(), frame1, frame2, 0.0,
+                                                  "0.0", 0.0, "0.0", 0.0, "0.0", 0)
+                                   : nullptr;
   if (def) free_cont_def(&def);
   if (empty) free_feature_info(&empty);
   if (!lin) {
@@ -444,11 +443,11 @@ int offset_srev_to_rotational_sweep_ps(const gco_slot* psol_slot, gco_block* blo
   gco::feature_info* empty = nullptr;
   const gco::feature_info* feature = feature_or_empty(o, &empty);
   const double deg = 180.0 / 3.141592653589793;
-  gco::prswp* rot =
-      def && feature ? create_prswp(2600, feature, def, S, A, sr->start_angle,
-                                    g_text(sr->start_angle * deg).c_str(), sr->end_angle,
-                                    g_text(sr->end_angle * deg).c_str(), 0.0, "0.0", 0.0, "0.0")
-                     : nullptr;
+  gco::prswp* rot = def && feature
+                        ? create_prswp(2600, feature, def, S, A, sr->start_angle,
+                                       g_text(sr->start_angle * deg).c_str(), sr->end_angle,
+                                       g_text(sr->end_angle * deg).c_str(), 0.0, "0.0", 0.0, "0.0")
+                        : nullptr;
   if (def) free_cont_def(&def);
   if (empty) free_feature_info(&empty);
   if (!rot) {
@@ -474,8 +473,8 @@ int linear_sweep_to_ps(gco_slot* psol_slot, gco_block* block, int* count,
   gco_block scratch;
   if (linear_sweep_to_brep(psol_slot, block, &scratch) != 0) return -1;
   const int profiles = lin->profile ? lin->profile->n_sols : 0;
-  const int r = write_brep_solids(&scratch, profiles, "Linear sweep solid construction successful\n",
-                                  count, bodies);
+  const int r = write_brep_solids(&scratch, profiles,
+                                  "Linear sweep solid construction successful\n", count, bodies);
   release_scratch_block(&scratch);
   return r;
 }
@@ -585,10 +584,10 @@ int revolve_contours_ps(const gco_slot* psol_slot, gco_block* block, int method,
       continue;
     }
     int face = -1;
-    result = method == 1 ? contour_domain_face_rot_ps(sol, block, def->frame, rot->axis_point,
-                                                      rot->axis_dir, &face)
-                         : vase_face_ps(sol, block, def->frame, rot->axis_point, rot->axis_dir,
-                                        a, &face);
+    result = method == 1
+                 ? contour_domain_face_rot_ps(sol, block, def->frame, rot->axis_point,
+                                              rot->axis_dir, &face)
+                 : vase_face_ps(sol, block, def->frame, rot->axis_point, rot->axis_dir, a, &face);
     if (result != 0 || face <= 0) {
       if (result == 0) result = -1;
       continue;

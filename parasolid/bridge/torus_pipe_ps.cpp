@@ -37,8 +37,8 @@ int check_faults(int body) {
 }
 
 // The disc of radius r about P normal to T, spun about the axis through C along N by angle.
-int spun_disc(const double C[3], const double N[3], const double P[3], const double T[3],
-              double R, double r, double angle, int* out) {
+int spun_disc(const double C[3], const double N[3], const double P[3], const double T[3], double R,
+              double r, double angle, int* out) {
   int circle = 0, ifail = 0;
   CRCICU(P, T, &r, &circle, &ifail);
   if (ifail != 0) return -1;

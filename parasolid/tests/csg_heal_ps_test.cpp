@@ -1,6 +1,8 @@
 // CSG tools grown before NX's booleans, splitting surfaces extended, analytic sheets and the
 // summary's slot indexes. Fixture slots carry ids that are not their gco ids.
 
+#include "parasolid/bridge/csg_heal_ps.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,7 +25,6 @@
 #include "gco/records/sphere.h"
 #include "gco/records/string.h"
 #include "gco/records/torus.h"
-#include "parasolid/bridge/csg_heal_ps.h"
 #include "parasolid/bridge/ps_interface.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/standin.h"
@@ -80,7 +81,8 @@ struct csg_heal : ::testing::Test {
 
 double axis_length(const gco::prot* p) {
   double s = 0;
-  for (int k = 0; k < 3; ++k) s += (p->top_point[k] - p->base_point[k]) * (p->top_point[k] - p->base_point[k]);
+  for (int k = 0; k < 3; ++k)
+    s += (p->top_point[k] - p->base_point[k]) * (p->top_point[k] - p->base_point[k]);
   return std::sqrt(s);
 }
 
@@ -131,8 +133,11 @@ TEST_F(csg_heal, plane_tools_move_by_the_operation_code) {
     int code;
     double s;
     double a, b, c;  // the record's normal (not always unit)
-  } rows[] = {{3, 0.003, 0, 0, 1}, {4, 0.001, 0, 0, 1}, {5, -0.001, 0, 0, 1},
-              {3, 0.003, 0, 0, -1}, {3, 0.003, 0, 0, 2}};
+  } rows[] = {{3, 0.003, 0, 0, 1},
+              {4, 0.001, 0, 0, 1},
+              {5, -0.001, 0, 0, 1},
+              {3, 0.003, 0, 0, -1},
+              {3, 0.003, 0, 0, 2}};
   for (const row& r : rows) {
     const double org[3] = {1, 2, 5}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
     const double d = -(r.a * org[0] + r.b * org[1] + r.c * org[2]);
@@ -167,7 +172,8 @@ TEST_F(csg_heal, linear_sweep_tool_reaches_further_both_ways) {
   const double fr[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
   gco::cont_def* def = build_cont_def(0, nullptr, nullptr, 1, fr);
   gco::feature_info* f = create_feature_info(0);
-  const double dir[3] = {0, 0, 2}, f1[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0}, f2[9] = {0, 0, 4, 1, 0, 0, 0, 1, 0};
+  const double dir[3] = {0, 0, 2}, f1[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0},
+               f2[9] = {0, 0, 4, 1, 0, 0, 0, 1, 0};
   gco::psol* p = create_psol(2600, 8);
   p->prim = create_plswp(2600, f, def, dir, 1, 1.0, "1", 4.0, "4", f1, f2, 0, "0.0", 0, "0.0", 0,
                          "0.0", 0);
@@ -247,8 +253,8 @@ gco::psurface* net(int ncols, int nrows, F f) {
   for (int i = 0; i < ncols; ++i) uk.push_back(i);
   for (int j = 0; j < nrows; ++j) vk.push_back(j);
   const double o[3] = {0, 0, 0};
-  return create_psurface(802, 1, 1, ncols, nrows, pts.data(), 0.0, uk.data(), vk.data(), o, 0,
-                         0, 0, 0, 0, 0, 0);
+  return create_psurface(802, 1, 1, ncols, nrows, pts.data(), 0.0, uk.data(), vk.data(), o, 0, 0, 0,
+                         0, 0, 0, 0);
 }
 
 TEST_F(csg_heal, splitting_psurfaces_are_extended_at_their_open_sides) {
@@ -258,9 +264,8 @@ TEST_F(csg_heal, splitting_psurfaces_are_extended_at_their_open_sides) {
                          p[0] = sq[j][0], p[1] = sq[j][1], p[2] = 5.0 * i;
                        }));
   // Open: a plane net 3 x 3 over [0, 2] x [0, 2].
-  const int open = add(GCO_PSURFACE, net(3, 3, [](int i, int j, double* p) {
-                         p[0] = i, p[1] = j, p[2] = 0;
-                       }));
+  const int open =
+      add(GCO_PSURFACE, net(3, 3, [](int i, int j, double* p) { p[0] = i, p[1] = j, p[2] = 0; }));
   const int target = cylinder(0);
   heal_csg_solid(b, csg({4, tube, target, 5, open, target}), 0.02);
   const gco::psurface* t = rec<gco::psurface>(tube);
@@ -280,9 +285,9 @@ TEST_F(csg_heal, splitting_psurfaces_are_extended_at_their_open_sides) {
   EXPECT_NEAR(o->rows[1][8], 2.02, 1e-15);
   EXPECT_NEAR(o->rows[2][4 + 1], 2.02, 1e-15);
   // Points closer than the distance to their neighbour stay.
-  const int tiny = add(GCO_PSURFACE, net(2, 2, [](int i, int j, double* p) {
-                         p[0] = 0.01 * i, p[1] = 0.01 * j, p[2] = 0;
-                       }));
+  const int tiny =
+      add(GCO_PSURFACE,
+          net(2, 2, [](int i, int j, double* p) { p[0] = 0.01 * i, p[1] = 0.01 * j, p[2] = 0; }));
   EXPECT_EQ(extend_psurface_edges(b, tiny, 0.02), 0);
   EXPECT_EQ(rec<gco::psurface>(tiny)->rows[1][4], 0.01);
 }

@@ -3,6 +3,8 @@
 // kernel route taken read from the call log. Fixture slots carry ids that are not their
 // gco ids.
 
+#include "parasolid/bridge/sweep_ps.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,8 +14,8 @@
 #include "framework/options.h"
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
-#include "gco/records/cont_def.h"
 #include "gco/records/conic.h"
+#include "gco/records/cont_def.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/generator.h"
 #include "gco/records/pcurve.h"
@@ -25,7 +27,6 @@
 #include "gco/records/tcylinder.h"
 #include "parasolid/bridge/attributes_ps.h"
 #include "parasolid/bridge/ps_interface.h"
-#include "parasolid/bridge/sweep_ps.h"
 #include "parasolid/bridge/torus_pipe_ps.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/standin.h"
@@ -88,8 +89,8 @@ struct sweep_ps : ::testing::Test {
     gco::feature_info* f = create_feature_info(0);
     const double fr[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     gco::psol* p = create_psol(2600, 8);
-    p->prim = create_plswp(2600, f, def, dir, 1, t0, "t0", t1, "t1", fr, fr, 0, "0.0", 0,
-                           "0.0", 0, "0.0", 0);
+    p->prim = create_plswp(2600, f, def, dir, 1, t0, "t0", t1, "t1", fr, fr, 0, "0.0", 0, "0.0", 0,
+                           "0.0", 0);
     free_feature_info(&f);
     free_cont_def(&def);
     return add(GCO_PSOL, p);
@@ -560,7 +561,8 @@ TEST_F(sweep_ps, line_pipe_is_a_solid_cylinder_and_arc_pipe_a_spun_disc) {
 TEST_F(sweep_ps, pipe_route_refuses_other_centre_lines_at_once) {
   const double a[9] = {0, 0, 0, 1, 0, 0, 2, 1, 0};
   const int three = add(GCO_STRING, create_string({{301, 3, a}, {304, 0, nullptr}}));
-  const int sections = add(GCO_STRING, create_string({{302, 2, a}, {302, 2, a + 3}, {304, 0, nullptr}}));
+  const int sections =
+      add(GCO_STRING, create_string({{302, 2, a}, {302, 2, a + 3}, {304, 0, nullptr}}));
   const double pc[8] = {0, 0, 0, 1, 10, 0, 0, 1};
   const int spline = add(GCO_PCURVE, create_pcurve(700, 1, 2, pc));
   const double q0[3] = {0, 0, 0}, q1[3] = {0, 0, 0.05};  // 0.00005 kernel units
