@@ -35,9 +35,10 @@ int offset_srev_to_rotational_sweep_ps(const gco_slot* psol_slot, gco_block* blo
 // Linear sweep primitive: contour pcurve ends separated (fix_pcurve_coincident_ends; a
 // failure "Error in contour curves for primitive\n" and -1), then with the method flag
 // (limit_type) 1 the kernel extrusion by method 2, else method 1 ("Method %d used to create
-// PS swept solid\n", monikers on every body); when both fail or the flag is not 1, the B-rep
-// route (linear_sweep_to_brep, each solid through wr_brep_solid_ps). Returns the last
-// step's result (0 success).
+// PS swept solid\n", monikers on every body; the bodies of a method that failed are
+// deleted before the next one runs); when both fail or the flag is not 1, the B-rep route
+// (linear_sweep_to_brep, each solid through wr_brep_solid_ps; only bodies made are listed).
+// Returns the last step's result (0 success).
 int linear_sweep_to_ps(gco_slot* psol_slot, gco_block* block, int* count,
                        std::vector<int>* bodies);
 // Rotational sweep primitive: the same, always trying the kernel methods first; the B-rep
