@@ -18,6 +18,10 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/string.h"
 #include "gco/records/surface_dump.h"
+#include "gco/records/curve_utils.h"
+#include "geometry/curves/curve_eval.h"
+#include "parasolid/reader/edges_rd.h"
+#include "parasolid/reader/reader_slots.h"
 #include "geometry/curves/curve_to_pcurve.h"
 #include "gco/records/vertex.h"
 #include "gco/slot_access.h"
@@ -192,42 +196,19 @@ double dist(const double* a, const double* b) {
                    (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-// The GCO edge of the face whose two vertices lie at the kernel edge's ends, in either order.
-int match_kernel_edge(gco_block* block, const gco::face* f, int edge_tag) {
-  const int cls = 5001;
-  int list = 0, n = 0, ifail = 0;
-  IDCOEN(&edge_tag, &cls, &list, &n, &ifail);
-  if (ifail != 0 || n < 1 || n > 2) return -1;
-  int verts[2] = {0, 0};
-  const int first = 1;
-  GTTGLI(&list, &first, &n, verts, &ifail);
-  if (ifail != 0) return -1;
-  double p[2][3];
-  for (int k = 0; k < n; ++k) {
-    int point = 0;
-    IDPOFV(&verts[k], &point, &ifail);
-    OUTPOI(&point, p[k], &ifail);
-    if (ifail != 0) return -1;
-    for (double& c : p[k]) c *= ps_length_scale;
-  }
-  if (n == 1)
-    for (int c = 0; c < 3; ++c) p[1][c] = p[0][c];
-  const double tol = 0.0254 / run_options.units_factor;
-  for (int k = 0; k < face_edge_use_count(f); ++k) {
-    const int eid = f->edgeptr[k];
-    if (eid <= 0) continue;
-    const gco::edge* e = gco_record_of<gco::edge>(block, eid, GCO_EDGE);
-    const gco::vertex* a = e ? gco_record_of<gco::vertex>(block, e->vertid[0], GCO_VERTEX) : nullptr;
-    const gco::vertex* b = e ? gco_record_of<gco::vertex>(block, e->vertid[1], GCO_VERTEX) : nullptr;
-    if (!a || !b) continue;
-    if ((dist(a->org, p[0]) < tol && dist(b->org, p[1]) < tol) ||
-        (dist(a->org, p[1]) < tol && dist(b->org, p[0]) < tol))
-      return eid;
-  }
-  return -1;
-}
+double unit_factor() { return run_options.units_factor > 0.0 ? run_options.units_factor : 1.0; }
 
-void attach_attributes(gco_block* block, const gco::face* f, int face_id, int face_tag, int row) {
+// The edges read back from the kernel, six slots per edge.
+struct read_back {
+  std::vector<gco_slot> slots;
+  int top = 0;
+  gco_block view() { return gco_block{slots.data(), top, static_cast<int>(slots.size()), 0, 1}; }
+  ~read_back() {
+    if (!slots.empty()) free_read_slots(slots.data(), 0, &top);
+  }
+};
+
+void attach_attributes(gco_block* block, int face_id, int face_tag, int row) {
   const bool debug = std::getenv("QVL_DEBUG") != nullptr;
   add_ps_attributes(block, face_id, face_tag, row);
   const int cls = 5002;
@@ -245,20 +226,62 @@ void attach_attributes(gco_block* block, const gco::face* f, int face_id, int fa
     return;
   }
   if (debug) progress_debug("INFO : %d edges found for face %d\n", n, face_id);
+  // Without matching the edges are left without attributes (which GCO edge they are is
+  // not known).
   if (ps_bridge_options.no_match) return;
-  for (int et : edges) {
-    if (et == 0) continue;
-    const int eid = match_kernel_edge(block, f, et);
-    if (eid < 0) {
-      if (debug) progress_debug("INFO : unable to match edge ends %d, tag %d\n", eid, et);
+  read_back rb;
+  rb.slots.resize(static_cast<size_t>(6 * n));
+  std::vector<int> gco_edge_ids(edges.size(), -1);
+  for (size_t i = 0; i < edges.size(); ++i) {
+    const int before = rb.top;
+    int eid = -1;
+    const int rc = rd_edge_ps(edges[i], rb.slots.data(), &rb.top, 0, &eid);
+    if (rc != 0) {
+      progress_error("ERROR :%d determining edge curve %d\n", rc, static_cast<int>(i));
       continue;
     }
+    gco_block sb = rb.view();
+    const gco::edge* e = gco_record_of<gco::edge>(&sb, eid, GCO_EDGE);
+    if (!e) continue;
+    if (debug) {
+      progress_debug("INFO : edge curve (vgco id %d) created, num_ents created = %d\n", e->curvid,
+                     rb.top - before);
+      progress_debug("INFO :     PS edge tag = %d\n", edges[i]);
+      progress_debug("INFO :     edge %d, vgco id %d, curve vgco id = %d\n", static_cast<int>(i), eid,
+                     e->curvid);
+      progress_debug("INFO :     vert1 = %d, vert2 = %d\n", e->vertid[0], e->vertid[1]);
+      const gco::vertex* a = gco_record_of<gco::vertex>(&sb, e->vertid[0], GCO_VERTEX);
+      const gco::vertex* b = gco_record_of<gco::vertex>(&sb, e->vertid[1], GCO_VERTEX);
+      if (!b) b = a;
+      if (a)
+        progress_debug("INFO :       curve verts %f %f %f, %f %f %f\n", a->org[0], a->org[1],
+                       a->org[2], b->org[0], b->org[1], b->org[2]);
+    }
+    int matched = -1;
+    if (match_edge_by_curve(block, face_id, &sb, e->curvid, &matched) != 0) {
+      if (debug) {
+        progress_debug("INFO : unable to match edge %d, tag %d\n", static_cast<int>(i), edges[i]);
+        dump_curve_entity(sb.slots, e->curvid);
+      }
+      if (match_edge_by_ends(block, face_id, &sb, eid, &matched) != 0 && debug)
+        progress_debug("INFO : unable to match edge ends %d, tag %d\n", static_cast<int>(i), edges[i]);
+    }
+    gco_edge_ids[i] = matched;
+  }
+  for (size_t i = 0; i < edges.size(); ++i) {
+    const int eid = gco_edge_ids[i];
+    if (eid < 0) continue;
     const gco_slot* es = gco_slot_at(block, eid);
+    if (debug)
+      progress_debug("INFO : gco_edge_ids[%d] = %d he_id %d\n", static_cast<int>(i), eid,
+                     es ? es->id : -1);
     if (!es || !es->header || es->id < 0) {
       progress_info("INFO : No attributes added - edge_id %d he_id %d \n", eid, es ? es->id : -1);
       continue;
     }
-    add_ps_attributes(block, eid, et, row);
+    if (es->header->type != GCO_EDGE)
+      progress_info("INFO : Gco id %d is not an edge type (type = %d)\n", eid, es->header->type);
+    add_ps_attributes(block, eid, edges[i], row);
   }
 }
 
@@ -510,6 +533,134 @@ int report_chcken_faults(const int* tokens, const int* entities, const double* p
   return 0;
 }
 
+namespace {
+
+// The face's uses with an edge, as (use index, edge id, curve id).
+struct face_edge_use {
+  int use, loop, edge, curve;
+};
+std::vector<face_edge_use> face_edges(gco_block* block, const gco::face* f) {
+  std::vector<face_edge_use> out;
+  int at = 0;
+  for (int l = 0; l < f->ndom; ++l) {
+    for (int k = at; k < at + f->nedges[l] && k < face_edge_use_count(f); ++k) {
+      const int eid = f->edgeptr[k];
+      const gco::edge* e = eid > 0 ? gco_record_of<gco::edge>(block, eid, GCO_EDGE) : nullptr;
+      if (e) out.push_back({k, l, eid, e->curvid});
+    }
+    at += f->nedges[l];
+  }
+  return out;
+}
+
+}  // namespace
+
+int match_edge_by_curve(gco_block* block, int face_id, gco_block* read, int curve_id,
+                        int* edge_id) {
+  *edge_id = -1;
+  const bool debug = std::getenv("QVL_DEBUG") != nullptr;
+  const gco::face* f = gco_record_of<gco::face>(block, face_id, GCO_FACE);
+  if (!f) return -1;
+  const double tol = 0.00254 / unit_factor();
+  const double t[3] = {0.0, 0.5, 1.0};
+  double r[9];
+  if (const int e = eval_gco_curve(read, curve_id, 3, t, 1, r); e != 0) {
+    progress_error("Error '%d' from eval_gco_curve for Curve %d (type %d)", e, curve_id,
+                   gco_slot_type(read, curve_id));
+    dump_curve_entity(read->slots, curve_id);
+    return -1;
+  }
+  if (debug) {
+    progress_debug("<DIAGS> - curve %d to match, (type %d)\n", curve_id, gco_slot_type(read, curve_id));
+    progress_debug("<DIAGS> - start/End pt %f %f %f  %f %f %f\n", r[0], r[1], r[2], r[6], r[7], r[8]);
+    progress_debug("<DIAGS> - Middle pt %f %f %f\n", r[3], r[4], r[5]);
+  }
+  int both = -1, ends_only = -1, both_use = -1, ends_use = -1;
+  for (const face_edge_use& u : face_edges(block, f)) {
+    const int type = gco_slot_type(block, u.curve);
+    if (debug) progress_debug("<DIAGS> - checking edge %d, id %d, curve %d (type %d)\n", u.use, u.edge, u.curve, type);
+    double g[9];
+    if (const int e = eval_gco_curve(block, u.curve, 3, t, 1, g); e != 0) {
+      progress_error("Error '%d' from eval_gco_curve for edge %d, %d curve %d (type %d)", e, u.use,
+                     u.edge, u.curve, type);
+      continue;
+    }
+    const double distm = dist(g + 3, r + 3);
+    const double dists = dist(g, r), diste = dist(g + 6, r + 6);
+    const double distsv = dist(g, r + 6), distev = dist(g + 6, r);
+    if (debug) {
+      progress_debug("<DIAGS> - distm = %f\n", distm);
+      progress_debug("<DIAGS> - dists = %f, diste = %f, distsv = %f, distev = %f\n", dists, diste,
+                     distsv, distev);
+    }
+    const bool ends = (dists < tol && diste < tol) || (distsv < tol && distev < tol);
+    if (!ends) continue;
+    if (distm < tol) {
+      both = u.edge, both_use = u.use;
+    } else if (ends_only < 0) {
+      ends_only = u.edge, ends_use = u.use;
+    }
+  }
+  const int found = both >= 0 ? both : ends_only;
+  if (found < 0) return -1;
+  if (debug) {
+    const gco_slot* es = gco_slot_at(block, found);
+    if (both >= 0)
+      progress_debug("Matching edge (ends + mid) %d, gco id %d, he_id = %d\n", both_use, found, es ? es->id : -1);
+    else
+      progress_debug(" Matching edge (ends only) %d, gco id %d, he_id = %d\n", ends_use, found, es ? es->id : -1);
+  }
+  *edge_id = found;
+  return 0;
+}
+
+int match_edge_by_ends(gco_block* block, int face_id, gco_block* read, int read_edge_id,
+                       int* edge_id) {
+  *edge_id = -1;
+  const bool debug = std::getenv("QVL_DEBUG") != nullptr;
+  const gco::face* f = gco_record_of<gco::face>(block, face_id, GCO_FACE);
+  const gco::edge* re = gco_record_of<gco::edge>(read, read_edge_id, GCO_EDGE);
+  if (!f || !re) return -1;
+  const gco::vertex* va = gco_record_of<gco::vertex>(read, re->vertid[0], GCO_VERTEX);
+  const gco::vertex* vb = gco_record_of<gco::vertex>(read, re->vertid[1], GCO_VERTEX);
+  if (!va) va = vb;
+  if (!vb) vb = va;  // a ring edge's one vertex
+  if (!va) return -1;
+  const double tol = 0.0254 / unit_factor();
+  const double t[2] = {0.0, 1.0};
+  int loop = -1;
+  for (const face_edge_use& u : face_edges(block, f)) {
+    if (debug && u.loop != loop) progress_debug("<DIAGS> - Domain %d, nedges = %d\n", u.loop, f->nedges[u.loop]);
+    loop = u.loop;
+    const int type = gco_slot_type(block, u.curve);
+    if (debug) progress_debug("<DIAGS> - checking edge %d, id %d, curve %d (type %d)\n", u.use, u.edge, u.curve, type);
+    double g[6];
+    if (const int e = eval_gco_curve(block, u.curve, 2, t, 1, g); e != 0) {
+      progress_error("Error '%d' from eval_gco_curve for edge %d, %d curve %d (type %d)", e, u.use,
+                     u.edge, u.curve, type);
+      if (const gco::pcurve* pc = gco_record_of<gco::pcurve>(block, u.curve, GCO_PCURVE)) {
+        progress_error(" pcurve type %d", static_cast<int>(pc->kind));
+        dump_gco_pcurve(pc);
+      }
+      continue;
+    }
+    const double dists = dist(g, va->org), diste = dist(g + 3, vb->org);
+    const double distsv = dist(g, vb->org), distev = dist(g + 3, va->org);
+    if (debug)
+      progress_debug("<DIAGS> - dists = %f, diste = %f, distsv = %f, distev = %f\n", dists, diste,
+                     distsv, distev);
+    if ((dists < tol && diste < tol) || (distsv < tol && distev < tol)) {
+      if (debug) {
+        const gco_slot* es = gco_slot_at(block, u.edge);
+        progress_debug(" Matching edge %d, gco id %d, he_id = %d\n", u.use, u.edge, es ? es->id : -1);
+      }
+      *edge_id = u.edge;
+      return 0;
+    }
+  }
+  return -1;
+}
+
 int create_osol_face_ps(gco_block* block, int face_id, int* body, int* kernel_error, int* state) {
   *body = -1;
   const bool debug = std::getenv("QVL_DEBUG") != nullptr;
@@ -722,7 +873,7 @@ int create_osol_face_ps(gco_block* block, int face_id, int* body, int* kernel_er
       }
     }
     if (debug) progress_debug("INFO : face (%d) has been created by CRTSFA\n", face_tag);
-    attach_attributes(block, f, face_id, face_tag, row);
+    attach_attributes(block, face_id, face_tag, row);
     return 0;
   }
 }

@@ -24,6 +24,15 @@ int trim_spcurve_list(int count, int list, int* trimmed_list);
 // writer: each curve's types and, for a trimmed curve, its SP-curve basis, trim points,
 // parameters and knots. 0, or -1 after a message when an enquiry fails.
 int dump_spface_loops(int loops);
+// The GCO edge of the face whose curve the curve curve_id of read (an edge read back from
+// the kernel) runs along: both ends within 0.00254 mm (over units) in either order and the middles (at
+// half the parameter range) within it too, the last such edge; else the first edge whose
+// ends match. [out] *edge_id (-1 when none). 0 when an edge matched, -1 otherwise.
+int match_edge_by_curve(gco_block* block, int face_id, gco_block* read, int curve_id, int* edge_id);
+// The first GCO edge of the face, loop by loop, whose curve's ends lie within 0.0254 mm of
+// the read-back edge read_edge_id's vertices, in either order. As above.
+int match_edge_by_ends(gco_block* block, int face_id, gco_block* read, int read_edge_id,
+                       int* edge_id);
 // One error line per CHCKEN fault; clears the shared error word. 0.
 int report_chcken_faults(const int* tokens, const int* entities, const double* positions,
                          int n_faults);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +20,7 @@
 #include "gco/block.h"
 #include "gco/file_reader.h"
 #include "gco/records/face.h"
+#include "gco/records/pcurve.h"
 #include "gco/slot_access.h"
 #include "framework/run_log.h"
 #include "parasolid/bridge/attributes_ps.h"
@@ -29,7 +31,9 @@
 #include "platform/parasolid/pk.h"
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tokens.h"
+#include "support/plane_sheet.h"
 #include "support/solid_fixtures.h"
+#include "support/topo_fixtures.h"
 #include "testsupport/run_log_capture.h"
 
 namespace {
@@ -222,8 +226,9 @@ TEST_F(osol_face, body_check_faults_retry_with_tighter_spcurves) {
 }
 
 // A psurface face with stored uv curves: with ps_use2d they are the SP-curves, one CRSPCU per
-// use and no projection. When they fail a use falls back to its 3D edge; a full circle trimmed
-// to its own start cannot be bounded, and in 2D mode the face then ends at once.
+// use and no projection. When they fail every use falls back to its 3D edge once (the rings
+// as full turns); the kernel does not take the seam's two projections as one loop, and in
+// 2D mode the face then fails without a retry.
 TEST_F(osol_face, stored_uv_curves_then_3d_edges) {
   gco_block cb{};
   const solidfix::solid_fixture cyl =
@@ -243,7 +248,7 @@ TEST_F(osol_face, stored_uv_curves_then_3d_edges) {
     bool fail_2d;
     int ret, crspcu, crsptc;
   };
-  for (const row& r : {row{false, 0, real_uses, 0}, row{true, -1, 2, 0}}) {
+  for (const row& r : {row{false, 0, real_uses, 0}, row{true, -1, real_uses, real_uses}}) {
     SCOPED_TRACE(r.fail_2d);
     psk_clear_faults();
     if (r.fail_2d) {
@@ -383,6 +388,53 @@ TEST_F(osol_face, invalid_surface_is_reported_with_its_dump) {
   const size_t at = text.find("ERROR : creating sheet body using CRTSFA - invalid surface\n");
   ASSERT_NE(at, std::string::npos) << text;
   EXPECT_NE(text.find("----------- GCO PLANE OBJECT STRUCTURE -----------\n", at), std::string::npos);
+}
+
+// The region below the x axis between the side from (1, 0, 0) to (-1, 0, 0) and a parabola
+// back through (0, -1, 0), both edges between the same two vertices. Each kernel edge gets
+// the entity id of its own GCO edge: the ends alone cannot tell the two apart, their middles
+// can.
+TEST_F(osol_face, edges_with_the_same_ends_are_matched_by_their_curves) {
+  gco_block hb{};
+  planesheet::sheet spare(&hb);
+  topofix::builder& t = spare.t;
+  const int a = t.vertex(1, 0, 0), b = t.vertex(-1, 0, 0);
+  const int line = t.line(a, b);
+  const double pts[12] = {-1, 0, 0, 1, 0, -2, 0, 1, 1, 0, 0, 1};
+  const int bent = t.curve_edge(GCO_PCURVE, create_pcurve(701, 2, 3, pts), b, a);
+  const double org[3] = {0, 0, 0}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+  t.face(t.plane(org, u, v), {{{line, 1}, {bent, 1}}});
+  const topofix::solid_ids s = t.build(GCO_OSOLID);
+  ASSERT_GE(s.solid, 0);
+  ASSERT_EQ(define_ps_attributes(), 0);
+  int body = 0, err = 0, state = 0;
+  ASSERT_EQ(create_osol_face_ps(&hb, s.faces[0], &body, &err, &state), 0) << log.str();
+  int ne = 0;
+  int* edges = nullptr;
+  ASSERT_EQ(PK_BODY_ask_edges(body, &ne, &edges), 0);
+  ASSERT_EQ(ne, 2);
+  std::vector<int> seen;
+  for (int i = 0; i < ne; ++i) {
+    // The parabola's edge reaches down to y = -1 mm, the side's stays on y = 0.
+    double box[6];
+    int ifail = 0;
+    ENBXEN(&edges[i], box, &ifail);
+    ASSERT_EQ(ifail, 0);
+    const bool parabola = box[1] * ps_length_scale < -0.5;
+    int attrib = 0;
+    IDATEN(&edges[i], &ps_attdef_entity_id, &attrib, &ifail);
+    ASSERT_NE(attrib, 0) << "edge " << edges[i];
+    int il = 0, rl = 0, sl = 0, id = 0;
+    const int max_chars = 200, first = 1;
+    OUTATT(&attrib, &max_chars, &il, &rl, &sl, &ifail);
+    ASSERT_EQ(ifail, 0);
+    GTINLI(&il, &first, &first, &id, &ifail);
+    EXPECT_EQ(id, parabola ? hb.slots[bent].id : hb.slots[line].id) << "edge " << i;
+    seen.push_back(id);
+  }
+  PK_MEMORY_free(edges);
+  EXPECT_NE(seen[0], seen[1]);
+  free_gco_block(&hb);
 }
 
 }  // namespace
