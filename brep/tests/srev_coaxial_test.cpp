@@ -341,4 +341,53 @@ TEST(SrevCoaxial, Type14AnotherGeneratorOnTheAxis) {
   }
 }
 
+// A line generator whose start lies 1e-6 from the axis (at z = 1, where the neighbour cone
+// r = 2 - z / 2 has radius 1.5) keeps that end on the axis and moves only its other end onto
+// the cone's radius (the edge step then puts the end exactly on the axis); the shared circle
+// comes onto the changed surface, the cone r = z - 1.
+TEST(SrevCoaxial, Type14LineEndOnAxisStays) {
+  coaxial_fixture f;
+  const double A1[3] = {0, 0, 4}, g0[3] = {2, 0, 0}, g1[3] = {0, 0, 4};
+  f.O = f.srev(0.0, 2 * kPi, kO, A1, surftest::gen(GCO_STRING, surftest::line(g0, g1)));
+  const double h0[3] = {1e-6, 0, 1}, h1[3] = {0, 1 + 1e-6, 2};
+  f.S = f.srev(0.0, 2 * kPi, kO, A1, surftest::gen(GCO_STRING, surftest::line(h0, h1)));
+  f.constrain(14);
+  const double c[3] = {0, 0, 2};
+  const int E = f.edge(f.sb.add(GCO_CONIC, surftest::arc(c, 1 + 1e-6, kX, kY, 1.2, 2.0)), 1.0);
+  ASSERT_EQ(srev_solver_type14(&f.sb.b, 0, &f.table, f.S, 0, &f.faces, &f.edges, &f.vertices,
+                               kFixTol),
+            0);
+  const double* g = line_points(f.rec(f.S));
+  EXPECT_NEAR(std::hypot(g[0], g[1]), 0.0, 1e-5);
+  EXPECT_EQ(g[2], 1.0);
+  EXPECT_NEAR(g[3], 0.0, 1e-15);
+  EXPECT_NEAR(g[4], 1.0, 1e-12);
+  EXPECT_EQ(g[5], 2.0);
+  expect_on_circle(f, E, 0.0, 1.0, 2.0,
+                   [](const double* p) { return std::hypot(p[0], p[1]) - (p[2] - 1.0); },
+                   kFixTol);
+}
+
+// Type 1 copies this generator's own points from the neighbour's: a neighbour generator
+// with fewer points is refused and nothing of the surface changes.
+TEST(SrevCoaxial, Type1ShorterNeighbourGeneratorRefused) {
+  coaxial_fixture f;
+  const double A1[3] = {0, 0, 2}, g0[3] = {1, 0, 0}, g1[3] = {1, 0, 2};
+  f.O = f.srev(0.0, 2 * kPi, kO, A1, surftest::gen(GCO_STRING, surftest::line(g0, g1)));
+  const double B1[3] = {1e-6, 0, 2};
+  f.S = f.srev(0.0, 2 * kPi, kO, B1,
+               surftest::gen(GCO_STRING, surftest::polyline({1, 0, 0, 1, 0, 1, 1, 0, 2})));
+  f.constrain(1);
+  const double c[3] = {0, 0, 1};
+  f.edge(f.sb.add(GCO_CONIC, surftest::arc(c, 1 + 1e-6, kX, kY, 0.2, 1.4)), 0.5);
+  EXPECT_EQ(srev_solver_type1(&f.sb.b, 0, &f.table, f.S, 0, &f.faces, &f.edges, &f.vertices,
+                              kFixTol),
+            -1);
+  EXPECT_EQ(axis_points(f.rec(f.S))[3], 1e-6);
+  const auto* g = static_cast<gco::string*>(f.rec(f.S)->curve->curve);
+  ASSERT_EQ(g->sections[0].npoints, 3);
+  EXPECT_EQ(g->sections[0].points[5], 1.0);
+  EXPECT_EQ(static_cast<gco::conic*>(f.sb.record(f.curve_of(0)))->hmajor, 1 + 1e-6);
+}
+
 }  // namespace

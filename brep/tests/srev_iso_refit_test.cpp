@@ -379,7 +379,20 @@ TEST(SrevIsoRefit, Type6CircleEdge) {
     const double p1[3] = {r * std::cos(a1), sg * r * std::sin(a1), z};
     const int v0 = f.vertex(p0, 2, 7), v1 = f.vertex(p1);
     const int E = f.edge(curve, v0, v1, srev);
-    ASSERT_EQ(fix_srev_type6_curve(&f.sb.b, srev, E, 0.6, &f.edges, &f.vertices), 0);
+    progress_log.debug = 1;
+    fix_debug = 1;
+    const int result = fix_srev_type6_curve(&f.sb.b, srev, E, 0.6, &f.edges, &f.vertices);
+    fix_debug = 0;
+    ASSERT_EQ(result, 0);
+    if (kind == ccw_conic) {
+      // The old and the new circle are dumped under their lines.
+      const std::string t = f.log.text();
+      const size_t before = t.find("srev type6 original edge\n"), after = t.find("srev type6 modded edge\n");
+      ASSERT_NE(before, std::string::npos) << t;
+      ASSERT_NE(after, std::string::npos) << t;
+      EXPECT_LT(t.find("conic->hmajor = 1.00000100", before), after);
+      EXPECT_NE(t.find("conic->hmajor = 1.00000000", after), std::string::npos);
+    }
     // Sampled in the edge's direction (y negated for the clockwise edge).
     ASSERT_EQ(f.sb.b.slots[curve].header->type, GCO_CONIC);
     for (int i = 0; i <= 8; ++i) {
