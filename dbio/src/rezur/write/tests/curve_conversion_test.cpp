@@ -23,12 +23,16 @@
 #include "framework/options.h"
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
+#include "gco/file_encoding.h"
+#include "gco/file_writer.h"
 #include "gco/records/drawing.h"
 #include "gco/records/string.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/surfaces/psurface_eval.h"
 #include "support/entity_block.h"
 #include "support/layout_check.h"
+#include "testsupport/rezur/committed_bytes.h"
+#include "testsupport/test_support.h"
 
 namespace {
 
@@ -328,6 +332,22 @@ double chord_height(gco::pcurve* pc, const std::vector<double>& pts, const std::
     }
   }
   return worst;
+}
+
+// The drawing with its cubic, as a GCO file, is a seed of the GCO-to-REZUR fuzz target
+// (regenerate with REZUR_WRITE_SAMPLE=1).
+TEST(CurveConversionSeeds, DrawingCurveBlockIsAFuzzSeed) {
+  testsupport::scratch_dir tmp;
+  drawing_block b;
+  b.drawing_curve(three_interval_cubic());
+  const std::string path = tmp.file("drawing_curve.gco");
+  ASSERT_EQ(write_gco_file(path.c_str(), GCO_FORM_BINARY, b.block.slots, b.block.count), 0);
+  const std::string text = testsupport::read_file(path);
+  const std::vector<unsigned char> built(text.begin(), text.end());
+  const std::string name = std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_to_rezur/writer_drawing_curve.gco";
+  std::vector<unsigned char> committed;
+  ASSERT_EQ(rezur_fixture::read_committed_bytes(name, built, &committed), 0) << name;
+  EXPECT_EQ(committed, built) << "regenerate with REZUR_WRITE_SAMPLE=1";
 }
 
 // On a half circle of radius 50 the chords keep to the chord height but for what the

@@ -17,6 +17,8 @@
 #include "dbio/src/rezur/write/writer_main.h"
 #include "framework/options.h"
 #include "gco/entity_header.h"
+#include "gco/file_encoding.h"
+#include "gco/file_writer.h"
 #include "gco/records/generator.h"
 #include "gco/records/plane.h"
 #include "gco/records/srevolution.h"
@@ -25,6 +27,8 @@
 #include "gco/typed_attributes.h"
 #include "support/entity_block.h"
 #include "support/layout_check.h"
+#include "testsupport/rezur/committed_bytes.h"
+#include "testsupport/test_support.h"
 
 namespace {
 
@@ -82,8 +86,8 @@ struct row {
   bool surface;
 };
 
-TEST_P(EntityRoundTrip, EveryKindReadsBackOntoTheSameGeometry) {
-  entity_block b;
+// One entity of every kind the writers hold, slot ids apart from gco ids.
+std::vector<row> every_kind(entity_block& b) {
   std::vector<row> rows;
   rows.push_back({"line", b.string({{1, 2, 3, 4, -5, 6}}), GCO_STRING, false});
   rows.push_back({"string of one 3-point section", b.string({{0, 0, 0, 1, 1, 0, 2, 0, 1}}), GCO_STRING, false});
@@ -159,6 +163,20 @@ TEST_P(EntityRoundTrip, EveryKindReadsBackOntoTheSameGeometry) {
   free_string(&dir_s);
   free_conic(&ell);
   rows.push_back({"tcyl -5..2", tcyl, GCO_TCYLINDER, true});
+  return rows;
+}
+
+TEST_P(EntityRoundTrip, EveryKindReadsBackOntoTheSameGeometry) {
+  entity_block b;
+  const std::vector<row> rows = every_kind(b);
+  auto id_of = [&](const char* what) {
+    for (const row& r : rows)
+      if (std::string(r.what) == what) return r.gco_id;
+    return -1;
+  };
+  const int arc1 = id_of("arc on a new orientation"), nspline = id_of("rational nspline");
+  const int bspline = id_of("B-spline with an origin"), psurf_n = id_of("psurface 'n', rational");
+  const int psurf_s = id_of("psurface 's' with an origin");
   for (const row& r : rows) ASSERT_GE(r.gco_id, 0) << r.what;
   ASSERT_EQ(add_tag_attr(&b.block, arc1, "ARC1"), 0);
 
@@ -231,6 +249,22 @@ TEST_P(EntityRoundTrip, StringGeneratorKeepsItsFirstSection) {
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(g->sections[0].points[i], s1[i], tol(3));
   const auto* d = static_cast<const gco::string*>(tc->directrix->curve);
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(d->sections[0].points[i], dir_pts[i], tol(5));
+}
+
+// The block of every kind, as a GCO file, is a seed of the GCO-to-REZUR fuzz target
+// (regenerate with REZUR_WRITE_SAMPLE=1).
+TEST(EntitySeeds, EveryKindBlockIsAFuzzSeed) {
+  testsupport::scratch_dir tmp;
+  entity_block b;
+  every_kind(b);
+  const std::string path = tmp.file("every_kind.gco");
+  ASSERT_EQ(write_gco_file(path.c_str(), GCO_FORM_BINARY, b.block.slots, b.block.count), 0);
+  const std::string built_text = testsupport::read_file(path);
+  const std::vector<unsigned char> built(built_text.begin(), built_text.end());
+  const std::string name = std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_to_rezur/writer_entities.gco";
+  std::vector<unsigned char> committed;
+  ASSERT_EQ(rezur_fixture::read_committed_bytes(name, built, &committed), 0) << name;
+  EXPECT_EQ(committed, built) << "regenerate with REZUR_WRITE_SAMPLE=1";
 }
 
 }  // namespace
