@@ -311,6 +311,17 @@ const std::vector<kind_expect>& round_trip_kinds() {
   static const std::vector<kind_expect> kinds = {
       {GCO_POINT, GCO_POINT, "none: position, layer, tag and colour come back"},
       {GCO_ESPACE, -1, "axis systems become coordinate planes, which the reader does not read back"},
+      {GCO_STRING, GCO_STRING, "none: lines (one section of two points) and strings"},
+      {GCO_CONIC, GCO_CONIC, "none: arcs and conics in their orientation's matrix record"},
+      {GCO_PCURVE, GCO_PCURVE,
+       "B-splines and Beziers come back with the origin in their points; an nspline's IGES word is 0; "
+       "asd and drawing NURBS curves come back as Bezier chains and strings"},
+      {GCO_PSURFACE, GCO_PSURFACE, "B-spline and Bezier surfaces come back with the origin in their points"},
+      {GCO_PLANE, GCO_PLANE, "none"},
+      {GCO_SREVOLUTION, GCO_SREVOLUTION, "a string generator keeps its first section only"},
+      {GCO_TCYLINDER, GCO_TCYLINDER,
+       "the directrix comes back as the sweep line times the bounds; a string generator keeps its first section"},
+      {GCO_RSURFACE, -1, "ruled surfaces have no writer: passed over"},
   };
   return kinds;
 }
