@@ -19,8 +19,10 @@
 #include "framework/run_state.h"
 #include "gco/block.h"
 #include "gco/file_reader.h"
+#include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
+#include "gco/records/vertex.h"
 #include "gco/slot_access.h"
 #include "framework/run_log.h"
 #include "parasolid/bridge/attributes_ps.h"
@@ -31,6 +33,7 @@
 #include "platform/parasolid/pk.h"
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tokens.h"
+#include "support/face_fixtures.h"
 #include "support/plane_sheet.h"
 #include "support/solid_fixtures.h"
 #include "support/topo_fixtures.h"
@@ -435,6 +438,60 @@ TEST_F(osol_face, edges_with_the_same_ends_are_matched_by_their_curves) {
   PK_MEMORY_free(edges);
   EXPECT_NE(seen[0], seen[1]);
   free_gco_block(&hb);
+}
+
+// Lone-vertex uses: one at the start of the face's loop and a loop of a lone vertex alone.
+// The kernel gets one loop of the four edges; the debug listing dumps the face for them.
+TEST_F(osol_face, lone_vertex_uses_give_no_curves) {
+  const int fid = cube.faces[0];
+  gco::face* f = gco_record_of<gco::face>(block, fid, GCO_FACE);
+  ASSERT_EQ(f->ndom, 1);
+  ASSERT_EQ(f->nedges[0], 4);
+  const gco::edge* e0 = gco_record_of<gco::edge>(block, f->edgeptr[0], GCO_EDGE);
+  const int corner = f->direction[0] > 0 ? e0->vertid[0] : e0->vertid[1];
+  const double centre[3] = {5, 5, 0};
+  const int lone = facefix::add_entity(block, GCO_VERTEX, 'g', create_vertex(2300, centre, cube.solid, 0, nullptr));
+  ASSERT_GT(lone, 0);
+  f = gco_record_of<gco::face>(block, fid, GCO_FACE);
+  auto* nedges = new int32_t[2]{5, 1};
+  auto* edgeptr = new int32_t[6];
+  auto* direction = new int32_t[6];
+  auto* edgecurve = new gco::pcurve*[6]();
+  edgeptr[0] = -corner, direction[0] = 1;
+  for (int k = 0; k < 4; ++k) {
+    edgeptr[k + 1] = f->edgeptr[k];
+    direction[k + 1] = f->direction[k];
+    edgecurve[k + 1] = f->edgecurve ? f->edgecurve[k] : nullptr;
+  }
+  edgeptr[5] = -lone, direction[5] = 1;
+  delete[] f->nedges;
+  delete[] f->edgeptr;
+  delete[] f->direction;
+  delete[] f->edgecurve;
+  f->ndom = 2, f->nedges = nedges, f->edgeptr = edgeptr, f->direction = direction, f->edgecurve = edgecurve;
+  setenv("QVL_DEBUG", "1", 1);
+  progress_log.debug = 1;
+  int body = 0, err = 0, state = 0;
+  const int rc = create_osol_face_ps(block, fid, &body, &err, &state);
+  unsetenv("QVL_DEBUG");
+  progress_log.debug = 0;
+  ASSERT_EQ(rc, 0) << log.str();
+  EXPECT_NEAR(sheet_area(body) * 1e6, 100.0, 1e-9);
+  int ne = 0;
+  int* edges = nullptr;
+  ASSERT_EQ(PK_BODY_ask_edges(body, &ne, &edges), 0);
+  EXPECT_EQ(ne, 4);
+  PK_MEMORY_free(edges);
+  // The loop list handed to CRTSFA holds one loop.
+  std::string loops_put;
+  for (const psk_call_record& c : psk_calls()) {
+    if (c.routine == "PTTGLI") loops_put = c.args;
+    if (c.routine == "CRTSFA") break;
+  }
+  EXPECT_NE(loops_put.find("count 1"), std::string::npos) << loops_put;
+  EXPECT_EQ(count_of(log.str(), "----------- GCO FACE OBJECT STRUCTURE -----------\n"), 2) << log.str();
+  EXPECT_NE(log.str().find("DEBUG : Domain 1, gco face id = " + std::to_string(fid) + ", nedges = 1\n"),
+            std::string::npos);
 }
 
 }  // namespace
