@@ -202,8 +202,11 @@ TEST_P(EntityRoundTrip, EveryKindReadsBackOntoTheSameGeometry) {
     const int k = write_fixture::read_slot_of(block, ids.at(r.gco_id));
     ASSERT_GE(k, 0);
     EXPECT_EQ(block.slots[k].header->type, r.read_type);
-    for (const auto& kind : write_fixture::round_trip_kinds())
-      if (kind.written_type == b.block.slots[r.gco_id].header->type) EXPECT_EQ(kind.read_type, r.read_type) << kind.known_difference;
+    for (const auto& kind : write_fixture::round_trip_kinds()) {
+      if (kind.written_type == b.block.slots[r.gco_id].header->type) {
+        EXPECT_EQ(kind.read_type, r.read_type) << kind.known_difference;
+      }
+    }
     const double gap = r.surface ? write_fixture::surface_gap(&b.block, r.gco_id, &block, k)
                                  : write_fixture::curve_gap(&b.block, r.gco_id, &block, k, origin_of(b.block, r.gco_id));
     EXPECT_LE(gap, tol(10.0));
