@@ -272,6 +272,13 @@ TEST_F(primitive_bodies, failed_hollow_step_leaves_nothing) {
     EXPECT_TRUE(bodies_and_lists().empty());
     psk_clear_faults();
   }
+  const int sphere = add_rot(1, {0, 0, 0}, {0, 0, 0}, 2.0, 5.0);
+  ASSERT_EQ(psk_fault("SUBBYS", 1, 547, 0, 0), 0);
+  int body = 0;
+  EXPECT_EQ(build_primitive_body_ps(b, sphere, &body), -1);
+  EXPECT_EQ(body, -1);
+  EXPECT_TRUE(log.has("Error in subtraction for hollow sphere\n")) << log.str();
+  EXPECT_TRUE(bodies_and_lists().empty());
 }
 
 TEST_F(primitive_bodies, colour_from_rgb_only) {

@@ -149,8 +149,11 @@ TEST_F(sheet_bodies, sphere_surface_becomes_sheet_and_check_fault_is_reported) {
   EXPECT_EQ(run_status.write_status, 1);
 }
 
-// A surface the kernel cannot take, and a refused body, leave no body and say so.
+// A surface the kernel cannot take, and a refused body, leave no body and say so: a
+// failure, also while moniker attributes are not in use (whose status on no body is 0).
 TEST_F(sheet_bodies, failed_surface_or_body_is_a_failure) {
+  ASSERT_EQ(define_ps_attributes(), 0);
+  ps_attdef_moniker_data = ps_attdef_guid_table = 0;
   const double p[3] = {1, 2, 3};
   const int point = facefix::add_entity(b, GCO_POINT, 'n', create_point(100, p[0], p[1], p[2]));
   int body = 0;
