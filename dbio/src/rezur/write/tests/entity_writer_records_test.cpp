@@ -142,6 +142,30 @@ TEST_P(EntityRecords, ArcsShareTheirMatrixRecord) {
   EXPECT_EQ(matrix_value(p, 2, 13), 0.0);
 }
 
+// An arc of a solid that two datums refer to: the subordinate mark, then the reserve of two
+// values, then the close.
+TEST_P(EntityRecords, ArcWithDatumTargetsReservesAfterItsMark) {
+  entity_block b;
+  const double c[3] = {1, 2, 3};
+  b.arc(c, 1.0, 0.0, 1.0, kStandard2);
+  const int g = b.add(GCO_CONIC, create_conic(200, c, 2.0, 0.5, 1.5, kStandard2), 'm', 'g');
+  datum_target.assign(static_cast<size_t>(b.block.count), 0);
+  next_target_rel_addr.assign(static_cast<size_t>(b.block.count), 0);
+  datum_target[static_cast<size_t>(g)] = 2;
+  scratch_part p(prec());
+  ASSERT_TRUE(p.ok);
+  wrc4x_sol = 1;
+  wrc4x_dim = 1;
+  int id = 0;
+  EXPECT_EQ(dw_arc_4x(g, &b.block, b.block.count, &id), 0);
+  wrc4x_dim = 0;
+  datum_target.clear();
+  next_target_rel_addr.clear();
+  EXPECT_EQ(hex(p.records()),
+            expected(5, {pts(1056, {1, 2, 3}), pts(2400, {2}), pts(2432, {0.5, 1.5}),
+                         entity_list_sub(40981, 0, {3}, prec()), entity_list_sub(40963, 0, {0, 0}, prec())}));
+}
+
 TEST_P(EntityRecords, ConicsWriteTheirKindAndAParabolaNoSecondSize) {
   entity_block b;
   const double v[3] = {0.5, -1, 2};
