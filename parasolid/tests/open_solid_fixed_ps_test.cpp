@@ -597,4 +597,23 @@ TEST_F(open_solid_fixed_ps, flat_nurbs_face_goes_as_a_plane) {
   EXPECT_NEAR(volume_mm3(run.tags[0]), 1.0, 1e-6);
 }
 
+// With face preparation a NURBS face with a C0 knot line is cut there; its two pieces are
+// made as items of one entry and named as patches of the source face.
+TEST_F(open_solid_fixed_ps, prepared_face_pieces_are_patches_of_the_source_face) {
+  facefix::fixture_block fb;
+  planesheet::sheet spare(&fb.b);
+  const facefix::fixture fx = facefix::add_nurbs_c0(&fb.b);
+  ASSERT_GE(fx.solid, 0);
+  ASSERT_EQ(fx.faces.size(), 1u);
+  ps_bridge_options.brep_prep_code = 0;
+  const fixed_writer_run run = run_fixed_writer(&fb.b, fx.solid);
+  EXPECT_EQ(run.result, 0) << run.log;
+  EXPECT_EQ(run.counts.successful_faces, 2) << run.log;
+  EXPECT_EQ(run.counts.failed_faces, 0);
+  const std::string face = std::to_string(fx.faces[0]);
+  const std::string t = without_tags(run.log);
+  EXPECT_NE(t.find("gco " + face + " patch 0 PS id # ent type face body\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("gco " + face + " patch 1 PS id # ent type face body\n"), std::string::npos) << t;
+}
+
 }  // namespace
