@@ -78,6 +78,27 @@ gco::pcurve* three_interval_cubic() {
                                     {0, 0, 0, 1, 2, 3, 3, 3}, o, 0);
 }
 
+// Entity c4x of the part in folder as the reader's string reader takes it: [out] *type its
+// REZUR type, *out the string (caller frees; null: the type only). 0 or -1.
+int read_entity_of_part(const std::string& folder, int c4x, int* type, gco::string** out) {
+  rezur_part* part = nullptr;
+  if (open_rezur_part(folder.c_str(), &part) != 0) return -1;
+  set_current_rezur_part(part);
+  int entry = 0, length = 0, status = 0, rc = -1;
+  rezur_index_entry e;
+  if (select_entity_realm(c4x, false, &entry) >= 0 && read_index_entry(entry, &e) >= 0 &&
+      open_entity_record(entry, &length, &status) == 0 && status == 0 && alloc_record_buffers(2LL * length) == 0) {
+    *type = e.type;
+    rc = out ? rd_string_pd_4x(out) : 0;
+  }
+  free_record_buffers();
+  close_entity_record();
+  set_current_rezur_part(nullptr);
+  if (part->fd >= 0) ::close(part->fd);
+  free_rezur_part(&part);
+  return rc;
+}
+
 TEST_P(CurveConversion, AsdCurveBecomesBeziersMeetingEndToEnd) {
   c4x_write_options.c4x_asd = 1;
   entity_block b;
@@ -90,6 +111,11 @@ TEST_P(CurveConversion, AsdCurveBecomesBeziersMeetingEndToEnd) {
   EXPECT_NE(log.find("gco id " + std::to_string(g) + " C4X id 4 "), std::string::npos) << log;
   const std::vector<int> pieces = read_of_type(GCO_PCURVE);
   ASSERT_EQ(pieces.size(), 3u);
+  for (int c4x = 2; c4x <= 4; ++c4x) {
+    int type = 0;
+    ASSERT_EQ(read_entity_of_part(dir.file("asd"), c4x, &type, nullptr), 0);
+    EXPECT_EQ(type, 9);
+  }
   for (int s = 0; s < 3; ++s) {
     SCOPED_TRACE(s);
     gco::pcurve* z = read_curve(pieces[s]);
@@ -172,6 +198,11 @@ TEST_P(CurveConversion, AsdSurfaceBecomesSixBezierPatches) {
   EXPECT_NE(run_log().find("Nurbs surface - degree 3 x 3 - 3 x 2 patches\n"), std::string::npos) << run_log();
   const std::vector<int> patches = read_of_type(GCO_PSURFACE);
   ASSERT_EQ(patches.size(), 6u);
+  for (int c4x = 2; c4x <= 7; ++c4x) {
+    int type = 0;
+    ASSERT_EQ(read_entity_of_part(dir.file("patches"), c4x, &type, nullptr), 0);
+    EXPECT_EQ(type, 20);
+  }
   for (int k = 0; k < 6; ++k) {
     SCOPED_TRACE(k);
     const auto* p = static_cast<const gco::psurface*>(block.slots[patches[k]].record);
@@ -227,27 +258,6 @@ struct drawing_block : entity_block {
   }
 };
 
-// Entity c4x of the part in folder as the reader's string reader takes it: [out] *type its
-// REZUR type, *out the string (caller frees). 0 or -1.
-int read_string_entity(const std::string& folder, int c4x, int* type, gco::string** out) {
-  rezur_part* part = nullptr;
-  if (open_rezur_part(folder.c_str(), &part) != 0) return -1;
-  set_current_rezur_part(part);
-  int entry = 0, length = 0, status = 0, rc = -1;
-  rezur_index_entry e;
-  if (select_entity_realm(c4x, false, &entry) >= 0 && read_index_entry(entry, &e) >= 0 &&
-      open_entity_record(entry, &length, &status) == 0 && status == 0 && alloc_record_buffers(2LL * length) == 0) {
-    *type = e.type;
-    rc = rd_string_pd_4x(out);
-  }
-  free_record_buffers();
-  close_entity_record();
-  set_current_rezur_part(nullptr);
-  if (part->fd >= 0) ::close(part->fd);
-  free_rezur_part(&part);
-  return rc;
-}
-
 TEST_P(CurveConversion, DrawingCubicBecomesOneStringAndAWarning) {
   read_options.draft_mode = 2;
   for (int asd : {0, 1}) {
@@ -279,7 +289,7 @@ TEST_P(CurveConversion, DrawingCubicBecomesOneStringAndAWarning) {
     EXPECT_EQ(log.find("C4X id 3"), std::string::npos);
     gco::string* st = nullptr;
     int type = 0;
-    ASSERT_EQ(read_string_entity(folder, 2, &type, &st), 0);
+    ASSERT_EQ(read_entity_of_part(folder, 2, &type, &st), 0);
     EXPECT_EQ(type, 70);
     ASSERT_EQ(st->nsections, 1);
     ASSERT_GE(st->sections[0].npoints, 3);
@@ -304,7 +314,7 @@ TEST_P(CurveConversion, StraightDrawingCurveIsOneChord) {
   ASSERT_EQ(wr_part_4x(folder, &b.block, b.block.count), 0) << run_log();
   gco::string* st = nullptr;
   int type = 0;
-  ASSERT_EQ(read_string_entity(folder, 2, &type, &st), 0);
+  ASSERT_EQ(read_entity_of_part(folder, 2, &type, &st), 0);
   EXPECT_EQ(type, 70);
   ASSERT_EQ(st->sections[0].npoints, 2);
   EXPECT_NEAR(st->sections[0].points[3], 30, tol(40));
