@@ -425,6 +425,19 @@ TEST_F(sweep_ps, profile_with_a_hole_is_extruded_by_the_topology_face) {
   ASSERT_EQ(linear_sweep_to_ps(gco_slot_at(b, flat), b, &count, &bodies), 0);
   EXPECT_EQ(calls_to("CRETRA"), 0);
   EXPECT_NEAR(volume_of(bodies[0]), 100 * (3.0 - 0.00005), 1e-5);
+  // A method flag other than 1 goes to the B-rep at once.
+  psk_clear_calls();
+  const int brep = linear_psol(contour({outer}, 1, fr), z, 1.0, 3.0);
+  const double f1[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0}, f2[9] = {0, 0, 3, 1, 0, 0, 0, 1, 0};
+  gco::plswp* sw =
+      static_cast<gco::plswp*>(static_cast<gco::psol*>(gco_slot_at(b, brep)->record)->prim);
+  sw->limit_type = 2;  // between the two frames' planes
+  for (int k = 0; k < 9; ++k) sw->frame1[k] = f1[k], sw->frame2[k] = f2[k];
+  ASSERT_EQ(linear_sweep_to_ps(gco_slot_at(b, brep), b, &count, &bodies), 0) << log.str();
+  EXPECT_EQ(calls_to("SWEENT"), 0);
+  EXPECT_TRUE(log.has("Linear sweep solid construction successful\n"));
+  ASSERT_EQ(count, 1);
+  EXPECT_NEAR(volume_of(bodies[0]), 200, 1e-6);
 }
 
 TEST_F(sweep_ps, injected_failures_fall_to_method_1_then_to_the_brep) {
