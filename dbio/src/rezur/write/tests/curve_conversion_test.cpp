@@ -305,6 +305,36 @@ TEST_P(CurveConversion, DrawingCubicBecomesOneStringAndAWarning) {
   read_options.draft_mode = -1;
 }
 
+// A trimmed drawing curve is cut to its extents on a copy: the string runs between the
+// extents and the block keeps its curve as it was.
+TEST_P(CurveConversion, TrimmedDrawingCurveIsCutOnACopy) {
+  read_options.draft_mode = 2;
+  drawing_block b;
+  gco::pcurve* pc = three_interval_cubic();
+  pc->trim_flag = 1;
+  pc->extents[0] = 0.5;
+  pc->extents[1] = 2.5;
+  b.drawing_curve(pc);
+  const std::vector<double> points(pc->points, pc->points + 4 * pc->npoints);
+  const std::vector<double> knots(pc->knots, pc->knots + pcurve_knot_count(pc->degree, pc->npoints));
+  const std::string folder = dir.file("trimmed");
+  ASSERT_EQ(wr_part_4x(folder, &b.block, b.block.count), 0) << run_log();
+  EXPECT_EQ(pc->trim_flag, 1);
+  EXPECT_EQ(std::vector<double>(pc->points, pc->points + 4 * pc->npoints), points);
+  EXPECT_EQ(std::vector<double>(pc->knots, pc->knots + pcurve_knot_count(pc->degree, pc->npoints)), knots);
+  gco::string* st = nullptr;
+  int type = 0;
+  ASSERT_EQ(read_entity_of_part(folder, 2, &type, &st), 0);
+  const double ends[2] = {0.5, 2.5};
+  double want[6];
+  ASSERT_EQ(eval_pcurve_points(pc, 2, ends, 0, want), 0);
+  const int n = st->sections[0].npoints;
+  EXPECT_LE(dist(st->sections[0].points, want), tol(10));
+  EXPECT_LE(dist(st->sections[0].points + 3 * (n - 1), want + 3), tol(10));
+  free_string(&st);
+  read_options.draft_mode = -1;
+}
+
 TEST_P(CurveConversion, StraightDrawingCurveIsOneChord) {
   read_options.draft_mode = 2;
   drawing_block b;
