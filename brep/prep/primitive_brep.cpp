@@ -25,6 +25,7 @@
 #include "gco/records/psol_subrecords.h"
 #include "gco/slot_access.h"
 #include "geometry/curves/knots.h"
+#include "geometry/surfaces/surface_range.h"
 
 namespace {
 
@@ -291,6 +292,10 @@ int offset_prim_to_brep(const gco_slot* psol_slot, gco_block* block, double tol,
   if (type == GCO_PSURFACE) {
     bool pair_failed = false;
     auto* s = static_cast<gco::psurface*>(block->slots[id].record);
+    // The build reads the stored closed flags: a surface closed in fact gets them here.
+    int uclosed = 0, vclosed = 0;
+    double box[4];
+    psurface_closed(s, &uclosed, &vclosed, box);
     if (build_offset_psurface_brep(s, po->offset1, po->offset2, header, 0, out, &pair_failed) ==
         0)
       return 0;

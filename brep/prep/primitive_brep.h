@@ -47,8 +47,9 @@ int fix_close_surface_degenerate_rows(gco::psurface* s, double tol);
 // backward way failed).
 int spread_collapsed_points(gco::psurface* s, double tol, int dir, int r, int c);
 
-// Kind 12. A psurface base: the Bezier patch solid (14bc + 14c + 1, 14b + 14bc + 1 or
-// 14b + 14bc + 14c + 3 slots, by closure); a failed offset pair writes "Surface gco id %d\n"
+// Kind 12. A psurface base: its closed flags asked (psurface_closed, which stores them on
+// it), then the Bezier patch solid (14bc + 14c + 1, 14b + 14bc + 1 or 14b + 14bc + 14c + 3
+// slots, by closure); a failed offset pair writes "Surface gco id %d\n"
 // (progress_error) and gives the base subordinate 'n'. A face base: its uv curves rebuilt
 // simply for the call (simplify_face_pcurves), then the cap and side solid at tol
 // (10e + 5 slots when each use's uv curve is one Bezier piece), slots 1 and 3 taking the

@@ -260,8 +260,8 @@ TEST_F(PrimitiveBrep, OffsetPsurfaceSlotsFollowItsClosure) {
       {"closed in u", cylinder(2, 3, false), 0.2, 0.7, 4, 1, 113, 16,
        3 * (fitted_sector(2.7, 4, q) - fitted_sector(2.2, 4, q)), 1e-3, 0},
   };
+  // The tube round v says so; the tube round u is closed in fact, its flags unset.
   cases[1].base->vclosed = 1;
-  cases[2].base->uclosed = 1;
   for (const offset_case& c : cases) {
     SCOPED_TRACE(c.name);
     prim_block pb;
@@ -270,6 +270,7 @@ TEST_F(PrimitiveBrep, OffsetPsurfaceSlotsFollowItsClosure) {
     scratch_solid out;
     ASSERT_EQ(offset_prim_to_brep(pb.slot(), pb.b(), 5e-6, &out.b), 0);
     expect_sound(&out.b, c.slots, c.faces, c.volume, c.tol, 3, c.euler);
+    EXPECT_EQ(c.base->uclosed, c.c == 1 && c.b == 4 ? 1 : 0);
   }
 }
 
