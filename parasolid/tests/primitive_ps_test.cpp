@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "brep/layer_services.h"
+#include "brep/prep/primitive_brep.h"
+#include "brep/shapes/primitives_scratch.h"
 #include "framework/options.h"
 #include "gco/entity_header.h"
 #include "gco/records/conic.h"
@@ -35,6 +37,7 @@
 #include "platform/parasolid/tokens.h"
 #include "support/face_fixtures.h"
 #include "support/fresh_run.h"
+#include "support/occt_brep.h"
 #include "support/solid_fixtures.h"
 #include "testsupport/run_log_capture.h"
 
@@ -304,6 +307,42 @@ TEST_F(primitive_ps, failed_linear_sweep_is_tried_as_a_revolution) {
       << log.str();
   const double r1 = R + o1, r2 = R + o2;
   EXPECT_NEAR(volume_mm3(body), (r2 * r2 - r1 * r1) * (kPi / 2) * L / 2, 1e-6 * r2 * r2 * L);
+}
+
+// A tube whose elliptic section turns a quarter turn along its length is neither swept
+// nor turned: its offset takes the B-rep route, closed in u (short edges and two-edge
+// faces looked for), and the body has the volume of that B-rep.
+TEST_F(primitive_ps, offset_of_a_twisted_tube_takes_the_closed_brep_route) {
+  const double w = std::cos(kPi / 4), a = 2, b = 1, L = 3;
+  std::vector<double> pts;
+  for (int row = 0; row < 2; ++row)
+    for (int k = 0; k < 9; ++k) {
+      const double t = k * kPi / 4, m = k % 2 ? 1 / w : 1;
+      const double x = a * m * std::cos(t), y = b * m * std::sin(t);
+      // The far row turned by 90 degrees about z.
+      pts.insert(pts.end(), {row ? -y : x, row ? x : y, row * L, k % 2 ? w : 1.0});
+    }
+  prim_block pb;
+  gco::psurface* s = make_surface(2, 1, 9, 2, pts, bezier_knots(4, 2), bezier_knots(1, 1), 1);
+  const int base = pb.add(GCO_PSURFACE, s);
+  add_offset(&pb, base, 0.0, 0.2);
+  testsupport::run_log_capture log;
+  psk_clear_calls();
+  int body = 0;
+  ASSERT_EQ(offset_prim_to_ps(pb.slot(), pb.b(), &body), 0) << log.str();
+  EXPECT_EQ(log.str().find("swept solid"), std::string::npos);
+  EXPECT_EQ(calls_of("CRTOBY"), 1);
+  EXPECT_EQ(s->uclosed, 1);
+  gco_block scratch_block;
+  ASSERT_EQ(offset_prim_to_brep(pb.slot(), pb.b(), 5e-6, &scratch_block), 0);
+  TopoDS_Shape shape;
+  std::string why;
+  ASSERT_EQ(occtbrep::to_occt_shape(&scratch_block, 0, 1e-7, &shape, &why), 0) << why;
+  const double expected = occtbrep::occt_volume(shape);
+  scratch::release(&scratch_block);
+  // The two mass computations agree to their own accuracy.
+  EXPECT_GT(expected, 0.0);
+  EXPECT_NEAR(volume_mm3(body), expected, 1e-5 * expected);
 }
 
 // ---------------------------------------------------------------------------------------
