@@ -317,8 +317,12 @@ void face_sheet_topology(const std::vector<int>& edges_per_loop, std::vector<int
       at(loop).push_back(edge);
       at(rubber).insert(at(rubber).begin(), -edge);
       cls(edge, PSK_CLASS_EDGE);
-      // Its own use's vertex, then the next use's (the loop's first for the last).
-      at(edge) = {first_vertex + use + j, first_vertex + use + (j + 1) % k};
+      // Its own use's vertex, then the next use's (the loop's first for the last); the edge
+      // of a one-use loop closes on its one vertex, named once.
+      if (k == 1)
+        at(edge) = {first_vertex + use};
+      else
+        at(edge) = {first_vertex + use + j, first_vertex + use + (j + 1) % k};
       cls(first_vertex + use + j, PSK_CLASS_VERTEX);
     }
     use += k;

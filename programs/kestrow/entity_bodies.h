@@ -31,8 +31,9 @@ int wr_swept_surface_ps(gco_block* block, int gco_id, int* body);
 
 // Topology description of a sheet of one face with L loops of edges_per_loop[l] uses:
 // entities 1..n (n = 2L + 2E + 4): body, shell, the face, a rubber face, the face's loops,
-// the rubber face's loops, an edge per use, a vertex per use. [out] classes, children
-// (identifiers; the rubber face's loops run the same edges back, negated), per entity.
+// the rubber face's loops, an edge per use, a vertex per use; each edge has its own use's
+// vertex and the next use's (one vertex for the edge of a one-use loop). [out] classes,
+// children (identifiers; the rubber face's loops run the same edges back, negated).
 void face_sheet_topology(const std::vector<int>& edges_per_loop, std::vector<int>* classes,
                          std::vector<std::vector<int>>* children);
 

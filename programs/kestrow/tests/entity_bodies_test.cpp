@@ -20,6 +20,7 @@
 #include "gco/records/plane.h"
 #include "gco/records/point.h"
 #include "gco/records/psurface.h"
+#include "gco/records/sphere.h"
 #include "gco/records/string.h"
 #include "gco/slot_access.h"
 #include "geometry/geometry_services_install.h"
@@ -223,7 +224,7 @@ TEST_F(entity_bodies, face_sheet_topology_of_four_edges) {
   EXPECT_EQ(children[3], (std::vector<int>{7, 8}));
   EXPECT_EQ(children[6], (std::vector<int>{-11, -10, -9}));
   EXPECT_EQ(children[7], (std::vector<int>{-12}));
-  EXPECT_EQ(children[11], (std::vector<int>{16, 16}));  // a one-edge loop closes on itself
+  EXPECT_EQ(children[11], (std::vector<int>{16}));  // a one-edge loop closes on its vertex
 }
 
 // Two faces on one plane z = 0, the second turned over: each sheet faces its own way, and
@@ -267,6 +268,31 @@ TEST_F(entity_bodies, face_topology_sheets_and_a_shared_surface) {
   }
   const gco::plane* after = gco_record_of<gco::plane>(b, plane, GCO_PLANE);
   EXPECT_EQ(std::memcmp(&before, after, sizeof before), 0);
+}
+
+// A face on a sphere (no reversal of its own): turned over, its sheet faces the other way,
+// the surface attached against; the block's sphere is left as it was.
+TEST_F(entity_bodies, reversed_face_on_a_surface_without_its_own_reversal) {
+  const facefix::fixture cap = facefix::add_sphere_cap(b);
+  ASSERT_EQ(cap.faces.size(), 1u);
+  gco::face* f = gco_record_of<gco::face>(b, cap.faces[0], GCO_FACE);
+  const int sphere = f->surfid;
+  const gco::sphere before = *gco_record_of<gco::sphere>(b, sphere, GCO_SPHERE);
+  int forward = 0, turned = 0;
+  ASSERT_EQ(create_face_sheet_ps(b, cap.faces[0], &forward), 0) << log.str();
+  f->dirn = -1;
+  f->direction[0] = -f->direction[0];
+  ASSERT_EQ(create_face_sheet_ps(b, cap.faces[0], &turned), 0) << log.str();
+  const std::array<double, 3> n0 = face_normal(forward), n1 = face_normal(turned);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(n0[k], -n1[k], 1e-12);
+  for (int body : {forward, turned}) {
+    std::vector<int> faces = of_class(body, PSK_CLASS_FACE);
+    ASSERT_EQ(faces.size(), 1u);
+    int surface = 0, sense = -1, err = 0;
+    IDSOFF(&faces[0], &surface, &sense, &err);
+    EXPECT_EQ(sense, body == forward ? 1 : 0);
+  }
+  EXPECT_EQ(std::memcmp(&before, gco_record_of<gco::sphere>(b, sphere, GCO_SPHERE), sizeof before), 0);
 }
 
 TEST_F(entity_bodies, face_topology_check_fault_clears_the_body) {
