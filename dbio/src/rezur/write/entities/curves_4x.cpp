@@ -26,6 +26,7 @@ constexpr int kBspline = 8, kBezier = 9, kNspline = 12, kString = 70;
 constexpr int kPropertyCode = 40962;
 // A Bezier entity holds at most eight control points.
 constexpr int kMaxBezierPoints = 8;
+constexpr double kMaxChords = 65535.0;
 
 gco::pcurve* pcurve_of(gco_block* block, int gco_id, int count) {
   gco_slot* s = entity_slot_4x(block, gco_id, count, GCO_PCURVE);
@@ -183,7 +184,8 @@ int eval_pcurve_nsegs_4x(const gco::pcurve* pc, double tol) {
                                chord_options_writer(force_continuity)) != 0)
     return -1;
   const double c = std::ceil(counts[static_cast<size_t>(last)] - 0.01);
-  if (!(c >= 0.0) || c > 1e7) return -1;
+  // More chords than a point sub-record can count is no string of one record.
+  if (!(c >= 0.0) || c > kMaxChords) return -1;
   return static_cast<int>(c);
 }
 

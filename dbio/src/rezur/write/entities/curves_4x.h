@@ -38,7 +38,7 @@ int dw_asd_curve_4x(int gco_id, gco_block* block, int count, int* c4x_id);
 int dw_2dnspline_4x(int gco_id, gco_block* block, int count, int* c4x_id);
 
 // Chords the curve needs for chord height tol: ceil(last count - 0.01) of the writer's
-// chord-count table; -1 when the table cannot be made.
+// chord-count table; -1 when the table cannot be made or would need more than 65535.
 int eval_pcurve_nsegs_4x(const gco::pcurve* pc, double tol);
 // [out] points (3 (n + 1) doubles) and params (n + 1) of the n chords spread along the
 // chord-count table. 0, or -1 (outputs unspecified) for n < 1 or a failed table or
