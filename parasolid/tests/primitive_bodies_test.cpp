@@ -22,6 +22,7 @@
 #include "gco/records/prot.h"
 #include "gco/records/psol.h"
 #include "gco/records/psol_subrecords.h"
+#include "gco/records/point.h"
 #include "gco/records/string.h"
 #include "gco/typed_attributes.h"
 #include "geometry/geometry_services_install.h"
@@ -365,6 +366,29 @@ TEST_F(primitive_bodies, parallelepiped_pyramid_and_volume) {
   dangling->prim_id = b->count + 50;
   EXPECT_EQ(build(facefix::add_entity(b, GCO_PSOL, 'n', dangling)), -1);
   EXPECT_TRUE(log.has("volume entity write failed\n"));
+}
+
+// The bridge's writers by kind: a straight pipe (a cylinder of the pipe's radius and the
+// line's length), and a close primitive of something that cannot be closed.
+TEST_F(primitive_bodies, pipe_and_close_through_the_bridge) {
+  const double pts[6] = {0, 0, 0, 0, 0, 40};
+  const int32_t path = facefix::add_entity(b, GCO_STRING, 'g', create_string({{302, 2, pts}}));
+  gco::feature_info* fi = create_feature_info(0);
+  gco::psol* pipe = create_psol(2600, 7);
+  pipe->prim = create_ppipe(2600, fi, 1, &path, 3.0, "3", 0.0, "0.0", 0.01);
+  std::string name;
+  int body = build(facefix::add_entity(b, GCO_PSOL, 'n', pipe), &name);
+  ASSERT_GT(body, 0) << log.str();
+  EXPECT_EQ(name, "pipe primitive");
+  EXPECT_NEAR(volume_mm3(body), kPi * 9 * 40, 1e-6);
+
+  const int point = facefix::add_entity(b, GCO_POINT, 'n', create_point(100, 1.0, 2.0, 3.0));
+  gco::psol* close = create_psol(2600, 11);
+  close->prim = create_pclos(2600, fi, point);
+  free_feature_info(&fi);
+  EXPECT_EQ(build(facefix::add_entity(b, GCO_PSOL, 'n', close), &name), -1);
+  EXPECT_EQ(name, "close primitive");
+  EXPECT_TRUE(log.has("Error - unsupported primitive 11\n")) << log.str();
 }
 
 }  // namespace
