@@ -414,6 +414,10 @@ TEST_P(CurveConversion, ChordsOfAHalfCircleKeepToTheChordHeight) {
     EXPECT_LE(n, fewest + 2);
     EXPECT_LE(chord_height(circle, pts, params), 1.15 * tolerance);
   }
+  // On radius 5e7 (about 98,000 chords) the string would pass what one record counts.
+  for (int i = 0; i < 5; ++i)
+    for (int k = 0; k < 3; ++k) circle->points[4 * i + k] *= 1e6;
+  EXPECT_EQ(eval_pcurve_nsegs_4x(circle, 0.01), -1);
   free_pcurve(&circle);
 }
 
