@@ -149,11 +149,13 @@ TEST(SrevType4, RadiiAlongTheAxis) {
 // A neighbour that is no srevolution, and a ring whose circle point lies on the axis (no
 // radial direction), are refused with the surface bit for bit; a face without an edge to
 // the neighbour is refused after the surface step; a second edge that is no circle fails
-// alone, the first stays whole and fixed.
+// alone, the first stays whole and fixed. A meridian entry (iso type 2) is the meridian
+// axis fix's alone: without its edge nothing moves, not even the axis.
 TEST(SrevType4, RefusalsAndFailedSecondEdge) {
-  enum refusal { plane_neighbour, point_on_axis, no_edge, string_second_edge };
+  enum refusal { plane_neighbour, point_on_axis, no_edge, string_second_edge, meridian_no_edge };
   const double e = 1e-6;
-  for (const refusal r : {plane_neighbour, point_on_axis, no_edge, string_second_edge}) {
+  for (const refusal r :
+       {plane_neighbour, point_on_axis, no_edge, string_second_edge, meridian_no_edge}) {
     SCOPED_TRACE(r);
     testlog::captured_log log;
     reset_options();
@@ -169,22 +171,25 @@ TEST(SrevType4, RefusalsAndFailedSecondEdge) {
                             : surftest::gen(GCO_STRING, surftest::line(G0, G1));
     const int S = surftest::add_srevolution(f.sb, 0.0, 2 * kPi, A0, A1, g);
     int first = -1, second = -1;
-    if (r != no_edge) first = add_circle_edge(f, S, nb, 0.5);
+    if (r != no_edge && r != meridian_no_edge) first = add_circle_edge(f, S, nb, 0.5);
     if (r == string_second_edge) {
       const double p0[3] = {1, 0, 2}, p1[3] = {0, 1, 2};
       const int v0 = f.vertex(p0), v1 = f.vertex(p1);
       second = f.edge(f.sb.add(GCO_STRING, surftest::line(p0, p1)), v0, v1, nb, S, 1.0 / 3.0, 0.5);
     }
     const std::string before = solvertest::srev_bytes(f.srev(S));
-    const int item = f.entry(0, 4, nb, 1, 1, r == point_on_axis ? kPi : 0.5, 1.0 / 3.0);
+    const int item = f.entry(0, 4, nb, 1, r == meridian_no_edge ? 2 : 1,
+                             r == point_on_axis ? kPi : 0.5, 1.0 / 3.0);
     const int result =
         srev_solver_type4(&f.sb.b, 0, &f.table, S, item, &f.faces, &f.edges, &f.vertices);
     fix_debug = 0;
     EXPECT_EQ(result, -1);
     const std::string text = log.text();
-    if (r == plane_neighbour || r == point_on_axis) {
+    if (r == plane_neighbour || r == point_on_axis || r == meridian_no_edge) {
       EXPECT_EQ(solvertest::srev_bytes(f.srev(S)), before);
-      EXPECT_EQ(f.vertices[0].ctype, 0);
+      if (r != meridian_no_edge) {
+        EXPECT_EQ(f.vertices[0].ctype, 0);
+      }
     } else if (r == no_edge) {
       EXPECT_NE(text.find("Error in location of srev type4 constraint edge\n"), std::string::npos)
           << text;
