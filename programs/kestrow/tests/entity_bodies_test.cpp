@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -313,6 +314,34 @@ TEST_F(entity_bodies, face_topology_check_fault_clears_the_body) {
   EXPECT_TRUE(log.has("CRTOBY error 0 ret code 15113\n")) << log.str();
 }
 
+// Two corners of a square lifted off its plane, attached without the geometry checks: the
+// body check finds several faults and says how many.
+TEST_F(entity_bodies, face_topology_check_with_several_faults) {
+  topofix::builder t(b);
+  const double org[3] = {0, 0, 0}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+  const int plane = t.plane(org, u, v);
+  const int c[4] = {t.vertex(0, 0, 0), t.vertex(10, 0, 0), t.vertex(10, 10, 2), t.vertex(0, 10, 2)};
+  topofix::loop loop;
+  for (int i = 0; i < 4; ++i) loop.push_back({t.line(c[i], c[(i + 1) % 4]), 1});
+  t.face(plane, {loop});
+  const topofix::solid_ids s = t.build(GCO_OSOLID);
+  int param = PSK_PARAM_NO_CHECK, one = 1, err = 0;
+  double zero = 0.0;
+  SEINTP(&param, &one, &zero, &err);
+  ASSERT_EQ(err, 0);
+  ps_bridge_options.nocheck = 0;
+  int body = 0;
+  EXPECT_EQ(create_face_sheet_ps(b, s.faces[0], &body), -1);
+  EXPECT_EQ(body, 0);
+  const std::string text = log.str();
+  const std::string said = "Sheet body face creation - CHCKEN gives ";
+  const size_t at = text.find(said);
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_GE(std::atoi(text.c_str() + at + said.size()), 2) << text;
+  EXPECT_NE(text.find(" errors \n", at), std::string::npos);
+  EXPECT_EQ(text.find("Sheet body face creation - CHCKEN error"), std::string::npos);
+}
+
 TEST_F(entity_bodies, face_through_open_solid_writer_and_wire_fallback) {
   topofix::builder t(b);
   const double org[3] = {0, 0, 0}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
@@ -336,9 +365,7 @@ TEST_F(entity_bodies, face_through_open_solid_writer_and_wire_fallback) {
   ASSERT_EQ(psk_fault("CRTOBY", 1, 901, 0, 1), 0);
   EXPECT_EQ(wr_face_ps(b, face, &tags, &count), -1);
   EXPECT_EQ(count, 0);
-  EXPECT_TRUE(log.has("Failure to create PS face \n HE id " + slot_id + "\n") ||
-              log.has("Failure to create PS face  HE id " + slot_id + "\n"))
-      << log.str();
+  EXPECT_TRUE(log.has("Failure to create PS face  HE id " + slot_id + "\n")) << log.str();
   EXPECT_EQ(run_status.write_status, 1);
   ps_bridge_options.create_wire_code = 1505;
   ASSERT_EQ(wr_face_ps(b, face, &tags, &count), 0) << log.str();
