@@ -20,6 +20,7 @@
 #include "gco/block.h"
 #include "gco/file_reader.h"
 #include "gco/records/edge.h"
+#include "gco/records/conic.h"
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/vertex.h"
@@ -494,4 +495,29 @@ TEST_F(osol_face, lone_vertex_uses_give_no_curves) {
             std::string::npos);
 }
 
+// A half disc of radius 1 on a plane, bounded by an arc and its diameter: the arc is
+// projected onto the plane and the sheet has the half disc's area (within the 1e-5 m of the
+// projection along a boundary of length pi + 2 mm).
+TEST_F(osol_face, half_disc_of_an_arc_and_its_diameter) {
+  gco_block hb{};
+  planesheet::sheet spare(&hb);
+  topofix::builder& t = spare.t;
+  const int a = t.vertex(1, 0, 0), b = t.vertex(-1, 0, 0);
+  const double centre[3] = {0, 0, 0}, axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const int arc = t.curve_edge(GCO_CONIC, create_conic(200, centre, 1.0, 0.0, M_PI, axes), a, b);
+  const int line = t.line(b, a);
+  const double org[3] = {0, 0, 0}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+  t.face(t.plane(org, u, v), {{{arc, 1}, {line, 1}}});
+  const topofix::solid_ids s = t.build(GCO_OSOLID);
+  ASSERT_GE(s.solid, 0);
+  int body = 0, err = 0, state = 0;
+  ASSERT_EQ(create_osol_face_ps(&hb, s.faces[0], &body, &err, &state), 0) << log.str();
+  EXPECT_NEAR(sheet_area(body) * 1e6, M_PI / 2, 1e-4);
+  int ne = 0;
+  int* edges = nullptr;
+  ASSERT_EQ(PK_BODY_ask_edges(body, &ne, &edges), 0);
+  EXPECT_EQ(ne, 2);
+  PK_MEMORY_free(edges);
+  free_gco_block(&hb);
+}
 }  // namespace

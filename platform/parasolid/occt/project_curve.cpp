@@ -8,6 +8,7 @@
 #include <Geom2dConvert.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_TrimmedCurve.hxx>
@@ -113,11 +114,17 @@ void CRSPTC(const int* surface, const int* curve, const double* tol, int* orient
         Geom2dConvert::CurveToBSplineCurve(new Geom2d_TrimmedCurve(c2d, T0, T1));
     if (bs.IsNull()) throw PSK_ERR_PROJECTION_FAILED;
     if (bs->IsPeriodic()) bs->SetNotPeriodic();
+    // The B-spline need not run at the curve's speed (a circle's rational form does not
+    // keep its angle), so each of its points is measured to the curve itself.
     double deviation = 0;
+    const double B0 = bs->FirstParameter(), B1 = bs->LastParameter();
     for (int i = 0; i <= kChecks; ++i) {
-      const double T = T0 + (T1 - T0) * i / kChecks;
-      const gp_Pnt2d q = bs->Value(T);
-      deviation = std::max(deviation, S->Value(q.X(), q.Y()).Distance(C->Value(T)) / kMM);
+      const gp_Pnt2d q = bs->Value(B0 + (B1 - B0) * i / kChecks);
+      const gp_Pnt P = S->Value(q.X(), q.Y());
+      double d = std::min(P.Distance(C->Value(T0)), P.Distance(C->Value(T1)));
+      GeomAPI_ProjectPointOnCurve onto(P, C, T0, T1);
+      if (onto.NbPoints() > 0) d = std::min(d, onto.LowerDistance());
+      deviation = std::max(deviation, d / kMM);
     }
     if (!(deviation <= *tol)) throw PSK_ERR_PROJECTION_FAILED;
     const bool rational = bs->IsRational();
