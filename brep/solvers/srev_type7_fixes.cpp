@@ -329,8 +329,10 @@ int fix_srev_type7s(gco_block* block, int face, constraint_table* table, int S, 
   set_points(ch.axis, NA);
   auto* ngen = static_cast<gco::string*>(ch.curve->curve);
   set_points(ngen, NG);
+  // The shared circle is the bend's at the tangent point X; X is the circle's centre only
+  // where the bend's generator circle is the one at this pipe.
   double foot[3], t = 0.0, dist = 0.0;
-  if (project_point_to_string(ngen, Z, foot, &t, &dist) != 0) return -1;
+  if (project_point_to_string(ngen, X, foot, &t, &dist) != 0) return -1;
   if (moved_more_than(A, NA, 6, 1e-8)) {
     debug_ends("srev type7s original axis \n", A);
     debug_ends("srev type7s modified axis \n", NA);
