@@ -5,7 +5,9 @@
 #include <new>
 
 #include "dbio/src/rezur/write/c4x_part.h"
+#include "dbio/src/rezur/write/entities/brep_solids_4x.h"
 #include "dbio/src/rezur/write/entities/curves_4x.h"
+#include "dbio/src/rezur/write/entities/fsol_solids_4x.h"
 #include "dbio/src/rezur/write/entities/lines_conics.h"
 #include "dbio/src/rezur/write/entities/surfaces_4x.h"
 #include "dbio/src/rezur/write/entities/swept_surfaces_4x.h"
@@ -81,6 +83,9 @@ loop_row row_for(int pass, int type) {
       case GCO_ESPACE: return {"cpl", write_cpl};
       case GCO_PLANE: return {"plane", WR_plane_4x};
       case kTypeFace: return {"", write_nothing};
+      case GCO_BSOLID: return {"brep", WR_bsolid_entry_4x, true, true, true};
+      case GCO_OSOLID: return {"osolid", WR_bsolid_entry_4x, true, true, true};
+      case GCO_FSOL: return {"fsolid", WR_fsolid_entry_4x, true, false, true};
       default: return {};
     }
   }
