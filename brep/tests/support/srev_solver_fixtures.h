@@ -20,6 +20,7 @@
 #include "gco/records/point.h"
 #include "gco/records/srevolution.h"
 #include "gco/records/string.h"
+#include "gco/records/tcylinder.h"
 #include "gco/records/vertex.h"
 #include "geometry/curves/curve_eval.h"
 #include "support/surface_fixtures.h"
@@ -155,6 +156,29 @@ inline std::string srev_bytes(const gco::srevolution* s) {
       put(st->sections[k].points, 3 * sizeof(double) * st->sections[k].npoints);
   } else if (s->curve->curve_type == GCO_PCURVE) {
     const auto* pc = static_cast<const gco::pcurve*>(s->curve->curve);
+    put(pc->points, 4 * sizeof(double) * pc->npoints);
+    put(pc->origin, 3 * sizeof(double));
+  }
+  return b;
+}
+
+// Bytes of a tcylinder's bounds, directrix points and generator curve, to show it untouched.
+inline std::string tcyl_bytes(const gco::tcylinder* t) {
+  std::string b;
+  auto put = [&b](const void* p, size_t n) { b.append(static_cast<const char*>(p), n); };
+  put(&t->low_bound, sizeof(double));
+  put(&t->high_bound, sizeof(double));
+  const auto* dir = static_cast<const gco::string*>(t->directrix->curve);
+  put(dir->sections[0].points, 6 * sizeof(double));
+  put(&t->curve->curve_type, 1);
+  if (t->curve->curve_type == GCO_CONIC) {
+    put(t->curve->curve, sizeof(gco::conic));
+  } else if (t->curve->curve_type == GCO_STRING) {
+    const auto* st = static_cast<const gco::string*>(t->curve->curve);
+    for (int k = 0; k < st->nsections; ++k)
+      put(st->sections[k].points, 3 * sizeof(double) * st->sections[k].npoints);
+  } else if (t->curve->curve_type == GCO_PCURVE) {
+    const auto* pc = static_cast<const gco::pcurve*>(t->curve->curve);
     put(pc->points, 4 * sizeof(double) * pc->npoints);
     put(pc->origin, 3 * sizeof(double));
   }
