@@ -410,3 +410,57 @@ void MASSPR(const int* nents, const int* entities, const int* selector, const do
 // The box of a body, assembly, face, edge or vertex: [out] low x, y, z, high x, y, z (m).
 void ENBXEN(const int* entity, double box[6], int* ifail);
 // ---- end tier 2: mass properties, boxes ----
+
+// ---- kernel sessions, model size, copies, orphans ----
+// Starts the modeller with the file interface registered by PK_SESSION_register_frustrum
+// (9005 without one): its start callback, then with *journal 1 the journal of `name`
+// (`length` characters) opened for writing through it, a line per kernel call after this
+// one (27 when it cannot be opened; nothing is left running). `zero` must be 0; `work` is
+// the host's and is not read. The roll-back file is opened through the interface at the
+// first ROLSMK, and gets one record per mark. [out] version 371. 932 when running.
+void STAMOD(const int* journal, const int* length, const char* name, const int* zero,
+            void* work, int* version, int* ifail);
+// Stops the modeller: closes the journal (kept) and the roll-back file (which the
+// interface removes), calls the stop callback and frees every entity. 931 when not started.
+void STOMOD(int* ifail);
+// A status value of the session: 13204 the bytes the model has taken, 13205 those it has
+// given back (both times the size scale of standin.h); their difference is the model size.
+// 120 for other tokens.
+void OUSTAT(const int* token, double* value, int* ifail);
+// A copy of a body (all its topology, geometry and attributes; new identifiers), of a
+// point, curve or surface (with the geometry it is built on), or of a list (the same items:
+// a shallow copy). [out] copy; 9003 for other classes.
+void COPYEN(const int* entity, int* copy, int* ifail);
+// Deletes the orphans of a class: 1001 points, curves, surfaces and transforms that no
+// topology, instance or other live geometry uses (lists do not hold geometry); 6002 every
+// list. 120 for other classes.
+void DLORPH(const int* cls, int* ifail);
+// ---- end kernel sessions ----
+
+// ---- tier 2: booleans on body sets, clashes, containment (occt/) ----
+// Unites solid `target` with the solids of tag list `tools`: [out] a new tag list of the
+// result bodies (one per piece that does not touch another: bodies apart stay apart, newly
+// made) and their count. The inputs are used up. 547 when the result is not a valid
+// manifold body (solids meeting at an edge or vertex), 9003 when it cannot be computed;
+// nothing changes on an error.
+void UNIBYS(const int* target, const int* tools, int* bodies, int* count, int* ifail);
+// The common volume of solid `target` and the solids of `tools`, as UNIBYS: [out] count 0
+// (and an empty list) when they share no volume.
+void INTBYS(const int* target, const int* tools, int* bodies, int* count, int* ifail);
+// Cuts the solids of tag list `targets` by the plane `plane` (a 4001 surface): [out] two new
+// tag lists, the pieces on the side the plane's normal points to and those behind it, each
+// in tag order, and their counts. A target the plane misses goes whole to its side (as a
+// new body). The targets are used up. Errors as UNIBYS.
+void SECTBY(const int* targets, const int* plane, int* front, int* nfront, int* back,
+            int* nback, int* ifail);
+// Clashes of solid `target` with `tools` (a solid, or a tag list of solids): a tool clashes
+// when its boundary meets the target's (within 1e-8 m); a tool inside the target, or the
+// target inside it, without boundaries meeting does not (ENCONT tells). [out] the count of
+// clashing tools and two new lists, kinds (5711 shared volume, 5712 touching only) and the
+// tools, in tool order; both 0 when nothing clashes.
+void CLABYS(const int* target, const int* tools, int* nclash, int* kinds, int* clashing,
+            int* ifail);
+// Containment of point entity `point` in solid `body`: 5701 inside, 5702 outside, 5703 on
+// its boundary (within 1e-8 m).
+void ENCONT(const int* point, const int* body, int* containment, int* ifail);
+// ---- end tier 2: booleans on body sets ----

@@ -308,3 +308,25 @@ struct PK_TOPOL_find_box_2_options {
 int PK_TOPOL_find_box(int topol, double box[6]);
 int PK_TOPOL_find_box_2(int topol, const PK_TOPOL_find_box_2_options* options, double box[6]);
 // ---- end tier 2: mass properties, boxes ----
+
+// ---- transmit ----
+// Options of PK_PART_transmit in the order the bridge sets them; other values give 120.
+struct PK_PART_transmit_options {
+  int version = 4;
+  int format = 18220;                // text
+  unsigned char flag1 = 1;           // true
+  int transmit_version = 0;          // 0 the current (371), else 1..371 (923 otherwise)
+  unsigned char flag2 = 0;           // false
+  const void* pointer = nullptr;     // null
+  int token = 26130;
+};
+// Files bodies and assemblies (the root assembly of a part, or a lone body) under `key`
+// (1-256 characters): through the registered file interface, a transmit file (guise 4,
+// text) whose header text is "SCH=psk_1;TRANSMIT_VERSION=<v>;UNITS=m;", then the body text
+// a line per write; with none registered the bare body text goes to key + ".x_t". Codes:
+// 565 a name the interface refuses, 928 a file it cannot open, 973 a write or close that
+// fails (the file is dropped), 923 a version above 371, 530 what the body text cannot hold;
+// 970 and 1052 are answered only by fault injection.
+int PK_PART_transmit(int n_parts, const int* parts, const char* key,
+                     const PK_PART_transmit_options* options);
+// ---- end transmit ----

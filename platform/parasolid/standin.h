@@ -52,7 +52,8 @@ std::string psk_session_report();
 // in shortest round-trip form): equal dumps mean equal sessions.
 std::string psk_dump();
 
-// Length-valued sizes of the model (OUSTAT) are multiplied by this (default 1).
+// Length-valued sizes of the model (OUSTAT) are multiplied by this (default 1; a session
+// starts with PSK_SIZE_SCALE when set, so that a child process's file splits can be driven).
 void psk_set_size_scale(double scale);
 
 // The body text form (documented in transmit_format.md). Writes the bodies or assemblies

@@ -294,3 +294,31 @@ constexpr int PSK_MASS_TOKEN_26960 = 26960;
 constexpr int PSK_ERR_MIXED_TYPES = 505;      // solids and sheets in one mass-property call
 constexpr double PSK_MASS_EPSILON = 1e-7;     // relative accuracy of the integration
 // ---- end tier 2: mass properties, boxes, checks ----
+
+// ---- kernel sessions, transmit, copies, booleans on body sets ----
+constexpr int PSK_KERNEL_VERSION = 371;          // STAMOD's version; the newest a part may be
+constexpr int PSK_ERR_JOURNAL = 27;              // STAMOD: the journal file cannot be opened
+constexpr int PSK_ERR_NO_FRUSTRUM = 9005;        // ours: STAMOD with no file interface registered
+constexpr int PSK_STATUS_BYTES_MADE = 13204;     // OUSTAT
+constexpr int PSK_STATUS_BYTES_FREED = 13205;
+// PK_PART_transmit: option values and codes.
+constexpr int PSK_TRANSMIT_OPTIONS_VERSION = 4;
+constexpr int PSK_TRANSMIT_FORMAT_TEXT = 18220;
+constexpr int PSK_TRANSMIT_TOKEN_26130 = 26130;
+constexpr int PSK_TRANSMIT_VERSION_OLDEST = 1;   // 0 asks for the current version (371)
+constexpr int PSK_ERR_TRANSMIT_OPEN = 928;       // the transmit file cannot be opened
+constexpr int PSK_ERR_BAD_FILE_NAME = 565;       // the file interface refuses the name
+constexpr int PSK_ERR_BAD_TRANSMIT_VERSION = 923;
+constexpr int PSK_ERR_SCHEMA_FILE = 970;         // only ever injected: no schema files are used
+constexpr int PSK_ERR_TRANSMIT_WRITE = 973;      // writing or closing the file failed
+constexpr int PSK_ERR_DISK_FULL = 1052;          // only ever injected
+// DLORPH classes.
+constexpr int PSK_ORPHAN_GEOMETRY = 1001;
+constexpr int PSK_ORPHAN_LISTS = 6002;
+// CLABYS clash kinds (ours) and ENCONT containment.
+constexpr int PSK_CLASH_INTERFERE = 5711;  // ours: the bodies share volume
+constexpr int PSK_CLASH_TOUCH = 5712;      // ours: their boundaries meet, no volume shared
+constexpr int PSK_CONTAINED_INSIDE = 5701;
+constexpr int PSK_CONTAINED_OUTSIDE = 5702;  // ours
+constexpr int PSK_CONTAINED_BOUNDARY = 5703;
+// ---- end kernel sessions ----

@@ -15,7 +15,11 @@ void roll_back_to(size_t length) {
     psk_undo u = std::move(s.undo.back());
     s.undo.pop_back();
     size_t i = static_cast<size_t>(u.tag - s.tag_base);
-    if (i < s.ents.size()) s.ents[i] = std::move(u.previous);
+    if (i >= s.ents.size()) continue;
+    // The model size follows entities that come and go again.
+    if (s.ents[i].cls && !u.previous.cls) s.bytes_freed += 64.0;
+    if (!s.ents[i].cls && u.previous.cls) s.bytes_made += 64.0;
+    s.ents[i] = std::move(u.previous);
   }
 }
 
@@ -48,6 +52,11 @@ void ROLSMK(int* ifail) {
     return;
   }
   psk_state().ki_marks.push_back(psk_state().undo.size());
+  if (psk_rollback_follow_marks()) {
+    psk_state().ki_marks.pop_back();
+    *ifail = psk_leave(c, PSK_ERR_UNSUPPORTED);
+    return;
+  }
   *ifail = psk_leave(c, 0);
 }
 
@@ -62,6 +71,7 @@ void ROLBLM(int* ifail) {
   size_t length = s.ki_marks.back();
   roll_back_to(length);
   drop_marks_after(length);
+  psk_rollback_follow_marks();
   *ifail = psk_leave(c, 0);
 }
 
@@ -95,6 +105,7 @@ static int goto_pk_mark(const char* routine, int mark) {
     if (i < s.ents.size()) s.ents[i] = psk_entity{};
   }
   while (!s.ki_marks.empty() && s.ki_marks.back() > length) s.ki_marks.pop_back();
+  psk_rollback_follow_marks();
   return psk_leave(c, 0);
 }
 

@@ -95,6 +95,7 @@ std::string entity_line(int tag, const psk_entity& e) {
 }
 
 void write_call_line(const psk_call_record& c) {
+  psk_journal_call(c);
   if (!g_call_log_file) return;
   std::fprintf(g_call_log_file, "%d %s %s -> %d", c.sequence, c.routine.c_str(), c.args.c_str(),
                c.error);
@@ -119,6 +120,7 @@ int psk_start_session(int env) {
   g_state.behaviours[PSK_BEHAVIOUR_SEW] = 0;
   psk_define_system_attdefs();  // every session has its system attribute definitions
   if (const char* spec = std::getenv("PSK_FAULTS")) psk_fault_spec(spec);
+  if (const char* scale = std::getenv("PSK_SIZE_SCALE")) psk_set_size_scale(std::atof(scale));
   if (const char* path = std::getenv("PSK_CALL_LOG")) {
     if (*path) g_call_log_file = std::fopen(path, "a");
   }
@@ -127,6 +129,7 @@ int psk_start_session(int env) {
 
 int psk_stop_session() {
   if (!g_state.running) return PSK_ERR_NOT_STARTED;
+  psk_close_kernel_files();
   for (auto& [ptr, serial] : g_state.pk_array_serial) std::free(const_cast<void*>(ptr));
   g_state = psk_session_state{};
   if (g_call_log_file) {

@@ -163,3 +163,12 @@ int psk_param_set(int param, int ivalue, double rvalue);
 void* psk_pk_alloc(size_t count, size_t size, const char* what);
 // Frees a recorded array. 0, or 9004 for a pointer never handed out.
 int psk_pk_free(void* array);
+
+// ---- kernel sessions (core/kernel_session.cpp) ----
+// A finished call's line goes to the journal of a STAMOD session (nothing otherwise).
+void psk_journal_call(const psk_call_record& rec);
+// Closes the journal and the roll-back file of a STAMOD session, if open.
+void psk_close_kernel_files();
+// The interface marks changed (ROLSMK set one; ROLBLM or a PK mark returned to one): the
+// roll-back file follows them. 0, or 9003 when a record cannot be written (ROLSMK fails).
+int psk_rollback_follow_marks();
