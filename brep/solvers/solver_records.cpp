@@ -6,6 +6,7 @@
 #include "brep/check/sewing_debug.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
+#include "gco/records/edge.h"
 #include "gco/vector_algebra.h"
 
 int solver_entity_type(gco_block* block, int id) {
@@ -66,6 +67,28 @@ int constraint_edges(const std::vector<face_data>* faces, int face,
     if (edge_other_surface((*edges)[ei], S) == neighbour) found->push_back(ei);
   }
   return (int)found->size();
+}
+
+int solver_edge_of(gco_block* block, int E, const std::vector<edge_data>* edges,
+                   const std::vector<vertex_data>* vertices, solver_edge_records* r) {
+  if (block == nullptr || edges == nullptr || vertices == nullptr || E < 0 ||
+      E >= (int)edges->size())
+    return -1;
+  const edge_data& ed = (*edges)[E];
+  if (solver_entity_type(block, ed.edge) != GCO_EDGE) return -1;
+  r->curve = static_cast<gco::edge*>(gco_slot_at(block, ed.edge)->record)->curvid;
+  r->curve_type = solver_entity_type(block, r->curve);
+  if (r->curve_type < 0) return -1;
+  r->curve_slot = gco_slot_at(block, r->curve);
+  r->ends[0] = ed.start;
+  r->ends[1] = ed.end;
+  for (int i = 0; i < 2; ++i) {
+    if (r->ends[i] < 0 || r->ends[i] >= (int)vertices->size()) return -1;
+    const int id = (*vertices)[r->ends[i]].vertex;
+    if (solver_entity_type(block, id) != GCO_VERTEX) return -1;
+    r->v[i] = static_cast<gco::vertex*>(gco_slot_at(block, id)->record);
+  }
+  return 0;
 }
 
 int line_string_points(const gco::string* s, double P[3], double Q[3]) {

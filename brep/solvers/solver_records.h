@@ -14,6 +14,7 @@
 #include "gco/records/srevolution.h"
 #include "gco/records/string.h"
 #include "gco/records/tcylinder.h"
+#include "gco/records/vertex.h"
 
 // Entity type of the slot at gco id, -1 when there is none.
 int solver_entity_type(gco_block* block, int id);
@@ -42,6 +43,19 @@ double edge_iso_value(const edge_data& e, int S);
 int constraint_edges(const std::vector<face_data>* faces, int face,
                      const std::vector<edge_data>* edges, int S, int neighbour,
                      std::vector<int>* found);
+
+// The records behind edges[E]: its curve's gco id, slot and type, and the vertex records
+// of its start and end entries (ends[] their vertex_data indices). 0; -1 when the entry,
+// the edge, the curve slot or a vertex is missing or not of its kind (r then partly set).
+struct solver_edge_records {
+  int curve = -1;
+  gco_slot* curve_slot = nullptr;
+  int curve_type = -1;
+  int ends[2] = {-1, -1};
+  gco::vertex* v[2] = {nullptr, nullptr};
+};
+int solver_edge_of(gco_block* block, int E, const std::vector<edge_data>* edges,
+                   const std::vector<vertex_data>* vertices, solver_edge_records* r);
 
 // The two points of a line string (one section of two points), or -1.
 int line_string_points(const gco::string* s, double P[3], double Q[3]);
