@@ -98,7 +98,9 @@ int order_point_facets(int k, const std::vector<int>& prev, const std::vector<in
   return 0;
 }
 
-int split_fsol_point(fsol_massage_work* w, int p) {
+namespace {
+
+int split_point_in_place(fsol_massage_work* w, int p) {
   std::vector<int> F;
   for (int f : w->pts[p].facets)
     if (std::find(F.begin(), F.end(), f) == F.end()) F.push_back(f);
@@ -327,4 +329,19 @@ int split_fsol_point(fsol_massage_work* w, int p) {
   pr.facets = keep;
   pr.off = keep_off;
   return 0;
+}
+
+}  // namespace
+
+int split_fsol_point(fsol_massage_work* w, int p) {
+  // A split that cannot settle every facet is dropped whole: half-rewritten loops would
+  // leave edges unpaired.
+  const fsol_mesh saved_mesh = *w->mesh;
+  const std::vector<fsol_point_record> saved_pts = w->pts;
+  const std::vector<fsol_facet_record> saved_facs = w->facs;
+  if (split_point_in_place(w, p) == 0) return 0;
+  *w->mesh = saved_mesh;
+  w->pts = saved_pts;
+  w->facs = saved_facs;
+  return -1;
 }

@@ -11,7 +11,7 @@
 
 // Replaces point p by as many points as its facets' planes need (p itself moves to the first
 // of them); new points and the closing triangle are appended to the mesh and the records.
-// Returns 0, or -1 after its warning (what was already rewritten stays).
+// Returns 0, or -1 after its warning with the mesh and records as they were.
 int split_fsol_point(fsol_massage_work* w, int p);
 
 // p's loop neighbours in each of the facets (facet list order). [out] prev, next.
