@@ -8,13 +8,13 @@
 #include "brep/prep/tcyl_axis.h"
 #include "brep/solvers/edge_vertex_shift.h"
 #include "brep/solvers/solver_records.h"
+#include "brep/solvers/tcyl_line_solvers.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/conic.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/string.h"
 #include "gco/vector_algebra.h"
-#include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/conic_eval.h"
 #include "geometry/curves/curve_edit.h"
 #include "geometry/curves/curve_eval.h"
@@ -144,25 +144,6 @@ int held_vertex_to_ruling(gco_block* block, solver_edge_records* r,
     progress_debug("plane type6 curve fixed vertex %d err %.9f %.9f %.9f\n", vd.vertex, off[0],
                    off[1], off[2]);
   return 0;
-}
-
-// Point of a tcylinder's generator that its ruling in the plane passes through: a conic's
-// centre, a string's first point, a pcurve's point at u.
-int generator_point(gco::generator* g, double u, double Q[3]) {
-  if (g->curve_type == GCO_CONIC) {
-    double X[3], Y[3], Z[3];
-    fixer_conic_frame(static_cast<const gco::conic*>(g->curve), Q, X, Y, Z);
-    return 0;
-  }
-  if (g->curve_type == GCO_STRING) {
-    const auto* s = static_cast<const gco::string*>(g->curve);
-    if (s->nsections < 1 || s->sections == nullptr || s->sections[0].npoints < 1) return -1;
-    for (int i = 0; i < 3; ++i) Q[i] = s->sections[0].points[i];
-    return 0;
-  }
-  if (g->curve_type == GCO_PCURVE)
-    return eval_pcurve_points(static_cast<gco::pcurve*>(g->curve), 1, &u, 0, Q) == 0 ? 0 : -1;
-  return -1;
 }
 
 }  // namespace
@@ -404,7 +385,7 @@ int plane_echo_type6(gco_block* block, int face, constraint_table* table, int P,
     double n[3], a = 0.0, b = 0.0, Q[3], res[9], uv[2];
     if (tc == nullptr || get_tcyl_axis(tc, Ld, &a, &b) != 0 ||
         vec_unit_cross(pl->uvec, pl->vvec, n, 1e-8) != 0 ||
-        generator_point(tc->curve, ce->value2, Q) != 0)
+        tcyl_generator_point(tc->curve, ce->value2, Q) != 0)
       return -1;
     project_point_plane(Q, pl, res, uv);
     for (int i = 0; i < 3; ++i) Lp[i] = res[i];
