@@ -14,7 +14,13 @@
 #include "parasolid/builder/fsol_massage_pass.h"
 #include "parasolid/builder/fsol_parallel.h"
 #include "parasolid/builder/fsol_point_split.h"
+#include "brep/shapes/fsol_brep.h"
+#include "brep/shapes/primitives_scratch.h"
+#include "gco/entity_header.h"
+#include "support/occt_brep.h"
 #include "testsupport/run_log_capture.h"
+
+#include <TopoDS_Shape.hxx>
 
 namespace {
 
@@ -367,7 +373,22 @@ TEST_F(FsolMassage, FourDirectionPointSplitsIntoTheRidge) {
   };
   for (int f : {1, 3}) EXPECT_EQ(count(f, 12) + count(f, 13), 2) << f;
   for (int f : {2, 4}) EXPECT_EQ(count(f, 12) + count(f, 13), 1) << f;
-  expect_sound(m, 5.0 * 10.0 * (2 * 20.0 + 0.04) / 6.0);
+  const double vol = 5.0 * 10.0 * (2 * 20.0 + 0.04) / 6.0;
+  expect_sound(m, vol);
+
+  // The massaged record as planar faces is a valid solid of the same volume.
+  gco_slot slot;
+  slot.header = create_entity_header(600, GCO_FSOL, 1, 'm', 'y', 'y', 'n');
+  slot.record = r.f;
+  gco_block b;
+  ASSERT_EQ(build_brep_from_fsol(&slot, &b), 0);
+  TopoDS_Shape shape;
+  std::string why;
+  ASSERT_EQ(occtbrep::to_occt_shape(&b, 0, 1e-7, &shape, &why), 0) << why;
+  EXPECT_TRUE(occtbrep::occt_valid(shape));
+  EXPECT_NEAR(occtbrep::occt_volume(shape), vol, 1e-6);
+  scratch::release(&b);
+  free_entity_header(&slot.header);
 }
 
 // A ridge too long to close within the move limit: the last three facets get a closing
