@@ -280,7 +280,7 @@ int build_brep_from_fsol(const gco_slot* fsol_slot, gco_block* out) {
   std::vector<std::vector<int>> edge_faces(E), facet_edges(F);
   auto fail = [&](const char* msg) {
     if (msg) progress_error("%s", msg);
-    scratch::release(&b);
+    release_scratch_block(&b);
     return -1;
   };
 

@@ -87,7 +87,7 @@ const std::vector<loops_t> kCubeFacets = {{{0, 3, 2, 1}}, {{4, 5, 6, 7}}, {{0, 1
 
 struct scratch_guard {
   gco_block b;
-  ~scratch_guard() { scratch::release(&b); }
+  ~scratch_guard() { release_scratch_block(&b); }
 };
 
 template <typename T>

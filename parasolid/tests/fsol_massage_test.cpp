@@ -387,7 +387,7 @@ TEST_F(FsolMassage, FourDirectionPointSplitsIntoTheRidge) {
   ASSERT_EQ(occtbrep::to_occt_shape(&b, 0, 1e-7, &shape, &why), 0) << why;
   EXPECT_TRUE(occtbrep::occt_valid(shape));
   EXPECT_NEAR(occtbrep::occt_volume(shape), vol, 1e-6);
-  scratch::release(&b);
+  release_scratch_block(&b);
   free_entity_header(&slot.header);
 }
 
