@@ -120,11 +120,14 @@ int shift_srev_type11_conic(gco::conic* c, const double P[3], const double a[3],
     Zn[i] = F[i] + GF[i] * k;
     dz[i] = Zn[i] - G[i];
   }
-  double w[3], m[3], nn[3], yn[3], xn[3];
+  // The circle's plane is the meridian plane through the new centre (it holds the axis, so
+  // the surface stays a torus), its normal turned like the old one.
+  double w[3], nn[3], yn[3], xn[3];
   for (int i = 0; i < 3; ++i) w[i] = Zn[i] - P[i];
-  if (vec_unit_cross(w, n, m, 1e-6) != 0 || vec_unit_cross(m, w, nn, 1e-6) != 0 ||
-      vec_unit_cross(nn, x, yn, 1e-6) != 0 || vec_unit_cross(yn, nn, xn, 1e-6) != 0)
-    return -1;
+  if (vec_unit_cross(a, w, nn, 1e-6) != 0) return -1;
+  if (dot3(nn, n) < 0.0)
+    for (double& v : nn) v = -v;
+  if (vec_unit_cross(nn, x, yn, 1e-6) != 0 || vec_unit_cross(yn, nn, xn, 1e-6) != 0) return -1;
   gco::conic next = *c;
   if (set_conic_frame(&next, Zn, xn, yn) != 0) return -1;
   if (dot3(dz, dz) > 1e-16)

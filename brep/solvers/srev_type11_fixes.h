@@ -30,7 +30,8 @@ int shift_srev_type11d_axis(gco_block* block, int S, const int N[2], int T, doub
 
 // Moves conic c (the bend's generator) to the station of Q's foot F on the bend's axis
 // (P, unit a) and to the distance from that axis of F's foot U on the neighbour's axis
-// (Q, unit r); its plane is turned to hold the axis point P. [out] out = U. 0; -1 (c
-// untouched) when the frame cannot be rebuilt.
+// (Q, unit r), keeping its place about the axis; its plane becomes the meridian plane
+// through the new centre (P a point of the axis). [out] out = U. 0; -1 (c untouched) when
+// the frame cannot be rebuilt.
 int shift_srev_type11_conic(gco::conic* c, const double P[3], const double a[3],
                             const double Q[3], const double r[3], double out[3]);
