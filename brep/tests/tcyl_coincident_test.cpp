@@ -157,6 +157,61 @@ TEST(TcylCoincident, Type2CircleEdgeWrapsPastFullTurn) {
   }
 }
 
+// Pcurve edges along iso lines become S's iso curve between their vertices: a quarter circle
+// at the boundary z = 1 (form 4, type 2 against the band above) and a straight ruling
+// (form 5, type 1), each 1e-6 off. Both stay pcurves, lie on the settled cylinder and run
+// from the start vertex to the end vertex.
+TEST(TcylCoincident, IsoPcurveEdgesBecomeIsoCurves) {
+  for (const bool ruling : {false, true}) {
+    SCOPED_TRACE(ruling ? "ruling" : "circle");
+    tcyl_fixture f;
+    const double c0[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+    const double D0[3] = {0, 0, ruling ? 0.0 : 1.0}, D1[3] = {0, 0, 2};
+    f.O = surftest::add_tcylinder(f.sb, ruling ? 0.0 : 1.0, 2.0, D0, D1,
+                                  surftest::gen(GCO_CONIC, surftest::arc(c0, 1.0, kX, kY, 0, 2 * kPi)));
+    const double c1[3] = {1e-6, 0, 0}, S0[3] = {0, 0, 0}, S1[3] = {0, 1e-6, ruling ? 2.0 : 1.0};
+    f.S = surftest::add_tcylinder(f.sb, 0.0, ruling ? 2.0 : 1.0, S0, S1,
+                                  surftest::gen(GCO_CONIC, surftest::arc(c1, 1.0, kX, kY, 0, 2 * kPi)));
+    const double w = std::sqrt(0.5), h = 1 + 1e-6;
+    int curve = -1;
+    double p[3], q[3];
+    if (ruling) {
+      const double a[3] = {1e-6, 1 + 1e-6, 0}, b[3] = {-1e-6, 1 - 1e-6, 2};
+      curve = f.sb.add(GCO_PCURVE, surftest::nurbs(1, {a[0], a[1], a[2], 1, b[0], b[1], b[2], 1}, {0, 1}, 0));
+      for (int i = 0; i < 3; ++i) {
+        p[i] = a[i];
+        q[i] = b[i];
+      }
+    } else {
+      curve = f.sb.add(GCO_PCURVE, surftest::nurbs(2, {1, 0, h, 1, 1, 1, h, w, 0, 1, h, 1}, {0, 0, 1, 1}, 1));
+      const double a[3] = {1, 0, h}, b[3] = {0, 1, 1 - 1e-6};
+      for (int i = 0; i < 3; ++i) {
+        p[i] = a[i];
+        q[i] = b[i];
+      }
+    }
+    const int E = f.shared(curve, p, q, ruling ? 5 : 4, ruling ? 0.5 * kPi : 1.0);
+    ASSERT_EQ(f.solve(ruling ? 1 : 2), 0);
+    ASSERT_EQ(f.sb.b.slots[curve].header->type, GCO_PCURVE);
+    const double* a = f.org(f.edges[E].start);
+    const double* b = f.org(f.edges[E].end);
+    const auto samples = solvertest::curve_samples(&f.sb.b, curve, 32);
+    ASSERT_EQ(samples.size(), 33u);
+    for (const auto& X : samples) {
+      EXPECT_LT(cyl_gap(X.data(), c0, z, 1.0), 1e-9);
+      if (ruling)
+        EXPECT_NEAR(std::atan2(X[1], X[0]), std::atan2(a[1], a[0]), 1e-9);
+      else
+        EXPECT_NEAR(X[2], a[2], 1e-9);
+    }
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(samples.front()[i], a[i], 1e-9);
+      EXPECT_NEAR(samples.back()[i], b[i], 1e-9);
+    }
+    EXPECT_NEAR(ruling ? std::atan2(a[1], a[0]) : a[2], ruling ? 0.5 * kPi : 1.0, 2e-6);
+  }
+}
+
 // An elliptic cylinder whose neighbour runs along -z with its generator 5 higher: the
 // direction becomes the neighbour's negated with this surface's own extents, the normal and
 // the major axis come from the neighbour with the signs nearer this conic's own, the centre

@@ -311,3 +311,47 @@ TEST(TcylParallel, Type12CylinderAgainstStrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// The line shift on its own: a pcurve edge whose control points sit relative to an origin
+// 5 away goes onto the line, its held vertex moved and held by this curve; a conic edge is
+// refused after its vertices have moved, the conic left as it was.
+TEST(TcylParallel, LineShiftPcurveAndConic) {
+  for (const bool conic : {false, true}) {
+    SCOPED_TRACE(conic ? "conic" : "pcurve");
+    tcyl_fixture f;
+    const double P[3] = {1, 2, 0}, V[3] = {0, 0, 1};
+    const double o[3] = {5, 0, 0};
+    int curve = conic ? f.sb.add(GCO_CONIC, surftest::arc(P, 0.5, kX, kZ, 0, 1))
+                      : f.sb.add(GCO_PCURVE, surftest::nurbs(2, {-4 + 1e-6, 2, 0, 1, -4, 2 + 1e-6, 1, 1,
+                                                                 -4 - 1e-6, 2, 2, 1},
+                                                             {0, 0, 1, 1}, 0, o));
+    const double p[3] = {1 + 1e-6, 2, 0}, q[3] = {1, 2 - 1e-6, 2};
+    const int E = f.shared(p, q, 5, 5);
+    static_cast<gco::edge*>(f.sb.record(f.edges[E].edge))->curvid = curve;  // in place of its string
+    f.vertices[f.edges[E].start].ctype = 3;
+    f.vertices[f.edges[E].start].fix_id1 = 77;
+    std::string before;
+    if (conic) before.assign(static_cast<const char*>(f.sb.record(curve)), sizeof(gco::conic));
+    const int rc = tcyl_type6_shift(&f.sb.b, E, P, V, &f.edges, &f.vertices);
+    EXPECT_EQ(rc, conic ? -1 : 0);
+    for (const int v : {f.edges[E].start, f.edges[E].end}) {
+      EXPECT_EQ(f.org(v)[0], 1.0);
+      EXPECT_EQ(f.org(v)[1], 2.0);
+      EXPECT_EQ(f.vertices[v].ctype, 1);
+      EXPECT_EQ(f.vertices[v].fix_id1, curve);
+    }
+    EXPECT_EQ(f.vertices[f.edges[E].end].fix_end1, 1.0);
+    if (conic) {
+      EXPECT_EQ(std::string(static_cast<const char*>(f.sb.record(curve)), sizeof(gco::conic)), before);
+      continue;
+    }
+    for (const auto& X : solvertest::curve_samples(&f.sb.b, curve, 8)) {
+      EXPECT_NEAR(X[0], 1.0, 1e-15);
+      EXPECT_NEAR(X[1], 2.0, 1e-15);
+    }
+  }
+}
+
+}  // namespace
