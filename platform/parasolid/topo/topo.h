@@ -16,6 +16,9 @@
 // per face edge, two in a solid, none for wire edges), loops chained with their senses,
 // regions as the body type wants. Empty when sound (also for a non-body tag: "not a body").
 std::string psk_topology_problems(int body);
+// The same, given the entities whose body is `body` in tag order (what psk_body_entities
+// answers, found without a pass over the session).
+std::string psk_topology_problems_in(int body, const std::vector<int>& entities);
 
 // Runs psk_topology_problems after a mutation in debug builds and aborts on a problem.
 void psk_topology_debug_check(int body);

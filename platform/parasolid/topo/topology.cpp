@@ -97,6 +97,10 @@ void check_kid(problems* p, int body, int owner, int kid, int cls) {
 }  // namespace
 
 std::string psk_topology_problems(int body) {
+  return psk_topology_problems_in(body, psk_body_entities(body));
+}
+
+std::string psk_topology_problems_in(int body, const std::vector<int>& entities) {
   problems p;
   const psk_entity* b = psk_get(body);
   if (!b || b->cls != PSK_CLASS_BODY) return "not a body\n";
@@ -170,7 +174,7 @@ std::string psk_topology_problems(int body) {
     }
   }
   // Edges and vertices: fin counts, back links, vertices of the body.
-  for (int t : psk_body_entities(body)) {
+  for (int t : entities) {
     const psk_entity* e = psk_get(t);
     if (e->cls == PSK_CLASS_EDGE) {
       bool wire = e->owner != 0;

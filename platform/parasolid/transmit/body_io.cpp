@@ -1,5 +1,6 @@
 // Writing session bodies as the body text form and reading a text back into the session.
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -294,10 +295,17 @@ int psk_read_bodies(const std::string& text, std::vector<int>* roots) {
     e->strings = r.strings;
     e->attribs = map_back(r.attribs, tag_of);
   }
-  // Each body's topology as the topology routines keep it.
+  // Each body's topology as the topology routines keep it; the entities of each body are
+  // gathered in one pass, so that many bodies read in linear time.
+  std::map<int, std::vector<int>> of_body;
+  for (size_t id = 1; id <= n; ++id)
+    if (!reused[id] && t.recs[id - 1].body)
+      of_body[tag_of[static_cast<size_t>(t.recs[id - 1].body)]].push_back(tag_of[id]);
   for (size_t id = 1; id <= n; ++id) {
     if (t.recs[id - 1].cls != PSK_CLASS_BODY) continue;
-    std::string problems = psk_topology_problems(tag_of[id]);
+    std::vector<int>& mine = of_body[tag_of[id]];
+    std::sort(mine.begin(), mine.end());
+    std::string problems = psk_topology_problems_in(tag_of[id], mine);
     if (!problems.empty()) {
       // The first problem, "<tag>: <what>", named by the text's id of that entity.
       problems.erase(problems.find('\n'));
