@@ -44,9 +44,10 @@ int fix_srev_type7s(gco_block* block, int face, constraint_table* table, int S, 
 
 // Edge edges[E] between srevolutions A and B (gco ids), one with a straight generator (the
 // first such is taken): its generator parameter is settled from the edge's vertices as the
-// marks allow (fixed ones first, then those held by a curve across the circle, else the
-// mean; two fixed ones more than 1e-4 apart are reported while debugging) and the edge is
-// re-fitted there (fix_srev_type7cs_curve). Its result; -1 when neither has a straight
-// generator or a vertex cannot be projected.
+// marks allow (a vertex fixed, or held by a curve that crosses the circle, gives it; both
+// giving it, their mean, reported while debugging when more than 1e-4 apart; else a vertex
+// held along the circle gives it; else the mean) and the edge is re-fitted there
+// (fix_srev_type7cs_curve). Its result; -1 when neither has a straight generator or a
+// vertex cannot be projected.
 int fix_srev_echo_type7s_edge(gco_block* block, int A, int B, int E,
                               std::vector<edge_data>* edges, std::vector<vertex_data>* vertices);
