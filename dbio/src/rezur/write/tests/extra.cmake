@@ -4,6 +4,9 @@ target_link_libraries(${exe} PRIVATE cad_rezur_fixtures)
 # The round trips read parts back with the reader's own test set-up.
 target_link_libraries(${exe} PRIVATE dbio_rezur_test_fixtures)
 target_link_libraries(dbio_rezur_write_test_fixtures PUBLIC cad_rezur_fixtures)
+# Solids written and read back are measured by the B-rep fixtures' Open CASCADE oracle; the
+# sample models come through the test-only importer.
+target_link_libraries(${exe} PRIVATE brep_test_fixtures cad_occt_import)
 
 # Matrix table searches on growing tables, indexed and by file scan; built on request only.
 if(BENCH)
