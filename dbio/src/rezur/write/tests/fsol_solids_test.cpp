@@ -145,6 +145,7 @@ TEST(FsolToBrep, TetrahedronTriangleAndTwoBodies) {
   tri.facets = {{{0, 1, 2}}};
   const std::vector<shape_case> cases = {
       {"tetrahedron", tetrahedron(), 0, 4, 6, 4, {4}},
+      {"negative loop counts", tetrahedron(), 0, 4, 6, 4, {4}},
       {"triangle", tri, 1, 1, 3, 3, {1}},
       {"two bodies", two, 0, 8, 12, 8, {4, 4}},
   };
@@ -152,6 +153,9 @@ TEST(FsolToBrep, TetrahedronTriangleAndTwoBodies) {
     SCOPED_TRACE(c.name);
     entity_block b;
     const int id = b.add(GCO_FSOL, make_fsol(c.m));
+    // A negative loop count is one loop, the sign marking the facet's form.
+    if (std::string(c.name) == "negative loop counts")
+      for (int i = 0; i < 4; ++i) static_cast<gco::fsol*>(b.block.slots[id].record)->facets[i].nloops = -2;
     gco_block s;
     ASSERT_EQ(fsol_to_brep_4x(&b.block.slots[id], &s), 0);
     const auto* sol = static_cast<const gco::bsolid*>(s.slots[0].record);

@@ -149,6 +149,7 @@ solid_ids add_lune_solid(entity_block* b) {
   int curve[3], edge[3];
   for (int k : {2, 0, 1}) {
     curve[k] = b->string({{0, 0, 1, 0.1 * k, 0, -1}});
+    b->block.slots[curve[k]].header->subordinate = 'g';
     ids.curves.push_back(curve[k]);
     const int32_t verts[2] = {vn, vs};
     const int32_t faces[2] = {0, 0};
@@ -186,13 +187,14 @@ solid_ids add_square_sheet(entity_block* b, double side, int lone_points) {
     ids.vertices.push_back(b->add(GCO_VERTEX, create_vertex(2300, xyz, 0, 0, nullptr), 'm', 'g'));
   }
   const double lone[3] = {side / 2, side / 2, 0};
-  const int lv = b->add(GCO_VERTEX, create_vertex(2300, lone, 0, 0, nullptr), 'm', 'g');
-  ids.vertices.push_back(lv);
+  const int lv = lone_points > 0 ? b->add(GCO_VERTEX, create_vertex(2300, lone, 0, 0, nullptr), 'm', 'g') : -1;
+  if (lv >= 0) ids.vertices.push_back(lv);
   std::vector<gco::pcurve*> curves;
   std::vector<int> uses;
   for (int k = 0; k < 4; ++k) {
     const int a = k, d = (k + 1) % 4;
     const int cu = b->string({{c[a][0], c[a][1], 0, c[d][0], c[d][1], 0}});
+    b->block.slots[cu].header->subordinate = 'g';
     const int32_t verts[2] = {ids.vertices[static_cast<size_t>(a)], ids.vertices[static_cast<size_t>(d)]};
     const int32_t faces[1] = {0};
     ids.curves.push_back(cu);
@@ -200,8 +202,13 @@ solid_ids add_square_sheet(entity_block* b, double side, int lone_points) {
     uses.push_back(ids.edges.back());
     curves.push_back(uv_line(c[a][0], c[a][1], c[d][0], c[d][1]));
   }
-  curves.push_back(uv_line(side / 2, side / 2, side / 2, side / 2, lone_points));
-  const int f = add_face(b, ids.surfaces[0], {uses, {-lv}}, {{1, 1, 1, 1}, {1}}, curves);
+  int f = -1;
+  if (lv >= 0) {
+    curves.push_back(uv_line(side / 2, side / 2, side / 2, side / 2, lone_points));
+    f = add_face(b, ids.surfaces[0], {uses, {-lv}}, {{1, 1, 1, 1}, {1}}, curves);
+  } else {
+    f = add_face(b, ids.surfaces[0], {uses}, {{1, 1, 1, 1}}, curves);
+  }
   ids.faces.push_back(f);
   for (int e : ids.edges) static_cast<gco::edge*>(b->block.slots[e].record)->faceid[0] = f;
   for (int k = 0; k < 4; ++k) {

@@ -44,8 +44,8 @@ struct solid_ids {
 // the edges' gco ids out of face-use order. Block ids are set in *ids (gco ids).
 solid_ids add_lune_solid(entity_block* b);
 // One plane face (z = 0, u along x, v along y) with the square loop 0..side in u and v
-// of four one-face edges, and a second loop of one lone vertex whose uv curve has
-// lone_points control points; as an open solid (type 27).
+// of four one-face edges, and (lone_points above 0) a second loop of one lone vertex whose
+// uv curve has lone_points control points; as an open solid (type 27).
 solid_ids add_square_sheet(entity_block* b, double side, int lone_points);
 // A degree-1 NURBS uv curve from (u0, v0) to (u1, v1), trimmed to 0..1 when trimmed.
 gco::pcurve* uv_line(double u0, double v0, double u1, double v1, int npoints = 2);
