@@ -151,6 +151,39 @@ bool check_face(gco_block* block, int count, int face_id, const gco::face* f) {
   return true;
 }
 
+// The ids a face's uses name, checked as util_gco_flags checks them, without a per-slot
+// array (face by face, every face is checked on its own).
+bool check_face_uses(gco_block* block, int count, int face_id) {
+  gco_slot* fs = slot_of(block, count, face_id, GCO_FACE);
+  if (!fs) {
+    progress_error("Error - face id %d of the solid is not a face\n", face_id);
+    return false;
+  }
+  const auto* f = static_cast<const gco::face*>(fs->record);
+  const int nuses = face_edge_use_count(f);
+  if (nuses < 0 || (nuses > 0 && (!f->edgeptr || !f->direction))) {
+    progress_error("Error - face %d has inconsistent loop counts\n", face_id);
+    return false;
+  }
+  auto vertex_ok = [&](int v, int from) {
+    if (vertex_position(block, count, v)) return true;
+    progress_error("Error - vertex id %d of gco id %d is not a vertex\n", v, from);
+    return false;
+  };
+  for (int u = 0; u < nuses; ++u) {
+    const int e = f->edgeptr[u];
+    if (e < 0 && (e == INT32_MIN || !vertex_ok(-e, face_id))) return false;
+    if (e <= 0) continue;
+    const gco::edge* ed = edge_of(block, count, e);
+    if (!ed) {
+      progress_error("Error - edge id %d of face %d is not an edge\n", e, face_id);
+      return false;
+    }
+    if (!vertex_ok(ed->vertid[0], e) || !vertex_ok(ed->vertid[1], e)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int face_use_sample_count(const gco::pcurve* pc) {
@@ -346,15 +379,41 @@ int dw_brep_4x(gco_block* block, int count, int solid_id, const std::vector<int>
     const double* p = ed ? vertex_position(block, count, ed->vertid[0]) : nullptr;
     if (p) box.add(p);
   }
+  // Per shell the edges and vertices its faces use (as util_gco_flags counts them); a
+  // stamp per slot keeps many shells linear in the solid's size.
   std::vector<int> triples;
-  std::vector<int> flags;
+  std::vector<int> stamp(static_cast<size_t>(count), -1);
   int first = 0;
   for (int sh = 0; sh < b->nshells; ++sh) {
     int ne = 0, nv = 0;
-    if (util_gco_flags(block, count, b->faceid + first, b->nfaces[sh], &flags, &ne, &nv) != 0)
-      return -1;
-    for (int id = 0; id < static_cast<int>(flags.size()); ++id)
-      if (flags[static_cast<size_t>(id)] == GCO_FLAG_VERTEX) box.add(vertex_position(block, count, id));
+    auto mark_vertex = [&](int v) {
+      const double* p = vertex_position(block, count, v);
+      if (!p) return false;
+      if (stamp[static_cast<size_t>(v)] != sh) {
+        stamp[static_cast<size_t>(v)] = sh;
+        ++nv;
+        box.add(p);
+      }
+      return true;
+    };
+    for (int k = 0; k < b->nfaces[sh]; ++k) {
+      gco_slot* fs = slot_of(block, count, b->faceid[first + k], GCO_FACE);
+      if (!fs) return -1;
+      const auto* f = static_cast<const gco::face*>(fs->record);
+      const int nuses = face_edge_use_count(f);
+      if (nuses < 0) return -1;
+      for (int u = 0; u < nuses; ++u) {
+        const int e = f->edgeptr[u];
+        if (e < 0 && (e == INT32_MIN || !mark_vertex(-e))) return -1;
+        if (e <= 0) continue;
+        const gco::edge* ed = edge_of(block, count, e);
+        if (!ed) return -1;
+        if (stamp[static_cast<size_t>(e)] == sh) continue;
+        stamp[static_cast<size_t>(e)] = sh;
+        ++ne;
+        if (!mark_vertex(ed->vertid[0]) || !mark_vertex(ed->vertid[1])) return -1;
+      }
+    }
     triples.push_back(b->nfaces[sh]);
     triples.push_back(ne);
     triples.push_back(nv);
@@ -595,10 +654,7 @@ int dw_brep_face_4x(gco_block* block, int count, int face_id, int* c4x_id) {
   c4x_part* part = c4x_current_part;
   if (!part || !block || !c4x_id) return -1;
   if (count > block->count) count = block->count;
-  std::vector<int> flags;
-  int ne = 0, nv = 0;
-  const int32_t fid32 = face_id;
-  if (util_gco_flags(block, count, &fid32, 1, &flags, &ne, &nv) != 0) return -1;
+  if (!check_face_uses(block, count, face_id)) return -1;
   auto* f = static_cast<gco::face*>(block->slots[face_id].record);
   if (!check_face(block, count, face_id, f)) return -1;
   const int nuses = face_edge_use_count(f);

@@ -354,6 +354,13 @@ TEST_P(BrepSolidRecords, WrongIdsAreRefused) {
     EXPECT_TRUE(log.has(c.message)) << log.str();
     EXPECT_TRUE(p.records().empty());
     EXPECT_EQ(p.part.index_count, 2);
+    // Face by face, the face that names it is refused (an edge's faces are not followed
+    // there).
+    if (std::string(c.message) != "not a face of solid") {
+      testsupport::run_log_capture log2;
+      EXPECT_EQ(WR_brep_faces_4x(&b.block, b.block.count, s.solid, &id), -1);
+      EXPECT_TRUE(log2.has(c.message)) << log2.str();
+    }
   }
 }
 
