@@ -16,7 +16,11 @@ int isolated_fsol_to_ps(gco_slot* fsol_slot, int* count, std::vector<int>* bodie
       *static_cast<const int32_t*>(fsol_slot->record) != GCO_FSOL)
     return -1;
   if (ps_bridge_options.fsol_fix) {
-    const int r = massage_fsol(static_cast<gco::fsol*>(fsol_slot->record));
+    // The massage renumbers and appends points, which would scramble vertex normals or
+    // texture coordinates stored after the positions: such a solid is written unmassaged.
+    const int r = get_fsol_vertex_layout(fsol_slot) != 0
+                      ? -1
+                      : massage_fsol(static_cast<gco::fsol*>(fsol_slot->record));
     progress_write("Solid massage process returns %d\n", r);
   }
   gco_block scratch;

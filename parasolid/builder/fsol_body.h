@@ -8,7 +8,8 @@
 #include "gco/block.h"
 
 // [in/out] fsol_slot: the facetted solid's slot (the massage changes its record only when it
-// does not fail; "Solid massage process returns %d\n" goes to the write-leg log either way).
+// does not fail; "Solid massage process returns %d\n" goes to the write-leg log either way;
+// a solid whose points carry vertex normals or texture coordinates is not massaged, -1).
 // [out] *count, *bodies: the bodies made. Healing is off while the solid is written and set
 // back after. Returns the last writer's status (0 success); -1 when the B-rep could not be
 // built. The scratch block is released on every path.

@@ -8,7 +8,9 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "fsol_fixtures.h"
+#include "gco/attributes.h"
 #include "gco/entity_header.h"
+#include "gco/typed_attributes.h"
 #include "geometry/geometry_services_install.h"
 #include "parasolid/bridge/attributes_ps.h"
 #include "parasolid/bridge/entity_properties.h"
@@ -46,6 +48,7 @@ struct fsol_body : ::testing::Test {
     gco::fsol* f = static_cast<gco::fsol*>(slot.record);
     free_fsol(&f);
     free_entity_header(&slot.header);
+    free_attributes(&slot.attrs);
     delete log;
   }
   void make(const fsol_mesh& m) {
@@ -96,6 +99,24 @@ TEST_F(fsol_body, NoFixWritesFacetsAsTheyAreAndSplitBrepGivesFaces) {
   EXPECT_GE(count, 1);
   EXPECT_FALSE(log->has("Solid massage process returns"));
   EXPECT_EQ(ps_bridge_options.heal, 1);
+}
+
+// Points followed by vertex normals ("CGR" layout) with a short edge: merging it would move
+// the last normal into a position's slot, so the solid goes to the kernel as it is.
+TEST_F(fsol_body, PointsWithNormalsAreNotMassaged) {
+  fsol_mesh m = fsolfix::ten_point_solid();
+  for (int p = 0; p < 10; ++p) m.pts.insert(m.pts.end(), {0.0, 0.0, 1.0});
+  make(m);
+  gco_block view = fixed_block_view(&slot, 1, 1);
+  ASSERT_EQ(add_text_attribute_u(&view, 0, FSOL_ATTR_CGR_FLAG, "CGR_FLAG", "CGR"), 0);
+  int count = 0;
+  std::vector<int> bodies;
+  isolated_fsol_to_ps(&slot, &count, &bodies);
+  EXPECT_TRUE(log->has("Solid massage process returns -1\n"));
+  const gco::fsol* f = static_cast<gco::fsol*>(slot.record);
+  ASSERT_EQ(f->npts, 20);
+  EXPECT_EQ(f->points[3 * 3 + 2], 10 - 3e-5);
+  for (int p = 10; p < 20; ++p) EXPECT_EQ(f->points[3 * p + 2], 1.0);
 }
 
 TEST_F(fsol_body, UnbuildableFacetsFail) {

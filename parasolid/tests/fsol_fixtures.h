@@ -131,4 +131,20 @@ inline std::vector<loops_t> cube_facets() {
           {{3, 7, 6, 2}}, {{0, 4, 7, 3}}, {{1, 2, 6, 5}}};
 }
 
+// Ten points: a cube, the centre of its front face (a fan of four triangles) and a point 3
+// within 3.2e-5 of corner 7 on the right face, with a sliver triangle (3, 9, 7) between the
+// right and back faces.
+inline fsol_mesh ten_point_solid() {
+  const double C[8][3] = {{0, 0, 0},   {10, 0, 0},   {10, 10, 0}, {0, 10, 0},
+                          {0, 0, 10},  {10, 0, 10},  {10, 10, 10}, {0, 10, 10}};
+  // Index: 0 C0, 1 C1, 2 Y, 3 X, 4 C3, 5 C4, 6 C5, 7 C6, 8 C7, 9 C2.
+  const double Y[3] = {5, 0, 5}, X[3] = {10, 10 - 1e-5, 10 - 3e-5};
+  const double* order[10] = {C[0], C[1], Y, X, C[3], C[4], C[5], C[6], C[7], C[2]};
+  std::vector<double> pts;
+  for (const double* p : order) pts.insert(pts.end(), p, p + 3);
+  return make_mesh(pts, {{{0, 4, 9, 1}}, {{5, 6, 7, 8}}, {{0, 5, 8, 4}},
+                                  {{4, 8, 7, 9}}, {{1, 9, 3, 7, 6}}, {{3, 9, 7}},
+                                  {{0, 1, 2}}, {{1, 6, 2}}, {{6, 5, 2}}, {{5, 0, 2}}});
+}
+
 }  // namespace fsolfix

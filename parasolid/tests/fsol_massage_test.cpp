@@ -88,24 +88,8 @@ TEST_F(FsolMassage, CubeWithOneOffPlanePoint) {
   expect_sound(out, 1000.0);
 }
 
-// Ten points: a cube, the centre of its front face (a fan of four triangles) and a point 3
-// within 3.2e-5 of corner 7 on the right face, with a sliver triangle (3, 9, 7) between the
-// right and back faces.
-fsol_mesh ten_point_solid() {
-  const double C[8][3] = {{0, 0, 0},   {10, 0, 0},   {10, 10, 0}, {0, 10, 0},
-                          {0, 0, 10},  {10, 0, 10},  {10, 10, 10}, {0, 10, 10}};
-  // Index: 0 C0, 1 C1, 2 Y, 3 X, 4 C3, 5 C4, 6 C5, 7 C6, 8 C7, 9 C2.
-  const double Y[3] = {5, 0, 5}, X[3] = {10, 10 - 1e-5, 10 - 3e-5};
-  const double* order[10] = {C[0], C[1], Y, X, C[3], C[4], C[5], C[6], C[7], C[2]};
-  std::vector<double> pts;
-  for (const double* p : order) pts.insert(pts.end(), p, p + 3);
-  return fsolfix::make_mesh(pts, {{{0, 4, 9, 1}}, {{5, 6, 7, 8}}, {{0, 5, 8, 4}},
-                                  {{4, 8, 7, 9}}, {{1, 9, 3, 7, 6}}, {{3, 9, 7}},
-                                  {{0, 1, 2}}, {{1, 6, 2}}, {{6, 5, 2}}, {{5, 0, 2}}});
-}
-
 TEST_F(FsolMassage, ShortEdgeMergeRenumbers) {
-  fsol_mesh m = ten_point_solid();
+  fsol_mesh m = fsolfix::ten_point_solid();
   ASSERT_EQ(fsolfix::edge_pairing_fault(m), "");
   EXPECT_EQ(merge_fsol_short_edges(&m, 1000 * 5e-8), 0);
   EXPECT_TRUE(log.has("Delete points 1 to delete\n"));
@@ -122,7 +106,7 @@ TEST_F(FsolMassage, ShortEdgeMergeRenumbers) {
   EXPECT_EQ(fsolfix::loops_of(m.facets[5])[0], (std::vector<int>{5, 0, 2}));
   expect_sound(m, 1000.0);
 
-  record_guard r(ten_point_solid());
+  record_guard r(fsolfix::ten_point_solid());
   EXPECT_EQ(massage_fsol(r.f), 0);
   EXPECT_EQ(r.f->npts, 9);
   expect_sound(r.mesh(), 1000.0);
