@@ -7,6 +7,7 @@
 #include <new>
 
 #include "brep/facet/facet_data.h"
+#include "brep/facet/facet_refine.h"
 #include "brep/facet/facet_trace.h"
 #include "brep/facet/facet_triangulation.h"
 #include "brep/facet/surface_mesh.h"
@@ -263,8 +264,10 @@ int free_face_facet_work(int status, int grid_made, ogl_face_data* face, face_gr
   return status;
 }
 
-int facet_face_on_grid(gco_block* block, ogl_face_data* face, int face_index,
-                       const std::vector<ogl_edge_data>& edges, face_facet_data* out) {
+namespace {
+
+int facet_face_on_grid_once(gco_block* block, ogl_face_data* face, int face_index,
+                            const std::vector<ogl_edge_data>& edges, face_facet_data* out) {
   if (block == nullptr || face == nullptr || out == nullptr) return -1;
   const double tol = brep_options.surface_facet_tol;
   // The caller's loops stay as they are; only a grid it came with is stretched for it.
@@ -379,4 +382,42 @@ int facet_face_on_grid(gco_block* block, ogl_face_data* face, int face_index,
   }
   project_boundary_onto_edges(block, f, edges, w.poly, w.lists, out);
   return free_face_facet_work(result, grid_made, &f, &w);
+}
+
+}  // namespace
+
+int facet_face_on_grid(gco_block* block, ogl_face_data* face, int face_index,
+                       const std::vector<ogl_edge_data>& edges, face_facet_data* out, int refine) {
+  if (block == nullptr || face == nullptr || out == nullptr) return -1;
+  if (refine == 0) return facet_face_on_grid_once(block, face, face_index, edges, out);
+  const double tol = brep_options.surface_facet_tol;
+  // The grid is made here when the caller has none, so that lines can be added to it; the
+  // first pass then facets exactly as it would have made the grid itself.
+  ogl_face_data g = *face;
+  if (g.nuvals == 0 && (make_face_grid(block, 0, &g, tol) != 0 || !grid_usable(g)))
+    return facet_face_on_grid_once(block, face, face_index, edges, out);
+  int rc = facet_face_on_grid_once(block, &g, face_index, edges, out);
+  if (face->nuvals != 0) {
+    face->u_values = g.u_values, face->v_values = g.v_values;
+  }
+  // Each round at most doubles the grid in each direction; the rounds and the grid's size
+  // are bounded so a face with a folded or degenerate parametrisation still finishes.
+  constexpr int kRounds = 6;
+  constexpr long long kMaxNodes = 250000;
+  std::vector<double> off;
+  for (int round = 0; round < kRounds && rc == 0; ++round) {
+    if (find_off_surface_points(*out, block, g.surface, tol, &off) <= 0) break;
+    ogl_face_data h = g;
+    if (split_grid_at_points(&h, off) == 0 || (long long)h.nuvals * h.nvvals > kMaxNodes) break;
+    face_facet_data finer;
+    const int r2 = facet_face_on_grid_once(block, &h, face_index, edges, &finer);
+    if (r2 != 0) {
+      free_facet_data(&finer);
+      break;
+    }
+    free_facet_data(out);
+    *out = std::move(finer);
+    g = std::move(h);
+  }
+  return rc;
 }

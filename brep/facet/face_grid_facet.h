@@ -38,8 +38,13 @@ struct face_grid_work {
 // Returns 0 (also with no facets, e.g. fewer than 3 boundary points); -1 after a failure
 // (see the messages of the stages; out may hold what was made before); -2 when grid tracing
 // failed part-way, the facets traced being finished and stored.
+// With refine 1 (the default), a face whose triangles lie farther than the facet tolerance
+// from the surface (at centroids or side middles) is facetted again on its grid with lines
+// added through the cells found off it, a bounded number of times; a face that meets the
+// tolerance keeps its first mesh. A caller's grid comes back as the first pass left it.
 int facet_face_on_grid(gco_block* block, ogl_face_data* face, int face_index,
-                       const std::vector<ogl_edge_data>& edges, face_facet_data* out);
+                       const std::vector<ogl_edge_data>& edges, face_facet_data* out,
+                       int refine = 1);
 
 // The store's polygons as out's facets, in store order (normal, loop count, loop list; no
 // corner normals). Each loop is cleaned: a catid equal to the one before it, or closer than

@@ -249,10 +249,10 @@ int run_face_stages(gco_block* block, int face_id, face_work& w) {
 // Facets face record i (a copy, so that the grid stretching stays with this pass) into an
 // emptied *tmp. [out] *nfacets: the facets it produced.
 int facet_record(face_work& w, const ogl_face_data& face, int i, face_facet_data* tmp,
-                 int* nfacets) {
+                 int* nfacets, int refine = 1) {
   free_facet_data(tmp);
   ogl_face_data copy = face;
-  const int rc = facet_face_on_grid(&w.block, &copy, i, w.edges, tmp);
+  const int rc = facet_face_on_grid(&w.block, &copy, i, w.edges, tmp, refine);
   *nfacets = tmp->nfacets;
   return rc;
 }
@@ -375,7 +375,8 @@ int facet_brep_face_fine_coarse(gco_block* block, int face_id, face_facet_data* 
       thin_grid_values(&face.nuvals, &face.u_values);
       thin_grid_values(&face.nvvals, &face.v_values);
     }
-    rc = facet_record(w, face, i, &tmp, &nfacets);
+    // The thinned grid is coarse by intent: it is not refined back to the tolerance.
+    rc = facet_record(w, face, i, &tmp, &nfacets, keep_grid ? 1 : 0);
     if (append_face_facets(&tmp, coarse) != 0) {
       free_facet_data(&tmp);
       free_facet_data(coarse);

@@ -388,40 +388,49 @@ TEST_P(KernelPartModels, RealModelChecks) {
                  << ", volume " << r.volume << " / " << r.occt_volume << ")";
 }
 
-// Measured today (Debug build, facet tolerance 1e-3 of the model's size; figures are
-// ours / the library's exact ones): B-spline faces' insides are not refined, so the mesh
-// lies off the surface (loft 0.215 at 0.0346, twisted bar 0.324 at 0.0332 with the volume
-// 4.0 % short, spline pipe 0.106 at 0.0397, variable fillet 0.0508 at 0.0472, vase 0.0349
-// at 0.0187, helix pipe 0.0122 at 0.0120); borders leave their edges (loft and shelled
-// loft: no chain along 8 of 15 and 19 of 30 edges; spline prism: 2 of 2 edges, the top
-// and bottom faces' borders cut the spline, volume 9.8 % short; many-contour prism 6 of 24,
-// gap 0.132 at 0.0647; variable fillet 2 of 15, 0.0517 at 0.0472).
+// Measured today (facet tolerance 1e-3 of the model's size; figures are ours / the
+// library's exact ones): every mesh lies within the tolerance of its surface. The loft and
+// the shelled loft still have no matching chain along 8 of 15 and 8 of 30 edges (a B-spline
+// face's border starts off its vertex); the spline prism's facetted solid is 9.7 % short of
+// the volume and its face areas 2 % high (4689 / 5194, 1625 / 1593).
 INSTANTIATE_TEST_SUITE_P(
     Kernel, KernelPartModels,
     ::testing::Values(
-        part_case{"square_to_circle_loft", square_to_circle, kGaps | kDeviation},
-        part_case{"twisted_bar", [] { return loft(twisted_squares(), true); },
-                  kDeviation | kVolume | kArea},
-        part_case{"spline_prism", spline_prism, kGaps | kDeviation | kVolume | kArea},
-        part_case{"many_contour_prism", many_contour_prism, kGaps | kDeviation},
-        part_case{"helix_pipe", [] { return pipe(helix(8, 6, 2), 1.2, true); }, kDeviation},
-        part_case{"spline_pipe", [] { return pipe(spline_spine(), 1.5, true); }, kDeviation},
-        part_case{"variable_fillet", variable_fillet, kGaps | kDeviation},
+        part_case{"square_to_circle_loft", square_to_circle, kGaps},
+        part_case{"twisted_bar", [] { return loft(twisted_squares(), true); }, 0},
+        part_case{"spline_prism", spline_prism, kVolume | kArea},
+        part_case{"many_contour_prism", many_contour_prism, 0},
+        part_case{"helix_pipe", [] { return pipe(helix(8, 6, 2), 1.2, true); }, 0},
+        part_case{"spline_pipe", [] { return pipe(spline_spine(), 1.5, true); }, 0},
+        part_case{"variable_fillet", variable_fillet, 0},
         part_case{"shelled_loft",
                   [] { return thick(square_to_circle(), top_face(square_to_circle()), -1.0); },
-                  kGaps | kDeviation},
-        part_case{"shelled_vase", [] { return thick(vase(), top_face(vase()), -0.8); }, kDeviation},
+                  kGaps},
+        part_case{"shelled_vase", [] { return thick(vase(), top_face(vase()), -0.8); }, 0},
         part_case{"holed_plate_5", [] { return holed_plate(5); }, 0},
         part_case{"holed_plate_10", [] { return holed_plate(10); }, 0}),
     [](const ::testing::TestParamInfo<part_case>& i) { return std::string(i.param.name); });
 
-// Neighbouring faces' meshes must meet along every shared edge. Fails today (disabled until
-// the border fixes): on the square-to-circle loft 8 of 15 edges have no matching chain in
-// one face's mesh (a B-spline face's border starts off its vertex and runs slanted onto the
-// straight edge); on the prism of a closed spline both edges between the side and the caps
-// (the caps' borders cut the spline, gap 0.0177 at 0.015).
-TEST(KernelParts, DISABLED_MeshesMeetOnLoftAndExtrusion) {
-  for (auto make : {square_to_circle, spline_prism}) {
+// Neighbouring faces' meshes must meet along every shared edge: on the prism of a closed
+// spline the caps' borders cut the spline while the side face's grid was coarse (gap 0.0177
+// at 0.015), on the many-contour prism 6 of 24 edges and on the variable fillet 2 of 15
+// missed their neighbours' chains.
+TEST(KernelParts, MeshesMeetOnExtrusionsAndFillet) {
+  for (auto make : {spline_prism, many_contour_prism, variable_fillet}) {
+    freshrun::reset_run();
+    realmodels::facet_figures r;
+    std::string why;
+    ASSERT_EQ(realmodels::check_facetting(make(), "mesh gaps", &r, &why), 0) << why;
+    EXPECT_GT(r.gap_edges, 0);
+    EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
+  }
+}
+
+// Fails today (disabled): on the square-to-circle loft 8 of 15 edges have no matching chain
+// in one face's mesh (a B-spline face's border starts off its vertex and runs slanted onto
+// the straight edge).
+TEST(KernelParts, DISABLED_MeshesMeetOnLoft) {
+  for (auto make : {square_to_circle}) {
     freshrun::reset_run();
     realmodels::facet_figures r;
     std::string why;

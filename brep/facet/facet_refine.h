@@ -1,0 +1,25 @@
+#pragma once
+// Deviation of a face's triangles from its surface, and the grid lines that bring them
+// within the facet tolerance. The grid facetting spaces its lines by a curvature estimate
+// that, on twisted or strongly curved B-spline faces, leaves triangles far off the surface;
+// the face is then facetted again on a grid with lines added through the cells of the
+// triangles found off it, so faces that pass keep their meshes and borders stay on the
+// edges' points.
+
+#include <vector>
+
+#include "brep/facet/facet_data.h"
+#include "brep/facet/facet_work.h"
+#include "gco/block.h"
+
+// The uv of every triangle centroid and side middle of d whose surface point lies farther
+// than tol from the triangle's own point there (the corners' surface points averaged).
+// Corners on a collapsed side of the surface stand for the whole side: their coordinate
+// along it is taken from the other corners. Planes give none. [out] *off: u, v pairs.
+// Returns the number of points found off the surface, or -1 when an evaluation failed.
+int find_off_surface_points(const face_facet_data& d, gco_block* block, int surface_id,
+                            double tol, std::vector<double>* off);
+
+// Halves every grid interval of face (u and v lists) that holds one of the uv pairs of off,
+// each interval once. Returns the number of values added (0: nothing to split).
+int split_grid_at_points(ogl_face_data* face, const std::vector<double>& off);
