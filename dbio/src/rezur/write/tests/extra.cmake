@@ -13,4 +13,7 @@ if(BENCH)
   find_package(benchmark REQUIRED)
   add_executable(dbio_rezur_write_matrix_bench ${dir}/bench/matrix_table_bench.cpp)
   target_link_libraries(dbio_rezur_write_matrix_bench PRIVATE dbio_rezur_write benchmark::benchmark)
+  # Solids of 10^2 to 10^4 faces, B-rep, face by face and facetted: time per face.
+  add_executable(dbio_rezur_write_solid_bench ${dir}/bench/solid_write_bench.cpp)
+  target_link_libraries(dbio_rezur_write_solid_bench PRIVATE dbio_rezur_write benchmark::benchmark)
 endif()
