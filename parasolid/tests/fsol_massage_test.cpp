@@ -406,3 +406,88 @@ TEST_F(FsolMassage, FailedSplitChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// A point on two facets goes to the nearest point of their planes' common line, whatever the
+// normals' order of size; on two parallel facets onto the first one's plane.
+TEST_F(FsolMassage, PointOnTwoFacetsGoesToTheirCommonLine) {
+  struct two_planes {
+    double n1[3], s1[3], n2[3], s2[3];
+  };
+  const two_planes cases[] = {
+      {{0, 0, 1}, {0, 0, 0}, {-1, 0, 0}, {0, 0, 0}},
+      {{0.8, 0, 0.6}, {1, 2, 3}, {0, 1, 0}, {0, 4, 0}},
+      {{0, 0, 1}, {0, 0, 2}, {0.6, 0.8, 0}, {1, 1, 1}},
+      {{0.6, 0, 0.8}, {0, 0, 1}, {0.8, -0.6, 0}, {2, 0, 0}},
+      {{0, 0.6, 0.8}, {0, 0, 0}, {0.48, 0.64, -0.6}, {3, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    fsol_massage_work w;
+    w.facs.resize(2);
+    w.pts.resize(1);
+    for (int k = 0; k < 3; ++k) {
+      w.facs[0].normal[k] = c.n1[k], w.facs[0].org[k] = c.s1[k];
+      w.facs[1].normal[k] = c.n2[k], w.facs[1].org[k] = c.s2[k];
+    }
+    const double P[3] = {0.3, 5.0, 0.2};
+    for (int k = 0; k < 3; ++k) w.pts[0].pos[k] = P[k];
+    w.pts[0].facets = {0, 1};
+    w.pts[0].off = {1, 1};
+    ASSERT_EQ(fix_point_2_facets(&w, 0), 0);
+    const double* X = w.pts[0].pos;
+    EXPECT_NEAR(dot3(c.n1, X), dot3(c.n1, c.s1), 1e-12);
+    EXPECT_NEAR(dot3(c.n2, X), dot3(c.n2, c.s2), 1e-12);
+    // X - P is perpendicular to the line.
+    const double L[3] = {c.n1[1] * c.n2[2] - c.n1[2] * c.n2[1], c.n1[2] * c.n2[0] - c.n1[0] * c.n2[2],
+                         c.n1[0] * c.n2[1] - c.n1[1] * c.n2[0]};
+    const double d[3] = {X[0] - P[0], X[1] - P[1], X[2] - P[2]};
+    EXPECT_NEAR(dot3(L, d), 0.0, 1e-12);
+  }
+  fsol_massage_work w;
+  w.facs.resize(2);
+  w.pts.resize(1);
+  w.facs[0].normal[2] = 1.0;
+  w.facs[1].normal[2] = 1.0;
+  w.facs[1].org[2] = 1e-9;
+  w.pts[0].pos[0] = 1, w.pts[0].pos[1] = 2, w.pts[0].pos[2] = 0.5;
+  w.pts[0].facets = {0, 1};
+  w.pts[0].off = {1, 1};
+  ASSERT_EQ(fix_point_2_facets(&w, 0), 0);
+  EXPECT_EQ(w.pts[0].pos[2], 0.0);
+  EXPECT_EQ(w.pts[0].pos[0], 1.0);
+}
+
+// A warped quad whose corner P1 is almost straight splits along P1-P3: the new triangle
+// (P1, P2, P3) is appended, the old facet keeps (P3, P0, P1), each on its own plane.
+TEST_F(FsolMassage, WarpedQuadSplitsThroughItsFlattestCorner) {
+  std::vector<double> pts = {0, 0, 0, 5, 0, 0.001, 10, 0, 0, 5, 10, 0};
+  fsol_mesh m = fsolfix::make_mesh(pts, {{{0, 1, 2, 3}}});
+  fsol_massage_work w;
+  w.mesh = &m;
+  build_fsol_work_records(&w);
+  ASSERT_EQ(fix_4pt_facet(&w, 0, 1e-8), 0);
+  ASSERT_EQ(m.nfac(), 2);
+  EXPECT_EQ(fsolfix::loops_of(m.facets[1])[0], (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(fsolfix::loops_of(m.facets[0])[0], (std::vector<int>{3, 0, 1}));
+  EXPECT_LT(fsolfix::worst_off_plane(m), 1e-12);
+  EXPECT_EQ(fsolfix::edge_pairing_fault(m), "edge 0-1 unpaired");  // an open quad
+  for (int f = 0; f < 2; ++f) EXPECT_GT(m.facets[f].normal[2], 0.99);
+  EXPECT_EQ(w.pts[2].facets, (std::vector<int>{1}));
+  EXPECT_EQ(w.pts[1].facets, (std::vector<int>{0, 1}));
+  EXPECT_EQ(w.pts[3].facets, (std::vector<int>{0, 1}));
+  EXPECT_EQ(w.pts[0].facets, (std::vector<int>{0}));
+  // A quad flat within 2a keeps one plane, its normal from its first three points.
+  const std::vector<double> square = {0, 0, 0, 10, 0, 0, 10, 10, 1e-9, 0, 10, 0};
+  fsol_mesh flat = fsolfix::make_mesh(square, {{{0, 1, 2, 3}}});
+  w.mesh = &flat;
+  build_fsol_work_records(&w);
+  ASSERT_EQ(fix_4pt_facet(&w, 0, 1e-8), 0);
+  EXPECT_EQ(flat.nfac(), 1);
+  EXPECT_NEAR(flat.facets[0].normal[2], 1.0, 1e-15);
+  EXPECT_NEAR(flat.facets[0].normal[1], -1e-10, 1e-15);
+}
+
+}  // namespace
