@@ -117,6 +117,36 @@ TEST(SrevFilletSolvers, FilletOnOneTube) {
   }
 }
 
+// A fillet of radius 2 beside the cone r = z about z (generator from z = 5 to 20), its centre
+// and axis 1e-6 off: the arc comes to touch the cone line, the axis goes onto the cone's
+// axis, and the edge becomes the cone's circle at the station of tangency, on both.
+TEST(SrevFilletSolvers, FilletBesideCone) {
+  testlog::captured_log log;
+  reset_options();
+  solvertest::face_fixture f(2);
+  const double a1[3] = {0, 0, 30}, G0[3] = {5, 0, 5}, G1[3] = {20, 0, 20};
+  const int K = surftest::add_srevolution(f.sb, 0.0, 2 * kPi, kO, a1,
+                                          surftest::gen(GCO_STRING, surftest::line(G0, G1)));
+  const double zc = 12.0 - 2.0 * std::sqrt(2.0), zt = 0.5 * (12.0 + zc);
+  const double A0[3] = {e, 0, 0}, A1[3] = {0, e, 20}, c[3] = {12 + e, 0, zc - e};
+  const int S = arc_srev(f, A0, A1, c, 2.0, kX, kZ, 0.5 * kPi, 1.5 * kPi);
+  const double cc[3] = {0, 0, zt + e};
+  const int E = arc_edge(f, cc, zt - e, kX, kY, 0.2, 1.4, S, K);
+  const int order[1] = {f.entry(0, 10, K, 1)};
+  ASSERT_EQ(srev_solver_type10(&f.sb.b, 0, &f.table, S, 1, order, &f.faces, &f.edges,
+                               &f.vertices, kFixTol, kSolidTol),
+            0)
+      << log.text();
+  double Z[3];
+  centre_of(f.srev(S), Z);
+  EXPECT_NEAR(Z[1], 0.0, 1e-12);
+  EXPECT_NEAR(std::fabs(Z[0] - Z[2]) / std::sqrt(2.0), 2.0, kFixTol);
+  const double* A = f.srev(S)->axis->sections[0].points;
+  for (int k = 0; k < 2; ++k) EXPECT_NEAR(std::hypot(A[3 * k], A[3 * k + 1]), 0.0, 1e-12);
+  expect_edge_on(f, E, S, [&](const double* p) { return solvertest::line_srev_residual(f.srev(K), p); });
+  EXPECT_NEAR(f.org(f.edges[E].start)[2], 0.5 * (Z[0] + Z[2]), 1e-9);
+}
+
 // A ball cap of the pipe's radius on the end of a pipe along z: its centre, 1e-6 off, goes
 // onto the pipe's axis and its own axis is shifted through it; the end circle lies on both.
 TEST(SrevFilletSolvers, CapAtPipeRadius) {
