@@ -37,6 +37,12 @@ int fsol_to_brep_4x(const gco_slot* fsol_slot, gco_block* out) {
       if (b.slots[id].header && b.slots[id].header->type == GCO_STRING)
         set_colour_attr(&b, id, system, number);
   }
+  // The solid keeps the fsol's TAG (the scratch solid would otherwise carry none).
+  char tag[256];
+  if (copy_tag_attr(&one, 0, tag, sizeof tag) == 0 && set_tag_attr(&b, 0, tag) != 0) {
+    release_scratch_block(&b);
+    return -1;
+  }
   *out = b;
   return 0;
 }

@@ -16,7 +16,8 @@ constexpr int kFsolMaxEntries = 8500, kFsolMaxFaces = 1200, kFsolMaxEdges = 3000
 
 // [out] *out: the scratch block (slot 0 the solid, 2j + 1 and 2j + 2 facet j's plane and
 // face, then the edges, their strings and the vertices). The fsol's COLOUR goes on every
-// plane and string. 0, or -1 with the failing step's error line (*out untouched).
+// plane and string, its TAG on the solid. 0, or -1 with the failing step's error line (*out
+// untouched).
 int fsol_to_brep_4x(const gco_slot* fsol_slot, gco_block* out);
 
 // Loop boxes from the first and last points of the uses' (u, v) segments; the sphere from

@@ -24,6 +24,7 @@
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
+#include "gco/records/face.h"
 #include "gco/records/fsol.h"
 #include "gco/typed_attributes.h"
 #include "support/solid_records.h"
@@ -178,6 +179,7 @@ TEST(FsolToBrep, TetrahedronTriangleAndTwoBodies) {
 TEST_P(FsolSolids, RecordsOfATetrahedron) {
   entity_block b;
   const int id = b.add(GCO_FSOL, make_fsol(tetrahedron()));
+  ASSERT_EQ(add_colour_attr(&b.block, id, 0, 5), 0);
   scratch_part p(prec());
   ASSERT_TRUE(p.ok);
   p.part.index_count = 100;
@@ -196,6 +198,14 @@ TEST_P(FsolSolids, RecordsOfATetrahedron) {
   EXPECT_EQ(std::vector<int>(w.end() - 3, w.end()), (std::vector<int>{4, 6, 4}));
   EXPECT_EQ(r[0].link(40980, P), (std::vector<int>{102, 104, 106, 108}));
   EXPECT_EQ(r[0].link(41729, P), (std::vector<int>{109, 111, 113, 115, 117, 119, 101, 103, 105, 107}));
+  // The fsol's colour on every plane and edge line, none on the faces.
+  auto colour_of = [](const decoded_record& rec) {
+    for (const decoded_sub* c : rec.all(96))
+      if (sub_words(*c).size() == 2 && sub_words(*c)[0] == 6) return sub_words(*c)[1];
+    return -1;
+  };
+  for (int i : {1, 3, 5, 7, 9, 11, 13, 15, 17, 19}) EXPECT_EQ(colour_of(r[static_cast<size_t>(i)]), 5) << i;
+  EXPECT_EQ(colour_of(r[2]), -1);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(r[1 + 2 * i].type, 88);
     EXPECT_EQ(r[2 + 2 * i].type, 92);
@@ -335,6 +345,7 @@ TEST_P(FsolRoundTrip, PlanarSolidKeepsTheVolume) {
     b.slots[0].header = create_entity_header(600, GCO_FSOL, 3, 'm', 'y', 'y', 'n');
     b.slots[0].record = make_fsol(c.m);
     b.count = 1;
+    ASSERT_EQ(add_tag_attr(&b, 0, "FS1"), 0);
     const std::string folder = dir.file(c.name);
     ASSERT_EQ(put_4x_gco_block(folder.c_str(), &b), 0) << run_log();
     const std::string wlog = run_log();
@@ -349,6 +360,10 @@ TEST_P(FsolRoundTrip, PlanarSolidKeepsTheVolume) {
       }
     ASSERT_EQ(solids, 1);
     EXPECT_EQ(back.slots[solid].header->layer, 3);
+    // The solid keeps the fsol's TAG.
+    std::string tag;
+    EXPECT_EQ(get_tag_attr(&back, solid, tag), 0);
+    EXPECT_EQ(tag, "FS1");
     TopoDS_Shape shape;
     std::string why;
     ASSERT_EQ(occtbrep::to_occt_shape(&back, solid, 1e-7, &shape, &why), 0) << why;
