@@ -279,7 +279,6 @@ TEST_F(kernel_session, the_rollback_file_gets_a_record_per_mark_and_roll_back_re
   const int kept = box();
   ROLSMK(&err);
   ASSERT_EQ(err, 0);
-  const std::string at_first = psk_dump();
   box(5);
   ROLSMK(&err);
   ASSERT_EQ(err, 0);
@@ -309,7 +308,6 @@ TEST_F(kernel_session, the_rollback_file_gets_a_record_per_mark_and_roll_back_re
   ASSERT_EQ(stomod(), 0);
   EXPECT_EQ(g_fr.calls.back(), "stop");
   EXPECT_EQ(g_fr.calls[g_fr.calls.size() - 2], "close 1 action 1");
-  (void)at_first;
 }
 
 TEST_F(kernel_session, a_rollback_file_that_cannot_open_fails_the_mark) {
