@@ -13,6 +13,7 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/records/conic.h"
+#include "geometry/curves/curve_eval.h"
 #include "support/log_capture.h"
 #include "support/srev_solver_fixtures.h"
 
@@ -175,6 +176,60 @@ TEST(SrevFilletSolvers, CapAtPipeRadius) {
   expect_edge_on(f, E, S, [&](const double* p) {
     return solvertest::line_srev_residual(f.srev(P), p);
   });
+}
+
+// A ball cap of radius 2 on the lower end of a pipe along z, touching the plane z = 0, as a
+// three-edged face: the circle towards the pipe and two quarter meridians towards the planes
+// x = 0 and y = 0 meeting at the apex on z = 0 (1e-6 off; the apex on four surfaces). The
+// cap's centre slides down the pipe's axis to height 2, the apex goes to the touching point,
+// the circle onto the pipe and the two meridians become arcs about the centre through their
+// vertices; the apex's fix fields name them.
+TEST(SrevFilletSolvers, CapTouchingPlaneApex) {
+  testlog::captured_log log;
+  reset_options();
+  debug_on dbg;
+  solvertest::face_fixture f(4);
+  const double p0[3] = {0, 0, 2}, p1[3] = {0, 0, 12};
+  const int P = pipe(f, p0, p1, kX, 2.0);
+  const int Px = surftest::add_plane(f.sb, kO, kY, kZ), Py = surftest::add_plane(f.sb, kO, kZ, kX);
+  const int C = surftest::add_plane(f.sb, kO, kX, kY);
+  const double A0[3] = {e, 0, -2}, A1[3] = {0, e, 4}, c[3] = {e, 0, 2 + e};
+  const int S = arc_srev(f, A0, A1, c, 2.0, kX, kZ, -0.5 * kPi, 0.0);
+  const double cz[3] = {0, 0, 2 + e}, mz[3] = {0, 0, -1};
+  const double h[3] = {2 + e, 0, 2 + e}, fv[3] = {0, 2 + e, 2 + e}, tv[3] = {2e-7, 1e-7, e};
+  const int vh = f.vertex(h), vf = f.vertex(fv), vt = f.vertex(tv);
+  const int E0 = f.edge(f.sb.add(GCO_CONIC, surftest::arc(cz, 2 + e, kX, kY, 0, 0.5 * kPi)), vh,
+                        vf, S, P);
+  const int E1 = f.edge(f.sb.add(GCO_CONIC, surftest::arc(cz, 2 + e, kY, mz, 0, 0.5 * kPi)), vf,
+                        vt, S, Px);
+  const int E2 = f.edge(f.sb.add(GCO_CONIC, surftest::arc(cz, 2 + e, mz, kX, 0, 0.5 * kPi)), vt,
+                        vh, Py, S);
+  vertex_data& t = f.vertices[vt];
+  t.nsurf = 4;
+  t.surfaces = {S, Px, Py, C};
+  t.gaps = {1e-6, 0.0, 0.0, 1e-6};
+  const int order[1] = {f.entry(0, 10, P, 1)};
+  ASSERT_EQ(srev_solver_type10(&f.sb.b, 0, &f.table, S, 1, order, &f.faces, &f.edges,
+                               &f.vertices, kFixTol, kSolidTol),
+            0)
+      << log.text();
+  EXPECT_NE(log.text().find("Single type10 constraint srev processing successful\n"),
+            std::string::npos);
+  double Z[3];
+  centre_of(f.srev(S), Z);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(Z[i], p0[i], 1e-9);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(f.org(vt)[i], 0.0, 1e-9);
+  expect_edge_on(f, E0, S, [&](const double* p) { return solvertest::line_srev_residual(f.srev(P), p); });
+  expect_edge_on(f, E1, S, [](const double* p) { return std::fabs(p[0]); });
+  expect_edge_on(f, E2, S, [](const double* p) { return std::fabs(p[1]); });
+  EXPECT_EQ(t.ctype, 2);
+  EXPECT_EQ(t.fix_id1, f.curve_of(E1));
+  EXPECT_EQ(t.fix_id2, f.curve_of(E2));
+  double q[3];
+  ASSERT_EQ(eval_gco_curve(&f.sb.b, t.fix_id1, 1, &t.fix_end1, 0, q), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(q[i], 0.0, 1e-9);
+  ASSERT_EQ(eval_gco_curve(&f.sb.b, t.fix_id2, 1, &t.fix_end2, 0, q), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(q[i], 0.0, 1e-9);
 }
 
 // A ball joint of radius 2 between three pipes: the first two on the z axis (parallel, never
