@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,12 +25,14 @@
 #include "dbio/src/rezur/write/part_file.h"
 #include "dbio/src/rezur/write/write_leg_4x.h"
 #include "dbio/src/rezur/write/writer_main.h"
+#include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/brep_flags.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
+#include "gco/typed_attributes.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/curve_projection.h"
 #include "geometry/surfaces/surface_eval.h"
@@ -289,6 +293,68 @@ TEST_P(BrepRoundTrip, SampleModelsComeBack) {
     free_gco_block(&back);
     free_gco_block(&b);
   }
+}
+
+// Through the writer main: a solid that fails part way is rolled back whole and reported,
+// the next entity written; face by face (split_brep) every face of a B-rep solid is a solid
+// of its own; the check-point file ends with "-1".
+TEST_P(BrepRoundTrip, WriterMainRollsBackSplitsAndEndsTheCheckPointFile) {
+  gco_block b;
+  const solidfix::solid_fixture cube = solidfix::add_cube(&b, 2.0);
+  ASSERT_GE(cube.solid, 0);
+  // A second cube whose third face lies on a vertex: its solid and first faces are written
+  // before the face fails.
+  const solidfix::solid_fixture bad = solidfix::add_cube(&b, 1.0);
+  ASSERT_GE(bad.solid, 0);
+  const int32_t vertex_id = [&] {
+    for (int i = 0; i < b.count; ++i)
+      if (b.slots[i].header && b.slots[i].header->type == GCO_VERTEX) return i;
+    return -1;
+  }();
+  static_cast<gco::face*>(b.slots[bad.faces[2]].record)->surfid = vertex_id;
+  const double cp[3] = {1, 2, 3};
+  ASSERT_EQ(add_double_arr_attribute_k_u(&b, cube.faces[0], 241103, "COPS", 3, cp, 'k'), 0);
+  const std::string cops = dir.file("cops.txt");
+  brep_options.cops_data_file_set = true;
+  brep_options.cops_data_file = cops;
+  progress_log.writeents = 1;
+  const std::string folder = dir.file("two");
+  ASSERT_EQ(wr_part_4x(folder, &b, b.count), 0);
+  brep_options.cops_data_file_set = false;
+  brep_options.cops_data_file.clear();
+  const std::string log = run_log();
+  char line[64];
+  std::snprintf(line, sizeof line, "Error -1 gco id %d    ent type brep\n", bad.solid);
+  EXPECT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_NE(log.find("Unsupported surface type as base for face\n"), std::string::npos) << log;
+  // The cube's parts are logged while it is written.
+  const std::map<int, int> ids = write_fixture::logged_c4x_ids(log);
+  ASSERT_TRUE(ids.count(cube.solid));
+  ASSERT_TRUE(ids.count(cube.faces[0]));
+  const std::string text = testsupport::read_file(cops);
+  char head[64];
+  std::snprintf(head, sizeof head, "%d, 1, %d\n", ids.at(cube.faces[0]) - 1, ids.at(cube.solid));
+  EXPECT_EQ(text, std::string(head) +
+                      "           1.0000000000,         2.0000000000,         3.0000000000\n-1\n");
+  gco_block back;
+  ASSERT_EQ(read_rezur_part(folder.c_str(), &back), 0) << run_log();
+  const std::vector<int> rs = solids_of(&back);
+  ASSERT_EQ(rs.size(), 1u);
+  EXPECT_EQ(counts_of(&back, rs[0]), (topo_counts{6, 12, 8}));
+  free_gco_block(&back);
+
+  // Face by face.
+  c4x_write_options.split_brep_mode = 220995;
+  static_cast<gco::face*>(b.slots[bad.faces[2]].record)->surfid =
+      static_cast<gco::face*>(b.slots[bad.faces[1]].record)->surfid;
+  const std::string split = dir.file("split");
+  ASSERT_EQ(wr_part_4x(split, &b, b.count), 0);
+  ASSERT_EQ(read_rezur_part(split.c_str(), &back), 0) << run_log();
+  const std::vector<int> faces = solids_of(&back);
+  EXPECT_EQ(faces.size(), 12u);
+  for (int f : faces) EXPECT_EQ(bsolid_face_count(static_cast<gco::bsolid*>(back.slots[f].record)), 1);
+  free_gco_block(&back);
+  free_gco_block(&b);
 }
 
 }  // namespace

@@ -282,11 +282,16 @@ TEST_P(BrepSolidRecords, FaceByFaceStopsPastTheModelSize) {
   p.part.index_count = 62990;
   testsupport::run_log_capture log;
   progress_log.info = 1;
+  progress_log.screenprint = 1;
   int id = 0;
-  ASSERT_EQ(WR_brep_faces_4x(&b.block, b.block.count, s.solid, &id), 0) << log.str();
+  ::testing::internal::CaptureStdout();
+  const int rc = WR_brep_faces_4x(&b.block, b.block.count, s.solid, &id);
+  const std::string screen = ::testing::internal::GetCapturedStdout();
+  ASSERT_EQ(rc, 0) << log.str();
   EXPECT_EQ(id, 63001);
   EXPECT_EQ(p.part.index_count, 62990 + 18);
-  EXPECT_TRUE(log.has("Conversion ending due to model size")) << log.str();
+  EXPECT_TRUE(log.has("Conversion ending due to model size\n")) << log.str();
+  EXPECT_NE(screen.find("  Conversion ending due to model size\n"), std::string::npos) << screen;
 }
 
 TEST_P(BrepSolidRecords, CheckPointFileGolden) {
