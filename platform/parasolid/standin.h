@@ -21,7 +21,9 @@ int psk_session_running();
 // fault, a repair status). 0, or 120 for k < 1.
 int psk_fault(const char* routine, int k, int error, int state, int every);
 // Arms faults from text "ROUTINE:k:error[:state[:every]],..." (PSK_FAULTS of a child
-// process). 0, or 120 naming nothing armed when the text is malformed.
+// process). 0, or 120 naming nothing armed when the text is malformed. PSK_FAULTS arms the
+// first session of a process; the faults that have not fired carry over to the sessions
+// after it (so a fault on the first STAMOD does not meet the STAMOD that retries).
 int psk_fault_spec(const char* spec);
 void psk_clear_faults();
 // Makes OUTCUR, OUTSUR and OUGEEF report `token` for geometry `tag`: the types this stand-in

@@ -18,6 +18,10 @@ psk_session_state g_state;
 // Tags are never reused in a process, so a tag of an ended session stays a bad tag.
 int g_next_tag = 1;
 FILE* g_call_log_file = nullptr;
+// PSK_FAULTS arms a process once: the text it was read from, and the faults it armed that
+// have not fired, which carry over from one session to the next.
+std::string g_env_fault_text;
+std::vector<psk_fault_rec> g_env_faults;
 
 bool logging_undo() { return !g_state.ki_marks.empty() || !g_state.pk_marks.empty(); }
 
@@ -119,7 +123,14 @@ int psk_start_session(int env) {
   default_params();
   g_state.behaviours[PSK_BEHAVIOUR_SEW] = 0;
   psk_define_system_attdefs();  // every session has its system attribute definitions
-  if (const char* spec = std::getenv("PSK_FAULTS")) psk_fault_spec(spec);
+  if (const char* spec = std::getenv("PSK_FAULTS")) {
+    if (g_env_fault_text != spec) {
+      g_env_fault_text = spec;
+      psk_fault_spec(spec);
+    } else {
+      g_state.faults = g_env_faults;
+    }
+  }
   if (const char* scale = std::getenv("PSK_SIZE_SCALE")) psk_set_size_scale(std::atof(scale));
   if (const char* path = std::getenv("PSK_CALL_LOG")) {
     if (*path) g_call_log_file = std::fopen(path, "a");
@@ -130,6 +141,7 @@ int psk_start_session(int env) {
 int psk_stop_session() {
   if (!g_state.running) return PSK_ERR_NOT_STARTED;
   psk_close_kernel_files();
+  if (std::getenv("PSK_FAULTS")) g_env_faults = g_state.faults;
   for (auto& [ptr, serial] : g_state.pk_array_serial) std::free(const_cast<void*>(ptr));
   g_state = psk_session_state{};
   if (g_call_log_file) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -239,6 +240,26 @@ TEST_F(kernel_session, stamod_needs_an_interface_and_restarts_after_932) {
   EXPECT_EQ(stomod(), 0);
   const std::vector<std::string> want = {"start", "stop", "start", "stop"};
   EXPECT_EQ(g_fr.calls, want);  // no journal asked for, no mark set: no file opened
+}
+
+// A child process's faults arm it once and count on across its sessions.
+TEST_F(kernel_session, faults_from_the_environment_carry_over_sessions) {
+  ASSERT_EQ(setenv("PSK_FAULTS", "STAMOD:1:932,CRCAPO:2:901", 1), 0);
+  EXPECT_EQ(stamod(0, "/tmp/qvcpsw"), PSK_ERR_RUNNING);
+  EXPECT_EQ(stomod(), PSK_ERR_NOT_STARTED);  // an injected answer leaves nothing running
+  ASSERT_EQ(stamod(0, "/tmp/qvcpsw"), 0);     // the retry is not refused again
+  const double p = 0.5;
+  int point = 0, err = 0;
+  CRCAPO(&p, &p, &p, &point, &err);
+  EXPECT_EQ(err, 0);
+  ASSERT_EQ(stomod(), 0);
+  ASSERT_EQ(stamod(0, "/tmp/qvcpsw"), 0);
+  CRCAPO(&p, &p, &p, &point, &err);  // the second call of the process
+  EXPECT_EQ(err, PSK_ERR_OUT_OF_MEMORY);
+  CRCAPO(&p, &p, &p, &point, &err);
+  EXPECT_EQ(err, 0);
+  ASSERT_EQ(stomod(), 0);
+  unsetenv("PSK_FAULTS");
 }
 
 TEST_F(kernel_session, the_journal_holds_the_call_log_and_stays) {
