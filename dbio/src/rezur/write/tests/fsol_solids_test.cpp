@@ -239,7 +239,8 @@ TEST_P(FsolSolids, ClockwiseLoopTurnsThePlane) {
   EXPECT_NEAR(abcd[2], -1.0, 1e-6);
   EXPECT_EQ(sub_words(*r[0].first(1248))[1], 11);  // one facet: open
   for (const decoded_record& e : r) {
-    if (e.type == 93) EXPECT_EQ(e.link(40980, prec()), (std::vector<int>{r[2].number, 0}));
+    if (e.type != 93) continue;
+    EXPECT_EQ(e.link(40980, prec()), (std::vector<int>{r[2].number, 0}));
   }
 }
 
