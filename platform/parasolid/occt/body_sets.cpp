@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "platform/parasolid/core/abort.h"
@@ -155,11 +156,9 @@ void run_boolean(const char* routine, op kind, const int* target, const int* too
       TopTools_ListOfShape args, tl;
       args.Append(T);
       for (const TopoDS_Shape& s : S) tl.Append(s);
-      BRepAlgoAPI_BooleanOperation* b = nullptr;
-      BRepAlgoAPI_Fuse fuse;
-      BRepAlgoAPI_Common common;
-      b = kind == op::fuse ? static_cast<BRepAlgoAPI_BooleanOperation*>(&fuse)
-                           : static_cast<BRepAlgoAPI_BooleanOperation*>(&common);
+      std::unique_ptr<BRepAlgoAPI_BooleanOperation> b;
+      if (kind == op::fuse) b = std::make_unique<BRepAlgoAPI_Fuse>();
+      else b = std::make_unique<BRepAlgoAPI_Common>();
       b->SetRunParallel(Standard_False);
       b->SetArguments(args);
       b->SetTools(tl);
