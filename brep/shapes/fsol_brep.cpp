@@ -312,7 +312,7 @@ int build_brep_from_fsol(const gco_slot* fsol_slot, gco_block* out) {
     }
     int use = 0, first = 0;
     for (int l = 0; l < static_cast<int>(loops.size()); ++l) {
-      const auto [start, n] = loops[l];
+      const int start = loops[l].first, n = loops[l].second;
       face->nedges[l] = n;
       const int32_t* pts = fc.loops + start;
       int failed = 0;

@@ -19,6 +19,7 @@
 #include "parasolid/bridge/ps_interface.h"
 #include "parasolid/bridge/solid_ps.h"
 #include "parasolid/bridge/sweep_ps.h"
+#include "parasolid/builder/fsol_body.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/tokens.h"
 
@@ -215,6 +216,21 @@ int build_primitive_body_ps(gco_block* block, int solid_id, int* body) {
         *body = -1;
         return fail("volume entity write failed\n");
       }
+      return 0;
+    }
+    case 15: {
+      gco_slot* fsol = gco_slot_type(block, p->prim_id) == GCO_FSOL
+                           ? gco_slot_at(block, p->prim_id)
+                           : nullptr;
+      std::vector<int> bodies;
+      int count = 0;
+      if (!fsol || isolated_fsol_to_ps(fsol, &count, &bodies) != 0 || bodies.empty() ||
+          bodies[0] <= 0) {
+        *body = -1;
+        return fail("isolated solid entity write failed\n");
+      }
+      if (count > 1) progress_error("ERROR : facetted solid split to faces not supported \n");
+      *body = bodies[0];
       return 0;
     }
     default: return unsupported();

@@ -25,6 +25,7 @@
 #include "gco/records/point.h"
 #include "gco/records/string.h"
 #include "gco/typed_attributes.h"
+#include "fsol_fixtures.h"
 #include "geometry/geometry_services_install.h"
 #include "parasolid/bridge/attributes_ps.h"
 #include "parasolid/bridge/entity_properties.h"
@@ -366,6 +367,21 @@ TEST_F(primitive_bodies, parallelepiped_pyramid_and_volume) {
   dangling->prim_id = b->count + 50;
   EXPECT_EQ(build(facefix::add_entity(b, GCO_PSOL, 'n', dangling)), -1);
   EXPECT_TRUE(log.has("volume entity write failed\n"));
+
+  // An isolated primitive names a facetted solid by gco id: a 10 mm cube.
+  const int fsol_id = facefix::add_entity(
+      b, GCO_FSOL, 'm',
+      fsolfix::make_record(fsolfix::make_mesh(fsolfix::cube_points(10.0), fsolfix::cube_facets())));
+  gco::psol* isolated = create_psol(2600, 15);
+  isolated->prim_id = fsol_id;
+  body = build(facefix::add_entity(b, GCO_PSOL, 'n', isolated), &name);
+  ASSERT_GT(body, 0) << log.str();
+  EXPECT_EQ(name, "isolated primitive");
+  EXPECT_NEAR(volume_mm3(body), 1000.0, 1e-6);
+  gco::psol* not_fsol = create_psol(2600, 15);
+  not_fsol->prim_id = cube.solid;
+  EXPECT_EQ(build(facefix::add_entity(b, GCO_PSOL, 'n', not_fsol)), -1);
+  EXPECT_TRUE(log.has("isolated solid entity write failed\n"));
 }
 
 // The bridge's writers by kind: a straight pipe (a cylinder of the pipe's radius and the
