@@ -373,4 +373,37 @@ TEST(SrevType10Fixes, ApexEdgesRefitted) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], vt_[i], 1e-9);
 }
 
+// A pcurve that runs past both its vertices is trimmed to them: its ends meet them and the
+// apex's parameter, kept in the fix fields, evaluates to the apex on the trimmed curve.
+TEST(SrevType10Fixes, ApexParameterOnTrimmedPcurve) {
+  testlog::captured_log log;
+  reset_options();
+  solvertest::face_fixture f(1);
+  const std::vector<double> pts = {0, 0, 0, 1, 1, 0.5, 0, 1, 2, 0.5, 0, 1, 3, 0, 0, 1};
+  const int pc = f.sb.add(GCO_PCURVE, surftest::nurbs(3, pts, {2, 2, 2, 5, 5, 5}, 0));
+  double va[3], vt_[3];
+  const double ua = 2.6, ut = 4.4;
+  ASSERT_EQ(eval_gco_curve(&f.sb.b, pc, 1, &ua, 0, va), 0);
+  ASSERT_EQ(eval_gco_curve(&f.sb.b, pc, 1, &ut, 0, vt_), 0);
+  const int a = f.vertex(va), t = f.vertex(vt_);
+  const double Z[3] = {vt_[0], vt_[1] - 4, 0}, x0[3] = {0, 1, 0}, y0[3] = {1, 0, 0};
+  const double vb[3] = {Z[0] + 4 * std::sin(0.4), Z[1] + 4 * std::cos(0.4), 0};
+  const int b = f.vertex(vb);
+  const int e1 = f.edge(pc, a, t, 0, 0);
+  const int e2 = f.edge(f.sb.add(GCO_CONIC, surftest::arc(Z, 4.0, x0, y0, 0.0, 0.4)), t, b, 0, 0);
+  f.vertices[t].ctype = 4;
+  ASSERT_EQ(fix_srev_type10_curves(&f.sb.b, e1, e2, t, Z, &f.edges, &f.vertices), 0);
+  const vertex_data& vd = f.vertices[t];
+  EXPECT_EQ(vd.fix_id1, pc);
+  double p[3], ends[6];
+  ASSERT_EQ(eval_gco_curve(&f.sb.b, pc, 1, &vd.fix_end1, 0, p), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], vt_[i], 1e-9);
+  const double tt[2] = {0.0, 1.0};
+  ASSERT_EQ(eval_gco_curve(&f.sb.b, pc, 2, tt, 1, ends), 0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(ends[i], va[i], 1e-9);
+    EXPECT_NEAR(ends[3 + i], vt_[i], 1e-9);
+  }
+}
+
 }  // namespace
