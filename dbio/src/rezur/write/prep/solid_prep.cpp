@@ -126,7 +126,9 @@ int face_to_tsurf(gco_block* block, int solid_id, int face_id) {
   gco_slot& src_face = slots[face_id];
   gco_slot& src_solid = slots[solid_id];
   const int surface_id = f->surfid;
-  if (copy_gco_data(slots, surface_id, slots, n + 2) != 0) {
+  const gco_slot* surface = gco_slot_at(block, surface_id);
+  if (!surface || !surface->header || !surface->record ||
+      copy_gco_data(slots, surface_id, slots, n + 2) != 0) {
     progress_error("Error trying to copy surface id %d for face id %d\n", surface_id, face_id);
     return -1;
   }

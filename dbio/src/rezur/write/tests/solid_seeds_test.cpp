@@ -143,4 +143,18 @@ TEST_P(SolidSeedParts, WrongIdsAreRefusedAndTheRestWritten) {
   EXPECT_NE(log.find("REZUR write errors during part conversion"), std::string::npos) << log;
 }
 
+// The preparation makes open solids of an unsound solid's faces: a face naming a surface
+// beyond the block is refused there too, and the rest written.
+TEST_P(SolidSeedParts, PreparedFaceOnAMissingSurfaceIsRefused) {
+  entity_block b;
+  const solid_ids a = add_lune_solid(&b);
+  static_cast<gco::face*>(b.block.slots[a.faces[1]].record)->surfid = 100000;
+  add_square_sheet(&b, 4, 0);
+  const std::string folder = dir.file("part");
+  ASSERT_EQ(put_4x_gco_block(folder.c_str(), &b.block), 0) << run_log();
+  const std::string log = run_log();
+  EXPECT_NE(log.find("Error trying to copy surface id 100000"), std::string::npos) << log;
+  ASSERT_EQ(read_rezur_part(folder.c_str(), &block), 0) << run_log();
+}
+
 }  // namespace
