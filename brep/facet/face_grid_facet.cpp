@@ -400,8 +400,8 @@ int facet_face_on_grid(gco_block* block, ogl_face_data* face, int face_index,
   if (face->nuvals != 0) {
     face->u_values = g.u_values, face->v_values = g.v_values;
   }
-  // Each round at most doubles the grid in each direction; the rounds and the grid's size
-  // are bounded so a face with a folded or degenerate parametrisation still finishes.
+  // The rounds and the grid's size are bounded, so a face with a folded or degenerate
+  // parametrisation still finishes.
   constexpr int kRounds = 6;
   constexpr long long kMaxNodes = 250000;
   std::vector<double> off;

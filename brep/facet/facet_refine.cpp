@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <utility>
 
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_range.h"
@@ -43,12 +45,19 @@ void uv_middle(const face_facet_data& d, const collapse& cl, const int* ids, int
   }
 }
 
-void split_list(int* n, std::vector<double>* vals, const std::vector<char>& mark) {
+// mark[i]: the ratio of deviation to tolerance that interval i must lose, 0 to keep it.
+// A chord's sag falls with the square of its length, so an interval is cut into about the
+// square root of that ratio (2 to 8 parts): one round then does what halving would take
+// several for.
+void split_list(int* n, std::vector<double>* vals, const std::vector<double>& mark) {
   std::vector<double> out;
   for (int i = 0; i < *n; ++i) {
-    out.push_back((*vals)[static_cast<std::size_t>(i)]);
-    if (i + 1 < *n && mark[static_cast<std::size_t>(i)])
-      out.push_back(0.5 * ((*vals)[static_cast<std::size_t>(i)] + (*vals)[static_cast<std::size_t>(i + 1)]));
+    const double a = (*vals)[static_cast<std::size_t>(i)];
+    out.push_back(a);
+    if (i + 1 >= *n || !(mark[static_cast<std::size_t>(i)] > 0.0)) continue;
+    const double b = (*vals)[static_cast<std::size_t>(i + 1)];
+    const int parts = static_cast<int>(std::clamp(std::ceil(std::sqrt(mark[static_cast<std::size_t>(i)])), 2.0, 8.0));
+    for (int k = 1; k < parts; ++k) out.push_back(a + (b - a) * k / parts);
   }
   *n = static_cast<int>(out.size());
   *vals = std::move(out);
@@ -77,7 +86,7 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
   if (eval_surface_points(block, surface_id, d.npts, d.uv.data(), at.data()) != 0) return -1;
   // Per triangle: its centroid, then its three side middles (a side shared by two
   // triangles is measured twice; the cost is one evaluation).
-  std::vector<double> uv, mean;
+  std::vector<double> uv, mean, dir;
   for (int f = 0; f < d.nfacets; ++f) {
     const facet& fa = d.facets[static_cast<std::size_t>(f)];
     if (fa.nloops != 1 || fa.loops.size() < 4 || fa.loops[0] != 3) continue;
@@ -91,6 +100,8 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
       double m[2];
       uv_middle(d, cl, s, n, m);
       uv.push_back(m[0]), uv.push_back(m[1]);
+      for (int c = 0; c < 2; ++c)
+        dir.push_back(n == 3 ? 0.0 : d.uv[2 * static_cast<std::size_t>(s[1]) + c] - d.uv[2 * static_cast<std::size_t>(s[0]) + c]);
       for (int c = 0; c < 3; ++c) {
         double sum = 0.0;
         for (int k = 0; k < n; ++k) sum += at[3 * static_cast<std::size_t>(s[k]) + c];
@@ -105,20 +116,44 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
   for (int k = 0; k < n; ++k) {
     const double* a = &q[3 * static_cast<std::size_t>(k)];
     const double* b = &mean[3 * static_cast<std::size_t>(k)];
-    if (std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) > tol) {
-      off->push_back(uv[2 * static_cast<std::size_t>(k)]);
-      off->push_back(uv[2 * static_cast<std::size_t>(k) + 1]);
+    // The whole distance, not only its part along the normal: where the uv map is skewed
+    // the surface curves away from the tangent plane and the normal part alone misses.
+    const double dist = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+    if (dist > tol) {
+      for (int c = 0; c < 2; ++c) off->push_back(uv[2 * static_cast<std::size_t>(k) + c]);
+      for (int c = 0; c < 2; ++c) off->push_back(dir[2 * static_cast<std::size_t>(k) + c]);
+      off->push_back(dist / tol);
     }
   }
-  return static_cast<int>(off->size() / 2);
+  return static_cast<int>(off->size() / 5);
 }
 
 int split_grid_at_points(ogl_face_data* face, const std::vector<double>& off) {
   if (face->nuvals < 2 || face->nvvals < 2 || off.empty()) return 0;
-  std::vector<char> mu(static_cast<std::size_t>(face->nuvals), 0), mv(static_cast<std::size_t>(face->nvvals), 0);
-  for (std::size_t k = 0; k + 1 < off.size(); k += 2) {
-    mu[static_cast<std::size_t>(interval_of(face->u_values, face->nuvals, off[k]))] = 1;
-    mv[static_cast<std::size_t>(interval_of(face->v_values, face->nvvals, off[k + 1]))] = 1;
+  // Per cell: a failing side along u asks for u lines, one along v for v lines; a failing
+  // diagonal or centroid alone (a twist) asks for both.
+  std::map<std::pair<int, int>, std::pair<unsigned, double>> cells;
+  for (std::size_t k = 0; k + 4 < off.size(); k += 5) {
+    const int i = interval_of(face->u_values, face->nuvals, off[k]);
+    const int j = interval_of(face->v_values, face->nvvals, off[k + 1]);
+    const double hu = face->u_values[static_cast<std::size_t>(i + 1)] - face->u_values[static_cast<std::size_t>(i)];
+    const double hv = face->v_values[static_cast<std::size_t>(j + 1)] - face->v_values[static_cast<std::size_t>(j)];
+    const double ru = hu > 0.0 ? std::fabs(off[k + 2]) / hu : 0.0;
+    const double rv = hv > 0.0 ? std::fabs(off[k + 3]) / hv : 0.0;
+    unsigned bit = 4;
+    if (ru > 0.0 && rv < 0.1 * ru) bit = 1;
+    else if (rv > 0.0 && ru < 0.1 * rv) bit = 2;
+    auto& c = cells[{i, j}];
+    c.first |= bit;
+    c.second = std::max(c.second, off[k + 4]);
+  }
+  std::vector<double> mu(static_cast<std::size_t>(face->nuvals), 0.0), mv(static_cast<std::size_t>(face->nvvals), 0.0);
+  for (const auto& [cell, c] : cells) {
+    const bool both = (c.first & 3u) == 0;
+    double& u = mu[static_cast<std::size_t>(cell.first)];
+    double& v = mv[static_cast<std::size_t>(cell.second)];
+    if ((c.first & 1u) || both) u = std::max(u, c.second);
+    if ((c.first & 2u) || both) v = std::max(v, c.second);
   }
   const int before = face->nuvals + face->nvvals;
   split_list(&face->nuvals, &face->u_values, mu);

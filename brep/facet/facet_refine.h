@@ -15,11 +15,14 @@
 // The uv of every triangle centroid and side middle of d whose surface point lies farther
 // than tol from the triangle's own point there (the corners' surface points averaged).
 // Corners on a collapsed side of the surface stand for the whole side: their coordinate
-// along it is taken from the other corners. Planes give none. [out] *off: u, v pairs.
-// Returns the number of points found off the surface, or -1 when an evaluation failed.
+// along it is taken from the other corners. Planes give none. Returns the number of points
+// off the surface, or -1 when an evaluation failed. [out] *off: five doubles a point: u, v,
+// the uv step of its side (0, 0 for a centroid) and its distance over tol.
 int find_off_surface_points(const face_facet_data& d, gco_block* block, int surface_id,
                             double tol, std::vector<double>* off);
 
-// Halves every grid interval of face (u and v lists) that holds one of the uv pairs of off,
-// each interval once. Returns the number of values added (0: nothing to split).
+// Cuts grid intervals of face that hold points of off (as find_off_surface_points gives
+// them): in a cell where a side along u fails, its u interval; along v, its v interval;
+// where only diagonals or centroids fail, both; each into ceil(sqrt(worst ratio)) equal
+// parts, 2 to 8. Returns the number of values added (0: nothing to split).
 int split_grid_at_points(ogl_face_data* face, const std::vector<double>& off);

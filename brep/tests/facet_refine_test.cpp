@@ -125,17 +125,19 @@ TEST_F(FacetRefinement, FacesWithinTheToleranceKeepTheirMesh) {
   EXPECT_GT(kept, 3);
 }
 
-// Each grid interval holding a point off the surface is halved once, in u and in v; points
-// beyond the ends count in the end intervals.
+// Each grid interval holding a point off the surface is cut once, in the directions its
+// failing sides run (both for a centroid or a diagonal), into parts by the square root of
+// the worst ratio (at least 2); points beyond the ends count in the end intervals.
 TEST(FacetRefinementGrid, IntervalsHoldingOffPointsAreHalved) {
   struct row {
     std::vector<double> off;
     std::vector<double> u, v;
   } rows[] = {
-      {{1.5, 0.5}, {0, 1, 1.5, 2, 3}, {0, 0.5, 1, 2}},
-      {{1.2, 0.1, 1.7, 0.9}, {0, 1, 1.5, 2, 3}, {0, 0.5, 1, 2}},
-      {{-4.0, 9.0}, {0, 0.5, 1, 2, 3}, {0, 1, 1.5, 2}},
-      {{2.5, 1.5, 0.5, 0.5}, {0, 0.5, 1, 2, 2.5, 3}, {0, 0.5, 1, 1.5, 2}},
+      {{1.5, 0.5, 0, 0, 1.5}, {0, 1, 1.5, 2, 3}, {0, 0.5, 1, 2}},  // a centroid
+      {{1.2, 0.1, 0.5, 0, 1.1, 1.7, 0.9, 0, 0, 2}, {0, 1, 1.5, 2, 3}, {0, 1, 2}},  // u wins
+      {{-4.0, 9.0, 1, 1, 16}, {0, 0.25, 0.5, 0.75, 1, 2, 3}, {0, 1, 1.25, 1.5, 1.75, 2}},
+      {{2.5, 1.5, 0, 0.5, 3, 0.5, 0.5, 1, 0.01, 1.2}, {0, 0.5, 1, 2, 3}, {0, 1, 1.5, 2}},
+      {{2.5, 1.5, 0, 0.5, 2, 2.5, 1.5, 1, 0, 1.5}, {0, 1, 2, 2.5, 3}, {0, 1, 1.5, 2}},
   };
   for (const row& r : rows) {
     ogl_face_data f;
@@ -151,6 +153,7 @@ TEST(FacetRefinementGrid, IntervalsHoldingOffPointsAreHalved) {
   f.nuvals = 4, f.u_values = {0, 1, 2, 3};
   f.nvvals = 3, f.v_values = {0, 1, 2};
   EXPECT_EQ(split_grid_at_points(&f, {}), 0);
+  EXPECT_EQ(split_grid_at_points(&f, {0.5, 0.5, 0, 0, 1000}), 2 * 7);  // at most 8 parts
 }
 
 }  // namespace
