@@ -309,8 +309,9 @@ TEST(LumbraRun, IdsNamingNoSlotAreRefusedWhereUsed) {
     std::vector<std::map<std::string, std::string>> attrs;
     const std::vector<std::string> el = elements_of(r.log, &attrs);
     EXPECT_GT(index_of(el, "qv_write_leg"), index_of(el, "qv_read_leg")) << r.log;
-    // The point beside the solid is written whatever became of the solid.
-    EXPECT_TRUE(has(r.log, "<qv_write> gco id 15 C4X id 2  </qv_write>")) << r.log;
+    // The point beside the solid is written whatever became of the solid (after it when the
+    // solid is written: a face's owning-solid id is not followed).
+    EXPECT_TRUE(has(r.log, "<qv_write> gco id 15 C4X id ")) << r.log;
     EXPECT_EQ(write_fixture::check_part_layout(tmp.file("part"), write_fixture::layout_expect{}), "");
   }
 }
