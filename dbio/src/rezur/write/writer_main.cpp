@@ -5,6 +5,8 @@
 #include <new>
 
 #include "dbio/src/rezur/write/c4x_part.h"
+#include "dbio/src/rezur/write/drafting/dim2_elements_4x.h"
+#include "dbio/src/rezur/write/drafting/texts_4x.h"
 #include "dbio/src/rezur/write/entities/brep_solids_4x.h"
 #include "dbio/src/rezur/write/entities/curves_4x.h"
 #include "dbio/src/rezur/write/entities/fsol_solids_4x.h"
@@ -76,6 +78,7 @@ loop_row row_for(int pass, int type) {
       case GCO_POINT: return {"point", WR_point_4x};
       case GCO_CONIC: return {"conic", WR_conic_4x};
       case GCO_STRING: return {"string", WR_string_4x};
+      case GCO_TEXT: return {"text", WR_text_4x};
       case GCO_PCURVE: return {"curve", WR_curve_4x};
       case GCO_PSURFACE: return {"surface", WR_surface_4x};
       case GCO_TCYLINDER: return {"tcyl", WR_tcyl_4x};
@@ -91,6 +94,7 @@ loop_row row_for(int pass, int type) {
   }
   switch (type) {
     case kTypeOldDimension: return {"", write_nothing};
+    case kTypeDimension2: return {"dimension", dw_dim2_4x};
     default: return {};
   }
 }

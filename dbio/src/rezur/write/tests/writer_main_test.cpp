@@ -22,6 +22,7 @@
 #include "framework/run_state.h"
 #include "gco/colour.h"
 #include "gco/entity_header.h"
+#include "gco/records/dimension2.h"
 #include "gco/records/espace.h"
 #include "gco/records/point.h"
 #include "gco/typed_attributes.h"
@@ -347,7 +348,9 @@ TEST_P(WriterMain, LayoutCheckFindsBrokenParts) {
 TEST_P(WriterMain, DimensionsTurnDraftingOnAndTheLayerExecuteFileIsWritten) {
   test_block b;
   b.point(1, 2, 3);
-  b.add(37, nullptr);  // a dimension2 that no writer takes yet
+  gco::dimension2* slope = create_dimension2(0);
+  slope->dim_type = 5;  // no REZUR form: passed over with a warning
+  b.add(37, slope);
   const std::string folder = dir.file("draft");
   ASSERT_EQ(wr_part_4x(folder, &b.block, b.block.count), 0);
   EXPECT_EQ(read_options.draft_mode, 1);
