@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs fennick on the bundled sample part: the REZUR
-# part goes to a GCO file, with fennick's entity report and its run log printed. Then orvell
+# part goes to a GCO file, with fennick's entity report and its run log printed; then the
+# way back: lumbra writes that GCO file as a REZUR part, with its run log. Then orvell
 # on the same part as a second example (its NX write leg is not built, so it ends in the
 # line "NX writer not available in this build"). Arguments are passed on to fennick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j"$(nproc)" --target fennick orvell
+cmake --build build -j"$(nproc)" --target fennick lumbra orvell
 out=$(mktemp -d)
 export QVC_TEMP_DIR="$out"
 set +e
@@ -26,6 +27,26 @@ echo "----"
 cat "$out/qvcprogress0a.log"
 echo "----"
 echo
+echo "The way back: lumbra, the GCO file to a REZUR part (lumbra always returns 0; its run log"
+echo "tells the outcome)."
+back=0
+if [ -s "$out/bracket.gco" ]; then
+  build/bin/lumbra "$out/bracket.gco" "$out/bracket_back" >/dev/null
+  if [ -s "$out/bracket_back/_pd" ]; then
+    echo "REZUR part: $out/bracket_back ($(wc -c <"$out/bracket_back/_pd") bytes in _pd)"
+  else
+    echo "REZUR part: none written"
+    back=1
+  fi
+  echo "Run log: $out/qvcprogressa0.log"
+  echo "----"
+  cat "$out/qvcprogressa0.log"
+  echo "----"
+else
+  echo "No GCO file to read back."
+  back=1
+fi
+echo
 echo "Second example: orvell, REZUR part to NX part. The NX write leg is not built, so the"
 echo "run ends in \"NX writer not available in this build\" and writes no NX part."
 set +e
@@ -35,4 +56,4 @@ set -e
 echo "orvell returned completion code $ocode"
 grep -m1 "NX writer not available" "$out/qvcprogress05.log" || true
 echo "Run log: $out/qvcprogress05.log"
-[ "$code" -eq 0 ]
+[ "$code" -eq 0 ] && [ "$back" -eq 0 ]
