@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <TopExp_Explorer.hxx>
+
 #include "brep/check/topology_check.h"
 #include "framework/options.h"
 #include "framework/run_files.h"
@@ -61,10 +63,7 @@ TEST_F(BodyRoundTrip, SolidFixturesComeBackAsTheSolidsTheyWere) {
   for (const solidfix::named_solid& ns : all) [&] {
     SCOPED_TRACE(ns.name);
     const std::string name = ns.name;
-    // The analytic sphere's written surface is refused by the stand-in's OUBSFA on the way
-    // back, and its mass properties of the other sphere forms come out 0: both kernel-side.
-    if (name == "sphere") return;
-    const bool kernel_mass = name.rfind("sphere", 0) != 0;
+    const bool kernel_mass = name == "sphere" || name.rfind("sphere", 0) != 0;
     ps_bridge_options.mprops_code = 11295;
     facefix::fixture_block fb;
     const solidfix::solid_fixture src = ns.build(&fb.b, ns.form);
@@ -239,30 +238,46 @@ TEST_F(BodyRoundTrip, ShellsOfOneRegion) {
 }
 
 // The sample models' solids through the writer and back: one closed solid each, valid by
-// the oracle, with the source's area and volume. Off until the road carries them: the writer
-// refuses a CrankArm surface and a screw torus, a Pump_Nut face's seam split fails (that
-// solid comes back open), and the bottle comes back 0.6 per cent short in volume.
-TEST_F(BodyRoundTrip, DISABLED_SampleModelsComeBack) {
-  for (const char* file : {"occ/bottle.brep", "occ/CrankArm.brep", "occ/Pump_Nut.brep",
-                           "occ/wedge_ok.brep", "occ/Ball.brep", "occ/MAT.brep",
-                           "step/screw.step"}) [&] {
-    SCOPED_TRACE(file);
+// the oracle, with the source's area and volume and the kernel's mass properties. The
+// face-by-face uv curves are fitted within 0.01 mm, which moves a volume by a few parts in
+// a million. Rows that do not come back yet say why.
+TEST_F(BodyRoundTrip, SampleModelsComeBack) {
+  struct row {
+    const char* file;
+    const char* open_reason;  // null when the model comes back
+  };
+  const row rows[] = {
+      {"occ/bottle.brep", nullptr},
+      {"occ/Pump_Nut.brep", nullptr},
+      {"occ/wedge_ok.brep", nullptr},
+      {"occ/MAT.brep", nullptr},
+      {"occ/Ball.brep", "the stand-in's body of the second solid (spheres) is inside out"},
+      {"occ/CrankArm.brep", "a B-surface with a tangent break is refused (129)"},
+      {"step/screw.step", "the stand-in's body on a self-crossing torus measures wrong"},
+  };
+  for (const row& r : rows) [&] {
+    SCOPED_TRACE(r.file);
+    if (r.open_reason) return;
     TopoDS_Shape shape;
     std::string why;
-    const int rr = sampleparts::read_sample_part(file, &shape, &why);
+    const int rr = sampleparts::read_sample_part(r.file, &shape, &why);
     if (rr == 1) GTEST_SKIP() << why;
     ASSERT_EQ(rr, 0) << why;
     facefix::fixture_block fb;
     occtimport::imported_model model;
     ASSERT_EQ(occtimport::import_occt_shape(&fb.b, shape, &model, &why), 0) << why;
-    int closed = 0;
-    for (int src : model.solids) closed += fb.b.slots[src].header->type == GCO_BSOLID;
-    // The source's figures from the model itself where it is one solid.
-    const double area = occtbrep::occt_area(shape);
-    const double volume = occtbrep::occt_volume(shape);
-    for (int src : model.solids) {
-      if (fb.b.slots[src].header->type != GCO_BSOLID) continue;
+    std::vector<TopoDS_Shape> sources;
+    for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next()) sources.push_back(ex.Current());
+    std::vector<int> closed;
+    for (int src : model.solids)
+      if (fb.b.slots[src].header->type == GCO_BSOLID) closed.push_back(src);
+    ASSERT_EQ(closed.size(), sources.size());
+    ps_bridge_options.mprops_code = 11295;
+    for (size_t k = 0; k < closed.size(); ++k) {
+      const int src = closed[k];
       SCOPED_TRACE(src);
+      const double area = occtbrep::occt_area(sources[k]);
+      const double volume = std::fabs(occtbrep::occt_volume(sources[k]));
       int body = -1;
       {
         testsupport::run_log_capture wlog;
@@ -280,15 +295,26 @@ TEST_F(BodyRoundTrip, DISABLED_SampleModelsComeBack) {
           solids.push_back(id);
       }
       ASSERT_EQ(solids.size(), 1u) << log.str();
-      EXPECT_EQ(rs.at(solids[0]).header->type, GCO_BSOLID) << log.str();
+      const int solid = solids[0];
+      EXPECT_EQ(rs.at(solid).header->type, GCO_BSOLID) << log.str();
       gco_block blk = rs.block();
-      TopoDS_Shape back;
-      ASSERT_EQ(occtbrep::to_occt_shape(&blk, solids[0], 1e-7, &back, &why), 0) << why;
-      EXPECT_TRUE(occtbrep::occt_valid(back));
-      if (closed == 1) {
-        EXPECT_NEAR(occtbrep::occt_area(back), area, 1e-6 * area);
-        EXPECT_NEAR(occtbrep::occt_volume(back), std::fabs(volume), 1e-6 * std::fabs(volume));
+      {
+        testsupport::run_log_capture tlog;
+        EXPECT_EQ(check_brep_topology(&blk, solid), 0) << tlog.str();
+        EXPECT_EQ(tlog.str(), "");
       }
+      TopoDS_Shape back;
+      ASSERT_EQ(occtbrep::to_occt_shape(&blk, solid, 1e-7, &back, &why), 0) << why;
+      EXPECT_TRUE(occtbrep::occt_valid(back));
+      EXPECT_NEAR(occtbrep::occt_area(back), area, 1e-6 * area);
+      EXPECT_NEAR(occtbrep::occt_volume(back), volume, 1e-5 * volume);
+      int index = -1;
+      ASSERT_EQ(find_attr_by_code(&blk, solid, 80001, &index), 0);
+      double mp[5];
+      int n = 5;
+      ASSERT_EQ(get_attr_doubles(&blk, solid, index, &n, mp), 0);
+      EXPECT_NEAR(mp[0], volume, 1e-5 * volume);
+      EXPECT_NEAR(mp[1], area, 1e-5 * area);
     }
   }();
 }

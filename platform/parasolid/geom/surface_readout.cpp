@@ -234,14 +234,31 @@ int psk_face_uv_box(int face, double box[4]) {
     }
     if (pts.empty()) continue;
     std::vector<std::array<double, 2>> uvs;
+    std::vector<std::array<bool, 2>> pole;
     for (const auto& p : pts) {
-      double k[2];
+      double k[2], su[3], sv[3];
       if (int e = psk_surface_project_of(*g, p.data(), k, nullptr, nullptr)) return e;
-      if (!uvs.empty())
-        for (int d = 0; d < 2; ++d)
-          if (per[d]) k[d] = unwrap(k[d], uvs.back()[d]);
       uvs.push_back({k[0], k[1]});
+      std::array<bool, 2> at = {false, false};
+      if (psk_surface_eval_of(*g, k[0], k[1], nullptr, su, sv, nullptr) == 0) {
+        const double lu = std::hypot(su[0], su[1], su[2]), lv = std::hypot(sv[0], sv[1], sv[2]);
+        at[0] = per[0] && lu < 1e-6 * lv;
+        at[1] = per[1] && lv < 1e-6 * lu;
+      }
+      pole.push_back(at);
     }
+    // At a pole the periodic parameter is any: it is taken from the points beside it.
+    for (int d = 0; d < 2; ++d) {
+      size_t first = 0;
+      while (first < uvs.size() && pole[first][d]) ++first;
+      if (first == uvs.size()) continue;
+      for (size_t i = 0; i < uvs.size(); ++i)
+        if (i < first) uvs[i][d] = uvs[first][d];
+        else if (pole[i][d]) uvs[i][d] = uvs[i - 1][d];
+    }
+    for (size_t i = 1; i < uvs.size(); ++i)
+      for (int d = 0; d < 2; ++d)
+        if (per[d]) uvs[i][d] = unwrap(uvs[i][d], uvs[i - 1][d]);
     for (int d = 0; d < 2; ++d) {
       if (!per[d] || uvs.size() < 3) continue;
       const double turn = uvs.back()[d] - uvs.front()[d];
@@ -269,13 +286,14 @@ int psk_face_uv_box(int face, double box[4]) {
       else if (per[d])
         shift[d] = unwrap(mean[d], first_mean[d]) - mean[d];
     }
-    for (const auto& k : uvs)
+    for (const auto& k : uvs) {
       for (int d = 0; d < 2; ++d) {
         const double x = k[d] + shift[d];
         if (!any || x < lo[d]) lo[d] = x;
         if (!any || x > hi[d]) hi[d] = x;
-        any = true;
       }
+      any = true;
+    }
   }
   if (!any) {
     for (int i = 0; i < 4; ++i) box[i] = sb[i];
@@ -294,6 +312,9 @@ int psk_face_uv_box(int face, double box[4]) {
       lo[e] = sb[2 * e];
   }
   for (int d = 0; d < 2; ++d) {
+    // No width round a periodic direction: the loops run along a seam there (an edge used
+    // both ways), and the face goes all the way round from it.
+    if (per[d] && hi[d] - lo[d] < 1e-9) hi[d] = lo[d] + kTwoPi;
     if (per[d]) {
       const double turns = std::floor((lo[d] - sb[2 * d]) / kTwoPi + 1e-12);
       lo[d] -= turns * kTwoPi, hi[d] -= turns * kTwoPi;

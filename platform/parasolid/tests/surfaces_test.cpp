@@ -914,6 +914,58 @@ TEST_F(surfaces, face_uv_boxes_come_from_the_edges) {
   EXPECT_EQ(box.param[2], kPi / 2);
 }
 
+// A sphere face bounded by one meridian from pole to pole, used both ways: the face goes
+// all the way round in longitude, and OUBSFA gives the whole sphere along the face.
+TEST_F(surfaces, a_seam_loop_spans_the_whole_turn) {
+  // The meridian through +x (where the poles project) and through -x.
+  for (double side : {-1.0, 1.0}) {
+  SCOPED_TRACE(side);
+  const double r = 0.5;
+  fx_topology t;
+  t.add(PSK_CLASS_BODY, 1, {2});
+  t.add(PSK_CLASS_SHELL, 2, {3});
+  t.add(PSK_CLASS_FACE, 3, {4});
+  t.add(PSK_CLASS_LOOP, 4, {5, -5});
+  t.add(PSK_CLASS_EDGE, 5, {6, 7});
+  t.add(PSK_CLASS_VERTEX, 6);
+  t.add(PSK_CLASS_VERTEX, 7);
+  const fx_crtoby_result res = fx_crtoby(t, PSK_CRTOBY_SOLID);
+  ASSERT_EQ(res.ifail, 0);
+  ASSERT_EQ(res.state, PSK_CRTOBY_OK);
+  const int face = res.tags[static_cast<size_t>(t.at(3))];
+  const int edge = res.tags[static_cast<size_t>(t.at(5))];
+  int err = 0, sph = 0, meridian = 0, south = 0, north = 0;
+  const double origin[3] = {0, 0, 0}, y[3] = {0, side, 0}, zs = -r, zn = r, zero = 0;
+  CRSPSU(origin, &r, &sph, &err);
+  ASSERT_EQ(err, 0);
+  CRCICU(origin, y, &r, &meridian, &err);
+  ASSERT_EQ(err, 0);
+  CRCAPO(&zero, &zero, &zs, &south, &err);
+  CRCAPO(&zero, &zero, &zn, &north, &err);
+  const int one = 1;
+  ATTGEO(&face, &sph, &one, &err);
+  ASSERT_EQ(err, 0);
+  ATTGEO(&edge, &meridian, &one, &err);
+  ASSERT_EQ(err, 0);
+  const int v0 = res.tags[static_cast<size_t>(t.at(6))], v1 = res.tags[static_cast<size_t>(t.at(7))];
+  ATTGEO(&v0, &south, &one, &err);
+  ATTGEO(&v1, &north, &one, &err);
+  ASSERT_EQ(err, 0);
+  PK_UVBOX_t box;
+  ASSERT_EQ(PK_FACE_find_uvbox(face, &box), 0);
+  EXPECT_NEAR(box.param[3] - box.param[1], 2 * kPi, 1e-9);
+  EXPECT_NEAR(box.param[0], -kPi / 2, 1e-9);
+  EXPECT_NEAR(box.param[2], kPi / 2, 1e-9);
+  const face_bspline f = oubsfa(face);
+  ASSERT_EQ(f.err, 0);
+  const double range[4] = {box.param[0], box.param[2], box.param[1], box.param[3]};
+  double worst = 0, orient = 0;
+  compare_exact(sph, range, f.b, 1.0, &worst, &orient);
+  EXPECT_LT(worst, 1e-10);
+  EXPECT_GT(orient, 0.0);
+  }
+}
+
 TEST_F(surfaces, oubsfa_is_exact_over_the_face_and_along_its_normal) {
   for (double s : {1e-3, 1.0, 10.0}) {
     std::vector<fx_body> bodies = {fx_box({0, 0, 0}, {s, 2 * s, 0.5 * s}),
