@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <new>
+#include <unordered_map>
 
 #include "brep/facet/facet_data.h"
 #include "brep/facet/facet_refine.h"
@@ -13,6 +14,7 @@
 #include "brep/facet/surface_mesh.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
+#include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_projection.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_range.h"
@@ -197,7 +199,11 @@ void negate_u(face_facet_data* out) {
   for (int k = 0; k < out->npts; ++k) out->uv[(std::size_t)(2 * k)] = -out->uv[(std::size_t)(2 * k)];
 }
 
-// Step 20: boundary points projected back onto their edges' curves.
+// Step 20: boundary points projected back onto their edges' curves. A point that is one of
+// the edge's own points takes that point (the curve at its parameter, the vertex at an end)
+// instead: the surface at its uv can lie farther from the edge than the projection reaches,
+// and the neighbouring face, which shares the edge's points, would then find no border
+// beside its own.
 void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
                                  const std::vector<ogl_edge_data>& edges,
                                  const boundary_polygon& poly, const boundary_point_lists& lists,
@@ -209,11 +215,34 @@ void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
     if (e < 0 || e >= (int)edges.size()) continue;
     int first = 0, last = -1;
     if (boundary_edge_run(poly, k, &first, &last) != 0) continue;
+    const ogl_edge_data& ed = edges[(std::size_t)e];
+    const int ne = std::min({ed.npts2 > 0 ? ed.npts2 : ed.npts, (int)ed.point_ids.size(),
+                             (int)ed.params.size()});
+    std::unordered_map<int, int> at;
+    for (int j = 0; j < ne; ++j) at.emplace(ed.point_ids[(std::size_t)j], j);
     for (int i = first; i <= last && i < poly.npoints; ++i) {
       if (i >= (int)lists.catid.size()) break;
       const int c = lists.catid[(std::size_t)i];
       if (c < 0 || c >= out->npts) continue;
       double* p = &out->points[(std::size_t)(3 * c)];
+      const auto hit = i < (int)poly.ids.size() ? at.find(poly.ids[(std::size_t)i]) : at.end();
+      if (hit != at.end()) {
+        const int j = hit->second;
+        double q[3];
+        const double* src = nullptr;
+        if (j == 0) {
+          src = ed.start_point;
+        } else if (j == ne - 1) {
+          src = ed.end_point;
+        } else if (eval_gco_curve(block, ed.curve, 1, &ed.params[(std::size_t)j], 1, q) == 0) {
+          src = q;
+        }
+        if (src != nullptr && point_distance(p, src) < 10.0 * tol) {
+          for (int a = 0; a < 3; ++a) p[a] = src[a];
+          if (diags()) progress_info("X %f Y %f Z %f\n", p[0], p[1], p[2]);
+          continue;
+        }
+      }
       double foot[3], param = 0.0, dist = 0.0;
       if (project_point_to_curve(block, edges[(std::size_t)e].curve, p, foot, &param, &dist) != 0)
         continue;

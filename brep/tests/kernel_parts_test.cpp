@@ -389,14 +389,13 @@ TEST_P(KernelPartModels, RealModelChecks) {
 }
 
 // Measured today (facet tolerance 1e-3 of the model's size; figures are ours / the
-// library's exact ones): every mesh lies within the tolerance of its surface. The loft and
-// the shelled loft still have no matching chain along 8 of 15 and 8 of 30 edges (a B-spline
-// face's border starts off its vertex); the spline prism's facetted solid is 9.7 % short of
-// the volume and its face areas 2 % high (4689 / 5194, 1625 / 1593).
+// library's exact ones): every mesh lies within the tolerance of its surface and meets its
+// neighbours; the spline prism's facetted solid is 9.7 % short of the volume and its face
+// areas 2 % high (4689 / 5194, 1625 / 1593).
 INSTANTIATE_TEST_SUITE_P(
     Kernel, KernelPartModels,
     ::testing::Values(
-        part_case{"square_to_circle_loft", square_to_circle, kGaps},
+        part_case{"square_to_circle_loft", square_to_circle, 0},
         part_case{"twisted_bar", [] { return loft(twisted_squares(), true); }, 0},
         part_case{"spline_prism", spline_prism, kVolume | kArea},
         part_case{"many_contour_prism", many_contour_prism, 0},
@@ -405,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
         part_case{"variable_fillet", variable_fillet, 0},
         part_case{"shelled_loft",
                   [] { return thick(square_to_circle(), top_face(square_to_circle()), -1.0); },
-                  kGaps},
+                  0},
         part_case{"shelled_vase", [] { return thick(vase(), top_face(vase()), -0.8); }, 0},
         part_case{"holed_plate_5", [] { return holed_plate(5); }, 0},
         part_case{"holed_plate_10", [] { return holed_plate(10); }, 0}),
@@ -426,10 +425,10 @@ TEST(KernelParts, MeshesMeetOnExtrusionsAndFillet) {
   }
 }
 
-// Fails today (disabled): on the square-to-circle loft 8 of 15 edges have no matching chain
-// in one face's mesh (a B-spline face's border starts off its vertex and runs slanted onto
-// the straight edge).
-TEST(KernelParts, DISABLED_MeshesMeetOnLoft) {
+// On the square-to-circle loft 8 of 15 edges had no matching chain in one face's mesh: a
+// B-spline face's border points lay where the surface puts their uv, up to 0.064 off the
+// vertex and slanted onto the straight edge, instead of on the edge's own points.
+TEST(KernelParts, MeshesMeetOnLoft) {
   for (auto make : {square_to_circle}) {
     freshrun::reset_run();
     realmodels::facet_figures r;
