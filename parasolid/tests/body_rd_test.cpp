@@ -283,6 +283,86 @@ TEST_F(BodyRd, BodyCheckLines) {
   }
 }
 
+// Each fault token of the body check gives its report: an injected fault sits on the body
+// with its position at the origin, so the face-pair tokens cannot read two faces from it.
+TEST_F(BodyRd, BodyCheckReportsEachFaultToken) {
+  const fx_body b = fx_unit_cube();
+  ASSERT_EQ(b.ifail, 0);
+  const std::string tag = std::to_string(b.body), id = std::to_string(rdtest::identifier(b.body));
+  const std::string at = " in region of X 0.000000 Y 0.000000 Z 0.000000\n";
+  struct row {
+    int token;
+    std::string lines;
+  };
+  const row rows[] = {
+      {13801, "Body is inside out\n"},
+      {13804, "Error - geometry self intersects\n" + at},
+      {13805, "Error - geometry self intersects\n" + at},
+      {13806, "Error - degenerate geometry\n" + at},
+      {13816, "Error - face - face inconsistency\n" + at + " but cannot get face tags "},
+      {13818, "Vertex not on curvefor edge tag " + tag + " id " + id + "\n"},
+      {13822, "Vertex not on surfacefor face tag " + tag + " id " + id + "\n"},
+      {13823, "Edge not on surfacefor face tag " + tag + " id " + id + "\n"},
+      {13829, "Error - face - face check\n cannot get face tags "},
+      {13808, "CHCKEN error 13808 tag " + tag + " id " + id + "\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.token);
+    run_status.read_status = 0;
+    psk_fault("CHCKEN", 1, 0, r.token, 0);
+    testsupport::run_log_capture log;
+    check_body_ps(b.body);
+    psk_clear_faults();
+    const std::string head = "Error - body to be read is invalid\n"
+                             "Error report follows ------------------------------\n";
+    EXPECT_EQ(log.str().rfind(head + r.lines, 0), 0u) << log.str();
+    EXPECT_TRUE(log.has("Error report ends ---------------------------------\n"));
+    EXPECT_EQ(run_status.read_status, 1);
+  }
+}
+
+// A sheet body of two shells gives one open solid per shell; a wire body of two shells
+// gives nothing, and the read still succeeds.
+TEST_F(BodyRd, TwoShellSheetAndWireBodies) {
+  {
+    const fx_body b = fx_square_sheets(0.5, 2);
+    ASSERT_EQ(b.ifail, 0);
+    rdtest::read_slots rs(200, 3);
+    int mergen = 0;
+    testsupport::run_log_capture log;
+    progress_log.debug = 1;
+    ASSERT_EQ(RD_ps_body(b.body, rs.data(), 200, &rs.top, &mergen), 0) << log.str();
+    EXPECT_TRUE(log.has("type SHEET body\n"));
+    const std::vector<int> s = solids(rs, 3);
+    ASSERT_EQ(s.size(), 2u) << log.str();
+    std::vector<int> faces;
+    for (int id : s) {
+      EXPECT_EQ(slot_type(rs, id), GCO_OSOLID);
+      EXPECT_EQ(rs.at(id).id, b.body);
+      const gco::bsolid* bs = solid_of(rs, id);
+      EXPECT_EQ(bs->complet, 1);
+      ASSERT_EQ(bs->nshells, 1);
+      ASSERT_EQ(bs->nfaces[0], 1);
+      faces.push_back(rs.at(bs->faceid[0]).id);
+    }
+    std::sort(faces.begin(), faces.end());
+    std::vector<int> want = b.faces;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(faces, want);
+  }
+  {
+    const fx_body b = fx_line_wires(1.0, 2);
+    ASSERT_EQ(b.ifail, 0);
+    rdtest::read_slots rs(200, 3);
+    int mergen = 0;
+    testsupport::run_log_capture log;
+    ASSERT_EQ(RD_ps_body(b.body, rs.data(), 200, &rs.top, &mergen), 0) << log.str();
+    EXPECT_TRUE(log.has("type WIRE body\n"));
+    EXPECT_EQ(rs.top, 3) << log.str();
+    EXPECT_EQ(run_status.read_status, 0);
+  }
+}
+
 // Failing kernel enquiries end the read with -1 and their message.
 TEST_F(BodyRd, KernelEnquiryFailures) {
   struct row {

@@ -253,7 +253,7 @@ TEST_F(BodyRoundTrip, SampleModelsComeBack) {
       {"occ/MAT.brep", nullptr},
       {"occ/Ball.brep", "the stand-in's body of the second solid (spheres) is inside out"},
       {"occ/CrankArm.brep", "a B-surface with a tangent break is refused (129)"},
-      {"step/screw.step", "the stand-in's body on a self-crossing torus measures wrong"},
+      {"step/screw.step", "the stand-in refuses a torus of negative major radius (925)"},
   };
   for (const row& r : rows) [&] {
     SCOPED_TRACE(r.file);

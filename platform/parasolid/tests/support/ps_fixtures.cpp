@@ -474,6 +474,71 @@ fx_body fx_square_sheet(double a) {
   return b;
 }
 
+fx_body fx_square_sheets(double a, int n) {
+  fx_topology t;
+  std::vector<int> shells;
+  for (int k = 0; k < n; ++k) shells.push_back(2 + 16 * k);
+  t.add(PSK_CLASS_BODY, 1, shells);
+  for (int k = 0; k < n; ++k) {
+    const int s = 2 + 16 * k;  // shell, face, rubber face, two loops, 4 edges, 4 vertices
+    t.add(PSK_CLASS_SHELL, s, {s + 1, s + 2});
+    t.add(PSK_CLASS_FACE, s + 1, {s + 3});
+    t.add(PSK_CLASS_FACE, s + 2, {s + 4});
+    t.add(PSK_CLASS_LOOP, s + 3, {s + 5, s + 6, s + 7, s + 8});
+    t.add(PSK_CLASS_LOOP, s + 4, {-(s + 8), -(s + 7), -(s + 6), -(s + 5)});
+    for (int e = 0; e < 4; ++e) t.add(PSK_CLASS_EDGE, s + 5 + e, {s + 9 + e, s + 9 + (e + 1) % 4});
+    for (int v = 0; v < 4; ++v) t.add(PSK_CLASS_VERTEX, s + 9 + v);
+  }
+  fx_body b;
+  if (!build_topology(t, PSK_CRTOBY_CLOSED_BY_EXTRA_FACES, &b)) return b;
+  int ifail = 0, err = 0;
+  b.faces.clear();
+  for (int k = 0; k < n; ++k) {
+    const int s = 2 + 16 * k;
+    const double x = 2 * a * k;
+    const std::array<double, 3> c[4] = {{x, 0, 0}, {x + a, 0, 0}, {x + a, a, 0}, {x, a, 0}};
+    int rubber = tag_of(b, t, s + 2);
+    PIERCE(&rubber, &err);
+    keep_first(&ifail, err);
+    b.faces.push_back(tag_of(b, t, s + 1));
+    attach(tag_of(b, t, s + 1), plane(c[0], {0, 0, 1}, &ifail), 1, &ifail);
+    for (int e = 0; e < 4; ++e) {
+      attach(tag_of(b, t, s + 5 + e), line_between(c[e], c[(e + 1) % 4], &ifail), 1, &ifail);
+      attach(tag_of(b, t, s + 9 + e), point_at(c[e], &ifail), 1, &ifail);
+    }
+  }
+  b.ifail = ifail;
+  return b;
+}
+
+fx_body fx_line_wires(double a, int n) {
+  fx_topology t;
+  std::vector<int> shells;
+  for (int k = 0; k < n; ++k) shells.push_back(2 + 6 * k);
+  t.add(PSK_CLASS_BODY, 1, shells);
+  for (int k = 0; k < n; ++k) {
+    const int s = 2 + 6 * k;  // shell, face, loop, edge, two vertices
+    t.add(PSK_CLASS_SHELL, s, {s + 1});
+    t.add(PSK_CLASS_FACE, s + 1, {s + 2});
+    t.add(PSK_CLASS_LOOP, s + 2, {s + 3, -(s + 3)});
+    t.add(PSK_CLASS_EDGE, s + 3, {s + 4, s + 5});
+    t.add(PSK_CLASS_VERTEX, s + 4);
+    t.add(PSK_CLASS_VERTEX, s + 5);
+  }
+  fx_body b;
+  if (!build_topology(t, PSK_CRTOBY_WIRE, &b)) return b;
+  int ifail = 0;
+  for (int k = 0; k < n; ++k) {
+    const int s = 2 + 6 * k;
+    const std::array<double, 3> p = {0, a * k, 0}, q = {a, a * k, 0};
+    attach(tag_of(b, t, s + 3), line_between(p, q, &ifail), 1, &ifail);
+    attach(tag_of(b, t, s + 4), point_at(p, &ifail), 1, &ifail);
+    attach(tag_of(b, t, s + 5), point_at(q, &ifail), 1, &ifail);
+  }
+  b.ifail = ifail;
+  return b;
+}
+
 fx_body fx_line_wire(const std::array<double, 3>& p, const std::array<double, 3>& q) {
   fx_topology t;
   t.add(PSK_CLASS_BODY, 1, {2});

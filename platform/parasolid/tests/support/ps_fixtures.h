@@ -101,6 +101,11 @@ fx_body fx_torus(double major, double minor);
 // A one-face sheet: the square [0,a]^2 at z = 0, normal +z (CRTOBY 15202 with a rubber face,
 // ATTGEO, PIERCE).
 fx_body fx_square_sheet(double a);
+// n such sheets of side a in one body, one shell each, the k-th at x = 2ak.
+fx_body fx_square_sheets(double a, int n);
+// n straight wires of length a in one body (CRTOBY 15203), one shell each, the k-th from
+// (0, ak, 0) along x.
+fx_body fx_line_wires(double a, int n);
 // A wire of one straight edge from p to q (CRTOBY 15203: loop +e, -e).
 fx_body fx_line_wire(const std::array<double, 3>& p, const std::array<double, 3>& q);
 // A minimum body at p (CRMINO).
