@@ -17,6 +17,7 @@ namespace rezur_write {
 
 std::vector<int> datum_target;
 std::vector<int> next_target_rel_addr;
+std::vector<int> datum_target_end;
 
 namespace {
 
@@ -73,6 +74,8 @@ int datum_target_reserve(int gco_id, int count) {
     next_target_rel_addr[gco_id] = saved;
     return -1;
   }
+  if (datum_target_end.size() < next_target_rel_addr.size()) datum_target_end.resize(next_target_rel_addr.size(), 0);
+  datum_target_end[gco_id] = next_target_rel_addr[gco_id] + c4x_precision * n;
   return 0;
 }
 

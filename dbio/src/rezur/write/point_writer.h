@@ -19,6 +19,8 @@ namespace rezur_write {
 // returns. A gco id beyond their size reads as 0 targets.
 extern std::vector<int> datum_target;          // datums of dimensions that refer to the slot
 extern std::vector<int> next_target_rel_addr;  // LF2 word address of its next free datum value
+// LF2 word address just past the slot's reserved list: a link there would pass its end.
+extern std::vector<int> datum_target_end;
 
 // Subordinate-mark codes: curves (lines, strings, conics, curves), surfaces and planes.
 constexpr int kSubordinateCurve = 40981;

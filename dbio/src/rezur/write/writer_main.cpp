@@ -5,6 +5,7 @@
 #include <new>
 
 #include "dbio/src/rezur/write/c4x_part.h"
+#include "dbio/src/rezur/write/drafting/datum_targets_4x.h"
 #include "dbio/src/rezur/write/drafting/dim2_elements_4x.h"
 #include "dbio/src/rezur/write/drafting/texts_4x.h"
 #include "dbio/src/rezur/write/entities/brep_solids_4x.h"
@@ -25,6 +26,7 @@
 #include "framework/run_state.h"
 #include "gco/block.h"
 #include "gco/entity_header.h"
+#include "gco/records/dimension2.h"
 #include "gco/file_encoding.h"
 #include "gco/typed_attributes.h"
 
@@ -107,6 +109,7 @@ void reset_run_state(int count) {
   wrc4x_dim = 0;
   datum_target.clear();
   next_target_rel_addr.clear();
+  datum_target_end.clear();
   (void)count;
 }
 
@@ -114,6 +117,7 @@ void free_run_state() {
   std::vector<int>().swap(c4x_run.gco_miptrs);
   std::vector<int>().swap(datum_target);
   std::vector<int>().swap(next_target_rel_addr);
+  std::vector<int>().swap(datum_target_end);
   c4x_free_gcf_data();
 }
 
@@ -135,6 +139,9 @@ bool run_pass(int pass, gco_block* block, int count) {
     const loop_row row = row_for(pass, s.header->type);
     if (!row.label) continue;
     if (s.header->type == kTypeFace || row.solid) wrc4x_sol = 1;
+    if (pass == 2 && s.header->type == kTypeDimension2 && s.record &&
+        static_cast<const gco::dimension2*>(s.record)->associative == 'y')
+      wrc4x_dim = 1;
     const int log_before = c4x_run.miptr_log;
     if (row.log_parts) c4x_run.miptr_log = 1;
     int index_count = 0, record_words = 0, matrix_count = 0;
@@ -233,6 +240,7 @@ int wr_part_4x(const std::string& folder, gco_block* block, int count) {
     c4x_run.gco_miptrs.assign(static_cast<size_t>(count), -1);
     datum_target.assign(static_cast<size_t>(count), 0);
     next_target_rel_addr.assign(static_cast<size_t>(count), 0);
+    datum_target_end.assign(static_cast<size_t>(count), 0);
   } catch (const std::bad_alloc&) {
     progress_error("Error 3092 in memory allocation insufficient memory \n");
     progress_error("%d ", count);
@@ -244,7 +252,7 @@ int wr_part_4x(const std::string& folder, gco_block* block, int count) {
     c4x_free_part(&part);
     return give_up();
   }
-  // Datum targets are counted by the dimension writers once they join the loop.
+  if (drafting) count_datum_targets(block, count);
   const int passes = drafting ? 2 : 1;
   for (int pass = 1; pass <= passes; ++pass)
     if (!run_pass(pass, block, count)) break;
