@@ -279,9 +279,8 @@ TEST(TcylCoincident, Type3OppositeDirection) {
 
 // A prism of a string of three sections (2, 3 and 2 points) under type 1: every point is
 // copied section by section, the counts stay, and the shared ruling lands on the prism's
-// face y = 0.
+// face it lies on, whichever section holds that face.
 TEST(TcylCoincident, Type1ThreeSectionString) {
-  tcyl_fixture f;
   auto prism = [](double e) {
     gco::string* s = surftest::polyline({0, 0, 0, 1 + e, 0, 0});
     const double b[9] = {1, 0, 0, 1, 1 + e, 0, 0, 1, 0};
@@ -290,24 +289,43 @@ TEST(TcylCoincident, Type1ThreeSectionString) {
     modify_string(&s, 1, 2, c);
     return s;
   };
-  const double D0[3] = {0, 0, 0}, D1[3] = {0, 0, 1}, E1[3] = {0, 1e-6, 1};
-  f.O = surftest::add_tcylinder(f.sb, 0.0, 1.0, D0, D1, surftest::gen(GCO_STRING, prism(0.0)));
-  f.S = surftest::add_tcylinder(f.sb, 0.0, 1.0, D0, E1, surftest::gen(GCO_STRING, prism(1e-6)));
-  // The ruling at (0.5, 0) on the face y = 0.
-  const double p[3] = {0.5, 1e-6, 0}, q[3] = {0.5, -1e-6, 1};
-  const int E = f.shared(f.sb.add(GCO_STRING, surftest::line(p, q)), p, q, 5);
-  ASSERT_EQ(f.solve(1), 0);
-  const auto* s = static_cast<gco::string*>(f.tc(f.S)->curve->curve);
-  const auto* o = static_cast<gco::string*>(f.tc(f.O)->curve->curve);
-  ASSERT_EQ(s->nsections, 3);
-  for (int k = 0; k < 3; ++k) {
-    ASSERT_EQ(s->sections[k].npoints, k == 1 ? 3 : 2);
-    for (int i = 0; i < 3 * s->sections[k].npoints; ++i)
-      EXPECT_EQ(s->sections[k].points[i], o->sections[k].points[i]);
+  // Ruling ends 1e-6 off the face, and the face's fixed coordinate and value.
+  struct face_row {
+    const char* name;
+    double p[3], q[3];
+    int axis;
+    double value;
+  };
+  const face_row rows[] = {
+      {"y = 0 (first section)", {0.5, 1e-6, 0}, {0.5, -1e-6, 1}, 1, 0.0},
+      {"x = 1 (second section)", {1 + 1e-6, 0.5, 0}, {1 - 1e-6, 0.5, 1}, 0, 1.0},
+      {"y = 1 (second section, second segment)", {0.4, 1 + 1e-6, 0}, {0.4, 1 - 1e-6, 1}, 1, 1.0},
+      {"x = 0 (third section)", {1e-6, 0.3, 0}, {-1e-6, 0.3, 1}, 0, 0.0},
+  };
+  for (const face_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    tcyl_fixture f;
+    const double D0[3] = {0, 0, 0}, D1[3] = {0, 0, 1}, E1[3] = {0, 1e-6, 1};
+    f.O = surftest::add_tcylinder(f.sb, 0.0, 1.0, D0, D1, surftest::gen(GCO_STRING, prism(0.0)));
+    f.S = surftest::add_tcylinder(f.sb, 0.0, 1.0, D0, E1, surftest::gen(GCO_STRING, prism(1e-6)));
+    const int E = f.shared(f.sb.add(GCO_STRING, surftest::line(r.p, r.q)), r.p, r.q, 5);
+    ASSERT_EQ(f.solve(1), 0);
+    const auto* s = static_cast<gco::string*>(f.tc(f.S)->curve->curve);
+    const auto* o = static_cast<gco::string*>(f.tc(f.O)->curve->curve);
+    ASSERT_EQ(s->nsections, 3);
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_EQ(s->sections[k].npoints, k == 1 ? 3 : 2);
+      for (int i = 0; i < 3 * s->sections[k].npoints; ++i)
+        EXPECT_EQ(s->sections[k].points[i], o->sections[k].points[i]);
+    }
+    const int a = r.axis, b = 1 - r.axis;
+    for (const int v : {f.edges[E].start, f.edges[E].end}) {
+      EXPECT_LT(std::fabs(f.org(v)[a] - r.value), kFixTol);
+      EXPECT_NEAR(f.org(v)[b], r.p[b], 1e-5);  // stays on its ruling, not moved along the face
+    }
+    for (const auto& X : solvertest::curve_samples(&f.sb.b, f.curve_of(E), 8))
+      EXPECT_LT(std::fabs(X[a] - r.value), kFixTol);
   }
-  for (const int v : {f.edges[E].start, f.edges[E].end}) EXPECT_LT(std::fabs(f.org(v)[1]), kFixTol);
-  for (const auto& X : solvertest::curve_samples(&f.sb.b, f.curve_of(E), 8))
-    EXPECT_LT(std::fabs(X[1]), kFixTol);
 }
 
 // A slanted pcurve edge (form 0) cut by the plane z = 0.5 + 0.3 x from the cylinder: it is

@@ -14,6 +14,9 @@ int project_point_srev(const double point[3], gco::srevolution* s, double tol, i
 // Start value from the record's circle cache (built on first use). [out] *u, *v. 0 or -1.
 int srev_projection_start(const double point[3], gco::srevolution* s, double* u, double* v);
 
+// A string generator of more than one segment is searched in closed form over the strips of
+// all its sections (start and closure flags unused); u then counts segments over all
+// sections, so only the first section's u evaluates back onto the foot.
 int project_point_tcyl(const double point[3], gco::tcylinder* t, double tol, int start_given,
                        int closure, double result[9], double uv[2]);
 // Start value from flat strips between the record's cached generator samples. 0 or -1.

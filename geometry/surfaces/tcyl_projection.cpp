@@ -38,6 +38,67 @@ bool directrix_ends(const gco::tcylinder* t, double* D0, double* D1) {
 int pcurve_count(const gco::generator* g) {
   return static_cast<const gco::pcurve*>(g->curve)->npoints;
 }
+
+int string_segment_count(const gco::string* s) {
+  int n = 0;
+  for (int k = 0; s->sections && k < s->nsections; ++k)
+    if (s->sections[k].points && s->sections[k].npoints > 1) n += s->sections[k].npoints - 1;
+  return n;
+}
+
+// Nearest point over the flat strips of every segment, every section's: the iteration would
+// follow the first section's lines and their extensions only. The parameter counts segments
+// over all sections, as the string projection does; a single section extends before its
+// first point and beyond its last.
+int project_point_tcyl_string(const double point[3], const gco::tcylinder* t,
+                              const gco::string* s, double result[9], double uv[2]) {
+  double D0[3], D1[3];
+  if (!directrix_ends(t, D0, D1)) return -1;
+  const double len = t->high_bound - t->low_bound;
+  double D[3] = {D1[0] - D0[0], D1[1] - D0[1], D1[2] - D0[2]};
+  const double L = vec_norm(D);
+  if (len == 0.0 || vec_normalize(D) != 0) return -1;
+  const bool single = s->nsections == 1;
+  const int last = string_segment_count(s) - 1;
+  double best = -1.0;
+  int seg = 0;
+  for (int k = 0; k < s->nsections; ++k) {
+    const gco::string_section& ss = s->sections[k];
+    if (!ss.points || ss.npoints < 2) continue;
+    for (int i = 0; i + 1 < ss.npoints; ++i, ++seg) {
+      const double* A = ss.points + 3 * i;
+      double e[3], w[3], ep[3], wp[3];
+      for (int j = 0; j < 3; ++j) {
+        e[j] = A[3 + j] - A[j];
+        w[j] = point[j] - D0[j] - A[j];
+      }
+      const double ed = dot3(e, D), wd = dot3(w, D);
+      for (int j = 0; j < 3; ++j) {
+        ep[j] = e[j] - ed * D[j];
+        wp[j] = w[j] - wd * D[j];
+      }
+      // Across the directrix the strip is the segment; a segment along it is a line.
+      const double ee = dot3(ep, ep);
+      double a = ee > 1e-24 * dot3(e, e) ? dot3(wp, ep) / ee : 0.0;
+      if (a < 0.0 && !(single && seg == 0)) a = 0.0;
+      if (a > 1.0 && !(single && seg == last)) a = 1.0;
+      double r[3];
+      for (int j = 0; j < 3; ++j) r[j] = wp[j] - a * ep[j];
+      const double d = vec_norm(r);
+      if (best >= 0.0 && d >= best) continue;
+      best = d;
+      const double b = wd - a * ed;
+      for (int j = 0; j < 3; ++j) {
+        result[j] = D0[j] + A[j] + a * e[j] + b * D[j];
+        result[3 + j] = e[j];
+        result[6 + j] = (D1[j] - D0[j]) / len;
+      }
+      uv[0] = seg + a;
+      uv[1] = t->low_bound + b * len / L;
+    }
+  }
+  return best >= 0.0 ? 0 : -1;
+}
 }  // namespace
 
 // Point and derivatives at uv. [out] *span (pcurve generators). 0 or -1.
@@ -233,6 +294,10 @@ int tcyl_projection_start(const double point[3], gco::tcylinder* t, double* u, d
 int project_point_tcyl(const double point[3], gco::tcylinder* t, double tol, int start_given,
                        int closure, double result[9], double uv[2]) {
   if (!t || !t->curve || !t->curve->curve) return -1;
+  if (t->curve->curve_type == GCO_STRING) {
+    const auto* s = static_cast<const gco::string*>(t->curve->curve);
+    if (string_segment_count(s) > 1) return project_point_tcyl_string(point, t, s, result, uv);
+  }
   if (start_given != 1 && tcyl_projection_start(point, t, &uv[0], &uv[1]) != 0) {
     double lo, hi;
     generator_param_range(t->curve, &lo, &hi);

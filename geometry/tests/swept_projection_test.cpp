@@ -6,6 +6,7 @@
 #include <random>
 
 #include "gco/records/srevolution.h"
+#include "gco/records/string.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_projection.h"
 #include "geometry/surfaces/swept_projection.h"
@@ -177,6 +178,62 @@ TEST(TcylProjection, StripsKnotCreasesAndClosedCircles) {
   ASSERT_EQ(project_point_tcyl(T, static_cast<gco::tcylinder*>(sb.record(tube)), 1e-9, 1, 1, r, uv), 0);
   EXPECT_NEAR(period_diff(uv[0], -0.05), 0, 1e-8);
   EXPECT_NEAR(dist(r, T), 0.5, 1e-9);
+}
+
+// A unit-square prism whose generator is a string of three sections (the faces y = 0; x = 1
+// and y = 1; x = 0), the directrix 2 long over v 0..4: every point finds its nearest face,
+// in whichever section, at the closed-form distance; a corner takes the corner's ruling. A
+// one-section string keeps the extensions of its end segments.
+TEST(TcylProjection, StringGeneratorOfSeveralSections) {
+  surftest::surface_block sb;
+  gco::string* s = surftest::polyline({0, 0, 0, 1, 0, 0});
+  const double b[9] = {1, 0, 0, 1, 1, 0, 0, 1, 0}, c[6] = {0, 1, 0, 0, 0, 0};
+  modify_string(&s, 1, 3, b);
+  modify_string(&s, 1, 2, c);
+  const double d0[3] = {0, 0, 0}, d1[3] = {0, 0, 2};
+  const int prism = surftest::add_tcylinder(sb, 0, 4, d0, d1, surftest::gen(GCO_STRING, s));
+  struct row {
+    double P[3], foot[3], u;
+  };
+  const row rows[] = {
+      {{0.5, -0.2, 0.3}, {0.5, 0, 0.3}, 0.5},         // y = 0, the first section
+      {{1 + 1e-6, 0.5, 1.0}, {1, 0.5, 1.0}, 1.5},     // x = 1, 1e-6 outside
+      {{1.3, 0.4, 0.5}, {1, 0.4, 0.5}, 1.4},          // x = 1 from farther out
+      {{0.9, 0.5, 0.7}, {1, 0.5, 0.7}, 1.5},          // x = 1 from inside
+      {{0.4, 1.25, 0.2}, {0.4, 1, 0.2}, 2.6},         // y = 1, second segment of its section
+      {{-0.1, 0.3, 1.5}, {0, 0.3, 1.5}, 3.7},         // x = 0, the third section
+      {{1.5, -0.5, 0.0}, {1, 0, 0.0}, 1.0},           // beyond the corner (1, 0)
+      {{-0.3, 1.4, 1.2}, {0, 1, 1.2}, 3.0},           // beyond the corner (0, 1)
+  };
+  auto* t = static_cast<gco::tcylinder*>(sb.record(prism));
+  for (const row& w : rows) {
+    SCOPED_TRACE(::testing::Message() << w.P[0] << " " << w.P[1] << " " << w.P[2]);
+    double r[9], uv[2] = {0, 0};
+    ASSERT_EQ(project_point_tcyl(w.P, t, 1e-9, 0, 1, r, uv), 0);
+    EXPECT_LT(dist(r, w.foot), 1e-12);
+    EXPECT_NEAR(dist(r, w.P), dist(w.foot, w.P), 1e-12);
+    EXPECT_NEAR(uv[0], w.u, 1e-12);
+    EXPECT_NEAR(uv[1], 2 * w.P[2], 1e-12);
+    EXPECT_NEAR(r[8], 0.5, 1e-15);  // dS/dv: the directrix over the v range
+  }
+  // On the first section the parameters evaluate back onto the foot.
+  double r[9], uv[2] = {0, 0}, S[3];
+  ASSERT_EQ(project_point_tcyl(rows[0].P, t, 1e-9, 0, 1, r, uv), 0);
+  ASSERT_EQ(eval_surface_points(&sb.b, prism, 1, uv, S), 0);
+  EXPECT_LT(dist(S, rows[0].foot), 1e-12);
+
+  // One section of two segments: the first extends before its start, the last beyond its end.
+  const int ell = surftest::add_tcylinder(
+      sb, 0, 4, d0, d1, surftest::gen(GCO_STRING, surftest::polyline({0, 0, 0, 1, 0, 0, 1, 1, 0})));
+  auto* te = static_cast<gco::tcylinder*>(sb.record(ell));
+  const row ends[] = {{{-0.5, 0.1, 1.0}, {-0.5, 0, 1.0}, -0.5}, {{1.2, 1.5, 0.5}, {1, 1.5, 0.5}, 2.5}};
+  for (const row& w : ends) {
+    ASSERT_EQ(project_point_tcyl(w.P, te, 1e-9, 0, 1, r, uv), 0);
+    EXPECT_LT(dist(r, w.foot), 1e-12);
+    EXPECT_NEAR(uv[0], w.u, 1e-12);
+    ASSERT_EQ(eval_surface_points(&sb.b, ell, 1, uv, S), 0);
+    EXPECT_LT(dist(S, w.foot), 1e-12);
+  }
 }
 
 TEST(RsurfaceProjection, RulingsCornersAndRoundTrips) {
