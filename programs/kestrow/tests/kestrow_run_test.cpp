@@ -108,11 +108,11 @@ TEST(KestrowRun, UnreadableAndEmptyGcoFilesEndWithFour) {
   }
 }
 
-TEST(KestrowRun, ReadableFileReachesTheWriteLegWhichIsNotBuilt) {
+TEST(KestrowRun, ReadableFileIsWrittenWithTheErrorsOfItsUnwritableEntities) {
   scratch_dir tmp;
   kestrow_run r = run_kestrow(tmp, {kGcoFile, "out", "confirm", "2", "psver", "5"});
-  // The write leg's -1 reaches the shell as 255.
-  EXPECT_EQ(r.run.exit_code, 255);
+  // Entities of every type: some cannot be written, so the write status makes it 1.
+  EXPECT_EQ(r.run.exit_code, 1);
   EXPECT_NE(r.run.out.find(" INVALID Parasolid version supplied - ignored"), std::string::npos);
   EXPECT_TRUE(testsupport::any_line_contains(r.log, "* GCO - Parasolid 37.1 Translator Version 28.1.001 *"));
   EXPECT_TRUE(has_line(r.log, "    GCO File       : " + kGcoFile));
@@ -120,8 +120,8 @@ TEST(KestrowRun, ReadableFileReachesTheWriteLegWhichIsNotBuilt) {
   EXPECT_TRUE(has_line(r.log, "| confirm       | ON                 | Create file containing exit code |"));
   EXPECT_TRUE(has_line(r.log, "gco id 0 - point entity read"));
   EXPECT_TRUE(testsupport::any_line_contains(r.log, "  Bsolids       1"));
-  EXPECT_TRUE(has_line(r.log, "ERROR: put_ps_gco_block - Parasolid part writing not available in this build"));
-  EXPECT_EQ(r.log.back(), "GCO->PS returning completion code -1");
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, "ent type solid body"));
+  EXPECT_EQ(r.log.back(), "GCO->PS returning completion code 1");
   EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2"});
 }
 
@@ -132,7 +132,7 @@ TEST(KestrowRun, XmlLogHasTheLegsAndQuietDropsTheWriteLeg) {
     std::vector<std::string> args = {kGcoFile, "out", "progress_xml"};
     if (quiet) args.push_back("quiet");
     kestrow_run r = run_kestrow(tmp, args);
-    EXPECT_EQ(r.run.exit_code, 255);
+    EXPECT_EQ(r.run.exit_code, 1);
     xml_doc d = parse_doc(read_file(r.log_path));
     ASSERT_FALSE(d.elements.empty());
     EXPECT_EQ(d.elements[0], "qv_progress");
