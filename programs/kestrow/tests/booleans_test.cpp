@@ -1,0 +1,158 @@
+// Kernel booleans with roll back: the retry sequence the call log shows when the kernel
+// refuses, disjoint unions handed back unchanged, an enclosed tool subtracted, an
+// intersection, and the two sides of a plane split. Volumes against closed forms.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/run_log.h"
+#include "platform/parasolid/ki.h"
+#include "platform/parasolid/standin.h"
+#include "platform/parasolid/tests/support/ps_fixtures.h"
+#include "platform/parasolid/tokens.h"
+#include "programs/kestrow/booleans.h"
+#include "support/fresh_run.h"
+#include "testsupport/run_log_capture.h"
+
+namespace {
+
+struct session {
+  session() {
+    freshrun::reset_run();
+    psk_clear_faults();
+    if (psk_session_running()) psk_stop_session();
+    psk_start_session(PSK_ENV_PS);
+    ps_csg_shift = 1e-6;
+  }
+  ~session() {
+    psk_clear_faults();
+    psk_stop_session();
+  }
+};
+
+double volume_of(int body) {
+  const int one = 1, selector = 14004;
+  const double accuracy = 0.99;
+  int l[5] = {0, 0, 0, 0, 0}, err = 0;
+  MASSPR(&one, &body, &selector, &accuracy, &l[0], &l[1], &l[2], &l[3], &l[4], &err);
+  double v = -1.0;
+  const int first = 1;
+  if (err == 0) GTRLLI(&l[1], &first, &one, &v, &err);
+  return err == 0 ? v : -1.0;
+}
+
+// The calls of one routine in the log, in order, as their argument summaries.
+std::vector<std::string> calls_of(const std::string& routine) {
+  std::vector<std::string> v;
+  for (const psk_call_record& c : psk_calls())
+    if (c.routine == routine) v.push_back(c.args);
+  return v;
+}
+
+int plane_z(double z, double nz) {
+  const double p[3] = {0, 0, z}, n[3] = {0, 0, nz};
+  int plane = 0, err = 0;
+  CRPLSU(p, n, &plane, &err);
+  return plane;
+}
+
+}  // namespace
+
+TEST(BooleanRetry, RefusedUnionTriesTheSwappedUnionThenShiftsAlongTheTable) {
+  session s;
+  fx_body a = fx_box({0, 0, 0}, {2, 2, 2});
+  fx_body b = fx_box({1, 1, 1}, {3, 3, 3});
+  // The first union, the swapped one and the first shifted one are refused.
+  for (int k = 0; k < 3; ++k) psk_fault("UNIBYS", 1, 9003, 0, 0);
+  psk_clear_calls();
+  std::vector<int> out;
+  testsupport::run_log_capture cap;
+  ASSERT_EQ(union_bodies_retry_ps(a.body, 1, &b.body, &out), 0) << cap.str();
+  EXPECT_EQ(calls_of("UNIBYS").size(), 4u);
+  EXPECT_EQ(calls_of("ROLBLM").size(), 3u);
+  EXPECT_TRUE(cap.has("Roll back and retry - attempt 1\n"));
+  EXPECT_TRUE(cap.has("Roll back and retry - attempt 2\n"));
+  EXPECT_TRUE(cap.has("Roll back and retry - attempt 3\n"));
+  EXPECT_TRUE(cap.has("Error in union - code 9003\n"));
+  // s/2 along (1,1,1), then along (-1,-1,-1).
+  EXPECT_TRUE(cap.has("translate    0.000000500\n")) << cap.str();
+  ASSERT_EQ(out.size(), 1u);
+  // Two 2 m cubes overlapping in a 1 m cube, the tool moved by 0.5 um: 15 m3 to 1e-5.
+  EXPECT_NEAR(volume_of(out[0]), 15.0, 1e-5);
+}
+
+TEST(BooleanRetry, DisjointUnionHandsBackTheInputsInOrder) {
+  session s;
+  fx_body a = fx_box({0, 0, 0}, {1, 1, 1});
+  fx_body b = fx_box({5, 0, 0}, {6, 1, 1});
+  std::vector<int> out;
+  testsupport::run_log_capture cap;
+  ASSERT_EQ(union_bodies_retry_ps(a.body, 1, &b.body, &out), 0);
+  EXPECT_EQ(out, (std::vector<int>{a.body, b.body}));
+  EXPECT_NEAR(volume_of(out[0]), 1.0, 1e-9);
+}
+
+TEST(BooleanRetry, UnionWithoutRollBackFailsAtOnce) {
+  session s;
+  fx_body a = fx_box({0, 0, 0}, {2, 2, 2});
+  fx_body b = fx_box({1, 1, 1}, {3, 3, 3});
+  psk_set_interface_marks(0);
+  psk_fault("UNIBYS", 1, 9003, 0, 0);
+  std::vector<int> out;
+  testsupport::run_log_capture cap;
+  EXPECT_NE(union_bodies_retry_ps(a.body, 1, &b.body, &out), 0);
+  psk_set_interface_marks(-1);
+  EXPECT_TRUE(cap.has("Roll back NOT available\n"));
+  EXPECT_EQ(calls_of("UNIBYS").size(), 1u);
+}
+
+TEST(BooleanRetry, SubtractAndIntersectAgainstClosedForms) {
+  session s;
+  {
+    // An enclosed tool: V - v.
+    fx_body a = fx_box({0, 0, 0}, {4, 4, 4});
+    fx_body b = fx_box({1, 1, 1}, {2, 2, 2});
+    std::vector<int> out;
+    testsupport::run_log_capture cap;
+    ASSERT_EQ(subtract_bodies_retry_ps(a.body, 1, &b.body, &out), 0) << cap.str();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NEAR(volume_of(out[0]), 63.0, 1e-6);
+    EXPECT_TRUE(cap.has("Subtract result 1 body :  "));
+  }
+  {
+    fx_body a = fx_box({0, 0, 0}, {2, 2, 2});
+    fx_body b = fx_box({1, 1, 1}, {3, 3, 3});
+    psk_fault("INTBYS", 1, 9003, 0, 0);
+    std::vector<int> out;
+    testsupport::run_log_capture cap;
+    ASSERT_EQ(intersect_bodies_retry_ps(a.body, 1, &b.body, &out), 0) << cap.str();
+    ASSERT_EQ(out.size(), 1u);
+    // Shifted by 1e-6 along (1,1,1)/sqrt 3 the common cube loses ~sqrt 3 e-6 per side.
+    EXPECT_NEAR(volume_of(out[0]), 1.0, 1e-5);
+    EXPECT_TRUE(cap.has("Error in intersect - code 9003\n"));
+  }
+}
+
+TEST(BooleanRetry, PlaneSplitKeepsTheFirstSideForFourAndTheSecondForFive) {
+  struct {
+    int op;
+    double zlo, zhi;
+  } cases[] = {{4, 1, 4}, {5, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.op);
+    session s;
+    fx_body a = fx_box({0, 0, 0}, {2, 3, 4});
+    const int plane = plane_z(1.0, 1.0);
+    std::vector<int> out;
+    testsupport::run_log_capture cap;
+    ASSERT_EQ(split_bodies_by_plane_retry_ps(c.op, plane, 1, &a.body, &out), 0) << cap.str();
+    ASSERT_EQ(out.size(), 1u);
+    double box[6];
+    int err = 0;
+    ENBXEN(&out[0], box, &err);
+    EXPECT_NEAR(box[2], c.zlo, 1e-9);
+    EXPECT_NEAR(box[5], c.zhi, 1e-9);
+    EXPECT_NEAR(volume_of(out[0]), 6.0 * (c.zhi - c.zlo), 1e-6);
+  }
+}
