@@ -63,7 +63,6 @@ TEST_F(BodyRoundTrip, SolidFixturesComeBackAsTheSolidsTheyWere) {
   for (const solidfix::named_solid& ns : all) [&] {
     SCOPED_TRACE(ns.name);
     const std::string name = ns.name;
-    const bool kernel_mass = name == "sphere" || name.rfind("sphere", 0) != 0;
     ps_bridge_options.mprops_code = 11295;
     facefix::fixture_block fb;
     const solidfix::solid_fixture src = ns.build(&fb.b, ns.form);
@@ -109,7 +108,6 @@ TEST_F(BodyRoundTrip, SolidFixturesComeBackAsTheSolidsTheyWere) {
     EXPECT_NEAR(occtbrep::occt_volume(back), ns.volume, 1e-6 * ns.volume);
     int index = -1;
     ASSERT_EQ(find_attr_by_code(&blk, solid, 80001, &index), 0);
-    if (!kernel_mass) return;
     double mp[5];
     int n = 5;
     ASSERT_EQ(get_attr_doubles(&blk, solid, index, &n, mp), 0);

@@ -12,6 +12,7 @@
 #include <BSplCLib.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomConvert.hxx>
+#include <Geom2d_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Circle.hxx>
@@ -45,6 +46,7 @@
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Ax3.hxx>
+#include <gp_Vec2d.hxx>
 
 #include <algorithm>
 #include <array>
@@ -115,6 +117,37 @@ struct made_edge {
   bool against = false;  // the kernel edge runs against the Open CASCADE curve
   double t0 = 0, t1 = 0;
 };
+
+// A seam used both ways by one face whose two pcurves lie on one line (as the face fixer
+// leaves a face bounded by its seam alone on a surface of revolution): the reversed use goes
+// one period over, to the side that keeps the face to the left of both uses.
+void part_seam_pcurves(const TopoDS_Edge& E, const TopoDS_Face& F, const Handle(Geom_Surface)& S) {
+  double a0, a1, b0, b1;
+  const TopoDS_Edge Ef = TopoDS::Edge(E.Oriented(TopAbs_FORWARD));
+  const TopoDS_Edge Er = TopoDS::Edge(E.Oriented(TopAbs_REVERSED));
+  Handle(Geom2d_Curve) cf = BRep_Tool::CurveOnSurface(Ef, F, a0, a1);
+  Handle(Geom2d_Curve) cr = BRep_Tool::CurveOnSurface(Er, F, b0, b1);
+  if (cf.IsNull() || cr.IsNull()) return;
+  gp_Pnt2d pm;
+  gp_Vec2d t;
+  cf->D1(0.5 * (a0 + a1), pm, t);
+  const gp_Pnt2d qm = cr->Value(0.5 * (b0 + b1));
+  double U0, U1, V0, V1;
+  S->Bounds(U0, U1, V0, V1);
+  for (int c = 0; c < 2; ++c) {
+    if (!(c == 0 ? S->IsUClosed() : S->IsVClosed())) continue;
+    const double P = c == 0 ? (S->IsUPeriodic() ? S->UPeriod() : U1 - U0)
+                            : (S->IsVPeriodic() ? S->VPeriod() : V1 - V0);
+    if (!std::isfinite(P) || !(P > 0.0) || pm.Distance(qm) > 1e-9 * P) continue;
+    const double left = c == 0 ? -t.Y() : t.X();  // the forward use's left, across c
+    if (std::fabs(left) < 1e-12 * t.Magnitude()) continue;
+    const double d = left > 0 ? P : -P;
+    Handle(Geom2d_Curve) moved = Handle(Geom2d_Curve)::DownCast(
+        cr->Translated(c == 0 ? gp_Vec2d(d, 0.0) : gp_Vec2d(0.0, d)));
+    BRep_Builder().UpdateEdge(E, cf, moved, F, BRep_Tool::Tolerance(E));
+    return;
+  }
+}
 
 struct to_shape {
   psk_occt_source* src;
@@ -428,6 +461,11 @@ struct to_shape {
       sff.FixOrientationMode() = 0;
       sff.FixSplitFaceMode() = 0;
       sff.Perform();
+      const TopoDS_Face G = TopoDS::Face(sff.Face().Oriented(TopAbs_FORWARD));
+      const Handle(Geom_Surface) GS = BRep_Tool::Surface(G);
+      for (TopExp_Explorer ee(G, TopAbs_EDGE); ee.More(); ee.Next())
+        if (BRep_Tool::IsClosed(TopoDS::Edge(ee.Current()), G))
+          part_seam_pcurves(TopoDS::Edge(ee.Current()), G, GS);
     }
     TopoDS_Shape out = to_fix.empty() ? shape : ctx->Apply(shape);
     BRepLib::SameParameter(out, PSK_SESSION_PRECISION * kMM, Standard_True);

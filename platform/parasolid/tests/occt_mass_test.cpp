@@ -132,6 +132,54 @@ TEST_F(occt_mass, masspr_and_eval_mass_props_give_the_closed_forms) {
   }
 }
 
+// A sphere whose one face is bounded by a meridian seam used both ways, on the analytic
+// sphere and on the spun half circle: the closed forms on both.
+TEST_F(occt_mass, a_sphere_bounded_by_its_seam_has_the_closed_forms) {
+  const double r = 0.5;
+  for (bool spun : {false, true}) {
+    SCOPED_TRACE(spun ? "spun" : "analytic");
+    fx_topology t;
+    t.add(PSK_CLASS_BODY, 1, {2});
+    t.add(PSK_CLASS_SHELL, 2, {3});
+    t.add(PSK_CLASS_FACE, 3, {4});
+    t.add(PSK_CLASS_LOOP, 4, {5, -5});
+    t.add(PSK_CLASS_EDGE, 5, {6, 7});
+    t.add(PSK_CLASS_VERTEX, 6);
+    t.add(PSK_CLASS_VERTEX, 7);
+    const fx_crtoby_result res = fx_crtoby(t, PSK_CRTOBY_SOLID);
+    ASSERT_EQ(res.ifail, 0);
+    auto tag = [&](int id) { return res.tags[static_cast<size_t>(t.at(id))]; };
+    int err = 0, circle = 0, meridian = 0, surf = 0, south = 0, north = 0;
+    const double origin[3] = {0, 0, 0}, normal[3] = {0, -1, 0}, z[3] = {0, 0, 1};
+    const double zs = -r, zn = r, zero = 0, turn = 2 * kPi;
+    CRCICU(origin, normal, &r, &circle, &err);
+    const double ends[6] = {0, 0, -r, 0, 0, r};
+    const int two = 2;
+    CRCUPC(&circle, ends, &two, &meridian, &err);
+    ASSERT_EQ(err, 0);
+    if (spun)
+      CRSIPS(&meridian, origin, z, &turn, &surf, &err);
+    else
+      CRSPSU(origin, &r, &surf, &err);
+    ASSERT_EQ(err, 0);
+    CRCAPO(&zero, &zero, &zs, &south, &err);
+    CRCAPO(&zero, &zero, &zn, &north, &err);
+    // The spun surface's Su x Sv points in: the face takes it against.
+    const int one = 1, outward = spun ? 0 : 1, face = tag(3), edge = tag(5), v0 = tag(6),
+              v1 = tag(7);
+    ATTGEO(&face, &surf, &outward, &err);
+    ASSERT_EQ(err, 0);
+    ATTGEO(&edge, &meridian, &one, &err);
+    ATTGEO(&v0, &south, &one, &err);
+    ATTGEO(&v1, &north, &one, &err);
+    ASSERT_EQ(err, 0);
+    const masspr_out m = masspr({tag(1)});
+    ASSERT_EQ(m.ifail, 0);
+    EXPECT_NEAR(m.volume, 4.0 / 3.0 * kPi * r * r * r, 1e-9);
+    EXPECT_NEAR(m.area, 4 * kPi * r * r, 1e-9);
+  }
+}
+
 // A face on a rational B-surface takes the adaptive rule: the cube's top on a flat patch
 // with uneven weights still gives the closed forms.
 TEST_F(occt_mass, a_rational_face_meets_the_closed_forms_too) {
