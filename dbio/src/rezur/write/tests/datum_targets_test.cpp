@@ -9,7 +9,14 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <ctime>
+
+#include "dbio/src/rezur/read/rezur_part_file.h"
+#include "dbio/src/rezur/tests/support/rezur_part_test.h"
 #include "dbio/src/rezur/write/c4x_part.h"
+#include "dbio/src/rezur/write/part_file.h"
 #include "dbio/src/rezur/write/drafting/datum_links_4x.h"
 #include "dbio/src/rezur/write/drafting/datum_targets_4x.h"
 #include "dbio/src/rezur/write/drafting/dim2_elements_4x.h"
@@ -35,6 +42,7 @@ using namespace rezur_write;
 using write_fixture::entity_block;
 
 constexpr double kPi = 3.14159265358979323846;
+int id_of(const entity_block& b, int g) { return b.block.slots[g].id; }
 const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 struct datum_row {
@@ -352,6 +360,70 @@ TEST_P(DatumLinks, ReservedSlotsFillAndStopAtTheirEnd) {
   datum_target.clear();
   next_target_rel_addr.clear();
   datum_target_end.clear();
+}
+
+// Through the writer main: a point that two associative dimensions measure carries a list
+// of two reserved back-pointers, which the part reader's record layer finds; a point no
+// dimension measures has none.
+class DatumReserve : public rezur_test::rezur_read_test {
+ protected:
+  void SetUp() override {
+    rezur_read_test::SetUp();
+    c4x_precision = prec();
+    c4x_rezur5 = 0;
+    c4x_write_options = c4x_write_options_rec();
+    c4x_write_options.c4x_precision = prec();
+    clock_.tm_year = 126;
+    c4x_set_clock(&clock_);
+  }
+  void TearDown() override {
+    c4x_set_clock(nullptr);
+    c4x_write_options = c4x_write_options_rec();
+    rezur_read_test::TearDown();
+  }
+  std::tm clock_{};
+};
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, DatumReserve, ::testing::Values(1, 2));
+
+TEST_P(DatumReserve, TwoDimensionsReserveTwoSlots) {
+  entity_block b;
+  const int shared = b.add(GCO_POINT, create_point(100, 0, 0, 0), 'd');
+  const int p2 = b.add(GCO_POINT, create_point(100, 10, 0, 0), 'd');
+  const int p3 = b.add(GCO_POINT, create_point(100, 0, 20, 0), 'd');
+  const int alone = b.add(GCO_POINT, create_point(100, 5, 5, 0), 'd');
+  b.add(GCO_DIMENSION2, linear({{id_of(b, shared), 2, 0}, {id_of(b, p2), 2, 0}}, {line_graphic(0, 0, 8, 10, 8)}), 'd');
+  b.add(GCO_DIMENSION2, linear({{id_of(b, shared), 2, 0}, {id_of(b, p3), 2, 0}}, {line_graphic(0, -5, 0, -5, 20)}, 1, 90),
+        'd');
+  const std::string folder = dir.file("part");
+  ASSERT_EQ(wr_part_4x(folder, &b.block, b.block.count), 0);
+  const auto ids = write_fixture::logged_c4x_ids(run_log());
+  ASSERT_EQ(ids.count(shared), 1u) << run_log();
+  rezur_part* part = nullptr;
+  ASSERT_EQ(open_rezur_part(folder.c_str(), &part), 0);
+  set_current_rezur_part(part);
+  auto list_of = [&](int c4x, int* code) {
+    std::vector<int> list;
+    int length = 0, status = 0, second = 0;
+    *code = 0;
+    int entry = 0;
+    if (select_entity_realm(c4x, false, &entry) < 0) return list;
+    if (open_entity_record(entry, &length, &status) != 0 || alloc_record_buffers(2LL * length) != 0) return list;
+    int t = 0, len = 0;
+    while (rd_find_record_4x(2304, &t, &len, &status) == 0) {
+      if (read_entity_list_subrecord(0, code, &second, list) == 0 && (*code & 0xFFFF) == kDatumTargetCode) break;
+      list.clear();
+      *code = 0;
+    }
+    return list;
+  };
+  int code = 0;
+  EXPECT_EQ(list_of(ids.at(shared), &code), (std::vector<int>{0, 0}));
+  EXPECT_EQ(code & 0xFFFF, kDatumTargetCode);
+  EXPECT_EQ(list_of(ids.at(p2), &code), (std::vector<int>{0}));
+  EXPECT_EQ(list_of(ids.at(alone), &code), std::vector<int>{});
+  set_current_rezur_part(nullptr);
+  if (part->fd >= 0) close(part->fd);
+  free_rezur_part(&part);
 }
 
 }  // namespace
