@@ -1,5 +1,6 @@
 #include "dbio/src/rezur/write/entities/curves_4x.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -68,6 +69,98 @@ int simple_spline(int type, int gco_id, gco_block* block, int count, int* c4x_id
       datum_target_reserve(gco_id, count) != 0)
     return -1;
   return close_entity_tagged_4x(type, gco_id, block, count, 1, c4x_id);
+}
+
+double segment_distance(const double* p, const double* a, const double* b) {
+  double d[3], r[3];
+  for (int k = 0; k < 3; ++k) {
+    d[k] = b[k] - a[k];
+    r[k] = p[k] - a[k];
+  }
+  const double L2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+  double f = L2 > 0.0 ? (r[0] * d[0] + r[1] * d[1] + r[2] * d[2]) / L2 : 0.0;
+  f = f < 0.0 ? 0.0 : (f > 1.0 ? 1.0 : f);
+  for (int k = 0; k < 3; ++k) r[k] -= f * d[k];
+  return std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+}
+
+// Largest distance of the curve over (ta, tb) from the chord a-b: the worst of the inner
+// samples, then golden sections between its neighbours. 0, or -1 for a failed evaluation.
+int measured_chord_height(gco::pcurve* pc, double ta, double tb, const double* a,
+                          const double* b, double* height) {
+  constexpr int kParts = 16, kSections = 24;
+  double t[kParts + 1], q[3 * (kParts + 1)];
+  for (int j = 0; j <= kParts; ++j) t[j] = ta + (tb - ta) * j / kParts;
+  if (eval_pcurve_points(pc, kParts - 1, t + 1, 0, q + 3) != 0) return -1;
+  int worst = 1;
+  double h = 0.0;
+  for (int j = 1; j < kParts; ++j) {
+    const double d = segment_distance(q + 3 * j, a, b);
+    if (d > h) h = d, worst = j;
+  }
+  auto at = [&](double x, double* d) {
+    double p[3];
+    if (eval_pcurve_points(pc, 1, &x, 0, p) != 0) return -1;
+    *d = segment_distance(p, a, b);
+    if (*d > h) h = *d;
+    return 0;
+  };
+  const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+  double lo = t[worst - 1], hi = t[worst + 1];
+  double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo), f1, f2;
+  if (at(x1, &f1) != 0 || at(x2, &f2) != 0) return -1;
+  for (int i = 0; i < kSections; ++i) {
+    if (f1 > f2) {
+      hi = x2, x2 = x1, f2 = f1, x1 = hi - g * (hi - lo);
+      if (at(x1, &f1) != 0) return -1;
+    } else {
+      lo = x1, x1 = x2, f1 = f2, x2 = lo + g * (hi - lo);
+      if (at(x2, &f2) != 0) return -1;
+    }
+  }
+  *height = h;
+  return 0;
+}
+
+// The curvature table's chords can stand higher than tol (its count is rounded and its
+// parameters interpolated linearly): a chord measured higher is split at its middle
+// parameter until its pieces keep to tol. 0, or -1 for a failed evaluation or a string of
+// more chords than a point sub-record counts.
+int split_high_chords(gco::pcurve* pc, double tol, std::vector<double>* points,
+                      std::vector<double>* params) {
+  struct pending {
+    double t, p[3];
+    int depth;
+  };
+  constexpr int kMaxDepth = 30;
+  const size_t n = params->size();
+  if (n < 2) return 0;
+  const double span = (*params)[n - 1] - (*params)[0];
+  std::vector<double> T{(*params)[0]}, P(points->begin(), points->begin() + 3);
+  std::vector<pending> stack;
+  for (size_t i = 1; i < n; ++i) {
+    pending end{(*params)[i], {(*points)[3 * i], (*points)[3 * i + 1], (*points)[3 * i + 2]}, 0};
+    stack.push_back(end);
+    while (!stack.empty()) {
+      pending& right = stack.back();
+      const double ta = T.back();
+      double h = 0.0;
+      if (measured_chord_height(pc, ta, right.t, &P[P.size() - 3], right.p, &h) != 0) return -1;
+      if (h > tol && right.depth < kMaxDepth && right.t - ta > 1e-12 * span) {
+        pending mid{0.5 * (ta + right.t), {0, 0, 0}, ++right.depth};
+        if (eval_pcurve_points(pc, 1, &mid.t, 0, mid.p) != 0) return -1;
+        stack.push_back(mid);
+        continue;
+      }
+      T.push_back(right.t);
+      P.insert(P.end(), right.p, right.p + 3);
+      stack.pop_back();
+      if (static_cast<double>(T.size() - 1) > kMaxChords) return -1;
+    }
+  }
+  *params = std::move(T);
+  *points = std::move(P);
+  return 0;
 }
 
 double units_or_one() {
@@ -192,22 +285,43 @@ int eval_pcurve_nsegs_4x(const gco::pcurve* pc, double tol) {
 int pcurve_string_points_4x(gco::pcurve* pc, int n, std::vector<double>* points,
                             std::vector<double>* params, double tol) {
   if (!pc || n < 1 || !points || !params) return -1;
-  std::vector<double> counts, nodes;
+  // Chord heights go as 1 / count^2: more chords along the same table, a pass or two.
+  constexpr int kCountPasses = 2;
+  std::vector<double> table, counts, nodes;
   std::vector<int> flags;
   int last = 0;
   try {
-    if (pcurve_chord_subdivision(pc, tol, &counts, &nodes, &flags, &last,
+    if (pcurve_chord_subdivision(pc, tol, &table, &nodes, &flags, &last,
                                  chord_options_writer(force_continuity)) != 0)
       return -1;
-    if (last >= 4 && last % 4 == 0)
-      distribute_span_points(last / 4, n, counts.data(), nullptr, 0, flags.data(), 2);
-    params->assign(static_cast<size_t>(n) + 1, 0.0);
-    points->assign(3 * (static_cast<size_t>(n) + 1), 0.0);
+    int m = n;
+    for (int pass = 0;; ++pass) {
+      counts = table;
+      if (last >= 4 && last % 4 == 0)
+        distribute_span_points(last / 4, m, counts.data(), nullptr, 0, flags.data(), 2);
+      params->assign(static_cast<size_t>(m) + 1, 0.0);
+      points->assign(3 * (static_cast<size_t>(m) + 1), 0.0);
+      if (counts_to_parameters(last, counts.data(), nodes.data(), m, params->data()) != 0)
+        return -1;
+      if (eval_pcurve_points(pc, m + 1, params->data(), 0, points->data()) != 0) return -1;
+      if (pass == kCountPasses) break;
+      double worst = 0.0;
+      for (int i = 0; i < m; ++i) {
+        double h = 0.0;
+        if (measured_chord_height(pc, (*params)[i], (*params)[i + 1], &(*points)[3 * i],
+                                  &(*points)[3 * i + 3], &h) != 0)
+          return -1;
+        worst = std::max(worst, h);
+      }
+      if (worst <= tol) return 0;
+      const double grown = std::ceil(m * std::sqrt(worst / tol));
+      if (!(grown <= kMaxChords)) break;
+      m = std::max(m + 1, static_cast<int>(grown));
+    }
+    return split_high_chords(pc, tol, points, params);
   } catch (const std::bad_alloc&) {
     return -1;
   }
-  if (counts_to_parameters(last, counts.data(), nodes.data(), n, params->data()) != 0) return -1;
-  return eval_pcurve_points(pc, n + 1, params->data(), 0, points->data()) == 0 ? 0 : -1;
 }
 
 int dw_2dnspline_4x(int gco_id, gco_block* block, int count, int* c4x_id) {
@@ -241,9 +355,10 @@ int dw_2dnspline_4x(int gco_id, gco_block* block, int count, int* c4x_id) {
     return -1;
   }
   if (pcurve_string_points_4x(hold.p, chords, &points, &params, tol) != 0) return -1;
+  const int npoints = static_cast<int>(params.size());
   dw_open_entity_4x();
   if (dw_realm_4x(gco_id, block, count) != 0 || dw_vis_4x(gco_id, block, count) != 0 ||
-      dw_srec1056(chords + 1, points.data()) != 0 || datum_target_reserve(gco_id, count) != 0)
+      dw_srec1056(npoints, points.data()) != 0 || datum_target_reserve(gco_id, count) != 0)
     return -1;
   return close_entity_tagged_4x(kString, gco_id, block, count, 1, c4x_id);
 }

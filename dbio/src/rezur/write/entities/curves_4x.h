@@ -34,15 +34,17 @@ int dw_nspline_4x(int gco_id, gco_block* block, int count, int* c4x_id);
 // Degree 8 or more: "Curve - degree %d  - cannot convert to ASD" and -1, nothing written.
 // [out] *c4x_id: the last segment's. A failure after some segments leaves them written.
 int dw_asd_curve_4x(int gco_id, gco_block* block, int count, int* c4x_id);
-// A string (70) of chords within 0.01 mm of the curve (trimmed to its extents on a copy).
+// A string (70) of chords within 0.01 mm of the curve (trimmed to its extents on a copy):
+// the chords of pcurve_string_points_4x.
 int dw_2dnspline_4x(int gco_id, gco_block* block, int count, int* c4x_id);
 
 // Chords the curve needs for chord height tol: ceil(last count - 0.01) of the writer's
 // chord-count table; -1 when the table cannot be made or would need more than 65535.
 int eval_pcurve_nsegs_4x(const gco::pcurve* pc, double tol);
-// [out] points (3 (n + 1) doubles) and params (n + 1) of the n chords spread along the
-// chord-count table. 0, or -1 (outputs unspecified) for n < 1 or a failed table or
-// evaluation.
+// [out] points (3 doubles each) and params of the n chords spread along the chord-count
+// table, each split at its middle parameter until its measured height keeps to tol (n or
+// more chords). 0, or -1 (outputs unspecified) for n < 1, a failed table or evaluation, or
+// more than 65535 chords.
 int pcurve_string_points_4x(gco::pcurve* pc, int n, std::vector<double>* points,
                             std::vector<double>* params, double tol);
 

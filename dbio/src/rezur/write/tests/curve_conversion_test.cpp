@@ -390,30 +390,49 @@ TEST(CurveConversionSeeds, DrawingCurveBlockIsAFuzzSeed) {
   EXPECT_EQ(committed, built) << "regenerate with REZUR_WRITE_SAMPLE=1";
 }
 
-// On a half circle of radius 50 the chords keep to the chord height but for what the
-// table's method allows: a count rounded down by up to 1 % of a run (and the trapezoid sum
-// a little short), and parameters
-// interpolated linearly between the table's quarter-span nodes (about a tenth of the
-// height on a rational arc).
+// The chords keep to the chord height at dense samples, on a rational half circle of radius
+// 50 and on the twisted cubic 50 (t, t^2, t^3), t in -1..1, in millimetres and in inches:
+// the count from the curvature table is where the string starts, and any chord still too
+// high is split. On the circle that count lies within 2 % of the fewest chords the height
+// allows.
 TEST_P(CurveConversion, ChordsOfAHalfCircleKeepToTheChordHeight) {
   if (prec() == 1) GTEST_SKIP() << "no part is written";
-  const double h = std::sqrt(0.5), o[3] = {0, 0, 0};
+  const double h = std::sqrt(0.5), o[3] = {0, 0, 0}, k = 50.0 / 3.0;
   gco::pcurve* circle = write_fixture::nurbs_curve(
       2, {50, 0, 0, 1, 50, 50, 0, h, 0, 50, 0, 1, -50, 50, 0, h, -50, 0, 0, 1}, {0, 0, 1, 1, 2, 2}, o, 1);
-  for (double tolerance : {0.01, 0.01 / 25.4}) {
-    SCOPED_TRACE(tolerance);
-    const int n = eval_pcurve_nsegs_4x(circle, tolerance);
-    std::vector<double> pts, params;
-    ASSERT_EQ(pcurve_string_points_4x(circle, n, &pts, &params, tolerance), 0);
-    ASSERT_EQ(params.size(), static_cast<size_t>(n) + 1);
-    for (size_t i = 1; i < params.size(); ++i) EXPECT_GT(params[i], params[i - 1]);
-    for (size_t i = 0; i < pts.size(); i += 3) EXPECT_NEAR(std::hypot(pts[i], pts[i + 1]), 50.0, 1e-9);
-    // A chord of sagitta e on radius r turns by 2 acos(1 - e / r).
-    const double fewest = M_PI / (2 * std::acos(1 - tolerance / 50.0));
-    EXPECT_GE(n, 0.98 * fewest);
-    EXPECT_LE(n, fewest + 2);
-    EXPECT_LE(chord_height(circle, pts, params), 1.15 * tolerance);
+  gco::pcurve* cubic = write_fixture::nurbs_curve(
+      3, {-50, 50, -50, 1, -k, -k, 50, 1, k, -k, -50, 1, 50, 50, 50, 1}, {0, 0, 0, 1, 1, 1}, o, 0);
+  for (gco::pcurve* pc : {circle, cubic}) {
+    for (double tolerance : {0.01, 0.01 / 25.4}) {
+      SCOPED_TRACE(::testing::Message() << (pc == circle ? "half circle " : "twisted cubic ") << tolerance);
+      const int n = eval_pcurve_nsegs_4x(pc, tolerance);
+      ASSERT_GT(n, 0);
+      std::vector<double> pts, params;
+      ASSERT_EQ(pcurve_string_points_4x(pc, n, &pts, &params, tolerance), 0);
+      ASSERT_GE(params.size(), static_cast<size_t>(n) + 1);
+      ASSERT_EQ(pts.size(), 3 * params.size());
+      for (size_t i = 1; i < params.size(); ++i) EXPECT_GT(params[i], params[i - 1]);
+      EXPECT_EQ(params.front(), 0.0);
+      EXPECT_EQ(params.back(), pc == circle ? 2.0 : 1.0);
+      EXPECT_LE(chord_height(pc, pts, params), tolerance);
+      // Chords are added only where the first ones stand too high.
+      EXPECT_LE(params.size() - 1, 1.25 * n);
+      if (pc != circle) {
+        for (size_t i = 0; i < pts.size(); i += 3) {
+          const double t = pts[i] / 50.0;
+          EXPECT_NEAR(pts[i + 1], 50.0 * t * t, 1e-9);
+          EXPECT_NEAR(pts[i + 2], 50.0 * t * t * t, 1e-9);
+        }
+        continue;
+      }
+      for (size_t i = 0; i < pts.size(); i += 3) EXPECT_NEAR(std::hypot(pts[i], pts[i + 1]), 50.0, 1e-9);
+      // A chord of sagitta e on radius r turns by 2 acos(1 - e / r).
+      const double fewest = M_PI / (2 * std::acos(1 - tolerance / 50.0));
+      EXPECT_GE(n, 0.98 * fewest);
+      EXPECT_LE(n, fewest + 2);
+    }
   }
+  free_pcurve(&cubic);
   // On radius 5e7 (about 98,000 chords) the string would pass what one record counts.
   for (int i = 0; i < 5; ++i)
     for (int k = 0; k < 3; ++k) circle->points[4 * i + k] *= 1e6;
