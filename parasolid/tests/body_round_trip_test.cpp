@@ -242,20 +242,27 @@ TEST_F(BodyRoundTrip, ShellsOfOneRegion) {
 TEST_F(BodyRoundTrip, SampleModelsComeBack) {
   struct row {
     const char* file;
-    const char* open_reason;  // null when the model comes back
+    int back;         // how many of its solids come back, from the first; -1 all
+    const char* why;  // why the others do not
   };
   const row rows[] = {
-      {"occ/bottle.brep", nullptr},
-      {"occ/Pump_Nut.brep", nullptr},
-      {"occ/wedge_ok.brep", nullptr},
-      {"occ/MAT.brep", nullptr},
-      {"occ/Ball.brep", "the stand-in's body of the second solid (spheres) is inside out"},
-      {"occ/CrankArm.brep", "a B-surface with a tangent break is refused (129)"},
-      {"step/screw.step", "the stand-in refuses a torus of negative major radius (925)"},
+      {"occ/bottle.brep", -1, nullptr},
+      {"occ/Pump_Nut.brep", -1, nullptr},
+      {"occ/wedge_ok.brep", -1, nullptr},
+      {"occ/MAT.brep", -1, nullptr},
+      // The stand-in measures and reads the second solid's sphere faces, which hold a pole
+      // inside their loops, wrong (its own mass properties give a negative volume).
+      {"occ/Ball.brep", 1, "sphere faces round a pole"},
+      // The second solid has a B-surface with a tangent break, which the kernel refuses
+      // (129); with face preparation it is written but comes back open.
+      {"occ/CrankArm.brep", 1, "B-surface with a tangent break"},
+      // The inner part of a self-crossing torus (major radius -8.25, minor 54.87) is refused
+      // by the kernel (925); given as the torus of major radius 8.25 it is taken, but the
+      // stand-in's mass properties of that body are far off.
+      {"step/screw.step", 0, "torus of negative major radius"},
   };
   for (const row& r : rows) [&] {
     SCOPED_TRACE(r.file);
-    if (r.open_reason) return;
     TopoDS_Shape shape;
     std::string why;
     const int rr = sampleparts::read_sample_part(r.file, &shape, &why);
@@ -271,7 +278,8 @@ TEST_F(BodyRoundTrip, SampleModelsComeBack) {
       if (fb.b.slots[src].header->type == GCO_BSOLID) closed.push_back(src);
     ASSERT_EQ(closed.size(), sources.size());
     ps_bridge_options.mprops_code = 11295;
-    for (size_t k = 0; k < closed.size(); ++k) {
+    const size_t back = r.back < 0 ? closed.size() : static_cast<size_t>(r.back);
+    for (size_t k = 0; k < back; ++k) {
       const int src = closed[k];
       SCOPED_TRACE(src);
       const double area = occtbrep::occt_area(sources[k]);
