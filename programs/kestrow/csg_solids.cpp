@@ -10,6 +10,7 @@
 #include "gco/records/bsolid.h"
 #include "gco/records/csol.h"
 #include "gco/records/plane.h"
+#include "parasolid/bridge/ps_interface.h"
 #include "parasolid/bridge/sheet_ps.h"
 #include "parasolid/bridge/surface_ps.h"
 #include "parasolid/builder/primitive_bodies.h"
@@ -393,4 +394,106 @@ int wr_csg_solid_ps(gco_block* block, int gco_id, std::vector<int>* bodies) {
   if (used > 0) *bodies = results.bodies[used - 1];
   free_csg_results(&results, used - 1);
   return code;
+}
+
+int unite_macro_assembly_ps(int assembly, int* list) {
+  *list = 0;
+  const int body_class = 5006;
+  int body_list = 0, n = 0, ifail = 0;
+  IDCOEN(&assembly, &body_class, &body_list, &n, &ifail);
+  std::vector<int> bodies;
+  if (ifail == 0) ifail = list_items(body_list, &bodies);
+  if (ifail != 0) return -1;
+  delete_entity(body_list);
+  delete_entity(assembly);
+  std::vector<char> absorbed(bodies.size(), 0);
+  for (size_t t = 0; t < bodies.size(); ++t) {
+    if (absorbed[t]) continue;
+    bool joined = true;
+    for (size_t pass = 0; joined && pass < bodies.size(); ++pass) {
+      joined = false;
+      for (size_t o = t + 1; o < bodies.size(); ++o) {
+        if (absorbed[o]) continue;
+        int mfail = 0;
+        ROLSMK(&mfail);
+        const bool mark = mfail == 0;
+        int tools = 0;
+        if (create_tag_list_ps(&bodies[o], 1, &tools) != 0) continue;
+        int result = 0, count = 0;
+        ifail = 0;
+        UNIBYS(&bodies[t], &tools, &result, &count, &ifail);
+        if (ifail != 0) {
+          if (mark) ROLBLM(&mfail);
+          continue;
+        }
+        std::vector<int> out;
+        list_items(result, &out);
+        if (count == 1 && out.size() == 1) {
+          bodies[t] = out[0];
+          absorbed[o] = 1;
+          joined = true;
+          delete_entity(result);
+        } else if (count == 2 && !(out.size() == 2 && out[0] == bodies[t] && out[1] == bodies[o])) {
+          // Two bodies apart come back new: keep the originals.
+          if (mark) ROLBLM(&mfail);
+        } else {
+          delete_entity(result);
+        }
+      }
+    }
+  }
+  std::vector<int> left;
+  for (size_t k = 0; k < bodies.size(); ++k)
+    if (!absorbed[k]) left.push_back(bodies[k]);
+  if (create_tag_list_ps(left.data(), (int)left.size(), list) != 0) {
+    progress_error("Error %d in ditto assembly expansion\n", ps_error_word);
+    return -1;
+  }
+  progress_info("Ditto assembly %d creates list tag %d\n", assembly, *list);
+  return 0;
+}
+
+int process_csg_macros_ps(gco_block* block, int gco_id, double scale, const double matrix[9],
+                          ps_detail_cache* cache, ps_ditto_table* dittos) {
+  gco_slot* slot = gco_slot_at(block, gco_id);
+  if (slot == nullptr || slot->record == nullptr || slot_type(block, gco_id) != GCO_CSOL)
+    return 0;
+  const gco::csol* c = static_cast<const gco::csol*>(slot->record);
+  const std::vector<int> history(c->opers, c->opers + 3 * (c->n_opers > 0 ? c->n_opers : 0));
+  for (size_t k = 0; k < history.size(); ++k) {
+    if (k % 3 == 0) continue;
+    const int id = history[k];
+    if (id <= 0 || slot_type(block, id) != GCO_DITTO) continue;
+    block->slots[id].second_id = -1;
+    const size_t before = dittos->list_tag.size();
+    int list = 0, transform = 0;
+    double size = 0.0;
+    if (wr_detail_ps(block, id, scale, matrix, &list, &transform, cache, &size, dittos) != 0) {
+      progress_error("Error in csg solid macro processing\n");
+      return -1;
+    }
+    const int entry = add_ps_ditto(dittos, list, id, transform, 0);
+    const int type = 5051;
+    int assembly = 0, ifail = 0;
+    CREASS(&type, &assembly, &ifail);
+    if (ifail != 0) {
+      progress_error("  Error creating assembly for csg macro processing\n");
+    } else {
+      std::vector<int> stack{transform};
+      if (copy_ditto_list_ps(*dittos, entry, 1, &stack, assembly) != 0) {
+        progress_error("Error in macro processing - tag not identified\n");
+      } else {
+        int united = 0;
+        block->slots[id].second_id =
+            unite_macro_assembly_ps(assembly, &united) == 0 ? united : assembly;
+      }
+    }
+    // The rows added for this operand are the macro's own.
+    for (size_t r = before; r < dittos->transform.size(); ++r) delete_entity(dittos->transform[r]);
+    dittos->list_tag.resize(before);
+    dittos->gco_id.resize(before);
+    dittos->transform.resize(before);
+    dittos->done.resize(before);
+  }
+  return 0;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gco/block.h"
+#include "programs/kestrow/details_dittos.h"
 
 // Bodies of each operation of a history: result[k] those of operation k (0-based).
 struct csg_results {
@@ -25,3 +26,14 @@ int do_csg_operation_ps(int k, const int op[3], gco_block* block, int split_surf
 
 // Frees the result lists of every operation but the last used (last, 0-based).
 void free_csg_results(csg_results* results, int last);
+
+// Builds every operand of CSG solid gco_id that is a ditto into one kernel list (or the macro
+// assembly when its bodies cannot be united), stored in the ditto slot's second id. scale and
+// matrix (3 x 3 by rows) are those of the enclosing dittos. 0, or -1 when a ditto operand
+// cannot be built.
+int process_csg_macros_ps(gco_block* block, int gco_id, double scale, const double matrix[9],
+                          ps_detail_cache* cache, ps_ditto_table* dittos);
+
+// Unites the bodies of macro assembly `assembly` (deleted) where they meet. [out] *list a
+// list of the bodies left. 0 or -1.
+int unite_macro_assembly_ps(int assembly, int* list);

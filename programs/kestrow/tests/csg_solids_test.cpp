@@ -12,6 +12,8 @@
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
 #include "gco/records/csol.h"
+#include "gco/records/detail.h"
+#include "gco/records/ditto.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/psol.h"
 #include "gco/records/psol_subrecords.h"
@@ -201,4 +203,35 @@ TEST(CsgSolid, WrittenThroughThePartWriterAndFiled) {
   GETMOD(key.c_str(), &length, &part, &err);
   ASSERT_EQ(err, 0);
   EXPECT_NEAR(volume_mm3({part}), 63.0, 1e-6);
+}
+
+TEST(CsgSolid, DittoOperandIsBuiltAsOneUnitedList) {
+  csg_env e;
+  // A detail of two overlapping blocks, placed 10 mm along x by its ditto.
+  const int a = e.block({0, 0, 0}, {4, 4, 4});
+  const int c = e.block({3, 0, 0}, {3, 4, 4});
+  const std::vector<int32_t> members{a, c};
+  const int detail = facefix::add_entity(e.b, GCO_DETAIL, 'n', create_detail(2700, 2, members.data()));
+  const double m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0};
+  const int ditto = facefix::add_entity(e.b, GCO_DITTO, 'g', create_ditto(2710, detail, 1.0, m));
+  const int hole = e.block({11, 1, 1}, {1, 1, 1});
+  const int solid = e.csg({3, ditto, hole});
+  ps_detail_cache cache;
+  ps_ditto_table table;
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  testsupport::run_log_capture cap;
+  ASSERT_EQ(process_csg_macros_ps(e.b, solid, 1.0, identity, &cache, &table), 0) << cap.str();
+  EXPECT_TRUE(cap.has("Ditto assembly ")) << cap.str();
+  EXPECT_GT(e.b->slots[ditto].second_id, 0);
+  // The macro's rows are taken out of the table again.
+  EXPECT_TRUE(table.list_tag.empty());
+  std::vector<int> bodies;
+  ASSERT_EQ(wr_csg_solid_ps(e.b, solid, &bodies), 0) << cap.str();
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_NEAR(volume_mm3(bodies), 96.0 - 1.0, 1e-6);
+  double box[6];
+  int err = 0;
+  ENBXEN(&bodies[0], box, &err);
+  EXPECT_NEAR(box[0] * 1000.0, 10.0, 1e-6);
+  EXPECT_NEAR(box[3] * 1000.0, 16.0, 1e-6);
 }
