@@ -11,6 +11,7 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
+#include "gco/records/bsolid.h"
 #include "gco/records/csol.h"
 #include "gco/records/detail.h"
 #include "gco/records/ditto.h"
@@ -234,4 +235,22 @@ TEST(CsgSolid, DittoOperandIsBuiltAsOneUnitedList) {
   ENBXEN(&bodies[0], box, &err);
   EXPECT_NEAR(box[0] * 1000.0, 10.0, 1e-6);
   EXPECT_NEAR(box[3] * 1000.0, 16.0, 1e-6);
+}
+
+TEST(CsgSolid, FailedSheetOperandIsNotTakenForTheFirstResult) {
+  csg_env e;
+  const int a = e.block({0, 0, 0}, {4, 4, 4});
+  const int c = e.block({3, 0, 0}, {3, 4, 4});
+  // An open solid of two faces cannot be a face operand.
+  const int32_t nfaces[1] = {2}, faces[2] = {a, c};
+  const int two_faces = facefix::add_entity(e.b, GCO_OSOLID, 'g', create_bsolid(2400, 0, 1, nfaces, faces));
+  const int solid = e.csg({1, a, c, 3, -1, two_faces});
+  std::vector<int> bodies;
+  testsupport::run_log_capture cap;
+  EXPECT_EQ(wr_csg_solid_ps(e.b, solid, &bodies), -1);
+  EXPECT_TRUE(cap.has("Error in creation of multiple face operand\n")) << cap.str();
+  EXPECT_TRUE(cap.has("Error in processing of operand 2 for operation 2\n")) << cap.str();
+  // Read as operation 1's result, the operand would have subtracted the union from itself.
+  EXPECT_FALSE(cap.has("SUBTRACT result of oper 1 from result of oper 1"));
+  EXPECT_NEAR(volume_mm3(bodies), 96.0, 1e-6);
 }
