@@ -788,3 +788,14 @@ int wr_ditto_assemblies_ps(gco_block* block, ps_ditto_table* dittos, int* instan
   delete_ditto_entities(dittos);
   return result;
 }
+
+void instance_recorded_dittos_ps(gco_block* block, ps_ditto_table* dittos, int* instances,
+                                 int assembly) {
+  if (dittos->list_tag.empty()) return;
+  progress_info("Copy ditto entity instances \n");
+  const int code = ps_bridge_options.ps_assy_code != 0
+                       ? wr_ditto_assemblies_ps(block, dittos, instances, assembly)
+                       : copy_ditto_instances_ps(dittos, instances, assembly);
+  if (code != 0) run_status.write_status = 1;
+  clear_ps_ditto_table(dittos);
+}

@@ -67,5 +67,11 @@ int wr_ditto_assemblies_ps(gco_block* block, ps_ditto_table* dittos, int* instan
 // yet). [out] *sub. Returns the kernel code (0) or -1.
 int build_detail_assembly_ps(gco_block* block, const ps_ditto_table& dittos, int index,
                              std::vector<int>* subs, int* sub);
+// The part writer's instancing of the recorded dittos into assembly: nothing when none are
+// recorded, else "Copy ditto entity instances \n" and copies (or detail assemblies with
+// ps_assy); a failure sets run_status.write_status. The table is emptied.
+void instance_recorded_dittos_ps(gco_block* block, ps_ditto_table* dittos, int* instances,
+                                 int assembly);
+
 // The TAG text of the detail of ditto ditto_id; empty when it has none.
 std::string detail_name_ps(gco_block* block, int ditto_id);

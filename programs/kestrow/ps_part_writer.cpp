@@ -34,6 +34,7 @@
 #include "platform/parasolid/pk.h"
 #include "programs/kestrow/booleans.h"
 #include "programs/kestrow/csg_solids.h"
+#include "programs/kestrow/details_dittos.h"
 #include "programs/kestrow/entity_bodies.h"
 #include "programs/kestrow/filing.h"
 #include "programs/kestrow/ps_frustrum.h"
@@ -70,6 +71,8 @@ struct writer_state {
   double model_size = 0.0;
   double ditto_size = 0.0;
   gco_block scratch;  // NURBS surfaces, made on first use
+  ps_detail_cache details;
+  ps_ditto_table dittos;
 };
 
 // A NURBS surface through a one-face sheet B-rep in the scratch block. -1 at once when the
@@ -512,12 +515,20 @@ int put_ps_gco_block(const char* output_name, gco_slot** slots, int* count) {
         body_count = (int)csg_bodies.size();
         sets_own_id = true;
         break;
-      case GCO_DITTO:
+      case GCO_DITTO: {
         label = "detail";
-        progress_error("Error - ditto entities not available in this build\n");
-        status = -1;
+        const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        int list = 0, transform = 0;
+        double size = 0.0;
+        status = wr_detail_ps(&block, i, 1.0, identity, &list, &transform, &w.details, &size,
+                              &w.dittos);
+        // Its bodies are instanced with the other dittos at the end of the part file.
+        if (status == 0 && list > 0) add_ps_ditto(&w.dittos, list, i, transform, 0);
+        w.ditto_size += size;
+        ps_id = -1;
         sets_own_id = true;
         break;
+      }
       default:
         break;
     }
@@ -568,9 +579,13 @@ int put_ps_gco_block(const char* output_name, gco_slot** slots, int* count) {
         break;
       }
     }
-    if (is_csg) {
+    // Orphan lists and transforms include the recorded dittos' own, which must live until
+    // they are instanced: with dittos recorded the orphans stay until the session ends.
+    if (is_csg && !w.dittos.list_tag.empty()) csg_bodies.clear();
+    if (is_csg && w.dittos.list_tag.empty()) {
       // Every list goes with the orphans, so nothing kept may name one past here.
       csg_bodies.clear();
+      clear_ps_detail_cache(&w.details);
       probe_ps_status("Pre DLORPH");
       const int geometry = 1001, lists = 6002;
       int ifail = 0;
@@ -583,6 +598,7 @@ int put_ps_gco_block(const char* output_name, gco_slot** slots, int* count) {
     if (limit > 0.0 && limit < w.model_size + w.ditto_size && i < end - 1) {
       progress_info("Maximum file size reached\n");
       progress_info("Last entity processed gco id %d\n", i);
+      instance_recorded_dittos_ps(&block, &w.dittos, &w.instances, w.assembly);
       ++file_count;
       ps_part_file_name(output_name, file_count, part_name, sizeof part_name);
       progress_info("Filing part of model as %s\n", part_name);
@@ -607,10 +623,17 @@ int put_ps_gco_block(const char* output_name, gco_slot** slots, int* count) {
       }
       w.model_size = 0.0;
       w.ditto_size = 0.0;
+      clear_ps_detail_cache(&w.details);
+      clear_ps_ditto_table(&w.dittos);
     }
   }
 
   (void)memory_out;  // the block is gone; the session still holds the parts made so far
+  if (block.slots != nullptr) {
+    instance_recorded_dittos_ps(&block, &w.dittos, &w.instances, w.assembly);
+  } else {
+    clear_ps_ditto_table(&w.dittos);  // the kernel ran out of memory
+  }
   if (run_status.write_status != 0) failed += 1;
   progress_info("Close PS environment  ");
   print_time_stamp();
