@@ -14,7 +14,9 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/block.h"
+#include "gco/entity_header.h"
 #include "gco/file_writer.h"
+#include "gco/records/point.h"
 #include "gco/solid_summary.h"
 #include "geometry/geometry_services_install.h"
 #include "parasolid/bridge/ps_interface.h"
@@ -24,6 +26,7 @@
 #include "platform/parasolid/tokens.h"
 #include "programs/kestrow/filing.h"
 #include "programs/kestrow/ps_part_writer.h"
+#include "support/face_fixtures.h"
 #include "support/solid_fixtures.h"
 #include "support/fresh_run.h"
 #include "testsupport/run_log_capture.h"
@@ -187,6 +190,59 @@ TEST(PartWriter, SizeLimitFilesNumberedPartsAndTheLastOne) {
     EXPECT_EQ(bodies_of(part).size(), 1u) << suffix;
   }
   free_gco_block(&b);
+}
+
+TEST(PartWriter, FromEqualToWritesThatEntityEvenWhenMarkedAsAMember) {
+  writer_env env;
+  testsupport::scratch_dir tmp;
+  install_geometry_layer_services();
+  std::vector<int> solids;
+  gco_block b = box_block(2, &solids);
+  b.slots[solids[1]].header->subordinate = 'g';
+  run_options.first_gco_id = run_options.last_gco_id = solids[1];
+  const std::string out = tmp.file("out");
+  int count = b.count;
+  std::string log;
+  {
+    testsupport::run_log_capture cap;
+    EXPECT_EQ(put_ps_gco_block(out.c_str(), &b.slots, &count), 0);
+    log = cap.str();
+  }
+  b.count = count;
+  EXPECT_EQ(log.find("gco id " + std::to_string(solids[0]) + " PS id"), std::string::npos) << log;
+  EXPECT_NE(log.find("gco id " + std::to_string(solids[1]) + " PS id"), std::string::npos) << log;
+  const int part = receive(out);
+  ASSERT_NE(part, 0);
+  ASSERT_EQ(bodies_of(part).size(), 1u);
+  // The 2 mm cube.
+  EXPECT_NEAR(volume_of(bodies_of(part)[0]), 8e-9, 1e-15);
+  free_gco_block(&b);
+}
+
+TEST(PartWriter, PointsAreWrittenOnlyWithCreateWire) {
+  for (int wire : {0, 1}) {
+    SCOPED_TRACE(wire);
+    writer_env env;
+    testsupport::scratch_dir tmp;
+    ps_bridge_options.create_wire_code = wire ? 1505 : 0;
+    gco_block b;
+    facefix::add_entity(&b, GCO_EMPTY, 'g', nullptr);
+    const int p = facefix::add_entity(&b, GCO_POINT, 'n', create_point(100, 1.0, 2.0, 3.0));
+    int count = b.count;
+    std::string log;
+    {
+      testsupport::run_log_capture cap;
+      put_ps_gco_block(tmp.file("out").c_str(), &b.slots, &count);
+      log = cap.str();
+    }
+    b.count = count;
+    EXPECT_EQ(log.find("gco id " + std::to_string(p) + " PS id") != std::string::npos, wire == 1)
+        << log;
+    // Nothing instanced: the banner's result 2.
+    EXPECT_EQ(log.find("Parasolid 37.1 file successfully created") != std::string::npos, wire == 1)
+        << log;
+    free_gco_block(&b);
+  }
 }
 
 TEST(PartWriter, SizeSettingsAndPartNames) {
