@@ -470,12 +470,16 @@ int build_offset_psurface_brep(gco::psurface* base, double offset1, double offse
   }
   layout L;
   bool ok = L.set(k, S[0]);
-  // Seams closed exactly: closed in v the last row takes the first; closed in u both end
-  // columns take their mean.
+  // Seams closed exactly: closed in v both end rows, closed in u both end columns, take
+  // their mean.
   for (gco::psurface* s : S) {
     if (!ok) break;
     for (int c = 0; k == CLOSED_V && c < s->ncols; ++c)
-      for (int x = 0; x < 3; ++x) s->rows[s->nrows - 1][4 * c + x] = s->rows[0][4 * c + x];
+      for (int x = 0; x < 3; ++x) {
+        double* a = s->rows[0] + 4 * c + x;
+        double* b = s->rows[s->nrows - 1] + 4 * c + x;
+        *a = *b = 0.5 * (*a + *b);
+      }
     for (int r = 0; k == CLOSED_U && r < s->nrows; ++r)
       for (int x = 0; x < 3; ++x) {
         double* a = s->rows[r] + x;

@@ -15,6 +15,7 @@
 #include "brep/prep/offset_face_prim.h"
 #include "brep/prep/offset_prim.h"
 #include "brep/prep/offset_surface.h"
+#include "brep/prep/primitive_brep.h"
 #include "brep/prep/vertex_use_check.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
@@ -628,6 +629,50 @@ TEST(OffsetSurface, CylinderAgainstItsExactOffset) {
   EXPECT_GT(between, 1e-6);  // a polynomial patch is not the circle
   free_psurface(&s1);
   free_psurface(&s2);
+  free_psurface(&base);
+}
+
+// A tube closed in v whose seam rows stand 2e-5 apart: both offsets close the seam at the
+// middle of their two end rows. The exact copy (distance 0) shows it in closed form: its
+// seam vertices and every seam row of its patches lie at x = R + 1e-5, and the solid is
+// still sound.
+TEST(OffsetPrimPsurface, VClosedSeamClosesAtTheMiddleOfItsRows) {
+  const double R = 2, L = 3, q = kPi / 2, gap = 2e-5;
+  net n = cylinder(R, 0, q, 4, L, true);
+  n.vclosed = 1;
+  const int last = n.nrows - 1;
+  for (int c = 0; c < n.ncols; ++c) n.pts[4 * (last * n.ncols + c)] += gap;
+  gco::psurface* base = make(n);
+  solid s;
+  ASSERT_EQ(build_offset_psurface_brep(base, -0.5, 0.0, header(), 0, &s.b), 0);
+  expect_psurface_layout(&s.b, 16, 32, 16, 8);
+  expect_sound(&s.b, 0, L * (fitted_sector(2.5, 4, q) - kPi * R * R), 1e-4 * 21, 3);
+  EXPECT_EQ(check_brep_solid(&s.b, 0), 0);
+  const double x = R + 0.5 * gap;
+  int seam_vertices = 0, seam_points = 0;
+  for (int i = 0; i < s.b.count; ++i) {
+    if (slot_type(&s.b, i) == GCO_VERTEX) {
+      const double* o = static_cast<gco::vertex*>(s.b.slots[i].record)->org;
+      if (std::fabs(o[0] - R) > 1e-3 || std::fabs(o[1]) > 1e-3) continue;
+      ++seam_vertices;
+      EXPECT_NEAR(o[0], x, 1e-12);
+      EXPECT_NEAR(o[1], 0.0, 1e-12);
+    } else if (slot_type(&s.b, i) == GCO_PSURFACE) {
+      const auto* ps = static_cast<gco::psurface*>(s.b.slots[i].record);
+      for (const int r : {0, ps->nrows - 1})
+        for (int c = 0; c < ps->ncols; ++c) {
+          const double* P = ps->rows[r] + 4 * c;
+          const double X = P[0] + ps->origin[0], Y = P[1] + ps->origin[1];
+          if (std::fabs(X - R) > 1e-3 || std::fabs(Y) > 1e-3) continue;
+          ++seam_points;
+          EXPECT_NEAR(X, x, 1e-12);
+          EXPECT_NEAR(Y, 0.0, 1e-12);
+        }
+    }
+  }
+  EXPECT_EQ(seam_vertices, 2);
+  // The copy's first and last patch, two columns each, and the side faces there.
+  EXPECT_EQ(seam_points, 8);
   free_psurface(&base);
 }
 
