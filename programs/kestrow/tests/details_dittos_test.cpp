@@ -304,3 +304,42 @@ TEST_F(details_dittos, detail_assemblies_are_shared_and_a_lone_body_is_instanced
   // Names: the two sub-assemblies made, then the pin's body in place of its own.
   EXPECT_EQ(calls_of("CREATT"), 3) << psk_call_log_text();
 }
+
+TEST_F(details_dittos, instancing_stops_when_the_kernel_runs_out_of_memory) {
+  const int det = detail({point({1, 2, 3})});
+  int id = 0, tf = 0;
+  for (double x : {10.0, 20.0, 30.0}) {
+    ASSERT_EQ(write(ditto(det, 1.0, place(I3, {x, 0, 0})), &id, &tf), 0) << log.str();
+  }
+  const std::vector<int> lists = table.list_tag;
+  ASSERT_EQ(psk_fault("COPYEN", 2, 901, 0, 0), 0);
+  int assembly = 0, err = 0;
+  const int type = PSK_ASSEMBLY_TYPE;
+  CREASS(&type, &assembly, &err);
+  int instances = 0;
+  psk_clear_calls();
+  EXPECT_EQ(copy_ditto_instances_ps(&table, &instances, assembly), 0);
+  EXPECT_EQ(instances, 1);  // the first ditto only; the third is never tried
+  EXPECT_EQ(calls_of("COPYEN"), 2);
+  EXPECT_TRUE(log.has("Error 901 in copy of entity tag"));
+  EXPECT_TRUE(log.has("Error - memory exhausted\n"));
+  EXPECT_EQ(run_status.write_status, 1);
+  EXPECT_EQ(of_class(assembly, PSK_CLASS_BODY).size(), 1u);
+  for (int list : lists) {  // every recorded list is gone
+    int n = 0;
+    COLIST(&list, &n, &err);
+    EXPECT_NE(err, 0);
+  }
+  // The block is the caller's and still whole.
+  EXPECT_EQ(b->slots[det].header->type, GCO_DETAIL);
+}
+
+TEST_F(details_dittos, a_refused_instance_sets_the_error_flag) {
+  int id = 0, tf = 0;
+  ASSERT_EQ(write(ditto(detail({point({1, 2, 3})}), 1.0, place(I3, {0, 0, 0})), &id, &tf), 0);
+  ASSERT_EQ(psk_fault("CREINS", 1, 9003, 0, 0), 0);
+  const std::vector<int> bodies = instance_all();
+  EXPECT_TRUE(bodies.empty());
+  EXPECT_TRUE(log.has(" Error 9003 adding ditto instance\n")) << log.str();
+  EXPECT_EQ(run_status.write_status, 1);
+}
