@@ -510,7 +510,11 @@ int put_ps_gco_block(const char* output_name, gco_slot** slots, int* count) {
       case GCO_CSOL:
         label = "csgsol";
         is_csg = true;
-        status = wr_csg_solid_ps(&block, i, &csg_bodies);
+        {
+          const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+          status = process_csg_macros_ps(&block, i, 1.0, identity, &w.details, &w.dittos);
+        }
+        if (status == 0) status = wr_csg_solid_ps(&block, i, &csg_bodies);
         if (!csg_bodies.empty()) ps_id = csg_bodies[0];
         body_count = (int)csg_bodies.size();
         sets_own_id = true;

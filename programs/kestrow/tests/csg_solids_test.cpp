@@ -254,3 +254,43 @@ TEST(CsgSolid, FailedSheetOperandIsNotTakenForTheFirstResult) {
   EXPECT_FALSE(cap.has("SUBTRACT result of oper 1 from result of oper 1"));
   EXPECT_NEAR(volume_mm3(bodies), 96.0, 1e-6);
 }
+
+TEST(CsgSolid, DittoOperandThroughThePartWriter) {
+  csg_env e;
+  psk_stop_session();
+  testsupport::scratch_dir tmp;
+  const int a = e.block({0, 0, 0}, {4, 4, 4});
+  const int c = e.block({3, 0, 0}, {3, 4, 4});
+  const int hole = e.block({11, 1, 1}, {1, 1, 1});
+  for (int id : {a, c, hole}) e.b->slots[id].header->subordinate = 'g';
+  const std::vector<int32_t> members{a, c};
+  const int detail = facefix::add_entity(e.b, GCO_DETAIL, 'g', create_detail(2700, 2, members.data()));
+  const double m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0};
+  const int ditto = facefix::add_entity(e.b, GCO_DITTO, 'g', create_ditto(2710, detail, 1.0, m));
+  const int solid = e.csg({3, ditto, hole});
+  gco_slot* slots = new gco_slot[5 * e.b->count];
+  for (int i = 0; i < e.b->count; ++i) slots[i] = e.b->slots[i];
+  int count = e.b->count;
+  delete[] e.b->slots;
+  e.b->slots = nullptr;
+  e.b->count = e.b->capacity = 0;
+  const std::string out = tmp.file("csg");
+  std::string log;
+  {
+    testsupport::run_log_capture cap;
+    EXPECT_EQ(put_ps_gco_block(out.c_str(), &slots, &count), 0);
+    log = cap.str();
+  }
+  EXPECT_NE(log.find(util_format("gco id %d PS id ", solid)), std::string::npos) << log;
+  gco_block owned;
+  owned.slots = slots;
+  owned.count = count;
+  owned.capacity = count;
+  free_gco_block(&owned);
+  ASSERT_EQ(start_ps_session(nullptr), 0);
+  const int length = static_cast<int>(out.size());
+  int part = 0, err = 0;
+  GETMOD(out.c_str(), &length, &part, &err);
+  ASSERT_EQ(err, 0);
+  EXPECT_NEAR(volume_mm3({part}), 95.0, 1e-6);
+}
