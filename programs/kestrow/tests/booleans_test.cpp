@@ -156,3 +156,37 @@ TEST(BooleanRetry, PlaneSplitKeepsTheFirstSideForFourAndTheSecondForFive) {
     EXPECT_NEAR(volume_of(out[0]), 6.0 * (c.zhi - c.zlo), 1e-6);
   }
 }
+
+TEST(BooleanRetry, SeveralToolsFallBackToOneAtATime) {
+  session s;
+  fx_body a = fx_box({0, 0, 0}, {4, 4, 4});
+  fx_body b = fx_box({3, 0, 0}, {6, 4, 4});
+  fx_body c = fx_box({0, 3, 0}, {4, 6, 4});
+  const int tools[2] = {b.body, c.body};
+  // The first union and its four shifted tries are refused; single unions go through.
+  for (int k = 0; k < 5; ++k) psk_fault("UNIBYS", 1, 9003, 0, 0);
+  std::vector<int> out;
+  testsupport::run_log_capture cap;
+  ASSERT_EQ(union_bodies_retry_ps(a.body, 2, tools, &out), 0) << cap.str();
+  EXPECT_TRUE(cap.has("Multiple solid union failed - try individual operations\n")) << cap.str();
+  EXPECT_TRUE(cap.has("Single unions successful - resulting solid "));
+  ASSERT_EQ(out.size(), 1u);
+  // 64 + 48 + 48 - 16 (a, b) - 16 (a, c) - 4 (b, c) + 4 (all three).
+  EXPECT_NEAR(volume_of(out[0]), 128.0, 1e-4);
+}
+
+TEST(BooleanRetry, SubtractionOfSeveralToolsFallsBackToOneAtATime) {
+  session s;
+  fx_body a = fx_box({0, 0, 0}, {4, 4, 4});
+  fx_body b = fx_box({1, 1, 1}, {2, 2, 2});
+  fx_body c = fx_box({3, 3, 3}, {5, 5, 5});
+  const int tools[2] = {b.body, c.body};
+  for (int k = 0; k < 6; ++k) psk_fault("SUBBYS", 1, 9003, 0, 0);
+  std::vector<int> out;
+  testsupport::run_log_capture cap;
+  ASSERT_EQ(subtract_bodies_retry_ps(a.body, 2, tools, &out), 0) << cap.str();
+  EXPECT_TRUE(cap.has("Multiple solid subtract failed - try individual operations\n"));
+  EXPECT_TRUE(cap.has("translate  0.00000100000\n")) << cap.str();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_NEAR(volume_of(out[0]), 64.0 - 1.0 - 1.0, 1e-4);
+}

@@ -425,3 +425,37 @@ TEST(PartFiling, MassPropertiesInMillimetresForSmallPartsElseMetres) {
     EXPECT_TRUE(cap.has("in mass properties calculations for assembly tag")) << cap.str();
   }
 }
+
+TEST(PartFiling, TransmitFailuresAreNamedAndLeaveTheModellerRunning) {
+  writer_env env;
+  testsupport::scratch_dir tmp;
+  struct {
+    int code;
+    const char* line;
+  } cases[] = {{928, "Error opening the transmit file\n"},
+               {565, "The Parasolid file name is not valid\n"},
+               {973, "Error writing or closing the Parasolid file\n"},
+               {970, "Error opening,writing or closing the schema file\n"},
+               {1052, "The Disk being written to is full\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    if (!psk_session_running()) {
+      ASSERT_EQ(start_ps_session(nullptr), 0);
+    }
+    fx_body box = fx_unit_cube();
+    psk_fault("PK_PART_transmit", 1, c.code, 0, 0);
+    testsupport::run_log_capture cap;
+    EXPECT_EQ(file_ps_part(tmp.file("f").c_str(), box.body), c.code);
+    EXPECT_TRUE(cap.has(util_format("Error in save of ParaSolids data %d\n", c.code))) << cap.str();
+    EXPECT_TRUE(cap.has(c.line));
+    EXPECT_TRUE(psk_session_running());
+  }
+  // Version 923 names the version asked for.
+  ps_bridge_options.psversion = 300;
+  fx_body box = fx_unit_cube();
+  psk_fault("PK_PART_transmit", 1, 923, 0, 0);
+  testsupport::run_log_capture cap;
+  EXPECT_EQ(file_ps_part(tmp.file("g").c_str(), box.body), 923);
+  EXPECT_TRUE(cap.has("The Parasolid File cannot be written as version 300\n"));
+  ps_bridge_options.psversion = 0;
+}
