@@ -72,8 +72,7 @@ int commit_plane(gco::plane* pl, gco::plane w) {
 
 void log_frame(const char* word, const char* stage, const gco::plane& w) {
   if (!fix_debug) return;
-  progress_debug("Plane %s %s org  %-.8f %-.8f %-.8f\n", word, stage, w.org[0], w.org[1],
-                 w.org[2]);
+  progress_debug("Plane %s %s org  %-.8f %-.8f %-.8f\n", word, stage, w.org[0], w.org[1], w.org[2]);
   progress_debug("Plane %s %s vectors\n%-.8f %-.8f %-.8f, %-.8f %-.8f %-.8f\n", word, stage,
                  w.uvec[0], w.uvec[1], w.uvec[2], w.vvec[0], w.vvec[1], w.vvec[2]);
 }
@@ -124,8 +123,7 @@ struct plane_case {
 };
 
 // This plane with its normal and the entry; -1 when any is missing.
-int open_case(gco_block* block, constraint_table* table, int face, int P, int item,
-              plane_case* c) {
+int open_case(gco_block* block, constraint_table* table, int face, int P, int item, plane_case* c) {
   c->pl = solver_plane(block, P);
   c->ce = solver_entry(table, face, item);
   if (c->pl == nullptr || c->ce == nullptr) return -1;
@@ -133,9 +131,8 @@ int open_case(gco_block* block, constraint_table* table, int face, int P, int it
   return plane_normal(c->w, c->n);
 }
 
-int shift_edges_onto_plane(gco_block* block, int face, int P, int nb,
-                           std::vector<face_data>* faces, std::vector<edge_data>* edges,
-                           std::vector<vertex_data>* vertices) {
+int shift_edges_onto_plane(gco_block* block, int face, int P, int nb, std::vector<face_data>* faces,
+                           std::vector<edge_data>* edges, std::vector<vertex_data>* vertices) {
   std::vector<int> found;
   constraint_edges(faces, face, edges, P, nb, &found);
   int sum = 0;
@@ -249,8 +246,7 @@ int plane_solver_type5(gco_block* block, int face, constraint_table* table, int 
   if (project_point_to_generator(s->curve, A, F, &param, &dist) != 0) return -1;
   if (dist < 1e-5) {
     for (int i = 0; i < 3; ++i) A[i] += D[i];
-    if (project_point_to_generator(s->curve, A, F, &param, &dist) != 0 || dist < 1e-5)
-      return -1;
+    if (project_point_to_generator(s->curve, A, F, &param, &dist) != 0 || dist < 1e-5) return -1;
   }
   double G[3], t = 0.0, r = 0.0;
   project_point_on_line_vec(A, D, F, 3, G, &t, &r);
@@ -542,8 +538,7 @@ int plane_solver_type3(gco_block* block, int face, constraint_table* table, int 
     double E1[3], E2[3];
     sub3(Pt[0], Pt[1], E1);
     sub3(Pt[0], Pt[2], E2);
-    if (vec_normalize(E1) != 0 || vec_normalize(E2) != 0 ||
-        vec_unit_cross(E1, E2, N, 1e-8) != 0)
+    if (vec_normalize(E1) != 0 || vec_normalize(E2) != 0 || vec_unit_cross(E1, E2, N, 1e-8) != 0)
       return -1;
     orient_like(N, n, false);
     shift = signed_distance(c.w, N, Pt[0]);

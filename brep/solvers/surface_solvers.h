@@ -1,12 +1,12 @@
 #pragma once
-// The solid fixer's surface solvers, one per surface type of a face in a group's solution
-// order: each changes the face's surface (and its edge curves) so that it meets the faces
-// of its before_list as their constraints require, after those faces have been solved.
+// The solid fixer's surface solvers, one dispatcher per surface type of a face in a group's
+// solution order: each picks the face's front constraint, runs the solver that moves the
+// face's surface onto that neighbour, then the echo solvers that refix the edges shared with
+// its further neighbours. Point constraints on the face's vertices are met first.
 //
-// This build does not have them yet. A solver whose face has nothing before it needs
-// nothing and returns 0 silently; otherwise it writes "<name> not available in this
-// build" through progress_error and returns -1 without touching the block or the tables.
-// psurf_edge_fixer always has work (it runs for every psurface face) and so always fails.
+// A face with nothing before it needs nothing (0, silently). The result is that of the last
+// solver called, or -1 for a case no solver meets. Debug lines only while fix_debug is on.
+// psurf_edge_fixer runs for every psurface face.
 
 #include <vector>
 
@@ -27,6 +27,22 @@ int tcyl_solver(gco_block* block, int face, constraint_table* table,
 int plane_solver(gco_block* block, int face, constraint_table* table,
                  std::vector<face_data>* faces, std::vector<edge_data>* edges,
                  std::vector<vertex_data>* vertices);
+// Debug and test aid: when set, told the name of every solver, fix and report that the
+// dispatchers run, in the order they run.
+extern void (*surface_solver_trace)(const char* solver);
+
+// A point constraint entry (a copy): its vertex (vertices[face_id]) moved onto the crossing
+// of the curve (gco id value1) and the surface (gco id value2), marked 2 with fix_id1 the
+// curve and fix_id2 the surface. 0; -1 (nothing changed) when that fails.
+int point_constraint_type1(gco_block* block, constraint_entry item,
+                           std::vector<vertex_data>* vertices);
+
+// Debug aid: lists through progress_info every edge of the face towards the entry's surface
+// ("Missing contraint for surfaces ..."). Returns 0.
+int report_missing_constraint(gco_block* block, int face, constraint_table* table, int S,
+                              int item, std::vector<face_data>* faces,
+                              std::vector<edge_data>* edges);
+
 // Psurface face: fits its edges to its neighbouring faces. 0 on success.
 int psurf_edge_fixer(gco_block* block, int face, constraint_table* table,
                      std::vector<face_data>* faces, std::vector<edge_data>* edges,

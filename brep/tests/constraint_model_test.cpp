@@ -338,14 +338,14 @@ TEST(GroupSolving, EachFaceGoesToTheSolverOfItsSurfaceType) {
   EXPECT_NE(text.find("Constrain surface " + std::to_string(psf) + "\n"), std::string::npos) << text;
   EXPECT_NE(text.find("psurf_edge_fixer not available in this build"), std::string::npos);
   EXPECT_EQ(text.find("Constrain surface " + std::to_string(pl) + "\n"), std::string::npos);
-  // Plane 1 after plane 0, the cylinder after plane 0: the plane solver runs for face 1;
-  // the cylinder is announced but has no solver.
+  // Plane 1 after plane 0, the cylinder after plane 0: the plane solver runs for face 1 and,
+  // with no entry for its dependency, fails; the cylinder is announced but has no solver.
   record_after(&t, 0, 1);
   record_after(&t, 0, 2);
   EXPECT_EQ(solve_group_in_order(&sb.b, &t, &faces, &edges, &vertices, 4, order, 2.5e-7, 1e-3), -2);
   text = log.text();
   EXPECT_NE(text.find("Constrain surface " + std::to_string(pl2) + "\n"), std::string::npos);
-  EXPECT_NE(text.find("plane_solver not available in this build"), std::string::npos);
+  EXPECT_EQ(text.find("plane_solver not available"), std::string::npos);
   EXPECT_NE(text.find("Constrain surface " + std::to_string(cyl) + "\n"), std::string::npos);
   fix_debug = 0;
 }

@@ -255,7 +255,7 @@ TEST(GroupWalk, SplitPlaneGapsWithinToleranceOrTooLargeAreLeftAlone) {
     ASSERT_EQ(w.run(s.b, s.solid), 0);
     const std::string text = d.log.text();
     EXPECT_EQ(d.has("Automatic Yippee - no fix needed\n"), !r.fixed) << r.what << "\n" << text;
-    EXPECT_EQ(d.has("Whoops\n"), r.fixed) << r.what;
+    EXPECT_FALSE(d.has("Whoops\n")) << r.what;
     EXPECT_EQ(d.has("Solution order -\n"), r.fixed) << r.what;
     if (r.fixed) {
       // Face 0 (its one open neighbour) follows face 1, and its plane goes to the plane
@@ -264,7 +264,7 @@ TEST(GroupWalk, SplitPlaneGapsWithinToleranceOrTooLargeAreLeftAlone) {
       EXPECT_TRUE(d.has("Solution order -\n1  0  \n")) << text;
       EXPECT_TRUE(d.has("Constrain surface " + std::to_string(s.surfaces[0]) + "\n"));
       EXPECT_FALSE(d.has("Constrain surface " + std::to_string(s.surfaces[1]) + "\n"));
-      EXPECT_TRUE(d.has("plane_solver not available in this build"));
+      EXPECT_TRUE(d.has("Yippee\n")) << text;
     } else {
       EXPECT_FALSE(d.has("Constrain surface")) << r.what;
     }
@@ -312,8 +312,7 @@ TEST(GroupWalk, RoundedEdgeGroupsItsTangentFacesAndOrdersThem) {
     EXPECT_TRUE(d.has("constraint 1 - 1 is after 2\n")) << r.what;
     EXPECT_TRUE(d.has("Solution order -\n2  1  0  \n")) << r.what << "\n" << text;
     EXPECT_TRUE(d.has("Constrain surface " + std::to_string(s.surfaces[1]) + "\n"));
-    EXPECT_TRUE(d.has("tcyl_solver not available in this build"));
-    EXPECT_TRUE(d.has("Whoops\n"));
+    EXPECT_TRUE(d.has("Yippee\n")) << r.what << "\n" << text;
   }
 }
 
@@ -385,7 +384,8 @@ TEST(GroupWalk, FivePlanesAtAVertexFollowTheThreePointRule) {
     EXPECT_TRUE(d.has(group)) << text;
     // Three of the planes define the point (the first three of the group, none parallel);
     // the other two must pass through it and come after all three.
-    EXPECT_EQ(vd.ctype, -4) << text;
+    // Marked -4 by the ordering, then solved on its three planes by the plane solver.
+    EXPECT_EQ(vd.ctype, 4) << text;
     EXPECT_EQ(vd.fix_id1, 0);
     EXPECT_EQ(vd.fix_id2, 4);
     EXPECT_EQ(vd.fix_id3, 1);
@@ -408,7 +408,7 @@ TEST(GroupWalk, FivePlanesAtAVertexFollowTheThreePointRule) {
     }
     EXPECT_EQ(constrained, 2);
     EXPECT_TRUE(d.has("Solution order -\n0  4  1  2  3  \n")) << text;
-    EXPECT_TRUE(d.has("Whoops\n"));
+    EXPECT_TRUE(d.has("Yippee\n")) << text;
   }
 }
 

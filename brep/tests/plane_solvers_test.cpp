@@ -2,6 +2,8 @@
 // closed-form fixtures 1e-6 off, the plane checked by its points and kept an orthonormal,
 // right-handed frame with matching coefficients after every change.
 
+#include "brep/solvers/plane_solvers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "brep/check/sewing_debug.h"
-#include "brep/solvers/plane_solvers.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/records/string.h"
@@ -39,7 +40,8 @@ gco::plane* plane_of(solvertest::face_fixture& f, int id) {
 void expect_plane_invariant(const gco::plane* p) {
   const double* u = p->uvec;
   const double* v = p->vvec;
-  const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                       u[0] * v[1] - u[1] * v[0]};
   EXPECT_NEAR(dot(u, u), 1.0, 1e-14);
   EXPECT_NEAR(dot(v, v), 1.0, 1e-14);
   EXPECT_NEAR(dot(u, v), 0.0, 1e-14);
@@ -100,7 +102,8 @@ TEST(PlaneSolvers, Type2FacingTheOtherWay) {
   // A neighbour that is no plane: refused, nothing changed.
   const std::string before = plane_bytes(p);
   f.table[0].constraints[item].surf_gco_id = curve;
-  EXPECT_EQ(plane_solver_type2(&f.sb.b, 0, &f.table, pl, item, &f.faces, &f.edges, &f.vertices), -1);
+  EXPECT_EQ(plane_solver_type2(&f.sb.b, 0, &f.table, pl, item, &f.faces, &f.edges, &f.vertices),
+            -1);
   EXPECT_EQ(plane_bytes(p), before);
 }
 
@@ -112,9 +115,8 @@ TEST(PlaneSolvers, Type5ConeFromItsApex) {
   reset_options();
   solvertest::face_fixture f(2);
   const double top[3] = {0, 0, 10}, rim[3] = {5, 0, 5};
-  const int cone =
-      surftest::add_srevolution(f.sb, 0.0, 6.283185307179586, kO, top,
-                                surftest::gen(GCO_STRING, surftest::line(kO, rim)));
+  const int cone = surftest::add_srevolution(f.sb, 0.0, 6.283185307179586, kO, top,
+                                             surftest::gen(GCO_STRING, surftest::line(kO, rim)));
   const double org[3] = {0, 1e-6, 0}, vv[3] = {0, -std::sqrt(0.5), -std::sqrt(0.5) - 1e-6};
   double vvn[3] = {vv[0], vv[1], vv[2]};
   const double len = std::sqrt(dot(vvn, vvn));
@@ -167,8 +169,9 @@ TEST(PlaneSolvers, Type12And13ThroughEdgeEnds) {
       const gco::plane* p = plane_of(f, pl);
       const double n0[3] = {p->a, p->b, p->c};
       const std::string before = plane_bytes(p);
-      const int rc = type == 12 ? plane_solver_type12(&f.sb.b, 0, &f.table, pl, item, &f.faces, &f.edges)
-                                : plane_solver_type13(&f.sb.b, 0, &f.table, pl, item, &f.faces, &f.edges);
+      const int rc = type == 12
+                         ? plane_solver_type12(&f.sb.b, 0, &f.table, pl, item, &f.faces, &f.edges)
+                         : plane_solver_type13(&f.sb.b, 0, &f.table, pl, item, &f.faces, &f.edges);
       if (!positive) {
         EXPECT_EQ(rc, -1);
         EXPECT_EQ(plane_bytes(p), before);
@@ -252,9 +255,9 @@ TEST(PlaneSolvers, Type3DegenerateEdge) {
       order.push_back(add_point_entry(f, 0, v0));  // an end of the edge: passed over
       order.push_back(add_point_entry(f, 0, f.vertex(far)));
     }
-    ASSERT_EQ(plane_solver_type3(&f.sb.b, 0, &f.table, pl, order, (int)order.size(), &f.faces,
-                                 &f.edges),
-              0)
+    ASSERT_EQ(
+        plane_solver_type3(&f.sb.b, 0, &f.table, pl, order, (int)order.size(), &f.faces, &f.edges),
+        0)
         << log.text();
     const gco::plane* p = plane_of(f, pl);
     expect_plane_invariant(p);
