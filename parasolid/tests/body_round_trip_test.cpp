@@ -62,7 +62,6 @@ TEST_F(BodyRoundTrip, SolidFixturesComeBackAsTheSolidsTheyWere) {
                  solidfix::surface_form::analytic, 8.0, 0});
   for (const solidfix::named_solid& ns : all) [&] {
     SCOPED_TRACE(ns.name);
-    const std::string name = ns.name;
     ps_bridge_options.mprops_code = 11295;
     facefix::fixture_block fb;
     const solidfix::solid_fixture src = ns.build(&fb.b, ns.form);
