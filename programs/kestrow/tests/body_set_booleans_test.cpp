@@ -11,12 +11,14 @@
 
 #include "framework/options.h"
 #include "framework/run_log.h"
+#include "gco/records/plane.h"
 #include "parasolid/bridge/ps_interface.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tests/support/ps_fixtures.h"
 #include "platform/parasolid/tokens.h"
 #include "programs/kestrow/body_set_booleans.h"
+#include "support/face_fixtures.h"
 #include "support/fresh_run.h"
 #include "testsupport/run_log_capture.h"
 
@@ -172,4 +174,41 @@ TEST_F(body_set_booleans, plane_splits_accept_only_operations_four_and_five) {
   ENBXEN(&out[0], bx, &err);
   EXPECT_NEAR(bx[0], 0.5, 1e-9);
   EXPECT_NEAR(bx[3], 1.0, 1e-9);
+}
+
+TEST_F(body_set_booleans, a_surface_split_cuts_the_targets_the_sheet_meets) {
+  gco_block block;
+  const double org[3] = {0, 0, 0}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+  facefix::add_entity(&block, GCO_PLANE, 'n', create_plane(-1));  // filler
+  const int plane = facefix::add_entity(&block, GCO_PLANE, 'n', create_plane(2500, 0, 0, 1, 0, org, u, v));
+  ps_length_scale = 1000.0;
+  const int sheet = fx_square_sheet(1.0).body;  // z = 0, normal +z, over [0, 1]^2
+  const int cut = fx_box({0.2, 0.2, -0.3}, {0.6, 0.7, 0.5}).body;
+  const int apart = fx_box({0.2, 0.2, 2}, {0.6, 0.7, 3}).body;
+  struct row {
+    int op;
+    double low, high;
+  } rows[] = {{4, 0.0, 0.5}, {5, -0.3, 0.0}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.op);
+    int tool = 0, t1 = 0, t2 = 0, err = 0;
+    COPYEN(&sheet, &tool, &err);
+    COPYEN(&apart, &t1, &err);
+    COPYEN(&cut, &t2, &err);
+    const int targets[2] = {t1, t2};
+    std::vector<int> out;
+    ASSERT_EQ(split_bodies_by_surface_ps(r.op, tool, &block, plane, 2, targets, &out), 0) << log.str();
+    ASSERT_EQ(out.size(), 2u) << log.str();
+    // The sheet misses it: it comes back whole (the stand-in's clash test refuses sheets,
+    // so the split itself finds it whole).
+    double box[6];
+    ENBXEN(&out[0], box, &err);
+    EXPECT_NEAR(box[2], 2.0, 1e-9);
+    EXPECT_NEAR(box[5], 3.0, 1e-9);
+    ENBXEN(&out[1], box, &err);
+    EXPECT_NEAR(box[2], r.low, 1e-9);
+    EXPECT_NEAR(box[5], r.high, 1e-9);
+    EXPECT_NEAR(volume_of({out[1]}), 0.4 * 0.5 * (r.high - r.low), 1e-9);
+  }
+  free_gco_block(&block);
 }
