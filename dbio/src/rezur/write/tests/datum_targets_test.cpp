@@ -26,7 +26,9 @@
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
 #include "gco/records/conic.h"
+#include "gco/records/dimension.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/drawing.h"
 #include "gco/records/edge.h"
 #include "gco/records/point.h"
 #include "gco/records/view.h"
@@ -249,6 +251,37 @@ TEST_F(DatumTargets, HatchBoundaries) {
   count();
   EXPECT_EQ(targets(l1), 1);
   EXPECT_EQ(targets(l2), 1);
+}
+
+// An older linear dimension of a drawing: point and string-end datums scaled by the
+// drawing's scale; counted like a dimension2.
+TEST_F(DatumTargets, OlderDimensionPairs) {
+  gco::drawing* dr = create_drawing(0);
+  dr->number = 3;
+  dr->scale = 2.0;
+  b.add(GCO_DRAWING, dr);
+  const int p = point(1, 0);
+  const int l = line(4, 0, 4, 9);
+  auto* d = new gco::dimension();
+  d->sub_type = 0;
+  d->associative = 'y';
+  d->picture_number = 3;
+  d->ndatum = 2;
+  d->datum = new gco::dim_datum*[2]{new gco::dim_datum{id(p), 0, 2, 0}, new gco::dim_datum{id(l), 0, 3, 1}};
+  const int g = b.add(GCO_DIMENSION, d, 'd');
+  std::vector<datum_pair_4x> pairs;
+  int n = 0;
+  ASSERT_EQ(extract_datum_pairs(g, &b.block, b.block.count, &pairs, &n), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_DOUBLE_EQ(pairs[0].start.x, 2.0);
+  EXPECT_DOUBLE_EQ(pairs[0].end.x, 8.0);
+  EXPECT_EQ(pairs[0].end.endpoint, 1);
+  count();
+  EXPECT_EQ(targets(p), 1);
+  EXPECT_EQ(targets(l), 1);
+  d->ndatum = 0;
+  EXPECT_EQ(extract_datum_pairs(g, &b.block, b.block.count, &pairs, &n), -1);
+  d->ndatum = 2;
 }
 
 // Warnings: a conic datum of type 2 at dim_point 0 gives no position; no dimension line

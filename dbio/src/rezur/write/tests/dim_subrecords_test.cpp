@@ -172,6 +172,25 @@ TEST(DimKind, SideCodeAndWords) {
   EXPECT_NE(log.str().find("Error 6926, unrecognised dimension type\n"), std::string::npos);
 }
 
+// A view annotation becomes an entity of the current drawing before it is closed.
+TEST(DimKind, ViewAnnotationsJoinTheDrawing) {
+  c4x_gcf_data table;
+  table.current_realm = 6;
+  c4x_current_gcf_data = &table;
+  entity_header* h = create_entity_header(600, GCO_DIMENSION2, 1, 'v', 'y', 'y', 'n');
+  h->realm_id = 2;
+  dim_drawing_membership_4x(h);
+  EXPECT_EQ(h->realm, 'd');
+  EXPECT_EQ(h->realm_id, 6);
+  h->realm = 'm';
+  h->realm_id = 0;
+  dim_drawing_membership_4x(h);
+  EXPECT_EQ(h->realm, 'm');
+  EXPECT_EQ(h->realm_id, 0);
+  c4x_current_gcf_data = nullptr;
+  free_entity_header(&h);
+}
+
 // 4448 with 2720 (5, V) for a dimension in a view; a label's real in single form; a
 // pattern's three words only.
 TEST_P(DimSubrecords, KindAndViewLayouts) {
