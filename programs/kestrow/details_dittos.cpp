@@ -617,10 +617,11 @@ int copy_ditto_list_ps(const ps_ditto_table& dittos, int index, int depth, std::
 }
 
 namespace {
-void delete_ditto_entities(ps_ditto_table* dittos) {
+// The recorded lists, and the transforms unless instances still hold them.
+void delete_ditto_entities(ps_ditto_table* dittos, bool transforms) {
   for (size_t k = 0; k < dittos->list_tag.size(); ++k) {
     delete_entity(dittos->list_tag[k]);
-    delete_entity(dittos->transform[k]);
+    if (transforms) delete_entity(dittos->transform[k]);
   }
 }
 }  // namespace
@@ -639,7 +640,7 @@ int copy_ditto_instances_ps(ps_ditto_table* dittos, int* instances, int assembly
       break;
     }
   }
-  delete_ditto_entities(dittos);
+  delete_ditto_entities(dittos, true);
   return 0;
 }
 
@@ -785,7 +786,8 @@ int wr_ditto_assemblies_ps(gco_block* block, ps_ditto_table* dittos, int* instan
                   dittos->gco_id[k], sub, instance, assembly);
     subs[k] = sub;
   }
-  delete_ditto_entities(dittos);
+  // The instances of the detail assemblies move by the dittos' transforms: those stay.
+  delete_ditto_entities(dittos, false);
   return result;
 }
 

@@ -60,8 +60,8 @@ int copy_ditto_list_ps(const ps_ditto_table& dittos, int index, int depth, std::
 
 // With ps_assy: each ditto of done 0 instanced in assembly as a named sub-assembly of its
 // detail (one per detail list, shared by dittos of it), or as the named body itself when
-// the detail holds one body. Lists and transforms deleted at the end. 0, or -1 when an
-// instance cannot be added.
+// the detail holds one body. The lists are deleted at the end; the transforms stay with
+// the instances that use them. 0, or -1 when an instance cannot be added.
 int wr_ditto_assemblies_ps(gco_block* block, ps_ditto_table* dittos, int* instances, int assembly);
 // The sub-assembly (or lone body) of ditto `index`. [in/out] subs, one per ditto (-1 none
 // yet). [out] *sub. Returns the kernel code (0) or -1.

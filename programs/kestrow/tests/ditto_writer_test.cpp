@@ -132,3 +132,54 @@ TEST(DittoWriter, placed_cubes_come_back_from_the_file_also_before_a_csg_solid) 
     free_gco_block(&b);
   }
 }
+
+TEST(DittoWriter, with_ps_assy_two_dittos_instance_one_detail_assembly) {
+  writer_env env;
+  testsupport::scratch_dir tmp;
+  ps_bridge_options.ps_assy_code = 100397;
+  gco_block b;
+  const int c1 = solidfix::add_cube(&b, 2.0).solid;
+  const int c2 = solidfix::add_cube(&b, 1.0).solid;
+  b.slots[c1].header->subordinate = b.slots[c2].header->subordinate = 'g';
+  const int32_t members[2] = {c1, c2};
+  const int det = facefix::add_entity(&b, GCO_DETAIL, 'n', create_detail(2700, 2, members));
+  const double at10[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0};
+  const double at20[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 20, 0, 0};
+  const int d1 = facefix::add_entity(&b, GCO_DITTO, 'n', create_ditto(2710, det, 1.0, at10));
+  const int d2 = facefix::add_entity(&b, GCO_DITTO, 'n', create_ditto(2710, det, 1.0, at20));
+  gco_slot* room = new gco_slot[5 * b.count];
+  for (int i = 0; i < b.count; ++i) room[i] = b.slots[i];
+  delete[] b.slots;
+  b.slots = room;
+  b.capacity = 5 * b.count;
+  const std::string out = tmp.file("assy");
+  int count = b.count;
+  std::string log;
+  {
+    testsupport::run_log_capture cap;
+    put_ps_gco_block(out.c_str(), &b.slots, &count);
+    log = cap.str();
+  }
+  b.count = count;
+  // One sub-assembly, instanced for both dittos.
+  std::vector<std::string> subs;
+  for (int d : {d1, d2}) {
+    const std::string head = "gco id " + std::to_string(d) + " PS id ";
+    const size_t at = log.rfind(head);  // the instance in the root assembly
+    ASSERT_NE(at, std::string::npos) << log;
+    const size_t end = log.find(' ', at + head.size());
+    subs.push_back(log.substr(at + head.size(), end - at - head.size()));
+  }
+  EXPECT_EQ(subs[0], subs[1]) << log;
+  EXPECT_NE(log.find("ent type detail body added to assy"), std::string::npos) << log;
+  ASSERT_TRUE(testsupport::file_exists(out + ".xmt_txt")) << log;
+  // Received back: the root holds both placements of the two cubes, 2 x (8 + 1) mm^3.
+  if (psk_session_running()) psk_stop_session();
+  ASSERT_EQ(start_ps_session(nullptr), 0);
+  const int length = static_cast<int>(out.size());
+  int part = 0, err = 0;
+  GETMOD(out.c_str(), &length, &part, &err);
+  ASSERT_EQ(err, 0);
+  EXPECT_NEAR(volume_m3(part), 18e-9, 1e-15);
+  free_gco_block(&b);
+}
