@@ -35,11 +35,6 @@ int ran(const char* solver, int rc) {
   return rc;
 }
 
-int not_available(const char* routine) {
-  progress_error("%s not available in this build\n", routine);
-  return -1;
-}
-
 const constraint_set* face_set(const constraint_table* table, int face) {
   if (table == nullptr || face < 0 || face >= (int)table->size()) return nullptr;
   return &(*table)[face];
@@ -98,7 +93,8 @@ void gather(gco_block* block, int face, constraint_table* table, std::vector<ver
   for (int b = 0; b < nb; ++b) {
     for (int k = 0; k < nc; ++k) {
       const constraint_entry& e = set.constraints[k];
-      if (e.face_id != set.before_list[b] || e.type == 8) continue;
+      // A point entry's face_id is a vertex index, whatever face index it happens to equal.
+      if (e.face_id != set.before_list[b] || e.type == 8 || e.type == 9) continue;
       g->order.push_back(k);
       const int pos = (int)g->order.size() - 1;
       if (pos > 0 && takes_front(kind, e.type, set.constraints[g->order[0]].type))
@@ -603,10 +599,4 @@ int plane_solver(gco_block* block, int face, constraint_table* table, std::vecto
   const int P = (*table)[face].surf_gco_id;
   if (single >= 0) return plane_single(block, face, table, P, single, faces, edges, vertices);
   return plane_several(block, face, table, P, faces, edges, vertices, &g);
-}
-
-// Until the psurface fixes are in this build.
-int psurf_edge_fixer(gco_block*, int, constraint_table*, std::vector<face_data>*,
-                     std::vector<edge_data>*, std::vector<vertex_data>*, double) {
-  return not_available("psurf_edge_fixer");
 }

@@ -1,0 +1,237 @@
+// The psurface edge fixer end to end on a face between planes, its early exits, the iso
+// curve of a neighbouring psurface through an edge's vertices and the iso-line edge fix,
+// each checked by sampling against closed forms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "brep/check/edge_tolerance.h"
+#include "brep/fixer/constraint_model.h"
+#include "brep/solvers/psurface_edge_fixer.h"
+#include "brep/solvers/psurface_type10.h"
+#include "gco/entity_header.h"
+#include "gco/records/edge.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/point.h"
+#include "gco/records/psurface.h"
+#include "gco/records/string.h"
+#include "gco/records/vertex.h"
+#include "geometry/curves/curve_eval.h"
+#include "geometry/curves/plane_projection.h"
+#include "geometry/surfaces/surface_eval.h"
+#include "support/surface_fixtures.h"
+
+namespace {
+
+using surftest::surface_block;
+const double kTol = 2.5e-7;
+
+// Net over [0, 4] x [0, 2] (z = 0), degree 3 x 2 on 5 x 3 points; the boundary rows 1e-6 off
+// y = 0 and y = 2, the interior lifted by 1e-6.
+gco::psurface* face_ps() {
+  const int nc = 5, nr = 3;
+  const std::vector<double> uk = {0, 0, 0, 0.5, 1, 1, 1}, vk = {0, 0, 1, 1};
+  std::vector<double> pts(4 * nc * nr);
+  for (int j = 0; j < nr; ++j)
+    for (int i = 0; i < nc; ++i) {
+      double* p = &pts[4 * (j * nc + i)];
+      const double s = ((i + j) % 2) ? 1e-6 : -1e-6;
+      p[0] = 4.0 * i / (nc - 1);
+      p[1] = 1.0 * j + (j != 1 ? s : 0.0);
+      p[2] = j == 1 ? s : 0.0;
+      p[3] = 1.0;
+    }
+  const double org[3] = {0.0, 0.0, 0.0};
+  return create_psurface(802, 3, 2, nc, nr, pts.data(), 0.0, uk.data(), vk.data(), org, 0, 0, 0,
+                         0, 0, 0, 0);
+}
+
+struct fixer_case {
+  surface_block sb;
+  std::vector<face_data> faces{3};
+  std::vector<edge_data> edges;
+  std::vector<vertex_data> vertices;
+  constraint_table table{3};
+  int ps = 0, py0 = 0, py2 = 0;
+  fixer_case() {
+    for (int i = 0; i < 3; ++i) sb.add(GCO_POINT, create_point(0));
+    const double o[3] = {0, 0, 0}, o2[3] = {0, 2, 0}, X[3] = {1, 0, 0}, Z[3] = {0, 0, 1};
+    py0 = surftest::add_plane(sb, o, X, Z);
+    py2 = surftest::add_plane(sb, o2, X, Z);
+    ps = surftest::add_psurface(sb, face_ps());
+    table[0].surf_gco_id = ps;
+    table[1].surf_gco_id = py0;
+    table[2].surf_gco_id = py2;
+  }
+  int vertex(const double* p) {
+    vertex_data vd;
+    vd.vertex = sb.add(GCO_VERTEX, create_vertex(2300, p, 0, 0, nullptr));
+    vertices.push_back(vd);
+    return (int)vertices.size() - 1;
+  }
+  int edge(int v0, int v1, int s2, int form1) {
+    const int K = sb.add(GCO_STRING, surftest::line(org(v0), org(v1)));
+    const int32_t ids[2] = {vertices[v0].vertex, vertices[v1].vertex};
+    edge_data ed;
+    ed.edge = sb.add(GCO_EDGE, create_edge(2200, K, 0, nullptr, ids));
+    ed.start = v0;
+    ed.end = v1;
+    ed.surf1 = ps;
+    ed.surf2 = s2;
+    ed.form1 = form1;
+    edges.push_back(ed);
+    faces[0].list.push_back((int)edges.size() - 1);
+    faces[0].nreal = (int)faces[0].list.size();
+    return (int)edges.size() - 1;
+  }
+  void depend(int nb_face, int nb_surf, int type, int iso_type) {
+    const int k = add_face_constraint(&table[0]);
+    table[0].constraints[k].type = type;
+    table[0].constraints[k].surf_gco_id = nb_surf;
+    table[0].constraints[k].face_id = nb_face;
+    table[0].constraints[k].iso_type = iso_type;
+    record_after(&table, nb_face, 0);
+  }
+  const double* org(int vi) { return static_cast<gco::vertex*>(sb.record(vertices[vi].vertex))->org; }
+  int curve_of(int E) { return static_cast<gco::edge*>(sb.record(edges[E].edge))->curvid; }
+  gco::psurface* psr() { return static_cast<gco::psurface*>(sb.record(ps)); }
+};
+
+TEST(PsurfEdgeFixer, FaceBetweenPlanesFollowsThemAlongBothSides) {
+  fixer_case f;
+  const double c0[3] = {1e-6, -1e-6, 0}, c1[3] = {4, 1e-6, 1e-6}, c2[3] = {-1e-6, 2 + 1e-6, 0},
+               c3[3] = {4 - 1e-6, 2 - 1e-6, -1e-6};
+  const int v0 = f.vertex(c0), v1 = f.vertex(c1), v2 = f.vertex(c2), v3 = f.vertex(c3);
+  const int E3 = f.edge(v0, v1, f.py0, 3);
+  const int E4 = f.edge(v2, v3, f.py2, 4);
+  f.edge(v0, v2, 0, 1);
+  f.edge(v1, v3, 0, 2);
+  f.depend(1, f.py0, 7, 3);
+  f.depend(2, f.py2, 7, 4);
+  const std::vector<double> mid_row(f.psr()->rows[1], f.psr()->rows[1] + 20);
+  ASSERT_EQ(psurf_edge_fixer(&f.sb.b, 0, &f.table, &f.faces, &f.edges, &f.vertices, kTol), 0);
+  for (int i = 0; i <= 20; ++i)
+    for (double v : {0.0, 1.0}) {
+      const double uv[2] = {i / 20.0, v};
+      double P[3];
+      ASSERT_EQ(eval_surface_points(&f.sb.b, f.ps, 1, uv, P), 0);
+      EXPECT_NEAR(P[1], 2.0 * v, 1e-12) << i << " " << v;
+    }
+  for (int vi : {v0, v1}) EXPECT_NEAR(f.org(vi)[1], 0.0, 1e-12);
+  for (int vi : {v2, v3}) EXPECT_NEAR(f.org(vi)[1], 2.0, 1e-12);
+  for (int E : {E3, E4})
+    for (int i = 0; i <= 8; ++i) {
+      const double s = i / 8.0;
+      double P[3];
+      ASSERT_EQ(eval_gco_curve(&f.sb.b, f.curve_of(E), 1, &s, 1, P), 0);
+      EXPECT_NEAR(P[1], E == E3 ? 0.0 : 2.0, 1e-12);
+    }
+  // Corners on the vertices; the inner row only follows the blend (moves of order 1e-6).
+  EXPECT_NEAR(f.psr()->rows[0][0], f.org(v0)[0], 1e-12);
+  EXPECT_NEAR(f.psr()->rows[2][4 * 4 + 1], f.org(v3)[1], 1e-12);
+  for (int q = 0; q < 20; ++q) EXPECT_NEAR(f.psr()->rows[1][q], mid_row[q], 1e-5);
+}
+
+TEST(PsurfEdgeFixer, EarlyExitsAndUnsupportedSides) {
+  {
+    // No dependency and a single type-10 item: nothing to do.
+    fixer_case f;
+    const int k = add_face_constraint(&f.table[0]);
+    f.table[0].constraints[k].type = 10;
+    const std::vector<double> before(f.psr()->rows[0], f.psr()->rows[0] + 60);
+    EXPECT_EQ(psurf_edge_fixer(&f.sb.b, 0, &f.table, &f.faces, &f.edges, &f.vertices, kTol), 0);
+    EXPECT_EQ(std::vector<double>(f.psr()->rows[0], f.psr()->rows[0] + 60), before);
+  }
+  {
+    // A side code outside 1-4 fails the face; the net is not touched by a corner fix.
+    fixer_case f;
+    const double c0[3] = {0, 0, 0}, c1[3] = {4, 0, 0};
+    const int v0 = f.vertex(c0), v1 = f.vertex(c1);
+    f.edge(v0, v1, f.py0, 3);
+    f.depend(1, f.py0, 7, 3);
+    f.depend(2, f.py2, 7, 5);
+    const std::vector<double> before(f.psr()->rows[0], f.psr()->rows[0] + 60);
+    EXPECT_EQ(psurf_edge_fixer(&f.sb.b, 0, &f.table, &f.faces, &f.edges, &f.vertices, kTol), -1);
+    EXPECT_EQ(std::vector<double>(f.psr()->rows[0], f.psr()->rows[0] + 60), before);
+  }
+}
+
+TEST(PsurfIsoSide, FormsGiveDirectionAndValue) {
+  const struct { int form, dir; double value; } rows[] = {
+      {1, 1, 0.0}, {2, 1, 1.0}, {3, 2, 0.0}, {4, 2, 1.0}, {5, -7, -7.0}, {0, -7, -7.0}};
+  for (const auto& r : rows) {
+    int d = -7;
+    double v = -7.0;
+    psurf_iso_side(r.form, &d, &v);
+    EXPECT_EQ(d, r.dir) << r.form;
+    EXPECT_EQ(v, r.value) << r.form;
+  }
+}
+
+TEST(PsurfSideIsoCurve, NeighbourIsoLineBetweenTheVertices) {
+  fixer_case f;
+  // The net is y = v * 2 (up to 1e-6) and x = 4u: the line u = 0.5 is x = 2.
+  const double a[3] = {2.0, 0.5, 0.0}, b[3] = {2.0 + 1e-4, 1.5, 0.0};
+  const int v0 = f.vertex(a), v1 = f.vertex(b);
+  int type = 0;
+  void* curve = nullptr;
+  ASSERT_EQ(psurf_side_iso_curve(&f.sb.b, f.ps, 1, v0, v1, &f.vertices, &type, &curve), 0);
+  ASSERT_EQ(type, GCO_PCURVE);
+  auto* pc = static_cast<gco::pcurve*>(curve);
+  surface_block one;
+  const int id = one.add(GCO_PCURVE, pc);
+  for (int i = 0; i <= 10; ++i) {
+    const double s = i / 10.0;
+    double P[3];
+    ASSERT_EQ(eval_gco_curve(&one.b, id, 1, &s, 1, P), 0);
+    EXPECT_NEAR(P[0], 2.0 + 0.5e-4, 2e-5);
+    EXPECT_NEAR(P[1], 0.5 + s, 1e-4);
+  }
+  // Vertices on different iso lines: no curve.
+  const double c[3] = {2.2, 1.0, 0.0};
+  const int v2 = f.vertex(c);
+  void* none = nullptr;
+  EXPECT_EQ(psurf_side_iso_curve(&f.sb.b, f.ps, 1, v0, v2, &f.vertices, &type, &none), -1);
+  EXPECT_EQ(none, nullptr);
+}
+
+TEST(PsurfType10EdgeFix, EdgeOntoTheIsoLineHeldVerticesReported) {
+  fixer_case f;
+  // An interior edge near u = 0.5 (x = 2): a free start vertex, a fixed end vertex.
+  const double a[3] = {2.001, 0.2, 0.0}, b[3] = {2.0, 1.8, 0.0};
+  const int v0 = f.vertex(a), v1 = f.vertex(b);
+  f.vertices[v1].ctype = 2;
+  const int E = f.edge(v0, v1, f.ps, 5);
+  const int K = f.curve_of(E);
+  ASSERT_EQ(psurf_type10_edge_fix(&f.sb.b, f.ps, E, 1, 0.5, &f.edges, &f.vertices), 0);
+  // The free vertex is on the line x = 2 (the net's column at u = 0.5 is exactly x = 2).
+  EXPECT_NEAR(f.org(v0)[0], 2.0, 1e-9);
+  EXPECT_EQ(f.vertices[v0].ctype, 1);
+  EXPECT_EQ(f.vertices[v0].fix_id1, K);
+  EXPECT_EQ(f.org(v1)[1], 1.8);
+  EXPECT_EQ(f.vertices[v1].ctype, 2);
+  // The edge's curve is the whole iso line, from v = 0 (its start vertex's end) up.
+  ASSERT_EQ(f.sb.b.slots[K].header->type, GCO_PCURVE);
+  double P0[3], P1[3];
+  const double s0 = 0.0, s1 = 1.0;
+  ASSERT_EQ(eval_gco_curve(&f.sb.b, K, 1, &s0, 1, P0), 0);
+  ASSERT_EQ(eval_gco_curve(&f.sb.b, K, 1, &s1, 1, P1), 0);
+  EXPECT_NEAR(P0[0], 2.0, 1e-9);
+  EXPECT_LT(P0[1], P1[1]);
+
+  // A vertex held by a curve whose direction makes a cosine of at most 0.1 with the surface
+  // derivative along the iso line is kept and only marked.
+  fixer_case g;
+  const double c[3] = {2.001, 0.2, 0.0}, d[3] = {2.0, 1.8, 0.0};
+  const int w0 = g.vertex(c), w1 = g.vertex(d);
+  const double j0[3] = {1.0, 0.2, 0.0}, j1[3] = {3.0, 0.2, 0.0};  // across, along x
+  g.vertices[w0].ctype = 1;
+  g.vertices[w0].fix_id1 = g.sb.add(GCO_STRING, surftest::line(j0, j1));
+  const int F = g.edge(w0, w1, g.ps, 5);
+  ASSERT_EQ(psurf_type10_edge_fix(&g.sb.b, g.ps, F, 1, 0.5, &g.edges, &g.vertices), 0);
+  EXPECT_EQ(g.org(w0)[0], 2.001);
+  EXPECT_EQ(g.vertices[w0].ctype, 3);
+}
+
+}  // namespace
