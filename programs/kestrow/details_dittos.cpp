@@ -214,8 +214,14 @@ int detail_entity_bodies(detail_work* w, int e, std::vector<int>* tags, std::str
         if (!surfaces) return 0;
         *label = "open solid surface";
         status = nurbs_sheet_bodies(block, e, &w->scratch, tags);
-        if (status != 0 && ps_bridge_options.filefail == 0) tags->clear();
-        return status;
+        if (status == 0) return 0;
+        if (ps_bridge_options.filefail == 0 || tags->empty()) {
+          tags->clear();
+          return status;
+        }
+        // With filefail the bodies made are kept; the failure is still logged.
+        progress_error("Error in creation of gco id %d %s\n", e, label->c_str());
+        return 0;
       }
       *label = "surface";
       status = wr_surface_sheet_ps(block, e, &body);
