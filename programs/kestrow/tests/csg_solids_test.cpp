@@ -60,8 +60,9 @@ struct csg_env {
     const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
     const char* exps[3] = {"1", "1", "1"};
     gco::psol* p = create_psol(2600, 2);
-    p->prim = create_ppipd(2600, create_feature_info(0), o.data(), x, y, z, s.data(), exps, 0.0,
-                           "0.0");
+    gco::feature_info* fi = create_feature_info(0);
+    p->prim = create_ppipd(2600, fi, o.data(), x, y, z, s.data(), exps, 0.0, "0.0");
+    free_feature_info(&fi);  // the block primitive holds its own copy
     return facefix::add_entity(b, GCO_PSOL, 'n', p);
   }
   int csg(const std::vector<int32_t>& opers) {
