@@ -332,17 +332,18 @@ TEST(GroupSolving, EachFaceGoesToTheSolverOfItsSurfaceType) {
   std::vector<edge_data> edges;
   std::vector<vertex_data> vertices;
   const int order[4] = {0, 1, 2, 3};
-  // Nothing before any face: only the psurface face is sent.
-  EXPECT_EQ(solve_group_in_order(&sb.b, &t, &faces, &edges, &vertices, 4, order, 2.5e-7, 1e-3), -1);
+  // Nothing before any face: only the psurface face is sent (with no sides to follow it
+  // only snaps its corners).
+  EXPECT_EQ(solve_group_in_order(&sb.b, &t, &faces, &edges, &vertices, 4, order, 2.5e-7, 1e-3), 0);
   std::string text = log.text();
   EXPECT_NE(text.find("Constrain surface " + std::to_string(psf) + "\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("psurf_edge_fixer not available in this build"), std::string::npos);
+  EXPECT_NE(text.find("psurf " + std::to_string(psf) + " vertex corner fix\n"), std::string::npos);
   EXPECT_EQ(text.find("Constrain surface " + std::to_string(pl) + "\n"), std::string::npos);
   // Plane 1 after plane 0, the cylinder after plane 0: the plane solver runs for face 1 and,
   // with no entry for its dependency, fails; the cylinder is announced but has no solver.
   record_after(&t, 0, 1);
   record_after(&t, 0, 2);
-  EXPECT_EQ(solve_group_in_order(&sb.b, &t, &faces, &edges, &vertices, 4, order, 2.5e-7, 1e-3), -2);
+  EXPECT_EQ(solve_group_in_order(&sb.b, &t, &faces, &edges, &vertices, 4, order, 2.5e-7, 1e-3), -1);
   text = log.text();
   EXPECT_NE(text.find("Constrain surface " + std::to_string(pl2) + "\n"), std::string::npos);
   EXPECT_EQ(text.find("plane_solver not available"), std::string::npos);

@@ -332,8 +332,8 @@ TEST(GroupWalk, PsurfaceFaceOnAPlaneComesAfterIt) {
   // The plane has nothing before it; the psurface face goes to its edge fixer.
   EXPECT_FALSE(d.has("Constrain surface " + std::to_string(s.surfaces[0]) + "\n"));
   EXPECT_TRUE(d.has("Constrain surface " + std::to_string(s.surfaces[1]) + "\n"));
-  EXPECT_TRUE(d.has("psurf_edge_fixer not available in this build"));
-  EXPECT_TRUE(d.has("Whoops\n"));
+  EXPECT_TRUE(d.has("psurf " + std::to_string(s.surfaces[1]) + " vertex corner fix\n")) << text;
+  EXPECT_TRUE(d.has("Yippee\n")) << text;
 }
 
 TEST(GroupWalk, BoxFacesMeetAcrossCrossingEdgesOnly) {
