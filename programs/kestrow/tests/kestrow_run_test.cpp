@@ -110,17 +110,19 @@ TEST(KestrowRun, UnreadableAndEmptyGcoFilesEndWithFour) {
 
 TEST(KestrowRun, ReadableFileIsWrittenWithTheErrorsOfItsUnwritableEntities) {
   scratch_dir tmp;
-  kestrow_run r = run_kestrow(tmp, {kGcoFile, "out", "confirm", "2", "psver", "5"});
+  const std::string out = tmp.file("out");
+  kestrow_run r = run_kestrow(tmp, {kGcoFile, out, "confirm", "2", "psver", "5"});
   // Entities of every type: some cannot be written, so the write status makes it 1.
   EXPECT_EQ(r.run.exit_code, 1);
   EXPECT_NE(r.run.out.find(" INVALID Parasolid version supplied - ignored"), std::string::npos);
   EXPECT_TRUE(testsupport::any_line_contains(r.log, "* GCO - Parasolid 37.1 Translator Version 28.1.001 *"));
   EXPECT_TRUE(has_line(r.log, "    GCO File       : " + kGcoFile));
-  EXPECT_TRUE(has_line(r.log, "    Parasolid File : out"));
+  EXPECT_TRUE(has_line(r.log, "    Parasolid File : " + out));
   EXPECT_TRUE(has_line(r.log, "| confirm       | ON                 | Create file containing exit code |"));
   EXPECT_TRUE(has_line(r.log, "gco id 0 - point entity read"));
   EXPECT_TRUE(testsupport::any_line_contains(r.log, "  Bsolids       1"));
   EXPECT_TRUE(testsupport::any_line_contains(r.log, "ent type solid body"));
+  EXPECT_TRUE(file_exists(out + ".xmt_txt"));
   EXPECT_EQ(r.log.back(), "GCO->PS returning completion code 1");
   EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2"});
 }
@@ -129,7 +131,7 @@ TEST(KestrowRun, XmlLogHasTheLegsAndQuietDropsTheWriteLeg) {
   for (bool quiet : {false, true}) {
     SCOPED_TRACE(quiet);
     scratch_dir tmp;
-    std::vector<std::string> args = {kGcoFile, "out", "progress_xml"};
+    std::vector<std::string> args = {kGcoFile, tmp.file("out"), "progress_xml"};
     if (quiet) args.push_back("quiet");
     kestrow_run r = run_kestrow(tmp, args);
     EXPECT_EQ(r.run.exit_code, 1);
