@@ -409,6 +409,14 @@ TEST(GroupWalk, FivePlanesAtAVertexFollowTheThreePointRule) {
     EXPECT_EQ(constrained, 2);
     EXPECT_TRUE(d.has("Solution order -\n0  4  1  2  3  \n")) << text;
     EXPECT_TRUE(d.has("Yippee\n")) << text;
+    // The apex now lies on all five planes: on the three that define it, and the other two
+    // moved through it.
+    const double* X = static_cast<gco::vertex*>(s.b->slots[vd.vertex].record)->org;
+    for (int f = 0; f < 5; ++f) {
+      const auto* p = static_cast<gco::plane*>(s.b->slots[s.surfaces[f]].record);
+      const double n = std::sqrt(p->a * p->a + p->b * p->b + p->c * p->c);
+      EXPECT_NEAR((p->a * X[0] + p->b * X[1] + p->c * X[2] + p->d) / n, 0.0, 1e-9) << f;
+    }
   }
 }
 
