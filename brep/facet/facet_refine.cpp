@@ -113,17 +113,62 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
   if (n == 0) return 0;
   std::vector<double> q(3 * static_cast<std::size_t>(n));
   if (eval_surface_points(block, surface_id, n, uv.data(), q.data()) != 0) return -1;
+  // The surface at the uv middle is a point of the surface, so its distance bounds the
+  // mesh point's distance from above; only points beyond tol by it are looked at closer.
+  std::vector<int> far;
+  std::vector<double> dist(static_cast<std::size_t>(n), 0.0);
   for (int k = 0; k < n; ++k) {
     const double* a = &q[3 * static_cast<std::size_t>(k)];
     const double* b = &mean[3 * static_cast<std::size_t>(k)];
-    // The whole distance, not only its part along the normal: where the uv map is skewed
-    // the surface curves away from the tangent plane and the normal part alone misses.
-    const double dist = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
-    if (dist > tol) {
-      for (int c = 0; c < 2; ++c) off->push_back(uv[2 * static_cast<std::size_t>(k) + c]);
-      for (int c = 0; c < 2; ++c) off->push_back(dir[2 * static_cast<std::size_t>(k) + c]);
-      off->push_back(dist / tol);
+    dist[static_cast<std::size_t>(k)] = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+    if (dist[static_cast<std::size_t>(k)] > tol) far.push_back(k);
+  }
+  if (far.empty()) return 0;
+  // Where the uv map is skewed the uv middle lands beside the foot of the mesh point: the
+  // distance to the surface is found by closest-point steps from it, inside the range.
+  std::vector<double> at_uv(2 * far.size()), d1(9 * far.size());
+  for (std::size_t j = 0; j < far.size(); ++j)
+    for (int c = 0; c < 2; ++c) at_uv[2 * j + c] = uv[2 * static_cast<std::size_t>(far[j]) + c];
+  const double lo[2] = {box[0], box[1]}, hi[2] = {box[2], box[3]};
+  const bool boxed = hi[0] > lo[0] && hi[1] > lo[1];
+  const int m = static_cast<int>(far.size());
+  for (int it = 0; it < 4; ++it) {
+    if (eval_surface_points_derivs(block, surface_id, m, at_uv.data(), d1.data()) != 0) break;
+    for (std::size_t j = 0; j < far.size(); ++j) {
+      const double* S = &d1[9 * j];
+      const double* Su = S + 3;
+      const double* Sv = S + 6;
+      const double* p = &mean[3 * static_cast<std::size_t>(far[j])];
+      const double r[3] = {p[0] - S[0], p[1] - S[1], p[2] - S[2]};
+      double& best = dist[static_cast<std::size_t>(far[j])];
+      best = std::min(best, std::hypot(r[0], r[1], r[2]));
+      const double a = Su[0] * Su[0] + Su[1] * Su[1] + Su[2] * Su[2];
+      const double b = Su[0] * Sv[0] + Su[1] * Sv[1] + Su[2] * Sv[2];
+      const double c = Sv[0] * Sv[0] + Sv[1] * Sv[1] + Sv[2] * Sv[2];
+      const double det = a * c - b * b;
+      if (!(det > 1e-12 * a * c) || !(det > 0.0)) continue;
+      const double ru = Su[0] * r[0] + Su[1] * r[1] + Su[2] * r[2];
+      const double rv = Sv[0] * r[0] + Sv[1] * r[1] + Sv[2] * r[2];
+      double* w = &at_uv[2 * j];
+      w[0] += (c * ru - b * rv) / det;
+      w[1] += (a * rv - b * ru) / det;
+      if (boxed)
+        for (int k = 0; k < 2; ++k) w[k] = std::clamp(w[k], lo[k], hi[k]);
     }
+  }
+  if (eval_surface_points(block, surface_id, m, at_uv.data(), q.data()) == 0)
+    for (std::size_t j = 0; j < far.size(); ++j) {
+      const double* a = &q[3 * j];
+      const double* b = &mean[3 * static_cast<std::size_t>(far[j])];
+      double& best = dist[static_cast<std::size_t>(far[j])];
+      best = std::min(best, std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]));
+    }
+  for (const int k : far) {
+    const double e = dist[static_cast<std::size_t>(k)];
+    if (!(e > tol)) continue;
+    for (int c = 0; c < 2; ++c) off->push_back(uv[2 * static_cast<std::size_t>(k) + c]);
+    for (int c = 0; c < 2; ++c) off->push_back(dir[2 * static_cast<std::size_t>(k) + c]);
+    off->push_back(e / tol);
   }
   return static_cast<int>(off->size() / 5);
 }

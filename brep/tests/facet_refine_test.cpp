@@ -125,6 +125,49 @@ TEST_F(FacetRefinement, FacesWithinTheToleranceKeepTheirMesh) {
   EXPECT_GT(kept, 3);
 }
 
+// The search reports a face off the surface exactly when its mesh is: on the fixture solids
+// (B-spline and revolved faces among them, whose uv maps are skewed near poles and seams)
+// at two tolerances and on grids thinned to three lines, a mesh within the tolerance of the
+// closed-form surface gives no points, one beyond it some.
+TEST_F(FacetRefinement, SearchAgreesWithTheExactSurfaces) {
+  int within = 0, beyond = 0;
+  for (const auto& s : solidfix::all_solid_fixtures()) {
+    const gridfix::fixture_geometry g = gridfix::geometry_of(s.name);
+    if (g.surfaces.empty()) continue;
+    for (const double tol : {0.1, 0.01})
+      for (const bool thinned : {false, true}) {
+        brep_options.surface_facet_tol = tol;
+        facefix::fixture_block src;
+        const solidfix::solid_fixture sf = s.build(&src.b, s.form);
+        for (int face : sf.faces) {
+          SCOPED_TRACE(std::string(s.name) + " face " + std::to_string(face) + " tol " +
+                       std::to_string(tol) + (thinned ? " thinned" : ""));
+          gridfix::staged_face st;
+          ASSERT_EQ(gridfix::stage_face(&src.b, face, &st), "");
+          ogl_face_data f = st.faces[0];
+          ASSERT_EQ(make_face_grid(&st.work->b, 0, &f, tol), 0);
+          if (thinned) thin(&f.nuvals, &f.u_values), thin(&f.nvvals, &f.v_values);
+          face_facet_data plain;
+          if (facet_face_on_grid(&st.work->b, &f, 0, st.edges, &plain, 0) != 0) continue;
+          double worst = 0.0;
+          if (gridfix::nearest_surface(g, probe_points(plain), &worst) < 0) continue;
+          std::vector<double> off;
+          const int n = find_off_surface_points(plain, &st.work->b, f.surface, tol, &off);
+          ASSERT_GE(n, 0);
+          if (worst <= tol) {
+            ++within;
+            EXPECT_EQ(n, 0) << "a mesh " << worst << " off reported off";
+          } else {
+            ++beyond;
+            EXPECT_GT(n, 0) << "a mesh " << worst << " off missed";
+          }
+        }
+      }
+  }
+  EXPECT_GT(within, 10);
+  EXPECT_GT(beyond, 3);
+}
+
 // Each grid interval holding a point off the surface is cut once, in the directions its
 // failing sides run (both for a centroid or a diagonal), into parts by the square root of
 // the worst ratio (at least 2); points beyond the ends count in the end intervals.
