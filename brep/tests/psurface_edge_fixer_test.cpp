@@ -12,6 +12,7 @@
 #include "brep/solvers/psurface_type10.h"
 #include "gco/entity_header.h"
 #include "gco/records/edge.h"
+#include "gco/records/face.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point.h"
 #include "gco/records/psurface.h"
@@ -20,6 +21,7 @@
 #include "geometry/curves/curve_eval.h"
 #include "geometry/curves/plane_projection.h"
 #include "geometry/surfaces/surface_eval.h"
+#include "geometry/surfaces/surface_range.h"
 #include "support/surface_fixtures.h"
 
 namespace {
@@ -235,3 +237,111 @@ TEST(PsurfType10EdgeFix, EdgeOntoTheIsoLineHeldVerticesReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// A closed psurface: the cylinder of radius 1 about z from z = 0 to 1, a full rational
+// quadratic circle in u (9 columns on four spans), linear in v.
+gco::psurface* closed_cylinder() {
+  const double r2 = std::sqrt(0.5);
+  const double ring[9][3] = {{1, 0, 1},   {1, 1, r2},   {0, 1, 1},  {-1, 1, r2}, {-1, 0, 1},
+                             {-1, -1, r2}, {0, -1, 1}, {1, -1, r2}, {1, 0, 1}};
+  std::vector<double> pts;
+  for (int j = 0; j < 2; ++j)
+    for (const auto& p : ring) pts.insert(pts.end(), {p[0], p[1], 1.0 * j, p[2]});
+  const std::vector<double> uk = {0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1}, vk = {0, 1};
+  const double org[3] = {0, 0, 0};
+  return create_psurface(802, 2, 1, 9, 2, pts.data(), 0.0, uk.data(), vk.data(), org, 0, 0, 1,
+                         1, 0, 0, 0);
+}
+
+// A face on surf whose one uv curve spans the box [u0, u1] x [0, 1].
+int add_face(surface_block& sb, int surf, double u0, double u1) {
+  gco::face* f = create_face(2100, 0, surf, 1, 1, 1);
+  f->nedges[0] = 1;
+  const std::vector<double> uv = {u0, 0, 0, 1, u1, 1, 0, 1};
+  f->edgecurve[0] = surftest::nurbs(1, uv, {0, 1}, 0);
+  return sb.add(GCO_FACE, f);
+}
+
+}  // namespace
+
+TEST(PsurfSolverType10, ClosedPsurfaceHalvedAtTheSnappedKnot) {
+  surface_block sb;
+  for (int i = 0; i < 3; ++i) sb.add(GCO_POINT, create_point(0));
+  const int f = surftest::add_psurface(sb, closed_cylinder());
+  const int e = surftest::add_psurface(sb, closed_cylinder());
+  std::vector<face_data> faces(2);
+  // This face ends 0.0004 short of the knot at 0.5 (within 0.1 % of the knot range).
+  faces[0].face = add_face(sb, f, 0.0, 0.4996);
+  faces[1].face = add_face(sb, e, 0.4996, 1.0);
+  constraint_table table(2);
+  table[0].surf_gco_id = f;
+  table[1].surf_gco_id = e;
+  for (int k : {0, 1}) {
+    const int i = add_face_constraint(&table[k]);
+    table[k].constraints[i].type = 10;
+    table[k].constraints[i].face_id = 1 - k;
+    table[k].constraints[i].surf_gco_id = k == 0 ? e : f;
+  }
+  record_after(&table, 1, 0);
+  std::vector<vertex_data> vertices;
+  auto vertex = [&](double x, double y, double z) {
+    const double p[3] = {x, y, z};
+    vertex_data vd;
+    vd.vertex = sb.add(GCO_VERTEX, create_vertex(2300, p, 0, 0, nullptr));
+    vertices.push_back(vd);
+    return (int)vertices.size() - 1;
+  };
+  std::vector<edge_data> edges;
+  auto edge = [&](int v0, int v1, int s2, int form) {
+    const int K = sb.add(GCO_STRING, surftest::line(static_cast<gco::vertex*>(sb.record(vertices[v0].vertex))->org,
+                                                    static_cast<gco::vertex*>(sb.record(vertices[v1].vertex))->org));
+    const int32_t ids[2] = {vertices[v0].vertex, vertices[v1].vertex};
+    edge_data ed;
+    ed.edge = sb.add(GCO_EDGE, create_edge(2200, K, 0, nullptr, ids));
+    ed.start = v0;
+    ed.end = v1;
+    ed.surf1 = f;
+    ed.surf2 = s2;
+    ed.form1 = ed.form2 = form;
+    edges.push_back(ed);
+    faces[0].list.push_back((int)edges.size() - 1);
+    faces[0].nreal = (int)faces[0].list.size();
+  };
+  // The seam edge (form 2 seen as u max, the same line as u min) and the split edge.
+  const int a = vertex(1 + 1e-6, 1e-6, 0), b = vertex(1 - 1e-6, -1e-6, 1);
+  const int c = vertex(-1 - 1e-6, 1e-6, 0), d = vertex(-1 + 1e-6, 1e-6, 1);
+  edge(a, b, f, 2);
+  edge(c, d, e, 5);
+  ASSERT_EQ(psurf_solver_type10(&sb.b, 0, &table, &faces, &edges, &vertices, kTol), 0);
+  auto* F = static_cast<gco::psurface*>(sb.record(f));
+  auto* E = static_cast<gco::psurface*>(sb.record(e));
+  EXPECT_EQ(F->uclosed, 0);
+  EXPECT_EQ(E->uclosed, 0);
+  // Each copy is its face's half of the circle: y >= 0 for this face, y <= 0 for the other,
+  // every point on the cylinder, the halves meeting at x = -1.
+  for (auto [id, sign] : {std::pair{f, 1.0}, std::pair{e, -1.0}}) {
+    auto* s = static_cast<gco::psurface*>(sb.record(id));
+    double box[4];
+    psurface_param_box(s, box);
+    for (int i = 0; i <= 16; ++i) {
+      const double uv[2] = {box[0] + (box[2] - box[0]) * i / 16.0, box[1]};
+      double P[3];
+      ASSERT_EQ(eval_surface_points(&sb.b, id, 1, uv, P), 0);
+      EXPECT_NEAR(std::hypot(P[0], P[1]), 1.0, 1e-12);
+      EXPECT_GE(sign * P[1], -1e-12) << i;
+    }
+  }
+  // The split edge's vertices lie on the iso line at the knot: x = -1, y = 0.
+  for (int vi : {c, d}) {
+    const double* o = static_cast<gco::vertex*>(sb.record(vertices[vi].vertex))->org;
+    EXPECT_NEAR(o[0], -1.0, 1e-12);
+    EXPECT_NEAR(o[1], 0.0, 1e-12);
+  }
+  for (int vi : {a, b}) {
+    const double* o = static_cast<gco::vertex*>(sb.record(vertices[vi].vertex))->org;
+    EXPECT_NEAR(o[0], 1.0, 1e-12);
+    EXPECT_NEAR(o[1], 0.0, 1e-12);
+  }
+}
