@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "framework/options.h"
+#include "framework/run_files.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/block.h"
 #include "gco/entity_header.h"
 #include "gco/file_writer.h"
 #include "gco/records/point.h"
+#include "gco/records/psurface.h"
 #include "gco/solid_summary.h"
 #include "geometry/geometry_services_install.h"
 #include "parasolid/bridge/ps_interface.h"
@@ -37,6 +39,7 @@ namespace {
 struct writer_env {
   writer_env() {
     freshrun::reset_run();
+    reset_masks();
     reset_solid_results();
     psk_clear_faults();
     if (psk_session_running()) psk_stop_session();
@@ -51,16 +54,20 @@ struct writer_env {
 };
 
 
+// Gives the block the room the reader's slot arrays have: 5 x count slots.
+void reader_sized(gco_block* b) {
+  if (b->capacity >= 5 * b->count) return;
+  gco_slot* fresh = new gco_slot[5 * b->count];
+  for (int i = 0; i < b->count; ++i) fresh[i] = b->slots[i];
+  delete[] b->slots;
+  b->slots = fresh;
+  b->capacity = 5 * b->count;
+}
+
 gco_block box_block(int n, std::vector<int>* solids) {
   gco_block b;
   for (int k = 0; k < n; ++k) solids->push_back(solidfix::add_cube(&b, k + 1.0).solid);
-  if (b.capacity < 5 * b.count) {
-    gco_slot* fresh = new gco_slot[5 * b.count];
-    for (int i = 0; i < b.count; ++i) fresh[i] = b.slots[i];
-    delete[] b.slots;
-    b.slots = fresh;
-    b.capacity = 5 * b.count;
-  }
+  reader_sized(&b);
   return b;
 }
 
@@ -228,6 +235,7 @@ TEST(PartWriter, PointsAreWrittenOnlyWithCreateWire) {
     gco_block b;
     facefix::add_entity(&b, GCO_EMPTY, 'g', nullptr);
     const int p = facefix::add_entity(&b, GCO_POINT, 'n', create_point(100, 1.0, 2.0, 3.0));
+    reader_sized(&b);
     int count = b.count;
     std::string log;
     {
@@ -243,6 +251,55 @@ TEST(PartWriter, PointsAreWrittenOnlyWithCreateWire) {
         << log;
     free_gco_block(&b);
   }
+}
+
+TEST(PartWriter, NurbsSurfaceIsWrittenAsAOneFaceSheet) {
+  writer_env env;
+  testsupport::scratch_dir tmp;
+  install_geometry_layer_services();
+  gco_block b;
+  facefix::add_entity(&b, GCO_EMPTY, 'g', nullptr);
+  // Degree 2 by 1, clamped: it runs through its corner points (0, 0, 0), (2, 0, 0),
+  // (0, 2, 0) and (2, 2, 0.4), x = 0.5 c along the columns.
+  const double zc[5] = {0.0, 0.6, 0.8, 0.5, 0.0};
+  std::vector<double> net;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 5; ++c) {
+      const double x = 0.5 * c;
+      net.insert(net.end(), {x, 2.0 * r, zc[c] + 0.2 * r * x, 1.0});
+    }
+  const std::vector<double> uk = {0, 0, 0.3, 0.6, 1, 1}, vk = {0, 1};
+  const double zero[3] = {0, 0, 0};
+  const int s = facefix::add_entity(&b, GCO_PSURFACE, 'n',
+                                    create_psurface(802, 2, 1, 5, 2, net.data(), 0.0, uk.data(),
+                                                    vk.data(), zero, 0, 0, 0, 0, 0, 0, 0));
+  reader_sized(&b);
+  int count = b.count;
+  std::string log;
+  {
+    testsupport::run_log_capture cap;
+    EXPECT_EQ(put_ps_gco_block(tmp.file("out").c_str(), &b.slots, &count), 0);
+    log = cap.str();
+  }
+  b.count = count;
+  EXPECT_NE(log.find("gco id " + std::to_string(s) + " PS id "), std::string::npos) << log;
+  EXPECT_EQ(open_solid_counts.solids, 1);
+  const int part = receive(tmp.file("out"));
+  ASSERT_NE(part, 0);
+  const std::vector<int> bodies = bodies_of(part);
+  ASSERT_EQ(bodies.size(), 1u);
+  int type = 0, err = 0;
+  ENBYTY(&bodies[0], &type, &err);
+  EXPECT_EQ(type, 5602);
+  EXPECT_EQ(of_class(bodies[0], PSK_CLASS_FACE).size(), 1u);
+  double box[6];
+  ENBXEN(&bodies[0], box, &err);
+  ASSERT_EQ(err, 0);
+  EXPECT_NEAR(box[0] * 1000.0, 0.0, 1e-6);
+  EXPECT_NEAR(box[3] * 1000.0, 2.0, 1e-6);
+  EXPECT_NEAR(box[1] * 1000.0, 0.0, 1e-6);
+  EXPECT_NEAR(box[4] * 1000.0, 2.0, 1e-6);
+  free_gco_block(&b);
 }
 
 TEST(PartWriter, SizeSettingsAndPartNames) {
