@@ -101,11 +101,15 @@ struct fixer_case {
 };
 
 TEST(PsurfEdgeFixer, FaceBetweenPlanesFollowsThemAlongBothSides) {
+  // Side 3's edge with its form there, and with none (found only as the edge on that
+  // neighbour): the side follows the psurface's own boundary of side 3 either way.
+  for (int form3 : {3, 0}) {
+  SCOPED_TRACE(form3);
   fixer_case f;
   const double c0[3] = {1e-6, -1e-6, 0}, c1[3] = {4, 1e-6, 1e-6}, c2[3] = {-1e-6, 2 + 1e-6, 0},
                c3[3] = {4 - 1e-6, 2 - 1e-6, -1e-6};
   const int v0 = f.vertex(c0), v1 = f.vertex(c1), v2 = f.vertex(c2), v3 = f.vertex(c3);
-  const int E3 = f.edge(v0, v1, f.py0, 3);
+  const int E3 = f.edge(v0, v1, f.py0, form3);
   const int E4 = f.edge(v2, v3, f.py2, 4);
   f.edge(v0, v2, 0, 1);
   f.edge(v1, v3, 0, 2);
@@ -133,6 +137,7 @@ TEST(PsurfEdgeFixer, FaceBetweenPlanesFollowsThemAlongBothSides) {
   EXPECT_NEAR(f.psr()->rows[0][0], f.org(v0)[0], 1e-12);
   EXPECT_NEAR(f.psr()->rows[2][4 * 4 + 1], f.org(v3)[1], 1e-12);
   for (int q = 0; q < 20; ++q) EXPECT_NEAR(f.psr()->rows[1][q], mid_row[q], 1e-5);
+  }
 }
 
 TEST(PsurfEdgeFixer, EarlyExitsAndUnsupportedSides) {
@@ -234,6 +239,16 @@ TEST(PsurfType10EdgeFix, EdgeOntoTheIsoLineHeldVerticesReported) {
   ASSERT_EQ(psurf_type10_edge_fix(&g.sb.b, g.ps, F, 1, 0.5, &g.edges, &g.vertices), 0);
   EXPECT_EQ(g.org(w0)[0], 2.001);
   EXPECT_EQ(g.vertices[w0].ctype, 3);
+
+  // A holding curve that cannot be evaluated (the id names a point): the vertex stays.
+  fixer_case h;
+  const int u0 = h.vertex(c), u1 = h.vertex(d);
+  h.vertices[u0].ctype = 1;
+  h.vertices[u0].fix_id1 = 1;
+  const int G = h.edge(u0, u1, h.ps, 5);
+  ASSERT_EQ(psurf_type10_edge_fix(&h.sb.b, h.ps, G, 1, 0.5, &h.edges, &h.vertices), 0);
+  EXPECT_EQ(h.org(u0)[0], 2.001);
+  EXPECT_EQ(h.vertices[u0].ctype, 3);
 }
 
 }  // namespace
