@@ -9,9 +9,11 @@
 #include "dbio/src/rezur/write/drafting/dim2_elements_4x.h"
 #include "dbio/src/rezur/write/drafting/texts_4x.h"
 #include "dbio/src/rezur/write/entities/brep_solids_4x.h"
+#include "dbio/src/rezur/write/entities/csg_operands_4x.h"
 #include "dbio/src/rezur/write/entities/curves_4x.h"
 #include "dbio/src/rezur/write/entities/fsol_solids_4x.h"
 #include "dbio/src/rezur/write/entities/lines_conics.h"
+#include "dbio/src/rezur/write/entities/primitive_solids_4x.h"
 #include "dbio/src/rezur/write/entities/surfaces_4x.h"
 #include "dbio/src/rezur/write/entities/swept_surfaces_4x.h"
 #include "dbio/src/rezur/write/gcf_setup.h"
@@ -91,6 +93,8 @@ loop_row row_for(int pass, int type) {
       case GCO_BSOLID: return {"brep", WR_bsolid_entry_4x, true, true, true};
       case GCO_OSOLID: return {"osolid", WR_bsolid_entry_4x, true, true, true};
       case GCO_FSOL: return {"fsolid", WR_fsolid_entry_4x, true, false, true};
+      case GCO_PSOL: return {"primitive", WR_prim_solid_4x, true, false, true};
+      case GCO_CSOL: return {"csgsol", WR_csg_solid_4x, true, false, true};
       default: return {};
     }
   }
@@ -154,6 +158,12 @@ bool run_pass(int pass, gco_block* block, int count) {
       ++c4x_run.entity_errors;
       progress_error("Error %d gco id %d", code, k);
       progress_blank("    ent type %s\n", row.label);
+      continue;
+    }
+    if (s.header->type == GCO_CSOL) {
+      // The solid itself has no REZUR entity: its operands and history were written.
+      ++c4x_run.converted;
+      progress_write("gco id %d csg solid processed\n", k);
       continue;
     }
     if (c4x_id <= 0) continue;

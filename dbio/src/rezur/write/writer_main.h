@@ -31,6 +31,9 @@ struct c4x_writer_run {
   int last_c4x_id = 0;
 };
 extern c4x_writer_run c4x_run;
+// Stands in the first entry of gco_miptrs while a scratch model (a primitive's B-rep) is
+// written: its ids are not the part's, so no writer records them.
+constexpr int kScratchMiptrsMarker = -123456;
 // The COPS data file of the call (keyword cops_data), open while the entities are written;
 // null when none is named or it could not be opened.
 extern FILE* c4x_cops_file;

@@ -571,7 +571,8 @@ int WR_brep_4x(int solid_id, gco_block* block, int count, int* c4x_id) {
     if (c4x_cops_file) dw_face_check_points_4x(block, fid, sc, solid_c4x);
   }
 
-  const bool tracking = read_options.draft_mode != -1 && !c4x_run.gco_miptrs.empty();
+  const bool tracking = read_options.draft_mode != -1 && !c4x_run.gco_miptrs.empty() &&
+                        c4x_run.gco_miptrs[0] != kScratchMiptrsMarker;
   for (int e : edges) {
     const gco::edge* ed = edge_of(block, count, e);
     take_layer(block, e, layer);
@@ -718,7 +719,8 @@ int dw_brep_face_4x(gco_block* block, int count, int face_id, int* c4x_id) {
       int curve_type = 0, cc = 0;
       const int rc = dw_curve_4x(ed->curvid, block, count, &curve_type, &cc);
       if (rc != 0 || !check_assigned(cc, N + 3 + 3 * r, "curve", ed->curvid)) return -1;
-      if (static_cast<size_t>(ed->curvid) < c4x_run.gco_miptrs.size())
+      if (static_cast<size_t>(ed->curvid) < c4x_run.gco_miptrs.size() &&
+          c4x_run.gco_miptrs[0] != kScratchMiptrsMarker)
         c4x_run.gco_miptrs[static_cast<size_t>(ed->curvid)] = cc;
       const int this_v = N + 5 + 3 * r, next_v = N + 5 + 3 * rank[static_cast<size_t>(next)];
       const bool forward = f->direction[u] >= 0;
