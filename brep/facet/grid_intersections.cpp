@@ -519,17 +519,57 @@ int classify_grid_nodes_by_table(int nu, int nv, const double* uv, const int* fl
     if (i >= 0 && i < nu) line[(std::size_t)i].push_back({r, j});
   }
   const std::vector<int> ls = loop_start_marks(flags, count);
-  for (int i = 0; i < nu; ++i)
+  // Per line, the nearest record below and above each node: the scan in record order keeps
+  // the first record of the largest v below (smallest above), which running bests over the
+  // records bucketed by index give at once. A line with a NaN v is scanned as it is.
+  std::vector<int> below_at((std::size_t)nv), above_at((std::size_t)nv);
+  std::vector<int> bucket((std::size_t)nv + 1);
+  for (int i = 0; i < nu; ++i) {
+    const auto& L = line[(std::size_t)i];
+    bool scan = false;
+    for (const auto& e : L) scan = scan || std::isnan(R[e.first].v);
+    if (!scan) {
+      const auto take = [&](int cur, int r, bool up) {
+        if (cur < 0) return r;
+        if (up ? R[r].v > R[cur].v : R[r].v < R[cur].v) return r;
+        return (R[r].v == R[cur].v && r < cur) ? r : cur;
+      };
+      // below: records with index rj < j; bucket rj + 1 (rj clamped to -1 .. nv - 1)
+      std::fill(bucket.begin(), bucket.end(), -1);
+      for (const auto& [r, rj] : L) {
+        int& b = bucket[(std::size_t)(std::clamp(rj, -1, nv - 1) + 1)];
+        b = take(b, r, true);
+      }
+      for (int j = 0, best = -1; j < nv; ++j) {
+        if (bucket[(std::size_t)j] >= 0) best = take(best, bucket[(std::size_t)j], true);
+        below_at[(std::size_t)j] = best;
+      }
+      // above: records with rj >= j; bucket rj (clamped to 0 .. nv)
+      std::fill(bucket.begin(), bucket.end(), -1);
+      for (const auto& [r, rj] : L) {
+        int& b = bucket[(std::size_t)std::clamp(rj, 0, nv)];
+        b = take(b, r, false);
+      }
+      int best = bucket[(std::size_t)nv];
+      for (int j = nv - 1; j >= 0; --j) {
+        if (bucket[(std::size_t)j] >= 0) best = take(best, bucket[(std::size_t)j], false);
+        above_at[(std::size_t)j] = best;
+      }
+    }
     for (int j = 0; j < nv; ++j) {
       const int n = i * nv + j;
       int s = hit[(std::size_t)n], rix = s;
       if (s < 0) {
         int below = -1, above = -1;
-        for (const auto& [r, rj] : line[(std::size_t)i]) {
-          if (rj < j) {
-            if (below < 0 || R[r].v > R[below].v) below = r;
-          } else if (above < 0 || R[r].v < R[above].v) {
-            above = r;
+        if (!scan) {
+          below = below_at[(std::size_t)j], above = above_at[(std::size_t)j];
+        } else {
+          for (const auto& [r, rj] : L) {
+            if (rj < j) {
+              if (below < 0 || R[r].v > R[below].v) below = r;
+            } else if (above < 0 || R[r].v < R[above].v) {
+              above = r;
+            }
           }
         }
         if (node_state_between(R, below, above, n * 3, i, j, uv, ls.data(), count, &s, &rix) != 0)
@@ -538,6 +578,7 @@ int classify_grid_nodes_by_table(int nu, int nv, const double* uv, const int* fl
       (*st)[(std::size_t)(2 * n)] = s;
       (*st)[(std::size_t)(2 * n + 1)] = -1;
     }
+  }
   return 0;
 }
 
