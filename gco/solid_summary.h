@@ -8,10 +8,10 @@
 // One B-rep solid sent to the solid builder.
 struct bsolid_result {
   int success = 0;  // 0 failed
-  int slot_id = 0;  // the slot's own id, by which the gco id is found again
   int gco_id = 0;
   int successful_faces = 0;
   int failed_faces = 0;
+  int slot_id = 0;  // the slot's own id, by which the gco id is found again
 };
 
 // One CSG solid.
