@@ -26,6 +26,10 @@
 #include "gco/block_copy.h"
 #include "gco/colour.h"
 #include "gco/entity_header.h"
+#include "gco/file_encoding.h"
+#include "gco/file_reader.h"
+#include "gco/file_writer.h"
+#include "gco/records/csol.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/conic.h"
 #include "gco/records/edge.h"
@@ -40,7 +44,9 @@
 #include "gco/typed_attributes.h"
 #include "geometry/curves/curve_range.h"
 #include "support/write_fixture.h"
+#include "testsupport/rezur/committed_bytes.h"
 #include "testsupport/run_log_capture.h"
+#include "testsupport/test_support.h"
 
 namespace {
 
@@ -67,24 +73,18 @@ struct prim_block {
   int point(double x) { return add(GCO_POINT, create_point(100, x, 0.0, 0.0), 'g'); }
   int rotational(int kind, const double base[3], const double top[3], double r1, double r2) {
     gco::psol* p = create_psol(2600, kind);
-    auto* r = create_prot(0);
-    std::memcpy(r->base_point, base, 3 * sizeof(double));
-    std::memcpy(r->top_point, top, 3 * sizeof(double));
-    r->radius1 = r1;
-    r->radius2 = r2;
-    p->prim = r;
+    gco::feature_info* fi = create_feature_info(0);
+    p->prim = create_prot(2600, fi, base, top, r1, "r1", r2, "r2", 1.0, "h");
+    free_feature_info(&fi);
     return add(GCO_PSOL, p);
   }
   int box(const double origin[3], const double sizes[3]) {
     gco::psol* p = create_psol(2600, 2);
-    auto* pp = create_ppipd(0);
     const double x[3] = {0.6, 0.8, 0}, y[3] = {-0.8, 0.6, 0}, z[3] = {0, 0, 1};
-    std::memcpy(pp->origin, origin, 3 * sizeof(double));
-    std::memcpy(pp->x_axis, x, sizeof x);
-    std::memcpy(pp->y_axis, y, sizeof y);
-    std::memcpy(pp->z_axis, z, sizeof z);
-    std::memcpy(pp->sizes, sizes, 3 * sizeof(double));
-    p->prim = pp;
+    const char* exps[3] = {"a", "b", "c"};
+    gco::feature_info* fi = create_feature_info(0);
+    p->prim = create_ppipd(2600, fi, origin, x, y, z, sizes, exps, 0.0, "p");
+    free_feature_info(&fi);
     return add(GCO_PSOL, p);
   }
   // Straight pipe of radius 0.5 along a path string from (1, 2, 3) to (4, 6, 3).
@@ -447,6 +447,61 @@ TEST_P(PrimitiveRoundTrip, VolumeWritesItsSolidOnce) {
   ASSERT_EQ(occtbrep::to_occt_shape(&back, solids[0], 1e-7, &shape, &why), 0) << why;
   EXPECT_NEAR(occtbrep::occt_volume(shape), 6.0, 1e-4 * 6.0);
   free_gco_block(&back);
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kSeeds = std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_to_rezur/";
+
+// Primitives of the builders and a CSG solid of two sphere operands.
+void seed_primitives(prim_block* pb) {
+  pb->point(0);
+  const double sizes[3] = {10, 5, 2};
+  pb->rotational(5, kO, kA, kR, kr);
+  pb->box(kO, sizes);
+  pb->pipe();
+  const double c1[3] = {20, 0, 0}, c2[3] = {22, 0, 0};
+  const int s1 = pb->rotational(1, c1, c1, 0.0, 2.0), s2 = pb->rotational(1, c2, c2, 0.0, 1.0);
+  pb->b.slots[s1].header->subordinate = 'g';
+  pb->b.slots[s2].header->subordinate = 'g';
+  const int32_t opers[3] = {3, s1, s2};
+  const int32_t ids[1] = {1};
+  pb->add(GCO_CSOL, create_csol(2800, 1, opers, ids, 0, nullptr));
+}
+
+TEST(PrimitiveSeeds, FixtureIsAFuzzSeed) {
+  prim_block pb;
+  seed_primitives(&pb);
+  testsupport::scratch_dir tmp;
+  const std::string path = tmp.file("writer_primitives.gco");
+  {
+    run_log_capture cap;
+    ASSERT_EQ(write_gco_file(path.c_str(), GCO_FORM_BINARY, pb.b.slots, pb.b.count), 0) << cap.str();
+  }
+  const std::string text = testsupport::read_file(path);
+  const std::vector<unsigned char> built(text.begin(), text.end());
+  std::vector<unsigned char> committed;
+  ASSERT_EQ(rezur_fixture::read_committed_bytes(kSeeds + "writer_primitives.gco", built, &committed), 0);
+  EXPECT_EQ(committed, built) << "regenerate with REZUR_WRITE_SAMPLE=1";
+}
+
+// The seed through the GCO reader and the write leg: each primitive and each operand one
+// B-rep solid, the history naming the operands.
+TEST_P(PrimitiveRoundTrip, SeedComesBackAsSolids) {
+  gco_block in;
+  ASSERT_GT(read_gco_file((kSeeds + "writer_primitives.gco").c_str(), &in), 0) << run_log();
+  gco_block back;
+  std::string wlog;
+  const std::vector<int> solids = write_and_read(&in, "seed", &back, &wlog);
+  EXPECT_EQ(solids.size(), 5u) << wlog;
+  EXPECT_EQ(wlog.find("Error"), std::string::npos) << wlog;
+  const std::string history = testsupport::read_file(dir.file("seed") + "/_bcd/csghist");
+  EXPECT_EQ(history.rfind("SOLID\nOPER     3 ", 0), 0u) << history;
+  EXPECT_NE(history.find("SUBTRACT \nEND SOLID\n"), std::string::npos) << history;
+  free_gco_block(&back);
+  free_gco_block(&in);
 }
 
 }  // namespace
