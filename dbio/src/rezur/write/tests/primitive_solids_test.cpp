@@ -32,6 +32,7 @@
 #include "gco/records/csol.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/conic.h"
+#include "gco/records/cont_def.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/feature_info.h"
@@ -95,6 +96,34 @@ struct prim_block {
     gco::psol* p = create_psol(2600, 7);
     p->prim = create_ppipe(2600, fi, 1, &line, 0.5, "ro", 0.0, "ri", 1e-4);
     free_feature_info(&fi);
+    return add(GCO_PSOL, p);
+  }
+  // Prism: the rectangle 0..2 x 0..3 in z = 0 swept by the distances 0 to 4 along z.
+  int prism() {
+    const double c[4][2] = {{0, 0}, {2, 0}, {2, 3}, {0, 3}};
+    std::vector<int> ids;
+    for (int i = 0; i < 4; ++i) {
+      const double p[6] = {c[i][0], c[i][1], 0, c[(i + 1) % 4][0], c[(i + 1) % 4][1], 0};
+      ids.push_back(add(GCO_STRING, create_string({{302, 2, p}}), 'g'));
+    }
+    std::vector<double> vals(4, 0.0);
+    std::vector<const char*> exps(4, "0.0");
+    gco::cont_dom* dom = create_cont_dom(2600, 4, ids.data(), vals.data(), exps.data());
+    const gco::cont_dom* doms[1] = {dom};
+    gco::cont_sol* sol = create_cont_sol(2600, 1, doms, 1);
+    free_cont_dom(&dom);
+    const double frame[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const gco::cont_sol* sols[1] = {sol};
+    gco::psol* p = create_psol(2600, 8);
+    gco::plswp* w = create_plswp(0);
+    w->profile = create_cont_def(2600, 1, sols, frame);
+    free_cont_dom_list(&sol);
+    delete sol;
+    w->direction[2] = 1.0;
+    w->limit_type = 1;
+    w->limit1 = 0.0;
+    w->limit2 = 4.0;
+    p->prim = w;
     return add(GCO_PSOL, p);
   }
   int bare(int kind) { return add(GCO_PSOL, create_psol(2600, kind)); }
@@ -340,6 +369,7 @@ TEST_P(PrimitiveRoundTrip, EachKindIsOneSolidOfItsVolume) {
       {"cone", kPi * 4.0 * (4.0 + 2.0 + 1.0) / 3.0},
       {"torus", 2 * kPi * kPi * kR * kr * kr},
       {"pipe", kPi * 0.25 * 5.0},
+      {"prism", 24.0},
   };
   for (const kind_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -353,6 +383,7 @@ TEST_P(PrimitiveRoundTrip, EachKindIsOneSolidOfItsVolume) {
     if (n == "cone") id = pb.rotational(4, kO, top, 2.0, 1.0);
     if (n == "torus") id = pb.rotational(5, kO, kA, kR, kr);
     if (n == "pipe") id = pb.pipe();
+    if (n == "prism") id = pb.prism();
     ASSERT_EQ(add_tag_attr(&pb.b, id, "PR1"), 0);
     gco_block back;
     std::string wlog;
