@@ -43,7 +43,6 @@ constexpr int MEMORY_EXHAUSTED = 901;
 constexpr int MAX_DITTO_DEPTH = 19;
 constexpr int MODEL_TAKEN = 13204;
 constexpr int MODEL_GIVEN = 13205;
-constexpr int SCRATCH_SLOTS = 100;
 constexpr double NEGATIVE_SIZE_STANDIN = 1000000.0;
 // MERGEN answers that are not worth a line: nothing to merge (48) and 10.
 constexpr int MERGEN_NOTHING = 48;
@@ -93,50 +92,6 @@ std::vector<int> list_items(int list, int* err) {
   return out;
 }
 
-// Bodies of a NURBS psurface of a detail through a one-face sheet B-rep in the scratch block.
-int nurbs_sheet_bodies(gco_block* block, int id, gco_block* scratch, std::vector<int>* tags) {
-  if (scratch->slots == nullptr) {
-    scratch->slots = new (std::nothrow) gco_slot[SCRATCH_SLOTS];
-    if (scratch->slots == nullptr) {
-      progress_error("Error in surface write - insufficient memory\n");
-      run_status.write_status = 1;
-      return -1;
-    }
-    scratch->capacity = SCRATCH_SLOTS;
-  }
-  for (int k = 0; k < scratch->count; ++k) delete_gco_entity(scratch->slots, k);
-  for (int k = 0; k < scratch->capacity; ++k) scratch->slots[k] = gco_slot{};
-  scratch->count = 0;
-  if (copy_gco_data(block->slots, id, scratch->slots, 0) != 0) {
-    progress_error("Error copying surface for write to Parasolid\n");
-    return -1;
-  }
-  scratch->count = 1;
-  int solid_id = -1, next_id = 1, status = 0;
-  if (create_sheet_from_surface(scratch, 0, &solid_id, &next_id) != 0) {
-    progress_error("Error converting surfaces to bodies for Parasolid\n");
-    status = -1;
-  } else {
-    if (scratch->count < next_id) scratch->count = next_id;
-    const double units = run_options.units_factor > 0.0 ? run_options.units_factor : 1.0;
-    if (ps_bridge_options.simplify != 0 &&
-        simplify_faces_in_block(scratch->slots, scratch->count, 1e-4 / units) != 0)
-      progress_error("Error simplifying solid for Parasolid\n");
-    open_solid_counts.solids += 1;
-    status = wr_open_solid_ps(scratch, solid_id, tags, &open_solid_counts);
-  }
-  for (int k = 0; k < scratch->count; ++k) delete_gco_entity(scratch->slots, k);
-  for (int k = 0; k < scratch->capacity; ++k) scratch->slots[k] = gco_slot{};
-  scratch->count = 0;
-  return status;
-}
-
-int open_solid_bodies(gco_block* block, int id, std::vector<int>* tags) {
-  if (ps_bridge_options.ps_fix_osol != 0 && check_brep_topology(block, id) == 0)
-    return wr_open_solid_fixed_ps(block, id, tags, &open_solid_counts);
-  return wr_open_solid_ps(block, id, tags, &open_solid_counts);
-}
-
 int brep_solid_bodies(gco_block* block, int id, std::vector<int>* tags, std::string* label) {
   bsolid_result rec;
   rec.slot_id = block->slots[id].id;
@@ -151,7 +106,7 @@ int brep_solid_bodies(gco_block* block, int id, std::vector<int>* tags, std::str
   }
   progress_error("Solid write failure - retry as sheet bodies\n");
   tags->clear();
-  const int status = open_solid_bodies(block, id, tags);
+  const int status = open_solid_path_ps(block, id, tags);
   *label = "solid face";
   int type = 0, err = 0;
   if (tags->size() == 1) ENBYTY(&(*tags)[0], &type, &err);
@@ -213,7 +168,11 @@ int detail_entity_bodies(detail_work* w, int e, std::vector<int>* tags, std::str
       if (s->kind == 'n') {
         if (!surfaces) return 0;
         *label = "open solid surface";
-        status = nurbs_sheet_bodies(block, e, &w->scratch, tags);
+        {
+          const double units = run_options.units_factor > 0.0 ? run_options.units_factor : 1.0;
+          status = nurbs_surface_sheet_ps(block, e, &w->scratch, 1e-4 / units, false, tags);
+          if (status == kScratchUnavailable || status == kSurfaceNotCopied) status = -1;
+        }
         if (status == 0) return 0;
         if (ps_bridge_options.filefail == 0 || tags->empty()) {
           tags->clear();
@@ -252,7 +211,7 @@ int detail_entity_bodies(detail_work* w, int e, std::vector<int>* tags, std::str
       return brep_solid_bodies(block, e, tags, label);
     case GCO_OSOLID:
       *label = "open solid face";
-      return open_solid_bodies(block, e, tags);
+      return open_solid_path_ps(block, e, tags);
     case GCO_FSOL: {
       *label = "detail fsolid";
       int count = 0;

@@ -56,13 +56,6 @@ void refresh_solid_summary_ids(gco_block* block) {
   }
 }
 
-int open_solid_body(gco_block* block, int id, std::vector<int>* tags) {
-  if (ps_bridge_options.ps_use2d == 0 && ps_bridge_options.ps_fix_osol != 0 &&
-      check_brep_topology(block, id) == 0)
-    return wr_open_solid_fixed_ps(block, id, tags, &open_solid_counts);
-  return wr_open_solid_ps(block, id, tags, &open_solid_counts);
-}
-
 // Per-run working state of the writer.
 struct writer_state {
   gco_block* block = nullptr;
@@ -75,51 +68,16 @@ struct writer_state {
   ps_ditto_table dittos;
 };
 
-// A NURBS surface through a one-face sheet B-rep in the scratch block. -1 at once when the
-// scratch block cannot be made (*fatal set).
+// A NURBS surface through the shared sheet path in the writer's scratch block; a surface
+// that cannot be copied is passed over (0).
 int nurbs_surface_path(writer_state* w, int id, double simplify_tol, std::vector<int>* tags,
                        int* fatal) {
-  if (w->scratch.slots == nullptr) {
-    w->scratch.slots = new (std::nothrow) gco_slot[100];
-    if (w->scratch.slots == nullptr) {
-      progress_error("Error in surface write - insufficient memory\n");
-      run_status.write_status = 1;
-      *fatal = 1;
-      return -1;
-    }
-    w->scratch.capacity = 100;
-    w->scratch.count = 0;
+  const int status = nurbs_surface_sheet_ps(w->block, id, &w->scratch, simplify_tol, true, tags);
+  if (status == kScratchUnavailable) {
+    *fatal = 1;
+    return -1;
   }
-  gco_block* s = &w->scratch;
-  for (int k = 0; k < s->count; ++k) delete_gco_entity(s->slots, k);
-  for (int k = 0; k < s->capacity; ++k) s->slots[k] = gco_slot{};
-  s->count = 0;
-  if (copy_gco_data(w->block->slots, id, s->slots, 0) != 0) {
-    progress_error("Error copying surface for write to Parasolid\n");
-    return 0;
-  }
-  s->count = 1;
-  int solid_id = -1, next_id = 1;
-  int status = 0;
-  if (create_sheet_from_surface(s, 0, &solid_id, &next_id) != 0) {
-    progress_error("Error converting surfaces to bodies for Parasolid\n");
-    status = -1;
-  } else {
-    if (s->count < next_id) s->count = next_id;
-    if (ps_bridge_options.simplify != 0) {
-      if (simplify_faces_in_block(s->slots, s->count, simplify_tol) != 0) {
-        progress_error("Error simplifying solid for Parasolid\n");
-      } else if (check_solids_before_ps(w->block, 1e-7 / run_options.units_factor) != 0) {
-        progress_error("Error simplifying edges for Parasolid\n");
-      }
-    }
-    open_solid_counts.solids += 1;
-    status = wr_open_solid_ps(s, solid_id, tags, &open_solid_counts);
-  }
-  for (int k = 0; k < s->count; ++k) delete_gco_entity(s->slots, k);
-  for (int k = 0; k < s->capacity; ++k) s->slots[k] = gco_slot{};
-  s->count = 0;
-  return status;
+  return status == kSurfaceNotCopied ? 0 : status;
 }
 
 // The B-rep solid path: the record appended, the solid written, or its faces sewn.
@@ -259,6 +217,57 @@ double ps_max_model_size() {
   const int m = std::atoi(v);
   if (m >= 0 && m <= 499) return m * 1000000.0;
   return 500000000.0;
+}
+
+int open_solid_path_ps(gco_block* block, int id, std::vector<int>* tags) {
+  if (ps_bridge_options.ps_use2d == 0 && ps_bridge_options.ps_fix_osol != 0 &&
+      check_brep_topology(block, id) == 0)
+    return wr_open_solid_fixed_ps(block, id, tags, &open_solid_counts);
+  return wr_open_solid_ps(block, id, tags, &open_solid_counts);
+}
+
+int nurbs_surface_sheet_ps(gco_block* block, int id, gco_block* scratch, double simplify_tol,
+                           bool edge_pass, std::vector<int>* tags) {
+  if (scratch->slots == nullptr) {
+    scratch->slots = new (std::nothrow) gco_slot[kNurbsScratchSlots];
+    if (scratch->slots == nullptr) {
+      progress_error("Error in surface write - insufficient memory\n");
+      run_status.write_status = 1;
+      return kScratchUnavailable;
+    }
+    scratch->capacity = kNurbsScratchSlots;
+    scratch->count = 0;
+  }
+  auto empty_scratch = [scratch]() {
+    for (int k = 0; k < scratch->count; ++k) delete_gco_entity(scratch->slots, k);
+    for (int k = 0; k < scratch->capacity; ++k) scratch->slots[k] = gco_slot{};
+    scratch->count = 0;
+  };
+  empty_scratch();
+  if (copy_gco_data(block->slots, id, scratch->slots, 0) != 0) {
+    progress_error("Error copying surface for write to Parasolid\n");
+    return kSurfaceNotCopied;
+  }
+  scratch->count = 1;
+  int solid_id = -1, next_id = 1;
+  int status = 0;
+  if (create_sheet_from_surface(scratch, 0, &solid_id, &next_id) != 0) {
+    progress_error("Error converting surfaces to bodies for Parasolid\n");
+    status = -1;
+  } else {
+    if (scratch->count < next_id) scratch->count = next_id;
+    if (ps_bridge_options.simplify != 0) {
+      if (simplify_faces_in_block(scratch->slots, scratch->count, simplify_tol) != 0) {
+        progress_error("Error simplifying solid for Parasolid\n");
+      } else if (edge_pass && check_solids_before_ps(block, 1e-7 / run_options.units_factor) != 0) {
+        progress_error("Error simplifying edges for Parasolid\n");
+      }
+    }
+    open_solid_counts.solids += 1;
+    status = wr_open_solid_ps(scratch, solid_id, tags, &open_solid_counts);
+  }
+  empty_scratch();
+  return status;
 }
 
 int ps_rollback_size() {
@@ -486,7 +495,7 @@ int put_ps_gco_block(const char* output_name, gco_slot** slots, int* count) {
       case GCO_OSOLID:
         label = "open solid face";
         open_solid_counts.solids += 1;
-        status = open_solid_body(&block, i, &tags);
+        status = open_solid_path_ps(&block, i, &tags);
         break;
       case GCO_FSOL: {
         label = "fsolid";
