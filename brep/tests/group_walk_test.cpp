@@ -28,6 +28,7 @@
 #include "gco/records/string.h"
 #include "gco/records/tcylinder.h"
 #include "gco/records/vertex.h"
+#include "geometry/surfaces/surface_projection.h"
 #include "support/face_fixtures.h"
 #include "support/log_capture.h"
 #include "support/surface_fixtures.h"
@@ -313,6 +314,17 @@ TEST(GroupWalk, RoundedEdgeGroupsItsTangentFacesAndOrdersThem) {
     EXPECT_TRUE(d.has("Solution order -\n2  1  0  \n")) << r.what << "\n" << text;
     EXPECT_TRUE(d.has("Constrain surface " + std::to_string(s.surfaces[1]) + "\n"));
     EXPECT_TRUE(d.has("Yippee\n")) << r.what << "\n" << text;
+    // The ends of the rounded edge's two tangent edges lie on both their surfaces.
+    const int on[4][2] = {{1, 0}, {2, 0}, {4, 2}, {5, 2}};
+    for (const auto& vs : on)
+      for (const int surf : {s.surfaces[vs[1]], s.surfaces[1]}) {
+        double res[9], uv[2] = {0, 0};
+        ASSERT_EQ(project_point_to_surface(s.at(vs[0]), s.b, surf, 1e-12, 0, 0, res, uv), 0);
+        const double* X = s.at(vs[0]);
+        const double tol = 1e-9 / (r.units > 0.0 ? r.units : 1.0);
+        EXPECT_LT(std::hypot(X[0] - res[0], X[1] - res[1], X[2] - res[2]), tol)
+            << r.what << " vertex " << vs[0] << " surface " << surf;
+      }
   }
 }
 
