@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dbio/src/rezur/write/drafting/dim_kinds_4x.h"
 #include "dbio/src/rezur/write/drafting/texts_4x.h"
 #include "dbio/src/rezur/write/entities/entity_slot.h"
 #include "framework/run_log.h"
@@ -106,11 +107,11 @@ int dw_dim2_4x(int gco_id, gco_block* block, int count, int* c4x_id) {
   const auto* d = static_cast<const gco::dimension2*>(s->record);
   switch (choose_dim2_writer_4x(d)) {
     case dim2_writer_4x::text: return dw_text2_4x(gco_id, block, count, c4x_id) < 0 ? -1 : 0;
-    case dim2_writer_4x::linear: return not_built("linear", gco_id);
-    case dim2_writer_4x::radial: return not_built("radial", gco_id);
-    case dim2_writer_4x::angular: return not_built("angular", gco_id);
-    case dim2_writer_4x::label: return not_built("label", gco_id);
-    case dim2_writer_4x::gdt_note: return not_built("GD&T note", gco_id);
+    case dim2_writer_4x::linear: return dw_ldim2_4x(gco_id, block, count, c4x_id) < 0 ? -1 : 0;
+    case dim2_writer_4x::radial: return dw_rdim2_4x(gco_id, block, count, c4x_id) < 0 ? -1 : 0;
+    case dim2_writer_4x::angular: return dw_adim2_4x(gco_id, block, count, c4x_id) < 0 ? -1 : 0;
+    case dim2_writer_4x::label: return dw_label2_4x(gco_id, block, count, c4x_id) < 0 ? -1 : 0;
+    case dim2_writer_4x::gdt_note: return dw_gdtnote2_4x(gco_id, block, count, c4x_id) < 0 ? -1 : 0;
     case dim2_writer_4x::pattern: return not_built("hatch pattern", gco_id);
     case dim2_writer_4x::none: break;
   }

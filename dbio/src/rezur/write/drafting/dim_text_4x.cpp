@@ -348,7 +348,10 @@ int dw_dimtxt2_4x(int gco_id, gco_block* block, int count, const dim2_element_li
   if (!slot) return -1;
   auto* d = static_cast<gco::dimension2*>(slot->record);
   if (dim2_layout_texts_4x(d, lists) != 0) return -1;
-  if (lists.value_texts.empty() && lists.simple_texts.empty()) return -1;
+  if (lists.value_texts.empty() && lists.simple_texts.empty()) {
+    progress_error("Error: dimension gco id %d has no value or simple text\n", gco_id);
+    return -1;
+  }
   dim_text_context_4x ctx;
   bool found = false;
   for (const std::vector<int>* list : {&lists.value_texts, &lists.simple_texts}) {

@@ -148,7 +148,7 @@ TEST_P(DraftingSeedPart, TextsComeBackAndTheRestIsReported) {
   const std::string log = run_log();
   EXPECT_NE(log.find("    ent type text\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Warning: Kanji font not supported in REZUR. Gco_id = 4 not written.\n"), std::string::npos);
-  EXPECT_NE(log.find("Error: linear dimension gco id 5 cannot be written to REZUR in this build"), std::string::npos)
+  EXPECT_NE(log.find("Error: dimension gco id 5 has no value or simple text"), std::string::npos)
       << log;
   EXPECT_NE(log.find("REZUR write errors during part conversion"), std::string::npos);
   const auto ids = write_fixture::logged_c4x_ids(log);
