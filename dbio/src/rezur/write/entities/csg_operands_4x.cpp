@@ -8,6 +8,7 @@
 #include "dbio/src/rezur/write/entities/primitive_solids_4x.h"
 #include "dbio/src/rezur/write/entities/surfaces_4x.h"
 #include "dbio/src/rezur/write/part_folder.h"
+#include "dbio/src/rezur/write/point_writer.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
@@ -35,14 +36,26 @@ int write_operand(gco_block* block, int count, int v, int* c4x_id) {
   const gco_slot* s = operand_slot(block, count, v);
   const int type = s ? s->header->type : -1;
   int id = 0;
-  if (type == GCO_PSURFACE || type == GCO_PLANE) {
-    wrc4x_sol = 0;
-    if (type == GCO_PSURFACE) WR_surface_4x(v, block, count, &id);
-    else WR_plane_4x(v, block, count, &id);
-    wrc4x_sol = 1;
-  } else if (type == GCO_OSOLID) {
-    WR_brep_4x(v, block, count, &id);
+  // A writer that fails part way leaves records naming records never written: they are
+  // taken back, and the history names no entity for the operand.
+  int index_count = 0, record_words = 0, matrix_count = 0;
+  save_write_position_4x(&index_count, &record_words, &matrix_count);
+  if (type == GCO_PSURFACE || type == GCO_PLANE || type == GCO_OSOLID) {
+    int rc = 0;
+    if (type == GCO_OSOLID) {
+      rc = WR_brep_4x(v, block, count, &id);
+    } else {
+      wrc4x_sol = 0;
+      rc = type == GCO_PSURFACE ? WR_surface_4x(v, block, count, &id) : WR_plane_4x(v, block, count, &id);
+      wrc4x_sol = 1;
+    }
+    if (rc != 0) {
+      restore_write_position_4x(index_count, record_words, matrix_count);
+      run_status.write_status = 1;
+      id = 0;
+    }
   } else if (type != GCO_PSOL || WR_prim_solid_4x(v, block, count, &id) != 0) {
+    restore_write_position_4x(index_count, record_words, matrix_count);
     progress_error("Error in primitive creation ");
     progress_error("- CSG history entry miptr set to zero\n");
     progress_error("gco id %d CATIA id %d - primitive write failure\n", v, s ? s->id : -1);

@@ -21,8 +21,9 @@ std::string csg_oper_line(int code, int operand1, int operand2);
 // Entry writer of type 30. [out] *c4x_id: the C4X id of each operand as it is written.
 // Operands of operations with codes below 7 are written; an operand that is no psurface,
 // plane, open solid or primitive solid, or whose primitive write fails, gets three error
-// lines, sets the run's error flag and C4X id 0. History lines only while the file is open
-// and the first operation's code is above 0. Always 0.
+// lines, sets the run's error flag and C4X id 0; an operand whose writer fails part way has
+// its records taken back, the error flag set and C4X id 0. History lines only while the
+// file is open and the first operation's code is above 0. Always 0.
 int WR_csg_solid_4x(int gco_id, gco_block* block, int count, int* c4x_id);
 
 }  // namespace rezur_write

@@ -16,13 +16,18 @@
 #include "dbio/src/rezur/write/part_file.h"
 #include "dbio/src/rezur/write/write_leg_4x.h"
 #include "dbio/src/rezur/write/writer_main.h"
+#include "gco/dispatch.h"
 #include "gco/entity_header.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/csol.h"
+#include "gco/records/face.h"
 #include "gco/records/point.h"
 #include "gco/records/prot.h"
 #include "gco/records/psol.h"
 #include "gco/records/psol_subrecords.h"
+#include "support/entity_block.h"
+#include "support/solid_records.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -98,9 +103,12 @@ class CsgHistory : public rezur_test::rezur_read_test {
   }
   // Writes the part; its log, the number of B-rep solids read back and the history file
   // ("" and *have false when none is left).
-  std::string write(gco_block* b, const std::string& name, int* solids, std::string* history, bool* have) {
+  // prepared: through the write leg with its preparation, else the writer main alone.
+  std::string write(gco_block* b, const std::string& name, int* solids, std::string* history, bool* have,
+                    bool prepared = true) {
     const std::string folder = dir.file(name);
-    EXPECT_EQ(put_4x_gco_block(folder.c_str(), b), 0) << run_log();
+    if (prepared) EXPECT_EQ(put_4x_gco_block(folder.c_str(), b), 0) << run_log();
+    else EXPECT_EQ(wr_part_4x(folder, b, b->count), 0) << run_log();
     const std::string log = run_log();
     const std::string path = folder + "/_bcd/csghist";
     *have = testsupport::file_exists(path);
@@ -217,6 +225,56 @@ TEST_F(CsgHistory, RefusedOperandFeatureCodeAndLateCodeZero) {
   EXPECT_EQ(history, "SOLID\n" + oper(1, 0, ids[0], "UNION    ") + oper(7, -1, 0, "UNKNOWN  ") +
                          oper(0, -2, ids[1], "UNKNOWN  ") + "END SOLID\n");
   EXPECT_EQ(solids, 2);
+}
+
+// An open-solid operand whose face cannot be written: what it wrote before the failure is
+// taken back (no stray plane in the part), the error flag is set and its column holds 0.
+TEST_F(CsgHistory, FailedOperandLeavesNoPartialRecords) {
+  write_fixture::entity_block eb;
+  eb.add(GCO_POINT, create_point(100, 0, 0, 0));
+  const write_fixture::solid_ids sheet = write_fixture::add_square_sheet(&eb, 4, 0);
+  eb.block.slots[sheet.solid].header->subordinate = 'g';
+  // An edge curve that cannot be written: the surface and the face are written first.
+  gco_slot& cv = eb.block.slots[sheet.curves[0]];
+  free_gco_data(eb.block.slots, sheet.curves[0]);
+  cv.record = create_pcurve(0);
+  cv.header->type = GCO_PCURVE;
+  gco::psol* p = create_psol(2600, 1);
+  auto* r = create_prot(0);
+  r->base_point[0] = r->top_point[0] = 10;
+  r->radius2 = 1.0;
+  p->prim = r;
+  const int sph = eb.add(GCO_PSOL, p, 'm', 'g');
+  const int32_t opers[3] = {1, sheet.solid, sph};
+  const int32_t ids[1] = {1};
+  eb.add(GCO_CSOL, create_csol(2800, 1, opers, ids, 0, nullptr));
+  int solids = 0;
+  std::string history;
+  bool have = false;
+  // The writer main alone, as the preparation would refuse the curve itself.
+  const std::string log = write(&eb.block, "failed", &solids, &history, &have, false);
+  EXPECT_EQ(log.find("REZUR file successfully created"), std::string::npos) << log;
+  const std::vector<int> c4x = operand_ids(log);
+  ASSERT_EQ(c4x.size(), 1u) << log;
+  ASSERT_TRUE(have);
+  EXPECT_EQ(history, "SOLID\n" + oper(1, 0, c4x[0], "UNION    ") + "END SOLID\n");
+  EXPECT_EQ(solids, 1);
+  gco_block back;
+  ASSERT_EQ(read_rezur_part(dir.file("failed").c_str(), &back), 0);
+  int planes = 0, osolids = 0;
+  for (int i = 0; i < back.count; ++i)
+    if (back.slots[i].header && back.slots[i].record) {
+      planes += back.slots[i].header->type == GCO_PLANE;
+      osolids += back.slots[i].header->type == GCO_OSOLID;
+    }
+  EXPECT_EQ(planes, 0);
+  EXPECT_EQ(osolids, 0);
+  free_gco_block(&back);
+  // The sphere takes the index entry it takes without the sheet before it.
+  auto* cs = static_cast<gco::csol*>(eb.block.slots[eb.block.count - 1].record);
+  cs->opers[1] = 0;
+  const std::string alone = write(&eb.block, "alone", &solids, &history, &have, false);
+  EXPECT_EQ(operand_ids(alone.substr(log.size())), c4x) << alone;
 }
 
 }  // namespace
