@@ -34,6 +34,7 @@
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/occt/convert.h"
 #include "platform/parasolid/occt/shapes.h"
+#include "platform/parasolid/occt/solid_pieces.h"
 #include "platform/parasolid/tokens.h"
 
 namespace {
@@ -44,63 +45,13 @@ constexpr double kMeetMM = PSK_SESSION_PRECISION * PSK_MM_PER_M;
 
 enum class op { fuse, common };
 
-// 1 when every edge of the shape's solids bounds at most two of a solid's faces.
-int manifold(const TopoDS_Shape& s) {
-  for (TopExp_Explorer x(s, TopAbs_SOLID); x.More(); x.Next()) {
-    TopTools_IndexedDataMapOfShapeListOfShape faces_of;
-    TopExp::MapShapesAndAncestors(x.Current(), TopAbs_EDGE, TopAbs_FACE, faces_of);
-    for (int i = 1; i <= faces_of.Extent(); ++i) {
-      TopTools_IndexedMapOfShape distinct;
-      for (TopTools_ListOfShape::Iterator it(faces_of(i)); it.More(); it.Next())
-        distinct.Add(it.Value());
-      if (distinct.Extent() > 2) return 0;
-    }
-  }
-  return 1;
-}
-
-// 1 when two of the solids share a vertex (one body that is not a manifold).
-bool touching(const std::vector<TopoDS_Shape>& solids) {
-  TopTools_IndexedMapOfShape seen;
-  for (const TopoDS_Shape& s : solids) {
-    TopTools_IndexedMapOfShape mine;
-    TopExp::MapShapes(s, TopAbs_VERTEX, mine);
-    for (int i = 1; i <= mine.Extent(); ++i)
-      if (seen.Contains(mine(i))) return true;
-    for (int i = 1; i <= mine.Extent(); ++i) seen.Add(mine(i));
-  }
-  return false;
-}
-
-std::vector<TopoDS_Shape> solids_of(const TopoDS_Shape& s) {
-  std::vector<TopoDS_Shape> found;
-  for (TopExp_Explorer x(s, TopAbs_SOLID); x.More(); x.Next()) found.push_back(x.Current());
-  return found;
-}
-
-// Each solid on its own topology, recorded in the history. [out] the compound of them.
-TopoDS_Shape separate(const std::vector<TopoDS_Shape>& solids,
-                      const Handle(BRepTools_History)& history) {
-  BRep_Builder B;
-  TopoDS_Compound pieces;
-  B.MakeCompound(pieces);
-  for (const TopoDS_Shape& f : solids) {
-    BRepBuilderAPI_Copy copy(f, Standard_False);
-    TopTools_ListOfShape arg;
-    arg.Append(f);
-    history->Merge(arg, copy);
-    B.Add(pieces, copy.Shape());
-  }
-  return pieces;
-}
-
 // 547 unless the solids are valid manifolds that meet nowhere.
 int check_pieces(const std::vector<TopoDS_Shape>& solids) {
   BRep_Builder B;
   TopoDS_Compound all;
   B.MakeCompound(all);
   for (const TopoDS_Shape& f : solids) B.Add(all, f);
-  if (!solids.empty() && (!psk_occt_valid(all) || !manifold(all) || touching(solids)))
+  if (!solids.empty() && (!psk_occt_valid(all) || !psk_occt_manifold(all) || psk_occt_touching(solids)))
     return PSK_ERR_NON_MANIFOLD;
   return 0;
 }
@@ -167,9 +118,9 @@ void run_boolean(const char* routine, op kind, const int* target, const int* too
       // Faces split by the operation on one surface are joined again.
       b->SimplifyResult();
       history->Merge(b->History());
-      const std::vector<TopoDS_Shape> found = solids_of(b->Shape());
+      const std::vector<TopoDS_Shape> found = psk_occt_solids_of(b->Shape());
       err = check_pieces(found);
-      if (!err) result = separate(found, history);
+      if (!err) result = psk_occt_separate(found, history);
     } catch (const Standard_Failure&) {
       err = PSK_ERR_UNSUPPORTED;
     }
@@ -267,8 +218,8 @@ void SECTBY(const int* targets, const int* plane, int* front, int* nfront, int* 
       split.Build();
       if (!split.IsDone() || split.HasErrors()) throw Standard_Failure("split");
       history->Merge(split.History());
-      const std::vector<TopoDS_Shape> found = solids_of(split.Shape());
-      if (psk_occt_valid(split.Shape()) == 0 || !manifold(split.Shape()))
+      const std::vector<TopoDS_Shape> found = psk_occt_solids_of(split.Shape());
+      if (psk_occt_valid(split.Shape()) == 0 || !psk_occt_manifold(split.Shape()))
         err = PSK_ERR_NON_MANIFOLD;
       // A piece's side: where its centre of volume lies.
       std::vector<TopoDS_Shape> by_side[2];
@@ -278,7 +229,7 @@ void SECTBY(const int* targets, const int* plane, int* front, int* nfront, int* 
         const gp_Vec d(p, props.CentreOfMass());
         by_side[d.Dot(gp_Vec(n)) > 0 ? 0 : 1].push_back(s);
       }
-      for (int k = 0; k < 2 && !err; ++k) sides[k] = separate(by_side[k], history);
+      for (int k = 0; k < 2 && !err; ++k) sides[k] = psk_occt_separate(by_side[k], history);
     } catch (const Standard_Failure&) {
       err = PSK_ERR_UNSUPPORTED;
     }

@@ -21,39 +21,8 @@
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/occt/convert.h"
 #include "platform/parasolid/occt/shapes.h"
+#include "platform/parasolid/occt/solid_pieces.h"
 #include "platform/parasolid/tokens.h"
-
-namespace {
-
-// 1 when every edge of the result's solids bounds at most two of a solid's faces.
-int manifold(const TopoDS_Shape& s) {
-  for (TopExp_Explorer x(s, TopAbs_SOLID); x.More(); x.Next()) {
-    TopTools_IndexedDataMapOfShapeListOfShape faces_of;
-    TopExp::MapShapesAndAncestors(x.Current(), TopAbs_EDGE, TopAbs_FACE, faces_of);
-    for (int i = 1; i <= faces_of.Extent(); ++i) {
-      TopTools_IndexedMapOfShape distinct;
-      for (TopTools_ListOfShape::Iterator it(faces_of(i)); it.More(); it.Next())
-        distinct.Add(it.Value());
-      if (distinct.Extent() > 2) return 0;
-    }
-  }
-  return 1;
-}
-
-// 1 when two of the solids share a vertex.
-bool touching(const std::vector<TopoDS_Shape>& solids) {
-  TopTools_IndexedMapOfShape seen;
-  for (const TopoDS_Shape& s : solids) {
-    TopTools_IndexedMapOfShape mine;
-    TopExp::MapShapes(s, TopAbs_VERTEX, mine);
-    for (int i = 1; i <= mine.Extent(); ++i)
-      if (seen.Contains(mine(i))) return true;
-    for (int i = 1; i <= mine.Extent(); ++i) seen.Add(mine(i));
-  }
-  return false;
-}
-
-}  // namespace
 
 void SUBBYS(const int* target, const int* tools, int* bodies, int* count, int* ifail) {
   psk_call_ctx c = psk_enter("SUBBYS", "target %d tools %d", *target, *tools);
@@ -141,25 +110,15 @@ void SUBBYS(const int* target, const int* tools, int* bodies, int* count, int* i
       }
       // Only the solids of the result are bodies of the target's kind. Solids of a cut that
       // touch at an edge or a vertex would be one body that is not a manifold.
-      std::vector<TopoDS_Shape> found;
-      for (TopExp_Explorer x(result, TopAbs_SOLID); x.More(); x.Next()) found.push_back(x.Current());
+      const std::vector<TopoDS_Shape> found = psk_occt_solids_of(result);
       TopoDS_Compound all;
       BRep_Builder B;
       B.MakeCompound(all);
       for (const TopoDS_Shape& f : found) B.Add(all, f);
-      if (!psk_occt_valid(all) || !manifold(all) || (sheets.empty() && touching(found)))
+      if (!psk_occt_valid(all) || !psk_occt_manifold(all) || (sheets.empty() && psk_occt_touching(found)))
         err = PSK_ERR_NON_MANIFOLD;
       // Each piece on its own topology (the pieces of a split share their cut faces).
-      TopoDS_Compound pieces;
-      B.MakeCompound(pieces);
-      for (const TopoDS_Shape& f : found) {
-        BRepBuilderAPI_Copy copy(f, Standard_False);
-        TopTools_ListOfShape arg;
-        arg.Append(f);
-        history->Merge(arg, copy);
-        B.Add(pieces, copy.Shape());
-      }
-      result = pieces;
+      result = psk_occt_separate(found, history);
     } catch (const Standard_Failure&) {
       err = PSK_ERR_UNSUPPORTED;
     }
