@@ -86,6 +86,18 @@ void print_result(const char* what, const std::vector<int>& bodies) {
   progress_info(" \n");
 }
 
+// Hands back the bodies of a successful result list and frees the list. 0, or -1 after
+// the message of the failing step.
+int hand_back(int result, const char* id_message, const char* tags_message,
+              const char* cleanup_message, const char* what, std::vector<int>* out) {
+  if (result_bodies(result, id_message, tags_message, out) != 0) return -1;
+  int dfail = 0;
+  DELENT(&result, &dfail);
+  if (dfail != 0) progress_error("%s", cleanup_message);
+  print_result(what, *out);
+  return 0;
+}
+
 // The shifted attempts of one boolean. [in/out] *ifail the code of the last try;
 // *result, *count its outputs. [out] *tried the number of shifted attempts run. 0, or -1
 // when a roll back or a translation failed (reported).
@@ -141,6 +153,19 @@ int one_at_a_time(boolean_kind kind, int target, int ntools, const int* tools,
   *out = result;
   if (ntools == 0) out->assign(1, target);
   return 0;
+}
+
+// After every attempt failed: roll back, then the tools one at a time when there are several.
+int after_failure(boolean_kind kind, int code, const char* error_format, const char* multiple,
+                  int target, int ntools, const int* tools, std::vector<int>* out) {
+  const int rfail = roll_back();
+  if (rfail != 0) {
+    progress_error("Error in rollback - code %d\n", rfail);
+    return report_ps_error(error_format, code);
+  }
+  if (ntools == 1) return report_ps_error(error_format, code);
+  progress_info("%s", multiple);
+  return one_at_a_time(kind, target, ntools, tools, out);
 }
 
 }  // namespace
@@ -199,24 +224,13 @@ int union_bodies_retry_ps(int target, int ntools, const int* tools, std::vector<
       print_result("Union", *out);
       return 0;
     }
-    if (result_bodies(result, "Error in identification of union result\n",
-                      "Error in identification of union result tags\n", out) != 0)
-      return -1;
-    int dfail = 0;
-    DELENT(&result, &dfail);
-    if (dfail != 0) progress_error("Error in clean-up for union operation\n");
-    print_result("Union", *out);
-    return 0;
+    return hand_back(result, "Error in identification of union result\n",
+                     "Error in identification of union result tags\n",
+                     "Error in clean-up for union operation\n", "Union", out);
   }
-  const int code = ifail;
-  const int rfail = roll_back();
-  if (rfail != 0) {
-    progress_error("Error in rollback - code %d\n", rfail);
-    return report_ps_error("Error in union - code %d\n", code);
-  }
-  if (ntools == 1) return report_ps_error("Error in union - code %d\n", code);
-  progress_info("Multiple solid union failed - try individual operations\n");
-  return one_at_a_time(kUnion, target, ntools, tools, out);
+  return after_failure(kUnion, ifail, "Error in union - code %d\n",
+                       "Multiple solid union failed - try individual operations\n", target,
+                       ntools, tools, out);
 }
 
 int subtract_bodies_retry_ps(int target, int ntools, const int* tools, std::vector<int>* out) {
@@ -247,24 +261,13 @@ int subtract_bodies_retry_ps(int target, int ntools, const int* tools, std::vect
       delete_entity(result);
       return 0;
     }
-    if (result_bodies(result, "Error in identification of subtract result\n",
-                      "Error in identification of subtract result tags\n", out) != 0)
-      return -1;
-    int dfail = 0;
-    DELENT(&result, &dfail);
-    if (dfail != 0) progress_error("Error in clean-up for subtract operation\n");
-    print_result("Subtract", *out);
-    return 0;
+    return hand_back(result, "Error in identification of subtract result\n",
+                     "Error in identification of subtract result tags\n",
+                     "Error in clean-up for subtract operation\n", "Subtract", out);
   }
-  const int code = ifail;
-  const int rfail = roll_back();
-  if (rfail != 0) {
-    progress_error("Error in rollback - code %d\n", rfail);
-    return report_ps_error("Error in subtract - code %d\n", code);
-  }
-  if (ntools == 1) return report_ps_error("Error in subtract - code %d\n", code);
-  progress_info("Multiple solid subtract failed - try individual operations\n");
-  return one_at_a_time(kSubtract, target, ntools, tools, out);
+  return after_failure(kSubtract, ifail, "Error in subtract - code %d\n",
+                       "Multiple solid subtract failed - try individual operations\n", target,
+                       ntools, tools, out);
 }
 
 int intersect_bodies_retry_ps(int target, int ntools, const int* tools, std::vector<int>* out) {
@@ -292,14 +295,9 @@ int intersect_bodies_retry_ps(int target, int ntools, const int* tools, std::vec
     if (mark) roll_back();
     return report_error_fail("Error in intersect\n");
   }
-  if (result_bodies(result, "Error in identification of intersect result\n",
-                    "Error in identification of intersect result tags\n", out) != 0)
-    return -1;
-  int dfail = 0;
-  DELENT(&result, &dfail);
-  if (dfail != 0) progress_error("Error in clean-up for intersect operation\n");
-  print_result("Intersect", *out);
-  return 0;
+  return hand_back(result, "Error in identification of intersect result\n",
+                   "Error in identification of intersect result tags\n",
+                   "Error in clean-up for intersect operation\n", "Intersect", out);
 }
 
 int split_body_by_surface_retry_ps(int op, int tool, gco_block* block, int gco_id, int target,
