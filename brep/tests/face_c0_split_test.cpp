@@ -6,6 +6,7 @@
 // stop at 2e-4 without tolerant modelling, and leave no temporary file; diverted run logs
 // nest and keep the order of their lines.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -294,7 +295,7 @@ TEST_F(FaceC0Split, EdgeDataRetries) {
       {"without tolerant modelling: stops at 2e-4", 0, 1e-3, -1, {2e-6, 2e-5, 2e-4}},
       {"with tolerant modelling: 2e-3 as well", 3, 1e-3, 0, {2e-6, 2e-5, 2e-4, 2e-3}},
   };
-  const std::string dir = ::testing::TempDir() + "c0_split_tmp";
+  const std::string dir = ::testing::TempDir() + std::to_string(getpid()) + "_c0_split_tmp";
   for (const retry_case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(dir);
@@ -339,7 +340,7 @@ TEST_F(FaceC0Split, EdgeDataRetries) {
 
 // Diversions nest: each keeps what its own restore decides, in the order written.
 TEST_F(FaceC0Split, NestedDiversionsKeepOrder) {
-  const std::string dir = ::testing::TempDir() + "c0_divert_tmp";
+  const std::string dir = ::testing::TempDir() + std::to_string(getpid()) + "_c0_divert_tmp";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   setenv("QVC_TEMP_DIR", dir.c_str(), 1);

@@ -7,6 +7,7 @@
 // loop box), and the tolerance passes after a body check.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +78,7 @@ double volume_mm3(int body) {
 
 // The block in the binary GCO form: equal text means equal records, bit for bit.
 std::string block_bytes(gco_block* b) {
-  const std::string path = ::testing::TempDir() + "solid_ps_block.gco";
+  const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_solid_ps_block.gco";
   EXPECT_EQ(write_gco_file(path.c_str(), 2, b->slots, b->count), 0);
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;

@@ -4,6 +4,7 @@
 // failure paths, which leave no body behind.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -90,7 +91,7 @@ int he_id_of(int entity) {
 
 // The block in the binary GCO form: equal text means equal records, bit for bit.
 std::string block_bytes(gco_block* b) {
-  const std::string path = ::testing::TempDir() + "solid_variants_block.gco";
+  const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_solid_variants_block.gco";
   EXPECT_EQ(write_gco_file(path.c_str(), 2, b->slots, b->count), 0);
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
