@@ -5,6 +5,7 @@
 #include <new>
 
 #include "dbio/src/rezur/write/c4x_part.h"
+#include "dbio/src/rezur/write/drafting/cross_hatch_4x.h"
 #include "dbio/src/rezur/write/drafting/datum_targets_4x.h"
 #include "dbio/src/rezur/write/drafting/dim2_elements_4x.h"
 #include "dbio/src/rezur/write/drafting/texts_4x.h"
@@ -101,6 +102,7 @@ loop_row row_for(int pass, int type) {
   switch (type) {
     case kTypeOldDimension: return {"", write_nothing};
     case kTypeDimension2: return {"dimension", dw_dim2_4x};
+    case GCO_XHATCH: return {"xhatch", WR_xhatch_4x};
     default: return {};
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dbio/src/rezur/write/drafting/cross_hatch_4x.h"
 #include "dbio/src/rezur/write/drafting/dim_kinds_4x.h"
 #include "dbio/src/rezur/write/drafting/texts_4x.h"
 #include "dbio/src/rezur/write/entities/entity_slot.h"
@@ -33,14 +34,6 @@ std::vector<int>* text_list(int text_type, dim2_element_lists* l) {
     case 25: return &l->dual_lower_limit_texts;
     default: return nullptr;  // 15-20, 26: no REZUR form
   }
-}
-
-// Writers of the dimension families that have no REZUR form in this build yet: they say so
-// and fail, so a dimension is never counted as written when it was not.
-int not_built(const char* what, int gco_id) {
-  progress_error("Error: %s dimension gco id %d cannot be written to REZUR in this build\n", what,
-                 gco_id);
-  return -1;
 }
 
 }  // namespace
@@ -112,7 +105,7 @@ int dw_dim2_4x(int gco_id, gco_block* block, int count, int* c4x_id) {
     case dim2_writer_4x::angular: return dw_adim2_4x(gco_id, block, count, c4x_id) < 0 ? -1 : 0;
     case dim2_writer_4x::label: return dw_label2_4x(gco_id, block, count, c4x_id) < 0 ? -1 : 0;
     case dim2_writer_4x::gdt_note: return dw_gdtnote2_4x(gco_id, block, count, c4x_id) < 0 ? -1 : 0;
-    case dim2_writer_4x::pattern: return not_built("hatch pattern", gco_id);
+    case dim2_writer_4x::pattern: return dw_pattern2_4x(gco_id, block, count, c4x_id) < 0 ? -1 : 0;
     case dim2_writer_4x::none: break;
   }
   progress_warn("Warning, unrecognised dimension type %d\n", d->dim_type);

@@ -94,7 +94,7 @@ int close_dimension(int kind, int gco_id, gco_block* block, int count, int* id) 
   const char realm = h->realm;
   const int realm_id = h->realm_id;
   dim_drawing_membership_4x(h);
-  if (close_entity_tagged_4x(kind, gco_id, block, count, 0, id) != 0) {
+  if (close_entity_tagged_4x(kind, gco_id, block, count, 1, id) != 0) {
     h->realm = realm;
     h->realm_id = realm_id;
     return -1;
