@@ -18,12 +18,16 @@
 #include "dbio/src/rezur/write/drafting/datum_targets_4x.h"
 #include "dbio/src/rezur/write/drafting/dim2_elements_4x.h"
 #include "gco/entity_header.h"
+#include "gco/file_encoding.h"
+#include "gco/file_writer.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/point.h"
 #include "gco/records/xhatch.h"
 #include "support/entity_block.h"
 #include "support/layout_check.h"
 #include "support/write_fixture.h"
+#include "testsupport/rezur/committed_bytes.h"
+#include "testsupport/test_support.h"
 
 namespace {
 
@@ -112,26 +116,32 @@ std::vector<int> chars_of(const gco::dimension2* d) {
   return got;
 }
 
-TEST_P(DimRoundTrip, DimensionsAndHatchesReadBack) {
-  entity_block b;
-  const int p1 = b.add(GCO_POINT, create_point(100, 0, 0, 0), 'd');
-  const int p2 = b.add(GCO_POINT, create_point(100, 10, 0, 0), 'd');
+struct dims_block {
+  int p1, p2, circle, lin, rad, label, gdt, hatch, pattern;
+};
+
+// Two points and a circle, a linear dimension between the points, a radius on the circle, a
+// label, a GD&T note, a cross hatch bounded by the circle and a hatch pattern.
+dims_block dimension_block(entity_block* b) {
+  dims_block d{};
+  d.p1 = b->add(GCO_POINT, create_point(100, 0, 0, 0), 'd');
+  d.p2 = b->add(GCO_POINT, create_point(100, 10, 0, 0), 'd');
   const double centre[3] = {30, 0, 0};
-  const int circle = b.arc(centre, 5, 0, 2 * kPi, kIdentity);
-  b.block.slots[circle].header->realm = 'd';
-  const int id1 = b.block.slots[p1].id, id2 = b.block.slots[p2].id, idc = b.block.slots[circle].id;
+  d.circle = b->arc(centre, 5, 0, 2 * kPi, kIdentity);
+  b->block.slots[d.circle].header->realm = 'd';
+  const int id1 = b->block.slots[d.p1].id, id2 = b->block.slots[d.p2].id, idc = b->block.slots[d.circle].id;
   gco::dimension2* lin = dimension(0, 0, {{id1, 0, 2, 0}, {id2, 0, 2, 0}}, {line_graphic(0, 0, 8, 10, 8)}, 10);
   append_dim2_text(lin, text_of(1, {'1', '0'}, 4, 9));
-  const int g_lin = b.add(GCO_DIMENSION2, lin, 'd');
+  d.lin = b->add(GCO_DIMENSION2, lin, 'd');
   gco::dimension2* rad = dimension(1, 0, {{idc, 0, 5, 0}}, {line_graphic(0, 30, 0, 35, 0)}, 5);
   append_dim2_text(rad, text_of(1, {'R', '5'}, 36, 1));
-  const int g_rad = b.add(GCO_DIMENSION2, rad, 'd');
+  d.rad = b->add(GCO_DIMENSION2, rad, 'd');
   gco::dimension2* label = dimension(9, 0, {}, {line_graphic(2, 50, 0, 55, 5)}, 0);
   append_dim2_text(label, text_of(0, {'N', 'O'}, 56, 5));
-  const int g_label = b.add(GCO_DIMENSION2, label, 'd');
+  d.label = b->add(GCO_DIMENSION2, label, 'd');
   gco::dimension2* gdt = dimension(10, 0, {}, {}, 0);
   append_dim2_text(gdt, text_of(0, {'A', 'B'}, 60, 20));
-  const int g_gdt = b.add(GCO_DIMENSION2, gdt, 'd');
+  d.gdt = b->add(GCO_DIMENSION2, gdt, 'd');
   gco::xhatch* h = create_xhatch(0);
   h->nlines = 2;
   h->lines = new gco::xhatch_line*[2]{new gco::xhatch_line{{0, 20}, {10, 20}}, new gco::xhatch_line{{0, 22}, {10, 22}}};
@@ -139,9 +149,32 @@ TEST_P(DimRoundTrip, DimensionsAndHatchesReadBack) {
   h->nbnd_graphics = new int32_t[1]{1};
   h->nents = 1;
   h->ent_list = new int32_t[1]{idc};
-  const int g_hatch = b.add(GCO_XHATCH, h, 'd');
-  const int g_pattern =
-      b.add(GCO_DIMENSION2, dimension(17, 0, {}, {line_graphic(10, 0, 30, 10, 30), line_graphic(10, 0, 33, 10, 33)}, 0), 'd');
+  d.hatch = b->add(GCO_XHATCH, h, 'd');
+  d.pattern =
+      b->add(GCO_DIMENSION2, dimension(17, 0, {}, {line_graphic(10, 0, 30, 10, 30), line_graphic(10, 0, 33, 10, 33)}, 0), 'd');
+  return d;
+}
+
+const std::string kSeed = std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_to_rezur/writer_dimensions.gco";
+
+TEST(DimensionSeeds, FixtureIsAFuzzSeed) {
+  entity_block b;
+  dimension_block(&b);
+  testsupport::scratch_dir tmp;
+  const std::string path = tmp.file("writer_dimensions.gco");
+  ASSERT_EQ(write_gco_file(path.c_str(), GCO_FORM_BINARY, b.block.slots, b.block.count), 0);
+  const std::string text = testsupport::read_file(path);
+  const std::vector<unsigned char> built(text.begin(), text.end());
+  std::vector<unsigned char> committed;
+  ASSERT_EQ(rezur_fixture::read_committed_bytes(kSeed, built, &committed), 0);
+  EXPECT_EQ(committed, built) << "regenerate with REZUR_WRITE_SAMPLE=1";
+}
+
+TEST_P(DimRoundTrip, DimensionsAndHatchesReadBack) {
+  entity_block b;
+  const dims_block d = dimension_block(&b);
+  const int p1 = d.p1, p2 = d.p2, circle = d.circle, g_lin = d.lin, g_rad = d.rad, g_label = d.label,
+            g_gdt = d.gdt, g_hatch = d.hatch, g_pattern = d.pattern;
   const std::string folder = dir.file("dims");
   gco_block out;
   std::string why;
