@@ -27,8 +27,6 @@
 
 namespace {
 
-const double kFullTurn = 8.0 * std::atan(1.0);
-
 double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // The neighbour's shape copied into this generator g (kinds alike, this generator's own
@@ -356,26 +354,7 @@ int tcyl_type1_2_curve_fix(gco_block* block, int S, int E, std::vector<edge_data
     return -1;
   }
   auto* N = static_cast<gco::conic*>(rec);
-  const auto* old = static_cast<const gco::conic*>(cs->record);
-  double zn[3], zo[3];
-  tcyl_conic_frame(N, nullptr, nullptr, nullptr, zn);
-  tcyl_conic_frame(old, nullptr, nullptr, nullptr, zo);
-  if (dot3(zn, zo) < 0.0) reverse_conic(&N);
-  double foot[3], s0 = 0.0, s1 = 0.0, dist = 0.0;
-  if (project_point_to_conic(N, X, foot, &s0, &dist) != 0 ||
-      project_point_to_conic(N, X + 3, foot, &s1, &dist) != 0) {
-    free_conic(&N);
-    return -1;
-  }
-  if (s0 > s1) s1 += kFullTurn;
-  N->start_angle = s0;
-  N->end_angle = s1;
-  if (fix_debug) {
-    progress_debug("type 1/2 iso v edge original conic :-\n");
-    dump_gco_conic(old);
-    progress_debug("type 1/2 iso v edge modified conic :-\n");
-    dump_gco_conic(N);
-  }
-  replace_edge_curve(cs, N, GCO_CONIC);
-  return 0;
+  orient_tcyl_conic_like(&N, static_cast<const gco::conic*>(cs->record));
+  return store_tcyl_edge_conic(cs, N, X, X + 3, "type 1/2 iso v edge original conic :-\n",
+                               "type 1/2 iso v edge modified conic :-\n");
 }

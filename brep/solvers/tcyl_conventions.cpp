@@ -1,16 +1,21 @@
 #include "brep/solvers/tcyl_conventions.h"
 
+#include <cmath>
+
 #include "brep/check/sewing_debug.h"
 #include "brep/prep/tcyl_axis.h"
 #include "brep/solvers/edge_vertex_shift.h"
 #include "brep/solvers/solver_records.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
+#include "gco/records/conic.h"
 #include "gco/records/edge.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
 #include "gco/vector_algebra.h"
+#include "geometry/curves/curve_edit.h"
+#include "geometry/curves/curve_projection.h"
 
 tcyl_change::~tcyl_change() {
   if (work != nullptr) free_tcylinder(&work);
@@ -145,4 +150,32 @@ void replace_edge_curve(gco_slot* cs, void* record, int type) {
 void log_tcyl_vec(const char* head, const double d[3], double low, double high) {
   if (!fix_debug) return;
   progress_debug("%s%-.8f %-.8f %-.8f, %-.8f %-.8f\n", head, d[0], d[1], d[2], low, high);
+}
+
+void orient_tcyl_conic_like(gco::conic** N, const gco::conic* old) {
+  double zn[3], zo[3];
+  tcyl_conic_frame(*N, nullptr, nullptr, nullptr, zn);
+  tcyl_conic_frame(old, nullptr, nullptr, nullptr, zo);
+  if (vec_dot(zn, zo) < 0.0) reverse_conic(N);
+}
+
+int store_tcyl_edge_conic(gco_slot* cs, gco::conic* N, const double X0[3], const double X1[3],
+                          const char* before, const char* after) {
+  double foot[3], s0 = 0.0, s1 = 0.0, dist = 0.0;
+  if (project_point_to_conic(N, X0, foot, &s0, &dist) != 0 ||
+      project_point_to_conic(N, X1, foot, &s1, &dist) != 0) {
+    free_conic(&N);
+    return -1;
+  }
+  if (s0 > s1) s1 += 8.0 * std::atan(1.0);
+  N->start_angle = s0;
+  N->end_angle = s1;
+  if (fix_debug) {
+    progress_debug("%s", before);
+    dump_gco_conic(static_cast<const gco::conic*>(cs->record));
+    progress_debug("%s", after);
+    dump_gco_conic(N);
+  }
+  replace_edge_curve(cs, N, GCO_CONIC);
+  return 0;
 }

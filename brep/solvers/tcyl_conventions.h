@@ -77,6 +77,14 @@ void free_tcyl_curve_record(void** record, int type);
 // by its own kind; the header's type code follows.
 void replace_edge_curve(gco_slot* cs, void* record, int type);
 
+// The conic *N reversed when its normal runs against the old conic's.
+void orient_tcyl_conic_like(gco::conic** N, const gco::conic* old);
+// Trims the conic N to run from X0 to X1 (the end past a full turn beyond the start) and puts
+// it into the curve slot cs in place of its conic, dumped under the two debug titles. 0; -1
+// when an end does not project (N freed, cs untouched).
+int store_tcyl_edge_conic(gco_slot* cs, gco::conic* N, const double X0[3], const double X1[3],
+                          const char* before, const char* after);
+
 // Debug line "<head> %-.8f %-.8f %-.8f, %-.8f %-.8f\n" of a direction and the two bounds
 // (head ends with a space, e.g. "tcyl type1 original vec ").
 void log_tcyl_vec(const char* head, const double d[3], double low, double high);

@@ -55,14 +55,6 @@ void set_generator_radius(gco::conic* c, double r) {
   if (circle) c->hminor = r;
 }
 
-// The circle N turned to run the way of the old conic's normal.
-void orient_like(gco::conic** N, const gco::conic* old) {
-  double zn[3], zo[3];
-  tcyl_conic_frame(*N, nullptr, nullptr, nullptr, zn);
-  tcyl_conic_frame(old, nullptr, nullptr, nullptr, zo);
-  if (dot3(zn, zo) < 0.0) reverse_conic(N);
-}
-
 }  // namespace
 
 int tcyl_solver_type5(gco_block* block, int face, constraint_table* table, int S, int item,
@@ -167,7 +159,7 @@ int tcyl_type5_curve_fix(gco_block* block, int srev, double t, int E,
     return -1;
   }
   if (ctyp == GCO_CONIC) {
-    orient_like(&N, static_cast<const gco::conic*>(cs->record));
+    orient_tcyl_conic_like(&N, static_cast<const gco::conic*>(cs->record));
   } else {
     double foot[3], par = 0.0, dist = 0.0, ang = 0.0, T[6], Tn[6];
     if (project_point_to_curve(block, C, X0, foot, &par, &dist) != 0 ||
@@ -371,23 +363,7 @@ int tcyl_type7_shift(gco_block* block, int srev, int E, std::vector<edge_data>* 
     return -1;
   }
   auto* N = static_cast<gco::conic*>(rec);
-  const auto* old = static_cast<const gco::conic*>(cs->record);
-  orient_like(&N, old);
-  double foot[3], s0 = 0.0, s1 = 0.0, dist = 0.0;
-  if (project_point_to_conic(N, X0, foot, &s0, &dist) != 0 ||
-      project_point_to_conic(N, X1, foot, &s1, &dist) != 0) {
-    free_conic(&N);
-    return -1;
-  }
-  if (s0 > s1) s1 += kFullTurn;
-  N->start_angle = s0;
-  N->end_angle = s1;
-  if (fix_debug) {
-    progress_debug("tcyl type 7 iso u edge original conic :-\n");
-    dump_gco_conic(old);
-    progress_debug("tcyl type 7 iso u edge modified conic :-\n");
-    dump_gco_conic(N);
-  }
-  replace_edge_curve(cs, N, GCO_CONIC);
-  return 0;
+  orient_tcyl_conic_like(&N, static_cast<const gco::conic*>(cs->record));
+  return store_tcyl_edge_conic(cs, N, X0, X1, "tcyl type 7 iso u edge original conic :-\n",
+                               "tcyl type 7 iso u edge modified conic :-\n");
 }
