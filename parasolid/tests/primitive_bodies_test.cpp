@@ -31,6 +31,7 @@
 #include "parasolid/bridge/entity_properties.h"
 #include "parasolid/bridge/ps_interface.h"
 #include "parasolid/builder/primitive_bodies.h"
+#include "parasolid/tests/support/bridge_session.h"
 #include "platform/parasolid/core/session.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/standin.h"
@@ -48,22 +49,7 @@ struct fresh_state {
   fresh_state() { freshrun::reset_run(); }
 };
 
-std::vector<int> items(int list) {
-  int n = 0, err = 0, first = 1;
-  COLIST(&list, &n, &err);
-  std::vector<int> v(n > 0 ? static_cast<size_t>(n) : 0);
-  if (n > 0) GTTGLI(&list, &first, &n, v.data(), &err);
-  return v;
-}
-
-std::vector<int> of_class(int entity, int cls) {
-  int list = 0, count = 0, err = 0;
-  IDCOEN(&entity, &cls, &list, &count, &err);
-  if (err) return {};
-  std::vector<int> v = items(list);
-  DELENT(&list, &err);
-  return v;
-}
+using bridgefix::entities_of_class;
 
 // Volume of a solid in mm^3 (the kernel works in metres).
 double volume_mm3(int body) {
@@ -101,21 +87,12 @@ struct primitive_bodies : ::testing::Test {
   gco_block* b = &fb.b;
   void SetUp() override {
     install_geometry_layer_services();
-    reset_ps_interface_state();
-    reset_ps_attribute_state();
-    reset_entity_property_state();
-    ps_bridge_options = ps_bridge_options_rec{};
     progress_log.errors = progress_log.info = progress_log.writeents = 1;
     unsetenv("QVL_DEBUG");
-    ASSERT_EQ(psk_start_session(PSK_ENV_PS), 0);
+    bridgefix::open_bridge_session(true);
   }
   void TearDown() override {
-    psk_clear_faults();
-    psk_stop_session();
-    reset_ps_interface_state();
-    reset_ps_attribute_state();
-    reset_entity_property_state();
-    ps_bridge_options = ps_bridge_options_rec{};
+    bridgefix::close_bridge_session(true);
     unsetenv("QVL_DEBUG");
   }
   // A rotational primitive of `kind` from p0 to p1 with values 1 and 2.
@@ -164,7 +141,7 @@ TEST_F(primitive_bodies, cylinders_solid_and_hollow) {
     EXPECT_EQ(args_of("SUBBYS").size(), r.hollow ? 1u : 0u);
     EXPECT_NEAR(volume_mm3(body), kPi * (R * R - r.inner * r.inner) * h, 1e-6);
     // Ring vertices on their circles at the two ends.
-    const std::vector<int> vs = of_class(body, PSK_CLASS_VERTEX);
+    const std::vector<int> vs = entities_of_class(body, PSK_CLASS_VERTEX);
     EXPECT_EQ(vs.size(), r.inner >= 1.0 ? 4u : 2u);
     for (int v : vs) {
       int pt = 0, err = 0;
@@ -209,7 +186,7 @@ TEST_F(primitive_bodies, spheres_cones_and_tori) {
     const int body = build(add_rot(r.kind, c, r.p1, r.v1, r.v2));
     ASSERT_GT(body, 0) << log.str();
     EXPECT_NEAR(volume_mm3(body), r.volume, 1e-6 * r.volume);
-    const std::vector<int> faces = of_class(body, PSK_CLASS_FACE);
+    const std::vector<int> faces = entities_of_class(body, PSK_CLASS_FACE);
     ASSERT_EQ(faces.size(), r.faces);
     // The first face's surface at the middle of its box: on the sphere, torus or cone.
     int surface = 0, sense = 0, err = 0;
@@ -301,7 +278,7 @@ TEST_F(primitive_bodies, colour_from_rgb_only) {
   for (const row& r : rows) {
     const int body = build(r.id);
     ASSERT_GT(body, 0);
-    std::vector<int> faces = of_class(body, PSK_CLASS_FACE);
+    std::vector<int> faces = entities_of_class(body, PSK_CLASS_FACE);
     faces.push_back(body);
     for (int f : faces) {
       int a = 0;

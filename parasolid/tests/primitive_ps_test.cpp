@@ -32,6 +32,7 @@
 #include "parasolid/bridge/attributes_ps.h"
 #include "parasolid/bridge/primitive_ps.h"
 #include "parasolid/bridge/ps_interface.h"
+#include "parasolid/tests/support/bridge_session.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tokens.h"
@@ -217,15 +218,10 @@ struct primitive_ps : ::testing::Test {
   void SetUp() override {
     freshrun::reset_run();
     install_layer_services();
-    reset_ps_interface_state();
-    reset_ps_attribute_state();
-    ASSERT_EQ(psk_start_session(PSK_ENV_PS), 0);
+    bridgefix::open_bridge_session(false);
   }
   void TearDown() override {
-    psk_clear_faults();
-    psk_stop_session();
-    reset_ps_attribute_state();
-    reset_ps_interface_state();
+    bridgefix::close_bridge_session(false);
     freshrun::reset_run();
   }
 };

@@ -22,6 +22,7 @@
 #include "parasolid/bridge/entity_properties.h"
 #include "parasolid/bridge/ps_interface.h"
 #include "parasolid/builder/sheet_bodies.h"
+#include "parasolid/tests/support/bridge_session.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/occt/occt.h"
 #include "platform/parasolid/standin.h"
@@ -81,21 +82,12 @@ struct sheet_bodies : ::testing::Test {
   gco_block* b = &fb.b;
   void SetUp() override {
     install_geometry_layer_services();
-    reset_ps_interface_state();
-    reset_ps_attribute_state();
-    reset_entity_property_state();
-    ps_bridge_options = ps_bridge_options_rec{};
     ps_body_attr_mode = 0;
     progress_log.errors = progress_log.info = 1;
-    ASSERT_EQ(psk_start_session(PSK_ENV_PS), 0);
+    bridgefix::open_bridge_session(true);
   }
   void TearDown() override {
-    psk_clear_faults();
-    psk_stop_session();
-    reset_ps_interface_state();
-    reset_ps_attribute_state();
-    reset_entity_property_state();
-    ps_bridge_options = ps_bridge_options_rec{};
+    bridgefix::close_bridge_session(true);
     ps_body_attr_mode = 0;
   }
 };

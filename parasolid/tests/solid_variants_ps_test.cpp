@@ -33,6 +33,7 @@
 #include "parasolid/bridge/ps_interface.h"
 #include "parasolid/bridge/solid_ps.h"
 #include "parasolid/bridge/tolerant_model_ps.h"
+#include "parasolid/tests/support/bridge_session.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tokens.h"
@@ -166,15 +167,10 @@ struct solid_variants_ps : ::testing::Test {
   gco_block* b = &fb.b;
   void SetUp() override {
     freshrun::reset_run();
-    reset_ps_interface_state();
-    reset_ps_attribute_state();
-    ASSERT_EQ(psk_start_session(PSK_ENV_PS), 0);
+    bridgefix::open_bridge_session(false);
   }
   void TearDown() override {
-    psk_clear_faults();
-    psk_stop_session();
-    reset_ps_attribute_state();
-    reset_ps_interface_state();
+    bridgefix::close_bridge_session(false);
     freshrun::reset_run();
     unsetenv("QVL_DEBUG");
     unsetenv("QV_PS_MEND");

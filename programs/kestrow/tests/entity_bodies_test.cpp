@@ -28,6 +28,7 @@
 #include "parasolid/bridge/attributes_ps.h"
 #include "parasolid/bridge/entity_properties.h"
 #include "parasolid/bridge/ps_interface.h"
+#include "parasolid/tests/support/bridge_session.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tokens.h"
@@ -45,22 +46,7 @@ struct fresh_state {
   fresh_state() { freshrun::reset_run(); }
 };
 
-std::vector<int> items(int list) {
-  int n = 0, err = 0, first = 1;
-  COLIST(&list, &n, &err);
-  std::vector<int> v(n > 0 ? static_cast<size_t>(n) : 0);
-  if (n > 0) GTTGLI(&list, &first, &n, v.data(), &err);
-  return v;
-}
-
-std::vector<int> of_class(int entity, int cls) {
-  int list = 0, count = 0, err = 0;
-  IDCOEN(&entity, &cls, &list, &count, &err);
-  if (err) return {};
-  std::vector<int> v = items(list);
-  DELENT(&list, &err);
-  return v;
-}
+using bridgefix::entities_of_class;
 
 int body_type(int body) {
   int t = 0, err = 0;
@@ -84,7 +70,7 @@ std::vector<std::string> args_of(const std::string& routine) {
 // The unit normal of the sheet's one face at the middle of its surface box, with the face
 // sense taken in.
 std::array<double, 3> face_normal(int body) {
-  std::vector<int> faces = of_class(body, PSK_CLASS_FACE);
+  std::vector<int> faces = entities_of_class(body, PSK_CLASS_FACE);
   EXPECT_EQ(faces.size(), 1u);
   int surface = 0, sense = 0, err = 0;
   IDSOFF(&faces[0], &surface, &sense, &err);
@@ -103,22 +89,11 @@ struct entity_bodies : ::testing::Test {
   gco_block* b = &fb.b;
   void SetUp() override {
     install_geometry_layer_services();
-    reset_ps_interface_state();
-    reset_ps_attribute_state();
-    reset_entity_property_state();
-    ps_bridge_options = ps_bridge_options_rec{};
     progress_log.errors = progress_log.info = progress_log.writeents = 1;
     translator_identity_record.source_id_label = "HE id";
-    ASSERT_EQ(psk_start_session(PSK_ENV_PS), 0);
+    bridgefix::open_bridge_session(true);
   }
-  void TearDown() override {
-    psk_clear_faults();
-    psk_stop_session();
-    reset_ps_interface_state();
-    reset_ps_attribute_state();
-    reset_entity_property_state();
-    ps_bridge_options = ps_bridge_options_rec{};
-  }
+  void TearDown() override { bridgefix::close_bridge_session(true); }
   // A square of side a at height z with corners from (x0, y0): counter-clockwise about +z,
   // or clockwise when `clockwise`. The face's gco id.
   int square(topofix::builder& t, int plane, double x0, double y0, double a, bool clockwise) {
@@ -150,7 +125,7 @@ TEST_F(entity_bodies, points_as_minimum_bodies) {
     ASSERT_EQ(wr_point_ps(b, r.id, &body), 0);
     EXPECT_EQ(body_type(body), PSK_BODY_MINIMUM);
     EXPECT_EQ(calls_of("CRETRA"), r.transforms);
-    std::vector<int> vs = of_class(body, PSK_CLASS_VERTEX);
+    std::vector<int> vs = entities_of_class(body, PSK_CLASS_VERTEX);
     ASSERT_EQ(vs.size(), 1u);
     int pt = 0, err = 0;
     double p[3];
@@ -169,7 +144,7 @@ TEST_F(entity_bodies, string_wire_runs_over_its_length) {
   const std::vector<std::string> crbyge = args_of("CRBYGE");
   ASSERT_EQ(crbyge.size(), 1u);
   EXPECT_NE(crbyge[0].find("options 1 first 15801"), std::string::npos) << crbyge[0];
-  std::vector<int> edges = of_class(body, PSK_CLASS_EDGE);
+  std::vector<int> edges = entities_of_class(body, PSK_CLASS_EDGE);
   ASSERT_EQ(edges.size(), 1u);
   int curve = 0, type = 0, sense = 0, err = 0, which = 1;
   double start[3], end[3], t0 = 0, t1 = 0;
@@ -189,7 +164,7 @@ TEST_F(entity_bodies, arc_wire_trimmed_and_check_fault) {
   int body = 0;
   ASSERT_EQ(wr_wire_body_ps(b, c, &body), 0) << log.str();
   EXPECT_EQ(ps_bridge_options.pstrim, 0);  // forced on for the call only
-  std::vector<int> vs = of_class(body, PSK_CLASS_VERTEX);
+  std::vector<int> vs = entities_of_class(body, PSK_CLASS_VERTEX);
   ASSERT_EQ(vs.size(), 2u);  // the quarter arc, not the whole circle
   for (int v : vs) {
     int pt = 0, err = 0;
@@ -251,9 +226,9 @@ TEST_F(entity_bodies, face_topology_sheets_and_a_shared_surface) {
     int body = 0;
     ASSERT_EQ(create_face_sheet_ps(b, r.face, &body), 0) << log.str();
     EXPECT_EQ(body_type(body), PSK_BODY_SHEET);
-    EXPECT_EQ(of_class(body, PSK_CLASS_FACE).size(), 1u);
-    EXPECT_EQ(of_class(body, PSK_CLASS_EDGE).size(), 4u);
-    EXPECT_EQ(of_class(body, PSK_CLASS_VERTEX).size(), 4u);
+    EXPECT_EQ(entities_of_class(body, PSK_CLASS_FACE).size(), 1u);
+    EXPECT_EQ(entities_of_class(body, PSK_CLASS_EDGE).size(), 4u);
+    EXPECT_EQ(entities_of_class(body, PSK_CLASS_VERTEX).size(), 4u);
     EXPECT_EQ(args_of("CRTOBY").size(), 1u);
     EXPECT_EQ(calls_of("PIERCE"), 1);
     const std::array<double, 3> n = face_normal(body);
@@ -287,7 +262,7 @@ TEST_F(entity_bodies, reversed_face_on_a_surface_without_its_own_reversal) {
   const std::array<double, 3> n0 = face_normal(forward), n1 = face_normal(turned);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(n0[k], -n1[k], 1e-12);
   for (int body : {forward, turned}) {
-    std::vector<int> faces = of_class(body, PSK_CLASS_FACE);
+    std::vector<int> faces = entities_of_class(body, PSK_CLASS_FACE);
     ASSERT_EQ(faces.size(), 1u);
     int surface = 0, sense = -1, err = 0;
     IDSOFF(&faces[0], &surface, &sense, &err);
@@ -385,7 +360,7 @@ TEST_F(entity_bodies, tcylinder_made_natively_or_left_a_psurface) {
   ASSERT_EQ(wr_swept_surface_ps(b, surface, &body), 0) << log.str();
   EXPECT_EQ(body_type(body), PSK_BODY_SHEET);
   EXPECT_EQ(gco_slot_type(b, surface), GCO_TCYLINDER);
-  std::vector<int> native_faces = of_class(body, PSK_CLASS_FACE);
+  std::vector<int> native_faces = entities_of_class(body, PSK_CLASS_FACE);
   ASSERT_EQ(native_faces.size(), 1u);
   int native = 0, sense = 0, err = 0;
   IDSOFF(&native_faces[0], &native, &sense, &err);
@@ -399,7 +374,7 @@ TEST_F(entity_bodies, tcylinder_made_natively_or_left_a_psurface) {
   ASSERT_NE(ps, nullptr);
   EXPECT_EQ(ps->rec_type, GCO_PSURFACE);
   // The same surface either way: points of the converted sheet lie on the kernel's own.
-  std::vector<int> faces = of_class(body, PSK_CLASS_FACE);
+  std::vector<int> faces = entities_of_class(body, PSK_CLASS_FACE);
   ASSERT_EQ(faces.size(), 1u);
   int converted = 0;
   IDSOFF(&faces[0], &converted, &sense, &err);
