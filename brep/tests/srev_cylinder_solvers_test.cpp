@@ -17,22 +17,12 @@
 namespace {
 
 using solvertest::dot;
+using solvertest::arc_edge;
 using solvertest::kFixTol;
 
 const double kPi = 3.14159265358979323846;
 const double kO[3] = {0, 0, 0}, kX[3] = {1, 0, 0}, kY[3] = {0, 1, 0}, kZ[3] = {0, 0, 1};
 const double e = 1e-6;
-
-int arc_edge(solvertest::face_fixture& f, const double* c, double r, const double* x,
-             const double* y, double a0, double a1, int s1, int s2) {
-  double p[2][3];
-  for (int j = 0; j < 2; ++j) {
-    const double a = j == 0 ? a0 : a1;
-    for (int i = 0; i < 3; ++i) p[j][i] = c[i] + r * (std::cos(a) * x[i] + std::sin(a) * y[i]);
-  }
-  const int v0 = f.vertex(p[0]), v1 = f.vertex(p[1]);
-  return f.edge(f.sb.add(GCO_CONIC, surftest::arc(c, r, x, y, a0, a1)), v0, v1, s1, s2);
-}
 
 // The tcylinder swept from the circle of radius 10 about z, z from 0 to 10.
 int add_cylinder10(solvertest::face_fixture& f) {

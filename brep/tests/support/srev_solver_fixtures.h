@@ -185,4 +185,24 @@ inline std::string tcyl_bytes(const gco::tcylinder* t) {
   return b;
 }
 
+// An arc edge of face 0 about c (radius r, in the plane of the unit vectors x, y, from a0 to
+// a1) between s1 and s2, its vertices at the arc's ends; its index in edges.
+inline int arc_edge(face_fixture& f, const double* c, double r, const double* x, const double* y,
+                    double a0, double a1, int s1, int s2, double iso1 = 0.0) {
+  double p[2][3];
+  for (int j = 0; j < 2; ++j) {
+    const double a = j == 0 ? a0 : a1;
+    for (int i = 0; i < 3; ++i) p[j][i] = c[i] + r * (std::cos(a) * x[i] + std::sin(a) * y[i]);
+  }
+  const int v0 = f.vertex(p[0]), v1 = f.vertex(p[1]);
+  return f.edge(f.sb.add(GCO_CONIC, surftest::arc(c, r, x, y, a0, a1)), v0, v1, s1, s2, iso1);
+}
+
+// A full srevolution about A0-A1 whose generator is the line G0-G1; its gco id.
+inline int line_srev(face_fixture& f, const double* A0, const double* A1, const double* G0,
+                     const double* G1) {
+  return surftest::add_srevolution(f.sb, 0.0, 2 * 3.14159265358979323846, A0, A1,
+                                   surftest::gen(GCO_STRING, surftest::line(G0, G1)));
+}
+
 }  // namespace solvertest
