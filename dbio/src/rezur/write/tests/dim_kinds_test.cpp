@@ -18,6 +18,7 @@
 #include "gco/entity_header.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/point.h"
+#include "gco/records/view.h"
 #include "support/entity_block.h"
 #include "support/solid_records.h"
 #include "support/write_fixture.h"
@@ -177,6 +178,36 @@ TEST_P(DimKinds, LinearPointsAndDirection) {
     }
     EXPECT_EQ(recs[0].link(40963, prec()), std::vector<int>{});
   }
+}
+
+// One datum in the view of picture 7 (REZUR view 4): the view after the kind, and the
+// datums' views with 0 for the second datum it does not have.
+TEST_P(DimKinds, OneDatumLeavesTheSecondViewZero) {
+  auto* v = new gco::view();
+  v->number = 7;
+  v->scale = {1, 1};
+  const int vg = b.add(GCO_VIEW, v);
+  c4x_gcf_data table;
+  table.view_slots = {vg};
+  table.view_numbers = {7};
+  table.view_seq = {4};
+  const int p = b.add(GCO_POINT, create_point(100, 0, 0, 0));
+  gco::dimension2* d = dimension(0, 0, 'n', {{id(p), 2, 0}}, {line_graphic(0, 0, 8, 10, 8)});
+  d->datum[0]->picture = 7;
+  d->picture_number = 7;
+  const int g = b.add(GCO_DIMENSION2, d);
+  scratch_part part(prec());
+  ASSERT_TRUE(part.ok);
+  c4x_current_gcf_data = &table;
+  int c4x = 0;
+  ASSERT_EQ(dw_ldim2_4x(g, &b.block, b.block.count, &c4x), 0);
+  c4x_current_gcf_data = nullptr;
+  const auto recs = decode_records(part);
+  ASSERT_EQ(recs.size(), 1u);
+  const auto views = recs[0].all(2720);
+  ASSERT_EQ(views.size(), 2u);
+  EXPECT_EQ(sub_words(*views[0]), (std::vector<int>{5, 4}));
+  EXPECT_EQ(sub_words(*views[1]), (std::vector<int>{-1, 4, 0}));
 }
 
 // Two datums on the ends of one string with two reserved back-pointers: the dimension
