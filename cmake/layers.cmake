@@ -56,6 +56,8 @@ function(cad_layer_tests layer dir)
   # Test files are mostly assertion macros: unoptimised they compile two to three times
   # faster (most of CI's time), and the code under test keeps its own optimisation.
   target_compile_options(${exe} PRIVATE -O0)
+  # Parsing the test framework's header is over half of each test file's compile time.
+  target_precompile_headers(${exe} PRIVATE <gtest/gtest.h>)
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   # Extra targets a layer's tests need (helper programs, oracle links).
   if(EXISTS ${dir}/tests/extra.cmake)

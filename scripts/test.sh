@@ -10,18 +10,18 @@ fuzz_seconds=${FUZZ_SECONDS:-20}
 bash scripts/deps.sh
 bash scripts/check_includes.sh
 
-echo "== plain build"
+echo "== plain build ($(date +%T))"
 cmake -S . -B build -G Ninja -DWERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build -j"$jobs" --output-on-failure --timeout 300
 
-echo "== sanitizer build"
+echo "== sanitizer build ($(date +%T))"
 cmake -S . -B build-asan -G Ninja -DWERROR=ON -DSANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 600
 
-echo "== fuzz targets (${fuzz_seconds}s each, the GCO file reader three times that)"
+echo "== fuzz targets (${fuzz_seconds}s each, the GCO file reader three times that; $(date +%T))"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzz_targets
 shopt -s nullglob
@@ -57,4 +57,4 @@ if [ "$failed" -ne 0 ]; then
   echo "fuzz: a target found a crash"
   exit 1
 fi
-echo "fuzz: ${#targets[@]} targets ran without a crash"
+echo "fuzz: ${#targets[@]} targets ran without a crash ($(date +%T))"
