@@ -37,6 +37,7 @@
 #include "parasolid/bridge/attributes_ps.h"
 #include "parasolid/bridge/ps_interface.h"
 #include "parasolid/bridge/solid_ps.h"
+#include "parasolid/tests/support/bowed_edge.h"
 #include "parasolid/tests/support/bridge_session.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/standin.h"
@@ -403,26 +404,7 @@ TEST_F(solid_ps, refused_closed_psurface_is_made_again_over_its_loop_box) {
 // factor; the fault stays, and the body is dropped after the fault analysis.
 TEST_F(solid_ps, body_check_faults_run_tolerance_passes_at_growing_factors) {
   const solidfix::solid_fixture fx = solidfix::add_cube(b, 1.0);
-  int bowed = -1;
-  for (int id = 0; id < b->count; ++id) {
-    const gco::edge* e = gco_record_of<gco::edge>(b, id, GCO_EDGE);
-    if (!e) continue;
-    const double* p0 = gco_record_of<gco::vertex>(b, e->vertid[0], GCO_VERTEX)->org;
-    const double* p1 = gco_record_of<gco::vertex>(b, e->vertid[1], GCO_VERTEX)->org;
-    if (p0[1] == 0 && p1[1] == 0 && p0[2] == 0 && p1[2] == 0) bowed = id;
-  }
-  ASSERT_GE(bowed, 0);
-  gco::edge* e = gco_record_of<gco::edge>(b, bowed, GCO_EDGE);
-  const double* p0 = gco_record_of<gco::vertex>(b, e->vertid[0], GCO_VERTEX)->org;
-  const double* p1 = gco_record_of<gco::vertex>(b, e->vertid[1], GCO_VERTEX)->org;
-  // A quadratic Bezier from p0 to p1 whose middle rises 0.01.
-  const double pts[12] = {p0[0], 0, 0, 1, 0.5 * (p0[0] + p1[0]), 0, 0.02, 1, p1[0], 0, 0, 1};
-  const double knots[4] = {0, 0, 1, 1}, origin[3] = {0, 0, 0}, ext[2] = {0, 1};
-  gco::pcurve* pc = create_pcurve(702, 2, 3, pts, knots, origin, 0, ext, 0, 0, 0, 0, 0);
-  gco_slot& cs = b->slots[e->curvid];
-  free_gco_data(b->slots, e->curvid);
-  cs.record = pc;
-  cs.header->type = GCO_PCURVE;
+  ASSERT_NO_FATAL_FAILURE(bridgefix::bow_x_edge(b));
   ps_bridge_options.nocheck = 0;
   ASSERT_EQ(psk_fault("SETLEN", 1, PSK_ERR_BAD_TOLERANCE, 0, 1), 0);
   int body = 0;

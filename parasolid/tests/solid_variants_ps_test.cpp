@@ -33,6 +33,7 @@
 #include "parasolid/bridge/ps_interface.h"
 #include "parasolid/bridge/solid_ps.h"
 #include "parasolid/bridge/tolerant_model_ps.h"
+#include "parasolid/tests/support/bowed_edge.h"
 #include "parasolid/tests/support/bridge_session.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/standin.h"
@@ -135,31 +136,6 @@ open_box add_open_box(gco_block* b) {
   }
   if (out.faces.size() == 5 && gco_slot_type(b, fx.solid) == GCO_OSOLID) out.solid = fx.solid;
   return out;
-}
-
-// The box's edge along x at y = z = 0 bowed 0.01 up in the face y = 0, off the face z = 0:
-// an edge off one of its surfaces that the attachment lets through and the check finds.
-void bow_edge(gco_block* b) {
-  int bowed = -1;
-  for (int id = 0; id < b->count; ++id) {
-    const gco::edge* e = gco_record_of<gco::edge>(b, id, GCO_EDGE);
-    if (!e) continue;
-    const double* p0 = gco_record_of<gco::vertex>(b, e->vertid[0], GCO_VERTEX)->org;
-    const double* p1 = gco_record_of<gco::vertex>(b, e->vertid[1], GCO_VERTEX)->org;
-    if (p0[1] == 0 && p1[1] == 0 && p0[2] == 0 && p1[2] == 0) bowed = id;
-  }
-  ASSERT_GE(bowed, 0);
-  gco::edge* e = gco_record_of<gco::edge>(b, bowed, GCO_EDGE);
-  const double* p0 = gco_record_of<gco::vertex>(b, e->vertid[0], GCO_VERTEX)->org;
-  const double* p1 = gco_record_of<gco::vertex>(b, e->vertid[1], GCO_VERTEX)->org;
-  // A quadratic Bezier from p0 to p1 whose middle rises 0.01.
-  const double pts[12] = {p0[0], 0, 0, 1, 0.5 * (p0[0] + p1[0]), 0, 0.02, 1, p1[0], 0, 0, 1};
-  const double knots[4] = {0, 0, 1, 1}, origin[3] = {0, 0, 0}, ext[2] = {0, 1};
-  gco::pcurve* pc = create_pcurve(702, 2, 3, pts, knots, origin, 0, ext, 0, 0, 0, 0, 0);
-  gco_slot& cs = b->slots[e->curvid];
-  free_gco_data(b->slots, e->curvid);
-  cs.record = pc;
-  cs.header->type = GCO_PCURVE;
 }
 
 struct solid_variants_ps : ::testing::Test {
@@ -331,7 +307,7 @@ TEST_F(solid_variants_ps, failures_leave_no_sheet_body_and_a_cured_mend_keeps_it
     facefix::fixture_block local;
     const open_box box = add_open_box(&local.b);
     ASSERT_GE(box.solid, 0);
-    if (r.bowed) bow_edge(&local.b);
+    if (r.bowed) bridgefix::bow_x_edge(&local.b);
     ps_bridge_options.nocheck = r.check ? 0 : 1;
     ps_bridge_options.pstolmodel = r.level;
     if (r.mend) setenv("QV_PS_MEND", "1", 1);
