@@ -40,8 +40,8 @@ int close_curve(int kind, int gco_id, gco_block* block, int count, int matrix, i
   return close_entity_tagged_4x(kind, gco_id, block, count, matrix, c4x_id);
 }
 
-// The conic's geometry is written before its orientation is looked up, so a new orientation
-// record follows the entity's own records; its use count follows a successful close.
+// Called once the conic's geometry is written: finds or appends its orientation record,
+// closes the entity on it, and counts a use of the record only when the close succeeds.
 int close_oriented(int kind, const gco::conic* c, int gco_id, gco_block* block, int count,
                    int* c4x_id) {
   int number = 0;
