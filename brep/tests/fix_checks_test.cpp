@@ -26,6 +26,7 @@
 #include "gco/records/vertex.h"
 #include "support/face_fixtures.h"
 #include "support/log_capture.h"
+#include "support/sheet_builder.h"
 #include "support/solid_fixtures.h"
 #include "support/surface_fixtures.h"
 
@@ -219,61 +220,13 @@ TEST(FixChecks, EdgeCheckIsStrictAndReportsSurfaceGapsOnly) {
   EXPECT_NE(log.text().find(" - info only\n"), std::string::npos) << log.text();
 }
 
-// An open sheet of plane faces in z = 0 built from vertices, string edges and faces; slot 0
-// holds a point so gco ids are not table indices.
-struct sheet {
-  facefix::fixture_block fb;
-  gco_block* b = &fb.b;
-  int solid = -1;
-  std::vector<int> vertices, edges, faces;
-  std::vector<std::pair<int, int>> ends;
-  sheet() { facefix::add_entity(b, GCO_POINT, 'g', create_point(0)); }
+// An open sheet of plane faces in z = 0 built from vertices, string edges and faces.
+struct sheet : sheetfix::sheet {
   int plane() {
     const double o[3] = {0, 0, 0}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
-    return facefix::add_entity(b, GCO_PLANE, 'g', create_plane(2500, 0, 0, 1, 0, o, u, v));
+    return sheetfix::sheet::plane(o, u, v);
   }
-  int vertex(double x, double y) {
-    const double p[3] = {x, y, 0};
-    vertices.push_back(facefix::add_entity(b, GCO_VERTEX, 'g', create_vertex(2300, p, 0, 0, nullptr)));
-    return (int)vertices.size() - 1;
-  }
-  const double* at(int v) { return static_cast<gco::vertex*>(b->slots[vertices[v]].record)->org; }
-  int line(int v0, int v1) {
-    const int c = facefix::add_entity(b, GCO_STRING, 'g', surftest::line(at(v0), at(v1)));
-    const int32_t f0[2] = {-1, -1}, vs[2] = {vertices[v0], vertices[v1]};
-    edges.push_back(facefix::add_entity(b, GCO_EDGE, 'g', create_edge(2200, c, 0, f0, vs)));
-    ends.push_back({v0, v1});
-    return (int)edges.size() - 1;
-  }
-  void face(int surf, const std::vector<std::pair<int, int>>& uses) {
-    gco::face* f = create_face(2100, 0, surf, 1, (int)uses.size(), 1);
-    f->nedges[0] = (int)uses.size();
-    for (size_t k = 0; k < uses.size(); ++k) {
-      f->edgeptr[k] = edges[uses[k].first];
-      f->direction[k] = uses[k].second;
-    }
-    faces.push_back(facefix::add_entity(b, GCO_FACE, 'g', f));
-    for (const auto& u : uses) {
-      auto* er = static_cast<gco::edge*>(b->slots[edges[u.first]].record);
-      if (er->nface < 2) er->faceid[er->nface++] = faces.back();
-    }
-  }
-  void finish() {
-    std::vector<int32_t> fids(faces.begin(), faces.end());
-    const int32_t nf[1] = {(int32_t)fids.size()};
-    solid = facefix::add_entity(b, GCO_OSOLID, 'n', create_bsolid(2400, 1, 1, nf, fids.data()));
-    for (int f : faces) static_cast<gco::face*>(b->slots[f].record)->solid = solid;
-    for (size_t v = 0; v < vertices.size(); ++v) {
-      std::vector<int32_t> list;
-      for (size_t e = 0; e < edges.size(); ++e)
-        if (ends[e].first == (int)v || ends[e].second == (int)v) list.push_back(edges[e]);
-      auto* vr = static_cast<gco::vertex*>(b->slots[vertices[v]].record);
-      vr->solid = solid;
-      vr->ncurves = (int)list.size();
-      vr->edgelist = new int32_t[list.size()];
-      for (size_t j = 0; j < list.size(); ++j) vr->edgelist[j] = list[j];
-    }
-  }
+  int vertex(double x, double y) { return sheetfix::sheet::vertex(x, y, 0); }
 };
 
 // Two unit squares side by side (x in [0, 1] and [1, 2]) whose shared side is cut by a
