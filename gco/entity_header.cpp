@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "framework/run_log.h"
 #include "gco/block.h"
 
 entity_header* create_entity_header(int mode, int type, int layer, char realm, char status_flag,
@@ -59,4 +60,18 @@ void free_entity_header(entity_header** header) {
   }
   delete *header;
   *header = nullptr;
+}
+
+int dump_gco_header(const entity_header* hd) {
+  if (!hd) return -1;
+  progress_info("----------- GCO HEADER OBJECT STRUCTURE -----------\n");
+  progress_info("<int>\t hd->entity_type = %d\n", (int)hd->type);
+  progress_info("<long>\t hd->layer_number = %d\n", hd->layer);
+  progress_info("<char>\t hd->realm = %c\n", hd->realm);
+  progress_info("<int>\t hd->realm_id = '%d'\n", hd->realm_id);
+  progress_info("<char>\t hd->status = '%c'\n", hd->status_flag);
+  progress_info("<char>\t hd->visible = '%c'\n", hd->visible);
+  progress_info("<char>\t hd->usage = %c\n", hd->subordinate);
+  progress_info("---------------------- END ---------------------------\n");
+  return 0;
 }

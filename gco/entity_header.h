@@ -35,6 +35,10 @@ entity_header* create_entity_header(int mode, int type = 0, int layer = 0, char 
                                     char status_flag = 0, char visible = 0, char subordinate = 0);
 entity_header* copy_entity_header(entity_header** src);
 void free_entity_header(entity_header** header);
+// Object dump ("GCO HEADER OBJECT STRUCTURE": type, layer, realm, realm id, status, visible
+// and usage) through progress_info, one call per line; the header is not changed. 0; -1 and
+// nothing printed for null.
+int dump_gco_header(const entity_header* hd);
 
 // One entry of mode 1700, in that mode's value order.
 struct relation_value {

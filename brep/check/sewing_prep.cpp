@@ -146,31 +146,6 @@ void dump_gco_face_uses(const gco::face* f) {
   progress_info("---------------------- END ---------------------------\n");
 }
 
-void dump_gco_vertex(const gco::vertex* v) {
-  if (!v) return;
-  progress_info("----------- GCO VERTEX OBJECT STRUCTURE -----------\n");
-  progress_info("<int>\tvertex->org[0]\t\t= %.9f\n", v->org[0]);
-  progress_info("<int>\tvertex->org[1]\t\t= %.9f\n", v->org[1]);
-  progress_info("<int>\tvertex->org[2]\t\t= %.9f\n", v->org[2]);
-  progress_info("<int>\tvertex->solid\t\t= %d\n", v->solid);
-  progress_info("<int>\tvertex->ncurves\t\t= %d\n", v->ncurves);
-  for (int i = 0; i < v->ncurves && v->edgelist; ++i)
-    progress_info("<int>\tvertex->edgelist[%d]\t= %d\n", i, v->edgelist[i]);
-  progress_info("---------------------------------------------------\n");
-}
-
-void dump_gco_edge(const gco::edge* e) {
-  if (!e) return;
-  progress_info("----------- GCO EDGE OBJECT STRUCTURE -----------\n");
-  progress_info("<int>\tedge->curvid\t= %d\n", e->curvid);
-  progress_info("<int>\tedge->nface\t= %d\n", e->nface);
-  progress_info("<int>\tedge->faceid[0]\t= %d\n", e->faceid[0]);
-  progress_info("<int>\tedge->faceid[1]\t= %d\n", e->faceid[1]);
-  progress_info("<int>\tedge->vertid[0]\t= %d\n", e->vertid[0]);
-  progress_info("<int>\tedge->vertid[1]\t= %d\n", e->vertid[1]);
-  progress_info("-------------------------------------------------\n");
-}
-
 int prepare_solids_for_sewing(gco_block* block, int* bodies, int* count, double tol) {
   // Set first, so that every call leaves the switch as its environment says.
   set_sew_solid_debug_from_environment();

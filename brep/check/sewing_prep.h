@@ -32,8 +32,5 @@ int prepare_solids_for_sewing(gco_block* block, int* bodies, int* count, double 
 // The face's fields and its uses' edgeptr and direction per domain ("GCO FACE OBJECT
 // STRUCTURE"), through progress_info; nothing for null.
 void dump_gco_face_uses(const gco::face* f);
-// The vertex's position, solid and edge list ("GCO VERTEX OBJECT STRUCTURE"); nothing for
-// null.
-void dump_gco_vertex(const gco::vertex* v);
-// The edge's curve, faces and vertices ("GCO EDGE OBJECT STRUCTURE"); nothing for null.
-void dump_gco_edge(const gco::edge* e);
+// The vertex and edge dumps (dump_gco_vertex, dump_gco_edge) are declared beside their
+// records (gco/records/vertex.h, edge.h).

@@ -30,3 +30,9 @@ gco::bsolid* create_bsolid(int mode, int complet, int nshells, const int32_t* nf
                            const int32_t* faceid);
 // [in/out] frees both arrays and the record and nulls the pointer; nothing for null.
 void free_bsolid(gco::bsolid** s);
+
+// Debug listing of the record's shell and face structure: complet, nshells, each shell's
+// face count and every face gco id (shell after shell) through progress_info, between a
+// heading and a closing rule. Nothing for null. The face counts are read only as far as the
+// record holds them: no face lines when nfaces or faceid is missing or a count is negative.
+void dump_gco_brep(const gco::bsolid* brep);

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <new>
 
+#include "framework/run_log.h"
+
 namespace {
 gco::comp_crv* new_comp_crv() {
   gco::comp_crv* cc = new (std::nothrow) gco::comp_crv();
@@ -68,4 +70,21 @@ void free_comp_crv(gco::comp_crv** cc) {
   if (!cc || !*cc) return;
   release(*cc);
   *cc = nullptr;
+}
+
+void dump_gco_comp_crv(const gco::comp_crv* cc) {
+  if (!cc) return;
+  progress_info("--------- GCO COMP_CRV OBJECT STRUCTURE ---------\n");
+  progress_info("<int>    comp_crv->ncurves = %d\n", cc->ncurves);
+  for (int i = 0; cc->curve_ids && i < cc->ncurves; ++i)
+    progress_info("<int>    comp_crv->curve_ids[%d] = %d\n", i, cc->curve_ids[i]);
+  if (cc->ncurves > 0) {
+    for (int i = 0; cc->directions && i < cc->ncurves; ++i)
+      progress_info("<int>    comp_crv->directions[%d] = %d\n", i, cc->directions[i]);
+    for (int i = 0; cc->continuity && i < cc->ncurves; ++i)
+      progress_info("<int>    comp_crv->continuity[%d] = %d\n", i, cc->continuity[i]);
+  }
+  progress_info("<int>    comp_crv->closed = %d\n", cc->closed);
+  progress_info("<double> comp_crv->tolerance = %f\n", cc->tolerance);
+  progress_info("-------------------------------------------------\n");
 }

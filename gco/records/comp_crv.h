@@ -31,3 +31,7 @@ gco::comp_crv* create_comp_crv(int mode, int ncurves, const int32_t* curve_ids,
 gco::comp_crv* copy_comp_crv(gco::comp_crv** src);
 // [in/out] frees the arrays and the record and nulls the pointer; nothing for a null record.
 void free_comp_crv(gco::comp_crv** cc);
+// Object dump ("GCO COMP_CRV OBJECT STRUCTURE": the members' ids, then their directions and
+// continuity codes, closed and tolerance) through progress_info; the record is not changed.
+// An array the record lacks lists nothing. Nothing for null.
+void dump_gco_comp_crv(const gco::comp_crv* cc);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <new>
 
+#include "framework/run_log.h"
 #include "gco/records/record_helpers.h"
 
 namespace {
@@ -73,4 +74,36 @@ void free_cst(gco::cst** c) {
   }
   delete r;
   *c = nullptr;
+}
+
+void dump_gco_cst(const gco::cst* c) {
+  if (!c) return;
+  progress_info("------------ GCO CST OBJECT STRUCTURE ------------\n");
+  progress_info("<int>\tcst->num_points\t\t= %d\n", (int)c->num_points);
+  progress_info("<int>\tcst->inv_dir\t\t= %d\n", (int)c->inv_dir);
+  for (int j = 0; c->cst_pt_blk && j < c->num_points; ++j) {
+    const gco::cst_point_block& p = c->cst_pt_blk[j];
+    for (int k = 0; k < 3; ++k)
+      progress_info("<dbl>\tcst->cst_pt_blk[%d].cst_pt[%d]\t\t= %f\n", j, k, p.cst_pt[k]);
+    progress_info("<int>\tcst->cst_pt_blk[%d].pt_lock_con\t\t= %d\n", j, (int)p.pt_lock_con);
+    progress_info("<int>\tcst->cst_pt_blk[%d].constraints\t\t= %d\n", j, (int)p.constraints);
+    // Hundreds: one vector constraint; tens: another; units: a curve constraint.
+    const int a = p.constraints;
+    int v = a > 99 ? 1 : 0;
+    int b = a > 99 ? a - 100 : a;
+    if (b > 9) {
+      v += 1;
+      b -= 10;
+    }
+    progress_info("<int>\t            num_vec_constraints\t\t= %d\n", v);
+    progress_info("<int>\t            num_crv_constraints\t\t= %d\n", b > 0 ? 1 : 0);
+    // A block that lacks the arrays its code calls for lists what it holds.
+    for (int k = 0; p.cst_vec && k < v; ++k) {
+      progress_info("<dbl>\tcst->cst_pt_blk[%d].cst_vec[%d].i\t\t= %f\n", j, k, p.cst_vec[3 * k]);
+      progress_info("<dbl>\tcst->cst_pt_blk[%d].cst_vec[%d].j\t\t= %f\n", j, k, p.cst_vec[3 * k + 1]);
+      progress_info("<dbl>\tcst->cst_pt_blk[%d].cst_vec[%d].k\t\t= %f\n", j, k, p.cst_vec[3 * k + 2]);
+    }
+    if (b > 0 && p.cst_crv) progress_info("<dbl>\tcst->cst_pt_blk[%d].cst_crv\t\t= %f\n", j, *p.cst_crv);
+  }
+  progress_info("---------------------------------------------------\n");
 }

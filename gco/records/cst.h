@@ -38,3 +38,8 @@ gco::cst* copy_cst(gco::cst** src);
 // [in/out] releases each block's vectors and curve value, the blocks and the record and
 // nulls the pointer; nothing for null.
 void free_cst(gco::cst** c);
+// Object dump ("GCO CST OBJECT STRUCTURE": counts, then per point block its point, lock value,
+// code, the vector and curve constraint counts the code gives and their values) through
+// progress_info; the record is not changed. Values a block lacks are not listed (its counts
+// still are). Nothing for null.
+void dump_gco_cst(const gco::cst* c);

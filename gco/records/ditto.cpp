@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <new>
 
+#include "framework/run_log.h"
+
 namespace {
 gco::ditto* new_ditto() {
   gco::ditto* d = new (std::nothrow) gco::ditto();
@@ -45,4 +47,13 @@ void free_ditto(gco::ditto** d) {
   if (!d) return;
   delete *d;
   *d = nullptr;
+}
+
+void dump_gco_ditto(const gco::ditto* d) {
+  if (!d) return;
+  progress_info("----------- GCO DITTO OBJECT STRUCTURE -----------\n");
+  progress_info("Info: Detail id %d\n", d->detail_id);
+  progress_info("Info: Scale %g\n", d->scale);
+  for (int r = 0; r < 4; ++r)
+    progress_info("Info: %g, %g, %g\n", d->transform[3 * r], d->transform[3 * r + 1], d->transform[3 * r + 2]);
 }

@@ -26,3 +26,7 @@ gco::ditto* create_ditto(int mode, int detail_id, double scale, const double* tr
 gco::ditto* copy_ditto(gco::ditto** src);
 // [in/out] frees the record and nulls the pointer; nothing for null.
 void free_ditto(gco::ditto** d);
+// Object dump ("GCO DITTO OBJECT STRUCTURE": detail id, scale, the three matrix rows and the
+// translation row; no closing line) through progress_info; the record is not changed.
+// Nothing for null.
+void dump_gco_ditto(const gco::ditto* d);

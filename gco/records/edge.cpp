@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <new>
 
+#include "framework/run_log.h"
+
 namespace {
 gco::edge* new_edge() {
   gco::edge* e = new (std::nothrow) gco::edge();
@@ -51,4 +53,16 @@ void free_edge(gco::edge** e) {
   if (!e) return;
   delete *e;
   *e = nullptr;
+}
+
+void dump_gco_edge(const gco::edge* e) {
+  if (!e) return;
+  progress_info("----------- GCO EDGE OBJECT STRUCTURE -----------\n");
+  progress_info("<int>\tedge->curvid\t= %d\n", e->curvid);
+  progress_info("<int>\tedge->nface\t= %d\n", e->nface);
+  progress_info("<int>\tedge->faceid[0]\t= %d\n", e->faceid[0]);
+  progress_info("<int>\tedge->faceid[1]\t= %d\n", e->faceid[1]);
+  progress_info("<int>\tedge->vertid[0]\t= %d\n", e->vertid[0]);
+  progress_info("<int>\tedge->vertid[1]\t= %d\n", e->vertid[1]);
+  progress_info("-------------------------------------------------\n");
 }

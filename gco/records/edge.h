@@ -29,3 +29,6 @@ gco::edge* create_edge(int mode, int curvid, int nface, const int32_t* faceids,
 gco::edge* copy_edge(gco::edge** src);
 // [in/out] frees the record and nulls the pointer; nothing for null.
 void free_edge(gco::edge** e);
+// Object dump ("GCO EDGE OBJECT STRUCTURE": curve, face count, both faces and both vertices
+// whatever nface says) through progress_info; the record is not changed. Nothing for null.
+void dump_gco_edge(const gco::edge* e);

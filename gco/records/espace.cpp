@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "framework/run_log.h"
+
 namespace {
 gco::espace* new_espace() {
   gco::espace* e = new (std::nothrow) gco::espace();
@@ -95,4 +97,16 @@ void free_espace(gco::espace** e) {
   delete[] (*e)->name;
   delete *e;
   *e = nullptr;
+}
+
+void dump_gco_espace(const gco::espace* e) {
+  if (!e) return;
+  progress_info("----------- GCO ESPACE OBJECT STRUCTURE -----------\n");
+  progress_info("<char *>\tespace->name\t\t= %s\n", e->name ? e->name : "NULL");
+  progress_info("<Vector>\tespace->offset\t\t= %g, %g, %g\n", e->origin[0], e->origin[1], e->origin[2]);
+  progress_info("<Scale>\tespace->scale\t\t= %g, %g, %g\n", e->scale[0], e->scale[1], e->scale[2]);
+  for (int r = 0; r < 3; ++r)
+    progress_info("<Mat3x3>\tespace->mapping[%d]\t= %g, %g, %g\n", r, e->matrix[r][0], e->matrix[r][1],
+                  e->matrix[r][2]);
+  progress_info("---------------------------------------------------\n");
 }

@@ -30,3 +30,6 @@ gco::espace* copy_espace(gco::espace** src);
 // [in/out] frees the name and the record, nulls the pointer; GCO error 1 and nothing freed
 // when the pointer check fails.
 void free_espace(gco::espace** e);
+// Object dump ("GCO ESPACE OBJECT STRUCTURE": name, or "NULL" without one, origin, scales and
+// the matrix rows) through progress_info; the record is not changed. Nothing for null.
+void dump_gco_espace(const gco::espace* e);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <new>
 
+#include "framework/run_log.h"
 #include "gco/records/record_helpers.h"
 
 namespace {
@@ -126,4 +127,19 @@ void free_fsol2(gco::fsol2** f) {
   release_groups(r);
   delete r;
   *f = nullptr;
+}
+
+void dump_gco_fsol2(const gco::fsol2* f) {
+  if (!f) return;
+  auto held = [](const void* p) { return p ? "Allocated" : "NULL"; };
+  progress_info("----------- GCO FSOL2 OBJECT STRUCTURE -----------\n");
+  progress_info("<int>   fsol2->npts   = %d\n", f->npts);
+  progress_info("<int>   fsol2->nfac   = %d\n", f->nfac);
+  progress_info("<Avector>   fsol2->points = %s\n", held(f->points));
+  progress_info("<Avector>   fsol2->normals = %s\n", held(f->normals));
+  progress_info("<Facet2>   fsol->facets = %s\n", held(f->facets));
+  progress_info("<int>   fsol2->nfaces   = %d\n", f->n_groups);
+  progress_info("<Face_facets>   fsol->ffac = %s\n", held(f->groups));
+  progress_info("\n");
+  progress_info("-------------------------------------------------\n");
 }

@@ -51,3 +51,7 @@ gco::fsol2* copy_fsol2(gco::fsol2** src);
 // list, the groups and the record and nulls the pointer. A null address: GCO error 1
 // ("free_fsol2"); a null pointer: nothing.
 void free_fsol2(gco::fsol2** f);
+// Object dump ("GCO FSOL2 OBJECT STRUCTURE": the counts, and "Allocated" or "NULL" for the
+// points, normals, facets and face groups) through progress_info; the record is not changed.
+// Nothing for null.
+void dump_gco_fsol2(const gco::fsol2* f);

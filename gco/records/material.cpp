@@ -254,43 +254,47 @@ void free_material_parameter(gco::material_parameter** p) {
   *p = nullptr;
 }
 
-void dump_gco_material(const gco::material* m) {
-  if (!m) return;
-  progress_info("----------- GCO MATERIAL OBJECT STRUCTURE -----------\n");
-  progress_info("<char*>\t rd->name = %s\n", m->name ? m->name : "");
-  progress_info("<char*>\t rd->description = %s\n", m->description ? m->description : "");
-  progress_info("<short>\t rd->material_code = %d\n", (int)m->material_code);
-  const gco::material_parameter* const* lists[2] = {m->properties, m->properties2};
-  const int counts[2] = {m->nproperties, m->nproperties2};
-  const char* names[2] = {"properties", "properties2"};
-  for (int l = 0; l < 2; ++l) {
-    progress_info("<int>\t\t rd->n%s = %d\n", names[l], counts[l]);
-    for (int i = 0; lists[l] && i < counts[l]; ++i) {
-      const gco::material_parameter* p = lists[l][i];
-      if (!p) {
-        progress_info("<material_parameter*> rd->%s[%d] = 0\n", names[l], i);
-        continue;
-      }
-      progress_info("<char>\t\t rd->%s[%d]->flag = '%c'\n", names[l], i, p->flag);
-      progress_info("<int>\t\t rd->%s[%d]->code = %d\n", names[l], i, p->code);
-      progress_info("<char*>\t rd->%s[%d]->name = %s\n", names[l], i, p->name ? p->name : "");
-      progress_info("<char>\t\t rd->%s[%d]->kind = '%c'\n", names[l], i, p->kind);
-      progress_info("<short>\t rd->%s[%d]->count = %d\n", names[l], i, (int)p->count);
-      for (int k = 0; p->values && k < p->count; ++k) {
-        const attribute_value& v = p->values[k];
-        switch (p->kind) {
-          case 'c': progress_info("<char>\t\t rd->%s[%d]->values[%d] = '%c'\n", names[l], i, k, v.c); break;
-          case 's': progress_info("<short>\t rd->%s[%d]->values[%d] = %d\n", names[l], i, k, (int)v.s); break;
-          case 'i': progress_info("<int>\t\t rd->%s[%d]->values[%d] = %d\n", names[l], i, k, v.i); break;
-          case 'f': progress_info("<float>\t rd->%s[%d]->values[%d] = %f\n", names[l], i, k, (double)v.f); break;
-          case 'd': progress_info("<double>\t rd->%s[%d]->values[%d] = %f\n", names[l], i, k, v.d); break;
-          case 't': progress_info("<char*>\t rd->%s[%d]->values[%d] = %s\n", names[l], i, k, v.t ? v.t : ""); break;
-          default: break;
-        }
+namespace {
+
+// One parameter list of the dump: "rd->analysis[%d]" or "rd->render[%d]" lines.
+void dump_material_parameters(const char* list, int count, const gco::material_parameter* const* params) {
+  for (int i = 0; params && i < count; ++i) {
+    const gco::material_parameter* p = params[i];
+    if (!p) continue;
+    progress_info("<char>         rd->%s[%d]->unknown = %c\n", list, i, p->flag);
+    progress_info("<int>          rd->%s[%d]->type = %d\n", list, i, p->code);
+    progress_info("<char*>        rd->%s[%d]->ctype = %s\n", list, i, p->name ? p->name : "");
+    progress_info("<char>         rd->%s[%d]->format = %c\n", list, i, p->kind);
+    progress_info("<short>        rd->%s[%d]->numitems = %d\n", list, i, (int)p->count);
+    for (int k = 0; p->values && k < p->count; ++k) {
+      const attribute_value& v = p->values[k];
+      switch (p->kind) {
+        case 'c': progress_info("<char>         rd->%s[%d]->item[%d].char_value = %c\n", list, i, k, v.c); break;
+        case 'd': progress_info("<double>       rd->%s[%d]->item[%d].double_value = %g\n", list, i, k, v.d); break;
+        case 'f': progress_info("<float>        rd->%s[%d]->item[%d].float_value = %g\n", list, i, k, (double)v.f); break;
+        case 'i': progress_info("<int>          rd->%s[%d]->item[%d].int_value = %d\n", list, i, k, v.i); break;
+        case 's': progress_info("<short>        rd->%s[%d]->item[%d].short_value = %d\n", list, i, k, (int)v.s); break;
+        case 't': progress_info("<char*>        rd->%s[%d]->item[%d].text_value = %s\n", list, i, k, v.t ? v.t : ""); break;
+        default: break;
       }
     }
   }
+}
+
+}  // namespace
+
+int dump_gco_material(const gco::material* m) {
+  if (!m) return 0;
+  progress_info("----------- GCO MATERIAL OBJECT STRUCTURE ------------\n");
+  progress_info("<char*>        rd->name = %s\n", m->name ? m->name : "");
+  progress_info("<char*>        rd->family = %s\n", m->description ? m->description : "");
+  progress_info("<short>        rd->type = %d\n", (int)m->material_code);
+  progress_info("<int>          rd->num_analysis_parameters = %d\n", m->nproperties);
+  dump_material_parameters("analysis", m->nproperties, m->properties);
+  progress_info("<int>          rd->num_render_parameters = %d\n", m->nproperties2);
+  dump_material_parameters("render", m->nproperties2, m->properties2);
   progress_info("---------------------- END ---------------------------\n");
+  return 0;
 }
 
 int add_material_attr(gco_block* block, int gco_id, int first, double value, int code,

@@ -48,8 +48,12 @@ gco::material* copy_material(gco::material** src);
 // [in/out] releases texts, every property and both lists and the record; nulls the
 // pointer. Null: nothing.
 void free_material(gco::material** m);
-// Object dump through progress_info; the record is not changed. Nothing for null.
-void dump_gco_material(const gco::material* m);
+// Object dump ("GCO MATERIAL OBJECT STRUCTURE": name, family (the description), type (the
+// material code), then the analysis parameters (the first list) and the render parameters
+// (the second), each with its flag, code, name, kind, count and one line per value of kinds
+// c d f i s t) through progress_info; the record is not changed. A null entry of a list
+// lists nothing. Returns 0; nothing printed for null.
+int dump_gco_material(const gco::material* m);
 
 // Mode 0 or -1: flag 'u', code 0, empty name, kind 'c', no values. The mode is read as 16
 // bits; others: GCO error 2 "create_material_parameter", an unfilled property (no name).

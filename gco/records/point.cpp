@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <new>
 
+#include "framework/run_log.h"
 #include "gco/block.h"
 
 namespace {
@@ -61,4 +62,14 @@ void free_point(gco::point** pt) {
   }
   delete *pt;
   *pt = nullptr;
+}
+
+void dump_gco_point(const gco::point* pt) {
+  if (!pt) return;
+  // The labels say int although the coordinates are reals: the listing's own wording.
+  progress_info("----------- GCO POINT OBJECT STRUCTURE -----------\n");
+  progress_info("<int>\tpoint->x\t\t= %f\n", pt->x);
+  progress_info("<int>\tpoint->y\t\t= %f\n", pt->y);
+  progress_info("<int>\tpoint->z\t\t= %f\n", pt->z);
+  progress_info("---------------------------------------------------\n");
 }

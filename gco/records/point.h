@@ -28,3 +28,6 @@ gco::point* qv_copy_point(gco::point** src);
 // [in/out] address of a point pointer: frees the point and nulls the pointer. GCO error 1
 // and nothing freed when either is null.
 void free_point(gco::point** pt);
+// Object dump ("GCO POINT OBJECT STRUCTURE") through progress_info, one call per line; the
+// record is not changed. Nothing for null.
+void dump_gco_point(const gco::point* pt);

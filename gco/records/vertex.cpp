@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <new>
 
+#include "framework/run_log.h"
+
 namespace {
 gco::vertex* new_vertex() {
   gco::vertex* v = new (std::nothrow) gco::vertex();
@@ -58,4 +60,17 @@ void free_vertex(gco::vertex** v) {
   delete[] (*v)->edgelist;
   delete *v;
   *v = nullptr;
+}
+
+void dump_gco_vertex(const gco::vertex* v) {
+  if (!v) return;
+  progress_info("----------- GCO VERTEX OBJECT STRUCTURE -----------\n");
+  progress_info("<int>\tvertex->org[0]\t\t= %.9f\n", v->org[0]);
+  progress_info("<int>\tvertex->org[1]\t\t= %.9f\n", v->org[1]);
+  progress_info("<int>\tvertex->org[2]\t\t= %.9f\n", v->org[2]);
+  progress_info("<int>\tvertex->solid\t\t= %d\n", v->solid);
+  progress_info("<int>\tvertex->ncurves\t\t= %d\n", v->ncurves);
+  for (int i = 0; i < v->ncurves && v->edgelist; ++i)
+    progress_info("<int>\tvertex->edgelist[%d]\t= %d\n", i, v->edgelist[i]);
+  progress_info("---------------------------------------------------\n");
 }

@@ -28,3 +28,6 @@ gco::vertex* create_vertex(int mode, const double* org, int solid, int ncurves,
 gco::vertex* copy_vertex(gco::vertex** src);
 // [in/out] frees the edge list and the record and nulls the pointer; nothing for null.
 void free_vertex(gco::vertex** v);
+// Object dump ("GCO VERTEX OBJECT STRUCTURE": position, solid and edge list) through
+// progress_info; the record is not changed. Nothing for null.
+void dump_gco_vertex(const gco::vertex* v);

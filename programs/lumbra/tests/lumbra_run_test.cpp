@@ -232,15 +232,17 @@ TEST(LumbraRun, ExistingPartNeedsOverwrite) {
   EXPECT_EQ(write_fixture::check_part_layout(out, write_fixture::layout_expect{}), "");
 }
 
-// An assembly is handed to the assembly writer, which is not built: confirm code 11.
+// An assembly is handed to the assembly writer; this file's ditto places an entity that is
+// not a detail, so nothing is written: confirm code 11.
 TEST(LumbraRun, AssemblyGoesToTheAssemblyWriter) {
   scratch_dir tmp;
   const std::string gco = std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_reader/every_type.gco";
   lumbra_run r = run_lumbra(tmp, {gco, tmp.file("assy"), "confirm", "9"});
   EXPECT_EQ(r.run.exit_code, 0);
   EXPECT_EQ(read_lines(tmp.file("qv_confirm9")), std::vector<std::string>{"11"});
-  EXPECT_TRUE(has(r.log, "write_ps_assembly_4x - REZUR assembly writing not available in this build")) << r.log;
+  EXPECT_TRUE(has(r.log, "Error in scan for detail 1\n")) << r.log;
   EXPECT_FALSE(file_exists(tmp.file("assy/_pd")));
+  EXPECT_FALSE(file_exists(tmp.file("assy/_ps")));
 }
 
 }  // namespace

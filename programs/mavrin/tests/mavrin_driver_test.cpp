@@ -18,9 +18,11 @@
 #include "framework/run_state.h"
 #include "gco/block.h"
 #include "gco/entity_header.h"
+#include "gco/typed_attributes.h"
 #include "gco/records/design.h"
 #include "gco/records/detail.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/ditto.h"
 #include "gco/records/drawing.h"
 #include "gco/records/point.h"
 #include "programs/mavrin/mavrin.h"
@@ -195,8 +197,9 @@ TEST_F(MavrinDriver, PreparationErrorsEndWithOne) {
   EXPECT_TRUE(is_file(tmp.file("part/_pd")));
 }
 
-// With assembly structure kept, a block with a detail goes to the assembly writer, which is
-// not built; noditto writes it as one part.
+// With assembly structure kept, a block with a detail goes to the assembly writer: its
+// standalone points make the root geometry part beside the structure file; noditto writes
+// the block as one part.
 TEST_F(MavrinDriver, NodittoWritesAnAssemblyBlockAsOnePart) {
   for (bool noditto : {false, true}) {
     SCOPED_TRACE(noditto);
@@ -207,12 +210,40 @@ TEST_F(MavrinDriver, NodittoWritesAnAssemblyBlockAsOnePart) {
     pb.point(2, 2, 2);
     const std::string folder = noditto ? "one" : "assy";
     mavrin_run r = run(&pb, noditto ? std::vector<std::string>{"noditto"} : std::vector<std::string>{}, folder);
-    EXPECT_EQ(r.code, noditto ? 0 : 1) << r.log;
-    EXPECT_EQ(has(r.log, "write_ps_assembly_4x - REZUR assembly writing not available in this build"), !noditto);
+    EXPECT_EQ(r.code, 0) << r.log;
+    EXPECT_EQ(has(r.log, "REZUR _ps Assembly File file successfully created"), !noditto) << r.log;
     EXPECT_EQ(is_file(tmp.file(folder + "/_pd")), noditto);
-    EXPECT_FALSE(is_file(tmp.file(folder + "/_ps")));
+    EXPECT_EQ(is_file(tmp.file(folder + "/_ps")), !noditto);
+    EXPECT_EQ(is_file(tmp.file(folder + "/geom-assy/_pd")), !noditto);
     reset();
   }
+}
+
+// One of three component parts cannot be written (a file stands where its folder goes):
+// the other two are, the run log says which failed, and mavrin ends with 1.
+TEST_F(MavrinDriver, AFailedComponentPartEndsWithOne) {
+  prep_block pb;
+  const char* tags[] = {"ALPHA", "BETA", "GAMMA"};
+  std::vector<int> details;
+  for (int i = 0; i < 3; ++i) {
+    const int32_t member = pb.add(GCO_POINT, create_point(100, i, 0, 0), 1, 'g');
+    details.push_back(pb.add(GCO_DETAIL, create_detail(2700, 1, &member), 1, 'g'));
+    add_tag_attr(&pb.b, details.back(), tags[i]);
+  }
+  const double place[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  for (int d : details) pb.add(GCO_DITTO, create_ditto(2710, d, 1.0, place));
+  ASSERT_EQ(mkdir(tmp.file("assy").c_str(), 0755), 0);
+  testsupport::write_file(tmp.file("assy/beta"), "in the way");
+  mavrin_run r = run(&pb, {"confirm", "4"}, "assy");
+  EXPECT_EQ(r.code, 1) << r.log;
+  EXPECT_TRUE(has(r.log, "UG->REZUR returning completion code 1\n")) << r.log;
+  EXPECT_TRUE(has(r.log, "* " + tmp.file("assy/alpha"))) << r.log;
+  EXPECT_TRUE(has(r.log, "* " + tmp.file("assy/gamma"))) << r.log;
+  EXPECT_TRUE(is_file(tmp.file("assy/alpha/_pd")));
+  EXPECT_TRUE(is_file(tmp.file("assy/gamma/_pd")));
+  EXPECT_EQ(read_file(tmp.file("assy/beta")), "in the way");
+  EXPECT_TRUE(has(read_file(tmp.file("assy/_ps")), "4 COMPONENT-NAME gamma_1\n"));
+  EXPECT_NE(read_file(tmp.file("qv_confirm4")), "0\n");
 }
 
 // The write-leg element surrounds the write leg unless quiet, also for a block with nothing
@@ -299,11 +330,13 @@ TEST(MavrinAssemblyDecision, OrdinaryPartOrAssembly) {
   struct assembly_case {
     int details, designs, ps_attr;
     int result;
-  } cases[] = {{0, 0, 0, 1}, {0, 1, 0, 1}, {0, 1, 1, -1}, {1, 0, 0, -1}, {1, 1, 0, -1}, {0, 2, 0, -1}};
+  } cases[] = {{0, 0, 0, 1}, {0, 1, 0, 1}, {0, 1, 1, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 2, 0, 0}};
+  int n = 0;
   for (const assembly_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.details << " " << c.designs << " " << c.ps_attr);
     reset_options();
     reset_run_state();
+    write_options.concat_assy = 1;
     rezur_write_options.c4x_ps_attr = c.ps_attr;
     prep_block pb;
     pb.point(1, 2, 3);
@@ -312,8 +345,14 @@ TEST(MavrinAssemblyDecision, OrdinaryPartOrAssembly) {
     // A slot emptied of a detail does not count.
     const int gone = pb.add(GCO_DETAIL, create_detail(0));
     pb.b.slots[gone].id = -1;
-    EXPECT_EQ(rezur_write::write_ps_assembly_4x("out", &pb.b), c.result);
-    EXPECT_EQ(run_status.write_status, c.result == 1 ? 0 : 1);
+    scratch_dir tmp;
+    const std::string name = "out" + std::to_string(n++);
+    const std::string out = tmp.file(name);
+    EXPECT_EQ(rezur_write::write_ps_assembly_4x(out.c_str(), &pb.b), c.result);
+    EXPECT_EQ(run_status.write_status, 0);
+    // An assembly: the structure file and the point as root geometry.
+    EXPECT_EQ(is_file(out + "/_ps"), c.result == 0);
+    EXPECT_EQ(is_file(out + "/geom-" + name + "/_pd"), c.result == 0);
   }
 }
 

@@ -81,6 +81,10 @@ void fill_class(ps_class& c, const ps_record& rec) {
   if (type == "REZUR" || type == "CAMU" || type == "PS") {
     c.kind = type == "REZUR" ? 1 : 2;
     c.item = rec.item;
+    // A part item without a separator is a REZUR part name in REZUR form (the REZUR
+    // writer's "ASSY.BOLT"): MPARTNAME holds part names in path form.
+    if (c.kind == 1 && c.item != "NONE" && c.item.find_first_of("/\\") == std::string::npos)
+      rezur_name_to_folder(c.item);
     if (rec.item != "NONE" && !rec.revision.empty()) c.item += "-" + rec.revision;
   } else {
     c.kind = 0;

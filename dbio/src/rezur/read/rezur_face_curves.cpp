@@ -98,9 +98,9 @@ int rational_span_angle(const double* points, int spans, double angle, double st
   if (!points || !out || spans < 1 || !(angle > 0.0) || !std::isfinite(value)) return -1;
   const double q = (value - start) / angle;
   if (!std::isfinite(q)) return -1;
-  long long k = static_cast<long long>(q);
-  if (q < 0) k = 0;  // below the range: the first span, clamped at its start
-  if (k >= spans) k = spans - 1;
+  // Below the range the first span, clamped at its start; past it the last. Clamped before
+  // the cast, which has no value for a quotient beyond the integer range.
+  const long long k = q < 0 ? 0 : q >= spans - 1 ? spans - 1 : static_cast<long long>(q);
   double t = q - static_cast<double>(k);
   t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
   const double* p = points + 6 * k;

@@ -906,6 +906,19 @@ TEST(RezurFaceCurves, RationalSpansOfArcs) {
   }
 }
 
+// A parameter far outside the spans, past the integer range in span steps, takes the end
+// span at its end: the first span's start below, the last span's end above.
+TEST(RezurFaceCurves, SpanAngleOfParametersFarOutside) {
+  double pts[39], h = 0;
+  int n = 0, degree = 0;
+  ASSERT_EQ(arc_to_rational_spans(0.3, 0.3 + M_PI, 2.0, pts, &n, &h, &degree), 0);
+  for (const double v : {1e30, -1e30}) {
+    double out = 0;
+    ASSERT_EQ(rational_span_angle(pts, n, h, 0.3, v, &out), 0) << v;
+    EXPECT_NEAR(std::cos(out - 0.3), v > 0 ? -1.0 : 1.0, 1e-12) << v;
+  }
+}
+
 // Surfaces of revolution: the rotation limited to 2 pi, silently just past it and with the
 // error beyond; on a full turn v = start and v = end keep their values; a point outside
 // the rotation is warned about.

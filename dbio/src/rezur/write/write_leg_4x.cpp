@@ -55,21 +55,4 @@ int put_4x_gco_block(const char* output, gco_block* block) {
   return wr_part_4x(output, block, block->count);
 }
 
-int write_ps_assembly_4x(const char* output, gco_block* block) {
-  (void)output;
-  int details = 0, designs = 0;
-  if (block)
-    for (int i = 0; i < block->count; ++i) {
-      const gco_slot& s = block->slots[i];
-      if (s.id < 0 || !s.header) continue;
-      if (s.header->type == GCO_DETAIL) ++details;
-      if (s.header->type == GCO_DESIGN) ++designs;
-    }
-  if (details + designs == 0) return 1;
-  if (details == 0 && designs == 1 && rezur_write_options.c4x_ps_attr == 0) return 1;
-  progress_error("ERROR: write_ps_assembly_4x - REZUR assembly writing not available in this build\n");
-  run_status.write_status = 1;
-  return -1;
-}
-
 }  // namespace rezur_write

@@ -15,10 +15,12 @@ namespace rezur_write {
 // else the writer main's result.
 int put_4x_gco_block(const char* output, gco_block* block);
 
-// The assembly writer. 1 when the block holds neither a detail nor a design, or its only
-// one is a design and c4x_ps_attr is off: the caller writes it as one part. The assembly
-// file and its parts are not available in this build: for any other block it reports so,
-// sets the write status to 1 and returns -1 (the caller writes nothing).
+// The assembly writer (assembly/ps_assembly_4x.cpp). 1 when the block holds neither a
+// detail nor a design, or its only one is a design and c4x_ps_attr is off: the caller
+// writes it as one part; 1 also after a failed angle calculation, the `_ps` then left
+// short. Otherwise the assembly folder with `_ps` and a part per detail and mirror use:
+// 0 (-2 when no part held geometry), or the first failure's result with the write status
+// 1 (a `_ps` failure: -1, no part written).
 int write_ps_assembly_4x(const char* output, gco_block* block);
 
 }  // namespace rezur_write

@@ -321,7 +321,19 @@ const std::vector<kind_expect>& round_trip_kinds() {
       {GCO_SREVOLUTION, GCO_SREVOLUTION, "a string generator keeps its first section only"},
       {GCO_TCYLINDER, GCO_TCYLINDER,
        "the directrix comes back as the sweep line times the bounds; a string generator keeps its first section"},
-      {GCO_RSURFACE, -1, "ruled surfaces have no writer: passed over"},
+      {GCO_RSURFACE, -1,
+       "ruled surfaces have no writer: passed over (the write leg's preparation first makes them B-spline "
+       "surfaces, which come back as psurfaces)"},
+      {GCO_BSOLID, GCO_BSOLID, "one solid of the same faces, edges and vertices, surfaces as written"},
+      {GCO_OSOLID, GCO_OSOLID, "one open solid of the same faces, edges and vertices"},
+      {GCO_FSOL, GCO_BSOLID, "a solid of planar faces with the facets' volume and the fsol's TAG; no mass properties"},
+      {GCO_PSOL, GCO_BSOLID, "each primitive one B-rep solid of its volume"},
+      {GCO_CSOL, -1, "no CSG entity: each operand comes back as a B-rep solid of its own, the operations in _bcd/csghist"},
+      {GCO_TEXT, GCO_DIMENSION2, "a text dimension (dim_type 9) with its characters, origin, height and REZUR font"},
+      {GCO_DIMENSION2, GCO_DIMENSION2,
+       "kind, sub-type, value, texts and datum entities (drawing mask on); a hatch pattern (dim_type 17) comes back "
+       "as a cross hatch"},
+      {GCO_XHATCH, GCO_XHATCH, "lines come back; spacing and angle only from a double-precision part"},
   };
   return kinds;
 }
