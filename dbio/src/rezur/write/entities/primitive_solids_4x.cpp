@@ -1,5 +1,6 @@
 #include "dbio/src/rezur/write/entities/primitive_solids_4x.h"
 
+#include <cmath>
 #include <string>
 
 #include "brep/prep/primitive_brep.h"
@@ -26,6 +27,7 @@
 #include "gco/records/psol_subrecords.h"
 #include "gco/records/srevolution.h"
 #include "gco/records/string.h"
+#include "gco/records/vertex.h"
 #include "gco/typed_attributes.h"
 #include "gco/vector_algebra.h"
 
@@ -235,6 +237,18 @@ int prim_to_brep_block(gco_block* block, int count, int gco_id, gco_block* out) 
     progress_error("Primitive gco id %d gave no B-rep solid\n", gco_id);
     release_scratch_block(&made);
     return -1;
+  }
+  // A record holding a value that is no number passes the builders' tolerance checks
+  // (every comparison with it is false) and carries into the points they make.
+  for (int i = 0; i < made.count; ++i) {
+    const gco_slot& v = made.slots[i];
+    if (!v.header || !v.record || v.header->type != GCO_VERTEX) continue;
+    const double* p = static_cast<const gco::vertex*>(v.record)->org;
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+      progress_error("Primitive gco id %d gave a vertex that is not a finite point\n", gco_id);
+      release_scratch_block(&made);
+      return -1;
+    }
   }
   *out = made;
   return 0;

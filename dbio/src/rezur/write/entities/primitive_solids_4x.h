@@ -30,7 +30,8 @@ int torus_prim_to_brep(const gco_slot* psol_slot, gco_block* out);
 // The scratch model of the primitive at gco_id by its kind (1-9, 11-13). Kinds 10, 14, 15
 // and every other kind: "Unsupported prim type %d\n". [out] *out, owned by the caller.
 // 0; -1 (the builder or this routine said why; *out untouched), also when a builder gives
-// no B-rep solid in slot 0.
+// no B-rep solid in slot 0, or a vertex that is not a finite point ("Primitive gco id %d
+// gave a vertex that is not a finite point\n").
 int prim_to_brep_block(gco_block* block, int count, int gco_id, gco_block* out);
 
 // Entry writer of type 29. [out] *c4x_id: 0 first, then the REZUR solid's C4X id. The
