@@ -2,7 +2,9 @@
 // side cut into k x k square plane faces (6 k^2 faces of four edges each), written along the
 // default road (copy, tolerances, one topology call, attachment,
 // tolerances in the kernel, repairs) into a fresh kernel session per iteration. The run
-// ends with a table of the time per face, which should stay flat from 6 to 10000 faces.
+// ends with a table of the time per face, which should stay flat from 6 to 10000 faces,
+// and its ratio to the smallest solid's (medians with --benchmark_repetitions; on a shared
+// machine add --benchmark_enable_random_interleaving=true, so that load falls on every size).
 // A measurement, not a test.
 #include <benchmark/benchmark.h>
 
@@ -91,8 +93,10 @@ int main(int argc, char** argv) {
     const int k = std::stoi(name.substr(name.find('/') + 1));
     by_faces[6 * k * k] = ms;
   }
-  std::printf("\n%8s %12s %14s\n", "faces", "ms", "us per face");
-  for (const auto& [faces, ms] : by_faces) std::printf("%8d %12.3f %14.3f\n", faces, ms, 1e3 * ms / faces);
+  std::printf("\n%8s %12s %14s %14s\n", "faces", "ms", "us per face", "vs smallest");
+  const double first = by_faces.empty() ? 0.0 : 1e3 * by_faces.begin()->second / by_faces.begin()->first;
+  for (const auto& [faces, ms] : by_faces)
+    std::printf("%8d %12.3f %14.3f %14.2f\n", faces, ms, 1e3 * ms / faces, 1e3 * ms / faces / first);
   benchmark::Shutdown();
   return 0;
 }

@@ -27,6 +27,7 @@
 #include "parasolid/reader/surface_check_rd.h"
 #include "parasolid/tests/reader_support.h"
 #include "platform/parasolid/ki.h"
+#include "platform/parasolid/pk.h"
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tests/support/ps_fixtures.h"
 #include "platform/parasolid/tokens.h"
@@ -321,8 +322,8 @@ TEST_F(BodyRd, BodyCheckReportsEachFaultToken) {
   }
 }
 
-// A sheet body of two shells gives one open solid per shell; a wire body of two shells
-// gives nothing, and the read still succeeds.
+// A sheet body of two shells gives one open solid per shell; a wire body or a minimal body
+// of two shells gives nothing, and the read still succeeds.
 TEST_F(BodyRd, TwoShellSheetAndWireBodies) {
   {
     const fx_body b = fx_square_sheets(0.5, 2);
@@ -358,6 +359,31 @@ TEST_F(BodyRd, TwoShellSheetAndWireBodies) {
     testsupport::run_log_capture log;
     ASSERT_EQ(RD_ps_body(b.body, rs.data(), 200, &rs.top, &mergen), 0) << log.str();
     EXPECT_TRUE(log.has("type WIRE body\n"));
+    EXPECT_EQ(rs.top, 3) << log.str();
+    EXPECT_EQ(run_status.read_status, 0);
+  }
+  {
+    // No builder makes a minimal body of two vertices: it is received as a body text.
+    const std::string text =
+        "PSK 1\nROOT 1\nE 1 5006 ident 1 kids 1 2 type 5603\n"
+        "E 2 5009 ident 2 body 1 owner 1 kids 2 3 6\n"
+        "E 3 5005 ident 3 body 1 owner 2 kids 1 4\nE 4 5001 ident 4 body 1 owner 3 geom 5\n"
+        "E 6 5005 ident 6 body 1 owner 2 kids 1 7\nE 7 5001 ident 7 body 1 owner 6 geom 8\n"
+        "G 5 2001 ints 0 reals 3 0.1 0.2 0.3 refs 0 ident 5\n"
+        "G 8 2001 ints 0 reals 3 0.4 0.5 0.6 refs 0 ident 8\nEND\n";
+    std::vector<int> roots;
+    ASSERT_EQ(psk_read_bodies(text, &roots), 0) << psk_read_bodies_fault();
+    ASSERT_EQ(roots.size(), 1u);
+    int n = 0, *shells = nullptr;
+    ASSERT_EQ(PK_BODY_ask_shells(roots[0], &n, &shells), 0);
+    PK_MEMORY_free(shells);
+    EXPECT_EQ(n, 2);
+    rdtest::read_slots rs(200, 3);
+    int mergen = 0;
+    testsupport::run_log_capture log;
+    progress_log.debug = 1;
+    ASSERT_EQ(RD_ps_body(roots[0], rs.data(), 200, &rs.top, &mergen), 0) << log.str();
+    EXPECT_TRUE(log.has("type MINIMUM body\n")) << log.str();
     EXPECT_EQ(rs.top, 3) << log.str();
     EXPECT_EQ(run_status.read_status, 0);
   }

@@ -243,22 +243,19 @@ TEST_F(BodyRoundTrip, SampleModelsComeBack) {
     const char* file;
     int back;         // how many of its solids come back, from the first; -1 all
     const char* why;  // why the others do not
+    bool prep = false;  // with face preparation
   };
   const row rows[] = {
       {"occ/bottle.brep", -1, nullptr},
       {"occ/Pump_Nut.brep", -1, nullptr},
       {"occ/wedge_ok.brep", -1, nullptr},
       {"occ/MAT.brep", -1, nullptr},
-      // The stand-in measures and reads the second solid's sphere faces, which hold a pole
-      // inside their loops, wrong (its own mass properties give a negative volume).
-      {"occ/Ball.brep", 1, "sphere faces round a pole"},
-      // The second solid has a B-surface with a tangent break, which the kernel refuses
-      // (129); with face preparation it is written but comes back open.
-      {"occ/CrankArm.brep", 1, "B-surface with a tangent break"},
-      // The inner part of a self-crossing torus (major radius -8.25, minor 54.87) is refused
-      // by the kernel (925); given as the torus of major radius 8.25 it is taken, but the
-      // stand-in's mass properties of that body are far off.
-      {"step/screw.step", 0, "torus of negative major radius"},
+      {"occ/Ball.brep", -1, nullptr},
+      // The second solid has B-surfaces with tangent breaks of about 1e-4 rad, which the
+      // kernel refuses (129) unless the faces are prepared. The faces on its two whole-turn
+      // cylinders are read as B-surfaces whose period starts inside their loops.
+      {"occ/CrankArm.brep", -1, nullptr, true},
+      {"step/screw.step", -1, nullptr},
   };
   for (const row& r : rows) [&] {
     SCOPED_TRACE(r.file);
@@ -277,6 +274,7 @@ TEST_F(BodyRoundTrip, SampleModelsComeBack) {
       if (fb.b.slots[src].header->type == GCO_BSOLID) closed.push_back(src);
     ASSERT_EQ(closed.size(), sources.size());
     ps_bridge_options.mprops_code = 11295;
+    ps_bridge_options.brep_prep_code = r.prep ? 0 : 1111;
     const size_t back = r.back < 0 ? closed.size() : static_cast<size_t>(r.back);
     for (size_t k = 0; k < back; ++k) {
       const int src = closed[k];

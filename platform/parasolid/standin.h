@@ -3,6 +3,7 @@
 // the session report, entity dumps and the body text form. Only tests, the NX stand-in and
 // strake's start-up include this header; the bridge itself sees ki.h, pk.h and tokens.h.
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,9 @@ struct psk_call_record {
   int state = 0;         // state or status answered (0 when the routine has none)
   int injected = 0;      // 1 when an armed fault answered
 };
-// The calls of the current session in order.
-const std::vector<psk_call_record>& psk_calls();
+// The calls of the current session in order (a deque: a long session's log grows without
+// moving what it holds).
+const std::deque<psk_call_record>& psk_calls();
 // The call log as text, a line per call: "<seq> <routine> <args> -> <error>[ state <state>]".
 std::string psk_call_log_text();
 void psk_clear_calls();

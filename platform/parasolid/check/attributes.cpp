@@ -31,9 +31,25 @@ attdef_view view_of(const psk_entity& d) {
   return v;
 }
 
-int count_fields(const attdef_view& v, int type) {
-  return static_cast<int>(std::count(v.fields.begin(), v.fields.end(), type));
+// What CREATT asks of a definition, read in place (it runs for every face, edge and vertex
+// written): whether owner class cls is allowed, and the number of fields of each type.
+struct attdef_fit {
+  bool owner_allowed = false;
+  int ints = 0, reals = 0, strings = 0;
+};
+attdef_fit fit_of(const psk_entity& d, int cls) {
+  attdef_fit f;
+  if (d.ints.empty()) return f;
+  size_t i = 1;
+  for (; i < d.ints.size() && d.ints[i] != -1; ++i) f.owner_allowed |= d.ints[i] == cls;
+  for (++i; i < d.ints.size(); ++i) {
+    f.ints += d.ints[i] == PSK_FIELD_INT;
+    f.reals += d.ints[i] == PSK_FIELD_REAL;
+    f.strings += d.ints[i] == PSK_FIELD_STRING;
+  }
+  return f;
 }
+
 
 bool owner_class_known(int cls) {
   switch (cls) {
@@ -191,11 +207,9 @@ void CREATT(const int* entity, const int* attdef, const int* nints, const int* i
     *ifail = psk_leave(c, err);
     return;
   }
-  attdef_view v = view_of(*d);
-  if (owner->cls == PSK_CLASS_ATTRIBUTE || owner->cls == PSK_CLASS_ATTDEF ||
-      std::find(v.owners.begin(), v.owners.end(), owner->cls) == v.owners.end() ||
-      *nints != count_fields(v, PSK_FIELD_INT) || *nreals != count_fields(v, PSK_FIELD_REAL) ||
-      *nstrings != count_fields(v, PSK_FIELD_STRING) || (*nints && !ints) ||
+  const attdef_fit v = fit_of(*d, owner->cls);
+  if (owner->cls == PSK_CLASS_ATTRIBUTE || owner->cls == PSK_CLASS_ATTDEF || !v.owner_allowed ||
+      *nints != v.ints || *nreals != v.reals || *nstrings != v.strings || (*nints && !ints) ||
       (*nreals && !reals) || (*nstrings && !lengths)) {
     *ifail = psk_leave(c, PSK_ERR_BAD_TOKEN);
     return;

@@ -322,7 +322,7 @@ int psk_check_entity(int entity, std::vector<psk_check_fault>* faults) {
   if (!e) return PSK_ERR_BAD_TAG;
   std::vector<int> tags;
   switch (e->cls) {
-    case PSK_CLASS_BODY: tags = psk_body_entities(entity); break;
+    case PSK_CLASS_BODY: tags = psk_body_members(entity); break;
     case PSK_CLASS_FACE: case PSK_CLASS_EDGE: case PSK_CLASS_VERTEX: tags = {entity}; break;
     default: return PSK_ERR_WRONG_CLASS;
   }

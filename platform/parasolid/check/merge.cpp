@@ -41,7 +41,7 @@ std::vector<int> after(const psk_entity& loop, int fin) {
 // Removes a vertex no edge or loop uses any more.
 void drop_unused_vertex(int body, int v) {
   if (!v || !psk_get(v)) return;
-  for (int t : psk_body_entities(body)) {
+  for (int t : psk_body_members(body)) {
     const psk_entity* x = psk_get(t);
     if ((x->cls == PSK_CLASS_EDGE && (x->link[0] == v || x->link[1] == v)) ||
         (x->cls == PSK_CLASS_LOOP && x->link[0] == v))
@@ -198,7 +198,7 @@ void MERGEN(const int* body, int* ifail) {
   int merged = 0;
   for (bool again = true; again;) {
     again = false;
-    std::vector<int> tags = psk_body_entities(*body);
+    std::vector<int> tags = psk_body_members(*body);
     for (int e : tags) {
       if (psk_get(e)->cls == PSK_CLASS_EDGE && merge_faces_across(*body, e)) {
         again = true;

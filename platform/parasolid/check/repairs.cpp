@@ -101,10 +101,8 @@ int faces_of(int entity, std::vector<int>* faces) {
     return 0;
   }
   if (e->cls != PSK_CLASS_BODY) return PSK_ERR_WRONG_CLASS;
-  for (int t : psk_live_tags()) {
-    const psk_entity* x = psk_get(t);
-    if (x->cls == PSK_CLASS_FACE && x->body == entity) faces->push_back(t);
-  }
+  for (int t : psk_body_members(entity))
+    if (psk_get(t)->cls == PSK_CLASS_FACE) faces->push_back(t);
   return 0;
 }
 

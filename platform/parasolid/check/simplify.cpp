@@ -179,7 +179,7 @@ void SIMPEN(const int* entity, const int* nopts, const int* opts, int* count, in
     *ifail = psk_leave(c, PSK_ERR_BAD_TAG);
     return;
   }
-  if (e->cls == PSK_CLASS_BODY) users = psk_body_entities(*entity);
+  if (e->cls == PSK_CLASS_BODY) users = psk_body_members(*entity);
   else if (e->cls == PSK_CLASS_FACE || e->cls == PSK_CLASS_EDGE) users = {*entity};
   else {
     *ifail = psk_leave(c, PSK_ERR_WRONG_CLASS);

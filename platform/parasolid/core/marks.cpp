@@ -10,7 +10,6 @@ namespace {
 // Undoes every change logged after `length`, newest first.
 void roll_back_to(size_t length) {
   psk_session_state& s = psk_state();
-  ++s.edge_version;
   while (s.undo.size() > length) {
     psk_undo u = std::move(s.undo.back());
     s.undo.pop_back();
@@ -20,6 +19,7 @@ void roll_back_to(size_t length) {
     if (s.ents[i].cls && !u.previous.cls) s.bytes_freed += 64.0;
     if (!s.ents[i].cls && u.previous.cls) s.bytes_made += 64.0;
     s.ents[i] = std::move(u.previous);
+    psk_note_changed(i);
   }
 }
 
@@ -37,7 +37,10 @@ void drop_marks_after(size_t length) {
     int tag = s.pk_marks.back().tag;
     s.pk_marks.pop_back();
     size_t i = static_cast<size_t>(tag - s.tag_base);
-    if (i < s.ents.size()) s.ents[i] = psk_entity{};
+    if (i < s.ents.size()) {
+      s.ents[i] = psk_entity{};
+      psk_note_changed(i);
+    }
   }
   if (s.ki_marks.empty() && s.pk_marks.empty()) s.undo.clear();
 }
@@ -102,7 +105,10 @@ static int goto_pk_mark(const char* routine, int mark) {
     int tag = s.pk_marks.back().tag;
     s.pk_marks.pop_back();
     size_t i = static_cast<size_t>(tag - s.tag_base);
-    if (i < s.ents.size()) s.ents[i] = psk_entity{};
+    if (i < s.ents.size()) {
+      s.ents[i] = psk_entity{};
+      psk_note_changed(i);
+    }
   }
   while (!s.ki_marks.empty() && s.ki_marks.back() > length) s.ki_marks.pop_back();
   psk_rollback_follow_marks();

@@ -2,6 +2,7 @@
 
 #include "platform/parasolid/core/session.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
@@ -169,15 +170,20 @@ const psk_entity* psk_get_class(int tag, int cls, int* error) {
   return code ? nullptr : e;
 }
 
-static bool edge_like(int cls) {
-  return cls == PSK_CLASS_EDGE || cls == PSK_CLASS_LOOP || cls == PSK_CLASS_FIN;
+void psk_note_changed(size_t index) {
+  // The feed is dropped once it is several times the session's size: an index that has not
+  // read it by then is rebuilt, which costs no more than reading it.
+  if (g_state.changed.size() > 4 * g_state.ents.size() + 4096) {
+    g_state.change_base += g_state.changed.size();
+    g_state.changed.clear();
+  }
+  g_state.changed.push_back(index);
 }
 
 psk_entity* psk_modify(int tag) {
   psk_entity* e = slot_of(tag);
   if (!e || !e->cls) return nullptr;
-  if (edge_like(e->cls) && static_cast<size_t>(tag - g_state.tag_base) < g_state.edge_scan_mark)
-    ++g_state.edge_version;
+  psk_note_changed(static_cast<size_t>(tag - g_state.tag_base));
   if (logging_undo()) g_state.undo.push_back({tag, *e});
   return e;
 }
@@ -237,11 +243,8 @@ int psk_delete_entity(int tag) {
     }
     case PSK_CLASS_BODY: {
       // Everything the body owns; shared geometry stays (orphans are DLORPH's).
-      std::vector<int> doomed;
-      for (int t : psk_live_tags()) {
-        const psk_entity* x = psk_get(t);
-        if (x->body == tag && t != tag) doomed.push_back(t);
-      }
+      std::vector<int> doomed = psk_body_members(tag);
+      doomed.erase(std::remove(doomed.begin(), doomed.end(), tag), doomed.end());
       doomed.push_back(tag);
       for (int t : doomed) {
         const psk_entity* x = psk_get(t);
@@ -269,6 +272,56 @@ std::vector<int> psk_live_tags() {
   for (size_t i = 0; i < g_state.ents.size(); ++i)
     if (g_state.ents[i].cls) tags.push_back(g_state.tag_base + static_cast<int>(i));
   return tags;
+}
+
+std::vector<int> psk_body_members(int body) {
+  std::vector<int> out;
+  if (!g_state.running) return out;
+  auto& x = g_state.body_index;
+  const size_t end = g_state.change_base + g_state.changed.size();
+  if (x.read < g_state.change_base || x.scanned > g_state.ents.size()) {
+    x = psk_session_state::body_index_rec{};
+    x.read = end;  // a full scan reads every entity as it is now
+  }
+  auto relist = [&](size_t i) {
+    const psk_entity& e = g_state.ents[i];
+    const int b = e.cls ? e.body : 0;
+    if (b == x.listed[i]) return;
+    x.listed[i] = b;
+    if (b) x.members[b].push_back(i);
+  };
+  for (size_t k = x.read; k < end; ++k) {
+    const size_t i = g_state.changed[k - g_state.change_base];
+    if (i < x.scanned) relist(i);
+  }
+  x.read = end;
+  x.listed.resize(g_state.ents.size(), 0);
+  for (size_t i = x.scanned; i < g_state.ents.size(); ++i) relist(i);
+  x.scanned = g_state.ents.size();
+  auto it = x.members.find(body);
+  if (it == x.members.end()) return out;
+  // Entries left by entities that moved on (or came back) go here.
+  std::vector<size_t>& m = it->second;
+  m.erase(std::remove_if(m.begin(), m.end(), [&](size_t i) { return x.listed[i] != body; }),
+          m.end());
+  std::sort(m.begin(), m.end());
+  m.erase(std::unique(m.begin(), m.end()), m.end());
+  out.reserve(m.size());
+  for (size_t i : m) out.push_back(g_state.tag_base + static_cast<int>(i));
+#ifndef NDEBUG
+  // The index must answer what a pass over the session does (checked on sessions of a
+  // size tests make).
+  std::vector<int> scan;
+  if (g_state.ents.size() > 50000) return out;
+  for (size_t i = 0; i < g_state.ents.size(); ++i)
+    if (g_state.ents[i].cls && g_state.ents[i].body == body)
+      scan.push_back(g_state.tag_base + static_cast<int>(i));
+  if (scan != out) {
+    std::fprintf(stderr, "psk: body index of %d out of step\n", body);
+    std::abort();
+  }
+#endif
+  return out;
 }
 
 std::string psk_dump() {
@@ -383,7 +436,7 @@ int psk_reported_type(int tag, int own_type) {
 
 void psk_set_interface_marks(int mode) { g_state.interface_marks_mode = mode; }
 
-const std::vector<psk_call_record>& psk_calls() { return g_state.calls; }
+const std::deque<psk_call_record>& psk_calls() { return g_state.calls; }
 
 std::string psk_call_log_text() {
   std::string out;

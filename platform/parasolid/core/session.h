@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/parasolid/standin.h"
@@ -82,10 +83,11 @@ struct psk_session_state {
   psk_error_callbacks callbacks;
   int current_partition = 0;
   std::map<int, int> identifier_counter;  // per partition
-  std::vector<psk_undo> undo;        // kept while a mark exists
+  std::deque<psk_undo> undo;         // kept while a mark exists (a deque: growing it moves
+                                     // no logged record)
   std::vector<size_t> ki_marks;      // interface marks: undo log lengths
   std::vector<psk_pk_mark> pk_marks;
-  std::vector<psk_call_record> calls;
+  std::deque<psk_call_record> calls;
   std::vector<psk_fault_rec> faults;
   std::map<int, int> forced_types;    // geometry tag -> reported type
   std::map<size_t, std::string> pk_arrays;  // arrays handed out by PK routines: serial -> what
@@ -96,10 +98,19 @@ struct psk_session_state {
   double bytes_made = 0.0;            // OUSTAT model
   double bytes_freed = 0.0;
   std::vector<int> attdef_tags;       // every attribute definition made (live or not)
-  // Tables kept over edges, loops and fins cover ents[0, edge_scan_mark): a change to one of
-  // those bumps edge_version; entities past the mark are new to such a table.
-  unsigned long long edge_version = 0;
-  size_t edge_scan_mark = 0;
+  // Indexes over the entities catch up from this feed instead of passing over the session:
+  // the ents index of every entity written (psk_modify, roll back), oldest first. Entry k of
+  // `changed` is change number change_base + k; older ones were dropped, so an index that
+  // has not read up to change_base is rebuilt. Entities past an index's scan are new to it.
+  std::vector<size_t> changed;
+  size_t change_base = 0;
+  // Entities by owning body: ents indices listed under the body each had when last read.
+  struct body_index_rec {
+    size_t read = 0;     // changes read up to here
+    size_t scanned = 0;  // ents[0, scanned) listed
+    std::vector<int> listed;  // per ents index: the body it is listed under, 0 none
+    std::unordered_map<int, std::vector<size_t>> members;  // may hold stale entries
+  } body_index;
 };
 
 // The process-wide session (running or not).
@@ -126,6 +137,11 @@ int psk_remove(int tag);
 int psk_delete_entity(int tag);
 // Every live tag in increasing order.
 std::vector<int> psk_live_tags();
+// Every live entity whose `body` field is `body`, in increasing tag order, from the body
+// index (no pass over the session). Empty with no session running.
+std::vector<int> psk_body_members(int body);
+// Records that ents[index] was written other than through psk_modify (roll back).
+void psk_note_changed(size_t index);
 
 // ---- calls ----
 // Context of one kernel call: psk_enter logs it and tells whether an armed fault answers.

@@ -156,8 +156,10 @@ int fit_box(const psk_geom& g, const double* want, double* box) {
   return 0;
 }
 
-// Samples of an edge's curve between its vertices, in the edge's direction.
-int edge_samples(const psk_entity& edge, std::vector<std::array<double, 3>>* pts) {
+// Samples of an edge's curve between its vertices, in the edge's direction, with their
+// curve parameters.
+int edge_samples(const psk_entity& edge, std::vector<std::array<double, 3>>* pts,
+                 std::vector<double>* params) {
   if (!edge.geom) return PSK_ERR_NO_CURVE;
   double t0 = 0.0, t1 = 0.0;
   if (int e = psk_curve_interval(edge.geom, &t0, &t1)) return e;
@@ -189,12 +191,69 @@ int edge_samples(const psk_entity& edge, std::vector<std::array<double, 3>>* pts
     double t = a + (b - a) * k / kSteps, p[3];
     if (int e = psk_curve_eval(edge.geom, t, p, nullptr)) return e;
     pts->push_back({p[0], p[1], p[2]});
+    params->push_back(t);
   }
   return 0;
 }
 
+// Whether the face lies outside a loop that goes round no periodic direction: the loop's
+// signed uv area against the side the face is on (the face lies to the left of its loops
+// seen against the face normal, so an outer loop runs counter-clockwise in uv where
+// Su x Sv is along the face normal).
+bool loop_is_hole(const psk_geom& g, const psk_entity& face,
+                  const std::vector<std::array<double, 2>>& uvs,
+                  const std::vector<std::array<bool, 2>>& pole) {
+  double area = 0.0;
+  for (size_t i = 0; i < uvs.size(); ++i) {
+    const auto& a = uvs[i];
+    const auto& b = uvs[(i + 1) % uvs.size()];
+    area += a[0] * b[1] - b[0] * a[1];
+  }
+  for (size_t i = 0; i < uvs.size(); ++i) {
+    if (pole[i][0] || pole[i][1]) continue;
+    double su[3], sv[3], n[3];
+    if (psk_surface_eval_of(g, uvs[i][0], uvs[i][1], nullptr, su, sv, n)) continue;
+    const double x[3] = {su[1] * sv[2] - su[2] * sv[1], su[2] * sv[0] - su[0] * sv[2],
+                         su[0] * sv[1] - su[1] * sv[0]};
+    const double along = x[0] * n[0] + x[1] * n[1] + x[2] * n[2];
+    if (std::fabs(along) < 1e-12) continue;
+    const double sigma = along * (face.sense ? 1 : -1);
+    return area * sigma < 0.0;
+  }
+  return false;
+}
+
 // Nearest value to `ref` of x moved by whole turns.
 double unwrap(double x, double ref) { return x + kTwoPi * std::round((ref - x) / kTwoPi); }
+
+// The lowest (want -1) or highest (+1) surface parameter d of the curve's points over
+// [a, b] (golden section), periodic values taken nearest `ref`; `ref` itself when a point
+// cannot be had.
+double curve_extreme(const psk_geom& g, int curve, double a, double b, int d, bool periodic,
+                     double ref, int want) {
+  auto value = [&](double t, double* x) {
+    double p[3], k[2];
+    if (psk_curve_eval(curve, t, p, nullptr) || psk_surface_project_of(g, p, k, nullptr, nullptr))
+      return false;
+    *x = periodic ? unwrap(k[d], ref) : k[d];
+    *x *= want;
+    return true;
+  };
+  constexpr double r = 0.6180339887498949;
+  double c = b - r * (b - a), e = a + r * (b - a), fc = 0.0, fe = 0.0;
+  if (!value(c, &fc) || !value(e, &fe)) return ref;
+  for (int k = 0; k < 30; ++k) {
+    if (fc > fe) {
+      b = e, e = c, fe = fc, c = b - r * (b - a);
+      if (!value(c, &fc)) break;
+    } else {
+      a = c, c = e, fc = fe, e = a + r * (b - a);
+      if (!value(e, &fe)) break;
+    }
+  }
+  const double best = std::max(fc, fe) * want;
+  return want < 0 ? std::min(best, ref) : std::max(best, ref);
+}
 
 }  // namespace
 
@@ -214,18 +273,27 @@ int psk_face_uv_box(int face, double box[4]) {
   // Loops that go once round a periodic direction: count, and the side of the last one
   // the face lies on in the other direction.
   int winding[2] = {0, 0}, side[2] = {0, 0};
+  // Loops round no periodic direction with the face outside them (holes), and all others.
+  int holes = 0, bounding = 0;
   for (int loop : f->kids) {
     const psk_entity* l = psk_get(loop);
     if (!l) continue;
     std::vector<std::array<double, 3>> pts;
+    std::vector<double> ts;      // curve parameter of each sample
+    std::vector<int> curve_of;   // curve tag of each sample
+    std::vector<size_t> run_of;  // which edge use it comes from
     for (int fin : l->kids) {
       const psk_entity* fe = psk_get(fin);
       const psk_entity* edge = fe ? psk_get(fe->link[0]) : nullptr;
       if (!edge) continue;
       std::vector<std::array<double, 3>> ep;
-      if (int e = edge_samples(*edge, &ep)) return e;
-      if (fe->sense == 0) std::reverse(ep.begin(), ep.end());
+      std::vector<double> et;
+      if (int e = edge_samples(*edge, &ep, &et)) return e;
+      if (fe->sense == 0) std::reverse(ep.begin(), ep.end()), std::reverse(et.begin(), et.end());
       pts.insert(pts.end(), ep.begin(), ep.end());
+      ts.insert(ts.end(), et.begin(), et.end());
+      curve_of.insert(curve_of.end(), ep.size(), edge->geom);
+      run_of.insert(run_of.end(), ep.size(), static_cast<size_t>(fin));
     }
     if (pts.empty() && l->link[0]) {
       const psk_entity* v = psk_get(l->link[0]);
@@ -259,6 +327,28 @@ int psk_face_uv_box(int face, double box[4]) {
     for (size_t i = 1; i < uvs.size(); ++i)
       for (int d = 0; d < 2; ++d)
         if (per[d]) uvs[i][d] = unwrap(uvs[i][d], uvs[i - 1][d]);
+    // The samples miss an edge's extremes between them: the loop's highest and lowest
+    // sample in each direction, when inside an edge, is searched for the curve's own.
+    double ext_lo[2], ext_hi[2];
+    for (int d = 0; d < 2; ++d) {
+      size_t imin = 0, imax = 0;
+      for (size_t i = 1; i < uvs.size(); ++i) {
+        if (uvs[i][d] < uvs[imin][d]) imin = i;
+        if (uvs[i][d] > uvs[imax][d]) imax = i;
+      }
+      ext_lo[d] = uvs[imin][d], ext_hi[d] = uvs[imax][d];
+      for (int want = -1; want <= 1; want += 2) {
+        const size_t i = want < 0 ? imin : imax;
+        if (ts.size() != uvs.size() || i == 0 || i + 1 >= uvs.size() || pole[i][0] ||
+            pole[i][1] || run_of[i - 1] != run_of[i] || run_of[i + 1] != run_of[i])
+          continue;
+        const double got = curve_extreme(*g, curve_of[i], ts[i - 1], ts[i + 1], d, per[d],
+                                         uvs[i][d], want);
+        if (want < 0) ext_lo[d] = std::min(ext_lo[d], got);
+        else ext_hi[d] = std::max(ext_hi[d], got);
+      }
+    }
+    const int wound_before = winding[0] + winding[1];
     for (int d = 0; d < 2; ++d) {
       if (!per[d] || uvs.size() < 3) continue;
       const double turn = uvs.back()[d] - uvs.front()[d];
@@ -276,6 +366,11 @@ int psk_face_uv_box(int face, double box[4]) {
       ++winding[d];
       side[d] = (d == 1 ? -sigma * w : sigma * w) > 0 ? 1 : -1;
     }
+    if (winding[0] + winding[1] == wound_before && (per[0] || per[1]) && uvs.size() >= 3 &&
+        loop_is_hole(*g, *f, uvs, pole))
+      ++holes;
+    else
+      ++bounding;
     double mean[2] = {0, 0};
     for (const auto& k : uvs)
       for (int d = 0; d < 2; ++d) mean[d] += k[d] / static_cast<double>(uvs.size());
@@ -286,16 +381,16 @@ int psk_face_uv_box(int face, double box[4]) {
       else if (per[d])
         shift[d] = unwrap(mean[d], first_mean[d]) - mean[d];
     }
-    for (const auto& k : uvs) {
-      for (int d = 0; d < 2; ++d) {
-        const double x = k[d] + shift[d];
-        if (!any || x < lo[d]) lo[d] = x;
-        if (!any || x > hi[d]) hi[d] = x;
-      }
-      any = true;
+    for (int d = 0; d < 2; ++d) {
+      const double a = ext_lo[d] + shift[d], b = ext_hi[d] + shift[d];
+      if (!any || a < lo[d]) lo[d] = a;
+      if (!any || b > hi[d]) hi[d] = b;
     }
+    any = true;
   }
-  if (!any) {
+  // With holes only, the face is the whole surface but for them (a sphere face round both
+  // poles): its box is the surface's.
+  if (!any || (holes > 0 && bounding == 0)) {
     for (int i = 0; i < 4; ++i) box[i] = sb[i];
     return 0;
   }

@@ -92,7 +92,9 @@ int derive_axial(psk_geom* g) {
       return store(g, GCO_CONE, create_cone(3100, r[6] * PSK_MM_PER_M, -r[7], c, x, a));
     default:  // torus
       if (r[6] == 0.0 && r[7] == 0.0) return PSK_ERR_SURF_RADII_BOTH_0;
-      if (!(r[6] > 0.0) || !(r[7] > 0.0)) return PSK_ERR_SURF_RADIUS;
+      // A major radius below the minor one makes a self-crossing torus: positive, its outer
+      // (apple) part; negative, its inner (lemon) part, which needs |major| < minor.
+      if (!(r[7] > 0.0) || r[6] == 0.0 || !(r[6] > -r[7])) return PSK_ERR_SURF_RADIUS;
       return store(g, GCO_TORUS,
                    create_torus(3300, r[6] * PSK_MM_PER_M, r[7] * PSK_MM_PER_M, c, x, a));
   }

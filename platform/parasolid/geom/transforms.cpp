@@ -213,9 +213,9 @@ struct body_plan {
 
 int plan_body(mover* mv, int body, body_plan* out) {
   out->body = body;
-  for (int t : psk_live_tags()) {
+  for (int t : psk_body_members(body)) {
     const psk_entity* e = psk_get(t);
-    if (e->body != body || t == body) continue;
+    if (t == body) continue;
     if (e->tolerance != 0.0) out->toleranced.push_back(t);
     if (!e->geom) continue;
     int err = mv->plan_copy(e->geom);
@@ -251,9 +251,9 @@ void apply_body(mover* mv, const body_plan& bp, const psk_motion& mo) {
   }
   // A reflection turns every loop round (the face stays on the same side of its fins).
   if (mo.det < 0)
-    for (int t : psk_live_tags()) {
+    for (int t : psk_body_members(bp.body)) {
       const psk_entity* x = psk_get(t);
-      if (x->body != bp.body || x->cls != PSK_CLASS_LOOP || x->kids.empty()) continue;
+      if (x->cls != PSK_CLASS_LOOP || x->kids.empty()) continue;
       psk_entity* loop = psk_modify(t);
       std::vector<int> fins(loop->kids.rbegin(), loop->kids.rend());
       loop->kids = fins;

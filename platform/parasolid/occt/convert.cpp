@@ -54,6 +54,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "gco/entity_header.h"
 #include "platform/parasolid/check/check.h"
@@ -118,9 +119,47 @@ struct made_edge {
   double t0 = 0, t1 = 0;
 };
 
-// A seam used both ways by one face whose two pcurves lie on one line (as the face fixer
-// leaves a face bounded by its seam alone on a surface of revolution): the reversed use goes
-// one period over, to the side that keeps the face to the left of both uses.
+// How far the uv curves of the wires of F miss each other where the two uses of seam E
+// meet their neighbours (other than E itself and degenerated edges), with E's two pcurves
+// as they are or swapped.
+double seam_gap(const TopoDS_Edge& E, const TopoDS_Face& F, bool swapped) {
+  double gap = 0.0;
+  for (TopExp_Explorer ew(F, TopAbs_WIRE); ew.More(); ew.Next()) {
+    std::vector<TopoDS_Edge> es;
+    for (TopoDS_Iterator it(ew.Current()); it.More(); it.Next())
+      es.push_back(TopoDS::Edge(it.Value()));
+    const size_t n = es.size();
+    auto ends = [&](const TopoDS_Edge& X, gp_Pnt2d* a, gp_Pnt2d* b) {
+      TopoDS_Edge Y = X;
+      if (swapped && X.IsSame(E)) Y.Reverse();
+      double t0, t1;
+      Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(Y, F, t0, t1);
+      if (c.IsNull()) return false;
+      *a = c->Value(t0), *b = c->Value(t1);
+      if (X.Orientation() == TopAbs_REVERSED) std::swap(*a, *b);
+      return true;
+    };
+    for (size_t i = 0; i < n; ++i) {
+      if (!es[i].IsSame(E)) continue;
+      gp_Pnt2d s0, s1;
+      if (!ends(es[i], &s0, &s1)) continue;
+      const TopoDS_Edge& prev = es[(i + n - 1) % n];
+      const TopoDS_Edge& next = es[(i + 1) % n];
+      gp_Pnt2d a, b;
+      if (!prev.IsSame(E) && !BRep_Tool::Degenerated(prev) && ends(prev, &a, &b))
+        gap += b.Distance(s0);
+      if (!next.IsSame(E) && !BRep_Tool::Degenerated(next) && ends(next, &a, &b))
+        gap += s1.Distance(a);
+    }
+  }
+  return gap;
+}
+
+// A seam used both ways by one face: the face lies between its two uses, so each use keeps
+// the face on its left. Two pcurves on one line (as the face fixer leaves a face bounded by
+// its seam alone on a surface of revolution) are parted by a period; two a period apart on
+// the wrong sides (as a projection may place them) change places where that joins the
+// loop's uv curves better.
 void part_seam_pcurves(const TopoDS_Edge& E, const TopoDS_Face& F, const Handle(Geom_Surface)& S) {
   double a0, a1, b0, b1;
   const TopoDS_Edge Ef = TopoDS::Edge(E.Oriented(TopAbs_FORWARD));
@@ -138,15 +177,46 @@ void part_seam_pcurves(const TopoDS_Edge& E, const TopoDS_Face& F, const Handle(
     if (!(c == 0 ? S->IsUClosed() : S->IsVClosed())) continue;
     const double P = c == 0 ? (S->IsUPeriodic() ? S->UPeriod() : U1 - U0)
                             : (S->IsVPeriodic() ? S->VPeriod() : V1 - V0);
-    if (!std::isfinite(P) || !(P > 0.0) || pm.Distance(qm) > 1e-9 * P) continue;
+    if (!std::isfinite(P) || !(P > 0.0)) continue;
+    const double across = c == 0 ? qm.X() - pm.X() : qm.Y() - pm.Y();
+    const double along = c == 0 ? qm.Y() - pm.Y() : qm.X() - pm.X();
+    if (std::fabs(along) > 1e-9 * P) continue;
     const double left = c == 0 ? -t.Y() : t.X();  // the forward use's left, across c
     if (std::fabs(left) < 1e-12 * t.Magnitude()) continue;
     const double d = left > 0 ? P : -P;
-    Handle(Geom2d_Curve) moved = Handle(Geom2d_Curve)::DownCast(
-        cr->Translated(c == 0 ? gp_Vec2d(d, 0.0) : gp_Vec2d(0.0, d)));
-    BRep_Builder().UpdateEdge(E, cf, moved, F, BRep_Tool::Tolerance(E));
+    if (std::fabs(across) <= 1e-9 * P) {
+      Handle(Geom2d_Curve) moved = Handle(Geom2d_Curve)::DownCast(
+          cr->Translated(c == 0 ? gp_Vec2d(d, 0.0) : gp_Vec2d(0.0, d)));
+      BRep_Builder().UpdateEdge(E, cf, moved, F, BRep_Tool::Tolerance(E));
+    } else if (std::fabs(across + d) <= 1e-9 * P &&
+               seam_gap(E, F, true) < seam_gap(E, F, false) - 1e-6 * P) {
+      BRep_Builder().UpdateEdge(E, cr, cf, F, BRep_Tool::Tolerance(E));
+    }
     return;
   }
+}
+
+// Whether a side of the surface's box is one point (a B-surface's pole): the face fixer
+// then gives a loop that reaches it its degenerated edge.
+bool has_collapsed_side(const Handle(Geom_Surface)& S) {
+  if (!S->IsKind(STANDARD_TYPE(Geom_BSplineSurface))) return false;
+  double U1, U2, V1, V2;
+  S->Bounds(U1, U2, V1, V2);
+  const double size = S->Value(U1, V1).Distance(S->Value(U2, V2)) +
+                      S->Value(U1, V2).Distance(S->Value(U2, V1));
+  for (int side = 0; side < 4; ++side) {
+    double len = 0.0;
+    gp_Pnt last;
+    for (int k = 0; k <= 8; ++k) {
+      const double f = k / 8.0;
+      const gp_Pnt P = side < 2 ? S->Value(side ? U2 : U1, V1 + f * (V2 - V1))
+                                : S->Value(U1 + f * (U2 - U1), side == 3 ? V2 : V1);
+      if (k) len += P.Distance(last);
+      last = P;
+    }
+    if (len <= 1e-9 * std::max(size, 1.0)) return true;
+  }
+  return false;
 }
 
 struct to_shape {
@@ -156,6 +226,7 @@ struct to_shape {
   std::map<int, made_edge> edges;
   std::vector<std::pair<int, TopoDS_Shape>> made;  // entity tag, shape as made
   std::vector<TopoDS_Face> to_fix;                 // faces on closed or singular surfaces
+  std::set<int> faced;                             // surface tags a face is on already
 
   void record(int tag, const TopoDS_Shape& s) { made.emplace_back(tag, s); }
 
@@ -262,6 +333,13 @@ struct to_shape {
     Handle(Geom_Surface) S;
     psk_occt_uv m;
     if (int err = psk_occt_surface_of(f->geom, src, &S, &m)) throw failure{err};
+    // Uv curves are kept per surface: faces on one surface that share an edge would share
+    // its uv curve, so each face after the first gets a copy (which keeps the tag).
+    if (!faced.insert(f->geom).second) {
+      S = Handle(Geom_Surface)::DownCast(S->Copy());
+      src->geom.emplace(S.get(), f->geom);
+      src->kept.push_back(S);
+    }
     double box[4];
     if (psk_face_uv_box(tag, box) && psk_surface_box(f->geom, box)) throw failure{PSK_ERR_UNSUPPORTED};
     int agree = -1;
@@ -277,7 +355,8 @@ struct to_shape {
     TopoDS_Face F;
     const bool singular = S->IsKind(STANDARD_TYPE(Geom_SphericalSurface)) ||
                           S->IsKind(STANDARD_TYPE(Geom_ConicalSurface)) ||
-                          S->IsKind(STANDARD_TYPE(Geom_SurfaceOfRevolution));
+                          S->IsKind(STANDARD_TYPE(Geom_SurfaceOfRevolution)) ||
+                          has_collapsed_side(S);
     if (f->kids.empty()) {
       // A face without loops is the whole surface: the kernel box (a spun surface may turn
       // less than its Open CASCADE revolution), within the surface's own bounds.
@@ -346,6 +425,10 @@ struct to_shape {
         sfe.FixAddPCurve(E, F, uses[etag] == 2 ? Standard_True : Standard_False,
                          BRep_Tool::Tolerance(E));
       }
+      for (const auto& [etag, n] : uses) {
+        const TopoDS_Edge& E = edges[etag].e;
+        if (n == 2 && BRep_Tool::IsClosed(E, F)) part_seam_pcurves(E, F, S);
+      }
       if (S->IsUClosed() || S->IsVClosed() || singular) to_fix.push_back(F);
     }
     record(tag, F);
@@ -380,12 +463,12 @@ struct to_shape {
     if (b->type == PSK_BODY_WIRE) {
       TopoDS_Wire W;
       B.MakeWire(W);
-      for (int t : psk_body_entities(tag))
+      for (int t : psk_body_members(tag))
         if (psk_get(t)->cls == PSK_CLASS_EDGE) B.Add(W, edge(t).e);
       W.Closed(BRep_Tool::IsClosed(W));
       result = W;
     } else if (b->type == PSK_BODY_MINIMUM) {
-      for (int t : psk_body_entities(tag))
+      for (int t : psk_body_members(tag))
         if (psk_get(t)->cls == PSK_CLASS_VERTEX) result = vertex(t);
       if (result.IsNull()) throw failure{PSK_ERR_UNSUPPORTED};
     } else {
@@ -570,7 +653,7 @@ int psk_occt_curve_of(int curve, psk_occt_source* src, Handle(Geom_Curve)* c,
 int psk_occt_from_bodies(const std::vector<int>& bodies, psk_occt_source* src,
                          TopoDS_Shape* shape) {
   return catching([&]() {
-    to_shape ts{src, BRep_Builder(), {}, {}, {}, {}};
+    to_shape ts{src, BRep_Builder(), {}, {}, {}, {}, {}};
     TopoDS_Shape result;
     if (bodies.size() == 1) {
       result = ts.body(bodies[0]);

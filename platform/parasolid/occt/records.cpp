@@ -254,9 +254,20 @@ Handle(Geom_Surface) psk_occt_surface(gco_block* b, int id, psk_occt_uv_map* map
     case GCO_SPHERE:
       *map = swap;
       return psk_occt_sphere(*static_cast<const gco::sphere*>(rec));
-    case GCO_TORUS:
-      *map = swap;
-      return psk_occt_torus(*static_cast<const gco::torus*>(rec));
+    case GCO_TORUS: {
+      const auto* t = static_cast<const gco::torus*>(rec);
+      if (t->major_radius >= 0.0) {
+        *map = swap;
+        return psk_occt_torus(*t);
+      }
+      // The inner part of a self-crossing torus (major radius -R): the torus of major
+      // radius R seen with its x direction turned round, U = v, V = pi - u, whose
+      // D1U x D1V is our Su x Sv.
+      *map = psk_occt_uv_map{{{0, 1}, {-1, 0}}, {0, M_PI}, 1};
+      const double x[3] = {-t->ref_axis[0], -t->ref_axis[1], -t->ref_axis[2]};
+      return new Geom_ToroidalSurface(frame(t->point, t->axis, x), -t->major_radius,
+                                      t->minor_radius);
+    }
     case GCO_SREVOLUTION:
       *map = swap;
       return psk_occt_revolution(*static_cast<const gco::srevolution*>(rec));

@@ -102,9 +102,9 @@ int psk_occt_convert_report(int body, psk_occt_report* r) {
   } catch (const Standard_Failure&) {
     return PSK_ERR_UNSUPPORTED;
   }
-  for (int t : psk_live_tags()) {
+  for (int t : psk_body_members(body)) {
     const psk_entity* e = psk_get(t);
-    if (e->body != body || !e->geom) continue;
+    if (!e->geom) continue;
     if (e->cls == PSK_CLASS_FACE)
       r->surface_deviation = std::max(r->surface_deviation, surface_deviation(e->geom, &src));
     if (e->cls == PSK_CLASS_EDGE)

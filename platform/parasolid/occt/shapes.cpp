@@ -22,7 +22,7 @@ int psk_occt_shape_of(const psk_occt_source& src, int tag, TopoDS_Shape* shape) 
 
 void psk_occt_replace_body(int body, int made) {
   // The old topology goes, with its attributes.
-  for (int t : psk_body_entities(body)) {
+  for (int t : psk_body_members(body)) {
     const psk_entity* e = psk_get(t);
     if (t == body || !e) continue;  // an attribute may have gone with its owner
     for (int a : std::vector<int>(e->attribs)) psk_remove(a);
@@ -32,7 +32,7 @@ void psk_occt_replace_body(int body, int made) {
   const std::vector<int> regions = m->kids;
   const int type = m->type;
   for (int a : std::vector<int>(m->attribs)) psk_remove(a);
-  for (int t : psk_body_entities(made)) {
+  for (int t : psk_body_members(made)) {
     if (t == made) continue;
     psk_entity* e = psk_modify(t);
     e->body = body;

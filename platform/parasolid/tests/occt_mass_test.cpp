@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/parasolid/ki.h"
+#include "platform/parasolid/occt/occt.h"
 #include "platform/parasolid/pk.h"
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tests/support/ps_fixtures.h"
@@ -178,6 +179,135 @@ TEST_F(occt_mass, a_sphere_bounded_by_its_seam_has_the_closed_forms) {
     EXPECT_NEAR(m.volume, 4.0 / 3.0 * kPi * r * r * r, 1e-9);
     EXPECT_NEAR(m.area, 4 * kPi * r * r, 1e-9);
   }
+}
+
+// A sphere with a round cap cut out across its seam meridian: the rest of the sphere is
+// one face round both poles, its loop running round the cap and up and down the seam to
+// each pole. Its uv box is the whole sphere's, the cap's box reaches the cap circle's
+// highest and lowest points (which fall between edge samples), and the two faces measure
+// as the sphere.
+TEST_F(occt_mass, a_sphere_face_round_both_poles_has_the_closed_forms) {
+  const double r = 0.5, phi = 0.3, alpha = 0.4;  // cap centre latitude, angular radius
+  fx_topology t;
+  t.add(PSK_CLASS_BODY, 1, {2});
+  t.add(PSK_CLASS_SHELL, 2, {3, 4});
+  t.add(PSK_CLASS_FACE, 3, {5});  // the cap
+  t.add(PSK_CLASS_FACE, 4, {6});  // the rest
+  t.add(PSK_CLASS_LOOP, 5, {11, 12});
+  t.add(PSK_CLASS_LOOP, 6, {13, -13, -12, -14, 14, -11});
+  t.add(PSK_CLASS_EDGE, 11, {21, 22});  // cap circle, A to B
+  t.add(PSK_CLASS_EDGE, 12, {22, 21});  // cap circle, B to A
+  t.add(PSK_CLASS_EDGE, 13, {21, 23});  // seam, A to the north pole
+  t.add(PSK_CLASS_EDGE, 14, {24, 22});  // seam, south pole to B
+  for (int v : {21, 22, 23, 24}) t.add(PSK_CLASS_VERTEX, v);
+  const fx_crtoby_result res = fx_crtoby(t, PSK_CRTOBY_SOLID);
+  ASSERT_EQ(res.ifail, 0);
+  ASSERT_EQ(res.state, PSK_CRTOBY_OK);
+  auto tag = [&](int id) { return res.tags[static_cast<size_t>(t.at(id))]; };
+  int err = 0, sph = 0, cap = 0, meridian = 0;
+  const double origin[3] = {0, 0, 0}, down[3] = {0, -1, 0};
+  const double n[3] = {std::cos(phi), 0, std::sin(phi)};
+  const double centre[3] = {r * std::cos(alpha) * n[0], 0, r * std::cos(alpha) * n[2]};
+  const double rho = r * std::sin(alpha);
+  CRSPSU(origin, &r, &sph, &err);
+  CRCICU(centre, n, &rho, &cap, &err);
+  CRCICU(origin, down, &r, &meridian, &err);
+  ASSERT_EQ(err, 0);
+  auto point = [&](double x, double z) {
+    int p = 0, e = 0;
+    const double y = 0;
+    CRCAPO(&x, &y, &z, &p, &e);
+    EXPECT_EQ(e, 0);
+    return p;
+  };
+  const int pts[4] = {point(r * std::cos(phi + alpha), r * std::sin(phi + alpha)),
+                      point(r * std::cos(phi - alpha), r * std::sin(phi - alpha)), point(0, r),
+                      point(0, -r)};
+  const int one = 1;
+  for (int f : {3, 4}) {
+    const int face = tag(f);
+    ATTGEO(&face, &sph, &one, &err);
+  }
+  for (int e : {11, 12}) {
+    const int edge = tag(e);
+    ATTGEO(&edge, &cap, &one, &err);
+  }
+  for (int e : {13, 14}) {
+    const int edge = tag(e);
+    ATTGEO(&edge, &meridian, &one, &err);
+  }
+  for (int k = 0; k < 4; ++k) {
+    const int v = tag(21 + k);
+    ATTGEO(&v, &pts[k], &one, &err);
+  }
+  ASSERT_EQ(err, 0);
+  PK_UVBOX_t box;
+  ASSERT_EQ(PK_FACE_find_uvbox(tag(4), &box), 0);
+  EXPECT_NEAR(box.param[0], -kPi / 2, 1e-12);
+  EXPECT_NEAR(box.param[2], kPi / 2, 1e-12);
+  EXPECT_NEAR(box.param[3] - box.param[1], 2 * kPi, 1e-12);
+  ASSERT_EQ(PK_FACE_find_uvbox(tag(3), &box), 0);
+  EXPECT_NEAR(box.param[0], phi - alpha, 1e-9);
+  EXPECT_NEAR(box.param[2], phi + alpha, 1e-9);
+  // Across the seam in longitude: the cap reaches asin(sin alpha / cos phi) either side.
+  EXPECT_NEAR(box.param[3] - box.param[1], 2 * std::asin(std::sin(alpha) / std::cos(phi)), 1e-9);
+  const masspr_out m = masspr({tag(1)});
+  ASSERT_EQ(m.ifail, 0);
+  // The integration rule over the cut sphere gives a few parts in 1e8.
+  EXPECT_NEAR(m.volume, 4.0 / 3.0 * kPi * r * r * r, 1e-6);
+  EXPECT_NEAR(m.area, 4 * kPi * r * r, 1e-6);
+}
+
+// A triangle on a bilinear B-surface whose v = 1 side is one point: the face has three
+// edges, none along the collapsed side, and measures as the triangle.
+TEST_F(occt_mass, a_face_reaching_a_collapsed_side_of_its_b_surface_has_its_area) {
+  fx_topology t;
+  t.add(PSK_CLASS_BODY, 1, {2});
+  t.add(PSK_CLASS_SHELL, 2, {3, 4});
+  t.add(PSK_CLASS_FACE, 3, {5});
+  t.add(PSK_CLASS_FACE, 4, {6});  // rubber face
+  t.add(PSK_CLASS_LOOP, 5, {7, 8, 9});
+  t.add(PSK_CLASS_LOOP, 6, {-9, -8, -7});
+  for (int k = 0; k < 3; ++k) t.add(PSK_CLASS_EDGE, 7 + k, {10 + k, 10 + (k + 1) % 3});
+  for (int k = 0; k < 3; ++k) t.add(PSK_CLASS_VERTEX, 10 + k);
+  const fx_crtoby_result res = fx_crtoby(t, PSK_CRTOBY_CLOSED_BY_EXTRA_FACES);
+  ASSERT_EQ(res.ifail, 0);
+  ASSERT_EQ(res.state, PSK_CRTOBY_OK);
+  auto tag = [&](int id) { return res.tags[static_cast<size_t>(t.at(id))]; };
+  const double a = 0.2;
+  const double corner[3][3] = {{0, 0, 0}, {a, 0, 0}, {0, a, 0}};
+  // u fastest: (0,0) (1,0) (0,1) (1,1), the last two the apex.
+  const double net[12] = {0, 0, 0, a, 0, 0, 0, a, 0, 0, a, 0};
+  const double knots[4] = {0, 0, 1, 1};
+  int dim = 3, order = 2, n = 2, zero = 0, result = 0, surf = 0, err = 0;
+  CRBSPS(&dim, &order, &order, &n, &n, net, knots, knots, &zero, &result, &surf, &err);
+  ASSERT_EQ(err, 0);
+  int rubber = tag(4);
+  PIERCE(&rubber, &err);
+  ASSERT_EQ(err, 0);
+  const int one = 1, face = tag(3);
+  ATTGEO(&face, &surf, &one, &err);
+  ASSERT_EQ(err, 0);
+  for (int k = 0; k < 3; ++k) {
+    const double* p = corner[k];
+    const double* q = corner[(k + 1) % 3];
+    const double d[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+    int line = 0, point = 0;
+    CRLICU(p, d, &line, &err);
+    CRCAPO(&p[0], &p[1], &p[2], &point, &err);
+    ASSERT_EQ(err, 0);
+    const int edge = tag(7 + k), vertex = tag(10 + k);
+    ATTGEO(&edge, &line, &one, &err);
+    ATTGEO(&vertex, &point, &one, &err);
+    ASSERT_EQ(err, 0);
+  }
+  psk_occt_report r;
+  ASSERT_EQ(psk_occt_convert_report(tag(1), &r), 0);
+  EXPECT_EQ(r.valid, 1);
+  EXPECT_EQ(r.degenerated, 1);
+  const masspr_out m = masspr({tag(1)});
+  ASSERT_EQ(m.ifail, 0);
+  EXPECT_NEAR(m.area, a * a / 2, 1e-12);
 }
 
 // A face on a rational B-surface takes the adaptive rule: the cube's top on a flat patch

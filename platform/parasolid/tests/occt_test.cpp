@@ -109,6 +109,7 @@ TEST_F(occt, every_kind_of_surface_converts_on_the_kernel_uv) {
       {"cone", [&] { int s = 0, e = 0; double r = 0.25, a = 0.3; CRCOSU(O, A, &r, &a, &s, &e); return s; }},
       {"sphere", [&] { int s = 0, e = 0; double r = 0.25; CRSPSU(O, &r, &s, &e); return s; }},
       {"torus", [&] { int s = 0, e = 0; double R = 0.5, r = 0.1; CRTOSU(O, A, &R, &r, &s, &e); return s; }},
+      {"lemon torus", [&] { int s = 0, e = 0; double R = -0.04, r = 0.1; CRTOSU(O, A, &R, &r, &s, &e); return s; }},
       {"B-surface", [] {
          std::vector<double> p;
          for (int j = 0; j < 3; ++j)

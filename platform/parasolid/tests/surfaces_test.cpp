@@ -186,11 +186,11 @@ std::vector<kind_case> kind_cases(double s) {
                      {0, 0, 0},
                      {r, 0}});
   }
-  {
-    const vec3 C = {2 * s, -s, 0.5 * s}, A = {0.0, 3.0, 4.0};
-    const double R = 1.5 * s, r = 0.4 * s;
+  // A torus about axis A through C; a negative major radius is the inner part of a
+  // self-crossing torus.
+  auto torus = [&](const char* name, vec3 C, vec3 A, double R, double r) {
     const vec3 a = unit(A), X = reference(a), Y = cross(a, X);
-    cases.push_back({"torus",
+    cases.push_back({name,
                      PSK_SURF_TORUS,
                      [=] {
                        int t = 0, e = 0;
@@ -205,7 +205,9 @@ std::vector<kind_case> kind_cases(double s) {
                      {C[0], C[1], C[2]},
                      {A[0], A[1], A[2]},
                      {R, r}});
-  }
+  };
+  torus("torus", {2 * s, -s, 0.5 * s}, {0.0, 3.0, 4.0}, 1.5 * s, 0.4 * s);
+  torus("lemon torus", {-s, 0.5 * s, s}, {1.0, 0.0, 1.0}, -0.3 * s, 0.5 * s);
   {
     // A circle moved along a slanted vector.
     const vec3 c = {0.2 * s, 0.1 * s, -0.3 * s}, n = {0.0, 0.0, 1.0}, V = {0.5 * s, 0.0, 2.0 * s};
@@ -543,6 +545,14 @@ TEST_F(surfaces, refusals_change_nothing) {
        [&] {
          int t, e;
          double a = 1, b = 0;
+         CRTOSU(P, Z, &a, &b, &t, &e);
+         return e;
+       },
+       PSK_ERR_SURF_RADIUS},
+      {"lemon torus reaching its axis",
+       [&] {
+         int t, e;
+         double a = -1, b = 1;
          CRTOSU(P, Z, &a, &b, &t, &e);
          return e;
        },

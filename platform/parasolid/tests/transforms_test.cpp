@@ -414,6 +414,33 @@ vec3 point_of_vertex(int v) {
   return {c[0], c[1], c[2]};
 }
 
+// Moves look a body's entities up in an index kept beside the session; a body deleted,
+// looked up, and brought back by roll back must move whole.
+TEST_F(transforms, a_body_brought_back_by_roll_back_moves_whole) {
+  const fx_body cube = fx_unit_cube();
+  ASSERT_EQ(cube.ifail, 0);
+  const std::vector<int> members = psk_body_members(cube.body);
+  std::vector<std::pair<int, vec3>> corners;  // vertex, its point
+  for (int t : members)
+    if (psk_get(t)->cls == PSK_CLASS_VERTEX) corners.push_back({t, point_of_vertex(t)});
+  ASSERT_EQ(corners.size(), 8u);
+  int err = 0;
+  ROLSMK(&err);
+  ASSERT_EQ(err, 0);
+  DELENT(&cube.body, &err);
+  ASSERT_EQ(err, 0);
+  EXPECT_TRUE(psk_body_members(cube.body).empty());
+  ROLBLM(&err);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(psk_body_members(cube.body), members);
+  const motion mo = motions()[0];  // translation
+  int tr = mo.make();
+  APPTRA(&cube.body, &tr, &err);
+  ASSERT_EQ(err, 0);
+  for (const auto& [v, p] : corners)
+    EXPECT_LT(dist(point_of_vertex(v), mo.apply(p)), 1e-14) << v;
+}
+
 // A face's outward normal (surface normal times sense) at the middle of its vertices, and
 // the turn of its first loop about it (the sign of the loop polygon's area).
 struct face_look {

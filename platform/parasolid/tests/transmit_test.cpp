@@ -240,7 +240,7 @@ int attribute(int owner, int def, std::vector<int> ints, std::vector<double> rea
 }
 
 int first_face(int body) {
-  for (int t : psk_body_entities(body))
+  for (int t : psk_body_members(body))
     if (psk_get(t)->cls == PSK_CLASS_FACE) return t;
   return 0;
 }
@@ -423,7 +423,7 @@ TEST_F(transmit, read_makes_the_same_entities_with_their_fields_and_identifiers)
   std::map<int, int> before = class_counts();
   std::string text = write({body});
   std::vector<int> idents;
-  for (int t : psk_body_entities(body)) idents.push_back(psk_get(t)->identifier);
+  for (int t : psk_body_members(body)) idents.push_back(psk_get(t)->identifier);
   idents.insert(idents.begin(), psk_get(body)->identifier);
   restart();
   std::map<int, int> empty = class_counts();
@@ -436,7 +436,7 @@ TEST_F(transmit, read_makes_the_same_entities_with_their_fields_and_identifiers)
   EXPECT_EQ(after[PSK_CLASS_ATTDEF] - empty[PSK_CLASS_ATTDEF], 2);
   std::vector<int> got;
   got.push_back(psk_get(roots[0])->identifier);
-  for (int t : psk_body_entities(roots[0])) got.push_back(psk_get(t)->identifier);
+  for (int t : psk_body_members(roots[0])) got.push_back(psk_get(t)->identifier);
   std::sort(got.begin(), got.end());
   std::sort(idents.begin(), idents.end());
   EXPECT_EQ(got, idents);
@@ -571,7 +571,7 @@ TEST_F(transmit, identifiers_already_in_the_partition_get_new_ones) {
   EXPECT_EQ(psk_get(c[0])->partition, 7);
   EXPECT_EQ(psk_get(c[0])->identifier, psk_get(original)->identifier);
   EXPECT_NE(psk_get(a[0])->identifier, psk_get(original)->identifier);
-  for (int t : psk_body_entities(c[0])) EXPECT_EQ(psk_get(t)->partition, 7);
+  for (int t : psk_body_members(c[0])) EXPECT_EQ(psk_get(t)->partition, 7);
 }
 
 TEST_F(transmit, definitions_of_the_same_name_are_shared_or_refused) {

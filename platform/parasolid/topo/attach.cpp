@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "platform/parasolid/core/session.h"
 #include "platform/parasolid/geom/store.h"
@@ -39,41 +42,75 @@ std::vector<int> faces_of_edge(int edge) {
   return out;
 }
 
-// Edges and lone-vertex loops of every vertex, in tag order. Kept while no edge, loop or fin
-// it has seen changes; entities made since are added on the next look (points are attached
-// vertex after vertex, body after body).
+// Edges and lone-vertex loops of every vertex, in tag order. Kept up to date from the
+// session's change feed (points are attached vertex after vertex, body after body, and a
+// pass over the session per body would cost in proportion to every body made before).
 struct vertex_uses_cache {
   int tag_base = 0;
-  unsigned long long version = ~0ull;
-  size_t scanned = 0;
-  std::map<int, std::vector<int>> uses;  // vertex -> edges and loops
+  size_t read = 0;     // changes read up to here
+  size_t scanned = 0;  // ents[0, scanned) listed
+  std::vector<std::array<int, 2>> listed;  // per ents index: the vertices it is listed under
+  std::unordered_map<int, std::vector<size_t>> uses;  // vertex -> ents indices (may be stale)
 };
 
-const std::vector<int>& vertex_uses(int vertex) {
+std::array<int, 2> used_vertices(const psk_entity& e) {
+  if (e.cls == PSK_CLASS_EDGE) return {e.link[0], e.link[1] != e.link[0] ? e.link[1] : 0};
+  if (e.cls == PSK_CLASS_LOOP) return {e.link[0], 0};
+  return {0, 0};
+}
+
+std::vector<int> vertex_uses(int vertex) {
   static vertex_uses_cache cache;
-  static const std::vector<int> none;
   psk_session_state& s = psk_state();
-  if (cache.version != s.edge_version || cache.tag_base != s.tag_base ||
+  const size_t end = s.change_base + s.changed.size();
+  if (cache.tag_base != s.tag_base || cache.read < s.change_base ||
       cache.scanned > s.ents.size()) {
-    cache.uses.clear();
-    cache.scanned = 0;
-    cache.version = s.edge_version;
+    cache = vertex_uses_cache{};
     cache.tag_base = s.tag_base;
+    cache.read = end;  // a full scan reads every entity as it is now
   }
-  for (size_t i = cache.scanned; i < s.ents.size(); ++i) {
-    const psk_entity* e = &s.ents[i];
-    int t = s.tag_base + static_cast<int>(i);
-    if (e->cls == PSK_CLASS_EDGE) {
-      if (e->link[0]) cache.uses[e->link[0]].push_back(t);
-      if (e->link[1] && e->link[1] != e->link[0]) cache.uses[e->link[1]].push_back(t);
-    } else if (e->cls == PSK_CLASS_LOOP && e->link[0]) {
-      cache.uses[e->link[0]].push_back(t);
-    }
+  auto relist = [&](size_t i) {
+    const std::array<int, 2> v = used_vertices(s.ents[i]);
+    if (v == cache.listed[i]) return;
+    cache.listed[i] = v;
+    for (int x : v)
+      if (x) cache.uses[x].push_back(i);
+  };
+  for (size_t k = cache.read; k < end; ++k) {
+    const size_t i = s.changed[k - s.change_base];
+    if (i < cache.scanned) relist(i);
   }
+  cache.read = end;
+  cache.listed.resize(s.ents.size(), {0, 0});
+  for (size_t i = cache.scanned; i < s.ents.size(); ++i) relist(i);
   cache.scanned = s.ents.size();
-  s.edge_scan_mark = cache.scanned;
+  std::vector<int> out;
   auto it = cache.uses.find(vertex);
-  return it == cache.uses.end() ? none : it->second;
+  if (it == cache.uses.end()) return out;
+  std::vector<size_t>& m = it->second;
+  m.erase(std::remove_if(m.begin(), m.end(),
+                         [&](size_t i) {
+                           return cache.listed[i][0] != vertex && cache.listed[i][1] != vertex;
+                         }),
+          m.end());
+  std::sort(m.begin(), m.end());
+  m.erase(std::unique(m.begin(), m.end()), m.end());
+  for (size_t i : m) out.push_back(s.tag_base + static_cast<int>(i));
+#ifndef NDEBUG
+  // The cache must answer what a pass over the session does (checked on sessions of a
+  // size tests make).
+  std::vector<int> scan;
+  if (s.ents.size() > 50000) return out;
+  for (size_t i = 0; i < s.ents.size(); ++i) {
+    const std::array<int, 2> v = used_vertices(s.ents[i]);
+    if (v[0] == vertex || v[1] == vertex) scan.push_back(s.tag_base + static_cast<int>(i));
+  }
+  if (scan != out) {
+    std::fprintf(stderr, "psk: vertex uses of %d out of step\n", vertex);
+    std::abort();
+  }
+#endif
+  return out;
 }
 
 // Edges at a vertex and faces of its vertex loops.
@@ -367,7 +404,7 @@ void PIERCE(const int* face, int* ifail) {
     touched_vertices.insert(ed->link[1]);
     psk_remove(edge);
   }
-  std::vector<int> rest = psk_body_entities(body);
+  std::vector<int> rest = psk_body_members(body);
   for (int v : touched_vertices) {
     if (!v || !psk_get(v)) continue;
     bool used = false;

@@ -5,6 +5,8 @@
 #include <map>
 #include <numeric>
 #include <set>
+#include <span>
+#include <unordered_map>
 
 #include "platform/parasolid/core/session.h"
 #include "platform/parasolid/ki.h"
@@ -17,8 +19,11 @@ namespace {
 struct desc {
   int option = 0;
   std::vector<int> cls, ids;
-  std::vector<std::vector<int>> kids;
-  std::map<int, size_t> pos;  // identifier -> first position
+  // Child lists read in place from the list entities (which nothing changes during the
+  // call; entities stay where they are while others are made).
+  std::vector<std::span<const int>> kids;
+  std::unordered_map<int, size_t> pos;  // identifier -> first position (hashed: bodies of
+                                        // many thousand faces look up every child)
 };
 
 struct verdict {
@@ -49,7 +54,7 @@ struct sets {
 // Start and end vertex identifiers of an edge used with sign `signed_edge` (0 when the
 // edge has no vertex).
 void use_ends(const desc& d, int signed_edge, int* start, int* end) {
-  const std::vector<int>& v = d.kids[at(d, static_cast<int>(magnitude(signed_edge)))];
+  const std::span<const int> v = d.kids[at(d, static_cast<int>(magnitude(signed_edge)))];
   int a = v.empty() ? 0 : v[0];
   int b = v.size() > 1 ? v[1] : a;
   *start = signed_edge > 0 ? a : b;
@@ -69,12 +74,9 @@ verdict check(const desc& d) {
   if (n == 0) return fail(15102, 0);
   for (size_t p = 0; p < n; ++p)
     if ((p == 0) != (d.cls[p] == PSK_CLASS_BODY)) return fail(15102, d.ids[p]);
-  // 15103: identifiers unique.
-  {
-    std::set<int> seen;
-    for (size_t p = 0; p < n; ++p)
-      if (!seen.insert(d.ids[p]).second) return fail(15103, d.ids[p]);
-  }
+  // 15103: identifiers unique (pos holds each identifier's first position).
+  for (size_t p = 0; p < n; ++p)
+    if (at(d, d.ids[p]) != p) return fail(15103, d.ids[p]);
   // 15104: every child names an identifier; a negative one an edge.
   for (size_t p = 0; p < n; ++p)
     for (int c : d.kids[p]) {
@@ -83,10 +85,15 @@ verdict check(const desc& d) {
       if (!k || (c < 0 && k != PSK_CLASS_EDGE)) return fail(15104, c);
     }
   // 15105: no signed child twice in one list.
-  for (size_t p = 0; p < n; ++p) {
-    std::set<int> seen;
-    for (int c : d.kids[p])
-      if (!seen.insert(c).second) return fail(15105, c);
+  // (Children are identifiers by now: each signed child is stamped with its list's number.)
+  {
+    std::vector<size_t> fwd_stamp(n, 0), back_stamp(n, 0);
+    for (size_t p = 0; p < n; ++p)
+      for (int c : d.kids[p]) {
+        size_t& s = (c > 0 ? fwd_stamp : back_stamp)[at(d, static_cast<int>(magnitude(c)))];
+        if (s == p + 1) return fail(15105, c);
+        s = p + 1;
+      }
   }
   // 15106: children of the right class.
   for (size_t p = 0; p < n; ++p) {
@@ -149,7 +156,7 @@ verdict check(const desc& d) {
   // 15113: each loop chains, senses taken into account.
   for (size_t p = 0; p < n; ++p) {
     if (d.cls[p] != PSK_CLASS_LOOP || is_vertex_loop(d, p)) continue;
-    const std::vector<int>& f = d.kids[p];
+    const std::span<const int> f = d.kids[p];
     for (size_t i = 0; i < f.size(); ++i) {
       int s0, e0, s1, e1;
       use_ends(d, f[i], &s0, &e0);
@@ -162,7 +169,7 @@ verdict check(const desc& d) {
   if (d.option == PSK_CRTOBY_WIRE) {
     for (size_t p = 0; p < n; ++p) {
       if (d.cls[p] != PSK_CLASS_FACE) continue;
-      const std::vector<int>& loops = d.kids[p];
+      const std::span<const int> loops = d.kids[p];
       if (loops.size() > 2) return fail(15112, d.ids[p]);
       std::map<int, int> fwd, back;
       std::vector<std::set<int>> edges(loops.size());
@@ -212,31 +219,36 @@ verdict check(const desc& d) {
   }
   // 15116: at each vertex, the edges are joined into one fan by consecutive loop uses.
   {
-    // Key (vertex position, edge position) -> index.
-    std::map<std::pair<size_t, size_t>, size_t> key;
+    // Index of each (vertex position, edge position) end, and the ends at each vertex.
+    std::unordered_map<size_t, size_t> key;
+    std::vector<std::vector<size_t>> ends_at(n);
+    auto end_key = [n](size_t v, size_t e) { return v * n + e; };
     for (size_t p = 0; p < n; ++p) {
       if (d.cls[p] != PSK_CLASS_EDGE) continue;
-      for (int v : d.kids[p]) key.emplace(std::make_pair(at(d, v), p), key.size());
+      for (int v : d.kids[p]) {
+        const size_t vp = at(d, v);
+        if (key.emplace(end_key(vp, p), key.size()).second) ends_at[vp].push_back(key.size() - 1);
+      }
     }
     sets fan(key.size());
     for (size_t p = 0; p < n; ++p) {
       if (d.cls[p] != PSK_CLASS_LOOP || is_vertex_loop(d, p)) continue;
-      const std::vector<int>& f = d.kids[p];
+      const std::span<const int> f = d.kids[p];
       for (size_t i = 0; i < f.size(); ++i) {
         int s0, e0;
         use_ends(d, f[i], &s0, &e0);
         if (!e0) continue;
         int next = f[(i + 1) % f.size()];
         size_t v = at(d, e0);
-        fan.join(key.at({v, at(d, static_cast<int>(magnitude(f[i])))}),
-                 key.at({v, at(d, static_cast<int>(magnitude(next)))}));
+        fan.join(key.at(end_key(v, at(d, static_cast<int>(magnitude(f[i]))))),
+                 key.at(end_key(v, at(d, static_cast<int>(magnitude(next))))));
       }
     }
     for (size_t p = 0; p < n; ++p) {
       if (d.cls[p] != PSK_CLASS_VERTEX) continue;
       size_t root = key.size();
-      for (auto it = key.lower_bound({p, 0}); it != key.end() && it->first.first == p; ++it) {
-        size_t r = fan.find(it->second);
+      for (size_t end : ends_at[p]) {
+        size_t r = fan.find(end);
         if (root == key.size())
           root = r;
         else if (r != root)
@@ -258,7 +270,7 @@ int build(const desc& d, std::vector<int>* tags) {
   for (size_t p = 0; p < n; ++p) {
     psk_entity* e = psk_modify((*tags)[p]);
     if (p) e->body = body;
-    const std::vector<int>& k = d.kids[p];
+    const std::span<const int> k = d.kids[p];
     switch (d.cls[p]) {
       case PSK_CLASS_SHELL:
       case PSK_CLASS_FACE:
@@ -276,8 +288,8 @@ int build(const desc& d, std::vector<int>* tags) {
       default: break;
     }
   }
-  // Fins, loop by loop; each edge lists its forward fins first.
-  std::map<int, std::vector<int>> fwd, back;
+  // Fins, loop by loop; each edge (by position) lists its forward fins first.
+  std::vector<std::vector<int>> fwd(n), back(n);
   for (size_t p = 0; p < n; ++p) {
     if (d.cls[p] != PSK_CLASS_LOOP) continue;
     int loop = (*tags)[p];
@@ -287,14 +299,15 @@ int build(const desc& d, std::vector<int>* tags) {
     }
     std::vector<int> fins;
     for (int c : d.kids[p]) {
-      int edge = tag_of(static_cast<int>(magnitude(c)));
+      const size_t ep = at(d, static_cast<int>(magnitude(c)));
+      int edge = (*tags)[ep];
       int fin = psk_new(PSK_CLASS_FIN);
       psk_entity* f = psk_modify(fin);
       f->body = body;
       f->owner = loop;
       f->link[0] = edge;
       f->sense = c > 0 ? 1 : 0;
-      (c > 0 ? fwd : back)[edge].push_back(fin);
+      (c > 0 ? fwd : back)[ep].push_back(fin);
       fins.push_back(fin);
     }
     psk_modify(loop)->kids = fins;
@@ -302,8 +315,8 @@ int build(const desc& d, std::vector<int>* tags) {
   for (size_t p = 0; p < n; ++p) {
     if (d.cls[p] != PSK_CLASS_EDGE) continue;
     int edge = (*tags)[p];
-    std::vector<int> f = fwd[edge];
-    f.insert(f.end(), back[edge].begin(), back[edge].end());
+    std::vector<int> f = fwd[p];
+    f.insert(f.end(), back[p].begin(), back[p].end());
     if (f.size() != 2) closed = false;
     psk_modify(edge)->kids = f;
   }
@@ -349,8 +362,13 @@ int read_desc(int option, int classes, int ids, int childs, desc* d) {
   d->kids.resize(d->cls.size());
   for (size_t p = 0; p < child_lists.size(); ++p) {
     if (!child_lists[p]) continue;
-    if (int err = read_list(child_lists[p], PSK_LIST_INT, &d->kids[p])) return err;
+    int err = 0;
+    const psk_entity* e = psk_get_class(child_lists[p], PSK_CLASS_LIST, &err);
+    if (!e) return err;
+    if (e->type != PSK_LIST_INT) return PSK_ERR_BAD_LIST_INDEX;
+    d->kids[p] = std::span<const int>(e->ints);
   }
+  d->pos.reserve(d->ids.size());
   for (size_t p = 0; p < d->ids.size(); ++p) d->pos.emplace(d->ids[p], p);
   return 0;
 }

@@ -77,7 +77,7 @@ std::vector<int> above(int tag) {
   if (!e) return out;
   switch (e->cls) {
     case PSK_CLASS_VERTEX:
-      for (int t : psk_body_entities(e->body)) {
+      for (int t : psk_body_members(e->body)) {
         const psk_entity* x = psk_get(t);
         if ((x->cls == PSK_CLASS_EDGE && (x->link[0] == tag || x->link[1] == tag)) ||
             (x->cls == PSK_CLASS_LOOP && x->link[0] == tag))

@@ -295,7 +295,7 @@ void SCRIBE(const int* body, const int* curve, const double start[3], const doub
   const int shell = psk_body_shells(*body).front();
   int va = 0, vb = 0, acorn = 0;
   std::vector<int> vertices, edges;
-  for (int t : psk_body_entities(*body)) {
+  for (int t : psk_body_members(*body)) {
     const psk_entity* e = psk_get(t);
     if (e->cls == PSK_CLASS_VERTEX) vertices.push_back(t);
     if (e->cls == PSK_CLASS_EDGE) edges.push_back(t);

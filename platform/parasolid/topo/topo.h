@@ -16,15 +16,12 @@
 // per face edge, two in a solid, none for wire edges), loops chained with their senses,
 // regions as the body type wants. Empty when sound (also for a non-body tag: "not a body").
 std::string psk_topology_problems(int body);
-// The same, given the entities whose body is `body` in tag order (what psk_body_entities
+// The same, given the entities whose body is `body` in tag order (what psk_body_members
 // answers, found without a pass over the session).
 std::string psk_topology_problems_in(int body, const std::vector<int>& entities);
 
 // Runs psk_topology_problems after a mutation in debug builds and aborts on a problem.
 void psk_topology_debug_check(int body);
-
-// Every live entity of body `body` (its topology: regions, shells ... vertices), tag order.
-std::vector<int> psk_body_entities(int body);
 
 // Start and end vertex of fin `fin` taking its sense into account (0 for a bare ring).
 void psk_fin_ends(int fin, int* start, int* end);

@@ -9,17 +9,6 @@
 #include "platform/parasolid/tokens.h"
 #include "platform/parasolid/topo/topo.h"
 
-std::vector<int> psk_body_entities(int body) {
-  std::vector<int> out;
-  const psk_session_state& s = psk_state();
-  if (!s.running) return out;
-  for (size_t i = 0; i < s.ents.size(); ++i) {
-    const psk_entity& e = s.ents[i];
-    if (e.cls && e.body == body) out.push_back(s.tag_base + static_cast<int>(i));
-  }
-  return out;
-}
-
 void psk_fin_ends(int fin, int* start, int* end) {
   *start = *end = 0;
   const psk_entity* f = psk_get(fin);
@@ -97,7 +86,7 @@ void check_kid(problems* p, int body, int owner, int kid, int cls) {
 }  // namespace
 
 std::string psk_topology_problems(int body) {
-  return psk_topology_problems_in(body, psk_body_entities(body));
+  return psk_topology_problems_in(body, psk_body_members(body));
 }
 
 std::string psk_topology_problems_in(int body, const std::vector<int>& entities) {

@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/parasolid/core/session.h"
 #include "platform/parasolid/geom/store.h"
@@ -67,11 +69,11 @@ bool representable(const psk_entity& e) {
   }
 }
 
-void map_refs(std::vector<int>* v, const std::map<int, int>& id_of, bool keep_zero) {
+void map_refs(std::vector<int>* v, const std::unordered_map<int, int>& id_of, bool keep_zero) {
   for (int& x : *v) x = (keep_zero && x == 0) ? 0 : id_of.at(x);
 }
 
-int map_ref(int x, const std::map<int, int>& id_of) { return x ? id_of.at(x) : 0; }
+int map_ref(int x, const std::unordered_map<int, int>& id_of) { return x ? id_of.at(x) : 0; }
 
 std::vector<int> map_back(const std::vector<int>& v, const std::vector<int>& tag_of) {
   std::vector<int> out;
@@ -119,7 +121,7 @@ int psk_write_bodies(const int* tags, int count, std::string* text) {
   if (!psk_session_running()) return PSK_ERR_NOT_STARTED;
   if (!text || count < 0 || (count > 0 && !tags)) return PSK_ERR_BAD_LIST_INDEX;
   std::vector<int> roots;
-  std::set<int> distinct;
+  std::unordered_set<int> distinct;
   for (int i = 0; i < count; ++i) {
     const psk_entity* e = psk_get(tags[i]);
     if (!e) return PSK_ERR_BAD_TAG;
@@ -128,7 +130,7 @@ int psk_write_bodies(const int* tags, int count, std::string* text) {
     roots.push_back(tags[i]);
   }
   // Everything reachable, in walk order; a reference to no live entity cannot be written.
-  std::map<int, psk_tx_record> by_tag;
+  std::unordered_map<int, psk_tx_record> by_tag;  // hashed: parts of many thousand bodies
   bool ok = true;
   int bad = 0;
   std::vector<int> order = psk_tx_walk(
@@ -143,7 +145,8 @@ int psk_write_bodies(const int* tags, int count, std::string* text) {
       },
       &bad);
   if (bad || !ok) return PSK_ERR_TRANSMIT_NOT_VALID;
-  std::map<int, int> id_of;
+  std::unordered_map<int, int> id_of;
+  id_of.reserve(order.size());
   for (size_t i = 0; i < order.size(); ++i) id_of[order[i]] = static_cast<int>(i) + 1;
   psk_tx_text t;
   for (int root : roots) t.roots.push_back(id_of.at(root));

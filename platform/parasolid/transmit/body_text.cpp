@@ -2,11 +2,14 @@
 
 #include "platform/parasolid/transmit/body_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <set>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/parasolid/tokens.h"
 
@@ -566,6 +569,8 @@ struct checker {
   std::string* why;
   std::vector<std::vector<int>> kid_of;     // per id: the entities listing it in `kids`
   std::vector<std::vector<int>> attrib_of;  // per id: the entities listing it in `attribs`
+  std::vector<int> stamp;  // per id: the number of the last list it was met in
+  int list_number = 0;
 
   int n() const { return static_cast<int>(t.recs.size()); }
   const psk_tx_record& rec(int id) const { return t.recs[static_cast<size_t>(id) - 1]; }
@@ -597,7 +602,7 @@ struct checker {
       for (int k : rec(id).kids) kid_of[static_cast<size_t>(k)].push_back(id);
       for (int a : rec(id).attribs) attrib_of[static_cast<size_t>(a)].push_back(id);
     }
-    std::set<int> roots;
+    std::unordered_set<int> roots;
     for (int root : t.roots) {
       if (root < 1 || root > count || !roots.insert(root).second) return fault(root, "bad root");
       if (cls_of(root) != PSK_CLASS_BODY && cls_of(root) != PSK_CLASS_ASSEMBLY)
@@ -615,7 +620,9 @@ struct checker {
     }
     for (int i = 0; i < count; ++i)
       if (order[static_cast<size_t>(i)] != i + 1) return fault(i + 1, "not numbered in walk order");
-    std::set<int> idents;
+    std::unordered_set<int> idents;
+    idents.reserve(static_cast<size_t>(count));
+    stamp.assign(static_cast<size_t>(count) + 1, 0);
     std::set<std::string> names;
     for (int id = 1; id <= count; ++id) {
       const psk_tx_record& r = rec(id);
@@ -641,9 +648,16 @@ struct checker {
     if (!in(rule->geom, cls_of(r.geom))) return fault(id, "geometry of the wrong class");
     if (!in(rule->link0, cls_of(r.link[0])) || !in(rule->link1, cls_of(r.link[1])))
       return fault(id, "link of the wrong class");
-    std::set<int> seen;
+    // Met twice in one list: its stamp is already this list's number.
+    auto again = [&](int x) {
+      int& s = stamp[static_cast<size_t>(x)];
+      if (s == list_number) return true;
+      s = list_number;
+      return false;
+    };
+    ++list_number;
     for (int k : r.kids) {
-      if (!seen.insert(k).second) return fault(id, "child listed twice");
+      if (again(k)) return fault(id, "child listed twice");
       if (!in(rule->kids, cls_of(k))) return fault(id, "child of the wrong class");
       const psk_tx_record& kid = rec(k);
       if (r.cls == PSK_CLASS_EDGE ? kid.link[0] != id : kid.owner != id)
@@ -654,9 +668,9 @@ struct checker {
       return fault(id, "owner does not list it");
     if (r.cls == PSK_CLASS_FIN && r.link[0] && !contains(parents, r.link[0]))
       return fault(id, "edge does not list its fin");
-    seen.clear();
+    ++list_number;
     for (int a : r.attribs) {
-      if (!seen.insert(a).second) return fault(id, "attribute listed twice");
+      if (again(a)) return fault(id, "attribute listed twice");
       if (cls_of(a) != PSK_CLASS_ATTRIBUTE || rec(a).owner != id)
         return fault(id, "attribute does not name its owner");
     }
@@ -785,7 +799,8 @@ std::string psk_tx_format(const psk_tx_text& t) {
 int psk_tx_parse(const std::string& text, psk_tx_text* t, size_t* where) {
   *t = psk_tx_text{};
   cursor c{text};
-  std::map<int, psk_tx_record> recs;
+  std::unordered_map<int, psk_tx_record> recs;  // by id; sections interleave the ids
+  int max_id = 0;
   auto fail = [&]() {
     *where = c.p;
     *t = psk_tx_text{};
@@ -834,16 +849,17 @@ int psk_tx_parse(const std::string& text, psk_tx_text* t, size_t* where) {
       return fail();
     }
     last_id = id;
+    max_id = std::max(max_id, id);
     recs.emplace(id, std::move(r));
   }
   // Ids are 1..n, each once.
-  if (!recs.empty() && recs.rbegin()->first != static_cast<int>(recs.size())) return fail();
-  t->recs.reserve(recs.size());
-  for (auto& [id, r] : recs) t->recs.push_back(std::move(r));
+  if (!recs.empty() && max_id != static_cast<int>(recs.size())) return fail();
+  t->recs.resize(recs.size());
+  for (auto& [id, r] : recs) t->recs[static_cast<size_t>(id) - 1] = std::move(r);
   return 0;
 }
 
 int psk_tx_check(const psk_tx_text& t, std::string* why) {
-  checker k{t, why, {}, {}};
+  checker k{t, why, {}, {}, {}, 0};
   return k.run() ? 0 : PSK_ERR_BAD_TRANSMIT;
 }

@@ -62,12 +62,12 @@ int psk_tx_check(const psk_tx_text& t, std::string* why);
 
 // ---- template definition ----
 
-#include <map>
+#include <unordered_set>
 
 template <class Lookup>
 std::vector<int> psk_tx_walk(const std::vector<int>& roots, Lookup record_of, int* bad) {
   std::vector<int> order;
-  std::map<int, int> seen;
+  std::unordered_set<int> seen;
   std::vector<int> stack;
   *bad = 0;
   for (int root : roots) {
@@ -81,7 +81,7 @@ std::vector<int> psk_tx_walk(const std::vector<int>& roots, Lookup record_of, in
         *bad = key;
         return {};
       }
-      seen[key] = 1;
+      seen.insert(key);
       order.push_back(key);
       std::vector<int> refs = psk_tx_refs(*r);
       for (size_t i = refs.size(); i-- > 0;)
