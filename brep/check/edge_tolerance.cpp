@@ -215,6 +215,18 @@ int edge_surface_gap(gco_block* block, int curve, int surf1, int surf2, const do
   if (edge_gap_sample_params(block, curve, &t) != 0) return -1;
   if (range && range[1] > range[0]) {
     const double r0 = range[0], r1 = range[1];
+    // A closed edge's turn on a full circle or ellipse starts at its vertex and runs on past
+    // the curve's end: the samples go round once more, so that the whole turn is measured.
+    auto* con = gco_record_of<gco::conic>(block, curve, GCO_CONIC);
+    const double span = t.back() - t.front();
+    if (con && r1 > t.back() + 1e-9 * span) {
+      int closed = 0;
+      double cr[2] = {0.0, 0.0};
+      check_conic_closed(con, &closed, cr);
+      const size_t m = t.size();
+      if (closed)
+        for (size_t i = 1; i < m; ++i) t.push_back(t[i] + span);
+    }
     // The samples of a one-span curve end slightly out of order, so clip by value.
     if (r0 > t.front()) {
       t.erase(std::remove_if(t.begin(), t.end(), [&](double x) { return x <= r0; }), t.end());

@@ -785,7 +785,8 @@ int add_pole_vertex_loops(int code, gco::face* f, gco_block* block, int along) {
         if (a > 0.0 && (!any_pos || a > most_pos)) most_pos = a, any_pos = true;
       }
       if (any_neg && (!any_pos || std::fabs(most_neg) > most_pos)) return 0;
-    } else if (a0 < 0.0 || f->ndom == 1) {
+    } else if (a0 < 0.0 || (f->ndom == 1 && !(a0 > 0.0 && code == 3))) {
+      // A lone loop running clockwise is a hole: the face goes round both poles.
       return 0;
     }
     if (code != 3) {

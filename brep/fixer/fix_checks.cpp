@@ -31,6 +31,19 @@ int face_surface(gco_block* block, int face_id) {
   return f ? f->surfid : -1;
 }
 
+// A psurface's parameter box is its knot range, and a trim cannot reach past the knots: a
+// range widened beyond them stays as it is (an overrun of rounding size at a boundary).
+bool past_psurface_knots(gco_block* block, int surf, int dir, double lo, double hi) {
+  if (fixer_surface_type(block, surf) != GCO_PSURFACE) return false;
+  double knots[4];
+  get_surface_param_box(block, surf, knots);
+  const bool past = lo < knots[dir] || hi > knots[dir + 2];
+  if (past && fix_debug)
+    progress_debug("Surface %d %s range %f, %f not extended past its knots %f, %f\n", surf,
+                   dir == 0 ? "u" : "v", lo, hi, knots[dir], knots[dir + 2]);
+  return past;
+}
+
 // Widens the psurface's u and v ranges to the edge's extents on it (umin, vmin, umax, vmax).
 void widen_psurface_to(gco_block* block, int surf, const double* ext) {
   if (fixer_surface_type(block, surf) != GCO_PSURFACE) return;
@@ -42,6 +55,7 @@ void widen_psurface_to(gco_block* block, int surf, const double* ext) {
     widen_range_below(lo, hi, ext[dir], &nlo);
     widen_range_above(lo, hi, ext[dir + 2], &nhi);
     if (nlo == lo && nhi == hi) continue;
+    if (past_psurface_knots(block, surf, dir, nlo, nhi)) continue;
     if (dir == 0)
       trim_surface_u(block, surf, nlo, nhi);
     else
@@ -164,17 +178,21 @@ int check_fix_vertices(gco_block* block, double tol, int nverts, std::vector<ver
         double nb = 0.0;
         const char* what = dir == 0 ? "u" : "v";
         if (t < lo - 1e-11) {
-          if (widen_range_below(lo, hi, t, &nb))
-            dir == 0 ? trim_surface_u(block, surf, nb, hi) : trim_surface_v(block, surf, nb, hi);
-          else if (fix_debug)
+          if (widen_range_below(lo, hi, t, &nb)) {
+            if (!past_psurface_knots(block, surf, dir, nb, hi))
+              dir == 0 ? trim_surface_u(block, surf, nb, hi) : trim_surface_v(block, surf, nb, hi);
+          } else if (fix_debug) {
             progress_debug("Vertex gco id %d id %d vs surface id %d - %s min extent %.8f vs %.8f\n",
                            v.vertex, i, surf, what, t, lo);
+          }
         } else if (t > hi + 1e-11) {
-          if (widen_range_above(lo, hi, t, &nb))
-            dir == 0 ? trim_surface_u(block, surf, lo, nb) : trim_surface_v(block, surf, lo, nb);
-          else if (fix_debug)
+          if (widen_range_above(lo, hi, t, &nb)) {
+            if (!past_psurface_knots(block, surf, dir, lo, nb))
+              dir == 0 ? trim_surface_u(block, surf, lo, nb) : trim_surface_v(block, surf, lo, nb);
+          } else if (fix_debug) {
             progress_debug("Vertex gco id %d id %d vs surface id %d - %s max extent %.8f vs %.8f\n",
                            v.vertex, i, surf, what, t, hi);
+          }
         }
       }
     }

@@ -63,6 +63,9 @@ int fix_psurf_edge_type0(gco_block* block, double tol, int psurf, int form, int 
           else
             progress_debug("psurf edge curve %d fixed\n", curve);
         }
+        // A seam: both uses lie on this surface, so its side has nothing else to follow, and
+        // the vertices off the new curve are the vertex fixes' to place.
+        if (other == psurf) return st;
         if (check_edge_vertices_on_curve(block, edge, vertices, tol) == 0) return 0;
         return still_psurf() ? fit_psurf_edge_to_surface(block, tol, psurf, form, other, edge, vertices, 0)
                              : 0;

@@ -68,9 +68,10 @@ void move_and_mark(const char* head, solver_edge_records* r, std::vector<vertex_
 }
 
 // The curve slot's conic, a copy turned into the plane (org, unit n) through the new ends
-// V0, V1 (angles from them). 0 with *out a new record; -1 (nothing made) on failure.
+// V0, V1 (angles from them; a closed edge's conic goes once round from V0, since its one
+// vertex gives both ends one angle). 0 with *out a new record; -1 (nothing made) on failure.
 int conic_into_plane(const gco::conic* c, const double org[3], const double n[3],
-                     const double V0[3], const double V1[3], gco::conic** out) {
+                     const double V0[3], const double V1[3], bool closed, gco::conic** out) {
   double C[3], X[3], Y[3], Z[3];
   fixer_conic_frame(c, C, X, Y, Z);
   const double sg = dot3(Z, n) < 0.0 ? -1.0 : 1.0;
@@ -88,9 +89,8 @@ int conic_into_plane(const gco::conic* c, const double org[3], const double n[3]
     free_conic(&moved);
     return -1;
   }
-  if (a0 > a1) a1 += kTwoPi;
   moved->start_angle = a0;
-  moved->end_angle = a1;
+  moved->end_angle = trim_end_angle(a0, a1, closed);
   *out = moved;
   return 0;
 }
@@ -229,7 +229,7 @@ int plane_type1_shift(gco_block* block, int P, int E, std::vector<edge_data>* ed
     dump_gco_conic(old);
   }
   gco::conic* moved = nullptr;
-  if (conic_into_plane(old, pl->org, n, W[0], W[1], &moved) != 0) return -1;
+  if (conic_into_plane(old, pl->org, n, W[0], W[1], r.ends[0] == r.ends[1], &moved) != 0) return -1;
   free_conic(&old);
   r.curve_slot->record = moved;
   if (fix_debug) {
@@ -383,9 +383,13 @@ int plane_echo_type6(gco_block* block, int face, constraint_table* table, int P,
   if (nb_type == GCO_TCYLINDER) {
     gco::tcylinder* tc = solver_tcyl(block, nb);
     double n[3], a = 0.0, b = 0.0, Q[3], res[9], uv[2];
+    // The ruling is the generator's point at the entry's parameter, as the front solver
+    // takes it (a conic's centre lies off the surface, and off the ruling's plane foot
+    // unless the conic is a circle touching the plane).
+    double g = ce->value2;
     if (tc == nullptr || get_tcyl_axis(tc, Ld, &a, &b) != 0 ||
         vec_unit_cross(pl->uvec, pl->vvec, n, 1e-8) != 0 ||
-        tcyl_generator_point(tc->curve, ce->value2, Q) != 0)
+        eval_generator_curve(tc->curve, 1, &g, 0, Q) != 0)
       return -1;
     project_point_plane(Q, pl, res, uv);
     for (int i = 0; i < 3; ++i) Lp[i] = res[i];

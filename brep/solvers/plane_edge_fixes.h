@@ -20,8 +20,9 @@
 // The edge onto plane P (gco id): its vertices to their feet (marked 1, moved whatever
 // their mark), a string's first two points to the new vertices, a pcurve's control points
 // onto the plane (weights kept), a conic turned into the plane with its angles from the new
-// vertices. 0; -1 for another curve kind or a missing record (nothing moved), or a conic
-// that cannot be turned (vertices moved, conic kept).
+// vertices (once round from the one vertex of a closed edge). 0; -1 for another curve kind
+// or a missing record (nothing moved), or a conic that cannot be turned (vertices moved,
+// conic kept).
 int plane_type1_shift(gco_block* block, int P, int E, std::vector<edge_data>* edges,
                       std::vector<vertex_data>* vertices);
 

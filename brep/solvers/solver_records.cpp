@@ -1,5 +1,6 @@
 #include "brep/solvers/solver_records.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -54,6 +55,12 @@ int set_conic_frame(gco::conic* c, const double Z[3], const double x[3], const d
 int edge_other_surface(const edge_data& e, int S) { return e.surf1 == S ? e.surf2 : e.surf1; }
 
 double edge_iso_value(const edge_data& e, int S) { return e.surf1 == S ? e.iso1 : e.iso2; }
+
+double trim_end_angle(double t0, double t1, bool closed) {
+  const double full_turn = 8.0 * std::atan(1.0);
+  if (closed) return t0 + full_turn;
+  return t1 < t0 ? t1 + full_turn : t1;
+}
 
 int constraint_edges(const std::vector<face_data>* faces, int face,
                      const std::vector<edge_data>* edges, int S, int neighbour,

@@ -37,6 +37,11 @@ int edge_other_surface(const edge_data& e, int S);
 // This surface's iso value of the edge: iso1 when surf1 is S, else iso2.
 double edge_iso_value(const edge_data& e, int S);
 
+// The end angle of a conic trimmed from angle t0 to t1: a full turn on from t0 for a closed
+// edge (its one vertex gives t1 equal to t0, and an arc from there to there would be a
+// point), else t1 with a full turn added when it is below t0.
+double trim_end_angle(double t0, double t1, bool closed);
+
 // [out] found: indices in edge_data of the face's edges (its first nreal list slots, in list
 // order) whose other surface seen from S is the neighbour. Entries out of range are passed
 // over. Returns the count.

@@ -31,10 +31,9 @@
 #include "geometry/surfaces/surface_projection.h"
 #include "geometry/surfaces/swept_projection.h"
 #include "brep/solvers/edge_vertex_shift.h"
+#include "brep/solvers/solver_records.h"
 
 namespace {
-
-const double kTwoPi = 6.28318530717958647692;
 
 double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -99,11 +98,11 @@ gco::conic* iso_circle(const gco::srevolution* srev, double u, const gco::conic*
   return N;
 }
 
-// N trimmed to t0..t1 (a full turn added when t1 is below t0) replaces the conic of cs.
-void store_conic(gco_slot* cs, gco::conic* N, double t0, double t1, const char* before,
-                 const char* after) {
+// N trimmed to t0..t1 (see trim_end_angle) replaces the conic of cs.
+void store_conic(gco_slot* cs, gco::conic* N, double t0, double t1, bool closed,
+                 const char* before, const char* after) {
   N->start_angle = t0;
-  N->end_angle = t1 < t0 ? t1 + kTwoPi : t1;
+  N->end_angle = trim_end_angle(t0, t1, closed);
   auto* old = static_cast<gco::conic*>(cs->record);
   if (fix_debug && !conics_equal_tol(old, N, 1e-8)) {
     progress_debug("%s", before);
@@ -282,7 +281,8 @@ int fix_srev_type4_curve(gco_block* block, int S, int E, double x, std::vector<e
       if (dist > 1e-9) progress_debug("srev type4 fixed vertex %d error %.9f \n", vd.vertex, dist);
     }
   }
-  store_conic(cs, N, t[0], t[1], "srev type4 original edge\n", "srev type4 modded edge\n");
+  store_conic(cs, N, t[0], t[1], ends[0] == ends[1], "srev type4 original edge\n",
+              "srev type4 modded edge\n");
   return 0;
 }
 
@@ -327,8 +327,8 @@ int fix_srev_type5cp_curve(gco_block* block, int S, int E, double x,
     vd.fix_id1 = C;
     vd.fix_end1 = c;
   }
-  if (closed) t[1] = t[0] + kTwoPi;
-  store_conic(cs, N, t[0], t[1], "srev type5cp original edge\n", "srev type5cp modded edge\n");
+  store_conic(cs, N, t[0], t[1], closed, "srev type5cp original edge\n",
+              "srev type5cp modded edge\n");
   return 0;
 }
 
@@ -427,7 +427,7 @@ int fix_srev_type4v_curve(gco_block* block, int S, int E, double x,
   if (ntype == GCO_CONIC) {
     auto* n = static_cast<gco::conic*>(N);
     n->start_angle = t[0];
-    n->end_angle = t[1] < t[0] ? t[1] + kTwoPi : t[1];
+    n->end_angle = trim_end_angle(t[0], t[1], ends[0] == ends[1]);
   } else if (ntype == GCO_STRING) {
     auto* n = static_cast<gco::string*>(N);
     if (t[0] > t[1] && fix_debug) progress_debug("Error in srev type4v string\n");
@@ -514,13 +514,14 @@ int curves_equal(void* a, int atype, void* b, int btype) {
   return 0;
 }
 
-// Conic N trimmed to t0..t1 (a full turn added when t1 is below t0) replaces the curve of
-// cs, whatever its kind. While debugging, the before and after lines with the dumps when
+// Conic N trimmed to t0..t1 (see trim_end_angle) replaces the curve of cs, whatever its
+// kind. While debugging, the before and after lines with the dumps when
 // the two differ (always with `always`); the lines through progress_info with `info`.
-void store_circle(gco_slot* cs, gco::conic* N, double t0, double t1, const char* before,
-                  const char* after, bool always = false, bool info = false) {
+void store_circle(gco_slot* cs, gco::conic* N, double t0, double t1, bool closed,
+                  const char* before, const char* after, bool always = false,
+                  bool info = false) {
   N->start_angle = t0;
-  N->end_angle = t1 < t0 ? t1 + kTwoPi : t1;
+  N->end_angle = trim_end_angle(t0, t1, closed);
   void* old = cs->record;
   const int otype = cs->header->type;
   if (fix_debug && (always || !curves_equal(old, otype, N, GCO_CONIC))) {
@@ -597,7 +598,8 @@ int fix_srev_type6_curve(gco_block* block, int S, int E, double x, std::vector<e
     for (int i = 0; i < 3; ++i) vx->org[i] = F[i];
     mark_held(&vd, r.C, c);
   }
-  store_circle(r.cs, N, t[0], t[1], "srev type6 original edge\n", "srev type6 modded edge\n");
+  store_circle(r.cs, N, t[0], t[1], r.ends[0] == r.ends[1],
+               "srev type6 original edge\n", "srev type6 modded edge\n");
   return 0;
 }
 
@@ -629,7 +631,10 @@ int fix_srev_type7cs_curve(gco_block* block, int S, int E, double x,
     }
     const double d[3] = {F[0] - vx->org[0], F[1] - vx->org[1], F[2] - vx->org[2]};
     const bool off = std::fabs(d[0]) > 1e-8 || std::fabs(d[1]) > 1e-8 || std::fabs(d[2]) > 1e-8;
-    if (vd.ctype == 1) {
+    if (c == 1 && r.ends[1] == r.ends[0] && vd.ctype == 1 && vd.fix_id1 == C) {
+      // A ring edge's one vertex, placed on the new circle at the start: it stays there
+      // (the circle cannot be crossed with the curve it replaces).
+    } else if (vd.ctype == 1) {
       if (fix_debug) progress_info("Vertex constrained to %d\n", vd.fix_id1);
       gco_slot* hs = gco_slot_at(block, vd.fix_id1);
       double p[3] = {F[0], F[1], F[2]}, ht = 0.0;
@@ -662,7 +667,8 @@ int fix_srev_type7cs_curve(gco_block* block, int S, int E, double x,
       if (off) progress_info("type7cs fixed vertex error %.8f %.8f %.8f\n", d[0], d[1], d[2]);
     }
   }
-  store_circle(r.cs, N, t[0], t[1], "srev type 7cs iso u edge original conic :-\n",
+  store_circle(r.cs, N, t[0], t[1], r.ends[0] == r.ends[1],
+               "srev type 7cs iso u edge original conic :-\n",
                "srev type 7cs iso u edge modified conic :-\n", true, true);
   return 0;
 }
@@ -742,7 +748,8 @@ int fix_srev_type7_curve(gco_block* block, int S, int E, std::vector<edge_data>*
     free_conic(&N);
     return -1;
   }
-  store_circle(r.cs, N, t[0], t[1], "srev type 7 iso u edge original conic :-\n",
+  store_circle(r.cs, N, t[0], t[1], r.ends[0] == r.ends[1],
+               "srev type 7 iso u edge original conic :-\n",
                "srev type 7 iso u edge modified conic :-\n", true);
   return 0;
 }
@@ -831,7 +838,8 @@ int fix_srev_type10_11_curve(gco_block* block, int S, int E, const double P[3],
       progress_debug("srev type10/11 vertex %d already fixed, error %.9f\n", vd.vertex, dist);
     }
   }
-  store_circle(r.cs, N, t[0], t[1], "srev type10/11 original edge\n",
+  store_circle(r.cs, N, t[0], t[1], r.ends[0] == r.ends[1],
+               "srev type10/11 original edge\n",
                "srev type10/11 modded edge\n");
   return 0;
 }
@@ -908,7 +916,8 @@ int fix_srev_type11v6_curve(gco_block* block, int E, std::vector<edge_data>* edg
       mark_crossing(&vd, C, c);
     }
   }
-  store_circle(r.cs, N, t[0], t[1], "srev type11v6 original edge\n",
+  store_circle(r.cs, N, t[0], t[1], r.ends[0] == r.ends[1],
+               "srev type11v6 original edge\n",
                "srev type11v6 modded edge\n");
   return 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Edge curves of a changed surface of revolution replaced by its exact iso curves, with the
-// edge's vertices moved onto them and their fix marks recorded.
+// edge's vertices moved onto them and their fix marks recorded. A new conic runs from its
+// start vertex to its end vertex; on a closed edge (one vertex) it makes a full turn from
+// that vertex.
 
 #include <vector>
 

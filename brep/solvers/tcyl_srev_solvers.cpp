@@ -23,8 +23,6 @@
 
 namespace {
 
-const double kFullTurn = 8.0 * std::atan(1.0);
-
 double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // Sign that makes v follow a: -1 when v.a < 0, or when it is 0 and zero_negates.
@@ -193,9 +191,10 @@ int tcyl_type5_curve_fix(gco_block* block, int srev, double t, int E,
     vd.fix_end1 = i;
   }
 
-  // 4. From the first vertex to the second.
+  // 4. From the first vertex to the second; a ring edge's one vertex gives both one angle,
+  // and the circle goes once round from it.
   N->start_angle = ang[0];
-  N->end_angle = ang[1] < ang[0] ? ang[1] + kFullTurn : ang[1];
+  N->end_angle = trim_end_angle(ang[0], ang[1], ed.start == ed.end);
 
   // 5-6. The circle takes the curve's slot.
   if (fix_debug &&

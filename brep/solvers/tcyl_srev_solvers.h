@@ -26,10 +26,10 @@ int tcyl_solver_type5(gco_block* block, int face, constraint_table* table, int S
                       std::vector<face_data>* faces, std::vector<edge_data>* edges,
                       std::vector<vertex_data>* vertices);
 // Edge edges[E] becomes the circle of srevolution srev (gco id) at generator parameter t,
-// oriented like the old curve, running from its start vertex to its end vertex, both moved
-// onto the circle and held by it (mark 1). 0; -1 when the circle cannot be had, the
-// orientation cannot be compared or a vertex cannot be inverted (the curve then unchanged;
-// a vertex moved before stays moved).
+// oriented like the old curve, running from its start vertex to its end vertex (once round
+// from the one vertex of a ring edge), both moved onto the circle and held by it (mark 1).
+// 0; -1 when the circle cannot be had, the orientation cannot be compared or a vertex
+// cannot be inverted (the curve then unchanged; a vertex moved before stays moved).
 int tcyl_type5_curve_fix(gco_block* block, int srev, double t, int E,
                          std::vector<edge_data>* edges, std::vector<vertex_data>* vertices);
 

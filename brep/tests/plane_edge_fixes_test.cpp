@@ -408,10 +408,10 @@ TEST(PlaneEdgeFixes, Type6sOntoSrevCircle) {
 }
 
 // Echo of a type 6 neighbour, the plane z = 0 (or z = 1) kept: a cylinder of radius 1 along
-// x resting on the plane puts the edge on its contact ruling (the foot of its generator's
-// centre); the cylinder of radius 2 about z cut at z = 1 (the entry's org 1e-7 off the
-// cylinder) gives its circle; a face with no edge to the neighbour, and a neighbour of
-// another kind, are refused.
+// x resting on the plane puts the edge on its contact ruling (its generator's point at the
+// entry's parameter); the cylinder of radius 2 about z cut at z = 1 (the entry's org 1e-7
+// off the cylinder) gives its circle; a face with no edge to the neighbour, and a neighbour
+// of another kind, are refused.
 TEST(PlaneEdgeFixes, EchoType6) {
   enum echo_case { tcyl, srev, no_edge, plane_neighbour };
   for (const echo_case ec : {tcyl, srev, no_edge, plane_neighbour}) {
@@ -434,7 +434,7 @@ TEST(PlaneEdgeFixes, EchoType6) {
                                    surftest::gen(GCO_CONIC, surftest::arc(c, 1.0, kY, mZ, -1, 1)));
     }
     const int other = surftest::add_plane(f.sb, kO, kY, kZ);
-    const int item = f.entry(0, 6, nb, 1);
+    const int item = f.entry(0, 6, nb, 1, 0, 0.0, kPi / 2);  // the contact at angle pi / 2
     f.table[0].constraints[item].org[0] = 2.0 + 1e-7;
     f.table[0].constraints[item].org[2] = 1.0;
     int curve = -1, v0 = -1, v1 = -1;
@@ -478,6 +478,33 @@ TEST(PlaneEdgeFixes, EchoType6) {
       else EXPECT_NEAR(std::hypot(f.org(v)[0], f.org(v)[1]), 2.0, 1e-14);
     }
   }
+}
+
+// Echo of a type 6 neighbour whose generator is an ellipse (semi-axes 2 along x, 1 along y,
+// swept along z), the plane touching it along the ruling at t = pi / 4: the edge goes onto
+// that ruling. The foot of the ellipse's centre on the plane lies about 0.96 away from it.
+TEST(PlaneEdgeFixes, EchoType6OnAnEllipticRuling) {
+  testlog::captured_log log;
+  reset_options();
+  solvertest::face_fixture f(2);
+  const double t0 = kPi / 4, T[3] = {2 * std::cos(t0), std::sin(t0), 0.0};
+  const double s5 = std::sqrt(5.0), u[3] = {-2 / s5, 1 / s5, 0};  // along the ellipse at T
+  const int pl = surftest::add_plane(f.sb, T, u, kZ);               // normal (1, 2, 0) / sqrt 5
+  const double eye[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const int nb = surftest::add_tcylinder(
+      f.sb, 0.0, 1.0, kO, kZ, surftest::gen(GCO_CONIC, create_conic(204, kO, 0.0, 2.0, 1.0, 0.0,
+                                                                     kPi / 2, eye)));
+  const int item = f.entry(0, 6, nb, 1, 0, 0.0, t0);
+  const double p0[3] = {T[0] + 1e-6 * u[0], T[1] + 1e-6 * u[1], 0.2},
+               p1[3] = {T[0] - 1e-6 * u[0], T[1] - 1e-6 * u[1], 0.8};
+  const int v0 = f.vertex(p0), v1 = f.vertex(p1);
+  const int curve = f.sb.add(GCO_STRING, surftest::line(p0, p1));
+  f.edge(curve, v0, v1, pl, nb);
+  ASSERT_EQ(plane_echo_type6(&f.sb.b, 0, &f.table, pl, item, &f.faces, &f.edges, &f.vertices), 0)
+      << log.text();
+  for (const auto& p : solvertest::curve_samples(&f.sb.b, curve, 8))
+    EXPECT_LT(std::hypot(p[0] - T[0], p[1] - T[1]), 1e-12);
+  for (const int v : {v0, v1}) EXPECT_LT(std::hypot(f.org(v)[0] - T[0], f.org(v)[1] - T[1]), 1e-12);
 }
 
 // Echo of a type 1 neighbour plane: every edge of the face towards it goes onto this
@@ -552,6 +579,35 @@ TEST(PlaneEdgeFixes, VertexOnThreeSurfaces) {
     const double want[3] = {1, 2, 3};
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(f.org(v)[k], want[k], 1e-12);
     EXPECT_EQ(f.vertices[v].ctype, 4);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A ring edge (one vertex) tilted 1e-6 out of its plane is turned into it still a whole
+// circle, once round from its vertex.
+TEST(PlaneEdgeFixes, Type1RingStaysAWholeCircle) {
+  testlog::captured_log log;
+  reset_options();
+  solvertest::face_fixture f(2);
+  const int pl = surftest::add_plane(f.sb, kO, kX, kY);
+  const int other = surftest::add_plane(f.sb, kO, kX, kY);
+  const double c[3] = {2, 0, 0}, yt[3] = {0, std::cos(1e-6), std::sin(1e-6)};
+  const int curve = f.sb.add(GCO_CONIC, surftest::arc(c, 2.0, kX, yt, 0.0, 2 * kPi));
+  const double p[3] = {4, 0, 0};
+  const int v = f.vertex(p);
+  const int e = f.edge(curve, v, v, pl, other);
+  ASSERT_EQ(plane_type1_shift(&f.sb.b, pl, e, &f.edges, &f.vertices), 0) << log.text();
+  const auto samples = solvertest::curve_samples(&f.sb.b, curve, 16);
+  ASSERT_EQ(samples.size(), 17u);
+  for (size_t k = 0; k < samples.size(); ++k) {
+    const double* q = samples[k].data();
+    EXPECT_NEAR(q[2], 0.0, 1e-12);
+    EXPECT_NEAR(std::hypot(q[0] - 2, q[1]), 2.0, kFixTol);
+    // Halfway round lies across the centre from the vertex.
+    EXPECT_NEAR(surftest::distance(q, p), 4.0 * std::fabs(std::sin(kPi * k / 16.0)), 1e-9) << k;
   }
 }
 

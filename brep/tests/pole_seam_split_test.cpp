@@ -388,6 +388,49 @@ TEST_F(PoleSeamSplit, HemisphereGetsOneVertexLoopAtItsPole) {
   }
 }
 
+// A sphere face with one loop round no pole: run counter-clockwise in uv the loop bounds
+// the face, which needs no vertex loops; run clockwise it is a hole, and the face is the
+// rest of the sphere round both poles, which gets a vertex loop at each (the u max one
+// first). Taking every one-loop face as bounded by its loop would leave the face as the
+// hole.
+TEST_F(PoleSeamSplit, OneLoopFaceRoundBothPolesGetsBothVertexLoops) {
+  struct hole_case {
+    const char* name;
+    std::vector<double> square;
+    int ndom;
+  };
+  const hole_case cases[] = {
+      {"bounding loop", {-0.2, 1, 0.2, 1, 0.2, 1.5, -0.2, 1.5, -0.2, 1}, 1},
+      {"hole", {-0.2, 1, -0.2, 1.5, 0.2, 1.5, 0.2, 1, -0.2, 1}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    splitfix::fixture_block fb;
+    gco_block& b = fb.b;
+    const auto hs = splitfix::add_hemisphere(&b);
+    gco::face* f = face_of(b, hs.face);
+    f->edgecurve[0] = static_cast<gco::pcurve*>(splitfix::uv_polyline(c.square));
+    ASSERT_EQ(add_pole_vertex_loops_u(3, f, &b), 0);
+    ASSERT_EQ(f->ndom, c.ndom);
+    if (c.ndom == 1) continue;
+    EXPECT_EQ(f->edgeptr[2], hs.equator);
+    const double h = M_PI / 2;
+    const double lines[2][4] = {{h, 0, h, 2 * M_PI}, {-h, 2 * M_PI, -h, 0}};
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_LT(f->edgeptr[k], 0);
+      const gco::vertex* v = vertex_of(b, -f->edgeptr[k]);
+      const double pole[3] = {kSphereC[0], kSphereC[1], kSphereC[2] + (k == 0 ? 1 : -1) * kSphereR};
+      EXPECT_LT(dist(v->org, pole), 1e-9);
+      double ends[6];
+      ASSERT_EQ(get_pcurve_end_points(f->edgecurve[k], ends), 0);
+      EXPECT_NEAR(ends[0], lines[k][0], 1e-12);
+      EXPECT_NEAR(ends[1], lines[k][1], 1e-12);
+      EXPECT_NEAR(ends[3], lines[k][2], 1e-12);
+      EXPECT_NEAR(ends[4], lines[k][3], 1e-12);
+    }
+  }
+}
+
 // The same on a surface closed in u whose v = 0 side is its apex: the base circle used
 // backwards (u decreasing along v = 1) surrounds the apex and gets a loop there, along
 // v = 0 in increasing u; used forwards it would need a loop at v max, which the surface

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brep/check/edge_tolerance.h"
+#include "brep/layer_services.h"
 #include "brep/fixer/constraint_model.h"
 #include "brep/solvers/psurface_edge_fixer.h"
 #include "brep/solvers/psurface_type10.h"
@@ -140,6 +141,60 @@ TEST(PsurfEdgeFixer, FaceBetweenPlanesFollowsThemAlongBothSides) {
   }
 }
 
+// A flat neighbour net in y = 0 over x in [0, 4], z in [-1, 1]: x along u (z along v), or
+// the other way round when swapped; its iso line at 0.5 the other way is the line y = z = 0.
+gco::psurface* flat_neighbour(bool swapped) {
+  std::vector<double> pts;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c) {
+      const double a = swapped ? r : c, b = swapped ? c : r;  // a along x, b along z
+      pts.insert(pts.end(), {4.0 * a, 0.0, -1.0 + 2.0 * b, 1.0});
+    }
+  const std::vector<double> k = {0, 1};
+  const double org[3] = {0, 0, 0};
+  return create_psurface(802, 1, 1, 2, 2, pts.data(), 0.0, k.data(), k.data(), org, 0, 0, 0, 0,
+                         0, 0, 0);
+}
+
+TEST(PsurfEdgeFixer, SideFollowsTheNeighboursIsoLineOrTheEdgeMappedOntoIt) {
+  // Types 1 and 2 take their direction from the neighbour's form of the edge, 5 and 6 have
+  // their own; another type maps the shared edge onto the neighbour (a plane here).
+  const struct {
+    int type, other_form;
+    bool swapped, plane;
+  } rows[] = {{1, 1, true, false}, {2, 3, false, false}, {5, 0, false, false},
+              {6, 0, true, false}, {8, 0, false, true}};
+  install_layer_services();  // the mapped edge is massaged onto its surface
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.type);
+    fixer_case f;
+    const int nb = r.plane ? f.py0 : surftest::add_psurface(f.sb, flat_neighbour(r.swapped));
+    const double c0[3] = {1e-6, -1e-6, 0}, c1[3] = {4, 1e-6, 1e-6}, c2[3] = {-1e-6, 2 + 1e-6, 0},
+                 c3[3] = {4 - 1e-6, 2 - 1e-6, -1e-6};
+    const int v0 = f.vertex(c0), v1 = f.vertex(c1), v2 = f.vertex(c2), v3 = f.vertex(c3);
+    const int E3 = f.edge(v0, v1, nb, 3);
+    f.edges[E3].form2 = r.other_form;
+    f.edge(v2, v3, f.py2, 4);
+    f.edge(v0, v2, 0, 1);
+    f.edge(v1, v3, 0, 2);
+    f.depend(1, nb, r.type, 3);
+    f.table[0].constraints.back().value2 = 0.5;
+    f.depend(2, f.py2, 7, 4);
+    ASSERT_EQ(psurf_edge_fixer(&f.sb.b, 0, &f.table, &f.faces, &f.edges, &f.vertices, kTol), 0);
+    for (int i = 0; i <= 20; ++i) {
+      const double uv[2] = {i / 20.0, 0.0};
+      double P[3];
+      ASSERT_EQ(eval_surface_points(&f.sb.b, f.ps, 1, uv, P), 0);
+      // Refitted to the side curve within a tenth of the fix tolerance (1e-6 off before).
+      EXPECT_NEAR(P[1], 0.0, 0.1 * kTol) << i;
+      // The mapped edge keeps its own rise in z (1e-6 over the side).
+      EXPECT_NEAR(P[2], 0.0, r.plane ? 1.01e-6 : 0.1 * kTol) << i;
+    }
+    for (int vi : {v0, v1}) EXPECT_NEAR(f.org(vi)[1], 0.0, 1e-9);
+    for (int vi : {v2, v3}) EXPECT_NEAR(f.org(vi)[1], 2.0, 1e-12);
+  }
+}
+
 TEST(PsurfEdgeFixer, EarlyExitsAndUnsupportedSides) {
   {
     // No dependency and a single type-10 item: nothing to do.
@@ -256,50 +311,74 @@ TEST(PsurfType10EdgeFix, EdgeOntoTheIsoLineHeldVerticesReported) {
 namespace {
 
 // A closed psurface: the cylinder of radius 1 about z from z = 0 to 1, a full rational
-// quadratic circle in u (9 columns on four spans), linear in v.
-gco::psurface* closed_cylinder() {
+// quadratic circle in u (9 columns on four spans), linear in v; or, in_v, the same net with
+// its directions swapped (the circle in v).
+gco::psurface* closed_cylinder(bool in_v = false) {
   const double r2 = std::sqrt(0.5);
   const double ring[9][3] = {{1, 0, 1},   {1, 1, r2},   {0, 1, 1},  {-1, 1, r2}, {-1, 0, 1},
                              {-1, -1, r2}, {0, -1, 1}, {1, -1, r2}, {1, 0, 1}};
   std::vector<double> pts;
-  for (int j = 0; j < 2; ++j)
-    for (const auto& p : ring) pts.insert(pts.end(), {p[0], p[1], 1.0 * j, p[2]});
-  const std::vector<double> uk = {0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1}, vk = {0, 1};
+  if (in_v) {
+    for (const auto& p : ring)
+      for (int j = 0; j < 2; ++j) pts.insert(pts.end(), {p[0], p[1], 1.0 * j, p[2]});
+  } else {
+    for (int j = 0; j < 2; ++j)
+      for (const auto& p : ring) pts.insert(pts.end(), {p[0], p[1], 1.0 * j, p[2]});
+  }
+  const std::vector<double> ck = {0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1}, lk = {0, 1};
   const double org[3] = {0, 0, 0};
-  return create_psurface(802, 2, 1, 9, 2, pts.data(), 0.0, uk.data(), vk.data(), org, 0, 0, 1,
-                         1, 0, 0, 0);
+  if (in_v)
+    return create_psurface(802, 1, 2, 2, 9, pts.data(), 0.0, lk.data(), ck.data(), org, 0, 0, 1,
+                           0, 1, 0, 0);
+  return create_psurface(802, 2, 1, 9, 2, pts.data(), 0.0, ck.data(), lk.data(), org, 0, 0, 1, 1,
+                         0, 0, 0);
 }
 
-// A face on surf whose one uv curve spans the box [u0, u1] x [0, 1].
-int add_face(surface_block& sb, int surf, double u0, double u1) {
+// A face on surf whose one uv curve spans the box [a0, a1] x [0, 1] (in_v: [0, 1] x [a0, a1]).
+int add_face(surface_block& sb, int surf, double a0, double a1, bool in_v = false) {
   gco::face* f = create_face(2100, 0, surf, 1, 1, 1);
   f->nedges[0] = 1;
-  const std::vector<double> uv = {u0, 0, 0, 1, u1, 1, 0, 1};
+  const std::vector<double> uv = in_v ? std::vector<double>{0, a0, 0, 1, 1, a1, 0, 1}
+                                      : std::vector<double>{a0, 0, 0, 1, a1, 1, 0, 1};
   f->edgecurve[0] = surftest::nurbs(1, uv, {0, 1}, 0);
   return sb.add(GCO_FACE, f);
+}
+
+// Two faces on two copies of the closed cylinder, split at `split` along the closed
+// direction, each with a type-10 constraint naming the other. [out] *f, *e their surfaces.
+void two_halves(surface_block& sb, double split, bool in_v, int* f, int* e,
+                std::vector<face_data>* faces, constraint_table* table) {
+  for (int i = 0; i < 3; ++i) sb.add(GCO_POINT, create_point(0));
+  *f = surftest::add_psurface(sb, closed_cylinder(in_v));
+  *e = surftest::add_psurface(sb, closed_cylinder(in_v));
+  faces->assign(2, face_data{});
+  (*faces)[0].face = add_face(sb, *f, 0.0, split, in_v);
+  (*faces)[1].face = add_face(sb, *e, split, 1.0, in_v);
+  table->assign(2, constraint_set{});
+  (*table)[0].surf_gco_id = *f;
+  (*table)[1].surf_gco_id = *e;
+  for (int k : {0, 1}) {
+    const int i = add_face_constraint(&(*table)[k]);
+    (*table)[k].constraints[i].type = 10;
+    (*table)[k].constraints[i].face_id = 1 - k;
+    (*table)[k].constraints[i].surf_gco_id = k == 0 ? *e : *f;
+  }
+  record_after(table, 1, 0);
 }
 
 }  // namespace
 
 TEST(PsurfSolverType10, ClosedPsurfaceHalvedAtTheSnappedKnot) {
+  // The circle in u (seam form 2, split form 5) and in v (seam form 4, split form 6).
+  for (const bool in_v : {false, true}) {
+  SCOPED_TRACE(in_v ? "v" : "u");
+  const int dir = in_v ? 1 : 0;  // the closed direction's index in a uv pair
   surface_block sb;
-  for (int i = 0; i < 3; ++i) sb.add(GCO_POINT, create_point(0));
-  const int f = surftest::add_psurface(sb, closed_cylinder());
-  const int e = surftest::add_psurface(sb, closed_cylinder());
-  std::vector<face_data> faces(2);
-  // This face ends 0.0004 short of the knot at 0.5 (within 0.1 % of the knot range).
-  faces[0].face = add_face(sb, f, 0.0, 0.4996);
-  faces[1].face = add_face(sb, e, 0.4996, 1.0);
-  constraint_table table(2);
-  table[0].surf_gco_id = f;
-  table[1].surf_gco_id = e;
-  for (int k : {0, 1}) {
-    const int i = add_face_constraint(&table[k]);
-    table[k].constraints[i].type = 10;
-    table[k].constraints[i].face_id = 1 - k;
-    table[k].constraints[i].surf_gco_id = k == 0 ? e : f;
-  }
-  record_after(&table, 1, 0);
+  int f = -1, e = -1;
+  std::vector<face_data> faces;
+  constraint_table table;
+  // The first face ends 0.0004 short of the knot at 0.5 (within 0.1 % of the knot range).
+  two_halves(sb, 0.4996, in_v, &f, &e, &faces, &table);
   std::vector<vertex_data> vertices;
   auto vertex = [&](double x, double y, double z) {
     const double p[3] = {x, y, z};
@@ -324,16 +403,17 @@ TEST(PsurfSolverType10, ClosedPsurfaceHalvedAtTheSnappedKnot) {
     faces[0].list.push_back((int)edges.size() - 1);
     faces[0].nreal = (int)faces[0].list.size();
   };
-  // The seam edge (form 2 seen as u max, the same line as u min) and the split edge.
+  // The seam edge (form 2 or 4 seen as the maximum, the same line as the minimum) and the
+  // split edge.
   const int a = vertex(1 + 1e-6, 1e-6, 0), b = vertex(1 - 1e-6, -1e-6, 1);
   const int c = vertex(-1 - 1e-6, 1e-6, 0), d = vertex(-1 + 1e-6, 1e-6, 1);
-  edge(a, b, f, 2);
-  edge(c, d, e, 5);
+  edge(a, b, f, in_v ? 4 : 2);
+  edge(c, d, e, in_v ? 6 : 5);
   ASSERT_EQ(psurf_solver_type10(&sb.b, 0, &table, &faces, &edges, &vertices, kTol), 0);
   auto* F = static_cast<gco::psurface*>(sb.record(f));
   auto* E = static_cast<gco::psurface*>(sb.record(e));
-  EXPECT_EQ(F->uclosed, 0);
-  EXPECT_EQ(E->uclosed, 0);
+  EXPECT_EQ(in_v ? F->vclosed : F->uclosed, 0);
+  EXPECT_EQ(in_v ? E->vclosed : E->uclosed, 0);
   // Each copy is its face's half of the circle: y >= 0 for this face, y <= 0 for the other,
   // every point on the cylinder, the halves meeting at x = -1.
   for (auto [id, sign] : {std::pair{f, 1.0}, std::pair{e, -1.0}}) {
@@ -341,7 +421,8 @@ TEST(PsurfSolverType10, ClosedPsurfaceHalvedAtTheSnappedKnot) {
     double box[4];
     psurface_param_box(s, box);
     for (int i = 0; i <= 16; ++i) {
-      const double uv[2] = {box[0] + (box[2] - box[0]) * i / 16.0, box[1]};
+      double uv[2] = {box[0], box[1]};
+      uv[dir] = box[dir] + (box[dir + 2] - box[dir]) * i / 16.0;
       double P[3];
       ASSERT_EQ(eval_surface_points(&sb.b, id, 1, uv, P), 0);
       EXPECT_NEAR(std::hypot(P[0], P[1]), 1.0, 1e-12);
@@ -358,5 +439,57 @@ TEST(PsurfSolverType10, ClosedPsurfaceHalvedAtTheSnappedKnot) {
     const double* o = static_cast<gco::vertex*>(sb.record(vertices[vi].vertex))->org;
     EXPECT_NEAR(o[0], 1.0, 1e-12);
     EXPECT_NEAR(o[1], 0.0, 1e-12);
+  }
+  }
+}
+
+TEST(PsurfSolverType10, OneEdgeGoesOntoItsIsoLineOrBecomesACurveOnTheSurface) {
+  // Form 5 at iso 0.5: the line x = -1, y = 0; form 0: no iso line, the edge's curve made a
+  // pcurve for the surface (a string's is its segment as it was). Neither halves the
+  // surfaces.
+  for (const int form : {5, 0}) {
+    SCOPED_TRACE(form);
+    surface_block sb;
+    int f = -1, e = -1;
+    std::vector<face_data> faces;
+    constraint_table table;
+    two_halves(sb, 0.5, false, &f, &e, &faces, &table);
+    std::vector<vertex_data> vertices(2);
+    const double pa[3] = {-1 - 1e-6, 1e-6, 0.1}, pb[3] = {-1 + 1e-6, 1e-6, 0.9};
+    vertices[0].vertex = sb.add(GCO_VERTEX, create_vertex(2300, pa, 0, 0, nullptr));
+    vertices[1].vertex = sb.add(GCO_VERTEX, create_vertex(2300, pb, 0, 0, nullptr));
+    const int K = sb.add(GCO_STRING, surftest::line(pa, pb));
+    const int32_t ids[2] = {vertices[0].vertex, vertices[1].vertex};
+    std::vector<edge_data> edges(1);
+    edges[0].edge = sb.add(GCO_EDGE, create_edge(2200, K, 0, nullptr, ids));
+    edges[0].start = 0;
+    edges[0].end = 1;
+    edges[0].surf1 = f;
+    edges[0].surf2 = e;
+    edges[0].form1 = edges[0].form2 = form;
+    edges[0].iso1 = 0.5;
+    faces[0].list = {0};
+    faces[0].nreal = 1;
+    ASSERT_EQ(psurf_solver_type10(&sb.b, 0, &table, &faces, &edges, &vertices, kTol), 0);
+    EXPECT_EQ(static_cast<gco::psurface*>(sb.record(f))->uclosed, 1);
+    EXPECT_EQ(static_cast<gco::psurface*>(sb.record(e))->uclosed, 1);
+    for (int vi : {0, 1}) {
+      const double* o = static_cast<gco::vertex*>(sb.record(vertices[vi].vertex))->org;
+      EXPECT_NEAR(o[0], form == 5 ? -1.0 : (vi ? pb : pa)[0], 1e-12);
+      EXPECT_NEAR(o[1], form == 5 ? 0.0 : 1e-6, 1e-12);
+    }
+    ASSERT_EQ(sb.b.slots[K].header->type, GCO_PCURVE);
+    for (int i = 0; i <= 8; ++i) {
+      const double s = i / 8.0;
+      double P[3];
+      ASSERT_EQ(eval_gco_curve(&sb.b, K, 1, &s, 1, P), 0);
+      if (form == 5) {  // the iso line itself
+        EXPECT_NEAR(std::hypot(P[0], P[1]), 1.0, 1e-12) << i;
+        EXPECT_NEAR(P[1], 0.0, 1e-12) << i;
+      } else {  // the old segment
+        EXPECT_NEAR(P[1], 1e-6, 1e-12) << i;
+        EXPECT_NEAR(P[0], pa[0] + (P[2] - pa[2]) / (pb[2] - pa[2]) * (pb[0] - pa[0]), 1e-12) << i;
+      }
+    }
   }
 }

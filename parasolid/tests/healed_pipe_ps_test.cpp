@@ -18,6 +18,8 @@
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tokens.h"
 #include "support/bend_pipe.h"
+#include "support/fixer_e2e_solids.h"
+#include "support/solid_fixtures.h"
 #include "support/fresh_run.h"
 #include "testsupport/run_log_capture.h"
 
@@ -82,5 +84,70 @@ TEST_F(healed_pipe, bends_off_by_1e6_reach_the_kernel_clean) {
     free_gco_block(&out);
   }
 }
+
+// Solids with curved faces whose surfaces are 1e-6 off (a cylinder's side between its
+// caps, a block's rounded edge, a pipe run's runs and bend): healed on the way, each
+// reaches the kernel with every geometry attached and no distance fault, at the volume that
+// the same road gives the solid as built, within what the perturbation allows (sizes and
+// radius up to 2e-6 off).
+struct off_solid {
+  const char* name;
+  solidfix::solid_fixture (*clean)(gco_block*, solidfix::surface_form);
+  int (*perturbed)(gco_block*);
+  double rel;  // relative volume bound
+};
+
+class healed_psurface_solids : public healed_pipe, public ::testing::WithParamInterface<off_solid> {};
+
+TEST_P(healed_psurface_solids, reach_the_kernel_clean) {
+  const off_solid& c = GetParam();
+  ps_bridge_options.heal = 1;
+  ps_bridge_options.nocheck = 0;
+  double clean_volume = 0.0;
+  {
+    gco_block clean;
+    const int solid = c.clean(&clean, solidfix::surface_form::psurface).solid;
+    ASSERT_GE(solid, 0);
+    int body = 0;
+    ASSERT_EQ(wr_brep_solid_ps(&clean, solid, &body), 0);
+    clean_volume = volume_mm3(body);
+    free_gco_block(&clean);
+  }
+  gco_block out;
+  const int solid = c.perturbed(&out);
+  ASSERT_GE(solid, 0);
+  psk_clear_calls();
+  testsupport::run_log_capture log;
+  int body = 0;
+  const int rc = wr_brep_solid_ps(&out, solid, &body);
+  int attgeo_999 = 0, checks = 0;
+  for (const psk_call_record& c : psk_calls()) {
+    attgeo_999 += c.routine == "ATTGEO" && c.error == 999;
+    checks += c.routine == "CHCKEN";
+  }
+  EXPECT_EQ(attgeo_999, 0);
+  EXPECT_GE(checks, 1);
+  ASSERT_EQ(rc, 0) << log.str();
+  ASSERT_GT(body, 0);
+  for (const int code : {PSK_CHECK_VERTEX_NOT_ON_CURVE, PSK_CHECK_VERTEX_NOT_ON_SURFACE,
+                         PSK_CHECK_EDGE_NOT_ON_SURFACE})
+    EXPECT_FALSE(log.has("CHCKEN error " + std::to_string(code))) << code << log.str();
+  EXPECT_FALSE(log.has("Unsuccessful result for healing process")) << log.str();
+  const double v = clean_volume;
+  EXPECT_NEAR(volume_mm3(body), v, c.rel * v);
+  free_gco_block(&out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OffByOneMillionth, healed_psurface_solids,
+    ::testing::Values(
+        off_solid{"cylinder", solidfix::add_cylinder_solid, fixe2e::build_psurface_cylinder,
+                  2 * 2.01e-6 / 1.25 + 2.01e-6 / 2.5 + 1e-6},
+        off_solid{"rounded_block", solidfix::add_rounded_block, fixe2e::build_rounded_block,
+                  2.01e-6 / 3 + 2.01e-6 / 2 + 2.01e-6 / 1.5 + 1e-6},
+        // Section radius 0.5 and ends 2e-6 off over a centre line of some 7.7.
+        off_solid{"pipe_run", solidfix::add_pipe_run, fixe2e::build_pipe_run,
+                  2 * 1.01e-6 / 0.5 + 2 * 2.01e-6 / 7.7 + 1e-6}),
+    [](const ::testing::TestParamInfo<off_solid>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/occt_brep.h"
 
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepLib.hxx>
@@ -10,7 +11,10 @@
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Curve.hxx>
+#include <Geom_OffsetSurface.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_SurfaceOfLinearExtrusion.hxx>
 #include <Geom_SurfaceOfRevolution.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -326,10 +330,29 @@ int to_occt_shape(gco_block* block, int solid_id, double tol, TopoDS_Shape* shap
   }
 }
 
+namespace {
+
+// The library's adaptive integration over a surface of linear extrusion of a B-spline is
+// wrong (a prism of a closed spline: side area 3 % low, volume 11 % high; the fixed rule is
+// off too), while the shape's exact B-spline form integrates right: such shapes are
+// measured on that form.
+TopoDS_Shape integrable(const TopoDS_Shape& shape) {
+  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+    Handle(Geom_Surface) s = BRep_Tool::Surface(TopoDS::Face(ex.Current()));
+    while (auto t = Handle(Geom_RectangularTrimmedSurface)::DownCast(s)) s = t->BasisSurface();
+    while (auto o = Handle(Geom_OffsetSurface)::DownCast(s)) s = o->BasisSurface();
+    if (Handle(Geom_SurfaceOfLinearExtrusion)::DownCast(s))
+      return BRepBuilderAPI_NurbsConvert(shape, Standard_True).Shape();
+  }
+  return shape;
+}
+
+}  // namespace
+
 double occt_volume(const TopoDS_Shape& shape) {
   // The adaptive integration: the fixed Gauss rule is not exact on rational patches.
   GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props, 1e-9);
+  BRepGProp::VolumeProperties(integrable(shape), props, 1e-9);
   return props.Mass();
 }
 
@@ -368,7 +391,7 @@ occt_counts occt_count_topology(const TopoDS_Shape& shape) {
 
 double occt_area(const TopoDS_Shape& shape) {
   GProp_GProps props;
-  BRepGProp::SurfaceProperties(shape, props, 1e-9);
+  BRepGProp::SurfaceProperties(integrable(shape), props, 1e-9);
   return props.Mass();
 }
 

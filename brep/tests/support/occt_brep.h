@@ -34,8 +34,9 @@ namespace occtbrep {
 int to_occt_shape(gco_block* block, int solid_id, double tol, TopoDS_Shape* shape,
                   std::string* why = nullptr);
 
-// Volume of the shape (BRepGProp::VolumeProperties, adaptive to a relative 1e-9); negative
-// when it is inside out.
+// Volume of the shape (BRepGProp::VolumeProperties, adaptive to a relative 1e-9; on the
+// shape's B-spline form when a face lies on a surface of linear extrusion); negative when it
+// is inside out.
 double occt_volume(const TopoDS_Shape& shape);
 // Largest edge tolerance: SameParameter widens an edge's tolerance to cover its pcurves'
 // distance from its 3D curve, so this shows how well they agree.
@@ -50,7 +51,8 @@ struct occt_counts {
   int faces = 0, edges = 0, degenerated = 0, vertices = 0, free_edges = 0;
 };
 occt_counts occt_count_topology(const TopoDS_Shape& shape);
-// Area of the shape's faces (BRepGProp::SurfaceProperties, adaptive to a relative 1e-9).
+// Area of the shape's faces (BRepGProp::SurfaceProperties, adaptive to a relative 1e-9; on
+// the B-spline form as occt_volume).
 double occt_area(const TopoDS_Shape& shape);
 
 }  // namespace occtbrep

@@ -287,6 +287,9 @@ constexpr double kTorR = 3.0, kTorr = 0.8;
 const double kBlock[3] = {4.0, 4.0, 2.0};
 const double kHoleC[3] = {2.0, 2.0, 0.0};
 constexpr double kHoleR = 1.0;
+const double kRound[3] = {3.0, 2.0, 1.5};
+constexpr double kRoundR = 0.5;
+constexpr double kRunBend = 3.0, kRunR = 0.5, kRunL = 1.5;
 
 // The seam line and the two circles of a cylinder face about C (radius r, height h):
 // the loop counter-clockwise in (u along the axis, v the angle).
@@ -415,6 +418,118 @@ double cone_solid_volume() {
 double torus_solid_volume() { return 2.0 * kPi * kPi * kTorR * kTorr * kTorr; }
 double bored_block_volume() {
   return kBlock[0] * kBlock[1] * kBlock[2] - kPi * kHoleR * kHoleR * kBlock[2];
+}
+
+solid_fixture add_rounded_block(gco_block* b, surface_form form) {
+  solid_builder t(b);
+  const double a = kRound[0], w = kRound[1], c = kRound[2], R = kRoundR;
+  const double C[3] = {a - R, w - R, 0.0}, Ct[3] = {a - R, w - R, c};
+  const int s = add_curved_surface(b, GCO_CYLINDER, create_cylinder(3000, R, C, kX, kA), form,
+                                   cylinder_srev);
+  if (s < 0) return {};
+  // Bottom corners counter-clockwise seen from above, the fillet between the third and
+  // fourth; the top ones above them.
+  const double xy[5][2] = {{0, 0}, {a, 0}, {a, w - R}, {a - R, w}, {0, w}};
+  int vb[5], vt[5];
+  for (int k = 0; k < 5; ++k) {
+    const double p[3] = {xy[k][0], xy[k][1], 0.0}, q[3] = {xy[k][0], xy[k][1], c};
+    vb[k] = t.vertex(p);
+    vt[k] = t.vertex(q);
+  }
+  auto corner = [&](int k, bool top, double* p) {
+    p[0] = xy[k][0];
+    p[1] = xy[k][1];
+    p[2] = top ? c : 0.0;
+  };
+  int eb[5], et[5], ev[5];
+  for (int k = 0; k < 5; ++k) {
+    const int n = (k + 1) % 5;
+    double p0[3], p1[3], q0[3], q1[3];
+    corner(k, false, p0);
+    corner(n, false, p1);
+    corner(k, true, q0);
+    corner(n, true, q1);
+    if (k == 2) {
+      eb[k] = t.edge(GCO_CONIC, arc(C, R, kX, kY, 0.0, kPi / 2), vb[k], vb[n]);
+      et[k] = t.edge(GCO_CONIC, arc(Ct, R, kX, kY, 0.0, kPi / 2), vt[k], vt[n]);
+    } else {
+      eb[k] = t.edge(GCO_STRING, segment(p0, p1), vb[k], vb[n]);
+      et[k] = t.edge(GCO_STRING, segment(q0, q1), vt[k], vt[n]);
+    }
+    ev[k] = t.edge(GCO_STRING, segment(p0, q0), vb[k], vt[k]);
+  }
+  const double o[3] = {0, 0, 0}, top[3] = {0, 0, c}, xa[3] = {a, 0, 0}, yw[3] = {0, w, 0};
+  using U = solid_builder::use;
+  t.face(add_plane(b, o, kY, kX), 1,  // z = 0, normal -z
+         {{U{eb[4], -1, nullptr}, U{eb[3], -1, nullptr}, U{eb[2], -1, nullptr},
+           U{eb[1], -1, nullptr}, U{eb[0], -1, nullptr}}});
+  t.face(add_plane(b, top, kX, kY), 1,  // z = c, normal +z
+         {{U{et[0], 1, nullptr}, U{et[1], 1, nullptr}, U{et[2], 1, nullptr},
+           U{et[3], 1, nullptr}, U{et[4], 1, nullptr}}});
+  t.face(add_plane(b, o, kX, kA), 1,  // y = 0, normal -y
+         {{U{eb[0], 1, nullptr}, U{ev[1], 1, nullptr}, U{et[0], -1, nullptr},
+           U{ev[0], -1, nullptr}}});
+  t.face(add_plane(b, xa, kY, kA), 1,  // x = a, normal +x
+         {{U{eb[1], 1, nullptr}, U{ev[2], 1, nullptr}, U{et[1], -1, nullptr},
+           U{ev[1], -1, nullptr}}});
+  // The fillet's normal points at its axis, into the solid.
+  t.face(s, -1,
+         {{U{ev[2], 1, nullptr}, U{et[2], 1, nullptr}, U{ev[3], -1, nullptr},
+           U{eb[2], -1, nullptr}}});
+  t.face(add_plane(b, yw, kA, kX), 1,  // y = w, normal +y
+         {{U{ev[4], 1, nullptr}, U{et[3], -1, nullptr}, U{ev[3], -1, nullptr},
+           U{eb[3], 1, nullptr}}});
+  t.face(add_plane(b, o, kA, kY), 1,  // x = 0, normal -x
+         {{U{ev[0], 1, nullptr}, U{et[4], -1, nullptr}, U{ev[4], -1, nullptr},
+           U{eb[4], 1, nullptr}}});
+  return t.build();
+}
+
+solid_fixture add_pipe_run(gco_block* b, surface_form form) {
+  solid_builder t(b);
+  const double Rb = kRunBend, r = kRunR, L = kRunL;
+  const double mY[3] = {0, -1, 0}, mA[3] = {0, 0, -1};
+  const double CA[3] = {-L, -Rb, 0}, CB[3] = {Rb, 0, 0}, O[3] = {0, 0, 0};
+  // First run along +x, its reference axis -y; the bend about z from -y (v = 0) to +x
+  // (v = pi / 2); the second run along +y, its reference axis +x. Every section circle
+  // turns as its run's v does (the torus's u turns the other way there). The runs' surfaces
+  // start a radius before them, so that no run ends where its surface does.
+  const double SA[3] = {-L - r, -Rb, 0}, SB[3] = {Rb, -r, 0};
+  const int sa = add_curved_surface(b, GCO_CYLINDER, create_cylinder(3000, r, SA, mY, kX), form,
+                                    cylinder_srev);
+  const int st = add_curved_surface(b, GCO_TORUS, create_torus(3300, Rb, r, O, mY, kA), form,
+                                    torus_to_srev);
+  const int sb = add_curved_surface(b, GCO_CYLINDER, create_cylinder(3000, r, SB, kX, kY), form,
+                                    cylinder_srev);
+  if (sa < 0 || st < 0 || sb < 0) return {};
+  const double p0[3] = {-L, -Rb - r, 0}, p1[3] = {0, -Rb - r, 0}, p2[3] = {Rb + r, 0, 0},
+               p3[3] = {Rb + r, L, 0};
+  const double c1[3] = {0, -Rb, 0}, c3[3] = {Rb, L, 0};
+  const int v0 = t.vertex(p0), v1 = t.vertex(p1), v2 = t.vertex(p2), v3 = t.vertex(p3);
+  const int seam_a = t.edge(GCO_STRING, segment(p0, p1), v0, v1);
+  const int ring = t.edge(GCO_CONIC, arc(O, Rb + r, mY, kX, 0.0, kPi / 2), v1, v2);
+  const int seam_b = t.edge(GCO_STRING, segment(p2, p3), v2, v3);
+  const int e0 = t.edge(GCO_CONIC, arc(CA, r, mY, mA, 0.0, 2 * kPi), v0, v0);
+  const int e1 = t.edge(GCO_CONIC, arc(c1, r, mY, mA, 0.0, 2 * kPi), v1, v1);
+  const int e2 = t.edge(GCO_CONIC, arc(CB, r, kX, mA, 0.0, 2 * kPi), v2, v2);
+  const int e3 = t.edge(GCO_CONIC, arc(c3, r, kX, mA, 0.0, 2 * kPi), v3, v3);
+  using U = solid_builder::use;
+  // The round faces' normals point at their centre lines, into the solid.
+  t.face(sa, -1, {{U{seam_a, 1, nullptr}, U{e1, 1, nullptr}, U{seam_a, -1, nullptr},
+                   U{e0, -1, nullptr}}});
+  t.face(st, -1, {{U{e1, -1, nullptr}, U{ring, 1, nullptr}, U{e2, 1, nullptr},
+                   U{ring, -1, nullptr}}});
+  t.face(sb, -1, {{U{seam_b, 1, nullptr}, U{e3, 1, nullptr}, U{seam_b, -1, nullptr},
+                   U{e2, -1, nullptr}}});
+  t.face(add_plane(b, CA, kA, kY), 1, {{U{e0, -1, nullptr}}});  // normal -x
+  t.face(add_plane(b, c3, kA, kX), 1, {{U{e3, 1, nullptr}}});   // normal +y
+  return t.build();
+}
+
+double pipe_run_volume() { return kPi * kRunR * kRunR * (2 * kRunL + kRunBend * kPi / 2); }
+
+double rounded_block_volume() {
+  return kRound[0] * kRound[1] * kRound[2] - (1.0 - kPi / 4) * kRoundR * kRoundR * kRound[2];
 }
 
 const std::vector<named_solid>& all_solid_fixtures() {

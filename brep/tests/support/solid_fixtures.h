@@ -44,6 +44,13 @@ solid_fixture add_cone_solid(gco_block* block, surface_form form);
 solid_fixture add_torus_solid(gco_block* block, surface_form form);
 // Block [0, 4] x [0, 4] x [0, 2] with a through hole of radius 1 about x = 2, y = 2.
 solid_fixture add_bored_block(gco_block* block, surface_form form);
+// Block [0, 3] x [0, 2] x [0, 1.5] whose edge at x = 3, y = 2 is rounded by a quarter
+// cylinder of radius 0.5 about x = 2.5, y = 1.5 (reference axis +x, axis +z).
+solid_fixture add_rounded_block(gco_block* block, surface_form form);
+// A pipe run of section radius 0.5: a straight run from x = -1.5 to 0 along y = -3, a
+// quarter bend of radius 3 about the z axis, a straight run from y = 0 to 1.5 along x = 3;
+// the runs' and the bend's surfaces meet tangentially, the two ends are discs.
+solid_fixture add_pipe_run(gco_block* block, surface_form form);
 
 // Closed forms of the fixtures above.
 double cube_volume(double a);
@@ -52,6 +59,8 @@ double sphere_solid_volume();
 double cone_solid_volume();
 double torus_solid_volume();
 double bored_block_volume();
+double rounded_block_volume();
+double pipe_run_volume();
 
 // Every fixture and form, by name, with its volume and genus.
 struct named_solid {
