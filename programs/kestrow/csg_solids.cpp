@@ -10,6 +10,7 @@
 #include "gco/records/bsolid.h"
 #include "gco/records/csol.h"
 #include "gco/records/plane.h"
+#include "parasolid/bridge/csg_heal_ps.h"
 #include "parasolid/bridge/ps_interface.h"
 #include "parasolid/bridge/sheet_ps.h"
 #include "parasolid/bridge/surface_ps.h"
@@ -361,8 +362,8 @@ int wr_csg_solid_ps(gco_block* block, int gco_id, std::vector<int>* bodies) {
   const int nops = c->n_opers;
   if (nops <= 0 || c->opers == nullptr) return -1;
   dump_gco_csol(block, gco_id);
-  if (ps_bridge_options.csg_prep != 0)
-    progress_warn("Enlarging CSG tool operands is not available in this build\n");
+  // Tools grown a little so that the booleans meet no coincident faces.
+  if (ps_bridge_options.csg_prep != 0) heal_csg_solid(block, gco_id, ps_bridge_options.csg_prep_tol);
   // The history is read from a copy: building operands may grow the block.
   const std::vector<int> history(c->opers, c->opers + 3 * nops);
 

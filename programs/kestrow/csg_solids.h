@@ -13,8 +13,10 @@ struct csg_results {
   std::vector<char> done;  // 1 once operation k has a result
 };
 
-// Writes CSG solid gco_id. [out] *bodies the result of the last operation run. 0, or the
-// failure code of the first failing operation (-1).
+// Writes CSG solid gco_id. With csgfix its primitives are tidied first; with csg_prep its
+// tools are grown by csg_prep_tol (heal_csg_solid), the records changed in place for the
+// rest of the write. [out] *bodies the result of the last operation run. 0, or the failure
+// code of the first failing operation (-1).
 int wr_csg_solid_ps(gco_block* block, int gco_id, std::vector<int>* bodies);
 
 // Runs operation k (0-based) with its built operands op[0] code, op[1], op[2] (kernel tags,

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "brep/check/check_values.h"
@@ -43,16 +44,17 @@ namespace {
 
 constexpr int kMaxFailed = 500;
 
-// Re-points each B-solid record at the slot whose id it was written from.
+// Re-points each B-solid record at the first B-solid slot whose id it was written from (one
+// pass over the block: a run of many solids would otherwise pass over it once per solid).
 void refresh_solid_summary_ids(gco_block* block) {
+  std::unordered_map<int, int> first_of_id;
+  for (int i = 0; i < block->count; ++i) {
+    const gco_slot& s = block->slots[i];
+    if (s.header != nullptr && s.header->type == GCO_BSOLID) first_of_id.emplace(s.id, i);
+  }
   for (bsolid_result& r : bsolid_results) {
-    for (int i = 0; i < block->count; ++i) {
-      const gco_slot& s = block->slots[i];
-      if (s.id == r.slot_id && s.header != nullptr && s.header->type == GCO_BSOLID) {
-        r.gco_id = i;
-        break;
-      }
-    }
+    const auto it = first_of_id.find(r.slot_id);
+    if (it != first_of_id.end()) r.gco_id = it->second;
   }
 }
 
@@ -197,17 +199,6 @@ int create_root_assembly(int* assembly) {
   return ifail;
 }
 
-// Frees every live slot and the array, after the kernel ran out of memory.
-void free_whole_block(gco_block* block) {
-  for (int k = 0; k < block->count; ++k) {
-    if (block->slots[k].id >= 0 || block->slots[k].header != nullptr)
-      delete_gco_entity(block->slots, k);
-  }
-  delete[] block->slots;
-  block->slots = nullptr;
-  block->count = 0;
-  block->capacity = 0;
-}
 
 }  // namespace
 
@@ -567,9 +558,6 @@ int put_ps_gco_block(const char* output_name, gco_slot** slots, int* count) {
         if (ps_bridge_options.filefail == 0) ps_id = -1;
       }
       if (ps_error_word == 901) {
-        free_whole_block(&block);
-        *slots = nullptr;
-        *count = 0;
         progress_error("Error - memory exhausted\n");
         run_status.write_status = 1;
         memory_out = true;
@@ -583,9 +571,6 @@ int put_ps_gco_block(const char* output_name, gco_slot** slots, int* count) {
       else bodies = is_csg ? csg_bodies : tags;
       for (int body : bodies) instance_body(&w, i, body, &label);
       if (ps_error_word == 901) {
-        free_whole_block(&block);
-        *slots = nullptr;
-        *count = 0;
         progress_error("Error - memory exhausted\n");
         run_status.write_status = 1;
         memory_out = true;
@@ -641,12 +626,10 @@ int put_ps_gco_block(const char* output_name, gco_slot** slots, int* count) {
     }
   }
 
-  (void)memory_out;  // the block is gone; the session still holds the parts made so far
-  if (block.slots != nullptr) {
-    instance_recorded_dittos_ps(&block, &w.dittos, &w.instances, w.assembly);
-  } else {
-    clear_ps_ditto_table(&w.dittos);  // the kernel ran out of memory
-  }
+  // Out of kernel memory nothing more is made, but the block stays with the caller: the
+  // summary still reads live records and what the session made is filed.
+  if (memory_out) clear_ps_ditto_table(&w.dittos);
+  else instance_recorded_dittos_ps(&block, &w.dittos, &w.instances, w.assembly);
   if (run_status.write_status != 0) failed += 1;
   progress_info("Close PS environment  ");
   print_time_stamp();
@@ -658,11 +641,9 @@ int put_ps_gco_block(const char* output_name, gco_slot** slots, int* count) {
     ++file_count;
   }
   const int result = file_ps_part(final_name.c_str(), w.assembly);
-  if (block.slots != nullptr) {
-    refresh_solid_summary_ids(&block);
-    *slots = block.slots;
-    *count = block.count;
-  }
+  refresh_solid_summary_ids(&block);
+  *slots = block.slots;
+  *count = block.count;
   print_time_stamp();
   report_ps_write_outcome(output_name, w.instances, status, result, failed, end, file_count);
   release_scratch_block(&w.scratch);

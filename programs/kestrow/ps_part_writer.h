@@ -8,8 +8,8 @@
 
 // Writes the slots of the run. [in/out] slots, count: the slot array (allocated with
 // new[], room for at least 5 x count slots) and its entity count; the writer may replace
-// the array by a larger one, or free it and leave null and 0, and the caller frees what it
-// holds afterwards. Returns 0 on success, -1 when the block cannot be prepared or the first
+// the array by a larger one and never frees it (not even when the kernel runs out of memory),
+// so the caller frees what it holds afterwards. Returns 0 on success, -1 when the block cannot be prepared or the first
 // kernel session cannot start, else the kernel's failure code of filing the last part file.
 // Sets run_status.write_status on every failure that leaves the output incomplete.
 int put_ps_gco_block(const char* output_name, gco_slot** slots, int* count);

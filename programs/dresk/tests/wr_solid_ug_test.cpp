@@ -1,5 +1,6 @@
 // Solids through kestrow, with a fake kestrow: a shell script that records its arguments,
-// writes a canned run log where it is told to and makes the Parasolid file on request.
+// writes a canned run log where it is told to and makes the Parasolid file on request; and
+// once with the built kestrow, whose file is received back into the kernel stand-in.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,9 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/solid_summary.h"
+#include "platform/parasolid/ki.h"
+#include "platform/parasolid/standin.h"
+#include "platform/parasolid/tokens.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -154,6 +158,56 @@ TEST_F(WrSolidUg, BrepDefaultVectorLogCopyAndCleanUp) {
   EXPECT_EQ(text.find("Solid Summary not obtained"), std::string::npos);
   EXPECT_NE(text.find("not available in this build"), std::string::npos);
   EXPECT_NE(text.find("ERROR : code -1, Unable to obtain UF error message\n"), std::string::npos);
+}
+
+// The built kestrow, not the fake: its own run log comes into the run's, its summary marks
+// the solid converted, and its file holds the unit cube.
+TEST_F(WrSolidUg, RealKestrowConvertsTheCube) {
+  setenv("QVC_LOAD_LIB", CAD_BIN_DIR, 1);
+  setenv("QVC_NO_DEL_PS_FILES", "1", 1);
+  EXPECT_EQ(wr_solid_ug(&block, cube.solid, nullptr), -1);  // the NX import is not built
+  ASSERT_EQ(bsolid_results.size(), 1u);
+  EXPECT_EQ(bsolid_results[0].success, 1);
+  EXPECT_EQ(bsolid_results[0].failed_faces, 0);
+  const std::string text = log();
+  EXPECT_EQ(text.find("Solid Summary not obtained"), std::string::npos) << text;
+  EXPECT_EQ(text.find("in KESTROW for solid conversion"), std::string::npos) << text;
+  EXPECT_NE(text.find("Parasolid version "), std::string::npos) << text;
+  EXPECT_NE(text.find("Solid Processing Summary"), std::string::npos);
+  EXPECT_NE(text.find("ent type solid body"), std::string::npos);
+  EXPECT_NE(text.find(std::string("INFO : Invoking GCO->PS converter with the command : ") +
+                      CAD_BIN_DIR + "/kestrow371 "),
+            std::string::npos);
+
+  // The lone body kestrow filed, received back: six faces and the unit cube's 1 mm3.
+  ASSERT_FALSE(solid_ps_path.empty());
+  const std::string ps_text = read_file(solid_ps_path);
+  ASSERT_NE(ps_text.find("**END_OF_HEADER"), std::string::npos) << solid_ps_path;
+  write_file(tmp.file("back.x_t"), ps_text);
+  ASSERT_EQ(psk_start_session(PSK_ENV_PS), 0);
+  const std::string key = tmp.file("back");
+  const int length = static_cast<int>(key.size());
+  int part = 0, err = 0;
+  GETMOD(key.c_str(), &length, &part, &err);
+  ASSERT_EQ(err, 0);
+  int type = 0;
+  ENBYTY(&part, &type, &err);
+  EXPECT_EQ(type, 5601);
+  const int face_class = PSK_CLASS_FACE;
+  int faces = 0, nfaces = 0;
+  IDCOEN(&part, &face_class, &faces, &nfaces, &err);
+  EXPECT_EQ(nfaces, 6);
+  const int one = 1, selector = 14004, first = 1;
+  const double accuracy = 0.99;
+  int l[5] = {0, 0, 0, 0, 0};
+  MASSPR(&one, &part, &selector, &accuracy, &l[0], &l[1], &l[2], &l[3], &l[4], &err);
+  ASSERT_EQ(err, 0);
+  double volume = 0.0;
+  GTRLLI(&l[1], &first, &one, &volume, &err);
+  EXPECT_NEAR(volume, 1e-9, 1e-15);
+  psk_stop_session();
+  std::remove(solid_ps_path.c_str());
+  std::remove(solid_gco_path.c_str());
 }
 
 TEST_F(WrSolidUg, PrimitivesShareOneFileAndSelectThemselves) {

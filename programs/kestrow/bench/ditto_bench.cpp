@@ -1,28 +1,37 @@
 // Time per ditto of kestrow's detail writer and ditto instancing: n dittos of one detail
 // holding a cube, each at its own translation, built (the detail once, then from the
-// cache) and copied into a root assembly in a fresh kernel session per iteration. The run
-// ends with a table of the time per ditto, which should stay flat from 10 to 10000 dittos.
-// A measurement, not a test.
+// cache) and copied into a root assembly in a fresh kernel session per iteration. Then the
+// time per body of the whole part writer on a run of n boxes, and of n dittos of one box
+// detail: block preparation, bodies, instancing, filing the transmit file. The run ends
+// with tables of the time per ditto and per body, which should stay flat from 10 to 10000,
+// and their ratios to the time at 10 (medians with --benchmark_repetitions; on a shared
+// machine add --benchmark_enable_random_interleaving=true). A measurement, not a test.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "framework/options.h"
 #include "framework/run_log.h"
+#include "framework/run_files.h"
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
 #include "gco/records/detail.h"
 #include "gco/records/ditto.h"
+#include "gco/solid_summary.h"
 #include "geometry/geometry_services_install.h"
 #include "parasolid/bridge/ps_interface.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tokens.h"
 #include "programs/kestrow/details_dittos.h"
+#include "programs/kestrow/ps_part_writer.h"
 #include "support/bench_table_reporter.h"
 #include "support/face_fixtures.h"
+#include "support/fresh_run.h"
 #include "support/solid_fixtures.h"
+#include "testsupport/test_support.h"
 
 namespace {
 
@@ -63,16 +72,89 @@ void BM_Dittos(benchmark::State& state) {
 }
 BENCHMARK(BM_Dittos)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The part writer on n boxes (kind 0) or on n dittos of one detail holding a box (kind 1),
+// each at its own translation, into one transmit file.
+void BM_PartWriter(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  const int n = static_cast<int>(state.range(1));
+  install_geometry_layer_services();
+  testsupport::scratch_dir tmp;
+  const std::string out = tmp.file("bench");
+  for (auto _ : state) {
+    state.PauseTiming();
+    freshrun::reset_run();
+    reset_masks();
+    reset_solid_results();
+    progress_log.info = progress_log.errors = 0;
+    gco_block b;
+    grow_gco_block(&b, 64 * n + 64);  // room at once: the fixtures grow a block by little
+    if (kind == 0) {
+      for (int k = 0; k < n; ++k) solidfix::add_cube(&b, 1.0 + (k % 7) * 0.25);
+    } else {
+      const int cube = solidfix::add_cube(&b, 2.0).solid;
+      b.slots[cube].header->subordinate = 'g';
+      const int32_t members[1] = {cube};
+      const int det = facefix::add_entity(&b, GCO_DETAIL, 'n', create_detail(2700, 1, members));
+      for (int k = 0; k < n; ++k) {
+        const double m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 5.0 * (k % 100), 5.0 * (k / 100), 0};
+        facefix::add_entity(&b, GCO_DITTO, 'n', create_ditto(2710, det, 1.0, m));
+      }
+    }
+    // The reader's slot arrays have room for 5 x count slots; the writer relies on it.
+    gco_slot* slots = new gco_slot[5 * b.count];
+    for (int i = 0; i < b.count; ++i) slots[i] = b.slots[i];
+    int count = b.count;
+    delete[] b.slots;
+    b.slots = nullptr;
+    b.count = b.capacity = 0;
+    state.ResumeTiming();
+    if (put_ps_gco_block(out.c_str(), &slots, &count) != 0) state.SkipWithError("writer failed");
+    state.PauseTiming();
+    if (psk_session_running()) psk_stop_session();
+    b.slots = slots;
+    b.count = count;
+    b.capacity = count;
+    free_gco_block(&b);
+    state.ResumeTiming();
+  }
+  state.counters["bodies"] = n;
+}
+BENCHMARK(BM_PartWriter)
+    ->ArgsProduct({{0, 1}, {10, 100, 1000, 10000}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchfix::table_reporter reporter(1e3);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%10s %16s\n", "dittos", "ms per ditto");
+  // Time per unit of a run at n, and its ratio to the run at 10 ("-" when not run).
+  auto column = [&](const std::string& name, int n) {
+    const auto it = reporter.times.find(name + std::to_string(n));
+    const auto at10 = reporter.times.find(name + "10");
+    if (it == reporter.times.end()) {
+      std::printf(" %12s %8s", "-", "-");
+    } else if (at10 == reporter.times.end()) {
+      std::printf(" %12.4f %8s", it->second / n, "-");
+    } else {
+      std::printf(" %12.4f %8.2f", it->second / n, it->second / n / (at10->second / 10));
+    }
+  };
+  std::printf("\n%10s %12s %8s\n", "dittos", "ms/ditto", "vs 10");
   for (int n : {10, 100, 1000, 10000}) {
-    const auto it = reporter.times.find("BM_Dittos/" + std::to_string(n));
-    if (it != reporter.times.end()) std::printf("%10d %16.4f\n", n, it->second / n);
+    std::printf("%10d", n);
+    column("BM_Dittos/", n);
+    std::printf("\n");
+  }
+  std::printf("\n%10s %12s %8s %12s %8s   (whole part writer)\n", "bodies", "ms/box", "vs 10",
+              "ms/ditto", "vs 10");
+  for (int n : {10, 100, 1000, 10000}) {
+    std::printf("%10d", n);
+    column("BM_PartWriter/0/", n);
+    column("BM_PartWriter/1/", n);
+    std::printf("\n");
   }
   benchmark::Shutdown();
   return 0;

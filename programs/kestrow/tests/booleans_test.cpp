@@ -3,6 +3,7 @@
 // intersection, and the two sides of a plane split. Volumes against closed forms.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,34 @@ TEST(BooleanRetry, RefusedUnionTriesTheSwappedUnionThenShiftsAlongTheTable) {
   ASSERT_EQ(out.size(), 1u);
   // Two 2 m cubes overlapping in a 1 m cube, the tool moved by 0.5 um: 15 m3 to 1e-5.
   EXPECT_NEAR(volume_of(out[0]), 15.0, 1e-5);
+}
+
+TEST(BooleanRetry, ShiftThatPartsTheBodiesIsTriedTheOtherWay) {
+  session s;
+  ps_csg_shift = 1e-3;
+  // Two 1 m cubes face to face at x = 1: the shift along (1,1,1) moves the tool off the
+  // target, leaving two bodies, so the union runs once more with the tool moved the other way.
+  fx_body a = fx_box({0, 0, 0}, {1, 1, 1});
+  fx_body b = fx_box({1, 0, 0}, {2, 1, 1});
+  psk_fault("UNIBYS", 1, 9003, 0, 0);
+  psk_fault("UNIBYS", 1, 9003, 0, 0);
+  psk_clear_calls();
+  std::vector<int> out;
+  testsupport::run_log_capture cap;
+  ASSERT_EQ(union_bodies_retry_ps(a.body, 1, &b.body, &out), 0) << cap.str();
+  EXPECT_EQ(calls_of("UNIBYS").size(), 4u);
+  EXPECT_TRUE(cap.has("Roll back and retry - attempt 3\n")) << cap.str();
+  ASSERT_EQ(out.size(), 1u);
+  // The tool 0.5 mm back along (-1,-1,-1): the union spans x from 0 to 2 - 0.5e-3 / sqrt 3.
+  const double d = 0.5e-3 / std::sqrt(3.0);
+  double box[6];
+  int err = 0;
+  ENBXEN(&out[0], box, &err);
+  ASSERT_EQ(err, 0);
+  EXPECT_NEAR(box[3], 2.0 - d, 1e-9);
+  EXPECT_NEAR(box[1], -d, 1e-9);
+  // Each cube 1 m3; the overlap is d by (1 - d) by (1 - d).
+  EXPECT_NEAR(volume_of(out[0]), 2.0 - d * (1 - d) * (1 - d), 1e-6);
 }
 
 TEST(BooleanRetry, DisjointUnionHandsBackTheInputsInOrder) {

@@ -16,6 +16,7 @@
 #include "gco/records/detail.h"
 #include "gco/records/ditto.h"
 #include "gco/records/feature_info.h"
+#include "gco/records/prot.h"
 #include "gco/records/psol.h"
 #include "gco/records/psol_subrecords.h"
 #include "gco/solid_summary.h"
@@ -74,6 +75,8 @@ struct csg_env {
                                create_csol(2800, n, padded.data(), ids.data(), 0, nullptr));
   }
 };
+
+constexpr double kPi = 3.14159265358979323846;
 
 double volume_mm3(const std::vector<int>& bodies) {
   double total = 0.0;
@@ -135,6 +138,36 @@ TEST(CsgSolid, FilletIsANullOperationKeepingItsOperand) {
   EXPECT_TRUE(cap.has("***WARNING*** FILLET is a NULL operation i.e. it does NOTHING to the model \n"));
   EXPECT_EQ(run_status.write_status, 1);
   EXPECT_NEAR(volume_mm3(bodies), 24.0, 1e-6);
+}
+
+TEST(CsgSolid, CsgPrepGrowsTheToolBeforeTheBoolean) {
+  // A cylinder tool of radius 1 ending flush with the top and bottom of a 4 mm block: the
+  // hole keeps radius 1 without csg_prep; with it the tool grows by the distance (1e-6 m,
+  // that is 0.001 mm, when none is given) and the hole with it.
+  struct {
+    int prep;
+    double distance, radius;
+  } cases[] = {{0, -1.0, 1.0}, {1, -1.0, 1.001}, {1, 0.5, 1.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.distance);
+    csg_env e;
+    ps_bridge_options.csg_prep = c.prep;
+    ps_bridge_options.csg_prep_tol = c.distance;
+    const int a = e.block({0, 0, 0}, {4, 4, 4});
+    gco::feature_info* fi = create_feature_info(0);
+    const double base[3] = {2, 2, 0}, top[3] = {2, 2, 4};
+    gco::psol* p = create_psol(2600, 3);
+    p->prim = create_prot(2600, fi, base, top, 0.0, "0", 1.0, "1", 4.0, "4");
+    free_feature_info(&fi);
+    const int tool = facefix::add_entity(e.b, GCO_PSOL, 'n', p);
+    const int solid = e.csg({3, a, tool});
+    std::vector<int> bodies;
+    testsupport::run_log_capture cap;
+    ASSERT_EQ(wr_csg_solid_ps(e.b, solid, &bodies), 0) << cap.str();
+    EXPECT_FALSE(cap.has("not available in this build"));
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_NEAR(volume_mm3(bodies), 64.0 - kPi * c.radius * c.radius * 4.0, 1e-6);
+  }
 }
 
 TEST(CsgSolid, FailingOperationGivesItsInputsWithFilefailElseThePreviousResult) {

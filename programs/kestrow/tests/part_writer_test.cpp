@@ -1,6 +1,8 @@
 // The part writer end to end in process: GCO boxes (slot ids apart from gco ids) written,
-// the file received into a fresh session and measured; part files under the size limit;
-// filing a lone body with its transform; mass properties in both units; memory exhaustion.
+// the file received into a fresh session and measured, and a coloured cylinder whose faces,
+// edges and vertices come back with their slot ids, colours and surfaces; part files under
+// the size limit; filing a lone body with its transform; mass properties in mm and inch
+// parts; a refused B-rep solid sewn into a solid and sheets; filefail; memory exhaustion.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,12 +19,15 @@
 #include "gco/block.h"
 #include "gco/entity_header.h"
 #include "gco/file_writer.h"
+#include "gco/records/bsolid.h"
 #include "gco/records/point.h"
 #include "gco/records/psurface.h"
 #include "gco/solid_summary.h"
+#include "gco/typed_attributes.h"
 #include "geometry/geometry_services_install.h"
 #include "parasolid/bridge/ps_interface.h"
 #include "platform/parasolid/ki.h"
+#include "platform/parasolid/pk.h"
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tests/support/ps_fixtures.h"
 #include "platform/parasolid/tokens.h"
@@ -109,6 +114,23 @@ int receive(const std::string& key) {
 
 // The bodies of a received part: itself, or those of its instances.
 std::vector<int> bodies_of(int part) { return of_class(part, PSK_CLASS_BODY); }
+
+// A NURBS psurface of degree 2 by 1, clamped: it runs through its corner points (0, 0, 0),
+// (2, 0, 0), (0, 2, 0) and (2, 2, 0.4), x = 0.5 c along the columns. Its gco id.
+int add_nurbs_surface(gco_block* b) {
+  const double zc[5] = {0.0, 0.6, 0.8, 0.5, 0.0};
+  std::vector<double> net;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 5; ++c) {
+      const double x = 0.5 * c;
+      net.insert(net.end(), {x, 2.0 * r, zc[c] + 0.2 * r * x, 1.0});
+    }
+  const std::vector<double> uk = {0, 0, 0.3, 0.6, 1, 1}, vk = {0, 1};
+  const double zero[3] = {0, 0, 0};
+  return facefix::add_entity(b, GCO_PSURFACE, 'n',
+                             create_psurface(802, 2, 1, 5, 2, net.data(), 0.0, uk.data(),
+                                             vk.data(), zero, 0, 0, 0, 0, 0, 0, 0));
+}
 
 }  // namespace
 
@@ -259,20 +281,7 @@ TEST(PartWriter, NurbsSurfaceIsWrittenAsAOneFaceSheet) {
   install_geometry_layer_services();
   gco_block b;
   facefix::add_entity(&b, GCO_EMPTY, 'g', nullptr);
-  // Degree 2 by 1, clamped: it runs through its corner points (0, 0, 0), (2, 0, 0),
-  // (0, 2, 0) and (2, 2, 0.4), x = 0.5 c along the columns.
-  const double zc[5] = {0.0, 0.6, 0.8, 0.5, 0.0};
-  std::vector<double> net;
-  for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 5; ++c) {
-      const double x = 0.5 * c;
-      net.insert(net.end(), {x, 2.0 * r, zc[c] + 0.2 * r * x, 1.0});
-    }
-  const std::vector<double> uk = {0, 0, 0.3, 0.6, 1, 1}, vk = {0, 1};
-  const double zero[3] = {0, 0, 0};
-  const int s = facefix::add_entity(&b, GCO_PSURFACE, 'n',
-                                    create_psurface(802, 2, 1, 5, 2, net.data(), 0.0, uk.data(),
-                                                    vk.data(), zero, 0, 0, 0, 0, 0, 0, 0));
+  const int s = add_nurbs_surface(&b);
   reader_sized(&b);
   int count = b.count;
   std::string log;
@@ -355,6 +364,37 @@ TEST(PartWriter, MemoryExhaustedEndsTheLoopAndFilesWhatWasMade) {
   const int part = receive(tmp.file("out"));
   ASSERT_NE(part, 0) << run.out;
   EXPECT_EQ(bodies_of(part).size(), 1u);
+}
+
+// Out of kernel memory the loop ends but the block stays the caller's: the records after
+// the failing solid are still there and the summary names the solids made by their gco ids.
+TEST(PartWriter, MemoryExhaustedLeavesTheCallersBlockWhole) {
+  writer_env env;
+  testsupport::scratch_dir tmp;
+  install_geometry_layer_services();
+  std::vector<int> solids;
+  gco_block b = box_block(3, &solids);
+  const int entities = b.count;
+  // The writer starts its own session, which arms the faults named in the environment.
+  setenv("PSK_FAULTS", "CREINS:2:901:0", 1);
+  int count = b.count;
+  std::string log;
+  {
+    testsupport::run_log_capture cap;
+    put_ps_gco_block(tmp.file("out").c_str(), &b.slots, &count);
+    log = cap.str();
+  }
+  unsetenv("PSK_FAULTS");
+  EXPECT_NE(log.find("Error - memory exhausted"), std::string::npos) << log;
+  ASSERT_NE(b.slots, nullptr);
+  ASSERT_EQ(count, entities);
+  for (int s : solids) {
+    ASSERT_NE(b.slots[s].header, nullptr);
+    EXPECT_EQ(b.slots[s].header->type, GCO_BSOLID);
+  }
+  ASSERT_EQ(bsolid_results.size(), 2u) << log;
+  for (size_t k = 0; k < 2; ++k) EXPECT_EQ(bsolid_results[k].gco_id, solids[k]);
+  free_gco_block(&b);
 }
 
 TEST(PartFiling, KeysDropOnlyParasolidSuffixes) {
@@ -515,4 +555,307 @@ TEST(PartFiling, TransmitFailuresAreNamedAndLeaveTheModellerRunning) {
   EXPECT_EQ(file_ps_part(tmp.file("g").c_str(), box.body), 923);
   EXPECT_TRUE(cap.has("The Parasolid File cannot be written as version 300\n"));
   ps_bridge_options.psversion = 0;
+}
+
+namespace {
+
+// Writes the block to `out` through the part writer. [out] *rc its result. The run log.
+std::string write_through(gco_block* b, const std::string& out, int* rc) {
+  int count = b->count;
+  testsupport::run_log_capture cap;
+  *rc = put_ps_gco_block(out.c_str(), &b->slots, &count);
+  b->count = count;
+  return cap.str();
+}
+
+int attdef_named(const char* name) {
+  const int length = static_cast<int>(std::string(name).size());
+  int attdef = 0, err = 0;
+  ENDFNM(name, &length, &attdef, &err);
+  return err == 0 ? attdef : 0;
+}
+
+// Integers and reals of the first attribute of attdef on entity; found false when none.
+struct attr_values {
+  bool found = false;
+  std::vector<int> ints;
+  std::vector<double> reals;
+};
+attr_values attribute_of(int entity, int attdef) {
+  attr_values a;
+  int attrib = 0, err = 0;
+  IDATEN(&entity, &attdef, &attrib, &err);
+  if (err != 0 || attrib == 0) return a;
+  a.found = true;
+  int il = 0, rl = 0, sl = 0;
+  const int max_chars = 200;
+  OUTATT(&attrib, &max_chars, &il, &rl, &sl, &err);
+  int n = 0;
+  const int first = 1;
+  COLIST(&il, &n, &err);
+  a.ints.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  if (n > 0) GTINLI(&il, &first, &n, a.ints.data(), &err);
+  n = 0;
+  COLIST(&rl, &n, &err);
+  a.reals.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  if (n > 0) GTRLLI(&rl, &first, &n, a.reals.data(), &err);
+  return a;
+}
+
+int body_type(int body) {
+  int type = 0, err = 0;
+  ENBYTY(&body, &type, &err);
+  return type;
+}
+
+}  // namespace
+
+TEST(PartWriter, ReceivedFacesCarryTheirSlotIdsColoursAndLieOnTheirSurfaces) {
+  writer_env env;
+  testsupport::scratch_dir tmp;
+  install_geometry_layer_services();
+  gco_block b;
+  // Radius 1.25 about (0.4, -0.3) from z = 0.2 to 2.7: the side, the bottom, the top.
+  const solidfix::solid_fixture cyl =
+      solidfix::add_cylinder_solid(&b, solidfix::surface_form::analytic);
+  ASSERT_GE(cyl.solid, 0);
+  ASSERT_EQ(cyl.faces.size(), 3u);
+  const int32_t colours[3] = {0xff0000, 0x00ff80, 0x2040c0};
+  for (int k = 0; k < 3; ++k) ASSERT_EQ(add_colour_attr(&b, cyl.faces[k], 9, colours[k]), 0);
+  reader_sized(&b);
+  std::vector<int> edge_ids, vertex_ids;
+  for (int i = 0; i < b.count; ++i) {
+    if (b.slots[i].header == nullptr) continue;
+    if (b.slots[i].header->type == GCO_EDGE) edge_ids.push_back(b.slots[i].id);
+    if (b.slots[i].header->type == GCO_VERTEX) vertex_ids.push_back(b.slots[i].id);
+  }
+  const std::string out = tmp.file("cyl");
+  int rc = -1;
+  const std::string log = write_through(&b, out, &rc);
+  ASSERT_EQ(rc, 0) << log;
+
+  const int part = receive(out);
+  ASSERT_NE(part, 0);
+  const std::vector<int> bodies = bodies_of(part);
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(body_type(bodies[0]), 5601);
+  EXPECT_NEAR(volume_of(bodies[0]) * 1e9, solidfix::cylinder_solid_volume(), 1e-6);
+  const int he_id = attdef_named("QVL/HE_ID"), colour = attdef_named("SDL/ZUDO_COLOUR");
+  ASSERT_NE(he_id, 0);
+  ASSERT_NE(colour, 0);
+  const std::vector<int> faces = of_class(bodies[0], PSK_CLASS_FACE);
+  ASSERT_EQ(faces.size(), 3u);
+  std::vector<int> matched;
+  for (int face : faces) {
+    const attr_values id = attribute_of(face, he_id);
+    ASSERT_EQ(id.ints.size(), 1u);
+    int k = 0;
+    while (k < 3 && b.slots[cyl.faces[k]].id != id.ints[0]) ++k;
+    ASSERT_LT(k, 3) << "no GCO face has slot id " << id.ints[0];
+    matched.push_back(k);
+    SCOPED_TRACE(k);
+    const attr_values c = attribute_of(face, colour);
+    ASSERT_EQ(c.reals.size(), 3u);
+    EXPECT_DOUBLE_EQ(c.reals[0], ((colours[k] >> 16) & 255) / 255.0);
+    EXPECT_DOUBLE_EQ(c.reals[1], ((colours[k] >> 8) & 255) / 255.0);
+    EXPECT_DOUBLE_EQ(c.reals[2], (colours[k] & 255) / 255.0);
+    // Points over the face's uv box, in mm, on the GCO face's own surface.
+    int surface = 0, sense = 0, err = 0;
+    IDSOFF(&face, &surface, &sense, &err);
+    ASSERT_EQ(err, 0);
+    PK_UVBOX_t box;  // low u, low v, high u, high v
+    ASSERT_EQ(PK_FACE_find_uvbox(face, &box), 0);
+    for (double fu : {0.2, 0.5, 0.8})
+      for (double fv : {0.2, 0.5, 0.8}) {
+        const double uv[2] = {box.param[0] + fu * (box.param[2] - box.param[0]),
+                              box.param[1] + fv * (box.param[3] - box.param[1])};
+        double p[3], n[3];
+        ENPOPS(&surface, uv, p, n, &err);
+        ASSERT_EQ(err, 0);
+        const double x = p[0] * 1000.0 - 0.4, y = p[1] * 1000.0 + 0.3, z = p[2] * 1000.0;
+        const double r = std::hypot(x, y);
+        if (k == 0) {
+          EXPECT_NEAR(r, 1.25, 1e-6);
+          EXPECT_GT(z, 0.2 - 1e-6);
+          EXPECT_LT(z, 2.7 + 1e-6);
+        } else {
+          EXPECT_NEAR(z, k == 1 ? 0.2 : 2.7, 1e-9);
+          EXPECT_LT(r, 1.25 + 1e-6);
+        }
+      }
+  }
+  std::sort(matched.begin(), matched.end());
+  EXPECT_EQ(matched, (std::vector<int>{0, 1, 2}));
+  // Edges and vertices name their GCO slots too.
+  auto ids_of = [&](int cls) {
+    std::vector<int> ids;
+    for (int e : of_class(bodies[0], cls)) {
+      const attr_values id = attribute_of(e, he_id);
+      ids.push_back(id.ints.size() == 1 ? id.ints[0] : -1);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  std::sort(edge_ids.begin(), edge_ids.end());
+  std::sort(vertex_ids.begin(), vertex_ids.end());
+  EXPECT_EQ(ids_of(PSK_CLASS_EDGE), edge_ids);
+  EXPECT_EQ(ids_of(PSK_CLASS_VERTEX), vertex_ids);
+  free_gco_block(&b);
+}
+
+TEST(PartWriter, BrepSolidSewnIntoASolidAndSheetsKeepsTheSolidAndInstancesAll) {
+  writer_env env;
+  testsupport::scratch_dir tmp;
+  install_geometry_layer_services();
+  gco_block b;
+  // A 0.1 mm cube whose face list also holds the two discs of a cylinder above it: the
+  // kernel refuses the solid, and sewing its faces gives the cube and two loose discs.
+  const solidfix::solid_fixture cube = solidfix::add_cube(&b, 0.1);
+  const solidfix::solid_fixture cyl =
+      solidfix::add_cylinder_solid(&b, solidfix::surface_form::analytic);
+  ASSERT_GE(cube.solid, 0);
+  ASSERT_GE(cyl.solid, 0);
+  b.slots[cyl.solid].header->subordinate = 'g';
+  std::vector<int32_t> faces(cube.faces.begin(), cube.faces.end());
+  faces.push_back(cyl.faces[1]);
+  faces.push_back(cyl.faces[2]);
+  const int32_t nfaces[1] = {static_cast<int32_t>(faces.size())};
+  gco::bsolid* old = static_cast<gco::bsolid*>(b.slots[cube.solid].record);
+  free_bsolid(&old);
+  b.slots[cube.solid].record = create_bsolid(2400, 0, 1, nfaces, faces.data());
+  reader_sized(&b);
+  const std::string out = tmp.file("sewn");
+  int rc = -1;
+  const std::string log = write_through(&b, out, &rc);
+  EXPECT_EQ(rc, 0) << log;
+  EXPECT_NE(log.find("Solid write failure - retry as sheet bodies\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("WARN : 2 (extraneous) Sheet bodies also created. Check if required or run "
+                     "with 'no_keep_all_bodies'\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("solids created, 1 expected"), std::string::npos);
+  ASSERT_EQ(bsolid_results.size(), 1u);
+  EXPECT_EQ(bsolid_results[0].success, 1);
+  // The solid is the entity's PS id: it is instanced first, then the sheets.
+  const std::string head = "gco id " + std::to_string(cube.solid) + " PS id ";
+  const size_t at = log.find(head);
+  ASSERT_NE(at, std::string::npos);
+  const size_t line_end = log.find('\n', at);
+  EXPECT_NE(log.substr(at, line_end - at).find("ent type solid body"), std::string::npos)
+      << log.substr(at, line_end - at);
+  size_t instances = 0;
+  for (size_t p = log.find(head); p != std::string::npos; p = log.find(head, p + 1)) ++instances;
+  EXPECT_EQ(instances, 3u);
+
+  const int part = receive(out);
+  ASSERT_NE(part, 0);
+  const std::vector<int> bodies = bodies_of(part);
+  ASSERT_EQ(bodies.size(), 3u);
+  int solids = 0;
+  std::vector<double> disc_heights;
+  for (int body : bodies) {
+    if (body_type(body) == 5601) {
+      ++solids;
+      EXPECT_NEAR(volume_of(body) * 1e9, 1e-3, 1e-12);
+      continue;
+    }
+    // A disc: one plane face bounded by the circle of radius 1.25 about (0.4, -0.3).
+    EXPECT_EQ(body_type(body), 5602);
+    const std::vector<int> faces = of_class(body, PSK_CLASS_FACE);
+    const std::vector<int> edges = of_class(body, PSK_CLASS_EDGE);
+    ASSERT_EQ(faces.size(), 1u);
+    ASSERT_EQ(edges.size(), 1u);
+    const std::vector<int> curves = of_class(edges[0], PSK_CLASS_CURVE);
+    ASSERT_EQ(curves.size(), 1u);
+    double t0 = 0.0, t1 = 0.0;
+    int err = 0;
+    ENCUPA(&curves[0], &t0, &t1, &err);
+    ASSERT_EQ(err, 0);
+    double z0 = 0.0;
+    for (int q = 0; q <= 16; ++q) {
+      const double t = t0 + (t1 - t0) * q / 16.0;
+      double p[3];
+      ENPOPC(&curves[0], &t, p, &err);
+      ASSERT_EQ(err, 0);
+      EXPECT_NEAR(std::hypot(p[0] * 1000.0 - 0.4, p[1] * 1000.0 + 0.3), 1.25, 1e-9);
+      if (q == 0) z0 = p[2] * 1000.0;
+      EXPECT_NEAR(p[2] * 1000.0, z0, 1e-9);
+    }
+    disc_heights.push_back(z0);
+  }
+  EXPECT_EQ(solids, 1);
+  std::sort(disc_heights.begin(), disc_heights.end());
+  ASSERT_EQ(disc_heights.size(), 2u);
+  EXPECT_NEAR(disc_heights[0], 0.2, 1e-9);
+  EXPECT_NEAR(disc_heights[1], 2.7, 1e-9);
+  free_gco_block(&b);
+}
+
+TEST(PartWriter, MassPropertiesOfMillimetreAndInchParts) {
+  // A 2 mm cube is small, so printed in mm; a 1 inch cube (25.4 mm) in metres. Inertia
+  // about the centre of gravity: a^5 / 6.
+  struct {
+    double units, side;
+    const char *sizes, *centre, *inertia;
+  } cases[] = {
+      {1.0, 2.0, "Assembly mass properties surface area 24.0000000000 mm**2 volume 8.0000000000 mm**3\n",
+       "Assembly centre of gravity  1.0000000000, 1.0000000000, 1.0000000000 (mm)\n",
+       "Assembly moments of inertia  5.333333, "},
+      {25.4, 1.0,
+       "Assembly mass properties surface area 0.0038709600 m**2 volume 0.0000163871 m**3\n",
+       "Assembly centre of gravity  0.0127000000, 0.0127000000, 0.0127000000 (m)\n",
+       "Assembly moments of inertia  0.0000000018, "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.units);
+    writer_env env;
+    testsupport::scratch_dir tmp;
+    install_geometry_layer_services();
+    run_options.units_factor = c.units;
+    ps_bridge_options.mprops_code = 11295;
+    gco_block b;
+    solidfix::add_cube(&b, c.side);
+    reader_sized(&b);
+    int rc = -1;
+    const std::string log = write_through(&b, tmp.file("m"), &rc);
+    EXPECT_EQ(rc, 0) << log;
+    EXPECT_NE(log.find(c.sizes), std::string::npos) << log;
+    EXPECT_NE(log.find(c.centre), std::string::npos);
+    EXPECT_NE(log.find(c.inertia), std::string::npos);
+    free_gco_block(&b);
+  }
+}
+
+TEST(PartWriter, FilefailEndsTheLoopAfterTheFirstEntityInstanced) {
+  writer_env env;
+  testsupport::scratch_dir tmp;
+  install_geometry_layer_services();
+  ps_bridge_options.filefail = 1;
+  gco_block b;
+  facefix::add_entity(&b, GCO_EMPTY, 'g', nullptr);
+  const int surface = add_nurbs_surface(&b);
+  const int first = solidfix::add_cube(&b, 1.0).solid;
+  const int second = solidfix::add_cube(&b, 2.0).solid;
+  reader_sized(&b);
+  // The kernel refuses the surface's sheet: it makes no body, so there is nothing to keep.
+  setenv("PSK_FAULTS", "CRBSPS:1:9003:0:1", 1);
+  int rc = -1;
+  const std::string log = write_through(&b, tmp.file("ff"), &rc);
+  unsetenv("PSK_FAULTS");
+  EXPECT_EQ(rc, 0) << log;
+  EXPECT_NE(log.find("gco id " + std::to_string(surface) + "    ent type open solid surface\n"),
+            std::string::npos)
+      << log;
+  // The first cube is instanced and ends the loop; the second is never written.
+  EXPECT_NE(log.find("gco id " + std::to_string(first) + " PS id "), std::string::npos) << log;
+  EXPECT_EQ(log.find("gco id " + std::to_string(second) + " PS id "), std::string::npos) << log;
+  ASSERT_EQ(bsolid_results.size(), 1u);
+  // Written with errors: the failed surface counts.
+  EXPECT_NE(log.find("Incomplete Parasolid 37.1 file created"), std::string::npos) << log;
+  const int part = receive(tmp.file("ff"));
+  ASSERT_NE(part, 0);
+  const std::vector<int> bodies = bodies_of(part);
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_NEAR(volume_of(bodies[0]), 1e-9, 1e-15);
+  free_gco_block(&b);
 }
