@@ -396,10 +396,10 @@ void shift_pcurve_into_period(gco::pcurve* pc, double lo, double hi, double tol,
   const int c = d - 1;
   const double a = box[c], b = box[c + 2], m = 0.5 * (a + b);
   double g = 0.0;
-  if (b < lo - tol)
-    g = std::trunc((m - P) / P);
-  else if (a > hi + tol)
-    g = std::trunc(m / P);
+  // Counted from lo: a range that does not start at 0 (a B-surface whose period starts
+  // inside the loop) would otherwise move a curve by one period too many or too few.
+  if (b < lo - tol || a > hi + tol)
+    g = std::floor((m - lo) / P);
   else if (b < lo + tol && m < lo)
     g = -1.0;
   else if (a > hi - tol && m > hi)

@@ -59,9 +59,10 @@ int filter_split_params(std::vector<double>* params, double t0, double t1, int d
 void pcurve_uv_box(const gco::pcurve* pc, double box[4]);
 
 // Moves the curve by whole periods P = hi - lo in d when its control points lie outside
-// [lo, hi] (by more than tol, or within tol of one end with their middle beyond it); the
-// period count of a curve far outside is counted from 0, not from lo. Drops the sample
-// cache when it moved. Nothing for a curve without points or a bad direction.
+// [lo, hi] (by more than tol, or within tol of one end with their middle beyond it): a
+// curve beyond tol by as many periods as bring its middle into [lo, hi), one within tol by
+// one. Drops the sample cache when it moved. Nothing for a curve without points or a bad
+// direction.
 void shift_pcurve_into_period(gco::pcurve* pc, double lo, double hi, double tol, int d);
 
 // De Casteljau point and first derivative at t of a polynomial span of degree p (p + 1

@@ -420,4 +420,38 @@ TEST(SnapPcurvePointsToSeam, NearPointsEndOnTheLine) {
   free_pcurve(&pc);
 }
 
+// A curve outside the period is moved by whole periods until its middle lies in
+// [lo, hi), whatever lo is: periods that start at 0, inside the curve's span (a B-surface
+// whose period starts inside its loops), or below 0; one, two and three periods off on
+// either side, and a piece of a whole turn cut at hi that lies up to a period above.
+TEST(ShiftPcurveIntoPeriod, FarCurvesComeIntoTheRangeFromAnyStart) {
+  const double P = 2 * M_PI;
+  struct row {
+    double lo;
+    double v0, v1;  // the curve's span in v
+    double by;      // the expected move in v (a whole number of periods)
+  };
+  const row rows[] = {
+      {0.0, 1.0 + P, 2.5 + P, -P},
+      {0.0, 1.0 - 2 * P, 2.5 - 2 * P, 2 * P},
+      {5.45, 11.80, 14.14, -P},  // the cut piece, above hi = 11.733
+      {5.45, 11.80 + P, 14.14 + P, -2 * P},
+      {5.45, 1.0, 3.0, P},
+      {5.45, 7.858 - 3 * P, 9.0 - 3 * P, 3 * P},
+      {-M_PI, M_PI + 0.5, M_PI + 2.0, -P},
+      {-M_PI, -M_PI - 2.0, -M_PI - 0.5, P},
+      {5.45, 6.0, 11.0, 0.0},  // inside: stays
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(::testing::Message() << "lo " << r.lo << ", v " << r.v0 << ".." << r.v1);
+    gco::pcurve* pc = uv_curve({0.2, r.v0, 0.4, 0.5 * (r.v0 + r.v1), 0.6, r.v1}, 2);
+    const double vs0 = coord_at(pc, 0.0, 1), vs1 = coord_at(pc, 1.0, 1);
+    shift_pcurve_into_period(pc, r.lo, r.lo + P, 5e-6 * P, 2);
+    for (double t : {0.0, 0.5, 1.0}) EXPECT_NEAR(coord_at(pc, t, 0), 0.2 + 0.4 * t, 1e-12);
+    EXPECT_NEAR(coord_at(pc, 0.0, 1), vs0 + r.by, 1e-9);
+    EXPECT_NEAR(coord_at(pc, 1.0, 1), vs1 + r.by, 1e-9);
+    free_pcurve(&pc);
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -32,7 +33,9 @@
 #include <Geom2d_Line.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_BezierCurve.hxx>
 #include <Geom_Circle.hxx>
+#include <Geom_Plane.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Surface.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -66,6 +69,7 @@
 #include "geometry/surfaces/surface_eval.h"
 #include "support/block_builders.h"
 #include "support/fresh_run.h"
+#include "support/occt_brep.h"
 #include "support/log_capture.h"
 #include "support/real_model_checks.h"
 #include "testsupport/occt_import.h"
@@ -234,6 +238,135 @@ TopoDS_Shape many_contour_prism() {
   return BRepPrimAPI_MakePrism(mk.Face(), gp_Vec(0, 0, 3)).Shape();
 }
 
+// A glyph contour the way a font stores it: points on the outline and control points off it;
+// two points on it make a line, on-off-on a quadratic Bezier.
+struct glyph_point {
+  double x, y;
+  bool on;
+};
+
+TopoDS_Wire glyph_wire(const std::vector<glyph_point>& pts, double x0) {
+  BRepBuilderAPI_MakeWire w;
+  const std::size_t n = pts.size();
+  for (std::size_t i = 0; i < n;) {
+    const glyph_point& a = pts[i];
+    const glyph_point& b = pts[(i + 1) % n];
+    const gp_Pnt pa(x0 + a.x, a.y, 0), pb(x0 + b.x, b.y, 0);
+    if (b.on) {
+      w.Add(BRepBuilderAPI_MakeEdge(pa, pb).Edge());
+      ++i;
+      continue;
+    }
+    const glyph_point& c = pts[(i + 2) % n];
+    TColgp_Array1OfPnt poles(1, 3);
+    poles.SetValue(1, pa), poles.SetValue(2, pb), poles.SetValue(3, gp_Pnt(x0 + c.x, c.y, 0));
+    w.Add(BRepBuilderAPI_MakeEdge(new Geom_BezierCurve(poles)).Edge());
+    i += 2;
+  }
+  return w.Wire();
+}
+
+// An elliptic arc from angle a0 to a1 in quadratic pieces of at most 45 degrees: each
+// piece's control point where the tangents at its ends meet.
+void add_arc(std::vector<glyph_point>* pts, double cx, double cy, double rx, double ry,
+             double a0, double a1, bool first_point) {
+  const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(a1 - a0) / (M_PI / 4) - 1e-9)));
+  const double h = (a1 - a0) / n;
+  if (first_point) pts->push_back({cx + rx * std::cos(a0), cy + ry * std::sin(a0), true});
+  for (int k = 0; k < n; ++k) {
+    const double m = a0 + (k + 0.5) * h, s = 1 / std::cos(h / 2), e = a0 + (k + 1) * h;
+    pts->push_back({cx + rx * s * std::cos(m), cy + ry * s * std::sin(m), false});
+    pts->push_back({cx + rx * std::cos(e), cy + ry * std::sin(e), true});
+  }
+}
+
+// Outlines of "O", "D" and "C" 12 high, counter-clockwise, with their counters (holes)
+// clockwise.
+std::vector<std::vector<glyph_point>> glyph_O() {
+  std::vector<glyph_point> outer, inner;
+  add_arc(&outer, 4, 6, 4, 6, 0, 2 * M_PI, true);
+  outer.pop_back();
+  add_arc(&inner, 4, 6, 2.6, 4.6, 0, -2 * M_PI, true);
+  inner.pop_back();
+  return {outer, inner};
+}
+
+std::vector<std::vector<glyph_point>> glyph_D() {
+  std::vector<glyph_point> outer = {{0, 0, true}, {2, 0, true}}, inner = {{1.5, 1.4, true}, {1.5, 10.6, true}};
+  add_arc(&outer, 2, 6, 5, 6, -M_PI / 2, M_PI / 2, false);
+  outer.push_back({0, 12, true});
+  inner.push_back({2, 10.6, true});
+  add_arc(&inner, 2, 6, 3.6, 4.6, M_PI / 2, -M_PI / 2, false);
+  return {outer, inner};
+}
+
+std::vector<std::vector<glyph_point>> glyph_C() {
+  std::vector<glyph_point> c;
+  add_arc(&c, 4.5, 6, 4.5, 6, M_PI / 4, 7 * M_PI / 4, true);
+  add_arc(&c, 4.5, 6, 3.1, 4.6, 7 * M_PI / 4, M_PI / 4, true);
+  return {c};
+}
+
+// "ODC" engraved 1 deep into the top of a plate 36 x 18 x 4: side walls on surfaces of
+// linear extrusion of the glyphs' lines and quadratic pieces, floors with the glyphs' loops.
+TopoDS_Shape engraved_text() {
+  BRep_Builder bb;
+  TopoDS_Compound letters;
+  bb.MakeCompound(letters);
+  double x = 3;
+  for (auto glyph : {glyph_O, glyph_D, glyph_C}) {
+    const auto contours = glyph();
+    BRepBuilderAPI_MakeFace mk(glyph_wire(contours[0], x));
+    for (std::size_t k = 1; k < contours.size(); ++k) mk.Add(glyph_wire(contours[k], x));
+    TopoDS_Shape prism = BRepPrimAPI_MakePrism(mk.Face(), gp_Vec(0, 0, 2)).Shape();
+    gp_Trsf up;
+    up.SetTranslation(gp_Vec(0, 3, 3));
+    bb.Add(letters, BRepBuilderAPI_Transform(prism, up).Shape());
+    x += 11;
+  }
+  BRepAlgoAPI_Cut cut(BRepPrimAPI_MakeBox(36, 18, 4).Shape(), letters);
+  return cut.IsDone() ? cut.Shape() : TopoDS_Shape();
+}
+
+// A spur gear of z teeth (module 2, pressure angle 20 degrees), 6 thick: involute flanks as
+// splines through points of the involute, radial lines below the base circle, tip and root
+// arcs.
+TopoDS_Shape spur_gear() {
+  constexpr int z = 12;
+  const double m = 2, rp = m * z / 2, rb = rp * std::cos(20 * M_PI / 180), ra = rp + m,
+               rf = rp - 1.25 * m;
+  auto inv = [](double a) { return std::tan(a) - a; };
+  const double half = M_PI / (2 * z) + inv(20 * M_PI / 180);  // half tooth angle at the base
+  auto polar = [](double r, double a) { return gp_Pnt(r * std::cos(a), r * std::sin(a), 0); };
+  auto flank = [&](double centre, double side) {
+    Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, 7);
+    for (int k = 0; k < 7; ++k) {
+      const double r = rb + (ra - rb) * k / 6.0;
+      pts->SetValue(k + 1, polar(r, centre + side * (half - inv(std::acos(rb / r)))));
+    }
+    GeomAPI_Interpolate in(pts, false, 1e-9);
+    in.Perform();
+    return in.Curve();
+  };
+  const gp_Ax2 axis(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+  BRepBuilderAPI_MakeWire w;
+  for (int t = 0; t < z; ++t) {
+    const double c = 2 * M_PI * t / z, next = 2 * M_PI * (t + 1) / z;
+    Handle(Geom_BSplineCurve) right = flank(c, -1), left = flank(c, 1);
+    left->Reverse();
+    w.Add(BRepBuilderAPI_MakeEdge(polar(rf, c - half), polar(rb, c - half)).Edge());
+    w.Add(BRepBuilderAPI_MakeEdge(right).Edge());
+    const double tip = half - inv(std::acos(rb / ra));
+    w.Add(BRepBuilderAPI_MakeEdge(gp_Circ(axis, ra), c - tip, c + tip).Edge());
+    w.Add(BRepBuilderAPI_MakeEdge(left).Edge());
+    w.Add(BRepBuilderAPI_MakeEdge(polar(rb, c + half), polar(rf, c + half)).Edge());
+    w.Add(BRepBuilderAPI_MakeEdge(gp_Circ(axis, rf), c + half, next - half).Edge());
+  }
+  BRepBuilderAPI_MakeFace mk(w.Wire());
+  mk.Add(TopoDS::Wire(circle_wire_at(3, 0, 0).Reversed()));
+  return BRepPrimAPI_MakePrism(mk.Face(), gp_Vec(0, 0, 6)).Shape();
+}
+
 // A circle of radius r round the spine's start, square to its tangent there.
 TopoDS_Wire profile_at_start(const TopoDS_Wire& spine, double r) {
   TopExp_Explorer ex(spine, TopAbs_EDGE);
@@ -388,17 +521,16 @@ TEST_P(KernelPartModels, RealModelChecks) {
                  << ", volume " << r.volume << " / " << r.occt_volume << ")";
 }
 
-// Measured today (facet tolerance 1e-3 of the model's size; figures are ours / the
-// library's exact ones): every mesh lies within the tolerance of its surface and meets its
-// neighbours; the spline prism's facetted solid is 9.7 % short of the volume and its face
-// areas 2 % high (4689 / 5194, 1625 / 1593).
+// Measured today (facet tolerance 1e-3 of the model's size): every row passes.
 INSTANTIATE_TEST_SUITE_P(
     Kernel, KernelPartModels,
     ::testing::Values(
         part_case{"square_to_circle_loft", square_to_circle, 0},
         part_case{"twisted_bar", [] { return loft(twisted_squares(), true); }, 0},
-        part_case{"spline_prism", spline_prism, kVolume | kArea},
+        part_case{"spline_prism", spline_prism, 0},
         part_case{"many_contour_prism", many_contour_prism, 0},
+        part_case{"engraved_text", engraved_text, 0},
+        part_case{"spur_gear", spur_gear, 0},
         part_case{"helix_pipe", [] { return pipe(helix(8, 6, 2), 1.2, true); }, 0},
         part_case{"spline_pipe", [] { return pipe(spline_spine(), 1.5, true); }, 0},
         part_case{"variable_fillet", variable_fillet, 0},
@@ -409,6 +541,42 @@ INSTANTIATE_TEST_SUITE_P(
         part_case{"holed_plate_5", [] { return holed_plate(5); }, 0},
         part_case{"holed_plate_10", [] { return holed_plate(10); }, 0}),
     [](const ::testing::TestParamInfo<part_case>& i) { return std::string(i.param.name); });
+
+// The exact figures the prisms are checked against: the cap's area by the shoelace sum and
+// its boundary's length, both over dense samples of its edges, times the height. The
+// library's own integration over the side faces (surfaces of linear extrusion of B-splines)
+// is wrong by 3 to 11 %; these rows keep the oracle on the closed form.
+TEST(KernelParts, PrismMassPropertiesMatchTheirProfile) {
+  const struct {
+    const char* name;
+    TopoDS_Shape (*make)();
+    double height;
+  } rows[] = {{"spline prism", spline_prism, 15.0}, {"many-contour prism", many_contour_prism, 3.0}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const TopoDS_Shape shape = r.make();
+    TopoDS_Face cap;
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
+      if (BRep_Tool::Surface(TopoDS::Face(ex.Current()))->DynamicType() == STANDARD_TYPE(Geom_Plane))
+        cap = TopoDS::Face(ex.Current());
+    ASSERT_FALSE(cap.IsNull());
+    double area = 0.0, length = 0.0;
+    constexpr int n = 4000;
+    for (TopExp_Explorer ex(cap, TopAbs_EDGE); ex.More(); ex.Next()) {
+      const BRepAdaptor_Curve c(TopoDS::Edge(ex.Current()));
+      gp_Pnt p = c.Value(c.FirstParameter());
+      for (int k = 1; k <= n; ++k) {
+        const gp_Pnt q = c.Value(c.FirstParameter() + (c.LastParameter() - c.FirstParameter()) * k / n);
+        area += 0.5 * (p.X() * q.Y() - q.X() * p.Y()) * (ex.Current().Orientation() == TopAbs_REVERSED ? -1 : 1);
+        length += p.Distance(q);
+        p = q;
+      }
+    }
+    area = std::fabs(area);
+    EXPECT_NEAR(std::fabs(occtbrep::occt_volume(shape)), area * r.height, 1e-4 * area * r.height);
+    EXPECT_NEAR(occtbrep::occt_area(shape), 2 * area + length * r.height, 1e-4 * length * r.height);
+  }
+}
 
 // Neighbouring faces' meshes must meet along every shared edge: on the prism of a closed
 // spline the caps' borders cut the spline while the side face's grid was coarse (gap 0.0177

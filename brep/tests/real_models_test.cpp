@@ -24,8 +24,6 @@
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <gp_Ax1.hxx>
-#include <BRepGProp.hxx>
-#include <GProp_GProps.hxx>
 #include <BRepTools.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
@@ -234,11 +232,7 @@ constexpr double kFacetRel = 1e-3;
 constexpr double kAreaRel = 0.01;
 
 // Exact area of an Open CASCADE face.
-double occt_face_area(const TopoDS_Face& f) {
-  GProp_GProps g;
-  BRepGProp::SurfaceProperties(f, g, 1e-9);
-  return g.Mass();
-}
+double occt_face_area(const TopoDS_Face& f) { return occtbrep::occt_area(f); }
 
 // The topology check's findings on every solid of the model: its worst status and its first
 // fault line ("#TMSG<class>", class above 0).

@@ -26,6 +26,7 @@
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
+#include "gco/records/psurface.h"
 #include "gco/records/vertex.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/surfaces/surface_eval.h"
@@ -360,6 +361,72 @@ TEST_F(ValidateFaces, CheckPointsSharedAmongTheHalves) {
   EXPECT_NE(owner[0], -1);
   EXPECT_NE(owner[1], -1);
   EXPECT_NE(owner[0], owner[1]);
+}
+
+// The cylinder on its NURBS surface as the body reader makes it: the surface's period in
+// its closed direction starts at 5.45 and the face's uv curves lie two periods above it.
+// Every piece of the split lies on its own trimmed surface's range and the solid keeps
+// its volume.
+TEST_F(ValidateFaces, CurvesPeriodsAboveAPeriodThatDoesNotStartAtZero) {
+  facefix::fixture_block fb;
+  const solidfix::solid_fixture s =
+      solidfix::add_cylinder_solid(&fb.b, solidfix::surface_form::psurface);
+  ASSERT_GE(s.solid, 0);
+  int face = -1, cu = 0, cv = 0;
+  double box[4];
+  for (int id : s.faces) {
+    gco::face* f = face_rec(&fb.b, id);
+    if (fb.b.slots[f->surfid].header->type != GCO_PSURFACE) continue;
+    ASSERT_EQ(check_surface_closed(&fb.b, f->surfid, &cu, &cv, box), 0);
+    if (cu == 1 || cv == 1) face = id;
+  }
+  ASSERT_GE(face, 0);
+  const int d = cu == 1 ? 0 : 1;
+  const double P = box[d + 2] - box[d], by = 5.45 - box[d];
+  gco::face* f = face_rec(&fb.b, face);
+  auto* ps = static_cast<gco::psurface*>(fb.b.slots[f->surfid].record);
+  double* knots = d == 0 ? ps->uknots : ps->vknots;
+  const int nk = d == 0 ? ps->ncols + ps->degree_u - 1 : ps->nrows + ps->degree_v - 1;
+  for (int i = 0; i < nk; ++i) knots[i] += by;
+  if (ps->cache) free_psurface_iso_cache(&ps->cache);
+  ps->closure_cache = 0;
+  double shifted[4];
+  ASSERT_EQ(check_surface_closed(&fb.b, f->surfid, &cu, &cv, shifted), 0);
+  ASSERT_NEAR(shifted[d], 5.45, 1e-12);
+  for (int k = 0; k < face_edge_use_count(f); ++k) {
+    f->edgecurve[k]->origin[d] += by + 2 * P;
+    free_pcurve_data(&f->edgecurve[k]->cache);
+  }
+  testlog::captured_log log;
+  ASSERT_EQ(validate_solid_faces_block(&fb.b, s.solid), 0) << log.text();
+  EXPECT_EQ(check_brep_topology(&fb.b, s.solid), 0) << log.text();
+  int pieces = 0;
+  for (int id : solid_faces(&fb.b, s.solid)) {
+    gco::face* g = face_rec(&fb.b, id);
+    if (fb.b.slots[g->surfid].header->type != GCO_PSURFACE) continue;
+    ++pieces;
+    double own[4];
+    get_surface_param_box(&fb.b, g->surfid, own);
+    for (int k = 0; k < face_edge_use_count(g); ++k) {
+      SCOPED_TRACE(::testing::Message() << "face " << id << " use " << k);
+      gco::pcurve* pc = g->edgecurve[k];
+      double t[5], q[15];
+      for (int i = 0; i < 5; ++i) t[i] = i / 4.0;
+      ASSERT_EQ(eval_pcurve_points(pc, 5, t, 1, q), 0);
+      for (int i = 0; i < 5; ++i) {
+        EXPECT_GE(q[3 * i + d], own[d] - 1e-6);
+        EXPECT_LE(q[3 * i + d], own[d + 2] + 1e-6);
+      }
+    }
+    EXPECT_LT(seamfix::max_uv_end_gap(&fb.b, id), 1e-5);
+  }
+  EXPECT_GE(pieces, 2);
+  TopoDS_Shape shape;
+  std::string why;
+  ASSERT_EQ(occtbrep::to_occt_shape(&fb.b, s.solid, 1e-6, &shape, &why), 0) << why;
+  EXPECT_TRUE(occtbrep::occt_valid(shape));
+  const double v = solidfix::cylinder_solid_volume();
+  EXPECT_NEAR(occtbrep::occt_volume(shape), v, 1e-4 * v);
 }
 
 }  // namespace

@@ -52,6 +52,9 @@ void psurface_eval_end() {
 int knot_span_basis_derivs(int m, int d, const double* K, double x, int n, double* buffer,
                            int* hint) {
   std::fill(buffer, buffer + (size_t)(d + 1) * (n + 1), 0.0);
+  // No span holds a parameter that is not a number: every comparison below would be false
+  // and the search would leave the vector.
+  if (std::isnan(x)) return -1;
   const double b = 1e-7 * (K[m - 1] - K[0]);
   int lo = 0;
   if (K[d] - K[d - 1] > b) {

@@ -47,7 +47,8 @@ struct psurface_eval_scope {
 // in control-point order. [in/out] *hint: narrows the search; written with the span found.
 // A parameter on an interior knot goes to the span on its left; one within 1e-10 of the
 // knot range of an end knot is taken at it; one outside the range is extrapolated with
-// the end span. Returns 0; -1 (buffer zeroed) only for a vector without a usable span.
+// the end span. Returns 0; -1 (buffer zeroed) only for a vector without a usable span or
+// a parameter that is not a number.
 int knot_span_basis_derivs(int m, int d, const double* K, double x, int n, double* buffer,
                            int* hint);
 

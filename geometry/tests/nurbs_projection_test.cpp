@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "geometry/surfaces/nurbs_corner_search.h"
@@ -88,6 +89,15 @@ TEST(KnotSpanBasis, SpanRulesAtKnotsEndsAndEmptySpans) {
   knot_span_basis_derivs(6, 2, K, 3.0, 1, a, &h1);
   knot_span_basis_derivs(6, 2, K, 3.0 + 1e-11, 1, b, &h2);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(a[i], b[i]);
+  // A parameter that is not a number has no span, on the shortest vector too (degree 1,
+  // two stored knots), where the search used to read past the vector.
+  const double L[2] = {0, 1};
+  for (const auto& [k, m, d] : {std::tuple{K, 6, 2}, std::tuple{L, 2, 1}}) {
+    double buf[6] = {7, 7, 7, 7, 7, 7};
+    int hint = -1;
+    EXPECT_EQ(knot_span_basis_derivs(m, d, k, std::nan(""), 1, buf, &hint), -1) << m;
+    for (int i = 0; i < 2 * (d + 1); ++i) EXPECT_EQ(buf[i], 0.0) << m;
+  }
 }
 
 TEST(PsurfacePointDerivs, MatchesOcctAndHonoursTheSpanHintAtAC0Knot) {
