@@ -404,6 +404,22 @@ TEST_P(RefusedItemName, PartIsNotWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Names, RefusedItemName, ::testing::Values("..", "@@", ".", ""));
 
+// A '#' part name takes the tag in REZUR form, where a leading '/' is '=': its file form
+// starts with a separator, and the part is refused like the names above.
+TEST_F(PsAssembly, ItemNameStartingWithASeparatorIsRefused) {
+  const int bad = detail("/etc", {{0, 0, 0}});
+  add_text_attribute_u(&pb.b, bad, 21001, "MPARTNAME", "#x");
+  ditto(bad, kIdentity, 0, 0, 0);
+  ditto(detail("GOOD", {{1, 1, 1}}), kIdentity, 0, 0, 0);
+  EXPECT_EQ(write(), -1) << run.log();
+  EXPECT_EQ(run_status.write_status, 1);
+  EXPECT_EQ(run.lines_with("REZUR part name '/etc' of detail /etc would leave the assembly folder - part not written\n"),
+            1)
+      << run.log();
+  EXPECT_TRUE(file_exists(out() + "/good/_pd"));
+  EXPECT_FALSE(file_exists(out() + "/etc"));
+}
+
 // A detail that holds a ditto of itself: an error line, the structure output ends with -1
 // and no part is written.
 TEST_F(PsAssembly, DetailHoldingItselfIsRefused) {
