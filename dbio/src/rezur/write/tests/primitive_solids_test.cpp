@@ -824,6 +824,14 @@ int add_psol(prim_block* pb, int kind, void* sub) {
   return pb->add(GCO_PSOL, p);
 }
 
+// Kind 11 closing the psurface in slot s.
+int add_pclos(prim_block* pb, int s) {
+  gco::feature_info* fi = create_feature_info(0);
+  const int id = add_psol(pb, 11, create_pclos(2600, fi, s));
+  free_feature_info(&fi);
+  return id;
+}
+
 // Kind 11 on a psurface cylinder of radius r about z from 0 to len, closed along u (four
 // rational quadratic spans round each row).
 int close_tube(prim_block* pb, double r, double len) {
@@ -836,10 +844,7 @@ int close_tube(prim_block* pb, double r, double len) {
     }
   const double uk[10] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4}, vk[2] = {0, 1}, origin[3] = {0, 0, 0};
   const int s = pb->add(GCO_PSURFACE, create_psurface(802, 2, 1, 9, 2, pts.data(), 0.0, uk, vk, origin, 0, 0, 1, 0, 0, 0, 0), 'g');
-  gco::feature_info* fi = create_feature_info(0);
-  const int id = add_psol(pb, 11, create_pclos(2600, fi, s));
-  free_feature_info(&fi);
-  return id;
+  return add_pclos(pb, s);
 }
 
 // Kind 11 on an open degree-2 patch: the rows (0, 0, 0) (1, 0, h) (2, 0, 0) and the same
@@ -850,10 +855,7 @@ int close_patch(prim_block* pb, double h) {
     for (int k = 0; k < 3; ++k) pts.insert(pts.end(), {double(k), y, k == 1 ? h : 0.0, 1.0});
   const double uk[4] = {0, 0, 1, 1}, vk[2] = {0, 1}, origin[3] = {0, 0, 0};
   const int s = pb->add(GCO_PSURFACE, create_psurface(802, 2, 1, 3, 2, pts.data(), 0.0, uk, vk, origin, 0, 0, 0, 0, 0, 0, 0), 'g');
-  gco::feature_info* fi = create_feature_info(0);
-  const int id = add_psol(pb, 11, create_pclos(2600, fi, s));
-  free_feature_info(&fi);
-  return id;
+  return add_pclos(pb, s);
 }
 
 // A square face [0, a]^2 in z = 0 on a plane, with string edges, vertices and uv lines.
