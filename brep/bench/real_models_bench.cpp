@@ -34,7 +34,8 @@
 // refined alike). Our facets are given their faces by the solid facetter's progress lines,
 // which name each face and the running facet count after it. With REAL_MODELS_FACES set,
 // faces whose deviation passes twice the tolerance are listed on standard error;
-// REAL_MODELS_ONLY=text keeps the models whose file name holds the text.
+// REAL_MODELS_ONLY=text keeps the models whose file name holds the text; REAL_MODELS_DUMP=FILE
+// only facets the models and writes every facet in hex floats (see dump_models).
 // The run ends with tables of times, ratios, triangle counts and deviations. A measurement,
 // not a test.
 #include <benchmark/benchmark.h>
@@ -784,6 +785,69 @@ std::unique_ptr<bench_model> load(const char* file) {
   return bm;
 }
 
+// Everything one facetting gave, in hex floats (for before / after comparisons).
+void dump_facets(FILE* out, const char* what, int id, int rc, const face_facet_data& d) {
+  std::fprintf(out, "\n%s %d rc %d %d %d\n", what, id, rc, d.npts, d.nfacets);
+  for (int i = 0; i < 3 * d.npts; ++i) std::fprintf(out, "%a ", d.points[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 2 * d.npts; ++i) std::fprintf(out, "%a ", d.uv[static_cast<std::size_t>(i)]);
+  for (int f = 0; f < d.nfacets; ++f) {
+    const facet& x = d.facets[static_cast<std::size_t>(f)];
+    std::fprintf(out, "\n%d %d :", x.nloops, x.owner);
+    for (double c : x.normal) std::fprintf(out, " %a", c);
+    for (int k : x.loops) std::fprintf(out, " %d", k);
+    for (double c : x.vertex_normals) std::fprintf(out, " %a", c);
+  }
+}
+
+// REAL_MODELS_DUMP=FILE: only facets each model at the sweep's tolerances (REAL_MODELS_REL
+// keeps one) REAL_MODELS_REPEAT times (default 1) and writes the last run's facets to FILE.
+int dump_models(const char* path, const char* only) {
+  FILE* out = std::fopen(path, "w");
+  if (!out) return 1;
+  const char* rel_text = std::getenv("REAL_MODELS_REL");
+  const char* repeat_text = std::getenv("REAL_MODELS_REPEAT");
+  const int repeat = repeat_text ? std::max(1, std::atoi(repeat_text)) : 1;
+  for (const char* file : kModels) {
+    if (only && !std::strstr(file, only)) continue;
+    bench_model bm;
+    bm.file = file;
+    std::string why;
+    if (occtimport::read_occt_file(std::string(kDataDir) + "/" + file, &bm.shape, &why) != 0 ||
+        import_fresh(bm, &bm.block, &bm.m) != 0)
+      continue;
+    Bnd_Box box;
+    for (TopExp_Explorer ex(bm.shape, TopAbs_VERTEX); ex.More(); ex.Next())
+      box.Add(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())));
+    bm.size = std::sqrt(box.SquareExtent());
+    for (const double rel : kSweepRel) {
+      if (rel_text && std::fabs(rel - std::atof(rel_text)) > 1e-12) continue;
+      brep_options.surface_facet_tol = rel * bm.size;
+      std::fprintf(out, "\nmodel %s rel %g\n", file, rel);
+      for (int r = 0; r < repeat; ++r) {
+        const bool last = r + 1 == repeat;
+        bool per_face = false;
+        for (int s : bm.m.solids) {
+          face_facet_data d;
+          const int rc = facet_brep_solid(&bm.block.b, s, &d);
+          if (rc != 0) {
+            per_face = true;
+            break;
+          }
+          if (last) dump_facets(out, "solid", s, rc, d);
+        }
+        if (!per_face) continue;
+        for (const occtimport::imported_face& F : bm.m.faces) {
+          face_facet_data fd;
+          const int rc = facet_brep_face(&bm.block.b, F.gco_id, &fd);
+          if (last) dump_facets(out, "face", F.gco_id, rc, fd);
+        }
+      }
+    }
+  }
+  std::fclose(out);
+  return 0;
+}
+
 std::vector<std::unique_ptr<bench_model>>& models() {
   static std::vector<std::unique_ptr<bench_model>> m;
   return m;
@@ -874,6 +938,7 @@ int main(int argc, char** argv) {
   reset_progress_log();
   install_layer_services();
   const char* only = std::getenv("REAL_MODELS_ONLY");  // a part of the file name
+  if (const char* dump = std::getenv("REAL_MODELS_DUMP")) return dump_models(dump, only);
   for (const char* file : kModels) {
     if (only && !std::strstr(file, only)) continue;
     models().push_back(load(file));
