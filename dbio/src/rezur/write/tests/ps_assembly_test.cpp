@@ -453,6 +453,43 @@ TEST_F(PsAssembly, OneFailingPartOfThreeIsReported) {
   EXPECT_EQ(read_file(out() + "/beta"), "in the way");
 }
 
+// A detail without a TAG, or a `_ps` that cannot be opened, ends the assembly output with
+// -1 and the write status 1 before any part; a properties list that cannot be opened is
+// reported and the rest written without it.
+TEST_F(PsAssembly, StructureFileFailures) {
+  const int untagged = detail(nullptr, {{0, 0, 0}});
+  ditto(untagged, kIdentity, 0, 0, 0);
+  EXPECT_EQ(write(), -1);
+  EXPECT_EQ(run.lines_with("Error in accessing tag for detail id " + std::to_string(untagged) + "\n"), 1) << run.log();
+  EXPECT_EQ(run_status.write_status, 1);
+  EXPECT_FALSE(file_exists(out()));
+
+  prep_block fresh;
+  std::swap(pb.b, fresh.b);
+  run_status.write_status = 0;
+  ditto(detail("NUT", {{0, 0, 0}}), kIdentity, 0, 0, 0);
+  name = "taken";
+  testsupport::write_file(out(), "a file where the folder goes");
+  EXPECT_EQ(write(), -1);
+  EXPECT_EQ(run.lines_with("Error - failure to open _ps file for write access\n"), 1) << run.log();
+  EXPECT_EQ(run.lines_with("File name " + out() + "/_ps\n"), 1);
+  EXPECT_EQ(run_status.write_status, 1);
+  EXPECT_EQ(read_file(out()), "a file where the folder goes");
+
+  run_status.write_status = 0;
+  rezur_write_options.c4x_vprop = 1;
+  name = "no_props";
+  ASSERT_EQ(mkdir(out().c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((out() + "/_mprops-file-list").c_str(), 0755), 0);
+  EXPECT_EQ(write(), 0) << run.log();
+  EXPECT_EQ(run.lines_with("Error - failure to open _mprops-file-list file for write access\n"), 1) << run.log();
+  EXPECT_EQ(run.lines_with("     Ignoring Validation Properties and continuing \n"), 1);
+  EXPECT_EQ(rezur_write_options.c4x_vprop, 0);
+  EXPECT_EQ(ps(), node(1, "no_props", 1, "NULL", "NO&PROPS", "T PS Y") +
+                      node(2, "nut", 1, "no_props_1", "NO&PROPS.NUT", "P REZUR N"));
+  EXPECT_TRUE(file_exists(out() + "/nut/_pd"));
+}
+
 // A placement whose matrix gives no angles (a singular one) ends the structure output with
 // 1: the caller writes the block as one part.
 TEST_F(PsAssembly, PlacementWithoutAnglesFallsBackToOnePart) {
