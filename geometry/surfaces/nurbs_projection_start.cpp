@@ -12,6 +12,7 @@
 #include "geometry/curves/pcurve_inversion.h"
 #include "geometry/curves/pcurve_sample_cache.h"
 #include "geometry/surfaces/psurface_eval.h"
+#include "geometry/surfaces/projection_start_memo.h"
 #include "geometry/surfaces/surface_range.h"
 
 namespace {
@@ -203,8 +204,9 @@ void iso_pass(const double* P, gco::psurface* s, int dir, const double* lo, cons
 }
 }  // namespace
 
-int psurface_projection_start(const double point[3], gco::psurface* s, double* u, double* v,
-                              double* dist) {
+// The answers kept in a projection_start_memo_scope come from here (projection_start_memo.cpp).
+int psurface_projection_start_search(const double point[3], gco::psurface* s, double* u,
+                                     double* v, double* dist) {
   const double f = run_options.units_factor;
   const double threshold = f > 0.001 ? 0.05 / f : 0.05;
   if (!s->cache && build_psurface_iso_cache(s) != 0) return -1;
