@@ -72,6 +72,31 @@ int bspline_basis_derivs_fixed(const double* U, double t, int nderiv, int first,
     }
     return 0;
   }
+  if (P >= 2 && nd == 2) {
+    // The first two orders written out (the projections' Newton steps ask for them): the
+    // general recurrence's terms in its order, its sums started from 0.0 where it starts
+    // them, a10 and a11 its first-order coefficients.
+    const double f1 = P;
+    const double f2 = f1 * (P - 1);
+#pragma GCC unroll 16
+    for (int r = 0; r <= P; ++r) {
+      double a10 = 0.0, a11 = 0.0, d1 = 0.0, d2 = 0.0;
+      if (r >= 1) {
+        a10 = 1.0 / ndu[P][r - 1];
+        d1 = a10 * ndu[r - 1][P - 1];
+      }
+      if (r <= P - 1) {
+        a11 = -1.0 / ndu[P][r];
+        d1 += a11 * ndu[r][P - 1];
+      }
+      if (r >= 2) d2 = (a10 / ndu[P - 1][r - 2]) * ndu[r - 2][P - 2];
+      if (r >= 1 && r <= P - 1) d2 += ((a11 - a10) / ndu[P - 1][r - 1]) * ndu[r - 1][P - 2];
+      if (r <= P - 2) d2 += (-a11 / ndu[P - 1][r]) * ndu[r][P - 2];
+      basis[W + r] = d1 * f1;
+      basis[2 * W + r] = d2 * f2;
+    }
+    return 0;
+  }
   double a[2][W];
   for (int r = 0; r <= P; ++r) {
     double* s1 = a[0];

@@ -15,8 +15,9 @@ namespace {
 
 // Knots of a curve of n points and degree p in the system's convention (n + p - 1 values):
 // clamped ends, random interior knots, some repeated up to multiplicity p.
-std::vector<double> random_knots(std::mt19937& rng, int p, int n, bool repeats) {
-  std::uniform_real_distribution<double> gap(0.05, 2.0);
+std::vector<double> random_knots(std::mt19937& rng, int p, int n, bool repeats,
+                                 double min_gap = 0.05) {
+  std::uniform_real_distribution<double> gap(min_gap, 2.0);
   std::uniform_int_distribution<int> mult(1, p);
   const int m = n + p - 1;
   std::vector<double> U;
@@ -36,23 +37,25 @@ bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
-// Every degree the fixed form takes, on knots with and without repeated interior knots:
-// parameters inside each span, on its ends and a little beyond them (extrapolation), and
-// every derivative order up to two above the degree give the general form's bits.
+// Every degree the fixed form takes, on many knot vectors with and without repeated interior
+// knots, some with spans far shorter than their neighbours: parameters inside each span, on
+// its ends and a little beyond them (extrapolation), and every derivative order up to two
+// above the degree give the general form's bits.
 TEST(FixedDegreeBasis, SameBitsAsTheGeneralForm) {
   std::mt19937 rng(4901);
   int compared = 0;
   for (int p = 1; p <= kFixedBasisMaxDegree; ++p) {
-    for (int repeats = 0; repeats < 2; ++repeats) {
-      const int n = p + 1 + 6;
-      const std::vector<double> U = random_knots(rng, p, n, repeats == 1);
+    for (int trial = 0; trial < 24; ++trial) {
+      const bool repeats = trial % 2 == 1;
+      const int n = p + 2 + trial % 7;
+      const std::vector<double> U = random_knots(rng, p, n, repeats, trial % 3 == 2 ? 1e-7 : 0.05);
       for (int first = 0; first <= n - p - 1; ++first) {
         const int s = first + p - 1;
         const double a = U[s], b = U[s + 1];
         if (!(b > a)) continue;
         std::uniform_real_distribution<double> in(a, b);
-        const double ts[] = {a, b, in(rng), in(rng), a - 0.1 * (b - a), b + 0.1 * (b - a),
-                             std::nextafter(b, a)};
+        const double ts[] = {a, b, in(rng), in(rng), in(rng), in(rng), a - 0.1 * (b - a),
+                             b + 0.1 * (b - a), std::nextafter(b, a), std::nextafter(a, b)};
         for (double t : ts)
           for (int nderiv = 0; nderiv <= p + 2; ++nderiv) {
             const size_t size = (size_t)(nderiv + 1) * (p + 1);
