@@ -8,6 +8,7 @@
 #include "gco/entity_header.h"
 #include "gco/records/psurface.h"
 #include "gco/vector_algebra.h"
+#include "gco/vector_algebra_inline.h"
 #include "geometry/curves/curve_range.h"
 #include "geometry/surfaces/nurbs_corner_search.h"
 #include "geometry/surfaces/nurbs_eval_state.h"
@@ -190,17 +191,22 @@ int pcurve_to_plane_uv(const gco::plane* plane, gco::pcurve* pc, double* ends,
   gco::pcurve* src = pc;
   gco::pcurve* copy = copy_pcurve(&src);
   *out = copy;
-  if (!copy || trim_pcurve_to_extents(out) < 0) return -1;
-  copy = *out;
+  if (!copy) return -1;
+  return map_pcurve_to_plane_uv(plane, out, ends);
+}
+
+int map_pcurve_to_plane_uv(const gco::plane* plane, gco::pcurve** pc, double* ends) {
+  if (!*pc || trim_pcurve_to_extents(pc) < 0) return -1;
+  gco::pcurve* copy = *pc;
   const double* O = plane->org;
   const double* U = plane->uvec;
   const double* V = plane->vvec;
   const double ro[3] = {copy->origin[0] - O[0], copy->origin[1] - O[1], copy->origin[2] - O[2]};
-  const double ou = vec_dot(ro, U), ov = vec_dot(ro, V);
+  const double ou = vec_dot_inline(ro, U), ov = vec_dot_inline(ro, V);
   for (int i = 0; i < copy->npoints; ++i) {
     double* c = copy->points + 4 * (size_t)i;
     const double X[3] = {ro[0] + c[0], ro[1] + c[1], ro[2] + c[2]};  // relative to O
-    const double x = vec_dot(X, U), y = vec_dot(X, V);
+    const double x = vec_dot_inline(X, U), y = vec_dot_inline(X, V);
     if (i == 0 || i == copy->npoints - 1) {
       double* e = ends + (i == 0 ? 0 : 3);
       for (int k = 0; k < 3; ++k) e[k] = O[k] + x * U[k] + y * V[k];

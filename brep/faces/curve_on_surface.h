@@ -32,6 +32,10 @@ int reproject_point_fresh(const double* point, gco_block* block, int surface_id,
 int pcurve_to_plane_uv(const gco::plane* plane, gco::pcurve* pc, double* ends,
                        gco::pcurve** out);
 
+// As pcurve_to_plane_uv on *pc itself, which the caller owns: trimmed (the trim may replace
+// the record) and mapped in place. Returns 0; -1 when it cannot be trimmed.
+int map_pcurve_to_plane_uv(const gco::plane* plane, gco::pcurve** pc, double* ends);
+
 // The start (u, v) of point i of a list from the two points before it: each coordinate is
 // carried on by the ratio of the last two chords (at most 2), not across a jump of a
 // quarter of the box, and clamped to the box edge it would cross. box: umin, vmin, umax,

@@ -254,7 +254,16 @@ int create_edge_curve_on_plane(gco_block* block, int plane_id, int curve_id, int
   const auto* plane = static_cast<const gco::plane*>(gco_slot_at(block, plane_id)->record);
   gco::pcurve* uv = nullptr;
   double e[6];
-  const int rc = pcurve_to_plane_uv(plane, pc, e, &uv);
+  int rc;
+  if (temp && temp->kind == 'n') {
+    // A NURBS conversion of our own is mapped in place: its copy would hold every field the
+    // same.
+    rc = map_pcurve_to_plane_uv(plane, &temp, e);
+    uv = temp;
+    temp = nullptr;
+  } else {
+    rc = pcurve_to_plane_uv(plane, pc, e, &uv);
+  }
   if (temp) free_pcurve(&temp);
   if (rc != 0 || !uv) {
     if (uv) free_pcurve(&uv);
