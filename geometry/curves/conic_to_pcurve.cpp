@@ -29,9 +29,9 @@ conic_frame frame_of(const gco::conic* c) {
   return f;
 }
 
-// A local point turned by theta and placed relative to the centre.
-void place(const conic_frame& f, double theta, double x, double y, double* out) {
-  const double ct = std::cos(theta), st = std::sin(theta);
+// A local point turned by theta (cs: its cosine and sine) and placed relative to the centre.
+void place(const conic_frame& f, const double* cs, double x, double y, double* out) {
+  const double ct = cs[0], st = cs[1];
   const double xr = x * ct - y * st, yr = x * st + y * ct;
   for (int i = 0; i < 3; ++i) out[i] = xr * f.U[i] + yr * f.V[i];
 }
@@ -46,11 +46,16 @@ int span_count(double sweep) {
   return -1;
 }
 
+gco::pcurve* make_quadratic(const double* pts, int np, const double* knots, int nk,
+                            const double* origin) {
+  const double ext[2] = {knots[0], knots[nk - 1]};
+  return create_pcurve(702, 2, np, pts, knots, origin, 0, ext, 0, 1, 0, 0, 0);
+}
+
 gco::pcurve* make_quadratic(const std::vector<double>& pts, const std::vector<double>& knots,
                             const double* origin) {
-  const int np = static_cast<int>(pts.size() / 4);
-  const double ext[2] = {knots.front(), knots.back()};
-  return create_pcurve(702, 2, np, pts.data(), knots.data(), origin, 0, ext, 0, 1, 0, 0, 0);
+  return make_quadratic(pts.data(), static_cast<int>(pts.size() / 4), knots.data(),
+                        static_cast<int>(knots.size()), origin);
 }
 
 // Rebasing, short-range rescaling and weight normalisation of the one-span forms.
@@ -80,25 +85,27 @@ int arc_or_ellipse(const gco::conic* c, double s, double e, int n, gco::pcurve**
   const double ry = (c->type == 'a') ? c->hmajor : c->hminor;
   // An arc is evaluated unturned, so it converts unturned whatever its theta holds.
   const double theta = (c->type == 'a') ? 0.0 : c->theta;
+  const double cs[2] = {std::cos(theta), std::sin(theta)};
   const double delta = (e - s) / n;
   const double w = std::cos(delta / 2.0);
-  std::vector<double> pts(4 * (2 * n + 1));
-  std::vector<double> knots(2 * n + 2);
+  // At most six spans: the points and knots fit on the stack.
+  double pts[4 * 13] = {};
+  double knots[14] = {};
   double a = s;
   for (int i = 0; i <= n; ++i) {
     if (i == n) a = e;  // the last boundary lands exactly on the end
-    place(f, theta, c->hmajor * std::cos(a), ry * std::sin(a), &pts[8 * i]);
+    place(f, cs, c->hmajor * std::cos(a), ry * std::sin(a), &pts[8 * i]);
     pts[8 * i + 3] = 1.0;
     knots[2 * i] = knots[2 * i + 1] = a;
     a += delta;
   }
   double m = s + 0.5 * delta;
   for (int i = 0; i < n; ++i) {
-    place(f, theta, c->hmajor * std::cos(m) / w, ry * std::sin(m) / w, &pts[8 * i + 4]);
+    place(f, cs, c->hmajor * std::cos(m) / w, ry * std::sin(m) / w, &pts[8 * i + 4]);
     pts[8 * i + 7] = w;
     m += delta;
   }
-  gco::pcurve* pc = make_quadratic(pts, knots, f.C);
+  gco::pcurve* pc = make_quadratic(pts, 2 * n + 1, knots, 2 * n + 2, f.C);
   *out = pc;
   return pc ? 0 : -1;
 }
@@ -111,13 +118,14 @@ int hyperbola(const gco::conic* c, double s, double e, gco::pcurve** out) {
   const double c0 = std::cos(s), c1 = std::cos(e);
   if (std::fabs(c0) < 1e-12 || std::fabs(c1) < 1e-12) return -1;
   const conic_frame f = frame_of(c);
+  const double cs[2] = {std::cos(c->theta), std::sin(c->theta)};
   const double A = c->hmajor, B = c->hminor;
   std::vector<double> pts(12);
   std::vector<double> knots(4);
   const double ts[2] = {s, e};
   for (int i = 0; i < 2; ++i) {
     const double cc = std::cos(ts[i]);
-    place(f, c->theta, A / cc, B * std::tan(ts[i]), &pts[8 * i]);
+    place(f, cs, A / cc, B * std::tan(ts[i]), &pts[8 * i]);
     pts[8 * i + 3] = 2.0 * cc / (1.0 + cc);
     knots[2 * i] = knots[2 * i + 1] = ts[i];
   }
@@ -132,7 +140,7 @@ int hyperbola(const gco::conic* c, double s, double e, gco::pcurve** out) {
     mx = (y1 - y0) * A * A / det;
     my = (x1 - x0) * B * B / det;
   }
-  place(f, c->theta, mx, my, &pts[4]);
+  place(f, cs, mx, my, &pts[4]);
   const double w0 = pts[3], w2 = pts[11];
   const double s0 = std::sin(s), s1 = std::sin(e), d = e - s;
   double h;
