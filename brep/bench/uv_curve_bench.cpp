@@ -5,7 +5,8 @@
 // timings, a table of each side's largest deviation of its uv curve mapped through its own
 // surface from the 3D edge (the same dense-sample distance for all three). The timing loop runs
 // the three in turn on each pass and reports thread CPU time per pass and the ratios of ours to
-// each peer. A measurement, not a test.
+// each peer. --run=FIXTURE:N runs only our side, N passes over that fixture's edges (for an
+// instruction profiler). A measurement, not a test.
 #include <benchmark/benchmark.h>
 
 #include <Geom2d_Curve.hxx>
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -380,10 +382,29 @@ int dump_ours(const char* path) {
   return 0;
 }
 
+// Only our side on one fixture's edges, count passes, for an instruction profiler.
+int run_ours(const char* arg) {
+  const char* colon = std::strchr(arg, ':');
+  const std::string name = colon ? std::string(arg, colon) : std::string(arg);
+  const int count = colon ? std::atoi(colon + 1) : 1000;
+  for (const fixture_set& fs : fixtures()) {
+    if (fs.name != name) continue;
+    for (int k = 0; k < count; ++k)
+      for (const edge_case& e : fs.edges) {
+        gco::pcurve* pc = ours(e);
+        if (pc) free_pcurve(&pc);
+      }
+    return 0;
+  }
+  std::fprintf(stderr, "no fixture %s\n", name.c_str());
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strncmp(argv[1], "--dump=", 7) == 0) return dump_ours(argv[1] + 7);
+  if (argc == 2 && std::strncmp(argv[1], "--run=", 6) == 0) return run_ours(argv[1] + 6);
   print_deviations();
   for (const fixture_set& fs : fixtures()) {
     benchmark::RegisterBenchmark(fs.name.c_str(), bm_compare, &fs)
