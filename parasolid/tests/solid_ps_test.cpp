@@ -437,6 +437,30 @@ TEST_F(solid_ps, body_check_faults_run_tolerance_passes_at_growing_factors) {
   }
 }
 
+// The tolerance passes follow only a check whose faults are all of the three kinds wider
+// tolerances can cure (each answered by every check here); any other fault goes straight to
+// the fault analysis.
+TEST_F(solid_ps, only_curable_check_faults_run_the_tolerance_passes) {
+  const struct {
+    int state;
+    int checks, roll_backs;
+  } rows[] = {{13818, 4, 3}, {13822, 4, 3}, {13823, 4, 3}, {13816, 1, 0}, {13801, 1, 0}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.state);
+    facefix::fixture_block local;
+    const solidfix::solid_fixture fx = solidfix::add_cube(&local.b, 1.0);
+    ps_bridge_options.nocheck = 0;
+    psk_clear_calls();
+    ASSERT_EQ(psk_fault("CHCKEN", 1, 0, r.state, 1), 0);
+    testsupport::run_log_capture log;
+    int body = 0;
+    wr_brep_solid_ps(&local.b, fx.solid, &body);
+    EXPECT_EQ(calls_of("CHCKEN"), r.checks) << log.str();
+    EXPECT_EQ(calls_of("ROLBLM"), r.roll_backs) << log.str();
+    psk_clear_faults();
+  }
+}
+
 TEST_F(solid_ps, timing_line_has_every_stage_or_stops_at_the_failure) {
   const solidfix::solid_fixture fx = solidfix::add_cube(b, 1.0);
   char* text = nullptr;
