@@ -42,117 +42,111 @@ void radial(double v, const double* X, const double* Y, double* e, double* f) {
   }
 }
 
-// The frame's third axis built once, then F on each point in its frame.
-template <typename R, void (*F)(const double*, const R*, const double*, double*, double*)>
-int each_point(const double* points, int count, const void* record, double* result, double* uv) {
-  const auto* r = static_cast<const R*>(record);
+// What a surface's closed form needs beyond its record, built once per surface: the frame's
+// third axis, and a cone's half-angle sine and cosine.
+struct frame {
   double Y[3];
-  if (!frame_axis(r->ref_axis, r->axis, Y)) return -1;
-  for (int i = 0; i < count; ++i)
-    F(points + 3 * (size_t)i, r, Y, result + 9 * (size_t)i, uv + 2 * (size_t)i);
-  return 0;
-}
-}  // namespace
+  double sa = 0.0, ca = 0.0;
+};
 
-int project_point_plane(const double point[3], const gco::plane* pl, double result[9],
-                        double uv[2]) {
+template <typename R>
+bool build_frame(const R* r, frame* f) {
+  return frame_axis(r->ref_axis, r->axis, f->Y);
+}
+
+template <>
+bool build_frame<gco::cone>(const gco::cone* c, frame* f) {
+  if (!frame_axis(c->ref_axis, c->axis, f->Y)) return false;
+  f->sa = std::sin(c->angle);
+  f->ca = std::cos(c->angle);
+  return true;
+}
+
+void plane_uv(const double point[3], const gco::plane* pl, double uv[2]) {
   const double d[3] = {point[0] - pl->org[0], point[1] - pl->org[1], point[2] - pl->org[2]};
-  const double u = dot3(d, pl->uvec), v = dot3(d, pl->vvec);
+  uv[0] = dot3(d, pl->uvec);
+  uv[1] = dot3(d, pl->vvec);
+}
+
+void plane_image(const gco::plane* pl, const double uv[2], double result[9]) {
+  const double u = uv[0], v = uv[1];
   for (int k = 0; k < 3; ++k) {
     result[k] = pl->org[k] + u * pl->uvec[k] + v * pl->vvec[k];
     result[3 + k] = pl->uvec[k];
     result[6 + k] = pl->vvec[k];
   }
-  uv[0] = u;
-  uv[1] = v;
-  return 0;
 }
 
-namespace {
-void cylinder_in_frame(const double point[3], const gco::cylinder* c, const double* Y,
-                       double result[9], double uv[2]) {
+void cylinder_uv(const double point[3], const gco::cylinder* c, const frame& fr, double uv[2]) {
   double x, y, h;
-  frame_coords(point, c->point, c->ref_axis, c->axis, Y, &x, &y, &h);
+  frame_coords(point, c->point, c->ref_axis, c->axis, fr.Y, &x, &y, &h);
   double v = std::atan2(y, x);
   if (v < 0) v = v > -1e-10 ? 0.0 : v + kTwoPi;
+  uv[0] = h;
+  uv[1] = v;
+}
+
+void cylinder_image(const gco::cylinder* c, const frame& fr, const double uv[2],
+                    double result[9]) {
+  const double h = uv[0], v = uv[1];
   double e[3], f[3];
-  radial(v, c->ref_axis, Y, e, f);
+  radial(v, c->ref_axis, fr.Y, e, f);
   const double R = c->radius;
   for (int k = 0; k < 3; ++k) {
     result[k] = c->point[k] + R * e[k] + h * c->axis[k];
     result[3 + k] = c->axis[k];
     result[6 + k] = R * f[k];
   }
-  uv[0] = h;
-  uv[1] = v;
-}
-}  // namespace
-
-int project_point_cylinder(const double point[3], const gco::cylinder* c, double result[9],
-                           double uv[2]) {
-  return each_point<gco::cylinder, cylinder_in_frame>(point, 1, c, result, uv);
 }
 
-namespace {
-void cone_in_frame(const double point[3], const gco::cone* c, const double* Y,
-                   double result[9], double uv[2]) {
+void cone_uv(const double point[3], const gco::cone* c, const frame& fr, double uv[2]) {
   double x, y, h;
-  frame_coords(point, c->point, c->ref_axis, c->axis, Y, &x, &y, &h);
-  const double R = c->radius, sa = std::sin(c->angle), ca = std::cos(c->angle);
+  frame_coords(point, c->point, c->ref_axis, c->axis, fr.Y, &x, &y, &h);
+  const double R = c->radius, sa = fr.sa, ca = fr.ca;
   const double rho = std::sqrt(x * x + y * y);
-  const double u = (rho - R) * sa + h * ca;
-  const double v = (std::fabs(x) < 1e-6 && std::fabs(y) < 1e-6) ? 0.0 : std::atan2(y, x);
+  uv[0] = (rho - R) * sa + h * ca;
+  uv[1] = (std::fabs(x) < 1e-6 && std::fabs(y) < 1e-6) ? 0.0 : std::atan2(y, x);
+}
+
+void cone_image(const gco::cone* c, const frame& fr, const double uv[2], double result[9]) {
+  const double u = uv[0], v = uv[1];
+  const double R = c->radius, sa = fr.sa, ca = fr.ca;
   double e[3], f[3];
-  radial(v, c->ref_axis, Y, e, f);
+  radial(v, c->ref_axis, fr.Y, e, f);
   const double r = R + u * sa;
   for (int k = 0; k < 3; ++k) {
     result[k] = c->point[k] + r * e[k] + u * ca * c->axis[k];
     result[3 + k] = sa * e[k] + ca * c->axis[k];
     result[6 + k] = r * f[k];
   }
-  uv[0] = u;
-  uv[1] = v;
-}
-}  // namespace
-
-int project_point_cone(const double point[3], const gco::cone* c, double result[9],
-                       double uv[2]) {
-  return each_point<gco::cone, cone_in_frame>(point, 1, c, result, uv);
 }
 
-namespace {
-void sphere_in_frame(const double point[3], const gco::sphere* s, const double* Y,
-                     double result[9], double uv[2]) {
+void sphere_uv(const double point[3], const gco::sphere* s, const frame& fr, double uv[2]) {
   double x, y, h;
-  frame_coords(point, s->point, s->ref_axis, s->axis, Y, &x, &y, &h);
+  frame_coords(point, s->point, s->ref_axis, s->axis, fr.Y, &x, &y, &h);
   const double R = s->radius;
   const double rho = std::sqrt(x * x + y * y);
-  const double u = std::atan2(h, rho);
+  uv[0] = std::atan2(h, rho);
   const double lim = 1e-6 * R;
-  const double v = (std::fabs(x) <= lim && std::fabs(y) <= lim) ? 0.0 : std::atan2(y, x);
+  uv[1] = (std::fabs(x) <= lim && std::fabs(y) <= lim) ? 0.0 : std::atan2(y, x);
+}
+
+void sphere_image(const gco::sphere* s, const frame& fr, const double uv[2], double result[9]) {
+  const double u = uv[0], v = uv[1];
+  const double R = s->radius;
   double e[3], f[3];
-  radial(v, s->ref_axis, Y, e, f);
+  radial(v, s->ref_axis, fr.Y, e, f);
   const double cu = std::cos(u), su = std::sin(u);
   for (int k = 0; k < 3; ++k) {
     result[k] = s->point[k] + R * cu * e[k] + R * su * s->axis[k];
     result[3 + k] = -R * su * e[k] + R * cu * s->axis[k];
     result[6 + k] = R * cu * f[k];
   }
-  uv[0] = u;
-  uv[1] = v;
-}
-}  // namespace
-
-int project_point_sphere(const double point[3], const gco::sphere* s, double result[9],
-                         double uv[2]) {
-  return each_point<gco::sphere, sphere_in_frame>(point, 1, s, result, uv);
 }
 
-namespace {
-void torus_in_frame(const double point[3], const gco::torus* t, const double* Y,
-                    double result[9], double uv[2]) {
+void torus_uv(const double point[3], const gco::torus* t, const frame& fr, double uv[2]) {
   double x, y, h;
-  frame_coords(point, t->point, t->ref_axis, t->axis, Y, &x, &y, &h);
+  frame_coords(point, t->point, t->ref_axis, t->axis, fr.Y, &x, &y, &h);
   const double R = t->major_radius, r = t->minor_radius;
   double sgn = 1, ou = 0, ov = 0;
   if (std::fabs(R) >= std::fabs(r)) {
@@ -171,45 +165,110 @@ void torus_in_frame(const double point[3], const gco::torus* t, const double* Y,
     u = R >= r ? (h >= 0 ? kPi : -kPi) : 0.0;
   else
     u = std::atan2(h, sgn * rho - R) + ou;
-  const double v = (std::fabs(x) <= lim && std::fabs(y) <= lim) ? 0.0 : std::atan2(y, x) + ov;
+  uv[0] = u;
+  uv[1] = (std::fabs(x) <= lim && std::fabs(y) <= lim) ? 0.0 : std::atan2(y, x) + ov;
+}
+
+void torus_image(const gco::torus* t, const frame& fr, const double uv[2], double result[9]) {
+  const double u = uv[0], v = uv[1];
+  const double R = t->major_radius, r = t->minor_radius;
   double e[3], f[3];
-  radial(v, t->ref_axis, Y, e, f);
+  radial(v, t->ref_axis, fr.Y, e, f);
   const double cu = std::cos(u), su = std::sin(u);
   for (int k = 0; k < 3; ++k) {
     result[k] = t->point[k] + (R + r * cu) * e[k] + r * su * t->axis[k];
     result[3 + k] = -r * su * e[k] + r * cu * t->axis[k];
     result[6 + k] = (R + r * cu) * f[k];
   }
-  uv[0] = u;
-  uv[1] = v;
+}
+
+// The frame built once, then per point its (u, v) (when UV) and its image (when IMAGE, from
+// the (u, v) in uv).
+template <typename R, void (*F)(const double*, const R*, const frame&, double*),
+          void (*G)(const R*, const frame&, const double*, double*)>
+int each_point(const double* points, int count, const void* record, double* result, double* uv,
+               bool with_uv, bool with_image) {
+  const auto* r = static_cast<const R*>(record);
+  frame fr;
+  if (!build_frame(r, &fr)) return -1;
+  for (int i = 0; i < count; ++i) {
+    if (with_uv) F(points + 3 * (size_t)i, r, fr, uv + 2 * (size_t)i);
+    if (with_image) G(r, fr, uv + 2 * (size_t)i, result + 9 * (size_t)i);
+  }
+  return 0;
+}
+
+int closed_form_steps(const double* points, int count, int type, const void* record,
+                      double* result, double* uv, bool with_uv, bool with_image) {
+  switch (type) {
+    case GCO_PLANE: {
+      const auto* pl = static_cast<const gco::plane*>(record);
+      for (int i = 0; i < count; ++i) {
+        if (with_uv) plane_uv(points + 3 * (size_t)i, pl, uv + 2 * (size_t)i);
+        if (with_image) plane_image(pl, uv + 2 * (size_t)i, result + 9 * (size_t)i);
+      }
+      return 0;
+    }
+    case GCO_CYLINDER:
+      return each_point<gco::cylinder, cylinder_uv, cylinder_image>(points, count, record, result,
+                                                                     uv, with_uv, with_image);
+    case GCO_CONE:
+      return each_point<gco::cone, cone_uv, cone_image>(points, count, record, result, uv,
+                                                         with_uv, with_image);
+    case GCO_SPHERE:
+      return each_point<gco::sphere, sphere_uv, sphere_image>(points, count, record, result, uv,
+                                                               with_uv, with_image);
+    case GCO_TORUS:
+      return each_point<gco::torus, torus_uv, torus_image>(points, count, record, result, uv,
+                                                            with_uv, with_image);
+    default:
+      return -1;
+  }
 }
 }  // namespace
 
+int project_point_plane(const double point[3], const gco::plane* pl, double result[9],
+                        double uv[2]) {
+  return closed_form_steps(point, 1, GCO_PLANE, pl, result, uv, true, true);
+}
+
+int project_point_cylinder(const double point[3], const gco::cylinder* c, double result[9],
+                           double uv[2]) {
+  return closed_form_steps(point, 1, GCO_CYLINDER, c, result, uv, true, true);
+}
+
+int project_point_cone(const double point[3], const gco::cone* c, double result[9],
+                       double uv[2]) {
+  return closed_form_steps(point, 1, GCO_CONE, c, result, uv, true, true);
+}
+
+int project_point_sphere(const double point[3], const gco::sphere* s, double result[9],
+                         double uv[2]) {
+  return closed_form_steps(point, 1, GCO_SPHERE, s, result, uv, true, true);
+}
+
 int project_point_torus(const double point[3], const gco::torus* t, double result[9],
                         double uv[2]) {
-  return each_point<gco::torus, torus_in_frame>(point, 1, t, result, uv);
+  return closed_form_steps(point, 1, GCO_TORUS, t, result, uv, true, true);
 }
 
 int project_points_closed_form(const double* points, int count, int type, const void* record,
                                double* result, double* uv) {
   if (!points || count < 1 || !record || !result || !uv) return -1;
-  switch (type) {
-    case GCO_PLANE:
-      for (int i = 0; i < count; ++i)
-        project_point_plane(points + 3 * (size_t)i, static_cast<const gco::plane*>(record),
-                            result + 9 * (size_t)i, uv + 2 * (size_t)i);
-      return 0;
-    case GCO_CYLINDER:
-      return each_point<gco::cylinder, cylinder_in_frame>(points, count, record, result, uv);
-    case GCO_CONE:
-      return each_point<gco::cone, cone_in_frame>(points, count, record, result, uv);
-    case GCO_SPHERE:
-      return each_point<gco::sphere, sphere_in_frame>(points, count, record, result, uv);
-    case GCO_TORUS:
-      return each_point<gco::torus, torus_in_frame>(points, count, record, result, uv);
-    default:
-      return -1;
-  }
+  return closed_form_steps(points, count, type, record, result, uv, true, true);
+}
+
+int project_points_closed_form_uv(const double* points, int count, int type, const void* record,
+                                  double* uv) {
+  if (!points || count < 1 || !record || !uv) return -1;
+  return closed_form_steps(points, count, type, record, nullptr, uv, true, false);
+}
+
+int closed_form_images(int count, int type, const void* record, const double* uv,
+                       double* result) {
+  if (count < 1 || !record || !result || !uv) return -1;
+  return closed_form_steps(nullptr, count, type, record, result, const_cast<double*>(uv), false,
+                           true);
 }
 
 namespace {

@@ -55,3 +55,12 @@ int project_point_torus(const double point[3], const gco::torus* t, double resul
 // that cannot be built (outputs untouched).
 int project_points_closed_form(const double* points, int count, int type, const void* record,
                                double* result, double* uv);
+
+// The two steps of project_points_closed_form, for a caller that may need only the (u, v):
+// the (u, v) alone, then the images (9 per point: point, dS/du, dS/dv) at the (u, v) the
+// first step gave. Together exactly what project_points_closed_form gives. Each returns 0;
+// -1 for another type or a frame that cannot be built (outputs untouched).
+int project_points_closed_form_uv(const double* points, int count, int type, const void* record,
+                                  double* uv);
+int closed_form_images(int count, int type, const void* record, const double* uv,
+                       double* result);
