@@ -191,6 +191,56 @@ TEST(PlaneSolvers, Type12And13ThroughEdgeEnds) {
   }
 }
 
+// Two type 13 entries: square to both neighbour planes (x = 0 and y = 0: normal +z), or,
+// with the neighbours parallel (x = 0 and x = 1), square to the first keeping the rest of the
+// normal (0.1, 0.2, 1): (0, 0.2, 1) / |.|; either way through the mean of the positive edges'
+// ends. Without a positive edge -1 and the plane unchanged.
+TEST(PlaneSolvers, TwoType13SquareToBothThroughEdgeEnds) {
+  const double n0[3] = {0.1 / std::sqrt(1.05), 0.2 / std::sqrt(1.05), 1 / std::sqrt(1.05)};
+  const double u[3] = {1 / std::sqrt(1.01), 0, -0.1 / std::sqrt(1.01)};  // square to n0
+  const double v[3] = {n0[1] * u[2] - n0[2] * u[1], n0[2] * u[0] - n0[0] * u[2],
+                       n0[0] * u[1] - n0[1] * u[0]};
+  const double kept[3] = {0, 0.2 / std::sqrt(1.04), 1 / std::sqrt(1.04)};
+  const struct {
+    const char* name;
+    bool parallel, positive;
+    const double* normal;
+  } rows[] = {{"square to both", false, true, kZ},
+              {"parallel neighbours", true, true, kept},
+              {"no positive edge", false, false, nullptr}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    testlog::captured_log log;
+    reset_options();
+    solvertest::face_fixture f(3);
+    const int pl = surftest::add_plane(f.sb, kO, u, v);
+    const int x0 = surftest::add_plane(f.sb, kO, kY, kZ);  // normal +x
+    const int y0 = r.parallel ? surftest::add_plane(f.sb, kX, kY, kZ)   // x = 1, parallel
+                              : surftest::add_plane(f.sb, kO, kZ, kX);  // normal +y
+    const double p0[3] = {0, 0, 0.1}, p1[3] = {2, 0, 0.2}, p2[3] = {2, 2, 0.6};
+    const int v0 = f.vertex(p0), v1 = f.vertex(p1), v2 = f.vertex(p2);
+    const int e0 = f.edge(add_line(f, p0, p1), v0, v1, pl, x0);
+    const int e1 = f.edge(add_line(f, p1, p2), v1, v2, pl, y0);
+    if (!r.positive) f.edges[e0].edge = f.edges[e1].edge = 0;
+    // y = 0 first: the cross product of the normals points down and is turned to this side.
+    const std::vector<int> order = {f.entry(0, 13, y0, 2), f.entry(0, 13, x0, 1)};
+    const gco::plane* p = plane_of(f, pl);
+    const std::string before = plane_bytes(p);
+    const int rc = plane_solver_2xtype13(&f.sb.b, 0, &f.table, pl, order, &f.faces, &f.edges);
+    if (!r.normal) {
+      EXPECT_EQ(rc, -1);
+      EXPECT_EQ(plane_bytes(p), before);
+      continue;
+    }
+    ASSERT_EQ(rc, 0) << log.text();
+    expect_plane_invariant(p);
+    const double n[3] = {p->a, p->b, p->c};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(n[i], r.normal[i], 1e-15) << i;
+    const double C[3] = {1.5, 0.5, 0.275};  // the shared vertex counts twice
+    EXPECT_NEAR(solvertest::plane_residual(p, C), 0.0, 1e-15);
+  }
+}
+
 // Point constraints: two vertices equally far translate the plane; at different distances it
 // tilts about their line (keeping what it can of its normal); three at different distances
 // leave it and succeed; a third on the first is refused.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "brep/check/edge_tolerance.h"
@@ -19,6 +20,7 @@
 #include "geometry/curves/curve_eval.h"
 #include "geometry/curves/plane_projection.h"
 #include "geometry/surfaces/surface_eval.h"
+#include "support/log_capture.h"
 #include "support/surface_fixtures.h"
 
 namespace {
@@ -211,6 +213,34 @@ TEST(PsurfVertexFix, VertexOnAnotherCurveGoesWhereItCrossesTheSideSurface) {
   EXPECT_LT(len(f.org(v0), std::vector<double>{1.0, 0.0, 0.5}.data()), 1e-9);
   EXPECT_EQ(f.vertices[v0].ctype, 3);
   EXPECT_EQ(f.vertices[v0].fix_id2, K);
+  free_curve_by_type(&C, type);
+}
+
+// The same vertex when the holding curve's point cannot be projected onto the side surface
+// (a slot no projection handles): it stays where it is with its mark, the line says why, and
+// the other vertex is still fixed.
+TEST(PsurfVertexFix, VertexStaysWhenItsCurvesPointCannotBeProjected) {
+  testlog::captured_log log;
+  ps_face f;
+  const int S = f.sb.add(GCO_POINT, create_point(0));
+  const double j0[3] = {1, -1, 0.5 - 0.3}, j1[3] = {1, 1, 0.5 + 0.3};
+  const int J = f.sb.add(GCO_STRING, surftest::line(j0, j1));
+  const double p0[3] = {1.0, 0.001, 0.5003}, p1[3] = {4.0, 0.0, 0.5};
+  const int v0 = f.vertex(p0, 1), v1 = f.vertex(p1);
+  f.vertices[v0].fix_id1 = J;
+  const int K = f.sb.add(GCO_STRING, surftest::line(p0, p1));
+  const int E = f.edge(K, v0, v1, 0, S, 3);
+  const double a[3] = {0, 0, 0.5}, b[3] = {4, 0, 0.5};
+  void* C = surftest::line(a, b);
+  int type = GCO_STRING;
+  EXPECT_EQ(psurf_vertex_fix(&f.sb.b, f.edges[E], &f.vertices, &C, &type, S, kTol), 0);
+  for (int q = 0; q < 3; ++q) EXPECT_EQ(f.org(v0)[q], p0[q]) << q;
+  EXPECT_EQ(f.vertices[v0].ctype, 1);
+  EXPECT_EQ(f.vertices[v0].fix_id1, J);
+  EXPECT_NE(log.text().find("not moved: curve " + std::to_string(J)), std::string::npos)
+      << log.text();
+  EXPECT_EQ(f.vertices[v1].ctype, 1);
+  EXPECT_EQ(f.vertices[v1].fix_id1, K);
   free_curve_by_type(&C, type);
 }
 
