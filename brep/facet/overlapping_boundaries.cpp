@@ -95,12 +95,84 @@ bool curve_foot_box(gco_block* block, int gco_id, double box[6], double* size) {
   return true;
 }
 
-// Boxes (six doubles each, grown by 1e-3) of the Bezier points of each half of every span
-// of a B-spline that curve_foot_box boxes (positive weights, clamped, untrimmed). A curve
-// point lies in the hull of the Bezier points of a half holding its parameter, so every
-// foot the projection keeps (a curve point inside the extents, or a Newton foot within
-// 1e-3 of a sample, which is a curve point) lies in one of the boxes.
-void bezier_half_boxes(const gco::pcurve* pc, std::vector<double>* out) {
+// Square of the distance of P from the box.
+double box_distance2(const double box[6], const double* P) {
+  double d2 = 0.0;
+  for (int c = 0; c < 3; ++c) {
+    const double e = P[c] < box[c] ? box[c] - P[c] : (P[c] > box[3 + c] ? P[c] - box[3 + c] : 0.0);
+    d2 += e * e;
+  }
+  return d2;
+}
+
+// The span halves of a B-spline as Bezier pieces that split in two, by de Casteljau at the
+// middle, where a point comes within reach of a piece's box: a curve point lies in the
+// hull of a piece holding its parameter at every depth, so a point farther than the reach
+// from every piece it meets gets no foot the projection could keep. Pieces split up to
+// kPieceDepth times below their half, and only when asked.
+constexpr int kPieceDepth = 5;
+
+struct piece_tree {
+  struct node {
+    double box[6];
+    std::size_t ctrl = 0;  // homogeneous Bezier points (4 (p + 1) doubles) in pts
+    int child = -1;        // first of the two halves, -1 until split
+    int depth = 0;
+  };
+  int p = 0;
+  double origin[3] = {0.0, 0.0, 0.0};
+  std::vector<node> nodes;  // the span halves first (roots), then pieces as they split
+  int roots = 0;
+  std::vector<double> pts;
+
+  // Appends a piece from its homogeneous Bezier points; its box as bezier_half_boxes makes.
+  int add(const double* h, int depth) {
+    node nd;
+    for (int c = 0; c < 3; ++c) nd.box[c] = 1e300, nd.box[3 + c] = -1e300;
+    for (int k = 0; k <= p; ++k) {
+      const double* q = h + 4 * (std::size_t)k;
+      const double w[3] = {origin[0] + q[0] / q[3], origin[1] + q[1] / q[3], origin[2] + q[2] / q[3]};
+      box_add(nd.box, w);
+    }
+    for (int c = 0; c < 3; ++c) nd.box[c] -= 1e-3, nd.box[3 + c] += 1e-3;
+    nd.ctrl = pts.size();
+    nd.depth = depth;
+    pts.insert(pts.end(), h, h + 4 * (std::size_t)(p + 1));
+    nodes.push_back(nd);
+    return (int)nodes.size() - 1;
+  }
+
+  void split(int k) {
+    const std::size_t w = 4 * (std::size_t)(p + 1);
+    std::vector<double> lvl(pts.begin() + (std::ptrdiff_t)nodes[(std::size_t)k].ctrl,
+                            pts.begin() + (std::ptrdiff_t)(nodes[(std::size_t)k].ctrl + w));
+    std::vector<double> left, right(w);
+    for (int r = 0; r <= p; ++r) {
+      left.insert(left.end(), &lvl[0], &lvl[0] + 4);
+      for (int c = 0; c < 4; ++c) right[4 * (std::size_t)(p - r) + c] = lvl[4 * (std::size_t)(p - r) + c];
+      for (int j = 0; j + r < p; ++j)
+        for (int c = 0; c < 4; ++c)
+          lvl[4 * (std::size_t)j + c] = 0.5 * (lvl[4 * (std::size_t)j + c] + lvl[4 * (std::size_t)(j + 1) + c]);
+    }
+    const int depth = nodes[(std::size_t)k].depth + 1;
+    const int a = add(left.data(), depth);
+    add(right.data(), depth);
+    nodes[(std::size_t)k].child = a;
+  }
+
+  // Whether every part of piece k lies farther than sqrt(r2) from P.
+  bool far(int k, const double* P, double r2) {
+    if (box_distance2(nodes[(std::size_t)k].box, P) > r2) return true;
+    if (nodes[(std::size_t)k].depth >= kPieceDepth) return false;
+    if (nodes[(std::size_t)k].child < 0) split(k);
+    const int a = nodes[(std::size_t)k].child;
+    return far(a, P, r2) && far(a + 1, P, r2);
+  }
+};
+
+// The homogeneous Bezier points of each half of every span of a B-spline that
+// curve_foot_box boxes, 4 (p + 1) doubles a half, in parameter order.
+void bezier_halves(const gco::pcurve* pc, std::vector<double>* out) {
   const int p = pc->degree, n = pc->npoints;
   const bool rational = pc->rational != 0;
   // Full knot vector: the stored knots with their outermost repeats put back.
@@ -140,28 +212,31 @@ void bezier_half_boxes(const gco::pcurve* pc, std::vector<double>* out) {
         for (int c = 0; c < 4; ++c)
           lvl[4 * (std::size_t)j + c] = 0.5 * (lvl[4 * (std::size_t)j + c] + lvl[4 * (std::size_t)(j + 1) + c]);
     }
-    for (const std::vector<double>* half : {&left, &right}) {
-      double box[6] = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
-      for (int k = 0; k <= p; ++k) {
-        const double* h = &(*half)[4 * (std::size_t)k];
-        const double w[3] = {pc->origin[0] + h[0] / h[3], pc->origin[1] + h[1] / h[3],
-                             pc->origin[2] + h[2] / h[3]};
-        box_add(box, w);
-      }
-      for (int c = 0; c < 3; ++c) box[c] -= 1e-3, box[3 + c] += 1e-3;
-      out->insert(out->end(), box, box + 6);
-    }
+    out->insert(out->end(), left.begin(), left.end());
+    out->insert(out->end(), right.begin(), right.end());
   }
 }
 
-// Square of the distance of P from the box.
-double box_distance2(const double box[6], const double* P) {
-  double d2 = 0.0;
-  for (int c = 0; c < 3; ++c) {
-    const double e = P[c] < box[c] ? box[c] - P[c] : (P[c] > box[3 + c] ? P[c] - box[3 + c] : 0.0);
-    d2 += e * e;
-  }
-  return d2;
+// The piece tree of a B-spline: its span halves as roots.
+void init_piece_tree(const gco::pcurve* pc, piece_tree* t) {
+  t->p = pc->degree;
+  for (int c = 0; c < 3; ++c) t->origin[c] = pc->origin[c];
+  std::vector<double> halves;
+  bezier_halves(pc, &halves);
+  const std::size_t w = 4 * (std::size_t)(t->p + 1);
+  for (std::size_t k = 0; k + w <= halves.size(); k += w) t->add(&halves[k], 0);
+  t->roots = (int)t->nodes.size();
+}
+
+// Boxes (six doubles each, grown by 1e-3) of the Bezier points of each half of every span
+// of a B-spline that curve_foot_box boxes (positive weights, clamped, untrimmed). A curve
+// point lies in the hull of the Bezier points of a half holding its parameter, so every
+// foot the projection keeps (a curve point inside the extents, or a Newton foot within
+// 1e-3 of a sample, which is a curve point) lies in one of the boxes.
+void bezier_half_boxes(const gco::pcurve* pc, std::vector<double>* out) {
+  piece_tree t;
+  init_piece_tree(pc, &t);
+  for (const piece_tree::node& nd : t.nodes) out->insert(out->end(), nd.box, nd.box + 6);
 }
 
 }  // namespace
@@ -175,6 +250,20 @@ int shared_point_curve_boxes(gco_block* block, int gco_id, std::vector<double>* 
   }
   gco_slot* s = gco_slot_at(block, gco_id);
   if (s->header->type == GCO_PCURVE) bezier_half_boxes(static_cast<gco::pcurve*>(s->record), boxes);
+  return (int)boxes->size() / 6;
+}
+
+int shared_point_piece_boxes(gco_block* block, int gco_id, std::vector<double>* boxes) {
+  boxes->clear();
+  gco_slot* s = gco_slot_at(block, gco_id);
+  double whole[6], size = 1.0;
+  if (!curve_foot_box(block, gco_id, whole, &size) || s->header->type != GCO_PCURVE) return 0;
+  piece_tree t;
+  init_piece_tree(static_cast<gco::pcurve*>(s->record), &t);
+  for (std::size_t k = 0; k < t.nodes.size(); ++k)
+    if (t.nodes[k].depth < kPieceDepth) t.split((int)k);
+  for (const piece_tree::node& nd : t.nodes)
+    if (nd.depth == kPieceDepth) boxes->insert(boxes->end(), nd.box, nd.box + 6);
   return (int)boxes->size() / 6;
 }
 
@@ -489,32 +578,32 @@ int add_shared_edge_points(gco_block* block, std::vector<ogl_face_data>* faces, 
   std::vector<double> boxes;
   std::vector<double> reach2;
   std::vector<char> boxed((std::size_t)K, 0);
-  std::vector<double> spans;               // boxes of the B-splines' span halves
-  std::vector<int> span_first((std::size_t)K + 1, 0);
+  std::vector<piece_tree> pieces;          // the B-splines' span halves, split as needed
   if (K >= box_min_uses) {
     boxes.assign(6 * (std::size_t)K, 0.0);
     reach2.assign((std::size_t)K, 0.0);
+    pieces.resize((std::size_t)K);
     for (int l = 0; l < K; ++l) {
       double size = 1.0;
       const int curve = (*edges)[(std::size_t)order.edge[(std::size_t)l]].curve;
-      span_first[(std::size_t)l] = (int)spans.size() / 6;
       if (!curve_foot_box(block, curve, &boxes[6 * (std::size_t)l], &size)) continue;
       const double reach = T + 1e-9 * size;
       reach2[(std::size_t)l] = reach * reach;
       gco_slot* cs = gco_slot_at(block, curve);
       // A B-spline gets its sample table at its first projection; until then it is projected.
       boxed[(std::size_t)l] = cs->header->type == GCO_PCURVE ? 2 : 1;
-      if (boxed[(std::size_t)l] == 2) bezier_half_boxes(static_cast<gco::pcurve*>(cs->record), &spans);
+      if (boxed[(std::size_t)l] == 2)
+        init_piece_tree(static_cast<gco::pcurve*>(cs->record), &pieces[(std::size_t)l]);
     }
-    span_first[(std::size_t)K] = (int)spans.size() / 6;
   }
   // Whether every foot use l's curve can give inside its extents lies farther than T from P.
   auto out_of_reach = [&](int l, const double* P) {
     const double r2 = reach2[(std::size_t)l];
     if (box_distance2(&boxes[6 * (std::size_t)l], P) > r2) return true;
-    for (int k = span_first[(std::size_t)l]; k < span_first[(std::size_t)l + 1]; ++k)
-      if (!(box_distance2(&spans[6 * (std::size_t)k], P) > r2)) return false;
-    return span_first[(std::size_t)l + 1] > span_first[(std::size_t)l];
+    piece_tree& t = pieces[(std::size_t)l];
+    for (int k = 0; k < t.roots; ++k)
+      if (!t.far(k, P, r2)) return false;
+    return t.roots > 0;
   };
   int k0 = 0;
   for (int nl : f.edges_per_loop) {

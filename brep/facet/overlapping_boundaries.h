@@ -91,6 +91,9 @@ int set_shared_point_box_min_uses(int uses);
 // B-spline's grown by the 1e-3 its Newton feet may lie off the curve. Returns their count;
 // 0 (none) for a curve that is always projected.
 int shared_point_curve_boxes(gco_block* block, int gco_id, std::vector<double>* boxes);
+// A B-spline's span halves split into their deepest pieces (boxes as above, in parameter
+// order), which the test splits down to near a point; 0 for any other curve.
+int shared_point_piece_boxes(gco_block* block, int gco_id, std::vector<double>* boxes);
 
 // Projections add_shared_edge_points made, skipped by the box test, and kept (a foot within
 // T inside the use's extents), since the last reset.

@@ -362,7 +362,8 @@ TEST_F(SharedEdgePoints, GriddedCrossingSearchesMatchThePlainOnes) {
 namespace {
 
 // Points along every edge curve of the block inside the extents lie in the curve's whole
-// box and in one of its span-half boxes, even with the boxes' margins taken off again.
+// box, in one of its span-half boxes and in one of the deepest pieces those split into,
+// even with the boxes' margins taken off again.
 // [out] curves boxed, B-splines among them.
 void expect_curves_inside_their_boxes(gco_block* b, int* boxed, int* splines) {
   for (int id = 0; id < b->count; ++id) {
@@ -391,12 +392,26 @@ void expect_curves_inside_their_boxes(gco_block* b, int* boxed, int* splines) {
         if (x[c] < bx[c] + margin || x[c] > bx[3 + c] - margin) return false;
       return true;
     };
+    std::vector<double> pieces;
+    const int np = shared_point_piece_boxes(b, id, &pieces);
+    if (type == GCO_PCURVE) {
+      EXPECT_GT(np, 2 * (nb - 1)) << id;
+    }
+    auto in_pieces = [&](const double* x) {
+      for (int k = 0; k < np; ++k) {
+        const double* bx = &pieces[6 * (std::size_t)k];
+        bool in = true;
+        for (int c = 0; c < 3; ++c) in = in && x[c] >= bx[c] + margin && x[c] <= bx[3 + c] - margin;
+        if (in) return true;
+      }
+      return np == 0;
+    };
     int outside = 0;
     for (int i = 0; i < N; ++i) {
       const double* x = &P[3 * (std::size_t)i];
       bool in_piece = nb == 1;
       for (int k = 1; k < nb && !in_piece; ++k) in_piece = inside(k, x);
-      outside += !inside(0, x) || !in_piece;
+      outside += !inside(0, x) || !in_piece || !in_pieces(x);
     }
     EXPECT_EQ(outside, 0) << "curve " << id;
   }
