@@ -26,6 +26,7 @@
 #include "gco/typed_attributes.h"
 #include "geometry/curves/curve_length.h"
 #include "geometry/curves/pcurve_inversion.h"
+#include "geometry/surfaces/projection_start_memo.h"
 
 namespace {
 
@@ -409,6 +410,9 @@ int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
     const int fid = face_ids[static_cast<std::size_t>(i)];
     gco_slot* fs = gco_slot_at(block, fid);
     progress_info("solid %d face [%d] gco_id %d miptr %d\n", solid_id, i, fid, fs ? fs->id : -1);
+    // The face's uv curves are made twice (here and in the preparation, at another
+    // tolerance): the second asks the projection start search much of what the first did.
+    const projection_start_memo_scope starts;
     face_work w;
     if (extract_stage(block, fid, w) != 0) {
       progress_error("Error in face extract for ogl processing\n");

@@ -1,8 +1,9 @@
 // The facetting's searches through cells and its kept evaluations beside their plain forms:
 // the grid step windows (partners from cells), the crossings between two loops (segments
 // from cells), the grid node states (records read once into tables), the trace's next
-// intersection along the boundary (through the records in boundary order) and the point
-// inversion onto edge curves (evaluations inside the sample intervals kept per curve).
+// intersection along the boundary (through the records in boundary order), the point
+// inversion onto edge curves (evaluations inside the sample intervals kept per curve) and
+// the projection start search's kept answers (the solid facetter's two uv-curve runs).
 // Each solid fixture and each sample part that comes with Open CASCADE (occt-misc) is
 // facetted with every one of them on (from the smallest input) and with every one off; the
 // facets, points, uv and normals must agree bit for bit, and so must the run log. Both runs
@@ -31,6 +32,7 @@
 #include "framework/run_log.h"
 #include "gco/facet_services.h"
 #include "geometry/curves/pcurve_inversion.h"
+#include "geometry/surfaces/projection_start_memo.h"
 #include "support/block_builders.h"
 #include "support/fresh_run.h"
 #include "support/sample_parts.h"
@@ -78,6 +80,7 @@ void fast_paths(bool on) {
   set_node_table_min_records(n);
   set_boundary_order_min_records(n);
   set_bridge_heap_min_points(n);
+  set_projection_start_memo(on ? 1 : 0);
 }
 
 class FacetFastPaths : public ::testing::Test {
@@ -93,6 +96,7 @@ class FacetFastPaths : public ::testing::Test {
     set_node_table_min_records(kNodes);
     set_boundary_order_min_records(kBoundary);
     set_bridge_heap_min_points(kBridge);
+    set_projection_start_memo(kStarts);
     freshrun::reset_facet_run();
   }
   const int kWindows = set_window_cells_min_points(INT_MAX);
@@ -101,6 +105,7 @@ class FacetFastPaths : public ::testing::Test {
   const int kNodes = set_node_table_min_records(INT_MAX);
   const int kBoundary = set_boundary_order_min_records(INT_MAX);
   const int kBridge = set_bridge_heap_min_points(INT_MAX);
+  const int kStarts = set_projection_start_memo(0);
 };
 
 // Solid by solid, face by face where a solid fails (as the benchmark facets), with its log.
