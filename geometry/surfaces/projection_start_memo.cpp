@@ -20,14 +20,15 @@ std::uint64_t bits(double x) {
   return b;
 }
 
-int knot_count(const double* knots, int n, int degree) {
-  return knots ? std::max(0, n + degree - 1) : 0;
+// Stored knots of a NURBS record (the others' knots are uniform and never read).
+int knot_count(const gco::psurface* s, const double* knots, int n, int degree) {
+  return s->kind == 'n' && knots ? std::max(0, n + degree - 1) : 0;
 }
 
 // The values that define a record: sizes and flags, then its knots and rows.
 void describe(const gco::psurface* s, std::vector<std::int64_t>* head) {
-  const int nu = knot_count(s->uknots, s->ncols, s->degree_u);
-  const int nv = knot_count(s->vknots, s->nrows, s->degree_v);
+  const int nu = knot_count(s, s->uknots, s->ncols, s->degree_u);
+  const int nv = knot_count(s, s->vknots, s->nrows, s->degree_v);
   *head = {s->kind,      s->degree_u,        s->degree_v,        s->ncols,
            s->nrows,     s->uniform_u,       s->uniform_v,       s->rational,
            s->iges_type, s->planar,          s->reserved1,       s->reserved2,
@@ -41,8 +42,8 @@ void describe(const gco::psurface* s, std::vector<std::int64_t>* head) {
 // The doubles of the record, in one order: u knots, v knots, every row.
 template <typename F>
 bool each_array(const gco::psurface* s, F&& f) {
-  if (!f(s->uknots, knot_count(s->uknots, s->ncols, s->degree_u))) return false;
-  if (!f(s->vknots, knot_count(s->vknots, s->nrows, s->degree_v))) return false;
+  if (!f(s->uknots, knot_count(s, s->uknots, s->ncols, s->degree_u))) return false;
+  if (!f(s->vknots, knot_count(s, s->vknots, s->nrows, s->degree_v))) return false;
   if (s->rows)
     for (int r = 0; r < s->nrows; ++r)
       if (s->rows[r] && !f(s->rows[r], 4 * std::max(0, (int)s->ncols))) return false;
