@@ -16,10 +16,15 @@
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/conic.h"
+#include "gco/records/cone.h"
+#include "gco/records/cylinder.h"
 #include "gco/records/psurface.h"
+#include "gco/records/sphere.h"
 #include "gco/records/string.h"
+#include "gco/records/torus.h"
 #include "gco/uniform_knots.h"
 #include "gco/vector_algebra.h"
+#include "gco/vector_algebra_inline.h"
 #include "geometry/curves/conic_to_pcurve.h"
 #include "geometry/curves/curve_edit.h"
 #include "geometry/curves/curve_eval.h"
@@ -655,18 +660,182 @@ int project_samples_to_surface(const double* points, int count, gco_block* block
 
 // ---- The sampled method ------------------------------------------------------------------
 
+int sampled_lazy_images = 1;
+
 namespace {
+
+constexpr double kHalfPi = 1.5707963267948966;
+
+// Bounds, from the (u, v) alone, of a cylinder's, cone's, sphere's or torus's first
+// derivatives and of the distance between two of its points, whatever the evaluations'
+// rounding: enough to tell that snapping to the box edges moves no sample and that an iso
+// line fits, before the samples' images are computed.
+struct analytic_bounds {
+  int type = -1;
+  double lo = 0.0;  // the frame's combinations a E + b A, E, dE/dv for a^2 + b^2 = 1 are at
+  double hi = 0.0;  // least lo and at most hi long
+  double R = 0.0, r = 0.0, sa = 0.0;  // radius (major), minor radius, cone half-angle sine
+  double centre = 0.0;                // |C| summed over its coordinates
+};
+
+bool analytic_bounds_of(gco_block* block, int surface_id, analytic_bounds* b) {
+  const int type = edge_entity_type(block, surface_id);
+  if (type < 0) return false;
+  const void* rec = gco_slot_at(block, surface_id)->record;
+  const double *C = nullptr, *X = nullptr, *A = nullptr;
+  double R = 0.0, r = 0.0, sa = 0.0;
+  switch (type) {
+    case GCO_CYLINDER: {
+      const auto* s = static_cast<const gco::cylinder*>(rec);
+      C = s->point, X = s->ref_axis, A = s->axis, R = s->radius;
+      break;
+    }
+    case GCO_CONE: {
+      const auto* s = static_cast<const gco::cone*>(rec);
+      C = s->point, X = s->ref_axis, A = s->axis, R = s->radius, sa = std::sin(s->angle);
+      break;
+    }
+    case GCO_SPHERE: {
+      const auto* s = static_cast<const gco::sphere*>(rec);
+      C = s->point, X = s->ref_axis, A = s->axis, R = s->radius;
+      break;
+    }
+    case GCO_TORUS: {
+      const auto* s = static_cast<const gco::torus*>(rec);
+      C = s->point, X = s->ref_axis, A = s->axis, R = s->major_radius, r = s->minor_radius;
+      break;
+    }
+    default:
+      return false;
+  }
+  // The evaluation's frame, the stricter of the two: when it builds, so does the
+  // projection's, with the same third axis.
+  double Y[3];
+  if (vec_unit_cross_inline(A, X, Y, 1e-6) != 0) return false;
+  const double nx = vec_dot_inline(X, X), ny = vec_dot_inline(Y, Y), na = vec_dot_inline(A, A);
+  const double m = std::min({nx, ny, na}) - std::fabs(vec_dot_inline(X, Y)) -
+                   std::fabs(vec_dot_inline(X, A)) - std::fabs(vec_dot_inline(Y, A));
+  if (!(m > 0.25)) return false;
+  b->type = type;
+  b->lo = std::sqrt(m) * (1.0 - 1e-9);
+  b->hi = (std::sqrt(nx) + std::sqrt(ny) + std::sqrt(na)) * (1.0 + 1e-9);
+  b->R = R, b->r = r, b->sa = sa;
+  b->centre = std::fabs(C[0]) + std::fabs(C[1]) + std::fabs(C[2]);
+  return std::isfinite(b->hi) && std::isfinite(b->centre) && std::isfinite(R) &&
+         std::isfinite(r) && std::isfinite(sa);
+}
+
+// Rounding allowance of a point or derivative of the surface near (u, v).
+double rounding_of(const analytic_bounds& b, double u, double v) {
+  return 1e-11 * (b.centre + (std::fabs(b.R) + std::fabs(b.r) + std::fabs(u) + std::fabs(v) +
+                              1.0) * b.hi);
+}
+
+// Lower bounds of |dS/du| (c 0) and |dS/dv| (c 1) at (u, v); 0 when none is known.
+double derivative_floor(const analytic_bounds& b, const double* uv, int c) {
+  const double u = uv[0];
+  double f = 0.0;
+  switch (b.type) {
+    case GCO_CYLINDER: f = c == 0 ? 1.0 : std::fabs(b.R); break;
+    case GCO_CONE: f = c == 0 ? 1.0 : std::fabs(b.R + u * b.sa); break;
+    case GCO_SPHERE:
+      // cos u lies above its chord on [-pi/2, pi/2].
+      f = c == 0 ? std::fabs(b.R)
+                 : (std::fabs(u) < kHalfPi ? std::fabs(b.R) * (1.0 - std::fabs(u) / kHalfPi) : 0.0);
+      break;
+    case GCO_TORUS:
+      f = c == 0 ? std::fabs(b.r) : std::max(0.0, std::fabs(b.R) - std::fabs(b.r));
+      break;
+    default: return 0.0;
+  }
+  const double low = f * b.lo * (1.0 - 1e-9) - rounding_of(b, uv[0], uv[1]);
+  return low > 0.0 ? low : 0.0;
+}
+
+// Upper bound of |dS/du| (c 0) or |dS/dv| (c 1) anywhere |u| <= ua.
+double derivative_ceiling(const analytic_bounds& b, double ua, int c) {
+  double f = 0.0;
+  switch (b.type) {
+    case GCO_CYLINDER: f = c == 0 ? 1.0 : std::fabs(b.R); break;
+    case GCO_CONE: f = c == 0 ? 1.0 : std::fabs(b.R) + ua; break;
+    case GCO_SPHERE: f = std::fabs(b.R); break;
+    case GCO_TORUS: f = c == 0 ? std::fabs(b.r) : std::fabs(b.R) + std::fabs(b.r); break;
+    default: return HUGE_VAL;
+  }
+  return f * b.hi;
+}
+
+// How far apart coordinate c of p and q are for the surface: in v (and a sphere's or
+// torus's u) the formulas repeat every 2 pi, so a whole number of turns (an unwrap) counts
+// only by its rounding.
+double coordinate_gap(const analytic_bounds& b, int c, double p, double q) {
+  constexpr double kTwoPi = 6.283185307179586;
+  const double d = p - q;
+  const double err = 1e-15 * (std::fabs(p) + std::fabs(q) + 1.0);
+  if (c == 1 || b.type == GCO_SPHERE || b.type == GCO_TORUS) {
+    const double turns = std::nearbyint(d / kTwoPi);
+    return std::fabs(d - turns * kTwoPi) + err;
+  }
+  return std::fabs(d) + err;
+}
+
+// The samples' (u, v) as the closed form gave them, where their images were (or would be)
+// computed.
+struct iso_bound_context {
+  const analytic_bounds* b;
+  const double* raw;
+};
+
+// iso_line_bound's distance: sample i's own point (its closed-form image at raw (u, v))
+// against the evaluation at its (u, v) with coordinate c = value: a move in each coordinate.
+double iso_distance_bound(const void* ctx, int i, const double* uv, int c, double value) {
+  const auto& x = *static_cast<const iso_bound_context*>(ctx);
+  const analytic_bounds& b = *x.b;
+  const double* q = x.raw + 2 * (size_t)i;
+  double t[2] = {uv[0], uv[1]};
+  t[c] = value;
+  const double ua = std::max(std::fabs(t[0]), std::fabs(q[0]));
+  const double va = std::max(std::fabs(t[1]), std::fabs(q[1]));
+  const double d = derivative_ceiling(b, ua, 0) * coordinate_gap(b, 0, t[0], q[0]) +
+                   derivative_ceiling(b, ua, 1) * coordinate_gap(b, 1, t[1], q[1]);
+  return (d + rounding_of(b, ua, va)) * (1.0 + 1e-9);
+}
+
+// Whether snap_uv_to_box_edges(uv, surface, N, tol, box) would leave every sample as it
+// is: each coordinate either on a box edge already or farther from it than any tolerance
+// the snapping can take (tol over the length of a derivative, never the fallback).
+bool snapping_moves_nothing(const analytic_bounds& b, const double* uv, int N, double tol,
+                            const double* box) {
+  if (N < 3) return true;
+  const double ru = box[2] - box[0], rv = box[3] - box[1];
+  if (!(ru > 0.0) || !(rv > 0.0) || !(tol > 0.0)) return false;
+  const double min_u = tol / ru * (1.0 + 1e-9), min_v = tol / rv * (1.0 + 1e-9);
+  double reach = 0.0;
+  for (int i = 1; i <= N - 2; ++i) {
+    const double lu = derivative_floor(b, uv + 2 * i, 0), lv = derivative_floor(b, uv + 2 * i, 1);
+    if (!(lu >= min_u) || !(lv >= min_v)) return false;
+    reach = std::max({reach, tol / lu, tol / lv});
+  }
+  reach *= 1.0 + 1e-9;
+  for (int i = 0; i < 2 * N; ++i) {
+    const double x = uv[i];
+    const double lo = box[i % 2], hi = box[i % 2 + 2];
+    if ((x != lo && std::fabs(x - lo) < reach) || (x != hi && std::fabs(x - hi) < reach))
+      return false;
+  }
+  return true;
+}
 
 // Work arrays of one run. Edges come one after another, so a few sets are kept per thread
 // and handed out cleared (empty, their room kept); a set that grew large is let go.
 struct sampled_work {
   uv_fit_samples smp;
-  std::vector<double> pts, kept;
+  std::vector<double> pts, kept, raw;
   std::vector<int> scratch;
   void clear() {
     for (std::vector<double>* v : {&smp.breaks, &smp.params, &smp.curve, &smp.surface, &smp.uv,
                                    &smp.derivs, &smp.saved_curve, &smp.saved_surface,
-                                   &smp.saved_uv, &pts, &kept})
+                                   &smp.saved_uv, &pts, &kept, &raw})
       v->clear();
     smp.failed.clear();
     scratch.clear();
@@ -772,20 +941,54 @@ int sampled_run::run(double* ends, gco::pcurve** out) {
   pts.assign(3 * (size_t)N0, 0.0);
   for (int i = 0; i < N0; ++i)
     std::copy(&smp.curve[6 * (size_t)i], &smp.curve[6 * (size_t)i] + 3, &pts[3 * (size_t)i]);
-  if (project_samples_to_surface(pts.data(), N0, block, surface_id, st.proj_tol,
-                                 smp.surface.data(), smp.uv.data()) != 0)
+  // On a cylinder, cone, sphere or torus the closed form gives the (u, v) first; their images
+  // (points and derivatives) are computed only when a step needs them: not when the
+  // snapping moves nothing and bounds show the iso line fits.
+  const int stype = edge_entity_type(block, surface_id);
+  const void* srec = gco_slot_at(block, surface_id)->record;
+  analytic_bounds bounds;
+  std::vector<double>& raw = lease.w->raw;
+  bool lazy = sampled_lazy_images == 1 && !plane && analytic_bounds_of(block, surface_id, &bounds) &&
+              project_points_closed_form_uv(pts.data(), N0, stype, srec, smp.uv.data()) == 0;
+  if (lazy)
+    raw = smp.uv;
+  else if (project_samples_to_surface(pts.data(), N0, block, surface_id, st.proj_tol,
+                                      smp.surface.data(), smp.uv.data()) != 0)
     return -1;
   if (uclosed || vclosed) unwrap_uv_points(smp.uv.data(), N0, uclosed, vclosed, box);
-  if (!plane) snap_uv_to_box_edges(smp.uv.data(), smp.surface.data(), N0, st.snap_tol, box);
-  smp.saved_surface.resize(3 * (size_t)N0);
-  for (int i = 0; i < N0; ++i)
-    std::copy(&smp.surface[9 * (size_t)i], &smp.surface[9 * (size_t)i] + 3,
-              &smp.saved_surface[3 * (size_t)i]);
+  auto images = [&]() {
+    lazy = false;
+    return closed_form_images(N0, stype, srec, raw.data(), smp.surface.data()) == 0;
+  };
+  if (lazy && !snapping_moves_nothing(bounds, smp.uv.data(), N0, st.snap_tol, box)) {
+    if (!images()) return -1;
+    snap_uv_to_box_edges(smp.uv.data(), smp.surface.data(), N0, st.snap_tol, box);
+  } else if (!lazy && !plane) {
+    snap_uv_to_box_edges(smp.uv.data(), smp.surface.data(), N0, st.snap_tol, box);
+  }
 
   double T = st.fit_tol;
   gco::pcurve* fit = nullptr;
-  bool ok = fit_uv_iso_line(block, surface_id, curve_id, smp.saved_surface.data(), smp.uv.data(),
-                            N0, T, &fit) == 0;
+  int iso = 1;  // 1: not tried yet
+  if (lazy) {
+    const iso_bound_context ctx{&bounds, raw.data()};
+    iso_line_bound ib;
+    ib.distance = iso_distance_bound;
+    ib.ctx = &ctx;
+    iso = fit_uv_iso_line_bounded(block, surface_id, curve_id, nullptr, smp.uv.data(), N0, T, &ib,
+                                  &fit);
+    if (iso != 0 && !images()) return -1;
+  }
+  if (iso != 0) {
+    smp.saved_surface.resize(3 * (size_t)N0);
+    for (int i = 0; i < N0; ++i)
+      std::copy(&smp.surface[9 * (size_t)i], &smp.surface[9 * (size_t)i] + 3,
+                &smp.saved_surface[3 * (size_t)i]);
+  }
+  if (iso == 1)
+    iso = fit_uv_iso_line(block, surface_id, curve_id, smp.saved_surface.data(), smp.uv.data(), N0,
+                          T, &fit) == 0 ? 0 : -1;
+  bool ok = iso == 0;
   if (!ok) {
     // The curve points and uv samples of the first sampling, for the failure dump; the
     // iso-line test changes neither, and the pass loop sets up its own derivatives and flags.

@@ -47,6 +47,12 @@ double tol_by_unit_factor(double tol);
 // same uv curves and ranges either way; tests compare the two.
 extern int pole_line_arc_bound;
 
+// 1 (the default): on a cylinder, cone, sphere or torus the sampled method computes the
+// samples' (u, v) first and their images only when a step needs them, the snapping and the
+// iso-line test deciding by bounds where they can; 0: the images with the (u, v), every
+// step as written. The same uv curves either way; tests compare the two.
+extern int sampled_lazy_images;
+
 // Sets make_face_force and edge_fit_forcing to 1 (when on) for its lifetime and gives
 // both back their previous values when it ends, so a forced fit never leaves them set.
 struct fit_forcing_scope {

@@ -230,9 +230,23 @@ int hermite_fit(const reproj_context* ctx, const double* uv, const double* deriv
 
 }  // namespace
 
-int fit_uv_iso_line(gco_block* block, int surface_id, int curve_id, const double* points,
-                    const double* uv, int N, double tol, gco::pcurve** out) {
-  if (N < 2 || !uv || !points) return -1;
+namespace {
+
+// fit_uv_iso_line, with the bound (may be null) tried first in each iso-line test. points
+// may be null with a bound: 1 when the outcome needs them.
+int iso_line_fit(gco_block* block, int surface_id, int curve_id, const double* points,
+                 const double* uv, int N, double tol, const iso_line_bound* bound,
+                 gco::pcurve** out) {
+  if (N < 2 || !uv || (!points && !bound)) return -1;
+  bool undecided = false;
+  auto iso = [&](int c) {
+    if (!bound) {
+      return c == 1 ? iso_v_uv_line(block, surface_id, curve_id, points, uv, N, tol, out)
+                    : iso_u_uv_line(block, surface_id, curve_id, points, uv, N, tol, out);
+    }
+    return iso_uv_line_bounded(block, surface_id, curve_id, points, uv, N, tol, c, bound,
+                               &undecided, out);
+  };
   const double eps = 1e-5;
   const double u0 = uv[0], v0 = uv[1], u1 = uv[2], v1 = uv[3];
   const double uP = uv[2 * (N - 2)], vP = uv[2 * (N - 2) + 1];
@@ -241,10 +255,12 @@ int fit_uv_iso_line(gco_block* block, int surface_id, int curve_id, const double
   if (std::fabs(u0 - uL) < eps) {
     bool v_failed = false;
     if (std::fabs(v0 - vL) < std::fabs(u0 - uL)) {
-      if (iso_v_uv_line(block, surface_id, curve_id, points, uv, N, tol, out) == 0) return 0;
+      if (iso(1) == 0) return 0;
+      if (undecided) return 1;
       v_failed = true;
     }
-    if (iso_u_uv_line(block, surface_id, curve_id, points, uv, N, tol, out) == 0) return 0;
+    if (iso(0) == 0) return 0;
+    if (undecided) return 1;
     if (v_failed) return -1;
     go_to_v = true;
   }
@@ -257,6 +273,7 @@ int fit_uv_iso_line(gco_block* block, int surface_id, int curve_id, const double
       value = uP;
     else
       have = false;
+    if (have && !points) return 1;
     gco::pcurve* uline = nullptr;
     double du = 0.0;
     if (have && fixed_param_uv_line(block, surface_id, points, uv, N, 1, value, tol, &uline, &du) == 0) {
@@ -272,7 +289,10 @@ int fit_uv_iso_line(gco_block* block, int surface_id, int curve_id, const double
       return 0;
     }
   }
-  if (std::fabs(v0 - vL) < eps) return iso_v_uv_line(block, surface_id, curve_id, points, uv, N, tol, out) == 0 ? 0 : -1;
+  if (std::fabs(v0 - vL) < eps) {
+    if (iso(1) == 0) return 0;
+    return undecided ? 1 : -1;
+  }
   double value;
   if (std::fabs(v0 - v1) < eps)
     value = v1;
@@ -280,7 +300,22 @@ int fit_uv_iso_line(gco_block* block, int surface_id, int curve_id, const double
     value = vP;
   else
     return -1;
+  if (!points) return 1;
   return fixed_param_uv_line_no_dev(block, surface_id, points, uv, N, 2, value, tol, out) == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+int fit_uv_iso_line(gco_block* block, int surface_id, int curve_id, const double* points,
+                    const double* uv, int N, double tol, gco::pcurve** out) {
+  if (N < 2 || !uv || !points) return -1;
+  return iso_line_fit(block, surface_id, curve_id, points, uv, N, tol, nullptr, out) == 0 ? 0 : -1;
+}
+
+int fit_uv_iso_line_bounded(gco_block* block, int surface_id, int curve_id, const double* points,
+                            const double* uv, int N, double tol, const iso_line_bound* bound,
+                            gco::pcurve** out) {
+  return iso_line_fit(block, surface_id, curve_id, points, uv, N, tol, bound, out);
 }
 
 int fit_uv_hermite_segments(const double* uv, const double* derivs, const double* surface,

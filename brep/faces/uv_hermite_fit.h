@@ -39,6 +39,13 @@ inline int uv_fit_sample_count(const uv_fit_samples& s) { return (int)s.params.s
 int fit_uv_iso_line(gco_block* block, int surface_id, int curve_id, const double* points,
                     const double* uv, int N, double tol, gco::pcurve** out);
 
+// As fit_uv_iso_line with the bound tried first in each iso-line test (see
+// iso_uv_line_bounded). points may be null: 1 when the outcome needs them (nothing made).
+// Returns 0, -1 as fit_uv_iso_line.
+int fit_uv_iso_line_bounded(gco_block* block, int surface_id, int curve_id, const double* points,
+                            const double* uv, int N, double tol, const iso_line_bound* bound,
+                            gco::pcurve** out);
+
 // Cubic Hermite spans from the span ends' uv and uv derivatives; interior samples tested
 // through the partials. relax > 0 widens the tolerance to a tenth of the worst gap between
 // curve and surface sample. [out] *out: the C1 (C0 at corners) cubic pcurve, or the

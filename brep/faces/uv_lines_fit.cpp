@@ -148,12 +148,33 @@ int edge_surface_type(gco_block* block, int id) {
 
 // Shared body of the two iso lines; c is the fixed coordinate (0 u, 1 v).
 int iso_line(gco_block* block, int surface_id, int curve_id, const double* points,
-             const double* uv, int n, double tol, int c, gco::pcurve** out) {
-  if (n < 2 || !points || !uv) return -1;
+             const double* uv, int n, double tol, int c, gco::pcurve** out,
+             const iso_line_bound* bound = nullptr, bool* undecided = nullptr) {
+  if (n < 2 || (!points && !bound) || !uv) return -1;
   const double fixed = uv[c];
   if (std::fabs(fixed - uv[2 * (n - 1) + c]) >= 1e-5) return -1;
   for (int i = 0; i < n; ++i)
     if (std::fabs(uv[2 * i + c] - fixed) > 0.01) return -1;
+  if (bound) {
+    bool all = true;
+    for (int i = 1; i < n && all; ++i)
+      all = bound->distance(bound->ctx, i, uv + 2 * i, c, fixed) < tol;
+    if (all) {
+      // Every tested sample is within tol of the line, as the evaluations below would find.
+      gco::pcurve* line = nullptr;
+      if (c == 1)
+        create_uv_line(uv[0], fixed, uv[2 * (n - 1)], fixed, &line);
+      else
+        create_uv_line(fixed, uv[1], fixed, uv[2 * (n - 1) + 1], &line);
+      if (!line) return -1;
+      *out = line;
+      return 0;
+    }
+    if (!points) {
+      *undecided = true;
+      return -1;
+    }
+  }
   // The first point is never tested; an analytic surface, whose evaluation fails only for
   // its frame, is evaluated from the second point on.
   const int type = edge_surface_type(block, surface_id);
@@ -213,6 +234,12 @@ int iso_v_uv_line(gco_block* block, int surface_id, int curve_id, const double* 
 int iso_u_uv_line(gco_block* block, int surface_id, int curve_id, const double* points,
                   const double* uv, int n, double tol, gco::pcurve** out) {
   return iso_line(block, surface_id, curve_id, points, uv, n, tol, 0, out);
+}
+
+int iso_uv_line_bounded(gco_block* block, int surface_id, int curve_id, const double* points,
+                        const double* uv, int n, double tol, int c, const iso_line_bound* bound,
+                        bool* undecided, gco::pcurve** out) {
+  return iso_line(block, surface_id, curve_id, points, uv, n, tol, c, out, bound, undecided);
 }
 
 int fixed_param_uv_line(gco_block* block, int surface_id, const double* points, const double* uv,

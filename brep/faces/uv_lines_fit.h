@@ -21,6 +21,15 @@ struct surface_knot_lines {
   double vtol = 0.0;
 };
 
+// A bound, from the (u, v) alone, of the distance between sample i's own surface point and
+// the surface point at its (u, v) (uv, 2 values) with coordinate c (0 u, 1 v) set to value,
+// whatever the evaluations' rounding. The iso-line tests pass a sample whose bound is below
+// the tolerance without evaluating the surface.
+struct iso_line_bound {
+  double (*distance)(const void* ctx, int i, const double* uv, int c, double value) = nullptr;
+  const void* ctx = nullptr;
+};
+
 // uv line of constant v (iso_v) or constant u (iso_u) through the first sample, accepted
 // when the surface along it stays within tol of the points (or of the edge curve). [out]
 // *out. Returns 0; -1 (or the surface evaluation's code) with *out untouched.
@@ -28,6 +37,13 @@ int iso_v_uv_line(gco_block* block, int surface_id, int curve_id, const double* 
                   const double* uv, int n, double tol, gco::pcurve** out);
 int iso_u_uv_line(gco_block* block, int surface_id, int curve_id, const double* points,
                   const double* uv, int n, double tol, gco::pcurve** out);
+
+// As iso_v_uv_line (c 1) and iso_u_uv_line (c 0), with the bound tried first: when it passes
+// every sample the line is made without evaluating the surface. points may be null; when
+// the test then needs them *undecided is set and -1 returned.
+int iso_uv_line_bounded(gco_block* block, int surface_id, int curve_id, const double* points,
+                        const double* uv, int n, double tol, int c, const iso_line_bound* bound,
+                        bool* undecided, gco::pcurve** out);
 
 // uv line with parameter which (1 u, 2 v) fixed to value; interior samples must lie within
 // 0.1 of it. [out] *out, *deviation (largest accepted distance; written once the surface has
