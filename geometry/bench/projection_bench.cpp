@@ -3,7 +3,9 @@
 // same surfaces and points. Each side's distance is checked against a brute-force minimum
 // (300 x 300 samples, then a local descent in the box): misses and failures are reported
 // as counters beside the time; BM_ours_beside_tree times ours and the tree search in turn
-// in one loop for their ratio. Built with -DBENCH=ON; run by hand only.
+// in one loop for their ratio. Built with -DBENCH=ON; run by hand only. --dump=FILE writes
+// every projection for a comparison of two builds (--dump-plain=FILE the same with every
+// inversion refinement run); --profile=KIND:PASSES runs ours alone, for callgrind.
 #include <benchmark/benchmark.h>
 
 #include <Extrema_ExtAlgo.hxx>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "geometry/bench/alternate_timing.h"
+#include "geometry/curves/pcurve_inversion.h"
 #include "geometry/surfaces/nurbs_projection.h"
 #include "geometry/surfaces/psurface_eval.h"
 #include "support/brute_nearest.h"
@@ -31,6 +34,8 @@ namespace {
 constexpr int kPoints = 500;
 constexpr int kGrid = 300;
 constexpr double kMissTol = 1e-9;
+// Set by --profile: the cases skip their brute-force reference (only ours is run then).
+bool skip_brute = false;
 
 // 0: height field, 1: rational height field, 2: folded random net, 3: steep height field.
 struct projection_case {
@@ -67,7 +72,7 @@ struct projection_case {
       eval_psurface_points(s, 1, uv, q);
       for (int c = 0; c < 3; ++c) points.push_back(q[c] + off(rng));
     }
-    brute_force();
+    if (!skip_brute) brute_force();
     double r[9], uv[2];
     project_point_psurface(points.data(), s, 1e-8, 0, 1, r, uv);  // iso-curve cache, once
   }
@@ -195,7 +200,7 @@ void report(benchmark::State& state, const projection_case& c, const std::vector
 }
 
 // One timed pass of ours over the point set.
-void ours_pass(projection_case& c) {
+[[gnu::noinline]] void ours_pass(projection_case& c) {
   for (int k = 0; k < kPoints; ++k) {
     double r[9], uv[2] = {0, 0};
     benchmark::DoNotOptimize(project_point_psurface(&c.points[3 * k], c.s, 1e-8, 0, 1, r, uv));
@@ -286,6 +291,17 @@ int dump_ours(const char* path) {
   std::fclose(f);
   return 0;
 }
+
+// Ours alone, `passes` times over one case's points, for instruction counts under callgrind
+// (the brute-force reference is skipped: it would swamp the count).
+int profile_ours(const char* arg) {
+  int kind = 0, passes = 1;
+  if (std::sscanf(arg, "%d:%d", &kind, &passes) < 1 || kind < 0 || kind > 3) return 1;
+  skip_brute = true;
+  projection_case& c = get_case(kind);
+  for (int i = 0; i < passes; ++i) ours_pass(c);
+  return 0;
+}
 }  // namespace
 
 // Arg: 0 height field, 1 rational height field, 2 folded random net, 3 steep height field.
@@ -296,6 +312,12 @@ BENCHMARK(BM_ours_beside_tree)->DenseRange(0, 3)->Repetitions(3)->DisplayAggrega
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strncmp(argv[1], "--dump=", 7) == 0) return dump_ours(argv[1] + 7);
+  if (argc == 2 && std::strncmp(argv[1], "--dump-plain=", 13) == 0) {
+    set_inversion_arc_bounds(false);  // every refinement run, for a comparison in one build
+    return dump_ours(argv[1] + 13);
+  }
+  if (argc == 2 && std::strncmp(argv[1], "--profile=", 10) == 0)
+    return profile_ours(argv[1] + 10);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

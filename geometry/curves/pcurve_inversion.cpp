@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "gco/vector_algebra.h"
@@ -85,6 +86,17 @@ inline void segment_foot(const double* a, const double* b, const double* point, 
   *dist = std::sqrt(s);
   *param = u;
 }
+
+// Arc bounds of one curve for the span of a call, its record's facts worked out on first
+// use (see arc_room).
+struct arc_bounds {
+  const gco::pcurve* pc;
+  int admits = -1;  // -1 not yet judged, 0 no, 1 yes
+  int p = 0, nk = 0;
+  bool corners = false;  // an interior knot of multiplicity p or more
+  double near = 0.0, origin = 0.0;
+};
+bool arc_stays_beyond(arc_bounds* ab, int k, const double* P, double chord_dist, double bound);
 
 }  // namespace
 
@@ -225,6 +237,7 @@ int pcurve_point_inversion_core(gco::pcurve* pc, const double P[3], double tol, 
 
   double f_prev = f0;
   int falls = 0;  // consecutive best candidates that came from a fall through zero
+  arc_bounds arcs{pc};
   for (int k = 1; k < n; ++k) {
     double fk = proj_value(P, X(k));
     double cf[3], u, delta;
@@ -273,8 +286,13 @@ int pcurve_point_inversion_core(gco::pcurve* pc, const double P[3], double tol, 
             }
           }
         }
+        // Where f falls through zero at both ends the refinement's steps stay inside the
+        // interval, so its point is no nearer than the arc there: when that lies beyond
+        // the best so far, its outcome is the one of a refinement that found nothing.
+        const bool beyond = proj_value(P, X(k - 1)) > 0.0 && fk < 0.0 &&
+                            arc_stays_beyond(&arcs, k, P, delta, std::sqrt(best));
         double rf[3], rp = 0.0, rd = delta;
-        if (refine_inversion_in_interval(pc, P, k, rf, &rp, &rd) == 0 && rd < delta) {
+        if (!beyond && refine_inversion_in_interval(pc, P, k, rf, &rp, &rd) == 0 && rd < delta) {
           delta = rd;
           if (t[k] - t[k - 1] > 0.0) u = (rp - t[k - 1]) / (t[k] - t[k - 1]);
           for (int c = 0; c < 3; ++c) cf[c] = rf[c];
@@ -370,6 +388,7 @@ thread_local interior_memo memos[kMemoCurves];
 thread_local int next_memo = 0;
 
 int interior_min_samples = 8;
+bool use_arc_bounds = true;
 
 void record_words(const gco::pcurve* pc, std::vector<double>* out) {
   const gco::pcurve_cache* c = pc->cache;
@@ -427,6 +446,113 @@ interior_memo* memo_for(const gco::pcurve* pc) {
   m.values.clear();
   m.state.assign((std::size_t)m.intervals * (parts + 1), 0);
   return &m;
+}
+
+double max_abs3(const double* x) {
+  const double a = std::fabs(x[0]), b = std::fabs(x[1]), c = std::fabs(x[2]);
+  const double ab = a > b ? a : b;
+  return ab > c ? ab : c;
+}
+
+// Whether arc bounds hold for the record: a polynomial curve of the stored-knot kind with
+// knots in order and a span that carries it, so that every evaluation inside its knot
+// range succeeds and the span's control points hold each piece. Fills ab's facts.
+bool admits_arc_bounds(arc_bounds* ab) {
+  const gco::pcurve* pc = ab->pc;
+  const int p = pc->degree, n = pc->npoints, m = pcurve_knot_count(p, n);
+  const double* U = pc->knots;
+  if (pc->kind != 'n' || pc->rational != 0 || p < 1 || p > 48 || n < p + 1 || !U ||
+      !pc->points || m < 2 * p)
+    return false;
+  int run = 1;
+  for (int i = 1; i < m; ++i) {
+    if (!(U[i] >= U[i - 1])) return false;
+    run = U[i] == U[i - 1] ? run + 1 : 1;
+    if (run >= p && i + 1 < m && U[i] > U[0] && U[i] < U[m - 1]) ab->corners = true;
+  }
+  const double R = U[m - 1] - U[0], tol = 1e-7 * R;
+  if (!(R > 0.0) || !std::isfinite(R)) return false;
+  ab->p = p;
+  ab->nk = m;
+  ab->near = 1e-6 * R;
+  ab->origin = max_abs3(pc->origin);
+  // The span search's test for a first span (it refuses a vector without one).
+  if (U[p] - U[p - 1] > tol) return true;
+  for (int i = p; i < m; ++i)
+    if (U[i] > U[i - 1] + tol) return true;
+  return false;
+}
+
+// How far the curve may stray from the chord of table interval k (samples k - 1 and k),
+// rounding allowed for: a curve with a continuous tangent on [a, b] stays within
+// (b - a)^2 / 8 max |C''| of the chord, and the second-derivative control points of the
+// spans covering [a, b] bound |C''| there. Infinity where no such bound holds (outside the
+// spans, at a corner knot, or a record without arc bounds).
+double arc_room(arc_bounds* ab, int k) {
+  const gco::pcurve* pc = ab->pc;
+  const double room = std::numeric_limits<double>::infinity();
+  if (ab->admits < 0) ab->admits = admits_arc_bounds(ab) ? 1 : 0;
+  if (ab->admits == 0 || k < 1 || k >= pc->cache->sample_count) return room;
+  const int p = ab->p, nk = ab->nk;
+  const double* U = pc->knots;
+  const double* ts = pc->cache->sample_params;
+  const double a = ts[k - 1], b = ts[k], h = b - a;
+  const int first = p - 1, last = nk - p - 1;  // spans that carry the curve
+  if (!(h >= 0.0) || a < U[first] || b > U[last + 1]) return room;
+  int s0 = first;
+  while (s0 < last && U[s0 + 1] <= a) ++s0;
+  int s1 = s0;
+  while (s1 < last && U[s1 + 1] < b) ++s1;
+  if (ab->corners) {
+    // No corner in or beside [a, b].
+    int j = s0;
+    while (j > 0 && U[j - 1] >= a - ab->near) --j;
+    while (j < nk && U[j] <= b + ab->near) {
+      int r = 1;
+      while (j + r < nk && U[j + r] == U[j]) ++r;
+      if (r >= p && U[j] > U[0] && U[j] < U[nk - 1]) return room;
+      j += r;
+    }
+  }
+  double m2 = 0.0, m1 = 0.0, pmax = 0.0;
+  for (int s = s0; s <= s1; ++s) {
+    double d1[49][3];
+    const int f = s - p + 1;
+    const double* A = pc->points + 4 * (std::size_t)f;
+    pmax = std::max(pmax, max_abs3(A));
+    for (int i = 0; i < p; ++i, A += 4) {
+      const double* B = A + 4;
+      const double g = U[f + i + p] - U[f + i];
+      if (!(g > 0.0)) return room;
+      for (int c = 0; c < 3; ++c) d1[i][c] = p * (B[c] - A[c]) / g;
+      m1 = std::max(m1, vec_dot_inline(d1[i], d1[i]));
+      pmax = std::max(pmax, max_abs3(B));
+    }
+    for (int i = 0; i + 1 < p; ++i) {
+      const double g = U[f + i + p] - U[f + i + 1];
+      if (!(g > 0.0)) return room;
+      double d2[3];
+      for (int c = 0; c < 3; ++c) d2[c] = (p - 1) * (d1[i + 1][c] - d1[i][c]) / g;
+      m2 = std::max(m2, vec_dot_inline(d2, d2));
+    }
+  }
+  const double r = 0.125 * h * h * std::sqrt(m2) * (1.0 + 1e-9) +
+                   1e-9 * (pmax + ab->origin + (h + std::fabs(a) + std::fabs(b)) * std::sqrt(m1));
+  return std::isfinite(r) ? r : room;
+}
+
+// Whether every point of the curve inside table interval k lies farther from P than bound,
+// judged from the chord's distance chord_dist and the interval's arc_room; false without a
+// bound.
+bool arc_stays_beyond(arc_bounds* ab, int k, const double* P, double chord_dist,
+                      double bound) {
+  if (!use_arc_bounds) return false;
+  const double room = arc_room(ab, k);
+  if (!(room < std::numeric_limits<double>::infinity())) return false;
+  const double* S = ab->pc->cache->samples;
+  const double lb = chord_dist - room -
+                    1e-9 * (max_abs3(P) + max_abs3(S + 6 * (k - 1)) + max_abs3(S + 6 * k));
+  return lb > 0.0 && lb > bound * (1.0 + 1e-9);
 }
 
 // eval_at at point j of table interval k (from ts[k - 1] = lo to ts[k] = hi), as the loops
@@ -574,6 +700,7 @@ void check_other_intervals(gco::pcurve* pc, const double* P, double tol, double*
   const double* ts = pc->cache->sample_params;
   const double* S = pc->cache->samples;
   const int parts = 2 * (pc->degree > 0 ? pc->degree : 1) + 2;
+  arc_bounds arcs{pc};
   for (int k = 1; k < n; ++k) {
     const double* A = S + 6 * (k - 1);
     const double* B = S + 6 * k;
@@ -586,6 +713,8 @@ void check_other_intervals(gco::pcurve* pc, const double* P, double tol, double*
     // chord, so it is given a whole chord length of room; others a quarter.
     if (!(cd - (falls ? 1.0 : 0.25) * len < *dist) || *t == ts[k - 1] || *t == ts[k]) continue;
     if (*t > ts[k - 1] && *t < ts[k]) continue;  // the interval of the foot itself
+    // Every evaluation below stays inside the interval: none can come nearer than its arc.
+    if (arc_stays_beyond(&arcs, k, P, cd, *dist)) continue;
     double lo = ts[k - 1], hi = ts[k];
     int pieces = 1;
     if (!falls) pieces = parts;  // look inside for a fall
@@ -619,6 +748,12 @@ void reset_inversion_memos() {
     m.cache = nullptr;
   }
   next_memo = 0;
+}
+
+bool set_inversion_arc_bounds(bool on) {
+  const bool old = use_arc_bounds;
+  use_arc_bounds = on;
+  return old;
 }
 
 int set_inversion_memo_min_samples(int samples) {

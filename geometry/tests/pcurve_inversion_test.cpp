@@ -306,8 +306,10 @@ struct inversion_result {
   }
 };
 
-// Points near and far from the curve, inverted one after the other.
-std::vector<inversion_result> invert_cloud(gco::pcurve* pc, std::mt19937& rng) {
+// Points near and far (every third, within far times the net's size) from the curve,
+// inverted one after the other.
+std::vector<inversion_result> invert_cloud(gco::pcurve* pc, std::mt19937& rng,
+                                           double far = 0.5) {
   std::uniform_real_distribution<double> uni(-1.0, 1.0);
   const double size = oracle::net_size(*pc);
   std::vector<inversion_result> out;
@@ -316,7 +318,7 @@ std::vector<inversion_result> invert_cloud(gco::pcurve* pc, std::mt19937& rng) {
     double q[3];
     const double t0 = a + (b - a) * (i + 0.5) / 60.0;
     eval_nurbs_pcurve_points(pc, 1, &t0, 0, q);
-    const double spread = (i % 3 == 0 ? 0.5 : 0.02) * size;
+    const double spread = (i % 3 == 0 ? far : 0.02) * size;
     const double P[3] = {q[0] + spread * uni(rng), q[1] + spread * uni(rng), q[2] + spread * uni(rng)};
     inversion_result r;
     r.rc = pcurve_point_inversion(pc, P, 1e-7, r.foot, &r.t, &r.d);
@@ -350,4 +352,27 @@ TEST(PointInversion, KeptInteriorEvaluationsGiveThePlainResults) {
       EXPECT_TRUE(runs[0][i] == runs[1][i]) << "degree " << p << " curve " << cc << " point " << i;
   }
   set_inversion_memo_min_samples(before);
+}
+
+// Passing over the refinements that the arc bounds rule out gives the inversions of the
+// full run bit for bit: wavy polynomial curves (some with repeated knots and corners) and
+// points far enough for many sign changes of the projection along them.
+TEST(PointInversion, ArcBoundsGiveThePlainResults) {
+  const bool before = set_inversion_arc_bounds(false);
+  for (int cc = 0; cc < 24; ++cc) {
+    const int p = 1 + cc % 8;
+    std::vector<inversion_result> runs[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      std::mt19937 rng(300 + cc);
+      curve_ptr c(oracle::random_nurbs_pcurve(rng, p, p + 6 + cc % 9, -1.0, 3.0, false, cc % 3 == 2));
+      set_inversion_arc_bounds(pass == 1);
+      runs[pass] = invert_cloud(c.pc, rng);
+      const std::vector<inversion_result> coarse = invert_cloud(c.pc, rng, 4.0);
+      runs[pass].insert(runs[pass].end(), coarse.begin(), coarse.end());
+    }
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    for (std::size_t i = 0; i < runs[0].size(); ++i)
+      EXPECT_TRUE(runs[0][i] == runs[1][i]) << "degree " << p << " curve " << cc << " point " << i;
+  }
+  set_inversion_arc_bounds(before);
 }
