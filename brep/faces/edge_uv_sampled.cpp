@@ -379,9 +379,9 @@ int open_arc_point_within(const gco::conic* c, const arc_window& a, double defec
 // Whether X lies, by a bound of its distance from the arc's whole circle, farther than thr
 // from wherever the arc's projection may put its foot (always on that circle): false when
 // the bound cannot tell or the arc's frame is not near orthonormal.
-bool arc_far_from(const gco::conic* c, const double* X, double thr) {
+// defect: frame_defect(c).
+bool arc_far_from(const gco::conic* c, double defect, const double* X, double thr) {
   if (c->type != 'a' || !(c->hmajor > 0.0)) return false;
-  const double defect = frame_defect(c);
   if (!(defect < 1e-6)) return false;
   double l[3];
   for (int j = 0; j < 3; ++j) {
@@ -398,6 +398,8 @@ struct pole_probe {
   double P[9];
   bool poles_ok = false;
   double box[4], S0[3], S1[3];
+  bool defect_ok = false;  // the arc's frame_defect, once taken
+  double defect = 0.0;
 };
 
 int range_from_pole(gco_block* block, int surface_id, int curve_id, int ucode, int vcode,
@@ -423,7 +425,13 @@ int range_from_pole(gco_block* block, int surface_id, int curve_id, int ucode, i
                               : nullptr;
   int hit = 0;
   auto test = [&](const double* S) {
-    if (pole_line_arc_bound == 1 && arc && arc_far_from(arc, S, std::max(tol, tp))) return;
+    if (pole_line_arc_bound == 1 && arc && arc->type == 'a' && arc->hmajor > 0.0) {
+      if (!pr->defect_ok) {
+        pr->defect = frame_defect(arc);
+        pr->defect_ok = true;
+      }
+      if (arc_far_from(arc, pr->defect, S, std::max(tol, tp))) return;
+    }
     double foot[3], s = 0.0, d = 0.0;
     if (project_point_to_curve_tol(block, curve_id, S, tol, foot, &s, &d) != 0) return;
     if (!(t0 < s && s < t1)) return;
@@ -547,7 +555,7 @@ int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int
     int closed = 0;
     double cr[2];
     if (arc->type != 'a' || !(arc->hmajor > 0.0) || !(arc->end_angle > arc->start_angle) ||
-        !((defect = frame_defect(arc)) < 1e-6) ||
+        !((defect = pr.defect_ok ? pr.defect : frame_defect(arc)) < 1e-6) ||
         (check_curve_closed(gco_slot_at(block, curve_id), &closed, cr) == 0 && closed))
       arc = nullptr;
     else
@@ -772,7 +780,8 @@ double coordinate_gap(const analytic_bounds& b, int c, double p, double q) {
   constexpr double kTwoPi = 6.283185307179586;
   const double d = p - q;
   const double err = 1e-15 * (std::fabs(p) + std::fabs(q) + 1.0);
-  if (c == 1 || b.type == GCO_SPHERE || b.type == GCO_TORUS) {
+  // Within half a turn the nearest whole number of turns is none.
+  if (!(std::fabs(d) < 3.0) && (c == 1 || b.type == GCO_SPHERE || b.type == GCO_TORUS)) {
     const double turns = std::nearbyint(d / kTwoPi);
     return std::fabs(d - turns * kTwoPi) + err;
   }
