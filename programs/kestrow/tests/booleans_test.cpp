@@ -3,6 +3,7 @@
 // intersection, and the two sides of a plane split. Volumes against closed forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -218,4 +219,24 @@ TEST(BooleanRetry, SubtractionOfSeveralToolsFallsBackToOneAtATime) {
   EXPECT_TRUE(cap.has("translate  0.00000100000\n")) << cap.str();
   ASSERT_EQ(out.size(), 1u);
   EXPECT_NEAR(volume_of(out[0]), 64.0 - 1.0 - 1.0, 1e-4);
+}
+
+TEST(BooleanRetry, LastSingleSubtractionThatCutsTheTargetInTwoHandsBackBothPieces) {
+  session s;
+  fx_body a = fx_box({0, 0, 0}, {4, 4, 4});
+  // A square hole through the block, then a slab through it that parts it at x = 2 .. 2.5.
+  fx_body hole = fx_box({0.5, 0.5, -1}, {1, 1, 5});
+  fx_body slab = fx_box({2, -1, -1}, {2.5, 5, 5});
+  const int tools[2] = {hole.body, slab.body};
+  for (int k = 0; k < 6; ++k) psk_fault("SUBBYS", 1, 9003, 0, 0);
+  std::vector<int> out;
+  testsupport::run_log_capture cap;
+  ASSERT_EQ(subtract_bodies_retry_ps(a.body, 2, tools, &out), 0) << cap.str();
+  EXPECT_TRUE(cap.has("Multiple solid subtract failed - try individual operations\n"));
+  ASSERT_EQ(out.size(), 2u) << cap.str();
+  std::vector<double> v = {volume_of(out[0]), volume_of(out[1])};
+  std::sort(v.begin(), v.end());
+  // x from 2.5 to 4: 1.5 x 4 x 4; x from 0 to 2 less the 0.5 x 0.5 x 4 hole.
+  EXPECT_NEAR(v[0], 24.0, 1e-4);
+  EXPECT_NEAR(v[1], 31.0, 1e-4);
 }
