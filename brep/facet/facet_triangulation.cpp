@@ -252,6 +252,7 @@ int triangulate_face_facets(face_facet_data* d) {
       const facet& fa = d->facets[f];
       // Gather the (u, v) of the loops; a bad id or a short list counts as a failure.
       std::vector<double> uv;
+      uv.reserve(2 * fa.loops.size());
       bool bad = fa.nloops < 1;
       std::size_t at = 0;
       for (int l = 0; l < fa.nloops && !bad; ++l) {
@@ -269,7 +270,9 @@ int triangulate_face_facets(face_facet_data* d) {
         at += 1 + fa.loops[at];
       }
       std::vector<int> ids;
-      if (bad || bridge_polygon_holes(fa.nloops, fa.loops, &uv, &ids) != 0) {
+      // One loop has no hole to bridge: the bridging would give back its uv to the bit (v
+      // mirrored twice) and its ids, whose checks the gathering above has made.
+      if (bad || (fa.nloops > 1 && bridge_polygon_holes(fa.nloops, fa.loops, &uv, &ids) != 0)) {
         failures += 5;
         continue;
       }

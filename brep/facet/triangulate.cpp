@@ -125,6 +125,7 @@ struct ear_state {
   std::vector<double> cut_len;
   std::vector<double> cut_dir;
   std::vector<char> blocked;
+  std::vector<char> gone;     // work flags of one clipping round
   double max_cut = 0.0;
 
   int w(int k) const { return ((k % n) + n) % n; }
@@ -191,33 +192,30 @@ struct ear_state {
   int remove(const std::vector<char>& gone, int before) {
     int kept_before = -1;
     int m = 0;
-    std::vector<double> np;
-    std::vector<int> nid;
-    std::vector<double> nconv, ncut, ncdir, ndir;
-    std::vector<char> nblk;
+    // Kept vertices move down in place (m <= k), in their order.
     for (int k = 0; k < n; ++k) {
       if (gone[k]) continue;
-      np.push_back(p[2 * k]);
-      np.push_back(p[2 * k + 1]);
-      nid.push_back(id[k]);
-      ndir.push_back(dir[2 * k]);
-      ndir.push_back(dir[2 * k + 1]);
-      nconv.push_back(conv[k]);
-      ncut.push_back(cut_len[k]);
-      ncdir.push_back(cut_dir[2 * k]);
-      ncdir.push_back(cut_dir[2 * k + 1]);
-      nblk.push_back(blocked[k]);
+      p[2 * m] = p[2 * k];
+      p[2 * m + 1] = p[2 * k + 1];
+      id[m] = id[k];
+      dir[2 * m] = dir[2 * k];
+      dir[2 * m + 1] = dir[2 * k + 1];
+      conv[m] = conv[k];
+      cut_len[m] = cut_len[k];
+      cut_dir[2 * m] = cut_dir[2 * k];
+      cut_dir[2 * m + 1] = cut_dir[2 * k + 1];
+      blocked[m] = blocked[k];
       if (k < before) kept_before = m;
       ++m;
     }
     if (kept_before < 0) kept_before = m - 1;
-    p.swap(np);
-    id.swap(nid);
-    dir.swap(ndir);
-    conv.swap(nconv);
-    cut_len.swap(ncut);
-    cut_dir.swap(ncdir);
-    blocked.swap(nblk);
+    p.resize(2 * (std::size_t)m);
+    id.resize((std::size_t)m);
+    dir.resize(2 * (std::size_t)m);
+    conv.resize((std::size_t)m);
+    cut_len.resize((std::size_t)m);
+    cut_dir.resize(2 * (std::size_t)m);
+    blocked.resize((std::size_t)m);
     n = m;
     return kept_before;
   }
@@ -414,20 +412,18 @@ void snap_close_points(std::vector<double>* p, std::vector<int>* ids) {
 }
 
 void collapse_repeats(std::vector<double>* p, std::vector<int>* ids) {
-  std::vector<double> np;
-  std::vector<int> nid;
+  // Kept points move down in place (m <= k), in their order.
+  std::size_t m = 0;
   for (size_t k = 0; k < ids->size(); ++k) {
-    if (!nid.empty() && nid.back() == (*ids)[k]) continue;
-    nid.push_back((*ids)[k]);
-    np.push_back((*p)[2 * k]);
-    np.push_back((*p)[2 * k + 1]);
+    if (m > 0 && (*ids)[m - 1] == (*ids)[k]) continue;
+    (*ids)[m] = (*ids)[k];
+    (*p)[2 * m] = (*p)[2 * k];
+    (*p)[2 * m + 1] = (*p)[2 * k + 1];
+    ++m;
   }
-  if (nid.size() > 1 && nid.back() == nid.front()) {
-    nid.pop_back();
-    np.resize(np.size() - 2);
-  }
-  p->swap(np);
-  ids->swap(nid);
+  if (m > 1 && (*ids)[m - 1] == (*ids)[0]) --m;
+  ids->resize(m);
+  p->resize(2 * m);
 }
 
 // One ear-clipping run. Returns 0 when done, 1 when no valid ear was found (the polygon
@@ -473,7 +469,8 @@ int clip_ears(ear_state& s, std::vector<polygon_triangle>* tris) {
     if (ear < 0) return 1;
     const int k = ear;
     tris->push_back({s.id[s.w(k - 1)], s.id[k], s.id[s.w(k + 1)]});
-    std::vector<char> gone(n, 0);
+    std::vector<char>& gone = s.gone;
+    gone.assign((std::size_t)n, 0);
     gone[k] = 1;
     if (n >= 5) {
       auto idn = [&](int i) { return s.id[s.w(i)]; };
@@ -960,14 +957,14 @@ int triangulate_polygon(std::vector<double> pts, std::vector<int> ids,
       tris->push_back({ids[0], ids[1], ids[2]});
       return 0;
     }
+    const bool grid = n >= g_grid_from && indexable(pts);
     ear_state s;
     s.n = n;
-    s.p = pts;
-    s.id = ids;
-    const bool grid = n >= g_grid_from && indexable(pts);
+    s.p = std::move(pts);
+    s.id = std::move(ids);
     if ((grid ? clip_ears_indexed(s, tris) : clip_ears(s, tris)) == 0) return 0;
-    pts = s.p;
-    ids = s.id;
+    pts = std::move(s.p);
+    ids = std::move(s.id);
     if (!polygon_has_area(s.n, pts.data())) return 0;
     if (remove_spike_points(&pts, &ids)) {
       if (ids.empty()) return 0;
