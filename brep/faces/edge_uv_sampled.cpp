@@ -501,15 +501,15 @@ int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int
   const double ptol = 0.01 * tp;
   double q0[2], q1[2], qm[2], mid[3];
   // A conic on an analytic surface has all three points at hand, and the closed form
-  // projects them with one frame.
-  double three[9], res[27], q[6];
+  // projects them with one frame; only their (u, v) are needed.
+  double three[9], q[6];
   bool together = false;
   if (conic && analytic_surface(block, surface_id)) {
     std::copy(C0, C0 + 3, three);
     std::copy(C1, C1 + 3, three + 3);
     std::copy(pr.P + 3, pr.P + 6, three + 6);
-    together = project_points_closed_form(three, 3, edge_entity_type(block, surface_id),
-                                          gco_slot_at(block, surface_id)->record, res, q) == 0;
+    together = project_points_closed_form_uv(three, 3, edge_entity_type(block, surface_id),
+                                             gco_slot_at(block, surface_id)->record, q) == 0;
   }
   bool qm_ok = true;
   if (together) {
