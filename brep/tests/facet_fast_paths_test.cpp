@@ -77,6 +77,7 @@ void fast_paths(bool on) {
   set_window_cells_min_points(n);
   set_crossing_grid_min_points(n);
   set_inversion_memo_min_samples(n);
+  set_inversion_arc_bounds(on);
   set_node_table_min_records(n);
   set_boundary_order_min_records(n);
   set_bridge_heap_min_points(n);
@@ -93,6 +94,7 @@ class FacetFastPaths : public ::testing::Test {
     set_window_cells_min_points(kWindows);
     set_crossing_grid_min_points(kCrossings);
     set_inversion_memo_min_samples(kMemo);
+    set_inversion_arc_bounds(kArcs);
     set_node_table_min_records(kNodes);
     set_boundary_order_min_records(kBoundary);
     set_bridge_heap_min_points(kBridge);
@@ -102,6 +104,7 @@ class FacetFastPaths : public ::testing::Test {
   const int kWindows = set_window_cells_min_points(INT_MAX);
   const int kCrossings = set_crossing_grid_min_points(INT_MAX);
   const int kMemo = set_inversion_memo_min_samples(INT_MAX);
+  const bool kArcs = set_inversion_arc_bounds(false);
   const int kNodes = set_node_table_min_records(INT_MAX);
   const int kBoundary = set_boundary_order_min_records(INT_MAX);
   const int kBridge = set_bridge_heap_min_points(INT_MAX);

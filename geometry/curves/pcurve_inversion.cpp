@@ -12,6 +12,7 @@
 #include "geometry/curves/curve_range.h"
 #include "geometry/curves/pcurve_sample_cache.h"
 #include "geometry/curves/planes_lines.h"
+#include "geometry/curves/span_poly.h"
 
 namespace {
 
@@ -483,6 +484,57 @@ bool admits_arc_bounds(arc_bounds* ab) {
   return false;
 }
 
+// Bounds over span s (U[s] .. U[s + 1]): [out] b[0] of |C''| and b[1] of |C'| (the norms
+// of the span's derivative control points), b[2] of the coordinates of its control points.
+// A curve with span slots keeps them in the slot's spare doubles (state, b[0], b[1], b[2]
+// + 1), which live and are dropped with the slots. false where a knot difference is not
+// positive.
+bool span_bounds(const arc_bounds* ab, int s, double* b) {
+  const gco::pcurve* pc = ab->pc;
+  const gco::pcurve_cache* c = pc->cache;
+  const int p = ab->p;
+  double* kept = nullptr;
+  if (c->span_polys && c->span_count == ab->nk && c->span_stride == span_slot_stride(p) &&
+      s >= 0 && s < ab->nk) {
+    kept = c->span_polys + (std::size_t)s * c->span_stride + kSpanSlotSpare;
+    if (kept[2] >= 1.0) {
+      b[0] = kept[0];
+      b[1] = kept[1];
+      b[2] = kept[2];
+      return true;
+    }
+  }
+  const double* U = pc->knots;
+  double d1[49][3], m1 = 0.0, m2 = 0.0, pmax;
+  const int f = s - p + 1;
+  const double* A = pc->points + 4 * (std::size_t)f;
+  pmax = max_abs3(A);
+  for (int i = 0; i < p; ++i, A += 4) {
+    const double* B = A + 4;
+    const double g = U[f + i + p] - U[f + i];
+    if (!(g > 0.0)) return false;
+    for (int k = 0; k < 3; ++k) d1[i][k] = p * (B[k] - A[k]) / g;
+    m1 = std::max(m1, vec_dot_inline(d1[i], d1[i]));
+    pmax = std::max(pmax, max_abs3(B));
+  }
+  for (int i = 0; i + 1 < p; ++i) {
+    const double g = U[f + i + p] - U[f + i + 1];
+    if (!(g > 0.0)) return false;
+    double d2[3];
+    for (int k = 0; k < 3; ++k) d2[k] = (p - 1) * (d1[i + 1][k] - d1[i][k]) / g;
+    m2 = std::max(m2, vec_dot_inline(d2, d2));
+  }
+  b[0] = std::sqrt(m2);
+  b[1] = std::sqrt(m1);
+  b[2] = pmax + 1.0;  // no smaller than pmax: a bound all the same
+  if (kept && std::isfinite(b[0]) && std::isfinite(b[1]) && std::isfinite(b[2])) {
+    kept[0] = b[0];
+    kept[1] = b[1];
+    kept[2] = b[2];
+  }
+  return true;
+}
+
 // How far the curve may stray from the chord of table interval k (samples k - 1 and k),
 // rounding allowed for: a curve with a continuous tangent on [a, b] stays within
 // (b - a)^2 / 8 max |C''| of the chord, and the second-derivative control points of the
@@ -516,28 +568,14 @@ double arc_room(arc_bounds* ab, int k) {
   }
   double m2 = 0.0, m1 = 0.0, pmax = 0.0;
   for (int s = s0; s <= s1; ++s) {
-    double d1[49][3];
-    const int f = s - p + 1;
-    const double* A = pc->points + 4 * (std::size_t)f;
-    pmax = std::max(pmax, max_abs3(A));
-    for (int i = 0; i < p; ++i, A += 4) {
-      const double* B = A + 4;
-      const double g = U[f + i + p] - U[f + i];
-      if (!(g > 0.0)) return room;
-      for (int c = 0; c < 3; ++c) d1[i][c] = p * (B[c] - A[c]) / g;
-      m1 = std::max(m1, vec_dot_inline(d1[i], d1[i]));
-      pmax = std::max(pmax, max_abs3(B));
-    }
-    for (int i = 0; i + 1 < p; ++i) {
-      const double g = U[f + i + p] - U[f + i + 1];
-      if (!(g > 0.0)) return room;
-      double d2[3];
-      for (int c = 0; c < 3; ++c) d2[c] = (p - 1) * (d1[i + 1][c] - d1[i][c]) / g;
-      m2 = std::max(m2, vec_dot_inline(d2, d2));
-    }
+    double b[3];
+    if (!span_bounds(ab, s, b)) return room;
+    m2 = std::max(m2, b[0]);
+    m1 = std::max(m1, b[1]);
+    pmax = std::max(pmax, b[2]);
   }
-  const double r = 0.125 * h * h * std::sqrt(m2) * (1.0 + 1e-9) +
-                   1e-9 * (pmax + ab->origin + (h + std::fabs(a) + std::fabs(b)) * std::sqrt(m1));
+  const double r = 0.125 * h * h * m2 * (1.0 + 1e-9) +
+                   1e-9 * (pmax + ab->origin + (h + std::fabs(a) + std::fabs(b)) * m1);
   return std::isfinite(r) ? r : room;
 }
 

@@ -82,7 +82,9 @@ inline void span_poly_eval(const span_poly& sp, double t, int nderiv, double* h,
 // A span polynomial packed into one slot of doubles, as a curve's sample cache keeps them:
 // [0] state (0 not built, -1 no polynomial form, else the dim it was built with), [1] lo,
 // [2] hi, [3] mid, [4] inv_half, and from kSpanSlotCoeffs the coefficients, four doubles
-// per power of x.
+// per power of x. The three doubles from kSpanSlotSpare are left zero here: the point
+// inversion keeps the span's derivative bounds there.
+constexpr int kSpanSlotSpare = 5;
 constexpr int kSpanSlotCoeffs = 8;
 inline int span_slot_stride(int p) { return kSpanSlotCoeffs + 4 * (p + 1); }
 
