@@ -48,6 +48,22 @@ void span_limits(int m, int p, const double* U, int* lo_out, int* hi_out) {
 
 // The span search shared by find_knot_span and eval_bspline_basis. Returns the span index
 // s (knot interval U[s] .. U[s+1]), or -1 when the vector holds no usable span.
+// The span between the limits lo and hi with U[lo] <= ts < U[hi]: the one index s with
+// U[s] <= ts < U[s + 1].
+int search_span(int m, const double* U, double ts, int lo, int hi) {
+  if (lo + 2 < hi) {
+    for (int pass = 0; pass < m; ++pass) {
+      const int mid = (lo + hi) / 2;
+      if (ts >= U[mid])
+        lo = mid;
+      else
+        hi = mid;
+      if (hi < lo + 3) break;
+    }
+  }
+  return (lo + 1 < m && ts >= U[lo + 1]) ? lo + 1 : lo;
+}
+
 int locate_span(int m, int p, const double* U, double t, bool hi_below_lo_rule) {
   const double R = U[m - 1] - U[0];
   const double tol = 1e-7 * R;
@@ -62,17 +78,7 @@ int locate_span(int m, int p, const double* U, double t, bool hi_below_lo_rule) 
   } else if (ts >= U[hi]) {
     s = hi;
   } else {
-    if (lo + 2 < hi) {
-      for (int pass = 0; pass < m; ++pass) {
-        const int mid = (lo + hi) / 2;
-        if (ts >= U[mid])
-          lo = mid;
-        else
-          hi = mid;
-        if (hi < lo + 3) break;
-      }
-    }
-    s = (lo + 1 < m && ts >= U[lo + 1]) ? lo + 1 : lo;
+    s = search_span(m, U, ts, lo, hi);
   }
   // Corrupt vectors can point outside the spans that carry the curve.
   if (s < p - 1 || s > m - p - 1) return -1;
@@ -157,6 +163,43 @@ int eval_bspline_basis(int m, int p, const double* U, double t, int nderiv, doub
   // Parameters this close to an end knot give exactly the end point.
   if (std::fabs(t - U[0]) < 0.001 * tol) t = U[0];
   if (std::fabs(t - U[m - 1]) < 0.001 * tol) t = U[m - 1];
+  const int f = s - p + 1;
+  if (bspline_basis_derivs(p, U, t, nderiv, f, basis) != 0) return -1;
+  *first = f;
+  return 0;
+}
+
+bspline_basis_walker::bspline_basis_walker(int m, int p, const double* U)
+    : m_(m), p_(p), U_(U), usable_(knots_usable(m, p, U)) {
+  if (!usable_) return;
+  R_ = U[m - 1] - U[0];
+  tol_ = 1e-7 * R_;
+  span_limits(m, p, U, &lo_, &hi_);
+}
+
+int bspline_basis_walker::eval(double t, int nderiv, double* basis, int* first) {
+  if (!usable_) return -1;
+  const double* U = U_;
+  const int m = m_, p = p_;
+  if (!(U[0] - 2.0 * R_ < t && t < U[m - 1] + 2.0 * R_)) return -1;
+  // locate_span's choice; inside the limits the span is the one holding ts, so the last
+  // one is taken when it still holds it.
+  if (lo_ == 0) return -1;
+  const double ts = t - 0.01 * tol_;
+  int s;
+  if (U[lo_] > ts) {
+    s = lo_ - 1;
+  } else if (ts >= U[hi_]) {
+    s = hi_;
+  } else if (last_ >= lo_ && last_ < hi_ && U[last_] <= ts && ts < U[last_ + 1]) {
+    s = last_;
+  } else {
+    s = search_span(m, U, ts, lo_, hi_);
+  }
+  if (s < p - 1 || s > m - p - 1) return -1;
+  last_ = s;
+  if (std::fabs(t - U[0]) < 0.001 * tol_) t = U[0];
+  if (std::fabs(t - U[m - 1]) < 0.001 * tol_) t = U[m - 1];
   const int f = s - p + 1;
   if (bspline_basis_derivs(p, U, t, nderiv, f, basis) != 0) return -1;
   *first = f;

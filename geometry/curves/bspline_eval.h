@@ -20,8 +20,26 @@ int find_knot_span(int m, int p, const double* U, double t, int* first);
 // U[0] - 2R < t < U[m-1] + 2R (R the knot range), or when no usable span exists.
 int eval_bspline_basis(int m, int p, const double* U, double t, int nderiv, double* basis,
                        int* first);
+
 // The same for a span the caller knows ([in] first, 0 .. n - p - 1). Returns 0.
 int bspline_basis_derivs(int p, const double* U, double t, int nderiv, int first, double* basis);
+
+// eval_bspline_basis over many parameters of one knot vector (held, not copied): the knot
+// range and the first and last spans found once, and the span of the previous parameter
+// tried before the search. eval gives eval_bspline_basis's basis, *first and result.
+class bspline_basis_walker {
+ public:
+  bspline_basis_walker(int m, int p, const double* U);
+  int eval(double t, int nderiv, double* basis, int* first);
+
+ private:
+  int m_, p_;
+  const double* U_;
+  bool usable_;
+  double R_ = 0.0, tol_ = 0.0;
+  int lo_ = 0, hi_ = 0;
+  int last_ = -1;
+};
 
 // Curve point and derivatives from a basis table: points dim doubles each (not weighted),
 // weights n doubles (rational only). Rational curves: at most 2 derivatives (higher rows

@@ -64,13 +64,14 @@ int eval_psurface_points(const gco::psurface* surf, int count, const double* uv,
   double Nu[kMaxDegree + 1], Nv[kMaxDegree + 1];
   int fu = 0, fv = 0;
   double last_u = 0.0, last_v = 0.0;
+  bspline_basis_walker walk_u(nu, pu, U), walk_v(nv, pv, V);
   const bool rational = surf->rational != 0;
   for (int k = 0; k < count; ++k) {
     double u = uv[2 * k], v = uv[2 * k + 1];
     if (surf->uclosed == 1) wrap_periodic_param(u, U[0], U[nu - 1], &u);
     if (surf->vclosed == 1) wrap_periodic_param(v, V[0], V[nv - 1], &v);
     if (k == 0 || std::fabs(u - last_u) > utol) {
-      if (eval_bspline_basis(nu, pu, U, u, 0, Nu, &fu) != 0) {
+      if (walk_u.eval(u, 0, Nu, &fu) != 0) {
         progress_error("  Failure to evaluate u basis values for u = %f, v = %f on nsurface\n", u,
                        v);
         progress_error("  u limits for surface are %f, %f\n", U[0], U[nu - 1]);
@@ -79,7 +80,7 @@ int eval_psurface_points(const gco::psurface* surf, int count, const double* uv,
       last_u = u;
     }
     if (k == 0 || std::fabs(v - last_v) > vtol) {
-      if (eval_bspline_basis(nv, pv, V, v, 0, Nv, &fv) != 0) {
+      if (walk_v.eval(v, 0, Nv, &fv) != 0) {
         progress_error("  Failure to evaluate v basis values for v = %f, u= %f on nsurface\n", v,
                        u);
         progress_error("  v limits for surface are %f, %f\n", V[0], V[nv - 1]);

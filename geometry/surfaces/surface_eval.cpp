@@ -396,13 +396,14 @@ int eval_psurface_points_derivs(const gco::psurface* s, int count, const double*
   double Nu[2 * (kMaxDegree + 1)], Nv[2 * (kMaxDegree + 1)];
   int fu = 0, fv = 0;
   double last_u = U[0] - 1000.0, last_v = V[0] - 1000.0;
+  bspline_basis_walker walk_u(mu, pu, U), walk_v(mv, pv, V);
   const bool rational = s->rational != 0;
   for (int k = 0; k < count; ++k) {
     double u = uv[2 * k], v = uv[2 * k + 1];
     if (s->uclosed == 1) wrap_periodic_param(u, U[0], U[mu - 1], &u);
     if (s->vclosed == 1) wrap_periodic_param(v, V[0], V[mv - 1], &v);
     if (std::fabs(u - last_u) > 1e-7 * urange) {
-      if (eval_bspline_basis(mu, pu, U, u, 1, Nu, &fu) != 0) {
+      if (walk_u.eval(u, 1, Nu, &fu) != 0) {
         progress_error("  Failure to evaluate u basis values for u = %f, v = %f on nsurface\n", u,
                        v);
         progress_error("  u limits for surface are %f, %f\n", U[0], U[mu - 1]);
@@ -411,7 +412,7 @@ int eval_psurface_points_derivs(const gco::psurface* s, int count, const double*
       last_u = u;
     }
     if (std::fabs(v - last_v) > 1e-7 * vrange) {
-      if (eval_bspline_basis(mv, pv, V, v, 1, Nv, &fv) != 0) {
+      if (walk_v.eval(v, 1, Nv, &fv) != 0) {
         progress_error("  Failure to evaluate v basis values for v = %f, u= %f on nsurface\n", v,
                        u);
         progress_error("  v limits for surface are %f, %f\n", V[0], V[mv - 1]);

@@ -5,7 +5,9 @@
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -339,6 +341,67 @@ TEST(Spans, CorruptVectorsAreRefused) {
       }
     }
   }
+}
+
+// The walker over one knot vector gives eval_bspline_basis's result, span and bits for
+// parameters in walking order, in random order, on and next to knots, near and past the
+// ends, out of range and not a number, on clamped vectors with repeated and very short
+// spans, vectors whose first or last spans are shorter than the knot tolerance, and
+// corrupt ones.
+TEST(Spans, BasisWalkerMatchesTheSearchEveryTime) {
+  std::mt19937 rng(77);
+  std::vector<std::pair<int, std::vector<double>>> vectors = {
+      {3, {0, 0, 0, 1e-9, 1, 2, 3, 3, 3}},     // a first span below the knot tolerance
+      {3, {0, 0, 0, 1, 2, 3 - 1e-9, 3, 3, 3}},  // a last one
+      {2, {0, 0, 0, 1}},
+      {3, {0, 1, 1, 1, 1}},
+      {2, {3, 2, 1, 0}},
+      {2, {1, 1, 1, 1}}};
+  for (int p = 1; p <= 12; ++p)
+    for (int trial = 0; trial < 6; ++trial) {
+      std::uniform_real_distribution<double> gap(trial % 3 == 2 ? 1e-9 : 0.05, 2.0);
+      std::uniform_int_distribution<int> mult(1, p);
+      std::vector<double> U(p, -1.0);
+      double x = -1.0;
+      for (int k = 0; k < 3 + trial; ++k) {
+        x += gap(rng);
+        const int r = trial % 2 ? mult(rng) : 1;
+        for (int i = 0; i < r; ++i) U.push_back(x);
+      }
+      x += gap(rng);
+      for (int i = 0; i < p; ++i) U.push_back(x);
+      vectors.push_back({p, U});
+    }
+  int compared = 0;
+  for (const auto& [p, U] : vectors) {
+    const int m = (int)U.size();
+    const double a = U.front(), b = U.back(), R = b - a;
+    std::vector<double> ts;
+    for (double k : U)
+      for (double d : {0.0, 1e-12, -1e-12, 1e-9, -1e-9}) ts.push_back(k + d * std::max(R, 1.0));
+    std::uniform_real_distribution<double> in(a - 0.2 * R, b + 0.2 * R);
+    for (int i = 0; i < 60; ++i) ts.push_back(in(rng));
+    for (double t : {a - 2.5 * R, b + 2.5 * R, std::nan("")}) ts.push_back(t);
+    std::vector<double> walked = ts;
+    std::sort(walked.begin(), walked.end(), [](double x, double y) { return x < y; });
+    for (const std::vector<double>* order : {&walked, &ts})
+      for (int nderiv : {0, 1, 2}) {
+        bspline_basis_walker walk(m, p, U.data());
+        for (double t : *order) {
+          const size_t size = (size_t)(nderiv + 1) * (p + 1);
+          std::vector<double> want(size, 7.0), got(size, 7.0);
+          int fw = -5, fg = -5;
+          const int rw = eval_bspline_basis(m, p, U.data(), t, nderiv, want.data(), &fw);
+          const int rg = walk.eval(t, nderiv, got.data(), &fg);
+          ASSERT_EQ(rw, rg) << "p " << p << " t " << t;
+          EXPECT_EQ(fw, fg) << "p " << p << " t " << t;
+          EXPECT_EQ(std::memcmp(want.data(), got.data(), size * sizeof(double)), 0)
+              << "p " << p << " t " << t;
+          compared += rw == 0;
+        }
+      }
+  }
+  EXPECT_GT(compared, 10000);
 }
 
 // The weight check clears `rational` in the record on the tangent path only.
