@@ -376,6 +376,89 @@ int open_arc_point_within(const gco::conic* c, const arc_window& a, double defec
   return arc_distance_within(c, defect, X, l, tp);
 }
 
+// As open_arc_point_within for any point within delta of X (a point known only that well):
+// 1 when each of its tests has room to spare, so that it gives 1 for every such point; -1
+// otherwise.
+int open_arc_point_within_near(const gco::conic* c, const arc_window& a, double defect,
+                               const double* X, double tp, double delta) {
+  double l[3];
+  for (int j = 0; j < 3; ++j) {
+    l[j] = 0.0;
+    for (int i = 0; i < 3; ++i) l[j] += c->orient[i][j] * X[i];
+  }
+  const double ml = 2.0 * delta;  // how far the point's frame coordinates may move
+  const double cx = c->vertex[0], cy = c->vertex[1], r = c->hmajor;
+  double eps = 1e-6;
+  if (r > 0.0 && 0.01 * r < eps) eps = 0.01 * r;
+  const double dx = l[0] - cx, dy = l[1] - cy;
+  if (!(std::fabs(dx) >= eps + ml || std::fabs(dy) >= eps + ml)) return -1;
+  const double rho2 = dx * dx + dy * dy, rho = std::sqrt(rho2);
+  if (!(rho > 4.0 * ml)) return -1;
+  const double m2 = 3.0 * rho * ml + 2.0 * ml * ml + 1e-14 * (rho2 + r * r);
+  const double g = std::fabs(rho2 - r * r), thr = 0.1 * r * r;
+  int k;
+  if (g + m2 < thr)
+    k = 1;
+  else if (g - m2 > thr)
+    k = 0;
+  else
+    return -1;
+  if (!a.full[k]) {
+    const double cosine = (dx * a.cphi + dy * a.sphi) / rho;
+    const double mw = 4.0 * ml / (rho - 2.0 * ml) + 1e-14;
+    if (!(cosine - mw > a.cos_half[k] + 1e-9)) return -1;
+  }
+  const double h = l[2] - c->vertex[2], radial = rho - r;
+  const double d = std::sqrt(h * h + radial * radial);
+  const double size = std::fabs(X[0]) + std::fabs(X[1]) + std::fabs(X[2]) +
+                      std::fabs(c->vertex[0]) + std::fabs(c->vertex[1]) +
+                      std::fabs(c->vertex[2]) + std::fabs(r) + 3.0 * delta;
+  const double slack = (1e-12 + 30.0 * defect) * size;
+  return d + 3.0 * ml + 1e-14 * size + slack < tp ? 1 : -1;
+}
+
+// Whether every pole-line point of a sphere's meridian (line_uv, 11 (u, v), u running) lies
+// within tp of the open arc as open_arc_point_within judges the evaluated points, told from
+// points got with a rotation from the line's second point on (4 sines and cosines, not 11)
+// and known to within a bound of their distance from the evaluated ones. false when any
+// test lacks room or the evaluation's frame cannot be built.
+bool sphere_line_within(const gco::sphere* s, const gco::conic* arc, const arc_window& a,
+                        double defect, const double* line_uv, double tp) {
+  const double* C = s->point;
+  const double* X = s->ref_axis;
+  const double* A = s->axis;
+  const double R = s->radius;
+  double Y[3];
+  if (vec_unit_cross_inline(A, X, Y, 1e-6) != 0) return false;
+  const double v = line_uv[1], cv = std::cos(v), sv = std::sin(v);
+  double E[3];
+  for (int k = 0; k < 3; ++k) E[k] = cv * X[k] + sv * Y[k];
+  double frame = 0.0;
+  for (int k = 0; k < 3; ++k) frame += std::fabs(X[k]) + std::fabs(Y[k]) + std::fabs(A[k]);
+  const double delta =
+      1e-11 * (std::fabs(C[0]) + std::fabs(C[1]) + std::fabs(C[2]) + std::fabs(R) * frame);
+  if (!std::isfinite(delta) || !std::isfinite(R)) return false;
+  const double u1 = line_uv[2], h = line_uv[4] - u1;
+  const double ch = std::cos(h), sh = std::sin(h);
+  double cu = std::cos(u1), su = std::sin(u1);
+  for (int i = 0; i <= 10; ++i) {
+    double c = cu, sn = su;
+    if (i == 0 || i == 10) {
+      c = std::cos(line_uv[2 * i]);
+      sn = std::sin(line_uv[2 * i]);
+    }
+    double P[3];
+    for (int k = 0; k < 3; ++k) P[k] = C[k] + R * c * E[k] + R * sn * A[k];
+    if (open_arc_point_within_near(arc, a, defect, P, tp, delta) != 1) return false;
+    if (i >= 1) {
+      const double nc = cu * ch - su * sh, ns = su * ch + cu * sh;
+      cu = nc;
+      su = ns;
+    }
+  }
+  return true;
+}
+
 // Whether X lies, by a bound of its distance from the arc's whole circle, farther than thr
 // from wherever the arc's projection may put its foot (always on that circle): false when
 // the bound cannot tell or the arc's frame is not near orthonormal.
@@ -543,8 +626,6 @@ int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int
     line_uv[2 * i + c] = p;
     line_uv[2 * i + 1 - c] = fixed;
   }
-  const bool batched = analytic_surface(block, surface_id) &&
-                       eval_surface_points(block, surface_id, 11, line_uv, line_pts) == 0;
   // An open arc: its parameters would only tell a closed curve's direction (below), so
   // each point needs only the distance of its foot.
   const gco::conic* arc = nullptr;
@@ -561,20 +642,30 @@ int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int
     else
       window = open_arc_window(arc);
   }
+  // On a sphere's meridian every point may be told within without evaluating it; then no
+  // point is projected and none counts as going down.
+  const bool all_within =
+      arc && c == 0 && edge_entity_type(block, surface_id) == GCO_SPHERE &&
+      sphere_line_within(static_cast<const gco::sphere*>(gco_slot_at(block, surface_id)->record),
+                         arc, window, defect, line_uv, tp);
   int downs = 0;
-  double prev = 0.0;
-  for (int i = 0; i <= 10; ++i) {
-    double* X = line_pts + 3 * i;
-    double foot[3], s = 0.0, d = 0.0;
-    if (!batched && eval_surface_points(block, surface_id, 1, line_uv + 2 * i, X) != 0)
-      return -1;
-    const int within = arc ? open_arc_point_within(arc, window, defect, X, tp) : -1;
-    if (within == 0) return -1;
-    if (within == -1 &&
-        (project_point_to_curve(block, curve_id, X, foot, &s, &d) != 0 || d > tp))
-      return -1;
-    if (i > 0 && s < prev) ++downs;
-    prev = s;
+  if (!all_within) {
+    const bool batched = analytic_surface(block, surface_id) &&
+                         eval_surface_points(block, surface_id, 11, line_uv, line_pts) == 0;
+    double prev = 0.0;
+    for (int i = 0; i <= 10; ++i) {
+      double* X = line_pts + 3 * i;
+      double foot[3], s = 0.0, d = 0.0;
+      if (!batched && eval_surface_points(block, surface_id, 1, line_uv + 2 * i, X) != 0)
+        return -1;
+      const int within = arc ? open_arc_point_within(arc, window, defect, X, tp) : -1;
+      if (within == 0) return -1;
+      if (within == -1 &&
+          (project_point_to_curve(block, curve_id, X, foot, &s, &d) != 0 || d > tp))
+        return -1;
+      if (i > 0 && s < prev) ++downs;
+      prev = s;
+    }
   }
   if (downs == 10) {
     int closed = 0;

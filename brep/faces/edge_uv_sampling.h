@@ -43,7 +43,9 @@ double tol_by_unit_factor(double tol);
 // 1 (the default): the pole line's checks of its surface points against an open arc edge
 // bound each point's distance from the circle (no foot, no angle) and project a point fully
 // only where the bound cannot tell, and a pole point whose bound puts it beyond reach of an
-// arc edge is not projected for the edge's range; 0: every point is projected fully. The
+// arc edge is not projected for the edge's range; on a sphere's meridian the points are
+// not even evaluated where points got by a rotation, known to within a bound, leave every
+// test room to spare; 0: every point is evaluated and projected fully. The
 // same uv curves and ranges either way; tests compare the two.
 extern int pole_line_arc_bound;
 
