@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "gco/vector_algebra.h"
 #include "gco/vector_algebra_inline.h"
@@ -224,6 +226,73 @@ bool iso_foot(const double* P, gco::psurface* s, int dir, double value, iso_pcur
 }
 }  // namespace
 
+namespace {
+// The restart's six fixed iso-curves with their sample tables, kept for the next restart on
+// the same surface: the same record values (every one an iso-curve is made from) and the
+// same fixed parameters give the same curves, so they are made and sampled once.
+struct restart_curves {
+  std::vector<double> words;
+  gco::pcurve* pc[6] = {};
+  restart_curves() = default;
+  restart_curves(const restart_curves&) = delete;
+  restart_curves& operator=(const restart_curves&) = delete;
+  ~restart_curves() { drop(); }
+  void drop() {
+    for (gco::pcurve*& c : pc)
+      if (c) free_pcurve(&c);
+    words.clear();
+  }
+};
+thread_local restart_curves kept_restart;
+
+// The values the iso-curves of s at the parameters params (six) are made from.
+void restart_words(const gco::psurface* s, const double* params, std::vector<double>* out) {
+  out->assign(params, params + 6);
+  const double head[] = {(double)s->kind,     (double)s->degree_u,  (double)s->degree_v,
+                         (double)s->ncols,    (double)s->nrows,     (double)s->uniform_u,
+                         (double)s->uniform_v, (double)s->rational, (double)s->uclosed,
+                         (double)s->vclosed,  s->origin[0],         s->origin[1],
+                         s->origin[2]};
+  out->insert(out->end(), head, head + sizeof head / sizeof head[0]);
+  for (int r = 0; r < s->nrows; ++r) out->insert(out->end(), s->rows[r], s->rows[r] + 4 * s->ncols);
+  if (s->kind == 'n') {
+    out->insert(out->end(), s->uknots, s->uknots + (s->ncols + s->degree_u - 1));
+    out->insert(out->end(), s->vknots, s->vknots + (s->nrows + s->degree_v - 1));
+  }
+}
+
+// Whether the record's arrays are there to be read (else the curves are made afresh, and
+// fail as they would).
+bool restart_words_readable(const gco::psurface* s) {
+  if (!s->rows || s->nrows < 1 || s->ncols < 1 || s->degree_u < 1 || s->degree_v < 1 ||
+      (s->kind == 'n' && (!s->uknots || !s->vknots)))
+    return false;
+  for (int r = 0; r < s->nrows; ++r)
+    if (!s->rows[r]) return false;
+  return true;
+}
+
+// The kept iso-curve i (0-2: u fixed at params[i], 3-5: v fixed at params[i]), made when
+// the kept set is not this surface's; nullptr when it cannot be made. Records that cannot
+// be read take the curve from scratch.
+gco::pcurve* restart_curve(const gco::psurface* s, const double* params, int i,
+                           iso_pcurve_scratch* scratch) {
+  if (!restart_words_readable(s)) return scratch->take(s, i < 3 ? 1 : 2, params[i]);
+  static thread_local std::vector<double> words;
+  if (i == 0) {
+    restart_words(s, params, &words);
+    if (words.size() != kept_restart.words.size() ||
+        std::memcmp(words.data(), kept_restart.words.data(), words.size() * sizeof(double)) != 0) {
+      kept_restart.drop();
+      kept_restart.words = words;
+    }
+  }
+  gco::pcurve*& pc = kept_restart.pc[i];
+  if (!pc && psurface_iso_pcurve_refill(s, i < 3 ? 1 : 2, params[i], 0, &pc) != 0) pc = nullptr;
+  return pc;
+}
+}  // namespace
+
 int psurface_iso_restart(const double point[3], gco::psurface* s, double* u, double* v) {
   int ucode = 0, vcode = 0;
   double box[4];
@@ -236,11 +305,12 @@ int psurface_iso_restart(const double point[3], gco::psurface* s, double* u, dou
     vp[i] = box[1] + fv[i] * (box[3] - box[1]);
   }
   iso_pcurve_scratch scratch;
+  const double params[6] = {up[0], up[1], up[2], vp[0], vp[1], vp[2]};
   // u side: iso-curves at fixed u, foot parameter v.
   bool us_ok = false;
   double bu = 0, bv = 0, bd = 1e6;
   for (int i = 0; i < 3; ++i) {
-    gco::pcurve* pc = scratch.take(s, 1, up[i]);
+    gco::pcurve* pc = restart_curve(s, params, i, &scratch);
     if (!pc) return -1;
     double foot[3], t, d;
     if (project_point_to_pcurve(pc, point, foot, &t, &d) == 0 && t >= box[1] && t <= box[3] &&
@@ -266,7 +336,7 @@ int psurface_iso_restart(const double point[3], gco::psurface* s, double* u, dou
   bool vs_ok = false;
   double cu = 0, cv = 0, cd = 1e6;
   for (int i = 0; i < 3; ++i) {
-    gco::pcurve* pc = scratch.take(s, 2, vp[i]);
+    gco::pcurve* pc = restart_curve(s, params, 3 + i, &scratch);
     if (!pc) return -1;
     double foot[3], t, d;
     if (project_point_to_pcurve(pc, point, foot, &t, &d) == 0 && t >= box[0] && t <= box[2] &&

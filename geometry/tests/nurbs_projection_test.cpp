@@ -375,3 +375,38 @@ TEST(NurbsStart, IsoCacheIsBuiltOnceAndDensifiesSingleSpans) {
   EXPECT_EQ(s.s->cache, first);
   EXPECT_LT(d, 0.5);
 }
+
+// The restart's fixed iso-curves are kept from one restart to the next on the same surface:
+// a second restart gives the first's answers bit for bit, and a surface changed in place
+// gets the answers of a fresh record of its new values (its curves are made anew).
+TEST(NurbsProjection, KeptRestartCurvesFollowTheRecord) {
+  std::mt19937 rng(71);
+  owned a(oracle::random_nurbs_psurface(rng, 3, 3, 8, 7, false, false));
+  owned other(oracle::random_nurbs_psurface(rng, 2, 3, 6, 6, true, false));
+  std::uniform_real_distribution<double> uni(-2.0, 2.0);
+  std::vector<double> points;
+  for (int i = 0; i < 12; ++i) points.insert(points.end(), {uni(rng), uni(rng), uni(rng)});
+  auto restarts = [&](gco::psurface* s) {
+    std::vector<double> out;
+    for (int i = 0; i < 12; ++i) {
+      double u = -1, v = -1;
+      out.push_back(psurface_iso_restart(&points[3 * i], s, &u, &v));
+      out.push_back(u);
+      out.push_back(v);
+    }
+    return out;
+  };
+  const std::vector<double> first = restarts(a.s);
+  EXPECT_EQ(restarts(a.s), first);
+  // Moved in place: the same answers as a copy of the moved record met after another surface.
+  a.s->rows[3][4 * 2 + 2] += 0.75;
+  const std::vector<double> moved = restarts(a.s);
+  gco::psurface* src = a.s;
+  gco::psurface* copy = copy_psurface(&src);
+  ASSERT_NE(copy, nullptr);
+  restarts(other.s);
+  EXPECT_EQ(restarts(copy), moved);
+  EXPECT_NE(moved, first);
+  free_psurface_iso_cache(&copy->cache);
+  free_psurface(&copy);
+}
