@@ -7,6 +7,8 @@
 #include "geometry/surfaces/nurbs_eval_state.h"
 
 namespace {
+typedef double v2d __attribute__((vector_size(16)));
+
 double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 double dist2(const double* a, const double* b) {
   const double x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
@@ -52,22 +54,29 @@ int psurface_point_second_derivs(const double uv[2], const gco::psurface* s, dou
   const double *dNu = Nu + p + 1, *ddNu = Nu + 2 * (p + 1);
   const double *dNv = Nv + q + 1, *ddNv = Nv + 2 * (q + 1);
   const bool rational = s->rational == 1;
-  // Homogeneous sums: value, u, v, uu, uv, vv; xyz then the weight.
-  double A[6][4] = {};
+  // Homogeneous sums: value, u, v, uu, uv, vv; xyz then the weight. Summed in lane pairs
+  // (x, y) and (z, weight), each lane the plain loop's own products and sums in its order
+  // (a weight sum takes fw * 1.0, which is fw).
+  v2d S01[6] = {}, S2w[6] = {};
   for (int l = 0; l <= q; ++l) {
     const double* row = s->rows[*vhint + l] + 4 * (*uhint);
+    const v2d n01 = {Nv[l], Nv[l]}, n23 = {dNv[l], Nv[l]}, n45 = {dNv[l], ddNv[l]};
     for (int i = 0; i <= p; ++i) {
       const double* P = row + 4 * i;
       const double w = rational ? P[3] : 1.0;
-      const double f[6] = {Nu[i] * Nv[l],   dNu[i] * Nv[l], Nu[i] * dNv[l],
-                           ddNu[i] * Nv[l], dNu[i] * dNv[l], Nu[i] * ddNv[l]};
+      const v2d m01 = {Nu[i], dNu[i]}, m23 = {Nu[i], ddNu[i]}, m45 = {dNu[i], Nu[i]};
+      const v2d fw[3] = {m01 * n01 * w, m23 * n23 * w, m45 * n45 * w};
+      const v2d p01 = {P[0], P[1]}, p2w = {P[2], 1.0};
       for (int d = 0; d < 6; ++d) {
-        const double fw = f[d] * w;
-        for (int k = 0; k < 3; ++k) A[d][k] += fw * P[k];
-        A[d][3] += fw;
+        const double x = fw[d / 2][d % 2];
+        const v2d b = {x, x};
+        S01[d] += b * p01;
+        S2w[d] += b * p2w;
       }
     }
   }
+  double A[6][4];
+  for (int d = 0; d < 6; ++d) A[d][0] = S01[d][0], A[d][1] = S01[d][1], A[d][2] = S2w[d][0], A[d][3] = S2w[d][1];
   if (!rational) {
     for (int k = 0; k < 3; ++k) {
       e[k] = A[0][k] + s->origin[k];

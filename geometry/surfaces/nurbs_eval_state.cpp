@@ -106,6 +106,8 @@ int knot_span_basis_derivs(int m, int d, const double* K, double x, int n, doubl
 }
 
 namespace {
+typedef double v2d __attribute__((vector_size(16)));
+
 // Basis values and first derivatives in one direction, keeping the hinted span when the
 // parameter still lies in it.
 int direction_basis(int m, int d, const double* K, double t, double* buf, int* hint) {
@@ -138,24 +140,32 @@ int psurface_point_derivs(const double uv[2], const gco::psurface* s, double res
   const double* dNu = Nu + p + 1;
   const double* dNv = Nv + q + 1;
   const bool rational = s->rational == 1;
-  double A[3] = {0, 0, 0}, Au[3] = {0, 0, 0}, Av[3] = {0, 0, 0};
-  double W = 0, Wu = 0, Wv = 0;
+  // The sums in lane pairs, each lane the plain loop's own products and sums in its order:
+  // (x, y) and (z, weight) of the value and both derivatives; a weight sum takes f * 1.0,
+  // which is f.
+  v2d a01 = {0, 0}, a2w = {0, 0}, u01 = {0, 0}, u2w = {0, 0}, v01 = {0, 0}, v2w = {0, 0};
   for (int l = 0; l <= q; ++l) {
     const double* row = s->rows[*vhint + l] + 4 * (*uhint);
+    const v2d nv = {Nv[l], Nv[l]};
     for (int i = 0; i <= p; ++i) {
       const double* P = row + 4 * i;
       const double w = rational ? P[3] : 1.0;
-      const double f = Nu[i] * Nv[l] * w, fu = dNu[i] * Nv[l] * w, fv = Nu[i] * dNv[l] * w;
-      for (int k = 0; k < 3; ++k) {
-        A[k] += f * P[k];
-        Au[k] += fu * P[k];
-        Av[k] += fv * P[k];
-      }
-      W += f;
-      Wu += fu;
-      Wv += fv;
+      const v2d n = {Nu[i], dNu[i]};
+      const v2d ffu = n * nv * w;  // Nu Nv w, dNu Nv w
+      const double fv = Nu[i] * dNv[l] * w;
+      const v2d f = {ffu[0], ffu[0]}, fu = {ffu[1], ffu[1]}, g = {fv, fv};
+      const v2d p01 = {P[0], P[1]}, p2w = {P[2], 1.0};
+      a01 += f * p01;
+      a2w += f * p2w;
+      u01 += fu * p01;
+      u2w += fu * p2w;
+      v01 += g * p01;
+      v2w += g * p2w;
     }
   }
+  const double A[3] = {a01[0], a01[1], a2w[0]}, Au[3] = {u01[0], u01[1], u2w[0]};
+  const double Av[3] = {v01[0], v01[1], v2w[0]};
+  const double W = a2w[1], Wu = u2w[1], Wv = v2w[1];
   if (rational) {
     if (W == 0.0) {
       progress_error("  Zero weight sum in NURBS surface evaluation\n");
