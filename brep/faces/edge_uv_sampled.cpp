@@ -926,6 +926,16 @@ bool snapping_moves_nothing(const analytic_bounds& b, const double* uv, int N, d
   return true;
 }
 
+// snap_length_bounds' bounds at a sample's (u, v).
+void derivative_length_bounds(const void* ctx, const double* uv, double* out) {
+  const auto& b = *static_cast<const analytic_bounds*>(ctx);
+  const double slack = rounding_of(b, uv[0], uv[1]);
+  for (int c = 0; c < 2; ++c) {
+    out[2 * c] = derivative_floor(b, uv, c);
+    out[2 * c + 1] = derivative_ceiling(b, std::fabs(uv[0]), c) * (1.0 + 1e-9) + slack;
+  }
+}
+
 // Work arrays of one run. Edges come one after another, so a few sets are kept per thread
 // and handed out cleared (empty, their room kept); a set that grew large is let go.
 struct sampled_work {
@@ -1042,8 +1052,8 @@ int sampled_run::run(double* ends, gco::pcurve** out) {
   for (int i = 0; i < N0; ++i)
     std::copy(&smp.curve[6 * (size_t)i], &smp.curve[6 * (size_t)i] + 3, &pts[3 * (size_t)i]);
   // On a cylinder, cone, sphere or torus the closed form gives the (u, v) first; their images
-  // (points and derivatives) are computed only when a step needs them: not when the
-  // snapping moves nothing and bounds show the iso line fits.
+  // (points and derivatives) are computed only when a step needs them: not when bounds of
+  // the derivatives decide the snapping and show the iso line fits.
   const int stype = edge_entity_type(block, surface_id);
   const void* srec = gco_slot_at(block, surface_id)->record;
   analytic_bounds bounds;
@@ -1060,7 +1070,12 @@ int sampled_run::run(double* ends, gco::pcurve** out) {
     lazy = false;
     return closed_form_images(N0, stype, srec, raw.data(), smp.surface.data()) == 0;
   };
-  if (lazy && !snapping_moves_nothing(bounds, smp.uv.data(), N0, st.snap_tol, box)) {
+  snap_length_bounds lengths;
+  lengths.bounds = derivative_length_bounds;
+  lengths.ctx = &bounds;
+  // Most samples lie nowhere near a box edge, which the first test tells at less cost.
+  if (lazy && !snapping_moves_nothing(bounds, smp.uv.data(), N0, st.snap_tol, box) &&
+      snap_uv_to_box_edges_bounded(smp.uv.data(), N0, st.snap_tol, box, lengths) != 0) {
     if (!images()) return -1;
     snap_uv_to_box_edges(smp.uv.data(), smp.surface.data(), N0, st.snap_tol, box);
   } else if (!lazy && !plane) {

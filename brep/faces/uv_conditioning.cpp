@@ -1,6 +1,8 @@
 #include "brep/faces/uv_conditioning.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "gco/vector_algebra.h"
 #include "geometry/curves/param_utils.h"
@@ -8,35 +10,68 @@
 
 namespace {
 
+// The snapping below runs on tolerances that are either exact (one value each) or known
+// only between two bounds; every comparison then goes through decide(), which marks the run
+// undecided when a bound cannot tell. With exact tolerances nothing is ever undecided and
+// each comparison is the plain one.
+struct range {
+  double lo, hi;
+};
+
 struct tols {
-  double tu, tv;
+  range tu, tv;
+};
+
+struct snap_state {
+  bool undecided = false;
+  bool decide(bool is_true, bool is_false) {
+    if (!is_true && !is_false) undecided = true;
+    return is_true;
+  }
+  // x < t
+  bool less(double x, range t) { return decide(x < t.lo, !(x < t.hi)); }
+  // x > 10 t
+  bool above_ten(double x, range t) { return decide(x > 10.0 * t.hi, !(x > 10.0 * t.lo)); }
 };
 
 tols sample_tols(const double* surface, int i, double d, const double* box) {
   const double ru = box[2] - box[0], rv = box[3] - box[1];
   const double* Su = surface + 9 * (size_t)i + 3;
   const double* Sv = surface + 9 * (size_t)i + 6;
-  tols t;
-  t.tu = ru > 0.0 ? param_tolerance_from_deriv(d, Su, d / ru, ru) : 0.0;
-  t.tv = rv > 0.0 ? param_tolerance_from_deriv(d, Sv, d / rv, rv) : 0.0;
-  return t;
+  const double tu = ru > 0.0 ? param_tolerance_from_deriv(d, Su, d / ru, ru) : 0.0;
+  const double tv = rv > 0.0 ? param_tolerance_from_deriv(d, Sv, d / rv, rv) : 0.0;
+  return {{tu, tu}, {tv, tv}};
 }
 
-// Steps of the interval a -> b in units of the tolerances.
-void steps(const double* uv, int a, int b, const tols& t, double* gu, double* gv) {
+// Steps of the interval a -> b in units of the tolerances, as ranges.
+void steps(const double* uv, int a, int b, const tols& t, snap_state& st, range* gu, range* gv) {
   const double du = std::fabs(uv[2 * b] - uv[2 * a]), dv = std::fabs(uv[2 * b + 1] - uv[2 * a + 1]);
-  *gu = t.tu > 0.0 ? du / t.tu : (du > 0.0 ? HUGE_VAL : 0.0);
-  *gv = t.tv > 0.0 ? dv / t.tv : (dv > 0.0 ? HUGE_VAL : 0.0);
+  auto one = [&st](double d, range t) -> range {
+    if (t.lo > 0.0) return {d / t.hi, d / t.lo};
+    if (!(t.hi > 0.0)) {
+      const double g = d > 0.0 ? HUGE_VAL : 0.0;
+      return {g, g};
+    }
+    st.undecided = true;
+    return {0.0, 0.0};
+  };
+  *gu = one(du, t.tu);
+  *gv = one(dv, t.tv);
+}
+
+// gv <= gu
+bool v_steps_less(const range& gu, const range& gv, snap_state& st) {
+  return st.decide(gv.hi <= gu.lo, !(gv.lo <= gu.hi));
 }
 
 // Snaps coordinate c of sample i to the low or high edge within tol (low first).
-bool snap_one(double* uv, int i, int c, double lo, double hi, double tol) {
+bool snap_one(double* uv, int i, int c, double lo, double hi, range tol, snap_state& st) {
   double& x = uv[2 * i + c];
-  if (std::fabs(x - lo) < tol) {
+  if (st.less(std::fabs(x - lo), tol)) {
     x = lo;
     return true;
   }
-  if (std::fabs(x - hi) < tol) {
+  if (st.less(std::fabs(x - hi), tol)) {
     x = hi;
     return true;
   }
@@ -44,15 +79,16 @@ bool snap_one(double* uv, int i, int c, double lo, double hi, double tol) {
 }
 
 // Snaps sample `lead` and then, on the same edge, sample `follow`.
-void snap_pair(double* uv, int lead, int follow, int c, double lo, double hi, double tol) {
+void snap_pair(double* uv, int lead, int follow, int c, double lo, double hi, range tol,
+               snap_state& st) {
   double& x = uv[2 * lead + c];
   double& y = uv[2 * follow + c];
-  if (std::fabs(x - lo) < tol) {
+  if (st.less(std::fabs(x - lo), tol)) {
     x = lo;
-    if (std::fabs(y - lo) < tol) y = lo;
-  } else if (std::fabs(x - hi) < tol) {
+    if (st.less(std::fabs(y - lo), tol)) y = lo;
+  } else if (st.less(std::fabs(x - hi), tol)) {
     x = hi;
-    if (std::fabs(y - hi) < tol) y = hi;
+    if (st.less(std::fabs(y - hi), tol)) y = hi;
   }
 }
 
@@ -86,51 +122,96 @@ void straighten_on_edge(const double* uv, double* derivs, int i, int k, bool bot
   }
 }
 
+// The snapping with the tolerances of sample i from tols_of(i); false when undecided (uv
+// then partly changed).
+template <typename F>
+bool snap_samples(double* uv, int N, const double* box, F tols_of) {
+  if (N < 3) return true;
+  snap_state st;
+  const double umin = box[0], vmin = box[1], umax = box[2], vmax = box[3];
+  // First samples, with the second sample's tolerances.
+  tols t = tols_of(1);
+  range gu{0.0, 0.0}, gv{0.0, 0.0};
+  steps(uv, 0, 1, t, st, &gu, &gv);
+  if (v_steps_less(gu, gv, st)) {
+    snap_pair(uv, 1, 0, 1, vmin, vmax, t.tv, st);
+    if (st.above_ten(std::fabs(uv[2] - uv[0]), t.tu)) snap_one(uv, 0, 0, umin, umax, t.tu, st);
+  } else {
+    snap_pair(uv, 1, 0, 0, umin, umax, t.tu, st);
+    if (st.above_ten(std::fabs(uv[3] - uv[1]), t.tv)) snap_one(uv, 0, 1, vmin, vmax, t.tv, st);
+  }
+  // Interior samples: the choice comes from the interval before each one.
+  bool snapped_v = true;
+  for (int i = 1; i <= N - 2 && !st.undecided; ++i) {
+    // Snapping moves uv only, so the previous sample's tolerances are still those in t.
+    if (i > 1) {
+      const tols prev = t;
+      t = tols_of(i);
+      steps(uv, i - 1, i, prev, st, &gu, &gv);
+    }
+    snapped_v = v_steps_less(gu, gv, st);
+    if (snapped_v)
+      snap_one(uv, i, 1, vmin, vmax, t.tv, st);
+    else
+      snap_one(uv, i, 0, umin, umax, t.tu, st);
+  }
+  if (st.undecided) return false;
+  // Last sample, with the tolerances and the choice of the last interior sample.
+  const int L = N - 1, P = N - 2;
+  const int c = snapped_v ? 1 : 0;
+  const double lo = c == 1 ? vmin : umin, hi = c == 1 ? vmax : umax;
+  const range tc = c == 1 ? t.tv : t.tu;
+  if (st.less(std::fabs(uv[2 * L + c] - lo), tc) && st.less(std::fabs(uv[2 * P + c] - lo), tc))
+    uv[2 * L + c] = lo;
+  else if (st.less(std::fabs(uv[2 * L + c] - hi), tc) &&
+           st.less(std::fabs(uv[2 * P + c] - hi), tc))
+    uv[2 * L + c] = hi;
+  const int o = 1 - c;
+  const range to = o == 1 ? t.tv : t.tu;
+  if (st.above_ten(std::fabs(uv[2 * L + o] - uv[2 * P + o]), to))
+    snap_one(uv, L, o, o == 1 ? vmin : umin, o == 1 ? vmax : umax, to, st);
+  return !st.undecided;
+}
+
 }  // namespace
 
 int snap_uv_to_box_edges(double* uv, const double* surface, int N, double tol,
                          const double* box) {
   if (N < 3 || !uv || !surface) return 0;
-  const double umin = box[0], vmin = box[1], umax = box[2], vmax = box[3];
-  // First samples, with the second sample's tolerances.
-  tols t = sample_tols(surface, 1, tol, box);
-  double gu = 0.0, gv = 0.0;
-  steps(uv, 0, 1, t, &gu, &gv);
-  if (gv <= gu) {
-    snap_pair(uv, 1, 0, 1, vmin, vmax, t.tv);
-    if (std::fabs(uv[2] - uv[0]) > 10.0 * t.tu) snap_one(uv, 0, 0, umin, umax, t.tu);
-  } else {
-    snap_pair(uv, 1, 0, 0, umin, umax, t.tu);
-    if (std::fabs(uv[3] - uv[1]) > 10.0 * t.tv) snap_one(uv, 0, 1, vmin, vmax, t.tv);
+  snap_samples(uv, N, box, [&](int i) { return sample_tols(surface, i, tol, box); });
+  return 0;
+}
+
+int snap_uv_to_box_edges_bounded(double* uv, int N, double tol, const double* box,
+                                 const snap_length_bounds& lengths) {
+  if (N < 3) return 0;
+  if (!uv || !lengths.bounds) return 1;
+  const double ru = box[2] - box[0], rv = box[3] - box[1];
+  // As param_tolerance_from_deriv over every length between the bounds: tol / length, or
+  // the range when the length is below tol / range; a range of no width gives 0.
+  auto between = [tol](double range_len, double lo, double hi) -> range {
+    if (!(range_len > 0.0)) return {0.0, 0.0};
+    const double min_len = tol / range_len;
+    if (lo >= min_len * (1.0 + 1e-9) && lo > 0.0) return {tol / hi, tol / lo};
+    if (hi < min_len * (1.0 - 1e-9)) return {range_len, range_len};
+    return {0.0, HUGE_VAL};  // either: undecided at the first comparison
+  };
+  constexpr int kLocal = 32;
+  double local[2 * kLocal];
+  std::vector<double> heap;
+  double* work = local;
+  if (N > kLocal) {
+    heap.resize(2 * (size_t)N);
+    work = heap.data();
   }
-  // Interior samples: the choice comes from the interval before each one.
-  bool snapped_v = true;
-  for (int i = 1; i <= N - 2; ++i) {
-    // Snapping moves uv only, so the previous sample's tolerances are still those in t.
-    if (i > 1) {
-      const tols prev = t;
-      t = sample_tols(surface, i, tol, box);
-      steps(uv, i - 1, i, prev, &gu, &gv);
-    }
-    snapped_v = gv <= gu;
-    if (snapped_v)
-      snap_one(uv, i, 1, vmin, vmax, t.tv);
-    else
-      snap_one(uv, i, 0, umin, umax, t.tu);
-  }
-  // Last sample, with the tolerances and the choice of the last interior sample.
-  const int L = N - 1, P = N - 2;
-  const int c = snapped_v ? 1 : 0;
-  const double lo = c == 1 ? vmin : umin, hi = c == 1 ? vmax : umax;
-  const double tc = c == 1 ? t.tv : t.tu;
-  if (std::fabs(uv[2 * L + c] - lo) < tc && std::fabs(uv[2 * P + c] - lo) < tc)
-    uv[2 * L + c] = lo;
-  else if (std::fabs(uv[2 * L + c] - hi) < tc && std::fabs(uv[2 * P + c] - hi) < tc)
-    uv[2 * L + c] = hi;
-  const int o = 1 - c;
-  const double to = o == 1 ? t.tv : t.tu;
-  if (std::fabs(uv[2 * L + o] - uv[2 * P + o]) > 10.0 * to)
-    snap_one(uv, L, o, o == 1 ? vmin : umin, o == 1 ? vmax : umax, to);
+  std::copy(uv, uv + 2 * (size_t)N, work);
+  const bool decided = snap_samples(work, N, box, [&](int i) {
+    double b[4];
+    lengths.bounds(lengths.ctx, uv + 2 * (size_t)i, b);
+    return tols{between(ru, b[0], b[1]), between(rv, b[2], b[3])};
+  });
+  if (!decided) return 1;
+  std::copy(work, work + 2 * (size_t)N, uv);
   return 0;
 }
 

@@ -11,6 +11,20 @@
 int snap_uv_to_box_edges(double* uv, const double* surface, int N, double tol,
                          const double* box);
 
+// Bounds of the lengths of dS/du and dS/dv at a sample's (u, v) (uv, 2 values): [out] b
+// (4: |dS/du| at least b[0] and at most b[1], |dS/dv| between b[2] and b[3]), whatever
+// the evaluations' rounding.
+struct snap_length_bounds {
+  void (*bounds)(const void* ctx, const double* uv, double* b) = nullptr;
+  const void* ctx = nullptr;
+};
+
+// snap_uv_to_box_edges from bounds of the derivative lengths instead of the surface
+// samples: 0 with uv snapped exactly as snap_uv_to_box_edges would, or 1 (uv untouched)
+// when a bound cannot tell one of its comparisons.
+int snap_uv_to_box_edges_bounded(double* uv, int N, double tol, const double* box,
+                                 const snap_length_bounds& lengths);
+
 // [out] derivs: du/dt, dv/dt per sample. Returns 0; -1 when a sample has no usable
 // derivative (earlier samples written).
 int compute_uv_tangents(const double* curve, const double* surface, const double* uv,
