@@ -1073,9 +1073,15 @@ int sampled_run::run(double* ends, gco::pcurve** out) {
   snap_length_bounds lengths;
   lengths.bounds = derivative_length_bounds;
   lengths.ctx = &bounds;
-  // Most samples lie nowhere near a box edge, which the first test tells at less cost.
-  if (lazy && !snapping_moves_nothing(bounds, smp.uv.data(), N0, st.snap_tol, box) &&
-      snap_uv_to_box_edges_bounded(smp.uv.data(), N0, st.snap_tol, box, lengths) != 0) {
+  // Only an iso line can be made without the images, and only when the ends share a
+  // coordinate; most samples lie nowhere near a box edge, which the first test tells at
+  // less cost.
+  const double* uvL = smp.uv.data() + 2 * (size_t)(N0 - 1);
+  if (lazy && !(std::fabs(smp.uv[0] - uvL[0]) < 1e-3 || std::fabs(smp.uv[1] - uvL[1]) < 1e-3)) {
+    if (!images()) return -1;
+    snap_uv_to_box_edges(smp.uv.data(), smp.surface.data(), N0, st.snap_tol, box);
+  } else if (lazy && !snapping_moves_nothing(bounds, smp.uv.data(), N0, st.snap_tol, box) &&
+             snap_uv_to_box_edges_bounded(smp.uv.data(), N0, st.snap_tol, box, lengths) != 0) {
     if (!images()) return -1;
     snap_uv_to_box_edges(smp.uv.data(), smp.surface.data(), N0, st.snap_tol, box);
   } else if (!lazy && !plane) {
