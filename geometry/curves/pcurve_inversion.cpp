@@ -287,9 +287,9 @@ int pcurve_point_inversion_core(gco::pcurve* pc, const double P[3], double tol, 
             }
           }
         }
-        // Where f falls through zero at both ends the refinement's steps stay inside the
-        // interval, so its point is no nearer than the arc there: when that lies beyond
-        // the best so far, its outcome is the one of a refinement that found nothing.
+        // Where f falls through zero across the interval the refinement's steps stay inside
+        // it, so its point is no nearer than the arc there: when that lies beyond the best
+        // so far, its outcome is the one of a refinement that found nothing.
         const bool beyond = proj_value(P, X(k - 1)) > 0.0 && fk < 0.0 &&
                             arc_stays_beyond(&arcs, k, P, delta, std::sqrt(best));
         double rf[3], rp = 0.0, rd = delta;
