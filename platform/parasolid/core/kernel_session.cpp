@@ -106,7 +106,7 @@ int psk_rollback_follow_marks() {
     int64_t at = 0;
     if (seek_rollback(ends.empty() ? 0 : ends.back()) != PSK_FR_OK) return PSK_ERR_UNSUPPORTED;
     const std::string record =
-        "mark " + std::to_string(n) + " undo " + std::to_string(psk_state().undo.size()) + "\n";
+        "mark " + std::to_string(n) + " undo " + std::to_string(psk_state().undo_length) + "\n";
     if (write_stream(PSK_FR_ROLLBACK, g_files.rollback, record) != PSK_FR_OK ||
         tell_rollback(&at) != PSK_FR_OK)
       return PSK_ERR_UNSUPPORTED;

@@ -10,17 +10,21 @@ namespace {
 // Undoes every change logged after `length`, newest first.
 void roll_back_to(size_t length) {
   psk_session_state& s = psk_state();
-  while (s.undo.size() > length) {
+  while (!s.undo.empty() && s.undo.back().position >= length) {
     psk_undo u = std::move(s.undo.back());
     s.undo.pop_back();
     size_t i = static_cast<size_t>(u.tag - s.tag_base);
+    if (i < s.undo_seen.size()) s.undo_seen[i] = {};
     if (i >= s.ents.size()) continue;
-    // The model size follows entities that come and go again.
-    if (s.ents[i].cls && !u.previous.cls) s.bytes_freed += 64.0;
-    if (!s.ents[i].cls && u.previous.cls) s.bytes_made += 64.0;
-    s.ents[i] = std::move(u.previous);
+    // The model size follows entities that come and go again. A record stands for every
+    // change to its entity up to the next record: an entity is made only by its first
+    // record (previous empty) and removed at most once after it.
+    if (!u.previous) s.bytes_freed += 64.0;
+    if (!s.ents[i].cls) s.bytes_made += 64.0;
+    s.ents[i] = u.previous ? std::move(*u.previous) : psk_entity{};
     psk_note_changed(i);
   }
+  if (s.undo_length > length) s.undo_length = length;
 }
 
 bool interface_marks_work() {
@@ -42,7 +46,7 @@ void drop_marks_after(size_t length) {
       psk_note_changed(i);
     }
   }
-  if (s.ki_marks.empty() && s.pk_marks.empty()) s.undo.clear();
+  if (s.ki_marks.empty() && s.pk_marks.empty()) psk_clear_undo();
 }
 
 }  // namespace
@@ -54,7 +58,7 @@ void ROLSMK(int* ifail) {
     *ifail = psk_leave(c, PSK_ERR_UNSUPPORTED);
     return;
   }
-  psk_state().ki_marks.push_back(psk_state().undo.size());
+  psk_state().ki_marks.push_back(psk_state().undo_length);
   if (psk_rollback_follow_marks()) {
     psk_state().ki_marks.pop_back();
     *ifail = psk_leave(c, PSK_ERR_UNSUPPORTED);
@@ -85,7 +89,7 @@ static int create_pk_mark(const char* routine, int* mark) {
   if (!mark) return psk_leave(c, PSK_ERR_BAD_LIST_INDEX);
   psk_session_state& s = psk_state();
   int tag = psk_new_unlogged(PSK_CLASS_MARK);
-  s.pk_marks.push_back({tag, s.undo.size()});
+  s.pk_marks.push_back({tag, s.undo_length});
   *mark = tag;
   return psk_leave(c, 0);
 }

@@ -180,11 +180,37 @@ void psk_note_changed(size_t index) {
   g_state.changed.push_back(index);
 }
 
+namespace {
+
+// Logs the change of ents[index] (tag), its previous record first unless the entity was
+// already recorded after the newest mark.
+void log_undo(size_t index, int tag, const psk_entity* previous) {
+  size_t newest_mark = 0;
+  if (!g_state.ki_marks.empty()) newest_mark = g_state.ki_marks.back();
+  if (!g_state.pk_marks.empty()) newest_mark = std::max(newest_mark, g_state.pk_marks.back().log_length);
+  if (g_state.undo_seen.size() <= index) g_state.undo_seen.resize(g_state.ents.size());
+  psk_undo_seen& seen = g_state.undo_seen[index];
+  const size_t position = g_state.undo_length++;
+  if (seen.epoch == g_state.undo_epoch && seen.position1 > newest_mark) return;
+  g_state.undo.push_back(
+      {tag, previous ? std::make_unique<psk_entity>(*previous) : nullptr, position});
+  seen = {position + 1, g_state.undo_epoch};
+}
+
+}  // namespace
+
+void psk_clear_undo() {
+  g_state.undo.clear();
+  g_state.undo_length = 0;
+  ++g_state.undo_epoch;
+}
+
 psk_entity* psk_modify(int tag) {
   psk_entity* e = slot_of(tag);
   if (!e || !e->cls) return nullptr;
-  psk_note_changed(static_cast<size_t>(tag - g_state.tag_base));
-  if (logging_undo()) g_state.undo.push_back({tag, *e});
+  const size_t index = static_cast<size_t>(tag - g_state.tag_base);
+  psk_note_changed(index);
+  if (logging_undo()) log_undo(index, tag, e);
   return e;
 }
 
@@ -197,7 +223,7 @@ static int new_entity(int cls, bool logged) {
   g_state.ents.push_back(std::move(e));
   g_state.bytes_made += 64.0;
   if (cls == PSK_CLASS_ATTDEF) g_state.attdef_tags.push_back(tag);
-  if (logged && logging_undo()) g_state.undo.push_back({tag, psk_entity{}});
+  if (logged && logging_undo()) log_undo(g_state.ents.size() - 1, tag, nullptr);
   return tag;
 }
 

@@ -59,7 +59,15 @@ struct psk_fault_rec {
 
 struct psk_undo {
   int tag = 0;
-  psk_entity previous;  // cls 0 when the entity did not exist
+  std::unique_ptr<psk_entity> previous;  // null when the entity did not exist
+  size_t position = 0;  // change number in the log (marks hold these)
+};
+
+// An entity's newest record in the undo log: change number + 1 (0 none), in the log of
+// `epoch` (a new log starts each time it is cleared).
+struct psk_undo_seen {
+  size_t position1 = 0;
+  unsigned epoch = 0;
 };
 
 struct psk_pk_mark {
@@ -85,6 +93,12 @@ struct psk_session_state {
   std::map<int, int> identifier_counter;  // per partition
   std::deque<psk_undo> undo;         // kept while a mark exists (a deque: growing it moves
                                      // no logged record)
+  // Changes logged since the log began; a change to an entity already recorded after the
+  // newest mark keeps no record of its own (rolling back to any mark restores the record
+  // made first after it), so the log holds fewer records than this.
+  size_t undo_length = 0;
+  unsigned undo_epoch = 0;
+  std::vector<psk_undo_seen> undo_seen;  // by ents index
   std::vector<size_t> ki_marks;      // interface marks: undo log lengths
   std::vector<psk_pk_mark> pk_marks;
   std::deque<psk_call_record> calls;
@@ -142,6 +156,8 @@ std::vector<int> psk_live_tags();
 std::vector<int> psk_body_members(int body);
 // Records that ents[index] was written other than through psk_modify (roll back).
 void psk_note_changed(size_t index);
+// Empties the undo log (no mark left).
+void psk_clear_undo();
 
 // ---- calls ----
 // Context of one kernel call: psk_enter logs it and tells whether an armed fault answers.

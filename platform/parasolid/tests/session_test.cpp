@@ -77,6 +77,54 @@ TEST_F(session, roll_back_returns_to_the_dump_at_the_mark_and_keeps_it) {
   EXPECT_EQ(err, PSK_ERR_BAD_TAG);  // its tag is not reused
 }
 
+double bytes(int token) {
+  double v = -1;
+  int err = 0;
+  OUSTAT(&token, &v, &err);
+  return v;
+}
+
+// Entities changed many times between marks, made and removed again: every mark's model and
+// the model sizes come back as they were at each step.
+TEST_F(session, roll_back_over_repeated_changes_restores_each_mark) {
+  const int a = make_int_list({1});
+  const std::string at_start = psk_dump();
+  const double made0 = bytes(PSK_STATUS_BYTES_MADE), freed0 = bytes(PSK_STATUS_BYTES_FREED);
+  int err = 0;
+  ROLSMK(&err);
+  for (int k = 0; k < 3; ++k) psk_modify(a)->ints.push_back(k);
+  const int c = psk_new(PSK_CLASS_LIST);
+  psk_modify(c)->ints.push_back(9);
+  const std::string at_second = psk_dump();
+  ROLSMK(&err);
+  psk_modify(a)->ints.push_back(4);
+  int pk_mark = 0;
+  ASSERT_EQ(PK_MARK_create_2(nullptr, &pk_mark), 0);
+  const std::string at_pk = psk_dump();
+  psk_modify(a)->ints.push_back(5);
+  psk_modify(c)->ints.clear();
+  EXPECT_EQ(psk_remove(c), 0);
+  EXPECT_EQ(psk_remove(psk_new(PSK_CLASS_LIST)), 0);
+  EXPECT_LT(psk_state().undo.size(), psk_state().undo_length);  // one record per entity and mark
+  PK_MARK_goto_2_options g;
+  EXPECT_EQ(PK_MARK_goto_2(pk_mark, &g), 0);
+  EXPECT_EQ(psk_dump(), at_pk);
+  psk_modify(a)->ints.push_back(6);
+  ROLBLM(&err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(psk_dump(), at_second);
+  psk_modify(a)->reals.push_back(1.5);  // a changed again after its record was undone
+  psk_modify(a)->reals.push_back(2.5);
+  ROLBLM(&err);  // the mark stays: back to it again
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(psk_dump(), at_second);
+  EXPECT_NE(psk_dump(), at_start);
+  // Made: c, the PK mark, the short-lived list, then the two removals undone; freed: the two
+  // removals, then the undone making of the short-lived list.
+  EXPECT_EQ(bytes(PSK_STATUS_BYTES_MADE) - made0, 5 * 64.0);
+  EXPECT_EQ(bytes(PSK_STATUS_BYTES_FREED) - freed0, 3 * 64.0);
+}
+
 TEST_F(session, pk_marks_drop_later_marks) {
   int m1 = 0, m2 = 0;
   PK_MARK_create_2_options o;
