@@ -7,6 +7,7 @@
 // machine add --benchmark_enable_random_interleaving=true, so that load falls on every size).
 // A measurement, not a test.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <array>
@@ -61,23 +62,47 @@ topofix::solid_ids add_grid_cube(gco_block* b, int k) {
 void BM_write_solid(benchmark::State& state) {
   const int k = static_cast<int>(state.range(0));
   facefix::fixture_block fb;
-  const topofix::solid_ids s = add_grid_cube(&fb.b, k);
   const int faces = 6 * k * k;
+  grow_gco_block(&fb.b, 12 * faces + 64);  // room at once: the fixtures grow a block by little
+  const topofix::solid_ids s = add_grid_cube(&fb.b, k);
   progress_log.info = 0;
   progress_log.errors = 0;
+  // Minor page faults inside the timed region: memory the writer touches for the first time.
+  auto minor_faults = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_minflt);
+  };
+  // One untimed write first: the largest solid runs a single iteration per repetition, which
+  // would otherwise be the first to touch the memory it needs, where the smaller ones spread
+  // that over many.
+  auto write_once = [&] {
+    reset_ps_interface_state();
+    reset_ps_attribute_state();
+    psk_start_session(PSK_ENV_PS);
+    int body = 0;
+    const int rc = wr_brep_solid_ps(&fb.b, s.solid, &body);
+    psk_stop_session();
+    return rc == 0 && body > 0;
+  };
+  if (!write_once()) state.SkipWithError("no body");
+  double faults = 0;
   for (auto _ : state) {
     state.PauseTiming();
     reset_ps_interface_state();
     reset_ps_attribute_state();
     psk_start_session(PSK_ENV_PS);
+    const double faults_before = minor_faults();
     state.ResumeTiming();
     int body = 0;
     if (wr_brep_solid_ps(&fb.b, s.solid, &body) != 0 || body <= 0) state.SkipWithError("no body");
     state.PauseTiming();
+    faults += minor_faults() - faults_before;
     psk_stop_session();
     state.ResumeTiming();
   }
   state.counters["faces"] = faces;
+  state.counters["faults/face"] = faults / (static_cast<double>(state.iterations()) * faces);
 }
 // Faces 6, 96, 1014, 10086.
 BENCHMARK(BM_write_solid)->Arg(1)->Arg(4)->Arg(13)->Arg(41)->Unit(benchmark::kMillisecond);
