@@ -24,33 +24,15 @@
 #include "gco/records/torus.h"
 #include "support/face_fixtures.h"
 #include "support/surface_fixtures.h"
+#include "support/uv_curve_bits.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Status, ends and every field of one use's uv curve, as bits, with the images put off or not.
+// One use's uv curve with the images put off or not.
 std::string uv_curve_bits(gco_block* b, int surface, int curve, int dir, double tol, int mode) {
-  const int saved = sampled_lazy_images;
-  sampled_lazy_images = mode;
-  double ends[6] = {0, 0, 0, 0, 0, 0};
-  gco::pcurve* pc = nullptr;
-  const int rc = create_edge_curve_uv(b, surface, curve, dir, tol, ends, &pc);
-  sampled_lazy_images = saved;
-  std::string s = "rc " + std::to_string(rc);
-  auto put = [&s](const void* p, size_t n) { s.append(static_cast<const char*>(p), n); };
-  put(ends, sizeof ends);
-  if (!pc) return s;
-  const int16_t ints[8] = {pc->degree,   pc->npoints, pc->trim_flag, pc->uniform,
-                           pc->rational, pc->closed,  pc->iges_type, pc->planar};
-  put(ints, sizeof ints);
-  put(&pc->kind, 1);
-  put(pc->extents, sizeof pc->extents);
-  put(pc->origin, sizeof pc->origin);
-  put(pc->points, 4 * sizeof(double) * pc->npoints);
-  if (pc->knots) put(pc->knots, sizeof(double) * pcurve_knot_count(pc->degree, pc->npoints));
-  free_pcurve(&pc);
-  return s;
+  return uvbits::edge_uv_bits(b, surface, curve, dir, tol, &sampled_lazy_images, mode);
 }
 
 // Both ways on every tolerance and direction; the number of uses that got a curve.
@@ -71,22 +53,9 @@ int expect_same(gco_block* b, int surface, int curve, const std::vector<double>&
 TEST(LazySampleImages, FixtureEdgesGetTheSameUvCurves) {
   reset_run_state();
   int made = 0;
-  for (const auto& nb : facefix::all_fixtures()) {
-    SCOPED_TRACE(nb.name);
-    facefix::fixture_block fb;
-    gco_block* b = &fb.b;
-    const facefix::fixture fx = nb.build(b);
-    for (int fid : fx.faces) {
-      const auto* f = static_cast<gco::face*>(b->slots[fid].record);
-      int i = 0;
-      for (int l = 0; l < f->ndom; ++l)
-        for (int k = 0; k < f->nedges[l]; ++k, ++i) {
-          if (f->edgeptr[i] <= 0) continue;
-          const int curve = static_cast<gco::edge*>(b->slots[f->edgeptr[i]].record)->curvid;
-          made += expect_same(b, f->surfid, curve, {1e-2, 1e-3, 1e-4, 1e-5});
-        }
-    }
-  }
+  uvbits::for_each_fixture_edge_use([&](gco_block* b, int, int, int surface, int curve) {
+    made += expect_same(b, surface, curve, {1e-2, 1e-3, 1e-4, 1e-5});
+  });
   EXPECT_GT(made, 0);
 }
 

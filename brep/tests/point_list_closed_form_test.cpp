@@ -21,6 +21,7 @@
 #include "support/face_fixtures.h"
 #include "support/log_capture.h"
 #include "support/surface_fixtures.h"
+#include "support/uv_curve_bits.h"
 
 namespace {
 
@@ -55,29 +56,9 @@ std::string list_bits(gco_block* b, int id, const std::vector<double>& pts, int 
   return out;
 }
 
-// Status, ends and every field of one use's uv curve, as bits, with the closed forms on or
-// off.
+// One use's uv curve with the closed forms on or off.
 std::string uv_curve_bits(gco_block* b, int surface, int curve, int dir, double tol, int mode) {
-  const int saved = point_list_closed_form;
-  point_list_closed_form = mode;
-  double ends[6] = {0, 0, 0, 0, 0, 0};
-  gco::pcurve* pc = nullptr;
-  const int rc = create_edge_curve_uv(b, surface, curve, dir, tol, ends, &pc);
-  point_list_closed_form = saved;
-  std::string s = "rc " + std::to_string(rc);
-  auto put = [&s](const void* p, size_t n) { s.append(static_cast<const char*>(p), n); };
-  put(ends, sizeof ends);
-  if (!pc) return s;
-  const int16_t ints[8] = {pc->degree,   pc->npoints, pc->trim_flag, pc->uniform,
-                           pc->rational, pc->closed,  pc->iges_type, pc->planar};
-  put(ints, sizeof ints);
-  put(&pc->kind, 1);
-  put(pc->extents, sizeof pc->extents);
-  put(pc->origin, sizeof pc->origin);
-  put(pc->points, 4 * sizeof(double) * pc->npoints);
-  if (pc->knots) put(pc->knots, sizeof(double) * pcurve_knot_count(pc->degree, pc->npoints));
-  free_pcurve(&pc);
-  return s;
+  return uvbits::edge_uv_bits(b, surface, curve, dir, tol, &point_list_closed_form, mode);
 }
 
 }  // namespace
@@ -85,28 +66,15 @@ std::string uv_curve_bits(gco_block* b, int surface, int curve, int dir, double 
 TEST(PointListClosedForm, FixtureEdgesGetTheSameUvCurves) {
   reset_run_state();
   int uses = 0;
-  for (const auto& nb : facefix::all_fixtures()) {
-    SCOPED_TRACE(nb.name);
-    facefix::fixture_block fb;
-    gco_block* b = &fb.b;
-    const facefix::fixture fx = nb.build(b);
-    for (int fid : fx.faces) {
-      const auto* f = static_cast<gco::face*>(b->slots[fid].record);
-      int i = 0;
-      for (int l = 0; l < f->ndom; ++l)
-        for (int k = 0; k < f->nedges[l]; ++k, ++i) {
-          if (f->edgeptr[i] <= 0) continue;
-          const int curve = static_cast<gco::edge*>(b->slots[f->edgeptr[i]].record)->curvid;
-          for (double tol : {1e-2, 1e-3, 1e-4, 1e-5})
-            for (int dir : {1, 0}) {
-              EXPECT_EQ(uv_curve_bits(b, f->surfid, curve, dir, tol, 1),
-                        uv_curve_bits(b, f->surfid, curve, dir, tol, 0))
-                  << "face " << fid << " use " << i << " tol " << tol << " dir " << dir;
-              ++uses;
-            }
-        }
-    }
-  }
+  uvbits::for_each_fixture_edge_use([&](gco_block* b, int fid, int i, int surface, int curve) {
+    for (double tol : {1e-2, 1e-3, 1e-4, 1e-5})
+      for (int dir : {1, 0}) {
+        EXPECT_EQ(uv_curve_bits(b, surface, curve, dir, tol, 1),
+                  uv_curve_bits(b, surface, curve, dir, tol, 0))
+            << "face " << fid << " use " << i << " tol " << tol << " dir " << dir;
+        ++uses;
+      }
+  });
   EXPECT_GT(uses, 0);
 }
 

@@ -21,27 +21,11 @@
 #include "gco/records/pcurve.h"
 #include "support/face_fixtures.h"
 #include "support/surface_fixtures.h"
+#include "support/uv_curve_bits.h"
 
 namespace {
 
 const double kPi = 3.14159265358979323846;
-
-// Every field of a uv curve and its ends, as bits, for an exact comparison.
-std::string record_bits(int rc, const double* ends, const gco::pcurve* pc) {
-  std::string s = "rc " + std::to_string(rc);
-  auto put = [&s](const void* p, size_t n) { s.append(static_cast<const char*>(p), n); };
-  put(ends, 6 * sizeof(double));
-  if (!pc) return s + " none";
-  const int16_t ints[8] = {pc->degree,   pc->npoints, pc->trim_flag, pc->uniform,
-                           pc->rational, pc->closed,  pc->iges_type, pc->planar};
-  put(ints, sizeof ints);
-  put(&pc->kind, 1);
-  put(pc->extents, sizeof pc->extents);
-  put(pc->origin, sizeof pc->origin);
-  put(pc->points, 4 * sizeof(double) * pc->npoints);
-  if (pc->knots) put(pc->knots, sizeof(double) * pcurve_knot_count(pc->degree, pc->npoints));
-  return s;
-}
 
 // One use's uv curve with the arc bound on or off.
 std::string uv_curve_bits(gco_block* b, int surface, int curve, int dir, double tol, int bound,
@@ -54,7 +38,7 @@ std::string uv_curve_bits(gco_block* b, int surface, int curve, int dir, double 
                                                           dir, ends, &pc)
                                 : create_edge_curve_uv(b, surface, curve, dir, tol, ends, &pc);
   pole_line_arc_bound = saved;
-  const std::string bits = record_bits(rc, ends, pc);
+  const std::string bits = uvbits::record_bits(rc, ends, pc);
   if (pc) free_pcurve(&pc);
   return bits;
 }
@@ -70,28 +54,15 @@ class PoleLineBoundTest : public ::testing::Test {
 
 TEST_F(PoleLineBoundTest, FixtureEdgesGetTheSameUvCurves) {
   int uses = 0;
-  for (const auto& nb : facefix::all_fixtures()) {
-    SCOPED_TRACE(nb.name);
-    facefix::fixture_block fb;
-    gco_block* b = &fb.b;
-    const facefix::fixture fx = nb.build(b);
-    for (int fid : fx.faces) {
-      const auto* f = static_cast<gco::face*>(b->slots[fid].record);
-      int i = 0;
-      for (int l = 0; l < f->ndom; ++l)
-        for (int k = 0; k < f->nedges[l]; ++k, ++i) {
-          if (f->edgeptr[i] <= 0) continue;
-          const int curve = static_cast<gco::edge*>(b->slots[f->edgeptr[i]].record)->curvid;
-          for (double tol : {1e-2, 1e-3, 1e-4, 1e-5})
-            for (int dir : {1, 0}) {
-              EXPECT_EQ(uv_curve_bits(b, f->surfid, curve, dir, tol, 1),
-                        uv_curve_bits(b, f->surfid, curve, dir, tol, 0))
-                  << "face " << fid << " use " << i << " tol " << tol << " dir " << dir;
-              ++uses;
-            }
-        }
-    }
-  }
+  uvbits::for_each_fixture_edge_use([&](gco_block* b, int fid, int i, int surface, int curve) {
+    for (double tol : {1e-2, 1e-3, 1e-4, 1e-5})
+      for (int dir : {1, 0}) {
+        EXPECT_EQ(uv_curve_bits(b, surface, curve, dir, tol, 1),
+                  uv_curve_bits(b, surface, curve, dir, tol, 0))
+            << "face " << fid << " use " << i << " tol " << tol << " dir " << dir;
+        ++uses;
+      }
+  });
   EXPECT_GT(uses, 0);
 }
 

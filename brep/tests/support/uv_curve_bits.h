@@ -1,0 +1,24 @@
+// Exact comparisons of edge-use uv curves made two ways: a curve's status, ends and every
+// field as bits, and a walk over every edge use of the face fixtures.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "gco/block.h"
+#include "gco/records/pcurve.h"
+
+namespace uvbits {
+
+// Status, ends (6 doubles) and every field of a uv curve, as bits.
+std::string record_bits(int rc, const double* ends, const gco::pcurve* pc);
+
+// One use's uv curve from create_edge_curve_uv with *flag set to mode (restored after).
+std::string edge_uv_bits(gco_block* b, int surface, int curve, int dir, double tol, int* flag,
+                         int mode);
+
+// Calls fn(block, face slot, use index, surface, curve) for each edge use of each face fixture.
+void for_each_fixture_edge_use(
+    const std::function<void(gco_block*, int face, int use, int surface, int curve)>& fn);
+
+}  // namespace uvbits
