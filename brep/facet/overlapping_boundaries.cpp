@@ -105,6 +105,21 @@ double box_distance2(const double box[6], const double* P) {
   return d2;
 }
 
+// The halves of a homogeneous Bezier piece of degree p (4 (p + 1) doubles) by de Casteljau
+// at the middle: the left takes the first point of each level, the right the last.
+void halve_bezier(std::vector<double> lvl, int p, std::vector<double>* left,
+                  std::vector<double>* right) {
+  left->clear();
+  right->assign(4 * (std::size_t)(p + 1), 0.0);
+  for (int r = 0; r <= p; ++r) {
+    left->insert(left->end(), &lvl[0], &lvl[0] + 4);
+    for (int c = 0; c < 4; ++c) (*right)[4 * (std::size_t)(p - r) + c] = lvl[4 * (std::size_t)(p - r) + c];
+    for (int j = 0; j + r < p; ++j)
+      for (int c = 0; c < 4; ++c)
+        lvl[4 * (std::size_t)j + c] = 0.5 * (lvl[4 * (std::size_t)j + c] + lvl[4 * (std::size_t)(j + 1) + c]);
+  }
+}
+
 // The span halves of a B-spline as Bezier pieces that split in two, by de Casteljau at the
 // middle, where a point comes within reach of a piece's box: a curve point lies in the
 // hull of a piece holding its parameter at every depth, so a point farther than the reach
@@ -144,16 +159,10 @@ struct piece_tree {
 
   void split(int k) {
     const std::size_t w = 4 * (std::size_t)(p + 1);
-    std::vector<double> lvl(pts.begin() + (std::ptrdiff_t)nodes[(std::size_t)k].ctrl,
-                            pts.begin() + (std::ptrdiff_t)(nodes[(std::size_t)k].ctrl + w));
-    std::vector<double> left, right(w);
-    for (int r = 0; r <= p; ++r) {
-      left.insert(left.end(), &lvl[0], &lvl[0] + 4);
-      for (int c = 0; c < 4; ++c) right[4 * (std::size_t)(p - r) + c] = lvl[4 * (std::size_t)(p - r) + c];
-      for (int j = 0; j + r < p; ++j)
-        for (int c = 0; c < 4; ++c)
-          lvl[4 * (std::size_t)j + c] = 0.5 * (lvl[4 * (std::size_t)j + c] + lvl[4 * (std::size_t)(j + 1) + c]);
-    }
+    std::vector<double> left, right;
+    halve_bezier(std::vector<double>(pts.begin() + (std::ptrdiff_t)nodes[(std::size_t)k].ctrl,
+                                     pts.begin() + (std::ptrdiff_t)(nodes[(std::size_t)k].ctrl + w)),
+                 p, &left, &right);
     const int depth = nodes[(std::size_t)k].depth + 1;
     const int a = add(left.data(), depth);
     add(right.data(), depth);
@@ -178,7 +187,7 @@ void bezier_halves(const gco::pcurve* pc, std::vector<double>* out) {
   // Full knot vector: the stored knots with their outermost repeats put back.
   const int m = pcurve_knot_count(p, n);
   auto U = [&](int i) { return pc->knots[std::clamp(i - 1, 0, m - 1)]; };
-  std::vector<double> hp(4 * (std::size_t)(p + 1)), bz(4 * (std::size_t)(p + 1)), lvl;
+  std::vector<double> hp(4 * (std::size_t)(p + 1)), bz(4 * (std::size_t)(p + 1));
   for (int s = p; s <= n - 1; ++s) {
     const double a = U(s), b = U(s + 1);
     if (!(a < b)) continue;
@@ -201,17 +210,8 @@ void bezier_halves(const gco::pcurve* pc, std::vector<double>* out) {
       }
       for (int c = 0; c < 4; ++c) bz[4 * (std::size_t)k + c] = hp[4 * (std::size_t)p + c];
     }
-    // Halves by de Casteljau at the middle: the left takes the first of each level, the
-    // right the last.
-    lvl = bz;
-    std::vector<double> left, right(4 * (std::size_t)(p + 1));
-    for (int r = 0; r <= p; ++r) {
-      left.insert(left.end(), &lvl[0], &lvl[0] + 4);
-      for (int c = 0; c < 4; ++c) right[4 * (std::size_t)(p - r) + c] = lvl[4 * (std::size_t)(p - r) + c];
-      for (int j = 0; j + r < p; ++j)
-        for (int c = 0; c < 4; ++c)
-          lvl[4 * (std::size_t)j + c] = 0.5 * (lvl[4 * (std::size_t)j + c] + lvl[4 * (std::size_t)(j + 1) + c]);
-    }
+    std::vector<double> left, right;
+    halve_bezier(bz, p, &left, &right);
     out->insert(out->end(), left.begin(), left.end());
     out->insert(out->end(), right.begin(), right.end());
   }
