@@ -146,6 +146,18 @@ int edge_surface_type(gco_block* block, int id) {
   return slot && slot->header && slot->record ? slot->header->type : -1;
 }
 
+// The iso line from the first sample to the last at the fixed coordinate c (0 u, 1 v).
+int store_iso_line(const double* uv, int n, int c, double fixed, gco::pcurve** out) {
+  gco::pcurve* line = nullptr;
+  if (c == 1)
+    create_uv_line(uv[0], fixed, uv[2 * (n - 1)], fixed, &line);
+  else
+    create_uv_line(fixed, uv[1], fixed, uv[2 * (n - 1) + 1], &line);
+  if (!line) return -1;
+  *out = line;
+  return 0;
+}
+
 // Shared body of the two iso lines; c is the fixed coordinate (0 u, 1 v).
 int iso_line(gco_block* block, int surface_id, int curve_id, const double* points,
              const double* uv, int n, double tol, int c, gco::pcurve** out,
@@ -161,14 +173,7 @@ int iso_line(gco_block* block, int surface_id, int curve_id, const double* point
       all = bound->distance(bound->ctx, i, uv + 2 * i, c, fixed) < tol;
     if (all) {
       // Every tested sample is within tol of the line, as the evaluations below would find.
-      gco::pcurve* line = nullptr;
-      if (c == 1)
-        create_uv_line(uv[0], fixed, uv[2 * (n - 1)], fixed, &line);
-      else
-        create_uv_line(fixed, uv[1], fixed, uv[2 * (n - 1) + 1], &line);
-      if (!line) return -1;
-      *out = line;
-      return 0;
+      return store_iso_line(uv, n, c, fixed, out);
     }
     if (!points) {
       *undecided = true;
@@ -214,14 +219,7 @@ int iso_line(gco_block* block, int surface_id, int curve_id, const double* point
     double foot[3], param = 0.0, d = 0.0;
     if (project_point_to_curve(block, curve_id, S, foot, &param, &d) < 0 || d > tol) return -1;
   }
-  gco::pcurve* line = nullptr;
-  if (c == 1)
-    create_uv_line(uv[0], fixed, uv[2 * (n - 1)], fixed, &line);
-  else
-    create_uv_line(fixed, uv[1], fixed, uv[2 * (n - 1) + 1], &line);
-  if (!line) return -1;
-  *out = line;
-  return 0;
+  return store_iso_line(uv, n, c, fixed, out);
 }
 
 }  // namespace
