@@ -368,15 +368,24 @@ TEST_F(topology, crtoby_answers_each_state_with_the_first_offender) {
        PSK_CRTOBY_SOLID, 15115, id(2)},
       {"two cubes on one vertex", two_cubes_sharing_a_vertex, PSK_CRTOBY_SOLID, 15116, id(27)},
   };
+  // Each case also with its identifiers spread far apart (few identifiers over a wide range
+  // are looked up another way than a compact numbering).
+  auto spread = [](int id) { return id > -4000 && id < 4000 ? id * 500009 : id; };
   std::set<int> states;
+  for (const bool spread_ids : {false, true})
   for (const crtoby_case& k : cases) {
-    SCOPED_TRACE(k.name);
+    SCOPED_TRACE(std::string(k.name) + (spread_ids ? ", identifiers spread" : ""));
     fx_topology t = k.make();
+    const int want = spread_ids ? spread(k.bad(t)) : k.bad(t);
+    if (spread_ids) {
+      for (int& id : t.ids) id = spread(id);
+      for (auto& kids : t.children)
+        for (int& c : kids) c = spread(c);
+    }
     std::string before = psk_dump();
     fx_crtoby_result r = fx_crtoby(t, k.option);
     EXPECT_EQ(r.ifail, 0);
     EXPECT_EQ(r.state, k.state);
-    int want = k.bad(t);
     EXPECT_EQ(r.bad, want);
     if (k.state != PSK_CRTOBY_OK) {
       EXPECT_NE(want, 0);

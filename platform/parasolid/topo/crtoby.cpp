@@ -6,6 +6,7 @@
 #include <numeric>
 #include <set>
 #include <span>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "platform/parasolid/core/session.h"
@@ -22,8 +23,41 @@ struct desc {
   // Child lists read in place from the list entities (which nothing changes during the
   // call; entities stay where they are while others are made).
   std::vector<std::span<const int>> kids;
-  std::unordered_map<int, size_t> pos;  // identifier -> first position (hashed: bodies of
-                                        // many thousand faces look up every child)
+  // Identifier -> first position: a table over the identifiers' range when they are about
+  // as many as the positions (the usual numbering; bodies of many thousand faces look up
+  // every child, and a table keeps those look-ups in order in memory), else hashed.
+  struct index {
+    static constexpr size_t none = static_cast<size_t>(-1);
+    long long low = 0;
+    std::vector<size_t> table;
+    std::unordered_map<int, size_t> hashed;
+    bool dense = false;
+    void build(const std::vector<int>& ids) {
+      if (ids.empty()) return;
+      const auto [lo, hi] = std::minmax_element(ids.begin(), ids.end());
+      const long long span = static_cast<long long>(*hi) - *lo + 1;
+      dense = span <= 4 * static_cast<long long>(ids.size()) + 1024;
+      if (dense) {
+        low = *lo;
+        table.assign(static_cast<size_t>(span), none);
+        for (size_t p = 0; p < ids.size(); ++p) {
+          size_t& at = table[static_cast<size_t>(ids[p] - low)];
+          if (at == none) at = p;
+        }
+      } else {
+        hashed.reserve(ids.size());
+        for (size_t p = 0; p < ids.size(); ++p) hashed.emplace(ids[p], p);
+      }
+    }
+    size_t find(int id) const {
+      if (dense) {
+        const long long k = static_cast<long long>(id) - low;
+        return k < 0 || k >= static_cast<long long>(table.size()) ? none : table[static_cast<size_t>(k)];
+      }
+      auto it = hashed.find(id);
+      return it == hashed.end() ? none : it->second;
+    }
+  } pos;
 };
 
 struct verdict {
@@ -32,11 +66,15 @@ struct verdict {
 };
 
 int cls_at(const desc& d, long long id) {
-  auto it = d.pos.find(static_cast<int>(id));
-  return it == d.pos.end() ? 0 : d.cls[it->second];
+  const size_t p = d.pos.find(static_cast<int>(id));
+  return p == desc::index::none ? 0 : d.cls[p];
 }
 
-size_t at(const desc& d, int id) { return d.pos.at(id); }
+size_t at(const desc& d, int id) {
+  const size_t p = d.pos.find(id);
+  if (p == desc::index::none) throw std::out_of_range("CRTOBY identifier");
+  return p;
+}
 
 long long magnitude(int v) { return v < 0 ? -static_cast<long long>(v) : v; }
 
@@ -368,8 +406,7 @@ int read_desc(int option, int classes, int ids, int childs, desc* d) {
     if (e->type != PSK_LIST_INT) return PSK_ERR_BAD_LIST_INDEX;
     d->kids[p] = std::span<const int>(e->ints);
   }
-  d->pos.reserve(d->ids.size());
-  for (size_t p = 0; p < d->ids.size(); ++p) d->pos.emplace(d->ids[p], p);
+  d->pos.build(d->ids);
   return 0;
 }
 
