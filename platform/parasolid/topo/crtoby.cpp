@@ -2,6 +2,7 @@
 // their fixed order (first failure wins, the first offender named), then the entities.
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <numeric>
 #include <set>
@@ -257,18 +258,30 @@ verdict check(const desc& d) {
   }
   // 15116: at each vertex, the edges are joined into one fan by consecutive loop uses.
   {
-    // Index of each (vertex position, edge position) end, and the ends at each vertex.
-    std::unordered_map<size_t, size_t> key;
+    // Index of each (vertex position, edge position) end, by the edge's vertex slot (an edge
+    // has at most two; a closed edge's two are one end), and the ends at each vertex.
+    const size_t no_end = static_cast<size_t>(-1);
+    std::vector<std::array<size_t, 2>> end_of(n, {no_end, no_end});
     std::vector<std::vector<size_t>> ends_at(n);
-    auto end_key = [n](size_t v, size_t e) { return v * n + e; };
+    size_t ends = 0;
     for (size_t p = 0; p < n; ++p) {
       if (d.cls[p] != PSK_CLASS_EDGE) continue;
-      for (int v : d.kids[p]) {
-        const size_t vp = at(d, v);
-        if (key.emplace(end_key(vp, p), key.size()).second) ends_at[vp].push_back(key.size() - 1);
+      for (size_t j = 0; j < d.kids[p].size(); ++j) {
+        const size_t vp = at(d, d.kids[p][j]);
+        if (j == 1 && vp == at(d, d.kids[p][0])) {
+          end_of[p][1] = end_of[p][0];
+          continue;
+        }
+        end_of[p][j] = ends;
+        ends_at[vp].push_back(ends++);
       }
     }
-    sets fan(key.size());
+    auto end_at = [&](size_t v, size_t e) {
+      for (size_t j = 0; j < d.kids[e].size(); ++j)
+        if (at(d, d.kids[e][j]) == v) return end_of[e][j];
+      throw std::out_of_range("CRTOBY edge end");
+    };
+    sets fan(ends);
     for (size_t p = 0; p < n; ++p) {
       if (d.cls[p] != PSK_CLASS_LOOP || is_vertex_loop(d, p)) continue;
       const std::span<const int> f = d.kids[p];
@@ -278,16 +291,16 @@ verdict check(const desc& d) {
         if (!e0) continue;
         int next = f[(i + 1) % f.size()];
         size_t v = at(d, e0);
-        fan.join(key.at(end_key(v, at(d, static_cast<int>(magnitude(f[i]))))),
-                 key.at(end_key(v, at(d, static_cast<int>(magnitude(next))))));
+        fan.join(end_at(v, at(d, static_cast<int>(magnitude(f[i])))),
+                 end_at(v, at(d, static_cast<int>(magnitude(next)))));
       }
     }
     for (size_t p = 0; p < n; ++p) {
       if (d.cls[p] != PSK_CLASS_VERTEX) continue;
-      size_t root = key.size();
+      size_t root = ends;
       for (size_t end : ends_at[p]) {
         size_t r = fan.find(end);
-        if (root == key.size())
+        if (root == ends)
           root = r;
         else if (r != root)
           return fail(15116, d.ids[p]);
