@@ -7,6 +7,7 @@
 // and their ratios to the time at 10 (medians with --benchmark_repetitions; on a shared
 // machine add --benchmark_enable_random_interleaving=true). A measurement, not a test.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <string>
@@ -80,6 +81,15 @@ void BM_PartWriter(benchmark::State& state) {
   install_geometry_layer_services();
   testsupport::scratch_dir tmp;
   const std::string out = tmp.file("bench");
+  // Minor page faults inside the timed region: memory the writer touches for the first time
+  // (with one iteration per run, the first run at the largest size pays for growing the heap;
+  // take medians over repetitions).
+  auto minor_faults = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_minflt);
+  };
+  double faults = 0;
   for (auto _ : state) {
     state.PauseTiming();
     freshrun::reset_run();
@@ -107,9 +117,11 @@ void BM_PartWriter(benchmark::State& state) {
     delete[] b.slots;
     b.slots = nullptr;
     b.count = b.capacity = 0;
+    const double faults_before = minor_faults();
     state.ResumeTiming();
     if (put_ps_gco_block(out.c_str(), &slots, &count) != 0) state.SkipWithError("writer failed");
     state.PauseTiming();
+    faults += minor_faults() - faults_before;
     if (psk_session_running()) psk_stop_session();
     b.slots = slots;
     b.count = count;
@@ -118,6 +130,7 @@ void BM_PartWriter(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["bodies"] = n;
+  state.counters["faults/body"] = faults / (static_cast<double>(state.iterations()) * n);
 }
 BENCHMARK(BM_PartWriter)
     ->ArgsProduct({{0, 1}, {10, 100, 1000, 10000}})
