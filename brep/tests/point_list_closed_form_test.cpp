@@ -56,26 +56,11 @@ std::string list_bits(gco_block* b, int id, const std::vector<double>& pts, int 
   return out;
 }
 
-// One use's uv curve with the closed forms on or off.
-std::string uv_curve_bits(gco_block* b, int surface, int curve, int dir, double tol, int mode) {
-  return uvbits::edge_uv_bits(b, surface, curve, dir, tol, &point_list_closed_form, mode);
-}
-
 }  // namespace
 
 TEST(PointListClosedForm, FixtureEdgesGetTheSameUvCurves) {
   reset_run_state();
-  int uses = 0;
-  uvbits::for_each_fixture_edge_use([&](gco_block* b, int fid, int i, int surface, int curve) {
-    for (double tol : {1e-2, 1e-3, 1e-4, 1e-5})
-      for (int dir : {1, 0}) {
-        EXPECT_EQ(uv_curve_bits(b, surface, curve, dir, tol, 1),
-                  uv_curve_bits(b, surface, curve, dir, tol, 0))
-            << "face " << fid << " use " << i << " tol " << tol << " dir " << dir;
-        ++uses;
-      }
-  });
-  EXPECT_GT(uses, 0);
+  EXPECT_GT(uvbits::expect_fixture_uses_alike(&point_list_closed_form), 0);
 }
 
 TEST(PointListClosedForm, SameAsTheWalkOnEveryAnalyticSurface) {

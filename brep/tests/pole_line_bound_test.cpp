@@ -53,17 +53,7 @@ class PoleLineBoundTest : public ::testing::Test {
 };
 
 TEST_F(PoleLineBoundTest, FixtureEdgesGetTheSameUvCurves) {
-  int uses = 0;
-  uvbits::for_each_fixture_edge_use([&](gco_block* b, int fid, int i, int surface, int curve) {
-    for (double tol : {1e-2, 1e-3, 1e-4, 1e-5})
-      for (int dir : {1, 0}) {
-        EXPECT_EQ(uv_curve_bits(b, surface, curve, dir, tol, 1),
-                  uv_curve_bits(b, surface, curve, dir, tol, 0))
-            << "face " << fid << " use " << i << " tol " << tol << " dir " << dir;
-        ++uses;
-      }
-  });
-  EXPECT_GT(uses, 0);
+  EXPECT_GT(uvbits::expect_fixture_uses_alike(&pole_line_arc_bound), 0);
 }
 
 // Meridian arcs of radius 5 + offset on a sphere of radius 5: the line points lie about

@@ -59,4 +59,18 @@ void for_each_fixture_edge_use(
   }
 }
 
+int expect_fixture_uses_alike(int* flag) {
+  int uses = 0;
+  for_each_fixture_edge_use([&](gco_block* b, int fid, int i, int surface, int curve) {
+    for (double tol : {1e-2, 1e-3, 1e-4, 1e-5})
+      for (int dir : {1, 0}) {
+        EXPECT_EQ(edge_uv_bits(b, surface, curve, dir, tol, flag, 1),
+                  edge_uv_bits(b, surface, curve, dir, tol, flag, 0))
+            << "face " << fid << " use " << i << " tol " << tol << " dir " << dir;
+        ++uses;
+      }
+  });
+  return uses;
+}
+
 }  // namespace uvbits

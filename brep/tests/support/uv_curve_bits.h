@@ -21,4 +21,8 @@ std::string edge_uv_bits(gco_block* b, int surface, int curve, int dir, double t
 void for_each_fixture_edge_use(
     const std::function<void(gco_block*, int face, int use, int surface, int curve)>& fn);
 
+// Expects every edge use of every face fixture to get the same uv curve with *flag 1 and 0,
+// both directions, tolerances 1e-2 to 1e-5; the number of comparisons.
+int expect_fixture_uses_alike(int* flag);
+
 }  // namespace uvbits
