@@ -7,6 +7,7 @@
 #include "geometry/curves/bspline_basis_fixed.h"
 #include "geometry/curves/bspline_eval.h"
 #include "gco/uniform_knots.h"
+#include "geometry/surfaces/nurbs_lane_sums.h"
 
 psurface_eval_state psurface_eval;
 
@@ -106,7 +107,6 @@ int knot_span_basis_derivs(int m, int d, const double* K, double x, int n, doubl
 }
 
 namespace {
-typedef double v2d __attribute__((vector_size(16)));
 
 // Basis values and first derivatives in one direction, keeping the hinted span when the
 // parameter still lies in it.
@@ -140,32 +140,16 @@ int psurface_point_derivs(const double uv[2], const gco::psurface* s, double res
   const double* dNu = Nu + p + 1;
   const double* dNv = Nv + q + 1;
   const bool rational = s->rational == 1;
-  // The sums in lane pairs, each lane the plain loop's own products and sums in its order:
-  // (x, y) and (z, weight) of the value and both derivatives; a weight sum takes f * 1.0,
-  // which is f.
-  v2d a01 = {0, 0}, a2w = {0, 0}, u01 = {0, 0}, u2w = {0, 0}, v01 = {0, 0}, v2w = {0, 0};
+  nurbs_lanes::first_deriv_sums sums;
   for (int l = 0; l <= q; ++l) {
     const double* row = s->rows[*vhint + l] + 4 * (*uhint);
-    const v2d nv = {Nv[l], Nv[l]};
     for (int i = 0; i <= p; ++i) {
       const double* P = row + 4 * i;
-      const double w = rational ? P[3] : 1.0;
-      const v2d n = {Nu[i], dNu[i]};
-      const v2d ffu = n * nv * w;  // Nu Nv w, dNu Nv w
-      const double fv = Nu[i] * dNv[l] * w;
-      const v2d f = {ffu[0], ffu[0]}, fu = {ffu[1], ffu[1]}, g = {fv, fv};
-      const v2d p01 = {P[0], P[1]}, p2w = {P[2], 1.0};
-      a01 += f * p01;
-      a2w += f * p2w;
-      u01 += fu * p01;
-      u2w += fu * p2w;
-      v01 += g * p01;
-      v2w += g * p2w;
+      sums.add(P, rational ? P[3] : 1.0, Nu[i], dNu[i], Nv[l], dNv[l]);
     }
   }
-  const double A[3] = {a01[0], a01[1], a2w[0]}, Au[3] = {u01[0], u01[1], u2w[0]};
-  const double Av[3] = {v01[0], v01[1], v2w[0]};
-  const double W = a2w[1], Wu = u2w[1], Wv = v2w[1];
+  double A[3], Au[3], Av[3], W, Wu, Wv;
+  sums.get(A, Au, Av, &W, &Wu, &Wv);
   if (rational) {
     if (W == 0.0) {
       progress_error("  Zero weight sum in NURBS surface evaluation\n");

@@ -15,10 +15,10 @@
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/conic_eval.h"
 #include "geometry/curves/scratch.h"
+#include "geometry/surfaces/nurbs_lane_sums.h"
 #include "geometry/surfaces/psurface_eval.h"
 
 namespace {
-typedef double v2d __attribute__((vector_size(16)));
 
 constexpr int kMaxDegree = 49;
 
@@ -421,33 +421,17 @@ int eval_psurface_points_derivs(const gco::psurface* s, int count, const double*
       }
       last_v = v;
     }
-    // The sums in lane pairs (x, y) and (z, weight), each lane the plain loop's own products
-    // and sums in its order (a weight sum takes b * 1.0, which is b).
-    v2d a01 = {0, 0}, a2w = {0, 0}, u01 = {0, 0}, u2w = {0, 0}, v01 = {0, 0}, v2w = {0, 0};
+    nurbs_lanes::first_deriv_sums sums;
     for (int kv = 0; kv <= pv; ++kv) {
       const double* row = s->rows[fv + kv] + 4 * fu;
       const double M = Nv[kv], Md = Nv[pv + 1 + kv];
-      const v2d mm = {M, M};
       for (int ju = 0; ju <= pu; ++ju) {
         const double* P = row + 4 * ju;
-        const double w = rational ? P[3] : 1.0;
-        const double N = Nu[ju], Nd = Nu[pu + 1 + ju];
-        const v2d nn = {N, Nd};
-        const v2d bbu = nn * mm * w;  // N M w, Nd M w
-        const double bv = N * Md * w;
-        const v2d b = {bbu[0], bbu[0]}, bu = {bbu[1], bbu[1]}, g = {bv, bv};
-        const v2d p01 = {P[0], P[1]}, p2w = {P[2], 1.0};
-        a01 += b * p01;
-        a2w += b * p2w;
-        u01 += bu * p01;
-        u2w += bu * p2w;
-        v01 += g * p01;
-        v2w += g * p2w;
+        sums.add(P, rational ? P[3] : 1.0, Nu[ju], Nu[pu + 1 + ju], M, Md);
       }
     }
-    const double A[3] = {a01[0], a01[1], a2w[0]}, Au[3] = {u01[0], u01[1], u2w[0]};
-    const double Av[3] = {v01[0], v01[1], v2w[0]};
-    const double W = a2w[1], Wu = u2w[1], Wv = v2w[1];
+    double A[3], Au[3], Av[3], W, Wu, Wv;
+    sums.get(A, Au, Av, &W, &Wu, &Wv);
     double* o = out + (size_t)9 * k;
     if (rational) {
       if (!(std::fabs(W) > 1e-300)) {

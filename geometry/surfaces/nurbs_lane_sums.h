@@ -1,0 +1,40 @@
+// A NURBS surface point and its first derivatives summed in lane pairs, (x, y) and
+// (z, weight) of the value and of each derivative. Each lane makes the plain loop's own
+// products and sums in its order (a weight sum takes b * 1.0, which is b), so the sums are
+// the plain loop's to the bit.
+#pragma once
+
+namespace nurbs_lanes {
+
+typedef double v2d __attribute__((vector_size(16)));
+
+struct first_deriv_sums {
+  v2d a01 = {0, 0}, a2w = {0, 0}, u01 = {0, 0}, u2w = {0, 0}, v01 = {0, 0}, v2w = {0, 0};
+
+  // Adds control point P (x, y, z) of weight w with the u basis value N and derivative Nd
+  // and the v basis value M and derivative Md.
+  void add(const double* P, double w, double N, double Nd, double M, double Md) {
+    const v2d nn = {N, Nd}, mm = {M, M};
+    const v2d bbu = nn * mm * w;  // N M w, Nd M w
+    const double bv = N * Md * w;
+    const v2d b = {bbu[0], bbu[0]}, bu = {bbu[1], bbu[1]}, g = {bv, bv};
+    const v2d p01 = {P[0], P[1]}, p2w = {P[2], 1.0};
+    a01 += b * p01;
+    a2w += b * p2w;
+    u01 += bu * p01;
+    u2w += bu * p2w;
+    v01 += g * p01;
+    v2w += g * p2w;
+  }
+
+  // The weighted sums of the points (A) and of their u and v derivatives (Au, Av), and the
+  // weight sums W, Wu, Wv.
+  void get(double A[3], double Au[3], double Av[3], double* W, double* Wu, double* Wv) const {
+    A[0] = a01[0], A[1] = a01[1], A[2] = a2w[0];
+    Au[0] = u01[0], Au[1] = u01[1], Au[2] = u2w[0];
+    Av[0] = v01[0], Av[1] = v01[1], Av[2] = v2w[0];
+    *W = a2w[1], *Wu = u2w[1], *Wv = v2w[1];
+  }
+};
+
+}  // namespace nurbs_lanes
