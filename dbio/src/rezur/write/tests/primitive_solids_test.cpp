@@ -256,6 +256,15 @@ TEST(TorusPrimitive, CoincidentAxisPointsAreRefused) {
   EXPECT_EQ(sb.slots, nullptr);
 }
 
+// The entry writer refuses the primitive: -1, C4X id 0, nothing written to the part.
+void expect_refused(prim_block& pb, const write_fixture::scratch_part& part, int id) {
+  int c4x = 77;
+  const auto before = part.records();
+  EXPECT_EQ(WR_prim_solid_4x(id, &pb.b, pb.b.count, &c4x), -1);
+  EXPECT_EQ(c4x, 0);
+  EXPECT_EQ(part.records(), before);
+}
+
 gco::fsol* cube_fsol(double a);
 
 // Refusals through the entry writer: the kind's number in the message, nothing written.
@@ -290,12 +299,8 @@ TEST(PrimitiveWriter, PlaneFeatureAndWrongReferencesAreRefused) {
                        row{iso_of_bsolid, "isolated solid entity write failed\n"}}) {
     SCOPED_TRACE(r.line);
     run_log_capture cap;
-    int c4x = 77;
-    const auto before = part.records();
-    EXPECT_EQ(WR_prim_solid_4x(r.id, &pb.b, pb.b.count, &c4x), -1);
-    EXPECT_EQ(c4x, 0);
+    expect_refused(pb, part, r.id);
     EXPECT_TRUE(cap.has(r.line)) << cap.str();
-    EXPECT_EQ(part.records(), before);
   }
 }
 
@@ -323,11 +328,7 @@ TEST(PrimitiveWriter, KindsWithoutTheirRecordOrBaseFail) {
   for (int id : ids) {
     SCOPED_TRACE(static_cast<const gco::psol*>(pb.b.slots[id].record)->kind);
     run_log_capture cap;
-    int c4x = 77;
-    const auto before = part.records();
-    EXPECT_EQ(WR_prim_solid_4x(id, &pb.b, pb.b.count, &c4x), -1);
-    EXPECT_EQ(c4x, 0);
-    EXPECT_EQ(part.records(), before);
+    expect_refused(pb, part, id);
   }
 }
 
@@ -1149,11 +1150,7 @@ TEST(PrimitiveWriter, ValuesThatAreNoNumberAreRefused) {
   for (const int id : {vase_id, pyramid_id, torus_id, box_id}) {
     SCOPED_TRACE(static_cast<const gco::psol*>(pb.b.slots[id].record)->kind);
     run_log_capture cap;
-    int c4x = 77;
-    const auto before = part.records();
-    EXPECT_EQ(WR_prim_solid_4x(id, &pb.b, pb.b.count, &c4x), -1);
-    EXPECT_EQ(c4x, 0);
-    EXPECT_EQ(part.records(), before);
+    expect_refused(pb, part, id);
     if (id == vase_id) {
       EXPECT_TRUE(cap.has("Primitive gco id " + std::to_string(id) + " gave a vertex that is not a finite point\n"))
           << cap.str();
