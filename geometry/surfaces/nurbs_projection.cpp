@@ -13,6 +13,7 @@
 #include "geometry/surfaces/nurbs_corner_search.h"
 #include "geometry/surfaces/nurbs_eval_state.h"
 #include "geometry/surfaces/nurbs_projection_start.h"
+#include "geometry/surfaces/psurface_words.h"
 #include "geometry/surfaces/surface_range.h"
 
 namespace {
@@ -245,48 +246,26 @@ struct restart_curves {
 };
 thread_local restart_curves kept_restart;
 
-// The values the iso-curves of s at the parameters params (six) are made from.
-void restart_words(const gco::psurface* s, const double* params, std::vector<double>* out) {
-  out->assign(params, params + 6);
-  const double head[] = {(double)s->kind,     (double)s->degree_u,  (double)s->degree_v,
-                         (double)s->ncols,    (double)s->nrows,     (double)s->uniform_u,
-                         (double)s->uniform_v, (double)s->rational, (double)s->uclosed,
-                         (double)s->vclosed,  s->origin[0],         s->origin[1],
-                         s->origin[2]};
-  out->insert(out->end(), head, head + sizeof head / sizeof head[0]);
-  for (int r = 0; r < s->nrows; ++r) out->insert(out->end(), s->rows[r], s->rows[r] + 4 * s->ncols);
-  if (s->kind == 'n') {
-    out->insert(out->end(), s->uknots, s->uknots + (s->ncols + s->degree_u - 1));
-    out->insert(out->end(), s->vknots, s->vknots + (s->nrows + s->degree_v - 1));
-  }
-}
-
-// Whether the record's arrays are there to be read (else the curves are made afresh, and
-// fail as they would).
-bool restart_words_readable(const gco::psurface* s) {
-  if (!s->rows || s->nrows < 1 || s->ncols < 1 || s->degree_u < 1 || s->degree_v < 1 ||
-      (s->kind == 'n' && (!s->uknots || !s->vknots)))
-    return false;
-  for (int r = 0; r < s->nrows; ++r)
-    if (!s->rows[r]) return false;
-  return true;
-}
-
 // The kept iso-curve i (0-2: u fixed at params[i], 3-5: v fixed at params[i]), made when
 // the kept set is not this surface's; nullptr when it cannot be made. Records that cannot
 // be read take the curve from scratch.
 gco::pcurve* restart_curve(const gco::psurface* s, const double* params, int i,
                            iso_pcurve_scratch* scratch) {
-  if (!restart_words_readable(s)) return scratch->take(s, i < 3 ? 1 : 2, params[i]);
   static thread_local std::vector<double> words;
+  static thread_local bool readable = false;
+  // Asked for in order from 0, so the record is read once per restart: the values the
+  // curves are made from are the six parameters and the record's.
   if (i == 0) {
-    restart_words(s, params, &words);
-    if (words.size() != kept_restart.words.size() ||
-        std::memcmp(words.data(), kept_restart.words.data(), words.size() * sizeof(double)) != 0) {
+    words.assign(params, params + 6);
+    readable = psurface_record_words(s, &words);
+    if (readable && (words.size() != kept_restart.words.size() ||
+                     std::memcmp(words.data(), kept_restart.words.data(),
+                                 words.size() * sizeof(double)) != 0)) {
       kept_restart.drop();
       kept_restart.words = words;
     }
   }
+  if (!readable) return scratch->take(s, i < 3 ? 1 : 2, params[i]);
   gco::pcurve*& pc = kept_restart.pc[i];
   if (!pc && psurface_iso_pcurve_refill(s, i < 3 ? 1 : 2, params[i], 0, &pc) != 0) pc = nullptr;
   return pc;

@@ -10,6 +10,7 @@
 
 #include "framework/options.h"
 #include "geometry/surfaces/nurbs_projection_start.h"
+#include "geometry/surfaces/psurface_words.h"
 #include "geometry/surfaces/surface_range.h"
 
 namespace {
@@ -20,68 +21,27 @@ std::uint64_t bits(double x) {
   return b;
 }
 
-// Stored knots of a NURBS record (the others' knots are uniform and never read).
-int knot_count(const gco::psurface* s, const double* knots, int n, int degree) {
-  return s->kind == 'n' && knots ? std::max(0, n + degree - 1) : 0;
-}
-
-// The values that define a record: sizes and flags, then its knots and rows.
-void describe(const gco::psurface* s, std::vector<std::int64_t>* head) {
-  const int nu = knot_count(s, s->uknots, s->ncols, s->degree_u);
-  const int nv = knot_count(s, s->vknots, s->nrows, s->degree_v);
-  *head = {s->kind,      s->degree_u,        s->degree_v,        s->ncols,
-           s->nrows,     s->uniform_u,       s->uniform_v,       s->rational,
-           s->iges_type, s->planar,          s->reserved1,       s->reserved2,
-           nu,           nv,                 s->rows != nullptr, (std::int64_t)bits(s->spare_value),
-           (std::int64_t)bits(s->origin[0]), (std::int64_t)bits(s->origin[1]),
-           (std::int64_t)bits(s->origin[2])};
-  if (s->rows)
-    for (int r = 0; r < s->nrows; ++r) head->push_back(s->rows[r] != nullptr);
-}
-
-// The doubles of the record, in one order: u knots, v knots, every row.
-template <typename F>
-bool each_array(const gco::psurface* s, F&& f) {
-  if (!f(s->uknots, knot_count(s, s->uknots, s->ncols, s->degree_u))) return false;
-  if (!f(s->vknots, knot_count(s, s->vknots, s->nrows, s->degree_v))) return false;
-  if (s->rows)
-    for (int r = 0; r < s->nrows; ++r)
-      if (s->rows[r] && !f(s->rows[r], 4 * std::max(0, (int)s->ncols))) return false;
-  return true;
-}
-
 // A record as it was when first met, with its cache.
 struct surface_image {
   const gco::psurface* s = nullptr;
   const gco::psurface_iso_cache* cache = nullptr;
-  std::vector<std::int64_t> head;
-  std::vector<double> values;
+  std::vector<double> words;
   std::uint64_t id = 0;
 
-  bool matches(const gco::psurface* now, std::vector<std::int64_t>* scratch) const {
+  bool matches(const gco::psurface* now, std::vector<double>* scratch) const {
     if (now != s || now->cache != cache) return false;
-    describe(now, scratch);
-    if (*scratch != head) return false;
-    std::size_t at = 0;
-    return each_array(now, [&](const double* a, int n) {
-      if (n == 0) return true;
-      if (at + (std::size_t)n > values.size() ||
-          std::memcmp(a, values.data() + at, sizeof(double) * (std::size_t)n) != 0)
-        return false;
-      at += (std::size_t)n;
-      return true;
-    });
+    scratch->clear();
+    if (!psurface_record_words(now, scratch)) return false;
+    return scratch->size() == words.size() &&
+           std::memcmp(scratch->data(), words.data(), sizeof(double) * words.size()) == 0;
   }
-  void take(const gco::psurface* now, std::uint64_t new_id) {
+  // False when the record cannot be read: its answers are not kept.
+  bool take(const gco::psurface* now, std::uint64_t new_id) {
     s = now;
     cache = now->cache;
-    describe(now, &head);
-    values.clear();
-    each_array(now, [&](const double* a, int n) {
-      values.insert(values.end(), a, a + n);
-      return true;
-    });
+    words.clear();
     id = new_id;
+    return psurface_record_words(now, &words);
   }
 };
 
@@ -119,18 +79,18 @@ struct start_memo {
   std::uint64_t next_id = 1;
   std::vector<surface_image> images;
   std::unordered_map<query, answer, query_hash> answers;
-  std::vector<std::int64_t> scratch;
+  std::vector<double> scratch;
 
-  // The image of s as it is now: a kept one that still matches, else a fresh one.
-  const surface_image& image_of(const gco::psurface* s) {
+  // The id of s's image as it is now (a kept one that still matches, else a fresh one); 0
+  // when the record cannot be read.
+  std::uint64_t image_of(const gco::psurface* s) {
     for (surface_image& im : images)
       if (im.s == s) {
-        if (!im.matches(s, &scratch)) im.take(s, next_id++);
-        return im;
+        if (!im.matches(s, &scratch) && !im.take(s, next_id++)) return 0;
+        return im.id;
       }
     images.emplace_back();
-    images.back().take(s, next_id++);
-    return images.back();
+    return images.back().take(s, next_id++) ? images.back().id : 0;
   }
   void clear() {
     images.clear();
@@ -166,11 +126,12 @@ int psurface_projection_start(const double point[3], gco::psurface* s, double* u
   psurface_degenerate_ends(s, &ucode, &vcode, box);
   query q{};
   try {
-    q.image = memo.image_of(s).id;
+    q.image = memo.image_of(s);
   } catch (const std::bad_alloc&) {
     memo.clear();
     return psurface_projection_start_search(point, s, u, v, dist);
   }
+  if (q.image == 0) return psurface_projection_start_search(point, s, u, v, dist);
   q.x = bits(point[0]);
   q.y = bits(point[1]);
   q.z = bits(point[2]);
