@@ -46,8 +46,6 @@ void span_limits(int m, int p, const double* U, int* lo_out, int* hi_out) {
   *hi_out = hi;
 }
 
-// The span search shared by find_knot_span and eval_bspline_basis. Returns the span index
-// s (knot interval U[s] .. U[s+1]), or -1 when the vector holds no usable span.
 // The span between the limits lo and hi with U[lo] <= ts < U[hi]: the one index s with
 // U[s] <= ts < U[s + 1].
 int search_span(int m, const double* U, double ts, int lo, int hi) {
@@ -64,6 +62,8 @@ int search_span(int m, const double* U, double ts, int lo, int hi) {
   return (lo + 1 < m && ts >= U[lo + 1]) ? lo + 1 : lo;
 }
 
+// The span search shared by find_knot_span and eval_bspline_basis. Returns the span index
+// s (knot interval U[s] .. U[s+1]), or -1 when the vector holds no usable span.
 int locate_span(int m, int p, const double* U, double t, bool hi_below_lo_rule) {
   const double R = U[m - 1] - U[0];
   const double tol = 1e-7 * R;
