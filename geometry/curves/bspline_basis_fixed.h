@@ -54,48 +54,80 @@ int bspline_basis_derivs_fixed(const double* U, double t, int nderiv, int first,
   for (std::size_t i = (std::size_t)(nd + 1) * W; i < (std::size_t)(nderiv + 1) * W; ++i)
     basis[i] = 0.0;
   if (nd == 0) return 0;
-  if (nd == 1) {
-    // The general recurrence's first order, written out: two terms per function.
-    const double f = P;
+  // The derivative rows divide by the last row's knot differences twice each, as 1.0 / x
+  // and -1.0 / x; the second is the first's negation unless x is not a number (a NaN keeps
+  // its sign through a division), so with no NaN there one division serves both (with one,
+  // the general loop below runs). Independent quotients are divided two at a time: each
+  // lane is the same division.
+  bool numbers = true;
 #pragma GCC unroll 16
-    for (int r = 0; r <= P; ++r) {
-      double d = 0.0;
-      if (r >= 1) {
-        const double a0 = 1.0 / ndu[P][r - 1];
-        d = a0 * ndu[r - 1][P - 1];
-      }
-      if (r <= P - 1) {
-        const double a1 = -1.0 / ndu[P][r];
-        d += a1 * ndu[r][P - 1];
-      }
-      basis[W + r] = d * f;
-    }
-    return 0;
-  }
-  if (P >= 2 && nd == 2) {
-    // The first two orders written out (the projections' Newton steps ask for them): the
-    // general recurrence's terms in its order, its sums started from 0.0 where it starts
-    // them, a10 and a11 its first-order coefficients.
-    const double f1 = P;
-    const double f2 = f1 * (P - 1);
+  for (int r = 0; r < P; ++r) numbers &= ndu[P][r] == ndu[P][r];
+  if (nd <= 2 && numbers) {
+    typedef double v2d __attribute__((vector_size(16)));
+    double inv[P + 1];
 #pragma GCC unroll 16
-    for (int r = 0; r <= P; ++r) {
-      double a10 = 0.0, a11 = 0.0, d1 = 0.0, d2 = 0.0;
-      if (r >= 1) {
-        a10 = 1.0 / ndu[P][r - 1];
-        d1 = a10 * ndu[r - 1][P - 1];
-      }
-      if (r <= P - 1) {
-        a11 = -1.0 / ndu[P][r];
-        d1 += a11 * ndu[r][P - 1];
-      }
-      if (r >= 2) d2 = (a10 / ndu[P - 1][r - 2]) * ndu[r - 2][P - 2];
-      if (r >= 1 && r <= P - 1) d2 += ((a11 - a10) / ndu[P - 1][r - 1]) * ndu[r - 1][P - 2];
-      if (r <= P - 2) d2 += (-a11 / ndu[P - 1][r]) * ndu[r][P - 2];
-      basis[W + r] = d1 * f1;
-      basis[2 * W + r] = d2 * f2;
+    for (int r = 0; r + 1 < P; r += 2) {
+      const v2d x = {ndu[P][r], ndu[P][r + 1]};
+      const v2d one = {1.0, 1.0};
+      const v2d q = one / x;
+      inv[r] = q[0];
+      inv[r + 1] = q[1];
     }
-    return 0;
+    if (P % 2 == 1) inv[P - 1] = 1.0 / ndu[P][P - 1];
+    if (nd == 1) {
+      // The general recurrence's first order, written out: two terms per function.
+      const double f = P;
+#pragma GCC unroll 16
+      for (int r = 0; r <= P; ++r) {
+        double d = 0.0;
+        if (r >= 1) d = inv[r - 1] * ndu[r - 1][P - 1];
+        if (r <= P - 1) d += -inv[r] * ndu[r][P - 1];
+        basis[W + r] = d * f;
+      }
+      return 0;
+    }
+    if (P >= 2) {
+      // The first two orders written out (the projections' Newton steps ask for them): the
+      // general recurrence's terms in its order, its sums started from 0.0 where it starts
+      // them. The second order's quotients by row P - 1 come two at a time: for each k the
+      // ones of functions k + 2 and k share a divisor, those of k and k + 1 of the middle
+      // term sit side by side.
+      const double f1 = P;
+      const double f2 = f1 * (P - 1);
+      double q_lo[P + 1], q_hi[P + 1], q_mid[P + 1];
+#pragma GCC unroll 16
+      for (int k = 0; k <= P - 2; ++k) {
+        const v2d num = {inv[k + 1], inv[k]};
+        const v2d den = {ndu[P - 1][k], ndu[P - 1][k]};
+        const v2d q = num / den;
+        q_lo[k + 2] = q[0];  // a10 of function k + 2 over row P - 1 at k
+        q_hi[k] = q[1];      // -a11 of function k over the same
+      }
+#pragma GCC unroll 16
+      for (int r = 1; r <= P - 1; r += 2) {
+        if (r + 1 <= P - 1) {
+          const v2d num = {-inv[r] - inv[r - 1], -inv[r + 1] - inv[r]};
+          const v2d den = {ndu[P - 1][r - 1], ndu[P - 1][r]};
+          const v2d q = num / den;
+          q_mid[r] = q[0];
+          q_mid[r + 1] = q[1];
+        } else {
+          q_mid[r] = (-inv[r] - inv[r - 1]) / ndu[P - 1][r - 1];
+        }
+      }
+#pragma GCC unroll 16
+      for (int r = 0; r <= P; ++r) {
+        double d1 = 0.0, d2 = 0.0;
+        if (r >= 1) d1 = inv[r - 1] * ndu[r - 1][P - 1];
+        if (r <= P - 1) d1 += -inv[r] * ndu[r][P - 1];
+        if (r >= 2) d2 = q_lo[r] * ndu[r - 2][P - 2];
+        if (r >= 1 && r <= P - 1) d2 += q_mid[r] * ndu[r - 1][P - 2];
+        if (r <= P - 2) d2 += q_hi[r] * ndu[r][P - 2];
+        basis[W + r] = d1 * f1;
+        basis[2 * W + r] = d2 * f2;
+      }
+      return 0;
+    }
   }
   double a[2][W];
   for (int r = 0; r <= P; ++r) {

@@ -77,6 +77,43 @@ TEST(FixedDegreeBasis, SameBitsAsTheGeneralForm) {
   EXPECT_GT(compared, 1000);
 }
 
+// Parameters and knots that are not numbers, or that make the knot differences infinite or
+// not numbers, give the general form's bits too, NaN signs included (a NaN keeps its sign
+// through a division, so -1.0 / x is not the negated 1.0 / x there).
+TEST(FixedDegreeBasis, NotNumbersAndInfinitiesKeepTheGeneralBits) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  std::mt19937 rng(77);
+  for (int p = 1; p <= kFixedBasisMaxDegree; ++p) {
+    const std::vector<double> base = random_knots(rng, p, p + 3, true);
+    const int first = 1, s = first + p - 1;
+    struct variant {
+      double t;
+      int knot;      // index of a knot replaced, or -1
+      double value;  // its value
+    };
+    const double mid = 0.5 * (base[s] + base[s + 1]);
+    const variant cases[] = {{nan, -1, 0.0},         {-nan, -1, 0.0},
+                             {inf, -1, 0.0},         {-inf, -1, 0.0},
+                             {mid, s - p + 1, -nan}, {mid, s + p, nan},
+                             {mid, s - p + 1, -inf}, {mid, s + p, inf},
+                             {1e308, s + p, -1e308}};
+    for (const variant& c : cases) {
+      std::vector<double> U = base;
+      if (c.knot >= 0 && c.knot != s && c.knot != s + 1) U[(size_t)c.knot] = c.value;
+      for (int nderiv = 0; nderiv <= 3; ++nderiv) {
+        const size_t size = (size_t)(nderiv + 1) * (p + 1);
+        std::vector<double> g(size, 7.0), f(size, 7.0);
+        const int rg = bspline_basis_derivs_general(p, U.data(), c.t, nderiv, first, g.data());
+        const int rf = bspline_basis_derivs_fixed_any(p, U.data(), c.t, nderiv, first, f.data());
+        EXPECT_EQ(rg, rf);
+        EXPECT_TRUE(same_bits(g, f)) << "p " << p << " t " << c.t << " knot " << c.knot
+                                     << " nderiv " << nderiv;
+      }
+    }
+  }
+}
+
 // A span of zero length has no basis: both forms refuse it and zero every row asked for.
 TEST(FixedDegreeBasis, ZeroLengthSpanIsRefusedWithRowsZeroed) {
   const double U[] = {0, 0, 0, 1, 1, 2, 3, 3, 3};  // cubic; span 3 (first 1) is 1 .. 1
