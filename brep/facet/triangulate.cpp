@@ -60,16 +60,24 @@ struct ear_sides {
   double ex[3], ey[3], len[3];
 };
 
-ear_sides sides_of(const double* s, const double* tip, const double* f) {
+// With the side lengths known (each the hypot of the same difference, up to its sign).
+ear_sides sides_of(const double* s, const double* tip, const double* f, const double* len) {
   ear_sides e;
   const double* v[4] = {s, tip, f, s};
   for (int i = 0; i < 3; ++i) {
     e.from[i] = v[i];
     e.ex[i] = v[i + 1][0] - v[i][0];
     e.ey[i] = v[i + 1][1] - v[i][1];
-    e.len[i] = std::hypot(e.ex[i], e.ey[i]);
+    e.len[i] = len[i];
   }
   return e;
+}
+
+ear_sides sides_of(const double* s, const double* tip, const double* f) {
+  const double len[3] = {std::hypot(tip[0] - s[0], tip[1] - s[1]),
+                         std::hypot(f[0] - tip[0], f[1] - tip[1]),
+                         std::hypot(s[0] - f[0], s[1] - f[1])};
+  return sides_of(s, tip, f, len);
 }
 
 // Whether q lies inside the ear by more than eps from each side (its signed distance from
@@ -84,12 +92,13 @@ bool inside_ear(const ear_sides& e, double eps, const double* q) {
   return true;
 }
 
-// Unit direction from a to b; (0, 0) when they meet.
-void unit_direction(const double* a, const double* b, double* out) {
+// Unit direction from a to b; (0, 0) when they meet. Returns |b - a|.
+double unit_direction(const double* a, const double* b, double* out) {
   const double v[2] = {b[0] - a[0], b[1] - a[1]};
   const double len = std::hypot(v[0], v[1]);
   out[0] = len > 0.0 ? v[0] / len : 0.0;
   out[1] = len > 0.0 ? v[1] / len : 0.0;
+  return len;
 }
 
 // A vertex between unit edge directions din and dout: its convexity (0 unless above 1e-4)
@@ -339,10 +348,12 @@ bool indexable(const std::vector<double>& p) {
 void snap_close_points_indexed(std::vector<double>* p, std::vector<int>* ids, const double* lo,
                                const double* tol) {
   const int n = static_cast<int>(ids->size());
+  // Every quotient is finite and at least 0 (lo is the least coordinate), so truncation
+  // is its floor.
   std::vector<long long> cx(n), cy(n);
   for (int k = 0; k < n; ++k) {
-    cx[k] = static_cast<long long>(std::floor(((*p)[2 * k] - lo[0]) / (2.0 * tol[0])));
-    cy[k] = static_cast<long long>(std::floor(((*p)[2 * k + 1] - lo[1]) / (2.0 * tol[1])));
+    cx[k] = static_cast<long long>(((*p)[2 * k] - lo[0]) / (2.0 * tol[0]));
+    cy[k] = static_cast<long long>(((*p)[2 * k + 1] - lo[1]) / (2.0 * tol[1]));
   }
   std::vector<int> order(n);
   for (int k = 0; k < n; ++k) order[k] = k;
@@ -354,23 +365,22 @@ void snap_close_points_indexed(std::vector<double>* p, std::vector<int>* ids, co
   std::sort(order.begin(), order.end(), key_less);
   std::vector<char> moved(n, 0);
   for (int j = 1; j < n; ++j) {
+    // The least such index over the nine cells: per column, rows cy - 1 .. cy + 1 follow
+    // one another in the order.
     int best = -1;
-    for (long long dx = -1; dx <= 1; ++dx)
-      for (long long dy = -1; dy <= 1; ++dy) {
-        const long long x = cx[j] + dx, y = cy[j] + dy;
-        auto at = std::lower_bound(order.begin(), order.end(), 0, [&](int a, int) {
-          return cx[a] < x || (cx[a] == x && cy[a] < y);
-        });
-        for (; at != order.end() && cx[*at] == x && cy[*at] == y; ++at) {
-          const int k = *at;
-          if (k >= j || (best >= 0 && k >= best)) break;
-          if (!moved[k] && std::fabs((*p)[2 * k] - (*p)[2 * j]) < tol[0] &&
-              std::fabs((*p)[2 * k + 1] - (*p)[2 * j + 1]) < tol[1]) {
-            best = k;
-            break;
-          }
-        }
+    for (long long dx = -1; dx <= 1; ++dx) {
+      const long long x = cx[j] + dx, y0 = cy[j] - 1, y1 = cy[j] + 1;
+      auto at = std::lower_bound(order.begin(), order.end(), 0, [&](int a, int) {
+        return cx[a] < x || (cx[a] == x && cy[a] < y0);
+      });
+      for (; at != order.end() && cx[*at] == x && cy[*at] <= y1; ++at) {
+        const int k = *at;
+        if (k >= j || (best >= 0 && k >= best)) continue;
+        if (!moved[k] && std::fabs((*p)[2 * k] - (*p)[2 * j]) < tol[0] &&
+            std::fabs((*p)[2 * k + 1] - (*p)[2 * j + 1]) < tol[1])
+          best = k;
       }
+    }
     if (best < 0) continue;
     moved[j] = 1;
     (*ids)[j] = (*ids)[best];
@@ -522,6 +532,7 @@ struct linked_ears {
   std::vector<int> id, nx, pv;
   std::vector<char> alive, blocked;
   std::vector<double> dir, conv, cut_len, cut_dir;
+  std::vector<double> edge_len;  // |edge k -> nx[k]|, as set_dir found it
   double max_cut = 0.0;
   double diag = 0.0;    // diagonal of the polygon's box
   double margin = 0.0;  // every edge that can block a cut passes this close to it
@@ -553,26 +564,28 @@ struct linked_ears {
   };
   std::vector<ear_key> heap;
   std::vector<unsigned> version;
+  std::vector<double> queued_len;  // key of k's current heap entry; -1 for none
 
   static constexpr int kScanBelow = 24;  // fewer vertices: plain scans
 
   const double* pt(int k) const { return &p[2 * k]; }
   const double* d(int k) const { return &dir[2 * k]; }
 
-  void set_dir(int k) { unit_direction(pt(k), pt(nx[k]), &dir[2 * k]); }
+  void set_dir(int k) { edge_len[k] = unit_direction(pt(k), pt(nx[k]), &dir[2 * k]); }
 
   void set_vertex(int k) {
     set_ear_cut(d(pv[k]), d(k), pt(pv[k]), pt(nx[k]), &conv[k], &cut_len[k], &cut_dir[2 * k],
                 &max_cut);
   }
 
+  // floor((x - gx0) * sx) clamped to 0 .. gw - 1; truncation is the floor once t >= 0.
   int cell_x(double x) const {
-    const double t = std::floor((x - gx0) * sx);
-    return t < 0.0 ? 0 : t > gw - 1 ? gw - 1 : static_cast<int>(t);
+    const double t = (x - gx0) * sx;
+    return t < 0.0 ? 0 : t >= gw ? gw - 1 : static_cast<int>(t);
   }
   int cell_y(double y) const {
-    const double t = std::floor((y - gy0) * sy);
-    return t < 0.0 ? 0 : t > gh - 1 ? gh - 1 : static_cast<int>(t);
+    const double t = (y - gy0) * sy;
+    return t < 0.0 ? 0 : t >= gh ? gh - 1 : static_cast<int>(t);
   }
 
   // Into spans, row by row, the cells that points within m of the hull of v[0..nv) fall
@@ -643,7 +656,7 @@ struct linked_ears {
         lo[c] = std::min(lo[c], p[2 * k + c]);
         hi[c] = std::max(hi[c], p[2 * k + c]);
       }
-      sum += std::hypot(p[2 * nx[k]] - p[2 * k], p[2 * nx[k] + 1] - p[2 * k + 1]);
+      sum += edge_len[k];
     }
     const double W = hi[0] - lo[0], H = hi[1] - lo[1];
     // Two mean edges across, unless the points are spread more thinly (long edges that
@@ -709,9 +722,16 @@ struct linked_ears {
       ++query;
       for (const span& sp : spans)
         for (int cx = sp.c0; cx <= sp.c1; ++cx)
-          for (int q = edge_head[sp.row * gw + cx]; q >= 0; q = entries[q].next) {
+          for (int* link = &edge_head[sp.row * gw + cx]; *link >= 0;) {
+            const int q = *link;
             const int e = entries[q].from;
-            if (!alive[e] || nx[e] != entries[q].to || seen[e] == query) continue;
+            // A dead entry never lives again (its end went): unlink it.
+            if (!alive[e] || nx[e] != entries[q].to) {
+              *link = entries[q].next;
+              continue;
+            }
+            link = &entries[q].next;
+            if (seen[e] == query) continue;
             seen[e] = query;
             if (!skipped(e) && edge_hits(e, s, u, len, sid, fid)) {
               blocked[a] = 1;
@@ -725,7 +745,8 @@ struct linked_ears {
     const double* tip = pt(a);
     const int tid = id[a];
     const double eps = 1e-9 * std::max(len, 1e-300);
-    const ear_sides sides = sides_of(s, tip, f);
+    const double side_len[3] = {edge_len[sa], edge_len[a], len};
+    const ear_sides sides = sides_of(s, tip, f, side_len);
     auto inside = [&](int j) {
       const int vid = id[j];
       return vid != sid && vid != fid && vid != tid && inside_ear(sides, eps, pt(j));
@@ -769,12 +790,17 @@ struct linked_ears {
     return x.len > y.len || (x.len == y.len && x.slot > y.slot);
   }
 
-  // Drops k's heap entry and enters it again when it is a valid ear now.
+  // Drops k's heap entry and enters it again when it is a valid ear now; an entry of the
+  // same key that is still current stays.
   void refresh(int k) {
+    const bool ok = ear_ok(k);
+    if (ok && queued_len[k] == cut_len[k]) return;
     ++version[k];
-    if (!ear_ok(k)) return;
+    queued_len[k] = -1.0;
+    if (!ok) return;
     heap.push_back({cut_len[k], k, version[k]});
     std::push_heap(heap.begin(), heap.end(), later);
+    queued_len[k] = cut_len[k];
   }
 
   int choose() {
@@ -839,11 +865,13 @@ int clip_ears_indexed(ear_state& s, std::vector<polygon_triangle>* tris) {
   L.alive.assign(n0, 1);
   L.blocked.assign(n0, 0);
   L.dir.assign(2 * n0, 0.0);
+  L.edge_len.assign(n0, 0.0);
   L.conv.assign(n0, 0.0);
   L.cut_len.assign(n0, 0.0);
   L.cut_dir.assign(2 * n0, 0.0);
   L.seen.assign(n0, 0);
   L.version.assign(n0, 0);
+  L.queued_len.assign(n0, -1.0);
   for (int k = 0; k < n0; ++k) L.set_dir(k);
   for (int k = 0; k < n0; ++k) L.set_vertex(k);
   double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};

@@ -95,6 +95,21 @@ polygon repeated_star(std::mt19937& g, int n) {
   return s;
 }
 
+// Points closer than the snap tolerance (1e-6 here) to one another: a star whose every
+// vertex comes with copies scattered over up to 1.6e-6, so that a copy's first match may
+// sit in a neighbouring cell, lie after a later one, or have moved itself.
+polygon snap_clusters(std::mt19937& g, int n) {
+  std::uniform_real_distribution<double> u(0.0, 1.0), j(-0.8e-6, 0.8e-6);
+  polygon s{"snap clusters", {}, {}};
+  for (int k = 0; k < n; ++k) {
+    const double a = kTwoPi * k / n, r = 1.0 + 0.3 * u(g);
+    const double x = r * std::cos(a), y = r * std::sin(a);
+    add(&s, x, y, 7 + 3 * k);
+    for (int c = 0; c < k % 4; ++c) add(&s, x + j(g), y + j(g), 50000 + 4 * k + c);
+  }
+  return s;
+}
+
 // A circle of n points touching itself: two lobes meeting at one place under two ids.
 polygon pinched(int n) {
   std::vector<std::array<double, 2>> v;
@@ -236,7 +251,7 @@ outcome triangulate_with(const polygon& g, int threshold) {
 
 TEST_F(TriangulateGrid, SameTrianglesAsThePlainScanOnAwkwardPolygons) {
   std::mt19937 g(2027);
-  std::vector<polygon> cases = {collinear_square(150, 40), repeated_star(g, 300), pinched(120),
+  std::vector<polygon> cases = {collinear_square(150, 40), repeated_star(g, 300), snap_clusters(g, 300), pinched(120),
                                 plate_with_holes(3, 4, 48, 60), sliver(g, 400), spiky_circle(350),
                                 comb(120), spiral(500), clockwise_circle(90)};
   for (int n : {70, 250, 1000, 3000}) cases.push_back(random_star(g, n));
