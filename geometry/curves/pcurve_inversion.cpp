@@ -97,7 +97,10 @@ struct arc_bounds {
   bool corners = false;  // an interior knot of multiplicity p or more
   double near = 0.0, origin = 0.0;
 };
-bool arc_stays_beyond(arc_bounds* ab, int k, const double* P, double chord_dist, double bound);
+bool arc_stays_beyond(arc_bounds* ab, int k, const double* P, double chord_dist, double bound,
+                      bool with_neighbours = false);
+// set_inversion_arc_bounds: false runs every refinement, also those whose outcome is known.
+bool arc_bounds_on();
 
 }  // namespace
 
@@ -238,6 +241,7 @@ int pcurve_point_inversion_core(gco::pcurve* pc, const double P[3], double tol, 
 
   double f_prev = f0;
   int falls = 0;  // consecutive best candidates that came from a fall through zero
+  int asked_interval = -1;  // the candidate interval of the last bulge question
   arc_bounds arcs{pc};
   for (int k = 1; k < n; ++k) {
     double fk = proj_value(P, X(k));
@@ -268,9 +272,13 @@ int pcurve_point_inversion_core(gco::pcurve* pc, const double P[3], double tol, 
       segment_foot(X(k - 1), X(k), P, 3, cf, &u, &delta);
       bool chord_counts = true;
       if (falls > 0 && f_prev * fk < 0.0 && best > 0.01) {
-        // The chord may cut across a bulge of the curve: ask the curve itself.
-        if (falls == 1) {
+        // The chord may cut across a bulge of the curve: ask the curve itself. Asked again
+        // about the same candidate interval (so with the same best: every other change of
+        // best moves the candidate or sets falls to 2), the answer is the one already had,
+        // a refinement that found nothing.
+        if (falls == 1 && !(*bracket == asked_interval && arc_bounds_on())) {
           const int j = *bracket;
+          asked_interval = j;
           double tj1, tj2, meet[3];
           if (j >= 1 && intersect_lines_3d(X(j - 1), X(j - 1) + 3, X(j), X(j) + 3, &tj1, &tj2,
                                            meet) == 1) {
@@ -289,9 +297,13 @@ int pcurve_point_inversion_core(gco::pcurve* pc, const double P[3], double tol, 
         }
         // Where f falls through zero across the interval the refinement's steps stay inside
         // it, so its point is no nearer than the arc there: when that lies beyond the best
-        // so far, its outcome is the one of a refinement that found nothing.
-        const bool beyond = proj_value(P, X(k - 1)) > 0.0 && fk < 0.0 &&
-                            arc_stays_beyond(&arcs, k, P, delta, std::sqrt(best));
+        // so far, its outcome is the one of a refinement that found nothing. Elsewhere its
+        // steps may leave the interval, but its point counts only with u in [0, 1], that is
+        // inside the interval or a rounding beyond an end, where the spans either side
+        // bound the curve: the same holds when the arc with them lies beyond.
+        const bool falls_through = proj_value(P, X(k - 1)) > 0.0 && fk < 0.0;
+        const bool beyond = (falls_through || t[k] - t[k - 1] > 0.0) &&
+                            arc_stays_beyond(&arcs, k, P, delta, std::sqrt(best), !falls_through);
         double rf[3], rp = 0.0, rd = delta;
         if (!beyond && refine_inversion_in_interval(pc, P, k, rf, &rp, &rd) == 0 && rd < delta) {
           delta = rd;
@@ -390,6 +402,7 @@ thread_local int next_memo = 0;
 
 int interior_min_samples = 8;
 bool use_arc_bounds = true;
+bool arc_bounds_on() { return use_arc_bounds; }
 
 void record_words(const gco::pcurve* pc, std::vector<double>* out) {
   const gco::pcurve_cache* c = pc->cache;
@@ -538,9 +551,11 @@ bool span_bounds(const arc_bounds* ab, int s, double* b) {
 // How far the curve may stray from the chord of table interval k (samples k - 1 and k),
 // rounding allowed for: a curve with a continuous tangent on [a, b] stays within
 // (b - a)^2 / 8 max |C''| of the chord, and the second-derivative control points of the
-// spans covering [a, b] bound |C''| there. Infinity where no such bound holds (outside the
+// spans covering [a, b] bound |C''| there. With neighbours, the bounds also hold for the
+// spans beside a or b where those are knots (points a rounding outside [a, b]), and [a, b]
+// must lie strictly inside the knot range. Infinity where no such bound holds (outside the
 // spans, at a corner knot, or a record without arc bounds).
-double arc_room(arc_bounds* ab, int k) {
+double arc_room(arc_bounds* ab, int k, bool with_neighbours) {
   const gco::pcurve* pc = ab->pc;
   const double room = std::numeric_limits<double>::infinity();
   if (ab->admits < 0) ab->admits = admits_arc_bounds(ab) ? 1 : 0;
@@ -555,6 +570,11 @@ double arc_room(arc_bounds* ab, int k) {
   while (s0 < last && U[s0 + 1] <= a) ++s0;
   int s1 = s0;
   while (s1 < last && U[s1 + 1] < b) ++s1;
+  if (with_neighbours) {
+    if (!(a > U[first]) || !(b < U[last + 1])) return room;
+    while (s0 > first && U[s0] == a) --s0;  // to the span holding points just before a
+    while (s1 < last && U[s1 + 1] == b) ++s1;
+  }
   if (ab->corners) {
     // No corner in or beside [a, b].
     int j = s0;
@@ -583,14 +603,18 @@ double arc_room(arc_bounds* ab, int k) {
 // judged from the chord's distance chord_dist and the interval's arc_room; false without a
 // bound.
 bool arc_stays_beyond(arc_bounds* ab, int k, const double* P, double chord_dist,
-                      double bound) {
+                      double bound, bool with_neighbours) {
   if (!use_arc_bounds) return false;
-  const double room = arc_room(ab, k);
+  // The room and the margin below are not negative: a chord no farther than the bound
+  // leaves the lower bound there too.
+  const double limit = bound * (1.0 + 1e-9);
+  if (!(chord_dist > limit)) return false;
+  const double room = arc_room(ab, k, with_neighbours);
   if (!(room < std::numeric_limits<double>::infinity())) return false;
   const double* S = ab->pc->cache->samples;
   const double lb = chord_dist - room -
                     1e-9 * (max_abs3(P) + max_abs3(S + 6 * (k - 1)) + max_abs3(S + 6 * k));
-  return lb > 0.0 && lb > bound * (1.0 + 1e-9);
+  return lb > 0.0 && lb > limit;
 }
 
 // eval_at at point j of table interval k (from ts[k - 1] = lo to ts[k] = hi), as the loops

@@ -33,7 +33,8 @@ void project_point_to_segment_clamped(const double* a, const double* b, const do
 int set_inversion_memo_min_samples(int samples);
 // Where a polynomial curve's chords bound its arcs, the inversion passes over the
 // refinements and bracket solves whose points cannot come nearer than the best foot so
-// far: the same feet, fewer evaluations. Returns the previous setting; false runs them all.
+// far (and a refinement asked again whose outcome is known): the same feet, fewer
+// evaluations. Returns the previous setting; false runs them all.
 bool set_inversion_arc_bounds(bool on);
 // Forgets every kept evaluation (a run over one model calls this first, so that nothing
 // kept from an earlier run serves it).

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <tuple>
 #include <vector>
 
+#include "geometry/curves/pcurve_inversion.h"
 #include "geometry/surfaces/nurbs_corner_search.h"
 #include "geometry/surfaces/nurbs_eval_state.h"
 #include "geometry/surfaces/nurbs_projection.h"
 #include "geometry/surfaces/nurbs_projection_start.h"
+#include "geometry/surfaces/psurface_eval.h"
 #include "geometry/surfaces/surface_range.h"
 #include "support/log_capture.h"
 #include "support/occt_oracle.h"
@@ -409,4 +412,48 @@ TEST(NurbsProjection, KeptRestartCurvesFollowTheRecord) {
   EXPECT_NE(moved, first);
   free_psurface_iso_cache(&copy->cache);
   free_psurface(&copy);
+}
+
+// Passing over the inversion refinements that the arc bounds rule out gives every projection
+// of the full run bit for bit: height fields (polynomial, rational, steep) and a folded net,
+// points up to two units off them, where the distance along the iso-curves has several
+// minima and the start search refines between them.
+TEST(NurbsProjection, ArcBoundsGiveThePlainProjections) {
+  const bool before = set_inversion_arc_bounds(true);
+  for (int kind = 0; kind < 4; ++kind) {
+    std::mt19937 rng(30 + kind);
+    owned a(kind == 2 ? oracle::random_nurbs_psurface(rng, 3, 3, 10, 10, false, false)
+                      : oracle::height_field_psurface(rng, 3, 3, 10, 10, kind == 3 ? 6.0 : 0.5,
+                                                      kind == 1, false));
+    double box[4];
+    int uc = 0, vc = 0;
+    psurface_closed(a.s, &uc, &vc, box);
+    const double reach = kind == 2 ? 2.0 : kind == 3 ? 1.0 : 0.2;
+    const double iu = kind == 2 ? 0.05 * (box[2] - box[0]) : 0.05,
+                 iv = kind == 2 ? 0.05 * (box[3] - box[1]) : 0.1;
+    std::uniform_real_distribution<double> fu(box[0] + iu, box[2] - iu),
+        fv(box[1] + iv, box[3] - iv), off(-reach, reach);
+    std::vector<double> points;
+    for (int k = 0; k < 500; ++k) {
+      const double uv[2] = {fu(rng), fv(rng)};
+      double q[3];
+      ASSERT_EQ(eval_psurface_points(a.s, 1, uv, q), 0);
+      for (int c = 0; c < 3; ++c) points.push_back(q[c] + off(rng));
+    }
+    std::vector<double> runs[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      set_inversion_arc_bounds(pass == 1);
+      for (int k = 0; k < 500; ++k) {
+        double r[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0}, uv[2] = {0, 0};
+        runs[pass].push_back(project_point_psurface(&points[3 * k], a.s, 1e-8, 0, 1, r, uv));
+        runs[pass].insert(runs[pass].end(), uv, uv + 2);
+        runs[pass].insert(runs[pass].end(), r, r + 9);
+      }
+    }
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    for (std::size_t i = 0; i < runs[0].size(); ++i)
+      ASSERT_EQ(std::memcmp(&runs[0][i], &runs[1][i], sizeof(double)), 0)
+          << "surface " << kind << " point " << i / 12 << " value " << i % 12;
+  }
+  set_inversion_arc_bounds(before);
 }
