@@ -422,6 +422,74 @@ int open_arc_point_within_near(const gco::conic* c, const arc_window& a, double 
 // points got with a rotation from the line's second point on (4 sines and cosines, not 11)
 // and known to within a bound of their distance from the evaluated ones. false when any
 // test lacks room or the evaluation's frame cannot be built.
+// As sphere_line_within, for the whole meridian at once. In the arc's frame the points
+// C + R (cos u E + sin u A) run round g + R (cos u a + sin u b) (g, a, b: C less the arc's
+// centre, E and A in that frame), which lies within ep of the circle of radius R at the
+// angle phi + sg u in the arc's plane; each of open_arc_point_within's tests is bounded over
+// that band, the line's range of u and the points' rounding (delta). false when any test
+// lacks room.
+bool meridian_band_within(const gco::conic* arc, const arc_window& w, double defect,
+                          const double* C, const double* E, const double* A, double R,
+                          double delta, const double* line_uv, double tp) {
+  constexpr double kPi = 3.14159265358979323846, kTwoPi = 2.0 * kPi;
+  if (!(R > 0.0)) return false;
+  double g[3], a[3], b[3];
+  for (int j = 0; j < 3; ++j) {
+    g[j] = -arc->vertex[j];
+    a[j] = b[j] = 0.0;
+    for (int i = 0; i < 3; ++i) {
+      g[j] += arc->orient[i][j] * C[i];
+      a[j] += arc->orient[i][j] * E[i];
+      b[j] += arc->orient[i][j] * A[i];
+    }
+  }
+  const double r = arc->hmajor;
+  double size = std::fabs(r) + 3.0 * delta;
+  for (int k = 0; k < 3; ++k)
+    size += std::fabs(C[k]) + R * (std::fabs(E[k]) + std::fabs(A[k])) + std::fabs(arc->vertex[k]);
+  const double ml = 2.0 * delta + 1e-13 * size;  // the frame coordinates' room
+  const double na = std::sqrt(a[0] * a[0] + a[1] * a[1]);
+  if (!(na > 0.5) || !std::isfinite(size)) return false;
+  const double e0 = a[0] / na, e1 = a[1] / na;
+  const double sg = a[0] * b[1] - a[1] * b[0] >= 0.0 ? 1.0 : -1.0;
+  const double db = std::sqrt((b[0] + sg * e1) * (b[0] + sg * e1) + (b[1] - sg * e0) * (b[1] - sg * e0));
+  const double ep = (std::sqrt(g[0] * g[0] + g[1] * g[1]) + R * (std::fabs(na - 1.0) + db)) *
+                        (1.0 + 1e-12) + ml;
+  if (!(ep < 0.01 * R)) return false;
+  // A point's distance from the centre in the plane lies in [R - ep, R + ep].
+  double eps = 1e-6;
+  if (r > 0.0 && 0.01 * r < eps) eps = 0.01 * r;
+  if (!(R - ep > 2.0 * eps)) return false;
+  const double near = (std::fabs(R - r) + ep) * (R + ep + std::fabs(r)) +
+                      1e-14 * ((R + ep) * (R + ep) + r * r);
+  if (!(near * (1.0 + 1e-12) < 0.1 * r * r * (1.0 - 1e-12))) return false;  // every k is 1
+  if (!w.full[1]) {
+    double ulo = line_uv[0], uhi = line_uv[0];
+    for (int i = 1; i <= 10; ++i) {
+      ulo = std::min(ulo, line_uv[2 * i]);
+      uhi = std::max(uhi, line_uv[2 * i]);
+    }
+    const double s0 = arc->start_angle, s1 = arc->end_angle;
+    const double mid = s0 + 0.5 * (s1 - s0);
+    const double phi = std::atan2(e1, e0);
+    double lo = phi - mid + std::min(sg * ulo, sg * uhi);
+    double hi = phi - mid + std::max(sg * ulo, sg * uhi);
+    const double turns = std::nearbyint(0.5 * (lo + hi) / kTwoPi);
+    lo -= turns * kTwoPi;
+    hi -= turns * kTwoPi;
+    const double xi = 1e-12 * (1.0 + std::fabs(phi) + std::fabs(mid) + std::fabs(ulo) +
+                               std::fabs(uhi) + kTwoPi * std::fabs(turns));
+    const double turn = std::max(std::fabs(lo), std::fabs(hi)) + 1.5708 * ep / (R - ep) + xi;
+    // The angle from the window's middle is at most turn < pi, so its cosine at least cos(turn).
+    if (!(turn < kPi)) return false;
+    if (!(std::cos(turn) - 1e-12 > w.cos_half[1] + 1e-9)) return false;
+  }
+  const double hm = std::fabs(g[2]) + R * std::sqrt(a[2] * a[2] + b[2] * b[2]) + ml;
+  const double qm = std::fabs(R - r) + ep;
+  const double d = std::sqrt(hm * hm + qm * qm) * (1.0 + 1e-12);
+  return d + 1e-14 * size + (1e-12 + 30.0 * defect) * size < tp;
+}
+
 bool sphere_line_within(const gco::sphere* s, const gco::conic* arc, const arc_window& a,
                         double defect, const double* line_uv, double tp) {
   const double* C = s->point;
@@ -438,6 +506,7 @@ bool sphere_line_within(const gco::sphere* s, const gco::conic* arc, const arc_w
   const double delta =
       1e-11 * (std::fabs(C[0]) + std::fabs(C[1]) + std::fabs(C[2]) + std::fabs(R) * frame);
   if (!std::isfinite(delta) || !std::isfinite(R)) return false;
+  if (meridian_band_within(arc, a, defect, C, E, A, R, delta, line_uv, tp)) return true;
   const double u1 = line_uv[2], h = line_uv[4] - u1;
   const double ch = std::cos(h), sh = std::sin(h);
   double cu = std::cos(u1), su = std::sin(u1);
@@ -483,6 +552,7 @@ struct pole_probe {
   double box[4], S0[3], S1[3];
   bool defect_ok = false;  // the arc's frame_defect, once taken
   double defect = 0.0;
+  int far[2] = {-1, -1};  // arc_far_from of S0, S1 at the probe's reach, once taken
 };
 
 int range_from_pole(gco_block* block, int surface_id, int curve_id, int ucode, int vcode,
@@ -500,7 +570,7 @@ int range_from_pole(gco_block* block, int surface_id, int curve_id, int ucode, i
   if (edge_curve_range(block, curve_id, &t0, &t1) != 0) return -1;
   const double* S0 = pr->S0;
   const double* S1 = pr->S1;
-  if (pole_points(block, surface_id, pr->box, pr->S0, pr->S1) != 0) return -1;
+  if (!pr->poles_ok && pole_points(block, surface_id, pr->box, pr->S0, pr->S1) != 0) return -1;
   pr->poles_ok = true;
   // A pole point far from an arc edge's circle can hit nothing: no projection then.
   const gco::conic* arc = edge_entity_type(block, curve_id) == GCO_CONIC
@@ -513,9 +583,14 @@ int range_from_pole(gco_block* block, int surface_id, int curve_id, int ucode, i
         pr->defect = frame_defect(arc);
         pr->defect_ok = true;
       }
-      if (arc_far_from(arc, pr->defect, S, std::max(tol, tp))) return;
+      int& far = pr->far[S == S0 ? 0 : 1];
+      if (far < 0) far = arc_far_from(arc, pr->defect, S, std::max(tol, tp)) ? 1 : 0;
+      if (far == 1) return;
     }
     double foot[3], s = 0.0, d = 0.0;
+    // An arc's parameter first: its foot and distance are read only inside the range.
+    if (arc && arc->type == 'a' && (arc_point_param(arc, S, &s) != 0 || !(t0 < s && s < t1)))
+      return;
     if (project_point_to_curve_tol(block, curve_id, S, tol, foot, &s, &d) != 0) return;
     if (!(t0 < s && s < t1)) return;
     if (!(d < tol || (d < tp && (L > 10.0 * tp || L > 100.0 * d)))) return;
@@ -552,6 +627,22 @@ int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int
   int found = 0;
   double range[2] = {0.0, 1.0};
   pole_probe pr;
+  // An arc edge farther from both pole points than the probe reaches: no cut at a pole (the
+  // probe skips them), and no end within tp of one, as every point of the arc is that far.
+  if (pole_line_arc_bound == 1 && edge_entity_type(block, curve_id) == GCO_CONIC) {
+    const auto* arc = static_cast<const gco::conic*>(gco_slot_at(block, curve_id)->record);
+    if (arc->type == 'a' && arc->hmajor > 0.0 &&
+        pole_points(block, surface_id, pr.box, pr.S0, pr.S1) == 0) {
+      pr.poles_ok = true;
+      pr.defect = frame_defect(arc);
+      pr.defect_ok = true;
+      const double f = run_options.units_factor;
+      const double reach = std::max(tp, (f > 0.0001 && f < 10000.0) ? 0.1 / f : tp);
+      pr.far[0] = arc_far_from(arc, pr.defect, pr.S0, reach) ? 1 : 0;
+      if (pr.far[0] == 1) pr.far[1] = arc_far_from(arc, pr.defect, pr.S1, reach) ? 1 : 0;
+      if (pr.far[0] == 1 && pr.far[1] == 1) return -1;
+    }
+  }
   if (range_from_pole(block, surface_id, curve_id, ucode, vcode, tp, &found, range, &pr) != 0)
     found = 0;
   // A conic evaluates point by point, so its ends and middle from the probe are the values
@@ -587,18 +678,27 @@ int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int
   // projects them with one frame; only their (u, v) are needed.
   double three[9], q[6];
   bool together = false;
+  // A line through both poles takes its constant from the middle alone (pole_line_row), and
+  // the closed form projects each point on its own, failing only for the frame.
+  const int code_c = ucode != 0 ? ucode : vcode;
+  const bool middle_only = code_c == 3 && ((LS && HE) || (!LS && LE && HS));
   if (conic && analytic_surface(block, surface_id)) {
-    std::copy(C0, C0 + 3, three);
-    std::copy(C1, C1 + 3, three + 3);
-    std::copy(pr.P + 3, pr.P + 6, three + 6);
-    together = project_points_closed_form_uv(three, 3, edge_entity_type(block, surface_id),
+    std::copy(pr.P + 3, pr.P + 6, three);
+    std::copy(C0, C0 + 3, three + 3);
+    std::copy(C1, C1 + 3, three + 6);
+    together = project_points_closed_form_uv(three, middle_only ? 1 : 3,
+                                             edge_entity_type(block, surface_id),
                                              gco_slot_at(block, surface_id)->record, q) == 0;
   }
   bool qm_ok = true;
   if (together) {
-    std::copy(q, q + 2, q0);
-    std::copy(q + 2, q + 4, q1);
-    std::copy(q + 4, q + 6, qm);
+    std::copy(q, q + 2, qm);
+    if (middle_only) {
+      q0[0] = q0[1] = q1[0] = q1[1] = 0.0;
+    } else {
+      std::copy(q + 2, q + 4, q0);
+      std::copy(q + 4, q + 6, q1);
+    }
   } else {
     if (project_uv(block, surface_id, C0, ptol, q0) != 0) return -1;
     if (project_uv(block, surface_id, C1, ptol, q1) != 0) return -1;
@@ -910,13 +1010,14 @@ bool snapping_moves_nothing(const analytic_bounds& b, const double* uv, int N, d
   const double ru = box[2] - box[0], rv = box[3] - box[1];
   if (!(ru > 0.0) || !(rv > 0.0) || !(tol > 0.0)) return false;
   const double min_u = tol / ru * (1.0 + 1e-9), min_v = tol / rv * (1.0 + 1e-9);
-  double reach = 0.0;
+  // Division is monotone, so tol over the least length is the largest quotient.
+  double least = HUGE_VAL;
   for (int i = 1; i <= N - 2; ++i) {
     const double lu = derivative_floor(b, uv + 2 * i, 0), lv = derivative_floor(b, uv + 2 * i, 1);
     if (!(lu >= min_u) || !(lv >= min_v)) return false;
-    reach = std::max({reach, tol / lu, tol / lv});
+    least = std::min({least, lu, lv});
   }
-  reach *= 1.0 + 1e-9;
+  const double reach = tol / least * (1.0 + 1e-9);
   for (int i = 0; i < 2 * N; ++i) {
     const double x = uv[i];
     const double lo = box[i % 2], hi = box[i % 2 + 2];
@@ -991,6 +1092,7 @@ struct sampled_run {
   bool plane = false;
   double box[4] = {0.0, 0.0, 1.0, 1.0};
   surface_knot_lines lines;
+  bool lines_built = false;
   work_lease lease;
   uv_fit_samples& smp = lease.w->smp;
   int m = 4;
@@ -1027,7 +1129,13 @@ int sampled_run::run(double* ends, gco::pcurve** out) {
     return 0;
   std::copy(rbox, rbox + 4, box);
   closure_of(block, surface_id, &uclosed, &vclosed, box);
-  build_surface_knot_lines(block, surface_id, &lines);
+  // The knot lines serve refinement only; an analytic surface's (its box and closure, read
+  // from a record nothing here changes) wait until a refinement needs them.
+  auto build_lines = [&]() {
+    if (!lines_built) build_surface_knot_lines(block, surface_id, &lines);
+    lines_built = true;
+  };
+  if (!analytic_surface(block, surface_id)) build_lines();
 
   if (edge_break_params(block, curve_id, &smp.breaks) != 0) return -1;
   const int B0 = B();
@@ -1189,6 +1297,7 @@ int sampled_run::run(double* ends, gco::pcurve** out) {
         std::copy(kept.begin(), kept.begin() + 10, smp.uv.begin());
         std::copy(kept.begin() + 10, kept.end(), smp.uv.end() - 10);
       }
+      build_lines();
       if (refine_uv_spans(block, surface_id, curve_id, k, split, &smp, m, &lines) != 0) return -1;
     } else if (st.forced_last_resort) {
       std::vector<int> flags = smp.failed;

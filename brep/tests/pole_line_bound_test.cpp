@@ -58,22 +58,31 @@ TEST_F(PoleLineBoundTest, FixtureEdgesGetTheSameUvCurves) {
 
 // Meridian arcs of radius 5 + offset on a sphere of radius 5: the line points lie about
 // `offset` from the arc, below, at and above the tolerance; a skewed frame scales the arc's
-// orientation by 1 + 1e-9.
+// orientation by 1 + 1e-9. The arc's frame is the meridian's own (x, Z), mirrored (x, -Z,
+// angles negated) or turned by 0.7 in the meridian's plane (angles less 0.7): the same
+// points of the circle.
 TEST_F(PoleLineBoundTest, MeridiansNearTheToleranceGetTheSameLines) {
   const double O[3] = {0, 0, 0}, X[3] = {1, 0, 0}, Z[3] = {0, 0, 1};
-  const double tp = 1e-3;
+  const double tp = 1e-3, x[3] = {0.6, 0.8, 0};
+  const double beta = 0.7, cb = std::cos(beta), sb_ = std::sin(beta);
+  const double turned_x[3] = {cb * x[0], cb * x[1], sb_}, turned_y[3] = {-sb_ * x[0], -sb_ * x[1], cb};
+  const double minus_z[3] = {0, 0, -1};
   int made = 0;
   // A quarter meridian up from the pole and a half one (open arcs, of different acceptance
   // margins), and a whole one round from the pole (closed, projected fully).
+  for (int frame = 0; frame < 3; ++frame)
   for (double span : {kPi / 2, kPi, 2 * kPi})
     for (double offset : {0.0, 0.5 * tp, 0.999999 * tp, tp, 1.000001 * tp, 2 * tp, -0.9 * tp})
       for (bool skewed : {false, true})
         for (int dir : {1, -1}) {
           surftest::surface_block sb;
           const int sid = surftest::add_sphere(sb, 5, O, X, Z);
-          const double x[3] = {0.6, 0.8, 0};
-          const int cid =
-              sb.add(GCO_CONIC, surftest::arc(O, 5 + offset, x, Z, -kPi / 2, -kPi / 2 + span));
+          const double r = 5 + offset, a0 = -kPi / 2, a1 = -kPi / 2 + span;
+          gco::conic* arc = frame == 0   ? surftest::arc(O, r, x, Z, a0, a1)
+                            : frame == 1 ? surftest::arc(O, r, x, minus_z, -a1, -a0)
+                                         : surftest::arc(O, r, turned_x, turned_y, a0 - beta,
+                                                         a1 - beta);
+          const int cid = sb.add(GCO_CONIC, arc);
           if (skewed) {
             auto* c = static_cast<gco::conic*>(sb.b.slots[cid].record);
             for (auto& row : c->orient)
@@ -81,12 +90,12 @@ TEST_F(PoleLineBoundTest, MeridiansNearTheToleranceGetTheSameLines) {
           }
           const std::string fast = uv_curve_bits(&sb.b, sid, cid, dir, tp, 1, true, 3, 0);
           EXPECT_EQ(fast, uv_curve_bits(&sb.b, sid, cid, dir, tp, 0, true, 3, 0))
-              << span << " " << offset << " " << skewed << " " << dir;
+              << frame << " " << span << " " << offset << " " << skewed << " " << dir;
           made += fast.rfind("rc 0", 0) == 0;
         }
   // Both outcomes occur: lines within the tolerance and refusals beyond it.
   EXPECT_GT(made, 0);
-  EXPECT_LT(made, 84);
+  EXPECT_LT(made, 3 * 84);
 }
 
 // Arcs through both poles whose centre lies `shift` off the axis: flatter than the sphere,
@@ -138,9 +147,32 @@ TEST_F(PoleLineBoundTest, RangeFromThePoleAlikeNearAndFarFromIt) {
       EXPECT_EQ(found[0], found[1]) << gap << " " << tol;
       EXPECT_EQ(std::memcmp(range[0], range[1], sizeof range[0]), 0) << gap << " " << tol;
       (found[1] ? found_any : missed_any) += 1;
+      // The whole pole line alike, where an arc far from both poles is refused at once.
+      for (int dir : {1, -1})
+        EXPECT_EQ(uv_curve_bits(&sb.b, sid, cid, dir, tol, 1, true, 3, 0),
+                  uv_curve_bits(&sb.b, sid, cid, dir, tol, 0, true, 3, 0))
+            << gap << " " << tol << " " << dir;
     }
   EXPECT_GT(found_any, 0);
   EXPECT_GT(missed_any, 0);
+}
+
+// Small circles about the north pole of radius rho, either side of the pole probe's reach
+// (0.1): the pole line alike with or without the refusal of arcs far from both poles.
+TEST_F(PoleLineBoundTest, CirclesRoundThePoleAlikeNearAndFarFromIt) {
+  const double X[3] = {1, 0, 0}, Y[3] = {0, 1, 0}, Z[3] = {0, 0, 1}, O[3] = {0, 0, 0};
+  for (double rho : {0.0005, 0.05, 0.0999, 0.1001, 0.5})
+    for (double tol : {1e-3, 0.2})
+      for (double span : {kPi, 2 * kPi}) {
+        surftest::surface_block sb;
+        const int sid = surftest::add_sphere(sb, 5, O, X, Z);
+        const double ctr[3] = {0, 0, std::sqrt(25.0 - rho * rho)};
+        const int cid = sb.add(GCO_CONIC, surftest::arc(ctr, rho, X, Y, 0.0, span));
+        for (int dir : {1, -1})
+          EXPECT_EQ(uv_curve_bits(&sb.b, sid, cid, dir, tol, 1, true, 3, 0),
+                    uv_curve_bits(&sb.b, sid, cid, dir, tol, 0, true, 3, 0))
+              << rho << " " << tol << " " << span << " " << dir;
+      }
 }
 
 }  // namespace

@@ -117,11 +117,8 @@ int conic_inversion_impl(const gco::conic* c, const double* P, double tau, bool 
   return -1;
 }
 
-}  // namespace
-
-int project_point_to_arc(const gco::conic* c, const double point[3], double foot[3],
-                         double* param, double* dist) {
-  if (!c) return -1;
+// project_point_to_arc's parameter, and the angle and side of its foot.
+int arc_foot_param(const gco::conic* c, const double point[3], double* param, double* angle) {
   double l[3];
   for (int j = 0; j < 3; ++j) {
     l[j] = 0.0;
@@ -170,7 +167,24 @@ int project_point_to_arc(const gco::conic* c, const double point[3], double foot
     if (!(std::fabs(rho2 - r * r) < 0.01 * r * r)) return -1;
     value = delta < 0.0 ? delta + kTwoPi : delta;
   }
-  const double angle = theta + (opposite ? kPi : 0.0);
+  *angle = theta + (opposite ? kPi : 0.0);
+  *param = value;
+  return 0;
+}
+
+}  // namespace
+
+int arc_point_param(const gco::conic* c, const double point[3], double* param) {
+  double angle = 0.0;
+  return c ? arc_foot_param(c, point, param, &angle) : -1;
+}
+
+int project_point_to_arc(const gco::conic* c, const double point[3], double foot[3],
+                         double* param, double* dist) {
+  if (!c) return -1;
+  double value = 0.0, angle = 0.0;
+  if (arc_foot_param(c, point, &value, &angle) != 0) return -1;
+  const double cx = c->vertex[0], cy = c->vertex[1], r = c->hmajor;
   const double local[3] = {cx + r * std::cos(angle), cy + r * std::sin(angle), c->vertex[2]};
   for (int i = 0; i < 3; ++i) {
     foot[i] = 0.0;

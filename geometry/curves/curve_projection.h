@@ -43,6 +43,8 @@ int project_point_to_pcurve(gco::pcurve* pc, const double point[3], double foot[
 // evaluation ignores it, so *param evaluates to *foot.
 int project_point_to_arc(const gco::conic* c, const double point[3], double foot[3],
                          double* param, double* dist);
+// project_point_to_arc's *param alone (no foot), or -1 where it finds none.
+int arc_point_param(const gco::conic* c, const double point[3], double* param);
 // Ellipse, hyperbola, parabola: nine samples, then a bracketed false-position iteration
 // (tolerance 1e-6, or the caller's). Arcs go to project_point_to_arc. The conic is not
 // changed.

@@ -55,7 +55,11 @@ TEST(ArcProjection, ClosedForms) {
     double P[3], foot[3], t, d;
     to_model(arc, l, P);
     ASSERT_EQ(project_point_to_arc(arc, P, foot, &t, &d), r.rc) << r.name;
+    // The parameter alone is the same value, and fails alike.
+    double t_alone = -7.0;
+    ASSERT_EQ(arc_point_param(arc, P, &t_alone), r.rc) << r.name;
     if (r.rc != 0) continue;
+    EXPECT_EQ(t_alone, t) << r.name;
     EXPECT_NEAR(t, r.param, 1e-12) << r.name;
     const double fl[3] = {centre[0] + 2.0 * std::cos(r.foot_angle),
                           centre[1] + 2.0 * std::sin(r.foot_angle), centre[2]};
