@@ -111,6 +111,8 @@ bool line_has_spread(const double* first, const double* last, const double* cons
 
 int psurface_u_closed(const gco::psurface* s, double tol) {
   if (s->ncols < 3) return 0;
+  // Most nets are open at their first row: told before any room is taken.
+  if (!coords_equal(net_point(s, 0, 0), net_point(s, 0, s->ncols - 1), tol)) return 0;
   bool spread = false;
   std::vector<const double*> inner((size_t)s->ncols);
   for (int r = 0; r < s->nrows; ++r) {
@@ -125,6 +127,7 @@ int psurface_u_closed(const gco::psurface* s, double tol) {
 
 int psurface_v_closed(const gco::psurface* s, double tol) {
   if (s->nrows < 3) return 0;
+  if (!coords_equal(net_point(s, 0, 0), net_point(s, s->nrows - 1, 0), tol)) return 0;
   bool spread = false;
   std::vector<const double*> inner((size_t)s->nrows);
   for (int c = 0; c < s->ncols; ++c) {
@@ -221,7 +224,15 @@ void psurface_closed_tol(gco::psurface* s, double tol, int* uclosed, int* vclose
     return;
   }
   int uc = 0, vc = 0;
-  if (net_present(s)) {
+  // Open at the first row and the first column: neither test can find closure, and a net
+  // not all there is open too; the common case, asked on every projection.
+  const bool open = s->rows && s->nrows >= 1 && s->ncols >= 1 && s->rows[0] &&
+                    s->rows[s->nrows - 1] &&
+                    (s->ncols < 3 || !coords_equal(net_point(s, 0, 0),
+                                                   net_point(s, 0, s->ncols - 1), tol)) &&
+                    (s->nrows < 3 || !coords_equal(net_point(s, 0, 0),
+                                                   net_point(s, s->nrows - 1, 0), tol));
+  if (!open && net_present(s)) {
     uc = psurface_u_closed(s, tol);
     vc = psurface_v_closed(s, tol);
   }

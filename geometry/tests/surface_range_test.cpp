@@ -267,6 +267,53 @@ TEST(SurfaceRange, PsurfaceClosureAtATolerance) {
   }
 }
 
+// A closed ring whose net is opened point by point: a net is closed along u only when
+// every row's ends meet, along v only when every column's do, whatever its first row and
+// first column say; a net with a missing row is open both ways.
+TEST(SurfaceRange, PsurfaceClosureNeedsEveryRowAndColumn) {
+  struct open_case {
+    const char* name;
+    std::vector<std::pair<int, int>> moved;  // (row, column) points lifted 0.01 in z
+    int missing_row;                          // -1: every row there
+    int uc, vc;
+  };
+  const open_case cases[] = {
+      {"ring", {}, -1, 1, 1},
+      {"first row alone meets", {{1, 3}, {2, 3}, {3, 3}}, -1, 0, 0},
+      {"first column alone meets", {{3, 1}, {3, 2}, {3, 3}}, -1, 0, 0},
+      {"all but the first row meet", {{0, 3}}, -1, 0, 0},
+      {"first row and column open", {{0, 3}, {3, 0}}, -1, 0, 0},
+      {"open along u only", {{0, 3}, {3, 3}}, -1, 0, 1},
+      {"open along v only", {{3, 0}, {3, 3}}, -1, 1, 0},
+      {"a row missing, ends open", {{0, 3}, {3, 0}}, 2, 0, 0},
+      {"a row missing, ends closed", {}, 2, 0, 0},
+  };
+  for (const open_case& c : cases) {
+    std::vector<double> pts;
+    for (int r = 0; r < 4; ++r)
+      for (int col = 0; col < 4; ++col) {
+        const double a = 2 * kPi * col / 3, h = 2 * kPi * r / 3;
+        pts.insert(pts.end(), {(3 + std::cos(h)) * std::cos(a), (3 + std::cos(h)) * std::sin(a),
+                               std::sin(h), 1.0});
+      }
+    for (const auto& [r, col] : c.moved) pts[16 * r + 4 * col + 2] += 0.01;
+    gco::psurface* s = oracle::make_psurface('n', 3, 3, 4, 4, pts, {0, 0, 0, 1, 1, 1},
+                                             {0, 0, 0, 1, 1, 1}, nullptr, 0);
+    double* kept = c.missing_row >= 0 ? s->rows[c.missing_row] : nullptr;
+    if (c.missing_row >= 0) s->rows[c.missing_row] = nullptr;
+    int uc = -1, vc = -1;
+    double box[4];
+    psurface_closed(s, &uc, &vc, box);
+    EXPECT_EQ(uc, c.uc) << c.name;
+    EXPECT_EQ(vc, c.vc) << c.name;
+    EXPECT_EQ(s->uclosed, c.uc) << c.name;
+    EXPECT_EQ(s->vclosed, c.vc) << c.name;
+    expect_box(box, 0, 0, 1, 1);
+    if (c.missing_row >= 0) s->rows[c.missing_row] = kept;
+    oracle::free_test_psurface(&s);
+  }
+}
+
 TEST(SurfaceRange, GeneratorSurfaces) {
   surface_block sb;
   // An srevolution whose generator starts on the axis: a pole at u = umin.
