@@ -80,30 +80,75 @@ void finish_one_span(std::vector<double>& pts, std::vector<double>& knots, doubl
   }
 }
 
-int arc_or_ellipse(const gco::conic* c, double s, double e, int n, gco::pcurve** out) {
-  const conic_frame f = frame_of(c);
-  const double ry = (c->type == 'a') ? c->hmajor : c->hminor;
-  // An arc is evaluated unturned, so it converts unturned whatever its theta holds.
-  const double theta = (c->type == 'a') ? 0.0 : c->theta;
-  const double cs[2] = {std::cos(theta), std::sin(theta)};
+// The span angles of arc_or_ellipse from s to e in n spans: the boundaries (the last one
+// exactly e), the middles, their cosines and sines, and the middles' weight.
+struct span_angles {
+  double a[7], ca[7], sa[7];
+  double cm[6], sm[6];
+  double w = 0.0;
+};
+
+void take_span_angles(double s, double e, int n, span_angles* t) {
   const double delta = (e - s) / n;
-  const double w = std::cos(delta / 2.0);
-  // At most six spans: the points and knots fit on the stack.
-  double pts[4 * 13] = {};
-  double knots[14] = {};
+  t->w = std::cos(delta / 2.0);
   double a = s;
   for (int i = 0; i <= n; ++i) {
     if (i == n) a = e;  // the last boundary lands exactly on the end
-    place(f, cs, c->hmajor * std::cos(a), ry * std::sin(a), &pts[8 * i]);
-    pts[8 * i + 3] = 1.0;
-    knots[2 * i] = knots[2 * i + 1] = a;
+    t->a[i] = a;
+    t->ca[i] = std::cos(a);
+    t->sa[i] = std::sin(a);
     a += delta;
   }
   double m = s + 0.5 * delta;
   for (int i = 0; i < n; ++i) {
-    place(f, cs, c->hmajor * std::cos(m) / w, ry * std::sin(m) / w, &pts[8 * i + 4]);
-    pts[8 * i + 7] = w;
+    t->cm[i] = std::cos(m);
+    t->sm[i] = std::sin(m);
     m += delta;
+  }
+}
+
+// A whole turn from 0, the usual closed arc or ellipse, has the same angles every time:
+// taken once by the same calls, so the same values.
+const span_angles& whole_turn_angles() {
+  static const span_angles t = [] {
+    span_angles x;
+    take_span_angles(0.0, kTwoPi, 6, &x);
+    return x;
+  }();
+  return t;
+}
+
+}  // namespace
+
+int conic_whole_turn_table = 1;
+
+namespace {
+
+int arc_or_ellipse(const gco::conic* c, double s, double e, int n, gco::pcurve** out) {
+  const conic_frame f = frame_of(c);
+  const double ry = (c->type == 'a') ? c->hmajor : c->hminor;
+  // An arc is evaluated unturned, so it converts unturned whatever its theta holds (the
+  // cosine and sine of +0 are 1 and +0).
+  double cs[2] = {1.0, 0.0};
+  if (c->type != 'a') cs[0] = std::cos(c->theta), cs[1] = std::sin(c->theta);
+  span_angles own;
+  const span_angles* t = &own;
+  if (conic_whole_turn_table == 1 && s == 0.0 && e == kTwoPi && n == 6)
+    t = &whole_turn_angles();
+  else
+    take_span_angles(s, e, n, &own);
+  const double w = t->w;
+  // At most six spans: the points and knots fit on the stack.
+  double pts[4 * 13] = {};
+  double knots[14] = {};
+  for (int i = 0; i <= n; ++i) {
+    place(f, cs, c->hmajor * t->ca[i], ry * t->sa[i], &pts[8 * i]);
+    pts[8 * i + 3] = 1.0;
+    knots[2 * i] = knots[2 * i + 1] = t->a[i];
+  }
+  for (int i = 0; i < n; ++i) {
+    place(f, cs, c->hmajor * t->cm[i] / w, ry * t->sm[i] / w, &pts[8 * i + 4]);
+    pts[8 * i + 7] = w;
   }
   gco::pcurve* pc = make_quadratic(pts, 2 * n + 1, knots, 2 * n + 2, f.C);
   *out = pc;

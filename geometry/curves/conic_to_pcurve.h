@@ -12,6 +12,9 @@
 // leaves one branch, a parabola whose end tangents do not meet, or another kind; -1 with
 // *out null when the record cannot be made. The conic is not changed.
 int conic_to_nurbs_pcurve(const gco::conic* c, gco::pcurve** out);
+// 1 (default): a whole turn from 0 takes its span angles' cosines and sines from a table
+// made once; 0: computed on every call (the same values).
+extern int conic_whole_turn_table;
 
 // Non-rational C1 approximation of the conic at `degree` (3..19), one Bezier fit per span.
 // [out] *out: new pcurve. Returns 0; -1 with *out untouched for another kind, a degree

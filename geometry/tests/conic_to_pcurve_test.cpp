@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,52 @@ TEST(ConicToNurbsPcurve, RefusesAnUnknownKind) {
   EXPECT_EQ(conic_to_nurbs_pcurve(c, &pc), -1);
   EXPECT_EQ(pc, nullptr);
   free_conic(&c);
+}
+
+// Every field of the conversion, bit for bit, with the whole-turn table on and off: whole
+// turns from 0 (the table's case, also from an end a little short of 2 pi), from elsewhere,
+// and part turns, arcs (theta ignored) and turned ellipses.
+TEST(ConicToNurbsPcurve, WholeTurnTableGivesTheSameRecord) {
+  struct row {
+    char kind;
+    double theta, a, b, s, e;
+  } rows[] = {
+      {'a', 0.0, 2.0, 2.0, 0.0, 2 * M_PI},  {'a', 0.7, 0.3, 0.3, 0.0, 2 * M_PI - 1e-7},
+      {'e', 0.4, 3.0, 1.5, 0.0, 2 * M_PI},  {'e', -0.0, 3.0, 1.5, 0.0, 2 * M_PI},
+      {'a', 0.0, 2.0, 2.0, 0.5, 0.5 + 2 * M_PI}, {'e', 0.4, 3.0, 1.5, -M_PI, M_PI},
+      {'a', 0.0, 2.0, 2.0, 0.0, 4.0},        {'e', 1.1, 3.0, 1.5, 0.0, 1.0},
+  };
+  auto bits = [](const gco::pcurve* pc) {
+    std::string s = std::to_string(pc->npoints) + " " + std::to_string(pc->degree);
+    char buf[40];
+    auto put = [&](double v) {
+      std::snprintf(buf, sizeof buf, " %a", v);
+      s += buf;
+    };
+    for (int i = 0; i < 4 * pc->npoints; ++i) put(pc->points[i]);
+    for (int i = 0; i < pcurve_knot_count(pc->degree, pc->npoints); ++i) put(pc->knots[i]);
+    for (double v : {pc->origin[0], pc->origin[1], pc->origin[2], pc->extents[0], pc->extents[1]})
+      put(v);
+    return s;
+  };
+  int tabled = 0;
+  for (const row& r : rows) {
+    gco::conic* c = make_conic(r.kind, r.theta, r.a, r.b, r.s, r.e);
+    std::string got[2];
+    for (int table : {0, 1}) {
+      const int saved = conic_whole_turn_table;
+      conic_whole_turn_table = table;
+      gco::pcurve* pc = nullptr;
+      ASSERT_EQ(conic_to_nurbs_pcurve(c, &pc), 0) << r.kind << " " << r.s << " " << r.e;
+      conic_whole_turn_table = saved;
+      got[table] = bits(pc);
+      free_pcurve(&pc);
+    }
+    EXPECT_EQ(got[0], got[1]) << r.kind << " " << r.s << " " << r.e;
+    tabled += r.s == 0.0 && r.e > 6.283184;
+    free_conic(&c);
+  }
+  EXPECT_EQ(tabled, 4);
 }
 
 double max_circle_error(gco::pcurve* pc, const gco::conic* c, int samples) {
