@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "brep/check/edge_curve_refit.h"
@@ -636,12 +636,16 @@ int merge_coincident_edges(gco_block* block, const std::vector<int>& open_edges,
   const size_t count = open_edges.size();
   // List positions by end-vertex pair. Merging changes no edge's vertices and makes no new
   // edge, so the later entries of X's pair are all the entries that can join X's group.
+  // One sorted list of (pair, position) in place of a list per pair.
   const bool indexed = count >= (size_t)sew_index_min_count;
-  std::unordered_map<uint64_t, std::vector<int>> by_pair;
-  if (indexed)
+  std::vector<std::pair<uint64_t, int>> by_pair;
+  if (indexed) {
+    by_pair.reserve(count);
     for (size_t y = 0; y < count; ++y)
       if (const gco::edge* e = topo::edge_at(block, open_edges[y]))
-        by_pair[vertex_pair_key(e->vertid[0], e->vertid[1])].push_back((int)y);
+        by_pair.push_back({vertex_pair_key(e->vertid[0], e->vertid[1]), (int)y});
+    std::sort(by_pair.begin(), by_pair.end());
+  }
   std::vector<int> later;
   for (size_t x = 0; x < count; ++x) {
     const int X = open_edges[x];
@@ -650,8 +654,9 @@ int merge_coincident_edges(gco_block* block, const std::vector<int>& open_edges,
     std::vector<int> group{X}, senses{1};
     later.clear();
     if (indexed) {
-      const std::vector<int>& same = by_pair[vertex_pair_key(ex->vertid[0], ex->vertid[1])];
-      later.assign(std::upper_bound(same.begin(), same.end(), (int)x), same.end());
+      const uint64_t key = vertex_pair_key(ex->vertid[0], ex->vertid[1]);
+      auto at = std::lower_bound(by_pair.begin(), by_pair.end(), std::make_pair(key, (int)x + 1));
+      for (; at != by_pair.end() && at->first == key; ++at) later.push_back(at->second);
     } else {
       for (size_t y = x + 1; y < count; ++y) later.push_back((int)y);
     }

@@ -426,6 +426,20 @@ int split_edges_at_vertices(gco_block* block, std::vector<int>* open_edges,
     for (size_t q = 0; use_cells && q < nv; ++q)
       if (const gco::vertex* vx = vertex_at(block, verts[q])) add_cell_point(&cells, vx->org, (int)q);
   }
+  // The candidates' positions side by side, so that the box test of a far candidate reads
+  // no vertex record (a large list's records lie all over memory). A vertex missing now
+  // gets no position and goes on to the record's own tests.
+  std::vector<double> org;
+  std::vector<char> has_org;
+  if (use_cells) {
+    org.assign(3 * nv, 0.0);
+    has_org.assign(nv, 0);
+    for (size_t q = 0; q < nv; ++q)
+      if (const gco::vertex* vx = vertex_at(block, verts[q])) {
+        for (int k = 0; k < 3; ++k) org[3 * q + k] = vx->org[k];
+        has_org[q] = 1;
+      }
+  }
   std::vector<int> near;
   for (size_t i = 0; i < open_edges->size(); ++i) {
     const int f = (*open_edges)[i];
@@ -458,7 +472,14 @@ int split_edges_at_vertices(gco_block* block, std::vector<int>* open_edges,
     }
     const size_t ncand = all ? nv : near.size();
     for (size_t q = 0; q < ncand; ++q) {
-      const int v = verts[all ? q : (size_t)near[q]];
+      const size_t at = all ? q : (size_t)near[q];
+      if (use_box && !all && has_org[at]) {
+        const double* o = &org[3 * at];
+        if (o[0] < box[0] || o[0] > box[3] || o[1] < box[1] || o[1] > box[4] || o[2] < box[2] ||
+            o[2] > box[5])
+          continue;
+      }
+      const int v = verts[at];
       e = edge_at(block, f);
       if (!e) break;
       if (v == e->vertid[0] || v == e->vertid[1]) continue;
