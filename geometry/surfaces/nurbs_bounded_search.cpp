@@ -55,9 +55,10 @@ int psurface_point_second_derivs(const double uv[2], const gco::psurface* s, dou
   const double *dNv = Nv + q + 1, *ddNv = Nv + 2 * (q + 1);
   const bool rational = s->rational == 1;
   // Homogeneous sums: value, u, v, uu, uv, vv; xyz then the weight. Summed in lane pairs
-  // (x, y) and (z, weight), each lane the plain loop's own products and sums in its order
-  // (a weight sum takes fw * 1.0, which is fw).
-  v2d S01[6] = {}, S2w[6] = {};
+  // of two sums of one coordinate ((value, u), (v, uu), (uv, vv)), each lane the plain
+  // loop's own products and sums in its order (a weight sum takes fw * 1.0, which is fw).
+  v2d Sx[3] = {}, Sy[3] = {}, Sz[3] = {}, Sw[3] = {};
+  const v2d one = {1.0, 1.0};
   for (int l = 0; l <= q; ++l) {
     const double* row = s->rows[*vhint + l] + 4 * (*uhint);
     const v2d n01 = {Nv[l], Nv[l]}, n23 = {dNv[l], Nv[l]}, n45 = {dNv[l], ddNv[l]};
@@ -66,17 +67,19 @@ int psurface_point_second_derivs(const double uv[2], const gco::psurface* s, dou
       const double w = rational ? P[3] : 1.0;
       const v2d m01 = {Nu[i], dNu[i]}, m23 = {Nu[i], ddNu[i]}, m45 = {dNu[i], Nu[i]};
       const v2d fw[3] = {m01 * n01 * w, m23 * n23 * w, m45 * n45 * w};
-      const v2d p01 = {P[0], P[1]}, p2w = {P[2], 1.0};
-      for (int d = 0; d < 6; ++d) {
-        const double x = fw[d / 2][d % 2];
-        const v2d b = {x, x};
-        S01[d] += b * p01;
-        S2w[d] += b * p2w;
+      const v2d px = {P[0], P[0]}, py = {P[1], P[1]}, pz = {P[2], P[2]};
+      for (int d = 0; d < 3; ++d) {
+        Sx[d] += fw[d] * px;
+        Sy[d] += fw[d] * py;
+        Sz[d] += fw[d] * pz;
+        Sw[d] += fw[d] * one;
       }
     }
   }
   double A[6][4];
-  for (int d = 0; d < 6; ++d) A[d][0] = S01[d][0], A[d][1] = S01[d][1], A[d][2] = S2w[d][0], A[d][3] = S2w[d][1];
+  for (int d = 0; d < 6; ++d)
+    A[d][0] = Sx[d / 2][d % 2], A[d][1] = Sy[d / 2][d % 2], A[d][2] = Sz[d / 2][d % 2],
+    A[d][3] = Sw[d / 2][d % 2];
   if (!rational) {
     for (int k = 0; k < 3; ++k) {
       e[k] = A[0][k] + s->origin[k];

@@ -52,10 +52,15 @@ void psurface_eval_end() {
 
 int knot_span_basis_derivs(int m, int d, const double* K, double x, int n, double* buffer,
                            int* hint) {
-  std::fill(buffer, buffer + (size_t)(d + 1) * (n + 1), 0.0);
+  // The basis routines write every slot of the buffer (zeros where they refuse the span),
+  // so only the refusals here zero it themselves.
+  auto refuse = [&] {
+    std::fill(buffer, buffer + (size_t)(d + 1) * (n + 1), 0.0);
+    return -1;
+  };
   // No span holds a parameter that is not a number: every comparison below would be false
   // and the search would leave the vector.
-  if (std::isnan(x)) return -1;
+  if (std::isnan(x)) return refuse();
   const double b = 1e-7 * (K[m - 1] - K[0]);
   int lo = 0;
   if (K[d] - K[d - 1] > b) {
@@ -67,7 +72,7 @@ int knot_span_basis_derivs(int m, int d, const double* K, double x, int n, doubl
         break;
       }
   }
-  if (lo == 0) return -1;
+  if (lo == 0) return refuse();
   const double c = x - 0.01 * b;  // a hair to the left: an interior knot ends its span
   int left;
   if (K[lo] > c) {

@@ -101,6 +101,12 @@ TEST(KnotSpanBasis, SpanRulesAtKnotsEndsAndEmptySpans) {
     EXPECT_EQ(knot_span_basis_derivs(m, d, k, std::nan(""), 1, buf, &hint), -1) << m;
     for (int i = 0; i < 2 * (d + 1); ++i) EXPECT_EQ(buf[i], 0.0) << m;
   }
+  // A vector with no span of length (every knot equal) is refused with its buffer zeroed.
+  const double Z[6] = {1, 1, 1, 1, 1, 1};
+  double buf[9] = {7, 7, 7, 7, 7, 7, 7, 7, 7};
+  int hint = -1;
+  EXPECT_EQ(knot_span_basis_derivs(6, 2, Z, 1.0, 2, buf, &hint), -1);
+  for (double v : buf) EXPECT_EQ(v, 0.0);
 }
 
 TEST(PsurfacePointDerivs, MatchesOcctAndHonoursTheSpanHintAtAC0Knot) {
