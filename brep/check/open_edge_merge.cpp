@@ -646,12 +646,14 @@ int merge_coincident_edges(gco_block* block, const std::vector<int>& open_edges,
         by_pair.push_back({vertex_pair_key(e->vertid[0], e->vertid[1]), (int)y});
     std::sort(by_pair.begin(), by_pair.end());
   }
-  std::vector<int> later;
+  // Lists reused from edge to edge: fewer small blocks for the allocator to sort out.
+  std::vector<int> later, group, senses;
   for (size_t x = 0; x < count; ++x) {
     const int X = open_edges[x];
     const gco::edge* ex = open_edge(block, X);
     if (ex == nullptr) continue;
-    std::vector<int> group{X}, senses{1};
+    group.assign(1, X);
+    senses.assign(1, 1);
     later.clear();
     if (indexed) {
       const uint64_t key = vertex_pair_key(ex->vertid[0], ex->vertid[1]);
