@@ -1,8 +1,56 @@
 #include "geometry/curves/conic_eval.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+
+int conic_quarter_table = 1;
 
 namespace {
+
+// cos a and sin a, by one routine for the table below and every other angle alike.
+[[gnu::noinline]] void cos_sin(double a, double* c, double* s) {
+  *c = std::cos(a);
+  *s = std::sin(a);
+}
+
+// The quarter turns a whole turn from 0 or a half turn about 0 is sampled at, with their
+// cosines and sines taken once: the same values as taking them again.
+struct quarter_turns {
+  static constexpr int kCount = 7;
+  uint64_t key[kCount];
+  double c[kCount], s[kCount];
+};
+
+const quarter_turns& quarter_table() {
+  static const quarter_turns t = [] {
+    quarter_turns q{};
+    const double two_pi = 6.283185307179586;
+    const double a[quarter_turns::kCount] = {0.0,          two_pi * 1 / 4, two_pi * 2 / 4,
+                                             two_pi * 3 / 4, two_pi,       -two_pi / 4,
+                                             -two_pi / 2};
+    for (int i = 0; i < quarter_turns::kCount; ++i) {
+      q.key[i] = std::bit_cast<uint64_t>(a[i]);
+      cos_sin(a[i], &q.c[i], &q.s[i]);
+    }
+    return q;
+  }();
+  return t;
+}
+
+void angle_cos_sin(double a, double* c, double* s) {
+  if (conic_quarter_table == 1) {
+    const quarter_turns& q = quarter_table();
+    const uint64_t k = std::bit_cast<uint64_t>(a);
+    for (int i = 0; i < quarter_turns::kCount; ++i)
+      if (q.key[i] == k) {
+        *c = q.c[i];
+        *s = q.s[i];
+        return;
+      }
+  }
+  cos_sin(a, c, s);
+}
 
 // Below these the hyperbola (1 / cos a) and the parabola (h^2 / hmajor) have no point.
 constexpr double kMinCos = 1e-12;
@@ -101,8 +149,9 @@ int arc_local_points(const double* centre, double radius, double start, double e
                      const double* params, int dim, int normalised, double* out) {
   for (int k = 0; k < count; ++k) {
     const double a = conic_param(params[k], start, end, normalised);
-    put(out + k * dim, dim, centre[0] + radius * std::cos(a), centre[1] + radius * std::sin(a),
-        centre);
+    double ca, sa;
+    angle_cos_sin(a, &ca, &sa);
+    put(out + k * dim, dim, centre[0] + radius * ca, centre[1] + radius * sa, centre);
   }
   return 0;
 }
@@ -111,7 +160,8 @@ int arc_local_tangents(const double* centre, double radius, double start, double
                        const double* params, int dim, int normalised, double* out) {
   for (int k = 0; k < count; ++k) {
     const double a = conic_param(params[k], start, end, normalised);
-    const double ca = std::cos(a), sa = std::sin(a);
+    double ca, sa;
+    angle_cos_sin(a, &ca, &sa);
     put_tangent(out + 2 * k * dim, dim, centre[0] + radius * ca, centre[1] + radius * sa,
                 -radius * sa, radius * ca, centre);
   }

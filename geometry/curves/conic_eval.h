@@ -8,6 +8,10 @@
 #include "gco/records/conic.h"
 #include "gco/records/string.h"
 
+// 1 (default): an arc at a quarter turn (0, +-pi/2, pi, 3 pi/2, 2 pi, -pi as doubles) takes
+// its cosine and sine from a table made once; 0: computed each time (the same values).
+extern int conic_quarter_table;
+
 // Dispatch by kind ('a', 'e', 'h', 'p'). 0; -1 with nothing written for another kind;
 // -1 from a kind routine whose guard tripped.
 int eval_conic_points(const gco::conic* c, int count, const double* params, int normalised,

@@ -130,6 +130,44 @@ TEST(Conics, ArcFramesAndNormalisedParameters) {
   for (int k = 0; k < 6; ++k) EXPECT_NEAR(out[k], e3[k], 1e-15);
 }
 
+// Arcs at the quarter turns (as a whole turn from 0 and a half turn about 0 sample them,
+// plain and normalised), at their neighbouring doubles, at -0 and elsewhere: points and
+// tangents bit for bit the same with the quarter-turn table on and off.
+TEST(Conics, QuarterTurnTableGivesTheSameValues) {
+  std::mt19937 rng(11);
+  double frame[9];
+  random_frame(rng, frame);
+  const double vertex[3] = {0.3, -1.2, 2.0}, tp = 6.283185307179586;
+  std::vector<double> params;
+  for (int j = 0; j <= 4; ++j) {
+    const double a = 0.0 + (tp - 0.0) * j / 4;
+    params.insert(params.end(), {a, std::nextafter(a, 10.0), std::nextafter(a, -10.0), -a});
+  }
+  params.insert(params.end(), {-0.0, 0.5, 1.0, 2.0, -tp / 4, -tp / 2});
+  const double spans[2][2] = {{0.0, tp}, {-tp / 4, tp / 4}};
+  for (const auto& sp : spans)
+    for (int normalised : {0, 1}) {
+      gco::conic c = make_conic('a', vertex, 0.4, 1.7, 0, sp[0], sp[1], frame);
+      const int n = (int)params.size();
+      std::vector<double> got[2][2];
+      for (int table : {0, 1}) {
+        const int saved = conic_quarter_table;
+        conic_quarter_table = table;
+        got[table][0].resize(3 * n);
+        got[table][1].resize(6 * n);
+        ASSERT_EQ(eval_conic_points(&c, n, params.data(), normalised, got[table][0].data()), 0);
+        ASSERT_EQ(eval_conic_tangents(&c, n, params.data(), normalised, got[table][1].data()),
+                  0);
+        conic_quarter_table = saved;
+      }
+      for (int w = 0; w < 2; ++w)
+        for (size_t k = 0; k < got[0][w].size(); ++k)
+          EXPECT_EQ(std::signbit(got[0][w][k]), std::signbit(got[1][w][k])) << k;
+      EXPECT_EQ(got[0][0], got[1][0]) << sp[0] << " " << normalised;
+      EXPECT_EQ(got[0][1], got[1][1]) << sp[0] << " " << normalised;
+    }
+}
+
 TEST(Conics, EllipseTurnAndParabolaPoint) {
   const double origin[3] = {0, 0, 0};
   const double ident[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
