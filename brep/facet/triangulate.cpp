@@ -363,17 +363,33 @@ void snap_close_points_indexed(std::vector<double>* p, std::vector<int>* ids, co
     return a < b;
   };
   std::sort(order.begin(), order.end(), key_less);
+  // Per place in the order: the run of its column (one cx), and each point's place.
+  std::vector<int> place(n), col_lo(n), col_hi(n);
+  for (int i = 0; i < n;) {
+    int e = i + 1;
+    while (e < n && cx[order[e]] == cx[order[i]]) ++e;
+    for (int q = i; q < e; ++q) {
+      col_lo[q] = i;
+      col_hi[q] = e;
+      place[order[q]] = q;
+    }
+    i = e;
+  }
   std::vector<char> moved(n, 0);
   for (int j = 1; j < n; ++j) {
-    // The least such index over the nine cells: per column, rows cy - 1 .. cy + 1 follow
-    // one another in the order.
+    // The least such index over the nine cells: the columns cx - 1 and cx + 1, when there
+    // are points in them, are the runs next to j's own; in each, rows cy - 1 .. cy + 1
+    // follow one another.
     int best = -1;
-    for (long long dx = -1; dx <= 1; ++dx) {
-      const long long x = cx[j] + dx, y0 = cy[j] - 1, y1 = cy[j] + 1;
-      auto at = std::lower_bound(order.begin(), order.end(), 0, [&](int a, int) {
-        return cx[a] < x || (cx[a] == x && cy[a] < y0);
-      });
-      for (; at != order.end() && cx[*at] == x && cy[*at] <= y1; ++at) {
+    const int own_lo = col_lo[place[j]], own_hi = col_hi[place[j]];
+    int runs[3][2] = {{own_lo, own_lo}, {own_lo, own_hi}, {own_hi, own_hi}};
+    if (own_lo > 0 && cx[order[own_lo - 1]] == cx[j] - 1) runs[0][0] = col_lo[own_lo - 1];
+    if (own_hi < n && cx[order[own_hi]] == cx[j] + 1) runs[2][1] = col_hi[own_hi];
+    for (const auto& run : runs) {
+      const long long y0 = cy[j] - 1, y1 = cy[j] + 1;
+      auto at = std::lower_bound(order.begin() + run[0], order.begin() + run[1], 0,
+                                 [&](int a, int) { return cy[a] < y0; });
+      for (; at != order.begin() + run[1] && cy[*at] <= y1; ++at) {
         const int k = *at;
         if (k >= j || (best >= 0 && k >= best)) continue;
         if (!moved[k] && std::fabs((*p)[2 * k] - (*p)[2 * j]) < tol[0] &&
