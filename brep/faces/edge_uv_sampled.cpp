@@ -1018,12 +1018,12 @@ bool snapping_moves_nothing(const analytic_bounds& b, const double* uv, int N, d
     least = std::min({least, lu, lv});
   }
   const double reach = tol / least * (1.0 + 1e-9);
-  for (int i = 0; i < 2 * N; ++i) {
-    const double x = uv[i];
-    const double lo = box[i % 2], hi = box[i % 2 + 2];
-    if ((x != lo && std::fabs(x - lo) < reach) || (x != hi && std::fabs(x - hi) < reach))
-      return false;
-  }
+  for (int i = 0; i < N; ++i)
+    for (int k = 0; k < 2; ++k) {
+      const double x = uv[2 * i + k], lo = box[k], hi = box[k + 2];
+      if ((x != lo && std::fabs(x - lo) < reach) || (x != hi && std::fabs(x - hi) < reach))
+        return false;
+    }
   return true;
 }
 

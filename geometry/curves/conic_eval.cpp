@@ -20,7 +20,10 @@ struct quarter_turns {
   static constexpr int kCount = 7;
   uint64_t key[kCount];
   double c[kCount], s[kCount];
+  uint64_t fraction[2];  // the keys' fraction bits other than 0's: pi / 2's and 3 pi / 2's
 };
+
+constexpr uint64_t kFractionBits = (uint64_t{1} << 52) - 1;
 
 const quarter_turns& quarter_table() {
   static const quarter_turns t = [] {
@@ -33,21 +36,30 @@ const quarter_turns& quarter_table() {
       q.key[i] = std::bit_cast<uint64_t>(a[i]);
       cos_sin(a[i], &q.c[i], &q.s[i]);
     }
+    q.fraction[0] = q.key[1] & kFractionBits;
+    q.fraction[1] = q.key[3] & kFractionBits;
     return q;
   }();
   return t;
 }
 
-void angle_cos_sin(double a, double* c, double* s) {
-  if (conic_quarter_table == 1) {
-    const quarter_turns& q = quarter_table();
-    const uint64_t k = std::bit_cast<uint64_t>(a);
-    for (int i = 0; i < quarter_turns::kCount; ++i)
-      if (q.key[i] == k) {
-        *c = q.c[i];
-        *s = q.s[i];
-        return;
-      }
+// The table when it is on, else null.
+const quarter_turns* quarter_table_in_use() {
+  return conic_quarter_table == 1 ? &quarter_table() : nullptr;
+}
+
+inline void angle_cos_sin(const quarter_turns* q, double a, double* c, double* s) {
+  if (q) {
+    const uint64_t k = std::bit_cast<uint64_t>(a), f = k & kFractionBits;
+    // Every key but 0 has one of two fractions (the others differ by powers of 2), so most
+    // angles pass on at once.
+    if ((k << 1) == 0 || f == q->fraction[0] || f == q->fraction[1])
+      for (int i = 0; i < quarter_turns::kCount; ++i)
+        if (q->key[i] == k) {
+          *c = q->c[i];
+          *s = q->s[i];
+          return;
+        }
   }
   cos_sin(a, c, s);
 }
@@ -147,10 +159,11 @@ int conic_local_to_model(double* points, int n, const double* M) {
 
 int arc_local_points(const double* centre, double radius, double start, double end, int count,
                      const double* params, int dim, int normalised, double* out) {
+  const quarter_turns* q = quarter_table_in_use();
   for (int k = 0; k < count; ++k) {
     const double a = conic_param(params[k], start, end, normalised);
     double ca, sa;
-    angle_cos_sin(a, &ca, &sa);
+    angle_cos_sin(q, a, &ca, &sa);
     put(out + k * dim, dim, centre[0] + radius * ca, centre[1] + radius * sa, centre);
   }
   return 0;
@@ -158,10 +171,11 @@ int arc_local_points(const double* centre, double radius, double start, double e
 
 int arc_local_tangents(const double* centre, double radius, double start, double end, int count,
                        const double* params, int dim, int normalised, double* out) {
+  const quarter_turns* q = quarter_table_in_use();
   for (int k = 0; k < count; ++k) {
     const double a = conic_param(params[k], start, end, normalised);
     double ca, sa;
-    angle_cos_sin(a, &ca, &sa);
+    angle_cos_sin(q, a, &ca, &sa);
     put_tangent(out + 2 * k * dim, dim, centre[0] + radius * ca, centre[1] + radius * sa,
                 -radius * sa, radius * ca, centre);
   }
