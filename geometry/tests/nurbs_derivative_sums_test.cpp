@@ -81,28 +81,34 @@ TEST(NurbsDerivativeSums, SameBitsAsThePlainLoop) {
       }
       psurface_eval_scope scope(s);
       ASSERT_TRUE(scope.ok());
+      // Both bases up to order n at uv, and the patch's first control indexes.
+      auto bases = [&](const double* uv, int n, std::vector<double>* Bu, std::vector<double>* Bv,
+                       int* uh, int* vh) {
+        Bu->assign((size_t)((n + 1) * (pu + 1)), 0.0);
+        Bv->assign((size_t)((n + 1) * (pv + 1)), 0.0);
+        *uh = *vh = -1;
+        const bool ok = knot_span_basis_derivs(nu, pu, U, uv[0], n, Bu->data(), uh) == 0 &&
+                        knot_span_basis_derivs(nv, pv, V, uv[1], n, Bv->data(), vh) == 0;
+        *uh = std::clamp(*uh, 0, s->ncols - pu - 1);
+        *vh = std::clamp(*vh, 0, s->nrows - pv - 1);
+        return ok;
+      };
       for (size_t k = 0; k < us.size(); ++k) {
         SCOPED_TRACE(testing::Message() << pu << " x " << pv << " rational " << rational
                                         << " point " << k);
         const double uv[2] = {us[k], vs[k]};
-        std::vector<double> Nu(3 * (pu + 1)), Nv(3 * (pv + 1));
+        std::vector<double> Nu, Nv;
         int uh = -1, vh = -1;
-        ASSERT_EQ(knot_span_basis_derivs(nu, pu, U, uv[0], 2, Nu.data(), &uh), 0);
-        ASSERT_EQ(knot_span_basis_derivs(nv, pv, V, uv[1], 2, Nv.data(), &vh), 0);
-        uh = std::clamp(uh, 0, s->ncols - pu - 1);
-        vh = std::clamp(vh, 0, s->nrows - pv - 1);
+        ASSERT_TRUE(bases(uv, 2, &Nu, &Nv, &uh, &vh));
         double want[18], got[18];
         plain_second_derivs(*s, Nu.data(), Nv.data(), uh, vh, 6, want);
         int h[2] = {-1, -1};
         ASSERT_EQ(psurface_point_second_derivs(uv, s, got, &h[0], &h[1]), 0);
         EXPECT_TRUE(same_bits(want, got, 18));
         // The first-derivative evaluation from no hint takes the same spans and bases.
-        std::vector<double> N1u(2 * (pu + 1)), N1v(2 * (pv + 1));
+        std::vector<double> N1u, N1v;
         int uh1 = -1, vh1 = -1;
-        ASSERT_EQ(knot_span_basis_derivs(nu, pu, U, uv[0], 1, N1u.data(), &uh1), 0);
-        ASSERT_EQ(knot_span_basis_derivs(nv, pv, V, uv[1], 1, N1v.data(), &vh1), 0);
-        uh1 = std::clamp(uh1, 0, s->ncols - pu - 1);
-        vh1 = std::clamp(vh1, 0, s->nrows - pv - 1);
+        ASSERT_TRUE(bases(uv, 1, &N1u, &N1v, &uh1, &vh1));
         for (int i = 0; i <= pu; ++i) Nu[(size_t)(pu + 1 + i)] = N1u[(size_t)(pu + 1 + i)];
         for (int l = 0; l <= pv; ++l) Nv[(size_t)(pv + 1 + l)] = N1v[(size_t)(pv + 1 + l)];
         plain_second_derivs(*s, Nu.data(), Nv.data(), uh1, vh1, 3, want);
