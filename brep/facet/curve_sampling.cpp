@@ -98,10 +98,21 @@ bool make_view(const gco::pcurve* pc, nurbs_view* v) {
 // First and second derivative at t. [in/out] *first: the span, kept between calls.
 bool derivs_at(const nurbs_view& v, double t, int* first, double* d1, double* d2) {
   if (find_knot_span(v.K, v.p, v.U.data(), t, first) != 0) return false;
-  std::vector<double> basis(3 * (size_t)(v.p + 1));
-  if (bspline_basis_derivs(v.p, v.U.data(), t, 2, *first, basis.data()) != 0) return false;
+  // Zeroed like a fresh vector; on the stack for the usual degrees (one call per sample).
+  constexpr int kLocalDegree = 24;
+  const std::size_t size = 3 * (size_t)(v.p + 1);
+  double local[3 * (kLocalDegree + 1)];
+  std::vector<double> heap;
+  double* basis = local;
+  if (v.p <= kLocalDegree) {
+    std::fill(local, local + size, 0.0);
+  } else {
+    heap.assign(size, 0.0);
+    basis = heap.data();
+  }
+  if (bspline_basis_derivs(v.p, v.U.data(), t, 2, *first, basis) != 0) return false;
   double out[9];
-  if (rational_curve_derivs(v.pts.data(), v.w.data(), v.p, v.rational, 3, 2, basis.data(),
+  if (rational_curve_derivs(v.pts.data(), v.w.data(), v.p, v.rational, 3, 2, basis,
                             *first, nullptr, out) != 0)
     return false;
   std::copy(out + 3, out + 6, d1);
@@ -134,9 +145,17 @@ constexpr std::size_t kDerivsMemos = 4096;
 thread_local std::vector<derivs_memo> derivs_memos;
 thread_local std::unordered_multimap<std::uint64_t, std::size_t> derivs_index;
 
+// Word at a time: the hash only picks the bucket, every candidate is compared in full.
 std::uint64_t hash_words(std::uint64_t h, const void* data, std::size_t bytes) {
   const unsigned char* b = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < bytes; ++i) h = (h ^ b[i]) * 1099511628211ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, b + i, 8);
+    h = (h ^ w) * 1099511628211ULL;
+    h ^= h >> 29;
+  }
+  for (; i < bytes; ++i) h = (h ^ b[i]) * 1099511628211ULL;
   return h;
 }
 

@@ -128,15 +128,30 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
   };
   double cur_uv[2][2] = {{0, 0}, {0, 0}};
   if (eval_at(p[0], prev, prev_uv) != 0) return -1;
+  // Over nondecreasing counts (no NaN) the first interval with c[i] < F <= c[i + 1] is the
+  // one before the first count not below F; other counts take the scan.
+  auto ordered = [&] {
+    for (int i = 0; i < n; ++i)
+      if (!(c[i] <= c[i + 1])) return false;
+    return true;
+  };
+  bool sorted = ordered();
+  auto interval_of = [&](int F) {
+    if (sorted) {
+      const int j = static_cast<int>(std::lower_bound(c, c + n + 1, static_cast<double>(F)) - c);
+      return (j >= 1 && j <= n) ? j - 1 : -1;
+    }
+    for (int i = 0; i < n; ++i)
+      if (c[i] < F && F <= c[i + 1]) return i;
+    return -1;
+  };
   for (int F = 1; F <= static_cast<int>(std::ceil(c[n] - 0.01)); ++F) {
     double t = p[n];
     int span = n - 1;
-    for (int i = 0; i < n; ++i)
-      if (c[i] < F && F <= c[i + 1]) {
-        span = i;
-        t = p[i] + (F - c[i]) / (c[i + 1] - c[i]) * (p[i + 1] - p[i]);
-        break;
-      }
+    if (const int i = interval_of(F); i >= 0) {
+      span = i;
+      t = p[i] + (F - c[i]) / (c[i + 1] - c[i]) * (p[i + 1] - p[i]);
+    }
     double cur[3];
     if (eval_at(t, cur, cur_uv) != 0) return -1;
     const double chord = std::sqrt(dist2(prev, cur));
@@ -173,6 +188,7 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
       const double w = p[span + 1] - p[0];
       for (int j = 1; j <= n; ++j)
         c[j] += j <= span ? (w != 0.0 ? k * (p[j] - p[0]) / w : 0.0) : k;
+      sorted = ordered();
       F += k;
     }
     std::copy(cur, cur + 3, prev);

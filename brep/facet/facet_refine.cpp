@@ -32,6 +32,14 @@ struct collapse {
 
 // The uv middle of n corners, free coordinates of collapsed corners left out.
 void uv_middle(const face_facet_data& d, const collapse& cl, const int* ids, int n, double out[2]) {
+  if (cl.code[0] == 0 && cl.code[1] == 0) {  // no collapsed side: every corner counts
+    for (int c = 0; c < 2; ++c) {
+      double sum = 0.0;
+      for (int k = 0; k < n; ++k) sum += d.uv[2 * static_cast<std::size_t>(ids[k]) + c];
+      out[c] = sum / n;
+    }
+    return;
+  }
   for (int c = 0; c < 2; ++c) {
     double sum = 0.0, all = 0.0;
     int count = 0;
@@ -87,6 +95,8 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
   // Per triangle: its centroid, then its three side middles (a side shared by two
   // triangles is measured twice; the cost is one evaluation).
   std::vector<double> uv, mean, dir;
+  const std::size_t sets_at_most = 4 * static_cast<std::size_t>(std::max(d.nfacets, 0));
+  uv.reserve(2 * sets_at_most), dir.reserve(2 * sets_at_most), mean.reserve(3 * sets_at_most);
   for (int f = 0; f < d.nfacets; ++f) {
     const facet& fa = d.facets[static_cast<std::size_t>(f)];
     if (fa.nloops != 1 || fa.loops.size() < 4 || fa.loops[0] != 3) continue;

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,48 @@ TEST_F(FacetFastPaths, LoopPairsWithBoxesAgreeWithThePlainScan) {
       crossings += plain != 0;
     }
   EXPECT_GT(crossings, 20);
+}
+
+// Boundary points crowded at places (pairs a hair apart, repeated points, a dense wavy run
+// that keeps narrowing the windows so the cells are made again), with one far point or
+// none: the windows from the cells come out as the plain pair loop leaves them, bit for bit.
+TEST_F(FacetFastPaths, GridStepWindowsFromCellsMatchThePairLoop) {
+  struct step_case {
+    const char* name;
+    int points;
+    double far;   // 0: none, else the u of one point added far away
+    double hair;  // the gap of the close pairs
+    double du, dv;
+  };
+  const step_case cases[] = {{"crowded", 400, 0.0, 1e-4, 0.05, 0.04},
+                             {"wide gaps", 400, 0.0, 0.02, 0.05, 0.04},
+                             {"small steps", 300, 0.0, 1e-4, 0.001, 0.002},
+                             {"far point", 400, 1e7, 1e-4, 0.05, 0.04},
+                             {"few", 70, 0.0, 0.05, 0.2, 0.2}};
+  for (const step_case& c : cases) {
+    std::vector<double> uv;
+    for (int i = 0; i < c.points; ++i) {
+      const double t = static_cast<double>(i) / c.points;
+      double u = 2.0 * t + 0.01 * std::sin(40.0 * t), v = std::cos(6.0 * t) * (1.0 - t);
+      if (i % 37 == 5) u = uv[uv.size() - 2] + c.hair, v = uv.back();  // a hair apart
+      if (i % 53 == 7) u = uv[uv.size() - 2], v = uv.back();            // the same point
+      uv.push_back(u);
+      uv.push_back(v);
+    }
+    if (c.far != 0.0) uv.insert(uv.end(), {c.far, 0.5});
+    const int n = static_cast<int>(uv.size() / 2);
+    std::vector<int> starts(static_cast<std::size_t>(n), 0);
+    starts[0] = 1;
+    starts[static_cast<std::size_t>(n / 2)] = 1;  // two loops
+    double du[2] = {c.du, c.du}, dv[2] = {c.dv, c.dv};
+    set_window_cells_min_points(INT_MAX);
+    limit_grid_steps(uv.data(), starts.data(), n, &du[0], &dv[0]);
+    set_window_cells_min_points(0);
+    limit_grid_steps(uv.data(), starts.data(), n, &du[1], &dv[1]);
+    EXPECT_LT(du[0], c.du) << c.name;  // the crowding narrows the windows
+    EXPECT_EQ(std::memcmp(&du[0], &du[1], sizeof(double)), 0) << c.name << " " << du[0] << " " << du[1];
+    EXPECT_EQ(std::memcmp(&dv[0], &dv[1], sizeof(double)), 0) << c.name << " " << dv[0] << " " << dv[1];
+  }
 }
 
 // A square with a grid of holes (alternate ones clockwise, the points on a lattice so many
