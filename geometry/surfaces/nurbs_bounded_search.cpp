@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "geometry/curves/scratch.h"
 #include "geometry/surfaces/nurbs_eval_state.h"
@@ -35,7 +36,23 @@ struct side_rule {
     return (t <= lo && g > 0) || (t >= hi && g < 0);
   }
 };
+
+// Whether psurface_point_derivs at t with span hint h (m knots K, degree d) takes the
+// basis that gave a second-derivative evaluation at t its span hint ht: either it searches
+// the span as that evaluation did (its hint keeps no span holding t), or it keeps the span
+// ht itself and the search would not have moved t onto an end knot (or t is that knot).
+bool first_derivs_take_span(int m, int d, const double* K, double t, int h, int ht) {
+  if (!(h >= 0 && h + d < m && K[h + d - 1] <= t && t < K[h + d])) return true;
+  if (h != ht) return false;
+  const double b = 1e-7 * (K[m - 1] - K[0]);
+  auto moved = [&](double k) {
+    return std::fabs(t - k) < 0.001 * b && std::memcmp(&t, &k, sizeof t) != 0;
+  };
+  return !moved(K[0]) && !moved(K[m - 1]);
+}
 }  // namespace
+
+int bounded_descent_reuse = 1;
 
 int psurface_point_second_derivs(const double uv[2], const gco::psurface* s, double e[18],
                                  int* uhint, int* vhint) {
@@ -155,6 +172,7 @@ int psurface_bounded_descent(const double point[3], const gco::psurface* s, doub
   int uh = -1, vh = -1;
   double e[18];
   if (psurface_point_second_derivs(x, s, e, &uh, &vh) != 0) return -1;
+  int xh[2] = {uh, vh};  // the span hints of the evaluation e at x
   double f = dist2(e, point);
   if (!std::isfinite(f)) return -1;
   bool converged = false;
@@ -221,6 +239,9 @@ int psurface_bounded_descent(const double point[3], const gco::psurface* s, doub
         if (dist2(ey, point) <= f) {
           x[0] = y[0];
           x[1] = y[1];
+          std::copy(ey, ey + 9, e);
+          xh[0] = uh;
+          xh[1] = vh;
         }
         converged = true;
         break;
@@ -248,6 +269,8 @@ int psurface_bounded_descent(const double point[3], const gco::psurface* s, doub
         x[0] = y[0];
         x[1] = y[1];
         std::copy(ey, ey + 18, e);
+        xh[0] = uh;
+        xh[1] = vh;
         f = fy;
         if (move < 0.01 * tol) converged = true;
       }
@@ -256,6 +279,15 @@ int psurface_bounded_descent(const double point[3], const gco::psurface* s, doub
   }
   uv[0] = x[0];
   uv[1] = x[1];
-  if (psurface_point_derivs(x, s, result, &uh, &vh) != 0) return -1;
+  // The first-derivative evaluation at x gives e's first nine values where it takes e's
+  // spans and parameters (its products and sums are those of e's lanes).
+  const psurface_eval_state& st = psurface_eval;
+  if (bounded_descent_reuse == 1 &&
+      first_derivs_take_span(st.nu, s->degree_u, st.U, x[0], uh, xh[0]) &&
+      first_derivs_take_span(st.nv, s->degree_v, st.V, x[1], vh, xh[1])) {
+    std::copy(e, e + 9, result);
+  } else if (psurface_point_derivs(x, s, result, &uh, &vh) != 0) {
+    return -1;
+  }
   return converged ? 0 : -1;
 }

@@ -22,6 +22,11 @@ int psurface_point_second_derivs(const double uv[2], const gco::psurface* s, dou
 int psurface_nearest_cached_samples(const double point[3], const gco::psurface* s,
                                     const double box[4], int count, double* uv);
 
+// 1 (default): the descent's result at its end point is taken from its own evaluation there
+// where the first-derivative evaluation would take the same spans and parameters; 0:
+// evaluated again (the same values).
+extern int bounded_descent_reuse;
+
 // Descent from uv (brought into the box first) to a foot of point: the residual normal to
 // the surface, or, on a side of the box, pointing out of it. Converged when a step moves the
 // surface point by less than tol or the residual's tangential part is below 0.01 tol.
