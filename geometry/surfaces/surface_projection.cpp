@@ -4,6 +4,7 @@
 
 #include "framework/run_log.h"
 #include "gco/vector_algebra.h"
+#include "geometry/curves/arc_tangent.h"
 #include "geometry/curves/curve_projection.h"
 #include "geometry/surfaces/iso_curves.h"
 #include "geometry/surfaces/nurbs_projection.h"
@@ -44,9 +45,11 @@ void radial(double v, const double* X, const double* Y, double* e, double* f) {
 
 // What a surface's closed form needs beyond its record, built once per surface: the frame's
 // third axis, and a cone's half-angle sine and cosine.
+// The arc tangents' two streams (u and v) run along one call's point list.
 struct frame {
   double Y[3];
   double sa = 0.0, ca = 0.0;
+  arc_tangent_run tu, tv;
 };
 
 template <typename R>
@@ -77,10 +80,10 @@ void plane_image(const gco::plane* pl, const double uv[2], double result[9]) {
   }
 }
 
-void cylinder_uv(const double point[3], const gco::cylinder* c, const frame& fr, double uv[2]) {
+void cylinder_uv(const double point[3], const gco::cylinder* c, frame& fr, double uv[2]) {
   double x, y, h;
   frame_coords(point, c->point, c->ref_axis, c->axis, fr.Y, &x, &y, &h);
-  double v = std::atan2(y, x);
+  double v = fr.tv(y, x);
   if (v < 0) v = v > -1e-10 ? 0.0 : v + kTwoPi;
   uv[0] = h;
   uv[1] = v;
@@ -99,13 +102,13 @@ void cylinder_image(const gco::cylinder* c, const frame& fr, const double uv[2],
   }
 }
 
-void cone_uv(const double point[3], const gco::cone* c, const frame& fr, double uv[2]) {
+void cone_uv(const double point[3], const gco::cone* c, frame& fr, double uv[2]) {
   double x, y, h;
   frame_coords(point, c->point, c->ref_axis, c->axis, fr.Y, &x, &y, &h);
   const double R = c->radius, sa = fr.sa, ca = fr.ca;
   const double rho = std::sqrt(x * x + y * y);
   uv[0] = (rho - R) * sa + h * ca;
-  uv[1] = (std::fabs(x) < 1e-6 && std::fabs(y) < 1e-6) ? 0.0 : std::atan2(y, x);
+  uv[1] = (std::fabs(x) < 1e-6 && std::fabs(y) < 1e-6) ? 0.0 : fr.tv(y, x);
 }
 
 void cone_image(const gco::cone* c, const frame& fr, const double uv[2], double result[9]) {
@@ -121,14 +124,14 @@ void cone_image(const gco::cone* c, const frame& fr, const double uv[2], double 
   }
 }
 
-void sphere_uv(const double point[3], const gco::sphere* s, const frame& fr, double uv[2]) {
+void sphere_uv(const double point[3], const gco::sphere* s, frame& fr, double uv[2]) {
   double x, y, h;
   frame_coords(point, s->point, s->ref_axis, s->axis, fr.Y, &x, &y, &h);
   const double R = s->radius;
   const double rho = std::sqrt(x * x + y * y);
-  uv[0] = std::atan2(h, rho);
+  uv[0] = fr.tu(h, rho);
   const double lim = 1e-6 * R;
-  uv[1] = (std::fabs(x) <= lim && std::fabs(y) <= lim) ? 0.0 : std::atan2(y, x);
+  uv[1] = (std::fabs(x) <= lim && std::fabs(y) <= lim) ? 0.0 : fr.tv(y, x);
 }
 
 void sphere_image(const gco::sphere* s, const frame& fr, const double uv[2], double result[9]) {
@@ -144,7 +147,7 @@ void sphere_image(const gco::sphere* s, const frame& fr, const double uv[2], dou
   }
 }
 
-void torus_uv(const double point[3], const gco::torus* t, const frame& fr, double uv[2]) {
+void torus_uv(const double point[3], const gco::torus* t, frame& fr, double uv[2]) {
   double x, y, h;
   frame_coords(point, t->point, t->ref_axis, t->axis, fr.Y, &x, &y, &h);
   const double R = t->major_radius, r = t->minor_radius;
@@ -164,9 +167,9 @@ void torus_uv(const double point[3], const gco::torus* t, const frame& fr, doubl
   if (std::fabs(h) <= lim && rho <= lim)
     u = R >= r ? (h >= 0 ? kPi : -kPi) : 0.0;
   else
-    u = std::atan2(h, sgn * rho - R) + ou;
+    u = fr.tu(h, sgn * rho - R) + ou;
   uv[0] = u;
-  uv[1] = (std::fabs(x) <= lim && std::fabs(y) <= lim) ? 0.0 : std::atan2(y, x) + ov;
+  uv[1] = (std::fabs(x) <= lim && std::fabs(y) <= lim) ? 0.0 : fr.tv(y, x) + ov;
 }
 
 void torus_image(const gco::torus* t, const frame& fr, const double uv[2], double result[9]) {
@@ -184,7 +187,7 @@ void torus_image(const gco::torus* t, const frame& fr, const double uv[2], doubl
 
 // The frame built once, then per point its (u, v) (when UV) and its image (when IMAGE, from
 // the (u, v) in uv).
-template <typename R, void (*F)(const double*, const R*, const frame&, double*),
+template <typename R, void (*F)(const double*, const R*, frame&, double*),
           void (*G)(const R*, const frame&, const double*, double*)>
 int each_point(const double* points, int count, const void* record, double* result, double* uv,
                bool with_uv, bool with_image) {
