@@ -32,6 +32,7 @@
 #include "geometry/curves/curve_range.h"
 #include "geometry/curves/curve_to_pcurve.h"
 #include "geometry/curves/knots.h"
+#include "geometry/surfaces/cone_angle.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_projection.h"
 #include "geometry/surfaces/surface_range.h"
@@ -891,7 +892,7 @@ bool analytic_bounds_of(gco_block* block, int surface_id, analytic_bounds* b) {
     }
     case GCO_CONE: {
       const auto* s = static_cast<const gco::cone*>(rec);
-      C = s->point, X = s->ref_axis, A = s->axis, R = s->radius, sa = std::sin(s->angle);
+      C = s->point, X = s->ref_axis, A = s->axis, R = s->radius, sa = cone_angle_sin(s->angle);
       break;
     }
     case GCO_SPHERE: {
@@ -1336,6 +1337,7 @@ int run_sampled_uv_method(gco_block* block, int surface_id, int curve_id, int di
       edge_entity_type(block, surface_id) < 0)
     return -1;
   try {
+    const cone_angle_scope angle;
     sampled_run r(block, surface_id, curve_id, dirn, settings);
     return r.run(ends, out);
   } catch (const std::bad_alloc&) {

@@ -15,6 +15,7 @@
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/conic_eval.h"
 #include "geometry/curves/scratch.h"
+#include "geometry/surfaces/cone_angle.h"
 #include "geometry/surfaces/nurbs_lane_sums.h"
 #include "geometry/surfaces/psurface_eval.h"
 
@@ -225,8 +226,8 @@ int analytic_eval(analytic kind, double R, double second, const double* C, const
   if (analytic_frame(X, A, Y) != 0) return -1;
   if (count <= 0) return 0;
   const int os = derivs ? 9 : 3;
-  const double sa = kind == analytic::cone ? std::sin(second) : 0.0;
-  const double ca = kind == analytic::cone ? std::cos(second) : 0.0;
+  const double sa = kind == analytic::cone ? cone_angle_sin(second) : 0.0;
+  const double ca = kind == analytic::cone ? cone_angle_cos(second) : 0.0;
   // Lists along an iso line repeat one parameter: its sine and cosine are kept while its
   // bits stay the same.
   uint64_t last_u = 0, last_v = 0;

@@ -5,6 +5,7 @@
 #include "framework/run_log.h"
 #include "gco/vector_algebra.h"
 #include "geometry/curves/arc_tangent.h"
+#include "geometry/surfaces/cone_angle.h"
 #include "geometry/curves/curve_projection.h"
 #include "geometry/surfaces/iso_curves.h"
 #include "geometry/surfaces/nurbs_projection.h"
@@ -60,8 +61,8 @@ bool build_frame(const R* r, frame* f) {
 template <>
 bool build_frame<gco::cone>(const gco::cone* c, frame* f) {
   if (!frame_axis(c->ref_axis, c->axis, f->Y)) return false;
-  f->sa = std::sin(c->angle);
-  f->ca = std::cos(c->angle);
+  f->sa = cone_angle_sin(c->angle);
+  f->ca = cone_angle_cos(c->angle);
   return true;
 }
 

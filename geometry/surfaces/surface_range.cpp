@@ -15,6 +15,7 @@
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/curves/curve_intersect.h"
 #include "geometry/curves/curve_length.h"
+#include "geometry/surfaces/cone_angle.h"
 
 namespace {
 
@@ -446,7 +447,7 @@ void cone_param_range(const gco::cone* c, int* ucode, int* vcode, double* box) {
     set_box(box, -10000.0, 0.0, 10000.0, kTwoPi);
     return;
   }
-  const double a = -r / std::sin(alpha);
+  const double a = -r / cone_angle_sin(alpha);
   if (std::fabs(a) < 1e-11) {
     if (alpha < 0.0) {
       *ucode = 2;
