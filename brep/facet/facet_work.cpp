@@ -189,10 +189,23 @@ inline void narrow_windows(const double* uv, int i, int j, double* du, double* d
   }
 }
 
+// Work arrays of the binned window search, kept from call to call.
+struct window_cells_work {
+  std::vector<std::pair<long long, int>> keyed;  // (cell key, point), sorted
+  std::vector<long long> run_key;                // per run of one key: the key
+  std::vector<int> run_start;                    // per run: its first entry (one more at the end)
+  std::vector<int> run_of;                       // per point: its run
+  std::vector<int> left, right;                  // per run: first run at or above the key of
+                                                 // the cell below it in the column before, after
+  std::vector<int> partners;
+};
+
 // The pairs (i, j), i < j, in the order of the plain double loop, but only those whose
 // points share a window: the windows only narrow, so a pair apart by a window at row i
 // stays apart. The points are binned in cells twice the windows wide (rebinned when a
 // window falls below an eighth of its cells), so a row's partners lie in its 3 x 3 cells.
+// A column's three cells have consecutive keys, so each is a stretch of runs found from the
+// point's own run (the columns beside it by one sweep over the runs per binning).
 // false when a coordinate is not finite (nothing done; the caller runs the plain loop).
 bool narrow_windows_binned(const double* uv, int count, double* du, double* dv, double* wu,
                            double* wv) {
@@ -203,40 +216,69 @@ bool narrow_windows_binned(const double* uv, int count, double* du, double* dv, 
   }
   if (!(*wu > 0.0 && *wv > 0.0)) return std::isfinite(*wu) && std::isfinite(*wv);
   constexpr long long kMaxCell = 1LL << 30;
+  constexpr long long kColumn = kMaxCell + 3;  // key step from one column to the next
+  thread_local window_cells_work w;
+  const std::size_t n = static_cast<std::size_t>(count);
   double cu = 0.0, cv = 0.0;
-  std::vector<std::pair<long long, int>> keyed(static_cast<std::size_t>(count));
-  std::vector<long long> cx(static_cast<std::size_t>(count)), cy(static_cast<std::size_t>(count));
+  w.keyed.resize(n);
+  w.run_of.resize(n);
   auto cell = [&](double x, double l, double c) {
     const double q = std::floor((x - l) / c);
     return q < static_cast<double>(kMaxCell) ? static_cast<long long>(q) : kMaxCell;
   };
-  auto key = [&](long long x, long long y) { return x * (kMaxCell + 3) + y; };
+  auto key = [&](long long x, long long y) { return x * kColumn + y; };
   auto bin = [&]() {
     cu = 2.0 * *wu;
     cv = 2.0 * *wv;
     for (int i = 0; i < count; ++i) {
-      const std::size_t k = static_cast<std::size_t>(i);
-      cx[k] = cell(uv[2 * i], lo[0], cu) + 1;
-      cy[k] = cell(uv[2 * i + 1], lo[1], cv) + 1;
-      keyed[k] = {key(cx[k], cy[k]), i};
+      w.keyed[static_cast<std::size_t>(i)] = {
+          key(cell(uv[2 * i], lo[0], cu) + 1, cell(uv[2 * i + 1], lo[1], cv) + 1), i};
     }
-    std::sort(keyed.begin(), keyed.end());
+    std::sort(w.keyed.begin(), w.keyed.end());
+    w.run_key.clear();
+    w.run_start.clear();
+    for (std::size_t e = 0; e < n; ++e) {
+      if (e == 0 || w.keyed[e].first != w.keyed[e - 1].first) {
+        w.run_key.push_back(w.keyed[e].first);
+        w.run_start.push_back(static_cast<int>(e));
+      }
+      w.run_of[static_cast<std::size_t>(w.keyed[e].second)] =
+          static_cast<int>(w.run_key.size()) - 1;
+    }
+    w.run_start.push_back(count);
+    const std::size_t runs = w.run_key.size();
+    w.left.resize(runs);
+    w.right.resize(runs);
+    std::size_t a = 0, b = 0;
+    for (std::size_t r = 0; r < runs; ++r) {
+      while (a < runs && w.run_key[a] < w.run_key[r] - kColumn - 1) ++a;
+      while (b < runs && w.run_key[b] < w.run_key[r] + kColumn - 1) ++b;
+      w.left[r] = static_cast<int>(a);
+      w.right[r] = static_cast<int>(b);
+    }
   };
   bin();
-  std::vector<int> partners;
   for (int i = 0; i < count; ++i) {
     if (!(*wu > 0.0 && *wv > 0.0)) return true;  // no pair can pass again
     if (*wu < 0.125 * cu || *wv < 0.125 * cv) bin();
-    partners.clear();
-    const long long x = cx[static_cast<std::size_t>(i)], y = cy[static_cast<std::size_t>(i)];
-    for (long long a = x - 1; a <= x + 1; ++a)
-      for (long long b = y - 1; b <= y + 1; ++b) {
-        const long long k = key(a, b);
-        auto it = std::lower_bound(keyed.begin(), keyed.end(), std::make_pair(k, i + 1));
-        for (; it != keyed.end() && it->first == k; ++it) partners.push_back(it->second);
+    w.partners.clear();
+    const int r = w.run_of[static_cast<std::size_t>(i)];
+    const long long k = w.run_key[static_cast<std::size_t>(r)];
+    const int own = r > 0 && w.run_key[static_cast<std::size_t>(r - 1)] == k - 1 ? r - 1 : r;
+    const int starts[3] = {w.left[static_cast<std::size_t>(r)], own,
+                           w.right[static_cast<std::size_t>(r)]};
+    const long long lows[3] = {k - kColumn - 1, k - 1, k + kColumn - 1};
+    const int nruns = static_cast<int>(w.run_key.size());
+    for (int c = 0; c < 3; ++c)
+      for (int t = starts[c]; t < nruns && w.run_key[static_cast<std::size_t>(t)] <= lows[c] + 2;
+           ++t) {
+        const auto first = w.keyed.begin() + w.run_start[static_cast<std::size_t>(t)];
+        const auto end = w.keyed.begin() + w.run_start[static_cast<std::size_t>(t) + 1];
+        auto it = std::lower_bound(first, end, std::make_pair(first->first, i + 1));
+        for (; it != end; ++it) w.partners.push_back(it->second);
       }
-    std::sort(partners.begin(), partners.end());
-    for (const int j : partners) narrow_windows(uv, i, j, du, dv, wu, wv);
+    std::sort(w.partners.begin(), w.partners.end());
+    for (const int j : w.partners) narrow_windows(uv, i, j, du, dv, wu, wv);
   }
   return true;
 }
@@ -256,8 +298,9 @@ void limit_grid_steps(const double* uv, const int* loop_start, int count, double
     for (int i = 0; i < count; ++i)
       for (int j = i + 1; j < count; ++j) narrow_windows(uv, i, j, du, dv, &wu, &wv);
   // Each point's loop, from one pass each way.
-  std::vector<int> firsts(static_cast<std::size_t>(std::max(count, 0)));
-  std::vector<int> ends(firsts.size());
+  thread_local std::vector<int> firsts, ends;
+  firsts.resize(static_cast<std::size_t>(std::max(count, 0)));
+  ends.resize(firsts.size());
   for (int i = 0; i < count; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
     firsts[k] = i > 0 && !loop_start[i] ? firsts[k - 1] : i;

@@ -793,22 +793,38 @@ int grid_min_points = 48;
 // that along either segment, so segments whose grown boxes are apart never pass it.
 struct segment_grid {
   int nx = 0, ny = 0;
-  double x0 = 0.0, y0 = 0.0, cw = 1.0, ch = 1.0;
+  double x0 = 0.0, y0 = 0.0, sx = 1.0, sy = 1.0;  // cells per unit of u, v
   std::vector<double> box;   // per segment: low u, low v, high u, high v
+  std::vector<int> span;     // per segment: its first, last cell column, first, last row
   std::vector<int> first;    // per cell: its first entry in items (one more at the end)
   std::vector<int> items;    // segment numbers cell by cell, ascending
   std::vector<int> mark;     // per segment: the last segment that collected it
   std::vector<int> cands;
+  std::vector<int> next;     // per cell: its first entry above the last segment asked
+                             // (later_candidates, asked in ascending order)
+  std::vector<int> fill;
 
-  int cell_x(double x) const { return std::clamp((int)std::floor((x - x0) / cw), 0, nx - 1); }
-  int cell_y(double y) const { return std::clamp((int)std::floor((y - y0) / ch), 0, ny - 1); }
-  // f(c) for every cell c the box (low u, low v, high u, high v) covers, row by row.
+  // Any cell numbering that never falls as the coordinate rises finds the same meeting
+  // boxes; truncation is the floor once t >= 0.
+  int cell_x(double x) const {
+    const double t = (x - x0) * sx;
+    return t < 1.0 ? 0 : t >= nx ? nx - 1 : (int)t;
+  }
+  int cell_y(double y) const {
+    const double t = (y - y0) * sy;
+    return t < 1.0 ? 0 : t >= ny ? ny - 1 : (int)t;
+  }
+  void cell_span(const double* bx, int* sp) const {
+    sp[0] = cell_x(bx[0]);
+    sp[1] = cell_x(bx[2]);
+    sp[2] = cell_y(bx[1]);
+    sp[3] = cell_y(bx[3]);
+  }
+  // f(c) for every cell c of the span (cell_span), row by row.
   template <typename F>
-  void each_cell(const double* bx, F f) const {
-    const int ax = cell_x(bx[0]), zx = cell_x(bx[2]);
-    const int ay = cell_y(bx[1]), zy = cell_y(bx[3]);
-    for (int y = ay; y <= zy; ++y)
-      for (int x = ax; x <= zx; ++x) f((std::size_t)y * nx + x);
+  void each_cell(const int* sp, F f) const {
+    for (int y = sp[2]; y <= sp[3]; ++y)
+      for (int x = sp[0]; x <= sp[1]; ++x) f((std::size_t)y * nx + x);
   }
 };
 
@@ -817,17 +833,22 @@ struct segment_grid {
 bool build_segment_grid(const double* uv, int npts, int nseg, bool closed, segment_grid* g,
                         double given_pad = -1.0) {
   double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
-  for (int i = 0; i < 2 * npts; ++i) {
-    if (!std::isfinite(uv[i])) return false;
-    lo[i % 2] = std::min(lo[i % 2], uv[i]);
-    hi[i % 2] = std::max(hi[i % 2], uv[i]);
+  for (int i = 0; i < npts; ++i) {
+    const double u = uv[2 * i], v = uv[2 * i + 1];
+    if (!std::isfinite(u) || !std::isfinite(v)) return false;
+    lo[0] = std::min(lo[0], u);
+    hi[0] = std::max(hi[0], u);
+    lo[1] = std::min(lo[1], v);
+    hi[1] = std::max(hi[1], v);
   }
   const double W = hi[0] - lo[0], H = hi[1] - lo[1];
   const double pad = given_pad >= 0.0 ? given_pad : 1e-6 * std::sqrt(W * W + H * H);
+  // Spans so wide that the cell sizes overflow: every pair is compared.
+  if (!std::isfinite(W + H + 4 * pad)) return false;
   g->box.resize(4 * (std::size_t)nseg);
   for (int k = 0; k < nseg; ++k) {
     const double* a = uv + 2 * k;
-    const double* b = uv + 2 * (closed ? (k + 1) % npts : k + 1);
+    const double* b = uv + 2 * (closed && k + 1 == npts ? 0 : k + 1);
     double* bx = &g->box[4 * (std::size_t)k];
     bx[0] = std::min(a[0], b[0]) - pad;
     bx[1] = std::min(a[1], b[1]) - pad;
@@ -844,36 +865,45 @@ bool build_segment_grid(const double* uv, int npts, int nseg, bool closed, segme
   }
   g->x0 = lo[0] - 2 * pad;
   g->y0 = lo[1] - 2 * pad;
-  g->cw = W > 0.0 ? (W + 4 * pad) / g->nx : 1.0;
-  g->ch = H > 0.0 ? (H + 4 * pad) / g->ny : 1.0;
+  g->sx = W > 0.0 ? g->nx / (W + 4 * pad) : 1.0;
+  g->sy = H > 0.0 ? g->ny / (H + 4 * pad) : 1.0;
   const std::size_t cells = (std::size_t)g->nx * (std::size_t)g->ny;
   g->first.assign(cells + 1, 0);
+  g->span.resize(4 * (std::size_t)nseg);
+  for (int k = 0; k < nseg; ++k)
+    g->cell_span(&g->box[4 * (std::size_t)k], &g->span[4 * (std::size_t)k]);
   for (int pass = 0; pass < 2; ++pass) {
-    std::vector<int> fill;
     if (pass == 1) {
       for (std::size_t c = 0; c < cells; ++c) g->first[c + 1] += g->first[c];
-      g->items.assign((std::size_t)g->first[cells], 0);
-      fill.assign(g->first.begin(), g->first.end() - 1);
+      g->items.resize((std::size_t)g->first[cells]);
+      g->fill.assign(g->first.begin(), g->first.end() - 1);
     }
     for (int k = 0; k < nseg; ++k) {
-      g->each_cell(&g->box[4 * (std::size_t)k], [&](std::size_t c) {
+      g->each_cell(&g->span[4 * (std::size_t)k], [&](std::size_t c) {
         if (pass == 0) ++g->first[c + 1];
-        else g->items[(std::size_t)fill[c]++] = k;
+        else g->items[(std::size_t)g->fill[c]++] = k;
       });
     }
   }
   g->mark.assign((std::size_t)nseg, -1);
+  g->next.assign(g->first.begin(), g->first.end() - 1);
   return true;
 }
 
-// Segments after i whose grown boxes meet segment i's, ascending, into g->cands.
+// Segments after i whose grown boxes meet segment i's, ascending, into g->cands. Asked for
+// i in ascending order after build_segment_grid: a cell's entries not above i are passed
+// for good.
 void later_candidates(segment_grid* g, int i) {
   g->cands.clear();
   const double* bi = &g->box[4 * (std::size_t)i];
-  g->each_cell(bi, [&](std::size_t c) {
-    for (int e = g->first[c]; e < g->first[c + 1]; ++e) {
+  g->each_cell(&g->span[4 * (std::size_t)i], [&](std::size_t c) {
+    int e = g->next[c];
+    const int end = g->first[c + 1];
+    while (e < end && g->items[(std::size_t)e] <= i) ++e;
+    g->next[c] = e;
+    for (; e < end; ++e) {
       const int j = g->items[(std::size_t)e];
-      if (j <= i || g->mark[(std::size_t)j] == i) continue;
+      if (g->mark[(std::size_t)j] == i) continue;
       g->mark[(std::size_t)j] = i;
       const double* bj = &g->box[4 * (std::size_t)j];
       if (bj[0] <= bi[2] && bi[0] <= bj[2] && bj[1] <= bi[3] && bi[1] <= bj[3])
@@ -881,6 +911,13 @@ void later_candidates(segment_grid* g, int i) {
     }
   });
   std::sort(g->cands.begin(), g->cands.end());
+}
+
+// The grid the crossing searches build, its arrays kept from call to call (no search calls
+// another).
+segment_grid& work_grid() {
+  thread_local segment_grid g;
+  return g;
 }
 
 }  // namespace
@@ -892,7 +929,7 @@ int set_crossing_grid_min_points(int points) {
 }
 
 int find_loop_self_crossing_indexed(const double* uv, int n, int* seg1, int* seg2) {
-  segment_grid g;
+  segment_grid& g = work_grid();
   if (n < grid_min_points || n < 2 || !build_segment_grid(uv, n, n, true, &g))
     return find_loop_self_crossing(uv, n, seg1, seg2);
   for (int i = 0; i < n; ++i) {
@@ -912,7 +949,7 @@ int find_loop_self_crossing_indexed(const double* uv, int n, int* seg1, int* seg
 
 void find_uv_polyline_crossings_indexed(const double* uv, int n, int* seg1, int* seg2,
                                         int* ncross, double* point) {
-  segment_grid g;
+  segment_grid& g = work_grid();
   if (n < grid_min_points || n < 3 || !build_segment_grid(uv, n, n - 1, false, &g)) {
     find_uv_polyline_crossings(uv, n, seg1, seg2, ncross, point);
     return;
@@ -958,7 +995,7 @@ int find_loops_crossing_indexed(const double* uv1, int n1, const double* uv2, in
     }
   const double W = hi[0] - lo[0], H = hi[1] - lo[1];
   const double pad = 1e-6 * std::sqrt(W * W + H * H);
-  segment_grid g;
+  segment_grid& g = work_grid();
   if (!build_segment_grid(uv2, n2, n2, true, &g, pad))
     return find_loops_crossing(uv1, n1, uv2, n2, seg1, seg2);
   for (int i = 0; i < n1; ++i) {
@@ -967,7 +1004,9 @@ int find_loops_crossing_indexed(const double* uv1, int n1, const double* uv2, in
     const double bi[4] = {std::min(a[0], b[0]) - pad, std::min(a[1], b[1]) - pad,
                           std::max(a[0], b[0]) + pad, std::max(a[1], b[1]) + pad};
     g.cands.clear();
-    g.each_cell(bi, [&](std::size_t c) {
+    int sp[4];
+    g.cell_span(bi, sp);
+    g.each_cell(sp, [&](std::size_t c) {
       for (int e = g.first[c]; e < g.first[c + 1]; ++e) {
         const int j = g.items[(std::size_t)e];
         if (g.mark[(std::size_t)j] == i) continue;

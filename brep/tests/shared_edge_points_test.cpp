@@ -277,6 +277,16 @@ std::vector<std::vector<double>> crossing_cases() {
       }
       out.push_back(p);
     }
+  for (double scale : {1e150, 1e307, 8e307}) {
+    // Crossing stars on a wide box, then so wide that its diagonal (or its width) overflows.
+    std::vector<double> p;
+    for (int i = 0; i < 90; ++i) {
+      const double a = 2.0 * M_PI * 3 * i / 90, r = i % 5 == 0 ? 0.4 : 1.0;
+      p.push_back(scale * r * std::cos(a));
+      p.push_back(scale * r * std::sin(a));
+    }
+    out.push_back(p);
+  }
   {
     // A figure eight through one shared point, on a long thin box.
     std::vector<double> p;
