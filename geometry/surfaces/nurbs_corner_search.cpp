@@ -15,11 +15,12 @@ double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1]
 bool low_code(int c) { return c == 1 || c == 3; }
 bool high_code(int c) { return c == 2 || c == 3; }
 
-// One side's across point: the surface at the middle of that side, evaluated once a call.
+// One side's across point: the surface at the middle of that side, evaluated once a call
+// (A and D are read only once done).
 struct across_point {
   bool done = false;
-  double A[3] = {0, 0, 0};
-  double D = 0.0;
+  double A[3];
+  double D;
 };
 
 struct search {
@@ -274,7 +275,7 @@ int psurface_corner_search(const double point[3], const gco::psurface* s, double
   const double* U = psurface_eval.U;
   const double* V = psurface_eval.V;
   const int p = s->degree_u, q = s->degree_v, nc = s->ncols, nr = s->nrows;
-  search c{};
+  search c;  // every field without a default is set below
   c.P = point;
   c.s = s;
   c.tol = tol;
@@ -320,6 +321,17 @@ int psurface_corner_search(const double point[3], const gco::psurface* s, double
     if (vclosed) { if (vs > c.vmid) keep_only(1, 3); else if (vs < c.vmid) keep_only(0, 2); }
   }
   const double t2 = tol * tol;
+  // Span hints and clamping of the four sides, each shared by two corners.
+  const int uh_side[2] = {U[p] > U[0] + 0.001 ? 0 : -1,
+                          U[nc + p - 2] > U[nc - 2] + 0.001 ? nc - p - 1 : -1};
+  const int vh_side[2] = {V[q] > V[0] + 0.001 ? 0 : -1,
+                          V[nr + q - 2] > V[nr - 2] + 0.001 ? nr - q - 1 : -1};
+  const bool u_clamped_side[2] = {
+      std::fabs(c.umin - U[0]) < c.eu && std::fabs(c.umin - U[p - 1]) < c.eu,
+      std::fabs(c.umax - U[nc - 1]) < c.eu && std::fabs(c.umax - U[nc + p - 2]) < c.eu};
+  const bool v_clamped_side[2] = {
+      std::fabs(c.vmin - V[0]) < c.ev && std::fabs(c.vmin - V[q - 1]) < c.ev,
+      std::fabs(c.vmax - V[nr - 1]) < c.ev && std::fabs(c.vmax - V[nr + q - 2]) < c.ev};
   for (int n = 0; n < 4; ++n) {
     if (!keep[n]) continue;
     const bool hi_u = n >= 2, hi_v = (n == 1 || n == 3);
@@ -327,17 +339,10 @@ int psurface_corner_search(const double point[3], const gco::psurface* s, double
     const bool collapsed = (hi_u ? high_code(ucode) : low_code(ucode)) ||
                            (hi_v ? high_code(vcode) : low_code(vcode));
     const double T = collapsed ? 2500.0 * t2 : t2;
-    int uh = -1, vh = -1;
-    if (!hi_u && U[p] > U[0] + 0.001) uh = 0;
-    if (hi_u && U[nc + p - 2] > U[nc - 2] + 0.001) uh = nc - p - 1;
-    if (!hi_v && V[q] > V[0] + 0.001) vh = 0;
-    if (hi_v && V[nr + q - 2] > V[nr - 2] + 0.001) vh = nr - q - 1;
+    int uh = uh_side[hi_u], vh = vh_side[hi_v];
 
     // A clamped corner is its control point: the derivatives wait until they are needed.
-    const bool u_clamped = hi_u ? (std::fabs(u - U[nc - 1]) < c.eu && std::fabs(u - U[nc + p - 2]) < c.eu)
-                                : (std::fabs(u - U[0]) < c.eu && std::fabs(u - U[p - 1]) < c.eu);
-    const bool v_clamped = hi_v ? (std::fabs(v - V[nr - 1]) < c.ev && std::fabs(v - V[nr + q - 2]) < c.ev)
-                                : (std::fabs(v - V[0]) < c.ev && std::fabs(v - V[q - 1]) < c.ev);
+    const bool u_clamped = u_clamped_side[hi_u], v_clamped = v_clamped_side[hi_v];
     double e[9];
     bool complete = true;
     if (u_clamped && v_clamped) {

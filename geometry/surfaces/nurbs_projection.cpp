@@ -18,6 +18,13 @@
 
 namespace {
 double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+// vec_norm and vec_cross, the same sums, here so that the Newton step makes no calls.
+double norm3(const double* a) { return std::sqrt(dot3(a, a)); }
+void cross3(const double* a, const double* b, double* out) {
+  out[0] = a[1] * b[2] - a[2] * b[1];
+  out[1] = a[2] * b[0] - a[0] * b[2];
+  out[2] = a[0] * b[1] - a[1] * b[0];
+}
 bool low_code(int c) { return c == 1 || c == 3; }
 bool high_code(int c) { return c == 2 || c == 3; }
 }  // namespace
@@ -28,25 +35,25 @@ int newton_step_point_surface(const double point[3], const double sd[9], double*
   const double* Su = sd + 3;
   const double* Sv = sd + 6;
   const double r[3] = {point[0] - S[0], point[1] - S[1], point[2] - S[2]};
-  const double lu = vec_norm(Su), lv = vec_norm(Sv);
+  const double lu = norm3(Su), lv = norm3(Sv);
   if (lu < 1e-7 && lv < 1e-7) return -1;
   *near_parallel = 0;
   if (lu < 1e-7) {
     *du = 0;
     *dv = dot3(r, Sv) / (lv * lv);
-    *step = vec_norm(r);
+    *step = norm3(r);
     return 0;
   }
   if (lv < 1e-7) {
     *dv = 0;
     *du = dot3(r, Su) / (lu * lu);
-    *step = vec_norm(r);
+    *step = norm3(r);
     return 0;
   }
   const double tu[3] = {Su[0] / lu, Su[1] / lu, Su[2] / lu};
   const double tv[3] = {Sv[0] / lv, Sv[1] / lv, Sv[2] / lv};
   double n[3];
-  vec_cross(tu, tv, n);
+  cross3(tu, tv, n);
   const double tt = dot3(tu, tv);
   auto half_steps = [&]() {
     const double a = 0.5 * dot3(r, tu), b = 0.5 * dot3(r, tv);
@@ -54,7 +61,7 @@ int newton_step_point_surface(const double point[3], const double sd[9], double*
     *du = a / lu;
     *dv = b / lv;
   };
-  if ((lu > 50 * lv || lv > 50 * lu) && vec_norm(n) < 0.02) {
+  if ((lu > 50 * lv || lv > 50 * lu) && norm3(n) < 0.02) {
     const double a = 0.5 * dot3(r, tu), b = 0.5 * dot3(r, tv);
     const double s = std::fabs(a) + std::fabs(b);
     if (std::fabs(a + tt * b) > 0.005 * s) {

@@ -74,6 +74,12 @@ struct net_scratch {
   std::vector<double> ufr, vfr;
 };
 thread_local net_scratch net_work;
+
+// The start search's iso-curve records, one per direction (the passes alternate directions,
+// and a surface's two directions seldom share a degree and point count), refilled search
+// after search instead of made and freed.
+thread_local iso_pcurve_scratch start_curves[2];
+iso_pcurve_scratch* start_curve(int dir) { return &start_curves[dir == 1 ? 0 : 1]; }
 }  // namespace
 
 int build_psurface_iso_cache(gco::psurface* s) {
@@ -220,9 +226,8 @@ int psurface_projection_start_search(const double point[3], gco::psurface* s, do
   const double lo[2] = {c->u_knots[0] - 0.01 * ru, c->v_knots[0] - 0.01 * rv};
   const double hi[2] = {c->u_knots[c->nu - 1] + 0.01 * ru, c->v_knots[c->nv - 1] + 0.01 * rv};
   candidate in, out;
-  iso_pcurve_scratch scratch;
-  iso_pass(point, s, 1, lo, hi, vc, box, &scratch, &in, &out);
-  iso_pass(point, s, 2, lo, hi, uc, box, &scratch, &in, &out);
+  iso_pass(point, s, 1, lo, hi, vc, box, start_curve(1), &in, &out);
+  iso_pass(point, s, 2, lo, hi, uc, box, start_curve(2), &in, &out);
   candidate best = in;
   if (in.d > 90000 && out.d < 90000) best = out;
   const double* pu = c->u_iso_params;
@@ -238,7 +243,7 @@ int psurface_projection_start_search(const double point[3], gco::psurface* s, do
     const int dir = best.dir == 1 ? 2 : 1;
     const int f = dir == 2 ? 0 : 1;  // the parameter this curve runs along
     const double fixed = dir == 2 ? best.v : best.u;
-    gco::pcurve* pc = scratch.take(s, dir, fixed);
+    gco::pcurve* pc = start_curve(dir)->take(s, dir, fixed);
     if (!pc) break;
     double g[3], t, d;
     if (pcurve_point_inversion(pc, point, 1e-4, g, &t, &d) != 0) break;
@@ -259,7 +264,7 @@ int psurface_projection_start_search(const double point[3], gco::psurface* s, do
       const int odir = 3 - dir;
       const double ofixed = odir == 1 ? best.u : best.v;
       const int of = odir == 1 ? 1 : 0;
-      if ((pc = scratch.take(s, odir, ofixed)) != nullptr) {
+      if ((pc = start_curve(odir)->take(s, odir, ofixed)) != nullptr) {
         double h[3], to, dd;
         if (pcurve_point_inversion(pc, point, 1e-4, h, &to, &dd) == 0 && to >= lo[of] &&
             to <= hi[of] && dd < best.d) {

@@ -247,6 +247,38 @@ TEST(NurbsProjection, CornersSettleAndPointsBeyondAnOpenSideLandOnTheEdge) {
   EXPECT_NEAR(r[0], 4.0, 2e-7);  // open sides extend a hair: the point itself
 }
 
+// A curved biquadratic whose u knots are clamped at the low end only and whose v knots are
+// clamped at the high end only: each corner is told apart by its own sides, a control
+// point where both are clamped, an evaluation otherwise.
+TEST(NurbsProjection, EachCornerSettlesWithItsOwnSidesClamping) {
+  std::vector<double> xyzw;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      xyzw.insert(xyzw.end(), {1.0 * c, 1.5 * r, 0.3 * c * c - 0.2 * r * c + 0.1 * r * r, 1.0});
+  owned s(oracle::make_psurface('n', 2, 2, 4, 4, xyzw, {0, 0, 1, 2, 3}, {0, 1, 2, 3, 3},
+                                nullptr, 0));
+  int uc = 0, vc = 0;
+  double box[4];
+  psurface_closed(s.s, &uc, &vc, box);
+  ASSERT_EQ(uc + vc, 0);
+  for (int n = 0; n < 4; ++n) {
+    SCOPED_TRACE(n);
+    const double u = n >= 2 ? box[2] : box[0], v = (n == 1 || n == 3) ? box[3] : box[1];
+    double S[3], Su[3], Sv[3];
+    occt_point(*s.s, u, v, S, Su, Sv);
+    const double P[3] = {S[0], S[1], S[2] + 1e-10};
+    double r[9], uv[2] = {0.5, 0.5};
+    ASSERT_EQ(project_point_psurface(P, s.s, 1e-8, 0, 1, r, uv), 0);
+    EXPECT_EQ(uv[0], u);
+    EXPECT_EQ(uv[1], v);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(r[k], S[k], 1e-12);
+      EXPECT_NEAR(r[3 + k], Su[k], 1e-9);
+      EXPECT_NEAR(r[6 + k], Sv[k], 1e-9);
+    }
+  }
+}
+
 TEST(NurbsProjection, PointsNearAPoleSettleOnTheCollapsedSide) {
   // Row 0 collapses to the apex (0, 0, 2) of a pyramid-like cap over a square ring.
   std::vector<double> xyzw;
