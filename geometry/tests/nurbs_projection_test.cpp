@@ -248,8 +248,9 @@ TEST(NurbsProjection, CornersSettleAndPointsBeyondAnOpenSideLandOnTheEdge) {
 }
 
 // A curved biquadratic whose u knots are clamped at the low end only and whose v knots are
-// clamped at the high end only: each corner is told apart by its own sides, a control
-// point where both are clamped, an evaluation otherwise.
+// clamped at the high end only: the corner search tells each corner by its own sides, a
+// control point where both are clamped, an evaluation otherwise, and settles it (the
+// Newton passes would reach a corner too, so the search is asked alone first).
 TEST(NurbsProjection, EachCornerSettlesWithItsOwnSidesClamping) {
   std::vector<double> xyzw;
   for (int r = 0; r < 4; ++r)
@@ -268,13 +269,21 @@ TEST(NurbsProjection, EachCornerSettlesWithItsOwnSidesClamping) {
     occt_point(*s.s, u, v, S, Su, Sv);
     const double P[3] = {S[0], S[1], S[2] + 1e-10};
     double r[9], uv[2] = {0.5, 0.5};
-    ASSERT_EQ(project_point_psurface(P, s.s, 1e-8, 0, 1, r, uv), 0);
+    {
+      psurface_eval_scope scope(s.s);
+      ASSERT_TRUE(scope.ok());
+      ASSERT_EQ(psurface_corner_search(P, s.s, 1e-8, 0, 0, 0, 0, 0, box, r, uv), 0);
+    }
     EXPECT_EQ(uv[0], u);
     EXPECT_EQ(uv[1], v);
+    double q[9], quv[2] = {0.5, 0.5};
+    ASSERT_EQ(project_point_psurface(P, s.s, 1e-8, 0, 1, q, quv), 0);
+    EXPECT_EQ(quv[0], u);
+    EXPECT_EQ(quv[1], v);
     for (int k = 0; k < 3; ++k) {
-      EXPECT_NEAR(r[k], S[k], 1e-12);
-      EXPECT_NEAR(r[3 + k], Su[k], 1e-9);
-      EXPECT_NEAR(r[6 + k], Sv[k], 1e-9);
+      EXPECT_NEAR(q[k], S[k], 1e-12);
+      EXPECT_NEAR(q[3 + k], Su[k], 1e-9);
+      EXPECT_NEAR(q[6 + k], Sv[k], 1e-9);
     }
   }
 }
