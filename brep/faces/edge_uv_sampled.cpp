@@ -876,6 +876,10 @@ struct analytic_bounds {
   double hi = 0.0;  // least lo and at most hi long
   double R = 0.0, r = 0.0, sa = 0.0;  // radius (major), minor radius, cone half-angle sine
   double centre = 0.0;                // |C| summed over its coordinates
+  // Taken once from the fields above by the very operations the bounds below would do:
+  double Rr = 0.0;                           // |R| + |r|
+  double ceiling[2] = {HUGE_VAL, HUGE_VAL};  // derivative_ceiling where it does not depend on u
+  double floor_base[2] = {-1.0, -1.0};  // derivative_floor's f lo (1 - 1e-9), -1 where f needs u
 };
 
 bool analytic_bounds_of(gco_block* block, int surface_id, analytic_bounds* b) {
@@ -921,18 +925,37 @@ bool analytic_bounds_of(gco_block* block, int surface_id, analytic_bounds* b) {
   b->hi = (std::sqrt(nx) + std::sqrt(ny) + std::sqrt(na)) * (1.0 + 1e-9);
   b->R = R, b->r = r, b->sa = sa;
   b->centre = std::fabs(C[0]) + std::fabs(C[1]) + std::fabs(C[2]);
+  b->Rr = std::fabs(R) + std::fabs(r);
+  double f[2] = {0.0, 0.0};
+  switch (type) {
+    case GCO_CYLINDER: f[0] = 1.0, f[1] = std::fabs(R); break;
+    case GCO_CONE: f[0] = 1.0, f[1] = -1.0; break;
+    case GCO_SPHERE: f[0] = std::fabs(R), f[1] = -1.0; break;
+    default: f[0] = std::fabs(r), f[1] = std::max(0.0, std::fabs(R) - std::fabs(r)); break;
+  }
+  for (int c = 0; c < 2; ++c)
+    b->floor_base[c] = f[c] < 0.0 ? -1.0 : f[c] * b->lo * (1.0 - 1e-9);
+  switch (type) {
+    case GCO_CYLINDER: b->ceiling[0] = 1.0 * b->hi, b->ceiling[1] = std::fabs(R) * b->hi; break;
+    case GCO_CONE: b->ceiling[0] = 1.0 * b->hi; break;
+    case GCO_SPHERE: b->ceiling[0] = b->ceiling[1] = std::fabs(R) * b->hi; break;
+    default: b->ceiling[0] = std::fabs(r) * b->hi, b->ceiling[1] = b->Rr * b->hi; break;
+  }
   return std::isfinite(b->hi) && std::isfinite(b->centre) && std::isfinite(R) &&
          std::isfinite(r) && std::isfinite(sa);
 }
 
 // Rounding allowance of a point or derivative of the surface near (u, v).
 double rounding_of(const analytic_bounds& b, double u, double v) {
-  return 1e-11 * (b.centre + (std::fabs(b.R) + std::fabs(b.r) + std::fabs(u) + std::fabs(v) +
-                              1.0) * b.hi);
+  return 1e-11 * (b.centre + (b.Rr + std::fabs(u) + std::fabs(v) + 1.0) * b.hi);
 }
 
 // Lower bounds of |dS/du| (c 0) and |dS/dv| (c 1) at (u, v); 0 when none is known.
 double derivative_floor(const analytic_bounds& b, const double* uv, int c) {
+  if (b.floor_base[c] >= 0.0) {
+    const double low = b.floor_base[c] - rounding_of(b, uv[0], uv[1]);
+    return low > 0.0 ? low : 0.0;
+  }
   const double u = uv[0];
   double f = 0.0;
   switch (b.type) {
@@ -954,6 +977,7 @@ double derivative_floor(const analytic_bounds& b, const double* uv, int c) {
 
 // Upper bound of |dS/du| (c 0) or |dS/dv| (c 1) anywhere |u| <= ua.
 double derivative_ceiling(const analytic_bounds& b, double ua, int c) {
+  if (b.type != GCO_CONE || c == 0) return b.ceiling[c];
   double f = 0.0;
   switch (b.type) {
     case GCO_CYLINDER: f = c == 0 ? 1.0 : std::fabs(b.R); break;

@@ -50,12 +50,32 @@ void radial(double v, const double* X, const double* Y, double* e, double* f) {
 struct frame {
   double Y[3];
   double sa = 0.0, ca = 0.0;
+  // A torus's sign and offsets from the signs of its radii, and its centre limit.
+  double sgn = 1.0, ou = 0.0, ov = 0.0, lim = 0.0;
   arc_tangent_run tu, tv;
 };
 
 template <typename R>
 bool build_frame(const R* r, frame* f) {
   return frame_axis(r->ref_axis, r->axis, f->Y);
+}
+
+template <>
+bool build_frame<gco::torus>(const gco::torus* t, frame* f) {
+  if (!frame_axis(t->ref_axis, t->axis, f->Y)) return false;
+  const double R = t->major_radius, r = t->minor_radius;
+  if (std::fabs(R) >= std::fabs(r)) {
+    if (r < 0) f->ou = kPi;
+    if (R < 0) {
+      f->sgn = -1;
+      f->ov = kPi;
+    }
+  } else if (r < 0) {
+    f->sgn = -1;
+    f->ou = f->ov = kPi;
+  }
+  f->lim = 1e-6 * R;
+  return true;
 }
 
 template <>
@@ -152,18 +172,8 @@ void torus_uv(const double point[3], const gco::torus* t, frame& fr, double uv[2
   double x, y, h;
   frame_coords(point, t->point, t->ref_axis, t->axis, fr.Y, &x, &y, &h);
   const double R = t->major_radius, r = t->minor_radius;
-  double sgn = 1, ou = 0, ov = 0;
-  if (std::fabs(R) >= std::fabs(r)) {
-    if (r < 0) ou = kPi;
-    if (R < 0) {
-      sgn = -1;
-      ov = kPi;
-    }
-  } else if (r < 0) {
-    sgn = -1;
-    ou = ov = kPi;
-  }
-  const double rho = std::sqrt(x * x + y * y), lim = 1e-6 * R;
+  const double sgn = fr.sgn, ou = fr.ou, ov = fr.ov;
+  const double rho = std::sqrt(x * x + y * y), lim = fr.lim;
   double u;
   if (std::fabs(h) <= lim && rho <= lim)
     u = R >= r ? (h >= 0 ? kPi : -kPi) : 0.0;
