@@ -24,28 +24,29 @@ inline uint64_t cone_angle_bits(double a) {
   return b;
 }
 
+// f(a), kept in *value for a's bits while a scope is open.
+inline double cone_angle_kept_value(double a, double (*f)(double), bool* have, uint64_t* bits,
+                                    double* value) {
+  if (cone_angle_kept.depth == 0) return f(a);
+  const uint64_t b = cone_angle_bits(a);
+  if (!*have || *bits != b) {
+    *value = f(a);
+    *bits = b;
+    *have = true;
+  }
+  return *value;
+}
+
 inline double cone_angle_sin(double a) {
   cone_angle_memo& m = cone_angle_kept;
-  if (m.depth == 0) return std::sin(a);
-  const uint64_t b = cone_angle_bits(a);
-  if (!m.have_sin || m.sin_bits != b) {
-    m.s = std::sin(a);
-    m.sin_bits = b;
-    m.have_sin = true;
-  }
-  return m.s;
+  return cone_angle_kept_value(a, [](double x) { return std::sin(x); }, &m.have_sin, &m.sin_bits,
+                               &m.s);
 }
 
 inline double cone_angle_cos(double a) {
   cone_angle_memo& m = cone_angle_kept;
-  if (m.depth == 0) return std::cos(a);
-  const uint64_t b = cone_angle_bits(a);
-  if (!m.have_cos || m.cos_bits != b) {
-    m.c = std::cos(a);
-    m.cos_bits = b;
-    m.have_cos = true;
-  }
-  return m.c;
+  return cone_angle_kept_value(a, [](double x) { return std::cos(x); }, &m.have_cos, &m.cos_bits,
+                               &m.c);
 }
 
 struct cone_angle_scope {
