@@ -159,7 +159,8 @@ int store_polygons_to_facets(const facet_point_store& store, int degenerate, dou
   surf.surface = surface_id;
   const int need = store.npolygons - out->facet_capacity;
   if (need > 0 && grow_face_facet_data(out, 0, need) != 0) return -1;
-  std::vector<int> kept;
+  // Work list only: nothing below calls back into here.
+  thread_local std::vector<int> kept;
   int nf = 0;
   for (int p = 0; p < store.npolygons; ++p) {
     const facet_polygon& fp = store.polygons[(std::size_t)p];
@@ -174,6 +175,8 @@ int store_polygons_to_facets(const facet_point_store& store, int degenerate, dou
       clean_loop(&fp.loops[at + 1], count, *out, close, &surf, &kept);
       at += 1 + (std::size_t)count;
       if (kept.size() >= 3) {
+        // Most polygons have one loop: its list is then made at its size in one allocation.
+        if (f.loops.empty()) f.loops.reserve(1 + kept.size());
         f.loops.push_back((int)kept.size());
         f.loops.insert(f.loops.end(), kept.begin(), kept.end());
         ++f.nloops;

@@ -11,7 +11,9 @@
 int add_facet_polygon(const int* catids, int count, const double* normal, int sense,
                       facet_point_store* store) {
   if (count < 3) return 0;
-  std::vector<int> list(static_cast<std::size_t>(count) + 1);
+  // Per-thread list: the polygon copies it, and nothing below adds polygons in turn.
+  thread_local std::vector<int> list;
+  list.resize(static_cast<std::size_t>(count) + 1);
   list[0] = count;
   std::copy(catids, catids + count, list.begin() + 1);
   return add_holed_facet_polygon(1, list.data(), count + 1, normal, sense, store);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <deque>
 #include <new>
 
 #include "framework/options.h"
@@ -217,6 +218,15 @@ struct tracer {
   // The records along the boundary and each boundary point's loop (first and last point),
   // for next_boundary_intersection_ordered; order empty: the plain scan.
   std::vector<int> boundary_order{}, loop_first{}, loop_last{};
+  // Outline lists by nesting depth, kept from path to path: a nested trace runs one level
+  // deeper than every trace still holding its list, and a deque keeps the lists in place.
+  std::deque<std::vector<int>> outlines{};
+  std::vector<int>& outline_list(int level) {
+    while (outlines.size() <= static_cast<std::size_t>(level)) outlines.emplace_back();
+    std::vector<int>& o = outlines[static_cast<std::size_t>(level)];
+    o.clear();
+    return o;
+  }
 
   // An outline holds each catid of its facet once at most; more means the walk cycles.
   std::size_t outline_capacity() const {
@@ -368,7 +378,7 @@ int tracer::trace_facet(double from, double to) {
   int kf, kt;
   double ff, ft;
   if (!split_stretch(from, to, 1e-6, &kf, &ff, &kt, &ft)) return 0;
-  std::vector<int> outline;
+  std::vector<int>& outline = outline_list(depth);
   outline.reserve(static_cast<std::size_t>(ctx.nbpts + ctx.n_isect + 4));
   outline.push_back(ctx.start_catid);
   const bool whole = from < 1e-6 && to > 2.999995;

@@ -427,10 +427,19 @@ int facet_points_and_normals(face_facet_data* d, gco_block* block, int surface_i
   if (surface_is_smooth(block, surface_id, &smooth) != 0) return -1;
   const double a = type == GCO_PLANE ? 0.0 : 1e-6 * std::fabs(box[2] - box[0]);
   const double b = type == GCO_PLANE ? 0.0 : 1e-6 * std::fabs(box[3] - box[1]);
-  std::vector<char> done(d->npts, 0);
-  std::vector<int> uses(d->npts, 0);
-  std::vector<double> pnormal(3 * static_cast<std::size_t>(d->npts), 0.0);
-  std::vector<char> has_normal(d->npts, 0);
+  // Per-thread work arrays (the surface evaluations never call back into here); each way
+  // clears only the arrays it reads, and a point normal is read only once it is written.
+  thread_local std::vector<char> done, has_normal;
+  thread_local std::vector<int> uses;
+  thread_local std::vector<double> pnormal;
+  const std::size_t np = static_cast<std::size_t>(std::max(d->npts, 0));
+  if (smooth) {
+    done.assign(np, 0);
+    has_normal.assign(np, 0);
+    if (pnormal.size() < 3 * np) pnormal.resize(3 * np);
+  } else {
+    uses.assign(np, 0);
+  }
   for (int f = 0; f < d->nfacets; ++f) {
     facet& fa = d->facets[f];
     if (fa.nloops != 1 || fa.loops.empty() || fa.loops[0] < 0 ||

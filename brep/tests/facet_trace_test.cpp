@@ -377,6 +377,13 @@ TEST_F(FacetTrace, PolygonStoreRules) {
   EXPECT_EQ(s.polygons[0].normal[2], -1.0);
   EXPECT_EQ(add_holed_facet_polygon(2, list, 6, n, 1, &s), -1);  // list cut short
   EXPECT_EQ(s.npolygons, 1);
+  // A one-loop polygon after a longer one keeps only its own catids.
+  const int five[5] = {7, 8, 9, 10, 11}, three[3] = {4, 5, 6};
+  ASSERT_EQ(add_facet_polygon(five, 5, n, 1, &s), 0);
+  ASSERT_EQ(add_facet_polygon(three, 3, n, -1, &s), 0);
+  ASSERT_EQ(s.npolygons, 3);
+  EXPECT_EQ(s.polygons[1].loops, (std::vector<int>{5, 7, 8, 9, 10, 11}));
+  EXPECT_EQ(s.polygons[2].loops, (std::vector<int>{3, 6, 5, 4}));
   free_facet_point_store(&s);
 }
 
