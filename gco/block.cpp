@@ -116,8 +116,3 @@ void swap_strings(char** strings, int i, int j) {
   strings[j] = a;
 }
 
-gco_slot* gco_slot_at(gco_block* block, int gco_id) {
-  if (!block || !block->slots || gco_id < 0 || gco_id >= block->count || gco_id >= block->capacity)
-    return nullptr;
-  return &block->slots[gco_id];
-}

@@ -94,5 +94,10 @@ const char* gco_error_text(int code);
 // Exchanges two entries of an array of owned strings by copying.
 void swap_strings(char** strings, int i, int j);
 
-// Checked access: the slot of a valid id below the block's count, else null.
-gco_slot* gco_slot_at(gco_block* block, int gco_id);
+// Checked access: the slot of a valid id below the block's count, else null. Inline: every
+// record read of the geometry layers goes through it.
+inline gco_slot* gco_slot_at(gco_block* block, int gco_id) {
+  if (!block || !block->slots || gco_id < 0 || gco_id >= block->count || gco_id >= block->capacity)
+    return nullptr;
+  return &block->slots[gco_id];
+}
