@@ -418,11 +418,6 @@ int open_arc_point_within_near(const gco::conic* c, const arc_window& a, double 
   return d + 3.0 * ml + 1e-14 * size + slack < tp ? 1 : -1;
 }
 
-// Whether every pole-line point of a sphere's meridian (line_uv, 11 (u, v), u running) lies
-// within tp of the open arc as open_arc_point_within judges the evaluated points, told from
-// points got with a rotation from the line's second point on (4 sines and cosines, not 11)
-// and known to within a bound of their distance from the evaluated ones. false when any
-// test lacks room or the evaluation's frame cannot be built.
 // As sphere_line_within, for the whole meridian at once. In the arc's frame the points
 // C + R (cos u E + sin u A) run round g + R (cos u a + sin u b) (g, a, b: C less the arc's
 // centre, E and A in that frame), which lies within ep of the circle of radius R at the
@@ -491,6 +486,11 @@ bool meridian_band_within(const gco::conic* arc, const arc_window& w, double def
   return d + 1e-14 * size + (1e-12 + 30.0 * defect) * size < tp;
 }
 
+// Whether every pole-line point of a sphere's meridian (line_uv, 11 (u, v), u running) lies
+// within tp of the open arc as open_arc_point_within judges the evaluated points, told from
+// points got with a rotation from the line's second point on (4 sines and cosines, not 11)
+// and known to within a bound of their distance from the evaluated ones. false when any
+// test lacks room or the evaluation's frame cannot be built.
 bool sphere_line_within(const gco::sphere* s, const gco::conic* arc, const arc_window& a,
                         double defect, const double* line_uv, double tp) {
   const double* C = s->point;
@@ -952,41 +952,25 @@ double rounding_of(const analytic_bounds& b, double u, double v) {
 
 // Lower bounds of |dS/du| (c 0) and |dS/dv| (c 1) at (u, v); 0 when none is known.
 double derivative_floor(const analytic_bounds& b, const double* uv, int c) {
-  if (b.floor_base[c] >= 0.0) {
-    const double low = b.floor_base[c] - rounding_of(b, uv[0], uv[1]);
-    return low > 0.0 ? low : 0.0;
+  double base = b.floor_base[c];
+  if (base < 0.0) {  // a cone's or a sphere's v derivative, which depends on u
+    const double u = uv[0];
+    double f;
+    if (b.type == GCO_CONE)
+      f = std::fabs(b.R + u * b.sa);
+    else  // cos u lies above its chord on [-pi/2, pi/2].
+      f = std::fabs(u) < kHalfPi ? std::fabs(b.R) * (1.0 - std::fabs(u) / kHalfPi) : 0.0;
+    base = f * b.lo * (1.0 - 1e-9);
   }
-  const double u = uv[0];
-  double f = 0.0;
-  switch (b.type) {
-    case GCO_CYLINDER: f = c == 0 ? 1.0 : std::fabs(b.R); break;
-    case GCO_CONE: f = c == 0 ? 1.0 : std::fabs(b.R + u * b.sa); break;
-    case GCO_SPHERE:
-      // cos u lies above its chord on [-pi/2, pi/2].
-      f = c == 0 ? std::fabs(b.R)
-                 : (std::fabs(u) < kHalfPi ? std::fabs(b.R) * (1.0 - std::fabs(u) / kHalfPi) : 0.0);
-      break;
-    case GCO_TORUS:
-      f = c == 0 ? std::fabs(b.r) : std::max(0.0, std::fabs(b.R) - std::fabs(b.r));
-      break;
-    default: return 0.0;
-  }
-  const double low = f * b.lo * (1.0 - 1e-9) - rounding_of(b, uv[0], uv[1]);
+  const double low = base - rounding_of(b, uv[0], uv[1]);
   return low > 0.0 ? low : 0.0;
 }
 
 // Upper bound of |dS/du| (c 0) or |dS/dv| (c 1) anywhere |u| <= ua.
 double derivative_ceiling(const analytic_bounds& b, double ua, int c) {
-  if (b.type != GCO_CONE || c == 0) return b.ceiling[c];
-  double f = 0.0;
-  switch (b.type) {
-    case GCO_CYLINDER: f = c == 0 ? 1.0 : std::fabs(b.R); break;
-    case GCO_CONE: f = c == 0 ? 1.0 : std::fabs(b.R) + ua; break;
-    case GCO_SPHERE: f = std::fabs(b.R); break;
-    case GCO_TORUS: f = c == 0 ? std::fabs(b.r) : std::fabs(b.R) + std::fabs(b.r); break;
-    default: return HUGE_VAL;
-  }
-  return f * b.hi;
+  // Only a cone's v derivative grows with u; the others were taken once.
+  if (b.type == GCO_CONE && c == 1) return (std::fabs(b.R) + ua) * b.hi;
+  return b.ceiling[c];
 }
 
 // How far apart coordinate c of p and q are for the surface: in v (and a sphere's or

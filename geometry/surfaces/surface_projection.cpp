@@ -46,13 +46,12 @@ void radial(double v, const double* X, const double* Y, double* e, double* f) {
 
 // What a surface's closed form needs beyond its record, built once per surface: the frame's
 // third axis, and a cone's half-angle sine and cosine.
-// The arc tangents' two streams (u and v) run along one call's point list.
 struct frame {
   double Y[3];
   double sa = 0.0, ca = 0.0;
   // A torus's sign and offsets from the signs of its radii, and its centre limit.
   double sgn = 1.0, ou = 0.0, ov = 0.0, lim = 0.0;
-  arc_tangent_run tu, tv;
+  arc_tangent_run tu, tv;  // the u and v arc tangents along one call's point list
 };
 
 template <typename R>
