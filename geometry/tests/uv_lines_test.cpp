@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "geometry/curves/bspline_eval.h"
@@ -33,6 +35,50 @@ TEST(UvLines, LineRunsFromStartToEnd) {
   ASSERT_EQ(pcurve_length(pc, &len), 0);
   EXPECT_NEAR(len, std::hypot(2.0, 4.0), 1e-14);
   free_pcurve(&pc);
+}
+
+// The line is built in place; every field must be what the general constructor makes from
+// the same values (signed zeros and non-numbers kept bit for bit), and free_pcurve takes it.
+TEST(UvLines, SameRecordAsTheGeneralConstructor) {
+  const double nan = std::nan(""), inf = INFINITY;
+  const double ends[][4] = {
+      {0.5, -1.0, 2.5, 3.0}, {-0.0, 0.0, 0.0, -0.0}, {nan, inf, -inf, 1e-310}};
+  auto bits = [](double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  for (const auto& e : ends) {
+    gco::pcurve* pc = nullptr;
+    create_uv_line(e[0], e[1], e[2], e[3], &pc);
+    ASSERT_NE(pc, nullptr);
+    const double pts[8] = {e[0], e[1], 0.0, 1.0, e[2], e[3], 0.0, 1.0};
+    const double knots[2] = {0.0, 1.0}, origin[3] = {0.0, 0.0, 0.0}, extents[2] = {0.0, 1.0};
+    gco::pcurve* ref = create_pcurve(702, 1, 2, pts, knots, origin, 0, extents, 0, 0, 0, 1, 0);
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(pc->rec_type, ref->rec_type);
+    EXPECT_EQ(pc->kind, ref->kind);
+    EXPECT_EQ(pc->degree, ref->degree);
+    EXPECT_EQ(pc->npoints, ref->npoints);
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(bits(pc->points[k]), bits(ref->points[k])) << k;
+    ASSERT_NE(pc->knots, nullptr);
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(bits(pc->knots[k]), bits(ref->knots[k]));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(bits(pc->origin[k]), bits(ref->origin[k]));
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(bits(pc->extents[k]), bits(ref->extents[k]));
+    EXPECT_EQ(pc->trim_flag, ref->trim_flag);
+    EXPECT_EQ(pc->uniform, ref->uniform);
+    EXPECT_EQ(pc->rational, ref->rational);
+    EXPECT_EQ(pc->closed, ref->closed);
+    EXPECT_EQ(pc->iges_type, ref->iges_type);
+    EXPECT_EQ(pc->planar, ref->planar);
+    EXPECT_EQ(pc->cache, nullptr);
+    EXPECT_EQ(pc->basis_surface, ref->basis_surface);
+    EXPECT_EQ(pc->massage_surface, ref->massage_surface);
+    EXPECT_EQ(pc->massage_tag, ref->massage_tag);
+    free_pcurve(&pc);
+    free_pcurve(&ref);
+    EXPECT_EQ(pc, nullptr);
+  }
 }
 
 // A rational quadratic full circle of radius 3 (four quarter arcs): the estimate is exact
