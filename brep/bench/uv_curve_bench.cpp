@@ -4,9 +4,9 @@
 // range and the tolerance given, so analytic pairs take its closed-form path). Before the
 // timings, a table of each side's largest deviation of its uv curve mapped through its own
 // surface from the 3D edge (the same dense-sample distance for all three). The timing loop runs
-// the three in turn on each pass and reports thread CPU time per pass and the ratios of ours to
-// each peer. --run=FIXTURE:N runs only our side, N passes over that fixture's edges (for an
-// instruction profiler). A measurement, not a test.
+// the three in turn on each pass and reports time per pass (steady clock) and the ratios of
+// ours to each peer. --run=FIXTURE:N runs only our side, N passes over that fixture's edges
+// (for an instruction profiler). A measurement, not a test.
 #include <benchmark/benchmark.h>
 
 #include <Geom2d_Curve.hxx>
@@ -23,11 +23,11 @@
 #include <gp_Ax3.hxx>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -302,10 +302,13 @@ void print_deviations() {
   std::fflush(stdout);
 }
 
-double thread_seconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return (double)ts.tv_sec + 1e-9 * (double)ts.tv_nsec;
+// The steady clock (read in user space, tens of nanoseconds) rather than the thread's CPU
+// clock: on this kernel a CPU-clock read is a system call of about 1.2 µs of the thread's
+// own time, which fell into every side's interval and pulled each ratio towards 1 on
+// fixtures of a few µs per pass. Pin the process to one core so wall time is its time.
+double pass_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 // One pass of each side over the fixture's edges per iteration, in turn, so load on the
@@ -313,13 +316,13 @@ double thread_seconds() {
 void bm_compare(benchmark::State& state, const fixture_set* fs) {
   double t_ours = 0, t_shapefix = 0, t_projlib = 0;
   for (auto _ : state) {
-    double t = thread_seconds();
+    double t = pass_seconds();
     for (const edge_case& e : fs->edges) {
       gco::pcurve* pc = ours(e);
       benchmark::DoNotOptimize(pc);
       if (pc) free_pcurve(&pc);
     }
-    double now = thread_seconds();
+    double now = pass_seconds();
     t_ours += now - t;
     t = now;
     {
@@ -330,14 +333,14 @@ void bm_compare(benchmark::State& state, const fixture_set* fs) {
         benchmark::DoNotOptimize(c2d);
       }
     }
-    now = thread_seconds();
+    now = pass_seconds();
     t_shapefix += now - t;
     t = now;
     for (const edge_case& e : fs->edges) {
       Handle(Geom2d_Curve) c2d = theirs_direct(e);
       benchmark::DoNotOptimize(c2d);
     }
-    t_projlib += thread_seconds() - t;
+    t_projlib += pass_seconds() - t;
   }
   const double n = (double)state.iterations();
   state.counters["ours_us"] = 1e6 * t_ours / n;
