@@ -1,6 +1,7 @@
 #include "geometry/curves/pcurve_sample_cache.h"
 
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -17,45 +18,63 @@ constexpr int kMaxRefinedTable = 500;
 
 double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
+// The distinct knots and the first pass's parameters t with each one's first control point
+// and corner mark depend on the kind, degree, point count and (kind 'n') knots alone. A
+// search refilling its iso-curve records again and again (one per direction) keeps them,
+// so the last few are kept with the record facts they were made for.
+struct table_layout {
+  bool kept = false;
+  char kind = 0;
+  int degree = 0, npoints = 0;
+  std::vector<double> knots, distinct, t;
+  std::vector<int> mults, first, mark;
+};
+
 // Work lists of a table build, kept from one build to the next: iso-curve searches build a
 // table per curve, and these would otherwise be allocated afresh each time.
 struct table_work {
-  std::vector<double> t, s, nt, ns, mt, ms;
-  std::vector<int> first, mark, nfirst;
+  std::vector<double> s, nt, ns;
+  std::vector<int> nfirst;
+  table_layout layouts[4];
+  int next = 0;  // the slot a new layout takes
 };
 thread_local table_work work;
 
-}  // namespace
+bool layout_matches(const table_layout& L, const gco::pcurve* pc, int N) {
+  if (!L.kept || L.kind != pc->kind || L.degree != pc->degree || L.npoints != pc->npoints)
+    return false;
+  if (pc->kind != 'n') return true;  // uniform knots from degree and point count
+  return L.knots.size() == (std::size_t)N &&
+         std::memcmp(L.knots.data(), pc->knots, (std::size_t)N * sizeof(double)) == 0;
+}
 
-int build_pcurve_sample_cache(gco::pcurve* pc) {
-  if (!pc) return -1;
-  free_pcurve_data(&pc->cache);
+// The kept distinct knots in new arrays, as unique_knots would hand them back; false
+// (nothing allocated) when memory fails.
+bool copy_kept_knots(const table_layout& L, int* m, double** u, int** mult) {
+  const std::size_t k = L.distinct.size();
+  double* v = new (std::nothrow) double[k];
+  int* c = new (std::nothrow) int[k];
+  if (!v || !c) {
+    delete[] v;
+    delete[] c;
+    return false;
+  }
+  std::memcpy(v, L.distinct.data(), k * sizeof(double));
+  std::memcpy(c, L.mults.data(), k * sizeof(int));
+  *m = (int)k;
+  *u = v;
+  *mult = c;
+  return true;
+}
+
+// One sample per distinct knot, two just either side of a knot of full multiplicity.
+void make_layout(table_layout* L, const gco::pcurve* pc, int N, int m, const double* u,
+                 const int* mult) {
   const int p = pc->degree;
   const int np = pc->npoints;
-  const int N = pcurve_knot_count(p, np);
-  if (p < 1 || np < p + 1 || !pc->points || !pc->knots || N < 2) return -1;
-
-  gco::pcurve_cache* cache = new (std::nothrow) gco::pcurve_cache();
-  if (!cache) return -1;
-  int m = 0;
-  double* u = nullptr;
-  int* mult = nullptr;
-  if (pc->kind == 'n') {
-    unique_knots(pc->knots, N, &m, &u, &mult);
-  } else {
-    util_uniform_knot_mults(p, np, &m, &u, &mult);
-  }
-  cache->distinct_count = m;
-  cache->distinct_knots = u;
-  cache->multiplicities = mult;
-  if (m < 2 || !u || !mult) {
-    free_pcurve_data(&cache);
-    return -1;
-  }
-
-  std::vector<double>& t = work.t;
-  std::vector<int>& first = work.first;
-  std::vector<int>& mark = work.mark;
+  std::vector<double>& t = L->t;
+  std::vector<int>& first = L->first;
+  std::vector<int>& mark = L->mark;
   t.clear();
   first.clear();
   mark.clear();
@@ -83,7 +102,7 @@ int build_pcurve_sample_cache(gco::pcurve* pc) {
       mark.push_back(kPlain);
     }
   }
-  int n = (int)t.size();
+  const int n = (int)t.size();
 
   // Unclamped ends: samples outside the valid spans are evaluated on the nearest one.
   if (mult[0] < p) {
@@ -111,6 +130,60 @@ int build_pcurve_sample_cache(gco::pcurve* pc) {
     if (first[i] > max_first) first[i] = max_first;
   }
 
+  L->kind = pc->kind;
+  L->degree = pc->degree;
+  L->npoints = pc->npoints;
+  if (pc->kind == 'n')
+    L->knots.assign(pc->knots, pc->knots + N);
+  else
+    L->knots.clear();
+  L->distinct.assign(u, u + m);
+  L->mults.assign(mult, mult + m);
+  L->kept = true;
+}
+
+}  // namespace
+
+int build_pcurve_sample_cache(gco::pcurve* pc) {
+  if (!pc) return -1;
+  free_pcurve_data(&pc->cache);
+  const int p = pc->degree;
+  const int np = pc->npoints;
+  const int N = pcurve_knot_count(p, np);
+  if (p < 1 || np < p + 1 || !pc->points || !pc->knots || N < 2) return -1;
+
+  gco::pcurve_cache* cache = new (std::nothrow) gco::pcurve_cache();
+  if (!cache) return -1;
+  int m = 0;
+  double* u = nullptr;
+  int* mult = nullptr;
+  table_layout* L = nullptr;
+  for (table_layout& k : work.layouts)
+    if (layout_matches(k, pc, N)) L = &k;
+  const bool kept = L && copy_kept_knots(*L, &m, &u, &mult);
+  if (!kept) {
+    L = &work.layouts[work.next];
+    work.next = (work.next + 1) % 4;
+    L->kept = false;
+    if (pc->kind == 'n') {
+      unique_knots(pc->knots, N, &m, &u, &mult);
+    } else {
+      util_uniform_knot_mults(p, np, &m, &u, &mult);
+    }
+  }
+  cache->distinct_count = m;
+  cache->distinct_knots = u;
+  cache->multiplicities = mult;
+  if (m < 2 || !u || !mult) {
+    free_pcurve_data(&cache);
+    return -1;
+  }
+  if (!kept) make_layout(L, pc, N, m, u, mult);
+  const std::vector<double>& t = L->t;
+  const std::vector<int>& first = L->first;
+  const std::vector<int>& mark = L->mark;
+  int n = (int)t.size();
+
   std::vector<double>& s = work.s;
   s.assign(6 * (std::size_t)n, 0.0);
   if (eval_pcurve_params_runs(pc, n, t.data(), first.data(), s.data()) != 0) {
@@ -118,6 +191,9 @@ int build_pcurve_sample_cache(gco::pcurve* pc) {
     return -1;
   }
 
+  // The refined points, evaluated in a second pass; the table is then merged from both
+  // lists straight into the cache's arrays.
+  int nn = 0;
   if (n <= kMaxRefinedTable) {
     int parts = 0;
     std::vector<double>& nt = work.nt;
@@ -145,44 +221,43 @@ int build_pcurve_sample_cache(gco::pcurve* pc) {
       }
     }
     if (!nt.empty()) {
-      const int nn = (int)nt.size();
       std::vector<double>& ns = work.ns;
-      ns.assign(6 * (std::size_t)nn, 0.0);
-      if (eval_pcurve_params_runs(pc, nn, nt.data(), nfirst.data(), ns.data()) == 0) {
-        std::vector<double>& mt = work.mt;
-        std::vector<double>& ms = work.ms;
-        mt.clear();
-        ms.clear();
-        mt.reserve(n + nn);
-        ms.reserve(6 * (std::size_t)(n + nn));
-        int i = 0, j = 0;
-        while (i < n || j < nn) {
-          const bool take_old = j >= nn || (i < n && !(t[i] > nt[j]));
-          const double* src = take_old ? &s[6 * i] : &ns[6 * j];
-          mt.push_back(take_old ? t[i] : nt[j]);
-          ms.insert(ms.end(), src, src + 6);
-          if (take_old) {
-            ++i;
-          } else {
-            ++j;
-          }
-        }
-        t.swap(mt);
-        s.swap(ms);
-        n = (int)t.size();
-      }
+      ns.assign(6 * nt.size(), 0.0);
+      // A failed second pass leaves the table unrefined.
+      if (eval_pcurve_params_runs(pc, (int)nt.size(), nt.data(), nfirst.data(), ns.data()) == 0)
+        nn = (int)nt.size();
     }
   }
 
-  cache->sample_count = n;
-  cache->sample_params = new (std::nothrow) double[n];
-  cache->samples = new (std::nothrow) double[6 * (std::size_t)n];
+  const int total = n + nn;
+  cache->sample_count = total;
+  cache->sample_params = new (std::nothrow) double[total];
+  cache->samples = new (std::nothrow) double[6 * (std::size_t)total];
   if (!cache->sample_params || !cache->samples) {
     free_pcurve_data(&cache);
     return -1;
   }
-  for (int i = 0; i < n; ++i) cache->sample_params[i] = t[i];
-  for (int i = 0; i < 6 * n; ++i) cache->samples[i] = s[i];
+  double* mt = cache->sample_params;
+  double* ms = cache->samples;
+  if (nn == 0) {
+    for (int i = 0; i < n; ++i) mt[i] = t[i];
+    for (int i = 0; i < 6 * n; ++i) ms[i] = s[i];
+  } else {
+    const double* nt = work.nt.data();
+    const double* ns = work.ns.data();
+    int i = 0, j = 0;
+    for (int o = 0; o < total; ++o) {
+      const bool take_old = j >= nn || (i < n && !(t[i] > nt[j]));
+      const double* src = take_old ? &s[6 * (std::size_t)i] : &ns[6 * (std::size_t)j];
+      mt[o] = take_old ? t[i] : nt[j];
+      for (int c = 0; c < 6; ++c) ms[6 * (std::size_t)o + c] = src[c];
+      if (take_old) {
+        ++i;
+      } else {
+        ++j;
+      }
+    }
+  }
   cache->params_shared = 0;
   pc->cache = cache;
   return 0;

@@ -2,10 +2,12 @@
 // against Open CASCADE's point-on-curve projection, brute-force sampling and closed forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "geometry/curves/bspline_eval.h"
@@ -97,6 +99,70 @@ TEST(SampleCache, RefinementCounts) {
   curve_ptr c(polyline_like(xyz, 3, full));
   ASSERT_EQ(build_pcurve_sample_cache(c.pc), 0);
   EXPECT_EQ(c->cache->sample_count, n - 2);
+}
+
+// Table builds keep knot layouts from build to build: whatever was built before (records
+// of the same degree and point count with other knots, a corner, the uniform kind, more
+// layouts than are kept, knots edited in place), every table is the one a thread that never
+// built a table makes for the record, bit for bit.
+TEST(SampleCache, TablesDoNotDependOnEarlierBuilds) {
+  struct table {
+    int count = 0, distinct = 0;
+    std::vector<double> params, samples, knots;
+    std::vector<int> mults;
+  };
+  auto read = [](const gco::pcurve* pc) {
+    table r;
+    const gco::pcurve_cache* k = pc->cache;
+    r.count = k->sample_count;
+    r.distinct = k->distinct_count;
+    r.params.assign(k->sample_params, k->sample_params + k->sample_count);
+    r.samples.assign(k->samples, k->samples + 6 * k->sample_count);
+    r.knots.assign(k->distinct_knots, k->distinct_knots + k->distinct_count);
+    r.mults.assign(k->multiplicities, k->multiplicities + k->distinct_count);
+    return r;
+  };
+  auto same = [](const table& a, const table& b) {
+    return a.count == b.count && a.distinct == b.distinct && a.mults == b.mults &&
+           std::memcmp(a.params.data(), b.params.data(), a.params.size() * 8) == 0 &&
+           std::memcmp(a.samples.data(), b.samples.data(), a.samples.size() * 8) == 0 &&
+           std::memcmp(a.knots.data(), b.knots.data(), a.knots.size() * 8) == 0;
+  };
+  std::vector<double> xyz;
+  for (int i = 0; i < 8; ++i) xyz.insert(xyz.end(), {double(i), std::sin(1.3 * i), 0.2 * i * i});
+  const std::vector<std::vector<double>> knots = {
+      {0, 0, 0, 0, 1, 2, 3, 4, 5, 5, 5, 5},   {0, 0, 0, 0, 0.5, 2, 2.5, 4, 5, 5, 5, 5},
+      {0, 0, 0, 0, 1, 2, 2, 2, 5, 5, 5, 5},   {0, 0, 0, 0, 1, 2, 3, 4, 6, 6, 6, 6},
+      {0, 0, 0, 0, 2, 4, 6, 8, 10, 10, 10, 10}, {0, 0, 0, 0, 1, 1.5, 3, 4, 5, 5, 5, 5}};
+  std::vector<gco::pcurve*> curves;
+  for (const auto& k : knots) curves.push_back(polyline_like(xyz, 3, k));
+  curves.push_back(polyline_like(xyz, 3, knots[0]));
+  curves.back()->kind = 's';  // uniform knots, same degree and point count
+  // The record whose knots are edited in place, and what it holds then.
+  gco::pcurve* edited = polyline_like(xyz, 3, knots[0]);
+  const std::vector<double> edit = stored(knots[1]);
+  curves.push_back(polyline_like(xyz, 3, knots[1]));
+
+  // Each reference is made on a thread of its own, the first build that thread makes.
+  std::vector<table> fresh(curves.size());
+  for (size_t i = 0; i < curves.size(); ++i) {
+    std::thread cold([&] {
+      ASSERT_EQ(build_pcurve_sample_cache(curves[i]), 0);
+      fresh[i] = read(curves[i]);
+    });
+    cold.join();
+  }
+  const int order[] = {0, 1, 0, 6, 0, 2, 1, 3, 4, 5, 0, 6, 2, 2, 5, 1};
+  for (int i : order) {
+    ASSERT_EQ(build_pcurve_sample_cache(curves[i]), 0);
+    EXPECT_TRUE(same(read(curves[i]), fresh[i])) << "curve " << i;
+  }
+  ASSERT_EQ(build_pcurve_sample_cache(edited), 0);
+  std::copy(edit.begin(), edit.end(), edited->knots);
+  ASSERT_EQ(build_pcurve_sample_cache(edited), 0);
+  EXPECT_TRUE(same(read(edited), fresh.back()));
+  for (gco::pcurve*& c : curves) free_pcurve(&c);
+  free_pcurve(&edited);
 }
 
 // Free-form curves of degree 1 to 5: feet inside the range agree with brute force and are
