@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "geometry/curves/quarter_turns.h"
+
 int conic_quarter_table = 1;
 
 namespace {
@@ -14,17 +16,10 @@ namespace {
   *s = std::sin(a);
 }
 
+}  // namespace
+
 // The quarter turns a whole turn from 0 or a half turn about 0 is sampled at, with their
-// cosines and sines taken once: the same values as taking them again.
-struct quarter_turns {
-  static constexpr int kCount = 7;
-  uint64_t key[kCount];
-  double c[kCount], s[kCount];
-  uint64_t fraction[2];  // the keys' fraction bits other than 0's: pi / 2's and 3 pi / 2's
-};
-
-constexpr uint64_t kFractionBits = (uint64_t{1} << 52) - 1;
-
+// cosines and sines taken once by the routine every other arc angle takes.
 const quarter_turns& quarter_table() {
   static const quarter_turns t = [] {
     quarter_turns q{};
@@ -32,6 +27,7 @@ const quarter_turns& quarter_table() {
     const double a[quarter_turns::kCount] = {0.0,          two_pi * 1 / 4, two_pi * 2 / 4,
                                              two_pi * 3 / 4, two_pi,       -two_pi / 4,
                                              -two_pi / 2};
+    constexpr uint64_t kFractionBits = (uint64_t{1} << 52) - 1;
     for (int i = 0; i < quarter_turns::kCount; ++i) {
       q.key[i] = std::bit_cast<uint64_t>(a[i]);
       cos_sin(a[i], &q.c[i], &q.s[i]);
@@ -43,25 +39,15 @@ const quarter_turns& quarter_table() {
   return t;
 }
 
+namespace {
+
 // The table when it is on, else null.
 const quarter_turns* quarter_table_in_use() {
   return conic_quarter_table == 1 ? &quarter_table() : nullptr;
 }
 
 inline void angle_cos_sin(const quarter_turns* q, double a, double* c, double* s) {
-  if (q) {
-    const uint64_t k = std::bit_cast<uint64_t>(a), f = k & kFractionBits;
-    // Every key but 0 has one of two fractions (the others differ by powers of 2), so most
-    // angles pass on at once.
-    if ((k << 1) == 0 || f == q->fraction[0] || f == q->fraction[1])
-      for (int i = 0; i < quarter_turns::kCount; ++i)
-        if (q->key[i] == k) {
-          *c = q->c[i];
-          *s = q->s[i];
-          return;
-        }
-  }
-  cos_sin(a, c, s);
+  if (!q || !quarter_turn_cos_sin(*q, a, c, s)) cos_sin(a, c, s);
 }
 
 // Below these the hyperbola (1 / cos a) and the parabola (h^2 / hmajor) have no point.

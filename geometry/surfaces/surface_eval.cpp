@@ -14,10 +14,13 @@
 #include "gco/vector_algebra.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/conic_eval.h"
+#include "geometry/curves/quarter_turns.h"
 #include "geometry/curves/scratch.h"
 #include "geometry/surfaces/cone_angle.h"
 #include "geometry/surfaces/nurbs_lane_sums.h"
 #include "geometry/surfaces/psurface_eval.h"
+
+int analytic_quarter_table = 1;
 
 namespace {
 
@@ -229,18 +232,19 @@ int analytic_eval(analytic kind, double R, double second, const double* C, const
   const double sa = kind == analytic::cone ? cone_angle_sin(second) : 0.0;
   const double ca = kind == analytic::cone ? cone_angle_cos(second) : 0.0;
   // Lists along an iso line repeat one parameter: its sine and cosine are kept while its
-  // bits stay the same.
+  // bits stay the same. A box corner's quarter turns (a pole point's) come from the table.
+  const quarter_turns* q = analytic_quarter_table == 1 ? &quarter_table() : nullptr;
   uint64_t last_u = 0, last_v = 0;
   double cu = 0.0, su = 0.0, cv = 0.0, sv = 0.0;
   for (int k = 0; k < count; ++k) {
     const double u = uv[2 * k], v = uv[2 * k + 1];
     const uint64_t bu = std::bit_cast<uint64_t>(u), bv = std::bit_cast<uint64_t>(v);
     if (k == 0 || bv != last_v) {
-      cv = std::cos(v), sv = std::sin(v);
+      if (!q || !quarter_turn_cos_sin(*q, v, &cv, &sv)) cv = std::cos(v), sv = std::sin(v);
       last_v = bv;
     }
     if ((kind == analytic::sphere || kind == analytic::torus) && (k == 0 || bu != last_u)) {
-      cu = std::cos(u), su = std::sin(u);
+      if (!q || !quarter_turn_cos_sin(*q, u, &cu, &su)) cu = std::cos(u), su = std::sin(u);
       last_u = bu;
     }
     double E[3], Ev[3];

@@ -18,6 +18,11 @@
 #include "gco/records/tcylinder.h"
 #include "gco/records/torus.h"
 
+// 1 (default): a cylinder's, cone's, sphere's or torus's parameter at a quarter turn (0,
+// +-pi/2, pi, 3 pi/2, 2 pi, -pi as doubles) takes its cosine and sine from the table of
+// geometry/curves/quarter_turns.h; 0: computed each time (the same values).
+extern int analytic_quarter_table;
+
 // By the slot's type: psurface 7, tcylinder 8, srevolution 9, rsurface 10, plane 22,
 // cylinder 31, cone 32, sphere 33, torus 34. Returns 0; -1 without a message for an id
 // outside the block, an empty slot or another type; -1 from the type's routine.

@@ -5,7 +5,9 @@
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "gco/records/cylinder.h"
 #include "gco/records/rsurface.h"
 #include "geometry/curves/curve_length.h"
+#include "geometry/curves/quarter_turns.h"
 #include "geometry/surfaces/psurface_eval.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "support/log_capture.h"
@@ -274,6 +277,46 @@ TEST(SurfaceEval, ClosedForms) {
   ASSERT_EQ(eval_surface_points(&sb.b, rs, 2, r_uv, rp), 0);
   EXPECT_NEAR(distance(rp, c1b), 0.0, 1e-15);
   EXPECT_NEAR(distance(rp + 3, c2a), 0.0, 1e-15);
+}
+
+// Quarter turns (a box corner's, a pole point's) take their cosines and sines from the table:
+// the points and partials of every analytic type are the ones computed afresh, bit for bit,
+// also beside a hair off each turn, signed zeros and a parameter kept from the pair before.
+TEST(SurfaceEval, QuarterTurnTableGivesTheSameValues) {
+  const double tp = 6.283185307179586;
+  auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  const quarter_turns& q = quarter_table();
+  for (int i = 0; i < quarter_turns::kCount; ++i) {
+    volatile double a = std::bit_cast<double>(q.key[i]);
+    EXPECT_EQ(bits(q.c[i]), bits(std::cos(a))) << i;
+    EXPECT_EQ(bits(q.s[i]), bits(std::sin(a))) << i;
+  }
+  surface_block sb;
+  const double c[3] = {0.4, -1.1, 2.5}, x[3] = {0.6, 0.8, 0.0}, z[3] = {0.0, 0.0, 1.0};
+  const int ids[4] = {add_cylinder(sb, 2.0, c, x, z), add_cone(sb, 1.5, 0.3, c, x, z),
+                      add_sphere(sb, 3.0, c, x, z), add_torus(sb, 5.0, 1.0, c, x, z)};
+  std::vector<double> turns;
+  for (int j = 0; j <= 4; ++j) turns.insert(turns.end(), {tp * j / 4, -tp * j / 4});
+  std::vector<double> uv;
+  for (double a : turns)
+    for (double b : {a, std::nextafter(a, 10.0), -0.0, 0.7})
+      uv.insert(uv.end(), {a, b, b, a, a, b});  // (a, b), (b, a), then a kept from before
+  const int n = (int)uv.size() / 2;
+  for (int id : ids) {
+    std::vector<double> got[2][2];
+    for (int table : {0, 1}) {
+      const int saved = analytic_quarter_table;
+      analytic_quarter_table = table;
+      got[table][0].resize(3 * (size_t)n);
+      got[table][1].resize(9 * (size_t)n);
+      ASSERT_EQ(eval_surface_points(&sb.b, id, n, uv.data(), got[table][0].data()), 0);
+      ASSERT_EQ(eval_surface_points_derivs(&sb.b, id, n, uv.data(), got[table][1].data()), 0);
+      analytic_quarter_table = saved;
+    }
+    for (int w = 0; w < 2; ++w)
+      for (size_t k = 0; k < got[0][w].size(); ++k)
+        ASSERT_EQ(bits(got[0][w][k]), bits(got[1][w][k])) << "surface " << id << " value " << k;
+  }
 }
 
 // A closed NURBS direction wraps: with U knots 0..4, u = 5 evaluates as u = 1.
