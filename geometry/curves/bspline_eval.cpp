@@ -132,6 +132,87 @@ inline bool emit_span_points(const span_poly& sp, const double* t, const double*
   return true;
 }
 
+// rational_curve_derivs for dim 3, nderiv 0 .. 2 and the degree fixed: the same sums in the
+// same order (each coordinate and weight its own accumulator, over j upwards), held in
+// registers instead of tables indexed at run time, so the bits agree.
+template <int P>
+int curve_derivs3_fixed(const double* points, const double* weights, bool rational, int nderiv,
+                        const double* basis, int first, const double* origin, double* out) {
+  constexpr int W = P + 1;
+  const double* X = points + 3 * (size_t)first;
+  if (!rational) {
+    for (int d = 0; d <= nderiv; ++d) {
+      const double* N = basis + d * W;
+      double s0 = 0.0, s1 = 0.0, s2 = 0.0;
+#pragma GCC unroll 16
+      for (int j = 0; j <= P; ++j) {
+        s0 += N[j] * X[3 * j];
+        s1 += N[j] * X[3 * j + 1];
+        s2 += N[j] * X[3 * j + 2];
+      }
+      out[3 * d] = s0;
+      out[3 * d + 1] = s1;
+      out[3 * d + 2] = s2;
+    }
+  } else {
+    const double* w = weights + first;
+    double A[3][3], S[3] = {0.0, 0.0, 0.0};
+    for (int d = 0; d <= nderiv; ++d) {
+      const double* N = basis + d * W;
+      double s0 = 0.0, s1 = 0.0, s2 = 0.0, sw = 0.0;
+#pragma GCC unroll 16
+      for (int j = 0; j <= P; ++j) {
+        const double nw = N[j] * w[j];
+        sw += nw;
+        s0 += nw * X[3 * j];
+        s1 += nw * X[3 * j + 1];
+        s2 += nw * X[3 * j + 2];
+      }
+      A[d][0] = s0;
+      A[d][1] = s1;
+      A[d][2] = s2;
+      S[d] = sw;
+    }
+    if (!(std::fabs(S[0]) > 1e-300)) return -1;
+    for (int c = 0; c < 3; ++c) {
+      const double c0 = A[0][c] / S[0];
+      out[c] = c0;
+      if (nderiv >= 1) {
+        const double c1 = (A[1][c] - S[1] * c0) / S[0];
+        out[3 + c] = c1;
+        if (nderiv >= 2) out[6 + c] = (A[2][c] - 2.0 * S[1] * c1 - S[2] * c0) / S[0];
+      }
+    }
+  }
+  if (origin)
+    for (int c = 0; c < 3; ++c) out[c] += origin[c];
+  return 0;
+}
+
+// curve_derivs3_fixed by degree; -2 for a degree it does not take.
+int curve_derivs3_by_degree(int p, const double* points, const double* weights, bool rational,
+                            int nderiv, const double* basis, int first, const double* origin,
+                            double* out) {
+  switch (p) {
+#define CURVE_DERIVS3_CASE(P) \
+  case P: return curve_derivs3_fixed<P>(points, weights, rational, nderiv, basis, first, origin, out);
+    CURVE_DERIVS3_CASE(1)
+    CURVE_DERIVS3_CASE(2)
+    CURVE_DERIVS3_CASE(3)
+    CURVE_DERIVS3_CASE(4)
+    CURVE_DERIVS3_CASE(5)
+    CURVE_DERIVS3_CASE(6)
+    CURVE_DERIVS3_CASE(7)
+    CURVE_DERIVS3_CASE(8)
+    CURVE_DERIVS3_CASE(9)
+    CURVE_DERIVS3_CASE(10)
+    CURVE_DERIVS3_CASE(11)
+    CURVE_DERIVS3_CASE(12)
+#undef CURVE_DERIVS3_CASE
+    default: return -2;
+  }
+}
+
 }  // namespace
 
 int find_knot_span(int m, int p, const double* U, double t, int* first) {
@@ -209,6 +290,18 @@ int bspline_basis_walker::eval(double t, int nderiv, double* basis, int* first) 
 int rational_curve_derivs(const double* points, const double* weights, int p, int rational,
                           int dim, int nderiv, const double* basis, int first,
                           const double* origin, double* out) {
+  if (dim == 3 && nderiv >= 0 && nderiv <= 2 && (!rational || weights)) {
+    const int rc = curve_derivs3_by_degree(p, points, weights, rational != 0, nderiv, basis,
+                                           first, origin, out);
+    if (rc != -2) return rc;
+  }
+  return rational_curve_derivs_general(points, weights, p, rational, dim, nderiv, basis, first,
+                                       origin, out);
+}
+
+int rational_curve_derivs_general(const double* points, const double* weights, int p,
+                                  int rational, int dim, int nderiv, const double* basis,
+                                  int first, const double* origin, double* out) {
   if (nderiv < 0) nderiv = 0;
   const int w = p + 1;
   if (!rational) {

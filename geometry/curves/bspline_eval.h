@@ -49,6 +49,12 @@ class bspline_basis_walker {
 int rational_curve_derivs(const double* points, const double* weights, int p, int rational,
                           int dim, int nderiv, const double* basis, int first,
                           const double* origin, double* out);
+// The same with every loop bound taken at run time; rational_curve_derivs takes a form with
+// the degree fixed for dim 3, degrees 1 to 12 and up to 2 derivatives, which gives the same
+// bits.
+int rational_curve_derivs_general(const double* points, const double* weights, int p,
+                                  int rational, int dim, int nderiv, const double* basis,
+                                  int first, const double* origin, double* out);
 // Basis at t (eval_bspline_basis) and rational_curve_derivs without an origin.
 // Returns 0, or -1 from either.
 int eval_bspline_curve_derivs(const double* points, int n, int p, const double* U, int rational,

@@ -1,7 +1,96 @@
 #include "geometry/curves/span_poly.h"
 
+namespace {
+
+// span_poly_from_net_general with the degree and dim fixed: the same operations in the same
+// order, its loops unrolled and its tables in registers.
+template <int P, int DIM>
+int span_poly_fixed(const double* U, int s, const double* points, span_poly* sp) {
+  static_assert(P >= 1 && P <= kSpanPolyMaxDegree && DIM >= 1 && DIM <= 4);
+  const double lo = U[s], hi = U[s + 1];
+  if (!(hi > lo)) return -1;
+  const double half = 0.5 * (hi - lo), mid = lo + half;
+  double inv[P][P];
+#pragma GCC unroll 16
+  for (int w = 1; w <= P; ++w)
+#pragma GCC unroll 16
+    for (int r = 0; r < w; ++r) {
+      const double d = U[s + 1 + r] - U[s + 1 + r - w];
+      if (!(d > 0.0)) return -1;
+      inv[w - 1][r] = 1.0 / d;
+    }
+  double B[P + 1][P + 1];
+  B[0][0] = 1.0;
+#pragma GCC unroll 16
+  for (int j = 1; j <= P; ++j) {
+    double saved = 0.0;
+#pragma GCC unroll 16
+    for (int r = 0; r < j; ++r) {
+      const double temp = B[j - 1][r] * inv[j - 1][r];
+      B[j][r] = saved + (U[s + 1 + r] - mid) * temp;
+      saved = (mid - U[s + 1 + r - j]) * temp;
+    }
+    B[j][j] = saved;
+  }
+  double q[P + 1][4];
+#pragma GCC unroll 16
+  for (int j = 0; j <= P; ++j)
+    for (int c = 0; c < 4; ++c) q[j][c] = c < DIM ? points[j * DIM + c] : 0.0;
+#pragma GCC unroll 16
+  for (int k = 0; k <= P; ++k) {
+    if (k > 0) {
+      const double step = (P - k + 1) * half / k;
+#pragma GCC unroll 16
+      for (int j = 0; j <= P - k; ++j) {
+        const double f = step * inv[P - k][j];
+        for (int c = 0; c < 4; ++c) q[j][c] = f * (q[j + 1][c] - q[j][c]);
+      }
+    }
+    const double* N = B[P - k];
+    double sum[4] = {0.0, 0.0, 0.0, 0.0};
+#pragma GCC unroll 16
+    for (int j = 0; j <= P - k; ++j)
+      for (int c = 0; c < 4; ++c) sum[c] += N[j] * q[j][c];
+    for (int c = 0; c < 4; ++c) sp->a[k][c] = sum[c];
+  }
+  sp->p = P;
+  sp->dim = DIM;
+  sp->lo = lo;
+  sp->hi = hi;
+  sp->mid = mid;
+  sp->inv_half = 1.0 / half;
+  return 0;
+}
+
+template <int DIM>
+int span_poly_fixed_by_degree(int p, const double* U, int s, const double* points,
+                              span_poly* sp) {
+  switch (p) {
+    case 1: return span_poly_fixed<1, DIM>(U, s, points, sp);
+    case 2: return span_poly_fixed<2, DIM>(U, s, points, sp);
+    case 3: return span_poly_fixed<3, DIM>(U, s, points, sp);
+    case 4: return span_poly_fixed<4, DIM>(U, s, points, sp);
+    case 5: return span_poly_fixed<5, DIM>(U, s, points, sp);
+    case 6: return span_poly_fixed<6, DIM>(U, s, points, sp);
+    case 7: return span_poly_fixed<7, DIM>(U, s, points, sp);
+    default: return span_poly_fixed<8, DIM>(U, s, points, sp);
+  }
+}
+static_assert(kSpanPolyMaxDegree == 8, "span_poly_fixed_by_degree lists degrees 1 .. 8");
+
+}  // namespace
+
 int span_poly_from_net(int p, int dim, const double* U, int s, const double* points,
                        span_poly* sp) {
+  if (p >= 1 && p <= kSpanPolyMaxDegree) {
+    if (dim == 3) return span_poly_fixed_by_degree<3>(p, U, s, points, sp);
+    if (dim == 4) return span_poly_fixed_by_degree<4>(p, U, s, points, sp);
+  }
+  return span_poly_from_net_general(p, dim, U, s, points, sp);
+}
+
+int span_poly_from_net_general(int p, int dim, const double* U, int s, const double* points,
+                               span_poly* sp) {
   if (p < 0 || p > kSpanPolyMaxDegree || dim < 1 || dim > 4) return -1;
   const double lo = U[s], hi = U[s + 1];
   if (!(hi > lo)) return -1;

@@ -25,6 +25,10 @@ struct span_poly {
 // that is not positive.
 int span_poly_from_net(int p, int dim, const double* U, int s, const double* points,
                        span_poly* sp);
+// The same for any degree and dim at run time; span_poly_from_net takes a form with both
+// fixed (dim 3 or 4, degree 1 up) that gives the same bits.
+int span_poly_from_net_general(int p, int dim, const double* U, int s, const double* points,
+                               span_poly* sp);
 
 // Value at t ([out] h: D doubles) and, when nderiv > 0, the derivative in t ([out] dh:
 // D doubles), of the degree-p polynomial whose coefficient of x^k is a[4k .. 4k+D-1], in

@@ -537,6 +537,62 @@ TEST(RationalDerivs, ThirdDerivativeIsZeroWithAWarning) {
   EXPECT_EQ(eval_bspline_curve_derivs(pts, 3, 2, U, 1, zero_w, 3, 1, 0.5, out), -1);
 }
 
+// The fixed-degree sums against the run-time loops, bit for bit: degrees 1 to 13 (13 has no
+// fixed form), with and without weights and origin, up to two derivatives, spans across the
+// net; weights summing to zero fail alike with nothing written.
+TEST(RationalDerivs, FixedDegreeSumsGiveTheGeneralBits) {
+  std::mt19937 rng(57);
+  std::uniform_real_distribution<double> coord(-50.0, 50.0), unit(0.0, 1.0);
+  const double origin[3] = {0.125, -7.0, 1e5};
+  for (int p = 1; p <= 13; ++p) {
+    const int n = p + 6;
+    std::vector<double> U(static_cast<std::size_t>(n + p - 1));
+    for (int i = 0; i < p; ++i) U[i] = 0.0;
+    for (int i = p; i < n - 1; ++i) U[i] = U[i - 1] + (unit(rng) < 0.3 ? 0.0 : unit(rng));
+    for (int i = n - 1; i < n + p - 1; ++i) U[i] = U[n - 2] + 1.0;
+    std::vector<double> pts(3 * static_cast<std::size_t>(n)), w(static_cast<std::size_t>(n));
+    for (double& x : pts) x = coord(rng);
+    for (double& x : w) x = 0.2 + 3.0 * unit(rng);
+    for (int first = 0; first + p < n; ++first) {
+      const int s = first + p - 1;
+      if (!(U[s + 1] > U[s])) continue;
+      const double t = U[s] + unit(rng) * (U[s + 1] - U[s]);
+      std::vector<double> basis(3 * static_cast<std::size_t>(p + 1));
+      ASSERT_EQ(bspline_basis_derivs(p, U.data(), t, 2, first, basis.data()), 0);
+      for (int rational = 0; rational <= 1; ++rational)
+        for (int nderiv = 0; nderiv <= 2; ++nderiv)
+          for (const double* org : {static_cast<const double*>(nullptr), origin}) {
+            double a[9], b[9];
+            for (int i = 0; i < 9; ++i) a[i] = b[i] = -1.0 - i;
+            const double* wt = rational ? w.data() : nullptr;
+            const int ra = rational_curve_derivs(pts.data(), wt, p, rational, 3, nderiv,
+                                                 basis.data(), first, org, a);
+            const int rb = rational_curve_derivs_general(pts.data(), wt, p, rational, 3, nderiv,
+                                                         basis.data(), first, org, b);
+            ASSERT_EQ(ra, 0);
+            ASSERT_EQ(rb, 0);
+            EXPECT_EQ(std::memcmp(a, b, sizeof a), 0)
+                << "degree " << p << " first " << first << " rational " << rational
+                << " derivs " << nderiv;
+          }
+    }
+    // Weights whose products with the basis cancel: the point's weight sum is 0.
+    std::vector<double> basis(3 * static_cast<std::size_t>(p + 1), 0.0);
+    basis[0] = basis[1] = 0.5;
+    std::vector<double> zw(w);
+    zw[0] = 1.0;
+    zw[1] = -1.0;
+    double a[9], b[9];
+    for (int i = 0; i < 9; ++i) a[i] = b[i] = 3.0;
+    EXPECT_EQ(rational_curve_derivs(pts.data(), zw.data(), p, 1, 3, 2, basis.data(), 0, origin, a),
+              -1);
+    EXPECT_EQ(rational_curve_derivs_general(pts.data(), zw.data(), p, 1, 3, 2, basis.data(), 0,
+                                            origin, b),
+              -1);
+    EXPECT_EQ(std::memcmp(a, b, sizeof a), 0);
+  }
+}
+
 // 2D Bezier: exact derivative for unit weights, the degree limit of 20.
 TEST(Bezier2d, ClosedFormAndDegreeLimit) {
   // x = t, y = t^2 as a quadratic: control points (0,0), (0.5,0), (1,1).

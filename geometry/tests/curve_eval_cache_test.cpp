@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -356,6 +357,47 @@ TEST(SpanPolyFromNet, LinearPrecisionAndRejections) {
   EXPECT_EQ(span_poly_from_net(3, 3, V, 1, pts, &sp), -1);
   EXPECT_EQ(span_poly_from_net(3, 3, bad, 2, pts, &sp), -1);
   EXPECT_EQ(sp.p, 7);
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The fixed-degree forms against the run-time loops, bit for bit: every degree and point
+// size, every span of knot vectors with repeated knots, tiny and wide spans, negative and
+// huge coordinates; a span whose reach holds a zero difference fails alike, record untouched.
+TEST(SpanPolyFromNet, FixedFormsGiveTheGeneralBits) {
+  std::mt19937 rng(812);
+  std::uniform_real_distribution<double> coord(-1e3, 1e3), gap(0.0, 1.0);
+  for (int p = 0; p <= kSpanPolyMaxDegree; ++p)
+    for (int dim = 1; dim <= 4; ++dim)
+      for (int trial = 0; trial < 6; ++trial) {
+        std::vector<double> U(2 * p + 12);
+        U[0] = trial == 5 ? 1e6 : -3.0;
+        for (std::size_t i = 1; i < U.size(); ++i) {
+          const double g = gap(rng);
+          // Repeated knots, hairline spans and ordinary ones.
+          U[i] = U[i - 1] + (g < 0.2 ? 0.0 : g < 0.3 ? 1e-9 * g : (trial == 4 ? 1e4 : 1.0) * g);
+        }
+        std::vector<double> pts(static_cast<std::size_t>(dim) * (p + 1));
+        for (int s = p > 0 ? p - 1 : 0; s + p + 1 < static_cast<int>(U.size()); ++s) {
+          for (double& x : pts) x = trial == 3 ? 1e200 * coord(rng) : coord(rng);
+          if (dim == 4)
+            for (int j = 0; j <= p; ++j) pts[4 * j + 3] = 0.5 + gap(rng);
+          span_poly a, b;
+          a.p = b.p = 42;
+          const int ra = span_poly_from_net(p, dim, U.data(), s, pts.data(), &a);
+          const int rb = span_poly_from_net_general(p, dim, U.data(), s, pts.data(), &b);
+          ASSERT_EQ(ra, rb) << p << " " << dim << " " << s;
+          ASSERT_EQ(a.p, b.p);
+          if (ra != 0) continue;
+          EXPECT_EQ(a.dim, b.dim);
+          EXPECT_TRUE(same_bits(a.lo, b.lo) && same_bits(a.hi, b.hi) && same_bits(a.mid, b.mid) &&
+                      same_bits(a.inv_half, b.inv_half));
+          for (int k = 0; k <= p; ++k)
+            for (int c = 0; c < 4; ++c)
+              ASSERT_TRUE(same_bits(a.a[k][c], b.a[k][c]))
+                  << "degree " << p << " dim " << dim << " span " << s << " x^" << k << " " << c;
+        }
+      }
 }
 
 }  // namespace
