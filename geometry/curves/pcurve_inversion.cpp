@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -90,12 +91,14 @@ inline void segment_foot(const double* a, const double* b, const double* point, 
 
 // Arc bounds of one curve for the span of a call, its record's facts worked out on first
 // use (see arc_room).
+struct arc_memo;
 struct arc_bounds {
   const gco::pcurve* pc;
   int admits = -1;  // -1 not yet judged, 0 no, 1 yes
   int p = 0, nk = 0;
   bool corners = false;  // an interior knot of multiplicity p or more
   double near = 0.0, origin = 0.0;
+  arc_memo* memo = nullptr;  // the curve's kept facts, when it has them
 };
 bool arc_stays_beyond(arc_bounds* ab, int k, const double* P, double chord_dist, double bound,
                       bool with_neighbours = false);
@@ -462,6 +465,69 @@ interior_memo* memo_for(const gco::pcurve* pc) {
   return &m;
 }
 
+// A kept curve's (one with span slots) arc facts: whether arc bounds hold, the record
+// facts they need and each interval's room, none of which depends on the point inverted.
+// Kept in small sets by the curve's address, each while its record and table are as they
+// were (compared in full at a call's first use), under the interior evaluations' switch.
+struct arc_memo {
+  const gco::pcurve* pc = nullptr;
+  const gco::pcurve_cache* cache = nullptr;
+  int16_t degree = 0, npoints = 0, rational = 0;
+  char kind = 0;
+  std::vector<double> record;  // points, knots, origin, sample parameters
+  int admits = -1, p = 0, nk = 0;
+  bool corners = false;
+  double near = 0.0, origin = 0.0;
+  std::vector<double> rooms;       // per interval k and flag: 2 (k - 1) + with_neighbours
+  std::vector<signed char> known;  // 1 where rooms holds the value
+};
+
+constexpr int kArcMemoSets = 16, kArcMemoWays = 4;
+thread_local arc_memo arc_memos[kArcMemoSets][kArcMemoWays];
+thread_local int arc_memo_next[kArcMemoSets];
+
+bool arc_memo_serves(const arc_memo& m, const gco::pcurve* pc) {
+  const gco::pcurve_cache* c = pc->cache;
+  if (m.pc != pc || m.cache != c || m.degree != pc->degree || m.npoints != pc->npoints ||
+      m.rational != pc->rational || m.kind != pc->kind)
+    return false;
+  const std::size_t np = 4 * (std::size_t)pc->npoints;
+  const int km = pcurve_knot_count(pc->degree, pc->npoints);
+  const std::size_t nk = (std::size_t)std::max(km, 0), ns = (std::size_t)c->sample_count;
+  if (m.record.size() != np + nk + 3 + ns) return false;
+  const double* r = m.record.data();
+  return std::memcmp(r, pc->points, np * sizeof(double)) == 0 &&
+         std::memcmp(r + np, pc->knots, nk * sizeof(double)) == 0 &&
+         std::memcmp(r + np + nk, pc->origin, 3 * sizeof(double)) == 0 &&
+         std::memcmp(r + np + nk + 3, c->sample_params, ns * sizeof(double)) == 0;
+}
+
+// The arc memo for pc's current record and table (a fresh one when none serves); nullptr
+// for a curve without span slots, points, knots or table, or with a short table.
+arc_memo* arc_memo_for(const gco::pcurve* pc) {
+  const gco::pcurve_cache* c = pc->cache;
+  if (!c || !c->span_polys || !pc->points || !pc->knots || !c->sample_params ||
+      c->sample_count < 2 || c->sample_count < interior_min_samples || pc->npoints < 1)
+    return nullptr;
+  const int set = (int)(((std::uintptr_t)pc >> 4) % kArcMemoSets);
+  for (arc_memo& m : arc_memos[set])
+    if (arc_memo_serves(m, pc)) return &m;
+  arc_memo& m = arc_memos[set][arc_memo_next[set]];
+  arc_memo_next[set] = (arc_memo_next[set] + 1) % kArcMemoWays;
+  m.pc = pc;
+  m.cache = c;
+  m.degree = pc->degree;
+  m.npoints = pc->npoints;
+  m.rational = pc->rational;
+  m.kind = pc->kind;
+  record_words(pc, &m.record);
+  m.admits = -1;
+  const std::size_t slots = 2 * (std::size_t)(c->sample_count - 1);
+  m.rooms.assign(slots, 0.0);
+  m.known.assign(slots, 0);
+  return &m;
+}
+
 double max_abs3(const double* x) {
   const double a = std::fabs(x[0]), b = std::fabs(x[1]), c = std::fabs(x[2]);
   const double ab = a > b ? a : b;
@@ -554,12 +620,10 @@ bool span_bounds(const arc_bounds* ab, int s, double* b) {
 // spans covering [a, b] bound |C''| there. With neighbours, the bounds also hold for the
 // spans beside a or b where those are knots (points a rounding outside [a, b]), and [a, b]
 // must lie strictly inside the knot range. Infinity where no such bound holds (outside the
-// spans, at a corner knot, or a record without arc bounds).
-double arc_room(arc_bounds* ab, int k, bool with_neighbours) {
+// spans, at a corner knot). For a record with arc bounds and an interval of its table.
+double arc_room_of(arc_bounds* ab, int k, bool with_neighbours) {
   const gco::pcurve* pc = ab->pc;
   const double room = std::numeric_limits<double>::infinity();
-  if (ab->admits < 0) ab->admits = admits_arc_bounds(ab) ? 1 : 0;
-  if (ab->admits == 0 || k < 1 || k >= pc->cache->sample_count) return room;
   const int p = ab->p, nk = ab->nk;
   const double* U = pc->knots;
   const double* ts = pc->cache->sample_params;
@@ -597,6 +661,49 @@ double arc_room(arc_bounds* ab, int k, bool with_neighbours) {
   const double r = 0.125 * h * h * m2 * (1.0 + 1e-9) +
                    1e-9 * (pmax + ab->origin + (h + std::fabs(a) + std::fabs(b)) * m1);
   return std::isfinite(r) ? r : room;
+}
+
+// Whether arc bounds hold for ab's record, with its facts: from the curve's arc memo
+// where it has one.
+void judge_arc_bounds(arc_bounds* ab) {
+  // Rational records and other kinds are refused at once: nothing worth keeping.
+  const gco::pcurve* pc = ab->pc;
+  arc_memo* m = pc->kind == 'n' && pc->rational == 0 ? arc_memo_for(pc) : nullptr;
+  ab->memo = m;
+  if (m && m->admits >= 0) {
+    ab->admits = m->admits;
+    ab->p = m->p;
+    ab->nk = m->nk;
+    ab->corners = m->corners;
+    ab->near = m->near;
+    ab->origin = m->origin;
+    return;
+  }
+  ab->admits = admits_arc_bounds(ab) ? 1 : 0;
+  if (!m) return;
+  m->admits = ab->admits;
+  m->p = ab->p;
+  m->nk = ab->nk;
+  m->corners = ab->corners;
+  m->near = ab->near;
+  m->origin = ab->origin;
+}
+
+// arc_room_of, infinity for a record without arc bounds; through the arc memo where there
+// is one.
+double arc_room(arc_bounds* ab, int k, bool with_neighbours) {
+  if (ab->admits < 0) judge_arc_bounds(ab);
+  if (ab->admits == 0 || k < 1 || k >= ab->pc->cache->sample_count)
+    return std::numeric_limits<double>::infinity();
+  arc_memo* m = ab->memo;
+  const std::size_t at = 2 * (std::size_t)(k - 1) + (with_neighbours ? 1 : 0);
+  if (m && m->known[at]) return m->rooms[at];
+  const double r = arc_room_of(ab, k, with_neighbours);
+  if (m) {
+    m->rooms[at] = r;
+    m->known[at] = 1;
+  }
+  return r;
 }
 
 // Whether every point of the curve inside table interval k lies farther from P than bound,
@@ -810,6 +917,13 @@ void reset_inversion_memos() {
     m.cache = nullptr;
   }
   next_memo = 0;
+  for (int set = 0; set < kArcMemoSets; ++set) {
+    for (arc_memo& m : arc_memos[set]) {
+      m.pc = nullptr;
+      m.cache = nullptr;
+    }
+    arc_memo_next[set] = 0;
+  }
 }
 
 bool set_inversion_arc_bounds(bool on) {

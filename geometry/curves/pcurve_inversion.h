@@ -29,7 +29,8 @@ void project_point_to_segment_clamped(const double* a, const double* b, const do
 // From this many samples in a curve's table on (8 at first), the inversion keeps the
 // evaluations it makes at fixed points inside the table's intervals for the next points
 // inverted onto the same curve (while its record and table stay as they were): the same
-// values, made once. Returns the previous count; INT_MAX evaluates every time.
+// values, made once. Curves with span slots keep their intervals' arc bounds the same way.
+// Returns the previous count; INT_MAX evaluates every time.
 int set_inversion_memo_min_samples(int samples);
 // Where a polynomial curve's chords bound its arcs, the inversion passes over the
 // refinements and bracket solves whose points cannot come nearer than the best foot so

@@ -442,3 +442,45 @@ TEST(PointInversion, ArcBoundsGiveThePlainResults) {
   }
   set_inversion_arc_bounds(before);
 }
+
+// Kept curves (with span slots) keep their intervals' arc bounds from call to call: two
+// wavy polynomial curves (some with corners) inverted in turn, near and far points, then a
+// control point moved in place and the other curve freed for a new one, give the results
+// of runs that keep nothing, bit for bit.
+TEST(PointInversion, KeptArcBoundsGiveThePlainResults) {
+  const int before = set_inversion_memo_min_samples(INT_MAX);
+  for (int cc = 0; cc < 16; ++cc) {
+    const int p = 1 + cc % 8;
+    std::vector<inversion_result> runs[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      set_inversion_memo_min_samples(pass == 0 ? INT_MAX : 0);
+      reset_inversion_memos();
+      std::mt19937 rng(500 + cc);
+      auto kept = [&](int extra) {
+        gco::pcurve* pc = oracle::random_nurbs_pcurve(rng, p, p + 6 + extra, -1.0, 3.0, false,
+                                                      (cc + extra) % 3 == 2);
+        EXPECT_EQ(build_pcurve_sample_cache(pc), 0);
+        EXPECT_EQ(prepare_pcurve_span_slots(pc), 0);
+        return pc;
+      };
+      curve_ptr a(kept(cc % 9)), b(kept(cc % 5));
+      for (int round = 0; round < 3; ++round) {
+        if (round == 2) {
+          a->points[4] += 0.25;  // the table and slots stay, the curve is another
+          free_pcurve(&b.pc);
+          b.pc = kept(cc % 7);
+        }
+        for (gco::pcurve* pc : {a.pc, b.pc, a.pc}) {
+          const std::vector<inversion_result> near = invert_cloud(pc, rng);
+          const std::vector<inversion_result> far = invert_cloud(pc, rng, 4.0);
+          runs[pass].insert(runs[pass].end(), near.begin(), near.end());
+          runs[pass].insert(runs[pass].end(), far.begin(), far.end());
+        }
+      }
+    }
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    for (std::size_t i = 0; i < runs[0].size(); ++i)
+      EXPECT_TRUE(runs[0][i] == runs[1][i]) << "degree " << p << " curve " << cc << " point " << i;
+  }
+  set_inversion_memo_min_samples(before);
+}
