@@ -98,16 +98,14 @@ bool make_view(const gco::pcurve* pc, nurbs_view* v) {
 // First and second derivative at t. [in/out] *first: the span, kept between calls.
 bool derivs_at(const nurbs_view& v, double t, int* first, double* d1, double* d2) {
   if (find_knot_span(v.K, v.p, v.U.data(), t, first) != 0) return false;
-  // Zeroed like a fresh vector; on the stack for the usual degrees (one call per sample).
+  // On the stack for the usual degrees (one call per sample); the basis writes every slot.
   constexpr int kLocalDegree = 24;
   const std::size_t size = 3 * (size_t)(v.p + 1);
   double local[3 * (kLocalDegree + 1)];
   std::vector<double> heap;
   double* basis = local;
-  if (v.p <= kLocalDegree) {
-    std::fill(local, local + size, 0.0);
-  } else {
-    heap.assign(size, 0.0);
+  if (v.p > kLocalDegree) {
+    heap.resize(size);
     basis = heap.data();
   }
   if (bspline_basis_derivs(v.p, v.U.data(), t, 2, *first, basis) != 0) return false;
@@ -125,10 +123,18 @@ bool derivs_at(const nurbs_view& v, double t, int* first, double* d1, double* d2
 // not depend on the tolerance, so the runs of a run's count and its points (at two
 // tolerances) on one curve ask the same; a call whose parameter and hint match the kept
 // one's (bits compared) takes its answer, any other is evaluated (and kept).
+// A call that gave its sample's derivatives also keeps what the sampler worked out from them
+// alone, which no tolerance enters: the curvature term W, and for a sample after a span's
+// first the turn limit r against the sample before (r_prev: that sample's call; r_state 0
+// not yet worked out, 1 no limit, 2 limit r).
 struct derivs_call {
   double t = 0.0;
   int first_in = 0, first_out = 0;
   bool ok = false;
+  bool have_w = false;
+  signed char r_state = 0;
+  int r_prev = -1;
+  double W = 0.0, r = 0.0;
   double d1[3] = {0, 0, 0}, d2[3] = {0, 0, 0};
 };
 
@@ -205,6 +211,7 @@ derivs_memo* derivs_memo_for(const nurbs_view& v) {
 bool derivs_at_kept(const nurbs_view& v, derivs_memo* m, std::size_t* at, double t, int* first,
                     double* d1, double* d2) {
   const std::size_t k = (*at)++;
+  if (m->calls.capacity() == 0) m->calls.reserve(6 * (std::size_t)std::max(v.n - v.p, 1) + 2);
   if (k < m->calls.size()) {
     const derivs_call& c = m->calls[k];
     if (same_bits(c.t, t) && c.first_in == *first) {
@@ -382,7 +389,8 @@ void curve_param_range(const void* curve, int curve_type, double* start, double*
 
 int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<double>* P,
                        std::vector<int>* F, int* m, double tol) {
-  nurbs_view cv;
+  // Kept from call to call: make_view sets every field, and its arrays keep their room.
+  thread_local nurbs_view cv;
   if (tol == 0.0) tol = brep_options.surface_facet_tol;
   if (!make_view(pc, &cv) || !(tol > 0.0)) return -1;
   const int p = cv.p, n = cv.n;
@@ -410,6 +418,7 @@ int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<doub
     const double s0 = std::max(a, d), s1 = std::min(ul, e);
     const double q = (s1 - s0) / 4.0;
     double s[5], d1[5][3], d2[3];
+    int prev_call = -1;  // the call that gave the previous sample of this span
     for (int j = 0; j <= 4; ++j) {
       const double t = s0 + j * q;
       bool done = false;
@@ -420,24 +429,39 @@ int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<doub
         if (done) first = f2;
       }
       if (!done && !derivs_at_kept(cv, memo, &call, t, &first, d1[j], d2)) return -1;
-      const double L = dot3(d1[j], d1[j]);
-      double N[3];
-      const double c = L < 1e-8 ? 0.0 : dot3(d1[j], d2) / L;
-      for (int r = 0; r < 3; ++r) N[r] = d2[r] - d1[j][r] * c;
-      const double W = std::sqrt(dot3(N, N));
+      // Kept with the call: a call answered from the memo gave these derivatives before.
+      derivs_call& dc = memo->calls[call - 1];
+      if (!dc.have_w) {
+        const double L = dot3(d1[j], d1[j]);
+        double N[3];
+        const double c = L < 1e-8 ? 0.0 : dot3(d1[j], d2) / L;
+        for (int r = 0; r < 3; ++r) N[r] = d2[r] - d1[j][r] * c;
+        dc.W = std::sqrt(dot3(N, N));
+        dc.have_w = true;
+      }
+      const double W = dc.W;
       s[j] = W * g * g * 0.125 <= tol ? g : std::sqrt(8.0 * tol / W);
       if (j > 0) {
-        const double Q = dot3(d1[j - 1], d1[j - 1]) * L;
-        const double pr = dot3(d1[j - 1], d1[j]);
-        if (Q > 1e-13 && pr < std::sqrt(Q)) {
-          const double alpha = std::acos(std::max(-1.0, pr / std::sqrt(Q)));
-          if (alpha > 0.01) {
-            const double r = q / (2.0 * alpha);
-            if (r < s[j]) s[j] = r;
-            if (r < s[j - 1]) s[j - 1] = r;
+        if (dc.r_state == 0 || dc.r_prev != prev_call) {
+          dc.r_state = 1;
+          dc.r_prev = prev_call;
+          const double Q = dot3(d1[j - 1], d1[j - 1]) * dot3(d1[j], d1[j]);
+          const double pr = dot3(d1[j - 1], d1[j]);
+          if (Q > 1e-13 && pr < std::sqrt(Q)) {
+            const double alpha = std::acos(std::max(-1.0, pr / std::sqrt(Q)));
+            if (alpha > 0.01) {
+              dc.r = q / (2.0 * alpha);
+              dc.r_state = 2;
+            }
           }
         }
+        if (dc.r_state == 2) {
+          const double r = dc.r;
+          if (r < s[j]) s[j] = r;
+          if (r < s[j - 1]) s[j - 1] = r;
+        }
       }
+      prev_call = (int)call - 1;
     }
     const double before = v_[(size_t)k];
     for (int j = 1; j <= 4; ++j) {

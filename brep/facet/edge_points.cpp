@@ -186,9 +186,13 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
     }
     if (k >= 1) {
       const double w = p[span + 1] - p[0];
-      for (int j = 1; j <= n; ++j)
+      // Whether the raised counts still never decrease, checked as they are raised.
+      bool rising = true;
+      for (int j = 1; j <= n; ++j) {
         c[j] += j <= span ? (w != 0.0 ? k * (p[j] - p[0]) / w : 0.0) : k;
-      sorted = ordered();
+        rising &= c[j - 1] <= c[j];
+      }
+      sorted = rising;
       F += k;
     }
     std::copy(cur, cur + 3, prev);
@@ -204,8 +208,9 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
 int count_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double tol) {
   void* curve = gco_slot_at(block, edge.curve)->record;
   if (!first_face_holds_edge(block, edge)) return std::max(0, curve_segment_count(curve, GCO_PCURVE, tol));
-  std::vector<double> V, P;
-  std::vector<int> F;
+  // Kept per thread: the sampler sizes them on every call.
+  thread_local std::vector<double> V, P;
+  thread_local std::vector<int> F;
   int m = 0;
   if (sample_nurbs_curve(static_cast<gco::pcurve*>(curve), &V, &P, &F, &m) != 0 || m < 1)
     return 0;
@@ -250,8 +255,9 @@ int compute_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, doub
                                double* xyz, double* params) {
   if (slot_type(block, edge.curve) != GCO_PCURVE || m < 1) return -1;
   auto* pc = static_cast<gco::pcurve*>(gco_slot_at(block, edge.curve)->record);
-  std::vector<double> V, P;
-  std::vector<int> F;
+  // Kept per thread: the sampler sizes them on every call.
+  thread_local std::vector<double> V, P;
+  thread_local std::vector<int> F;
   int n = 0;
   if (sample_nurbs_curve(pc, &V, &P, &F, &n) != 0 || n < 4) return -1;
   refine_pcurve_edge_counts(block, edge, tol, n, P.data(), V.data());
@@ -364,7 +370,8 @@ int adjust_edge_uv_params(const facet_point_store& store, const ogl_edge_data& e
                           const double* S, double* K) {
   const int n = edge_count(edge);
   const double t = brep_options.surface_facet_tol;
-  std::vector<double> old(K, K + n);
+  thread_local std::vector<double> old;
+  old.assign(K, K + n);
   int moved = 0;
   for (int k = 1; k + 1 < n; ++k) {
     const double* P = store_point(store, edge.point_ids[k]);
@@ -401,7 +408,7 @@ int compute_edge_uv_points(gco_block* block, ogl_edge_data* edge, double* params
   if (n < 1 || static_cast<int>(e.params.size()) < n || static_cast<int>(e.point_ids.size()) < n)
     return -1;
   if (e.uv.size() < 4 * static_cast<std::size_t>(n)) e.uv.resize(4 * static_cast<std::size_t>(n));
-  std::vector<double> uvp(3 * static_cast<std::size_t>(n));
+  std::vector<double> uvp(3 * static_cast<std::size_t>(n)), uv2(2 * static_cast<std::size_t>(n));
   for (int f = 0; f < 2; ++f) {
     gco::face* face = face_of(block, e.face[f]);
     if (!face) continue;
@@ -420,7 +427,6 @@ int compute_edge_uv_points(gco_block* block, ogl_edge_data* edge, double* params
                        e.position[f]);
         return -1;
       }
-      std::vector<double> uv2(2 * static_cast<std::size_t>(n));
       for (int j = 0; j < n; ++j) {
         uv2[2 * j] = uvp[3 * j];
         uv2[2 * j + 1] = uvp[3 * j + 1];
