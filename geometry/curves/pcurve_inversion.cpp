@@ -99,9 +99,11 @@ struct arc_bounds {
   bool corners = false;  // an interior knot of multiplicity p or more
   double near = 0.0, origin = 0.0;
   arc_memo* memo = nullptr;  // the curve's kept facts, when it has them
+  bool looked = false;       // memo looked up
 };
 bool arc_stays_beyond(arc_bounds* ab, int k, const double* P, double chord_dist, double bound,
                       bool with_neighbours = false);
+bool tangents_meet(arc_bounds* ab, int k, double* height);
 // set_inversion_arc_bounds: false runs every refinement, also those whose outcome is known.
 bool arc_bounds_on();
 
@@ -282,11 +284,8 @@ int pcurve_point_inversion_core(gco::pcurve* pc, const double P[3], double tol, 
         if (falls == 1 && !(*bracket == asked_interval && arc_bounds_on())) {
           const int j = *bracket;
           asked_interval = j;
-          double tj1, tj2, meet[3];
-          if (j >= 1 && intersect_lines_3d(X(j - 1), X(j - 1) + 3, X(j), X(j) + 3, &tj1, &tj2,
-                                           meet) == 1) {
-            double mf[3], mu, md;
-            segment_foot(X(j - 1), X(j), meet, 3, mf, &mu, &md);
+          double md;
+          if (j >= 1 && tangents_meet(&arcs, j, &md)) {
             if (md > std::sqrt(best)) {
               double rf[3], rp = 0.0, rd = std::sqrt(best);
               if (refine_inversion_in_interval(pc, P, j, rf, &rp, &rd) == 0 &&
@@ -480,6 +479,10 @@ struct arc_memo {
   double near = 0.0, origin = 0.0;
   std::vector<double> rooms;       // per interval k and flag: 2 (k - 1) + with_neighbours
   std::vector<signed char> known;  // 1 where rooms holds the value
+  // Per interval k (at k - 1): how far the meeting point of the end tangents lies from
+  // the chord; state 0 not yet worked out, 1 kept, 2 the tangents do not meet.
+  std::vector<double> meet_height;
+  std::vector<signed char> meet_state;
 };
 
 constexpr int kArcMemoSets = 16, kArcMemoWays = 4;
@@ -525,7 +528,46 @@ arc_memo* arc_memo_for(const gco::pcurve* pc) {
   const std::size_t slots = 2 * (std::size_t)(c->sample_count - 1);
   m.rooms.assign(slots, 0.0);
   m.known.assign(slots, 0);
+  m.meet_height.assign((std::size_t)(c->sample_count - 1), 0.0);
+  m.meet_state.assign((std::size_t)(c->sample_count - 1), 0);
   return &m;
+}
+
+// The arc memo of ab's curve, looked up on first use (rational records and other kinds
+// are refused at once: nothing worth keeping).
+arc_memo* memo_of(arc_bounds* ab) {
+  if (!ab->looked) {
+    ab->looked = true;
+    const gco::pcurve* pc = ab->pc;
+    ab->memo = pc->kind == 'n' && pc->rational == 0 ? arc_memo_for(pc) : nullptr;
+  }
+  return ab->memo;
+}
+
+// Whether the tangent lines at the samples of table interval k (k - 1 and k) meet, and
+// [out] *height, the distance of their meeting point from the chord: the same for every
+// point inverted, so through the arc memo where there is one. Kept out of line: the scan
+// that asks it is tighter without it.
+[[gnu::noinline]] bool tangents_meet(arc_bounds* ab, int k, double* height) {
+  const gco::pcurve_cache* c = ab->pc->cache;
+  const double* A = c->samples + 6 * (std::size_t)(k - 1);
+  const double* B = A + 6;
+  arc_memo* m = k >= 1 && k < c->sample_count ? memo_of(ab) : nullptr;
+  if (m && m->meet_state[k - 1] != 0) {
+    *height = m->meet_height[k - 1];
+    return m->meet_state[k - 1] == 1;
+  }
+  double t1, t2, meet[3];
+  const bool met = intersect_lines_3d(A, A + 3, B, B + 3, &t1, &t2, meet) == 1;
+  if (met) {
+    double mf[3], mu;
+    segment_foot(A, B, meet, 3, mf, &mu, height);
+  }
+  if (m) {
+    m->meet_state[k - 1] = met ? 1 : 2;
+    if (met) m->meet_height[k - 1] = *height;
+  }
+  return met;
 }
 
 double max_abs3(const double* x) {
@@ -666,10 +708,7 @@ double arc_room_of(arc_bounds* ab, int k, bool with_neighbours) {
 // Whether arc bounds hold for ab's record, with its facts: from the curve's arc memo
 // where it has one.
 void judge_arc_bounds(arc_bounds* ab) {
-  // Rational records and other kinds are refused at once: nothing worth keeping.
-  const gco::pcurve* pc = ab->pc;
-  arc_memo* m = pc->kind == 'n' && pc->rational == 0 ? arc_memo_for(pc) : nullptr;
-  ab->memo = m;
+  arc_memo* m = memo_of(ab);
   if (m && m->admits >= 0) {
     ab->admits = m->admits;
     ab->p = m->p;
