@@ -861,6 +861,7 @@ int project_samples_to_surface(const double* points, int count, gco_block* block
 // ---- The sampled method ------------------------------------------------------------------
 
 int sampled_lazy_images = 1;
+int sampled_skip_resnap = 1;
 
 namespace {
 
@@ -1104,6 +1105,7 @@ struct sampled_run {
   bool lines_built = false;
   work_lease lease;
   uv_fit_samples& smp = lease.w->smp;
+  reproj_error_memo measures;  // the exact measures of the reprojecting passes
   int m = 4;
 
   sampled_run(gco_block* b, int s, int c, int d, const uv_sampling_settings& settings)
@@ -1193,16 +1195,19 @@ int sampled_run::run(double* ends, gco::pcurve** out) {
   // Only an iso line can be made without the images, and only when the ends share a
   // coordinate; most samples lie nowhere near a box edge, which the first test tells at
   // less cost.
+  // unmoved: this snapping moved no sample, so the first pass's, on the same samples (no
+  // unwrap between), would move none either and is left out.
+  bool unmoved = false;
   const double* uvL = smp.uv.data() + 2 * (size_t)(N0 - 1);
   if (lazy && !(std::fabs(smp.uv[0] - uvL[0]) < 1e-3 || std::fabs(smp.uv[1] - uvL[1]) < 1e-3)) {
     if (!images()) return -1;
-    snap_uv_to_box_edges(smp.uv.data(), smp.surface.data(), N0, st.snap_tol, box);
+    unmoved = snap_uv_to_box_edges_moved(smp.uv.data(), smp.surface.data(), N0, st.snap_tol, box) == 0;
   } else if (lazy && !snapping_moves_nothing(bounds, smp.uv.data(), N0, st.snap_tol, box) &&
              snap_uv_to_box_edges_bounded(smp.uv.data(), N0, st.snap_tol, box, lengths) != 0) {
     if (!images()) return -1;
-    snap_uv_to_box_edges(smp.uv.data(), smp.surface.data(), N0, st.snap_tol, box);
+    unmoved = snap_uv_to_box_edges_moved(smp.uv.data(), smp.surface.data(), N0, st.snap_tol, box) == 0;
   } else if (!lazy && !plane) {
-    snap_uv_to_box_edges(smp.uv.data(), smp.surface.data(), N0, st.snap_tol, box);
+    unmoved = snap_uv_to_box_edges_moved(smp.uv.data(), smp.surface.data(), N0, st.snap_tol, box) == 0;
   }
 
   double T = st.fit_tol;
@@ -1240,9 +1245,12 @@ int sampled_run::run(double* ends, gco::pcurve** out) {
   for (int k = 0; k < 12 && !ok; ++k) {
     int N = this->N();
     if (k == st.doubling_pass) T *= 2.0;
-    if ((uclosed && (k > 0 || st.unwrap_u_every_pass)) || (vclosed && k > 0))
+    if ((uclosed && (k > 0 || st.unwrap_u_every_pass)) || (vclosed && k > 0)) {
       unwrap_uv_points(smp.uv.data(), N, uclosed, vclosed, box);
-    if (!plane) snap_uv_to_box_edges(smp.uv.data(), smp.surface.data(), N, st.snap_tol, box);
+      unmoved = false;
+    }
+    if (!plane && !(k == 0 && unmoved && sampled_skip_resnap == 1))
+      snap_uv_to_box_edges(smp.uv.data(), smp.surface.data(), N, st.snap_tol, box);
     smp.derivs.assign(2 * (size_t)N, 0.0);
     if (compute_uv_tangents(smp.curve.data(), smp.surface.data(), smp.uv.data(),
                             smp.params.data(), N, ucode, vcode, box, smp.derivs.data()) != 0)
@@ -1268,7 +1276,7 @@ int sampled_run::run(double* ends, gco::pcurve** out) {
         ok = fit_uv_hermite_segments_reproj(block, surface_id, curve_id, smp.uv.data(),
                                             smp.derivs.data(), smp.surface.data(),
                                             smp.curve.data(), smp.params.data(), N, m, T, relax,
-                                            k, &fit, smp.failed.data()) == 0;
+                                            k, &fit, smp.failed.data(), &measures) == 0;
     }
     if (!ok && k == 5 && pole()) {
       tp *= 10.0;

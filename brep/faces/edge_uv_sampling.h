@@ -55,6 +55,11 @@ extern int pole_line_arc_bound;
 // step as written. The same uv curves either way; tests compare the two.
 extern int sampled_lazy_images;
 
+// 1 (the default): the first fitting pass leaves out the snapping of samples that the
+// snapping after their projection moved nothing of (the same samples again: it would move
+// nothing); 0: every pass snaps. The same uv curves either way; tests compare the two.
+extern int sampled_skip_resnap;
+
 // Sets make_face_force and edge_fit_forcing to 1 (when on) for its lifetime and gives
 // both back their previous values when it ends, so a forced fit never leaves them set.
 struct fit_forcing_scope {

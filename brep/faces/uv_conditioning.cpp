@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "gco/vector_algebra.h"
@@ -24,6 +25,11 @@ struct tols {
 
 struct snap_state {
   bool undecided = false;
+  bool moved = false;  // a snap changed a bit of uv
+  void put(double& x, double to) {
+    if (std::memcmp(&x, &to, sizeof x) != 0) moved = true;
+    x = to;
+  }
   bool decide(bool is_true, bool is_false) {
     if (!is_true && !is_false) undecided = true;
     return is_true;
@@ -68,11 +74,11 @@ bool v_steps_less(const range& gu, const range& gv, snap_state& st) {
 bool snap_one(double* uv, int i, int c, double lo, double hi, range tol, snap_state& st) {
   double& x = uv[2 * i + c];
   if (st.less(std::fabs(x - lo), tol)) {
-    x = lo;
+    st.put(x, lo);
     return true;
   }
   if (st.less(std::fabs(x - hi), tol)) {
-    x = hi;
+    st.put(x, hi);
     return true;
   }
   return false;
@@ -84,11 +90,11 @@ void snap_pair(double* uv, int lead, int follow, int c, double lo, double hi, ra
   double& x = uv[2 * lead + c];
   double& y = uv[2 * follow + c];
   if (st.less(std::fabs(x - lo), tol)) {
-    x = lo;
-    if (st.less(std::fabs(y - lo), tol)) y = lo;
+    st.put(x, lo);
+    if (st.less(std::fabs(y - lo), tol)) st.put(y, lo);
   } else if (st.less(std::fabs(x - hi), tol)) {
-    x = hi;
-    if (st.less(std::fabs(y - hi), tol)) y = hi;
+    st.put(x, hi);
+    if (st.less(std::fabs(y - hi), tol)) st.put(y, hi);
   }
 }
 
@@ -123,9 +129,9 @@ void straighten_on_edge(const double* uv, double* derivs, int i, int k, bool bot
 }
 
 // The snapping with the tolerances of sample i from tols_of(i); false when undecided (uv
-// then partly changed).
+// then partly changed). *moved (may be null): whether a bit of uv changed.
 template <typename F>
-bool snap_samples(double* uv, int N, const double* box, F tols_of) {
+bool snap_samples(double* uv, int N, const double* box, F tols_of, bool* moved = nullptr) {
   if (N < 3) return true;
   snap_state st;
   const double umin = box[0], vmin = box[1], umax = box[2], vmax = box[3];
@@ -162,14 +168,15 @@ bool snap_samples(double* uv, int N, const double* box, F tols_of) {
   const double lo = c == 1 ? vmin : umin, hi = c == 1 ? vmax : umax;
   const range tc = c == 1 ? t.tv : t.tu;
   if (st.less(std::fabs(uv[2 * L + c] - lo), tc) && st.less(std::fabs(uv[2 * P + c] - lo), tc))
-    uv[2 * L + c] = lo;
+    st.put(uv[2 * L + c], lo);
   else if (st.less(std::fabs(uv[2 * L + c] - hi), tc) &&
            st.less(std::fabs(uv[2 * P + c] - hi), tc))
-    uv[2 * L + c] = hi;
+    st.put(uv[2 * L + c], hi);
   const int o = 1 - c;
   const range to = o == 1 ? t.tv : t.tu;
   if (st.above_ten(std::fabs(uv[2 * L + o] - uv[2 * P + o]), to))
     snap_one(uv, L, o, o == 1 ? vmin : umin, o == 1 ? vmax : umax, to, st);
+  if (moved) *moved = st.moved;
   return !st.undecided;
 }
 
@@ -177,9 +184,16 @@ bool snap_samples(double* uv, int N, const double* box, F tols_of) {
 
 int snap_uv_to_box_edges(double* uv, const double* surface, int N, double tol,
                          const double* box) {
-  if (N < 3 || !uv || !surface) return 0;
-  snap_samples(uv, N, box, [&](int i) { return sample_tols(surface, i, tol, box); });
+  snap_uv_to_box_edges_moved(uv, surface, N, tol, box);
   return 0;
+}
+
+int snap_uv_to_box_edges_moved(double* uv, const double* surface, int N, double tol,
+                               const double* box) {
+  if (N < 3 || !uv || !surface) return 0;
+  bool moved = false;
+  snap_samples(uv, N, box, [&](int i) { return sample_tols(surface, i, tol, box); }, &moved);
+  return moved ? 1 : 0;
 }
 
 int snap_uv_to_box_edges_bounded(double* uv, int N, double tol, const double* box,

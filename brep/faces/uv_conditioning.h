@@ -10,6 +10,9 @@
 // in which the curve moves less. [in/out] uv. N at least 3 (fewer: nothing). Returns 0.
 int snap_uv_to_box_edges(double* uv, const double* surface, int N, double tol,
                          const double* box);
+// As snap_uv_to_box_edges: 1 when a bit of uv changed, else 0.
+int snap_uv_to_box_edges_moved(double* uv, const double* surface, int N, double tol,
+                               const double* box);
 
 // Bounds of the lengths of dS/du and dS/dv at a sample's (u, v) (uv, 2 values): [out] b
 // (4: |dS/du| at least b[0] and at most b[1], |dS/dv| between b[2] and b[3]), whatever

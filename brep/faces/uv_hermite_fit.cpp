@@ -1,5 +1,6 @@
 #include "brep/faces/uv_hermite_fit.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "geometry/surfaces/surface_projection.h"
 
 int edge_fit_forcing = 0;
+int reproj_error_memo_on = 1;
 
 namespace {
 
@@ -35,6 +37,7 @@ struct reproj_context {
   int surface_id;
   int curve_id;
   double tol;  // before forcing
+  reproj_error_memo* memo;  // may be null
 };
 
 double sq2(const double* a) { return a[0] * a[0] + a[1] * a[1]; }
@@ -49,19 +52,58 @@ double linear_error2(const double* delta, const double* surface, int j) {
   return vec_dot(e, e);
 }
 
-// Surface at the fitted uv against the surface image of the nearest curve point.
-void exact_error2(const reproj_context& ctx, const double* Buv, double* e2) {
+// Surface at the fitted uv against the surface image of the nearest curve point: 0 with
+// the square distance in *d2, -1 when a step fails.
+int exact_distance2(const reproj_context& ctx, const double* Buv, double* d2) {
   double X[3];
-  if (eval_surface_points(ctx.block, ctx.surface_id, 1, Buv, X) != 0) return;
+  if (eval_surface_points(ctx.block, ctx.surface_id, 1, Buv, X) != 0) return -1;
   double Y[3], param = 0.0, dist = 0.0;
   if (project_point_to_curve_tol(ctx.block, ctx.curve_id, X, ctx.tol / 100.0, Y, &param, &dist) < 0)
-    return;
+    return -1;
   double res[9], uv[2] = {Buv[0], Buv[1]};
   if (project_point_to_surface(Y, ctx.block, ctx.surface_id, ctx.tol / 100.0, 1, 1, res, uv) < 0)
-    return;
+    return -1;
   const double d[3] = {X[0] - res[0], X[1] - res[1], X[2] - res[2]};
-  const double d2 = vec_dot(d, d);
-  if (d2 < *e2) *e2 = d2;
+  *d2 = vec_dot(d, d);
+  return 0;
+}
+
+uint64_t bits_of(double x) {
+  uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+
+// exact_distance2 through the run's memo. Every printer records its switch in
+// last_switch, so a mark left there shows that the measure wrote nothing.
+int kept_distance2(const reproj_context& ctx, const double* Buv, double* d2) {
+  reproj_error_memo* m = ctx.memo;
+  if (!m || reproj_error_memo_on != 1) return exact_distance2(ctx, Buv, d2);
+  if (m->block != ctx.block || m->surface_id != ctx.surface_id || m->curve_id != ctx.curve_id) {
+    m->kept.clear();
+    m->block = ctx.block;
+    m->surface_id = ctx.surface_id;
+    m->curve_id = ctx.curve_id;
+  }
+  const reproj_error_memo::key k{bits_of(Buv[0]), bits_of(Buv[1]), bits_of(ctx.tol)};
+  if (const auto it = m->kept.find(k); it != m->kept.end()) {
+    *d2 = it->second;
+    return 0;
+  }
+  constexpr int kMark = INT_MIN;
+  const int before = progress_log.last_switch;
+  progress_log.last_switch = kMark;
+  const int rc = exact_distance2(ctx, Buv, d2);
+  if (progress_log.last_switch != kMark) return rc;
+  progress_log.last_switch = before;
+  if (rc == 0) m->kept.emplace(k, *d2);
+  return rc;
+}
+
+// The exact measure replaces e2 when smaller.
+void exact_error2(const reproj_context& ctx, const double* Buv, double* e2) {
+  double d2 = 0.0;
+  if (kept_distance2(ctx, Buv, &d2) == 0 && d2 < *e2) *e2 = d2;
 }
 
 int hermite_fit(const reproj_context* ctx, const double* uv, const double* derivs,
@@ -329,8 +371,9 @@ int fit_uv_hermite_segments_reproj(gco_block* block, int surface_id, int curve_i
                                    const double* uv, const double* derivs,
                                    const double* surface, const double* curve,
                                    const double* params, int N, int m, double tol, int relax,
-                                   int pass, gco::pcurve** out, int* failed) {
-  const reproj_context ctx{block, surface_id, curve_id, tol};
+                                   int pass, gco::pcurve** out, int* failed,
+                                   reproj_error_memo* memo) {
+  const reproj_context ctx{block, surface_id, curve_id, tol, memo};
   return hermite_fit(&ctx, uv, derivs, surface, curve, params, N, m, tol, relax, pass, out,
                      failed);
 }

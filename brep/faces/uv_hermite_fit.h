@@ -8,6 +8,9 @@
 // curve point and dC/dt (6), surface point, dS/du, dS/dv (9), uv (2), uv derivative (2).
 // One failed flag per span (0 fits, -1 failed).
 
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "gco/block.h"
@@ -55,13 +58,38 @@ int fit_uv_hermite_segments(const double* uv, const double* derivs, const double
                             const double* curve, const double* params, int N, int m, double tol,
                             int relax, int pass, gco::pcurve** out, int* failed);
 
+// The exact measures of one sampled run (one surface and curve, records unchanged): a later
+// pass fits the spans that passed before to the same uv at the same tolerance and asks the
+// same evaluation and projections, so it takes the square distance kept from the first. Only
+// measures that succeeded and wrote nothing to the run log are kept. Keys are bit patterns.
+struct reproj_error_memo {
+  struct key {
+    uint64_t u, v, tol;
+    bool operator==(const key&) const = default;
+  };
+  struct key_hash {
+    size_t operator()(const key& k) const {
+      return (size_t)((k.u * 0x9E3779B97F4A7C15ull) ^ (k.v * 0xC2B2AE3D27D4EB4Full) ^ k.tol);
+    }
+  };
+  gco_block* block = nullptr;
+  int surface_id = -1, curve_id = -1;
+  std::unordered_map<key, double, key_hash> kept;
+};
+
+// 1 (default): fit_uv_hermite_segments_reproj uses the memo it is given; 0: every measure is
+// made (tests compare the two).
+extern int reproj_error_memo_on;
+
 // As fit_uv_hermite_segments; a sample that misses is measured again exactly (surface at the
-// fitted uv against the surface image of the nearest curve point) before it fails.
+// fitted uv against the surface image of the nearest curve point) before it fails. memo (may
+// be null): measures kept from earlier fits of the same run.
 int fit_uv_hermite_segments_reproj(gco_block* block, int surface_id, int curve_id,
                                    const double* uv, const double* derivs,
                                    const double* surface, const double* curve,
                                    const double* params, int N, int m, double tol, int relax,
-                                   int pass, gco::pcurve** out, int* failed);
+                                   int pass, gco::pcurve** out, int* failed,
+                                   reproj_error_memo* memo = nullptr);
 
 // 0 when every failed span (at most two) is an end span whose end sample lies within dist
 // of a collapsed side; else -1.

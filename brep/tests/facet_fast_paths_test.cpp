@@ -3,7 +3,9 @@
 // from cells), the grid node states (records read once into tables), the trace's next
 // intersection along the boundary (through the records in boundary order), the point
 // inversion onto edge curves (evaluations inside the sample intervals kept per curve) and
-// the projection start search's kept answers (the solid facetter's two uv-curve runs).
+// the projection start search's kept answers (the solid facetter's two uv-curve runs) and
+// the exact measures a sampled uv-curve run keeps from pass to pass (and its first pass
+// without a snapping that would move nothing).
 // Each solid fixture and each sample part that comes with Open CASCADE (occt-misc) is
 // facetted with every one of them on (from the smallest input) and with every one off; the
 // facets, points, uv and normals must agree bit for bit, and so must the run log. Both runs
@@ -20,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "brep/faces/edge_uv_sampling.h"
+#include "brep/faces/uv_hermite_fit.h"
 #include "brep/facet/facet_trace.h"
 #include "brep/facet/facet_triangulation.h"
 #include "brep/facet/facet_work.h"
@@ -83,6 +87,8 @@ void fast_paths(bool on) {
   set_boundary_order_min_records(n);
   set_bridge_heap_min_points(n);
   set_projection_start_memo(on ? 1 : 0);
+  reproj_error_memo_on = on ? 1 : 0;
+  sampled_skip_resnap = on ? 1 : 0;
 }
 
 class FacetFastPaths : public ::testing::Test {
@@ -100,6 +106,8 @@ class FacetFastPaths : public ::testing::Test {
     set_boundary_order_min_records(kBoundary);
     set_bridge_heap_min_points(kBridge);
     set_projection_start_memo(kStarts);
+    reproj_error_memo_on = 1;
+    sampled_skip_resnap = 1;
     freshrun::reset_facet_run();
   }
   const int kWindows = set_window_cells_min_points(INT_MAX);

@@ -1,11 +1,15 @@
-// Conditioning of uv samples: snapping onto box edges, uv derivatives at poles, along box
-// edges and with badly conditioned partials, and pole ends; closed forms throughout.
+// Conditioning of uv samples: snapping onto box edges (and the sampled method leaving out a
+// repeat that would move nothing), uv derivatives at poles, along box edges and with badly
+// conditioned partials, and pole ends; closed forms throughout.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "brep/faces/edge_uv_sampling.h"
 #include "brep/faces/uv_conditioning.h"
+#include "support/uv_curve_bits.h"
 
 namespace {
 
@@ -37,15 +41,27 @@ TEST(SnapUvToBoxEdges, Table) {
        {0.2, 0.5, 0.5, 0.5, 0.8, 0.005}},
       {"curve along v near umax snaps u", {0.996, 0.1, 0.997, 0.5, 0.998, 0.9},
        {1, 0.1, 1, 0.5, 1, 0.9}},
+      {"samples already on the edge stay", {0.1, 0, 0.5, 0, 0.9, 0}, {0.1, 0, 0.5, 0, 0.9, 0}},
+      {"a sample at -0 takes the edge's +0", {0.1, 0, 0.5, -0.0, 0.9, 0}, {0.1, 0, 0.5, 0, 0.9, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<double> uv = c.uv;
+    std::vector<double> uv = c.uv, again = c.uv;
     const int N = (int)uv.size() / 2;
     const std::vector<double> s = flat_surface(N, Su, Sv);
     EXPECT_EQ(snap_uv_to_box_edges(uv.data(), s.data(), N, 0.01, box), 0);
     for (size_t k = 0; k < uv.size(); ++k) EXPECT_DOUBLE_EQ(uv[k], c.expected[k]) << k;
+    // The reporting form: the same snapping, 1 exactly when a bit of uv changed.
+    const int moved = snap_uv_to_box_edges_moved(again.data(), s.data(), N, 0.01, box);
+    EXPECT_EQ(std::memcmp(again.data(), uv.data(), uv.size() * sizeof(double)), 0);
+    EXPECT_EQ(moved, std::memcmp(again.data(), c.uv.data(), uv.size() * sizeof(double)) != 0);
   }
+}
+
+// The first fitting pass without the snapping that moved nothing after the projection, and
+// with it: the same uv curves on every edge use of the face fixtures.
+TEST(SnapUvToBoxEdges, RepeatSnapLeftOutOnlyWhereItMovesNothing) {
+  EXPECT_GT(uvbits::expect_fixture_uses_alike(&sampled_skip_resnap), 0);
 }
 
 // A curve along v = vmin of the cylinder (cos v, sin v, u), its uv samples 1e-9 above the

@@ -319,6 +319,65 @@ TEST(FitUvHermiteSegmentsReproj, ExactMeasurePassesWhatThePartialsOverstate) {
   EXPECT_EQ(failed, std::vector<int>{-1});
 }
 
+// The fixture above through one run's kept measures, step by step beside the fits that
+// measure everything: a repeat takes the kept answers; an edge lifted 0.2 off the plane's
+// samples (its exact measure at least 0.1) must miss even though the same fitted uv were
+// measured for the first edge; a tighter tolerance misses as before.
+TEST(FitUvHermiteSegmentsReproj, KeptMeasuresGiveTheFreshAnswers) {
+  surftest::surface_block sb;
+  const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  const int pl = surftest::add_plane(sb, o, x, y);
+  auto quartic = [&](double lift) {
+    return sb.add(GCO_PCURVE, oracle::make_nurbs_pcurve(
+                                  4, {0, lift, 0, 1, 0.25, lift, 0, 1, 0.5, lift, 0, 1, 0.75, lift, 0, 1, 1, 1 + lift, 0, 1},
+                                  {0, 0, 0, 0, 1, 1, 1, 1}, nullptr, 0));
+  };
+  const int near = quartic(0.0), lifted = quartic(0.2);
+  sample_set s = make_samples(plane_xy,
+                              [](double t, double* uv, double* d) {
+                                uv[0] = t;
+                                uv[1] = t * t * t * t;
+                                d[0] = 1;
+                                d[1] = 4 * t * t * t;
+                              },
+                              0.0, 0.25, 5);
+  for (int j = 0; j < 5; ++j)
+    for (int k = 3; k < 9; ++k) s.surface[9 * j + k] *= 10;
+  auto run = [&](int edge, double tol, reproj_error_memo* memo, std::vector<double>* shape) {
+    gco::pcurve* pc = nullptr;
+    std::vector<int> failed(1, 7);
+    const int rc = fit_uv_hermite_segments_reproj(&sb.b, pl, edge, s.uv.data(), s.derivs.data(),
+                                                  s.surface.data(), s.curve.data(),
+                                                  s.params.data(), 5, 4, tol, 0, 5, &pc,
+                                                  failed.data(), memo);
+    shape->assign(failed.begin(), failed.end());
+    if (pc) {
+      shape->insert(shape->end(), pc->points, pc->points + 4 * pc->npoints);
+      shape->insert(shape->end(), pc->knots, pc->knots + pc->npoints + pc->degree - 1);
+      free_pcurve(&pc);
+    }
+    return rc;
+  };
+  const struct {
+    int edge;
+    double tol;
+    int rc;
+  } steps[] = {{near, 0.06, 0}, {near, 0.06, 0}, {lifted, 0.06, -1}, {near, 0.01, -1},
+               {near, 0.06, 0}};
+  reproj_error_memo memo;
+  for (const auto& st : steps) {
+    SCOPED_TRACE(testing::Message() << "edge " << st.edge << " at " << st.tol);
+    std::vector<double> fresh, kept;
+    reproj_error_memo_on = 0;
+    const int rc_fresh = run(st.edge, st.tol, &memo, &fresh);
+    reproj_error_memo_on = 1;
+    EXPECT_EQ(run(st.edge, st.tol, &memo, &kept), rc_fresh);
+    EXPECT_EQ(rc_fresh, st.rc);
+    EXPECT_TRUE(kept == fresh);
+  }
+  EXPECT_FALSE(memo.kept.empty());
+}
+
 TEST(SpansFailedAtPoles, Table) {
   const double box[4] = {-1, -2, 1, 2};
   const std::vector<double> uv = {-1.0005, 0.3, 0.0, 0.0, 0.5, 2.0};  // N = 3 (ends only read)
