@@ -12,6 +12,8 @@
 
 // Degrees taken by the fixed form through bspline_basis_derivs_fixed_any.
 constexpr int kFixedBasisMaxDegree = 12;
+// The fixed form makes the values' steps two at a time from this degree.
+constexpr int kPairedRowsMinDegree = 10;
 
 // Any degree p >= 0; work storage on the stack up to degree 25, on the heap above.
 int bspline_basis_derivs_general(int p, const double* U, double t, int nderiv, int first,
@@ -29,27 +31,88 @@ int bspline_basis_derivs_fixed(const double* U, double t, int nderiv, int first,
     for (std::size_t i = 0; i < (std::size_t)(nderiv + 1) * W; ++i) basis[i] = 0.0;
     return -1;
   }
-  // ndu[i][j]: basis values above the diagonal, knot differences below.
-  double ndu[W][W];
-  double left[W], right[W];
-  ndu[0][0] = 1.0;
-  // Unrolled whole, the tables become named values the compiler schedules around the
-  // divisions; the operations and their order stay those of the loops.
+  typedef double v2d __attribute__((vector_size(16)));
+  // From degree kPairedRowsMinDegree the values are made two at a time (below, the single
+  // steps wait on each other less than on the divider): the general form's table ndu is
+  // then split, col[j][r] its ndu[r][j] (values of degree j, above the diagonal) and
+  // dif[j][r] its ndu[j][r] (knot differences, below), rows of even stride so that a
+  // pair from an even index is aligned. value(r, j) and diff(j, r) read ndu[r][j] and
+  // ndu[j][r] from either form.
+  constexpr bool paired = P >= kPairedRowsMinDegree;
+  constexpr int S = (W + 1) & ~1;
+  double ndu[paired ? 1 : W][paired ? 1 : W];
+  alignas(16) double col[paired ? W : 1][S];
+  alignas(16) double dif[paired ? W : 1][S];
+  auto value = [&](int r, int j) -> double {
+    if constexpr (paired) return col[j][r];
+    else return ndu[r][j];
+  };
+  auto diff = [&](int j, int r) -> double {
+    if constexpr (paired) return dif[j][r];
+    else return ndu[j][r];
+  };
+  if constexpr (paired) {
+    typedef double v2da __attribute__((vector_size(16), may_alias));
+    typedef double v2du __attribute__((vector_size(16), may_alias, aligned(8)));
+    // right[k] as the general form's; lrev holds its left backwards (lrev[P - k] =
+    // left[k]), so that the left[j - r] a row reads for r, r + 1 lie side by side.
+    double right[W + 1], lrev[W + 1];
 #pragma GCC unroll 16
-  for (int j = 1; j <= P; ++j) {
-    left[j] = t - U[s + 1 - j];
-    right[j] = U[s + j] - t;
-    double saved = 0.0;
-#pragma GCC unroll 16
-    for (int r = 0; r < j; ++r) {
-      ndu[j][r] = right[r + 1] + left[j - r];
-      const double temp = ndu[r][j - 1] / ndu[j][r];
-      ndu[r][j] = saved + right[r + 1] * temp;
-      saved = left[j - r] * temp;
+    for (int k = 1; k <= P; ++k) {
+      right[k] = U[s + k] - t;
+      lrev[P - k] = t - U[s + 1 - k];
     }
-    ndu[j][j] = saved;
+    col[0][0] = 1.0;
+    // A row's steps for r and r + 1 depend on each other only through saved, which is
+    // left[j - r] * temp of the step before, not a sum: the two are made side by side,
+    // each lane the general loop's operations on its operands in its order (saved +
+    // right * temp keeps saved first).
+#pragma GCC unroll 16
+    for (int j = 1; j <= P; ++j) {
+      double saved = 0.0;
+      int r = 0;
+#pragma GCC unroll 16
+      for (; r + 1 < j; r += 2) {
+        const v2d rt = *(const v2du*)&right[r + 1];
+        const v2d lt = *(const v2du*)&lrev[P - j + r];
+        const v2d d = rt + lt;
+        *(v2da*)&dif[j][r] = d;
+        const v2d temp = *(const v2da*)&col[j - 1][r] / d;
+        const v2d b = lt * temp;
+        const v2d sv = {saved, b[0]};
+        *(v2da*)&col[j][r] = sv + rt * temp;
+        saved = b[1];
+      }
+      if (r < j) {
+        dif[j][r] = right[r + 1] + lrev[P - j + r];
+        const double temp = col[j - 1][r] / dif[j][r];
+        col[j][r] = saved + right[r + 1] * temp;
+        saved = lrev[P - j + r] * temp;
+      }
+      col[j][j] = saved;
+    }
+  } else {
+    // ndu[i][j]: basis values above the diagonal, knot differences below.
+    double left[W], right[W];
+    ndu[0][0] = 1.0;
+    // Unrolled whole, the tables become named values the compiler schedules around the
+    // divisions; the operations and their order stay those of the loops.
+#pragma GCC unroll 16
+    for (int j = 1; j <= P; ++j) {
+      left[j] = t - U[s + 1 - j];
+      right[j] = U[s + j] - t;
+      double saved = 0.0;
+#pragma GCC unroll 16
+      for (int r = 0; r < j; ++r) {
+        ndu[j][r] = right[r + 1] + left[j - r];
+        const double temp = ndu[r][j - 1] / ndu[j][r];
+        ndu[r][j] = saved + right[r + 1] * temp;
+        saved = left[j - r] * temp;
+      }
+      ndu[j][j] = saved;
+    }
   }
-  for (int j = 0; j <= P; ++j) basis[j] = ndu[j][P];
+  for (int j = 0; j <= P; ++j) basis[j] = value(j, P);
   const int nd = nderiv < P ? nderiv : P;
   for (std::size_t i = (std::size_t)(nd + 1) * W; i < (std::size_t)(nderiv + 1) * W; ++i)
     basis[i] = 0.0;
@@ -61,27 +124,26 @@ int bspline_basis_derivs_fixed(const double* U, double t, int nderiv, int first,
   // lane is the same division.
   bool numbers = true;
 #pragma GCC unroll 16
-  for (int r = 0; r < P; ++r) numbers &= ndu[P][r] == ndu[P][r];
+  for (int r = 0; r < P; ++r) numbers &= diff(P, r) == diff(P, r);
   if (nd <= 2 && numbers) {
-    typedef double v2d __attribute__((vector_size(16)));
     double inv[P + 1];
 #pragma GCC unroll 16
     for (int r = 0; r + 1 < P; r += 2) {
-      const v2d x = {ndu[P][r], ndu[P][r + 1]};
+      const v2d x = {diff(P, r), diff(P, r + 1)};
       const v2d one = {1.0, 1.0};
       const v2d q = one / x;
       inv[r] = q[0];
       inv[r + 1] = q[1];
     }
-    if (P % 2 == 1) inv[P - 1] = 1.0 / ndu[P][P - 1];
+    if (P % 2 == 1) inv[P - 1] = 1.0 / diff(P, P - 1);
     if (nd == 1) {
       // The general recurrence's first order, written out: two terms per function.
       const double f = P;
 #pragma GCC unroll 16
       for (int r = 0; r <= P; ++r) {
         double d = 0.0;
-        if (r >= 1) d = inv[r - 1] * ndu[r - 1][P - 1];
-        if (r <= P - 1) d += -inv[r] * ndu[r][P - 1];
+        if (r >= 1) d = inv[r - 1] * value(r - 1, P - 1);
+        if (r <= P - 1) d += -inv[r] * value(r, P - 1);
         basis[W + r] = d * f;
       }
       return 0;
@@ -98,7 +160,7 @@ int bspline_basis_derivs_fixed(const double* U, double t, int nderiv, int first,
 #pragma GCC unroll 16
       for (int k = 0; k <= P - 2; ++k) {
         const v2d num = {inv[k + 1], inv[k]};
-        const v2d den = {ndu[P - 1][k], ndu[P - 1][k]};
+        const v2d den = {diff(P - 1, k), diff(P - 1, k)};
         const v2d q = num / den;
         q_lo[k + 2] = q[0];  // a10 of function k + 2 over row P - 1 at k
         q_hi[k] = q[1];      // -a11 of function k over the same
@@ -107,22 +169,22 @@ int bspline_basis_derivs_fixed(const double* U, double t, int nderiv, int first,
       for (int r = 1; r <= P - 1; r += 2) {
         if (r + 1 <= P - 1) {
           const v2d num = {-inv[r] - inv[r - 1], -inv[r + 1] - inv[r]};
-          const v2d den = {ndu[P - 1][r - 1], ndu[P - 1][r]};
+          const v2d den = {diff(P - 1, r - 1), diff(P - 1, r)};
           const v2d q = num / den;
           q_mid[r] = q[0];
           q_mid[r + 1] = q[1];
         } else {
-          q_mid[r] = (-inv[r] - inv[r - 1]) / ndu[P - 1][r - 1];
+          q_mid[r] = (-inv[r] - inv[r - 1]) / diff(P - 1, r - 1);
         }
       }
 #pragma GCC unroll 16
       for (int r = 0; r <= P; ++r) {
         double d1 = 0.0, d2 = 0.0;
-        if (r >= 1) d1 = inv[r - 1] * ndu[r - 1][P - 1];
-        if (r <= P - 1) d1 += -inv[r] * ndu[r][P - 1];
-        if (r >= 2) d2 = q_lo[r] * ndu[r - 2][P - 2];
-        if (r >= 1 && r <= P - 1) d2 += q_mid[r] * ndu[r - 1][P - 2];
-        if (r <= P - 2) d2 += q_hi[r] * ndu[r][P - 2];
+        if (r >= 1) d1 = inv[r - 1] * value(r - 1, P - 1);
+        if (r <= P - 1) d1 += -inv[r] * value(r, P - 1);
+        if (r >= 2) d2 = q_lo[r] * value(r - 2, P - 2);
+        if (r >= 1 && r <= P - 1) d2 += q_mid[r] * value(r - 1, P - 2);
+        if (r <= P - 2) d2 += q_hi[r] * value(r, P - 2);
         basis[W + r] = d1 * f1;
         basis[2 * W + r] = d2 * f2;
       }
@@ -138,18 +200,18 @@ int bspline_basis_derivs_fixed(const double* U, double t, int nderiv, int first,
       double d = 0.0;
       const int rk = r - k, pk = P - k;
       if (r >= k) {
-        s2[0] = s1[0] / ndu[pk + 1][rk];
-        d = s2[0] * ndu[rk][pk];
+        s2[0] = s1[0] / diff(pk + 1, rk);
+        d = s2[0] * value(rk, pk);
       }
       const int j1 = rk >= -1 ? 1 : -rk;
       const int j2 = (r - 1 <= pk) ? k - 1 : P - r;
       for (int j = j1; j <= j2; ++j) {
-        s2[j] = (s1[j] - s1[j - 1]) / ndu[pk + 1][rk + j];
-        d += s2[j] * ndu[rk + j][pk];
+        s2[j] = (s1[j] - s1[j - 1]) / diff(pk + 1, rk + j);
+        d += s2[j] * value(rk + j, pk);
       }
       if (r <= pk) {
-        s2[k] = -s1[k - 1] / ndu[pk + 1][r];
-        d += s2[k] * ndu[r][pk];
+        s2[k] = -s1[k - 1] / diff(pk + 1, r);
+        d += s2[k] * value(r, pk);
       }
       basis[k * W + r] = d;
       double* sw = s1;
