@@ -677,8 +677,9 @@ int eval_nurbs_one(const gco::pcurve* pc, double u, int normalised, int nderiv,
   const double* U = pc->knots;
   if (!knots_usable(m, p, U)) return -1;
   const bool rational = pc->rational != 0;
-  double start, end;
-  knot_range(pc, &start, &end);
+  // The range maps only a normalised parameter.
+  double start = 0.0, end = 0.0;
+  if (normalised == 1) knot_range(pc, &start, &end);
   double t;
   const int s = lone_span(m, p, U, map_param(u, normalised, start, end), &t);
   if (s < 0) return -1;
@@ -705,13 +706,11 @@ int eval_nurbs_one(const gco::pcurve* pc, double u, int normalised, int nderiv,
 }
 
 // Stored-knot evaluation of the Nurbs kind (and of any kind through the by-id tangents).
-int eval_nurbs(gco::pcurve* pc, int count, const double* params, int normalised, int nderiv,
-               bool add_origin, bool check_weights, double* out) {
-  if (!evaluable(pc) || !pc->knots) return -1;
-  if (check_weights) weight_check(pc);
-  if (count == 1)
-    return eval_nurbs_one(pc, params[0], normalised, nderiv > 0 ? 1 : 0,
-                          add_origin ? pc->origin : nullptr, out);
+// A list of the Nurbs kind, apart from eval_nurbs so that a lone parameter's call does not
+// set up the stack room of the split control points.
+__attribute__((noinline)) int eval_nurbs_list(gco::pcurve* pc, int count, const double* params,
+                                              int normalised, int nderiv, bool add_origin,
+                                              double* out) {
   const int p = pc->degree, n = pc->npoints;
   const bool rational = pc->rational != 0;
   curve_arrays a;
@@ -722,6 +721,16 @@ int eval_nurbs(gco::pcurve* pc, int count, const double* params, int normalised,
                                  pc->knots, rational, nderiv,
                                  add_origin ? pc->origin : nullptr, count, params, normalised,
                                  start, end, out);
+}
+
+int eval_nurbs(gco::pcurve* pc, int count, const double* params, int normalised, int nderiv,
+               bool add_origin, bool check_weights, double* out) {
+  if (!evaluable(pc) || !pc->knots) return -1;
+  if (check_weights) weight_check(pc);
+  if (count == 1)
+    return eval_nurbs_one(pc, params[0], normalised, nderiv > 0 ? 1 : 0,
+                          add_origin ? pc->origin : nullptr, out);
+  return eval_nurbs_list(pc, count, params, normalised, nderiv, add_origin, out);
 }
 
 }  // namespace
