@@ -387,7 +387,8 @@ int orient_boundary_polygon(boundary_polygon* poly) {
 
 int boundary_edge_run(const boundary_polygon& p, int k, int* first, int* last) {
   if (k < 0 || k >= p.nedges || (std::size_t)k >= p.edge_starts.size()) return -1;
-  std::vector<int> lf, le, ek0, ek1;
+  // Asked once per edge: the range lists are kept per thread (each is emptied when filled).
+  thread_local std::vector<int> lf, le, ek0, ek1;
   loop_ranges(p, &lf, &le);
   loop_edge_ranges(p, &ek0, &ek1);
   const int s = std::abs(p.edge_starts[(std::size_t)k]);

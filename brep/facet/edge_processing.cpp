@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "brep/facet/edge_points.h"
@@ -159,6 +160,11 @@ int one_face_cure(gco_block* block, const int* face_ids, std::vector<ogl_face_da
   drop(ub, sb - ub.start + 1, ub.np - 2);
   drop(ua, 1, sa - ua.start);
   return 0;
+}
+
+facet_point_store& kept_edge_store() {
+  thread_local facet_point_store kept;
+  return kept;
 }
 
 }  // namespace
@@ -432,6 +438,7 @@ int process_solid_edges_ogl(gco_block* block, int solid_id) {
     rc = build_ogl_faces(block, face_ids.data(), F, map_size, map.data(), E, edges.data(),
                          faces.data());
   facet_point_store store;
+  bool store_kept = false;
   if (rc == 0) {
     const double T = brep_options.surface_facet_tol;
     int D = 1, S = 0;
@@ -445,7 +452,11 @@ int process_solid_edges_ogl(gco_block* block, int solid_id) {
         e.uv.assign(4 * (static_cast<std::size_t>(D) + 1), 0.0);
         e.npts2 = e.npts;
       }
-      if (init_facet_point_store(&store, std::max(2 * S, 1) + V, 1, std::max(2 * E, 1)) != 0) {
+      // The store's arrays are kept per thread from solid to solid: the edge points' passes
+      // read only points below npoints, each written when it was added.
+      std::swap(store, kept_edge_store());
+      store_kept = true;
+      if (reuse_facet_point_store(&store, std::max(2 * S, 1) + V, 1, std::max(2 * E, 1)) != 0) {
         progress_error("Initial data allocation failure\n");
         rc = -1;
       }
@@ -476,6 +487,7 @@ int process_solid_edges_ogl(gco_block* block, int solid_id) {
     if (rc == 0 && F == 1) rc = one_face_cure(block, face_ids.data(), faces, edges);
     if (rc == 0 && overlap_correction) rc = overlap_correction(block, faces, edges, &store);
   }
+  if (store_kept) std::swap(store, kept_edge_store());
   free_facet_point_store(&store);
   if (rc == 0) {
     if (put_solid_ogl_attributes(block, solid_id, F, E, edge_ids.data()) != 0 ||

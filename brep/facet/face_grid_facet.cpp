@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstddef>
 #include <new>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "brep/facet/facet_data.h"
 #include "brep/facet/facet_refine.h"
@@ -213,6 +214,9 @@ void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
                                  face_facet_data* out) {
   const int K = (int)face.edge_list.size() / 2;
   const double tol = brep_options.surface_facet_tol;
+  // Per edge its points as (id, place) sorted, kept per thread: the first place of an id is
+  // the first of its run (nothing below comes back here).
+  thread_local std::vector<std::pair<int, int>> at;
   for (int k = 0; k < poly.nedges && k < K; ++k) {
     const int e = face.edge_list[(std::size_t)(K + k)];
     if (e < 0 || e >= (int)edges.size()) continue;
@@ -221,14 +225,20 @@ void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
     const ogl_edge_data& ed = edges[(std::size_t)e];
     const int ne = std::min({ed.npts2 > 0 ? ed.npts2 : ed.npts, (int)ed.point_ids.size(),
                              (int)ed.params.size()});
-    std::unordered_map<int, int> at;
-    for (int j = 0; j < ne; ++j) at.emplace(ed.point_ids[(std::size_t)j], j);
+    at.clear();
+    for (int j = 0; j < ne; ++j) at.emplace_back(ed.point_ids[(std::size_t)j], j);
+    std::sort(at.begin(), at.end());
     for (int i = first; i <= last && i < poly.npoints; ++i) {
       if (i >= (int)lists.catid.size()) break;
       const int c = lists.catid[(std::size_t)i];
       if (c < 0 || c >= out->npts) continue;
       double* p = &out->points[(std::size_t)(3 * c)];
-      const auto hit = i < (int)poly.ids.size() ? at.find(poly.ids[(std::size_t)i]) : at.end();
+      auto hit = at.end();
+      if (i < (int)poly.ids.size()) {
+        const int want = poly.ids[(std::size_t)i];
+        hit = std::lower_bound(at.begin(), at.end(), std::make_pair(want, INT_MIN));
+        if (hit != at.end() && hit->first != want) hit = at.end();
+      }
       if (hit != at.end()) {
         const int j = hit->second;
         double q[3];
@@ -280,10 +290,20 @@ bool work_sizes(const ogl_face_data& f, int n, int* points, int* polygons, int* 
   return true;
 }
 
+// The grid store's arrays, kept per thread from face to face: the grid facetting reads only
+// the points and polygons a face adds, so what an earlier face left is never read. Its
+// largest part is the polygon array, about nu * nv * (edges + 4) slots, which a fresh store
+// clears on every face.
+facet_point_store& kept_grid_store() {
+  thread_local facet_point_store kept;
+  return kept;
+}
+
 }  // namespace
 
 int free_face_facet_work(int status, int grid_made, ogl_face_data* face, face_grid_work* work) {
   if (work != nullptr) {
+    if (work->store_kept) std::swap(work->store, kept_grid_store());
     free_facet_point_store(&work->store);
     *work = face_grid_work{};
   }
@@ -337,8 +357,13 @@ int facet_face_on_grid_once(gco_block* block, ogl_face_data* face, int face_inde
   if (n < 3) return free_face_facet_work(0, grid_made, &f, &w);
 
   int P = 0, G = 0, step = 0;
-  if (!work_sizes(f, n, &P, &G, &step) || init_facet_point_store(&w.store, P, G, step) != 0 ||
-      init_face_facet_data(out, P) != 0) {
+  bool sized = work_sizes(f, n, &P, &G, &step);
+  if (sized) {
+    std::swap(w.store, kept_grid_store());
+    w.store_kept = true;
+    sized = reuse_facet_point_store(&w.store, P, G, step) == 0;
+  }
+  if (!sized || init_face_facet_data(out, P) != 0) {
     progress_error("Initial error allocation failure\n");
     return free_face_facet_work(-1, grid_made, &f, &w);
   }

@@ -16,7 +16,8 @@
 #include "gco/block.h"
 #include "gco/facet_services.h"
 
-// The driver's work arrays of one face, all released by free_face_facet_work.
+// The driver's work arrays of one face, all released by free_face_facet_work (a store
+// taken from the thread's kept one goes back to it instead).
 struct face_grid_work {
   boundary_polygon poly;
   std::vector<double> offset;           // copy of the boundary points that snapping moves
@@ -27,6 +28,7 @@ struct face_grid_work {
   std::vector<int> node_state;          // two ints per node
   boundary_point_lists lists;
   facet_point_store store;
+  bool store_kept = false;  // store holds the thread's kept arrays
 };
 
 // Facets face face_index (its index in the face records, as the edges' face indices give
@@ -62,6 +64,6 @@ int store_polygons_to_facets(const facet_point_store& store, int degenerate, dou
                              face_facet_data* out, gco_block* block = nullptr,
                              int surface_id = 0);
 
-// Releases every work array in *work and, when grid_made is 1, the face's grid (values
-// cleared, counts 0). Returns status unchanged.
+// Releases every work array in *work (a kept store goes back to the thread) and, when
+// grid_made is 1, the face's grid (values cleared, counts 0). Returns status unchanged.
 int free_face_facet_work(int status, int grid_made, ogl_face_data* face, face_grid_work* work);

@@ -29,7 +29,9 @@ int add_holed_facet_polygon(int nloops, const int* list, int len, const double* 
   if (store->npolygons >= store->polygon_capacity && grow_facet_polygons(store, store->step > 0 ? store->step : 1) != 0)
     return -1;
   if (static_cast<int>(store->polygons.size()) <= store->npolygons) return -1;
-  facet_polygon p;
+  // Filled in its slot, whose list keeps the memory of a polygon a kept store had there
+  // (the slot counts only once npolygons takes it in).
+  facet_polygon& p = store->polygons[store->npolygons];
   try {
     p.loops.assign(list, list + at);
   } catch (const std::bad_alloc&) {
@@ -42,7 +44,7 @@ int add_holed_facet_polygon(int nloops, const int* list, int len, const double* 
   const double s = sense > 0 ? 1.0 : -1.0;
   for (int c = 0; c < 3; ++c) p.normal[c] = s * normal[c];
   p.nloops = nloops;
-  store->polygons[store->npolygons++] = std::move(p);
+  ++store->npolygons;
   return 0;
 }
 

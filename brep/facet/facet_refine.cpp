@@ -7,6 +7,7 @@
 #include <map>
 #include <utility>
 
+#include "brep/facet/facet_work.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_range.h"
 
@@ -90,11 +91,17 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
   double box[4] = {0.0, 0.0, 0.0, 0.0};
   get_surface_range_tol(block, surface_id, 0.01 * tol, &cl.code[0], &cl.code[1], box);
   cl.lo[0] = box[0], cl.lo[1] = box[1], cl.hi[0] = box[2], cl.hi[1] = box[3];
-  std::vector<double> at(3 * static_cast<std::size_t>(d.npts));
-  if (eval_surface_points(block, surface_id, d.npts, d.uv.data(), at.data()) != 0) return -1;
+  // Work arrays kept per thread (the evaluations never come back here). The lists are
+  // emptied before they are filled; the others are taken uncleared, every slot read being
+  // written first, by an evaluation or below.
+  thread_local std::vector<double> uv, mean, dir;
+  thread_local std::vector<int> far;
+  thread_local scratch_array at_s, q_s, dist_s, at_uv_s, d1_s;
+  double* const at = at_s.room(3 * static_cast<std::size_t>(d.npts));
+  if (eval_surface_points(block, surface_id, d.npts, d.uv.data(), at) != 0) return -1;
   // Per triangle: its centroid, then its three side middles (a side shared by two
   // triangles is measured twice; the cost is one evaluation).
-  std::vector<double> uv, mean, dir;
+  uv.clear(), mean.clear(), dir.clear();
   const std::size_t sets_at_most = 4 * static_cast<std::size_t>(std::max(d.nfacets, 0));
   uv.reserve(2 * sets_at_most), dir.reserve(2 * sets_at_most), mean.reserve(3 * sets_at_most);
   for (int f = 0; f < d.nfacets; ++f) {
@@ -121,12 +128,12 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
   }
   const int n = static_cast<int>(uv.size() / 2);
   if (n == 0) return 0;
-  std::vector<double> q(3 * static_cast<std::size_t>(n));
-  if (eval_surface_points(block, surface_id, n, uv.data(), q.data()) != 0) return -1;
+  double* const q = q_s.room(3 * static_cast<std::size_t>(n));
+  if (eval_surface_points(block, surface_id, n, uv.data(), q) != 0) return -1;
   // The surface at the uv middle is a point of the surface, so its distance bounds the
   // mesh point's distance from above; only points beyond tol by it are looked at closer.
-  std::vector<int> far;
-  std::vector<double> dist(static_cast<std::size_t>(n), 0.0);
+  far.clear();
+  double* const dist = dist_s.room(static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k) {
     const double* a = &q[3 * static_cast<std::size_t>(k)];
     const double* b = &mean[3 * static_cast<std::size_t>(k)];
@@ -136,14 +143,15 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
   if (far.empty()) return 0;
   // Where the uv map is skewed the uv middle lands beside the foot of the mesh point: the
   // distance to the surface is found by closest-point steps from it, inside the range.
-  std::vector<double> at_uv(2 * far.size()), d1(9 * far.size());
+  double* const at_uv = at_uv_s.room(2 * far.size());
+  double* const d1 = d1_s.room(9 * far.size());
   for (std::size_t j = 0; j < far.size(); ++j)
     for (int c = 0; c < 2; ++c) at_uv[2 * j + c] = uv[2 * static_cast<std::size_t>(far[j]) + c];
   const double lo[2] = {box[0], box[1]}, hi[2] = {box[2], box[3]};
   const bool boxed = hi[0] > lo[0] && hi[1] > lo[1];
   const int m = static_cast<int>(far.size());
   for (int it = 0; it < 4; ++it) {
-    if (eval_surface_points_derivs(block, surface_id, m, at_uv.data(), d1.data()) != 0) break;
+    if (eval_surface_points_derivs(block, surface_id, m, at_uv, d1) != 0) break;
     for (std::size_t j = 0; j < far.size(); ++j) {
       const double* S = &d1[9 * j];
       const double* Su = S + 3;
@@ -166,7 +174,7 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
         for (int k = 0; k < 2; ++k) w[k] = std::clamp(w[k], lo[k], hi[k]);
     }
   }
-  if (eval_surface_points(block, surface_id, m, at_uv.data(), q.data()) == 0)
+  if (eval_surface_points(block, surface_id, m, at_uv, q) == 0)
     for (std::size_t j = 0; j < far.size(); ++j) {
       const double* a = &q[3 * j];
       const double* b = &mean[3 * static_cast<std::size_t>(far[j])];

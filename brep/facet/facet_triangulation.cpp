@@ -247,11 +247,15 @@ int triangulate_face_facets(face_facet_data* d) {
       expected += static_cast<std::size_t>(std::max(n + 2 * fa.nloops - 4, 0));
     }
     out.reserve(expected);
-    std::vector<polygon_triangle> tris;
+    // Work lists kept per thread from facet to facet and call to call (nothing below comes
+    // back here); each is emptied before it is filled.
+    thread_local std::vector<polygon_triangle> tris;
+    thread_local std::vector<double> uv;
+    thread_local std::vector<int> ids;
     for (int f = 0; f < d->nfacets && failures < 50; ++f) {
       const facet& fa = d->facets[f];
       // Gather the (u, v) of the loops; a bad id or a short list counts as a failure.
-      std::vector<double> uv;
+      uv.clear();
       uv.reserve(2 * fa.loops.size());
       bool bad = fa.nloops < 1;
       std::size_t at = 0;
@@ -269,7 +273,7 @@ int triangulate_face_facets(face_facet_data* d) {
         }
         at += 1 + fa.loops[at];
       }
-      std::vector<int> ids;
+      ids.clear();
       // One loop has no hole to bridge: the bridging would give back its uv to the bit (v
       // mirrored twice) and its ids, whose checks the gathering above has made.
       if (bad || (fa.nloops > 1 && bridge_polygon_holes(fa.nloops, fa.loops, &uv, &ids) != 0)) {
@@ -293,7 +297,7 @@ int triangulate_face_facets(face_facet_data* d) {
         uv[2 * k + 1] = sy * (uv[2 * k + 1] - lo[1]) / ext;
       }
       tris.clear();
-      const int r = triangulate_polygon(std::move(uv), std::move(ids), &tris);
+      const int r = triangulate_polygon_in_place(&uv, &ids, &tris);
       if (r != 0) failures += tris.empty() ? 5 : 1;
       for (const polygon_triangle& t : tris) {
         facet tri;

@@ -100,6 +100,23 @@ int init_facet_point_store(facet_point_store* s, int point_capacity, int polygon
   return -1;
 }
 
+int reuse_facet_point_store(facet_point_store* s, int point_capacity, int polygon_capacity,
+                            int step) {
+  if (point_capacity >= 0 && polygon_capacity >= 0 && point_capacity <= INT_MAX / 3) {
+    const std::size_t np = 3 * (std::size_t)point_capacity, ng = (std::size_t)polygon_capacity;
+    if ((s->points.size() >= np || try_resize(s->points, np)) &&
+        (s->polygons.size() >= ng || try_resize(s->polygons, ng))) {
+      s->npoints = 0;
+      s->npolygons = 0;
+      s->point_capacity = point_capacity;
+      s->polygon_capacity = polygon_capacity;
+      s->step = step;
+      return 0;
+    }
+  }
+  return init_facet_point_store(s, point_capacity, polygon_capacity, step);
+}
+
 int grow_facet_point_store(facet_point_store* s, int n) {
   if (n < 0) n = 0;
   if ((long long)s->point_capacity >= (long long)s->npoints + n) return 0;

@@ -7,6 +7,7 @@
 // uv points are (u, v) pairs; loop-start flags are 1 at the first point of each loop.
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 
@@ -48,6 +49,23 @@ struct ogl_vertex_data {
   std::vector<int> ends;                 // 0 or 1: the end of that edge at the vertex
 };
 
+// Doubles taken without clearing, for work arrays kept from call to call whose every slot
+// is written before it is read: room(n) gives at least n (what an earlier use left in them).
+class scratch_array {
+ public:
+  double* room(std::size_t n) {
+    if (n > size_) {
+      data_.reset(new double[n]);
+      size_ = n;
+    }
+    return data_.get();
+  }
+
+ private:
+  std::unique_ptr<double[]> data_;
+  std::size_t size_ = 0;
+};
+
 struct facet_polygon {
   double normal[3] = {0.0, 0.0, 0.0};
   int nloops = 0;
@@ -76,6 +94,13 @@ void set_facet_store_alloc_probe(bool (*probe)(std::size_t count));
 // (store left empty).
 int init_facet_point_store(facet_point_store* s, int point_capacity, int polygon_capacity,
                            int step);
+// init_facet_point_store for a store used again: counts 0, the capacities and step asked
+// for; the arrays keep their memory and grow only where short of the capacities, so slots
+// past the counts hold whatever an earlier use left (for callers that read no point or
+// polygon before writing it). When growing fails, init_facet_point_store's way (messages,
+// one retry at 0.8) from released arrays. Returns as init_facet_point_store.
+int reuse_facet_point_store(facet_point_store* s, int point_capacity, int polygon_capacity,
+                            int step);
 // Room for n more points: new capacity max(capacity, count) + step (+ n when n >= step).
 // Returns 0; -1 after the two memory lines (" for points creation\n"), store unchanged.
 int grow_facet_point_store(facet_point_store* s, int n);

@@ -582,7 +582,24 @@ struct linked_ears {
   std::vector<unsigned> version;
   std::vector<double> queued_len;  // key of k's current heap entry; -1 for none
 
+  std::vector<int> fill_at;  // build's next free place per cell
+
   static constexpr int kScanBelow = 24;  // fewer vertices: plain scans
+
+  // Takes the arrays of o, emptied (their memory stays), and leaves o this one's.
+  void take_arrays(linked_ears& o) {
+    auto take = [](auto& a, auto& b) {
+      a.swap(b);
+      a.clear();
+    };
+    take(p, o.p), take(id, o.id), take(nx, o.nx), take(pv, o.pv);
+    take(alive, o.alive), take(blocked, o.blocked);
+    take(dir, o.dir), take(conv, o.conv), take(cut_len, o.cut_len), take(cut_dir, o.cut_dir);
+    take(edge_len, o.edge_len), take(pt_first, o.pt_first), take(pt_slots, o.pt_slots);
+    take(edge_head, o.edge_head), take(entries, o.entries), take(seen, o.seen);
+    take(spans, o.spans), take(heap, o.heap), take(version, o.version);
+    take(queued_len, o.queued_len), take(fill_at, o.fill_at);
+  }
 
   const double* pt(int k) const { return &p[2 * k]; }
   const double* d(int k) const { return &dir[2 * k]; }
@@ -700,9 +717,9 @@ struct linked_ears {
     k = head;
     for (int i = 0; i < n; ++i, k = nx[k]) ++pt_first[cell_of(k) + 1];
     for (std::size_t c = 0; c < cells; ++c) pt_first[c + 1] += pt_first[c];
-    std::vector<int> fill(pt_first.begin(), pt_first.end() - 1);
+    fill_at.assign(pt_first.begin(), pt_first.end() - 1);
     k = head;
-    for (int i = 0; i < n; ++i, k = nx[k]) pt_slots[fill[cell_of(k)]++] = k;
+    for (int i = 0; i < n; ++i, k = nx[k]) pt_slots[fill_at[cell_of(k)]++] = k;
     edge_head.assign(cells, -1);
     entries.clear();
     k = head;
@@ -867,7 +884,15 @@ struct linked_ears {
 
 // clip_ears on the linked list and grid; s.n > 4. On failure the polygon left is in s.
 int clip_ears_indexed(ear_state& s, std::vector<polygon_triangle>* tris) {
+  // The arrays' memory is kept per thread from polygon to polygon, each array emptied when
+  // taken; every other field starts fresh.
+  thread_local linked_ears kept;
   linked_ears L;
+  L.take_arrays(kept);
+  struct give_back {
+    linked_ears& from;
+    ~give_back() { kept.take_arrays(from); }
+  } back{L};
   const int n0 = s.n;
   L.n = n0;
   L.p = s.p;
@@ -989,6 +1014,14 @@ int set_triangulation_grid_threshold(int n) {
 
 int triangulate_polygon(std::vector<double> pts, std::vector<int> ids,
                         std::vector<polygon_triangle>* tris) {
+  return triangulate_polygon_in_place(&pts, &ids, tris);
+}
+
+int triangulate_polygon_in_place(std::vector<double>* points, std::vector<int>* point_ids,
+                                 std::vector<polygon_triangle>* tris) {
+  if (points == nullptr || point_ids == nullptr) return -1;
+  std::vector<double>& pts = *points;
+  std::vector<int>& ids = *point_ids;
   if (tris == nullptr || pts.size() < 2 * ids.size()) return -1;
   pts.resize(2 * ids.size());
   // The spike retry of a stuck polygon runs the whole cut again on the reduced polygon.
@@ -1002,13 +1035,16 @@ int triangulate_polygon(std::vector<double> pts, std::vector<int> ids,
       return 0;
     }
     const bool grid = n >= g_grid_from && indexable(pts);
-    ear_state s;
+    // The clipping's arrays are kept per thread (it sets each before reading it); the
+    // polygon goes in and comes back by swaps, the one left on failure with it.
+    thread_local ear_state s;
     s.n = n;
-    s.p = std::move(pts);
-    s.id = std::move(ids);
-    if ((grid ? clip_ears_indexed(s, tris) : clip_ears(s, tris)) == 0) return 0;
-    pts = std::move(s.p);
-    ids = std::move(s.id);
+    s.p.swap(pts);
+    s.id.swap(ids);
+    const int rc = grid ? clip_ears_indexed(s, tris) : clip_ears(s, tris);
+    s.p.swap(pts);
+    s.id.swap(ids);
+    if (rc == 0) return 0;
     if (!polygon_has_area(s.n, pts.data())) return 0;
     if (remove_spike_points(&pts, &ids)) {
       if (ids.empty()) return 0;

@@ -44,6 +44,10 @@ int bridge_fsol_facet_holes(const gco::fsol* f, int k, std::vector<double>* pts,
 // area has no valid cut (triangles written before stay) or pts holds fewer than 2n values.
 int triangulate_polygon(std::vector<double> pts, std::vector<int> ids,
                         std::vector<polygon_triangle>* tris);
+// The same on the caller's arrays, whose memory it keeps: *points and *point_ids are used
+// up (their contents unspecified on return).
+int triangulate_polygon_in_place(std::vector<double>* points, std::vector<int>* point_ids,
+                                 std::vector<polygon_triangle>* tris);
 
 // Polygons of at least n vertices (12 at the start; below 5 counts as 5) find the edges and
 // points near each cut, and the close points to merge, through grids over their points;

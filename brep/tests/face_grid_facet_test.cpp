@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <utility>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "brep/facet/boundary_polygon.h"
@@ -207,6 +209,81 @@ TEST_F(FaceGridFacet, FixtureSolidsWithinTheTolerance) {
       EXPECT_NEAR(sums.volume / 6.0, named.volume, g.area * dev) << what;
     }
   }
+}
+
+// Everything a facetting gave, bit for bit.
+bool same_facets(const face_facet_data& a, const face_facet_data& b, std::string* why) {
+  auto bits = [](const std::vector<double>& x, const std::vector<double>& y, std::size_t n) {
+    return x.size() >= n && y.size() >= n &&
+           (n == 0 || std::memcmp(x.data(), y.data(), n * sizeof(double)) == 0);
+  };
+  if (a.npts != b.npts || a.nfacets != b.nfacets) return *why = "counts", false;
+  if (std::memcmp(a.box, b.box, sizeof a.box) != 0) return *why = "box", false;
+  if (!bits(a.points, b.points, 3 * (std::size_t)a.npts)) return *why = "points", false;
+  if (!bits(a.uv, b.uv, 2 * (std::size_t)a.npts)) return *why = "uv", false;
+  for (int f = 0; f < a.nfacets; ++f) {
+    const facet& x = a.facets[(std::size_t)f];
+    const facet& y = b.facets[(std::size_t)f];
+    if (x.nloops != y.nloops || x.owner != y.owner || x.loops != y.loops ||
+        std::memcmp(x.normal, y.normal, sizeof x.normal) != 0 ||
+        x.vertex_normals.size() != y.vertex_normals.size() ||
+        !bits(x.vertex_normals, y.vertex_normals, x.vertex_normals.size()))
+      return *why = "facet " + std::to_string(f), false;
+  }
+  return true;
+}
+
+// The facetting keeps its store, clipping and refinement arrays per thread from face to
+// face: faces taken one after another, larger ones first (a fine torus, then coarser and
+// smaller faces; on grids thinned to three lines the refinement finds points off the
+// surface, more on the first than on the next), give what each gives alone on a fresh
+// thread.
+TEST_F(FaceGridFacet, KeptWorkArraysCarryNothingFromFaceToFace) {
+  struct one_face {
+    const char* solid;
+    int face;  // place in the solid's face list
+    double tol;
+    bool thinned = false;  // grid cut to its first, middle and last lines each way
+  };
+  const one_face faces[] = {{"torus_psurface", 0, 0.005}, {"torus_psurface", 0, 0.002, true},
+                            {"cylinder", 0, 0.05},        {"sphere_srev", 0, 0.02, true},
+                            {"sphere_srev", 0, 0.02},     {"cube", 2, 0.1},
+                            {"cone", 1, 0.05, true},      {"cube", 0, 0.1}};
+  auto thin = [](int* n, std::vector<double>* v) {
+    if (*n > 3) *v = {(*v)[0], (*v)[(std::size_t)(*n / 2)], (*v)[(std::size_t)(*n - 1)]}, *n = 3;
+  };
+  auto facet_alone = [&](const one_face& c, face_facet_data* d) {
+    brep_options.surface_facet_tol = c.tol;
+    const solidfix::named_solid* named = gridfix::fixture_named(c.solid);
+    if (named == nullptr) return -10;
+    facefix::fixture_block src;
+    const solidfix::solid_fixture sf = named->build(&src.b, named->form);
+    if (c.face >= (int)sf.faces.size()) return -11;
+    gridfix::staged_face st;
+    if (gridfix::stage_face(&src.b, sf.faces[(std::size_t)c.face], &st) != "") return -12;
+    ogl_face_data f = st.faces[0];
+    if (c.thinned) {
+      if (make_face_grid(&st.work->b, 0, &f, c.tol) != 0) return -13;
+      thin(&f.nuvals, &f.u_values);
+      thin(&f.nvvals, &f.v_values);
+    }
+    return facet_face_on_grid(&st.work->b, &f, 0, st.edges, d);
+  };
+  int triangles = 0;
+  for (const one_face& c : faces) {
+    const std::string what = std::string(c.solid) + " face " + std::to_string(c.face);
+    face_facet_data fresh, kept;
+    int fresh_rc = 0;
+    std::thread([&] { fresh_rc = facet_alone(c, &fresh); }).join();
+    ASSERT_EQ(fresh_rc, 0) << what;
+    ASSERT_EQ(facet_alone(c, &kept), 0) << what;
+    std::string why;
+    EXPECT_TRUE(same_facets(fresh, kept, &why)) << what << ": " << why;
+    triangles += kept.nfacets;
+    free_facet_data(&fresh);
+    free_facet_data(&kept);
+  }
+  EXPECT_GT(triangles, 1000);
 }
 
 // A grid that comes with the face is stretched over the boundary and kept: inner values as

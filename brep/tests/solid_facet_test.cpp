@@ -10,9 +10,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "brep/facet/edge_processing.h"
@@ -799,6 +802,50 @@ TEST_F(SolidFacetMesh, EveryFixtureSolidAndAPipeAtTwoTolerances) {
     face_facet_data d;
     ASSERT_EQ(facet_brep_solid(&pipe.out, 0, &d), 0);
     expect_sound_mesh(d, pipe.cf, tol, &pipe.out, 0, "pipe tol " + std::to_string(tol));
+  }
+}
+
+// Edge processing and face facetting keep their stores and work arrays per thread from
+// solid to solid: solids facetted one after another, the finest first, give what each
+// gives alone on a fresh thread, bit for bit.
+TEST_F(SolidFacetMesh, KeptStoresCarryNothingFromSolidToSolid) {
+  const std::pair<const char*, double> runs[] = {{"torus_psurface", 0.005}, {"sphere_srev", 0.01},
+                                                 {"cylinder", 0.05},        {"cube", 0.1},
+                                                 {"cone", 0.1},             {"torus_psurface", 0.05}};
+  auto facet_alone = [](const char* name, double tol, face_facet_data* d) {
+    reset_options();
+    brep_options.surface_facet_tol = tol;
+    for (const auto& s : solidfix::all_solid_fixtures()) {
+      if (std::string(s.name) != name) continue;
+      facefix::fixture_block fb;
+      const solidfix::solid_fixture sf = s.build(&fb.b, s.form);
+      return sf.solid < 0 ? -10 : facet_brep_solid(&fb.b, sf.solid, d);
+    }
+    return -11;
+  };
+  auto bits = [](const std::vector<double>& a, const std::vector<double>& b, std::size_t n) {
+    return a.size() >= n && b.size() >= n && (n == 0 || std::memcmp(a.data(), b.data(), 8 * n) == 0);
+  };
+  for (const auto& [name, tol] : runs) {
+    const std::string what = std::string(name) + " at " + std::to_string(tol);
+    face_facet_data fresh, kept;
+    int fresh_rc = 0;
+    std::thread([&, n = name, t = tol] { fresh_rc = facet_alone(n, t, &fresh); }).join();
+    ASSERT_EQ(fresh_rc, 0) << what;
+    ASSERT_EQ(facet_alone(name, tol, &kept), 0) << what;
+    ASSERT_EQ(kept.npts, fresh.npts) << what;
+    ASSERT_EQ(kept.nfacets, fresh.nfacets) << what;
+    EXPECT_TRUE(bits(kept.points, fresh.points, 3 * (std::size_t)kept.npts)) << what;
+    EXPECT_TRUE(bits(kept.uv, fresh.uv, 2 * (std::size_t)kept.npts)) << what;
+    for (int f = 0; f < kept.nfacets; ++f) {
+      const facet& a = kept.facets[(std::size_t)f];
+      const facet& b = fresh.facets[(std::size_t)f];
+      ASSERT_TRUE(a.loops == b.loops && a.owner == b.owner &&
+                  std::memcmp(a.normal, b.normal, sizeof a.normal) == 0 &&
+                  a.vertex_normals.size() == b.vertex_normals.size() &&
+                  bits(a.vertex_normals, b.vertex_normals, a.vertex_normals.size()))
+          << what << " facet " << f;
+    }
   }
 }
 

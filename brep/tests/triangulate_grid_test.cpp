@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "brep/facet/facet_triangulation.h"
@@ -273,6 +275,39 @@ TEST_F(TriangulateGrid, SameTrianglesAsThePlainScanOnAwkwardPolygons) {
   // spikes after cutting most of its ears.
   EXPECT_EQ(stuck, 2);
   EXPECT_GT(triangles, 8000u);
+}
+
+// The clipping keeps its arrays from polygon to polygon on a thread: each polygon, taken
+// after larger and stuck ones (and on arrays a larger polygon used), cuts as on a fresh
+// thread.
+TEST_F(TriangulateGrid, KeptArraysCarryNothingFromPolygonToPolygon) {
+  std::mt19937 g(2031);
+  const std::vector<polygon> cases = {random_star(g, 3000), spiky_circle(350), comb(120),
+                                      clockwise_circle(90), pinched(40), random_star(g, 30),
+                                      snap_clusters(g, 26), collinear_square(8, 4)};
+  for (const int threshold : {kAlwaysGrid, kNeverGrid}) {
+    std::vector<double> pts;
+    std::vector<int> ids;
+    for (const polygon& c : cases) {
+      SCOPED_TRACE(c.name + (threshold == kAlwaysGrid ? " through grids" : " plain"));
+      outcome fresh;
+      std::thread([&] {
+        set_triangulation_grid_threshold(threshold);
+        fresh.rc = triangulate_polygon(c.p, c.ids, &fresh.tris);
+      }).join();
+      const outcome kept = triangulate_with(c, threshold);
+      EXPECT_EQ(kept.rc, fresh.rc);
+      EXPECT_EQ(kept.tris, fresh.tris);
+      // The caller's arrays hold what the polygon before left in them.
+      pts.resize(c.p.size());
+      ids.resize(c.ids.size());
+      std::copy(c.p.begin(), c.p.end(), pts.begin());
+      std::copy(c.ids.begin(), c.ids.end(), ids.begin());
+      std::vector<polygon_triangle> tris;
+      EXPECT_EQ(triangulate_polygon_in_place(&pts, &ids, &tris), fresh.rc);
+      EXPECT_EQ(tris, fresh.tris);
+    }
+  }
 }
 
 TEST_F(TriangulateGrid, ThresholdIsKeptAndClamped) {
