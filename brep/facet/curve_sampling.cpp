@@ -229,7 +229,17 @@ bool derivs_at_kept(const nurbs_view& v, derivs_memo* m, std::size_t* at, double
   c.first_in = *first;
   int f = *first;
   double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
-  c.ok = derivs_at(v, t, &f, a, b);
+  if (k > 0 && same_bits(m->calls[k - 1].t, t) && m->calls[k - 1].first_in == *first) {
+    // A span's last sample and the next span's first lie on the same knot: derivs_at
+    // depends on the parameter and the hint alone, so the call before answers this one.
+    const derivs_call& prev = m->calls[k - 1];
+    c.ok = prev.ok;
+    f = prev.first_out;
+    std::copy(prev.d1, prev.d1 + 3, a);
+    std::copy(prev.d2, prev.d2 + 3, b);
+  } else {
+    c.ok = derivs_at(v, t, &f, a, b);
+  }
   c.first_out = f;
   std::copy(a, a + 3, c.d1);
   std::copy(b, b + 3, c.d2);
