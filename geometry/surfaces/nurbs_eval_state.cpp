@@ -37,8 +37,11 @@ int psurface_eval_begin(const gco::psurface* s) {
     psurface_eval.U = psurface_eval.own_u.data();
     psurface_eval.V = psurface_eval.own_v.data();
   }
-  psurface_eval.ubasis.assign(2 * (p + 1), 0.0);
-  psurface_eval.vbasis.assign(2 * (q + 1), 0.0);
+  // The basis routines write every slot of a buffer before psurface_point_derivs reads it
+  // (zeros where they refuse the span), so the buffers only grow, their contents left.
+  const size_t nub = (size_t)(2 * (p + 1)), nvb = (size_t)(2 * (q + 1));
+  if (psurface_eval.ubasis.size() < nub) psurface_eval.ubasis.resize(nub);
+  if (psurface_eval.vbasis.size() < nvb) psurface_eval.vbasis.resize(nvb);
   psurface_eval.surf = s;
   return 0;
 }

@@ -19,7 +19,7 @@ struct psurface_eval_state {
   int nu = 0;                           // knot counts: ncols + p - 1, nrows + q - 1
   int nv = 0;
   std::vector<double> own_u, own_v;     // uniform knots of kinds 's' and 'z'
-  std::vector<double> ubasis, vbasis;   // 2 (p + 1) and 2 (q + 1): values, then derivatives
+  std::vector<double> ubasis, vbasis;   // at least 2 (p + 1), 2 (q + 1): values, derivatives
 };
 extern psurface_eval_state psurface_eval;
 
