@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <new>
+#include <utility>
 
 #include "brep/facet/overlapping_boundaries.h"
 #include "framework/run_log.h"
@@ -383,6 +384,24 @@ int orient_boundary_polygon(boundary_polygon* poly) {
     return -1;
   }
   return 1;
+}
+
+int refine_boundary_with_new_ids(gco_block* block, const ogl_face_data& face,
+                                 const std::vector<ogl_edge_data>& edges, double tol,
+                                 boundary_polygon* poly) {
+  int next = 0;
+  for (int i = 0; i < poly->npoints; ++i) next = std::max(next, poly->ids[(std::size_t)i] + 1);
+  thread_local facet_point_store kept;
+  facet_point_store ids;
+  std::swap(ids, kept);
+  int rc = reuse_facet_point_store(&ids, next + 20, 1, 20);
+  if (rc == 0) {
+    ids.npoints = next;
+    rc = refine_boundary_at_u_lines(block, face, edges, &ids, tol, poly);
+  }
+  std::swap(ids, kept);
+  free_facet_point_store(&ids);
+  return rc;
 }
 
 int boundary_edge_run(const boundary_polygon& p, int k, int* first, int* last) {

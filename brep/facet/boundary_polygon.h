@@ -99,6 +99,12 @@ int boundary_edge_run(const boundary_polygon& poly, int k, int* first, int* last
 int refine_boundary_at_u_lines(gco_block* block, const ogl_face_data& face,
                                const std::vector<ogl_edge_data>& edges, facet_point_store* store,
                                double tol, boundary_polygon* poly);
+// refine_boundary_at_u_lines with new ids past the largest id of *poly, from a store that
+// only hands them out (its points are written, never read; its arrays kept per thread).
+// Returns 0; -1 when the store cannot be made (its messages) or the refinement fails.
+int refine_boundary_with_new_ids(gco_block* block, const ogl_face_data& face,
+                                 const std::vector<ogl_edge_data>& edges, double tol,
+                                 boundary_polygon* poly);
 
 // Grid lines around box (umin, vmin, umax, vmax): the last index i >= 1 with u(i) below
 // umin (0 when none), the first i >= 1 with u(i) above umax (the last index when none);

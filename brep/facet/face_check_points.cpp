@@ -250,17 +250,8 @@ int face_check_points(gco_block* block, ogl_face_data* face, int face_index,
     return finish(0);
   }
   face->sense *= orient_boundary_polygon(&poly);
-  {
-    // Refined points get ids of their own past the edge points'.
-    facet_point_store ids;
-    int next = 0;
-    for (int i = 0; i < poly.npoints; ++i) next = std::max(next, poly.ids[(std::size_t)i] + 1);
-    if (init_facet_point_store(&ids, next + 20, 1, 20) != 0) return finish(-1);
-    ids.npoints = next;
-    const int rc = refine_boundary_at_u_lines(block, *face, edges, &ids, tol, &poly);
-    free_facet_point_store(&ids);
-    if (rc != 0) return finish(-1);
-  }
+  // Refined points get ids of their own past the edge points'.
+  if (refine_boundary_with_new_ids(block, *face, edges, tol, &poly) != 0) return finish(-1);
   const int n = poly.npoints;
   std::vector<int> loop_counts, curve_ids;
   try {

@@ -341,18 +341,9 @@ int facet_face_on_grid_once(gco_block* block, ogl_face_data* face, int face_inde
   if (w.poly.npoints < 3) return free_face_facet_work(0, grid_made, &f, &w);
   remove_boundary_self_intersections(&w.poly, &f);
   const int s = (f.sense < 0 ? -1 : 1) * orient_boundary_polygon(&w.poly);
-  {
-    // Refined points get ids of their own past the edge points'; catids come later.
-    facet_point_store ids;
-    int next = 0;
-    for (int i = 0; i < w.poly.npoints; ++i) next = std::max(next, w.poly.ids[(std::size_t)i] + 1);
-    if (init_facet_point_store(&ids, next + 20, 1, 20) != 0)
-      return free_face_facet_work(-1, grid_made, &f, &w);
-    ids.npoints = next;
-    const int rc = refine_boundary_at_u_lines(block, f, edges, &ids, tol, &w.poly);
-    free_facet_point_store(&ids);
-    if (rc != 0) return free_face_facet_work(-1, grid_made, &f, &w);
-  }
+  // Refined points get ids of their own past the edge points'; catids come later.
+  if (refine_boundary_with_new_ids(block, f, edges, tol, &w.poly) != 0)
+    return free_face_facet_work(-1, grid_made, &f, &w);
   const int n = w.poly.npoints;
   if (n < 3) return free_face_facet_work(0, grid_made, &f, &w);
 
