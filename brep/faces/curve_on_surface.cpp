@@ -19,10 +19,17 @@ namespace {
 
 double dist2(const double* a, const double* b) {
   const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-  return vec_dot(d, d);
+  return vec_dot_inline(d, d);
 }
 
-void normal_of(const double* s9, double* n) { vec_cross_fwd(s9 + 3, s9 + 6, n); }
+// dS/du x dS/dv, as vec_cross_fwd does it.
+void normal_of(const double* s9, double* n) {
+  const double* a = s9 + 3;
+  const double* b = s9 + 6;
+  n[0] = a[1] * b[2] - a[2] * b[1];
+  n[1] = a[2] * b[0] - a[0] * b[2];
+  n[2] = a[0] * b[1] - a[1] * b[0];
+}
 
 void location_line(const double* p) {
   progress_error("  at location %.9f %.9f %.9f", p[0], p[1], p[2]);
@@ -45,7 +52,7 @@ void accept_point(const double* points, int i, gco_block* block, int surface_id,
   normal_of(si, ni);
   const bool crossed = (ui[0] < w->E[0] && w->E[0] < up[0]) || (ui[0] > w->E[2] && w->E[2] > up[0]) ||
                        (ui[1] < w->E[1] && w->E[1] < up[1]) || (ui[1] > w->E[3] && w->E[3] > up[1]);
-  if (vec_dot(ni, w->np) < 0.0 || crossed) di = w->dp > 1e-9 ? 1e5 * w->dp : 1.0;
+  if (vec_dot_inline(ni, w->np) < 0.0 || crossed) di = w->dp > 1e-9 ? 1e5 * w->dp : 1.0;
   if ((di > 1e4 * w->dp && di > 1e-6) || (di > 100.0 * w->dp && di > 0.01)) {
     double bound = di;
     if (reproject_point_fresh(points + 3 * (size_t)i, block, surface_id, tol, &bound, si, ui) == 0) {
@@ -105,7 +112,7 @@ int walk_point_list_uv(const double* points, int n, gco_block* block, int surfac
   }
   double n0[3];
   normal_of(surface, n0);
-  if (vec_dot(n0, ref_normal) < 0.0) {
+  if (vec_dot_inline(n0, ref_normal) < 0.0) {
     double bound = d > 1e-9 ? 1e5 * d : 1.0;
     if (reproject_point_fresh(points, block, surface_id, tol, &bound, surface, uv) == 0)
       normal_of(surface, n0);
@@ -239,8 +246,8 @@ void predict_list_uv(const double* points, int i, const double box[4], double* u
   const double* P2 = points + 3 * (size_t)i;
   const double a[3] = {P1[0] - P0[0], P1[1] - P0[1], P1[2] - P0[2]};
   const double b[3] = {P2[0] - P1[0], P2[1] - P1[1], P2[2] - P1[2]};
-  const double aa = vec_dot(a, a);
-  double rho = aa > 1e-7 ? vec_dot(a, b) / aa : 0.0;
+  const double aa = vec_dot_inline(a, a);
+  double rho = aa > 1e-7 ? vec_dot_inline(a, b) / aa : 0.0;
   if (rho > 2.0) rho = 2.0;
   double* ui = uv + 2 * (size_t)i;
   ui[0] = predict(ui[-2], ui[-4], rho, box[0], box[2]);

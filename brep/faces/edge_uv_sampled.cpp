@@ -823,7 +823,15 @@ int project_samples_to_surface(const double* points, int count, gco_block* block
   double box[4] = {0.0, 0.0, 1.0, 1.0};
   get_surface_param_box(block, surface_id, box);
   // The first half walks backwards from the middle: P(b-1) .. P(0).
-  std::vector<double> rp(3 * (size_t)b), rs(9 * (size_t)b), ru(2 * (size_t)b);
+  // The walk writes every slot of the first b, so the lists are kept per thread and only
+  // grown (never cleared).
+  static thread_local std::vector<double> rp_kept, rs_kept, ru_kept;
+  if (rp_kept.size() < 3 * (size_t)b) rp_kept.resize(3 * (size_t)b);
+  if (rs_kept.size() < 9 * (size_t)b) rs_kept.resize(9 * (size_t)b);
+  if (ru_kept.size() < 2 * (size_t)b) ru_kept.resize(2 * (size_t)b);
+  double* rp = rp_kept.data();
+  double* rs = rs_kept.data();
+  double* ru = ru_kept.data();
   for (int i = 0; i < b; ++i) std::copy(points + 3 * (size_t)(b - 1 - i), points + 3 * (size_t)(b - i), &rp[3 * (size_t)i]);
   const double* ub = uv + 2 * (size_t)b;
   double start[2] = {ub[0], ub[1]};
@@ -848,7 +856,7 @@ int project_samples_to_surface(const double* points, int count, gco_block* block
   vec_cross_fwd(sb + 3, sb + 6, normal);
   ru[0] = start[0];
   ru[1] = start[1];
-  if (walk_point_list_uv(rp.data(), b, block, surface_id, tol, normal, rs.data(), ru.data()) < 0)
+  if (walk_point_list_uv(rp, b, block, surface_id, tol, normal, rs, ru) < 0)
     return -1;
   for (int i = 0; i < b; ++i) {
     const int j = b - 1 - i;
