@@ -855,8 +855,11 @@ struct linked_ears {
 
   // The four left, in order, as the plain state for split_quad.
   void split_last_quad(std::vector<polygon_triangle>* tris) const {
-    ear_state q;
+    // Kept per thread: the points, ids and directions split_quad reads are set here.
+    thread_local ear_state q;
     q.n = 4;
+    q.p.clear();
+    q.id.clear();
     int k = head;
     for (int i = 0; i < 4; ++i, k = nx[k]) {
       q.p.push_back(p[2 * k]);
