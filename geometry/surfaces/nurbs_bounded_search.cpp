@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "geometry/curves/scratch.h"
 #include "geometry/surfaces/nurbs_eval_state.h"
@@ -74,25 +75,31 @@ int psurface_point_second_derivs(const double uv[2], const gco::psurface* s, dou
   // Homogeneous sums: value, u, v, uu, uv, vv; xyz then the weight. Summed in lane pairs
   // of two sums of one coordinate ((value, u), (v, uu), (uv, vv)), each lane the plain
   // loop's own products and sums in its order (a weight sum takes fw * 1.0, which is fw).
+  // Without weights the weight sums are not read: that loop leaves them out (fewer sums
+  // to keep in registers), the others' products and sums unchanged (b * 1.0 is b).
   v2d Sx[3] = {}, Sy[3] = {}, Sz[3] = {}, Sw[3] = {};
   const v2d one = {1.0, 1.0};
-  for (int l = 0; l <= q; ++l) {
-    const double* row = s->rows[*vhint + l] + 4 * (*uhint);
-    const v2d n01 = {Nv[l], Nv[l]}, n23 = {dNv[l], Nv[l]}, n45 = {dNv[l], ddNv[l]};
-    for (int i = 0; i <= p; ++i) {
-      const double* P = row + 4 * i;
-      const double w = rational ? P[3] : 1.0;
-      const v2d m01 = {Nu[i], dNu[i]}, m23 = {Nu[i], ddNu[i]}, m45 = {dNu[i], Nu[i]};
-      const v2d fw[3] = {m01 * n01 * w, m23 * n23 * w, m45 * n45 * w};
-      const v2d px = {P[0], P[0]}, py = {P[1], P[1]}, pz = {P[2], P[2]};
-      for (int d = 0; d < 3; ++d) {
-        Sx[d] += fw[d] * px;
-        Sy[d] += fw[d] * py;
-        Sz[d] += fw[d] * pz;
-        Sw[d] += fw[d] * one;
+  auto sum = [&](auto weighted) {
+    for (int l = 0; l <= q; ++l) {
+      const double* row = s->rows[*vhint + l] + 4 * (*uhint);
+      const v2d n01 = {Nv[l], Nv[l]}, n23 = {dNv[l], Nv[l]}, n45 = {dNv[l], ddNv[l]};
+      for (int i = 0; i <= p; ++i) {
+        const double* P = row + 4 * i;
+        const double w = weighted ? P[3] : 1.0;
+        const v2d m01 = {Nu[i], dNu[i]}, m23 = {Nu[i], ddNu[i]}, m45 = {dNu[i], Nu[i]};
+        const v2d fw[3] = {m01 * n01 * w, m23 * n23 * w, m45 * n45 * w};
+        const v2d px = {P[0], P[0]}, py = {P[1], P[1]}, pz = {P[2], P[2]};
+        for (int d = 0; d < 3; ++d) {
+          Sx[d] += fw[d] * px;
+          Sy[d] += fw[d] * py;
+          Sz[d] += fw[d] * pz;
+          if constexpr (decltype(weighted)::value) Sw[d] += fw[d] * one;
+        }
       }
     }
-  }
+  };
+  if (rational) sum(std::true_type{});
+  else sum(std::false_type{});
   double A[6][4];
   for (int d = 0; d < 6; ++d)
     A[d][0] = Sx[d / 2][d % 2], A[d][1] = Sy[d / 2][d % 2], A[d][2] = Sz[d / 2][d % 2],
