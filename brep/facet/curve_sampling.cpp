@@ -207,23 +207,13 @@ derivs_memo* derivs_memo_for(const nurbs_view& v) {
   return &m;
 }
 
-// derivs_at, call number *at of this sampling run, through the memo.
-bool derivs_at_kept(const nurbs_view& v, derivs_memo* m, std::size_t* at, double t, int* first,
-                    double* d1, double* d2) {
-  const std::size_t k = (*at)++;
+// derivs_at_kept for call k when the memo does not hold it: evaluated (or taken from the
+// call before) and kept.
+__attribute__((noinline)) bool derivs_at_new(const nurbs_view& v, derivs_memo* m,
+                                             std::size_t k, double t, int* first, double* d1,
+                                             double* d2) {
   if (m->calls.capacity() == 0) m->calls.reserve(6 * (std::size_t)std::max(v.n - v.p, 1) + 2);
-  if (k < m->calls.size()) {
-    const derivs_call& c = m->calls[k];
-    if (same_bits(c.t, t) && c.first_in == *first) {
-      *first = c.first_out;  // derivs_at moves the hint before a later step can fail
-      if (c.ok) {
-        std::copy(c.d1, c.d1 + 3, d1);
-        std::copy(c.d2, c.d2 + 3, d2);
-      }
-      return c.ok;
-    }
-    m->calls.resize(k);  // the run parts from the kept one here
-  }
+  if (k < m->calls.size()) m->calls.resize(k);  // the run parts from the kept one here
   derivs_call c;
   c.t = t;
   c.first_in = *first;
@@ -250,6 +240,24 @@ bool derivs_at_kept(const nurbs_view& v, derivs_memo* m, std::size_t* at, double
     std::copy(b, b + 3, d2);
   }
   return c.ok;
+}
+
+// derivs_at, call number *at of this sampling run, through the memo.
+inline bool derivs_at_kept(const nurbs_view& v, derivs_memo* m, std::size_t* at, double t,
+                           int* first, double* d1, double* d2) {
+  const std::size_t k = (*at)++;
+  if (k < m->calls.size()) {
+    const derivs_call& c = m->calls[k];
+    if (same_bits(c.t, t) && c.first_in == *first) {
+      *first = c.first_out;  // derivs_at moves the hint before a later step can fail
+      if (c.ok) {
+        std::copy(c.d1, c.d1 + 3, d1);
+        std::copy(c.d2, c.d2 + 3, d2);
+      }
+      return c.ok;
+    }
+  }
+  return derivs_at_new(v, m, k, t, first, d1, d2);
 }
 
 }  // namespace
