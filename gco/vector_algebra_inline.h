@@ -17,6 +17,19 @@ inline double vec_dot_inline(const double* a, const double* b) {
   return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
+// As vec_cross (vec_cross_fwd): out = a x b; out must not be a or b.
+inline void vec_cross_inline(const double* a, const double* b, double* out) {
+  out[0] = a[1] * b[2] - a[2] * b[1];
+  out[1] = a[2] * b[0] - a[0] * b[2];
+  out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+// |a - b|^2, the difference's dot product with itself.
+inline double vec_dist2_inline(const double* a, const double* b) {
+  const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+  return vec_dot_inline(d, d);
+}
+
 // As vec_unit_cross: out = unit(a x b). -1 with out untouched when |a| or |b| is below tol;
 // -1 with out the raw a x b when the sine of their angle is below tol; else 0. out must not
 // be a or b.

@@ -17,20 +17,6 @@
 
 namespace {
 
-double dist2(const double* a, const double* b) {
-  const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-  return vec_dot_inline(d, d);
-}
-
-// dS/du x dS/dv, as vec_cross_fwd does it.
-void normal_of(const double* s9, double* n) {
-  const double* a = s9 + 3;
-  const double* b = s9 + 6;
-  n[0] = a[1] * b[2] - a[2] * b[1];
-  n[1] = a[2] * b[0] - a[0] * b[2];
-  n[2] = a[0] * b[1] - a[1] * b[0];
-}
-
 void location_line(const double* p) {
   progress_error("  at location %.9f %.9f %.9f", p[0], p[1], p[2]);
 }
@@ -47,9 +33,9 @@ void accept_point(const double* points, int i, gco_block* block, int surface_id,
   double* si = surface + 9 * (size_t)i;
   double* ui = uv + 2 * (size_t)i;
   const double* up = uv + 2 * (size_t)(i - 1);
-  double di = dist2(points + 3 * (size_t)i, si);
+  double di = vec_dist2_inline(points + 3 * (size_t)i, si);
   double ni[3];
-  normal_of(si, ni);
+  vec_cross_inline(si + 3, si + 6, ni);
   const bool crossed = (ui[0] < w->E[0] && w->E[0] < up[0]) || (ui[0] > w->E[2] && w->E[2] > up[0]) ||
                        (ui[1] < w->E[1] && w->E[1] < up[1]) || (ui[1] > w->E[3] && w->E[3] > up[1]);
   if (vec_dot_inline(ni, w->np) < 0.0 || crossed) di = w->dp > 1e-9 ? 1e5 * w->dp : 1.0;
@@ -57,7 +43,7 @@ void accept_point(const double* points, int i, gco_block* block, int surface_id,
     double bound = di;
     if (reproject_point_fresh(points + 3 * (size_t)i, block, surface_id, tol, &bound, si, ui) == 0) {
       w->dp = bound;
-      normal_of(si, ni);
+      vec_cross_inline(si + 3, si + 6, ni);
     }
   } else {
     w->dp = di;
@@ -71,7 +57,7 @@ int reproject_point_fresh(const double* point, gco_block* block, int surface_id,
                           double* bound, double* surface, double* uv) {
   double res[9], u[2] = {uv[0], uv[1]};
   if (project_point_to_surface(point, block, surface_id, tol, 0, 1, res, u) < 0) return -1;
-  const double d = dist2(point, res);
+  const double d = vec_dist2_inline(point, res);
   if (!(d < *bound)) return -1;
   std::copy(res, res + 9, surface);
   uv[0] = u[0];
@@ -101,21 +87,21 @@ int walk_point_list_uv(const double* points, int n, gco_block* block, int surfac
     return -1;
   }
   if (n == 1) return 0;
-  double d = dist2(points, surface);
+  double d = vec_dist2_inline(points, surface);
   const bool out_of_box = ((uv[0] < w.E[0] || uv[0] > w.E[2]) && !uclamped) ||
                           ((uv[1] < w.E[1] || uv[1] > w.E[3]) && !vclamped);
-  if (d > 0.01 * std::min(1.0, dist2(points, points + 3)) || out_of_box) {
+  if (d > 0.01 * std::min(1.0, vec_dist2_inline(points, points + 3)) || out_of_box) {
     if (project_point_to_surface(points, block, surface_id, tol, 0, 1, surface, uv) == 0)
-      d = dist2(points, surface);
+      d = vec_dist2_inline(points, surface);
     else
       project_point_to_surface(points, block, surface_id, tol, 1, 1, surface, uv);
   }
   double n0[3];
-  normal_of(surface, n0);
+  vec_cross_inline(surface + 3, surface + 6, n0);
   if (vec_dot_inline(n0, ref_normal) < 0.0) {
     double bound = d > 1e-9 ? 1e5 * d : 1.0;
     if (reproject_point_fresh(points, block, surface_id, tol, &bound, surface, uv) == 0)
-      normal_of(surface, n0);
+      vec_cross_inline(surface + 3, surface + 6, n0);
     d = bound;
   }
   w.dp = d;
@@ -170,7 +156,7 @@ int psurface_point_list_uv(const double* points, int n, gco_block* block, int su
   if (far_apart(points, points + 3) && corner(points) == 0) {
     uv[2] = uv[0];
     uv[3] = uv[1];
-    normal_of(surface, ref);
+    vec_cross_inline(surface + 3, surface + 6, ref);
     return walk_point_list_uv(points + 3, n - 1, block, surface_id, tol, ref, surface + 9, uv + 2) == 0
                ? 0
                : -1;
@@ -183,7 +169,7 @@ int psurface_point_list_uv(const double* points, int n, gco_block* block, int su
     std::copy(points + 3 * (size_t)(n - 1 - i), points + 3 * (size_t)(n - i), rev.begin() + 3 * (size_t)i);
   uv[2] = uv[0];
   uv[3] = uv[1];
-  normal_of(surface, ref);
+  vec_cross_inline(surface + 3, surface + 6, ref);
   if (walk_point_list_uv(rev.data() + 3, n - 1, block, surface_id, tol, ref, surface + 9, uv + 2) != 0)
     return -1;
   for (int i = 0, j = n - 1; i < j; ++i, --j) {

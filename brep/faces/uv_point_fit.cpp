@@ -14,20 +14,6 @@
 
 namespace {
 
-// dS/du x dS/dv of a surface sample, as vec_cross_fwd does it.
-void normal_of(const double* s9, double* n) {
-  const double* a = s9 + 3;
-  const double* b = s9 + 6;
-  n[0] = a[1] * b[2] - a[2] * b[1];
-  n[1] = a[2] * b[0] - a[0] * b[2];
-  n[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-double dist2(const double* a, const double* b) {
-  const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-  return vec_dot_inline(d, d);
-}
-
 void location_line(const double* p) {
   progress_error("  at location %.9f %.9f %.9f", p[0], p[1], p[2]);
 }
@@ -36,20 +22,19 @@ void location_line(const double* p) {
 // projection. [in/out] *r_ref; [out] normal of the point as kept.
 void jump_test(const double* P, gco_block* block, int surface_id, double tol, double* s9,
                double* uv, const double* n_prev, double* r_ref, double* n_out) {
-  double r = dist2(P, s9);
-  normal_of(s9, n_out);
+  double r = vec_dist2_inline(P, s9);
+  vec_cross_inline(s9 + 3, s9 + 6, n_out);
   if (vec_dot_inline(n_out, n_prev) < 0.0) r = *r_ref > 1e-9 ? 1e5 * *r_ref : 1.0;
   if ((r > 1e4 * *r_ref && r > 1e-6) || (r > 100.0 * *r_ref && r > 0.01)) {
     double bound = r;
     if (reproject_point_fresh(P, block, surface_id, tol, &bound, s9, uv) == 0) {
       *r_ref = bound;
-      normal_of(s9, n_out);
+      vec_cross_inline(s9 + 3, s9 + 6, n_out);
     }
   } else {
     *r_ref = r;
   }
 }
-
 
 }  // namespace
 
@@ -81,9 +66,9 @@ int project_point_list_to_surface(const double* points, int N, gco_block* block,
     location_line(points + 3);
     return -1;
   }
-  double r_ref = dist2(points + 3, surface + 9);
+  double r_ref = vec_dist2_inline(points + 3, surface + 9);
   double n_prev[3], n_cur[3];
-  normal_of(surface + 9, n_prev);
+  vec_cross_inline(surface + 9 + 3, surface + 9 + 6, n_prev);
   uv[0] = uv[2];
   uv[1] = uv[3];
   if (project_point_to_surface(points, block, surface_id, tol, 1, 1, surface, uv) < 0) {

@@ -278,6 +278,22 @@ TEST(FitUvHermiteSegments, ForcingAndRelaxing) {
   free_pcurve(&pc);
 }
 
+// Five samples of the quartic v = u^4 on the plane from u 0 to 0.25, the surface partials
+// scaled by 10, so that they overstate how far a uv error moves the point.
+sample_set quartic_samples() {
+  sample_set s = make_samples(plane_xy,
+                              [](double t, double* uv, double* d) {
+                                uv[0] = t;
+                                uv[1] = t * t * t * t;
+                                d[0] = 1;
+                                d[1] = 4 * t * t * t;
+                              },
+                              0.0, 0.25, 5);
+  for (int j = 0; j < 5; ++j)
+    for (int k = 3; k < 9; ++k) s.surface[9 * j + k] *= 10;
+  return s;
+}
+
 // The plane z = 0 with (u, v) = (x, y) and the quartic edge (t, t^4, 0). One span of five
 // samples: the cubic from the end derivatives lies up to 0.0625 below the quartic in v, about
 // 0.056 from it in space. The sample partials are made ten times too long, so the linear
@@ -290,16 +306,7 @@ TEST(FitUvHermiteSegmentsReproj, ExactMeasurePassesWhatThePartialsOverstate) {
   const int edge = sb.add(GCO_PCURVE, oracle::make_nurbs_pcurve(
                                           4, {0, 0, 0, 1, 0.25, 0, 0, 1, 0.5, 0, 0, 1, 0.75, 0, 0, 1, 1, 1, 0, 1},
                                           {0, 0, 0, 0, 1, 1, 1, 1}, nullptr, 0));
-  sample_set s = make_samples(plane_xy,
-                              [](double t, double* uv, double* d) {
-                                uv[0] = t;
-                                uv[1] = t * t * t * t;
-                                d[0] = 1;
-                                d[1] = 4 * t * t * t;
-                              },
-                              0.0, 0.25, 5);
-  for (int j = 0; j < 5; ++j)
-    for (int k = 3; k < 9; ++k) s.surface[9 * j + k] *= 10;
+  sample_set s = quartic_samples();
   gco::pcurve* pc = nullptr;
   std::vector<int> failed;
   ASSERT_EQ(fit(s, 0.06, 0, 5, &pc, failed), -1);
@@ -333,16 +340,7 @@ TEST(FitUvHermiteSegmentsReproj, KeptMeasuresGiveTheFreshAnswers) {
                                   {0, 0, 0, 0, 1, 1, 1, 1}, nullptr, 0));
   };
   const int near = quartic(0.0), lifted = quartic(0.2);
-  sample_set s = make_samples(plane_xy,
-                              [](double t, double* uv, double* d) {
-                                uv[0] = t;
-                                uv[1] = t * t * t * t;
-                                d[0] = 1;
-                                d[1] = 4 * t * t * t;
-                              },
-                              0.0, 0.25, 5);
-  for (int j = 0; j < 5; ++j)
-    for (int k = 3; k < 9; ++k) s.surface[9 * j + k] *= 10;
+  sample_set s = quartic_samples();
   auto run = [&](int edge, double tol, reproj_error_memo* memo, std::vector<double>* shape) {
     gco::pcurve* pc = nullptr;
     std::vector<int> failed(1, 7);

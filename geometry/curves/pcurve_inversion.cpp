@@ -416,6 +416,21 @@ void record_words(const gco::pcurve* pc, std::vector<double>* out) {
   out->insert(out->end(), c->sample_params, c->sample_params + c->sample_count);
 }
 
+// Whether record, made by record_words, still holds pc's points, knots, origin and sample
+// parameters, bit for bit.
+bool record_words_match(const std::vector<double>& record, const gco::pcurve* pc) {
+  const gco::pcurve_cache* c = pc->cache;
+  const std::size_t np = 4 * (std::size_t)pc->npoints;
+  const int km = pcurve_knot_count(pc->degree, pc->npoints);
+  const std::size_t nk = (std::size_t)std::max(km, 0), ns = (std::size_t)c->sample_count;
+  if (record.size() != np + nk + 3 + ns) return false;
+  const double* r = record.data();
+  return std::memcmp(r, pc->points, np * sizeof(double)) == 0 &&
+         std::memcmp(r + np, pc->knots, nk * sizeof(double)) == 0 &&
+         std::memcmp(r + np + nk, pc->origin, 3 * sizeof(double)) == 0 &&
+         std::memcmp(r + np + nk + 3, c->sample_params, ns * sizeof(double)) == 0;
+}
+
 bool memo_serves(const interior_memo& m, const gco::pcurve* pc, int parts) {
   const gco::pcurve_cache* c = pc->cache;
   if (m.pc != pc || m.cache != c || m.parts != parts || m.intervals != c->sample_count - 1 ||
@@ -423,15 +438,7 @@ bool memo_serves(const interior_memo& m, const gco::pcurve* pc, int parts) {
       m.kind != pc->kind || m.span_polys != (c->span_polys != nullptr) ||
       m.span_count != c->span_count || m.span_stride != c->span_stride)
     return false;
-  const std::size_t np = 4 * (std::size_t)pc->npoints;
-  const int km = pcurve_knot_count(pc->degree, pc->npoints);
-  const std::size_t nk = (std::size_t)std::max(km, 0), ns = (std::size_t)c->sample_count;
-  if (m.record.size() != np + nk + 3 + ns) return false;
-  const double* r = m.record.data();
-  return std::memcmp(r, pc->points, np * sizeof(double)) == 0 &&
-         std::memcmp(r + np, pc->knots, nk * sizeof(double)) == 0 &&
-         std::memcmp(r + np + nk, pc->origin, 3 * sizeof(double)) == 0 &&
-         std::memcmp(r + np + nk + 3, c->sample_params, ns * sizeof(double)) == 0;
+  return record_words_match(m.record, pc);
 }
 
 // The memo for pc's current record and table (a fresh one when none serves); nullptr for
@@ -494,15 +501,7 @@ bool arc_memo_serves(const arc_memo& m, const gco::pcurve* pc) {
   if (m.pc != pc || m.cache != c || m.degree != pc->degree || m.npoints != pc->npoints ||
       m.rational != pc->rational || m.kind != pc->kind)
     return false;
-  const std::size_t np = 4 * (std::size_t)pc->npoints;
-  const int km = pcurve_knot_count(pc->degree, pc->npoints);
-  const std::size_t nk = (std::size_t)std::max(km, 0), ns = (std::size_t)c->sample_count;
-  if (m.record.size() != np + nk + 3 + ns) return false;
-  const double* r = m.record.data();
-  return std::memcmp(r, pc->points, np * sizeof(double)) == 0 &&
-         std::memcmp(r + np, pc->knots, nk * sizeof(double)) == 0 &&
-         std::memcmp(r + np + nk, pc->origin, 3 * sizeof(double)) == 0 &&
-         std::memcmp(r + np + nk + 3, c->sample_params, ns * sizeof(double)) == 0;
+  return record_words_match(m.record, pc);
 }
 
 // The arc memo for pc's current record and table (a fresh one when none serves); nullptr
