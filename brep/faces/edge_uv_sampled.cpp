@@ -129,13 +129,15 @@ int pole_points(gco_block* block, int surface_id, double* box, double* S0, doubl
 }
 
 // Closed flags and box; a failed query is closed in neither direction (box from the range).
-void closure_of(gco_block* block, int surface_id, int* uclosed, int* vclosed, double* box) {
+// type: the surface's entity type.
+void closure_of(gco_block* block, int surface_id, int type, int* uclosed, int* vclosed,
+                double* box) {
   int uc = 0, vc = 0;
   if (check_surface_closed(block, surface_id, &uc, &vc, box) != 0) uc = vc = 0;
   *uclosed = uc;
   *vclosed = vc;
   gco_slot* slot = gco_slot_at(block, surface_id);
-  if (edge_entity_type(block, surface_id) == GCO_PSURFACE) {
+  if (type == GCO_PSURFACE) {
     auto* s = static_cast<gco::psurface*>(slot->record);
     s->uclosed = (int16_t)uc;
     s->vclosed = (int16_t)vc;
@@ -144,14 +146,15 @@ void closure_of(gco_block* block, int surface_id, int* uclosed, int* vclosed, do
 
 // Break parameters of the edge curve: a pcurve's distinct knots (clipped to its extents when
 // trimmed), a string's point indices, otherwise the curve's two extents.
-int edge_break_params(gco_block* block, int curve_id, std::vector<double>* breaks) {
-  if (edge_entity_type(block, curve_id) == GCO_PCURVE)
+// type: the curve's entity type.
+int edge_break_params(gco_block* block, int curve_id, int type, std::vector<double>* breaks) {
+  if (type == GCO_PCURVE)
     return pcurve_break_params(static_cast<gco::pcurve*>(gco_slot_at(block, curve_id)->record),
                                breaks);
   double t0 = 0.0, t1 = 0.0;
   if (edge_curve_range(block, curve_id, &t0, &t1) != 0) return -1;
   breaks->clear();
-  if (edge_entity_type(block, curve_id) == GCO_STRING) {
+  if (type == GCO_STRING) {
     // Every vertex of the polyline is a break, so no segment is left out and each corner
     // falls on a span end.
     for (int i = 0; i <= (int)std::lround(t1); ++i) breaks->push_back(i);
@@ -215,10 +218,13 @@ int pole_line_row(int code, bool LS, bool LE, bool HS, bool HE, int c, double lo
   return -1;
 }
 
-bool analytic_surface(gco_block* block, int surface_id) {
-  const int type = edge_entity_type(block, surface_id);
+bool analytic_type(int type) {
   return type == GCO_PLANE || type == GCO_CYLINDER || type == GCO_CONE || type == GCO_SPHERE ||
          type == GCO_TORUS;
+}
+
+bool analytic_surface(gco_block* block, int surface_id) {
+  return analytic_type(edge_entity_type(block, surface_id));
 }
 
 int project_uv(gco_block* block, int surface_id, const double* p, double tol, double* uv) {
@@ -891,10 +897,9 @@ struct analytic_bounds {
   double floor_base[2] = {-1.0, -1.0};  // derivative_floor's f lo (1 - 1e-9), -1 where f needs u
 };
 
-bool analytic_bounds_of(gco_block* block, int surface_id, analytic_bounds* b) {
-  const int type = edge_entity_type(block, surface_id);
+// type, rec: the surface's entity type and record.
+bool analytic_bounds_of(int type, const void* rec, analytic_bounds* b) {
   if (type < 0) return false;
-  const void* rec = gco_slot_at(block, surface_id)->record;
   const double *C = nullptr, *X = nullptr, *A = nullptr;
   double R = 0.0, r = 0.0, sa = 0.0;
   switch (type) {
@@ -1036,13 +1041,17 @@ bool snapping_moves_nothing(const analytic_bounds& b, const double* uv, int N, d
     least = std::min({least, lu, lv});
   }
   const double reach = tol / least * (1.0 + 1e-9);
+  // x != lo is |x - lo| > 0 (gradual underflow; a NaN fails both), so each test is two
+  // comparisons, taken for every sample without branches.
+  bool near = false;
   for (int i = 0; i < N; ++i)
     for (int k = 0; k < 2; ++k) {
-      const double x = uv[2 * i + k], lo = box[k], hi = box[k + 2];
-      if ((x != lo && std::fabs(x - lo) < reach) || (x != hi && std::fabs(x - hi) < reach))
-        return false;
+      const double x = uv[2 * i + k];
+      const double dl = std::fabs(x - box[k]), dh = std::fabs(x - box[k + 2]);
+      near |= (dl > 0.0) & (dl < reach);
+      near |= (dh > 0.0) & (dh < reach);
     }
-  return true;
+  return !near;
 }
 
 // snap_length_bounds' bounds at a sample's (u, v).
@@ -1056,15 +1065,17 @@ void derivative_length_bounds(const void* ctx, const double* uv, double* out) {
 }
 
 // Work arrays of one run. Edges come one after another, so a few sets are kept per thread
-// and handed out cleared (empty, their room kept); a set that grew large is let go.
+// and handed out cleared (empty, their room kept); a set that grew large is let go. The
+// samples' parameters, curve and surface values, points and saved surface points keep their
+// old size: the run sizes them and writes every slot before one is read, and a resize that
+// shrinks or stays within the old size writes nothing.
 struct sampled_work {
   uv_fit_samples smp;
   std::vector<double> pts, kept, raw;
   std::vector<int> scratch;
   void clear() {
-    for (std::vector<double>* v : {&smp.breaks, &smp.params, &smp.curve, &smp.surface, &smp.uv,
-                                   &smp.derivs, &smp.saved_curve, &smp.saved_surface,
-                                   &smp.saved_uv, &pts, &kept, &raw})
+    for (std::vector<double>* v : {&smp.breaks, &smp.uv, &smp.derivs, &smp.saved_curve,
+                                   &smp.saved_uv, &kept, &raw})
       v->clear();
     smp.failed.clear();
     scratch.clear();
@@ -1130,11 +1141,12 @@ struct sampled_run {
                         smp.saved_surface.data(), smp.saved_uv.data(),
                         (int)smp.saved_uv.size() / 2);
   }
-  int run(double* ends, gco::pcurve** out);
+  // stype, ctype: the surface's and the curve's entity types, which nothing here changes.
+  int run(int stype, int ctype, double* ends, gco::pcurve** out);
 };
 
-int sampled_run::run(double* ends, gco::pcurve** out) {
-  plane = edge_entity_type(block, surface_id) == GCO_PLANE;
+int sampled_run::run(int stype, int ctype, double* ends, gco::pcurve** out) {
+  plane = stype == GCO_PLANE;
   if (plane && create_edge_curve_on_plane(block, surface_id, curve_id, dirn, ends, out) == 0)
     return 0;
   double rbox[4] = {0.0, 0.0, 1.0, 1.0};
@@ -1147,16 +1159,16 @@ int sampled_run::run(double* ends, gco::pcurve** out) {
       create_pole_edge_uv_line(block, surface_id, curve_id, ucode, vcode, tp, dirn, ends, out) == 0)
     return 0;
   std::copy(rbox, rbox + 4, box);
-  closure_of(block, surface_id, &uclosed, &vclosed, box);
+  closure_of(block, surface_id, stype, &uclosed, &vclosed, box);
   // The knot lines serve refinement only; an analytic surface's (its box and closure, read
   // from a record nothing here changes) wait until a refinement needs them.
   auto build_lines = [&]() {
     if (!lines_built) build_surface_knot_lines(block, surface_id, &lines);
     lines_built = true;
   };
-  if (!analytic_surface(block, surface_id)) build_lines();
+  if (!analytic_type(stype)) build_lines();
 
-  if (edge_break_params(block, curve_id, &smp.breaks) != 0) return -1;
+  if (edge_break_params(block, curve_id, ctype, &smp.breaks) != 0) return -1;
   const int B0 = B();
   if (B0 < 2) return -1;
   const int G = B0 > 25 ? 6400 / B0 + 1 : 256;
@@ -1175,17 +1187,16 @@ int sampled_run::run(double* ends, gco::pcurve** out) {
   if (eval_gco_curve_tangents(block, curve_id, N0, smp.params.data(), 0, smp.curve.data()) != 0)
     return -1;
   std::vector<double>& pts = lease.w->pts;
-  pts.assign(3 * (size_t)N0, 0.0);
+  pts.resize(3 * (size_t)N0);
   for (int i = 0; i < N0; ++i)
     std::copy(&smp.curve[6 * (size_t)i], &smp.curve[6 * (size_t)i] + 3, &pts[3 * (size_t)i]);
   // On a cylinder, cone, sphere or torus the closed form gives the (u, v) first; their images
   // (points and derivatives) are computed only when a step needs them: not when bounds of
   // the derivatives decide the snapping and show the iso line fits.
-  const int stype = edge_entity_type(block, surface_id);
   const void* srec = gco_slot_at(block, surface_id)->record;
   analytic_bounds bounds;
   std::vector<double>& raw = lease.w->raw;
-  bool lazy = sampled_lazy_images == 1 && !plane && analytic_bounds_of(block, surface_id, &bounds) &&
+  bool lazy = sampled_lazy_images == 1 && !plane && analytic_bounds_of(stype, srec, &bounds) &&
               project_points_closed_form_uv(pts.data(), N0, stype, srec, smp.uv.data()) == 0;
   if (lazy)
     raw = smp.uv;
@@ -1357,13 +1368,13 @@ int sampled_run::run(double* ends, gco::pcurve** out) {
 
 int run_sampled_uv_method(gco_block* block, int surface_id, int curve_id, int dirn,
                           const uv_sampling_settings& settings, double* ends, gco::pcurve** out) {
-  if (!ends || !out || edge_entity_type(block, curve_id) < 0 ||
-      edge_entity_type(block, surface_id) < 0)
-    return -1;
+  const int ctype = edge_entity_type(block, curve_id);
+  const int stype = edge_entity_type(block, surface_id);
+  if (!ends || !out || ctype < 0 || stype < 0) return -1;
   try {
     const cone_angle_scope angle;
     sampled_run r(block, surface_id, curve_id, dirn, settings);
-    return r.run(ends, out);
+    return r.run(stype, ctype, ends, out);
   } catch (const std::bad_alloc&) {
     progress_error("could not allocate enough memory");
     return -1;
