@@ -1066,16 +1066,16 @@ void derivative_length_bounds(const void* ctx, const double* uv, double* out) {
 
 // Work arrays of one run. Edges come one after another, so a few sets are kept per thread
 // and handed out cleared (empty, their room kept); a set that grew large is let go. The
-// samples' parameters, curve and surface values, points and saved surface points keep their
-// old size: the run sizes them and writes every slot before one is read, and a resize that
-// shrinks or stays within the old size writes nothing.
+// samples' parameters, curve and surface values, uv derivatives, points and saved surface
+// points keep their old size: the run sizes them and writes every slot before one is read,
+// and a resize that shrinks or stays within the old size writes nothing.
 struct sampled_work {
   uv_fit_samples smp;
   std::vector<double> pts, kept, raw;
   std::vector<int> scratch;
   void clear() {
-    for (std::vector<double>* v : {&smp.breaks, &smp.uv, &smp.derivs, &smp.saved_curve,
-                                   &smp.saved_uv, &kept, &raw})
+    for (std::vector<double>* v : {&smp.breaks, &smp.uv, &smp.saved_curve, &smp.saved_uv, &kept,
+                                   &raw})
       v->clear();
     smp.failed.clear();
     scratch.clear();
@@ -1270,7 +1270,7 @@ int sampled_run::run(int stype, int ctype, double* ends, gco::pcurve** out) {
     }
     if (!plane && !(k == 0 && unmoved && sampled_skip_resnap == 1))
       snap_uv_to_box_edges(smp.uv.data(), smp.surface.data(), N, st.snap_tol, box);
-    smp.derivs.assign(2 * (size_t)N, 0.0);
+    smp.derivs.resize(2 * (size_t)N);  // written in full, or the run fails
     if (compute_uv_tangents(smp.curve.data(), smp.surface.data(), smp.uv.data(),
                             smp.params.data(), N, ucode, vcode, box, smp.derivs.data()) != 0)
       return -1;
