@@ -262,10 +262,15 @@ inline bool derivs_at_kept(const nurbs_view& v, derivs_memo* m, std::size_t* at,
 
 }  // namespace
 
+thread_local unsigned long memo_resets = 0;
+
 void reset_curve_sampling_memo() {
   derivs_memos.clear();
   derivs_index.clear();
+  ++memo_resets;
 }
+
+unsigned long curve_sampling_memo_resets() { return memo_resets; }
 
 int arc_segment_count(const gco::conic* c, double tol) {
   return count_for_radius(c->hmajor, std::fabs(c->end_angle - c->start_angle), tol);

@@ -46,6 +46,9 @@ int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<doub
 // compared in full) and answers the same calls on an equal curve from them; this forgets
 // them (each facetting run starts with it).
 void reset_curve_sampling_memo();
+// How often this thread's memo was forgotten: what a facetting run keeps for itself is kept
+// only while this stays as it was.
+unsigned long curve_sampling_memo_resets();
 // The cumulative count of any generator curve: types 2 and 3 m = 1, P = {0, 1},
 // V = {0, N} (N from curve_segment_count at the surface facet tolerance; -1 when N <= 0);
 // type 6 sample_nurbs_curve; other types 0 with m = 0 and empty arrays. [out] V, P, *m.

@@ -1,6 +1,7 @@
 #include "brep/facet/surface_mesh.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "gco/records/tcylinder.h"
 #include "gco/vector_algebra.h"
 #include "geometry/surfaces/iso_curves.h"
+#include "geometry/surfaces/psurface_words.h"
 #include "geometry/surfaces/surface_eval.h"
 
 namespace {
@@ -101,7 +103,35 @@ int generator_u_values(gco_block* block, int sid, const gco::generator* g, doubl
   return 0;
 }
 
+// A psurface's grid is made from its record's values, the surface facet tolerance and the
+// force flag alone (its iso-curves are made afresh from the record), and the edge pass and
+// the facetting of a face ask for it in turn: the last grids of a run are kept with those
+// inputs, compared bit for bit.
+struct kept_psurface_grid {
+  std::vector<double> words;
+  double tol = 0.0;
+  int force = 0;
+  std::vector<double> u, v;
+};
+constexpr std::size_t kKeptGrids = 16;
+bool keep_psurface_grids = true;
+thread_local std::vector<kept_psurface_grid> kept_grids;
+thread_local unsigned long kept_grids_run = 0;
+
+bool same_words(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 }  // namespace
+
+bool set_psurface_grid_memo(bool on) {
+  const bool was = keep_psurface_grids;
+  keep_psurface_grids = on;
+  return was;
+}
 
 int rsurface_grid(gco_block* block, int k, ogl_face_data* rows, double /*tol*/) {
   ogl_face_data& row = rows[k];
@@ -132,6 +162,21 @@ int psurface_grid(gco_block* block, int k, ogl_face_data* rows, double /*tol*/) 
   ogl_face_data& row = rows[k];
   auto* s = static_cast<gco::psurface*>(record_of(block, row.surface, GCO_PSURFACE));
   if (s == nullptr) return -1;
+  thread_local std::vector<double> words;
+  words.clear();
+  const bool keep = keep_psurface_grids && psurface_record_words(s, &words);
+  if (keep) {
+    if (kept_grids_run != curve_sampling_memo_resets()) {
+      kept_grids.clear();
+      kept_grids_run = curve_sampling_memo_resets();
+    }
+    for (const kept_psurface_grid& g : kept_grids)
+      if (same_bits(g.tol, brep_options.surface_facet_tol) && g.force == brep_options.force &&
+          same_words(g.words, words)) {
+        set_grid(&row, g.u, g.v);
+        return 0;
+      }
+  }
   std::vector<double> values[2];
   for (int kind = 1; kind <= 2; ++kind) {
     double f[21], profile[21] = {0.0};
@@ -155,6 +200,11 @@ int psurface_grid(gco_block* block, int k, ogl_face_data* rows, double /*tol*/) 
       merge_sample_counts(f, profile, 20, P.data(), V.data(), m, 1);
     }
     values[kind - 1] = profile_values(profile, f);
+  }
+  if (keep) {
+    if (kept_grids.size() >= kKeptGrids) kept_grids.erase(kept_grids.begin());
+    kept_grids.push_back({words, brep_options.surface_facet_tol, brep_options.force, values[1],
+                          values[0]});
   }
   set_grid(&row, std::move(values[1]), std::move(values[0]));
   return 0;

@@ -26,6 +26,10 @@ int rsurface_grid(gco_block* block, int k, ogl_face_data* rows, double tol);
 // 0.95 of u, u values from its kind-2 iso-curves; sampled at half the surface facet tolerance
 // (tol not read). Returns 0; -1 (grid untouched) when an iso-curve cannot be made or sampled.
 int psurface_grid(gco_block* block, int k, ogl_face_data* rows, double tol);
+// psurface_grid keeps the last grids it made in a facetting run (until the run's curve
+// sampling memo is reset) with the record's values, tolerance and force flag, and hands a
+// kept grid back for the same inputs. Returns the previous setting; false makes every grid.
+bool set_psurface_grid_memo(bool on);
 // Grids of a surface of revolution (u: the generator's even division at tol; v: angle steps
 // of at most 30 degrees and chords within tol at the largest radius; tol is halved for a
 // generator that is not a string, so that cell diagonals keep within tol too) and of a tabulated
