@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "brep/faces/curve_on_surface.h"
@@ -32,6 +33,7 @@
 #include "geometry/curves/curve_range.h"
 #include "geometry/curves/curve_to_pcurve.h"
 #include "geometry/curves/knots.h"
+#include "geometry/curves/quarter_turns.h"
 #include "geometry/surfaces/cone_angle.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_projection.h"
@@ -330,11 +332,13 @@ int arc_distance_within(const gco::conic* c, double defect, const double* X, con
 
 // The angular window in which the arc's projection accepts a point's own direction, for
 // the two margins a point can get (near the circle or not): the cosine of its half width,
-// or full when it is a whole turn.
+// or full when it is a whole turn. The band test reads only the near margin's; the middle's
+// direction and the other margin's cosine wait for a test of single points (finish_arc_window).
 struct arc_window {
   double cphi = 0.0, sphi = 0.0;  // direction of the window's middle
   double cos_half[2] = {0.0, 0.0};
   bool full[2] = {false, false};
+  bool finished = false;
 };
 
 arc_window open_arc_window(const gco::conic* c) {
@@ -346,16 +350,23 @@ arc_window open_arc_window(const gco::conic* c) {
   else if (w < 1.5 * kPi) near = 0.1 * w;
   else if (w < 1.95 * kPi) near = 0.025 * w;
   arc_window a;
-  const double mid = s0 + 0.5 * w;
-  a.cphi = std::cos(mid);
-  a.sphi = std::sin(mid);
   const double m[2] = {1e-6, near};
   for (int k = 0; k < 2; ++k) {
     const double half = 0.5 * w + m[k];
     a.full[k] = !(half < kPi);
-    a.cos_half[k] = std::cos(half);
   }
+  a.cos_half[1] = std::cos(0.5 * w + m[1]);
   return a;
+}
+
+void finish_arc_window(const gco::conic* c, arc_window& a) {
+  if (a.finished) return;
+  const double s0 = c->start_angle, s1 = c->end_angle, w = s1 - s0;
+  const double mid = s0 + 0.5 * w;
+  a.cphi = std::cos(mid);
+  a.sphi = std::sin(mid);
+  a.cos_half[0] = std::cos(0.5 * w + 1e-6);
+  a.finished = true;
 }
 
 // One line point X against an open arc edge, as project_point_to_curve and the test d > tp
@@ -497,7 +508,7 @@ bool meridian_band_within(const gco::conic* arc, const arc_window& w, double def
 // points got with a rotation from the line's second point on (4 sines and cosines, not 11)
 // and known to within a bound of their distance from the evaluated ones. false when any
 // test lacks room or the evaluation's frame cannot be built.
-bool sphere_line_within(const gco::sphere* s, const gco::conic* arc, const arc_window& a,
+bool sphere_line_within(const gco::sphere* s, const gco::conic* arc, arc_window& a,
                         double defect, const double* line_uv, double tp) {
   const double* C = s->point;
   const double* X = s->ref_axis;
@@ -505,7 +516,11 @@ bool sphere_line_within(const gco::sphere* s, const gco::conic* arc, const arc_w
   const double R = s->radius;
   double Y[3];
   if (vec_unit_cross_inline(A, X, Y, 1e-6) != 0) return false;
-  const double v = line_uv[1], cv = std::cos(v), sv = std::sin(v);
+  const double v = line_uv[1];
+  double cv, sv;
+  // A meridian at a quarter turn takes its cosine and sine from the table (the same values).
+  if (analytic_quarter_table != 1 || !quarter_turn_cos_sin(quarter_table(), v, &cv, &sv))
+    cv = std::cos(v), sv = std::sin(v);
   double E[3];
   for (int k = 0; k < 3; ++k) E[k] = cv * X[k] + sv * Y[k];
   double frame = 0.0;
@@ -514,6 +529,7 @@ bool sphere_line_within(const gco::sphere* s, const gco::conic* arc, const arc_w
       1e-11 * (std::fabs(C[0]) + std::fabs(C[1]) + std::fabs(C[2]) + std::fabs(R) * frame);
   if (!std::isfinite(delta) || !std::isfinite(R)) return false;
   if (meridian_band_within(arc, a, defect, C, E, A, R, delta, line_uv, tp)) return true;
+  finish_arc_window(arc, a);
   const double u1 = line_uv[2], h = line_uv[4] - u1;
   const double ch = std::cos(h), sh = std::sin(h);
   double cu = std::cos(u1), su = std::sin(u1);
@@ -757,6 +773,7 @@ int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int
                          arc, window, defect, line_uv, tp);
   int downs = 0;
   if (!all_within) {
+    if (arc) finish_arc_window(arc, window);
     const bool batched = analytic_surface(block, surface_id) &&
                          eval_surface_points(block, surface_id, 11, line_uv, line_pts) == 0;
     double prev = 0.0;
@@ -791,7 +808,7 @@ int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int
   if (dirn > 0) {
     set_ends(ends, C0, C1);
   } else {
-    reverse_pcurve_with_cache(&line);
+    reverse_uv_line(line);
     set_ends(ends, C1, C0);
   }
   *out = line;
@@ -876,6 +893,7 @@ int project_samples_to_surface(const double* points, int count, gco_block* block
 
 int sampled_lazy_images = 1;
 int sampled_skip_resnap = 1;
+int sampled_points_first = 1;
 
 namespace {
 
@@ -1124,7 +1142,9 @@ struct sampled_run {
   bool lines_built = false;
   work_lease lease;
   uv_fit_samples& smp = lease.w->smp;
-  reproj_error_memo measures;  // the exact measures of the reprojecting passes
+  // The exact measures of the reprojecting passes, made when the first such pass runs (most
+  // runs end before one).
+  std::optional<reproj_error_memo> measures;
   int m = 4;
 
   sampled_run(gco_block* b, int s, int c, int d, const uv_sampling_settings& settings)
@@ -1184,12 +1204,24 @@ int sampled_run::run(int stype, int ctype, double* ends, gco::pcurve** out) {
   smp.curve.resize(6 * (size_t)N0);
   smp.surface.resize(9 * (size_t)N0);
   smp.uv.resize(2 * (size_t)N0);
-  if (eval_gco_curve_tangents(block, curve_id, N0, smp.params.data(), 0, smp.curve.data()) != 0)
-    return -1;
   std::vector<double>& pts = lease.w->pts;
   pts.resize(3 * (size_t)N0);
-  for (int i = 0; i < N0; ++i)
-    std::copy(&smp.curve[6 * (size_t)i], &smp.curve[6 * (size_t)i] + 3, &pts[3 * (size_t)i]);
+  // An arc's or a polyline's points are the same bits with or without tangents (one formula,
+  // failing alike), so an edge that ends as an iso line never takes them: they wait until a
+  // fitting pass needs them.
+  bool tangents_due = false;
+  if (sampled_points_first == 1 &&
+      ((ctype == GCO_CONIC &&
+        static_cast<const gco::conic*>(gco_slot_at(block, curve_id)->record)->type == 'a') ||
+       ctype == GCO_STRING)) {
+    if (eval_gco_curve(block, curve_id, N0, smp.params.data(), 0, pts.data()) != 0) return -1;
+    tangents_due = true;
+  } else {
+    if (eval_gco_curve_tangents(block, curve_id, N0, smp.params.data(), 0, smp.curve.data()) != 0)
+      return -1;
+    for (int i = 0; i < N0; ++i)
+      std::copy(&smp.curve[6 * (size_t)i], &smp.curve[6 * (size_t)i] + 3, &pts[3 * (size_t)i]);
+  }
   // On a cylinder, cone, sphere or torus the closed form gives the (u, v) first; their images
   // (points and derivatives) are computed only when a step needs them: not when bounds of
   // the derivatives decide the snapping and show the iso line fits.
@@ -1256,6 +1288,10 @@ int sampled_run::run(int stype, int ctype, double* ends, gco::pcurve** out) {
     // iso-line test changes neither, and the pass loop sets up its own derivatives and flags.
     smp.saved_curve = pts;
     smp.saved_uv = smp.uv;
+    if (tangents_due &&
+        eval_gco_curve_tangents(block, curve_id, N0, smp.params.data(), 0, smp.curve.data()) != 0)
+      return -1;
+    tangents_due = false;
   }
   int relax = 0, streak = 0, split = 4;
   // The first and last five uv samples before the pole fix.
@@ -1295,7 +1331,8 @@ int sampled_run::run(int stype, int ctype, double* ends, gco::pcurve** out) {
         ok = fit_uv_hermite_segments_reproj(block, surface_id, curve_id, smp.uv.data(),
                                             smp.derivs.data(), smp.surface.data(),
                                             smp.curve.data(), smp.params.data(), N, m, T, relax,
-                                            k, &fit, smp.failed.data(), &measures) == 0;
+                                            k, &fit, smp.failed.data(),
+                                            measures ? &*measures : &measures.emplace()) == 0;
     }
     if (!ok && k == 5 && pole()) {
       tp *= 10.0;
@@ -1352,10 +1389,15 @@ int sampled_run::run(int stype, int ctype, double* ends, gco::pcurve** out) {
   }
   if (!ok || !fit) return -1;
   const int N = this->N();
-  const double* first = &smp.curve[0];
-  const double* last = &smp.curve[6 * (size_t)(N - 1)];
+  const double* first = tangents_due ? &lease.w->pts[0] : &smp.curve[0];
+  const double* last =
+      tangents_due ? &lease.w->pts[3 * (size_t)(N - 1)] : &smp.curve[6 * (size_t)(N - 1)];
   if (dirn <= 0) {
-    reverse_pcurve_with_cache(&fit);
+    // Every iso-line test makes its line with create_uv_line.
+    if (iso == 0)
+      reverse_uv_line(fit);
+    else
+      reverse_pcurve_with_cache(&fit);
     set_ends(ends, last, first);
   } else {
     set_ends(ends, first, last);

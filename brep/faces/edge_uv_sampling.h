@@ -60,6 +60,11 @@ extern int sampled_lazy_images;
 // nothing); 0: every pass snaps. The same uv curves either way; tests compare the two.
 extern int sampled_skip_resnap;
 
+// 1 (the default): an arc's or a polyline's samples are evaluated as points first and their
+// tangents only when a fitting pass needs them (not for an iso line); 0: points and tangents
+// at once. The same uv curves either way; tests compare the two.
+extern int sampled_points_first;
+
 // Sets make_face_force and edge_fit_forcing to 1 (when on) for its lifetime and gives
 // both back their previous values when it ends, so a forced fit never leaves them set.
 struct fit_forcing_scope {

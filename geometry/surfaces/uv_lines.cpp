@@ -36,3 +36,12 @@ void create_uv_line(double su, double sv, double eu, double ev, gco::pcurve** li
   pc->iges_type = 1;
   *line = pc;
 }
+
+void reverse_uv_line(gco::pcurve* line) {
+  double* p = line->points;
+  for (int k = 0; k < 4; ++k) {
+    const double t = p[k];
+    p[k] = p[4 + k];
+    p[4 + k] = t;
+  }
+}

@@ -1,0 +1,86 @@
+// The sampled uv-curve method with an arc's or a polyline's samples evaluated as points first
+// (tangents only when a fitting pass needs them) against points and tangents at once: the
+// same status, ends and uv curve bit for bit, on the face fixtures' edges and on arcs and
+// polylines of every analytic surface that end as iso lines or need fitting.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "brep/faces/edge_uv_sampling.h"
+#include "framework/run_state.h"
+#include "gco/records/torus.h"
+#include "support/surface_fixtures.h"
+#include "support/uv_curve_bits.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The points-first run goes first, so that tangents it failed to take would be read from the
+// previous case's kept work arrays and differ.
+int expect_same(gco_block* b, int surface, int curve) {
+  int made = 0;
+  for (double tol : {1e-2, 1e-4, 1e-6})
+    for (int dir : {1, 0}) {
+      const std::string fast =
+          uvbits::edge_uv_bits(b, surface, curve, dir, tol, &sampled_points_first, 1);
+      EXPECT_EQ(fast, uvbits::edge_uv_bits(b, surface, curve, dir, tol, &sampled_points_first, 0))
+          << "surface " << surface << " curve " << curve << " tol " << tol << " dir " << dir;
+      made += fast.rfind("rc 0", 0) == 0;
+    }
+  return made;
+}
+
+}  // namespace
+
+TEST(SampledPointsFirst, FixtureEdgesGetTheSameUvCurves) {
+  reset_run_state();
+  EXPECT_GT(uvbits::expect_fixture_uses_alike(&sampled_points_first), 0);
+}
+
+TEST(SampledPointsFirst, ArcsAndPolylinesOnAnalyticSurfacesGetTheSameUvCurves) {
+  reset_run_state();
+  surftest::surface_block sb;
+  const double C[3] = {1.0, -2.0, 0.5}, X[3] = {0.6, 0.8, 0.0}, Z[3] = {0.0, 0.0, 1.0};
+  const double Y[3] = {-0.8, 0.6, 0.0};  // Z x X
+  const int cyl = surftest::add_cylinder(sb, 2.0, C, X, Z);
+  const int cone = surftest::add_cone(sb, 1.5, 0.4, C, X, Z);
+  const int sph = surftest::add_sphere(sb, 3.0, C, X, Z);
+  const int tor = surftest::add_torus(sb, 4.0, 1.0, C, X, Z);
+  // Its reference axis a little off square: the circles below leave its iso lines, so they
+  // are fitted and their tangents are read.
+  const int skew = surftest::add_torus(sb, 4.0, 1.0, C, X, Z);
+  static_cast<gco::torus*>(sb.record(skew))->ref_axis[2] = 1e-3;
+  int made = 0, cases = 0;
+  auto both = [&](int surface, const double* centre, double radius, const double* x,
+                  const double* y, double a0, double a1) {
+    made += expect_same(&sb.b, surface, sb.add(GCO_CONIC, surftest::arc(centre, radius, x, y, a0, a1)));
+    // The same circle as a polyline of eight segments.
+    std::vector<double> xyz;
+    for (int i = 0; i <= 8; ++i) {
+      const double a = a0 + (a1 - a0) * i / 8;
+      for (int k = 0; k < 3; ++k)
+        xyz.push_back(centre[k] + radius * (std::cos(a) * x[k] + std::sin(a) * y[k]));
+    }
+    made += expect_same(&sb.b, surface, sb.add(GCO_STRING, surftest::polyline(xyz)));
+    cases += 2;
+  };
+  auto around = [&](int surface, double h, double rho, double a0, double a1) {
+    const double c[3] = {C[0] + h * Z[0], C[1] + h * Z[1], C[2] + h * Z[2]};
+    both(surface, c, rho, X, Y, a0, a1);
+  };
+  for (const double* s : {(const double[2]){0.3, 2.0}, (const double[2]){0.0, 2.0 * kPi}}) {
+    around(cyl, 0.5, 2.0, s[0], s[1]);
+    around(cone, 0.7 * std::cos(0.4), 1.5 + 0.7 * std::sin(0.4), s[0], s[1]);
+    around(sph, 3.0 * std::sin(0.7), 3.0 * std::cos(0.7), s[0], s[1]);
+    around(tor, std::sin(1.0), 4.0 + std::cos(1.0), s[0], s[1]);
+    around(skew, std::sin(1.0), 4.0 + std::cos(1.0), s[0], s[1]);
+  }
+  // A tilted small circle on the sphere: on no iso line.
+  const double n[3] = {0.0, 0.6, 0.8}, t1[3] = {1.0, 0.0, 0.0}, t2[3] = {0.0, 0.8, -0.6};
+  const double cc[3] = {C[0] + 2.0 * n[0], C[1] + 2.0 * n[1], C[2] + 2.0 * n[2]};
+  both(sph, cc, std::sqrt(5.0), t1, t2, 0.2, 2.5);
+  EXPECT_GT(made, cases);
+}
