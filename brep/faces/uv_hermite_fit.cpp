@@ -1,5 +1,6 @@
 #include "brep/faces/uv_hermite_fit.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -412,22 +413,27 @@ int refine_uv_spans(gco_block* block, int surface_id, int curve_id, int pass, in
   double ptol = 5e-6;
   if (run_options.units_factor > 0.0) ptol /= run_options.units_factor;
 
-  std::vector<double> nb, np, nc, ns, nu;
+  // Every span of the result has m intervals, so the sample arrays are sized once.
+  const size_t newN = (size_t)new_spans * m + 1;
+  std::vector<double> nb, np(newN), nc(6 * newN), ns(9 * newN), nu(2 * newN);
   nb.reserve((size_t)new_spans + 1);
+  size_t w = 0;  // samples written
+  auto put_sample = [&](double t, const double* c6, const double* s9, const double* uv) {
+    np[w] = t;
+    std::copy_n(c6, 6, &nc[6 * w]);
+    std::copy_n(s9, 9, &ns[9 * w]);
+    std::copy_n(uv, 2, &nu[2 * w]);
+    ++w;
+  };
   auto copy_sample = [&](int v) {
-    np.push_back(smp->params[v]);
-    nc.insert(nc.end(), smp->curve.begin() + 6 * (size_t)v, smp->curve.begin() + 6 * (size_t)v + 6);
-    ns.insert(ns.end(), smp->surface.begin() + 9 * (size_t)v, smp->surface.begin() + 9 * (size_t)v + 9);
-    nu.insert(nu.end(), smp->uv.begin() + 2 * (size_t)v, smp->uv.begin() + 2 * (size_t)v + 2);
+    put_sample(smp->params[v], &smp->curve[6 * (size_t)v], &smp->surface[9 * (size_t)v],
+               &smp->uv[2 * (size_t)v]);
   };
   auto new_sample = [&](double t, const double* start) {
     double c6[6], s9[9], uv[2] = {start[0], start[1]};
     if (eval_gco_curve_tangents(block, curve_id, 1, &t, 0, c6) < 0) return -1;
     if (project_point_to_surface(c6, block, surface_id, ptol, 1, 1, s9, uv) < 0) return -1;
-    np.push_back(t);
-    nc.insert(nc.end(), c6, c6 + 6);
-    ns.insert(ns.end(), s9, s9 + 9);
-    nu.insert(nu.end(), uv, uv + 2);
+    put_sample(t, c6, s9, uv);
     return 0;
   };
   nb.push_back(smp->breaks[0]);
@@ -471,13 +477,12 @@ int refine_uv_spans(gco_block* block, int surface_id, int curve_id, int pass, in
       copy_sample(v);
     }
   }
-  const int newN = (int)np.size();
   smp->breaks.swap(nb);
   smp->params.swap(np);
   smp->curve.swap(nc);
   smp->surface.swap(ns);
   smp->uv.swap(nu);
-  smp->derivs.assign(2 * (size_t)newN, 0.0);
+  smp->derivs.assign(2 * newN, 0.0);
   smp->failed.assign(smp->breaks.size() - 1, 0);
   return 0;
 }
