@@ -68,6 +68,35 @@ inline bool foot_inside_chord(const double* P, const double* a, const double* b)
   return vec_dot_inline(pb, chord) < 0.0;
 }
 
+// The first sample from k on (k < n) that gives the coarse search work: f = (P - X).X' within
+// tol of zero, f falling through zero from the sample before, or the foot of P on the chord
+// from the sample before strictly inside it (foot_inside_chord); n when none does. The
+// samples passed over only hand their f on: [in/out] *f_prev, f of the sample before k.
+// Kept apart from the search, with P - X of the sample before carried along, so that the
+// plain scan keeps its values in registers; the values are proj_value's and
+// foot_inside_chord's, operation for operation.
+__attribute__((noinline)) int next_busy_sample(const double* P, const double* S, int k, int n,
+                                               double tol, double* f_prev) {
+  const double p0 = P[0], p1 = P[1], p2 = P[2];
+  const double* a = S + 6 * (k - 1);
+  double q0 = p0 - a[0], q1 = p1 - a[1], q2 = p2 - a[2];
+  double fp = *f_prev;
+  for (; k < n; ++k, a += 6) {
+    const double* b = a + 6;
+    const double d0 = p0 - b[0], d1 = p1 - b[1], d2 = p2 - b[2];
+    const double fk = d0 * b[3] + d1 * b[4] + d2 * b[5];
+    if (std::fabs(fk) < tol || (fp > 0.0 && fk < 0.0)) break;
+    const double c0 = b[0] - a[0], c1 = b[1] - a[1], c2 = b[2] - a[2];
+    if (q0 * c0 + q1 * c1 + q2 * c2 > 0.0 && d0 * c0 + d1 * c1 + d2 * c2 < 0.0) break;
+    fp = fk;
+    q0 = d0;
+    q1 = d1;
+    q2 = d2;
+  }
+  *f_prev = fp;
+  return k;
+}
+
 // project_point_to_segment_clamped for the per-chord loops, without the calls.
 inline void segment_foot(const double* a, const double* b, const double* point, int dim,
                          double* foot, double* param, double* dist) {
@@ -249,6 +278,8 @@ int pcurve_point_inversion_core(gco::pcurve* pc, const double P[3], double tol, 
   int asked_interval = -1;  // the candidate interval of the last bulge question
   arc_bounds arcs{pc};
   for (int k = 1; k < n; ++k) {
+    k = next_busy_sample(P, S, k, n, tol, &f_prev);
+    if (k >= n) break;
     double fk = proj_value(P, X(k));
     double cf[3], u, delta;
     if (std::fabs(fk) < tol) {
@@ -404,6 +435,7 @@ thread_local int next_memo = 0;
 
 int interior_min_samples = 8;
 bool use_arc_bounds = true;
+bool chord_prefilter = true;
 bool arc_bounds_on() { return use_arc_bounds; }
 
 void record_words(const gco::pcurve* pc, std::vector<double>* out) {
@@ -908,9 +940,22 @@ void check_other_intervals(gco::pcurve* pc, const double* P, double tol, double*
   const double* S = pc->cache->samples;
   const int parts = 2 * (pc->degree > 0 ? pc->degree : 1) + 2;
   arc_bounds arcs{pc};
+  const double pp = P[0] * P[0] + P[1] * P[1] + P[2] * P[2];
   for (int k = 1; k < n; ++k) {
     const double* A = S + 6 * (k - 1);
     const double* B = S + 6 * k;
+    {
+      // An interval passed over below for its chord's distance, told so sooner: P's
+      // distance from the chord is at least |P - A| - len, so |P - A| beyond (dist + 2 len)
+      // by a factor of 1 + 5e-5 leaves it beyond dist + len by 5e-5 |P - A| at least, far
+      // more than the rounding of the distances (a few units of the last place of
+      // |P| + |P - A|; the second test keeps |P - A| above 1e-6 |P|).
+      const double r0 = P[0] - A[0], r1 = P[1] - A[1], r2 = P[2] - A[2];
+      const double c0 = B[0] - A[0], c1 = B[1] - A[1], c2 = B[2] - A[2];
+      const double ra = r0 * r0 + r1 * r1 + r2 * r2;
+      const double reach = *dist + 2.0 * std::sqrt(c0 * c0 + c1 * c1 + c2 * c2);
+      if (chord_prefilter && ra > 1.0001 * (reach * reach) && ra > 1e-12 * pp) continue;
+    }
     double cf[3], u, cd;
     segment_foot(A, B, P, 3, cf, &u, &cd);
     const double len = std::sqrt(dist2(A, B));
@@ -962,6 +1007,12 @@ void reset_inversion_memos() {
     }
     arc_memo_next[set] = 0;
   }
+}
+
+bool set_inversion_chord_prefilter(bool on) {
+  const bool was = chord_prefilter;
+  chord_prefilter = on;
+  return was;
 }
 
 bool set_inversion_arc_bounds(bool on) {

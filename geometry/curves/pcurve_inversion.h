@@ -37,6 +37,11 @@ int set_inversion_memo_min_samples(int samples);
 // far (and a refinement asked again whose outcome is known): the same feet, fewer
 // evaluations. Returns the previous setting; false runs them all.
 bool set_inversion_arc_bounds(bool on);
+// The look at the other sample intervals after a foot is found passes over an interval
+// whose chord lies beyond reach by a bound on squares first, without its chord's distance:
+// the same intervals passed over, fewer operations. Returns the previous setting; false
+// measures every chord.
+bool set_inversion_chord_prefilter(bool on);
 // Forgets every kept evaluation (a run over one model calls this first, so that nothing
 // kept from an earlier run serves it).
 void reset_inversion_memos();
