@@ -51,6 +51,53 @@ bool first_derivs_take_span(int m, int d, const double* K, double t, int h, int 
   };
   return !moved(K[0]) && !moved(K[m - 1]);
 }
+
+// The bases of one evaluation and the patch they weigh: first control point (uh, vh).
+struct second_sums_in {
+  const gco::psurface* s;
+  int p, q, uh, vh;
+  const double *Nu, *dNu, *ddNu, *Nv, *dNv, *ddNv;
+};
+
+// psurface_point_second_derivs' homogeneous sums four lanes wide, (x, y, z, weight) per sum,
+// where the processor has 256-bit vectors: each lane the plain loop's products and sums in
+// its order, as the two-lane sums. [out] A: value, u, v, uu, uv, vv; the weight sums only
+// when Weighted.
+template <bool Weighted>
+[[gnu::target("avx2"), gnu::noinline]] void second_sums_wide(const second_sums_in& in,
+                                                            double A[6][4]) {
+  typedef double v4d __attribute__((vector_size(32)));
+  typedef long long v4i __attribute__((vector_size(32)));
+  v4d S[6] = {};
+  for (int l = 0; l <= in.q; ++l) {
+    const double* row = in.s->rows[in.vh + l] + 4 * in.uh;
+    const double M = in.Nv[l], dM = in.dNv[l], ddM = in.ddNv[l];
+    const v4d m = {M, M, M, M}, dm = {dM, dM, dM, dM}, ddm = {ddM, ddM, ddM, ddM};
+    for (int i = 0; i <= in.p; ++i) {
+      const double* P = row + 4 * i;
+      const double N = in.Nu[i], dN = in.dNu[i], ddN = in.ddNu[i];
+      const v4d n = {N, N, N, N}, dn = {dN, dN, dN, dN}, ddn = {ddN, ddN, ddN, ddN};
+      // Every lane of a product of splats is the scalar product.
+      v4d b[6] = {n * m, dn * m, n * dm, ddn * m, dn * dm, n * ddm};
+      v4d pt;
+      __builtin_memcpy(&pt, P, sizeof pt);
+      if constexpr (Weighted) {
+        const double w = P[3];
+        const v4d ww = {w, w, w, w}, one = {0, 0, 0, 1.0};
+        for (int d = 0; d < 6; ++d) b[d] *= ww;
+        pt = __builtin_shuffle(pt, one, v4i{0, 1, 2, 7});
+      }
+      for (int d = 0; d < 6; ++d) S[d] += b[d] * pt;
+    }
+  }
+  for (int d = 0; d < 6; ++d)
+    for (int c = 0; c < 4; ++c) A[d][c] = Weighted || c < 3 ? S[d][c] : 0.0;
+}
+
+bool wide_second_sums() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 && psurface_wide_sums == 1;
+}
 }  // namespace
 
 int bounded_descent_reuse = 1;
@@ -98,12 +145,18 @@ int psurface_point_second_derivs(const double uv[2], const gco::psurface* s, dou
       }
     }
   };
-  if (rational) sum(std::true_type{});
-  else sum(std::false_type{});
   double A[6][4];
-  for (int d = 0; d < 6; ++d)
-    A[d][0] = Sx[d / 2][d % 2], A[d][1] = Sy[d / 2][d % 2], A[d][2] = Sz[d / 2][d % 2],
-    A[d][3] = Sw[d / 2][d % 2];
+  if (wide_second_sums()) {
+    const second_sums_in in = {s, p, q, *uhint, *vhint, Nu, dNu, ddNu, Nv, dNv, ddNv};
+    if (rational) second_sums_wide<true>(in, A);
+    else second_sums_wide<false>(in, A);
+  } else {
+    if (rational) sum(std::true_type{});
+    else sum(std::false_type{});
+    for (int d = 0; d < 6; ++d)
+      A[d][0] = Sx[d / 2][d % 2], A[d][1] = Sy[d / 2][d % 2], A[d][2] = Sz[d / 2][d % 2],
+      A[d][3] = Sw[d / 2][d % 2];
+  }
   if (!rational) {
     for (int k = 0; k < 3; ++k) {
       e[k] = A[0][k] + s->origin[k];

@@ -10,6 +10,7 @@
 #include "geometry/surfaces/nurbs_lane_sums.h"
 
 psurface_eval_state psurface_eval;
+int psurface_wide_sums = 1;
 
 int psurface_eval_begin(const gco::psurface* s) {
   if (psurface_eval.surf != nullptr) {
@@ -125,40 +126,25 @@ int direction_basis(int m, int d, const double* K, double t, double* buf, int* h
   if (h < 0 || h + d >= m) *hint = -1;
   return knot_span_basis_derivs(m, d, K, t, 1, buf, hint);
 }
-}  // namespace
 
-int psurface_point_derivs(const double uv[2], const gco::psurface* s, double result[9],
-                          int* uhint, int* vhint) {
-  psurface_eval_state& st = psurface_eval;
-  if (st.surf != s || s == nullptr) {
-    progress_error("  NURBS projection state not set up for this surface\n");
-    return -1;
-  }
-  const int p = s->degree_u, q = s->degree_v;
-  double* Nu = st.ubasis.data();
-  double* Nv = st.vbasis.data();
-  // A knot vector without a usable span (corrupt record) has no basis: fail, don't guess.
-  if (direction_basis(st.nu, p, st.U, uv[0], Nu, uhint) != 0 ||
-      direction_basis(st.nv, q, st.V, uv[1], Nv, vhint) != 0) {
-    progress_error("  No knot span for NURBS surface evaluation\n");
-    return -1;
-  }
-  *uhint = std::clamp(*uhint, 0, s->ncols - p - 1);
-  *vhint = std::clamp(*vhint, 0, s->nrows - q - 1);
-  const double* dNu = Nu + p + 1;
-  const double* dNv = Nv + q + 1;
-  const bool rational = s->rational == 1;
-  nurbs_lanes::first_deriv_sums sums;
-  for (int l = 0; l <= q; ++l) {
-    const double* row = s->rows[*vhint + l] + 4 * (*uhint);
-    for (int i = 0; i <= p; ++i) {
-      const double* P = row + 4 * i;
-      sums.add(P, rational ? P[3] : 1.0, Nu[i], dNu[i], Nv[l], dNv[l]);
-    }
-  }
-  double A[3], Au[3], Av[3], W, Wu, Wv;
-  sums.get(A, Au, Av, &W, &Wu, &Wv);
-  if (rational) {
+// The same with the degree fixed, inlined into its caller (a call of its own costs more than
+// the fixed degree and derivative order save).
+template <int D>
+[[gnu::always_inline]] inline int direction_basis_fixed(int m, const double* K, double t,
+                                                        double* buf, int* hint) {
+  const int h = *hint;
+  if (h >= 0 && h + D < m && K[h + D - 1] <= t && t < K[h + D])
+    return bspline_basis_derivs_fixed<D>(K, t, 1, h, buf);
+  if (h < 0 || h + D >= m) *hint = -1;
+  return knot_span_basis_derivs(m, D, K, t, 1, buf, hint);
+}
+
+// The point (origin added) and its first derivatives from the homogeneous sums: the
+// quotient rule for a weighted net, the sums themselves for a polynomial one.
+template <bool Rational>
+int finish_derivs(const double A[3], const double Au[3], const double Av[3], double W,
+                  double Wu, double Wv, const gco::psurface* s, double result[9]) {
+  if (Rational) {
     if (W == 0.0) {
       progress_error("  Zero weight sum in NURBS surface evaluation\n");
       return -1;
@@ -177,4 +163,125 @@ int psurface_point_derivs(const double uv[2], const gco::psurface* s, double res
     }
   }
   return 0;
+}
+
+// The homogeneous sums over the patch of degrees p, q whose first control point is (uh, vh),
+// with the bases in and the sums out.
+struct patch_sums_t {
+  patch_sums_t(const gco::psurface* s, int p, int q, int uh, int vh, const double* Nu,
+               const double* dNu, const double* Nv, const double* dNv)
+      : s(s), p(p), q(q), uh(uh), vh(vh), Nu(Nu), dNu(dNu), Nv(Nv), dNv(dNv) {}
+  const gco::psurface* s;
+  int p, q, uh, vh;
+  const double *Nu, *dNu, *Nv, *dNv;
+  double A[3], Au[3], Av[3], W, Wu, Wv;
+};
+
+// The sums in the lanes of Sums; P, Q the degrees when fixed (0: the run-time p, q).
+template <class Sums, int P, int Q, bool Rational>
+[[gnu::always_inline]] inline void patch_sums(patch_sums_t& t) {
+  const int p = P > 0 ? P : t.p, q = Q > 0 ? Q : t.q;
+  Sums sums;
+  for (int l = 0; l <= q; ++l) {
+    const double* row = t.s->rows[t.vh + l] + 4 * t.uh;
+#pragma GCC unroll 4
+    for (int i = 0; i <= p; ++i) {
+      const double* Pt = row + 4 * i;
+      sums.add(Pt, Rational ? Pt[3] : 1.0, t.Nu[i], t.dNu[i], t.Nv[l], t.dNv[l]);
+    }
+  }
+  sums.get(t.A, t.Au, t.Av, &t.W, &t.Wu, &t.Wv);
+}
+
+// The same four lanes wide, where the processor has 256-bit vectors.
+template <int P, int Q, bool Rational>
+[[gnu::target("avx2"), gnu::noinline]] void patch_sums_wide(patch_sums_t& t) {
+  patch_sums<nurbs_lanes::first_deriv_sums4<Rational>, P, Q, Rational>(t);
+}
+
+bool wide_sums() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 && psurface_wide_sums == 1;
+}
+
+// psurface_point_derivs for degrees P and Q: the bases on the stack, the sums' bounds fixed
+// and a polynomial net's weight 1.0 left out (b * 1.0 is b), the operations and their order
+// those of the general loop.
+template <int P, int Q, bool Rational>
+int point_derivs_fixed(const double uv[2], const gco::psurface* s, double result[9],
+                       int* uhint, int* vhint) {
+  const psurface_eval_state& st = psurface_eval;
+  double Nu[2 * (P + 1)], Nv[2 * (Q + 1)];
+  if (direction_basis_fixed<P>(st.nu, st.U, uv[0], Nu, uhint) != 0 ||
+      direction_basis_fixed<Q>(st.nv, st.V, uv[1], Nv, vhint) != 0) {
+    progress_error("  No knot span for NURBS surface evaluation\n");
+    return -1;
+  }
+  *uhint = std::clamp(*uhint, 0, s->ncols - P - 1);
+  *vhint = std::clamp(*vhint, 0, s->nrows - Q - 1);
+  const double* dNu = Nu + P + 1;
+  const double* dNv = Nv + Q + 1;
+  patch_sums_t sums(s, P, Q, *uhint, *vhint, Nu, dNu, Nv, dNv);
+  if (wide_sums())
+    patch_sums_wide<P, Q, Rational>(sums);
+  else
+    patch_sums<nurbs_lanes::first_deriv_sums, P, Q, Rational>(sums);
+  return finish_derivs<Rational>(sums.A, sums.Au, sums.Av, sums.W, sums.Wu, sums.Wv, s, result);
+}
+
+template <int P, int Q>
+int point_derivs_fixed(const double uv[2], const gco::psurface* s, double result[9],
+                       int* uhint, int* vhint) {
+  return s->rational == 1 ? point_derivs_fixed<P, Q, true>(uv, s, result, uhint, vhint)
+                          : point_derivs_fixed<P, Q, false>(uv, s, result, uhint, vhint);
+}
+}  // namespace
+
+int psurface_point_derivs(const double uv[2], const gco::psurface* s, double result[9],
+                          int* uhint, int* vhint) {
+  psurface_eval_state& st = psurface_eval;
+  if (st.surf != s || s == nullptr) {
+    progress_error("  NURBS projection state not set up for this surface\n");
+    return -1;
+  }
+  const int p = s->degree_u, q = s->degree_v;
+  // The low degrees most nets have (bilinear, conic and cubic patches).
+  switch (p <= 3 && q <= 3 ? p * 4 + q : 0) {
+    case 1 * 4 + 1: return point_derivs_fixed<1, 1>(uv, s, result, uhint, vhint);
+    case 1 * 4 + 2: return point_derivs_fixed<1, 2>(uv, s, result, uhint, vhint);
+    case 1 * 4 + 3: return point_derivs_fixed<1, 3>(uv, s, result, uhint, vhint);
+    case 2 * 4 + 1: return point_derivs_fixed<2, 1>(uv, s, result, uhint, vhint);
+    case 2 * 4 + 2: return point_derivs_fixed<2, 2>(uv, s, result, uhint, vhint);
+    case 2 * 4 + 3: return point_derivs_fixed<2, 3>(uv, s, result, uhint, vhint);
+    case 3 * 4 + 1: return point_derivs_fixed<3, 1>(uv, s, result, uhint, vhint);
+    case 3 * 4 + 2: return point_derivs_fixed<3, 2>(uv, s, result, uhint, vhint);
+    case 3 * 4 + 3: return point_derivs_fixed<3, 3>(uv, s, result, uhint, vhint);
+    default: break;
+  }
+  double* Nu = st.ubasis.data();
+  double* Nv = st.vbasis.data();
+  // A knot vector without a usable span (corrupt record) has no basis: fail, don't guess.
+  if (direction_basis(st.nu, p, st.U, uv[0], Nu, uhint) != 0 ||
+      direction_basis(st.nv, q, st.V, uv[1], Nv, vhint) != 0) {
+    progress_error("  No knot span for NURBS surface evaluation\n");
+    return -1;
+  }
+  *uhint = std::clamp(*uhint, 0, s->ncols - p - 1);
+  *vhint = std::clamp(*vhint, 0, s->nrows - q - 1);
+  const double* dNu = Nu + p + 1;
+  const double* dNv = Nv + q + 1;
+  patch_sums_t sums(s, p, q, *uhint, *vhint, Nu, dNu, Nv, dNv);
+  const bool wide = wide_sums();
+  if (s->rational == 1) {
+    if (wide)
+      patch_sums_wide<0, 0, true>(sums);
+    else
+      patch_sums<nurbs_lanes::first_deriv_sums, 0, 0, true>(sums);
+    return finish_derivs<true>(sums.A, sums.Au, sums.Av, sums.W, sums.Wu, sums.Wv, s, result);
+  }
+  if (wide)
+    patch_sums_wide<0, 0, false>(sums);
+  else
+    patch_sums<nurbs_lanes::first_deriv_sums, 0, 0, false>(sums);
+  return finish_derivs<false>(sums.A, sums.Au, sums.Av, sums.W, sums.Wu, sums.Wv, s, result);
 }

@@ -37,4 +37,41 @@ struct first_deriv_sums {
   }
 };
 
+// The same sums four lanes wide, (x, y, z, weight) of the value and of each derivative, for
+// code built for 256-bit vectors: each lane the plain loop's products and sums in its order
+// (every lane of a product of splats is the scalar product). Without weights the weight
+// lanes hold nothing of use.
+template <bool Weighted>
+struct first_deriv_sums4 {
+  typedef double v4d __attribute__((vector_size(32)));
+  typedef long long v4i __attribute__((vector_size(32)));
+  v4d a = {0, 0, 0, 0}, u = {0, 0, 0, 0}, v = {0, 0, 0, 0};
+
+  [[gnu::always_inline]] void add(const double* P, double w, double N, double Nd, double M,
+                                  double Md) {
+    const v4d n = {N, N, N, N}, nd = {Nd, Nd, Nd, Nd}, m = {M, M, M, M}, md = {Md, Md, Md, Md};
+    v4d b = n * m, bu = nd * m, bv = n * md;
+    v4d p;
+    __builtin_memcpy(&p, P, sizeof p);
+    if constexpr (Weighted) {
+      const v4d ww = {w, w, w, w}, one = {0, 0, 0, 1.0};
+      b *= ww;
+      bu *= ww;
+      bv *= ww;
+      p = __builtin_shuffle(p, one, v4i{0, 1, 2, 7});
+    }
+    a += b * p;
+    u += bu * p;
+    v += bv * p;
+  }
+
+  [[gnu::always_inline]] void get(double A[3], double Au[3], double Av[3], double* W,
+                                  double* Wu, double* Wv) const {
+    A[0] = a[0], A[1] = a[1], A[2] = a[2];
+    Au[0] = u[0], Au[1] = u[1], Au[2] = u[2];
+    Av[0] = v[0], Av[1] = v[1], Av[2] = v[2];
+    *W = a[3], *Wu = u[3], *Wv = v[3];
+  }
+};
+
 }  // namespace nurbs_lanes

@@ -60,11 +60,12 @@ bool same_bits(const double* a, const double* b, int n) {
 }
 
 // Degrees as the sample parts have them (up to 12 across, 1 along the bottle's threads) and
-// small ones, polynomial and rational nets with repeated knots; parameters inside, on the
+// every pair up to 3 (each with an evaluation of its own), polynomial and rational nets with repeated knots; parameters inside, on the
 // range ends and on interior knots.
 TEST(NurbsDerivativeSums, SameBitsAsThePlainLoop) {
   std::mt19937 rng(2024);
-  const int degrees[][2] = {{1, 1}, {2, 3}, {3, 3}, {5, 2}, {11, 1}, {12, 1}, {1, 11}, {7, 4}};
+  const int degrees[][2] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {1, 3}, {2, 3},
+                            {3, 2}, {3, 3}, {5, 2}, {11, 1}, {12, 1}, {1, 11}, {7, 4}};
   for (const auto& dg : degrees)
     for (int rational = 0; rational < 2; ++rational) {
       const int pu = dg[0], pv = dg[1];
