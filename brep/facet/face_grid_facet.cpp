@@ -227,7 +227,16 @@ void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
                              (int)ed.params.size()});
     at.clear();
     for (int j = 0; j < ne; ++j) at.emplace_back(ed.point_ids[(std::size_t)j], j);
-    std::sort(at.begin(), at.end());
+    // The pairs differ (each has its own place), so any sort gives the one order. An edge's
+    // interior ids mostly rise along it: then only its two ends need placing.
+    if (at.size() > 3 && std::is_sorted(at.begin() + 1, at.end() - 1)) {
+      std::rotate(at.begin(), at.begin() + 1,
+                  std::upper_bound(at.begin() + 1, at.end() - 1, at.front()));
+      const auto last = at.end() - 1;
+      std::rotate(std::upper_bound(at.begin(), last, *last), last, at.end());
+    } else {
+      std::sort(at.begin(), at.end());
+    }
     for (int i = first; i <= last && i < poly.npoints; ++i) {
       if (i >= (int)lists.catid.size()) break;
       const int c = lists.catid[(std::size_t)i];

@@ -271,8 +271,6 @@ struct tracer {
   // Boundary catids passed from hit to next, then next's catid.
   void append_boundary_catids(int hit, int next, std::vector<int>* outline) const {
     const int s = rec[hit].seg, t = rec[next].seg;
-    int d = 0, e = ctx.nbpts - 1;
-    loop_of(flags, ctx.nbpts, s, &d, &e);
     if (s == t && next != hit && rec[next].seg_frac > rec[hit].seg_frac) {
       outline->push_back(rec[next].catid);
       return;
@@ -280,6 +278,15 @@ struct tracer {
     if (t > s) {
       for (int p = s + 1; p <= t; ++p) outline->push_back(lists.catid[p]);
     } else {
+      // Only a walk round the loop's end needs the loop; its ends are tabled when the
+      // records are ordered (both tables filled once the second is sized).
+      int d = 0, e = ctx.nbpts - 1;
+      if (!loop_last.empty()) {
+        d = loop_first[static_cast<std::size_t>(s)];
+        e = loop_last[static_cast<std::size_t>(s)];
+      } else {
+        loop_of(flags, ctx.nbpts, s, &d, &e);
+      }
       for (int p = s + 1; p <= e; ++p) outline->push_back(lists.catid[p]);
       for (int p = d; p <= t; ++p) outline->push_back(lists.catid[p]);
     }

@@ -45,9 +45,29 @@ bool grid_ok(const ogl_face_data& face) {
          face.v_values.size() >= (std::size_t)face.nvvals;
 }
 
+// Whether the values rise strictly and stay below 1e300 in size, so that every difference
+// of two is finite: the searches below then bisect past the lines their scans would pass
+// without a match (rounding keeps each difference in the order of the values). Fewer lines
+// than bisect_min_lines are scanned: there the scan costs less than the bisection.
+int bisect_min_lines = 32;
+
+bool bisectable(const double* vals, int n) {
+  if (n < bisect_min_lines) return false;
+  for (int i = 0; i < n; ++i)
+    if (!(std::fabs(vals[i]) < 1e300) || (i > 0 && !(vals[i - 1] < vals[i]))) return false;
+  return true;
+}
+
 // Lines that a segment's box spans: the last line below the box (from index 1; 0 when
 // none) up to the first line above it (the last line when none).
-void line_range(const double* vals, int n, double lo, double hi, int* first, int* last) {
+void line_range(const double* vals, int n, double lo, double hi, int* first, int* last,
+                bool rising) {
+  if (rising && n > 1) {
+    *first = (int)(std::lower_bound(vals + 1, vals + n, lo) - vals) - 1;
+    const int above = (int)(std::upper_bound(vals + 1, vals + n, hi) - vals);
+    *last = above < n ? above : n - 1;
+    return;
+  }
   *first = 0;
   for (int i = 1; i < n; ++i)
     if (vals[i] < lo) *first = i;
@@ -59,9 +79,16 @@ void line_range(const double* vals, int n, double lo, double hi, int* first, int
     }
 }
 
-// The line within tol of x, scanning while x > vals[k] - window; -1 when none.
-int near_line(const double* vals, int n, double x, double tol, double window) {
-  for (int k = 0; k < n && x > vals[k] - window; ++k)
+// The line within tol of x, scanning while x > vals[k] - window; -1 when none. On rising
+// values the lines below x by tol or more come first (x - vals[k] falls as k rises there)
+// and the scan passes them all when the window is not negative, so it starts after them.
+int near_line(const double* vals, int n, double x, double tol, double window, bool rising) {
+  int k = 0;
+  if (rising && window >= 0.0)
+    k = (int)(std::partition_point(vals, vals + n,
+                                   [&](double w) { return w < x && !(x - w < tol); }) -
+              vals);
+  for (; k < n && x > vals[k] - window; ++k)
     if (std::fabs(x - vals[k]) < tol) return k;
   return -1;
 }
@@ -74,18 +101,31 @@ int cell_of(const double* vals, int n, double x) {
   return k;
 }
 
-// First diagonal within tol of (u, v) in column order. [out] *ci, *cj, *f, *vd.
+// First diagonal within tol of (u, v) in column order. [out] *ci, *cj, *f, *vd. On rising
+// u values a column whose right line is not above u has fr >= 1 and is passed, so the scan
+// starts at the first column right of u; on rising v values a diagonal, which lies between
+// its rows' lines up to rounding far below the margin, is passed while its upper line lies
+// below v by more than twice tol.
 bool near_diagonal(const ogl_face_data& face, double u, double v, double tol, int* ci,
-                   int* cj, double* f, double* vd) {
+                   int* cj, double* f, double* vd, bool rising_u, bool rising_v) {
   const double* U = face.u_values.data();
   const double* V = face.v_values.data();
-  for (int k = 0; k + 1 < face.nuvals; ++k) {
+  const int nu = face.nuvals, nv = face.nvvals;
+  const int k0 = rising_u && nu > 1 ? (int)(std::upper_bound(U + 1, U + nu, u) - U) - 1 : 0;
+  int j0 = 0;
+  if (rising_v && nv > 1 && tol >= 0.0) {
+    const double top = std::max(std::fabs(V[0]), std::fabs(V[nv - 1]));
+    const double below = v - (2.0 * tol + 1e-12 * (top + std::fabs(v)));
+    if (std::isfinite(below))
+      j0 = (int)(std::partition_point(V + 1, V + nv, [&](double w) { return w < below; }) - V) - 1;
+  }
+  for (int k = k0; k + 1 < nu; ++k) {
     const double du = U[k + 1] - U[k];
     if (!(du > 0.0)) continue;
     const double fr = (u - U[k]) / du;
     if (!(fr > 0.0)) break;
     if (fr >= 1.0) continue;
-    for (int j = 0; j + 1 < face.nvvals; ++j) {
+    for (int j = j0; j + 1 < nv; ++j) {
       const double dv = V[j] + fr * (V[j + 1] - V[j]);
       if (std::fabs(dv - v) < tol) {
         *ci = k;
@@ -131,25 +171,26 @@ int snap_boundary_to_grid(const ogl_face_data& face, double* uv, int count, cons
     a = *su * rb;
   const double wu = a > 0.01 * *su ? 2.0 * a : 0.02 * *su;
   const double wv = b > 0.01 * *sv ? 2.0 * b : 0.02 * *sv;
+  const bool ru = bisectable(U, nu), rv = bisectable(V, nv);
 
   for (int p = 0; p < count; ++p) {
     double& u = uv[2 * p];
     double& v = uv[2 * p + 1];
-    const int ku = near_line(U, nu, u, a, wu);
-    const int kv = near_line(V, nv, v, b, wv);
+    const int ku = near_line(U, nu, u, a, wu, ru);
+    const int kv = near_line(V, nv, v, b, wv, rv);
     if (ku >= 0) u = U[ku];
     if (kv >= 0) v = V[kv];
     int ci, cj;
     double f, vd;
-    if (ku < 0 && kv < 0 && near_diagonal(face, u, v, b, &ci, &cj, &f, &vd)) v = vd;
+    if (ku < 0 && kv < 0 && near_diagonal(face, u, v, b, &ci, &cj, &f, &vd, ru, rv)) v = vd;
   }
 
   const loop_links links = loop_neighbours(flags, count);
   for (int p = 0; p < count; ++p) {
     double& u = uv[2 * p];
     double& v = uv[2 * p + 1];
-    const int i = near_line(U, nu, u, 0.01 * a, wu);
-    const int j = near_line(V, nv, v, 0.01 * b, wv);
+    const int i = near_line(U, nu, u, 0.01 * a, wu, ru);
+    const int j = near_line(V, nv, v, 0.01 * b, wv, rv);
     grid_intersection r;
     if (i >= 0 && j >= 0) {
       r.num = -(i * nv + j) * 3;
@@ -166,7 +207,7 @@ int snap_boundary_to_grid(const ogl_face_data& face, double* uv, int count, cons
     } else {
       int ci, cj;
       double f, vd;
-      if (!near_diagonal(face, u, v, b, &ci, &cj, &f, &vd)) continue;
+      if (!near_diagonal(face, u, v, b, &ci, &cj, &f, &vd, ru, rv)) continue;
       v = vd;
       r.num = (ci * nv + cj) * 3 + 2;
       r.line_frac = f;
@@ -225,6 +266,7 @@ int intersect_boundary_with_grid(const ogl_face_data& face, double* uv, int coun
   cr.count.assign((std::size_t)count, 0);
   cr.first.assign((std::size_t)count, 0);
   std::vector<int> umark((std::size_t)nu), vmark((std::size_t)nv);
+  const bool ru = bisectable(U, nu), rv = bisectable(V, nv);
 
   const loop_links links = loop_neighbours(flags, count);
   for (int p = 0; p < count; ++p) {
@@ -232,8 +274,8 @@ int intersect_boundary_with_grid(const ogl_face_data& face, double* uv, int coun
     const double us = uv[2 * p], vs = uv[2 * p + 1];
     const double ue = uv[2 * q], ve = uv[2 * q + 1];
     int A, B, C, D;
-    line_range(U, nu, std::fmin(us, ue), std::fmax(us, ue), &A, &B);
-    line_range(V, nv, std::fmin(vs, ve), std::fmax(vs, ve), &C, &D);
+    line_range(U, nu, std::fmin(us, ue), std::fmax(us, ue), &A, &B, ru);
+    line_range(V, nv, std::fmin(vs, ve), std::fmax(vs, ve), &C, &D, rv);
 
     // Lines through the segment's ends are met there, not crossed.
     for (int k = A; k <= B; ++k) umark[(std::size_t)k] = -1;
@@ -583,6 +625,12 @@ int classify_grid_nodes_by_table(int nu, int nv, const double* uv, const int* fl
 }
 
 }  // namespace
+
+int set_grid_line_bisect_min_lines(int lines) {
+  const int old = bisect_min_lines;
+  bisect_min_lines = lines;
+  return old;
+}
 
 int set_node_table_min_records(int records) {
   const int old = node_table_min_records;

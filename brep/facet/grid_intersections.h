@@ -67,6 +67,11 @@ int intersect_boundary_with_grid(const ogl_face_data& face, double* uv, int coun
                                  const int* flags, double su, double sv,
                                  boundary_crossings* crossings,
                                  std::vector<grid_intersection>* records, int* n_snapped);
+// On grids of this many lines or more in a direction (32 at first) whose values rise
+// strictly, the two routines above find the lines and diagonals near a point or segment by
+// bisection instead of scanning from the first line; the results come out the same.
+// Returns the previous count; INT_MAX keeps every scan.
+int set_grid_line_bisect_min_lines(int lines);
 
 // Orders records first .. end-1 of one segment by segment fraction and relinks their
 // to-next and from-previous steps to each other.
