@@ -119,12 +119,34 @@ void set_ends(double* ends, const double* first, const double* last) {
   }
 }
 
+// A cylinder's, cone's, sphere's or torus's frame axis (analytic_frame_axis) and, where it
+// is the one get_surface_param_box gives, its parameter box, as a sampled run has them: the
+// pole line then builds neither again.
+struct framed_surface {
+  int type = -1;
+  const void* rec = nullptr;
+  double Y[3] = {0.0, 0.0, 0.0};
+  bool box_ok = false;
+  double box[4] = {0.0, 0.0, 0.0, 0.0};
+};
+
+// Surface points of the block's surface, from the frame when one is given (fs: that surface's).
+int surface_points(gco_block* block, int surface_id, const framed_surface* fs, int count,
+                   const double* uv, double* out) {
+  if (fs) return eval_analytic_points_in_frame(fs->type, fs->rec, fs->Y, count, uv, out);
+  return eval_surface_points(block, surface_id, count, uv, out);
+}
+
 // Pole points S0 = S(umin, vmin), S1 = S(umax, vmax) of the parameter box.
-int pole_points(gco_block* block, int surface_id, double* box, double* S0, double* S1) {
-  get_surface_param_box(block, surface_id, box);
+int pole_points(gco_block* block, int surface_id, double* box, double* S0, double* S1,
+                const framed_surface* fs = nullptr) {
+  if (fs && fs->box_ok)
+    std::copy(fs->box, fs->box + 4, box);
+  else
+    get_surface_param_box(block, surface_id, box);
   const double uv[4] = {box[0], box[1], box[2], box[3]};
   double P[6];
-  if (eval_surface_points(block, surface_id, 2, uv, P) != 0) return -1;
+  if (surface_points(block, surface_id, fs, 2, uv, P) != 0) return -1;
   std::copy(P, P + 3, S0);
   std::copy(P + 3, P + 6, S1);
   return 0;
@@ -508,14 +530,18 @@ bool meridian_band_within(const gco::conic* arc, const arc_window& w, double def
 // points got with a rotation from the line's second point on (4 sines and cosines, not 11)
 // and known to within a bound of their distance from the evaluated ones. false when any
 // test lacks room or the evaluation's frame cannot be built.
+// Yf (may be null): the frame axis, unit(A x X), when the caller has it.
 bool sphere_line_within(const gco::sphere* s, const gco::conic* arc, arc_window& a,
-                        double defect, const double* line_uv, double tp) {
+                        double defect, const double* line_uv, double tp, const double* Yf) {
   const double* C = s->point;
   const double* X = s->ref_axis;
   const double* A = s->axis;
   const double R = s->radius;
   double Y[3];
-  if (vec_unit_cross_inline(A, X, Y, 1e-6) != 0) return false;
+  if (Yf)
+    std::copy(Yf, Yf + 3, Y);
+  else if (vec_unit_cross_inline(A, X, Y, 1e-6) != 0)
+    return false;
   const double v = line_uv[1];
   double cv, sv;
   // A meridian at a quarter turn takes its cosine and sine from the table (the same values).
@@ -576,6 +602,7 @@ struct pole_probe {
   bool defect_ok = false;  // the arc's frame_defect, once taken
   double defect = 0.0;
   int far[2] = {-1, -1};  // arc_far_from of S0, S1 at the probe's reach, once taken
+  const framed_surface* fs = nullptr;  // the surface's frame, when the caller has it
 };
 
 int range_from_pole(gco_block* block, int surface_id, int curve_id, int ucode, int vcode,
@@ -593,7 +620,8 @@ int range_from_pole(gco_block* block, int surface_id, int curve_id, int ucode, i
   if (edge_curve_range(block, curve_id, &t0, &t1) != 0) return -1;
   const double* S0 = pr->S0;
   const double* S1 = pr->S1;
-  if (!pr->poles_ok && pole_points(block, surface_id, pr->box, pr->S0, pr->S1) != 0) return -1;
+  if (!pr->poles_ok && pole_points(block, surface_id, pr->box, pr->S0, pr->S1, pr->fs) != 0)
+    return -1;
   pr->poles_ok = true;
   // A pole point far from an arc edge's circle can hit nothing: no projection then.
   const gco::conic* arc = edge_entity_type(block, curve_id) == GCO_CONIC
@@ -643,19 +671,24 @@ int curve_range_from_pole(gco_block* block, int surface_id, int curve_id, int uc
   return range_from_pole(block, surface_id, curve_id, ucode, vcode, tol, found, range, &pr);
 }
 
-int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int ucode,
-                             int vcode, double tol, int dirn, double* ends, gco::pcurve** out) {
+namespace {
+
+// create_pole_edge_uv_line; fs (may be null): the surface's frame and box.
+int pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int ucode, int vcode,
+                      double tol, int dirn, double* ends, gco::pcurve** out,
+                      const framed_surface* fs) {
   if (!ends || !out || (ucode == 0 && vcode == 0)) return -1;
   const double tp = tol;
   int found = 0;
   double range[2] = {0.0, 1.0};
   pole_probe pr;
+  pr.fs = fs;
   // An arc edge farther from both pole points than the probe reaches: no cut at a pole (the
   // probe skips them), and no end within tp of one, as every point of the arc is that far.
   if (pole_line_arc_bound == 1 && edge_entity_type(block, curve_id) == GCO_CONIC) {
     const auto* arc = static_cast<const gco::conic*>(gco_slot_at(block, curve_id)->record);
     if (arc->type == 'a' && arc->hmajor > 0.0 &&
-        pole_points(block, surface_id, pr.box, pr.S0, pr.S1) == 0) {
+        pole_points(block, surface_id, pr.box, pr.S0, pr.S1, fs) == 0) {
       pr.poles_ok = true;
       pr.defect = frame_defect(arc);
       pr.defect_ok = true;
@@ -688,7 +721,7 @@ int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int
     std::copy(pr.box, pr.box + 4, box);
     std::copy(pr.S0, pr.S0 + 3, S0);
     std::copy(pr.S1, pr.S1 + 3, S1);
-  } else if (pole_points(block, surface_id, box, S0, S1) != 0) {
+  } else if (pole_points(block, surface_id, box, S0, S1, fs) != 0) {
     return -1;
   }
   const bool LS = dist3(S0, C0) < tp, LE = dist3(S0, C1) < tp;
@@ -770,12 +803,12 @@ int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int
   const bool all_within =
       arc && c == 0 && edge_entity_type(block, surface_id) == GCO_SPHERE &&
       sphere_line_within(static_cast<const gco::sphere*>(gco_slot_at(block, surface_id)->record),
-                         arc, window, defect, line_uv, tp);
+                         arc, window, defect, line_uv, tp, fs ? fs->Y : nullptr);
   int downs = 0;
   if (!all_within) {
     if (arc) finish_arc_window(arc, window);
     const bool batched = analytic_surface(block, surface_id) &&
-                         eval_surface_points(block, surface_id, 11, line_uv, line_pts) == 0;
+                         surface_points(block, surface_id, fs, 11, line_uv, line_pts) == 0;
     double prev = 0.0;
     for (int i = 0; i <= 10; ++i) {
       double* X = line_pts + 3 * i;
@@ -813,6 +846,14 @@ int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int
   }
   *out = line;
   return 0;
+}
+
+}  // namespace
+
+int create_pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int ucode,
+                             int vcode, double tol, int dirn, double* ends, gco::pcurve** out) {
+  return pole_edge_uv_line(block, surface_id, curve_id, ucode, vcode, tol, dirn, ends, out,
+                           nullptr);
 }
 
 // ---- Projection of the samples -------------------------------------------------------------
@@ -894,6 +935,7 @@ int project_samples_to_surface(const double* points, int count, gco_block* block
 int sampled_lazy_images = 1;
 int sampled_skip_resnap = 1;
 int sampled_points_first = 1;
+int sampled_shared_frame = 1;
 
 namespace {
 
@@ -915,8 +957,9 @@ struct analytic_bounds {
   double floor_base[2] = {-1.0, -1.0};  // derivative_floor's f lo (1 - 1e-9), -1 where f needs u
 };
 
-// type, rec: the surface's entity type and record.
-bool analytic_bounds_of(int type, const void* rec, analytic_bounds* b) {
+// type, rec: the surface's entity type and record; Yf (may be null): its frame axis
+// (analytic_frame_axis), when the caller has it.
+bool analytic_bounds_of(int type, const void* rec, const double* Yf, analytic_bounds* b) {
   if (type < 0) return false;
   const double *C = nullptr, *X = nullptr, *A = nullptr;
   double R = 0.0, r = 0.0, sa = 0.0;
@@ -947,7 +990,10 @@ bool analytic_bounds_of(int type, const void* rec, analytic_bounds* b) {
   // The evaluation's frame, the stricter of the two: when it builds, so does the
   // projection's, with the same third axis.
   double Y[3];
-  if (vec_unit_cross_inline(A, X, Y, 1e-6) != 0) return false;
+  if (Yf)
+    std::copy(Yf, Yf + 3, Y);
+  else if (vec_unit_cross_inline(A, X, Y, 1e-6) != 0)
+    return false;
   const double nx = vec_dot_inline(X, X), ny = vec_dot_inline(Y, Y), na = vec_dot_inline(A, A);
   const double m = std::min({nx, ny, na}) - std::fabs(vec_dot_inline(X, Y)) -
                    std::fabs(vec_dot_inline(X, A)) - std::fabs(vec_dot_inline(Y, A));
@@ -1175,8 +1221,18 @@ int sampled_run::run(int stype, int ctype, double* ends, gco::pcurve** out) {
   else
     get_surface_range(block, surface_id, &ucode, &vcode, rbox);
   double tp = tol_by_unit_factor(0.001);
+  // A cylinder's, cone's, sphere's or torus's frame axis is built once for the pole line and
+  // the derivative bounds.
+  const void* srec = gco_slot_at(block, surface_id)->record;
+  framed_surface frame;
+  const framed_surface* fs = nullptr;
+  if (sampled_shared_frame == 1 && pole() && !plane && analytic_type(stype)) {
+    frame.type = stype;
+    frame.rec = srec;
+    if (analytic_frame_axis(stype, srec, frame.Y) == 0) fs = &frame;
+  }
   if (pole() &&
-      create_pole_edge_uv_line(block, surface_id, curve_id, ucode, vcode, tp, dirn, ends, out) == 0)
+      pole_edge_uv_line(block, surface_id, curve_id, ucode, vcode, tp, dirn, ends, out, fs) == 0)
     return 0;
   std::copy(rbox, rbox + 4, box);
   closure_of(block, surface_id, stype, &uclosed, &vclosed, box);
@@ -1225,10 +1281,9 @@ int sampled_run::run(int stype, int ctype, double* ends, gco::pcurve** out) {
   // On a cylinder, cone, sphere or torus the closed form gives the (u, v) first; their images
   // (points and derivatives) are computed only when a step needs them: not when bounds of
   // the derivatives decide the snapping and show the iso line fits.
-  const void* srec = gco_slot_at(block, surface_id)->record;
   analytic_bounds bounds;
   std::vector<double>& raw = lease.w->raw;
-  bool lazy = sampled_lazy_images == 1 && !plane && analytic_bounds_of(stype, srec, &bounds) &&
+  bool lazy = sampled_lazy_images == 1 && !plane && analytic_bounds_of(stype, srec, fs ? fs->Y : nullptr, &bounds) &&
               project_points_closed_form_uv(pts.data(), N0, stype, srec, smp.uv.data()) == 0;
   if (lazy)
     raw = smp.uv;
@@ -1336,8 +1391,8 @@ int sampled_run::run(int stype, int ctype, double* ends, gco::pcurve** out) {
     }
     if (!ok && k == 5 && pole()) {
       tp *= 10.0;
-      if (create_pole_edge_uv_line(block, surface_id, curve_id, ucode, vcode, tp, dirn, ends,
-                                   &fit) == 0) {
+      if (pole_edge_uv_line(block, surface_id, curve_id, ucode, vcode, tp, dirn, ends, &fit,
+                            fs) == 0) {
         // Reversed again at the end, so the line keeps the pole-line method's orientation.
         if (dirn <= 0) reverse_pcurve_with_cache(&fit);
         ok = true;

@@ -65,6 +65,11 @@ extern int sampled_skip_resnap;
 // at once. The same uv curves either way; tests compare the two.
 extern int sampled_points_first;
 
+// 1 (the default): a sampled run on a cylinder, cone, sphere or torus builds the surface's
+// frame once for its pole line (pole points, line points, the meridian test) and its
+// derivative bounds; 0: each builds its own. The same uv curves either way; tests compare.
+extern int sampled_shared_frame;
+
 // Sets make_face_force and edge_fit_forcing to 1 (when on) for its lifetime and gives
 // both back their previous values when it ends, so a forced fit never leaves them set.
 struct fit_forcing_scope {

@@ -84,3 +84,44 @@ TEST(SampledPointsFirst, ArcsAndPolylinesOnAnalyticSurfacesGetTheSameUvCurves) {
   both(sph, cc, std::sqrt(5.0), t1, t2, 0.2, 2.5);
   EXPECT_GT(made, cases);
 }
+
+// The surface's frame built once per run for the pole line and the bounds against each
+// building its own: pole lines on spheres' meridians, a cone's apex and a sphere's poles
+// with and without an arc that reaches them.
+TEST(SampledSharedFrame, PoleEdgesGetTheSameUvCurves) {
+  reset_run_state();
+  EXPECT_GT(uvbits::expect_fixture_uses_alike(&sampled_shared_frame), 0);
+  surftest::surface_block sb;
+  const double C[3] = {1.0, -2.0, 0.5}, X[3] = {0.6, 0.8, 0.0}, Z[3] = {0.0, 0.0, 1.0};
+  const double Y[3] = {-0.8, 0.6, 0.0};  // Z x X
+  const int sph = surftest::add_sphere(sb, 3.0, C, X, Z);
+  const int cone = surftest::add_cone(sb, 1.5, 0.4, C, X, Z);
+  int made = 0;
+  auto same = [&](int surface, gco::conic* arc) {
+    const int id = sb.add(GCO_CONIC, arc);
+    for (double tol : {1e-2, 1e-4})
+      for (int dir : {1, 0}) {
+        const std::string a =
+            uvbits::edge_uv_bits(&sb.b, surface, id, dir, tol, &sampled_shared_frame, 1);
+        EXPECT_EQ(a, uvbits::edge_uv_bits(&sb.b, surface, id, dir, tol, &sampled_shared_frame, 0))
+            << "surface " << surface << " tol " << tol << " dir " << dir;
+        made += a.rfind("rc 0", 0) == 0;
+      }
+  };
+  // Meridians: pole to pole, from a pole part way, and one a little off the pole.
+  for (double v : {0.0, 1.5707963267948966, 2.5}) {
+    const double e[3] = {std::cos(v) * X[0] + std::sin(v) * Y[0],
+                         std::cos(v) * X[1] + std::sin(v) * Y[1], 0.0};
+    same(sph, surftest::arc(C, 3.0, e, Z, -kPi / 2, kPi / 2));
+    same(sph, surftest::arc(C, 3.0, e, Z, -kPi / 2, 0.4));
+    same(sph, surftest::arc(C, 3.0, e, Z, -kPi / 2 + 1e-3, 1.0));
+  }
+  // Circles of the cone, and a generator line's arc-free neighbour: a small circle near the
+  // apex.
+  const double apex_u = -1.5 / std::sin(0.4);
+  for (double u : {1.0, apex_u + 1e-3, apex_u + 0.5}) {
+    const double c[3] = {C[0], C[1], C[2] + u * std::cos(0.4)};
+    same(cone, surftest::arc(c, 1.5 + u * std::sin(0.4), X, Y, 0.0, 2.0 * kPi));
+  }
+  EXPECT_GT(made, 0);
+}

@@ -223,10 +223,11 @@ int rsurface_eval(const gco::rsurface* r, int count, const double* uv, bool deri
 // Analytic surfaces share one loop: the point and the two partials from E(v) and its turn.
 enum class analytic { cylinder, cone, sphere, torus };
 
-int analytic_eval(analytic kind, double R, double second, const double* C, const double* X,
-                  const double* A, int count, const double* uv, bool derivs, double* out) {
-  double Y[3];
-  if (analytic_frame(X, A, Y) != 0) return -1;
+// Y: the frame's second axis (analytic_frame). Inline in both callers, so that the plain
+// evaluation's code is what it was.
+[[gnu::always_inline]] inline int analytic_eval_in_frame(analytic kind, double R, double second, const double* C,
+                           const double* X, const double* A, const double* Y, int count,
+                           const double* uv, bool derivs, double* out) {
   if (count <= 0) return 0;
   const int os = derivs ? 9 : 3;
   const double sa = kind == analytic::cone ? cone_angle_sin(second) : 0.0;
@@ -279,6 +280,13 @@ int analytic_eval(analytic kind, double R, double second, const double* C, const
     }
   }
   return 0;
+}
+
+int analytic_eval(analytic kind, double R, double second, const double* C, const double* X,
+                  const double* A, int count, const double* uv, bool derivs, double* out) {
+  double Y[3];
+  if (analytic_frame(X, A, Y) != 0) return -1;
+  return analytic_eval_in_frame(kind, R, second, C, X, A, Y, count, uv, derivs, out);
 }
 
 int plane_eval(const gco::plane* p, int count, const double* uv, bool derivs, double* out) {
@@ -539,4 +547,57 @@ int eval_surface_points_derivs(gco_block* block, int gco_id, int count, const do
   const void* record = nullptr;
   const eval_row* row = find_row(block, gco_id, &record);
   return row ? row->derivs(record, count, uv, out) : -1;
+}
+
+int analytic_frame_axis(int type, const void* record, double* Y) {
+  if (!record) return -1;
+  switch (type) {
+    case GCO_CYLINDER: {
+      const auto* c = static_cast<const gco::cylinder*>(record);
+      return analytic_frame(c->ref_axis, c->axis, Y);
+    }
+    case GCO_CONE: {
+      const auto* c = static_cast<const gco::cone*>(record);
+      return analytic_frame(c->ref_axis, c->axis, Y);
+    }
+    case GCO_SPHERE: {
+      const auto* c = static_cast<const gco::sphere*>(record);
+      return analytic_frame(c->ref_axis, c->axis, Y);
+    }
+    case GCO_TORUS: {
+      const auto* c = static_cast<const gco::torus*>(record);
+      return analytic_frame(c->ref_axis, c->axis, Y);
+    }
+    default:
+      return -1;
+  }
+}
+
+int eval_analytic_points_in_frame(int type, const void* record, const double* Y, int count,
+                                  const double* uv, double* out) {
+  if (!record) return -1;
+  switch (type) {
+    case GCO_CYLINDER: {
+      const auto* c = static_cast<const gco::cylinder*>(record);
+      return analytic_eval_in_frame(analytic::cylinder, c->radius, 0.0, c->point, c->ref_axis,
+                                    c->axis, Y, count, uv, false, out);
+    }
+    case GCO_CONE: {
+      const auto* c = static_cast<const gco::cone*>(record);
+      return analytic_eval_in_frame(analytic::cone, c->radius, c->angle, c->point, c->ref_axis,
+                                    c->axis, Y, count, uv, false, out);
+    }
+    case GCO_SPHERE: {
+      const auto* c = static_cast<const gco::sphere*>(record);
+      return analytic_eval_in_frame(analytic::sphere, c->radius, 0.0, c->point, c->ref_axis,
+                                    c->axis, Y, count, uv, false, out);
+    }
+    case GCO_TORUS: {
+      const auto* c = static_cast<const gco::torus*>(record);
+      return analytic_eval_in_frame(analytic::torus, c->major_radius, c->minor_radius, c->point,
+                                    c->ref_axis, c->axis, Y, count, uv, false, out);
+    }
+    default:
+      return -1;
+  }
 }

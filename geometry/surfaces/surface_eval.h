@@ -30,6 +30,15 @@ int eval_surface_points(gco_block* block, int gco_id, int count, const double* u
 int eval_surface_points_derivs(gco_block* block, int gco_id, int count, const double* uv,
                                double* out);
 
+// The frame's second axis of a cylinder, cone, sphere or torus record (type: its entity
+// type), unit(axis x ref_axis), as its evaluation builds it. Returns 0; -1 when it does not
+// build (the evaluation fails then) or for another type.
+int analytic_frame_axis(int type, const void* record, double* Y);
+// As eval_surface_points on such a record with Y from analytic_frame_axis: the same points,
+// without building the frame again.
+int eval_analytic_points_in_frame(int type, const void* record, const double* Y, int count,
+                                  const double* uv, double* out);
+
 // NURBS with first derivatives (points alone: eval_psurface_points). A direction closed
 // exactly 1 wraps its parameter; a basis is kept while its parameter moves by no more
 // than 1e-7 of the knot range. Returns 0; -1 with run-log errors for an unsupported kind or
