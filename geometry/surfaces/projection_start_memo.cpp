@@ -21,6 +21,41 @@ std::uint64_t bits(double x) {
   return b;
 }
 
+bool same_doubles(const double* a, const double* b, std::size_t n) {
+  return n == 0 || std::memcmp(a, b, sizeof(double) * n) == 0;
+}
+
+}  // namespace
+
+// psurface_record_words' list read off the record in place: its head, then the stored knots
+// of a NURBS record, then row after row, each compared with its stretch of the kept list.
+bool psurface_words_unchanged(const gco::psurface* s, const std::vector<double>& kept) {
+  if (!s || !s->rows || s->nrows < 1 || s->ncols < 1 || s->degree_u < 1 || s->degree_v < 1 ||
+      (s->kind == 'n' && (!s->uknots || !s->vknots)))
+    return false;
+  const double head[] = {(double)s->kind,      (double)s->degree_u,  (double)s->degree_v,
+                         (double)s->ncols,     (double)s->nrows,     (double)s->uniform_u,
+                         (double)s->uniform_v, (double)s->rational,  (double)s->uclosed,
+                         (double)s->vclosed,   (double)s->iges_type, (double)s->planar,
+                         (double)s->reserved1, (double)s->reserved2, s->spare_value,
+                         s->origin[0],         s->origin[1],         s->origin[2]};
+  constexpr std::size_t nh = sizeof head / sizeof head[0];
+  const std::size_t nku = s->kind == 'n' ? (std::size_t)(s->ncols + s->degree_u - 1) : 0;
+  const std::size_t nkv = s->kind == 'n' ? (std::size_t)(s->nrows + s->degree_v - 1) : 0;
+  const std::size_t row = 4 * (std::size_t)s->ncols;
+  if (kept.size() != nh + nku + nkv + row * (std::size_t)s->nrows) return false;
+  const double* k = kept.data();
+  if (!same_doubles(head, k, nh) || !same_doubles(s->uknots, k + nh, nku) ||
+      !same_doubles(s->vknots, k + nh + nku, nkv))
+    return false;
+  k += nh + nku + nkv;
+  for (int r = 0; r < s->nrows; ++r, k += row)
+    if (!s->rows[r] || !same_doubles(s->rows[r], k, row)) return false;
+  return true;
+}
+
+namespace {
+
 // A record as it was when first met, with its cache.
 struct surface_image {
   const gco::psurface* s = nullptr;
@@ -28,12 +63,8 @@ struct surface_image {
   std::vector<double> words;
   std::uint64_t id = 0;
 
-  bool matches(const gco::psurface* now, std::vector<double>* scratch) const {
-    if (now != s || now->cache != cache) return false;
-    scratch->clear();
-    if (!psurface_record_words(now, scratch)) return false;
-    return scratch->size() == words.size() &&
-           std::memcmp(scratch->data(), words.data(), sizeof(double) * words.size()) == 0;
+  bool matches(const gco::psurface* now) const {
+    return now == s && now->cache == cache && psurface_words_unchanged(now, words);
   }
   // False when the record cannot be read: its answers are not kept.
   bool take(const gco::psurface* now, std::uint64_t new_id) {
@@ -79,14 +110,13 @@ struct start_memo {
   std::uint64_t next_id = 1;
   std::vector<surface_image> images;
   std::unordered_map<query, answer, query_hash> answers;
-  std::vector<double> scratch;
 
   // The id of s's image as it is now (a kept one that still matches, else a fresh one); 0
   // when the record cannot be read.
   std::uint64_t image_of(const gco::psurface* s) {
     for (surface_image& im : images)
       if (im.s == s) {
-        if (!im.matches(s, &scratch) && !im.take(s, next_id++)) return 0;
+        if (!im.matches(s) && !im.take(s, next_id++)) return 0;
         return im.id;
       }
     images.emplace_back();

@@ -7,6 +7,8 @@
 // coordinates, the record (every value that defines it, compared in full), its iso-curve
 // cache, its closure and degenerate-end codes and box and the run's unit factor are.
 
+#include <vector>
+
 #include "gco/records/psurface.h"
 
 // While one lives on this thread, start searches keep their answers; the outermost scope
@@ -26,3 +28,7 @@ int set_projection_start_memo(int on);
 // is psurface_projection_start's.
 int psurface_projection_start_search(const double point[3], gco::psurface* s, double* u,
                                      double* v, double* dist);
+
+// Whether psurface_record_words would give exactly `kept` for the record now (compared in
+// place, nothing copied). False for a record it cannot read.
+bool psurface_words_unchanged(const gco::psurface* s, const std::vector<double>& kept);
