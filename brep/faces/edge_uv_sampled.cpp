@@ -119,8 +119,8 @@ void set_ends(double* ends, const double* first, const double* last) {
   }
 }
 
-// A cylinder's, cone's, sphere's or torus's frame axis (analytic_frame_axis) and, where it
-// is the one get_surface_param_box gives, its parameter box, as a sampled run has them: the
+// A cylinder's, cone's, sphere's or torus's frame axis (analytic_frame_axis) and, when
+// box_ok, the parameter box get_surface_param_box gives it, as a sampled run has them: the
 // pole line then builds neither again.
 struct framed_surface {
   int type = -1;
@@ -1051,6 +1051,15 @@ double derivative_ceiling(const analytic_bounds& b, double ua, int c) {
   return b.ceiling[c];
 }
 
+// std::nearbyint in the rounding to nearest the program runs in, without the library call:
+// adding and taking away 1.5 * 2^52 rounds a value of magnitude below 2^51 to a whole number,
+// ties to even; others go to the library. Only the sign of a zero result may differ.
+double nearest_whole(double x) {
+  constexpr double kShift = 6755399441055744.0, kLimit = 2251799813685248.0;
+  if (!(std::fabs(x) < kLimit)) return std::nearbyint(x);
+  return (x + kShift) - kShift;  // no identity for IEEE arithmetic: kept as written
+}
+
 // How far apart coordinate c of p and q are for the surface: in v (and a sphere's or
 // torus's u) the formulas repeat every 2 pi, so a whole number of turns (an unwrap) counts
 // only by its rounding.
@@ -1058,9 +1067,10 @@ double coordinate_gap(const analytic_bounds& b, int c, double p, double q) {
   constexpr double kTwoPi = 6.283185307179586;
   const double d = p - q;
   const double err = 1e-15 * (std::fabs(p) + std::fabs(q) + 1.0);
-  // Within half a turn the nearest whole number of turns is none.
+  // Within half a turn the nearest whole number of turns is none. (Here |d| >= 3, so d less
+  // a zero number of turns is d whatever the zero's sign.)
   if (!(std::fabs(d) < 3.0) && (c == 1 || b.type == GCO_SPHERE || b.type == GCO_TORUS)) {
-    const double turns = std::nearbyint(d / kTwoPi);
+    const double turns = nearest_whole(d / kTwoPi);
     return std::fabs(d - turns * kTwoPi) + err;
   }
   return std::fabs(d) + err;
@@ -1079,12 +1089,11 @@ double iso_distance_bound(const void* ctx, int i, const double* uv, int c, doubl
   const auto& x = *static_cast<const iso_bound_context*>(ctx);
   const analytic_bounds& b = *x.b;
   const double* q = x.raw + 2 * (size_t)i;
-  double t[2] = {uv[0], uv[1]};
-  t[c] = value;
-  const double ua = std::max(std::fabs(t[0]), std::fabs(q[0]));
-  const double va = std::max(std::fabs(t[1]), std::fabs(q[1]));
-  const double d = derivative_ceiling(b, ua, 0) * coordinate_gap(b, 0, t[0], q[0]) +
-                   derivative_ceiling(b, ua, 1) * coordinate_gap(b, 1, t[1], q[1]);
+  const double t0 = c == 0 ? value : uv[0], t1 = c == 1 ? value : uv[1];
+  const double ua = std::max(std::fabs(t0), std::fabs(q[0]));
+  const double va = std::max(std::fabs(t1), std::fabs(q[1]));
+  const double d = derivative_ceiling(b, ua, 0) * coordinate_gap(b, 0, t0, q[0]) +
+                   derivative_ceiling(b, ua, 1) * coordinate_gap(b, 1, t1, q[1]);
   return (d + rounding_of(b, ua, va)) * (1.0 + 1e-9);
 }
 
@@ -1226,16 +1235,28 @@ int sampled_run::run(int stype, int ctype, double* ends, gco::pcurve** out) {
   const void* srec = gco_slot_at(block, surface_id)->record;
   framed_surface frame;
   const framed_surface* fs = nullptr;
+  bool closed_yet = false;
   if (sampled_shared_frame == 1 && pole() && !plane && analytic_type(stype)) {
     frame.type = stype;
     frame.rec = srec;
     if (analytic_frame_axis(stype, srec, frame.Y) == 0) fs = &frame;
+    if (fs && stype == GCO_CONE) {
+      // A cone's pole line seldom ends the run (its edges mostly miss the apex), and its
+      // closure, which reads and changes nothing else, gives the box the pole points need.
+      std::copy(rbox, rbox + 4, box);
+      closure_of(block, surface_id, stype, &uclosed, &vclosed, box);
+      closed_yet = true;
+      frame.box_ok = true;
+      std::copy(box, box + 4, frame.box);
+    }
   }
   if (pole() &&
       pole_edge_uv_line(block, surface_id, curve_id, ucode, vcode, tp, dirn, ends, out, fs) == 0)
     return 0;
-  std::copy(rbox, rbox + 4, box);
-  closure_of(block, surface_id, stype, &uclosed, &vclosed, box);
+  if (!closed_yet) {
+    std::copy(rbox, rbox + 4, box);
+    closure_of(block, surface_id, stype, &uclosed, &vclosed, box);
+  }
   // The knot lines serve refinement only; an analytic surface's (its box and closure, read
   // from a record nothing here changes) wait until a refinement needs them.
   auto build_lines = [&]() {

@@ -86,8 +86,8 @@ TEST(SampledPointsFirst, ArcsAndPolylinesOnAnalyticSurfacesGetTheSameUvCurves) {
 }
 
 // The surface's frame built once per run for the pole line and the bounds against each
-// building its own: pole lines on spheres' meridians, a cone's apex and a sphere's poles
-// with and without an arc that reaches them.
+// building its own: pole lines on spheres' meridians, and on a cone's circles and generator
+// lines, with and without reaching a pole.
 TEST(SampledSharedFrame, PoleEdgesGetTheSameUvCurves) {
   reset_run_state();
   EXPECT_GT(uvbits::expect_fixture_uses_alike(&sampled_shared_frame), 0);
@@ -97,8 +97,8 @@ TEST(SampledSharedFrame, PoleEdgesGetTheSameUvCurves) {
   const int sph = surftest::add_sphere(sb, 3.0, C, X, Z);
   const int cone = surftest::add_cone(sb, 1.5, 0.4, C, X, Z);
   int made = 0;
-  auto same = [&](int surface, gco::conic* arc) {
-    const int id = sb.add(GCO_CONIC, arc);
+  auto same_curve = [&](int surface, int type, void* curve) {
+    const int id = sb.add(type, curve);
     for (double tol : {1e-2, 1e-4})
       for (int dir : {1, 0}) {
         const std::string a =
@@ -108,6 +108,7 @@ TEST(SampledSharedFrame, PoleEdgesGetTheSameUvCurves) {
         made += a.rfind("rc 0", 0) == 0;
       }
   };
+  auto same = [&](int surface, gco::conic* arc) { same_curve(surface, GCO_CONIC, arc); };
   // Meridians: pole to pole, from a pole part way, and one a little off the pole.
   for (double v : {0.0, 1.5707963267948966, 2.5}) {
     const double e[3] = {std::cos(v) * X[0] + std::sin(v) * Y[0],
@@ -122,6 +123,14 @@ TEST(SampledSharedFrame, PoleEdgesGetTheSameUvCurves) {
   for (double u : {1.0, apex_u + 1e-3, apex_u + 0.5}) {
     const double c[3] = {C[0], C[1], C[2] + u * std::cos(0.4)};
     same(cone, surftest::arc(c, 1.5 + u * std::sin(0.4), X, Y, 0.0, 2.0 * kPi));
+  }
+  // Generator lines from the apex, whose pole line ends the run, and one that stops short.
+  const double apex[3] = {C[0], C[1], C[2] + apex_u * std::cos(0.4)};
+  for (double u : {1.0, apex_u + 1e-3}) {
+    const double p[3] = {C[0] + (1.5 + u * std::sin(0.4)) * X[0],
+                         C[1] + (1.5 + u * std::sin(0.4)) * X[1], C[2] + u * std::cos(0.4)};
+    same_curve(cone, GCO_STRING, surftest::line(apex, p));
+    same_curve(cone, GCO_STRING, surftest::line(p, apex));
   }
   EXPECT_GT(made, 0);
 }
