@@ -15,6 +15,16 @@
 #include "geometry/curves/span_poly.h"
 
 namespace {
+bool detect_avx2() {
+  __builtin_cpu_init();  // may run before the library's own start-up code
+  return __builtin_cpu_supports("avx2");
+}
+}  // namespace
+
+extern const bool cpu_has_avx2 = detect_avx2();
+int curve_wide_sums = 1;
+
+namespace {
 
 // The first and last spans that carry the curve: *lo the first knot above its predecessor
 // by more than the knot tolerance (0 when none), *hi the last span of non-zero length.
@@ -630,14 +640,99 @@ int span_point_derivs(const double* pts, const double* basis, bool rational, int
   return 0;
 }
 
+// span_point_derivs four lanes wide, (x, y, z, weight) per sum, for code built for 256-bit
+// vectors: each lane the scalar loop's products and additions in its order (a weight sum
+// takes nw * 1.0, which is nw); without weights the fourth lane holds nothing of use.
+template <int P>
+[[gnu::always_inline]] inline int span_point_derivs_wide(const double* pts, const double* basis,
+                                                         bool rational, int nderiv,
+                                                         const double* origin, double* out) {
+  typedef double v4d __attribute__((vector_size(32)));
+  typedef long long v4i __attribute__((vector_size(32)));
+  constexpr int W = P + 1;
+  if (!rational) {
+    for (int d = 0; d <= nderiv; ++d) {
+      const double* N = basis + d * W;
+      v4d s = {0, 0, 0, 0};
+      for (int j = 0; j <= P; ++j) {
+        const double b = N[j];
+        const v4d n = {b, b, b, b};
+        v4d p;
+        __builtin_memcpy(&p, pts + 4 * j, sizeof p);
+        s += n * p;
+      }
+      out[d * 3] = s[0];
+      out[d * 3 + 1] = s[1];
+      out[d * 3 + 2] = s[2];
+    }
+  } else {
+    const v4d one = {0, 0, 0, 1.0};
+    v4d a = {0, 0, 0, 0}, b = {0, 0, 0, 0};
+    for (int j = 0; j <= P; ++j) {
+      const double nw = basis[j] * pts[4 * j + 3];
+      const v4d n = {nw, nw, nw, nw};
+      v4d p;
+      __builtin_memcpy(&p, pts + 4 * j, sizeof p);
+      a += n * __builtin_shuffle(p, one, v4i{0, 1, 2, 7});
+    }
+    if (nderiv >= 1)
+      for (int j = 0; j <= P; ++j) {
+        const double nw = basis[W + j] * pts[4 * j + 3];
+        const v4d n = {nw, nw, nw, nw};
+        v4d p;
+        __builtin_memcpy(&p, pts + 4 * j, sizeof p);
+        b += n * __builtin_shuffle(p, one, v4i{0, 1, 2, 7});
+      }
+    const double w0 = a[3], w1 = b[3];
+    if (!(std::fabs(w0) > 1e-300)) return -1;
+    const double c0 = a[0] / w0, c1 = a[1] / w0, c2 = a[2] / w0;
+    out[0] = c0;
+    out[1] = c1;
+    out[2] = c2;
+    if (nderiv >= 1) {
+      out[3] = (b[0] - w1 * c0) / w0;
+      out[4] = (b[1] - w1 * c1) / w0;
+      out[5] = (b[2] - w1 * c2) / w0;
+    }
+  }
+  if (origin)
+    for (int c = 0; c < 3; ++c) out[c] += origin[c];
+  return 0;
+}
+
 // Degrees span_point_derivs takes: those of the fixed-degree basis.
 constexpr int kFixedSpanMaxDegree = kFixedBasisMaxDegree;
 // Degrees whose runs of parameters in one span are evaluated from its polynomial.
 constexpr int kRunPolyMaxDegree = 5;
 
+// span_point_derivs_wide by degree, 1 .. kFixedSpanMaxDegree.
+[[gnu::target("avx2"), gnu::noinline]] int span_point_derivs_wide_by_degree(
+    int p, const double* pts, const double* basis, bool rational, int nderiv,
+    const double* origin, double* out) {
+  switch (p) {
+#define SPAN_POINT_DERIVS_WIDE_CASE(P) \
+  case P: return span_point_derivs_wide<P>(pts, basis, rational, nderiv, origin, out);
+    SPAN_POINT_DERIVS_WIDE_CASE(1)
+    SPAN_POINT_DERIVS_WIDE_CASE(2)
+    SPAN_POINT_DERIVS_WIDE_CASE(3)
+    SPAN_POINT_DERIVS_WIDE_CASE(4)
+    SPAN_POINT_DERIVS_WIDE_CASE(5)
+    SPAN_POINT_DERIVS_WIDE_CASE(6)
+    SPAN_POINT_DERIVS_WIDE_CASE(7)
+    SPAN_POINT_DERIVS_WIDE_CASE(8)
+    SPAN_POINT_DERIVS_WIDE_CASE(9)
+    SPAN_POINT_DERIVS_WIDE_CASE(10)
+    SPAN_POINT_DERIVS_WIDE_CASE(11)
+#undef SPAN_POINT_DERIVS_WIDE_CASE
+    default: return span_point_derivs_wide<12>(pts, basis, rational, nderiv, origin, out);
+  }
+}
+
 // span_point_derivs by degree, 1 .. kFixedSpanMaxDegree.
-int span_point_derivs_by_degree(int p, const double* pts, const double* basis, bool rational,
-                                int nderiv, const double* origin, double* out) {
+[[gnu::noinline]] int span_point_derivs_narrow_by_degree(int p, const double* pts,
+                                                         const double* basis, bool rational,
+                                                         int nderiv, const double* origin,
+                                                         double* out) {
   switch (p) {
     case 1: return span_point_derivs<1>(pts, basis, rational, nderiv, origin, out);
     case 2: return span_point_derivs<2>(pts, basis, rational, nderiv, origin, out);
@@ -654,6 +749,15 @@ int span_point_derivs_by_degree(int p, const double* pts, const double* basis, b
   }
 }
 static_assert(kFixedSpanMaxDegree == 12, "span_point_derivs_by_degree lists degrees 1 .. 12");
+
+// span_point_derivs by degree, four lanes wide where the processor has 256-bit vectors and
+// curve_wide_sums allows.
+int span_point_derivs_by_degree(int p, const double* pts, const double* basis, bool rational,
+                                int nderiv, const double* origin, double* out) {
+  if (cpu_has_avx2 && curve_wide_sums == 1)
+    return span_point_derivs_wide_by_degree(p, pts, basis, rational, nderiv, origin, out);
+  return span_point_derivs_narrow_by_degree(p, pts, basis, rational, nderiv, origin, out);
+}
 
 // The span of a lone absolute parameter t_in, -1 outside the evaluable range (two knot
 // ranges either side) or on an unusable vector; [out] *t the parameter to evaluate at:

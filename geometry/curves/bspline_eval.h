@@ -41,6 +41,14 @@ class bspline_basis_walker {
   int last_ = -1;
 };
 
+// Whether the processor has 256-bit vectors (AVX2): found at start-up (false until then).
+extern const bool cpu_has_avx2;
+
+// 1 (default): where the processor has 256-bit vectors, the record curves' point and first
+// derivative sums (the Nurbs kind's lone parameters and parameter lists with known spans)
+// run four lanes wide (the same products and sums, so the same bits); 0: never.
+extern int curve_wide_sums;
+
 // Curve point and derivatives from a basis table: points dim doubles each (not weighted),
 // weights n doubles (rational only). Rational curves: at most 2 derivatives (higher rows
 // set to 0 after a screen warning) and dim <= 3. origin (dim doubles, may be null) is added

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/scratch.h"
 #include "geometry/surfaces/nurbs_eval_state.h"
 
@@ -94,10 +95,7 @@ template <bool Weighted>
     for (int c = 0; c < 4; ++c) A[d][c] = Weighted || c < 3 ? S[d][c] : 0.0;
 }
 
-bool wide_second_sums() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2 && psurface_wide_sums == 1;
-}
+bool wide_second_sums() { return cpu_has_avx2 && psurface_wide_sums == 1; }
 }  // namespace
 
 int bounded_descent_reuse = 1;

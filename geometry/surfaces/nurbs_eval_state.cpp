@@ -199,10 +199,7 @@ template <int P, int Q, bool Rational>
   patch_sums<nurbs_lanes::first_deriv_sums4<Rational>, P, Q, Rational>(t);
 }
 
-bool wide_sums() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2 && psurface_wide_sums == 1;
-}
+bool wide_sums() { return cpu_has_avx2 && psurface_wide_sums == 1; }
 
 // psurface_point_derivs for degrees P and Q: the bases on the stack, the sums' bounds fixed
 // and a polynomial net's weight 1.0 left out (b * 1.0 is b), the operations and their order

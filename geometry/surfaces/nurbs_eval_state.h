@@ -52,9 +52,9 @@ struct psurface_eval_scope {
 int knot_span_basis_derivs(int m, int d, const double* K, double x, int n, double* buffer,
                            int* hint);
 
-// 1 (default): where the processor has 256-bit vectors, psurface_point_derivs and
-// psurface_point_second_derivs sum in four lanes instead of two (the same products and sums,
-// so the same bits); 0: always two.
+// 1 (default): where the processor has 256-bit vectors, psurface_point_derivs,
+// psurface_point_second_derivs and eval_psurface_points sum in four lanes instead of two or
+// one (the same products and sums, so the same bits); 0: never.
 extern int psurface_wide_sums;
 
 // Point and first derivatives of s at uv with the working state. [in/out] span hints.

@@ -6,6 +6,7 @@
 #include "framework/run_log.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/knots.h"
+#include "geometry/surfaces/nurbs_eval_state.h"
 
 namespace {
 
@@ -34,7 +35,14 @@ void wrap_periodic_param(double t, double lo, double hi, double* result) {
   *result = t;
 }
 
-int eval_psurface_points(const gco::psurface* surf, int count, const double* uv, double* out) {
+namespace {
+
+// eval_psurface_points; Wide: the sums of a point in four lanes (x, y, z, weight), each lane
+// the two-lane loop's products and additions in its order (every lane of a product of splats
+// is the scalar product), for code built for 256-bit vectors.
+template <bool Wide>
+[[gnu::always_inline]] inline int eval_points(const gco::psurface* surf, int count,
+                                              const double* uv, double* out) {
   if (!surf || (surf->kind != 'n' && surf->kind != 's' && surf->kind != 'z')) {
     progress_error("  Unsupported surface\n");
     return -1;
@@ -89,18 +97,46 @@ int eval_psurface_points(const gco::psurface* surf, int count, const double* uv,
       last_v = v;
     }
     double x = 0.0, y = 0.0, z = 0.0, w = 0.0;
-    for (int kv = 0; kv <= pv; ++kv) {
-      const double* row = surf->rows[fv + kv] + 4 * fu;
-      for (int ju = 0; ju <= pu; ++ju) {
-        const double* P = row + 4 * ju;
-        double b = Nu[ju] * Nv[kv];
-        if (rational) {
-          b *= P[3];
-          w += b;
+    if constexpr (Wide) {
+      typedef double v4d __attribute__((vector_size(32)));
+      typedef long long v4i __attribute__((vector_size(32)));
+      v4d acc = {0, 0, 0, 0};
+      const v4d one = {0, 0, 0, 1.0};
+      for (int kv = 0; kv <= pv; ++kv) {
+        const double* row = surf->rows[fv + kv] + 4 * fu;
+        const double M = Nv[kv];
+        const v4d m = {M, M, M, M};
+        for (int ju = 0; ju <= pu; ++ju) {
+          const double* P = row + 4 * ju;
+          const double N = Nu[ju];
+          const v4d n = {N, N, N, N};
+          v4d b = n * m, p;
+          __builtin_memcpy(&p, P, sizeof p);
+          if (rational) {
+            const double wt = P[3];
+            const v4d ww = {wt, wt, wt, wt};
+            b *= ww;
+            p = __builtin_shuffle(p, one, v4i{0, 1, 2, 7});
+          }
+          acc += b * p;
         }
-        x += b * P[0];
-        y += b * P[1];
-        z += b * P[2];
+      }
+      x = acc[0], y = acc[1], z = acc[2];
+      if (rational) w = acc[3];
+    } else {
+      for (int kv = 0; kv <= pv; ++kv) {
+        const double* row = surf->rows[fv + kv] + 4 * fu;
+        for (int ju = 0; ju <= pu; ++ju) {
+          const double* P = row + 4 * ju;
+          double b = Nu[ju] * Nv[kv];
+          if (rational) {
+            b *= P[3];
+            w += b;
+          }
+          x += b * P[0];
+          y += b * P[1];
+          z += b * P[2];
+        }
       }
     }
     if (rational) {
@@ -117,4 +153,17 @@ int eval_psurface_points(const gco::psurface* surf, int count, const double* uv,
     out[3 * k + 2] = z + surf->origin[2];
   }
   return 0;
+}
+
+[[gnu::target("avx2"), gnu::noinline]] int eval_points_wide(const gco::psurface* surf,
+                                                           int count, const double* uv,
+                                                           double* out) {
+  return eval_points<true>(surf, count, uv, out);
+}
+
+}  // namespace
+
+int eval_psurface_points(const gco::psurface* surf, int count, const double* uv, double* out) {
+  if (cpu_has_avx2 && psurface_wide_sums == 1) return eval_points_wide(surf, count, uv, out);
+  return eval_points<false>(surf, count, uv, out);
 }
