@@ -5,6 +5,9 @@
 #include <new>
 #include <optional>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "brep/faces/curve_on_surface.h"
 #include "brep/faces/edge_uv_curves.h"
@@ -1115,7 +1118,22 @@ bool snapping_moves_nothing(const analytic_bounds& b, const double* uv, int N, d
   }
   const double reach = tol / least * (1.0 + 1e-9);
   // x != lo is |x - lo| > 0 (gradual underflow; a NaN fails both), so each test is two
-  // comparisons, taken for every sample without branches.
+  // comparisons, taken for every sample without branches (a sample's u and v as the two
+  // lanes of the same operations where the machine has them).
+#if defined(__SSE2__)
+  const __m128d lo = _mm_loadu_pd(box), hi = _mm_loadu_pd(box + 2);
+  const __m128d zero = _mm_setzero_pd(), far = _mm_set1_pd(reach);
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+  __m128d near = zero;
+  for (int i = 0; i < N; ++i) {
+    const __m128d x = _mm_loadu_pd(uv + 2 * i);
+    const __m128d dl = _mm_and_pd(_mm_sub_pd(x, lo), magnitude);  // std::fabs's bits
+    const __m128d dh = _mm_and_pd(_mm_sub_pd(x, hi), magnitude);
+    near = _mm_or_pd(near, _mm_and_pd(_mm_cmpgt_pd(dl, zero), _mm_cmplt_pd(dl, far)));
+    near = _mm_or_pd(near, _mm_and_pd(_mm_cmpgt_pd(dh, zero), _mm_cmplt_pd(dh, far)));
+  }
+  return _mm_movemask_pd(near) == 0;
+#else
   bool near = false;
   for (int i = 0; i < N; ++i)
     for (int k = 0; k < 2; ++k) {
@@ -1125,6 +1143,7 @@ bool snapping_moves_nothing(const analytic_bounds& b, const double* uv, int N, d
       near |= (dh > 0.0) & (dh < reach);
     }
   return !near;
+#endif
 }
 
 // snap_length_bounds' bounds at a sample's (u, v).

@@ -1,7 +1,9 @@
 // The sampled uv-curve method with an arc's or a polyline's samples evaluated as points first
 // (tangents only when a fitting pass needs them) against points and tangents at once: the
 // same status, ends and uv curve bit for bit, on the face fixtures' edges and on arcs and
-// polylines of every analytic surface that end as iso lines or need fitting.
+// polylines of every analytic surface that end as iso lines or need fitting. Also the frame
+// shared by a run's pole line and bounds, and the snapping test from the (u, v) alone near
+// the box's edges, each against the plain path.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -132,5 +134,41 @@ TEST(SampledSharedFrame, PoleEdgesGetTheSameUvCurves) {
     same_curve(cone, GCO_STRING, surftest::line(apex, p));
     same_curve(cone, GCO_STRING, surftest::line(p, apex));
   }
+  EXPECT_GT(made, 0);
+}
+
+// The snapping test from the (u, v) alone against the snapping of the evaluated samples: arcs
+// whose ends lie a hair inside either edge of the angle's box (0, 2 pi), on every analytic
+// surface, where the snapping moves them or must leave them.
+TEST(SampledSnapping, EndsNearBoxEdgesSnapAsThePlainPath) {
+  reset_run_state();
+  surftest::surface_block sb;
+  const double C[3] = {1.0, -2.0, 0.5}, X[3] = {0.6, 0.8, 0.0}, Z[3] = {0.0, 0.0, 1.0};
+  const double Y[3] = {-0.8, 0.6, 0.0};  // Z x X
+  const int surfaces[4] = {surftest::add_cylinder(sb, 2.0, C, X, Z),
+                           surftest::add_cone(sb, 1.5, 0.4, C, X, Z),
+                           surftest::add_sphere(sb, 3.0, C, X, Z),
+                           surftest::add_torus(sb, 4.0, 1.0, C, X, Z)};
+  // The circle about the axis at height 0.5 of each (radius as the surface has it there).
+  const double rho[4] = {2.0, 1.5 + 0.5 / std::cos(0.4) * std::sin(0.4),
+                         std::sqrt(9.0 - 0.25), 4.0 + std::sqrt(1.0 - 0.25)};
+  const double h[4] = {0.5, 0.5, 0.5, 0.5};
+  int made = 0;
+  for (int s = 0; s < 4; ++s)
+    for (double hair : {1e-12, 1e-7, 1e-5, 1e-3})
+      for (int end = 0; end < 2; ++end) {
+        const double a0 = end == 0 ? hair : 0.4, a1 = end == 0 ? 2.0 : 2.0 * kPi - hair;
+        const double c[3] = {C[0], C[1], C[2] + h[s]};
+        const int id = sb.add(GCO_CONIC, surftest::arc(c, rho[s], X, Y, a0, a1));
+        for (double tol : {1e-2, 1e-4})
+          for (int dir : {1, 0}) {
+            const std::string lazy =
+                uvbits::edge_uv_bits(&sb.b, surfaces[s], id, dir, tol, &sampled_lazy_images, 1);
+            EXPECT_EQ(lazy, uvbits::edge_uv_bits(&sb.b, surfaces[s], id, dir, tol,
+                                                 &sampled_lazy_images, 0))
+                << "surface " << s << " hair " << hair << " end " << end << " tol " << tol;
+            made += lazy.rfind("rc 0", 0) == 0;
+          }
+      }
   EXPECT_GT(made, 0);
 }
