@@ -737,9 +737,11 @@ int check_srev_face_edges(gco_block* block, std::vector<ogl_face_data>* faces, i
       const double* P1 = &store->points[3 * (std::size_t)i1];
       double d2 = 0.0;
       for (int c = 0; c < 3; ++c) d2 += (S[c] - 0.5 * (P0[c] + P1[c])) * (S[c] - 0.5 * (P0[c] + P1[c]));
+      // The distance from the chord's line matters only past the midpoint test.
+      if (!(d2 > 2 * T * T)) continue;
       double foot[3], t = 0.0, dl = 0.0;
       vec_project_point_to_line(P0, P1, S, 3, foot, &t, &dl);
-      if (d2 > 2 * T * T && dl > 1.5 * T) dense = true;
+      if (dl > 1.5 * T) dense = true;
     }
     if (dense) break;
   }
