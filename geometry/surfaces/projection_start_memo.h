@@ -29,6 +29,3 @@ int set_projection_start_memo(int on);
 int psurface_projection_start_search(const double point[3], gco::psurface* s, double* u,
                                      double* v, double* dist);
 
-// Whether psurface_record_words would give exactly `kept` for the record now (compared in
-// place, nothing copied). False for a record it cannot read.
-bool psurface_words_unchanged(const gco::psurface* s, const std::vector<double>& kept);

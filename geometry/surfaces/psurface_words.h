@@ -12,3 +12,7 @@
 // record and every row. False (nothing appended) when an array the values are read from is
 // missing.
 bool psurface_record_words(const gco::psurface* s, std::vector<double>* out);
+
+// Whether psurface_record_words would give exactly `kept` for the record now (compared in
+// place, nothing copied). False for a record it cannot read.
+bool psurface_words_unchanged(const gco::psurface* s, const std::vector<double>& kept);
