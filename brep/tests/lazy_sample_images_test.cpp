@@ -21,7 +21,6 @@
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
-#include "gco/records/torus.h"
 #include "support/face_fixtures.h"
 #include "support/surface_fixtures.h"
 #include "support/uv_curve_bits.h"
@@ -62,17 +61,10 @@ TEST(LazySampleImages, FixtureEdgesGetTheSameUvCurves) {
 TEST(LazySampleImages, CirclesOnAnalyticSurfacesGetTheSameUvCurves) {
   reset_run_state();
   surftest::surface_block sb;
-  const double C[3] = {1.0, -2.0, 0.5}, X[3] = {0.6, 0.8, 0.0}, Z[3] = {0.0, 0.0, 1.0};
-  const double Y[3] = {-0.8, 0.6, 0.0};  // Z x X
-  const int cyl = surftest::add_cylinder(sb, 2.0, C, X, Z);
-  const int cone = surftest::add_cone(sb, 1.5, 0.4, C, X, Z);
-  const int sph = surftest::add_sphere(sb, 3.0, C, X, Z);
-  const int tor = surftest::add_torus(sb, 4.0, 1.0, C, X, Z);
-  // The same torus with its reference axis a little off square to its axis: its circles
-  // below leave the iso lines by up to about 1e-3.
-  const int skew = surftest::add_torus(sb, 4.0, 1.0, C, X, Z);
-  auto* t = static_cast<gco::torus*>(sb.record(skew));
-  t->ref_axis[2] = 1e-3;
+  const surftest::analytic_family F = surftest::add_analytic_family(sb);
+  const double *C = F.C, *X = F.X, *Y = F.Y, *Z = F.Z;
+  // The skewed torus's circles below leave its iso lines by up to about 1e-3.
+  const int cyl = F.cyl, cone = F.cone, sph = F.sph, tor = F.tor, skew = F.skew;
   const std::vector<double> tols = {1e-2, 1e-4, 1e-6, 1e-8};
   // Angle ranges of the circles: whole, inside, across the seam, from the seam.
   const double spans[4][2] = {{0.0, 2.0 * kPi}, {0.3, 2.0}, {-1.0, 1.0}, {0.0, kPi}};

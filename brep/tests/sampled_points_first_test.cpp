@@ -12,7 +12,6 @@
 
 #include "brep/faces/edge_uv_sampling.h"
 #include "framework/run_state.h"
-#include "gco/records/torus.h"
 #include "support/surface_fixtures.h"
 #include "support/uv_curve_bits.h"
 
@@ -45,16 +44,11 @@ TEST(SampledPointsFirst, FixtureEdgesGetTheSameUvCurves) {
 TEST(SampledPointsFirst, ArcsAndPolylinesOnAnalyticSurfacesGetTheSameUvCurves) {
   reset_run_state();
   surftest::surface_block sb;
-  const double C[3] = {1.0, -2.0, 0.5}, X[3] = {0.6, 0.8, 0.0}, Z[3] = {0.0, 0.0, 1.0};
-  const double Y[3] = {-0.8, 0.6, 0.0};  // Z x X
-  const int cyl = surftest::add_cylinder(sb, 2.0, C, X, Z);
-  const int cone = surftest::add_cone(sb, 1.5, 0.4, C, X, Z);
-  const int sph = surftest::add_sphere(sb, 3.0, C, X, Z);
-  const int tor = surftest::add_torus(sb, 4.0, 1.0, C, X, Z);
-  // Its reference axis a little off square: the circles below leave its iso lines, so they
-  // are fitted and their tangents are read.
-  const int skew = surftest::add_torus(sb, 4.0, 1.0, C, X, Z);
-  static_cast<gco::torus*>(sb.record(skew))->ref_axis[2] = 1e-3;
+  const surftest::analytic_family F = surftest::add_analytic_family(sb);
+  const double *C = F.C, *X = F.X, *Y = F.Y, *Z = F.Z;
+  // The skewed torus's circles below leave its iso lines, so they are fitted and their
+  // tangents are read.
+  const int cyl = F.cyl, cone = F.cone, sph = F.sph, tor = F.tor, skew = F.skew;
   int made = 0, cases = 0;
   auto both = [&](int surface, const double* centre, double radius, const double* x,
                   const double* y, double a0, double a1) {

@@ -93,6 +93,16 @@ int add_torus(surface_block& sb, double R, double r, const double* c, const doub
               const double* z) {
   return sb.add(GCO_TORUS, create_torus(3300, R, r, c, x, z));
 }
+analytic_family add_analytic_family(surface_block& sb) {
+  analytic_family f;
+  f.cyl = add_cylinder(sb, 2.0, f.C, f.X, f.Z);
+  f.cone = add_cone(sb, 1.5, 0.4, f.C, f.X, f.Z);
+  f.sph = add_sphere(sb, 3.0, f.C, f.X, f.Z);
+  f.tor = add_torus(sb, 4.0, 1.0, f.C, f.X, f.Z);
+  f.skew = add_torus(sb, 4.0, 1.0, f.C, f.X, f.Z);
+  static_cast<gco::torus*>(sb.record(f.skew))->ref_axis[2] = 1e-3;
+  return f;
+}
 int add_plane(surface_block& sb, const double* org, const double* u, const double* v) {
   double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
   const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);

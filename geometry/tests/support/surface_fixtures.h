@@ -56,6 +56,16 @@ int add_rsurface(surface_block& sb, int jdir, gco::generator* c1, gco::generator
 // Takes the psurface over (made by oracle::make_psurface or random_nurbs_psurface).
 int add_psurface(surface_block& sb, gco::psurface* s);
 
+// A cylinder (radius 2), a cone (radius 1.5, half-angle 0.4), a sphere (radius 3) and a
+// torus (radii 4 and 1) on one frame, and a second such torus whose reference axis is a
+// little off square to its axis (its circles about the axis leave its iso lines).
+struct analytic_family {
+  double C[3] = {1.0, -2.0, 0.5}, X[3] = {0.6, 0.8, 0.0}, Z[3] = {0.0, 0.0, 1.0};
+  double Y[3] = {-0.8, 0.6, 0.0};  // Z x X
+  int cyl = -1, cone = -1, sph = -1, tor = -1, skew = -1;
+};
+analytic_family add_analytic_family(surface_block& sb);
+
 // A curve record of type 2, 3 or 6 evaluated at one parameter (its own, or normalised).
 // Returns 0 or -1.
 int curve_point(int type, void* curve, double t, int normalised, double* p);
