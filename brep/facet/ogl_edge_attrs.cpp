@@ -1,5 +1,6 @@
 #include "brep/facet/ogl_edge_attrs.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "gco/attributes.h"
@@ -34,8 +35,56 @@ int put_ints(gco_block* b, int id, int32_t code, const char* name, const std::ve
   return put_attribute(b, id, code, name, 'i', static_cast<int>(v.size()), v.data());
 }
 
-int put_doubles(gco_block* b, int id, int32_t code, const char* name, const double* v, int n) {
-  return put_attribute(b, id, code, name, 'd', n, v);
+attribute_group group_of(int32_t code, const char* name, char kind, int count, const void* values) {
+  attribute_group g;
+  g.code = code;
+  g.flag = ATTR_UNKNOWN;
+  g.name = name;
+  g.kind = kind;
+  g.count = count;
+  g.values = values;
+  return g;
+}
+
+// The n attributes of one entity as put_attribute would leave them one after the other:
+// the first old attribute of each code goes, the new ones follow the rest in their order.
+// One list is made for them and appended once (or becomes the entity's list when it has
+// none), instead of a list and a copy of the entity's list per attribute. Counts an
+// attribute cannot hold, or memory running out before anything changed, take the one-by-one
+// path, which stops at the refused attribute.
+int put_attributes(gco_block* block, int gco_id, const attribute_group* g, int n) {
+  gco_slot* s = gco_slot_at(block, gco_id);
+  if (!s) return -1;
+  bool fits = true;
+  for (int k = 0; k < n; ++k) fits = fits && g[k].count >= 0 && g[k].count <= INT16_MAX;
+  attributes* list = fits ? create_attributes(1902, n, g) : nullptr;
+  if (!list) {
+    for (int k = 0; k < n; ++k)
+      if (put_attribute(block, gco_id, g[k].code, g[k].name, g[k].kind, g[k].count,
+                        g[k].values) != 0)
+        return -1;
+    return 0;
+  }
+  for (int k = 0; k < n; ++k) {
+    int index = 0;
+    if (find_attr_by_code(block, gco_id, g[k].code, &index) == 0 &&
+        delete_attribute(block, gco_id, index) != 0) {
+      free_attributes(&list);
+      return -1;
+    }
+  }
+  if (!s->attrs) {
+    s->attrs = list;
+    return 0;
+  }
+  const int rc = attach_attributes(block, gco_id, list);
+  free_attributes(&list);
+  if (rc == 0) return 0;
+  for (int k = 0; k < n; ++k)
+    if (put_attribute(block, gco_id, g[k].code, g[k].name, g[k].kind, g[k].count,
+                      g[k].values) != 0)
+      return -1;
+  return 0;
 }
 
 }  // namespace
@@ -54,15 +103,16 @@ int put_face_ogl_attributes(gco_block* block, const int* face_ids, const ogl_fac
                             int nfaces) {
   for (int i = 0; i < nfaces; ++i) {
     const ogl_face_data& f = faces[i];
-    std::vector<int32_t> per_loop(f.edges_per_loop.begin(), f.edges_per_loop.end());
+    const std::vector<int32_t>& per_loop = f.edges_per_loop;
     std::size_t k = 0;
     for (int n : per_loop) k += n > 0 ? static_cast<std::size_t>(n) : 0;
     if (f.edge_list.size() < 2 * k) return -1;
-    if (put_ints(block, face_ids[i], OGL_FACE_NEDGES_LIST, "BREP_FACE_OGL_NEDGES_LIST",
-                 per_loop) != 0 ||
-        put_ints(block, face_ids[i], OGL_FACE_EDGE_LIST, "BREP_FACE_OGL_EDGE_LIST",
-                 std::vector<int32_t>(f.edge_list.begin(), f.edge_list.begin() + 2 * k)) != 0)
-      return -1;
+    const attribute_group g[2] = {
+        group_of(OGL_FACE_NEDGES_LIST, "BREP_FACE_OGL_NEDGES_LIST", 'i',
+                 static_cast<int>(per_loop.size()), per_loop.data()),
+        group_of(OGL_FACE_EDGE_LIST, "BREP_FACE_OGL_EDGE_LIST", 'i', static_cast<int>(2 * k),
+                 f.edge_list.data())};
+    if (put_attributes(block, face_ids[i], g, 2) != 0) return -1;
   }
   return 0;
 }
@@ -81,16 +131,15 @@ int put_edge_ogl_attributes(gco_block* block, const int* edge_ids, const ogl_edg
       tpt[7 + c] = e.end_point[c];
     }
     const int ni = static_cast<int>(n);
-    if (put_ints(block, id, OGL_EDGE_DATA, "BREP_EDGE_OGL_DATA",
-                 {e.npts, e.npts2, e.position[0], e.position[1], e.face_index[0],
-                  e.face_index[1]}) != 0 ||
-        put_doubles(block, id, OGL_EDGE_CURVE_T, "BREP_FACE_OGL_EDGE_CURVE_T", e.params.data(),
-                    ni) != 0 ||
-        put_doubles(block, id, OGL_EDGE_UV, "BREP_FACE_OGL_EDGE_UV", e.uv.data(), 4 * ni) != 0 ||
-        put_doubles(block, id, OGL_EDGE_TPT, "BREP_FACE_OGL_EDGE_TPT", tpt, 10) != 0 ||
-        put_ints(block, id, OGL_EDGE_IPTS, "BREP_FACE_OGL_EDGE_IPTS",
-                 std::vector<int32_t>(e.point_ids.begin(), e.point_ids.begin() + ni)) != 0)
-      return -1;
+    const int32_t data[6] = {e.npts, e.npts2, e.position[0], e.position[1], e.face_index[0],
+                             e.face_index[1]};
+    const attribute_group g[5] = {
+        group_of(OGL_EDGE_DATA, "BREP_EDGE_OGL_DATA", 'i', 6, data),
+        group_of(OGL_EDGE_CURVE_T, "BREP_FACE_OGL_EDGE_CURVE_T", 'd', ni, e.params.data()),
+        group_of(OGL_EDGE_UV, "BREP_FACE_OGL_EDGE_UV", 'd', 4 * ni, e.uv.data()),
+        group_of(OGL_EDGE_TPT, "BREP_FACE_OGL_EDGE_TPT", 'd', 10, tpt),
+        group_of(OGL_EDGE_IPTS, "BREP_FACE_OGL_EDGE_IPTS", 'i', ni, e.point_ids.data())};
+    if (put_attributes(block, id, g, 5) != 0) return -1;
   }
   return 0;
 }

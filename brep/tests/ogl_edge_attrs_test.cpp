@@ -151,6 +151,110 @@ TEST_F(OglEdgeAttrs, WrittenTwiceKeepsOneCopyOfTheSecondRun) {
   }
 }
 
+// One attribute as a writer of one attribute at a time leaves it: the first old one of the
+// code goes, the new one is appended.
+void put_one(gco_block* b, int id, int32_t code, const char* name, char kind, int n,
+             const void* values) {
+  int index = 0;
+  if (find_attr_by_code(b, id, code, &index) == 0) {
+    ASSERT_EQ(delete_attribute(b, id, index), 0);
+  }
+  attribute_group g;
+  g.code = code;
+  g.flag = ATTR_UNKNOWN;
+  g.name = name;
+  g.kind = kind;
+  g.count = n;
+  g.values = values;
+  attributes* l = create_attributes(1902, 1, &g);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(attach_attributes(b, id, l), 0);
+  free_attributes(&l);
+}
+
+void put_edge_one_by_one(gco_block* b, int id, const ogl_edge_data& e) {
+  const int32_t data[6] = {e.npts, e.npts2, e.position[0], e.position[1], e.face_index[0],
+                           e.face_index[1]};
+  double tpt[10];
+  for (int c = 0; c < 4; ++c) tpt[c] = e.end_params[c];
+  for (int c = 0; c < 3; ++c) tpt[4 + c] = e.start_point[c], tpt[7 + c] = e.end_point[c];
+  put_one(b, id, 11021, "BREP_EDGE_OGL_DATA", 'i', 6, data);
+  put_one(b, id, 11022, "BREP_FACE_OGL_EDGE_CURVE_T", 'd', e.npts, e.params.data());
+  put_one(b, id, 11023, "BREP_FACE_OGL_EDGE_UV", 'd', 4 * e.npts, e.uv.data());
+  put_one(b, id, 11024, "BREP_FACE_OGL_EDGE_TPT", 'd', 10, tpt);
+  put_one(b, id, 11025, "BREP_FACE_OGL_EDGE_IPTS", 'i', e.npts, e.point_ids.data());
+}
+
+void expect_same_lists(gco_block* a, gco_block* b, int id) {
+  attributes* la = slot_attributes(a, id);
+  attributes* lb = slot_attributes(b, id);
+  ASSERT_EQ(la == nullptr, lb == nullptr) << id;
+  if (!la) return;
+  ASSERT_EQ(la->count, lb->count) << id;
+  for (int i = 0; i < la->count; ++i) {
+    const attribute& x = la->items[i];
+    const attribute& y = lb->items[i];
+    EXPECT_EQ(x.code, y.code) << id << " " << i;
+    EXPECT_EQ(x.flag, y.flag);
+    EXPECT_STREQ(x.name, y.name);
+    EXPECT_EQ(x.kind, y.kind);
+    ASSERT_EQ(x.count, y.count);
+    for (int k = 0; k < x.count; ++k)
+      EXPECT_EQ(x.kind == 'd' ? x.values[k].d == y.values[k].d : x.values[k].i == y.values[k].i,
+                true)
+          << id << " " << i << " " << k;
+  }
+}
+
+// Whatever the edges held before (nothing, an emptied list, other codes, stale copies of
+// the writer's codes, some of them twice), the list ends as the one-by-one writer leaves it.
+TEST_F(OglEdgeAttrs, ListsEndAsWrittenOneByOne) {
+  facefix::fixture_block fa, fb;
+  solidfix::solid_fixture sa = solidfix::add_cube(&fa.b, 1.0);
+  solidfix::solid_fixture sb = solidfix::add_cube(&fb.b, 1.0);
+  ASSERT_GE(sa.solid, 0);
+  records r = cube_records(&fa.b, sa, 2);
+  ASSERT_EQ(r.edge_ids, cube_records(&fb.b, sb, 2).edge_ids);
+  const double stale[3] = {7.0, 8.0, 9.0};
+  const int32_t odd[2] = {-4, 5};
+  for (gco_block* b : {&fa.b, &fb.b}) {
+    const std::vector<int>& ids = r.edge_ids;
+    put_one(b, ids[1], 7, "OTHER", 'd', 3, stale);
+    put_one(b, ids[1], 11023, "OLD_UV", 'd', 2, stale);
+    put_one(b, ids[1], 9, "LAST", 'i', 2, odd);
+    put_one(b, ids[2], 11021, "OLD_DATA", 'i', 2, odd);
+    put_one(b, ids[2], 11023, "OLD_UV", 'd', 3, stale);
+    attributes* l = slot_attributes(b, ids[2]);
+    ASSERT_NE(l, nullptr);
+    // A second stale uv copy the first write leaves in place.
+    attribute copy;
+    ASSERT_EQ(copy_attribute(&copy, &l->items[1]), 0);
+    ASSERT_EQ(append_attribute(&b->slots[ids[2]].attrs, &copy), 0);
+    free_attribute(&copy);
+    put_one(b, ids[3], 11025, "OLD_IPTS", 'i', 1, odd);
+    ASSERT_EQ(delete_attribute(b, ids[3], 0), 0);  // an emptied list
+    ASSERT_NE(slot_attributes(b, ids[3]), nullptr);
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_EQ(put_edge_ogl_attributes(&fa.b, r.edge_ids.data(), r.edges.data(), 12), 0);
+    for (size_t i = 0; i < r.edges.size(); ++i) put_edge_one_by_one(&fb.b, r.edge_ids[i], r.edges[i]);
+    for (int id : r.edge_ids) expect_same_lists(&fa.b, &fb.b, id);
+    r = cube_records(&fa.b, sa, 3);
+  }
+  EXPECT_EQ(with_code(&fa.b, r.edge_ids[2], 11023).size(), 2u);  // the second stale copy
+  // Faces: an old loop count list behind another code.
+  put_one(&fa.b, r.face_ids[0], 11011, "OLD", 'i', 2, odd);
+  put_one(&fa.b, r.face_ids[0], 3, "OTHER", 'i', 2, odd);
+  ASSERT_EQ(put_face_ogl_attributes(&fa.b, r.face_ids.data(), r.faces.data(), 6), 0);
+  attributes* l = slot_attributes(&fa.b, r.face_ids[0]);
+  ASSERT_NE(l, nullptr);
+  ASSERT_EQ(l->count, 3);
+  EXPECT_EQ(l->items[0].code, 3);
+  EXPECT_EQ(l->items[1].code, 11011);
+  EXPECT_EQ(l->items[2].code, 11012);
+  EXPECT_EQ(ints_of(&fa.b, r.face_ids[0], 11012, "BREP_FACE_OGL_EDGE_LIST"), r.faces[0].edge_list);
+}
+
 TEST_F(OglEdgeAttrs, RefusedRecordsStopTheWriter) {
   facefix::fixture_block fb;
   solidfix::solid_fixture s = solidfix::add_cube(&fb.b, 1.0);
