@@ -112,7 +112,8 @@ int refill_pcurve_fields(gco::pcurve* pc, const double* knots, const double* ori
                          int trim_flag, const double* extents, int uniform, int rational,
                          int closed, int iges_type, int planar) {
   if (!pc || !pc->knots || !knots || !origin || !extents) return -1;
-  free_pcurve_data(&pc->cache);
+  // Scratch records are refilled again and again: their next table takes these arrays.
+  park_pcurve_cache(&pc->cache);
   const int m = pcurve_knot_count(pc->degree, pc->npoints);
   for (int i = 0; i < m; ++i) pc->knots[i] = knots[i];
   for (int i = 0; i < 3; ++i) pc->origin[i] = origin[i];
@@ -173,6 +174,36 @@ void free_pcurve_data(gco::pcurve_cache** cache) {
   delete[] c->span_polys;
   delete c;
   *cache = nullptr;
+}
+
+namespace {
+struct parked_cache {
+  gco::pcurve_cache* cache = nullptr;
+  ~parked_cache() { free_pcurve_data(&cache); }
+};
+thread_local parked_cache parked;
+}  // namespace
+
+void park_pcurve_cache(gco::pcurve_cache** cache) {
+  if (!cache || !*cache) return;
+  gco::pcurve_cache* c = *cache;
+  *cache = nullptr;
+  if (c->params_shared || c->sample_params == c->distinct_knots) {
+    free_pcurve_data(&c);
+    return;
+  }
+  delete[] c->span_polys;
+  c->span_polys = nullptr;
+  c->span_count = 0;
+  c->span_stride = 0;
+  free_pcurve_data(&parked.cache);
+  parked.cache = c;
+}
+
+gco::pcurve_cache* take_parked_pcurve_cache() {
+  gco::pcurve_cache* c = parked.cache;
+  parked.cache = nullptr;
+  return c;
 }
 
 void dump_gco_pcurve(const gco::pcurve* pc) {

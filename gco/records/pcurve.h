@@ -22,6 +22,10 @@ struct pcurve_cache {
   int32_t span_count = 0;
   int32_t span_stride = 0;
   double* span_polys = nullptr;
+  // Allocated lengths of sample_params (samples: six doubles each) and of distinct_knots
+  // and multiplicities where a rebuild kept longer arrays; 0: the counts.
+  int32_t sample_capacity = 0;
+  int32_t distinct_capacity = 0;
 };
 
 struct pcurve {
@@ -72,11 +76,18 @@ gco::pcurve* create_pcurve(int mode, int degree, int npoints, const double* poin
 // The fields create_pcurve(702, ...) sets from the same arguments, given to a record whose
 // points and knots are already allocated for its degree and point count (the points are
 // left as they are): knots copied, origin, trim flag and extents, the flags; its cache is
-// dropped. Returns 0, or -1 (record untouched) for a null record, knot array, knots, origin
-// or extents.
+// dropped (parked for the next table build, see below). Returns 0, or -1 (record untouched)
+// for a null record, knot array, knots, origin or extents.
 int refill_pcurve_fields(gco::pcurve* pc, const double* knots, const double* origin,
                          int trim_flag, const double* extents, int uniform, int rational,
                          int closed, int iges_type, int planar);
+// [in/out] takes the cache off its record (*cache null after) and keeps it as this thread's
+// spare, its sample and knot arrays allocated, its span polynomials freed; a spare kept
+// before is freed. A cache whose sample parameters are its distinct knots is freed.
+void park_pcurve_cache(gco::pcurve_cache** cache);
+// This thread's spare cache, now the caller's (null when none): the arrays and their
+// lengths (counts or capacities) as parked, no span polynomials, not shared.
+gco::pcurve_cache* take_parked_pcurve_cache();
 
 // [in] address of a pcurve pointer. NURBS copied field for field; B-spline and Bezier
 // made again from degree and points (fresh uniform knots). No cache. Null on a null

@@ -971,6 +971,22 @@ int eval_pcurve_params_runs(gco::pcurve* pc, int count, const double* params,
   return 0;
 }
 
+int eval_pcurve_params_from_bases(gco::pcurve* pc, int count, const int* firsts,
+                                  const double* bases, double* out) {
+  if (!evaluable(pc) || !firsts || !bases || pc->degree > kRunPolyMaxDegree) return -1;
+  weight_check(pc);
+  const int p = pc->degree, n = pc->npoints;
+  for (int k = 0; k < count; ++k) {
+    const int first = firsts[k];
+    if (first < 0 || first > n - p - 1 ||
+        span_point_derivs_by_degree(p, pc->points + 4 * (size_t)first,
+                                    bases + (size_t)2 * (p + 1) * k, pc->rational != 0, 1,
+                                    pc->origin, out + (size_t)6 * k) != 0)
+      return -1;
+  }
+  return 0;
+}
+
 int eval_bspline_pcurve_tangents(gco::pcurve* pc, int count, const double* params,
                                  int normalised, double* out) {
   if (!evaluable(pc)) return -1;

@@ -129,6 +129,11 @@ int eval_nurbs_pcurve_tangent_cached(gco::pcurve* pc, double t, double out[6]);
 // equal within rounding. Lone parameters and degrees above 5 take the basis route.
 int eval_pcurve_params_runs(gco::pcurve* pc, int count, const double* params,
                             const int* firsts, double* out);
+// eval_pcurve_params_runs where no parameter shares its span with the next two (each then
+// takes the basis route), from the bases bspline_basis_derivs gave for them with one
+// derivative: [in] bases, 2 (p + 1) doubles per parameter. -1 above degree 5.
+int eval_pcurve_params_from_bases(gco::pcurve* pc, int count, const int* firsts,
+                                  const double* bases, double* out);
 // As eval_nurbs_pcurve_tangents without the origin (the curve's own coordinates).
 int eval_pcurve_point_derivs(gco::pcurve* pc, int count, const double* params, int normalised,
                              double* out);

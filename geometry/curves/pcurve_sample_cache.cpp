@@ -1,5 +1,6 @@
 #include "geometry/curves/pcurve_sample_cache.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -15,6 +16,7 @@ constexpr int kPlain = 0;
 constexpr int kBeforeCorner = 1;
 constexpr int kAfterCorner = 2;
 constexpr int kMaxRefinedTable = 500;
+constexpr int kBasesMaxDegree = 5;  // those eval_pcurve_params_from_bases takes
 
 double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -28,6 +30,10 @@ struct table_layout {
   int degree = 0, npoints = 0;
   std::vector<double> knots, distinct, t;
   std::vector<int> mults, first, mark;
+  // The first pass's bases (kind 'n', whose key holds the knots), where every parameter
+  // takes the basis route: 2 (degree + 1) doubles per parameter.
+  bool bases_kept = false;
+  std::vector<double> bases;
 };
 
 // Work lists of a table build, kept from one build to the next: iso-curve searches build a
@@ -48,22 +54,28 @@ bool layout_matches(const table_layout& L, const gco::pcurve* pc, int N) {
          std::memcmp(L.knots.data(), pc->knots, (std::size_t)N * sizeof(double)) == 0;
 }
 
-// The kept distinct knots in new arrays, as unique_knots would hand them back; false
-// (nothing allocated) when memory fails.
-bool copy_kept_knots(const table_layout& L, int* m, double** u, int** mult) {
+// The kept distinct knots in the cache's arrays, as unique_knots would hand them back; new
+// arrays when those (cap values) are too short. false (cache as it was) when memory fails.
+bool copy_kept_knots(const table_layout& L, gco::pcurve_cache* cache, int cap) {
   const std::size_t k = L.distinct.size();
-  double* v = new (std::nothrow) double[k];
-  int* c = new (std::nothrow) int[k];
-  if (!v || !c) {
-    delete[] v;
-    delete[] c;
-    return false;
+  if ((std::size_t)cap < k) {
+    double* v = new (std::nothrow) double[k];
+    int* c = new (std::nothrow) int[k];
+    if (!v || !c) {
+      delete[] v;
+      delete[] c;
+      return false;
+    }
+    delete[] cache->distinct_knots;
+    delete[] cache->multiplicities;
+    cache->distinct_knots = v;
+    cache->multiplicities = c;
+    cap = (int)k;
   }
-  std::memcpy(v, L.distinct.data(), k * sizeof(double));
-  std::memcpy(c, L.mults.data(), k * sizeof(int));
-  *m = (int)k;
-  *u = v;
-  *mult = c;
+  std::memcpy(cache->distinct_knots, L.distinct.data(), k * sizeof(double));
+  std::memcpy(cache->multiplicities, L.mults.data(), k * sizeof(int));
+  cache->distinct_count = (int)k;
+  cache->distinct_capacity = cap;
   return true;
 }
 
@@ -140,40 +152,67 @@ void make_layout(table_layout* L, const gco::pcurve* pc, int N, int m, const dou
   L->distinct.assign(u, u + m);
   L->mults.assign(mult, mult + m);
   L->kept = true;
+
+  L->bases_kept = false;
+  if (pc->kind != 'n' || p > kBasesMaxDegree) return;
+  for (int i = 0; i + 2 < n; ++i)
+    if (first[i + 1] == first[i] && first[i + 2] == first[i]) return;  // a run's polynomial
+  const std::size_t w = 2 * (std::size_t)(p + 1);
+  L->bases.resize(w * n);
+  for (int i = 0; i < n; ++i)
+    if (bspline_basis_derivs(p, pc->knots, t[i], 1, first[i], &L->bases[w * i]) != 0) return;
+  L->bases_kept = true;
 }
 
 }  // namespace
 
 int build_pcurve_sample_cache(gco::pcurve* pc) {
   if (!pc) return -1;
-  free_pcurve_data(&pc->cache);
+  // Every slot of the new table is written before it is read: an old cache's arrays serve
+  // when they are long enough (scratch records are refilled and rebuilt again and again).
+  park_pcurve_cache(&pc->cache);
   const int p = pc->degree;
   const int np = pc->npoints;
   const int N = pcurve_knot_count(p, np);
   if (p < 1 || np < p + 1 || !pc->points || !pc->knots || N < 2) return -1;
 
-  gco::pcurve_cache* cache = new (std::nothrow) gco::pcurve_cache();
-  if (!cache) return -1;
-  int m = 0;
-  double* u = nullptr;
-  int* mult = nullptr;
+  gco::pcurve_cache* cache = take_parked_pcurve_cache();
+  int distinct_cap = 0, sample_cap = 0;
+  if (cache) {
+    distinct_cap = std::max(cache->distinct_count, cache->distinct_capacity);
+    sample_cap = std::max(cache->sample_count, cache->sample_capacity);
+    cache->distinct_count = 0;
+    cache->sample_count = 0;
+  } else {
+    cache = new (std::nothrow) gco::pcurve_cache();
+    if (!cache) return -1;
+  }
   table_layout* L = nullptr;
   for (table_layout& k : work.layouts)
     if (layout_matches(k, pc, N)) L = &k;
-  const bool kept = L && copy_kept_knots(*L, &m, &u, &mult);
+  const bool kept = L && copy_kept_knots(*L, cache, distinct_cap);
   if (!kept) {
     L = &work.layouts[work.next];
     work.next = (work.next + 1) % 4;
     L->kept = false;
+    int k = 0;
+    double* v = nullptr;
+    int* c = nullptr;
     if (pc->kind == 'n') {
-      unique_knots(pc->knots, N, &m, &u, &mult);
+      unique_knots(pc->knots, N, &k, &v, &c);
     } else {
-      util_uniform_knot_mults(p, np, &m, &u, &mult);
+      util_uniform_knot_mults(p, np, &k, &v, &c);
     }
+    delete[] cache->distinct_knots;
+    delete[] cache->multiplicities;
+    cache->distinct_count = k;
+    cache->distinct_knots = v;
+    cache->multiplicities = c;
+    cache->distinct_capacity = 0;
   }
-  cache->distinct_count = m;
-  cache->distinct_knots = u;
-  cache->multiplicities = mult;
+  const int m = cache->distinct_count;
+  const double* u = cache->distinct_knots;
+  const int* mult = cache->multiplicities;
   if (m < 2 || !u || !mult) {
     free_pcurve_data(&cache);
     return -1;
@@ -186,7 +225,11 @@ int build_pcurve_sample_cache(gco::pcurve* pc) {
 
   std::vector<double>& s = work.s;
   s.assign(6 * (std::size_t)n, 0.0);
-  if (eval_pcurve_params_runs(pc, n, t.data(), first.data(), s.data()) != 0) {
+  // Refilled records of one layout differ only in their points: the bases serve them all.
+  const bool from_bases =
+      L->bases_kept &&
+      eval_pcurve_params_from_bases(pc, n, first.data(), L->bases.data(), s.data()) == 0;
+  if (!from_bases && eval_pcurve_params_runs(pc, n, t.data(), first.data(), s.data()) != 0) {
     free_pcurve_data(&cache);
     return -1;
   }
@@ -230,13 +273,19 @@ int build_pcurve_sample_cache(gco::pcurve* pc) {
   }
 
   const int total = n + nn;
-  cache->sample_count = total;
-  cache->sample_params = new (std::nothrow) double[total];
-  cache->samples = new (std::nothrow) double[6 * (std::size_t)total];
-  if (!cache->sample_params || !cache->samples) {
-    free_pcurve_data(&cache);
-    return -1;
+  if (sample_cap < total) {
+    delete[] cache->sample_params;
+    delete[] cache->samples;
+    cache->sample_params = new (std::nothrow) double[total];
+    cache->samples = new (std::nothrow) double[6 * (std::size_t)total];
+    if (!cache->sample_params || !cache->samples) {
+      free_pcurve_data(&cache);
+      return -1;
+    }
+    sample_cap = total;
   }
+  cache->sample_count = total;
+  cache->sample_capacity = sample_cap;
   double* mt = cache->sample_params;
   double* ms = cache->samples;
   if (nn == 0) {

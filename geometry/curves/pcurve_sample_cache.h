@@ -7,7 +7,8 @@
 
 #include "gco/records/pcurve.h"
 
-// (Re)builds the curve's cache, dropping an earlier one first; the curve owns the result.
+// (Re)builds the curve's cache, dropping an earlier one first (its arrays, or those of the
+// thread's parked cache, are written again where long enough); the curve owns the result.
 // 0, or -1 when memory or the evaluation fails or the record cannot be evaluated (the
 // curve then has no cache). May clear `rational` when all weights agree (evaluation).
 int build_pcurve_sample_cache(gco::pcurve* pc);

@@ -258,6 +258,52 @@ TEST(CurveEvalCacheRuns, RunsEqualTheBasisRoute) {
     }
 }
 
+// Parameters each alone in its span (two per span, apart from the next span's) from bases
+// made beforehand give the runs routine's bits; weights that all agree are dropped as
+// there; a bad first or a degree above 5 is refused.
+TEST(CurveEvalCacheRuns, GivenBasesEqualTheRuns) {
+  for (int p = 1; p <= 6; ++p)
+    for (int weights : {0, 1, 2}) {  // none, varied, all equal (flag cleared)
+      SCOPED_TRACE(testing::Message() << "degree " << p << " weights " << weights);
+      std::mt19937 rng(500 + p);
+      const int n = 2 * p + 5;
+      gco::pcurve* pc = oracle::random_nurbs_pcurve(rng, p, n, -2.0, 3.0, weights != 0, true);
+      if (weights == 2)
+        for (int i = 0; i < n; ++i) pc->points[4 * i + 3] = 1.5;
+      std::vector<double> t, bases;
+      std::vector<int> firsts;
+      for (int f = 0; f <= n - p - 1; ++f) {
+        const double a = pc->knots[f + p - 1], b = pc->knots[f + p];
+        if (!(b > a)) continue;
+        for (double x : {0.0, 0.61}) {
+          t.push_back(a + (b - a) * x);
+          firsts.push_back(f);
+          bases.resize(bases.size() + 2 * (p + 1));
+          ASSERT_EQ(bspline_basis_derivs(p, pc->knots, t.back(), 1, f,
+                                         &bases[bases.size() - 2 * (p + 1)]), 0);
+        }
+      }
+      const int count = (int)t.size();
+      std::vector<double> given(6 * t.size()), runs(6 * t.size());
+      gco::pcurve* twin = copy_pcurve(&pc);
+      const int rc = eval_pcurve_params_from_bases(pc, count, firsts.data(), bases.data(),
+                                                   given.data());
+      if (p > 5) {
+        EXPECT_EQ(rc, -1);
+      } else {
+        ASSERT_EQ(rc, 0);
+        ASSERT_EQ(eval_pcurve_params_runs(twin, count, t.data(), firsts.data(), runs.data()), 0);
+        EXPECT_EQ(std::memcmp(given.data(), runs.data(), 8 * runs.size()), 0);
+        EXPECT_EQ(pc->rational, twin->rational);
+        firsts.back() = n - p;
+        EXPECT_EQ(eval_pcurve_params_from_bases(pc, count, firsts.data(), bases.data(),
+                                                given.data()), -1);
+      }
+      free_pcurve(&twin);
+      free_pcurve(&pc);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CurveEvalCache,
     ::testing::Values(cache_case{'n', 1, false}, cache_case{'n', 2, true},

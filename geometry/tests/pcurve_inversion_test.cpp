@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -163,6 +164,108 @@ TEST(SampleCache, TablesDoNotDependOnEarlierBuilds) {
   EXPECT_TRUE(same(read(edited), fresh.back()));
   for (gco::pcurve*& c : curves) free_pcurve(&c);
   free_pcurve(&edited);
+}
+
+// A record refilled or rebuilt hands its table's arrays to the next build on the thread:
+// a table built after another record's (larger, smaller, rational, same layout with span
+// polynomials in use) is the one a thread that never built a table makes, bit for bit, and
+// carries none of the other record's span polynomials.
+TEST(SampleCache, TablesInArraysOfAnEarlierTable) {
+  auto bits = [](const gco::pcurve* pc) {
+    const gco::pcurve_cache* k = pc->cache;
+    std::vector<double> r = {double(k->sample_count), double(k->distinct_count)};
+    r.insert(r.end(), k->sample_params, k->sample_params + k->sample_count);
+    r.insert(r.end(), k->samples, k->samples + 6 * k->sample_count);
+    r.insert(r.end(), k->distinct_knots, k->distinct_knots + k->distinct_count);
+    r.insert(r.end(), k->multiplicities, k->multiplicities + k->distinct_count);
+    return r;
+  };
+  auto wiggly = [](int n, double phase, bool rational) {
+    std::vector<double> xyzw;
+    for (int i = 0; i < n; ++i)
+      xyzw.insert(xyzw.end(), {double(i), std::sin(1.7 * i + phase), 0.1 * i * i,
+                               rational ? 1.0 + 0.4 * std::cos(i + phase) : 1.0});
+    return xyzw;
+  };
+  auto clamped = [](int p, int n, bool corner) {
+    std::vector<double> full(p + 1, 0.0);
+    for (int i = 1; i < n - p; ++i) full.push_back(i + 0.3 * (i % 3));
+    // A corner: the second interior knot repeated to full multiplicity.
+    if (corner && n - p - 1 > p)
+      for (int j = 1; j < p; ++j) full[p + 2 + j] = full[p + 2];
+    const double end = n - p + 0.5;
+    for (int i = 0; i <= p; ++i) full.push_back(end);
+    return stored(full);
+  };
+  auto make = [&](int p, int n, double phase, bool rational, bool corner) {
+    return oracle::make_nurbs_pcurve(p, wiggly(n, phase, rational), clamped(p, n, corner),
+                                     kZero, rational ? 1 : 0);
+  };
+  struct row {
+    const char* what;
+    int p0, n0;  // the record built first
+    double phase0;
+    bool rational0;
+    int p1, n1;  // the record built after it
+    double phase1;
+    bool rational1, corner1;
+  } rows[] = {
+      {"smaller after larger", 3, 60, 0.0, false, 3, 8, 0.5, false, false},
+      {"larger after smaller", 2, 6, 0.0, false, 3, 45, 0.9, false, true},
+      {"rational after plain", 4, 30, 0.0, false, 2, 12, 0.2, true, true},
+      {"same layout, other points", 3, 12, 0.0, true, 3, 12, 1.1, true, false},
+  };
+  auto fill_slots = [](gco::pcurve* pc) {
+    ASSERT_EQ(prepare_pcurve_span_slots(pc), 0);
+    double out[6];
+    for (int i = 0; i <= 20; ++i)
+      ASSERT_EQ(eval_nurbs_pcurve_tangent_cached(
+                    pc, knot_lo(pc) + (knot_hi(pc) - knot_lo(pc)) * i / 20, out), 0);
+  };
+  for (const row& r : rows) {
+    // Refilled: the first record's table goes to the second's build. Rebuilt: the second
+    // record, its points changed in place, takes its own old table's arrays.
+    for (int rebuilt = 0; rebuilt < 2; ++rebuilt) {
+      SCOPED_TRACE(std::string(r.what) + (rebuilt ? ", rebuilt in place" : ", refilled"));
+      const double phase = r.phase1 + 0.25 * rebuilt;
+      std::vector<double> fresh;
+      std::thread cold([&] {
+        curve_ptr ref(make(r.p1, r.n1, phase, r.rational1, r.corner1));
+        ASSERT_EQ(build_pcurve_sample_cache(ref.pc), 0);
+        fresh = bits(ref.pc);
+      });
+      cold.join();
+      curve_ptr first(make(r.p0, r.n0, r.phase0, r.rational0, false));
+      curve_ptr second(make(r.p1, r.n1, r.phase1, r.rational1, r.corner1));
+      if (rebuilt) {
+        ASSERT_EQ(build_pcurve_sample_cache(second.pc), 0);
+        fill_slots(second.pc);
+        const std::vector<double> moved = wiggly(r.n1, phase, r.rational1);
+        std::copy(moved.begin(), moved.end(), second->points);
+      } else {
+        ASSERT_EQ(build_pcurve_sample_cache(first.pc), 0);
+        fill_slots(first.pc);
+        const std::vector<double> k(first->knots,
+                                    first->knots + first->npoints + first->degree - 1);
+        ASSERT_EQ(refill_pcurve_fields(first.pc, k.data(), kZero, 0, first->extents, 0,
+                                       first->rational, 0, 0, 0), 0);
+        EXPECT_EQ(first->cache, nullptr);
+      }
+      ASSERT_EQ(build_pcurve_sample_cache(second.pc), 0);
+      const std::vector<double> again = bits(second.pc);
+      ASSERT_EQ(again.size(), fresh.size());
+      EXPECT_EQ(std::memcmp(again.data(), fresh.data(), 8 * fresh.size()), 0);
+      // No span polynomials kept: lone evaluations take the basis route.
+      for (int i = 0; i <= 20; ++i) {
+        const double t =
+            knot_lo(second.pc) + (knot_hi(second.pc) - knot_lo(second.pc)) * (i + 0.37) / 21;
+        double cached[6], plain[6];
+        ASSERT_EQ(eval_nurbs_pcurve_tangent_cached(second.pc, t, cached), 0);
+        ASSERT_EQ(eval_nurbs_pcurve_tangents(second.pc, 1, &t, 0, plain), 0);
+        EXPECT_EQ(std::memcmp(cached, plain, sizeof cached), 0) << "t " << t;
+      }
+    }
+  }
 }
 
 // Free-form curves of degree 1 to 5: feet inside the range agree with brute force and are
