@@ -10,11 +10,14 @@ int conic_quarter_table = 1;
 
 namespace {
 
-// cos a and sin a, by one routine for the table below and every other angle alike.
-[[gnu::noinline]] void cos_sin(double a, double* c, double* s) {
+// cos a and sin a: one library call (sincos) for the table below and every other angle
+// alike. The table's angles are constants, so it takes them through a call the compiler
+// cannot fold.
+inline void cos_sin(double a, double* c, double* s) {
   *c = std::cos(a);
   *s = std::sin(a);
 }
+[[gnu::noinline]] void cos_sin_unfolded(double a, double* c, double* s) { cos_sin(a, c, s); }
 
 }  // namespace
 
@@ -30,7 +33,7 @@ const quarter_turns& quarter_table() {
     constexpr uint64_t kFractionBits = (uint64_t{1} << 52) - 1;
     for (int i = 0; i < quarter_turns::kCount; ++i) {
       q.key[i] = std::bit_cast<uint64_t>(a[i]);
-      cos_sin(a[i], &q.c[i], &q.s[i]);
+      cos_sin_unfolded(a[i], &q.c[i], &q.s[i]);
     }
     q.fraction[0] = q.key[1] & kFractionBits;
     q.fraction[1] = q.key[3] & kFractionBits;
