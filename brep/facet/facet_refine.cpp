@@ -31,9 +31,11 @@ struct collapse {
   }
 };
 
-// The uv middle of n corners, free coordinates of collapsed corners left out.
-void uv_middle(const face_facet_data& d, const collapse& cl, const int* ids, int n, double out[2]) {
-  if (cl.code[0] == 0 && cl.code[1] == 0) {  // no collapsed side: every corner counts
+// The uv middle of n corners, free coordinates of collapsed corners left out (free[i]: the
+// free coordinate of point i, or null when no side is collapsed).
+void uv_middle(const face_facet_data& d, const signed char* free, const int* ids, int n,
+               double out[2]) {
+  if (free == nullptr) {  // no collapsed side: every corner counts
     for (int c = 0; c < 2; ++c) {
       double sum = 0.0;
       for (int k = 0; k < n; ++k) sum += d.uv[2 * static_cast<std::size_t>(ids[k]) + c];
@@ -47,7 +49,7 @@ void uv_middle(const face_facet_data& d, const collapse& cl, const int* ids, int
     for (int k = 0; k < n; ++k) {
       const double x = d.uv[2 * static_cast<std::size_t>(ids[k]) + c];
       all += x;
-      if (cl.free_dir(d, ids[k]) == c) continue;
+      if (free[ids[k]] == c) continue;
       sum += x, ++count;
     }
     out[c] = count > 0 ? sum / count : all / n;
@@ -91,19 +93,27 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
   double box[4] = {0.0, 0.0, 0.0, 0.0};
   get_surface_range_tol(block, surface_id, 0.01 * tol, &cl.code[0], &cl.code[1], box);
   cl.lo[0] = box[0], cl.lo[1] = box[1], cl.hi[0] = box[2], cl.hi[1] = box[3];
-  // Work arrays kept per thread (the evaluations never come back here). The lists are
-  // emptied before they are filled; the others are taken uncleared, every slot read being
-  // written first, by an evaluation or below.
-  thread_local std::vector<double> uv, mean, dir;
+  // Work arrays kept per thread (the evaluations never come back here), taken uncleared:
+  // every slot read is written first, by an evaluation or below.
   thread_local std::vector<int> far;
-  thread_local scratch_array at_s, q_s, dist_s, at_uv_s, d1_s;
+  thread_local std::vector<signed char> free_s;
+  thread_local scratch_array at_s, q_s, dist_s, at_uv_s, d1_s, uv_s, mean_s, dir_s;
+  const signed char* free = nullptr;
+  if (cl.code[0] != 0 || cl.code[1] != 0) {
+    free_s.resize(static_cast<std::size_t>(d.npts));
+    for (int i = 0; i < d.npts; ++i)
+      free_s[static_cast<std::size_t>(i)] = static_cast<signed char>(cl.free_dir(d, i));
+    free = free_s.data();
+  }
   double* const at = at_s.room(3 * static_cast<std::size_t>(d.npts));
   if (eval_surface_points(block, surface_id, d.npts, d.uv.data(), at) != 0) return -1;
   // Per triangle: its centroid, then its three side middles (a side shared by two
   // triangles is measured twice; the cost is one evaluation).
-  uv.clear(), mean.clear(), dir.clear();
   const std::size_t sets_at_most = 4 * static_cast<std::size_t>(std::max(d.nfacets, 0));
-  uv.reserve(2 * sets_at_most), dir.reserve(2 * sets_at_most), mean.reserve(3 * sets_at_most);
+  double* const uv = uv_s.room(2 * sets_at_most);
+  double* const dir = dir_s.room(2 * sets_at_most);
+  double* const mean = mean_s.room(3 * sets_at_most);
+  std::size_t nsets = 0;
   for (int f = 0; f < d.nfacets; ++f) {
     const facet& fa = d.facets[static_cast<std::size_t>(f)];
     if (fa.nloops != 1 || fa.loops.size() < 4 || fa.loops[0] != 3) continue;
@@ -114,22 +124,21 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
     const int sets[4][3] = {{v[0], v[1], v[2]}, {v[0], v[1], -1}, {v[1], v[2], -1}, {v[2], v[0], -1}};
     for (const auto& s : sets) {
       const int n = s[2] < 0 ? 2 : 3;
-      double m[2];
-      uv_middle(d, cl, s, n, m);
-      uv.push_back(m[0]), uv.push_back(m[1]);
+      uv_middle(d, free, s, n, &uv[2 * nsets]);
       for (int c = 0; c < 2; ++c)
-        dir.push_back(n == 3 ? 0.0 : d.uv[2 * static_cast<std::size_t>(s[1]) + c] - d.uv[2 * static_cast<std::size_t>(s[0]) + c]);
+        dir[2 * nsets + c] = n == 3 ? 0.0 : d.uv[2 * static_cast<std::size_t>(s[1]) + c] - d.uv[2 * static_cast<std::size_t>(s[0]) + c];
       for (int c = 0; c < 3; ++c) {
         double sum = 0.0;
         for (int k = 0; k < n; ++k) sum += at[3 * static_cast<std::size_t>(s[k]) + c];
-        mean.push_back(sum / n);
+        mean[3 * nsets + c] = sum / n;
       }
+      ++nsets;
     }
   }
-  const int n = static_cast<int>(uv.size() / 2);
+  const int n = static_cast<int>(nsets);
   if (n == 0) return 0;
   double* const q = q_s.room(3 * static_cast<std::size_t>(n));
-  if (eval_surface_points(block, surface_id, n, uv.data(), q) != 0) return -1;
+  if (eval_surface_points(block, surface_id, n, uv, q) != 0) return -1;
   // The surface at the uv middle is a point of the surface, so its distance bounds the
   // mesh point's distance from above; only points beyond tol by it are looked at closer.
   far.clear();
