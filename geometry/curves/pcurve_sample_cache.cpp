@@ -224,7 +224,8 @@ int build_pcurve_sample_cache(gco::pcurve* pc) {
   int n = (int)t.size();
 
   std::vector<double>& s = work.s;
-  s.assign(6 * (std::size_t)n, 0.0);
+  // Each evaluation writes all six values of its sample: no clearing (grow only).
+  if (s.size() < 6 * (std::size_t)n) s.resize(6 * (std::size_t)n);
   // Refilled records of one layout differ only in their points: the bases serve them all.
   const bool from_bases =
       L->bases_kept &&
@@ -265,7 +266,7 @@ int build_pcurve_sample_cache(gco::pcurve* pc) {
     }
     if (!nt.empty()) {
       std::vector<double>& ns = work.ns;
-      ns.assign(6 * nt.size(), 0.0);
+      if (ns.size() < 6 * nt.size()) ns.resize(6 * nt.size());
       // A failed second pass leaves the table unrefined.
       if (eval_pcurve_params_runs(pc, (int)nt.size(), nt.data(), nfirst.data(), ns.data()) == 0)
         nn = (int)nt.size();
