@@ -141,12 +141,17 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
   if (eval_surface_points(block, surface_id, n, uv, q) != 0) return -1;
   // The surface at the uv middle is a point of the surface, so its distance bounds the
   // mesh point's distance from above; only points beyond tol by it are looked at closer.
+  // A sum of squares clearly below tol squared decides as the distance would; the distance
+  // is kept only for far points.
   far.clear();
   double* const dist = dist_s.room(static_cast<std::size_t>(n));
+  const double near2 = surely_within_square(tol);
   for (int k = 0; k < n; ++k) {
     const double* a = &q[3 * static_cast<std::size_t>(k)];
     const double* b = &mean[3 * static_cast<std::size_t>(k)];
-    dist[static_cast<std::size_t>(k)] = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    if (surely_within(dx, dy, dz, near2)) continue;
+    dist[static_cast<std::size_t>(k)] = std::hypot(dx, dy, dz);
     if (dist[static_cast<std::size_t>(k)] > tol) far.push_back(k);
   }
   if (far.empty()) return 0;

@@ -21,6 +21,16 @@
 int find_off_surface_points(const face_facet_data& d, gco_block* block, int surface_id,
                             double tol, std::vector<double>* off);
 
+// The square a sum of squares dx^2 + dy^2 + dz^2 may reach for std::hypot(dx, dy, dz) to be
+// surely at most tol (a margin far beyond both's roundings), or 0 (no such test) for a tol
+// outside 1e-100..1e100, where squares lose digits.
+inline double surely_within_square(double tol) {
+  return tol > 1e-100 && tol < 1e100 ? tol * tol * (1.0 - 1e-12) : 0.0;
+}
+// True only where std::hypot(dx, dy, dz) <= tol, near2 being surely_within_square(tol).
+inline bool surely_within(double dx, double dy, double dz, double near2) {
+  return near2 > 0.0 && dx * dx + dy * dy + dz * dz <= near2;
+}
 // Cuts grid intervals of face that hold points of off (as find_off_surface_points gives
 // them): in a cell where a side along u fails, its u interval; along v, its v interval;
 // where only diagonals or centroids fail, both; each into ceil(sqrt(worst ratio)) equal

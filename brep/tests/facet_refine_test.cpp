@@ -199,4 +199,40 @@ TEST(FacetRefinementGrid, IntervalsHoldingOffPointsAreHalved) {
   EXPECT_EQ(split_grid_at_points(&f, {0.5, 0.5, 0, 0, 1000}), 2 * 7);  // at most 8 parts
 }
 
+// The squares screen passes a distance only where the distance itself is within the
+// tolerance: lengths a few units in the last place around tol, along skewed and axis
+// directions and with tiny or huge components, never pass beyond it, while lengths clearly
+// inside pass; a tolerance whose square would lose digits passes nothing.
+TEST(FacetRefinementScreen, SquaresPassOnlyDistancesWithinTheTolerance) {
+  const double dirs[][3] = {{1, 0, 0}, {0, 0, -1}, {1, 1, 1}, {3, -4, 12}, {1e-9, 1, -1e-9},
+                            {0.577, 0.5771, -0.5773}};
+  int passed = 0;
+  for (const double tol : {1e-99, 1e-12, 1e-6, 3e-4, 0.01, 1.0, 7.3, 1e5, 1e99}) {
+    const double near2 = surely_within_square(tol);
+    ASSERT_GT(near2, 0.0) << tol;
+    for (const auto& d : dirs) {
+      const double n = std::hypot(d[0], d[1], d[2]);
+      for (const double rel : {-1e-9, -1e-11, -2e-12, -1e-12, -5e-13, -1e-13, -1e-15, 0.0, 1e-15,
+                               1e-13, 1e-12}) {
+        const double len = tol * (1.0 + rel);
+        const double x = d[0] / n * len, y = d[1] / n * len, z = d[2] / n * len;
+        for (int ulp = -8; ulp <= 8; ++ulp) {  // x moved by |ulp| units, ulp > 0 outwards
+          double xs = x;
+          for (int i = 0; i < std::abs(ulp); ++i) xs = std::nextafter(xs, ulp < 0 ? 0.0 : 2.0 * xs);
+          if (!surely_within(xs, y, z, near2)) continue;
+          ++passed;
+          EXPECT_LE(std::hypot(xs, y, z), tol) << tol << " " << rel << " " << ulp;
+        }
+        if (rel <= -1e-11) {
+          EXPECT_TRUE(surely_within(x, y, z, near2)) << tol << " " << rel;
+        }
+      }
+    }
+  }
+  EXPECT_GT(passed, 100);
+  for (const double tol : {1e-101, 1e101, 0.0, -1.0, std::nan("")})
+    EXPECT_FALSE(surely_within(0.0, 0.0, 0.0, surely_within_square(tol))) << tol;
+  EXPECT_FALSE(surely_within(std::nan(""), 0.0, 0.0, surely_within_square(1.0)));
+}
+
 }  // namespace
