@@ -8,33 +8,6 @@
 
 namespace {
 
-// Replaces the entity's attribute of this code by one holding count values (int32_t for
-// kind 'i', double for 'd').
-int put_attribute(gco_block* block, int gco_id, int32_t code, const char* name, char kind,
-                  int count, const void* values) {
-  if (!gco_slot_at(block, gco_id)) return -1;
-  int index = 0;
-  if (find_attr_by_code(block, gco_id, code, &index) == 0 &&
-      delete_attribute(block, gco_id, index) != 0)
-    return -1;
-  attribute_group g;
-  g.code = code;
-  g.flag = ATTR_UNKNOWN;
-  g.name = name;
-  g.kind = kind;
-  g.count = count;
-  g.values = values;
-  attributes* list = create_attributes(1902, 1, &g);
-  if (!list) return -1;
-  const int rc = attach_attributes(block, gco_id, list);
-  free_attributes(&list);
-  return rc == 0 ? 0 : -1;
-}
-
-int put_ints(gco_block* b, int id, int32_t code, const char* name, const std::vector<int32_t>& v) {
-  return put_attribute(b, id, code, name, 'i', static_cast<int>(v.size()), v.data());
-}
-
 attribute_group group_of(int32_t code, const char* name, char kind, int count, const void* values) {
   attribute_group g;
   g.code = code;
@@ -44,6 +17,27 @@ attribute_group group_of(int32_t code, const char* name, char kind, int count, c
   g.count = count;
   g.values = values;
   return g;
+}
+
+// Replaces the entity's attribute of this code by one holding count values (int32_t for
+// kind 'i', double for 'd').
+int put_attribute(gco_block* block, int gco_id, int32_t code, const char* name, char kind,
+                  int count, const void* values) {
+  if (!gco_slot_at(block, gco_id)) return -1;
+  int index = 0;
+  if (find_attr_by_code(block, gco_id, code, &index) == 0 &&
+      delete_attribute(block, gco_id, index) != 0)
+    return -1;
+  const attribute_group g = group_of(code, name, kind, count, values);
+  attributes* list = create_attributes(1902, 1, &g);
+  if (!list) return -1;
+  const int rc = attach_attributes(block, gco_id, list);
+  free_attributes(&list);
+  return rc == 0 ? 0 : -1;
+}
+
+int put_ints(gco_block* b, int id, int32_t code, const char* name, const std::vector<int32_t>& v) {
+  return put_attribute(b, id, code, name, 'i', static_cast<int>(v.size()), v.data());
 }
 
 // The n attributes of one entity as put_attribute would leave them one after the other:

@@ -29,22 +29,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// One use's uv curve with the images put off or not.
-std::string uv_curve_bits(gco_block* b, int surface, int curve, int dir, double tol, int mode) {
-  return uvbits::edge_uv_bits(b, surface, curve, dir, tol, &sampled_lazy_images, mode);
-}
-
 // Both ways on every tolerance and direction; the number of uses that got a curve.
 int expect_same(gco_block* b, int surface, int curve, const std::vector<double>& tols) {
-  int made = 0;
-  for (double tol : tols)
-    for (int dir : {1, 0}) {
-      const std::string lazy = uv_curve_bits(b, surface, curve, dir, tol, 1);
-      EXPECT_EQ(lazy, uv_curve_bits(b, surface, curve, dir, tol, 0))
-          << "surface " << surface << " curve " << curve << " tol " << tol << " dir " << dir;
-      made += lazy.rfind("rc 0", 0) == 0;
-    }
-  return made;
+  return uvbits::expect_use_alike(b, surface, curve, &sampled_lazy_images, tols);
 }
 
 }  // namespace

@@ -22,16 +22,7 @@ constexpr double kPi = 3.14159265358979323846;
 // The points-first run goes first, so that tangents it failed to take would be read from the
 // previous case's kept work arrays and differ.
 int expect_same(gco_block* b, int surface, int curve) {
-  int made = 0;
-  for (double tol : {1e-2, 1e-4, 1e-6})
-    for (int dir : {1, 0}) {
-      const std::string fast =
-          uvbits::edge_uv_bits(b, surface, curve, dir, tol, &sampled_points_first, 1);
-      EXPECT_EQ(fast, uvbits::edge_uv_bits(b, surface, curve, dir, tol, &sampled_points_first, 0))
-          << "surface " << surface << " curve " << curve << " tol " << tol << " dir " << dir;
-      made += fast.rfind("rc 0", 0) == 0;
-    }
-  return made;
+  return uvbits::expect_use_alike(b, surface, curve, &sampled_points_first, {1e-2, 1e-4, 1e-6});
 }
 
 }  // namespace
@@ -94,15 +85,8 @@ TEST(SampledSharedFrame, PoleEdgesGetTheSameUvCurves) {
   const int cone = surftest::add_cone(sb, 1.5, 0.4, C, X, Z);
   int made = 0;
   auto same_curve = [&](int surface, int type, void* curve) {
-    const int id = sb.add(type, curve);
-    for (double tol : {1e-2, 1e-4})
-      for (int dir : {1, 0}) {
-        const std::string a =
-            uvbits::edge_uv_bits(&sb.b, surface, id, dir, tol, &sampled_shared_frame, 1);
-        EXPECT_EQ(a, uvbits::edge_uv_bits(&sb.b, surface, id, dir, tol, &sampled_shared_frame, 0))
-            << "surface " << surface << " tol " << tol << " dir " << dir;
-        made += a.rfind("rc 0", 0) == 0;
-      }
+    made += uvbits::expect_use_alike(&sb.b, surface, sb.add(type, curve), &sampled_shared_frame,
+                                     {1e-2, 1e-4});
   };
   auto same = [&](int surface, gco::conic* arc) { same_curve(surface, GCO_CONIC, arc); };
   // Meridians: pole to pole, from a pole part way, and one a little off the pole.

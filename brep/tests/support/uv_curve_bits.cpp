@@ -59,6 +59,19 @@ void for_each_fixture_edge_use(
   }
 }
 
+int expect_use_alike(gco_block* b, int surface, int curve, int* flag,
+                     const std::vector<double>& tols) {
+  int made = 0;
+  for (double tol : tols)
+    for (int dir : {1, 0}) {
+      const std::string first = edge_uv_bits(b, surface, curve, dir, tol, flag, 1);
+      EXPECT_EQ(first, edge_uv_bits(b, surface, curve, dir, tol, flag, 0))
+          << "surface " << surface << " curve " << curve << " tol " << tol << " dir " << dir;
+      made += first.rfind("rc 0", 0) == 0;
+    }
+  return made;
+}
+
 int expect_fixture_uses_alike(int* flag) {
   int uses = 0;
   for_each_fixture_edge_use([&](gco_block* b, int fid, int i, int surface, int curve) {

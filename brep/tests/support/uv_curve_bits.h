@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gco/block.h"
 #include "gco/records/pcurve.h"
@@ -16,6 +17,11 @@ std::string record_bits(int rc, const double* ends, const gco::pcurve* pc);
 // One use's uv curve from create_edge_curve_uv with *flag set to mode (restored after).
 std::string edge_uv_bits(gco_block* b, int surface, int curve, int dir, double tol, int* flag,
                          int mode);
+
+// Expects one use to get the same uv curve with *flag 1 (made first) and 0, both directions,
+// at each tolerance; the number of those made with status 0.
+int expect_use_alike(gco_block* b, int surface, int curve, int* flag,
+                     const std::vector<double>& tols);
 
 // Calls fn(block, face slot, use index, surface, curve) for each edge use of each face fixture.
 void for_each_fixture_edge_use(
