@@ -648,7 +648,6 @@ template <int P>
                                                          bool rational, int nderiv,
                                                          const double* origin, double* out) {
   typedef double v4d __attribute__((vector_size(32)));
-  typedef long long v4i __attribute__((vector_size(32)));
   constexpr int W = P + 1;
   if (!rational) {
     for (int d = 0; d <= nderiv; ++d) {
@@ -666,14 +665,14 @@ template <int P>
       out[d * 3 + 2] = s[2];
     }
   } else {
-    const v4d one = {0, 0, 0, 1.0};
     v4d a = {0, 0, 0, 0}, b = {0, 0, 0, 0};
     for (int j = 0; j <= P; ++j) {
       const double nw = basis[j] * pts[4 * j + 3];
       const v4d n = {nw, nw, nw, nw};
       v4d p;
       __builtin_memcpy(&p, pts + 4 * j, sizeof p);
-      a += n * __builtin_shuffle(p, one, v4i{0, 1, 2, 7});
+      p[3] = 1.0;  // the weight's lane sums the weights
+      a += n * p;
     }
     if (nderiv >= 1)
       for (int j = 0; j <= P; ++j) {
@@ -681,7 +680,8 @@ template <int P>
         const v4d n = {nw, nw, nw, nw};
         v4d p;
         __builtin_memcpy(&p, pts + 4 * j, sizeof p);
-        b += n * __builtin_shuffle(p, one, v4i{0, 1, 2, 7});
+        p[3] = 1.0;
+        b += n * p;
       }
     const double w0 = a[3], w1 = b[3];
     if (!(std::fabs(w0) > 1e-300)) return -1;

@@ -68,7 +68,6 @@ template <bool Weighted>
 [[gnu::target("avx2"), gnu::noinline]] void second_sums_wide(const second_sums_in& in,
                                                             double A[6][4]) {
   typedef double v4d __attribute__((vector_size(32)));
-  typedef long long v4i __attribute__((vector_size(32)));
   v4d S[6] = {};
   for (int l = 0; l <= in.q; ++l) {
     const double* row = in.s->rows[in.vh + l] + 4 * in.uh;
@@ -84,9 +83,9 @@ template <bool Weighted>
       __builtin_memcpy(&pt, P, sizeof pt);
       if constexpr (Weighted) {
         const double w = P[3];
-        const v4d ww = {w, w, w, w}, one = {0, 0, 0, 1.0};
+        const v4d ww = {w, w, w, w};
         for (int d = 0; d < 6; ++d) b[d] *= ww;
-        pt = __builtin_shuffle(pt, one, v4i{0, 1, 2, 7});
+        pt[3] = 1.0;
       }
       for (int d = 0; d < 6; ++d) S[d] += b[d] * pt;
     }

@@ -44,7 +44,6 @@ struct first_deriv_sums {
 template <bool Weighted>
 struct first_deriv_sums4 {
   typedef double v4d __attribute__((vector_size(32)));
-  typedef long long v4i __attribute__((vector_size(32)));
   v4d a = {0, 0, 0, 0}, u = {0, 0, 0, 0}, v = {0, 0, 0, 0};
 
   [[gnu::always_inline]] void add(const double* P, double w, double N, double Nd, double M,
@@ -54,11 +53,11 @@ struct first_deriv_sums4 {
     v4d p;
     __builtin_memcpy(&p, P, sizeof p);
     if constexpr (Weighted) {
-      const v4d ww = {w, w, w, w}, one = {0, 0, 0, 1.0};
+      const v4d ww = {w, w, w, w};
       b *= ww;
       bu *= ww;
       bv *= ww;
-      p = __builtin_shuffle(p, one, v4i{0, 1, 2, 7});
+      p[3] = 1.0;
     }
     a += b * p;
     u += bu * p;

@@ -99,9 +99,7 @@ template <bool Wide>
     double x = 0.0, y = 0.0, z = 0.0, w = 0.0;
     if constexpr (Wide) {
       typedef double v4d __attribute__((vector_size(32)));
-      typedef long long v4i __attribute__((vector_size(32)));
       v4d acc = {0, 0, 0, 0};
-      const v4d one = {0, 0, 0, 1.0};
       for (int kv = 0; kv <= pv; ++kv) {
         const double* row = surf->rows[fv + kv] + 4 * fu;
         const double M = Nv[kv];
@@ -116,7 +114,7 @@ template <bool Wide>
             const double wt = P[3];
             const v4d ww = {wt, wt, wt, wt};
             b *= ww;
-            p = __builtin_shuffle(p, one, v4i{0, 1, 2, 7});
+            p[3] = 1.0;
           }
           acc += b * p;
         }
