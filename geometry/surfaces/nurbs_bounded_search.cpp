@@ -5,7 +5,6 @@
 #include <cstring>
 #include <type_traits>
 
-#include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/scratch.h"
 #include "geometry/surfaces/nurbs_eval_state.h"
 
@@ -93,8 +92,6 @@ template <bool Weighted>
   for (int d = 0; d < 6; ++d)
     for (int c = 0; c < 4; ++c) A[d][c] = Weighted || c < 3 ? S[d][c] : 0.0;
 }
-
-bool wide_second_sums() { return cpu_has_avx2 && psurface_wide_sums == 1; }
 }  // namespace
 
 int bounded_descent_reuse = 1;
@@ -143,7 +140,7 @@ int psurface_point_second_derivs(const double uv[2], const gco::psurface* s, dou
     }
   };
   double A[6][4];
-  if (wide_second_sums()) {
+  if (psurface_sums_wide()) {
     const second_sums_in in = {s, p, q, *uhint, *vhint, Nu, dNu, ddNu, Nv, dNv, ddNv};
     if (rational) second_sums_wide<true>(in, A);
     else second_sums_wide<false>(in, A);

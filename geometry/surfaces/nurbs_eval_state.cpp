@@ -199,7 +199,15 @@ template <int P, int Q, bool Rational>
   patch_sums<nurbs_lanes::first_deriv_sums4<Rational>, P, Q, Rational>(t);
 }
 
-bool wide_sums() { return cpu_has_avx2 && psurface_wide_sums == 1; }
+// The sums, four lanes wide where psurface_sums_wide, then the point and its derivatives.
+template <int P, int Q, bool Rational>
+int sum_and_finish(patch_sums_t& sums, const gco::psurface* s, double result[9]) {
+  if (psurface_sums_wide())
+    patch_sums_wide<P, Q, Rational>(sums);
+  else
+    patch_sums<nurbs_lanes::first_deriv_sums, P, Q, Rational>(sums);
+  return finish_derivs<Rational>(sums.A, sums.Au, sums.Av, sums.W, sums.Wu, sums.Wv, s, result);
+}
 
 // psurface_point_derivs for degrees P and Q: the bases on the stack, the sums' bounds fixed
 // and a polynomial net's weight 1.0 left out (b * 1.0 is b), the operations and their order
@@ -219,11 +227,7 @@ int point_derivs_fixed(const double uv[2], const gco::psurface* s, double result
   const double* dNu = Nu + P + 1;
   const double* dNv = Nv + Q + 1;
   patch_sums_t sums(s, P, Q, *uhint, *vhint, Nu, dNu, Nv, dNv);
-  if (wide_sums())
-    patch_sums_wide<P, Q, Rational>(sums);
-  else
-    patch_sums<nurbs_lanes::first_deriv_sums, P, Q, Rational>(sums);
-  return finish_derivs<Rational>(sums.A, sums.Au, sums.Av, sums.W, sums.Wu, sums.Wv, s, result);
+  return sum_and_finish<P, Q, Rational>(sums, s, result);
 }
 
 template <int P, int Q>
@@ -268,17 +272,6 @@ int psurface_point_derivs(const double uv[2], const gco::psurface* s, double res
   const double* dNu = Nu + p + 1;
   const double* dNv = Nv + q + 1;
   patch_sums_t sums(s, p, q, *uhint, *vhint, Nu, dNu, Nv, dNv);
-  const bool wide = wide_sums();
-  if (s->rational == 1) {
-    if (wide)
-      patch_sums_wide<0, 0, true>(sums);
-    else
-      patch_sums<nurbs_lanes::first_deriv_sums, 0, 0, true>(sums);
-    return finish_derivs<true>(sums.A, sums.Au, sums.Av, sums.W, sums.Wu, sums.Wv, s, result);
-  }
-  if (wide)
-    patch_sums_wide<0, 0, false>(sums);
-  else
-    patch_sums<nurbs_lanes::first_deriv_sums, 0, 0, false>(sums);
-  return finish_derivs<false>(sums.A, sums.Au, sums.Av, sums.W, sums.Wu, sums.Wv, s, result);
+  return s->rational == 1 ? sum_and_finish<0, 0, true>(sums, s, result)
+                          : sum_and_finish<0, 0, false>(sums, s, result);
 }

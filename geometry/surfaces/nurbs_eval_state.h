@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gco/records/psurface.h"
+#include "geometry/curves/bspline_eval.h"
 
 struct psurface_eval_state {
   const gco::psurface* surf = nullptr;  // the surface set up for; null when free
@@ -56,6 +57,9 @@ int knot_span_basis_derivs(int m, int d, const double* K, double x, int n, doubl
 // psurface_point_second_derivs and eval_psurface_points sum in four lanes instead of two or
 // one (the same products and sums, so the same bits); 0: never.
 extern int psurface_wide_sums;
+// Whether the sums run four lanes wide now: the processor has 256-bit vectors and
+// psurface_wide_sums allows.
+inline bool psurface_sums_wide() { return cpu_has_avx2 && psurface_wide_sums == 1; }
 
 // Point and first derivatives of s at uv with the working state. [in/out] span hints.
 // Returns 0; -1 with a run-log error when the state is not set up for s or a knot vector

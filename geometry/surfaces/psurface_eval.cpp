@@ -162,6 +162,6 @@ template <bool Wide>
 }  // namespace
 
 int eval_psurface_points(const gco::psurface* surf, int count, const double* uv, double* out) {
-  if (cpu_has_avx2 && psurface_wide_sums == 1) return eval_points_wide(surf, count, uv, out);
+  if (psurface_sums_wide()) return eval_points_wide(surf, count, uv, out);
   return eval_points<false>(surf, count, uv, out);
 }
