@@ -40,19 +40,7 @@ class KeptPsurfaceGrids : public ::testing::Test {
 
 // A rational biquadratic quarter torus (R 3, r 0.8) and a non-rational cubic by linear
 // B-spline sheet with an interior knot in u and a wave in z.
-gco::psurface* torus_patch() {
-  const double w = std::sqrt(0.5), R = 3.0, r = 0.8;
-  const double rho[3] = {R + r, R + r, R}, z[3] = {0, r, r}, wu[3] = {1, w, 1};
-  const double ax[3][2] = {{1, 0}, {1, 1}, {0, 1}}, wv[3] = {1, w, 1};
-  std::vector<double> p;
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 3; ++i)
-      p.insert(p.end(), {rho[i] * ax[j][0], rho[i] * ax[j][1], z[i], wu[i] * wv[j]});
-  const std::vector<double> k = {0, 0, 1, 1};
-  const double O[3] = {0, 0, 0};
-  return create_psurface(802, 2, 2, 3, 3, p.data(), 0.0, k.data(), k.data(), O, 0, 0, 1, 0, 0,
-                         0, 0);
-}
+gco::psurface* torus_patch() { return surftest::quarter_torus_patch(3.0, 0.8); }
 
 gco::psurface* wave_sheet() {
   std::vector<double> p;

@@ -6,17 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "brep/tests/support/grid_face_fixtures.h"
+
 namespace {
 
-ogl_face_data grid_face(const std::vector<double>& u, const std::vector<double>& v) {
-  ogl_face_data f;
-  f.nuvals = (int)u.size();
-  f.nvvals = (int)v.size();
-  f.u_values = u;
-  f.v_values = v;
-  f.nloops = 1;
-  return f;
-}
+using gridfix::grid_face;
 
 std::vector<double> steps(double lo, double hi, int n) {
   std::vector<double> r;

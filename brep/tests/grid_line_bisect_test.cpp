@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "brep/facet/grid_intersections.h"
+#include "brep/tests/support/grid_face_fixtures.h"
 
 namespace {
+
+using gridfix::grid_face;
 
 struct bisect_min_scope {
   int old;
@@ -65,16 +68,6 @@ std::vector<double> uneven(double lo, double step, double ratio, int n) {
   std::vector<double> v{lo};
   for (int k = 1; k < n; ++k, step *= ratio) v.push_back(v.back() + step);
   return v;
-}
-
-ogl_face_data grid_face(const std::vector<double>& u, const std::vector<double>& v) {
-  ogl_face_data f;
-  f.nuvals = (int)u.size();
-  f.nvvals = (int)v.size();
-  f.u_values = u;
-  f.v_values = v;
-  f.nloops = 1;
-  return f;
 }
 
 // A loop round the grid's middle whose points lie on lines, on nodes, beside lines within

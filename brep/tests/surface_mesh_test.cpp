@@ -93,21 +93,6 @@ shape torus_z(double R, double r) {
           }};
 }
 
-// The rational biquadratic patch of a quarter of the minor circle (u) swept a quarter turn
-// about z (v) of the torus torus_z(R, r).
-gco::psurface* quarter_torus_patch(double R, double r) {
-  const double w = std::sqrt(0.5);
-  const double rho[3] = {R + r, R + r, R}, z[3] = {0, r, r}, wu[3] = {1, w, 1};
-  const double ax[3][2] = {{1, 0}, {1, 1}, {0, 1}}, wv[3] = {1, w, 1};
-  std::vector<double> p;
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 3; ++i)
-      p.insert(p.end(), {rho[i] * ax[j][0], rho[i] * ax[j][1], z[i], wu[i] * wv[j]});
-  const std::vector<double> k = {0, 0, 1, 1};
-  const double O[3] = {0, 0, 0};
-  return create_psurface(802, 2, 2, 3, 3, p.data(), 0.0, k.data(), k.data(), O, 0, 0, 1, 0, 0, 0, 0);
-}
-
 // Largest distance from the surface of the mesh's grid-line sides (ends sharing u or v) at
 // their midpoints, and of every side's midpoint and every centroid.
 void mesh_deviation(const face_facet_data& d, const shape& s, double* lines, double* all) {
@@ -217,7 +202,7 @@ TEST_F(SurfaceMesh, ClosedFormSurfacesWithinTheTolerance) {
        },
        cylinder_z(5)},
       {"rational NURBS quarter torus",
-       [&](surface_block& sb) { return surftest::add_psurface(sb, quarter_torus_patch(3, 0.8)); },
+       [&](surface_block& sb) { return surftest::add_psurface(sb, surftest::quarter_torus_patch(3, 0.8)); },
        torus_z(3, 0.8)},
   };
   for (const auto& c : cases) {
@@ -248,7 +233,7 @@ TEST_F(SurfaceMesh, CellsCurvedBothWaysHalveTheToleranceEachWay) {
   surface_block sb;
   const int sphere = surftest::add_srevolution(
       sb, 0.0, 2 * kPi, O, Z, surftest::gen(GCO_CONIC, surftest::arc(O, R, X, Z, -kPi / 2, kPi / 2)));
-  const int torus = surftest::add_psurface(sb, quarter_torus_patch(3, 0.8));
+  const int torus = surftest::add_psurface(sb, surftest::quarter_torus_patch(3, 0.8));
   struct cse {
     const char* what;
     int id;

@@ -142,4 +142,14 @@ const solidfix::named_solid* fixture_named(const std::string& name) {
   return nullptr;
 }
 
+ogl_face_data grid_face(const std::vector<double>& u, const std::vector<double>& v) {
+  ogl_face_data f;
+  f.nuvals = (int)u.size();
+  f.nvvals = (int)v.size();
+  f.u_values = u;
+  f.v_values = v;
+  f.nloops = 1;
+  return f;
+}
+
 }  // namespace gridfix

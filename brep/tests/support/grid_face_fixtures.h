@@ -53,4 +53,7 @@ int nearest_surface(const fixture_geometry& g, const std::vector<double>& points
 // The fixture with that name.
 const solidfix::named_solid* fixture_named(const std::string& name);
 
+// A one-loop face record whose grid lines are u and v (nothing else set).
+ogl_face_data grid_face(const std::vector<double>& u, const std::vector<double>& v);
+
 }  // namespace gridfix

@@ -153,4 +153,18 @@ double distance(const double* a, const double* b) {
                    (a[2] - b[2]) * (a[2] - b[2]));
 }
 
+gco::psurface* quarter_torus_patch(double R, double r) {
+  const double w = std::sqrt(0.5);
+  const double rho[3] = {R + r, R + r, R}, z[3] = {0, r, r}, wu[3] = {1, w, 1};
+  const double ax[3][2] = {{1, 0}, {1, 1}, {0, 1}}, wv[3] = {1, w, 1};
+  std::vector<double> p;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      p.insert(p.end(), {rho[i] * ax[j][0], rho[i] * ax[j][1], z[i], wu[i] * wv[j]});
+  const std::vector<double> k = {0, 0, 1, 1};
+  const double O[3] = {0, 0, 0};
+  return create_psurface(802, 2, 2, 3, 3, p.data(), 0.0, k.data(), k.data(), O, 0, 0, 1, 0, 0,
+                         0, 0);
+}
+
 }  // namespace surftest

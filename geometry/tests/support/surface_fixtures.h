@@ -66,6 +66,10 @@ struct analytic_family {
 };
 analytic_family add_analytic_family(surface_block& sb);
 
+// The rational biquadratic patch of a quarter of the minor circle (u) swept a quarter turn
+// about z (v) of the torus of radii R and r centred at the origin (caller frees it).
+gco::psurface* quarter_torus_patch(double R, double r);
+
 // A curve record of type 2, 3 or 6 evaluated at one parameter (its own, or normalised).
 // Returns 0 or -1.
 int curve_point(int type, void* curve, double t, int normalised, double* p);
