@@ -5,7 +5,6 @@
 #include <cstring>
 #include <type_traits>
 
-#include "geometry/curves/scratch.h"
 #include "geometry/surfaces/nurbs_eval_state.h"
 
 namespace {
@@ -62,26 +61,27 @@ struct second_sums_in {
 // psurface_point_second_derivs' homogeneous sums four lanes wide, (x, y, z, weight) per sum,
 // where the processor has 256-bit vectors: each lane the plain loop's products and sums in
 // its order, as the two-lane sums. [out] A: value, u, v, uu, uv, vv; the weight sums only
-// when Weighted.
-template <bool Weighted>
+// when Weighted. P, Q: the degrees when fixed (0: in.p, in.q).
+template <bool Weighted, int P = 0, int Q = 0>
 [[gnu::target("avx2"), gnu::noinline]] void second_sums_wide(const second_sums_in& in,
                                                             double A[6][4]) {
   typedef double v4d __attribute__((vector_size(32)));
+  const int p = P > 0 ? P : in.p, q = Q > 0 ? Q : in.q;
   v4d S[6] = {};
-  for (int l = 0; l <= in.q; ++l) {
+  for (int l = 0; l <= q; ++l) {
     const double* row = in.s->rows[in.vh + l] + 4 * in.uh;
     const double M = in.Nv[l], dM = in.dNv[l], ddM = in.ddNv[l];
     const v4d m = {M, M, M, M}, dm = {dM, dM, dM, dM}, ddm = {ddM, ddM, ddM, ddM};
-    for (int i = 0; i <= in.p; ++i) {
-      const double* P = row + 4 * i;
+    for (int i = 0; i <= p; ++i) {
+      const double* Pt = row + 4 * i;
       const double N = in.Nu[i], dN = in.dNu[i], ddN = in.ddNu[i];
       const v4d n = {N, N, N, N}, dn = {dN, dN, dN, dN}, ddn = {ddN, ddN, ddN, ddN};
       // Every lane of a product of splats is the scalar product.
       v4d b[6] = {n * m, dn * m, n * dm, ddn * m, dn * dm, n * ddm};
       v4d pt;
-      __builtin_memcpy(&pt, P, sizeof pt);
+      __builtin_memcpy(&pt, Pt, sizeof pt);
       if constexpr (Weighted) {
-        const double w = P[3];
+        const double w = Pt[3];
         const v4d ww = {w, w, w, w};
         for (int d = 0; d < 6; ++d) b[d] *= ww;
         pt[3] = 1.0;
@@ -98,15 +98,13 @@ int bounded_descent_reuse = 1;
 
 int psurface_point_second_derivs(const double uv[2], const gco::psurface* s, double e[18],
                                  int* uhint, int* vhint) {
-  const psurface_eval_state& st = psurface_eval;
+  psurface_eval_state& st = psurface_eval;
   if (st.surf != s || s == nullptr) return -1;
   const int p = s->degree_u, q = s->degree_v;
-  // Basis values and two derivatives per direction; degrees above 25 take the heap.
-  scratch<3 * 26> bu, bv;
-  double* Nu = bu.get((size_t)3 * (p + 1));
-  double* Nv = bv.get((size_t)3 * (q + 1));
-  if (knot_span_basis_derivs(st.nu, p, st.U, uv[0], 2, Nu, uhint) != 0 ||
-      knot_span_basis_derivs(st.nv, q, st.V, uv[1], 2, Nv, vhint) != 0)
+  // Basis values and two derivatives per direction, kept for a parameter met again.
+  const double *Nu, *Nv;
+  if (knot_span_second_basis(st.nu, p, st.U, uv[0], &st.memo_u, &Nu, uhint) != 0 ||
+      knot_span_second_basis(st.nv, q, st.V, uv[1], &st.memo_v, &Nv, vhint) != 0)
     return -1;
   *uhint = std::clamp(*uhint, 0, s->ncols - p - 1);
   *vhint = std::clamp(*vhint, 0, s->nrows - q - 1);
@@ -142,7 +140,10 @@ int psurface_point_second_derivs(const double uv[2], const gco::psurface* s, dou
   double A[6][4];
   if (psurface_sums_wide()) {
     const second_sums_in in = {s, p, q, *uhint, *vhint, Nu, dNu, ddNu, Nv, dNv, ddNv};
-    if (rational) second_sums_wide<true>(in, A);
+    // Degree 1 one way and 11 or 12 the other (swept threads) with the bounds fixed.
+    if (!rational && q == 1 && p == 11) second_sums_wide<false, 11, 1>(in, A);
+    else if (!rational && q == 1 && p == 12) second_sums_wide<false, 12, 1>(in, A);
+    else if (rational) second_sums_wide<true>(in, A);
     else second_sums_wide<false>(in, A);
   } else {
     if (rational) sum(std::true_type{});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "framework/run_log.h"
 #include "geometry/curves/bspline_basis_fixed.h"
@@ -43,6 +44,14 @@ int psurface_eval_begin(const gco::psurface* s) {
   const size_t nub = (size_t)(2 * (p + 1)), nvb = (size_t)(2 * (q + 1));
   if (psurface_eval.ubasis.size() < nub) psurface_eval.ubasis.resize(nub);
   if (psurface_eval.vbasis.size() < nvb) psurface_eval.vbasis.resize(nvb);
+  // The memos start empty: nothing of an earlier projection is reused.
+  for (int dir = 0; dir < 2; ++dir) {
+    basis_memo& memo = dir == 0 ? psurface_eval.memo_u : psurface_eval.memo_v;
+    const size_t need = 2 * 3 * (size_t)((dir == 0 ? p : q) + 1);
+    if (memo.rows.size() < need) memo.rows.resize(need);
+    memo.full[0] = memo.full[1] = false;
+    memo.last = 1;
+  }
   psurface_eval.surf = s;
   return 0;
 }
@@ -54,17 +63,17 @@ void psurface_eval_end() {
   psurface_eval.own_v.clear();
 }
 
-int knot_span_basis_derivs(int m, int d, const double* K, double x, int n, double* buffer,
-                           int* hint) {
-  // The basis routines write every slot of the buffer (zeros where they refuse the span),
-  // so only the refusals here zero it themselves.
-  auto refuse = [&] {
-    std::fill(buffer, buffer + (size_t)(d + 1) * (n + 1), 0.0);
-    return -1;
-  };
+namespace {
+
+// The span of x as knot_span_basis_derivs finds it (x taken at an end knot it lies within a
+// hair of): [out] *left, the knot index that starts it. Returns 0; -1 for a vector without a
+// usable span or a parameter that is not a number.
+[[gnu::always_inline]] inline int find_knot_span(int m, int d, const double* K, double* xp,
+                                               int hint, int* left_out) {
+  double x = *xp;
   // No span holds a parameter that is not a number: every comparison below would be false
   // and the search would leave the vector.
-  if (std::isnan(x)) return refuse();
+  if (std::isnan(x)) return -1;
   const double b = 1e-7 * (K[m - 1] - K[0]);
   int lo = 0;
   if (K[d] - K[d - 1] > b) {
@@ -76,7 +85,7 @@ int knot_span_basis_derivs(int m, int d, const double* K, double x, int n, doubl
         break;
       }
   }
-  if (lo == 0) return refuse();
+  if (lo == 0) return -1;
   const double c = x - 0.01 * b;  // a hair to the left: an interior knot ends its span
   int left;
   if (K[lo] > c) {
@@ -95,8 +104,8 @@ int knot_span_basis_derivs(int m, int d, const double* K, double x, int n, doubl
       left = hi;
       if (std::fabs(x - K[m - 1]) < 0.001 * b) x = K[m - 1];
     } else {
-      const int j = *hint + d - 1;
-      if (*hint >= 0 && lo <= j && j < hi) {
+      const int j = hint + d - 1;
+      if (hint >= 0 && lo <= j && j < hi) {
         if (c > K[j]) lo = j;
         if (c < K[j + 1]) hi = j + 1;
       }
@@ -110,8 +119,50 @@ int knot_span_basis_derivs(int m, int d, const double* K, double x, int n, doubl
       left = (c >= K[lo + 1]) ? lo + 1 : lo;
     }
   }
+  *xp = x;
+  *left_out = left;
+  return 0;
+}
+
+}  // namespace
+
+int knot_span_basis_derivs(int m, int d, const double* K, double x, int n, double* buffer,
+                           int* hint) {
+  int left;
+  if (find_knot_span(m, d, K, &x, *hint, &left) != 0) {
+    // The basis routines write every slot of the buffer (zeros where they refuse the span),
+    // so only the refusals here zero it themselves.
+    std::fill(buffer, buffer + (size_t)(d + 1) * (n + 1), 0.0);
+    return -1;
+  }
   *hint = left - d + 1;
   if (bspline_basis_derivs_fixed_any(d, K, x, n, *hint, buffer) != 0) return -1;
+  return 0;
+}
+
+int knot_span_second_basis(int m, int d, const double* K, double x, basis_memo* memo,
+                           const double** rows, int* hint) {
+  int left;
+  if (find_knot_span(m, d, K, &x, *hint, &left) != 0) return -1;
+  const int first = left - d + 1;
+  *hint = first;
+  const size_t w = 3 * (size_t)(d + 1);
+  for (int k = 0; k < 2; ++k)
+    if (memo->full[k] && memo->first[k] == first &&
+        std::memcmp(&memo->t[k], &x, sizeof x) == 0) {
+      *rows = memo->rows.data() + k * w;
+      return 0;
+    }
+  // The older slot takes the new rows.
+  const int k = memo->last ^ 1;
+  double* out = memo->rows.data() + k * w;
+  memo->full[k] = false;
+  if (bspline_basis_derivs_fixed_any(d, K, x, 2, first, out) != 0) return -1;
+  memo->full[k] = true;
+  memo->t[k] = x;
+  memo->first[k] = first;
+  memo->last = k;
+  *rows = out;
   return 0;
 }
 
@@ -259,6 +310,13 @@ int psurface_point_derivs(const double uv[2], const gco::psurface* s, double res
     case 3 * 4 + 3: return point_derivs_fixed<3, 3>(uv, s, result, uhint, vhint);
     default: break;
   }
+  // Degree 1 one way and 11 or 12 the other: swept threads.
+  if (q == 1 && (p == 11 || p == 12))
+    return p == 11 ? point_derivs_fixed<11, 1>(uv, s, result, uhint, vhint)
+                   : point_derivs_fixed<12, 1>(uv, s, result, uhint, vhint);
+  if (p == 1 && (q == 11 || q == 12))
+    return q == 11 ? point_derivs_fixed<1, 11>(uv, s, result, uhint, vhint)
+                   : point_derivs_fixed<1, 12>(uv, s, result, uhint, vhint);
   double* Nu = st.ubasis.data();
   double* Nv = st.vbasis.data();
   // A knot vector without a usable span (corrupt record) has no basis: fail, don't guess.

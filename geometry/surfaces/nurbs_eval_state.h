@@ -13,6 +13,17 @@
 #include "gco/records/psurface.h"
 #include "geometry/curves/bspline_eval.h"
 
+// The last two second-order bases of one direction while the state is held. A basis depends
+// only on the knots, the parameter and the span, so a parameter met again (a descent step
+// that keeps a coordinate at a side of its box) takes the stored rows.
+struct basis_memo {
+  double t[2] = {};
+  int first[2] = {};
+  bool full[2] = {};
+  int last = 1;              // the slot written last
+  std::vector<double> rows;  // two blocks of 3 (d + 1): values, first, second derivatives
+};
+
 struct psurface_eval_state {
   const gco::psurface* surf = nullptr;  // the surface set up for; null when free
   const double* U = nullptr;            // working knots: the record's own ('n') or own_u
@@ -21,6 +32,7 @@ struct psurface_eval_state {
   int nv = 0;
   std::vector<double> own_u, own_v;     // uniform knots of kinds 's' and 'z'
   std::vector<double> ubasis, vbasis;   // at least 2 (p + 1), 2 (q + 1): values, derivatives
+  basis_memo memo_u, memo_v;            // second-order bases, emptied by psurface_eval_begin
 };
 extern psurface_eval_state psurface_eval;
 
@@ -52,6 +64,11 @@ struct psurface_eval_scope {
 // a parameter that is not a number.
 int knot_span_basis_derivs(int m, int d, const double* K, double x, int n, double* buffer,
                            int* hint);
+// The same with n = 2 through memo (a direction of the held state): the same bits and hint,
+// [out] *rows: the 3 (d + 1) basis values, kept in memo until its next call but one.
+// Returns 0 or -1 (rows not set).
+int knot_span_second_basis(int m, int d, const double* K, double x, basis_memo* memo,
+                           const double** rows, int* hint);
 
 // 1 (default): where the processor has 256-bit vectors, psurface_point_derivs,
 // psurface_point_second_derivs and eval_psurface_points sum in four lanes instead of two or

@@ -65,7 +65,7 @@ bool same_bits(const double* a, const double* b, int n) {
 TEST(NurbsDerivativeSums, SameBitsAsThePlainLoop) {
   std::mt19937 rng(2024);
   const int degrees[][2] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {1, 3}, {2, 3},
-                            {3, 2}, {3, 3}, {5, 2}, {11, 1}, {12, 1}, {1, 11}, {7, 4}};
+                            {3, 2}, {3, 3}, {5, 2}, {11, 1}, {12, 1}, {1, 11}, {1, 12}, {7, 4}};
   for (const auto& dg : degrees)
     for (int rational = 0; rational < 2; ++rational) {
       const int pu = dg[0], pv = dg[1];

@@ -1,12 +1,14 @@
 // The projection's surface evaluations by their paths: span hints carried from call to call
 // as the Newton passes carry them give, at parameters well inside a span, the bits and the
 // hints of an evaluation from no hint, at the low degrees that have their own evaluation and
-// at the others; the four-lane sums (points, first and second derivatives) give the bits of
-// the narrower ones; and the refusals (no number, no weight sum) leave the result.
+// at the others; kept second-order bases give a fresh state's bits; the four-lane sums
+// (points, first and second derivatives) give the bits of the narrower ones; and the
+// refusals (no number, no weight sum) leave the result.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -114,6 +116,62 @@ TEST(NurbsPointDerivsPaths, FourLaneSumsGiveTheTwoLaneBits) {
         EXPECT_EQ(std::memcmp(first[0], first[1], sizeof first[0]), 0);
         EXPECT_EQ(std::memcmp(second[0], second[1], sizeof second[0]), 0);
         EXPECT_EQ(std::memcmp(point[0], point[1], sizeof point[0]), 0);
+      }
+      oracle::free_test_psurface(&s);
+    }
+}
+
+// The second-order bases a held state keeps: a run whose parameters come back (a coordinate
+// kept for a step, one met two and three steps before, end and interior knots) gives at each
+// step the bits and hints of a state that evaluates that point alone; and a run after one on
+// the same net with other knots reuses nothing of it.
+TEST(NurbsPointDerivsPaths, KeptSecondBasesGiveTheFreshBits) {
+  std::mt19937 rng(61);
+  const int degrees[][2] = {{11, 1}, {12, 1}, {1, 11}, {3, 2}};
+  const int ui[] = {0, 0, 1, 0, 2, 1, 1, 0, 2, 2, 0, 1, 1};
+  const int vi[] = {0, 1, 1, 2, 2, 0, 1, 1, 0, 2, 2, 0, 0};
+  for (const auto& dg : degrees)
+    for (int rational = 0; rational < 2; ++rational) {
+      const int pu = dg[0], pv = dg[1];
+      gco::psurface* s =
+          oracle::random_nurbs_psurface(rng, pu, pv, pu + 4, pv + 3, rational == 1, false);
+      double* U = s->uknots;
+      double* V = s->vknots;
+      const int nu = s->ncols + pu - 1, nv = s->nrows + pv - 1;
+      const double us[3] = {U[0], U[pu], inside_span(rng, U, nu)};
+      const double vs[3] = {inside_span(rng, V, nv), V[nv - 1], V[pv]};
+      for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+          // Other interior knots: the end parameters keep their spans, not their bases.
+          for (int i = pu; i + 1 < nu; ++i) U[i] += 0.25 * (U[i + 1] - U[i]);
+          for (int i = pv; i + 1 < nv; ++i) V[i] += 0.25 * (V[i + 1] - V[i]);
+        }
+        std::vector<double> got(18 * std::size(ui));
+        std::vector<int> hints(2 * std::size(ui));
+        {
+          psurface_eval_scope scope(s);
+          ASSERT_TRUE(scope.ok());
+          int h[2] = {-1, -1};
+          for (size_t k = 0; k < std::size(ui); ++k) {
+            const double uv[2] = {us[ui[k]], vs[vi[k]]};
+            ASSERT_EQ(psurface_point_second_derivs(uv, s, &got[18 * k], &h[0], &h[1]), 0);
+            hints[2 * k] = h[0];
+            hints[2 * k + 1] = h[1];
+          }
+        }
+        for (size_t k = 0; k < std::size(ui); ++k) {
+          SCOPED_TRACE(testing::Message() << pu << " x " << pv << " rational " << rational
+                                          << " pass " << pass << " step " << k);
+          psurface_eval_scope scope(s);
+          ASSERT_TRUE(scope.ok());
+          const double uv[2] = {us[ui[k]], vs[vi[k]]};
+          double fresh[18];
+          int h[2] = {-1, -1};
+          ASSERT_EQ(psurface_point_second_derivs(uv, s, fresh, &h[0], &h[1]), 0);
+          EXPECT_EQ(std::memcmp(fresh, &got[18 * k], sizeof fresh), 0);
+          EXPECT_EQ(h[0], hints[2 * k]);
+          EXPECT_EQ(h[1], hints[2 * k + 1]);
+        }
       }
       oracle::free_test_psurface(&s);
     }
