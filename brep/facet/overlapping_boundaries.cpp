@@ -718,16 +718,34 @@ int check_srev_face_edges(gco_block* block, std::vector<ogl_face_data>* faces, i
     if (e >= 0 && (std::size_t)e < edges->size()) uses.push_back(e);
   }
   bool dense = false;
+  // Where a list gives each point its one-point bits, an edge's chord middles are evaluated
+  // in one call; should that call fail, they are evaluated one by one as before (so a failure
+  // past the point the check stops at, and its message, stay as they were).
+  const bool listed = surface_list_is_pointwise(block, f.surface);
+  thread_local std::vector<double> mids, at;
   for (int e : uses) {
     const ogl_edge_data& ed = (*edges)[(std::size_t)e];
     const int n = point_count(ed);
     const int side = ed.face_index[0] == face_index ? 0 : ed.face_index[1] == face_index ? 1 : -1;
     if (n < 2 || side < 0 || ed.uv.size() < 2 * (std::size_t)n * (std::size_t)(side + 1)) continue;
+    bool have = false;
+    if (listed) {
+      mids.resize(2 * (std::size_t)(n - 1));
+      at.resize(3 * (std::size_t)(n - 1));
+      for (int j = 0; j + 1 < n; ++j) {
+        const double* a = &ed.uv[(std::size_t)(2 * n * side + 2 * j)];
+        mids[2 * (std::size_t)j] = 0.5 * (a[0] + a[2]);
+        mids[2 * (std::size_t)j + 1] = 0.5 * (a[1] + a[3]);
+      }
+      have = eval_surface_points(block, f.surface, n - 1, mids.data(), at.data()) == 0;
+    }
     for (int j = 0; j + 1 < n && !dense; ++j) {
       const double* a = &ed.uv[(std::size_t)(2 * n * side + 2 * j)];
       const double mid[2] = {0.5 * (a[0] + a[2]), 0.5 * (a[1] + a[3])};
       double S[3];
-      if (eval_surface_points(block, f.surface, 1, mid, S) != 0) {
+      if (have) {
+        for (int c = 0; c < 3; ++c) S[c] = at[3 * (std::size_t)j + c];
+      } else if (eval_surface_points(block, f.surface, 1, mid, S) != 0) {
         progress_error("Error in evaluation of srev check point\n");
         return -1;
       }

@@ -15,7 +15,6 @@
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/conic_eval.h"
 #include "geometry/curves/quarter_turns.h"
-#include "geometry/curves/scratch.h"
 #include "geometry/surfaces/cone_angle.h"
 #include "geometry/surfaces/nurbs_lane_sums.h"
 #include "geometry/surfaces/psurface_eval.h"
@@ -144,25 +143,48 @@ int srev_eval(const gco::srevolution* s, int count, const double* uv, bool deriv
   vec_sub(B, A, d);
   if (vec_normalize(d) != 0) return -1;
   if (count <= 0) return 0;
-  // Most calls take a few points: their work lists stay on the stack.
-  scratch<16> u_s;
-  scratch<96> g_s;
-  double* u = u_s.get((size_t)count);
-  double* g = g_s.get((size_t)count * 6);
-  for (int k = 0; k < count; ++k) u[k] = uv[2 * k];
-  const int rc = derivs ? eval_generator_tangents(s->curve, count, u, 0, g)
-                        : generator_points(s->curve, count, u, 0, g);
+  // Most calls take a few points: their work lists stay on the stack. Longer lists use
+  // arrays kept per thread and grown only (every slot read is written first; the generator
+  // evaluations never come back here), so they are neither cleared nor allocated per call.
+  constexpr int kLocal = 16;
+  double u_local[kLocal], g_local[6 * kLocal];
+  double *u = u_local, *g = g_local;
+  if (count > kLocal) {
+    thread_local std::vector<double> u_kept, g_kept;
+    if (u_kept.size() < (size_t)count) u_kept.resize((size_t)count);
+    if (g_kept.size() < 6 * (size_t)count) g_kept.resize(6 * (size_t)count);
+    u = u_kept.data();
+    g = g_kept.data();
+  }
+  // A run of points with the same u (bits) is one point of the generator: an arc or a
+  // polyline evaluates it once for the run (each of their points depends on its own
+  // parameter alone). A pcurve keeps every point: its one-point and list routes round apart.
+  const bool runs = s->curve->curve_type != GCO_PCURVE;
+  auto same_u = [&](int k) {
+    return runs && k > 0 &&
+           std::bit_cast<uint64_t>(uv[2 * k]) == std::bit_cast<uint64_t>(uv[2 * k - 2]);
+  };
+  int m = 0;
+  for (int k = 0; k < count; ++k)
+    if (!same_u(k)) u[m++] = uv[2 * k];
+  const int rc = derivs ? eval_generator_tangents(s->curve, m, u, 0, g)
+                        : generator_points(s->curve, m, u, 0, g);
   if (rc != 0) return -1;
   const int gs = derivs ? 6 : 3, os = derivs ? 9 : 3;
+  int run = -1;
+  const double* Q = g;
+  double h = 0.0, W[3], dW[3];  // the generator point's height and radius (and its turn)
   for (int k = 0; k < count; ++k) {
     const double v = uv[2 * k + 1], c = std::cos(v), sn = std::sin(v);
-    const double* Q = g + (size_t)gs * k;
+    if (!same_u(k)) {
+      Q = g + (size_t)gs * ++run;
+      double QA[3];
+      vec_sub(Q, A, QA);
+      h = vec_dot(QA, d);
+      for (int i = 0; i < 3; ++i) W[i] = QA[i] - h * d[i];
+      vec_cross(d, W, dW);
+    }
     double* o = out + (size_t)os * k;
-    double QA[3], W[3], dW[3];
-    vec_sub(Q, A, QA);
-    const double h = vec_dot(QA, d);
-    for (int i = 0; i < 3; ++i) W[i] = QA[i] - h * d[i];
-    vec_cross(d, W, dW);
     for (int i = 0; i < 3; ++i) o[i] = A[i] + h * d[i] + c * W[i] + sn * dW[i];
     if (!derivs) continue;
     const double* T = Q + 3;
@@ -547,6 +569,17 @@ int eval_surface_points_derivs(gco_block* block, int gco_id, int count, const do
   const void* record = nullptr;
   const eval_row* row = find_row(block, gco_id, &record);
   return row ? row->derivs(record, count, uv, out) : -1;
+}
+
+bool surface_list_is_pointwise(gco_block* block, int gco_id) {
+  const gco_slot* slot = gco_slot_at(block, gco_id);
+  if (!slot || !slot->header || !slot->record || slot->header->type != GCO_SREVOLUTION)
+    return false;
+  const auto* s = static_cast<const gco::srevolution*>(slot->record);
+  const gco::string* axis = s->axis;
+  return generator_type_ok(s->curve) && s->curve->curve_type != GCO_PCURVE && axis &&
+         axis->nsections == 1 && axis->sections && axis->sections[0].npoints == 2 &&
+         axis->sections[0].points;
 }
 
 int analytic_frame_axis(int type, const void* record, double* Y) {

@@ -29,6 +29,11 @@ extern int analytic_quarter_table;
 int eval_surface_points(gco_block* block, int gco_id, int count, const double* uv, double* out);
 int eval_surface_points_derivs(gco_block* block, int gco_id, int count, const double* uv,
                                double* out);
+// Whether eval_surface_points on a list gives every point the bits of its one-point call
+// and fails, if at all, without a message: a surface of revolution about a valid axis with
+// an arc or polyline generator. False for any other surface (NURBS lists and single points
+// take routes that round apart).
+bool surface_list_is_pointwise(gco_block* block, int gco_id);
 
 // The frame's second axis of a cylinder, cone, sphere or torus record (type: its entity
 // type), unit(axis x ref_axis), as its evaluation builds it. Returns 0; -1 when it does not

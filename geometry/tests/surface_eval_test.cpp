@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gco/records/cylinder.h"
@@ -319,6 +320,68 @@ TEST(SurfaceEval, QuarterTurnTableGivesTheSameValues) {
   }
 }
 
+// A surface of revolution with an arc or polyline generator evaluates a run of points with
+// one u as one generator point, and every one keeps its long work lists per thread. Lists
+// with runs (u = 0 and -0 count apart), short and long, give the values of one-point calls
+// bit for bit (a pcurve generator keeps every point, and its list routes round apart from
+// its one-point route), right after a longer list on another surface and beside a thread
+// that never evaluated one. surface_list_is_pointwise holds for those two alone.
+TEST(SurfaceEval, RevolutionListsMatchPointByPoint) {
+  all_types t;
+  std::vector<int> ids;
+  for (const fd_case& c : t.cases)
+    if (c.name.rfind("srevolution", 0) == 0) ids.push_back(c.id);
+  const double A[3] = {0, 0, 0}, B[3] = {0.3, 0.2, 2}, c[3] = {2, 0, 1}, x[3] = {1, 0, 0},
+               y[3] = {0, 1, 0};
+  ids.push_back(add_srevolution(t.sb, 0.0, 6.0, A, B, gen(GCO_CONIC, arc(c, 0.5, x, y, 0.0, 3.0))));
+  ASSERT_EQ(ids.size(), 3u);
+  EXPECT_FALSE(surface_list_is_pointwise(&t.sb.b, ids[0]));  // pcurve generator
+  EXPECT_TRUE(surface_list_is_pointwise(&t.sb.b, ids[1]));
+  EXPECT_TRUE(surface_list_is_pointwise(&t.sb.b, ids[2]));
+  for (const fd_case& c : t.cases) {
+    if (c.name.rfind("srevolution", 0) != 0) {
+      EXPECT_FALSE(surface_list_is_pointwise(&t.sb.b, c.id)) << c.name;
+    }
+  }
+  EXPECT_FALSE(surface_list_is_pointwise(&t.sb.b, 9999));
+  auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  for (const int count : {1, 5, 16, 17, 60}) {
+    std::vector<double> uv;
+    for (int k = 0; k < count; ++k) {
+      const double u = k % 7 == 3 ? -0.0 : k % 7 == 4 ? 0.0 : 0.1 + 0.4 * (k / 3);
+      uv.insert(uv.end(), {u, 0.2 + 0.09 * k});
+    }
+    for (size_t s = 0; s < ids.size(); ++s) {
+      SCOPED_TRACE("surface " + std::to_string(s) + " count " + std::to_string(count));
+      const int id = ids[s];
+      for (const bool derivs : {false, true}) {
+        const int os = derivs ? 9 : 3;
+        auto eval = [&](int n, const double* at, double* out) {
+          return derivs ? eval_surface_points_derivs(&t.sb.b, id, n, at, out)
+                        : eval_surface_points(&t.sb.b, id, n, at, out);
+        };
+        std::vector<double> one((size_t)os * count), list((size_t)os * count), fresh(list);
+        for (int k = 0; k < count; ++k) ASSERT_EQ(eval(1, &uv[2 * k], &one[(size_t)os * k]), 0);
+        // A longer list on the next surface first leaves its values in the kept arrays.
+        std::vector<double> other_uv(2 * 80, 0.7), other(9 * 80);
+        const int other_id = ids[(s + 1) % ids.size()];
+        ASSERT_EQ(eval_surface_points_derivs(&t.sb.b, other_id, 80, other_uv.data(), other.data()), 0);
+        ASSERT_EQ(eval(count, uv.data(), list.data()), 0);
+        int rc = -1;
+        std::thread([&] { rc = eval(count, uv.data(), fresh.data()); }).join();
+        ASSERT_EQ(rc, 0);
+        const bool pcurve = s == 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+          if (!pcurve || count == 1) {
+            ASSERT_EQ(bits(list[i]), bits(one[i])) << "derivs " << derivs << " value " << i;
+          }
+          ASSERT_EQ(bits(list[i]), bits(fresh[i])) << "derivs " << derivs << " value " << i;
+        }
+      }
+    }
+  }
+}
+
 // A closed NURBS direction wraps: with U knots 0..4, u = 5 evaluates as u = 1.
 TEST(SurfaceEval, ClosedPsurfaceWrapsItsParameter) {
   std::mt19937 rng(3);
@@ -359,6 +422,7 @@ TEST(SurfaceEval, RejectsBadRecordsAndTypes) {
   EXPECT_EQ(eval_surface_points(&sb.b, sr, 1, uv, out), -1);
   EXPECT_NE(log.text().find("Srev unsupported axis definition nsegs 1 nlocs 3"),
             std::string::npos);
+  EXPECT_FALSE(surface_list_is_pointwise(&sb.b, sr));  // its list would fail with a message
 
   // Ruled surface with a point generator.
   const double pt[3] = {0, 0, 0};
