@@ -275,6 +275,36 @@ int psurface_corner_search(const double point[3], const gco::psurface* s, double
   const double* U = psurface_eval.U;
   const double* V = psurface_eval.V;
   const int p = s->degree_u, q = s->degree_v, nc = s->ncols, nr = s->nrows;
+  const double t2 = tol * tol;
+  // Clamped corners are their control points: when all four are and each lies beyond a
+  // hundred tolerances (the loop below would pass over every one), nothing is found, and
+  // the search's setup is not made.
+  const double eu = 1e-7 * (box[2] - box[0]), ev = 1e-7 * (box[3] - box[1]);
+  const bool u_clamped_side[2] = {
+      std::fabs(box[0] - U[0]) < eu && std::fabs(box[0] - U[p - 1]) < eu,
+      std::fabs(box[2] - U[nc - 1]) < eu && std::fabs(box[2] - U[nc + p - 2]) < eu};
+  const bool v_clamped_side[2] = {
+      std::fabs(box[1] - V[0]) < ev && std::fabs(box[1] - V[q - 1]) < ev,
+      std::fabs(box[3] - V[nr - 1]) < ev && std::fabs(box[3] - V[nr + q - 2]) < ev};
+  double corner_d2[4];
+  bool corner_known = false;
+  if (u_clamped_side[0] && u_clamped_side[1] && v_clamped_side[0] && v_clamped_side[1]) {
+    bool any_near = false;
+    for (int n = 0; n < 4; ++n) {
+      const bool hi_u = n >= 2, hi_v = (n == 1 || n == 3);
+      const bool collapsed = (hi_u ? high_code(ucode) : low_code(ucode)) ||
+                             (hi_v ? high_code(vcode) : low_code(vcode));
+      const double T = collapsed ? 2500.0 * t2 : t2;
+      const double* cp = s->rows[hi_v ? nr - 1 : 0] + 4 * (hi_u ? nc - 1 : 0);
+      double e[3];
+      for (int k = 0; k < 3; ++k) e[k] = cp[k] + s->origin[k];
+      const double d2 = dist2(e, point);
+      corner_d2[n] = d2;
+      if (d2 < T || d2 < 1e4 * T) any_near = true;
+    }
+    if (!any_near) return -1;
+    corner_known = true;
+  }
   search c;  // every field without a default is set below
   c.P = point;
   c.s = s;
@@ -320,18 +350,11 @@ int psurface_corner_search(const double point[3], const gco::psurface* s, double
     if (uclosed) { if (us > c.umid) keep_only(2, 3); else if (us < c.umid) keep_only(0, 1); }
     if (vclosed) { if (vs > c.vmid) keep_only(1, 3); else if (vs < c.vmid) keep_only(0, 2); }
   }
-  const double t2 = tol * tol;
-  // Span hints and clamping of the four sides, each shared by two corners.
+  // Span hints of the four sides, each shared by two corners.
   const int uh_side[2] = {U[p] > U[0] + 0.001 ? 0 : -1,
                           U[nc + p - 2] > U[nc - 2] + 0.001 ? nc - p - 1 : -1};
   const int vh_side[2] = {V[q] > V[0] + 0.001 ? 0 : -1,
                           V[nr + q - 2] > V[nr - 2] + 0.001 ? nr - q - 1 : -1};
-  const bool u_clamped_side[2] = {
-      std::fabs(c.umin - U[0]) < c.eu && std::fabs(c.umin - U[p - 1]) < c.eu,
-      std::fabs(c.umax - U[nc - 1]) < c.eu && std::fabs(c.umax - U[nc + p - 2]) < c.eu};
-  const bool v_clamped_side[2] = {
-      std::fabs(c.vmin - V[0]) < c.ev && std::fabs(c.vmin - V[q - 1]) < c.ev,
-      std::fabs(c.vmax - V[nr - 1]) < c.ev && std::fabs(c.vmax - V[nr + q - 2]) < c.ev};
   for (int n = 0; n < 4; ++n) {
     if (!keep[n]) continue;
     const bool hi_u = n >= 2, hi_v = (n == 1 || n == 3);
@@ -352,7 +375,7 @@ int psurface_corner_search(const double point[3], const gco::psurface* s, double
     } else if (eval_at(s, u, v, e, &uh, &vh) != 0) {
       return -1;
     }
-    const double d2 = dist2(e, point);
+    const double d2 = corner_known ? corner_d2[n] : dist2(e, point);
     auto completed = [&]() {
       if (!complete) {
         complete = true;

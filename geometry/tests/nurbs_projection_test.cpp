@@ -2,6 +2,7 @@
 // Newton passes, checked against closed forms and Open CASCADE.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -286,6 +287,29 @@ TEST(NurbsProjection, EachCornerSettlesWithItsOwnSidesClamping) {
       EXPECT_NEAR(q[6 + k], Sv[k], 1e-9);
     }
   }
+}
+
+// Every corner of the flat patch is clamped: beyond a hundred tolerances of all four the
+// search finds nothing and writes nothing; within them of one corner it walks from there.
+TEST(NurbsProjection, CornerSearchFarFromEveryClampedCornerWritesNothing) {
+  owned s(flat_patch());
+  int uc = 0, vc = 0;
+  double box[4];
+  psurface_closed(s.s, &uc, &vc, box);
+  psurface_eval_scope scope(s.s);
+  ASSERT_TRUE(scope.ok());
+  const double far[3] = {2.0, 1.0, 1e-3};
+  double r[9], uv[2] = {0.25, 0.75};
+  std::fill(r, r + 9, -7.0);
+  EXPECT_EQ(psurface_corner_search(far, s.s, 1e-8, 0, 0, 0, 0, 0, box, r, uv), -1);
+  EXPECT_EQ(uv[0], 0.25);
+  EXPECT_EQ(uv[1], 0.75);
+  for (double x : r) EXPECT_EQ(x, -7.0);
+  // 50 tolerances along the edge y = 0 from the corner (4, 0): found on that edge.
+  const double near[3] = {4.0 - 5e-7, 0.0, 1e-12};
+  ASSERT_EQ(psurface_corner_search(near, s.s, 1e-8, 0, 0, 0, 0, 0, box, r, uv), 0);
+  EXPECT_NEAR(r[0], near[0], 1e-8);
+  EXPECT_EQ(uv[1], 0.0);
 }
 
 TEST(NurbsProjection, PointsNearAPoleSettleOnTheCollapsedSide) {
