@@ -51,6 +51,8 @@ int psurface_eval_begin(const gco::psurface* s) {
     if (memo.rows.size() < need) memo.rows.resize(need);
     memo.full[0] = memo.full[1] = false;
     memo.last = 1;
+    memo.bounds = dir == 0 ? find_knot_span_bounds(psurface_eval.nu, p, psurface_eval.U)
+                           : find_knot_span_bounds(psurface_eval.nv, q, psurface_eval.V);
   }
   psurface_eval.surf = s;
   return 0;
@@ -63,17 +65,8 @@ void psurface_eval_end() {
   psurface_eval.own_v.clear();
 }
 
-namespace {
-
-// The span of x as knot_span_basis_derivs finds it (x taken at an end knot it lies within a
-// hair of): [out] *left, the knot index that starts it. Returns 0; -1 for a vector without a
-// usable span or a parameter that is not a number.
-[[gnu::always_inline]] inline int find_knot_span(int m, int d, const double* K, double* xp,
-                                               int hint, int* left_out) {
-  double x = *xp;
-  // No span holds a parameter that is not a number: every comparison below would be false
-  // and the search would leave the vector.
-  if (std::isnan(x)) return -1;
+knot_span_bounds find_knot_span_bounds(int m, int d, const double* K) {
+  knot_span_bounds r;
   const double b = 1e-7 * (K[m - 1] - K[0]);
   int lo = 0;
   if (K[d] - K[d - 1] > b) {
@@ -85,6 +78,34 @@ namespace {
         break;
       }
   }
+  int hi = m - d - 1;
+  if (lo != 0 && K[m - d] < K[hi] + b) {
+    for (int i = m - d - 2; i > lo - 1; --i)
+      if (K[i + 1] > K[i] + b) {
+        hi = i;
+        break;
+      }
+  }
+  r.b = b;
+  r.lo = lo;
+  r.hi = hi;
+  return r;
+}
+
+namespace {
+
+// The span of x as knot_span_basis_derivs finds it (x taken at an end knot it lies within a
+// hair of), with the vector's bounds: [out] *left, the knot index that starts it. Returns 0;
+// -1 for a vector without a usable span or a parameter that is not a number.
+[[gnu::always_inline]] inline int find_knot_span(int m, int d, const double* K,
+                                               const knot_span_bounds& bounds, double* xp,
+                                               int hint, int* left_out) {
+  double x = *xp;
+  // No span holds a parameter that is not a number: every comparison below would be false
+  // and the search would leave the vector.
+  if (std::isnan(x)) return -1;
+  const double b = bounds.b;
+  int lo = bounds.lo;
   if (lo == 0) return -1;
   const double c = x - 0.01 * b;  // a hair to the left: an interior knot ends its span
   int left;
@@ -92,14 +113,7 @@ namespace {
     left = lo - 1;
     if (std::fabs(x - K[0]) < 0.001 * b) x = K[0];
   } else {
-    int hi = m - d - 1;
-    if (K[m - d] < K[hi] + b) {
-      for (int i = m - d - 2; i > lo - 1; --i)
-        if (K[i + 1] > K[i] + b) {
-          hi = i;
-          break;
-        }
-    }
+    int hi = bounds.hi;
     if (c >= K[hi]) {
       left = hi;
       if (std::fabs(x - K[m - 1]) < 0.001 * b) x = K[m - 1];
@@ -124,12 +138,12 @@ namespace {
   return 0;
 }
 
-}  // namespace
-
-int knot_span_basis_derivs(int m, int d, const double* K, double x, int n, double* buffer,
-                           int* hint) {
+// knot_span_basis_derivs with the vector's bounds.
+[[gnu::always_inline]] inline int bounded_span_basis(int m, int d, const double* K,
+                                                     const knot_span_bounds& bounds, double x,
+                                                     int n, double* buffer, int* hint) {
   int left;
-  if (find_knot_span(m, d, K, &x, *hint, &left) != 0) {
+  if (find_knot_span(m, d, K, bounds, &x, *hint, &left) != 0) {
     // The basis routines write every slot of the buffer (zeros where they refuse the span),
     // so only the refusals here zero it themselves.
     std::fill(buffer, buffer + (size_t)(d + 1) * (n + 1), 0.0);
@@ -140,10 +154,17 @@ int knot_span_basis_derivs(int m, int d, const double* K, double x, int n, doubl
   return 0;
 }
 
+}  // namespace
+
+int knot_span_basis_derivs(int m, int d, const double* K, double x, int n, double* buffer,
+                           int* hint) {
+  return bounded_span_basis(m, d, K, find_knot_span_bounds(m, d, K), x, n, buffer, hint);
+}
+
 int knot_span_second_basis(int m, int d, const double* K, double x, basis_memo* memo,
                            const double** rows, int* hint) {
   int left;
-  if (find_knot_span(m, d, K, &x, *hint, &left) != 0) return -1;
+  if (find_knot_span(m, d, K, memo->bounds, &x, *hint, &left) != 0) return -1;
   const int first = left - d + 1;
   *hint = first;
   const size_t w = 3 * (size_t)(d + 1);
@@ -170,24 +191,26 @@ namespace {
 
 // Basis values and first derivatives in one direction, keeping the hinted span when the
 // parameter still lies in it.
-int direction_basis(int m, int d, const double* K, double t, double* buf, int* hint) {
+int direction_basis(int m, int d, const double* K, const knot_span_bounds& bounds, double t,
+                    double* buf, int* hint) {
   const int h = *hint;
   if (h >= 0 && h + d < m && K[h + d - 1] <= t && t < K[h + d])
     return bspline_basis_derivs_fixed_any(d, K, t, 1, h, buf);
   if (h < 0 || h + d >= m) *hint = -1;
-  return knot_span_basis_derivs(m, d, K, t, 1, buf, hint);
+  return bounded_span_basis(m, d, K, bounds, t, 1, buf, hint);
 }
 
 // The same with the degree fixed, inlined into its caller (a call of its own costs more than
 // the fixed degree and derivative order save).
 template <int D>
-[[gnu::always_inline]] inline int direction_basis_fixed(int m, const double* K, double t,
-                                                        double* buf, int* hint) {
+[[gnu::always_inline]] inline int direction_basis_fixed(int m, const double* K,
+                                                        const knot_span_bounds& bounds,
+                                                        double t, double* buf, int* hint) {
   const int h = *hint;
   if (h >= 0 && h + D < m && K[h + D - 1] <= t && t < K[h + D])
     return bspline_basis_derivs_fixed<D>(K, t, 1, h, buf);
   if (h < 0 || h + D >= m) *hint = -1;
-  return knot_span_basis_derivs(m, D, K, t, 1, buf, hint);
+  return bounded_span_basis(m, D, K, bounds, t, 1, buf, hint);
 }
 
 // The point (origin added) and its first derivatives from the homogeneous sums: the
@@ -268,8 +291,8 @@ int point_derivs_fixed(const double uv[2], const gco::psurface* s, double result
                        int* uhint, int* vhint) {
   const psurface_eval_state& st = psurface_eval;
   double Nu[2 * (P + 1)], Nv[2 * (Q + 1)];
-  if (direction_basis_fixed<P>(st.nu, st.U, uv[0], Nu, uhint) != 0 ||
-      direction_basis_fixed<Q>(st.nv, st.V, uv[1], Nv, vhint) != 0) {
+  if (direction_basis_fixed<P>(st.nu, st.U, st.memo_u.bounds, uv[0], Nu, uhint) != 0 ||
+      direction_basis_fixed<Q>(st.nv, st.V, st.memo_v.bounds, uv[1], Nv, vhint) != 0) {
     progress_error("  No knot span for NURBS surface evaluation\n");
     return -1;
   }
@@ -320,8 +343,8 @@ int psurface_point_derivs(const double uv[2], const gco::psurface* s, double res
   double* Nu = st.ubasis.data();
   double* Nv = st.vbasis.data();
   // A knot vector without a usable span (corrupt record) has no basis: fail, don't guess.
-  if (direction_basis(st.nu, p, st.U, uv[0], Nu, uhint) != 0 ||
-      direction_basis(st.nv, q, st.V, uv[1], Nv, vhint) != 0) {
+  if (direction_basis(st.nu, p, st.U, st.memo_u.bounds, uv[0], Nu, uhint) != 0 ||
+      direction_basis(st.nv, q, st.V, st.memo_v.bounds, uv[1], Nv, vhint) != 0) {
     progress_error("  No knot span for NURBS surface evaluation\n");
     return -1;
   }

@@ -13,10 +13,20 @@
 #include "gco/records/psurface.h"
 #include "geometry/curves/bspline_eval.h"
 
-// The last two second-order bases of one direction while the state is held. A basis depends
-// only on the knots, the parameter and the span, so a parameter met again (a descent step
-// that keeps a coordinate at a side of its box) takes the stored rows.
+// The span search's bounds in a knot vector (m knots, degree d), which depend on the knots
+// alone: the knot tolerance b (1e-7 of the range) and the first and last spans a search may
+// give by their left knots, lo (0: no usable span) and hi.
+struct knot_span_bounds {
+  double b = 0.0;
+  int lo = 0, hi = 0;
+};
+knot_span_bounds find_knot_span_bounds(int m, int d, const double* K);
+
+// One direction while the state is held: its span bounds and its last two second-order
+// bases. A basis depends only on the knots, the parameter and the span, so a parameter met
+// again (a descent step that keeps a coordinate at a side of its box) takes the stored rows.
 struct basis_memo {
+  knot_span_bounds bounds;
   double t[2] = {};
   int first[2] = {};
   bool full[2] = {};
