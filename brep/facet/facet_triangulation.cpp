@@ -421,6 +421,16 @@ int surface_is_smooth(gco_block* block, int surface_id, int* smooth) {
   return 0;
 }
 
+namespace {
+int g_point_lists = 1;
+}  // namespace
+
+int set_facet_point_lists(int on) {
+  const int old = g_point_lists;
+  g_point_lists = on;
+  return old;
+}
+
 int facet_points_and_normals(face_facet_data* d, gco_block* block, int surface_id) {
   gco_slot* slot = gco_slot_at(block, surface_id);
   if (slot == nullptr || slot->record == nullptr) return -1;
@@ -444,6 +454,42 @@ int facet_points_and_normals(face_facet_data* d, gco_block* block, int surface_i
   } else {
     uses.assign(np, 0);
   }
+  // Where a list gives each point its one-point bits, the points are evaluated in one call
+  // beforehand, in the order of their first use, and each is taken where the loop below
+  // would have evaluated it. Facets the loop rejects, or a failing list, leave the loop to
+  // evaluate point by point as before.
+  thread_local std::vector<int> first_use;
+  thread_local std::vector<double> listed_uv, listed;
+  bool have_list = false;
+  if (g_point_lists == 1 && smooth && d->nfacets > 0 && surface_list_is_pointwise(block, surface_id)) {
+    first_use.clear();
+    listed_uv.clear();
+    bool valid = true;
+    for (int f = 0; f < d->nfacets && valid; ++f) {
+      const facet& fa = d->facets[f];
+      if (fa.nloops != 1 || fa.loops.empty() || fa.loops[0] < 0 ||
+          static_cast<std::size_t>(fa.loops[0]) + 1 > fa.loops.size()) {
+        valid = false;
+        break;
+      }
+      const int n = fa.loops[0];
+      const int* ids = fa.loops.data() + 1;
+      for (int k = 0; k < n && valid; ++k) valid = ids[k] >= 0 && ids[k] < d->npts;
+      for (int k = 0; k < n && valid; ++k) {
+        if (done[ids[k]]) continue;
+        done[ids[k]] = 1;
+        first_use.push_back(ids[k]);
+        listed_uv.insert(listed_uv.end(), {d->uv[2 * ids[k]], d->uv[2 * ids[k] + 1]});
+      }
+    }
+    for (const int id : first_use) done[id] = 0;
+    const int m = static_cast<int>(first_use.size());
+    if (valid && m > 0) {
+      if (listed.size() < 9 * static_cast<std::size_t>(m)) listed.resize(9 * static_cast<std::size_t>(m));
+      have_list = eval_surface_points_derivs(block, surface_id, m, listed_uv.data(), listed.data()) == 0;
+    }
+  }
+  std::size_t next_listed = 0;
   for (int f = 0; f < d->nfacets; ++f) {
     facet& fa = d->facets[f];
     if (fa.nloops != 1 || fa.loops.empty() || fa.loops[0] < 0 ||
@@ -465,8 +511,11 @@ int facet_points_and_normals(face_facet_data* d, gco_block* block, int surface_i
       for (int k = 0; k < n; ++k) {
         const int id = ids[k];
         if (!done[id]) {
-          double e[9];
-          if (eval_surface_points_derivs(block, surface_id, 1, &d->uv[2 * id], e) != 0)
+          double local[9];
+          const double* e = local;
+          if (have_list)
+            e = &listed[9 * next_listed++];
+          else if (eval_surface_points_derivs(block, surface_id, 1, &d->uv[2 * id], local) != 0)
             return -1;
           for (int c = 0; c < 3; ++c) d->points[3 * id + c] = e[c];
           has_normal[id] = vec_unit_cross(e + 3, e + 6, &pnormal[3 * id], 1e-6) == 0;

@@ -54,3 +54,7 @@ int surface_is_smooth(gco_block* block, int surface_id, int* smooth);
 // Returns 0; -1 when a facet has other than one loop or an evaluation fails (facets before
 // it are done, the rest untouched).
 int facet_points_and_normals(face_facet_data* d, gco_block* block, int surface_id);
+// 1 (default): on a surface whose lists give one-point bits (surface_list_is_pointwise)
+// the smooth way evaluates its points in one list; 0: one call per point (the same
+// values). Returns the old setting.
+int set_facet_point_lists(int on);

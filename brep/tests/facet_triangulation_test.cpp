@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "brep/facet/facet_triangulation.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "geometry/surfaces/surface_eval.h"
 #include "support/occt_oracle.h"
 #include "support/surface_fixtures.h"
 
@@ -234,6 +239,69 @@ TEST_F(FacetTriangulation, PointsAndNormalsOnCylinderAndSphere) {
       for (int q = 0; q < 3; ++q) EXPECT_NEAR(t.normal[q], tn[q], 1e-12);
     }
   }
+}
+
+// On a surface of revolution with an arc or polyline generator the points are evaluated in
+// one list: points, facet normals (from the points as they stood) and corner normals are
+// those of one call per point bit for bit, also after a larger face left the kept lists
+// longer, on a thread that never ran, and with a facet the loop rejects (the same -1 and
+// the same facets done before it).
+TEST_F(FacetTriangulation, PointListsMatchOneCallPerPoint) {
+  surftest::surface_block sb;
+  const double A[3] = {0, 0, 0}, B[3] = {0.2, 0.1, 3}, c[3] = {2, 0, 1}, x[3] = {1, 0, 0},
+               y[3] = {0, 0, 1}, g0[3] = {1, 0, 0}, g1[3] = {2, 0.5, 2};
+  const int ids[2] = {
+      surftest::add_srevolution(sb, 0.0, 6.0, A, B, surftest::gen(GCO_CONIC, surftest::arc(c, 0.7, x, y, 0.2, 2.8))),
+      surftest::add_srevolution(sb, 0.0, 6.0, A, B, surftest::gen(GCO_STRING, surftest::line(g0, g1)))};
+  const double u1[2] = {2.6, 1.0};
+  struct run {
+    int rc;
+    face_facet_data d;
+  };
+  auto facet_with = [&](int id, int s, int lists, bool bad, int cells) {
+    run r;
+    grid_polygons(&r.d, 0.3, u1[s], 0.1, 5.9, cells, cells + 1);
+    EXPECT_EQ(triangulate_face_facets(&r.d), 0);
+    for (int i = 0; i < 3 * r.d.npts; ++i) r.d.points[i] = 0.01 * i;  // off the surface
+    if (bad) r.d.facets[(std::size_t)r.d.nfacets - 3].nloops = 2;
+    const int old = set_facet_point_lists(lists);
+    r.rc = facet_points_and_normals(&r.d, &sb.b, id);
+    set_facet_point_lists(old);
+    return r;
+  };
+  auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  auto same = [&](const face_facet_data& a, const face_facet_data& b) {
+    ASSERT_EQ(a.npts, b.npts);
+    for (int i = 0; i < 3 * a.npts; ++i) ASSERT_EQ(bits(a.points[i]), bits(b.points[i])) << i;
+    ASSERT_EQ(a.nfacets, b.nfacets);
+    for (int f = 0; f < a.nfacets; ++f) {
+      const facet& p = a.facets[f];
+      const facet& q = b.facets[f];
+      EXPECT_EQ(p.owner, q.owner) << f;
+      for (int k = 0; k < 3; ++k) ASSERT_EQ(bits(p.normal[k]), bits(q.normal[k])) << f;
+      ASSERT_EQ(p.vertex_normals.size(), q.vertex_normals.size()) << f;
+      for (std::size_t k = 0; k < p.vertex_normals.size(); ++k)
+        ASSERT_EQ(bits(p.vertex_normals[k]), bits(q.vertex_normals[k])) << f;
+    }
+  };
+  for (int s = 0; s < 2; ++s)
+    for (const bool bad : {false, true}) {
+      SCOPED_TRACE("surface " + std::to_string(s) + (bad ? " with a bad facet" : ""));
+      ASSERT_TRUE(surface_list_is_pointwise(&sb.b, ids[s]));
+      int smooth = 0;
+      ASSERT_EQ(surface_is_smooth(&sb.b, ids[s], &smooth), 0);
+      ASSERT_EQ(smooth, 1);
+      const run plain = facet_with(ids[s], s, 0, bad, 3);
+      EXPECT_EQ(plain.rc, bad ? -1 : 0);
+      facet_with(ids[1 - s], 1 - s, 1, false, 6);  // longer lists first
+      const run listed = facet_with(ids[s], s, 1, bad, 3);
+      EXPECT_EQ(listed.rc, plain.rc);
+      same(listed.d, plain.d);
+      run fresh;
+      std::thread([&] { fresh = facet_with(ids[s], s, 1, bad, 3); }).join();
+      EXPECT_EQ(fresh.rc, plain.rc);
+      same(fresh.d, plain.d);
+    }
 }
 
 // A tent: z = 1 - |x - 1| over x in [0, 2], y in [0, 1], with x = u: degree 2 in u with
