@@ -171,6 +171,14 @@ int srev_eval(const gco::srevolution* s, int count, const double* uv, bool deriv
                         : generator_points(s->curve, m, u, 0, g);
   if (rc != 0) return -1;
   const int gs = derivs ? 6 : 3, os = derivs ? 9 : 3;
+  // The vector routines' operations written out (same order), so the loop makes no calls
+  // but the cosine and sine.
+  auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  auto cross = [](const double* a, const double* b, double* x) {
+    x[0] = a[1] * b[2] - a[2] * b[1];
+    x[1] = a[2] * b[0] - a[0] * b[2];
+    x[2] = a[0] * b[1] - a[1] * b[0];
+  };
   int run = -1;
   const double* Q = g;
   double h = 0.0, W[3], dW[3];  // the generator point's height and radius (and its turn)
@@ -178,20 +186,19 @@ int srev_eval(const gco::srevolution* s, int count, const double* uv, bool deriv
     const double v = uv[2 * k + 1], c = std::cos(v), sn = std::sin(v);
     if (!same_u(k)) {
       Q = g + (size_t)gs * ++run;
-      double QA[3];
-      vec_sub(Q, A, QA);
-      h = vec_dot(QA, d);
+      const double QA[3] = {Q[0] - A[0], Q[1] - A[1], Q[2] - A[2]};
+      h = dot(QA, d);
       for (int i = 0; i < 3; ++i) W[i] = QA[i] - h * d[i];
-      vec_cross(d, W, dW);
+      cross(d, W, dW);
     }
     double* o = out + (size_t)os * k;
     for (int i = 0; i < 3; ++i) o[i] = A[i] + h * d[i] + c * W[i] + sn * dW[i];
     if (!derivs) continue;
     const double* T = Q + 3;
-    const double tp = vec_dot(T, d);
+    const double tp = dot(T, d);
     double Tn[3], dTn[3];
     for (int i = 0; i < 3; ++i) Tn[i] = T[i] - tp * d[i];
-    vec_cross(d, Tn, dTn);
+    cross(d, Tn, dTn);
     for (int i = 0; i < 3; ++i) {
       o[3 + i] = tp * d[i] + c * Tn[i] + sn * dTn[i];
       o[6 + i] = c * dW[i] - sn * W[i];
