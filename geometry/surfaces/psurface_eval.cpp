@@ -104,6 +104,7 @@ template <bool Wide>
         const double* row = surf->rows[fv + kv] + 4 * fu;
         const double M = Nv[kv];
         const v4d m = {M, M, M, M};
+#pragma GCC unroll 4
         for (int ju = 0; ju <= pu; ++ju) {
           const double* P = row + 4 * ju;
           const double N = Nu[ju];
