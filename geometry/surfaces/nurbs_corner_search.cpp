@@ -289,18 +289,22 @@ int psurface_corner_search(const double point[3], const gco::psurface* s, double
   double corner_d2[4];
   bool corner_known = false;
   if (u_clamped_side[0] && u_clamped_side[1] && v_clamped_side[0] && v_clamped_side[1]) {
+    // The loop's reach 1e4 T of each corner (T a square, so d2 < T lies within it).
+    const double reach = 1e4 * t2, reach_collapsed = 1e4 * (2500.0 * t2);
+    const bool ulo = low_code(ucode), uhi = high_code(ucode);
+    const bool vlo = low_code(vcode), vhi = high_code(vcode);
+    const double* lo = s->rows[0];
+    const double* hi = s->rows[nr - 1];
+    const double* cps[4] = {lo, hi, lo + 4 * (nc - 1), hi + 4 * (nc - 1)};
+    const double* o = s->origin;
     bool any_near = false;
     for (int n = 0; n < 4; ++n) {
-      const bool hi_u = n >= 2, hi_v = (n == 1 || n == 3);
-      const bool collapsed = (hi_u ? high_code(ucode) : low_code(ucode)) ||
-                             (hi_v ? high_code(vcode) : low_code(vcode));
-      const double T = collapsed ? 2500.0 * t2 : t2;
-      const double* cp = s->rows[hi_v ? nr - 1 : 0] + 4 * (hi_u ? nc - 1 : 0);
-      double e[3];
-      for (int k = 0; k < 3; ++k) e[k] = cp[k] + s->origin[k];
+      const bool collapsed = (n >= 2 ? uhi : ulo) || ((n & 1) ? vhi : vlo);
+      const double* cp = cps[n];
+      const double e[3] = {cp[0] + o[0], cp[1] + o[1], cp[2] + o[2]};
       const double d2 = dist2(e, point);
       corner_d2[n] = d2;
-      if (d2 < T || d2 < 1e4 * T) any_near = true;
+      any_near |= d2 < (collapsed ? reach_collapsed : reach);
     }
     if (!any_near) return -1;
     corner_known = true;
