@@ -137,7 +137,10 @@ struct ear_state {
   std::vector<char> gone;     // work flags of one clipping round
   double max_cut = 0.0;
 
-  int w(int k) const { return ((k % n) + n) % n; }
+  int w(int k) const {
+    const int r = k % n;
+    return r < 0 ? r + n : r;
+  }
   const double* pt(int k) const { return &p[2 * w(k)]; }
   const double* d(int k) const { return &dir[2 * w(k)]; }
 
@@ -160,10 +163,13 @@ struct ear_state {
     const double len = cut_len[ia];
     const int sid = id[w(a - 1)];
     const int fid = id[w(a + 1)];
+    // Edge e runs from vertex e to e + 1; rel is its index relative to a (w(e - a)).
+    const int skip1 = 1 % n, skip_m1 = w(-1), skip_m2 = w(-2);
     for (int e = 0; e < n; ++e) {
-      const int rel = w(e - a);  // edge index relative to a
-      if (rel == 0 || rel == 1 % n || rel == w(-1) || rel == w(-2)) continue;
-      if (edge_blocks_cut(s, u, len, sid, fid, pt(e), pt(e + 1), id[w(e)], id[w(e + 1)])) {
+      const int rel = e >= ia ? e - ia : e - ia + n;
+      if (rel == 0 || rel == skip1 || rel == skip_m1 || rel == skip_m2) continue;
+      const int e1 = e + 1 < n ? e + 1 : 0;
+      if (edge_blocks_cut(s, u, len, sid, fid, &p[2 * e], &p[2 * e1], id[e], id[e1])) {
         blocked[ia] = 1;
         return;
       }
