@@ -232,23 +232,26 @@ int pcurve_point_inversion_core(gco::pcurve* pc, const double P[3], double tol, 
   double best = DBL_MAX;
   *bracket = -1;
 
-  // A rough length: at most about five chords.
-  const int step = (n >= 10) ? n / 5 : 1;
-  double length = 0.0;
-  int last_visited = 0;
-  for (int k = step; k < n; k += step) {
-    length += std::sqrt(dist2(X(k - step), X(k)));
-    last_visited = k;
-  }
-  if (last_visited != n - 1) length += std::sqrt(dist2(X(last_visited), X(n - 1)));
-  const double near2 = 0.01 * length * length;
+  // A rough length (at most about five chords), made only for the two end tests that read
+  // it: most points reach neither.
+  auto near2 = [&]() {
+    const int step = (n >= 10) ? n / 5 : 1;
+    double length = 0.0;
+    int last_visited = 0;
+    for (int k = step; k < n; k += step) {
+      length += std::sqrt(dist2(X(k - step), X(k)));
+      last_visited = k;
+    }
+    if (last_visited != n - 1) length += std::sqrt(dist2(X(last_visited), X(n - 1)));
+    return 0.01 * length * length;
+  };
   const double tol2 = tol * tol;
 
   const double f0 = proj_value(P, X(0));
   if (f0 < tol) {
     const double d2 = dist2(P, X(0));
     best = d2;
-    if (d2 < tol2 || (f0 < 0.0 && d2 < 1e-6 && d2 < near2)) {
+    if (d2 < tol2 || (f0 < 0.0 && d2 < 1e-6 && d2 < near2())) {
       newton_foot(X(0), t[0], f0, 1e-6, 1.0, foot, param);
       *dist = std::sqrt(dist2(P, foot));
       *bracket = 0;
@@ -284,7 +287,7 @@ int pcurve_point_inversion_core(gco::pcurve* pc, const double P[3], double tol, 
     double cf[3], u, delta;
     if (std::fabs(fk) < tol) {
       const double dk2 = dist2(P, X(k));
-      if (dk2 < tol2 || (k == n - 1 && fk > 0.0 && dk2 < 1e-6 && dk2 < near2)) {
+      if (dk2 < tol2 || (k == n - 1 && fk > 0.0 && dk2 < 1e-6 && dk2 < near2())) {
         newton_foot(X(k), t[k], fk, 1e-10, 1e-4, foot, param);
         *dist = std::sqrt(dist2(P, foot));
         *bracket = n;
@@ -794,11 +797,29 @@ bool arc_stays_beyond(arc_bounds* ab, int k, const double* P, double chord_dist,
   return lb > 0.0 && lb > limit;
 }
 
+// The memo of an inversion's curve, looked up (memo_for) when its first interior evaluation
+// asks for it: most inversions make none.
+struct memo_ref {
+  const gco::pcurve* pc = nullptr;
+  bool looked = false;
+  interior_memo* m = nullptr;
+};
+
+interior_memo* memo_of(memo_ref* r) {
+  if (!r) return nullptr;
+  if (!r->looked) {
+    r->looked = true;
+    r->m = memo_for(r->pc);
+  }
+  return r->m;
+}
+
 // eval_at at point j of table interval k (from ts[k - 1] = lo to ts[k] = hi), as the loops
 // below would compute it, through the memo when there is one.
-int interior_eval(gco::pcurve* pc, interior_memo* m, int k, int j, int parts, double lo,
+int interior_eval(gco::pcurve* pc, memo_ref* ref, int k, int j, int parts, double lo,
                   double hi, double* e6) {
   const double x = j == 0 ? lo : lo + (hi - lo) * j / parts;
+  interior_memo* m = memo_of(ref);
   if (!m || m->rational != pc->rational || parts != m->parts || k < 1 || k > m->intervals ||
       j < 0 || j > parts)
     return eval_at(pc, x, e6);
@@ -933,7 +954,7 @@ int solve_in_bracket(gco::pcurve* pc, const double* P, double tL, double tR, dou
 // nearer than it (by its chord, with room for the arc's bulge) is solved where f falls
 // through zero, inside it or between its ends, and the nearest foot is kept.
 void check_other_intervals(gco::pcurve* pc, const double* P, double tol, double* t,
-                           double* foot, double* dist, interior_memo* memo) {
+                           double* foot, double* dist, memo_ref* memo) {
   if (!pc->cache) return;
   const int n = pc->cache->sample_count;
   const double* ts = pc->cache->sample_params;
@@ -1037,7 +1058,9 @@ int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, doubl
     wrap_param_into_trim_range(pc, param);
     return 0;
   }
-  interior_memo* memo = memo_for(pc);
+  memo_ref memo_slot;
+  memo_slot.pc = pc;
+  memo_ref* memo = &memo_slot;
   const double* t = pc->cache->sample_params;
   const double* S = pc->cache->samples;
   int nt = n;
@@ -1104,7 +1127,7 @@ int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, doubl
     double prev6[6], cur6[6], best_chord = DBL_MAX;
     double pt = tL;
     // Inside a table interval the points are the memo's (not inside the finer table).
-    interior_memo* im = t == pc->cache->sample_params ? memo : nullptr;
+    memo_ref* im = t == pc->cache->sample_params ? memo : nullptr;
     if (interior_eval(pc, im, k, 0, parts, tL, tR, prev6) != 0) return -1;
     for (int j = 1; j <= parts; ++j) {
       const double ct = tL + (tR - tL) * j / parts;
