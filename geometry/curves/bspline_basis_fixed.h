@@ -227,6 +227,14 @@ int bspline_basis_derivs_fixed(const double* U, double t, int nderiv, int first,
   return 0;
 }
 
+// bspline_basis_derivs_fixed<P> with the order ND fixed too: the same operations in a copy
+// of their own, the order's branches settled when compiled.
+template <int P, int ND>
+[[gnu::flatten, gnu::noinline]] int bspline_basis_derivs_fixed_order(const double* U, double t,
+                                                                    int first, double* basis) {
+  return bspline_basis_derivs_fixed<P>(U, t, ND, first, basis);
+}
+
 // Degrees 1 .. kFixedBasisMaxDegree through the fixed form, others through the general one.
 // Same contract and bits as bspline_basis_derivs_general.
 inline int bspline_basis_derivs_fixed_any(int p, const double* U, double t, int nderiv,
@@ -245,5 +253,18 @@ inline int bspline_basis_derivs_fixed_any(int p, const double* U, double t, int 
     case 11: return bspline_basis_derivs_fixed<11>(U, t, nderiv, first, basis);
     case 12: return bspline_basis_derivs_fixed<12>(U, t, nderiv, first, basis);
     default: return bspline_basis_derivs_general(p, U, t, nderiv, first, basis);
+  }
+}
+
+// bspline_basis_derivs_fixed_any for two derivatives, with copies of their own for the high
+// degrees (from 10, where the rows are made two at a time). Same contract and bits.
+inline int bspline_basis_second_derivs(int p, const double* U, double t, int first,
+                                       double* basis) {
+  static_assert(kFixedBasisMaxDegree == 12 && kPairedRowsMinDegree == 10);
+  switch (p) {
+    case 10: return bspline_basis_derivs_fixed_order<10, 2>(U, t, first, basis);
+    case 11: return bspline_basis_derivs_fixed_order<11, 2>(U, t, first, basis);
+    case 12: return bspline_basis_derivs_fixed_order<12, 2>(U, t, first, basis);
+    default: return bspline_basis_derivs_fixed_any(p, U, t, 2, first, basis);
   }
 }

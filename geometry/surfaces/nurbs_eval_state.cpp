@@ -178,7 +178,7 @@ int knot_span_second_basis(int m, int d, const double* K, double x, basis_memo* 
   const int k = memo->last ^ 1;
   double* out = memo->rows.data() + k * w;
   memo->full[k] = false;
-  if (bspline_basis_derivs_fixed_any(d, K, x, 2, first, out) != 0) return -1;
+  if (bspline_basis_second_derivs(d, K, x, first, out) != 0) return -1;
   memo->full[k] = true;
   memo->t[k] = x;
   memo->first[k] = first;
