@@ -179,11 +179,32 @@ int srev_eval(const gco::srevolution* s, int count, const double* uv, bool deriv
     x[1] = a[2] * b[0] - a[0] * b[2];
     x[2] = a[0] * b[1] - a[1] * b[0];
   };
+  // A list's angles repeat (points of one grid line lie apart in it): a small table keyed
+  // by an angle's bits keeps the cosine and sine last taken in its slot, for this call. Its
+  // slots start at +0, whose cosine and sine are 1 and +0 exactly.
+  constexpr int kAngleSlots = 64;
+  const bool angle_table = count > 8;
+  uint64_t angle_key[kAngleSlots];
+  double angle_c[kAngleSlots], angle_s[kAngleSlots];
+  if (angle_table)
+    for (int i = 0; i < kAngleSlots; ++i) angle_key[i] = 0, angle_c[i] = 1.0, angle_s[i] = 0.0;
   int run = -1;
   const double* Q = g;
   double h = 0.0, W[3], dW[3];  // the generator point's height and radius (and its turn)
   for (int k = 0; k < count; ++k) {
-    const double v = uv[2 * k + 1], c = std::cos(v), sn = std::sin(v);
+    const double v = uv[2 * k + 1];
+    double c, sn;
+    if (!angle_table) {
+      c = std::cos(v), sn = std::sin(v);
+    } else {
+      const uint64_t b = std::bit_cast<uint64_t>(v);
+      const unsigned slot = static_cast<unsigned>((b ^ (b >> 29) ^ (b >> 13)) & (kAngleSlots - 1));
+      if (angle_key[slot] != b) {
+        const double cv = std::cos(v), sv = std::sin(v);
+        angle_key[slot] = b, angle_c[slot] = cv, angle_s[slot] = sv;
+      }
+      c = angle_c[slot], sn = angle_s[slot];
+    }
     if (!same_u(k)) {
       Q = g + (size_t)gs * ++run;
       const double QA[3] = {Q[0] - A[0], Q[1] - A[1], Q[2] - A[2]};

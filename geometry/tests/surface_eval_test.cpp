@@ -322,7 +322,8 @@ TEST(SurfaceEval, QuarterTurnTableGivesTheSameValues) {
 
 // A surface of revolution with an arc or polyline generator evaluates a run of points with
 // one u as one generator point, and every one keeps its long work lists per thread. Lists
-// with runs (u = 0 and -0 count apart), short and long, give the values of one-point calls
+// with runs (u = 0 and -0 count apart) and angles met again (each list keeps the cosines and
+// sines it took, +0 and -0 apart), short and long, give the values of one-point calls
 // bit for bit (a pcurve generator keeps every point, and its list routes round apart from
 // its one-point route), right after a longer list on another surface and beside a thread
 // that never evaluated one. surface_list_is_pointwise holds for those two alone.
@@ -349,7 +350,9 @@ TEST(SurfaceEval, RevolutionListsMatchPointByPoint) {
     std::vector<double> uv;
     for (int k = 0; k < count; ++k) {
       const double u = k % 7 == 3 ? -0.0 : k % 7 == 4 ? 0.0 : 0.1 + 0.4 * (k / 3);
-      uv.insert(uv.end(), {u, 0.2 + 0.09 * k});
+      // Angles come back (+0 and -0 among them) and also differ from one pair to the next.
+      const double angles[5] = {0.0, -0.0, 1.3, 4.1, 0.7};
+      uv.insert(uv.end(), {u, k % 2 == 0 ? angles[(k / 2) % 5] : 0.2 + 0.09 * k});
     }
     for (size_t s = 0; s < ids.size(); ++s) {
       SCOPED_TRACE("surface " + std::to_string(s) + " count " + std::to_string(count));
