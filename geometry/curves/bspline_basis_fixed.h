@@ -268,3 +268,13 @@ inline int bspline_basis_second_derivs(int p, const double* U, double t, int fir
     default: return bspline_basis_derivs_fixed_any(p, U, t, 2, first, basis);
   }
 }
+
+// The same for the values alone (point lists).
+inline int bspline_basis_values(int p, const double* U, double t, int first, double* basis) {
+  switch (p) {
+    case 10: return bspline_basis_derivs_fixed_order<10, 0>(U, t, first, basis);
+    case 11: return bspline_basis_derivs_fixed_order<11, 0>(U, t, first, basis);
+    case 12: return bspline_basis_derivs_fixed_order<12, 0>(U, t, first, basis);
+    default: return bspline_basis_derivs_fixed_any(p, U, t, 0, first, basis);
+  }
+}

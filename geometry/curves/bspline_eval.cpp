@@ -255,7 +255,10 @@ int eval_bspline_basis(int m, int p, const double* U, double t, int nderiv, doub
   if (std::fabs(t - U[0]) < 0.001 * tol) t = U[0];
   if (std::fabs(t - U[m - 1]) < 0.001 * tol) t = U[m - 1];
   const int f = s - p + 1;
-  if (bspline_basis_derivs(p, U, t, nderiv, f, basis) != 0) return -1;
+  // Point lists ask for the values alone.
+  const int rc = nderiv == 0 ? bspline_basis_values(p, U, t, f, basis)
+                             : bspline_basis_derivs(p, U, t, nderiv, f, basis);
+  if (rc != 0) return -1;
   *first = f;
   return 0;
 }
@@ -292,7 +295,10 @@ int bspline_basis_walker::eval(double t, int nderiv, double* basis, int* first) 
   if (std::fabs(t - U[0]) < 0.001 * tol_) t = U[0];
   if (std::fabs(t - U[m - 1]) < 0.001 * tol_) t = U[m - 1];
   const int f = s - p + 1;
-  if (bspline_basis_derivs(p, U, t, nderiv, f, basis) != 0) return -1;
+  // Point lists ask for the values alone.
+  const int rc = nderiv == 0 ? bspline_basis_values(p, U, t, f, basis)
+                             : bspline_basis_derivs(p, U, t, nderiv, f, basis);
+  if (rc != 0) return -1;
   *first = f;
   return 0;
 }

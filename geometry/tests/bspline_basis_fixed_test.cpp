@@ -1,5 +1,6 @@
-// The fixed-degree basis (also its copies for two derivatives) against the general one, bit
-// for bit, and the general one against the closed form of the uniform cubic.
+// The fixed-degree basis (also its copies for values alone and for two derivatives) against
+// the general one, bit for bit, and the general one against the closed form of the uniform
+// cubic.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,9 +69,11 @@ TEST(FixedDegreeBasis, SameBitsAsTheGeneralForm) {
             EXPECT_TRUE(same_bits(g, f)) << "p " << p << " first " << first << " t " << t
                                          << " nderiv " << nderiv;
             EXPECT_TRUE(same_bits(g, any)) << "p " << p << " first " << first << " t " << t;
-            if (nderiv == 2) {
+            if (nderiv == 0 || nderiv == 2) {
               std::vector<double> o(size, nan);
-              ASSERT_EQ(bspline_basis_second_derivs(p, U.data(), t, first, o.data()), 0);
+              ASSERT_EQ(nderiv == 0 ? bspline_basis_values(p, U.data(), t, first, o.data())
+                                    : bspline_basis_second_derivs(p, U.data(), t, first, o.data()),
+                        0);
               EXPECT_TRUE(same_bits(g, o)) << "p " << p << " first " << first << " t " << t;
             }
             for (size_t i = (size_t)(p + 1) * (p + 1); i < size; ++i) EXPECT_EQ(f[i], 0.0);
@@ -114,9 +117,11 @@ TEST(FixedDegreeBasis, NotNumbersAndInfinitiesKeepTheGeneralBits) {
         EXPECT_EQ(rg, rf);
         EXPECT_TRUE(same_bits(g, f)) << "p " << p << " t " << c.t << " knot " << c.knot
                                      << " nderiv " << nderiv;
-        if (nderiv == 2) {
+        if (nderiv == 0 || nderiv == 2) {
           std::vector<double> o(size, 7.0);
-          EXPECT_EQ(bspline_basis_second_derivs(p, U.data(), c.t, first, o.data()), rg);
+          EXPECT_EQ(nderiv == 0 ? bspline_basis_values(p, U.data(), c.t, first, o.data())
+                                : bspline_basis_second_derivs(p, U.data(), c.t, first, o.data()),
+                    rg);
           EXPECT_TRUE(same_bits(g, o)) << "p " << p << " t " << c.t << " knot " << c.knot;
         }
       }
