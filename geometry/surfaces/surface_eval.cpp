@@ -139,9 +139,12 @@ int srev_eval(const gco::srevolution* s, int count, const double* uv, bool deriv
     progress_error("  Unsupported Srevolution generator\n");
     return -1;
   }
-  double d[3];
-  vec_sub(B, A, d);
-  if (vec_normalize(d) != 0) return -1;
+  // The axis direction as vec_sub and vec_normalize give it, written out.
+  double d[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
+  const double d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+  if (d2 < 1e-10) return -1;
+  const double inv = 1.0 / std::sqrt(d2);
+  for (int i = 0; i < 3; ++i) d[i] *= inv;
   if (count <= 0) return 0;
   // Most calls take a few points: their work lists stay on the stack. Longer lists use
   // arrays kept per thread and grown only (every slot read is written first; the generator
