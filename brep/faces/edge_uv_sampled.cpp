@@ -155,6 +155,19 @@ int pole_points(gco_block* block, int surface_id, double* box, double* S0, doubl
   return 0;
 }
 
+// One of those pole points, S0 (k 0) or S1 (k 1), of an analytic surface: it evaluates point
+// by point, so the bits are pole_points's.
+int analytic_pole_point(gco_block* block, int surface_id, int k, double* S,
+                        const framed_surface* fs) {
+  double box[4];
+  if (fs && fs->box_ok)
+    std::copy(fs->box, fs->box + 4, box);
+  else
+    get_surface_param_box(block, surface_id, box);
+  const double uv[2] = {box[2 * k], box[2 * k + 1]};
+  return surface_points(block, surface_id, fs, 1, uv, S);
+}
+
 // Closed flags and box; a failed query is closed in neither direction (box from the range).
 // type: the surface's entity type.
 void closure_of(gco_block* block, int surface_id, int type, int* uclosed, int* vclosed,
@@ -690,13 +703,26 @@ int pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int ucode,
   // probe skips them), and no end within tp of one, as every point of the arc is that far.
   if (pole_line_arc_bound == 1 && edge_entity_type(block, curve_id) == GCO_CONIC) {
     const auto* arc = static_cast<const gco::conic*>(gco_slot_at(block, curve_id)->record);
+    const double f = run_options.units_factor;
+    const double reach = std::max(tp, (f > 0.0001 && f < 10000.0) ? 0.1 / f : tp);
+    // A line at one pole only (code 1 or 2 of the running direction) is made only with an
+    // end near that pole (pole_line_row): an arc far from it ends the method, whatever the
+    // other pole, which is then not evaluated.
+    const int code = ucode != 0 ? ucode : vcode;
+    if (arc->type == 'a' && arc->hmajor > 0.0 && (code == 1 || code == 2) &&
+        analytic_surface(block, surface_id)) {
+      double S[3];
+      if (analytic_pole_point(block, surface_id, code - 1, S, fs) == 0) {
+        pr.defect = frame_defect(arc);
+        pr.defect_ok = true;
+        if (arc_far_from(arc, pr.defect, S, reach)) return -1;
+      }
+    }
     if (arc->type == 'a' && arc->hmajor > 0.0 &&
         pole_points(block, surface_id, pr.box, pr.S0, pr.S1, fs) == 0) {
       pr.poles_ok = true;
-      pr.defect = frame_defect(arc);
+      if (!pr.defect_ok) pr.defect = frame_defect(arc);
       pr.defect_ok = true;
-      const double f = run_options.units_factor;
-      const double reach = std::max(tp, (f > 0.0001 && f < 10000.0) ? 0.1 / f : tp);
       pr.far[0] = arc_far_from(arc, pr.defect, pr.S0, reach) ? 1 : 0;
       if (pr.far[0] == 1) pr.far[1] = arc_far_from(arc, pr.defect, pr.S1, reach) ? 1 : 0;
       if (pr.far[0] == 1 && pr.far[1] == 1) return -1;

@@ -175,4 +175,51 @@ TEST_F(PoleLineBoundTest, CirclesRoundThePoleAlikeNearAndFarFromIt) {
       }
 }
 
+// Circles about a cone's axis of radius rho (its apex the only pole), either side of the
+// pole probe's reach (0.1), and arcs across the apex in a plane through the axis, for both
+// signs of the half-angle: the whole uv curve method (which hands the pole line the
+// surface's frame) alike with or without the bound that refuses an arc far from the apex
+// without evaluating the box's other corner.
+TEST_F(PoleLineBoundTest, ConeArcsAlikeNearAndFarFromTheApex) {
+  const double X[3] = {1, 0, 0}, Y[3] = {0, 1, 0}, Z[3] = {0, 0, 1}, O[3] = {0, 0, 0};
+  const double R = 1.5;
+  int made = 0, refused = 0;
+  for (double angle : {0.4, -0.4}) {
+    const double sa = std::sin(angle), ca = std::cos(angle);
+    const double ua = -R / sa;  // the apex's u
+    for (double rho : {0.0005, 0.05, 0.0999, 0.1001, 0.5, 1.5})
+      for (double span : {kPi, 2 * kPi})
+        for (int across = 0; across < 2; ++across)
+          for (double tol : {1e-3, 0.2})
+            for (int dir : {1, -1}) {
+              surftest::surface_block sb;
+              const int sid = surftest::add_cone(sb, R, angle, O, X, Z);
+              const double u = ua + rho / std::fabs(sa);
+              gco::conic* a = nullptr;
+              if (across == 0) {
+                const double ctr[3] = {0, 0, u * ca};
+                a = surftest::arc(ctr, rho, X, Y, 0.0, span);
+              } else {
+                const double ctr[3] = {rho, 0, ua * ca};
+                a = surftest::arc(ctr, rho, X, Z, 0.5 * kPi, 0.5 * kPi + 0.5 * span);
+              }
+              const int cid = sb.add(GCO_CONIC, a);
+              EXPECT_EQ(uv_curve_bits(&sb.b, sid, cid, dir, tol, 1),
+                        uv_curve_bits(&sb.b, sid, cid, dir, tol, 0))
+                  << angle << " " << rho << " " << span << " " << across << " " << tol << " "
+                  << dir;
+              // The pole line alone, at the apex's end of u.
+              const int ucode = angle > 0.0 ? 1 : 2;
+              const std::string fast = uv_curve_bits(&sb.b, sid, cid, dir, tol, 1, true, ucode, 0);
+              EXPECT_EQ(fast, uv_curve_bits(&sb.b, sid, cid, dir, tol, 0, true, ucode, 0))
+                  << angle << " " << rho << " " << span << " " << across << " " << tol << " "
+                  << dir;
+              (fast.rfind("rc 0", 0) == 0 ? made : refused) += 1;
+            }
+  }
+  // Both outcomes occur: lines along a generator from the apex and refusals.
+  EXPECT_GT(made, 0);
+  EXPECT_GT(refused, 0);
+}
+
 }  // namespace
