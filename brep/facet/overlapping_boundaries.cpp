@@ -892,19 +892,17 @@ bool build_segment_grid(const double* uv, int npts, int nseg, bool closed, segme
   g->span.resize(4 * (std::size_t)nseg);
   for (int k = 0; k < nseg; ++k)
     g->cell_span(&g->box[4 * (std::size_t)k], &g->span[4 * (std::size_t)k]);
-  for (int pass = 0; pass < 2; ++pass) {
-    if (pass == 1) {
-      for (std::size_t c = 0; c < cells; ++c) g->first[c + 1] += g->first[c];
-      g->items.resize((std::size_t)g->first[cells]);
-      g->fill.assign(g->first.begin(), g->first.end() - 1);
-    }
-    for (int k = 0; k < nseg; ++k) {
-      g->each_cell(&g->span[4 * (std::size_t)k], [&](std::size_t c) {
-        if (pass == 0) ++g->first[c + 1];
-        else g->items[(std::size_t)g->fill[c]++] = k;
-      });
-    }
-  }
+  // Counts per cell, then the segments in place, in ascending order.
+  int* const first = g->first.data();
+  for (int k = 0; k < nseg; ++k)
+    g->each_cell(&g->span[4 * (std::size_t)k], [&](std::size_t c) { ++first[c + 1]; });
+  for (std::size_t c = 0; c < cells; ++c) first[c + 1] += first[c];
+  g->items.resize((std::size_t)first[cells]);
+  g->fill.assign(g->first.begin(), g->first.end() - 1);
+  int* const fill = g->fill.data();
+  int* const items = g->items.data();
+  for (int k = 0; k < nseg; ++k)
+    g->each_cell(&g->span[4 * (std::size_t)k], [&](std::size_t c) { items[fill[c]++] = k; });
   g->mark.assign((std::size_t)nseg, -1);
   g->next.assign(g->first.begin(), g->first.end() - 1);
   return true;
