@@ -928,7 +928,9 @@ void later_candidates(segment_grid* g, int i) {
         g->cands.push_back(j);
     }
   });
-  std::sort(g->cands.begin(), g->cands.end());
+  // One cell's entries come ascending already.
+  const int* sp = &g->span[4 * (std::size_t)i];
+  if (sp[0] != sp[1] || sp[2] != sp[3]) std::sort(g->cands.begin(), g->cands.end());
 }
 
 // The grid the crossing searches build, its arrays kept from call to call (no search calls
