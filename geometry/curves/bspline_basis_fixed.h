@@ -256,25 +256,30 @@ inline int bspline_basis_derivs_fixed_any(int p, const double* U, double t, int 
   }
 }
 
-// bspline_basis_derivs_fixed_any for two derivatives, with copies of their own for the high
-// degrees (from 10, where the rows are made two at a time). Same contract and bits.
-inline int bspline_basis_second_derivs(int p, const double* U, double t, int first,
-                                       double* basis) {
-  static_assert(kFixedBasisMaxDegree == 12 && kPairedRowsMinDegree == 10);
+// bspline_basis_derivs_fixed_any for order ND, with copies of their own for the degrees from
+// kOrderCopyMinDegree, where the order's branches cost most. Same contract and bits.
+constexpr int kOrderCopyMinDegree = 6;
+template <int ND>
+inline int bspline_basis_order_copy(int p, const double* U, double t, int first,
+                                    double* basis) {
+  static_assert(kFixedBasisMaxDegree == 12, "a copy per fixed degree");
   switch (p) {
-    case 10: return bspline_basis_derivs_fixed_order<10, 2>(U, t, first, basis);
-    case 11: return bspline_basis_derivs_fixed_order<11, 2>(U, t, first, basis);
-    case 12: return bspline_basis_derivs_fixed_order<12, 2>(U, t, first, basis);
-    default: return bspline_basis_derivs_fixed_any(p, U, t, 2, first, basis);
+    case 6: return bspline_basis_derivs_fixed_order<6, ND>(U, t, first, basis);
+    case 7: return bspline_basis_derivs_fixed_order<7, ND>(U, t, first, basis);
+    case 8: return bspline_basis_derivs_fixed_order<8, ND>(U, t, first, basis);
+    case 9: return bspline_basis_derivs_fixed_order<9, ND>(U, t, first, basis);
+    case 10: return bspline_basis_derivs_fixed_order<10, ND>(U, t, first, basis);
+    case 11: return bspline_basis_derivs_fixed_order<11, ND>(U, t, first, basis);
+    case 12: return bspline_basis_derivs_fixed_order<12, ND>(U, t, first, basis);
+    default: return bspline_basis_derivs_fixed_any(p, U, t, ND, first, basis);
   }
 }
 
-// The same for the values alone (point lists).
+// The values alone, and the values with two derivatives.
 inline int bspline_basis_values(int p, const double* U, double t, int first, double* basis) {
-  switch (p) {
-    case 10: return bspline_basis_derivs_fixed_order<10, 0>(U, t, first, basis);
-    case 11: return bspline_basis_derivs_fixed_order<11, 0>(U, t, first, basis);
-    case 12: return bspline_basis_derivs_fixed_order<12, 0>(U, t, first, basis);
-    default: return bspline_basis_derivs_fixed_any(p, U, t, 0, first, basis);
-  }
+  return bspline_basis_order_copy<0>(p, U, t, first, basis);
+}
+inline int bspline_basis_second_derivs(int p, const double* U, double t, int first,
+                                       double* basis) {
+  return bspline_basis_order_copy<2>(p, U, t, first, basis);
 }

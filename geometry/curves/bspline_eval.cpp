@@ -239,8 +239,14 @@ int find_knot_span(int m, int p, const double* U, double t, int* first) {
 
 int bspline_basis_derivs(int p, const double* U, double t, int nderiv, int first,
                          double* basis) {
-  // Degrees up to 12 with the degree fixed at compile time: same operations, no work tables.
-  return bspline_basis_derivs_fixed_any(p, U, t, nderiv, first, basis);
+  // Degrees up to 12 with the degree fixed at compile time: same operations, no work tables;
+  // the orders the evaluators ask for with the order fixed too.
+  switch (nderiv) {
+    case 0: return bspline_basis_order_copy<0>(p, U, t, first, basis);
+    case 1: return bspline_basis_order_copy<1>(p, U, t, first, basis);
+    case 2: return bspline_basis_order_copy<2>(p, U, t, first, basis);
+    default: return bspline_basis_derivs_fixed_any(p, U, t, nderiv, first, basis);
+  }
 }
 
 int eval_bspline_basis(int m, int p, const double* U, double t, int nderiv, double* basis,
@@ -255,10 +261,7 @@ int eval_bspline_basis(int m, int p, const double* U, double t, int nderiv, doub
   if (std::fabs(t - U[0]) < 0.001 * tol) t = U[0];
   if (std::fabs(t - U[m - 1]) < 0.001 * tol) t = U[m - 1];
   const int f = s - p + 1;
-  // Point lists ask for the values alone.
-  const int rc = nderiv == 0 ? bspline_basis_values(p, U, t, f, basis)
-                             : bspline_basis_derivs(p, U, t, nderiv, f, basis);
-  if (rc != 0) return -1;
+  if (bspline_basis_derivs(p, U, t, nderiv, f, basis) != 0) return -1;
   *first = f;
   return 0;
 }
@@ -295,10 +298,7 @@ int bspline_basis_walker::eval(double t, int nderiv, double* basis, int* first) 
   if (std::fabs(t - U[0]) < 0.001 * tol_) t = U[0];
   if (std::fabs(t - U[m - 1]) < 0.001 * tol_) t = U[m - 1];
   const int f = s - p + 1;
-  // Point lists ask for the values alone.
-  const int rc = nderiv == 0 ? bspline_basis_values(p, U, t, f, basis)
-                             : bspline_basis_derivs(p, U, t, nderiv, f, basis);
-  if (rc != 0) return -1;
+  if (bspline_basis_derivs(p, U, t, nderiv, f, basis) != 0) return -1;
   *first = f;
   return 0;
 }
