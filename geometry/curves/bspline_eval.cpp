@@ -240,7 +240,9 @@ int find_knot_span(int m, int p, const double* U, double t, int* first) {
 int bspline_basis_derivs(int p, const double* U, double t, int nderiv, int first,
                          double* basis) {
   // Degrees up to 12 with the degree fixed at compile time: same operations, no work tables;
-  // the orders the evaluators ask for with the order fixed too.
+  // from kOrderCopyMinDegree the orders the evaluators ask for with the order fixed too.
+  if (p < kOrderCopyMinDegree || p > kFixedBasisMaxDegree)
+    return bspline_basis_derivs_fixed_any(p, U, t, nderiv, first, basis);
   switch (nderiv) {
     case 0: return bspline_basis_order_copy<0>(p, U, t, first, basis);
     case 1: return bspline_basis_order_copy<1>(p, U, t, first, basis);
