@@ -88,16 +88,6 @@ const double* store_point(const facet_point_store& s, int id) {
 
 }  // namespace
 
-namespace {
-int g_edge_point_lists = 1;
-}  // namespace
-
-int set_edge_point_lists(int on) {
-  const int old = g_edge_point_lists;
-  g_edge_point_lists = on;
-  return old;
-}
-
 double edge_count_tolerance() {
   const double T = brep_options.surface_facet_tol;
   const double e = brep_options.edge_facet_tol;
@@ -121,30 +111,21 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
 
   double prev[3] = {0, 0, 0}, prev_uv[2][2] = {{0, 0}, {0, 0}};
   bool prev_proj[2] = {false, false};
-  // Per-face uv of curve parameter t (through the uv curves).
-  auto uv_at = [&](double t, double uv[2][2]) -> int {
-    const double s = (e1 - e0) != 0.0 ? (t - e0) / (e1 - e0) : 0.0;
-    for (int f = 0; f < nf; ++f) {
-      const double sf = dir[f] < 1 ? 1.0 - s : s;
-      double q[3];
-      if (eval_pcurve_points(uvc[f], 1, &sf, 1, q) != 0) return -1;
-      uv[f][0] = q[0];
-      uv[f][1] = q[1];
-    }
-    return 0;
-  };
   // Point and per-face uv of curve parameter t.
   auto eval_at = [&](double t, double* xyz, double uv[2][2]) -> int {
     if (through_uv) {
-      if (uv_at(t, uv) != 0) return -1;
+      const double s = (e1 - e0) != 0.0 ? (t - e0) / (e1 - e0) : 0.0;
+      for (int f = 0; f < nf; ++f) {
+        const double sf = dir[f] < 1 ? 1.0 - s : s;
+        double q[3];
+        if (eval_pcurve_points(uvc[f], 1, &sf, 1, q) != 0) return -1;
+        uv[f][0] = q[0];
+        uv[f][1] = q[1];
+      }
       return eval_surface_points(block, surf[0], 1, uv[0], xyz);
     }
     return eval_pcurve_points(pc, 1, &t, 0, xyz);
   };
-  // Where a list gives each point its one-point bits, a point and the middle of its chord
-  // on the first face (its uv are known before the point) are evaluated in one call; a
-  // failing pair leaves the point to its own call as before.
-  const bool paired = g_edge_point_lists == 1 && through_uv && surface_list_is_pointwise(block, surf[0]);
   double cur_uv[2][2] = {{0, 0}, {0, 0}};
   if (eval_at(p[0], prev, prev_uv) != 0) return -1;
   // Over nondecreasing counts (no NaN) the first interval with c[i] < F <= c[i + 1] is the
@@ -171,23 +152,8 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
       span = i;
       t = p[i] + (F - c[i]) / (c[i + 1] - c[i]) * (p[i + 1] - p[i]);
     }
-    double cur[3], mid0[3];
-    bool have_mid0 = false;
-    if (paired) {
-      if (uv_at(t, cur_uv) != 0) return -1;
-      const double two[4] = {cur_uv[0][0], cur_uv[0][1], 0.5 * (prev_uv[0][0] + cur_uv[0][0]),
-                             0.5 * (prev_uv[0][1] + cur_uv[0][1])};
-      double at[6];
-      if (eval_surface_points(block, surf[0], 2, two, at) == 0) {
-        std::copy(at, at + 3, cur);
-        std::copy(at + 3, at + 6, mid0);
-        have_mid0 = true;
-      } else if (eval_surface_points(block, surf[0], 1, cur_uv[0], cur) != 0) {
-        return -1;
-      }
-    } else if (eval_at(t, cur, cur_uv) != 0) {
-      return -1;
-    }
+    double cur[3];
+    if (eval_at(t, cur, cur_uv) != 0) return -1;
     const double chord = std::sqrt(dist2(prev, cur));
     bool cur_proj[2] = {false, false};
     int k = 0;
@@ -211,10 +177,7 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
           mid[1] = 0.5 * (prev_uv[f][1] + cur_uv[f][1]);
         }
         double s[3], foot[3], g = 0.0, d = 0.0;
-        if (f == 0 && have_mid0)
-          std::copy(mid0, mid0 + 3, s);
-        else if (eval_surface_points(block, surf[f], 1, mid, s) != 0)
-          return -1;
+        if (eval_surface_points(block, surf[f], 1, mid, s) != 0) return -1;
         vec_project_point_to_line(prev, cur, s, 3, foot, &g, &d);
         if (d > tol)
           k = std::max(k, static_cast<int>(std::min(std::floor(std::sqrt(d / tol)),
@@ -478,43 +441,7 @@ int compute_edge_uv_points(gco_block* block, ogl_edge_data* edge, double* params
     // The adjustment stops within 2t of the edge points; an interior uv still farther than
     // t / 2 off is replaced by the edge point's projection, so that both faces' uv reach the
     // same 3D point.
-    // Each replacement touches its own point alone, so where a list gives each point its
-    // one-point bits the projections run first and their surface points come from one call
-    // (a failing list leaves them to one call each).
-    thread_local std::vector<int> fixes;
-    thread_local std::vector<double> fix_uv, fix_at;
-    if (g_edge_point_lists == 1 && n > 2 && surface_list_is_pointwise(block, face->surfid)) {
-      const double t = brep_options.surface_facet_tol;
-      fixes.clear();
-      fix_uv.clear();
-      for (int k = 1; k + 1 < n; ++k) {
-        const double* P = store_point(*store, e.point_ids[k]);
-        if (!P || std::sqrt(dist2(P, xyz + 3 * k)) <= 0.5 * t) continue;
-        double uv[2] = {uvp[3 * k], uvp[3 * k + 1]}, res[9];
-        if (project_point_to_surface(P, block, face->surfid, 1e-6, 1, 1, res, uv) != 0) continue;
-        fixes.push_back(k);
-        fix_uv.insert(fix_uv.end(), {uv[0], uv[1]});
-      }
-      const int m = static_cast<int>(fixes.size());
-      if (fix_at.size() < 3 * static_cast<std::size_t>(m)) fix_at.resize(3 * static_cast<std::size_t>(m));
-      const bool have =
-          m > 0 && eval_surface_points(block, face->surfid, m, fix_uv.data(), fix_at.data()) == 0;
-      for (int i = 0; i < m; ++i) {
-        const int k = fixes[static_cast<std::size_t>(i)];
-        const double* P = store_point(*store, e.point_ids[k]);
-        const double* uv = &fix_uv[2 * static_cast<std::size_t>(i)];
-        double q[3];
-        if (have)
-          std::copy(&fix_at[3 * static_cast<std::size_t>(i)], &fix_at[3 * static_cast<std::size_t>(i)] + 3, q);
-        else if (eval_surface_points(block, face->surfid, 1, uv, q) != 0)
-          continue;
-        if (dist2(P, q) < dist2(P, xyz + 3 * k)) {
-          uvp[3 * k] = uv[0];
-          uvp[3 * k + 1] = uv[1];
-          std::copy(q, q + 3, xyz + 3 * k);
-        }
-      }
-    } else {
+    {
       const double t = brep_options.surface_facet_tol;
       for (int k = 1; k + 1 < n; ++k) {
         const double* P = store_point(*store, e.point_ids[k]);

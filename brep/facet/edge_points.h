@@ -16,12 +16,6 @@
 #include "brep/facet/facet_work.h"
 #include "gco/block.h"
 
-// 1 (default): on a surface where a list gives each point the bits of its one-point call
-// (surface_list_is_pointwise), the counting walk evaluates a point and its chord's middle in
-// one call, and the uv step the surface points of its projected uv in one; 0: one call per
-// point (the same results). Returns the previous setting.
-int set_edge_point_lists(int on);
-
 // Edge tolerance of counting: brep_options.edge_facet_tol when positive and below T, else
 // T / 10.
 double edge_count_tolerance();
