@@ -24,6 +24,17 @@ inline void vec_cross_inline(const double* a, const double* b, double* out) {
   out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
+// As vec_normalize: v to unit length in place; -1 (v untouched) when |v|^2 < 1e-10.
+inline int vec_normalize_inline(double* v) {
+  const double s = vec_dot_inline(v, v);
+  if (s < 1e-10) return -1;
+  const double f = 1.0 / std::sqrt(s);
+  v[0] *= f;
+  v[1] *= f;
+  v[2] *= f;
+  return 0;
+}
+
 // |a - b|^2, the difference's dot product with itself.
 inline double vec_dist2_inline(const double* a, const double* b) {
   const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};

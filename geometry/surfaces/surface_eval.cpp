@@ -12,6 +12,7 @@
 #include "gco/records/string.h"
 #include "gco/uniform_knots.h"
 #include "gco/vector_algebra.h"
+#include "gco/vector_algebra_inline.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/conic_eval.h"
 #include "geometry/curves/quarter_turns.h"
@@ -139,12 +140,9 @@ int srev_eval(const gco::srevolution* s, int count, const double* uv, bool deriv
     progress_error("  Unsupported Srevolution generator\n");
     return -1;
   }
-  // The axis direction as vec_sub and vec_normalize give it, written out.
-  double d[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
-  const double d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-  if (d2 < 1e-10) return -1;
-  const double inv = 1.0 / std::sqrt(d2);
-  for (int i = 0; i < 3; ++i) d[i] *= inv;
+  double d[3];
+  vec_sub_inline(B, A, d);
+  if (vec_normalize_inline(d) != 0) return -1;
   if (count <= 0) return 0;
   // Most calls take a few points: their work lists stay on the stack. Longer lists use
   // arrays kept per thread and grown only (every slot read is written first; the generator
@@ -174,14 +172,6 @@ int srev_eval(const gco::srevolution* s, int count, const double* uv, bool deriv
                         : generator_points(s->curve, m, u, 0, g);
   if (rc != 0) return -1;
   const int gs = derivs ? 6 : 3, os = derivs ? 9 : 3;
-  // The vector routines' operations written out (same order), so the loop makes no calls
-  // but the cosine and sine.
-  auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
-  auto cross = [](const double* a, const double* b, double* x) {
-    x[0] = a[1] * b[2] - a[2] * b[1];
-    x[1] = a[2] * b[0] - a[0] * b[2];
-    x[2] = a[0] * b[1] - a[1] * b[0];
-  };
   // A list's angles repeat (points of one grid line lie apart in it): a small table keyed
   // by an angle's bits keeps the cosine and sine last taken in its slot, for this call. Its
   // slots start at +0, whose cosine and sine are 1 and +0 exactly.
@@ -210,19 +200,20 @@ int srev_eval(const gco::srevolution* s, int count, const double* uv, bool deriv
     }
     if (!same_u(k)) {
       Q = g + (size_t)gs * ++run;
-      const double QA[3] = {Q[0] - A[0], Q[1] - A[1], Q[2] - A[2]};
-      h = dot(QA, d);
+      double QA[3];
+      vec_sub_inline(Q, A, QA);
+      h = vec_dot_inline(QA, d);
       for (int i = 0; i < 3; ++i) W[i] = QA[i] - h * d[i];
-      cross(d, W, dW);
+      vec_cross_inline(d, W, dW);
     }
     double* o = out + (size_t)os * k;
     for (int i = 0; i < 3; ++i) o[i] = A[i] + h * d[i] + c * W[i] + sn * dW[i];
     if (!derivs) continue;
     const double* T = Q + 3;
-    const double tp = dot(T, d);
+    const double tp = vec_dot_inline(T, d);
     double Tn[3], dTn[3];
     for (int i = 0; i < 3; ++i) Tn[i] = T[i] - tp * d[i];
-    cross(d, Tn, dTn);
+    vec_cross_inline(d, Tn, dTn);
     for (int i = 0; i < 3; ++i) {
       o[3 + i] = tp * d[i] + c * Tn[i] + sn * dTn[i];
       o[6 + i] = c * dW[i] - sn * W[i];
