@@ -38,6 +38,7 @@
 #include "geometry/curves/knots.h"
 #include "geometry/curves/quarter_turns.h"
 #include "geometry/surfaces/cone_angle.h"
+#include "geometry/surfaces/nurbs_projection.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_projection.h"
 #include "geometry/surfaces/surface_range.h"
@@ -907,6 +908,7 @@ int project_samples_to_surface(const double* points, int count, gco_block* block
   const int N = count;
   const int cf = closed_form_samples(points, N, block, surface_id, surface, uv);
   if (cf == 0) return 0;
+  const psurface_setup_scope setups;
   if (psurface_point_list_uv(points, N, block, surface_id, tol, surface, uv) == 0) return 0;
   const int b = N / 2;
   if (project_point_list_to_surface(points + 3 * (size_t)b, N - b, block, surface_id, tol,

@@ -7,6 +7,7 @@
 #include "gco/vector_algebra.h"
 #include "gco/vector_algebra_inline.h"
 #include "brep/faces/curve_on_surface.h"
+#include "geometry/surfaces/nurbs_projection.h"
 #include "geometry/surfaces/surface_range.h"
 #include "geometry/curves/uv_bezier_fit.h"
 #include "geometry/surfaces/surface_projection.h"
@@ -43,6 +44,7 @@ int point_list_closed_form = 1;
 int project_point_list_to_surface(const double* points, int N, gco_block* block, int surface_id,
                                   double tol, double* surface, double* uv) {
   if (N < 1) return -1;
+  const psurface_setup_scope setups;
   // The slot and type as the single-point projection dispatches on them.
   if (point_list_closed_form == 1 && block && surface_id >= 0 && surface_id < block->count &&
       block->slots[surface_id].record) {

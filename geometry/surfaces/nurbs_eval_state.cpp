@@ -13,7 +13,7 @@
 psurface_eval_state psurface_eval;
 int psurface_wide_sums = 1;
 
-int psurface_eval_begin(const gco::psurface* s) {
+int psurface_eval_begin(const gco::psurface* s, const knot_span_bounds* kept) {
   if (psurface_eval.surf != nullptr) {
     // The state is one per process: a projection inside another would overwrite it.
     progress_error("  Nested NURBS projection refused\n");
@@ -51,7 +51,8 @@ int psurface_eval_begin(const gco::psurface* s) {
     if (memo.rows.size() < need) memo.rows.resize(need);
     memo.full[0] = memo.full[1] = false;
     memo.last = 1;
-    memo.bounds = dir == 0 ? find_knot_span_bounds(psurface_eval.nu, p, psurface_eval.U)
+    if (kept) memo.bounds = kept[dir];
+    else memo.bounds = dir == 0 ? find_knot_span_bounds(psurface_eval.nu, p, psurface_eval.U)
                            : find_knot_span_bounds(psurface_eval.nv, q, psurface_eval.V);
   }
   psurface_eval.surf = s;

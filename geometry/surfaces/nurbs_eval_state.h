@@ -49,13 +49,16 @@ extern psurface_eval_state psurface_eval;
 // Takes the working state for s. Returns 0; -1 with "  Unsupported surface" (progress_error)
 // for a kind other than 'n', 's', 'z' or an unusable net (state left free); -1 with
 // "  Nested NURBS projection refused" when the state is already held (state untouched).
-int psurface_eval_begin(const gco::psurface* s);
+// kept (may be null): the two span bounds an earlier begin found for s's knots (U, V), taken
+// instead of searching the knots again.
+int psurface_eval_begin(const gco::psurface* s, const knot_span_bounds* kept = nullptr);
 // Releases the state taken by psurface_eval_begin (nothing when free).
 void psurface_eval_end();
 // Holds the state for one scope: ok() tells whether begin succeeded; the end runs on
 // every return of the scope.
 struct psurface_eval_scope {
-  explicit psurface_eval_scope(const gco::psurface* s) : status(psurface_eval_begin(s)) {}
+  explicit psurface_eval_scope(const gco::psurface* s, const knot_span_bounds* kept = nullptr)
+      : status(psurface_eval_begin(s, kept)) {}
   ~psurface_eval_scope() {
     if (status == 0) psurface_eval_end();
   }

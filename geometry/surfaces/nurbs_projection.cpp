@@ -554,12 +554,70 @@ int bounded_fallback(const double* point, gco::psurface* s, double tol, int ucl,
 }
 }  // namespace
 
+namespace {
+// The set-up kept by psurface_setup_scope: the record's fields that the closure tests, the
+// degenerate-end codes and the span bounds read (its net and knot values aside, which
+// nothing changes during a scope's projections), as the set-up left them, and its results.
+struct kept_setup {
+  int depth = 0;
+  const gco::psurface* s = nullptr;  // null: nothing kept
+  char kind = 0;
+  int16_t degree_u = 0, degree_v = 0, ncols = 0, nrows = 0;
+  const double* const* rows = nullptr;
+  const double* uknots = nullptr;
+  const double* vknots = nullptr;
+  int16_t uclosed = 0, vclosed = 0, closure_cache = 0;
+  int uc = 0, vc = 0, ucode = 0, vcode = 0;
+  double box[4] = {}, ebox[4] = {};
+  knot_span_bounds bounds[2];
+
+  bool holds(const gco::psurface* r) const {
+    return depth > 0 && s == r && r->kind == kind && r->degree_u == degree_u &&
+           r->degree_v == degree_v && r->ncols == ncols && r->nrows == nrows && r->rows == rows &&
+           r->uknots == uknots && r->vknots == vknots && r->uclosed == uclosed &&
+           r->vclosed == vclosed && r->closure_cache == closure_cache;
+  }
+  void keep(const gco::psurface* r) {
+    s = r;
+    kind = r->kind;
+    degree_u = r->degree_u;
+    degree_v = r->degree_v;
+    ncols = r->ncols;
+    nrows = r->nrows;
+    rows = r->rows;
+    uknots = r->uknots;
+    vknots = r->vknots;
+    uclosed = r->uclosed;
+    vclosed = r->vclosed;
+    closure_cache = r->closure_cache;
+    bounds[0] = psurface_eval.memo_u.bounds;
+    bounds[1] = psurface_eval.memo_v.bounds;
+  }
+};
+thread_local kept_setup setup;
+}  // namespace
+
+psurface_setup_scope::psurface_setup_scope() { ++setup.depth; }
+
+psurface_setup_scope::~psurface_setup_scope() {
+  if (--setup.depth == 0) setup.s = nullptr;
+}
+
 int project_point_psurface(const double point[3], gco::psurface* s, double tol, int start_given,
                            int closure, double result[9], double uv[2]) {
   if (!s || !point || !result || !uv) return -1;
   int uc = 0, vc = 0, ucode = 0, vcode = 0;
   double box[4], ebox[4];
-  psurface_closed(s, &uc, &vc, box);
+  // The kept set-up gives what the calls below would: the same record fields in, and their
+  // writes (closure flags and codes) already made.
+  const bool kept = setup.holds(s);
+  if (kept) {
+    uc = setup.uc;
+    vc = setup.vc;
+    std::copy(setup.box, setup.box + 4, box);
+  } else {
+    psurface_closed(s, &uc, &vc, box);
+  }
   const int ucl = closure == 1 ? uc : 0, vcl = closure == 1 ? vc : 0;
   if (start_given == 1 && closure == 1) {
     if (uc) {
@@ -571,9 +629,24 @@ int project_point_psurface(const double point[3], gco::psurface* s, double tol, 
       else if (uv[1] < box[1]) uv[1] += box[3] - box[1];
     }
   }
-  psurface_degenerate_ends(s, &ucode, &vcode, ebox);
-  psurface_eval_scope scope(s);
+  if (kept) {
+    ucode = setup.ucode;
+    vcode = setup.vcode;
+    std::copy(setup.ebox, setup.ebox + 4, ebox);
+  } else {
+    psurface_degenerate_ends(s, &ucode, &vcode, ebox);
+  }
+  psurface_eval_scope scope(s, kept ? setup.bounds : nullptr);
   if (!scope.ok()) return -1;
+  if (!kept && setup.depth > 0) {
+    setup.keep(s);
+    setup.uc = uc;
+    setup.vc = vc;
+    setup.ucode = ucode;
+    setup.vcode = vcode;
+    std::copy(box, box + 4, setup.box);
+    std::copy(ebox, ebox + 4, setup.ebox);
+  }
   const double given[2] = {uv[0], uv[1]};
   if (psurface_corner_search(point, s, tol, ucode, vcode, uc, vc, start_given, box, result, uv) == 0)
     return 0;

@@ -21,6 +21,18 @@
 int project_point_psurface(const double point[3], gco::psurface* s, double tol, int start_given,
                            int closure, double result[9], double uv[2]);
 
+// While one is open (they nest), project_point_psurface keeps the set-up of the last record
+// it met (parameter box, closure flags, degenerate-end codes, knot span bounds) and takes it
+// again for the same record whose fields read by the set-up are as it left them. For a run
+// of projections onto records nothing else changes meanwhile (a list of points); the kept
+// set-up is dropped when the outermost scope ends.
+struct psurface_setup_scope {
+  psurface_setup_scope();
+  ~psurface_setup_scope();
+  psurface_setup_scope(const psurface_setup_scope&) = delete;
+  psurface_setup_scope& operator=(const psurface_setup_scope&) = delete;
+};
+
 // Newton step towards point from the surface point and derivatives sd (nine doubles).
 // [out] *du, *dv, *step (length of the step on the surface), *near_parallel (1 when the
 // derivatives are skewed and nearly parallel). Returns 0, or -1 when both derivatives are

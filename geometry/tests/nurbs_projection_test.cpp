@@ -528,3 +528,80 @@ TEST(NurbsProjection, ArcBoundsGiveThePlainProjections) {
   }
   set_inversion_arc_bounds(before);
 }
+
+TEST(NurbsProjection, KeptSetupGivesTheFreshBitsAcrossRecords) {
+  std::vector<double> cap;
+  const double ring[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (int i = 0; i < 4; ++i) cap.insert(cap.end(), {0, 0, 2, 1});
+  for (int i = 0; i < 4; ++i) cap.insert(cap.end(), {ring[i][0], ring[i][1], 0, 1});
+  for (int i = 0; i < 4; ++i) cap.insert(cap.end(), {2 * ring[i][0], 2 * ring[i][1], -1, 1});
+  std::vector<double> grid;
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 5; ++c) grid.insert(grid.end(), {double(c), double(r), 0.1 * (c * r % 3), 1});
+  owned tube(closed_tube()), flat(flat_patch());
+  owned pole(oracle::make_psurface('n', 3, 2, 4, 3, cap, {0, 0, 0, 1, 1, 1}, {0, 0, 1, 1},
+                                   nullptr, 0));
+  owned uni(oracle::make_psurface('s', 3, 3, 5, 5, grid, {}, {}, nullptr, 0));
+  gco::psurface* surfaces[4] = {tube.s, flat.s, pole.s, uni.s};
+  const double points[3][3] = {{1.9, 0.4, 1.2}, {0.3, 0.2, 2.1}, {-1.5, 1.1, -0.4}};
+  struct out {
+    int rc;
+    double r[9], uv[2];
+    int16_t uclosed, vclosed, closure_cache;
+  };
+  auto project = [&](gco::psurface* s, int k) {
+    out o{};
+    o.uv[0] = 0.3;
+    o.uv[1] = 0.6;
+    o.rc = project_point_psurface(points[k], s, 1e-9, k == 2 ? 1 : 0, 1, o.r, o.uv);
+    o.uclosed = s->uclosed;
+    o.vclosed = s->vclosed;
+    o.closure_cache = s->closure_cache;
+    return o;
+  };
+  auto same = [](const out& a, const out& b) {
+    return a.rc == b.rc && std::memcmp(a.r, b.r, sizeof a.r) == 0 &&
+           std::memcmp(a.uv, b.uv, sizeof a.uv) == 0 && a.uclosed == b.uclosed &&
+           a.vclosed == b.vclosed && a.closure_cache == b.closure_cache;
+  };
+  // Fresh: each record's words reset and each projection with nothing kept.
+  auto reset = [&]() {
+    for (gco::psurface* s : surfaces) s->closure_cache = 0;
+  };
+  out fresh[4][3];
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 3; ++k) {
+      reset();
+      fresh[i][k] = project(surfaces[i], k);
+    }
+  // One scope, the records in turn, each met again after another; the codes reset halfway.
+  reset();
+  {
+    const psurface_setup_scope scope;
+    const psurface_setup_scope inner;  // nested: the outer one still keeps
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int k = 0; k < 3; ++k)
+        for (int i : {0, 0, 1, 2, 2, 3, 0, 3}) {
+          const out o = project(surfaces[i], k);
+          EXPECT_TRUE(same(o, fresh[i][k])) << "pass " << pass << " surface " << i << " point " << k;
+        }
+      reset();
+    }
+  }
+  // A record changed during a scope (other v knots, the same count) is set up again.
+  std::vector<double> v2 = {0, 6};
+  double* v_was = tube.s->vknots;
+  out changed[3];
+  tube.s->vknots = v2.data();
+  for (int k = 0; k < 3; ++k) changed[k] = project(tube.s, k);
+  tube.s->vknots = v_was;
+  {
+    const psurface_setup_scope scope;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_TRUE(same(project(tube.s, k), fresh[0][k])) << k;
+      tube.s->vknots = v2.data();
+      EXPECT_TRUE(same(project(tube.s, k), changed[k])) << k;
+      tube.s->vknots = v_was;
+    }
+  }
+}
