@@ -19,6 +19,22 @@ int psurface_eval_begin(const gco::psurface* s, const knot_span_bounds* kept) {
     progress_error("  Nested NURBS projection refused\n");
     return -1;
   }
+  if (kept && s && s->kind == 'n') {
+    // Set up before with the same fields: the checks pass again, and the buffers, which
+    // only grow, are long enough for its degrees.
+    psurface_eval.nu = s->ncols + s->degree_u - 1;
+    psurface_eval.nv = s->nrows + s->degree_v - 1;
+    psurface_eval.U = s->uknots;
+    psurface_eval.V = s->vknots;
+    for (int dir = 0; dir < 2; ++dir) {
+      basis_memo& memo = dir == 0 ? psurface_eval.memo_u : psurface_eval.memo_v;
+      memo.full[0] = memo.full[1] = false;
+      memo.last = 1;
+      memo.bounds = kept[dir];
+    }
+    psurface_eval.surf = s;
+    return 0;
+  }
   if (s == nullptr || (s->kind != 'n' && s->kind != 's' && s->kind != 'z') ||
       s->rows == nullptr || s->degree_u < 1 || s->degree_v < 1 || s->ncols <= s->degree_u ||
       s->nrows <= s->degree_v || (s->kind == 'n' && (!s->uknots || !s->vknots))) {

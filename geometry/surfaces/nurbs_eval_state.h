@@ -50,7 +50,8 @@ extern psurface_eval_state psurface_eval;
 // for a kind other than 'n', 's', 'z' or an unusable net (state left free); -1 with
 // "  Nested NURBS projection refused" when the state is already held (state untouched).
 // kept (may be null): the two span bounds an earlier begin found for s's knots (U, V), taken
-// instead of searching the knots again.
+// instead of searching the knots again; s's fields and knots are as at that begin, so a
+// NURBS record is not checked again.
 int psurface_eval_begin(const gco::psurface* s, const knot_span_bounds* kept = nullptr);
 // Releases the state taken by psurface_eval_begin (nothing when free).
 void psurface_eval_end();
