@@ -560,6 +560,7 @@ namespace {
 // nothing changes during a scope's projections), as the set-up left them, and its results.
 struct kept_setup {
   int depth = 0;
+  unsigned long long generation = 0;  // counts the outermost scopes
   const gco::psurface* s = nullptr;  // null: nothing kept
   char kind = 0;
   int16_t degree_u = 0, degree_v = 0, ncols = 0, nrows = 0;
@@ -597,7 +598,11 @@ struct kept_setup {
 thread_local kept_setup setup;
 }  // namespace
 
-psurface_setup_scope::psurface_setup_scope() { ++setup.depth; }
+psurface_setup_scope::psurface_setup_scope() {
+  if (setup.depth++ == 0) ++setup.generation;
+}
+
+unsigned long long psurface_setup_generation() { return setup.depth > 0 ? setup.generation : 0; }
 
 psurface_setup_scope::~psurface_setup_scope() {
   if (--setup.depth == 0) setup.s = nullptr;

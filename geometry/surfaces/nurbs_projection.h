@@ -33,6 +33,10 @@ struct psurface_setup_scope {
   psurface_setup_scope& operator=(const psurface_setup_scope&) = delete;
 };
 
+// 0 when no psurface_setup_scope is open, else a number of the outermost open scope that no
+// other scope on this thread has had.
+unsigned long long psurface_setup_generation();
+
 // Newton step towards point from the surface point and derivatives sd (nine doubles).
 // [out] *du, *dv, *step (length of the step on the surface), *near_parallel (1 when the
 // derivatives are skewed and nearly parallel). Returns 0, or -1 when both derivatives are

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/options.h"
+#include "geometry/surfaces/nurbs_projection.h"
 #include "geometry/surfaces/nurbs_projection_start.h"
 #include "geometry/surfaces/psurface_words.h"
 #include "geometry/surfaces/surface_range.h"
@@ -27,6 +28,9 @@ struct surface_image {
   const gco::psurface_iso_cache* cache = nullptr;
   std::vector<double> words;
   std::uint64_t id = 0;
+  // The set-up scope (psurface_setup_generation) in which the words were last found as
+  // kept: the records stay as they are during one.
+  unsigned long long checked_in = 0;
 
   bool matches(const gco::psurface* now) const {
     return now == s && now->cache == cache && psurface_words_unchanged(now, words);
@@ -79,13 +83,21 @@ struct start_memo {
   // The id of s's image as it is now (a kept one that still matches, else a fresh one); 0
   // when the record cannot be read.
   std::uint64_t image_of(const gco::psurface* s) {
+    const unsigned long long g = psurface_setup_generation();
     for (surface_image& im : images)
       if (im.s == s) {
-        if (!im.matches(s) && !im.take(s, next_id++)) return 0;
+        if (g != 0 && im.checked_in == g && s->cache == im.cache) return im.id;
+        if (!im.matches(s)) {
+          im.checked_in = 0;
+          if (!im.take(s, next_id++)) return 0;
+        }
+        im.checked_in = g;
         return im.id;
       }
     images.emplace_back();
-    return images.back().take(s, next_id++) ? images.back().id : 0;
+    if (!images.back().take(s, next_id++)) return 0;
+    images.back().checked_in = g;
+    return images.back().id;
   }
   void clear() {
     images.clear();

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "geometry/surfaces/nurbs_projection.h"
 #include "geometry/surfaces/nurbs_projection_start.h"
 #include "geometry/surfaces/projection_start_memo.h"
 #include "support/occt_oracle.h"
@@ -90,5 +91,26 @@ TEST(ProjectionStartMemo, ChangedRecordIsSearchedAgain) {
       moved += !(now == before[i]);
     }
     EXPECT_GT(moved, 20) << rebuild;
+  }
+}
+
+// Within one set-up scope a record's words are read once; a record changed between two
+// such scopes (in one start scope) is searched again.
+TEST(ProjectionStartMemo, SetupScopesReadTheRecordOncePerScope) {
+  std::mt19937 rng(9);
+  owned s(oracle::random_nurbs_psurface(rng, 3, 3, 6, 6, false, false));
+  const std::vector<double> P = random_points(rng, 20);
+  const projection_start_memo_scope scope;
+  for (int round = 0; round < 2; ++round) {
+    std::vector<start> want;
+    for (int i = 0; i < 20; ++i) want.push_back(plain(&P[3 * i], s.s));
+    {
+      const psurface_setup_scope setups;
+      for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < 20; ++i)
+          EXPECT_TRUE(search(&P[3 * i], s.s) == want[i]) << round << " " << pass << " " << i;
+    }
+    for (int r = 0; r < s.s->nrows; ++r)
+      for (int c = 0; c < s.s->ncols; ++c) s.s->rows[r][4 * c + 2] += 2.0 * ((r * c) % 3);
   }
 }
