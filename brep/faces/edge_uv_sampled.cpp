@@ -141,13 +141,18 @@ int surface_points(gco_block* block, int surface_id, const framed_surface* fs, i
   return eval_surface_points(block, surface_id, count, uv, out);
 }
 
-// Pole points S0 = S(umin, vmin), S1 = S(umax, vmax) of the parameter box.
-int pole_points(gco_block* block, int surface_id, double* box, double* S0, double* S1,
-                const framed_surface* fs = nullptr) {
+// The surface's parameter box, from the frame when it has one.
+void param_box_of(gco_block* block, int surface_id, const framed_surface* fs, double* box) {
   if (fs && fs->box_ok)
     std::copy(fs->box, fs->box + 4, box);
   else
     get_surface_param_box(block, surface_id, box);
+}
+
+// Pole points S0 = S(umin, vmin), S1 = S(umax, vmax) of the parameter box.
+int pole_points(gco_block* block, int surface_id, double* box, double* S0, double* S1,
+                const framed_surface* fs = nullptr) {
+  param_box_of(block, surface_id, fs, box);
   const double uv[4] = {box[0], box[1], box[2], box[3]};
   double P[6];
   if (surface_points(block, surface_id, fs, 2, uv, P) != 0) return -1;
@@ -161,10 +166,7 @@ int pole_points(gco_block* block, int surface_id, double* box, double* S0, doubl
 int analytic_pole_point(gco_block* block, int surface_id, int k, double* S,
                         const framed_surface* fs) {
   double box[4];
-  if (fs && fs->box_ok)
-    std::copy(fs->box, fs->box + 4, box);
-  else
-    get_surface_param_box(block, surface_id, box);
+  param_box_of(block, surface_id, fs, box);
   const double uv[2] = {box[2 * k], box[2 * k + 1]};
   return surface_points(block, surface_id, fs, 1, uv, S);
 }

@@ -578,7 +578,9 @@ struct kept_setup {
            r->uknots == uknots && r->vknots == vknots && r->uclosed == uclosed &&
            r->vclosed == vclosed && r->closure_cache == closure_cache;
   }
-  void keep(const gco::psurface* r) {
+  // Keeps r's fields as the set-up left them, with its results and the state's span bounds.
+  void keep(const gco::psurface* r, int uc_, int vc_, int ucode_, int vcode_, const double* box_,
+            const double* ebox_) {
     s = r;
     kind = r->kind;
     degree_u = r->degree_u;
@@ -593,6 +595,12 @@ struct kept_setup {
     closure_cache = r->closure_cache;
     bounds[0] = psurface_eval.memo_u.bounds;
     bounds[1] = psurface_eval.memo_v.bounds;
+    uc = uc_;
+    vc = vc_;
+    ucode = ucode_;
+    vcode = vcode_;
+    std::copy(box_, box_ + 4, box);
+    std::copy(ebox_, ebox_ + 4, ebox);
   }
 };
 thread_local kept_setup setup;
@@ -643,15 +651,7 @@ int project_point_psurface(const double point[3], gco::psurface* s, double tol, 
   }
   psurface_eval_scope scope(s, kept ? setup.bounds : nullptr);
   if (!scope.ok()) return -1;
-  if (!kept && setup.depth > 0) {
-    setup.keep(s);
-    setup.uc = uc;
-    setup.vc = vc;
-    setup.ucode = ucode;
-    setup.vcode = vcode;
-    std::copy(box, box + 4, setup.box);
-    std::copy(ebox, ebox + 4, setup.ebox);
-  }
+  if (!kept && setup.depth > 0) setup.keep(s, uc, vc, ucode, vcode, box, ebox);
   const double given[2] = {uv[0], uv[1]};
   if (psurface_corner_search(point, s, tol, ucode, vcode, uc, vc, start_given, box, result, uv) == 0)
     return 0;
