@@ -68,16 +68,20 @@ inline void vec_project_point_to_line_inline(const double* a, const double* b, c
                                              int n, double* foot, double* t, double* dist) {
   if (n < 1) n = 1;
   if (n > 3) n = 3;
-  double dd = 0.0, dw = 0.0, pa = 0.0, pb = 0.0;
+  double dd = 0.0, dw = 0.0;
   for (int i = 0; i < n; ++i) {
     const double d = b[i] - a[i];
     const double w = p[i] - a[i];
     dd += d * d;
     dw += d * w;
-    pa += (p[i] - a[i]) * (p[i] - a[i]);
-    pb += (p[i] - b[i]) * (p[i] - b[i]);
   }
   if (dd < 1e-13) {
+    // The ends' distances only here, where they are read.
+    double pa = 0.0, pb = 0.0;
+    for (int i = 0; i < n; ++i) {
+      pa += (p[i] - a[i]) * (p[i] - a[i]);
+      pb += (p[i] - b[i]) * (p[i] - b[i]);
+    }
     const double* end = pb > pa ? a : b;
     for (int i = 0; i < n; ++i) foot[i] = end[i];
     *t = pb > pa ? 0.0 : 1.0;
@@ -92,4 +96,26 @@ inline void vec_project_point_to_line_inline(const double* a, const double* b, c
   }
   *t = tt;
   *dist = std::sqrt(s);
+}
+
+// The t of vec_project_point_to_line alone (the same operations), for callers that read
+// neither the foot nor the distance.
+inline double vec_line_param_inline(const double* a, const double* b, const double* p, int n) {
+  if (n < 1) n = 1;
+  if (n > 3) n = 3;
+  double dd = 0.0, dw = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double d = b[i] - a[i];
+    dd += d * d;
+    dw += d * (p[i] - a[i]);
+  }
+  if (dd < 1e-13) {
+    double pa = 0.0, pb = 0.0;
+    for (int i = 0; i < n; ++i) {
+      pa += (p[i] - a[i]) * (p[i] - a[i]);
+      pb += (p[i] - b[i]) * (p[i] - b[i]);
+    }
+    return pb > pa ? 0.0 : 1.0;
+  }
+  return dw / dd;
 }

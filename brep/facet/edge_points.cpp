@@ -17,6 +17,7 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
 #include "gco/vector_algebra.h"
+#include "gco/vector_algebra_inline.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/curve_range.h"
 #include "geometry/surfaces/surface_eval.h"
@@ -376,8 +377,8 @@ int adjust_edge_uv_params(const facet_point_store& store, const ogl_edge_data& e
   for (int k = 1; k + 1 < n; ++k) {
     const double* P = store_point(store, edge.point_ids[k]);
     if (!P) continue;
-    double foot[3], g = 0.0, d = 0.0;
-    vec_project_point_to_line(S + 3 * (k - 1), S + 3 * k, P, 3, foot, &g, &d);
+    // Only the parameters along the chords are read.
+    const double g = vec_line_param_inline(S + 3 * (k - 1), S + 3 * k, P, 3);
     const bool far = std::sqrt(dist2(P, S + 3 * k)) > 2.0 * t;
     double nk = K[k];
     if (g < 1.001) {
@@ -386,8 +387,7 @@ int adjust_edge_uv_params(const facet_point_store& store, const ogl_edge_data& e
         nk = old[k - 1] + f * (K[k] - old[k - 1]);
       }
     } else {
-      double h = 0.0;
-      vec_project_point_to_line(S + 3 * k, S + 3 * (k + 1), P, 3, foot, &h, &d);
+      const double h = vec_line_param_inline(S + 3 * k, S + 3 * (k + 1), P, 3);
       if (h > 0.0 && (far || h > 0.2)) {
         const double hp = h < 0.1 ? h : (h < 0.99 ? 0.9 * h + 0.01 : 0.9);
         nk = K[k] + hp * (old[k + 1] - K[k]);

@@ -74,6 +74,8 @@ TEST(VectorInline, ProjectionOntoALineGivesTheOutOfLineBits) {
           vec_project_point_to_line_inline(a, bb, p, n, f2, &t2, &d2);
           ASSERT_TRUE(same_bits(f1, f2, 3)) << n << " " << i << " " << j;
           ASSERT_TRUE(same_bits(&t1, &t2, 1) && same_bits(&d1, &d2, 1)) << n << " " << i;
+          const double t3 = vec_line_param_inline(a, bb, p, n);
+          ASSERT_TRUE(same_bits(&t1, &t3, 1)) << n << " " << i << " " << j;
         }
       }
 }
