@@ -269,23 +269,44 @@ int corner_boundary_step(const double point[3], const gco::psurface* s, int ucod
   return 0;
 }
 
-int psurface_corner_search(const double point[3], const gco::psurface* s, double tol,
-                           int ucode, int vcode, int uclosed, int vclosed, int start_given,
-                           const double box[4], double result[9], double uv[2]) {
+void psurface_corner_facts(const gco::psurface* s, const double box[4], corner_facts* f) {
   const double* U = psurface_eval.U;
   const double* V = psurface_eval.V;
   const int p = s->degree_u, q = s->degree_v, nc = s->ncols, nr = s->nrows;
+  const double eu = 1e-7 * (box[2] - box[0]), ev = 1e-7 * (box[3] - box[1]);
+  f->u_clamped_side[0] = std::fabs(box[0] - U[0]) < eu && std::fabs(box[0] - U[p - 1]) < eu;
+  f->u_clamped_side[1] =
+      std::fabs(box[2] - U[nc - 1]) < eu && std::fabs(box[2] - U[nc + p - 2]) < eu;
+  f->v_clamped_side[0] = std::fabs(box[1] - V[0]) < ev && std::fabs(box[1] - V[q - 1]) < ev;
+  f->v_clamped_side[1] =
+      std::fabs(box[3] - V[nr - 1]) < ev && std::fabs(box[3] - V[nr + q - 2]) < ev;
+  const double* lo = s->rows[0];
+  const double* hi = s->rows[nr - 1];
+  const double* cps[4] = {lo, hi, lo + 4 * (nc - 1), hi + 4 * (nc - 1)};
+  const double* o = s->origin;
+  for (int n = 0; n < 4; ++n)
+    for (int k = 0; k < 3; ++k) f->corner[n][k] = cps[n][k] + o[k];
+  f->uh_side[0] = U[p] > U[0] + 0.001 ? 0 : -1;
+  f->uh_side[1] = U[nc + p - 2] > U[nc - 2] + 0.001 ? nc - p - 1 : -1;
+  f->vh_side[0] = V[q] > V[0] + 0.001 ? 0 : -1;
+  f->vh_side[1] = V[nr + q - 2] > V[nr - 2] + 0.001 ? nr - q - 1 : -1;
+}
+
+int psurface_corner_search(const double point[3], const gco::psurface* s, double tol,
+                           int ucode, int vcode, int uclosed, int vclosed, int start_given,
+                           const double box[4], double result[9], double uv[2],
+                           const corner_facts* facts) {
+  corner_facts own;
+  if (!facts) {
+    psurface_corner_facts(s, box, &own);
+    facts = &own;
+  }
   const double t2 = tol * tol;
   // Clamped corners are their control points: when all four are and each lies beyond a
   // hundred tolerances (the loop below would pass over every one), nothing is found, and
   // the search's setup is not made.
-  const double eu = 1e-7 * (box[2] - box[0]), ev = 1e-7 * (box[3] - box[1]);
-  const bool u_clamped_side[2] = {
-      std::fabs(box[0] - U[0]) < eu && std::fabs(box[0] - U[p - 1]) < eu,
-      std::fabs(box[2] - U[nc - 1]) < eu && std::fabs(box[2] - U[nc + p - 2]) < eu};
-  const bool v_clamped_side[2] = {
-      std::fabs(box[1] - V[0]) < ev && std::fabs(box[1] - V[q - 1]) < ev,
-      std::fabs(box[3] - V[nr - 1]) < ev && std::fabs(box[3] - V[nr + q - 2]) < ev};
+  const bool* u_clamped_side = facts->u_clamped_side;
+  const bool* v_clamped_side = facts->v_clamped_side;
   double corner_d2[4];
   bool corner_known = false;
   if (u_clamped_side[0] && u_clamped_side[1] && v_clamped_side[0] && v_clamped_side[1]) {
@@ -293,16 +314,10 @@ int psurface_corner_search(const double point[3], const gco::psurface* s, double
     const double reach = 1e4 * t2, reach_collapsed = 1e4 * (2500.0 * t2);
     const bool ulo = low_code(ucode), uhi = high_code(ucode);
     const bool vlo = low_code(vcode), vhi = high_code(vcode);
-    const double* lo = s->rows[0];
-    const double* hi = s->rows[nr - 1];
-    const double* cps[4] = {lo, hi, lo + 4 * (nc - 1), hi + 4 * (nc - 1)};
-    const double* o = s->origin;
     bool any_near = false;
     for (int n = 0; n < 4; ++n) {
       const bool collapsed = (n >= 2 ? uhi : ulo) || ((n & 1) ? vhi : vlo);
-      const double* cp = cps[n];
-      const double e[3] = {cp[0] + o[0], cp[1] + o[1], cp[2] + o[2]};
-      const double d2 = dist2(e, point);
+      const double d2 = dist2(facts->corner[n], point);
       corner_d2[n] = d2;
       any_near |= d2 < (collapsed ? reach_collapsed : reach);
     }
@@ -355,10 +370,8 @@ int psurface_corner_search(const double point[3], const gco::psurface* s, double
     if (vclosed) { if (vs > c.vmid) keep_only(1, 3); else if (vs < c.vmid) keep_only(0, 2); }
   }
   // Span hints of the four sides, each shared by two corners.
-  const int uh_side[2] = {U[p] > U[0] + 0.001 ? 0 : -1,
-                          U[nc + p - 2] > U[nc - 2] + 0.001 ? nc - p - 1 : -1};
-  const int vh_side[2] = {V[q] > V[0] + 0.001 ? 0 : -1,
-                          V[nr + q - 2] > V[nr - 2] + 0.001 ? nr - q - 1 : -1};
+  const int* uh_side = facts->uh_side;
+  const int* vh_side = facts->vh_side;
   for (int n = 0; n < 4; ++n) {
     if (!keep[n]) continue;
     const bool hi_u = n >= 2, hi_v = (n == 1 || n == 3);
@@ -373,8 +386,7 @@ int psurface_corner_search(const double point[3], const gco::psurface* s, double
     double e[9];
     bool complete = true;
     if (u_clamped && v_clamped) {
-      const double* cp = s->rows[hi_v ? nr - 1 : 0] + 4 * (hi_u ? nc - 1 : 0);
-      for (int k = 0; k < 3; ++k) e[k] = cp[k] + s->origin[k];
+      std::copy(facts->corner[n], facts->corner[n] + 3, e);
       complete = false;
     } else if (eval_at(s, u, v, e, &uh, &vh) != 0) {
       return -1;

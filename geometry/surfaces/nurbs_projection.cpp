@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -555,9 +556,17 @@ int bounded_fallback(const double* point, gco::psurface* s, double tol, int ucl,
 }  // namespace
 
 namespace {
+bool same_bits3(const double* a, const double* b) {
+  std::uint64_t x[3], y[3];
+  std::memcpy(x, a, sizeof x);
+  std::memcpy(y, b, sizeof y);
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
+}
+
 // The set-up kept by psurface_setup_scope: the record's fields that the closure tests, the
-// degenerate-end codes and the span bounds read (its net and knot values aside, which
-// nothing changes during a scope's projections), as the set-up left them, and its results.
+// degenerate-end codes, the span bounds and the corner facts read (its net and knot values
+// aside, which nothing changes during a scope's projections), as the set-up left them, and
+// its results.
 struct kept_setup {
   int depth = 0;
   unsigned long long generation = 0;  // counts the outermost scopes
@@ -568,15 +577,18 @@ struct kept_setup {
   const double* uknots = nullptr;
   const double* vknots = nullptr;
   int16_t uclosed = 0, vclosed = 0, closure_cache = 0;
+  double origin[3] = {};
   int uc = 0, vc = 0, ucode = 0, vcode = 0;
   double box[4] = {}, ebox[4] = {};
   knot_span_bounds bounds[2];
+  corner_facts corners;  // of the record and box, made with the state set up for it
 
   bool holds(const gco::psurface* r) const {
     return depth > 0 && s == r && r->kind == kind && r->degree_u == degree_u &&
            r->degree_v == degree_v && r->ncols == ncols && r->nrows == nrows && r->rows == rows &&
            r->uknots == uknots && r->vknots == vknots && r->uclosed == uclosed &&
-           r->vclosed == vclosed && r->closure_cache == closure_cache;
+           r->vclosed == vclosed && r->closure_cache == closure_cache &&
+           same_bits3(r->origin, origin);  // bits: the corners add it
   }
   // Keeps r's fields as the set-up left them, with its results and the state's span bounds.
   void keep(const gco::psurface* r, int uc_, int vc_, int ucode_, int vcode_, const double* box_,
@@ -593,6 +605,7 @@ struct kept_setup {
     uclosed = r->uclosed;
     vclosed = r->vclosed;
     closure_cache = r->closure_cache;
+    std::copy(r->origin, r->origin + 3, origin);
     bounds[0] = psurface_eval.memo_u.bounds;
     bounds[1] = psurface_eval.memo_v.bounds;
     uc = uc_;
@@ -651,9 +664,13 @@ int project_point_psurface(const double point[3], gco::psurface* s, double tol, 
   }
   psurface_eval_scope scope(s, kept ? setup.bounds : nullptr);
   if (!scope.ok()) return -1;
-  if (!kept && setup.depth > 0) setup.keep(s, uc, vc, ucode, vcode, box, ebox);
+  if (!kept && setup.depth > 0) {
+    setup.keep(s, uc, vc, ucode, vcode, box, ebox);
+    psurface_corner_facts(s, box, &setup.corners);
+  }
   const double given[2] = {uv[0], uv[1]};
-  if (psurface_corner_search(point, s, tol, ucode, vcode, uc, vc, start_given, box, result, uv) == 0)
+  if (psurface_corner_search(point, s, tol, ucode, vcode, uc, vc, start_given, box, result, uv,
+                             setup.depth > 0 ? &setup.corners : nullptr) == 0)
     return 0;
   const int st = start_and_passes(point, s, tol, start_given, ucl, vcl, ucode, vcode, box,
                                   result, uv);

@@ -22,8 +22,9 @@ int project_point_psurface(const double point[3], gco::psurface* s, double tol, 
                            int closure, double result[9], double uv[2]);
 
 // While one is open (they nest), project_point_psurface keeps the set-up of the last record
-// it met (parameter box, closure flags, degenerate-end codes, knot span bounds) and takes it
-// again for the same record whose fields read by the set-up are as it left them. For a run
+// it met (parameter box, closure flags, degenerate-end codes, knot span bounds, the corner
+// search's facts) and takes it again for the same record whose fields read by the set-up
+// are as it left them. For a run
 // of projections onto records nothing else changes meanwhile (a list of points); the kept
 // set-up is dropped when the outermost scope ends.
 struct psurface_setup_scope {

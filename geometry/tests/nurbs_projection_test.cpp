@@ -529,6 +529,115 @@ TEST(NurbsProjection, ArcBoundsGiveThePlainProjections) {
   set_inversion_arc_bounds(before);
 }
 
+// Points at and near the corners, where the search works from the kept corner facts: the
+// same bits as a fresh search and a fresh projection, records met in turn, and again after
+// the net or the origin of one changed during the scope.
+TEST(NurbsProjection, KeptCornerFactsGiveTheFreshBits) {
+  std::vector<double> bent, cap, grid;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      bent.insert(bent.end(), {1.0 * c, 1.5 * r, 0.3 * c * c - 0.2 * r * c + 0.1 * r * r, 1.0});
+  const double ring[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (int i = 0; i < 4; ++i) cap.insert(cap.end(), {0, 0, 2, 1});
+  for (int i = 0; i < 4; ++i) cap.insert(cap.end(), {ring[i][0], ring[i][1], 0, 1});
+  for (int i = 0; i < 4; ++i) cap.insert(cap.end(), {2 * ring[i][0], 2 * ring[i][1], -1, 1});
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 5; ++c) grid.insert(grid.end(), {double(c), double(r), 0.1 * (c * r % 3), 1});
+  // Clamped at one end of each direction only; every side clamped; a pole; uniform knots.
+  owned half(oracle::make_psurface('n', 2, 2, 4, 4, bent, {0, 0, 1, 2, 3}, {0, 1, 2, 3, 3},
+                                   nullptr, 0));
+  owned flat(flat_patch());
+  owned pole(oracle::make_psurface('n', 3, 2, 4, 3, cap, {0, 0, 0, 1, 1, 1}, {0, 0, 1, 1},
+                                   nullptr, 0));
+  owned uni(oracle::make_psurface('s', 3, 3, 5, 5, grid, {}, {}, nullptr, 0));
+  gco::psurface* surfaces[4] = {half.s, flat.s, pole.s, uni.s};
+  const double tol = 1e-8;
+  // Per surface: each corner, then 50 tolerances inwards and 1e-6 off it.
+  std::vector<std::vector<double>> points(4);
+  for (int i = 0; i < 4; ++i) {
+    int uc = 0, vc = 0;
+    double box[4];
+    psurface_closed(surfaces[i], &uc, &vc, box);
+    for (int n = 0; n < 4; ++n) {
+      const double u = n >= 2 ? box[2] : box[0], v = (n & 1) ? box[3] : box[1];
+      double S[3];
+      occt_point(*surfaces[i], u, v, S);
+      points[i].insert(points[i].end(), {S[0], S[1], S[2]});
+      occt_point(*surfaces[i], u + (n >= 2 ? -1 : 1) * 5e-7 * (box[2] - box[0]), v, S);
+      points[i].insert(points[i].end(), {S[0], S[1], S[2] + 1e-6});
+    }
+  }
+  struct out {
+    int rc;
+    double r[9], uv[2];
+  };
+  auto project = [&](int i, int k) {
+    out o{};
+    o.uv[0] = 0.3;
+    o.uv[1] = 0.6;
+    o.rc = project_point_psurface(&points[i][3 * k], surfaces[i], tol, k % 3 == 2 ? 1 : 0, 1,
+                                  o.r, o.uv);
+    return o;
+  };
+  auto same = [](const out& a, const out& b) {
+    return a.rc == b.rc && std::memcmp(a.r, b.r, sizeof a.r) == 0 &&
+           std::memcmp(a.uv, b.uv, sizeof a.uv) == 0;
+  };
+  out fresh[4][8];
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 8; ++k) fresh[i][k] = project(i, k);
+  // The search alone, with facts made for the record and box against none.
+  for (int i = 0; i < 4; ++i) {
+    int uc = 0, vc = 0, ucode = 0, vcode = 0;
+    double box[4], ebox[4];
+    psurface_closed(surfaces[i], &uc, &vc, box);
+    psurface_degenerate_ends(surfaces[i], &ucode, &vcode, ebox);
+    psurface_eval_scope scope(surfaces[i]);
+    ASSERT_TRUE(scope.ok());
+    corner_facts facts;
+    psurface_corner_facts(surfaces[i], box, &facts);
+    for (int k = 0; k < 8; ++k) {
+      out a{}, b{};
+      a.uv[0] = b.uv[0] = 0.3;
+      a.uv[1] = b.uv[1] = 0.6;
+      const double* P = &points[i][3 * k];
+      a.rc = psurface_corner_search(P, surfaces[i], tol, ucode, vcode, uc, vc, 0, box, a.r, a.uv);
+      b.rc = psurface_corner_search(P, surfaces[i], tol, ucode, vcode, uc, vc, 0, box, b.r, b.uv,
+                                    &facts);
+      EXPECT_TRUE(same(a, b)) << "surface " << i << " point " << k;
+    }
+  }
+  {
+    const psurface_setup_scope scope;
+    for (int k = 0; k < 8; ++k)
+      for (int i : {0, 1, 1, 2, 3, 0, 2}) EXPECT_TRUE(same(project(i, k), fresh[i][k])) << i << " " << k;
+  }
+  // Another net (the flat patch lifted at its corners) and another origin, each set in the
+  // middle of a scope after the record was met as it was.
+  gco::psurface* f = flat.s;
+  std::vector<double> lifted = {0, 0, 0.5, 1, 4, 0, -0.5, 1, 0, 2, 0.25, 1, 4, 2, 0, 1};
+  double* lifted_rows[2] = {lifted.data(), lifted.data() + 8};
+  double** rows_was = f->rows;
+  const double moved[3] = {0.5, -0.25, 1e-3};
+  for (int change = 0; change < 2; ++change) {
+    auto apply = [&](bool on) {
+      if (change == 0) f->rows = on ? lifted_rows : rows_was;
+      else for (int k = 0; k < 3; ++k) f->origin[k] = on ? moved[k] : 0.0;
+    };
+    out changed[8];
+    apply(true);
+    for (int k = 0; k < 8; ++k) changed[k] = project(1, k);
+    apply(false);
+    const psurface_setup_scope scope;
+    for (int k = 0; k < 8; ++k) {
+      EXPECT_TRUE(same(project(1, k), fresh[1][k])) << change << " " << k;
+      apply(true);
+      EXPECT_TRUE(same(project(1, k), changed[k])) << change << " " << k;
+      apply(false);
+    }
+  }
+}
+
 TEST(NurbsProjection, KeptSetupGivesTheFreshBitsAcrossRecords) {
   std::vector<double> cap;
   const double ring[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
