@@ -163,11 +163,10 @@ struct ear_state {
     const double len = cut_len[ia];
     const int sid = id[w(a - 1)];
     const int fid = id[w(a + 1)];
-    // Edge e runs from vertex e to e + 1; rel is its index relative to a (w(e - a)).
-    const int skip1 = 1 % n, skip_m1 = w(-1), skip_m2 = w(-2);
-    for (int e = 0; e < n; ++e) {
-      const int rel = e >= ia ? e - ia : e - ia + n;
-      if (rel == 0 || rel == skip1 || rel == skip_m1 || rel == skip_m2) continue;
+    // Edge e runs from vertex e to e + 1. The four skipped are those at a - 2 .. a + 1: the
+    // others are a + 2 .. a + n - 3, taken in that order (any order gives the same answer).
+    for (int rel = 2; rel + 2 < n; ++rel) {
+      const int e = ia + rel < n ? ia + rel : ia + rel - n;
       const int e1 = e + 1 < n ? e + 1 : 0;
       if (edge_blocks_cut(s, u, len, sid, fid, &p[2 * e], &p[2 * e1], id[e], id[e1])) {
         blocked[ia] = 1;
@@ -751,9 +750,12 @@ struct linked_ears {
     const double* f = pt(fa);
     const double* cut[2] = {s, f};
     if (n < kScanBelow || !cover(cut, 2, margin, n)) {
-      int e = head;
-      for (int i = 0; i < n; ++i, e = nx[e])
-        if (!skipped(e) && edge_hits(e, s, u, len, sid, fid)) {
+      // The four skipped edges run pv[sa] -> sa -> a -> fa -> nx[fa]: from nx[fa] the n - 4
+      // edges after them are all the others (any order gives the same answer).
+      const bool apart = n > 4;
+      int e = apart ? nx[fa] : head;
+      for (int i = apart ? 4 : 0; i < n; ++i, e = nx[e])
+        if ((apart || !skipped(e)) && edge_hits(e, s, u, len, sid, fid)) {
           blocked[a] = 1;
           return;
         }
