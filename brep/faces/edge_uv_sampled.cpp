@@ -172,9 +172,13 @@ int analytic_pole_point(gco_block* block, int surface_id, int k, double* S,
 }
 
 // Closed flags and box; a failed query is closed in neither direction (box from the range).
-// type: the surface's entity type.
+// type: the surface's entity type; box: its range box (get_surface_range or
+// get_surface_range_tol) on entry, so where that is the closure's box too only the flags
+// are taken.
 void closure_of(gco_block* block, int surface_id, int type, int* uclosed, int* vclosed,
                 double* box) {
+  if (closure_is_range_box(type, gco_slot_at(block, surface_id)->record, uclosed, vclosed))
+    return;
   int uc = 0, vc = 0;
   if (check_surface_closed(block, surface_id, &uc, &vc, box) != 0) uc = vc = 0;
   *uclosed = uc;
@@ -774,9 +778,10 @@ int pole_edge_uv_line(gco_block* block, int surface_id, int curve_id, int ucode,
     std::copy(pr.P + 3, pr.P + 6, three);
     std::copy(C0, C0 + 3, three + 3);
     std::copy(C1, C1 + 3, three + 6);
-    together = project_points_closed_form_uv(three, middle_only ? 1 : 3,
-                                             edge_entity_type(block, surface_id),
-                                             gco_slot_at(block, surface_id)->record, q) == 0;
+    const int n = middle_only ? 1 : 3, type = edge_entity_type(block, surface_id);
+    const void* rec = gco_slot_at(block, surface_id)->record;
+    together = (fs ? project_points_closed_form_uv_in_frame(three, n, type, rec, fs->Y, q)
+                   : project_points_closed_form_uv(three, n, type, rec, q)) == 0;
   }
   bool qm_ok = true;
   if (together) {
@@ -988,6 +993,7 @@ struct analytic_bounds {
   double Rr = 0.0;                           // |R| + |r|
   double ceiling[2] = {HUGE_VAL, HUGE_VAL};  // derivative_ceiling where it does not depend on u
   double floor_base[2] = {-1.0, -1.0};  // derivative_floor's f lo (1 - 1e-9), -1 where f needs u
+  double Y[3] = {0.0, 0.0, 0.0};  // the frame axis, for the closed form to take as it is
 };
 
 // type, rec: the surface's entity type and record; Yf (may be null): its frame axis
@@ -1022,7 +1028,7 @@ bool analytic_bounds_of(int type, const void* rec, const double* Yf, analytic_bo
   }
   // The evaluation's frame, the stricter of the two: when it builds, so does the
   // projection's, with the same third axis.
-  double Y[3];
+  double* Y = b->Y;
   if (Yf)
     std::copy(Yf, Yf + 3, Y);
   else if (vec_unit_cross_inline(A, X, Y, 1e-6) != 0)
@@ -1354,7 +1360,8 @@ int sampled_run::run(int stype, int ctype, double* ends, gco::pcurve** out) {
   analytic_bounds bounds;
   std::vector<double>& raw = lease.w->raw;
   bool lazy = sampled_lazy_images == 1 && !plane && analytic_bounds_of(stype, srec, fs ? fs->Y : nullptr, &bounds) &&
-              project_points_closed_form_uv(pts.data(), N0, stype, srec, smp.uv.data()) == 0;
+              project_points_closed_form_uv_in_frame(pts.data(), N0, stype, srec, bounds.Y,
+                                                     smp.uv.data()) == 0;
   if (lazy)
     raw = smp.uv;
   else if (project_samples_to_surface(pts.data(), N0, block, surface_id, st.proj_tol,
@@ -1363,7 +1370,8 @@ int sampled_run::run(int stype, int ctype, double* ends, gco::pcurve** out) {
   if (uclosed || vclosed) unwrap_uv_points(smp.uv.data(), N0, uclosed, vclosed, box);
   auto images = [&]() {
     lazy = false;
-    return closed_form_images(N0, stype, srec, raw.data(), smp.surface.data()) == 0;
+    return closed_form_images_in_frame(N0, stype, srec, bounds.Y, raw.data(),
+                                       smp.surface.data()) == 0;
   };
   snap_length_bounds lengths;
   lengths.bounds = derivative_length_bounds;

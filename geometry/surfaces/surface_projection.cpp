@@ -54,14 +54,23 @@ struct frame {
   arc_tangent_run tu, tv;  // the u and v arc tangents along one call's point list
 };
 
+// The third axis: the caller's (Y, built as frame_axis would build it), else built here.
+bool third_axis(const double* X, const double* Z, const double* Y, frame* f) {
+  if (!Y) return frame_axis(X, Z, f->Y);
+  f->Y[0] = Y[0];
+  f->Y[1] = Y[1];
+  f->Y[2] = Y[2];
+  return true;
+}
+
 template <typename R>
-bool build_frame(const R* r, frame* f) {
-  return frame_axis(r->ref_axis, r->axis, f->Y);
+bool build_frame(const R* r, const double* Y, frame* f) {
+  return third_axis(r->ref_axis, r->axis, Y, f);
 }
 
 template <>
-bool build_frame<gco::torus>(const gco::torus* t, frame* f) {
-  if (!frame_axis(t->ref_axis, t->axis, f->Y)) return false;
+bool build_frame<gco::torus>(const gco::torus* t, const double* Y, frame* f) {
+  if (!third_axis(t->ref_axis, t->axis, Y, f)) return false;
   const double R = t->major_radius, r = t->minor_radius;
   if (std::fabs(R) >= std::fabs(r)) {
     if (r < 0) f->ou = kPi;
@@ -78,8 +87,8 @@ bool build_frame<gco::torus>(const gco::torus* t, frame* f) {
 }
 
 template <>
-bool build_frame<gco::cone>(const gco::cone* c, frame* f) {
-  if (!frame_axis(c->ref_axis, c->axis, f->Y)) return false;
+bool build_frame<gco::cone>(const gco::cone* c, const double* Y, frame* f) {
+  if (!third_axis(c->ref_axis, c->axis, Y, f)) return false;
   f->sa = cone_angle_sin(c->angle);
   f->ca = cone_angle_cos(c->angle);
   return true;
@@ -199,11 +208,11 @@ void torus_image(const gco::torus* t, const frame& fr, const double uv[2], doubl
 // the (u, v) in uv).
 template <typename R, void (*F)(const double*, const R*, frame&, double*),
           void (*G)(const R*, const frame&, const double*, double*)>
-int each_point(const double* points, int count, const void* record, double* result, double* uv,
-               bool with_uv, bool with_image) {
+int each_point(const double* points, int count, const void* record, const double* Y,
+               double* result, double* uv, bool with_uv, bool with_image) {
   const auto* r = static_cast<const R*>(record);
   frame fr;
-  if (!build_frame(r, &fr)) return -1;
+  if (!build_frame(r, Y, &fr)) return -1;
   for (int i = 0; i < count; ++i) {
     if (with_uv) F(points + 3 * (size_t)i, r, fr, uv + 2 * (size_t)i);
     if (with_image) G(r, fr, uv + 2 * (size_t)i, result + 9 * (size_t)i);
@@ -211,8 +220,10 @@ int each_point(const double* points, int count, const void* record, double* resu
   return 0;
 }
 
+// Y (may be null): the frame's third axis, when the caller has it.
 int closed_form_steps(const double* points, int count, int type, const void* record,
-                      double* result, double* uv, bool with_uv, bool with_image) {
+                      double* result, double* uv, bool with_uv, bool with_image,
+                      const double* Y = nullptr) {
   switch (type) {
     case GCO_PLANE: {
       const auto* pl = static_cast<const gco::plane*>(record);
@@ -223,16 +234,17 @@ int closed_form_steps(const double* points, int count, int type, const void* rec
       return 0;
     }
     case GCO_CYLINDER:
-      return each_point<gco::cylinder, cylinder_uv, cylinder_image>(points, count, record, result,
-                                                                     uv, with_uv, with_image);
+      return each_point<gco::cylinder, cylinder_uv, cylinder_image>(points, count, record, Y,
+                                                                     result, uv, with_uv,
+                                                                     with_image);
     case GCO_CONE:
-      return each_point<gco::cone, cone_uv, cone_image>(points, count, record, result, uv,
+      return each_point<gco::cone, cone_uv, cone_image>(points, count, record, Y, result, uv,
                                                          with_uv, with_image);
     case GCO_SPHERE:
-      return each_point<gco::sphere, sphere_uv, sphere_image>(points, count, record, result, uv,
+      return each_point<gco::sphere, sphere_uv, sphere_image>(points, count, record, Y, result, uv,
                                                                with_uv, with_image);
     case GCO_TORUS:
-      return each_point<gco::torus, torus_uv, torus_image>(points, count, record, result, uv,
+      return each_point<gco::torus, torus_uv, torus_image>(points, count, record, Y, result, uv,
                                                             with_uv, with_image);
     default:
       return -1;
@@ -282,6 +294,19 @@ int closed_form_images(int count, int type, const void* record, const double* uv
   if (count < 1 || !record || !result || !uv) return -1;
   return closed_form_steps(nullptr, count, type, record, result, const_cast<double*>(uv), false,
                            true);
+}
+
+int project_points_closed_form_uv_in_frame(const double* points, int count, int type,
+                                           const void* record, const double* Y, double* uv) {
+  if (!points || count < 1 || !record || !uv) return -1;
+  return closed_form_steps(points, count, type, record, nullptr, uv, true, false, Y);
+}
+
+int closed_form_images_in_frame(int count, int type, const void* record, const double* Y,
+                                const double* uv, double* result) {
+  if (count < 1 || !record || !result || !uv) return -1;
+  return closed_form_steps(nullptr, count, type, record, result, const_cast<double*>(uv), false,
+                           true, Y);
 }
 
 namespace {

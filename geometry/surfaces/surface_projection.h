@@ -64,3 +64,11 @@ int project_points_closed_form_uv(const double* points, int count, int type, con
                                   double* uv);
 int closed_form_images(int count, int type, const void* record, const double* uv,
                        double* result);
+// The same two steps on a cylinder, cone, sphere or torus with the frame's third axis Y =
+// unit(axis x ref_axis) the caller built with vec_unit_cross at a tolerance of 1e-7 or
+// stricter (analytic_frame_axis's): the frame then builds with those bits, so the results
+// are the two routines' above, without building the axis again.
+int project_points_closed_form_uv_in_frame(const double* points, int count, int type,
+                                           const void* record, const double* Y, double* uv);
+int closed_form_images_in_frame(int count, int type, const void* record, const double* Y,
+                                const double* uv, double* result);

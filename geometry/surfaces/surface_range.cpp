@@ -603,6 +603,27 @@ int check_surface_closed(gco_block* block, int gco_id, int* uclosed, int* vclose
   }
 }
 
+bool closure_is_range_box(int type, const void* record, int* uclosed, int* vclosed) {
+  if (!record) return false;
+  switch (type) {
+    case GCO_CYLINDER:
+    case GCO_SPHERE:
+    case GCO_CONE:
+      *uclosed = 0;
+      *vclosed = 1;
+      return true;
+    case GCO_TORUS: {
+      // A spindle's or horn's box depends on the range's tolerance.
+      const auto* t = static_cast<const gco::torus*>(record);
+      if (!(t->major_radius > t->minor_radius)) return false;
+      *uclosed = *vclosed = 1;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 void get_surface_param_box(gco_block* block, int gco_id, double* box) {
   gco_slot* slot = surface_slot(block, gco_id);
   const int type = slot ? slot->header->type : -1;

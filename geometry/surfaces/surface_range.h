@@ -27,6 +27,10 @@ void get_surface_range_tol(gco_block* block, int gco_id, double tol, int* ucode,
 // [out] closed flags and box. Returns 0; -1 with "Error in checking of surface for closed
 // condition" for a type that is not a surface (outputs untouched).
 int check_surface_closed(gco_block* block, int gco_id, int* uclosed, int* vclosed, double* box);
+// Whether check_surface_closed of a record of this type (a cylinder, cone, sphere, or a torus
+// with R > r) gives, with fixed flags, the very box get_surface_range and get_surface_range_tol
+// (at any tolerance) give it: true with those flags, false (nothing written) otherwise.
+bool closure_is_range_box(int type, const void* record, int* uclosed, int* vclosed);
 // [out] box (a plane's is 0..1 by 0..1 here; rsurfaces and anything else 0..1 by 0..1).
 void get_surface_param_box(gco_block* block, int gco_id, double* box);
 

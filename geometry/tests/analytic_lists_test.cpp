@@ -59,6 +59,40 @@ TEST(AnalyticLists, ClosedFormOfManyPointsIsTheSinglePointProjection) {
   }
 }
 
+// The two steps given the frame axis the evaluation builds (analytic_frame_axis) are the
+// closed form bit for bit, also for tori whose negative radii turn the angles and a frame
+// whose axes are not quite at right angles.
+TEST(AnalyticLists, ClosedFormInTheCallersFrameIsTheClosedForm) {
+  analytic_set s;
+  const double Xs[3] = {0.6, 0.8, 1e-3};
+  s.ids.push_back(surftest::add_torus(s.sb, -4.0, 1.0, C0, X0, Z0));
+  s.ids.push_back(surftest::add_torus(s.sb, 4.0, -1.0, C0, X0, Z0));
+  s.ids.push_back(surftest::add_torus(s.sb, 1.0, -3.0, C0, Xs, Z0));
+  s.ids.push_back(surftest::add_cone(s.sb, 1.5, -0.4, C0, Xs, Z0));
+  s.ids.push_back(surftest::add_sphere(s.sb, 3.0, C0, Xs, Z0));
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> box(-6, 6);
+  std::vector<double> pts = {C0[0], C0[1], C0[2], C0[0], C0[1], C0[2] - 1.0};
+  for (int i = 0; i < 45; ++i) pts.push_back(C0[i % 3] + box(rng));
+  const int n = (int)pts.size() / 3;
+  int tested = 0;
+  for (int id : s.ids) {
+    const int type = s.type(id);
+    const void* rec = s.sb.record(id);
+    double Y[3];
+    if (analytic_frame_axis(type, rec, Y) != 0) continue;  // the plane
+    ++tested;
+    std::vector<double> res(9 * (size_t)n), uv(2 * (size_t)n), res2(9 * (size_t)n, 7.0),
+        uv2(2 * (size_t)n, 7.0);
+    ASSERT_EQ(project_points_closed_form(pts.data(), n, type, rec, res.data(), uv.data()), 0);
+    ASSERT_EQ(project_points_closed_form_uv_in_frame(pts.data(), n, type, rec, Y, uv2.data()), 0);
+    ASSERT_EQ(closed_form_images_in_frame(n, type, rec, Y, uv2.data(), res2.data()), 0);
+    EXPECT_TRUE(same_bits(uv.data(), uv2.data(), 2 * n)) << "type " << type << " id " << id;
+    EXPECT_TRUE(same_bits(res.data(), res2.data(), 9 * n)) << "type " << type << " id " << id;
+  }
+  EXPECT_EQ(tested, (int)s.ids.size() - 1);
+}
+
 TEST(AnalyticLists, ClosedFormRefusesAFrameThatCannotBeBuiltAndOtherTypes) {
   surftest::surface_block sb;
   const int bad = surftest::add_torus(sb, 4.0, 1.0, C0, Z0, Z0);  // reference axis on the axis

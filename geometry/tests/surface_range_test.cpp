@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "gco/entity_header.h"
 #include "gco/records/point.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_range.h"
@@ -148,6 +150,55 @@ TEST(SurfaceRange, AnalyticSurfaces) {
     expect_box(r.param_box, 0, 0, 1, 1);
     expect_box(r.closed_box, -10000, -10000, 10000, 10000);
     expect_box(r.range_box, -10000, -10000, 10000, 10000);
+  }
+}
+
+// Where the closure is said to be the range's box, check_surface_closed agrees bit for bit
+// with the range at any tolerance; spindles, horns and other types are left to the query.
+TEST(SurfaceRange, ClosureFromTheRangeBoxIsTheQuerys) {
+  surface_block sb;
+  const double u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+  struct closure_case {
+    const char* name;
+    int id;
+    bool from_range;
+  };
+  const closure_case cases[] = {
+      {"cylinder", add_cylinder(sb, 2.0, kO, kX, kZ), true},
+      {"sphere", add_sphere(sb, 2.0, kO, kX, kZ), true},
+      {"cone", add_cone(sb, 10, 0.5, kO, kX, kZ), true},
+      {"cone down", add_cone(sb, 10, -0.5, kO, kX, kZ), true},
+      {"cone apex at 0", add_cone(sb, 0, 0.5, kO, kX, kZ), true},
+      {"cone nearly a cylinder", add_cone(sb, 5, 1e-8, kO, kX, kZ), true},
+      {"ring torus", add_torus(sb, 5, 1, kO, kX, kZ), true},
+      {"ring torus nearly a horn", add_torus(sb, 2.0 * (1 + 1e-12), 2.0, kO, kX, kZ), true},
+      {"horn torus", add_torus(sb, 2, 2, kO, kX, kZ), false},
+      {"horn torus within 1e-3", add_torus(sb, 2.0 * (1 - 1e-4), 2.0, kO, kX, kZ), false},
+      {"spindle torus", add_torus(sb, 1, 2, kO, kX, kZ), false},
+      {"plane", add_plane(sb, kO, u, v), false},
+      {"nurbs tube", add_psurface(sb, nurbs_tube()), false},
+  };
+  for (const closure_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const gco_slot& slot = sb.b.slots[c.id];
+    int uc = 7, vc = 7;
+    ASSERT_EQ(closure_is_range_box(slot.header->type, slot.record, &uc, &vc), c.from_range);
+    if (!c.from_range) {
+      EXPECT_EQ(uc, 7);
+      EXPECT_EQ(vc, 7);
+      continue;
+    }
+    int quc = -1, qvc = -1, rc = -1, rv = -1;
+    double closed[4], range[4];
+    ASSERT_EQ(check_surface_closed(&sb.b, c.id, &quc, &qvc, closed), 0);
+    EXPECT_EQ(uc, quc);
+    EXPECT_EQ(vc, qvc);
+    get_surface_range(&sb.b, c.id, &rc, &rv, range);
+    EXPECT_EQ(std::memcmp(closed, range, sizeof closed), 0);
+    for (double tol : {1e-6, 1e-3, 0.1}) {
+      get_surface_range_tol(&sb.b, c.id, tol, &rc, &rv, range);
+      EXPECT_EQ(std::memcmp(closed, range, sizeof closed), 0) << "tolerance " << tol;
+    }
   }
 }
 
