@@ -290,12 +290,13 @@ void psurface_corner_facts(const gco::psurface* s, const double box[4], corner_f
   f->uh_side[1] = U[nc + p - 2] > U[nc - 2] + 0.001 ? nc - p - 1 : -1;
   f->vh_side[0] = V[q] > V[0] + 0.001 ? 0 : -1;
   f->vh_side[1] = V[nr + q - 2] > V[nr - 2] + 0.001 ? nr - q - 1 : -1;
+  f->evaluated = 0;
 }
 
 int psurface_corner_search(const double point[3], const gco::psurface* s, double tol,
                            int ucode, int vcode, int uclosed, int vclosed, int start_given,
                            const double box[4], double result[9], double uv[2],
-                           const corner_facts* facts) {
+                           corner_facts* facts) {
   corner_facts own;
   if (!facts) {
     psurface_corner_facts(s, box, &own);
@@ -384,18 +385,35 @@ int psurface_corner_search(const double point[3], const gco::psurface* s, double
     // A clamped corner is its control point: the derivatives wait until they are needed.
     const bool u_clamped = u_clamped_side[hi_u], v_clamped = v_clamped_side[hi_v];
     double e[9];
+    // The evaluation at the corner from the side hints, the same at every call: kept once
+    // made (a failed one, with its message, is made again).
+    auto corner_eval = [&]() {
+      const int bit = 1 << n;
+      if (!(facts->evaluated & bit)) {
+        if (eval_at(s, u, v, e, &uh, &vh) != 0) return false;
+        std::copy(e, e + 9, facts->eval[n]);
+        facts->eval_uh[n] = uh;
+        facts->eval_vh[n] = vh;
+        facts->evaluated |= bit;
+        return true;
+      }
+      std::copy(facts->eval[n], facts->eval[n] + 9, e);
+      uh = facts->eval_uh[n];
+      vh = facts->eval_vh[n];
+      return true;
+    };
     bool complete = true;
     if (u_clamped && v_clamped) {
       std::copy(facts->corner[n], facts->corner[n] + 3, e);
       complete = false;
-    } else if (eval_at(s, u, v, e, &uh, &vh) != 0) {
+    } else if (!corner_eval()) {
       return -1;
     }
     const double d2 = corner_known ? corner_d2[n] : dist2(e, point);
     auto completed = [&]() {
       if (!complete) {
         complete = true;
-        return eval_at(s, u, v, e, &uh, &vh) == 0;
+        return corner_eval();
       }
       return true;
     };

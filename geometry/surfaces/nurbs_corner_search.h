@@ -13,20 +13,25 @@
 // best point found. Returns 0 when a point was found; -1 otherwise (uv and result may hold
 // a found-nothing state only when unchanged), or -1 at once when a corner evaluation fails.
 // facts (may be null): psurface_corner_facts of s and box, made with the state set up for
-// s and taken while neither has changed since, instead of reading them again.
+// s and taken while neither has changed since, instead of reading them again; the corner
+// evaluations made are kept in it.
 struct corner_facts;
 int psurface_corner_search(const double point[3], const gco::psurface* s, double tol,
                            int ucode, int vcode, int uclosed, int vclosed, int start_given,
                            const double box[4], double result[9], double uv[2],
-                           const corner_facts* facts = nullptr);
+                           corner_facts* facts = nullptr);
 
 // What the search reads of the record and the box alone, the same for every point: which
 // sides are clamped (a corner on two is its control point), the four corner control points
-// with the origin added, and the sides' span hints. Needs the working state set up for s.
+// with the origin added, and the sides' span hints; and the evaluations at the corners
+// (from those hints), made when first needed. Needs the working state set up for s.
 struct corner_facts {
   bool u_clamped_side[2], v_clamped_side[2];
   double corner[4][3];
   int uh_side[2], vh_side[2];
+  int evaluated;  // bit n: eval[n] holds corner n's point and derivatives, with the hints
+  double eval[4][9];
+  int eval_uh[4], eval_vh[4];
 };
 void psurface_corner_facts(const gco::psurface* s, const double box[4], corner_facts* f);
 

@@ -612,28 +612,36 @@ TEST(NurbsProjection, KeptCornerFactsGiveTheFreshBits) {
     for (int k = 0; k < 8; ++k)
       for (int i : {0, 1, 1, 2, 3, 0, 2}) EXPECT_TRUE(same(project(i, k), fresh[i][k])) << i << " " << k;
   }
-  // Another net (the flat patch lifted at its corners) and another origin, each set in the
-  // middle of a scope after the record was met as it was.
-  gco::psurface* f = flat.s;
+  // Another net (lifted at its corners, or bent further) and another origin, each set in
+  // the middle of a scope after the record was met as it was: the flat patch's corners are
+  // control points, the half-clamped one's are evaluated (and kept).
   std::vector<double> lifted = {0, 0, 0.5, 1, 4, 0, -0.5, 1, 0, 2, 0.25, 1, 4, 2, 0, 1};
+  std::vector<double> rebent = bent;
+  for (std::size_t k = 2; k < rebent.size(); k += 4) rebent[k] += 0.05 * (double)(k % 7);
   double* lifted_rows[2] = {lifted.data(), lifted.data() + 8};
-  double** rows_was = f->rows;
+  double* rebent_rows[4] = {rebent.data(), rebent.data() + 16, rebent.data() + 32,
+                            rebent.data() + 48};
   const double moved[3] = {0.5, -0.25, 1e-3};
-  for (int change = 0; change < 2; ++change) {
-    auto apply = [&](bool on) {
-      if (change == 0) f->rows = on ? lifted_rows : rows_was;
-      else for (int k = 0; k < 3; ++k) f->origin[k] = on ? moved[k] : 0.0;
-    };
-    out changed[8];
-    apply(true);
-    for (int k = 0; k < 8; ++k) changed[k] = project(1, k);
-    apply(false);
-    const psurface_setup_scope scope;
-    for (int k = 0; k < 8; ++k) {
-      EXPECT_TRUE(same(project(1, k), fresh[1][k])) << change << " " << k;
+  for (int i : {1, 0}) {
+    gco::psurface* f = surfaces[i];
+    double** rows_was = f->rows;
+    double** rows_new = i == 1 ? lifted_rows : rebent_rows;
+    for (int change = 0; change < 2; ++change) {
+      auto apply = [&](bool on) {
+        if (change == 0) f->rows = on ? rows_new : rows_was;
+        else for (int k = 0; k < 3; ++k) f->origin[k] = on ? moved[k] : 0.0;
+      };
+      out changed[8];
       apply(true);
-      EXPECT_TRUE(same(project(1, k), changed[k])) << change << " " << k;
+      for (int k = 0; k < 8; ++k) changed[k] = project(i, k);
       apply(false);
+      const psurface_setup_scope scope;
+      for (int k = 0; k < 8; ++k) {
+        EXPECT_TRUE(same(project(i, k), fresh[i][k])) << i << " " << change << " " << k;
+        apply(true);
+        EXPECT_TRUE(same(project(i, k), changed[k])) << i << " " << change << " " << k;
+        apply(false);
+      }
     }
   }
 }
