@@ -408,7 +408,11 @@ int compute_edge_uv_points(gco_block* block, ogl_edge_data* edge, double* params
   if (n < 1 || static_cast<int>(e.params.size()) < n || static_cast<int>(e.point_ids.size()) < n)
     return -1;
   if (e.uv.size() < 4 * static_cast<std::size_t>(n)) e.uv.resize(4 * static_cast<std::size_t>(n));
-  std::vector<double> uvp(3 * static_cast<std::size_t>(n)), uv2(2 * static_cast<std::size_t>(n));
+  // Work lists kept per thread and grown only (nothing below comes back here): each face's
+  // pass writes every slot it reads, the curve points first.
+  thread_local std::vector<double> uvp, uv2;
+  if (uvp.size() < 3 * static_cast<std::size_t>(n)) uvp.resize(3 * static_cast<std::size_t>(n));
+  if (uv2.size() < 2 * static_cast<std::size_t>(n)) uv2.resize(2 * static_cast<std::size_t>(n));
   for (int f = 0; f < 2; ++f) {
     gco::face* face = face_of(block, e.face[f]);
     if (!face) continue;
