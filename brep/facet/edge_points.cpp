@@ -179,7 +179,7 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
         }
         double s[3], foot[3], g = 0.0, d = 0.0;
         if (eval_surface_points(block, surf[f], 1, mid, s) != 0) return -1;
-        vec_project_point_to_line(prev, cur, s, 3, foot, &g, &d);
+        vec_project_point_to_line_inline(prev, cur, s, 3, foot, &g, &d);
         if (d > tol)
           k = std::max(k, static_cast<int>(std::min(std::floor(std::sqrt(d / tol)),
                                                     std::floor(0.1 * chord / tol))));

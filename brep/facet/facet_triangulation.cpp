@@ -13,6 +13,7 @@
 #include "gco/records/srevolution.h"
 #include "gco/records/tcylinder.h"
 #include "gco/vector_algebra.h"
+#include "gco/vector_algebra_inline.h"
 #include "geometry/curves/knots.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_range.h"
@@ -332,7 +333,7 @@ int triangle_unit_normal(const double* a, const double* b, const double* c, doub
                          double* n) {
   const double e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
   const double e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-  return vec_unit_cross(e1, e2, n, tol);
+  return vec_unit_cross_inline(e1, e2, n, tol);
 }
 
 namespace {
@@ -518,7 +519,7 @@ int facet_points_and_normals(face_facet_data* d, gco_block* block, int surface_i
           else if (eval_surface_points_derivs(block, surface_id, 1, &d->uv[2 * id], local) != 0)
             return -1;
           for (int c = 0; c < 3; ++c) d->points[3 * id + c] = e[c];
-          has_normal[id] = vec_unit_cross(e + 3, e + 6, &pnormal[3 * id], 1e-6) == 0;
+          has_normal[id] = vec_unit_cross_inline(e + 3, e + 6, &pnormal[3 * id], 1e-6) == 0;
           done[id] = 1;
         }
         for (int c = 0; c < 3; ++c)

@@ -11,6 +11,7 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/vector_algebra.h"
+#include "gco/vector_algebra_inline.h"
 #include "geometry/surfaces/surface_eval.h"
 
 namespace {
@@ -92,7 +93,7 @@ int evaluate_grid_cells(gco_block* block, const ogl_face_data& face, std::vector
         double* nrm = c + (t == 0 ? 13 : 22);
         const double* a = c + (t == 0 ? 7 : 16);
         const double* b = c + (t == 0 ? 10 : 19);
-        if (vec_unit_cross(a, b, nrm, 1e-6) == 0) continue;
+        if (vec_unit_cross_inline(a, b, nrm, 1e-6) == 0) continue;
         const double at[2] = {c[0], c[2]};
         if (eval_surface_normal(block, face.surface, at, nrm) == 0) continue;
         nrm[0] = 1.0;
