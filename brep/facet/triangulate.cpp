@@ -27,9 +27,10 @@ bool debug_fix_solid() { return std::getenv("DEBUG_FIX_SOLID") != nullptr; }
 
 // Polygons of this many vertices or more are cut through grids over their points (below
 // it the two ways cost about the same); close points merge through cells from
-// kSnapGridFrom vertices on, where sorting them starts to pay.
+// kSnapGridFrom vertices on, where sorting them starts to pay (measured over the sample
+// parts' facetting).
 int g_grid_from = 12;
-constexpr int kSnapGridFrom = 256;
+constexpr int kSnapGridFrom = 64;
 
 // Whether the edge p0-p1 (point ids i0, i1) blocks the cut from s along the unit vector u
 // of length len, whose ends have the ids sid and fid.

@@ -257,6 +257,7 @@ TEST_F(TriangulateGrid, SameTrianglesAsThePlainScanOnAwkwardPolygons) {
                                 plate_with_holes(3, 4, 48, 60), sliver(g, 400), spiky_circle(350),
                                 comb(120), spiral(500), clockwise_circle(90)};
   for (int n : {70, 250, 1000, 3000}) cases.push_back(random_star(g, n));
+  cases.push_back(snap_clusters(g, 40));  // 100 points: cells merge them from 64 on
   int stuck = 0;
   std::size_t triangles = 0;
   for (const polygon& c : cases) {
