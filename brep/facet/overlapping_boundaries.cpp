@@ -805,7 +805,9 @@ int correct_crossing_edges(gco_block* block, std::vector<ogl_face_data>* faces, 
 
 namespace {
 
-int grid_min_points = 48;
+// From this many points on the crossing searches go through the segment grid (measured
+// over the sample parts' facetting).
+int grid_min_points = 32;
 
 // Segments of a uv polyline (segment k from point k to k + 1, the last closing onto the
 // first when closed) binned in a uniform grid by their boxes. A box is grown by 1e-6 of the
