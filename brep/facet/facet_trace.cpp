@@ -123,7 +123,9 @@ int next_path_intersection(int feature, int sign, double f, int end_node,
 
 namespace {
 
-int boundary_order_min_records = 32;
+// From this many boundary crossings on the tracer takes their order from a sorted index
+// (measured over the sample parts' facetting).
+int boundary_order_min_records = 8;
 
 }  // namespace
 
