@@ -532,7 +532,9 @@ int node_state_between(const grid_intersection* records, int below, int above, i
   return 0;
 }
 
-int node_table_min_records = 32;
+// From this many crossing records on the grid nodes are classified through the table
+// (measured over the sample parts' facetting).
+int node_table_min_records = 8;
 
 // classify_grid_nodes from two tables built in one pass over the records: the first record
 // snapped onto each node, and the records of each u line (in record order) that
