@@ -48,8 +48,9 @@ bool grid_ok(const ogl_face_data& face) {
 // Whether the values rise strictly and stay below 1e300 in size, so that every difference
 // of two is finite: the searches below then bisect past the lines their scans would pass
 // without a match (rounding keeps each difference in the order of the values). Fewer lines
-// than bisect_min_lines are scanned: there the scan costs less than the bisection.
-int bisect_min_lines = 32;
+// than bisect_min_lines are scanned: there the scan costs less than the bisection
+// (measured over the sample parts' facetting).
+int bisect_min_lines = 8;
 
 bool bisectable(const double* vals, int n) {
   if (n < bisect_min_lines) return false;
