@@ -61,27 +61,46 @@ inline int vec_unit_cross_inline(const double* a, const double* b, double* out, 
   return 0;
 }
 
+// The two sums a projection of p onto the line a-b reads, over n coordinates (clamped to
+// 1..3, the clamped n returned): dd = |b - a|^2 and dw = (b - a).(p - a).
+inline int vec_line_sums_inline(const double* a, const double* b, const double* p, int n,
+                                double* dd, double* dw) {
+  if (n < 1) n = 1;
+  if (n > 3) n = 3;
+  double sd = 0.0, sw = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double d = b[i] - a[i];
+    sd += d * d;
+    sw += d * (p[i] - a[i]);
+  }
+  *dd = sd;
+  *dw = sw;
+  return n;
+}
+
+// |p - a|^2 and |p - b|^2 over n coordinates: which end a segment too short to take gives.
+inline void vec_end_dist2_inline(const double* a, const double* b, const double* p, int n,
+                                 double* pa, double* pb) {
+  double sa = 0.0, sb = 0.0;
+  for (int i = 0; i < n; ++i) {
+    sa += (p[i] - a[i]) * (p[i] - a[i]);
+    sb += (p[i] - b[i]) * (p[i] - b[i]);
+  }
+  *pa = sa;
+  *pb = sb;
+}
+
 // As vec_project_point_to_line: foot of p on the line a-b over n (2 or 3; clamped to 1..3)
 // coordinates; t in units of b - a, unclamped. A segment with |b - a|^2 < 1e-13 gives the
 // nearer end (b on a tie) and t 0 or 1.
 inline void vec_project_point_to_line_inline(const double* a, const double* b, const double* p,
                                              int n, double* foot, double* t, double* dist) {
-  if (n < 1) n = 1;
-  if (n > 3) n = 3;
-  double dd = 0.0, dw = 0.0;
-  for (int i = 0; i < n; ++i) {
-    const double d = b[i] - a[i];
-    const double w = p[i] - a[i];
-    dd += d * d;
-    dw += d * w;
-  }
+  double dd, dw;
+  n = vec_line_sums_inline(a, b, p, n, &dd, &dw);
   if (dd < 1e-13) {
     // The ends' distances only here, where they are read.
-    double pa = 0.0, pb = 0.0;
-    for (int i = 0; i < n; ++i) {
-      pa += (p[i] - a[i]) * (p[i] - a[i]);
-      pb += (p[i] - b[i]) * (p[i] - b[i]);
-    }
+    double pa, pb;
+    vec_end_dist2_inline(a, b, p, n, &pa, &pb);
     const double* end = pb > pa ? a : b;
     for (int i = 0; i < n; ++i) foot[i] = end[i];
     *t = pb > pa ? 0.0 : 1.0;
@@ -101,20 +120,11 @@ inline void vec_project_point_to_line_inline(const double* a, const double* b, c
 // The t of vec_project_point_to_line alone (the same operations), for callers that read
 // neither the foot nor the distance.
 inline double vec_line_param_inline(const double* a, const double* b, const double* p, int n) {
-  if (n < 1) n = 1;
-  if (n > 3) n = 3;
-  double dd = 0.0, dw = 0.0;
-  for (int i = 0; i < n; ++i) {
-    const double d = b[i] - a[i];
-    dd += d * d;
-    dw += d * (p[i] - a[i]);
-  }
+  double dd, dw;
+  n = vec_line_sums_inline(a, b, p, n, &dd, &dw);
   if (dd < 1e-13) {
-    double pa = 0.0, pb = 0.0;
-    for (int i = 0; i < n; ++i) {
-      pa += (p[i] - a[i]) * (p[i] - a[i]);
-      pb += (p[i] - b[i]) * (p[i] - b[i]);
-    }
+    double pa, pb;
+    vec_end_dist2_inline(a, b, p, n, &pa, &pb);
     return pb > pa ? 0.0 : 1.0;
   }
   return dw / dd;
