@@ -233,7 +233,8 @@ TEST_P(RezurText, OneStringTextFieldByField) {
   EXPECT_NEAR(s->origin.x, 1.0, 1e-6);
   EXPECT_NEAR(s->origin.y, 2.0, 1e-6);
   EXPECT_NEAR(s->params.height, 0.4 * 2.0, 1e-6);  // 0.4 / unit factor 1, times x factor 2
-  EXPECT_NEAR(s->params.width, 1.5 * 2.0, 1e-6);
+  // The file's width is the pitch: the sub-text advances by it (width times spacing).
+  EXPECT_NEAR(s->params.width * s->params.inter_char_spacing, 1.5 * 2.0, 1e-6);
   EXPECT_EQ(s->params.slant, 0.0);
   EXPECT_NEAR(s->params.line_spacing, 1.5, 1e-6);
   EXPECT_EQ(s->params.inter_char_spacing, 1.2);
@@ -306,6 +307,31 @@ TEST_P(RezurText, LineBreaksAndOrigins) {
   EXPECT_NEAR(b->stxt[1]->origin.x, 5.0, 1e-6);
   EXPECT_NEAR(b->stxt[1]->origin.y, 5.0, 1e-6);
   EXPECT_NEAR(b->origin[1], -2.0, 1e-6);  // the first point, one advance down
+
+  // A lone carriage return between strings starts the next string's line at its own point
+  // and lowers the block origin by its advance; lone ones after the last string count
+  // nothing. Heights 1 then 2 with spacing 2: the break takes the height in force at it.
+  params big = q;
+  big.height = 200;
+  for (const bool trailing : {false, true}) {
+    SCOPED_TRACE(trailing);
+    std::vector<sub_record> subs = {params_sub(q, p),   reals_sub(2464, {2.0}, p), point_sub(10, 20, 0, p),
+                                    text_sub("AB", p),  point_sub(12, 20, 0, p),   params_sub(big, p),
+                                    text_sub("\r", p), point_sub(10, 16, 0, p),   text_sub("CD", p)};
+    if (trailing) subs.insert(subs.end(), {text_sub("\r", p), text_sub("\r", p)});
+    ASSERT_EQ(read_text(subs), 0);
+    b = block();
+    ASSERT_EQ(b->nstxt, 2);
+    EXPECT_EQ(b->nlines, 2);
+    EXPECT_EQ(b->stxt[0]->nline, 1);
+    EXPECT_EQ(b->stxt[1]->nline, 2);
+    EXPECT_EQ(codes_of(b->stxt[1]), (std::vector<int>{'C', 'D'}));
+    EXPECT_NEAR(b->stxt[0]->origin.y, 20.0, 1e-6);
+    EXPECT_NEAR(b->stxt[1]->origin.x, 10.0, 1e-6);
+    EXPECT_NEAR(b->stxt[1]->origin.y, 16.0, 1e-6);
+    EXPECT_NEAR(b->origin[0], 10.0, 1e-6);
+    EXPECT_NEAR(b->origin[1], 16.0, 1e-6);  // 20 less spacing 2 x height 2
+  }
 }
 
 // GCO codes by font, and the special codes decided by the character as it stood.

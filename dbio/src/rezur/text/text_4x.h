@@ -18,10 +18,15 @@ struct text_4x {
   double height = 0.0;
   double second_size = 0.0;
   double slant = 0.0;
-  double width = 0.0;         // character width
+  double width = 0.0;         // character width; a text entity's is the pitch (advance)
+                              // its text parameters give
   double angle = 0.0;         // text direction, radians
   double line_spacing = 0.0;
   double kind = 0.0;          // -1.0 text entity, 0.0 dimension text
   char chars[2] = {0, 0};     // the two characters of a dimension text
   double point[3] = {0.0, 0.0, 0.0};
+  // Text entities: lone line-break strings read since the string before, and the sum of
+  // their line advances.
+  int breaks_before = 0;
+  double break_advance = 0.0;
 };

@@ -22,6 +22,8 @@ constexpr int SUB_XYZ_LIST = 1056;
 constexpr int SUB_TEXT_SPACING = 2464;
 constexpr int REZUR_FONTS = 4;
 constexpr char CR = 13;
+// GCO characters of a REZUR text advance by width times this spacing.
+constexpr double INTER_CHAR_SPACING = 1.2;
 
 double part_unit_factor() {
   const rezur_part* part = current_rezur_part();
@@ -112,9 +114,10 @@ gco::stxt* new_subtext(const text_4x& t, int line, double x, double y) {
   s->radius = 0.0;
   s->params.height = t.height;
   s->params.slant = t.slant;
-  s->params.width = t.width;
+  // The file's width is the pitch: the GCO advance, width times spacing, must equal it.
+  s->params.width = t.width / INTER_CHAR_SPACING;
   s->params.line_spacing = t.line_spacing;
-  s->params.inter_char_spacing = 1.2;
+  s->params.inter_char_spacing = INTER_CHAR_SPACING;
   s->params.colour = 0xFFFFFF;
   s->params.font_id = t.font;
   const char* name = kwq() && t.font >= 96 && t.font <= 127 ? "chinese" : rezur_font_name(t.font);
@@ -244,6 +247,7 @@ int create_gco_text_from_4x_text(std::vector<text_4x*>& strings, const double or
   int nlines = 1;
   int nstxt = (int)strings.size();
   for (text_4x* s : strings) {
+    nlines += s->breaks_before;
     if (!s->string.empty() && s->string.back() == CR) s->string.pop_back();
     for (size_t i = 0; i < s->string.size(); ++i) {
       if (s->string[i] != CR) continue;
@@ -286,6 +290,9 @@ int create_gco_text_from_4x_text(std::vector<text_4x*>& strings, const double or
     const int f = s.font;
     const double advance = s.line_spacing > 0.0 ? s.line_spacing * s.height : 1.2 * s.height;
     const double dx = std::sin(s.angle) * advance, dy = -std::cos(s.angle) * advance;
+    // Lone breaks before the string start its line; its own point already places it.
+    line += s.breaks_before;
+    breaks += s.break_advance;
     double x = s.point[0], y = s.point[1];
     gco::stxt* cur = new_subtext(s, line, x, y);
     if (!cur || append_dim2_stxt(b.get(), cur) != 0) {
@@ -395,6 +402,9 @@ int create_text_4x(gco::dimension2** out, char entity_class) {
 
   owned_strings kept;
   text_state cur;
+  // Lone line breaks not yet followed by a kept string; trailing ones start no line.
+  int breaks = 0;
+  double break_advance = 0.0;
   double origin[3] = {0.0, 0.0, 0.0};
   bool have_origin = false;
   int r = rd_find_record_4x(0, &found, &length, &status);
@@ -406,7 +416,12 @@ int create_text_4x(gco::dimension2** out, char entity_class) {
           progress_error("Error reading TEXT_SREC\n");
           return -1;
         }
-        if (text.empty() || (text.size() == 1 && text[0] == CR)) break;
+        if (text.size() == 1 && text[0] == CR) {
+          ++breaks;
+          break_advance += cur.line_spacing > 0.0 ? cur.line_spacing * cur.height : 1.2 * cur.height;
+          break;
+        }
+        if (text.empty()) break;
         int st = 0;
         text_4x* t = create_text_4x_struct(text, cur.font, cur.justification, cur.vjustification, cur.spacing_a,
                                            cur.mirror, cur.height, cur.second_size, cur.slant, cur.width, cur.angle,
@@ -415,6 +430,10 @@ int create_text_4x(gco::dimension2** out, char entity_class) {
           progress_error("Error in create_text_4x\n");
           return -1;
         }
+        t->breaks_before = breaks;
+        t->break_advance = break_advance;
+        breaks = 0;
+        break_advance = 0.0;
         kept.list.push_back(t);
         break;
       }

@@ -42,7 +42,8 @@ text_4x* create_text_4x_struct(const std::string& string, int font, char justifi
                                double line_spacing, int spacing_b, const double point[3],
                                int* status);
 
-// The text block of the kept strings (at least one). orient: the entity frame by rows.
+// The text block of the kept strings (at least one), each string's breaks_before lines
+// and break_advance counted before it. orient: the entity frame by rows.
 // [in/out] origin: the text origin, lowered by a lone KWQ double quote of a one-string
 // text. [out] *block a new block. 0; 1 when the block cannot be made; 2 for more than
 // TEXT_4X_MAX_SUBTEXTS sub-texts (a message). *block stays null on failure. Under the KWQ
@@ -52,6 +53,9 @@ int create_gco_text_from_4x_text(std::vector<text_4x*>& strings, const double or
 
 // Reads the open text record (class 'm', 'd' or 'v'). [out] *out a new dimension2: dim_type
 // 9 with one text when a string was kept, else the empty record (dim_type -1, no text).
+// A string that is a lone carriage return puts the next kept string on a new line (at its
+// own point) and lowers the text origin by its line advance; one after the last string
+// counts nothing. Sub-text widths are the file's pitch over the spacing 1.2.
 // 0; 1 when the block could not be made (the record is handed out with dim_type 9 and no
 // text); -1 with *out untouched when a sub-record cannot be read or the text passes a
 // limit (messages).
