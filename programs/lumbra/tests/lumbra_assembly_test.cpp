@@ -2,7 +2,8 @@
 // built lumbra into a REZUR assembly folder, which the assembly reader and the built
 // fennick read back. The tree comes back (the mirrored use under its psmirror- name),
 // every point lands where the dittos placed it, and each component part read back alone is
-// what the writer's round-trip table says of the detail it was written from.
+// what the writer's round-trip table says of the detail it was written from. A failed
+// component part fails the run; an assembly without geometry is its structure file alone.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -518,6 +519,36 @@ TEST_F(LumbraAssembly, AFailedComponentPartIsAFailedRun) {
   EXPECT_TRUE(file_exists(out + "/alpha/_pd"));
   EXPECT_TRUE(file_exists(out + "/gamma/_pd"));
   EXPECT_EQ(read_file(out + "/beta"), "in the way");
+}
+
+// Uses of a detail without geometry, and no root geometry: the structure file is written
+// and no part. The assembly writer's result for that (-2) leaves the write status as it
+// is: the run succeeds with confirm code 0.
+TEST_F(LumbraAssembly, AssemblyWithoutGeometryWritesOnlyItsStructure) {
+  assembly_block a;
+  a.add(GCO_DESIGN, create_design(0), 'n');
+  const int empty = a.detail("EMPTY", {});
+  const double id[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const double t1[3] = {10, 0, 0}, t2[3] = {0, 20, 0};
+  a.ditto(empty, id, t1, 'n');
+  a.ditto(empty, id, t2, 'n');
+  const std::string gco = tmp.file("empty.gco");
+  ASSERT_EQ(write_gco(gco, a), 0);
+  const std::string out = tmp.file("assy");
+  lumbra_fixture::lumbra_run r = run_lumbra(tmp, {gco, out, "confirm", "4"});
+  ASSERT_EQ(r.run.exit_code, 0);
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm4")), std::vector<std::string>{"0"}) << r.log;
+  EXPECT_TRUE(has(r.log, "REZUR _ps Assembly File file successfully created")) << r.log;
+  EXPECT_FALSE(has(r.log, "Error")) << r.log;
+  EXPECT_FALSE(has(r.log, "REZUR file successfully created")) << r.log;
+  // Both uses are nodes without a part.
+  const std::string ps = read_file(out + "/_ps");
+  EXPECT_TRUE(has(ps, "COMPONENT-NAME empty_1\n")) << ps;
+  EXPECT_TRUE(has(ps, "COMPONENT-NAME empty_2\n")) << ps;
+  EXPECT_TRUE(has(ps, "TYPE C NONE N\n")) << ps;
+  EXPECT_FALSE(has(ps, "TYPE P REZUR N")) << ps;
+  for (const std::string& folder : {out, out + "/empty", tmp.file("empty")})
+    EXPECT_FALSE(file_exists(folder + "/_pd")) << folder;
 }
 
 }  // namespace
