@@ -58,7 +58,9 @@ function(cad_layer_tests layer dir)
   target_compile_options(${exe} PRIVATE -O0)
   # Parsing the test framework's header is over half of each test file's compile time.
   target_precompile_headers(${exe} PRIVATE <gtest/gtest.h>)
-  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  # Parameterised cases are named by their name generators; the printed parameter (bytes
+  # and pointers for a struct) stays out of the CTest names, which stay the same each run.
+  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
   # Extra targets a layer's tests need (helper programs, oracle links).
   if(EXISTS ${dir}/tests/extra.cmake)
     include(${dir}/tests/extra.cmake)

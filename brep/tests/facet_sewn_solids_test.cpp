@@ -41,6 +41,7 @@
 #include "support/loose_faces.h"
 #include "support/mesh_borders.h"
 #include "support/solid_fixtures.h"
+#include "testsupport/param_names.h"
 
 namespace {
 
@@ -151,7 +152,8 @@ TEST_P(FacetSewnSolids, MeshClosesAcrossFacesAndEnclosesTheSolid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Jittered, FacetSewnSolids,
-                         ::testing::Values("cone", "cone_psurface", "bored_block_psurface"));
+                         ::testing::Values("cone", "cone_psurface", "bored_block_psurface"),
+                         [](const auto& info) { return testsupport::name_part(info.param); });
 
 // The loop cleaning of the grid's polygons drops a corner that shares its grid-triangle
 // position with the corner before it only where the surface puts the two together too;

@@ -41,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(Block, GrowthTable,
                          ::testing::Values(GrowCase{0, 1, 2}, GrowCase{10000, 1001, 12000},
                                            GrowCase{4000, 1001, 6002}, GrowCase{10000, 1000, 12000},
                                            GrowCase{0, 500, 1000}, GrowCase{10000, 2000, 14000},
-                                           GrowCase{10000, 1999, 12000}));
+                                           GrowCase{10000, 1999, 12000}),
+                         [](const ::testing::TestParamInfo<GrowCase>& info) {
+                           return "capacity" + std::to_string(info.param.capacity) + "_request" +
+                                  std::to_string(info.param.request);
+                         });
 
 TEST(Block, GrowingKeepsFilledSlots) {
   gco_block block;

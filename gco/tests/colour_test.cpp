@@ -3,6 +3,7 @@
 
 #include "gco/colour.h"
 #include "support/record_test_log.h"
+#include "testsupport/param_names.h"
 
 namespace {
 
@@ -43,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{117, 0, 0.875, 0.35, 0},
                       ColourCase{118, 1 / 24.0, 1 / 24.0, 1 / 8.0, 0},
                       ColourCase{125, 1 / 3.0, 1 / 3.0, 1, 0}, ColourCase{126, 0, 0, 0, 0},
-                      ColourCase{-3, 0, 0, 0, 0}));
+                      ColourCase{-3, 0, 0, 0, 0}),
+    [](const ::testing::TestParamInfo<ColourCase>& info) {
+      return "number_" + testsupport::integer_name(info.param.number);
+    });
 
 TEST(ColourSystemZero, PaletteEntries) {
   const ColourCase cases[] = {{0, 0, 0, 0, -1},      {1, 1, 1, 1, 10},     {2, 0, 0, 1, 13},

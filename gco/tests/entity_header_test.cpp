@@ -6,6 +6,7 @@
 
 #include "gco/block.h"
 #include "gco/entity_header.h"
+#include "testsupport/param_names.h"
 
 namespace {
 
@@ -43,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HeaderCase{0, 25, 0, 0, 0, 0, 0, 0},
                       HeaderCase{600, 25, 25, 9, 'd', 'n', 'n', 'g'},
                       HeaderCase{601, 25, 25, 0, 'm', 'y', 'y', 'n'},
-                      HeaderCase{-1, 25, 1, 0, 'm', 'y', 'y', 'n'}));
+                      HeaderCase{-1, 25, 1, 0, 'm', 'y', 'y', 'n'}),
+    [](const ::testing::TestParamInfo<HeaderCase>& info) {
+      return "mode_" + testsupport::integer_name(info.param.mode);
+    });
 
 TEST(Header, UnknownModeReportsAndReturnsTypeSeventeen) {
   testing::internal::CaptureStdout();

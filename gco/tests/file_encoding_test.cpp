@@ -12,6 +12,7 @@
 #include "framework/run_log.h"
 #include "gco/file_encoding.h"
 #include "support/gco_file_bytes.h"
+#include "testsupport/param_names.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -79,7 +80,10 @@ INSTANTIATE_TEST_SUITE_P(Ids, IdMarker,
                                            IdCase{16777215, "23ffffff", "#16777215"},
                                            IdCase{16777216, "01000000", "#16777216"},
                                            IdCase{0x12345678, "12345678", "#305419896"},
-                                           IdCase{-1, "ffffffff", "#-1"}));
+                                           IdCase{-1, "ffffffff", "#-1"}),
+                         [](const ::testing::TestParamInfo<IdCase>& info) {
+                           return "id_" + testsupport::integer_name(info.param.id);
+                         });
 
 TEST_F(Encoding, BinaryStringsHaveLengthAndBytesOnly) {
   std::string got = written(GCO_FORM_BINARY, [](gco_writer* w) {

@@ -18,6 +18,7 @@
 #include "support/gco_file_bytes.h"
 #include "support/gco_test_block.h"
 #include "support/record_test_log.h"
+#include "testsupport/param_names.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -239,7 +240,10 @@ INSTANTIATE_TEST_SUITE_P(Types, Unsupported,
                                            UnsupportedCase{21, "type 21"},
                                            UnsupportedCase{43, "type 43"},
                                            UnsupportedCase{49, "type 49"},
-                                           UnsupportedCase{-3, "type -3"}));
+                                           UnsupportedCase{-3, "type -3"}),
+                         [](const ::testing::TestParamInfo<UnsupportedCase>& info) {
+                           return "type_" + testsupport::integer_name(info.param.type);
+                         });
 
 TEST_F(Writer, FileHeaderCarriesVersionCountAndForcedUnits) {
   struct Case {

@@ -8,6 +8,7 @@
 #include "gco/uniform_knots.h"
 #include "gco/vector_algebra.h"
 #include "support/record_test_log.h"
+#include "testsupport/param_names.h"
 
 namespace {
 
@@ -46,9 +47,20 @@ INSTANTIATE_TEST_SUITE_P(
                       NormCase{{2e-5, 0, 0}, 0, {1, 0, 0}, {1, 0, 0}},
                       NormCase{{0, 0, 0}, -1, {0, 0, 0}, {0, 0, 0}},
                       NormCase{{3, 0, 4}, 0, {0.6, 0, 0.8}, {0.6, 0, 0.8}},
-                      NormCase{{0, 9.9e-6, 0}, -1, {0, 9.9e-6, 0}, {0, 0, 0}}));
+                      NormCase{{0, 9.9e-6, 0}, -1, {0, 9.9e-6, 0}, {0, 0, 0}}),
+    // The input's non-zero coordinates: x1em6, x3_z4, ...; zero for none.
+    [](const ::testing::TestParamInfo<NormCase>& info) {
+      std::string name;
+      for (int k = 0; k < 3; ++k) {
+        if (info.param.in[k] == 0.0) continue;
+        if (!name.empty()) name += '_';
+        name += "xyz"[k] + testsupport::number_name(info.param.in[k]);
+      }
+      return name.empty() ? std::string("zero") : name;
+    });
 
 struct CrossCase {
+  const char* name;
   double a[3], b[3], tol;
   int result;
   double out[3];
@@ -67,16 +79,18 @@ INSTANTIATE_TEST_SUITE_P(
     Vector, UnitCross,
     ::testing::Values(
         // Nearly parallel: the sine 1e-9 is below 1e-8, so out keeps the raw product.
-        CrossCase{{1, 0, 0}, {1, 1e-9, 0}, 1e-8, -1, {0, 0, 1e-9}},
-        CrossCase{{1, 0, 0}, {1, 1e-9, 0}, 1e-10, 0, {0, 0, 1}},
+        CrossCase{"nearly_parallel", {1, 0, 0}, {1, 1e-9, 0}, 1e-8, -1, {0, 0, 1e-9}},
+        CrossCase{"nearly_parallel_tol_1em10", {1, 0, 0}, {1, 1e-9, 0}, 1e-10, 0, {0, 0, 1}},
         // An input shorter than the tolerance leaves out untouched.
-        CrossCase{{0, 0, 0}, {0, 1, 0}, 1e-9, -1, {7, 7, 7}},
-        CrossCase{{1e-5, 0, 0}, {0, 1, 0}, 1e-4, -1, {7, 7, 7}},
+        CrossCase{"zero_input", {0, 0, 0}, {0, 1, 0}, 1e-9, -1, {7, 7, 7}},
+        CrossCase{"input_below_tol", {1e-5, 0, 0}, {0, 1, 0}, 1e-4, -1, {7, 7, 7}},
         // The sine is relative: short but perpendicular inputs pass.
-        CrossCase{{1e-3, 0, 0}, {0, 2e-3, 0}, 1e-4, 0, {0, 0, 1}},
-        CrossCase{{0, 2, 0}, {3, 0, 0}, 1e-9, 0, {0, 0, -1}}));
+        CrossCase{"short_perpendicular", {1e-3, 0, 0}, {0, 2e-3, 0}, 1e-4, 0, {0, 0, 1}},
+        CrossCase{"y_cross_x", {0, 2, 0}, {3, 0, 0}, 1e-9, 0, {0, 0, -1}}),
+    [](const ::testing::TestParamInfo<CrossCase>& info) { return std::string(info.param.name); });
 
 struct AngleCase {
+  const char* name;
   double a[3], b[3], angle;
 };
 
@@ -89,12 +103,13 @@ TEST_P(Angle, ClosedForms) {
 
 INSTANTIATE_TEST_SUITE_P(
     Vector, Angle,
-    ::testing::Values(AngleCase{{1, 0, 0}, {-1, 0, 0}, 4 * std::atan(1.0)},
-                      AngleCase{{1, 0, 0}, {0, 1, 0}, 2 * std::atan(1.0)},
-                      AngleCase{{1, 0, 0}, {2, 0, 0}, 0.0},
-                      AngleCase{{0, 0, 0}, {1, 2, 3}, 0.0},
-                      AngleCase{{1e-4, 0, 0}, {0, 1e-3, 0}, 0.0},  // |a||b| below 1e-6
-                      AngleCase{{1, 0, 0}, {1, 1, 0}, std::acos(1 / std::sqrt(2.0))}));
+    ::testing::Values(AngleCase{"opposite", {1, 0, 0}, {-1, 0, 0}, 4 * std::atan(1.0)},
+                      AngleCase{"perpendicular", {1, 0, 0}, {0, 1, 0}, 2 * std::atan(1.0)},
+                      AngleCase{"parallel", {1, 0, 0}, {2, 0, 0}, 0.0},
+                      AngleCase{"zero_vector", {0, 0, 0}, {1, 2, 3}, 0.0},
+                      AngleCase{"short_product", {1e-4, 0, 0}, {0, 1e-3, 0}, 0.0},  // |a||b| below 1e-6
+                      AngleCase{"diagonal", {1, 0, 0}, {1, 1, 0}, std::acos(1 / std::sqrt(2.0))}),
+    [](const ::testing::TestParamInfo<AngleCase>& info) { return std::string(info.param.name); });
 
 TEST(Vector, AliasesAndBasicOperations) {
   double a[3] = {1, 2, 3}, b[3] = {4, -5, 6}, out[3], d;

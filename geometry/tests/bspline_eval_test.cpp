@@ -16,6 +16,7 @@
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/pcurve_kind_eval.h"
 #include "support/occt_oracle.h"
+#include "testsupport/param_names.h"
 
 namespace {
 
@@ -214,6 +215,7 @@ TEST(PcurveKinds, BsplineAndBezierKindsMatchOpenCascade) {
 // Span lookup at, just above and just below knots. With R the knot range, a parameter
 // less than 1e-9 R above a knot stays in the span that ends there.
 struct SpanCase {
+  const char* name;
   std::vector<double> U;
   int p;
   double t;
@@ -259,24 +261,29 @@ const std::vector<double> kExtraEnd = {0, 0, 0, 1, 2, 2, 2, 2};     // p 3, n 6
 INSTANTIATE_TEST_SUITE_P(
     Spans, SpanTable,
     ::testing::Values(
-        SpanCase{kCubic, 3, 1.0, 0}, SpanCase{kCubic, 3, 1.5, 1},
-        SpanCase{kCubic, 3, 1.0 + 1e-9, 0},      // 0.5e-9 R above: still left
-        SpanCase{kCubic, 3, 1.0 + 4e-9, 1},      // 2e-9 R above: right
-        SpanCase{kCubic, 3, 1.0 - 1e-9, 0}, SpanCase{kCubic, 3, 0.0, 0},
-        SpanCase{kCubic, 3, 2.0, 1},             // the last knot: last span
-        SpanCase{kCubic, 3, -3.999, 0},          // inside 2R before the start
-        SpanCase{kCubic, 3, 5.999, 1},           // inside 2R after the end
-        SpanCase{kCubic, 3, -4.0, -1},           // exactly 2R away
-        SpanCase{kCubic, 3, 6.0, -1},
-        SpanCase{kDouble, 2, 1.0, 0},            // double knot: span that ends at it
-        SpanCase{kDouble, 2, 1.0 + 1e-9, 0}, SpanCase{kDouble, 2, 1.0 + 1e-7, 2},
-        SpanCase{kDouble, 2, 0.999, 0}, SpanCase{kDouble, 2, 2.5, 3},
-        SpanCase{kDouble, 2, 2.0, 2},
-        SpanCase{kExtraStart, 3, 0.0, 1},        // skips the zero-length first span
-        SpanCase{kExtraStart, 3, 0.5, 1}, SpanCase{kExtraStart, 3, 1.5, 2},
-        SpanCase{kExtraEnd, 3, 2.0, 1},          // ends on the last non-zero span
-        SpanCase{kExtraEnd, 3, 0.5, 0}, SpanCase{kExtraEnd, 3, 1.5, 1},
-        SpanCase{std::vector<double>{1, 1, 1, 1}, 2, 1.0, -1}));  // no range at all
+        SpanCase{"cubic_at_1", kCubic, 3, 1.0, 0}, SpanCase{"cubic_at_1_5", kCubic, 3, 1.5, 1},
+        SpanCase{"cubic_1em9_above_1", kCubic, 3, 1.0 + 1e-9, 0},  // 0.5e-9 R above: still left
+        SpanCase{"cubic_4em9_above_1", kCubic, 3, 1.0 + 4e-9, 1},  // 2e-9 R above: right
+        SpanCase{"cubic_1em9_below_1", kCubic, 3, 1.0 - 1e-9, 0},
+        SpanCase{"cubic_at_0", kCubic, 3, 0.0, 0},
+        SpanCase{"cubic_at_2", kCubic, 3, 2.0, 1},             // the last knot: last span
+        SpanCase{"cubic_at_minus3_999", kCubic, 3, -3.999, 0},  // inside 2R before the start
+        SpanCase{"cubic_at_5_999", kCubic, 3, 5.999, 1},        // inside 2R after the end
+        SpanCase{"cubic_at_minus4", kCubic, 3, -4.0, -1},       // exactly 2R away
+        SpanCase{"cubic_at_6", kCubic, 3, 6.0, -1},
+        SpanCase{"double_at_1", kDouble, 2, 1.0, 0},  // double knot: span that ends at it
+        SpanCase{"double_1em9_above_1", kDouble, 2, 1.0 + 1e-9, 0},
+        SpanCase{"double_1em7_above_1", kDouble, 2, 1.0 + 1e-7, 2},
+        SpanCase{"double_at_0_999", kDouble, 2, 0.999, 0},
+        SpanCase{"double_at_2_5", kDouble, 2, 2.5, 3}, SpanCase{"double_at_2", kDouble, 2, 2.0, 2},
+        SpanCase{"extra_start_at_0", kExtraStart, 3, 0.0, 1},  // skips the zero-length first span
+        SpanCase{"extra_start_at_0_5", kExtraStart, 3, 0.5, 1},
+        SpanCase{"extra_start_at_1_5", kExtraStart, 3, 1.5, 2},
+        SpanCase{"extra_end_at_2", kExtraEnd, 3, 2.0, 1},  // ends on the last non-zero span
+        SpanCase{"extra_end_at_0_5", kExtraEnd, 3, 0.5, 0},
+        SpanCase{"extra_end_at_1_5", kExtraEnd, 3, 1.5, 1},
+        SpanCase{"no_range", std::vector<double>{1, 1, 1, 1}, 2, 1.0, -1}),  // no range at all
+    [](const ::testing::TestParamInfo<SpanCase>& info) { return std::string(info.param.name); });
 
 TEST(Spans, FindKnotSpanKeepsThePreviousSpanWhileInside) {
   const std::vector<double> U = {0, 0, 0, 1, 2, 3, 3, 3};  // p 3, n 6

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/curves/conic_eval.h"
+#include "testsupport/param_names.h"
 
 namespace {
 
@@ -255,7 +256,12 @@ INSTANTIATE_TEST_SUITE_P(
                       StringCase{0.5, 2, {0.5, 0, 0}, {1, 0, 0}},
                       StringCase{2.5, 0, {1, 4.5, 0}, {0, 3, 0}},
                       StringCase{-0.5, 0, {-0.5, 0, 0}, {1, 0, 0}},
-                      StringCase{2.0, 0, {1, 3, 0}, {0, 3, 0}}));
+                      StringCase{2.0, 0, {1, 3, 0}, {0, 3, 0}}),
+    [](const ::testing::TestParamInfo<StringCase>& info) {
+      const int flag = info.param.normalised;
+      return "u" + testsupport::number_name(info.param.u) +
+             (flag == 1 ? "_normalised" : flag != 0 ? "_flag" + testsupport::integer_name(flag) : "");
+    });
 
 TEST(Conics, ShortStringsFail) {
   const double one[3] = {1, 2, 3};

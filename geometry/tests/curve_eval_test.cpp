@@ -16,6 +16,7 @@
 #include "gco/records/string.h"
 #include "geometry/curves/curve_eval.h"
 #include "support/occt_oracle.h"
+#include "testsupport/param_names.h"
 
 namespace {
 
@@ -78,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CompCase{1.25, 0, false, {1, 0.5, 0}}, // member 1 at 0.25
                       CompCase{7.0, 0, false, {1, 2, 0}},    // beyond: the end
                       CompCase{-0.5, 0, false, {-0.5, 0, 0}},// extends member 0 backwards
-                      CompCase{-2.5, 0, false, {-2.5, 0, 0}}));
+                      CompCase{-2.5, 0, false, {-2.5, 0, 0}}),
+    [](const ::testing::TestParamInfo<CompCase>& info) {
+      return "u" + testsupport::number_name(info.param.u) +
+             (info.param.normalised ? "_normalised" : "") + (info.param.reversed ? "_reversed" : "");
+    });
 
 // The derivative is the member's own, in the member's own direction, for any member type.
 TEST_F(CurveBlock, CompositeDerivativesAreTheMembers) {

@@ -15,6 +15,7 @@
 #include "geometry/curves/knots.h"
 #include "geometry/surfaces/psurface_eval.h"
 #include "support/occt_oracle.h"
+#include "testsupport/param_names.h"
 
 namespace {
 
@@ -78,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(Knots, UniformKnots,
                          ::testing::Values(UniformCase{1, 2, {0, 1}},
                                            UniformCase{3, 6, {0, 0, 0, 1, 1, 1}},
                                            UniformCase{3, 7, {0, 0, 0, 1, 2, 2, 2}},
-                                           UniformCase{2, 5, {0, 0, 1, 2, 2}}));
+                                           UniformCase{2, 5, {0, 0, 1, 2, 2}}),
+                         [](const ::testing::TestParamInfo<UniformCase>& info) {
+                           return "p" + std::to_string(info.param.p) + "_m" +
+                                  std::to_string(info.param.m);
+                         });
 
 TEST(Knots, UniformMultiplicities) {
   int count = 0;
@@ -99,6 +104,7 @@ TEST(Knots, UniformMultiplicities) {
 }
 
 struct UniqueCase {
+  const char* name;
   std::vector<double> knots;
   double fraction;  // 0: unique_knots
   std::vector<double> values;
@@ -123,14 +129,15 @@ TEST_P(UniqueKnots, Groups) {
 INSTANTIATE_TEST_SUITE_P(
     Knots, UniqueKnots,
     ::testing::Values(
-        UniqueCase{{0, 0, 0, 1, 2, 2, 2}, 0.0, {0, 1, 2}, {3, 1, 3}},
+        UniqueCase{"repeated_ends", {0, 0, 0, 1, 2, 2, 2}, 0.0, {0, 1, 2}, {3, 1, 3}},
         // 1e-8 of the range apart: one value.
-        UniqueCase{{0, 0, 1, 1 + 1e-8, 2, 2}, 0.0, {0, 1, 2}, {2, 2, 2}},
+        UniqueCase{"within_1em8", {0, 0, 1, 1 + 1e-8, 2, 2}, 0.0, {0, 1, 2}, {2, 2, 2}},
         // A creep of 0.6e-7 per step splits once it is 1e-7 from the group's first value.
-        UniqueCase{{0, 0.6e-7, 1.2e-7, 1.8e-7, 1}, 0.0, {0, 1.2e-7, 1}, {2, 2, 1}},
+        UniqueCase{"creep", {0, 0.6e-7, 1.2e-7, 1.8e-7, 1}, 0.0, {0, 1.2e-7, 1}, {2, 2, 1}},
         // The caller's fraction.
-        UniqueCase{{0, 0.001, 0.5, 1}, 0.01, {0, 0.5, 1}, {2, 1, 1}},
-        UniqueCase{{0, 0.001, 0.5, 1}, 1e-8, {0, 0.001, 0.5, 1}, {1, 1, 1, 1}}));
+        UniqueCase{"fraction_0_01", {0, 0.001, 0.5, 1}, 0.01, {0, 0.5, 1}, {2, 1, 1}},
+        UniqueCase{"fraction_1em8", {0, 0.001, 0.5, 1}, 1e-8, {0, 0.001, 0.5, 1}, {1, 1, 1, 1}}),
+    [](const ::testing::TestParamInfo<UniqueCase>& info) { return std::string(info.param.name); });
 
 TEST(Knots, DistinctKnotsScanTheDomain) {
   // p 3: the first knot, then positions 3 .. m - 3 (the domain's breaks).
@@ -420,7 +427,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReduceCase{0, false, 0.0, 0}, ReduceCase{1, false, 0.0, 0},
                       ReduceCase{0, false, 0.99, 0}, ReduceCase{0, false, 1.01, -1},
                       ReduceCase{1, false, 1.5, -1}, ReduceCase{0, true, 0.5, 0},
-                      ReduceCase{1, true, 0.0, 0}, ReduceCase{1, true, 2.0, -1}));
+                      ReduceCase{1, true, 0.0, 0}, ReduceCase{1, true, 2.0, -1}),
+    [](const ::testing::TestParamInfo<ReduceCase>& info) {
+      return std::string(info.param.dir == 0 ? "u" : "v") + (info.param.at_end ? "_end" : "_start") +
+             "_offset" + testsupport::number_name(info.param.offset);
+    });
 
 // The quick acceptance of a pair within 0.575 tol per coordinate never accepts a pair
 // farther than tol; a pair just outside per coordinate is judged by its distance.

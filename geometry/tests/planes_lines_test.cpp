@@ -10,6 +10,7 @@
 #include "geometry/curves/planes_lines.h"
 #include "gco/vector_algebra.h"
 #include "support/log_capture.h"
+#include "testsupport/param_names.h"
 
 namespace {
 
@@ -55,7 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 0, 0}},
         LineCase{"zero direction", {0, 0, 0}, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, 0, 0, 0, {0, 0, 0}},
         LineCase{"scaled directions", {1, 1, 1}, {0, 0, 3}, {0, 0, 2}, {2, 2, 0}, 1, 1.0 / 3.0, 0.5,
-                 {1, 1, 2}}));
+                 {1, 1, 2}}),
+    [](const ::testing::TestParamInfo<LineCase>& info) {
+      return testsupport::name_part(info.param.name);
+    });
 
 // Random crossing lines: the point lies on both lines.
 TEST(Lines, RandomCrossingsLieOnBothLines) {
@@ -227,7 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
         SolveCase{"small pivot, large neighbour", 2, {1, 1, 2, 1, 1 + kTiny, 5}, -1, {}},
         // Pivot below 1e-11: refused.
         SolveCase{"pivot below 1e-11", 2, {1, 1, 2, 1, 1 + kTinier, 2 + kTinier}, -1, {}},
-        SolveCase{"3x3", 3, {2, 1, 1, 5, 1, 3, 2, 9, 1, 0, 0, 1}, 0, {1, 2, 1}}));
+        SolveCase{"3x3", 3, {2, 1, 1, 5, 1, 3, 2, 9, 1, 0, 0, 1}, 0, {1, 2, 1}}),
+    [](const ::testing::TestParamInfo<SolveCase>& info) {
+      return testsupport::name_part(info.param.name);
+    });
 
 TEST(Solver, RandomWellConditionedSystems) {
   std::mt19937 rng(3);

@@ -11,6 +11,7 @@
 #include "geometry/surfaces/psurface_eval.h"
 #include "support/log_capture.h"
 #include "support/occt_oracle.h"
+#include "testsupport/param_names.h"
 
 namespace {
 
@@ -113,7 +114,12 @@ INSTANTIATE_TEST_SUITE_P(PsurfaceEval, Wrap,
                          ::testing::Values(WrapCase{1.25, 0, 1, 0.25}, WrapCase{-0.5, 0, 1, 0.5},
                                            WrapCase{1.0, 0, 1, 1.0}, WrapCase{0.0, 0, 1, 0.0},
                                            WrapCase{7.5, 2, 4, 3.5}, WrapCase{-3.25, 0, 1, 0.75},
-                                           WrapCase{5.0, 1, 1.00005, 1.000025}));
+                                           WrapCase{5.0, 1, 1.00005, 1.000025}),
+                         [](const ::testing::TestParamInfo<WrapCase>& info) {
+                           return "t" + testsupport::number_name(info.param.t) + "_in_" +
+                                  testsupport::number_name(info.param.lo) + "_" +
+                                  testsupport::number_name(info.param.hi);
+                         });
 
 // Closed directions wrap; a closed direction of tiny range evaluates at its middle.
 TEST(PsurfaceEval, ClosedDirectionsWrap) {

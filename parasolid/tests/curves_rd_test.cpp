@@ -450,6 +450,9 @@ TEST_P(curves_rd, the_read_trace_tells_each_step) {
                             s, s, s, at + 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(scales, curves_rd, ::testing::Values(1000.0, 1000.0 / 25.4));
+INSTANTIATE_TEST_SUITE_P(scales, curves_rd, ::testing::Values(1000.0, 1000.0 / 25.4),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                           return std::string(info.param == 1000.0 ? "millimetres" : "inches");
+                         });
 
 }  // namespace

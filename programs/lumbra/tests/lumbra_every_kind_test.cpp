@@ -45,6 +45,7 @@
 #include "support/layout_check.h"
 #include "support/lumbra_fixture.h"
 #include "support/occt_brep.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/committed_bytes.h"
 #include "testsupport/run_log_capture.h"
 
@@ -260,7 +261,8 @@ class LumbraEveryKind : public rezur_test::rezur_read_test {
   }
   gco_block in;
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, LumbraEveryKind, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, LumbraEveryKind, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 TEST_P(LumbraEveryKind, EveryKindComesBackAsTheTableSays) {
   const std::string file = kSeeds + kEveryKind;

@@ -24,6 +24,7 @@
 #include "support/layout_check.h"
 #include "support/lumbra_fixture.h"
 #include "testsupport/rezur/rezur_fixture.h"
+#include "testsupport/param_names.h"
 
 namespace {
 
@@ -109,7 +110,8 @@ class LumbraRoundTrip : public rezur_test::rezur_read_test {
     }
   }
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, LumbraRoundTrip, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, LumbraRoundTrip, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 TEST_P(LumbraRoundTrip, BinaryAndTextFilesReadBackAsWritten) {
   for (const int form : {0, 1}) {

@@ -17,6 +17,7 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/geometry_records.h"
 #include "testsupport/test_support.h"
 
@@ -144,7 +145,8 @@ class RezurDimensionReader : public rezur_test::rezur_part_test {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurDimensionReader, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurDimensionReader, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 TEST_P(RezurDimensionReader, LinearDimensionFieldByField) {
   const int p = prec();

@@ -13,6 +13,7 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/geometry_records.h"
 #include "testsupport/test_support.h"
 
@@ -44,7 +45,8 @@ double near_tol(int p) { return p == 2 ? 1e-12 : 1e-6; }
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, DimensionSubrecords, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, DimensionSubrecords, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 TEST_P(DimensionSubrecords, HeaderFieldsByType) {
   const int p = prec();

@@ -14,6 +14,7 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/geometry_records.h"
 #include "testsupport/test_support.h"
 
@@ -75,7 +76,8 @@ class RezurDimensionText : public rezur_test::rezur_record_test {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurDimensionText, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurDimensionText, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // Segment types sort the strings; empty strings and type 4 go nowhere, nothing after the
 // first 4832 is read, and each string carries the parameters of the 4736 before it.

@@ -15,6 +15,7 @@
 #include "framework/run_state.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/conic_eval.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/geometry_records.h"
 #include "testsupport/test_support.h"
 
@@ -58,7 +59,8 @@ std::string capture_log(const std::string& path) {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurCurves, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurCurves, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 TEST_P(RezurCurves, PointTakesWhicheverFormComesFirst) {
   const int p = prec();

@@ -27,6 +27,7 @@
 #include "gco/records/ditto.h"
 #include "gco/records/point.h"
 #include "gco/typed_attributes.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/drawing_figure_part.h"
 
 using namespace rezur_fixture;
@@ -71,7 +72,8 @@ class RezurDrawingFigures : public rezur_test::rezur_read_test {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurDrawingFigures, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurDrawingFigures, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // s R p + origin: the instance's placement, R by the rows it was written with.
 void placed(const double p[3], double out[3]) {

@@ -18,6 +18,7 @@
 #include "gco/records/string.h"
 #include "gco/records/xhatch.h"
 #include "gco/typed_attributes.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/drawing_records.h"
 #include "testsupport/rezur/every_kind_part.h"
 
@@ -38,7 +39,8 @@ class RezurDrawingRealm : public rezur_test::rezur_read_test {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurDrawingRealm, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurDrawingRealm, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // A part whose drawing holds a point, a text, a dimension, a line and a hatch besides its
 // views; the model one point.

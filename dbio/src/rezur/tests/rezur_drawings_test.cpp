@@ -18,6 +18,7 @@
 #include "gco/records/drawing.h"
 #include "gco/records/view.h"
 #include "gco/typed_attributes.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/drawing_records.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/test_support.h"
@@ -270,6 +271,7 @@ TEST_P(RezurDrawings, EntityLoopReadsDrawingsViewsAndVisibility) {
   reset_masks();
 }
 
-INSTANTIATE_TEST_SUITE_P(Precisions, RezurDrawings, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Precisions, RezurDrawings, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 }  // namespace

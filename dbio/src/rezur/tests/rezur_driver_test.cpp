@@ -36,6 +36,7 @@
 #include "geometry/curves/conic_eval.h"
 #include "geometry/surfaces/psurface_eval.h"
 #include "geometry/surfaces/surface_eval.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/committed_bytes.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/rezur/sample_part.h"
@@ -69,7 +70,8 @@ class RezurDriver : public rezur_test::rezur_read_test {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurDriver, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurDriver, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 TEST_P(RezurDriver, EveryNativeKindLandsInItsSlotAsItsClosedForm) {
   const std::string folder = dir.file("bracket");

@@ -18,6 +18,7 @@
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
 #include "gco/typed_attributes.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/figure_records.h"
 #include "testsupport/test_support.h"
 
@@ -101,7 +102,8 @@ constexpr int kParametricBit = 1 << 12;
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurFigureEntities, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurFigureEntities, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 TEST_P(RezurFigureEntities, RoutedLinkAttributes) {
   const int p = prec();

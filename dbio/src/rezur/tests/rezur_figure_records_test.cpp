@@ -15,6 +15,7 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/figure_records.h"
 #include "testsupport/rezur/geometry_records.h"
 #include "testsupport/test_support.h"
@@ -55,7 +56,8 @@ class RezurFigureRecords : public ::testing::TestWithParam<int> {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurFigureRecords, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurFigureRecords, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // The CNODE word: two bits of IO direction, four three-bit connection directions capped at
 // 1026; bytes 4 and 8 only when the sub-record reaches them.

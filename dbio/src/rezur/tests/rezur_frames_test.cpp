@@ -16,6 +16,7 @@
 #include "gco/entity_header.h"
 #include "gco/records/dimension2.h"
 #include "gco/typed_attributes.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/geometry_records.h"
 #include "testsupport/test_support.h"
 
@@ -44,7 +45,8 @@ std::string set_name(gco_block* b, int id) {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurFrames, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurFrames, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // Stored column by column: the reals 1 .. 9 in file order give the rows (1 4 7) (2 5 8)
 // (3 6 9).

@@ -17,6 +17,7 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/colour.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/geometry_records.h"
 #include "testsupport/test_support.h"
 
@@ -119,7 +120,8 @@ class RezurPropertyFile : public ::testing::Test {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurHeader, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurHeader, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 TEST_P(RezurHeader, ColourCommandsColourTheLayersTheyName) {
   struct row {

@@ -26,6 +26,7 @@
 #include "gco/records/edge.h"
 #include "gco/records/point.h"
 #include "gco/typed_attributes.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/test_support.h"
 
@@ -99,7 +100,8 @@ class RezurLoop : public rezur_test::rezur_part_test {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurLoop, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurLoop, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 TEST(RezurLoopParts, TagsDecodeFromBase40Words) {
   struct row {

@@ -14,6 +14,7 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/test_support.h"
 
@@ -140,7 +141,8 @@ TEST(RezurUnitFactor, SnapsOnlySinglePrecisionWithinTolerance) {
   for (const row& r : rows) EXPECT_EQ(snap_rezur_unit_factor(r.in, r.prec), r.out) << r.in << " " << r.prec;
 }
 
-INSTANTIATE_TEST_SUITE_P(Precisions, RezurPartFileBoth, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Precisions, RezurPartFileBoth, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // ---- header and directory faults --------------------------------------------------------
 

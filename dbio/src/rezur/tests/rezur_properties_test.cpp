@@ -18,6 +18,7 @@
 #include "gco/attributes.h"
 #include "gco/block.h"
 #include "gco/records/dimension2.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/test_support.h"
 
@@ -282,6 +283,7 @@ TEST_P(RezurProperties, FigureSubRecordsAndEntries) {
   EXPECT_EQ(init_figure_instance(list, -1), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurProperties, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurProperties, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "gco/records/vertex.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/surfaces/surface_eval.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/brep_fixture.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/test_support.h"
@@ -201,7 +202,8 @@ int expect_box_solid(gco_block& b, const box_geometry& g) {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurSolidRead, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurSolidRead, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // The box as a native part and as Data Exchange data in both byte orders: the same solid.
 TEST_P(RezurSolidRead, BoxFromPdAndFromFdInBothByteOrders) {

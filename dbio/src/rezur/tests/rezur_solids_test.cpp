@@ -18,6 +18,7 @@
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
 #include "gco/typed_attributes.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/brep_fixture.h"
 #include "testsupport/rezur/geometry_records.h"
 #include "testsupport/test_support.h"
@@ -73,7 +74,8 @@ class RezurSolids : public rezur_test::rezur_part_test {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurSolids, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurSolids, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // Two shells of 3 and 2 faces give 5 numbers, the first shell's first; a shell list of
 // another code leaves no list; under kwq the limb lists exclude what they name.

@@ -16,6 +16,7 @@
 #include "geometry/curves/curve_eval.h"
 #include "geometry/surfaces/psurface_eval.h"
 #include "geometry/surfaces/surface_eval.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/geometry_records.h"
 #include "testsupport/test_support.h"
 
@@ -61,7 +62,8 @@ double norm_xy(const double* p) { return std::sqrt(p[0] * p[0] + p[1] * p[1]); }
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurSurfaces, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurSurfaces, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // Bilinear net of the corners of z = x y over the unit square: every point is on it.
 TEST_P(RezurSurfaces, BsplineAndBezierNetsFromRows) {

@@ -33,6 +33,7 @@
 #include "gco/typed_attributes.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/surfaces/surface_eval.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/brep_fixture.h"
 #include "testsupport/rezur/geometry_records.h"
 #include "testsupport/test_support.h"
@@ -221,7 +222,8 @@ class RezurTopology : public rezur_test::rezur_part_test {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurTopology, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurTopology, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // The box: one solid of 6 faces, 12 edges and 8 vertices, each shared entity read once,
 // everything at the box's own coordinates, the uv curves of every use on its edge, and
@@ -679,7 +681,8 @@ class RezurTopologyFd : public RezurTopology {
   int setting = 1;
 };
 
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurTopologyFd, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurTopologyFd, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 TEST_P(RezurTopologyFd, BoxFromTheDataExchangeDataInBothByteOrders) {
   const box_geometry g;

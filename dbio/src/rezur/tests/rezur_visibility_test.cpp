@@ -22,6 +22,7 @@
 #include "gco/records/edge.h"
 #include "gco/records/view.h"
 #include "gco/typed_attributes.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/test_support.h"
 
@@ -264,7 +265,8 @@ TEST_P(RezurVisibility, DrawingEntitiesTakeTheFontLayer) {
   EXPECT_EQ(layer, -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Precisions, RezurVisibility, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Precisions, RezurVisibility, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // Block: slots 1-3 views numbered 1-3, 4 an entity included in view 1 only, 5 one excluded
 // from view 2 (with a general attribute of view 2 and one of view 3), 6 a curve, 7 its

@@ -24,6 +24,7 @@
 #include "gco/records/detail.h"
 #include "gco/records/point.h"
 #include "gco/typed_attributes.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/committed_bytes.h"
 #include "testsupport/rezur/routed_records.h"
 #include "testsupport/test_support.h"
@@ -167,7 +168,8 @@ inside_fn tube(const std::vector<double>& a, const std::vector<double>& d, doubl
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, RoutedPart, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RoutedPart, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 TEST_P(RoutedPart, PipingRunsBecomePipesRodsBendsAndOneMitredRun) {
   ASSERT_EQ(write_part_folder(dir.file("flange"), build_pd(routed_fitting_part(prec()))), 0);

@@ -17,6 +17,7 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/records/dimension2.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/geometry_records.h"
 #include "testsupport/test_support.h"
 
@@ -104,7 +105,8 @@ class RezurText : public rezur_test::rezur_part_test {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurText, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RezurText, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // Each row is one TEXT_PARAMS_SREC read through rd_text_params_4x.
 TEST_P(RezurText, TextParametersDecodeEveryField) {

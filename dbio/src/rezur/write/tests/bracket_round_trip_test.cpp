@@ -19,6 +19,7 @@
 #include "gco/typed_attributes.h"
 #include "support/entity_block.h"
 #include "support/layout_check.h"
+#include "testsupport/param_names.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ class BracketRoundTrip : public rezur_test::rezur_read_test {
   }
   std::tm clock_{};
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, BracketRoundTrip, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, BracketRoundTrip, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // Entities of the first read that the second does not hold as they were.
 const std::map<int, const char*> kKnownDifferences = {

@@ -39,6 +39,7 @@
 #include "support/entity_block.h"
 #include "support/layout_check.h"
 #include "testsupport/occt_import.h"
+#include "testsupport/param_names.h"
 #include "testsupport/run_log_capture.h"
 
 namespace {
@@ -205,7 +206,8 @@ class BrepRoundTrip : public rezur_test::rezur_read_test {
   }
   std::tm clock_{};
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, BrepRoundTrip, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, BrepRoundTrip, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 TEST_P(BrepRoundTrip, FixtureSolidsComeBackOneEach) {
   for (const solidfix::named_solid& n : solidfix::all_solid_fixtures()) {

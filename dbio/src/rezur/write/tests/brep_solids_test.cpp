@@ -24,6 +24,7 @@
 #include "gco/typed_attributes.h"
 #include "geometry/blocks/mass_properties.h"
 #include "support/solid_records.h"
+#include "testsupport/param_names.h"
 #include "testsupport/run_log_capture.h"
 
 namespace {
@@ -48,7 +49,8 @@ class BrepSolidRecords : public ::testing::TestWithParam<int> {
   }
   int prec() const { return GetParam(); }
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, BrepSolidRecords, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, BrepSolidRecords, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 TEST(BrepFlags, MarksEdgesAndVerticesOfTheFacesOnce) {
   entity_block b;

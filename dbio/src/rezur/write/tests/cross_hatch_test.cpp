@@ -21,6 +21,7 @@
 #include "support/entity_block.h"
 #include "support/solid_records.h"
 #include "support/write_fixture.h"
+#include "testsupport/param_names.h"
 #include "testsupport/run_log_capture.h"
 
 namespace {
@@ -86,7 +87,8 @@ class CrossHatch : public ::testing::TestWithParam<int> {
   }
   entity_block b;
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, CrossHatch, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, CrossHatch, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // Offset 0 and one line: spacing 10 and the line's angle; an offset gives itself and the
 // record's angle; two lines: the distance of the neighbour from the first.

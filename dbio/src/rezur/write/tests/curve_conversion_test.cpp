@@ -31,6 +31,7 @@
 #include "geometry/surfaces/psurface_eval.h"
 #include "support/entity_block.h"
 #include "support/layout_check.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/committed_bytes.h"
 #include "testsupport/test_support.h"
 
@@ -67,7 +68,8 @@ class CurveConversion : public rezur_test::rezur_read_test {
   gco::pcurve* read_curve(int k) const { return static_cast<gco::pcurve*>(block.slots[k].record); }
   std::tm clock_{};
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, CurveConversion, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, CurveConversion, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 double dist(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
 

@@ -36,6 +36,7 @@
 #include "support/entity_block.h"
 #include "support/solid_records.h"
 #include "support/write_fixture.h"
+#include "testsupport/param_names.h"
 #include "testsupport/run_log_capture.h"
 
 namespace {
@@ -349,7 +350,8 @@ TEST_F(DatumTargets, CircleTangentPoint) {
 // Two dimensions on one entity fill its two reserved slots in order; a third is refused
 // and the sub-record after the list is untouched.
 class DatumLinks : public ::testing::TestWithParam<int> {};
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, DatumLinks, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, DatumLinks, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 TEST_P(DatumLinks, ReservedSlotsFillAndStopAtTheirEnd) {
   testsupport::run_log_capture log;
@@ -416,7 +418,8 @@ class DatumReserve : public rezur_test::rezur_read_test {
   }
   std::tm clock_{};
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, DatumReserve, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, DatumReserve, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 TEST_P(DatumReserve, TwoDimensionsReserveTwoSlots) {
   entity_block b;

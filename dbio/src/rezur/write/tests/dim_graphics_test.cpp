@@ -19,6 +19,7 @@
 #include "gco/records/view.h"
 #include "support/entity_block.h"
 #include "support/write_fixture.h"
+#include "testsupport/param_names.h"
 #include "testsupport/run_log_capture.h"
 
 namespace {
@@ -123,7 +124,8 @@ class DimGraphics : public ::testing::TestWithParam<int> {
     return subs_of(p.record_buffer());
   }
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, DimGraphics, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, DimGraphics, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // Arrows outside (both undefined, between the ends, the second towards the start): three
 // dimension lines, the arrows on the outer two pointing out, numbered 1 and 2. The record

@@ -22,6 +22,7 @@
 #include "support/entity_block.h"
 #include "support/solid_records.h"
 #include "support/write_fixture.h"
+#include "testsupport/param_names.h"
 #include "testsupport/run_log_capture.h"
 
 namespace {
@@ -140,7 +141,8 @@ class DimKinds : public ::testing::TestWithParam<int> {
   }
   entity_block b;
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, DimKinds, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, DimKinds, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // A non-associative linear dimension writes its datums as points from its line's ends; a
 // horizontal one has no direction; at 45 degrees cos and sin; at 135 both negated.

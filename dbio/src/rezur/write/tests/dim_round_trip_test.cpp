@@ -26,6 +26,7 @@
 #include "support/entity_block.h"
 #include "support/layout_check.h"
 #include "support/write_fixture.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/committed_bytes.h"
 #include "testsupport/test_support.h"
 
@@ -105,7 +106,8 @@ class DimRoundTrip : public rezur_test::rezur_read_test {
   }
   std::tm clock_{};
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, DimRoundTrip, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, DimRoundTrip, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 std::vector<int> chars_of(const gco::dimension2* d) {
   std::vector<int> got;

@@ -19,6 +19,7 @@
 #include "gco/records/dimension2.h"
 #include "support/entity_block.h"
 #include "support/write_fixture.h"
+#include "testsupport/param_names.h"
 #include "testsupport/run_log_capture.h"
 
 namespace {
@@ -85,7 +86,8 @@ class DimSubrecords : public ::testing::TestWithParam<int> {
   int prec() const { return GetParam(); }
   void TearDown() override { c4x_current_gcf_data = nullptr; }
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, DimSubrecords, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, DimSubrecords, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // Horizontal at 30 degrees: the angle is reset to 0, so a projection of 90 passes and one of
 // 45 is refused; a variable axis at 89.99995 is written at 90.

@@ -18,6 +18,7 @@
 #include "gco/records/view.h"
 #include "support/entity_block.h"
 #include "support/write_fixture.h"
+#include "testsupport/param_names.h"
 #include "testsupport/run_log_capture.h"
 
 namespace {
@@ -137,7 +138,8 @@ class DimText : public ::testing::TestWithParam<int> {
     return out;
   }
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, DimText, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, DimText, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // No font of the map: LEROY (2). The parameters word by word; one run, no switches; the end
 // of texts.

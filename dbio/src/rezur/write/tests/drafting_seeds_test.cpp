@@ -27,6 +27,7 @@
 #include "gco/records/xhatch.h"
 #include "support/entity_block.h"
 #include "support/layout_check.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/committed_bytes.h"
 #include "testsupport/test_support.h"
 
@@ -135,7 +136,8 @@ class DraftingSeedPart : public rezur_test::rezur_read_test {
   }
   std::tm clock_{};
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, DraftingSeedPart, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, DraftingSeedPart, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // From the seed through the writer main: the text and the note come back as text
 // dimensions with their characters (the note's 150, a wide code, through FCS), the Kanji

@@ -26,6 +26,7 @@
 #include "support/layout_check.h"
 #include "support/solid_records.h"
 #include "support/write_fixture.h"
+#include "testsupport/param_names.h"
 #include "testsupport/run_log_capture.h"
 
 namespace {
@@ -93,7 +94,8 @@ class TextRecords : public ::testing::TestWithParam<int> {
     return codes;
   }
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, TextRecords, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, TextRecords, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // Font and character lookups as the writers use them.
 TEST(TextLookups, FontsAndCharacters) {
@@ -385,7 +387,8 @@ TEST(Dim2Elements, ListsAndDispatch) {
 }
 
 class Dim2Notes : public TextRecords {};
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, Dim2Notes, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, Dim2Notes, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // A slope dimension (type 5) is passed over with a warning and counts as no failure; a note
 // in font KANK is refused without a C4X id; a note switching to wide characters gets a run
@@ -465,7 +468,8 @@ class TextRoundTrip : public rezur_test::rezur_read_test {
   }
   std::tm clock_{};
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, TextRoundTrip, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, TextRoundTrip, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // A GCO text comes back as a text dimension with its characters, origin, height and font;
 // a plain note as well; a KANK note is logged without a C4X id.

@@ -27,6 +27,7 @@
 #include "gco/typed_attributes.h"
 #include "support/entity_block.h"
 #include "support/layout_check.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/committed_bytes.h"
 #include "testsupport/test_support.h"
 
@@ -56,7 +57,8 @@ class EntityRoundTrip : public rezur_test::rezur_read_test {
   double tol(double size) const { return (prec() == 2 ? 1e-12 : 2e-6) * std::max(1.0, size); }
   std::tm clock_{};
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, EntityRoundTrip, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, EntityRoundTrip, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // A turn about z that none of the standard records holds (by rows).
 const double kTurned[9] = {0.8, -0.6, 0, 0.6, 0.8, 0, 0, 0, 1};

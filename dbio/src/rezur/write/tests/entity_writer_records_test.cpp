@@ -30,6 +30,7 @@
 #include "gco/typed_attributes.h"
 #include "support/entity_block.h"
 #include "support/write_fixture.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/run_log_capture.h"
 
@@ -59,7 +60,8 @@ class EntityRecords : public ::testing::TestWithParam<int> {
   }
   sub_record pts(int code, const std::vector<double>& v) const { return reals_sub(code, v, prec()); }
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, EntityRecords, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, EntityRecords, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 bytes entry_of(const scratch_part& p, int k) {
   const bytes lf1 = p.list_file(kLfIndex);

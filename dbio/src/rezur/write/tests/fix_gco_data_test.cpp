@@ -56,6 +56,7 @@
 #include "geometry/surfaces/surface_to_psurface.h"
 #include "support/layout_check.h"
 #include "support/prep_fixture.h"
+#include "testsupport/param_names.h"
 
 namespace {
 
@@ -882,7 +883,8 @@ class PreparedRoundTrip : public rezur_test::rezur_read_test {
   }
   std::tm clock_{};
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, PreparedRoundTrip, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, PreparedRoundTrip, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // A prepared block of points written and read back: the tags, layers and colours the
 // preparation gave them come back (a palette colour as packed RGB, by the reader's palette).

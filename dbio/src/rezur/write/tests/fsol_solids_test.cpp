@@ -28,6 +28,7 @@
 #include "gco/records/fsol.h"
 #include "gco/typed_attributes.h"
 #include "support/solid_records.h"
+#include "testsupport/param_names.h"
 #include "testsupport/run_log_capture.h"
 
 namespace {
@@ -122,7 +123,8 @@ class FsolSolids : public ::testing::TestWithParam<int> {
   }
   int prec() const { return GetParam(); }
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, FsolSolids, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, FsolSolids, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 TEST(FsolToBrep, TetrahedronTriangleAndTwoBodies) {
   struct shape_case {
@@ -331,7 +333,8 @@ class FsolRoundTrip : public rezur_test::rezur_read_test {
   }
   std::tm clock_{};
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, FsolRoundTrip, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, FsolRoundTrip, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // Read back, the planar solid holds the fsol's volume and area (closed forms).
 TEST_P(FsolRoundTrip, PlanarSolidKeepsTheVolume) {

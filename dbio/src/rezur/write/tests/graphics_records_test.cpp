@@ -19,6 +19,7 @@
 #include "gco/records/point.h"
 #include "gco/records/view.h"
 #include "support/layout_check.h"
+#include "testsupport/param_names.h"
 
 namespace {
 
@@ -81,7 +82,8 @@ class GraphicsRecords : public rezur_test::rezur_read_test {
     return kind;
   }
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, GraphicsRecords, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, GraphicsRecords, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 TEST_P(GraphicsRecords, PartWithoutDrawingHasThirtyOneRecordsAndItsPlanes) {
   graphics_block b;

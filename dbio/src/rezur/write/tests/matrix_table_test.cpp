@@ -8,6 +8,7 @@
 
 #include "dbio/src/rezur/write/record_buffer.h"
 #include "support/write_fixture.h"
+#include "testsupport/param_names.h"
 
 namespace {
 
@@ -184,6 +185,7 @@ TEST_P(MatrixTable, RecordNumbersStopAtTheWordLimitAndAClosedTableFails) {
   p.part.handles[kLfMatrices] = fd;
 }
 
-INSTANTIATE_TEST_SUITE_P(Precisions, MatrixTable, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Precisions, MatrixTable, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "dbio/src/rezur/write/record_buffer.h"
 #include "framework/options.h"
 #include "framework/run_state.h"
+#include "testsupport/param_names.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ class FdFile : public rezur_test::rezur_part_test {
   }
   std::string fd() { return testsupport::read_file(folder() + "/_fd"); }
 };
-INSTANTIATE_TEST_SUITE_P(OnePrecision, FdFile, ::testing::Values(2));
+INSTANTIATE_TEST_SUITE_P(OnePrecision, FdFile, ::testing::Values(2), testsupport::precision_name);
 
 struct fd_case {
   size_t size;

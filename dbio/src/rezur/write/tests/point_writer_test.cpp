@@ -19,6 +19,7 @@
 #include "dbio/src/rezur/write/model_extents.h"
 #include "dbio/src/rezur/write/point_writer.h"
 #include "framework/options.h"
+#include "testsupport/param_names.h"
 #include "testsupport/test_support.h"
 #include "gco/colour.h"
 #include "gco/entity_header.h"
@@ -100,7 +101,8 @@ const point_case kPointCases[] = {
 };
 
 class PointRoundTrip : public rezur_test::rezur_read_test {};
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, PointRoundTrip, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, PointRoundTrip, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 TEST_P(PointRoundTrip, RecordIndexEntryAndReadBack) {
   for (const point_case& c : kPointCases) {
@@ -197,7 +199,8 @@ class PointWriter : public ::testing::TestWithParam<int> {
  protected:
   int prec() const { return GetParam(); }
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, PointWriter, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, PointWriter, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // The reserve's address, once a dimension writer stores a value there, is the first value of
 // the sub-record: checked with a marker against the fixture's record, for short and long
@@ -399,7 +402,8 @@ class RollBackPart : public rezur_test::rezur_read_test {
     rezur_read_test::TearDown();
   }
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, RollBackPart, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, RollBackPart, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 TEST_P(RollBackPart, FailedSolidIsAbsentFromThePartFile) {
   points_block b;

@@ -58,6 +58,7 @@
 #include "geometry/curves/curve_range.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "support/write_fixture.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/committed_bytes.h"
 #include "testsupport/run_log_capture.h"
 #include "testsupport/test_support.h"
@@ -413,7 +414,8 @@ class PrimitiveRoundTrip : public rezur_test::rezur_read_test {
   }
   std::tm clock_{};
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, PrimitiveRoundTrip, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, PrimitiveRoundTrip, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 // Each builder's primitive comes back as one B-rep solid holding its closed-form volume,
 // with the primitive's tag and layer.

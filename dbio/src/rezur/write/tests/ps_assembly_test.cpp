@@ -402,7 +402,15 @@ TEST_P(RefusedItemName, PartIsNotWritten) {
       << run.log();
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, RefusedItemName, ::testing::Values("..", "@@", ".", ""));
+INSTANTIATE_TEST_SUITE_P(Names, RefusedItemName, ::testing::Values("..", "@@", ".", ""),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name;  // ".." dot_dot, "@@" at_at
+                           for (const char* c = info.param; *c; ++c) {
+                             if (!name.empty()) name += '_';
+                             name += *c == '.' ? "dot" : "at";
+                           }
+                           return name.empty() ? std::string("empty") : name;
+                         });
 
 // A '#' part name takes the tag in REZUR form, where a leading '/' is '=': its file form
 // starts with a separator, and the part is refused like the names above.

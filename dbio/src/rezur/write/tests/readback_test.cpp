@@ -17,6 +17,7 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
 #include "support/write_fixture.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/rezur_fixture.h"
 
 namespace {
@@ -262,6 +263,7 @@ TEST_P(ReadBack, TextAndLinks) {
   free_rezur_part(&opened);
 }
 
-INSTANTIATE_TEST_SUITE_P(Precisions, ReadBack, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Precisions, ReadBack, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "gco/records/view.h"
 #include "gco/typed_attributes.h"
 #include "support/write_fixture.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/rezur_fixture.h"
 
 namespace {
@@ -201,6 +202,7 @@ TEST_P(RealmVisibility, NoDrawingWritesNoRealmOrVisibility) {
   EXPECT_EQ(none.current_realm, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Precisions, RealmVisibility, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Precisions, RealmVisibility, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "gco/records/face.h"
 #include "gco/records/fsol.h"
 #include "support/solid_records.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/committed_bytes.h"
 #include "testsupport/test_support.h"
 
@@ -122,7 +123,8 @@ class SolidSeedParts : public rezur_test::rezur_read_test {
   }
   std::tm clock_{};
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, SolidSeedParts, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, SolidSeedParts, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 TEST_P(SolidSeedParts, SoundSolidsComeBack) {
   std::string log;

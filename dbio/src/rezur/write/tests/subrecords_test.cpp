@@ -10,6 +10,7 @@
 #include "dbio/src/rezur/write/entity_records.h"
 #include "gco/entity_header.h"
 #include "support/write_fixture.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/rezur_fixture.h"
 
 namespace {
@@ -288,6 +289,7 @@ TEST(NurbsSurfaceHeader, FlagsAsStoredAndSpansPerDirection) {
   s.uknots = s.vknots = nullptr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Precisions, SubRecords, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Precisions, SubRecords, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "gco/records/point.h"
 #include "gco/typed_attributes.h"
 #include "support/layout_check.h"
+#include "testsupport/param_names.h"
 #include "testsupport/rezur/committed_bytes.h"
 
 namespace {
@@ -96,7 +97,8 @@ class WriterMain : public rezur_test::rezur_read_test {
   }
   std::tm clock_{};
 };
-INSTANTIATE_TEST_SUITE_P(BothPrecisions, WriterMain, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothPrecisions, WriterMain, ::testing::Values(1, 2),
+                         testsupport::precision_name);
 
 bytes file_bytes(const std::string& path) {
   const std::string s = testsupport::read_file(path);
