@@ -58,7 +58,7 @@ void expect_joined(const gco::face* f, double period) {
     }
 }
 
-const double kPi = M_PI, kHalf = M_PI / 2;
+const double kHalf = M_PI / 2;
 // The sphere's box: u the latitude (both ends collapse), v the longitude, closed.
 const double kSphereBox[4] = {-kHalf, 0.0, kHalf, 2 * M_PI};
 

@@ -58,7 +58,8 @@ TEST(SampledPointsFirst, ArcsAndPolylinesOnAnalyticSurfacesGetTheSameUvCurves) {
     const double c[3] = {C[0] + h * Z[0], C[1] + h * Z[1], C[2] + h * Z[2]};
     both(surface, c, rho, X, Y, a0, a1);
   };
-  for (const double* s : {(const double[2]){0.3, 2.0}, (const double[2]){0.0, 2.0 * kPi}}) {
+  const double spans[2][2] = {{0.3, 2.0}, {0.0, 2.0 * kPi}};
+  for (const double* s : spans) {
     around(cyl, 0.5, 2.0, s[0], s[1]);
     around(cone, 0.7 * std::cos(0.4), 1.5 + 0.7 * std::sin(0.4), s[0], s[1]);
     around(sph, 3.0 * std::sin(0.7), 3.0 * std::cos(0.7), s[0], s[1]);

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kTheta = 0.7;
 
 // Columns are the local x, y and normal of a frame turned off the model axes.

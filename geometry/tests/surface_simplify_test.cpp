@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // A 3 x 3 degree-2 net with point (column, row) given by f.
 template <typename F>
