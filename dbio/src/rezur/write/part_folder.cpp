@@ -23,8 +23,6 @@ FILE* csg_history_file = nullptr;
 
 namespace {
 
-constexpr int kFirstListSlot = 1;
-constexpr int kLastListSlot = 5;
 
 bool is_directory(const std::string& path) {
   struct stat st;
