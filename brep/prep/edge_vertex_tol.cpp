@@ -111,7 +111,7 @@ int extend_extents_to_vertices(gco_block* block, int nvertices, std::vector<vert
 
 namespace {
 
-int edge_vertex_tolerances(gco_block* block, int solid, double* largest) {
+int edge_vertex_tolerances(gco_block* block, int solid, double min_tol, double* largest) {
   const bool report = std::getenv("QVC_PS_EDGES") != nullptr;
   std::vector<face_data> faces;
   std::vector<int> edge_ids, vertex_ids;
@@ -132,7 +132,7 @@ int edge_vertex_tolerances(gco_block* block, int solid, double* largest) {
     *largest = std::max(*largest, tol);
     if (report && tol > 1e-9) progress_error("edge %d error %.9f\n", ed.edge, tol);
     attach_double_attr(block, ed.edge, CHECK_EDGE_TOL, check_attr_name(CHECK_EDGE_TOL),
-                       1.1 * tol);
+                       1.1 * std::max(tol, min_tol));
   }
   for (vertex_data& vd : vertices) {
     double tol = 0.0;
@@ -145,7 +145,7 @@ int edge_vertex_tolerances(gco_block* block, int solid, double* largest) {
     *largest = std::max(*largest, tol);
     if (report && tol > 1e-9) progress_error("vertex %d error %.9f\n", vd.vertex, tol);
     attach_double_attr(block, vd.vertex, CHECK_VERTEX_TOL, check_attr_name(CHECK_VERTEX_TOL),
-                       1.1 * tol);
+                       1.1 * std::max(tol, min_tol));
   }
   return status;
 }
@@ -153,9 +153,13 @@ int edge_vertex_tolerances(gco_block* block, int solid, double* largest) {
 }  // namespace
 
 int calc_edge_vertex_tolerances(gco_block* block, int solid, double* largest) {
+  return calc_edge_vertex_tolerances_min(block, solid, 0.0, largest);
+}
+
+int calc_edge_vertex_tolerances_min(gco_block* block, int solid, double min_tol, double* largest) {
   *largest = 0.0;
   try {
-    return edge_vertex_tolerances(block, solid, largest);
+    return edge_vertex_tolerances(block, solid, min_tol, largest);
   } catch (const std::bad_alloc&) {
     // Without the tables there is nothing to measure; what was attached stays.
     return -1;

@@ -26,6 +26,11 @@
 // memory for the tables runs out.
 int calc_edge_vertex_tolerances(gco_block* block, int solid, double* largest);
 
+// The same with a floor: every tolerance attached is at least min_tol (EDGE_TOL and
+// VERTEX_TOL at least 1.1 x min_tol), so that none is finer than the data's resolution.
+// *largest and the QVC_PS_EDGES lines are the measured tolerances, as above.
+int calc_edge_vertex_tolerances_min(gco_block* block, int solid, double min_tol, double* largest);
+
 // For each vertex entry: each surface of the entry (planes passed over) whose range the
 // vertex lies just outside of (more than 1e-11, less than 1 % of the range) is widened in
 // that direction to the vertex's parameter, at least 0.0002 % of the range (u, then v);

@@ -705,7 +705,7 @@ int prepare_offset_base(gco_block* block, int gco_id) {
   return 0;
 }
 
-int gather_primitive_directions(gco_block* block, int gco_id, prim_direction_sets& sets, int index) {
+int collect_primitive_geometry(gco_block* block, int gco_id, prim_direction_sets& sets, int index) {
   const int type = slot_type(block, gco_id);
   if (type == GCO_PLANE) return gather_plane_directions(block, gco_id, sets, index);
   if (type == GCO_BSOLID) return gather_brep_plane_directions(block, gco_id, sets, index);
@@ -726,7 +726,7 @@ int gather_primitive_directions(gco_block* block, int gco_id, prim_direction_set
   }
 }
 
-int apply_primitive_directions(gco_block* block, int gco_id, prim_direction_sets& sets, int index) {
+int apply_primitive_geometry(gco_block* block, int gco_id, prim_direction_sets& sets, int index) {
   const int type = slot_type(block, gco_id);
   if (type == GCO_PLANE) return apply_plane_directions(block, gco_id, sets, index);
   if (type == GCO_BSOLID) return apply_brep_plane_directions(block, gco_id, sets, index);
@@ -753,11 +753,11 @@ int prepare_csg_operands(gco_block* block, const std::vector<int>& operands, csg
                          prim_direction_sets* sets_out) {
   prim_direction_sets sets(operands.size());
   const int n = static_cast<int>(operands.size());
-  for (int i = 0; i < n; ++i) gather_primitive_directions(block, operands[i], sets, i);
+  for (int i = 0; i < n; ++i) collect_primitive_geometry(block, operands[i], sets, i);
   const int snapped = snap ? snap(sets) : align_primitive_directions(sets);
   int status = 0;
   if (snapped == 0)
-    for (int i = 0; i < n; ++i) status = apply_primitive_directions(block, operands[i], sets, i);
+    for (int i = 0; i < n; ++i) status = apply_primitive_geometry(block, operands[i], sets, i);
   if (sets_out) *sets_out = std::move(sets);
   return snapped == 0 ? status : -1;
 }

@@ -117,10 +117,10 @@ int prepare_offset_base(gco_block* block, int gco_id);
 
 // By operand: plane entity, B-rep solid (26), and the primitive kinds that take part
 // (Volume through its solid). Other operands contribute nothing (0).
-int gather_primitive_directions(gco_block* block, int gco_id, prim_direction_sets& sets, int index);
+int collect_primitive_geometry(gco_block* block, int gco_id, prim_direction_sets& sets, int index);
 // By operand, as the gather; the Offset through prepare_offset_base. A primitive kind
 // outside 1-15: "unknown type %d  %d\n" (kind, gco_id) and nothing written.
-int apply_primitive_directions(gco_block* block, int gco_id, prim_direction_sets& sets, int index);
+int apply_primitive_geometry(gco_block* block, int gco_id, prim_direction_sets& sets, int index);
 
 // The snap step of the CSG driver over all sets of one solid (brep/shapes/csg_tidy.cpp,
 // which describes it). Returns 0.

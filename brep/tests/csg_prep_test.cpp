@@ -828,7 +828,7 @@ TEST_F(CsgPrep, FailedProfileCentreLeavesTheOriginWhereItIs) {
     const double frame[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0}, apex[3] = {302, 201, 5};
     const int id = kind == 8 ? add_prism(lb, profile, frame, Z, 1, 0.0, 5.0) : add_pyramid(lb, profile, frame, apex);
     prim_direction_sets sets(1);
-    EXPECT_EQ(gather_primitive_directions(lb, id, sets, 0), 0);
+    EXPECT_EQ(collect_primitive_geometry(lb, id, sets, 0), 0);
     const double* f = kind == 8 ? prim<gco::plswp>(lb, id)->profile->frame : prim<gco::pprmd>(lb, id)->frame;
     expect_near3(f, o, 0.0, "origin stays");
     ASSERT_FALSE(sets[0].planes.empty());
@@ -1032,7 +1032,7 @@ TEST_F(CsgPrep, OffsetOfAWholeSurfaceFaceBecomesTheSurface) {
     surf->rows[1][2] = 3e-7;  // a z of 0 at a corner
     const int id = add_offset(&local.b, face);
     prim_direction_sets sets(1);
-    EXPECT_EQ(apply_primitive_directions(&local.b, id, sets, 0), 0);
+    EXPECT_EQ(apply_primitive_geometry(&local.b, id, sets, 0), 0);
     EXPECT_EQ(prim<gco::pofst>(&local.b, id)->sheet_id, c.replaced ? surface : face);
     EXPECT_EQ(surf->rows[1][2], 0.0);  // the base surface's net is snapped either way
   }
@@ -1049,9 +1049,9 @@ TEST_F(CsgPrep, DegenerateGathersKeepFilledEntriesOnly) {
   // V2 and V3 parallel: the second pair of face planes cannot be made.
   const int pp = add_psol(b, 2, create_ppipd(2600, fh.f, o, X, Y, Y, sizes, texts, 0.0, "0.0"));
   prim_direction_sets sets(2);
-  EXPECT_EQ(gather_primitive_directions(b, plane, sets, 0), -1);
+  EXPECT_EQ(collect_primitive_geometry(b, plane, sets, 0), -1);
   EXPECT_TRUE(sets[0].planes.empty());
-  EXPECT_EQ(gather_primitive_directions(b, pp, sets, 1), -1);
+  EXPECT_EQ(collect_primitive_geometry(b, pp, sets, 1), -1);
   EXPECT_EQ(sets[1].vectors.size(), 3u);
   ASSERT_EQ(sets[1].planes.size(), 2u);
   const double Z[3] = {0, 0, 1}, far[3] = {0, 3, 0};
@@ -1060,8 +1060,8 @@ TEST_F(CsgPrep, DegenerateGathersKeepFilledEntriesOnly) {
   // The apply finds nothing to write and leaves the plane as it was; a set index outside
   // the sets is refused.
   const std::vector<double> before = fingerprint(b);
-  EXPECT_EQ(apply_primitive_directions(b, plane, sets, 0), 0);
-  EXPECT_EQ(apply_primitive_directions(b, pp, sets, 1), 0);
+  EXPECT_EQ(apply_primitive_geometry(b, plane, sets, 0), 0);
+  EXPECT_EQ(apply_primitive_geometry(b, pp, sets, 1), 0);
   EXPECT_EQ(fingerprint(b), before);
   EXPECT_EQ(gather_plane_directions(b, plane, sets, 2), -1);
   EXPECT_EQ(apply_plane_directions(b, plane, sets, -1), -1);
@@ -1077,8 +1077,8 @@ TEST_F(CsgPrep, OperandsThatTakeNoPart) {
   prim_direction_sets sets(3);
   for (int i = 0; i < 3; ++i) {
     const int id = std::vector<int>{sphere, hole, point_id}[i];
-    EXPECT_EQ(gather_primitive_directions(b, id, sets, i), 0);
-    EXPECT_EQ(apply_primitive_directions(b, id, sets, i), 0);
+    EXPECT_EQ(collect_primitive_geometry(b, id, sets, i), 0);
+    EXPECT_EQ(apply_primitive_geometry(b, id, sets, i), 0);
     EXPECT_TRUE(sets[i].planes.empty() && sets[i].axes.empty() && sets[i].vectors.empty());
   }
   EXPECT_EQ(fingerprint(b), before);

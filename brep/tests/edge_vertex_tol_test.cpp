@@ -1,8 +1,8 @@
 // Edge and vertex tolerances before the kernel: EDGE_TOL and VERTEX_TOL of an edge and a
 // vertex pushed off their surfaces in millimetre, inch and metre runs (gaps of 0.1 mm or
 // more read as 0), the QVC_PS_EDGES lines, the edge slots a vertex takes its tolerance
-// from, a failed edge measure; the widening of surface and curve ranges to a vertex just
-// outside them; the plain uv curves of a face.
+// from, a failed edge measure, a floor that raises finer tolerances; the widening of
+// surface and curve ranges to a vertex just outside them; the plain uv curves of a face.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -148,6 +148,48 @@ TEST_F(EdgeVertexTol, ReportLines) {
     ASSERT_NE(v, std::string::npos) << text;
     EXPECT_LT(e, v);
     EXPECT_EQ(count_of(text, " error "), 2) << text;  // the exact box writes none
+  }
+}
+
+// With a floor, every tolerance finer than it is raised to it before the 1.1 scale; one
+// above it stays as measured. The largest and the report lines stay the measured ones, so
+// the exact box still writes no line.
+TEST_F(EdgeVertexTol, FloorRaisesFinerTolerances) {
+  setenv("QVC_PS_EDGES", "", 1);
+  struct floor_case {
+    double floor;
+    double circle_tol;  // expected EDGE_TOL and VERTEX_TOL of the 0.05 offset circle
+    double box_tol;     // expected on every edge and vertex of the exact box
+  };
+  const floor_case cases[] = {
+      {0.0, 1.1 * 0.05, 0.0},
+      {-1.0, 1.1 * 0.05, 0.0},
+      {1e-8, 1.1 * 0.05, 1.1e-8},
+      {0.08, 1.1 * 0.08, 1.1 * 0.08},
+  };
+  for (const floor_case& c : cases) {
+    SCOPED_TRACE(c.floor);
+    testlog::captured_log log;
+    facefix::fixture_block fb;
+    const tolfix::made fx = tolfix::add_offset_circle(&fb.b, 10.0, 0.05, 0.0);
+    double largest = -1.0;
+    ASSERT_EQ(calc_edge_vertex_tolerances_min(&fb.b, fx.solid, c.floor, &largest), 0);
+    EXPECT_NEAR(first_double(&fb.b, fx.edges[0], CHECK_EDGE_TOL), c.circle_tol, 1e-12);
+    EXPECT_NEAR(first_double(&fb.b, fx.vertices[0], CHECK_VERTEX_TOL), c.circle_tol, 1e-12);
+    EXPECT_NEAR(largest, 0.05, 1e-12);
+
+    facefix::fixture_block exact;
+    const facefix::fixture box = facefix::add_box(&exact.b);
+    std::vector<face_data> faces;
+    std::vector<int> edges, vertices;
+    ASSERT_EQ(collect_solid_topology(&exact.b, box.solid, &faces, &edges, &vertices), 0);
+    ASSERT_EQ(edges.size(), 12u);
+    ASSERT_EQ(vertices.size(), 8u);
+    ASSERT_EQ(calc_edge_vertex_tolerances_min(&exact.b, box.solid, c.floor, &largest), 0);
+    EXPECT_NEAR(largest, 0.0, 1e-15);
+    for (int e : edges) EXPECT_NEAR(first_double(&exact.b, e, CHECK_EDGE_TOL), c.box_tol, 1e-15) << e;
+    for (int v : vertices) EXPECT_NEAR(first_double(&exact.b, v, CHECK_VERTEX_TOL), c.box_tol, 1e-15) << v;
+    EXPECT_EQ(count_of(log.text(), " error "), 2) << log.text();
   }
 }
 

@@ -36,18 +36,23 @@ bool refuse_scale(double s, const char* routine, int gco_id) {
   return true;
 }
 
-void space_point(const gco_transform& M, double* p) { apply_transform_point(M, p); }
+void transform_space_point(const gco_transform& M, double* p) { apply_transform_point(M, p); }
 
-void plane_point(const gco_transform& M, gco::drafting_xy& xy) {
+void transform_plane_point(const gco_transform& M, gco::drafting_xy& xy) {
   double p[3] = {xy.x, xy.y, 0.0};
-  space_point(M, p);
+  transform_space_point(M, p);
   xy.x = p[0];
   xy.y = p[1];
 }
 
-void origin_and_angle(const gco_transform& M, double* origin, double& angle) {
+void transform_plane_point_pair(const gco_transform& M, gco::drafting_xy& a, gco::drafting_xy& b) {
+  transform_plane_point(M, a);
+  transform_plane_point(M, b);
+}
+
+void transform_origin_and_angle(const gco_transform& M, double* origin, double& angle) {
   double p[3] = {origin[0], origin[1], 0.0};
-  space_point(M, p);
+  transform_space_point(M, p);
   origin[0] = p[0];
   origin[1] = p[1];
   if (angle > 2.0 * kPi) angle -= 2.0 * kPi;
@@ -55,10 +60,10 @@ void origin_and_angle(const gco_transform& M, double* origin, double& angle) {
 
 // A text block's origin o (in its frame A, columns the axes) and A itself: the model point
 // A o moves by M; A' = M^T A / s keeps the frame orthonormal, and o' = A'^T w'.
-void text_frame(const gco_transform& M, double s, double* o, double A[3][3]) {
+void transform_text_frame(const gco_transform& M, double s, double* o, double A[3][3]) {
   double w[3];
   for (int i = 0; i < 3; ++i) w[i] = A[i][0] * o[0] + A[i][1] * o[1] + A[i][2] * o[2];
-  space_point(M, w);
+  transform_space_point(M, w);
   double An[3][3];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
@@ -100,7 +105,7 @@ void framed_point(const gco_transform& M, const block_frame& f, double x, double
   const double q[3] = {x, y, f.z0};
   double w[3];
   for (int i = 0; i < 3; ++i) w[i] = f.A0[i][0] * q[0] + f.A0[i][1] * q[1] + f.A0[i][2] * q[2];
-  space_point(M, w);
+  transform_space_point(M, w);
   for (int i = 0; i < 3; ++i) out[i] = w[0] * f.A1[0][i] + w[1] * f.A1[1][i] + w[2] * f.A1[2][i];
 }
 
@@ -115,7 +120,7 @@ void move_symbols(const gco_transform& M, double s, gco::dimension2* dim) {
   for (int i = 0; dim->term_symbols && i < dim->nsymbols; ++i) {
     gco::dim2_symbol* sym = dim->term_symbols[i];
     if (!sym) continue;
-    plane_point(M, sym->position);
+    transform_plane_point(M, sym->position);
     sym->angle = transform_dim_angle(M, sym->angle);
     progress_debug("Transformed Dim angle = %f\n", sym->angle);
     sym->length *= s;
@@ -127,9 +132,9 @@ void move_text_block(const gco_transform& M, double s, const gco::dimension2* di
                      gco::Gco_char_block2* t) {
   const double old_x = t->origin[0], old_y = t->origin[1];
   if (dim->dim_type == 9 && dim->sub_type == 0)
-    origin_and_angle(M, t->origin, t->params.base_angle);
+    transform_origin_and_angle(M, t->origin, t->params.base_angle);
   else
-    text_frame(M, s, t->origin, t->orient);
+    transform_text_frame(M, s, t->origin, t->orient);
   t->orientation_relative_to = 2;
   for (int k = 0; t->stxt && k < t->nstxt; ++k) {
     gco::stxt* st = t->stxt[k];
@@ -143,8 +148,14 @@ void move_text_block(const gco_transform& M, double s, const gco::dimension2* di
   }
 }
 
-void plane_arc(const gco_transform& M, double s, gco::drafting_xy& origin, double& radius) {
-  plane_point(M, origin);
+// Plane form (no frame): the origin as a drawing point; framed form: the origin in the
+// plane of the first text block. The radius scales; the angles stay.
+void transform_dim_arc(const gco_transform& M, double s, const block_frame* frame, gco::drafting_xy& origin,
+                       double& radius) {
+  if (frame)
+    framed_xy(M, *frame, origin);
+  else
+    transform_plane_point(M, origin);
   radius *= s;
 }
 
@@ -174,10 +185,8 @@ int transform_dimension2_once(const gco_transform& M, double s, gco_block* block
           }
           break;
         case 1:
-          if (frame.present) {
-            framed_xy(M, frame, g->dim_graphics.dim_arc.origin);
-            g->dim_graphics.dim_arc.radius *= s;
-          }
+          if (frame.present)
+            transform_dim_arc(M, s, &frame, g->dim_graphics.dim_arc.origin, g->dim_graphics.dim_arc.radius);
           break;
         case 2: {
           gco_slot* cs = gco_slot_at(block, g->dim_graphics.dim_conic);
@@ -265,7 +274,7 @@ int transform_dim_extents_attr(const gco_transform& M, gco_block* block, int gco
     if (a.count != 8 || !a.values) return 0;
     for (int k = 0; k < 4; ++k) {
       gco::drafting_xy xy{a.values[2 * k].d, a.values[2 * k + 1].d};
-      plane_point(M, xy);
+      transform_plane_point(M, xy);
       a.values[2 * k].d = xy.x;
       a.values[2 * k + 1].d = xy.y;
     }
@@ -291,23 +300,17 @@ int transform_dimension(const gco_transform& M, gco_block* block, int gco_id) {
     const int n = dimension_text_list_size(dim->nvals);
     for (gco::text** list : {dim->value_text, dim->upper_tol_text, dim->lower_tol_text, dim->prefix, dim->suffix})
       for (int i = 0; list && i < n; ++i)
-        if (list[i]) origin_and_angle(M, list[i]->origin, list[i]->params.base_angle);
+        if (list[i]) transform_origin_and_angle(M, list[i]->origin, list[i]->params.base_angle);
     for (int i = 0; dim->text && i < DIMENSION_FREE_TEXTS; ++i)
-      if (dim->text[i]) origin_and_angle(M, dim->text[i]->origin, dim->text[i]->params.base_angle);
+      if (dim->text[i]) transform_origin_and_angle(M, dim->text[i]->origin, dim->text[i]->params.base_angle);
     dim->dim_angle = add_dim_angle_offset(dim->dim_angle, 0.0);
     dim->proj_angle = add_dim_angle_offset(dim->proj_angle, 0.0);
     for (int i = 0; dim->dimline && i < dim->ndimline; ++i)
-      if (dim->dimline[i]) {
-        plane_point(M, dim->dimline[i]->start);
-        plane_point(M, dim->dimline[i]->end);
-      }
+      if (dim->dimline[i]) transform_plane_point_pair(M, dim->dimline[i]->start, dim->dimline[i]->end);
     for (int i = 0; dim->extline && i < dim->nextline; ++i)
-      if (dim->extline[i]) {
-        plane_point(M, dim->extline[i]->start);
-        plane_point(M, dim->extline[i]->end);
-      }
+      if (dim->extline[i]) transform_plane_point_pair(M, dim->extline[i]->start, dim->extline[i]->end);
     for (int i = 0; dim->dimarc && i < dim->ndimarc; ++i)
-      if (dim->dimarc[i]) plane_arc(M, s, dim->dimarc[i]->origin, dim->dimarc[i]->radius);
+      if (dim->dimarc[i]) transform_dim_arc(M, s, nullptr, dim->dimarc[i]->origin, dim->dimarc[i]->radius);
     return 0;
   }
   if (slot->header->type != GCO_DIMENSION2) return -1;
@@ -319,12 +322,10 @@ int transform_dimension(const gco_transform& M, gco_block* block, int gco_id) {
   for (int i = 0; dim->graphics && i < dim->ngraphics; ++i) {
     gco::graphics* g = dim->graphics[i];
     if (!g) continue;
-    if (g->sub_type == 0) {
-      plane_point(M, g->dim_graphics.dim_line.start);
-      plane_point(M, g->dim_graphics.dim_line.end);
-    } else if (g->sub_type == 1) {
-      plane_arc(M, s, g->dim_graphics.dim_arc.origin, g->dim_graphics.dim_arc.radius);
-    }
+    if (g->sub_type == 0)
+      transform_plane_point_pair(M, g->dim_graphics.dim_line.start, g->dim_graphics.dim_line.end);
+    else if (g->sub_type == 1)
+      transform_dim_arc(M, s, nullptr, g->dim_graphics.dim_arc.origin, g->dim_graphics.dim_arc.radius);
   }
   move_symbols(M, s, dim);
   return 0;
@@ -347,17 +348,12 @@ int transform_xhatch(const gco_transform& M, gco_block* block, int gco_id) {
   for (int i = 0; x->graphics && i < x->ngraphics; ++i) {
     gco::graphics* g = x->graphics[i];
     if (!g) continue;
-    if (g->sub_type == 0) {
-      plane_point(M, g->dim_graphics.dim_line.start);
-      plane_point(M, g->dim_graphics.dim_line.end);
-    } else if (g->sub_type == 1) {
-      plane_arc(M, s, g->dim_graphics.dim_arc.origin, g->dim_graphics.dim_arc.radius);
-    }
+    if (g->sub_type == 0)
+      transform_plane_point_pair(M, g->dim_graphics.dim_line.start, g->dim_graphics.dim_line.end);
+    else if (g->sub_type == 1)
+      transform_dim_arc(M, s, nullptr, g->dim_graphics.dim_arc.origin, g->dim_graphics.dim_arc.radius);
   }
   for (int i = 0; x->lines && i < x->nlines; ++i)
-    if (x->lines[i]) {
-      plane_point(M, x->lines[i]->start);
-      plane_point(M, x->lines[i]->end);
-    }
+    if (x->lines[i]) transform_plane_point_pair(M, x->lines[i]->start, x->lines[i]->end);
   return 0;
 }

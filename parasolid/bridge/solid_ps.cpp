@@ -554,8 +554,8 @@ int wr_brep_solid_ps(gco_block* block, int solid_id, int* body) {
       }
     }
     if (!(ps_bridge_options.isolate_face > 0)) {
-      double min_tol = healed ? fix_tol : 1e-8;
-      if (calc_edge_vertex_tolerances(work, ws, &min_tol) != 0)
+      double largest = 0.0;
+      if (calc_edge_vertex_tolerances_min(work, ws, healed ? fix_tol : 1e-8, &largest) != 0)
         progress_error("Error in edge and vertex tolerance calcs for tolerant modelling\n");
       if (ps_bridge_options.vertex_check && check_vertex_edge_curve_tols(work, ws) != 0)
         progress_error("Error in checks for vertex edge curve tolerance\n");
@@ -723,8 +723,8 @@ int wr_open_solid_topol_ps(gco_block* block, int solid_id, int* body) {
   }
   const int level = ps_bridge_options.pstolmodel;
   if (factor_on()) {
-    double min_tol = healed ? fix_tol : 1e-8;
-    if (calc_edge_vertex_tolerances(&topo, 0, &min_tol) != 0)
+    double largest = 0.0;
+    if (calc_edge_vertex_tolerances_min(&topo, 0, healed ? fix_tol : 1e-8, &largest) != 0)
       progress_error("Error in edge and vertex tolerance calcs for tolerant modelling\n");
     if (ps_bridge_options.vertex_check && check_vertex_edge_curve_tols(&topo, 0) != 0)
       progress_error("Error in checks for vertex edge curve tolerance\n");

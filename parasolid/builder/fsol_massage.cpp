@@ -28,6 +28,20 @@ std::vector<std::pair<int, int>> mesh_loops(const fsol_mesh_facet& f) {
   return out;
 }
 
+// Bubble sort of the pairs by first point, stopping after a pass without an exchange; the
+// second point travels with its first.
+void sort_point_pairs(int npairs, std::vector<int>& first, std::vector<int>& second) {
+  for (bool swapped = true; swapped;) {
+    swapped = false;
+    for (int i = 0; i + 1 < npairs; ++i)
+      if (first[i] > first[i + 1]) {
+        std::swap(first[i], first[i + 1]);
+        std::swap(second[i], second[i + 1]);
+        swapped = true;
+      }
+  }
+}
+
 }  // namespace
 
 int fsol_mesh_from_record(const gco::fsol* f, fsol_mesh* m) {
@@ -165,16 +179,7 @@ int delete_fsol_points(fsol_mesh* m, int npairs, std::vector<int> first,
                        std::vector<int> second) {
   progress_info("Delete points %d to delete\n", npairs);
   if (npairs <= 0) return 0;
-  // Bubble sort by first point; the second travels with it.
-  for (bool swapped = true; swapped;) {
-    swapped = false;
-    for (int i = 0; i + 1 < npairs; ++i)
-      if (first[i] > first[i + 1]) {
-        std::swap(first[i], first[i + 1]);
-        std::swap(second[i], second[i + 1]);
-        swapped = true;
-      }
-  }
+  sort_point_pairs(npairs, first, second);
   for (int i = 0; i < npairs; ++i)
     for (int j = i + 1; j < npairs; ++j)
       if (first[j] == second[i]) second[i] = second[j];

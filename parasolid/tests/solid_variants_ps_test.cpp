@@ -1,7 +1,7 @@
 // The B-rep solid writer's early exit for a solid that the short-edge removal empties, and
 // the open-solid variant: an open box of five faces made one sheet body with its topology
 // (every face sampled against its GCO face, tag-map and mass-property lines), and its
-// failure paths, which leave no body behind.
+// failure paths, which leave no body behind; the minimum tolerance of both writers.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -339,6 +339,59 @@ TEST_F(solid_variants_ps, failures_leave_no_sheet_body_and_a_cured_mend_keeps_it
     EXPECT_TRUE(!r.check || !log.has("A problem")) << log.str();
     psk_clear_faults();
     unsetenv("QV_PS_MEND");
+    ps_bridge_options = ps_bridge_options_rec{};
+  }
+}
+
+// The minimum tolerance handed to the tolerance calculation, 1e-8 model units, reaches the
+// kernel only where that is coarser than its 5e-9 threshold: with model units that are
+// kernel units (scale 1) every edge and vertex of an exact cube, closed or open, gets
+// `pstolmin`. After healing the fixer's length tolerance (2.5e-10 kernel units) takes its
+// place and none does; at the default scale 1e-8 mm is below the threshold.
+TEST_F(solid_variants_ps, minimum_tolerance_reaches_the_kernel_above_its_threshold) {
+  struct row {
+    const char* name;
+    bool open;
+    double scale;
+    int heal;
+    size_t tolerant;  // entities given a tolerance
+  };
+  const row rows[] = {
+      {"solid, scale 1", false, 1.0, 0, 20},   {"open, scale 1", true, 1.0, 0, 20},
+      {"solid, scale 1, healed", false, 1.0, 1, 0}, {"open, scale 1, healed", true, 1.0, 1, 0},
+      {"solid, default scale", false, 1000.0, 0, 0},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    facefix::fixture_block local;
+    int solid = -1;
+    if (r.open) {
+      solid = add_open_box(&local.b).solid;
+    } else {
+      solid = solidfix::add_cube(&local.b, 1.0).solid;
+    }
+    ASSERT_GE(solid, 0);
+    ps_length_scale = r.scale;
+    ps_bridge_options.heal = r.heal;
+    define_ps_attributes();
+    psk_clear_calls();
+    testsupport::run_log_capture log;
+    int body = 0;
+    const int rc = r.open ? wr_open_solid_topol_ps(&local.b, solid, &body) : wr_brep_solid_ps(&local.b, solid, &body);
+    EXPECT_EQ(rc, 0) << log.str();
+    EXPECT_GT(body, 0);
+    std::vector<int> entities;
+    for (const std::string& a : args_of("SETLEN")) {
+      int e = 0;
+      double t = 0;
+      ASSERT_EQ(std::sscanf(a.c_str(), "entity %d tol %lg", &e, &t), 2) << a;
+      EXPECT_NEAR(t, ps_bridge_options.pstolmin, 1e-15) << a;
+      entities.push_back(e);
+    }
+    std::sort(entities.begin(), entities.end());
+    EXPECT_EQ(std::unique(entities.begin(), entities.end()) - entities.begin(), (long)r.tolerant);
+    EXPECT_EQ(entities.size(), r.tolerant);
+    ps_length_scale = 1000.0;
     ps_bridge_options = ps_bridge_options_rec{};
   }
 }

@@ -89,8 +89,8 @@ void datum_parameter(const dim_datum_4x& s, dim_datum_entry* e, int32_t* p) {
 }
 
 // The stroked text graphics (4864 run) into the work record; view-plane points mapped
-// through the frame without the depth.
-void read_text_graphics(dimension_work_4x* w) {
+// through the frame without the depth. Always 0.
+int dr_dimension_text_graphics_4x(dimension_work_4x* w) {
   w->text_graphics.clear();
   int type = 0, len = 0, st = 0;
   bool found = rd_find_record_4x(-4864, &type, &len, &st) == 0;
@@ -112,6 +112,7 @@ void read_text_graphics(dimension_work_4x* w) {
     }
     found = next_sub(&type);
   }
+  return 0;
 }
 
 void copy_head(dim_arrowhead_4x* to, const dim_arrowhead_4x& from, int id) {
@@ -451,7 +452,7 @@ int dr_create_dimension_4x(gco::dimension2** out, int entity) {
   rewind_record();
   if (dr_dimension_text_4x(&w->texts) != 0) return fail();
   if (dbg) progress_debug("DEBUG - dr_dimension_text_4x() ok\n");
-  read_text_graphics(w);
+  if (dr_dimension_text_graphics_4x(w) != 0) return fail();
   if (dbg) progress_debug("DEBUG - dr_dimension_text_graphics_4x() ok\n");
   if (h.dim_type != 3 && h.dim_type != 4) {
     const int r = dr_dimension_graphics_4x(w);
