@@ -23,7 +23,6 @@ FILE* csg_history_file = nullptr;
 
 namespace {
 
-
 bool is_directory(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
