@@ -103,7 +103,8 @@ class LumbraRoundTrip : public rezur_test::rezur_read_test {
         EXPECT_EQ(of_read, w->second);
     }
     // Each kind the fixture writes has its row.
-    for (const auto& [type, count] : kWritten) {
+    for (const auto& entry : kWritten) {
+      const auto type = entry.first;
       const auto& kinds = write_fixture::round_trip_kinds();
       EXPECT_TRUE(std::any_of(kinds.begin(), kinds.end(), [&](const auto& k) { return k.written_type == type; }))
           << type;
