@@ -453,6 +453,67 @@ int prepend_bytes_to_file(const char* path, const void* bytes, size_t count) {
   return prepend_data(path, bytes, count);
 }
 
+int open_replacement_file(const char* path, replacement_file* r) {
+  *r = replacement_file{};
+  if (!path || !*path) {
+    errno = EINVAL;
+    return -1;
+  }
+  std::string target = path;
+  struct stat st;
+  char resolved[PATH_MAX];
+  if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode) && realpath(path, resolved)) target = resolved;
+  // Beside the target, so the rename stays on one file system; the name's last component
+  // keeps within the longest file name.
+  const size_t slash = target.rfind('/');
+  const size_t base = slash == std::string::npos ? 0 : slash + 1;
+  constexpr size_t kSuffix = 7;  // ".XXXXXX"
+  std::string temp = target;
+  if (temp.size() - base + kSuffix > NAME_MAX) temp.resize(base + NAME_MAX - kSuffix);
+  temp += ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return -1;
+  FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    const int e = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    errno = e;
+    return -1;
+  }
+  r->file = file;
+  r->temp = std::move(temp);
+  r->target = std::move(target);
+  return 0;
+}
+
+int commit_replacement_file(replacement_file* r) {
+  if (!r->file) return -1;
+  mode_t mode;
+  struct stat st;
+  if (stat(r->target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool ok = std::fflush(r->file) == 0;
+  if (ok) ok = fchmod(fileno(r->file), mode) == 0;
+  if (ok) ok = fsync(fileno(r->file)) == 0;
+  if (std::fclose(r->file) != 0) ok = false;
+  if (ok) ok = std::rename(r->temp.c_str(), r->target.c_str()) == 0;
+  if (!ok) ::unlink(r->temp.c_str());
+  *r = replacement_file{};
+  return ok ? 0 : -1;
+}
+
+void drop_replacement_file(replacement_file* r) {
+  if (r->file) std::fclose(r->file);
+  if (!r->temp.empty()) ::unlink(r->temp.c_str());
+  *r = replacement_file{};
+}
+
 int read_text_file_lines(const char* path, Generic_Char_Big_Buffer& buffer) {
   return read_lines_into(path, buffer, -1);
 }

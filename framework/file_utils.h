@@ -116,6 +116,24 @@ int append_text_to_file(const char* path, const char* text);
 // beside it and renamed over it, so on failure (0) the file is untouched; 1 on success.
 int prepend_text_to_file(const char* path, const char* text);
 int prepend_bytes_to_file(const char* path, const void* bytes, size_t count);
+
+// A replacement for a file, written beside it and put in its place only when complete, so a
+// failed write leaves the earlier file (or none) as it was. Through a link, the file the
+// link names is replaced and the link stays.
+struct replacement_file {
+  FILE* file = nullptr;  // open for writing while the replacement is made
+  std::string temp;      // "<target>.XXXXXX" in the target's folder (the name cut to fit)
+  std::string target;    // the file that commit replaces
+};
+// Makes the replacement of `path`, empty and open for writing. 0, or -1 (errno kept, r
+// empty) when it cannot be made.
+int open_replacement_file(const char* path, replacement_file* r);
+// Flushes, syncs and closes the replacement, gives it the mode of the file it replaces (else
+// 0666 less the umask) and renames it over the target. 0; -1 when a step fails, the
+// replacement then removed and the target untouched. r is emptied either way.
+int commit_replacement_file(replacement_file* r);
+// Closes and removes the replacement; the target stays as it was. r is emptied.
+void drop_replacement_file(replacement_file* r);
 // Empties `buffer`, then appends the file's lines as read (pieces of at most 1022
 // characters, line ends kept). Returns the buffer's count.
 int read_text_file_lines(const char* path, Generic_Char_Big_Buffer& buffer);

@@ -40,6 +40,8 @@ bool file_exists(const std::string& path);
 std::string read_file(const std::string& path);
 std::vector<std::string> read_lines(const std::string& path);  // without line ends
 void write_file(const std::string& path, const std::string& content);
+// The names of the entries of a folder, sorted (empty when it cannot be read).
+std::vector<std::string> folder_names(const std::string& folder);
 // Whether one of the lines is `line`, or holds `part`.
 bool has_line(const std::vector<std::string>& lines, const std::string& line);
 bool any_line_contains(const std::vector<std::string>& lines, const std::string& part);

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -367,6 +370,58 @@ TEST_F(FileUtils, AppendAndPrependKeepTheOriginal) {
   EXPECT_FALSE(fs::exists(dir.file("none")));
   EXPECT_EQ(prepend_text_to_file(f.c_str(), nullptr), 0);
   EXPECT_EQ(append_text_to_file(dir.file("plain/none").c_str(), "a"), 0);
+}
+
+TEST_F(FileUtils, ReplacementTakesThePlaceOfItsTargetOnlyWhenCommitted) {
+  const std::string f = dir.file("f");
+  write_file(f, "old");
+  chmod(f.c_str(), 0640);
+  replacement_file r;
+  ASSERT_EQ(open_replacement_file(f.c_str(), &r), 0);
+  EXPECT_EQ(r.target, f);
+  EXPECT_EQ(r.temp.rfind(f + ".", 0), 0u) << r.temp;
+  std::fputs("new", r.file);
+  EXPECT_EQ(read_file(f), "old");
+  EXPECT_EQ(commit_replacement_file(&r), 0);
+  EXPECT_EQ(r.file, nullptr);
+  EXPECT_EQ(read_file(f), "new");
+  struct stat st;
+  ASSERT_EQ(stat(f.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  // Dropped: the target stays as it was.
+  ASSERT_EQ(open_replacement_file(f.c_str(), &r), 0);
+  std::fputs("lost", r.file);
+  drop_replacement_file(&r);
+  EXPECT_EQ(read_file(f), "new");
+  EXPECT_EQ(testsupport::folder_names(dir.path), std::vector<std::string>{"f"});
+
+  // A new file gets the mode the umask leaves; through a link the file it names is replaced.
+  const std::string g = dir.file("g");
+  ASSERT_EQ(open_replacement_file(g.c_str(), &r), 0);
+  ASSERT_EQ(commit_replacement_file(&r), 0);
+  const mode_t mask = umask(0);
+  umask(mask);
+  ASSERT_EQ(stat(g.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
+  fs::create_symlink(f, dir.file("link"));
+  ASSERT_EQ(open_replacement_file(dir.file("link").c_str(), &r), 0);
+  std::fputs("linked", r.file);
+  ASSERT_EQ(commit_replacement_file(&r), 0);
+  EXPECT_TRUE(fs::is_symlink(dir.file("link")));
+  EXPECT_EQ(read_file(f), "linked");
+
+  // The longest file name still has room for its replacement's.
+  const std::string longest = dir.file(std::string(NAME_MAX, 'n'));
+  ASSERT_EQ(open_replacement_file(longest.c_str(), &r), 0) << std::strerror(errno);
+  std::fputs("long", r.file);
+  ASSERT_EQ(commit_replacement_file(&r), 0);
+  EXPECT_EQ(read_file(longest), "long");
+  EXPECT_EQ(testsupport::folder_names(dir.path), (std::vector<std::string>{"f", "g", "link", std::string(NAME_MAX, 'n')}));
+
+  // A folder that is not there: nothing made.
+  EXPECT_EQ(open_replacement_file(dir.file("none/f").c_str(), &r), -1);
+  EXPECT_EQ(r.file, nullptr);
 }
 
 // Runs `body` in a child with a private mount table, so it can mount small or read-only

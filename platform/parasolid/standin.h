@@ -66,6 +66,6 @@ void psk_set_size_scale(double scale);
 // text (nothing is added to the session).
 int psk_write_bodies(const int* tags, int count, std::string* text);
 int psk_read_bodies(const std::string& text, std::vector<int>* roots);
-// What the last psk_read_bodies that answered 922 found wrong, and where (empty after a
-// read that succeeded).
+// What the last psk_read_bodies (or GETMOD) that answered 922 found wrong, and where (empty
+// after a read that succeeded).
 const std::string& psk_read_bodies_fault();

@@ -14,6 +14,7 @@
 #include "framework/run_state.h"
 #include "gco/entity_report.h"
 #include "gco/file_reader.h"
+#include "platform/parasolid/ki.h"
 #include "programs/kestrow/ps_part_writer.h"
 
 namespace {
@@ -101,6 +102,13 @@ int translate_gco_file(const char* gco_file, const char* output_name, const char
     if (!run_options.quiet) progress_begin_write_leg("PS", version);
     result = put_ps_gco_block(output_name, &slots, &count);
     if (!run_options.quiet) progress_end_write_leg();
+    if (result != 0) {
+      // The part was not filed: the confirm line says the write failed, and the modeller
+      // that a failed transmit leaves running is stopped, so its roll-back file goes.
+      if (run_status.write_status == 0) run_status.write_status = 1;
+      int ifail = 0;
+      STOMOD(&ifail);
+    }
   }
   if (run_status.confirm_number > 0) write_confirm_file(run_status.confirm_number);
 

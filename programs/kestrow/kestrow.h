@@ -37,6 +37,8 @@ int read_gco_slots(const char* gco_file, gco_slot** slots, int* held = nullptr);
 
 namespace kestrow {
 // Read leg, entity report, write leg and confirm line. Returns 4 when the file gave no
-// entities (read status -997), else the write leg's result. The slots are freed here.
+// entities (read status -997), else the write leg's result; a result other than 0 sets the
+// write status (when still 0) before the confirm line, and stops a modeller left running.
+// The slots are freed here.
 int translate_gco_file(const char* gco_file, const char* output_name, const char* version);
 }  // namespace kestrow

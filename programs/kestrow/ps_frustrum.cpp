@@ -1,5 +1,6 @@
 #include "programs/kestrow/ps_frustrum.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -25,6 +26,10 @@ struct open_file {
   int mode = 0;
   std::string name;
   std::string key;
+  // Written beside the file and put in its place on a good close (empty: written in place).
+  replacement_file replacement;
+  // Bytes a file being read holds: reads end there, whatever the file does after the open.
+  long long left = 0;
 };
 
 // Streams are indices + 1; a closed entry is left empty and used again.
@@ -98,14 +103,8 @@ std::string header_line_1() {
 void fr_start(int* status) { set(status, PSK_FR_OK); }
 void fr_abort(int* status) { set(status, PSK_FR_OK); }
 
-// Files still open when the session stops are closed; the roll-back file goes.
 void fr_stop(int* status) {
-  for (open_file& f : files) {
-    if (!f.file) continue;
-    std::fclose(f.file);
-    if (f.mode == MODE_ROLLBACK) std::remove(f.name.c_str());
-    f = open_file{};
-  }
+  close_ps_files();
   set(status, PSK_FR_OK);
 }
 
@@ -140,7 +139,12 @@ void fr_open_read(const int* guise, const int* format, const char* key, const in
   if (rc != PSK_FR_OK) return set(status, rc);
   FILE* file = std::fopen(name.c_str(), *format == PSK_FR_TEXT ? "r" : "rb");
   if (!file) return set(status, PSK_FR_OPEN_FAIL);
-  if (skip_header && *skip_header) {
+  // Only a regular file has a size to read up to: a device or a pipe (a link to /dev/zero)
+  // reads as empty instead of without end.
+  struct stat st;
+  const long long size =
+      fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : 0;
+  if (size > 0 && skip_header && *skip_header) {
     // A file that does not start with the header is read from its start.
     const std::string first = header_line_1();
     std::vector<char> line(4096);
@@ -160,6 +164,8 @@ void fr_open_read(const int* guise, const int* format, const char* key, const in
   f.mode = MODE_READ;
   f.name = name;
   f.key.assign(key, static_cast<size_t>(*key_length));
+  const long long at = ftello(file);
+  f.left = at >= 0 && at < size ? size - at : 0;
   *stream = add_file(std::move(f));
   set(status, PSK_FR_OK);
 }
@@ -171,8 +177,16 @@ void fr_open_write(const int* guise, const int* format, const char* key, const i
   std::string name;
   int rc = ps_key_file_name(*guise, *format, 1, key, *key_length, &name);
   if (rc != PSK_FR_OK) return set(status, rc);
-  // Binary mode on every file, so each line ends with a single line feed.
-  FILE* file = std::fopen(name.c_str(), "wb");
+  // Binary mode on every file, so each line ends with a single line feed. A journal or a
+  // debug report tells what happened up to a crash, so it is written in place; any other
+  // file is made beside its name and replaces the earlier one only when it is complete.
+  open_file f;
+  FILE* file = nullptr;
+  if (*guise == PSK_FR_JOURNAL || *guise == PSK_FR_DEBUG_REPORT) {
+    file = std::fopen(name.c_str(), "wb");
+  } else if (open_replacement_file(name.c_str(), &f.replacement) == 0) {
+    file = f.replacement.file;
+  }
   if (!file) return set(status, PSK_FR_OPEN_FAIL);
   const std::string k(key, static_cast<size_t>(*key_length));
   std::string text;
@@ -185,11 +199,14 @@ void fr_open_write(const int* guise, const int* format, const char* key, const i
     text = ps_file_header(*guise, *format, k, name, part2);
   }
   if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0) {
-    std::fclose(file);
-    std::remove(name.c_str());
+    if (f.replacement.file) {
+      drop_replacement_file(&f.replacement);
+    } else {
+      std::fclose(file);
+      std::remove(name.c_str());
+    }
     return set(status, PSK_FR_WRITE_FAIL);
   }
-  open_file f;
   f.file = file;
   f.guise = *guise;
   f.format = *format;
@@ -203,10 +220,19 @@ void fr_open_write(const int* guise, const int* format, const char* key, const i
 void fr_close(const int*, const int* stream, const int* action, int* status) {
   open_file* f = stream_file(stream);
   if (!f) return set(status, PSK_FR_BAD_STREAM);
-  const bool failed = std::fclose(f->file) != 0;
   const bool drop = f->mode == MODE_ROLLBACK ||
                     (f->mode == MODE_WRITE && action && *action == PSK_FR_CLOSE_DROP);
-  if (drop) std::remove(f->name.c_str());
+  bool failed = false;
+  if (f->replacement.file) {
+    // A replacement that cannot be completed goes; the earlier file stays.
+    if (drop)
+      drop_replacement_file(&f->replacement);
+    else
+      failed = commit_replacement_file(&f->replacement) != 0;
+  } else {
+    failed = std::fclose(f->file) != 0;
+    if (drop) std::remove(f->name.c_str());
+  }
   *f = open_file{};
   set(status, failed ? PSK_FR_CLOSE_FAIL : PSK_FR_OK);
 }
@@ -217,25 +243,38 @@ void fr_read(const int*, const int* stream, const int* max, char* buffer, int* c
   open_file* f = stream_file(stream);
   if (!f || f->mode == MODE_WRITE) return set(status, PSK_FR_BAD_STREAM);
   if (!max || *max < 1 || !buffer || !count) return set(status, PSK_FR_READ_FAIL);
-  const size_t room = static_cast<size_t>(*max);
+  size_t room = static_cast<size_t>(*max);
+  if (f->mode == MODE_READ) {
+    if (f->left <= 0) return set(status, PSK_FR_END_OF_FILE);
+    if (static_cast<long long>(room) > f->left) room = static_cast<size_t>(f->left);
+  }
   if (f->format == PSK_FR_TEXT && f->mode == MODE_READ) {
-    // One line, at most max characters; the line end is not handed over.
-    std::vector<char> line(room + 2);
-    if (!std::fgets(line.data(), static_cast<int>(line.size()), f->file))
-      return set(status, std::ferror(f->file) ? PSK_FR_READ_FAIL : PSK_FR_END_OF_FILE);
-    size_t n = std::strlen(line.data());
-    if (n > 0 && line[n - 1] == '\n') --n;
-    if (n > 0 && line[n - 1] == '\r') --n;
-    if (n > room) {
-      // The rest of the line stays for the next read.
-      std::ungetc(line[room], f->file);
-      n = room;
+    // One line, at most max characters, every byte of it (a 0 byte too); the line end is
+    // not handed over, and the rest of a longer line stays for the next read.
+    size_t n = 0;
+    int c = EOF;
+    while (n < room && f->left > 0 && (c = getc_unlocked(f->file)) != EOF) {
+      --f->left;
+      if (c == '\n') break;
+      buffer[n++] = static_cast<char>(c);
     }
-    std::memcpy(buffer, line.data(), n);
+    if (c == EOF && std::ferror(f->file)) return set(status, PSK_FR_READ_FAIL);
+    if (c == EOF && n == 0) return set(status, PSK_FR_END_OF_FILE);
+    if (c != '\n' && n == room && f->left > 0) {
+      // A full piece: its line end, when it comes next, goes with it.
+      const int next = getc_unlocked(f->file);
+      if (next == '\n')
+        --f->left;
+      else if (next != EOF)
+        std::ungetc(next, f->file);
+      if (next == '\n') c = '\n';
+    }
+    if (c == '\n' && n > 0 && buffer[n - 1] == '\r') --n;
     *count = static_cast<int>(n);
     return set(status, PSK_FR_OK);
   }
   const size_t got = std::fread(buffer, 1, room, f->file);
+  if (f->mode == MODE_READ) f->left -= static_cast<long long>(got);
   *count = static_cast<int>(got);
   if (got == 0) return set(status, std::ferror(f->file) ? PSK_FR_READ_FAIL : PSK_FR_END_OF_FILE);
   set(status, PSK_FR_OK);
@@ -490,6 +529,19 @@ std::string ps_file_header(int guise, int format, const std::string& key,
   h += "**PART3;\n";
   h += "**END_OF_HEADER" + std::string(65, '*') + "\n";
   return h;
+}
+
+void close_ps_files() {
+  for (open_file& f : files) {
+    if (!f.file) continue;
+    if (f.replacement.file) {
+      drop_replacement_file(&f.replacement);
+    } else {
+      std::fclose(f.file);
+      if (f.mode == MODE_ROLLBACK) std::remove(f.name.c_str());
+    }
+    f = open_file{};
+  }
 }
 
 std::string ps_rollback_file_name() {

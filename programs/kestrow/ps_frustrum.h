@@ -3,6 +3,12 @@
 // named from the kernel's keys, a header on every file written, and a roll-back file of
 // its own in the temporary folder.
 //
+// Writing: a file other than a journal or a debug report is made beside its name and
+// renamed over it when the kernel closes it complete, so a failed write (or a close that
+// drops the file) leaves the earlier file of that name as it was. Reading: a file reads up
+// to the size it had when opened; anything but a regular file (a device, a pipe) reads as
+// empty. Text lines come whole, 0 bytes included.
+//
 // Names: the key is the name (a schema file's key under the folder P_SCHEMA, joined with
 // '/' unless the folder ends in '/' or '\'), then the guise suffix (".snp" 2, ".jnl" 3,
 // ".xmt" 4 and 5, ".sch" 6, ".xmp" 8, ".xmd" 9, ".xml" 10, ".xmm" 11) and the format
@@ -28,6 +34,11 @@ int ps_key_file_name(int guise, int format, int writing, const char* key, int ke
 // ';'-terminated field a line) and the end-of-header line; each line ends with "\n".
 std::string ps_file_header(int guise, int format, const std::string& key,
                            const std::string& file_name, const std::string& kernel_text);
+
+// Closes every file still open, as the session's stop does: the roll-back file goes, and so
+// does a file not yet complete (the earlier file of its name stays); a journal or debug
+// report is kept as far as it was written.
+void close_ps_files();
 
 // The roll-back file open now, or "" (tests).
 std::string ps_rollback_file_name();

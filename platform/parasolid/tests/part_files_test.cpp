@@ -1,15 +1,20 @@
 // Receiving part files (GETMOD): the body text form in both file forms through the POSIX
 // default and through a registered file interface, the header's version rule and its
-// retry switch, and files that are missing or corrupt.
+// retry switch, and files that are missing, corrupt or without end; and the default's
+// filing, which keeps an earlier file when a write fails.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -22,6 +27,7 @@
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tests/support/ps_fixtures.h"
 #include "platform/parasolid/tokens.h"
+#include "testsupport/test_support.h"
 
 namespace {
 
@@ -164,6 +170,64 @@ TEST_F(part_files, missing_and_corrupt_files) {
   EXPECT_EQ(err, PSK_ERR_BAD_VALUE);
 }
 
+TEST_F(part_files, endless_files_and_bytes_outside_the_text_are_refused_at_once) {
+  const std::string fixture = [] {
+    std::ifstream f(std::string(CAD_TESTDATA_DIR) +
+                        "/fuzz/ps_transmit/file_binary_bytes_in_a_field.xmt_txt",
+                    std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }();
+  ASSERT_NE(fixture.find('\0'), std::string::npos);
+  write_file(key("odd") + ".x_t", fixture);
+  ASSERT_EQ(symlink("/dev/zero", (key("zero") + ".x_t").c_str()), 0);
+  const std::string before = psk_dump();
+  struct {
+    const char* name;
+    std::string fault;
+  } cases[] = {{"odd", "byte 0x00 outside the text form at line 30 column 61"},
+               {"zero", key("zero") + ".x_t is not a regular file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int part = -5;
+    EXPECT_EQ(getmod(key(c.name), &part), PSK_ERR_BAD_TRANSMIT);
+    EXPECT_EQ(part, 0);
+    EXPECT_EQ(psk_read_bodies_fault(), c.fault);
+  }
+  EXPECT_EQ(psk_dump(), before);
+}
+
+TEST_F(part_files, the_default_files_a_part_whole_or_keeps_the_earlier_file) {
+  int cone = frustum();
+  const std::string text = text_of(cone);
+  PK_PART_transmit_options o;
+  ASSERT_EQ(PK_PART_transmit(1, &cone, key("part").c_str(), &o), 0);
+  std::ifstream in(key("part") + ".x_t", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+  // Another part on a disk that is full after 64 bytes, in a child: 973, and the earlier
+  // file stays whole with nothing beside it.
+  const double o3[3] = {0, 0, 0}, r = 0.5;
+  int sphere = 0, err = 0;
+  CRSPSO(o3, &r, &sphere, &err);
+  ASSERT_EQ(err, 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const rlimit limit = {64, 64};
+    signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(1);
+    _exit(PK_PART_transmit(1, &sphere, key("part").c_str(), &o) & 255);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), PSK_ERR_TRANSMIT_WRITE & 255);
+  std::ifstream again(key("part") + ".x_t", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), text);
+  EXPECT_EQ(testsupport::folder_names(dir), std::vector<std::string>{"part.x_t"});
+  // A folder that is not there.
+  EXPECT_EQ(PK_PART_transmit(1, &cone, key("none/part").c_str(), &o), PSK_ERR_TRANSMIT_OPEN);
+}
+
 TEST_F(part_files, several_roots_come_as_one_assembly) {
   const double o[3] = {0, 0, 0}, r = 0.5;
   int sphere = 0, err = 0;
@@ -252,6 +316,35 @@ void mem_close(const int*, const int* stream, const int* action, int* status) {
   *status = *stream == 7 && g_mem->open ? PSK_FR_OK : PSK_FR_BAD_STREAM;
   g_mem->open = 0;
   ++g_mem->closes;
+}
+
+// An interface that never reports the end: every read a full piece of 0 bytes.
+void zero_open_read(const int*, const int*, const char*, const int*, const int*, int* stream,
+                    int* status) {
+  *stream = 3;
+  *status = PSK_FR_OK;
+}
+int g_zero_reads = 0;
+void zero_read(const int*, const int*, const int* max, char* buffer, int* count, int* status) {
+  ++g_zero_reads;
+  std::fill(buffer, buffer + *max, '\0');
+  *count = *max;
+  *status = PSK_FR_OK;
+}
+void zero_close(const int*, const int*, const int*, int* status) { *status = PSK_FR_OK; }
+
+TEST_F(part_files, an_interface_without_end_is_cut_off_at_the_first_byte_outside_the_text) {
+  psk_frustrum fr;
+  fr.open_read = zero_open_read;
+  fr.read = zero_read;
+  fr.close = zero_close;
+  ASSERT_EQ(PK_SESSION_register_frustrum(&fr), 0);
+  g_zero_reads = 0;
+  int part = -5;
+  EXPECT_EQ(getmod("zero", &part), PSK_ERR_BAD_TRANSMIT);
+  EXPECT_EQ(part, 0);
+  EXPECT_EQ(g_zero_reads, 1);
+  EXPECT_EQ(psk_read_bodies_fault(), "byte 0x00 outside the text form at line 1 column 1");
 }
 
 TEST_F(part_files, read_through_registered_interface) {

@@ -176,11 +176,15 @@ int psk_write_bodies(const int* tags, int count, std::string* text) {
 
 const std::string& psk_read_bodies_fault() { return g_read_fault; }
 
+void psk_tx_set_read_fault(const std::string& why) { g_read_fault = why; }
+
 int psk_read_bodies(const std::string& text, std::vector<int>* roots) {
   g_read_fault.clear();
   if (!roots) return PSK_ERR_BAD_LIST_INDEX;
   roots->clear();
   if (!psk_session_running()) return PSK_ERR_NOT_STARTED;
+  std::string why;
+  if (psk_tx_check_bytes(text, 0, &why)) return read_fault(why);
   psk_tx_text t;
   size_t where = 0;
   if (psk_tx_parse(text, &t, &where)) {
@@ -197,7 +201,6 @@ int psk_read_bodies(const std::string& text, std::vector<int>* roots) {
     return read_fault("malformed at line " + std::to_string(line) + " column " +
                       std::to_string(col));
   }
-  std::string why;
   if (psk_tx_check(t, &why)) return read_fault(why);
   const size_t n = t.recs.size();
 

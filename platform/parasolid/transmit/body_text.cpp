@@ -796,6 +796,27 @@ std::string psk_tx_format(const psk_tx_text& t) {
   return out;
 }
 
+int psk_tx_check_bytes(const std::string& text, size_t from, std::string* why) {
+  for (size_t i = from; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if ((c >= 0x20 && c <= 0x7e) || c == '\n') continue;
+    size_t line = 1, col = 1;
+    for (size_t k = 0; k < i; ++k) {
+      if (text[k] == '\n') {
+        ++line;
+        col = 1;
+      } else {
+        ++col;
+      }
+    }
+    static const char hex[] = "0123456789abcdef";
+    *why = std::string("byte 0x") + hex[c >> 4] + hex[c & 15] + " outside the text form at line " +
+           std::to_string(line) + " column " + std::to_string(col);
+    return PSK_ERR_BAD_TRANSMIT;
+  }
+  return 0;
+}
+
 int psk_tx_parse(const std::string& text, psk_tx_text* t, size_t* where) {
   *t = psk_tx_text{};
   cursor c{text};

@@ -53,6 +53,13 @@ std::vector<int> psk_tx_walk(const std::vector<int>& roots, Lookup record_of, in
 
 // The text of t (records numbered 1..n, in walk order).
 std::string psk_tx_format(const psk_tx_text& t);
+// Checks that text[from..] holds only bytes of the text form: printable ASCII and the line
+// feed. 0, or 922 with *why naming the first other byte, its line and its column (from 1,
+// counted over the whole text).
+int psk_tx_check_bytes(const std::string& text, size_t from, std::string* why);
+// Records what a receive found wrong, for psk_read_bodies_fault (a 922 answered before the
+// body text is read: a part file's bytes).
+void psk_tx_set_read_fault(const std::string& why);
 // Parses a text strictly (every token in the one form the writer makes). 0, or 922 with
 // *where set to the byte offset of the fault.
 int psk_tx_parse(const std::string& text, psk_tx_text* t, size_t* where);

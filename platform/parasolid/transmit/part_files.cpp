@@ -3,6 +3,9 @@
 
 #include "platform/parasolid/transmit/part_files.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include "platform/parasolid/pk.h"
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tokens.h"
+#include "platform/parasolid/transmit/body_text.h"
 
 namespace {
 
@@ -24,9 +28,17 @@ constexpr int kNewestVersion = 371;
 // Text lines come through the interface in pieces of at most this many characters; a piece
 // this long is taken to go on in the next.
 constexpr int kReadPiece = 1 << 16;
+// The longest part file received: a host's interface that never reports the end of a file
+// (a device behind the key) is cut off here rather than read until memory runs out.
+constexpr size_t kMaxPartFile = size_t{1} << 30;
 
+std::string too_long() {
+  return "part file longer than " + std::to_string(kMaxPartFile) + " bytes";
+}
+
+// Each piece is checked as it comes, so a file of other bytes is refused at its first.
 int read_by_frustrum(const psk_frustrum& fr, const std::string& key, int format,
-                     std::string* content) {
+                     std::string* content, std::string* why) {
   if (!fr.open_read || !fr.read || !fr.close) return PSK_ERR_BAD_TRANSMIT;
   const int guise = PSK_FR_TRANSMIT, length = static_cast<int>(key.size()), skip = 0;
   int stream = 0, status = PSK_FR_OK;
@@ -44,7 +56,17 @@ int read_by_frustrum(const psk_frustrum& fr, const std::string& key, int format,
       err = PSK_ERR_BAD_TRANSMIT;
       break;
     }
+    const size_t from = content->size();
     content->append(buffer.data(), static_cast<size_t>(count));
+    if (psk_tx_check_bytes(*content, from, why)) {
+      err = PSK_ERR_BAD_TRANSMIT;
+      break;
+    }
+    if (content->size() > kMaxPartFile) {
+      *why = too_long();
+      err = PSK_ERR_BAD_TRANSMIT;
+      break;
+    }
     if (format == PSK_FR_TEXT) {
       line_open = count == kReadPiece;
       if (!line_open) content->push_back('\n');
@@ -58,16 +80,35 @@ int read_by_frustrum(const psk_frustrum& fr, const std::string& key, int format,
   return err;
 }
 
-int read_by_default(const std::string& key, int format, std::string* content) {
+// Reads the bytes the file holds when opened: a device or a pipe behind the name (a link to
+// /dev/zero) has no end to read to and is refused.
+int read_by_default(const std::string& key, int format, std::string* content,
+                    std::string* why) {
   const std::string name = key + (format == PSK_FR_BINARY ? ".x_b" : ".x_t");
   FILE* f = std::fopen(name.c_str(), "rb");
   if (!f) return PSK_ERR_FILE_NOT_FOUND;
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(f);
+    *why = name + " is not a regular file";
+    return PSK_ERR_BAD_TRANSMIT;
+  }
+  if (static_cast<unsigned long long>(st.st_size) > kMaxPartFile) {
+    std::fclose(f);
+    *why = too_long();
+    return PSK_ERR_BAD_TRANSMIT;
+  }
+  size_t left = static_cast<size_t>(st.st_size);
   char buffer[65536];
   size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) content->append(buffer, got);
+  while (left > 0 && (got = std::fread(buffer, 1, std::min(left, sizeof buffer), f)) > 0) {
+    content->append(buffer, got);
+    left -= got;
+  }
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
-  return failed ? PSK_ERR_BAD_TRANSMIT : 0;
+  if (failed) return PSK_ERR_BAD_TRANSMIT;
+  return psk_tx_check_bytes(*content, 0, why);
 }
 
 // The header's first line: "**", the capital and small letters, 26 asterisks.
@@ -93,12 +134,15 @@ int PK_SESSION_register_frustrum(const psk_frustrum* frustrum) {
 
 const psk_frustrum* psk_registered_frustrum() { return g_registered ? &g_frustrum : nullptr; }
 
-int psk_read_part_file(const std::string& key, int format, std::string* content) {
+int psk_read_part_file(const std::string& key, int format, std::string* content,
+                       std::string* why) {
   content->clear();
+  std::string fault;
   const psk_frustrum* fr = psk_registered_frustrum();
-  const int err = fr ? read_by_frustrum(*fr, key, format, content)
-                     : read_by_default(key, format, content);
+  const int err = fr ? read_by_frustrum(*fr, key, format, content, &fault)
+                     : read_by_default(key, format, content, &fault);
   if (err) content->clear();
+  if (why) *why = err ? fault : std::string();
   return err;
 }
 
@@ -153,9 +197,11 @@ void GETMOD(const char* key, const int* key_length, int* part, int* ifail) {
   psk_param_get(PSK_PARAM_BINARY_READ, &binary, &unused);
   psk_param_get(PSK_PARAM_TRANSMIT_VERSION_CHECK, &check, &check_real);
   const int format = binary == 2 ? PSK_FR_BINARY : PSK_FR_TEXT;
-  std::string content, body;
+  std::string content, body, why;
   int version = 0;
-  int err = psk_read_part_file(std::string(key, static_cast<size_t>(n)), format, &content);
+  psk_tx_set_read_fault("");
+  int err = psk_read_part_file(std::string(key, static_cast<size_t>(n)), format, &content, &why);
+  if (err && !why.empty()) psk_tx_set_read_fault(why);
   if (!err) err = psk_split_part_file(content, &body, &version);
   // A part from a newer kernel is refused unless parameter 8 is (0, 0.0).
   if (!err && version > kNewestVersion && !(check == 0 && check_real == 0.0))

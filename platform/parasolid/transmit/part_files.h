@@ -13,8 +13,13 @@ const psk_frustrum* psk_registered_frustrum();
 
 // The whole content of the part file of `key` in `format` (PSK_FR_TEXT or PSK_FR_BINARY),
 // through the registered interface or the default: text read line by line, each line ended
-// with a line feed. 0, or 58 when the file cannot be opened, 922 when reading fails.
-int psk_read_part_file(const std::string& key, int format, std::string* content);
+// with a line feed. The default reads a regular file up to the size it has when opened.
+// 0, or 58 when the file cannot be opened, 922 when reading fails, a byte is outside the
+// text form (printable ASCII and the line feed), the file is longer than 1 GiB or (by
+// default) it is not a regular file. [out] why (may be null): what was wrong with a 922,
+// when known, else empty.
+int psk_read_part_file(const std::string& key, int format, std::string* content,
+                       std::string* why = nullptr);
 
 // Splits a part file's content into its header and its body text: a content that starts
 // with the header's first line must have a line starting "**END_OF_HEADER"; its

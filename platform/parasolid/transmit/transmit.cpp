@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/file_utils.h"
 #include "platform/parasolid/core/session.h"
 #include "platform/parasolid/frustrum.h"
 #include "platform/parasolid/pk.h"
@@ -22,15 +23,17 @@ int options_ok(const PK_PART_transmit_options& o) {
          o.token == PSK_TRANSMIT_TOKEN_26130;
 }
 
+// Written beside the file and renamed over it once complete, so a failed write leaves the
+// earlier file of the key as it was.
 int write_by_default(const std::string& key, const std::string& text) {
   const std::string name = key + ".x_t";
-  FILE* f = std::fopen(name.c_str(), "wb");
-  if (!f) return PSK_ERR_TRANSMIT_OPEN;
-  const bool wrote = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
-  if (wrote && closed) return 0;
-  std::remove(name.c_str());
-  return PSK_ERR_TRANSMIT_WRITE;
+  replacement_file r;
+  if (open_replacement_file(name.c_str(), &r) != 0) return PSK_ERR_TRANSMIT_OPEN;
+  if (std::fwrite(text.data(), 1, text.size(), r.file) != text.size()) {
+    drop_replacement_file(&r);
+    return PSK_ERR_TRANSMIT_WRITE;
+  }
+  return commit_replacement_file(&r) == 0 ? 0 : PSK_ERR_TRANSMIT_WRITE;
 }
 
 // Opens the transmit file of the key, writes the text a line at a time, closes it; a

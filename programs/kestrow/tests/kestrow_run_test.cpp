@@ -1,6 +1,14 @@
-// Runs the built kestrow371 and reads what it wrote: exit code, screen, run log, confirm file.
+// Runs the built kestrow371 and reads what it wrote: exit code, screen, run log, confirm file
+// and the transmit file, on good runs and on filings that fail.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -125,6 +133,103 @@ TEST(KestrowRun, ReadableFileIsWrittenWithTheErrorsOfItsUnwritableEntities) {
   EXPECT_TRUE(file_exists(out + ".xmt_txt"));
   EXPECT_EQ(r.log.back(), "GCO->PS returning completion code 1");
   EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2"});
+}
+
+// Runs kestrow371 in a child whose files cannot grow past `limit` bytes, as on a full disk
+// (a write past it fails with EFBIG); its run log goes to a pipe, which the limit does not
+// reach. [out] log: the run log's lines.
+int run_kestrow_on_a_full_disk(const scratch_dir& tmp, std::vector<std::string> args,
+                               rlim_t limit, std::vector<std::string>* log) {
+  args.insert(args.end(), {"progress_file", "/dev/fd/3"});
+  std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
+  std::vector<char*> argv{const_cast<char*>(kKestrow.c_str())}, envp;
+  for (std::string& a : args) argv.push_back(a.data());
+  for (std::string& e : env) envp.push_back(e.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    dup2(fds[1], 3);
+    const rlimit fsize = {limit, limit};
+    signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &fsize) == 0) execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  log->clear();
+  for (size_t at = 0, end; at < text.size(); at = end + 1) {
+    end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    log->push_back(text.substr(at, end - at));
+  }
+  return WEXITSTATUS(status);
+}
+
+TEST(KestrowRun, AFailedFilingEndsWithTheKernelCodeConfirmsTwoAndKeepsTheEarlierFile) {
+  scratch_dir tmp;
+  const std::string cube = std::string(CAD_TESTDATA_DIR) + "/fuzz/brep_topology/cube.vwr";
+  const std::string parts = tmp.file("parts"), out = parts + "/cube";
+  std::filesystem::create_directory(parts);
+  kestrow_run good = run_kestrow(tmp, {cube, out, "confirm", "1"});
+  ASSERT_EQ(good.run.exit_code, 0) << read_file(good.log_path);
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0"});
+  const std::string earlier = read_file(out + ".xmt_txt");
+  constexpr rlim_t kFullAt = 4096;
+  ASSERT_GT(earlier.size(), kFullAt);
+
+  // A key of 250 characters makes a file name of 258.
+  const std::string long_key = parts + "/" + std::string(250 - parts.size() - 1, 'n');
+  struct filing_case {
+    const char* what;
+    std::string out;
+    int code;
+    const char* message;
+    bool full_disk;
+  } cases[] = {
+      {"folder not there", tmp.file("none/cube"), 928, "Error opening the transmit file", false},
+      {"name too long", long_key, 565, "The Parasolid file name is not valid", false},
+      {"disk full", out, 973, "Error writing or closing the Parasolid file", true},
+  };
+  for (const filing_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(tmp.file("qv_confirm2").c_str());
+    const std::vector<std::string> args = {cube, c.out, "confirm", "2"};
+    std::vector<std::string> log;
+    int exit_code;
+    if (c.full_disk) {
+      exit_code = run_kestrow_on_a_full_disk(tmp, args, kFullAt, &log);
+    } else {
+      kestrow_run r = run_kestrow(tmp, args);
+      exit_code = r.run.exit_code;
+      log = r.log;
+    }
+    const std::string code = std::to_string(c.code);
+    EXPECT_EQ(exit_code, c.code & 255);
+    EXPECT_TRUE(has_line(log, "Error in save of ParaSolids data " + code));
+    EXPECT_TRUE(has_line(log, c.message));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "GCO->PS returning completion code " + code);
+    // The write failed: 2, as after any write error.
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2"});
+    // The earlier part is whole, with nothing left beside it, and the stopped modeller's
+    // roll-back file is gone.
+    EXPECT_EQ(read_file(out + ".xmt_txt"), earlier);
+    EXPECT_EQ(testsupport::folder_names(parts), std::vector<std::string>{"cube.xmt_txt"});
+    for (const std::string& name : testsupport::folder_names(tmp.path)) EXPECT_EQ(name.rfind("rollback", 0), std::string::npos) << name;
+  }
 }
 
 TEST(KestrowRun, XmlLogHasTheLegsAndQuietDropsTheWriteLeg) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,69 @@ TEST_F(PsFrustrum, CloseActionTwoDropsOnlyAFileBeingWritten) {
   EXPECT_EQ(write(stream, "x"), PSK_FR_BAD_STREAM);
   EXPECT_EQ(close(stream, PSK_FR_CLOSE_DROP), PSK_FR_OK);
   EXPECT_EQ(read_file(dir.file("kept.xmt_bin")), "bytes");
+}
+
+TEST_F(PsFrustrum, AFileBeingWrittenReplacesTheEarlierOneOnlyWhenClosedWhole) {
+  const std::string key = dir.file("part"), file = key + ".xmt_txt";
+  write_file(file, "good earlier part\n");
+  // Each way a write can end without a whole file: dropped by the kernel, or left open
+  // when the session stops.
+  for (bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "stop" : "drop");
+    int stream = 0;
+    ASSERT_EQ(open_write(PSK_FR_TRANSMIT, PSK_FR_TEXT, key, "A=1;", &stream), PSK_FR_OK);
+    EXPECT_EQ(write(stream, "half a part\n"), PSK_FR_OK);
+    EXPECT_EQ(read_file(file), "good earlier part\n");
+    if (stop) {
+      int status = -1;
+      fr.stop(&status);
+      EXPECT_EQ(status, PSK_FR_OK);
+    } else {
+      EXPECT_EQ(close(stream, PSK_FR_CLOSE_DROP), PSK_FR_OK);
+    }
+    EXPECT_EQ(read_file(file), "good earlier part\n");
+    EXPECT_EQ(testsupport::folder_names(dir.path), std::vector<std::string>{"part.xmt_txt"});
+  }
+  // Closed whole, it takes the name; its header names the file by that name.
+  int stream = 0;
+  ASSERT_EQ(open_write(PSK_FR_TRANSMIT, PSK_FR_TEXT, key, "A=1;", &stream), PSK_FR_OK);
+  EXPECT_EQ(write(stream, "new part\n"), PSK_FR_OK);
+  EXPECT_EQ(close(stream, PSK_FR_CLOSE_KEEP), PSK_FR_OK);
+  EXPECT_EQ(read_file(file), expected_header("text", "transmit", key, file, {"A=1;"}) + "new part\n");
+  EXPECT_EQ(testsupport::folder_names(dir.path), std::vector<std::string>{"part.xmt_txt"});
+  // A folder that is not there cannot take the file.
+  EXPECT_EQ(open_write(PSK_FR_TRANSMIT, PSK_FR_TEXT, dir.file("none/part"), "", &stream),
+            PSK_FR_OPEN_FAIL);
+}
+
+TEST_F(PsFrustrum, TextLinesComeWithEveryByteAndDevicesReadEmpty) {
+  // A 0 byte inside a field is handed over with the rest of its line, so the reader sees it.
+  const char raw[] = "ident 1\0\0\0\0\0\0\xf8\x7f" "1 tail";
+  const std::string odd(raw, sizeof raw - 1);
+  write_file(dir.file("odd.xmt_txt"), odd + "\r\nnext\n");
+  int stream = 0;
+  ASSERT_EQ(open_read(PSK_FR_TRANSMIT, PSK_FR_TEXT, dir.file("odd"), 0, &stream), PSK_FR_OK);
+  std::string got;
+  EXPECT_EQ(read(stream, 200, &got), PSK_FR_OK);
+  EXPECT_EQ(got, odd);
+  EXPECT_EQ(read(stream, 200, &got), PSK_FR_OK);
+  EXPECT_EQ(got, "next");
+  EXPECT_EQ(read(stream, 200, &got), PSK_FR_END_OF_FILE);
+  close(stream, PSK_FR_CLOSE_KEEP);
+
+  // A name that leads to a device has no size to read to: it ends at once, in either form,
+  // with or without the header skip.
+  std::filesystem::create_symlink("/dev/zero", dir.file("zero.xmt_txt"));
+  std::filesystem::create_symlink("/dev/zero", dir.file("zero.xmt_bin"));
+  for (int format : {PSK_FR_TEXT, PSK_FR_BINARY}) {
+    for (int skip : {0, 1}) {
+      SCOPED_TRACE(std::to_string(format) + " " + std::to_string(skip));
+      ASSERT_EQ(open_read(PSK_FR_TRANSMIT, format, dir.file("zero"), skip, &stream), PSK_FR_OK);
+      EXPECT_EQ(read(stream, 1 << 16, &got), PSK_FR_END_OF_FILE);
+      EXPECT_EQ(got, "");
+      close(stream, PSK_FR_CLOSE_KEEP);
+    }
+  }
 }
 
 TEST_F(PsFrustrum, RollbackFileSeeksAndTellsAndGoesOnClose) {

@@ -3,6 +3,7 @@
 // journal that stays, and the roll-back file that goes when the modeller stops.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,48 @@ TEST_F(PsTransmitFile, a_box_is_filed_under_the_header_and_read_back_to_the_same
   EXPECT_NEAR(bounds[3] * bounds[4] * bounds[5], 0.2 * 0.1 * 0.05, 1e-15);
   ASSERT_EQ(transmit(part, key), 0);
   EXPECT_EQ(read_file(name), first);
+}
+
+int getmod(const std::string& key, int* part) {
+  int err = 0, n = static_cast<int>(key.size());
+  GETMOD(key.data(), &n, part, &err);
+  return err;
+}
+
+TEST_F(PsTransmitFile, endless_files_and_bytes_outside_the_text_are_refused_at_once) {
+  // A minimum body whose last field is followed by 0 bytes and others: once cut at its first
+  // 0 byte, the line read as a good one and the part was filed again as other text.
+  const std::string fixture =
+      read_file(std::string(CAD_TESTDATA_DIR) + "/fuzz/ps_transmit/file_binary_bytes_in_a_field.xmt_txt");
+  const std::string junk("\0\0\0\0\0\0\xf8\x7f" "1", 9);
+  const size_t at = fixture.find(junk);
+  ASSERT_NE(at, std::string::npos);
+  testsupport::write_file(dir.file("odd.xmt_txt"), fixture);
+  testsupport::write_file(dir.file("plain.xmt_txt"), fixture.substr(0, at) + fixture.substr(at + junk.size()));
+  std::filesystem::create_symlink("/dev/zero", dir.file("zero.xmt_txt"));
+  ASSERT_EQ(stamod(0, "/tmp/qvcpsw"), 0);
+  const std::string before = psk_dump();
+  struct refused_case {
+    const char* key;
+    std::string fault;
+  } cases[] = {
+      {"odd", "byte 0x00 outside the text form at line 30 column 61"},
+      {"zero", "malformed at line 1 column 1"},  // nothing to read
+  };
+  for (const refused_case& c : cases) {
+    SCOPED_TRACE(c.key);
+    int part = -1;
+    EXPECT_EQ(getmod(dir.file(c.key), &part), PSK_ERR_BAD_TRANSMIT);
+    EXPECT_EQ(part, 0);
+    EXPECT_EQ(psk_read_bodies_fault(), c.fault);
+    EXPECT_EQ(psk_dump(), before);
+  }
+  // Without those bytes the fixture is a good part: the minimum body on its point.
+  int part = 0;
+  ASSERT_EQ(getmod(dir.file("plain"), &part), 0) << psk_read_bodies_fault();
+  int type = 0, err = 0;
+  ENBYTY(&part, &type, &err);
+  EXPECT_EQ(type, PSK_BODY_MINIMUM);
 }
 
 TEST_F(PsTransmitFile, the_journal_stays_and_the_rollback_file_goes_at_stop) {
