@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -457,19 +458,20 @@ double transmit_receive_seconds(int n) {
       int b = box(2.0 * i), ins = 0;
       CREINS(&assembly, &b, &none, &itype, &ins, &err);
     }
-    const auto t0 = std::chrono::steady_clock::now();
+    // Processor time, not wall time: a loaded machine must not make it look quadratic.
+    const std::clock_t t0 = std::clock();
     EXPECT_EQ(transmit(assembly, "many"), 0);
     EXPECT_EQ(stomod(), 0);
     EXPECT_EQ(stamod(0, "/tmp/qvcpsw"), 0);
     int part = 0, len = 4;
     GETMOD("many", &len, &part, &err);
     EXPECT_EQ(err, 0);
-    const auto t1 = std::chrono::steady_clock::now();
+    const std::clock_t t1 = std::clock();
     int list = 0, count = 0, cls = PSK_CLASS_INSTANCE;
     IDCOEN(&part, &cls, &list, &count, &err);
     EXPECT_EQ(count, n);
     EXPECT_EQ(stomod(), 0);
-    best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    best = std::min(best, double(t1 - t0) / CLOCKS_PER_SEC);
   }
   return best;
 }
