@@ -3,7 +3,8 @@
 // edges and vertices come back with their slot ids, colours and surfaces; part files under
 // the size limit; filing a lone body with its transform; mass properties in mm and inch
 // parts; a refused B-rep solid sewn into a solid and sheets; filefail; memory exhaustion;
-// entities left out named in the run log; the bundled sample's swept surfaces end to end.
+// entities left out named in the run log; the bundled sample's swept surfaces end to end;
+// the loop's stop after 500 failed entities.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "gco/records/plane.h"
 #include "gco/records/psurface.h"
 #include "gco/records/rsurface.h"
+#include "gco/records/string.h"
 #include "gco/records/tcylinder.h"
 #include "gco/solid_summary.h"
 #include "gco/typed_attributes.h"
@@ -972,4 +974,37 @@ TEST(PartWriter, BracketSampleSweptSurfacesAndWhatIsLeftOut) {
     ASSERT_EQ(err, 0);
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(box[k] * 1000.0, r.box[k], 1e-6) << k;
   }
+}
+
+// The entity loop ends once 500 entities have failed: 500 points the kernel refuses, then a
+// string and a point; neither of the last two is tried, and the 500 failures are reported.
+TEST(PartWriter, EntityLoopEndsAfterFiveHundredFailures) {
+  writer_env env;
+  testsupport::scratch_dir tmp;
+  install_geometry_layer_services();
+  ps_bridge_options.create_wire_code = 1505;
+  gco_block b;
+  facefix::add_entity(&b, GCO_EMPTY, 'g', nullptr);
+  for (int k = 0; k < 500; ++k)
+    facefix::add_entity(&b, GCO_POINT, 'n', create_point(100, 1.0 + k, 2.0, 3.0));
+  const double pts[6] = {0, 0, 0, 5, 0, 0};
+  const int wire =
+      facefix::add_entity(&b, GCO_STRING, 'n', create_string({{302, 2, pts}, {304, 0, nullptr}}));
+  const int last = facefix::add_entity(&b, GCO_POINT, 'n', create_point(100, 7.0, 8.0, 9.0));
+  reader_sized(&b);
+  setenv("PSK_FAULTS", "CRMINO:1:5:0:1", 1);
+  int rc = -1;
+  const std::string log = write_through(&b, tmp.file("out"), &rc);
+  unsetenv("PSK_FAULTS");
+  size_t failures = 0;
+  for (size_t at = log.find("    ent type point\n"); at != std::string::npos;
+       at = log.find("    ent type point\n", at + 1))
+    ++failures;
+  EXPECT_EQ(failures, 500u);
+  EXPECT_NE(log.find("Error -1 gco id 500    ent type point\n"), std::string::npos);
+  EXPECT_EQ(log.find("gco id " + std::to_string(wire) + " PS id "), std::string::npos);
+  EXPECT_EQ(log.find("gco id " + std::to_string(last) + "    ent type"), std::string::npos);
+  // Nothing was instanced.
+  EXPECT_NE(log.find("* No data written to Parasolid 37.1 file *"), std::string::npos) << log;
+  free_gco_block(&b);
 }
