@@ -88,8 +88,9 @@ bool string_line(const gco::string* s, const double** p0, const double** p1) {
   return true;
 }
 
-// Widening of an open generator's range at the ends off the axis. 0 or -1 (reported).
-int widen_srev_generator(gco::srevolution* s, int uclosed, const double box[4]) {
+// Ends near the axis moved onto it, and with `widen` the open generator's range lengthened
+// at the ends off the axis. 0 or -1 (reported).
+int widen_srev_generator(gco::srevolution* s, int uclosed, const double box[4], bool widen) {
   int ucode = 0, vcode = 0;
   double axis_box[4];
   if (get_srev_range_tol(s, 0.0001 / run_options.units_factor, &ucode, &vcode, axis_box) != 0) {
@@ -97,7 +98,7 @@ int widen_srev_generator(gco::srevolution* s, int uclosed, const double box[4]) 
     run_status.write_status = 1;
     return 0;
   }
-  if (uclosed) return 0;
+  if (uclosed || !widen) return 0;
   const double t0 = box[0], t1 = box[2], d = 0.001 * (t1 - t0);
   if ((ucode & 3) == 3) return 0;
   const double start = (ucode & 1) ? t0 : t0 - d;
@@ -142,6 +143,26 @@ int create_conic_generator_ps(const gco::conic* c, int direction, int* tag) {
 }
 
 int create_generator_curve_ps(gco::generator* g, int* tag) { return generator_curve_ps(g, 1, tag); }
+
+int create_moved_generator_curve_ps(gco::generator* g, int direction, const double offset[3],
+                                    int* tag) {
+  *tag = 0;
+  int curve = 0;
+  if (generator_curve_ps(g, direction, &curve) != 0 || curve <= 0)
+    return report_error_fail("Error in creation of tcyl generator curve\n");
+  double P[3];
+  scaled(offset, P);
+  const double dist = std::sqrt(P[0] * P[0] + P[1] * P[1] + P[2] * P[2]);
+  if (dist > 5e-9) {
+    int move = 0, ifail = 0;
+    CRETRA(P, &dist, &move, &ifail);
+    if (ifail != 0) return report_ps_error("Error %d in positioning of tcyl generator\n", ifail);
+    APPTRA(&curve, &move, &ifail);
+    if (ifail != 0) return report_ps_error("Error %d in transformation of tcyl generator\n", ifail);
+  }
+  *tag = curve;
+  return 0;
+}
 
 int create_psurf_as_srev_ps(gco::psurface* s, int* tag) {
   *tag = 0;
@@ -195,7 +216,11 @@ int create_bspline_surface_ps(const gco::psurface* s, int* tag) {
   return 0;
 }
 
-int create_srev_ps(gco::srevolution* s, int* tag) {
+namespace {
+
+// CRSIPS of the generator; with `widen` the ranges go 0.1 % past the record's (see
+// create_srev_ps).
+int spin_srev_ps(gco::srevolution* s, bool widen, int* tag) {
   *tag = 0;
   const double *a0 = nullptr, *a1 = nullptr;
   if (!s || !s->curve || !s->curve->curve || !string_line(s->axis, &a0, &a1))
@@ -204,8 +229,8 @@ int create_srev_ps(gco::srevolution* s, int* tag) {
   int uclosed = 0, vclosed = 0;
   double box[4] = {0.0, 0.0, 0.0, 0.0};
   srev_closed(s, &uclosed, &vclosed, box);
-  if (widen_srev_generator(s, uclosed, box) != 0) return -1;
-  if (!vclosed) {
+  if (widen_srev_generator(s, uclosed, box, widen) != 0) return -1;
+  if (widen && !vclosed) {
     const double d = 0.001 * (s->end_angle - s->start_angle);
     s->start_angle -= d;
     s->end_angle += d;
@@ -257,29 +282,27 @@ int create_srev_ps(gco::srevolution* s, int* tag) {
   return 0;
 }
 
+}  // namespace
+
+int create_srev_ps(gco::srevolution* s, int* tag) { return spin_srev_ps(s, true, tag); }
+
+int create_srev_sheet_surface_ps(gco::srevolution* s, int* tag) {
+  return spin_srev_ps(s, false, tag);
+}
+
 int create_tcyl_ps(gco::tcylinder* t, int* tag) {
   *tag = 0;
   const double *d0 = nullptr, *d1 = nullptr;
   const bool line = t && t->directrix && t->directrix->curve_type == GCO_STRING &&
                     string_line(static_cast<const gco::string*>(t->directrix->curve), &d0, &d1);
   if (!line) return report_ps_error("Error %d in creation of sweep surface\n", -1);
-  int curve = 0;
-  if (create_generator_curve_ps(t->curve, &curve) != 0)
-    return report_error_fail("Error in creation of tcyl generator curve\n");
-  double v[3], P[3];
-  for (int k = 0; k < 3; ++k) v[k] = (d1[k] - d0[k]) / ps_length_scale;
-  scaled(d0, P);
   // The GCO surface is the generator moved to the directrix's first point and swept from
   // there; the kernel sweeps the curve where it lies.
-  const double dist = std::sqrt(P[0] * P[0] + P[1] * P[1] + P[2] * P[2]);
+  int curve = 0;
+  if (create_moved_generator_curve_ps(t->curve, 1, d0, &curve) != 0) return -1;
+  double v[3];
+  for (int k = 0; k < 3; ++k) v[k] = (d1[k] - d0[k]) / ps_length_scale;
   int ifail = 0;
-  if (dist > 5e-9) {
-    int move = 0;
-    CRETRA(P, &dist, &move, &ifail);
-    if (ifail != 0) return report_ps_error("Error %d in positioning of tcyl generator\n", ifail);
-    APPTRA(&curve, &move, &ifail);
-    if (ifail != 0) return report_ps_error("Error %d in transformation of tcyl generator\n", ifail);
-  }
   CRSEPS(&curve, v, tag, &ifail);
   if (ifail != 0) return report_ps_error("Error %d in creation of sweep surface\n", ifail);
   return 0;

@@ -54,7 +54,12 @@ int create_bspline_surface_ps(const gco::psurface* s, int* tag);
 // degree-1 pcurve. A start angle in (-1e-7, 0) is used as -1e-7; a sweep above 6.28318 is
 // passed as 6.28318530717958.
 int create_srev_ps(gco::srevolution* s, int* tag);
-// CRSEPS of the generator, moved to the directrix's first point, along the directrix.
+// create_srev_ps without the widening, for a sheet of the whole surface: the spun surface
+// over the record's own generator range and angles (ends near the axis still moved onto
+// it, a string generator still replaced by its pcurve).
+int create_srev_sheet_surface_ps(gco::srevolution* s, int* tag);
+// CRSEPS of the generator, moved to the directrix's first point, along the directrix. The
+// kernel's swept surface runs on without end along it: a sheet on it needs bounds of its own.
 int create_tcyl_ps(gco::tcylinder* t, int* tag);
 // CRLFPS of the two generators, curve 1 reversed when its start is joined to the end of
 // curve 2 (jdir 1).
@@ -75,6 +80,11 @@ int create_torus_ps(const gco::torus* t, int* tag);
 // string create_string_curve_ps, pcurve create_pcurve_ps. Their result; -1 for another
 // curve type or an empty generator.
 int create_generator_curve_ps(gco::generator* g, int* tag);
+// The generator's kernel curve in a direction of use (1 its own, -1 reversed), moved by
+// `offset` (model units). 0, or -1 after "Error in creation of tcyl generator curve\n" or
+// the positioning message of create_tcyl_ps.
+int create_moved_generator_curve_ps(gco::generator* g, int direction, const double offset[3],
+                                    int* tag);
 // The string's degree-1 pcurve through create_pcurve_ps (the pcurve is freed).
 int create_string_curve_ps(const gco::string* s, int direction, int* tag);
 // An arc: its circle bounded at the arc's ends by CRCUPC (end to start for direction -1);

@@ -1,7 +1,8 @@
 // The facetted-solid massage on small polyhedra: off-plane points moved onto their planes,
 // short edges merged and renumbered, faults that leave the record as it came, parallel and
-// antiparallel neighbours, corner cuts and point splits. After each change the checks are
-// the same: points on their facet planes, every edge once each way, the volume.
+// antiparallel neighbours, corner cuts and point splits, a fourth pass after three that
+// snapped points. After each change the checks are the same: points on their facet planes,
+// every edge once each way, the volume.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -488,6 +489,70 @@ TEST_F(FsolMassage, WarpedQuadSplitsThroughItsFlattestCorner) {
   EXPECT_EQ(flat.nfac(), 1);
   EXPECT_NEAR(flat.facets[0].normal[2], 1.0, 1e-15);
   EXPECT_NEAR(flat.facets[0].normal[1], -1e-10, 1e-15);
+}
+
+// A cube of side 10 whose top is a 4 x 4 grid of quads (three corner cells split into
+// triangles), the inner grid points up to 0.01 off the top and three of them within 5e-3 of a
+// neighbour: each of the first three passes snaps points onto neighbours (the merges after
+// them take those points out), and only the fourth finds every point on its plane.
+TEST_F(FsolMassage, FourthPassFinishesWhatThreeSnapsLeft) {
+  std::vector<double> pts = fsolfix::cube_points(10.0);
+  // Grid point (i, j) at (2.5 i, 2.5 j, 10); the corners are cube points 4, 5, 6, 7.
+  const int k = 4;
+  int g[k + 1][k + 1];
+  g[0][0] = 4, g[k][0] = 5, g[k][k] = 6, g[0][k] = 7;
+  struct inner {
+    int i, j;
+    double x, y, z;
+  };
+  const inner moved[] = {{1, 1, 0.003, 2.5, 9.996932},   {1, 2, 2.5, 5, 10.009935},
+                         {1, 3, 2.5, 7.5, 9.991761},     {2, 1, 5, 2.5, 9.991787},
+                         {2, 2, 2.502, 5, 10.004365},    {2, 3, 5, 7.5, 9.998006},
+                         {3, 1, 5.005, 2.5, 10.009046},  {3, 2, 7.5, 5, 10.008914},
+                         {3, 3, 7.5, 7.5, 9.994618}};
+  for (int i = 0; i <= k; ++i)
+    for (int j = 0; j <= k; ++j) {
+      if ((i == 0 || i == k) && (j == 0 || j == k)) continue;
+      g[i][j] = static_cast<int>(pts.size() / 3);
+      double p[3] = {2.5 * i, 2.5 * j, 10.0};
+      for (const inner& q : moved)
+        if (q.i == i && q.j == j) p[0] = q.x, p[1] = q.y, p[2] = q.z;
+      pts.insert(pts.end(), p, p + 3);
+    }
+  std::vector<loops_t> facets = {{{0, 3, 2, 1}}};
+  for (int i = 0; i < k; ++i)
+    for (int j = 0; j < k; ++j) {
+      const int a = g[i][j], b = g[i + 1][j], c = g[i + 1][j + 1], e = g[i][j + 1];
+      if ((i == 0 && j == 0) || (i == k - 1 && (j == 0 || j == k - 1))) {
+        facets.push_back({{a, b, c}});
+        facets.push_back({{a, c, e}});
+      } else {
+        facets.push_back({{a, b, c, e}});
+      }
+    }
+  std::vector<int> front = {0, 1, 5}, back = {3, 7}, left = {0, 4}, right = {1, 2, 6};
+  for (int n = k - 1; n >= 1; --n) front.push_back(g[n][0]), right.push_back(g[k][n]);
+  for (int n = 1; n <= k - 1; ++n) back.push_back(g[n][k]), left.push_back(g[0][n]);
+  front.push_back(4), back.insert(back.end(), {6, 2}), left.insert(left.end(), {7, 3});
+  right.push_back(5);
+  for (const auto& side : {front, back, left, right}) facets.push_back({side});
+  const fsol_mesh m = fsolfix::make_mesh(pts, facets);
+  ASSERT_EQ(fsolfix::edge_pairing_fault(m), "");
+  record_guard r(m);
+  EXPECT_EQ(massage_fsol(r.f), 0) << log.str();
+  // A merge before the first pass and after each of the four.
+  int merges = 0;
+  const std::string said = log.str();
+  for (size_t at = said.find("Delete points "); at != std::string::npos;
+       at = said.find("Delete points ", at + 1))
+    ++merges;
+  EXPECT_EQ(merges, 5) << said;
+  EXPECT_TRUE(log.has("Facetted solid massage - no points to adjust\n")) << said;
+  const fsol_mesh out = r.mesh();
+  // Five points merged: three before the second pass, one before each of the next two.
+  EXPECT_EQ(out.npts(), m.npts() - 5);
+  EXPECT_EQ(fsolfix::edge_pairing_fault(out), "");
+  EXPECT_LT(fsolfix::worst_off_plane(out), 1e-9);
 }
 
 }  // namespace

@@ -4,12 +4,13 @@
 // read back against the GCO solid (counts, closed-form volume), the caller's block unchanged;
 // and the fallbacks reached by injected kernel answers: a refused topology, a face surface
 // refused twice (a flat psurface attached as a plane, a closed one trimmed to its face's
-// loop box), and the tolerance passes after a body check.
+// loop box), and the tolerance passes after a body check; the sense of analytic faces.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -214,6 +215,69 @@ TEST_F(solid_ps, default_road_builds_box_and_cylinder_with_their_volumes) {
       EXPECT_EQ(gco_counts.faces, 6);
       EXPECT_EQ(gco_counts.edges, 12);
       EXPECT_EQ(gco_counts.vertices, 8);
+    }
+  }
+}
+
+// A face on a cylinder or sphere is attached with the sense its direction gives against the
+// kernel's outward normal: direction 0 counts as reversed, as -1 does, so the curved face of
+// the solid points out of it either way (normals sampled on the body's face).
+TEST_F(solid_ps, analytic_face_of_direction_zero_takes_the_reversed_sense) {
+  struct row {
+    const char* name;
+    solidfix::solid_fixture (*make)(gco_block*, solidfix::surface_form);
+    int surface_type;
+    std::array<double, 3> centre;  // a point of the axis or the centre
+    bool axial;                    // the outward direction ignores the axis component
+  };
+  const row rows[] = {
+      {"cylinder", solidfix::add_cylinder_solid, PSK_SURF_CYLINDER, {0.4, -0.3, 0.2}, true},
+      {"sphere", solidfix::add_sphere_solid, PSK_SURF_SPHERE, {0.5, 0.25, -0.5}, false},
+  };
+  for (const row& r : rows) {
+    for (int dirn : {-1, 0}) {
+      SCOPED_TRACE(std::string(r.name) + " dirn " + std::to_string(dirn));
+      facefix::fixture_block local;
+      gco_block* lb = &local.b;
+      const solidfix::solid_fixture fx = r.make(lb, solidfix::surface_form::analytic);
+      ASSERT_GE(fx.solid, 0);
+      int curved = 0;
+      for (int f : fx.faces) {
+        gco::face* face = gco_record_of<gco::face>(lb, f, GCO_FACE);
+        if (gco_slot_type(lb, face->surfid) != GCO_CYLINDER &&
+            gco_slot_type(lb, face->surfid) != GCO_SPHERE)
+          continue;
+        ASSERT_EQ(face->dirn, -1);
+        face->dirn = dirn;
+        ++curved;
+      }
+      ASSERT_EQ(curved, 1);
+      int body = 0;
+      ASSERT_EQ(wr_brep_solid_ps(lb, fx.solid, &body), 0);
+      int sampled = 0;
+      for (int face : tags_of(body, PSK_CLASS_FACE)) {
+        int surface = 0, sense = 0, err = 0, type = 0, fsense = 0;
+        IDSOFF(&face, &surface, &sense, &err);
+        double point[3], direction[3], v1 = 0, v2 = 0;
+        OUTSUR(&surface, &type, point, direction, &v1, &v2, &fsense, &err);
+        if (type != r.surface_type) continue;
+        double box[4];
+        ENSUPA(&surface, box, &err);
+        for (double fu : {0.3, 0.7})
+          for (double fv : {0.3, 0.7}) {
+            const double uv[2] = {box[0] + fu * (box[1] - box[0]), box[2] + fv * (box[3] - box[2])};
+            double p[3], n[3];
+            ENPOPS(&surface, uv, p, n, &err);
+            ASSERT_EQ(err, 0);
+            double out[3], along = 0.0;
+            for (int k = 0; k < 3; ++k) out[k] = p[k] * 1000.0 - r.centre[k];
+            if (r.axial) out[2] = 0.0;  // both fixtures' axes run along z
+            for (int k = 0; k < 3; ++k) along += (sense ? n[k] : -n[k]) * out[k];
+            EXPECT_GT(along, 0.0) << fu << " " << fv;
+            ++sampled;
+          }
+      }
+      EXPECT_EQ(sampled, 4);
     }
   }
 }

@@ -93,6 +93,90 @@ struct use_geometry {
   int point = 0;
 };
 
+// A sheet of one face on `surface`, attached with `sense`, bounded by loops of edge uses
+// (loop_counts uses each, in loop order; each with its curve in the use's direction and the
+// point where it starts). The face and a rubber face over the same loops make a closed
+// shell; the rubber face is pierced away. [out] *body. 0, or -1 after its message.
+int sheet_on_loops_ps(int surface, int sense, const std::vector<int>& loop_counts,
+                      const std::vector<use_geometry>& geometry, int* body) {
+  *body = 0;
+  const int loops = static_cast<int>(loop_counts.size());
+  const int uses = static_cast<int>(geometry.size());
+  // The topology: the face and a rubber face over the same loops, as one closed shell.
+  std::vector<int> classes;
+  std::vector<std::vector<int>> children;
+  face_sheet_topology(loop_counts, &classes, &children);
+  const int n = static_cast<int>(classes.size());
+  std::vector<int> ids(static_cast<size_t>(n)), child_lists(static_cast<size_t>(n), 0);
+  for (int i = 0; i < n; ++i) ids[static_cast<size_t>(i)] = i + 1;
+  std::vector<int> lists;
+  auto release_lists = [&]() {
+    for (int l : lists) delete_tag(l);
+  };
+  int class_list = 0, id_list = 0, child_list = 0;
+  bool made = create_int_list_ps(classes.data(), n, &class_list) == 0;
+  lists.push_back(class_list);
+  made = made && create_int_list_ps(ids.data(), n, &id_list) == 0;
+  lists.push_back(id_list);
+  for (int i = 0; made && i < n; ++i) {
+    const std::vector<int>& k = children[static_cast<size_t>(i)];
+    if (k.empty()) continue;
+    made = create_int_list_ps(k.data(), static_cast<int>(k.size()),
+                              &child_lists[static_cast<size_t>(i)]) == 0;
+    lists.push_back(child_lists[static_cast<size_t>(i)]);
+  }
+  made = made && create_tag_list_ps(child_lists.data(), n, &child_list) == 0;
+  lists.push_back(child_list);
+  if (!made) {
+    release_lists();
+    return -1;
+  }
+  const int option = PSK_CRTOBY_CLOSED_BY_EXTRA_FACES;
+  int result = 0, state = 0, bad = 0, err = 0;
+  CRTOBY(&option, &class_list, &id_list, &child_list, &result, &state, &bad, &err);
+  release_lists();
+  if (err != 0 || state != PSK_CRTOBY_OK) {
+    progress_error("CRTOBY error %d ret code %d\n", err, state);
+    delete_tag(result);
+    return -1;
+  }
+  std::vector<int> tags(static_cast<size_t>(n));
+  const int first = 1;
+  GTTGLI(&result, &first, &n, tags.data(), &err);
+  delete_tag(result);
+  if (err != 0) {
+    progress_error("Error %d in reading list of topology tags\n", err);
+    return -1;
+  }
+  ATTGEO(&tags[2], &surface, &sense, &err);
+  if (err != 0) {
+    progress_error("Error %d in attaching surface to face\n", err);
+    return -1;
+  }
+  const int one = 1, first_edge = 2 * loops + 4;
+  for (int i = 0; i < uses; ++i) {
+    ATTGEO(&tags[static_cast<size_t>(first_edge + i)], &geometry[i].curve, &one, &err);
+    if (err != 0) {
+      progress_error("Error %d in attaching curve to edge\n", err);
+      return -1;
+    }
+  }
+  for (int i = 0; i < uses; ++i) {
+    ATTGEO(&tags[static_cast<size_t>(first_edge + uses + i)], &geometry[i].point, &one, &err);
+    if (err != 0) {
+      progress_error("Error %d in attaching point to vertex\n", err);
+      return -1;
+    }
+  }
+  PIERCE(&tags[3], &err);
+  if (err != 0) {
+    progress_error("Error %d in removing rubber face\n", err);
+    return -1;
+  }
+  *body = tags[0];
+  return 0;
+}
+
 }  // namespace
 
 int create_real_list_ps(const double* values, int count, int* list) {
@@ -250,6 +334,66 @@ int wr_face_ps(gco_block* block, int gco_id, std::vector<int>* tags, int* count)
   return 0;
 }
 
+int create_tcyl_sheet_ps(gco::tcylinder* t, int surface, int* body) {
+  *body = 0;
+  const gco::string* d = t && t->directrix && t->directrix->curve_type == GCO_STRING
+                             ? static_cast<const gco::string*>(t->directrix->curve)
+                             : nullptr;
+  if (!d || d->nsections < 1 || !d->sections || d->sections[0].npoints < 2 ||
+      !d->sections[0].points) {
+    progress_error("Error in bounding of tcyl sheet - directrix\n");
+    return -1;
+  }
+  const double* d0 = d->sections[0].points;
+  const double* d1 = d0 + 3;
+  // The generator at the directrix's two ends, the far one run backwards so that the loop
+  // goes round the face.
+  use_geometry near_end, far_end;
+  if (create_moved_generator_curve_ps(t->curve, 1, d0, &near_end.curve) != 0 ||
+      create_moved_generator_curve_ps(t->curve, -1, d1, &far_end.curve) != 0)
+    return -1;
+  double t0 = 0.0, t1 = 0.0, s0[3] = {0, 0, 0}, e0[3] = {0, 0, 0};
+  int err = 0;
+  ENCUPA(&near_end.curve, &t0, &t1, &err);
+  if (err == 0) ENPOPC(&near_end.curve, &t0, s0, &err);
+  if (err == 0) ENPOPC(&near_end.curve, &t1, e0, &err);
+  double v[3], s1[3], e1[3], gap = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    v[k] = (d1[k] - d0[k]) / ps_length_scale;
+    s1[k] = s0[k] + v[k];
+    e1[k] = e0[k] + v[k];
+    gap += (e0[k] - s0[k]) * (e0[k] - s0[k]);
+  }
+  auto point = [&err](const double* p, int* tag) {
+    if (err == 0) CRCAPO(&p[0], &p[1], &p[2], tag, &err);
+  };
+  point(s0, &near_end.point);
+  std::vector<int> loops;
+  std::vector<use_geometry> uses;
+  if (std::sqrt(gap) <= PSK_SESSION_PRECISION) {
+    // A closed generator: a ring at each end.
+    point(s1, &far_end.point);
+    loops = {1, 1};
+    uses = {near_end, far_end};
+  } else {
+    // Along the generator, up the ruling at its end, back along it, down the first ruling.
+    use_geometry up, down;
+    const double back[3] = {-v[0], -v[1], -v[2]};
+    if (err == 0) CRLICU(e0, v, &up.curve, &err);
+    if (err == 0) CRLICU(s1, back, &down.curve, &err);
+    point(e0, &up.point);
+    point(e1, &far_end.point);
+    point(s1, &down.point);
+    loops = {4};
+    uses = {near_end, up, far_end, down};
+  }
+  if (err != 0) {
+    progress_error("Error %d in bounding of tcyl sheet\n", err);
+    return -1;
+  }
+  return sheet_on_loops_ps(surface, 1, loops, uses, body);
+}
+
 int wr_swept_surface_ps(gco_block* block, int gco_id, int* body) {
   *body = -1;
   const int type = gco_slot_type(block, gco_id);
@@ -258,10 +402,23 @@ int wr_swept_surface_ps(gco_block* block, int gco_id, int* body) {
   gco_slot& slot = block->slots[gco_id];
   // The kernel's own swept or spun surface first.
   int surface = 0, sheet = 0;
-  const int made = type == GCO_TCYLINDER
-                       ? create_tcyl_ps(static_cast<gco::tcylinder*>(slot.record), &surface)
-                       : create_srev_ps(static_cast<gco::srevolution*>(slot.record), &surface);
-  if (made == 0 && surface > 0 && create_surface_sheet_ps(surface, &sheet) == 0 && sheet > 0) {
+  bool made = false;
+  if (type == GCO_TCYLINDER) {
+    // The kernel's swept surface runs on without end along the directrix: the sheet on it
+    // takes the record's own bounds.
+    auto* t = static_cast<gco::tcylinder*>(slot.record);
+    made = create_tcyl_ps(t, &surface) == 0 && surface > 0 &&
+           create_tcyl_sheet_ps(t, surface, &sheet) == 0 && sheet > 0;
+  } else {
+    // The spun surface over the record's own range, made from a copy so that the block keeps
+    // the entity as it is.
+    auto* r = static_cast<gco::srevolution*>(slot.record);
+    gco::srevolution* spun = copy_srevolution(&r);
+    made = spun && create_srev_sheet_surface_ps(spun, &surface) == 0 && surface > 0 &&
+           create_surface_sheet_ps(surface, &sheet) == 0 && sheet > 0;
+    if (spun) free_srevolution(&spun);
+  }
+  if (made) {
     *body = sheet;
     return 0;
   }
@@ -379,79 +536,8 @@ int create_face_sheet_ps(gco_block* block, int gco_id, int* body) {
       return -1;
     }
   }
-  // The topology: the face and a rubber face over the same loops, as one closed shell.
   std::vector<int> loop_counts(f->nedges, f->nedges + f->ndom);
-  std::vector<int> classes;
-  std::vector<std::vector<int>> children;
-  face_sheet_topology(loop_counts, &classes, &children);
-  const int n = static_cast<int>(classes.size());
-  std::vector<int> ids(static_cast<size_t>(n)), child_lists(static_cast<size_t>(n), 0);
-  for (int i = 0; i < n; ++i) ids[static_cast<size_t>(i)] = i + 1;
-  std::vector<int> lists;
-  auto release_lists = [&]() {
-    for (int l : lists) delete_tag(l);
-  };
-  int class_list = 0, id_list = 0, child_list = 0;
-  bool made = create_int_list_ps(classes.data(), n, &class_list) == 0;
-  lists.push_back(class_list);
-  made = made && create_int_list_ps(ids.data(), n, &id_list) == 0;
-  lists.push_back(id_list);
-  for (int i = 0; made && i < n; ++i) {
-    const std::vector<int>& k = children[static_cast<size_t>(i)];
-    if (k.empty()) continue;
-    made = create_int_list_ps(k.data(), static_cast<int>(k.size()),
-                              &child_lists[static_cast<size_t>(i)]) == 0;
-    lists.push_back(child_lists[static_cast<size_t>(i)]);
-  }
-  made = made && create_tag_list_ps(child_lists.data(), n, &child_list) == 0;
-  lists.push_back(child_list);
-  if (!made) {
-    release_lists();
-    return -1;
-  }
-  const int option = PSK_CRTOBY_CLOSED_BY_EXTRA_FACES;
-  int result = 0, state = 0, bad = 0, err = 0;
-  CRTOBY(&option, &class_list, &id_list, &child_list, &result, &state, &bad, &err);
-  release_lists();
-  if (err != 0 || state != PSK_CRTOBY_OK) {
-    progress_error("CRTOBY error %d ret code %d\n", err, state);
-    delete_tag(result);
-    return -1;
-  }
-  std::vector<int> tags(static_cast<size_t>(n));
-  const int first = 1;
-  GTTGLI(&result, &first, &n, tags.data(), &err);
-  delete_tag(result);
-  if (err != 0) {
-    progress_error("Error %d in reading list of topology tags\n", err);
-    return -1;
-  }
-  ATTGEO(&tags[2], &surface, &sense, &err);
-  if (err != 0) {
-    progress_error("Error %d in attaching surface to face\n", err);
-    return -1;
-  }
-  const int one = 1, first_edge = 2 * f->ndom + 4;
-  for (int i = 0; i < uses; ++i) {
-    ATTGEO(&tags[static_cast<size_t>(first_edge + i)], &geometry[i].curve, &one, &err);
-    if (err != 0) {
-      progress_error("Error %d in attaching curve to edge\n", err);
-      return -1;
-    }
-  }
-  for (int i = 0; i < uses; ++i) {
-    ATTGEO(&tags[static_cast<size_t>(first_edge + uses + i)], &geometry[i].point, &one, &err);
-    if (err != 0) {
-      progress_error("Error %d in attaching point to vertex\n", err);
-      return -1;
-    }
-  }
-  PIERCE(&tags[3], &err);
-  if (err != 0) {
-    progress_error("Error %d in removing rubber face\n", err);
-    return -1;
-  }
-  *body = tags[0];
+  if (sheet_on_loops_ps(surface, sense, loop_counts, geometry, body) != 0) return -1;
   if (ps_bridge_options.nocheck) return 0;
   int code = 0;
   const int faults = check_body(*body, &code);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gco/block.h"
+#include "gco/records/tcylinder.h"
 
 // The point gco_id as a minimum body moved from the origin to the point. [out] *body.
 int wr_point_ps(gco_block* block, int gco_id, int* body);
@@ -25,9 +26,18 @@ int wr_face_ps(gco_block* block, int gco_id, std::vector<int>* tags, int* count)
 int wr_face_sheet_ps(gco_block* block, int gco_id, std::vector<int>* tags, int* count);
 
 // A psurface, tabulated cylinder or surface of revolution gco_id as a sheet body: the
-// kernel's own swept or spun surface when it takes it, else the entity is turned into a
-// psurface in the block (type 7) and that is written. [out] *body.
+// kernel's own swept or spun surface when it takes it, over the record's own range (a
+// tabulated cylinder's sheet through create_tcyl_sheet_ps; a surface of revolution's spun
+// surface from a copy, not widened), else the entity is turned into a psurface in the block
+// (type 7) and that is written. [out] *body.
 int wr_swept_surface_ps(gco_block* block, int gco_id, int* body);
+
+// The sheet of tabulated cylinder t on `surface`, its kernel swept surface (which runs on
+// without end along the directrix): one face bounded by the generator at both ends of the
+// directrix and, for a generator that does not close, the rulings through its ends (a ring
+// at each end when it closes), the rubber face pierced away. [out] *body. 0, or -1 after
+// its message.
+int create_tcyl_sheet_ps(gco::tcylinder* t, int surface, int* body);
 
 // Topology description of a sheet of one face with L loops of edges_per_loop[l] uses:
 // entities 1..n (n = 2L + 2E + 4): body, shell, the face, a rubber face, the face's loops,

@@ -18,6 +18,7 @@
 #include "gco/dispatch.h"
 #include "gco/entity_header.h"
 #include "gco/entity_report.h"
+#include "gco/file_decoding.h"
 #include "gco/records/psurface.h"
 #include "gco/solid_summary.h"
 #include "geometry/surfaces/surface_recognition.h"
@@ -419,8 +420,13 @@ int put_ps_gco_block(const char* output_name, gco_slot** slots, int* count) {
     const int type = slot->header->type;
     const bool wire = ps_bridge_options.create_wire_code != 0;
     const bool surfaces = entity_mask[MASK_SURFACE] != 0;
+    // Why an entity that reaches the dispatch is not sent, for its run-log line.
+    const char* left_out = nullptr;
+    const char* const wire_off = "create_wire off";
+    const char* const surface_off = "mask Surface off";
     switch (type) {
       case GCO_POINT:
+        if (!wire) left_out = wire_off;
         if (wire) {
           label = "point";
           int body = 0;
@@ -432,6 +438,7 @@ int put_ps_gco_block(const char* output_name, gco_slot** slots, int* count) {
       case GCO_CONIC:
       case GCO_STRING:
       case GCO_PCURVE:
+        if (!wire) left_out = wire_off;
         if (wire) {
           label = type == GCO_CONIC ? "conic wire" : type == GCO_STRING ? "string wire" : "curve wire";
           int body = 0;
@@ -441,7 +448,10 @@ int put_ps_gco_block(const char* output_name, gco_slot** slots, int* count) {
         }
         break;
       case GCO_PSURFACE: {
-        if (!surfaces) break;
+        if (!surfaces) {
+          left_out = surface_off;
+          break;
+        }
         const gco::psurface* ps = static_cast<const gco::psurface*>(slot->record);
         if (ps != nullptr && ps->kind == 'n') {
           label = "open solid surface";
@@ -467,6 +477,7 @@ int put_ps_gco_block(const char* output_name, gco_slot** slots, int* count) {
       }
       case GCO_TCYLINDER:
       case GCO_SREVOLUTION:
+        if (!surfaces) left_out = surface_off;
         if (surfaces) {
           label = "surface";
           int body = 0;
@@ -534,8 +545,12 @@ int put_ps_gco_block(const char* output_name, gco_slot** slots, int* count) {
         break;
       }
       default:
+        left_out = "no Parasolid form";
         break;
     }
+    if (left_out != nullptr)
+      progress_info("gco id %d ent type %s (%d) not written - %s\n", i, gco_type_word(type).c_str(),
+                    type, left_out);
     if (fatal != 0) {
       int sfail = 0;
       STOMOD(&sfail);

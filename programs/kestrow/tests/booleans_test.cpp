@@ -1,6 +1,7 @@
 // Kernel booleans with roll back: the retry sequence the call log shows when the kernel
-// refuses, disjoint unions handed back unchanged, an enclosed tool subtracted, an
-// intersection, and the two sides of a plane split. Volumes against closed forms.
+// refuses (a subtraction's shifts by where the tool ends up), disjoint unions handed back
+// unchanged, an enclosed tool subtracted, an intersection, and the two sides of a plane
+// split. Volumes against closed forms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -203,6 +204,58 @@ TEST(BooleanRetry, SeveralToolsFallBackToOneAtATime) {
   ASSERT_EQ(out.size(), 1u);
   // 64 + 48 + 48 - 16 (a, b) - 16 (a, c) - 4 (b, c) + 4 (all three).
   EXPECT_NEAR(volume_of(out[0]), 128.0, 1e-4);
+}
+
+// Each shifted attempt of a subtraction moves the tool from where it stood (the roll back
+// undoes the earlier moves) by the table's distance along the table's direction: with the
+// first k tries refused, the corner the tool cuts out of the block has its inner vertex at
+// (3, 3, 3) plus that shift, and the block loses (1 - dx)(1 - dy)(1 - dz).
+TEST(BooleanRetry, SubtractionShiftsRunAlongItsTable) {
+  const double s = 0.01, h = s / 2;
+  struct {
+    int refused;
+    double dir[3];
+    double distance;
+  } rows[] = {{1, {1, 1, 1}, h},
+              {2, {1, -1, -1}, h},
+              {3, {1, -1, -1}, s},
+              {4, {1, 1, -1}, s},
+              {5, {1, -1, -1}, s}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.refused);
+    session ss;
+    ps_csg_shift = s;
+    fx_body a = fx_box({0, 0, 0}, {4, 4, 4});
+    fx_body b = fx_box({3, 3, 3}, {5, 5, 5});
+    for (int k = 0; k < r.refused; ++k) psk_fault("SUBBYS", 1, 9003, 0, 0);
+    std::vector<int> out;
+    testsupport::run_log_capture cap;
+    ASSERT_EQ(subtract_bodies_retry_ps(a.body, 1, &b.body, &out), 0) << cap.str();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(calls_of("SUBBYS").size(), static_cast<size_t>(r.refused + 1));
+    const double n = std::sqrt(3.0);
+    double corner[3], removed = 1.0;
+    for (int k = 0; k < 3; ++k) {
+      const double d = r.distance * r.dir[k] / n;
+      corner[k] = 3.0 + d;
+      removed *= 1.0 - d;
+    }
+    EXPECT_NEAR(volume_of(out[0]), 64.0 - removed, 1e-6);
+    int list = 0, count = 0, err = 0;
+    const int vertex = PSK_CLASS_VERTEX;
+    IDCOEN(&out[0], &vertex, &list, &count, &err);
+    ASSERT_EQ(err, 0);
+    double nearest = 1e300;
+    for (int v : fx_list_items(list)) {
+      int point = 0;
+      double p[3];
+      IDPOFV(&v, &point, &err);
+      OUTPOI(&point, p, &err);
+      nearest = std::min(nearest, std::hypot(std::hypot(p[0] - corner[0], p[1] - corner[1]),
+                                             p[2] - corner[2]));
+    }
+    EXPECT_LT(nearest, 1e-9);
+  }
 }
 
 TEST(BooleanRetry, SubtractionOfSeveralToolsFallsBackToOneAtATime) {

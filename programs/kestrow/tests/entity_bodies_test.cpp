@@ -1,14 +1,17 @@
 // Bodies of single entities: points as minimum bodies, curves as wires (a string's range),
 // a face's whole topology through CRTOBY (the 14 entities of a four-edge face, a reversed
 // face on a shared surface), faces through the open-solid writer with the wire fallback,
-// and swept surfaces with the psurface conversion. Slot ids differ from gco ids.
+// and swept surfaces with the psurface conversion; swept sheets bounded by their records
+// (area, box and sampled face against closed forms). Slot ids differ from gco ids.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,9 @@
 #include "gco/records/point.h"
 #include "gco/records/psurface.h"
 #include "gco/records/sphere.h"
+#include "gco/records/srevolution.h"
 #include "gco/records/string.h"
+#include "gco/records/tcylinder.h"
 #include "gco/slot_access.h"
 #include "geometry/geometry_services_install.h"
 #include "parasolid/bridge/attributes_ps.h"
@@ -30,6 +35,7 @@
 #include "parasolid/bridge/ps_interface.h"
 #include "parasolid/tests/support/bridge_session.h"
 #include "platform/parasolid/ki.h"
+#include "platform/parasolid/pk.h"
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tokens.h"
 #include "programs/kestrow/entity_bodies.h"
@@ -80,6 +86,77 @@ std::array<double, 3> face_normal(int body) {
   ENPOPS(&surface, uv, p, n, &err);
   const double s = sense ? 1.0 : -1.0;
   return {s * n[0], s * n[1], s * n[2]};
+}
+
+// Area of a sheet (m2).
+double area_of(int body) {
+  const int one = 1, sel = 14002;
+  const double acc = 0.95;
+  int l[5] = {0, 0, 0, 0, 0}, err = 0;
+  MASSPR(&one, &body, &sel, &acc, &l[0], &l[1], &l[2], &l[3], &l[4], &err);
+  double a = -1.0;
+  if (err == 0) GTRLLI(&l[0], &one, &one, &a, &err);
+  return err == 0 ? a : -1.0;
+}
+
+gco::string* segment(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+  const double pts[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
+  return create_string({{302, 2, pts}, {304, 0, nullptr}});
+}
+
+// Arc c + r (cos t x + sin t y) for t in a0..a1; x, y unit and perpendicular.
+gco::conic* arc(const std::array<double, 3>& c, double r, const std::array<double, 3>& x,
+                const std::array<double, 3>& y, double a0, double a1) {
+  const std::array<double, 3> z = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2],
+                                   x[0] * y[1] - x[1] * y[0]};
+  // Orientation by rows whose columns are x, y, z; the centre in that frame.
+  const double m[9] = {x[0], y[0], z[0], x[1], y[1], z[1], x[2], y[2], z[2]};
+  double l[3];
+  for (int j = 0; j < 3; ++j) l[j] = m[j] * c[0] + m[3 + j] * c[1] + m[6 + j] * c[2];
+  return create_conic(200, l, r, a0, a1, m);
+}
+
+int add_tcyl(gco_block* b, int curve_type, void* curve, const std::array<double, 3>& d0,
+             const std::array<double, 3>& d1, double low, double high) {
+  void* dir = segment(d0, d1);
+  gco::tcylinder* t = create_tcylinder(1100, low, high, GCO_STRING, &dir, curve_type, &curve);
+  free_generator_curve(GCO_STRING, &dir);
+  free_generator_curve(curve_type, &curve);
+  return facefix::add_entity(b, GCO_TCYLINDER, 'n', t);
+}
+
+int add_srev(gco_block* b, int curve_type, void* curve, double a0, double a1,
+             const std::array<double, 3>& p0 = {0, 0, -1},
+             const std::array<double, 3>& p1 = {0, 0, 1}) {
+  gco::string* axis = segment(p0, p1);
+  gco::generator* g = create_generator(1200, curve_type, &curve);
+  free_generator_curve(curve_type, &curve);
+  gco::srevolution* r = create_srevolution(1300, a0, a1, &axis, &g);
+  free_string(&axis);
+  free_generator(&g);
+  return facefix::add_entity(b, GCO_SREVOLUTION, 'n', r);
+}
+
+// What writing a swept surface could change in its record: bounds, angles, the generator's
+// kind and a conic generator's angles (widened ranges show here).
+std::string swept_record_text(gco_block* b, int id) {
+  char text[256] = "";
+  const gco::generator* g = nullptr;
+  if (const auto* t = gco_record_of<gco::tcylinder>(b, id, GCO_TCYLINDER)) {
+    std::snprintf(text, sizeof text, "tcyl %.17g %.17g", t->low_bound, t->high_bound);
+    g = t->curve;
+  } else if (const auto* r = gco_record_of<gco::srevolution>(b, id, GCO_SREVOLUTION)) {
+    std::snprintf(text, sizeof text, "srev %.17g %.17g", r->start_angle, r->end_angle);
+    g = r->curve;
+  }
+  std::string out = text;
+  if (g) out += " generator " + std::to_string(g->curve_type);
+  if (g && g->curve_type == GCO_CONIC) {
+    const auto* c = static_cast<const gco::conic*>(g->curve);
+    std::snprintf(text, sizeof text, " %.17g %.17g", c->start_angle, c->end_angle);
+    out += text;
+  }
+  return out;
 }
 
 struct entity_bodies : ::testing::Test {
@@ -391,6 +468,122 @@ TEST_F(entity_bodies, tcylinder_made_natively_or_left_a_psurface) {
     }
   // Any other type is not a swept surface.
   EXPECT_EQ(wr_swept_surface_ps(b, fx.faces[0], &body), -1);
+}
+
+
+// A swept or spun sheet covers its record's range, not the kernel surface's: the area, the
+// box and points sampled over the face's own uv box against the closed forms (mm). The
+// kernel's swept surface runs 1000 m each way along the directrix.
+TEST_F(entity_bodies, swept_sheets_are_bounded_by_their_records) {
+  using P = std::array<double, 3>;
+  const P X = {1, 0, 0}, Y = {0, 1, 0}, Z = {0, 0, 1};
+  const double r2 = std::sqrt(2.0);
+  struct row {
+    const char* name;
+    std::function<int(gco_block*)> add;
+    double area;
+    P lo, hi;
+    std::function<double(const double*)> off;  // distance from the closed-form surface
+  };
+  const row rows[] = {
+      {"tcyl circle r 2 swept 7.5 from (1, -2, 2.5), bounds 0.25 .. 1",
+       [&](gco_block* x) {
+         return add_tcyl(x, GCO_CONIC, arc({0, 0, 0}, 2.0, X, Y, 0.0, 2 * kPi), {1, -2, 2.5},
+                         {1, -2, 10}, 0.25, 1.0);
+       },
+       2 * kPi * 2.0 * 7.5, {-1, -4, 2.5}, {3, 0, 10},
+       [](const double* p) { return std::fabs(std::hypot(p[0] - 1, p[1] + 2) - 2.0); }},
+      {"tcyl segment (3, 0, 0) swept along (0, 1, 2)",
+       [&](gco_block* x) {
+         return add_tcyl(x, GCO_STRING, segment({0, 0, 0}, {3, 0, 0}), {1, 1, 1}, {1, 2, 3}, 0.0,
+                         2.0);
+       },
+       std::sqrt(45.0), {1, 1, 1}, {4, 2, 3},
+       [](const double* p) { return std::fabs(-6 * (p[1] - 1) + 3 * (p[2] - 1)) / std::sqrt(45.0); }},
+      {"tcyl quarter arc swept 4 along z",
+       [&](gco_block* x) {
+         return add_tcyl(x, GCO_CONIC, arc({0, 0, 0}, 2.0, X, Y, 0.0, kPi / 2), {0, 0, 0},
+                         {0, 0, 4}, 0.0, 1.0);
+       },
+       kPi / 2 * 2.0 * 4.0, {0, 0, 0}, {2, 2, 4},
+       [](const double* p) { return std::fabs(std::hypot(p[0], p[1]) - 2.0); }},
+      {"srev radius 3 height 5 from pi/4 to 3 pi/4",
+       [&](gco_block* x) {
+         return add_srev(x, GCO_STRING, segment({3, 0, 0}, {3, 0, 5}), kPi / 4, 3 * kPi / 4);
+       },
+       3.0 * kPi / 2 * 5.0, {-3 / r2, 3 / r2, 0}, {3 / r2, 3, 5},
+       [](const double* p) { return std::fabs(std::hypot(p[0], p[1]) - 3.0); }},
+      {"srev cone from the axis, a quarter turn",
+       [&](gco_block* x) {
+         return add_srev(x, GCO_STRING, segment({0, 0, 0}, {2, 0, 2}), 0.0, kPi / 2);
+       },
+       kPi * 2.0 * 2 * r2 / 4, {0, 0, 0}, {2, 2, 2},
+       [r2](const double* p) { return std::fabs(std::hypot(p[0], p[1]) - p[2]) / r2; }},
+      {"srev full cylinder",
+       [&](gco_block* x) {
+         return add_srev(x, GCO_STRING, segment({3, 0, 0}, {3, 0, 5}), 0.0, 2 * kPi);
+       },
+       2 * kPi * 3.0 * 5.0, {-3, -3, 0}, {3, 3, 5},
+       [](const double* p) { return std::fabs(std::hypot(p[0], p[1]) - 3.0); }},
+      {"srev full cone",
+       [&](gco_block* x) {
+         return add_srev(x, GCO_STRING, segment({0, 0, 0}, {2, 0, 2}), 0.0, 2 * kPi);
+       },
+       kPi * 2.0 * 2 * r2, {-2, -2, 0}, {2, 2, 2},
+       [r2](const double* p) { return std::fabs(std::hypot(p[0], p[1]) - p[2]) / r2; }},
+      {"srev half torus R 3 r 1",
+       [&](gco_block* x) {
+         return add_srev(x, GCO_CONIC, arc({3, 0, 0}, 1.0, X, Z, 0.0, 2 * kPi), 0.0, kPi);
+       },
+       4 * kPi * kPi * 3.0 * 1.0 / 2, {-4, 0, -1}, {4, 4, 1},
+       [](const double* p) { return std::fabs(std::hypot(std::hypot(p[0], p[1]) - 3.0, p[2]) - 1.0); }},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    facefix::fixture_block local;
+    gco_block* lb = &local.b;
+    facefix::add_entity(lb, GCO_EMPTY, 'g', nullptr);
+    const int id = r.add(lb);
+    ASSERT_NE(lb->slots[id].id, id);
+    const int type = gco_slot_type(lb, id);
+    const std::string before = swept_record_text(lb, id);
+    int body = 0;
+    ASSERT_EQ(wr_swept_surface_ps(lb, id, &body), 0) << log.str();
+    // Written natively: the entity stays as it came.
+    EXPECT_EQ(gco_slot_type(lb, id), type);
+    EXPECT_EQ(swept_record_text(lb, id), before);
+    EXPECT_EQ(body_type(body), PSK_BODY_SHEET);
+    EXPECT_NEAR(area_of(body) * 1e6, r.area, 1e-6 * r.area);
+    double box[6];
+    int err = 0;
+    ENBXEN(&body, box, &err);
+    ASSERT_EQ(err, 0);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(box[k] * 1000.0, r.lo[k], 1e-6) << k;
+      EXPECT_NEAR(box[3 + k] * 1000.0, r.hi[k], 1e-6) << k;
+    }
+    const std::vector<int> faces = entities_of_class(body, PSK_CLASS_FACE);
+    ASSERT_EQ(faces.size(), 1u);
+    int surface = 0, sense = 0;
+    IDSOFF(&faces[0], &surface, &sense, &err);
+    PK_UVBOX_t uv;
+    ASSERT_EQ(PK_FACE_find_uvbox(faces[0], &uv), 0);
+    // Inside the box: a cone's apex has no normal.
+    for (int i = 0; i < 7; ++i)
+      for (int j = 0; j < 7; ++j) {
+        const double at[2] = {uv.param[0] + (uv.param[2] - uv.param[0]) * (i + 0.5) / 7,
+                              uv.param[1] + (uv.param[3] - uv.param[1]) * (j + 0.5) / 7};
+        double p[3], n[3];
+        ENPOPS(&surface, at, p, n, &err);
+        ASSERT_EQ(err, 0);
+        for (double& c : p) c *= 1000.0;
+        EXPECT_LT(r.off(p), 1e-6) << i << " " << j;
+        for (int k = 0; k < 3; ++k) {
+          EXPECT_GE(p[k], r.lo[k] - 1e-6) << i << " " << j << " " << k;
+          EXPECT_LE(p[k], r.hi[k] + 1e-6) << i << " " << j << " " << k;
+        }
+      }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-# The run tests start the built program.
-add_dependencies(kestrow_tests kestrow371)
+# The run tests start the built program, and fennick for the bundled REZUR sample.
+add_dependencies(kestrow_tests kestrow371 fennick)
 # The entity body tests build their GCO entities with the brep tests' fixture builders.
 target_link_libraries(kestrow_tests PRIVATE brep_test_fixtures)
 # The transmit file tests build their bodies with the kernel stand-in's fixtures.

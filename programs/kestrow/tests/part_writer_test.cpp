@@ -2,12 +2,15 @@
 // the file received into a fresh session and measured, and a coloured cylinder whose faces,
 // edges and vertices come back with their slot ids, colours and surfaces; part files under
 // the size limit; filing a lone body with its transform; mass properties in mm and inch
-// parts; a refused B-rep solid sewn into a solid and sheets; filefail; memory exhaustion.
+// parts; a refused B-rep solid sewn into a solid and sheets; filefail; memory exhaustion;
+// entities left out named in the run log; the bundled sample's swept surfaces end to end;
+// the loop's stop after 500 failed entities.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -21,7 +24,11 @@
 #include "gco/file_writer.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/point.h"
+#include "gco/records/plane.h"
 #include "gco/records/psurface.h"
+#include "gco/records/rsurface.h"
+#include "gco/records/string.h"
+#include "gco/records/tcylinder.h"
 #include "gco/solid_summary.h"
 #include "gco/typed_attributes.h"
 #include "geometry/geometry_services_install.h"
@@ -857,5 +864,147 @@ TEST(PartWriter, FilefailEndsTheLoopAfterTheFirstEntityInstanced) {
   const std::vector<int> bodies = bodies_of(part);
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_NEAR(volume_of(bodies[0]), 1e-9, 1e-15);
+  free_gco_block(&b);
+}
+
+// Every entity that reaches the dispatch and is not sent gets a line of its own, naming its
+// gco id and type: by its type (no Parasolid form) or by a setting that is off. Entities
+// written, and members passed over before the dispatch, get none.
+TEST(PartWriter, EntitiesLeftOutAreNamedInTheRunLog) {
+  struct {
+    int wire, surfaces;
+  } cases[] = {{0, 1}, {1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wire);
+    writer_env env;
+    testsupport::scratch_dir tmp;
+    install_geometry_layer_services();
+    ps_bridge_options.create_wire_code = c.wire ? 1505 : 0;
+    entity_mask[MASK_SURFACE] = c.surfaces;
+    gco_block b;
+    facefix::add_entity(&b, GCO_EMPTY, 'g', nullptr);
+    const int point = facefix::add_entity(&b, GCO_POINT, 'n', create_point(100, 1.0, 2.0, 3.0));
+    const int member = facefix::add_entity(&b, GCO_POINT, 'g', create_point(100, 4.0, 5.0, 6.0));
+    const int tcyl = facefix::add_entity(&b, GCO_TCYLINDER, 'n', create_tcylinder(-1));
+    const int rsurf = facefix::add_entity(&b, GCO_RSURFACE, 'n', create_rsurface(-1));
+    const int plane = facefix::add_entity(&b, GCO_PLANE, 'n', create_plane(-1));
+    reader_sized(&b);
+    int rc = -1;
+    const std::string log = write_through(&b, tmp.file("out"), &rc);
+    const auto line = [](int id, const char* type, int code, const char* why) {
+      return "gco id " + std::to_string(id) + " ent type " + type + " (" + std::to_string(code) +
+             ") not written - " + why + "\n";
+    };
+    EXPECT_NE(log.find(line(rsurf, "rsurface", 10, "no Parasolid form")), std::string::npos) << log;
+    EXPECT_NE(log.find(line(plane, "plane", 22, "no Parasolid form")), std::string::npos) << log;
+    const std::string point_out = line(point, "point", 1, "create_wire off");
+    const std::string tcyl_out = line(tcyl, "tcylinder", 8, "mask Surface off");
+    EXPECT_EQ(log.find(point_out) != std::string::npos, c.wire == 0) << log;
+    EXPECT_EQ(log.find("gco id " + std::to_string(point) + " PS id ") != std::string::npos,
+              c.wire == 1)
+        << log;
+    EXPECT_EQ(log.find(tcyl_out) != std::string::npos, c.surfaces == 0) << log;
+    EXPECT_EQ(log.find("gco id " + std::to_string(tcyl) + " PS id ") != std::string::npos,
+              c.surfaces == 1)
+        << log;
+    EXPECT_EQ(log.find("gco id " + std::to_string(member) + " ent type"), std::string::npos);
+    // Named by gco id, not by slot id.
+    EXPECT_EQ(log.find("gco id " + std::to_string(b.slots[rsurf].id) + " "), std::string::npos);
+    free_gco_block(&b);
+  }
+}
+
+// The bundled REZUR sample through fennick and kestrow: its tabulated cylinder (a circle of
+// radius 2 mm swept 7.5 mm up from z 2.5) and its half turn of revolution (radius 3, height
+// 5) are written over their own ranges, by area and box against closed forms; its ruled
+// surface and plane are named as left out.
+TEST(PartWriter, BracketSampleSweptSurfacesAndWhatIsLeftOut) {
+  writer_env env;
+  testsupport::scratch_dir tmp;
+  const std::vector<std::string> vars = testsupport::scratch_environment(tmp.path);
+  const std::string gco = tmp.file("bracket.gco");
+  const testsupport::program_run fennick = testsupport::run_program(
+      std::string(CAD_BIN_DIR) + "/fennick",
+      {std::string(CAD_TESTDATA_DIR) + "/sample/bracket", gco, "progress_file", tmp.file("f.log")},
+      vars);
+  ASSERT_EQ(fennick.exit_code, 0) << fennick.out;
+  const std::string kestrow = std::string(CAD_BIN_DIR) + "/kestrow371";
+  {
+    const testsupport::program_run run = testsupport::run_program(
+        kestrow, {gco, tmp.file("all"), "progress_file", tmp.file("all.log")}, vars);
+    const std::vector<std::string> log = testsupport::read_lines(tmp.file("all.log"));
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    for (const char* l : {"gco id 7 - tcylinder entity read", "gco id 8 - srevolution entity read",
+                          "gco id 9 - rsurface entity read", "gco id 10 - plane entity read",
+                          "gco id 9 ent type rsurface (10) not written - no Parasolid form",
+                          "gco id 10 ent type plane (22) not written - no Parasolid form",
+                          "gco id 1 ent type point (1) not written - create_wire off",
+                          "gco id 0 ent type design (13) not written - no Parasolid form"})
+      EXPECT_TRUE(testsupport::has_line(log, l)) << l;
+    for (int id : {6, 7, 8})
+      EXPECT_TRUE(testsupport::any_line_contains(log, "gco id " + std::to_string(id) + " PS id "))
+          << id;
+  }
+  const double pi = 3.14159265358979323846;
+  struct {
+    int id;
+    double area;  // mm2
+    std::array<double, 6> box;  // mm
+  } rows[] = {{7, 2 * pi * 2.0 * 7.5, {-2, -2, 2.5, 2, 2, 10}},
+              {8, pi * 3.0 * 5.0, {-3, 0, 0, 3, 3, 5}}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.id);
+    const std::string id = std::to_string(r.id), out = tmp.file("e" + id);
+    const testsupport::program_run run = testsupport::run_program(
+        kestrow, {gco, out, "mprops", "from", id, "to", id, "progress_file", out + ".log"}, vars);
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    double area = -1.0;
+    char unit[16] = "";
+    for (const std::string& l : testsupport::read_lines(out + ".log"))
+      std::sscanf(l.c_str(), "Assembly mass properties surface area %lf %15s", &area, unit);
+    EXPECT_STREQ(unit, "mm**2");
+    EXPECT_NEAR(area, r.area, 1e-6 * r.area);
+    const int part = receive(out);
+    ASSERT_NE(part, 0);
+    const std::vector<int> bodies = bodies_of(part);
+    ASSERT_EQ(bodies.size(), 1u);
+    double box[6];
+    int err = 0;
+    ENBXEN(&bodies[0], box, &err);
+    ASSERT_EQ(err, 0);
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(box[k] * 1000.0, r.box[k], 1e-6) << k;
+  }
+}
+
+// The entity loop ends once 500 entities have failed: 500 points the kernel refuses, then a
+// string and a point; neither of the last two is tried, and the 500 failures are reported.
+TEST(PartWriter, EntityLoopEndsAfterFiveHundredFailures) {
+  writer_env env;
+  testsupport::scratch_dir tmp;
+  install_geometry_layer_services();
+  ps_bridge_options.create_wire_code = 1505;
+  gco_block b;
+  facefix::add_entity(&b, GCO_EMPTY, 'g', nullptr);
+  for (int k = 0; k < 500; ++k)
+    facefix::add_entity(&b, GCO_POINT, 'n', create_point(100, 1.0 + k, 2.0, 3.0));
+  const double pts[6] = {0, 0, 0, 5, 0, 0};
+  const int wire =
+      facefix::add_entity(&b, GCO_STRING, 'n', create_string({{302, 2, pts}, {304, 0, nullptr}}));
+  const int last = facefix::add_entity(&b, GCO_POINT, 'n', create_point(100, 7.0, 8.0, 9.0));
+  reader_sized(&b);
+  setenv("PSK_FAULTS", "CRMINO:1:5:0:1", 1);
+  int rc = -1;
+  const std::string log = write_through(&b, tmp.file("out"), &rc);
+  unsetenv("PSK_FAULTS");
+  size_t failures = 0;
+  for (size_t at = log.find("    ent type point\n"); at != std::string::npos;
+       at = log.find("    ent type point\n", at + 1))
+    ++failures;
+  EXPECT_EQ(failures, 500u);
+  EXPECT_NE(log.find("Error -1 gco id 500    ent type point\n"), std::string::npos);
+  EXPECT_EQ(log.find("gco id " + std::to_string(wire) + " PS id "), std::string::npos);
+  EXPECT_EQ(log.find("gco id " + std::to_string(last) + "    ent type"), std::string::npos);
+  // Nothing was instanced.
+  EXPECT_NE(log.find("* No data written to Parasolid 37.1 file *"), std::string::npos) << log;
   free_gco_block(&b);
 }
