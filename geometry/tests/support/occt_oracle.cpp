@@ -106,8 +106,11 @@ gco::pcurve* random_nurbs_pcurve(std::mt19937& rng, int p, int n, double a, doub
                                  bool rational, bool repeats) {
   std::uniform_real_distribution<double> off(-50.0, 50.0);
   const double origin[3] = {off(rng), off(rng), off(rng)};
-  return make_nurbs_pcurve(p, random_points(rng, n, 10.0, rational),
-                           random_stored_knots(rng, p, n, a, b, repeats), origin, rational ? 1 : 0);
+  // Knots before points, in statements of their own: as call arguments their order of
+  // evaluation (so the curve drawn) would depend on the compiler.
+  std::vector<double> knots = random_stored_knots(rng, p, n, a, b, repeats);
+  std::vector<double> points = random_points(rng, n, 10.0, rational);
+  return make_nurbs_pcurve(p, points, knots, origin, rational ? 1 : 0);
 }
 
 gco::psurface* random_nurbs_psurface(std::mt19937& rng, int pu, int pv, int ncols, int nrows,

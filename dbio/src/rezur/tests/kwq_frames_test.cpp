@@ -366,7 +366,9 @@ TEST_F(KwqFrames, RecognitionSkippedWhenAFrameIsThere) {
   EXPECT_EQ(run_status.read_status, 0);
   EXPECT_EQ(log.text().find("Error processing block for frame recognition"), std::string::npos);
   // With another tag the definitions are loaded, and their absence is reported.
-  static_cast<gco::ditto*>(ob.b.slots[ob.b.count - 1].record)->detail_id = blocks::add_detail(&ob.b, {}, "OTHER");
+  auto* last_ditto = static_cast<gco::ditto*>(ob.b.slots[ob.b.count - 1].record);
+  const int other = blocks::add_detail(&ob.b, {}, "OTHER");
+  last_ditto->detail_id = other;
   EXPECT_EQ(recognise_kwq_frames(&ob.b, -1), 0);
   EXPECT_NE(log.text().find("Error processing block for frame recognition\n"), std::string::npos);
   EXPECT_EQ(run_status.read_status, 1);
