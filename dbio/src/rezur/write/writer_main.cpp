@@ -121,6 +121,7 @@ void reset_run_state(int count) {
 
 void free_run_state() {
   std::vector<int>().swap(c4x_run.gco_miptrs);
+  std::vector<char>().swap(c4x_run.unstorable);
   std::vector<int>().swap(datum_target);
   std::vector<int>().swap(next_target_rel_addr);
   std::vector<int>().swap(datum_target_end);
@@ -151,11 +152,21 @@ bool run_pass(int pass, gco_block* block, int count) {
     const int log_before = c4x_run.miptr_log;
     if (row.log_parts) c4x_run.miptr_log = 1;
     int index_count = 0, record_words = 0, matrix_count = 0;
-    if (row.roll_back) save_write_position_4x(&index_count, &record_words, &matrix_count);
+    save_write_position_4x(&index_count, &record_words, &matrix_count);
+    const long long unstorable_before = c4x_unstorable_reals;
     int c4x_id = 0;
-    const int code = row.writer(k, block, count, &c4x_id);
+    int code = row.writer(k, block, count, &c4x_id);
     c4x_run.miptr_log = log_before;
-    if (code != 0 && row.roll_back) restore_write_position_4x(index_count, record_words, matrix_count);
+    // A NaN or infinite real would make the record unreadable: none of the entity's
+    // records stay, and it counts as failed.
+    const bool unstorable = c4x_unstorable_reals != unstorable_before;
+    if (unstorable) {
+      progress_error("Error - gco id %d holds a non-finite real - entity not written\n", k);
+      if (code == 0) code = -1;
+      if (c4x_run.unstorable.size() < static_cast<size_t>(count)) c4x_run.unstorable.resize(static_cast<size_t>(count), 0);
+      c4x_run.unstorable[static_cast<size_t>(k)] = 1;
+    }
+    if (code != 0 && (row.roll_back || unstorable)) restore_write_position_4x(index_count, record_words, matrix_count);
     if (code != 0) {
       ++c4x_run.entity_errors;
       progress_error("Error %d gco id %d", code, k);
@@ -269,7 +280,7 @@ int wr_part_4x(const std::string& folder, gco_block* block, int count) {
   for (int pass = 1; pass <= passes; ++pass)
     if (!run_pass(pass, block, count)) break;
 
-  calc_model_extents_4x(block, count);
+  calc_model_extents_4x(block, count, &c4x_run.unstorable);
   for (int i = 0; i < 3; ++i) part->model_centre[i] = model_centre[i];
   part->view_size = view_size;
   const int close_result = c4x_close_part(&part, block, count);
