@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -472,6 +474,73 @@ TEST_P(WriterMain, NonFiniteRealsAreRefusedWithTheirEntity) {
     EXPECT_DOUBLE_EQ(model_centre[k], 0.5 * (lo + hi)) << k;
   }
   EXPECT_TRUE(std::isfinite(view_size));
+}
+
+// Every file below the folder (links not followed) with its content.
+std::map<std::string, std::string> snapshot(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> m;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    m[fs::relative(e.path(), folder).string()] = e.is_directory() ? "dir" : testsupport::read_file(e.path().string());
+  return m;
+}
+
+std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The new part is written beside the folder and moved in once complete: a part none of
+// whose entities was written leaves the old part as it was; a complete one replaces the
+// old part's files (those it has not itself go) and keeps the other files. Nothing
+// temporary stays beside the folder or in it.
+TEST_P(WriterMain, AnOldPartIsReplacedOnlyByACompleteOne) {
+  namespace fs = std::filesystem;
+  const std::string parent = dir.file("parts");
+  const std::string folder = parent + "/part";
+  fs::create_directories(folder + "/_bcd");
+  for (const char* n : {"/_pd", "/_fd", "/_pd.attr", "/layexec", "/_TMP47_LF3", "/_bcd/csghist"})
+    testsupport::write_file(folder + n, std::string("old ") + n);
+  testsupport::write_file(folder + "/notes.txt", "keep me");
+  const auto before = snapshot(folder);
+  c4x_delete_parts = 1;
+
+  test_block none;
+  for (int i = 0; i < 3; ++i) none.add(GCO_POINT, nullptr);
+  EXPECT_EQ(wr_part_4x(folder, &none.block, none.block.count), 0);
+  EXPECT_EQ(run_status.write_status, 1);
+  std::string log = run_log();
+  EXPECT_NE(log.find("  Failure to write any entities to REZUR part\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("  Existing part '" + folder + "' left unchanged\n"), std::string::npos) << log;
+  EXPECT_EQ(snapshot(folder), before);
+  EXPECT_EQ(names_in(parent), std::vector<std::string>{"part"});
+
+  run_status.write_status = 0;
+  test_block b;
+  b.point(1, 2, 3);
+  ASSERT_EQ(wr_part_4x(folder, &b.block, b.block.count), 0);
+  log = run_log();
+  EXPECT_NE(log.find("REZUR file successfully created"), std::string::npos) << log;
+  EXPECT_EQ(check_part_layout(folder, expect()), "");
+  EXPECT_EQ(names_in(folder), (std::vector<std::string>{"_pd", "_pd.attr", "notes.txt"}));
+  EXPECT_EQ(file_bytes(folder + "/_pd.attr").size(), 56u);
+  EXPECT_EQ(names_in(parent), std::vector<std::string>{"part"});
+
+  // Without overwrite a folder that holds no part keeps its files; the new history file
+  // goes into its "_bcd", and its stale list files of the same names go.
+  c4x_delete_parts = 0;
+  const std::string plain = parent + "/plain";
+  fs::create_directories(plain + "/_bcd");
+  testsupport::write_file(plain + "/_bcd/other", "other history data");
+  testsupport::write_file(plain + "/_TMP41_LF2", "stale");
+  testsupport::write_file(plain + "/readme", "hello");
+  ASSERT_EQ(wr_part_4x(plain, &b.block, b.block.count), 0);
+  EXPECT_EQ(check_part_layout(plain, expect()), "");
+  EXPECT_EQ(names_in(plain), (std::vector<std::string>{"_bcd", "_pd", "_pd.attr", "readme"}));
+  EXPECT_EQ(names_in(plain + "/_bcd"), std::vector<std::string>{"other"});
+  EXPECT_EQ(names_in(parent), (std::vector<std::string>{"part", "plain"}));
 }
 
 }  // namespace
