@@ -2,7 +2,8 @@
 // reader reads the parts back; what comes back is compared under the writer's table of
 // kinds (what each written kind reads back as, and its known differences). The part keeps
 // the GCO file's units whatever the units keyword says. A REZUR note also goes the other
-// way round, through the built fennick, lumbra and fennick again.
+// way round, through the built fennick, lumbra and fennick again, and so do the sample
+// parts, each run clean.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -20,11 +21,19 @@
 #include "gco/file_reader.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/point.h"
+#include "gco/records/psurface.h"
+#include "gco/records/rsurface.h"
 #include "gco/typed_attributes.h"
+#include "geometry/surfaces/surface_eval.h"
+#include "geometry/surfaces/surface_range.h"
+#include "geometry/surfaces/surface_to_psurface.h"
 #include "support/layout_check.h"
 #include "support/lumbra_fixture.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/param_names.h"
+#include "support/occt_brep.h"
+#include "support/occt_oracle.h"
+#include "support/occt_oracle_conversions.h"
 
 namespace {
 
@@ -167,11 +176,8 @@ const gco::dimension2* note_of(const std::string& gco, gco_block* b) {
 }
 
 // Runs the built fennick on a REZUR part (confirm 5): "" or what went wrong. The text
-// entity must be read and the GCO file made. A part lumbra wrote holds the standard
-// drawing of a new part, which this reader does not read ("Error on read - drawing
-// entity", confirm 1); with drawing_error that is the one error allowed.
-std::string through_fennick(const testsupport::scratch_dir& dir, const std::string& part, const std::string& gco,
-                            bool drawing_error) {
+// entity must be read and the GCO file made, with no error line and confirm 0.
+std::string through_fennick(const testsupport::scratch_dir& dir, const std::string& part, const std::string& gco) {
   const testsupport::program_run f = testsupport::run_program(
       std::string(CAD_BIN_DIR) + "/fennick", {part, gco, "confirm", "5"}, testsupport::scratch_environment(dir.path));
   const std::string log = testsupport::read_file(dir.file("qvcprogress0a.log"));
@@ -180,12 +186,8 @@ std::string through_fennick(const testsupport::scratch_dir& dir, const std::stri
   std::remove(dir.file("qv_confirm5").c_str());
   if (f.exit_code != 0) return "fennick exit code " + std::to_string(f.exit_code) + "\n" + log;
   if (!has(log, "text entity miptr 2  gco id ") || !has(log, "VWR file successfully created")) return log;
-  bool drawing = false;
-  for (size_t at = log.find("Error"); at != std::string::npos; at = log.find("Error", at + 1)) {
-    if (!drawing_error || log.compare(at, 36, "Error on read - drawing entity miptr") != 0) return log;
-    drawing = true;
-  }
-  if (confirm != std::vector<std::string>{drawing ? "1" : "0"}) return "fennick confirm\n" + log;
+  if (has(log, "Error")) return log;
+  if (confirm != std::vector<std::string>{"0"}) return "fennick confirm\n" + log;
   return "";
 }
 
@@ -217,14 +219,14 @@ TEST_P(LumbraRoundTrip, TwoLineNoteComesBackThroughFennickAndLumbra) {
   source.model.push_back(text);
   ASSERT_EQ(write_part_folder(dir.file("source"), build_pd(source)), 0);
 
-  ASSERT_EQ(through_fennick(dir, dir.file("source"), dir.file("first.gco"), false), "");
+  ASSERT_EQ(through_fennick(dir, dir.file("source"), dir.file("first.gco")), "");
   std::vector<std::string> args = {dir.file("first.gco"), folder(), "confirm", "1"};
   if (p == 1) args.push_back("single");
   const lumbra_fixture::lumbra_run r = run_lumbra(dir, args);
   ASSERT_EQ(r.run.exit_code, 0);
   EXPECT_EQ(testsupport::read_lines(dir.file("qv_confirm1")), std::vector<std::string>{"0"}) << r.log;
   EXPECT_TRUE(has(r.log, "REZUR file successfully created")) << r.log;
-  ASSERT_EQ(through_fennick(dir, folder(), dir.file("back.gco"), true), "");
+  ASSERT_EQ(through_fennick(dir, folder(), dir.file("back.gco")), "");
 
   gco_block first_block, back_block;
   const gco::dimension2* first = note_of(dir.file("first.gco"), &first_block);
@@ -273,6 +275,129 @@ TEST_P(LumbraRoundTrip, TwoLineNoteComesBackThroughFennickAndLumbra) {
   }
   free_gco_block(&first_block);
   free_gco_block(&back_block);
+// Entities of a block by type, and the gco ids of one type.
+std::map<int, int> counts_of(const gco_block& b) {
+  std::map<int, int> m;
+  for (int i = 0; i < b.count; ++i)
+    if (b.slots[i].id >= 0 && b.slots[i].header) ++m[b.slots[i].header->type];
+  return m;
+}
+std::vector<int> ids_of(const gco_block& b, int type) {
+  std::vector<int> ids;
+  for (int i = 0; i < b.count; ++i)
+    if (b.slots[i].id >= 0 && b.slots[i].header && b.slots[i].header->type == type) ids.push_back(i);
+  return ids;
+}
+
+// The sample parts through fennick, lumbra and fennick: every run ends with confirm code 0
+// and no error, and the second GCO file holds the first one's entities but for the
+// writer's known differences: a ruled surface comes back as the psurface that the
+// preparation makes of its rails (Open CASCADE measures the samples' distance; its inner
+// rulings join the rails at their NURBS parameters, not at the ruled surface's own), and
+// the part gains the default drawing and its view. Points come back where they were, and a solid
+// keeps its volume.
+TEST(LumbraSampleRoundTrip, FennickLumbraFennickRunsClean) {
+  for (const char* sample : {"box", "bracket"}) {
+    SCOPED_TRACE(sample);
+    testsupport::scratch_dir tmp;
+    const std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
+    const std::string fennick = std::string(CAD_BIN_DIR) + "/fennick";
+    const std::string first = tmp.file("first.gco"), second = tmp.file("second.gco"), part = tmp.file("part");
+    const std::string fennick_log = tmp.file("qvcprogress0a.log");
+
+    testsupport::program_run f1 =
+        testsupport::run_program(fennick, {std::string(CAD_TESTDATA_DIR) + "/sample/" + sample, first, "confirm", "1"}, env);
+    ASSERT_EQ(f1.exit_code, 0);
+    ASSERT_EQ(testsupport::read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0"});
+
+    lumbra_fixture::lumbra_run l = run_lumbra(tmp, {first, part, "confirm", "2"});
+    ASSERT_EQ(l.run.exit_code, 0);
+    EXPECT_EQ(testsupport::read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0"}) << l.log;
+    EXPECT_TRUE(has(l.log, "REZUR file successfully created")) << l.log;
+    EXPECT_FALSE(has(l.log, "Error")) << l.log;
+
+    testsupport::program_run f2 = testsupport::run_program(fennick, {part, second, "confirm", "3"}, env);
+    ASSERT_EQ(f2.exit_code, 0);
+    const std::string log = testsupport::read_file(fennick_log);
+    EXPECT_EQ(testsupport::read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{"0"}) << log;
+    EXPECT_FALSE(has(log, "Error")) << log;
+    EXPECT_TRUE(has(log, "drawing entity miptr ")) << log;
+
+    gco_block a, b;
+    ASSERT_GT(read_gco_file(first.c_str(), &a), 0);
+    ASSERT_GT(read_gco_file(second.c_str(), &b), 0);
+    std::map<int, int> want = counts_of(a);
+    want[GCO_PSURFACE] += want[GCO_RSURFACE];
+    want.erase(GCO_RSURFACE);
+    EXPECT_EQ(want[GCO_DRAWING], 0);
+    want[GCO_DRAWING] = want[GCO_VIEW] = 1;
+    std::erase_if(want, [](const auto& kv) { return kv.second == 0; });
+    EXPECT_EQ(counts_of(b), want);
+
+    const std::vector<int> pa = ids_of(a, GCO_POINT), pb = ids_of(b, GCO_POINT);
+    ASSERT_EQ(pa.size(), pb.size());
+    for (size_t n = 0; n < pa.size(); ++n) {
+      const auto* p = static_cast<const gco::point*>(a.slots[pa[n]].record);
+      const auto* q = static_cast<const gco::point*>(b.slots[pb[n]].record);
+      EXPECT_NEAR(q->x, p->x, 1e-12 * std::max(1.0, std::fabs(p->x)));
+      EXPECT_NEAR(q->y, p->y, 1e-12 * std::max(1.0, std::fabs(p->y)));
+      EXPECT_NEAR(q->z, p->z, 1e-12 * std::max(1.0, std::fabs(p->z)));
+    }
+
+    // Each ruled surface comes back as the psurface the writer's preparation makes of it
+    // (rsurface_to_psurface): its 7 x 7 samples lie on one psurface read back, and so do
+    // the ruled surface's own rails.
+    for (int r : ids_of(a, GCO_RSURFACE)) {
+      gco::psurface* converted = nullptr;
+      ASSERT_EQ(rsurface_to_psurface(static_cast<const gco::rsurface*>(a.slots[r].record), &converted), 0);
+      gco_block one;
+      ASSERT_EQ(grow_gco_block(&one, 1), 0);
+      one.count = 1;
+      one.slots[0].id = 1;
+      one.slots[0].header = create_entity_header(600, GCO_PSURFACE, 1, 'm', 'y', 'y', 'n');
+      one.slots[0].record = converted;
+      std::vector<double> xyz;
+      auto sample = [&](gco_block* blk, int id, const std::vector<double>& vs) {
+        int uc = 0, vc = 0;
+        double box[4] = {0, 0, 1, 1};
+        get_surface_range(blk, id, &uc, &vc, box);
+        for (int i = 0; i <= 6; ++i)
+          for (double v : vs) {
+            const double uv[2] = {box[0] + (box[2] - box[0]) * i / 6.0, box[1] + (box[3] - box[1]) * v};
+            double p[3];
+            ASSERT_EQ(eval_surface_points(blk, id, 1, uv, p), 0);
+            xyz.insert(xyz.end(), p, p + 3);
+          }
+      };
+      sample(&one, 0, {0, 1 / 6.0, 2 / 6.0, 0.5, 4 / 6.0, 5 / 6.0, 1});
+      sample(&a, r, {0, 1});
+      free_gco_block(&one);
+      double size = 0, best = 1e30;
+      for (double c : xyz) size = std::max(size, std::fabs(c));
+      for (int s : ids_of(b, GCO_PSURFACE)) {
+        const auto* ps = static_cast<const gco::psurface*>(b.slots[s].record);
+        const Handle(Geom_BSplineSurface) occ = oracle::to_occt_surface(*ps);
+        double worst = 0;
+        for (size_t k = 0; k < xyz.size(); k += 3) worst = std::max(worst, oracle::distance_to_surface(occ, &xyz[k]));
+        best = std::min(best, worst);
+      }
+      EXPECT_LT(best, 1e-9 * std::max(1.0, size)) << r;
+    }
+
+    const std::vector<int> sa = ids_of(a, GCO_BSOLID), sb = ids_of(b, GCO_BSOLID);
+    ASSERT_EQ(sa.size(), sb.size());
+    for (size_t n = 0; n < sa.size(); ++n) {
+      TopoDS_Shape before, after;
+      std::string why;
+      ASSERT_EQ(occtbrep::to_occt_shape(&a, sa[n], 1e-7, &before, &why), 0) << why;
+      ASSERT_EQ(occtbrep::to_occt_shape(&b, sb[n], 1e-7, &after, &why), 0) << why;
+      const double v = occtbrep::occt_volume(before);
+      EXPECT_GT(v, 0);
+      EXPECT_NEAR(occtbrep::occt_volume(after), v, 1e-9 * v);
+    }
+    free_gco_block(&a);
+    free_gco_block(&b);
+  }
 }
 
 }  // namespace

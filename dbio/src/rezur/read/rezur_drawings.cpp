@@ -124,6 +124,7 @@ int read_drawing_4x(int entity, gco::drawing** out) {
   double units = 0.0;
   std::vector<double> ext;
   std::vector<int32_t> views;
+  std::vector<int> masks;
   {
     record_guard g;
     if (!open_drawing_record(entity, 102, g)) return -1;
@@ -133,15 +134,20 @@ int read_drawing_4x(int entity, gco::drawing** out) {
     if (read_fixed_reals_subrecord(1, 5600, &unit) != 0) return -1;
     units = 10.0 * unit;
     if (!find_reals(5504, 1024, ext) || ext.size() < 4) return -1;
-    std::vector<int> list, other;
-    if (!find_links(104, list) || !find_links(103, other)) return -1;
+    std::vector<int> list;
+    if (!find_links(104, list) || !find_links(103, masks)) return -1;
     for (int v : list)
       if (v != 0) views.push_back(base + v);
   }
 
+  // The masks are in the record the sheet's 103 link names; the drawing number is a
+  // sequence number that names that record only in some parts, so it is the fallback.
   int na = 0, nb = 0;
   std::vector<int> layer, ents;
-  if (read_view_lists_4x(number, &na, layer, &nb, ents) != 0) return -1;
+  const int linked = masks.empty() ? 0 : masks[0];
+  if ((linked <= 0 || read_view_lists_4x(linked, &na, layer, &nb, ents) != 0) &&
+      read_view_lists_4x(number, &na, layer, &nb, ents) != 0)
+    return -1;
   uint16_t lm[kRezurMaskWords], em[kRezurMaskWords];
   if (rezur_mask_words(layer, true, lm) != 0 || rezur_mask_words(ents, false, em) != 0) return -1;
 

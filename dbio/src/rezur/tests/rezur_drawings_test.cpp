@@ -141,6 +141,40 @@ TEST_P(RezurDrawings, DrawingRecordWithMasksAndAbsoluteViews) {
   EXPECT_EQ(rezur_cursor.state, 0);
 }
 
+// The masks come from the record the drawing's 103 link names, whatever its number (the
+// REZUR writer numbers drawings 16, 17, ...); the number names the mask record only when
+// the link names no mask record.
+TEST_P(RezurDrawings, MasksFromTheLinkedRecordOrElseByTheNumber) {
+  struct mask_case {
+    int number;
+    int link;
+    int got;  // read_drawing_4x
+  } cases[] = {
+      {16, 4, 0},   // a sequence number that names no record
+      {4, 3, 0},    // the link names a view: the number names the masks
+      {16, 3, -1},  // neither names a mask record
+      {16, 0, -1},
+  };
+  for (const mask_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.number << " " << c.link);
+    part p = drawing_part(GetParam());
+    p.drawing[1] = drawing_entity(c.number, 0.5, {0, 0, 420, 297}, c.link, {0, 3, 0, 5, 0}, GetParam());
+    if (opened) {
+      set_current_rezur_part(nullptr);
+      if (opened->fd >= 0) ::close(opened->fd);
+      free_rezur_part(&opened);
+    }
+    ASSERT_TRUE(open(p));
+    gco::drawing* d = nullptr;
+    ASSERT_EQ(read_drawing_4x(first_drawing_number() + 2, &d), c.got);
+    if (c.got != 0) continue;
+    EXPECT_EQ(d->number, c.number);
+    EXPECT_EQ(d->layer_mask[0], 0xC000);
+    EXPECT_EQ(d->entity_mask[15], 0x0001);
+    free_drawing(&d);
+  }
+}
+
 TEST_P(RezurDrawings, ViewTransformDepthAndScale) {
   ASSERT_TRUE(open(drawing_part(GetParam())));
   const int base = first_drawing_number();

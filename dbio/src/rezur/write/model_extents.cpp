@@ -175,14 +175,25 @@ void extent_csol(gco_block* block, int gco_id, double box[6]) {
     }
 }
 
-void calc_model_extents_4x(gco_block* block, int count) {
+void calc_model_extents_4x(gco_block* block, int count, const std::vector<char>* refused) {
   double box[6] = {100000, 100000, 100000, -100000, -100000, -100000};
   if (block && block->slots) {
     const int n = std::min(count, block->count);
     for (int i = 0; i < n; ++i) {
       const gco_slot& s = block->slots[i];
       if (s.id < 0 || !s.header || s.header->subordinate == 'g') continue;
-      add_slot(block, i, box);
+      // An entity refused for its reals, or whose box cannot be stored, leaves the part's
+      // extents and default view as they are (a NaN passes every comparison unseen).
+      if (refused && static_cast<size_t>(i) < refused->size() && (*refused)[static_cast<size_t>(i)]) continue;
+      double own[6] = {100000, 100000, 100000, -100000, -100000, -100000};
+      add_slot(block, i, own);
+      bool storable = true;
+      for (double b : own) storable = storable && c4x_real_storable(b, c4x_precision);
+      if (!storable) continue;
+      for (int k = 0; k < 3; ++k) {
+        box[k] = std::min(box[k], own[k]);
+        box[k + 3] = std::max(box[k + 3], own[k + 3]);
+      }
     }
   }
   if (box[0] > box[3])

@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -105,6 +107,124 @@ int open_list_file(const std::string& path, int flags) {
   return ::open(path.c_str(), flags | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
+bool name_fits(const std::string& folder) {
+  if (folder.size() <= static_cast<size_t>(kMaxPartFolderLength)) return true;
+  screen_message("  Part folder name longer than %d characters: %s\n", kMaxPartFolderLength, folder.c_str());
+  progress_error("  Part folder name longer than %d characters: %s\n", kMaxPartFolderLength, folder.c_str());
+  return false;
+}
+
+void access_refused() {
+  both_error("  User does not have access to the specified directory\n");
+  both_error("  Check directory permissions\n");
+}
+
+// A folder to write into: a folder (a plain file of that name is none) we may read and write.
+bool usable_folder(const std::string& folder) {
+  return is_directory(folder) && ::access(folder.c_str(), R_OK | W_OK) == 0;
+}
+
+// 0 when the folder holds no part, 1 when it holds one that overwrite replaces, -1 when it
+// holds one and overwrite is off. Writes the messages of each case.
+int existing_part(const std::string& folder) {
+  if (!entry_exists(c4x_part_path(folder, "_pd"))) return 0;
+  if (!c4x_delete_parts) {
+    screen_message("  Specified part '%s' already exists\n", folder.c_str());
+    progress_info("  Specified part '%s' already exists\n", folder.c_str());
+    screen_message("  rerun translation with overwrite flag to replace\n");
+    progress_info("  rerun translation with overwrite flag to replace\n");
+    return -1;
+  }
+  screen_message("  Specified part '%s' already exists - Overwriting\n", folder.c_str());
+  progress_info("  Specified part '%s'  already exists - Overwriting\n", folder.c_str());
+  return 1;
+}
+
+// A real "_bcd" folder (a link to one does not count).
+bool bcd_is_folder(const std::string& folder) {
+  struct stat st;
+  return ::lstat(c4x_part_path(folder, "_bcd").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_real_directory(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> list_file_names_in(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return names;
+  while (const dirent* e = ::readdir(dir))
+    if (is_list_file_name(e->d_name)) names.emplace_back(e->d_name);
+  ::closedir(dir);
+  return names;
+}
+
+// Whether every part file of the folder can be replaced or removed: none is a folder.
+bool part_files_replaceable(const std::string& folder) {
+  std::vector<std::string> names = {"_pd", "_fd", "_pd.attr", "layexec",
+                                    bcd_is_folder(folder) ? "_bcd/csghist" : "csghist"};
+  for (std::string& n : list_file_names_in(folder)) names.push_back(std::move(n));
+  for (const std::string& n : names)
+    if (is_real_directory(c4x_part_path(folder, n))) return false;
+  return true;
+}
+
+// The folder holding path (".", or "/" for a name right below the root) and its last name.
+void split_folder(const std::string& path, std::string* parent, std::string* base) {
+  std::string p = path;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  const size_t cut = p.rfind('/');
+  if (cut == std::string::npos) {
+    *parent = ".";
+    *base = p;
+  } else {
+    *parent = cut == 0 ? "/" : p.substr(0, cut);
+    *base = p.substr(cut + 1);
+  }
+}
+
+bool same_device(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev;
+}
+
+// A new empty folder from the mkdtemp template; "" when it cannot be made.
+std::string make_temp_folder(const std::string& pattern) {
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  return ::mkdtemp(name.data()) ? std::string(name.data()) : std::string();
+}
+
+// Removes the tree below and at path; links are removed, never followed.
+void remove_tree(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode)) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(path.c_str())) {
+      while (const dirent* e = ::readdir(dir))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+      ::closedir(dir);
+    }
+    for (const std::string& n : names) remove_tree(path + "/" + n);
+    ::rmdir(path.c_str());
+  } else {
+    ::unlink(path.c_str());
+  }
+}
+
+bool move_into(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  progress_error("Error - cannot move %s to %s: %s\n", from.c_str(), to.c_str(), std::strerror(errno));
+  return false;
+}
+
+void unlink_if_there(const std::string& path) {
+  if (entry_exists(path)) ::unlink(path.c_str());
+}
+
 }  // namespace
 
 std::string c4x_part_path(const std::string& folder, const std::string& name) {
@@ -149,36 +269,144 @@ int c4x_open_part(const std::string& folder, c4x_part** out) {
 
 int c4x_make_part_directory(c4x_part* part) {
   const std::string& folder = part->folder;
-  if (folder.size() > static_cast<size_t>(kMaxPartFolderLength)) {
-    screen_message("  Part folder name longer than %d characters: %s\n", kMaxPartFolderLength,
-                   folder.c_str());
-    progress_error("  Part folder name longer than %d characters: %s\n", kMaxPartFolderLength,
-                   folder.c_str());
-    return -1;
-  }
+  if (!name_fits(folder)) return -1;
   if (!entry_exists(folder)) ::mkdir(folder.c_str(), 0777);
-  // A plain file of that name is no folder to write into either.
-  if (!is_directory(folder) || ::access(folder.c_str(), R_OK | W_OK) != 0) {
-    both_error("  User does not have access to the specified directory\n");
-    both_error("  Check directory permissions\n");
+  if (!usable_folder(folder)) {
+    access_refused();
     return -1;
   }
-  if (entry_exists(c4x_part_path(folder, "_pd"))) {
-    if (!c4x_delete_parts) {
-      screen_message("  Specified part '%s' already exists\n", folder.c_str());
-      progress_info("  Specified part '%s' already exists\n", folder.c_str());
-      screen_message("  rerun translation with overwrite flag to replace\n");
-      progress_info("  rerun translation with overwrite flag to replace\n");
-      return -1;
-    }
-    screen_message("  Specified part '%s' already exists - Overwriting\n", folder.c_str());
-    progress_info("  Specified part '%s'  already exists - Overwriting\n", folder.c_str());
-    if (!remove_part_files(folder)) {
-      both_error("  Unable to overwrite part - aborting REZUR Write\n");
-      return -1;
-    }
+  const int existing = existing_part(folder);
+  if (existing < 0) return -1;
+  if (existing == 1 && !remove_part_files(folder)) {
+    both_error("  Unable to overwrite part - aborting REZUR Write\n");
+    return -1;
   }
   return c4x_create_list_files(part);
+}
+
+int c4x_begin_stage(const std::string& folder, c4x_stage* stage) {
+  stage->target = folder;
+  stage->folder.clear();
+  stage->replaces_part = false;
+  if (!name_fits(folder)) return -1;
+  const bool exists = entry_exists(folder);
+  if (exists) {
+    if (!usable_folder(folder)) {
+      access_refused();
+      return -1;
+    }
+    const int existing = existing_part(folder);
+    if (existing < 0) return -1;
+    if (existing == 1) {
+      if (!part_files_replaceable(folder)) {
+        both_error("  Unable to overwrite part - aborting REZUR Write\n");
+        return -1;
+      }
+      stage->replaces_part = true;
+    }
+    if (entry_exists(c4x_part_path(folder, "_bcd")) && !bcd_is_folder(folder)) {
+      progress_error("Error - _bcd file exists and is not directory\n");
+      progress_error("        no _bcd directory level for csghist\n");
+    }
+  }
+  // Beside the part folder on its file system, so the finished files move by renaming;
+  // inside it when its parent takes no folder or lies elsewhere.
+  std::string parent, base;
+  split_folder(folder, &parent, &base);
+  std::vector<std::string> patterns;
+  const bool beside = !exists || same_device(parent, folder);
+  if (beside && base != "." && base != ".." && !base.empty()) {
+    patterns.push_back(c4x_part_path(parent, "." + base + ".new.XXXXXX"));
+    patterns.push_back(c4x_part_path(parent, ".c4x_new.XXXXXX"));
+  }
+  if (exists) patterns.push_back(c4x_part_path(folder, ".c4x_new.XXXXXX"));
+  for (const std::string& p : patterns) {
+    stage->folder = make_temp_folder(p);
+    if (!stage->folder.empty()) return 0;
+  }
+  access_refused();
+  return -1;
+}
+
+int c4x_open_staged_part(const c4x_stage& stage, c4x_part** out) {
+  if (out) *out = nullptr;
+  if (stage.folder.empty()) return -1;
+  ++c4x_part_counter;
+  c4x_part* part = c4x_new_part(stage.folder);
+  if (!part) return -1;
+  part->mode = 'W';
+  c4x_create_list_files(part);
+  c4x_set_current_part(part);
+  if (c4x_alloc_record_buffers(part) != 0) {
+    c4x_close_csg_history_file();
+    c4x_close_list_files(part);
+    c4x_remove_list_files(part);
+    c4x_free_part(&part);
+    return -1;
+  }
+  if (out) *out = part;
+  return 0;
+}
+
+int c4x_commit_stage(const c4x_stage& stage, int list_number) {
+  const std::string& from = stage.folder;
+  const std::string& to = stage.target;
+  if (from.empty()) return -1;
+  if (!entry_exists(to)) {
+    // The new folder takes the mode a folder made for the part would have had.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(from.c_str(), 0777 & ~mask);
+    return move_into(from, to) ? 0 : -1;
+  }
+  const bool history = entry_exists(c4x_part_path(from, "_bcd/csghist"));
+  const bool bcd_folder = bcd_is_folder(to);
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(from.c_str())) {
+    while (const dirent* e = ::readdir(dir)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != ".." && n != "_bcd" && n != "_pd") names.push_back(n);
+    }
+    ::closedir(dir);
+  }
+  bool ok = true;
+  if (history) {
+    if (!entry_exists(c4x_part_path(to, "_bcd")))
+      ok = move_into(c4x_part_path(from, "_bcd"), c4x_part_path(to, "_bcd"));
+    else
+      ok = move_into(c4x_part_path(from, "_bcd/csghist"),
+                     c4x_part_path(to, bcd_folder ? "_bcd/csghist" : "csghist"));
+  }
+  for (const std::string& n : names) ok = ok && move_into(c4x_part_path(from, n), c4x_part_path(to, n));
+  // The part file last: until it moves, the old part file stands.
+  ok = ok && move_into(c4x_part_path(from, "_pd"), c4x_part_path(to, "_pd"));
+  if (!ok) {
+    both_error("  Unable to overwrite part - aborting REZUR Write\n");
+    return -1;
+  }
+  // What writing in place would have removed or emptied goes.
+  if (stage.replaces_part) {
+    for (const char* n : {"_fd", "_pd.attr", "layexec"})
+      if (std::find(names.begin(), names.end(), n) == names.end()) unlink_if_there(c4x_part_path(to, n));
+    for (const std::string& n : list_file_names_in(to)) unlink_if_there(c4x_part_path(to, n));
+  } else {
+    for (int slot = 0; slot < 20; ++slot) unlink_if_there(c4x_part_path(to, c4x_list_file_name(list_number, slot)));
+  }
+  if (!history) {
+    if (bcd_folder) {
+      unlink_if_there(c4x_part_path(to, "_bcd/csghist"));
+      if (stage.replaces_part) ::rmdir(c4x_part_path(to, "_bcd").c_str());
+    } else {
+      unlink_if_there(c4x_part_path(to, "csghist"));
+    }
+  }
+  return 0;
+}
+
+void c4x_discard_stage(c4x_stage* stage) {
+  if (!stage || stage->folder.empty()) return;
+  remove_tree(stage->folder);
+  stage->folder.clear();
 }
 
 int c4x_create_list_files(c4x_part* part) {

@@ -55,6 +55,30 @@ int c4x_alloc_record_buffers(c4x_part* part);
 void c4x_free_record_buffers(c4x_part* part);
 // Frees the buffers and the record and nulls the pointer (and the current part if it was).
 void c4x_free_part(c4x_part** part);
+// A part written for the writer main goes into a staging folder of its own beside the part
+// folder and replaces what the part folder holds only once it is complete, so a failed
+// write (a full disk, every entity refused) leaves an earlier part as it was.
+struct c4x_stage {
+  std::string target;          // the part folder as the caller gave it
+  std::string folder;          // where the part's files are written; "" when none
+  bool replaces_part = false;  // the target holds a part (_pd) that overwrite replaces
+};
+
+// Checks the part folder as c4x_make_part_directory does (name length, access, a part in it
+// without overwrite, part files that could not be replaced), with its messages, but changes
+// nothing in it; then makes the staging folder beside it (inside it when its parent takes
+// none). 0, or -1 with stage->folder "".
+int c4x_begin_stage(const std::string& folder, c4x_stage* stage);
+// c4x_open_part on the staging folder (already checked and empty).
+int c4x_open_staged_part(const c4x_stage& stage, c4x_part** part);
+// Moves the closed part's files into the part folder, the part file last, and removes what
+// the old part had and the new one has not (what writing in place would have removed or
+// emptied); files that are not part files stay. A missing part folder becomes the staging
+// folder itself. 0, or -1 with an error (the staging folder is left to c4x_discard_stage).
+int c4x_commit_stage(const c4x_stage& stage, int list_number);
+// Removes the staging folder with whatever it still holds; the part folder is not touched.
+void c4x_discard_stage(c4x_stage* stage);
+
 // folder + "/" + name.
 std::string c4x_part_path(const std::string& folder, const std::string& name);
 // "_TMP4<list number>_LF<slot>".

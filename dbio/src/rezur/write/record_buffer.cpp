@@ -1,5 +1,6 @@
 #include "dbio/src/rezur/write/record_buffer.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -8,8 +9,20 @@
 
 namespace rezur_write {
 
+long long c4x_unstorable_reals = 0;
+
 namespace {
 constexpr int kStep = 8192;
+
+float single_stored(double value) {
+  // Rounded to a single first, then scaled: the stored s stands for s / 4.
+  const float once = static_cast<float>(value);
+  return static_cast<float>(static_cast<double>(once) * 4.0);
+}
+}  // namespace
+
+bool c4x_real_storable(double value, int precision) {
+  return precision == 2 ? std::isfinite(value) : std::isfinite(single_stored(value));
 }
 
 int c4x_buffer_create(c4x_record_buffer* buffer) {
@@ -105,15 +118,15 @@ void put_be32(int32_t value, unsigned char* bytes, int* pos) {
 }
 
 void put_real_single(double value, unsigned char* bytes, int* pos) {
-  // Rounded to a single first, then scaled: the stored s stands for s / 4.
-  const float once = static_cast<float>(value);
-  const float stored = static_cast<float>(static_cast<double>(once) * 4.0);
+  const float stored = single_stored(value);
+  if (!std::isfinite(stored)) ++c4x_unstorable_reals;
   uint32_t bits = 0;
   std::memcpy(&bits, &stored, 4);
   put_be32(static_cast<int32_t>(bits), bytes, pos);
 }
 
 void put_real_double(double value, unsigned char* bytes, int* pos) {
+  if (!std::isfinite(value)) ++c4x_unstorable_reals;
   uint64_t bits = 0;
   std::memcpy(&bits, &value, 8);
   put_be32(static_cast<int32_t>(static_cast<uint32_t>(bits >> 32)), bytes, pos);

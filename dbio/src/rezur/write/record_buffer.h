@@ -36,6 +36,13 @@ int c4x_put_real_in(double value, int precision, c4x_record_buffer* buffer);
 int c4x_put_real(double value, c4x_record_buffer* buffer);
 int c4x_put_reals(const double* values, int n, c4x_record_buffer* buffer);
 
+// Reals stored so far whose stored form is not finite (a NaN or infinite value, or in
+// single precision one beyond a single's range). Every real store counts here, so a caller
+// can tell whether what it wrote holds one.
+extern long long c4x_unstorable_reals;
+// Whether the value's stored form in the precision (1 single, else double) is finite.
+bool c4x_real_storable(double value, int precision);
+
 // Stores on a byte array at *pos, advancing it by 2, 4, 4 and 8. The caller sizes the array.
 void put_be16(int value, unsigned char* bytes, int* pos);
 void put_be32(int32_t value, unsigned char* bytes, int* pos);

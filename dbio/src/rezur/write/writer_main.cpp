@@ -121,6 +121,7 @@ void reset_run_state(int count) {
 
 void free_run_state() {
   std::vector<int>().swap(c4x_run.gco_miptrs);
+  std::vector<char>().swap(c4x_run.unstorable);
   std::vector<int>().swap(datum_target);
   std::vector<int>().swap(next_target_rel_addr);
   std::vector<int>().swap(datum_target_end);
@@ -151,11 +152,21 @@ bool run_pass(int pass, gco_block* block, int count) {
     const int log_before = c4x_run.miptr_log;
     if (row.log_parts) c4x_run.miptr_log = 1;
     int index_count = 0, record_words = 0, matrix_count = 0;
-    if (row.roll_back) save_write_position_4x(&index_count, &record_words, &matrix_count);
+    save_write_position_4x(&index_count, &record_words, &matrix_count);
+    const long long unstorable_before = c4x_unstorable_reals;
     int c4x_id = 0;
-    const int code = row.writer(k, block, count, &c4x_id);
+    int code = row.writer(k, block, count, &c4x_id);
     c4x_run.miptr_log = log_before;
-    if (code != 0 && row.roll_back) restore_write_position_4x(index_count, record_words, matrix_count);
+    // A NaN or infinite real would make the record unreadable: none of the entity's
+    // records stay, and it counts as failed.
+    const bool unstorable = c4x_unstorable_reals != unstorable_before;
+    if (unstorable) {
+      progress_error("Error - gco id %d holds a non-finite real - entity not written\n", k);
+      if (code == 0) code = -1;
+      if (c4x_run.unstorable.size() < static_cast<size_t>(count)) c4x_run.unstorable.resize(static_cast<size_t>(count), 0);
+      c4x_run.unstorable[static_cast<size_t>(k)] = 1;
+    }
+    if (code != 0 && (row.roll_back || unstorable)) restore_write_position_4x(index_count, record_words, matrix_count);
     if (code != 0) {
       ++c4x_run.entity_errors;
       progress_error("Error %d gco id %d", code, k);
@@ -231,21 +242,28 @@ int wr_part_4x(const std::string& folder, gco_block* block, int count) {
   c4x_index_limit = c4x_rezur5 == kRezur5 ? 262140 : 65530;
   if (run_options.units_factor < 1e-5 || run_options.units_factor > 1e6) run_options.units_factor = 1.0;
 
+  // The part is written beside the folder and replaces what it holds once complete.
+  c4x_stage stage;
   c4x_part* part = nullptr;
-  if (c4x_open_part(folder, &part) != 0) {
+  if (c4x_begin_stage(folder, &stage) != 0 || c4x_open_staged_part(stage, &part) != 0) {
     screen_message("  Error opening temporary files for REZUR write\n");
+    c4x_discard_stage(&stage);
     return give_up();
   }
-  if (setup_gcf_data_4x(block, count) != 0) {
-    progress_error("  Error setting up REZUR GCF data\n");
-    // The list files stay in the folder; their handles and the part record go.
+  // A failure before the part is closed leaves the folder as it was.
+  auto drop_part = [&]() {
     c4x_close_csg_history_file();
     c4x_close_list_files(part);
     c4x_free_part(&part);
+    c4x_discard_stage(&stage);
+  };
+  if (setup_gcf_data_4x(block, count) != 0) {
+    progress_error("  Error setting up REZUR GCF data\n");
+    drop_part();
     return give_up();
   }
   const bool drafting = read_options.draft_mode > 0;
-  if (drafting) write_layer_exec_4x(folder, block, count);
+  if (drafting) write_layer_exec_4x(stage.folder, block, count);
 
   c4x_max_coord = 16.0;
   try {
@@ -259,9 +277,7 @@ int wr_part_4x(const std::string& folder, gco_block* block, int count) {
     if (c4x_run.gco_miptrs.size() != static_cast<size_t>(count)) progress_error("no gco_miptrs");
     if (datum_target.size() != static_cast<size_t>(count)) progress_error("no datum_target");
     if (next_target_rel_addr.size() != static_cast<size_t>(count)) progress_error("no next_target_rel_addr");
-    c4x_close_csg_history_file();
-    c4x_close_list_files(part);
-    c4x_free_part(&part);
+    drop_part();
     return give_up();
   }
   if (drafting) count_datum_targets(block, count);
@@ -269,15 +285,32 @@ int wr_part_4x(const std::string& folder, gco_block* block, int count) {
   for (int pass = 1; pass <= passes; ++pass)
     if (!run_pass(pass, block, count)) break;
 
-  calc_model_extents_4x(block, count);
+  calc_model_extents_4x(block, count, &c4x_run.unstorable);
   for (int i = 0; i < 3; ++i) part->model_centre[i] = model_centre[i];
   part->view_size = view_size;
-  const int close_result = c4x_close_part(&part, block, count);
-  if (close_result == 0) part = nullptr;
-
-  if (c4x_write_attr_file(c4x_part_path(folder, "_pd.attr")) != 0) progress_error("Error creating _pd.attr file\n");
+  const int list_number = part->list_number;
+  int close_result = c4x_close_part(&part, block, count);
+  if (close_result == 0) {
+    part = nullptr;
+    // A part without it is not complete either.
+    if (c4x_write_attr_file(c4x_part_path(stage.folder, "_pd.attr")) != 0) {
+      progress_error("Error creating _pd.attr file\n");
+      close_result = -1;
+    }
+  } else {
+    c4x_close_csg_history_file();
+    c4x_close_list_files(part);
+  }
 
   const int error_total = c4x_run.entity_errors + run_status.write_status;
+  // A part none of whose entities could be written does not replace an earlier one.
+  const bool keep_old = c4x_run.converted == 0 && error_total > 0 && stage.replaces_part;
+  if (close_result == 0 && !keep_old && c4x_commit_stage(stage, list_number) != 0) close_result = -1;
+  c4x_discard_stage(&stage);
+  if (close_result == 0 && keep_old) {
+    screen_message("  Existing part '%s' left unchanged\n", folder.c_str());
+    progress_info("  Existing part '%s' left unchanged\n", folder.c_str());
+  }
   if (error_total > 0) {
     if (c4x_run.converted == 0) {
       both_error("  Failure to write any entities to REZUR part\n");

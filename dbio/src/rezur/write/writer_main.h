@@ -29,6 +29,7 @@ struct c4x_writer_run {
   int entity_errors = 0;
   int converted = 0;
   int last_c4x_id = 0;
+  std::vector<char> unstorable;  // 1 for a slot refused for a real it cannot store
 };
 extern c4x_writer_run c4x_run;
 // Stands in the first entry of gco_miptrs while a scratch model (a primitive's B-rep) is

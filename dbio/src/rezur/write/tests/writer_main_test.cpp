@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@
 #include "dbio/src/rezur/tests/support/rezur_part_test.h"
 #include "dbio/src/rezur/write/c4x_part.h"
 #include "dbio/src/rezur/write/gcf_setup.h"
+#include "dbio/src/rezur/write/model_extents.h"
 #include "dbio/src/rezur/write/part_file.h"
 #include "dbio/src/rezur/write/part_folder.h"
 #include "dbio/src/rezur/write/writer_main.h"
@@ -25,6 +30,7 @@
 #include "gco/records/dimension2.h"
 #include "gco/records/espace.h"
 #include "gco/records/point.h"
+#include "gco/records/string.h"
 #include "gco/typed_attributes.h"
 #include "support/layout_check.h"
 #include "testsupport/param_names.h"
@@ -407,6 +413,136 @@ TEST_P(WriterMain, RolledBackBytesStayOutOfThePartFile) {
   }
   EXPECT_LT(longest, 4u);
   EXPECT_EQ(check_part_layout(folder, expect()), "");
+}
+
+// Every real of a record must be storable in the part's precision: an entity holding a NaN
+// or an infinite value (or, in a single-precision part, one beyond a single's range) is
+// refused with its gco id, leaves no record (the next entity takes the next C4X id), and
+// counts as failed; the part's extents and default view come from the other entities.
+TEST_P(WriterMain, NonFiniteRealsAreRefusedWithTheirEntity) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct bad_case {
+    double x, y, z;
+    bool single_only;  // storable in a double-precision part
+  };
+  const bad_case cases[] = {{nan, 0, 0, false}, {0, inf, 0, false}, {0, 0, -inf, false}, {0, 0, 1e39, true}};
+  test_block b;
+  std::vector<std::vector<double>> kept = {{1, 2, 3}};
+  std::vector<int> refused;
+  b.point(1, 2, 3);
+  for (const bad_case& c : cases) {
+    const int id = b.point(c.x, c.y, c.z);
+    if (c.single_only && prec() == 2)
+      kept.push_back({c.x, c.y, c.z});
+    else
+      refused.push_back(id);
+  }
+  // A string whose second point is not finite.
+  const double line[6] = {0, 0, 0, nan, 1, 1};
+  refused.push_back(b.add(GCO_STRING, create_string({{300, 2, line}, {304, 0, nullptr}})));
+  b.point(4, 5, 6);
+  kept.push_back({4, 5, 6});
+
+  const std::string folder = dir.file("nonfinite");
+  std::string why;
+  ASSERT_EQ(write_fixture::round_trip(folder, &b.block, &block, &why), 0) << why << run_log();
+  const std::string log = run_log();
+  for (int id : refused) {
+    EXPECT_NE(log.find("Error - gco id " + std::to_string(id) + " holds a non-finite real - entity not written\n"),
+              std::string::npos)
+        << id << log;
+    EXPECT_NE(log.find("Error -1 gco id " + std::to_string(id) + "    ent type "), std::string::npos) << id;
+  }
+  // The records of the refused entities are gone: the last point takes the next id.
+  const int last = b.block.count - 1;
+  EXPECT_NE(log.find("gco id " + std::to_string(last) + " C4X id " + std::to_string(1 + static_cast<int>(kept.size()))),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Incomplete REZUR file created"), std::string::npos);
+  EXPECT_EQ(check_part_layout(folder, expect()), "");
+
+  std::vector<std::vector<double>> back;
+  for (int i = 0; i < block.count; ++i)
+    if (block.slots[i].header && block.slots[i].header->type == GCO_POINT) {
+      const auto* p = static_cast<const gco::point*>(block.slots[i].record);
+      back.push_back({p->x, p->y, p->z});
+    }
+  EXPECT_EQ(back, kept);
+  // The model box of the kept entities alone.
+  for (int k = 0; k < 3; ++k) {
+    double lo = kept[0][k], hi = kept[0][k];
+    for (const auto& q : kept) lo = std::min(lo, q[k]), hi = std::max(hi, q[k]);
+    EXPECT_DOUBLE_EQ(model_centre[k], 0.5 * (lo + hi)) << k;
+  }
+  EXPECT_TRUE(std::isfinite(view_size));
+}
+
+// Every file below the folder (links not followed) with its content.
+std::map<std::string, std::string> snapshot(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> m;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    m[fs::relative(e.path(), folder).string()] = e.is_directory() ? "dir" : testsupport::read_file(e.path().string());
+  return m;
+}
+
+std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The new part is written beside the folder and moved in once complete: a part none of
+// whose entities was written leaves the old part as it was; a complete one replaces the
+// old part's files (those it has not itself go) and keeps the other files. Nothing
+// temporary stays beside the folder or in it.
+TEST_P(WriterMain, AnOldPartIsReplacedOnlyByACompleteOne) {
+  namespace fs = std::filesystem;
+  const std::string parent = dir.file("parts");
+  const std::string folder = parent + "/part";
+  fs::create_directories(folder + "/_bcd");
+  for (const char* n : {"/_pd", "/_fd", "/_pd.attr", "/layexec", "/_TMP47_LF3", "/_bcd/csghist"})
+    testsupport::write_file(folder + n, std::string("old ") + n);
+  testsupport::write_file(folder + "/notes.txt", "keep me");
+  const auto before = snapshot(folder);
+  c4x_delete_parts = 1;
+
+  test_block none;
+  for (int i = 0; i < 3; ++i) none.add(GCO_POINT, nullptr);
+  EXPECT_EQ(wr_part_4x(folder, &none.block, none.block.count), 0);
+  EXPECT_EQ(run_status.write_status, 1);
+  std::string log = run_log();
+  EXPECT_NE(log.find("  Failure to write any entities to REZUR part\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("  Existing part '" + folder + "' left unchanged\n"), std::string::npos) << log;
+  EXPECT_EQ(snapshot(folder), before);
+  EXPECT_EQ(names_in(parent), std::vector<std::string>{"part"});
+
+  run_status.write_status = 0;
+  test_block b;
+  b.point(1, 2, 3);
+  ASSERT_EQ(wr_part_4x(folder, &b.block, b.block.count), 0);
+  log = run_log();
+  EXPECT_NE(log.find("REZUR file successfully created"), std::string::npos) << log;
+  EXPECT_EQ(check_part_layout(folder, expect()), "");
+  EXPECT_EQ(names_in(folder), (std::vector<std::string>{"_pd", "_pd.attr", "notes.txt"}));
+  EXPECT_EQ(file_bytes(folder + "/_pd.attr").size(), 56u);
+  EXPECT_EQ(names_in(parent), std::vector<std::string>{"part"});
+
+  // Without overwrite a folder that holds no part keeps its files; the new history file
+  // goes into its "_bcd", and its stale list files of the same names go.
+  c4x_delete_parts = 0;
+  const std::string plain = parent + "/plain";
+  fs::create_directories(plain + "/_bcd");
+  testsupport::write_file(plain + "/_bcd/other", "other history data");
+  testsupport::write_file(plain + "/_TMP41_LF2", "stale");
+  testsupport::write_file(plain + "/readme", "hello");
+  ASSERT_EQ(wr_part_4x(plain, &b.block, b.block.count), 0);
+  EXPECT_EQ(check_part_layout(plain, expect()), "");
+  EXPECT_EQ(names_in(plain), (std::vector<std::string>{"_bcd", "_pd", "_pd.attr", "readme"}));
+  EXPECT_EQ(names_in(plain + "/_bcd"), std::vector<std::string>{"other"});
+  EXPECT_EQ(names_in(parent), (std::vector<std::string>{"part", "plain"}));
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+// Runs of the built lumbra whose write leg fails: entities with reals a REZUR part cannot
+// hold are refused, and a write that fails (every entity refused, or the disk full while
+// the part file is assembled) leaves an earlier part in the folder as it was, with nothing
+// temporary beside it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/layout_check.h"
+#include "support/lumbra_fixture.h"
+#include "testsupport/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lumbra_fixture::has;
+using lumbra_fixture::lumbra_run;
+using lumbra_fixture::run_lumbra;
+using testsupport::read_lines;
+using testsupport::scratch_dir;
+
+std::string fixture(const std::string& name) { return std::string(CAD_TESTDATA_DIR) + "/lumbra/" + name; }
+
+// Every file below the folder with its content.
+std::map<std::string, std::string> snapshot(const std::string& folder) {
+  std::map<std::string, std::string> m;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    m[fs::relative(e.path(), folder).string()] = e.is_directory() ? "dir" : testsupport::read_file(e.path().string());
+  return m;
+}
+
+// The folder's entries but the run logs and confirm files.
+std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const std::string n = e.path().filename().string();
+    if (n.rfind("qv", 0) != 0) names.push_back(n);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// lumbra with no file of it allowed past limit bytes (writes past it fail), like a disk
+// that fills up; its log is read as run_lumbra reads it.
+lumbra_run run_lumbra_limited(const scratch_dir& tmp, const std::vector<std::string>& args, rlim_t limit) {
+  const std::string program = std::string(CAD_BIN_DIR) + "/lumbra";
+  const std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  lumbra_run r;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const rlimit lim{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of ending the process
+    ::freopen("/dev/null", "w", stdout);
+    ::execve(program.c_str(), argv.data(), envp.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  if (pid > 0 && ::waitpid(pid, &status, 0) == pid)
+    r.run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.log_path = tmp.file("qvcprogressa0.log");
+  r.log = testsupport::file_exists(r.log_path) ? testsupport::read_file(r.log_path) : "";
+  return r;
+}
+
+// A 32-bit big-endian integer of the file at byte at.
+long long be32_at(const std::string& bytes, size_t at) {
+  long long v = 0;
+  for (size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(bytes[at + k]);
+  return v;
+}
+
+// A point whose x is nan, inf, -inf or 1e400 (too large for a double): the point is
+// refused with its gco id, and with no entity written the run's confirm code says the
+// write failed (2).
+TEST(LumbraFailedWrite, NonFiniteCoordinatesAreRefused) {
+  int number = 0;
+  for (const char* name : {"point_nan.vwr", "point_inf.vwr", "point_minus_inf.vwr", "point_1e400.vwr"}) {
+    SCOPED_TRACE(name);
+    scratch_dir tmp;
+    const std::string n = std::to_string(++number);
+    lumbra_run r = run_lumbra(tmp, {fixture(name), tmp.file("part"), "confirm", n});
+    EXPECT_EQ(r.run.exit_code, 0);
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm" + n)), std::vector<std::string>{"2"}) << r.log;
+    EXPECT_TRUE(has(r.log, "gco id 0 - point entity read\n")) << r.log;
+    EXPECT_TRUE(has(r.log, "Error - gco id 0 holds a non-finite real - entity not written\n")) << r.log;
+    EXPECT_TRUE(has(r.log, "Error -1 gco id 0    ent type point\n")) << r.log;
+    EXPECT_TRUE(has(r.log, "  Failure to write any entities to REZUR part\n")) << r.log;
+    EXPECT_FALSE(has(r.log, "C4X id")) << r.log;
+    EXPECT_FALSE(has(r.log, "successfully created")) << r.log;
+  }
+}
+
+// An earlier part survives every failed rerun with overwrite: one whose only entity is
+// refused (confirm 2), and one whose part file cannot be written whole (confirm 11). Then
+// a run that succeeds replaces it.
+TEST(LumbraFailedWrite, AFailedRunLeavesTheEarlierPart) {
+  scratch_dir tmp;
+  const std::string out = tmp.file("part");
+  const std::string strings = fixture("strings.vwr");
+  lumbra_run first = run_lumbra(tmp, {strings, out, "confirm", "1"});
+  ASSERT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0"}) << first.log;
+  ASSERT_EQ(write_fixture::check_part_layout(out, write_fixture::layout_expect{}), "");
+  const auto before = snapshot(out);
+  const std::vector<std::string> names = names_in(tmp.path);
+  ASSERT_EQ(names, (std::vector<std::string>{"part"}));
+
+  lumbra_run refused = run_lumbra(tmp, {fixture("point_nan.vwr"), out, "overwrite", "confirm", "2"});
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2"}) << refused.log;
+  EXPECT_TRUE(has(refused.log, "  Existing part '" + out + "' left unchanged\n")) << refused.log;
+  EXPECT_EQ(snapshot(out), before);
+  EXPECT_EQ(names_in(tmp.path), names);
+
+  // A file limit between the entity records' list file and the part file that holds them:
+  // the entities are written, the part file is not.
+  // The length of segment 2 (double precision: the second 32-byte directory entry at byte
+  // 64 + 32, its length in words at byte 12 of it).
+  const std::string pd = testsupport::read_file(out + "/_pd");
+  const long long records = 2 * be32_at(pd, 64 + 32 + 12);
+  const long long limit = (records + static_cast<long long>(pd.size())) / 2;
+  ASSERT_GT(limit, records + 2000) << "the limit lies too close to the records";
+  ASSERT_LT(static_cast<long long>(first.log.size()) + 2000, limit) << "the run log would not fit";
+  lumbra_run full = run_lumbra_limited(tmp, {strings, out, "overwrite", "confirm", "3"}, static_cast<rlim_t>(limit));
+  EXPECT_EQ(full.run.exit_code, 0);
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{"11"}) << full.log;
+  EXPECT_TRUE(has(full.log, "gco id 3 C4X id 5 ")) << full.log;
+  EXPECT_TRUE(has(full.log, "Failure to write data to part file\n")) << full.log;
+  EXPECT_TRUE(has(full.log, "Failure to write file data to REZUR")) << full.log;
+  EXPECT_EQ(snapshot(out), before);
+  EXPECT_EQ(names_in(tmp.path), names);
+
+  const std::string points = tmp.file("points.gco");
+  ASSERT_EQ(lumbra_fixture::write_fixture_gco(points, 0), 0);
+  lumbra_run replaced = run_lumbra(tmp, {points, out, "overwrite", "confirm", "4"});
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm4")), std::vector<std::string>{"0"}) << replaced.log;
+  EXPECT_TRUE(has(replaced.log, "gco id 0 C4X id 2 tag PT1")) << replaced.log;
+  EXPECT_NE(testsupport::read_file(out + "/_pd"), pd);
+  EXPECT_EQ(write_fixture::check_part_layout(out, write_fixture::layout_expect{}), "");
+  std::vector<std::string> in_part;
+  for (const auto& [name, content] : snapshot(out)) in_part.push_back(name);
+  EXPECT_EQ(in_part, (std::vector<std::string>{"_pd", "_pd.attr"}));
+  EXPECT_EQ(names_in(tmp.path), (std::vector<std::string>{"part", "points.gco"}));
+}
+
+}  // namespace
