@@ -26,14 +26,39 @@ function(cad_layer_library name dir)
   endif()
 endfunction()
 
+# cad_add_test_shards(<exe> <test files>): CTest tests <exe>/<i>of<n>, each running shard i
+# of the executable's tests (the test framework's own sharding: every test in exactly one
+# shard). n comes from the count of test macros in the files, a parameterised one counted
+# twice, over CAD_TEST_BATCH.
+function(cad_add_test_shards exe files)
+  set(count 0)
+  foreach(f ${files})
+    file(STRINGS ${f} plain REGEX "^[ \t]*(TEST|TEST_F)[ \t]*\\(")
+    file(STRINGS ${f} param REGEX "^[ \t]*TEST_P[ \t]*\\(")
+    list(LENGTH plain a)
+    list(LENGTH param b)
+    math(EXPR count "${count} + ${a} + 2 * ${b}")
+  endforeach()
+  math(EXPR shards "(${count} + ${CAD_TEST_BATCH} - 1) / ${CAD_TEST_BATCH}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    set(name ${exe}/${i}of${shards})
+    add_test(NAME ${name} COMMAND ${exe} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+  endforeach()
+endfunction()
+
 # cad_layer_tests(<layer> <dir> <libs...>): the layer's tests/*_test.cpp files make one
 # executable, <layer>_tests, and its tests/support/*.cpp one fixture library,
-# <layer>_test_fixtures, compiled once however many test files use it. CTest still runs
-# every test in a process of its own, so no test sees another's process-wide state.
+# <layer>_test_fixtures, compiled once however many test files use it. By default CTest
+# runs every test in a process of its own, so no test sees another's process-wide state;
+# with CAD_TEST_BATCH=N (CI) each executable runs as shards of about N tests a process,
+# which saves the start-up of a large executable per test (most of a sanitizer run).
 function(cad_layer_tests layer dir)
-  if(FUZZ)
-    return()
-  endif()
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*_test.cpp)
   file(GLOB support CONFIGURE_DEPENDS ${dir}/tests/support/*.cpp)
   if(NOT tests)
@@ -60,7 +85,11 @@ function(cad_layer_tests layer dir)
   target_precompile_headers(${exe} PRIVATE <gtest/gtest.h>)
   # Parameterised cases are named by their name generators; the printed parameter (bytes
   # and pointers for a struct) stays out of the CTest names, which stay the same each run.
-  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+  if(CAD_TEST_BATCH GREATER 0)
+    cad_add_test_shards(${exe} "${tests}")
+  else()
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+  endif()
   # Extra targets a layer's tests need (helper programs, oracle links).
   if(EXISTS ${dir}/tests/extra.cmake)
     include(${dir}/tests/extra.cmake)

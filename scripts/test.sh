@@ -10,22 +10,32 @@ fuzz_seconds=${FUZZ_SECONDS:-20}
 bash scripts/deps.sh
 bash scripts/check_includes.sh
 
-echo "== plain build ($(date +%T))"
-cmake -S . -B build -G Ninja -DWERROR=ON >/dev/null
-cmake --build build -j"$jobs"
-ctest --test-dir build -j"$jobs" --output-on-failure --timeout 300
+# CTest runs each test executable as shards of about this many tests a process (0: one
+# process per test); the start-up of a large executable was most of the sanitizer run.
+batch=${CAD_TEST_BATCH:-40}
 
-echo "== sanitizer build ($(date +%T))"
-cmake -S . -B build-asan -G Ninja -DWERROR=ON -DSANITIZE=ON >/dev/null
+echo "== plain build ($(date +%T))"
+# No debug information: the tests report file and line themselves, and the build is faster.
+cmake -S . -B build -G Ninja -DWERROR=ON -DCAD_TEST_BATCH="$batch" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build -j"$jobs" --output-on-failure --timeout 900
+
+echo "== sanitizer and fuzz build ($(date +%T))"
+# One clang build under AddressSanitizer and UndefinedBehaviorSanitizer makes both the
+# tests and the fuzz targets (the libraries carry the fuzzer's coverage hooks). Line tables
+# are enough for the sanitizers' reports.
+CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DWERROR=ON -DFUZZ=ON -DCAD_TEST_BATCH="$batch" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" >/dev/null
 cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 600
+# A fatal-signal handler of our own must not hide a crash from the sanitizer.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allow_user_segv_handler=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 1200
 
 echo "== fuzz targets (${fuzz_seconds}s each, the GCO file reader three times that; $(date +%T))"
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON >/dev/null
-cmake --build build-fuzz -j"$jobs" --target fuzz_targets
 shopt -s nullglob
-targets=(build-fuzz/bin/*_fuzz)
+targets=(build-asan/bin/*_fuzz)
 # The targets run side by side (each on one core); their outputs are printed in order.
 logs=$(mktemp -d)
 pids=()
@@ -39,7 +49,7 @@ for t in "${targets[@]}"; do
     seeds="$root/testdata/fuzz/$name"
     [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
     echo "-- $name (${secs}s)"
-    cd "$corpus" && "$root/$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
+    cd "$corpus" && ASAN_OPTIONS=allow_user_segv_handler=0 "$root/$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=0 "$corpus" 2>&1 | tail -n 3
     status=${PIPESTATUS[0]}
     rm -rf "$corpus"
