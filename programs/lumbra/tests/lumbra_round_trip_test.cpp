@@ -275,6 +275,8 @@ TEST_P(LumbraRoundTrip, TwoLineNoteComesBackThroughFennickAndLumbra) {
   }
   free_gco_block(&first_block);
   free_gco_block(&back_block);
+}
+
 // Entities of a block by type, and the gco ids of one type.
 std::map<int, int> counts_of(const gco_block& b) {
   std::map<int, int> m;
