@@ -77,6 +77,9 @@ void set_all_vertex_tols(gco_block* b, int id, double value) {
 
 double a_tol() { return 0.1 / run_options.units_factor; }
 
+// a * b > 0 without the product (the ints are the file's and may be large).
+bool same_sign(int a, int b) { return (a > 0 && b > 0) || (a < 0 && b < 0); }
+
 struct curve_ref {
   void* record = nullptr;
   int type = -1;
@@ -452,7 +455,8 @@ int remove_short_edges(gco_block* block, int solid_id, int level) {
       for (int u = 0; f && u < face_edge_use_count(f); ++u) {
         while (loop < f->ndom && u >= loop_start + f->nedges[loop]) loop_start += f->nedges[loop++];
         const int eid = f->edgeptr[u];
-        if (eid <= 0 || f->direction[u] * f->dirn <= 0 || block->slots[eid].id < 0) continue;
+        const gco_slot* es = gco_slot_at(block, eid);
+        if (eid <= 0 || !same_sign(f->direction[u], f->dirn) || !es || es->id < 0) continue;
         gco::edge* e = gco_record_of<gco::edge>(block, eid, GCO_EDGE);
         if (!e) continue;
         const int v0 = e->vertid[0], v1 = e->vertid[1];
@@ -477,7 +481,8 @@ int remove_short_edges(gco_block* block, int solid_id, int level) {
         } else if (J > L && F > L) {
           int closed = 1;
           double cr[2];
-          if (check_curve_closed(&block->slots[e->curvid], &closed, cr) == 0 && !closed) {
+          gco_slot* cs = gco_slot_at(block, e->curvid);
+          if (cs && check_curve_closed(cs, &closed, cr) == 0 && !closed) {
             double f0[3], f1[3], t0 = 0, t1 = 0, dd = 0;
             if (project_point_to_curve(block, e->curvid, p0->org, f0, &t0, &dd) == 0 &&
                 project_point_to_curve(block, e->curvid, p1->org, f1, &t1, &dd) == 0) {
