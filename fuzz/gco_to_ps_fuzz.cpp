@@ -1,0 +1,88 @@
+// Feeds mutated GCO files (either form) to kestrow's road: the file read as kestrow reads it,
+// the entity report, then the Parasolid part writer into a scratch folder, as one
+// translation of kestrow with one of a few keyword sets (chosen by the input's own bytes,
+// so a run is the same for the same input). Any crash, overrun, leak or undefined
+// behaviour is a finding, and so is an id that the reader kept as data and the write leg
+// used without checking it; a failed read or write is not. Run with -timeout.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "brep/layer_services.h"
+#include "framework/options.h"
+#include "framework/run_files.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "fuzz_temp_file.h"
+#include "programs/kestrow/kestrow.h"
+
+namespace {
+
+// Larger files add nothing but time per input.
+constexpr size_t kMaxInput = 24 * 1024;
+
+std::string g_dir;
+std::string g_out;
+
+// The keyword sets: kestrow's defaults as the NX writer starts it, the wire and face-by-face
+// writers, the preparation passes of the B-rep road, the fixed open-solid writer and
+// assemblies.
+const std::vector<std::vector<const char*>> kKeywordSets = {
+    {},
+    {"create_wire", "split_brep"},
+    {"brep_prep", "ps_fix_small", "validate_solid", "fix_pdegen", "vertex_check", "pssimp"},
+    {"ps_fix_osol", "ps_assy", "create_wire", "heal"},
+};
+
+void remove_outputs() {
+  for (const char* suffix : {".xmt_txt", "-01.xmt_txt", "-02.xmt_txt"})
+    ::unlink((g_out + suffix).c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  for (const char* v : {"QV_DONT_FREE_BLOCK", "QVC_PS_MAX_SIZE", "QVC_PS_JOURNAL", "QVC_PS_ROLL_SIZE",
+                        "QV_PROGRESS", "DEBUG_FIX_SOLID", "QV_DEBUG_FIX_SOLID", "QVL_DEBUG"})
+    unsetenv(v);
+  install_layer_services();
+  init_translator_identity();
+  g_dir = "/tmp/gco_to_ps_fuzz_" + std::to_string(static_cast<long long>(getpid()));
+  g_out = g_dir + "/out";
+  ::mkdir(g_dir.c_str(), 0755);
+  std::atexit([] {
+    remove_outputs();
+    ::rmdir(g_dir.c_str());
+  });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > kMaxInput) return 0;
+  const char* in = write_fuzz_temp_file("GCO_TO_PS_FUZZ_INPUT", "/tmp/gco_to_ps_fuzz_XXXXXX", data, size);
+  if (!in) return 0;
+
+  unsigned sum = 0;
+  for (size_t i = 0; i < size; ++i) sum += data[i];
+  std::vector<const char*> argv = {"kestrow371", in, g_out.c_str()};
+  for (const char* k : kKeywordSets[sum % kKeywordSets.size()]) argv.push_back(k);
+  argv.push_back(nullptr);
+
+  reset_run_state();
+  reset_masks();
+  std::string mask_file;
+  if (parse_kestrow_options(static_cast<int>(argv.size()) - 1, const_cast<char**>(argv.data()), mask_file) != 0)
+    std::abort();
+  // The keyword defaults turn the screen copy back on; the run log goes nowhere.
+  progress_log.screenprint = 0;
+  if (!progress_log.file) progress_log.file = std::fopen("/dev/null", "w");
+  remove_outputs();
+  kestrow::translate_gco_file(in, g_out.c_str(), "28.1.001");
+  remove_outputs();
+  return 0;
+}
