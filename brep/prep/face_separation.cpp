@@ -23,6 +23,8 @@
 
 namespace {
 
+int sign_of(int v) { return (v > 0) - (v < 0); }
+
 gco::bsolid* solid_record(gco_block* block, int id) {
   const int t = gco_slot_type(block, id);
   if (t != GCO_BSOLID && t != GCO_OSOLID) return nullptr;
@@ -413,13 +415,16 @@ int merge_faces_across_edge(gco_block* block, int edge_id) {
   int m = 0;
   auto take = [&](gco::face* src, int k, int sign) {
     edgeptr[m] = src->edgeptr[k];
-    direction[m] = sign * src->direction[k];
+    // The file's ints may be anything; the one that has no negation becomes the largest.
+    const int d = src->direction[k];
+    direction[m] = sign > 0 ? d : (d == INT32_MIN ? INT32_MAX : -d);
     curves[m] = src->edgecurve[k];
     src->edgecurve[k] = nullptr;
     ++m;
   };
   const int a0 = fa->nedges[0], b0 = fb->nedges[0];
-  const int senses = fa->dirn * fb->dirn;
+  // Only the signs matter (the file's ints may be anything, and their product overflow).
+  const int senses = sign_of(fa->dirn) * sign_of(fb->dirn);
   for (int k = 0; k < pa; ++k) take(fa, k, 1);
   for (int j = 1; j < b0; ++j) {
     if (senses <= 0)

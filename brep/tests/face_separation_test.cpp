@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -359,23 +360,34 @@ int topology(gco_block* b, int solid) {
   return rc;
 }
 
+// Also when the two halves' senses are large ints of one sign, as a file may hold them: only
+// their signs count (their product overflows).
 TEST_F(FaceSeparation, SplitBoxSideIsMergedBack) {
-  split_top_box box;
-  ASSERT_EQ(topology(box.b, box.s.solid), 0);
-  ASSERT_GT(box.split, 0);
-  ASSERT_EQ(merge_coplanar_faces(box.b, box.s.solid), 0);
-  gco::bsolid* s = rec<gco::bsolid>(box.b, box.s.solid);
-  EXPECT_EQ(s->nfaces[0], 6);
-  EXPECT_EQ(s->faceid[0], box.t1);
-  EXPECT_EQ(face_edge_use_count(rec<gco::face>(box.b, box.t1)), 6);
-  expect_top_loop(box.corners(box.t1));
-  EXPECT_TRUE(planesheet::slot_empty(box.b, box.t2));
-  EXPECT_TRUE(planesheet::slot_empty(box.b, box.split));
-  for (int v : {box.c[1], box.c[4]}) {
-    const gco::vertex* r = rec<gco::vertex>(box.b, v);
-    for (int k = 0; k < r->ncurves; ++k) EXPECT_NE(r->edgelist[k], box.split);
+  for (const int scale : {1, 2, INT32_MAX}) {
+    SCOPED_TRACE(scale);
+    split_top_box box;
+    ASSERT_EQ(topology(box.b, box.s.solid), 0);
+    ASSERT_GT(box.split, 0);
+    gco::face* t1 = rec<gco::face>(box.b, box.t1);
+    gco::face* t2 = rec<gco::face>(box.b, box.t2);
+    ASSERT_EQ(t1->dirn, t2->dirn);
+    const int sense = t1->dirn > 0 ? 1 : -1;
+    if (scale > 1) t1->dirn = 2 * sense, t2->dirn = scale * sense;
+    ASSERT_EQ(merge_coplanar_faces(box.b, box.s.solid), 0);
+    gco::bsolid* s = rec<gco::bsolid>(box.b, box.s.solid);
+    EXPECT_EQ(s->nfaces[0], 6);
+    EXPECT_EQ(s->faceid[0], box.t1);
+    EXPECT_EQ(face_edge_use_count(rec<gco::face>(box.b, box.t1)), 6);
+    expect_top_loop(box.corners(box.t1));
+    EXPECT_TRUE(planesheet::slot_empty(box.b, box.t2));
+    EXPECT_TRUE(planesheet::slot_empty(box.b, box.split));
+    for (int v : {box.c[1], box.c[4]}) {
+      const gco::vertex* r = rec<gco::vertex>(box.b, v);
+      for (int k = 0; k < r->ncurves; ++k) EXPECT_NE(r->edgelist[k], box.split);
+    }
+    rec<gco::face>(box.b, box.t1)->dirn = sense;
+    EXPECT_EQ(topology(box.b, box.s.solid), 0);
   }
-  EXPECT_EQ(topology(box.b, box.s.solid), 0);
 }
 
 TEST_F(FaceSeparation, OppositeNormalIsReversedThenMerged) {

@@ -77,8 +77,10 @@ void set_all_vertex_tols(gco_block* b, int id, double value) {
 
 double a_tol() { return 0.1 / run_options.units_factor; }
 
-// a * b > 0 without the product (the ints are the file's and may be large).
-bool same_sign(int a, int b) { return (a > 0 && b > 0) || (a < 0 && b < 0); }
+// Directions and senses are used by their signs: the ints are the file's and may be large,
+// so a product of them may overflow.
+int sign_of(int v) { return (v > 0) - (v < 0); }
+bool same_sign(int a, int b) { return sign_of(a) * sign_of(b) > 0; }
 
 struct curve_ref {
   void* record = nullptr;
@@ -178,7 +180,7 @@ int raise_vertex_tol_for_curve_gap(gco_block* block, const gco::face* f, int use
     }
   } else {
     const double dot = rc[3] * rd[3] + rc[4] * rd[4] + rc[5] * rd[5];
-    if (du * dw * dot > 0.0 || dist3(v->org, qc) < 1e-11) return 0;
+    if (sign_of(du) * sign_of(dw) * dot > 0.0 || dist3(v->org, qc) < 1e-11) return 0;
     double range[2];
     if (get_edge_param_range(block, f->edgeptr[use], range) != 0) return 0;
     if (du > 0) std::swap(range[0], range[1]);
@@ -401,7 +403,7 @@ void collapse_two_edge_face(gco_block* block, int solid_id, int face_id, int lev
   for (int i = 0; i < uses; ++i)
     if (K->edgeptr[i] == e1) at = i;
   if (at < 0) return;
-  K->direction[at] = -(d2 * K->direction[at] * d1);
+  K->direction[at] = -(sign_of(d2) * sign_of(K->direction[at]) * sign_of(d1));
   K->edgeptr[at] = e2;
   for (int i = 0; i < 2; ++i)
     if (E2->faceid[i] == face_id) E2->faceid[i] = kf;
