@@ -1,6 +1,7 @@
 // kestrow371 on GCO files whose records name slots outside the block: the run reports the
 // bad ids, writes what it can, and ends with its completion line and confirm file (before,
-// both files ended the process on a segmentation fault, exit 25, with no confirm file).
+// the first two files ended the process on a segmentation fault, exit 25, with no confirm
+// file; the third negated INT32_MIN, which a sanitizer build reports).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,6 +35,11 @@ TEST(KestrowBadIds, RecordIdsOutsideTheBlockAreReportedAndTheRunEnds) {
         "Error in copy gco_data entity - gco id 32795 is not in the block",
         "Error trying to copy curve id 32795 for face id 2 edge",
         "Error in separation of brep solid faces for Parasolid"}},
+      // The box with a face's first use INT32_MIN: a lone-vertex use whose negation is no
+      // int (the vertex id of such a use is taken as -1, which names no slot).
+      {"box_min_use.gco",
+       {"Error - B-rep solid 1: entity 2 names vertex -1 outside the block",
+        "Error - face id 2 edge (id 8) to previous edge vertex linkage error"}},
   };
   for (const bad_file& f : files) {
     SCOPED_TRACE(f.name);
