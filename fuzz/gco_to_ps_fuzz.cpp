@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,9 @@ void remove_outputs() {
 
 }  // namespace
 
+// Undefined behaviour is a finding here too: the first report ends the run.
+extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   for (const char* v : {"QV_DONT_FREE_BLOCK", "QVC_PS_MAX_SIZE", "QVC_PS_JOURNAL", "QVC_PS_ROLL_SIZE",
                         "QV_PROGRESS", "DEBUG_FIX_SOLID", "QV_DEBUG_FIX_SOLID", "QVL_DEBUG"})
@@ -60,6 +65,44 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ::rmdir(g_dir.c_str());
   });
   return 0;
+}
+
+// Half of the mutations of a text form file replace one of its numbers by a value that is a
+// likely bad id (past the block, negative, at a 16- or 32-bit edge), since the ids inside
+// records are what the write leg follows; the rest are libFuzzer's own.
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max_size, unsigned seed) {
+  static const char kText[] = "QVC GCO ";
+  std::minstd_rand rng(seed);
+  if (size < sizeof kText - 1 || std::memcmp(data, kText, sizeof kText - 1) != 0 || rng() % 2)
+    return LLVMFuzzerMutate(data, size, max_size);
+  // The integers of the file: whole fields of digits, with their sign (reals left alone).
+  auto digit = [&](size_t i) { return data[i] >= '0' && data[i] <= '9'; };
+  auto edge = [&](size_t i) { return i >= size || data[i] == ',' || data[i] == '\n'; };
+  std::vector<std::pair<size_t, size_t>> numbers;
+  for (size_t i = sizeof kText - 1; i < size;) {
+    if (!digit(i)) {
+      ++i;
+      continue;
+    }
+    const size_t b = data[i - 1] == '-' ? i - 1 : i;
+    while (i < size && digit(i)) ++i;
+    if (edge(b - 1) && edge(i)) numbers.push_back({b, i});
+  }
+  if (numbers.empty()) return LLVMFuzzerMutate(data, size, max_size);
+  const auto [b, e] = numbers[rng() % numbers.size()];
+  // The entity count stands in the first line: ids at and past it name no slot.
+  long long count = 0;
+  std::sscanf(reinterpret_cast<const char*>(data) + sizeof kText - 1, ",%*d,%lld", &count);
+  const long long values[] = {-1, 0, 1, count - 1, count, count + 1, 5 * count, 32767, 32768,
+                              65535, 100000, 2147483647LL, -2147483647LL - 1};
+  const std::string v = std::to_string(values[rng() % (sizeof values / sizeof values[0])]);
+  if (size - (e - b) + v.size() > max_size) return LLVMFuzzerMutate(data, size, max_size);
+  std::string out(reinterpret_cast<const char*>(data), b);
+  out += v;
+  out.append(reinterpret_cast<const char*>(data) + e, size - e);
+  std::memcpy(data, out.data(), out.size());
+  return out.size();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
