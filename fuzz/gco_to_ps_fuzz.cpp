@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -92,8 +93,10 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
   if (numbers.empty()) return LLVMFuzzerMutate(data, size, max_size);
   const auto [b, e] = numbers[rng() % numbers.size()];
   // The entity count stands in the first line: ids at and past it name no slot.
+  const std::string head(reinterpret_cast<const char*>(data), std::min<size_t>(size, 64));
   long long count = 0;
-  std::sscanf(reinterpret_cast<const char*>(data) + sizeof kText - 1, ",%*d,%lld", &count);
+  std::sscanf(head.c_str() + sizeof kText - 1, ",%*d,%lld", &count);
+  count = std::clamp(count, 0LL, 1LL << 24);
   const long long values[] = {-1, 0, 1, count - 1, count, count + 1, 5 * count, 32767, 32768,
                               65535, 100000, 2147483647LL, -2147483647LL - 1};
   const std::string v = std::to_string(values[rng() % (sizeof values / sizeof values[0])]);
