@@ -252,7 +252,7 @@ int copy_brep_block(gco_block* block, int solid_id, gco_block* out) {
         for (int u = 0; u < n; ++u) {
           const int use = f->edgeptr[u];
           if (use > 0) f->edgeptr[u] = renumber(use);
-          if (use < 0) f->edgeptr[u] = -renumber(-use);
+          if (use < 0) f->edgeptr[u] = -renumber(lone_vertex_id(use));
         }
         dst.record = f;
       }

@@ -66,7 +66,7 @@ struct collector {
     const int uses = face_edge_use_count(f);
     for (int i = 0; f->edgeptr && i < uses; ++i) {
       if (f->edgeptr[i] > 0) edge_pieces(f->edgeptr[i]);
-      else if (f->edgeptr[i] < 0) add(-f->edgeptr[i]);
+      else if (f->edgeptr[i] < 0) add(lone_vertex_id(f->edgeptr[i]));
     }
   }
   void solid_pieces(int id) {

@@ -189,3 +189,11 @@ int copy_gco_data(gco_slot* src_slots, int src_id, gco_slot* dst_slots, int dst_
   dst_slots[dst_id] = copy;
   return 0;
 }
+
+int copy_gco_data(gco_block* src, int src_id, gco_slot* dst_slots, int dst_id) {
+  if (!gco_slot_at(src, src_id)) {
+    progress_error("Error in copy gco_data entity - gco id %d is not in the block\n", src_id);
+    return -1;
+  }
+  return copy_gco_data(src->slots, src_id, dst_slots, dst_id);
+}

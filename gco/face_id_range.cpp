@@ -34,7 +34,7 @@ int face_id_range(gco_block* block, int face_id, int* low, int* high) {
   for (int i = 0; i < uses; ++i) {
     const int use = f->edgeptr[i];
     if (use < 0) {
-      widen_id_range(-use, &lo, &hi);
+      widen_id_range(lone_vertex_id(use), &lo, &hi);
     } else if (use > 0) {
       const auto* e = static_cast<const gco::edge*>(record_of_type(block, use, GCO_EDGE));
       if (!e) {

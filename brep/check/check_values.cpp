@@ -254,7 +254,7 @@ int remove_check_attributes(gco_block* block, int solid) {
     for (int u = 0; u < n; ++u) {
       const int id = f->edgeptr[u];
       if (id < 0) {
-        remove_codes(block, -id, kVertexCodes);
+        remove_codes(block, lone_vertex_id(id), kVertexCodes);
         continue;
       }
       gco::edge* e = id > 0 ? gco_record_of<gco::edge>(block, id, GCO_EDGE) : nullptr;

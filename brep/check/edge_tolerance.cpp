@@ -98,7 +98,7 @@ int collect_solid_topology(gco_block* block, int solid, std::vector<face_data>* 
     for (int u = 0; u < n; ++u) {
       const int id = f->edgeptr[u];
       if (id < 0) {
-        vertices->push_back(-id);
+        vertices->push_back(lone_vertex_id(id));
         continue;
       }
       if (id == 0) continue;

@@ -12,6 +12,7 @@
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/edge.h"
+#include "gco/records/face.h"
 #include "geometry/surfaces/surface_range.h"
 #include "geometry/curves/curve_length.h"
 
@@ -299,7 +300,7 @@ int regen_face_uv_data(gco_block* block, int face_id) {
       }
     } else if (use < 0) {
       gco::pcurve* pc = nullptr;
-      if (create_vertex_loop_uv(block, f->surfid, -use, &pc) == 0 && pc) {
+      if (create_vertex_loop_uv(block, f->surfid, lone_vertex_id(use), &pc) == 0 && pc) {
         if (f->edgecurve[i]) free_pcurve(&f->edgecurve[i]);
         f->edgecurve[i] = pc;
       } else {

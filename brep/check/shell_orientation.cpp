@@ -142,7 +142,7 @@ int check_shell_outward(gco_block* block, int solid_id, int shell, int* out) {
           consider(e->vertid[1]);
         }
       } else if (u < 0) {
-        consider(-u);
+        consider(lone_vertex_id(u));
       }
     }
   }

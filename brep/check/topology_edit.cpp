@@ -10,6 +10,7 @@
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/conic.h"
+#include "gco/records/face.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/string.h"
 #include "geometry/curves/curve_projection.h"
@@ -375,7 +376,7 @@ int delete_face_from_solid(gco_block* block, int face_id) {
         delete_lone_edge(block, u);
       }
     } else if (u < 0) {
-      if (vertex_at(block, -u)) topo::clear_entity(block, -u);
+      if (vertex_at(block, lone_vertex_id(u))) topo::clear_entity(block, lone_vertex_id(u));
     }
   }
   drop_solid_face(s, index, shell);

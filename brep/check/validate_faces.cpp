@@ -85,7 +85,7 @@ int lowest_solid_gco_id(gco_block* block, int solid_id) {
     for (int k = 0; k < nu; ++k) {
       const int e = f->edgeptr[k];
       if (e < 0) {
-        if (has_type(block, -e, GCO_VERTEX)) take(-e);
+        if (has_type(block, lone_vertex_id(e), GCO_VERTEX)) take(lone_vertex_id(e));
       } else if (e > 0) {
         gco::edge* E = record_at<gco::edge>(block, e, GCO_EDGE);
         if (!E) continue;

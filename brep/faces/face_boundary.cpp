@@ -14,6 +14,7 @@
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/edge.h"
+#include "gco/records/face.h"
 #include "gco/records/psurface.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/curve_edit.h"
@@ -179,7 +180,7 @@ int generate_face_edge_data_with(gco_block* block, int gco_id, const face_edge_m
       }
     } else if (use < 0) {
       gco::pcurve* pc = nullptr;
-      if (create_vertex_loop_uv(block, f->surfid, -use, &pc) == 0 && pc) {
+      if (create_vertex_loop_uv(block, f->surfid, lone_vertex_id(use), &pc) == 0 && pc) {
         store_curve(f, i, pc);
       } else {
         result = -1;

@@ -7,6 +7,7 @@
 
 #include "brep/faces/face_uv_ops.h"
 #include "framework/run_log.h"
+#include "gco/records/face.h"
 #include "gco/records/vertex.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/uv_lines.h"
@@ -260,7 +261,7 @@ int process_vertex_loop_domains(gco_block* block, gco::face* f, const double box
     if (f->nedges[d] != 1 || f->edgeptr[first] >= 0) continue;
     const double corners[4] = {umin, vmin, umax, vmax};
     double pts[6];
-    gco_slot* vs = gco_slot_at(block, -f->edgeptr[first]);
+    gco_slot* vs = gco_slot_at(block, lone_vertex_id(f->edgeptr[first]));
     const bool is_vertex = vs != nullptr && vs->record != nullptr &&
                            *static_cast<const int32_t*>(vs->record) == GCO_VERTEX;
     if (!is_vertex || eval_surface_points(block, f->surfid, 2, corners, pts) != 0) {

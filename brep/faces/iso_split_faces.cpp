@@ -345,7 +345,7 @@ bool iso_diags() { return run_options.dev_debug == 1; }
 // use's direction, a lone vertex itself; 0 for a use without edge geometry.
 int use_end_vertex(gco_block* block, const gco::face* f, int c, int end) {
   const int e = f->edgeptr[c];
-  if (e < 0) return -e;
+  if (e < 0) return lone_vertex_id(e);
   if (e == 0) return 0;
   const gco::edge* E = record_of<gco::edge>(block, e, GCO_EDGE);
   if (E == nullptr) return 0;

@@ -56,7 +56,7 @@ constexpr corner_row kCornerLines[] = {
 // Vertex at the start (end 0) or end (end 1) of use c of f; 0 for none.
 int use_vertex(gco_block* b, const gco::face* f, int c, int end) {
   const int e = f->edgeptr[c];
-  if (e < 0) return -e;
+  if (e < 0) return lone_vertex_id(e);
   const gco::edge* E = e > 0 ? record_as<gco::edge>(b, e, GCO_EDGE) : nullptr;
   if (E == nullptr) return 0;
   return E->vertid[(end == 1) == (f->direction[c] > 0) ? 1 : 0];

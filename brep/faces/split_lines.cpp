@@ -15,6 +15,7 @@
 #include "gco/records/cone.h"
 #include "gco/records/cylinder.h"
 #include "gco/records/edge.h"
+#include "gco/records/face.h"
 #include "gco/records/psurface.h"
 #include "gco/records/rsurface.h"
 #include "gco/records/sphere.h"
@@ -160,7 +161,7 @@ void use_start_vertex(gco_block* block, const gco::face* f, int j, int* vertex) 
     const auto* er = record_of<gco::edge>(block, e, GCO_EDGE);
     if (er) *vertex = f->direction[j] > 0 ? er->vertid[0] : er->vertid[1];
   } else if (e < 0) {
-    *vertex = -e;
+    *vertex = lone_vertex_id(e);
   }
 }
 

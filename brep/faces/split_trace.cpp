@@ -31,7 +31,7 @@ T* record_as(gco_block* block, int id, int type) {
 // vertex; 0 without edge geometry or for an id that is no edge.
 int end_vertex(gco_block* b, const gco::face* f, int c, int end) {
   const int e = f->edgeptr[c];
-  if (e < 0) return -e;
+  if (e < 0) return lone_vertex_id(e);
   const gco::edge* E = e > 0 ? record_as<gco::edge>(b, e, GCO_EDGE) : nullptr;
   if (E == nullptr) return 0;
   return E->vertid[(end == 1) == (f->direction[c] > 0) ? 1 : 0];

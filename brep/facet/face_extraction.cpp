@@ -170,10 +170,10 @@ int extract_face_to_work_block(gco_block* source, int face_id, gco_block* work,
       edge_copy[id] = ek;
       wf->edgeptr[i] = ek;
     } else if (id < 0) {
-      gco::vertex* sv = record_of<gco::vertex>(source, -id, GCO_VERTEX);
+      gco::vertex* sv = record_of<gco::vertex>(source, lone_vertex_id(id), GCO_VERTEX);
       if (sv == nullptr) return -1;
       gco::vertex* wv = copy_vertex(&sv);
-      const int vk = store_new(work, source->slots[-id].id, GCO_VERTEX, layer, 'g', wv);
+      const int vk = store_new(work, source->slots[lone_vertex_id(id)].id, GCO_VERTEX, layer, 'g', wv);
       if (vk < 0) return -1;
       wv->solid = k;
       // A lone vertex's edge list would name source slots; it has no edges in the copy.

@@ -280,7 +280,7 @@ int complete_face_uv_data(gco_block* block, int face_id) {
     if (f->edgecurve[i] != nullptr) continue;
     const int id = f->edgeptr[i];
     if (id < 0) {
-      if (create_vertex_loop_uv(block, f->surfid, -id, &f->edgecurve[i]) != 0) {
+      if (create_vertex_loop_uv(block, f->surfid, lone_vertex_id(id), &f->edgecurve[i]) != 0) {
         progress_error("Error in generation of face %d vertex loop data\n", face_id);
         block->slots[face_id].id = kUvFailed;
       }

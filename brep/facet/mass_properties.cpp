@@ -59,7 +59,7 @@ void vertex_use_centroid(gco_block* b, const gco::bsolid* sol, double g[3]) {
         add_vertex_use(b, ed->vertid[0], &uses);
         add_vertex_use(b, ed->vertid[1], &uses);
       } else if (e < 0) {
-        add_vertex_use(b, -e, &uses);
+        add_vertex_use(b, lone_vertex_id(e), &uses);
       }
     }
   }

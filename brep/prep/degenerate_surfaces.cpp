@@ -181,7 +181,7 @@ int one_pass(gco_block* block, int solid_id, double x, bool* deleted_any) {
         const int use = f->edgeptr[k];
         int vid = -1;
         if (use < 0) {
-          vid = -use;
+          vid = lone_vertex_id(use);
           if (vid >= (int)marks.size() || !topo::vertex_at(block, vid)) continue;
           if (lone_seen[vid]) {
             plain("Error in vertex topology check for degenerate surface\n");
@@ -376,7 +376,7 @@ void mark_shell_vertices(gco_block* block, int max_id, const int* face_ids, int 
     for (int k = 0; k < nuses; ++k) {
       const int use = f->edgeptr[k];
       if (use < 0) {
-        if (topo::vertex_at(block, -use)) mark(-use, -2);
+        if (topo::vertex_at(block, lone_vertex_id(use))) mark(lone_vertex_id(use), -2);
         continue;
       }
       gco::edge* e = topo::edge_at(block, use);

@@ -15,6 +15,7 @@
 #include "gco/entity_header.h"
 #include "gco/records/conic.h"
 #include "gco/records/edge.h"
+#include "gco/records/face.h"
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
 #include "gco/slot_access.h"
@@ -597,7 +598,7 @@ void dump_use(face_state& st, int j, int n) {
   if (e < 0) {
     progress_info("   3D edge curve  %d (gco_id = %d)\n", j, e);
     progress_info("   Edge is a VERTEX LOOP\n");
-    auto* v = gco_record_by_rec_type<gco::vertex>(block, -e, GCO_VERTEX);
+    auto* v = gco_record_by_rec_type<gco::vertex>(block, lone_vertex_id(e), GCO_VERTEX);
     if (v) progress_info("     %f %f %f\n", v->org[0], v->org[1], v->org[2]);
     flush_log();
     return;
@@ -1098,7 +1099,7 @@ void dump_gco_face(gco_block* block, int face_id, gco::face* record, int mode, d
       const int e = f->edgeptr[n];
       if (e == 0) continue;
       if (e < 0) {
-        auto* v = gco_record_by_rec_type<gco::vertex>(block, -e, GCO_VERTEX);
+        auto* v = gco_record_by_rec_type<gco::vertex>(block, lone_vertex_id(e), GCO_VERTEX);
         if (v)
           for (int q = 0; q < 3; ++q) st.prev3[q] = v->org[q];
       } else if (auto* ed = gco_record_by_rec_type<gco::edge>(block, e, GCO_EDGE)) {

@@ -23,6 +23,8 @@
 
 namespace {
 
+int sign_of(int v) { return (v > 0) - (v < 0); }
+
 gco::bsolid* solid_record(gco_block* block, int id) {
   const int t = gco_slot_type(block, id);
   if (t != GCO_BSOLID && t != GCO_OSOLID) return nullptr;
@@ -99,8 +101,10 @@ int separate_face(gco_block* block, int face_id, int layer, gco_block* out, int 
     for (int k = 0; k < 2; ++k)
       if (index_of(verts, er->vertid[k]) < 0) verts.push_back(er->vertid[k]);
   }
+  // A lone-vertex use names its vertex negated; the one id that cannot be negated names none.
+  auto lone_vertex = [](int use) { return use == INT32_MIN ? -1 : -use; };
   for (int k = 0; k < n; ++k)
-    if (f->edgeptr[k] < 0) verts.push_back(-f->edgeptr[k]);
+    if (f->edgeptr[k] < 0) verts.push_back(lone_vertex(f->edgeptr[k]));
   const int ne = (int)edges.size();
   const int curve0 = w + 3, edge0 = w + 3 + ne, vert0 = w + 3 + 2 * ne;
   *next = vert0 + (int)verts.size();
@@ -113,7 +117,7 @@ int separate_face(gco_block* block, int face_id, int layer, gco_block* out, int 
     return i < 0 ? 0 : edge0 + i;
   };
 
-  if (copy_gco_data(block->slots, f->surfid, out->slots, w + 2) != 0) {
+  if (copy_gco_data(block, f->surfid, out->slots, w + 2) != 0) {
     progress_error("Error trying to copy surface id %d for face id %d\n", f->surfid, face_id);
     release_slots(out, w, *next);
     return -1;
@@ -137,7 +141,7 @@ int separate_face(gco_block* block, int face_id, int layer, gco_block* out, int 
   for (int k = 0; k < n; ++k) {
     const int e = f->edgeptr[k];
     if (e < 0) {
-      nf->edgeptr[k] = -new_vertex_id(-e);
+      nf->edgeptr[k] = -new_vertex_id(lone_vertex(e));
       continue;
     }
     if (e == 0) continue;
@@ -146,7 +150,7 @@ int separate_face(gco_block* block, int face_id, int layer, gco_block* out, int 
     if (out->slots[ne_id].record) continue;
     gco::edge* er = edge_at(block, e);
     const int nc = curve0 + (ne_id - edge0);
-    if (copy_gco_data(block->slots, er->curvid, out->slots, nc) != 0) {
+    if (copy_gco_data(block, er->curvid, out->slots, nc) != 0) {
       progress_error("Error trying to copy curve id %d for face id %d edge\n", er->curvid, face_id);
       release_slots(out, w, *next);
       return -1;
@@ -411,13 +415,16 @@ int merge_faces_across_edge(gco_block* block, int edge_id) {
   int m = 0;
   auto take = [&](gco::face* src, int k, int sign) {
     edgeptr[m] = src->edgeptr[k];
-    direction[m] = sign * src->direction[k];
+    // The file's ints may be anything; the one that has no negation becomes the largest.
+    const int d = src->direction[k];
+    direction[m] = sign > 0 ? d : (d == INT32_MIN ? INT32_MAX : -d);
     curves[m] = src->edgecurve[k];
     src->edgecurve[k] = nullptr;
     ++m;
   };
   const int a0 = fa->nedges[0], b0 = fb->nedges[0];
-  const int senses = fa->dirn * fb->dirn;
+  // Only the signs matter (the file's ints may be anything, and their product overflow).
+  const int senses = sign_of(fa->dirn) * sign_of(fb->dirn);
   for (int k = 0; k < pa; ++k) take(fa, k, 1);
   for (int j = 1; j < b0; ++j) {
     if (senses <= 0)

@@ -325,8 +325,8 @@ int prepare_brep(gco_block* block, int solid_id, int* changed, gco_slot** prepar
               if (kk > 1) E += 3LL * kk;
             }
           } else if (e < 0) {
-            if (!gco_slot_at(block, -e)) return bad_type(-e);
-            track_id_range(&lo, &hi, -e);
+            if (!gco_slot_at(block, lone_vertex_id(e))) return bad_type(lone_vertex_id(e));
+            track_id_range(&lo, &hi, lone_vertex_id(e));
           }
         }
         if (nu * nv > 1) E += 3LL * uses * m + 5LL * (nu + 1) * (nv + 1);
@@ -361,7 +361,7 @@ int prepare_brep(gco_block* block, int solid_id, int* changed, gco_slot** prepar
           mark(ed->vertid[0]);
           mark(ed->vertid[1]);
         } else if (e < 0) {
-          mark(-e);
+          mark(lone_vertex_id(e));
         }
       }
     }
@@ -444,7 +444,7 @@ int prepare_brep(gco_block* block, int solid_id, int* changed, gco_slot** prepar
         const int n = face_edge_use_count(nf);
         for (int i = 0; i < n; ++i) {
           const int e = nf->edgeptr[i];
-          nf->edgeptr[i] = e > 0 ? remap(e) : (e < 0 ? -remap(-e) : 0);
+          nf->edgeptr[i] = e > 0 ? remap(e) : (e < 0 ? -remap(lone_vertex_id(e)) : 0);
         }
         dst.record = nf;
         break;

@@ -371,7 +371,7 @@ int split_closed(gco_slot* slots, int capacity, int solid_id, int first, int* to
             if (keep_curve_flags == 0) set_subordinate(slots, *top, e->curvid);
           }
         } else {
-          if (u < 0 && -u < *top) slots[-u].id = -1;
+          if (u < 0 && lone_vertex_id(u) > 0 && lone_vertex_id(u) < *top) slots[lone_vertex_id(u)].id = -1;
           f->edgeptr[i] = 0;
         }
       }

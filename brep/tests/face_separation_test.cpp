@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -188,18 +189,44 @@ TEST_F(FaceSeparation, FaceWithBrokenLoopIsLeftOut) {
   }
 }
 
-TEST_F(FaceSeparation, FailedSurfaceCopyKeepsTheFacesBeforeIt) {
-  facefix::fixture_block fb;
-  solidfix::solid_fixture cube = solidfix::add_cube(&fb.b, 1.0);
-  rec<gco::face>(&fb.b, cube.faces[3])->surfid = fb.b.count + 5;  // names no slot
-  separated s;
-  testlog::captured_log log;
-  EXPECT_EQ(separate_brep_faces(&fb.b, cube.solid, &s.out, &s.used), -1);
-  EXPECT_EQ(s.used, 45);
-  EXPECT_EQ(s.out.count, 45);
-  EXPECT_NE(log.text().find("Error trying to copy surface id"), std::string::npos);
-  for (int w = 0; w < 45; w += 15) expect_sound_run(&s.out, w);
-  for (int i = 45; i < s.out.capacity; ++i) EXPECT_EQ(s.out.slots[i].header, nullptr);
+// The fourth face's surface, or the curve of its first edge, names no slot: just past the
+// block's count, or far past its capacity.
+TEST_F(FaceSeparation, FailedSurfaceOrCurveCopyKeepsTheFacesBeforeIt) {
+  struct row {
+    bool curve;
+    int past;  // added to the block's count
+    const char* said;
+  };
+  const row rows[] = {{false, 5, "Error trying to copy surface id"},
+                      {false, 1 << 28, "Error trying to copy surface id"},
+                      {true, 1, "Error trying to copy curve id"},
+                      {true, 1 << 28, "Error trying to copy curve id"}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::string(r.said) + " +" + std::to_string(r.past));
+    facefix::fixture_block fb;
+    solidfix::solid_fixture cube = solidfix::add_cube(&fb.b, 1.0);
+    gco::face* f = rec<gco::face>(&fb.b, cube.faces[3]);
+    const int bad = fb.b.count + r.past;
+    if (r.curve)
+      rec<gco::edge>(&fb.b, f->edgeptr[0])->curvid = bad;
+    else
+      f->surfid = bad;
+    separated s;
+    testlog::captured_log log;
+    // The separation stops at the first face that meets the bad id (for the curve, the
+    // first of the edge's two faces).
+    const int rc = separate_brep_faces(&fb.b, cube.solid, &s.out, &s.used);
+    EXPECT_EQ(rc, -1);
+    EXPECT_NE(log.text().find(r.said + std::string(" ") + std::to_string(bad)), std::string::npos)
+        << log.text();
+    EXPECT_EQ(s.out.count, s.used);
+    EXPECT_EQ(s.used % 15, 0);
+    for (int w = 0; w < s.used; w += 15) expect_sound_run(&s.out, w);
+    for (int i = s.used; i < s.out.capacity; ++i) EXPECT_EQ(s.out.slots[i].header, nullptr);
+    if (!r.curve) {
+      EXPECT_EQ(s.used, 45);
+    }
+  }
 }
 
 TEST_F(FaceSeparation, OnlySolidsAreSeparated) {
@@ -333,23 +360,34 @@ int topology(gco_block* b, int solid) {
   return rc;
 }
 
+// Also when the two halves' senses are large ints of one sign, as a file may hold them: only
+// their signs count (their product overflows).
 TEST_F(FaceSeparation, SplitBoxSideIsMergedBack) {
-  split_top_box box;
-  ASSERT_EQ(topology(box.b, box.s.solid), 0);
-  ASSERT_GT(box.split, 0);
-  ASSERT_EQ(merge_coplanar_faces(box.b, box.s.solid), 0);
-  gco::bsolid* s = rec<gco::bsolid>(box.b, box.s.solid);
-  EXPECT_EQ(s->nfaces[0], 6);
-  EXPECT_EQ(s->faceid[0], box.t1);
-  EXPECT_EQ(face_edge_use_count(rec<gco::face>(box.b, box.t1)), 6);
-  expect_top_loop(box.corners(box.t1));
-  EXPECT_TRUE(planesheet::slot_empty(box.b, box.t2));
-  EXPECT_TRUE(planesheet::slot_empty(box.b, box.split));
-  for (int v : {box.c[1], box.c[4]}) {
-    const gco::vertex* r = rec<gco::vertex>(box.b, v);
-    for (int k = 0; k < r->ncurves; ++k) EXPECT_NE(r->edgelist[k], box.split);
+  for (const int scale : {1, 2, INT32_MAX}) {
+    SCOPED_TRACE(scale);
+    split_top_box box;
+    ASSERT_EQ(topology(box.b, box.s.solid), 0);
+    ASSERT_GT(box.split, 0);
+    gco::face* t1 = rec<gco::face>(box.b, box.t1);
+    gco::face* t2 = rec<gco::face>(box.b, box.t2);
+    ASSERT_EQ(t1->dirn, t2->dirn);
+    const int sense = t1->dirn > 0 ? 1 : -1;
+    if (scale > 1) t1->dirn = 2 * sense, t2->dirn = scale * sense;
+    ASSERT_EQ(merge_coplanar_faces(box.b, box.s.solid), 0);
+    gco::bsolid* s = rec<gco::bsolid>(box.b, box.s.solid);
+    EXPECT_EQ(s->nfaces[0], 6);
+    EXPECT_EQ(s->faceid[0], box.t1);
+    EXPECT_EQ(face_edge_use_count(rec<gco::face>(box.b, box.t1)), 6);
+    expect_top_loop(box.corners(box.t1));
+    EXPECT_TRUE(planesheet::slot_empty(box.b, box.t2));
+    EXPECT_TRUE(planesheet::slot_empty(box.b, box.split));
+    for (int v : {box.c[1], box.c[4]}) {
+      const gco::vertex* r = rec<gco::vertex>(box.b, v);
+      for (int k = 0; k < r->ncurves; ++k) EXPECT_NE(r->edgelist[k], box.split);
+    }
+    rec<gco::face>(box.b, box.t1)->dirn = sense;
+    EXPECT_EQ(topology(box.b, box.s.solid), 0);
   }
-  EXPECT_EQ(topology(box.b, box.s.solid), 0);
 }
 
 TEST_F(FaceSeparation, OppositeNormalIsReversedThenMerged) {

@@ -27,6 +27,10 @@ struct face {
 // the array is missing while ndom is above 0.
 int face_edge_use_count(const gco::face* f);
 
+// The vertex id of a lone-vertex use (use below 0): -use, and -1, which names no slot, for
+// the one use a file may hold that has no negation (INT32_MIN).
+inline int lone_vertex_id(int32_t use) { return use == INT32_MIN ? -1 : -use; }
+
 // Mode 0 or -1: an empty face (no arrays, dirn 1). Other modes of this form: GCO error 2,
 // the empty face. Null only when memory runs out (GCO error 6).
 gco::face* create_face(int mode);

@@ -1,6 +1,7 @@
 // Copy and free of slots through the dispatch table, and its refusals.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "gco/attributes.h"
@@ -97,6 +98,27 @@ TEST(Dispatch, UnsupportedTypesAreRefusedAndLeaveTheDestination) {
               "Error in copy gco_data entity - unsupported type " + std::to_string(type) + "\n");
     expect_untouched(b.dst.slots[1]);
   }
+}
+
+// The block form takes ids read from records: one that is not a slot of the source block is
+// refused with a message, and the destination keeps what it had.
+TEST(Dispatch, BlockFormRefusesAnIdOutsideTheSourceBlock) {
+  two_blocks b;
+  b.fill(1, GCO_POINT, create_point(0));
+  b.src.count = 2;  // slots 2 and 3 lie beyond the count, inside the capacity
+  for (int id : {-1, 2, 3, 1 << 20, INT32_MAX}) {
+    SCOPED_TRACE(id);
+    record_test_log log;
+    EXPECT_EQ(copy_gco_data(&b.src, id, b.dst.slots, 0), -1);
+    EXPECT_EQ(log.text(), "Error in copy gco_data entity - gco id " + std::to_string(id) +
+                              " is not in the block\n");
+    expect_untouched(b.dst.slots[0]);
+  }
+  ASSERT_EQ(copy_gco_data(&b.src, 1, b.dst.slots, 0), 0);
+  EXPECT_EQ(b.dst.slots[0].id, 101);
+  ASSERT_NE(b.dst.slots[0].header, nullptr);
+  EXPECT_EQ(b.dst.slots[0].header->type, GCO_POINT);
+  b.src.count = 4;
 }
 
 // A per-type copy that fails makes the whole copy fail, with nothing half-copied.

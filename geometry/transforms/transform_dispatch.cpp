@@ -353,7 +353,7 @@ int collect_bsolid_sub_ids(gco_block* block, int gco_id, int* ids, int room, int
             !add_checked(ids, room, count, edge->vertid[1]))
           return -1;
       } else if (e < 0) {
-        if (!add_checked(ids, room, count, -e)) return -1;
+        if (!add_checked(ids, room, count, lone_vertex_id(e))) return -1;
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "brep/check/topo_records.h"
 #include "brep/shapes/revolved_profile.h"
@@ -72,7 +73,7 @@ void mark_subtract_tools(const int* opers, int n_opers, int oper, std::vector<ch
         if (!(*flags)[v]) (*codes)[v] = code;
         (*flags)[v] = 1;
       } else if (v < 0) {
-        todo.push_back(-v);
+        todo.push_back(v == INT32_MIN ? 0 : -v);  // 0 names no operation
       }
     }
   }

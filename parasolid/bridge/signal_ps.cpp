@@ -97,6 +97,7 @@ void ps_signal_handler(int signal_number, int code) {
 }
 
 void set_ps_signal_handlers() {
+  if constexpr (!ps_signal_handlers_built) return;
   struct sigaction sa;
   memset(&sa, 0, sizeof sa);
   sa.sa_sigaction = on_signal;

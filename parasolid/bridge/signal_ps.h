@@ -7,8 +7,23 @@
 // The handler writes its lines with write(2) alone: to standard output when screen
 // messages are on, and to the progress file when it is open and errors are on.
 
+// False in sanitizer and fuzz builds: there the handler is left out, so that a fault reaches
+// the sanitizer, which reports it with its stack.
+#if defined(CAD_SANITIZER_BUILD) || defined(__SANITIZE_ADDRESS__)
+inline constexpr bool ps_signal_handlers_built = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+inline constexpr bool ps_signal_handlers_built = false;
+#else
+inline constexpr bool ps_signal_handlers_built = true;
+#endif
+#else
+inline constexpr bool ps_signal_handlers_built = true;
+#endif
+
 // Installs ps_signal_handler with sigaction for signals 11, 2, 4 and 8, in that order. The
-// handlers stay installed for the rest of the process.
+// handlers stay installed for the rest of the process. Installs nothing when
+// ps_signal_handlers_built is false.
 void set_ps_signal_handlers();
 
 // Writes "SIGNAL %d CODE %d caught by Parasolid signal handler \n". Then:

@@ -77,6 +77,11 @@ void set_all_vertex_tols(gco_block* b, int id, double value) {
 
 double a_tol() { return 0.1 / run_options.units_factor; }
 
+// Directions and senses are used by their signs: the ints are the file's and may be large,
+// so a product of them may overflow.
+int sign_of(int v) { return (v > 0) - (v < 0); }
+bool same_sign(int a, int b) { return sign_of(a) * sign_of(b) > 0; }
+
 struct curve_ref {
   void* record = nullptr;
   int type = -1;
@@ -175,7 +180,7 @@ int raise_vertex_tol_for_curve_gap(gco_block* block, const gco::face* f, int use
     }
   } else {
     const double dot = rc[3] * rd[3] + rc[4] * rd[4] + rc[5] * rd[5];
-    if (du * dw * dot > 0.0 || dist3(v->org, qc) < 1e-11) return 0;
+    if (sign_of(du) * sign_of(dw) * dot > 0.0 || dist3(v->org, qc) < 1e-11) return 0;
     double range[2];
     if (get_edge_param_range(block, f->edgeptr[use], range) != 0) return 0;
     if (du > 0) std::swap(range[0], range[1]);
@@ -398,7 +403,7 @@ void collapse_two_edge_face(gco_block* block, int solid_id, int face_id, int lev
   for (int i = 0; i < uses; ++i)
     if (K->edgeptr[i] == e1) at = i;
   if (at < 0) return;
-  K->direction[at] = -(d2 * K->direction[at] * d1);
+  K->direction[at] = -(sign_of(d2) * sign_of(K->direction[at]) * sign_of(d1));
   K->edgeptr[at] = e2;
   for (int i = 0; i < 2; ++i)
     if (E2->faceid[i] == face_id) E2->faceid[i] = kf;
@@ -452,7 +457,8 @@ int remove_short_edges(gco_block* block, int solid_id, int level) {
       for (int u = 0; f && u < face_edge_use_count(f); ++u) {
         while (loop < f->ndom && u >= loop_start + f->nedges[loop]) loop_start += f->nedges[loop++];
         const int eid = f->edgeptr[u];
-        if (eid <= 0 || f->direction[u] * f->dirn <= 0 || block->slots[eid].id < 0) continue;
+        const gco_slot* es = gco_slot_at(block, eid);
+        if (eid <= 0 || !same_sign(f->direction[u], f->dirn) || !es || es->id < 0) continue;
         gco::edge* e = gco_record_of<gco::edge>(block, eid, GCO_EDGE);
         if (!e) continue;
         const int v0 = e->vertid[0], v1 = e->vertid[1];
@@ -477,7 +483,8 @@ int remove_short_edges(gco_block* block, int solid_id, int level) {
         } else if (J > L && F > L) {
           int closed = 1;
           double cr[2];
-          if (check_curve_closed(&block->slots[e->curvid], &closed, cr) == 0 && !closed) {
+          gco_slot* cs = gco_slot_at(block, e->curvid);
+          if (cs && check_curve_closed(cs, &closed, cr) == 0 && !closed) {
             double f0[3], f1[3], t0 = 0, t1 = 0, dd = 0;
             if (project_point_to_curve(block, e->curvid, p0->org, f0, &t0, &dd) == 0 &&
                 project_point_to_curve(block, e->curvid, p1->org, f1, &t1, &dd) == 0) {

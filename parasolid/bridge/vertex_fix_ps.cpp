@@ -258,7 +258,9 @@ int fix_solid_vertices(gco_block* block, int solid_id) {
       if (edge_id <= 0) continue;
       gco::edge* e = topo::edge_at(block, edge_id);
       if (!e) continue;
-      if (!(f->direction[k] * f->dirn > 0 || e->nface == 1)) continue;
+      // By signs: the file's ints may be large and their product overflow.
+      const bool forward = (f->direction[k] > 0) == (f->dirn > 0) && f->direction[k] != 0 && f->dirn != 0;
+      if (!(forward || e->nface == 1)) continue;
       if (ps_bridge_options.fix_degen) {
         const int c = e->curvid;
         if (repair_pcurve_once(block, c, pcurve_tol, &visited))

@@ -146,7 +146,7 @@ void tag_possible_hole(gco_block* block, int face) {
   if (use > 0) {
     if (const gco::edge* e = edge_at(block, use)) v = e->vertid[0];
   } else if (use < 0) {
-    v = -use;  // a vertex loop: its vertex is where the loop is
+    v = lone_vertex_id(use);  // a vertex loop: its vertex is where the loop is
   }
   const gco::vertex* vr = gco_record_of<gco::vertex>(block, v, GCO_VERTEX);
   if (!vr) return;

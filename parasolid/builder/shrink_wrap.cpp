@@ -290,7 +290,7 @@ int make_solid_from_faces(gco_block* block, int source, const int* faces, int co
           for (int k = 0; k < 2; ++k)
             if (gco::vertex* v = vertex_at(block, er->vertid[k])) v->solid = slot;
       } else if (e < 0) {
-        if (gco::vertex* v = vertex_at(block, -e)) v->solid = slot;
+        if (gco::vertex* v = vertex_at(block, lone_vertex_id(e))) v->solid = slot;
       }
     }
   }
@@ -668,7 +668,7 @@ int shrink_wrap_solid(gco_block* block, int solid, int* count, int** list) {
             for (int v = 0; v < 2; ++v)
               if (gco::vertex* vr = vertex_at(&lb, er->vertid[v])) vr->solid = slot;
           } else if (e < 0) {
-            if (gco::vertex* vr = vertex_at(&lb, -e)) vr->solid = slot;
+            if (gco::vertex* vr = vertex_at(&lb, lone_vertex_id(e))) vr->solid = slot;
           }
         }
       }

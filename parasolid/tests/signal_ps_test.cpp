@@ -1,6 +1,7 @@
 // The signal handler in child processes: a signal raised while a kernel call runs ends
 // that call with 9006 and the run goes on with its error flag set; a segmentation fault,
-// or a fault outside a kernel call, ends the process with -999 (25) after two lines.
+// or a fault outside a kernel call, ends the process with -999 (25) after two lines. Sanitizer
+// and fuzz builds install no handler, so that the sanitizer reports a fault.
 
 #include "parasolid/bridge/signal_ps.h"
 
@@ -105,6 +106,7 @@ std::string caught(int sig) {
 }
 
 TEST(signal_ps, a_signal_in_a_kernel_call_ends_the_call_with_9006_and_the_run_goes_on) {
+  if (!ps_signal_handlers_built) GTEST_SKIP() << "no handler in a sanitizer build";
   const int signals[] = {SIGFPE, SIGINT, SIGILL};
   for (int sig : signals) {
     SCOPED_TRACE(sig);
@@ -121,6 +123,7 @@ TEST(signal_ps, a_signal_in_a_kernel_call_ends_the_call_with_9006_and_the_run_go
 }
 
 TEST(signal_ps, a_segmentation_fault_or_a_fault_outside_a_call_ends_the_process_with_25) {
+  if (!ps_signal_handlers_built) GTEST_SKIP() << "no handler in a sanitizer build";
   struct row {
     int sig, in_call;
   };
@@ -138,11 +141,35 @@ TEST(signal_ps, a_segmentation_fault_or_a_fault_outside_a_call_ends_the_process_
 }
 
 TEST(signal_ps, an_interrupt_outside_a_call_lets_the_run_go_on) {
+  if (!ps_signal_handlers_built) GTEST_SKIP() << "no handler in a sanitizer build";
   child_run r = run_child(SIGINT, 0);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.log, caught(SIGINT) + "Error - KABORT failure 0\n" +
                        "Attempt to resume after system error code 2\n" +
                        "first 0 second 0 write_status 1\n");
+}
+
+// In a child: the dispositions of the four signals before and after the install, and
+// whether each changed.
+TEST(signal_ps, the_handlers_are_installed_only_outside_sanitizer_builds) {
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    const int signals[] = {SIGSEGV, SIGINT, SIGILL, SIGFPE};
+    struct sigaction before[4], after[4];
+    for (int i = 0; i < 4; ++i) sigaction(signals[i], nullptr, &before[i]);
+    set_ps_signal_handlers();
+    int changed = 0;
+    for (int i = 0; i < 4; ++i) {
+      sigaction(signals[i], nullptr, &after[i]);
+      if (after[i].sa_sigaction != before[i].sa_sigaction) ++changed;
+    }
+    _exit(changed);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), ps_signal_handlers_built ? 4 : 0);
 }
 
 }  // namespace

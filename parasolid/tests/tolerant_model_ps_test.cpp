@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -147,6 +148,39 @@ TEST_F(tolerant_model, short_edge_goes_and_its_two_edge_face_is_collapsed) {
   }
   EXPECT_NEAR(first_double(b, bv, PS_ATTR_VERTEX_TOL), 1.1 * worst, 1e-12);
   EXPECT_NEAR(bvr->org[1], 0.0, 0.0051);
+}
+
+// The same two faces with G's use of E2 naming no slot (past the block's count, far past its
+// capacity): S still goes, the walk passes the bad use over, and G, whose other edge is not
+// an edge, stays.
+TEST_F(tolerant_model, a_use_naming_no_slot_is_passed_over) {
+  for (const int past : {7, 1 << 30, INT32_MAX}) {
+    SCOPED_TRACE(past);
+    facefix::fixture_block local;
+    gco_block* lb = &local.b;
+    topofix::builder t(lb);
+    const int a = t.vertex(0, 0, 0), bv = t.vertex(1, 0, 0), bp = t.vertex(1, 0.005, 0);
+    const int cv = t.vertex(0.5, -0.5, 0);
+    const int e1 = t.line(a, bv), s = t.line(bv, bp), e2 = t.line(bp, a);
+    const int ac = t.line(a, cv), cb = t.line(cv, bv);
+    const double org[3] = {0, 0, 0}, ux[3] = {1, 0, 0}, vy[3] = {0, 1, 0};
+    t.face(t.plane(org, ux, vy), {{{e1, 1}, {s, 1}, {e2, 1}}});
+    t.face(t.plane(org, ux, vy), {{{e1, -1}, {ac, 1}, {cb, 1}}});
+    const topofix::solid_ids sol = t.build(GCO_OSOLID);
+    for (int id : {a, bv, bp, cv}) attach_double_attr(lb, id, PS_ATTR_VERTEX_TOL, "VERTEX_TOL", 0.002);
+    for (int id : {e1, e2}) attach_double_attr(lb, id, PS_ATTR_EDGE_TOL, "EDGE_TOL", 0.002);
+    const int bad = past == 7 ? lb->count + 7 : past;
+    gco::face* g = gco_record_of<gco::face>(lb, sol.faces[0], GCO_FACE);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->edgeptr[2], e2);
+    g->edgeptr[2] = bad;
+    testsupport::run_log_capture log;
+    EXPECT_EQ(remove_short_edges(lb, sol.solid, 3), 0);
+    EXPECT_EQ(gco_record_of<gco::edge>(lb, s, GCO_EDGE), nullptr);
+    const gco::bsolid* rec = gco_record_of<gco::bsolid>(lb, sol.solid, GCO_OSOLID);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->nfaces[0], 2);
+  }
 }
 
 // SETLEN tolerances from the call log, in metres.
