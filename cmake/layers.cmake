@@ -83,6 +83,14 @@ function(cad_layer_tests layer dir)
   target_compile_options(${exe} PRIVATE -O0)
   # Parsing the test framework's header is over half of each test file's compile time.
   target_precompile_headers(${exe} PRIVATE <gtest/gtest.h>)
+  if(FUZZ)
+    # The fuzzer's coverage hooks serve the fuzz targets' libraries; in the test code they
+    # only cost build and run time.
+    target_compile_options(${exe} PRIVATE ${CAD_NO_COVERAGE})
+    if(support)
+      target_compile_options(${layer}_test_fixtures PRIVATE ${CAD_NO_COVERAGE})
+    endif()
+  endif()
   # Parameterised cases are named by their name generators; the printed parameter (bytes
   # and pointers for a struct) stays out of the CTest names, which stay the same each run.
   if(CAD_TEST_BATCH GREATER 0)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev
+pkgs=(cmake ninja-build g++ clang lld libgtest-dev libgmock-dev libbenchmark-dev
       libxerces-c-dev libocct-foundation-dev libocct-modeling-data-dev
       libocct-modeling-algorithms-dev libocct-data-exchange-dev occt-misc)
 missing=()

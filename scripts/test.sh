@@ -16,8 +16,9 @@ batch=${CAD_TEST_BATCH:-40}
 
 echo "== plain build ($(date +%T))"
 # No debug information: the tests report file and line themselves, and the build is faster.
+# lld links the large test executables several times faster than the default linker.
 cmake -S . -B build -G Ninja -DWERROR=ON -DCAD_TEST_BATCH="$batch" \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS="-fuse-ld=lld" >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build -j"$jobs" --output-on-failure --timeout 900
 
@@ -26,10 +27,9 @@ echo "== sanitizer and fuzz build ($(date +%T))"
 # tests and the fuzz targets (the libraries carry the fuzzer's coverage hooks). Line tables
 # are enough for the sanitizers' reports.
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DWERROR=ON -DFUZZ=ON -DCAD_TEST_BATCH="$batch" \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS="-fuse-ld=lld" >/dev/null
 cmake --build build-asan -j"$jobs"
-# A fatal-signal handler of our own must not hide a crash from the sanitizer.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allow_user_segv_handler=0 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 1200
 
@@ -49,7 +49,9 @@ for t in "${targets[@]}"; do
     seeds="$root/testdata/fuzz/$name"
     [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
     echo "-- $name (${secs}s)"
-    cd "$corpus" && ASAN_OPTIONS=allow_user_segv_handler=0 "$root/$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
+    # A fatal-signal handler of ours (the kernel session installs one) must not hide a
+    # crash from the sanitizer. The tests keep the handler: some of them test it.
+    cd "$corpus" && ASAN_OPTIONS=allow_user_segv_handler=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 "$root/$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=0 "$corpus" 2>&1 | tail -n 3
     status=${PIPESTATUS[0]}
     rm -rf "$corpus"
