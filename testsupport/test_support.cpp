@@ -204,4 +204,12 @@ std::string parse_xml(const std::string& document, std::vector<std::string>* ele
   return message;
 }
 
+std::map<std::string, std::string> folder_snapshot(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> m;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    m[fs::relative(e.path(), folder).string()] = e.is_directory() ? "dir" : read_file(e.path().string());
+  return m;
+}
+
 }  // namespace testsupport

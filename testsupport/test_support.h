@@ -38,6 +38,9 @@ struct scratch_dir {
 
 bool file_exists(const std::string& path);
 std::string read_file(const std::string& path);
+// Every file and folder below folder (links not followed), by relative path: a file's
+// content, "dir" for a folder.
+std::map<std::string, std::string> folder_snapshot(const std::string& folder);
 std::vector<std::string> read_lines(const std::string& path);  // without line ends
 void write_file(const std::string& path, const std::string& content);
 // The names of the entries of a folder, sorted (empty when it cannot be read).

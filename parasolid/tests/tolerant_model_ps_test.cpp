@@ -97,22 +97,36 @@ TEST_F(tolerant_model, curve_gap_at_a_vertex_raises_its_tolerance_by_the_gap) {
   }
 }
 
+// The sliver G and the triangle H below, with their tolerances, in block.
+struct sliver_ids {
+  int a, bv, bp, cv, e1, s, e2;
+  topofix::solid_ids sol;
+};
+sliver_ids build_sliver(gco_block* block) {
+  topofix::builder t(block);
+  sliver_ids ids{};
+  ids.a = t.vertex(0, 0, 0), ids.bv = t.vertex(1, 0, 0), ids.bp = t.vertex(1, 0.005, 0);
+  ids.cv = t.vertex(0.5, -0.5, 0);
+  ids.e1 = t.line(ids.a, ids.bv), ids.s = t.line(ids.bv, ids.bp), ids.e2 = t.line(ids.bp, ids.a);
+  const int ac = t.line(ids.a, ids.cv), cb = t.line(ids.cv, ids.bv);
+  const double org[3] = {0, 0, 0}, ux[3] = {1, 0, 0}, vy[3] = {0, 1, 0};
+  t.face(t.plane(org, ux, vy), {{{ids.e1, 1}, {ids.s, 1}, {ids.e2, 1}}});
+  t.face(t.plane(org, ux, vy), {{{ids.e1, -1}, {ac, 1}, {cb, 1}}});
+  ids.sol = t.build(GCO_OSOLID);
+  for (int id : {ids.a, ids.bv, ids.bp, ids.cv})
+    attach_double_attr(block, id, PS_ATTR_VERTEX_TOL, "VERTEX_TOL", 0.002);
+  for (int id : {ids.e1, ids.e2}) attach_double_attr(block, id, PS_ATTR_EDGE_TOL, "EDGE_TOL", 0.002);
+  return ids;
+}
+
 // An open solid of the sliver G (A -> B along x, the short edge S B -> B' 0.005 mm up, the
 // line E2 back from B' to A) and the triangle H on A, B, C sharing the edge A -> B. With
 // VERTEX_TOL 0.002 mm at B and B' and factor 3 (F = 0.012 > 0.005) S goes, B' joins B, and G,
 // left with two nearly coincident edges, is collapsed: H takes E2 in place of A -> B.
 TEST_F(tolerant_model, short_edge_goes_and_its_two_edge_face_is_collapsed) {
-  topofix::builder t(b);
-  const int a = t.vertex(0, 0, 0), bv = t.vertex(1, 0, 0), bp = t.vertex(1, 0.005, 0);
-  const int cv = t.vertex(0.5, -0.5, 0);
-  const int e1 = t.line(a, bv), s = t.line(bv, bp), e2 = t.line(bp, a);
-  const int ac = t.line(a, cv), cb = t.line(cv, bv);
-  const double org[3] = {0, 0, 0}, ux[3] = {1, 0, 0}, vy[3] = {0, 1, 0};
-  t.face(t.plane(org, ux, vy), {{{e1, 1}, {s, 1}, {e2, 1}}});
-  t.face(t.plane(org, ux, vy), {{{e1, -1}, {ac, 1}, {cb, 1}}});
-  const topofix::solid_ids sol = t.build(GCO_OSOLID);
-  for (int id : {a, bv, bp, cv}) attach_double_attr(b, id, PS_ATTR_VERTEX_TOL, "VERTEX_TOL", 0.002);
-  for (int id : {e1, e2}) attach_double_attr(b, id, PS_ATTR_EDGE_TOL, "EDGE_TOL", 0.002);
+  const sliver_ids ids = build_sliver(b);
+  const int bv = ids.bv, bp = ids.bp, e1 = ids.e1, s = ids.s, e2 = ids.e2;
+  const topofix::solid_ids& sol = ids.sol;
   const int g = sol.faces[0], h = sol.faces[1];
 
   ASSERT_EQ(remove_short_edges(b, sol.solid, 3), 0);
@@ -158,17 +172,9 @@ TEST_F(tolerant_model, a_use_naming_no_slot_is_passed_over) {
     SCOPED_TRACE(past);
     facefix::fixture_block local;
     gco_block* lb = &local.b;
-    topofix::builder t(lb);
-    const int a = t.vertex(0, 0, 0), bv = t.vertex(1, 0, 0), bp = t.vertex(1, 0.005, 0);
-    const int cv = t.vertex(0.5, -0.5, 0);
-    const int e1 = t.line(a, bv), s = t.line(bv, bp), e2 = t.line(bp, a);
-    const int ac = t.line(a, cv), cb = t.line(cv, bv);
-    const double org[3] = {0, 0, 0}, ux[3] = {1, 0, 0}, vy[3] = {0, 1, 0};
-    t.face(t.plane(org, ux, vy), {{{e1, 1}, {s, 1}, {e2, 1}}});
-    t.face(t.plane(org, ux, vy), {{{e1, -1}, {ac, 1}, {cb, 1}}});
-    const topofix::solid_ids sol = t.build(GCO_OSOLID);
-    for (int id : {a, bv, bp, cv}) attach_double_attr(lb, id, PS_ATTR_VERTEX_TOL, "VERTEX_TOL", 0.002);
-    for (int id : {e1, e2}) attach_double_attr(lb, id, PS_ATTR_EDGE_TOL, "EDGE_TOL", 0.002);
+    const sliver_ids ids = build_sliver(lb);
+    const int s = ids.s, e2 = ids.e2;
+    const topofix::solid_ids& sol = ids.sol;
     const int bad = past == 7 ? lb->count + 7 : past;
     gco::face* g = gco_record_of<gco::face>(lb, sol.faces[0], GCO_FACE);
     ASSERT_NE(g, nullptr);

@@ -29,13 +29,6 @@ using testsupport::scratch_dir;
 
 std::string fixture(const std::string& name) { return std::string(CAD_TESTDATA_DIR) + "/lumbra/" + name; }
 
-// Every file below the folder with its content.
-std::map<std::string, std::string> snapshot(const std::string& folder) {
-  std::map<std::string, std::string> m;
-  for (const auto& e : fs::recursive_directory_iterator(folder))
-    m[fs::relative(e.path(), folder).string()] = e.is_directory() ? "dir" : testsupport::read_file(e.path().string());
-  return m;
-}
 
 // The folder's entries but the run logs and confirm files.
 std::vector<std::string> names_in(const std::string& folder) {
@@ -115,14 +108,14 @@ TEST(LumbraFailedWrite, AFailedRunLeavesTheEarlierPart) {
   lumbra_run first = run_lumbra(tmp, {strings, out, "confirm", "1"});
   ASSERT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0"}) << first.log;
   ASSERT_EQ(write_fixture::check_part_layout(out, write_fixture::layout_expect{}), "");
-  const auto before = snapshot(out);
+  const auto before = testsupport::folder_snapshot(out);
   const std::vector<std::string> names = names_in(tmp.path);
   ASSERT_EQ(names, (std::vector<std::string>{"part"}));
 
   lumbra_run refused = run_lumbra(tmp, {fixture("point_nan.vwr"), out, "overwrite", "confirm", "2"});
   EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2"}) << refused.log;
   EXPECT_TRUE(has(refused.log, "  Existing part '" + out + "' left unchanged\n")) << refused.log;
-  EXPECT_EQ(snapshot(out), before);
+  EXPECT_EQ(testsupport::folder_snapshot(out), before);
   EXPECT_EQ(names_in(tmp.path), names);
 
   // A file limit between the entity records' list file and the part file that holds them:
@@ -140,7 +133,7 @@ TEST(LumbraFailedWrite, AFailedRunLeavesTheEarlierPart) {
   EXPECT_TRUE(has(full.log, "gco id 3 C4X id 5 ")) << full.log;
   EXPECT_TRUE(has(full.log, "Failure to write data to part file\n")) << full.log;
   EXPECT_TRUE(has(full.log, "Failure to write file data to REZUR")) << full.log;
-  EXPECT_EQ(snapshot(out), before);
+  EXPECT_EQ(testsupport::folder_snapshot(out), before);
   EXPECT_EQ(names_in(tmp.path), names);
 
   const std::string points = tmp.file("points.gco");
@@ -151,7 +144,7 @@ TEST(LumbraFailedWrite, AFailedRunLeavesTheEarlierPart) {
   EXPECT_NE(testsupport::read_file(out + "/_pd"), pd);
   EXPECT_EQ(write_fixture::check_part_layout(out, write_fixture::layout_expect{}), "");
   std::vector<std::string> in_part;
-  for (const auto& [name, content] : snapshot(out)) in_part.push_back(name);
+  for (const auto& [name, content] : testsupport::folder_snapshot(out)) in_part.push_back(name);
   EXPECT_EQ(in_part, (std::vector<std::string>{"_pd", "_pd.attr"}));
   EXPECT_EQ(names_in(tmp.path), (std::vector<std::string>{"part", "points.gco"}));
 }

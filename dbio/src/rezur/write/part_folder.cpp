@@ -245,16 +245,9 @@ c4x_part* c4x_new_part(const std::string& folder) {
   }
 }
 
-int c4x_open_part(const std::string& folder, c4x_part** out) {
-  if (out) *out = nullptr;
-  ++c4x_part_counter;
-  c4x_part* part = c4x_new_part(folder);
-  if (!part) return -1;
-  part->mode = 'W';
-  if (c4x_make_part_directory(part) != 0) {
-    c4x_free_part(&part);
-    return -1;
-  }
+// The last steps of opening a part for writing: it becomes the current part and gets its
+// record buffers; on failure what the open made goes again.
+static int c4x_begin_part_buffers(c4x_part* part, c4x_part** out) {
   c4x_set_current_part(part);
   if (c4x_alloc_record_buffers(part) != 0) {
     c4x_close_csg_history_file();
@@ -265,6 +258,19 @@ int c4x_open_part(const std::string& folder, c4x_part** out) {
   }
   if (out) *out = part;
   return 0;
+}
+
+int c4x_open_part(const std::string& folder, c4x_part** out) {
+  if (out) *out = nullptr;
+  ++c4x_part_counter;
+  c4x_part* part = c4x_new_part(folder);
+  if (!part) return -1;
+  part->mode = 'W';
+  if (c4x_make_part_directory(part) != 0) {
+    c4x_free_part(&part);
+    return -1;
+  }
+  return c4x_begin_part_buffers(part, out);
 }
 
 int c4x_make_part_directory(c4x_part* part) {
@@ -336,16 +342,7 @@ int c4x_open_staged_part(const c4x_stage& stage, c4x_part** out) {
   if (!part) return -1;
   part->mode = 'W';
   c4x_create_list_files(part);
-  c4x_set_current_part(part);
-  if (c4x_alloc_record_buffers(part) != 0) {
-    c4x_close_csg_history_file();
-    c4x_close_list_files(part);
-    c4x_remove_list_files(part);
-    c4x_free_part(&part);
-    return -1;
-  }
-  if (out) *out = part;
-  return 0;
+  return c4x_begin_part_buffers(part, out);
 }
 
 int c4x_commit_stage(const c4x_stage& stage, int list_number) {

@@ -34,6 +34,7 @@
 #include "gco/typed_attributes.h"
 #include "support/layout_check.h"
 #include "testsupport/param_names.h"
+#include "testsupport/test_support.h"
 #include "testsupport/rezur/committed_bytes.h"
 
 namespace {
@@ -478,14 +479,6 @@ TEST_P(WriterMain, NonFiniteRealsAreRefusedWithTheirEntity) {
   EXPECT_TRUE(std::isfinite(view_size));
 }
 
-// Every file below the folder (links not followed) with its content.
-std::map<std::string, std::string> snapshot(const std::string& folder) {
-  namespace fs = std::filesystem;
-  std::map<std::string, std::string> m;
-  for (const auto& e : fs::recursive_directory_iterator(folder))
-    m[fs::relative(e.path(), folder).string()] = e.is_directory() ? "dir" : testsupport::read_file(e.path().string());
-  return m;
-}
 
 std::vector<std::string> names_in(const std::string& folder) {
   std::vector<std::string> names;
@@ -506,7 +499,7 @@ TEST_P(WriterMain, AnOldPartIsReplacedOnlyByACompleteOne) {
   for (const char* n : {"/_pd", "/_fd", "/_pd.attr", "/layexec", "/_TMP47_LF3", "/_bcd/csghist"})
     testsupport::write_file(folder + n, std::string("old ") + n);
   testsupport::write_file(folder + "/notes.txt", "keep me");
-  const auto before = snapshot(folder);
+  const auto before = testsupport::folder_snapshot(folder);
   c4x_delete_parts = 1;
 
   test_block none;
@@ -516,7 +509,7 @@ TEST_P(WriterMain, AnOldPartIsReplacedOnlyByACompleteOne) {
   std::string log = run_log();
   EXPECT_NE(log.find("  Failure to write any entities to REZUR part\n"), std::string::npos) << log;
   EXPECT_NE(log.find("  Existing part '" + folder + "' left unchanged\n"), std::string::npos) << log;
-  EXPECT_EQ(snapshot(folder), before);
+  EXPECT_EQ(testsupport::folder_snapshot(folder), before);
   EXPECT_EQ(names_in(parent), std::vector<std::string>{"part"});
 
   run_status.write_status = 0;
