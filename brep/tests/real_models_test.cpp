@@ -24,9 +24,7 @@
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <gp_Ax1.hxx>
-#include <BRepTools.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
-#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Curve.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -65,6 +63,7 @@
 #include "support/occt_brep.h"
 #include "support/real_model_checks.h"
 #include "support/sample_parts.h"
+#include "support/surface_distance.h"
 #include "testsupport/occt_import.h"
 
 namespace {
@@ -466,15 +465,13 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
 }
 
 // Largest distance of the face's facet centroids and side middles from the face's exact
-// surface (the library's projection, over the face's box); at most kDeviationFacets facets.
+// surface, the whole of it (surface_distance.h: a box-bounded projection reads points near a
+// pole, a seam or the surface's border far); at most kDeviationFacets facets.
 constexpr int kDeviationFacets = 1500;
 
-double mesh_deviation(const TopoDS_Face& F, const face_facet_data& d) {
-  Handle(Geom_Surface) S = BRep_Tool::Surface(F);
-  double u0, u1, v0, v1;
-  BRepTools::UVBounds(F, u0, u1, v0, v1);
-  GeomAPI_ProjectPointOnSurf pr;
-  pr.Init(S, u0, u1, v0, v1);
+double mesh_deviation(const TopoDS_Face& F, const face_facet_data& d, double tol) {
+  surfdist::surface_distance sd(F);
+  sd.check_above = 0.25 * tol;
   double worst = 0.0;
   const int step = std::max(1, d.nfacets / kDeviationFacets);
   for (int f = 0; f < d.nfacets; f += step) {
@@ -491,8 +488,8 @@ double mesh_deviation(const TopoDS_Face& F, const face_facet_data& d) {
     }
     q.push_back(centre);
     for (const point3& p : q) {
-      pr.Perform(gp_Pnt(p[0], p[1], p[2]));
-      if (pr.NbPoints() > 0) worst = std::max(worst, pr.LowerDistance());
+      const double e = sd.distance(gp_Pnt(p[0], p[1], p[2]), worst);
+      if (e >= 0.0) worst = std::max(worst, e);
     }
   }
   return worst;
@@ -538,7 +535,7 @@ int check_facetting(const TopoDS_Shape& shape, const std::string& name, facet_fi
     const bool ok = rc == 0 && unfacetted == 0 && d.nfacets > 0;
     if (ok) {
       borders[F.gco_id] = mesh_border(d);
-      if (out->measure_deviation) out->deviation = std::max(out->deviation, mesh_deviation(F.face, d));
+      if (out->measure_deviation) out->deviation = std::max(out->deviation, mesh_deviation(F.face, d, tol));
       ++facetted;
       area += p.area;
       occt_area += exact;
@@ -739,5 +736,7 @@ TEST(OcctImportSweeps, RevolvedExtrudedAndOffsetFacesGetBoundaries) {
     EXPECT_TRUE(r.left);
   }
 }
+
+
 
 }  // namespace
