@@ -968,6 +968,31 @@ int project_samples_to_surface(const double* points, int count, gco_block* block
   return 0;
 }
 
+int keep_psurface_samples_in_box(gco_block* block, int surface_id, int N, double* surface,
+                                 double* uv) {
+  gco_slot* slot = gco_slot_at(block, surface_id);
+  if (!slot || !slot->header || !slot->record || slot->header->type != GCO_PSURFACE) return 0;
+  auto* s = static_cast<gco::psurface*>(slot->record);
+  int uc = 0, vc = 0;
+  double box[4] = {0.0, 0.0, 1.0, 1.0};
+  psurface_closed(s, &uc, &vc, box);
+  psurface_param_box(s, box);
+  const bool closed[2] = {uc != 0, vc != 0};
+  for (int i = 0; i < N; ++i) {
+    double* q = uv + 2 * (size_t)i;
+    bool moved = false;
+    for (int c = 0; c < 2; ++c) {
+      if (closed[c]) continue;
+      const double lo = box[c], hi = box[c + 2], hair = 1e-9 * (hi - lo);
+      if (q[c] < lo - hair) q[c] = lo, moved = true;
+      else if (q[c] > hi + hair) q[c] = hi, moved = true;
+    }
+    if (moved && eval_surface_points_derivs(block, surface_id, 1, q, surface + 9 * (size_t)i) != 0)
+      return -1;
+  }
+  return 0;
+}
+
 // ---- The sampled method ------------------------------------------------------------------
 
 int sampled_lazy_images = 1;
@@ -1365,7 +1390,9 @@ int sampled_run::run(int stype, int ctype, double* ends, gco::pcurve** out) {
   if (lazy)
     raw = smp.uv;
   else if (project_samples_to_surface(pts.data(), N0, block, surface_id, st.proj_tol,
-                                      smp.surface.data(), smp.uv.data()) != 0)
+                                      smp.surface.data(), smp.uv.data()) != 0 ||
+           keep_psurface_samples_in_box(block, surface_id, N0, smp.surface.data(),
+                                        smp.uv.data()) != 0)
     return -1;
   if (uclosed || vclosed) unwrap_uv_points(smp.uv.data(), N0, uclosed, vclosed, box);
   auto images = [&]() {

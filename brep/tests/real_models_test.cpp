@@ -13,6 +13,10 @@
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRep_Builder.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRep_Tool.hxx>
@@ -664,7 +668,7 @@ INSTANTIATE_TEST_SUITE_P(
                       model_case{"occ/CrankArm.brep", 53}, model_case{"occ/Pump_Nut.brep", 25},
                       model_case{"occ/wedge_ok.brep", 6}, model_case{"occ/Ball.brep", 17},
                       model_case{"occ/MAT.brep", 1}, model_case{"step/screw.step", 10},
-                      model_case{"iges/hammer.iges", 43}, model_case{"iges/bearing.iges", 197},
+                      model_case{"iges/hammer.iges", 43}, model_case{"iges/bearing.iges", 204},
                       model_case{"step/linkrods.step", 37}),
     [](const ::testing::TestParamInfo<model_case>& i) {
       std::string n = i.param.file;
@@ -737,6 +741,87 @@ TEST(OcctImportSweeps, RevolvedExtrudedAndOffsetFacesGetBoundaries) {
   }
 }
 
+// A bicubic patch over [0, 1] x [0, 1] whose corner vertex at (1, 1) lies a little beyond
+// the patch's corner (within its edges' tolerance), the two edges there running out to it,
+// as on small B-spline faces of IGES parts: the projection of that vertex lands on the
+// patch's extension, past both open sides. The uv curves must stay on the patch and close
+// the loop there.
+TopoDS_Shape patch_with_corner_beyond() {
+  TColgp_Array2OfPnt poles(1, 4, 1, 4);
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 4; ++j)
+      poles.SetValue(i, j, gp_Pnt((i - 1) / 3.0, (j - 1) / 3.0, 0.2 * std::sin(i + 0.6 * j)));
+  TColStd_Array1OfReal knots(1, 2);
+  knots.SetValue(1, 0.0);
+  knots.SetValue(2, 1.0);
+  TColStd_Array1OfInteger mults(1, 2);
+  mults.Init(4);
+  Handle(Geom_BSplineSurface) S = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
+  gp_Pnt c;
+  gp_Vec su, sv;
+  S->D1(1.0, 1.0, c, su, sv);
+  const gp_Vec out = 6e-4 * (su.Normalized() + sv.Normalized());  // past the corner
+  constexpr double kEdgeTol = 1e-3;
+  // The side at u = 1 (v from 0 to 1) and the one at v = 1 (u from 1 to 0), each bent out to
+  // the displaced corner near its end.
+  auto side = [&](bool along_v) {
+    TColgp_Array1OfPnt pts(1, 31);
+    for (int k = 0; k <= 30; ++k) {
+      const double t = k / 30.0, w = along_v ? t : 1.0 - t;
+      const gp_Pnt p = along_v ? S->Value(1.0, t) : S->Value(1.0 - t, 1.0);
+      pts.SetValue(k + 1, p.Translated(w * w * w * out));
+    }
+    return Handle(Geom_Curve)(GeomAPI_PointsToBSpline(pts, 3, 8, GeomAbs_C2, 1e-9).Curve());
+  };
+  BRep_Builder bb;
+  auto vertex = [&](const gp_Pnt& p) {
+    TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(p).Vertex();
+    bb.UpdateVertex(v, kEdgeTol);
+    return v;
+  };
+  const TopoDS_Vertex v10 = vertex(S->Value(1, 0)), v11 = vertex(c.Translated(out)),
+                      v01 = vertex(S->Value(0, 1)), v00 = vertex(S->Value(0, 0));
+  auto edge = [&](const Handle(Geom_Curve)& g, const TopoDS_Vertex& a, const TopoDS_Vertex& b) {
+    TopoDS_Edge e = BRepBuilderAPI_MakeEdge(g, a, b).Edge();
+    bb.UpdateEdge(e, kEdgeTol);
+    return e;
+  };
+  BRepBuilderAPI_MakeWire w;
+  w.Add(edge(side(true), v10, v11));
+  w.Add(edge(side(false), v11, v01));
+  w.Add(edge(S->UIso(0.0)->Reversed(), v01, v00));
+  w.Add(edge(S->VIso(0.0), v00, v10));
+  TopoDS_Face f;
+  bb.MakeFace(f, S, 1e-7);
+  bb.Add(f, w.Wire());
+  return f;
+}
 
+TEST(OcctImportSweeps, PatchCornerBeyondItsSidesStaysOnThePatch) {
+  freshrun::reset_run();
+  owned_block ob;
+  occtimport::imported_model m;
+  std::string why;
+  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, patch_with_corner_beyond(), &m, &why), 0) << why;
+  ASSERT_EQ(m.faces.size(), 1u);
+  const double tol = 1e-5, etol = 1e-3;
+  const int fid = m.faces[0].gco_id;
+  EXPECT_EQ(generate_face_edge_data(&ob.b, fid, tol + etol, 0), 0);
+  const face_result r = check_face(&ob.b, m, fid, tol, etol);
+  ASSERT_TRUE(r.made);
+  EXPECT_TRUE(r.on_edges) << "deviation " << r.deviation;
+  EXPECT_TRUE(r.closed) << "uv gap " << r.gap;
+  EXPECT_TRUE(r.left);
+  // Every sample of every uv curve on the patch.
+  auto* f = static_cast<gco::face*>(ob.b.slots[fid].record);
+  for (int i = 0; i < face_edge_use_count(f); ++i)
+    for (int j = 0; j <= kSamples; ++j) {
+      const double t = static_cast<double>(j) / kSamples;
+      double uvw[3];
+      ASSERT_EQ(eval_pcurve_points(f->edgecurve[i], 1, &t, 1, uvw), 0);
+      EXPECT_TRUE(uvw[0] >= -1e-9 && uvw[0] <= 1 + 1e-9 && uvw[1] >= -1e-9 && uvw[1] <= 1 + 1e-9)
+          << "use " << i << " at " << t << ": " << uvw[0] << " " << uvw[1];
+    }
+}
 
 }  // namespace
