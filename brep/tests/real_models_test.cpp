@@ -42,6 +42,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,13 +98,34 @@ struct face_result {
   double gap = 0;        // largest relative uv gap where uses meet
 };
 
+// The largest distance of the edge's curve (kSamples + 1 points over its range) from the
+// face's surface, the whole of it.
+double edge_off_surface(surfdist::surface_distance& sd, const Handle(Geom_Curve)& c, double f,
+                        double l) {
+  double off = 0.0;
+  for (int j = 0; j <= kSamples; ++j)
+    off = std::max(off, sd.distance(c->Value(f + (l - f) * j / kSamples), off));
+  return off;
+}
+
 // Checks one face after generation (the loops' signed area counts the seam halves too, so
-// a face between two circles on a closed surface counts its strip). The face's edge tolerances count on top of tol: its
-// surface may lie that far off the model's edges.
+// a face between two circles on a closed surface counts its strip). The face's edge
+// tolerances count on top of tol: its surface may lie that far off the model's edges. An
+// edge that lies farther off the surface than its tolerance says (a model fault: no uv curve
+// can come nearer) is allowed its own distance, measured by the library.
 face_result check_face(gco_block* b, const occtimport::imported_model& m, int fid, double tol,
                        double etol) {
   face_result r;
   if (!sampleparts::has_uv_curves(b, fid)) return r;
+  const TopoDS_Face* face = nullptr;
+  for (const occtimport::imported_face& F : m.faces)
+    if (F.gco_id == fid) face = &F.face;
+  std::unique_ptr<surfdist::surface_distance> sd;  // made when an edge needs it
+  auto edge_off = [&](const Handle(Geom_Curve)& c, double f, double l) {
+    if (!face) return 0.0;
+    if (!sd) sd = std::make_unique<surfdist::surface_distance>(*face);
+    return edge_off_surface(*sd, c, f, l);
+  };
   r.made = true;
   auto* f = static_cast<gco::face*>(b->slots[fid].record);
   const int nuses = face_edge_use_count(f);
@@ -143,7 +165,7 @@ face_result check_face(gco_block* b, const occtimport::imported_model& m, int fi
     for (int j = 1; j < kSamples; ++j)
       dev = std::max(dev, edge_distance(c, fp, lp, gp_Pnt(P[3 * j], P[3 * j + 1], P[3 * j + 2])));
     r.deviation = std::max(r.deviation, dev);
-    if (dev > tol + etol) on = false;
+    if (dev > tol + etol && dev > tol + edge_off(c, fp, lp)) on = false;
   }
   r.on_edges = on;
   const double extent = std::max({box[2] - box[0], box[3] - box[1], 1e-12});
@@ -668,7 +690,7 @@ INSTANTIATE_TEST_SUITE_P(
                       model_case{"occ/CrankArm.brep", 53}, model_case{"occ/Pump_Nut.brep", 25},
                       model_case{"occ/wedge_ok.brep", 6}, model_case{"occ/Ball.brep", 17},
                       model_case{"occ/MAT.brep", 1}, model_case{"step/screw.step", 10},
-                      model_case{"iges/hammer.iges", 43}, model_case{"iges/bearing.iges", 204},
+                      model_case{"iges/hammer.iges", 44}, model_case{"iges/bearing.iges", 204},
                       model_case{"step/linkrods.step", 37}),
     [](const ::testing::TestParamInfo<model_case>& i) {
       std::string n = i.param.file;
@@ -822,6 +844,69 @@ TEST(OcctImportSweeps, PatchCornerBeyondItsSidesStaysOnThePatch) {
       EXPECT_TRUE(uvw[0] >= -1e-9 && uvw[0] <= 1 + 1e-9 && uvw[1] >= -1e-9 && uvw[1] <= 1 + 1e-9)
           << "use " << i << " at " << t << ": " << uvw[0] << " " << uvw[1];
     }
+}
+
+
+// A bicubic patch whose side at v = 0 has an edge bowed 0.05 off it along the normal while
+// the edge's tolerance says 0.01 (a model fault, as on an IGES hammer): the uv curve can come
+// no nearer the edge than the edge's own distance from the surface, which the check allows.
+TEST(OcctImportSweeps, EdgeFartherOffThanItsToleranceIsAllowedItsDistance) {
+  TColgp_Array2OfPnt poles(1, 4, 1, 4);
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 4; ++j)
+      poles.SetValue(i, j, gp_Pnt((i - 1) / 3.0, (j - 1) / 3.0, 0.2 * std::sin(i + 0.6 * j)));
+  TColStd_Array1OfReal knots(1, 2);
+  knots.SetValue(1, 0.0);
+  knots.SetValue(2, 1.0);
+  TColStd_Array1OfInteger mults(1, 2);
+  mults.Init(4);
+  Handle(Geom_BSplineSurface) S = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
+  constexpr double kBow = 0.05, kEdgeTol = 0.01;
+  TColgp_Array1OfPnt pts(1, 41);
+  for (int k = 0; k <= 40; ++k) {
+    const double t = k / 40.0;
+    gp_Pnt p;
+    gp_Vec su, sv;
+    S->D1(t, 0.0, p, su, sv);
+    pts.SetValue(k + 1, p.Translated(kBow * std::sin(M_PI * t) * su.Crossed(sv).Normalized()));
+  }
+  const Handle(Geom_Curve) bowed = GeomAPI_PointsToBSpline(pts, 3, 8, GeomAbs_C2, 1e-9).Curve().get();
+  BRep_Builder bb;
+  auto vertex = [&](double u, double v) {
+    TopoDS_Vertex x = BRepBuilderAPI_MakeVertex(S->Value(u, v)).Vertex();
+    bb.UpdateVertex(x, kEdgeTol);
+    return x;
+  };
+  const TopoDS_Vertex v00 = vertex(0, 0), v10 = vertex(1, 0), v11 = vertex(1, 1), v01 = vertex(0, 1);
+  auto edge = [&](const Handle(Geom_Curve)& g, const TopoDS_Vertex& a, const TopoDS_Vertex& b) {
+    TopoDS_Edge e = BRepBuilderAPI_MakeEdge(g, a, b).Edge();
+    bb.UpdateEdge(e, kEdgeTol);
+    return e;
+  };
+  BRepBuilderAPI_MakeWire w;
+  w.Add(edge(bowed, v00, v10));
+  w.Add(edge(S->UIso(1.0), v10, v11));
+  w.Add(edge(S->VIso(1.0)->Reversed(), v11, v01));
+  w.Add(edge(S->UIso(0.0)->Reversed(), v01, v00));
+  TopoDS_Face face;
+  bb.MakeFace(face, S, 1e-7);
+  bb.Add(face, w.Wire());
+
+  freshrun::reset_run();
+  owned_block ob;
+  occtimport::imported_model m;
+  std::string why;
+  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, face, &m, &why), 0) << why;
+  ASSERT_EQ(m.faces.size(), 1u);
+  const double tol = 1e-5;
+  const int fid = m.faces[0].gco_id;
+  EXPECT_EQ(generate_face_edge_data(&ob.b, fid, tol + kEdgeTol, 0), 0);
+  const face_result r = check_face(&ob.b, m, fid, tol, kEdgeTol);
+  ASSERT_TRUE(r.made);
+  EXPECT_GT(r.deviation, 0.9 * kBow);  // the bow itself, past tol + the edge's tolerance
+  EXPECT_LT(r.deviation, kBow + tol);
+  EXPECT_TRUE(r.on_edges) << "deviation " << r.deviation;
+  EXPECT_TRUE(r.closed) << "uv gap " << r.gap;
 }
 
 }  // namespace
