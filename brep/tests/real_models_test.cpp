@@ -17,6 +17,9 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRep_Builder.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRep_Tool.hxx>
@@ -907,6 +910,23 @@ TEST(OcctImportSweeps, EdgeFartherOffThanItsToleranceIsAllowedItsDistance) {
   EXPECT_LT(r.deviation, kBow + tol);
   EXPECT_TRUE(r.on_edges) << "deviation " << r.deviation;
   EXPECT_TRUE(r.closed) << "uv gap " << r.gap;
+}
+
+
+// A cone cut by a slanted cylinder: the cut's curves on the cone are B-splines whose uv
+// curves must lie within the tolerance of them everywhere, not only at the fit's samples.
+TEST(OcctImportSweeps, ConeCutByASlantedCylinder) {
+  const double r1 = 20, h = 40, r2 = r1 - h * std::tan(12 * M_PI / 180);
+  const TopoDS_Shape cone = BRepPrimAPI_MakeCone(r1, r2, h).Shape();
+  const gp_Ax2 ax(gp_Pnt(-30, 3, 20), gp_Dir(std::cos(0.1), 0, std::sin(0.1)));
+  const TopoDS_Shape shape = BRepAlgoAPI_Cut(cone, BRepPrimAPI_MakeCylinder(ax, 12, 60).Shape()).Shape();
+  ASSERT_FALSE(shape.IsNull());
+  freshrun::reset_run();
+  realmodels::uv_figures uv;
+  std::string why;
+  ASSERT_EQ(realmodels::check_uv_curves(shape, &uv, &why), 0) << why;
+  EXPECT_EQ(uv.made, uv.faces);
+  EXPECT_EQ(uv.passed, uv.faces) << "worst " << uv.worst << " at tol " << uv.tol;
 }
 
 }  // namespace
