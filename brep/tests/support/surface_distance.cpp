@@ -1,6 +1,9 @@
 #include "support/surface_distance.h"
 
 #include <BRepTools.hxx>
+#include <Extrema_GenExtPS.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <Geom_Curve.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_SurfaceOfRevolution.hxx>
 #include <Precision.hxx>
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace surfdist {
 

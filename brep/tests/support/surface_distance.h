@@ -4,15 +4,11 @@
 // the face's uv box (across the pole, on the seam's far side), and a search bounded by that
 // box reads it far. Test and benchmark targets only.
 
-#include <Extrema_GenExtPS.hxx>
-#include <GeomAdaptor_Surface.hxx>
-#include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
 #include <TopoDS_Face.hxx>
 #include <gp_Pnt.hxx>
 
 #include <memory>
-#include <vector>
 
 namespace surfdist {
 
