@@ -27,11 +27,11 @@
 // above, timed in turn inside one loop (the side that goes first changes every iteration; the
 // library's triangulation is cleaned between the clocks). Both meshes are measured alike after
 // an untimed run: the largest distance of facet centroids and edge midpoints from the exact
-// surface of the face they belong to (the original shape's face surface: planes, cylinders,
-// cones, spheres and tori by closed forms, any other surface by the library's tree search
-// over its uv box widened by 5 %, refined by a descent, and where that leaves a quarter of
-// the tolerance or more and would raise the largest distance, the nearest of a dense grid
-// refined alike). Our facets are given their faces by the solid facetter's progress lines,
+// surface of the face they belong to, the whole of it (the original shape's face surface,
+// measured by surface_distance.h: closed forms, a surface of revolution by its profile, any
+// other surface by the library's tree search refined by a descent, and where that leaves a
+// quarter of the tolerance or more and would raise the largest distance, the nearest of a
+// dense grid refined alike). Our facets are given their faces by the solid facetter's progress lines,
 // which name each face and the running facet count after it. With REAL_MODELS_FACES set,
 // faces whose deviation passes twice the tolerance are listed on standard error;
 // REAL_MODELS_ONLY=text keeps the models whose file name holds the text; REAL_MODELS_DUMP=FILE
@@ -41,13 +41,6 @@
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_Copy.hxx>
-#include <Extrema_GenExtPS.hxx>
-#include <GeomAdaptor_Surface.hxx>
-#include <gp_Cone.hxx>
-#include <gp_Cylinder.hxx>
-#include <gp_Pln.hxx>
-#include <gp_Sphere.hxx>
-#include <gp_Torus.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
@@ -88,6 +81,7 @@
 #include "brep/facet/solid_facet.h"
 #include "brep/layer_services.h"
 #include "brep/tests/support/bench_table_reporter.h"
+#include "brep/tests/support/surface_distance.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -113,9 +107,6 @@ constexpr int kDevSamples = 48;
 constexpr double kAngular = 0.5;
 constexpr double kTargetSeconds = 0.3;
 const double kSweepRel[] = {1e-2, 3e-3, 1e-3, 3e-4};
-constexpr double kUvBoxWiden = 0.05;
-constexpr int kGridSamples = 64;
-constexpr int kDenseSamples = 400;
 
 // One tolerance of the sweep: both meshes measured, and both times from one loop.
 struct sweep_point {
@@ -465,156 +456,8 @@ std::vector<face_loops3> occt_face_loops(const bench_model& bm, sweep_point* sp)
   return by_face;
 }
 
-// Distance from the exact surface of one face. Planes, cylinders, cones, spheres and tori by
-// their closed forms on the whole surface; any other surface by the library's tree search
-// over a kGridSamples x kGridSamples grid of the face's uv box widened by kUvBoxWiden (kept
-// in the surface's bounds in a direction that is not periodic).
-struct face_surface {
-  GeomAbs_SurfaceType type = GeomAbs_OtherSurface;
-  GeomAdaptor_Surface adaptor;  // the tree search keeps a reference to it
-  Extrema_GenExtPS search;
-  explicit face_surface(const TopoDS_Face& face) {
-    const Handle(Geom_Surface) S = BRep_Tool::Surface(face);
-    adaptor.Load(S);
-    type = adaptor.GetType();
-    if (type == GeomAbs_Plane || type == GeomAbs_Cylinder || type == GeomAbs_Cone ||
-        type == GeomAbs_Sphere || type == GeomAbs_Torus)
-      return;
-    type = GeomAbs_OtherSurface;
-    double u0, u1, v0, v1, su0, su1, sv0, sv1;
-    BRepTools::UVBounds(face, u0, u1, v0, v1);
-    S->Bounds(su0, su1, sv0, sv1);
-    const double du = kUvBoxWiden * (u1 - u0), dv = kUvBoxWiden * (v1 - v0);
-    u0 -= du, u1 += du, v0 -= dv, v1 += dv;
-    if (!S->IsUPeriodic()) u0 = std::max(u0, su0), u1 = std::min(u1, su1);
-    if (!S->IsVPeriodic()) v0 = std::max(v0, sv0), v1 = std::min(v1, sv1);
-    adaptor.Load(S, u0, u1, v0, v1);
-    this->u0 = u0, this->u1 = u1, this->v0 = v0, this->v1 = v1;
-    search.Initialize(adaptor, kGridSamples, kGridSamples, u0, u1, v0, v1, 1e-10, 1e-10);
-    search.SetFlag(Extrema_ExtFlag_MIN);
-    search.SetAlgo(Extrema_ExtAlgo_Tree);
-  }
-  // Height z along the axis and distance rho from it of p in the frame of ax.
-  static void axial(const gp_Ax3& ax, const gp_Pnt& p, double* z, double* rho) {
-    const gp_Vec w(ax.Location(), p);
-    *z = w.Dot(gp_Vec(ax.Direction()));
-    *rho = std::sqrt(std::max(0.0, w.SquareMagnitude() - *z * *z));
-  }
-  // Negative when no foot was found. Only an answer above both check_above and `known` (the
-  // largest distance the caller has so far) is checked on the dense grid: the check can only
-  // bring an answer nearer.
-  double distance(const gp_Pnt& p, double known = 0.0) {
-    double z, rho;
-    switch (type) {
-      case GeomAbs_Plane: return adaptor.Plane().Distance(p);
-      case GeomAbs_Cylinder: {
-        const gp_Cylinder c = adaptor.Cylinder();
-        axial(c.Position(), p, &z, &rho);
-        return std::fabs(rho - c.Radius());
-      }
-      case GeomAbs_Sphere: {
-        const gp_Sphere sp = adaptor.Sphere();
-        return std::fabs(p.Distance(sp.Location()) - sp.Radius());
-      }
-      case GeomAbs_Torus: {
-        const gp_Torus t = adaptor.Torus();
-        axial(t.Position(), p, &z, &rho);
-        // Both tube circles of the plane through the axis: a self-crossing torus's inner
-        // part lies on the far one.
-        return std::min(std::fabs(std::hypot(rho - t.MajorRadius(), z) - t.MinorRadius()),
-                        std::fabs(std::hypot(rho + t.MajorRadius(), z) - t.MinorRadius()));
-      }
-      case GeomAbs_Cone: {
-        // In the half-plane through the axis and p the cone is two rays from the apex.
-        const gp_Cone k = adaptor.Cone();
-        gp_Ax3 ax = k.Position();
-        ax.SetLocation(k.Apex());
-        axial(ax, p, &z, &rho);
-        const double s = std::fabs(std::sin(k.SemiAngle())), c = std::cos(k.SemiAngle());
-        double best = std::hypot(rho, z);
-        for (const double cz : {c, -c}) {
-          const double t = rho * s + z * cz;
-          if (t > 0.0) best = std::min(best, std::fabs(rho * cz - z * s));
-        }
-        return best;
-      }
-      default: break;
-    }
-    // The tree's answers, each refined by a descent from it.
-    search.Perform(p);
-    double d2 = -1.0;
-    for (int i = 1; i <= (search.IsDone() ? search.NbExt() : 0); ++i) {
-      double u, v;
-      search.Point(i).Parameter(u, v);
-      const double e2 = std::min(search.SquareDistance(i), descend(p, u, v));
-      if (d2 < 0.0 || e2 < d2) d2 = e2;
-    }
-    const double enough = std::max(check_above, known);
-    if (d2 >= 0.0 && d2 <= enough * enough) return std::sqrt(d2);
-    // Far, or not found: the nearest of a dense grid, then a descent from it.
-    if (dense.empty()) {
-      for (int i = 0; i < kDenseSamples; ++i)
-        for (int j = 0; j < kDenseSamples; ++j) {
-          const double u = u0 + (u1 - u0) * i / (kDenseSamples - 1), v = v0 + (v1 - v0) * j / (kDenseSamples - 1);
-          dense.push_back({u, v, adaptor.Value(u, v)});
-        }
-    }
-    const dense_sample* best = &dense[0];
-    for (const dense_sample& q : dense)
-      if (q.p.SquareDistance(p) < best->p.SquareDistance(p)) best = &q;
-    const double e2 = std::min(best->p.SquareDistance(p), descend(p, best->u, best->v));
-    if (d2 < 0.0 || e2 < d2) {
-      ++rechecked;
-      d2 = e2;
-    }
-    return std::sqrt(d2);
-  }
-  // Damped Gauss-Newton steps on |S(u, v) - p|^2 from (u, v), kept in the box, each step halved
-  // until it brings the point nearer. Returns the least squared distance met.
-  double descend(const gp_Pnt& p, double u, double v) const {
-    gp_Pnt S;
-    gp_Vec Su, Sv;
-    adaptor.D1(u, v, S, Su, Sv);
-    double e2 = S.SquareDistance(p);
-    for (int it = 0; it < 50; ++it) {
-      const gp_Vec r(S, p);
-      // Damped, so that a collapsed side (a pole) still moves the other parameter.
-      const double lambda = 1e-9 * (Su.Dot(Su) + Sv.Dot(Sv));
-      const double a = Su.Dot(Su) + lambda, b = Su.Dot(Sv), c = Sv.Dot(Sv) + lambda;
-      const double ru = Su.Dot(r), rv = Sv.Dot(r);
-      const double det = a * c - b * b;
-      if (!(det > 0.0)) break;
-      double du = (c * ru - b * rv) / det, dv = (a * rv - b * ru) / det;
-      bool better = false;
-      for (int h = 0; h < 30 && !better; ++h, du *= 0.5, dv *= 0.5) {
-        const double un = std::clamp(u + du, u0, u1), vn = std::clamp(v + dv, v0, v1);
-        gp_Pnt Sn;
-        gp_Vec Sun, Svn;
-        adaptor.D1(un, vn, Sn, Sun, Svn);
-        if (Sn.SquareDistance(p) < e2) {
-          better = true;
-          const double gain = e2 - Sn.SquareDistance(p);
-          u = un, v = vn, S = Sn, Su = Sun, Sv = Svn, e2 = Sn.SquareDistance(p);
-          if (gain <= 1e-30 + 1e-24 * e2) it = 50;
-        }
-      }
-      if (!better) break;
-    }
-    return e2;
-  }
-  double check_above = 0.0;  // an answer farther than this is checked on the dense grid
-  int rechecked = 0;         // answers the dense grid made nearer
- private:
-  struct dense_sample {
-    double u, v;
-    gp_Pnt p;
-  };
-  double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
-  std::vector<dense_sample> dense;
-};
-
 // Largest distance of loop centroids and edge midpoints from the face's surface.
-double loops_deviation(face_surface& fs, const face_loops3& fl, int* unprojected, double* node_worst) {
+double loops_deviation(surfdist::surface_distance& fs, const face_loops3& fl, int* unprojected, double* node_worst) {
   double worst = 0.0;
   if (node_worst)
     for (std::size_t k = 0; k + 2 < fl.xyz.size(); k += 3)
@@ -653,7 +496,7 @@ void measure_deviations(const bench_model& bm, const std::vector<face_loops3>& o
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < n;) {
       if (ours[i].sizes.empty() && occt[i].sizes.empty()) continue;
-      face_surface fs(bm.m.faces[i].face);
+      surfdist::surface_distance fs(bm.m.faces[i].face);
       fs.check_above = 0.25 * sp->tol;
       dev_ours[i] = loops_deviation(fs, ours[i], &missed[i], list ? &node_ours[i] : nullptr);
       dev_occt[i] = loops_deviation(fs, occt[i], &missed[i], list ? &node_occt[i] : nullptr);

@@ -141,7 +141,8 @@ int polyline_uv(gco_block* block, int surface_id, int curve_id, int dirn, double
     if (c > 0.0 && c < ptol) ptol = c;
   }
   std::vector<double> surf(9 * (size_t)N), uv(2 * (size_t)N);
-  if (project_samples_to_surface(pts.data(), N, block, surface_id, ptol, surf.data(), uv.data()) != 0)
+  if (project_samples_to_surface(pts.data(), N, block, surface_id, ptol, surf.data(), uv.data()) != 0 ||
+      keep_psurface_samples_in_box(block, surface_id, N, surf.data(), uv.data()) != 0)
     return -1;
   if (uclosed || vclosed) unwrap_uv_points(uv.data(), N, uclosed, vclosed, box);
   if (ucode || vcode) fix_uv_ends_at_poles(uv.data(), N, ptol, ucode, vcode, box);

@@ -59,6 +59,13 @@ int create_edge_curve_uv_pcurve(gco_block* block, int surface_id, int curve_id, 
 int project_samples_to_surface(const double* points, int count, gco_block* block,
                                int surface_id, double tol, double* surface, double* uv);
 
+// A psurface has nothing past its knot range, but a point beyond a corner or an open side
+// (within its edge's tolerance) projects onto the extension: each of the N samples beyond an
+// open side by more than a hair (1e-9 of the range) goes onto it, its surface entry (9
+// doubles) made again. Any other surface: nothing changed. Returns 0; -1 when an image fails.
+int keep_psurface_samples_in_box(gco_block* block, int surface_id, int N, double* surface,
+                                 double* uv);
+
 // ---- Alternate methods (fixed tolerances; none taken from the caller) ------------------
 
 // The sampled method fitted to 5e-5 (projection 5e-6 / unit factor, snapping 1e-5), for a

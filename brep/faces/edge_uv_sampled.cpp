@@ -29,6 +29,7 @@
 #include "gco/uniform_knots.h"
 #include "gco/vector_algebra.h"
 #include "gco/vector_algebra_inline.h"
+#include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/conic_to_pcurve.h"
 #include "geometry/curves/curve_edit.h"
 #include "geometry/curves/curve_eval.h"
@@ -968,6 +969,31 @@ int project_samples_to_surface(const double* points, int count, gco_block* block
   return 0;
 }
 
+int keep_psurface_samples_in_box(gco_block* block, int surface_id, int N, double* surface,
+                                 double* uv) {
+  gco_slot* slot = gco_slot_at(block, surface_id);
+  if (!slot || !slot->header || !slot->record || slot->header->type != GCO_PSURFACE) return 0;
+  auto* s = static_cast<gco::psurface*>(slot->record);
+  int uc = 0, vc = 0;
+  double box[4] = {0.0, 0.0, 1.0, 1.0};
+  psurface_closed(s, &uc, &vc, box);
+  psurface_param_box(s, box);
+  const bool closed[2] = {uc != 0, vc != 0};
+  for (int i = 0; i < N; ++i) {
+    double* q = uv + 2 * (size_t)i;
+    bool moved = false;
+    for (int c = 0; c < 2; ++c) {
+      if (closed[c]) continue;
+      const double lo = box[c], hi = box[c + 2], hair = 1e-9 * (hi - lo);
+      if (q[c] < lo - hair) q[c] = lo, moved = true;
+      else if (q[c] > hi + hair) q[c] = hi, moved = true;
+    }
+    if (moved && eval_surface_points_derivs(block, surface_id, 1, q, surface + 9 * (size_t)i) != 0)
+      return -1;
+  }
+  return 0;
+}
+
 // ---- The sampled method ------------------------------------------------------------------
 
 int sampled_lazy_images = 1;
@@ -978,6 +1004,43 @@ int sampled_shared_frame = 1;
 namespace {
 
 constexpr double kHalfPi = 1.5707963267948966;
+
+// The fit is tested at its samples only, and a cubic over a long span can leave the curve
+// by more than the tolerance between them. Each span whose fitted uv misses the curve at a
+// middle between two samples (across the curve: a shift along it is no miss) by more than
+// tol plus the larger projection gap of those two samples (how far the surface itself lies
+// from the curve there) is flagged in failed. Returns the count flagged; -1 when an
+// evaluation fails.
+int flag_midpoint_misses(gco_block* block, int surface_id, int curve_id, gco::pcurve* fit,
+                         const uv_fit_samples& smp, int m, double tol, std::vector<int>* failed) {
+  const int N = (int)smp.params.size(), S = (N - 1) / m;
+  if (N < 2 || S < 1 || (int)failed->size() < S) return 0;
+  std::vector<double> t((size_t)N - 1), C(6 * ((size_t)N - 1)), uvw(3 * ((size_t)N - 1)),
+      uv(2 * ((size_t)N - 1)), P(3 * ((size_t)N - 1));
+  for (int j = 0; j + 1 < N; ++j) t[j] = 0.5 * (smp.params[j] + smp.params[j + 1]);
+  if (eval_gco_curve_tangents(block, curve_id, N - 1, t.data(), 0, C.data()) != 0 ||
+      eval_pcurve_points(fit, N - 1, t.data(), 0, uvw.data()) != 0)
+    return -1;
+  for (int j = 0; j + 1 < N; ++j) uv[2 * j] = uvw[3 * j], uv[2 * j + 1] = uvw[3 * j + 1];
+  if (eval_surface_points(block, surface_id, N - 1, uv.data(), P.data()) != 0) return -1;
+  auto gap = [&](int j) { return dist3(&smp.surface[9 * (size_t)j], &smp.curve[6 * (size_t)j]); };
+  int flagged = 0;
+  for (int j = 0; j + 1 < N; ++j) {
+    const int span = std::min(j / m, S - 1);
+    if ((*failed)[span] != 0) continue;
+    const double* c = &C[6 * (size_t)j];
+    const double r[3] = {P[3 * (size_t)j] - c[0], P[3 * (size_t)j + 1] - c[1],
+                         P[3 * (size_t)j + 2] - c[2]};
+    const double tt = vec_dot(c + 3, c + 3), rr = vec_dot(r, r);
+    const double along = tt > 0.0 ? vec_dot(r, c + 3) * vec_dot(r, c + 3) / tt : 0.0;
+    const double across = std::sqrt(std::max(0.0, rr - along));
+    if (across > tol + std::max(gap(j), gap(j + 1))) {
+      (*failed)[span] = -1;
+      ++flagged;
+    }
+  }
+  return flagged;
+}
 
 // Bounds, from the (u, v) alone, of a cylinder's, cone's, sphere's or torus's first
 // derivatives and of the distance between two of its points, whatever the evaluations'
@@ -1365,7 +1428,9 @@ int sampled_run::run(int stype, int ctype, double* ends, gco::pcurve** out) {
   if (lazy)
     raw = smp.uv;
   else if (project_samples_to_surface(pts.data(), N0, block, surface_id, st.proj_tol,
-                                      smp.surface.data(), smp.uv.data()) != 0)
+                                      smp.surface.data(), smp.uv.data()) != 0 ||
+           keep_psurface_samples_in_box(block, surface_id, N0, smp.surface.data(),
+                                        smp.uv.data()) != 0)
     return -1;
   if (uclosed || vclosed) unwrap_uv_points(smp.uv.data(), N0, uclosed, vclosed, box);
   auto images = [&]() {
@@ -1474,6 +1539,19 @@ int sampled_run::run(int stype, int ctype, double* ends, gco::pcurve** out) {
         // Reversed again at the end, so the line keeps the pole-line method's orientation.
         if (dirn <= 0) reverse_pcurve_with_cache(&fit);
         ok = true;
+      }
+    }
+    // The plain passes' fits are also held to the curve between their samples, while a
+    // refinement can still split the spans that miss (each into at most m); where it cannot,
+    // or the test cannot be made, the fit stands.
+    if (ok && k < 5 && relax == 0 && fit && !(fit->degree == 1 && fit->npoints == 2)) {
+      scratch.assign(B() - 1, 0);
+      const int missed = flag_midpoint_misses(block, surface_id, curve_id, fit, smp, m, T,
+                                              &scratch);
+      if (missed > 0 && B() - 1 + m * missed < capacity) {
+        smp.failed = scratch;
+        free_pcurve(&fit);
+        ok = false;
       }
     }
     if (ok) break;

@@ -7,6 +7,7 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -20,6 +21,7 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
@@ -150,6 +152,15 @@ TopoDS_Shape vase() {
   const TopoDS_Edge axis = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 18), gp_Pnt(0, 0, 0)).Edge();
   const TopoDS_Face profile = BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(side, top, axis).Wire()).Face();
   return BRepPrimAPI_MakeRevol(profile, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))).Shape();
+}
+
+// A knob: a cylinder with a spherical cap wider than it, fused. The cap is a sphere face
+// from its seam round to the pole, its uv box from just below u = 0: mesh points near the
+// seam or the pole have their nearest surface point outside that box.
+TopoDS_Shape knob() {
+  const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(10, 20).Shape();
+  const TopoDS_Shape cap = BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 15), 12).Shape();
+  return BRepAlgoAPI_Fuse(cylinder, cap).Shape();
 }
 
 // Shelled parts whose offset faces cover their base surface's whole range: each imports,
@@ -539,7 +550,8 @@ INSTANTIATE_TEST_SUITE_P(
                   0},
         part_case{"shelled_vase", [] { return thick(vase(), top_face(vase()), -0.8); }, 0},
         part_case{"holed_plate_5", [] { return holed_plate(5); }, 0},
-        part_case{"holed_plate_10", [] { return holed_plate(10); }, 0}),
+        part_case{"holed_plate_10", [] { return holed_plate(10); }, 0},
+        part_case{"knob", knob, 0}),
     [](const ::testing::TestParamInfo<part_case>& i) { return std::string(i.param.name); });
 
 // The exact figures the prisms are checked against: the cap's area by the shoelace sum and

@@ -13,6 +13,13 @@
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRep_Builder.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRep_Tool.hxx>
@@ -24,9 +31,7 @@
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <gp_Ax1.hxx>
-#include <BRepTools.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
-#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Curve.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -40,6 +45,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +71,7 @@
 #include "support/occt_brep.h"
 #include "support/real_model_checks.h"
 #include "support/sample_parts.h"
+#include "support/surface_distance.h"
 #include "testsupport/occt_import.h"
 
 namespace {
@@ -94,13 +101,34 @@ struct face_result {
   double gap = 0;        // largest relative uv gap where uses meet
 };
 
+// The largest distance of the edge's curve (kSamples + 1 points over its range) from the
+// face's surface, the whole of it.
+double edge_off_surface(surfdist::surface_distance& sd, const Handle(Geom_Curve)& c, double f,
+                        double l) {
+  double off = 0.0;
+  for (int j = 0; j <= kSamples; ++j)
+    off = std::max(off, sd.distance(c->Value(f + (l - f) * j / kSamples), off));
+  return off;
+}
+
 // Checks one face after generation (the loops' signed area counts the seam halves too, so
-// a face between two circles on a closed surface counts its strip). The face's edge tolerances count on top of tol: its
-// surface may lie that far off the model's edges.
+// a face between two circles on a closed surface counts its strip). The face's edge
+// tolerances count on top of tol: its surface may lie that far off the model's edges. An
+// edge that lies farther off the surface than its tolerance says (a model fault: no uv curve
+// can come nearer) is allowed its own distance, measured by the library.
 face_result check_face(gco_block* b, const occtimport::imported_model& m, int fid, double tol,
                        double etol) {
   face_result r;
   if (!sampleparts::has_uv_curves(b, fid)) return r;
+  const TopoDS_Face* face = nullptr;
+  for (const occtimport::imported_face& F : m.faces)
+    if (F.gco_id == fid) face = &F.face;
+  std::unique_ptr<surfdist::surface_distance> sd;  // made when an edge needs it
+  auto edge_off = [&](const Handle(Geom_Curve)& c, double f, double l) {
+    if (!face) return 0.0;
+    if (!sd) sd = std::make_unique<surfdist::surface_distance>(*face);
+    return edge_off_surface(*sd, c, f, l);
+  };
   r.made = true;
   auto* f = static_cast<gco::face*>(b->slots[fid].record);
   const int nuses = face_edge_use_count(f);
@@ -140,7 +168,7 @@ face_result check_face(gco_block* b, const occtimport::imported_model& m, int fi
     for (int j = 1; j < kSamples; ++j)
       dev = std::max(dev, edge_distance(c, fp, lp, gp_Pnt(P[3 * j], P[3 * j + 1], P[3 * j + 2])));
     r.deviation = std::max(r.deviation, dev);
-    if (dev > tol + etol) on = false;
+    if (dev > tol + etol && dev > tol + edge_off(c, fp, lp)) on = false;
   }
   r.on_edges = on;
   const double extent = std::max({box[2] - box[0], box[3] - box[1], 1e-12});
@@ -466,15 +494,13 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
 }
 
 // Largest distance of the face's facet centroids and side middles from the face's exact
-// surface (the library's projection, over the face's box); at most kDeviationFacets facets.
+// surface, the whole of it (surface_distance.h: a box-bounded projection reads points near a
+// pole, a seam or the surface's border far); at most kDeviationFacets facets.
 constexpr int kDeviationFacets = 1500;
 
-double mesh_deviation(const TopoDS_Face& F, const face_facet_data& d) {
-  Handle(Geom_Surface) S = BRep_Tool::Surface(F);
-  double u0, u1, v0, v1;
-  BRepTools::UVBounds(F, u0, u1, v0, v1);
-  GeomAPI_ProjectPointOnSurf pr;
-  pr.Init(S, u0, u1, v0, v1);
+double mesh_deviation(const TopoDS_Face& F, const face_facet_data& d, double tol) {
+  surfdist::surface_distance sd(F);
+  sd.check_above = 0.25 * tol;
   double worst = 0.0;
   const int step = std::max(1, d.nfacets / kDeviationFacets);
   for (int f = 0; f < d.nfacets; f += step) {
@@ -491,8 +517,8 @@ double mesh_deviation(const TopoDS_Face& F, const face_facet_data& d) {
     }
     q.push_back(centre);
     for (const point3& p : q) {
-      pr.Perform(gp_Pnt(p[0], p[1], p[2]));
-      if (pr.NbPoints() > 0) worst = std::max(worst, pr.LowerDistance());
+      const double e = sd.distance(gp_Pnt(p[0], p[1], p[2]), worst);
+      if (e >= 0.0) worst = std::max(worst, e);
     }
   }
   return worst;
@@ -538,7 +564,7 @@ int check_facetting(const TopoDS_Shape& shape, const std::string& name, facet_fi
     const bool ok = rc == 0 && unfacetted == 0 && d.nfacets > 0;
     if (ok) {
       borders[F.gco_id] = mesh_border(d);
-      if (out->measure_deviation) out->deviation = std::max(out->deviation, mesh_deviation(F.face, d));
+      if (out->measure_deviation) out->deviation = std::max(out->deviation, mesh_deviation(F.face, d, tol));
       ++facetted;
       area += p.area;
       occt_area += exact;
@@ -667,7 +693,7 @@ INSTANTIATE_TEST_SUITE_P(
                       model_case{"occ/CrankArm.brep", 53}, model_case{"occ/Pump_Nut.brep", 25},
                       model_case{"occ/wedge_ok.brep", 6}, model_case{"occ/Ball.brep", 17},
                       model_case{"occ/MAT.brep", 1}, model_case{"step/screw.step", 10},
-                      model_case{"iges/hammer.iges", 43}, model_case{"iges/bearing.iges", 197},
+                      model_case{"iges/hammer.iges", 44}, model_case{"iges/bearing.iges", 204},
                       model_case{"step/linkrods.step", 37}),
     [](const ::testing::TestParamInfo<model_case>& i) {
       std::string n = i.param.file;
@@ -738,6 +764,169 @@ TEST(OcctImportSweeps, RevolvedExtrudedAndOffsetFacesGetBoundaries) {
     EXPECT_TRUE(r.closed) << "uv gap " << r.gap;
     EXPECT_TRUE(r.left);
   }
+}
+
+// A bicubic patch over [0, 1] x [0, 1] whose corner vertex at (1, 1) lies a little beyond
+// the patch's corner (within its edges' tolerance), the two edges there running out to it,
+// as on small B-spline faces of IGES parts: the projection of that vertex lands on the
+// patch's extension, past both open sides. The uv curves must stay on the patch and close
+// the loop there.
+TopoDS_Shape patch_with_corner_beyond() {
+  TColgp_Array2OfPnt poles(1, 4, 1, 4);
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 4; ++j)
+      poles.SetValue(i, j, gp_Pnt((i - 1) / 3.0, (j - 1) / 3.0, 0.2 * std::sin(i + 0.6 * j)));
+  TColStd_Array1OfReal knots(1, 2);
+  knots.SetValue(1, 0.0);
+  knots.SetValue(2, 1.0);
+  TColStd_Array1OfInteger mults(1, 2);
+  mults.Init(4);
+  Handle(Geom_BSplineSurface) S = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
+  gp_Pnt c;
+  gp_Vec su, sv;
+  S->D1(1.0, 1.0, c, su, sv);
+  const gp_Vec out = 6e-4 * (su.Normalized() + sv.Normalized());  // past the corner
+  constexpr double kEdgeTol = 1e-3;
+  // The side at u = 1 (v from 0 to 1) and the one at v = 1 (u from 1 to 0), each bent out to
+  // the displaced corner near its end.
+  auto side = [&](bool along_v) {
+    TColgp_Array1OfPnt pts(1, 31);
+    for (int k = 0; k <= 30; ++k) {
+      const double t = k / 30.0, w = along_v ? t : 1.0 - t;
+      const gp_Pnt p = along_v ? S->Value(1.0, t) : S->Value(1.0 - t, 1.0);
+      pts.SetValue(k + 1, p.Translated(w * w * w * out));
+    }
+    return Handle(Geom_Curve)(GeomAPI_PointsToBSpline(pts, 3, 8, GeomAbs_C2, 1e-9).Curve());
+  };
+  BRep_Builder bb;
+  auto vertex = [&](const gp_Pnt& p) {
+    TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(p).Vertex();
+    bb.UpdateVertex(v, kEdgeTol);
+    return v;
+  };
+  const TopoDS_Vertex v10 = vertex(S->Value(1, 0)), v11 = vertex(c.Translated(out)),
+                      v01 = vertex(S->Value(0, 1)), v00 = vertex(S->Value(0, 0));
+  auto edge = [&](const Handle(Geom_Curve)& g, const TopoDS_Vertex& a, const TopoDS_Vertex& b) {
+    TopoDS_Edge e = BRepBuilderAPI_MakeEdge(g, a, b).Edge();
+    bb.UpdateEdge(e, kEdgeTol);
+    return e;
+  };
+  BRepBuilderAPI_MakeWire w;
+  w.Add(edge(side(true), v10, v11));
+  w.Add(edge(side(false), v11, v01));
+  w.Add(edge(S->UIso(0.0)->Reversed(), v01, v00));
+  w.Add(edge(S->VIso(0.0), v00, v10));
+  TopoDS_Face f;
+  bb.MakeFace(f, S, 1e-7);
+  bb.Add(f, w.Wire());
+  return f;
+}
+
+TEST(OcctImportSweeps, PatchCornerBeyondItsSidesStaysOnThePatch) {
+  freshrun::reset_run();
+  owned_block ob;
+  occtimport::imported_model m;
+  std::string why;
+  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, patch_with_corner_beyond(), &m, &why), 0) << why;
+  ASSERT_EQ(m.faces.size(), 1u);
+  const double tol = 1e-5, etol = 1e-3;
+  const int fid = m.faces[0].gco_id;
+  EXPECT_EQ(generate_face_edge_data(&ob.b, fid, tol + etol, 0), 0);
+  const face_result r = check_face(&ob.b, m, fid, tol, etol);
+  ASSERT_TRUE(r.made);
+  EXPECT_TRUE(r.on_edges) << "deviation " << r.deviation;
+  EXPECT_TRUE(r.closed) << "uv gap " << r.gap;
+  EXPECT_TRUE(r.left);
+  // Every sample of every uv curve on the patch.
+  auto* f = static_cast<gco::face*>(ob.b.slots[fid].record);
+  for (int i = 0; i < face_edge_use_count(f); ++i)
+    for (int j = 0; j <= kSamples; ++j) {
+      const double t = static_cast<double>(j) / kSamples;
+      double uvw[3];
+      ASSERT_EQ(eval_pcurve_points(f->edgecurve[i], 1, &t, 1, uvw), 0);
+      EXPECT_TRUE(uvw[0] >= -1e-9 && uvw[0] <= 1 + 1e-9 && uvw[1] >= -1e-9 && uvw[1] <= 1 + 1e-9)
+          << "use " << i << " at " << t << ": " << uvw[0] << " " << uvw[1];
+    }
+}
+
+
+// A bicubic patch whose side at v = 0 has an edge bowed 0.05 off it along the normal while
+// the edge's tolerance says 0.01 (a model fault, as on an IGES hammer): the uv curve can come
+// no nearer the edge than the edge's own distance from the surface, which the check allows.
+TEST(OcctImportSweeps, EdgeFartherOffThanItsToleranceIsAllowedItsDistance) {
+  TColgp_Array2OfPnt poles(1, 4, 1, 4);
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 4; ++j)
+      poles.SetValue(i, j, gp_Pnt((i - 1) / 3.0, (j - 1) / 3.0, 0.2 * std::sin(i + 0.6 * j)));
+  TColStd_Array1OfReal knots(1, 2);
+  knots.SetValue(1, 0.0);
+  knots.SetValue(2, 1.0);
+  TColStd_Array1OfInteger mults(1, 2);
+  mults.Init(4);
+  Handle(Geom_BSplineSurface) S = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
+  constexpr double kBow = 0.05, kEdgeTol = 0.01;
+  TColgp_Array1OfPnt pts(1, 41);
+  for (int k = 0; k <= 40; ++k) {
+    const double t = k / 40.0;
+    gp_Pnt p;
+    gp_Vec su, sv;
+    S->D1(t, 0.0, p, su, sv);
+    pts.SetValue(k + 1, p.Translated(kBow * std::sin(M_PI * t) * su.Crossed(sv).Normalized()));
+  }
+  const Handle(Geom_Curve) bowed = GeomAPI_PointsToBSpline(pts, 3, 8, GeomAbs_C2, 1e-9).Curve().get();
+  BRep_Builder bb;
+  auto vertex = [&](double u, double v) {
+    TopoDS_Vertex x = BRepBuilderAPI_MakeVertex(S->Value(u, v)).Vertex();
+    bb.UpdateVertex(x, kEdgeTol);
+    return x;
+  };
+  const TopoDS_Vertex v00 = vertex(0, 0), v10 = vertex(1, 0), v11 = vertex(1, 1), v01 = vertex(0, 1);
+  auto edge = [&](const Handle(Geom_Curve)& g, const TopoDS_Vertex& a, const TopoDS_Vertex& b) {
+    TopoDS_Edge e = BRepBuilderAPI_MakeEdge(g, a, b).Edge();
+    bb.UpdateEdge(e, kEdgeTol);
+    return e;
+  };
+  BRepBuilderAPI_MakeWire w;
+  w.Add(edge(bowed, v00, v10));
+  w.Add(edge(S->UIso(1.0), v10, v11));
+  w.Add(edge(S->VIso(1.0)->Reversed(), v11, v01));
+  w.Add(edge(S->UIso(0.0)->Reversed(), v01, v00));
+  TopoDS_Face face;
+  bb.MakeFace(face, S, 1e-7);
+  bb.Add(face, w.Wire());
+
+  freshrun::reset_run();
+  owned_block ob;
+  occtimport::imported_model m;
+  std::string why;
+  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, face, &m, &why), 0) << why;
+  ASSERT_EQ(m.faces.size(), 1u);
+  const double tol = 1e-5;
+  const int fid = m.faces[0].gco_id;
+  EXPECT_EQ(generate_face_edge_data(&ob.b, fid, tol + kEdgeTol, 0), 0);
+  const face_result r = check_face(&ob.b, m, fid, tol, kEdgeTol);
+  ASSERT_TRUE(r.made);
+  EXPECT_GT(r.deviation, 0.9 * kBow);  // the bow itself, past tol + the edge's tolerance
+  EXPECT_LT(r.deviation, kBow + tol);
+  EXPECT_TRUE(r.on_edges) << "deviation " << r.deviation;
+  EXPECT_TRUE(r.closed) << "uv gap " << r.gap;
+}
+
+
+// A cone cut by a slanted cylinder: the cut's curves on the cone are B-splines whose uv
+// curves must lie within the tolerance of them everywhere, not only at the fit's samples.
+TEST(OcctImportSweeps, ConeCutByASlantedCylinder) {
+  const double r1 = 20, h = 40, r2 = r1 - h * std::tan(12 * M_PI / 180);
+  const TopoDS_Shape cone = BRepPrimAPI_MakeCone(r1, r2, h).Shape();
+  const gp_Ax2 ax(gp_Pnt(-30, 3, 20), gp_Dir(std::cos(0.1), 0, std::sin(0.1)));
+  const TopoDS_Shape shape = BRepAlgoAPI_Cut(cone, BRepPrimAPI_MakeCylinder(ax, 12, 60).Shape()).Shape();
+  ASSERT_FALSE(shape.IsNull());
+  freshrun::reset_run();
+  realmodels::uv_figures uv;
+  std::string why;
+  ASSERT_EQ(realmodels::check_uv_curves(shape, &uv, &why), 0) << why;
+  EXPECT_EQ(uv.made, uv.faces);
+  EXPECT_EQ(uv.passed, uv.faces) << "worst " << uv.worst << " at tol " << uv.tol;
 }
 
 }  // namespace
