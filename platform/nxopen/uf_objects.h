@@ -45,6 +45,8 @@ int UF_LAYER_set_status(int layer, int status);
 // statuses[1..256]: 0 unchanged, else as UF_LAYER_set_status; nothing changed on a fault.
 int UF_LAYER_set_many_layers_status(const int statuses[NXK_MAX_LAYER + 1]);
 int UF_LAYER_ask_status(int layer, int* status);
+// Name, description and layers of a layer category (cycled as type 12).
+int UF_LAYER_ask_category_info(tag_t category, nx_category_info* info);
 
 // The palette of the work part (216 colours, types.md). Closest by RGB distance, a tie the
 // lower index; model 0, method 1.
@@ -52,6 +54,9 @@ int UF_DISP_ask_closest_color(int model, const double rgb[3], int method, int* c
 // [out] the name (session-owned until the palette changes) and RGB of colour `color`.
 int UF_DISP_ask_color(int color, int model, const char** name, double rgb[3]);
 int UF_DISP_ask_color_count(int* count);
+// Loads the work part's palette for display; the stand-in's palette is always loaded. 0, or
+// 990007 without a work part.
+int UF_DISP_load_color_table();
 int UF_DISP_set_color(int color, int model, const char* name, const double rgb[3]);
 int UF_DISP_ask_system_parameters(nx_disp_params* params);
 int UF_DISP_set_system_parameters(const nx_disp_params* params);

@@ -176,6 +176,13 @@ struct nx_string_list {
   tag_t* ids = nullptr;
 };
 
+// A layer category (type 12): layer_mask[i] is 1 when layer i + 1 belongs to it.
+struct nx_category_info {
+  char name[NXK_TEXT_BUFSIZE] = {};
+  char description[NXK_TEXT_BUFSIZE] = {};
+  int layer_mask[NXK_MAX_LAYER] = {};
+};
+
 // A drawing's sheet (fixture drawings until drafting is built).
 struct nx_drawing_info {
   int size_state = 1;        // ours: 1 standard size

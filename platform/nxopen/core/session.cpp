@@ -289,6 +289,8 @@ int UF_terminate() {
     UF_PART_close_all();
     if (g_session.started_kernel) psk_stop_session();
     g_session.started_kernel = 0;
+    // Each process writes its own syslog; it goes with the session.
+    if (!g_session.syslog.empty()) std::remove(g_session.syslog.c_str());
   }
   return c.done(0);
 }

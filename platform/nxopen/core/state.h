@@ -42,17 +42,14 @@ struct nxk_object {
   std::vector<nxk_attr> attrs;
   std::vector<int> members;  // group: member pids in order
   nx_drawing_info drawing;   // drawing: its sheet
+  std::string description;   // layer category
+  std::vector<int> layers;   // layer category: its layers, rising
 };
 
 struct nxk_colour {
   double rgb[3] = {0, 0, 0};
   std::string name;
   int changed = 0;
-};
-
-struct nxk_category {
-  std::string name;
-  std::vector<int> layers;
 };
 
 struct nxk_part {
@@ -65,7 +62,6 @@ struct nxk_part {
   int modified = 0;
   int work_layer = 1;
   int layer_status[NXK_MAX_LAYER + 1] = {};  // [1..256] 1-4
-  std::vector<nxk_category> categories;
   int def_color = 1, def_font = 0, def_width = 0;
   nxk_colour palette[NXK_COLOUR_COUNT + 1];
   nx_disp_params disp;

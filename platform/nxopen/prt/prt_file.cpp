@@ -177,8 +177,11 @@ std::string nxk_write_part(const nxk_part& p) {
       ++n;
     }
   out += "LAYERS " + std::to_string(p.work_layer) + " " + std::to_string(n) + layers + "\n";
-  for (const nxk_category& c : p.categories) {
-    out += "CATEGORY " + str(c.name) + " " + std::to_string(c.layers.size());
+  for (const auto& kv : p.objects) {
+    const nxk_object& c = *kv.second;
+    if (!c.alive || c.type != UF_layer_category_type) continue;
+    out += "CATEGORY " + std::to_string(c.pid) + " " + str(c.description) + " " +
+           std::to_string(c.layers.size());
     for (int l : c.layers) out += " " + std::to_string(l);
     out += "\n";
   }
@@ -231,6 +234,13 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
   nxk_object* current = nullptr;  // the object the G and A lines belong to
   int current_has_payload = 0;
   std::set<int> layer_seen;
+  struct category {
+    int pid = 0;
+    int line = 0;
+    std::string description;
+    std::vector<int> layers;
+  };
+  std::vector<category> categories;
   size_t at = 0;
   auto bad = [&](const std::string& why) {
     if (fault) *fault = "line " + std::to_string(line_no) + ": " + why;
@@ -285,18 +295,22 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       }
       st = st_category;
     } else if (kind == "CATEGORY" && st == st_category) {
-      nxk_category c;
+      category c;
       int n = 0;
-      if (!r.string(&c.name) || !r.integer(&n, 0, NXK_MAX_LAYER, "the category layer count"))
+      if (!r.integer(&c.pid, 1, p.next_pid - 1, "the category pid") || !r.string(&c.description) ||
+          !r.integer(&n, 0, NXK_MAX_LAYER, "the category layer count"))
         return bad(r.error);
-      rec.fields.push_back(c.name), push_int(n);
+      if (!categories.empty() && categories.back().pid >= c.pid) return bad("categories out of order");
+      push_int(c.pid), rec.fields.push_back(c.description), push_int(n);
       for (int i = 0; i < n; ++i) {
         int l = 0;
         if (!r.integer(&l, 1, NXK_MAX_LAYER, "a category layer")) return bad(r.error);
+        if (!c.layers.empty() && c.layers.back() >= l) return bad("category layers out of order");
         c.layers.push_back(l);
         push_int(l);
       }
-      p.categories.push_back(std::move(c));
+      c.line = line_no;
+      categories.push_back(std::move(c));
     } else if (st <= st_defaults) {
       if (kind != "DEFAULTS") return bad("DEFAULTS expected");
       if (!r.integer(&p.def_color, 1, NXK_COLOUR_COUNT, "the default colour") ||
@@ -458,6 +472,15 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
         line_no = 0;
         return bad("group " + std::to_string(kv.first) + " holds dangling pid " + std::to_string(m));
       }
+  for (category& c : categories) {
+    auto it = p.objects.find(c.pid);
+    if (it == p.objects.end() || it->second->type != UF_layer_category_type) {
+      line_no = c.line;
+      return bad("category " + std::to_string(c.pid) + " names no layer category object");
+    }
+    it->second->description = std::move(c.description);
+    it->second->layers = std::move(c.layers);
+  }
   if (out) {
     out->units = p.units;
     out->dtol = p.dtol;
@@ -465,7 +488,6 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
     out->next_pid = p.next_pid;
     out->work_layer = p.work_layer;
     std::copy(std::begin(p.layer_status), std::end(p.layer_status), out->layer_status);
-    out->categories = std::move(p.categories);
     out->def_color = p.def_color;
     out->def_font = p.def_font;
     out->def_width = p.def_width;

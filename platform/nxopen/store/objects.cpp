@@ -18,7 +18,7 @@ struct type_row {
 const type_row k_types[] = {
     {UF_point_type, 1},      {UF_line_type, 1},          {UF_circle_type, 1},
     {UF_conic_type, 1},      {7, 1},                     {8, 1},
-    {UF_spline_type, 1},     {UF_group_type, 0},         {UF_drafting_entity_type, 1},
+    {UF_spline_type, 1},     {UF_layer_category_type, 0}, {UF_group_type, 0},         {UF_drafting_entity_type, 1},
     {UF_dimension_type, 1},  {UF_bsurface_type, 1},      {UF_coordinate_system_type, 1},
     {UF_plane_type, 1},      {UF_view_type, 0},          {UF_drawing_type, 0},
     {UF_component_type, 1},  {UF_reference_set_type, 0}, {UF_solid_type, 1},
@@ -402,6 +402,18 @@ int UF_LAYER_ask_status(int layer, int* status) {
   return c.done(0);
 }
 
+int UF_LAYER_ask_category_info(tag_t category, nx_category_info* info) {
+  *info = nx_category_info();
+  nxk_call c("UF_LAYER_ask_category_info", category);
+  nxk_object* o = nullptr;
+  if (int s = object_call(c, category, &o, nullptr)) return c.done(s);
+  if (o->type != UF_layer_category_type) return c.done(NXK_ERR_WRONG_TYPE);
+  std::snprintf(info->name, NXK_TEXT_BUFSIZE, "%s", o->name.c_str());
+  std::snprintf(info->description, NXK_TEXT_BUFSIZE, "%s", o->description.c_str());
+  for (int l : o->layers) info->layer_mask[l - 1] = 1;
+  return c.done(0);
+}
+
 // ---- palette and display ----
 
 namespace {
@@ -454,6 +466,12 @@ int UF_DISP_ask_color_count(int* count) {
   if (int s = nxk_begin(c)) return c.done(s);
   *count = NXK_COLOUR_COUNT;
   return c.done(0);
+}
+
+int UF_DISP_load_color_table() {
+  nxk_call c("UF_DISP_load_color_table");
+  if (int s = nxk_begin(c)) return c.done(s);
+  return c.done(nxk_work_part() ? 0 : NXK_ERR_NO_PART);
 }
 
 int UF_DISP_set_color(int color, int model, const char* name, const double rgb[3]) {

@@ -41,6 +41,7 @@ TEST_F(display_fixture, closest_colour_exact_tie_and_changed_entry) {
   ASSERT_EQ(UF_DISP_ask_color(200, UF_DISP_rgb_model, &name, rgb), 0);
   EXPECT_STREQ(name, "Teal#");
   int count = 0;
+  EXPECT_EQ(UF_DISP_load_color_table(), 0);
   EXPECT_EQ(UF_DISP_ask_color_count(&count), 0);
   EXPECT_EQ(count, 216);
   const double bad[3] = {1.5, 0, 0};

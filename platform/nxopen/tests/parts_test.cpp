@@ -211,6 +211,8 @@ TEST_F(part_fixture, an_invalid_part_file_loads_nothing) {
       {"unknown_kind", with("A 3", "Q 3"), "line 9: unknown or misplaced record Q"},
       {"unknown_payload", with("G 3 GROUP 1 1", "G 3 WIDGET 1 1"), "unknown payload kind WIDGET"},
       {"unknown_type", with("O 1 2 0", "O 1 4 0"), "unknown object type 4"},
+      {"category_of_no_category", with("DEFAULTS", "CATEGORY 1 0\"\" 0\nDEFAULTS"),
+       "line 4: category 1 names no layer category object"},
       {"pid_past_next", with("O 3 15", "O 4 15"), "the pid is out of range"},
       {"string_too_short", with("A 3 1\"K\"", "A 3 2\"K\""), "a string"},
       {"no_end", with("END\n", ""), "END missing"},
@@ -288,6 +290,18 @@ TEST_F(part_fixture, committed_part_texts_read_as_written) {
   ASSERT_EQ(UF_DRAW_ask_drawing_info(dwgs[0], &info), 0);
   EXPECT_EQ(info.width, 11.0);
   UF_free(dwgs);
+  tag_t cat = 0;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_layer_category_type, &cat), 0);
+  nx_category_info ci;
+  ASSERT_EQ(UF_LAYER_ask_category_info(cat, &ci), 0);
+  EXPECT_STREQ(ci.name, "ALL");
+  EXPECT_STREQ(ci.description, "lines.");
+  int members = 0;
+  for (int v : ci.layer_mask) members += v;
+  EXPECT_EQ(members, 2);
+  EXPECT_EQ(ci.layer_mask[0], 1);
+  EXPECT_EQ(ci.layer_mask[255], 1);
+  EXPECT_EQ(UF_LAYER_ask_category_info(t, &ci), NXK_ERR_WRONG_TYPE);
 }
 
 TEST_F(part_fixture, a_failed_save_keeps_the_earlier_file) {

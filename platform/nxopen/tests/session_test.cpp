@@ -8,6 +8,7 @@
 
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
+#include "platform/parasolid/ki.h"
 #include "platform/parasolid/standin.h"
 #include "support/nx_fixture.h"
 
@@ -20,12 +21,23 @@ TEST(nx_session, initialize_starts_the_kernel_and_terminate_stops_it) {
   ASSERT_EQ(UF_initialize(), 0);
   EXPECT_EQ(UF_is_initialized(), 1);
   EXPECT_EQ(psk_session_running(), 1);
+  // The self-intersection check default, set on NX's kernel session.
+  int param = 10, one = 1, ifail = -1;
+  double zero = 0.0;
+  SEINTP(&param, &one, &zero, &ifail);
+  EXPECT_EQ(ifail, 0);
+  char* syslog = nullptr;
+  ASSERT_EQ(UF_ask_syslog_filename(&syslog), 0);
+  const std::string syslog_name = syslog;
+  UF_free(syslog);
+  EXPECT_TRUE(std::ifstream(syslog_name).good());
   ASSERT_EQ(UF_initialize(), 0);  // nested
   EXPECT_EQ(UF_terminate(), 0);
   EXPECT_EQ(psk_session_running(), 1);
   EXPECT_EQ(UF_terminate(), 0);
   EXPECT_EQ(UF_is_initialized(), 0);
   EXPECT_EQ(psk_session_running(), 0);
+  EXPECT_FALSE(std::ifstream(syslog_name).good());  // removed with the session
   nxk_reset();
 }
 
