@@ -106,11 +106,13 @@ TEST(nx_child, faults_from_the_environment) {
 
 TEST_F(fault_fixture, faults_reach_a_child) {
   const std::string log = path("calls.log");
-  const std::string cmd = "NXK_TEST_CHILD=" + dir() + " NXK_FAULTS=UF_PART_save:1:990004 NXK_CALL_LOG=" +
+  // The child runs its one test whatever shard of the tests this process is.
+  const std::string cmd = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX NXK_TEST_CHILD=" + dir() + " NXK_FAULTS=UF_PART_save:1:990004 NXK_CALL_LOG=" +
                           log + " /proc/" + std::to_string(getpid()) +
                           "/exe --gtest_filter=nx_child.faults_from_the_environment > " +
                           path("out.txt") + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << read(path("out.txt"));
+  EXPECT_NE(read(path("out.txt")).find("[  PASSED  ] 1 test."), std::string::npos) << read(path("out.txt"));
   const std::string text = read(log);
   EXPECT_NE(text.find("2 UF_PART_new("), std::string::npos) << text;
   EXPECT_NE(text.find("3 UF_PART_save(part1) -> 990004 injected\n"), std::string::npos) << text;

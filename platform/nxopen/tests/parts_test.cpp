@@ -276,9 +276,15 @@ TEST_F(part_fixture, committed_part_texts_read_as_written) {
   char name[NXK_TEXT_BUFSIZE];
   ASSERT_EQ(UF_OBJ_ask_name(t, name), 0);
   EXPECT_STREQ(name, "ENT\n\\\"1");
-  int layer = 0;
-  ASSERT_EQ(UF_LAYER_ask_status(9, &layer), 0);
-  EXPECT_EQ(layer, UF_LAYER_INACTIVE_LAYER);
+  struct layer_row {
+    int layer, status;
+  } layers[] = {{5, UF_LAYER_WORK_LAYER}, {1, UF_LAYER_ACTIVE_LAYER}, {7, UF_LAYER_REFERENCE_LAYER},
+                {9, UF_LAYER_INACTIVE_LAYER}};
+  for (const layer_row& l : layers) {
+    int status = 0;
+    ASSERT_EQ(UF_LAYER_ask_status(l.layer, &status), 0);
+    EXPECT_EQ(status, l.status) << l.layer;
+  }
   int locked = 0;
   ASSERT_EQ(UF_ATTR_get_user_attribute_lock_with_title_and_type(t, "I", UF_ATTR_integer, &locked), 0);
   EXPECT_EQ(locked, 1);
