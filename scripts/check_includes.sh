@@ -28,4 +28,31 @@ while IFS= read -r hit; do
   bad=1
 done < <(grep -rn --include='*.h' --include='*.cpp' '#include "platform/parasolid/' \
            --exclude-dir='build*' --exclude-dir=.git . | sed 's|^\./||')
+
+# The NX stand-in: its interface headers (uf*.h, nxopen*.h) from the NX writers and readers
+# (dbio/src/UG) and the programs that run NX (orvell, dresk, mavrin, quillon, pellow); its
+# host header (standin.h) from tests, testsupport/, fuzz targets and its own tools; its
+# internal headers from inside platform/nxopen only. Nothing below them (brep and lower,
+# parasolid/, platform/parasolid) includes any of it.
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  header=$(sed -E 's/.*#include "platform\/nxopen\/([^"]+)".*/\1/' <<<"$hit")
+  case "$file" in
+    platform/nxopen/*) continue ;;
+  esac
+  case "$header" in
+    uf.h|uf_*.h|nxopen.h|nxopen_*.h)
+      case "$file" in
+        dbio/src/UG/*|programs/orvell/*|programs/dresk/*|programs/mavrin/*|programs/quillon/*|programs/pellow/*) continue ;;
+        fuzz/*|testsupport/*) continue ;;
+      esac ;;
+    standin.h)
+      case "$file" in
+        */tests/*|fuzz/*|testsupport/*) continue ;;
+      esac ;;
+  esac
+  echo "not allowed to include platform/nxopen/$header: $hit"
+  bad=1
+done < <(grep -rn --include='*.h' --include='*.cpp' '#include "platform/nxopen/' \
+           --exclude-dir='build*' --exclude-dir=.git . | sed 's|^\./||')
 exit "$bad"

@@ -1,0 +1,552 @@
+// The session: tags, the call log and faults, the memory ledger, environment and the host
+// interface.
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/nxopen/core/state.h"
+#include "platform/nxopen/uf_legacy.h"
+#include "platform/nxopen/uf_parts.h"
+#include "platform/nxopen/uf_session.h"
+#include "platform/parasolid/standin.h"
+#include "platform/parasolid/tokens.h"
+
+namespace {
+
+nxk_session g_session;
+std::map<tag_t, nxk_ref> g_tags;
+// Tags are never reused in a process, so a tag of a closed part stays a bad tag.
+tag_t g_next_tag = 1000000001;
+
+struct fail_text {
+  int code;
+  const char* text;
+};
+const fail_text k_texts[] = {
+    {NXK_ERR_BAD_TAG, "Invalid object tag"},
+    {NXK_ERR_WRONG_TYPE, "Object is of the wrong type"},
+    {NXK_ERR_NOT_AVAILABLE, "not available in the NX stand-in"},
+    {NXK_ERR_NO_FILE, "File not found"},
+    {NXK_ERR_FILE_EXISTS, "File already exists"},
+    {NXK_ERR_BAD_PART_FILE, "Part file is not valid"},
+    {NXK_ERR_NO_PART, "No work or display part"},
+    {NXK_ERR_INVALID_ARG, "Invalid argument"},
+    {NXK_ERR_NOT_INITIALISED, "The session is not initialised"},
+    {NXK_ERR_NOT_ALIVE, "Object is not alive"},
+    {NXK_ERR_EXPRESSION, "Expression error"},
+    {NXK_ERR_NAME_IN_USE, "Name already in use"},
+    {NXK_ERR_NO_SKETCH, "No active sketch"},
+    {NXK_ATTR_RESERVED_TITLE, "Reserved attribute title"},
+    {NXK_ATTR_TITLE_EXISTS, "Attribute title already exists"},
+};
+
+void write_log_line(const nxk_call_record& r);
+
+std::string line_of(const nxk_call_record& r) {
+  std::string s = std::to_string(r.sequence) + " " + r.routine + "(" + r.args + ") -> " +
+                  std::to_string(r.status);
+  if (r.injected) s += " injected";
+  return s;
+}
+
+void write_log_line(const nxk_call_record& r) {
+  const char* path = std::getenv("NXK_CALL_LOG");
+  if (!path || !*path) return;
+  if (FILE* f = std::fopen(path, "a")) {
+    std::fprintf(f, "%s\n", line_of(r).c_str());
+    std::fclose(f);
+  }
+}
+
+void read_env_faults() {
+  if (g_session.env_faults_read) return;
+  g_session.env_faults_read = 1;
+  if (const char* spec = std::getenv("NXK_FAULTS")) nxk_fault_spec(spec);
+}
+
+void write_syslog() {
+  const char* tmp = std::getenv("UGII_TMP_DIR");
+  std::string dir = tmp && *tmp ? tmp : "/tmp";
+  g_session.syslog = dir + "/nxk_syslog_" + std::to_string(getpid()) + ".log";
+  std::ofstream f(g_session.syslog, std::ios::trunc);
+  f << "NX stand-in session\n"
+    << "NX release " << g_session.release << "\n"
+    << "UGII_MAJOR_VERSION=" << g_session.version[0] << "\n"
+    << "UGII_MINOR_VERSION=" << g_session.version[1] << "\n"
+    << "UGII_SUBMINOR_VERSION=" << g_session.version[2] << "\n";
+}
+
+}  // namespace
+
+nxk_session& nxk_state() { return g_session; }
+
+tag_t nxk_new_tag() { return g_next_tag++; }
+
+void nxk_bind_tag(tag_t tag, nxk_part* part, nxk_object* object) {
+  g_tags[tag] = nxk_ref{part, object};
+}
+
+void nxk_unbind_part(const nxk_part* part) {
+  for (auto it = g_tags.begin(); it != g_tags.end();)
+    it = it->second.part == part ? g_tags.erase(it) : std::next(it);
+}
+
+int nxk_resolve(tag_t tag, nxk_ref* ref) {
+  auto it = g_tags.find(tag);
+  if (it == g_tags.end()) return NXK_ERR_BAD_TAG;
+  *ref = it->second;
+  return 0;
+}
+
+int nxk_object_of(tag_t tag, nxk_object** object, nxk_part** part) {
+  nxk_ref ref;
+  if (nxk_resolve(tag, &ref) || !ref.object) return NXK_ERR_BAD_TAG;
+  if (!ref.object->alive) return NXK_ERR_NOT_ALIVE;
+  *object = ref.object;
+  if (part) *part = ref.part;
+  return 0;
+}
+
+nxk_part* nxk_part_of_tag(tag_t tag) {
+  nxk_ref ref;
+  if (nxk_resolve(tag, &ref) || ref.object) return nullptr;
+  return ref.part;
+}
+
+nxk_part* nxk_work_part() { return nxk_part_of_tag(g_session.work_part); }
+
+nxk_object* nxk_add_object(nxk_part* part, int type, int subtype) {
+  auto o = std::make_unique<nxk_object>();
+  o->pid = part->next_pid++;
+  o->tag = nxk_new_tag();
+  o->type = type;
+  o->subtype = subtype;
+  o->layer = part->work_layer;
+  o->color = part->def_color;
+  o->font = part->def_font;
+  o->width = part->def_width;
+  nxk_object* p = o.get();
+  part->objects[p->pid] = std::move(o);
+  nxk_bind_tag(p->tag, part, p);
+  part->modified = 1;
+  return p;
+}
+
+// The palette: a 6 x 6 x 6 cube, red slowest, levels 0, 0.2 ... 1.
+void nxk_default_palette(nxk_colour palette[NXK_COLOUR_COUNT + 1]) {
+  static const char* level_names[] = {"0", "2", "4", "6", "8", "F"};
+  for (int i = 0; i < NXK_COLOUR_COUNT; ++i) {
+    const int r = i / 36, g = (i / 6) % 6, b = i % 6;
+    nxk_colour& c = palette[i + 1];
+    c.rgb[0] = r / 5.0;
+    c.rgb[1] = g / 5.0;
+    c.rgb[2] = b / 5.0;
+    c.name = std::string("RGB") + level_names[r] + level_names[g] + level_names[b];
+    c.changed = 0;
+  }
+}
+
+std::string nxk_real_text(double v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string nxk_tag_text(tag_t t) {
+  if (t == 0) return "0";
+  nxk_ref ref;
+  if (nxk_resolve(t, &ref)) return "?";
+  if (ref.object) return "#" + std::to_string(ref.object->pid);
+  for (size_t i = 0; i < g_session.parts.size(); ++i)
+    if (g_session.parts[i].get() == ref.part) return "part" + std::to_string(i + 1);
+  return "?";
+}
+
+// ---- calls ----
+
+nxk_call::nxk_call(const char* routine, tag_t first_tag) {
+  nxk_call_record r;
+  r.sequence = static_cast<int>(g_session.calls.size()) + 1;
+  r.routine = routine;
+  index_ = g_session.calls.size();
+  read_env_faults();
+  for (auto it = g_session.faults.begin(); it != g_session.faults.end(); ++it) {
+    if (it->routine != routine) continue;
+    if (it->tag) {
+      if (it->tag == first_tag) {
+        fired_ = it->status;
+        break;
+      }
+      continue;
+    }
+    if (it->countdown > 1) {
+      --it->countdown;
+      continue;
+    }
+    fired_ = it->status;
+    if (!it->every) g_session.faults.erase(it);
+    break;
+  }
+  r.injected = fired_ ? 1 : 0;
+  g_session.calls.push_back(std::move(r));
+}
+
+nxk_call& nxk_call::arg(const std::string& text) {
+  std::string& a = g_session.calls[index_].args;
+  if (!a.empty()) a += ",";
+  a += text;
+  return *this;
+}
+nxk_call& nxk_call::tag(tag_t t) { return arg(nxk_tag_text(t)); }
+nxk_call& nxk_call::num(double v) { return arg(nxk_real_text(v)); }
+
+int nxk_call::done(int status) {
+  if (!finished_) {
+    finished_ = 1;
+    g_session.calls[index_].status = status;
+    write_log_line(g_session.calls[index_]);
+  }
+  return status;
+}
+
+nxk_call::~nxk_call() { done(g_session.calls[index_].status); }
+
+int nxk_begin(nxk_call& call) {
+  if (call.fired()) return call.fired();
+  if (!g_session.init_count) return NXK_ERR_NOT_INITIALISED;
+  return 0;
+}
+
+// ---- memory ----
+
+void* nxk_alloc(size_t size) {
+  void* p = std::calloc(size ? size : 1, 1);
+  g_session.ledger[p] = size;
+  return p;
+}
+
+char* nxk_strdup(const std::string& s) {
+  char* p = static_cast<char*>(nxk_alloc(s.size() + 1));
+  std::memcpy(p, s.c_str(), s.size() + 1);
+  return p;
+}
+
+void* UF_allocate_memory(unsigned int size, int* status) {
+  nxk_call c("UF_allocate_memory");
+  c.num(size);
+  *status = nxk_begin(c);
+  if (*status) return c.done(*status), nullptr;
+  return c.done(0), nxk_alloc(size);
+}
+
+void UF_free(void* block) {
+  if (!block) return;
+  auto it = g_session.ledger.find(block);
+  if (it == g_session.ledger.end()) {
+    ++g_session.bad_frees;  // a double free or a foreign pointer: reported, not freed
+    return;
+  }
+  g_session.ledger.erase(it);
+  std::free(block);
+}
+
+void UF_free_string_array(int n, char** strings) {
+  if (!strings) return;
+  for (int i = 0; i < n; ++i) UF_free(strings[i]);
+  UF_free(strings);
+}
+
+// ---- session ----
+
+int UF_initialize() {
+  nxk_call c("UF_initialize");
+  if (c.fired()) return c.done(c.fired());
+  if (g_session.init_count++ == 0) {
+    if (!psk_session_running()) {
+      if (psk_start_session(PSK_ENV_NX) != 0) {
+        g_session.init_count = 0;
+        return c.done(NXK_ERR_NOT_AVAILABLE);
+      }
+      g_session.started_kernel = 1;
+    }
+    write_syslog();
+  }
+  return c.done(0);
+}
+
+int UF_is_initialized() { return g_session.init_count > 0 ? 1 : 0; }
+
+int UF_terminate() {
+  nxk_call c("UF_terminate");
+  if (int s = nxk_begin(c)) return c.done(s);
+  if (--g_session.init_count == 0) {
+    UF_PART_close_all();
+    if (g_session.started_kernel) psk_stop_session();
+    g_session.started_kernel = 0;
+    // Each process writes its own syslog; it goes with the session.
+    if (!g_session.syslog.empty()) std::remove(g_session.syslog.c_str());
+  }
+  return c.done(0);
+}
+
+int UF_get_release(char** release) {
+  *release = nullptr;
+  nxk_call c("UF_get_release");
+  if (int s = nxk_begin(c)) return c.done(s);
+  *release = nxk_strdup(g_session.release);
+  return c.done(0);
+}
+
+int UF_ask_syslog_filename(char** name) {
+  *name = nullptr;
+  nxk_call c("UF_ask_syslog_filename");
+  if (int s = nxk_begin(c)) return c.done(s);
+  *name = nxk_strdup(g_session.syslog);
+  return c.done(0);
+}
+
+int UF_get_customer_default(const char* name, int units, char** value) {
+  *value = nullptr;
+  nxk_call c("UF_get_customer_default");
+  c.arg(name ? name : "(null)").num(units);
+  if (int s = nxk_begin(c)) return c.done(s);
+  if (!name || units < 0 || units > 2) return c.done(NXK_ERR_INVALID_ARG);
+  auto it = g_session.customer_defaults.find(name);
+  if (it == g_session.customer_defaults.end()) return c.done(NXK_DEFAULT_UNSET);
+  *value = nxk_strdup(it->second);
+  return c.done(0);
+}
+
+std::string nxk_fail_text(int code) {
+  auto it = g_session.fail_texts.find(code);
+  if (it != g_session.fail_texts.end()) return it->second;
+  for (const fail_text& t : k_texts)
+    if (t.code == code) return t.text;
+  return "";
+}
+
+int UF_get_fail_message(int code, char message[NXK_TEXT_BUFSIZE]) {
+  message[0] = '\0';
+  nxk_call c("UF_get_fail_message");
+  c.num(code);
+  if (c.fired()) return c.done(c.fired());
+  const std::string text = nxk_fail_text(code);
+  if (text.empty()) return c.done(NXK_ERR_NO_TEXT);
+  std::snprintf(message, NXK_TEXT_BUFSIZE, "%s", text.c_str());
+  return c.done(0);
+}
+
+int UF_translate_variable(const char* name, char** value) {
+  *value = nullptr;
+  nxk_call c("UF_translate_variable");
+  c.arg(name ? name : "(null)");
+  if (int s = nxk_begin(c)) return c.done(s);
+  if (!name) return c.done(NXK_ERR_INVALID_ARG);
+  const char* env = std::getenv(name);
+  if (env) {
+    g_session.translation = env;
+  } else if (!std::strcmp(name, "UGII_TMP_DIR")) {
+    g_session.translation = "/tmp";
+  } else if (!std::strcmp(name, "UGII_BASE_DIR")) {
+    g_session.translation = "/tmp/nxk_base";
+  } else {
+    return c.done(0);
+  }
+  *value = g_session.translation.data();
+  return c.done(0);
+}
+
+int UF_MISC_set_program_name(const char* name) {
+  nxk_call c("UF_MISC_set_program_name");
+  c.arg(name ? name : "(null)");
+  if (c.fired()) return c.done(c.fired());
+  if (!name) return c.done(NXK_ERR_INVALID_ARG);
+  g_session.program_name = name;
+  return c.done(0);
+}
+
+char* UF_TAG_ask_handle_of_tag(tag_t tag) {
+  nxk_call c("UF_TAG_ask_handle_of_tag", tag);
+  c.tag(tag);
+  if (int s = nxk_begin(c)) return c.done(s), nullptr;
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (nxk_object_of(tag, &o, &p)) return c.done(NXK_ERR_BAD_TAG), nullptr;
+  c.done(0);
+  return nxk_strdup(p->file + ":" + std::to_string(o->pid));
+}
+
+int UF_UNDO_delete_all_marks() {
+  nxk_call c("UF_UNDO_delete_all_marks");
+  if (int s = nxk_begin(c)) return c.done(s);
+  return c.done(0);
+}
+
+// ---- legacy ----
+
+int uc4577(char name[]) {
+  name[0] = '\0';
+  nxk_call c("uc4577");
+  if (int s = nxk_begin(c)) return c.done(s);
+  std::snprintf(name, NXK_TEXT_BUFSIZE, "nxktmp%04d", ++g_session.unique_names);
+  return c.done(0);
+}
+
+namespace {
+const char* extension_of(int type) {
+  switch (type) {
+    case 0: return ".prt";
+    case 4: return ".txt";
+    case 100: return "";
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+int uc4575(const char* folder, int type, const char* name, char path[]) {
+  path[0] = '\0';
+  nxk_call c("uc4575");
+  c.arg(folder ? folder : "(null)").num(type).arg(name ? name : "(null)");
+  if (int s = nxk_begin(c)) return c.done(s);
+  const char* ext = extension_of(type);
+  if (!folder || !name || !ext) return c.done(NXK_ERR_INVALID_ARG);
+  std::string p = folder;
+  if (!p.empty() && p.back() != '/') p += '/';
+  p += name;
+  p += ext;
+  if (p.size() >= NXK_PART_NAME_BUFSIZE) return c.done(NXK_ERR_INVALID_ARG);
+  std::snprintf(path, NXK_PART_NAME_BUFSIZE, "%s", p.c_str());
+  return c.done(0);
+}
+
+int uc4561(const char* name, int type) {
+  nxk_call c("uc4561");
+  c.arg(name ? name : "(null)").num(type);
+  if (int s = nxk_begin(c)) return c.done(s);
+  const char* ext = extension_of(type);
+  if (!name || !ext) return c.done(NXK_ERR_INVALID_ARG);
+  std::string p = name;
+  if (type != 100 && (p.size() < 4 || p.compare(p.size() - 4, 4, ext) != 0)) p += ext;
+  std::error_code ec;
+  if (!std::filesystem::remove(p, ec)) return c.done(NXK_ERR_NO_FILE);
+  return c.done(0);
+}
+
+// ---- host interface ----
+
+void nxk_reset() {
+  while (g_session.init_count > 0) {
+    g_session.init_count = 1;
+    UF_terminate();
+  }
+  for (auto& kv : g_session.ledger) std::free(const_cast<void*>(kv.first));
+  g_tags.clear();
+  const int env_read = g_session.env_faults_read;
+  g_session = nxk_session();
+  g_session.env_faults_read = env_read;
+}
+
+void nxk_set_release(const char* text, int major, int minor, int subminor) {
+  g_session.release = text ? text : "";
+  g_session.version[0] = major;
+  g_session.version[1] = minor;
+  g_session.version[2] = subminor;
+}
+
+void nxk_set_customer_default(const char* name, const char* value) {
+  if (!name) return;
+  if (value)
+    g_session.customer_defaults[name] = value;
+  else
+    g_session.customer_defaults.erase(name);
+}
+
+int nxk_fault(const char* routine, int k, int status, int every) {
+  if (!routine || k < 1) return NXK_ERR_INVALID_ARG;
+  g_session.faults.push_back(nxk_fault_rec{routine, k, status, every, 0});
+  return 0;
+}
+
+int nxk_fault_tag(const char* routine, tag_t tag, int status) {
+  if (!routine || !tag) return NXK_ERR_INVALID_ARG;
+  g_session.faults.push_back(nxk_fault_rec{routine, 0, status, 1, tag});
+  return 0;
+}
+
+int nxk_fault_spec(const char* spec) {
+  std::vector<nxk_fault_rec> armed;
+  std::string s = spec ? spec : "";
+  size_t at = 0;
+  while (at < s.size()) {
+    size_t end = s.find(',', at);
+    if (end == std::string::npos) end = s.size();
+    const std::string item = s.substr(at, end - at);
+    at = end + 1;
+    // ROUTINE:k:status[:every]; a routine may hold "::" (Class::Member).
+    std::vector<std::string> parts(1);
+    for (size_t i = 0; i < item.size(); ++i) {
+      if (item[i] == ':' && parts.size() == 1 && i + 1 < item.size() && item[i + 1] == ':') {
+        parts.back() += "::";
+        ++i;
+      } else if (item[i] == ':') {
+        parts.emplace_back();
+      } else {
+        parts.back() += item[i];
+      }
+    }
+    if (parts.size() < 3 || parts.size() > 4 || parts[0].empty()) return NXK_ERR_INVALID_ARG;
+    int nums[3] = {0, 0, 0};
+    for (size_t i = 1; i < parts.size(); ++i) {
+      const std::string& w = parts[i];
+      auto r = std::from_chars(w.data(), w.data() + w.size(), nums[i - 1]);
+      if (w.empty() || r.ec != std::errc() || r.ptr != w.data() + w.size())
+        return NXK_ERR_INVALID_ARG;
+    }
+    if (nums[0] < 1) return NXK_ERR_INVALID_ARG;
+    armed.push_back(nxk_fault_rec{parts[0], nums[0], nums[1], nums[2], 0});
+  }
+  g_session.faults.insert(g_session.faults.end(), armed.begin(), armed.end());
+  return 0;
+}
+
+void nxk_clear_faults() { g_session.faults.clear(); }
+
+const std::vector<nxk_call_record>& nxk_calls() { return g_session.calls; }
+
+std::string nxk_call_log_text() {
+  std::string s;
+  for (const nxk_call_record& r : g_session.calls) s += line_of(r) + "\n";
+  return s;
+}
+
+void nxk_clear_calls() { g_session.calls.clear(); }
+
+std::string nxk_session_report() {
+  std::string s;
+  s += "session " + std::to_string(g_session.init_count) + "\n";
+  for (size_t i = 0; i < g_session.parts.size(); ++i) {
+    const nxk_part& p = *g_session.parts[i];
+    s += "part" + std::to_string(i + 1) + " " + p.file + " units " + std::to_string(p.units) +
+         " modified " + std::to_string(p.modified) + " dtol " + nxk_real_text(p.dtol) +
+         " atol " + nxk_real_text(p.atol) + " display_state " +
+         std::to_string(p.display_state) + "\n";
+  }
+  s += "display " + nxk_tag_text(g_session.display_part) + " work " +
+       nxk_tag_text(g_session.work_part) + "\n";
+  size_t bytes = 0;
+  for (auto& kv : g_session.ledger) bytes += kv.second;
+  s += "memory unfreed " + std::to_string(g_session.ledger.size()) + " blocks " +
+       std::to_string(bytes) + " bytes\n";
+  s += "memory bad frees " + std::to_string(g_session.bad_frees) + "\n";
+  s += "lists " + std::to_string(g_session.lists.size()) + "\n";
+  s += "iterators " + std::to_string(g_session.iters.size()) + "\n";
+  s += "builders " + std::to_string(g_session.builders) + "\n";
+  s += "undo marks 0\n";
+  return s;
+}

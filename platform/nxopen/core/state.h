@@ -1,0 +1,185 @@
+#pragma once
+// The session of the NX stand-in: parts and their object stores, the tag table, the memory
+// ledger, lists, iterators, faults and the call log. Internal to platform/nxopen.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/standin.h"
+#include "platform/nxopen/uf_types.h"
+
+// One attribute value; kind is UF_ATTR_integer/real/time/null/string.
+struct nxk_attr_value {
+  int kind = UF_ATTR_null;
+  int integer = 0;
+  double real = 0.0;
+  std::string text;  // string and time
+};
+
+// A title with one value (is_array 0) or an array of values.
+struct nxk_attr {
+  std::string title;
+  int is_array = 0;
+  int locked = 0;
+  std::vector<nxk_attr_value> values;
+};
+
+struct nxk_object {
+  int pid = 0;
+  tag_t tag = 0;
+  int type = 0;
+  int subtype = 0;
+  int layer = 1;
+  int color = 1;
+  int font = 0;
+  int width = 0;
+  int blank = 0;
+  int alive = 1;
+  std::string name;
+  std::vector<nxk_attr> attrs;
+  std::vector<int> members;  // group: member pids in order
+  nx_drawing_info drawing;   // drawing: its sheet
+  std::string description;   // layer category
+  std::vector<int> layers;   // layer category: its layers, rising
+};
+
+struct nxk_colour {
+  double rgb[3] = {0, 0, 0};
+  std::string name;
+  int changed = 0;
+};
+
+struct nxk_part {
+  tag_t tag = 0;
+  std::string file;
+  int units = UF_PART_metric;
+  double dtol = 0.0254;
+  double atol = 0.5;
+  int next_pid = 1;
+  int modified = 0;
+  int work_layer = 1;
+  int layer_status[NXK_MAX_LAYER + 1] = {};  // [1..256] 1-4
+  int def_color = 1, def_font = 0, def_width = 0;
+  nxk_colour palette[NXK_COLOUR_COUNT + 1];
+  nx_disp_params disp;
+  int display_state = UF_DRAW_MODELING_STATE;
+  std::vector<nxk_attr> attrs;                   // part attributes
+  std::map<int, std::unique_ptr<nxk_object>> objects;  // by pid
+};
+
+struct nxk_fault_rec {
+  std::string routine;
+  int countdown = 0;  // calls left before it fires
+  int status = 0;
+  int every = 0;
+  tag_t tag = 0;      // by tag when non-zero
+};
+
+struct nx_list {
+  std::vector<tag_t> items;
+};
+
+// An attribute iterator: a copy of the titles when it began, and the values it gives.
+struct nxk_iter {
+  std::vector<nxk_attr> attrs;
+  std::vector<std::pair<size_t, size_t>> at;  // (title, value) in order
+  size_t next = 0;
+};
+
+namespace NXOpen {
+class TaggedObject;
+}
+
+struct nxk_session {
+  int init_count = 0;
+  int started_kernel = 0;
+  std::string release = "V9.0";
+  int version[3] = {9, 0, 0};
+  std::string program_name;
+  std::string syslog;
+  std::map<std::string, std::string> customer_defaults;
+  std::map<int, std::string> fail_texts;
+  std::vector<std::unique_ptr<nxk_part>> parts;  // loaded, in load order
+  tag_t display_part = 0;
+  tag_t work_part = 0;
+  nx_assem_options assem;
+  std::vector<std::string> search_dirs;
+  std::map<const void*, size_t> ledger;
+  int bad_frees = 0;
+  std::map<nx_list*, std::unique_ptr<nx_list>> lists;
+  std::map<int, nxk_iter> iters;
+  int next_iter = 1;
+  int builders = 0;
+  int unique_names = 0;
+  std::string translation;
+  std::vector<nxk_fault_rec> faults;
+  std::vector<nxk_call_record> calls;
+  int env_faults_read = 0;
+  // NX Open wrappers, one per tag asked for.
+  std::map<tag_t, std::shared_ptr<NXOpen::TaggedObject>> wrappers;
+};
+
+nxk_session& nxk_state();
+
+// Where a tag points: a part, or an object of a part.
+struct nxk_ref {
+  nxk_part* part = nullptr;
+  nxk_object* object = nullptr;  // null for a part tag
+};
+tag_t nxk_new_tag();
+void nxk_bind_tag(tag_t tag, nxk_part* part, nxk_object* object);
+void nxk_unbind_part(const nxk_part* part);
+// 0 with *ref, or 990001.
+int nxk_resolve(tag_t tag, nxk_ref* ref);
+// An alive object: 0, 990001 bad tag (or a part tag), 990010 deleted.
+int nxk_object_of(tag_t tag, nxk_object** object, nxk_part** part);
+nxk_part* nxk_work_part();
+nxk_part* nxk_part_of_tag(tag_t tag);
+void nxk_default_palette(nxk_colour palette[NXK_COLOUR_COUNT + 1]);
+// Creates an object of the part with its creation defaults and a fresh tag.
+nxk_object* nxk_add_object(nxk_part* part, int type, int subtype);
+
+// ---- calls ----
+// One call: logs it and tells whether an armed fault answers.
+class nxk_call {
+ public:
+  nxk_call(const char* routine, tag_t first_tag = 0);
+  // Appends an argument to the log text.
+  nxk_call& arg(const std::string& text);
+  nxk_call& tag(tag_t t);
+  nxk_call& num(double v);
+  // Non-zero when a fault (or a missing session, when `need_session`) answers; that status.
+  int fired() const { return fired_; }
+  // Records the status and returns it.
+  int done(int status);
+  ~nxk_call();
+
+ private:
+  size_t index_;
+  int fired_ = 0;
+  int finished_ = 0;
+};
+// The call's opening: 990009 without a session; the fired fault's status; else 0.
+int nxk_begin(nxk_call& call);
+std::string nxk_tag_text(tag_t t);
+std::string nxk_real_text(double v);
+
+// ---- memory ----
+void* nxk_alloc(size_t size);
+char* nxk_strdup(const std::string& s);
+
+// The text of status `code`, "" when it has none.
+std::string nxk_fail_text(int code);
+// A time text "YYYY-MM-DD hh:mm:ss".
+bool nxk_time_text_valid(const char* text);
+// 1 for an object type the stand-in keeps.
+int nxk_type_known(int type);
+
+// ---- part files ----
+std::string nxk_write_part(const nxk_part& part);
+// 0 with a filled part (no tags bound), or 990006 with *fault.
+int nxk_parse_part(const std::string& text, nxk_part* part, std::vector<nxk_prt_record>* records,
+                   std::string* fault);

@@ -1,0 +1,4 @@
+#pragma once
+// NX Open C++ of the NX stand-in.
+
+#include "platform/nxopen/nxopen_core.h"

@@ -1,0 +1,114 @@
+#pragma once
+// NX Open C++ core of the stand-in: the session, parts, tagged objects, strings, exceptions
+// and builders. A facade on the same store as the UF routines: each object is a wrapper of
+// its tag, made once per tag; a failed call throws NXException with the UF status.
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/uf_types.h"
+
+namespace NXOpen {
+
+// A text.
+class NXString {
+ public:
+  NXString() = default;
+  NXString(const char* text) : text_(text ? text : "") {}  // NOLINT: as NX Open converts
+  NXString(const std::string& text) : text_(text) {}       // NOLINT
+  const char* GetText() const { return text_.c_str(); }
+  const std::string& Text() const { return text_; }
+  bool operator==(const NXString& o) const { return text_ == o.text_; }
+
+ private:
+  std::string text_;
+};
+
+// A failed call: its status and the status's text.
+class NXException : public std::exception {
+ public:
+  explicit NXException(int code);
+  int ErrorCode() const { return code_; }
+  const char* Message() const { return message_.c_str(); }
+  const char* what() const noexcept override { return message_.c_str(); }
+  // Throws this exception again unless its code is `code`.
+  void AssertErrorCode(int code) const;
+
+ private:
+  int code_;
+  std::string message_;
+};
+
+class TaggedObject {
+ public:
+  virtual ~TaggedObject() = default;
+  tag_t Tag() const { return tag_; }
+
+ protected:
+  explicit TaggedObject(tag_t tag) : tag_(tag) {}
+
+ private:
+  tag_t tag_;
+};
+
+class NXObject : public TaggedObject {
+ public:
+  explicit NXObject(tag_t tag) : TaggedObject(tag) {}
+};
+
+class Part : public NXObject {
+ public:
+  explicit Part(tag_t tag) : NXObject(tag) {}
+};
+
+// The loaded parts.
+class PartCollection {
+ public:
+  // The display part, or null.
+  Part* Display();
+  // The work part, or null.
+  Part* Work();
+  // The loaded part of file `name`; throws 990001 when none is loaded.
+  Part* FindObject(const NXString& name);
+};
+
+class Session {
+ public:
+  // The session (starting it when none runs).
+  static Session* GetSession();
+  PartCollection* Parts();
+
+ private:
+  PartCollection parts_;
+};
+
+class NXObjectManager {
+ public:
+  // The wrapper of `tag` (a Part for a part tag); null for 0; throws 990001 for a tag that
+  // names nothing, 990010 for a deleted object.
+  static TaggedObject* Get(tag_t tag);
+};
+
+// A builder: properties set, then Commit makes its objects. Builders are made with new by
+// their factories and ended by Destroy (nxk_session_report counts the ones not destroyed).
+class Builder : public TaggedObject {
+ public:
+  // Makes the objects; the first, or null when it made none. Throws the status of a failure.
+  NXObject* Commit();
+  // Every object the last Commit made, in order.
+  std::vector<NXObject*> GetCommittedObjects() const;
+  // Frees the builder (and `this`).
+  void Destroy();
+
+ protected:
+  Builder();
+  ~Builder() override;
+  // Makes the objects of the builder: 0 with their tags, or a status.
+  virtual int Build(std::vector<tag_t>* made) = 0;
+
+ private:
+  std::vector<tag_t> committed_;
+};
+
+}  // namespace NXOpen

@@ -1,0 +1,510 @@
+// The part file: a line per record (prt_format.md). The writer gives one text for one part
+// store; the reader checks every record and reference before it fills anything.
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "platform/nxopen/core/state.h"
+
+namespace {
+
+constexpr int k_version = 1;
+constexpr int k_disp_ints = 20;
+
+// ---- writing ----
+
+std::string str(const std::string& s) {
+  std::string out = std::to_string(s.size()) + "\"";
+  for (unsigned char ch : s) {
+    if (ch >= 0x20 && ch < 0x7f && ch != '\\') {
+      out += static_cast<char>(ch);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", ch);
+      out += buf;
+    }
+  }
+  return out + "\"";
+}
+
+const char* kind_word(int kind) {
+  switch (kind) {
+    case UF_ATTR_integer: return "i";
+    case UF_ATTR_real: return "r";
+    case UF_ATTR_time: return "t";
+    case UF_ATTR_null: return "n";
+    default: return "s";
+  }
+}
+
+void write_attrs(std::string* out, int pid, const std::vector<nxk_attr>& attrs) {
+  for (const nxk_attr& a : attrs)
+    for (size_t i = 0; i < a.values.size(); ++i) {
+      const nxk_attr_value& v = a.values[i];
+      *out += "A " + std::to_string(pid) + " " + str(a.title) + " " + kind_word(v.kind) + " " +
+              std::to_string(a.is_array ? static_cast<int>(i) : UF_ATTR_NOT_ARRAY) + " " +
+              std::to_string(a.locked);
+      switch (v.kind) {
+        case UF_ATTR_integer: *out += " " + std::to_string(v.integer); break;
+        case UF_ATTR_real: *out += " " + nxk_real_text(v.real); break;
+        case UF_ATTR_null: break;
+        default: *out += " " + str(v.text);
+      }
+      *out += "\n";
+    }
+}
+
+// ---- reading ----
+
+// A cursor over one line.
+struct line_reader {
+  const std::string& s;
+  size_t at = 0;
+  std::string error;
+
+  bool end() const { return at >= s.size(); }
+  // The next blank-separated word (not a string).
+  bool word(std::string* w) {
+    if (at > 0) {
+      if (at >= s.size() || s[at] != ' ') return fail("a field is missing");
+      ++at;
+    }
+    const size_t from = at;
+    while (at < s.size() && s[at] != ' ') ++at;
+    if (at == from) return fail("an empty field");
+    *w = s.substr(from, at - from);
+    return true;
+  }
+  bool fail(const std::string& e) {
+    if (error.empty()) error = e;
+    return false;
+  }
+  bool integer(int* v, int lo, int hi, const char* what) {
+    std::string w;
+    if (!word(&w)) return false;
+    auto r = std::from_chars(w.data(), w.data() + w.size(), *v);
+    if (r.ec != std::errc() || r.ptr != w.data() + w.size()) return fail(std::string(what) + " is not an integer");
+    if (*v < lo || *v > hi) return fail(std::string(what) + " is out of range");
+    return true;
+  }
+  bool real(double* v, const char* what) {
+    std::string w;
+    if (!word(&w)) return false;
+    auto r = std::from_chars(w.data(), w.data() + w.size(), *v);
+    if (r.ec != std::errc() || r.ptr != w.data() + w.size() || !std::isfinite(*v))
+      return fail(std::string(what) + " is not a number");
+    return true;
+  }
+  // key=<integer>
+  bool keyed(const char* key, int* v, int lo, int hi) {
+    std::string w;
+    if (!word(&w)) return false;
+    const std::string k = std::string(key) + "=";
+    if (w.compare(0, k.size(), k) != 0) return fail(std::string("field ") + key + " expected");
+    auto r = std::from_chars(w.data() + k.size(), w.data() + w.size(), *v);
+    if (w.size() == k.size() || r.ec != std::errc() || r.ptr != w.data() + w.size())
+      return fail(std::string(key) + " is not an integer");
+    if (*v < lo || *v > hi) return fail(std::string(key) + " is out of range");
+    return true;
+  }
+  // <len>"text" with \xHH escapes; `prefix` (e.g. "name=") before it.
+  bool string(std::string* out, const char* prefix = "") {
+    if (at > 0) {
+      if (at >= s.size() || s[at] != ' ') return fail("a field is missing");
+      ++at;
+    }
+    const std::string p = prefix;
+    if (s.compare(at, p.size(), p) != 0) return fail("field " + p + " expected");
+    at += p.size();
+    size_t len = 0;
+    const size_t from = at;
+    while (at < s.size() && s[at] >= '0' && s[at] <= '9' && at - from < 4)
+      len = len * 10 + static_cast<size_t>(s[at++] - '0');
+    if (at == from || at >= s.size() || s[at] != '"') return fail("a string length is malformed");
+    if (len > NXK_MAX_TEXT) return fail("a string is longer than 132 characters");
+    ++at;
+    out->clear();
+    while (out->size() < len) {
+      if (at >= s.size()) return fail("a string ends early");
+      const unsigned char ch = static_cast<unsigned char>(s[at]);
+      if (ch == '\\') {
+        if (at + 3 >= s.size() || s[at + 1] != 'x') return fail("a string escape is malformed");
+        int v = 0;
+        auto r = std::from_chars(s.data() + at + 2, s.data() + at + 4, v, 16);
+        if (r.ec != std::errc() || r.ptr != s.data() + at + 4 || (v >= 0x20 && v < 0x7f && v != '\\'))
+          return fail("a string escape is malformed");
+        *out += static_cast<char>(v);
+        at += 4;
+      } else if (ch < 0x20 || ch >= 0x7f) {
+        return fail("a string holds a byte that must be escaped");
+      } else {
+        *out += static_cast<char>(ch);
+        ++at;
+      }
+    }
+    if (at >= s.size() || s[at] != '"') return fail("a string is longer than its length");
+    ++at;
+    return true;
+  }
+};
+
+int kind_of(const std::string& w) {
+  if (w == "i") return UF_ATTR_integer;
+  if (w == "r") return UF_ATTR_real;
+  if (w == "t") return UF_ATTR_time;
+  if (w == "n") return UF_ATTR_null;
+  if (w == "s") return UF_ATTR_string;
+  return 0;
+}
+
+// Stages of the file, in order.
+enum stage { st_magic, st_part, st_layers, st_category, st_defaults, st_palette, st_display,
+             st_part_attrs, st_objects, st_end };
+
+}  // namespace
+
+std::string nxk_write_part(const nxk_part& p) {
+  std::string out = "NXKPRT " + std::to_string(k_version) + "\n";
+  out += "PART " + std::to_string(p.units) + " " + nxk_real_text(p.dtol) + " " +
+         nxk_real_text(p.atol) + " " + std::to_string(p.next_pid) + "\n";
+  std::string layers;
+  int n = 0;
+  for (int l = 1; l <= NXK_MAX_LAYER; ++l)
+    if (l != p.work_layer && p.layer_status[l] != UF_LAYER_ACTIVE_LAYER) {
+      layers += " " + std::to_string(l) + " " + std::to_string(p.layer_status[l]);
+      ++n;
+    }
+  out += "LAYERS " + std::to_string(p.work_layer) + " " + std::to_string(n) + layers + "\n";
+  for (const auto& kv : p.objects) {
+    const nxk_object& c = *kv.second;
+    if (!c.alive || c.type != UF_layer_category_type) continue;
+    out += "CATEGORY " + std::to_string(c.pid) + " " + str(c.description) + " " +
+           std::to_string(c.layers.size());
+    for (int l : c.layers) out += " " + std::to_string(l);
+    out += "\n";
+  }
+  out += "DEFAULTS " + std::to_string(p.def_color) + " " + std::to_string(p.def_font) + " " +
+         std::to_string(p.def_width) + "\n";
+  for (int i = 1; i <= NXK_COLOUR_COUNT; ++i) {
+    const nxk_colour& c = p.palette[i];
+    if (!c.changed) continue;
+    out += "PALETTE " + std::to_string(i) + " " + nxk_real_text(c.rgb[0]) + " " +
+           nxk_real_text(c.rgb[1]) + " " + nxk_real_text(c.rgb[2]) + " " + str(c.name) + "\n";
+  }
+  out += "DISPLAY " + std::to_string(p.display_state) + " " + std::to_string(k_disp_ints);
+  for (int v : p.disp.values) out += " " + std::to_string(v);
+  out += " " + std::to_string(p.disp.fit_mode) + " " + std::to_string(p.disp.text_display) + "\n";
+  write_attrs(&out, 0, p.attrs);
+  for (const auto& kv : p.objects) {
+    const nxk_object& o = *kv.second;
+    if (!o.alive) continue;
+    out += "O " + std::to_string(o.pid) + " " + std::to_string(o.type) + " " +
+           std::to_string(o.subtype) + " lay=" + std::to_string(o.layer) + " col=" +
+           std::to_string(o.color) + " font=" + std::to_string(o.font) + " wid=" +
+           std::to_string(o.width) + " blank=" + std::to_string(o.blank) + " name=" +
+           str(o.name) + "\n";
+    if (o.type == UF_group_type) {
+      out += "G " + std::to_string(o.pid) + " GROUP " + std::to_string(o.members.size());
+      for (int m : o.members) out += " " + std::to_string(m);
+      out += "\n";
+    } else if (o.type == UF_drawing_type) {
+      const nx_drawing_info& d = o.drawing;
+      out += "G " + std::to_string(o.pid) + " DRAWING " + std::to_string(d.size_state) + " " +
+             std::to_string(d.units) + " " + std::to_string(d.projection_angle) + " " +
+             nxk_real_text(d.height) + " " + nxk_real_text(d.width) + " " +
+             nxk_real_text(d.scale) + "\n";
+    }
+    write_attrs(&out, o.pid, o.attrs);
+  }
+  out += "END\n";
+  return out;
+}
+
+int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_record>* records,
+                   std::string* fault) {
+  nxk_part p;
+  for (int i = 1; i <= NXK_MAX_LAYER; ++i) p.layer_status[i] = UF_LAYER_ACTIVE_LAYER;
+  nxk_default_palette(p.palette);
+  std::vector<nxk_prt_record> recs;
+  stage st = st_magic;
+  int line_no = 0;
+  int last_palette = 0;
+  nxk_object* current = nullptr;  // the object the G and A lines belong to
+  int current_has_payload = 0;
+  std::set<int> layer_seen;
+  struct category {
+    int pid = 0;
+    int line = 0;
+    std::string description;
+    std::vector<int> layers;
+  };
+  std::vector<category> categories;
+  size_t at = 0;
+  auto bad = [&](const std::string& why) {
+    if (fault) *fault = "line " + std::to_string(line_no) + ": " + why;
+    return NXK_ERR_BAD_PART_FILE;
+  };
+  while (at < text.size()) {
+    const size_t nl = text.find('\n', at);
+    ++line_no;
+    if (nl == std::string::npos) return bad("the last line has no line end");
+    const std::string line = text.substr(at, nl - at);
+    at = nl + 1;
+    if (st == st_end) return bad("text after END");
+    line_reader r{line, 0, {}};
+    std::string kind;
+    if (!r.word(&kind)) return bad("an empty line");
+    nxk_prt_record rec;
+    rec.kind = kind;
+    auto push_int = [&](int v) { rec.fields.push_back(std::to_string(v)); };
+    auto push_real = [&](double v) { rec.fields.push_back(nxk_real_text(v)); };
+    if (st == st_magic) {
+      int version = 0;
+      if (kind != "NXKPRT" || !r.integer(&version, 0, 1 << 30, "the version"))
+        return bad("not a part file of the stand-in");
+      if (version != k_version) return bad("version " + std::to_string(version) + " is not 1");
+      push_int(version);
+      st = st_part;
+    } else if (st == st_part) {
+      if (kind != "PART") return bad("PART expected");
+      if (!r.integer(&p.units, 1, 2, "units") || !r.real(&p.dtol, "the distance tolerance") ||
+          !r.real(&p.atol, "the angle tolerance") ||
+          !r.integer(&p.next_pid, 1, 1 << 30, "the next pid"))
+        return bad(r.error);
+      if (!(p.dtol > 0) || !(p.atol > 0)) return bad("a tolerance is not positive");
+      push_int(p.units), push_real(p.dtol), push_real(p.atol), push_int(p.next_pid);
+      st = st_layers;
+    } else if (st == st_layers) {
+      int n = 0;
+      if (kind != "LAYERS") return bad("LAYERS expected");
+      if (!r.integer(&p.work_layer, 1, NXK_MAX_LAYER, "the work layer") ||
+          !r.integer(&n, 0, NXK_MAX_LAYER - 1, "the layer count"))
+        return bad(r.error);
+      p.layer_status[p.work_layer] = UF_LAYER_WORK_LAYER;
+      push_int(p.work_layer), push_int(n);
+      for (int i = 0; i < n; ++i) {
+        int l = 0, s = 0;
+        if (!r.integer(&l, 1, NXK_MAX_LAYER, "a layer") ||
+            !r.integer(&s, UF_LAYER_ACTIVE_LAYER, UF_LAYER_INACTIVE_LAYER, "a layer status"))
+          return bad(r.error);
+        if (l == p.work_layer || !layer_seen.insert(l).second) return bad("layer repeated");
+        p.layer_status[l] = s;
+        push_int(l), push_int(s);
+      }
+      st = st_category;
+    } else if (kind == "CATEGORY" && st == st_category) {
+      category c;
+      int n = 0;
+      if (!r.integer(&c.pid, 1, p.next_pid - 1, "the category pid") || !r.string(&c.description) ||
+          !r.integer(&n, 0, NXK_MAX_LAYER, "the category layer count"))
+        return bad(r.error);
+      if (!categories.empty() && categories.back().pid >= c.pid) return bad("categories out of order");
+      push_int(c.pid), rec.fields.push_back(c.description), push_int(n);
+      for (int i = 0; i < n; ++i) {
+        int l = 0;
+        if (!r.integer(&l, 1, NXK_MAX_LAYER, "a category layer")) return bad(r.error);
+        if (!c.layers.empty() && c.layers.back() >= l) return bad("category layers out of order");
+        c.layers.push_back(l);
+        push_int(l);
+      }
+      c.line = line_no;
+      categories.push_back(std::move(c));
+    } else if (st <= st_defaults) {
+      if (kind != "DEFAULTS") return bad("DEFAULTS expected");
+      if (!r.integer(&p.def_color, 1, NXK_COLOUR_COUNT, "the default colour") ||
+          !r.integer(&p.def_font, 0, 7, "the default font") ||
+          !r.integer(&p.def_width, 0, 9, "the default width"))
+        return bad(r.error);
+      push_int(p.def_color), push_int(p.def_font), push_int(p.def_width);
+      st = st_palette;
+    } else if (kind == "PALETTE" && st == st_palette) {
+      int i = 0;
+      if (!r.integer(&i, 1, NXK_COLOUR_COUNT, "a colour index")) return bad(r.error);
+      if (i <= last_palette) return bad("palette entries out of order");
+      last_palette = i;
+      nxk_colour& c = p.palette[i];
+      for (double& v : c.rgb)
+        if (!r.real(&v, "a colour value")) return bad(r.error);
+      for (double v : c.rgb)
+        if (v < 0 || v > 1) return bad("a colour value is outside 0-1");
+      if (!r.string(&c.name)) return bad(r.error);
+      c.changed = 1;
+      push_int(i), push_real(c.rgb[0]), push_real(c.rgb[1]), push_real(c.rgb[2]);
+      rec.fields.push_back(c.name);
+    } else if (st <= st_display) {
+      int n = 0;
+      if (kind != "DISPLAY") return bad("DISPLAY expected");
+      if (!r.integer(&p.display_state, 1, 2, "the display state") ||
+          !r.integer(&n, k_disp_ints, k_disp_ints, "the display parameter count"))
+        return bad(r.error);
+      push_int(p.display_state), push_int(n);
+      for (int& v : p.disp.values) {
+        if (!r.integer(&v, -(1 << 30), 1 << 30, "a display parameter")) return bad(r.error);
+        push_int(v);
+      }
+      if (!r.integer(&p.disp.fit_mode, 0, 2, "fit_mode") ||
+          !r.integer(&p.disp.text_display, -(1 << 30), 1 << 30, "a display parameter"))
+        return bad(r.error);
+      push_int(p.disp.fit_mode), push_int(p.disp.text_display);
+      st = st_part_attrs;
+    } else if (kind == "O") {
+      auto o = std::make_unique<nxk_object>();
+      if (!r.integer(&o->pid, 1, p.next_pid - 1, "the pid") ||
+          !r.integer(&o->type, 1, 100000, "the type") ||
+          !r.integer(&o->subtype, 0, 99, "the subtype") ||
+          !r.keyed("lay", &o->layer, 1, NXK_MAX_LAYER) ||
+          !r.keyed("col", &o->color, 1, NXK_COLOUR_COUNT) || !r.keyed("font", &o->font, 0, 7) ||
+          !r.keyed("wid", &o->width, 0, 9) || !r.keyed("blank", &o->blank, 0, 1) ||
+          !r.string(&o->name, "name="))
+        return bad(r.error);
+      if (!nxk_type_known(o->type)) return bad("unknown object type " + std::to_string(o->type));
+      if (!p.objects.empty() && p.objects.rbegin()->first >= o->pid)
+        return bad("pids out of order");
+      push_int(o->pid), push_int(o->type), push_int(o->subtype);
+      rec.fields.push_back("lay=" + std::to_string(o->layer));
+      rec.fields.push_back("col=" + std::to_string(o->color));
+      rec.fields.push_back("font=" + std::to_string(o->font));
+      rec.fields.push_back("wid=" + std::to_string(o->width));
+      rec.fields.push_back("blank=" + std::to_string(o->blank));
+      rec.fields.push_back("name=" + o->name);
+      current = o.get();
+      current_has_payload = 0;
+      p.objects[o->pid] = std::move(o);
+      st = st_objects;
+    } else if (kind == "G") {
+      int pid = 0;
+      std::string what;
+      if (!current || !r.integer(&pid, 1, 1 << 30, "the pid") || pid != current->pid)
+        return bad("a payload that follows no object of its pid");
+      if (current_has_payload) return bad("a second payload");
+      if (!r.word(&what)) return bad(r.error);
+      push_int(pid);
+      rec.fields.push_back(what);
+      if (what == "GROUP" && current->type == UF_group_type) {
+        int n = 0;
+        if (!r.integer(&n, 0, p.next_pid, "the member count")) return bad(r.error);
+        push_int(n);
+        for (int i = 0; i < n; ++i) {
+          int m = 0;
+          if (!r.integer(&m, 1, p.next_pid - 1, "a member pid")) return bad(r.error);
+          if (m == pid) return bad("a group holds itself");
+          for (int e : current->members)
+            if (e == m) return bad("a member repeated");
+          current->members.push_back(m);
+          push_int(m);
+        }
+      } else if (what == "DRAWING" && current->type == UF_drawing_type) {
+        nx_drawing_info& d = current->drawing;
+        if (!r.integer(&d.size_state, 0, 2, "the drawing size state") ||
+            !r.integer(&d.units, 1, 2, "the drawing units") ||
+            !r.integer(&d.projection_angle, 1, 2, "the projection angle") ||
+            !r.real(&d.height, "the drawing height") || !r.real(&d.width, "the drawing width") ||
+            !r.real(&d.scale, "the drawing scale"))
+          return bad(r.error);
+        push_int(d.size_state), push_int(d.units), push_int(d.projection_angle);
+        push_real(d.height), push_real(d.width), push_real(d.scale);
+      } else {
+        return bad("unknown payload kind " + what + " for type " + std::to_string(current->type));
+      }
+      current_has_payload = 1;
+    } else if (kind == "A" && (st == st_part_attrs || st == st_objects)) {
+      int pid = 0, index = 0, lock = 0;
+      std::string title, kw;
+      if (!r.integer(&pid, 0, 1 << 30, "the pid")) return bad(r.error);
+      if (st == st_part_attrs ? pid != 0 : (!current || pid != current->pid))
+        return bad("an attribute on pid " + std::to_string(pid) + " out of place");
+      if (!r.string(&title) || !r.word(&kw) ||
+          !r.integer(&index, UF_ATTR_NOT_ARRAY, 1 << 20, "the index") ||
+          !r.integer(&lock, 0, 1, "the lock"))
+        return bad(r.error);
+      const int k = kind_of(kw);
+      if (!k) return bad("unknown attribute kind " + kw);
+      if (title.empty()) return bad("an empty attribute title");
+      if (index < 0 && index != UF_ATTR_NOT_ARRAY) return bad("an attribute index is not valid");
+      nxk_attr_value v;
+      v.kind = k;
+      if (k == UF_ATTR_integer) {
+        if (!r.integer(&v.integer, -2147483647 - 1, 2147483647, "an integer value")) return bad(r.error);
+      } else if (k == UF_ATTR_real) {
+        if (!r.real(&v.real, "a real value")) return bad(r.error);
+      } else if (k == UF_ATTR_string || k == UF_ATTR_time) {
+        if (!r.string(&v.text)) return bad(r.error);
+        if (k == UF_ATTR_time && !nxk_time_text_valid(v.text.c_str())) return bad("a time value is malformed");
+      }
+      std::vector<nxk_attr>& attrs = pid == 0 ? p.attrs : current->attrs;
+      nxk_attr* a = nullptr;
+      for (nxk_attr& e : attrs)
+        if (e.title == title) a = &e;
+      if (!a) {
+        if (index > 0) return bad("an array that does not start at 0");
+        attrs.push_back(nxk_attr{title, index == 0 ? 1 : 0, lock, {v}});
+      } else {
+        // Only the next element of an array of one kind and lock may follow.
+        if (!a->is_array || index != static_cast<int>(a->values.size()) ||
+            a->values[0].kind != k || a->locked != lock)
+          return bad("attribute " + title + " repeated");
+        a->values.push_back(v);
+      }
+      push_int(pid);
+      rec.fields.push_back(title);
+      rec.fields.push_back(kw);
+      push_int(index), push_int(lock);
+      if (k == UF_ATTR_integer) push_int(v.integer);
+      else if (k == UF_ATTR_real) push_real(v.real);
+      else if (k != UF_ATTR_null) rec.fields.push_back(v.text);
+    } else if (kind == "END" && st >= st_part_attrs) {
+      st = st_end;
+    } else {
+      return bad("unknown or misplaced record " + kind.substr(0, 16));
+    }
+    if (!r.end()) return bad("extra fields after " + kind.substr(0, 16));
+    recs.push_back(std::move(rec));
+  }
+  if (st != st_end) {
+    ++line_no;
+    return bad("END missing");
+  }
+  for (auto& kv : p.objects)
+    for (int m : kv.second->members)
+      if (!p.objects.count(m)) {
+        line_no = 0;
+        return bad("group " + std::to_string(kv.first) + " holds dangling pid " + std::to_string(m));
+      }
+  for (category& c : categories) {
+    auto it = p.objects.find(c.pid);
+    if (it == p.objects.end() || it->second->type != UF_layer_category_type) {
+      line_no = c.line;
+      return bad("category " + std::to_string(c.pid) + " names no layer category object");
+    }
+    it->second->description = std::move(c.description);
+    it->second->layers = std::move(c.layers);
+  }
+  if (out) {
+    out->units = p.units;
+    out->dtol = p.dtol;
+    out->atol = p.atol;
+    out->next_pid = p.next_pid;
+    out->work_layer = p.work_layer;
+    std::copy(std::begin(p.layer_status), std::end(p.layer_status), out->layer_status);
+    out->def_color = p.def_color;
+    out->def_font = p.def_font;
+    out->def_width = p.def_width;
+    for (int i = 0; i <= NXK_COLOUR_COUNT; ++i) out->palette[i] = p.palette[i];
+    out->disp = p.disp;
+    out->display_state = p.display_state;
+    out->attrs = std::move(p.attrs);
+    out->objects = std::move(p.objects);
+    out->modified = 0;
+  }
+  if (records) *records = std::move(recs);
+  if (fault) fault->clear();
+  return 0;
+}
+
+int nxk_read_part_text(const std::string& text, std::vector<nxk_prt_record>* records,
+                       std::string* fault) {
+  records->clear();
+  return nxk_parse_part(text, nullptr, records, fault);
+}

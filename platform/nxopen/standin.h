@@ -1,0 +1,65 @@
+#pragma once
+// Host and test interface of the NX stand-in: reset, release and customer defaults, fixture
+// objects, fault injection, the call log, the session report and the part file reader. Only
+// tests, testsupport/ and platform/nxopen/tools include this header.
+
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/uf_types.h"
+
+// Ends the session if one runs, closes every part and clears faults, the call log, the
+// memory ledger, customer defaults, fail texts and the release. Tags keep counting.
+void nxk_reset();
+// The release text (UF_get_release) and its syslog version lines.
+void nxk_set_release(const char* text, int major, int minor, int subminor);
+// Sets (value non-null) or unsets a customer default.
+void nxk_set_customer_default(const char* name, const char* value);
+// A fixture object of `type`/`subtype` in `part` with its creation defaults (work layer,
+// default colour, font, width). 0, 990001, or 990008 for a type the stand-in does not keep.
+int nxk_make_object(tag_t part, int type, int subtype, tag_t* object);
+// Locks (1) or unlocks (0) an attribute title of an object.
+int nxk_set_attribute_lock(tag_t object, const char* title, int locked);
+
+// Fault injection. The k-th call of `routine` from now (k >= 1), or every call from the k-th
+// when `every` is non-zero, changes nothing, zeroes its outputs and returns `status`. A
+// "Class::Member" routine throws NXOpen::NXException(status) instead. 0, or 990008 for k < 1.
+int nxk_fault(const char* routine, int k, int status, int every);
+// Every call of `routine` whose first tag argument is `tag` returns `status`.
+int nxk_fault_tag(const char* routine, tag_t tag, int status);
+// Arms faults from text "ROUTINE:k:status[:every],..." (NXK_FAULTS arms the first session of
+// a process). 0, or 990008 (nothing armed) when the text is malformed.
+int nxk_fault_spec(const char* spec);
+void nxk_clear_faults();
+
+// One record per call.
+struct nxk_call_record {
+  int sequence = 0;     // from 1 after a reset
+  std::string routine;  // e.g. "UF_PART_save" or "Session::Parts"
+  std::string args;     // arguments; object tags as "#<pid>", part tags as "part<n>"
+  int status = 0;
+  int injected = 0;     // 1 when an armed fault answered
+};
+const std::vector<nxk_call_record>& nxk_calls();
+// A line per call: "<seq> <routine>(<args>) -> <status>[ injected]". NXK_CALL_LOG=file
+// appends the same lines to the file.
+std::string nxk_call_log_text();
+void nxk_clear_calls();
+
+// Open parts, unfreed memory, bad frees, lists, iterators, builders, display state and
+// tolerances: one item a line in a fixed order.
+std::string nxk_session_report();
+
+// A record of a part file (prt_format.md): its kind ("NXKPRT", "PART", "O", ...) and its
+// words (strings decoded).
+struct nxk_prt_record {
+  std::string kind;
+  std::vector<std::string> fields;
+};
+// Reads and checks part file `path`. 0 with the records, 990004 missing, 990006 invalid
+// (*fault says what was wrong and on which line; no records).
+int nxk_read_part_file(const char* path, std::vector<nxk_prt_record>* records,
+                       std::string* fault);
+// The same on a text in memory.
+int nxk_read_part_text(const std::string& text, std::vector<nxk_prt_record>* records,
+                       std::string* fault);

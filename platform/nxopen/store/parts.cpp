@@ -1,0 +1,435 @@
+// Parts: the store of loaded parts, their files, load options and tolerances.
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/nxopen/core/state.h"
+#include "platform/nxopen/uf_parts.h"
+
+namespace {
+
+nxk_part* loaded_by_name(const std::string& name) {
+  for (auto& p : nxk_state().parts)
+    if (p->file == name) return p.get();
+  return nullptr;
+}
+
+void init_part(nxk_part* p, int units) {
+  p->units = units;
+  // New parts: 0.0254 mm or 0.001 inch.
+  p->dtol = units == UF_PART_english ? 0.001 : 0.0254;
+  p->atol = 0.5;
+  p->work_layer = 1;
+  for (int i = 1; i <= NXK_MAX_LAYER; ++i) p->layer_status[i] = UF_LAYER_ACTIVE_LAYER;
+  p->layer_status[1] = UF_LAYER_WORK_LAYER;
+  nxk_default_palette(p->palette);
+}
+
+bool read_file(const std::string& path, std::string* text) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  *text = ss.str();
+  return true;
+}
+
+// Written beside the file, then renamed over it: a failed save leaves the old file.
+int write_file(const std::string& path, const std::string& text) {
+  const std::string tmp = path + ".nxk_tmp";
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    if (!f) return NXK_ERR_NO_FILE;
+    f << text;
+    f.flush();
+    if (!f) {
+      std::remove(tmp.c_str());
+      return NXK_ERR_NO_FILE;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    std::remove(tmp.c_str());
+    return NXK_ERR_NO_FILE;
+  }
+  return 0;
+}
+
+bool valid_name(const char* name) {
+  return name && *name && std::strlen(name) < NXK_PART_NAME_BUFSIZE;
+}
+
+int open_part(const char* routine, const char* name, tag_t* part, nx_load_status* status,
+              bool display) {
+  *part = 0;
+  if (status) *status = nx_load_status();
+  nxk_call c(routine);
+  c.arg(name ? name : "(null)");
+  int s = nxk_begin(c);
+  if (!s && !valid_name(name)) s = NXK_ERR_INVALID_ARG;
+  if (s) return c.done(s);
+  nxk_session& ss = nxk_state();
+  if (nxk_part* p = loaded_by_name(name)) {
+    *part = p->tag;
+  } else {
+    std::string text;
+    auto loaded = std::make_unique<nxk_part>();
+    std::string fault;
+    if (!read_file(name, &text)) {
+      s = NXK_ERR_NO_FILE;
+    } else if (nxk_parse_part(text, loaded.get(), nullptr, &fault) != 0) {
+      s = NXK_ERR_BAD_PART_FILE;
+    }
+    if (s) {
+      if (status) *status = nx_load_status{1, 1, s};
+      return c.done(s);
+    }
+    loaded->file = name;
+    loaded->tag = nxk_new_tag();
+    nxk_bind_tag(loaded->tag, loaded.get(), nullptr);
+    for (auto& kv : loaded->objects) {
+      kv.second->tag = nxk_new_tag();
+      nxk_bind_tag(kv.second->tag, loaded.get(), kv.second.get());
+    }
+    *part = loaded->tag;
+    ss.parts.push_back(std::move(loaded));
+  }
+  if (status) *status = nx_load_status{0, 1, 0};
+  if (display || !ss.display_part) ss.display_part = *part;
+  if (display || !ss.work_part) ss.work_part = *part;
+  c.tag(*part);
+  return c.done(0);
+}
+
+void drop_part(nxk_part* p) {
+  nxk_session& ss = nxk_state();
+  if (ss.display_part == p->tag) ss.display_part = 0;
+  if (ss.work_part == p->tag) ss.work_part = 0;
+  nxk_unbind_part(p);
+  for (auto it = ss.parts.begin(); it != ss.parts.end(); ++it)
+    if (it->get() == p) {
+      ss.parts.erase(it);
+      break;
+    }
+}
+
+}  // namespace
+
+int UF_PART_new(const char* name, int units, tag_t* part) {
+  *part = 0;
+  nxk_call c("UF_PART_new");
+  c.arg(name ? name : "(null)").num(units);
+  int s = nxk_begin(c);
+  if (!s && (!valid_name(name) || (units != UF_PART_metric && units != UF_PART_english)))
+    s = NXK_ERR_INVALID_ARG;
+  if (s) return c.done(s);
+  std::error_code ec;
+  if (std::filesystem::exists(name, ec)) return c.done(NXK_ERR_FILE_EXISTS);
+  if (loaded_by_name(name)) return c.done(NXK_ERR_NAME_IN_USE);
+  auto p = std::make_unique<nxk_part>();
+  init_part(p.get(), units);
+  p->file = name;
+  p->modified = 1;
+  p->tag = nxk_new_tag();
+  nxk_bind_tag(p->tag, p.get(), nullptr);
+  *part = p->tag;
+  nxk_state().parts.push_back(std::move(p));
+  nxk_state().display_part = nxk_state().work_part = *part;
+  c.tag(*part);
+  return c.done(0);
+}
+
+int UF_PART_open(const char* name, tag_t* part, nx_load_status* status) {
+  return open_part("UF_PART_open", name, part, status, true);
+}
+
+int UF_PART_open_quiet(const char* name, tag_t* part, nx_load_status* status) {
+  return open_part("UF_PART_open_quiet", name, part, status, false);
+}
+
+int UF_PART_save() {
+  nxk_call c("UF_PART_save", nxk_state().work_part);
+  c.tag(nxk_state().work_part);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_part* p = nxk_work_part();
+  if (!p) return c.done(NXK_ERR_NO_PART);
+  if (int s = write_file(p->file, nxk_write_part(*p))) return c.done(s);
+  p->modified = 0;
+  return c.done(0);
+}
+
+int UF_PART_save_as(const char* name) {
+  nxk_call c("UF_PART_save_as", nxk_state().work_part);
+  c.tag(nxk_state().work_part).arg(name ? name : "(null)");
+  if (int s = nxk_begin(c)) return c.done(s);
+  if (!valid_name(name)) return c.done(NXK_ERR_INVALID_ARG);
+  nxk_part* p = nxk_work_part();
+  if (!p) return c.done(NXK_ERR_NO_PART);
+  nxk_part* other = loaded_by_name(name);
+  if (other && other != p) return c.done(NXK_ERR_NAME_IN_USE);
+  if (int s = write_file(name, nxk_write_part(*p))) return c.done(s);
+  p->file = name;
+  p->modified = 0;
+  return c.done(0);
+}
+
+int UF_PART_close(tag_t part, int scope, int mode) {
+  nxk_call c("UF_PART_close", part);
+  c.tag(part).num(scope).num(mode);
+  if (int s = nxk_begin(c)) return c.done(s);
+  if ((scope != 0 && scope != 1) || mode != 1) return c.done(NXK_ERR_INVALID_ARG);
+  nxk_part* p = nxk_part_of_tag(part);
+  if (!p) return c.done(NXK_ERR_BAD_TAG);
+  drop_part(p);
+  return c.done(0);
+}
+
+int UF_PART_close_all() {
+  nxk_call c("UF_PART_close_all");
+  if (int s = nxk_begin(c)) return c.done(s);
+  while (!nxk_state().parts.empty()) drop_part(nxk_state().parts.back().get());
+  return c.done(0);
+}
+
+int UF_PART_cleanup(int flags) {
+  nxk_call c("UF_PART_cleanup");
+  c.num(flags);
+  if (int s = nxk_begin(c)) return c.done(s);
+  if (flags < 1 || flags > 7) return c.done(NXK_ERR_INVALID_ARG);
+  return c.done(0);
+}
+
+int UF_PART_is_loaded(const char* name) {
+  nxk_call c("UF_PART_is_loaded");
+  c.arg(name ? name : "(null)");
+  if (nxk_begin(c) || !name) return c.done(0);
+  return c.done(loaded_by_name(name) ? 1 : 0);
+}
+
+int UF_PART_is_modified(tag_t part) {
+  nxk_call c("UF_PART_is_modified", part);
+  c.tag(part);
+  if (nxk_begin(c)) return c.done(0);
+  nxk_part* p = nxk_part_of_tag(part);
+  return c.done(p && p->modified ? 1 : 0);
+}
+
+int UF_PART_ask_units(tag_t part, int* units) {
+  *units = 0;
+  nxk_call c("UF_PART_ask_units", part);
+  c.tag(part);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_part* p = nxk_part_of_tag(part);
+  if (!p) return c.done(NXK_ERR_BAD_TAG);
+  *units = p->units;
+  return c.done(0);
+}
+
+tag_t UF_PART_ask_display_part() {
+  nxk_call c("UF_PART_ask_display_part");
+  if (nxk_begin(c)) return c.done(0), 0;
+  c.done(0);
+  return nxk_state().display_part;
+}
+
+int UF_PART_set_display_part(tag_t part) {
+  nxk_call c("UF_PART_set_display_part", part);
+  c.tag(part);
+  if (int s = nxk_begin(c)) return c.done(s);
+  if (!nxk_part_of_tag(part)) return c.done(NXK_ERR_BAD_TAG);
+  nxk_state().display_part = nxk_state().work_part = part;
+  return c.done(0);
+}
+
+int UF_PART_ask_part_name(tag_t part, char name[NXK_PART_NAME_BUFSIZE]) {
+  name[0] = '\0';
+  nxk_call c("UF_PART_ask_part_name", part);
+  c.tag(part);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_part* p = nxk_part_of_tag(part);
+  if (!p) return c.done(NXK_ERR_BAD_TAG);
+  std::snprintf(name, NXK_PART_NAME_BUFSIZE, "%s", p->file.c_str());
+  return c.done(0);
+}
+
+tag_t UF_PART_ask_part_tag(const char* name) {
+  nxk_call c("UF_PART_ask_part_tag");
+  c.arg(name ? name : "(null)");
+  if (nxk_begin(c) || !name) return c.done(0), 0;
+  nxk_part* p = loaded_by_name(name);
+  c.done(0);
+  return p ? p->tag : 0;
+}
+
+// ---- assemblies ----
+
+namespace {
+
+bool options_valid(const nx_assem_options& o) {
+  const int members[] = {o.load_components, o.load_fully, o.apply_to_all_levels,
+                         o.failure_action, o.allow_substitution, o.load_latest,
+                         o.load_wave_data, o.load_wave_parents, o.emphasize};
+  if (o.load_options < 0 || o.load_options > 2) return false;
+  for (int m : members)
+    if (m < 0 || m > 2) return false;
+  return true;
+}
+
+int* member_of(nx_assem_options* o, const std::string& key) {
+  struct entry {
+    const char* name;
+    int nx_assem_options::*member;
+  };
+  static const entry k_members[] = {
+      {"load_options", &nx_assem_options::load_options},
+      {"load_components", &nx_assem_options::load_components},
+      {"load_fully", &nx_assem_options::load_fully},
+      {"apply_to_all_levels", &nx_assem_options::apply_to_all_levels},
+      {"failure_action", &nx_assem_options::failure_action},
+      {"allow_substitution", &nx_assem_options::allow_substitution},
+      {"load_latest", &nx_assem_options::load_latest},
+      {"load_wave_data", &nx_assem_options::load_wave_data},
+      {"load_wave_parents", &nx_assem_options::load_wave_parents},
+      {"emphasize", &nx_assem_options::emphasize},
+  };
+  for (const entry& e : k_members)
+    if (key == e.name) return &(o->*e.member);
+  return nullptr;
+}
+
+}  // namespace
+
+int UF_ASSEM_restore_load_options(const char* file) {
+  nxk_call c("UF_ASSEM_restore_load_options");
+  c.arg(file ? file : "(null)");
+  if (int s = nxk_begin(c)) return c.done(s);
+  std::string text;
+  if (!file || !read_file(file, &text)) return c.done(NXK_LOAD_OPTIONS_MISSING);
+  nx_assem_options o = nxk_state().assem;
+  std::vector<std::string> dirs;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const size_t sp = line.find(' ');
+    if (sp == std::string::npos) return c.done(NXK_LOAD_OPTIONS_INVALID);
+    const std::string key = line.substr(0, sp), value = line.substr(sp + 1);
+    if (key == "search_directory") {
+      if (value.empty()) return c.done(NXK_LOAD_OPTIONS_INVALID);
+      dirs.push_back(value);
+      continue;
+    }
+    int* m = member_of(&o, key);
+    int v = 0;
+    auto r = std::from_chars(value.data(), value.data() + value.size(), v);
+    if (!m || r.ec != std::errc() || r.ptr != value.data() + value.size())
+      return c.done(NXK_LOAD_OPTIONS_INVALID);
+    *m = v;
+  }
+  if (!options_valid(o)) return c.done(NXK_LOAD_OPTIONS_INVALID);
+  nxk_state().assem = o;
+  nxk_state().search_dirs = dirs;
+  return c.done(0);
+}
+
+int UF_ASSEM_ask_assem_options(nx_assem_options* options) {
+  *options = nx_assem_options();
+  nxk_call c("UF_ASSEM_ask_assem_options");
+  if (int s = nxk_begin(c)) return c.done(s);
+  *options = nxk_state().assem;
+  return c.done(0);
+}
+
+int UF_ASSEM_set_assem_options(const nx_assem_options* options) {
+  nxk_call c("UF_ASSEM_set_assem_options");
+  if (int s = nxk_begin(c)) return c.done(s);
+  if (!options || !options_valid(*options)) return c.done(NXK_ERR_INVALID_ARG);
+  nxk_state().assem = *options;
+  return c.done(0);
+}
+
+int UF_ASSEM_ask_search_directories(int* count, char*** directories) {
+  *count = 0;
+  *directories = nullptr;
+  nxk_call c("UF_ASSEM_ask_search_directories");
+  if (int s = nxk_begin(c)) return c.done(s);
+  const auto& dirs = nxk_state().search_dirs;
+  char** out = static_cast<char**>(nxk_alloc(sizeof(char*) * (dirs.size() + 1)));
+  for (size_t i = 0; i < dirs.size(); ++i) out[i] = nxk_strdup(dirs[i]);
+  *count = static_cast<int>(dirs.size());
+  *directories = out;
+  return c.done(0);
+}
+
+tag_t UF_ASSEM_cycle_inst_of_part(tag_t part, tag_t instance) {
+  nxk_call c("UF_ASSEM_cycle_inst_of_part", part);
+  c.tag(part).tag(instance);
+  if (nxk_begin(c)) return c.done(0), 0;
+  // No part of this stage holds instances.
+  if (!nxk_part_of_tag(part)) return c.done(NXK_ERR_BAD_TAG), 0;
+  return c.done(0), 0;
+}
+
+int UF_ASSEM_remove_instance(tag_t instance) {
+  nxk_call c("UF_ASSEM_remove_instance", instance);
+  c.tag(instance);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_ref ref;
+  if (nxk_resolve(instance, &ref)) return c.done(NXK_ERR_BAD_TAG);
+  return c.done(NXK_ERR_WRONG_TYPE);
+}
+
+// ---- tolerances ----
+
+namespace {
+int ask_tol(const char* routine, double nxk_part::*member, double* tol) {
+  *tol = 0.0;
+  nxk_call c(routine);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_part* p = nxk_work_part();
+  if (!p) return c.done(NXK_ERR_NO_PART);
+  *tol = p->*member;
+  return c.done(0);
+}
+int set_tol(const char* routine, double nxk_part::*member, double tol) {
+  nxk_call c(routine);
+  c.num(tol);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_part* p = nxk_work_part();
+  if (!p) return c.done(NXK_ERR_NO_PART);
+  if (!(tol > 0.0) || tol > 1e6) return c.done(NXK_ERR_INVALID_ARG);
+  if (p->*member != tol) p->modified = 1;
+  p->*member = tol;
+  return c.done(0);
+}
+}  // namespace
+
+int UF_MODL_ask_distance_tolerance(double* tolerance) {
+  return ask_tol("UF_MODL_ask_distance_tolerance", &nxk_part::dtol, tolerance);
+}
+int UF_MODL_set_distance_tolerance(double tolerance) {
+  return set_tol("UF_MODL_set_distance_tolerance", &nxk_part::dtol, tolerance);
+}
+int UF_MODL_ask_angle_tolerance(double* tolerance) {
+  return ask_tol("UF_MODL_ask_angle_tolerance", &nxk_part::atol, tolerance);
+}
+int UF_MODL_set_angle_tolerance(double tolerance) {
+  return set_tol("UF_MODL_set_angle_tolerance", &nxk_part::atol, tolerance);
+}
+
+int nxk_read_part_file(const char* path, std::vector<nxk_prt_record>* records,
+                       std::string* fault) {
+  records->clear();
+  std::string text;
+  if (!path || !read_file(path, &text)) {
+    if (fault) *fault = "no file";
+    return NXK_ERR_NO_FILE;
+  }
+  return nxk_parse_part(text, nullptr, records, fault);
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The User Function interface of the NX stand-in.
+
+#include "platform/nxopen/uf_attributes.h"
+#include "platform/nxopen/uf_legacy.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_parts.h"
+#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_types.h"

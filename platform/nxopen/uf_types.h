@@ -1,0 +1,194 @@
+#pragma once
+// Numbers and records of the NX stand-in's User Function interface: the tag type, object
+// types, our status codes and the records that routines fill. Record and member names are
+// ours (types.md lists every number that is ours, not the callers').
+
+#include <cstddef>
+
+using tag_t = int;  // NX tags count from 1,000,000,001; 0 is no object
+constexpr tag_t NULL_TAG = 0;
+
+// ---- object types and subtypes (types.md) ----
+constexpr int UF_point_type = 2;
+constexpr int UF_line_type = 3;
+constexpr int UF_circle_type = 5;
+constexpr int UF_conic_type = 6;
+constexpr int UF_spline_type = 9;
+constexpr int UF_layer_category_type = 12;
+constexpr int UF_group_type = 15;
+constexpr int UF_drafting_entity_type = 25;
+constexpr int UF_dimension_type = 26;
+constexpr int UF_bsurface_type = 43;
+constexpr int UF_coordinate_system_type = 45;
+constexpr int UF_plane_type = 46;
+constexpr int UF_view_type = 60;
+constexpr int UF_drawing_type = 62;
+constexpr int UF_component_type = 63;
+constexpr int UF_reference_set_type = 64;
+constexpr int UF_solid_type = 70;
+constexpr int UF_part_type = 121;  // ours: the type of a part tag
+constexpr int UF_sketch_type = 134;
+constexpr int UF_datum_axis_type = 196;
+constexpr int UF_datum_plane_type = 197;
+constexpr int UF_feature_type = 205;
+constexpr int UF_solid_body_subtype = 0;
+constexpr int UF_solid_face_subtype = 2;
+constexpr int UF_solid_edge_subtype = 3;
+constexpr int UF_reference_design_model_subtype = 5;
+
+// ---- status codes of the stand-in ----
+constexpr int NXK_ERR_BAD_TAG = 990001;
+constexpr int NXK_ERR_WRONG_TYPE = 990002;
+constexpr int NXK_ERR_NOT_AVAILABLE = 990003;
+constexpr int NXK_ERR_NO_FILE = 990004;
+constexpr int NXK_ERR_FILE_EXISTS = 990005;
+constexpr int NXK_ERR_BAD_PART_FILE = 990006;
+constexpr int NXK_ERR_NO_PART = 990007;
+constexpr int NXK_ERR_INVALID_ARG = 990008;
+constexpr int NXK_ERR_NOT_INITIALISED = 990009;
+constexpr int NXK_ERR_NOT_ALIVE = 990010;
+constexpr int NXK_ERR_EXPRESSION = 990011;
+constexpr int NXK_ERR_NAME_IN_USE = 990012;
+constexpr int NXK_ERR_NO_SKETCH = 990013;
+constexpr int NXK_ERR_NO_TEXT = 990099;
+// Codes the callers react to.
+constexpr int NXK_ATTR_RESERVED_TITLE = 512093;
+constexpr int NXK_ATTR_TITLE_EXISTS = 512035;
+constexpr int NXK_LOAD_OPTIONS_MISSING = 1;
+constexpr int NXK_LOAD_OPTIONS_INVALID = 2;
+constexpr int NXK_DEFAULT_UNSET = 1;
+
+// ---- limits ----
+constexpr int NXK_MAX_TEXT = 132;          // names, attribute titles and strings
+constexpr int NXK_TEXT_BUFSIZE = NXK_MAX_TEXT + 1;
+constexpr int NXK_PART_NAME_BUFSIZE = 1024;
+constexpr int NXK_MAX_LAYER = 256;
+constexpr int NXK_COLOUR_COUNT = 216;
+
+// ---- session ----
+constexpr int UF_PART_metric = 1;   // millimetres
+constexpr int UF_PART_english = 2;  // inches
+
+// ---- layers ----
+constexpr int UF_LAYER_WORK_LAYER = 1;
+constexpr int UF_LAYER_ACTIVE_LAYER = 2;   // selectable
+constexpr int UF_LAYER_REFERENCE_LAYER = 3;  // visible only (asked, never set)
+constexpr int UF_LAYER_INACTIVE_LAYER = 4;   // invisible
+
+// ---- display ----
+constexpr int UF_DISP_rgb_model = 0;
+constexpr int UF_DISP_CCM_EUCLIDEAN_DISTANCE = 1;
+constexpr int UF_DRAW_MODELING_STATE = 1;  // ours
+constexpr int UF_DRAW_DRAWING_STATE = 2;   // ours
+
+// ---- attributes ----
+constexpr int UF_ATTR_any = 0;  // ours: every kind, in counts and iterators
+constexpr int UF_ATTR_integer = 1;
+constexpr int UF_ATTR_real = 2;
+constexpr int UF_ATTR_time = 3;
+constexpr int UF_ATTR_null = 4;
+constexpr int UF_ATTR_string = 5;
+constexpr int UF_ATTR_NOT_ARRAY = -3;  // index of a single value
+
+// The options of loading assemblies; members 5-7 and 9-10 are ours (types.md).
+struct nx_assem_options {
+  int load_options = 0;         // 0 from the part's folder, 1 search directories, 2 as saved
+  int load_components = 1;
+  int load_fully = 1;
+  int apply_to_all_levels = 0;
+  int failure_action = 0;       // 5th
+  int allow_substitution = 0;   // 6th
+  int load_latest = 0;          // 7th
+  int load_wave_data = 0;
+  int load_wave_parents = 0;    // follows load_wave_data
+  int emphasize = 0;
+};
+
+// What an open found: failed 0 or 1, the status of the part (0 or the open's code).
+struct nx_load_status {
+  int failed = 0;
+  int n_parts = 0;
+  int status = 0;
+};
+
+// Display parameters of the part (DISPLAY record); `fit_mode` is the twentieth int (72
+// bytes in), 1 in a new part.
+struct nx_disp_params {
+  int values[18] = {};  // ours, unused by the callers; kept and saved as given
+  int fit_mode = 1;
+  int text_display = 0;
+};
+
+// Display properties of an object.
+struct nx_obj_disp_props {
+  int layer = 0;
+  int color = 0;
+  int blank_status = 0;  // 0 shown, 1 blanked
+  int line_width = 0;
+  int font = 0;
+  int highlight_status = 0;
+};
+
+// A value for UF_ATTR_assign / read_value: type UF_ATTR_string (string) or UF_ATTR_null,
+// integer, real.
+struct nx_attr_value {
+  int type = UF_ATTR_null;
+  int integer = 0;
+  double real = 0.0;
+  char* string = nullptr;  // read_value: allocated (UF_free)
+};
+
+// A part attribute (UF_ATTR_ask_part_attrs): strings point into the same allocation.
+struct nx_part_attr {
+  const char* title = nullptr;
+  nx_attr_value value;
+};
+
+// One user attribute value (get_user_attribute, get_next_user_attribute). title and string
+// are allocated; UF_ATTR_free_user_attribute_info_strings frees them.
+struct nx_attr_info {
+  char* title = nullptr;
+  int type = 0;
+  int index = UF_ATTR_NOT_ARRAY;  // element index, or -3
+  int is_array = 0;
+  int array_size = 0;
+  int locked = 0;
+  int integer = 0;
+  double real = 0.0;
+  char* string = nullptr;  // string and time values
+};
+
+// An iterator over an object's user attributes (session-owned; freed by
+// UF_ATTR_free_user_attribute_iterator_strings).
+struct nx_attr_iterator {
+  int id = 0;
+};
+
+// A list of tags (MODL lists), session-owned.
+struct nx_list;
+using nx_list_p = nx_list*;
+
+// A profile list: `num` strings of counts[i] tags each, directions dirs[i] (MODL string lists).
+struct nx_string_list {
+  int num = 0;
+  int* counts = nullptr;
+  int* dirs = nullptr;
+  tag_t* ids = nullptr;
+};
+
+// A layer category (type 12): layer_mask[i] is 1 when layer i + 1 belongs to it.
+struct nx_category_info {
+  char name[NXK_TEXT_BUFSIZE] = {};
+  char description[NXK_TEXT_BUFSIZE] = {};
+  int layer_mask[NXK_MAX_LAYER] = {};
+};
+
+// A drawing's sheet (fixture drawings until drafting is built).
+struct nx_drawing_info {
+  int size_state = 1;        // ours: 1 standard size
+  int units = 1;             // 1 mm, 2 inch
+  int projection_angle = 1;  // 1 first angle, 2 third angle
+  double height = 0.0;
+  double width = 0.0;
+  double scale = 1.0;
+};
