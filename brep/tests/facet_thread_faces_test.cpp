@@ -1,72 +1,52 @@
-// Solid facetting of parts with faces that give no facets: the thread of a bolt (two and ten
-// turns, lofted between cylinders) and an offset loft whose corners became sphere faces of
-// no area. Every other face must mesh within the facet tolerance, and the run log must
-// name each face left out.
+// Solid facetting of the thread of a bolt (lofted between cylinders, two to twenty turns) and
+// of an offset loft whose corners became sphere faces of no area: every face that can mesh
+// does, within the facet tolerance, and the run log names each face left out.
 
 #include <gtest/gtest.h>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
-#include <BRepBuilderAPI_MakeWire.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
-#include <BRepOffsetAPI_MakeOffsetShape.hxx>
-#include <BRepPrimAPI_MakePrism.hxx>
-#include <GeomAPI_Interpolate.hxx>
-#include <GeomFill_BSplineCurves.hxx>
-#include <Geom_BSplineCurve.hxx>
-#include <Geom_BSplineSurface.hxx>
-#include <TColgp_HArray1OfPnt.hxx>
-#include <gp_Circ.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepLib.hxx>
+#include <BRepOffsetAPI_MakeOffsetShape.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <Extrema_GenLocateExtPS.hxx>
 #include <GCE2d_MakeSegment.hxx>
-#include <Geom2d_Line.hxx>
-#include <gp_Lin2d.hxx>
-#include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <Geom2d_Ellipse.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomAdaptor_Surface.hxx>
-#include <Extrema_GenLocateExtPS.hxx>
-#include <Standard_Failure.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Surface.hxx>
-#include <STEPControl_Reader.hxx>
-#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Wire.hxx>
 #include <gp_Ax2d.hxx>
 #include <gp_Ax3.hxx>
+#include <gp_Circ.hxx>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "brep/facet/solid_facet.h"
 #include "brep/layer_services.h"
 #include "framework/options.h"
+#include "gco/records/bsolid.h"
 #include "support/block_builders.h"
 #include "support/fresh_run.h"
 #include "support/log_capture.h"
-#include "support/sample_parts.h"
-#include "gco/records/bsolid.h"
 #include "support/occt_brep.h"
-#include "brep/faces/face_boundary.h"
-#include "brep/facet/facet_refine.h"
-#include "brep/faces/edge_uv_curves.h"
-#include "gco/records/face.h"
-#include "gco/records/edge.h"
-#include "gco/records/pcurve.h"
-#include "gco/entity_header.h"
+#include "support/sample_parts.h"
 #include "testsupport/occt_import.h"
 
 namespace {
 
 using blocks::owned_block;
-
 
 // The thread of an M10 bolt the way Open CASCADE's bottle tutorial makes its neck's thread:
 // two wires of an elliptic arc and its chord, drawn as 2D curves on cylinders of the root
@@ -114,10 +94,12 @@ TopoDS_Shape offset_loft() {
 }
 
 // Largest distance from the whole surface (not bounded by the face) of points inside each
-// triangle: its centroid and the points between it and each corner and side middle. Each
-// point is projected by the library and, from the nearest point of a dense grid over the
-// face's uv box widened by a tenth, by a local descent; the nearer foot counts.
-double triangle_deviation(const TopoDS_Face& F, const face_facet_data& d, gp_Pnt* at = nullptr) {
+// triangle: its centroid and the points halfway from it to each corner. Each point goes to
+// the library's local descent from two starts, the uv the facetting gave the triangle there
+// (its corners' uv interpolated) and the nearest point of a grid over the face's uv box
+// widened by a tenth; on an analytic surface also to the library's global projection. The
+// nearest foot counts.
+double triangle_deviation(const TopoDS_Face& F, const face_facet_data& d) {
   Handle(Geom_Surface) S = BRep_Tool::Surface(F);
   double su0, su1, sv0, sv1, u0, u1, v0, v1;
   S->Bounds(su0, su1, sv0, sv1);
@@ -125,11 +107,14 @@ double triangle_deviation(const TopoDS_Face& F, const face_facet_data& d, gp_Pnt
   const double wu = 0.1 * (u1 - u0), wv = 0.1 * (v1 - v0);
   u0 = std::max(su0, u0 - wu), u1 = std::min(su1, u1 + wu);
   v0 = std::max(sv0, v0 - wv), v1 = std::min(sv1, v1 + wv);
-  constexpr int n = 48;
+  constexpr int n = 40;
   std::vector<gp_Pnt> grid;
   for (int i = 0; i <= n; ++i)
     for (int j = 0; j <= n; ++j) grid.push_back(S->Value(u0 + (u1 - u0) * i / n, v0 + (v1 - v0) * j / n));
   GeomAdaptor_Surface gs(S);
+  const bool analytic = gs.GetType() == GeomAbs_Plane || gs.GetType() == GeomAbs_Cylinder ||
+                        gs.GetType() == GeomAbs_Cone || gs.GetType() == GeomAbs_Sphere ||
+                        gs.GetType() == GeomAbs_Torus;
   Extrema_GenLocateExtPS local(gs, 1e-9, 1e-9);
   GeomAPI_ProjectPointOnSurf pr;
   double worst = 0.0;
@@ -137,18 +122,24 @@ double triangle_deviation(const TopoDS_Face& F, const face_facet_data& d, gp_Pnt
     const std::vector<int>& l = d.facets[static_cast<std::size_t>(f)].loops;
     if (l.size() < 4 || l[0] != 3) continue;
     gp_XYZ c[3];
+    gp_XY w[3];
     for (int k = 0; k < 3; ++k) {
       const std::size_t i = static_cast<std::size_t>(l[static_cast<std::size_t>(1 + k)]);
       c[k] = gp_XYZ(d.points[3 * i], d.points[3 * i + 1], d.points[3 * i + 2]);
+      w[k] = gp_XY(d.uv[2 * i], d.uv[2 * i + 1]);
     }
     const gp_XYZ m = (c[0] + c[1] + c[2]) / 3.0;
-    for (const gp_XYZ& q : {m, (c[0] + m) / 2.0, (c[1] + m) / 2.0, (c[2] + m) / 2.0,
-                            ((c[0] + c[1]) / 2.0 + m) / 2.0, ((c[1] + c[2]) / 2.0 + m) / 2.0,
-                            ((c[2] + c[0]) / 2.0 + m) / 2.0}) {
-      const gp_Pnt P(q);
+    const gp_XY mw = (w[0] + w[1] + w[2]) / 3.0;
+    for (int k = -1; k < 3; ++k) {
+      const gp_Pnt P(k < 0 ? m : (c[k] + m) / 2.0);
+      const gp_XY uv = k < 0 ? mw : (w[k] + mw) / 2.0;
       double best = 1e300;
-      pr.Init(P, S, su0, su1, sv0, sv1);
-      if (pr.NbPoints() > 0) best = pr.LowerDistance();
+      if (analytic) {
+        pr.Init(P, S, su0, su1, sv0, sv1);
+        if (pr.NbPoints() > 0) best = pr.LowerDistance();
+      }
+      local.Perform(P, uv.X(), uv.Y());
+      if (local.IsDone()) best = std::min(best, std::sqrt(local.SquareDistance()));
       std::size_t near = 0;
       for (std::size_t g = 1; g < grid.size(); ++g)
         if (grid[g].SquareDistance(P) < grid[near].SquareDistance(P)) near = g;
@@ -156,10 +147,7 @@ double triangle_deviation(const TopoDS_Face& F, const face_facet_data& d, gp_Pnt
       local.Perform(P, u0 + (u1 - u0) * static_cast<double>(near / (n + 1)) / n,
                     v0 + (v1 - v0) * static_cast<double>(near % (n + 1)) / n);
       if (local.IsDone()) best = std::min(best, std::sqrt(local.SquareDistance()));
-      if (best > worst) {
-        worst = best;
-        if (at) *at = P;
-      }
+      worst = std::max(worst, best);
     }
   }
   return worst;
@@ -253,44 +241,63 @@ TEST_F(SolidFacetLeftOutFaces, OffsetLoftMeshesAllButItsEmptyCorners) {
   }
 }
 
-// The thread of ten turns at 1e-2 of its size: the faces on the root and crest cylinders,
-// each bounded by two helices, give no facets; the solid keeps its other faces' facets and
-// the log names exactly the faces that added none. Of twenty turns, the thread face's
-// helical edges get no uv curve and its edge processing fails, which fails the whole
-// solid: the log names that face too.
-TEST_F(SolidFacetLeftOutFaces, ThreadNamesEveryFaceLeftOut) {
-  for (double turns : {10.0, 20.0}) {
-    SCOPED_TRACE(turns);
+// A bolt thread of two and ten turns, at 1e-2 and 1e-3 of its size: every face meshes (the
+// faces on the root and crest cylinders, bounded by two helices, were left out: their
+// split at the seam put the edge's cut on the wrong turn of the helix) and lies on its
+// surface within the tolerance.
+TEST_F(SolidFacetLeftOutFaces, ThreadFacetsEveryFaceWithinTolerance) {
+  for (double turns : {2.0, 10.0}) {
     const TopoDS_Shape shape = m10_thread(turns);
     ASSERT_FALSE(shape.IsNull());
-    owned_block ob;
-    occtimport::imported_model m;
-    std::string why;
-    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
-    ASSERT_EQ(m.solids.size(), 1u);
-    brep_options.surface_facet_tol = 1e-2 * sampleparts::vertex_box_size(shape);
-    const int s = m.solids[0];
-    const auto* sol = static_cast<const gco::bsolid*>(ob.b.slots[s].record);
-    const int nf = bsolid_face_count(sol);
-    const solid_facets r = facet_solid(&ob.b, s, nf);
-    ASSERT_FALSE(r.left_out.empty());
-    if (turns == 20.0) {
-      EXPECT_EQ(r.rc, -1);
-      ASSERT_EQ(r.left_out.size(), 1u);
-      const auto F = std::find_if(m.faces.begin(), m.faces.end(), [&](const occtimport::imported_face& f) {
-        return f.gco_id == r.left_out[0];
-      });
-      ASSERT_NE(F, m.faces.end());
-      EXPECT_EQ(F->kind, "bspline");
-      continue;
-    }
-    EXPECT_EQ(r.rc, 0) << r.log;
-    for (int i = 0; i < nf; ++i) {
-      const int fid = sol->faceid[i];
-      const auto named = std::count(r.left_out.begin(), r.left_out.end(), fid);
-      EXPECT_EQ(named, r.added[static_cast<std::size_t>(i)] == 0 ? 1 : 0) << "face " << fid;
+    for (double rel : {1e-2, 1e-3}) {
+      SCOPED_TRACE(std::to_string(turns) + " turns at " + std::to_string(rel));
+      owned_block ob;
+      occtimport::imported_model m;
+      std::string why;
+      ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+      ASSERT_EQ(m.solids.size(), 1u);
+      const double tol = rel * sampleparts::vertex_box_size(shape);
+      brep_options.surface_facet_tol = tol;
+      const int s = m.solids[0];
+      const auto* sol = static_cast<const gco::bsolid*>(ob.b.slots[s].record);
+      const int nf = bsolid_face_count(sol);
+      const solid_facets r = facet_solid(&ob.b, s, nf);
+      EXPECT_EQ(r.rc, 0) << r.log;
+      EXPECT_TRUE(r.left_out.empty()) << r.log;
+      for (int i = 0; i < nf; ++i) EXPECT_GT(r.added[static_cast<std::size_t>(i)], 0) << "face " << sol->faceid[i];
+      for (const occtimport::imported_face& F : m.faces) {
+        face_facet_data d;
+        int unfacetted = -1;
+        EXPECT_EQ(facet_brep_face(&ob.b, F.gco_id, &d, &unfacetted), 0) << "face " << F.gco_id;
+        EXPECT_EQ(unfacetted, 0) << "face " << F.gco_id;
+        const double dev = triangle_deviation(F.face, d);
+        std::printf("  %g turns, tol %g: face %d (%s) %d facets, deviation %g\n", turns, tol, F.gco_id,
+                    F.kind.c_str(), d.nfacets, dev);
+        EXPECT_LE(dev, tol) << "face " << F.gco_id << " (" << F.kind << ")";
+      }
     }
   }
+}
+
+// Of twenty turns, the thread face's helical edges get no uv curve and its edge processing
+// fails, which fails the whole solid: the log names that face.
+TEST_F(SolidFacetLeftOutFaces, ThreadOfTwentyTurnsNamesTheFaceThatFailsIt) {
+  const TopoDS_Shape shape = m10_thread(20);
+  ASSERT_FALSE(shape.IsNull());
+  owned_block ob;
+  occtimport::imported_model m;
+  std::string why;
+  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+  ASSERT_EQ(m.solids.size(), 1u);
+  brep_options.surface_facet_tol = 1e-2 * sampleparts::vertex_box_size(shape);
+  const int s = m.solids[0];
+  const solid_facets r = facet_solid(&ob.b, s, bsolid_face_count(static_cast<const gco::bsolid*>(ob.b.slots[s].record)));
+  EXPECT_EQ(r.rc, -1);
+  ASSERT_EQ(r.left_out.size(), 1u);
+  const auto F = std::find_if(m.faces.begin(), m.faces.end(),
+                              [&](const occtimport::imported_face& f) { return f.gco_id == r.left_out[0]; });
+  ASSERT_NE(F, m.faces.end());
+  EXPECT_EQ(F->kind, "bspline");
 }
 
 }  // namespace
