@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "brep/faces/face_boundary.h"
 #include "brep/facet/solid_facet.h"
 #include "brep/layer_services.h"
 #include "framework/options.h"
@@ -241,63 +242,51 @@ TEST_F(SolidFacetLeftOutFaces, OffsetLoftMeshesAllButItsEmptyCorners) {
   }
 }
 
-// A bolt thread of two and ten turns, at 1e-2 and 1e-3 of its size: every face meshes (the
-// faces on the root and crest cylinders, bounded by two helices, were left out: their
-// split at the seam put the edge's cut on the wrong turn of the helix) and lies on its
-// surface within the tolerance.
+// A bolt thread of two, ten and twenty turns at 1e-2 and 1e-3 of its size: every face gets
+// its uv curves and meshes, within the tolerance. The faces on the root and crest cylinders
+// (bounded by two helices) were left out: their split at the seam put the edge's cut on the
+// wrong turn of the helix. The helical face of twenty turns got no uv curves (its edges'
+// samples were caught by the next turn of the surface and refinement kept them), which
+// failed the whole solid.
 TEST_F(SolidFacetLeftOutFaces, ThreadFacetsEveryFaceWithinTolerance) {
-  for (double turns : {2.0, 10.0}) {
-    const TopoDS_Shape shape = m10_thread(turns);
+  const struct {
+    double turns, rel;
+  } rows[] = {{2, 1e-2}, {2, 1e-3}, {10, 1e-2}, {10, 1e-3}, {20, 1e-2}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.turns) + " turns at " + std::to_string(row.rel));
+    const TopoDS_Shape shape = m10_thread(row.turns);
     ASSERT_FALSE(shape.IsNull());
-    for (double rel : {1e-2, 1e-3}) {
-      SCOPED_TRACE(std::to_string(turns) + " turns at " + std::to_string(rel));
+    const double size = sampleparts::vertex_box_size(shape), tol = row.rel * size;
+    {
       owned_block ob;
       occtimport::imported_model m;
       std::string why;
       ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
-      ASSERT_EQ(m.solids.size(), 1u);
-      const double tol = rel * sampleparts::vertex_box_size(shape);
-      brep_options.surface_facet_tol = tol;
-      const int s = m.solids[0];
-      const auto* sol = static_cast<const gco::bsolid*>(ob.b.slots[s].record);
-      const int nf = bsolid_face_count(sol);
-      const solid_facets r = facet_solid(&ob.b, s, nf);
-      EXPECT_EQ(r.rc, 0) << r.log;
-      EXPECT_TRUE(r.left_out.empty()) << r.log;
-      for (int i = 0; i < nf; ++i) EXPECT_GT(r.added[static_cast<std::size_t>(i)], 0) << "face " << sol->faceid[i];
-      for (const occtimport::imported_face& F : m.faces) {
-        face_facet_data d;
-        int unfacetted = -1;
-        EXPECT_EQ(facet_brep_face(&ob.b, F.gco_id, &d, &unfacetted), 0) << "face " << F.gco_id;
-        EXPECT_EQ(unfacetted, 0) << "face " << F.gco_id;
-        const double dev = triangle_deviation(F.face, d);
-        std::printf("  %g turns, tol %g: face %d (%s) %d facets, deviation %g\n", turns, tol, F.gco_id,
-                    F.kind.c_str(), d.nfacets, dev);
-        EXPECT_LE(dev, tol) << "face " << F.gco_id << " (" << F.kind << ")";
-      }
+      for (const occtimport::imported_face& F : m.faces)
+        EXPECT_EQ(generate_face_edge_data(&ob.b, F.gco_id, 1e-5 * size, 0), 0) << "face " << F.gco_id;
+    }
+    owned_block ob;
+    occtimport::imported_model m;
+    std::string why;
+    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+    ASSERT_EQ(m.solids.size(), 1u);
+    brep_options.surface_facet_tol = tol;
+    const int s = m.solids[0];
+    const auto* sol = static_cast<const gco::bsolid*>(ob.b.slots[s].record);
+    const int nf = bsolid_face_count(sol);
+    const solid_facets r = facet_solid(&ob.b, s, nf);
+    EXPECT_EQ(r.rc, 0) << r.log;
+    EXPECT_TRUE(r.left_out.empty()) << r.log;
+    for (int i = 0; i < nf; ++i) EXPECT_GT(r.added[static_cast<std::size_t>(i)], 0) << "face " << sol->faceid[i];
+    for (const occtimport::imported_face& F : m.faces) {
+      face_facet_data d;
+      int unfacetted = -1;
+      EXPECT_EQ(facet_brep_face(&ob.b, F.gco_id, &d, &unfacetted), 0) << "face " << F.gco_id;
+      EXPECT_EQ(unfacetted, 0) << "face " << F.gco_id;
+      EXPECT_GT(d.nfacets, 0) << "face " << F.gco_id;
+      EXPECT_LE(triangle_deviation(F.face, d), tol) << "face " << F.gco_id << " (" << F.kind << ")";
     }
   }
-}
-
-// Of twenty turns, the thread face's helical edges get no uv curve and its edge processing
-// fails, which fails the whole solid: the log names that face.
-TEST_F(SolidFacetLeftOutFaces, ThreadOfTwentyTurnsNamesTheFaceThatFailsIt) {
-  const TopoDS_Shape shape = m10_thread(20);
-  ASSERT_FALSE(shape.IsNull());
-  owned_block ob;
-  occtimport::imported_model m;
-  std::string why;
-  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
-  ASSERT_EQ(m.solids.size(), 1u);
-  brep_options.surface_facet_tol = 1e-2 * sampleparts::vertex_box_size(shape);
-  const int s = m.solids[0];
-  const solid_facets r = facet_solid(&ob.b, s, bsolid_face_count(static_cast<const gco::bsolid*>(ob.b.slots[s].record)));
-  EXPECT_EQ(r.rc, -1);
-  ASSERT_EQ(r.left_out.size(), 1u);
-  const auto F = std::find_if(m.faces.begin(), m.faces.end(),
-                              [&](const occtimport::imported_face& f) { return f.gco_id == r.left_out[0]; });
-  ASSERT_NE(F, m.faces.end());
-  EXPECT_EQ(F->kind, "bspline");
 }
 
 }  // namespace
