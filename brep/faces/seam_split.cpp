@@ -24,6 +24,7 @@
 #include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_projection.h"
 #include "geometry/curves/curve_range.h"
+#include "geometry/curves/nurbs_inversion.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_range.h"
 
@@ -349,6 +350,41 @@ int shift_split_uv_parts_into_box(gco_block* block, int face_id, int i) {
   return 0;
 }
 
+// The foot of a point of the edge on its model-space curve. The general inversion starts
+// from the curve's sample cache and, on a long curve that winds close past itself (a helix
+// of many turns), may settle on the wrong turn; a foot farther than 1e-5 / unit factor is
+// then looked for again from the nearest of dense samples, and the nearer foot is kept.
+static int project_split_point_to_edge_curve(gco_block* block, int curve_id, const double S[3],
+                                             double foot[3], double* t, double* dist) {
+  if (project_point_to_curve_tol(block, curve_id, S, 1e-9, foot, t, dist) != 0) return -1;
+  const double uf = run_options.units_factor > 0.0 ? run_options.units_factor : 1.0;
+  gco_slot* cs = gco_slot_at(block, curve_id);
+  if (!(*dist > 1e-5 / uf) || !cs || !cs->header || cs->header->type != GCO_PCURVE || !cs->record)
+    return 0;
+  auto* pc = static_cast<gco::pcurve*>(cs->record);
+  double lo = 0.0, hi = 0.0;
+  get_pcurve_extents(pc, &lo, &hi);
+  if (!(hi > lo)) return 0;
+  const int n = std::min(20000, std::max(256, 32 * pc->npoints));
+  std::vector<double> ts(static_cast<std::size_t>(n) + 1), q(3 * (static_cast<std::size_t>(n) + 1));
+  for (int i = 0; i <= n; ++i) ts[static_cast<std::size_t>(i)] = lo + (hi - lo) * i / n;
+  if (eval_gco_curve(block, curve_id, n + 1, ts.data(), 0, q.data()) != 0) return 0;
+  int best = 0;
+  double best2 = 1e300;
+  for (int i = 0; i <= n; ++i) {
+    const double* x = &q[3 * static_cast<std::size_t>(i)];
+    const double d2 = (x[0] - S[0]) * (x[0] - S[0]) + (x[1] - S[1]) * (x[1] - S[1]) +
+                      (x[2] - S[2]) * (x[2] - S[2]);
+    if (d2 < best2) best2 = d2, best = i;
+  }
+  if (!(std::sqrt(best2) < *dist)) return 0;
+  double f2[3], t2 = ts[static_cast<std::size_t>(best)], d2 = 0.0;
+  if (pcurve_point_inversion_from(pc, S, 1, 1e-9, f2, &t2, &d2) != 0 || !(d2 < *dist)) return 0;
+  for (int c = 0; c < 3; ++c) foot[c] = f2[c];
+  *t = t2, *dist = d2;
+  return 0;
+}
+
 int split_use_at_params(gco_block* block, int face_id, int* top, int* count,
                         const double* params, int domain, int pos, int d,
                         const use_split_rules& rules, int* first_piece) {
@@ -406,7 +442,7 @@ int split_use_at_params(gco_block* block, int face_id, int* top, int* count,
       double S[3];
       if (eval_surface_points(block, f->surfid, 1, uv, S) != 0)
         return fail("Error in evaluation of edge curve surface point\n");
-      if (project_point_to_curve_tol(block, C3, S, 1e-9, pc, &tc, &dist) != 0)
+      if (project_split_point_to_edge_curve(block, C3, S, pc, &tc, &dist) != 0)
         return fail("Error in evaluation of geometry curve split point\n");
       if (iso) iso_psurface_correction(block, f->surfid, C3, d, sp, S, &tc, pc, &dist);
       int closed = 0;

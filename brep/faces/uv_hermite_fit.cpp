@@ -429,12 +429,36 @@ int refine_uv_spans(gco_block* block, int surface_id, int curve_id, int pass, in
     put_sample(smp->params[v], &smp->curve[6 * (size_t)v], &smp->surface[9 * (size_t)v],
                &smp->uv[2 * (size_t)v]);
   };
+  // A foot that lies well off its curve point while the sample written before it lies on its
+  // own was caught by another part of the surface (the next turn of a helical face): it is
+  // projected again from that sample's uv and the nearer foot kept, so that a refinement
+  // does not carry a wrong sample, or start its new ones towards it, pass after pass.
+  const double off = 100.0 * ptol;
+  auto gap = [](const double* c6, const double* s9) {
+    return std::sqrt((c6[0] - s9[0]) * (c6[0] - s9[0]) + (c6[1] - s9[1]) * (c6[1] - s9[1]) +
+                     (c6[2] - s9[2]) * (c6[2] - s9[2]));
+  };
+  auto retry_from_last = [&](const double* c6, double* s9, double* uv) {
+    if (w == 0 || !(gap(c6, s9) > off) || gap(&nc[6 * (w - 1)], &ns[9 * (w - 1)]) > off) return;
+    double s2[9], uv2[2] = {nu[2 * (w - 1)], nu[2 * (w - 1) + 1]};
+    if (project_point_to_surface(c6, block, surface_id, ptol, 1, 1, s2, uv2) < 0) return;
+    if (!(gap(c6, s2) < 0.5 * gap(c6, s9))) return;
+    std::copy_n(s2, 9, s9);
+    std::copy_n(uv2, 2, uv);
+  };
   auto new_sample = [&](double t, const double* start) {
     double c6[6], s9[9], uv[2] = {start[0], start[1]};
     if (eval_gco_curve_tangents(block, curve_id, 1, &t, 0, c6) < 0) return -1;
     if (project_point_to_surface(c6, block, surface_id, ptol, 1, 1, s9, uv) < 0) return -1;
+    retry_from_last(c6, s9, uv);
     put_sample(t, c6, s9, uv);
     return 0;
+  };
+  auto copy_failed_span_sample = [&](int v) {
+    double s9[9], uv[2] = {smp->uv[2 * (size_t)v], smp->uv[2 * (size_t)v + 1]};
+    std::copy_n(&smp->surface[9 * (size_t)v], 9, s9);
+    retry_from_last(&smp->curve[6 * (size_t)v], s9, uv);
+    put_sample(smp->params[v], &smp->curve[6 * (size_t)v], s9, uv);
   };
   nb.push_back(smp->breaks[0]);
   copy_sample(0);
@@ -474,7 +498,7 @@ int refine_uv_spans(gco_block* block, int surface_id, int curve_id, int pass, in
         if (2 * j == m) nb.push_back(0.5 * (b0 + b1));
         if (j == m) nb.push_back(b1);
       }
-      copy_sample(v);
+      copy_failed_span_sample(v);
     }
   }
   smp->breaks.swap(nb);

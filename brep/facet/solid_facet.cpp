@@ -406,6 +406,10 @@ int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
   // The face ids are copied: the list belongs to the model, which is only read.
   const std::vector<int> face_ids(sol->faceid, sol->faceid + nf);
   face_facet_data tmp;
+  // One line per face that gives no facets, naming it, so that a part's log says which.
+  auto left_out = [&](int fid) {
+    progress_error("Face gco id %d of solid %d left out of its facets\n", fid, solid_id);
+  };
   for (int i = 0; i < nf; ++i) {
     const int fid = face_ids[static_cast<std::size_t>(i)];
     gco_slot* fs = gco_slot_at(block, fid);
@@ -416,6 +420,7 @@ int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
     face_work w;
     if (extract_stage(block, fid, w) != 0) {
       progress_error("Error in face extract for ogl processing\n");
+      left_out(fid);
       free_facet_data(out);
       return -1;
     }
@@ -424,25 +429,32 @@ int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
     const int work_face = ws && bsolid_face_count(ws) > 0 ? ws->faceid[0] : -1;
     if (generate_face_edge_data(&w.block, work_face, uv_tol, 0) != 0)
       progress_error("Error in face curvelist creation for ogl\n");
-    if (prepare_stage(w) != 0) continue;
+    if (prepare_stage(w) != 0) {
+      left_out(fid);
+      continue;
+    }
     if (edge_and_reinit_stages(w) != 0) {
+      left_out(fid);
       free_facet_data(out);
       return -1;
     }
+    // A face record that fails outright is left out; the other faces keep their facets.
+    bool failed = false;
     for (int k = 0; k < w.nfaces; ++k) {
       const ogl_face_data& face = w.faces[static_cast<std::size_t>(k)];
       int nfacets = 0;
       const int rc = facet_record(w, face, k, &tmp, &nfacets);
       if (rc != 0 && !(rc == -2 && nfacets > 0)) {
-        // A solid with a face missing is no solid: nothing of it is handed on.
         progress_info("Failure to create OGL facetted definition of face %d surface block %d\n", k,
                       face.surface);
         free_facet_data(&tmp);
-        free_facet_data(out);
-        return -1;
+        failed = true;
+        continue;
       }
-      if (append_face_facets(&tmp, out) != 0)
+      if (append_face_facets(&tmp, out) != 0) {
         progress_error("Error in addition of brep face facets to brep block\n");
+        failed = true;
+      }
       if (rc == -2) {
         progress_error("Errors in creation of OGL facetted definition of face %d surface block %d\n",
                        k, face.surface);
@@ -450,6 +462,7 @@ int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
       }
       free_facet_data(&tmp);
     }
+    if (failed) left_out(fid);
     progress_info("face %d number of facets %d\n", i, out->nfacets);
   }
   progress_info("brep %d fsol points total %d  facets total %d\n", solid_id, out->npts,

@@ -964,8 +964,8 @@ TEST_F(SolidFacetDrivers, CheckPointsOfAFace) {
   }
 }
 
-// A face that fails outright: the face drivers report it and go on (no facets of it); the
-// solid driver hands on nothing, not even the faces before it.
+// A face that fails outright: the face drivers report it and go on (no facets of it); so
+// does the solid driver, which names the face left out.
 TEST_F(SolidFacetDrivers, FaceThatFailsOutright) {
   brep_options.surface_facet_tol = 0.05;
   facefix::fixture_block fb;
@@ -998,14 +998,27 @@ TEST_F(SolidFacetDrivers, FaceThatFailsOutright) {
   EXPECT_EQ(unfacetted, 0);
   EXPECT_GT(plane.nfacets, 0);
 
+  // The solid driver leaves that face out, names it, and keeps every other face's facets.
   testlog::captured_log log;
   face_facet_data d;
-  EXPECT_EQ(facet_brep_solid(&fb.b, sf.solid, &d), -1);
-  EXPECT_EQ(d.npts, 0);
-  EXPECT_EQ(d.nfacets, 0);
+  EXPECT_EQ(facet_brep_solid(&fb.b, sf.solid, &d), 0);
+  int others = 0, other_facets = 0;
+  for (int f : sf.faces) {
+    if (f == hole) continue;
+    face_facet_data one;
+    int left = -1;
+    ASSERT_EQ(facet_brep_face(&fb.b, f, &one, &left), 0);
+    EXPECT_EQ(left, 0);
+    ++others, other_facets += one.nfacets;
+  }
+  EXPECT_GT(others, 0);
+  EXPECT_EQ(d.nfacets, other_facets);
   const std::string text = log.text();
   EXPECT_NE(text.find("Failure to create OGL facetted definition of face "), std::string::npos) << text;
-  // The faces before it had been facetted.
-  EXPECT_NE(text.find("face 0 number of facets "), std::string::npos) << text;
-  EXPECT_EQ(text.find("fsol points total"), std::string::npos);
+  const std::string named = "Face gco id " + std::to_string(hole) + " of solid " +
+                            std::to_string(sf.solid) + " left out of its facets";
+  EXPECT_NE(text.find(named), std::string::npos) << text;
+  EXPECT_EQ(text.find(" left out of its facets"), text.rfind(" left out of its facets"))
+      << "one line, for that face only";
+  EXPECT_NE(text.find("fsol points total"), std::string::npos);
 }

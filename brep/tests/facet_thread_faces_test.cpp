@@ -1,0 +1,292 @@
+// Solid facetting of the thread of a bolt (lofted between cylinders, two to twenty turns) and
+// of an offset loft whose corners became sphere faces of no area: every face that can mesh
+// does, within the facet tolerance, and the run log names each face left out.
+
+#include <gtest/gtest.h>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepLib.hxx>
+#include <BRepOffsetAPI_MakeOffsetShape.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <Extrema_GenLocateExtPS.hxx>
+#include <GCE2d_MakeSegment.hxx>
+#include <Geom2d_Ellipse.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Surface.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Ax2d.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Circ.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "brep/faces/face_boundary.h"
+#include "brep/facet/solid_facet.h"
+#include "brep/layer_services.h"
+#include "framework/options.h"
+#include "gco/records/bsolid.h"
+#include "support/block_builders.h"
+#include "support/fresh_run.h"
+#include "support/log_capture.h"
+#include "support/occt_brep.h"
+#include "support/sample_parts.h"
+#include "testsupport/occt_import.h"
+
+namespace {
+
+using blocks::owned_block;
+
+// The thread of an M10 bolt the way Open CASCADE's bottle tutorial makes its neck's thread:
+// two wires of an elliptic arc and its chord, drawn as 2D curves on cylinders of the root
+// and crest radii, lofted into a solid; pitch 1.5, as many turns as asked.
+TopoDS_Shape m10_thread(double turns, double root = 4.2, double crest = 5.0, double pitch = 1.5) {
+  const double height = pitch * turns * 2;
+  Handle(Geom_CylindricalSurface) c1 = new Geom_CylindricalSurface(gp_Ax3(gp::XOY()), root);
+  Handle(Geom_CylindricalSurface) c2 = new Geom_CylindricalSurface(gp_Ax3(gp::XOY()), crest);
+  const gp_Ax2d ax(gp_Pnt2d(M_PI * turns, height / 2), gp_Dir2d(2 * M_PI, pitch));
+  Handle(Geom2d_Ellipse) e1 = new Geom2d_Ellipse(ax, M_PI * turns, 0.4 * pitch);
+  Handle(Geom2d_Ellipse) e2 = new Geom2d_Ellipse(ax, M_PI * turns, 0.1 * pitch);
+  Handle(Geom2d_TrimmedCurve) a1 = new Geom2d_TrimmedCurve(e1, 0, M_PI);
+  Handle(Geom2d_TrimmedCurve) a2 = new Geom2d_TrimmedCurve(e2, 0, M_PI);
+  Handle(Geom2d_TrimmedCurve) seg = GCE2d_MakeSegment(e1->Value(0), e1->Value(M_PI));
+  TopoDS_Wire w1 = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(a1, c1).Edge(),
+                                           BRepBuilderAPI_MakeEdge(seg, c1).Edge()).Wire();
+  TopoDS_Wire w2 = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(a2, c2).Edge(),
+                                           BRepBuilderAPI_MakeEdge(seg, c2).Edge()).Wire();
+  BRepLib::BuildCurves3d(w1);
+  BRepLib::BuildCurves3d(w2);
+  BRepOffsetAPI_ThruSections t(true);
+  t.AddWire(w1);
+  t.AddWire(w2);
+  t.CheckCompatibility(false);
+  t.Build();
+  return t.IsDone() ? t.Shape() : TopoDS_Shape();
+}
+
+
+// A loft from a square to a circle offset outward by 1: its corners become sphere faces.
+TopoDS_Shape offset_loft() {
+  BRepBuilderAPI_MakePolygon p;
+  for (int k = 0; k < 4; ++k) {
+    const double a = M_PI / 4 + k * M_PI / 2;
+    p.Add(gp_Pnt(10 * std::sqrt(2.0) * std::cos(a), 10 * std::sqrt(2.0) * std::sin(a), 0));
+  }
+  p.Close();
+  BRepOffsetAPI_ThruSections t(true, false);
+  t.AddWire(p.Wire());
+  t.AddWire(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, 0, 20), gp_Dir(0, 0, 1)), 7)).Edge()).Wire());
+  t.Build();
+  BRepOffsetAPI_MakeOffsetShape off;
+  off.PerformByJoin(t.Shape(), 1.0, 1e-4, BRepOffset_Skin, false, false, GeomAbs_Arc);
+  return off.IsDone() ? off.Shape() : TopoDS_Shape();
+}
+
+// Largest distance from the whole surface (not bounded by the face) of points inside each
+// triangle: its centroid and the points halfway from it to each corner. Each point goes to
+// the library's local descent from two starts, the uv the facetting gave the triangle there
+// (its corners' uv interpolated) and the nearest point of a grid over the face's uv box
+// widened by a tenth; on an analytic surface also to the library's global projection. The
+// nearest foot counts.
+double triangle_deviation(const TopoDS_Face& F, const face_facet_data& d) {
+  Handle(Geom_Surface) S = BRep_Tool::Surface(F);
+  double su0, su1, sv0, sv1, u0, u1, v0, v1;
+  S->Bounds(su0, su1, sv0, sv1);
+  BRepTools::UVBounds(F, u0, u1, v0, v1);
+  const double wu = 0.1 * (u1 - u0), wv = 0.1 * (v1 - v0);
+  u0 = std::max(su0, u0 - wu), u1 = std::min(su1, u1 + wu);
+  v0 = std::max(sv0, v0 - wv), v1 = std::min(sv1, v1 + wv);
+  constexpr int n = 40;
+  std::vector<gp_Pnt> grid;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) grid.push_back(S->Value(u0 + (u1 - u0) * i / n, v0 + (v1 - v0) * j / n));
+  GeomAdaptor_Surface gs(S);
+  const bool analytic = gs.GetType() == GeomAbs_Plane || gs.GetType() == GeomAbs_Cylinder ||
+                        gs.GetType() == GeomAbs_Cone || gs.GetType() == GeomAbs_Sphere ||
+                        gs.GetType() == GeomAbs_Torus;
+  Extrema_GenLocateExtPS local(gs, 1e-9, 1e-9);
+  GeomAPI_ProjectPointOnSurf pr;
+  double worst = 0.0;
+  for (int f = 0; f < d.nfacets; ++f) {
+    const std::vector<int>& l = d.facets[static_cast<std::size_t>(f)].loops;
+    if (l.size() < 4 || l[0] != 3) continue;
+    gp_XYZ c[3];
+    gp_XY w[3];
+    for (int k = 0; k < 3; ++k) {
+      const std::size_t i = static_cast<std::size_t>(l[static_cast<std::size_t>(1 + k)]);
+      c[k] = gp_XYZ(d.points[3 * i], d.points[3 * i + 1], d.points[3 * i + 2]);
+      w[k] = gp_XY(d.uv[2 * i], d.uv[2 * i + 1]);
+    }
+    const gp_XYZ m = (c[0] + c[1] + c[2]) / 3.0;
+    const gp_XY mw = (w[0] + w[1] + w[2]) / 3.0;
+    for (int k = -1; k < 3; ++k) {
+      const gp_Pnt P(k < 0 ? m : (c[k] + m) / 2.0);
+      const gp_XY uv = k < 0 ? mw : (w[k] + mw) / 2.0;
+      double best = 1e300;
+      if (analytic) {
+        pr.Init(P, S, su0, su1, sv0, sv1);
+        if (pr.NbPoints() > 0) best = pr.LowerDistance();
+      }
+      local.Perform(P, uv.X(), uv.Y());
+      if (local.IsDone()) best = std::min(best, std::sqrt(local.SquareDistance()));
+      std::size_t near = 0;
+      for (std::size_t g = 1; g < grid.size(); ++g)
+        if (grid[g].SquareDistance(P) < grid[near].SquareDistance(P)) near = g;
+      best = std::min(best, grid[near].Distance(P));
+      local.Perform(P, u0 + (u1 - u0) * static_cast<double>(near / (n + 1)) / n,
+                    v0 + (v1 - v0) * static_cast<double>(near % (n + 1)) / n);
+      if (local.IsDone()) best = std::min(best, std::sqrt(local.SquareDistance()));
+      worst = std::max(worst, best);
+    }
+  }
+  return worst;
+}
+
+// What one solid's facetting gave, face by face, read from its run log: the faces named as
+// left out, and the facets each face of the solid added.
+struct solid_facets {
+  int rc = 0;
+  std::vector<int> left_out;     // gco ids, in log order
+  std::vector<int> added;        // per face of the solid, in order: facets it added
+  std::string log;
+};
+
+solid_facets facet_solid(gco_block* b, int solid, int nfaces) {
+  solid_facets r;
+  testlog::captured_log lg;
+  face_facet_data d;
+  r.rc = facet_brep_solid(b, solid, &d);
+  r.log = lg.text();
+  const std::string named = "Face gco id ";
+  for (std::size_t at = r.log.find(named); at != std::string::npos; at = r.log.find(named, at + 1)) {
+    int id = -1, sid = -1;
+    if (std::sscanf(r.log.c_str() + at, "Face gco id %d of solid %d left out of its facets", &id, &sid) == 2 &&
+        sid == solid)
+      r.left_out.push_back(id);
+  }
+  int before = 0;
+  for (int i = 0; i < nfaces; ++i) {
+    const std::string key = "face " + std::to_string(i) + " number of facets ";
+    const std::size_t at = r.log.find(key);
+    const int total = at == std::string::npos ? before : std::atoi(r.log.c_str() + at + key.size());
+    r.added.push_back(total - before);
+    before = total;
+  }
+  return r;
+}
+
+class SolidFacetLeftOutFaces : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    freshrun::reset_run();
+    install_layer_services();
+  }
+};
+
+// The corners of the offset loft are sphere faces of no area, which give no facets: each is
+// named once, and every other face adds facets that lie on its surface within the
+// tolerance (the solid failed whole before).
+TEST_F(SolidFacetLeftOutFaces, OffsetLoftMeshesAllButItsEmptyCorners) {
+  const TopoDS_Shape shape = offset_loft();
+  ASSERT_FALSE(shape.IsNull());
+  for (double rel : {1e-2, 1e-3}) {
+    SCOPED_TRACE(rel);
+    owned_block ob;
+    occtimport::imported_model m;
+    std::string why;
+    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+    ASSERT_EQ(m.solids.size(), 1u);
+    const double tol = rel * sampleparts::vertex_box_size(shape);
+    brep_options.surface_facet_tol = tol;
+    const int s = m.solids[0];
+    const auto* sol = static_cast<const gco::bsolid*>(ob.b.slots[s].record);
+    const int nf = bsolid_face_count(sol);
+    ASSERT_EQ(nf, static_cast<int>(m.faces.size()));
+    const solid_facets r = facet_solid(&ob.b, s, nf);
+    EXPECT_EQ(r.rc, 0) << r.log;
+    EXPECT_FALSE(r.left_out.empty());
+    EXPECT_NE(r.log.find("fsol points total"), std::string::npos);
+    for (int i = 0; i < nf; ++i) {
+      const int fid = sol->faceid[i];
+      const auto F = std::find_if(m.faces.begin(), m.faces.end(),
+                                  [&](const occtimport::imported_face& f) { return f.gco_id == fid; });
+      ASSERT_NE(F, m.faces.end());
+      const auto named = std::count(r.left_out.begin(), r.left_out.end(), fid);
+      if (named > 0) {
+        EXPECT_EQ(named, 1) << "face " << fid;
+        EXPECT_EQ(F->kind, "sphere") << "face " << fid;
+        EXPECT_LT(occtbrep::occt_area(F->face), 1e-9) << "face " << fid;
+        EXPECT_EQ(r.added[static_cast<std::size_t>(i)], 0);
+        continue;
+      }
+      EXPECT_GT(r.added[static_cast<std::size_t>(i)], 0) << "face " << fid << " (" << F->kind << ")";
+      if (occtbrep::occt_area(F->face) < 1e-9) continue;
+      face_facet_data d;
+      int unfacetted = -1;
+      ASSERT_EQ(facet_brep_face(&ob.b, fid, &d, &unfacetted), 0);
+      EXPECT_EQ(unfacetted, 0);
+      EXPECT_LE(triangle_deviation(F->face, d), tol) << "face " << fid << " (" << F->kind << ")";
+    }
+  }
+}
+
+// A bolt thread of two, ten and twenty turns at 1e-2 and 1e-3 of its size: every face gets
+// its uv curves and meshes, within the tolerance. The faces on the root and crest cylinders
+// (bounded by two helices) were left out: their split at the seam put the edge's cut on the
+// wrong turn of the helix. The helical face of twenty turns got no uv curves (its edges'
+// samples were caught by the next turn of the surface and refinement kept them), which
+// failed the whole solid.
+TEST_F(SolidFacetLeftOutFaces, ThreadFacetsEveryFaceWithinTolerance) {
+  const struct {
+    double turns, rel;
+  } rows[] = {{2, 1e-2}, {2, 1e-3}, {10, 1e-2}, {10, 1e-3}, {20, 1e-2}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.turns) + " turns at " + std::to_string(row.rel));
+    const TopoDS_Shape shape = m10_thread(row.turns);
+    ASSERT_FALSE(shape.IsNull());
+    const double size = sampleparts::vertex_box_size(shape), tol = row.rel * size;
+    {
+      owned_block ob;
+      occtimport::imported_model m;
+      std::string why;
+      ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+      for (const occtimport::imported_face& F : m.faces)
+        EXPECT_EQ(generate_face_edge_data(&ob.b, F.gco_id, 1e-5 * size, 0), 0) << "face " << F.gco_id;
+    }
+    owned_block ob;
+    occtimport::imported_model m;
+    std::string why;
+    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+    ASSERT_EQ(m.solids.size(), 1u);
+    brep_options.surface_facet_tol = tol;
+    const int s = m.solids[0];
+    const auto* sol = static_cast<const gco::bsolid*>(ob.b.slots[s].record);
+    const int nf = bsolid_face_count(sol);
+    const solid_facets r = facet_solid(&ob.b, s, nf);
+    EXPECT_EQ(r.rc, 0) << r.log;
+    EXPECT_TRUE(r.left_out.empty()) << r.log;
+    for (int i = 0; i < nf; ++i) EXPECT_GT(r.added[static_cast<std::size_t>(i)], 0) << "face " << sol->faceid[i];
+    for (const occtimport::imported_face& F : m.faces) {
+      face_facet_data d;
+      int unfacetted = -1;
+      EXPECT_EQ(facet_brep_face(&ob.b, F.gco_id, &d, &unfacetted), 0) << "face " << F.gco_id;
+      EXPECT_EQ(unfacetted, 0) << "face " << F.gco_id;
+      EXPECT_GT(d.nfacets, 0) << "face " << F.gco_id;
+      EXPECT_LE(triangle_deviation(F.face, d), tol) << "face " << F.gco_id << " (" << F.kind << ")";
+    }
+  }
+}
+
+}  // namespace
