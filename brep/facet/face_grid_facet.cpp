@@ -281,6 +281,64 @@ void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
   }
 }
 
+// A facet point's parameter value to put back once the facets are triangulated.
+struct uv_restore {
+  int catid;
+  int c;  // 0 u, 1 v
+  double value;
+};
+
+// Snapping a boundary point onto a grid line or a cell diagonal moves one of its parameters.
+// A chord of constant u or v (an edge along a parameter line, kept as its end points) whose
+// end moved so leaves that line, and so leaves its edge: its end and its crossings would be
+// evaluated off the edge, the end then pulled back onto the edge in 3D alone. The snapped
+// values keep the tracing consistent; the chord's points get its own value back after
+// triangulation. Moves within 1e-6 of the grid's extent (rounding) are left alone.
+std::vector<uv_restore> iso_chord_restores(const ogl_face_data& f, const boundary_polygon& poly,
+                                           const std::vector<double>& offset, int n,
+                                           const std::vector<grid_intersection>& records,
+                                           const boundary_point_lists& lists) {
+  std::vector<uv_restore> out;
+  const double flat[2] = {
+      1e-6 * std::fabs(f.u_values[(std::size_t)(f.nuvals - 1)] - f.u_values[0]),
+      1e-6 * std::fabs(f.v_values[(std::size_t)(f.nvvals - 1)] - f.v_values[0])};
+  const double* P = poly.points.data();
+  const double* Q = offset.data();
+  std::vector<int> next((std::size_t)n), prev((std::size_t)n);
+  for (int first = 0; first < n;) {
+    int end = first + 1;
+    while (end < n && poly.flags[(std::size_t)end] >= 0) ++end;
+    for (int i = first; i < end; ++i) {
+      next[(std::size_t)i] = i + 1 < end ? i + 1 : first;
+      prev[(std::size_t)i] = i > first ? i - 1 : end - 1;
+    }
+    first = end;
+  }
+  auto moved = [&](int i, int c) { return std::fabs(Q[2 * i + c] - P[2 * i + c]) > flat[c]; };
+  // Segment i -> next(i) held at constant parameter c, with an end moved in c.
+  auto iso = [&](int i, int c) {
+    const int j = next[(std::size_t)i];
+    return j != i && std::fabs(P[2 * i + c] - P[2 * j + c]) <= flat[c] &&
+           std::fabs(P[2 * i + 1 - c] - P[2 * j + 1 - c]) > flat[1 - c] &&
+           (moved(i, c) || moved(j, c));
+  };
+  std::vector<signed char> seg_iso((std::size_t)n, -1);
+  for (int i = 0; i < n; ++i)
+    for (int c = 0; c < 2; ++c)
+      if (iso(i, c)) seg_iso[(std::size_t)i] = (signed char)c;
+  for (int i = 0; i < n && i < (int)lists.catid.size(); ++i)
+    for (int c = 0; c < 2; ++c)
+      if (moved(i, c) && lists.catid[(std::size_t)i] >= 0 &&
+          (seg_iso[(std::size_t)i] == c || seg_iso[(std::size_t)prev[(std::size_t)i]] == c))
+        out.push_back({lists.catid[(std::size_t)i], c, P[2 * i + c]});
+  for (const grid_intersection& r : records) {
+    if (r.num < 0 || r.catid < 0 || r.seg < 0 || r.seg >= n || r.seg_frac <= 0.0) continue;
+    const int c = seg_iso[(std::size_t)r.seg];
+    if (c >= 0) out.push_back({r.catid, c, P[2 * r.seg + c]});
+  }
+  return out;
+}
+
 bool grid_usable(const ogl_face_data& f) {
   return f.nuvals >= 2 && f.nvvals >= 2 && (int)f.u_values.size() >= f.nuvals &&
          (int)f.v_values.size() >= f.nvvals;
@@ -411,6 +469,8 @@ int facet_face_on_grid_once(gco_block* block, ogl_face_data* face, int face_inde
     result = -2;
   }
 
+  const std::vector<uv_restore> restores =
+      iso_chord_restores(f, w.poly, w.offset, n, w.records, w.lists);
   w.crossings = boundary_crossings{};
   w.records = std::vector<grid_intersection>{};
   w.nodes = std::vector<double>{};
@@ -428,6 +488,8 @@ int facet_face_on_grid_once(gco_block* block, ogl_face_data* face, int face_inde
     const int tri = triangulate_face_facets(out);
     if (s < 0) negate_u(out);
     if (tri != 0) return free_face_facet_work(-1, grid_made, &f, &w);
+    for (const uv_restore& r : restores)
+      if (r.catid < out->npts) out->uv[(std::size_t)(2 * r.catid + r.c)] = r.value;
     face_facet_bbox(out);
     if (facet_points_and_normals(out, block, f.surface) != 0) {
       progress_error("Error in generation of fsurf points and normals\n");

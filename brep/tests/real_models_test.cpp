@@ -493,6 +493,36 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
   return g;
 }
 
+// Facets with no area: a zero cross product of two sides from the first point, against the
+// square of the longest side (a repeated point makes it exactly zero).
+int zero_area_facets(const face_facet_data& d) {
+  int n = 0;
+  for (int f = 0; f < d.nfacets; ++f) {
+    const std::vector<int>& l = d.facets[static_cast<std::size_t>(f)].loops;
+    if (l.empty() || l[0] < 3 || static_cast<int>(l.size()) < l[0] + 1) continue;
+    const int c = l[0];
+    const point3 a = meshfix::mesh_point(d, l[1]);
+    double cross[3] = {0, 0, 0}, side2 = 0.0;
+    for (int k = 1; k + 1 < c; ++k) {
+      const point3 p = meshfix::mesh_point(d, l[static_cast<std::size_t>(1 + k)]);
+      const point3 q = meshfix::mesh_point(d, l[static_cast<std::size_t>(2 + k)]);
+      const double u[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
+      const double w[3] = {q[0] - a[0], q[1] - a[1], q[2] - a[2]};
+      cross[0] += u[1] * w[2] - u[2] * w[1];
+      cross[1] += u[2] * w[0] - u[0] * w[2];
+      cross[2] += u[0] * w[1] - u[1] * w[0];
+    }
+    for (int k = 0; k < c; ++k) {
+      const point3 p = meshfix::mesh_point(d, l[static_cast<std::size_t>(1 + k)]);
+      const point3 q = meshfix::mesh_point(d, l[static_cast<std::size_t>(1 + (k + 1) % c)]);
+      side2 = std::max(side2, (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                                  (p[2] - q[2]) * (p[2] - q[2]));
+    }
+    if (std::hypot(cross[0], cross[1], cross[2]) <= 1e-12 * side2) ++n;
+  }
+  return n;
+}
+
 // Largest distance of the face's facet centroids and side middles from the face's exact
 // surface, the whole of it (surface_distance.h: a box-bounded projection reads points near a
 // pole, a seam or the surface's border far); at most kDeviationFacets facets.
@@ -541,7 +571,7 @@ int check_facetting(const TopoDS_Shape& shape, const std::string& name, facet_fi
     if (why_out) *why_out = why.empty() ? "no solid or sheet" : why;
     return -1;
   }
-  const double tol = kFacetRel * sampleparts::vertex_box_size(shape);
+  const double tol = out->facet_rel * sampleparts::vertex_box_size(shape);
   brep_options.surface_facet_tol = tol;
   const bool model_valid = occtbrep::occt_valid(shape);
 
@@ -564,6 +594,11 @@ int check_facetting(const TopoDS_Shape& shape, const std::string& name, facet_fi
     const bool ok = rc == 0 && unfacetted == 0 && d.nfacets > 0;
     if (ok) {
       borders[F.gco_id] = mesh_border(d);
+      const int flat = zero_area_facets(d);
+      if (flat > 0)
+        std::printf("  %s face %d (%s): %d of %d facets without area\n", mc.file, F.gco_id,
+                    F.kind.c_str(), flat, d.nfacets);
+      out->zero_area_facets += flat;
       if (out->measure_deviation) out->deviation = std::max(out->deviation, mesh_deviation(F.face, d, tol));
       ++facetted;
       area += p.area;
@@ -667,6 +702,7 @@ TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
   if (read == 1) GTEST_SKIP() << why;
   ASSERT_EQ(read, 0) << why;
   realmodels::facet_figures r;
+  r.facet_rel = kFacetRel;
   ASSERT_EQ(realmodels::check_facetting(shape, mc.file, &r, &why), 0) << why;
   EXPECT_EQ(r.status_before, 0) << r.first_fault;
   EXPECT_EQ(r.faults_before, 0) << r.first_fault;
@@ -675,6 +711,7 @@ TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
   EXPECT_EQ(r.facetted, r.faces - mc.unfacetted);
   EXPECT_NEAR(r.area, r.occt_area, kAreaRel * r.occt_area);
   EXPECT_EQ(r.gap_faults, 0);
+  EXPECT_EQ(r.zero_area_facets, 0);
   // A solid with a face that cannot be facetted has no volume.
   if (r.bsolids > 0 && mc.unfacetted == 0) {
     EXPECT_EQ(r.volume_failed, 0);

@@ -17,6 +17,7 @@ struct uv_figures {
 
 struct facet_figures {
   bool measure_deviation = false;  // in: measure the deviation (costs a projection a point)
+  double facet_rel = 1e-3;         // in: facet tolerance relative to the model's size
   int faces = 0, facetted = 0;
   int status_before = 0, faults_before = 0, status_after = 0, faults_after = 0;
   std::string first_fault;  // first topology fault line, before or after validation
@@ -24,6 +25,7 @@ struct facet_figures {
   int bsolids = 0, volume_failed = 0;
   double volume = 0.0, occt_volume = 0.0, area = 0.0, occt_area = 0.0;
   int gap_edges = 0, gap_faults = 0;
+  int zero_area_facets = 0;  // facets of facetted faces with no area (two points at one place)
   double widest_gap = 0.0;
   double deviation = 0.0;  // largest distance of a facet centroid or side middle from its face
   double tol = 0.0;        // facet tolerance
@@ -33,7 +35,8 @@ struct facet_figures {
 // Returns 0; -1 with the reason in *why when the import fails.
 int check_uv_curves(const TopoDS_Shape& shape, uv_figures* out, std::string* why);
 
-// Topology, facetting (at 1e-3 of the model's size), mesh gaps, deviation, volume, validation.
+// Topology, facetting (at out->facet_rel of the model's size), mesh gaps, zero-area facets,
+// deviation, volume, validation.
 // Prints the sample-part test's lines under the name given. Returns 0; -1 with the reason.
 int check_facetting(const TopoDS_Shape& shape, const std::string& name, facet_figures* out,
                     std::string* why);
