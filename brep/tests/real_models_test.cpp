@@ -803,12 +803,8 @@ TEST(OcctImportSweeps, RevolvedExtrudedAndOffsetFacesGetBoundaries) {
   }
 }
 
-// A bicubic patch over [0, 1] x [0, 1] whose corner vertex at (1, 1) lies a little beyond
-// the patch's corner (within its edges' tolerance), the two edges there running out to it,
-// as on small B-spline faces of IGES parts: the projection of that vertex lands on the
-// patch's extension, past both open sides. The uv curves must stay on the patch and close
-// the loop there.
-TopoDS_Shape patch_with_corner_beyond() {
+// A wavy bicubic patch over [0, 1] x [0, 1], one span each way.
+Handle(Geom_BSplineSurface) wavy_bicubic_patch() {
   TColgp_Array2OfPnt poles(1, 4, 1, 4);
   for (int i = 1; i <= 4; ++i)
     for (int j = 1; j <= 4; ++j)
@@ -819,6 +815,16 @@ TopoDS_Shape patch_with_corner_beyond() {
   TColStd_Array1OfInteger mults(1, 2);
   mults.Init(4);
   Handle(Geom_BSplineSurface) S = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
+  return S;
+}
+
+// A bicubic patch over [0, 1] x [0, 1] whose corner vertex at (1, 1) lies a little beyond
+// the patch's corner (within its edges' tolerance), the two edges there running out to it,
+// as on small B-spline faces of IGES parts: the projection of that vertex lands on the
+// patch's extension, past both open sides. The uv curves must stay on the patch and close
+// the loop there.
+TopoDS_Shape patch_with_corner_beyond() {
+  Handle(Geom_BSplineSurface) S = wavy_bicubic_patch();
   gp_Pnt c;
   gp_Vec su, sv;
   S->D1(1.0, 1.0, c, su, sv);
@@ -891,16 +897,7 @@ TEST(OcctImportSweeps, PatchCornerBeyondItsSidesStaysOnThePatch) {
 // the edge's tolerance says 0.01 (a model fault, as on an IGES hammer): the uv curve can come
 // no nearer the edge than the edge's own distance from the surface, which the check allows.
 TEST(OcctImportSweeps, EdgeFartherOffThanItsToleranceIsAllowedItsDistance) {
-  TColgp_Array2OfPnt poles(1, 4, 1, 4);
-  for (int i = 1; i <= 4; ++i)
-    for (int j = 1; j <= 4; ++j)
-      poles.SetValue(i, j, gp_Pnt((i - 1) / 3.0, (j - 1) / 3.0, 0.2 * std::sin(i + 0.6 * j)));
-  TColStd_Array1OfReal knots(1, 2);
-  knots.SetValue(1, 0.0);
-  knots.SetValue(2, 1.0);
-  TColStd_Array1OfInteger mults(1, 2);
-  mults.Init(4);
-  Handle(Geom_BSplineSurface) S = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
+  Handle(Geom_BSplineSurface) S = wavy_bicubic_patch();
   constexpr double kBow = 0.05, kEdgeTol = 0.01;
   TColgp_Array1OfPnt pts(1, 41);
   for (int k = 0; k <= 40; ++k) {
