@@ -85,7 +85,7 @@ class Session {
 
 class NXObjectManager {
  public:
-  // The wrapper of `tag` (a Part for a part tag); null for 0; throws 990001 for a tag that
+  // The wrapper of `tag` (a part object for a part tag); null for 0; throws 990001 for a tag that
   // names nothing, 990010 for a deleted object.
   static TaggedObject* Get(tag_t tag);
 };
