@@ -136,17 +136,7 @@ TopoDS_Shape thick(const TopoDS_Shape& s, const TopoDS_Face& open, double offset
 
 // A vase: a cubic B-spline profile from the axis out and up, revolved whole.
 TopoDS_Shape vase() {
-  TColgp_Array1OfPnt poles(1, 5);
-  poles.SetValue(1, gp_Pnt(0, 0, 0));
-  poles.SetValue(2, gp_Pnt(6, 0, 0));
-  poles.SetValue(3, gp_Pnt(9, 0, 6));
-  poles.SetValue(4, gp_Pnt(3, 0, 12));
-  poles.SetValue(5, gp_Pnt(5, 0, 18));
-  TColStd_Array1OfReal knots(1, 3);
-  knots.SetValue(1, 0), knots.SetValue(2, 0.5), knots.SetValue(3, 1);
-  TColStd_Array1OfInteger mults(1, 3);
-  mults.SetValue(1, 4), mults.SetValue(2, 1), mults.SetValue(3, 4);
-  Handle(Geom_BSplineCurve) c = new Geom_BSplineCurve(poles, knots, mults, 3);
+  Handle(Geom_BSplineCurve) c = occtbrep::vase_profile_curve();
   const TopoDS_Edge side = BRepBuilderAPI_MakeEdge(c).Edge();
   const TopoDS_Edge top = BRepBuilderAPI_MakeEdge(gp_Pnt(5, 0, 18), gp_Pnt(0, 0, 18)).Edge();
   const TopoDS_Edge axis = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 18), gp_Pnt(0, 0, 0)).Edge();

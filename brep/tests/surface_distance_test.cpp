@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "support/occt_brep.h"
 #include "support/surface_distance.h"
 
 namespace {
@@ -43,17 +44,7 @@ TopoDS_Face ellipsoid() {
 
 // A vase's side: a cubic B-spline profile from the axis out and up, revolved whole.
 TopoDS_Face vase_side() {
-  TColgp_Array1OfPnt poles(1, 5);
-  poles.SetValue(1, gp_Pnt(0, 0, 0));
-  poles.SetValue(2, gp_Pnt(6, 0, 0));
-  poles.SetValue(3, gp_Pnt(9, 0, 6));
-  poles.SetValue(4, gp_Pnt(3, 0, 12));
-  poles.SetValue(5, gp_Pnt(5, 0, 18));
-  TColStd_Array1OfReal knots(1, 3);
-  knots.SetValue(1, 0), knots.SetValue(2, 0.5), knots.SetValue(3, 1);
-  TColStd_Array1OfInteger mults(1, 3);
-  mults.SetValue(1, 4), mults.SetValue(2, 1), mults.SetValue(3, 4);
-  const TopoDS_Edge e = BRepBuilderAPI_MakeEdge(new Geom_BSplineCurve(poles, knots, mults, 3)).Edge();
+  const TopoDS_Edge e = BRepBuilderAPI_MakeEdge(occtbrep::vase_profile_curve()).Edge();
   const TopoDS_Shape s = BRepPrimAPI_MakeRevol(e, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))).Shape();
   return TopoDS::Face(TopExp_Explorer(s, TopAbs_FACE).Current());
 }

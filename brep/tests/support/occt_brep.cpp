@@ -395,4 +395,18 @@ double occt_area(const TopoDS_Shape& shape) {
   return props.Mass();
 }
 
+Handle(Geom_BSplineCurve) vase_profile_curve() {
+  TColgp_Array1OfPnt poles(1, 5);
+  poles.SetValue(1, gp_Pnt(0, 0, 0));
+  poles.SetValue(2, gp_Pnt(6, 0, 0));
+  poles.SetValue(3, gp_Pnt(9, 0, 6));
+  poles.SetValue(4, gp_Pnt(3, 0, 12));
+  poles.SetValue(5, gp_Pnt(5, 0, 18));
+  TColStd_Array1OfReal knots(1, 3);
+  knots.SetValue(1, 0), knots.SetValue(2, 0.5), knots.SetValue(3, 1);
+  TColStd_Array1OfInteger mults(1, 3);
+  mults.SetValue(1, 4), mults.SetValue(2, 1), mults.SetValue(3, 4);
+  return new Geom_BSplineCurve(poles, knots, mults, 3);
+}
+
 }  // namespace occtbrep

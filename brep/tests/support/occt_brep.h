@@ -20,6 +20,7 @@
 
 #include <string>
 
+#include <Geom_BSplineCurve.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include "gco/block.h"
@@ -54,5 +55,9 @@ occt_counts occt_count_topology(const TopoDS_Shape& shape);
 // Area of the shape's faces (BRepGProp::SurfaceProperties, adaptive to a relative 1e-9; on
 // the B-spline form as occt_volume).
 double occt_area(const TopoDS_Shape& shape);
+
+// A vase's profile: a cubic B-spline in the xz plane from the axis at z = 0 out and up to
+// (5, 0, 18), with one inner knot.
+Handle(Geom_BSplineCurve) vase_profile_curve();
 
 }  // namespace occtbrep
