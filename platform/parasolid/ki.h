@@ -187,6 +187,10 @@ void ENPOPS(const int* surface, const double uv[2], double point[3], double norm
             int* ifail);
 // Parameters of a point within 1e-8 m of the surface (915 off it), inside its box.
 void ENPAPS(const int* surface, const double point[3], double uv[2], int* ifail);
+// Parameter box of a face: [out] range {u0, u1, v0, v1} spanned by its edges (and lone
+// vertices) on its surface, as PK_FACE_find_uvbox; the surface's box for a face without
+// loops. 96 for a face without a surface, 9002 for an entity that is not a face.
+void ENPBEN(const int* face, double range[4], int* ifail);
 // Type and data of a surface as created: plane (point, normal); cylinder (point, axis,
 // radius); cone (point, axis, radius, angle); sphere (centre, -, radius); torus (centre,
 // axis, major, minor); swept (-, vector); spun (point, direction, angle); B-surface nothing.

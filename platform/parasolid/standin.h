@@ -8,8 +8,9 @@
 #include <vector>
 
 // Starts the one process-wide session in environment env (PSK_ENV_*). Tags keep counting
-// across sessions, so a tag of an earlier session reads as a bad tag. 0, or 932 when a
-// session is running, 120 for an unknown environment.
+// across sessions, so a tag of an earlier session reads as a bad tag; they stay below
+// PSK_TAG_LIMIT (10^9). 0, or 932 when a session is running, 120 for an unknown
+// environment, 901 when the process has spent its tags (calls answer 901 then too).
 int psk_start_session(int env);
 // Ends the session and frees every entity. 0, or 931 when none is running.
 int psk_stop_session();
@@ -63,9 +64,34 @@ void psk_set_size_scale(double scale);
 // The body text form (documented in transmit_format.md). Writes the bodies or assemblies
 // `tags` (with everything they reference) to `text`; 0 or the kernel code. Reads a text
 // into the current session, giving the root entities in file order; 0, 922 for a malformed
-// text (nothing is added to the session).
+// text (nothing is added to the session), 901 when the session's tags are spent.
 int psk_write_bodies(const int* tags, int count, std::string* text);
 int psk_read_bodies(const std::string& text, std::vector<int>* roots);
 // What the last psk_read_bodies (or GETMOD) that answered 922 found wrong, and where (empty
 // after a read that succeeded).
 const std::string& psk_read_bodies_fault();
+
+// ---- partitions ----
+// Entities are made in the current partition. The session starts in its first partition,
+// named 0; others are tags of class PSK_CLASS_PARTITION, not undone by roll back.
+// A new empty partition: [out] its tag. The current partition stays as it is. 0, or 931.
+int psk_create_partition(int* partition);
+// Makes `partition` (0 or a partition tag) current. 0, 931, or 9001 when it is neither.
+int psk_set_current_partition(int partition);
+// The current partition (0 with no session running).
+int psk_current_partition();
+// The partition an entity was made in (0 the first). 0, 931, or 9001.
+int psk_partition_of(int entity, int* partition);
+
+// ---- receiving a part file (for the NX stand-in) ----
+// Receives the part file at `path` into the current partition: a header (a content
+// starting with the header's first line) is skipped up to its line starting
+// "**END_OF_HEADER", the body text after it is read as psk_read_bodies reads it. [out]
+// roots: the bodies and assemblies of the text in file order. 0; 58 when the file cannot be
+// opened; 922 when it is not a regular file, holds bytes outside the text form, has a header
+// without an end, or its text is malformed (psk_read_bodies_fault says what and where); 936
+// for a part newer than the kernel (TRANSMIT_VERSION above 371) unless interface parameter
+// 8 is (0, 0.0). Nothing is added to the session on an error. Logged, and faults armed for
+// "psk_receive_file" answer, as for a kernel routine.
+int psk_receive_file(const char* path, std::vector<int>* roots);
+

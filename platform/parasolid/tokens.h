@@ -322,3 +322,12 @@ constexpr int PSK_CONTAINED_INSIDE = 5701;
 constexpr int PSK_CONTAINED_OUTSIDE = 5702;  // ours
 constexpr int PSK_CONTAINED_BOUNDARY = 5703;
 // ---- end kernel sessions ----
+
+// ---- partitions, the tag space ----
+constexpr int PSK_CLASS_PARTITION = 5804;  // ours: a partition entity (the first is 0)
+// Tags stay below 10^9, so the NX stand-in's tags (from 1,000,000,001) are never ours.
+constexpr int PSK_TAG_LIMIT = 1000000000;
+// Sessions and calls are refused (901) once fewer than this many tags are left, so that no
+// one call runs past the limit (a part file of the largest size read holds fewer entities).
+constexpr int PSK_TAG_RESERVE = 100000000;
+// ---- end partitions ----

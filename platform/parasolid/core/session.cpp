@@ -114,9 +114,18 @@ void write_call_line(const psk_call_record& c) {
 
 psk_session_state& psk_state() { return g_state; }
 
+int psk_tags_left() { return PSK_TAG_LIMIT - g_next_tag; }
+
+int psk_next_tag() { return g_next_tag; }
+
+void psk_set_next_tag(int next) {
+  if (!g_state.running && next >= 1 && next < PSK_TAG_LIMIT) g_next_tag = next;
+}
+
 int psk_start_session(int env) {
   if (g_state.running) return PSK_ERR_RUNNING;
   if (env != PSK_ENV_PS && env != PSK_ENV_NX && env != PSK_ENV_JT) return PSK_ERR_BAD_TOKEN;
+  if (psk_tags_left() < PSK_TAG_RESERVE) return PSK_ERR_OUT_OF_MEMORY;
   g_state = psk_session_state{};
   g_state.running = 1;
   g_state.env = env;
@@ -215,6 +224,11 @@ psk_entity* psk_modify(int tag) {
 }
 
 static int new_entity(int cls, bool logged) {
+  // Calls stop PSK_TAG_RESERVE tags short of the limit, so this is never met.
+  if (g_next_tag >= PSK_TAG_LIMIT - 1) {
+    std::fprintf(stderr, "psk: tag space spent\n");
+    std::abort();
+  }
   int tag = g_next_tag++;
   psk_entity e;
   e.cls = cls;
@@ -368,6 +382,7 @@ psk_call_ctx psk_enter(const char* routine, const char* args_format, ...) {
     ctx.fault_error = PSK_ERR_NOT_STARTED;
     return ctx;
   }
+  const bool tags_spent = psk_tags_left() < PSK_TAG_RESERVE;
   char buf[512];
   va_list ap;
   va_start(ap, args_format);
@@ -377,7 +392,11 @@ psk_call_ctx psk_enter(const char* routine, const char* args_format, ...) {
   rec.sequence = static_cast<int>(g_state.calls.size()) + 1;
   rec.routine = routine;
   rec.args = buf;
-  for (size_t i = 0; i < g_state.faults.size(); ++i) {
+  if (tags_spent) {
+    ctx.fired = 1;
+    ctx.fault_error = PSK_ERR_OUT_OF_MEMORY;
+  }
+  for (size_t i = 0; i < g_state.faults.size() && !tags_spent; ++i) {
     psk_fault_rec& f = g_state.faults[i];
     if (f.routine != routine) continue;
     if (--f.countdown > 0) continue;

@@ -159,6 +159,14 @@ void psk_note_changed(size_t index);
 // Empties the undo log (no mark left).
 void psk_clear_undo();
 
+// ---- the tag space ----
+// Tags left below PSK_TAG_LIMIT; sessions and calls are refused (901) below the reserve.
+int psk_tags_left();
+// The next tag to be given, and (tests only: the limit is met without making 10^9
+// entities) a new value for it, 1 <= next < PSK_TAG_LIMIT, while no session runs.
+int psk_next_tag();
+void psk_set_next_tag(int next);
+
 // ---- calls ----
 // Context of one kernel call: psk_enter logs it and tells whether an armed fault answers.
 struct psk_call_ctx {

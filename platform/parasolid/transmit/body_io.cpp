@@ -183,6 +183,7 @@ int psk_read_bodies(const std::string& text, std::vector<int>* roots) {
   if (!roots) return PSK_ERR_BAD_LIST_INDEX;
   roots->clear();
   if (!psk_session_running()) return PSK_ERR_NOT_STARTED;
+  if (psk_tags_left() < PSK_TAG_RESERVE) return PSK_ERR_OUT_OF_MEMORY;
   std::string why;
   if (psk_tx_check_bytes(text, 0, &why)) return read_fault(why);
   psk_tx_text t;

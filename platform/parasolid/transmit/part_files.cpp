@@ -80,11 +80,24 @@ int read_by_frustrum(const psk_frustrum& fr, const std::string& key, int format,
   return err;
 }
 
-// Reads the bytes the file holds when opened: a device or a pipe behind the name (a link to
-// /dev/zero) has no end to read to and is refused.
 int read_by_default(const std::string& key, int format, std::string* content,
                     std::string* why) {
-  const std::string name = key + (format == PSK_FR_BINARY ? ".x_b" : ".x_t");
+  return psk_read_file_at(key + (format == PSK_FR_BINARY ? ".x_b" : ".x_t"), content, why);
+}
+
+// The header's first line: "**", the capital and small letters, 26 asterisks.
+std::string header_first_line() {
+  std::string s = "**";
+  for (char c = 'A'; c <= 'Z'; ++c) s += c;
+  for (char c = 'a'; c <= 'z'; ++c) s += c;
+  return s + std::string(26, '*');
+}
+
+}  // namespace
+
+// Reads the bytes the file holds when opened: a device or a pipe behind the name (a link to
+// /dev/zero) has no end to read to and is refused.
+int psk_read_file_at(const std::string& name, std::string* content, std::string* why) {
   FILE* f = std::fopen(name.c_str(), "rb");
   if (!f) return PSK_ERR_FILE_NOT_FOUND;
   struct stat st;
@@ -110,16 +123,6 @@ int read_by_default(const std::string& key, int format, std::string* content,
   if (failed) return PSK_ERR_BAD_TRANSMIT;
   return psk_tx_check_bytes(*content, 0, why);
 }
-
-// The header's first line: "**", the capital and small letters, 26 asterisks.
-std::string header_first_line() {
-  std::string s = "**";
-  for (char c = 'A'; c <= 'Z'; ++c) s += c;
-  for (char c = 'a'; c <= 'z'; ++c) s += c;
-  return s + std::string(26, '*');
-}
-
-}  // namespace
 
 int PK_SESSION_register_frustrum(const psk_frustrum* frustrum) {
   if (frustrum) {

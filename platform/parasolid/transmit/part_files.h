@@ -21,6 +21,11 @@ const psk_frustrum* psk_registered_frustrum();
 int psk_read_part_file(const std::string& key, int format, std::string* content,
                        std::string* why = nullptr);
 
+// The content of the regular file `name` (the POSIX default's read, by path): appended to
+// *content. 0, or 58 when it cannot be opened, 922 when it is not a regular file, is longer
+// than 1 GiB, cannot be read or holds a byte outside the text form (*why says which).
+int psk_read_file_at(const std::string& name, std::string* content, std::string* why);
+
 // Splits a part file's content into its header and its body text: a content that starts
 // with the header's first line must have a line starting "**END_OF_HEADER"; its
 // "TRANSMIT_VERSION=<v>;" field gives *version (0 when absent, or without a header).
