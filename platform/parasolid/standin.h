@@ -83,7 +83,7 @@ int psk_current_partition();
 // The partition an entity was made in (0 the first). 0, 931, or 9001.
 int psk_partition_of(int entity, int* partition);
 
-// ---- receiving a part file (for the NX stand-in) ----
+// ---- receiving a part file, meshing (for the NX stand-in) ----
 // Receives the part file at `path` into the current partition: a header (a content
 // starting with the header's first line) is skipped up to its line starting
 // "**END_OF_HEADER", the body text after it is read as psk_read_bodies reads it. [out]
@@ -95,3 +95,19 @@ int psk_partition_of(int entity, int* partition);
 // "psk_receive_file" answer, as for a kernel routine.
 int psk_receive_file(const char* path, std::vector<int>* roots);
 
+// A triangle mesh of a solid or sheet body, face by face.
+struct psk_mesh {
+  std::vector<int> faces;         // face tags, in the body's walk order
+  std::vector<int> face_first;    // per face: its first triangle; a last entry ends the list
+  std::vector<double> points;     // x y z per mesh vertex, metres (a face's vertices are its own)
+  std::vector<double> normals;    // x y z per vertex: the unit normal out of the face's side
+  std::vector<int> triangles;     // three vertex indices (from 0) per triangle, anticlockwise
+                                  // seen from the side the normals point to
+};
+// Meshes `body` (Open CASCADE's incremental mesher, run serially, on a converted copy):
+// mesh vertices lie on the faces' surfaces; triangles keep to about `chord` metres of them
+// (the mesher's deflection, a few per cent over on curved faces) and turn by about `angle`
+// radians at most (both > 0). The same body and tolerances give the same mesh. 0; 9001, 9002 for a tag that is
+// no body; 9003 for a wire or minimum body or a face that cannot be meshed; 120 for a chord
+// or angle not above 0. The mesh is emptied first. Logged as a kernel routine.
+int psk_mesh_body(int body, double chord, double angle, psk_mesh* mesh);
