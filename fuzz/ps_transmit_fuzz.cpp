@@ -3,11 +3,13 @@
 // text that a new session reads and writes again to the same bytes. As a whole transmit file
 // received by GETMOD through a file interface (its header skipped): 922, or 936 for a part
 // newer than the kernel (received once parameter 8 is cleared), or a part that files and is
-// received again to the same text.
+// received again to the same text. As a file received by path (psk_receive_file): 922, or
+// 936 as above, leaving the session as it was, or bodies that write out.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_temp_file.h"
 #include "platform/parasolid/frustrum.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/pk.h"
@@ -150,6 +152,40 @@ void receive_file(const std::string& content) {
   PK_SESSION_register_frustrum(nullptr);
 }
 
+void receive_by_path(const uint8_t* data, size_t size) {
+  const char* path =
+      write_fuzz_temp_file("PSK_FUZZ_PART_FILE", "/tmp/ps_transmit_fuzz.XXXXXX", data, size);
+  if (!path) return;
+  if (psk_start_session(PSK_ENV_NX) != 0) __builtin_trap();
+  int partition = 0;
+  if (psk_create_partition(&partition) || psk_set_current_partition(partition))
+    __builtin_trap();
+  const std::string before = psk_dump();
+  std::vector<int> roots;
+  int err = psk_receive_file(path, &roots);
+  if (err == PSK_ERR_NEWER_VERSION) {
+    if (!roots.empty() || psk_dump() != before) __builtin_trap();
+    int param = PSK_PARAM_TRANSMIT_VERSION_CHECK, zero = 0, e = 0;
+    double real = 0.0;
+    SEINTP(&param, &zero, &real, &e);
+    err = psk_receive_file(path, &roots);
+  }
+  if (err) {
+    if (err != PSK_ERR_BAD_TRANSMIT || !roots.empty() || psk_dump() != before ||
+        psk_read_bodies_fault().empty())
+      __builtin_trap();
+  } else {
+    std::string out;
+    if (roots.empty() || psk_write_bodies(roots.data(), static_cast<int>(roots.size()), &out))
+      __builtin_trap();
+    for (int r : roots) {
+      int in = -1;
+      if (psk_partition_of(r, &in) || in != partition) __builtin_trap();
+    }
+  }
+  psk_stop_session();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -158,5 +194,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (read_and_write(text, &first) && (!read_and_write(first, &second) || second != first))
     __builtin_trap();
   receive_file(text);
+  receive_by_path(data, size);
   return 0;
 }

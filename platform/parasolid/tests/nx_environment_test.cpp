@@ -93,9 +93,11 @@ TEST_F(nx_environment, face_parameter_box_spans_a_10_by_20_face) {
   ENPBEN(&edge, range, &err);
   EXPECT_EQ(err, PSK_ERR_WRONG_CLASS);
   EXPECT_EQ(range[0], 0.0);
-  const int stale = psk_next_tag() + 5;
-  ENPBEN(&stale, range, &err);
-  EXPECT_EQ(err, PSK_ERR_BAD_TAG);
+  // Neither a tag not yet given nor an NX stand-in's tag is an entity here.
+  for (int bad : {psk_next_tag() + 5, 1000000001}) {
+    ENPBEN(&bad, range, &err);
+    EXPECT_EQ(err, PSK_ERR_BAD_TAG);
+  }
 }
 
 // The identifiers (OUIDEN) of the live entities in tags (from, to).
