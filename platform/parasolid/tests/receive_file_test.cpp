@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +105,55 @@ TEST_F(receive_file, with_and_without_header_into_the_current_partition) {
     EXPECT_EQ(text_of(roots[0]), text);
     EXPECT_TRUE(psk_read_bodies_fault().empty());
   }
+}
+
+int count_of(int body, int cls) {
+  int list = 0, n = -1, err = 0;
+  IDCOEN(&body, &cls, &list, &n, &err);
+  EXPECT_EQ(err, 0);
+  DELENT(&list, &err);
+  return n;
+}
+
+TEST_F(receive_file, a_filed_box_with_the_interface_header_and_several_roots) {
+  // Files as a file interface writes them: one solid box, and a text of three roots.
+  const std::string dir = std::string(CAD_TESTDATA_DIR) + "/fuzz/ps_transmit/";
+  std::vector<int> roots;
+  ASSERT_EQ(psk_receive_file((dir + "file_solid.xmt_txt").c_str(), &roots), 0);
+  ASSERT_EQ(roots.size(), 1u);
+  int type = 0, err = 0, faults = -1, states = 0, where = 0, at = 0, zero = 0;
+  ENBYTY(&roots[0], &type, &err);
+  EXPECT_EQ(type, PSK_BODY_SOLID);
+  EXPECT_EQ(count_of(roots[0], PSK_CLASS_FACE), 6);
+  EXPECT_EQ(count_of(roots[0], PSK_CLASS_EDGE), 12);
+  CHCKEN(&roots[0], &zero, nullptr, &faults, &states, &where, &at, &err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(faults, 0);
+  // Its vertices are the corners of a 0.1 m cube at the origin (the fixture has no curves
+  // or surfaces).
+  const int cls = PSK_CLASS_VERTEX;
+  int list = 0, n = 0;
+  IDCOEN(&roots[0], &cls, &list, &n, &err);
+  std::set<std::array<long, 3>> corners;
+  for (int v : fx_list_items(list)) {
+    int point = 0;
+    double p[3] = {-1, -1, -1};
+    IDPOFV(&v, &point, &err);
+    OUTPOI(&point, p, &err);
+    EXPECT_EQ(err, 0);
+    corners.insert({std::lround(p[0] * 10), std::lround(p[1] * 10), std::lround(p[2] * 10)});
+    for (double x : p) EXPECT_TRUE(x == 0.0 || x == 0.1);
+  }
+  DELENT(&list, &err);
+  EXPECT_EQ(corners.size(), 8u);
+  ASSERT_EQ(psk_receive_file((dir + "file_several_roots.xmt_txt").c_str(), &roots), 0);
+  ASSERT_EQ(roots.size(), 3u);
+  std::vector<int> types;
+  for (int r : roots) {
+    ENBYTY(&r, &type, &err);
+    types.push_back(type);
+  }
+  EXPECT_EQ(types, (std::vector<int>{PSK_BODY_WIRE, PSK_BODY_SOLID, PSK_BODY_MINIMUM}));
 }
 
 TEST_F(receive_file, bad_files_are_refused_and_leave_nothing) {
