@@ -168,7 +168,8 @@ void take_operations(const gco::csol* src, const std::vector<char>& marks, char 
     for (int a = 1; a <= 2; ++a) {
       const int32_t v = src->opers[3 * k + a];
       const int r = operand_ref(v);
-      opers.push_back(r ? -(pos[r - 1] + 1) : v);
+      // An operand naming no operation of the solid stays as it is.
+      opers.push_back(r && r <= src->n_opers && pos[r - 1] >= 0 ? -(pos[r - 1] + 1) : v);
     }
     ids.push_back(src->oper_ids ? src->oper_ids[k] : 0);
   }

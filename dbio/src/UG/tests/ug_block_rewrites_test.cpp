@@ -177,6 +177,14 @@ TEST_F(BlockRewrites, TransformsOfPrimitivesAndTransformsLeftAlone) {
   EXPECT_TRUE(log.has("its operand is used elsewhere in the history"));
 }
 
+// An operand that names no operation of the solid is carried as it is.
+TEST_F(BlockRewrites, OperandOutsideTheHistoryIsKept) {
+  csg_fixture f({1, A, B, 30, -1, T, 3, -2, -99}, {1, 2, 3});
+  const int n = f.t.b.count;
+  ASSERT_EQ(csg_transforms_to_dittos(&f.t.b), 0);
+  EXPECT_EQ(f.ops(f.solid), (std::vector<int32_t>{30, n + 2, f.xf, 3, -1, -99}));
+}
+
 // ---------------------------------------------------------------------------------------
 // Unique detail names
 
