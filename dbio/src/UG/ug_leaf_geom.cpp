@@ -187,6 +187,14 @@ int process_nodes(int G, int P, gco_block* block) {
     else
       progress_debug("   <DIAGS> - NO Geometry for detail (%s)\n", dname.c_str());
     progress_debug("   <DIAGS> - Detail %d contains %d entities\n", D, (int)members.size());
+    std::string row;
+    for (size_t m = 0; m < members.size(); ++m) {
+      row += " " + std::to_string(members[m]);
+      if (m % 10 == 9 || m + 1 == members.size()) {
+        progress_debug("  %s\n", row.c_str());
+        row.clear();
+      }
+    }
   }
 
   if ((G >= 0 || usage_of(block, P) == 'n') && geometry && k > 0) {
