@@ -57,3 +57,24 @@ void dump_gco_ditto(const gco::ditto* d) {
   for (int r = 0; r < 4; ++r)
     progress_info("Info: %g, %g, %g\n", d->transform[3 * r], d->transform[3 * r + 1], d->transform[3 * r + 2]);
 }
+
+int transform_object_ditto(void** record, const double* placement, const double* unit_matrix,
+                           double factor) {
+  if (!record || !*record || !placement || !unit_matrix) return -1;
+  auto* d = static_cast<gco::ditto*>(*record);
+  if (d->rec_type != GCO_DITTO) return -1;
+  double t[3], k[9];
+  for (int i = 0; i < 3; ++i) {
+    t[i] = placement[9 + i];
+    for (int j = 0; j < 3; ++j) t[i] += d->transform[9 + j] * placement[3 * j + i];
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      k[3 * i + j] = 0.0;
+      for (int m = 0; m < 3; ++m) k[3 * i + j] += d->transform[3 * i + m] * unit_matrix[3 * m + j];
+    }
+  for (int i = 0; i < 9; ++i) d->transform[i] = k[i];
+  for (int i = 0; i < 3; ++i) d->transform[9 + i] = t[i];
+  d->scale *= factor;
+  return 0;
+}

@@ -30,3 +30,10 @@ void free_ditto(gco::ditto** d);
 // translation row; no closing line) through progress_info; the record is not changed.
 // Nothing for null.
 void dump_gco_ditto(const gco::ditto* d);
+// [in/out] record: the address of a ditto record. Places the ditto by a placement A (the
+// matrix by rows, then the translation row: 12 doubles), a unit matrix R (9 doubles by rows)
+// and a factor b: the scale becomes scale * b, the translation t becomes t A + A's
+// translation, and the matrix K becomes K R. 0, or -1 (nothing changed) when the record is
+// null or not a ditto.
+int transform_object_ditto(void** record, const double* placement, const double* unit_matrix,
+                           double factor);
