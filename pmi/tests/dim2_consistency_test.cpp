@@ -55,6 +55,7 @@ struct broken_case {
   int uncounted_lines;                         // count that carries no line (the rotation)
   std::vector<std::string> reports;            // one per "<ERR-DIM2> : " line, in order
   std::function<void(fixture_block&)> verify;
+  bool file_form = true;  // a GCO file holds at most 15 characters of a font name
 };
 
 gco::dimension2* with_text(gco::dimension2* d, gco::Gco_char_block2* t) {
@@ -190,7 +191,8 @@ const std::vector<broken_case>& broken_cases() {
          f.put(kSlot, d);
        },
        1, 0, {"GCO_ID=3, dim2->text[0]->stxt[0]->params.font_name(ABCDEFGHIJKLMNOP) - invalid length (max=16)"},
-       [](fixture_block& f) { EXPECT_STREQ(f.dim(kSlot)->text[0]->stxt[0]->params.font_name, "ABCDEFGHIJKLMNO"); }},
+       [](fixture_block& f) { EXPECT_STREQ(f.dim(kSlot)->text[0]->stxt[0]->params.font_name, "ABCDEFGHIJKLMNO"); },
+       false},
       {"sub-texts on lines 1, 3, 2",
        [](fixture_block& f) {
          gco::Gco_char_block2* t = text_of(1, {code_stxt("A", 1), code_stxt("C", 3), code_stxt("B", 2)});
@@ -403,6 +405,148 @@ TEST(Dim2ConsistencyCheck, NegativeSymbolCountIsReported) {
   EXPECT_EQ(check_dim2_consistency(&f.b, kSlot), 1);
   EXPECT_TRUE(log.has("<ERR-DIM2> : GCO_ID=3, dim2->nsymbols < 0\n"));
   EXPECT_EQ(f.dim(kSlot)->nsymbols, 0);
+}
+
+gco::dim2_frame* rectangular_frame() {
+  gco::dim2_frame* fr = new gco::dim2_frame();
+  fr->type = 0;
+  return fr;
+}
+
+// Framed, framed, unframed, unframed lines: the framed run becomes a text of its own,
+// raised above the two unframed lines (2H + G) by one more gap G for its frame.
+TEST(Dim2FramedSplit, FramedRunsBecomeTextsOfTheirOwn) {
+  fixture_block f(5);
+  gco::Gco_char_block2* t =
+      text_of(0, {code_stxt("F1", 1), code_stxt("F2", 2), code_stxt("U3", 3), code_stxt("U4", 4)});
+  t->nlines = 4;
+  t->stxt[0]->frame = rectangular_frame();
+  t->stxt[1]->frame = rectangular_frame();
+  t->params.base_angle = 0.25;
+  f.put(kSlot, with_text(dim2fx::sound_linear_dim(), t));
+  testsupport::run_log_capture log;
+  progress_log.debug = 1;
+  ASSERT_EQ(split_framed_text(&f.b, kSlot), 1);
+  EXPECT_TRUE(log.has("INFO : Creating 2 text from 4 stxt\n"));
+  const gco::dimension2* d = f.dim(kSlot);
+  ASSERT_EQ(d->ntext, 2);
+  const double H = 3.5, G = 1.5 * H - H;
+  const char* names[2][2] = {{"F1", "F2"}, {"U3", "U4"}};
+  for (int k = 0; k < 2; ++k) {
+    const gco::Gco_char_block2* x = d->text[k];
+    ASSERT_EQ(x->nstxt, 2);
+    EXPECT_EQ(x->nlines, 2);
+    EXPECT_EQ(x->text_type, 0);
+    EXPECT_EQ(x->frame, nullptr);
+    EXPECT_EQ(x->params.base_angle, 0.25);
+    EXPECT_EQ(x->origin[0], 20.0);
+    for (int s = 0; s < 2; ++s) {
+      EXPECT_EQ(codes_text(d, k, s), names[k][s]);
+      EXPECT_EQ(x->stxt[s]->nline, s + 1);
+    }
+  }
+  EXPECT_NEAR(d->text[0]->origin[1], 10.0 + 2 * H + 2 * G, 1e-12);
+  EXPECT_EQ(d->text[1]->origin[1], 10.0);
+  ASSERT_NE(d->text[0]->stxt[0]->frame, nullptr);
+  // The values are the dimension's own data; the rebuilt record keeps them.
+  ASSERT_EQ(d->nvals, 1);
+  EXPECT_EQ(d->value[0], 12.5);
+  ASSERT_EQ(d->ngraphics, 1);
+  EXPECT_EQ(d->nsymbols, 2);
+}
+
+TEST(Dim2FramedSplit, NothingToSplit) {
+  struct layout {
+    const char* name;
+    std::vector<int> framed;  // frame type per line, -9 none
+    int ntext;
+  };
+  const layout cases[] = {
+      {"all framed", {0, 12, 0}, 1}, {"none framed", {-9, -9, -9}, 1}, {"other frame kinds", {7, -9, -9}, 1},
+      {"two texts", {0, -9}, 2},
+  };
+  for (const layout& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture_block f(5);
+    gco::Gco_char_block2* t = text_of(0, {});
+    for (size_t k = 0; k < c.framed.size(); ++k) {
+      gco::stxt* s = code_stxt("X", static_cast<int>(k) + 1);
+      if (c.framed[k] != -9) {
+        s->frame = rectangular_frame();
+        s->frame->type = c.framed[k];
+      }
+      append_dim2_stxt(t, s);
+    }
+    t->nlines = static_cast<int>(c.framed.size());
+    gco::dimension2* d = with_text(dim2fx::sound_linear_dim(), t);
+    if (c.ntext == 2) append_dim2_text(d, text_of(0, {code_stxt("Y")}));
+    f.put(kSlot, d);
+    EXPECT_EQ(split_framed_text(&f.b, kSlot), 0);
+    EXPECT_EQ(f.dim(kSlot), d);
+  }
+}
+
+TEST(Dim2OriginModes, LowerMovesDownALineAndUpperBecomesRelative) {
+  fixture_block f(5);
+  gco::Gco_char_block2* t = text_of(0, {code_stxt("A", 1), code_stxt("B", 2), code_stxt("C", 1)});
+  t->nlines = 2;
+  t->stxt[1]->origin_in_use = 3;
+  t->stxt[2]->origin_in_use = 2;
+  f.put(kSlot, with_text(dim2fx::sound_linear_dim(), t));
+  EXPECT_EQ(resolve_stxt_origin_modes(&f.b, kSlot), 0);
+  EXPECT_EQ(t->stxt[1]->nline, 3);
+  EXPECT_EQ(t->stxt[1]->origin_in_use, 0);
+  EXPECT_EQ(t->nlines, 3);
+  EXPECT_EQ(t->stxt[2]->nline, 1);
+  EXPECT_EQ(t->stxt[2]->origin_in_use, 0);
+}
+
+// A record read from a damaged file may hold null texts and sub-texts behind its counts.
+TEST(Dim2ConsistencyPass, MissingEntriesAreDroppedNotFollowed) {
+  fixture_block f(5);
+  gco::dimension2* d = dim2fx::sound_linear_dim();
+  gco::Gco_char_block2* t = d->text[0];
+  append_dim2_stxt(t, code_stxt("X", 1));
+  free_dim2_stxt(&t->stxt[0]);
+  gco::Gco_char_block2** texts = new gco::Gco_char_block2*[2]{t, nullptr};
+  delete[] d->text;
+  d->text = texts;
+  d->ntext = 2;
+  d->graphics[0]->colour = 8;
+  f.put(kSlot, d);
+  const dim2fx::pass_run r = dim2fx::run_pass(f.b);
+  EXPECT_GE(r.sum, 1);
+  const gco::dimension2* w = f.dim(kSlot);
+  ASSERT_EQ(w->ntext, 1);
+  ASSERT_EQ(w->text[0]->nstxt, 1);
+  EXPECT_EQ(codes_text(w, 0, 0), "X");
+}
+
+// Every fixture reads back from a GCO file to the same reports (the fuzz seeds are these
+// files).
+TEST(Dim2ConsistencyPass, FixturesReadBackFromGcoFilesGiveTheSameReports) {
+  testsupport::scratch_dir dir;
+  for (const broken_case& bc : broken_cases()) {
+    if (!bc.file_form) continue;
+    SCOPED_TRACE(bc.name);
+    fixture_block f(5);
+    bc.build(f);
+    const std::string path = dir.file("fixture.gco");
+    {
+      testsupport::run_log_capture quiet;
+      ASSERT_EQ(write_gco_file(path.c_str(), 0, f.b.slots, f.b.count), 0);
+    }
+    const dim2fx::pass_run direct = dim2fx::run_pass(f.b);
+    gco_block read;
+    {
+      testsupport::run_log_capture quiet;
+      ASSERT_EQ(read_gco_file(path.c_str(), &read), f.b.count);
+    }
+    const dim2fx::pass_run again = dim2fx::run_pass(read);
+    EXPECT_EQ(again.sum, direct.sum);
+    EXPECT_EQ(again.reports, direct.reports);
+    free_gco_block(&read);
+  }
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ void set_params(gco::stxt* s, int nline) {
 
 gco::stxt* code_stxt(const std::string& text, int nline) {
   gco::stxt* s = create_dim2_text(0);
-  std::vector<int32_t> codes(text.begin(), text.end());
+  std::vector<int32_t> codes;
+  for (unsigned char ch : text) codes.push_back(ch);
   set_stxt_codes(s, static_cast<int>(codes.size()), codes.data());
   set_params(s, nline);
   return s;
@@ -124,7 +125,8 @@ std::string codes_text(const gco::dimension2* d, int t, int s) {
     return std::string(b, strnlen(b, 4 * static_cast<size_t>(st->string->nchars)));
   }
   std::string out;
-  for (int i = 0; i < st->string->nchars; ++i) out.push_back(static_cast<char>(st->string->gco_chars[i]));
+  for (int i = 0; i < st->string->nchars; ++i)
+    out.push_back(static_cast<char>(static_cast<unsigned char>(st->string->gco_chars[i])));
   return out;
 }
 
