@@ -184,6 +184,35 @@ const std::vector<broken_case>& broken_cases() {
        },
        1, 0, {"GCO_ID=3, dim2->dim_type = 0, tolerance_type=16 (invalid type)"},
        [](fixture_block& f) { EXPECT_EQ(f.dim(kSlot)->appearance->first_value->tolerance_type, 5); }},
+      {"character spacing 2.0 and line spacing 1.0",
+       [](fixture_block& f) {
+         gco::dimension2* d = dim2fx::sound_linear_dim();
+         d->text[0]->stxt[0]->params.inter_char_spacing = 2.0;
+         d->text[0]->stxt[0]->params.line_spacing = 1.0;
+         f.put(kSlot, d);
+       },
+       1, 0, {"GCO_ID=3, dim2->text[0]->stxt[0] - invalid line_spacing (1.000000)"},
+       [](fixture_block& f) {
+         const gco::stxt_params& p = f.dim(kSlot)->text[0]->stxt[0]->params;
+         EXPECT_EQ(p.inter_char_spacing, 1.3);
+         EXPECT_EQ(p.line_spacing, 1.5);
+       }},
+      {"character spacing 1.0",
+       [](fixture_block& f) {
+         gco::dimension2* d = dim2fx::sound_linear_dim();
+         d->text[0]->stxt[0]->params.inter_char_spacing = 1.0;
+         f.put(kSlot, d);
+       },
+       1, 0, {"GCO_ID=3, dim2->text[0]->stxt[0] - invalid inter_char_spacing (1.000000)"},
+       [](fixture_block& f) { EXPECT_EQ(f.dim(kSlot)->text[0]->stxt[0]->params.inter_char_spacing, 1.3); }},
+      {"line spacing 0.4",
+       [](fixture_block& f) {
+         gco::dimension2* d = dim2fx::sound_linear_dim();
+         d->text[0]->stxt[0]->params.line_spacing = 0.4;
+         f.put(kSlot, d);
+       },
+       1, 0, {"GCO_ID=3, dim2->text[0]->stxt[0] - invalid line_spacing (0.400000)"},
+       [](fixture_block& f) { EXPECT_DOUBLE_EQ(f.dim(kSlot)->text[0]->stxt[0]->params.line_spacing, 1.4); }},
       {"font name of 16 bytes without its end",
        [](fixture_block& f) {
          gco::dimension2* d = dim2fx::sound_linear_dim();
