@@ -9,6 +9,7 @@
 // working copy's lists; `gco_id` is the slot index, never the slot's id; origins are in the
 // drawing plane (x, y) with the text's own z.
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,13 @@ gco::stxt* dim2_stxt_at(const gco::Gco_char_block2* x, int s);
 bool stxt_is_utf8(const gco::stxt* s);
 // The UTF-8 bytes of a font -2 sub-text, bounded by its buffer of 4 * nchars bytes.
 std::string stxt_utf8_bytes(const gco::stxt* s);
+// Line numbers and counts come from files: one more, and the lines from first to last,
+// stop at the int range instead of wrapping.
+inline int dim2_next_line(int n) { return n < INT_MAX ? n + 1 : n; }
+inline int dim2_line_span(int first, int last) {
+  const long long n = static_cast<long long>(last) - first + 1;
+  return n > INT_MAX ? INT_MAX : (n < INT_MIN ? INT_MIN : static_cast<int>(n));
+}
 // Formats a "GCO_ID=..." message and reports it to c.count; a NUL character (an empty
 // justification shown with %c) is dropped so that the line is written whole.
 void dim2_report(dim2_check& c, const char* fmt, ...) __attribute__((format(printf, 2, 3)));

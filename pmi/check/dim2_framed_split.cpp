@@ -28,9 +28,9 @@ gco::Gco_char_block2* run_text(const gco::Gco_char_block2* old, int first, int l
       free_dim2_texts(&x);
       return nullptr;
     }
-    c->nline = old->stxt[s]->nline - base + 1;
+    c->nline = dim2_line_span(base, old->stxt[s]->nline);
   }
-  x->nlines = old->stxt[last]->nline - base + 1;
+  x->nlines = dim2_line_span(base, old->stxt[last]->nline);
   x->origin[0] = old->origin[0];
   x->origin[1] = old->origin[1] + yoff;
   x->origin[2] = old->origin[2];
@@ -58,7 +58,7 @@ int resolve_stxt_origin_modes(gco_block* block, int gco_id) {
         st->origin_in_use = 0;
       } else if (st->origin_in_use == 3) {
         st->origin_in_use = 0;
-        ++st->nline;
+        st->nline = dim2_next_line(st->nline);
         if (st->nline > x->nlines) x->nlines = st->nline;
       }
     }
@@ -95,15 +95,15 @@ int split_framed_text(gco_block* block, int gco_id) {
   const double H = old->stxt[0]->params.height;
   const double L = old->stxt[0]->params.line_spacing;
   const double G = L > 1.0 ? L * H - H : 0.5 * H;
-  double T = (old->nlines - 1) * G + old->nlines * H;
+  double T = (static_cast<double>(old->nlines) - 1) * G + old->nlines * H;
   for (int g = 0; g + 1 < runs; ++g) T += kind[last[g]] == 1 ? G : (kind[last[g]] == 2 ? H : 0.0);
 
   std::vector<double> off(static_cast<size_t>(runs), 0.0);
   double used = 0.0;
   int first = 0;
   for (int g = 0; g + 1 < runs; ++g) {
-    const int nl = line[last[g]] - line[first];
-    progress_debug("     : stext %d contains %d lines\n", g, nl + 1);
+    const double nl = static_cast<double>(line[last[g]]) - line[first];
+    progress_debug("     : stext %d contains %d lines\n", g, dim2_line_span(line[first], line[last[g]]));
     const int k = kind[last[g]];
     off[g] = T - used - (nl * G + (nl + 1) * H) - (k == 1 ? G : (k == 2 ? H : 0.0));
     used = T - off[g];

@@ -175,7 +175,7 @@ void check_text_lines(dim2_check& c, int t) {
   int prev = 0;
   for (int s = 0; s < n; ++s) {
     gco::stxt* st = x->stxt[s];
-    if (s > 0 && zero_met) ++st->nline;
+    if (s > 0 && zero_met) st->nline = dim2_next_line(st->nline);
     if (st->nline == 0) {
       dim2_report(c, "GCO_ID=%d, dim2->text[%d]->stxt[%d]->nline = 0, setting to 1", c.gco_id, t, s);
       st->nline = 1;
@@ -185,14 +185,14 @@ void check_text_lines(dim2_check& c, int t) {
       prev = st->nline;
       continue;
     }
-    if (st->nline == prev || st->nline == prev + 1) {
+    if (st->nline == prev || st->nline == dim2_next_line(prev)) {
       prev = st->nline;
       continue;
     }
     dim2_report(c, "GCO_ID=%d, dim2->text[%d]->stxt[%d]->nline not consecutive with prev stxt[%d]", c.gco_id,
                 t, s, s - 1);
-    if (st->nline > prev + 1) {
-      st->nline = prev + 1;
+    if (st->nline > dim2_next_line(prev)) {
+      st->nline = dim2_next_line(prev);
       prev = st->nline;
     }
   }
@@ -224,7 +224,7 @@ void check_text_consistency(dim2_check& c, int t) {
     }
   }
   if (x->nstxt > 1) {
-    const int n = last - first + 1;
+    const int n = dim2_line_span(first, last);
     if (n != x->nlines) {
       x->nlines = n;
       dim2_report(c, "GCO_ID=%d, dim2->text[%d]->stxt[]->nline inconsistent with nlines", c.gco_id, t);
@@ -475,13 +475,13 @@ int split_stxt_at_newlines(dim2_check& c, int t) {
     grown[j + 1] = next;
     for (int k = j + 1; k < x->nstxt; ++k) {
       grown[k + 1] = x->stxt[k];
-      ++grown[k + 1]->nline;
+      grown[k + 1]->nline = dim2_next_line(grown[k + 1]->nline);
     }
-    next->nline = st->nline + 1;
+    next->nline = dim2_next_line(st->nline);
     delete[] x->stxt;
     x->stxt = grown;
     ++x->nstxt;
-    ++x->nlines;
+    x->nlines = dim2_next_line(x->nlines);
   }
   return 0;
 }

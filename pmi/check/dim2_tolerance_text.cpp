@@ -141,8 +141,8 @@ int fill_tolerance_text(dim2_check& c) {
       free_dim2_stxt(&second);
       return 0;
     }
-    ++second->nline;
-    ++X->nlines;
+    second->nline = dim2_next_line(second->nline);
+    X->nlines = dim2_next_line(X->nlines);
     const std::string* texts[2] = {&upper, &lower};
     for (int k = 0; k < 2; ++k) {
       const std::string& text = *texts[k];

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -528,6 +529,12 @@ TEST(Dim2OriginModes, LowerMovesDownALineAndUpperBecomesRelative) {
   EXPECT_EQ(t->nlines, 3);
   EXPECT_EQ(t->stxt[2]->nline, 1);
   EXPECT_EQ(t->stxt[2]->origin_in_use, 0);
+  // Line numbers from a file stop at the int range.
+  t->stxt[0]->nline = INT_MAX;
+  t->stxt[0]->origin_in_use = 3;
+  resolve_stxt_origin_modes(&f.b, kSlot);
+  EXPECT_EQ(t->stxt[0]->nline, INT_MAX);
+  EXPECT_EQ(t->nlines, INT_MAX);
 }
 
 // A record read from a damaged file may hold null texts and sub-texts behind its counts.
