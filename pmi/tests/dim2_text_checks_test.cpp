@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "framework/run_log.h"
 #include "gco/attributes.h"
@@ -20,6 +21,10 @@ using dim2fx::text_of;
 using dim2fx::utf8_stxt;
 
 const char* const kPosition = "\xE2\x8C\x96";  // U+2316
+
+struct drafting_pair {
+  double x, y;
+};
 
 TEST(Dim2TextChecks, CharacteristicNeedsASecondSubText) {
   gco::dimension2* d = create_dimension2(0);
@@ -145,6 +150,85 @@ TEST(Dim2TextChecks, BaseAngleFromTheDimensionLine) {
   ASSERT_EQ(r.reports.size(), 1u) << r.log;
   EXPECT_EQ(r.reports[0], "<ERR-DIM2> : GCO_ID=3, dim2->text[0], dim line (graphics 0) is at angle 0.785398");
   EXPECT_NEAR(f.dim(3)->text[0]->params.base_angle, 0.785398, 1e-6);
+}
+
+// A second text of the dimension: absolute sub-texts at the two points, text origin (x, y).
+gco::dimension2* with_absolute_text(double x, double y, drafting_pair a, drafting_pair b) {
+  gco::dimension2* d = dim2fx::sound_linear_dim();
+  gco::Gco_char_block2* t = text_of(0, {code_stxt("A", 1), code_stxt("B", 1)}, x, y);
+  for (int s = 0; s < 2; ++s) t->stxt[s]->origin_in_use = 1;
+  t->stxt[0]->origin = {a.x, a.y};
+  t->stxt[1]->origin = {b.x, b.y};
+  append_dim2_text(d, t);
+  return d;
+}
+
+TEST(Dim2TextChecks, AbsoluteOriginsAndOrientation) {
+  struct row {
+    const char* name;
+    std::function<gco::dimension2*()> make;
+    bool extents;
+    std::vector<std::string> reports;
+    std::function<void(const gco::dimension2*)> verify;
+  };
+  const row rows[] = {
+      {"text origin outside the box, its sub-texts inside",
+       [] { return with_absolute_text(50.0, 50.0, {5.0, 2.0}, {5.0, 2.0}); }, true,
+       {"GCO_ID=3, dim2->text[1]->origin outside dim extents box??",
+        "GCO_ID=3, ABS ORIGIN - no change, Overwrite of dim2->text[1]->stxt[1]->origin and prev stxt"},
+       [](const gco::dimension2* d) {
+         EXPECT_EQ(d->text[1]->origin[0], 5.0);
+         EXPECT_EQ(d->text[1]->origin[1], 2.0);
+       }},
+      {"text and sub-texts outside the box",
+       [] { return with_absolute_text(50.0, 50.0, {60.0, 2.0}, {0.0, 0.0}); }, true,
+       {"GCO_ID=3, dim2->text[1]->stxt[0]->origin.xy outside dim_extents",
+        "GCO_ID=3, ABS ORIGIN, dim2->text[1]->stxt[0]->origin not set?? "},
+       [](const gco::dimension2* d) {
+         // Moved onto the box corner (0, 0), where neither origin counts as set any more.
+         EXPECT_EQ(d->text[1]->origin[0], 0.0);
+         EXPECT_EQ(d->text[1]->stxt[1]->origin.y, 0.0);
+         EXPECT_EQ(d->text[1]->stxt[1]->origin_in_use, 1);
+       }},
+      {"absolute sub-texts without origins",
+       [] { return with_absolute_text(30.0, 3.0, {0.0, 0.0}, {0.0, 0.0}); }, false,
+       {"GCO_ID=3, ABS ORIGIN, dim2->text[1]->stxt[0]->origin not set?? ",
+        "GCO_ID=3, dim2->text[1]->stxt[0]->origin_in_use changed to REL",
+        "GCO_ID=3, dim2->text[1]->stxt[1]->origin_in_use changed to REL"},
+       [](const gco::dimension2* d) {
+         EXPECT_EQ(d->text[1]->stxt[0]->origin_in_use, 0);
+         EXPECT_EQ(d->text[1]->stxt[1]->origin_in_use, 0);
+       }},
+      {"orientation only on a later text",
+       [] {
+         gco::dimension2* d = dim2fx::sound_linear_dim();
+         d->text[0]->orient[0][0] = d->text[0]->orient[1][1] = d->text[0]->orient[2][2] = 0.0;
+         gco::Gco_char_block2* t = text_of(0, {code_stxt("B")}, 30.0, 10.0);
+         t->orient[0][1] = 1.0;
+         t->orient[1][0] = -1.0;
+         append_dim2_text(d, t);
+         return d;
+       },
+       false, {"GCO_ID=3, dim2->text[0]->orient not set", "GCO_ID=3, dim2->text[0]->orient not set"},
+       [](const gco::dimension2* d) {
+         EXPECT_EQ(d->text[0]->orient[0][1], 1.0);
+         EXPECT_EQ(d->text[0]->orient[1][0], -1.0);
+       }},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    fixture_block f(5);
+    f.put(3, r.make());
+    if (r.extents) {
+      const double e[8] = {0, 0, 10, 0, 0, 5, 10, 5};
+      f.add_dim_extents(3, e);
+    }
+    const dim2fx::pass_run run = dim2fx::run_pass(f.b);
+    ASSERT_EQ(run.reports.size(), r.reports.size()) << run.log;
+    for (size_t k = 0; k < r.reports.size(); ++k) EXPECT_EQ(run.reports[k], "<ERR-DIM2> : " + r.reports[k]);
+    EXPECT_EQ(run.sum, static_cast<int>(r.reports.size()));
+    r.verify(f.dim(3));
+  }
 }
 
 TEST(Dim2Extents, SecondStoreReplacesTheValues) {
