@@ -35,5 +35,5 @@ enum parent_kind {
 // else, unless QVL_NO_EXTRA_LOGIC is set, a search of its lower-cased text for target (2),
 // tool (1), edge (3 with blend, 4 with chamfer, else 18), face (7 with trim, 16 with pierce,
 // 21 with attach, else 14). 0 when nothing matched. Trace lines "<FEAT> - ..." go to the
-// debug printer with QVL_DEBUG set; the unrecognised-string warning goes there always.
+// debug printer with QVL_DEBUG set; the unrecognised-string warning goes there without it too.
 int classify_parent_string(const char* parent_string);
