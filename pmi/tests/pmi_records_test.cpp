@@ -330,3 +330,40 @@ TEST_F(StrokeFontTest, GcoCollectorNotesUnknownNamesOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Graphics of "A" stroked from the origin with the text's base angle and orient.
+std::vector<seg> stroked_a(double base_angle, double orient_turn) {
+  gco::dimension2* src = make_dim2({make_stxt(1, "", codes_of("A"), 2.0, 2.0, 1.0)}, base_angle);
+  const double c = std::cos(orient_turn), s = std::sin(orient_turn);
+  const double rows[3][3] = {{c, s, 0}, {-s, c, 0}, {0, 0, 1}};
+  std::memcpy(src->text[0]->orient, rows, sizeof rows);
+  gco::dimension2* out = create_dimension2(0);
+  box b;
+  stroke(src, out, &b);
+  std::vector<seg> v = segments(out);
+  free_dimension2(&src);
+  free_dimension2(&out);
+  return v;
+}
+
+TEST_F(StrokeFontTest, BaseAngleTurnsTheGlyphAboutThePenAndOrientCancels) {
+  build_font_file_table(nullptr);
+  const std::vector<seg> flat = stroked_a(0.0, 0.0);
+  const std::vector<seg> turned = stroked_a(M_PI / 2, 0.0);
+  const std::vector<seg> oriented = stroked_a(0.0, 0.5);  // the orient maps there and back
+  ASSERT_EQ(flat.size(), 3u);
+  ASSERT_EQ(turned.size(), 3u);
+  ASSERT_EQ(oriented.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(turned[i].x0, -flat[i].y0, 1e-5);
+    EXPECT_NEAR(turned[i].y0, flat[i].x0, 1e-5);
+    EXPECT_NEAR(turned[i].x1, -flat[i].y1, 1e-5);
+    EXPECT_NEAR(turned[i].y1, flat[i].x1, 1e-5);
+    EXPECT_NEAR(oriented[i].x0, flat[i].x0, 1e-5);
+    EXPECT_NEAR(oriented[i].y1, flat[i].y1, 1e-5);
+  }
+}
+
+}  // namespace

@@ -248,3 +248,26 @@ TEST_F(StrokeFontTest, MappingInForceTakesBytesAsGcoCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StrokeFontTest, WithoutQvInstFileFontsFailAndBuiltInFontsDraw) {
+  unsetenv("QV_INST");
+  build_font_file_table(nullptr);
+  EXPECT_EQ(load(-5, {65, 9633}), -1);
+  PMIAttrNote n = note_of("A", 10.0f, 1.0f, 3);
+  Generic_Short_Buffer ends;
+  Generic_Float_Buffer pts;
+  PMITessNoteFrame_GCO frame(n);
+  frame.font_id = 1;
+  frame.createPolylines(ends, pts);
+  EXPECT_EQ(ends_of(ends), (std::vector<int>{0, 2, 4, 6}));
+  frame.font_id = -5;
+  Generic_Short_Buffer file_ends;
+  Generic_Float_Buffer file_pts;
+  frame.createPolylines(file_ends, file_pts);
+  EXPECT_EQ(file_pts.getCount(), 0);
+  EXPECT_TRUE(log_.has("ERROR: Font id -5 not found in stroking data files"));
+}
+
+}  // namespace
