@@ -229,6 +229,9 @@ TEST_F(StrokeFontTest, MapReadPublishesEntriesAndDefault) {
   EXPECT_EQ(map.entries[1].has_data_file, 0);
   EXPECT_EQ(map.entries[2].font_id, -3);  // MARS is no language: the default id
   EXPECT_TRUE(log_.has("     :   font 'GULIM' mapped to 'KOREAN'"));
+  const std::string comments = write_data(inst_.path + "/c.txt", "* only\n comments\n");
+  EXPECT_EQ(read_stroked_font_map_file(comments.c_str(), &map, &def), -1);
+  EXPECT_EQ(def, -5);
   EXPECT_EQ(read_stroked_font_map_file((inst_.path + "/none.txt").c_str(), &map, &def), -1);
   EXPECT_TRUE(map.entries.empty());
   EXPECT_TRUE(log_.has("does not exist or is not accessible"));
