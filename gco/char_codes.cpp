@@ -1,0 +1,81 @@
+#include "gco/char_codes.h"
+
+#include <cstring>
+
+namespace {
+
+int byte_of(int code) { return ((code % 256) + 256) % 256; }
+
+struct unicode_row {
+  int code;
+  int unicode;
+};
+
+// The specials of the drafting systems: degree, diameter, plus-minus, the GD&T
+// characteristics and the circled modifiers; the U+F0xx values are the private-use
+// glyphs of the stroke fonts.
+const unicode_row kUnicodeRows[] = {
+    {130, 176},   {131, 8960},  {132, 177},   {133, 61634}, {135, 61601}, {136, 61621},
+    {137, 61633}, {139, 61605}, {140, 61602}, {142, 126},   {143, 61636}, {144, 61635},
+    {145, 61526}, {147, 40},    {148, 41},    {150, 61655}, {151, 9188},  {152, 9189},
+    {153, 9675},  {154, 9005},  {155, 8978},  {156, 8979},  {157, 8736},  {158, 9162},
+    {159, 11005}, {160, 8982},  {161, 9678},  {162, 9007},  {163, 8599},  {164, 9008},
+    {166, 88},    {167, 9410},  {168, 9416},  {169, 9409},  {170, 9413},  {171, 8853},
+    {172, 8854},  {173, 61525}, {174, 9417},  {175, 9403},  {176, 9402},  {188, 9418},
+    {189, 63401}, {191, 9400},  {192, 9404},  {193, 9411},  {194, 9421},  {195, 9398},
+    {196, 916},
+};
+
+struct escape_row {
+  int code;
+  const char* text;
+};
+
+// Built-in font switches: "\x01".."\x09" are the font numbers of '<' 'F' n '>'.
+const escape_row kEscapeRows[] = {
+    {130, "<F\x01>`"},  {131, "<F\x01>|"},  {132, "<F\x01>\\"}, {133, "<F\x09>w"},
+    {134, "<F\x08>c"},  {135, "<F\x09>q"},  {136, "<F\x08>|"},  {137, "<F\x09>v"},
+    {138, "<F\x08>d"},  {139, "<F\x09>x"},  {143, "<F\x09>y"},  {144, "<F\x09>z"},
+    {145, "<F\x08>s<F\x08>r"},              {149, "<F\x08>e"},  {150, "<F\x09>o"},
+    {151, "<F\x09>u"},  {152, "<F\x09>c"},  {153, "<F\x09>e"},  {154, "<F\x09>g"},
+    {155, "<F\x09>k"},  {156, "<F\x09>d"},  {157, "<F\x09>a"},  {158, "<F\x09>b"},
+    {159, "<F\x09>f"},  {160, "<F\x09>j"},  {161, "<F\x09>r"},  {162, "<F\x09>i"},
+    {163, "<F\x09>h"},  {164, "<F\x09>t"},  {165, "<F\x06>D"},  {167, "<c><F\x09>M"},
+    {168, "<c><F\x09>S"},                   {169, "<c><F\x09>L"},
+    {170, "<c><F\x09>P"},                   {173, "<F\x09><s>S"},
+    {174, "<c><F\x09>T"},                   {175, "<c><F\x09>F"},
+    {176, "<c><F\x09>E"},                   {187, "(c)"},
+    {188, "<c><F\x09>U"},
+};
+
+}  // namespace
+
+int gco_char_to_unicode(int code, int* unicode) {
+  const int c = byte_of(code);
+  int value = 9633;
+  if (c >= 33 && c <= 126) {
+    value = c;
+  } else {
+    for (const unicode_row& row : kUnicodeRows)
+      if (row.code == c) value = row.unicode;
+  }
+  *unicode = value;
+  return 0;
+}
+
+int gco_char_to_font_escape(int code, char* text) {
+  const int c = byte_of(code);
+  if (c == 10 || (c >= 32 && c <= 127)) {
+    text[0] = c == 124 ? '!' : static_cast<char>(c);
+    text[1] = '\0';
+    return 0;
+  }
+  for (const escape_row& row : kEscapeRows) {
+    if (row.code == c) {
+      std::strcpy(text, row.text);
+      return 0;
+    }
+  }
+  std::strcpy(text, "?");
+  return c >= 128 && c <= 188 ? 0 : -1;
+}

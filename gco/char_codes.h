@@ -1,0 +1,16 @@
+#pragma once
+// GCO character codes above 127 (the drafting specials: degree, diameter, GD&T symbols)
+// and how the stroke fonts and the JT PMI text reach them. Codes are taken modulo 256, so
+// a code read from a signed char (-128..-1) names the same character as its byte.
+
+// [out] unicode: the 16-bit unicode value of the GCO code; 33-126 are themselves, the
+// specials their table values, every other code (the blank and control codes included)
+// the unfilled square 9633. Returns 0.
+int gco_char_to_unicode(int code, int* unicode);
+
+// [out] text: the built-in stroke font text of the GCO code, NUL-terminated, in a buffer
+// of at least 12 bytes. In it '<' 'F' n '>' (n the byte 1..9) switches the next character
+// to built-in font n, "<c>" circles the next character and "<s>S" draws the framed S T
+// symbol. Returns 0 for a known code (also for those drawn as "?"), -1 for one with no
+// text (control codes other than line feed, 189-255; text "?").
+int gco_char_to_font_escape(int code, char* text);
