@@ -32,6 +32,11 @@ struct ug_write_state_rec {
   int dummy_view_created = 0;
   // The block's aux (the kind of source it was read from), for the note and font writers.
   int block_source = 0;
+  // Tables by layer 0-256 of the mapping files (empty when not loaded): new layer, NX
+  // line width and NX line font (-1: none).
+  std::vector<int> layer_map, layer_width, layer_font;
+  // kwq: a valid attribute list (QVCDATAPROP) was loaded.
+  int valid_attr_list_loaded = 0;
   // QVL_DEBUG was set when the driver started.
   int diagnostics = 0;
   // The search path of find_part_in_search_path_ug, built on its first use in the run.

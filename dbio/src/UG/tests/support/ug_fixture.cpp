@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "dbio/src/UG/ug_dispatch.h"
 #include "dbio/src/UG/ug_write_state.h"
 #include "framework/options.h"
 #include "framework/run_files.h"
@@ -33,6 +34,7 @@ void ug_fixture::SetUp() {
   reset_run_state();
   reset_ug_write_state();
   reset_solid_results();
+  reset_ug_writers();
   nxk_reset();
   capture_ = std::make_unique<testsupport::run_log_capture>();
   progress_log.debug = 1;
@@ -50,6 +52,7 @@ void ug_fixture::TearDown() {
   reset_options();
   reset_run_state();
   reset_ug_write_state();
+  reset_ug_writers();
 }
 
 void ug_fixture::start() {
