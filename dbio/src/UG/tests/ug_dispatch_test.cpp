@@ -213,6 +213,13 @@ TEST_F(ug_dispatch, composite_curve_writes_its_members_and_sums_their_results) {
   for (int k = 0; k < 3; ++k) EXPECT_EQ(b.slot(ids[k]).header->subordinate, 'g');
   EXPECT_EQ(b.slot(comp).second_id, -1);  // the composite makes no object of its own
   EXPECT_EQ(ug_write_state.pass_written_count, 2);
+
+  // A composite curve among its own members is refused there, once.
+  cc->curve_ids[1] = comp;
+  test_writers.written.clear();
+  EXPECT_EQ(write(comp), -1);
+  EXPECT_TRUE(logged("ERROR : gco id " + std::to_string(comp) + " is a member of itself - not written\n"));
+  EXPECT_EQ(test_writers.written, (std::vector<int>{ids[0], ids[2]}));
 }
 
 TEST_F(ug_dispatch, group_holding_itself_is_refused) {

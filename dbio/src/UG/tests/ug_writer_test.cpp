@@ -12,6 +12,7 @@
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/ditto.h"
 #include "gco/records/point.h"
 #include "gco/records/view.h"
 #include "platform/nxopen/standin.h"
@@ -213,6 +214,25 @@ TEST_F(ug_writer, scale_dim_text_scales_every_sub_text) {
       EXPECT_EQ(d->text[t]->stxt[k]->params.height, 2 * (3.5 + k));
       EXPECT_EQ(d->text[t]->stxt[k]->params.width, 2 * (2.0 + t));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ug_writer, leaf_geom_without_room_fails_with_the_write_status) {
+  b.point();
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  b.add(GCO_DITTO, create_ditto(2710, 0, 1.0, identity));
+  write_options.leaf_geom = 1;
+  b.block.capacity = b.block.count;  // full, and it may not grow
+  b.block.fixed = 1;
+  EXPECT_EQ(run(), -1);
+  b.block.fixed = 0;
+  EXPECT_TRUE(logged("   No of dittos = 1\n"));
+  EXPECT_TRUE(logged("Fatal Error - Failure to allocate memory\nTry 'setenv QVL_NOALLOC 1' and re-run\n"));
+  EXPECT_EQ(run_status.write_status, 1);
+  EXPECT_FALSE(logged("Siemens NX"));  // no outcome report
 }
 
 }  // namespace
