@@ -510,7 +510,6 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
   // The main pass.
   ws.write_error_count = 0;
   ws.pass_written_count = 0;
-  max_errors_check("EXTRA");
   run_pass(block, first, end, [&](int i) {
     gco_slot& s = block->slots[i];
     const int t = type_of(s);
@@ -536,6 +535,7 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
   });
   // Palette and view annotations.
   adapt_colour_palette_ug(block, block->count);
+  max_errors_check("EXTRA");
   const int prepared = prepare_view_annotations(output, first, end, 1.0, &identity, &extra, block);
   if (prepared != 0 && ws.pass_written_count == 0) {
     return stop(prepared);
@@ -563,10 +563,8 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
         t == GCO_DIMENSION2 || t == GCO_XHATCH || s.header->realm != 'd' || t == GCO_DETAIL)
       return 0;
     int drawing = -1;
-    if (open_entity_drawing_ug(block, i, &drawing) == -1) {
-      if (kwq) --ws.write_error_count;  // the skip is not an error in kwq mode
-      return -1;
-    }
+    // An entity whose drawing cannot be found is skipped; only kwq mode does not count it.
+    if (open_entity_drawing_ug(block, i, &drawing) == -1) return kwq ? 0 : -1;
     const int status = process_entity(output, block, all, i, 1.0, &identity);
     if (block->slots[i].second_id > 0) wr_visattr_ug(block->slots[i].second_id, block, all, i, drawing);
     return status;

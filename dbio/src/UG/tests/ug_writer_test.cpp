@@ -14,6 +14,7 @@
 #include "gco/records/dimension2.h"
 #include "gco/records/ditto.h"
 #include "gco/records/point.h"
+#include "gco/records/text.h"
 #include "gco/records/view.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
@@ -233,6 +234,21 @@ TEST_F(ug_writer, leaf_geom_without_room_fails_with_the_write_status) {
   EXPECT_TRUE(logged("Fatal Error - Failure to allocate memory\nTry 'setenv QVL_NOALLOC 1' and re-run\n"));
   EXPECT_EQ(run_status.write_status, 1);
   EXPECT_FALSE(logged("Siemens NX"));  // no outcome report
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ug_writer, drawing_entities_without_their_drawing_count_only_outside_kwq) {
+  for (int k = 0; k < 3; ++k) b.add(GCO_POINT, create_point(0), 1, 'd');
+  run();
+  // Two counted by the pass (the last slot's is not), plus the write status of the view step.
+  EXPECT_EQ(ug_write_state.write_error_count, 3);
+  EXPECT_TRUE(test_writers.written.empty());
+  read_options.kwq = 1;
+  run();
+  EXPECT_EQ(ug_write_state.write_error_count, 1);
 }
 
 }  // namespace
