@@ -64,6 +64,9 @@ TEST_F(ug_writer, writes_a_part_that_opens_again) {
   EXPECT_EQ(run_status.write_status, 1);
   EXPECT_TRUE(logged("Incomplete Siemens NX(2506) file created"));
   EXPECT_EQ(nxk_calls().back().routine, "UF_PART_close_all");
+  const std::string report = nxk_session_report();
+  EXPECT_NE(report.find("memory unfreed 0 blocks"), std::string::npos) << report;
+  EXPECT_NE(report.find("memory bad frees 0"), std::string::npos) << report;
 }
 
 TEST_F(ug_writer, projection_angle_and_default_character_settings) {
