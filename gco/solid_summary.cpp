@@ -1,8 +1,11 @@
 #include "gco/solid_summary.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 #include "framework/run_log.h"
+#include "gco/block.h"
+#include "gco/entity_header.h"
 
 std::vector<bsolid_result> bsolid_results;
 std::vector<csol_result> csol_results;
@@ -12,6 +15,25 @@ void reset_solid_results() {
   bsolid_results.clear();
   csol_results.clear();
   open_solid_counts = open_solid_count_rec{};
+}
+
+void resolve_solid_record_ids(gco_block* block) {
+  if (!block || !block->slots) return;
+  std::unordered_map<int, int> first_bsolid, first_csol;
+  for (int i = 0; i < block->count; ++i) {
+    const gco_slot& s = block->slots[i];
+    if (s.id < 0 || !s.header) continue;
+    if (s.header->type == GCO_BSOLID) first_bsolid.emplace(s.id, i);
+    if (s.header->type == GCO_CSOL) first_csol.emplace(s.id, i);
+  }
+  for (bsolid_result& r : bsolid_results) {
+    const auto it = first_bsolid.find(r.slot_id);
+    if (it != first_bsolid.end()) r.gco_id = it->second;
+  }
+  for (csol_result& r : csol_results) {
+    const auto it = first_csol.find(r.slot_id);
+    if (it != first_csol.end()) r.gco_id = it->second;
+  }
 }
 
 namespace {

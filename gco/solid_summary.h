@@ -21,6 +21,7 @@ struct csol_result {
   std::string name;
   int fillet_success = 0, fillet_failed = 0, fillet_problems = 0;
   int chamfer_success = 0, chamfer_failed = 0, chamfer_problems = 0;
+  int slot_id = 0;  // the slot's own id, by which the gco id is found again
 };
 
 struct open_solid_count_rec {
@@ -34,6 +35,12 @@ extern std::vector<bsolid_result> bsolid_results;
 extern std::vector<csol_result> csol_results;
 extern open_solid_count_rec open_solid_counts;
 void reset_solid_results();
+
+struct gco_block;
+// Points every B-solid record at the first live B-solid slot (type 26) whose slot id is the
+// record's, and every CSG record at the first live CSG slot (type 30) likewise; records
+// without such a slot keep their gco id. One pass over the block.
+void resolve_solid_record_ids(gco_block* block);
 
 // Prints the summary: tables through progress_info in the plain and classified forms,
 // elements written to the progress file in the XML form (names escaped). Nothing when the

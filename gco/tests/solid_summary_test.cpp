@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "framework/run_log.h"
+#include "gco/block.h"
+#include "gco/entity_header.h"
 #include "gco/solid_summary.h"
 #include "support/record_test_log.h"
 #include "testsupport/test_support.h"
@@ -76,6 +78,31 @@ TEST_F(SolidSummary, XmlElementsAreWellFormed) {
             std::string::npos);
   // Outside a section the information printer keeps nothing of the CSG tables.
   EXPECT_EQ(doc.find("CSG Solid Summary"), std::string::npos);
+}
+
+// Records carry the slot id they were written from; the gco id is the first live slot of
+// that id and type, which ids that differ from indices show.
+TEST_F(SolidSummary, RecordIdsResolveToTheFirstLiveSlotOfTheirType) {
+  gco_block b;
+  ASSERT_EQ(grow_gco_block(&b, 4), 0);
+  const int types[] = {GCO_CSOL, GCO_BSOLID, GCO_BSOLID, GCO_CSOL, GCO_BSOLID};
+  const int ids[] = {70, 70, 70, 71, 72};
+  for (int i = 0; i < 5; ++i) {
+    b.slots[i].id = ids[i];
+    b.slots[i].header = create_entity_header(601, types[i]);
+  }
+  b.slots[1].id = -1;  // an emptied slot: its old id no longer counts
+  b.count = 5;
+  reset_solid_results();
+  bsolid_results = {{1, 0, 0, 0, 70}, {1, 0, 0, 0, 72}, {1, 99, 0, 0, 555}};
+  csol_results.push_back(csol_result{});
+  csol_results[0].slot_id = 71;
+  resolve_solid_record_ids(&b);
+  EXPECT_EQ(bsolid_results[0].gco_id, 2);
+  EXPECT_EQ(bsolid_results[1].gco_id, 4);
+  EXPECT_EQ(bsolid_results[2].gco_id, 99);  // no such slot: kept
+  EXPECT_EQ(csol_results[0].gco_id, 3);
+  free_gco_block(&b);
 }
 
 }  // namespace

@@ -45,20 +45,6 @@ namespace {
 
 constexpr int kMaxFailed = 500;
 
-// Re-points each B-solid record at the first B-solid slot whose id it was written from (one
-// pass over the block: a run of many solids would otherwise pass over it once per solid).
-void refresh_solid_summary_ids(gco_block* block) {
-  std::unordered_map<int, int> first_of_id;
-  for (int i = 0; i < block->count; ++i) {
-    const gco_slot& s = block->slots[i];
-    if (s.header != nullptr && s.header->type == GCO_BSOLID) first_of_id.emplace(s.id, i);
-  }
-  for (bsolid_result& r : bsolid_results) {
-    const auto it = first_of_id.find(r.slot_id);
-    if (it != first_of_id.end()) r.gco_id = it->second;
-  }
-}
-
 // Per-run working state of the writer.
 struct writer_state {
   gco_block* block = nullptr;
@@ -656,7 +642,7 @@ int put_ps_gco_block(const char* output_name, gco_slot** slots, int* count) {
     ++file_count;
   }
   const int result = file_ps_part(final_name.c_str(), w.assembly);
-  refresh_solid_summary_ids(&block);
+  resolve_solid_record_ids(&block);
   *slots = block.slots;
   *count = block.count;
   print_time_stamp();

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/nxopen/standin.h"
 #include "testsupport/test_support.h"
 
 using testsupport::file_exists;
@@ -99,19 +100,46 @@ TEST(DreskRun, MissingGcoFileEndsWithFourAndFourteen) {
   EXPECT_EQ(read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{"14,out.prt"});
 }
 
-TEST(DreskRun, ReadableFileReachesTheWriteLegWhichIsNotBuilt) {
+TEST(DreskRun, ReadableFileReachesTheWriteLeg) {
   scratch_dir tmp;
   dresk_run r = run_dresk(tmp, {kGcoFile, "out.prt", "confirm", "2", "CONFIRM", "2"});
-  // put_UG_gco_block's -1 is passed on; the shell sees it as 255.
-  EXPECT_EQ(r.run.exit_code, 255);
+  // The file's dittos need the sub-part writer, which is not built: the write stops before
+  // the part is opened, and the write status makes the completion code 1.
+  EXPECT_EQ(r.run.exit_code, 1);
   EXPECT_TRUE(has_line(r.log, "    GCO File      : " + kGcoFile));
   EXPECT_TRUE(has_line(r.log, "    NX Part       : out.prt"));
   EXPECT_TRUE(testsupport::any_line_contains(r.log, "* GCO - Siemens NX(2506) "));
   EXPECT_TRUE(testsupport::any_line_contains(r.log, "| confirm       | ON                 |"));
   EXPECT_TRUE(testsupport::any_line_contains(r.log, "  Bsolids       1"));
-  EXPECT_TRUE(has_line(r.log, "ERROR: put_UG_gco_block - NX writer not available in this build"));
-  EXPECT_EQ(r.log.back(), "GCO->NX returning completion code -1");
+  EXPECT_TRUE(has_line(r.log, "ERROR: write_detail_sub_part - not available in this build"));
+  EXPECT_TRUE(has_line(r.log, "ERROR : Error Creating Scaled Macro Primitive "));
+  EXPECT_TRUE(has_line(r.log, "  Failure to write entities to Siemens NX file  "));
+  EXPECT_FALSE(testsupport::any_line_contains(r.log, "Siemens NX(2506) file"));
+  EXPECT_FALSE(file_exists(tmp.file("out.prt")));
+  EXPECT_EQ(r.log.back(), "GCO->NX returning completion code 1");
   EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2,out.prt"});
+}
+
+// Curves only: the part is created, saved and opens again; no entity writer is built, so it
+// holds no object, the banner says so and the view step's failure makes the code 1.
+TEST(DreskRun, CurvesMakeASavedPartThatOpensAgain) {
+  scratch_dir tmp;
+  const std::string curves = std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_to_ps/curves.gco";
+  dresk_run r = run_dresk(tmp, {curves, tmp.file("part"), "confirm", "4"});
+  EXPECT_EQ(r.run.exit_code, 1) << read_file(r.log_path);
+  EXPECT_TRUE(has_line(r.log, "Unigraphics release V9.0"));
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, "INFO : Part " + tmp.file("part.prt") +
+                                                        " successfully opened - Part tag "));
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, "ERROR : Error in NX write on gco id "));
+  EXPECT_TRUE(has_line(r.log, "ERROR: set_default_view_ug - not available in this build"));
+  EXPECT_TRUE(has_line(r.log, "  * No data written to Siemens NX(2506) file *"));
+  EXPECT_EQ(r.log.back(), "GCO->NX returning completion code 1");
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm4")), std::vector<std::string>{"2," + tmp.file("part")});
+  std::vector<nxk_prt_record> records;
+  std::string fault;
+  ASSERT_EQ(nxk_read_part_file(tmp.file("part.prt").c_str(), &records, &fault), 0) << fault;
+  EXPECT_EQ(records.back().kind, "END");
+  for (const nxk_prt_record& rec : records) EXPECT_NE(rec.kind, "O");
 }
 
 // What a run log says of the read: the entities read whole (the read-leg lines from gco id 0
@@ -149,7 +177,7 @@ TEST(DreskRun, TruncatedFileKeepsWholeEntitiesAndReportsTheRead) {
     write_file(tmp.file("cut.gco"), whole.substr(0, cut));
     std::remove(tmp.file("qv_confirm1").c_str());
     dresk_run r = run_dresk(tmp, {tmp.file("cut.gco"), "out.prt", "confirm", "1"});
-    EXPECT_EQ(r.run.exit_code, 255);
+    EXPECT_EQ(r.run.exit_code, 1);
     read_report rr = report_of(r.log);
     EXPECT_GT(rr.read_whole, 0) << cut;
     EXPECT_EQ(rr.listed, rr.reportable) << cut << "\n" << read_file(r.log_path);
@@ -192,13 +220,13 @@ TEST(DreskRun, TruncatedFileFromAPipeKeepsItsWholeEntities) {
   dresk_run r = run_dresk(tmp, {pipe, "out.prt", "confirm", "1"});
   done = true;
   writer.join();
-  EXPECT_EQ(r.run.exit_code, 255) << read_file(r.log_path);
+  EXPECT_EQ(r.run.exit_code, 1) << read_file(r.log_path);
   read_report rr = report_of(r.log);
   EXPECT_GT(rr.read_whole, 0);
   EXPECT_GT(rr.reportable, 0);
   EXPECT_EQ(rr.listed, rr.reportable) << read_file(r.log_path);
   EXPECT_FALSE(has_line(r.log, "No entities found"));
-  EXPECT_TRUE(has_line(r.log, "ERROR: put_UG_gco_block - NX writer not available in this build"));
+  EXPECT_EQ(r.log.back(), "GCO->NX returning completion code 1");
   EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"2,out.prt"});
 }
 

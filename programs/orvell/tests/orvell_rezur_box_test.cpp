@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/standin.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -38,8 +39,12 @@ TEST(OrvellRezurBox, ReadsTheBoxSolidWithEverythingBelowIt) {
     EXPECT_NE(run.out.find(row), std::string::npos) << row << run.out;
     EXPECT_NE(log.find(row), std::string::npos) << row << log;
   }
-  EXPECT_NE(log.find("ERROR: put_UG_gco_block - NX writer not available in this build\n"), std::string::npos);
-  EXPECT_FALSE(testsupport::file_exists(out));
+  // The solid goes to kestrow; its import into NX is not built, so the part stays empty.
+  EXPECT_NE(log.find("ERROR : Error in NX write on gco id 1   type brep solid\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("* No data written to Siemens NX(2506) file *\n"), std::string::npos);
+  std::vector<nxk_prt_record> records;
+  std::string fault;
+  EXPECT_EQ(nxk_read_part_file(out.c_str(), &records, &fault), 0) << fault;
   EXPECT_NE(log.find("REZUR->NX returning completion code 1\n"), std::string::npos);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/standin.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -38,11 +39,21 @@ TEST(OrvellRezurSample, ReadsEveryEntityOfTheSamplePart) {
                           "  Tcyls         1        1       \n", "  Rsurfs        1        1       \n",
                           "  Planes        1        1       \n"})
     EXPECT_NE(run.out.find(row), std::string::npos) << row << run.out;
-  // The block checks run without a word on this part; the write leg is not built, so no
-  // NX part is written.
+  // The block checks run without a word on this part. The write leg makes and saves the
+  // part, which opens again; its entity writers are not built, so every entity fails, no
+  // object is written, and the view step's failure sets the write status.
   EXPECT_EQ(log.find("REZUR B-rep checks not available"), std::string::npos);
-  EXPECT_NE(log.find("ERROR: put_UG_gco_block - NX writer not available in this build\n"), std::string::npos);
-  EXPECT_FALSE(testsupport::file_exists(out));
+  EXPECT_NE(log.find("INFO : Processing Gco id 1 C4X miptr 2 type 1 realm m id 0 layer 5 \n"), std::string::npos) << log;
+  EXPECT_NE(log.find("ERROR : Error in NX write on gco id 1   type point\n"), std::string::npos);
+  EXPECT_NE(log.find("ERROR : Error in NX write on gco id 9   type surface\n"), std::string::npos);
+  EXPECT_NE(log.find("ERROR: set_default_view_ug - not available in this build\n"), std::string::npos);
+  EXPECT_NE(log.find("* No data written to Siemens NX(2506) file *\n"), std::string::npos);
+  std::vector<nxk_prt_record> records;
+  std::string fault;
+  EXPECT_EQ(nxk_read_part_file(out.c_str(), &records, &fault), 0) << fault;
+  ASSERT_GE(records.size(), 2u);
+  EXPECT_EQ(records[1].kind, "PART");
+  EXPECT_EQ(records[1].fields.at(0), "1");  // millimetres
   EXPECT_NE(log.find("REZUR->NX returning completion code 1\n"), std::string::npos);
 }
 

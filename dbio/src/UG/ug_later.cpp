@@ -1,0 +1,256 @@
+// The write leg's routines still to come: each says so and fails, unless its input is
+// absent from the block (then there is nothing to do).
+#include "dbio/src/UG/ug_later.h"
+
+#include <cstdlib>
+
+#include "framework/run_log.h"
+#include "gco/attributes.h"
+#include "gco/entity_header.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_session.h"
+
+namespace {
+
+int not_built(const char* name) {
+  progress_error("ERROR: %s - not available in this build\n", name);
+  return -1;
+}
+
+int entity_not_built(const char* name, tag_t* tag) {
+  *tag = 0;
+  return not_built(name);
+}
+
+bool holds_type(gco_block* block, int first, int end, int type) {
+  if (!block || !block->slots) return false;
+  if (end > block->capacity) end = block->capacity;
+  for (int i = first < 0 ? 0 : first; i < end; ++i) {
+    const gco_slot& s = block->slots[i];
+    if (s.id >= 0 && s.header && s.header->type == type) return true;
+  }
+  return false;
+}
+
+bool holds_type(gco_block* block, int type) {
+  return block && holds_type(block, 0, block->count, type);
+}
+
+bool holds_attr(gco_block* block, int code) {
+  if (!block || !block->slots) return false;
+  for (int i = 0; i < block->count; ++i) {
+    const attributes* a = block->slots[i].attrs;
+    if (block->slots[i].id < 0 || !a) continue;
+    for (int k = 0; k < a->count; ++k)
+      if (a->items[k].code == code) return true;
+  }
+  return false;
+}
+
+bool holds_rgb_colour(gco_block* block) {
+  if (!block || !block->slots) return false;
+  for (int i = 0; i < block->count; ++i) {
+    const attributes* a = block->slots[i].attrs;
+    if (block->slots[i].id < 0 || !a) continue;
+    for (int k = 0; k < a->count; ++k) {
+      const attribute& at = a->items[k];
+      if (at.code == 1002 && at.kind == 'i' && at.count >= 1 && at.values && at.values[0].i == 100)
+        return true;
+    }
+  }
+  return false;
+}
+
+bool part_holds(tag_t part, int type) {
+  tag_t object = 0;
+  return UF_OBJ_cycle_objs_in_part(part, type, &object) == 0 && object != 0;
+}
+
+}  // namespace
+
+int wr_point_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_point_ug", tag); }
+int wr_arc_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_arc_ug", tag); }
+int wr_ellipse_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_ellipse_ug", tag); }
+int wr_hyperbola_ug(const ug_entity_call&, tag_t* tag) {
+  return entity_not_built("wr_hyperbola_ug", tag);
+}
+int wr_parabola_ug(const ug_entity_call&, tag_t* tag) {
+  return entity_not_built("wr_parabola_ug", tag);
+}
+int wr_string_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_string_ug", tag); }
+int wr_pcurve_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_pcurve_ug", tag); }
+int wr_psurface_ug(const ug_entity_call&, tag_t* tag) {
+  return entity_not_built("wr_psurface_ug", tag);
+}
+int wr_tcylinder_ug(const ug_entity_call&, tag_t* tag) {
+  return entity_not_built("wr_tcylinder_ug", tag);
+}
+int wr_srevolution_ug(const ug_entity_call&, tag_t* tag) {
+  return entity_not_built("wr_srevolution_ug", tag);
+}
+int wr_text_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_text_ug", tag); }
+int create_drawing_ug(const ug_entity_call&, tag_t* tag) {
+  return entity_not_built("create_drawing_ug", tag);
+}
+int define_drawing_view_ug(const ug_entity_call&, tag_t* tag) {
+  return entity_not_built("define_drawing_view_ug", tag);
+}
+int wr_espace_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_espace_ug", tag); }
+int wr_plane_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_plane_ug", tag); }
+int wr_trimmed_face_ug(const ug_entity_call&, tag_t* tag) {
+  return entity_not_built("wr_trimmed_face_ug", tag);
+}
+int wr_open_solid_ug(const ug_entity_call&, tag_t* tag) {
+  return entity_not_built("wr_open_solid_ug", tag);
+}
+int wr_fsol_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_fsol_ug", tag); }
+int wr_fsol2_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_fsol2_ug", tag); }
+int wr_csg_features_ug(const ug_entity_call&, tag_t* tag) {
+  return entity_not_built("wr_csg_features_ug", tag);
+}
+int write_ditto_component_ug(const ug_entity_call&, tag_t* tag) {
+  return entity_not_built("write_ditto_component_ug", tag);
+}
+int write_drawing_pattern(const ug_entity_call&, tag_t* tag) {
+  return entity_not_built("write_drawing_pattern", tag);
+}
+int wr_dimension_ug(const ug_entity_call&, tag_t* tag) {
+  return entity_not_built("wr_dimension_ug", tag);
+}
+int wr_xhatch_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_xhatch_ug", tag); }
+int wr_group_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_group_ug", tag); }
+int create_datum_axis(const double*, const double*, tag_t* tag) {
+  return entity_not_built("create_datum_axis", tag);
+}
+int srev_to_polynomial_psurface(gco_block*, int, double, void** psurface) {
+  *psurface = nullptr;
+  return not_built("srev_to_polynomial_psurface");
+}
+
+void map_colour_ug(int, int, int* colour) {
+  *colour = -1;
+  not_built("map_colour_ug");
+}
+int closest_colour_ug(double*, int* colour, std::string* name) {
+  *colour = 0;
+  name->clear();
+  return not_built("closest_colour_ug");
+}
+int adapt_colour_palette_ug(gco_block* block, int) {
+  return holds_rgb_colour(block) ? not_built("adapt_colour_palette_ug") : 0;
+}
+
+int wr_kwq_attrs_ug(gco_block*, int, tag_t) { return not_built("wr_kwq_attrs_ug"); }
+int wr_entity_attrs_ug(gco_block*, int, tag_t) { return not_built("wr_entity_attrs_ug"); }
+int wr_part_attrs_ug(gco_block* block, tag_t) {
+  const attributes* a = block && block->count > 0 ? block->slots[0].attrs : nullptr;
+  return a && a->count > 0 ? not_built("wr_part_attrs_ug") : 0;
+}
+int set_dim2_width_ug(int) { return not_built("set_dim2_width_ug"); }
+int is_pt_assoc_dim_ug(tag_t) {
+  not_built("is_pt_assoc_dim_ug");
+  return 0;
+}
+int wr_visattr_ug(tag_t, gco_block* block, int, int gco_id, int) {
+  const attributes* a = gco_slot_at(block, gco_id) ? block->slots[gco_id].attrs : nullptr;
+  bool has = false;
+  for (int k = 0; a && k < a->count; ++k) has = has || a->items[k].code == 2;
+  return has ? not_built("wr_visattr_ug") : 0;
+}
+
+void read_writer_mapping_files_ug(int kwq) {
+  const char* always[] = {"QV_LAY_MAP_FILE", "QV_LAY_THICK_MAP_FILE"};
+  const char* kwq_only[] = {"QV_LAY_LFONT_MAP_FILE", "QV_FONTID_ASPECT_MAPFILE"};
+  for (const char* v : always)
+    if (std::getenv(v)) not_built(v);
+  for (const char* v : kwq_only)
+    if (kwq && std::getenv(v)) not_built(v);
+  if (kwq && (std::getenv("QVCDATAPROP") || std::getenv("QV_FONT_CHAR_MAP_FILE")))
+    not_built("attribute and font character maps");
+}
+int psurfaces_to_planes(gco_block*) {
+  not_built("psurfaces_to_planes");
+  return 1;
+}
+int csg_transforms_to_dittos(gco_block* block) {
+  return holds_type(block, GCO_CSOL) ? not_built("csg_transforms_to_dittos") : 0;
+}
+int make_detail_names_unique(gco_block* block) {
+  return holds_type(block, GCO_DETAIL) ? not_built("make_detail_names_unique") : 0;
+}
+int process_geometry_nodes(int, int, gco_block*) { return not_built("process_geometry_nodes"); }
+int write_detail_sub_parts_ug(const char*, gco_block* block, int first, int* end, int) {
+  return holds_type(block, first, *end, GCO_DITTO) ? not_built("write_detail_sub_part") : 0;
+}
+void print_part_processing_summary() {}  // no sub-part is written in this build
+int create_expressions_ug(gco_block*, const std::vector<int>& ids) {
+  return ids.empty() ? 0 : not_built("create_expressions_ug");
+}
+int wr_sketch_ug(gco_block*, int, int) { return not_built("wr_sketch_ug"); }
+int write_tess_output(const char*, gco_block*) { return not_built("write_tess_output"); }
+
+int set_default_view_ug(gco_block*) { return not_built("set_default_view_ug"); }
+int wr_true_GDT_UG(gco_block*, tag_t) { return not_built("wr_true_GDT_UG"); }
+int read_drafting_prefs_ug() { return not_built("read_drafting_prefs_ug"); }
+int wr_drawing_views_ug(gco_block* block, int first, int end, int extra) {
+  return holds_type(block, first, end + extra, GCO_VIEW) ? not_built("wr_drawing_views_ug") : 0;
+}
+int open_entity_drawing_ug(gco_block*, int, int* drawing_id) {
+  *drawing_id = -1;
+  return not_built("open_entity_drawing_ug");
+}
+int wr_view_annotation_visibility_ug(gco_block* block, int first, int end) {
+  return holds_type(block, first, end, GCO_VIEW) ? not_built("wr_view_annotation_visibility_ug")
+                                                 : 0;
+}
+int wr_3d_views_ug(gco_block* block) {
+  return holds_type(block, GCO_VIEW_3D) ? not_built("wr_3d_views_ug") : 0;
+}
+int reset_assembly_occ_tg_ids(tag_t, gco_block*, const std::vector<int>& dittos) {
+  return dittos.empty() ? 0 : not_built("reset_assembly_occ_tg_ids");
+}
+int process_ent_visibility_in_3d_views(gco_block* block) {
+  return holds_type(block, GCO_VIEW_3D) ? not_built("process_ent_visibility_in_3d_views") : 0;
+}
+int blank_datums_and_sketches_ug(gco_block*) { return not_built("blank_datums_and_sketches_ug"); }
+int wr_set_groups_ug(gco_block* block) {
+  return holds_attr(block, 11001) ? not_built("wr_set_groups_ug") : 0;
+}
+int cycle_and_colour_assembly_occs(tag_t, gco_block*, const std::vector<int>& dittos) {
+  return dittos.empty() ? 0 : not_built("cycle_and_colour_assembly_occs");
+}
+int cycle_and_blank_assembly_occs(tag_t, gco_block*, const std::vector<int>& dittos) {
+  return dittos.empty() ? 0 : not_built("cycle_and_blank_assembly_occs");
+}
+int set_layer_status_from_list(const std::vector<int>&) {
+  return not_built("set_layer_status_from_list");
+}
+int check_solid_ref_sets(tag_t part) {
+  return part_holds(part, UF_solid_type) ? not_built("check_solid_ref_sets") : 0;
+}
+int list_component_data(tag_t part) {
+  return part_holds(part, UF_component_type) ? not_built("list_component_data") : 0;
+}
+int process_master_model(const char*, gco_block*, tag_t, int) {
+  return not_built("process_master_model");
+}
+int update_out_of_date_drawings(tag_t) {
+  int count = 0;
+  tag_t* drawings = nullptr;
+  const int s = UF_DRAW_ask_drawings(&count, &drawings);
+  UF_free(drawings);
+  return s == 0 && count == 0 ? 0 : not_built("update_out_of_date_drawings");
+}
+int find_default_view(gco_block* block, std::string* name, int* gco_id) {
+  name->clear();
+  *gco_id = -1;
+  const attributes* a = block && block->count > 0 ? block->slots[0].attrs : nullptr;
+  bool has = false;
+  for (int k = 0; a && k < a->count; ++k)
+    has = has || a->items[k].code == 20150213 || a->items[k].code == 20150216;
+  if (has) not_built("find_default_view");
+  return -1;
+}
+int set_model_view_layout(const char*) { return not_built("set_model_view_layout"); }
+int apply_detail_valprops(tag_t, gco_block*) { return not_built("apply_detail_valprops"); }
+int delete_dummy_view_ug() { return not_built("delete_dummy_view_ug"); }

@@ -1,0 +1,124 @@
+#pragma once
+// Routines of the NX write leg that this build does not have yet: the geometry, drafting,
+// colour, attribute, view, assembly and sub-part writers the driver and the dispatch call.
+// Each writer here reports "ERROR: <name> - not available in this build" and fails (-1,
+// no object). A block-level step whose input the block does not hold (no views, no
+// details, no such attribute) has nothing to do and returns 0 without a message; given
+// such input it reports and fails the same way.
+
+#include <string>
+#include <vector>
+
+#include "gco/block.h"
+#include "geometry/transforms/gco_transform.h"
+#include "platform/nxopen/uf_types.h"
+
+// One call of an entity writer: the output name, the block, the slot count of the pass
+// (slots up to it may lie past block->count, in the extra slots of the later passes), the
+// entity's gco id, and the scale and transform the ditto writers take.
+struct ug_entity_call {
+  const char* output_name = "";
+  gco_block* block = nullptr;
+  int count = 0;
+  int gco_id = 0;
+  double scale = 1.0;
+  const gco_transform* transform = nullptr;
+};
+// An entity writer: 0 with the created object in *tag (0 when it made none), or non-zero.
+using ug_entity_writer = int (*)(const ug_entity_call& call, tag_t* tag);
+
+// The writers of the dispatch, one per GCO type (the conic by kind). Not built here.
+int wr_point_ug(const ug_entity_call& call, tag_t* tag);
+int wr_arc_ug(const ug_entity_call& call, tag_t* tag);
+int wr_ellipse_ug(const ug_entity_call& call, tag_t* tag);
+int wr_hyperbola_ug(const ug_entity_call& call, tag_t* tag);
+int wr_parabola_ug(const ug_entity_call& call, tag_t* tag);
+int wr_string_ug(const ug_entity_call& call, tag_t* tag);
+int wr_pcurve_ug(const ug_entity_call& call, tag_t* tag);
+int wr_psurface_ug(const ug_entity_call& call, tag_t* tag);
+int wr_tcylinder_ug(const ug_entity_call& call, tag_t* tag);
+// -99 for a generator kind it cannot write (the dispatch then converts the surface).
+int wr_srevolution_ug(const ug_entity_call& call, tag_t* tag);
+int wr_text_ug(const ug_entity_call& call, tag_t* tag);
+int create_drawing_ug(const ug_entity_call& call, tag_t* tag);
+int define_drawing_view_ug(const ug_entity_call& call, tag_t* tag);
+int wr_espace_ug(const ug_entity_call& call, tag_t* tag);
+int wr_plane_ug(const ug_entity_call& call, tag_t* tag);
+int wr_trimmed_face_ug(const ug_entity_call& call, tag_t* tag);
+int wr_open_solid_ug(const ug_entity_call& call, tag_t* tag);
+int wr_fsol_ug(const ug_entity_call& call, tag_t* tag);
+int wr_fsol2_ug(const ug_entity_call& call, tag_t* tag);
+int wr_csg_features_ug(const ug_entity_call& call, tag_t* tag);
+int write_ditto_component_ug(const ug_entity_call& call, tag_t* tag);
+int write_drawing_pattern(const ug_entity_call& call, tag_t* tag);
+int wr_dimension_ug(const ug_entity_call& call, tag_t* tag);
+int wr_xhatch_ug(const ug_entity_call& call, tag_t* tag);
+int wr_group_ug(const ug_entity_call& call, tag_t* tag);
+// A datum axis through two points. [out] tag 0 when none was made.
+int create_datum_axis(const double p1[3], const double p2[3], tag_t* tag);
+// The surface of revolution of slot gco_id as a polynomial psurface within tol. [out]
+// psurface (the caller frees it). 0 or -1.
+int srev_to_polynomial_psurface(gco_block* block, int gco_id, double tol, void** psurface);
+
+// Colours. [out] colour: the NX colour of a GCO colour, -1 when none could be given.
+void map_colour_ug(int scheme, int value, int* colour);
+// [in/out] rgb; [out] the closest NX colour and its name. 0 or non-zero.
+int closest_colour_ug(double rgb[3], int* colour, std::string* name);
+// Redefines the palette from the block's RGB colours (scheme 100) and converts them.
+int adapt_colour_palette_ug(gco_block* block, int count);
+
+// Attributes, widths and visibility of one written entity.
+int wr_kwq_attrs_ug(gco_block* block, int gco_id, tag_t tag);
+int wr_entity_attrs_ug(gco_block* block, int gco_id, tag_t tag);
+int wr_part_attrs_ug(gco_block* block, tag_t part);
+int set_dim2_width_ug(int width);
+// Non-zero when the NX dimension is point-associative.
+int is_pt_assoc_dim_ug(tag_t dimension);
+int wr_visattr_ug(tag_t tag, gco_block* block, int count, int gco_id, int view_id);
+
+// Block preparation.
+// The mapping files the run names (layer, width, font, font aspect maps; kwq also the
+// font character maps and attribute lists): not read in this build.
+void read_writer_mapping_files_ug(int kwq);
+// [out] the number of faces that failed.
+int psurfaces_to_planes(gco_block* block);
+int csg_transforms_to_dittos(gco_block* block);
+int make_detail_names_unique(gco_block* block);
+int process_geometry_nodes(int parent, int ditto_id, gco_block* block);
+// One pass of the detail sub-part writer over the dittos of [first, *end) (macro 1: the
+// CSG operand dittos). *end follows the slots it adds. 0 or -1.
+int write_detail_sub_parts_ug(const char* output_name, gco_block* block, int first, int* end,
+                              int macro);
+void print_part_processing_summary();
+int create_expressions_ug(gco_block* block, const std::vector<int>& ids);
+int wr_sketch_ug(gco_block* block, int count, int sketch_id);
+int write_tess_output(const char* output_name, gco_block* block);
+
+// Views, drawings, GD&T and finishing.
+int set_default_view_ug(gco_block* block);
+int wr_true_GDT_UG(gco_block* block, tag_t part);
+int read_drafting_prefs_ug();
+int wr_drawing_views_ug(gco_block* block, int first, int end, int extra);
+// [out] drawing_id: the gco id of the entity's drawing, opened. -1 when none.
+int open_entity_drawing_ug(gco_block* block, int gco_id, int* drawing_id);
+int wr_view_annotation_visibility_ug(gco_block* block, int first, int end);
+int wr_3d_views_ug(gco_block* block);
+int reset_assembly_occ_tg_ids(tag_t part, gco_block* block, const std::vector<int>& dittos);
+int process_ent_visibility_in_3d_views(gco_block* block);
+int blank_datums_and_sketches_ug(gco_block* block);
+int wr_set_groups_ug(gco_block* block);
+int cycle_and_colour_assembly_occs(tag_t display_part, gco_block* block,
+                                   const std::vector<int>& dittos);
+int cycle_and_blank_assembly_occs(tag_t display_part, gco_block* block,
+                                  const std::vector<int>& dittos);
+int set_layer_status_from_list(const std::vector<int>& states);
+int check_solid_ref_sets(tag_t part);
+int list_component_data(tag_t part);
+int process_master_model(const char* output_name, gco_block* block, tag_t part, int all_in_one);
+int update_out_of_date_drawings(tag_t part);
+// [out] the default model view's name, or its gco id. 0 when one is named, else -1.
+int find_default_view(gco_block* block, std::string* name, int* gco_id);
+int set_model_view_layout(const char* view_name);
+int apply_detail_valprops(tag_t part, gco_block* block);
+// Deletes the modelling view "Dummy". 0 or the NX status.
+int delete_dummy_view_ug();

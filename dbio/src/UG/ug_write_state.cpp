@@ -1,0 +1,9 @@
+#include "dbio/src/UG/ug_write_state.h"
+
+#include <cstdlib>
+
+ug_write_state_rec ug_write_state;
+
+void reset_ug_write_state() { ug_write_state = ug_write_state_rec(); }
+
+int ug_diagnostics_on() { return std::getenv("QVL_DEBUG") != nullptr ? 1 : 0; }
