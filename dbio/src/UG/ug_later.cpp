@@ -168,17 +168,6 @@ void read_writer_mapping_files_ug(int kwq) {
   if (kwq && (std::getenv("QVCDATAPROP") || std::getenv("QV_FONT_CHAR_MAP_FILE")))
     not_built("attribute and font character maps");
 }
-int psurfaces_to_planes(gco_block*) {
-  not_built("psurfaces_to_planes");
-  return 1;
-}
-int csg_transforms_to_dittos(gco_block* block) {
-  return holds_type(block, GCO_CSOL) ? not_built("csg_transforms_to_dittos") : 0;
-}
-int make_detail_names_unique(gco_block* block) {
-  return holds_type(block, GCO_DETAIL) ? not_built("make_detail_names_unique") : 0;
-}
-int process_geometry_nodes(int, int, gco_block*) { return not_built("process_geometry_nodes"); }
 int write_detail_sub_parts_ug(const char*, gco_block* block, int first, int* end, int) {
   return holds_type(block, first, *end, GCO_DITTO) ? not_built("write_detail_sub_part") : 0;
 }
@@ -187,7 +176,6 @@ int create_expressions_ug(gco_block*, const std::vector<int>& ids) {
   return ids.empty() ? 0 : not_built("create_expressions_ug");
 }
 int wr_sketch_ug(gco_block*, int, int) { return not_built("wr_sketch_ug"); }
-int write_tess_output(const char*, gco_block*) { return not_built("write_tess_output"); }
 
 int set_default_view_ug(gco_block*) { return not_built("set_default_view_ug"); }
 int wr_true_GDT_UG(gco_block*, tag_t) { return not_built("wr_true_GDT_UG"); }

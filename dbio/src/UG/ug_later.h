@@ -80,11 +80,6 @@ int wr_visattr_ug(tag_t tag, gco_block* block, int count, int gco_id, int view_i
 // The mapping files the run names (layer, width, font, font aspect maps; kwq also the
 // font character maps and attribute lists): not read in this build.
 void read_writer_mapping_files_ug(int kwq);
-// [out] the number of faces that failed.
-int psurfaces_to_planes(gco_block* block);
-int csg_transforms_to_dittos(gco_block* block);
-int make_detail_names_unique(gco_block* block);
-int process_geometry_nodes(int parent, int ditto_id, gco_block* block);
 // One pass of the detail sub-part writer over the dittos of [first, *end) (macro 1: the
 // CSG operand dittos). *end follows the slots it adds. 0 or -1.
 int write_detail_sub_parts_ug(const char* output_name, gco_block* block, int first, int* end,
@@ -92,7 +87,6 @@ int write_detail_sub_parts_ug(const char* output_name, gco_block* block, int fir
 void print_part_processing_summary();
 int create_expressions_ug(gco_block* block, const std::vector<int>& ids);
 int wr_sketch_ug(gco_block* block, int count, int sketch_id);
-int write_tess_output(const char* output_name, gco_block* block);
 
 // Views, drawings, GD&T and finishing.
 int set_default_view_ug(gco_block* block);

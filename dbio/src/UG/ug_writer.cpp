@@ -12,10 +12,12 @@
 #include "brep/check/check_values.h"
 #include "brep/check/prepare_parasolid.h"
 #include "brep/shapes/csg_until.h"
+#include "dbio/src/UG/ug_block_rewrites.h"
 #include "dbio/src/UG/ug_dispatch.h"
 #include "dbio/src/UG/ug_later.h"
 #include "dbio/src/UG/ug_report.h"
 #include "dbio/src/UG/ug_session.h"
+#include "dbio/src/UG/ug_tess_output.h"
 #include "dbio/src/UG/ug_write_state.h"
 #include "dbio/src/UG/wr_solid_ug.h"
 #include "framework/options.h"
@@ -444,9 +446,10 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
     // Leaf geometry.
     max_errors_check("LEAF_GEOM");
     ws.pass_written_count = 0;
-    bool modified = true;
-    for (int loop = 0; modified && loop < leaf_loops; ++loop) {
-      modified = false;
+    // Each pass may move dittos that the next pass must see.
+    geometry_nodes_modified = 1;
+    for (int loop = 0; geometry_nodes_modified && loop < leaf_loops; ++loop) {
+      geometry_nodes_modified = 0;
       for (int i = first; i < end; ++i) {
         const gco_slot& s = block->slots[i];
         if (!live(s) || type_of(s) != GCO_DITTO) continue;

@@ -180,7 +180,9 @@ TEST_F(ug_writer, tess_output_touches_no_nx) {
   EXPECT_EQ(run(), -1);
   EXPECT_TRUE(nxk_calls().empty());
   EXPECT_FALSE(logged("Siemens NX(2506)"));
-  EXPECT_TRUE(logged("ERROR: write_tess_output - not available in this build\n"));
+  // The converter's script is missing here: the branch ends there, before NX.
+  EXPECT_TRUE(logged("VWR->JT Script ("));
+  EXPECT_TRUE(logged("strake.cmd) not found \n"));
 }
 
 TEST_F(ug_writer, a_stopped_write_sets_the_write_status) {
