@@ -23,7 +23,7 @@ const type_row k_types[] = {
     {UF_plane_type, 1},      {UF_view_type, 0},          {UF_drawing_type, 0},
     {UF_component_type, 1},  {UF_reference_set_type, 0}, {UF_solid_type, 1},
     {UF_sketch_type, 1},     {UF_datum_axis_type, 1},    {UF_datum_plane_type, 1},
-    {UF_feature_type, 0},
+    {UF_feature_type, 0},    {UF_matrix_type, 0},        {UF_faceted_model_type, 1},
 };
 
 const type_row* row_of(int type) {
