@@ -37,9 +37,10 @@ int nxk_curve_of(const nxk_part& p, const nxk_object& o, nxk_curve_rec* rec) {
     const double* m = nxk_matrix_of(p, o.geom.refs[0]);
     if (!m) return NXK_ERR_WRONG_TYPE;
     auto* c = new gco::conic();
-    // The conic's local axes are the matrix rows, its centre in their terms.
+    // The conic's local axes (orient's columns) are the matrix rows, its centre in their
+    // terms.
     for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) c->orient[i][j] = m[3 * i + j];
+      for (int j = 0; j < 3; ++j) c->orient[i][j] = m[3 * j + i];
     if (o.type == UF_circle_type) {
       c->type = 'a';
       c->start_angle = r[0];

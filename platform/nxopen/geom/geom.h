@@ -45,6 +45,8 @@ int nxk_kernel_curve(const nxk_part& p, const nxk_object& o, nxk_curve_rec* rec,
 int nxk_kernel_bsurf(const nxk_part& p, const nxk_geom& g, int* surface);
 // A wire body of curve `o` over its limits: 0 or the kernel's error.
 int nxk_kernel_wire(const nxk_part& p, const nxk_object& o, int* body);
+// Deletes a kernel body with its geometry.
+void nxk_delete_body(int body);
 // Deletes kernel entities (0 entries passed over).
 void nxk_kernel_delete(const std::vector<int>& tags);
 

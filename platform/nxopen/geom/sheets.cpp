@@ -147,11 +147,46 @@ int nxk_kernel_wire(const nxk_part& p, const nxk_object& o, int* body) {
   return err;
 }
 
+void nxk_delete_body(int body) {
+  // The body's geometry first: deleting the body leaves it behind, and its identifiers would
+  // then be taken when the body comes back from a part file.
+  std::vector<int> geometry;
+  const struct {
+    int cls;
+    void (*ask)(const int*, int*, int*);
+  } kinds[] = {{PSK_CLASS_EDGE, IDCOFE}, {PSK_CLASS_VERTEX, IDPOFV}};
+  for (const auto& k : kinds) {
+    int list = 0, n = 0, err = 0;
+    IDCOEN(&body, &k.cls, &list, &n, &err);
+    if (err) continue;
+    for (int e : list_items(list)) {
+      int g = 0;
+      k.ask(&e, &g, &err);
+      if (!err && g) geometry.push_back(g);
+    }
+    nxk_kernel_delete({list});
+  }
+  int list = 0, n = 0, err = 0;
+  const int face = PSK_CLASS_FACE;
+  IDCOEN(&body, &face, &list, &n, &err);
+  if (!err)
+    for (int f : list_items(list)) {
+      int g = 0, sense = 0;
+      IDSOFF(&f, &g, &sense, &err);
+      if (!err && g) geometry.push_back(g);
+    }
+  nxk_kernel_delete({list});
+  nxk_kernel_delete({body});
+  std::sort(geometry.begin(), geometry.end());
+  geometry.erase(std::unique(geometry.begin(), geometry.end()), geometry.end());
+  nxk_kernel_delete(geometry);
+}
+
 void nxk_drop_bodies(nxk_part* part) {
   if (!psk_session_running()) return;
   for (auto& kv : part->objects)
     if (kv.second->ps_body) {
-      nxk_kernel_delete({kv.second->ps_body});
+      nxk_delete_body(kv.second->ps_body);
       kv.second->ps_body = 0;
     }
 }

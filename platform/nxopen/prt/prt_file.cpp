@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/nxopen/core/state.h"
+#include "platform/nxopen/geom/geom.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tokens.h"
@@ -635,10 +636,7 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
     if (why.empty() && std::count(used.begin(), used.end(), 0) != 0)
       why = "a kernel body that no body object holds";
     if (!why.empty() || !out) {
-      for (int root : roots) {
-        int err = 0;
-        DELENT(&root, &err);
-      }
+      for (int root : roots) nxk_delete_body(root);
       if (!why.empty()) return bad(why);
       for (auto& kv : body_lines) p.objects.at(kv.first)->ps_body = 0;
     }
