@@ -94,6 +94,36 @@ int nxk_kernel_curve(const nxk_part& p, const nxk_object& o, nxk_curve_rec* rec,
     *t1 = norm3(d);
     return err;
   }
+  if (rec->conic && (rec->conic->type == 'a' || rec->conic->type == 'e')) {
+    // Circles and ellipses exactly: centre and axes in the model from the matrix rows.
+    const gco::conic* k = rec->conic;
+    double centre[3], normal[3], major[3];
+    for (int i = 0; i < 3; ++i) {
+      const double x = k->orient[i][0], y = k->orient[i][1];
+      centre[i] = (k->vertex[0] * x + k->vertex[1] * y + k->vertex[2] * k->orient[i][2]) * f;
+      normal[i] = k->orient[i][2];
+      major[i] = k->type == 'a' ? x : std::cos(k->theta) * x + std::sin(k->theta) * y;
+    }
+    const double r1 = k->hmajor * f, r2 = k->hminor * f;
+    if (k->type == 'a')
+      CRCICU(centre, normal, &r1, curve, &err);
+    else
+      CRELCU(centre, normal, &r1, major, &r2, curve, &err);
+    if (err) return err;
+    double a[3], b[3];
+    if (nxk_curve_eval(rec, rec->lo, a, nullptr) || nxk_curve_eval(rec, rec->hi, b, nullptr))
+      return PSK_ERR_BAD_VALUE;
+    for (int i = 0; i < 3; ++i) a[i] *= f, b[i] *= f;
+    ENPAPC(curve, a, t0, &err);
+    if (!err) ENPAPC(curve, b, t1, &err);
+    if (err) return err;
+    const double turn = 8.0 * std::atan(1.0);
+    if (rec->hi - rec->lo >= turn - 1e-12)
+      *t1 = *t0 + turn;
+    else if (*t1 <= *t0)
+      *t1 += turn;
+    return 0;
+  }
   gco::pcurve* pc = rec->spline;
   gco::pcurve* made = nullptr;
   if (rec->conic) {
@@ -220,11 +250,20 @@ double cross2(const double* o, const double* a, const double* b) {
   return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
 }
 
-// Strict crossing of segments ab and cd.
+// Whether segments ab and cd meet (touching counts; the caller passes over the pairs that
+// share an end by construction).
 bool segments_cross(const double* a, const double* b, const double* c, const double* d) {
   const double d1 = cross2(c, d, a), d2 = cross2(c, d, b), d3 = cross2(a, b, c),
                d4 = cross2(a, b, d);
-  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+  if (d1 == 0 && d2 == 0) {
+    // On one line: they meet when their boxes overlap.
+    for (int k = 0; k < 2; ++k)
+      if (std::max(a[k], b[k]) < std::min(c[k], d[k]) || std::max(c[k], d[k]) < std::min(a[k], b[k]))
+        return false;
+    return true;
+  }
+  return ((d1 >= 0 && d2 <= 0) || (d1 <= 0 && d2 >= 0)) &&
+         ((d3 >= 0 && d4 <= 0) || (d3 <= 0 && d4 >= 0));
 }
 
 constexpr int k_samples = 8;  // segments per curve in the loop checks
