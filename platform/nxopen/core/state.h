@@ -136,6 +136,8 @@ struct nxk_session {
   int env_faults_read = 0;
   // NX Open wrappers, one per tag asked for.
   std::map<tag_t, std::shared_ptr<NXOpen::TaggedObject>> wrappers;
+  // Values the C++ facade hands out that no part holds (directions, selection rules).
+  std::vector<std::shared_ptr<void>> values;
 };
 
 nxk_session& nxk_state();
