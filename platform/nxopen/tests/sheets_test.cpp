@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
+#include "platform/parasolid/standin.h"
 #include "support/nx_fixture.h"
 #include "support/nx_geometry.h"
 
@@ -284,6 +286,74 @@ TEST_F(sheet_fixture, a_plane_by_three_points_holds_them) {
   tag_t none = 5;
   uf5374(p1, p2, q, &none);
   EXPECT_EQ(none, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(sheet_fixture, a_part_file_with_bad_geometry_or_bodies_loads_nothing) {
+  // pids: 1 matrix, 2 arc, 3 the trimmed sheet, 4-7 its lines, 8 and 9 the WCS.
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  nx_curve_arc a{nx_matrix(x, y), 0, 1, {0, 0, 0}, 2};
+  tag_t arc = 0, wcs = 0;
+  ASSERT_EQ(UF_CURVE_create_arc(&a, &arc), 0);
+  trim_call t;
+  t.surface = plate();
+  t.curves = square(0, 0, 10);
+  t.counts = {4};
+  t.types = {1};
+  t.dirs = {1, 1, 1, 1};
+  ASSERT_EQ(t.run(), NXK_TRIM_OK);
+  ASSERT_EQ(UF_CSYS_ask_wcs(&wcs), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string good = read(path("s.prt"));
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  const std::string kernel_before = psk_dump();
+  auto with = [&](const std::string& from, const std::string& to) {
+    std::string s = good;
+    const size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? s : s.replace(at, from.size(), to);
+  };
+  const size_t psk = good.find("PSK ");
+  const std::string no_kernel = good.substr(0, psk) + "END\n";
+  struct row {
+    const char* name;
+    std::string text;
+    const char* fault;
+  } rows[] = {
+      {"matrix_names_a_line", with("G 2 ARC 0 1 1 ", "G 2 ARC 0 1 4 "), "a matrix pid names no matrix"},
+      {"payload_of_another_type", with("G 2 ARC", "G 2 LINE"), "unknown payload kind LINE for type 5"},
+      {"short_payload", with("G 4 LINE 0 0 6", "G 4 LINE 0 0 7"), "a field is missing"},
+      {"zero_radius", with(" 0 0 0 2\n", " 0 0 0 0\n"), "an ARC's angles or radius are not valid"},
+      {"wcs_names_a_line", with("WCS 9", "WCS 4"), "the WCS names no coordinate system"},
+      {"kernel_lines_missing", with("PSK ", "PSK 9"), "the kernel bodies end early"},
+      {"kernel_text_corrupt", with("E 1 5006", "E 1 5099"), "the kernel bodies: "},
+      {"body_of_no_kernel_body", with("G 3 BODY 1 1", "G 3 BODY 1 2"), "kernel body 2 that is missing"},
+      {"body_without_kernel", no_kernel, "a body without kernel bodies"},
+  };
+  const std::string file = path("bad.prt");
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << r.text;
+    std::vector<nxk_prt_record> recs;
+    std::string fault;
+    EXPECT_EQ(nxk_read_part_file(file.c_str(), &recs, &fault), NXK_ERR_BAD_PART_FILE);
+    EXPECT_NE(fault.find(r.fault), std::string::npos) << fault;
+    tag_t part = 7;
+    nx_load_status st;
+    EXPECT_EQ(UF_PART_open(file.c_str(), &part, &st), NXK_ERR_BAD_PART_FILE);
+    EXPECT_EQ(part, 0);
+    // Bodies read before the fault was found are gone again.
+    EXPECT_EQ(psk_dump(), kernel_before);
+  }
+  // The good text reads, and reading it for its records leaves the kernel as it was.
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << good;
+  std::vector<nxk_prt_record> recs;
+  std::string fault;
+  ASSERT_EQ(nxk_read_part_file(file.c_str(), &recs, &fault), 0) << fault;
+  EXPECT_EQ(psk_dump(), kernel_before);
 }
 
 }  // namespace
