@@ -263,6 +263,18 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
     } else if (o.geom.kind == "BODY") {
       bodies.push_back(o.ps_body);
       out += payload_line(o.pid, o.geom, {static_cast<int>(bodies.size())});
+    } else if (o.geom.kind == "FEATURE") {
+      // A feature names the objects and inputs still alive.
+      nxk_geom g = o.geom;
+      g.refs.clear();
+      int objects = 0;
+      for (size_t i = 0; i < o.geom.refs.size(); ++i) {
+        auto it = p.objects.find(o.geom.refs[i]);
+        if (it == p.objects.end() || !it->second->alive) continue;
+        g.refs.push_back(o.geom.refs[i]);
+        if (static_cast<int>(i) < o.geom.ints[1]) ++objects;
+      }
+      out += payload_line(o.pid, g, {o.geom.ints[0], objects});
     } else if (!o.geom.kind.empty()) {
       out += payload_line(o.pid, o.geom, o.geom.ints);
     }

@@ -419,3 +419,39 @@ TEST_F(geom_fixture, walks_features_facets_and_the_wcs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(geom_fixture, deleting_what_others_name_keeps_the_part_file_readable) {
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  const tag_t m = nx_matrix(x, y);
+  nx_curve_arc a{m, 0, 1, {0, 0, 0}, 2};
+  tag_t arc = 0, feature = 0, wcs = 0, cs = 0;
+  ASSERT_EQ(UF_CURVE_create_arc(&a, &arc), 0);
+  EXPECT_EQ(UF_OBJ_delete_object(m), NXK_ERR_INVALID_ARG);  // the arc stands on it
+  const double p[3] = {0, 0, 0}, q[3] = {1, 0, 0}, o[3] = {1, 2, 3};
+  ASSERT_EQ(UF_MODL_create_fixed_daxis(p, q, &feature), 0);
+  int n = 0;
+  tag_t* objs = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_object(feature, &n, &objs), 0);
+  ASSERT_EQ(n, 1);
+  ASSERT_EQ(UF_OBJ_delete_object(objs[0]), 0);
+  UF_free(objs);
+  ASSERT_EQ(UF_CSYS_ask_wcs(&wcs), 0);
+  ASSERT_EQ(UF_CSYS_create_csys(o, m, &cs), 0);
+  ASSERT_EQ(UF_CSYS_set_wcs(cs), 0);
+  ASSERT_EQ(UF_OBJ_delete_object(cs), 0);
+  ASSERT_EQ(UF_OBJ_delete_object(arc), 0);
+  ASSERT_EQ(UF_OBJ_delete_object(m), 0);  // nothing stands on it now
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("g.prt").c_str(), &part, &st), 0);
+  tag_t f = 0;
+  ASSERT_EQ(UF_MODL_ask_object(UF_feature_type, 0, &f), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_object(f, &n, &objs), 0);
+  EXPECT_EQ(n, 0);
+  UF_free(objs);
+}
+
+}  // namespace
