@@ -28,11 +28,11 @@ int UF_CURVE_edit_trim_curve(tag_t curve, tag_t bounding_object, const double pr
 
 // ---- surfaces, datums, features ----
 // A B-surface (type 43): poles in rows of v, each row's num_poles_u poles in u order
-// (x w, y w, z w, w); num_poles_u + order_u and num_poles_v + order_v knots. The fix-up
-// flags are 0 or 1 (nothing is fixed). 875136 for decreasing knots.
+// (x w, y w, z w, w); num_poles_u + order_u and num_poles_v + order_v knots. 875136 for
+// decreasing knots. [out] the fix-up flags: 0 (nothing is fixed).
 int UF_MODL_create_bsurf(int num_poles_u, int num_poles_v, int order_u, int order_v,
                          const double* knots_u, const double* knots_v, const double* poles,
-                         tag_t* bsurf, int knot_fixup, int pole_fixup);
+                         tag_t* bsurf, int* knot_fixup, int* pole_fixup);
 // A datum axis feature (205) from point1 towards point2, its axis (196) of that length.
 // 990008 for equal points.
 int UF_MODL_create_fixed_daxis(const double point1[3], const double point2[3], tag_t* daxis);

@@ -213,16 +213,17 @@ int UF_MODL_create_spline(int num_poles, int order, const double* knots, const d
 
 int UF_MODL_create_bsurf(int num_poles_u, int num_poles_v, int order_u, int order_v,
                          const double* knots_u, const double* knots_v, const double* poles,
-                         tag_t* bsurf, int knot_fixup, int pole_fixup) {
+                         tag_t* bsurf, int* knot_fixup, int* pole_fixup) {
   *bsurf = 0;
+  if (knot_fixup) *knot_fixup = 0;
+  if (pole_fixup) *pole_fixup = 0;
   nxk_call c("UF_MODL_create_bsurf");
-  c.num(num_poles_u).num(num_poles_v).num(order_u).num(order_v).num(knot_fixup).num(pole_fixup);
+  c.num(num_poles_u).num(num_poles_v).num(order_u).num(order_v);
   nxk_part* p = nullptr;
   if (int s = work_part(c, &p)) return c.done(s);
   if (order_u < 2 || order_v < 2 || num_poles_u < order_u || num_poles_v < order_v ||
       num_poles_u > 10000 || num_poles_v > 10000 || num_poles_u * num_poles_v > 1000000 ||
-      !knots_u || !knots_v || !poles || (knot_fixup != 0 && knot_fixup != 1) ||
-      (pole_fixup != 0 && pole_fixup != 1))
+      !knots_u || !knots_v || !poles)
     return c.done(NXK_ERR_INVALID_ARG);
   const int nu = num_poles_u + order_u, nv = num_poles_v + order_v;
   const int npoles = num_poles_u * num_poles_v;

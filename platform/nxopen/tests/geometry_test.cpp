@@ -93,7 +93,8 @@ TEST_F(geom_fixture, every_kind_saves_opens_and_saves_identically_with_its_paylo
       {"hyperbola", [&] { return conic(tilted(), UF_conic_hyperbola_subtype, 2, 1, -1, 1); },
        {0.3, -1, 1, 1, 2, 3, 2, 1}},
       {"spline", [&] { return spline(sd); }, spline_reals},
-      {"bsurface", [&] { return nx_bilinear(c0, c1, c2, c3); }, {}},
+      {"bsurface", [&] { return nx_bilinear(c0, c1, c2, c3); },
+       {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 1, 10, 0, 0, 1, 0, 10, 0, 1, 10, 10, 0, 1}},
       {"plane", [] { const double a[3] = {1, 0, 0}, b[3] = {0, 1, 0}, c[3] = {0, 0, 1}; tag_t t = 0; uf5374(a, b, c, &t); return t; },
        {}},
       {"datum_axis", [] { const double a[3] = {1, 2, 3}, b[3] = {1, 2, 13}; tag_t t = 0; UF_MODL_create_fixed_daxis(a, b, &t); return t; },
@@ -172,13 +173,18 @@ TEST_F(geom_fixture, degenerate_curves_give_875136_and_make_nothing) {
       [&](tag_t* t) { nx_curve_arc a{m, 0, 1, {0, 0, 0}, -1.0}; return UF_CURVE_create_arc(&a, t); },
       [&](tag_t* t) { nx_curve_conic c{UF_conic_ellipse_subtype, m, 0, 0, 1, {0, 0, 0}, 2, 0}; return UF_CURVE_create_conic(&c, t); },
       [&](tag_t* t) { int kf = 0, pf = 0; return UF_MODL_create_spline(5, 4, bad_knots, sd.poles, t, &kf, &pf); },
+      [&](tag_t* t) {
+        const double u[4] = {0, 0, 1, 1}, v[4] = {0, 1, 0, 1}, poles[16] = {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 1};
+        int kf = 0, pf = 0;
+        return UF_MODL_create_bsurf(2, 2, 2, 2, u, v, poles, t, &kf, &pf); },
   };
   for (const auto& make : rows) {
     tag_t t = 7;
     EXPECT_EQ(make(&t), NXK_CURVE_DEGENERATE);
     EXPECT_EQ(t, 0);
   }
-  for (int type : {UF_line_type, UF_circle_type, UF_conic_type, UF_spline_type}) EXPECT_EQ(count(type), 0);
+  for (int type : {UF_line_type, UF_circle_type, UF_conic_type, UF_spline_type, UF_bsurface_type})
+    EXPECT_EQ(count(type), 0);
 }
 
 TEST_F(geom_fixture, evaluation_follows_the_closed_forms_and_geometry) {
@@ -445,6 +451,9 @@ TEST_F(geom_fixture, deleting_what_others_name_keeps_the_part_file_readable) {
   ASSERT_EQ(UF_OBJ_delete_object(m), 0);  // nothing stands on it now
   ASSERT_EQ(UF_PART_save(), 0);
   ASSERT_EQ(UF_PART_close_all(), 0);
+  std::vector<nxk_prt_record> recs;
+  std::string fault;
+  ASSERT_EQ(nxk_read_part_file(path("g.prt").c_str(), &recs, &fault), 0) << fault;
   nx_load_status st;
   ASSERT_EQ(UF_PART_open(path("g.prt").c_str(), &part, &st), 0);
   tag_t f = 0;

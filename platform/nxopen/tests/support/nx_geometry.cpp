@@ -31,7 +31,9 @@ tag_t nx_bilinear(const double c0[3], const double c1[3], const double c2[3], co
     poles[4 * i + 3] = 1.0;
   }
   tag_t t = 0;
-  EXPECT_EQ(UF_MODL_create_bsurf(2, 2, 2, 2, knots, knots, poles, &t, 0, 0), 0);
+  int kf = 7, pf = 7;
+  EXPECT_EQ(UF_MODL_create_bsurf(2, 2, 2, 2, knots, knots, poles, &t, &kf, &pf), 0);
+  EXPECT_EQ(kf + pf, 0);
   return t;
 }
 
