@@ -87,8 +87,9 @@ class DirectionCollection {
 class CoordinateSystemCollection {
  public:
   explicit CoordinateSystemCollection(tag_t part) : part_(part) {}
-  // A coordinate system at `origin` with rows X, Y, Z of `axes` (orthonormal, right-handed;
-  // 990008 else), a matrix object (55) under it. `temporary` false only.
+  // A coordinate system at `origin` on the rows X, Y of `axes` made orthonormal (as
+  // UF_MTX3_initialize), a matrix object (55) under it. 990008 for a zero X, a Y along X or a
+  // Z on the other side of X x Y; `temporary` false only.
   CartesianCoordinateSystem* CreateCoordinateSystem(const Point3d& origin, const Matrix3x3& axes,
                                                     bool temporary);
 

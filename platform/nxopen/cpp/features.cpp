@@ -142,11 +142,15 @@ CartesianCoordinateSystem* CoordinateSystemCollection::CreateCoordinateSystem(
   member m("CoordinateSystemCollection::CreateCoordinateSystem");
   m.c.num(origin.X).num(origin.Y).num(origin.Z);
   nxk_part* part = part_or_throw(m, part_);
-  const double rows[9] = {a.Xx, a.Xy, a.Xz, a.Yx, a.Yy, a.Yz, a.Zx, a.Zy, a.Zz};
   const double o[3] = {origin.X, origin.Y, origin.Z};
-  if (temporary || !nxk_matrix_valid(rows) || !std::isfinite(o[0]) || !std::isfinite(o[1]) ||
-      !std::isfinite(o[2]))
+  if (temporary || !std::isfinite(o[0]) || !std::isfinite(o[1]) || !std::isfinite(o[2]))
     m.fail(NXK_ERR_INVALID_ARG);
+  // The axes made orthonormal from X and Y (axes read from files are rarely exact); Z must
+  // lie on X x Y's side.
+  const double x[3] = {a.Xx, a.Xy, a.Xz}, y[3] = {a.Yx, a.Yy, a.Yz}, z[3] = {a.Zx, a.Zy, a.Zz};
+  double rows[9];
+  if (nxk_orthonormal_rows(x, y, rows)) m.fail(NXK_ERR_INVALID_ARG);
+  if (!(z[0] * rows[6] + z[1] * rows[7] + z[2] * rows[8] > 0)) m.fail(NXK_ERR_INVALID_ARG);
   nxk_object* matrix = nxk_add_matrix(part, rows);
   nxk_object* cs = nxk_add_csys(part, o, matrix->pid, 0);
   m.c.tag(cs->tag).done(0);

@@ -404,20 +404,13 @@ int UF_CSYS_set_wcs(tag_t csys) {
   return c.done(0);
 }
 
-int UF_MTX3_initialize(const double x_vec[3], const double y_vec[3], double mtx[9]) {
-  std::fill(mtx, mtx + 9, 0.0);
-  nxk_call c("UF_MTX3_initialize");
-  for (int i = 0; i < 3; ++i) c.num(x_vec[i]);
-  for (int i = 0; i < 3; ++i) c.num(y_vec[i]);
-  if (c.fired()) return c.done(c.fired());
-  if (!finite(x_vec, 3) || !finite(y_vec, 3)) return c.done(NXK_ERR_INVALID_ARG);
-  const double lx = norm3(x_vec);
-  if (!(lx > 0)) return c.done(NXK_ERR_INVALID_ARG);
+int nxk_orthonormal_rows(const double x_vec[3], const double y_vec[3], double mtx[9]) {
+  if (!finite(x_vec, 3) || !finite(y_vec, 3) || !(norm3(x_vec) > 0)) return NXK_ERR_INVALID_ARG;
   double x[3], y[3];
   unit(x_vec, x);
   const double d = y_vec[0] * x[0] + y_vec[1] * x[1] + y_vec[2] * x[2];
   const double yr[3] = {y_vec[0] - d * x[0], y_vec[1] - d * x[1], y_vec[2] - d * x[2]};
-  if (!(norm3(yr) > 1e-10 * std::max(1.0, norm3(y_vec)))) return c.done(NXK_ERR_INVALID_ARG);
+  if (!(norm3(yr) > 1e-10 * std::max(1.0, norm3(y_vec)))) return NXK_ERR_INVALID_ARG;
   unit(yr, y);
   const double z[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2],
                        x[0] * y[1] - x[1] * y[0]};
@@ -426,6 +419,18 @@ int UF_MTX3_initialize(const double x_vec[3], const double y_vec[3], double mtx[
     mtx[3 + i] = y[i];
     mtx[6 + i] = z[i];
   }
+  return 0;
+}
+
+int UF_MTX3_initialize(const double x_vec[3], const double y_vec[3], double mtx[9]) {
+  std::fill(mtx, mtx + 9, 0.0);
+  nxk_call c("UF_MTX3_initialize");
+  for (int i = 0; i < 3; ++i) c.num(x_vec[i]);
+  for (int i = 0; i < 3; ++i) c.num(y_vec[i]);
+  if (c.fired()) return c.done(c.fired());
+  double m[9];
+  if (int s = nxk_orthonormal_rows(x_vec, y_vec, m)) return c.done(s);
+  std::copy(m, m + 9, mtx);
   return c.done(0);
 }
 

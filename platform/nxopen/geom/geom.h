@@ -34,6 +34,9 @@ int nxk_curve_closest(nxk_curve_rec* rec, const double point[3], double* t, doub
 
 // Matrix rows of a matrix object (nine values), or null.
 const double* nxk_matrix_of(const nxk_part& p, int pid);
+// Rows X = x/|x|, Y = y less its part along X, normalised, Z = X x Y: 0, or 990008 when x
+// is 0 or y lies along it.
+int nxk_orthonormal_rows(const double x[3], const double y[3], double rows[9]);
 // Whether nine values are an orthonormal right-handed matrix within 1e-9.
 bool nxk_matrix_valid(const double m[9]);
 

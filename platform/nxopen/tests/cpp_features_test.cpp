@@ -157,7 +157,22 @@ TEST_F(builder_fixture, a_datum_csys_holds_its_origin_axes_and_planes) {
             (std::vector<std::string>{"10", "0", "0", "0", "1", "0", "1"}));
   const std::vector<std::string> origin = payload(objs[0]);
   EXPECT_EQ(std::vector<std::string>(origin.begin() + 5, origin.end()), (std::vector<std::string>{"10", "0", "0"}));
-  // A left-handed matrix is refused.
+  // Axes 89.9 degrees apart are made orthonormal from X; a left-handed matrix is refused.
+  Matrix3x3 near;
+  const double t = 89.9 * std::atan(1.0) / 45.0;
+  near.Yx = std::cos(t), near.Yy = std::sin(t);
+  CartesianCoordinateSystem* skew = display->CoordinateSystems()->CreateCoordinateSystem(Point3d(0, 0, 0), near, false);
+  const std::vector<std::string> csys = payload(skew->Tag());  // G pid CSYS 0 1 <matrix> 3 origin
+  ASSERT_EQ(csys.size(), 9u);
+  std::vector<std::string> matrix;
+  std::vector<nxk_prt_record> recs;
+  std::string fault;
+  ASSERT_EQ(nxk_read_part_file(path("b.prt").c_str(), &recs, &fault), 0) << fault;
+  for (const nxk_prt_record& r : recs)
+    if (r.kind == "G" && r.fields[0] == csys[4]) matrix = r.fields;
+  ASSERT_EQ(matrix.size(), 14u);  // G pid MATRIX 0 0 9 values
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  for (size_t i = 0; i < 9; ++i) EXPECT_NEAR(std::stod(matrix[5 + i]), identity[i], 1e-15) << i;
   Matrix3x3 left;
   left.Xx = 0, left.Xy = 1, left.Yx = 1, left.Yy = 0;
   try {
