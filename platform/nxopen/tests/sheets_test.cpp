@@ -248,6 +248,66 @@ TEST_F(sheet_fixture, swept_and_revolved_sheets_have_their_closed_form_areas) {
   EXPECT_NEAR(areas[2], 25 * kPi, 1e-6);
 }
 
+TEST_F(sheet_fixture, arcs_sweep_and_turn_into_their_closed_forms) {
+  // A half circle of radius 5 in the xy plane swept 10 along z: half a cylinder, 50 pi.
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  nx_curve_arc half{nx_matrix(x, y), 0, kPi, {0, 0, 0}, 5};
+  tag_t arc = 0, sheet = 0;
+  ASSERT_EQ(UF_CURVE_create_arc(&half, &arc), 0);
+  const double up[3] = {0, 0, 1}, from = -4, to = 6;
+  uf5340(&arc, &from, &to, up, &sheet);
+  ASSERT_NE(sheet, 0);
+  EXPECT_NEAR(nx_measure(sheet).area, 50 * kPi * 1e-6, 1e-11);
+  // The same half circle stood in the xz plane and turned about z: a sphere, 100 pi.
+  const double xz_y[3] = {0, 0, 1};
+  nx_curve_arc meridian{nx_matrix(x, xz_y), -kPi / 2, kPi / 2, {0, 0, 0}, 5};
+  tag_t m = 0;
+  ASSERT_EQ(UF_CURVE_create_arc(&meridian, &m), 0);
+  nx_list_p objects = nullptr, features = nullptr;
+  ASSERT_EQ(UF_MODL_create_list(&objects), 0);
+  ASSERT_EQ(UF_MODL_put_list_item(objects, m), 0);
+  const char* limits[2] = {"0.000000", "360.000000"};
+  const double origin[3] = {0, 0, 0};
+  ASSERT_EQ(UF_MODL_create_revolved(objects, limits, origin, up, 0, &features), 0);
+  tag_t feature = 0, *bodies = nullptr;
+  int n = 0;
+  ASSERT_EQ(UF_MODL_ask_list_item(features, 0, &feature), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_object(feature, &n, &bodies), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_NEAR(nx_measure(bodies[0]).area, 100 * kPi * 1e-6, 1e-10);
+  UF_free(bodies);
+  ASSERT_EQ(UF_MODL_delete_list(&objects), 0);
+  ASSERT_EQ(UF_MODL_delete_list(&features), 0);
+}
+
+TEST_F(sheet_fixture, reruns_give_equal_call_logs_and_part_files) {
+  auto run = [&](const std::string& name) {
+    nxk_reset();
+    EXPECT_EQ(UF_initialize(), 0);
+    tag_t p = 0;
+    EXPECT_EQ(UF_PART_new(path(name).c_str(), UF_PART_metric, &p), 0);
+    trim_call t;
+    t.surface = plate();
+    t.curves = square(0, 0, 10);
+    t.counts = {4};
+    t.types = {1};
+    t.dirs = {1, 1, 1, 1};
+    EXPECT_EQ(t.run(), NXK_TRIM_OK);
+    const double up[3] = {0, 0, 1}, from = 1, to = 2;
+    tag_t sheet = 0;
+    uf5340(&t.curves[0], &from, &to, up, &sheet);
+    EXPECT_EQ(UF_PART_save(), 0);
+    return std::make_pair(nxk_call_log_text(), read(path(name)));
+  };
+  const auto first = run("r1.prt"), second = run("r2.prt");
+  EXPECT_EQ(first.second, second.second);
+  // The logs differ only in the part names.
+  std::string a = first.first, b = second.first;
+  for (std::string* s : {&a, &b})
+    for (size_t at; (at = s->find("/r")) != std::string::npos;) s->erase(at, 3);
+  EXPECT_EQ(a, b);
+}
+
 TEST_F(sheet_fixture, an_inch_part_sends_its_lengths_to_the_kernel_in_metres) {
   tag_t inch = 0;
   ASSERT_EQ(UF_PART_new(path("i.prt").c_str(), UF_PART_english, &inch), 0);
