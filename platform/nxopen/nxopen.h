@@ -2,3 +2,4 @@
 // NX Open C++ of the NX stand-in.
 
 #include "platform/nxopen/nxopen_core.h"
+#include "platform/nxopen/nxopen_features.h"

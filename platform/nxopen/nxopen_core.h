@@ -11,6 +11,19 @@
 
 namespace NXOpen {
 
+struct Point3d {
+  double X = 0.0, Y = 0.0, Z = 0.0;
+  Point3d() = default;
+  Point3d(double x, double y, double z) : X(x), Y(y), Z(z) {}
+};
+
+// Rows X, Y, Z.
+struct Matrix3x3 {
+  double Xx = 1.0, Xy = 0.0, Xz = 0.0;
+  double Yx = 0.0, Yy = 1.0, Yz = 0.0;
+  double Zx = 0.0, Zy = 0.0, Zz = 1.0;
+};
+
 // A text.
 class NXString {
  public:
@@ -57,9 +70,27 @@ class NXObject : public TaggedObject {
   explicit NXObject(tag_t tag) : TaggedObject(tag) {}
 };
 
+class PointCollection;
+class DirectionCollection;
+class CoordinateSystemCollection;
+class ScRuleFactory;
+namespace Features {
+class FeatureCollection;
+}
+
 class Part : public NXObject {
  public:
-  explicit Part(tag_t tag) : NXObject(tag) {}
+  explicit Part(tag_t tag);
+  ~Part() override;
+  Features::FeatureCollection* Features();
+  PointCollection* Points();
+  DirectionCollection* Directions();
+  CoordinateSystemCollection* CoordinateSystems();
+  NXOpen::ScRuleFactory* ScRuleFactory();
+
+ private:
+  struct collections;
+  collections* c_;
 };
 
 // The loaded parts.
@@ -106,6 +137,8 @@ class Builder : public TaggedObject {
   ~Builder() override;
   // Makes the objects of the builder: 0 with their tags, or a status.
   virtual int Build(std::vector<tag_t>* made) = 0;
+  // The class name the call log and faults use ("<name>::Commit").
+  virtual const char* ClassName() const { return "Builder"; }
 
  private:
   std::vector<tag_t> committed_;

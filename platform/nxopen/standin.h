@@ -32,6 +32,15 @@ int nxk_fault_tag(const char* routine, tag_t tag, int status);
 int nxk_fault_spec(const char* spec);
 void nxk_clear_faults();
 
+// Answers. The next call of `routine` gives `values` in place of what it computes (each
+// routine's header says what its values are; armed answers are used in order). 0, or 990008
+// for a routine that takes no answers or values of the wrong count.
+int nxk_answer(const char* routine, const std::vector<double>& values);
+void nxk_clear_answers();
+
+// The kernel stand-in body of an NX body object (70/0). 0, 990001, 990002.
+int nxk_body_ps_tag(tag_t body, int* ps_body);
+
 // One record per call.
 struct nxk_call_record {
   int sequence = 0;     // from 1 after a reset
@@ -39,6 +48,7 @@ struct nxk_call_record {
   std::string args;     // arguments; object tags as "#<pid>", part tags as "part<n>"
   int status = 0;
   int injected = 0;     // 1 when an armed fault answered
+  int answered = 0;     // 1 when an armed answer replaced the computed one
 };
 const std::vector<nxk_call_record>& nxk_calls();
 // A line per call: "<seq> <routine>(<args>) -> <status>[ injected]". NXK_CALL_LOG=file
@@ -46,8 +56,8 @@ const std::vector<nxk_call_record>& nxk_calls();
 std::string nxk_call_log_text();
 void nxk_clear_calls();
 
-// Open parts, unfreed memory, bad frees, lists, iterators, builders, display state and
-// tolerances: one item a line in a fixed order.
+// Open parts, unfreed memory, bad frees, lists, iterators, builders, evaluators, display
+// state, tolerances and WCS: one item a line in a fixed order.
 std::string nxk_session_report();
 
 // A record of a part file (prt_format.md): its kind ("NXKPRT", "PART", "O", ...) and its

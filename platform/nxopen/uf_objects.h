@@ -23,7 +23,8 @@ int UF_OBJ_cycle_all(tag_t part, tag_t* object);
 int UF_OBJ_cycle_by_name(const char* name, tag_t* object);
 int UF_OBJ_cycle_by_name_and_type(tag_t part, const char* name, int type, int occurrences,
                                   tag_t* object);
-// Deletes an object (its group memberships go with it).
+// Deletes an object (its group memberships go with it; features and the WCS forget it).
+// 990008 for a matrix that a live curve or coordinate system stands on.
 int UF_OBJ_delete_object(tag_t object);
 int UF_OBJ_is_displayable(tag_t object, int* displayable);
 int UF_OBJ_is_type_displayable(int type, int* displayable);

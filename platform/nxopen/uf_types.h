@@ -19,6 +19,7 @@ constexpr int UF_group_type = 15;
 constexpr int UF_drafting_entity_type = 25;
 constexpr int UF_dimension_type = 26;
 constexpr int UF_bsurface_type = 43;
+constexpr int UF_matrix_type = 55;  // ours
 constexpr int UF_coordinate_system_type = 45;
 constexpr int UF_plane_type = 46;
 constexpr int UF_view_type = 60;
@@ -28,6 +29,7 @@ constexpr int UF_reference_set_type = 64;
 constexpr int UF_solid_type = 70;
 constexpr int UF_part_type = 121;  // ours: the type of a part tag
 constexpr int UF_sketch_type = 134;
+constexpr int UF_faceted_model_type = 139;
 constexpr int UF_datum_axis_type = 196;
 constexpr int UF_datum_plane_type = 197;
 constexpr int UF_feature_type = 205;
@@ -35,6 +37,10 @@ constexpr int UF_solid_body_subtype = 0;
 constexpr int UF_solid_face_subtype = 2;
 constexpr int UF_solid_edge_subtype = 3;
 constexpr int UF_reference_design_model_subtype = 5;
+constexpr int UF_conic_ellipse_subtype = 2;
+constexpr int UF_conic_parabola_subtype = 3;
+constexpr int UF_conic_hyperbola_subtype = 4;
+constexpr int UF_csys_wcs_subtype = 1;  // ours: the WCS a part makes when first asked
 
 // ---- status codes of the stand-in ----
 constexpr int NXK_ERR_BAD_TAG = 990001;
@@ -57,6 +63,31 @@ constexpr int NXK_ATTR_TITLE_EXISTS = 512035;
 constexpr int NXK_LOAD_OPTIONS_MISSING = 1;
 constexpr int NXK_LOAD_OPTIONS_INVALID = 2;
 constexpr int NXK_DEFAULT_UNSET = 1;
+constexpr int NXK_CURVE_DEGENERATE = 875136;  // zero length, radius <= 0, decreasing knots
+
+// ---- uf5409 result codes ----
+constexpr int NXK_TRIM_OK = 0;
+constexpr int NXK_TRIM_BAD_SURFACE = 1;
+constexpr int NXK_TRIM_BAD_TOLERANCE = 2;
+constexpr int NXK_TRIM_BAD_FLAG = 3;
+constexpr int NXK_TRIM_BAD_LOOP_COUNT = 4;
+constexpr int NXK_TRIM_BAD_EDGE_COUNT = 5;
+constexpr int NXK_TRIM_BAD_LOOP_TYPE = 6;
+constexpr int NXK_TRIM_BAD_CURVE = 7;
+constexpr int NXK_TRIM_BAD_DIRECTION = 8;
+constexpr int NXK_TRIM_LOOPS_INVALID = 9;    // a loop does not close, or loops cross
+constexpr int NXK_TRIM_KERNEL_FAILED = 10;   // ours: the kernel refused the face
+constexpr int NXK_TRIM_CURVES_OFF = 13;      // made, but a curve is off the surface
+
+// ---- features (ours: the kinds of feature objects, type 205) ----
+constexpr int NXK_FEATURE_DATUM_AXIS = 1;
+constexpr int NXK_FEATURE_DATUM_PLANE = 2;
+constexpr int NXK_FEATURE_DATUM_CSYS = 3;
+constexpr int NXK_FEATURE_COMPOSITE_CURVE = 4;
+constexpr int NXK_FEATURE_REVOLVED = 5;
+
+// ---- facets ----
+constexpr int UF_FACET_NULL_FACET_ID = -1;
 
 // ---- limits ----
 constexpr int NXK_MAX_TEXT = 132;          // names, attribute titles and strings
@@ -192,3 +223,35 @@ struct nx_drawing_info {
   double width = 0.0;
   double scale = 1.0;
 };
+
+// ---- curves (CURVE) ----
+struct nx_curve_line {
+  double start_point[3] = {0, 0, 0};
+  double end_point[3] = {0, 0, 0};
+};
+// An arc in the plane of a matrix object: centre in the matrix's axes (rows X, Y, Z),
+// angles in radians from X towards Y.
+struct nx_curve_arc {
+  tag_t matrix_tag = NULL_TAG;
+  double start_angle = 0.0;
+  double end_angle = 0.0;
+  double arc_center[3] = {0, 0, 0};
+  double radius = 0.0;
+};
+// A conic (subtype 2 ellipse, 3 parabola, 4 hyperbola) in a matrix's plane: centre in the
+// matrix's axes, its axis turned by rotation_angle; k1 the major (parabola: focal) value,
+// k2 the minor; parameters as the conic's own (types.md).
+struct nx_curve_conic {
+  int conic_type = UF_conic_ellipse_subtype;
+  tag_t matrix_tag = NULL_TAG;
+  double rotation_angle = 0.0;
+  double start_param = 0.0;
+  double end_param = 0.0;
+  double center[3] = {0, 0, 0};
+  double k1 = 0.0;
+  double k2 = 0.0;
+};
+
+// A curve evaluator (UF_EVAL), session-owned until UF_EVAL_free.
+struct nx_eval;
+using nx_eval_p = nx_eval*;

@@ -52,6 +52,7 @@ std::string line_of(const nxk_call_record& r) {
   std::string s = std::to_string(r.sequence) + " " + r.routine + "(" + r.args + ") -> " +
                   std::to_string(r.status);
   if (r.injected) s += " injected";
+  if (r.answered) s += " answered";
   return s;
 }
 
@@ -446,6 +447,7 @@ void nxk_reset() {
     UF_terminate();
   }
   for (auto& kv : g_session.ledger) std::free(const_cast<void*>(kv.first));
+  nxk_free_evaluators();
   g_tags.clear();
   const int env_read = g_session.env_faults_read;
   g_session = nxk_session();
@@ -517,6 +519,45 @@ int nxk_fault_spec(const char* spec) {
 
 void nxk_clear_faults() { g_session.faults.clear(); }
 
+namespace {
+struct answer_row {
+  const char* routine;
+  size_t count;
+};
+// The routines whose computed answers may be replaced, and their value counts.
+const answer_row k_answers[] = {
+    {"UF_EVAL_ask_limits", 2},             // the two limits
+    {"UF_EVAL_evaluate_closest_point", 4}, // parameter, then the point
+    {"uf5409", 1},                         // the result code
+};
+}  // namespace
+
+int nxk_answer(const char* routine, const std::vector<double>& values) {
+  if (!routine) return NXK_ERR_INVALID_ARG;
+  for (const answer_row& r : k_answers)
+    if (!std::strcmp(r.routine, routine)) {
+      if (values.size() != r.count) return NXK_ERR_INVALID_ARG;
+      g_session.answers[routine].push_back(values);
+      return 0;
+    }
+  return NXK_ERR_INVALID_ARG;
+}
+
+void nxk_clear_answers() { g_session.answers.clear(); }
+
+bool nxk_take_answer(const char* routine, std::vector<double>* values) {
+  auto it = g_session.answers.find(routine);
+  if (it == g_session.answers.end() || it->second.empty()) return false;
+  *values = it->second.front();
+  it->second.erase(it->second.begin());
+  if (!g_session.calls.empty()) g_session.calls.back().answered = 1;
+  return true;
+}
+
+double nxk_part_metres(const nxk_part* part) {
+  return part && part->units == UF_PART_english ? 0.0254 : 0.001;
+}
+
 const std::vector<nxk_call_record>& nxk_calls() { return g_session.calls; }
 
 std::string nxk_call_log_text() {
@@ -547,6 +588,20 @@ std::string nxk_session_report() {
   s += "lists " + std::to_string(g_session.lists.size()) + "\n";
   s += "iterators " + std::to_string(g_session.iters.size()) + "\n";
   s += "builders " + std::to_string(g_session.builders) + "\n";
+  s += "evaluators " + std::to_string(g_session.evals.size()) + "\n";
+  for (size_t i = 0; i < g_session.parts.size(); ++i) {
+    const nxk_part& p = *g_session.parts[i];
+    std::string wcs = "absolute";
+    auto it = p.objects.find(p.wcs);
+    if (p.wcs && it != p.objects.end()) {
+      wcs = "#" + std::to_string(p.wcs);
+      for (double v : it->second->geom.reals) wcs += " " + nxk_real_text(v);
+      auto m = p.objects.find(it->second->geom.refs.empty() ? 0 : it->second->geom.refs[0]);
+      if (m != p.objects.end())
+        for (double v : m->second->geom.reals) wcs += " " + nxk_real_text(v);
+    }
+    s += "part" + std::to_string(i + 1) + " wcs " + wcs + "\n";
+  }
   s += "undo marks 0\n";
   return s;
 }

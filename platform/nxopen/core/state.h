@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,15 @@ struct nxk_attr {
   std::vector<nxk_attr_value> values;
 };
 
+// The payload of a geometric object or feature, as its create routine took it (part units):
+// a kind word and three arrays whose meaning the kind fixes (prt_format.md). refs are pids.
+struct nxk_geom {
+  std::string kind;  // "" none
+  std::vector<int> ints;
+  std::vector<int> refs;
+  std::vector<double> reals;
+};
+
 struct nxk_object {
   int pid = 0;
   tag_t tag = 0;
@@ -44,6 +54,8 @@ struct nxk_object {
   nx_drawing_info drawing;   // drawing: its sheet
   std::string description;   // layer category
   std::vector<int> layers;   // layer category: its layers, rising
+  nxk_geom geom;             // curves, surfaces, datums, csys, matrices, facets, features
+  int ps_body = 0;           // body (70/0): its kernel stand-in body
 };
 
 struct nxk_colour {
@@ -66,6 +78,7 @@ struct nxk_part {
   nxk_colour palette[NXK_COLOUR_COUNT + 1];
   nx_disp_params disp;
   int display_state = UF_DRAW_MODELING_STATE;
+  int wcs = 0;                                   // pid of the WCS csys, 0 until asked
   std::vector<nxk_attr> attrs;                   // part attributes
   std::map<int, std::unique_ptr<nxk_object>> objects;  // by pid
 };
@@ -113,6 +126,9 @@ struct nxk_session {
   std::map<int, nxk_iter> iters;
   int next_iter = 1;
   int builders = 0;
+  std::set<nx_eval*> evals;  // live evaluators
+  // Answers replacing computed ones (nxk_answer), per routine in arming order.
+  std::map<std::string, std::vector<std::vector<double>>> answers;
   int unique_names = 0;
   std::string translation;
   std::vector<nxk_fault_rec> faults;
@@ -120,6 +136,8 @@ struct nxk_session {
   int env_faults_read = 0;
   // NX Open wrappers, one per tag asked for.
   std::map<tag_t, std::shared_ptr<NXOpen::TaggedObject>> wrappers;
+  // Values the C++ facade hands out that no part holds (directions, selection rules).
+  std::vector<std::shared_ptr<void>> values;
 };
 
 nxk_session& nxk_state();
@@ -178,8 +196,21 @@ bool nxk_time_text_valid(const char* text);
 // 1 for an object type the stand-in keeps.
 int nxk_type_known(int type);
 
+// The next armed answer of `routine` (taken off), or false.
+bool nxk_take_answer(const char* routine, std::vector<double>* values);
+// Length of one part unit in metres (the kernel stand-in's unit).
+double nxk_part_metres(const nxk_part* part);
+// Payload kinds by object type; 1 when the geometry of `o` is well formed (*why says what is
+// not). Pids are checked by the caller.
+int nxk_geom_valid(const nxk_object& o, std::string* why);
+// Frees every live evaluator.
+void nxk_free_evaluators();
+// Removes a part's kernel bodies from the kernel session.
+void nxk_drop_bodies(nxk_part* part);
+
 // ---- part files ----
-std::string nxk_write_part(const nxk_part& part);
+// 0 with the text, or the kernel's code when its bodies cannot be written.
+int nxk_write_part(const nxk_part& part, std::string* text);
 // 0 with a filled part (no tags bound), or 990006 with *fault.
 int nxk_parse_part(const std::string& text, nxk_part* part, std::vector<nxk_prt_record>* records,
                    std::string* fault);

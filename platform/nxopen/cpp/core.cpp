@@ -3,16 +3,14 @@
 #include <memory>
 
 #include "platform/nxopen/core/state.h"
+#include "platform/nxopen/cpp/wrappers.h"
 #include "platform/nxopen/nxopen_core.h"
 #include "platform/nxopen/uf_parts.h"
 #include "platform/nxopen/uf_session.h"
 
 namespace NXOpen {
 
-namespace {
-
-// Opens a member call: throws the status of an armed fault.
-void enter(nxk_call& c) {
+void nxk_enter(nxk_call& c) {
   if (c.fired()) {
     const int s = c.fired();
     c.done(s);
@@ -20,21 +18,23 @@ void enter(nxk_call& c) {
   }
 }
 
-TaggedObject* wrapper_of(tag_t tag) {
+TaggedObject* nxk_wrapper_of(tag_t tag) {
   auto& cache = nxk_state().wrappers;
   auto it = cache.find(tag);
   if (it != cache.end()) return it->second.get();
   nxk_ref ref;
   if (nxk_resolve(tag, &ref)) return nullptr;
-  std::shared_ptr<TaggedObject> w;
-  if (ref.object)
-    w = std::make_shared<NXObject>(tag);
-  else
-    w = std::make_shared<Part>(tag);
+  std::shared_ptr<TaggedObject> w = ref.object ? nxk_make_wrapper(*ref.object)
+                                               : std::make_shared<Part>(tag);
   TaggedObject* p = w.get();
   cache[tag] = std::move(w);
   return p;
 }
+
+namespace {
+
+void enter(nxk_call& c) { nxk_enter(c); }
+TaggedObject* wrapper_of(tag_t tag) { return nxk_wrapper_of(tag); }
 
 Part* part_of(tag_t tag) { return tag ? dynamic_cast<Part*>(wrapper_of(tag)) : nullptr; }
 
@@ -116,7 +116,8 @@ Builder::Builder() : TaggedObject(0) { ++nxk_state().builders; }
 Builder::~Builder() { --nxk_state().builders; }
 
 NXObject* Builder::Commit() {
-  nxk_call c("Builder::Commit");
+  const std::string routine = std::string(ClassName()) + "::Commit";
+  nxk_call c(routine.c_str());
   enter(c);
   std::vector<tag_t> made;
   if (int s = Build(&made)) {
@@ -135,7 +136,8 @@ std::vector<NXObject*> Builder::GetCommittedObjects() const {
 }
 
 void Builder::Destroy() {
-  nxk_call c("Builder::Destroy");
+  const std::string routine = std::string(ClassName()) + "::Destroy";
+  nxk_call c(routine.c_str());
   c.done(0);
   delete this;
 }

@@ -1,17 +1,24 @@
 // The part file: a line per record (prt_format.md). The writer gives one text for one part
 // store; the reader checks every record and reference before it fills anything.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "platform/nxopen/core/state.h"
+#include "platform/nxopen/geom/geom.h"
+#include "platform/parasolid/ki.h"
+#include "platform/parasolid/standin.h"
+#include "platform/parasolid/tokens.h"
 
 namespace {
 
 constexpr int k_version = 1;
 constexpr int k_disp_ints = 20;
+constexpr int k_max_values = 50000000;  // per payload array
 
 // ---- writing ----
 
@@ -159,13 +166,48 @@ int kind_of(const std::string& w) {
   return 0;
 }
 
+// The geometric payload kinds and the object types they belong to.
+bool payload_fits(const std::string& kind, int type) {
+  static const struct {
+    const char* kind;
+    int type;
+  } k_kinds[] = {{"POINT", UF_point_type},       {"LINE", UF_line_type},
+                 {"ARC", UF_circle_type},        {"CONIC", UF_conic_type},
+                 {"SPLINE", UF_spline_type},     {"MATRIX", UF_matrix_type},
+                 {"CSYS", UF_coordinate_system_type}, {"BSURF", UF_bsurface_type},
+                 {"PLANE", UF_plane_type},       {"DAXIS", UF_datum_axis_type},
+                 {"DPLANE", UF_datum_plane_type}, {"FEATURE", UF_feature_type},
+                 {"FACETS", UF_faceted_model_type}, {"BODY", UF_solid_type}};
+  for (const auto& k : k_kinds)
+    if (kind == k.kind && type == k.type) return true;
+  return false;
+}
+
 // Stages of the file, in order.
-enum stage { st_magic, st_part, st_layers, st_category, st_defaults, st_palette, st_display,
-             st_part_attrs, st_objects, st_end };
+enum stage { st_magic, st_part, st_layers, st_category, st_defaults, st_palette, st_wcs,
+             st_display, st_part_attrs, st_objects, st_psk, st_end };
 
 }  // namespace
 
-std::string nxk_write_part(const nxk_part& p) {
+namespace {
+// `G <pid> <KIND> <n> <int>... <n> <pid>... <n> <real>...`
+std::string payload_line(int pid, const nxk_geom& g, const std::vector<int>& ints) {
+  std::string out = "G " + std::to_string(pid) + " " + g.kind + " " + std::to_string(ints.size());
+  for (int v : ints) out += " " + std::to_string(v);
+  out += " " + std::to_string(g.refs.size());
+  for (int v : g.refs) out += " " + std::to_string(v);
+  out += " " + std::to_string(g.reals.size());
+  for (double v : g.reals) out += " " + nxk_real_text(v);
+  return out + "\n";
+}
+
+bool alive_of_type(const nxk_part& p, int pid, int type) {
+  auto it = p.objects.find(pid);
+  return it != p.objects.end() && it->second->alive && it->second->type == type;
+}
+}  // namespace
+
+int nxk_write_part(const nxk_part& p, std::string* text) {
   std::string out = "NXKPRT " + std::to_string(k_version) + "\n";
   out += "PART " + std::to_string(p.units) + " " + nxk_real_text(p.dtol) + " " +
          nxk_real_text(p.atol) + " " + std::to_string(p.next_pid) + "\n";
@@ -193,10 +235,13 @@ std::string nxk_write_part(const nxk_part& p) {
     out += "PALETTE " + std::to_string(i) + " " + nxk_real_text(c.rgb[0]) + " " +
            nxk_real_text(c.rgb[1]) + " " + nxk_real_text(c.rgb[2]) + " " + str(c.name) + "\n";
   }
+  if (p.wcs && alive_of_type(p, p.wcs, UF_coordinate_system_type))
+    out += "WCS " + std::to_string(p.wcs) + "\n";
   out += "DISPLAY " + std::to_string(p.display_state) + " " + std::to_string(k_disp_ints);
   for (int v : p.disp.values) out += " " + std::to_string(v);
   out += " " + std::to_string(p.disp.fit_mode) + " " + std::to_string(p.disp.text_display) + "\n";
   write_attrs(&out, 0, p.attrs);
+  std::vector<int> bodies;
   for (const auto& kv : p.objects) {
     const nxk_object& o = *kv.second;
     if (!o.alive) continue;
@@ -215,11 +260,36 @@ std::string nxk_write_part(const nxk_part& p) {
              std::to_string(d.units) + " " + std::to_string(d.projection_angle) + " " +
              nxk_real_text(d.height) + " " + nxk_real_text(d.width) + " " +
              nxk_real_text(d.scale) + "\n";
+    } else if (o.geom.kind == "BODY") {
+      bodies.push_back(o.ps_body);
+      out += payload_line(o.pid, o.geom, {static_cast<int>(bodies.size())});
+    } else if (o.geom.kind == "FEATURE") {
+      // A feature names the objects and inputs still alive.
+      nxk_geom g = o.geom;
+      g.refs.clear();
+      int objects = 0;
+      for (size_t i = 0; i < o.geom.refs.size(); ++i) {
+        auto it = p.objects.find(o.geom.refs[i]);
+        if (it == p.objects.end() || !it->second->alive) continue;
+        g.refs.push_back(o.geom.refs[i]);
+        if (static_cast<int>(i) < o.geom.ints[1]) ++objects;
+      }
+      out += payload_line(o.pid, g, {o.geom.ints[0], objects});
+    } else if (!o.geom.kind.empty()) {
+      out += payload_line(o.pid, o.geom, o.geom.ints);
     }
     write_attrs(&out, o.pid, o.attrs);
   }
+  if (!bodies.empty()) {
+    // The kernel bodies, in the order of their body objects.
+    std::string psk;
+    if (int s = psk_write_bodies(bodies.data(), static_cast<int>(bodies.size()), &psk))
+      return s;
+    out += "PSK " + std::to_string(std::count(psk.begin(), psk.end(), '\n')) + "\n" + psk;
+  }
   out += "END\n";
-  return out;
+  *text = std::move(out);
+  return 0;
 }
 
 int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_record>* records,
@@ -241,6 +311,9 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
     std::vector<int> layers;
   };
   std::vector<category> categories;
+  int wcs_line = 0, psk_line = 0;
+  std::string psk_text;
+  std::map<int, int> body_lines, ref_lines;  // pid -> line of its payload
   size_t at = 0;
   auto bad = [&](const std::string& why) {
     if (fault) *fault = "line " + std::to_string(line_no) + ": " + why;
@@ -333,6 +406,11 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       c.changed = 1;
       push_int(i), push_real(c.rgb[0]), push_real(c.rgb[1]), push_real(c.rgb[2]);
       rec.fields.push_back(c.name);
+    } else if (kind == "WCS" && st == st_palette) {
+      if (!r.integer(&p.wcs, 1, p.next_pid - 1, "the WCS pid")) return bad(r.error);
+      wcs_line = line_no;
+      push_int(p.wcs);
+      st = st_wcs;
     } else if (st <= st_display) {
       int n = 0;
       if (kind != "DISPLAY") return bad("DISPLAY expected");
@@ -349,7 +427,7 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
         return bad(r.error);
       push_int(p.disp.fit_mode), push_int(p.disp.text_display);
       st = st_part_attrs;
-    } else if (kind == "O") {
+    } else if (kind == "O" && st != st_psk) {
       auto o = std::make_unique<nxk_object>();
       if (!r.integer(&o->pid, 1, p.next_pid - 1, "the pid") ||
           !r.integer(&o->type, 1, 100000, "the type") ||
@@ -373,7 +451,7 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       current_has_payload = 0;
       p.objects[o->pid] = std::move(o);
       st = st_objects;
-    } else if (kind == "G") {
+    } else if (kind == "G" && st != st_psk) {
       int pid = 0;
       std::string what;
       if (!current || !r.integer(&pid, 1, 1 << 30, "the pid") || pid != current->pid)
@@ -406,7 +484,41 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
         push_int(d.size_state), push_int(d.units), push_int(d.projection_angle);
         push_real(d.height), push_real(d.width), push_real(d.scale);
       } else {
-        return bad("unknown payload kind " + what + " for type " + std::to_string(current->type));
+        if (!payload_fits(what, current->type))
+          return bad("unknown payload kind " + what.substr(0, 16) + " for type " +
+                     std::to_string(current->type));
+        nxk_geom& g = current->geom;
+        g.kind = what;
+        int n = 0;
+        if (!r.integer(&n, 0, k_max_values, "the int count")) return bad(r.error);
+        push_int(n);
+        for (int i = 0; i < n; ++i) {
+          int v = 0;
+          if (!r.integer(&v, -(1 << 30), 1 << 30, "an int")) return bad(r.error);
+          g.ints.push_back(v);
+          push_int(v);
+        }
+        if (!r.integer(&n, 0, k_max_values, "the reference count")) return bad(r.error);
+        push_int(n);
+        for (int i = 0; i < n; ++i) {
+          int v = 0;
+          if (!r.integer(&v, 1, p.next_pid - 1, "a reference pid")) return bad(r.error);
+          if (v == pid) return bad("a payload refers to its own object");
+          g.refs.push_back(v);
+          push_int(v);
+        }
+        if (!r.integer(&n, 0, k_max_values, "the real count")) return bad(r.error);
+        push_int(n);
+        for (int i = 0; i < n; ++i) {
+          double v = 0;
+          if (!r.real(&v, "a real")) return bad(r.error);
+          g.reals.push_back(v);
+          push_real(v);
+        }
+        std::string why;
+        if (!nxk_geom_valid(*current, &why)) return bad(why);
+        if (what == "BODY") body_lines[current->pid] = line_no;
+        if (!g.refs.empty()) ref_lines[current->pid] = line_no;
       }
       current_has_payload = 1;
     } else if (kind == "A" && (st == st_part_attrs || st == st_objects)) {
@@ -454,6 +566,22 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       if (k == UF_ATTR_integer) push_int(v.integer);
       else if (k == UF_ATTR_real) push_real(v.real);
       else if (k != UF_ATTR_null) rec.fields.push_back(v.text);
+    } else if (kind == "PSK" && (st == st_part_attrs || st == st_objects)) {
+      int n = 0;
+      if (!r.integer(&n, 2, k_max_values, "the kernel line count")) return bad(r.error);
+      if (!r.end()) return bad("extra fields after PSK");
+      push_int(n);
+      psk_line = line_no;
+      for (int i = 0; i < n; ++i) {
+        const size_t end = text.find('\n', at);
+        ++line_no;
+        if (end == std::string::npos) return bad("the kernel bodies end early");
+        for (size_t k = at; k < end; ++k)
+          if (text[k] < 0x20 || text[k] >= 0x7f) return bad("a kernel line holds a byte that is not printable");
+        psk_text.append(text, at, end + 1 - at);
+        at = end + 1;
+      }
+      st = st_psk;
     } else if (kind == "END" && st >= st_part_attrs) {
       st = st_end;
     } else {
@@ -472,6 +600,59 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
         line_no = 0;
         return bad("group " + std::to_string(kv.first) + " holds dangling pid " + std::to_string(m));
       }
+  for (auto& kv : ref_lines) {
+    const nxk_object& o = *p.objects.at(kv.first);
+    for (size_t i = 0; i < o.geom.refs.size(); ++i) {
+      auto it = p.objects.find(o.geom.refs[i]);
+      const bool matrix = o.geom.kind != "FEATURE";
+      if (it == p.objects.end() || (matrix && it->second->type != UF_matrix_type)) {
+        line_no = kv.second;
+        return bad(std::string(matrix ? "a matrix" : "a feature's object") + " pid names no " +
+                   (matrix ? "matrix" : "object") + " of the file");
+      }
+    }
+  }
+  if (p.wcs) {
+    auto it = p.objects.find(p.wcs);
+    if (it == p.objects.end() || it->second->type != UF_coordinate_system_type) {
+      line_no = wcs_line;
+      return bad("the WCS names no coordinate system");
+    }
+  }
+  if (!body_lines.empty() || !psk_text.empty()) {
+    line_no = psk_line;
+    if (psk_text.empty()) {
+      line_no = body_lines.begin()->second;
+      return bad("a body without kernel bodies");
+    }
+    if (!psk_session_running()) return bad("no kernel session to take the bodies");
+    std::vector<int> roots;
+    if (psk_read_bodies(psk_text, &roots) != 0)
+      return bad("the kernel bodies: " + psk_read_bodies_fault());
+    std::string why;
+    std::vector<int> used(roots.size(), 0);
+    for (int root : roots) {
+      int type = 0, err = 0;
+      ENBYTY(&root, &type, &err);
+      if (err) why = "a kernel root is not a body";
+    }
+    for (auto& kv : body_lines) {
+      const int k = p.objects.at(kv.first)->geom.ints[0];
+      if (k > static_cast<int>(roots.size()) || used[static_cast<size_t>(k - 1)]++) {
+        why = "a body names kernel body " + std::to_string(k) + " that is missing or taken";
+        line_no = kv.second;
+        break;
+      }
+      p.objects.at(kv.first)->ps_body = roots[static_cast<size_t>(k - 1)];
+    }
+    if (why.empty() && std::count(used.begin(), used.end(), 0) != 0)
+      why = "a kernel body that no body object holds";
+    if (!why.empty() || !out) {
+      for (int root : roots) nxk_delete_body(root);
+      if (!why.empty()) return bad(why);
+      for (auto& kv : body_lines) p.objects.at(kv.first)->ps_body = 0;
+    }
+  }
   for (category& c : categories) {
     auto it = p.objects.find(c.pid);
     if (it == p.objects.end() || it->second->type != UF_layer_category_type) {
@@ -494,6 +675,7 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
     for (int i = 0; i <= NXK_COLOUR_COUNT; ++i) out->palette[i] = p.palette[i];
     out->disp = p.disp;
     out->display_state = p.display_state;
+    out->wcs = p.wcs;
     out->attrs = std::move(p.attrs);
     out->objects = std::move(p.objects);
     out->modified = 0;

@@ -23,7 +23,7 @@ const type_row k_types[] = {
     {UF_plane_type, 1},      {UF_view_type, 0},          {UF_drawing_type, 0},
     {UF_component_type, 1},  {UF_reference_set_type, 0}, {UF_solid_type, 1},
     {UF_sketch_type, 1},     {UF_datum_axis_type, 1},    {UF_datum_plane_type, 1},
-    {UF_feature_type, 0},
+    {UF_feature_type, 0},    {UF_matrix_type, 0},        {UF_faceted_model_type, 1},
 };
 
 const type_row* row_of(int type) {
@@ -242,6 +242,14 @@ int UF_OBJ_delete_object(tag_t object) {
   nxk_object* o = nullptr;
   nxk_part* p = nullptr;
   if (int s = object_call(c, object, &o, &p)) return c.done(s);
+  // A matrix stays while a curve or coordinate system stands on it.
+  if (o->type == UF_matrix_type)
+    for (auto& kv : p->objects) {
+      const nxk_object& u = *kv.second;
+      if (u.alive && u.geom.kind != "FEATURE" &&
+          std::find(u.geom.refs.begin(), u.geom.refs.end(), o->pid) != u.geom.refs.end())
+        return c.done(NXK_ERR_INVALID_ARG);
+    }
   o->alive = 0;
   o->attrs.clear();
   o->members.clear();

@@ -111,6 +111,7 @@ void drop_part(nxk_part* p) {
   if (ss.display_part == p->tag) ss.display_part = 0;
   if (ss.work_part == p->tag) ss.work_part = 0;
   nxk_unbind_part(p);
+  nxk_drop_bodies(p);
   for (auto it = ss.parts.begin(); it != ss.parts.end(); ++it)
     if (it->get() == p) {
       ss.parts.erase(it);
@@ -158,7 +159,9 @@ int UF_PART_save() {
   if (int s = nxk_begin(c)) return c.done(s);
   nxk_part* p = nxk_work_part();
   if (!p) return c.done(NXK_ERR_NO_PART);
-  if (int s = write_file(p->file, nxk_write_part(*p))) return c.done(s);
+  std::string text;
+  if (nxk_write_part(*p, &text)) return c.done(NXK_ERR_NOT_AVAILABLE);
+  if (int s = write_file(p->file, text)) return c.done(s);
   p->modified = 0;
   return c.done(0);
 }
@@ -172,7 +175,9 @@ int UF_PART_save_as(const char* name) {
   if (!p) return c.done(NXK_ERR_NO_PART);
   nxk_part* other = loaded_by_name(name);
   if (other && other != p) return c.done(NXK_ERR_NAME_IN_USE);
-  if (int s = write_file(name, nxk_write_part(*p))) return c.done(s);
+  std::string text;
+  if (nxk_write_part(*p, &text)) return c.done(NXK_ERR_NOT_AVAILABLE);
+  if (int s = write_file(name, text)) return c.done(s);
   p->file = name;
   p->modified = 0;
   return c.done(0);

@@ -1,0 +1,17 @@
+#pragma once
+// The wrappers of the C++ facade: one per tag, of the class its object's type gives.
+// Internal to platform/nxopen.
+
+#include <memory>
+
+#include "platform/nxopen/core/state.h"
+#include "platform/nxopen/nxopen_core.h"
+
+namespace NXOpen {
+// Throws the status of an armed fault of the call.
+void nxk_enter(nxk_call& c);
+// The wrapper of a tag (made once), or null for a tag that names nothing.
+TaggedObject* nxk_wrapper_of(tag_t tag);
+// A new wrapper of an object by its type.
+std::shared_ptr<TaggedObject> nxk_make_wrapper(const nxk_object& o);
+}  // namespace NXOpen

@@ -1,0 +1,96 @@
+#pragma once
+// Geometry of the work part: points, curves, splines, B-surfaces, datums, matrices and
+// coordinate systems, facet models, features' objects; curve evaluation. Values in part
+// units; angles in radians unless said otherwise. Outputs are zeroed on failure; a create
+// that fails makes nothing.
+
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_types.h"
+
+// ---- curves (types.md: parameters) ----
+int UF_CURVE_create_point(const double point[3], tag_t* point_tag);
+// 875136 for a line of zero length.
+int UF_CURVE_create_line(const nx_curve_line* line, tag_t* line_tag);
+// 875136 for a radius <= 0; 990002 when the matrix tag is not a matrix.
+int UF_CURVE_create_arc(const nx_curve_arc* arc, tag_t* arc_tag);
+// Type 6, subtype conic_type. 875136 for k1 <= 0, or k2 <= 0 of an ellipse or hyperbola.
+int UF_CURVE_create_conic(const nx_curve_conic* conic, tag_t* conic_tag);
+// A spline (type 9) of num_poles poles (x w, y w, z w, w; w > 0) and num_poles + order
+// knots. 875136 for decreasing knots; 990008 for order < 2, num_poles < order or a weight
+// <= 0. [out] the fix-up flags: 0 (nothing is fixed).
+int UF_MODL_create_spline(int num_poles, int order, const double* knots, const double* poles,
+                          tag_t* spline, int* knot_fixup, int* pole_fixup);
+// Trims the end of a line or spline nearest `proj_point` at the curve's point nearest
+// `int_point`; `bounding_object` is a point (type 2); curve_end 0. 990008 when the piece
+// left would be empty, 990002 for another curve type.
+int UF_CURVE_edit_trim_curve(tag_t curve, tag_t bounding_object, const double proj_point[3],
+                             const double int_point[3], int curve_end);
+
+// ---- surfaces, datums, features ----
+// A B-surface (type 43): poles in rows of v, each row's num_poles_u poles in u order
+// (x w, y w, z w, w); num_poles_u + order_u and num_poles_v + order_v knots. 875136 for
+// decreasing knots. [out] the fix-up flags: 0 (nothing is fixed).
+int UF_MODL_create_bsurf(int num_poles_u, int num_poles_v, int order_u, int order_v,
+                         const double* knots_u, const double* knots_v, const double* poles,
+                         tag_t* bsurf, int* knot_fixup, int* pole_fixup);
+// A datum axis feature (205) from point1 towards point2, its axis (196) of that length.
+// 990008 for equal points.
+int UF_MODL_create_fixed_daxis(const double point1[3], const double point2[3], tag_t* daxis);
+// A datum plane feature (205) through `point` with normal `direction`, its plane (197).
+int UF_MODL_create_fixed_dplane(const double point[3], const double direction[3],
+                                tag_t* dplane);
+// [out] the objects a feature made, allocated (UF_free).
+int UF_MODL_ask_feat_object(tag_t feature, int* n_objects, tag_t** objects);
+// The next alive object of `type` and `subtype` in the work part after *object (0: the
+// first), in pid order; 0 at the end.
+int UF_MODL_ask_object(int type, int subtype, tag_t* object);
+// Revolves the curves of `objects` about the axis (point, direction) between the angles
+// limit[0] and limit[1] (texts, degrees; 0 < end - start <= 360), sign 0: one feature (205)
+// holding a sheet body (70) per curve. [out] a new list holding the feature.
+int UF_MODL_create_revolved(nx_list_p objects, const char* const limit[2], const double point[3],
+                            const double direction[3], int sign, nx_list_p* features);
+
+// ---- matrices, coordinate systems, WCS ----
+// A matrix object (type 55, ours) of nine values by rows (X, Y, Z axes), orthonormal and
+// right-handed within 1e-9 (990008 else).
+int UF_CSYS_create_matrix(const double matrix_values[9], tag_t* matrix);
+// A coordinate system (45) at `origin` (absolute) with the axes of matrix object `matrix`.
+int UF_CSYS_create_csys(const double origin[3], tag_t matrix, tag_t* csys);
+// The WCS of the work part: a csys (45/1) at the absolute axes until set_wcs.
+int UF_CSYS_ask_wcs(tag_t* wcs);
+int UF_CSYS_set_wcs(tag_t csys);
+// Rows X = x/|x|, Y = the part of y normal to X, normalised, Z = X x Y. 990008 when x is 0
+// or y lies along x.
+int UF_MTX3_initialize(const double x_vec[3], const double y_vec[3], double mtx[9]);
+// The Z row of a matrix.
+int UF_MTX3_z_vec(const double mtx[9], double z_vec[3]);
+// *is_equal 1 when no coordinate differs by more than `tolerance`.
+int UF_VEC3_is_equal(const double vec1[3], const double vec2[3], double tolerance,
+                     int* is_equal);
+
+// ---- facet models (type 139) ----
+int UF_FACET_create_model(tag_t part, tag_t* model);
+// A facet of num_vertices >= 3 vertices; normals per vertex or null; adjacent facet ids
+// per edge (vertex i to i + 1), UF_FACET_NULL_FACET_ID when none. [out] its id, from 0.
+// 990008 after model_edits_done.
+int UF_FACET_add_facet_to_model(tag_t model, int num_vertices, const double vertices[][3],
+                                const double normals[][3], const int adjacencies[],
+                                int* facet_id);
+// Sets every facet's adjacencies from the edges facets share (equal end points, opposite
+// ways).
+int UF_FACET_rebuild_adjacencies(tag_t model);
+int UF_FACET_model_edits_done(tag_t model);
+
+// ---- evaluation (lines, arcs, conics, splines; types.md: parameters) ----
+int UF_EVAL_initialize(tag_t curve, nx_eval_p* evaluator);
+// [out] the parameter range. Takes an answer (nxk_answer): the two limits.
+int UF_EVAL_ask_limits(nx_eval_p evaluator, double limits[2]);
+// The point at `parm` and, for deriv_order 1, the first derivative (derivatives[3]).
+// deriv_order 0 or 1.
+int UF_EVAL_evaluate(nx_eval_p evaluator, int deriv_order, double parm, double point[3],
+                     double derivatives[]);
+// The point of the curve (within its limits) nearest `point`, and its parameter. Takes an
+// answer: the parameter, then the point.
+int UF_EVAL_evaluate_closest_point(nx_eval_p evaluator, const double point[3], double* parm,
+                                   double closest[3]);
+int UF_EVAL_free(nx_eval_p evaluator);
