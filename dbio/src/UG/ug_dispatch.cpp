@@ -150,12 +150,16 @@ int datum_axis(const ug_entity_call& call, const gco_slot& s, tag_t* tag) {
       !str->sections[0].points)
     return -1;
   const double* p = str->sections[0].points;
+  (void)call;
   create_datum_axis(p, p + 3, tag);
   if (*tag > 0) return 0;
-  // The fixed datum axis fallback needs the stand-in's datum axes, not in this build.
-  (void)call;
-  progress_error("ERROR: UF_MODL_create_fixed_daxis - not available in this build\n");
-  return -1;
+  const int status = UF_MODL_create_fixed_daxis(p, p + 3, tag);
+  if (status != 0) {
+    report_uf_error("UF_MODL_create_fixed_daxis", status);
+    *tag = 0;
+    return -1;
+  }
+  return 0;
 }
 
 dispatch_result dispatch(const ug_entity_call& call, gco_slot& s) {
