@@ -59,6 +59,9 @@ endfunction()
 # with CAD_TEST_BATCH=N (CI) each executable runs as shards of about N tests a process,
 # which saves the start-up of a large executable per test (most of a sanitizer run).
 function(cad_layer_tests layer dir)
+  if(NOT CAD_TESTS)
+    return()
+  endif()
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*_test.cpp)
   file(GLOB support CONFIGURE_DEPENDS ${dir}/tests/support/*.cpp)
   if(NOT tests)

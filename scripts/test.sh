@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a plain build with warnings as errors, the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a bounded time.
+# Builds with warnings as errors and runs every test: a plain g++ build of the libraries and
+# programs (the main job run on the sample), every test under AddressSanitizer and
+# UndefinedBehaviorSanitizer in a clang build, then each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -15,12 +16,24 @@ bash scripts/check_includes.sh
 batch=${CAD_TEST_BATCH:-40}
 
 echo "== plain build ($(date +%T))"
-# No debug information: the tests report file and line themselves, and the build is faster.
-# lld links the large test executables several times faster than the default linker.
-cmake -S . -B build -G Ninja -DWERROR=ON -DCAD_TEST_BATCH="$batch" \
+# The build users run: every library and program with warnings as errors. Its tests are the
+# sanitizer build's (the same tests, compiled once); here the main job runs on the sample.
+# No debug information, and lld links faster than the default linker.
+cmake -S . -B build -G Ninja -DWERROR=ON -DCAD_TESTS=OFF \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS="-fuse-ld=lld" >/dev/null
 cmake --build build -j"$jobs"
-ctest --test-dir build -j"$jobs" --output-on-failure --timeout 900
+sample=$(mktemp -d)
+QVC_TEMP_DIR="$sample" build/bin/fennick testdata/sample/bracket "$sample/bracket.gco" >/dev/null || true
+QVC_TEMP_DIR="$sample" build/bin/lumbra "$sample/bracket.gco" "$sample/bracket_back" >/dev/null || true
+if [ ! -s "$sample/bracket.gco" ] || [ ! -s "$sample/bracket_back/_pd" ] ||
+   ! grep -q "VWR file successfully created" "$sample/qvcprogress0a.log" ||
+   ! grep -q "REZUR file successfully created" "$sample/qvcprogressa0.log"; then
+  echo "plain build: the sample part did not go through fennick and back through lumbra"
+  cat "$sample"/qvcprogress*.log
+  exit 1
+fi
+rm -rf "$sample"
+echo "plain build: the sample part went through fennick and back through lumbra"
 
 echo "== sanitizer and fuzz build ($(date +%T))"
 # One clang build under AddressSanitizer and UndefinedBehaviorSanitizer makes both the
