@@ -50,17 +50,14 @@ void append_drawing_id(gco::view* v) {
   v->name = buf;
 }
 
-}  // namespace
-
-int count_view_copies_needed(gco_block* block, int slot_count) {
-  const int n = clamp_count(block, slot_count);
-  const bool diags = write_options.dim_diags != 0;
+// With list set each view is listed (dim_diags).
+int copies_needed(gco_block* block, int n, bool list) {
   int needed = 0;
   for (int i = 0; i < n; ++i) {
     const gco::view* v = view_at(block, i);
     if (!v) continue;
     const int ents = count_view_dependent(block, n, v->number);
-    if (diags)
+    if (list)
       progress_info("GCO VIEW %d he_id %d Number %d Name %s View Dep Ents %d\n", i,
                     block->slots[i].id, v->number, name_of(v), ents);
     for (int j = i + 1; j < n; ++j) {
@@ -71,13 +68,19 @@ int count_view_copies_needed(gco_block* block, int slot_count) {
   return needed;
 }
 
+}  // namespace
+
+int count_view_copies_needed(gco_block* block, int slot_count) {
+  return copies_needed(block, clamp_count(block, slot_count), false);
+}
+
 int make_view_numbers_unique(gco_block* block, int slot_count, std::vector<gco_slot>* extra) {
   if (!extra) return 0;
   const int n = clamp_count(block, slot_count);
   if (n == 0) return 0;
   const bool diags = write_options.dim_diags != 0;
 
-  const int needed = count_view_copies_needed(block, n);
+  const int needed = copies_needed(block, n, diags);
   if (needed > 0) {
     progress_info("Info - %d extra GCO entities created for multiple views \n", needed);
     extra->reserve(extra->size() + static_cast<size_t>(needed));

@@ -474,7 +474,10 @@ TEST_F(prepare_fixture, SecondViewOfANumberGetsCopiesOnItsOwnDrawing) {
   EXPECT_EQ(fb.hdr(6)->realm, 'm');
 
   EXPECT_TRUE(log.has("Info - 2 extra GCO entities created for multiple views \n"));
-  EXPECT_TRUE(log.has("GCO VIEW 3 he_id 601 Number 3 Name GCOVIEW View Dep Ents 2\n"));
+  const std::string listed = "GCO VIEW 3 he_id 601 Number 3 Name GCOVIEW View Dep Ents 2\n";
+  const std::string text = log.str();
+  ASSERT_NE(text.find(listed), std::string::npos);
+  EXPECT_EQ(text.find(listed, text.find(listed) + 1), std::string::npos);  // listed once
   EXPECT_TRUE(log.has("Altering name of GCO VIEW 3 he_id 601 Number 3 from GCOVIEW to GCOVIEW501\n"));
   EXPECT_TRUE(log.has("Altering number of GCO VIEW 3 he_id 601 Name GCOVIEW501 from 3 to 4\n"));
 
