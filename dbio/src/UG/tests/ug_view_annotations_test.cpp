@@ -525,6 +525,31 @@ TEST_F(prepare_fixture, FailuresCountWhenTheNextSlotComesUpAndStopAtTheLimit) {
   EXPECT_EQ(fb.hdr(4)->realm, 'v');  // before the range
 }
 
+TEST_F(prepare_fixture, OnlyCrossHatchesDrawnByBoundaryGraphicsAreMoved) {
+  fb.rec<gco::view>(3)->number = 5;  // no shared number: no copies
+  auto hatch = [&](int gco_id, int ngraphics, int nents) {
+    auto* x = create_xhatch(0);
+    x->ngraphics = ngraphics;
+    x->graphics = ngraphics ? owned_list<gco::graphics>({line_graphic(1, 0, 2, 0)}) : nullptr;
+    x->nents = nents;
+    x->ent_list = nents ? new int32_t[1]{5} : nullptr;
+    fb.put(gco_id, 800 + gco_id, GCO_XHATCH, x, 'v', 3);
+  };
+  hatch(7, 1, 0);
+  hatch(8, 1, 1);
+  hatch(9, 0, 0);
+  int extra = -1;
+  const gco_transform T;
+  EXPECT_EQ(prepare_view_annotations("part", 0, fb.b.count, 1.0, T, &extra, &fb.b, pass()), 0);
+  EXPECT_EQ(extra, 0);
+  EXPECT_EQ(fb.hdr(7)->realm, 'd');
+  EXPECT_DOUBLE_EQ(fb.rec<gco::xhatch>(7)->graphics[0]->dim_graphics.dim_line.end.x, 12.0);
+  EXPECT_EQ(fb.hdr(8)->realm, 'v');
+  EXPECT_EQ(fb.hdr(9)->realm, 'v');
+  EXPECT_EQ(fb.hdr(4)->realm, 'd');  // the text of the range
+  EXPECT_TRUE(written.empty());      // originals are not written here
+}
+
 TEST_F(prepare_fixture, BlockThatCannotHoldTheCopiesIsLeftAsItWas) {
   testsupport::run_log_capture log;
   gco_block view = fixed_block_view(fb.b.slots, fb.b.count, fb.b.count);
