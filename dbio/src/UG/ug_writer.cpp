@@ -18,6 +18,7 @@
 #include "dbio/src/UG/ug_report.h"
 #include "dbio/src/UG/ug_session.h"
 #include "dbio/src/UG/ug_tess_output.h"
+#include "dbio/src/UG/ug_view_annotations.h"
 #include "dbio/src/UG/ug_write_state.h"
 #include "dbio/src/UG/wr_solid_ug.h"
 #include "framework/options.h"
@@ -252,20 +253,11 @@ int scale_dim_text(gco_block* block, double factor) {
   return 0;
 }
 
-int prepare_view_annotations(const char*, int first, int end, double, const gco_transform*,
-                             int* extra, gco_block* block) {
-  *extra = 0;
-  for (int i = first; block && i < end && i < block->count; ++i) {
-    const gco_slot& s = block->slots[i];
-    if (!live(s)) continue;
-    const int t = type_of(s);
-    const bool annotation = t == GCO_TEXT || t == GCO_DIMENSION || t == GCO_DIMENSION2 || t == GCO_XHATCH;
-    if (annotation && s.header->realm == 'v') {
-      progress_error("ERROR: prepare_view_annotations - not available in this build\n");
-      return -1;
-    }
-  }
-  return 0;
+// The entity writer the view-annotation preparation is lent for copies that are not
+// annotations.
+int write_view_copy(const char* output_name, gco_block* block, int count, int gco_id, double scale,
+                    const gco_transform& T) {
+  return process_entity(output_name, block, count, gco_id, scale, &T);
 }
 
 int put_UG_gco_block(const char* part_name, gco_block* block) {
@@ -347,6 +339,8 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
 
   // Every stop from here on goes to the common exit.
   auto finish = [&]() {
+    // The view copies beyond the slot count become slots, freed with the block.
+    adopt_view_annotation_copies(block, extra);
     if (!shared_solid_file_name.empty()) clear_shared_solid_file();
     const int close = UF_PART_close_all();
     ws.write_error_count += run_status.write_status + ws.sub_part_write_failed;
@@ -539,7 +533,9 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
   // Palette and view annotations.
   adapt_colour_palette_ug(block, block->count);
   max_errors_check("EXTRA");
-  const int prepared = prepare_view_annotations(output, first, end, 1.0, &identity, &extra, block);
+  const view_annotation_pass annotation_pass{&ws.write_error_count, run_options.max_nerr, write_view_copy};
+  const int prepared =
+      prepare_view_annotations(output, first, end, 1.0, identity, &extra, block, annotation_pass);
   if (prepared != 0 && ws.pass_written_count == 0) {
     return stop(prepared);
   }

@@ -16,9 +16,3 @@ int put_UG_gco_block(const char* part_name, gco_block* block);
 // factor. 0.
 int scale_dim_text(gco_block* block, double factor);
 
-// Annotations of views moved onto their drawings and copies made for further views, over
-// [first, end). [out] extra: slots added after the last one (0 in this build). The status
-// of its last step: 0 when the range holds no view annotation; otherwise they cannot be
-// prepared in this build (reported), -1.
-int prepare_view_annotations(const char* output_name, int first, int end, double scale,
-                             const gco_transform* transform, int* extra, gco_block* block);

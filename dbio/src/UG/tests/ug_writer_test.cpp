@@ -12,6 +12,7 @@
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/drawing.h"
 #include "gco/records/ditto.h"
 #include "gco/records/point.h"
 #include "gco/records/text.h"
@@ -254,6 +255,37 @@ TEST_F(ug_writer, drawing_entities_without_their_drawing_count_only_outside_kwq)
   read_options.kwq = 1;
   run();
   EXPECT_EQ(ug_write_state.write_error_count, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ug_writer, view_texts_move_onto_their_drawing_before_the_drawing_passes) {
+  gco::drawing* d = create_drawing(0);
+  d->number = 1;
+  const int dw = b.add(GCO_DRAWING, d, 1, 'd');
+  gco::view* v = create_view(0);
+  v->number = 7;
+  v->drawing_id = b.slot(dw).id;
+  v->scale = {2.0, 2.0};
+  v->draw_data = 1;
+  v->draw_tr[0] = 10.0;
+  v->draw_tr[1] = 5.0;
+  const int vw = b.add(GCO_VIEW, v, 1, 'd');
+  b.slot(vw).header->realm_id = 1;
+  const int t = b.text('v');
+  b.slot(t).header->realm_id = 7;
+  auto* text = static_cast<gco::text*>(b.slot(t).record);
+  text->origin[0] = 3.0;
+  text->origin[1] = 4.0;
+  run();
+  EXPECT_FALSE(logged("prepare_view_annotations - not available"));
+  EXPECT_EQ(b.slot(t).header->realm, 'd');
+  EXPECT_EQ(b.slot(t).header->realm_id, 1);
+  // Scale 2 about the view's origin, then the view's place on the sheet.
+  EXPECT_DOUBLE_EQ(text->origin[0], 10.0 + 2.0 * 3.0);
+  EXPECT_DOUBLE_EQ(text->origin[1], 5.0 + 2.0 * 4.0);
 }
 
 }  // namespace
