@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kColourAttrCode = 1002;
-
 // Colour code -> NX colour of scheme 1, by ranges of codes (last code of each range).
 struct code_range {
   int last;

@@ -42,37 +42,42 @@ file_state read_pieces(const char* path, std::vector<std::string>& lines) {
   return file_state::ok;
 }
 
-std::vector<std::string> fields_of(const std::string& line) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && std::strchr(" \t\r\v\f", line[i]) && line[i]) ++i;
-    const size_t start = i;
-    while (i < line.size() && !(std::strchr(" \t\r\v\f", line[i]) && line[i])) ++i;
-    if (i > start) out.push_back(line.substr(start, i - start));
+// Reads the fields of a line in order, as the C library's scanner does with "%d", "%lf"
+// and "%s" (leading blanks skipped, a number as long as it reads), without its overflow.
+struct field_scanner {
+  const char* p;
+  explicit field_scanner(const std::string& line) : p(line.c_str()) {}
+  void skip() {
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
   }
-  return out;
-}
-
-// A whole field as a decimal int (no overflow).
-bool int_field(const std::string& s, int* v) {
-  if (s.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long x = std::strtol(s.c_str(), &end, 10);
-  if (errno || *end || end == s.c_str() || x < INT_MIN || x > INT_MAX) return false;
-  *v = static_cast<int>(x);
-  return true;
-}
-
-bool double_field(const std::string& s, double* v) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  const double x = std::strtod(s.c_str(), &end);
-  if (*end || end == s.c_str() || !std::isfinite(x)) return false;
-  *v = x;
-  return true;
-}
+  bool integer(int* v) {
+    skip();
+    errno = 0;
+    char* end = nullptr;
+    const long x = std::strtol(p, &end, 10);
+    if (end == p || errno || x < INT_MIN || x > INT_MAX) return false;
+    p = end;
+    *v = static_cast<int>(x);
+    return true;
+  }
+  bool real(double* v) {
+    skip();
+    char* end = nullptr;
+    const double x = std::strtod(p, &end);
+    if (end == p || !std::isfinite(x)) return false;
+    p = end;
+    *v = x;
+    return true;
+  }
+  bool word(std::string* w) {
+    skip();
+    const char* start = p;
+    while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\v' && *p != '\f') ++p;
+    if (p == start) return false;
+    w->assign(start, p);
+    return true;
+  }
+};
 
 // Comment by first character: `chars` and, when blank_too, a blank or tab.
 bool is_comment(const std::string& line, const char* chars, bool blank_too) {
@@ -120,9 +125,9 @@ int read_layer_file(ug_layer_table& table, const layer_file_kind& kind) {
   }
   for (const std::string& line : lines) {
     if (is_comment(line, "#", false)) continue;
-    const std::vector<std::string> f = fields_of(line);
+    field_scanner f(line);
     int layer = 0, value = 0;
-    if (f.size() < 2 || !int_field(f[0], &layer) || !int_field(f[1], &value)) continue;
+    if (!f.integer(&layer) || !f.integer(&value)) continue;
     if (layer < 0 || layer >= kUgMapLayers) continue;
     if (kind.value_in_range && (value < 0 || value >= kUgMapLayers)) continue;
     table.value[layer] = value;
@@ -188,9 +193,9 @@ int read_font_aspect_map(const char* path, std::vector<font_aspect_entry>& table
   }
   for (const std::string& line : lines) {
     if (is_comment(line, "#", true)) continue;
-    const std::vector<std::string> f = fields_of(line);
+    field_scanner f(line);
     font_aspect_entry e;
-    if (f.size() < 2 || !int_field(f[0], &e.font_id) || !double_field(f[1], &e.aspect)) continue;
+    if (!f.integer(&e.font_id) || !f.real(&e.aspect)) continue;
     table.push_back(e);
   }
   if (ug_diagnostics_on() && !table.empty()) {
@@ -220,9 +225,9 @@ int read_one_font_char_map(const char* path, const char* font_name, font_char_ma
   const bool diags = ug_diagnostics_on();
   for (const std::string& line : lines) {
     if (is_comment(line, "*", true)) continue;
-    const std::vector<std::string> f = fields_of(line);
+    field_scanner f(line);
     int from = 0, to = 0;
-    if (f.size() < 2 || !int_field(f[0], &from) || !int_field(f[1], &to)) continue;
+    if (!f.integer(&from) || !f.integer(&to)) continue;
     map.from.push_back(from);
     map.to.push_back(to);
     if (diags)
@@ -349,14 +354,14 @@ int read_valid_attr_list(const char* path, std::vector<std::string>& list) {
     for (const std::string& line : lines) {
       if (!line.empty() && line[0] == '$') break;
       if (is_comment(line, "*", true)) continue;
-      const std::vector<std::string> f = fields_of(line);
-      if (f.size() < 2) continue;
-      list.push_back(f[0]);
+      field_scanner f(line);
+      std::string name, type;
+      if (!f.word(&name) || !f.word(&type)) continue;
+      list.push_back(name);
       if (diags) {
-        std::string type = f[1];
         for (char& c : type)
           if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        progress_debug("<ATTR> - '%s' (%s) added to valid attr list\n", f[0].c_str(), type.c_str());
+        progress_debug("<ATTR> - '%s' (%s) added to valid attr list\n", name.c_str(), type.c_str());
       }
     }
   } catch (const std::bad_alloc&) {
@@ -383,13 +388,10 @@ int read_attr_map(const char* path, attr_map& table) {
   try {
     for (const std::string& line : lines) {
       if (is_comment(line, "*", true)) continue;
-      const std::vector<std::string> f = fields_of(line);
-      if (f.size() < 2) continue;
+      field_scanner f(line);
       attr_map_entry e;
-      e.from = f[0];
-      e.to = f[1];
-      if (f.size() > 2 && !int_field(f[2], &e.max_len)) e.max_len = 0;
-      if (f.size() > 3 && !int_field(f[3], &e.is_date)) e.is_date = 0;
+      if (!f.word(&e.from) || !f.word(&e.to)) continue;
+      if (f.integer(&e.max_len)) f.integer(&e.is_date);
       if (diags) {
         progress_debug("<ATTR> - attr '%s' mapped to '%s', max_len = %d", e.from.c_str(), e.to.c_str(),
                        e.max_len);
