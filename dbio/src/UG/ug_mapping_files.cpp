@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -264,7 +265,7 @@ int read_font_char_maps(std::vector<font_char_map>& maps, int* count) {
   maps.clear();
   *count = 0;
   int n = 1;
-  if (const char* v = std::getenv("QV_FONT_MAP_NUM")) n = std::atoi(v);
+  if (const char* v = std::getenv("QV_FONT_MAP_NUM")) n = std::max(0, std::atoi(v));
   if (n > kUgMaxFontCharMaps) {
     progress_info("Font char mapping count %d is above the %d maps held - only %d are read\n", n,
                   kUgMaxFontCharMaps, kUgMaxFontCharMaps);

@@ -20,10 +20,12 @@ TEST_F(mapping_test, layer_map_ranges_overrides_and_pieces) {
   // A 300-character comment line: its second piece (from character 256) is a line of its own.
   const std::string long_line = "#" + std::string(254, 'x') + "7 8" + std::string(42, ' ');
   ug_layer_table t;
-  t.file = file("lay.map", "# layer map\n5 300\n5 7\n5 9\n3 4 extra\nx 2\n-1 3\n2 2.5\n" + long_line + "\n");
+  t.file = file("lay.map", "# layer map\n5 300\n5 7\n5 9\n3 4 extra\nx 2\n-1 3\n2 2.5\n" + long_line +
+                        "\n6 99999999999\n\t8 9x\n");
   ASSERT_EQ(read_layer_map(t), 0);
   for (int l = 0; l < kUgMapLayers; ++l) {
-    const int want = l == 5 ? 9 : l == 3 ? 4 : l == 7 ? 8 : l;
+    // A number reads as far as it goes ("9x" is 9); one beyond an int is no number.
+    const int want = l == 5 ? 9 : l == 3 ? 4 : l == 7 ? 8 : l == 8 ? 9 : l;
     EXPECT_EQ(t.value[l], want) << l;
   }
   EXPECT_TRUE(logged("<INFO> - Layer to layer mappings :-\n"));
