@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(fd >= 0);
     close(fd);
     g_file = tmpl;
+    std::atexit([] { std::remove(g_file.c_str()); });
     setenv("QVL_DEBUG", "1", 1);
     setenv("QV_FONT_MAP_NAME", "3", 1);
     setenv("QV_FONT_CHAR_MAP_FILE", g_file.c_str(), 1);
