@@ -10,6 +10,9 @@
 #include <strings.h>
 #include <vector>
 
+#include "dbio/src/UG/ug_attributes.h"
+#include "dbio/src/UG/ug_colours.h"
+#include "dbio/src/UG/ug_mapping_files.h"
 #include "dbio/src/UG/ug_report.h"
 #include "dbio/src/UG/ug_write_state.h"
 #include "dbio/src/UG/wr_solid_ug.h"
@@ -450,9 +453,10 @@ void font_from_attribute(const gco_slot& s, tag_t tag) {
   }
 }
 
-int table_entry(const std::vector<int>& table, int layer) {
-  if (table.empty() || layer < 0 || layer >= static_cast<int>(table.size())) return -1;
-  return table[static_cast<size_t>(layer)];
+// A loaded table's entry for the layer; -1 when no file was loaded or the layer is outside it.
+int table_entry(const ug_layer_table& table, int layer) {
+  if (table.file.empty() || layer < 0 || layer >= kUgMapLayers) return -1;
+  return table.value[static_cast<size_t>(layer)];
 }
 
 }  // namespace
@@ -572,7 +576,7 @@ int process_entity(const char* output_name, gco_block* block, int count, int gco
       run_status.write_status = 1;
     }
 
-    const int mapped = table_entry(ug_write_state.layer_map, h.layer);
+    const int mapped = table_entry(ug_maps.layer_map, h.layer);
     if (mapped >= 0 && mapped != h.layer) {
       if (ug_write_state.diagnostics) progress_info("INFO : layer %d mapped to %d\n", h.layer, mapped);
       h.layer = mapped;
@@ -580,7 +584,7 @@ int process_entity(const char* output_name, gco_block* block, int count, int gco
 
     bool width_flag = false, font_flag = false;
     int saved_width = 0, saved_font = 0;
-    const int layer_width = table_entry(ug_write_state.layer_width, h.layer);
+    const int layer_width = table_entry(ug_maps.layer_width, h.layer);
     if (layer_width != -1) {
       int c = 0, f = 0, w = 0;
       if (report_uf_error("UF_OBJ_ask_def_cre_settings", UF_OBJ_ask_def_cre_settings(&c, &f, &w)) == 0 &&
@@ -594,7 +598,7 @@ int process_entity(const char* output_name, gco_block* block, int count, int gco
       if (h.type == GCO_DIMENSION2) set_dim2_width_ug(layer_width);
     }
     const int layer_font = read_options.kwq && h.realm == 'm' && h.subordinate == 'n'
-                               ? table_entry(ug_write_state.layer_font, h.layer) : -1;
+                               ? table_entry(ug_maps.layer_font, h.layer) : -1;
     if (layer_font != -1) {
       int c = 0, f = 0, w = 0;
       if (report_uf_error("UF_OBJ_ask_def_cre_settings", UF_OBJ_ask_def_cre_settings(&c, &f, &w)) == 0 &&

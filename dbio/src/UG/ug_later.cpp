@@ -47,20 +47,6 @@ bool holds_attr(gco_block* block, int code) {
   return false;
 }
 
-bool holds_rgb_colour(gco_block* block) {
-  if (!block || !block->slots) return false;
-  for (int i = 0; i < block->count; ++i) {
-    const attributes* a = block->slots[i].attrs;
-    if (block->slots[i].id < 0 || !a) continue;
-    for (int k = 0; k < a->count; ++k) {
-      const attribute& at = a->items[k];
-      if (at.code == 1002 && at.kind == 'i' && at.count >= 1 && at.values && at.values[0].i == 100)
-        return true;
-    }
-  }
-  return false;
-}
-
 bool part_holds(tag_t part, int type) {
   tag_t object = 0;
   return UF_OBJ_cycle_objs_in_part(part, type, &object) == 0 && object != 0;
@@ -127,25 +113,8 @@ int srev_to_polynomial_psurface(gco_block*, int, double, void** psurface) {
   return not_built("srev_to_polynomial_psurface");
 }
 
-void map_colour_ug(int, int, int* colour) {
-  *colour = -1;
-  not_built("map_colour_ug");
-}
-int closest_colour_ug(double*, int* colour, std::string* name) {
-  *colour = 0;
-  name->clear();
-  return not_built("closest_colour_ug");
-}
-int adapt_colour_palette_ug(gco_block* block, int) {
-  return holds_rgb_colour(block) ? not_built("adapt_colour_palette_ug") : 0;
-}
 
 int wr_kwq_attrs_ug(gco_block*, int, tag_t) { return not_built("wr_kwq_attrs_ug"); }
-int wr_entity_attrs_ug(gco_block*, int, tag_t) { return not_built("wr_entity_attrs_ug"); }
-int wr_part_attrs_ug(gco_block* block, tag_t) {
-  const attributes* a = block && block->count > 0 ? block->slots[0].attrs : nullptr;
-  return a && a->count > 0 ? not_built("wr_part_attrs_ug") : 0;
-}
 int set_dim2_width_ug(int) { return not_built("set_dim2_width_ug"); }
 int is_pt_assoc_dim_ug(tag_t) {
   not_built("is_pt_assoc_dim_ug");
@@ -158,16 +127,6 @@ int wr_visattr_ug(tag_t, gco_block* block, int, int gco_id, int) {
   return has ? not_built("wr_visattr_ug") : 0;
 }
 
-void read_writer_mapping_files_ug(int kwq) {
-  const char* always[] = {"QV_LAY_MAP_FILE", "QV_LAY_THICK_MAP_FILE"};
-  const char* kwq_only[] = {"QV_LAY_LFONT_MAP_FILE", "QV_FONTID_ASPECT_MAPFILE"};
-  for (const char* v : always)
-    if (std::getenv(v)) not_built(v);
-  for (const char* v : kwq_only)
-    if (kwq && std::getenv(v)) not_built(v);
-  if (kwq && (std::getenv("QVCDATAPROP") || std::getenv("QV_FONT_CHAR_MAP_FILE")))
-    not_built("attribute and font character maps");
-}
 int write_detail_sub_parts_ug(const char*, gco_block* block, int first, int* end, int) {
   return holds_type(block, first, *end, GCO_DITTO) ? not_built("write_detail_sub_part") : 0;
 }

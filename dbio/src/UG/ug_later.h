@@ -60,26 +60,15 @@ int create_datum_axis(const double p1[3], const double p2[3], tag_t* tag);
 // psurface (the caller frees it). 0 or -1.
 int srev_to_polynomial_psurface(gco_block* block, int gco_id, double tol, void** psurface);
 
-// Colours. [out] colour: the NX colour of a GCO colour, -1 when none could be given.
-void map_colour_ug(int scheme, int value, int* colour);
-// [in/out] rgb; [out] the closest NX colour and its name. 0 or non-zero.
-int closest_colour_ug(double rgb[3], int* colour, std::string* name);
-// Redefines the palette from the block's RGB colours (scheme 100) and converts them.
-int adapt_colour_palette_ug(gco_block* block, int count);
 
 // Attributes, widths and visibility of one written entity.
 int wr_kwq_attrs_ug(gco_block* block, int gco_id, tag_t tag);
-int wr_entity_attrs_ug(gco_block* block, int gco_id, tag_t tag);
-int wr_part_attrs_ug(gco_block* block, tag_t part);
 int set_dim2_width_ug(int width);
 // Non-zero when the NX dimension is point-associative.
 int is_pt_assoc_dim_ug(tag_t dimension);
 int wr_visattr_ug(tag_t tag, gco_block* block, int count, int gco_id, int view_id);
 
 // Block preparation.
-// The mapping files the run names (layer, width, font, font aspect maps; kwq also the
-// font character maps and attribute lists): not read in this build.
-void read_writer_mapping_files_ug(int kwq);
 // One pass of the detail sub-part writer over the dittos of [first, *end) (macro 1: the
 // CSG operand dittos). *end follows the slots it adds. 0 or -1.
 int write_detail_sub_parts_ug(const char* output_name, gco_block* block, int first, int* end,

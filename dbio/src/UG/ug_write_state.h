@@ -34,7 +34,6 @@ struct ug_write_state_rec {
   int block_source = 0;
   // Tables by layer 0-256 of the mapping files (empty when not loaded): new layer, NX
   // line width and NX line font (-1: none).
-  std::vector<int> layer_map, layer_width, layer_font;
   // kwq: a valid attribute list (QVCDATAPROP) was loaded.
   int valid_attr_list_loaded = 0;
   // QVL_DEBUG was set when the driver started.

@@ -12,9 +12,12 @@
 #include "brep/check/check_values.h"
 #include "brep/check/prepare_parasolid.h"
 #include "brep/shapes/csg_until.h"
+#include "dbio/src/UG/ug_attributes.h"
 #include "dbio/src/UG/ug_block_rewrites.h"
+#include "dbio/src/UG/ug_colours.h"
 #include "dbio/src/UG/ug_dispatch.h"
 #include "dbio/src/UG/ug_later.h"
+#include "dbio/src/UG/ug_mapping_files.h"
 #include "dbio/src/UG/ug_report.h"
 #include "dbio/src/UG/ug_session.h"
 #include "dbio/src/UG/ug_tess_output.h"
@@ -162,18 +165,18 @@ void kwq_dimension_colours() {
       }
     }
     int colour = 0;
-    std::string name;
-    if (closest_colour_ug(r.rgb, &colour, &name) != 0) {
+    const char* found = nullptr;
+    if (closest_colour_ug(r.rgb, &colour, &found) != 0) {
       ug_write_state.dim_colours[i] = r.fallback;
       continue;
     }
     ug_write_state.dim_colours[i] = colour;
     if (i == 0)
-      progress_info("<INFO> - Assorted Part dims will be coloured '%s'\n", name.c_str());
+      progress_info("<INFO> - Assorted Part dims will be coloured '%s'\n", found ? found : "");
     else if (!env("QV_RETAIN_DIM_COLOUR"))
       progress_info(i == 1 ? "<INFO> - Associative dim colour is '%s', id %d\n"
                            : "<INFO> - Pt Associative dim colour is '%s', id %d\n",
-                    name.c_str(), colour);
+                    found ? found : "", colour);
   }
 }
 
@@ -289,7 +292,7 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
   if (const char* v = env("QV_SCALE_DIM_TEXT")) scale_dim_text(block, std::atof(v));
   if (map_layers_into_range(block, block->count, 1, NXK_MAX_LAYER) != 0)
     progress_error("<INFO> - Error - attempting to map out-of-range layers\n");
-  read_writer_mapping_files_ug(kwq);
+  load_layer_mapping_files_ug(kwq);
   ws.default_char = '$';
   if (const char* v = env("QV_DEFAULT_CHAR")) {
     ws.default_char = default_character(v);
@@ -303,11 +306,14 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
     if (const char* v = env("QVL_LEAF_GEOM_MAXLOOP")) leaf_loops = std::atoi(v);
     progress_info("Max loops for leaf geom processing set to %d\n", leaf_loops);
   }
-  ws.valid_attr_list_loaded = 0;
+  // The attribute tables and font maps: emptied, then (kwq) read and the maps applied.
+  load_font_char_maps_ug(block, kwq);
   if (kwq && ws.diagnostics) {
     if (const char* v = env("QV_ATTR_LINE_FONT"))
       progress_debug("<ATTR> - Entities with '%s' attribute will be created with this font\n", v);
   }
+  load_attr_tables_ug(kwq);
+  ws.valid_attr_list_loaded = ug_maps.valid_attr_list.empty() ? 0 : 1;
   // Bilinear psurfaces as planes.
   if (write_options.plane_create == 1) ws.write_error_count += psurfaces_to_planes(block);
   // Millimetres (an inch block stays in inches).
@@ -344,6 +350,7 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
     if (!shared_solid_file_name.empty()) clear_shared_solid_file();
     const int close = UF_PART_close_all();
     ws.write_error_count += run_status.write_status + ws.sub_part_write_failed;
+    release_mapping_tables_ug();
     resolve_solid_record_ids(block);
     report_write_outcome(output, ws.pass_written_count, failure, close, ws.write_error_count);
     print_time_stamp();
@@ -497,7 +504,10 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
     }
     create_expressions_ug(block, expressions);
   }
-  if (write_options.write_attrs) wr_part_attrs_ug(block, part);
+  if (write_options.write_attrs) {
+    int written = 0;
+    wr_part_attrs_ug(block, 0, part, &written);
+  }
   // Sketches.
   ws.pass_written_count = 0;
   run_pass(block, first, end, [&](int i) {
@@ -531,7 +541,7 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
     return status;
   });
   // Palette and view annotations.
-  adapt_colour_palette_ug(block, block->count);
+  adapt_colour_palette_ug(block);
   max_errors_check("EXTRA");
   const view_annotation_pass annotation_pass{&ws.write_error_count, run_options.max_nerr, write_view_copy};
   const int prepared =

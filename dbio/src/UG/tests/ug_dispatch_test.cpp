@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dbio/src/UG/ug_dispatch.h"
+#include "dbio/src/UG/ug_mapping_files.h"
 #include "dbio/src/UG/ug_write_state.h"
 #include "framework/options.h"
 #include "framework/run_files.h"
@@ -119,8 +120,9 @@ TEST_F(ug_dispatch, out_of_range_layers_for_the_work_layer) {
 }
 
 TEST_F(ug_dispatch, layer_width_default_comes_back_after_a_failing_writer) {
-  ug_write_state.layer_width.assign(257, -1);
-  ug_write_state.layer_width[4] = 5;
+  ug_maps.layer_width = default_layer_table(-1, false);
+  ug_maps.layer_width.file = "widths.map";
+  ug_maps.layer_width.value[4] = 5;
   const int bad = b.point(0, 0, 0, 4);
   test_writers.fail.insert(bad);
   EXPECT_EQ(write(bad), -1);

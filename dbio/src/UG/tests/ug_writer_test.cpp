@@ -156,7 +156,17 @@ TEST_F(ug_writer, kwq_dimension_colour_of_two_numbers_falls_back) {
   run();
   EXPECT_TRUE(logged("<ERROR> - env 'QVL_DIM_ASSOC_RGBCOL' requires 3 integers (0-255)\n"
                      "<ERROR> -  only 2 supplied (Assoc dims will be coloured yellow)\n"));
-  EXPECT_EQ(ug_write_state.dim_colours[1], 6);
+  // Yellow's default, matched in the palette (asked of a new part's palette: the run has
+  // closed its parts).
+  start();
+  tag_t part = 0;
+  ASSERT_EQ(UF_PART_new(path("palette.prt").c_str(), UF_PART_metric, &part), 0);
+  const char* name = nullptr;
+  double rgb[3] = {0, 0, 0};
+  ASSERT_EQ(UF_DISP_ask_color(ug_write_state.dim_colours[1], UF_DISP_rgb_model, &name, rgb), 0);
+  EXPECT_EQ(rgb[0], 1.0);
+  EXPECT_EQ(rgb[1], 1.0);
+  EXPECT_EQ(rgb[2], 0.0);
 }
 
 TEST_F(ug_writer, inch_blocks_stay_inches_and_metre_blocks_become_millimetres) {
