@@ -216,7 +216,7 @@ void check_dim2_roughness_texts(dim2_check& c) {
     }
     const tparam* T0 = entry(c, 0);
     if (k == 0 && t->nstxt == 7 && T0) {
-      s0->origin.x += (s0->string->nchars - 1) * T0->width;
+      s0->origin.x += (static_cast<double>(s0->string->nchars) - 1.0) * T0->width;
       t->origin[0] = s0->origin.x;
       dim2_report(c, "GCO_ID=%d (Roughness), dim2->text[%d]->origin.x (%f) shifted to (%f)", c.gco_id, 0,
                   x.box_min[0], t->origin[0]);

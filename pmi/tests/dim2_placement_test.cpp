@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "framework/run_log.h"
 #include "pmi/check/dim2_check.h"
@@ -43,17 +42,6 @@ void expect_value_and_suffix(fixture_block& f, double spacing) {
 }
 
 const char* const kHeightReport = "GCO_ID=3, - dim->text[0] height (3.500000) close to dim_extents height (5.000000)";
-
-// A UTF-8 sub-text whose nchars counts its bytes, as sources write them.
-gco::stxt* utf8_bytes_stxt(const char* bytes) {
-  gco::stxt* s = dim2fx::utf8_stxt(bytes);
-  const size_t n = std::strlen(bytes);
-  delete[] s->string->gco_chars;
-  s->string->gco_chars = new int32_t[n]();
-  std::memcpy(s->string->gco_chars, bytes, n);
-  s->string->nchars = static_cast<int>(n);
-  return s;
-}
 
 const std::vector<dim2fx::dim2_case> kCases = {
     {"value and suffix in a 40 x 5 box",
@@ -98,7 +86,7 @@ const std::vector<dim2fx::dim2_case> kCases = {
      [](fixture_block& f) {
        unsetenv("QV_PREFIX_FAC");
        gco::dimension2* d = dim2fx::sound_linear_dim();
-       append_dim2_text(d, text_of(4, {utf8_bytes_stxt("\xC3\x98\xC3\x98")}, 5.0, 10.0));
+       append_dim2_text(d, text_of(4, {dim2fx::utf8_bytes_stxt("\xC3\x98\xC3\x98")}, 5.0, 10.0));
        f.put(kSlot, d);
        dim2fx::add_box(f, kSlot, 0, 0, 40, 5);
      },

@@ -72,6 +72,15 @@ gco::stxt* utf8_stxt(const std::string& text, int nline) {
   return s;
 }
 
+gco::stxt* utf8_bytes_stxt(const std::string& bytes, int nline) {
+  gco::stxt* s = utf8_stxt(bytes, nline);
+  delete[] s->string->gco_chars;
+  s->string->gco_chars = new int32_t[bytes.size()]();
+  std::memcpy(s->string->gco_chars, bytes.data(), bytes.size());
+  s->string->nchars = static_cast<int>(bytes.size());
+  return s;
+}
+
 gco::Gco_char_block2* text_of(int text_type, const std::vector<gco::stxt*>& stxts, double x, double y, double z) {
   gco::Gco_char_block2* t = create_dim2_char_block(0);
   t->text_type = text_type;
@@ -272,7 +281,14 @@ void run_cases(const std::vector<dim2_case>& cases) {
     const pass_run r = run_pass(f.b);
     // Messages name the slot index, never the slot's id.
     EXPECT_EQ(r.log.find("1021"), std::string::npos);
+    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int parts = result->total_part_count();
     c.verify(f, r);
+    if (result->total_part_count() != parts) {
+      std::string all;
+      for (const std::string& line : r.reports) all += line + "\n";
+      ADD_FAILURE() << "reports of the run:\n" << all;
+    }
     gco_block read;
     {
       testsupport::run_log_capture quiet;

@@ -33,6 +33,8 @@ struct fixture_block {
 gco::stxt* code_stxt(const std::string& text, int nline = 1);
 // The same holding the UTF-8 bytes of text (font -2).
 gco::stxt* utf8_stxt(const std::string& text, int nline = 1);
+// A UTF-8 sub-text whose nchars counts its bytes, as sources write them.
+gco::stxt* utf8_bytes_stxt(const std::string& bytes, int nline = 1);
 // A text of the given type, one line, the six characters set, identity orientation, at
 // origin (x, y, z), holding the sub-texts (taken over).
 gco::Gco_char_block2* text_of(int text_type, const std::vector<gco::stxt*>& stxts, double x = 20.0,
