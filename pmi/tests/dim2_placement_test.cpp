@@ -179,6 +179,28 @@ const std::vector<dim2fx::dim2_case> kCases = {
        EXPECT_EQ(r.sum, 0);
        EXPECT_EQ(text(f, 0)->origin[0], 3.2);
      }},
+    {"roughness text of seven sub-texts",
+     [](fixture_block& f) {
+       gco::dimension2* d = dim2fx::note_dim();
+       d->dim_type = 14;
+       gco::Gco_char_block2* t = text_of(0, {code_stxt("Ra3")}, 2.0, 1.0);
+       for (int s = 1; s < 7; ++s) append_dim2_stxt(t, code_stxt("x"));
+       for (int s = 0; s < 7; ++s) t->stxt[s]->origin_in_use = 1;
+       t->stxt[0]->origin = {2.0, 1.0};
+       append_dim2_text(d, t);
+       f.put(kSlot, d);
+       dim2fx::add_box(f, kSlot, 0, 0, 20, 10);
+     },
+     [](fixture_block& f, const pass_run& r) {
+       // The single text's sub-texts start at the box corner; the first moves right by
+       // its characters but one.
+       const double x = 0.0 + (3 - 1) * 3.0;
+       ASSERT_EQ(r.reports.size(), 1u);
+       EXPECT_EQ(r.reports[0],
+                 util_format("<ERR-DIM2> : GCO_ID=3 (Roughness), dim2->text[0]->origin.x (0.000000) shifted to (%f)", x));
+       EXPECT_EQ(text(f, 0)->stxt[0]->origin.x, x);
+       EXPECT_EQ(text(f, 0)->origin[0], x);
+     }},
 };
 
 TEST(Dim2Placement, TextsFittedIntoTheExtents) { dim2fx::run_cases(kCases); }
