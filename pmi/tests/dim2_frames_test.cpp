@@ -124,6 +124,16 @@ const std::vector<dim2fx::dim2_case> kCases = {
        EXPECT_EQ(r.reports[0], std::string("<ERR-DIM2> : ") + kMismatch);
        EXPECT_EQ(f.dim(kSlot)->text[0]->stxt[1]->params.height, 3.5);
      }},
+    {"frame of no length on a frame line 20",
+     [](fixture_block& f) {
+       framed_by_line(f, 0.0, 20.0);
+       f.dim(kSlot)->graphics[0]->colour = 7;
+     },
+     [](fixture_block& f, const pass_run& r) {
+       // A frame that tells no length gives no fit: the text keeps its size.
+       ASSERT_EQ(r.reports.size(), 1u);
+       EXPECT_EQ(f.dim(kSlot)->text[0]->stxt[0]->params.height, 3.5);
+     }},
     {"split circle 10 x 8 on an arc of radius 6",
      [](fixture_block& f) {
        gco::dimension2* d = dim2fx::note_dim();

@@ -22,13 +22,13 @@ gco::Gco_char_block2* text(const fixture_block& f, int t) { return f.dim(kSlot)-
 // above the box corner.
 constexpr double kYoff = 5.0 - 3.5;
 
-void value_and_suffix(fixture_block& f, double spacing) {
+void value_and_suffix(fixture_block& f, double spacing, double box_height = 5.0) {
   gco::dimension2* d = dim2fx::sound_linear_dim();
   d->text[0]->stxt[0]->params.width = 2.5;
   d->text[0]->stxt[0]->params.inter_char_spacing = spacing;
   append_dim2_text(d, text_of(5, {code_stxt("MM")}, 30.0, 10.0));
   f.put(kSlot, d);
-  dim2fx::add_box(f, kSlot, 0, 0, 40, 5);
+  dim2fx::add_box(f, kSlot, 0, 0, 40, box_height);
 }
 
 void expect_value_and_suffix(fixture_block& f, double spacing) {
@@ -58,6 +58,14 @@ const std::vector<dim2fx::dim2_case> kCases = {
        EXPECT_EQ(r.sum, 2);
        EXPECT_TRUE(dim2fx::reported_once(r, "GCO_ID=3, dim2->text[0]->stxt[0] - invalid inter_char_spacing (1.000000)"));
        expect_value_and_suffix(f, 1.3);
+     }},
+    {"value and suffix in a 40 x 10 box, nothing counted",
+     [](fixture_block& f) { value_and_suffix(f, 1.2, 10.0); },
+     [](fixture_block& f, const pass_run& r) {
+       // The layout makes no report of its own: without one the record keeps its places.
+       EXPECT_EQ(r.sum, 0);
+       EXPECT_EQ(text(f, 1)->origin[0], 30.0);
+       EXPECT_EQ(text(f, 0)->origin[0], 20.0);
      }},
     {"upper and lower tolerance texts",
      [](fixture_block& f) {

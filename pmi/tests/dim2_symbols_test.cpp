@@ -240,6 +240,12 @@ TEST(Dim2Symbols, TrimAtACircleAndShiftInsideTheBox) {
     EXPECT_NEAR(l.start.y, 8 + std::sin(a) * 2.0, 1e-12);
     EXPECT_EQ(trim_leader_at_frame(d, 0, box, 0.0), 0);
     EXPECT_EQ(trim_leader_at_frame(d, 7, box, 2.0), -1);  // no such graphic
+    // A leader of no length has no slope quotient: it is taken as level and moved back
+    // along x, never to a point that is not a number.
+    d->graphics[0]->dim_graphics.dim_line = {{12.0, 3.0}, {12.0, 3.0}};
+    EXPECT_EQ(trim_leader_at_frame(d, 0, box, 2.0), 1);
+    EXPECT_EQ(d->graphics[0]->dim_graphics.dim_line.start.x, 10.0);
+    EXPECT_EQ(d->graphics[0]->dim_graphics.dim_line.start.y, 3.0);
     free_dimension2(&d);
   }
 }
