@@ -182,6 +182,40 @@ const std::vector<dim2fx::dim2_case> kCases = {
        EXPECT_EQ(r.sum, 0);
        expect_boxes(f, 5);
      }},
+    {"three framed texts in a note tilted by 0.4",
+     [](fixture_block& f) {
+       framed_texts(f, 3);
+       const double a = 0.4, c = std::cos(a), s = std::sin(a);
+       gco::dimension2* d = f.dim(kSlot);
+       for (int k = 0; k < 3; ++k) {
+         double* o = d->text[k]->origin;
+         const double x = o[0], y = o[1];
+         o[0] = c * x - s * y;
+         o[1] = s * x + c * y;
+         d->text[k]->params.base_angle = a;
+       }
+       // The 60 x 20 box turned with them.
+       const double e[8] = {0, 0, 60 * c, 60 * s, -20 * s, 20 * c, 60 * c - 20 * s, 60 * s + 20 * c};
+       remove_attributes_by_code(&f.b, kSlot, 444445);
+       f.add_dim_extents(kSlot, e);
+     },
+     [](fixture_block& f, const pass_run& r) {
+       EXPECT_EQ(r.sum, 1);  // the turn
+       // Laid flat for the check, the boxes are turned back where the source drew them.
+       int index = -1;
+       ASSERT_EQ(find_attr_by_code(&f.b, kSlot, 30409, &index), 0);
+       const attribute& at = f.b.slots[kSlot].attrs->items[index];
+       ASSERT_EQ(at.count, 18);
+       const double a = 0.4, c = std::cos(a), s = std::sin(a);
+       const int chars[] = {2, 3, 1};
+       for (int k = 0; k < 3; ++k) {
+         SCOPED_TRACE(k);
+         const double y = 2.0 + 6.0 * k;
+         const double mx = k == 0 ? 60.0 : chars[k] * 3.0 * 1.3 + 5.0 + 3.0, my = k == 0 ? 20.0 : 2 * 3.5 + y;
+         const double want[6] = {c * 5 - s * y, s * 5 + c * y, 0.0, c * mx - s * my, s * mx + c * my, 0.0};
+         for (int v = 0; v < 6; ++v) EXPECT_NEAR(at.values[6 * k + v].d, want[v], 1e-9) << v;
+       }
+     }},
     {"framed UTF-8 and code texts with yoff 2",
      [](fixture_block& f) {
        gco::dimension2* d = dim2fx::sound_linear_dim();
