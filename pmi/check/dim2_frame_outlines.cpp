@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/run_log.h"
+#include "pmi/check/dim2_frames.h"
 #include "pmi/check/dim2_placement.h"
 #include "pmi/check/dim2_symbols.h"
 #include "pmi/check/dim2_text_checks.h"
@@ -14,13 +15,6 @@
 namespace {
 
 constexpr double kTwoPi = 6.28318530717958647692;
-
-void free_frame(gco::dim2_frame** f) {
-  if (!*f) return;
-  delete[] (*f)->graphics;
-  delete *f;
-  *f = nullptr;
-}
 
 // The frame a sub-text gets when a frame is moved onto it.
 gco::dim2_frame* stxt_frame_of(int type, int colour) {
@@ -41,7 +35,7 @@ void give_frame(gco::stxt* s, int type) {
     progress_error("ERROR : no memory for a sub-text frame\n");
     return;
   }
-  free_frame(&s->frame);
+  free_dim2_frame(&s->frame);
   s->frame = f;
 }
 
@@ -113,7 +107,7 @@ void move_fcf_frame(dim2_check& c, int k) {
   }
   if (text_frame && stxt_frame) {
     dim2_report(c, "GCO_ID=%d, dim2->text[%d] has frame ref in text and stxt (make stxt only)", c.gco_id, k);
-    free_frame(&x->frame);
+    free_dim2_frame(&x->frame);
     return;
   }
   if (!text_frame) return;
@@ -145,7 +139,7 @@ void move_fcf_frame(dim2_check& c, int k) {
   }
   x = d->text[k];
   for (int s = 0; s < x->nstxt; ++s) give_frame(x->stxt[s], c.ctx.moved_frame_type);
-  free_frame(&x->frame);
+  free_dim2_frame(&x->frame);
 }
 
 // B. The outline of a text frame drawn from the extents. True when a split circle was
@@ -162,7 +156,7 @@ bool draw_outline(dim2_check& c, int k) {
   switch (f->type) {
     case -1:
       dim2_report(c, "GCO_ID=%d, dim2->text[%d]->frame->type = Use Graphics, but frame->ngraphics==0", c.gco_id, k);
-      free_frame(&t->frame);
+      free_dim2_frame(&t->frame);
       return false;
     case 0:
     case 12:
@@ -175,7 +169,7 @@ bool draw_outline(dim2_check& c, int k) {
       } else if (t->nstxt > 0) {
         give_frame(t->stxt[0], f->type);
         give_frame(t->stxt[t->nstxt - 1], f->type);
-        free_frame(&t->frame);
+        free_dim2_frame(&t->frame);
       }
       return false;
     case 13:

@@ -36,14 +36,14 @@ void renumber_frame(gco::dim2_frame* f, int i) {
   if (f) f->ngraphics = renumber(f->graphics, f->ngraphics, i);
 }
 
-void free_frame(gco::dim2_frame** f) {
-  if (!*f) return;
+}  // namespace
+
+void free_dim2_frame(gco::dim2_frame** f) {
+  if (!f || !*f) return;
   delete[] (*f)->graphics;
   delete *f;
   *f = nullptr;
 }
-
-}  // namespace
 
 bool remove_dim2_graphic(gco::dimension2* d, int i) {
   if (!d || !d->graphics || i < 0 || i >= d->ngraphics) return false;
@@ -142,9 +142,9 @@ void check_dim2_dimension_frames(dim2_check& c) {
     const tparam& T = c.tparams[static_cast<size_t>(k)];
     gco::Gco_char_block2* t = d->text[k];
     if (T.text_frame != 0 && t->frame && t->frame->ngraphics != 0 && t->frame->graphics && t->frame->type != -1)
-      free_frame(&t->frame);
+      free_dim2_frame(&t->frame);
     if (T.stxt_frame != 0)
-      for (int s = 0; s < t->nstxt; ++s) free_frame(&t->stxt[s]->frame);
+      for (int s = 0; s < t->nstxt; ++s) free_dim2_frame(&t->stxt[s]->frame);
   }
 }
 

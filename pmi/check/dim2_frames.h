@@ -28,6 +28,8 @@ int scale_text_to_frame(int gco_id, gco::dimension2* dim2, std::vector<tparam>& 
 // making the attribute and the list when absent. 0, or -1 (error line, nothing stored)
 // when memory runs out, the id names no slot or the attribute would pass 32,767 values.
 int add_frame_extents_attr(gco_block* block, int gco_id, const double min[3], const double max[3]);
+// Releases the frame with its graphics list; nulls the pointer (null: nothing).
+void free_dim2_frame(gco::dim2_frame** f);
 // Removes graphic i from the list: the graphics behind it move forward, and every index a
 // frame (of a text or sub-text) or a symbol holds moves with its graphic; an index of the
 // removed graphic leaves its list. False for an index outside the list.
