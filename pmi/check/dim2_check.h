@@ -55,6 +55,23 @@ struct dim2_check_context {
   int tol_flags = 0;  // 1 upper tolerance text, 2 lower, 3 both
   int lines_value = 0, lines_prefix = 0, lines_suffix = 0, lines_above = 0, lines_below = 0;
   int nl_total = 0;  // line-feed characters found in all sub-texts
+  // The graphics counts of the entry checks: leaders, dimension lines, their symbols.
+  int nleaders = 0, ndim_lines = 0, graphics_symbols = 0;
+  // Text placement.
+  int extra_lines = 0, total_lines = 0;
+  double yoff = 0.0, prefix_width = 0.0, tol_width = 0.0, below_off = 0.0;
+  double prefix_fac = 1.05;  // the running prefix factor
+  double frame_fac = 1.0;
+  int framed = 0;  // a framed text exists
+  // Frames: every framed text in text order (the texts stage 15 adds too).
+  std::vector<int> frame_list;
+  double frame_length = 0.0, frame_graphic_extent = 0.0;
+  int graphics_flag = 0;  // a visited frame names outline graphics
+  int split_flag = 0;     // 1 split-circle text frame, 2 one whose length and height differ
+  int leader_count = 0;
+  int moved_frame_type = 0;  // last type given to sub-text frames moved from a text frame
+  double half_frame_length = 0.0;
+  int rhombus = 0, circle = 0;  // outlines drawn so far
 };
 
 // One call of the record check: the block, the annotation's slot index, the working copy,

@@ -9,6 +9,10 @@
 #include "gco/typed_attributes.h"
 #include "pmi/check/dim2_check.h"
 #include "pmi/check/dim2_extents.h"
+#include "pmi/check/dim2_frame_outlines.h"
+#include "pmi/check/dim2_frames.h"
+#include "pmi/check/dim2_placement.h"
+#include "pmi/check/dim2_symbols.h"
 #include "pmi/check/dim2_text_checks.h"
 #include "pmi/check/dim2_tolerance_text.h"
 
@@ -68,14 +72,25 @@ using dim2_stage = void (*)(dim2_check&);
 
 // The stages in the order they run; each may read what the ones before it found.
 const dim2_stage kStages[] = {
-    check_dim2_extents,
-    check_dim2_text_roles,
-    check_dim2_tparams,
-    check_dim2_line_counts,
-    check_dim2_texts,
-    split_dim2_line_feeds,
-    check_dim2_tolerance_text,
-    check_dim2_graphics_colour,
+    check_dim2_extents,           // 1
+    check_dim2_term_symbols,      // 2
+    check_dim2_text_roles,        // 3
+    check_dim2_value_height,      // 4
+    check_dim2_tparams,           // 5
+    check_dim2_line_counts,       // 6
+    check_dim2_role_lines,        // 7
+    place_dim2_texts,             // 8
+    check_dim2_text_frames,       // 9
+    check_dim2_roughness_texts,   // 10
+    check_dim2_texts,             // 11
+    check_dim2_text_origins,      // 12
+    split_dim2_line_feeds,        // 13
+    check_dim2_note_height,       // 14
+    check_dim2_frame_outlines,    // 15
+    check_dim2_dimension_frames,  // 16
+    check_dim2_tolerance_text,    // 17
+    check_dim2_graphics_colour,   // 18
+    add_dim2_frame_extents,       // 19
 };
 
 void write_banner() {
@@ -223,6 +238,9 @@ int check_dim2_consistency(gco_block* block, int gco_id) {
     if (g->type == 0) ++dim_lines;
     if (g->nsymbols > 0) symbols += g->nsymbols;
   }
+  c.ctx.nleaders = leaders;
+  c.ctx.ndim_lines = dim_lines;
+  c.ctx.graphics_symbols = symbols;
   if (symbols != w->nsymbols)
     dim2_report(c, "GCO_ID=%d, dim2->nsymbols (%d) different from dim2 graphics symbols (%d)", gco_id,
                 w->nsymbols, symbols);

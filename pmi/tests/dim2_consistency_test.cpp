@@ -82,7 +82,11 @@ const std::vector<broken_case>& broken_cases() {
          tilted_extents(kPi / 6, 10.0, 5.0, e);
          f.add_dim_extents(kSlot, e);
        },
-       1, 1, {},
+       // The turned box is 5 high: the value text's spacing fills it (H / h), and placed
+       // H - h above the corner the text leaves its absolute sub-text origin.
+       3, 1,
+       {"GCO_ID=3, - dim->text[0] height (3.500000) close to dim_extents height (5.000000)",
+        "GCO_ID=3, dim2->text[0]->stxt[0]->origin_in_use changed to REL"},
        [](fixture_block& f) {
          const gco::dimension2* d = f.dim(kSlot);
          int index = -1;
@@ -104,16 +108,19 @@ const std::vector<broken_case>& broken_cases() {
          EXPECT_NEAR(std::fmod(d->term_symbols[1]->angle + 360.0, 360.0), 0.0, 1e-6);
          EXPECT_NEAR(d->term_symbols[0]->angle, 180.0, 1e-6);
          EXPECT_EQ(d->text[0]->params.base_angle, 0.0);
-         // The single text sits absolute at the box's corner.
-         EXPECT_EQ(d->text[0]->stxt[0]->origin_in_use, 1);
+         // The single text sits at the box's left edge, one gap above its corner.
+         EXPECT_EQ(d->text[0]->stxt[0]->origin_in_use, 0);
+         EXPECT_NEAR(d->text[0]->stxt[0]->params.line_spacing, 5.0 / 3.5, 1e-9);
          EXPECT_NEAR(d->text[0]->origin[0], 0.0, 1e-9);
-         EXPECT_NEAR(d->text[0]->origin[1], 0.0, 1e-9);
+         EXPECT_NEAR(d->text[0]->origin[1], 5.0 - 3.5, 1e-9);
        }},
       {"extents tilted by 0.0005 rad",
        [](fixture_block& f) {
          f.put(kSlot, dim2fx::sound_linear_dim());
+         // The value text is placed one gap, (1.5 - 1) 3.5, above the corner: at (0, 0).
          double e[8];
-         tilted_extents(0.0005, 10.0, 5.0, e);
+         tilted_extents(0.0005, 10.0, 10.0, e);
+         for (int k = 0; k < 4; ++k) e[2 * k + 1] -= 1.75;
          f.add_dim_extents(kSlot, e);
        },
        0, 0, {},
@@ -128,7 +135,8 @@ const std::vector<broken_case>& broken_cases() {
          d->text[0]->stxt[0]->origin_in_use = 1;
          d->text[0]->stxt[0]->origin = {50.0, 50.0};
          f.put(kSlot, d);
-         const double e[8] = {0, 0, 10, 0, 0, 5, 10, 5};
+         // 10 high, its corner one gap (1.75) below where the value text is placed.
+         const double e[8] = {0, -1.75, 10, -1.75, 0, 8.25, 10, 8.25};
          f.add_dim_extents(kSlot, e);
        },
        1, 0, {"GCO_ID=3, dim2->text[0]->stxt[0]->origin.xy outside dim_extents"},
@@ -229,7 +237,10 @@ const std::vector<broken_case>& broken_cases() {
          t->nlines = 3;
          f.put(kSlot, with_text(dim2fx::sound_linear_dim(), t));
        },
-       1, 0, {"GCO_ID=3, dim2->text[0]->stxt[2]->nline < prev stxt (should be in ascending order)"},
+       // One value text of three lines against one text counted.
+       2, 0,
+       {"GCO_ID=3, tot_lines mis-match (1 3) - check extents",
+        "GCO_ID=3, dim2->text[0]->stxt[2]->nline < prev stxt (should be in ascending order)"},
        [](fixture_block& f) {
          const gco::dimension2* d = f.dim(kSlot);
          for (int s = 0; s < 3; ++s) {
@@ -244,8 +255,9 @@ const std::vector<broken_case>& broken_cases() {
          t->nlines = 2;
          f.put(kSlot, with_text(dim2fx::sound_linear_dim(), t));
        },
-       3, 0,
+       4, 0,
        {"GCO_ID=3, dim2->text[0]->stxt[1]->nline (4) inconsistent with nlines (2)",
+        "GCO_ID=3, tot_lines mis-match (1 4) - check extents",
         "GCO_ID=3, dim2->text[0]->stxt[1]->nline not consecutive with prev stxt[0]",
         "GCO_ID=3, dim2->text[0]->stxt[]->nline inconsistent with nlines"},
        [](fixture_block& f) {
@@ -347,8 +359,11 @@ TEST(Dim2ConsistencyPass, CountZeroKeepsTheRecordAsItWas) {
   const int32_t codes[] = {'A', 10, 'B'};
   set_stxt_codes(d->text[0]->stxt[0], 3, codes);
   f.put(kSlot, d);
+  // A box 10 high whose corner lies one gap, (1.5 - 1) 3.5, below the origin: the value
+  // text is placed at (0, 0), where its absolute sub-text is.
   double e[8];
-  tilted_extents(0.0005, 10.0, 5.0, e);
+  tilted_extents(0.0005, 10.0, 10.0, e);
+  for (int k = 0; k < 4; ++k) e[2 * k + 1] -= 1.75;
   f.add_dim_extents(kSlot, e);
   const std::string before = dim2fx::dump_of(d);
   const dim2fx::pass_run r = dim2fx::run_pass(f.b);
@@ -432,9 +447,11 @@ TEST(Dim2ConsistencyCheck, NegativeSymbolCountIsReported) {
   f.put(kSlot, d);
   testsupport::run_log_capture log;
   progress_log.debug = 1;
-  EXPECT_EQ(check_dim2_consistency(&f.b, kSlot), 1);
+  EXPECT_EQ(check_dim2_consistency(&f.b, kSlot), 2);
   EXPECT_TRUE(log.has("<ERR-DIM2> : GCO_ID=3, dim2->nsymbols < 0\n"));
-  EXPECT_EQ(f.dim(kSlot)->nsymbols, 0);
+  // Taken as none, the dimension line gets its two arrows.
+  EXPECT_TRUE(log.has("<ERR-DIM2> : GCO_ID=3, dim2 has leader/dim_lines, but no symbols (arrows)\n"));
+  EXPECT_EQ(f.dim(kSlot)->nsymbols, 2);
 }
 
 gco::dim2_frame* rectangular_frame() {

@@ -80,7 +80,9 @@ TEST(Dim2TextChecks, LineFeedSplitLeavesUtf8SubTextsWhole) {
   d->graphics[0]->colour = 8;
   f.put(3, d);
   const dim2fx::pass_run r = dim2fx::run_pass(f.b);
-  EXPECT_EQ(r.sum, 1) << r.log;
+  // The colour, and one value text of two lines against one text counted.
+  EXPECT_EQ(r.sum, 2) << r.log;
+  EXPECT_NE(r.log.find("<ERR-DIM2> : GCO_ID=3, tot_lines mis-match (1 2) - check extents\n"), std::string::npos);
   const gco::Gco_char_block2* t = f.dim(3)->text[0];
   ASSERT_EQ(t->nstxt, 3);
   EXPECT_EQ(codes_text(f.dim(3), 0, 0), "A");
@@ -218,9 +220,14 @@ TEST(Dim2TextChecks, AbsoluteOriginsAndOrientation) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     fixture_block f(5);
-    f.put(3, r.make());
+    // An ordinate dimension has no text roles (no value text to lay the others out
+    // around), and a box 6 high leaves the value height alone: only the absolute-origin
+    // walk meets the box.
+    gco::dimension2* d = r.make();
+    d->dim_type = 8;
+    f.put(3, d);
     if (r.extents) {
-      const double e[8] = {0, 0, 10, 0, 0, 5, 10, 5};
+      const double e[8] = {0, 0, 10, 0, 0, 6, 10, 6};
       f.add_dim_extents(3, e);
     }
     const dim2fx::pass_run run = dim2fx::run_pass(f.b);

@@ -1,12 +1,19 @@
 #include "support/dim2_fixtures.h"
 
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
+#include "gco/file_reader.h"
+#include "gco/file_writer.h"
 #include "pmi/check/dim2_check.h"
 #include "testsupport/run_log_capture.h"
+#include "testsupport/test_support.h"
 
 namespace dim2fx {
 
@@ -62,6 +69,15 @@ gco::stxt* utf8_stxt(const std::string& text, int nline) {
   gco::stxt* s = create_dim2_text(0);
   set_stxt_utf8(s, text.c_str());
   set_params(s, nline);
+  return s;
+}
+
+gco::stxt* utf8_bytes_stxt(const std::string& bytes, int nline) {
+  gco::stxt* s = utf8_stxt(bytes, nline);
+  delete[] s->string->gco_chars;
+  s->string->gco_chars = new int32_t[bytes.size()]();
+  std::memcpy(s->string->gco_chars, bytes.data(), bytes.size());
+  s->string->nchars = static_cast<int>(bytes.size());
   return s;
 }
 
@@ -151,6 +167,138 @@ std::string dump_of(const gco::dimension2* d) {
   dump_gco_dimension2(d);
   unsetenv("QV_DIM2_ALL_GRAPHICS");
   return log.str();
+}
+
+
+gco::dimension2* note_dim() {
+  gco::dimension2* d = create_dimension2(-2);
+  d->dim_type = 9;
+  d->sub_type = 0;
+  return d;
+}
+
+namespace {
+gco::graphics* append(gco::dimension2* d, gco::graphics* g) {
+  gco::graphics** grown = new gco::graphics*[static_cast<size_t>(d->ngraphics) + 1];
+  for (int k = 0; k < d->ngraphics; ++k) grown[k] = d->graphics[k];
+  grown[d->ngraphics] = g;
+  delete[] d->graphics;
+  d->graphics = grown;
+  ++d->ngraphics;
+  return g;
+}
+}  // namespace
+
+gco::graphics* add_line(gco::dimension2* d, int type, double x0, double y0, double x1, double y1) {
+  gco::graphics* g = new gco::graphics();
+  g->type = type;
+  g->sub_type = 0;
+  g->colour = 5;
+  g->dim_graphics.dim_line = {{x0, y0}, {x1, y1}};
+  return append(d, g);
+}
+
+gco::graphics* add_arc(gco::dimension2* d, int type, double cx, double cy, double r, double a0, double a1) {
+  gco::graphics* g = new gco::graphics();
+  g->type = type;
+  g->sub_type = 1;
+  g->colour = 5;
+  g->dim_graphics.dim_arc = {{cx, cy}, r, a0, a1};
+  return append(d, g);
+}
+
+int add_symbol(gco::dimension2* d, double x, double y, double angle) {
+  gco::dim2_symbol* s = new gco::dim2_symbol();
+  s->type = 1;
+  s->sub_type = 2;
+  s->position = {x, y};
+  s->angle = angle;
+  s->length = s->diam = 1.0;
+  s->colour = s->int_colour = 5;
+  gco::dim2_symbol** grown = new gco::dim2_symbol*[static_cast<size_t>(d->nsymbols) + 1];
+  for (int k = 0; k < d->nsymbols; ++k) grown[k] = d->term_symbols[k];
+  grown[d->nsymbols] = s;
+  delete[] d->term_symbols;
+  d->term_symbols = grown;
+  return d->nsymbols++;
+}
+
+void link_symbol(gco::graphics* g, int i) {
+  int32_t* grown = new int32_t[static_cast<size_t>(g->nsymbols) + 1];
+  for (int k = 0; k < g->nsymbols; ++k) grown[k] = g->term_symbols[k];
+  grown[g->nsymbols] = i;
+  delete[] g->term_symbols;
+  g->term_symbols = grown;
+  ++g->nsymbols;
+}
+
+gco::dim2_frame* frame_of(int type, double length, const std::vector<int>& graphics) {
+  gco::dim2_frame* f = new gco::dim2_frame();
+  f->type = type;
+  f->length = f->height = length;
+  f->colour = f->int_colour = 5;
+  f->line_font = 1;
+  if (!graphics.empty()) {
+    f->ngraphics = static_cast<int>(graphics.size());
+    f->graphics = new int32_t[graphics.size()];
+    for (size_t k = 0; k < graphics.size(); ++k) f->graphics[k] = graphics[k];
+  }
+  return f;
+}
+
+void add_box(fixture_block& f, int i, double x0, double y0, double x1, double y1) {
+  const double e[8] = {x0, y0, x1, y0, x0, y1, x1, y1};
+  f.add_dim_extents(i, e);
+}
+
+bool reported_once(const pass_run& r, const std::string& report) {
+  int n = 0;
+  for (const std::string& line : r.reports)
+    if (line == "<ERR-DIM2> : " + report) ++n;
+  return n == 1;
+}
+
+namespace {
+std::string seed_name(const char* name) {
+  std::string out;
+  for (const char* p = name; *p; ++p) out.push_back(std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+  return out + ".gco";
+}
+}  // namespace
+
+void run_cases(const std::vector<dim2_case>& cases) {
+  testsupport::scratch_dir dir;
+  const char* seeds = std::getenv("PMI_CHECK_SEED_DIR");
+  for (const dim2_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture_block f(5);
+    c.build(f);
+    const std::string path = seeds ? std::string(seeds) + "/" + seed_name(c.name) : dir.file("fixture.gco");
+    {
+      testsupport::run_log_capture quiet;
+      ASSERT_EQ(write_gco_file(path.c_str(), 0, f.b.slots, f.b.count), 0);
+    }
+    const pass_run r = run_pass(f.b);
+    // Messages name the slot index, never the slot's id.
+    EXPECT_EQ(r.log.find("1021"), std::string::npos);
+    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int parts = result->total_part_count();
+    c.verify(f, r);
+    if (result->total_part_count() != parts) {
+      std::string all;
+      for (const std::string& line : r.reports) all += line + "\n";
+      ADD_FAILURE() << "reports of the run:\n" << all;
+    }
+    gco_block read;
+    {
+      testsupport::run_log_capture quiet;
+      ASSERT_EQ(read_gco_file(path.c_str(), &read), f.b.count);
+    }
+    const pass_run again = run_pass(read);
+    EXPECT_EQ(again.sum, r.sum);
+    EXPECT_EQ(again.reports, r.reports);
+    free_gco_block(&read);
+  }
 }
 
 }  // namespace dim2fx
