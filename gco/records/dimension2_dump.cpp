@@ -13,6 +13,13 @@ template <int N>
 const char* pick(const char* const (&names)[N], int index) {
   return index >= 0 && index < N ? names[index] : "unknown";
 }
+// For tables whose first name is that of code -1; codes come from files, so the shift is
+// taken in a wider type.
+template <int N>
+const char* pick_from_minus_one(const char* const (&names)[N], int code) {
+  const long long index = static_cast<long long>(code) + 1;
+  return index >= 0 && index < N ? names[index] : "unknown";
+}
 
 const char* const kDimTypes[] = {
     "undefined",  "linear",        "radius / diameter", "angular",         "arc length",
@@ -155,7 +162,7 @@ void dump_value_block(const gco::dim2_value_block* v, const char* name, bool fir
 
 void dump_frame(const gco::dim2_frame* f, const char* owner) {
   if (!f) return;
-  progress_info("<int>\t\t rd->%sframe->type = %d %s\n", owner, f->type, pick(kFrameTypes, f->type + 1));
+  progress_info("<int>\t\t rd->%sframe->type = %d %s\n", owner, f->type, pick_from_minus_one(kFrameTypes, f->type));
   progress_info("<double>\t rd->%sframe->length = %f\n", owner, f->length);
   progress_info("<double>\t rd->%sframe->height = %f\n", owner, f->height);
   progress_info("<double>\t rd->%sframe->end_size = %f\n", owner, f->end_size);
@@ -173,7 +180,7 @@ void dump_frame(const gco::dim2_frame* f, const char* owner) {
 
 void dump_score(const gco::dim2_score* s, const char* owner) {
   if (!s) return;
-  progress_info("<int>\t\t rd->%sscore->type = %d %s\n", owner, s->type, pick(kScoreTypes, s->type + 1));
+  progress_info("<int>\t\t rd->%sscore->type = %d %s\n", owner, s->type, pick_from_minus_one(kScoreTypes, s->type));
   progress_info("<int>\t\t rd->%sscore->colour = %d\n", owner, s->colour);
   progress_info("<double>\t rd->%sscore->dist = %f\n", owner, s->dist);
   progress_info("<int>\t\t rd->%sscore->line_font = %d %s\n", owner, s->line_font,
@@ -233,7 +240,8 @@ void dump_stxt(const gco::stxt* s, int i) {
 void dump_symbol(const gco::dim2_symbol* s, int i, bool weld) {
   if (!s) return;
   progress_info("<int>\t\t rd->term_symbols[%d]->type = %d %s\n", i, s->type,
-                weld ? pick(kWeldTypes, s->type) : pick(kSymbolTypes, s->type + 1));
+                weld ? pick(kWeldTypes, s->type)
+                     : pick_from_minus_one(kSymbolTypes, s->type));
   progress_info("<int>\t\t rd->term_symbols[%d]->sub_type = %d %s\n", i, s->sub_type,
                 weld ? pick(kWeldSubTypes, s->sub_type) : pick(kSymbolSubTypes, s->sub_type));
   progress_info("<int>\t\t rd->term_symbols[%d]->assoc_graphics = %d\n", i, s->assoc_graphics);
@@ -271,7 +279,7 @@ const char* dim_point_word(int type, int dim_point) {
 }
 }  // namespace
 
-const char* dim2_type_name(int dim_type) { return pick(kDimTypes, dim_type + 1); }
+const char* dim2_type_name(int dim_type) { return pick_from_minus_one(kDimTypes, dim_type); }
 
 const char* dim2_text_type_name(int text_type) { return pick(kTextTypes, text_type); }
 

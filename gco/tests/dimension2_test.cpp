@@ -2,6 +2,8 @@
 // symbols, UTF-8 sub-texts), text removal, and the services over dimension2 entities in a
 // block (GD&T modifier, datum builders, edge-to-face recognition, attribute readers).
 #include <gmock/gmock.h>
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -176,6 +178,19 @@ TEST_F(Dimension2Dump, TextDumpShowsSymbolsAndUtf8) {
                               drafting_fixture::kUtf8SubText + "\n"));
   EXPECT_THAT(text, HasSubstr("rd->stxt[0]->score->graphics = 2\n"));
   EXPECT_THAT(text, HasSubstr("rd->frame->type = 7 Circle\n"));
+  free_dimension2(&d);
+}
+
+TEST_F(Dimension2Dump, SymbolTypesAtTheEndsOfTheIntRangeAreUnknown) {
+  // Types come from files: the name lookup must not step past the int range.
+  gco::dimension2* d = drafting_fixture::make_dimension2();
+  ASSERT_GT(d->nsymbols, 0);
+  for (int32_t type : {INT32_MAX, INT32_MIN, -2}) {
+    d->term_symbols[0]->type = type;
+    record_test_log log;
+    dump_gco_dimension2(d);
+    EXPECT_THAT(log.text(), HasSubstr("rd->term_symbols[0]->type = " + std::to_string(type) + " unknown\n"));
+  }
   free_dimension2(&d);
 }
 
