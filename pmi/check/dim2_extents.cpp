@@ -5,6 +5,7 @@
 
 #include "framework/run_log.h"
 #include "gco/attributes.h"
+#include "gco/typed_attributes.h"
 #include "gco/dimension2_ops.h"
 #include "gco/vector_algebra.h"
 #include "geometry/drafting/dim2_graphics_ops.h"
@@ -38,18 +39,7 @@ int set_dim_extents_rot_attr(gco_block* block, int gco_id, const double extents[
     if (a.code == kDimExtentsRot && a.kind == 'd')
       return set_attribute_doubles(block, gco_id, i, 9, extents);
   }
-  attribute_value values[9];
-  for (int i = 0; i < 9; ++i) values[i].d = extents[i];
-  attribute a;
-  a.flag = 'k';
-  a.code = kDimExtentsRot;
-  std::strcpy(a.name, "QV_ATTR_DIM_EXTENTS_ROT");
-  a.kind = 'd';
-  a.count = 9;
-  a.values = values;
-  const int rc = append_attribute(&slot->attrs, &a);
-  a.values = nullptr;
-  if (rc != 0) {
+  if (add_double_arr_attribute_k_u(block, gco_id, kDimExtentsRot, "QV_ATTR_DIM_EXTENTS_ROT", 9, extents, 'k') != 0) {
     progress_error("Error: in malloc/realloc for QV_ATTR_DIM_EXTENTS_ROT attr\n");
     return -1;
   }

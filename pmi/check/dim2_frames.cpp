@@ -5,6 +5,7 @@
 
 #include "framework/run_log.h"
 #include "gco/attributes.h"
+#include "gco/typed_attributes.h"
 #include "gco/slot_access.h"
 #include "gco/vector_algebra.h"
 #include "geometry/transforms/transform_solids.h"
@@ -168,18 +169,7 @@ int add_frame_extents_attr(gco_block* block, int gco_id, const double min[3], co
     }
     return 0;
   }
-  attribute_value values[6];
-  for (int k = 0; k < 6; ++k) values[k].d = box[k];
-  attribute a;
-  a.flag = 'k';
-  a.code = kFrameExtents;
-  std::strcpy(a.name, "QV_ATTR_FRAME_EXTENTS");
-  a.kind = 'd';
-  a.count = 6;
-  a.values = values;
-  const int rc = append_attribute(&slot->attrs, &a);
-  a.values = nullptr;
-  if (rc != 0) {
+  if (add_double_arr_attribute_k_u(block, gco_id, kFrameExtents, "QV_ATTR_FRAME_EXTENTS", 6, box, 'k') != 0) {
     progress_error("Error: in malloc/realloc for QV_ATTR_FRAME_EXTENTS attr\n");
     return -1;
   }
