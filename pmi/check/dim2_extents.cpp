@@ -1,7 +1,6 @@
 #include "pmi/check/dim2_extents.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "framework/run_log.h"
 #include "gco/attributes.h"
