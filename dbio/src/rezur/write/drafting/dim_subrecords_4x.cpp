@@ -173,7 +173,9 @@ int dimkind2_words_4x(int gco_id, gco_block* block, int count, std::vector<datum
   }
   const int O = first_term && first_term->symbol_in == 1 ? 1 : 0;
   first[0] = K * 256;
-  first[1] = (d->appearance ? d->appearance->standard : 0) * 16384;
+  // The standard takes the word's top two bits; a larger value from a file keeps the bits
+  // the 16-bit word would keep, without overflowing on the way.
+  first[1] = ((d->appearance ? d->appearance->standard : 0) & 3) * 16384;
   first[2] = C * 512 + (d->associative == 'y' ? 256 : 0) + (slot->header->realm != 'd' ? 32 : 0) +
              (P == 1 ? 16 : 0) + L * 4;
   *real = d->nvals > 0 && d->value ? d->value[0] : 0.0;

@@ -133,6 +133,15 @@ TEST(DimKind, SideCodeAndWords) {
   EXPECT_EQ(pairs[0].above, 2);
   EXPECT_EQ(first[0], 7 * 256);
   EXPECT_EQ(first[1], 2 * 16384);
+  // A standard read from a file past the field: the word's own bits, no overflow.
+  for (int32_t standard : {INT32_MAX, INT32_MIN, 6}) {
+    d->appearance->standard = standard;
+    ASSERT_EQ(dimkind2_words_4x(g, &b.block, b.block.count, &pairs, lists, first, &real, &single, last), 0);
+    EXPECT_EQ(first[1] & 0xFFFF, (static_cast<uint32_t>(standard) * 16384u) & 0xFFFFu) << standard;
+  }
+  d->appearance->standard = 2;
+  pairs[0].above = 12;
+  ASSERT_EQ(dimkind2_words_4x(g, &b.block, b.block.count, &pairs, lists, first, &real, &single, last), 0);
   EXPECT_EQ(first[2], 512 + 256 + 32 + 16 + 2 * 4);  // C 1, associative, not 'd', P, L 2
   EXPECT_EQ(real, 12.5);
   EXPECT_EQ(single, 0);
