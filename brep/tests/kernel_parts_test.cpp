@@ -73,7 +73,10 @@
 #include "support/fresh_run.h"
 #include "support/occt_brep.h"
 #include "support/log_capture.h"
+#include "support/mesh_borders.h"
 #include "support/real_model_checks.h"
+#include "support/sample_parts.h"
+#include "support/surface_distance.h"
 #include "testsupport/occt_import.h"
 
 namespace {
@@ -564,18 +567,14 @@ TEST_P(KernelPartModels, RealModelChecks) {
                  << ", volume " << r.volume << " / " << r.occt_volume << ")";
 }
 
-// Measured today (facet tolerance 1e-3 of the model's size): every row passes but the
-// many-contour prism's gaps: two islands' walls keep the grid their spline's segment count
-// gives, whose chord from the last u-line to the wall's corner sags 0.0648 off the spline at
-// tol 0.0647 (0.989 tol at its middle, where the refinement looks). The corner used to be
-// snapped off the edge, which pushed that middle past tol and set off a finer grid.
+// Measured today (facet tolerance 1e-3 of the model's size): every row passes.
 INSTANTIATE_TEST_SUITE_P(
     Kernel, KernelPartModels,
     ::testing::Values(
         part_case{"square_to_circle_loft", square_to_circle, 0},
         part_case{"twisted_bar", [] { return loft(twisted_squares(), true); }, 0},
         part_case{"spline_prism", spline_prism, 0},
-        part_case{"many_contour_prism", many_contour_prism, kGaps},
+        part_case{"many_contour_prism", many_contour_prism, 0},
         part_case{"engraved_text", engraved_text, 0},
         part_case{"spur_gear", spur_gear, 0},
         part_case{"helix_pipe", [] { return pipe(helix(8, 6, 2), 1.2, true); }, 0},
@@ -629,8 +628,8 @@ TEST(KernelParts, PrismMassPropertiesMatchTheirProfile) {
 // Neighbouring faces' meshes must meet along every shared edge: on the prism of a closed
 // spline the caps' borders cut the spline while the side face's grid was coarse (gap 0.0177
 // at 0.015), on the many-contour prism 6 of 24 edges and on the variable fillet 2 of 15
-// missed their neighbours' chains. The many-contour prism's two walls whose chords sag just
-// past tol (see the table above) may exceed it by a hair, but every edge keeps its chains.
+// missed their neighbours' chains; later two of the many-contour prism's walls had a chord
+// along their spline edge that sagged just past tol off its middle (0.0648 at 0.0647).
 TEST(KernelParts, MeshesMeetOnExtrusionsAndFillet) {
   for (auto make : {spline_prism, many_contour_prism, variable_fillet}) {
     freshrun::reset_run();
@@ -638,11 +637,57 @@ TEST(KernelParts, MeshesMeetOnExtrusionsAndFillet) {
     std::string why;
     ASSERT_EQ(realmodels::check_facetting(make(), "mesh gaps", &r, &why), 0) << why;
     EXPECT_GT(r.gap_edges, 0);
-    if (make == many_contour_prism)
-      EXPECT_LE(r.widest_gap, 1.005 * r.tol) << "at tol " << r.tol;
-    else
-      EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
+    EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
     EXPECT_EQ(r.zero_area_facets, 0);
+  }
+}
+
+// The widest distance of a triangle side of d from the surface of F, sampled along the side
+// at 32nds (not only at its middle).
+double widest_side_sag(const TopoDS_Face& F, const face_facet_data& d) {
+  surfdist::surface_distance sd(F);
+  double worst = 0.0;
+  for (int f = 0; f < d.nfacets; ++f) {
+    const std::vector<int>& l = d.facets[static_cast<std::size_t>(f)].loops;
+    if (l.empty() || l[0] < 3 || static_cast<int>(l.size()) < l[0] + 1) continue;
+    for (int k = 0; k < l[0]; ++k) {
+      const meshfix::point3 a = meshfix::mesh_point(d, l[static_cast<std::size_t>(1 + k)]);
+      const meshfix::point3 b = meshfix::mesh_point(d, l[static_cast<std::size_t>(1 + (k + 1) % l[0])]);
+      for (int j = 1; j < 32; ++j) {
+        const double t = j / 32.0;
+        const double e = sd.distance(gp_Pnt(a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]),
+                                            a[2] + t * (b[2] - a[2])), worst);
+        if (e >= 0.0) worst = std::max(worst, e);
+      }
+    }
+  }
+  return worst;
+}
+
+// Two island walls of the many-contour prism kept the grid their spline's segment count
+// gives: a chord of the wall's border along its spline edge sagged 0.0648 off the spline at
+// tol 0.0647 near 0.48 of its length, but within tol at its middle, the one point of a side
+// the off-surface search looked at, so the wall was never refined (and the cap's border
+// missed it). Every side of every face lies within tol of its surface along its length.
+TEST(KernelParts, TriangleSidesLieOnTheirSurfaceAlongTheirLength) {
+  for (auto make : {many_contour_prism, spline_prism}) {
+    freshrun::reset_run();
+    install_layer_services();
+    const TopoDS_Shape shape = make();
+    owned_block ob;
+    occtimport::imported_model m;
+    std::string why;
+    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+    const double tol = 1e-3 * sampleparts::vertex_box_size(shape);
+    brep_options.surface_facet_tol = tol;
+    double worst = 0.0;
+    for (const occtimport::imported_face& F : m.faces) {
+      face_facet_data d;
+      ASSERT_EQ(facet_brep_face(&ob.b, F.gco_id, &d), 0);
+      EXPECT_GT(d.nfacets, 0);
+      worst = std::max(worst, widest_side_sag(F.face, d));
+    }
+    EXPECT_LE(worst, tol);
   }
 }
 
