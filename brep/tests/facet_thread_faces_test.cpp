@@ -290,3 +290,79 @@ TEST_F(SolidFacetLeftOutFaces, ThreadFacetsEveryFaceWithinTolerance) {
 }
 
 }  // namespace
+
+namespace {
+
+// The facets of d as text, every number in full.
+std::string facets_text(int rc, const face_facet_data& d) {
+  std::string out = std::to_string(rc);
+  char buf[32];
+  for (int i = 0; i < 3 * d.npts; ++i) std::snprintf(buf, sizeof buf, " %a", d.points[static_cast<std::size_t>(i)]), out += buf;
+  for (int i = 0; i < 2 * d.npts; ++i) std::snprintf(buf, sizeof buf, " %a", d.uv[static_cast<std::size_t>(i)]), out += buf;
+  for (int f = 0; f < d.nfacets; ++f) {
+    out += "\n";
+    for (int k : d.facets[static_cast<std::size_t>(f)].loops) out += " " + std::to_string(k);
+  }
+  return out;
+}
+
+// One facetting of a fresh import of shape at rel of its size: the solid's facets twice over
+// (the second call on the same block), and the faces named as left out, by gco id and by
+// the middle of their uv box on their surface.
+struct facet_run {
+  std::string first, again;
+  std::vector<int> left_out;
+  std::vector<gp_Pnt> left_at;
+};
+
+facet_run facet_fresh(const TopoDS_Shape& shape, double rel) {
+  facet_run r;
+  owned_block ob;
+  occtimport::imported_model m;
+  std::string why;
+  if (occtimport::import_occt_shape(&ob.b, shape, &m, &why) != 0 || m.solids.size() != 1) return r;
+  brep_options.surface_facet_tol = rel * sampleparts::vertex_box_size(shape);
+  const int s = m.solids[0];
+  const auto* sol = static_cast<const gco::bsolid*>(ob.b.slots[s].record);
+  r.left_out = facet_solid(&ob.b, s, bsolid_face_count(sol)).left_out;
+  for (int id : r.left_out)
+    for (const occtimport::imported_face& F : m.faces)
+      if (F.gco_id == id) {
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(F.face, u0, u1, v0, v1);
+        r.left_at.push_back(BRep_Tool::Surface(F.face)->Value(0.5 * (u0 + u1), 0.5 * (v0 + v1)));
+      }
+  for (std::string* out : {&r.first, &r.again}) {
+    face_facet_data d;
+    const int rc = facet_brep_solid(&ob.b, s, &d);
+    *out = facets_text(rc, d);
+  }
+  return r;
+}
+
+// Which face of the offset loft was left out seemed to change from run to run in one
+// process. The facetting keeps nothing between calls: the same shape facets to the same bits
+// on a fresh import and again on the same block, naming the same face. Open CASCADE's
+// offset gives the faces of each new build in another order (so other gco ids), but the face
+// left out is the same corner every time.
+TEST_F(SolidFacetLeftOutFaces, OffsetLoftFacetsTheSameEveryTime) {
+  const TopoDS_Shape shape = offset_loft();
+  ASSERT_FALSE(shape.IsNull());
+  for (double rel : {1e-2, 1e-3}) {
+    SCOPED_TRACE(rel);
+    const facet_run first = facet_fresh(shape, rel);
+    ASSERT_EQ(first.left_out.size(), 1u);
+    EXPECT_TRUE(first.again == first.first);
+    for (int run = 0; run < 2; ++run) {
+      const facet_run same = facet_fresh(shape, rel);
+      EXPECT_TRUE(same.first == first.first) << "run " << run;
+      EXPECT_TRUE(same.again == first.first) << "run " << run;
+      EXPECT_EQ(same.left_out, first.left_out) << "run " << run;
+      const facet_run rebuilt = facet_fresh(offset_loft(), rel);
+      ASSERT_EQ(rebuilt.left_at.size(), 1u) << "run " << run;
+      EXPECT_LT(rebuilt.left_at[0].Distance(first.left_at[0]), 1e-9) << "run " << run;
+    }
+  }
+}
+
+}  // namespace
