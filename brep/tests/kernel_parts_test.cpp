@@ -22,6 +22,7 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
@@ -55,6 +56,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <map>
 #include <cstdlib>
 #include <cmath>
 #include <string>
@@ -63,6 +65,7 @@
 #include "brep/check/topology_check.h"
 #include "brep/check/validate_faces.h"
 #include "brep/facet/facet_triangulation.h"
+#include "brep/facet/mass_properties.h"
 #include "brep/facet/overlapping_boundaries.h"
 #include "brep/facet/solid_facet.h"
 #include "brep/layer_services.h"
@@ -586,7 +589,8 @@ INSTANTIATE_TEST_SUITE_P(
         part_case{"shelled_vase", [] { return thick(vase(), top_face(vase()), -0.8); }, 0},
         part_case{"holed_plate_5", [] { return holed_plate(5); }, 0},
         part_case{"holed_plate_10", [] { return holed_plate(10); }, 0},
-        part_case{"knob", knob, 0}),
+        part_case{"knob", knob, 0},
+        part_case{"torus", [] { return BRepPrimAPI_MakeTorus(10, 3).Shape(); }, 0}),
     [](const ::testing::TestParamInfo<part_case>& i) { return std::string(i.param.name); });
 
 // The exact figures the prisms are checked against: the cap's area by the shoelace sum and
@@ -688,6 +692,95 @@ TEST(KernelParts, TriangleSidesLieOnTheirSurfaceAlongTheirLength) {
       worst = std::max(worst, widest_side_sag(F.face, d));
     }
     EXPECT_LE(worst, tol);
+  }
+}
+
+// A whole torus (radii 10 and 3) is one face with one vertex, where its two seams cross:
+// its size was taken from that vertex's box alone, 0, and facetting at tolerance 0 fails.
+// Measured on the shape's box, it facets at 1e-2 and 1e-3 of that size into triangles
+// whose centroids and side points lie within the tolerance of the torus, open only along
+// its seams, with the torus's volume (and area at 1e-3).
+TEST(KernelParts, WholeTorusMeshesOnItsSurface) {
+  const double R = 10, r = 3;
+  const TopoDS_Shape shape = BRepPrimAPI_MakeTorus(R, r).Shape();
+  const double size = sampleparts::vertex_box_size(shape);
+  EXPECT_NEAR(size, std::sqrt(2 * 26.0 * 26.0 + 6.0 * 6.0), 0.01);
+  for (double rel : {1e-2, 1e-3}) {
+    SCOPED_TRACE(rel);
+    freshrun::reset_run();
+    install_layer_services();
+    owned_block ob;
+    occtimport::imported_model m;
+    std::string why;
+    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+    ASSERT_EQ(m.solids.size(), 1u);
+    const double tol = rel * size;
+    brep_options.surface_facet_tol = tol;
+    face_facet_data d;
+    ASSERT_EQ(facet_brep_solid(&ob.b, m.solids[0], &d), 0);
+    ASSERT_GT(d.nfacets, 0);
+    auto off = [&](const meshfix::point3& p) {
+      return std::fabs(std::hypot(std::hypot(p[0], p[1]) - R, p[2]) - r);
+    };
+    double worst = 0.0;
+    for (int f = 0; f < d.nfacets; ++f) {
+      const std::vector<int>& l = d.facets[static_cast<std::size_t>(f)].loops;
+      ASSERT_EQ(l.size(), 4u);
+      meshfix::point3 c[3];
+      for (int k = 0; k < 3; ++k) c[k] = meshfix::mesh_point(d, l[static_cast<std::size_t>(1 + k)]);
+      worst = std::max(worst, off({(c[0][0] + c[1][0] + c[2][0]) / 3, (c[0][1] + c[1][1] + c[2][1]) / 3,
+                                   (c[0][2] + c[1][2] + c[2][2]) / 3}));
+      for (int k = 0; k < 3; ++k)
+        for (int j = 0; j <= 8; ++j) {
+          const double t = j / 8.0;
+          const meshfix::point3& a = c[k];
+          const meshfix::point3& b = c[(k + 1) % 3];
+          worst = std::max(worst, off({a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])}));
+        }
+    }
+    EXPECT_LE(worst, tol);
+    // Sides used once (after welding) lie along the seams and the lines where the face is
+    // cut in halves for facetting, the outer and inner equators and the tube's circles at
+    // angles 0 and pi, ends on the circle and middle within tol of it: the two sides of
+    // such a line carry different points (where the stretched grid's diagonals cross it),
+    // but no hole opens anywhere.
+    meshfix::welded_mesh w;
+    ASSERT_TRUE(meshfix::weld_mesh(d, &w));
+    std::map<std::pair<int, int>, int> uses;
+    for (const auto& t : w.tris)
+      for (int k = 0; k < 3; ++k) {
+        const int a = w.weld[static_cast<std::size_t>(t[static_cast<std::size_t>(k)])];
+        const int b = w.weld[static_cast<std::size_t>(t[static_cast<std::size_t>((k + 1) % 3)])];
+        ++uses[{std::min(a, b), std::max(a, b)}];
+      }
+    auto from_equators = [&](const meshfix::point3& p) {
+      const double rho = std::hypot(p[0], p[1]);
+      return std::hypot(std::min(std::fabs(rho - R - r), std::fabs(rho - R + r)), p[2]);
+    };
+    auto from_tube_circles = [&](const meshfix::point3& p) {
+      return std::hypot(std::hypot(std::fabs(p[0]) - R, p[2]) - r, p[1]);
+    };
+    int borders = 0, off_seams = 0;
+    for (const auto& u : uses) {
+      if (u.second == 2) continue;
+      ++borders;
+      const meshfix::point3 a = meshfix::mesh_point(d, u.first.first), b = meshfix::mesh_point(d, u.first.second);
+      const meshfix::point3 mid{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
+      const bool equator = from_equators(a) < 1e-9 * size && from_equators(b) < 1e-9 * size &&
+                           from_equators(mid) <= tol;
+      const bool tube = a[0] * b[0] > 0 && from_tube_circles(a) < 1e-9 * size &&
+                        from_tube_circles(b) < 1e-9 * size && from_tube_circles(mid) <= tol;
+      off_seams += u.second != 1 || !(equator || tube);
+    }
+    EXPECT_EQ(off_seams, 0) << "of " << borders << " sides used once";
+    facet_mass_props p;
+    ASSERT_EQ(facet_mass_properties({d}, &p), 0);
+    const double area = 4 * M_PI * M_PI * R * r, volume = 2 * M_PI * M_PI * R * r * r;
+    // Inscribed triangles fall short of the area by a share that grows with the tolerance.
+    if (rel <= 1e-3) {
+      EXPECT_NEAR(p.area, area, 0.01 * area);
+    }
+    EXPECT_NEAR(std::fabs(p.volume), volume, area * tol);
   }
 }
 
@@ -837,4 +930,5 @@ TEST(KernelParts, DISABLED_HoledPlateTimes) {
 }
 
 }  // namespace
+
 
