@@ -816,18 +816,24 @@ TEST(KernelParts, MeshesMeetOnLoft) {
 // Glyphs of B-spline edges cut into a plate: a wall's corner snapped onto a grid cell's
 // diagonal kept its 3D point but moved off the wall's long edge in uv, so the wall's border
 // along that edge followed a slanted chord and rose off it (4 edges of each plate past the
-// allowance). Each wall's border along each edge is one chain on the edge.
+// allowance). Later, on loops of more edges, a wall's top corner had two points, one at the
+// corner's uv and one on the grid's last v line just past the edge, both put back onto the
+// vertex: the triangle between them had no area and the wall's border along its top edge
+// no chain (9 to 24 of a plate's edges). Each wall's border along each edge is one chain
+// on the edge, and no facet is without area.
 TEST(KernelParts, GlyphsOfSplineEdgesMeetTheirPlate) {
   const struct {
     int n, per;
-    double depth;
-  } rows[] = {{2, 6, 2.0}, {2, 12, 3.5}};
+    double depth, rel;
+  } rows[] = {{2, 6, 2.0, 1e-3}, {2, 12, 3.5, 1e-3}, {6, 4, 2.0, 3e-3}, {8, 3, 0.5, 1e-3}, {3, 8, 1.5, 3e-3}};
   for (const auto& row : rows) {
-    SCOPED_TRACE(std::to_string(row.n) + " edges of " + std::to_string(row.per) + " points a loop");
+    SCOPED_TRACE(std::to_string(row.n) + " edges of " + std::to_string(row.per) + " points a loop at " +
+                 std::to_string(row.rel));
     freshrun::reset_run();
     const TopoDS_Shape shape = spline_glyph_plate(row.n, row.per, row.depth);
     ASSERT_FALSE(shape.IsNull());
     realmodels::facet_figures r;
+    r.facet_rel = row.rel;
     std::string why;
     ASSERT_EQ(realmodels::check_facetting(shape, "glyph plate", &r, &why), 0) << why;
     EXPECT_EQ(r.facetted, r.faces);
@@ -930,5 +936,3 @@ TEST(KernelParts, DISABLED_HoledPlateTimes) {
 }
 
 }  // namespace
-
-
