@@ -42,6 +42,7 @@
 #include "support/fresh_run.h"
 #include "support/log_capture.h"
 #include "support/occt_brep.h"
+#include "support/real_model_checks.h"
 #include "support/sample_parts.h"
 #include "testsupport/occt_import.h"
 
@@ -243,7 +244,9 @@ TEST_F(SolidFacetLeftOutFaces, OffsetLoftMeshesAllButItsEmptyCorners) {
 }
 
 // A bolt thread of two, ten and twenty turns at 1e-2 and 1e-3 of its size: every face gets
-// its uv curves and meshes, within the tolerance. The faces on the root and crest cylinders
+// its uv curves and meshes, within the tolerance; at 1e-3 neighbouring faces' meshes meet
+// along every edge (the check read the borders along the helices of ten turns as off their
+// edge, measuring them against too few samples of it). The faces on the root and crest cylinders
 // (bounded by two helices) were left out: their split at the seam put the edge's cut on the
 // wrong turn of the helix. The helical face of twenty turns got no uv curves (its edges'
 // samples were caught by the next turn of the surface and refinement kept them), which
@@ -286,6 +289,13 @@ TEST_F(SolidFacetLeftOutFaces, ThreadFacetsEveryFaceWithinTolerance) {
       EXPECT_GT(d.nfacets, 0) << "face " << F.gco_id;
       EXPECT_LE(triangle_deviation(F.face, d), tol) << "face " << F.gco_id << " (" << F.kind << ")";
     }
+    if (row.rel > 1e-3) continue;
+    realmodels::facet_figures g;
+    g.facet_rel = row.rel;
+    ASSERT_EQ(realmodels::check_facetting(shape, "thread", &g, &why), 0) << why;
+    EXPECT_EQ(g.gap_edges, 6);
+    EXPECT_EQ(g.gap_faults, 0) << "widest " << g.widest_gap << " at tol " << g.tol;
+    EXPECT_EQ(g.zero_area_facets, 0);
   }
 }
 
