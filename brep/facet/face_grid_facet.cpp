@@ -339,6 +339,61 @@ std::vector<uv_restore> iso_chord_restores(const ogl_face_data& f, const boundar
   return out;
 }
 
+// After the boundary points are put back onto their edges, two catids of one corner (a
+// corner snapped onto a grid line and a crossing at that line's end, say) can land on one
+// position: the triangle between them has no area, and the border along the edge there
+// runs through two points. Corners of a triangle closer than `close` become one point (the
+// one whose uv lies nearer its position on the surface) in every facet, and the facets left
+// with a repeated point go. Returns the number of facets removed.
+int merge_collapsed_corners(face_facet_data* out, double close, gco_block* block, int surface) {
+  auto P = [&](int i) { return &out->points[(std::size_t)(3 * i)]; };
+  std::vector<int> to;  // made only when a triangle collapses
+  for (int f = 0; f < out->nfacets; ++f) {
+    const std::vector<int>& l = out->facets[(std::size_t)f].loops;
+    if (l.size() != 4 || l[0] != 3) continue;
+    for (int k = 0; k < 3; ++k) {
+      int a = l[(std::size_t)(1 + k)], b = l[(std::size_t)(1 + (k + 1) % 3)];
+      if (a == b || a < 0 || b < 0 || a >= out->npts || b >= out->npts ||
+          !(point_distance(P(a), P(b)) < close))
+        continue;
+      if (to.empty()) {
+        to.resize((std::size_t)out->npts);
+        for (int i = 0; i < out->npts; ++i) to[(std::size_t)i] = i;
+      }
+      while (to[(std::size_t)a] != a) a = to[(std::size_t)a];
+      while (to[(std::size_t)b] != b) b = to[(std::size_t)b];
+      if (a == b) continue;
+      double uv[4] = {out->uv[(std::size_t)(2 * a)], out->uv[(std::size_t)(2 * a + 1)],
+                      out->uv[(std::size_t)(2 * b)], out->uv[(std::size_t)(2 * b + 1)]};
+      double q[6];
+      const bool b_nearer = eval_surface_points(block, surface, 2, uv, q) == 0 &&
+                            point_distance(&q[3], P(b)) < point_distance(&q[0], P(a));
+      if (b_nearer) std::swap(a, b);
+      to[(std::size_t)b] = a;
+    }
+  }
+  if (to.empty()) return 0;
+  int nf = 0;
+  for (int f = 0; f < out->nfacets; ++f) {
+    facet& fa = out->facets[(std::size_t)f];
+    bool repeated = false;
+    if (fa.loops.size() == 4 && fa.loops[0] == 3) {
+      for (int k = 1; k < 4; ++k) {
+        int& id = fa.loops[(std::size_t)k];
+        if (id < 0 || id >= out->npts) continue;
+        while (to[(std::size_t)id] != id) id = to[(std::size_t)id];
+      }
+      repeated = fa.loops[1] == fa.loops[2] || fa.loops[2] == fa.loops[3] || fa.loops[3] == fa.loops[1];
+    }
+    if (repeated) continue;
+    if (nf != f) out->facets[(std::size_t)nf] = std::move(fa);
+    ++nf;
+  }
+  const int removed = out->nfacets - nf;
+  out->nfacets = nf;
+  return removed;
+}
+
 bool grid_usable(const ogl_face_data& f) {
   return f.nuvals >= 2 && f.nvvals >= 2 && (int)f.u_values.size() >= f.nuvals &&
          (int)f.v_values.size() >= f.nvvals;
@@ -500,6 +555,7 @@ int facet_face_on_grid_once(gco_block* block, ogl_face_data* face, int face_inde
     }
   }
   project_boundary_onto_edges(block, f, edges, w.poly, w.lists, out);
+  if (result != -1) merge_collapsed_corners(out, 1e-9 * tol, block, f.surface);
   return free_face_facet_work(result, grid_made, &f, &w);
 }
 

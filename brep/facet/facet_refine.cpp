@@ -1,6 +1,7 @@
 #include "brep/facet/facet_refine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +57,46 @@ void uv_middle(const face_facet_data& d, const signed char* free, const int* ids
   }
 }
 
+// The uv at fraction t along the side a -> b: a collapsed corner's free coordinate is the
+// other corner's (as uv_middle takes it).
+void uv_along(const face_facet_data& d, const signed char* free, int a, int b, double t,
+              double out[2]) {
+  for (int c = 0; c < 2; ++c) {
+    const double x = d.uv[2 * static_cast<std::size_t>(a) + c], y = d.uv[2 * static_cast<std::size_t>(b) + c];
+    const bool fa = free != nullptr && free[a] == c, fb = free != nullptr && free[b] == c;
+    out[c] = fa && !fb ? y : fb && !fa ? x : x + (y - x) * t;
+  }
+}
+
+// A side's gap from the surface across it (the side's point less the surface point, along
+// the surface normal; zero at the corners), sampled at its quarters and middle, taken as the
+// quartic through those five values: where the curvature under the side changes along it,
+// the widest gap lies off the middle. Returns the largest size of that quartic over t in
+// (0, 1), and its t in *at.
+double widest_side_gap(double g1, double g2, double g3, double* at) {
+  constexpr int kSteps = 64;
+  // Lagrange weights of the nodes 1/4, 1/2, 3/4 at t = j / kSteps (the corners' values are 0).
+  static const auto weights = [] {
+    std::array<std::array<double, 3>, kSteps> w{};
+    for (int j = 1; j < kSteps; ++j) {
+      const double t = static_cast<double>(j) / kSteps, b = t * (t - 1.0);
+      w[static_cast<std::size_t>(j)] = {b * (t - 0.5) * (t - 0.75) * (1.0 / (0.25 * -0.25 * -0.5 * -0.75)),
+                                        b * (t - 0.25) * (t - 0.75) * (1.0 / (0.5 * 0.25 * -0.25 * -0.5)),
+                                        b * (t - 0.25) * (t - 0.5) * (1.0 / (0.75 * 0.5 * 0.25 * -0.25))};
+    }
+    return w;
+  }();
+  double best = 0.0;
+  int at_j = kSteps / 2;
+  for (int j = 1; j < kSteps; ++j) {
+    const auto& w = weights[static_cast<std::size_t>(j)];
+    const double x = std::fabs(w[0] * g1 + w[1] * g2 + w[2] * g3);
+    if (x > best) best = x, at_j = j;
+  }
+  *at = static_cast<double>(at_j) / kSteps;
+  return best;
+}
+
 // mark[i]: the ratio of deviation to tolerance that interval i must lose, 0 to keep it.
 // A chord's sag falls with the square of its length, so an interval is cut into about the
 // square root of that ratio (2 to 8 parts): one round then does what halving would take
@@ -95,9 +136,9 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
   cl.lo[0] = box[0], cl.lo[1] = box[1], cl.hi[0] = box[2], cl.hi[1] = box[3];
   // Work arrays kept per thread (the evaluations never come back here), taken uncleared:
   // every slot read is written first, by an evaluation or below.
-  thread_local std::vector<int> far;
+  thread_local std::vector<int> far, ends, wide;
   thread_local std::vector<signed char> free_s;
-  thread_local scratch_array at_s, q_s, dist_s, at_uv_s, d1_s, uv_s, mean_s, dir_s;
+  thread_local scratch_array at_s, q_s, dist_s, at_uv_s, d1_s, uv_s, mean_s, dir_s, qu_s, qx_s, foot_s;
   const signed char* free = nullptr;
   if (cl.code[0] != 0 || cl.code[1] != 0) {
     free_s.resize(static_cast<std::size_t>(d.npts));
@@ -108,11 +149,14 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
   double* const at = at_s.room(3 * static_cast<std::size_t>(d.npts));
   if (eval_surface_points(block, surface_id, d.npts, d.uv.data(), at) != 0) return -1;
   // Per triangle: its centroid, then its three side middles (a side shared by two
-  // triangles is measured twice; the cost is one evaluation).
+  // triangles is measured twice; the cost is one evaluation). Room past them for one more
+  // point a side (below).
   const std::size_t sets_at_most = 4 * static_cast<std::size_t>(std::max(d.nfacets, 0));
-  double* const uv = uv_s.room(2 * sets_at_most);
-  double* const dir = dir_s.room(2 * sets_at_most);
-  double* const mean = mean_s.room(3 * sets_at_most);
+  const std::size_t room = sets_at_most + 3 * static_cast<std::size_t>(std::max(d.nfacets, 0));
+  double* const uv = uv_s.room(2 * room);
+  double* const dir = dir_s.room(2 * room);
+  double* const mean = mean_s.room(3 * room);
+  ends.resize(2 * sets_at_most);
   std::size_t nsets = 0;
   for (int f = 0; f < d.nfacets; ++f) {
     const facet& fa = d.facets[static_cast<std::size_t>(f)];
@@ -125,6 +169,7 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
     for (const auto& s : sets) {
       const int n = s[2] < 0 ? 2 : 3;
       uv_middle(d, free, s, n, &uv[2 * nsets]);
+      ends[2 * nsets] = s[0], ends[2 * nsets + 1] = s[2] < 0 ? s[1] : -1;  // a side's corners
       for (int c = 0; c < 2; ++c)
         dir[2 * nsets + c] = n == 3 ? 0.0 : d.uv[2 * static_cast<std::size_t>(s[1]) + c] - d.uv[2 * static_cast<std::size_t>(s[0]) + c];
       for (int c = 0; c < 3; ++c) {
@@ -137,71 +182,136 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
   }
   const int n = static_cast<int>(nsets);
   if (n == 0) return 0;
-  double* const q = q_s.room(3 * static_cast<std::size_t>(n));
+  double* const q = q_s.room(3 * room);
   if (eval_surface_points(block, surface_id, n, uv, q) != 0) return -1;
   // The surface at the uv middle is a point of the surface, so its distance bounds the
   // mesh point's distance from above; only points beyond tol by it are looked at closer.
   // A sum of squares clearly below tol squared decides as the distance would; the distance
   // is kept only for far points.
   far.clear();
-  double* const dist = dist_s.room(static_cast<std::size_t>(n));
-  const double near2 = surely_within_square(tol);
+  wide.clear();
+  double* const dist = dist_s.room(room);
+  const double near2 = surely_within_square(tol), wide2 = surely_within_square(0.75 * tol);
   for (int k = 0; k < n; ++k) {
     const double* a = &q[3 * static_cast<std::size_t>(k)];
     const double* b = &mean[3 * static_cast<std::size_t>(k)];
     const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    // A side whose middle lies past 3/4 tol may lie past tol elsewhere along it.
+    if (ends[2 * static_cast<std::size_t>(k) + 1] >= 0 && !surely_within(dx, dy, dz, wide2))
+      wide.push_back(k);
     if (surely_within(dx, dy, dz, near2)) continue;
     dist[static_cast<std::size_t>(k)] = std::hypot(dx, dy, dz);
     if (dist[static_cast<std::size_t>(k)] > tol) far.push_back(k);
   }
-  if (far.empty()) return 0;
   // Where the uv map is skewed the uv middle lands beside the foot of the mesh point: the
-  // distance to the surface is found by closest-point steps from it, inside the range.
-  double* const at_uv = at_uv_s.room(2 * far.size());
-  double* const d1 = d1_s.room(9 * far.size());
-  for (std::size_t j = 0; j < far.size(); ++j)
-    for (int c = 0; c < 2; ++c) at_uv[2 * j + c] = uv[2 * static_cast<std::size_t>(far[j]) + c];
+  // distance to the surface is found by closest-point steps from it, inside the range. The
+  // points of far from `from` on; those still beyond tol go to *off.
   const double lo[2] = {box[0], box[1]}, hi[2] = {box[2], box[3]};
   const bool boxed = hi[0] > lo[0] && hi[1] > lo[1];
-  const int m = static_cast<int>(far.size());
-  for (int it = 0; it < 4; ++it) {
-    if (eval_surface_points_derivs(block, surface_id, m, at_uv, d1) != 0) break;
-    for (std::size_t j = 0; j < far.size(); ++j) {
-      const double* S = &d1[9 * j];
+  auto settle = [&](std::size_t from) {
+    const std::size_t m = far.size() - from;
+    if (m == 0) return;
+    double* const at_uv = at_uv_s.room(2 * m);
+    double* const d1 = d1_s.room(9 * m);
+    for (std::size_t j = 0; j < m; ++j)
+      for (int c = 0; c < 2; ++c) at_uv[2 * j + c] = uv[2 * static_cast<std::size_t>(far[from + j]) + c];
+    for (int it = 0; it < 4; ++it) {
+      if (eval_surface_points_derivs(block, surface_id, static_cast<int>(m), at_uv, d1) != 0) break;
+      for (std::size_t j = 0; j < m; ++j) {
+        const double* S = &d1[9 * j];
+        const double* Su = S + 3;
+        const double* Sv = S + 6;
+        const double* p = &mean[3 * static_cast<std::size_t>(far[from + j])];
+        const double r[3] = {p[0] - S[0], p[1] - S[1], p[2] - S[2]};
+        double& best = dist[static_cast<std::size_t>(far[from + j])];
+        best = std::min(best, std::hypot(r[0], r[1], r[2]));
+        const double a = Su[0] * Su[0] + Su[1] * Su[1] + Su[2] * Su[2];
+        const double b = Su[0] * Sv[0] + Su[1] * Sv[1] + Su[2] * Sv[2];
+        const double c = Sv[0] * Sv[0] + Sv[1] * Sv[1] + Sv[2] * Sv[2];
+        const double det = a * c - b * b;
+        if (!(det > 1e-12 * a * c) || !(det > 0.0)) continue;
+        const double ru = Su[0] * r[0] + Su[1] * r[1] + Su[2] * r[2];
+        const double rv = Sv[0] * r[0] + Sv[1] * r[1] + Sv[2] * r[2];
+        double* w = &at_uv[2 * j];
+        w[0] += (c * ru - b * rv) / det;
+        w[1] += (a * rv - b * ru) / det;
+        if (boxed)
+          for (int k = 0; k < 2; ++k) w[k] = std::clamp(w[k], lo[k], hi[k]);
+      }
+    }
+    // Into a list of its own: the middles' surface points are read again below.
+    double* const foot = foot_s.room(3 * m);
+    if (eval_surface_points(block, surface_id, static_cast<int>(m), at_uv, foot) == 0)
+      for (std::size_t j = 0; j < m; ++j) {
+        const double* a = &foot[3 * j];
+        const double* b = &mean[3 * static_cast<std::size_t>(far[from + j])];
+        double& best = dist[static_cast<std::size_t>(far[from + j])];
+        best = std::min(best, std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]));
+      }
+    for (std::size_t j = from; j < far.size(); ++j) {
+      const std::size_t k = static_cast<std::size_t>(far[j]);
+      const double e = dist[k];
+      if (!(e > tol)) continue;
+      for (int c = 0; c < 2; ++c) off->push_back(uv[2 * k + c]);
+      for (int c = 0; c < 2; ++c) off->push_back(dir[2 * k + c]);
+      off->push_back(e / tol);
+    }
+  };
+  settle(0);
+  if (!off->empty() || wide.empty()) return static_cast<int>(off->size() / 5);
+  // Every middle is within tol (only then: a face refined for its middles is refined as
+  // before, round by round). The sides whose middle lies past 3/4 tol are sampled at their
+  // quarters as well; where the quartic through their gaps puts the widest beyond tol off
+  // the middle, the side's point there is measured like a middle.
+  const std::size_t nw = wide.size();
+  double* const qu = qu_s.room(6 * nw);
+  double* const qx = qx_s.room(27 * nw);
+  for (std::size_t j = 0; j < nw; ++j) {
+    const int* e = &ends[2 * static_cast<std::size_t>(wide[j])];
+    for (int h = 0; h < 3; ++h) uv_along(d, free, e[0], e[1], 0.25 * (h + 1), &qu[6 * j + 2 * h]);
+  }
+  if (eval_surface_points_derivs(block, surface_id, static_cast<int>(3 * nw), qu, qx) != 0)
+    return -1;
+  int n_all = n;
+  for (std::size_t j = 0; j < nw; ++j) {
+    const std::size_t k = static_cast<std::size_t>(wide[j]);
+    const int* e = &ends[2 * k];
+    const double* A = &at[3 * static_cast<std::size_t>(e[0])];
+    const double* B = &at[3 * static_cast<std::size_t>(e[1])];
+    const double ab[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
+    // The gaps across the side, along the surface normal (the whole gap where the surface
+    // has none): the uv map's stretch along the side would otherwise read as gap.
+    double g[3];
+    for (int h = 0; h < 3; ++h) {
+      const double* S = &qx[27 * j + 9 * h];
       const double* Su = S + 3;
       const double* Sv = S + 6;
-      const double* p = &mean[3 * static_cast<std::size_t>(far[j])];
-      const double r[3] = {p[0] - S[0], p[1] - S[1], p[2] - S[2]};
-      double& best = dist[static_cast<std::size_t>(far[j])];
-      best = std::min(best, std::hypot(r[0], r[1], r[2]));
-      const double a = Su[0] * Su[0] + Su[1] * Su[1] + Su[2] * Su[2];
-      const double b = Su[0] * Sv[0] + Su[1] * Sv[1] + Su[2] * Sv[2];
-      const double c = Sv[0] * Sv[0] + Sv[1] * Sv[1] + Sv[2] * Sv[2];
-      const double det = a * c - b * b;
-      if (!(det > 1e-12 * a * c) || !(det > 0.0)) continue;
-      const double ru = Su[0] * r[0] + Su[1] * r[1] + Su[2] * r[2];
-      const double rv = Sv[0] * r[0] + Sv[1] * r[1] + Sv[2] * r[2];
-      double* w = &at_uv[2 * j];
-      w[0] += (c * ru - b * rv) / det;
-      w[1] += (a * rv - b * ru) / det;
-      if (boxed)
-        for (int k = 0; k < 2; ++k) w[k] = std::clamp(w[k], lo[k], hi[k]);
+      const double t = 0.25 * (h + 1);
+      const double r[3] = {A[0] + t * ab[0] - S[0], A[1] + t * ab[1] - S[1], A[2] + t * ab[2] - S[2]};
+      const double N[3] = {Su[1] * Sv[2] - Su[2] * Sv[1], Su[2] * Sv[0] - Su[0] * Sv[2],
+                           Su[0] * Sv[1] - Su[1] * Sv[0]};
+      const double len = std::hypot(N[0], N[1], N[2]);
+      g[h] = len > 0.0 ? (N[0] * r[0] + N[1] * r[1] + N[2] * r[2]) / len : std::hypot(r[0], r[1], r[2]);
     }
+    double t = 0.5;
+    if (!(widest_side_gap(g[0], g[1], g[2], &t) > tol) || t == 0.5) continue;
+    const std::size_t m = static_cast<std::size_t>(n_all++);
+    uv_along(d, free, e[0], e[1], t, &uv[2 * m]);
+    for (int c = 0; c < 2; ++c) dir[2 * m + c] = dir[2 * k + c];
+    for (int c = 0; c < 3; ++c) mean[3 * m + c] = A[c] + t * ab[c];
   }
-  if (eval_surface_points(block, surface_id, m, at_uv, q) == 0)
-    for (std::size_t j = 0; j < far.size(); ++j) {
-      const double* a = &q[3 * j];
-      const double* b = &mean[3 * static_cast<std::size_t>(far[j])];
-      double& best = dist[static_cast<std::size_t>(far[j])];
-      best = std::min(best, std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]));
-    }
-  for (const int k : far) {
-    const double e = dist[static_cast<std::size_t>(k)];
-    if (!(e > tol)) continue;
-    for (int c = 0; c < 2; ++c) off->push_back(uv[2 * static_cast<std::size_t>(k) + c]);
-    for (int c = 0; c < 2; ++c) off->push_back(dir[2 * static_cast<std::size_t>(k) + c]);
-    off->push_back(e / tol);
+  if (n_all == n) return 0;
+  if (eval_surface_points(block, surface_id, n_all - n, &uv[2 * static_cast<std::size_t>(n)],
+                          &q[3 * static_cast<std::size_t>(n)]) != 0)
+    return -1;
+  const std::size_t from = far.size();
+  for (int k = n; k < n_all; ++k) {
+    const double* a = &q[3 * static_cast<std::size_t>(k)];
+    const double* b = &mean[3 * static_cast<std::size_t>(k)];
+    dist[static_cast<std::size_t>(k)] = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+    if (dist[static_cast<std::size_t>(k)] > tol) far.push_back(k);
   }
+  settle(from);
   return static_cast<int>(off->size() / 5);
 }
 

@@ -14,6 +14,10 @@
 
 // The uv of every triangle centroid and side middle of d whose surface point lies farther
 // than tol from the triangle's own point there (the corners' surface points averaged).
+// When none does, the sides whose middle lies past 3/4 tol are sampled at their quarters
+// too, and the side's point where the quartic through its gaps across the surface is
+// widest, when that is past tol off the middle, is measured the same way (a side over
+// surface whose curvature changes along it sags farthest off its middle).
 // Corners on a collapsed side of the surface stand for the whole side: their coordinate
 // along it is taken from the other corners. Planes give none. Returns the number of points
 // off the surface, or -1 when an evaluation failed. [out] *off: five doubles a point: u, v,

@@ -42,6 +42,7 @@
 #include "support/fresh_run.h"
 #include "support/log_capture.h"
 #include "support/occt_brep.h"
+#include "support/real_model_checks.h"
 #include "support/sample_parts.h"
 #include "testsupport/occt_import.h"
 
@@ -243,7 +244,9 @@ TEST_F(SolidFacetLeftOutFaces, OffsetLoftMeshesAllButItsEmptyCorners) {
 }
 
 // A bolt thread of two, ten and twenty turns at 1e-2 and 1e-3 of its size: every face gets
-// its uv curves and meshes, within the tolerance. The faces on the root and crest cylinders
+// its uv curves and meshes, within the tolerance; at 1e-3 neighbouring faces' meshes meet
+// along every edge (the check read the borders along the helices of ten turns as off their
+// edge, measuring them against too few samples of it). The faces on the root and crest cylinders
 // (bounded by two helices) were left out: their split at the seam put the edge's cut on the
 // wrong turn of the helix. The helical face of twenty turns got no uv curves (its edges'
 // samples were caught by the next turn of the surface and refinement kept them), which
@@ -285,6 +288,89 @@ TEST_F(SolidFacetLeftOutFaces, ThreadFacetsEveryFaceWithinTolerance) {
       EXPECT_EQ(unfacetted, 0) << "face " << F.gco_id;
       EXPECT_GT(d.nfacets, 0) << "face " << F.gco_id;
       EXPECT_LE(triangle_deviation(F.face, d), tol) << "face " << F.gco_id << " (" << F.kind << ")";
+    }
+    if (row.rel > 1e-3) continue;
+    realmodels::facet_figures g;
+    g.facet_rel = row.rel;
+    ASSERT_EQ(realmodels::check_facetting(shape, "thread", &g, &why), 0) << why;
+    EXPECT_EQ(g.gap_edges, 6);
+    EXPECT_EQ(g.gap_faults, 0) << "widest " << g.widest_gap << " at tol " << g.tol;
+    EXPECT_EQ(g.zero_area_facets, 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The facets of d as text, every number in full.
+std::string facets_text(int rc, const face_facet_data& d) {
+  std::string out = std::to_string(rc);
+  char buf[32];
+  for (int i = 0; i < 3 * d.npts; ++i) std::snprintf(buf, sizeof buf, " %a", d.points[static_cast<std::size_t>(i)]), out += buf;
+  for (int i = 0; i < 2 * d.npts; ++i) std::snprintf(buf, sizeof buf, " %a", d.uv[static_cast<std::size_t>(i)]), out += buf;
+  for (int f = 0; f < d.nfacets; ++f) {
+    out += "\n";
+    for (int k : d.facets[static_cast<std::size_t>(f)].loops) out += " " + std::to_string(k);
+  }
+  return out;
+}
+
+// One facetting of a fresh import of shape at rel of its size: the solid's facets twice over
+// (the second call on the same block), and the faces named as left out, by gco id and by
+// the middle of their uv box on their surface.
+struct facet_run {
+  std::string first, again;
+  std::vector<int> left_out;
+  std::vector<gp_Pnt> left_at;
+};
+
+facet_run facet_fresh(const TopoDS_Shape& shape, double rel) {
+  facet_run r;
+  owned_block ob;
+  occtimport::imported_model m;
+  std::string why;
+  if (occtimport::import_occt_shape(&ob.b, shape, &m, &why) != 0 || m.solids.size() != 1) return r;
+  brep_options.surface_facet_tol = rel * sampleparts::vertex_box_size(shape);
+  const int s = m.solids[0];
+  const auto* sol = static_cast<const gco::bsolid*>(ob.b.slots[s].record);
+  r.left_out = facet_solid(&ob.b, s, bsolid_face_count(sol)).left_out;
+  for (int id : r.left_out)
+    for (const occtimport::imported_face& F : m.faces)
+      if (F.gco_id == id) {
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(F.face, u0, u1, v0, v1);
+        r.left_at.push_back(BRep_Tool::Surface(F.face)->Value(0.5 * (u0 + u1), 0.5 * (v0 + v1)));
+      }
+  for (std::string* out : {&r.first, &r.again}) {
+    face_facet_data d;
+    const int rc = facet_brep_solid(&ob.b, s, &d);
+    *out = facets_text(rc, d);
+  }
+  return r;
+}
+
+// Which face of the offset loft was left out seemed to change from run to run in one
+// process. The facetting keeps nothing between calls: the same shape facets to the same bits
+// on a fresh import and again on the same block, naming the same face. Open CASCADE's
+// offset gives the faces of each new build in another order (so other gco ids), but the face
+// left out is the same corner every time.
+TEST_F(SolidFacetLeftOutFaces, OffsetLoftFacetsTheSameEveryTime) {
+  const TopoDS_Shape shape = offset_loft();
+  ASSERT_FALSE(shape.IsNull());
+  for (double rel : {1e-2, 1e-3}) {
+    SCOPED_TRACE(rel);
+    const facet_run first = facet_fresh(shape, rel);
+    ASSERT_EQ(first.left_out.size(), 1u);
+    EXPECT_TRUE(first.again == first.first);
+    for (int run = 0; run < 2; ++run) {
+      const facet_run same = facet_fresh(shape, rel);
+      EXPECT_TRUE(same.first == first.first) << "run " << run;
+      EXPECT_TRUE(same.again == first.first) << "run " << run;
+      EXPECT_EQ(same.left_out, first.left_out) << "run " << run;
+      const facet_run rebuilt = facet_fresh(offset_loft(), rel);
+      ASSERT_EQ(rebuilt.left_at.size(), 1u) << "run " << run;
+      EXPECT_LT(rebuilt.left_at[0].Distance(first.left_at[0]), 1e-9) << "run " << run;
     }
   }
 }

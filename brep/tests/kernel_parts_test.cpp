@@ -22,6 +22,7 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
@@ -55,6 +56,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <map>
 #include <cstdlib>
 #include <cmath>
 #include <string>
@@ -63,6 +65,7 @@
 #include "brep/check/topology_check.h"
 #include "brep/check/validate_faces.h"
 #include "brep/facet/facet_triangulation.h"
+#include "brep/facet/mass_properties.h"
 #include "brep/facet/overlapping_boundaries.h"
 #include "brep/facet/solid_facet.h"
 #include "brep/layer_services.h"
@@ -73,7 +76,10 @@
 #include "support/fresh_run.h"
 #include "support/occt_brep.h"
 #include "support/log_capture.h"
+#include "support/mesh_borders.h"
 #include "support/real_model_checks.h"
+#include "support/sample_parts.h"
+#include "support/surface_distance.h"
 #include "testsupport/occt_import.h"
 
 namespace {
@@ -564,18 +570,14 @@ TEST_P(KernelPartModels, RealModelChecks) {
                  << ", volume " << r.volume << " / " << r.occt_volume << ")";
 }
 
-// Measured today (facet tolerance 1e-3 of the model's size): every row passes but the
-// many-contour prism's gaps: two islands' walls keep the grid their spline's segment count
-// gives, whose chord from the last u-line to the wall's corner sags 0.0648 off the spline at
-// tol 0.0647 (0.989 tol at its middle, where the refinement looks). The corner used to be
-// snapped off the edge, which pushed that middle past tol and set off a finer grid.
+// Measured today (facet tolerance 1e-3 of the model's size): every row passes.
 INSTANTIATE_TEST_SUITE_P(
     Kernel, KernelPartModels,
     ::testing::Values(
         part_case{"square_to_circle_loft", square_to_circle, 0},
         part_case{"twisted_bar", [] { return loft(twisted_squares(), true); }, 0},
         part_case{"spline_prism", spline_prism, 0},
-        part_case{"many_contour_prism", many_contour_prism, kGaps},
+        part_case{"many_contour_prism", many_contour_prism, 0},
         part_case{"engraved_text", engraved_text, 0},
         part_case{"spur_gear", spur_gear, 0},
         part_case{"helix_pipe", [] { return pipe(helix(8, 6, 2), 1.2, true); }, 0},
@@ -587,7 +589,8 @@ INSTANTIATE_TEST_SUITE_P(
         part_case{"shelled_vase", [] { return thick(vase(), top_face(vase()), -0.8); }, 0},
         part_case{"holed_plate_5", [] { return holed_plate(5); }, 0},
         part_case{"holed_plate_10", [] { return holed_plate(10); }, 0},
-        part_case{"knob", knob, 0}),
+        part_case{"knob", knob, 0},
+        part_case{"torus", [] { return BRepPrimAPI_MakeTorus(10, 3).Shape(); }, 0}),
     [](const ::testing::TestParamInfo<part_case>& i) { return std::string(i.param.name); });
 
 // The exact figures the prisms are checked against: the cap's area by the shoelace sum and
@@ -629,8 +632,8 @@ TEST(KernelParts, PrismMassPropertiesMatchTheirProfile) {
 // Neighbouring faces' meshes must meet along every shared edge: on the prism of a closed
 // spline the caps' borders cut the spline while the side face's grid was coarse (gap 0.0177
 // at 0.015), on the many-contour prism 6 of 24 edges and on the variable fillet 2 of 15
-// missed their neighbours' chains. The many-contour prism's two walls whose chords sag just
-// past tol (see the table above) may exceed it by a hair, but every edge keeps its chains.
+// missed their neighbours' chains; later two of the many-contour prism's walls had a chord
+// along their spline edge that sagged just past tol off its middle (0.0648 at 0.0647).
 TEST(KernelParts, MeshesMeetOnExtrusionsAndFillet) {
   for (auto make : {spline_prism, many_contour_prism, variable_fillet}) {
     freshrun::reset_run();
@@ -638,11 +641,146 @@ TEST(KernelParts, MeshesMeetOnExtrusionsAndFillet) {
     std::string why;
     ASSERT_EQ(realmodels::check_facetting(make(), "mesh gaps", &r, &why), 0) << why;
     EXPECT_GT(r.gap_edges, 0);
-    if (make == many_contour_prism)
-      EXPECT_LE(r.widest_gap, 1.005 * r.tol) << "at tol " << r.tol;
-    else
-      EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
+    EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
     EXPECT_EQ(r.zero_area_facets, 0);
+  }
+}
+
+// The widest distance of a triangle side of d from the surface of F, sampled along the side
+// at 32nds (not only at its middle).
+double widest_side_sag(const TopoDS_Face& F, const face_facet_data& d) {
+  surfdist::surface_distance sd(F);
+  double worst = 0.0;
+  for (int f = 0; f < d.nfacets; ++f) {
+    const std::vector<int>& l = d.facets[static_cast<std::size_t>(f)].loops;
+    if (l.empty() || l[0] < 3 || static_cast<int>(l.size()) < l[0] + 1) continue;
+    for (int k = 0; k < l[0]; ++k) {
+      const meshfix::point3 a = meshfix::mesh_point(d, l[static_cast<std::size_t>(1 + k)]);
+      const meshfix::point3 b = meshfix::mesh_point(d, l[static_cast<std::size_t>(1 + (k + 1) % l[0])]);
+      for (int j = 1; j < 32; ++j) {
+        const double t = j / 32.0;
+        const double e = sd.distance(gp_Pnt(a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]),
+                                            a[2] + t * (b[2] - a[2])), worst);
+        if (e >= 0.0) worst = std::max(worst, e);
+      }
+    }
+  }
+  return worst;
+}
+
+// Two island walls of the many-contour prism kept the grid their spline's segment count
+// gives: a chord of the wall's border along its spline edge sagged 0.0648 off the spline at
+// tol 0.0647 near 0.48 of its length, but within tol at its middle, the one point of a side
+// the off-surface search looked at, so the wall was never refined (and the cap's border
+// missed it). Every side of every face lies within tol of its surface along its length.
+TEST(KernelParts, TriangleSidesLieOnTheirSurfaceAlongTheirLength) {
+  for (auto make : {many_contour_prism, spline_prism}) {
+    freshrun::reset_run();
+    install_layer_services();
+    const TopoDS_Shape shape = make();
+    owned_block ob;
+    occtimport::imported_model m;
+    std::string why;
+    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+    const double tol = 1e-3 * sampleparts::vertex_box_size(shape);
+    brep_options.surface_facet_tol = tol;
+    double worst = 0.0;
+    for (const occtimport::imported_face& F : m.faces) {
+      face_facet_data d;
+      ASSERT_EQ(facet_brep_face(&ob.b, F.gco_id, &d), 0);
+      EXPECT_GT(d.nfacets, 0);
+      worst = std::max(worst, widest_side_sag(F.face, d));
+    }
+    EXPECT_LE(worst, tol);
+  }
+}
+
+// A whole torus (radii 10 and 3) is one face with one vertex, where its two seams cross:
+// its size was taken from that vertex's box alone, 0, and facetting at tolerance 0 fails.
+// Measured on the shape's box, it facets at 1e-2 and 1e-3 of that size into triangles
+// whose centroids and side points lie within the tolerance of the torus, open only along
+// its seams, with the torus's volume (and area at 1e-3).
+TEST(KernelParts, WholeTorusMeshesOnItsSurface) {
+  const double R = 10, r = 3;
+  const TopoDS_Shape shape = BRepPrimAPI_MakeTorus(R, r).Shape();
+  const double size = sampleparts::vertex_box_size(shape);
+  EXPECT_NEAR(size, std::sqrt(2 * 26.0 * 26.0 + 6.0 * 6.0), 0.01);
+  for (double rel : {1e-2, 1e-3}) {
+    SCOPED_TRACE(rel);
+    freshrun::reset_run();
+    install_layer_services();
+    owned_block ob;
+    occtimport::imported_model m;
+    std::string why;
+    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+    ASSERT_EQ(m.solids.size(), 1u);
+    const double tol = rel * size;
+    brep_options.surface_facet_tol = tol;
+    face_facet_data d;
+    ASSERT_EQ(facet_brep_solid(&ob.b, m.solids[0], &d), 0);
+    ASSERT_GT(d.nfacets, 0);
+    auto off = [&](const meshfix::point3& p) {
+      return std::fabs(std::hypot(std::hypot(p[0], p[1]) - R, p[2]) - r);
+    };
+    double worst = 0.0;
+    for (int f = 0; f < d.nfacets; ++f) {
+      const std::vector<int>& l = d.facets[static_cast<std::size_t>(f)].loops;
+      ASSERT_EQ(l.size(), 4u);
+      meshfix::point3 c[3];
+      for (int k = 0; k < 3; ++k) c[k] = meshfix::mesh_point(d, l[static_cast<std::size_t>(1 + k)]);
+      worst = std::max(worst, off({(c[0][0] + c[1][0] + c[2][0]) / 3, (c[0][1] + c[1][1] + c[2][1]) / 3,
+                                   (c[0][2] + c[1][2] + c[2][2]) / 3}));
+      for (int k = 0; k < 3; ++k)
+        for (int j = 0; j <= 8; ++j) {
+          const double t = j / 8.0;
+          const meshfix::point3& a = c[k];
+          const meshfix::point3& b = c[(k + 1) % 3];
+          worst = std::max(worst, off({a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])}));
+        }
+    }
+    EXPECT_LE(worst, tol);
+    // Sides used once (after welding) lie along the seams and the lines where the face is
+    // cut in halves for facetting, the outer and inner equators and the tube's circles at
+    // angles 0 and pi, ends on the circle and middle within tol of it: the two sides of
+    // such a line carry different points (where the stretched grid's diagonals cross it),
+    // but no hole opens anywhere.
+    meshfix::welded_mesh w;
+    ASSERT_TRUE(meshfix::weld_mesh(d, &w));
+    std::map<std::pair<int, int>, int> uses;
+    for (const auto& t : w.tris)
+      for (int k = 0; k < 3; ++k) {
+        const int a = w.weld[static_cast<std::size_t>(t[static_cast<std::size_t>(k)])];
+        const int b = w.weld[static_cast<std::size_t>(t[static_cast<std::size_t>((k + 1) % 3)])];
+        ++uses[{std::min(a, b), std::max(a, b)}];
+      }
+    auto from_equators = [&](const meshfix::point3& p) {
+      const double rho = std::hypot(p[0], p[1]);
+      return std::hypot(std::min(std::fabs(rho - R - r), std::fabs(rho - R + r)), p[2]);
+    };
+    auto from_tube_circles = [&](const meshfix::point3& p) {
+      return std::hypot(std::hypot(std::fabs(p[0]) - R, p[2]) - r, p[1]);
+    };
+    int borders = 0, off_seams = 0;
+    for (const auto& u : uses) {
+      if (u.second == 2) continue;
+      ++borders;
+      const meshfix::point3 a = meshfix::mesh_point(d, u.first.first), b = meshfix::mesh_point(d, u.first.second);
+      const meshfix::point3 mid{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
+      const bool equator = from_equators(a) < 1e-9 * size && from_equators(b) < 1e-9 * size &&
+                           from_equators(mid) <= tol;
+      const bool tube = a[0] * b[0] > 0 && from_tube_circles(a) < 1e-9 * size &&
+                        from_tube_circles(b) < 1e-9 * size && from_tube_circles(mid) <= tol;
+      off_seams += u.second != 1 || !(equator || tube);
+    }
+    EXPECT_EQ(off_seams, 0) << "of " << borders << " sides used once";
+    facet_mass_props p;
+    ASSERT_EQ(facet_mass_properties({d}, &p), 0);
+    const double area = 4 * M_PI * M_PI * R * r, volume = 2 * M_PI * M_PI * R * r * r;
+    // Inscribed triangles fall short of the area by a share that grows with the tolerance.
+    if (rel <= 1e-3) {
+      EXPECT_NEAR(p.area, area, 0.01 * area);
+    }
+    EXPECT_NEAR(std::fabs(p.volume), volume, area * tol);
   }
 }
 
@@ -678,18 +816,24 @@ TEST(KernelParts, MeshesMeetOnLoft) {
 // Glyphs of B-spline edges cut into a plate: a wall's corner snapped onto a grid cell's
 // diagonal kept its 3D point but moved off the wall's long edge in uv, so the wall's border
 // along that edge followed a slanted chord and rose off it (4 edges of each plate past the
-// allowance). Each wall's border along each edge is one chain on the edge.
+// allowance). Later, on loops of more edges, a wall's top corner had two points, one at the
+// corner's uv and one on the grid's last v line just past the edge, both put back onto the
+// vertex: the triangle between them had no area and the wall's border along its top edge
+// no chain (9 to 24 of a plate's edges). Each wall's border along each edge is one chain
+// on the edge, and no facet is without area.
 TEST(KernelParts, GlyphsOfSplineEdgesMeetTheirPlate) {
   const struct {
     int n, per;
-    double depth;
-  } rows[] = {{2, 6, 2.0}, {2, 12, 3.5}};
+    double depth, rel;
+  } rows[] = {{2, 6, 2.0, 1e-3}, {2, 12, 3.5, 1e-3}, {6, 4, 2.0, 3e-3}, {8, 3, 0.5, 1e-3}, {3, 8, 1.5, 3e-3}};
   for (const auto& row : rows) {
-    SCOPED_TRACE(std::to_string(row.n) + " edges of " + std::to_string(row.per) + " points a loop");
+    SCOPED_TRACE(std::to_string(row.n) + " edges of " + std::to_string(row.per) + " points a loop at " +
+                 std::to_string(row.rel));
     freshrun::reset_run();
     const TopoDS_Shape shape = spline_glyph_plate(row.n, row.per, row.depth);
     ASSERT_FALSE(shape.IsNull());
     realmodels::facet_figures r;
+    r.facet_rel = row.rel;
     std::string why;
     ASSERT_EQ(realmodels::check_facetting(shape, "glyph plate", &r, &why), 0) << why;
     EXPECT_EQ(r.facetted, r.faces);
@@ -792,4 +936,3 @@ TEST(KernelParts, DISABLED_HoledPlateTimes) {
 }
 
 }  // namespace
-

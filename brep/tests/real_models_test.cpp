@@ -298,7 +298,9 @@ topology_findings check_model_topology(gco_block* b, const std::vector<int>& sol
 // distance from a point of one polyline (side ends and middles) to the other polyline; the
 // edge's samples must also lie within tol of both (no stretch of the edge left out). No
 // chain (the border leaves the edge between its vertices) is a gap fault.
-constexpr int kEdgeSamples = 512;
+constexpr int kEdgeSamples = 512;        // at least, doubled up to kEdgeSamplesMax while the
+constexpr int kEdgeSamplesMax = 1 << 16;  // polyline through them sags past kEdgeSampleSag x tol
+constexpr double kEdgeSampleSag = 0.01;
 constexpr double kOnEdge = 0.1;
 constexpr double kWeld = 0.02;
 
@@ -365,8 +367,23 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
   Handle(Geom_Curve) c = BRep_Tool::Curve(e, f, l);
   polyline_sides curve;
   std::vector<point3> samples;
-  for (int i = 0; i <= kEdgeSamples; ++i) {
-    const gp_Pnt q = c->Value(f + (l - f) * i / kEdgeSamples);
+  // Samples dense enough that the polyline through them lies within a hundredth of tol of
+  // the curve (at each side's middle): on a helix of ten turns 512 samples left it 0.008
+  // off, half the tolerance, which read as border points off the edge.
+  int n = kEdgeSamples;
+  for (; n < kEdgeSamplesMax; n *= 2) {
+    double worst = 0.0;
+    gp_Pnt a = c->Value(f);
+    for (int i = 1; i <= n && worst <= kEdgeSampleSag * tol; ++i) {
+      const gp_Pnt b = c->Value(f + (l - f) * i / n);
+      const gp_Pnt m = c->Value(f + (l - f) * (i - 0.5) / n);
+      worst = std::max(worst, m.Distance(gp_Pnt((a.XYZ() + b.XYZ()) / 2)));
+      a = b;
+    }
+    if (worst <= kEdgeSampleSag * tol) break;
+  }
+  for (int i = 0; i <= n; ++i) {
+    const gp_Pnt q = c->Value(f + (l - f) * i / n);
     samples.push_back({q.X(), q.Y(), q.Z()});
     if (i > 0) curve.push_back({samples[samples.size() - 2], samples.back()});
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <TopExp_Explorer.hxx>
@@ -34,12 +35,17 @@ inline int read_sample_part(const std::string& file, TopoDS_Shape* shape, std::s
 }
 
 // The model's size: the diagonal of its vertices' box (a surface's box may run far past
-// its faces).
+// its faces); where the vertices are one point (a whole torus has a single vertex) or none,
+// the diagonal of the shape's own box.
 inline double vertex_box_size(const TopoDS_Shape& shape) {
   Bnd_Box box;
   for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next())
     box.Add(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())));
-  return std::sqrt(box.SquareExtent());
+  const double size = box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
+  if (size > 0.0) return size;
+  Bnd_Box whole;
+  BRepBndLib::AddOptimal(shape, whole, false, false);
+  return whole.IsVoid() ? 0.0 : std::sqrt(whole.SquareExtent());
 }
 
 // Whether the face's edge processing left it unmarked with a uv curve on every edge use.
