@@ -301,7 +301,8 @@ TEST(DreskRun, KeywordErrorReachesTheConfirmLineNotTheCode) {
   EXPECT_NE(r.run.out.find("Error - Units option specified but no value supplied\n"), std::string::npos);
   EXPECT_NE(r.run.out.find("    Mask file defined - cannot be opened => " + tmp.file("none.msk")),
             std::string::npos);
-  EXPECT_TRUE(testsupport::any_line_contains(r.log, "preprocess_pmi_block - PMI pre-processing not available in this build"));
+  // An empty block has no annotation to stroke.
+  EXPECT_FALSE(testsupport::any_line_contains(r.log, "PMI has been stroked"));
   // No entities overrides the keyword error's read status.
   EXPECT_EQ(read_lines(tmp.file("qv_confirm4")), std::vector<std::string>{"14,out.prt"});
 }
