@@ -99,29 +99,33 @@ void align_with_leader(const leader_match& m, const gco::dim2_symbol* s, int sym
   const double lang = dx != 0.0 ? std::atan(dy / dx) : (dy >= 0.0 ? kPi / 2 : -kPi / 2);
   const int xdir = m.ox - px < 0.001 ? -1 : 1;
   const int ydir = m.oy - py < 0.001 ? -1 : 1;
-  progress_info("INFO : Leader angle = %f (%f), (symbol %d, ilead = %d, iend = %d)\n", lang, lang * 180.0 / kPi,
+  progress_debug("INFO : Leader angle = %f (%f), (symbol %d, ilead = %d, iend = %d)\n", lang, lang * 180.0 / kPi,
                 symbol, m.index, m.end);
-  progress_info("INFO :  Leader x-dir = %d\n", xdir);
-  progress_info("INFO :  Leader y-dir = %d\n", ydir);
-  if (std::fabs(t - lang) > 0.0001)
-    progress_info("INFO : %s angle different to leader angle (%f) (%f)??\n", kind, t, lang);
+  progress_debug("INFO :  Leader x-dir = %d\n", xdir);
+  progress_debug("INFO :  Leader y-dir = %d\n", ydir);
+  if (std::fabs(t - lang) > 0.0001) {
+    if (kind[0] == 'T')
+      progress_info("INFO : %s angle different to leader angle (%f) (%f)??\n", kind, t, lang);
+    else
+      progress_debug("INFO : %s angle different to leader angle (%f) (%f)??\n", kind, t, lang);
+  }
   const double unturned = *angle;
   const double turn = leader_turn(t, xdir, ydir);
   if (turn != 0.0) {
     *angle = unturned + turn;
-    progress_info("INFO : %s angle adjusted from %f to %f\n", kind, unturned, *angle);
+    progress_debug("INFO : %s angle adjusted from %f to %f\n", kind, unturned, *angle);
   }
   const gco::drafting_xy& a = m.g->dim_graphics.dim_line.start;
   const gco::drafting_xy& b = m.g->dim_graphics.dim_line.end;
   const double before = std::hypot(b.x - a.x, b.y - a.y);
   base(unturned, false, bx, by);
   const double after = std::hypot(*bx - m.ox, *by - m.oy);
-  progress_info("INFO : Leader length = %f (before), %f (after)\n", before, after);
+  progress_debug("INFO : Leader length = %f (before), %f (after)\n", before, after);
   if (after > before) {
-    progress_info("INFO : Wrong dir - switching\n");
+    progress_debug("INFO : Wrong dir - switching\n");
     base(*angle, true, bx, by);
   }
-  progress_info("INFO : Moving leader end (%d) from (%f %f) to (%f %f)\n", m.end, a.x, a.y, *bx, *by);
+  progress_debug("INFO : Moving leader end (%d) from (%f %f) to (%f %f)\n", m.end, a.x, a.y, *bx, *by);
   gco::drafting_xy& moved = m.end == 1 ? m.g->dim_graphics.dim_line.start : m.g->dim_graphics.dim_line.end;
   moved = {*bx, *by};
 }
@@ -242,7 +246,7 @@ int stroke_triangle_symbol(gco::dimension2* output, int* next, const gco::dimens
   double c = (s->angle + 180.0) * kPi / 180.0;
   const double px = s->position.x, py = s->position.y;
   double ox = px - L * std::cos(c), oy = py - L * std::sin(c);
-  progress_info("INFO : Orig leader end (%f, %f), triangle origin set to (%f, %f)\n", px, py, ox, oy);
+  progress_debug("INFO : Orig leader end (%f, %f), triangle origin set to (%f, %f)\n", px, py, ox, oy);
   progress_debug("INFO : Triangle_angle = %f (%f)\n", c, s->angle);
   const leader_match m = find_leader(output, *next, 2, px, py);
   if (m.g) {
@@ -341,7 +345,7 @@ int stroke_square_symbol(gco::dimension2* output, int* next, const gco::dimensio
   const int n = s->sub_type == 3 ? 10 : 1;
   for (int i = 0; i < n; ++i) {
     const double d = (n - i) * h / n;
-    progress_info("INFO : square dist(orig) = %f, new (%f) - (%d of %d)\n", h, d, i + 1, n);
+    progress_debug("INFO : square dist(orig) = %f, new (%f) - (%d of %d)\n", h, d, i + 1, n);
     add_line(output, next, s, x - d, y + d, x + d, y + d);
     add_line(output, next, s, x + d, y + d, x + d, y - d);
     add_line(output, next, s, x + d, y - d, x - d, y - d);

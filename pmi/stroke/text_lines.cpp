@@ -226,7 +226,7 @@ int lay_out(const layout_call& c) {
 
   const double z = x->origin[2];
   double bmin[2] = {1e20, 1e20}, bmax[2] = {-1e20, -1e20};
-  double line_max_x = 0.0, line_max_y = 0.0;
+  double line_max_x = 0.0;
   double row2_x = first->origin.x;
   int cur_line = -1;
   const gco::stxt* last = first;
@@ -247,7 +247,6 @@ int lay_out(const layout_call& c) {
         }
       }
       line_max_x = pos[0];
-      line_max_y = pos[1];
     } else if (li == cur_line) {
       pos[0] = line_max_x + w;
       if (li == 0 && i == 1) row2_x = pos[0];
@@ -258,7 +257,6 @@ int lay_out(const layout_call& c) {
     } else {
       if (state == 2) pos[0] = row2_x;
       line_max_x = pos[0];
-      line_max_y = pos[1];
     }
     cur_line = li;
     progress_debug("INFO : stroking text istxt %d at origin (%f, %f)\n", i, pos[0], pos[1]);
@@ -270,7 +268,6 @@ int lay_out(const layout_call& c) {
     last = s;
     if (rc != 0 || smax_x < smin_x) continue;
     line_max_x = std::max(line_max_x, smax_x);
-    line_max_y = std::max(line_max_y, smax_y);
     bmin[0] = std::min(bmin[0], smin_x);
     bmin[1] = std::min(bmin[1], smin_y);
     bmax[0] = std::max(bmax[0], smax_x);
@@ -320,7 +317,6 @@ int lay_out(const layout_call& c) {
   for (size_t i = 0; i < frame.frame_x2.size(); ++i)
     progress_debug("frame_x2[%d] = %f\n", static_cast<int>(i), frame.frame_x2[i]);
   build_frame_lines(c.output, frame);
-  (void)line_max_y;
   return 0;
 }
 

@@ -124,6 +124,13 @@ TEST(SurfaceFinish, TextPlaces) {
   EXPECT_GT(out->ngraphics, 0);
   free_dimension2(&out);
   free_dimension2(&d);
+  // A 300-character sub-text 1 is measured whole: its right half-width minus its length.
+  d = roughness(12, {"", std::string(300, 'x')});
+  out = create_dimension2(0);
+  place_roughness_texts(d, nullptr, out);
+  EXPECT_NEAR(d->text[0]->stxt[1]->origin.x, 10.0 + 0.5 * 1.414 - 1.414 * 300 / 1.414, 1e-3);
+  free_dimension2(&out);
+  free_dimension2(&d);
 }
 
 // A roughness symbol that shows its tolerance: one value, seven sub-texts.
@@ -154,7 +161,9 @@ TEST(SurfaceFinish, ToleranceTexts) {
                        row{6, 2, 6.3, -0.25, 0.5, {"Ra", "+0.5", "-0.25"}},
                        row{8, 1, 1.0, -0.5, 0.5, {"Ra", "0", "-0.5"}},
                        // No decimal point: the zeros of the number stay.
-                       row{1, 0, 10.0, 0.0, 10.0, {"10 - 20"}}}) {
+                       row{1, 0, 10.0, 0.0, 10.0, {"10 - 20"}},
+                       // Numbers of any length are kept whole.
+                       row{2, 2, 1e22, 0.0, 0.0, {"10000000000000000000000. - 10000000000000000000000."}}}) {
     SCOPED_TRACE(r.type);
     gco::dimension2* d = toleranced(r.type, r.precision, r.value, r.lower, r.upper);
     EXPECT_EQ(prepare_roughness_tolerance_texts(d), 1);

@@ -195,4 +195,19 @@ TEST_F(StrokePass, PassFilesAreTheSameOverTwoRuns) {
   free_gco_block(&b);
 }
 
+// A pass file that cannot be written keeps the earlier file of its name (the write goes
+// beside it first): an empty block makes no file, and the good one stays.
+TEST_F(StrokePass, FailedPassFileKeepsTheEarlierOne) {
+  switches on(1, 1, 0, 0);
+  testsupport::scratch_dir dir;
+  const std::string input = dir.file("model.gco");
+  testsupport::write_file(input + ".pp", "earlier");
+  testsupport::write_file(input + ".stroked", "earlier");
+  gco_block empty;
+  preprocess_pmi_block(&empty, input.c_str());
+  EXPECT_EQ(testsupport::read_file(input + ".pp"), "earlier");
+  EXPECT_EQ(testsupport::read_file(input + ".stroked"), "earlier");
+  EXPECT_FALSE(testsupport::file_exists(input + ".pp.part"));
+}
+
 }  // namespace

@@ -89,6 +89,7 @@ TEST(TermSymbols, ClosedArrowAlignsWithItsLeaderAndShortensIt) {
   for (double angle : {0.0, 180.0}) {
     SCOPED_TRACE(angle);
     run r;
+    progress_log.debug = 1;
     r.stroke(record({line(2, 0, 0, 10, 0, {0})}, {symbol(1, 2, 3.0, 0.0, angle, 0.0, 0.0)}));
     ASSERT_EQ(r.d->ngraphics, 5);
     expect_line(r.d->graphics[0], 3, 0, 10, 0);
