@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "framework/run_log.h"
+
 namespace {
 
 int byte_of(int code) { return ((code % 256) + 256) % 256; }
@@ -78,4 +80,30 @@ int gco_char_to_font_escape(int code, char* text) {
   }
   std::strcpy(text, "?");
   return c >= 128 && c <= 188 ? 0 : -1;
+}
+
+int count_control_chars(const char* text) {
+  if (!text) return 0;
+  int count = 0;
+  bool inside = false;
+  for (const char* p = text; *p; ++p) {
+    if (*p == '<') {
+      if (inside) {
+        progress_debug("<DIM> - Warning - Nested control chars in text string '%s'\n", text);
+        return 0;
+      }
+      inside = true;
+      ++count;
+    } else if (*p == '>') {
+      if (!inside) {
+        progress_debug("<DIM> - Warning - Nested control chars in text string '%s'\n", text);
+        return 0;
+      }
+      inside = false;
+      ++count;
+    } else if (inside) {
+      ++count;
+    }
+  }
+  return count;
 }

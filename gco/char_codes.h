@@ -14,3 +14,8 @@ int gco_char_to_unicode(int code, int* unicode);
 // symbol. Returns 0 for a known code (also for those drawn as "?"), -1 for one with no
 // text (control codes other than line feed, 189-255; text "?").
 int gco_char_to_font_escape(int code, char* text);
+
+// Characters of text that belong to control groups "<...>", brackets included. A '<'
+// inside a group or a '>' outside one stops the walk with the debug warning "<DIM> -
+// Warning - Nested control chars in text string '...'" and gives 0. A null text gives 0.
+int count_control_chars(const char* text);

@@ -14,9 +14,10 @@ struct program_run {
 };
 
 // Runs `program` with `args` (argv[1..]) and exactly the environment `env` (NAME=VALUE
-// entries); the current environment is not inherited. Captures stdout and stderr.
+// entries); the current environment is not inherited. Captures stdout and stderr. A
+// non-empty `cwd` is the child's working folder, where relative output names land.
 program_run run_program(const std::string& program, const std::vector<std::string>& args,
-                        const std::vector<std::string>& env);
+                        const std::vector<std::string>& env, const std::string& cwd = "");
 
 // The environment a program test starts from: PATH, HOME and LANG of this process.
 std::vector<std::string> base_environment();

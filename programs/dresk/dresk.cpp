@@ -18,6 +18,7 @@
 #include "gco/block.h"
 #include "gco/entity_report.h"
 #include "gco/file_reader.h"
+#include "pmi/stroke/stroke_pass.h"
 
 namespace {
 
@@ -51,11 +52,6 @@ void set_dresk_identity() {
   set_translator_names();
 }
 
-int preprocess_pmi_block(gco_block*, int) {
-  progress_error("ERROR: preprocess_pmi_block - PMI pre-processing not available in this build\n");
-  return -1;
-}
-
 int read_progress_env_options(int argc, char** argv, std::string& mask_file_name) {
   reset_options_dresk();
   mask_file_name.clear();
@@ -80,7 +76,7 @@ int translate_gco_file(const char* gco_file, const char* nx_part, const char* ve
     keep_whole_entities(whole, &block);
     run_status.read_status = 1;
   }
-  if (write_options.stroke_pmi || write_options.preprocess_pmi) preprocess_pmi_block(&block, 0);
+  if (write_options.stroke_pmi || write_options.preprocess_pmi) preprocess_pmi_block(&block, nullptr);
   if (!run_options.quiet) progress_end_read_leg();
   list_gco_entities(&block);
 

@@ -23,7 +23,3 @@ int read_progress_env_options(int argc, char** argv, std::string& mask_file_name
 // fails part-way leaves the entities read whole and sets the read status to 1. Returns 4
 // for a block without entities, else the write leg's result.
 int translate_gco_file(const char* gco_file, const char* nx_part, const char* version);
-
-// PMI pre-processing of the block in place (stroking and dimension preparation). Not part
-// of this build: reports so and returns -1, the block unchanged.
-int preprocess_pmi_block(struct gco_block* block, int mode);

@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "platform/nxopen/standin.h"
+#include "gco/block.h"
+#include "gco/entity_header.h"
+#include "gco/file_writer.h"
+#include "gco/records/dimension2.h"
 #include "testsupport/test_support.h"
 
 using testsupport::file_exists;
@@ -41,7 +45,7 @@ dresk_run run_dresk(const scratch_dir& tmp, const std::vector<std::string>& args
                     const std::vector<std::string>& extra_env = {}) {
   const std::vector<std::string> env = testsupport::scratch_environment(tmp.path, extra_env);
   dresk_run r;
-  r.run = testsupport::run_program(kDresk, args, env);
+  r.run = testsupport::run_program(kDresk, args, env, tmp.path);  // relative names land in tmp
   r.log_path = tmp.file("qvcprogressa5.log");
   r.log = read_lines(r.log_path);
   return r;
@@ -329,9 +333,80 @@ TEST(DreskRun, KeywordErrorReachesTheConfirmLineNotTheCode) {
   EXPECT_NE(r.run.out.find("Error - Units option specified but no value supplied\n"), std::string::npos);
   EXPECT_NE(r.run.out.find("    Mask file defined - cannot be opened => " + tmp.file("none.msk")),
             std::string::npos);
-  EXPECT_TRUE(testsupport::any_line_contains(r.log, "preprocess_pmi_block - PMI pre-processing not available in this build"));
+  // An empty block has no annotation to stroke.
+  EXPECT_FALSE(testsupport::any_line_contains(r.log, "PMI has been stroked"));
   // No entities overrides the keyword error's read status.
   EXPECT_EQ(read_lines(tmp.file("qv_confirm4")), std::vector<std::string>{"14,out.prt"});
+}
+
+// A GCO file of one model note "PMI" (built-in font) at slot 0 whose id is 40.
+void write_annotation_file(const std::string& path) {
+  gco_block b;
+  ASSERT_EQ(grow_gco_block(&b, 1), 0);
+  b.count = 1;
+  b.slots[0].id = 40;
+  b.slots[0].header = create_entity_header(600, GCO_DIMENSION2, 1, 'm', 'y', 'y', 'n');
+  gco::dimension2* d = create_dimension2(0);
+  d->dim_type = 9;
+  d->picture_number = 3;
+  gco::Gco_char_block2* t = create_dim2_char_block(0);
+  for (int i = 0; i < 3; ++i) t->orient[i][i] = 1.0;
+  t->nlines = 1;
+  gco::stxt* s = create_dim2_text(0);
+  const int32_t codes[3] = {'P', 'M', 'I'};
+  set_stxt_codes(s, 3, codes);
+  s->nline = 1;
+  s->params.height = 3.5;
+  s->params.width = 3.0;
+  s->params.line_spacing = 1.5;
+  s->params.inter_char_spacing = 1.3;
+  append_dim2_stxt(t, s);
+  append_dim2_text(d, t);
+  b.slots[0].record = d;
+  ASSERT_EQ(write_gco_file(path.c_str(), 2, b.slots, b.count), 0);
+  release_scratch_block(&b);
+}
+
+// pp_pmi and stroke_pmi check and stroke the annotations after the read and before the
+// write leg; dresk gives no input name, so no pass file is written beside the input.
+TEST(DreskRun, PmiKeywordsStrokeAnnotationsBeforeTheWriteLeg) {
+  scratch_dir tmp;
+  const std::string gco = tmp.file("note.gco");
+  write_annotation_file(gco);
+  dresk_run r = run_dresk(tmp, {gco, "out.prt", "pp_pmi", "stroke_pmi", "confirm", "6"});
+  EXPECT_EQ(r.run.exit_code, 1);  // the dimension writer is not built: a write error
+  size_t stroked = r.log.size(), writer = r.log.size();
+  for (size_t i = 0; i < r.log.size(); ++i) {
+    if (r.log[i] == "INFO : PMI has been stroked") stroked = i;
+    if (writer == r.log.size() && r.log[i].rfind("INFO : Processing Gco id 0 ", 0) == 0) writer = i;
+  }
+  ASSERT_LT(stroked, r.log.size());
+  EXPECT_LT(stroked, writer);
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, "gco id 0 - "));
+  EXPECT_FALSE(file_exists(gco + ".pp"));
+  EXPECT_FALSE(file_exists(gco + ".stroked"));
+  EXPECT_TRUE(file_exists(tmp.file("out.prt")));  // an empty part: no entity writer is built
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm6")), std::vector<std::string>{"2,out.prt"});
+  dresk_run plain = run_dresk(tmp, {gco, "out.prt"});
+  EXPECT_FALSE(testsupport::any_line_contains(plain.log, "PMI has been stroked"));
+}
+
+// The PMI text frame classes are in dresk's dynamic symbol table for programs that load it.
+TEST(DreskRun, FrameClassMembersAreExported) {
+  const program_run which =
+      testsupport::run_program("/bin/sh", {"-c", "command -v nm"}, testsupport::base_environment());
+  if (which.exit_code != 0) GTEST_SKIP() << "nm is not installed";
+  const program_run nm = testsupport::run_program("/bin/sh", {"-c", "nm -DC \"$0\"", kDresk},
+                                                  testsupport::base_environment());
+  ASSERT_EQ(nm.exit_code, 0) << nm.err;
+  for (const char* member :
+       {"PMITessFrame_GCO::PMITessFrame_GCO(PMIAttrGeneric const*)", "PMITessFrame_GCO::~PMITessFrame_GCO()",
+        "PMITessFrame_GCO::_getPolylineForGcoChar(", "PMITessFrame_GCO::_getPolylineForSymbol2(",
+        "PMITessFrame_GCO::_getPolylineForUTF8(", "PMITessNoteFrame_GCO::createPolylines(",
+        "PMITessNoteFrame_GCO::PMITessNoteFrame_GCO(PMIAttrNote const&)",
+        "PMITessNoteFrame_GCO::operator=(PMITessNoteFrame_GCO const&)", "vtable for PMITessFrame_GCO",
+        "vtable for PMITessNoteFrame_GCO", "typeinfo for PMITessNoteFrame_GCO"})
+    EXPECT_NE(nm.out.find(member), std::string::npos) << member;
 }
 
 }  // namespace
