@@ -11,9 +11,9 @@
 
 // ---- PS ----
 // Receives kernel part file `file` into the current partition and puts each root body, or
-// each body instanced in a root assembly (moved by its instance's transform), into the work
-// part as a body object, appended to `bodies` in file order. 990004 missing file, 990006 a
-// file the kernel refuses, 990003 an assembly holding assemblies (nothing made on a fault).
+// each body instanced in a root assembly (a copy moved by its instances' transforms, at any
+// depth; the assembly goes), into the work part as a body object, appended to `bodies` in
+// file order. 990004 missing file, 990006 a file the kernel refuses (nothing made).
 int UF_PS_import_data(const char* file, nx_list_p bodies);
 // A new kernel partition ([out] its NX tag); the current partition stays.
 int UF_PS_create_partition(tag_t* partition);

@@ -101,6 +101,10 @@ int psk_partition_of(int entity, int* partition);
 // "psk_receive_file" answer, as for a kernel routine.
 int psk_receive_file(const char* path, std::vector<int>* roots);
 
+// The part (a body or an assembly) and transform (0: none) of instance `instance`. 0, 931,
+// 9001, or 9002 for an entity that is no instance.
+int psk_instance_of(int instance, int* part, int* transform);
+
 // A triangle mesh of a solid or sheet body, face by face.
 struct psk_mesh {
   std::vector<int> faces;         // face tags, in the body's walk order

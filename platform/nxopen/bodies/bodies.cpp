@@ -148,6 +148,55 @@ nx_list* list_of(nx_list_p list) {
   return it == lists.end() ? nullptr : it->second.get();
 }
 
+// What an import makes of the roots of a part file.
+struct flattening {
+  std::vector<int> made;                             // bodies for the part
+  std::vector<int> bodies, instances, assemblies, transforms;  // spent kernel entities
+  int fail = 0;
+
+  void spend(std::vector<int>* v, int t) {
+    if (t && std::find(v->begin(), v->end(), t) == v->end()) v->push_back(t);
+  }
+  void flatten(int assembly, const std::vector<int>& moves) {
+    spend(&assemblies, assembly);
+    int err = 0;
+    for (int inst : nxk_components(assembly, PSK_CLASS_INSTANCE, &err)) {
+      int part = 0, move = 0;
+      if (fail || psk_instance_of(inst, &part, &move)) {
+        fail = fail ? fail : NXK_ERR_BAD_PART_FILE;
+        return;
+      }
+      spend(&instances, inst);
+      spend(&transforms, move);
+      std::vector<int> chain = {move};
+      chain.insert(chain.end(), moves.begin(), moves.end());
+      int type = 0;
+      ENBYTY(&part, &type, &err);
+      if (err) {
+        flatten(part, chain);
+        continue;
+      }
+      spend(&bodies, part);
+      int copy = 0;
+      COPYEN(&part, &copy, &err);
+      for (int m : chain)
+        if (!err && m) APPTRA(&copy, &m, &err);
+      if (err) {
+        if (copy) nxk_delete_body(copy);
+        fail = NXK_ERR_BAD_PART_FILE;
+        return;
+      }
+      made.push_back(copy);
+    }
+  }
+  void drop_spent() {
+    nxk_kernel_delete(instances);
+    nxk_kernel_delete(assemblies);
+    nxk_kernel_delete(transforms);
+    for (int b : bodies) nxk_delete_body(b);
+  }
+};
+
 }  // namespace
 
 int UF_PS_import_data(const char* file, nx_list_p bodies) {
@@ -162,53 +211,25 @@ int UF_PS_import_data(const char* file, nx_list_p bodies) {
   if (!std::filesystem::exists(file, ec)) return c.done(NXK_ERR_NO_FILE);
   std::vector<int> roots;
   if (psk_receive_file(file, &roots) != 0) return c.done(NXK_ERR_BAD_PART_FILE);
-  // Bodies as they are; an assembly's instances as moved copies of their bodies.
-  std::vector<int> made, spent;
-  int fail = 0;
+  // Bodies as they are; an assembly's instances, at every depth, as copies of their bodies
+  // moved by the instances' transforms from the innermost out.
+  flattening fl;
   for (int root : roots) {
     int type = 0, err = 0;
     ENBYTY(&root, &type, &err);
     if (!err) {
-      made.push_back(root);
-      continue;
-    }
-    spent.push_back(root);
-    const std::vector<int> instances = nxk_components(root, PSK_CLASS_INSTANCE, &err);
-    for (int inst : instances) {
-      const std::vector<int> parts = nxk_components(inst, PSK_CLASS_BODY, &err);
-      const std::vector<int> moves = nxk_components(inst, PSK_CLASS_TRANSFORM, &err);
-      if (err || parts.size() != 1 || moves.size() > 1) {
-        fail = NXK_ERR_NOT_AVAILABLE;  // an assembly of assemblies
-        break;
-      }
-      int copy = 0;
-      COPYEN(&parts[0], &copy, &err);
-      if (!err && !moves.empty()) APPTRA(&copy, &moves[0], &err);
-      if (err) {
-        fail = NXK_ERR_BAD_PART_FILE;
-        break;
-      }
-      made.push_back(copy);
-      if (std::find(spent.begin(), spent.end(), parts[0]) == spent.end()) spent.push_back(parts[0]);
-    }
-    if (fail) break;
-  }
-  if (fail) {
-    for (int b : made) nxk_delete_body(b);
-    for (int b : spent) nxk_delete_body(b);
-    return c.done(fail);
-  }
-  for (int b : spent) {
-    int type = 0, err = 0;
-    ENBYTY(&b, &type, &err);
-    if (!err) {
-      nxk_delete_body(b);
-    } else {
-      // The assembly with its instances (the transforms go with the kernel's orphans).
-      for (int inst : nxk_components(b, PSK_CLASS_INSTANCE, &err)) nxk_kernel_delete({inst});
-      nxk_kernel_delete({b});
+      fl.made.push_back(root);
+    } else if (!fl.fail) {
+      fl.flatten(root, {});
     }
   }
+  if (fl.fail) {
+    for (int b : fl.made) nxk_delete_body(b);
+    fl.drop_spent();
+    return c.done(fl.fail);
+  }
+  fl.drop_spent();
+  std::vector<int>& made = fl.made;
   for (int b : made) l->items.push_back(nxk_add_body(p, b)->tag);
   return c.done(0);
 }

@@ -610,6 +610,72 @@ TEST_F(bodies, import_refusals_and_deleting_a_body_with_its_faces) {
   EXPECT_EQ(UF_PS_ask_object_of_ps_tag(ps, &none), NXK_ERR_BAD_TAG);
 }
 
+// A root assembly's instances come in as bodies moved by their transforms, at any depth; the
+// assemblies and the bodies they instanced do not stay.
+TEST_F(bodies, an_assembly_imports_its_instances_moved) {
+  open_part(UF_PART_metric);
+  const fx_body box = fx_box({0, 0, 0}, {0.01, 0.01, 0.01});
+  int assembly = 0, err = 0;
+  const int assembly_type = 5051, instance_type = 5071;
+  CREASS(&assembly_type, &assembly, &err);
+  ASSERT_EQ(err, 0);
+  const double along_x[3] = {1, 0, 0};
+  for (double dx : {0.0, 0.05}) {
+    int move = 0, inst = 0;
+    if (dx != 0) CRETRA(along_x, &dx, &move, &err);
+    CREINS(&assembly, &box.body, &move, &instance_type, &inst, &err);
+    ASSERT_EQ(err, 0);
+  }
+  std::string text;
+  ASSERT_EQ(psk_write_bodies(&assembly, 1, &text), 0);
+  std::FILE* f = std::fopen(path("assy.xmt_txt").c_str(), "w");
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+  nx_list_p list = nullptr;
+  ASSERT_EQ(UF_MODL_create_list(&list), 0);
+  ASSERT_EQ(UF_PS_import_data(path("assy.xmt_txt").c_str(), list), 0);
+  const std::vector<tag_t> got = items(list);
+  ASSERT_EQ(got.size(), 2u);
+  double b0[6], b1[6];
+  ASSERT_EQ(UF_MODL_ask_bounding_box(got[0], b0), 0);
+  ASSERT_EQ(UF_MODL_ask_bounding_box(got[1], b1), 0);
+  EXPECT_NEAR(b0[0], 0.0, 1e-6);
+  EXPECT_NEAR(b1[0], 50.0, 1e-6);
+  EXPECT_NEAR(b1[3], 60.0, 1e-6);
+  EXPECT_NEAR(mass_of(got, 1, 4, 1.0).v[1], 2e-6, 1e-15);
+  // An assembly holding that assembly, moved 100 mm along y: the two boxes moved by both.
+  int outer = 0, inst = 0, up = 0;
+  CREASS(&assembly_type, &outer, &err);
+  const double along_y[3] = {0, 1, 0}, dy = 0.1;
+  CRETRA(along_y, &dy, &up, &err);
+  CREINS(&outer, &assembly, &up, &instance_type, &inst, &err);
+  ASSERT_EQ(err, 0);
+  ASSERT_EQ(psk_write_bodies(&outer, 1, &text), 0);
+  f = std::fopen(path("nested.xmt_txt").c_str(), "w");
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+  ASSERT_EQ(UF_MODL_delete_list(&list), 0);
+  ASSERT_EQ(UF_MODL_create_list(&list), 0);
+  const std::string before = psk_dump();
+  ASSERT_EQ(UF_PS_import_data(path("nested.xmt_txt").c_str(), list), 0);
+  const std::vector<tag_t> nested = items(list);
+  ASSERT_EQ(nested.size(), 2u);
+  ASSERT_EQ(UF_MODL_ask_bounding_box(nested[1], b1), 0);
+  EXPECT_NEAR(b1[0], 50.0, 1e-6);
+  EXPECT_NEAR(b1[1], 100.0, 1e-6);
+  // What the import spent is gone: two bodies more in the session, and no assembly.
+  auto count = [](const std::string& dump, const char* cls) {
+    int n = 0;
+    for (size_t at = 0; (at = dump.find(cls, at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  const std::string after = psk_dump();
+  EXPECT_EQ(count(after, "class 5006 ") - count(before, "class 5006 "), 2);
+  EXPECT_EQ(count(after, "class 5008 "), count(before, "class 5008 "));
+  EXPECT_EQ(count(after, "class 5007 "), count(before, "class 5007 "));
+  UF_MODL_delete_list(&list);
+}
+
 TEST_F(bodies, line_widths_are_nx_widths) {
   open_part(UF_PART_metric);
   tag_t point = 0;
