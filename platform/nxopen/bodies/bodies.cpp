@@ -343,7 +343,8 @@ int topology_list(const char* routine, tag_t body, int subtype, nx_list_p* out) 
   int err = 0;
   const int cls = subtype == UF_solid_face_subtype ? PSK_CLASS_FACE : PSK_CLASS_EDGE;
   auto l = std::make_unique<nx_list>();
-  for (int e : nxk_components(o->ps_body, cls, &err)) l->items.push_back(nxk_object_of_ps(e, nullptr)->tag);
+  for (int e : nxk_components(o->ps_body, cls, &err))
+    if (const nxk_object* t = nxk_object_of_ps(e, nullptr)) l->items.push_back(t->tag);
   *out = l.get();
   nxk_state().lists[l.get()] = std::move(l);
   return c.done(0);
