@@ -627,6 +627,12 @@ std::string nxk_session_report() {
     }
     s += "part" + std::to_string(i + 1) + " wcs " + wcs + "\n";
   }
+  // The current kernel partition, by the NX tag that made it (0 the session's first).
+  tag_t current = 0;
+  const int ps = psk_current_partition();
+  for (auto& kv : g_session.partitions)
+    if (kv.second == ps && ps != 0) current = kv.first;
+  s += "partition " + nxk_tag_text(current) + "\n";
   s += "undo marks 0\n";
   return s;
 }

@@ -85,7 +85,9 @@ TEST_F(bodies, a_body_built_in_a_new_partition_is_adopted_and_the_maps_agree) {
   open_part(UF_PART_metric);
   tag_t partition = 0;
   ASSERT_EQ(UF_PS_create_partition(&partition), 0);
+  EXPECT_NE(nxk_session_report().find("partition 0\n"), std::string::npos);
   ASSERT_EQ(UF_PS_set_current_partition(partition), 0);
+  EXPECT_NE(nxk_session_report().find("partition partition1\n"), std::string::npos);
   const int ps_partition = psk_current_partition();
   EXPECT_NE(ps_partition, 0);
   // A 10 x 20 x 30 mm box away from the origin.
