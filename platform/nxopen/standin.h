@@ -57,7 +57,7 @@ std::string nxk_call_log_text();
 void nxk_clear_calls();
 
 // Open parts, unfreed memory, bad frees, lists, iterators, builders, evaluators, display
-// state, tolerances and WCS: one item a line in a fixed order.
+// state, tolerances, WCS and the current kernel partition: one item a line in a fixed order.
 std::string nxk_session_report();
 
 // A record of a part file (prt_format.md): its kind ("NXKPRT", "PART", "O", ...) and its

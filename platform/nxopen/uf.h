@@ -2,6 +2,7 @@
 // The User Function interface of the NX stand-in.
 
 #include "platform/nxopen/uf_attributes.h"
+#include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_legacy.h"
 #include "platform/nxopen/uf_objects.h"

@@ -81,7 +81,7 @@ int UF_FACET_add_facet_to_model(tag_t model, int num_vertices, const double vert
 int UF_FACET_rebuild_adjacencies(tag_t model);
 int UF_FACET_model_edits_done(tag_t model);
 
-// ---- evaluation (lines, arcs, conics, splines; types.md: parameters) ----
+// ---- evaluation (lines, arcs, conics, splines, body edges; types.md: parameters) ----
 int UF_EVAL_initialize(tag_t curve, nx_eval_p* evaluator);
 // [out] the parameter range. Takes an answer (nxk_answer): the two limits.
 int UF_EVAL_ask_limits(nx_eval_p evaluator, double limits[2]);

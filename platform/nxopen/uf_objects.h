@@ -30,7 +30,8 @@ int UF_OBJ_is_displayable(tag_t object, int* displayable);
 int UF_OBJ_is_type_displayable(int type, int* displayable);
 int UF_OBJ_is_object_a_promotion(tag_t object, int* promotion);
 // Setters: 990008 outside the ranges (name up to 132 characters, colour 1-216, font 0-7,
-// width 0-9, layer 1-256, blank 0 or 1); nothing changed on failure.
+// width 0 normal, 1 thick, 2 thin or 5-13 (the millimetre widths), layer 1-256, blank 0 or
+// 1); nothing changed on failure. A face or edge is deleted with its body only (990008).
 int UF_OBJ_set_name(tag_t object, const char* name);
 int UF_OBJ_set_color(tag_t object, int color);
 int UF_OBJ_set_font(tag_t object, int font);

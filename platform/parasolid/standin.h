@@ -70,6 +70,12 @@ int psk_read_bodies(const std::string& text, std::vector<int>* roots);
 // What the last psk_read_bodies (or GETMOD) that answered 922 found wrong, and where (empty
 // after a read that succeeded).
 const std::string& psk_read_bodies_fault();
+// As psk_write_bodies and psk_read_bodies, also giving the session tag of each id of the
+// text: (*id_tags)[id - 1] (an attribute definition read may be the session's own).
+int psk_write_bodies_ids(const int* tags, int count, std::string* text,
+                         std::vector<int>* id_tags);
+int psk_read_bodies_ids(const std::string& text, std::vector<int>* roots,
+                        std::vector<int>* id_tags);
 
 // ---- partitions ----
 // Entities are made in the current partition. The session starts in its first partition,
@@ -94,6 +100,10 @@ int psk_partition_of(int entity, int* partition);
 // 8 is (0, 0.0). Nothing is added to the session on an error. Logged, and faults armed for
 // "psk_receive_file" answer, as for a kernel routine.
 int psk_receive_file(const char* path, std::vector<int>* roots);
+
+// The part (a body or an assembly) and transform (0: none) of instance `instance`. 0, 931,
+// 9001, or 9002 for an entity that is no instance.
+int psk_instance_of(int instance, int* part, int* transform);
 
 // A triangle mesh of a solid or sheet body, face by face.
 struct psk_mesh {

@@ -44,6 +44,20 @@ const fail_text k_texts[] = {
     {NXK_ERR_NO_SKETCH, "No active sketch"},
     {NXK_ATTR_RESERVED_TITLE, "Reserved attribute title"},
     {NXK_ATTR_TITLE_EXISTS, "Attribute title already exists"},
+    // The kernel check's states, the consistency faults of a body.
+    {13801, "Body is inside out"},
+    {13804, "Face is self-intersecting"},
+    {13805, "Geometry is self-intersecting"},
+    {13806, "Geometry is degenerate"},
+    {13808, "Geometry is not valid"},
+    {13816, "Faces intersect"},
+    {13818, "Vertex not on curve"},
+    {13821, "Vertices touch"},
+    {13822, "Vertex not on surface"},
+    {13823, "Edge not on surface"},
+    {13825, "No vertex at a surface singularity"},
+    {13826, "Loops are inconsistent"},
+    {13829, "Face-face check failed"},
 };
 
 void write_log_line(const nxk_call_record& r);
@@ -162,7 +176,14 @@ std::string nxk_real_text(double v) {
 std::string nxk_tag_text(tag_t t) {
   if (t == 0) return "0";
   nxk_ref ref;
-  if (nxk_resolve(t, &ref)) return "?";
+  if (nxk_resolve(t, &ref)) {
+    int n = 0;
+    for (auto& kv : g_session.partitions) {
+      ++n;
+      if (kv.first == t) return "partition" + std::to_string(n);
+    }
+    return "?";
+  }
   if (ref.object) return "#" + std::to_string(ref.object->pid);
   for (size_t i = 0; i < g_session.parts.size(); ++i)
     if (g_session.parts[i].get() == ref.part) return "part" + std::to_string(i + 1);
@@ -522,13 +543,16 @@ void nxk_clear_faults() { g_session.faults.clear(); }
 namespace {
 struct answer_row {
   const char* routine;
-  size_t count;
+  size_t count;  // the values, or 0: any multiple of `step`
+  size_t step;
 };
 // The routines whose computed answers may be replaced, and their value counts.
 const answer_row k_answers[] = {
-    {"UF_EVAL_ask_limits", 2},             // the two limits
-    {"UF_EVAL_evaluate_closest_point", 4}, // parameter, then the point
-    {"uf5409", 1},                         // the result code
+    {"UF_EVAL_ask_limits", 2, 0},             // the two limits
+    {"UF_EVAL_evaluate_closest_point", 4, 0}, // parameter, then the point
+    {"uf5409", 1, 0},                         // the result code
+    {"UF_MODL_ask_body_consistency", 0, 1},   // a code per fault
+    {"UF_BREP_heal_body", 0, 2},              // code and flags per state
 };
 }  // namespace
 
@@ -536,7 +560,8 @@ int nxk_answer(const char* routine, const std::vector<double>& values) {
   if (!routine) return NXK_ERR_INVALID_ARG;
   for (const answer_row& r : k_answers)
     if (!std::strcmp(r.routine, routine)) {
-      if (values.size() != r.count) return NXK_ERR_INVALID_ARG;
+      if (r.count ? values.size() != r.count : values.size() % r.step != 0)
+        return NXK_ERR_INVALID_ARG;
       g_session.answers[routine].push_back(values);
       return 0;
     }
@@ -602,6 +627,12 @@ std::string nxk_session_report() {
     }
     s += "part" + std::to_string(i + 1) + " wcs " + wcs + "\n";
   }
+  // The current kernel partition, by the NX tag that made it (0 the session's first).
+  tag_t current = 0;
+  const int ps = psk_current_partition();
+  for (auto& kv : g_session.partitions)
+    if (kv.second == ps && ps != 0) current = kv.first;
+  s += "partition " + nxk_tag_text(current) + "\n";
   s += "undo marks 0\n";
   return s;
 }

@@ -56,6 +56,10 @@ struct nxk_object {
   std::vector<int> layers;   // layer category: its layers, rising
   nxk_geom geom;             // curves, surfaces, datums, csys, matrices, facets, features
   int ps_body = 0;           // body (70/0): its kernel stand-in body
+  int ps_topo = 0;           // face (70/2) or edge (70/3): its kernel entity
+  int body_pid = 0;          // face or edge: the pid of its body
+  double density = 0.0;      // body: uf6548's value (0: none) and its units
+  int density_units = 0;
 };
 
 struct nxk_colour {
@@ -136,6 +140,10 @@ struct nxk_session {
   int env_faults_read = 0;
   // NX Open wrappers, one per tag asked for.
   std::map<tag_t, std::shared_ptr<NXOpen::TaggedObject>> wrappers;
+  // Kernel partitions by their NX tags.
+  std::map<tag_t, int> partitions;
+  // NX objects of kernel bodies, faces and edges (checked against the object on lookup).
+  std::map<int, tag_t> ps_objects;
   // Values the C++ facade hands out that no part holds (directions, selection rules).
   std::vector<std::shared_ptr<void>> values;
 };
@@ -195,6 +203,8 @@ std::string nxk_fail_text(int code);
 bool nxk_time_text_valid(const char* text);
 // 1 for an object type the stand-in keeps.
 int nxk_type_known(int type);
+// Whether `width` is one of NX's line widths (0-2, 5-13).
+bool nxk_width_valid(int width);
 
 // The next armed answer of `routine` (taken off), or false.
 bool nxk_take_answer(const char* routine, std::vector<double>* values);
@@ -207,6 +217,19 @@ int nxk_geom_valid(const nxk_object& o, std::string* why);
 void nxk_free_evaluators();
 // Removes a part's kernel bodies from the kernel session.
 void nxk_drop_bodies(nxk_part* part);
+
+// ---- bodies ----
+// Records that `o` stands for kernel tag `ps`.
+void nxk_bind_ps(int ps, const nxk_object* o);
+// The alive object of kernel tag `ps`, or null.
+nxk_object* nxk_object_of_ps(int ps, nxk_part** part);
+// Makes an object (70/2, 70/3) for each face and edge of body `body` that has none, in
+// kernel order. 0 or the kernel's error.
+int nxk_body_topology(nxk_part* p, nxk_object* body);
+// A body object of kernel body `ps_body` in part p.
+nxk_object* nxk_add_body(nxk_part* p, int ps_body);
+// Kills the face and edge objects of a body object and deletes its kernel body.
+void nxk_kill_body(nxk_part* p, nxk_object* body);
 
 // ---- part files ----
 // 0 with the text, or the kernel's code when its bodies cannot be written.

@@ -518,7 +518,7 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
         g.ints[1] < 0 || static_cast<size_t>(g.ints[1]) > g.refs.size())
       return bad("a FEATURE's kind or object count is not valid");
   } else if (k == "FACETS" && o.type == UF_faceted_model_type) {
-    if (g.ints.size() < 2 || !g.refs.empty() || g.ints[0] < 0 || (g.ints[1] != 0 && g.ints[1] != 1))
+    if (g.ints.size() < 2 || g.refs.size() > 1 || g.ints[0] < 0 || (g.ints[1] != 0 && g.ints[1] != 1))
       return bad("a FACETS holds its facet count and state");
     size_t at = 2, reals = 0;
     for (int f = 0; f < g.ints[0]; ++f) {
@@ -535,7 +535,11 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
     }
     if (at != g.ints.size() || reals != g.reals.size()) return bad("a FACETS holds extra values");
   } else if (k == "BODY" && o.type == UF_solid_type && o.subtype == UF_solid_body_subtype) {
-    if (!sizes(g, 1, 0, 0) || g.ints[0] < 1) return bad("a BODY names its kernel body");
+    if (g.ints.size() != 1 || !g.refs.empty() || g.ints[0] < 1 ||
+        (g.reals.size() != 0 && g.reals.size() != 2))
+      return bad("a BODY names its kernel body");
+    if (g.reals.size() == 2 && (!(r[0] > 0) || (r[1] != 1 && r[1] != 2 && r[1] != 3 && r[1] != 4)))
+      return bad("a BODY's density is not valid");
   } else {
     *why = "unknown payload kind " + k.substr(0, 16) + " for type " + std::to_string(o.type);
     return 0;

@@ -10,6 +10,7 @@
 #include "geometry/curves/curve_range.h"
 #include "platform/nxopen/geom/geom.h"
 #include "platform/nxopen/uf_geometry.h"
+#include "platform/parasolid/ki.h"
 
 nxk_curve_rec::~nxk_curve_rec() {
   if (line) free_string(&line);
@@ -141,6 +142,10 @@ int nxk_curve_closest(nxk_curve_rec* rec, const double point[3], double* t, doub
 
 struct nx_eval {
   nxk_curve_rec rec;
+  // An edge: its kernel edge and curve, the curve's parameters over the edge, metres per
+  // part unit.
+  int edge = 0, curve = 0;
+  double f = 0.001;
 };
 
 namespace {
@@ -148,6 +153,60 @@ nx_eval* eval_of(nx_eval_p e) {
   auto& live = nxk_state().evals;
   return live.count(e) ? e : nullptr;
 }
+}  // namespace
+
+namespace {
+
+// The kernel curve of an edge and its parameters over the edge, in the curve's direction
+// (a closed periodic edge once round).
+int edge_range(int edge, nx_eval* e) {
+  int curve = 0, type = 0, sense = 0, which = 1, err = 0;
+  double a[3], b[3], ta = 0, tb = 0;
+  OUGEEF(&edge, &which, &curve, &type, a, &ta, b, &tb, &sense, &err);
+  if (err || !curve) return NXK_ERR_INVALID_ARG;
+  e->edge = edge;
+  e->curve = curve;
+  e->rec.lo = sense ? ta : tb;
+  e->rec.hi = sense ? tb : ta;
+  if (e->rec.hi <= e->rec.lo) e->rec.hi = e->rec.lo + 8.0 * std::atan(1.0);
+  return 0;
+}
+
+int edge_point(const nx_eval* e, double t, double point[3]) {
+  int err = 0;
+  double q[3];
+  ENPOPC(&e->curve, &t, q, &err);
+  if (err) return NXK_ERR_INVALID_ARG;
+  for (int i = 0; i < 3; ++i) point[i] = q[i] / e->f;
+  return 0;
+}
+
+// The point and (deriv non-null) the derivative by a central difference.
+int edge_eval(const nx_eval* e, double t, double point[3], double deriv[3]) {
+  if (int s = edge_point(e, t, point)) return s;
+  if (!deriv) return 0;
+  const double h = 1e-6 * std::max(e->rec.hi - e->rec.lo, 1e-9);
+  double a[3], b[3];
+  if (edge_point(e, t - h, a) || edge_point(e, t + h, b)) return NXK_ERR_INVALID_ARG;
+  for (int i = 0; i < 3; ++i) deriv[i] = (b[i] - a[i]) / (2 * h);
+  return 0;
+}
+
+int edge_closest(const nx_eval* e, const double point[3], double* t, double foot[3]) {
+  const double q[3] = {point[0] * e->f, point[1] * e->f, point[2] * e->f};
+  double distance = 0, closest[3], params[2];
+  int option = 0, nearest = 0, err = 0;
+  CLPTEN(q, &e->edge, &option, &distance, closest, params, &nearest, &err);
+  if (err) return NXK_ERR_INVALID_ARG;
+  *t = params[0];
+  // A periodic curve's parameter into the edge's range.
+  const double turn = 8.0 * std::atan(1.0);
+  while (*t < e->rec.lo - 1e-12 && *t + turn <= e->rec.hi + 1e-12) *t += turn;
+  while (*t > e->rec.hi + 1e-12 && *t - turn >= e->rec.lo - 1e-12) *t -= turn;
+  for (int i = 0; i < 3; ++i) foot[i] = closest[i] / e->f;
+  return 0;
+}
+
 }  // namespace
 
 int UF_EVAL_initialize(tag_t curve, nx_eval_p* evaluator) {
@@ -159,7 +218,12 @@ int UF_EVAL_initialize(tag_t curve, nx_eval_p* evaluator) {
   nxk_part* p = nullptr;
   if (int s = nxk_object_of(curve, &o, &p)) return c.done(s);
   auto e = std::make_unique<nx_eval>();
-  if (int s = nxk_curve_of(*p, *o, &e->rec)) return c.done(s);
+  if (o->type == UF_solid_type && o->subtype == UF_solid_edge_subtype && o->ps_topo) {
+    if (int s = edge_range(o->ps_topo, e.get())) return c.done(s);
+    e->f = nxk_part_metres(p);
+  } else if (int s = nxk_curve_of(*p, *o, &e->rec)) {
+    return c.done(s);
+  }
   *evaluator = e.get();
   nxk_state().evals.insert(e.release());
   return c.done(0);
@@ -193,6 +257,7 @@ int UF_EVAL_evaluate(nx_eval_p evaluator, int deriv_order, double parm, double p
   if (!e || deriv_order < 0 || deriv_order > 1 || (deriv_order == 1 && !derivatives) ||
       !std::isfinite(parm))
     return c.done(NXK_ERR_INVALID_ARG);
+  if (e->edge) return c.done(edge_eval(e, parm, point, deriv_order ? derivatives : nullptr));
   return c.done(nxk_curve_eval(&e->rec, parm, point, deriv_order ? derivatives : nullptr));
 }
 
@@ -212,6 +277,7 @@ int UF_EVAL_evaluate_closest_point(nx_eval_p evaluator, const double point[3], d
     std::copy(answer.begin() + 1, answer.end(), closest);
     return c.done(0);
   }
+  if (e->edge) return c.done(edge_closest(e, point, parm, closest));
   return c.done(nxk_curve_closest(&e->rec, point, parm, closest));
 }
 

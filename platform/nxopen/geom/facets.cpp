@@ -54,6 +54,33 @@ int model_of(nxk_call& c, tag_t model, nxk_object** o, nxk_part** p) {
 
 }  // namespace
 
+void nxk_rebuild_adjacencies(nxk_geom* g) {
+  std::vector<facet> fs = unpack(*g);
+  // Edges by their end points, exactly as given: the facet that runs an edge one way meets
+  // the one that runs it the other way.
+  using point = std::tuple<double, double, double>;
+  std::map<std::pair<point, point>, std::pair<int, int>> edges;  // (facet, edge index)
+  auto vertex = [&](const facet& f, size_t i) {
+    return point{f.reals[3 * i], f.reals[3 * i + 1], f.reals[3 * i + 2]};
+  };
+  for (size_t k = 0; k < fs.size(); ++k) {
+    const size_t n = fs[k].adj.size();
+    for (size_t i = 0; i < n; ++i) {
+      fs[k].adj[i] = UF_FACET_NULL_FACET_ID;
+      edges[{vertex(fs[k], i), vertex(fs[k], (i + 1) % n)}] = {static_cast<int>(k), static_cast<int>(i)};
+    }
+  }
+  for (size_t k = 0; k < fs.size(); ++k) {
+    const size_t n = fs[k].adj.size();
+    for (size_t i = 0; i < n; ++i) {
+      auto it = edges.find({vertex(fs[k], (i + 1) % n), vertex(fs[k], i)});
+      if (it != edges.end() && it->second.first != static_cast<int>(k))
+        fs[k].adj[i] = it->second.first;
+    }
+  }
+  pack(fs, g->ints[1], g);
+}
+
 int UF_FACET_create_model(tag_t part, tag_t* model) {
   *model = 0;
   nxk_call c("UF_FACET_create_model", part);
@@ -106,30 +133,7 @@ int UF_FACET_rebuild_adjacencies(tag_t model) {
   nxk_part* p = nullptr;
   if (int s = model_of(c, model, &o, &p)) return c.done(s);
   if (o->geom.ints[1]) return c.done(NXK_ERR_INVALID_ARG);
-  std::vector<facet> fs = unpack(o->geom);
-  // Edges by their end points, exactly as given: the facet that runs an edge one way meets
-  // the one that runs it the other way.
-  using point = std::tuple<double, double, double>;
-  std::map<std::pair<point, point>, std::pair<int, int>> edges;  // (facet, edge index)
-  auto vertex = [&](const facet& f, size_t i) {
-    return point{f.reals[3 * i], f.reals[3 * i + 1], f.reals[3 * i + 2]};
-  };
-  for (size_t k = 0; k < fs.size(); ++k) {
-    const size_t n = fs[k].adj.size();
-    for (size_t i = 0; i < n; ++i) {
-      fs[k].adj[i] = UF_FACET_NULL_FACET_ID;
-      edges[{vertex(fs[k], i), vertex(fs[k], (i + 1) % n)}] = {static_cast<int>(k), static_cast<int>(i)};
-    }
-  }
-  for (size_t k = 0; k < fs.size(); ++k) {
-    const size_t n = fs[k].adj.size();
-    for (size_t i = 0; i < n; ++i) {
-      auto it = edges.find({vertex(fs[k], (i + 1) % n), vertex(fs[k], i)});
-      if (it != edges.end() && it->second.first != static_cast<int>(k))
-        fs[k].adj[i] = it->second.first;
-    }
-  }
-  pack(fs, 0, &o->geom);
+  nxk_rebuild_adjacencies(&o->geom);
   p->modified = 1;
   return c.done(0);
 }

@@ -60,3 +60,7 @@ nxk_object* nxk_add_feature(nxk_part* p, int kind, const std::vector<int>& objec
 nxk_object* nxk_add_matrix(nxk_part* p, const double m[9]);
 // Makes a csys object at origin on matrix object `matrix`.
 nxk_object* nxk_add_csys(nxk_part* p, const double origin[3], int matrix_pid, int subtype);
+
+// Sets every facet's adjacencies of a FACETS payload from the edges facets share (equal end
+// points, opposite ways).
+void nxk_rebuild_adjacencies(nxk_geom* g);

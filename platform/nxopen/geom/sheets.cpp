@@ -521,6 +521,7 @@ void uf5409(const tag_t* surface, const double* tolerance, const int* trim_flag,
   so->subtype = UF_solid_body_subtype;
   so->geom = nxk_geom{"BODY", {0}, {}, {}};
   so->ps_body = body;
+  nxk_bind_ps(body, so);
   p->modified = 1;
   finish(answered >= 0 ? answered : result);
 }
@@ -528,13 +529,6 @@ void uf5409(const tag_t* surface, const double* tolerance, const int* trim_flag,
 // ---- swept and revolved sheets ----
 
 namespace {
-
-nxk_object* add_body(nxk_part* p, int ps_body) {
-  nxk_object* o = nxk_add_object(p, UF_solid_type, UF_solid_body_subtype);
-  o->geom = nxk_geom{"BODY", {0}, {}, {}};
-  o->ps_body = ps_body;
-  return o;
-}
 
 int curve_arg(nxk_part* p, tag_t curve, nxk_object** o) {
   nxk_part* op = nullptr;
@@ -578,7 +572,7 @@ void uf5340(const tag_t* curve, const double* start, const double* end,
     nxk_kernel_delete({body});
     return void(c.done(NXK_ERR_INVALID_ARG));
   }
-  *sheet = add_body(p, body)->tag;
+  *sheet = nxk_add_body(p, body)->tag;
   c.done(0);
 }
 
@@ -646,7 +640,7 @@ int UF_MODL_create_revolved(nx_list_p objects, const char* const limit[2], const
     return c.done(NXK_ERR_INVALID_ARG);
   }
   std::vector<int> made, inputs;
-  for (int b : bodies) made.push_back(add_body(p, b)->pid);
+  for (int b : bodies) made.push_back(nxk_add_body(p, b)->pid);
   for (nxk_object* o : profile) inputs.push_back(o->pid);
   nxk_object* feature = nxk_add_feature(
       p, NXK_FEATURE_REVOLVED, made, inputs,

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "platform/nxopen/bodies/kernel.h"
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/geom/geom.h"
 #include "platform/parasolid/ki.h"
@@ -241,10 +242,25 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
   for (int v : p.disp.values) out += " " + std::to_string(v);
   out += " " + std::to_string(p.disp.fit_mode) + " " + std::to_string(p.disp.text_display) + "\n";
   write_attrs(&out, 0, p.attrs);
+  // The kernel bodies, in the order of their body objects, and the text's id of each face
+  // and edge.
   std::vector<int> bodies;
+  for (const auto& kv : p.objects)
+    if (kv.second->alive && kv.second->geom.kind == "BODY") bodies.push_back(kv.second->ps_body);
+  std::string psk;
+  std::map<int, int> id_of;  // kernel tag -> id in the text
+  if (!bodies.empty()) {
+    std::vector<int> id_tags;
+    if (int s = psk_write_bodies_ids(bodies.data(), static_cast<int>(bodies.size()), &psk, &id_tags))
+      return s;
+    for (size_t i = 0; i < id_tags.size(); ++i) id_of[id_tags[i]] = static_cast<int>(i) + 1;
+  }
+  int body_position = 0;
   for (const auto& kv : p.objects) {
     const nxk_object& o = *kv.second;
     if (!o.alive) continue;
+    // A face or edge whose body is not written has no place in the file.
+    if (o.ps_topo && !id_of.count(o.ps_topo)) continue;
     out += "O " + std::to_string(o.pid) + " " + std::to_string(o.type) + " " +
            std::to_string(o.subtype) + " lay=" + std::to_string(o.layer) + " col=" +
            std::to_string(o.color) + " font=" + std::to_string(o.font) + " wid=" +
@@ -260,9 +276,16 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
              std::to_string(d.units) + " " + std::to_string(d.projection_angle) + " " +
              nxk_real_text(d.height) + " " + nxk_real_text(d.width) + " " +
              nxk_real_text(d.scale) + "\n";
+    } else if (o.ps_topo) {
+      out += "T " + std::to_string(o.pid) + " " + std::to_string(id_of.at(o.ps_topo)) + "\n";
     } else if (o.geom.kind == "BODY") {
-      bodies.push_back(o.ps_body);
-      out += payload_line(o.pid, o.geom, {static_cast<int>(bodies.size())});
+      out += payload_line(o.pid, o.geom, {++body_position});
+    } else if (o.geom.kind == "FACETS" && !o.geom.refs.empty() &&
+               !alive_of_type(p, o.geom.refs[0], UF_solid_type)) {
+      // A model keeps its solid only while the solid lives.
+      nxk_geom g = o.geom;
+      g.refs.clear();
+      out += payload_line(o.pid, g, g.ints);
     } else if (o.geom.kind == "FEATURE") {
       // A feature names the objects and inputs still alive.
       nxk_geom g = o.geom;
@@ -281,10 +304,6 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
     write_attrs(&out, o.pid, o.attrs);
   }
   if (!bodies.empty()) {
-    // The kernel bodies, in the order of their body objects.
-    std::string psk;
-    if (int s = psk_write_bodies(bodies.data(), static_cast<int>(bodies.size()), &psk))
-      return s;
     out += "PSK " + std::to_string(std::count(psk.begin(), psk.end(), '\n')) + "\n" + psk;
   }
   out += "END\n";
@@ -314,6 +333,7 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
   int wcs_line = 0, psk_line = 0;
   std::string psk_text;
   std::map<int, int> body_lines, ref_lines;  // pid -> line of its payload
+  std::map<int, std::pair<int, int>> topo_lines;  // face or edge pid -> (kernel id, line)
   size_t at = 0;
   auto bad = [&](const std::string& why) {
     if (fault) *fault = "line " + std::to_string(line_no) + ": " + why;
@@ -388,8 +408,9 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       if (kind != "DEFAULTS") return bad("DEFAULTS expected");
       if (!r.integer(&p.def_color, 1, NXK_COLOUR_COUNT, "the default colour") ||
           !r.integer(&p.def_font, 0, 7, "the default font") ||
-          !r.integer(&p.def_width, 0, 9, "the default width"))
+          !r.integer(&p.def_width, 0, 13, "the default width"))
         return bad(r.error);
+      if (!nxk_width_valid(p.def_width)) return bad("the default width is not one of NX's");
       push_int(p.def_color), push_int(p.def_font), push_int(p.def_width);
       st = st_palette;
     } else if (kind == "PALETTE" && st == st_palette) {
@@ -434,9 +455,10 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
           !r.integer(&o->subtype, 0, 99, "the subtype") ||
           !r.keyed("lay", &o->layer, 1, NXK_MAX_LAYER) ||
           !r.keyed("col", &o->color, 1, NXK_COLOUR_COUNT) || !r.keyed("font", &o->font, 0, 7) ||
-          !r.keyed("wid", &o->width, 0, 9) || !r.keyed("blank", &o->blank, 0, 1) ||
+          !r.keyed("wid", &o->width, 0, 13) || !r.keyed("blank", &o->blank, 0, 1) ||
           !r.string(&o->name, "name="))
         return bad(r.error);
+      if (!nxk_width_valid(o->width)) return bad("wid is not one of NX's widths");
       if (!nxk_type_known(o->type)) return bad("unknown object type " + std::to_string(o->type));
       if (!p.objects.empty() && p.objects.rbegin()->first >= o->pid)
         return bad("pids out of order");
@@ -521,6 +543,18 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
         if (!g.refs.empty()) ref_lines[current->pid] = line_no;
       }
       current_has_payload = 1;
+    } else if (kind == "T" && st == st_objects) {
+      int pid = 0, id = 0;
+      if (!current || !r.integer(&pid, 1, 1 << 30, "the pid") || pid != current->pid)
+        return bad("a kernel id that follows no object of its pid");
+      if (current->type != UF_solid_type ||
+          (current->subtype != UF_solid_face_subtype && current->subtype != UF_solid_edge_subtype))
+        return bad("a kernel id on an object that is no face or edge");
+      if (current_has_payload) return bad("a second payload");
+      if (!r.integer(&id, 1, k_max_values, "the kernel id")) return bad(r.error);
+      topo_lines[pid] = {id, line_no};
+      push_int(pid), push_int(id);
+      current_has_payload = 1;
     } else if (kind == "A" && (st == st_part_attrs || st == st_objects)) {
       int pid = 0, index = 0, lock = 0;
       std::string title, kw;
@@ -604,6 +638,13 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
     const nxk_object& o = *p.objects.at(kv.first);
     for (size_t i = 0; i < o.geom.refs.size(); ++i) {
       auto it = p.objects.find(o.geom.refs[i]);
+      if (o.geom.kind == "FACETS") {
+        if (it == p.objects.end() || it->second->geom.kind != "BODY") {
+          line_no = kv.second;
+          return bad("a facet model's solid names no body of the file");
+        }
+        continue;
+      }
       const bool matrix = o.geom.kind != "FEATURE";
       if (it == p.objects.end() || (matrix && it->second->type != UF_matrix_type)) {
         line_no = kv.second;
@@ -619,6 +660,13 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       return bad("the WCS names no coordinate system");
     }
   }
+  for (auto& kv : p.objects) {
+    const nxk_object& o = *kv.second;
+    if (o.type == UF_solid_type && o.subtype != UF_solid_body_subtype && !topo_lines.count(o.pid)) {
+      line_no = 0;
+      return bad("face or edge " + std::to_string(o.pid) + " names no kernel entity");
+    }
+  }
   if (!body_lines.empty() || !psk_text.empty()) {
     line_no = psk_line;
     if (psk_text.empty()) {
@@ -626,8 +674,8 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       return bad("a body without kernel bodies");
     }
     if (!psk_session_running()) return bad("no kernel session to take the bodies");
-    std::vector<int> roots;
-    if (psk_read_bodies(psk_text, &roots) != 0)
+    std::vector<int> roots, id_tags;
+    if (psk_read_bodies_ids(psk_text, &roots, &id_tags) != 0)
       return bad("the kernel bodies: " + psk_read_bodies_fault());
     std::string why;
     std::vector<int> used(roots.size(), 0);
@@ -643,14 +691,53 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
         line_no = kv.second;
         break;
       }
-      p.objects.at(kv.first)->ps_body = roots[static_cast<size_t>(k - 1)];
+      nxk_object& b = *p.objects.at(kv.first);
+      b.ps_body = roots[static_cast<size_t>(k - 1)];
+      if (b.geom.reals.size() == 2) {
+        b.density = b.geom.reals[0];
+        b.density_units = static_cast<int>(b.geom.reals[1]);
+      }
     }
     if (why.empty() && std::count(used.begin(), used.end(), 0) != 0)
       why = "a kernel body that no body object holds";
+    // Faces and edges: each names a face or edge of one of the bodies, none twice.
+    auto items_and_drop = [](int list) {
+      std::vector<int> v = nxk_list_items(list);
+      nxk_kernel_delete({list});
+      return v;
+    };
+    std::map<int, int> body_pid_of;  // kernel body -> its object's pid
+    for (auto& kv : body_lines) body_pid_of[p.objects.at(kv.first)->ps_body] = kv.first;
+    std::set<int> taken;
+    for (auto& kv : topo_lines) {
+      if (!why.empty()) break;
+      nxk_object& o = *p.objects.at(kv.first);
+      const int id = kv.second.first;
+      line_no = kv.second.second;
+      const int cls = o.subtype == UF_solid_face_subtype ? PSK_CLASS_FACE : PSK_CLASS_EDGE;
+      const int tag = id <= static_cast<int>(id_tags.size()) ? id_tags[static_cast<size_t>(id - 1)] : 0;
+      int list = 0, n = 0, err = 0, bl = 0, bn = 0;
+      const int body_cls = PSK_CLASS_BODY;
+      if (tag) IDCOEN(&tag, &cls, &list, &n, &err);
+      std::vector<int> own = tag && !err ? items_and_drop(list) : std::vector<int>();
+      if (tag && !err) IDCOEN(&tag, &body_cls, &bl, &bn, &err);
+      std::vector<int> body = tag && !err ? items_and_drop(bl) : std::vector<int>();
+      if (own.size() != 1 || own[0] != tag || body.size() != 1 || !body_pid_of.count(body[0])) {
+        why = "kernel id " + std::to_string(id) + " is no " +
+              (cls == PSK_CLASS_FACE ? "face" : "edge") + " of the file's bodies";
+      } else if (!taken.insert(tag).second) {
+        why = "kernel id " + std::to_string(id) + " named twice";
+      } else {
+        o.ps_topo = tag;
+        o.body_pid = body_pid_of.at(body[0]);
+      }
+    }
+    if (why.empty()) line_no = psk_line;
     if (!why.empty() || !out) {
       for (int root : roots) nxk_delete_body(root);
       if (!why.empty()) return bad(why);
       for (auto& kv : body_lines) p.objects.at(kv.first)->ps_body = 0;
+      for (auto& kv : topo_lines) p.objects.at(kv.first)->ps_topo = 0;
     }
   }
   for (category& c : categories) {

@@ -82,6 +82,9 @@ void remove_from_groups(nxk_part* p, int pid) {
 
 int nxk_type_known(int type) { return row_of(type) ? 1 : 0; }
 
+// NX's widths: 0 normal, 1 thick, 2 thin, and the millimetre widths 5-13.
+bool nxk_width_valid(int width) { return (width >= 0 && width <= 2) || (width >= 5 && width <= 13); }
+
 int nxk_make_object(tag_t part, int type, int subtype, tag_t* object) {
   *object = 0;
   nxk_part* p = nxk_part_of_tag(part);
@@ -250,6 +253,9 @@ int UF_OBJ_delete_object(tag_t object) {
           std::find(u.geom.refs.begin(), u.geom.refs.end(), o->pid) != u.geom.refs.end())
         return c.done(NXK_ERR_INVALID_ARG);
     }
+  // Faces and edges go with their body only; a body takes its kernel body with it.
+  if (o->ps_topo) return c.done(NXK_ERR_INVALID_ARG);
+  if (o->ps_body) nxk_kill_body(p, o);
   o->alive = 0;
   o->attrs.clear();
   o->members.clear();
@@ -305,7 +311,15 @@ int UF_OBJ_set_font(tag_t object, int font) {
   return set_property("UF_OBJ_set_font", object, font, 0, 7, &nxk_object::font);
 }
 int UF_OBJ_set_line_width(tag_t object, int width) {
-  return set_property("UF_OBJ_set_line_width", object, width, 0, 9, &nxk_object::width);
+  nxk_call c("UF_OBJ_set_line_width", object);
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  c.tag(object).num(width);
+  if (int s = object_call(c, object, &o, &p, false)) return c.done(s);
+  if (!nxk_width_valid(width)) return c.done(NXK_ERR_INVALID_ARG);
+  o->width = width;
+  p->modified = 1;
+  return c.done(0);
 }
 int UF_OBJ_set_layer(tag_t object, int layer) {
   return set_property("UF_OBJ_set_layer", object, layer, 1, NXK_MAX_LAYER, &nxk_object::layer);
@@ -329,7 +343,10 @@ int set_default(const char* routine, int value, int lo, int hi, int nxk_part::*m
 }  // namespace
 
 int UF_OBJ_set_def_cre_width(int width) {
-  return set_default("UF_OBJ_set_def_cre_width", width, 0, 9, &nxk_part::def_width);
+  // A range of the one width when it is NX's, an empty one when it is not.
+  const bool ok = nxk_width_valid(width);
+  return set_default("UF_OBJ_set_def_cre_width", width, ok ? width : 1, ok ? width : 0,
+                     &nxk_part::def_width);
 }
 int UF_OBJ_set_def_cre_line_font(int font) {
   return set_default("UF_OBJ_set_def_cre_line_font", font, 0, 7, &nxk_part::def_font);

@@ -95,6 +95,7 @@ int open_part(const char* routine, const char* name, tag_t* part, nx_load_status
     for (auto& kv : loaded->objects) {
       kv.second->tag = nxk_new_tag();
       nxk_bind_tag(kv.second->tag, loaded.get(), kv.second.get());
+      nxk_bind_ps(kv.second->ps_body ? kv.second->ps_body : kv.second->ps_topo, kv.second.get());
     }
     *part = loaded->tag;
     ss.parts.push_back(std::move(loaded));

@@ -104,7 +104,7 @@ TEST_F(display_fixture, properties_cycling_and_deletion) {
     int (*set)(tag_t, int);
     int good, bad;
   } rows[] = {{"color", UF_OBJ_set_color, 216, 0},   {"font", UF_OBJ_set_font, 7, 8},
-              {"width", UF_OBJ_set_line_width, 9, 10}, {"layer", UF_OBJ_set_layer, 256, 0},
+              {"width", UF_OBJ_set_line_width, 13, 14}, {"layer", UF_OBJ_set_layer, 256, 0},
               {"blank", UF_OBJ_set_blank_status, 1, 2}};
   for (const row& r : rows) {
     EXPECT_EQ(r.set(b, r.good), 0) << r.name;
@@ -114,7 +114,7 @@ TEST_F(display_fixture, properties_cycling_and_deletion) {
   ASSERT_EQ(UF_OBJ_ask_display_properties(b, &p), 0);
   EXPECT_EQ(p.color, 216);
   EXPECT_EQ(p.font, 7);
-  EXPECT_EQ(p.line_width, 9);
+  EXPECT_EQ(p.line_width, 13);
   EXPECT_EQ(p.layer, 256);
   EXPECT_EQ(p.blank_status, 1);
   ASSERT_EQ(UF_OBJ_set_name(c, "PIN"), 0);

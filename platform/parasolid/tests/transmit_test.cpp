@@ -411,6 +411,36 @@ TEST_F(transmit, write_read_write_is_byte_identical_and_runs_repeat) {
   }
 }
 
+// The id maps: the written id of each entity names a line of its class, and reading gives
+// back, per id, an entity of that class and identifier.
+TEST_F(transmit, id_maps_of_a_write_and_a_read_name_the_same_entities) {
+  for (const fixture_case& f : fixtures) {
+    SCOPED_TRACE(f.name);
+    restart();
+    std::vector<int> roots = f.build();
+    std::string text;
+    std::vector<int> written;
+    ASSERT_EQ(psk_write_bodies_ids(roots.data(), static_cast<int>(roots.size()), &text, &written), 0);
+    EXPECT_EQ(text, write(roots));
+    std::vector<int> read, got;
+    ASSERT_EQ(psk_read_bodies_ids(text, &read, &got), 0) << psk_read_bodies_fault();
+    ASSERT_EQ(got.size(), written.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      const psk_entity* a = psk_get(written[i]);
+      const psk_entity* b = psk_get(got[i]);
+      ASSERT_TRUE(a && b);
+      EXPECT_EQ(a->cls, b->cls) << i + 1;
+      if (a->cls != PSK_CLASS_ATTDEF) {
+        EXPECT_NE(a, b);
+      }
+    }
+    for (size_t i = 0; i < roots.size(); ++i) {
+      EXPECT_EQ(std::find(written.begin(), written.end(), roots[i]) - written.begin(),
+                std::find(got.begin(), got.end(), read[i]) - got.begin());
+    }
+  }
+}
+
 // Counts of entities per class among the live ones.
 std::map<int, int> class_counts() {
   std::map<int, int> n;

@@ -117,7 +117,8 @@ int read_fault(const std::string& why) {
 
 }  // namespace
 
-int psk_write_bodies(const int* tags, int count, std::string* text) {
+namespace {
+int write_bodies(const int* tags, int count, std::string* text, std::vector<int>* id_tags) {
   if (!psk_session_running()) return PSK_ERR_NOT_STARTED;
   if (!text || count < 0 || (count > 0 && !tags)) return PSK_ERR_BAD_LIST_INDEX;
   std::vector<int> roots;
@@ -171,14 +172,27 @@ int psk_write_bodies(const int* tags, int count, std::string* text) {
   if (psk_tx_parse(out, &again, &where) || psk_tx_check(again, &why))
     return PSK_ERR_TRANSMIT_NOT_VALID;
   *text = std::move(out);
+  if (id_tags) *id_tags = std::move(order);
   return 0;
+}
+}  // namespace
+
+int psk_write_bodies(const int* tags, int count, std::string* text) {
+  return write_bodies(tags, count, text, nullptr);
+}
+
+int psk_write_bodies_ids(const int* tags, int count, std::string* text,
+                         std::vector<int>* id_tags) {
+  if (id_tags) id_tags->clear();
+  return write_bodies(tags, count, text, id_tags);
 }
 
 const std::string& psk_read_bodies_fault() { return g_read_fault; }
 
 void psk_tx_set_read_fault(const std::string& why) { g_read_fault = why; }
 
-int psk_read_bodies(const std::string& text, std::vector<int>* roots) {
+namespace {
+int read_bodies(const std::string& text, std::vector<int>* roots, std::vector<int>* id_tags) {
   g_read_fault.clear();
   if (!roots) return PSK_ERR_BAD_LIST_INDEX;
   roots->clear();
@@ -327,5 +341,17 @@ int psk_read_bodies(const std::string& text, std::vector<int>* roots) {
   }
   if (!made.empty()) st.identifier_counter[partition] = top;
   for (int root : t.roots) roots->push_back(tag_of[static_cast<size_t>(root)]);
+  if (id_tags) id_tags->assign(tag_of.begin() + 1, tag_of.end());
   return 0;
+}
+}  // namespace
+
+int psk_read_bodies(const std::string& text, std::vector<int>* roots) {
+  return read_bodies(text, roots, nullptr);
+}
+
+int psk_read_bodies_ids(const std::string& text, std::vector<int>* roots,
+                        std::vector<int>* id_tags) {
+  if (id_tags) id_tags->clear();
+  return read_bodies(text, roots, id_tags);
 }

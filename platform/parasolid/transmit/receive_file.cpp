@@ -39,3 +39,14 @@ int psk_receive_file(const char* path, std::vector<int>* roots) {
   }
   return psk_leave(c, err);
 }
+
+int psk_instance_of(int instance, int* part, int* transform) {
+  *part = *transform = 0;
+  if (!psk_session_running()) return PSK_ERR_NOT_STARTED;
+  int err = 0;
+  const psk_entity* e = psk_get_class(instance, PSK_CLASS_INSTANCE, &err);
+  if (!e) return err;
+  *part = e->geom;
+  *transform = e->link[0];
+  return 0;
+}
