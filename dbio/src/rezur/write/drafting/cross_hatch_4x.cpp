@@ -1,6 +1,7 @@
 #include "dbio/src/rezur/write/drafting/cross_hatch_4x.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "dbio/src/rezur/write/c4x_part.h"
@@ -100,7 +101,10 @@ int dw_xhatch_4x(int gco_id, gco_block* block, int count, int* c4x_id) {
   }
   dw_open_entity_4x();
   if (dw_vis_4x(gco_id, block, count) != 0) return -1;
-  const int v = x->tolerance < 0.0 ? map_view_number_4x(static_cast<int>(-x->tolerance)) : -1;
+  // The picture number rides in the tolerance; one past the int range names no view.
+  const int v = x->tolerance < 0.0 && -x->tolerance <= INT32_MAX
+                    ? map_view_number_4x(static_cast<int>(-x->tolerance))
+                    : -1;
   const int first[3] = {512, 0, 32 + (assoc ? 256 : 0)}, last[3] = {0, 0, 0};
   if (dw_srec4448(first, 0.0, 0, last) != 0) return -1;
   if (v > 0 && dw_srec2720(5, 1, &v) != 0) return -1;

@@ -174,6 +174,7 @@ TEST_P(CrossHatch, ViewOfItsPictureAndBoundaryLinks) {
   EXPECT_EQ(rl->link(40963, prec()), (std::vector<int>{hid}));
   // One boundary entity not in the block.
   gco::xhatch* lost = hatch({{0, 1, 10, 1}}, {2}, {id(l1), 4242}, 1.0);
+  lost->tolerance = -6e197;  // a picture number past the int range, from a file: no view
   const int g2 = b.add(GCO_XHATCH, lost, 'd');
   c4x_run.gco_miptrs.resize(static_cast<size_t>(b.block.count), -1);
   int hid2 = 0;
