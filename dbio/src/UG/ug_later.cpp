@@ -68,17 +68,6 @@ bool part_holds(tag_t part, int type) {
 
 }  // namespace
 
-int wr_point_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_point_ug", tag); }
-int wr_arc_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_arc_ug", tag); }
-int wr_ellipse_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_ellipse_ug", tag); }
-int wr_hyperbola_ug(const ug_entity_call&, tag_t* tag) {
-  return entity_not_built("wr_hyperbola_ug", tag);
-}
-int wr_parabola_ug(const ug_entity_call&, tag_t* tag) {
-  return entity_not_built("wr_parabola_ug", tag);
-}
-int wr_string_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_string_ug", tag); }
-int wr_pcurve_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_pcurve_ug", tag); }
 int wr_psurface_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("wr_psurface_ug", tag);
 }
@@ -95,7 +84,6 @@ int create_drawing_ug(const ug_entity_call&, tag_t* tag) {
 int define_drawing_view_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("define_drawing_view_ug", tag);
 }
-int wr_espace_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_espace_ug", tag); }
 int wr_plane_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_plane_ug", tag); }
 int wr_trimmed_face_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("wr_trimmed_face_ug", tag);
@@ -118,10 +106,6 @@ int wr_dimension_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("wr_dimension_ug", tag);
 }
 int wr_xhatch_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_xhatch_ug", tag); }
-int wr_group_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_group_ug", tag); }
-int create_datum_axis(const double*, const double*, tag_t* tag) {
-  return entity_not_built("create_datum_axis", tag);
-}
 int srev_to_polynomial_psurface(gco_block*, int, double, void** psurface) {
   *psurface = nullptr;
   return not_built("srev_to_polynomial_psurface");
