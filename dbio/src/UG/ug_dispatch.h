@@ -7,6 +7,7 @@
 #include "dbio/src/UG/ug_curves.h"
 #include "dbio/src/UG/ug_groups.h"
 #include "dbio/src/UG/ug_later.h"
+#include "dbio/src/UG/ug_surfaces.h"
 #include "gco/block.h"
 #include "geometry/transforms/gco_transform.h"
 #include "platform/nxopen/uf_types.h"

@@ -68,15 +68,6 @@ bool part_holds(tag_t part, int type) {
 
 }  // namespace
 
-int wr_psurface_ug(const ug_entity_call&, tag_t* tag) {
-  return entity_not_built("wr_psurface_ug", tag);
-}
-int wr_tcylinder_ug(const ug_entity_call&, tag_t* tag) {
-  return entity_not_built("wr_tcylinder_ug", tag);
-}
-int wr_srevolution_ug(const ug_entity_call&, tag_t* tag) {
-  return entity_not_built("wr_srevolution_ug", tag);
-}
 int wr_text_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_text_ug", tag); }
 int create_drawing_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("create_drawing_ug", tag);
@@ -84,7 +75,6 @@ int create_drawing_ug(const ug_entity_call&, tag_t* tag) {
 int define_drawing_view_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("define_drawing_view_ug", tag);
 }
-int wr_plane_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_plane_ug", tag); }
 int wr_trimmed_face_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("wr_trimmed_face_ug", tag);
 }
@@ -106,10 +96,6 @@ int wr_dimension_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("wr_dimension_ug", tag);
 }
 int wr_xhatch_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_xhatch_ug", tag); }
-int srev_to_polynomial_psurface(gco_block*, int, double, void** psurface) {
-  *psurface = nullptr;
-  return not_built("srev_to_polynomial_psurface");
-}
 
 void map_colour_ug(int, int, int* colour) {
   *colour = -1;

@@ -28,14 +28,9 @@ struct ug_entity_call {
 using ug_entity_writer = int (*)(const ug_entity_call& call, tag_t* tag);
 
 // The writers of the dispatch, one per GCO type (the conic by kind). Not built here.
-int wr_psurface_ug(const ug_entity_call& call, tag_t* tag);
-int wr_tcylinder_ug(const ug_entity_call& call, tag_t* tag);
-// -99 for a generator kind it cannot write (the dispatch then converts the surface).
-int wr_srevolution_ug(const ug_entity_call& call, tag_t* tag);
 int wr_text_ug(const ug_entity_call& call, tag_t* tag);
 int create_drawing_ug(const ug_entity_call& call, tag_t* tag);
 int define_drawing_view_ug(const ug_entity_call& call, tag_t* tag);
-int wr_plane_ug(const ug_entity_call& call, tag_t* tag);
 int wr_trimmed_face_ug(const ug_entity_call& call, tag_t* tag);
 int wr_open_solid_ug(const ug_entity_call& call, tag_t* tag);
 int wr_fsol_ug(const ug_entity_call& call, tag_t* tag);
@@ -45,9 +40,6 @@ int write_ditto_component_ug(const ug_entity_call& call, tag_t* tag);
 int write_drawing_pattern(const ug_entity_call& call, tag_t* tag);
 int wr_dimension_ug(const ug_entity_call& call, tag_t* tag);
 int wr_xhatch_ug(const ug_entity_call& call, tag_t* tag);
-// The surface of revolution of slot gco_id as a polynomial psurface within tol. [out]
-// psurface (the caller frees it). 0 or -1.
-int srev_to_polynomial_psurface(gco_block* block, int gco_id, double tol, void** psurface);
 
 // Colours. [out] colour: the NX colour of a GCO colour, -1 when none could be given.
 void map_colour_ug(int scheme, int value, int* colour);
