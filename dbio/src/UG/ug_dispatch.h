@@ -6,6 +6,7 @@
 #include "dbio/src/UG/ug_csys.h"
 #include "dbio/src/UG/ug_curves.h"
 #include "dbio/src/UG/ug_faces.h"
+#include "dbio/src/UG/ug_fsol.h"
 #include "dbio/src/UG/ug_groups.h"
 #include "dbio/src/UG/ug_later.h"
 #include "dbio/src/UG/ug_surfaces.h"
