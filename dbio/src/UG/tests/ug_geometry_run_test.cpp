@@ -13,7 +13,10 @@
 #include "gco/records/conic.h"
 #include "gco/records/detail.h"
 #include "gco/records/espace.h"
+#include "gco/records/fsol.h"
 #include "gco/records/pcurve.h"
+#include "gco/records/plane.h"
+#include "gco/records/psurface.h"
 #include "gco/typed_attributes.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
@@ -82,6 +85,48 @@ TEST_F(ug_geometry_run, curves_axes_and_a_group_reach_the_part) {
   for (const char* r : {"UF_CURVE_create_point", "UF_CURVE_create_arc", "UF_MODL_create_spline",
                         "DatumCsysBuilder::Commit", "UF_GROUP_create_group",
                         "UF_GROUP_add_member_to_group", "UF_CURVE_create_line"})
+    EXPECT_TRUE(called(r)) << r;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ug_geometry_run, surfaces_and_a_facetted_solid_reach_the_part) {
+  write_options.poly_sol = 1;
+  const double flat[16] = {0, 0, 0, 1, 4, 0, 0, 1, 0, 4, 0, 1, 4, 4, 1, 1};
+  const int surface = b.add(GCO_PSURFACE, create_psurface(800, 1, 1, 2, 2, flat, 0.0));
+  const double org[3] = {0, 0, 5}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+  const int plane = b.add(GCO_PLANE, create_plane(2500, 0, 0, 1, -5, org, u, v));
+  gco::fsol* f = create_fsol(2851, 3, 1);
+  f->points[3] = 1, f->points[7] = 1;
+  const int32_t tri[] = {3, 0, 1, 2};
+  set_facet_loops(&f->facets[0].loops, &f->facets[0].loops_len, 4, tri);
+  f->facets[0].nloops = 1;
+  const int solid = b.add(GCO_FSOL, f);
+
+  ASSERT_EQ(put_UG_gco_block(path("out").c_str(), &b.block), 0);
+  EXPECT_FALSE(logged("Error in NX write on gco id")) << log();
+  std::vector<nxk_prt_record> records;
+  ASSERT_EQ(read_prt(path("out.prt"), &records), 0);
+  const auto bsurfs = prt_payloads(records, "BSURF");
+  ASSERT_EQ(bsurfs.size(), 1u);
+  EXPECT_EQ(std::vector<double>(bsurfs[0].reals.end() - 4, bsurfs[0].reals.end()),
+            (std::vector<double>{4, 4, 1, 1}));  // the last pole
+  const auto planes = prt_payloads(records, "PLANE");
+  ASSERT_EQ(planes.size(), 1u);
+  EXPECT_EQ(planes[0].reals, (std::vector<double>{0, 0, 5, 0, 0, 1}));
+  const auto models = prt_payloads(records, "FACETS");
+  ASSERT_EQ(models.size(), 1u);
+  EXPECT_EQ(models[0].ints.at(0), 1);  // one facet, edits done
+  EXPECT_EQ(models[0].ints.at(1), 1);
+  for (int gid : {surface, plane, solid})
+    EXPECT_TRUE(logged("INFO : gco id " + std::to_string(gid) + " NX id " +
+                       std::to_string(b.slot(gid).second_id)))
+        << gid << "\n" << log();
+  EXPECT_TRUE(logged(" ent type polyhedral solid\n")) << log();
+  for (const char* r : {"UF_MODL_create_bsurf", "uf5374", "UF_FACET_create_model",
+                        "UF_FACET_model_edits_done"})
     EXPECT_TRUE(called(r)) << r;
 }
 
