@@ -316,6 +316,19 @@ TEST_F(ug_curves, uniform_kinds_get_clamped_uniform_knots) {
   free_pcurve(&pc);
 }
 
+TEST_F(ug_curves, a_spline_without_a_knot_range_is_refused_before_nx) {
+  const double pts[8] = {0, 0, 0, 1, 1, 0, 0, 1};
+  const double knots[2] = {3, 3}, origin[3] = {0, 0, 0}, ext[2] = {3, 3};
+  gco::pcurve* pc = create_pcurve(702, 1, 2, pts, knots, origin, 0, ext, 0, 0, 0, 0, 0);
+  tag_t tag = 0;
+  EXPECT_EQ(wr_pcurve_ug(&pc, &tag), -1);
+  EXPECT_EQ(tag, 0);
+  EXPECT_TRUE(logged("Error creating spline - knot range is empty \n"));
+  EXPECT_FALSE(called("UF_MODL_create_spline"));
+  EXPECT_EQ(run_status.write_status, 1);
+  free_pcurve(&pc);
+}
+
 TEST_F(ug_curves, trims_happen_in_gco_or_else_in_nx) {
   // Trimmed in GCO: the record holds the piece, NX's spline runs between its ends.
   gco::pcurve* pc = nurbs(1, 0.25, 0.75);

@@ -223,6 +223,16 @@ TEST_F(ug_surfaces, a_generator_point_on_the_axis_gives_a_pole_row_at_its_foot) 
   free_string(&line);
 }
 
+TEST_F(ug_surfaces, a_generator_on_the_axis_has_no_conversion) {
+  gco::string* on_axis = segment(0, 0, 0, 0, 0, 2);
+  gco::srevolution* s = srev(GCO_STRING, on_axis, 0.0, 1.0);
+  gco::psurface* ps = nullptr;
+  EXPECT_EQ(srev_to_polynomial_psurface(s, 1e-4, &ps), -1);
+  EXPECT_EQ(ps, nullptr);
+  free_srevolution(&s);
+  free_string(&on_axis);
+}
+
 TEST_F(ug_surfaces, polynomial_conversions_stay_within_twice_their_tolerance) {
   const double tol = 1e-4;
   // A revolved line: the cylinder of radius 1 between z 0 and 2, swept over 0 .. 3.
