@@ -102,6 +102,12 @@ int mat3_equal(const double* a, const double* b) {
   return 1;
 }
 
+int mat3_equal_within(const double* a, const double* b, double tol) {
+  for (int i = 0; i < 9; ++i)
+    if (!(std::fabs(a[i] - b[i]) <= tol)) return 0;
+  return 1;
+}
+
 void mat3_multiply(const double* a, const double* b, double* c) {
   double r[9];
   for (int i = 0; i < 3; ++i)

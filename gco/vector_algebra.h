@@ -45,6 +45,8 @@ void project_point_on_line_vec(const double* a, const double* dir, const double*
 int mat3_identity(double* m);
 // 1 when every pair of elements differs by at most 1e-6, else 0.
 int mat3_equal(const double* a, const double* b);
+// 1 when every pair of elements differs by at most tol, else 0 (a NaN element differs).
+int mat3_equal_within(const double* a, const double* b, double tol);
 // c = a b (c may be a or b).
 void mat3_multiply(const double* a, const double* b, double* c);
 void matrix_determinant3(const double* m, double* out);

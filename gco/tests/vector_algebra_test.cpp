@@ -199,6 +199,13 @@ TEST(Matrix, ProductsDeterminantAndConventions) {
   EXPECT_EQ(mat3_equal(id, near), 1);
   near[4] += 1.5e-6;
   EXPECT_EQ(mat3_equal(id, near), 0);
+  // The tolerance is the caller's; the far element is the last one, and NaN never equals.
+  mat3_identity(near);
+  near[8] += 1e-9;
+  EXPECT_EQ(mat3_equal_within(id, near, 1e-10), 0);
+  EXPECT_EQ(mat3_equal_within(id, near, 2e-9), 1);
+  near[8] = std::nan("");
+  EXPECT_EQ(mat3_equal_within(id, near, 1.0), 0);
 }
 
 TEST(Matrix, EulerAnglesRotateRightHanded) {

@@ -3,7 +3,13 @@
 // defaults for it, the writer of its type, and the NX properties of what was made (tag,
 // colour, name, blanking, line width and font, attributes), ending with its result line.
 
+#include "dbio/src/UG/ug_csys.h"
+#include "dbio/src/UG/ug_curves.h"
+#include "dbio/src/UG/ug_faces.h"
+#include "dbio/src/UG/ug_fsol.h"
+#include "dbio/src/UG/ug_groups.h"
 #include "dbio/src/UG/ug_later.h"
+#include "dbio/src/UG/ug_surfaces.h"
 #include "gco/block.h"
 #include "geometry/transforms/gco_transform.h"
 #include "platform/nxopen/uf_types.h"

@@ -54,26 +54,6 @@ bool part_holds(tag_t part, int type) {
 
 }  // namespace
 
-int wr_point_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_point_ug", tag); }
-int wr_arc_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_arc_ug", tag); }
-int wr_ellipse_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_ellipse_ug", tag); }
-int wr_hyperbola_ug(const ug_entity_call&, tag_t* tag) {
-  return entity_not_built("wr_hyperbola_ug", tag);
-}
-int wr_parabola_ug(const ug_entity_call&, tag_t* tag) {
-  return entity_not_built("wr_parabola_ug", tag);
-}
-int wr_string_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_string_ug", tag); }
-int wr_pcurve_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_pcurve_ug", tag); }
-int wr_psurface_ug(const ug_entity_call&, tag_t* tag) {
-  return entity_not_built("wr_psurface_ug", tag);
-}
-int wr_tcylinder_ug(const ug_entity_call&, tag_t* tag) {
-  return entity_not_built("wr_tcylinder_ug", tag);
-}
-int wr_srevolution_ug(const ug_entity_call&, tag_t* tag) {
-  return entity_not_built("wr_srevolution_ug", tag);
-}
 int wr_text_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_text_ug", tag); }
 int create_drawing_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("create_drawing_ug", tag);
@@ -81,16 +61,9 @@ int create_drawing_ug(const ug_entity_call&, tag_t* tag) {
 int define_drawing_view_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("define_drawing_view_ug", tag);
 }
-int wr_espace_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_espace_ug", tag); }
-int wr_plane_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_plane_ug", tag); }
-int wr_trimmed_face_ug(const ug_entity_call&, tag_t* tag) {
-  return entity_not_built("wr_trimmed_face_ug", tag);
-}
 int wr_open_solid_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("wr_open_solid_ug", tag);
 }
-int wr_fsol_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_fsol_ug", tag); }
-int wr_fsol2_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_fsol2_ug", tag); }
 int wr_csg_features_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("wr_csg_features_ug", tag);
 }
@@ -104,14 +77,6 @@ int wr_dimension_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("wr_dimension_ug", tag);
 }
 int wr_xhatch_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_xhatch_ug", tag); }
-int wr_group_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_group_ug", tag); }
-int create_datum_axis(const double*, const double*, tag_t* tag) {
-  return entity_not_built("create_datum_axis", tag);
-}
-int srev_to_polynomial_psurface(gco_block*, int, double, void** psurface) {
-  *psurface = nullptr;
-  return not_built("srev_to_polynomial_psurface");
-}
 
 
 int wr_kwq_attrs_ug(gco_block*, int, tag_t) { return not_built("wr_kwq_attrs_ug"); }

@@ -28,37 +28,15 @@ struct ug_entity_call {
 using ug_entity_writer = int (*)(const ug_entity_call& call, tag_t* tag);
 
 // The writers of the dispatch, one per GCO type (the conic by kind). Not built here.
-int wr_point_ug(const ug_entity_call& call, tag_t* tag);
-int wr_arc_ug(const ug_entity_call& call, tag_t* tag);
-int wr_ellipse_ug(const ug_entity_call& call, tag_t* tag);
-int wr_hyperbola_ug(const ug_entity_call& call, tag_t* tag);
-int wr_parabola_ug(const ug_entity_call& call, tag_t* tag);
-int wr_string_ug(const ug_entity_call& call, tag_t* tag);
-int wr_pcurve_ug(const ug_entity_call& call, tag_t* tag);
-int wr_psurface_ug(const ug_entity_call& call, tag_t* tag);
-int wr_tcylinder_ug(const ug_entity_call& call, tag_t* tag);
-// -99 for a generator kind it cannot write (the dispatch then converts the surface).
-int wr_srevolution_ug(const ug_entity_call& call, tag_t* tag);
 int wr_text_ug(const ug_entity_call& call, tag_t* tag);
 int create_drawing_ug(const ug_entity_call& call, tag_t* tag);
 int define_drawing_view_ug(const ug_entity_call& call, tag_t* tag);
-int wr_espace_ug(const ug_entity_call& call, tag_t* tag);
-int wr_plane_ug(const ug_entity_call& call, tag_t* tag);
-int wr_trimmed_face_ug(const ug_entity_call& call, tag_t* tag);
 int wr_open_solid_ug(const ug_entity_call& call, tag_t* tag);
-int wr_fsol_ug(const ug_entity_call& call, tag_t* tag);
-int wr_fsol2_ug(const ug_entity_call& call, tag_t* tag);
 int wr_csg_features_ug(const ug_entity_call& call, tag_t* tag);
 int write_ditto_component_ug(const ug_entity_call& call, tag_t* tag);
 int write_drawing_pattern(const ug_entity_call& call, tag_t* tag);
 int wr_dimension_ug(const ug_entity_call& call, tag_t* tag);
 int wr_xhatch_ug(const ug_entity_call& call, tag_t* tag);
-int wr_group_ug(const ug_entity_call& call, tag_t* tag);
-// A datum axis through two points. [out] tag 0 when none was made.
-int create_datum_axis(const double p1[3], const double p2[3], tag_t* tag);
-// The surface of revolution of slot gco_id as a polynomial psurface within tol. [out]
-// psurface (the caller frees it). 0 or -1.
-int srev_to_polynomial_psurface(gco_block* block, int gco_id, double tol, void** psurface);
 
 
 // Attributes, widths and visibility of one written entity.

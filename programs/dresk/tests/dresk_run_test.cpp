@@ -124,8 +124,8 @@ TEST(DreskRun, ReadableFileReachesTheWriteLeg) {
   EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2,out.prt"});
 }
 
-// Curves only: the part is created, saved and opens again; no entity writer is built, so it
-// holds no object, the banner says so and the view step's failure makes the code 1.
+// Curves only: the part is created, saved and opens again with the curves the curve writers
+// made; the view step, not built, still makes the code 1.
 TEST(DreskRun, CurvesMakeASavedPartThatOpensAgain) {
   scratch_dir tmp;
   const std::string curves = std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_to_ps/curves.gco";
@@ -134,16 +134,26 @@ TEST(DreskRun, CurvesMakeASavedPartThatOpensAgain) {
   EXPECT_TRUE(has_line(r.log, "Unigraphics release V9.0"));
   EXPECT_TRUE(testsupport::any_line_contains(r.log, "INFO : Part " + tmp.file("part.prt") +
                                                         " successfully opened - Part tag "));
-  EXPECT_TRUE(testsupport::any_line_contains(r.log, "ERROR : Error in NX write on gco id "));
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, " Type 2 Colour 1 ent type point"));
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, " Type 5 Colour 1 ent type conic"));
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, " Type 9 Colour 1 ent type curve"));
+  EXPECT_FALSE(testsupport::any_line_contains(r.log, "ERROR : Error in NX write on gco id "));
   EXPECT_TRUE(has_line(r.log, "ERROR: set_default_view_ug - not available in this build"));
-  EXPECT_TRUE(has_line(r.log, "  * No data written to Siemens NX(2506) file *"));
+  EXPECT_TRUE(has_line(r.log, "  * Incomplete Siemens NX(2506) file created *"));
   EXPECT_EQ(r.log.back(), "GCO->NX returning completion code 1");
   EXPECT_EQ(read_lines(tmp.file("qv_confirm4")), std::vector<std::string>{"2," + tmp.file("part")});
   std::vector<nxk_prt_record> records;
   std::string fault;
   ASSERT_EQ(nxk_read_part_file(tmp.file("part.prt").c_str(), &records, &fault), 0) << fault;
   EXPECT_EQ(records.back().kind, "END");
-  for (const nxk_prt_record& rec : records) EXPECT_NE(rec.kind, "O");
+  int points = 0, splines = 0;
+  for (const nxk_prt_record& rec : records) {
+    if (rec.kind != "O") continue;
+    points += rec.fields.at(1) == "2";
+    splines += rec.fields.at(1) == "9";
+  }
+  EXPECT_EQ(points, 1);
+  EXPECT_GE(splines, 4);
 }
 
 // What a run log says of the read: the entities read whole (the read-leg lines from gco id 0

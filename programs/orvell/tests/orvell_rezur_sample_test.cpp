@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/nxopen/standin.h"
+#include "platform/nxopen/uf.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -40,20 +41,30 @@ TEST(OrvellRezurSample, ReadsEveryEntityOfTheSamplePart) {
                           "  Planes        1        1       \n"})
     EXPECT_NE(run.out.find(row), std::string::npos) << row << run.out;
   // The block checks run without a word on this part. The write leg makes and saves the
-  // part, which opens again; its entity writers are not built, so every entity fails, no
-  // object is written, and the view step's failure sets the write status.
+  // part, which opens again (its sheet bodies need a kernel session to read); its curves and
+  // surfaces are written, and the view step's failure sets the write status.
   EXPECT_EQ(log.find("REZUR B-rep checks not available"), std::string::npos);
   EXPECT_NE(log.find("INFO : Processing Gco id 1 C4X miptr 2 type 1 realm m id 0 layer 5 \n"), std::string::npos) << log;
-  EXPECT_NE(log.find("ERROR : Error in NX write on gco id 1   type point\n"), std::string::npos);
-  EXPECT_NE(log.find("ERROR : Error in NX write on gco id 9   type surface\n"), std::string::npos);
+  EXPECT_NE(log.find("INFO : gco id 1 NX id "), std::string::npos);
+  EXPECT_EQ(log.find("ERROR : Error in NX write on gco id 1 "), std::string::npos);
+  for (const char* made : {"INFO : gco id 6 NX id ", " Type 70 Colour 1  ent type tcyl\n",
+                           " Type 205 Colour 2  ent type srev\n", "INFO : gco id 9 NX id ",
+                           " Type 46 Colour 1 ent type plane\n"})
+    EXPECT_NE(log.find(made), std::string::npos) << made;
+  EXPECT_EQ(log.find("ERROR : Error in NX write on gco id"), std::string::npos);
   EXPECT_NE(log.find("ERROR: set_default_view_ug - not available in this build\n"), std::string::npos);
-  EXPECT_NE(log.find("* No data written to Siemens NX(2506) file *\n"), std::string::npos);
+  EXPECT_NE(log.find("* Incomplete Siemens NX(2506) file created *\n"), std::string::npos);
   std::vector<nxk_prt_record> records;
   std::string fault;
+  ASSERT_EQ(UF_initialize(), 0);
   EXPECT_EQ(nxk_read_part_file(out.c_str(), &records, &fault), 0) << fault;
+  UF_terminate();
   ASSERT_GE(records.size(), 2u);
   EXPECT_EQ(records[1].kind, "PART");
   EXPECT_EQ(records[1].fields.at(0), "1");  // millimetres
+  int points = 0;
+  for (const nxk_prt_record& rec : records) points += rec.kind == "O" && rec.fields.at(1) == "2";
+  EXPECT_EQ(points, 1);
   EXPECT_NE(log.find("REZUR->NX returning completion code 1\n"), std::string::npos);
 }
 

@@ -78,7 +78,8 @@ TEST(OrvellRun, PlainLogHasHeaderInputsAndCompletionLine) {
   std::string part = std::string(CAD_TESTDATA_DIR) + "/sample/bracket";
   std::string out = tmp.file("bracket.prt");
   orvell_run r = run_orvell(tmp, {part, out});
-  // The sample reads; the NX write leg writes an empty part and fails the run.
+  // The sample reads; the NX write leg writes its curves, not its surfaces, and fails the
+  // run.
   EXPECT_EQ(r.run.exit_code, 1);
   int title = index_of(r.log, "  * REZUR - Siemens NX(2506) ");
   ASSERT_GE(title, 2) << read_file(r.log_path);
@@ -92,8 +93,12 @@ TEST(OrvellRun, PlainLogHasHeaderInputsAndCompletionLine) {
   EXPECT_TRUE(has_line(r.log, "    NX Part       : " + out));
   EXPECT_TRUE(has_line(r.log, "    Progress File : " + r.log_path));
   EXPECT_TRUE(has_line(r.log, "design entity miptr 1 gco id 0 layer 0 read"));
-  EXPECT_TRUE(has_line(r.log, "ERROR : Error in NX write on gco id 1   type point"));
-  EXPECT_TRUE(has_line(r.log, "  * No data written to Siemens NX(2506) file *"));
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, "INFO : gco id 1 NX id "));
+  // The point's colour goes through the palette (its number is the palette's).
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, "INFO : gco id 1 NX id "));
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, " Type 2 Colour "));
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, " ent type point"));
+  EXPECT_TRUE(has_line(r.log, "  * Incomplete Siemens NX(2506) file created *"));
   EXPECT_TRUE(testsupport::file_exists(out));
   EXPECT_EQ(r.log.back(), "REZUR->NX returning completion code 1");
 }
@@ -106,7 +111,7 @@ TEST(OrvellRun, ClassifiedLogLeadsEveryLineWithItsClass) {
   EXPECT_TRUE(has_line(r.log, "HDR :   Input ")) << read_file(r.log_path);
   // The write leg's markers give way to the class prefixes.
   EXPECT_GE(index_of(r.log, "WRITE: Processing Gco id 1 C4X miptr 2 type 1 "), 0) << read_file(r.log_path);
-  EXPECT_GE(index_of(r.log, "ERROR: Error in NX write on gco id 1   type point"), 0);
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, "WRITE: gco id 1 NX id "));
   ASSERT_FALSE(r.log.empty());
   EXPECT_EQ(r.log.back(), "INFO : REZUR->NX returning completion code 1");
 }

@@ -147,15 +147,28 @@ TEST_F(ug_dispatch, string_kinds) {
   add_text_attribute_u(&b.block, axis, 10161121, "STRING_KIND", "axis");
   const int other = b.line();
   add_text_attribute_u(&b.block, other, 10161121, "STRING_KIND", "Line");
-  // The datum-axis writer is not built, so the fixed datum axis of the string's first two
-  // points stands in for it.
+  // The datum axis builder makes the axis; when it throws, the fixed datum axis of the
+  // string's first two points stands in for it.
   EXPECT_EQ(write(axis), 0);
-  EXPECT_TRUE(logged("ERROR: create_datum_axis - not available in this build\n"));
+  EXPECT_TRUE(called("DatumAxisBuilder::Commit"));
+  EXPECT_TRUE(args_of("UF_MODL_create_fixed_daxis").empty());
+  EXPECT_GT(b.slot(axis).second_id, 0);
+  nxk_fault("DatumAxisBuilder::Commit", 1, NXK_ERR_INVALID_ARG, 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(write(axis), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("ERROR : Exception thrown in 'create_datum_axis' - Message : "),
+            std::string::npos) << out;
+  EXPECT_NE(out.find(" Code : 990008\n"), std::string::npos) << out;
+  EXPECT_FALSE(logged("Exception thrown in 'create_datum_axis'"));  // not in the run log
   ASSERT_EQ(args_of("UF_MODL_create_fixed_daxis").size(), 1u);
   EXPECT_GT(b.slot(axis).second_id, 0);
   EXPECT_FALSE(logged("ERROR : Error in NX write on gco id " + std::to_string(axis)));
+  nxk_fault("DatumAxisBuilder::Commit", 1, NXK_ERR_INVALID_ARG, 0);
   nxk_fault("UF_MODL_create_fixed_daxis", 1, NXK_ERR_INVALID_ARG, 0);
+  testing::internal::CaptureStdout();
   EXPECT_EQ(write(axis), -1);
+  testing::internal::GetCapturedStdout();
   EXPECT_TRUE(logged("ERROR : Error in NX write on gco id " + std::to_string(axis) + "   type Datum Axis\n"));
   EXPECT_EQ(write(other), -1);
   EXPECT_TRUE(logged("ERROR : Error in NX write on gco id " + std::to_string(other) + "   type \n"));
