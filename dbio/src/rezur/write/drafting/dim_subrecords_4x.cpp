@@ -207,7 +207,8 @@ int dimval_4x(const gco::dimension2* d) {
     w1 = 4096 * 4 + 256 * 1 + (a == 'd' ? 4 : a == 'm' ? 6 : a == 's' ? 7 : 0);
   }
   const int w2 = 28 + (f && f->decimal_separator != '.' ? 128 : 0);
-  const int w3 = f ? f->toler_precision * 256 + f->linear_precision : 0;
+  // Two byte fields of a 16-bit word; values from a file keep the word's bits, no overflow.
+  const int w3 = f ? (f->toler_precision & 0xFF) * 256 + (f->linear_precision & 0xFFFF) : 0;
   int kind = 0;
   if (f && f->tolerance_show == 'y' && d->dim_type >= 0 && d->dim_type <= 2)
     kind = f->tolerance_type == 5 || f->tolerance_type == 6 ? 1 : 2;

@@ -288,6 +288,23 @@ TEST_P(DimSubrecords, ValueFormatLayout) {
   }
 }
 
+// Precisions read from a file past their byte fields keep the word's own bits.
+TEST_P(DimSubrecords, PrecisionsPastTheirFieldsKeepTheWordsBits) {
+  for (int32_t big : {INT32_MAX, INT32_MIN, 100663296}) {
+    gco::dimension2* d = dimension(0, 0, 0, 0);
+    gco::dim2_value_block* f = d->appearance->first_value;
+    f->toler_precision = big;
+    f->linear_precision = 3;
+    scratch_part p(prec());
+    ASSERT_TRUE(p.ok);
+    ASSERT_EQ(dimval_4x(d), 0);
+    const std::vector<sub> s = subs_of(p.record_buffer());
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(be16(s[0].data, 4), static_cast<int>((static_cast<uint32_t>(big) * 256u + 3u) & 0xFFFFu)) << big;
+    free_dimension2(&d);
+  }
+}
+
 // Text placement: the text before both line ends, beyond both, and between them.
 TEST_P(DimSubrecords, TextPlacementLayout) {
   struct row {
