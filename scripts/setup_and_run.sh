@@ -2,8 +2,9 @@
 # Installs what is missing, builds, and runs fennick on the bundled sample part: the REZUR
 # part goes to a GCO file, with fennick's entity report and its run log printed; then the
 # way back: lumbra writes that GCO file as a REZUR part, with its run log. Then orvell
-# on the same part as a second example (its NX write leg saves an empty stand-in part: the
-# entity writers are not built, so it ends in "No data written to Siemens NX(2506) file").
+# on the same part as a second example: its NX write leg writes the part's curves and
+# surfaces into a part of our NX stand-in; the view and GD&T steps are not built, so the run
+# ends in "Incomplete Siemens NX(2506) file created".
 # Arguments are passed on to fennick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,13 +49,14 @@ else
   back=1
 fi
 echo
-echo "Second example: orvell, REZUR part to NX part. The NX entity writers are not built, so"
-echo "the run saves an empty stand-in part and ends in \"No data written to Siemens NX(2506) file\"."
+echo "Second example: orvell, REZUR part to NX part (a part of our NX stand-in). Its curves and"
+echo "surfaces are written; the view and GD&T steps are not built, so the run ends in"
+echo "\"Incomplete Siemens NX(2506) file created\"."
 set +e
 build/bin/orvell testdata/sample/bracket "$out/bracket.prt" >/dev/null
 ocode=$?
 set -e
 echo "orvell returned completion code $ocode"
-grep -m1 "No data written to Siemens NX" "$out/qvcprogress05.log" || true
+grep -m1 "Siemens NX(2506) file" "$out/qvcprogress05.log" || true
 echo "Run log: $out/qvcprogress05.log"
 [ "$code" -eq 0 ] && [ "$back" -eq 0 ]
