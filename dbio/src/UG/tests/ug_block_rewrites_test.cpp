@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbio/src/UG/ug_block_rewrites.h"
+#include "dbio/src/UG/ug_writer.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -20,6 +21,7 @@
 #include "gco/typed_attributes.h"
 #include "geometry/transforms/gco_transform.h"
 #include "testsupport/run_log_capture.h"
+#include "testsupport/test_support.h"
 
 namespace {
 
@@ -430,6 +432,24 @@ TEST_F(BlockRewrites, HelpersFindByGcoId) {
   test_block t;
   const int c = t.ditto(0, kMove, 1.0, 'g');
   EXPECT_FALSE(detail_has_geometry(&t.b, t.detail({c})));
+}
+
+}  // namespace
+
+namespace {
+
+// The writer restructures leaf geometry only under leaf_geom (its sub-part step is not
+// built, so the run stops after it; the block shows what the step did).
+TEST_F(BlockRewrites, TheWriterMovesLeafGeometryOnlyUnderLeafGeom) {
+  for (int on : {0, 1}) {
+    SCOPED_TRACE(on);
+    leaf_fixture f;
+    write_options.leaf_geom = on;
+    testsupport::scratch_dir tmp;
+    put_UG_gco_block(tmp.file("leaf").c_str(), &f.t.b);
+    EXPECT_EQ(f.t.members(f.geom_detail).size(), on ? 1u : 3u);
+  }
+  write_options.leaf_geom = 0;
 }
 
 }  // namespace

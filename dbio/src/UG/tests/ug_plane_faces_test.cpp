@@ -9,6 +9,7 @@
 
 #include "brep/faces/face_boundary.h"
 #include "dbio/src/UG/ug_block_rewrites.h"
+#include "dbio/src/UG/ug_writer.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -24,6 +25,7 @@
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/surfaces/psurface_eval.h"
 #include "testsupport/run_log_capture.h"
+#include "testsupport/test_support.h"
 
 namespace {
 
@@ -290,6 +292,24 @@ TEST_F(PlaneFaces, EveryFaceOnTheSurfaceIsRebuilt) {
   ASSERT_EQ(fb.b.slots[fb.surface].header->type, GCO_PLANE);
   expect_uv_curves_on_edges(fb, a, on_plane(fb));
   expect_uv_curves_on_edges(fb, b, on_plane(fb));
+}
+
+}  // namespace
+
+namespace {
+
+// The writer's block preparation runs the conversion only under plane_create.
+TEST_F(PlaneFaces, TheWriterMakesPlanesOnlyUnderPlaneCreate) {
+  for (int on : {0, 1}) {
+    SCOPED_TRACE(on);
+    face_block fb;
+    square_face(fb, {kP00, kP01, kP10, kP11});
+    write_options.plane_create = on;
+    testsupport::scratch_dir tmp;
+    put_UG_gco_block(tmp.file("planes").c_str(), &fb.b);
+    EXPECT_EQ(fb.b.slots[fb.surface].header->type, on ? GCO_PLANE : GCO_PSURFACE);
+  }
+  write_options.plane_create = 0;
 }
 
 }  // namespace
