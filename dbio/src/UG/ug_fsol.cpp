@@ -172,7 +172,10 @@ bool cgr_marked(const gco_slot& s) {
 
 }  // namespace
 
-int add_tristrip_facets_ug(const gco::fsol* f, int facet, tag_t model) {
+namespace {
+
+// A strip (fan false) or fan of a CGR solid's facet, added as triangles.
+int add_cgr_facets(const gco::fsol* f, int facet, tag_t model, bool fan) {
   const gco::fsol_facet& fc = f->facets[facet];
   const int32_t* v = nullptr;
   int n = 0;
@@ -182,32 +185,24 @@ int add_tristrip_facets_ug(const gco::fsol* f, int facet, tag_t model) {
     return -1;
   }
   if (diags()) {
-    progress_debug("INFO : Tristrip facet %d has %d vertices\n", facet, n);
+    progress_debug(fan ? "INFO : FAN facet %d has %d vertices\n" : "INFO : Tristrip facet %d has %d vertices\n",
+                   facet, n);
     print_indices(v, n);
   }
-  print_facet_pts(v, n, f->points, "%d");
+  print_facet_pts(v, n, f->points, fan ? "F%d" : "%d");
   const double* normals = std::getenv("QVL_FACET_NO_NORMALS") ? nullptr : f->points + 3 * positions;
-  return add_triangles(v, n, f->points, normals, false, facet, model,
-                       "Error adding TRIstrip facet in Unigraphics\n");
+  return add_triangles(v, n, f->points, normals, fan, facet, model,
+                       fan ? "Error adding FAN facet in Unigraphics\n" : "Error adding TRIstrip facet in Unigraphics\n");
+}
+
+}  // namespace
+
+int add_tristrip_facets_ug(const gco::fsol* f, int facet, tag_t model) {
+  return add_cgr_facets(f, facet, model, false);
 }
 
 int add_fan_facets_ug(const gco::fsol* f, int facet, tag_t model) {
-  const gco::fsol_facet& fc = f->facets[facet];
-  const int32_t* v = nullptr;
-  int n = 0;
-  const int positions = f->npts / 2;
-  if (!vertex_list(fc.loops, fc.loops_len, &v, &n) || !indices_inside(v, n, positions)) {
-    bad_vertices(facet);
-    return -1;
-  }
-  if (diags()) {
-    progress_debug("INFO : FAN facet %d has %d vertices\n", facet, n);
-    print_indices(v, n);
-  }
-  print_facet_pts(v, n, f->points, "F%d");
-  const double* normals = std::getenv("QVL_FACET_NO_NORMALS") ? nullptr : f->points + 3 * positions;
-  return add_triangles(v, n, f->points, normals, true, facet, model,
-                       "Error adding FAN facet in Unigraphics\n");
+  return add_cgr_facets(f, facet, model, true);
 }
 
 int add_coloured_tristrip_facets_ug(const gco::fsol2* f, int facet, tag_t model) {
