@@ -4,11 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "dbio/src/UG/ug_attr_names.h"
 #include "dbio/src/UG/ug_csys.h"
 #include "dbio/src/UG/ug_dispatch.h"
-#include "dbio/src/UG/ug_attr_names.h"
 #include "dbio/src/UG/ug_report.h"
 #include "dbio/src/UG/ug_write_state.h"
 #include "framework/options.h"
@@ -32,8 +33,11 @@ void fail_message(int status, char message[NXK_TEXT_BUFSIZE], const char* fallba
     std::snprintf(message, NXK_TEXT_BUFSIZE, "%s", fallback);
 }
 
-void uf_message(int status, char message[NXK_TEXT_BUFSIZE]) {
+// NX's text for a status, or the stock line when it has none.
+std::string uf_message(int status) {
+  char message[NXK_TEXT_BUFSIZE];
   fail_message(status, message, "Unable to obtain UF error message");
+  return message;
 }
 
 // v moved by whole turns as "while (v < 0) v += T" would, in one step.
@@ -218,9 +222,7 @@ int wr_arc_ug(gco::conic* c, tag_t* tag) {
   arc.radius = c->hmajor;
   const int s = UF_CURVE_create_arc(&arc, tag);
   if (s != 0) {
-    char message[NXK_TEXT_BUFSIZE];
-    uf_message(s, message);
-    progress_error("Error %d creating arc - %s \n", s, message);
+    progress_error("Error %d creating arc - %s \n", s, uf_message(s).c_str());
     run_status.write_status = 1;
     *tag = 0;
   }
@@ -250,9 +252,7 @@ int wr_ellipse_ug(gco::conic* c, tag_t* tag) {
   c->end_angle = end;
   const int s = create_conic(c, UF_conic_ellipse_subtype, matrix, tag);
   if (s != 0) {
-    char message[NXK_TEXT_BUFSIZE];
-    uf_message(s, message);
-    progress_error("Error %d creating conic (ellipse) - %s \n", s, message);
+    progress_error("Error %d creating conic (ellipse) - %s \n", s, uf_message(s).c_str());
   }
   return *tag ? 0 : -1;
 }
@@ -264,9 +264,7 @@ int wr_parabola_ug(gco::conic* c, tag_t* tag) {
   if (create_matrix_ug(&c->orient[0][0], &matrix) != 0) return -1;
   const int s = create_conic(c, UF_conic_parabola_subtype, matrix, tag);
   if (s != 0) {
-    char message[NXK_TEXT_BUFSIZE];
-    uf_message(s, message);
-    progress_error("Error %d creating conic (parabola) - %s \n", s, message);
+    progress_error("Error %d creating conic (parabola) - %s \n", s, uf_message(s).c_str());
   }
   return *tag ? 0 : -1;
 }
@@ -305,10 +303,8 @@ int wr_hyperbola_ug(gco::conic* c, tag_t* tag) {
   if (create_matrix_ug(&c->orient[0][0], &matrix) != 0) return -1;
   const int s = create_conic(c, UF_conic_hyperbola_subtype, matrix, tag);
   if (s != 0) {
-    char message[NXK_TEXT_BUFSIZE];
-    uf_message(s, message);
     progress_error("Error %d creating conic (hyperbola) - %s (start/end angle = %f, %f)\n", s,
-                   message, start, end);
+                   uf_message(s).c_str(), start, end);
   }
   return *tag ? 0 : -1;
 }
@@ -356,9 +352,7 @@ int wr_pcurve_ug(gco::pcurve** pcp, tag_t* tag) {
   const int s = UF_MODL_create_spline(n, order, knots.data(), poles.data(), tag, &knot_fixup,
                                       &pole_fixup);
   if (s != 0) {
-    char message[NXK_TEXT_BUFSIZE];
-    uf_message(s, message);
-    progress_error("Error %d creating spline - %s \n", s, message);
+    progress_error("Error %d creating spline - %s \n", s, uf_message(s).c_str());
     run_status.write_status = 1;
     *tag = 0;
   }
