@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "geometry/curves/conic_to_pcurve.h"
+#include "platform/nxopen/bodies/kernel.h"
 #include "platform/nxopen/geom/geom.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_legacy.h"
@@ -36,15 +37,6 @@ int real_list(const std::vector<double>& v) {
   const int first = 1, n = static_cast<int>(v.size());
   if (!err && n) PTRLLI(&list, &first, &n, v.data(), &err);
   return err ? 0 : list;
-}
-
-std::vector<int> list_items(int list) {
-  int n = 0, err = 0;
-  COLIST(&list, &n, &err);
-  std::vector<int> out(static_cast<size_t>(std::max(n, 0)));
-  const int first = 1;
-  if (!err && n > 0) GTTGLI(&list, &first, &n, out.data(), &err);
-  return err ? std::vector<int>() : out;
 }
 
 // A B-curve of a GCO NURBS record, scaled to metres.
@@ -189,7 +181,7 @@ void nxk_delete_body(int body) {
     int list = 0, n = 0, err = 0;
     IDCOEN(&body, &k.cls, &list, &n, &err);
     if (err) continue;
-    for (int e : list_items(list)) {
+    for (int e : nxk_list_items(list)) {
       int g = 0;
       k.ask(&e, &g, &err);
       if (!err && g) geometry.push_back(g);
@@ -200,7 +192,7 @@ void nxk_delete_body(int body) {
   const int face = PSK_CLASS_FACE;
   IDCOEN(&body, &face, &list, &n, &err);
   if (!err)
-    for (int f : list_items(list)) {
+    for (int f : nxk_list_items(list)) {
       int g = 0, sense = 0;
       IDSOFF(&f, &g, &sense, &err);
       if (!err && g) geometry.push_back(g);
@@ -397,7 +389,7 @@ struct trimmer {
     const int option = PSK_CRTOBY_CLOSED_BY_EXTRA_FACES;
     int result = 0, state = 0, bad_id = 0, err = 0;
     CRTOBY(&option, &cl, &il, &ch, &result, &state, &bad_id, &err);
-    std::vector<int> tags = result ? list_items(result) : std::vector<int>();
+    std::vector<int> tags = result ? nxk_list_items(result) : std::vector<int>();
     if (result) lists.push_back(result);
     nxk_kernel_delete(lists);
     if (err || state != PSK_CRTOBY_OK || tags.size() != classes.size()) return NXK_TRIM_KERNEL_FAILED;
