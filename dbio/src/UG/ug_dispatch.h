@@ -4,6 +4,7 @@
 // colour, name, blanking, line width and font, attributes), ending with its result line.
 
 #include "dbio/src/UG/ug_later.h"
+#include "dbio/src/UG/ug_open_solid.h"
 #include "gco/block.h"
 #include "geometry/transforms/gco_transform.h"
 #include "platform/nxopen/uf_types.h"

@@ -86,9 +86,6 @@ int wr_plane_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr
 int wr_trimmed_face_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("wr_trimmed_face_ug", tag);
 }
-int wr_open_solid_ug(const ug_entity_call&, tag_t* tag) {
-  return entity_not_built("wr_open_solid_ug", tag);
-}
 int wr_fsol_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_fsol_ug", tag); }
 int wr_fsol2_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_fsol2_ug", tag); }
 int wr_csg_features_ug(const ug_entity_call&, tag_t* tag) {

@@ -45,7 +45,6 @@ int define_drawing_view_ug(const ug_entity_call& call, tag_t* tag);
 int wr_espace_ug(const ug_entity_call& call, tag_t* tag);
 int wr_plane_ug(const ug_entity_call& call, tag_t* tag);
 int wr_trimmed_face_ug(const ug_entity_call& call, tag_t* tag);
-int wr_open_solid_ug(const ug_entity_call& call, tag_t* tag);
 int wr_fsol_ug(const ug_entity_call& call, tag_t* tag);
 int wr_fsol2_ug(const ug_entity_call& call, tag_t* tag);
 int wr_csg_features_ug(const ug_entity_call& call, tag_t* tag);
