@@ -32,14 +32,18 @@ struct open_solid : ug_bodies_test {
     for (const psk_call_record& c : psk_calls()) n += c.routine == routine;
     return n;
   }
-  // Body objects of the saved part ("O <pid> 70 0 ...").
-  int saved_bodies() {
+  // Body objects of the saved part ("O <pid> 70 0 ..."), and their names.
+  int saved_bodies(std::vector<std::string>* names = nullptr) {
     EXPECT_EQ(UF_PART_save(), 0);
     std::vector<nxk_prt_record> records;
     EXPECT_EQ(read_prt(path("t.prt"), &records), 0);
     int n = 0;
-    for (const nxk_prt_record& r : records)
-      n += r.kind == "O" && r.fields.size() > 2 && r.fields[1] == "70" && r.fields[2] == "0";
+    for (const nxk_prt_record& r : records) {
+      if (r.kind != "O" || r.fields.size() < 3 || r.fields[1] != "70" || r.fields[2] != "0") continue;
+      ++n;
+      for (const std::string& f : r.fields)
+        if (names && f.find("BRACKET") != std::string::npos) names->push_back(f);
+    }
     return n;
   }
 };
@@ -92,7 +96,23 @@ TEST_F(open_solid, bracket_of_three_sheets_names_reports_and_lists_every_body) {
   // MERGEN found nothing to merge (48): silent.
   EXPECT_EQ(psk_count("MERGEN"), 3);
   EXPECT_FALSE(logged("MERGEN"));
-  EXPECT_EQ(saved_bodies(), 3);
+  std::vector<std::string> saved_names;
+  EXPECT_EQ(saved_bodies(&saved_names), 3);
+  EXPECT_EQ(saved_names, std::vector<std::string>({"name=BRACKET", "name=BRACKET#1", "name=BRACKET#2"}));
+}
+
+TEST_F(open_solid, the_dispatch_writes_it_on_its_layer) {
+  make_open(6);
+  block.slots[cube.solid].header->layer = 7;
+  open_solid_counts = open_solid_count_rec{};
+  ASSERT_EQ(process_entity("t", &block, block.count, cube.solid, 1.0, nullptr), 0) << log();
+  const tag_t tag = block.slots[cube.solid].second_id;
+  ASSERT_GT(tag, 0);
+  nx_obj_disp_props p;
+  ASSERT_EQ(UF_OBJ_ask_display_properties(tag, &p), 0);
+  EXPECT_EQ(p.layer, 7);
+  EXPECT_EQ(open_solid_counts.solids, 1);
+  EXPECT_EQ(open_solid_counts.successful_faces, 6);
 }
 
 TEST_F(open_solid, open_box_without_tag_is_one_named_solid_of_the_cube_volume) {
@@ -146,7 +166,16 @@ TEST_F(open_solid, merge_results_and_heal_states_are_reported) {
   EXPECT_TRUE(logged("INFO: state 0 code 214 (Body inside out) is fixed\n"));
   EXPECT_TRUE(logged("INFO: state 1 code 215 (Self intersecting) is NOT fixed\n"));
   EXPECT_FALSE(logged("INFO : consistency issues AFTER healing\n"));  // the body checks clean
+  EXPECT_TRUE(logged("ERROR :   Tag " + std::to_string(tag) + ", type 70, stype 0 - ")) << log();
   EXPECT_EQ(run_status.write_status, 0);
+  // A merge that found something to merge.
+  free_gco_block(&block);
+  cube = solidfix::add_cube(&block, 10.0);
+  make_open(6);
+  ASSERT_EQ(psk_fault("MERGEN", 1, 0, 0, 0), 0);
+  ASSERT_EQ(wr_open_solid_ug(&block, block.count, cube.solid, &tag), 0) << log();
+  ASSERT_EQ(UF_PS_ask_ps_tag_of_object(tag, &ps), 0);
+  EXPECT_TRUE(logged("INFO : Entities merged via MERGEN on tag " + std::to_string(ps) + "\n")) << log();
 }
 
 TEST_F(open_solid, colours_whole_or_by_face) {
