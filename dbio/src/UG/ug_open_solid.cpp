@@ -286,6 +286,8 @@ int wr_open_solid_ug(gco_block* block, int count, int gco_id, tag_t* tag) {
     return -1;
   }
   extra_save("INFO : PS file created - saving...\n");
+  // The bridge may have added slots, moving the array.
+  slot = gco_slot_at(block, gco_id);
 
   // One NX tag per kernel body, 0 where a body gave none.
   std::vector<tag_t> nx_bodies(ps_bodies.size(), 0);
@@ -348,6 +350,7 @@ int wr_open_solid_ug(gco_block* block, int count, int gco_id, tag_t* tag) {
     }
   }
 
+  slot = gco_slot_at(block, gco_id);
   if (ps_bodies.size() < 2) {
     *tag = last_made;
     if (last_made != 0) slot->second_id = last_made;
