@@ -118,9 +118,10 @@ TEST_F(open_solid, the_dispatch_writes_it_on_its_layer) {
 TEST_F(open_solid, open_box_without_tag_is_one_named_solid_of_the_cube_volume) {
   struct row {
     const char* name;
-    int mergen, nocheck;
+    int mergen, nocheck, fix;
   };
-  const row rows[] = {{"defaults", 1, 1}, {"nomergen", 0, 1}, {"check", 1, 0}};
+  const row rows[] = {{"defaults", 1, 1, 0}, {"nomergen", 0, 1, 0}, {"check", 1, 0, 0},
+                      {"ps_fix_osol", 1, 1, 1}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     free_gco_block(&block);
@@ -129,6 +130,7 @@ TEST_F(open_solid, open_box_without_tag_is_one_named_solid_of_the_cube_volume) {
     ps_bridge_options = ps_bridge_options_rec{};
     ps_bridge_options.mergen = r.mergen;
     ps_bridge_options.nocheck = r.nocheck;
+    ps_bridge_options.ps_fix_osol = r.fix;
     psk_clear_calls();
     nxk_clear_calls();
     tag_t tag = 0;
