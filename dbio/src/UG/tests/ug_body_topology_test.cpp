@@ -103,6 +103,9 @@ TEST_F(body_topology, by_nearest_point_coincident_faces_invalid_faces_and_tagged
     if (block.slots[i].header && block.slots[i].header->type == GCO_EDGE) edge = i;
   ASSERT_GE(edge, 0);
   ASSERT_EQ(set_tag_attr(&block, edge, "#E1"), 0);
+  const int bad_edge = facefix::add_entity(
+      &block, GCO_EDGE, 'g', copy_edge(reinterpret_cast<gco::edge**>(&block.slots[edge].record)));
+  block.slots[bad_edge].id = -3;
 
   ASSERT_EQ(track(0, block.count - 1, 0), 0) << log();
   for (int f : cube.faces) {
@@ -118,6 +121,9 @@ TEST_F(body_topology, by_nearest_point_coincident_faces_invalid_faces_and_tagged
   ASSERT_NE(pt, nullptr);
   EXPECT_EQ(pt->rec_type, GCO_POINT);
   EXPECT_EQ(pt->x * pt->x + pt->y * pt->y + pt->z * pt->z, 0.0);
+  EXPECT_TRUE(logged("Invalid edge at gco id " + std::to_string(bad_edge) + " - Edge has no associated face\n"));
+  EXPECT_EQ(block.slots[bad_edge].header->type, GCO_POINT);
+  EXPECT_EQ(block.slots[bad_edge].id, -1);
   // The tagged GCO edge names the NX edge through its middle.
   int named = 0;
   nx_list_p l = nullptr;
@@ -139,6 +145,14 @@ TEST_F(body_topology, by_nearest_point_coincident_faces_invalid_faces_and_tagged
   }
   EXPECT_EQ(named, 1);
   EXPECT_TRUE(logged("TAG : Add tag name #E1 to edge\n"));
+}
+
+TEST_F(body_topology, write_names_gives_nameless_faces_the_default_name) {
+  write_options.write_names = 1;
+  ASSERT_EQ(track(0, block.count - 1, 0), 0);
+  for (tag_t f : nx_faces) EXPECT_EQ(name_of(f), "ENT" + std::to_string(f));
+  EXPECT_TRUE(logged("<ATTR> - ent 0 is " + std::to_string(nx_faces[0]) + "\n"));
+  write_options.write_names = 0;
 }
 
 TEST_F(body_topology, attributes_follow_the_tie) {
@@ -173,6 +187,8 @@ TEST_F(body_topology, surface_check_ok_box_and_one_row_for_equal_failures) {
       if (std::fabs(face_middle(block.slots[f].second_id)[2]) < 1e-9) bottom = f;
     ASSERT_GE(bottom, 0);
     for (int k = 0; r.off && k < 2; ++k) add_facet_point(bottom, 5, 5, -0.5);
+    brep_options.plot_surf_check_error_pts = r.off ? 1 : 0;
+    nxk_clear_calls();
     const size_t before = log().size();
     ASSERT_EQ(check_body_surfaces_ug(body, &block, cube.solid, block.count), 0);
     const std::string out = log().substr(before);
@@ -191,7 +207,14 @@ TEST_F(body_topology, surface_check_ok_box_and_one_row_for_equal_failures) {
     EXPECT_NE(out.find("<CHCK>+----------------------Surface Checking Errors------------------------+\n"),
               std::string::npos);
     EXPECT_EQ(out.find("Surface Checking OK"), std::string::npos);
+    // The failed point plotted once, where it is.
+    std::vector<std::string> points;
+    for (const nxk_call_record& c : nxk_calls())
+      if (c.routine == "UF_CURVE_create_point") points.push_back(c.args);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0], "5,5,-0.5");
   }
+  brep_options.plot_surf_check_error_pts = 0;
 }
 
 // A split NX face met before its GCO face's own NX face: the check points are measured
