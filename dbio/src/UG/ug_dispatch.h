@@ -9,6 +9,7 @@
 #include "dbio/src/UG/ug_fsol.h"
 #include "dbio/src/UG/ug_groups.h"
 #include "dbio/src/UG/ug_later.h"
+#include "dbio/src/UG/ug_open_solid.h"
 #include "dbio/src/UG/ug_surfaces.h"
 #include "gco/block.h"
 #include "geometry/transforms/gco_transform.h"

@@ -1,0 +1,22 @@
+#pragma once
+// Open solids built in NX's own Parasolid session: the bridge makes sheet or solid bodies
+// from the solid's faces in a fresh partition, each becomes an NX body that is merged,
+// checked and healed, named, coloured (whole, or face by face from the kernel colour
+// attribute), reported and tied back to the GCO faces and edges.
+
+#include "dbio/src/UG/ug_later.h"
+#include "gco/block.h"
+#include "platform/nxopen/uf_types.h"
+
+// Room reserved for the bodies of one open solid, by the slots in use: 20000 up to 999,
+// 10 n up to 9999, 2 n up to 49999, else n. The lists grow past it when a solid needs more.
+int open_solid_list_capacity(int count);
+
+// Writes open solid gco_id (count: slots in use). [out] tag: the NX body that stands for
+// it (also its tg_id); with two or more bodies the slot gains QV_ATTR_MULT_BODIES_CREATED
+// (20190226) holding every body's NX tag in kernel order, 0 for a body that gave none.
+// 0, or -1 after a reported failure (write status set). Switches create_wire off for the
+// rest of the run.
+int wr_open_solid_ug(gco_block* block, int count, int gco_id, tag_t* tag);
+// The same as an entity writer of the dispatch.
+int wr_open_solid_ug(const ug_entity_call& call, tag_t* tag);
