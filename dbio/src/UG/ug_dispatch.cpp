@@ -244,8 +244,10 @@ dispatch_result dispatch(const ug_entity_call& call, gco_slot& s) {
       s.record = converted;
       s.header->type = GCO_PSURFACE;
       r.status = call_writer(w.psurface, call, &r.tag);
-      s.record = srev;
-      s.header->type = GCO_SREVOLUTION;
+      // A writer may grow the block: the slot is found again.
+      gco_slot& after = call.block->slots[call.gco_id];
+      after.record = srev;
+      after.header->type = GCO_SREVOLUTION;
       auto* ps = static_cast<gco::psurface*>(converted);
       free_psurface(&ps);
       break;
@@ -331,7 +333,7 @@ dispatch_result dispatch(const ug_entity_call& call, gco_slot& s) {
         if (usage == 'g') m->header->subordinate = 'n';
         r.status += process_entity(call.output_name, call.block, call.count, member, call.scale,
                                    call.transform);
-        m->header->subordinate = usage;
+        call.block->slots[member].header->subordinate = usage;  // the block may have grown
       }
       break;
     }
@@ -555,15 +557,16 @@ int process_entity(const char* output_name, gco_block* block, int count, int gco
     return -1;
   }
   open_id_guard guard(gco_id);
-  gco_slot& s = block->slots[gco_id];
+  gco_slot* sp = &block->slots[gco_id];
 
-  if (s.id >= 0 && s.header && s.header->subordinate != 'g' && entity_in_mask(&s)) {
-    entity_header& h = *s.header;
+  if (sp->id >= 0 && sp->header && sp->header->subordinate != 'g' && entity_in_mask(sp)) {
+    const gco_slot& before = *sp;
+    entity_header& h = *before.header;
     progress_write("INFO : Processing Gco id %d %s %d type %d realm %c id %d layer %d ", gco_id,
-                   translator_identity_record.source_id_label.c_str(), s.id, h.type,
+                   translator_identity_record.source_id_label.c_str(), before.id, h.type,
                    h.realm ? h.realm : '-', h.realm_id, h.layer);
     std::string tag_text;
-    const bool has_tag = first_text(s, ATTR_CODE_TAG, &tag_text);
+    const bool has_tag = first_text(before, ATTR_CODE_TAG, &tag_text);
     if (has_tag && ug_write_state.diagnostics)
       progress_blank("INFO : TAGname %s (len=%d)", tag_text.c_str(), static_cast<int>(tag_text.size()));
     progress_blank("\n");
@@ -618,7 +621,9 @@ int process_entity(const char* output_name, gco_block* block, int count, int gco
     call.gco_id = gco_id;
     call.scale = scale;
     call.transform = transform;
-    const dispatch_result d = dispatch(call, s);
+    const dispatch_result d = dispatch(call, *sp);
+    // A writer may grow the block (the bridge adds slots): the slot is found again.
+    gco_slot& s = block->slots[gco_id];
     result = d.status;
     const tag_t tag = result == 0 ? d.tag : 0;
     const bool made = result == 0 && tag > 0;

@@ -322,3 +322,27 @@ TEST(clean_name, trims_both_ends_and_keeps_allowed_characters) {
 }
 
 }  // namespace
+
+namespace {
+
+// A writer that grows the block (as the kernel bridge may) before it makes its point.
+int growing_point_writer(const ug_entity_call& call, tag_t* tag) {
+  if (grow_gco_block(call.block, call.block->capacity + 4096) != 0) return -1;
+  const double xyz[3] = {1, 2, 3};
+  return UF_CURVE_create_point(xyz, tag);
+}
+
+// The created object's tag and properties go to the slot where it is after the writer, not
+// where it was before.
+TEST_F(ug_dispatch, a_writer_that_grows_the_block_has_its_tag_kept) {
+  const int p = b.point();
+  add_text_attribute_u(&b.block, p, ATTR_CODE_TAG, "TAG", "grown");
+  ug_writers.point = growing_point_writer;
+  const gco_slot* before = b.block.slots;
+  ASSERT_EQ(write(p), 0);
+  EXPECT_NE(b.block.slots, before);  // the slot array moved
+  EXPECT_GT(b.slot(p).second_id, 0);
+  EXPECT_EQ(name_of(p), "grown");
+}
+
+}  // namespace
