@@ -224,9 +224,10 @@ bool iso_in(const gco::pcurve* pc, int k, double eps) {
   return std::fabs(pc->points[4 * (pc->npoints - 1) + 1 - k] - pc->points[1 - k]) > eps;
 }
 
-// The surface images of kJointSamples points of the curve. false when either fails.
-bool surface_images(gco_block* block, int surface_id, gco::pcurve* pc, double* P) {
-  double t[kJointSamples], uvw[3 * kJointSamples], uv[2 * kJointSamples];
+// The surface images P of kJointSamples points uv of the curve (its ends first and last).
+// false when either fails.
+bool surface_images(gco_block* block, int surface_id, gco::pcurve* pc, double* P, double* uv) {
+  double t[kJointSamples], uvw[3 * kJointSamples];
   for (int j = 0; j < kJointSamples; ++j) t[j] = static_cast<double>(j) / (kJointSamples - 1);
   if (eval_pcurve_points(pc, kJointSamples, t, 1, uvw) != 0) return false;
   for (int j = 0; j < kJointSamples; ++j) uv[2 * j] = uvw[3 * j], uv[2 * j + 1] = uvw[3 * j + 1];
@@ -238,12 +239,12 @@ double dist3(const double* a, const double* b) {
                    (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-// A copy of the curve with its start (end) control point moved onto J, when its images stay
-// within tol of the old ones; else null.
+// A copy of the curve with its start (end) control point moved onto J, when that puts the
+// curve's end on J (within eps) and its images stay within tol of the old ones; else null.
 gco::pcurve* moved_copy(gco_block* block, int surface_id, gco::pcurve* pc, bool move_start,
-                        bool move_end, const double J[2], double tol) {
-  double before[3 * kJointSamples], after[3 * kJointSamples];
-  if (!surface_images(block, surface_id, pc, before)) return nullptr;
+                        bool move_end, const double J[2], double tol, double eps) {
+  double before[3 * kJointSamples], after[3 * kJointSamples], uv[2 * kJointSamples];
+  if (!surface_images(block, surface_id, pc, before, uv)) return nullptr;
   gco::pcurve* c = copy_pcurve(&pc);
   if (!c) return nullptr;
   for (int k = 0; k < 2; ++k) {
@@ -251,7 +252,11 @@ gco::pcurve* moved_copy(gco_block* block, int surface_id, gco::pcurve* pc, bool 
     if (move_end) c->points[4 * (c->npoints - 1) + k] = J[k] - c->origin[k];
   }
   free_pcurve_data(&c->cache);
-  bool ok = surface_images(block, surface_id, c, after);
+  bool ok = surface_images(block, surface_id, c, after, uv);
+  const double* s = uv;
+  const double* e = uv + 2 * (kJointSamples - 1);
+  if (move_start) ok = ok && std::fabs(s[0] - J[0]) <= eps && std::fabs(s[1] - J[1]) <= eps;
+  if (move_end) ok = ok && std::fabs(e[0] - J[0]) <= eps && std::fabs(e[1] - J[1]) <= eps;
   for (int j = 0; ok && j < kJointSamples; ++j)
     ok = dist3(before + 3 * j, after + 3 * j) <= tol;
   if (!ok) free_pcurve(&c);
@@ -303,9 +308,10 @@ int join_loop_uv_gaps(gco_block* block, int face_id, double tol) {
       for (const double* J : candidates) {
         double X[3];
         if (eval_surface_points(block, f->surfid, 1, J, X) != 0 || dist3(X, V) > tol) continue;
-        gco::pcurve* np = moved_copy(block, f->surfid, prev, i == j, true, J, tol);
+        gco::pcurve* np = moved_copy(block, f->surfid, prev, i == j, true, J, tol, eps);
         if (!np) continue;
-        gco::pcurve* nc = i == j ? nullptr : moved_copy(block, f->surfid, cur, true, false, J, tol);
+        gco::pcurve* nc =
+            i == j ? nullptr : moved_copy(block, f->surfid, cur, true, false, J, tol, eps);
         if (i != j && !nc) {
           free_pcurve(&np);
           continue;

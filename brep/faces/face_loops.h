@@ -58,9 +58,9 @@ int close_loop_pole_gaps(gco_block* block, int face_id);
 // else that of the end whose surface point is nearer the vertex; failing that, the nearer
 // end itself. A point is taken only when its surface point lies within tol of the vertex and
 // both moved curves stay within tol of their old surface images (17 samples each); else the
-// gap is left. Only untrimmed curves of two or more control points are moved (their end
-// control points). Vertex loops are passed over; smaller gaps are left as made. Returns the
-// number of joints closed.
+// gap is left. Only untrimmed curves of two or more control points are moved, by their end
+// control point, and only when that puts the curve's end there. Vertex loops are passed
+// over; smaller gaps are left as made. Returns the number of joints closed.
 int join_loop_uv_gaps(gco_block* block, int face_id, double tol);
 
 // Whether loop `loop` of the face wraps round a closed direction: 1 / -1 round u with u

@@ -973,10 +973,8 @@ TEST(OcctImportSweeps, UsesMeetAtAVertexOffTheCornerWithinTolerance) {
     owned_block ob;
     occtimport::imported_model m;
     std::string why;
-    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, patch_with_vertex_below_corner(iso_next, row.below), &m,
-                                            &why),
-              0)
-        << why;
+    const TopoDS_Shape face = patch_with_vertex_below_corner(iso_next, row.below);
+    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, face, &m, &why), 0) << why;
     ASSERT_EQ(m.faces.size(), 1u);
     const double tol = 1e-5;
     const int fid = m.faces[0].gco_id;
