@@ -198,6 +198,9 @@ int generate_face_edge_data_with(gco_block* block, int gco_id, const face_edge_m
   if (marked) return -1;
   align_face_uv_loops(f, block);
   if (close_loop_pole_gaps(block, gco_id) < 0) result = -1;
+  // Each use ends at its own curve's end, which may lie off the shared vertex by up to the
+  // edge's tolerance: on a small or skewed surface that leaves the loop open in uv.
+  join_loop_uv_gaps(block, gco_id, tol);
   if (box_check == 1 && brep_options.zerbn_check == 1) zerbn_box_check(block, gco_id, f);
   return result;
 }

@@ -11,7 +11,9 @@
 #include "brep/faces/face_uv_ops.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
+#include "gco/records/edge.h"
 #include "gco/records/vertex.h"
+#include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/curve_range.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_range.h"
@@ -197,6 +199,135 @@ int close_loop_pole_gaps(gco_block* block, int face_id) {
     start += f->nedges[l];
   }
   return added;
+}
+
+namespace {
+
+constexpr double kJointGap = 1e-4;  // of the face's uv extent: smaller gaps stay as made
+constexpr int kJointSamples = 17;
+
+// The vertex where the use ends (at_end) or starts, 0 when the use names no edge.
+int use_vertex(gco_block* block, const gco::face* f, int i, bool at_end) {
+  gco_slot* es = gco_slot_at(block, f->edgeptr[i]);
+  if (!es || !es->header || es->header->type != GCO_EDGE || !es->record) return 0;
+  const auto* e = static_cast<gco::edge*>(es->record);
+  const bool forward = !f->direction || f->direction[i] > 0;
+  return e->vertid[forward == at_end ? 1 : 0];
+}
+
+// Whether every control point has coordinate k within eps of the first's while the curve
+// moves more than eps in the other: an iso line in k.
+bool iso_in(const gco::pcurve* pc, int k, double eps) {
+  const double c = pc->points[k];
+  for (int p = 1; p < pc->npoints; ++p)
+    if (std::fabs(pc->points[4 * p + k] - c) > eps) return false;
+  return std::fabs(pc->points[4 * (pc->npoints - 1) + 1 - k] - pc->points[1 - k]) > eps;
+}
+
+// The surface images P of kJointSamples points uv of the curve (its ends first and last).
+// false when either fails.
+bool surface_images(gco_block* block, int surface_id, gco::pcurve* pc, double* P, double* uv) {
+  double t[kJointSamples], uvw[3 * kJointSamples];
+  for (int j = 0; j < kJointSamples; ++j) t[j] = static_cast<double>(j) / (kJointSamples - 1);
+  if (eval_pcurve_points(pc, kJointSamples, t, 1, uvw) != 0) return false;
+  for (int j = 0; j < kJointSamples; ++j) uv[2 * j] = uvw[3 * j], uv[2 * j + 1] = uvw[3 * j + 1];
+  return eval_surface_points(block, surface_id, kJointSamples, uv, P) == 0;
+}
+
+double dist3(const double* a, const double* b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                   (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// A copy of the curve with its start (end) control point moved onto J, when that puts the
+// curve's end on J (within eps) and its images stay within tol of the old ones; else null.
+gco::pcurve* moved_copy(gco_block* block, int surface_id, gco::pcurve* pc, bool move_start,
+                        bool move_end, const double J[2], double tol, double eps) {
+  double before[3 * kJointSamples], after[3 * kJointSamples], uv[2 * kJointSamples];
+  if (!surface_images(block, surface_id, pc, before, uv)) return nullptr;
+  gco::pcurve* c = copy_pcurve(&pc);
+  if (!c) return nullptr;
+  for (int k = 0; k < 2; ++k) {
+    if (move_start) c->points[k] = J[k] - c->origin[k];
+    if (move_end) c->points[4 * (c->npoints - 1) + k] = J[k] - c->origin[k];
+  }
+  free_pcurve_data(&c->cache);
+  bool ok = surface_images(block, surface_id, c, after, uv);
+  const double* s = uv;
+  const double* e = uv + 2 * (kJointSamples - 1);
+  if (move_start) ok = ok && std::fabs(s[0] - J[0]) <= eps && std::fabs(s[1] - J[1]) <= eps;
+  if (move_end) ok = ok && std::fabs(e[0] - J[0]) <= eps && std::fabs(e[1] - J[1]) <= eps;
+  for (int j = 0; ok && j < kJointSamples; ++j)
+    ok = dist3(before + 3 * j, after + 3 * j) <= tol;
+  if (!ok) free_pcurve(&c);
+  return c;
+}
+
+bool movable(const gco::pcurve* pc) {
+  return pc && pc->points && pc->npoints >= 2 && pc->trim_flag == 0;
+}
+
+}  // namespace
+
+int join_loop_uv_gaps(gco_block* block, int face_id, double tol) {
+  gco::face* f = face_at(block, face_id);
+  if (!f || !f->edgecurve || !f->nedges || !f->edgeptr) return 0;
+  double box[4];
+  if (get_face_uv_box(f, box) != 0) return 0;
+  const double extent = std::max({box[2] - box[0], box[3] - box[1], 1e-12});
+  const double allowance = kJointGap * extent, eps = 1e-9 * extent;
+  int joined = 0;
+  int start = 0;
+  for (int l = 0; l < f->ndom; start += f->nedges[l], ++l) {
+    const int n = f->nedges[l];
+    if (n < 1 || f->edgeptr[start] < 0) continue;
+    for (int k = 0; k < n; ++k) {
+      const int i = start + (k + n - 1) % n, j = start + k;  // i ends where j starts
+      if (f->edgeptr[i] <= 0 || f->edgeptr[j] <= 0) continue;
+      gco::pcurve* prev = f->edgecurve[i];
+      gco::pcurve* cur = f->edgecurve[j];
+      if (!movable(prev) || !movable(cur)) continue;
+      const uv2 a = end_uv(prev), b = start_uv(cur);
+      if (!(std::hypot(a.u - b.u, a.v - b.v) > allowance)) continue;
+      const int vid = use_vertex(block, f, i, true);
+      if (vid == 0 || vid != use_vertex(block, f, j, false)) continue;
+      gco_slot* vs = gco_slot_at(block, vid);
+      if (!vs || !vs->header || vs->header->type != GCO_VERTEX || !vs->record) continue;
+      const double* V = static_cast<gco::vertex*>(vs->record)->org;
+      const double ends[4] = {a.u, a.v, b.u, b.v};
+      double P[6];
+      if (eval_surface_points(block, f->surfid, 2, ends, P) != 0) continue;
+      const bool a_nearer = dist3(P, V) <= dist3(P + 3, V);
+      const double nearer[2] = {a_nearer ? a.u : b.u, a_nearer ? a.v : b.v};
+      double by_iso[2];
+      for (int c = 0; c < 2; ++c) {
+        const bool pi = iso_in(prev, c, eps), ci = iso_in(cur, c, eps);
+        by_iso[c] = pi && !ci ? ends[c] : ci && !pi ? ends[2 + c] : nearer[c];
+      }
+      const double* candidates[2] = {by_iso, nearer};
+      for (const double* J : candidates) {
+        double X[3];
+        if (eval_surface_points(block, f->surfid, 1, J, X) != 0 || dist3(X, V) > tol) continue;
+        gco::pcurve* np = moved_copy(block, f->surfid, prev, i == j, true, J, tol, eps);
+        if (!np) continue;
+        gco::pcurve* nc =
+            i == j ? nullptr : moved_copy(block, f->surfid, cur, true, false, J, tol, eps);
+        if (i != j && !nc) {
+          free_pcurve(&np);
+          continue;
+        }
+        free_pcurve(&f->edgecurve[i]);
+        f->edgecurve[i] = np;
+        if (nc) {
+          free_pcurve(&f->edgecurve[j]);
+          f->edgecurve[j] = nc;
+        }
+        ++joined;
+        break;
+      }
+    }
+  }
+  return joined;
 }
 
 int create_degenerate_edge_uv(gco_block* block, int face_id, int loop, int pos, int index) {

@@ -51,6 +51,18 @@ int align_face_uv_loops(gco::face* f, gco_block* block);
 // of uses put in; -1 when a gap's use could not be put in (the uses put in before stay).
 int close_loop_pole_gaps(gco_block* block, int face_id);
 
+// Where two consecutive edge uses of a loop meet at one vertex but their uv curves end
+// farther apart than 1e-4 of the face's uv extent (each use fitted to its own curve's end,
+// which may lie off the vertex by up to the edge's tolerance), both ends are moved onto one
+// uv point: per coordinate that of the curve that is an iso line in it (the other not),
+// else that of the end whose surface point is nearer the vertex; failing that, the nearer
+// end itself. A point is taken only when its surface point lies within tol of the vertex and
+// both moved curves stay within tol of their old surface images (17 samples each); else the
+// gap is left. Only untrimmed curves of two or more control points are moved, by their end
+// control point, and only when that puts the curve's end there. Vertex loops are passed
+// over; smaller gaps are left as made. Returns the number of joints closed.
+int join_loop_uv_gaps(gco_block* block, int face_id, double tol);
+
 // Whether loop `loop` of the face wraps round a closed direction: 1 / -1 round u with u
 // increasing / decreasing along the loop, 2 / -2 round v, 0 when it does not or this cannot
 // be told. When the loop has no uv curves they are built for the question

@@ -26,6 +26,7 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_OffsetSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -747,7 +748,7 @@ INSTANTIATE_TEST_SUITE_P(
                       model_case{"occ/CrankArm.brep", 53}, model_case{"occ/Pump_Nut.brep", 25},
                       model_case{"occ/wedge_ok.brep", 6}, model_case{"occ/Ball.brep", 17},
                       model_case{"occ/MAT.brep", 1}, model_case{"step/screw.step", 10},
-                      model_case{"iges/hammer.iges", 44}, model_case{"iges/bearing.iges", 204},
+                      model_case{"iges/hammer.iges", 45}, model_case{"iges/bearing.iges", 213},
                       model_case{"step/linkrods.step", 37}),
     [](const ::testing::TestParamInfo<model_case>& i) {
       std::string n = i.param.file;
@@ -907,6 +908,98 @@ TEST(OcctImportSweeps, PatchCornerBeyondItsSidesStaysOnThePatch) {
       EXPECT_TRUE(uvw[0] >= -1e-9 && uvw[0] <= 1 + 1e-9 && uvw[1] >= -1e-9 && uvw[1] <= 1 + 1e-9)
           << "use " << i << " at " << t << ": " << uvw[0] << " " << uvw[1];
     }
+}
+
+
+// A bicubic patch whose vertex near the corner (1, 1) lies on the side u = 1 a little below
+// the corner, within its edges' tolerance, as on small B-spline faces of IGES parts: the side
+// edge ends at the vertex, the next edge's curve starts at the corner itself. Each use's uv
+// curve follows its own curve, so the two ends lie apart in uv by far more than the check
+// allows; they must meet at one point within the tolerance of the vertex. The next edge is
+// the iso line v = 1 (the joint keeps both iso lines: the corner) or a curve across the
+// patch (the joint goes to the side's end, at the vertex). A vertex farther below the corner
+// than the tolerance leaves the gap: no joint point lies within the tolerance of both ends.
+constexpr double kEdgeTol = 1e-3;
+TopoDS_Shape patch_with_vertex_below_corner(bool iso_next, double below) {
+  Handle(Geom_BSplineSurface) S = wavy_bicubic_patch();  // |Sv| about 1 at the corner
+  BRep_Builder bb;
+  auto vertex = [&](const gp_Pnt& p) {
+    TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(p).Vertex();
+    bb.UpdateVertex(v, kEdgeTol);
+    return v;
+  };
+  const TopoDS_Vertex v10 = vertex(S->Value(1, 0)), v1 = vertex(S->Value(1, 1 - below)),
+                      v01 = vertex(S->Value(0, 1)), v00 = vertex(S->Value(0, 0));
+  // An edge on the curve's whole range between the two vertices, which need not lie on it.
+  auto edge = [&](const Handle(Geom_Curve)& g, const TopoDS_Vertex& a, const TopoDS_Vertex& b) {
+    TopoDS_Edge e;
+    bb.MakeEdge(e, g, kEdgeTol);
+    bb.Add(e, a.Oriented(TopAbs_FORWARD));
+    bb.Add(e, b.Oriented(TopAbs_REVERSED));
+    bb.Range(e, g->FirstParameter(), g->LastParameter());
+    return e;
+  };
+  Handle(Geom_Curve) next = S->VIso(1.0)->Reversed();
+  if (!iso_next) {
+    TColgp_Array1OfPnt pts(1, 31);
+    for (int k = 0; k <= 30; ++k) {
+      const double t = k / 30.0;
+      pts.SetValue(k + 1, S->Value(1.0 - t, 1.0 - 0.2 * std::sin(M_PI * t)));
+    }
+    next = GeomAPI_PointsToBSpline(pts, 3, 8, GeomAbs_C2, 1e-9).Curve();
+  }
+  BRepBuilderAPI_MakeWire w;
+  w.Add(edge(new Geom_TrimmedCurve(S->UIso(1.0), 0.0, 1.0 - below), v10, v1));
+  w.Add(edge(next, v1, v01));
+  w.Add(edge(S->UIso(0.0)->Reversed(), v01, v00));
+  w.Add(edge(S->VIso(0.0), v00, v10));
+  TopoDS_Face f;
+  bb.MakeFace(f, S, 1e-7);
+  bb.Add(f, w.Wire());
+  return f;
+}
+
+TEST(OcctImportSweeps, UsesMeetAtAVertexOffTheCornerWithinTolerance) {
+  const struct {
+    bool iso_next;
+    double below;
+    bool joined;
+  } rows[] = {{true, 5e-4, true}, {false, 5e-4, true}, {true, 5e-3, false}};
+  for (const auto& row : rows) {
+    const bool iso_next = row.iso_next;
+    SCOPED_TRACE(std::string(iso_next ? "iso line next" : "curve across next") + ", below " +
+                 std::to_string(row.below));
+    freshrun::reset_run();
+    owned_block ob;
+    occtimport::imported_model m;
+    std::string why;
+    const TopoDS_Shape face = patch_with_vertex_below_corner(iso_next, row.below);
+    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, face, &m, &why), 0) << why;
+    ASSERT_EQ(m.faces.size(), 1u);
+    const double tol = 1e-5;
+    const int fid = m.faces[0].gco_id;
+    EXPECT_EQ(generate_face_edge_data(&ob.b, fid, tol + kEdgeTol, 0), 0);
+    const face_result r = check_face(&ob.b, m, fid, tol, kEdgeTol);
+    ASSERT_TRUE(r.made);
+    if (!row.joined) {
+      EXPECT_NEAR(r.gap, row.below, 0.1 * row.below);  // left as made
+      continue;
+    }
+    EXPECT_TRUE(r.on_edges) << "deviation " << r.deviation;
+    EXPECT_LT(r.gap, 1e-12);  // the ends meet exactly
+    EXPECT_TRUE(r.left);
+    // The joint: (1, 1) for two iso lines, else the side's own end (1, 1 - 5e-4).
+    auto* f = static_cast<gco::face*>(ob.b.slots[fid].record);
+    const double expect_v = iso_next ? 1.0 : 1.0 - row.below;
+    int at_joint = 0;
+    for (int i = 0; i < face_edge_use_count(f); ++i)
+      for (const double t : {0.0, 1.0}) {
+        double uvw[3];
+        ASSERT_EQ(eval_pcurve_points(f->edgecurve[i], 1, &t, 1, uvw), 0);
+        if (std::fabs(uvw[0] - 1.0) < 1e-9 && std::fabs(uvw[1] - expect_v) < 1e-9) ++at_joint;
+      }
+    EXPECT_EQ(at_joint, 2);
+  }
 }
 
 
