@@ -33,6 +33,7 @@ constexpr int UF_faceted_model_type = 139;
 constexpr int UF_datum_axis_type = 196;
 constexpr int UF_datum_plane_type = 197;
 constexpr int UF_feature_type = 205;
+constexpr int UF_expression_type = 300;  // ours: an expression of a part
 constexpr int UF_solid_body_subtype = 0;
 constexpr int UF_solid_face_subtype = 2;
 constexpr int UF_solid_edge_subtype = 3;
@@ -56,6 +57,7 @@ constexpr int NXK_ERR_NOT_ALIVE = 990010;
 constexpr int NXK_ERR_EXPRESSION = 990011;
 constexpr int NXK_ERR_NAME_IN_USE = 990012;
 constexpr int NXK_ERR_NO_SKETCH = 990013;
+constexpr int NXK_ERR_IN_USE = 990014;
 constexpr int NXK_ERR_NO_TEXT = 990099;
 // Codes the callers react to.
 constexpr int NXK_ATTR_RESERVED_TITLE = 512093;

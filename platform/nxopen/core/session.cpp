@@ -42,6 +42,7 @@ const fail_text k_texts[] = {
     {NXK_ERR_EXPRESSION, "Expression error"},
     {NXK_ERR_NAME_IN_USE, "Name already in use"},
     {NXK_ERR_NO_SKETCH, "No active sketch"},
+    {NXK_ERR_IN_USE, "The object is in use"},
     {NXK_ATTR_RESERVED_TITLE, "Reserved attribute title"},
     {NXK_ATTR_TITLE_EXISTS, "Attribute title already exists"},
     // The kernel check's states, the consistency faults of a body.

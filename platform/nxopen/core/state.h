@@ -60,6 +60,7 @@ struct nxk_object {
   int body_pid = 0;          // face or edge: the pid of its body
   double density = 0.0;      // body: uf6548's value (0: none) and its units
   int density_units = 0;
+  std::string formula;       // expression (300): its formula as given, trimmed
 };
 
 struct nxk_colour {
@@ -230,6 +231,13 @@ int nxk_body_topology(nxk_part* p, nxk_object* body);
 nxk_object* nxk_add_body(nxk_part* p, int ps_body);
 // Kills the face and edge objects of a body object and deletes its kernel body.
 void nxk_kill_body(nxk_part* p, nxk_object* body);
+
+// ---- expressions ----
+// 1 when `name` can name an expression.
+bool nxk_exp_name_valid(const std::string& name);
+// Checks every expression of the part: formulas parse and name expressions of the part, no
+// cycle, finite values. 0, or 990011 with *why.
+int nxk_check_expressions(const nxk_part& p, std::string* why);
 
 // ---- part files ----
 // 0 with the text, or the kernel's code when its bodies cannot be written.

@@ -276,6 +276,8 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
              std::to_string(d.units) + " " + std::to_string(d.projection_angle) + " " +
              nxk_real_text(d.height) + " " + nxk_real_text(d.width) + " " +
              nxk_real_text(d.scale) + "\n";
+    } else if (o.type == UF_expression_type) {
+      out += "X " + std::to_string(o.pid) + " " + str(o.formula) + "\n";
     } else if (o.ps_topo) {
       out += "T " + std::to_string(o.pid) + " " + std::to_string(id_of.at(o.ps_topo)) + "\n";
     } else if (o.geom.kind == "BODY") {
@@ -555,6 +557,17 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       topo_lines[pid] = {id, line_no};
       push_int(pid), push_int(id);
       current_has_payload = 1;
+    } else if (kind == "X" && st == st_objects) {
+      int pid = 0;
+      if (!current || !r.integer(&pid, 1, 1 << 30, "the pid") || pid != current->pid)
+        return bad("a formula that follows no object of its pid");
+      if (current->type != UF_expression_type) return bad("a formula on an object that is no expression");
+      if (current_has_payload) return bad("a second payload");
+      if (!r.string(&current->formula)) return bad(r.error);
+      if (current->formula.empty()) return bad("an empty formula");
+      push_int(pid);
+      rec.fields.push_back(current->formula);
+      current_has_payload = 1;
     } else if (kind == "A" && (st == st_part_attrs || st == st_objects)) {
       int pid = 0, index = 0, lock = 0;
       std::string title, kw;
@@ -651,6 +664,18 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
         return bad(std::string(matrix ? "a matrix" : "a feature's object") + " pid names no " +
                    (matrix ? "matrix" : "object") + " of the file");
       }
+    }
+  }
+  for (auto& kv : p.objects)
+    if (kv.second->type == UF_expression_type && kv.second->formula.empty()) {
+      line_no = 0;
+      return bad("expression " + std::to_string(kv.first) + " has no formula");
+    }
+  {
+    std::string why;
+    if (nxk_check_expressions(p, &why)) {
+      line_no = 0;
+      return bad(why);
     }
   }
   if (p.wcs) {
