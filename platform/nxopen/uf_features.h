@@ -33,3 +33,74 @@ int UF_MODL_edit_exp(const char* expr_str);
 int UF_MODL_update();
 // The part's expressions in creation order ([out] allocated, UF_free; null when none).
 int UF_MODL_ask_exps_of_part(tag_t part, int* n_exps, tag_t** exps);
+
+// ---- primitives and booleans ----
+// Solids through the kernel stand-in, each a feature (205) whose first object is its body.
+// Lengths are expression texts as UF_MODL_create_exp_tag takes them (a number, a formula of
+// the part's expressions, "name=formula"): each makes an expression of the part, an input of
+// the feature, so that the feature keeps it in use. A sign other than UF_NULLSIGN meets the
+// new solid with the part's last solid body (the one of highest pid): UF_POSITIVE unites,
+// UF_NEGATIVE subtracts it from, UF_UNSIGNED intersects; that body is then the feature's body
+// (990008 when the part has no solid). 990008 for a length not above 0 (a cone's top
+// diameter may be 0) or a zero direction; 990011/990012 for an expression; nothing is made
+// on a fault. Directions need not be unit. [out] the feature (0 on a fault).
+// A block from corner_pt along the WCS's X, Y and Z by edge_len[0..2].
+int UF_MODL_create_block1(int sign, const double corner_pt[3], char* const edge_len[3],
+                          tag_t* feature);
+// A cylinder: base centre, height and diameter along direction.
+int UF_MODL_create_cyl1(int sign, const double origin[3], const char* height,
+                        const char* diameter, const double direction[3], tag_t* feature);
+// A cone: base centre, height, base and top diameters (diameters[0] at the base).
+int UF_MODL_create_cone1(int sign, const double origin[3], const char* height,
+                         char* const diameters[2], const double direction[3], tag_t* feature);
+// A sphere: centre and diameter.
+int UF_MODL_create_sphere1(int sign, const double center[3], const char* diameter,
+                           tag_t* feature);
+// Booleans of two solid bodies (70/0; features are not taken). The target keeps its tag and
+// becomes the (first) result; the tool goes; each makes a feature (kinds 10-12) on the
+// results. 670030 when the tool shares no volume with the target (apart, or touching only):
+// nothing changes and both stay. 990002 for an argument that is no solid, 990008 for target =
+// tool or a result the kernel refuses. unite has no result list; the others give [out] the
+// result bodies (allocated, UF_free; the target first; none when nothing is left).
+int UF_MODL_unite_bodies(tag_t target, tag_t tool);
+int UF_MODL_intersect_bodies(tag_t target, tag_t tool, int* n_result, tag_t** result);
+int UF_MODL_subtract_bodies(tag_t target, tag_t tool, int* n_result, tag_t** result);
+
+// Clashes of solid *target with *count solids tools[] (every argument by address): [out]
+// *status 0 or the code, codes[i] 1 shared volume (also one inside the other), 2 apart, 3
+// touching only. Takes an answer (nxk_answer): the codes, one per tool.
+void uf6544(const tag_t* target, const tag_t* tools, const int* count, int* status, int* codes);
+// A copy of solid *body as a new body object of its part (the body stays): [out] *copy, 0
+// and *status non-zero on a fault.
+void uf6511(const tag_t* body, tag_t* copy, int* status);
+
+// ---- the feature tree ----
+// Features keep an order (creation order until reordered); a feature's body is its first
+// object when that is a body. Names are "<KIND>(<n>)", n the feature's place in the order from
+// 1 (kinds BLOCK, CYLINDER, CONE, SPHERE, UNITE, INTERSECT, SUBTRACT, DATUM_AXIS, DATUM_PLANE,
+// DATUM_CSYS, COMPOSITE_CURVE, REVOLVED). 990002 for a tag that is no feature.
+// The feature's body (0 when it has none).
+int UF_MODL_ask_feat_body(tag_t feature, tag_t* body);
+// [out] a new list (UF_MODL_delete_list) of the faces of the feature's body.
+int UF_MODL_ask_feat_faces(tag_t feature, nx_list_p* faces);
+// [out] the name (allocated, UF_free).
+int UF_MODL_ask_feat_name(tag_t feature, char** name);
+// [out] the kind word (allocated, UF_free).
+int UF_MODL_ask_feat_type(tag_t feature, char** type);
+// Parents: the feature before it in the order on the same body; children: the features whose
+// parent it is. [out] both allocated (UF_free), null when none.
+int UF_MODL_ask_feat_relatives(tag_t feature, int* n_parents, tag_t** parents,
+                               int* n_children, tag_t** children);
+// The feature after `feature` in the order, 0 after the last.
+int UF_MODL_ask_next_feature(tag_t feature, tag_t* next);
+// The last feature (in the order) holding the object (a face or edge: its body's). 0 with 0
+// when none.
+int UF_MODL_ask_object_feat(tag_t object, tag_t* feature);
+// Moves the list's features (in list order) before (method 1) or after (2) `reference`,
+// a feature of the same part not in the list. The order only: bodies keep their shape.
+int UF_MODL_reorder_feature(tag_t reference, nx_list_p features, int method);
+// Deletes the list's features with their children (recursively); with each its expressions
+// that nothing else uses, and a body no remaining feature holds. 990002 for a non-feature.
+int UF_MODL_delete_feature(nx_list_p features);
+// Makes `body` (a solid of the work part) the body signed primitives meet (flag 0 or 1).
+int UF_MODL_active_part(tag_t body, int flag);

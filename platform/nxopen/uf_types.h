@@ -87,6 +87,27 @@ constexpr int NXK_FEATURE_DATUM_PLANE = 2;
 constexpr int NXK_FEATURE_DATUM_CSYS = 3;
 constexpr int NXK_FEATURE_COMPOSITE_CURVE = 4;
 constexpr int NXK_FEATURE_REVOLVED = 5;
+constexpr int NXK_FEATURE_BLOCK = 6;
+constexpr int NXK_FEATURE_CYLINDER = 7;
+constexpr int NXK_FEATURE_CONE = 8;
+constexpr int NXK_FEATURE_SPHERE = 9;
+constexpr int NXK_FEATURE_UNITE = 10;
+constexpr int NXK_FEATURE_INTERSECT = 11;
+constexpr int NXK_FEATURE_SUBTRACT = 12;
+constexpr int NXK_FEATURE_LAST = NXK_FEATURE_SUBTRACT;
+
+// ---- feature signs: how a new primitive meets the part's last solid ----
+constexpr int UF_NULLSIGN = 0;   // stands alone
+constexpr int UF_POSITIVE = 1;   // united with it
+constexpr int UF_NEGATIVE = 2;   // subtracted from it
+constexpr int UF_UNSIGNED = 3;   // intersected with it
+
+// ---- booleans and clashes ----
+constexpr int NXK_TOOL_OUTSIDE = 670030;     // the tool shares no volume with the target
+constexpr int NXK_UNITE_RETRY = 875283;      // unite refused: the callers retry it swapped
+constexpr int NXK_CLASH_VOLUME = 1;          // uf6544: shared volume
+constexpr int NXK_CLASH_NONE = 2;            //         apart
+constexpr int NXK_CLASH_TOUCH = 3;           //         touching only
 
 // ---- facets ----
 constexpr int UF_FACET_NULL_FACET_ID = -1;

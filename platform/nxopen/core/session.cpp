@@ -554,6 +554,7 @@ const answer_row k_answers[] = {
     {"uf5409", 1, 0},                         // the result code
     {"UF_MODL_ask_body_consistency", 0, 1},   // a code per fault
     {"UF_BREP_heal_body", 0, 2},              // code and flags per state
+    {"uf6544", 0, 1},                         // a clash code per tool
 };
 }  // namespace
 

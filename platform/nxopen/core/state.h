@@ -61,6 +61,7 @@ struct nxk_object {
   double density = 0.0;      // body: uf6548's value (0: none) and its units
   int density_units = 0;
   std::string formula;       // expression (300): its formula as given, trimmed
+  int seq = 0;               // feature (205): its place in the feature order (0: its pid)
 };
 
 struct nxk_colour {
@@ -84,6 +85,7 @@ struct nxk_part {
   nx_disp_params disp;
   int display_state = UF_DRAW_MODELING_STATE;
   int wcs = 0;                                   // pid of the WCS csys, 0 until asked
+  int active_body = 0;                           // pid of the body signed primitives meet
   std::vector<nxk_attr> attrs;                   // part attributes
   std::map<int, std::unique_ptr<nxk_object>> objects;  // by pid
 };
@@ -235,9 +237,20 @@ void nxk_kill_body(nxk_part* p, nxk_object* body);
 // ---- expressions ----
 // 1 when `name` can name an expression.
 bool nxk_exp_name_valid(const std::string& name);
+// A new expression of the part from "name=formula" or a bare formula (uf_features.h's
+// rules). 0, 990011 or 990012.
+int nxk_create_expression(nxk_part* p, const std::string& text, nxk_object** e);
+// 0 with the value of expression e, or 990011.
+int nxk_exp_value(const nxk_part& p, const nxk_object& e, double* v);
+// Whether another expression's formula or a feature names expression e.
+bool nxk_exp_in_use(const nxk_part& p, const nxk_object& e);
 // Checks every expression of the part: formulas parse and name expressions of the part, no
 // cycle, finite values. 0, or 990011 with *why.
 int nxk_check_expressions(const nxk_part& p, std::string* why);
+
+// ---- features ----
+// The part's alive features in feature order.
+std::vector<nxk_object*> nxk_feature_order(const nxk_part& p);
 
 // ---- part files ----
 // 0 with the text, or the kernel's code when its bodies cannot be written.

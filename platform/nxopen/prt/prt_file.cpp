@@ -300,6 +300,8 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
         if (static_cast<int>(i) < o.geom.ints[1]) ++objects;
       }
       out += payload_line(o.pid, g, {o.geom.ints[0], objects});
+      if (o.seq && o.seq != o.pid)
+        out += "F " + std::to_string(o.pid) + " " + std::to_string(o.seq) + "\n";
     } else if (!o.geom.kind.empty()) {
       out += payload_line(o.pid, o.geom, o.geom.ints);
     }
@@ -557,6 +559,14 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       topo_lines[pid] = {id, line_no};
       push_int(pid), push_int(id);
       current_has_payload = 1;
+    } else if (kind == "F" && st == st_objects) {
+      int pid = 0;
+      if (!current || !r.integer(&pid, 1, 1 << 30, "the pid") || pid != current->pid ||
+          current->geom.kind != "FEATURE" || current->seq)
+        return bad("a feature place that follows no feature of its pid");
+      if (!r.integer(&current->seq, 1, 1 << 30, "the feature place")) return bad(r.error);
+      if (current->seq == pid) return bad("a feature place equal to its pid is not written");
+      push_int(pid), push_int(current->seq);
     } else if (kind == "X" && st == st_objects) {
       int pid = 0;
       if (!current || !r.integer(&pid, 1, 1 << 30, "the pid") || pid != current->pid)
@@ -665,6 +675,15 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
                    (matrix ? "matrix" : "object") + " of the file");
       }
     }
+  }
+  {
+    std::set<int> places;
+    for (auto& kv : p.objects)
+      if (kv.second->geom.kind == "FEATURE" &&
+          !places.insert(kv.second->seq ? kv.second->seq : kv.first).second) {
+        line_no = 0;
+        return bad("two features in place " + std::to_string(kv.second->seq ? kv.second->seq : kv.first));
+      }
   }
   for (auto& kv : p.objects)
     if (kv.second->type == UF_expression_type && kv.second->formula.empty()) {

@@ -243,6 +243,8 @@ int expression_of(tag_t tag, nxk_object** e, nxk_part** p) {
 
 }  // namespace
 
+bool nxk_exp_in_use(const nxk_part& p, const nxk_object& e) { return in_use(p, e); }
+
 bool nxk_exp_name_valid(const std::string& name) {
   if (name.empty() || name.size() > NXK_MAX_TEXT || !name_start(name[0]) || name == "tan")
     return false;
@@ -267,24 +269,19 @@ int nxk_check_expressions(const nxk_part& p, std::string* why) {
   return 0;
 }
 
-int UF_MODL_create_exp_tag(const char* expr_str, tag_t* exp_tag) {
-  *exp_tag = 0;
-  nxk_call c("UF_MODL_create_exp_tag");
-  c.arg(expr_str ? expr_str : "(null)");
-  nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return c.done(s);
-  if (!expr_str) return c.done(NXK_ERR_INVALID_ARG);
+int nxk_create_expression(nxk_part* p, const std::string& text, nxk_object** out) {
+  *out = nullptr;
   std::string name, formula;
-  dissect(expr_str, &name, &formula);
-  if (formula.empty() || formula.size() > NXK_MAX_TEXT) return c.done(NXK_ERR_EXPRESSION);
-  if (name.empty() && std::strchr(expr_str, '=')) return c.done(NXK_ERR_EXPRESSION);
+  dissect(text, &name, &formula);
+  if (formula.empty() || formula.size() > NXK_MAX_TEXT) return NXK_ERR_EXPRESSION;
+  if (name.empty() && text.find('=') != std::string::npos) return NXK_ERR_EXPRESSION;
   if (name.empty()) {
     for (int n = 0; name.empty(); ++n)
       if (!find_exp(*p, "p" + std::to_string(n))) name = "p" + std::to_string(n);
   } else if (!nxk_exp_name_valid(name)) {
-    return c.done(NXK_ERR_EXPRESSION);
+    return NXK_ERR_EXPRESSION;
   } else if (find_exp(*p, name)) {
-    return c.done(NXK_ERR_NAME_IN_USE);
+    return NXK_ERR_NAME_IN_USE;
   }
   // Checked on a free-standing object first: the part gains nothing on a fault.
   nxk_object probe;
@@ -293,10 +290,25 @@ int UF_MODL_create_exp_tag(const char* expr_str, tag_t* exp_tag) {
   probe.name = name;
   probe.formula = formula;
   double v = 0;
-  if (value(*p, probe, &v)) return c.done(NXK_ERR_EXPRESSION);
+  if (value(*p, probe, &v)) return NXK_ERR_EXPRESSION;
   nxk_object* e = nxk_add_object(p, UF_expression_type, 0);
   e->name = name;
   e->formula = formula;
+  *out = e;
+  return 0;
+}
+
+int nxk_exp_value(const nxk_part& p, const nxk_object& e, double* v) { return value(p, e, v); }
+
+int UF_MODL_create_exp_tag(const char* expr_str, tag_t* exp_tag) {
+  *exp_tag = 0;
+  nxk_call c("UF_MODL_create_exp_tag");
+  c.arg(expr_str ? expr_str : "(null)");
+  nxk_part* p = nullptr;
+  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (!expr_str) return c.done(NXK_ERR_INVALID_ARG);
+  nxk_object* e = nullptr;
+  if (int s = nxk_create_expression(p, expr_str, &e)) return c.done(s);
   *exp_tag = e->tag;
   c.tag(e->tag);
   return c.done(0);

@@ -1,0 +1,434 @@
+// Primitives and booleans: real solids through the kernel stand-in, recorded as features
+// whose inputs are the expressions of their lengths.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/nxopen/bodies/kernel.h"
+#include "platform/nxopen/core/state.h"
+#include "platform/nxopen/geom/geom.h"
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_features.h"
+#include "platform/parasolid/ki.h"
+#include "platform/parasolid/standin.h"
+#include "platform/parasolid/tokens.h"
+
+namespace {
+
+int work_part_call(nxk_call& c, nxk_part** p) {
+  if (int s = nxk_begin(c)) return s;
+  *p = nxk_work_part();
+  return *p ? 0 : NXK_ERR_NO_PART;
+}
+
+// The expressions of a primitive's lengths, made together or not at all.
+struct exp_batch {
+  nxk_part* p;
+  std::vector<nxk_object*> made;
+  std::vector<double> values;
+  int add(const char* text) {
+    if (!text) return NXK_ERR_INVALID_ARG;
+    nxk_object* e = nullptr;
+    if (int s = nxk_create_expression(p, text, &e)) return s;
+    made.push_back(e);
+    double v = 0;
+    nxk_exp_value(*p, *e, &v);
+    values.push_back(v);
+    return 0;
+  }
+  void undo() {
+    for (nxk_object* e : made) e->alive = 0;
+    made.clear();
+  }
+  std::vector<int> pids() const {
+    std::vector<int> out;
+    for (const nxk_object* e : made) out.push_back(e->pid);
+    return out;
+  }
+};
+
+bool is_solid(const nxk_object& o) {
+  if (!o.alive || o.type != UF_solid_type || o.subtype != UF_solid_body_subtype || !o.ps_body)
+    return false;
+  int type = 0, err = 0;
+  ENBYTY(&o.ps_body, &type, &err);
+  return !err && type == PSK_BODY_SOLID;
+}
+
+// The face and edge objects of a body whose kernel body is gone.
+void drop_topology(nxk_part* p, nxk_object* body) {
+  for (auto& kv : p->objects) {
+    nxk_object& o = *kv.second;
+    if (o.alive && o.ps_topo && o.body_pid == body->pid) {
+      o.alive = 0;
+      o.attrs.clear();
+      o.ps_topo = 0;
+    }
+  }
+}
+
+// Gives body object `o` kernel body `ps` in place of its used-up one.
+void rebind(nxk_part* p, nxk_object* o, int ps) {
+  drop_topology(p, o);
+  o->ps_body = ps;
+  nxk_bind_ps(ps, o);
+  p->modified = 1;
+}
+
+// A body object whose kernel body the kernel used up.
+void retire(nxk_part* p, nxk_object* o) {
+  drop_topology(p, o);
+  o->ps_body = 0;
+  o->alive = 0;
+  o->attrs.clear();
+  p->modified = 1;
+}
+
+int kernel_point(const double xyz[3]) {
+  int pt = 0, err = 0;
+  CRCAPO(&xyz[0], &xyz[1], &xyz[2], &pt, &err);
+  return err ? 0 : pt;
+}
+
+// Whether some boundary point of `a` lies inside `b` (so, with no boundaries meeting, a lies
+// inside b).
+bool inside(int a, int b) {
+  double box[6], centre[3], dist = 0, foot[3], uv[2];
+  int err = 0, nearest = 0;
+  ENBXEN(&a, box, &err);
+  if (err) return false;
+  for (int i = 0; i < 3; ++i) centre[i] = (box[i] + box[i + 3]) / 2;
+  const int option = 0;
+  CLPTEN(centre, &a, &option, &dist, foot, uv, &nearest, &err);
+  if (err) return false;
+  const int pt = kernel_point(foot);
+  int where = 0;
+  if (pt) ENCONT(&pt, &b, &where, &err);
+  nxk_kernel_delete({pt});
+  return !err && where == PSK_CONTAINED_INSIDE;
+}
+
+// 1 shared volume, 2 apart, 3 touching; 0 when the kernel cannot tell.
+int clash_code(int target, int tool) {
+  int n = 0, kinds = 0, clashing = 0, err = 0;
+  CLABYS(&target, &tool, &n, &kinds, &clashing, &err);
+  if (err) return 0;
+  std::vector<int> k = n > 0 ? nxk_int_items(kinds) : std::vector<int>();
+  nxk_kernel_delete({kinds, clashing});
+  if (!k.empty()) return k[0] == PSK_CLASH_INTERFERE ? NXK_CLASH_VOLUME : NXK_CLASH_TOUCH;
+  return inside(tool, target) || inside(target, tool) ? NXK_CLASH_VOLUME : NXK_CLASH_NONE;
+}
+
+// Runs boolean `op` (NXK_FEATURE_UNITE ...) of body objects target and tool: 0 with the
+// result objects (target first) and the feature, or a status with nothing changed.
+int boolean(nxk_part* p, int op, nxk_object* target, nxk_object* tool,
+            std::vector<nxk_object*>* results, bool record = true) {
+  results->clear();
+  if (!is_solid(*target) || !is_solid(*tool)) return NXK_ERR_WRONG_TYPE;
+  if (target == tool) return NXK_ERR_INVALID_ARG;
+  const int code = clash_code(target->ps_body, tool->ps_body);
+  if (code != NXK_CLASH_VOLUME) return code ? NXK_TOOL_OUTSIDE : NXK_ERR_INVALID_ARG;
+  int tools = 0, err = 0;
+  const int type = PSK_LIST_TAG;
+  CRLIST(&type, &tools, &err);
+  const int first = 1, one = 1;
+  if (!err) PTTGLI(&tools, &first, &one, &tool->ps_body, &err);
+  int list = 0, count = 0;
+  if (!err) {
+    if (op == NXK_FEATURE_UNITE) UNIBYS(&target->ps_body, &tools, &list, &count, &err);
+    else if (op == NXK_FEATURE_INTERSECT) INTBYS(&target->ps_body, &tools, &list, &count, &err);
+    else SUBBYS(&target->ps_body, &tools, &list, &count, &err);
+  }
+  nxk_kernel_delete({tools});
+  if (err) return NXK_ERR_INVALID_ARG;
+  const std::vector<int> bodies = nxk_list_items(list);
+  nxk_kernel_delete({list});
+  retire(p, tool);
+  if (bodies.empty()) {
+    retire(p, target);
+  } else {
+    rebind(p, target, bodies[0]);
+    results->push_back(target);
+    for (size_t i = 1; i < bodies.size(); ++i) results->push_back(nxk_add_body(p, bodies[i]));
+  }
+  if (!record) return 0;
+  std::vector<int> objects;
+  for (const nxk_object* r : *results) objects.push_back(r->pid);
+  nxk_add_feature(p, op, objects, {}, {});
+  return 0;
+}
+
+// The part's last solid body other than `except`.
+nxk_object* last_solid(nxk_part* p, const nxk_object* except) {
+  for (auto it = p->objects.rbegin(); it != p->objects.rend(); ++it)
+    if (it->second.get() != except && is_solid(*it->second)) return it->second.get();
+  return nullptr;
+}
+
+bool unit(const double d[3], double u[3]) {
+  const double n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  if (!(n > 0) || !std::isfinite(n)) return false;
+  for (int i = 0; i < 3; ++i) u[i] = d[i] / n;
+  return true;
+}
+
+// Finishes a primitive: the body object, the sign's boolean, the feature. On a fault the
+// kernel body and the expressions go.
+int finish_primitive(nxk_part* p, int sign, int ps_body, int kind, exp_batch* exps,
+                     const std::vector<double>& reals, tag_t* feature) {
+  nxk_object* target = nullptr;
+  if (sign != UF_NULLSIGN) {
+    auto act = p->objects.find(p->active_body);
+    target = act != p->objects.end() && is_solid(*act->second) ? act->second.get()
+                                                                : last_solid(p, nullptr);
+    if (!target) {
+      nxk_delete_body(ps_body);
+      exps->undo();
+      return NXK_ERR_INVALID_ARG;
+    }
+  }
+  nxk_object* body = nxk_add_body(p, ps_body);
+  nxk_object* holder = body;
+  if (target) {
+    const int op = sign == UF_POSITIVE ? NXK_FEATURE_UNITE
+                   : sign == UF_NEGATIVE ? NXK_FEATURE_SUBTRACT : NXK_FEATURE_INTERSECT;
+    std::vector<nxk_object*> results;
+    // The primitive is the tool; its boolean is part of this feature, not one of its own.
+    if (int s = boolean(p, op, target, body, &results, false)) {
+      nxk_kill_body(p, body);
+      body->alive = 0;
+      exps->undo();
+      return s;
+    }
+    holder = results.empty() ? nullptr : results[0];
+  }
+  std::vector<int> objects;
+  if (holder) objects.push_back(holder->pid);
+  *feature = nxk_add_feature(p, kind, objects, exps->pids(), reals)->tag;
+  return 0;
+}
+
+int sign_valid(int sign) { return sign >= UF_NULLSIGN && sign <= UF_UNSIGNED; }
+
+// The WCS's rows (identity when the part has none).
+void wcs_rows(const nxk_part& p, double rows[9]) {
+  const double id[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::copy(id, id + 9, rows);
+  auto it = p.objects.find(p.wcs);
+  if (!p.wcs || it == p.objects.end() || !it->second->alive || it->second->geom.refs.empty()) return;
+  if (const double* m = nxk_matrix_of(p, it->second->geom.refs[0])) std::copy(m, m + 9, rows);
+}
+
+}  // namespace
+
+int UF_MODL_create_block1(int sign, const double corner_pt[3], char* const edge_len[3],
+                          tag_t* feature) {
+  *feature = 0;
+  nxk_call c("UF_MODL_create_block1");
+  c.num(sign).num(corner_pt[0]).num(corner_pt[1]).num(corner_pt[2]);
+  for (int i = 0; i < 3; ++i) c.arg(edge_len && edge_len[i] ? edge_len[i] : "(null)");
+  nxk_part* p = nullptr;
+  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (!sign_valid(sign) || !edge_len) return c.done(NXK_ERR_INVALID_ARG);
+  exp_batch exps{p, {}, {}};
+  for (int i = 0; i < 3; ++i)
+    if (int s = exps.add(edge_len[i])) return exps.undo(), c.done(s);
+  for (double v : exps.values)
+    if (!(v > 0)) return exps.undo(), c.done(NXK_ERR_INVALID_ARG);
+  double rows[9];
+  wcs_rows(*p, rows);
+  const double m = nxk_part_metres(p);
+  const double corner[3] = {corner_pt[0] * m, corner_pt[1] * m, corner_pt[2] * m};
+  // A point swept along the three axes: a wire, a sheet, the solid.
+  int body = kernel_point(corner), err = body ? 0 : 1;
+  if (!err) CRMINO(&body, &err);
+  for (int i = 0; i < 3 && !err; ++i) {
+    const double v[3] = {rows[3 * i] * exps.values[i] * m, rows[3 * i + 1] * exps.values[i] * m,
+                         rows[3 * i + 2] * exps.values[i] * m};
+    int lateral = 0;
+    SWEENT(&body, v, &lateral, &err);
+    nxk_kernel_delete({lateral});
+  }
+  if (err) {
+    if (body > 0) nxk_delete_body(body);
+    exps.undo();
+    return c.done(NXK_ERR_INVALID_ARG);
+  }
+  std::vector<double> reals(corner_pt, corner_pt + 3);
+  reals.insert(reals.end(), rows, rows + 9);
+  const int s = finish_primitive(p, sign, body, NXK_FEATURE_BLOCK, &exps, reals, feature);
+  if (!s) c.tag(*feature);
+  return c.done(s);
+}
+
+namespace {
+
+// A cylinder or cone (top diameter given) along direction.
+int axial(nxk_call& c, int kind, int sign, const double origin[3], const char* height,
+          const char* base_d, const char* top_d, const double direction[3], tag_t* feature) {
+  *feature = 0;
+  nxk_part* p = nullptr;
+  if (int s = work_part_call(c, &p)) return s;
+  double axis[3];
+  if (!sign_valid(sign) || !unit(direction, axis)) return NXK_ERR_INVALID_ARG;
+  exp_batch exps{p, {}, {}};
+  if (int s = exps.add(height)) return exps.undo(), s;
+  if (int s = exps.add(base_d)) return exps.undo(), s;
+  if (top_d)
+    if (int s = exps.add(top_d)) return exps.undo(), s;
+  const double h = exps.values[0], d0 = exps.values[1], d1 = top_d ? exps.values[2] : d0;
+  if (!(h > 0) || !(d0 >= 0) || !(d1 >= 0) || !(d0 > 0 || d1 > 0) || (!top_d && !(d0 > 0)))
+    return exps.undo(), NXK_ERR_INVALID_ARG;
+  const double m = nxk_part_metres(p);
+  const double base[3] = {origin[0] * m, origin[1] * m, origin[2] * m};
+  const double hm = h * m, r0 = d0 / 2 * m, r1 = d1 / 2 * m;
+  int body = 0, err = 0;
+  if (top_d) CRCOSO(base, axis, &r0, &r1, &hm, &body, &err);
+  else CRCYSO(base, axis, &r0, &hm, &body, &err);
+  if (err) return exps.undo(), NXK_ERR_INVALID_ARG;
+  std::vector<double> reals(origin, origin + 3);
+  reals.insert(reals.end(), axis, axis + 3);
+  return finish_primitive(p, sign, body, kind, &exps, reals, feature);
+}
+
+}  // namespace
+
+int UF_MODL_create_cyl1(int sign, const double origin[3], const char* height,
+                        const char* diameter, const double direction[3], tag_t* feature) {
+  nxk_call c("UF_MODL_create_cyl1");
+  c.num(sign).num(origin[0]).num(origin[1]).num(origin[2]);
+  c.arg(height ? height : "(null)").arg(diameter ? diameter : "(null)");
+  c.num(direction[0]).num(direction[1]).num(direction[2]);
+  if (!height || !diameter) return *feature = 0, c.done(NXK_ERR_INVALID_ARG);
+  const int s = axial(c, NXK_FEATURE_CYLINDER, sign, origin, height, diameter, nullptr, direction,
+                      feature);
+  if (!s) c.tag(*feature);
+  return c.done(s);
+}
+
+int UF_MODL_create_cone1(int sign, const double origin[3], const char* height,
+                         char* const diameters[2], const double direction[3], tag_t* feature) {
+  nxk_call c("UF_MODL_create_cone1");
+  c.num(sign).num(origin[0]).num(origin[1]).num(origin[2]).arg(height ? height : "(null)");
+  for (int i = 0; i < 2; ++i) c.arg(diameters && diameters[i] ? diameters[i] : "(null)");
+  c.num(direction[0]).num(direction[1]).num(direction[2]);
+  if (!height || !diameters || !diameters[0] || !diameters[1])
+    return *feature = 0, c.done(NXK_ERR_INVALID_ARG);
+  const int s = axial(c, NXK_FEATURE_CONE, sign, origin, height, diameters[0], diameters[1],
+                      direction, feature);
+  if (!s) c.tag(*feature);
+  return c.done(s);
+}
+
+int UF_MODL_create_sphere1(int sign, const double center[3], const char* diameter,
+                           tag_t* feature) {
+  *feature = 0;
+  nxk_call c("UF_MODL_create_sphere1");
+  c.num(sign).num(center[0]).num(center[1]).num(center[2]).arg(diameter ? diameter : "(null)");
+  nxk_part* p = nullptr;
+  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (!sign_valid(sign) || !diameter) return c.done(NXK_ERR_INVALID_ARG);
+  exp_batch exps{p, {}, {}};
+  if (int s = exps.add(diameter)) return exps.undo(), c.done(s);
+  if (!(exps.values[0] > 0)) return exps.undo(), c.done(NXK_ERR_INVALID_ARG);
+  const double m = nxk_part_metres(p);
+  const double centre[3] = {center[0] * m, center[1] * m, center[2] * m}, r = exps.values[0] / 2 * m;
+  int body = 0, err = 0;
+  CRSPSO(centre, &r, &body, &err);
+  if (err) return exps.undo(), c.done(NXK_ERR_INVALID_ARG);
+  const int s = finish_primitive(p, sign, body, NXK_FEATURE_SPHERE, &exps,
+                                 std::vector<double>(center, center + 3), feature);
+  if (!s) c.tag(*feature);
+  return c.done(s);
+}
+
+namespace {
+
+int boolean_call(nxk_call& c, int op, tag_t target, tag_t tool, int* n, tag_t** result) {
+  if (n) *n = 0;
+  if (result) *result = nullptr;
+  c.tag(target).tag(tool);
+  if (int s = nxk_begin(c)) return s;
+  nxk_object *t = nullptr, *u = nullptr;
+  nxk_part *pt = nullptr, *pu = nullptr;
+  if (int s = nxk_object_of(target, &t, &pt)) return s;
+  if (int s = nxk_object_of(tool, &u, &pu)) return s;
+  if (pt != pu) return NXK_ERR_INVALID_ARG;
+  std::vector<nxk_object*> results;
+  if (int s = boolean(pt, op, t, u, &results)) return s;
+  if (n && result && !results.empty()) {
+    *result = static_cast<tag_t*>(nxk_alloc(results.size() * sizeof(tag_t)));
+    for (size_t i = 0; i < results.size(); ++i) (*result)[i] = results[i]->tag;
+    *n = static_cast<int>(results.size());
+  }
+  return 0;
+}
+
+}  // namespace
+
+int UF_MODL_unite_bodies(tag_t target, tag_t tool) {
+  nxk_call c("UF_MODL_unite_bodies", target);
+  return c.done(boolean_call(c, NXK_FEATURE_UNITE, target, tool, nullptr, nullptr));
+}
+
+int UF_MODL_intersect_bodies(tag_t target, tag_t tool, int* n_result, tag_t** result) {
+  nxk_call c("UF_MODL_intersect_bodies", target);
+  return c.done(boolean_call(c, NXK_FEATURE_INTERSECT, target, tool, n_result, result));
+}
+
+int UF_MODL_subtract_bodies(tag_t target, tag_t tool, int* n_result, tag_t** result) {
+  nxk_call c("UF_MODL_subtract_bodies", target);
+  return c.done(boolean_call(c, NXK_FEATURE_SUBTRACT, target, tool, n_result, result));
+}
+
+void uf6544(const tag_t* target, const tag_t* tools, const int* count, int* status, int* codes) {
+  nxk_call c("uf6544", *target);
+  c.tag(*target).num(*count);
+  const int n = std::max(*count, 0);
+  for (int i = 0; i < n; ++i) codes[i] = 0;
+  *status = nxk_begin(c);
+  if (*status) return (void)c.done(*status);
+  nxk_object* t = nullptr;
+  nxk_part* p = nullptr;
+  if ((*status = nxk_object_of(*target, &t, &p))) return (void)c.done(*status);
+  if (*count < 1) return (void)c.done(*status = NXK_ERR_INVALID_ARG);
+  if (!is_solid(*t)) return (void)c.done(*status = NXK_ERR_WRONG_TYPE);
+  std::vector<int> found(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    nxk_object* u = nullptr;
+    nxk_part* pu = nullptr;
+    if ((*status = nxk_object_of(tools[i], &u, &pu))) return (void)c.done(*status);
+    if (!is_solid(*u) || u == t) return (void)c.done(*status = NXK_ERR_WRONG_TYPE);
+    found[static_cast<size_t>(i)] = clash_code(t->ps_body, u->ps_body);
+    if (!found[static_cast<size_t>(i)]) return (void)c.done(*status = NXK_ERR_INVALID_ARG);
+  }
+  std::vector<double> answer;
+  if (nxk_take_answer("uf6544", &answer)) {
+    for (int i = 0; i < n && i < static_cast<int>(answer.size()); ++i)
+      found[static_cast<size_t>(i)] = static_cast<int>(answer[static_cast<size_t>(i)]);
+  }
+  for (int i = 0; i < n; ++i) codes[i] = found[static_cast<size_t>(i)];
+  c.done(0);
+}
+
+void uf6511(const tag_t* body, tag_t* copy, int* status) {
+  *copy = 0;
+  nxk_call c("uf6511", *body);
+  c.tag(*body);
+  *status = nxk_begin(c);
+  if (*status) return (void)c.done(*status);
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if ((*status = nxk_object_of(*body, &o, &p))) return (void)c.done(*status);
+  if (!is_solid(*o)) return (void)c.done(*status = NXK_ERR_WRONG_TYPE);
+  int dup = 0, err = 0;
+  COPYEN(&o->ps_body, &dup, &err);
+  if (err) return (void)c.done(*status = NXK_ERR_INVALID_ARG);
+  nxk_object* made = nxk_add_body(p, dup);
+  made->layer = o->layer;
+  made->color = o->color;
+  *copy = made->tag;
+  c.tag(*copy);
+  c.done(0);
+}
