@@ -104,3 +104,66 @@ int UF_MODL_reorder_feature(tag_t reference, nx_list_p features, int method);
 int UF_MODL_delete_feature(nx_list_p features);
 // Makes `body` (a solid of the work part) the body signed primitives meet (flag 0 or 1).
 int UF_MODL_active_part(tag_t body, int flag);
+
+// ---- recorded form features ----
+// Records with their parameters, placement and order; the body keeps its shape (its volume
+// stays). Each text makes an expression as the primitives' lengths do (angles in degrees).
+// `placement` is a face (70/2) of a solid, or a datum plane (197), when the body is the
+// active or last solid of its part; the through faces and grooves' faces are faces or 0.
+// The feature's body is the placement's; its inputs the expressions, then the faces given.
+// 990002 for a placement that is neither, 990008 for a zero direction. [out] the feature.
+int UF_MODL_create_boss(const double location[3], const double direction[3], const char* diameter,
+                        const char* height, const char* taper_angle, tag_t placement,
+                        tag_t* feature);
+int UF_MODL_create_simple_hole(const double location[3], const double direction[3],
+                               const char* diameter, const char* depth, const char* tip_angle,
+                               tag_t placement, tag_t thru_face, tag_t* feature);
+int UF_MODL_create_c_sunk_hole(const double location[3], const double direction[3],
+                               const char* diameter, const char* depth, const char* csink_diameter,
+                               const char* csink_angle, const char* tip_angle, tag_t placement,
+                               tag_t thru_face, tag_t* feature);
+int UF_MODL_create_c_bore_hole(const double location[3], const double direction[3],
+                               const char* diameter, const char* depth, const char* cbore_diameter,
+                               const char* cbore_depth, const char* tip_angle, tag_t placement,
+                               tag_t thru_face, tag_t* feature);
+int UF_MODL_create_rect_slot(const double location[3], const double direction[3],
+                             const double x_dir[3], const char* width, const char* depth,
+                             const char* distance, tag_t placement, tag_t thru_face1,
+                             tag_t thru_face2, tag_t* feature);
+int UF_MODL_create_ball_slot(const double location[3], const double direction[3],
+                             const double x_dir[3], const char* width, const char* depth,
+                             const char* distance, tag_t placement, tag_t thru_face1,
+                             tag_t thru_face2, tag_t* feature);
+int UF_MODL_create_u_slot(const double location[3], const double direction[3],
+                          const double x_dir[3], const char* width, const char* depth,
+                          const char* radius, const char* distance, tag_t placement,
+                          tag_t thru_face1, tag_t thru_face2, tag_t* feature);
+int UF_MODL_create_t_slot(const double location[3], const double direction[3],
+                          const double x_dir[3], const char* top_width, const char* top_depth,
+                          const char* bottom_width, const char* bottom_depth,
+                          const char* distance, tag_t placement, tag_t thru_face1,
+                          tag_t thru_face2, tag_t* feature);
+int UF_MODL_create_dove_tail_slot(const double location[3], const double direction[3],
+                                  const double x_dir[3], const char* width, const char* depth,
+                                  const char* angle, const char* distance, tag_t placement,
+                                  tag_t thru_face1, tag_t thru_face2, tag_t* feature);
+int UF_MODL_create_cyl_pocket(const double location[3], const double direction[3],
+                              const char* diameter, const char* depth, const char* floor_radius,
+                              const char* taper_angle, tag_t placement, tag_t* feature);
+int UF_MODL_create_rect_pocket(const double location[3], const double direction[3],
+                               const double x_dir[3], char* const sizes[3],
+                               const char* corner_radius, const char* floor_radius,
+                               const char* taper_angle, tag_t placement, tag_t* feature);
+int UF_MODL_create_rect_pad(const double location[3], const double direction[3],
+                            const double x_dir[3], char* const sizes[3],
+                            const char* corner_radius, const char* taper_angle, tag_t placement,
+                            tag_t* feature);
+int UF_MODL_create_rect_groove(const double location[3], const double direction[3],
+                               const char* diameter, const char* width, tag_t groove_face,
+                               tag_t* feature);
+int UF_MODL_create_ball_groove(const double location[3], const double direction[3],
+                               const char* diameter, const char* ball_diameter,
+                               tag_t groove_face, tag_t* feature);
+int UF_MODL_create_u_groove(const double location[3], const double direction[3],
+                            const char* diameter, const char* width, const char* corner_radius,
+                            tag_t groove_face, tag_t* feature);

@@ -94,7 +94,23 @@ constexpr int NXK_FEATURE_SPHERE = 9;
 constexpr int NXK_FEATURE_UNITE = 10;
 constexpr int NXK_FEATURE_INTERSECT = 11;
 constexpr int NXK_FEATURE_SUBTRACT = 12;
-constexpr int NXK_FEATURE_LAST = NXK_FEATURE_SUBTRACT;
+// Recorded form features: the body keeps its shape.
+constexpr int NXK_FEATURE_BOSS = 13;
+constexpr int NXK_FEATURE_SIMPLE_HOLE = 14;
+constexpr int NXK_FEATURE_C_SUNK_HOLE = 15;
+constexpr int NXK_FEATURE_C_BORE_HOLE = 16;
+constexpr int NXK_FEATURE_RECT_SLOT = 17;
+constexpr int NXK_FEATURE_BALL_SLOT = 18;
+constexpr int NXK_FEATURE_U_SLOT = 19;
+constexpr int NXK_FEATURE_T_SLOT = 20;
+constexpr int NXK_FEATURE_DOVE_TAIL_SLOT = 21;
+constexpr int NXK_FEATURE_CYL_POCKET = 22;
+constexpr int NXK_FEATURE_RECT_POCKET = 23;
+constexpr int NXK_FEATURE_RECT_PAD = 24;
+constexpr int NXK_FEATURE_RECT_GROOVE = 25;
+constexpr int NXK_FEATURE_BALL_GROOVE = 26;
+constexpr int NXK_FEATURE_U_GROOVE = 27;
+constexpr int NXK_FEATURE_LAST = NXK_FEATURE_U_GROOVE;
 
 // ---- feature signs: how a new primitive meets the part's last solid ----
 constexpr int UF_NULLSIGN = 0;   // stands alone

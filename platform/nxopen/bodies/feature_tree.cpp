@@ -22,7 +22,10 @@ int key(const nxk_object& f) { return f.seq ? f.seq : f.pid; }
 const char* kind_name(int kind) {
   static const char* names[] = {"",         "DATUM_AXIS", "DATUM_PLANE", "DATUM_CSYS",
                                 "COMPOSITE_CURVE", "REVOLVED", "BLOCK", "CYLINDER", "CONE",
-                                "SPHERE", "UNITE", "INTERSECT", "SUBTRACT"};
+                                "SPHERE", "UNITE", "INTERSECT", "SUBTRACT", "BOSS", "SIMPLE_HOLE",
+                                "C_SUNK_HOLE", "C_BORE_HOLE", "RECT_SLOT", "BALL_SLOT", "U_SLOT",
+                                "T_SLOT", "DOVE_TAIL_SLOT", "CYL_POCKET", "RECT_POCKET",
+                                "RECT_PAD", "RECT_GROOVE", "BALL_GROOVE", "U_GROOVE"};
   return kind >= 1 && kind <= NXK_FEATURE_LAST ? names[kind] : "FEATURE";
 }
 
@@ -101,7 +104,15 @@ int UF_MODL_ask_feat_faces(tag_t feature, nx_list_p* faces) {
   nxk_part* p = nullptr;
   if (int s = feature_arg(feature, &f, &p)) return c.done(s);
   auto l = std::make_unique<nx_list>();
-  if (nxk_object* b = body_of(*p, *f)) {
+  if (f->geom.ints[0] >= NXK_FEATURE_BOSS) {
+    // A recorded feature made no faces: its faces are the faces it was placed on.
+    for (size_t i = static_cast<size_t>(f->geom.ints[1]); i < f->geom.refs.size(); ++i) {
+      auto it = p->objects.find(f->geom.refs[i]);
+      if (it != p->objects.end() && it->second->alive && it->second->ps_topo &&
+          it->second->subtype == UF_solid_face_subtype)
+        l->items.push_back(it->second->tag);
+    }
+  } else if (nxk_object* b = body_of(*p, *f)) {
     if (b->ps_body && nxk_body_topology(p, b)) return c.done(NXK_ERR_INVALID_ARG);
     int err = 0;
     if (b->ps_body)

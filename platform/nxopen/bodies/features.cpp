@@ -432,3 +432,206 @@ void uf6511(const tag_t* body, tag_t* copy, int* status) {
   c.tag(*copy);
   c.done(0);
 }
+
+// ---- recorded form features ----
+
+namespace {
+
+// The body a placement stands on: a face's body, or for a datum plane the active or last
+// solid. 0 with the body, or a status.
+int placement_body(nxk_part* p, tag_t placement, nxk_object** body) {
+  *body = nullptr;
+  nxk_object* o = nullptr;
+  nxk_part* op = nullptr;
+  if (int s = nxk_object_of(placement, &o, &op)) return s;
+  if (op != p) return NXK_ERR_INVALID_ARG;
+  if (o->type == UF_solid_type && o->subtype == UF_solid_face_subtype && o->ps_topo) {
+    auto it = p->objects.find(o->body_pid);
+    if (it != p->objects.end() && is_solid(*it->second)) *body = it->second.get();
+  } else if (o->type == UF_datum_plane_type) {
+    auto act = p->objects.find(p->active_body);
+    *body = act != p->objects.end() && is_solid(*act->second) ? act->second.get()
+                                                               : last_solid(p, nullptr);
+  } else {
+    return NXK_ERR_WRONG_TYPE;
+  }
+  return *body ? 0 : NXK_ERR_INVALID_ARG;
+}
+
+// A face of the part or 0: its pid (0 for none), or -1.
+int face_pid(nxk_part* p, tag_t face) {
+  if (!face) return 0;
+  nxk_object* o = nullptr;
+  nxk_part* op = nullptr;
+  if (nxk_object_of(face, &o, &op) || op != p || o->type != UF_solid_type ||
+      o->subtype != UF_solid_face_subtype)
+    return -1;
+  return o->pid;
+}
+
+int recorded(const char* routine, int kind, const double location[3], const double direction[3],
+             const double* x_dir, std::initializer_list<const char*> texts, tag_t placement,
+             std::initializer_list<tag_t> faces, tag_t* feature) {
+  *feature = 0;
+  nxk_call c(routine);
+  c.num(location[0]).num(location[1]).num(location[2]);
+  c.num(direction[0]).num(direction[1]).num(direction[2]);
+  if (x_dir) c.num(x_dir[0]).num(x_dir[1]).num(x_dir[2]);
+  for (const char* t : texts) c.arg(t ? t : "(null)");
+  c.tag(placement);
+  for (tag_t f : faces) c.tag(f);
+  nxk_part* p = nullptr;
+  if (int s = work_part_call(c, &p)) return c.done(s);
+  double dir[3], xd[3];
+  if (!unit(direction, dir) || (x_dir && !unit(x_dir, xd))) return c.done(NXK_ERR_INVALID_ARG);
+  for (const char* t : texts)
+    if (!t) return c.done(NXK_ERR_INVALID_ARG);
+  nxk_object* body = nullptr;
+  if (int s = placement_body(p, placement, &body)) return c.done(s);
+  std::vector<int> extra;
+  nxk_object* place = nullptr;
+  nxk_part* pp = nullptr;
+  nxk_object_of(placement, &place, &pp);
+  extra.push_back(place->pid);
+  for (tag_t f : faces) {
+    const int pid = face_pid(p, f);
+    if (pid < 0) return c.done(NXK_ERR_WRONG_TYPE);
+    if (pid) extra.push_back(pid);
+  }
+  exp_batch exps{p, {}, {}};
+  for (const char* t : texts)
+    if (int s = exps.add(t)) return exps.undo(), c.done(s);
+  std::vector<int> inputs = exps.pids();
+  inputs.insert(inputs.end(), extra.begin(), extra.end());
+  std::vector<double> reals(location, location + 3);
+  reals.insert(reals.end(), dir, dir + 3);
+  if (x_dir) reals.insert(reals.end(), xd, xd + 3);
+  *feature = nxk_add_feature(p, kind, {body->pid}, inputs, reals)->tag;
+  c.tag(*feature);
+  return c.done(0);
+}
+
+}  // namespace
+
+int UF_MODL_create_boss(const double location[3], const double direction[3], const char* diameter,
+                        const char* height, const char* taper_angle, tag_t placement,
+                        tag_t* feature) {
+  return recorded("UF_MODL_create_boss", NXK_FEATURE_BOSS, location, direction, nullptr,
+                  {diameter, height, taper_angle}, placement, {}, feature);
+}
+
+int UF_MODL_create_simple_hole(const double location[3], const double direction[3],
+                               const char* diameter, const char* depth, const char* tip_angle,
+                               tag_t placement, tag_t thru_face, tag_t* feature) {
+  return recorded("UF_MODL_create_simple_hole", NXK_FEATURE_SIMPLE_HOLE, location, direction,
+                  nullptr, {diameter, depth, tip_angle}, placement, {thru_face}, feature);
+}
+
+int UF_MODL_create_c_sunk_hole(const double location[3], const double direction[3],
+                               const char* diameter, const char* depth, const char* csink_diameter,
+                               const char* csink_angle, const char* tip_angle, tag_t placement,
+                               tag_t thru_face, tag_t* feature) {
+  return recorded("UF_MODL_create_c_sunk_hole", NXK_FEATURE_C_SUNK_HOLE, location, direction,
+                  nullptr, {diameter, depth, csink_diameter, csink_angle, tip_angle}, placement,
+                  {thru_face}, feature);
+}
+
+int UF_MODL_create_c_bore_hole(const double location[3], const double direction[3],
+                               const char* diameter, const char* depth, const char* cbore_diameter,
+                               const char* cbore_depth, const char* tip_angle, tag_t placement,
+                               tag_t thru_face, tag_t* feature) {
+  return recorded("UF_MODL_create_c_bore_hole", NXK_FEATURE_C_BORE_HOLE, location, direction,
+                  nullptr, {diameter, depth, cbore_diameter, cbore_depth, tip_angle}, placement,
+                  {thru_face}, feature);
+}
+
+int UF_MODL_create_rect_slot(const double location[3], const double direction[3],
+                             const double x_dir[3], const char* width, const char* depth,
+                             const char* distance, tag_t placement, tag_t thru_face1,
+                             tag_t thru_face2, tag_t* feature) {
+  return recorded("UF_MODL_create_rect_slot", NXK_FEATURE_RECT_SLOT, location, direction, x_dir,
+                  {width, depth, distance}, placement, {thru_face1, thru_face2}, feature);
+}
+
+int UF_MODL_create_ball_slot(const double location[3], const double direction[3],
+                             const double x_dir[3], const char* width, const char* depth,
+                             const char* distance, tag_t placement, tag_t thru_face1,
+                             tag_t thru_face2, tag_t* feature) {
+  return recorded("UF_MODL_create_ball_slot", NXK_FEATURE_BALL_SLOT, location, direction, x_dir,
+                  {width, depth, distance}, placement, {thru_face1, thru_face2}, feature);
+}
+
+int UF_MODL_create_u_slot(const double location[3], const double direction[3],
+                          const double x_dir[3], const char* width, const char* depth,
+                          const char* radius, const char* distance, tag_t placement,
+                          tag_t thru_face1, tag_t thru_face2, tag_t* feature) {
+  return recorded("UF_MODL_create_u_slot", NXK_FEATURE_U_SLOT, location, direction, x_dir,
+                  {width, depth, radius, distance}, placement, {thru_face1, thru_face2}, feature);
+}
+
+int UF_MODL_create_t_slot(const double location[3], const double direction[3],
+                          const double x_dir[3], const char* top_width, const char* top_depth,
+                          const char* bottom_width, const char* bottom_depth,
+                          const char* distance, tag_t placement, tag_t thru_face1,
+                          tag_t thru_face2, tag_t* feature) {
+  return recorded("UF_MODL_create_t_slot", NXK_FEATURE_T_SLOT, location, direction, x_dir,
+                  {top_width, top_depth, bottom_width, bottom_depth, distance}, placement,
+                  {thru_face1, thru_face2}, feature);
+}
+
+int UF_MODL_create_dove_tail_slot(const double location[3], const double direction[3],
+                                  const double x_dir[3], const char* width, const char* depth,
+                                  const char* angle, const char* distance, tag_t placement,
+                                  tag_t thru_face1, tag_t thru_face2, tag_t* feature) {
+  return recorded("UF_MODL_create_dove_tail_slot", NXK_FEATURE_DOVE_TAIL_SLOT, location,
+                  direction, x_dir, {width, depth, angle, distance}, placement,
+                  {thru_face1, thru_face2}, feature);
+}
+
+int UF_MODL_create_cyl_pocket(const double location[3], const double direction[3],
+                              const char* diameter, const char* depth, const char* floor_radius,
+                              const char* taper_angle, tag_t placement, tag_t* feature) {
+  return recorded("UF_MODL_create_cyl_pocket", NXK_FEATURE_CYL_POCKET, location, direction,
+                  nullptr, {diameter, depth, floor_radius, taper_angle}, placement, {}, feature);
+}
+
+int UF_MODL_create_rect_pocket(const double location[3], const double direction[3],
+                               const double x_dir[3], char* const sizes[3],
+                               const char* corner_radius, const char* floor_radius,
+                               const char* taper_angle, tag_t placement, tag_t* feature) {
+  if (!sizes) return *feature = 0, NXK_ERR_INVALID_ARG;
+  return recorded("UF_MODL_create_rect_pocket", NXK_FEATURE_RECT_POCKET, location, direction,
+                  x_dir, {sizes[0], sizes[1], sizes[2], corner_radius, floor_radius, taper_angle},
+                  placement, {}, feature);
+}
+
+int UF_MODL_create_rect_pad(const double location[3], const double direction[3],
+                            const double x_dir[3], char* const sizes[3],
+                            const char* corner_radius, const char* taper_angle, tag_t placement,
+                            tag_t* feature) {
+  if (!sizes) return *feature = 0, NXK_ERR_INVALID_ARG;
+  return recorded("UF_MODL_create_rect_pad", NXK_FEATURE_RECT_PAD, location, direction, x_dir,
+                  {sizes[0], sizes[1], sizes[2], corner_radius, taper_angle}, placement, {},
+                  feature);
+}
+
+int UF_MODL_create_rect_groove(const double location[3], const double direction[3],
+                               const char* diameter, const char* width, tag_t groove_face,
+                               tag_t* feature) {
+  return recorded("UF_MODL_create_rect_groove", NXK_FEATURE_RECT_GROOVE, location, direction,
+                  nullptr, {diameter, width}, groove_face, {}, feature);
+}
+
+int UF_MODL_create_ball_groove(const double location[3], const double direction[3],
+                               const char* diameter, const char* ball_diameter,
+                               tag_t groove_face, tag_t* feature) {
+  return recorded("UF_MODL_create_ball_groove", NXK_FEATURE_BALL_GROOVE, location, direction,
+                  nullptr, {diameter, ball_diameter}, groove_face, {}, feature);
+}
+
+int UF_MODL_create_u_groove(const double location[3], const double direction[3],
+                            const char* diameter, const char* width, const char* corner_radius,
+                            tag_t groove_face, tag_t* feature) {
+  return recorded("UF_MODL_create_u_groove", NXK_FEATURE_U_GROOVE, location, direction, nullptr,
+                  {diameter, width, corner_radius}, groove_face, {}, feature);
+}

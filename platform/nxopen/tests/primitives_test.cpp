@@ -401,3 +401,95 @@ TEST_F(prim, active_part_is_the_target_of_signed_primitives) {
 }
 
 }  // namespace
+
+namespace {
+
+// The planar face of a body whose normal points along `n`.
+tag_t face_along(tag_t body, const double n[3]) {
+  nx_list_p faces = nullptr;
+  EXPECT_EQ(UF_MODL_ask_body_faces(body, &faces), 0);
+  int count = 0;
+  UF_MODL_ask_list_count(faces, &count);
+  tag_t found = 0;
+  for (int i = 0; i < count; ++i) {
+    tag_t f = 0;
+    int type = 0, norm_dir = 0;
+    double pt[3], dir[3], box[6], r = 0, rd = 0;
+    UF_MODL_ask_list_item(faces, i, &f);
+    UF_MODL_ask_face_data(f, &type, pt, dir, box, &r, &rd, &norm_dir);
+    if (type == 22 && dir[0] * norm_dir * n[0] + dir[1] * norm_dir * n[1] + dir[2] * norm_dir * n[2] > 0.999)
+      found = f;
+  }
+  UF_MODL_delete_list(&faces);
+  return found;
+}
+
+TEST_F(prim, a_hole_on_a_block_is_recorded_and_the_block_keeps_its_volume) {
+  const tag_t blk = block(0, 0, 0, "30", "20", "10");
+  const tag_t body = body_of(blk);
+  const double up[3] = {0, 0, 1}, down[3] = {0, 0, -1}, loc[3] = {15, 10, 10};
+  const tag_t top = face_along(body, up), bottom = face_along(body, down);
+  ASSERT_NE(top, 0);
+  ASSERT_NE(bottom, 0);
+  tag_t hole = 0;
+  ASSERT_EQ(UF_MODL_create_simple_hole(loc, down, "hd=5", "hd*2", "118", top, bottom, &hole), 0);
+  char* type = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_type(hole, &type), 0);
+  EXPECT_STREQ(type, "SIMPLE_HOLE");
+  UF_free(type);
+  EXPECT_EQ(body_of(hole), body);
+  EXPECT_NEAR(volume(body), 6000, 1e-3);
+  // Its faces are the faces it was placed on.
+  nx_list_p faces = nullptr;
+  int n = 0;
+  tag_t item = 0;
+  ASSERT_EQ(UF_MODL_ask_feat_faces(hole, &faces), 0);
+  UF_MODL_ask_list_count(faces, &n);
+  ASSERT_EQ(n, 2);
+  UF_MODL_ask_list_item(faces, 0, &item);
+  EXPECT_EQ(item, top);
+  UF_MODL_delete_list(&faces);
+  // Its expressions, by value; hd is in use.
+  EXPECT_EQ(UF_MODL_delete_exp("hd"), NXK_ERR_IN_USE);
+  char *lhs = nullptr, *rhs = nullptr;
+  tag_t e = 0;
+  ASSERT_EQ(UF_MODL_dissect_exp_string("hd=0", &lhs, &rhs, &e), 0);
+  UF_free(lhs);
+  UF_free(rhs);
+  double v = 0;
+  ASSERT_EQ(UF_MODL_ask_exp_tag_value(e, &v), 0);
+  EXPECT_EQ(v, 5);
+  // A later sphere; the hole moved after it (method 2), then deleted.
+  const double far[3] = {100, 0, 0};
+  tag_t sph = 0;
+  ASSERT_EQ(UF_MODL_create_sphere1(UF_NULLSIGN, far, "6", &sph), 0);
+  nx_list_p l = nullptr;
+  UF_MODL_create_list(&l);
+  UF_MODL_put_list_item(l, hole);
+  ASSERT_EQ(UF_MODL_reorder_feature(sph, l, 2), 0);
+  EXPECT_EQ(walk(blk), (std::vector<tag_t>{blk, sph, hole}));
+  tag_t next = 7;
+  ASSERT_EQ(UF_MODL_ask_next_feature(hole, &next), 0);
+  EXPECT_EQ(next, 0);
+  // A datum plane also places it, on the last solid (the sphere) here.
+  const double o[3] = {0, 0, 10};
+  tag_t plane = 0, boss = 0;
+  ASSERT_EQ(UF_MODL_create_fixed_dplane(o, up, &plane), 0);
+  ASSERT_EQ(UF_MODL_create_boss(loc, up, "4", "3", "0", plane, &boss), NXK_ERR_WRONG_TYPE);
+  int no = 0;
+  tag_t* objs = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_object(plane, &no, &objs), 0);
+  ASSERT_EQ(no, 1);
+  ASSERT_EQ(UF_MODL_create_boss(loc, up, "4", "3", "0", objs[0], &boss), 0);
+  UF_free(objs);
+  EXPECT_EQ(body_of(boss), body_of(sph));
+  EXPECT_EQ(UF_MODL_create_boss(loc, up, "4", "3", "0", body, &boss), NXK_ERR_WRONG_TYPE);
+  ASSERT_EQ(UF_MODL_delete_feature(l), 0);
+  UF_MODL_delete_list(&l);
+  EXPECT_FALSE(alive(hole));
+  EXPECT_TRUE(alive(body));
+  EXPECT_NEAR(volume(body), 6000, 1e-3);
+  EXPECT_EQ(UF_MODL_delete_exp("hd"), NXK_ERR_EXPRESSION);  // gone with the hole
+}
+
+}  // namespace
