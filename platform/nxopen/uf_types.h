@@ -110,7 +110,9 @@ constexpr int NXK_FEATURE_RECT_PAD = 24;
 constexpr int NXK_FEATURE_RECT_GROOVE = 25;
 constexpr int NXK_FEATURE_BALL_GROOVE = 26;
 constexpr int NXK_FEATURE_U_GROOVE = 27;
-constexpr int NXK_FEATURE_LAST = NXK_FEATURE_U_GROOVE;
+constexpr int NXK_FEATURE_EXTRUDED = 28;   // real: a profile swept
+constexpr int NXK_FEATURE_REVOLVED_SOLID = 29;  // real: a profile spun
+constexpr int NXK_FEATURE_LAST = NXK_FEATURE_REVOLVED_SOLID;
 
 // ---- feature signs: how a new primitive meets the part's last solid ----
 constexpr int UF_NULLSIGN = 0;   // stands alone

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
 #include <cstring>
+#include <numbers>
 
 #include "platform/nxopen/bodies/kernel.h"
 #include "platform/nxopen/core/state.h"
@@ -176,7 +178,8 @@ bool unit(const double d[3], double u[3]) {
 // Finishes a primitive: the body object, the sign's boolean, the feature. On a fault the
 // kernel body and the expressions go.
 int finish_primitive(nxk_part* p, int sign, int ps_body, int kind, exp_batch* exps,
-                     const std::vector<double>& reals, tag_t* feature) {
+                     const std::vector<double>& reals, tag_t* feature,
+                     const std::vector<int>& more_inputs = {}) {
   nxk_object* target = nullptr;
   if (sign != UF_NULLSIGN) {
     auto act = p->objects.find(p->active_body);
@@ -205,7 +208,9 @@ int finish_primitive(nxk_part* p, int sign, int ps_body, int kind, exp_batch* ex
   }
   std::vector<int> objects;
   if (holder) objects.push_back(holder->pid);
-  *feature = nxk_add_feature(p, kind, objects, exps->pids(), reals)->tag;
+  std::vector<int> inputs = exps->pids();
+  for (int pid : more_inputs) inputs.push_back(pid);
+  *feature = nxk_add_feature(p, kind, objects, inputs, reals)->tag;
   return 0;
 }
 
@@ -634,4 +639,258 @@ int UF_MODL_create_u_groove(const double location[3], const double direction[3],
                             tag_t groove_face, tag_t* feature) {
   return recorded("UF_MODL_create_u_groove", NXK_FEATURE_U_GROOVE, location, direction, nullptr,
                   {diameter, width, corner_radius}, groove_face, {}, feature);
+}
+
+// ---- extrusions and revolutions ----
+
+namespace {
+
+struct profile {
+  std::vector<int> curves;        // kernel curves
+  std::vector<int> pids;          // the curve objects
+  std::vector<std::array<double, 3>> ends;  // start and end (metres) per curve
+  std::vector<std::array<double, 3>> ring;  // samples round the loop (metres)
+};
+
+// The curves of the list as one closed loop: 0, or a status (kernel curves deleted).
+int read_profile(nxk_part* p, nx_list_p objects, profile* pr) {
+  auto& lists = nxk_state().lists;
+  if (!objects || !lists.count(objects) || objects->items.empty()) return NXK_ERR_INVALID_ARG;
+  const double m = nxk_part_metres(p);
+  std::vector<std::vector<std::array<double, 3>>> samples;
+  for (tag_t t : objects->items) {
+    nxk_object* o = nullptr;
+    nxk_part* op = nullptr;
+    if (int s = nxk_object_of(t, &o, &op)) return nxk_kernel_delete(pr->curves), s;
+    if (op != p || !nxk_is_curve(*o)) return nxk_kernel_delete(pr->curves), NXK_ERR_WRONG_TYPE;
+    nxk_curve_rec rec;
+    if (int s = nxk_curve_of(*p, *o, &rec)) return nxk_kernel_delete(pr->curves), s;
+    int kc = 0;
+    double t0 = 0, t1 = 0;
+    if (nxk_kernel_curve(*p, *o, &rec, &kc, &t0, &t1)) return nxk_kernel_delete(pr->curves), NXK_ERR_INVALID_ARG;
+    pr->curves.push_back(kc);
+    pr->pids.push_back(o->pid);
+    std::array<double, 3> a{}, b{};
+    int err = 0;
+    ENPOPC(&kc, &t0, a.data(), &err);
+    ENPOPC(&kc, &t1, b.data(), &err);
+    pr->ends.push_back(a);
+    pr->ends.push_back(b);
+    std::vector<std::array<double, 3>> pts;
+    for (int i = 0; i <= 16; ++i) {
+      double q[3];
+      nxk_curve_eval(&rec, rec.lo + (rec.hi - rec.lo) * i / 16.0, q, nullptr);
+      pts.push_back({q[0] * m, q[1] * m, q[2] * m});
+    }
+    samples.push_back(pts);
+  }
+  // Chain head to tail for the ring.
+  const double tol = 1e-6;
+  auto near = [&](const std::array<double, 3>& u, const std::array<double, 3>& v) {
+    return std::hypot(u[0] - v[0], u[1] - v[1], u[2] - v[2]) < tol;
+  };
+  std::vector<int> used(samples.size(), 0);
+  std::vector<std::array<double, 3>> ring = samples[0];
+  used[0] = 1;
+  for (size_t k = 1; k < samples.size(); ++k) {
+    bool found = false;
+    for (size_t i = 0; i < samples.size() && !found; ++i) {
+      if (used[i]) continue;
+      if (near(samples[i].front(), ring.back())) {
+        ring.insert(ring.end(), samples[i].begin() + 1, samples[i].end());
+      } else if (near(samples[i].back(), ring.back())) {
+        ring.insert(ring.end(), samples[i].rbegin() + 1, samples[i].rend());
+      } else {
+        continue;
+      }
+      used[i] = 1;
+      found = true;
+    }
+    if (!found) return nxk_kernel_delete(pr->curves), NXK_ERR_INVALID_ARG;
+  }
+  if (!near(ring.front(), ring.back())) return nxk_kernel_delete(pr->curves), NXK_ERR_INVALID_ARG;
+  pr->ring = ring;
+  return 0;
+}
+
+// A planar sheet of the profile whose face normal is +-n. 0 or the kernel's error.
+int profile_sheet(const profile& pr, const double n[3], int* body) {
+  *body = 0;
+  int b = 0, err = 0;
+  CRMINO(&b, &err);
+  for (size_t i = 0; i < pr.curves.size() && !err; ++i)
+    SCRIBE(&b, &pr.curves[i], pr.ends[2 * i].data(), pr.ends[2 * i + 1].data(), &err);
+  std::vector<int> faces = err ? std::vector<int>() : nxk_components(b, PSK_CLASS_FACE, &err);
+  if (!err && faces.size() != 2) err = 1;
+  int plane = 0, one = 1;
+  if (!err) CRPLSU(pr.ring[0].data(), n, &plane, &err);
+  if (!err) ATTGEO(&faces[0], &plane, &one, &err);
+  if (err) {
+    if (b > 0) nxk_delete_body(b);
+    return err ? err : 1;
+  }
+  *body = b;
+  return 0;
+}
+
+double kernel_volume(int body) {
+  int area = 0, vol = 0, mass = 0, centre = 0, inertia = 0, err = 0;
+  const int n = 1, selector = 14002;
+  const double acc = 0.99;
+  MASSPR(&n, &body, &selector, &acc, &area, &vol, &mass, &centre, &inertia, &err);
+  std::vector<double> v = err ? std::vector<double>() : nxk_real_items(vol);
+  if (!err) nxk_kernel_delete({area, vol, mass, centre, inertia});
+  return v.empty() ? 0 : v[0];
+}
+
+// Sweeps the profile: `move` places the sheet, `grow` makes the solid of it. A sheet facing
+// the wrong way gives a negative volume: the other normal is tried.
+template <class Move, class Grow>
+int profile_solid(const profile& pr, Move move, Grow grow, int* body) {
+  *body = 0;
+  // The profile's normal by Newell's rule over the ring.
+  double n[3] = {0, 0, 0};
+  for (size_t i = 0; i + 1 < pr.ring.size(); ++i) {
+    const auto& a = pr.ring[i];
+    const auto& b = pr.ring[i + 1];
+    n[0] += (a[1] - b[1]) * (a[2] + b[2]);
+    n[1] += (a[2] - b[2]) * (a[0] + b[0]);
+    n[2] += (a[0] - b[0]) * (a[1] + b[1]);
+  }
+  double u[3];
+  if (!unit(n, u)) return NXK_ERR_INVALID_ARG;
+  // Every sample in the plane.
+  for (const auto& q : pr.ring) {
+    const double d = (q[0] - pr.ring[0][0]) * u[0] + (q[1] - pr.ring[0][1]) * u[1] +
+                     (q[2] - pr.ring[0][2]) * u[2];
+    if (std::fabs(d) > 1e-7) return NXK_ERR_INVALID_ARG;
+  }
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const double s = attempt ? -1 : 1;
+    const double nn[3] = {u[0] * s, u[1] * s, u[2] * s};
+    int b = 0;
+    if (profile_sheet(pr, nn, &b)) continue;
+    int err = move(b);
+    if (!err) err = grow(b);
+    if (!err && kernel_volume(b) > 0) {
+      *body = b;
+      return 0;
+    }
+    nxk_delete_body(b);
+  }
+  return NXK_ERR_INVALID_ARG;
+}
+
+int swept(nxk_call& c, int kind, nx_list_p objects, const void* trim, const char* taper,
+          char* const limits[2], char* const offsets[2], int cut_flag, int solid_body,
+          const double* axis_point, const double direction[3], int sign, nx_list_p* features) {
+  *features = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = work_part_call(c, &p)) return s;
+  if (trim || cut_flag != 0 || solid_body != 1) return NXK_ERR_NOT_AVAILABLE;
+  double dir[3];
+  if (!sign_valid(sign) || !limits || !offsets || !limits[0] || !limits[1] || !offsets[0] ||
+      !offsets[1] || !unit(direction, dir))
+    return NXK_ERR_INVALID_ARG;
+  profile pr;
+  if (int s = read_profile(p, objects, &pr)) return s;
+  exp_batch exps{p, {}, {}};
+  int s = 0;
+  if (taper) s = exps.add(taper);
+  for (int i = 0; i < 2 && !s; ++i) s = exps.add(limits[i]);
+  for (int i = 0; i < 2 && !s; ++i) s = exps.add(offsets[i]);
+  const size_t at = taper ? 1 : 0;
+  if (!s && ((taper && exps.values[0] != 0) || exps.values[at + 2] != 0 || exps.values[at + 3] != 0))
+    s = NXK_ERR_NOT_AVAILABLE;
+  const double lo = s ? 0 : exps.values[at], hi = s ? 0 : exps.values[at + 1];
+  if (!s && !(hi > lo)) s = NXK_ERR_INVALID_ARG;
+  if (!s && kind == NXK_FEATURE_REVOLVED_SOLID && hi - lo > 360) s = NXK_ERR_INVALID_ARG;
+  if (s) {
+    exps.undo();
+    nxk_kernel_delete(pr.curves);
+    return s;
+  }
+  const double m = nxk_part_metres(p);
+  int body = 0;
+  if (kind == NXK_FEATURE_EXTRUDED) {
+    auto move = [&](int b) {
+      if (lo == 0) return 0;
+      int t = 0, err = 0;
+      const double d = lo * m;
+      CRETRA(dir, &d, &t, &err);
+      if (!err) APPTRA(&b, &t, &err);
+      nxk_kernel_delete({t});
+      return err;
+    };
+    auto grow = [&](int b) {
+      const double v[3] = {dir[0] * (hi - lo) * m, dir[1] * (hi - lo) * m, dir[2] * (hi - lo) * m};
+      int lateral = 0, err = 0;
+      SWEENT(&b, v, &lateral, &err);
+      nxk_kernel_delete({lateral});
+      return err;
+    };
+    s = profile_solid(pr, move, grow, &body);
+  } else {
+    const double pt[3] = {axis_point[0] * m, axis_point[1] * m, axis_point[2] * m};
+    const double rad = std::numbers::pi / 180;
+    auto move = [&](int b) {
+      if (std::fmod(lo, 360.0) == 0) return 0;
+      int t = 0, err = 0;
+      const double a = lo * rad;
+      CREROT(pt, dir, &a, &t, &err);
+      if (!err) APPTRA(&b, &t, &err);
+      nxk_kernel_delete({t});
+      return err;
+    };
+    auto grow = [&](int b) {
+      const double a = (hi - lo) * rad;
+      int lateral = 0, err = 0;
+      SWIENT(&b, pt, dir, &a, &lateral, &err);
+      nxk_kernel_delete({lateral});
+      return err;
+    };
+    s = profile_solid(pr, move, grow, &body);
+  }
+  nxk_kernel_delete(pr.curves);
+  if (s) return exps.undo(), s;
+  std::vector<double> reals;
+  for (int i = 0; axis_point && i < 3; ++i) reals.push_back(axis_point[i]);
+  for (double v : dir) reals.push_back(v);
+  tag_t feature = 0;
+  // The curves follow the expressions among the inputs.
+  s = finish_primitive(p, sign, body, kind, &exps, reals, &feature, pr.pids);
+  if (s) return s;
+  auto l = std::make_unique<nx_list>();
+  l->items.push_back(feature);
+  *features = l.get();
+  nxk_state().lists[l.get()] = std::move(l);
+  c.tag(feature);
+  return 0;
+}
+
+}  // namespace
+
+int UF_MODL_create_extrusion(nx_list_p objects, const void* trim, const char* taper_angle,
+                             char* const limits[2], char* const offsets[2],
+                             const double region_point[3], int cut_flag, int solid_body,
+                             const double direction[3], int sign, nx_list_p* features) {
+  (void)region_point;
+  nxk_call c("UF_MODL_create_extrusion");
+  for (int i = 0; i < 2; ++i) c.arg(limits && limits[i] ? limits[i] : "(null)");
+  c.num(direction[0]).num(direction[1]).num(direction[2]).num(sign);
+  return c.done(swept(c, NXK_FEATURE_EXTRUDED, objects, trim, taper_angle ? taper_angle : "0",
+                      limits, offsets, cut_flag, solid_body, nullptr, direction, sign, features));
+}
+
+int UF_MODL_create_revolution(nx_list_p objects, const void* trim, char* const limits[2],
+                              char* const offsets[2], const double region_point[3],
+                              int cut_flag, int solid_body, const double axis_point[3],
+                              const double direction[3], int sign, nx_list_p* features) {
+  (void)region_point;
+  nxk_call c("UF_MODL_create_revolution");
+  for (int i = 0; i < 2; ++i) c.arg(limits && limits[i] ? limits[i] : "(null)");
+  c.num(axis_point[0]).num(axis_point[1]).num(axis_point[2]);
+  c.num(direction[0]).num(direction[1]).num(direction[2]).num(sign);
+  return c.done(swept(c, NXK_FEATURE_REVOLVED_SOLID, objects, trim, nullptr, limits, offsets,
+                      cut_flag, solid_body, axis_point, direction, sign, features));
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -490,6 +491,113 @@ TEST_F(prim, a_hole_on_a_block_is_recorded_and_the_block_keeps_its_volume) {
   EXPECT_TRUE(alive(body));
   EXPECT_NEAR(volume(body), 6000, 1e-3);
   EXPECT_EQ(UF_MODL_delete_exp("hd"), NXK_ERR_EXPRESSION);  // gone with the hole
+}
+
+}  // namespace
+
+namespace {
+
+// A closed polygon of line objects.
+nx_list_p polygon(const std::vector<std::array<double, 3>>& pts) {
+  nx_list_p l = nullptr;
+  EXPECT_EQ(UF_MODL_create_list(&l), 0);
+  for (size_t i = 0; i < pts.size(); ++i) {
+    nx_curve_line line;
+    for (int k = 0; k < 3; ++k) {
+      line.start_point[k] = pts[i][static_cast<size_t>(k)];
+      line.end_point[k] = pts[(i + 1) % pts.size()][static_cast<size_t>(k)];
+    }
+    tag_t t = 0;
+    EXPECT_EQ(UF_CURVE_create_line(&line, &t), 0);
+    UF_MODL_put_list_item(l, t);
+  }
+  return l;
+}
+
+tag_t only_feature(nx_list_p features) {
+  int n = 0;
+  tag_t f = 0;
+  EXPECT_EQ(UF_MODL_ask_list_count(features, &n), 0);
+  EXPECT_EQ(n, 1);
+  UF_MODL_ask_list_item(features, 0, &f);
+  UF_MODL_delete_list(&features);
+  return f;
+}
+
+TEST_F(prim, extrusions_and_revolutions_in_closed_form) {
+  char* limits[2] = {const_cast<char*>("-5"), const_cast<char*>("h=10")};
+  char* zeros[2] = {const_cast<char*>("0"), const_cast<char*>("0")};
+  const double z[3] = {0, 0, 1}, nz[3] = {0, 0, -3};
+  // A 20 x 10 rectangle from -5 to 10 along Z.
+  nx_list_p rect = polygon({{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {0, 10, 0}});
+  nx_list_p features = nullptr;
+  ASSERT_EQ(UF_MODL_create_extrusion(rect, nullptr, "0", limits, zeros, nullptr, 0, 1, z,
+                                     UF_NULLSIGN, &features), 0);
+  const tag_t ext = only_feature(features);
+  EXPECT_NEAR(volume(body_of(ext)), 3000, 1e-3);
+  double box[6];
+  ASSERT_EQ(UF_MODL_ask_bounding_box(body_of(ext), box), 0);
+  EXPECT_NEAR(box[2], -5, 1e-6);
+  EXPECT_NEAR(box[5], 10, 1e-6);
+  // The other way round it is the same solid below; h is the first one's expression.
+  char* again[2] = {const_cast<char*>("-5"), const_cast<char*>("h")};
+  ASSERT_EQ(UF_MODL_create_extrusion(rect, nullptr, "0", again, zeros, nullptr, 0, 1, nz,
+                                     UF_NULLSIGN, &features), 0);
+  const tag_t down = body_of(only_feature(features));
+  EXPECT_NEAR(volume(down), 3000, 1e-3);
+  ASSERT_EQ(UF_MODL_ask_bounding_box(down, box), 0);
+  EXPECT_NEAR(box[2], -10, 1e-6);
+  EXPECT_NEAR(box[5], 5, 1e-6);
+  // A ring section in the XZ plane about Z: a whole turn and a half one from 90 degrees.
+  nx_list_p sect = polygon({{10, 0, 0}, {14, 0, 0}, {14, 0, 6}, {10, 0, 6}});
+  const double origin[3] = {0, 0, 0};
+  char* turn[2] = {const_cast<char*>("0"), const_cast<char*>("360")};
+  ASSERT_EQ(UF_MODL_create_revolution(sect, nullptr, turn, zeros, nullptr, 0, 1, origin, z,
+                                      UF_NULLSIGN, &features), 0);
+  const double ring = kPi * (196 - 100) * 6;
+  EXPECT_NEAR(volume(body_of(only_feature(features))), ring, 1e-3);
+  char* half[2] = {const_cast<char*>("90"), const_cast<char*>("270")};
+  ASSERT_EQ(UF_MODL_create_revolution(sect, nullptr, half, zeros, nullptr, 0, 1, origin, z,
+                                      UF_NULLSIGN, &features), 0);
+  const tag_t hb = body_of(only_feature(features));
+  EXPECT_NEAR(volume(hb), ring / 2, 1e-3);
+  ASSERT_EQ(UF_MODL_ask_bounding_box(hb, box), 0);
+  EXPECT_NEAR(box[0], -14, 1e-6);  // from +Y round through -X to -Y
+  EXPECT_NEAR(box[3], 0, 1e-6);
+  // Refusals: an open profile, offsets and tapers, trims, an empty extent.
+  nx_list_p open = polygon({{0, 0, 0}, {5, 0, 0}, {5, 5, 0}});
+  UF_MODL_delete_list(&open);
+  nx_list_p part_open = nullptr;
+  UF_MODL_create_list(&part_open);
+  tag_t item = 0;
+  for (int i = 0; i < 3; ++i) {
+    UF_MODL_ask_list_item(rect, i, &item);
+    UF_MODL_put_list_item(part_open, item);
+  }
+  EXPECT_EQ(UF_MODL_create_extrusion(part_open, nullptr, "0", again, zeros, nullptr, 0, 1, z,
+                                     UF_NULLSIGN, &features), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(features, nullptr);
+  char* offs[2] = {const_cast<char*>("1"), const_cast<char*>("0")};
+  EXPECT_EQ(UF_MODL_create_extrusion(rect, nullptr, "0", again, offs, nullptr, 0, 1, z,
+                                     UF_NULLSIGN, &features), NXK_ERR_NOT_AVAILABLE);
+  EXPECT_EQ(UF_MODL_create_extrusion(rect, nullptr, "2", again, zeros, nullptr, 0, 1, z,
+                                     UF_NULLSIGN, &features), NXK_ERR_NOT_AVAILABLE);
+  int trim = 0;
+  EXPECT_EQ(UF_MODL_create_extrusion(rect, &trim, "0", again, zeros, nullptr, 0, 1, z,
+                                     UF_NULLSIGN, &features), NXK_ERR_NOT_AVAILABLE);
+  char* empty[2] = {const_cast<char*>("3"), const_cast<char*>("3")};
+  EXPECT_EQ(UF_MODL_create_extrusion(rect, nullptr, "0", empty, zeros, nullptr, 0, 1, z,
+                                     UF_NULLSIGN, &features), NXK_ERR_INVALID_ARG);
+  // The failed calls left no expression behind: the part holds the two good extrusions' 5
+  // each, the two revolutions' 4 each and the filler.
+  int ne = 0;
+  tag_t* exps = nullptr;
+  ASSERT_EQ(UF_MODL_ask_exps_of_part(part, &ne, &exps), 0);
+  EXPECT_EQ(ne, 1 + 5 + 5 + 4 + 4);
+  UF_free(exps);
+  UF_MODL_delete_list(&part_open);
+  UF_MODL_delete_list(&rect);
+  UF_MODL_delete_list(&sect);
 }
 
 }  // namespace
