@@ -1,6 +1,7 @@
 #pragma once
 // The User Function interface of the NX stand-in.
 
+#include "platform/nxopen/uf_assemblies.h"
 #include "platform/nxopen/uf_attributes.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"

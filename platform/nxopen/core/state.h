@@ -62,6 +62,14 @@ struct nxk_object {
   int density_units = 0;
   std::string formula;       // expression (300): its formula as given, trimmed
   int seq = 0;               // feature (205): its place in the feature order (0: its pid)
+  // Instance (301): the part file it places, its reference set and placement in the parent
+  // (origin, rows X Y Z of the child's axes).
+  std::string child_file;
+  std::string refset;
+  double origin[3] = {0, 0, 0};
+  double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  // Occurrence (63, not in a part's store): instance tags from the root part down.
+  std::vector<tag_t> occ_path;
 };
 
 struct nxk_colour {
@@ -86,6 +94,8 @@ struct nxk_part {
   int display_state = UF_DRAW_MODELING_STATE;
   int wcs = 0;                                   // pid of the WCS csys, 0 until asked
   int active_body = 0;                           // pid of the body signed primitives meet
+  // Occurrences of this part as a root: made when asked, never saved.
+  std::vector<std::unique_ptr<nxk_object>> occurrences;
   std::vector<nxk_attr> attrs;                   // part attributes
   std::map<int, std::unique_ptr<nxk_object>> objects;  // by pid
 };
@@ -251,6 +261,13 @@ int nxk_check_expressions(const nxk_part& p, std::string* why);
 // ---- features ----
 // The part's alive features in feature order.
 std::vector<nxk_object*> nxk_feature_order(const nxk_part& p);
+
+// ---- assemblies ----
+// The loaded part of file `name`, or null.
+nxk_part* nxk_loaded_part(const std::string& name);
+// Opens the children of a part just loaded whose files exist and are not loaded (at any
+// depth).
+void nxk_load_children(nxk_part* p);
 
 // ---- part files ----
 // 0 with the text, or the kernel's code when its bodies cannot be written.

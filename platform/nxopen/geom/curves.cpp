@@ -473,7 +473,10 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
   };
   const std::string& k = g.kind;
   const double* r = g.reals.data();
-  if (k == "POINT" && o.type == UF_point_type) {
+  if (k == "REFSET" && o.type == UF_reference_set_type) {
+    if (!g.ints.empty() || g.reals.size() != 12 || !nxk_matrix_valid(r + 3))
+      return bad("a REFSET holds an origin and a matrix");
+  } else if (k == "POINT" && o.type == UF_point_type) {
     if (!sizes(g, 0, 0, 3)) return bad("a POINT holds 3 reals");
   } else if (k == "LINE" && o.type == UF_line_type) {
     if (!sizes(g, 0, 0, 6)) return bad("a LINE holds 6 reals");
