@@ -10,4 +10,5 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_parts.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_sketch.h"
 #include "platform/nxopen/uf_types.h"

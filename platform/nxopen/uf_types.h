@@ -128,6 +128,54 @@ constexpr int NXK_CLASH_VOLUME = 1;          // uf6544: shared volume
 constexpr int NXK_CLASH_NONE = 2;            //         apart
 constexpr int NXK_CLASH_TOUCH = 3;           //         touching only
 
+// ---- sketches ----
+constexpr int UF_SKET_no_vertex = 0, UF_SKET_start_vertex = 1, UF_SKET_end_vertex = 2,
+              UF_SKET_center_vertex = 3, UF_SKET_spline_defining_point = 4,
+              UF_SKET_anchor_vertex = 5;
+constexpr int UF_SKET_no_help_data = 0, UF_SKET_use_help_pt = 1, UF_SKET_use_help_param = 2;
+constexpr int UF_SKET_end_point = 1, UF_SKET_arc_center = 2, UF_SKET_tangency = 3;
+constexpr int UF_SKET_first_end_point = 0, UF_SKET_last_end_point = 1;
+// Constraint types: geometric 1-16 (fixed ... tangent) and 30-36, dimensional 17-23.
+constexpr int UF_SKET_fixed = 1, UF_SKET_horizontal = 2, UF_SKET_vertical = 3,
+              UF_SKET_parallel = 4, UF_SKET_perpendicular = 5, UF_SKET_collinear = 6,
+              UF_SKET_equal_length = 7, UF_SKET_equal_radius = 8, UF_SKET_constant_length = 9,
+              UF_SKET_constant_angle = 10, UF_SKET_coincident = 11, UF_SKET_concentric = 12,
+              UF_SKET_mirror = 13, UF_SKET_point_on_curve = 14, UF_SKET_midpoint = 15,
+              UF_SKET_tangent = 16;
+constexpr int UF_SKET_radius_dim = 17, UF_SKET_diameter_dim = 18, UF_SKET_horizontal_dim = 19,
+              UF_SKET_vertical_dim = 20, UF_SKET_parallel_dim = 21,
+              UF_SKET_perpendicular_dim = 22, UF_SKET_angular_dim = 23;
+constexpr int UF_SKET_point_on_string = 30, UF_SKET_slope = 31, UF_SKET_uniform_scaled = 32,
+              UF_SKET_non_uniform_scaled = 33, UF_SKET_reserved_con_7 = 34,
+              UF_SKET_reserved_con_8 = 35, UF_SKET_perimeter_dim = 36;
+// Sketch statuses (UF_SKET_ask_sketch_status).
+constexpr int UF_SKET_not_evaluated = 1, UF_SKET_under_constrained = 2,
+              UF_SKET_well_constrained = 3, UF_SKET_over_constrained = 4,
+              UF_SKET_inconsistently_constrained = 5;
+constexpr int UF_sketch_constraint_type = 302;  // ours: a constraint of a sketch
+
+// One geometry of a geometric constraint.
+struct nx_sket_con_geom {
+  tag_t geom = 0;
+  int vertex_type = UF_SKET_no_vertex;
+  int vertex_index = 0;
+  int use_help = UF_SKET_no_help_data;
+  double help_point[3] = {0, 0, 0};
+  double help_param = 0.0;
+};
+// One object of a dimensional constraint.
+struct nx_sket_dim_object {
+  tag_t object = 0;
+  int assoc_type = UF_SKET_end_point;
+  int assoc_modifier = UF_SKET_first_end_point;
+};
+// Sketch preferences (ours: the members callers keep as asked).
+struct nx_sket_preferences {
+  int dimension_label = 1;  // 1 expression, 2 name, 3 value
+  double text_height = 3.5;
+  int decimal_places = 2;
+};
+
 // ---- facets ----
 constexpr int UF_FACET_NULL_FACET_ID = -1;
 

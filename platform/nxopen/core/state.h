@@ -157,6 +157,13 @@ struct nxk_session {
   std::map<tag_t, int> partitions;
   // NX objects of kernel bodies, faces and edges (checked against the object on lookup).
   std::map<int, tag_t> ps_objects;
+  // The active sketch (UF_SKET_initialize_sketch .. terminate_sketch): its name and part,
+  // and its tag once it exists.
+  int sketch_active = 0;
+  std::string sketch_name;
+  tag_t sketch_part = 0;
+  tag_t sketch = 0;
+  nx_sket_preferences sketch_prefs;
   // Values the C++ facade hands out that no part holds (directions, selection rules).
   std::vector<std::shared_ptr<void>> values;
 };

@@ -473,7 +473,21 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
   };
   const std::string& k = g.kind;
   const double* r = g.reals.data();
-  if (k == "REFSET" && o.type == UF_reference_set_type) {
+  if (k == "SKETCH" && o.type == UF_sketch_type) {
+    if (!g.ints.empty() || g.reals.size() != 9) return bad("a SKETCH holds 9 reals");
+  } else if (k == "SKCON" && o.type == UF_sketch_constraint_type) {
+    // type, count, then 3 ints a geometry (2 an object for dimensions); refs: the sketch,
+    // for dimensions the dimension and expression, then the geometries or objects.
+    if (g.ints.size() < 2 || g.ints[1] < 1 || g.ints[1] > 64) return bad("a SKCON holds its type and count");
+    const int t = g.ints[0];
+    const size_t n = static_cast<size_t>(g.ints[1]);
+    const bool dim = (t >= 17 && t <= 23) || t == 36;
+    const bool geo = (t >= 1 && t <= 16) || (t >= 30 && t <= 35);
+    if (!dim && !geo) return bad("a SKCON's type is not valid");
+    if (dim ? (n > 2 || g.ints.size() != 2 + 2 * n || g.refs.size() != 3 + n || g.reals.size() != 3)
+            : (g.ints.size() != 2 + 3 * n || g.refs.size() != 1 + n || g.reals.size() != 4 * n))
+      return bad("a SKCON's counts do not fit its type");
+  } else if (k == "REFSET" && o.type == UF_reference_set_type) {
     if (!g.ints.empty() || g.reals.size() != 12 || !nxk_matrix_valid(r + 3))
       return bad("a REFSET holds an origin and a matrix");
   } else if (k == "POINT" && o.type == UF_point_type) {

@@ -179,7 +179,8 @@ bool payload_fits(const std::string& kind, int type) {
                  {"PLANE", UF_plane_type},       {"DAXIS", UF_datum_axis_type},
                  {"DPLANE", UF_datum_plane_type}, {"FEATURE", UF_feature_type},
                  {"FACETS", UF_faceted_model_type}, {"BODY", UF_solid_type},
-                 {"REFSET", UF_reference_set_type}};
+                 {"REFSET", UF_reference_set_type}, {"SKETCH", UF_sketch_type},
+                 {"SKCON", UF_sketch_constraint_type}};
   for (const auto& k : k_kinds)
     if (kind == k.kind && type == k.type) return true;
   return false;
@@ -260,8 +261,14 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
   for (const auto& kv : p.objects) {
     const nxk_object& o = *kv.second;
     if (!o.alive) continue;
-    // A face or edge whose body is not written has no place in the file.
+    // A face or edge whose body is not written has no place in the file; nor a sketch
+    // constraint one of whose objects is gone.
     if (o.ps_topo && !id_of.count(o.ps_topo)) continue;
+    if (o.geom.kind == "SKCON") {
+      bool whole = true;
+      for (int r : o.geom.refs) whole = whole && p.objects.count(r) && p.objects.at(r)->alive;
+      if (!whole) continue;
+    }
     out += "O " + std::to_string(o.pid) + " " + std::to_string(o.type) + " " +
            std::to_string(o.subtype) + " lay=" + std::to_string(o.layer) + " col=" +
            std::to_string(o.color) + " font=" + std::to_string(o.font) + " wid=" +
@@ -308,6 +315,13 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
       out += payload_line(o.pid, g, {o.geom.ints[0], objects});
       if (o.seq && o.seq != o.pid)
         out += "F " + std::to_string(o.pid) + " " + std::to_string(o.seq) + "\n";
+    } else if (o.geom.kind == "REFSET" || o.geom.kind == "SKETCH") {
+      // Members still alive.
+      nxk_geom g = o.geom;
+      g.refs.clear();
+      for (int r : o.geom.refs)
+        if (p.objects.count(r) && p.objects.at(r)->alive) g.refs.push_back(r);
+      out += payload_line(o.pid, g, g.ints);
     } else if (!o.geom.kind.empty()) {
       out += payload_line(o.pid, o.geom, o.geom.ints);
     }

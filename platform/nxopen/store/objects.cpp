@@ -24,7 +24,7 @@ const type_row k_types[] = {
     {UF_component_type, 1},  {UF_reference_set_type, 0}, {UF_solid_type, 1},
     {UF_sketch_type, 1},     {UF_datum_axis_type, 1},    {UF_datum_plane_type, 1},
     {UF_feature_type, 0},    {UF_matrix_type, 0},        {UF_faceted_model_type, 1},
-    {UF_expression_type, 0},   {UF_instance_type, 0},
+    {UF_expression_type, 0},   {UF_instance_type, 0},     {UF_sketch_constraint_type, 0},
 };
 
 const type_row* row_of(int type) {
