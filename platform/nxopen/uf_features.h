@@ -186,3 +186,12 @@ int UF_MODL_create_revolution(nx_list_p objects, const void* trim, char* const l
                               char* const offsets[2], const double region_point[3],
                               int cut_flag, int solid_body, const double axis_point[3],
                               const double direction[3], int sign, nx_list_p* features);
+
+// ---- intersections ----
+// Where a point (2) or line (3) meets a face (70/2), a plane (46) or a datum plane (197),
+// within `tolerance` (> 0, part units): a point meets when its distance is within it (the
+// intersection is the nearest point of the face or plane); a line at the point of it nearest
+// the face or plane, when that is within it. [out] the count (0 or 1) and the intersections
+// (allocated, UF_free; null when none). 990002 for other object types.
+int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, int* n,
+                              nx_intersect_info** intersections);

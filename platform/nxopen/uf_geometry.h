@@ -33,6 +33,8 @@ int UF_CURVE_edit_trim_curve(tag_t curve, tag_t bounding_object, const double pr
 int UF_MODL_create_bsurf(int num_poles_u, int num_poles_v, int order_u, int order_v,
                          const double* knots_u, const double* knots_v, const double* poles,
                          tag_t* bsurf, int* knot_fixup, int* pole_fixup);
+// A plane (46) through origin with unit normal (normalised). 990008 for a zero normal.
+int UF_MODL_create_plane(const double origin[3], const double normal[3], tag_t* plane);
 // A datum axis feature (205) from point1 towards point2, its axis (196) of that length.
 // 990008 for equal points.
 int UF_MODL_create_fixed_daxis(const double point1[3], const double point2[3], tag_t* daxis);

@@ -176,6 +176,15 @@ struct nx_sket_preferences {
   int decimal_places = 2;
 };
 
+// An intersection of UF_MODL_intersect_objects: type 1 (a point) in this stage.
+constexpr int UF_MODL_INTERSECT_POINT = 1;
+struct nx_intersect_info {
+  int intersect_type = UF_MODL_INTERSECT_POINT;
+  double point[3] = {0, 0, 0};
+  double object_1_parm = 0.0;     // a line's parameter (0 at its start, 1 at its end)
+  double object_2_parms[2] = {0, 0};  // a face's kernel parameters (planes: 0, 0)
+};
+
 // ---- facets ----
 constexpr int UF_FACET_NULL_FACET_ID = -1;
 

@@ -262,6 +262,21 @@ void uf5374(const double p1[3], const double p2[3], const double p3[3], tag_t* p
   c.done(0);
 }
 
+int UF_MODL_create_plane(const double origin[3], const double normal[3], tag_t* plane) {
+  *plane = 0;
+  nxk_call c("UF_MODL_create_plane");
+  for (int i = 0; i < 3; ++i) c.num(origin[i]);
+  for (int i = 0; i < 3; ++i) c.num(normal[i]);
+  nxk_part* p = nullptr;
+  if (int s = work_part(c, &p)) return c.done(s);
+  double u[3];
+  if (!finite(origin, 3) || !finite(normal, 3) || !(norm3(normal) > 0)) return c.done(NXK_ERR_INVALID_ARG);
+  unit(normal, u);
+  *plane = add_geom(p, UF_plane_type, 0, "PLANE", {origin[0], origin[1], origin[2], u[0], u[1], u[2]})->tag;
+  c.tag(*plane);
+  return c.done(0);
+}
+
 int UF_MODL_create_fixed_daxis(const double point1[3], const double point2[3], tag_t* daxis) {
   *daxis = 0;
   nxk_call c("UF_MODL_create_fixed_daxis");

@@ -601,3 +601,59 @@ TEST_F(prim, extrusions_and_revolutions_in_closed_form) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(prim, points_and_lines_meet_faces_and_planes_within_the_tolerance) {
+  const tag_t body = body_of(block(0, 0, 0, "30", "20", "10"));
+  const double up[3] = {0, 0, 1};
+  const tag_t top = face_along(body, up);
+  ASSERT_NE(top, 0);
+  tag_t near = 0, far = 0, crossing = 0, off = 0;
+  const double p1[3] = {15, 10, 10.05}, p2[3] = {15, 10, 12};
+  ASSERT_EQ(UF_CURVE_create_point(p1, &near), 0);
+  ASSERT_EQ(UF_CURVE_create_point(p2, &far), 0);
+  nx_curve_line l;
+  l.start_point[0] = 5, l.start_point[1] = 5, l.start_point[2] = 20;
+  l.end_point[0] = 5, l.end_point[1] = 5, l.end_point[2] = -20;
+  ASSERT_EQ(UF_CURVE_create_line(&l, &crossing), 0);
+  l.start_point[0] = l.end_point[0] = 50;  // beside the block
+  ASSERT_EQ(UF_CURVE_create_line(&l, &off), 0);
+  const double o[3] = {0, 0, 10};
+  tag_t plane = 0;
+  ASSERT_EQ(UF_MODL_create_plane(o, up, &plane), 0);
+  struct row {
+    tag_t a, b;
+    int n;
+    double point[3];
+    double parm;
+  } rows[] = {
+      {near, top, 1, {15, 10, 10}, 0},     // 0.05 mm off the face: a hit within 1 mm
+      {far, top, 0, {}, 0},
+      {crossing, top, 1, {5, 5, 10}, 0.25},
+      {off, top, 0, {}, 0},
+      {off, plane, 1, {50, 5, 10}, 0.25},  // the plane has no edge
+      {near, plane, 1, {15, 10, 10}, 0},
+  };
+  for (const row& r : rows) {
+    int n = -1;
+    nx_intersect_info* info = nullptr;
+    ASSERT_EQ(UF_MODL_intersect_objects(r.a, r.b, 1.0, &n, &info), 0);
+    ASSERT_EQ(n, r.n);
+    if (!n) {
+      EXPECT_EQ(info, nullptr);
+      continue;
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(info->point[i], r.point[i], 1e-6) << i;
+    EXPECT_NEAR(info->object_1_parm, r.parm, 1e-6);
+    UF_free(info);
+  }
+  int n = 0;
+  nx_intersect_info* info = nullptr;
+  EXPECT_EQ(UF_MODL_intersect_objects(near, top, 0.01, &n, &info), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(UF_MODL_intersect_objects(body, top, 1.0, &n, &info), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(UF_MODL_intersect_objects(near, top, 0, &n, &info), NXK_ERR_INVALID_ARG);
+}
+
+}  // namespace
