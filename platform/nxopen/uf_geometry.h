@@ -66,6 +66,14 @@ int UF_CSYS_set_wcs(tag_t csys);
 int UF_MTX3_initialize(const double x_vec[3], const double y_vec[3], double mtx[9]);
 // The Z row of a matrix.
 int UF_MTX3_z_vec(const double mtx[9], double z_vec[3]);
+// The transpose of a 3 x 3 matrix (the output may be the input).
+int UF_MTX3_transpose(const double mtx[9], double transpose[9]);
+// mtx times vec: the vector in the axes of a matrix whose rows are X, Y, Z.
+int UF_MTX3_vec_multiply(const double vec[3], const double mtx[9], double product[3]);
+// The matrix object an arc, conic or coordinate system stands on (990002 for others).
+int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix);
+// The nine values (rows X, Y, Z) of a matrix object.
+int UF_CSYS_ask_matrix_values(tag_t matrix, double values[9]);
 // *is_equal 1 when no coordinate differs by more than `tolerance`.
 int UF_VEC3_is_equal(const double vec1[3], const double vec2[3], double tolerance,
                      int* is_equal);

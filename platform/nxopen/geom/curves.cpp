@@ -459,6 +459,54 @@ int UF_MTX3_z_vec(const double mtx[9], double z_vec[3]) {
   return c.done(0);
 }
 
+int UF_MTX3_transpose(const double mtx[9], double transpose[9]) {
+  nxk_call c("UF_MTX3_transpose");
+  if (c.fired()) return std::fill(transpose, transpose + 9, 0.0), c.done(c.fired());
+  double t[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) t[3 * j + i] = mtx[3 * i + j];
+  std::copy(t, t + 9, transpose);
+  return c.done(0);
+}
+
+int UF_MTX3_vec_multiply(const double vec[3], const double mtx[9], double product[3]) {
+  nxk_call c("UF_MTX3_vec_multiply");
+  if (c.fired()) return std::fill(product, product + 3, 0.0), c.done(c.fired());
+  double r[3];
+  for (int i = 0; i < 3; ++i) r[i] = mtx[3 * i] * vec[0] + mtx[3 * i + 1] * vec[1] + mtx[3 * i + 2] * vec[2];
+  std::copy(r, r + 3, product);
+  return c.done(0);
+}
+
+int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix) {
+  *matrix = 0;
+  nxk_call c("UF_CSYS_ask_matrix_of_object", object);
+  c.tag(object);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_object_of(object, &o, &p)) return c.done(s);
+  const bool on_matrix = o->geom.kind == "ARC" || o->geom.kind == "CONIC" || o->geom.kind == "CSYS";
+  if (!on_matrix || o->geom.refs.empty()) return c.done(NXK_ERR_WRONG_TYPE);
+  auto it = p->objects.find(o->geom.refs[0]);
+  if (it == p->objects.end() || !it->second->alive) return c.done(NXK_ERR_NOT_ALIVE);
+  *matrix = it->second->tag;
+  return c.done(0);
+}
+
+int UF_CSYS_ask_matrix_values(tag_t matrix, double values[9]) {
+  std::fill(values, values + 9, 0.0);
+  nxk_call c("UF_CSYS_ask_matrix_values", matrix);
+  c.tag(matrix);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_object_of(matrix, &o, &p)) return c.done(s);
+  if (o->type != UF_matrix_type || o->geom.reals.size() != 9) return c.done(NXK_ERR_WRONG_TYPE);
+  std::copy(o->geom.reals.begin(), o->geom.reals.end(), values);
+  return c.done(0);
+}
+
 int UF_VEC3_is_equal(const double vec1[3], const double vec2[3], double tolerance,
                      int* is_equal) {
   *is_equal = 0;
