@@ -166,6 +166,8 @@ struct nxk_session {
   nx_sket_preferences sketch_prefs;
   // Values the C++ facade hands out that no part holds (directions, selection rules).
   std::vector<std::shared_ptr<void>> values;
+  // The C++ facade's component assemblies, by part tag.
+  std::map<tag_t, std::shared_ptr<void>> assemblies;
 };
 
 nxk_session& nxk_state();
@@ -275,6 +277,13 @@ nxk_part* nxk_loaded_part(const std::string& name);
 // Opens the children of a part just loaded whose files exist and are not loaded (at any
 // depth).
 void nxk_load_children(nxk_part* p);
+
+// The child occurrences of an occurrence (made if need be), and its name: the instance's,
+// or for a root occurrence its part's file name without folder and extension.
+std::vector<tag_t> nxk_occ_children(tag_t occ);
+// The root occurrence of a part that holds instances (made if need be), else 0.
+tag_t nxk_root_occ(nxk_part* p);
+std::string nxk_occ_name(tag_t occ);
 
 // ---- part files ----
 // 0 with the text, or the kernel's code when its bodies cannot be written.

@@ -99,6 +99,33 @@ std::string copy_text(char* out, const std::string& s, size_t size) {
 
 }  // namespace
 
+std::vector<tag_t> nxk_occ_children(tag_t occ) {
+  nxk_object* o = nullptr;
+  nxk_part* root = nullptr;
+  std::vector<tag_t> out;
+  if (occ_arg(occ, &o, &root)) return out;
+  nxk_part* proto = prototype(root, *o);
+  if (!proto) return out;
+  const std::vector<tag_t> path = o->occ_path;
+  for (nxk_object* i : instances_of(*proto)) {
+    std::vector<tag_t> sub = path;
+    sub.push_back(i->tag);
+    out.push_back(occurrence(root, sub)->tag);
+  }
+  return out;
+}
+
+tag_t nxk_root_occ(nxk_part* p) { return instances_of(*p).empty() ? 0 : occurrence(p, {})->tag; }
+
+std::string nxk_occ_name(tag_t occ) {
+  nxk_object* o = nullptr;
+  nxk_part* root = nullptr;
+  if (occ_arg(occ, &o, &root)) return "";
+  if (o->occ_path.empty()) return std::filesystem::path(root->file).stem().string();
+  const nxk_object* i = instance_object(o->occ_path.back());
+  return i ? i->name : "";
+}
+
 nxk_part* nxk_loaded_part(const std::string& name) {
   for (auto& p : nxk_state().parts)
     if (p->file == name) return p.get();
@@ -187,8 +214,7 @@ tag_t UF_ASSEM_ask_root_part_occ(tag_t part) {
   if (nxk_begin(c)) return c.done(0), 0;
   nxk_part* p = nxk_part_of_tag(part);
   if (!p) return c.done(NXK_ERR_BAD_TAG), 0;
-  if (instances_of(*p).empty()) return c.done(0), 0;
-  return c.done(0), occurrence(p, {})->tag;
+  return c.done(0), nxk_root_occ(p);
 }
 
 int UF_ASSEM_ask_part_occ_children(tag_t part_occ, tag_t** children) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
+#include "platform/nxopen/nxopen.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "support/nx_fixture.h"
@@ -132,6 +134,42 @@ TEST_F(assem, two_levels_compose_placements_and_round_trip) {
   EXPECT_EQ(UF_PART_is_loaded(sub.c_str()), 1);
   EXPECT_EQ(UF_PART_is_loaded(leaf.c_str()), 1);
   check_tree(again);
+  // The C++ tree is the same walk, component by component.
+  std::vector<std::string> cpp;
+  std::function<void(NXOpen::Assemblies::Component*, int)> down =
+      [&](NXOpen::Assemblies::Component* comp, int depth) {
+        for (NXOpen::Assemblies::Component* k : comp->GetChildren()) {
+          cpp.push_back(k->DisplayName().Text() + "@" + std::to_string(depth) + "#" +
+                        std::to_string(k->Tag()));
+          down(k, depth + 1);
+        }
+      };
+  NXOpen::Part* tp_cpp = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(again));
+  ASSERT_NE(tp_cpp, nullptr);
+  NXOpen::Assemblies::Component* root = tp_cpp->ComponentAssembly()->RootComponent();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->Tag(), UF_ASSEM_ask_root_part_occ(again));
+  EXPECT_EQ(root->DisplayName().Text(), "top");
+  down(root, 0);
+  std::vector<std::string> uf;
+  std::function<void(tag_t, int)> ufdown = [&](tag_t occ, int depth) {
+    tag_t* kids = nullptr;
+    const int n = UF_ASSEM_ask_part_occ_children(occ, &kids);
+    for (int i = 0; i < n; ++i) {
+      char part[NXK_PART_NAME_BUFSIZE], rs[NXK_TEXT_BUFSIZE], nm[NXK_TEXT_BUFSIZE];
+      double oo[3], mm[9], t[4][4];
+      UF_ASSEM_ask_component_data(kids[i], part, rs, nm, oo, mm, t);
+      uf.push_back(std::string(nm) + "@" + std::to_string(depth) + "#" + std::to_string(kids[i]));
+      ufdown(kids[i], depth + 1);
+    }
+    UF_free(kids);
+  };
+  ufdown(UF_ASSEM_ask_root_part_occ(again), 0);
+  EXPECT_EQ(cpp, uf);
+  EXPECT_EQ(cpp.size(), 3u);
+  NXOpen::Part* leaf_cpp =
+      dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(UF_PART_ask_part_tag(leaf.c_str())));
+  EXPECT_EQ(leaf_cpp->ComponentAssembly()->RootComponent(), nullptr);
   ASSERT_EQ(UF_PART_save_as(path("top2.prt").c_str()), 0);
   EXPECT_EQ(read(path("top2.prt")), text);
 }
