@@ -195,3 +195,21 @@ int UF_MODL_create_revolution(nx_list_p objects, const void* trim, char* const l
 // (allocated, UF_free; null when none). 990002 for other object types.
 int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, int* n,
                               nx_intersect_info** intersections);
+
+// ---- recorded features on edges and faces ----
+// As the placement features: the body keeps its shape; texts make expressions; the items of
+// the list (edges, or faces, all of one solid) are inputs after them and the feature's body
+// is theirs. 990008 for an empty list, 990002 for an item of another kind or body.
+// A blend of radius on edges; the three overflow flags (0 or 1) and the tolerance are kept.
+int UF_MODL_create_blend(const char* radius, nx_list_p edges, int smooth_overflow,
+                         int cliff_overflow, int notch_overflow, double tolerance,
+                         tag_t* feature);
+// A chamfer of type 1-3 (offset; two offsets; offset and angle) on edges.
+int UF_MODL_create_chamfer(int type, const char* offset1, const char* offset2, const char* angle,
+                           nx_list_p edges, tag_t* feature);
+// A taper of faces by angle about direction from location.
+int UF_MODL_create_face_taper(const double location[3], const double direction[3],
+                              const char* angle, nx_list_p faces, tag_t* feature);
+// A hollow of thickness with the faces removed; an offset of faces by thickness.
+int UF_MODL_create_hollow(const char* thickness, nx_list_p faces, tag_t* feature);
+int UF_MODL_create_face_offset(const char* thickness, nx_list_p faces, tag_t* feature);

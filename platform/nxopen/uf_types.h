@@ -113,7 +113,12 @@ constexpr int NXK_FEATURE_BALL_GROOVE = 26;
 constexpr int NXK_FEATURE_U_GROOVE = 27;
 constexpr int NXK_FEATURE_EXTRUDED = 28;   // real: a profile swept
 constexpr int NXK_FEATURE_REVOLVED_SOLID = 29;  // real: a profile spun
-constexpr int NXK_FEATURE_LAST = NXK_FEATURE_REVOLVED_SOLID;
+constexpr int NXK_FEATURE_BLEND = 30;       // recorded, on edges
+constexpr int NXK_FEATURE_CHAMFER = 31;     // recorded, on edges
+constexpr int NXK_FEATURE_FACE_TAPER = 32;  // recorded, on faces
+constexpr int NXK_FEATURE_HOLLOW = 33;      // recorded, on faces
+constexpr int NXK_FEATURE_FACE_OFFSET = 34; // recorded, on faces
+constexpr int NXK_FEATURE_LAST = NXK_FEATURE_FACE_OFFSET;
 
 // ---- feature signs: how a new primitive meets the part's last solid ----
 constexpr int UF_NULLSIGN = 0;   // stands alone

@@ -26,7 +26,7 @@ const char* kind_name(int kind) {
                                 "C_SUNK_HOLE", "C_BORE_HOLE", "RECT_SLOT", "BALL_SLOT", "U_SLOT",
                                 "T_SLOT", "DOVE_TAIL_SLOT", "CYL_POCKET", "RECT_POCKET",
                                 "RECT_PAD", "RECT_GROOVE", "BALL_GROOVE", "U_GROOVE", "EXTRUDED",
-                                "REVOLVED"};
+                                "REVOLVED", "BLEND", "CHAMFER", "TAPER", "HOLLOW", "OFFSET"};
   return kind >= 1 && kind <= NXK_FEATURE_LAST ? names[kind] : "FEATURE";
 }
 
@@ -105,7 +105,8 @@ int UF_MODL_ask_feat_faces(tag_t feature, nx_list_p* faces) {
   nxk_part* p = nullptr;
   if (int s = feature_arg(feature, &f, &p)) return c.done(s);
   auto l = std::make_unique<nx_list>();
-  if (f->geom.ints[0] >= NXK_FEATURE_BOSS && f->geom.ints[0] <= NXK_FEATURE_U_GROOVE) {
+  if ((f->geom.ints[0] >= NXK_FEATURE_BOSS && f->geom.ints[0] <= NXK_FEATURE_U_GROOVE) ||
+      f->geom.ints[0] >= NXK_FEATURE_BLEND) {
     // A recorded feature made no faces: its faces are the faces it was placed on.
     for (size_t i = static_cast<size_t>(f->geom.ints[1]); i < f->geom.refs.size(); ++i) {
       auto it = p->objects.find(f->geom.refs[i]);

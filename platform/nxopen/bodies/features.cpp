@@ -894,3 +894,84 @@ int UF_MODL_create_revolution(nx_list_p objects, const void* trim, char* const l
   return c.done(swept(c, NXK_FEATURE_REVOLVED_SOLID, objects, trim, nullptr, limits, offsets,
                       cut_flag, solid_body, axis_point, direction, sign, features));
 }
+
+// ---- recorded features on edges and faces ----
+
+namespace {
+
+int recorded_on(const char* routine, int kind, std::initializer_list<const char*> texts,
+                nx_list_p items, int subtype, const std::vector<double>& reals, tag_t* feature) {
+  *feature = 0;
+  nxk_call c(routine);
+  for (const char* t : texts) c.arg(t ? t : "(null)");
+  for (double v : reals) c.num(v);
+  nxk_part* p = nullptr;
+  if (int s = work_part_call(c, &p)) return c.done(s);
+  auto& lists = nxk_state().lists;
+  if (!items || !lists.count(items) || items->items.empty()) return c.done(NXK_ERR_INVALID_ARG);
+  for (const char* t : texts)
+    if (!t) return c.done(NXK_ERR_INVALID_ARG);
+  int body_pid = 0;
+  std::vector<int> pids;
+  for (tag_t t : items->items) {
+    c.tag(t);
+    nxk_object* o = nullptr;
+    nxk_part* op = nullptr;
+    if (int s = nxk_object_of(t, &o, &op)) return c.done(s);
+    if (op != p || o->type != UF_solid_type || o->subtype != subtype || !o->ps_topo ||
+        (body_pid && o->body_pid != body_pid))
+      return c.done(NXK_ERR_WRONG_TYPE);
+    body_pid = o->body_pid;
+    pids.push_back(o->pid);
+  }
+  auto b = p->objects.find(body_pid);
+  if (b == p->objects.end() || !is_solid(*b->second)) return c.done(NXK_ERR_WRONG_TYPE);
+  exp_batch exps{p, {}, {}};
+  for (const char* t : texts)
+    if (int s = exps.add(t)) return exps.undo(), c.done(s);
+  std::vector<int> inputs = exps.pids();
+  inputs.insert(inputs.end(), pids.begin(), pids.end());
+  *feature = nxk_add_feature(p, kind, {body_pid}, inputs, reals)->tag;
+  c.tag(*feature);
+  return c.done(0);
+}
+
+}  // namespace
+
+int UF_MODL_create_blend(const char* radius, nx_list_p edges, int smooth_overflow,
+                         int cliff_overflow, int notch_overflow, double tolerance,
+                         tag_t* feature) {
+  for (int flag : {smooth_overflow, cliff_overflow, notch_overflow})
+    if (flag != 0 && flag != 1) return *feature = 0, NXK_ERR_INVALID_ARG;
+  if (!std::isfinite(tolerance) || tolerance < 0) return *feature = 0, NXK_ERR_INVALID_ARG;
+  return recorded_on("UF_MODL_create_blend", NXK_FEATURE_BLEND, {radius}, edges,
+                     UF_solid_edge_subtype,
+                     {double(smooth_overflow), double(cliff_overflow), double(notch_overflow), tolerance},
+                     feature);
+}
+
+int UF_MODL_create_chamfer(int type, const char* offset1, const char* offset2, const char* angle,
+                           nx_list_p edges, tag_t* feature) {
+  if (type < 1 || type > 3) return *feature = 0, NXK_ERR_INVALID_ARG;
+  return recorded_on("UF_MODL_create_chamfer", NXK_FEATURE_CHAMFER, {offset1, offset2, angle},
+                     edges, UF_solid_edge_subtype, {double(type)}, feature);
+}
+
+int UF_MODL_create_face_taper(const double location[3], const double direction[3],
+                              const char* angle, nx_list_p faces, tag_t* feature) {
+  double dir[3];
+  if (!unit(direction, dir)) return *feature = 0, NXK_ERR_INVALID_ARG;
+  return recorded_on("UF_MODL_create_face_taper", NXK_FEATURE_FACE_TAPER, {angle}, faces,
+                     UF_solid_face_subtype,
+                     {location[0], location[1], location[2], dir[0], dir[1], dir[2]}, feature);
+}
+
+int UF_MODL_create_hollow(const char* thickness, nx_list_p faces, tag_t* feature) {
+  return recorded_on("UF_MODL_create_hollow", NXK_FEATURE_HOLLOW, {thickness}, faces,
+                     UF_solid_face_subtype, {}, feature);
+}
+
+int UF_MODL_create_face_offset(const char* thickness, nx_list_p faces, tag_t* feature) {
+  return recorded_on("UF_MODL_create_face_offset", NXK_FEATURE_FACE_OFFSET, {thickness}, faces,
+                     UF_solid_face_subtype, {}, feature);
+}

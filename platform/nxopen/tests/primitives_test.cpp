@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "platform/nxopen/standin.h"
@@ -654,6 +655,64 @@ TEST_F(prim, points_and_lines_meet_faces_and_planes_within_the_tolerance) {
   EXPECT_EQ(n, 0);
   EXPECT_EQ(UF_MODL_intersect_objects(body, top, 1.0, &n, &info), NXK_ERR_WRONG_TYPE);
   EXPECT_EQ(UF_MODL_intersect_objects(near, top, 0, &n, &info), NXK_ERR_INVALID_ARG);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(prim, blends_chamfers_tapers_hollows_and_offsets_are_recorded_on_their_body) {
+  const tag_t blk = block(0, 0, 0, "30", "20", "10");
+  const tag_t body = body_of(blk);
+  const tag_t other = body_of(block(100, 0, 0, "5", "5", "5"));
+  nx_list_p edges = nullptr, faces = nullptr, mixed = nullptr, empty = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_edges(body, &edges), 0);
+  ASSERT_EQ(UF_MODL_ask_body_faces(body, &faces), 0);
+  UF_MODL_create_list(&empty);
+  UF_MODL_create_list(&mixed);
+  tag_t e0 = 0, f0 = 0;
+  UF_MODL_ask_list_item(edges, 0, &e0);
+  UF_MODL_ask_list_item(faces, 0, &f0);
+  nx_list_p other_faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(other, &other_faces), 0);
+  tag_t g0 = 0;
+  UF_MODL_ask_list_item(other_faces, 0, &g0);
+  UF_MODL_put_list_item(mixed, f0);
+  UF_MODL_put_list_item(mixed, g0);
+  const double loc[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+  struct row {
+    const char* name;
+    std::function<int(tag_t*)> make;
+    const char* type;
+    int status;
+  } rows[] = {
+      {"blend", [&](tag_t* f) { return UF_MODL_create_blend("r=2", edges, 0, 0, 0, 0.0, f); }, "BLEND", 0},
+      {"chamfer", [&](tag_t* f) { return UF_MODL_create_chamfer(1, "1", "1", "45", edges, f); }, "CHAMFER", 0},
+      {"taper", [&](tag_t* f) { return UF_MODL_create_face_taper(loc, z, "5", faces, f); }, "TAPER", 0},
+      {"hollow", [&](tag_t* f) { return UF_MODL_create_hollow("1.5", faces, f); }, "HOLLOW", 0},
+      {"offset", [&](tag_t* f) { return UF_MODL_create_face_offset("r", faces, f); }, "OFFSET", 0},
+      {"faces as edges", [&](tag_t* f) { return UF_MODL_create_blend("1", faces, 0, 0, 0, 0.0, f); }, "", NXK_ERR_WRONG_TYPE},
+      {"two bodies", [&](tag_t* f) { return UF_MODL_create_hollow("1", mixed, f); }, "", NXK_ERR_WRONG_TYPE},
+      {"no items", [&](tag_t* f) { return UF_MODL_create_hollow("1", empty, f); }, "", NXK_ERR_INVALID_ARG},
+      {"chamfer type", [&](tag_t* f) { return UF_MODL_create_chamfer(4, "1", "1", "45", edges, f); }, "", NXK_ERR_INVALID_ARG},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    tag_t f = 7;
+    ASSERT_EQ(r.make(&f), r.status);
+    if (r.status) {
+      EXPECT_EQ(f, 0);
+      continue;
+    }
+    char* type = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feat_type(f, &type), 0);
+    EXPECT_STREQ(type, r.type);
+    UF_free(type);
+    EXPECT_EQ(body_of(f), body);
+  }
+  EXPECT_NEAR(volume(body), 6000, 1e-3);
+  EXPECT_EQ(UF_MODL_delete_exp("r"), NXK_ERR_IN_USE);  // the blend's, used by the offset too
+  for (nx_list_p* l : {&edges, &faces, &mixed, &empty, &other_faces}) UF_MODL_delete_list(l);
 }
 
 }  // namespace
