@@ -213,3 +213,6 @@ int UF_MODL_create_face_taper(const double location[3], const double direction[3
 // A hollow of thickness with the faces removed; an offset of faces by thickness.
 int UF_MODL_create_hollow(const char* thickness, nx_list_p faces, tag_t* feature);
 int UF_MODL_create_face_offset(const char* thickness, nx_list_p faces, tag_t* feature);
+
+// The origin and unit direction of a datum axis feature (kind 1), or of a datum axis (196).
+int UF_MODL_ask_datum_axis_parms(tag_t axis, double origin[3], double direction[3]);

@@ -298,3 +298,24 @@ int UF_MODL_active_part(tag_t body, int flag) {
   p->active_body = o->pid;
   return c.done(0);
 }
+
+int UF_MODL_ask_datum_axis_parms(tag_t axis, double origin[3], double direction[3]) {
+  std::fill(origin, origin + 3, 0.0);
+  std::fill(direction, direction + 3, 0.0);
+  nxk_call c("UF_MODL_ask_datum_axis_parms", axis);
+  c.tag(axis);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_object_of(axis, &o, &p)) return c.done(s);
+  if (o->type == UF_feature_type && o->geom.kind == "FEATURE" &&
+      o->geom.ints[0] == NXK_FEATURE_DATUM_AXIS && o->geom.ints[1] >= 1) {
+    auto it = p->objects.find(o->geom.refs[0]);
+    o = it != p->objects.end() && it->second->alive ? it->second.get() : nullptr;
+    if (!o) return c.done(NXK_ERR_NOT_ALIVE);
+  }
+  if (o->geom.kind != "DAXIS") return c.done(NXK_ERR_WRONG_TYPE);
+  std::copy(o->geom.reals.begin(), o->geom.reals.begin() + 3, origin);
+  std::copy(o->geom.reals.begin() + 3, o->geom.reals.begin() + 6, direction);
+  return c.done(0);
+}

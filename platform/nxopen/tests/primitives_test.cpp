@@ -716,3 +716,27 @@ TEST_F(prim, blends_chamfers_tapers_hollows_and_offsets_are_recorded_on_their_bo
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(prim, datum_axis_parameters_of_the_feature_and_the_axis) {
+  const double a[3] = {1, 2, 3}, b[3] = {1, 2, 13};
+  tag_t f = 0;
+  ASSERT_EQ(UF_MODL_create_fixed_daxis(a, b, &f), 0);
+  int n = 0;
+  tag_t* objs = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_object(f, &n, &objs), 0);
+  ASSERT_EQ(n, 1);
+  for (tag_t t : {f, objs[0]}) {
+    double o[3], d[3];
+    ASSERT_EQ(UF_MODL_ask_datum_axis_parms(t, o, d), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(o[i], a[i]);
+    EXPECT_EQ(d[2], 1);
+  }
+  UF_free(objs);
+  double o[3], d[3];
+  const tag_t blk = block(0, 0, 0, "1", "1", "1");
+  EXPECT_EQ(UF_MODL_ask_datum_axis_parms(blk, o, d), NXK_ERR_WRONG_TYPE);
+}
+
+}  // namespace
