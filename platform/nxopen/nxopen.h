@@ -1,5 +1,6 @@
 #pragma once
 // NX Open C++ of the NX stand-in.
 
+#include "platform/nxopen/nxopen_assemblies.h"
 #include "platform/nxopen/nxopen_core.h"
 #include "platform/nxopen/nxopen_features.h"

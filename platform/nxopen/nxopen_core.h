@@ -77,6 +77,9 @@ class ScRuleFactory;
 namespace Features {
 class FeatureCollection;
 }
+namespace Assemblies {
+class ComponentAssembly;
+}
 
 class Part : public NXObject {
  public:
@@ -87,6 +90,8 @@ class Part : public NXObject {
   DirectionCollection* Directions();
   CoordinateSystemCollection* CoordinateSystems();
   NXOpen::ScRuleFactory* ScRuleFactory();
+  // The part's assembly (nxopen_assemblies.h).
+  Assemblies::ComponentAssembly* ComponentAssembly();
 
  private:
   struct collections;

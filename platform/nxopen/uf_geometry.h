@@ -33,6 +33,8 @@ int UF_CURVE_edit_trim_curve(tag_t curve, tag_t bounding_object, const double pr
 int UF_MODL_create_bsurf(int num_poles_u, int num_poles_v, int order_u, int order_v,
                          const double* knots_u, const double* knots_v, const double* poles,
                          tag_t* bsurf, int* knot_fixup, int* pole_fixup);
+// A plane (46) through origin with unit normal (normalised). 990008 for a zero normal.
+int UF_MODL_create_plane(const double origin[3], const double normal[3], tag_t* plane);
 // A datum axis feature (205) from point1 towards point2, its axis (196) of that length.
 // 990008 for equal points.
 int UF_MODL_create_fixed_daxis(const double point1[3], const double point2[3], tag_t* daxis);
@@ -64,6 +66,14 @@ int UF_CSYS_set_wcs(tag_t csys);
 int UF_MTX3_initialize(const double x_vec[3], const double y_vec[3], double mtx[9]);
 // The Z row of a matrix.
 int UF_MTX3_z_vec(const double mtx[9], double z_vec[3]);
+// The transpose of a 3 x 3 matrix (the output may be the input).
+int UF_MTX3_transpose(const double mtx[9], double transpose[9]);
+// mtx times vec: the vector in the axes of a matrix whose rows are X, Y, Z.
+int UF_MTX3_vec_multiply(const double vec[3], const double mtx[9], double product[3]);
+// The matrix object an arc, conic or coordinate system stands on (990002 for others).
+int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix);
+// The nine values (rows X, Y, Z) of a matrix object.
+int UF_CSYS_ask_matrix_values(tag_t matrix, double values[9]);
 // *is_equal 1 when no coordinate differs by more than `tolerance`.
 int UF_VEC3_is_equal(const double vec1[3], const double vec2[3], double tolerance,
                      int* is_equal);

@@ -33,6 +33,8 @@ constexpr int UF_faceted_model_type = 139;
 constexpr int UF_datum_axis_type = 196;
 constexpr int UF_datum_plane_type = 197;
 constexpr int UF_feature_type = 205;
+constexpr int UF_expression_type = 300;  // ours: an expression of a part
+constexpr int UF_instance_type = 301;    // ours: an instance of a part in an assembly part
 constexpr int UF_solid_body_subtype = 0;
 constexpr int UF_solid_face_subtype = 2;
 constexpr int UF_solid_edge_subtype = 3;
@@ -56,6 +58,7 @@ constexpr int NXK_ERR_NOT_ALIVE = 990010;
 constexpr int NXK_ERR_EXPRESSION = 990011;
 constexpr int NXK_ERR_NAME_IN_USE = 990012;
 constexpr int NXK_ERR_NO_SKETCH = 990013;
+constexpr int NXK_ERR_IN_USE = 990014;
 constexpr int NXK_ERR_NO_TEXT = 990099;
 // Codes the callers react to.
 constexpr int NXK_ATTR_RESERVED_TITLE = 512093;
@@ -85,6 +88,107 @@ constexpr int NXK_FEATURE_DATUM_PLANE = 2;
 constexpr int NXK_FEATURE_DATUM_CSYS = 3;
 constexpr int NXK_FEATURE_COMPOSITE_CURVE = 4;
 constexpr int NXK_FEATURE_REVOLVED = 5;
+constexpr int NXK_FEATURE_BLOCK = 6;
+constexpr int NXK_FEATURE_CYLINDER = 7;
+constexpr int NXK_FEATURE_CONE = 8;
+constexpr int NXK_FEATURE_SPHERE = 9;
+constexpr int NXK_FEATURE_UNITE = 10;
+constexpr int NXK_FEATURE_INTERSECT = 11;
+constexpr int NXK_FEATURE_SUBTRACT = 12;
+// Recorded form features: the body keeps its shape.
+constexpr int NXK_FEATURE_BOSS = 13;
+constexpr int NXK_FEATURE_SIMPLE_HOLE = 14;
+constexpr int NXK_FEATURE_C_SUNK_HOLE = 15;
+constexpr int NXK_FEATURE_C_BORE_HOLE = 16;
+constexpr int NXK_FEATURE_RECT_SLOT = 17;
+constexpr int NXK_FEATURE_BALL_SLOT = 18;
+constexpr int NXK_FEATURE_U_SLOT = 19;
+constexpr int NXK_FEATURE_T_SLOT = 20;
+constexpr int NXK_FEATURE_DOVE_TAIL_SLOT = 21;
+constexpr int NXK_FEATURE_CYL_POCKET = 22;
+constexpr int NXK_FEATURE_RECT_POCKET = 23;
+constexpr int NXK_FEATURE_RECT_PAD = 24;
+constexpr int NXK_FEATURE_RECT_GROOVE = 25;
+constexpr int NXK_FEATURE_BALL_GROOVE = 26;
+constexpr int NXK_FEATURE_U_GROOVE = 27;
+constexpr int NXK_FEATURE_EXTRUDED = 28;   // real: a profile swept
+constexpr int NXK_FEATURE_REVOLVED_SOLID = 29;  // real: a profile spun
+constexpr int NXK_FEATURE_BLEND = 30;       // recorded, on edges
+constexpr int NXK_FEATURE_CHAMFER = 31;     // recorded, on edges
+constexpr int NXK_FEATURE_FACE_TAPER = 32;  // recorded, on faces
+constexpr int NXK_FEATURE_HOLLOW = 33;      // recorded, on faces
+constexpr int NXK_FEATURE_FACE_OFFSET = 34; // recorded, on faces
+constexpr int NXK_FEATURE_LAST = NXK_FEATURE_FACE_OFFSET;
+
+// ---- feature signs: how a new primitive meets the part's last solid ----
+constexpr int UF_NULLSIGN = 0;   // stands alone
+constexpr int UF_POSITIVE = 1;   // united with it
+constexpr int UF_NEGATIVE = 2;   // subtracted from it
+constexpr int UF_UNSIGNED = 3;   // intersected with it
+
+// ---- booleans and clashes ----
+constexpr int NXK_TOOL_OUTSIDE = 670030;     // the tool shares no volume with the target
+constexpr int NXK_UNITE_RETRY = 875283;      // unite refused: the callers retry it swapped
+constexpr int NXK_CLASH_VOLUME = 1;          // uf6544: shared volume
+constexpr int NXK_CLASH_NONE = 2;            //         apart
+constexpr int NXK_CLASH_TOUCH = 3;           //         touching only
+
+// ---- sketches ----
+constexpr int UF_SKET_no_vertex = 0, UF_SKET_start_vertex = 1, UF_SKET_end_vertex = 2,
+              UF_SKET_center_vertex = 3, UF_SKET_spline_defining_point = 4,
+              UF_SKET_anchor_vertex = 5;
+constexpr int UF_SKET_no_help_data = 0, UF_SKET_use_help_pt = 1, UF_SKET_use_help_param = 2;
+constexpr int UF_SKET_end_point = 1, UF_SKET_arc_center = 2, UF_SKET_tangency = 3;
+constexpr int UF_SKET_first_end_point = 0, UF_SKET_last_end_point = 1;
+// Constraint types: geometric 1-16 (fixed ... tangent) and 30-36, dimensional 17-23.
+constexpr int UF_SKET_fixed = 1, UF_SKET_horizontal = 2, UF_SKET_vertical = 3,
+              UF_SKET_parallel = 4, UF_SKET_perpendicular = 5, UF_SKET_collinear = 6,
+              UF_SKET_equal_length = 7, UF_SKET_equal_radius = 8, UF_SKET_constant_length = 9,
+              UF_SKET_constant_angle = 10, UF_SKET_coincident = 11, UF_SKET_concentric = 12,
+              UF_SKET_mirror = 13, UF_SKET_point_on_curve = 14, UF_SKET_midpoint = 15,
+              UF_SKET_tangent = 16;
+constexpr int UF_SKET_radius_dim = 17, UF_SKET_diameter_dim = 18, UF_SKET_horizontal_dim = 19,
+              UF_SKET_vertical_dim = 20, UF_SKET_parallel_dim = 21,
+              UF_SKET_perpendicular_dim = 22, UF_SKET_angular_dim = 23;
+constexpr int UF_SKET_point_on_string = 30, UF_SKET_slope = 31, UF_SKET_uniform_scaled = 32,
+              UF_SKET_non_uniform_scaled = 33, UF_SKET_reserved_con_7 = 34,
+              UF_SKET_reserved_con_8 = 35, UF_SKET_perimeter_dim = 36;
+// Sketch statuses (UF_SKET_ask_sketch_status).
+constexpr int UF_SKET_not_evaluated = 1, UF_SKET_under_constrained = 2,
+              UF_SKET_well_constrained = 3, UF_SKET_over_constrained = 4,
+              UF_SKET_inconsistently_constrained = 5;
+constexpr int UF_sketch_constraint_type = 302;  // ours: a constraint of a sketch
+
+// One geometry of a geometric constraint.
+struct nx_sket_con_geom {
+  tag_t geom = 0;
+  int vertex_type = UF_SKET_no_vertex;
+  int vertex_index = 0;
+  int use_help = UF_SKET_no_help_data;
+  double help_point[3] = {0, 0, 0};
+  double help_param = 0.0;
+};
+// One object of a dimensional constraint.
+struct nx_sket_dim_object {
+  tag_t object = 0;
+  int assoc_type = UF_SKET_end_point;
+  int assoc_modifier = UF_SKET_first_end_point;
+};
+// Sketch preferences (ours: the members callers keep as asked).
+struct nx_sket_preferences {
+  int dimension_label = 1;  // 1 expression, 2 name, 3 value
+  double text_height = 3.5;
+  int decimal_places = 2;
+};
+
+// An intersection of UF_MODL_intersect_objects: type 1 (a point) in this stage.
+constexpr int UF_MODL_INTERSECT_POINT = 1;
+struct nx_intersect_info {
+  int intersect_type = UF_MODL_INTERSECT_POINT;
+  double point[3] = {0, 0, 0};
+  double object_1_parm = 0.0;     // a line's parameter (0 at its start, 1 at its end)
+  double object_2_parms[2] = {0, 0};  // a face's kernel parameters (planes: 0, 0)
+};
 
 // ---- facets ----
 constexpr int UF_FACET_NULL_FACET_ID = -1;

@@ -42,6 +42,7 @@ const fail_text k_texts[] = {
     {NXK_ERR_EXPRESSION, "Expression error"},
     {NXK_ERR_NAME_IN_USE, "Name already in use"},
     {NXK_ERR_NO_SKETCH, "No active sketch"},
+    {NXK_ERR_IN_USE, "The object is in use"},
     {NXK_ATTR_RESERVED_TITLE, "Reserved attribute title"},
     {NXK_ATTR_TITLE_EXISTS, "Attribute title already exists"},
     // The kernel check's states, the consistency faults of a body.
@@ -553,6 +554,8 @@ const answer_row k_answers[] = {
     {"uf5409", 1, 0},                         // the result code
     {"UF_MODL_ask_body_consistency", 0, 1},   // a code per fault
     {"UF_BREP_heal_body", 0, 2},              // code and flags per state
+    {"uf6544", 0, 1},                         // a clash code per tool
+    {"UF_SKET_ask_sketch_status", 2, 0},      // status, degrees of freedom
 };
 }  // namespace
 
@@ -614,6 +617,7 @@ std::string nxk_session_report() {
   s += "iterators " + std::to_string(g_session.iters.size()) + "\n";
   s += "builders " + std::to_string(g_session.builders) + "\n";
   s += "evaluators " + std::to_string(g_session.evals.size()) + "\n";
+  if (g_session.sketch_active) s += "active sketch " + g_session.sketch_name + "\n";
   for (size_t i = 0; i < g_session.parts.size(); ++i) {
     const nxk_part& p = *g_session.parts[i];
     std::string wcs = "absolute";

@@ -60,6 +60,16 @@ struct nxk_object {
   int body_pid = 0;          // face or edge: the pid of its body
   double density = 0.0;      // body: uf6548's value (0: none) and its units
   int density_units = 0;
+  std::string formula;       // expression (300): its formula as given, trimmed
+  int seq = 0;               // feature (205): its place in the feature order (0: its pid)
+  // Instance (301): the part file it places, its reference set and placement in the parent
+  // (origin, rows X Y Z of the child's axes).
+  std::string child_file;
+  std::string refset;
+  double origin[3] = {0, 0, 0};
+  double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  // Occurrence (63, not in a part's store): instance tags from the root part down.
+  std::vector<tag_t> occ_path;
 };
 
 struct nxk_colour {
@@ -83,6 +93,9 @@ struct nxk_part {
   nx_disp_params disp;
   int display_state = UF_DRAW_MODELING_STATE;
   int wcs = 0;                                   // pid of the WCS csys, 0 until asked
+  int active_body = 0;                           // pid of the body signed primitives meet
+  // Occurrences of this part as a root: made when asked, never saved.
+  std::vector<std::unique_ptr<nxk_object>> occurrences;
   std::vector<nxk_attr> attrs;                   // part attributes
   std::map<int, std::unique_ptr<nxk_object>> objects;  // by pid
 };
@@ -144,8 +157,17 @@ struct nxk_session {
   std::map<tag_t, int> partitions;
   // NX objects of kernel bodies, faces and edges (checked against the object on lookup).
   std::map<int, tag_t> ps_objects;
+  // The active sketch (UF_SKET_initialize_sketch .. terminate_sketch): its name and part,
+  // and its tag once it exists.
+  int sketch_active = 0;
+  std::string sketch_name;
+  tag_t sketch_part = 0;
+  tag_t sketch = 0;
+  nx_sket_preferences sketch_prefs;
   // Values the C++ facade hands out that no part holds (directions, selection rules).
   std::vector<std::shared_ptr<void>> values;
+  // The C++ facade's component assemblies, by part tag.
+  std::map<tag_t, std::shared_ptr<void>> assemblies;
 };
 
 nxk_session& nxk_state();
@@ -230,6 +252,38 @@ int nxk_body_topology(nxk_part* p, nxk_object* body);
 nxk_object* nxk_add_body(nxk_part* p, int ps_body);
 // Kills the face and edge objects of a body object and deletes its kernel body.
 void nxk_kill_body(nxk_part* p, nxk_object* body);
+
+// ---- expressions ----
+// 1 when `name` can name an expression.
+bool nxk_exp_name_valid(const std::string& name);
+// A new expression of the part from "name=formula" or a bare formula (uf_features.h's
+// rules). 0, 990011 or 990012.
+int nxk_create_expression(nxk_part* p, const std::string& text, nxk_object** e);
+// 0 with the value of expression e, or 990011.
+int nxk_exp_value(const nxk_part& p, const nxk_object& e, double* v);
+// Whether another expression's formula or a feature names expression e.
+bool nxk_exp_in_use(const nxk_part& p, const nxk_object& e);
+// Checks every expression of the part: formulas parse and name expressions of the part, no
+// cycle, finite values. 0, or 990011 with *why.
+int nxk_check_expressions(const nxk_part& p, std::string* why);
+
+// ---- features ----
+// The part's alive features in feature order.
+std::vector<nxk_object*> nxk_feature_order(const nxk_part& p);
+
+// ---- assemblies ----
+// The loaded part of file `name`, or null.
+nxk_part* nxk_loaded_part(const std::string& name);
+// Opens the children of a part just loaded whose files exist and are not loaded (at any
+// depth).
+void nxk_load_children(nxk_part* p);
+
+// The child occurrences of an occurrence (made if need be), and its name: the instance's,
+// or for a root occurrence its part's file name without folder and extension.
+std::vector<tag_t> nxk_occ_children(tag_t occ);
+// The root occurrence of a part that holds instances (made if need be), else 0.
+tag_t nxk_root_occ(nxk_part* p);
+std::string nxk_occ_name(tag_t occ);
 
 // ---- part files ----
 // 0 with the text, or the kernel's code when its bodies cannot be written.

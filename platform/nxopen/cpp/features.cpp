@@ -5,6 +5,7 @@
 
 #include "platform/nxopen/cpp/wrappers.h"
 #include "platform/nxopen/geom/geom.h"
+#include "platform/nxopen/nxopen_assemblies.h"
 #include "platform/nxopen/nxopen_features.h"
 
 namespace NXOpen {
@@ -18,6 +19,7 @@ std::shared_ptr<TaggedObject> nxk_make_wrapper(const nxk_object& o) {
     case UF_spline_type: return std::make_shared<Curve>(o.tag);
     case UF_coordinate_system_type: return std::make_shared<CartesianCoordinateSystem>(o.tag);
     case UF_feature_type: return std::make_shared<Features::Feature>(o.tag);
+    case UF_component_type: return std::make_shared<Assemblies::Component>(o.tag);
     default: return std::make_shared<NXObject>(o.tag);
   }
 }

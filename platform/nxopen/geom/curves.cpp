@@ -262,6 +262,21 @@ void uf5374(const double p1[3], const double p2[3], const double p3[3], tag_t* p
   c.done(0);
 }
 
+int UF_MODL_create_plane(const double origin[3], const double normal[3], tag_t* plane) {
+  *plane = 0;
+  nxk_call c("UF_MODL_create_plane");
+  for (int i = 0; i < 3; ++i) c.num(origin[i]);
+  for (int i = 0; i < 3; ++i) c.num(normal[i]);
+  nxk_part* p = nullptr;
+  if (int s = work_part(c, &p)) return c.done(s);
+  double u[3];
+  if (!finite(origin, 3) || !finite(normal, 3) || !(norm3(normal) > 0)) return c.done(NXK_ERR_INVALID_ARG);
+  unit(normal, u);
+  *plane = add_geom(p, UF_plane_type, 0, "PLANE", {origin[0], origin[1], origin[2], u[0], u[1], u[2]})->tag;
+  c.tag(*plane);
+  return c.done(0);
+}
+
 int UF_MODL_create_fixed_daxis(const double point1[3], const double point2[3], tag_t* daxis) {
   *daxis = 0;
   nxk_call c("UF_MODL_create_fixed_daxis");
@@ -444,6 +459,54 @@ int UF_MTX3_z_vec(const double mtx[9], double z_vec[3]) {
   return c.done(0);
 }
 
+int UF_MTX3_transpose(const double mtx[9], double transpose[9]) {
+  nxk_call c("UF_MTX3_transpose");
+  if (c.fired()) return std::fill(transpose, transpose + 9, 0.0), c.done(c.fired());
+  double t[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) t[3 * j + i] = mtx[3 * i + j];
+  std::copy(t, t + 9, transpose);
+  return c.done(0);
+}
+
+int UF_MTX3_vec_multiply(const double vec[3], const double mtx[9], double product[3]) {
+  nxk_call c("UF_MTX3_vec_multiply");
+  if (c.fired()) return std::fill(product, product + 3, 0.0), c.done(c.fired());
+  double r[3];
+  for (int i = 0; i < 3; ++i) r[i] = mtx[3 * i] * vec[0] + mtx[3 * i + 1] * vec[1] + mtx[3 * i + 2] * vec[2];
+  std::copy(r, r + 3, product);
+  return c.done(0);
+}
+
+int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix) {
+  *matrix = 0;
+  nxk_call c("UF_CSYS_ask_matrix_of_object", object);
+  c.tag(object);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_object_of(object, &o, &p)) return c.done(s);
+  const bool on_matrix = o->geom.kind == "ARC" || o->geom.kind == "CONIC" || o->geom.kind == "CSYS";
+  if (!on_matrix || o->geom.refs.empty()) return c.done(NXK_ERR_WRONG_TYPE);
+  auto it = p->objects.find(o->geom.refs[0]);
+  if (it == p->objects.end() || !it->second->alive) return c.done(NXK_ERR_NOT_ALIVE);
+  *matrix = it->second->tag;
+  return c.done(0);
+}
+
+int UF_CSYS_ask_matrix_values(tag_t matrix, double values[9]) {
+  std::fill(values, values + 9, 0.0);
+  nxk_call c("UF_CSYS_ask_matrix_values", matrix);
+  c.tag(matrix);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_object_of(matrix, &o, &p)) return c.done(s);
+  if (o->type != UF_matrix_type || o->geom.reals.size() != 9) return c.done(NXK_ERR_WRONG_TYPE);
+  std::copy(o->geom.reals.begin(), o->geom.reals.end(), values);
+  return c.done(0);
+}
+
 int UF_VEC3_is_equal(const double vec1[3], const double vec2[3], double tolerance,
                      int* is_equal) {
   *is_equal = 0;
@@ -473,7 +536,24 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
   };
   const std::string& k = g.kind;
   const double* r = g.reals.data();
-  if (k == "POINT" && o.type == UF_point_type) {
+  if (k == "SKETCH" && o.type == UF_sketch_type) {
+    if (!g.ints.empty() || g.reals.size() != 9) return bad("a SKETCH holds 9 reals");
+  } else if (k == "SKCON" && o.type == UF_sketch_constraint_type) {
+    // type, count, then 3 ints a geometry (2 an object for dimensions); refs: the sketch,
+    // for dimensions the dimension and expression, then the geometries or objects.
+    if (g.ints.size() < 2 || g.ints[1] < 1 || g.ints[1] > 64) return bad("a SKCON holds its type and count");
+    const int t = g.ints[0];
+    const size_t n = static_cast<size_t>(g.ints[1]);
+    const bool dim = (t >= 17 && t <= 23) || t == 36;
+    const bool geo = (t >= 1 && t <= 16) || (t >= 30 && t <= 35);
+    if (!dim && !geo) return bad("a SKCON's type is not valid");
+    if (dim ? (n > 2 || g.ints.size() != 2 + 2 * n || g.refs.size() != 3 + n || g.reals.size() != 3)
+            : (g.ints.size() != 2 + 3 * n || g.refs.size() != 1 + n || g.reals.size() != 4 * n))
+      return bad("a SKCON's counts do not fit its type");
+  } else if (k == "REFSET" && o.type == UF_reference_set_type) {
+    if (!g.ints.empty() || g.reals.size() != 12 || !nxk_matrix_valid(r + 3))
+      return bad("a REFSET holds an origin and a matrix");
+  } else if (k == "POINT" && o.type == UF_point_type) {
     if (!sizes(g, 0, 0, 3)) return bad("a POINT holds 3 reals");
   } else if (k == "LINE" && o.type == UF_line_type) {
     if (!sizes(g, 0, 0, 6)) return bad("a LINE holds 6 reals");
@@ -514,7 +594,7 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
   } else if (k == "DAXIS" && o.type == UF_datum_axis_type) {
     if (!sizes(g, 0, 0, 7) || !(norm3(r + 3) > 0) || !(r[6] > 0)) return bad("a DAXIS holds 7 reals");
   } else if (k == "FEATURE" && o.type == UF_feature_type) {
-    if (g.ints.size() != 2 || g.ints[0] < NXK_FEATURE_DATUM_AXIS || g.ints[0] > NXK_FEATURE_REVOLVED ||
+    if (g.ints.size() != 2 || g.ints[0] < NXK_FEATURE_DATUM_AXIS || g.ints[0] > NXK_FEATURE_LAST ||
         g.ints[1] < 0 || static_cast<size_t>(g.ints[1]) > g.refs.size())
       return bad("a FEATURE's kind or object count is not valid");
   } else if (k == "FACETS" && o.type == UF_faceted_model_type) {

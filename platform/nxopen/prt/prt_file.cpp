@@ -178,7 +178,9 @@ bool payload_fits(const std::string& kind, int type) {
                  {"CSYS", UF_coordinate_system_type}, {"BSURF", UF_bsurface_type},
                  {"PLANE", UF_plane_type},       {"DAXIS", UF_datum_axis_type},
                  {"DPLANE", UF_datum_plane_type}, {"FEATURE", UF_feature_type},
-                 {"FACETS", UF_faceted_model_type}, {"BODY", UF_solid_type}};
+                 {"FACETS", UF_faceted_model_type}, {"BODY", UF_solid_type},
+                 {"REFSET", UF_reference_set_type}, {"SKETCH", UF_sketch_type},
+                 {"SKCON", UF_sketch_constraint_type}};
   for (const auto& k : k_kinds)
     if (kind == k.kind && type == k.type) return true;
   return false;
@@ -259,8 +261,14 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
   for (const auto& kv : p.objects) {
     const nxk_object& o = *kv.second;
     if (!o.alive) continue;
-    // A face or edge whose body is not written has no place in the file.
+    // A face or edge whose body is not written has no place in the file; nor a sketch
+    // constraint one of whose objects is gone.
     if (o.ps_topo && !id_of.count(o.ps_topo)) continue;
+    if (o.geom.kind == "SKCON") {
+      bool whole = true;
+      for (int r : o.geom.refs) whole = whole && p.objects.count(r) && p.objects.at(r)->alive;
+      if (!whole) continue;
+    }
     out += "O " + std::to_string(o.pid) + " " + std::to_string(o.type) + " " +
            std::to_string(o.subtype) + " lay=" + std::to_string(o.layer) + " col=" +
            std::to_string(o.color) + " font=" + std::to_string(o.font) + " wid=" +
@@ -276,6 +284,13 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
              std::to_string(d.units) + " " + std::to_string(d.projection_angle) + " " +
              nxk_real_text(d.height) + " " + nxk_real_text(d.width) + " " +
              nxk_real_text(d.scale) + "\n";
+    } else if (o.type == UF_instance_type) {
+      out += "C " + std::to_string(o.pid) + " " + str(o.child_file) + " " + str(o.refset);
+      for (double v : o.origin) out += " " + nxk_real_text(v);
+      for (double v : o.rows) out += " " + nxk_real_text(v);
+      out += "\n";
+    } else if (o.type == UF_expression_type) {
+      out += "X " + std::to_string(o.pid) + " " + str(o.formula) + "\n";
     } else if (o.ps_topo) {
       out += "T " + std::to_string(o.pid) + " " + std::to_string(id_of.at(o.ps_topo)) + "\n";
     } else if (o.geom.kind == "BODY") {
@@ -298,6 +313,15 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
         if (static_cast<int>(i) < o.geom.ints[1]) ++objects;
       }
       out += payload_line(o.pid, g, {o.geom.ints[0], objects});
+      if (o.seq && o.seq != o.pid)
+        out += "F " + std::to_string(o.pid) + " " + std::to_string(o.seq) + "\n";
+    } else if (o.geom.kind == "REFSET" || o.geom.kind == "SKETCH") {
+      // Members still alive.
+      nxk_geom g = o.geom;
+      g.refs.clear();
+      for (int r : o.geom.refs)
+        if (p.objects.count(r) && p.objects.at(r)->alive) g.refs.push_back(r);
+      out += payload_line(o.pid, g, g.ints);
     } else if (!o.geom.kind.empty()) {
       out += payload_line(o.pid, o.geom, o.geom.ints);
     }
@@ -555,6 +579,44 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       topo_lines[pid] = {id, line_no};
       push_int(pid), push_int(id);
       current_has_payload = 1;
+    } else if (kind == "F" && st == st_objects) {
+      int pid = 0;
+      if (!current || !r.integer(&pid, 1, 1 << 30, "the pid") || pid != current->pid ||
+          current->geom.kind != "FEATURE" || current->seq)
+        return bad("a feature place that follows no feature of its pid");
+      if (!r.integer(&current->seq, 1, 1 << 30, "the feature place")) return bad(r.error);
+      if (current->seq == pid) return bad("a feature place equal to its pid is not written");
+      push_int(pid), push_int(current->seq);
+    } else if (kind == "C" && st == st_objects) {
+      int pid = 0;
+      if (!current || !r.integer(&pid, 1, 1 << 30, "the pid") || pid != current->pid)
+        return bad("an instance that follows no object of its pid");
+      if (current->type != UF_instance_type) return bad("an instance record on an object that is no instance");
+      if (current_has_payload) return bad("a second payload");
+      if (!r.string(&current->child_file) || !r.string(&current->refset)) return bad(r.error);
+      if (current->child_file.empty() || current->refset.empty()) return bad("an instance names no part or reference set");
+      for (double& v : current->origin)
+        if (!r.real(&v, "an instance origin")) return bad(r.error);
+      for (double& v : current->rows)
+        if (!r.real(&v, "an instance matrix value")) return bad(r.error);
+      if (!nxk_matrix_valid(current->rows)) return bad("an instance matrix is not orthonormal");
+      push_int(pid);
+      rec.fields.push_back(current->child_file);
+      rec.fields.push_back(current->refset);
+      for (double v : current->origin) push_real(v);
+      for (double v : current->rows) push_real(v);
+      current_has_payload = 1;
+    } else if (kind == "X" && st == st_objects) {
+      int pid = 0;
+      if (!current || !r.integer(&pid, 1, 1 << 30, "the pid") || pid != current->pid)
+        return bad("a formula that follows no object of its pid");
+      if (current->type != UF_expression_type) return bad("a formula on an object that is no expression");
+      if (current_has_payload) return bad("a second payload");
+      if (!r.string(&current->formula)) return bad(r.error);
+      if (current->formula.empty()) return bad("an empty formula");
+      push_int(pid);
+      rec.fields.push_back(current->formula);
+      current_has_payload = 1;
     } else if (kind == "A" && (st == st_part_attrs || st == st_objects)) {
       int pid = 0, index = 0, lock = 0;
       std::string title, kw;
@@ -645,12 +707,40 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
         }
         continue;
       }
-      const bool matrix = o.geom.kind != "FEATURE";
+      const bool matrix = o.geom.kind == "ARC" || o.geom.kind == "CONIC" || o.geom.kind == "CSYS";
       if (it == p.objects.end() || (matrix && it->second->type != UF_matrix_type)) {
         line_no = kv.second;
-        return bad(std::string(matrix ? "a matrix" : "a feature's object") + " pid names no " +
+        return bad(std::string(matrix ? "a matrix" : o.geom.kind == "REFSET" ? "a reference set's member" : "a feature's object") + " pid names no " +
                    (matrix ? "matrix" : "object") + " of the file");
       }
+    }
+  }
+  {
+    std::set<int> places;
+    for (auto& kv : p.objects)
+      if (kv.second->geom.kind == "FEATURE" &&
+          !places.insert(kv.second->seq ? kv.second->seq : kv.first).second) {
+        line_no = 0;
+        return bad("two features in place " + std::to_string(kv.second->seq ? kv.second->seq : kv.first));
+      }
+  }
+  for (auto& kv : p.objects)
+    if ((kv.second->type == UF_instance_type && kv.second->child_file.empty()) ||
+        (kv.second->type == UF_reference_set_type && kv.second->geom.kind != "REFSET")) {
+      line_no = 0;
+      return bad((kv.second->type == UF_instance_type ? "instance " : "reference set ") +
+                 std::to_string(kv.first) + " has no payload");
+    }
+  for (auto& kv : p.objects)
+    if (kv.second->type == UF_expression_type && kv.second->formula.empty()) {
+      line_no = 0;
+      return bad("expression " + std::to_string(kv.first) + " has no formula");
+    }
+  {
+    std::string why;
+    if (nxk_check_expressions(p, &why)) {
+      line_no = 0;
+      return bad(why);
     }
   }
   if (p.wcs) {

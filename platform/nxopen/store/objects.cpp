@@ -24,6 +24,7 @@ const type_row k_types[] = {
     {UF_component_type, 1},  {UF_reference_set_type, 0}, {UF_solid_type, 1},
     {UF_sketch_type, 1},     {UF_datum_axis_type, 1},    {UF_datum_plane_type, 1},
     {UF_feature_type, 0},    {UF_matrix_type, 0},        {UF_faceted_model_type, 1},
+    {UF_expression_type, 0},   {UF_instance_type, 0},     {UF_sketch_constraint_type, 0},
 };
 
 const type_row* row_of(int type) {
@@ -253,8 +254,9 @@ int UF_OBJ_delete_object(tag_t object) {
           std::find(u.geom.refs.begin(), u.geom.refs.end(), o->pid) != u.geom.refs.end())
         return c.done(NXK_ERR_INVALID_ARG);
     }
-  // Faces and edges go with their body only; a body takes its kernel body with it.
-  if (o->ps_topo) return c.done(NXK_ERR_INVALID_ARG);
+  // Faces and edges go with their body only; a body takes its kernel body with it. An
+  // expression goes by UF_MODL_delete_exp, which checks its users.
+  if (o->ps_topo || o->type == UF_expression_type) return c.done(NXK_ERR_INVALID_ARG);
   if (o->ps_body) nxk_kill_body(p, o);
   o->alive = 0;
   o->attrs.clear();

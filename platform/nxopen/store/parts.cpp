@@ -98,7 +98,9 @@ int open_part(const char* routine, const char* name, tag_t* part, nx_load_status
       nxk_bind_ps(kv.second->ps_body ? kv.second->ps_body : kv.second->ps_topo, kv.second.get());
     }
     *part = loaded->tag;
+    nxk_part* fresh = loaded.get();
     ss.parts.push_back(std::move(loaded));
+    nxk_load_children(fresh);
   }
   if (status) *status = nx_load_status{0, 1, 0};
   if (display || !ss.display_part) ss.display_part = *part;
@@ -373,22 +375,18 @@ int UF_ASSEM_ask_search_directories(int* count, char*** directories) {
   return c.done(0);
 }
 
-tag_t UF_ASSEM_cycle_inst_of_part(tag_t part, tag_t instance) {
-  nxk_call c("UF_ASSEM_cycle_inst_of_part", part);
-  c.tag(part).tag(instance);
-  if (nxk_begin(c)) return c.done(0), 0;
-  // No part of this stage holds instances.
-  if (!nxk_part_of_tag(part)) return c.done(NXK_ERR_BAD_TAG), 0;
-  return c.done(0), 0;
-}
-
 int UF_ASSEM_remove_instance(tag_t instance) {
   nxk_call c("UF_ASSEM_remove_instance", instance);
   c.tag(instance);
   if (int s = nxk_begin(c)) return c.done(s);
-  nxk_ref ref;
-  if (nxk_resolve(instance, &ref)) return c.done(NXK_ERR_BAD_TAG);
-  return c.done(NXK_ERR_WRONG_TYPE);
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_object_of(instance, &o, &p)) return c.done(s);
+  if (o->type != UF_instance_type) return c.done(NXK_ERR_WRONG_TYPE);
+  o->alive = 0;
+  o->attrs.clear();
+  p->modified = 1;
+  return c.done(0);
 }
 
 // ---- tolerances ----

@@ -464,3 +464,37 @@ TEST_F(geom_fixture, deleting_what_others_name_keeps_the_part_file_readable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(geom_fixture, matrices_of_objects_transpose_and_multiply) {
+  tag_t part = 0;
+  ASSERT_EQ(UF_PART_new(path("m.prt").c_str(), UF_PART_metric, &part), 0);
+  tag_t filler = 0, m = 0, csys = 0;
+  const double o[3] = {1, 2, 3};
+  ASSERT_EQ(UF_CURVE_create_point(o, &filler), 0);
+  const double x[3] = {0, 1, 0}, y[3] = {-1, 0, 0};
+  double rows[9], t[9], v[3];
+  ASSERT_EQ(UF_MTX3_initialize(x, y, rows), 0);
+  ASSERT_EQ(UF_CSYS_create_matrix(rows, &m), 0);
+  ASSERT_EQ(UF_CSYS_create_csys(o, m, &csys), 0);
+  tag_t got = 0;
+  ASSERT_EQ(UF_CSYS_ask_matrix_of_object(csys, &got), 0);
+  EXPECT_EQ(got, m);
+  double values[9];
+  ASSERT_EQ(UF_CSYS_ask_matrix_values(got, values), 0);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(values[i], rows[i]);
+  EXPECT_EQ(UF_CSYS_ask_matrix_of_object(filler, &got), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(UF_CSYS_ask_matrix_values(csys, values), NXK_ERR_WRONG_TYPE);
+  // Absolute Y is this matrix's X; its transpose takes X back to absolute Y.
+  const double ay[3] = {0, 1, 0}, ex[3] = {1, 0, 0};
+  ASSERT_EQ(UF_MTX3_vec_multiply(ay, rows, v), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(v[i], ex[i], 1e-15);
+  ASSERT_EQ(UF_MTX3_transpose(rows, t), 0);
+  ASSERT_EQ(UF_MTX3_vec_multiply(ex, t, v), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(v[i], ay[i], 1e-15);
+  ASSERT_EQ(UF_MTX3_transpose(t, t), 0);  // in place
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(t[i], rows[i]);
+}
+
+}  // namespace

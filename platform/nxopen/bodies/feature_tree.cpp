@@ -1,0 +1,321 @@
+// The feature tree: order, names, bodies, relatives, reorder and delete.
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "platform/nxopen/bodies/kernel.h"
+#include "platform/nxopen/core/state.h"
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_features.h"
+#include "platform/parasolid/tokens.h"
+
+namespace {
+
+int feature_arg(tag_t tag, nxk_object** f, nxk_part** p) {
+  if (int s = nxk_object_of(tag, f, p)) return s;
+  return (*f)->type == UF_feature_type && (*f)->geom.kind == "FEATURE" ? 0 : NXK_ERR_WRONG_TYPE;
+}
+
+int key(const nxk_object& f) { return f.seq ? f.seq : f.pid; }
+
+const char* kind_name(int kind) {
+  static const char* names[] = {"",         "DATUM_AXIS", "DATUM_PLANE", "DATUM_CSYS",
+                                "COMPOSITE_CURVE", "REVOLVED", "BLOCK", "CYLINDER", "CONE",
+                                "SPHERE", "UNITE", "INTERSECT", "SUBTRACT", "BOSS", "SIMPLE_HOLE",
+                                "C_SUNK_HOLE", "C_BORE_HOLE", "RECT_SLOT", "BALL_SLOT", "U_SLOT",
+                                "T_SLOT", "DOVE_TAIL_SLOT", "CYL_POCKET", "RECT_POCKET",
+                                "RECT_PAD", "RECT_GROOVE", "BALL_GROOVE", "U_GROOVE", "EXTRUDED",
+                                "REVOLVED", "BLEND", "CHAMFER", "TAPER", "HOLLOW", "OFFSET"};
+  return kind >= 1 && kind <= NXK_FEATURE_LAST ? names[kind] : "FEATURE";
+}
+
+// The feature's first object when it is an alive body, else null.
+nxk_object* body_of(const nxk_part& p, const nxk_object& f) {
+  if (f.geom.ints.size() < 2 || f.geom.ints[1] < 1 || f.geom.refs.empty()) return nullptr;
+  auto it = p.objects.find(f.geom.refs[0]);
+  if (it == p.objects.end() || !it->second->alive || it->second->type != UF_solid_type ||
+      it->second->subtype != UF_solid_body_subtype)
+    return nullptr;
+  return it->second.get();
+}
+
+// Whether feature f holds object pid among its objects.
+bool holds(const nxk_object& f, int pid) {
+  const int n = f.geom.ints.size() >= 2 ? f.geom.ints[1] : 0;
+  for (int i = 0; i < n && i < static_cast<int>(f.geom.refs.size()); ++i)
+    if (f.geom.refs[static_cast<size_t>(i)] == pid) return true;
+  return false;
+}
+
+// The parent of f: the nearest earlier feature on the same body.
+nxk_object* parent_of(const nxk_part& p, const std::vector<nxk_object*>& order, const nxk_object& f) {
+  const nxk_object* b = body_of(p, f);
+  if (!b) return nullptr;
+  nxk_object* found = nullptr;
+  for (nxk_object* g : order) {
+    if (g == &f) break;
+    if (holds(*g, b->pid)) found = g;
+  }
+  return found;
+}
+
+tag_t* tag_array(const std::vector<nxk_object*>& v, int* n) {
+  *n = static_cast<int>(v.size());
+  if (v.empty()) return nullptr;
+  tag_t* out = static_cast<tag_t*>(nxk_alloc(v.size() * sizeof(tag_t)));
+  for (size_t i = 0; i < v.size(); ++i) out[i] = v[i]->tag;
+  return out;
+}
+
+int place_of(const std::vector<nxk_object*>& order, const nxk_object* f) {
+  return static_cast<int>(std::find(order.begin(), order.end(), f) - order.begin()) + 1;
+}
+
+}  // namespace
+
+std::vector<nxk_object*> nxk_feature_order(const nxk_part& p) {
+  std::vector<nxk_object*> out;
+  for (const auto& kv : p.objects)
+    if (kv.second->alive && kv.second->type == UF_feature_type && kv.second->geom.kind == "FEATURE")
+      out.push_back(kv.second.get());
+  std::stable_sort(out.begin(), out.end(),
+                   [](const nxk_object* a, const nxk_object* b) { return key(*a) < key(*b); });
+  return out;
+}
+
+int UF_MODL_ask_feat_body(tag_t feature, tag_t* body) {
+  *body = 0;
+  nxk_call c("UF_MODL_ask_feat_body", feature);
+  c.tag(feature);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* f = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = feature_arg(feature, &f, &p)) return c.done(s);
+  if (const nxk_object* b = body_of(*p, *f)) *body = b->tag;
+  return c.done(0);
+}
+
+int UF_MODL_ask_feat_faces(tag_t feature, nx_list_p* faces) {
+  *faces = nullptr;
+  nxk_call c("UF_MODL_ask_feat_faces", feature);
+  c.tag(feature);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* f = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = feature_arg(feature, &f, &p)) return c.done(s);
+  auto l = std::make_unique<nx_list>();
+  if ((f->geom.ints[0] >= NXK_FEATURE_BOSS && f->geom.ints[0] <= NXK_FEATURE_U_GROOVE) ||
+      f->geom.ints[0] >= NXK_FEATURE_BLEND) {
+    // A recorded feature made no faces: its faces are the faces it was placed on.
+    for (size_t i = static_cast<size_t>(f->geom.ints[1]); i < f->geom.refs.size(); ++i) {
+      auto it = p->objects.find(f->geom.refs[i]);
+      if (it != p->objects.end() && it->second->alive && it->second->ps_topo &&
+          it->second->subtype == UF_solid_face_subtype)
+        l->items.push_back(it->second->tag);
+    }
+  } else if (nxk_object* b = body_of(*p, *f)) {
+    if (b->ps_body && nxk_body_topology(p, b)) return c.done(NXK_ERR_INVALID_ARG);
+    int err = 0;
+    if (b->ps_body)
+      for (int e : nxk_components(b->ps_body, PSK_CLASS_FACE, &err))
+        if (const nxk_object* t = nxk_object_of_ps(e, nullptr)) l->items.push_back(t->tag);
+  }
+  *faces = l.get();
+  nxk_state().lists[l.get()] = std::move(l);
+  return c.done(0);
+}
+
+namespace {
+int feat_text(const char* routine, tag_t feature, char** out, bool with_place) {
+  *out = nullptr;
+  nxk_call c(routine, feature);
+  c.tag(feature);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* f = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = feature_arg(feature, &f, &p)) return c.done(s);
+  std::string text = kind_name(f->geom.ints.empty() ? 0 : f->geom.ints[0]);
+  if (with_place) text += "(" + std::to_string(place_of(nxk_feature_order(*p), f)) + ")";
+  *out = nxk_strdup(text);
+  return c.done(0);
+}
+}  // namespace
+
+int UF_MODL_ask_feat_name(tag_t feature, char** name) {
+  return feat_text("UF_MODL_ask_feat_name", feature, name, true);
+}
+
+int UF_MODL_ask_feat_type(tag_t feature, char** type) {
+  return feat_text("UF_MODL_ask_feat_type", feature, type, false);
+}
+
+int UF_MODL_ask_feat_relatives(tag_t feature, int* n_parents, tag_t** parents,
+                               int* n_children, tag_t** children) {
+  *n_parents = *n_children = 0;
+  *parents = *children = nullptr;
+  nxk_call c("UF_MODL_ask_feat_relatives", feature);
+  c.tag(feature);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* f = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = feature_arg(feature, &f, &p)) return c.done(s);
+  const std::vector<nxk_object*> order = nxk_feature_order(*p);
+  std::vector<nxk_object*> up, down;
+  if (nxk_object* parent = parent_of(*p, order, *f)) up.push_back(parent);
+  for (nxk_object* g : order)
+    if (g != f && parent_of(*p, order, *g) == f) down.push_back(g);
+  *parents = tag_array(up, n_parents);
+  *children = tag_array(down, n_children);
+  return c.done(0);
+}
+
+int UF_MODL_ask_next_feature(tag_t feature, tag_t* next) {
+  *next = 0;
+  nxk_call c("UF_MODL_ask_next_feature", feature);
+  c.tag(feature);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* f = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = feature_arg(feature, &f, &p)) return c.done(s);
+  const std::vector<nxk_object*> order = nxk_feature_order(*p);
+  const size_t at = static_cast<size_t>(place_of(order, f));
+  if (at < order.size()) *next = order[at]->tag;
+  return c.done(0);
+}
+
+int UF_MODL_ask_object_feat(tag_t object, tag_t* feature) {
+  *feature = 0;
+  nxk_call c("UF_MODL_ask_object_feat", object);
+  c.tag(object);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_object_of(object, &o, &p)) return c.done(s);
+  const int pid = o->ps_topo ? o->body_pid : o->pid;
+  for (nxk_object* g : nxk_feature_order(*p))
+    if (holds(*g, pid)) *feature = g->tag;
+  return c.done(0);
+}
+
+int UF_MODL_reorder_feature(tag_t reference, nx_list_p features, int method) {
+  nxk_call c("UF_MODL_reorder_feature", reference);
+  c.tag(reference).num(method);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* ref = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = feature_arg(reference, &ref, &p)) return c.done(s);
+  auto& lists = nxk_state().lists;
+  if (!features || !lists.count(features) || (method != 1 && method != 2))
+    return c.done(NXK_ERR_INVALID_ARG);
+  std::vector<nxk_object*> moved;
+  for (tag_t t : features->items) {
+    nxk_object* f = nullptr;
+    nxk_part* fp = nullptr;
+    if (int s = feature_arg(t, &f, &fp)) return c.done(s);
+    if (fp != p || f == ref || std::find(moved.begin(), moved.end(), f) != moved.end())
+      return c.done(NXK_ERR_INVALID_ARG);
+    moved.push_back(f);
+  }
+  std::vector<nxk_object*> order = nxk_feature_order(*p);
+  std::vector<nxk_object*> rest;
+  for (nxk_object* f : order)
+    if (std::find(moved.begin(), moved.end(), f) == moved.end()) rest.push_back(f);
+  auto at = std::find(rest.begin(), rest.end(), ref);
+  if (method == 2) ++at;
+  rest.insert(at, moved.begin(), moved.end());
+  // Places renumbered from 1: they stay below every later pid.
+  for (size_t i = 0; i < rest.size(); ++i) rest[i]->seq = static_cast<int>(i) + 1;
+  p->modified = 1;
+  return c.done(0);
+}
+
+int UF_MODL_delete_feature(nx_list_p features) {
+  nxk_call c("UF_MODL_delete_feature");
+  if (int s = nxk_begin(c)) return c.done(s);
+  auto& lists = nxk_state().lists;
+  if (!features || !lists.count(features)) return c.done(NXK_ERR_INVALID_ARG);
+  nxk_part* p = nullptr;
+  std::vector<nxk_object*> doomed;
+  for (tag_t t : features->items) {
+    nxk_object* f = nullptr;
+    nxk_part* fp = nullptr;
+    c.tag(t);
+    if (int s = feature_arg(t, &f, &fp)) return c.done(s);
+    if (p && fp != p) return c.done(NXK_ERR_INVALID_ARG);
+    p = fp;
+    doomed.push_back(f);
+  }
+  if (!p) return c.done(0);
+  const std::vector<nxk_object*> order = nxk_feature_order(*p);
+  // Children follow their parents.
+  for (size_t i = 0; i < doomed.size(); ++i)
+    for (nxk_object* g : order)
+      if (parent_of(*p, order, *g) == doomed[i] &&
+          std::find(doomed.begin(), doomed.end(), g) == doomed.end())
+        doomed.push_back(g);
+  std::set<int> bodies, exps;
+  for (nxk_object* f : doomed) {
+    f->alive = 0;
+    f->attrs.clear();
+    for (size_t i = 0; i < f->geom.refs.size(); ++i) {
+      auto it = p->objects.find(f->geom.refs[i]);
+      if (it == p->objects.end() || !it->second->alive) continue;
+      if (it->second->type == UF_expression_type) exps.insert(it->first);
+      if (static_cast<int>(i) < f->geom.ints[1] && it->second->ps_body) bodies.insert(it->first);
+    }
+  }
+  for (int b : bodies) {
+    bool held = false;
+    for (nxk_object* g : nxk_feature_order(*p)) held = held || holds(*g, b);
+    if (held) continue;
+    nxk_object* o = p->objects.at(b).get();
+    nxk_kill_body(p, o);
+    o->alive = 0;
+    o->attrs.clear();
+  }
+  // Expressions go while nothing uses them (users first: later ones may use earlier ones).
+  for (auto it = exps.rbegin(); it != exps.rend(); ++it) {
+    nxk_object* e = p->objects.at(*it).get();
+    const bool used = nxk_exp_in_use(*p, *e);
+    if (!used) {
+      e->alive = 0;
+      e->attrs.clear();
+    }
+  }
+  p->modified = 1;
+  return c.done(0);
+}
+
+int UF_MODL_active_part(tag_t body, int flag) {
+  nxk_call c("UF_MODL_active_part", body);
+  c.tag(body).num(flag);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_body_arg(body, &o, &p)) return c.done(s);
+  if (flag != 0 && flag != 1) return c.done(NXK_ERR_INVALID_ARG);
+  p->active_body = o->pid;
+  return c.done(0);
+}
+
+int UF_MODL_ask_datum_axis_parms(tag_t axis, double origin[3], double direction[3]) {
+  std::fill(origin, origin + 3, 0.0);
+  std::fill(direction, direction + 3, 0.0);
+  nxk_call c("UF_MODL_ask_datum_axis_parms", axis);
+  c.tag(axis);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_object_of(axis, &o, &p)) return c.done(s);
+  if (o->type == UF_feature_type && o->geom.kind == "FEATURE" &&
+      o->geom.ints[0] == NXK_FEATURE_DATUM_AXIS && o->geom.ints[1] >= 1) {
+    auto it = p->objects.find(o->geom.refs[0]);
+    o = it != p->objects.end() && it->second->alive ? it->second.get() : nullptr;
+    if (!o) return c.done(NXK_ERR_NOT_ALIVE);
+  }
+  if (o->geom.kind != "DAXIS") return c.done(NXK_ERR_WRONG_TYPE);
+  std::copy(o->geom.reals.begin(), o->geom.reals.begin() + 3, origin);
+  std::copy(o->geom.reals.begin() + 3, o->geom.reals.begin() + 6, direction);
+  return c.done(0);
+}

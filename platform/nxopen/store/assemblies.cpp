@@ -1,0 +1,426 @@
+// Assemblies: instances in parent parts, occurrences of root parts made on demand, and
+// reference sets.
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/nxopen/core/state.h"
+#include "platform/nxopen/geom/geom.h"
+#include "platform/nxopen/uf_assemblies.h"
+#include "platform/nxopen/uf_parts.h"
+
+namespace {
+
+std::vector<nxk_object*> instances_of(const nxk_part& p) {
+  std::vector<nxk_object*> out;
+  for (const auto& kv : p.objects)
+    if (kv.second->alive && kv.second->type == UF_instance_type) out.push_back(kv.second.get());
+  return out;
+}
+
+// Whether part file `file` holds (at any depth, among loaded parts) the part `target`.
+bool holds(const std::string& file, const nxk_part* target, int depth = 0) {
+  const nxk_part* p = nxk_loaded_part(file);
+  if (!p || depth > 64) return false;
+  if (p == target) return true;
+  for (const nxk_object* i : instances_of(*p))
+    if (holds(i->child_file, target, depth + 1)) return true;
+  return false;
+}
+
+// The occurrence of `path` under root part r, made if need be.
+nxk_object* occurrence(nxk_part* r, const std::vector<tag_t>& path) {
+  for (auto& o : r->occurrences)
+    if (o->occ_path == path) return o.get();
+  auto o = std::make_unique<nxk_object>();
+  o->pid = -static_cast<int>(r->occurrences.size()) - 1;
+  o->tag = nxk_new_tag();
+  o->type = UF_component_type;
+  o->occ_path = path;
+  nxk_object* out = o.get();
+  nxk_bind_tag(out->tag, r, out);
+  r->occurrences.push_back(std::move(o));
+  return out;
+}
+
+// An occurrence argument: 0 with it and its root, or a status.
+int occ_arg(tag_t tag, nxk_object** o, nxk_part** root) {
+  nxk_ref ref;
+  if (nxk_resolve(tag, &ref) || !ref.object) return NXK_ERR_BAD_TAG;
+  if (ref.object->type != UF_component_type || ref.object->pid >= 0) return NXK_ERR_WRONG_TYPE;
+  *o = ref.object;
+  *root = ref.part;
+  return 0;
+}
+
+// The instance object of a tag (alive), or null.
+nxk_object* instance_object(tag_t t) {
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (nxk_object_of(t, &o, &p) || o->type != UF_instance_type) return nullptr;
+  return o;
+}
+
+// The part an occurrence stands for, or null (not loaded, or an instance gone).
+nxk_part* prototype(nxk_part* root, const nxk_object& occ) {
+  if (occ.occ_path.empty()) return root;
+  const nxk_object* i = instance_object(occ.occ_path.back());
+  return i ? nxk_loaded_part(i->child_file) : nullptr;
+}
+
+// m = a * b for 4 x 4 row-major.
+void mul(const double a[16], const double b[16], double m[16]) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      double s = 0;
+      for (int k = 0; k < 4; ++k) s += a[4 * i + k] * b[4 * k + j];
+      m[4 * i + j] = s;
+    }
+}
+
+// The instance's map from child to parent coordinates: p = origin + x X + y Y + z Z, the
+// origin scaled into the root's units by `scale`.
+void instance_matrix(const nxk_object& i, double m[16]) {
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) m[4 * r + c] = i.rows[3 * c + r];
+    m[4 * r + 3] = i.origin[r];
+  }
+  m[12] = m[13] = m[14] = 0;
+  m[15] = 1;
+}
+
+std::string copy_text(char* out, const std::string& s, size_t size) {
+  const size_t n = std::min(s.size(), size - 1);
+  std::memcpy(out, s.data(), n);
+  out[n] = 0;
+  return s;
+}
+
+}  // namespace
+
+std::vector<tag_t> nxk_occ_children(tag_t occ) {
+  nxk_object* o = nullptr;
+  nxk_part* root = nullptr;
+  std::vector<tag_t> out;
+  if (occ_arg(occ, &o, &root)) return out;
+  nxk_part* proto = prototype(root, *o);
+  if (!proto) return out;
+  const std::vector<tag_t> path = o->occ_path;
+  for (nxk_object* i : instances_of(*proto)) {
+    std::vector<tag_t> sub = path;
+    sub.push_back(i->tag);
+    out.push_back(occurrence(root, sub)->tag);
+  }
+  return out;
+}
+
+tag_t nxk_root_occ(nxk_part* p) { return instances_of(*p).empty() ? 0 : occurrence(p, {})->tag; }
+
+std::string nxk_occ_name(tag_t occ) {
+  nxk_object* o = nullptr;
+  nxk_part* root = nullptr;
+  if (occ_arg(occ, &o, &root)) return "";
+  if (o->occ_path.empty()) return std::filesystem::path(root->file).stem().string();
+  const nxk_object* i = instance_object(o->occ_path.back());
+  return i ? i->name : "";
+}
+
+nxk_part* nxk_loaded_part(const std::string& name) {
+  for (auto& p : nxk_state().parts)
+    if (p->file == name) return p.get();
+  return nullptr;
+}
+
+void nxk_load_children(nxk_part* p) {
+  std::vector<std::string> files;
+  for (const nxk_object* i : instances_of(*p)) files.push_back(i->child_file);
+  for (const std::string& f : files) {
+    std::error_code ec;
+    if (nxk_loaded_part(f) || !std::filesystem::exists(f, ec)) continue;
+    tag_t child = 0;
+    nx_load_status st;
+    UF_PART_open_quiet(f.c_str(), &child, &st);
+  }
+}
+
+int UF_ASSEM_add_part_to_assembly(tag_t parent, const char* part_to_add, const char* refset_name,
+                                  const char* instance_name, const double origin[3],
+                                  const double csys_matrix[6], int layer, tag_t* instance,
+                                  nx_load_status* status) {
+  *instance = 0;
+  if (status) *status = nx_load_status();
+  nxk_call c("UF_ASSEM_add_part_to_assembly", parent);
+  c.tag(parent).arg(part_to_add ? part_to_add : "(null)").arg(refset_name ? refset_name : "(null)");
+  c.arg(instance_name ? instance_name : "(null)").num(layer);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_part* p = nxk_part_of_tag(parent);
+  if (!p) return c.done(NXK_ERR_BAD_TAG);
+  const std::string name = instance_name ? instance_name : "";
+  if (!part_to_add || !*part_to_add || name.size() > NXK_MAX_TEXT || layer < 0 ||
+      layer > NXK_MAX_LAYER)
+    return c.done(NXK_ERR_INVALID_ARG);
+  double rows[9];
+  if (nxk_orthonormal_rows(csys_matrix, csys_matrix + 3, rows)) return c.done(NXK_ERR_INVALID_ARG);
+  nxk_part* child = nxk_loaded_part(part_to_add);
+  if (!child) {
+    tag_t t = 0;
+    nx_load_status st;
+    if (int s = UF_PART_open_quiet(part_to_add, &t, &st)) {
+      if (status) *status = nx_load_status{1, 1, s};
+      return c.done(s);
+    }
+    child = nxk_part_of_tag(t);
+  }
+  if (child == p || holds(part_to_add, p)) return c.done(NXK_ERR_INVALID_ARG);
+  std::string refset = refset_name && *refset_name ? refset_name : "Entire Part";
+  if (refset != "Entire Part" && refset != "Empty") {
+    bool found = false;
+    for (const auto& kv : child->objects)
+      found = found || (kv.second->alive && kv.second->type == UF_reference_set_type &&
+                        kv.second->name == refset);
+    if (!found) return c.done(NXK_ERR_INVALID_ARG);
+  }
+  nxk_object* i = nxk_add_object(p, UF_instance_type, 0);
+  if (layer) i->layer = layer;
+  i->name = name;
+  i->child_file = part_to_add;
+  i->refset = refset;
+  std::copy(origin, origin + 3, i->origin);
+  std::copy(rows, rows + 9, i->rows);
+  if (status) *status = nx_load_status{0, 1, 0};
+  *instance = i->tag;
+  c.tag(i->tag);
+  return c.done(0);
+}
+
+tag_t UF_ASSEM_cycle_inst_of_part(tag_t part, tag_t instance) {
+  nxk_call c("UF_ASSEM_cycle_inst_of_part", part);
+  c.tag(part).tag(instance);
+  if (nxk_begin(c)) return c.done(0), 0;
+  nxk_part* p = nxk_part_of_tag(part);
+  if (!p) return c.done(NXK_ERR_BAD_TAG), 0;
+  bool after = instance == 0;
+  for (nxk_object* i : instances_of(*p)) {
+    if (after) return c.done(0), i->tag;
+    after = i->tag == instance;
+  }
+  return c.done(0), 0;
+}
+
+tag_t UF_ASSEM_ask_root_part_occ(tag_t part) {
+  nxk_call c("UF_ASSEM_ask_root_part_occ", part);
+  c.tag(part);
+  if (nxk_begin(c)) return c.done(0), 0;
+  nxk_part* p = nxk_part_of_tag(part);
+  if (!p) return c.done(NXK_ERR_BAD_TAG), 0;
+  return c.done(0), nxk_root_occ(p);
+}
+
+int UF_ASSEM_ask_part_occ_children(tag_t part_occ, tag_t** children) {
+  *children = nullptr;
+  nxk_call c("UF_ASSEM_ask_part_occ_children", part_occ);
+  c.tag(part_occ);
+  if (nxk_begin(c)) return c.done(-1), -1;
+  nxk_object* o = nullptr;
+  nxk_part* root = nullptr;
+  if (occ_arg(part_occ, &o, &root)) return c.done(-1), -1;
+  nxk_part* proto = prototype(root, *o);
+  if (!proto) return c.done(0), 0;
+  const std::vector<tag_t> path = o->occ_path;  // `o` may move as occurrences grow
+  std::vector<tag_t> out;
+  for (nxk_object* i : instances_of(*proto)) {
+    std::vector<tag_t> sub = path;
+    sub.push_back(i->tag);
+    out.push_back(occurrence(root, sub)->tag);
+  }
+  if (!out.empty()) {
+    *children = static_cast<tag_t*>(nxk_alloc(out.size() * sizeof(tag_t)));
+    std::copy(out.begin(), out.end(), *children);
+  }
+  return c.done(static_cast<int>(out.size())), static_cast<int>(out.size());
+}
+
+tag_t UF_ASSEM_ask_part_occ_of_inst(tag_t parent_occ, tag_t instance) {
+  nxk_call c("UF_ASSEM_ask_part_occ_of_inst", parent_occ);
+  c.tag(parent_occ).tag(instance);
+  if (nxk_begin(c)) return c.done(0), 0;
+  nxk_object* o = nullptr;
+  nxk_part* root = nullptr;
+  if (occ_arg(parent_occ, &o, &root)) return c.done(NXK_ERR_BAD_TAG), 0;
+  nxk_part* proto = prototype(root, *o);
+  nxk_ref ref;
+  if (!proto || nxk_resolve(instance, &ref) || ref.part != proto || !instance_object(instance))
+    return c.done(0), 0;
+  std::vector<tag_t> sub = o->occ_path;
+  sub.push_back(instance);
+  return c.done(0), occurrence(root, sub)->tag;
+}
+
+tag_t UF_ASSEM_ask_inst_of_part_occ(tag_t part_occ) {
+  nxk_call c("UF_ASSEM_ask_inst_of_part_occ", part_occ);
+  c.tag(part_occ);
+  if (nxk_begin(c)) return c.done(0), 0;
+  nxk_object* o = nullptr;
+  nxk_part* root = nullptr;
+  if (occ_arg(part_occ, &o, &root) || o->occ_path.empty()) return c.done(0), 0;
+  return c.done(0), o->occ_path.back();
+}
+
+tag_t UF_ASSEM_ask_prototype_of_occ(tag_t occ) {
+  nxk_call c("UF_ASSEM_ask_prototype_of_occ", occ);
+  c.tag(occ);
+  if (nxk_begin(c)) return c.done(0), 0;
+  nxk_object* o = nullptr;
+  nxk_part* root = nullptr;
+  if (occ_arg(occ, &o, &root)) return c.done(0), 0;
+  nxk_part* proto = prototype(root, *o);
+  return c.done(0), proto ? proto->tag : 0;
+}
+
+int UF_ASSEM_is_occurrence(tag_t tag) {
+  nxk_call c("UF_ASSEM_is_occurrence", tag);
+  c.tag(tag);
+  if (nxk_begin(c)) return c.done(0);
+  nxk_object* o = nullptr;
+  nxk_part* root = nullptr;
+  return c.done(occ_arg(tag, &o, &root) ? 0 : 1);
+}
+
+int UF_ASSEM_ensure_child_loaded(tag_t part_occ, nx_load_status* status) {
+  if (status) *status = nx_load_status();
+  nxk_call c("UF_ASSEM_ensure_child_loaded", part_occ);
+  c.tag(part_occ);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* o = nullptr;
+  nxk_part* root = nullptr;
+  if (int s = occ_arg(part_occ, &o, &root)) return c.done(s);
+  if (prototype(root, *o)) return c.done(0);
+  const nxk_object* i = o->occ_path.empty() ? nullptr : instance_object(o->occ_path.back());
+  if (!i) return c.done(NXK_ERR_NOT_ALIVE);
+  tag_t t = 0;
+  nx_load_status st;
+  const int s = UF_PART_open_quiet(i->child_file.c_str(), &t, &st);
+  if (status) *status = nx_load_status{s ? 1 : 0, 1, s};
+  return c.done(s);
+}
+
+int UF_ASSEM_ask_component_data(tag_t part_occ, char part_name[], char refset_name[],
+                                char instance_name[], double origin[3], double csys_matrix[9],
+                                double transform[4][4]) {
+  part_name[0] = refset_name[0] = instance_name[0] = 0;
+  std::fill(origin, origin + 3, 0.0);
+  std::fill(csys_matrix, csys_matrix + 9, 0.0);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) transform[i][j] = i == j ? 1 : 0;
+  nxk_call c("UF_ASSEM_ask_component_data", part_occ);
+  c.tag(part_occ);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* o = nullptr;
+  nxk_part* root = nullptr;
+  if (int s = occ_arg(part_occ, &o, &root)) return c.done(s);
+  if (o->occ_path.empty()) return c.done(NXK_ERR_INVALID_ARG);
+  double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const nxk_object* last = nullptr;
+  for (tag_t t : o->occ_path) {
+    last = instance_object(t);
+    if (!last) return c.done(NXK_ERR_NOT_ALIVE);
+    double im[16], r[16];
+    instance_matrix(*last, im);
+    mul(m, im, r);
+    std::copy(r, r + 16, m);
+  }
+  copy_text(part_name, last->child_file, NXK_PART_NAME_BUFSIZE);
+  copy_text(refset_name, last->refset, NXK_TEXT_BUFSIZE);
+  copy_text(instance_name, last->name, NXK_TEXT_BUFSIZE);
+  std::copy(last->origin, last->origin + 3, origin);
+  std::copy(last->rows, last->rows + 9, csys_matrix);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) transform[i][j] = m[4 * i + j];
+  return c.done(0);
+}
+
+int UF_ASSEM_create_ref_set(const char* name, const double origin[3], const double matrix[9],
+                            const tag_t* members, int n_members, tag_t* ref_set) {
+  *ref_set = 0;
+  nxk_call c("UF_ASSEM_create_ref_set");
+  c.arg(name ? name : "(null)").num(n_members);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_part* p = nxk_work_part();
+  if (!p) return c.done(NXK_ERR_NO_PART);
+  if (!name || !nxk_exp_name_valid(name) || !nxk_matrix_valid(matrix) || n_members < 0 ||
+      (n_members && !members))
+    return c.done(NXK_ERR_INVALID_ARG);
+  for (const auto& kv : p->objects)
+    if (kv.second->alive && kv.second->type == UF_reference_set_type && kv.second->name == name)
+      return c.done(NXK_ERR_NAME_IN_USE);
+  std::vector<int> pids;
+  for (int k = 0; k < n_members; ++k) {
+    nxk_object* o = nullptr;
+    nxk_part* op = nullptr;
+    if (nxk_object_of(members[k], &o, &op) || op != p || o->pid < 0 ||
+        o->type == UF_reference_set_type)
+      return c.done(NXK_ERR_INVALID_ARG);
+    if (std::find(pids.begin(), pids.end(), o->pid) == pids.end()) pids.push_back(o->pid);
+  }
+  nxk_object* r = nxk_add_object(p, UF_reference_set_type, 0);
+  r->name = name;
+  r->geom.kind = "REFSET";
+  r->geom.refs = pids;
+  r->geom.reals.assign(origin, origin + 3);
+  r->geom.reals.insert(r->geom.reals.end(), matrix, matrix + 9);
+  *ref_set = r->tag;
+  c.tag(r->tag);
+  return c.done(0);
+}
+
+int UF_ASSEM_add_ref_set_members(tag_t ref_set, int n_members, const tag_t* members) {
+  nxk_call c("UF_ASSEM_add_ref_set_members", ref_set);
+  c.tag(ref_set).num(n_members);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* r = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_object_of(ref_set, &r, &p)) return c.done(s);
+  if (r->type != UF_reference_set_type) return c.done(NXK_ERR_WRONG_TYPE);
+  if (n_members < 0 || (n_members && !members)) return c.done(NXK_ERR_INVALID_ARG);
+  std::vector<int> pids = r->geom.refs;
+  for (int k = 0; k < n_members; ++k) {
+    nxk_object* o = nullptr;
+    nxk_part* op = nullptr;
+    if (nxk_object_of(members[k], &o, &op) || op != p || o->pid < 0 ||
+        o->type == UF_reference_set_type)
+      return c.done(NXK_ERR_INVALID_ARG);
+    if (std::find(pids.begin(), pids.end(), o->pid) == pids.end()) pids.push_back(o->pid);
+  }
+  r->geom.refs = pids;
+  p->modified = 1;
+  return c.done(0);
+}
+
+int UF_ASSEM_ask_ref_set_data(tag_t ref_set, char name[], double origin[3], double matrix[9],
+                              int* n_members, tag_t** members) {
+  name[0] = 0;
+  *n_members = 0;
+  *members = nullptr;
+  nxk_call c("UF_ASSEM_ask_ref_set_data", ref_set);
+  c.tag(ref_set);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* r = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_object_of(ref_set, &r, &p)) return c.done(s);
+  if (r->type != UF_reference_set_type || r->geom.reals.size() != 12) return c.done(NXK_ERR_WRONG_TYPE);
+  copy_text(name, r->name, NXK_TEXT_BUFSIZE);
+  std::copy(r->geom.reals.begin(), r->geom.reals.begin() + 3, origin);
+  std::copy(r->geom.reals.begin() + 3, r->geom.reals.end(), matrix);
+  std::vector<tag_t> out;
+  for (int pid : r->geom.refs) {
+    auto it = p->objects.find(pid);
+    if (it != p->objects.end() && it->second->alive) out.push_back(it->second->tag);
+  }
+  if (!out.empty()) {
+    *members = static_cast<tag_t*>(nxk_alloc(out.size() * sizeof(tag_t)));
+    std::copy(out.begin(), out.end(), *members);
+    *n_members = static_cast<int>(out.size());
+  }
+  return c.done(0);
+}

@@ -1,0 +1,212 @@
+// Assemblies: a two-level tree with composed placements, reference sets, the occurrence walk,
+// the part file's C records (save-open-save identical, children opened) and their refusals.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "platform/nxopen/nxopen.h"
+#include "platform/nxopen/standin.h"
+#include "platform/nxopen/uf.h"
+#include "support/nx_fixture.h"
+
+namespace {
+
+struct assem : nx_fixture {
+  std::string leaf, sub, top;
+  tag_t body = 0;
+  void SetUp() override {
+    nx_fixture::SetUp();
+    leaf = path("leaf.prt"), sub = path("sub.prt"), top = path("top.prt");
+    tag_t p = 0, f = 0, e = 0;
+    ASSERT_EQ(UF_PART_new(leaf.c_str(), UF_PART_metric, &p), 0);
+    ASSERT_EQ(UF_MODL_create_exp_tag("filler=2", &e), 0);
+    const double corner[3] = {1, 2, 3};
+    char* lens[3] = {const_cast<char*>("4"), const_cast<char*>("5"), const_cast<char*>("6")};
+    ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &f), 0);
+    ASSERT_EQ(UF_MODL_ask_feat_body(f, &body), 0);
+    const double o[3] = {0, 0, 0}, m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    tag_t rs = 0;
+    ASSERT_EQ(UF_ASSEM_create_ref_set("BODY", o, m, &body, 1, &rs), 0);
+    ASSERT_EQ(UF_PART_save(), 0);
+  }
+  // The root-to-part transform applied to a point.
+  static void apply(const double t[4][4], const double p[3], double q[3]) {
+    for (int i = 0; i < 3; ++i) q[i] = t[i][0] * p[0] + t[i][1] * p[1] + t[i][2] * p[2] + t[i][3];
+  }
+};
+
+// Walks the occurrence tree: "<instance name>@<depth>" per occurrence, depth first.
+void walk(tag_t occ, int depth, std::vector<std::string>* out) {
+  tag_t* kids = nullptr;
+  const int n = UF_ASSEM_ask_part_occ_children(occ, &kids);
+  for (int i = 0; i < n; ++i) {
+    char part[NXK_PART_NAME_BUFSIZE], rs[NXK_TEXT_BUFSIZE], name[NXK_TEXT_BUFSIZE];
+    double o[3], m[9], t[4][4];
+    EXPECT_EQ(UF_ASSEM_ask_component_data(kids[i], part, rs, name, o, m, t), 0);
+    out->push_back(std::string(name) + "@" + std::to_string(depth) + ":" + rs);
+    walk(kids[i], depth + 1, out);
+  }
+  UF_free(kids);
+}
+
+TEST_F(assem, two_levels_compose_placements_and_round_trip) {
+  tag_t sp = 0, tp = 0, i1 = 0, i2 = 0, it = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_new(sub.c_str(), UF_PART_metric, &sp), 0);
+  const double o1[3] = {10, 0, 0}, o2[3] = {0, 0, 50}, ident[6] = {1, 0, 0, 0, 1, 0};
+  const double turned[6] = {0, 1, 0, -1, 0, 0};  // X along Y: 90 degrees about Z
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(sp, leaf.c_str(), "BODY", "L1", o1, ident, 0, &i1, &st), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(sp, leaf.c_str(), "", "L2", o2, turned, 3, &i2, &st), 0);
+  EXPECT_EQ(UF_ASSEM_add_part_to_assembly(sp, leaf.c_str(), "NONE", "L3", o2, ident, 0, &it, &st),
+            NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(UF_ASSEM_add_part_to_assembly(sp, path("nowhere.prt").c_str(), "", "X", o2, ident, 0,
+                                          &it, &st), NXK_ERR_NO_FILE);
+  EXPECT_EQ(st.failed, 1);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_new(top.c_str(), UF_PART_metric, &tp), 0);
+  const double o3[3] = {100, 0, 0};
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(tp, sub.c_str(), "", "S", o3, turned, 0, &it, &st), 0);
+  // No part holds itself, at any depth.
+  EXPECT_EQ(UF_ASSEM_add_part_to_assembly(sp, top.c_str(), "", "T", o3, ident, 0, &i1, &st),
+            NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(i1, 0);  // zeroed by the refusal
+  const tag_t first = UF_ASSEM_cycle_inst_of_part(sp, 0);
+  EXPECT_NE(first, 0);
+  EXPECT_EQ(UF_ASSEM_cycle_inst_of_part(sp, UF_ASSEM_cycle_inst_of_part(sp, first)), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  auto check_tree = [&](tag_t root_part) {
+    const tag_t root = UF_ASSEM_ask_root_part_occ(root_part);
+    ASSERT_NE(root, 0);
+    EXPECT_EQ(UF_ASSEM_is_occurrence(root), 1);
+    EXPECT_EQ(UF_ASSEM_ask_prototype_of_occ(root), root_part);
+    EXPECT_EQ(UF_ASSEM_ask_inst_of_part_occ(root), 0);
+    std::vector<std::string> names;
+    walk(root, 0, &names);
+    EXPECT_EQ(names, (std::vector<std::string>{"S@0:Entire Part", "L1@1:BODY", "L2@1:Entire Part"}));
+    tag_t* s_occ = nullptr;
+    ASSERT_EQ(UF_ASSEM_ask_part_occ_children(root, &s_occ), 1);
+    const tag_t inst = UF_ASSEM_ask_inst_of_part_occ(s_occ[0]);
+    EXPECT_EQ(UF_ASSEM_ask_part_occ_of_inst(root, inst), s_occ[0]);
+    EXPECT_EQ(UF_ASSEM_is_occurrence(inst), 0);
+    tag_t* l_occ = nullptr;
+    ASSERT_EQ(UF_ASSEM_ask_part_occ_children(s_occ[0], &l_occ), 2);
+    // The leaf's corner (1, 2, 3): L1 puts it at (11, 2, 3) in sub, S turns that about Z
+    // and moves it by 100 in X: (98, 11, 3). L2: (-2, 1, 53) in sub, then (99, -2, 53).
+    struct row {
+      tag_t occ;
+      double want[3];
+    } rows[] = {{l_occ[0], {98, 11, 3}}, {l_occ[1], {99, -2, 53}}};
+    for (const row& r : rows) {
+      char part[NXK_PART_NAME_BUFSIZE], rs[NXK_TEXT_BUFSIZE], name[NXK_TEXT_BUFSIZE];
+      double o[3], m[9], t[4][4], q[3];
+      ASSERT_EQ(UF_ASSEM_ask_component_data(r.occ, part, rs, name, o, m, t), 0);
+      EXPECT_EQ(std::string(part), leaf);
+      const double corner[3] = {1, 2, 3};
+      apply(t, corner, q);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(q[i], r.want[i], 1e-12) << name << i;
+      EXPECT_EQ(UF_ASSEM_ask_prototype_of_occ(r.occ), UF_PART_ask_part_tag(leaf.c_str()));
+    }
+    UF_free(l_occ);
+    UF_free(s_occ);
+  };
+  check_tree(tp);
+  // The leaf's reference set read back.
+  tag_t rs = 0;
+  const tag_t lp = UF_PART_ask_part_tag(leaf.c_str());
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(lp, UF_reference_set_type, &rs), 0);
+  char name[NXK_TEXT_BUFSIZE];
+  double o[3], m[9];
+  int n = 0;
+  tag_t* members = nullptr;
+  ASSERT_EQ(UF_ASSEM_ask_ref_set_data(rs, name, o, m, &n, &members), 0);
+  EXPECT_STREQ(name, "BODY");
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(members[0], body);
+  UF_free(members);
+  // Closed and reopened from the top alone: the children open with it, the walk is the same
+  // and the file saves to the same bytes.
+  const std::string text = read(top);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  tag_t again = 0;
+  ASSERT_EQ(UF_PART_open(top.c_str(), &again, &st), 0);
+  EXPECT_EQ(UF_PART_is_loaded(sub.c_str()), 1);
+  EXPECT_EQ(UF_PART_is_loaded(leaf.c_str()), 1);
+  check_tree(again);
+  // The C++ tree is the same walk, component by component.
+  std::vector<std::string> cpp;
+  std::function<void(NXOpen::Assemblies::Component*, int)> down =
+      [&](NXOpen::Assemblies::Component* comp, int depth) {
+        for (NXOpen::Assemblies::Component* k : comp->GetChildren()) {
+          cpp.push_back(k->DisplayName().Text() + "@" + std::to_string(depth) + "#" +
+                        std::to_string(k->Tag()));
+          down(k, depth + 1);
+        }
+      };
+  NXOpen::Part* tp_cpp = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(again));
+  ASSERT_NE(tp_cpp, nullptr);
+  NXOpen::Assemblies::Component* root = tp_cpp->ComponentAssembly()->RootComponent();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->Tag(), UF_ASSEM_ask_root_part_occ(again));
+  EXPECT_EQ(root->DisplayName().Text(), "top");
+  down(root, 0);
+  std::vector<std::string> uf;
+  std::function<void(tag_t, int)> ufdown = [&](tag_t occ, int depth) {
+    tag_t* kids = nullptr;
+    const int n = UF_ASSEM_ask_part_occ_children(occ, &kids);
+    for (int i = 0; i < n; ++i) {
+      char part[NXK_PART_NAME_BUFSIZE], rs[NXK_TEXT_BUFSIZE], nm[NXK_TEXT_BUFSIZE];
+      double oo[3], mm[9], t[4][4];
+      UF_ASSEM_ask_component_data(kids[i], part, rs, nm, oo, mm, t);
+      uf.push_back(std::string(nm) + "@" + std::to_string(depth) + "#" + std::to_string(kids[i]));
+      ufdown(kids[i], depth + 1);
+    }
+    UF_free(kids);
+  };
+  ufdown(UF_ASSEM_ask_root_part_occ(again), 0);
+  EXPECT_EQ(cpp, uf);
+  EXPECT_EQ(cpp.size(), 3u);
+  NXOpen::Part* leaf_cpp =
+      dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(UF_PART_ask_part_tag(leaf.c_str())));
+  EXPECT_EQ(leaf_cpp->ComponentAssembly()->RootComponent(), nullptr);
+  ASSERT_EQ(UF_PART_save_as(path("top2.prt").c_str()), 0);
+  EXPECT_EQ(read(path("top2.prt")), text);
+}
+
+TEST_F(assem, broken_instance_and_reference_set_records_are_refused) {
+  tag_t tp = 0, it = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_new(top.c_str(), UF_PART_metric, &tp), 0);
+  const double o[3] = {0, 0, 0}, ident[6] = {1, 0, 0, 0, 1, 0};
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(tp, leaf.c_str(), "", "A", o, ident, 0, &it, &st), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string good = read(top), lgood = read(leaf);
+  auto replaced = [](std::string t, const std::string& from, const std::string& to) {
+    const size_t at = t.find(from);
+    if (at != std::string::npos) t.replace(at, from.size(), to);
+    return t;
+  };
+  const size_t c_at = good.find("\nC ") + 1;
+  const std::string c_line = good.substr(c_at, good.find('\n', c_at) - c_at);
+  struct row {
+    std::string text;
+    const char* fault;
+  } rows[] = {
+      {replaced(good, c_line + "\n", ""), "instance 1 has no payload"},
+      {replaced(good, " 1 0 0 0 1 0 0 0 1\n", " 1 0 0 0 2 0 0 0 1\n"), "not orthonormal"},
+      {replaced(good, "O 1 301", "O 1 300"), "an instance record on an object that is no instance"},
+      {replaced(lgood, "G 7 REFSET 0 1 5", "G 7 REFSET 0 1 7"), "a payload refers to its own object"},
+      {replaced(lgood, "G 7 REFSET 0 1 5 12 0 0 0 1", "G 7 REFSET 0 1 5 12 0 0 0 2"),
+       "a REFSET holds an origin and a matrix"},
+      {replaced(lgood, "G 7 REFSET", "G 7 GROUP"), "unknown payload kind GROUP for type 64"},
+  };
+  for (const row& r : rows) {
+    std::vector<nxk_prt_record> recs;
+    std::string fault;
+    EXPECT_EQ(nxk_read_part_text(r.text, &recs, &fault), NXK_ERR_BAD_PART_FILE) << r.fault;
+    EXPECT_NE(fault.find(r.fault), std::string::npos) << fault;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// Assemblies: instances of parts in parts, occurrences, reference sets. An instance (type
+// 301, ours) lives in its parent part and names the child by its part file, a reference set
+// and a placement (origin and the child's X and Y axes in the parent's coordinates). An
+// occurrence (63) stands for a part at the end of a path of instances from a root part; the
+// root's occurrences are made when first asked (the same path gives the same tag while the
+// root is loaded) and are not saved. Opening a part opens its children whose files exist.
+
+#include "platform/nxopen/uf_types.h"
+
+// Places part file `part_to_add` (loaded, else opened) in `parent` as a new instance on
+// `layer` (0: the work layer): origin in parent units, csys_matrix the X and Y directions
+// (made orthonormal). refset_name "" or null for "Entire Part", else a reference set of the
+// child, "Entire Part" or "Empty". 990004 no such file, 990008 a placement that is not valid,
+// a part that would hold itself, an unknown reference set. [out] the instance, the load
+// status.
+int UF_ASSEM_add_part_to_assembly(tag_t parent, const char* part_to_add, const char* refset_name,
+                                  const char* instance_name, const double origin[3],
+                                  const double csys_matrix[6], int layer, tag_t* instance,
+                                  nx_load_status* status);
+// The next instance in `part` after `instance` (0: the first); 0 after the last.
+tag_t UF_ASSEM_cycle_inst_of_part(tag_t part, tag_t instance);
+// The root occurrence of a part that holds instances, else 0.
+tag_t UF_ASSEM_ask_root_part_occ(tag_t part);
+// The child occurrences of an occurrence, in instance order ([out] allocated, UF_free; null
+// when none); returns their count, -1 for a tag that is no occurrence.
+int UF_ASSEM_ask_part_occ_children(tag_t part_occ, tag_t** children);
+// The occurrence of `instance` under occurrence `parent_occ`, 0 when the instance is not of
+// the part parent_occ stands for.
+tag_t UF_ASSEM_ask_part_occ_of_inst(tag_t parent_occ, tag_t instance);
+// The instance of an occurrence (0 for a root occurrence or a non-occurrence).
+tag_t UF_ASSEM_ask_inst_of_part_occ(tag_t part_occ);
+// The part an occurrence stands for (0 when not loaded or not an occurrence).
+tag_t UF_ASSEM_ask_prototype_of_occ(tag_t occ);
+// 1 for an occurrence, else 0.
+int UF_ASSEM_is_occurrence(tag_t tag);
+// Opens the part of an occurrence when it is not loaded. 990004 when its file is missing.
+int UF_ASSEM_ensure_child_loaded(tag_t part_occ, nx_load_status* status);
+// Of an occurrence (an instance's, not the root's): part file, reference set, instance name
+// (NXK_PART_NAME_BUFSIZE, NXK_TEXT_BUFSIZE, NXK_TEXT_BUFSIZE bytes), the instance's origin
+// and rows in its parent, and the transform from the occurrence's part to the root
+// (row-major 4 x 4: rotation in [0..2][0..2], translation in [0..2][3], last row 0 0 0 1).
+int UF_ASSEM_ask_component_data(tag_t part_occ, char part_name[], char refset_name[],
+                                char instance_name[], double origin[3], double csys_matrix[9],
+                                double transform[4][4]);
+// A reference set (64) of the work part named `name` (a valid expression-style name, unique
+// among the part's reference sets) at origin with matrix rows, holding members (objects of
+// the part). 990012 name in use, 990008 a bad member or matrix.
+int UF_ASSEM_create_ref_set(const char* name, const double origin[3], const double matrix[9],
+                            const tag_t* members, int n_members, tag_t* ref_set);
+// Adds members (each once; ones held already are passed over).
+int UF_ASSEM_add_ref_set_members(tag_t ref_set, int n_members, const tag_t* members);
+// Name (NXK_TEXT_BUFSIZE bytes), origin, rows and members (allocated, UF_free; null when
+// none) of a reference set.
+int UF_ASSEM_ask_ref_set_data(tag_t ref_set, char name[], double origin[3], double matrix[9],
+                              int* n_members, tag_t** members);

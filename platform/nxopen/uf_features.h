@@ -1,0 +1,218 @@
+#pragma once
+// Expressions of the work part. An expression is "name=formula": a name (a letter or "_",
+// then letters, digits, "_"; up to 132 characters) and a formula of numbers, names of other
+// expressions of the part, + - * / ^ (right-associative), unary minus, parentheses and
+// tan(degrees); "//" starts a comment the value ignores. A bare formula (no "=") takes the
+// name p<n>, the lowest n no expression of the part holds. Values are computed when asked, so
+// editing one changes its users. Faults: 990011 a formula that does not parse, names an
+// unknown expression, refers to itself through others or is longer than 132 characters;
+// 990012 a name already held; 990007 no work part. Outputs are zeroed on failure.
+
+#include "platform/nxopen/uf_types.h"
+
+// Creates an expression (type 300) in the work part from "name=formula" or a bare formula.
+int UF_MODL_create_exp_tag(const char* expr_str, tag_t* exp_tag);
+// "name=formula" as kept ([out] allocated, UF_free).
+int UF_MODL_ask_exp_tag_string(tag_t exp, char** string);
+// The expression's value.
+int UF_MODL_ask_exp_tag_value(tag_t exp, double* value);
+// Splits "name=formula" at its first "=" (blanks around each side dropped): [out] the name
+// ("" for a bare formula), the formula (both allocated, UF_free) and the work part's
+// expression of that name (0 none). 990008 for a null or empty text.
+int UF_MODL_dissect_exp_string(const char* exp_str, char** lhs, char** rhs, tag_t* exp_tag);
+// Deletes the work part's expression `name`. 990011 unknown name, 990014 in use (a formula
+// of another expression or a feature refers to it).
+int UF_MODL_delete_exp(const char* name);
+// Renames an expression; every formula naming it is rewritten. 990011 unknown name or a new
+// name that is not one, 990012 the new name held.
+int UF_MODL_rename_exp(const char* old_name, const char* new_name);
+// Gives the expression of "name=formula" its new formula (nothing changes on a fault).
+int UF_MODL_edit_exp(const char* expr_str);
+// Brings the work part's model up to date: every expression evaluated (990011 when one
+// fails).
+int UF_MODL_update();
+// The part's expressions in creation order ([out] allocated, UF_free; null when none).
+int UF_MODL_ask_exps_of_part(tag_t part, int* n_exps, tag_t** exps);
+
+// ---- primitives and booleans ----
+// Solids through the kernel stand-in, each a feature (205) whose first object is its body.
+// Lengths are expression texts as UF_MODL_create_exp_tag takes them (a number, a formula of
+// the part's expressions, "name=formula"): each makes an expression of the part, an input of
+// the feature, so that the feature keeps it in use. A sign other than UF_NULLSIGN meets the
+// new solid with the part's last solid body (the one of highest pid): UF_POSITIVE unites,
+// UF_NEGATIVE subtracts it from, UF_UNSIGNED intersects; that body is then the feature's body
+// (990008 when the part has no solid). 990008 for a length not above 0 (a cone's top
+// diameter may be 0) or a zero direction; 990011/990012 for an expression; nothing is made
+// on a fault. Directions need not be unit. [out] the feature (0 on a fault).
+// A block from corner_pt along the WCS's X, Y and Z by edge_len[0..2].
+int UF_MODL_create_block1(int sign, const double corner_pt[3], char* const edge_len[3],
+                          tag_t* feature);
+// A cylinder: base centre, height and diameter along direction.
+int UF_MODL_create_cyl1(int sign, const double origin[3], const char* height,
+                        const char* diameter, const double direction[3], tag_t* feature);
+// A cone: base centre, height, base and top diameters (diameters[0] at the base).
+int UF_MODL_create_cone1(int sign, const double origin[3], const char* height,
+                         char* const diameters[2], const double direction[3], tag_t* feature);
+// A sphere: centre and diameter.
+int UF_MODL_create_sphere1(int sign, const double center[3], const char* diameter,
+                           tag_t* feature);
+// Booleans of two solid bodies (70/0; features are not taken). The target keeps its tag and
+// becomes the (first) result; the tool goes; each makes a feature (kinds 10-12) on the
+// results. 670030 when the tool shares no volume with the target (apart, or touching only):
+// nothing changes and both stay. 990002 for an argument that is no solid, 990008 for target =
+// tool or a result the kernel refuses. unite has no result list; the others give [out] the
+// result bodies (allocated, UF_free; the target first; none when nothing is left).
+int UF_MODL_unite_bodies(tag_t target, tag_t tool);
+int UF_MODL_intersect_bodies(tag_t target, tag_t tool, int* n_result, tag_t** result);
+int UF_MODL_subtract_bodies(tag_t target, tag_t tool, int* n_result, tag_t** result);
+
+// Clashes of solid *target with *count solids tools[] (every argument by address): [out]
+// *status 0 or the code, codes[i] 1 shared volume (also one inside the other), 2 apart, 3
+// touching only. Takes an answer (nxk_answer): the codes, one per tool.
+void uf6544(const tag_t* target, const tag_t* tools, const int* count, int* status, int* codes);
+// A copy of solid *body as a new body object of its part (the body stays): [out] *copy, 0
+// and *status non-zero on a fault.
+void uf6511(const tag_t* body, tag_t* copy, int* status);
+
+// ---- the feature tree ----
+// Features keep an order (creation order until reordered); a feature's body is its first
+// object when that is a body. Names are "<KIND>(<n>)", n the feature's place in the order from
+// 1 (kinds BLOCK, CYLINDER, CONE, SPHERE, UNITE, INTERSECT, SUBTRACT, DATUM_AXIS, DATUM_PLANE,
+// DATUM_CSYS, COMPOSITE_CURVE, REVOLVED). 990002 for a tag that is no feature.
+// The feature's body (0 when it has none).
+int UF_MODL_ask_feat_body(tag_t feature, tag_t* body);
+// [out] a new list (UF_MODL_delete_list) of the faces of the feature's body.
+int UF_MODL_ask_feat_faces(tag_t feature, nx_list_p* faces);
+// [out] the name (allocated, UF_free).
+int UF_MODL_ask_feat_name(tag_t feature, char** name);
+// [out] the kind word (allocated, UF_free).
+int UF_MODL_ask_feat_type(tag_t feature, char** type);
+// Parents: the feature before it in the order on the same body; children: the features whose
+// parent it is. [out] both allocated (UF_free), null when none.
+int UF_MODL_ask_feat_relatives(tag_t feature, int* n_parents, tag_t** parents,
+                               int* n_children, tag_t** children);
+// The feature after `feature` in the order, 0 after the last.
+int UF_MODL_ask_next_feature(tag_t feature, tag_t* next);
+// The last feature (in the order) holding the object (a face or edge: its body's). 0 with 0
+// when none.
+int UF_MODL_ask_object_feat(tag_t object, tag_t* feature);
+// Moves the list's features (in list order) before (method 1) or after (2) `reference`,
+// a feature of the same part not in the list. The order only: bodies keep their shape.
+int UF_MODL_reorder_feature(tag_t reference, nx_list_p features, int method);
+// Deletes the list's features with their children (recursively); with each its expressions
+// that nothing else uses, and a body no remaining feature holds. 990002 for a non-feature.
+int UF_MODL_delete_feature(nx_list_p features);
+// Makes `body` (a solid of the work part) the body signed primitives meet (flag 0 or 1).
+int UF_MODL_active_part(tag_t body, int flag);
+
+// ---- recorded form features ----
+// Records with their parameters, placement and order; the body keeps its shape (its volume
+// stays). Each text makes an expression as the primitives' lengths do (angles in degrees).
+// `placement` is a face (70/2) of a solid, or a datum plane (197), when the body is the
+// active or last solid of its part; the through faces and grooves' faces are faces or 0.
+// The feature's body is the placement's; its inputs the expressions, then the faces given.
+// 990002 for a placement that is neither, 990008 for a zero direction. [out] the feature.
+int UF_MODL_create_boss(const double location[3], const double direction[3], const char* diameter,
+                        const char* height, const char* taper_angle, tag_t placement,
+                        tag_t* feature);
+int UF_MODL_create_simple_hole(const double location[3], const double direction[3],
+                               const char* diameter, const char* depth, const char* tip_angle,
+                               tag_t placement, tag_t thru_face, tag_t* feature);
+int UF_MODL_create_c_sunk_hole(const double location[3], const double direction[3],
+                               const char* diameter, const char* depth, const char* csink_diameter,
+                               const char* csink_angle, const char* tip_angle, tag_t placement,
+                               tag_t thru_face, tag_t* feature);
+int UF_MODL_create_c_bore_hole(const double location[3], const double direction[3],
+                               const char* diameter, const char* depth, const char* cbore_diameter,
+                               const char* cbore_depth, const char* tip_angle, tag_t placement,
+                               tag_t thru_face, tag_t* feature);
+int UF_MODL_create_rect_slot(const double location[3], const double direction[3],
+                             const double x_dir[3], const char* width, const char* depth,
+                             const char* distance, tag_t placement, tag_t thru_face1,
+                             tag_t thru_face2, tag_t* feature);
+int UF_MODL_create_ball_slot(const double location[3], const double direction[3],
+                             const double x_dir[3], const char* width, const char* depth,
+                             const char* distance, tag_t placement, tag_t thru_face1,
+                             tag_t thru_face2, tag_t* feature);
+int UF_MODL_create_u_slot(const double location[3], const double direction[3],
+                          const double x_dir[3], const char* width, const char* depth,
+                          const char* radius, const char* distance, tag_t placement,
+                          tag_t thru_face1, tag_t thru_face2, tag_t* feature);
+int UF_MODL_create_t_slot(const double location[3], const double direction[3],
+                          const double x_dir[3], const char* top_width, const char* top_depth,
+                          const char* bottom_width, const char* bottom_depth,
+                          const char* distance, tag_t placement, tag_t thru_face1,
+                          tag_t thru_face2, tag_t* feature);
+int UF_MODL_create_dove_tail_slot(const double location[3], const double direction[3],
+                                  const double x_dir[3], const char* width, const char* depth,
+                                  const char* angle, const char* distance, tag_t placement,
+                                  tag_t thru_face1, tag_t thru_face2, tag_t* feature);
+int UF_MODL_create_cyl_pocket(const double location[3], const double direction[3],
+                              const char* diameter, const char* depth, const char* floor_radius,
+                              const char* taper_angle, tag_t placement, tag_t* feature);
+int UF_MODL_create_rect_pocket(const double location[3], const double direction[3],
+                               const double x_dir[3], char* const sizes[3],
+                               const char* corner_radius, const char* floor_radius,
+                               const char* taper_angle, tag_t placement, tag_t* feature);
+int UF_MODL_create_rect_pad(const double location[3], const double direction[3],
+                            const double x_dir[3], char* const sizes[3],
+                            const char* corner_radius, const char* taper_angle, tag_t placement,
+                            tag_t* feature);
+int UF_MODL_create_rect_groove(const double location[3], const double direction[3],
+                               const char* diameter, const char* width, tag_t groove_face,
+                               tag_t* feature);
+int UF_MODL_create_ball_groove(const double location[3], const double direction[3],
+                               const char* diameter, const char* ball_diameter,
+                               tag_t groove_face, tag_t* feature);
+int UF_MODL_create_u_groove(const double location[3], const double direction[3],
+                            const char* diameter, const char* width, const char* corner_radius,
+                            tag_t groove_face, tag_t* feature);
+
+// ---- extrusions and revolutions (real) ----
+// A solid from one closed planar profile: the curves of `objects` (lines, arcs, conics,
+// splines of the work part) joined end to end. The extrusion runs from limits[0] to
+// limits[1] along direction; the revolution from limits[0] to limits[1] degrees about the
+// axis through axis_point along direction (right-handed). Limits, offsets and the taper are
+// expression texts (their expressions are the feature's inputs, then the curves). Taken only
+// as callers pass them: no trim (null), offsets of value 0, taper 0, cut_flag 0, solid_body
+// 1; others 990003. The region point is not read. The sign as for primitives. 990008 for a
+// profile that does not close in a plane, a zero direction or an empty extent. [out] a new
+// list (UF_MODL_delete_list) of the one feature made.
+int UF_MODL_create_extrusion(nx_list_p objects, const void* trim, const char* taper_angle,
+                             char* const limits[2], char* const offsets[2],
+                             const double region_point[3], int cut_flag, int solid_body,
+                             const double direction[3], int sign, nx_list_p* features);
+int UF_MODL_create_revolution(nx_list_p objects, const void* trim, char* const limits[2],
+                              char* const offsets[2], const double region_point[3],
+                              int cut_flag, int solid_body, const double axis_point[3],
+                              const double direction[3], int sign, nx_list_p* features);
+
+// ---- intersections ----
+// Where a point (2) or line (3) meets a face (70/2), a plane (46) or a datum plane (197),
+// within `tolerance` (> 0, part units): a point meets when its distance is within it (the
+// intersection is the nearest point of the face or plane); a line at the point of it nearest
+// the face or plane, when that is within it. [out] the count (0 or 1) and the intersections
+// (allocated, UF_free; null when none). 990002 for other object types.
+int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, int* n,
+                              nx_intersect_info** intersections);
+
+// ---- recorded features on edges and faces ----
+// As the placement features: the body keeps its shape; texts make expressions; the items of
+// the list (edges, or faces, all of one solid) are inputs after them and the feature's body
+// is theirs. 990008 for an empty list, 990002 for an item of another kind or body.
+// A blend of radius on edges; the three overflow flags (0 or 1) and the tolerance are kept.
+int UF_MODL_create_blend(const char* radius, nx_list_p edges, int smooth_overflow,
+                         int cliff_overflow, int notch_overflow, double tolerance,
+                         tag_t* feature);
+// A chamfer of type 1-3 (offset; two offsets; offset and angle) on edges.
+int UF_MODL_create_chamfer(int type, const char* offset1, const char* offset2, const char* angle,
+                           nx_list_p edges, tag_t* feature);
+// A taper of faces by angle about direction from location.
+int UF_MODL_create_face_taper(const double location[3], const double direction[3],
+                              const char* angle, nx_list_p faces, tag_t* feature);
+// A hollow of thickness with the faces removed; an offset of faces by thickness.
+int UF_MODL_create_hollow(const char* thickness, nx_list_p faces, tag_t* feature);
+int UF_MODL_create_face_offset(const char* thickness, nx_list_p faces, tag_t* feature);
+
+// The origin and unit direction of a datum axis feature (kind 1), or of a datum axis (196).
+int UF_MODL_ask_datum_axis_parms(tag_t axis, double origin[3], double direction[3]);
