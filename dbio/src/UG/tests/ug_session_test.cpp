@@ -1,5 +1,6 @@
 // Starting NX, the load options, the target part (new or from a seed) and the search path.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -311,6 +312,42 @@ TEST_F(ug_session, empty_search_path_looks_at_the_name_only_silently) {
   EXPECT_EQ(found, "here.prt");
   EXPECT_EQ(find_part_in_search_path_ug("gone.prt", &found), 0);
   EXPECT_FALSE(logged("Cannot find"));
+}
+
+}  // namespace
+
+namespace {
+
+// A seed holding two instances: both are removed before the seed is saved as the target,
+// and the seed's own file keeps them.
+TEST_F(ug_session, a_seeds_instances_are_removed_before_it_becomes_the_target) {
+  start();
+  tag_t leaf = 0, seed = 0, inst = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_new(path("leaf.prt").c_str(), UF_PART_metric, &leaf), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_new(path("seed.prt").c_str(), UF_PART_metric, &seed), 0);
+  const double o[3] = {0, 0, 0}, ident[6] = {1, 0, 0, 0, 1, 0};
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(seed, path("leaf.prt").c_str(), "", "A", o, ident, 0, &inst, &st), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(seed, path("leaf.prt").c_str(), "", "B", o, ident, 0, &inst, &st), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  auto instances_in = [this](const std::string& file) {
+    std::vector<nxk_prt_record> records;
+    EXPECT_EQ(read_prt(file, &records), 0);
+    return std::count_if(records.begin(), records.end(), [](const nxk_prt_record& r) { return r.kind == "C"; });
+  };
+  ASSERT_EQ(instances_in(path("seed.prt")), 2);
+  nxk_clear_calls();
+  write_options.seed_part = path("seed.prt");
+  ASSERT_EQ(open_target_part_ug(path("t").c_str(), 0, 1, false, &part), 0);
+  const std::vector<std::string> calls = routines();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "UF_ASSEM_remove_instance"), 2);
+  const auto last_removal = std::find(calls.rbegin(), calls.rend(), "UF_ASSEM_remove_instance");
+  EXPECT_LT(static_cast<int>(calls.rend() - last_removal) - 1, call_index("UF_PART_save_as"));
+  ASSERT_EQ(UF_PART_save(), 0);
+  EXPECT_EQ(instances_in(path("t.prt")), 0);
+  EXPECT_EQ(instances_in(path("seed.prt")), 2);
 }
 
 }  // namespace
