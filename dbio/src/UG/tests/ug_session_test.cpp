@@ -332,7 +332,7 @@ TEST_F(ug_session, a_seeds_instances_are_removed_before_it_becomes_the_target) {
   ASSERT_EQ(UF_ASSEM_add_part_to_assembly(seed, path("leaf.prt").c_str(), "", "B", o, ident, 0, &inst, &st), 0);
   ASSERT_EQ(UF_PART_save(), 0);
   ASSERT_EQ(UF_PART_close_all(), 0);
-  auto instances_in = [this](const std::string& file) {
+  auto instances_in = [](const std::string& file) {
     std::vector<nxk_prt_record> records;
     EXPECT_EQ(read_prt(file, &records), 0);
     return std::count_if(records.begin(), records.end(), [](const nxk_prt_record& r) { return r.kind == "C"; });
