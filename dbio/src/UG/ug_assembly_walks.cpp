@@ -34,9 +34,10 @@ struct walk_ctx {
   bool builder_said = false;
 };
 
-// The ditto a part occurrence stands for when it is listed, else 0.
+// The ditto a part occurrence stands for when it is listed, else 0. A part occurrence is
+// (63, 1); the stand-in gives its occurrences subtype 0, so an occurrence of type 63 counts.
 int listed_ditto(const walk_ctx& w, tag_t occ, int type, int subtype) {
-  if (type != UF_component_type || subtype != 1) return 0;
+  if (type != UF_component_type || (subtype != 1 && !UF_ASSEM_is_occurrence(occ))) return 0;
   const int id = ask_occ_ditto_id(occ);
   if (id <= 0) return 0;
   for (int d : *w.dittos)
@@ -189,8 +190,8 @@ int cycle_and_blank_assembly_occs(tag_t display_part, gco_block* block,
   return run_walk(walk_kind::blank, "cycle_and_blank_assembly_occs", display_part, block, dittos);
 }
 
-int set_layer_status_from_list(const std::vector<int>& states) {
-  int statuses[NXK_MAX_LAYER + 1] = {};
+void layer_statuses_from_list(const std::vector<int>& states, int statuses[NXK_MAX_LAYER + 1]) {
+  statuses[0] = 0;
   bool first = true;
   for (int layer = 1; layer <= NXK_MAX_LAYER; ++layer) {
     const int v = layer - 1 < static_cast<int>(states.size()) ? states[layer - 1] : 0;
@@ -201,6 +202,11 @@ int set_layer_status_from_list(const std::vector<int>& states) {
       statuses[layer] = 4;
     }
   }
+}
+
+int set_layer_status_from_list(const std::vector<int>& states) {
+  int statuses[NXK_MAX_LAYER + 1];
+  layer_statuses_from_list(states, statuses);
   return report_uf_error("set_layer_status_from_list", UF_LAYER_set_many_layers_status(statuses));
 }
 

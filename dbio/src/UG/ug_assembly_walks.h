@@ -17,8 +17,11 @@ int cycle_and_colour_assembly_occs(tag_t display_part, gco_block* block,
 // Blanks the occurrences of the listed dittos (not looking below a blanked one). 0.
 int cycle_and_blank_assembly_occs(tag_t display_part, gco_block* block,
                                   const std::vector<int>& dittos);
-// Layer statuses of the work part from 256 values (layer 1 first): the first 1 the work
-// layer, later 1s selectable, the rest invisible. The NX status.
+// [out] statuses[1..256] from 256 values (layer 1 first): the first 1 gives 1 (work layer),
+// later 1s give 2 (selectable), every other value 4 (invisible).
+void layer_statuses_from_list(const std::vector<int>& states, int statuses[NXK_MAX_LAYER + 1]);
+// Sets the work part's layers to those statuses in one call. The NX status (NX refuses a
+// mask without a 1: the work layer cannot be made invisible).
 int set_layer_status_from_list(const std::vector<int>& states);
 // Puts every solid and sheet body of `part` (occurrences aside) into its model reference
 // set, creating one under the customer default name when it has none. 0, 1 when it has
