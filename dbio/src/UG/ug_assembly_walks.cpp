@@ -256,6 +256,15 @@ int check_solid_ref_sets(tag_t part) {
       }
     }
   }
+  // The stand-in's reference sets are all of subtype 0: one named as the default serves as
+  // the model reference set, so that it is not made twice.
+  set = 0;
+  while (model == 0 && !ref_name.empty() &&
+         UF_OBJ_cycle_objs_in_part(part, UF_reference_set_type, &set) == 0 && set != 0) {
+    char name[NXK_TEXT_BUFSIZE] = "";
+    UF_OBJ_ask_name(set, name);
+    if (ref_name == name) model = set;
+  }
   const bool existed = model != 0;
   if (!existed) {
     if (ref_name.empty()) {

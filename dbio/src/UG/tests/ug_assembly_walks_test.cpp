@@ -160,4 +160,117 @@ TEST_F(ug_assembly, layer_states_from_a_mask) {
   }
 }
 
+TEST_F(ug_assembly, model_reference_set_of_the_bodies) {
+  tag_t part = 0, f = 0, body = 0;
+  ASSERT_EQ(UF_PART_new(path("bodies.prt").c_str(), UF_PART_metric, &part), 0);
+  const double corner[3] = {0, 0, 0};
+  char* lens[3] = {const_cast<char*>("1"), const_cast<char*>("1"), const_cast<char*>("1")};
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &f), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(f, &body), 0);
+  auto sets = [&]() {
+    std::vector<tag_t> out;
+    for (tag_t t = 0; UF_OBJ_cycle_objs_in_part(part, UF_reference_set_type, &t) == 0 && t;)
+      out.push_back(t);
+    return out;
+  };
+  // Unset customer default.
+  EXPECT_EQ(check_solid_ref_sets(part), 1);
+  EXPECT_TRUE(logged("ERROR - rc 1 from UF_get_customer_default (Model Reference Set) "));
+  EXPECT_TRUE(logged("ERROR : No customer Model reference set has been supplied"));
+  // An empty default and no model reference set.
+  nxk_set_customer_default("Assemblies_ModelReferenceSet", "");
+  EXPECT_EQ(check_solid_ref_sets(part), 1);
+  EXPECT_TRUE(logged("No Model Reference sets exist, and no default name specified"));
+  EXPECT_TRUE(logged("==> No reference set body processing done"));
+  EXPECT_TRUE(sets().empty());
+  // A default name: the set is made and holds the body; a second check adds nothing.
+  nxk_set_customer_default("Assemblies_ModelReferenceSet", "MODEL");
+  EXPECT_EQ(check_solid_ref_sets(part), 0);
+  ASSERT_EQ(sets().size(), 1u);
+  char name[NXK_TEXT_BUFSIZE];
+  double o[3], m[9];
+  int n = 0;
+  tag_t* members = nullptr;
+  ASSERT_EQ(UF_ASSEM_ask_ref_set_data(sets()[0], name, o, m, &n, &members), 0);
+  EXPECT_STREQ(name, "MODEL");
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(members[0], body);
+  UF_free(members);
+  EXPECT_TRUE(body_in_ref_set(body, "MODEL"));
+  EXPECT_FALSE(body_in_ref_set(body, "OTHER"));
+  nxk_clear_calls();
+  EXPECT_EQ(check_solid_ref_sets(part), 0);
+  EXPECT_FALSE(called("UF_ASSEM_add_ref_set_members"));
+  EXPECT_FALSE(called("UF_ASSEM_create_ref_set"));
+  EXPECT_EQ(sets().size(), 1u);
+  // Saved: the part file holds the set.
+  ASSERT_EQ(UF_PART_save(), 0);
+  std::vector<nxk_prt_record> records;
+  ASSERT_EQ(read_prt(path("bodies.prt"), &records), 0);
+}
+
+TEST_F(ug_assembly, instance_attributes_onto_the_occurrence) {
+  const tag_t inst = UF_ASSEM_ask_inst_of_part_occ(occ_leaf);
+  ASSERT_NE(inst, 0);
+  ASSERT_EQ(UF_ATTR_set_integer_user_attribute(inst, "A", UF_ATTR_NOT_ARRAY, 7, 0), 0);
+  for (int i = 0; i < 3; ++i) {
+    const std::string v = "v" + std::to_string(i);
+    ASSERT_EQ(UF_ATTR_set_string_user_attribute(inst, "ARR", i, v.c_str(), 0), 0);
+  }
+  ASSERT_EQ(UF_ATTR_set_null_user_attribute(inst, "N", UF_ATTR_NOT_ARRAY, 0), 0);
+  ASSERT_EQ(UF_ATTR_set_string_user_attribute(inst, "MATERIAL", UF_ATTR_NOT_ARRAY, "steel", 0), 0);
+  ASSERT_EQ(UF_ATTR_set_real_user_attribute(inst, "R", UF_ATTR_NOT_ARRAY, 2.5, nullptr, 0), 0);
+  ASSERT_EQ(UF_ATTR_set_string_user_attribute(inst, "LOCKED", UF_ATTR_NOT_ARRAY, "new", 0), 0);
+  ASSERT_EQ(UF_ATTR_set_string_user_attribute(occ_leaf, "LOCKED", UF_ATTR_NOT_ARRAY, "keep", 0), 0);
+  ASSERT_EQ(nxk_set_attribute_lock(occ_leaf, "LOCKED", 1), 0);
+  EXPECT_EQ(copy_instance_attrs_to_occ(inst, occ_leaf), 0);
+  auto get = [&](const char* title, int index, nx_attr_info* info) {
+    int found = 0;
+    EXPECT_EQ(UF_ATTR_get_user_attribute(occ_leaf, title, index, info, &found), 0);
+    return found;
+  };
+  nx_attr_info info;
+  ASSERT_EQ(get("A", UF_ATTR_NOT_ARRAY, &info), 1);
+  EXPECT_EQ(info.integer, 7);
+  UF_ATTR_free_user_attribute_info_strings(&info);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(get("ARR", i, &info), 1) << i;
+    EXPECT_EQ(std::string(info.string), "v" + std::to_string(i));
+    UF_ATTR_free_user_attribute_info_strings(&info);
+  }
+  ASSERT_EQ(get("MATERIAL_", UF_ATTR_NOT_ARRAY, &info), 1);
+  EXPECT_STREQ(info.string, "steel");
+  UF_ATTR_free_user_attribute_info_strings(&info);
+  EXPECT_EQ(get("MATERIAL", UF_ATTR_NOT_ARRAY, &info), 0);
+  UF_ATTR_free_user_attribute_info_strings(&info);
+  ASSERT_EQ(get("R", UF_ATTR_NOT_ARRAY, &info), 1);  // after the null attribute
+  EXPECT_DOUBLE_EQ(info.real, 2.5);
+  UF_ATTR_free_user_attribute_info_strings(&info);
+  ASSERT_EQ(get("LOCKED", UF_ATTR_NOT_ARRAY, &info), 1);
+  EXPECT_STREQ(info.string, "keep");
+  UF_ATTR_free_user_attribute_info_strings(&info);
+  EXPECT_TRUE(logged("INFO :    NULL value"));
+  EXPECT_EQ(copy_instance_attrs_to_occ(0, occ_leaf), 0);
+  const std::string report = nxk_session_report();
+  EXPECT_NE(report.find("iterators 0\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("memory unfreed 0 blocks"), std::string::npos) << report;
+}
+
+TEST_F(ug_assembly, component_data_copies_attributes_at_every_level) {
+  const tag_t deep_inst = UF_ASSEM_ask_inst_of_part_occ(occ_deep);
+  ASSERT_EQ(UF_ATTR_set_string_user_attribute(deep_inst, "PARTNO", UF_ATTR_NOT_ARRAY, "P17", 0), 0);
+  EXPECT_EQ(list_component_data(top_part), 0);
+  nx_attr_info info;
+  int found = 0;
+  ASSERT_EQ(UF_ATTR_get_user_attribute(occ_deep, "PARTNO", UF_ATTR_NOT_ARRAY, &info, &found), 0);
+  ASSERT_EQ(found, 1);
+  EXPECT_STREQ(info.string, "P17");
+  UF_ATTR_free_user_attribute_info_strings(&info);
+  EXPECT_TRUE(logged("INFO : leaf node '"));
+  EXPECT_TRUE(logged("DEBUG: UF_ASSEM_ask_component_data for comp "));
+  tag_t lone = 0;
+  ASSERT_EQ(UF_PART_new(path("lone.prt").c_str(), UF_PART_metric, &lone), 0);
+  EXPECT_EQ(list_component_data(lone), 0);
+}
+
 }  // namespace
