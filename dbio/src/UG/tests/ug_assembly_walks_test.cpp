@@ -123,13 +123,22 @@ TEST_F(ug_assembly, blanking_does_not_look_below_a_blanked_occurrence) {
 }
 
 TEST_F(ug_assembly, an_exception_in_a_walk_goes_to_standard_output) {
-  ASSERT_EQ(nxk_fault("Component::GetChildren", 1, 990001, 0), 0);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(reset_assembly_occ_tg_ids(top_part, &b.block, {5}), 0);
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("ERROR : Exception thrown in 'reset_assembly_occ_tg_ids' - Message : "),
-            std::string::npos) << out;
-  EXPECT_NE(out.find(" Code : 990001\n"), std::string::npos) << out;
+  using walk = int (*)(tag_t, gco_block*, const std::vector<int>&);
+  const struct { walk run; const char* name; } rows[] = {
+      {reset_assembly_occ_tg_ids, "reset_assembly_occ_tg_ids"},
+      {cycle_and_colour_assembly_occs, "cycle_and_colour_assembly_occs"},
+      {cycle_and_blank_assembly_occs, "cycle_and_blank_assembly_occs"}};
+  for (const auto& r : rows) {
+    ASSERT_EQ(nxk_fault("Component::GetChildren", 2, 990001, 0), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(r.run(top_part, &b.block, {5}), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(std::string("ERROR : Exception thrown in '") + r.name + "' - Message : "),
+              std::string::npos) << out;
+    EXPECT_NE(out.find(" Code : 990001\n"), std::string::npos) << out;
+    nxk_clear_faults();
+  }
+  // The fault below SUB ended the walk before LEAF, ditto 5's occurrence, was reached.
   EXPECT_EQ(b.slot(5).second_id, -1);
 }
 
@@ -207,6 +216,23 @@ TEST_F(ug_assembly, model_reference_set_of_the_bodies) {
   ASSERT_EQ(UF_PART_save(), 0);
   std::vector<nxk_prt_record> records;
   ASSERT_EQ(read_prt(path("bodies.prt"), &records), 0);
+  // "O <pid> 64 ... name=MODEL" and its "G <pid> REFSET" with one member, the body (pid 4).
+  std::string set_pid, body_pid;
+  for (const auto& r : records) {
+    if (r.kind == "O" && r.fields.size() > 1 && r.fields[1] == "64" && r.fields.back() == "name=MODEL")
+      set_pid = r.fields[0];
+    if (r.kind == "G" && r.fields.size() > 1 && r.fields[1] == "BODY") body_pid = r.fields[0];
+  }
+  ASSERT_FALSE(set_pid.empty());
+  bool found = false;
+  for (const auto& r : records)
+    if (r.kind == "G" && r.fields.size() > 4 && r.fields[0] == set_pid) {
+      EXPECT_EQ(r.fields[1], "REFSET");
+      EXPECT_EQ(r.fields[3], "1");  // member count
+      EXPECT_EQ(r.fields[4], body_pid);
+      found = true;
+    }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(ug_assembly, instance_attributes_onto_the_occurrence) {
