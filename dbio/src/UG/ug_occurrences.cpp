@@ -206,7 +206,7 @@ int copy_instance_attrs_to_occ(tag_t instance, tag_t occ) {
   // The stand-in's iterator yields the first attribute as well; its first fetch keeps its title.
   nx_attr_info cur;
   int has = 0;
-  report_attr_error_ug("UF_ATTR_get_user_attribute for first", 
+  report_attr_error_ug("UF_ATTR_get_user_attribute for first",
                        UF_ATTR_get_next_user_attribute(&it, &cur, &has), "", 0);
   bool waiting = has != 0;
   for (int step = 0; step < count; ++step) {
@@ -215,13 +215,13 @@ int copy_instance_attrs_to_occ(tag_t instance, tag_t occ) {
                            UF_ATTR_get_next_user_attribute(&it, &cur, &has), "", 0);
       if (!has) break;
       if (cur.title && std::strcmp(cur.title, "MATERIAL") == 0) {
-        char* renamed = static_cast<char*>(UF_allocate_memory(sizeof "MATERIAL_", &has));
+        int alloc_status = 0;
+        char* renamed = static_cast<char*>(UF_allocate_memory(sizeof "MATERIAL_", &alloc_status));
         if (renamed) {
           std::memcpy(renamed, "MATERIAL_", sizeof "MATERIAL_");
           UF_free(cur.title);
           cur.title = renamed;
         }
-        has = 1;
       }
     }
     waiting = false;

@@ -52,6 +52,9 @@ struct ug_assembly : ug_fixture {
     ditto_id(occ_leaf, 5);
     ditto_id(occ_deep, -17);
     ditto_id(occ_zero, 0);
+    // The component writer's form: the instance holds the ditto id, its occurrence the negation.
+    ditto_id(UF_ASSEM_ask_inst_of_part_occ(occ_sub), 3);
+    ditto_id(UF_ASSEM_ask_inst_of_part_occ(occ_deep), 17);
     for (int d : {3, 5, 17}) b.slot(d).second_id = -1;
   }
   static std::vector<tag_t> kids(tag_t occ) {
