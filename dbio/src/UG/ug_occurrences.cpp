@@ -165,6 +165,7 @@ int ask_ref_set_membership_ug(tag_t body, std::vector<std::string>* names) {
     UF_free(members);
     if (held) names->push_back(name);
   }
+  if (names->empty()) names->push_back("None");
   return 0;
 }
 

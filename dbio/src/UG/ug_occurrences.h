@@ -24,7 +24,8 @@ int hide_instance_in_view(tag_t view, tag_t occ);
 // Makes modelling view `name` the work view unless `view` is it already. 0.
 int change_work_view(tag_t view, const char* name);
 
-// [out] the names of the reference sets of the body's part that hold it. 0, or an NX status.
+// [out] the names of the reference sets of the body's part that hold it; one name "None"
+// when none does. 0, or an NX status.
 int ask_ref_set_membership_ug(tag_t body, std::vector<std::string>* names);
 // True when `body` is a member of a reference set named `name`.
 bool body_in_ref_set(tag_t body, const char* name);

@@ -185,6 +185,10 @@ TEST_F(ug_assembly, model_reference_set_of_the_bodies) {
       out.push_back(t);
     return out;
   };
+  std::vector<std::string> names;
+  ASSERT_EQ(ask_ref_set_membership_ug(body, &names), 0);
+  EXPECT_EQ(names, std::vector<std::string>{"None"});
+  EXPECT_FALSE(body_in_ref_set(body, "MODEL"));
   // Unset customer default.
   EXPECT_EQ(check_solid_ref_sets(part), 1);
   EXPECT_TRUE(logged("ERROR - rc 1 from UF_get_customer_default (Model Reference Set) "));
