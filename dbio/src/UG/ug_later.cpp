@@ -47,10 +47,6 @@ bool holds_attr(gco_block* block, int code) {
   return false;
 }
 
-bool part_holds(tag_t part, int type) {
-  tag_t object = 0;
-  return UF_OBJ_cycle_objs_in_part(part, type, &object) == 0 && object != 0;
-}
 
 }  // namespace
 
@@ -115,30 +111,12 @@ int wr_view_annotation_visibility_ug(gco_block* block, int first, int end) {
 int wr_3d_views_ug(gco_block* block) {
   return holds_type(block, GCO_VIEW_3D) ? not_built("wr_3d_views_ug") : 0;
 }
-int reset_assembly_occ_tg_ids(tag_t, gco_block*, const std::vector<int>& dittos) {
-  return dittos.empty() ? 0 : not_built("reset_assembly_occ_tg_ids");
-}
 int process_ent_visibility_in_3d_views(gco_block* block) {
   return holds_type(block, GCO_VIEW_3D) ? not_built("process_ent_visibility_in_3d_views") : 0;
 }
 int blank_datums_and_sketches_ug(gco_block*) { return not_built("blank_datums_and_sketches_ug"); }
 int wr_set_groups_ug(gco_block* block) {
   return holds_attr(block, 11001) ? not_built("wr_set_groups_ug") : 0;
-}
-int cycle_and_colour_assembly_occs(tag_t, gco_block*, const std::vector<int>& dittos) {
-  return dittos.empty() ? 0 : not_built("cycle_and_colour_assembly_occs");
-}
-int cycle_and_blank_assembly_occs(tag_t, gco_block*, const std::vector<int>& dittos) {
-  return dittos.empty() ? 0 : not_built("cycle_and_blank_assembly_occs");
-}
-int set_layer_status_from_list(const std::vector<int>&) {
-  return not_built("set_layer_status_from_list");
-}
-int check_solid_ref_sets(tag_t part) {
-  return part_holds(part, UF_solid_type) ? not_built("check_solid_ref_sets") : 0;
-}
-int list_component_data(tag_t part) {
-  return part_holds(part, UF_component_type) ? not_built("list_component_data") : 0;
 }
 int process_master_model(const char*, gco_block*, tag_t, int) {
   return not_built("process_master_model");

@@ -63,17 +63,9 @@ int wr_drawing_views_ug(gco_block* block, int first, int end, int extra);
 int open_entity_drawing_ug(gco_block* block, int gco_id, int* drawing_id);
 int wr_view_annotation_visibility_ug(gco_block* block, int first, int end);
 int wr_3d_views_ug(gco_block* block);
-int reset_assembly_occ_tg_ids(tag_t part, gco_block* block, const std::vector<int>& dittos);
 int process_ent_visibility_in_3d_views(gco_block* block);
 int blank_datums_and_sketches_ug(gco_block* block);
 int wr_set_groups_ug(gco_block* block);
-int cycle_and_colour_assembly_occs(tag_t display_part, gco_block* block,
-                                   const std::vector<int>& dittos);
-int cycle_and_blank_assembly_occs(tag_t display_part, gco_block* block,
-                                  const std::vector<int>& dittos);
-int set_layer_status_from_list(const std::vector<int>& states);
-int check_solid_ref_sets(tag_t part);
-int list_component_data(tag_t part);
 int process_master_model(const char* output_name, gco_block* block, tag_t part, int all_in_one);
 int update_out_of_date_drawings(tag_t part);
 // [out] the default model view's name, or its gco id. 0 when one is named, else -1.

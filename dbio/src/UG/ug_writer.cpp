@@ -12,6 +12,7 @@
 #include "brep/check/check_values.h"
 #include "brep/check/prepare_parasolid.h"
 #include "brep/shapes/csg_until.h"
+#include "dbio/src/UG/ug_assembly_walks.h"
 #include "dbio/src/UG/ug_attributes.h"
 #include "dbio/src/UG/ug_block_rewrites.h"
 #include "dbio/src/UG/ug_colours.h"
