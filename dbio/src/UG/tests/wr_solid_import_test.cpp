@@ -1,0 +1,169 @@
+// Solids through the built kestrow371 and back into the NX part: the bodies, their names,
+// colour, density and tie-back, the mass-property comparison and the temporary files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dbio/src/UG/tests/ug_bodies_fixture.h"
+#include "dbio/src/UG/ug_mass_props.h"
+#include "dbio/src/UG/wr_solid_ug.h"
+#include "framework/options.h"
+#include "framework/run_state.h"
+#include "gco/attributes.h"
+#include "gco/solid_summary.h"
+
+namespace {
+
+bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+struct wr_solid_import : ug_bodies_test {
+  void SetUp() override {
+    ug_bodies_test::SetUp();
+    env("QVC_LOAD_LIB", CAD_BIN_DIR);
+    env("QVC_TEMP_DIR", dir().c_str());
+    env("QVC_PROG_FILE", path("k.log").c_str());
+    env("QVC_RETAIN_GCO", nullptr);
+    env("QVC_NO_DEL_PS_FILES", nullptr);
+    reset_solid_results();
+    shared_solid_file_name.clear();
+  }
+  void TearDown() override {
+    reset_solid_results();
+    ug_bodies_test::TearDown();
+  }
+  // The temporary files of the solid step left in the test folder.
+  std::vector<std::string> temp_files() {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir())) {
+      const std::string n = e.path().filename().string();
+      if (n.rfind("qvcug", 0) == 0) out.push_back(n);
+    }
+    return out;
+  }
+  void add_doubles(int id, int code, const char* name, std::vector<double> v) {
+    ASSERT_EQ(add_double_arr_attribute_k_u(&block, id, code, name, static_cast<int>(v.size()),
+                                           v.data(), 'k'),
+              0);
+  }
+  // The five MPROPS values the step stored on the solid (empty when none).
+  std::vector<double> nx_mprops() {
+    int index = -1;
+    if (find_attr_by_code(&block, cube.solid, NX_MPROPS_ATTR_CODE, &index) != 0) return {};
+    double v[8];
+    int n = 8;
+    get_attr_doubles(&block, cube.solid, index, &n, v);
+    return std::vector<double>(v, v + n);
+  }
+  std::string call_args(const std::string& routine) {
+    for (const nxk_call_record& c : nxk_calls())
+      if (c.routine == routine) return c.args;
+    return "";
+  }
+};
+
+TEST_F(wr_solid_import, a_gco_box_comes_back_as_one_named_coloured_dense_solid) {
+  write_options.write_names = 1;
+  ps_bridge_options.mprops_code = 11295;
+  ASSERT_EQ(add_tag_attr(&block, cube.solid, "BRACKET 1"), 0);
+  add_doubles(cube.solid, 80002, "DENSITY", {7.85e-6});
+  // Input volume 0: the comparison reports 100 %.
+  add_doubles(cube.solid, 80001, "MPROPS", {0.0, 600.0, 5.0, 5.0, 5.0});
+  for (int f : cube.faces) ASSERT_EQ(add_colour_attr(&block, f, 5, 42), 0);
+  ASSERT_NE(block.slots[cube.solid].id, cube.solid);
+
+  int tag = 0;
+  ASSERT_EQ(wr_solid_ug(&block, cube.solid, &tag), 0) << log();
+  ASSERT_NE(tag, 0);
+  EXPECT_EQ(name_of(tag), "BRACKET_1");
+  EXPECT_EQ(colour_of(tag), 42);
+  int type = 0;
+  ASSERT_EQ(UF_MODL_ask_body_type(tag, &type), 0);
+  EXPECT_EQ(type, 5601);
+  EXPECT_TRUE(ends_with(call_args("uf6548"), ",0.00785,3")) << call_args("uf6548");
+
+  // Six NX faces, each in the tg_id of its own GCO face.
+  const std::vector<tag_t> faces = faces_of(tag);
+  ASSERT_EQ(faces.size(), 6u);
+  for (int f : cube.faces) {
+    const tag_t t = block.slots[f].second_id;
+    EXPECT_EQ(std::count(faces.begin(), faces.end(), t), 1) << "face " << f;
+  }
+
+  // The 10 mm cube: volume, area and centre against its closed forms.
+  const std::vector<double> m = nx_mprops();
+  ASSERT_EQ(m.size(), 5u);
+  EXPECT_NEAR(m[0], 1000.0, 1e-7);
+  EXPECT_NEAR(m[1], 600.0, 1e-7);
+  for (int k = 2; k < 5; ++k) EXPECT_NEAR(m[k], 5.0, 1e-7);
+  EXPECT_TRUE(logged("INFO : MASS PROPERTIES COMPARISON (Solid: BRACKET 1)\n")) << log();
+  EXPECT_TRUE(logged("(output) : 1000         mm**3 : Deviation 100.0000 %")) << log();
+  EXPECT_TRUE(logged("INFO : Body 1 : Tag " + std::to_string(tag) +
+                     " : Type SOLID BODY : Ident BRACKET_1 : Colour 42\n"))
+      << log();
+  ASSERT_EQ(bsolid_results.size(), 1u);
+  EXPECT_EQ(bsolid_results[0].success, 1);
+  EXPECT_TRUE(temp_files().empty());
+}
+
+TEST_F(wr_solid_import, an_inch_part_passes_the_density_unchanged_and_reports_in_inches) {
+  ASSERT_EQ(UF_PART_new(path("inch.prt").c_str(), UF_PART_english, &part), 0);
+  run_options.units_factor = 25.4;
+  ps_bridge_options.mprops_code = 11295;
+  add_doubles(cube.solid, 80002, "DENSITY", {0.28});
+  int tag = 0;
+  ASSERT_EQ(wr_solid_ug(&block, cube.solid, &tag), 0) << log();
+  const std::string args = call_args("uf6548");
+  EXPECT_TRUE(ends_with(args, ",0.28,1")) << args;
+  const std::vector<double> m = nx_mprops();
+  ASSERT_EQ(m.size(), 5u);
+  EXPECT_NEAR(m[0], 1000.0, 1e-7);  // 10 in cube, unscaled
+  EXPECT_TRUE(logged("INFO : Total volume      : 1000         in**3\n")) << log();
+  EXPECT_EQ(name_of(tag), "ENT" + std::to_string(tag));
+}
+
+TEST_F(wr_solid_import, the_variables_keep_the_files) {
+  struct row {
+    const char* variable;
+    size_t files;
+  };
+  const row rows[] = {{"QVC_RETAIN_GCO", 1u}, {"QVC_NO_DEL_PS_FILES", 2u}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.variable);
+    for (const std::string& f : temp_files()) std::filesystem::remove(path(f));
+    env("QVC_RETAIN_GCO", nullptr);
+    env("QVC_NO_DEL_PS_FILES", nullptr);
+    env(r.variable, "1");
+    int tag = 0;
+    ASSERT_EQ(wr_solid_ug(&block, cube.solid, &tag), 0) << log();
+    EXPECT_NE(tag, 0);
+    EXPECT_EQ(temp_files().size(), r.files);
+  }
+}
+
+TEST_F(wr_solid_import, a_refused_parasolid_file_is_an_import_error_and_its_files_go) {
+  // The user processor turns kestrow's file into one the kernel refuses.
+  const std::string proc = path("spoil.sh");
+  {
+    FILE* f = std::fopen(proc.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("#!/bin/sh\necho garbage > \"$2\"\n", f);
+    std::fclose(f);
+  }
+  std::filesystem::permissions(proc, std::filesystem::perms::owner_all);
+  env("QVC_GE_PROC", proc.c_str());
+  int tag = 7;
+  EXPECT_EQ(wr_solid_ug(&block, cube.solid, &tag), -1);
+  EXPECT_EQ(tag, 0);
+  EXPECT_TRUE(logged("ERROR : in Importing of B-Rep solid for NX\n")) << log();
+  EXPECT_TRUE(logged("ERROR : code 990006, ")) << log();
+  EXPECT_EQ(run_status.write_status, 1);
+  EXPECT_TRUE(temp_files().empty());
+}
+
+}  // namespace

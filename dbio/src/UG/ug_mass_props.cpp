@@ -1,0 +1,205 @@
+// write_mass_props_ug: NX mass properties against the source's validation properties.
+#include "dbio/src/UG/ug_mass_props.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "dbio/src/UG/ug_report.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "gco/attributes.h"
+#include "gco/entity_header.h"
+#include "gco/records/detail.h"
+#include "gco/records/ditto.h"
+#include "gco/typed_attributes.h"
+#include "geometry/blocks/mass_properties.h"
+#include "platform/nxopen/uf.h"
+
+namespace {
+
+constexpr double kTiny = 1e-13;
+
+double accuracy_setting() {
+  const char* v = std::getenv("QV_UG_MASS_PROP_ACC");
+  if (!v || !*v) return 0.99;
+  char* end = nullptr;
+  const double a = std::strtod(v, &end);
+  return (end == v || !(a >= 0.0 && a <= 1.0)) ? 0.99 : a;
+}
+
+double deviation(double in, double out) {
+  return std::fabs(in) < kTiny ? 100.0 : std::fabs(100.0 * (out - in) / in);
+}
+
+int type_of(gco_block* block, int gco_id) {
+  gco_slot* s = gco_slot_at(block, gco_id);
+  return s && s->header ? static_cast<signed char>(s->header->type) : -1;
+}
+
+// [out] area: the second value of the entity's attribute `code`. 0, or -1 (message naming
+// `what`) when it has none or too few values.
+int attr_area(gco_block* block, int id, int code, const char* what, double* area) {
+  int index = -1;
+  if (find_attr_by_code(block, id, code, &index) != 0 || index < 0) {
+    progress_debug("Error in finding attribute for %s %d\n", what, id);
+    return -1;
+  }
+  double v[20];
+  int n = 20;
+  get_attr_doubles(block, id, index, &n, v);
+  if (n < 2) {
+    progress_debug("Error in getting properties for %s %d\n", what, id);
+    return -1;
+  }
+  *area = v[1];
+  return 0;
+}
+
+// The detail of ditto `id`, -1 when the slot is no ditto or its detail no detail.
+int ditto_detail(gco_block* block, int id) {
+  gco_slot* s = gco_slot_at(block, id);
+  if (!s || !s->header || s->header->type != GCO_DITTO || !s->record) return -1;
+  const int d = static_cast<const gco::ditto*>(s->record)->detail_id;
+  return type_of(block, d) == GCO_DETAIL ? d : -1;
+}
+
+double detail_open_areas(gco_block* block, int detail_id, int code, double area, int mode,
+                         std::set<int>* visiting) {
+  gco_slot* s = gco_slot_at(block, detail_id);
+  if (!s || !s->header || s->header->type != GCO_DETAIL || !s->record) return area;
+  if (!visiting->insert(detail_id).second) {
+    progress_error("ERROR : detail %d contains itself through its dittos\n", detail_id);
+    return area;
+  }
+  const gco::detail* d = static_cast<const gco::detail*>(s->record);
+  for (int k = 0; k < d->num_ents && d->ent_ids; ++k) {
+    const int m = d->ent_ids[k];
+    const int t = type_of(block, m);
+    double a = 0.0;
+    if (t == GCO_OSOLID) {
+      if (attr_area(block, m, code, "opensol", &a) == 0) {
+        progress_debug("        opensol %d   area %f\n", m, a);
+        area += a;
+      }
+    } else if (t == GCO_DITTO && mode == 2) {
+      const int inner = ditto_detail(block, m);
+      if (inner < 0) continue;
+      const double before = area;
+      area = detail_open_areas(block, inner, code, area, mode, visiting);
+      progress_debug("          ditto %d area %f\n", m, area - before);
+    }
+  }
+  visiting->erase(detail_id);
+  return area;
+}
+
+}  // namespace
+
+double sum_detail_open_solid_areas(gco_block* block, int detail_id, int code, double area,
+                                   int mode) {
+  std::set<int> visiting;
+  return detail_open_areas(block, detail_id, code, area, mode, &visiting);
+}
+
+double sum_open_solid_areas(gco_block* block, int limit, int code, double area, int mode) {
+  for (int id = 0; id < limit && id < block->count; ++id) {
+    gco_slot* s = gco_slot_at(block, id);
+    if (!s || !s->header || s->header->subordinate != 'n') continue;
+    double a = 0.0;
+    if (s->header->type == GCO_OSOLID) {
+      if (attr_area(block, id, code, "opensol", &a) == 0) {
+        progress_debug("        opensol %d  area %f\n", id, a);
+        area += a;
+      }
+    } else if (s->header->type == GCO_DITTO && mode == 2) {
+      const int d = ditto_detail(block, id);
+      if (d >= 0) area = sum_detail_open_solid_areas(block, d, code, area, mode);
+    }
+  }
+  return area;
+}
+
+int write_mass_props_ug(gco_block* block, int gco_id, int n, const tag_t* bodies,
+                        double deviations[5], double* centroid_deviation) {
+  const double accuracy = accuracy_setting();
+  progress_info("INFO : Using Accuracy of %f for Mass Props calculation\n", accuracy);
+  const bool inch = std::fabs(run_options.units_factor - 25.4) < 0.1;
+  const int units = inch ? 1 : 4;
+  const double scale = inch ? 1.0 : 1000.0;
+  const char* unit = inch ? "in" : "mm";
+  double props[47] = {};
+  double stats[13] = {};
+  const int status = report_uf_error(
+      "calling UF_MODL_ask_mass_props_3d",
+      UF_MODL_ask_mass_props_3d(bodies, n, 1, units, 0.0, 1, &accuracy, props, stats));
+  if (status != 0) return status;
+  double out[5] = {props[1] * scale * scale * scale, props[0] * scale * scale, props[3] * scale,
+                   props[4] * scale, props[5] * scale};
+  const int type = type_of(block, gco_id);
+  if (n == 1 && type == GCO_BSOLID) {
+    remove_attributes_by_code(block, gco_id, NX_MPROPS_ATTR_CODE);
+    add_double_attribute_u(block, gco_id, NX_MPROPS_ATTR_CODE, "MPROPS", 5, out);
+  }
+
+  const char* kind = type == GCO_DITTO                          ? "Instance"
+                     : (type == GCO_DETAIL || type == GCO_DESIGN) ? "Detail"
+                                                                  : "Solid";
+  const bool instance = type == GCO_DITTO;
+  double in[5];
+  if (get_solid_mprops(block, gco_id, in) != 0 && get_assembly_mprops(block, gco_id, in) != 0) {
+    progress_info("\n");
+    progress_info("INFO : MASS PROPERTIES PRINT\n");
+    if (!instance) {
+      progress_info("INFO : Total volume      : %-12.8g %s**3\n", out[0], unit);
+      progress_info("INFO : Wetted Area       : %-12.8g %s**2\n", out[1], unit);
+    }
+    progress_info("INFO : Centre of gravity : %-12.8f %-12.8f %-12.8f %s\n\n", out[2], out[3],
+                  out[4], unit);
+    return 0;
+  }
+  std::string name;
+  if (get_tag_attr(block, gco_id, name) != 0) name = "GCO " + std::to_string(gco_id);
+  double dev[5];
+  dev[0] = deviation(in[0], out[0]);
+  dev[1] = deviation(in[1], out[1]);
+  if (dev[1] > 0.001 && in[1] > out[1]) {
+    double open_area = 0.0;
+    if (type == GCO_DETAIL)
+      open_area = sum_detail_open_solid_areas(block, gco_id, MPROPS_ATTR_CODE, open_area, 1);
+    else if (type == GCO_DESIGN)
+      open_area = sum_open_solid_areas(block, gco_id, MPROPS_ATTR_CODE, open_area, 1);
+    if (open_area > 0.0 && open_area < in[1]) {
+      const double corrected = std::fabs(100.0 * (out[1] - in[1] + open_area) / (in[1] - open_area));
+      if (corrected < dev[1]) {
+        dev[1] = corrected;
+        out[1] -= open_area;
+        progress_debug("##Corrected area calcs\n");
+      }
+    }
+  }
+  double length2 = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    dev[2 + k] = std::fabs(out[2 + k] - in[2 + k]);
+    length2 += dev[2 + k] * dev[2 + k];
+  }
+  for (int k = 0; k < 5; ++k) deviations[k] = dev[k];
+  *centroid_deviation = std::sqrt(length2);
+  progress_info("\n");
+  progress_info("INFO : MASS PROPERTIES COMPARISON (%s: %s)\n", kind, name.c_str());
+  if (!instance) {
+    progress_info("INFO : Total volume (input) : %-12.8g : (output) : %-12.8g %s**3 : Deviation %-7.4f %% \n",
+                  in[0], out[0], unit, dev[0]);
+    progress_info("INFO : Wetted Area  (input) : %-12.8g : (output) : %-12.8g %s**2 : Deviation %-7.4f %% \n",
+                  in[1], out[1], unit, dev[1]);
+  }
+  progress_info("INFO : Centroid X   (input) : %-12.8f : (output) : %-12.8f %s    : Deviation %-7.4f \n",
+                in[2], out[2], unit, dev[2]);
+  progress_info("INFO : Centroid Y   (input) : %-12.8f : (output) : %-12.8f %s    : Deviation %-7.4f \n",
+                in[3], out[3], unit, dev[3]);
+  progress_info("INFO : Centroid Z   (input) : %-12.8f : (output) : %-12.8f %s    : Deviation %-7.4f \n",
+                in[4], out[4], unit, dev[4]);
+  progress_info("INFO : Centroid Deviation   : %-7.4f %s \n\n", *centroid_deviation, unit);
+  return 0;
+}
