@@ -15,6 +15,7 @@
 #include "framework/run_state.h"
 #include "gco/attributes.h"
 #include "gco/solid_summary.h"
+#include "platform/parasolid/tests/support/ps_fixtures.h"
 
 namespace {
 
@@ -164,6 +165,64 @@ TEST_F(wr_solid_import, a_refused_parasolid_file_is_an_import_error_and_its_file
   EXPECT_TRUE(logged("ERROR : code 990006, ")) << log();
   EXPECT_EQ(run_status.write_status, 1);
   EXPECT_TRUE(temp_files().empty());
+}
+
+TEST_F(wr_solid_import, exit_code_1_is_reported_and_the_file_still_imported) {
+  std::filesystem::create_directory(path("wrap"));
+  const std::string wrapper = path("wrap/kestrow371");
+  {
+    FILE* f = std::fopen(wrapper.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "#!/bin/sh\n\"%s/kestrow371\" \"$@\"\nexit 1\n", CAD_BIN_DIR);
+    std::fclose(f);
+  }
+  std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+  env("QVC_LOAD_LIB", path("wrap").c_str());
+  int tag = 0;
+  EXPECT_EQ(wr_solid_ug(&block, cube.solid, &tag), 0) << log();
+  EXPECT_NE(tag, 0);
+  EXPECT_TRUE(logged("Write errors number 1 in KESTROW for solid conversion\n")) << log();
+  EXPECT_TRUE(logged("INFO : The following bodies have been imported to NX:-\n"));
+  EXPECT_EQ(run_status.write_status, 1);
+  EXPECT_TRUE(temp_files().empty());
+}
+
+TEST_F(wr_solid_import, superfluous_bodies_are_the_tiny_and_the_small_ones) {
+  // Kernel lengths in metres: a 10 mm box, a 0.1 mm box (area 0.06 of 600) and a tiny one.
+  const fx_body big = fx_box({0, 0, 0}, {0.01, 0.01, 0.01});
+  const fx_body small = fx_box({0.02, 0, 0}, {0.0201, 0.0001, 0.0001});
+  const fx_body tiny = fx_box({0.03, 0, 0}, {0.03 + 1e-8, 1e-8, 1e-8});
+  nx_list_p list = nullptr;
+  ASSERT_EQ(UF_MODL_create_list(&list), 0);
+  std::vector<tag_t> tags;
+  for (const fx_body* b : {&small, &big, &tiny}) {
+    ASSERT_EQ(b->ifail, 0);
+    tag_t t = 0;
+    ASSERT_EQ(UF_PS_create_obj_from_ps_tag(b->body, &t), 0);
+    ASSERT_EQ(UF_MODL_put_list_item(list, t), 0);
+    tags.push_back(t);
+  }
+  std::vector<body_keep_record> judged;
+  ASSERT_EQ(flag_superfluous_bodies_ug(3, list, &judged), 0) << log();
+  ASSERT_EQ(judged.size(), 3u);
+  const int keep[3] = {0, 1, 0};
+  const int is_tiny[3] = {0, 0, 1};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(judged[i].tag, tags[i]);
+    EXPECT_EQ(judged[i].type, 5601);
+    EXPECT_EQ(judged[i].faces, 6);
+    EXPECT_EQ(judged[i].keep, keep[i]);
+    EXPECT_EQ(judged[i].tiny, is_tiny[i]);
+  }
+  EXPECT_NEAR(judged[1].area, 600e-6, 1e-12);  // square metres
+  EXPECT_NEAR(judged[0].area, 0.06e-6, 1e-14);
+  EXPECT_TRUE(logged("INFO : No. of solid bodies flagged for keeping = 1\n")) << log();
+  EXPECT_FALSE(logged("INFO : A single solid has NOT been created??\n"));
+
+  // One body is not judged.
+  EXPECT_EQ(flag_superfluous_bodies_ug(1, list, &judged), -1);
+  UF_MODL_delete_list(&list);
 }
 
 }  // namespace
