@@ -9,6 +9,7 @@
 #include "dbio/src/UG/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
+#include "platform/nxopen/uf_types.h"
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
 #include "gco/records/detail.h"
@@ -95,7 +96,174 @@ double detail_open_areas(gco_block* block, int detail_id, int code, double area,
   return area;
 }
 
+void merge_sum(valprop_sum* into, const valprop_sum& add) {
+  const double v = into->v[0] + add.v[0];
+  if (v > 0.0)
+    for (int k = 2; k < 5; ++k) into->v[k] = (into->v[k] * into->v[0] + add.v[k] * add.v[0]) / v;
+  into->v[0] = v;
+  into->v[1] += add.v[1];
+}
+
+// The entity's five values of attribute `code` as a sum. 0, or -1 (message) when absent.
+int entity_sum(gco_block* block, int id, int code, valprop_sum* out) {
+  int index = -1;
+  if (find_attr_by_code(block, id, code, &index) != 0 || index < 0) {
+    progress_debug("Error in finding attribute for solid %d\n", id);
+    return -1;
+  }
+  double v[20];
+  int n = 20;
+  get_attr_doubles(block, id, index, &n, v);
+  if (n < 5) {
+    progress_debug("Error in getting properties for solid %d\n", id);
+    return -1;
+  }
+  for (int k = 0; k < 5; ++k) out->v[k] = v[k];
+  return 0;
+}
+
+void print_sum(const char* what, int id, const valprop_sum& s) {
+  progress_debug("          %s %d    %f, %f,  %f, %f, %f\n", what, id, s.v[0], s.v[1], s.v[2],
+                 s.v[3], s.v[4]);
+}
+
+void detail_sum(gco_block* block, int detail_id, int code, valprop_sum* sum, int mode,
+                std::set<int>* visiting);
+
+void moved_ditto_sum(gco_block* block, int ditto_id, int code, valprop_sum* sum,
+                     std::set<int>* visiting) {
+  *sum = valprop_sum{};
+  const int d = ditto_detail(block, ditto_id);
+  if (d < 0) return;
+  detail_sum(block, d, code, sum, 2, visiting);
+  const gco::ditto* r = static_cast<const gco::ditto*>(gco_slot_at(block, ditto_id)->record);
+  const double c[3] = {sum->v[2], sum->v[3], sum->v[4]};
+  for (int j = 0; j < 3; ++j) {
+    double cm = 0.0;
+    for (int i = 0; i < 3; ++i) cm += c[i] * r->transform[3 * i + j];
+    sum->v[2 + j] = r->transform[9 + j] + r->scale * cm;
+  }
+}
+
+void detail_sum(gco_block* block, int detail_id, int code, valprop_sum* sum, int mode,
+                std::set<int>* visiting) {
+  gco_slot* s = gco_slot_at(block, detail_id);
+  if (!s || !s->header || s->header->type != GCO_DETAIL || !s->record) return;
+  if (!visiting->insert(detail_id).second) {
+    progress_error("ERROR : detail %d contains itself through its dittos\n", detail_id);
+    return;
+  }
+  const gco::detail* d = static_cast<const gco::detail*>(s->record);
+  valprop_sum members;
+  for (int k = 0; k < d->num_ents && d->ent_ids; ++k) {
+    const int m = d->ent_ids[k];
+    const int t = type_of(block, m);
+    valprop_sum one;
+    if (t == GCO_BSOLID) {
+      if (entity_sum(block, m, code, &one) != 0) continue;
+      print_sum("solid", m, one);
+      merge_sum(&members, one);
+    } else if (t == GCO_DITTO && mode == 2) {
+      moved_ditto_sum(block, m, code, &one, visiting);
+      progress_debug("          ditto %d   %f, %f,  %f, %f, %f\n", m, one.v[0], one.v[1],
+                     one.v[2], one.v[3], one.v[4]);
+      merge_sum(&members, one);
+    }
+  }
+  visiting->erase(detail_id);
+  merge_sum(sum, members);
+}
+
+void print_check(const char* label, const valprop_sum& s, bool only_when_set) {
+  if (only_when_set && !(s.v[0] + s.v[1] > 0.0)) return;
+  progress_debug("%s%f, %f,  %f, %f, %f\n", label, s.v[0], s.v[1], s.v[2], s.v[3], s.v[4]);
+}
+
 }  // namespace
+
+void sum_detail_valprops(gco_block* block, int detail_id, int code, valprop_sum* sum, int mode) {
+  std::set<int> visiting;
+  detail_sum(block, detail_id, code, sum, mode, &visiting);
+}
+
+void ditto_valprops(gco_block* block, int ditto_id, int code, valprop_sum* sum) {
+  std::set<int> visiting;
+  moved_ditto_sum(block, ditto_id, code, sum, &visiting);
+}
+
+void sum_block_valprops(gco_block* block, int count, int code, valprop_sum* sum) {
+  valprop_sum all;
+  for (int id = 0; id < count && id < block->count; ++id) {
+    gco_slot* s = gco_slot_at(block, id);
+    if (!s || !s->header || s->header->subordinate != 'n') continue;
+    valprop_sum one;
+    if (s->header->type == GCO_BSOLID) {
+      if (entity_sum(block, id, code, &one) != 0) continue;
+      print_sum("solid", id, one);
+    } else if (s->header->type == GCO_DITTO) {
+      ditto_valprops(block, id, code, &one);
+      progress_debug("          ditto %d   %f, %f,  %f, %f, %f\n", id, one.v[0], one.v[1],
+                     one.v[2], one.v[3], one.v[4]);
+    } else {
+      continue;
+    }
+    merge_sum(&all, one);
+  }
+  merge_sum(sum, all);
+}
+
+int collect_part_solid_bodies_ug(tag_t part, std::vector<tag_t>* tags, int n, const tag_t* given) {
+  auto take = [&](tag_t t) {
+    int type = 0, subtype = 0, body_type = 0;
+    if (UF_OBJ_ask_type_and_subtype(t, &type, &subtype) != 0) return;
+    if (type != UF_solid_type || subtype != 0) return;
+    if (UF_MODL_ask_body_type(t, &body_type) == 0 && body_type == 5601) tags->push_back(t);
+  };
+  if (n >= 0) {
+    for (int i = 0; i < n; ++i) take(given[i]);
+    return 0;
+  }
+  tag_t t = 0;
+  for (;;) {
+    const int s = UF_OBJ_cycle_objs_in_part(part, UF_solid_type, &t);
+    if (s != 0) return report_uf_error("UF_OBJ_cycle_objs_in_part", s);
+    if (t == 0) return 0;
+    take(t);
+  }
+}
+
+int apply_detail_valprops(tag_t part, gco_block* block, int gco_id, int count) {
+  std::vector<tag_t> tags;
+  tags.reserve(50);
+  int status = collect_part_solid_bodies_ug(part, &tags, -1, nullptr);
+  if (status == 0 && !tags.empty()) {
+    double dev[5] = {0, 0, 0, 0, 0};
+    double centroid = 0.0;
+    status = write_mass_props_ug(block, gco_id, static_cast<int>(tags.size()), tags.data(), dev,
+                                 &centroid);
+  }
+  if (progress_log.debug) {
+    const int type = type_of(block, gco_id);
+    if (type == GCO_DESIGN) {
+      progress_debug("apply_detail_valprops design %d  check properties\n", gco_id);
+      valprop_sum read, calced;
+      sum_block_valprops(block, count, MPROPS_ATTR_CODE, &read);
+      print_check("  read       ", read, true);
+      sum_block_valprops(block, count, NX_MPROPS_ATTR_CODE, &calced);
+      print_check("  calced     ", calced, true);
+      progress_debug("apply_detail_valprops design %d  end\n", gco_id);
+    } else if (type == GCO_DETAIL) {
+      progress_debug("apply_detail_valprops detail %d  check properties\n", gco_id);
+      valprop_sum read, calced;
+      sum_detail_valprops(block, gco_id, MPROPS_ATTR_CODE, &read, 1);
+      print_check("##read       ", read, false);
+      sum_detail_valprops(block, gco_id, NX_MPROPS_ATTR_CODE, &calced, 1);
+      print_check("##calced     ", calced, false);
+      progress_debug("apply_detail_valprops detail %d  end\n", gco_id);
+    }
+  }
+  return status;
+}
 
 double sum_detail_open_solid_areas(gco_block* block, int detail_id, int code, double area,
                                    int mode) {

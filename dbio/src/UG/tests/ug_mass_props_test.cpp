@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 #include <string>
 
 #include "dbio/src/UG/tests/ug_bodies_fixture.h"
 #include "dbio/src/UG/ug_mass_props.h"
 #include "framework/options.h"
+#include "gco/records/design.h"
 #include "gco/records/detail.h"
 #include "gco/records/ditto.h"
 #include "platform/parasolid/tests/support/ps_fixtures.h"
@@ -79,6 +82,56 @@ TEST_F(mass_props, an_instance_prints_its_centroid_only_and_the_accuracy_is_boun
                      "Deviation 0.0000  \n"))
       << log();
   EXPECT_NEAR(centroid, 0.0, 1e-9);
+}
+
+TEST_F(mass_props, a_design_is_measured_over_every_solid_body_of_the_part) {
+  // The cube is a solid of the design with input properties of the box body.
+  const int design = add(GCO_DESIGN, create_design(0));
+  props(design, {2000.0, 1000.0, 5.0, 5.0, 10.0});
+  props(cube.solid, {2000.0, 1000.0, 5.0, 5.0, 10.0});
+  ASSERT_EQ(add_double_arr_attribute_k_u(&block, cube.solid, NX_MPROPS_ATTR_CODE, "MPROPS", 5,
+                                         std::vector<double>{2000.0, 1000.0, 5.0, 5.0, 10.0}.data(), 'k'),
+            0);
+  ASSERT_EQ(apply_detail_valprops(part, &block, design, block.count), 0) << log();
+  EXPECT_TRUE(logged("INFO : MASS PROPERTIES COMPARISON (Detail: GCO " + std::to_string(design) +
+                     ")\n"))
+      << log();
+  EXPECT_TRUE(logged("INFO : Total volume (input) : 2000         : (output) : 2000         mm**3 : "
+                     "Deviation 0.0000  % \n"))
+      << log();
+  EXPECT_TRUE(logged("apply_detail_valprops design " + std::to_string(design) +
+                     "  check properties\n"));
+  EXPECT_TRUE(logged("  read       2000.000000, 1000.000000,  5.000000, 5.000000, 10.000000\n")) << log();
+  EXPECT_TRUE(logged("  calced     2000.000000, 1000.000000,  5.000000, 5.000000, 10.000000\n"));
+}
+
+TEST_F(mass_props, a_ditto_moves_its_details_centre_and_a_cycle_ends_the_walk) {
+  props(cube.solid, {8.0, 24.0, 1.0, 2.0, 3.0});
+  const int32_t member = cube.solid;
+  const int detail = add(GCO_DETAIL, create_detail(2700, 1, &member));
+  // A quarter turn about z (p M with rows (0 1 0), (-1 0 0), (0 0 1)), scale 2, then T.
+  const double t[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 10, 20, 30};
+  const int ditto = add(GCO_DITTO, create_ditto(2710, detail, 2.0, t));
+  valprop_sum sum;
+  ditto_valprops(&block, ditto, 80001, &sum);
+  EXPECT_NEAR(sum.v[0], 8.0, 1e-12);
+  EXPECT_NEAR(sum.v[1], 24.0, 1e-12);
+  // (1, 2, 3) M = (-2, 1, 3); 2 (-2, 1, 3) + (10, 20, 30).
+  EXPECT_NEAR(sum.v[2], 6.0, 1e-12);
+  EXPECT_NEAR(sum.v[3], 22.0, 1e-12);
+  EXPECT_NEAR(sum.v[4], 36.0, 1e-12);
+
+  // The detail holding a ditto of itself: reported once, its own solid counted once.
+  gco::detail* d = static_cast<gco::detail*>(block.slots[detail].record);
+  int32_t* ids = static_cast<int32_t*>(std::realloc(d->ent_ids, 2 * sizeof(int32_t)));
+  ASSERT_NE(ids, nullptr);
+  ids[1] = ditto;
+  d->ent_ids = ids;
+  d->num_ents = 2;
+  valprop_sum looped;
+  sum_detail_valprops(&block, detail, 80001, &looped, 2);
+  EXPECT_TRUE(logged("contains itself through its dittos")) << log();
+  EXPECT_NEAR(looped.v[0], 8.0, 1e-12);
 }
 
 }  // namespace
