@@ -215,6 +215,14 @@ const char* kind_label(int type) {
   }
 }
 
+// The run's extra save (nx_extra_save): the work part saved at a step of the solid.
+void extra_save(const char* note) {
+  if (!write_options.nx_extra_save) return;
+  progress_debug("%s", note);
+  const int s = UF_PART_save();
+  if (s != 0) progress_error("Error in UF_PART_save - %d\n", s);
+}
+
 void trace(const char* text) {
   if (run_options.dev_debug) progress_debug("%s", text);
 }
@@ -760,6 +768,7 @@ int wr_solid_ug(gco_block* block, int gco_id, int* out_tag) {
         }
       }
     }
+    extra_save("INFO : PS file created - saving...\n");
 
     std::string file;
     if (processed) {
@@ -838,6 +847,7 @@ int wr_solid_ug(gco_block* block, int gco_id, int* out_tag) {
     trace("DEBG : End wr_solid_ug [-1]\n");
     return -1;
   }
+  extra_save("INFO : Solid created - Saving...\n");
   trace("DEBG : End wr_solid_ug [0]\n");
   return 0;
 }

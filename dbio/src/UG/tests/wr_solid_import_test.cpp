@@ -128,6 +128,18 @@ TEST_F(wr_solid_import, an_inch_part_passes_the_density_unchanged_and_reports_in
   EXPECT_EQ(name_of(tag), "ENT" + std::to_string(tag));
 }
 
+TEST_F(wr_solid_import, the_extra_save_saves_the_part_after_the_file_and_after_the_solid) {
+  write_options.nx_extra_save = 1;
+  int tag = 0;
+  ASSERT_EQ(wr_solid_ug(&block, cube.solid, &tag), 0) << log();
+  EXPECT_TRUE(logged("INFO : PS file created - saving...\n"));
+  EXPECT_TRUE(logged("INFO : Solid created - Saving...\n"));
+  int saves = 0;
+  for (const std::string& r : routines()) saves += r == "UF_PART_save";
+  EXPECT_EQ(saves, 2);
+  EXPECT_LT(call_index("UF_PART_save"), call_index("UF_PS_import_data"));
+}
+
 TEST_F(wr_solid_import, the_variables_keep_the_files) {
   struct row {
     const char* variable;
