@@ -289,6 +289,54 @@ double sum_open_solid_areas(gco_block* block, int limit, int code, double area, 
   return area;
 }
 
+namespace {
+
+// Each body on its own, then the volume-weighted totals. The status of the last call.
+int individual_solids(int gco_id, int n, const tag_t* bodies, int units, double scale,
+                      const double all[5]) {
+  progress_info("For gco id %d, with %d solids     %f, %f,    %f, %f, %f\n", gco_id, n, all[0],
+                all[1], all[2], all[3], all[4]);
+  double accuracy = accuracy_setting();
+  double total[5] = {0, 0, 0, 0, 0};
+  int status = 0;
+  for (int i = 0; i < n; ++i) {
+    double props[47] = {};
+    double stats[13] = {};
+    status = UF_MODL_ask_mass_props_3d(&bodies[i], 1, 1, units, 0.0, 1, &accuracy, props, stats);
+    if (status != 0) {
+      progress_info("     solid %d, error %d\n", i, status);
+      continue;
+    }
+    bool all_tiny = true;
+    for (int k = 0; k < 5; ++k) all_tiny = all_tiny && std::fabs(props[k]) < kTiny;
+    if (all_tiny) {
+      double again[47] = {};
+      const double reduced = 0.95;
+      status = UF_MODL_ask_mass_props_3d(&bodies[i], 1, 1, units, 0.0, 1, &reduced, again, stats);
+      bool any = false;
+      for (int k = 0; k < 5; ++k) any = any || std::fabs(again[k]) > kTiny;
+      if (status == 0 && any) {
+        for (int k = 0; k < 47; ++k) props[k] = again[k];
+        progress_info("Reduced accuracy values\n");
+      }
+      accuracy = 1.0;
+    }
+    const double v = props[1] * scale * scale * scale, a = props[0] * scale * scale;
+    const double c[3] = {props[3] * scale, props[4] * scale, props[5] * scale};
+    progress_info("     solid %d,  %10d     %f, %f,    %f, %f, %f\n", i, bodies[i], v, a, c[0],
+                  c[1], c[2]);
+    for (int k = 0; k < 3; ++k) total[2 + k] += c[k] * v;
+    total[0] += v;
+    total[1] += a;
+  }
+  if (total[0] > 0.0)
+    progress_info("     all solids                %f, %f,    %f, %f, %f\n", total[0], total[1],
+                  total[2] / total[0], total[3] / total[0], total[4] / total[0]);
+  return status;
+}
+
+}  // namespace
+
 int write_mass_props_ug(gco_block* block, int gco_id, int n, const tag_t* bodies,
                         double deviations[5], double* centroid_deviation) {
   const double accuracy = accuracy_setting();
@@ -306,6 +354,7 @@ int write_mass_props_ug(gco_block* block, int gco_id, int n, const tag_t* bodies
   double out[5] = {props[1] * scale * scale * scale, props[0] * scale * scale, props[3] * scale,
                    props[4] * scale, props[5] * scale};
   const int type = type_of(block, gco_id);
+  const bool each = n > 1 && std::getenv("QV_DO_INDIVIDUAL_SOLIDS") != nullptr;
   if (n == 1 && type == GCO_BSOLID) {
     remove_attributes_by_code(block, gco_id, NX_MPROPS_ATTR_CODE);
     add_double_attribute_u(block, gco_id, NX_MPROPS_ATTR_CODE, "MPROPS", 5, out);
@@ -325,7 +374,7 @@ int write_mass_props_ug(gco_block* block, int gco_id, int n, const tag_t* bodies
     }
     progress_info("INFO : Centre of gravity : %-12.8f %-12.8f %-12.8f %s\n\n", out[2], out[3],
                   out[4], unit);
-    return 0;
+    return each ? individual_solids(gco_id, n, bodies, units, scale, out) : 0;
   }
   std::string name;
   if (get_tag_attr(block, gco_id, name) != 0) name = "GCO " + std::to_string(gco_id);
@@ -369,5 +418,5 @@ int write_mass_props_ug(gco_block* block, int gco_id, int n, const tag_t* bodies
   progress_info("INFO : Centroid Z   (input) : %-12.8f : (output) : %-12.8f %s    : Deviation %-7.4f \n",
                 in[4], out[4], unit, dev[4]);
   progress_info("INFO : Centroid Deviation   : %-7.4f %s \n\n", *centroid_deviation, unit);
-  return 0;
+  return each ? individual_solids(gco_id, n, bodies, units, scale, out) : 0;
 }

@@ -14,8 +14,9 @@ constexpr int NX_MPROPS_ATTR_CODE = 980001;
 // Measures bodies[0..n) together and prints them, or their comparison with the entity's
 // input properties, in "in" (inch part) or "mm". A single-body B-rep solid gains MPROPS.
 // [out] deviations: volume and area deviation (percent), centroid deviation along x, y, z;
-// centroid_deviation: its length (both untouched without input properties). 0, or the
-// status of the failed NX mass-property call.
+// centroid_deviation: its length (both untouched without input properties). With more than
+// one body and QV_DO_INDIVIDUAL_SOLIDS set, each body is listed too. 0, or the status of the
+// failed NX mass-property call (of the last body's call when they are listed).
 int write_mass_props_ug(gco_block* block, int gco_id, int n, const tag_t* bodies,
                         double deviations[5], double* centroid_deviation);
 

@@ -134,4 +134,22 @@ TEST_F(mass_props, a_ditto_moves_its_details_centre_and_a_cycle_ends_the_walk) {
   EXPECT_NEAR(looped.v[0], 8.0, 1e-12);
 }
 
+TEST_F(mass_props, individual_solids_are_listed_with_their_weighted_total) {
+  env("QV_DO_INDIVIDUAL_SOLIDS", "1");
+  // A second body: the 10 mm cube at x 20..30 (volume 1000, centre (25, 5, 5)).
+  const fx_body second = fx_box({0.02, 0, 0}, {0.03, 0.01, 0.01});
+  ASSERT_EQ(second.ifail, 0);
+  tag_t other = 0;
+  ASSERT_EQ(UF_PS_create_obj_from_ps_tag(second.body, &other), 0);
+  const tag_t both[2] = {body, other};
+  double dev[5], centroid = 0;
+  ASSERT_EQ(write_mass_props_ug(&block, cube.solid, 2, both, dev, &centroid), 0) << log();
+  EXPECT_TRUE(logged("For gco id " + std::to_string(cube.solid) + ", with 2 solids     3000.000000")) << log();
+  EXPECT_TRUE(logged("     all solids                3000.000000, 1600.000000,    "
+                     "11.666667, 5.000000, 8.333333\n"))
+      << log();
+  // Two bodies: nothing stored on the solid.
+  EXPECT_FALSE(has_attr_code(&block, cube.solid, NX_MPROPS_ATTR_CODE));
+}
+
 }  // namespace
