@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 #include <string>
 
@@ -121,15 +120,12 @@ TEST_F(mass_props, a_ditto_moves_its_details_centre_and_a_cycle_ends_the_walk) {
   EXPECT_NEAR(sum.v[3], 22.0, 1e-12);
   EXPECT_NEAR(sum.v[4], 36.0, 1e-12);
 
-  // The detail holding a ditto of itself: reported once, its own solid counted once.
-  gco::detail* d = static_cast<gco::detail*>(block.slots[detail].record);
-  int32_t* ids = static_cast<int32_t*>(std::realloc(d->ent_ids, 2 * sizeof(int32_t)));
-  ASSERT_NE(ids, nullptr);
-  ids[1] = ditto;
-  d->ent_ids = ids;
-  d->num_ents = 2;
+  // A detail holding a ditto of itself: reported once, its own solid counted once.
+  const int32_t looped_members[2] = {cube.solid, block.count + 1};
+  const int looping = add(GCO_DETAIL, create_detail(2700, 2, looped_members));
+  ASSERT_EQ(add(GCO_DITTO, create_ditto(2710, looping, 1.0, t)), looped_members[1]);
   valprop_sum looped;
-  sum_detail_valprops(&block, detail, 80001, &looped, 2);
+  sum_detail_valprops(&block, looping, 80001, &looped, 2);
   EXPECT_TRUE(logged("contains itself through its dittos")) << log();
   EXPECT_NEAR(looped.v[0], 8.0, 1e-12);
 }
