@@ -10,6 +10,7 @@
 
 #include "dbio/src/UG/tests/ug_bodies_fixture.h"
 #include "dbio/src/UG/ug_mass_props.h"
+#include "dbio/src/UG/ug_open_solid.h"
 #include "dbio/src/UG/wr_solid_ug.h"
 #include "framework/options.h"
 #include "framework/run_state.h"
@@ -197,6 +198,22 @@ TEST_F(wr_solid_import, exit_code_1_is_reported_and_the_file_still_imported) {
   EXPECT_TRUE(logged("INFO : The following bodies have been imported to NX:-\n"));
   EXPECT_EQ(run_status.write_status, 1);
   EXPECT_TRUE(temp_files().empty());
+}
+
+TEST_F(wr_solid_import, the_second_body_of_a_tagged_solid_takes_a_suffix) {
+  const fx_body a = fx_box({0, 0, 0}, {0.01, 0.01, 0.01});
+  const fx_body b = fx_box({0.02, 0, 0}, {0.03, 0.01, 0.01});
+  tag_t first = 0, second = 0;
+  ASSERT_EQ(UF_PS_create_obj_from_ps_tag(a.body, &first), 0);
+  ASSERT_EQ(UF_PS_create_obj_from_ps_tag(b.body, &second), 0);
+  name_body_ug(first, "BRACKET_1", 0);
+  name_body_ug(second, "BRACKET_1", 1);
+  EXPECT_EQ(name_of(first), "BRACKET_1");
+  EXPECT_EQ(name_of(second), "BRACKET_1#1");
+  // A 128-character cap keeps the suffix.
+  const std::string longer(130, 'N');
+  name_body_ug(second, longer, 12);
+  EXPECT_EQ(name_of(second), std::string(125, 'N') + "#12");
 }
 
 TEST_F(wr_solid_import, superfluous_bodies_are_the_tiny_and_the_small_ones) {
