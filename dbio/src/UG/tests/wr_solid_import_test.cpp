@@ -16,6 +16,7 @@
 #include "framework/run_state.h"
 #include "gco/attributes.h"
 #include "gco/solid_summary.h"
+#include "platform/parasolid/standin.h"
 #include "platform/parasolid/tests/support/ps_fixtures.h"
 
 namespace {
@@ -214,6 +215,50 @@ TEST_F(wr_solid_import, the_second_body_of_a_tagged_solid_takes_a_suffix) {
   const std::string longer(130, 'N');
   name_body_ug(second, longer, 12);
   EXPECT_EQ(name_of(second), std::string(125, 'N') + "#12");
+}
+
+// A user processor that puts `file` in place of kestrow's output.
+void replace_output(wr_solid_import* t, const std::string& file) {
+  const std::string proc = t->path("swap.sh");
+  FILE* f = std::fopen(proc.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fprintf(f, "#!/bin/sh\ncp \"%s\" \"$2\"\n", file.c_str());
+  std::fclose(f);
+  std::filesystem::permissions(proc, std::filesystem::perms::owner_all);
+  t->env("QVC_GE_PROC", proc.c_str());
+}
+
+TEST_F(wr_solid_import, three_bodies_keep_one_unless_all_are_kept) {
+  const fx_body big = fx_box({0, 0, 0}, {0.01, 0.01, 0.01});
+  const fx_body small = fx_box({0.02, 0, 0}, {0.0201, 0.0001, 0.0001});
+  const fx_body tiny = fx_box({0.03, 0, 0}, {0.03 + 1e-8, 1e-8, 1e-8});
+  const int tags[3] = {small.body, big.body, tiny.body};
+  std::string text;
+  ASSERT_EQ(psk_write_bodies(tags, 3, &text), 0);
+  const std::string file = path("three.xmt_txt");
+  {
+    FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  }
+  replace_output(this, file);
+  struct row {
+    int keep_all;
+    int alive;
+  };
+  for (const row r : {row{0, 1}, row{1, 3}}) {
+    SCOPED_TRACE(r.keep_all);
+    write_options.keep_all_bodies = r.keep_all;
+    nxk_clear_calls();
+    int tag = 0;
+    ASSERT_EQ(wr_solid_ug(&block, cube.solid, &tag), 0) << log();
+    int deleted = 0;
+    for (const std::string& c : routines()) deleted += c == "UF_OBJ_delete_object";
+    EXPECT_EQ(deleted, 3 - r.alive);
+    EXPECT_NE(tag, 0);
+  }
+  EXPECT_TRUE(logged("INFO : Deleted (tiny + superfluous) sheet body (tag ")) << log();
 }
 
 TEST_F(wr_solid_import, superfluous_bodies_are_the_tiny_and_the_small_ones) {
