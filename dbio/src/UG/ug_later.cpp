@@ -139,5 +139,4 @@ int find_default_view(gco_block* block, std::string* name, int* gco_id) {
   return -1;
 }
 int set_model_view_layout(const char*) { return not_built("set_model_view_layout"); }
-int apply_detail_valprops(tag_t, gco_block*) { return not_built("apply_detail_valprops"); }
 int delete_dummy_view_ug() { return not_built("delete_dummy_view_ug"); }

@@ -71,6 +71,5 @@ int update_out_of_date_drawings(tag_t part);
 // [out] the default model view's name, or its gco id. 0 when one is named, else -1.
 int find_default_view(gco_block* block, std::string* name, int* gco_id);
 int set_model_view_layout(const char* view_name);
-int apply_detail_valprops(tag_t part, gco_block* block);
 // Deletes the modelling view "Dummy". 0 or the NX status.
 int delete_dummy_view_ug();

@@ -102,7 +102,9 @@ void report_consistency(tag_t body, const char* when) {
   UF_free(objects);
 }
 
-void check_and_heal(tag_t body, double heal_tol) {
+}  // namespace
+
+void check_and_heal_body_ug(tag_t body, double heal_tol) {
   report_consistency(body, "INFO : consistency issues BEFORE healing\n");
   int n = 0;
   nx_brep_state* states = nullptr;
@@ -124,8 +126,7 @@ void check_and_heal(tag_t body, double heal_tol) {
   report_consistency(body, "INFO : consistency issues AFTER healing\n");
 }
 
-// The body's name: the cleaned TAG, with "#i" from the second body on, 128 characters at most.
-void name_body(tag_t body, const std::string& base, int i) {
+void name_body_ug(tag_t body, const std::string& base, int i) {
   std::string name = base;
   if (!name.empty() && i >= 1) {
     const std::string suffix = "#" + std::to_string(i);
@@ -134,6 +135,8 @@ void name_body(tag_t body, const std::string& base, int i) {
   }
   if (name.empty() || UF_OBJ_set_name(body, name.c_str()) != 0) set_ent_name_ug(body);
 }
+
+namespace {
 
 // Reals of the face's colour attribute. 1 with rgb, 0 without the attribute, -1 on a failure.
 int face_rgb(int ps_face, int attdef, double rgb[3]) {
@@ -322,8 +325,8 @@ int wr_open_solid_ug(gco_block* block, int count, int gco_id, tag_t* tag) {
     nx_bodies[i] = body;
     last_made = body;
     if (*tag == 0) *tag = body;
-    if (ps_bridge_options.nocheck && write_options.heal_ug) check_and_heal(body, heal_tol);
-    name_body(body, base_name, static_cast<int>(i));
+    if (ps_bridge_options.nocheck && write_options.heal_ug) check_and_heal_body_ug(body, heal_tol);
+    name_body_ug(body, base_name, static_cast<int>(i));
     char name[NXK_TEXT_BUFSIZE];
     int length = 0;
     get_ug_object_name(body, name, &length);

@@ -4,9 +4,18 @@
 // checked and healed, named, coloured (whole, or face by face from the kernel colour
 // attribute), reported and tied back to the GCO faces and edges.
 
+#include <string>
+
 #include "dbio/src/UG/ug_later.h"
 #include "gco/block.h"
 #include "platform/nxopen/uf_types.h"
+
+// With the run's consistency check: the body's faults before and after healing it with
+// tolerance heal_tol (part units) and the heal states, to the debug printer.
+void check_and_heal_body_ug(tag_t body, double heal_tol);
+// Names body i of a solid: the cleaned TAG `base`, with "#i" from the second body on, 128
+// characters at most; "ENT<tag>" when base is empty or NX refuses the name.
+void name_body_ug(tag_t body, const std::string& base, int i);
 
 // Room reserved for the bodies of one open solid, by the slots in use: 20000 up to 999,
 // 10 n up to 9999, 2 n up to 49999, else n. The lists grow past it when a solid needs more.

@@ -19,6 +19,7 @@
 #include "dbio/src/UG/ug_dispatch.h"
 #include "dbio/src/UG/ug_later.h"
 #include "dbio/src/UG/ug_mapping_files.h"
+#include "dbio/src/UG/ug_mass_props.h"
 #include "dbio/src/UG/ug_report.h"
 #include "dbio/src/UG/ug_session.h"
 #include "dbio/src/UG/ug_tess_output.h"
@@ -671,6 +672,6 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
     if (UF_PART_is_modified(part)) report_uf_error("UF_PART_save", UF_PART_save());
   }
   if (ps_bridge_options.mprops_code == 11295 && type_of(block->slots[0]) == GCO_DESIGN)
-    apply_detail_valprops(part, block);
+    apply_detail_valprops(part, block, 0, block->count);
   return finish();
 }

@@ -6,10 +6,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 
+#include "dbio/src/UG/ug_body_topology.h"
+#include "dbio/src/UG/ug_colours.h"
+#include "dbio/src/UG/ug_dispatch.h"
+#include "dbio/src/UG/ug_mass_props.h"
+#include "dbio/src/UG/ug_open_solid.h"
+#include "dbio/src/UG/ug_report.h"
 #include "framework/child_process.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -18,6 +25,8 @@
 #include "gco/entity_header.h"
 #include "gco/file_writer.h"
 #include "gco/solid_summary.h"
+#include "gco/typed_attributes.h"
+#include "platform/nxopen/uf.h"
 
 std::string shared_solid_file_name;
 std::string solid_gco_path;
@@ -26,6 +35,110 @@ std::string solid_ps_path;
 namespace {
 
 constexpr int kParasolidVersion = 371;
+constexpr int kSolidBody = 5601;
+constexpr int kAlive = 3;
+constexpr int kDensityCode = 80002;
+constexpr double kMissingDensity = -1.0;
+
+double unit_factor() {
+  const double f = run_options.units_factor;
+  return f > 0.0 ? f : 1.0;
+}
+
+// The first value of the solid's DENSITY attribute, kMissingDensity when it has none.
+double solid_density(gco_block* block, int gco_id) {
+  int index = -1;
+  if (find_attr_by_code(block, gco_id, kDensityCode, &index) != 0 || index < 0)
+    return kMissingDensity;
+  double values[8];
+  int n = 8;
+  get_attr_doubles(block, gco_id, index, &n, values);
+  return n >= 1 ? values[0] : kMissingDensity;
+}
+
+// The imported bodies of one solid: judged, tied back, healed, coloured, given density,
+// named and listed. [out] out_tag: the first live body. 0 or the failing NX status.
+int take_imported_bodies(nx_list_p list, int count, gco_block* block, int gco_id, bool brep,
+                         const char* kind, int colour, double density,
+                         const std::string& name, int low, int high, int* out_tag) {
+  int status = 0;
+  if (count > 1 && brep && !write_options.keep_all_bodies) {
+    std::vector<body_keep_record> judged;
+    if (flag_superfluous_bodies_ug(count, list, &judged) == 0) {
+      for (const body_keep_record& r : judged) {
+        if (r.keep != 0) continue;
+        if (report_uf_error("UF_OBJ_delete_object", UF_OBJ_delete_object(r.tag)) == 0)
+          progress_info("INFO : Deleted (tiny + superfluous) sheet body (tag %d)\n", r.tag);
+      }
+    }
+  }
+  const bool tie_back =
+      brep_options.surf_check || write_options.assoc_code == 0 || write_options.write_names;
+  int attdef = 0;
+  if (tie_back && find_ps_attribute_def("QVL/HE_ID", &attdef) == 0) {
+    for (int i = 0; i < count; ++i) {
+      tag_t body = 0;
+      if (UF_MODL_ask_list_item(list, i, &body) != 0) continue;
+      if (!write_options.keep_all_bodies && UF_OBJ_ask_status(body) != kAlive) continue;
+      track_body_topology_ug(body, attdef, gco_id, block, low, high);
+      if (brep_options.surf_check) check_body_surfaces_ug(body, block, gco_id, block->count);
+      copy_topology_attrs_ug(body, gco_id, block, low, high);
+    }
+  }
+  const bool mprops = ps_bridge_options.mprops_code == 11295;
+  std::vector<tag_t> solids;
+  if (mprops) solids.reserve(static_cast<size_t>(count));
+  const double uf = unit_factor();
+  progress_info("INFO : The following bodies have been imported to NX:-\n");
+  for (int i = 0; i < count; ++i) {
+    tag_t body = 0;
+    status = UF_MODL_ask_list_item(list, i, &body);
+    if (status != 0) {
+      progress_error("ERROR : in Printing bodies in %s solid for NX\n", kind);
+      return status;
+    }
+    if (UF_OBJ_ask_status(body) != kAlive) continue;
+    if (*out_tag == 0) *out_tag = body;
+    if (ps_bridge_options.nocheck && write_options.heal_ug)
+      check_and_heal_body_ug(body, write_options.heal_ug_tol / uf);
+    if (colour >= 0) UF_OBJ_set_color(body, colour);
+    if (brep && density != kMissingDensity) {
+      const bool inch = std::fabs(uf - 25.4) < 0.001;
+      const double value = inch ? density : density * 1000.0;
+      const int units = inch ? 1 : 3;
+      int ds = 0;
+      uf6548(&body, &value, &units, &ds);
+      if (ds != 0) report_uf_error("uf6548", ds);
+    }
+    name_body_ug(body, name, i);
+    int type = 0;
+    status = UF_MODL_ask_body_type(body, &type);
+    if (status != 0) {
+      progress_error("ERROR : in getting body type in %s solid for NX\n", kind);
+      return status;
+    }
+    char ident[NXK_TEXT_BUFSIZE];
+    int length = 0;
+    get_ug_object_name(body, ident, &length);
+    nx_obj_disp_props props;
+    UF_OBJ_ask_display_properties(body, &props);
+    if (type == kSolidBody) {
+      progress_write("INFO : Body %d : Tag %d : Type SOLID BODY : Ident %s : Colour %d\n", i + 1,
+                     body, ident, props.color);
+      if (mprops) solids.push_back(body);
+    } else {
+      progress_write("INFO : Body %d : Tag %d : Type SHEET BODY : Ident %s : Colour %d\n", i + 1,
+                     body, ident, props.color);
+    }
+  }
+  if (mprops && !solids.empty()) {
+    double deviations[5] = {0, 0, 0, 0, 0};
+    double centroid = 0.0;
+    write_mass_props_ug(block, gco_id, static_cast<int>(solids.size()), solids.data(), deviations,
+                        &centroid);
+  }
+  return 0;
+}
 
 bool file_exists(const std::string& path) {
   struct stat st;
@@ -100,6 +213,14 @@ const char* kind_label(int type) {
     case GCO_CSOL: return "CSG";
     default: return "Primitive";
   }
+}
+
+// The run's extra save (nx_extra_save): the work part saved at a step of the solid.
+void extra_save(const char* note) {
+  if (!write_options.nx_extra_save) return;
+  progress_debug("%s", note);
+  const int s = UF_PART_save();
+  if (s != 0) progress_error("Error in UF_PART_save - %d\n", s);
 }
 
 void trace(const char* text) {
@@ -253,6 +374,75 @@ int report_kestrow_status(int code) {
   return 0;
 }
 
+int flag_superfluous_bodies_ug(int count, nx_list_p bodies, std::vector<body_keep_record>* out) {
+  out->clear();
+  if (count <= 1) return -1;
+  out->assign(static_cast<size_t>(count), body_keep_record{});
+  const int units = std::fabs(unit_factor() - 25.4) < 0.1 ? 1 : 4;
+  const double accuracy = 0.9;
+  int solids = 0, sheets = 0;
+  double min_area = 0.0, max_area = 0.0;
+  for (int i = 0; i < count; ++i) {
+    body_keep_record& r = (*out)[static_cast<size_t>(i)];
+    if (report_uf_error("UF_MODL_ask_list_item", UF_MODL_ask_list_item(bodies, i, &r.tag)) != 0)
+      continue;
+    report_uf_error("UF_MODL_ask_body_type", UF_MODL_ask_body_type(r.tag, &r.type));
+    nx_list_p faces = nullptr;
+    if (report_uf_error("UF_MODL_ask_body_faces", UF_MODL_ask_body_faces(r.tag, &faces)) == 0) {
+      UF_MODL_ask_list_count(faces, &r.faces);
+      UF_MODL_delete_list(&faces);
+    }
+    progress_debug("INFO : body tag %d (type %d) has %d faces\n", r.tag, r.type, r.faces);
+    int n_tiny = 0;
+    tag_t* tiny = nullptr;
+    if (report_uf_error("UF_MODL_ask_tiny_geometry",
+                        UF_MODL_ask_tiny_geometry(r.tag, 0.0, &n_tiny, &tiny)) == 0 &&
+        n_tiny > 0) {
+      r.tiny = 1;
+      progress_debug("INFO : body tag %d is TINY\n", r.tag);
+    }
+    UF_free(tiny);
+    if (r.type == kSolidBody)
+      ++solids;
+    else
+      ++sheets;
+    double props[47] = {};
+    double stats[13] = {};
+    const tag_t one[1] = {r.tag};
+    if (report_uf_error("UF_MODL_ask_mass_props_3d",
+                        UF_MODL_ask_mass_props_3d(one, 1, r.type == kSolidBody ? 1 : 2, units,
+                                                  1.0, 1, &accuracy, props, stats)) == 0)
+      r.area = props[0];
+    progress_debug("INFO : Surface area = %10.10f\n", r.area);
+    if (i == 0 || r.area < min_area) min_area = r.area;
+    if (i == 0 || r.area > max_area) max_area = r.area;
+  }
+  progress_debug("INFO : No. of solid bodies created = %d\n", solids);
+  progress_debug("INFO : No. of sheet bodies created = %d\n", sheets);
+  progress_debug("INFO : Min - Max surface area of bodies = %f - %f\n", min_area, max_area);
+  int deleted = 0;
+  for (body_keep_record& r : *out) {
+    r.keep = (r.tiny || r.area < max_area / 1000.0) ? 0 : 1;
+    if (r.keep) continue;
+    ++deleted;
+    if (r.type == kSolidBody)
+      --solids;
+    else
+      --sheets;
+  }
+  progress_debug("INFO : No. of solid bodies flagged for keeping = %d\n", solids);
+  progress_debug("INFO : No. of sheet bodies flagged for keeping = %d\n", sheets);
+  if (solids != 1) progress_info("INFO : A single solid has NOT been created??\n");
+  if (solids + sheets + deleted != count) {
+    progress_info("INFO : Mis-match in processed bodies\n");
+    progress_info("INFO : No. of solid bodies flagged for keeping = %d\n", solids);
+    progress_info("INFO : No. of sheet bodies flagged for keeping = %d\n", sheets);
+    progress_info("INFO : No. of bodies flagged for deleting = %d\n", deleted);
+    progress_info("INFO : Total No. of bodies = %d\n", count);
+  }
+  return 0;
+}
+
 std::string kestrow_program_path() {
   std::string folder;
   if (const char* lib = env_set("QVC_LOAD_LIB")) {
@@ -379,10 +569,30 @@ int wr_solid_ug(gco_block* block, int gco_id, int* out_tag) {
   }
   const bool brep = type == GCO_BSOLID;
   const char* kind = kind_label(type);
+  int colour = -1;
+  double density = kMissingDensity;
+  if (brep) {
+    int scheme = -1, shared = -1;
+    get_solid_face_colour(block, gco_id, &scheme, &shared);
+    if (shared >= 0) map_colour_ug(scheme, shared, &colour);
+    density = solid_density(block, gco_id);
+  } else {
+    int32_t system = 0, number = -1;
+    if (get_colour_attr(block, gco_id, &system, &number) == 0) colour = number;
+  }
+  std::string name;
+  if (get_tag_attr(block, gco_id, name) == 0) {
+    std::vector<char> buf(name.begin(), name.end());
+    buf.push_back('\0');
+    clean_name_ug(buf.data());
+    name = buf.data();
+  } else {
+    name.clear();
+  }
 
+  int low = 0, high = -1;
   if ((brep_options.surf_check || write_options.assoc_code == 0 || write_options.write_names) &&
       (type == GCO_BSOLID || type == GCO_OSOLID)) {
-    int low = 0, high = 0;
     if (get_brep_id_range(block, gco_id, &low, &high) == 0 && std::getenv("QVL_DEBUG"))
       progress_debug("<SURF_CHCK> - gco solid %d ranges (%d - %d)\n", gco_id, low, high);
   }
@@ -558,6 +768,7 @@ int wr_solid_ug(gco_block* block, int gco_id, int* out_tag) {
         }
       }
     }
+    extra_save("INFO : PS file created - saving...\n");
 
     std::string file;
     if (processed) {
@@ -577,15 +788,41 @@ int wr_solid_ug(gco_block* block, int gco_id, int* out_tag) {
       progress_info("INFO : ParaSolid split file (%s) will be imported to NX\n", file.c_str());
     }
     solid_ps_path = file;
-    progress_error("ERROR : UF_PS_import_data - NX import of %s not available in this build\n",
-                   file.c_str());
-    progress_error("ERROR : in Importing of %s solid for NX\n", kind);
     import_failure = true;
-    status = -1;
+    nx_list_p list = nullptr;
+    status = UF_MODL_create_list(&list);
+    if (status != 0) {
+      progress_error("ERROR : in Creating List of bodies for %s solid for NX\n", kind);
+      break;
+    }
+    int count = 0;
+    status = UF_PS_import_data(file.c_str(), list);
+    if (status != 0) {
+      progress_error("ERROR : in Importing of %s solid for NX\n", kind);
+    } else if ((status = UF_MODL_ask_list_count(list, &count)) != 0) {
+      progress_error("ERROR : in Counting bodies in %s solid for NX\n", kind);
+    } else if (count == 0) {
+      progress_error("ERROR : No bodies imported for %s solid for NX\n", kind);
+      status = -1;
+    } else {
+      int tag = 0;
+      status = take_imported_bodies(list, count, block, gco_id, brep, kind, colour, density, name,
+                                    low, high, &tag);
+      if (out_tag) *out_tag = tag;
+    }
+    if (UF_MODL_delete_list(&list) != 0 && status == 0) {
+      progress_error("ERROR : in Deleting body list in %s solid for NX\n", kind);
+      status = -1;
+    }
   } while (false);
 
   if (status != 0) {
-    if (import_failure) progress_error("ERROR : code %d, %s\n", status, "Unable to obtain UF error message");
+    if (import_failure) {
+      char msg[NXK_TEXT_BUFSIZE];
+      if (UF_get_fail_message(status, msg) != 0)
+        std::snprintf(msg, sizeof msg, "%s", "Unable to obtain UF error message");
+      progress_error("ERROR : code %d, %s\n", status, msg);
+    }
     run_status.write_status = 1;
   }
   const bool keep_all = std::getenv("QVC_NO_DEL_PS_FILES") != nullptr;
@@ -610,6 +847,7 @@ int wr_solid_ug(gco_block* block, int gco_id, int* out_tag) {
     trace("DEBG : End wr_solid_ug [-1]\n");
     return -1;
   }
+  extra_save("INFO : Solid created - Saving...\n");
   trace("DEBG : End wr_solid_ug [0]\n");
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gco/block.h"
+#include "platform/nxopen/uf_types.h"
 
 // The shared temporary GCO file of the facetted, primitive and CSG solids of one part
 // (the base name, empty until the first such solid writes the whole block), and the paths
@@ -24,8 +25,9 @@ extern std::string solid_ps_path;
 // the run log and set run_status.write_status to 1, except a failed B-rep copy or B-rep
 // GCO file write (reported, -1, status untouched). Temporary files of a B-rep solid are
 // removed on every path unless QVC_NO_DEL_PS_FILES, QVC_RETAIN_GCO or DEBUG_FIX_SOLID
-// keeps them. The NX import is not part of this build: a made Parasolid file is reported
-// as not imported and the call fails.
+// keeps them. The Parasolid file is imported into the work part; its bodies are judged
+// (B-rep, unless keep_all_bodies), tied back, healed, coloured, given the DENSITY, named
+// from the TAG and listed. A missing split piece imports nothing and returns 0.
 int wr_solid_ug(gco_block* block, int gco_id, int* out_tag);
 
 // At the end of a part: deletes the files named by solid_gco_path and solid_ps_path when
@@ -65,3 +67,17 @@ void copy_kestrow_log(FILE* in, FILE* out, bool xml, bool summary, bool brep,
 // Prints "%s number %d in KESTROW for solid conversion\n" with the text of kestrow's exit
 // code through the error printer. Returns 0.
 int report_kestrow_status(int code);
+
+// One imported body as flag_superfluous_bodies_ug judged it.
+struct body_keep_record {
+  tag_t tag = 0;
+  int type = 0;  // NX body type, 5601 solid
+  int tiny = 0;
+  int faces = 0;
+  double area = 0.0;
+  int keep = -1;  // -1 not judged, 0 delete, 1 keep
+};
+// Judges the `count` bodies of list `bodies`: a tiny body, or one whose area is below a
+// thousandth of the largest, is to be deleted. [out] out: one record per list position.
+// 0, or -1 for fewer than two bodies.
+int flag_superfluous_bodies_ug(int count, nx_list_p bodies, std::vector<body_keep_record>* out);

@@ -8,16 +8,21 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/nxopen/standin.h"
+#include "platform/parasolid/standin.h"
+#include "platform/parasolid/tokens.h"
 #include "gco/block.h"
 #include "gco/entity_header.h"
 #include "gco/file_writer.h"
 #include "gco/records/dimension2.h"
+#include "gco/typed_attributes.h"
+#include "support/fixtures.h"
 #include "testsupport/test_support.h"
 
 using testsupport::file_exists;
@@ -420,3 +425,66 @@ TEST(DreskRun, FrameClassMembersAreExported) {
 }
 
 }  // namespace
+
+namespace {
+
+// A GCO file of the unit cube with a TAG, a face colour and a density on the solid.
+std::string write_box_file(const scratch_dir& tmp) {
+  gco_block b;
+  const fixtures::cube_ids cube = fixtures::add_cube(&b);
+  add_tag_attr(&b, cube.solid, "BOX 1");
+  const double density = 7.85e-6;
+  add_double_arr_attribute_k_u(&b, cube.solid, 80002, "DENSITY", 1, &density, 'k');
+  for (int f : cube.faces) add_colour_attr(&b, f, 5, 42);
+  const std::string file = tmp.file("box.gco");
+  EXPECT_EQ(write_gco_file(file.c_str(), 0, b.slots, b.count), 0);
+  free_gco_block(&b);
+  return file;
+}
+
+}  // namespace
+
+TEST(DreskRun, AGcoBoxBecomesOneNamedColouredDenseSolidBody) {
+  scratch_dir tmp;
+  const std::string box = write_box_file(tmp);
+  dresk_run r = run_dresk(tmp, {box, tmp.file("box"), "write_names"},
+                          {"QVC_LOAD_LIB=" + std::string(CAD_BIN_DIR), "QVC_TEMP_DIR=" + tmp.path});
+  const std::string log = read_file(r.log_path);
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, " : Type SOLID BODY : Ident BOX_1 : Colour 42"))
+      << log;
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, "Solid Processing Summary")) << log;
+  EXPECT_FALSE(testsupport::any_line_contains(r.log, "in Importing of")) << log;
+  std::vector<nxk_prt_record> records;
+  std::string fault;
+  ASSERT_EQ(psk_start_session(PSK_ENV_NX), 0);
+  const int read = nxk_read_part_file(tmp.file("box.prt").c_str(), &records, &fault);
+  psk_stop_session();
+  ASSERT_EQ(read, 0) << fault << log;
+  int bodies = 0, faces = 0;
+  bool named = false, dense = false;
+  std::string body_line;
+  for (const nxk_prt_record& rec : records) {
+    if (rec.kind == "O" && rec.fields.size() > 2 && rec.fields[1] == "70") {
+      if (rec.fields[2] == "0") {
+        ++bodies;
+        for (const std::string& f : rec.fields) {
+          body_line += f + " ";
+          named = named || f.find("BOX_1") != std::string::npos;
+        }
+      }
+      faces += rec.fields[2] == "2";
+    }
+    if (rec.kind == "G" && rec.fields.size() > 1 && rec.fields[1] == "BODY") {
+      std::string all;
+      for (const std::string& f : rec.fields) all += f + " ";
+      dense = all.find("0.00785") != std::string::npos && all.find(" 3 ") != std::string::npos;
+    }
+  }
+  EXPECT_EQ(bodies, 1);
+  EXPECT_EQ(faces, 6);
+  EXPECT_TRUE(named) << body_line;
+  EXPECT_TRUE(dense) << read_file(tmp.file("box.prt")).substr(0, 3000);
+  // The solid step's temporary files are gone.
+  for (const auto& e : std::filesystem::directory_iterator(tmp.path))
+    EXPECT_NE(e.path().filename().string().rfind("qvcug", 0), 0u) << e.path();
+}

@@ -127,7 +127,7 @@ TEST_F(WrSolidUg, BrepDefaultVectorLogCopyAndCleanUp) {
   canned(plain_log(1, 1, 0));
   setenv("FAKE_MAKE", "1", 1);
   int tag = 7;
-  EXPECT_EQ(wr_solid_ug(&block, cube.solid, &tag), -1);  // the NX import is not built
+  EXPECT_EQ(wr_solid_ug(&block, cube.solid, &tag), -1);  // no NX session: the import fails
   EXPECT_EQ(tag, 0);
   std::vector<std::string> a = args(1);
   ASSERT_EQ(a.size(), 16u);
@@ -156,8 +156,8 @@ TEST_F(WrSolidUg, BrepDefaultVectorLogCopyAndCleanUp) {
   EXPECT_NE(text.find("INFO : Invoking GCO->PS converter with the command : " + a[0] + " " + a[1]),
             std::string::npos);
   EXPECT_EQ(text.find("Solid Summary not obtained"), std::string::npos);
-  EXPECT_NE(text.find("not available in this build"), std::string::npos);
-  EXPECT_NE(text.find("ERROR : code -1, Unable to obtain UF error message\n"), std::string::npos);
+  // No NX session here: the import is attempted and its failure reported with NX's message.
+  EXPECT_NE(text.find("ERROR : code "), std::string::npos) << text;
 }
 
 // The built kestrow, not the fake: its own run log comes into the run's, its summary marks
@@ -165,7 +165,7 @@ TEST_F(WrSolidUg, BrepDefaultVectorLogCopyAndCleanUp) {
 TEST_F(WrSolidUg, RealKestrowConvertsTheCube) {
   setenv("QVC_LOAD_LIB", CAD_BIN_DIR, 1);
   setenv("QVC_NO_DEL_PS_FILES", "1", 1);
-  EXPECT_EQ(wr_solid_ug(&block, cube.solid, nullptr), -1);  // the NX import is not built
+  EXPECT_EQ(wr_solid_ug(&block, cube.solid, nullptr), -1);  // no NX session: the import fails
   ASSERT_EQ(bsolid_results.size(), 1u);
   EXPECT_EQ(bsolid_results[0].success, 1);
   EXPECT_EQ(bsolid_results[0].failed_faces, 0);
@@ -321,7 +321,7 @@ TEST_F(WrSolidUg, UserProcessorGetsItsVectorAndItsFileGoes) {
   std::string text = log();
   EXPECT_NE(text.find("INFO : User Supplied Processor successfully invoked \n"), std::string::npos);
   EXPECT_NE(text.find("INFO : User processed ParaSolid file will be imported to NX\n"), std::string::npos);
-  EXPECT_NE(text.find(base + "_ge.xmt_txt not available in this build"), std::string::npos) << text;
+  EXPECT_NE(text.find("ERROR : code "), std::string::npos) << text;
   EXPECT_TRUE(tmp_files().empty());
 }
 

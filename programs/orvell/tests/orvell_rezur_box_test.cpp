@@ -1,12 +1,14 @@
 // orvell on the bundled REZUR box part (one B-rep solid): the solid is read with every
-// face, edge, vertex, plane and line below it, nothing is refused, and the write leg (not
-// built) is the only failure.
+// face, edge, vertex, plane and line below it, nothing is refused, and kestrow's file comes
+// back into the part as one solid body.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/nxopen/standin.h"
+#include "platform/parasolid/standin.h"
+#include "platform/parasolid/tokens.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -39,12 +41,21 @@ TEST(OrvellRezurBox, ReadsTheBoxSolidWithEverythingBelowIt) {
     EXPECT_NE(run.out.find(row), std::string::npos) << row << run.out;
     EXPECT_NE(log.find(row), std::string::npos) << row << log;
   }
-  // The solid goes to kestrow; its import into NX is not built, so the part stays empty.
-  EXPECT_NE(log.find("ERROR : Error in NX write on gco id 1   type brep solid\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("* No data written to Siemens NX(2506) file *\n"), std::string::npos);
+  // The solid goes through kestrow and back into the part as one solid body.
+  EXPECT_EQ(log.find("ERROR : Error in NX write on gco id 1   type brep solid\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" : Type SOLID BODY : Ident "), std::string::npos) << log;
   std::vector<nxk_prt_record> records;
   std::string fault;
-  EXPECT_EQ(nxk_read_part_file(out.c_str(), &records, &fault), 0) << fault;
+  ASSERT_EQ(psk_start_session(PSK_ENV_NX), 0);
+  const int read = nxk_read_part_file(out.c_str(), &records, &fault);
+  psk_stop_session();
+  EXPECT_EQ(read, 0) << fault;
+  int bodies = 0;
+  for (const nxk_prt_record& rec : records) {
+    if (rec.kind != "O" || rec.fields.size() < 3 || rec.fields[1] != "70") continue;
+    bodies += rec.fields[2] == "0";
+  }
+  EXPECT_EQ(bodies, 1);
   EXPECT_NE(log.find("REZUR->NX returning completion code 1\n"), std::string::npos);
 }
 

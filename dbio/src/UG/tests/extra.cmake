@@ -1,3 +1,5 @@
 # The open-solid and tie-back tests build GCO B-reps with the brep tests' fixture builders
 # and kernel bodies with the Parasolid stand-in's.
 target_link_libraries(dbio_ug_tests PRIVATE brep_test_fixtures ps_standin_test_fixtures)
+# The solid step's tests start the built kestrow.
+add_dependencies(dbio_ug_tests kestrow371)
