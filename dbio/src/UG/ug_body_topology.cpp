@@ -11,6 +11,7 @@
 #include "dbio/src/UG/ug_attributes.h"
 #include "dbio/src/UG/ug_dispatch.h"
 #include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/ug_write_state.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -39,18 +40,6 @@ constexpr int kListInt = 10001;
 constexpr int kListReal = 10002;
 constexpr int kListString = 10004;
 constexpr int kMaxAttrChars = 256;
-
-bool qvl_debug() { return std::getenv("QVL_DEBUG") != nullptr; }
-
-double unit_factor() {
-  const double f = run_options.units_factor;
-  return f > 0.0 ? f : 1.0;
-}
-
-const char* fail_text(int status, char buf[NXK_TEXT_BUFSIZE]) {
-  if (UF_get_fail_message(status, buf) != 0) std::snprintf(buf, NXK_TEXT_BUFSIZE, "%s", "Unable to obtain UF error message");
-  return buf;
-}
 
 // The slot of a live range member of `type`, else null.
 gco_slot* typed_slot(gco_block* block, int id, int type) {
@@ -132,7 +121,7 @@ int attribute_first_int(int attrib, int* value) {
   if (!err) {
     COLIST(&ilist, &n, &err);
     if (err) progress_error("Error %d counting items in list\n", err);
-    else if (qvl_debug()) progress_debug("<ATTR> - %d items in list\n", n);
+    else if (ug_diagnostics_on()) progress_debug("<ATTR> - %d items in list\n", n);
   }
   if (!err) {
     const int one = 1;
@@ -261,7 +250,7 @@ void tie_face_by_geometry(gco_block* block, int low, int high, int ps_face, tag_
     progress_error("Error %d calling ENPOPS\n", err);
     return;
   }
-  const double uf = unit_factor();
+  const double uf = ug_units_factor();
   for (double& c : p) c = c * 1000.0 / uf;
   if (debug) progress_debug("<ATTR> - point on surface = (%f %f %f)\n", p[0], p[1], p[2]);
   double best = 100.0;
@@ -322,7 +311,7 @@ int list_body(tag_t body, bool edges, nx_list_p* list) {
     progress_debug("<ATTR> - Error %d getting edges for UG body (tag %d)\n", s, body);
   else
     progress_debug("<ATTR> - Error %d getting faces for UG body (tag %d)\n", s, body);
-  progress_error("Error code %d, %s\n", s, fail_text(s, msg));
+  progress_error("Error code %d, %s\n", s, uf_fail_text(s, msg));
   int type = 0, subtype = 0;
   UF_OBJ_ask_type_and_subtype(body, &type, &subtype);
   progress_debug("<ATTR> - Body tag '%d' - type %d, stype %d\n", body, type, subtype);
@@ -344,7 +333,7 @@ const char kBlankBoxLine[] =
 void settle_surface_check() {
   if (check_state.settled) return;
   check_state.settled = true;
-  const double uf = unit_factor();
+  const double uf = ug_units_factor();
   progress_info("\n");
   progress_info("<CHCK>+----------------------Surface Checking Options-----------------------+\n");
   progress_info("%s", kBlankBoxLine);
@@ -482,7 +471,7 @@ int track_body_topology_ug(tag_t body, int attdef, int solid_id, gco_block* bloc
   if (!block || !block->slots) return -1;
   low = std::max(low, 0);
   high = std::min(high, block->count - 1);
-  const bool debug = qvl_debug();
+  const bool debug = ug_diagnostics_on();
   gco::point* dummy = create_point(0);
   if (!dummy) return -1;
   int result = 0;
@@ -510,7 +499,7 @@ int track_body_topology_ug(tag_t body, int attdef, int solid_id, gco_block* bloc
       if (int s = UF_PS_ask_ps_tag_of_object(object, &ps)) {
         char msg[NXK_TEXT_BUFSIZE];
         progress_error("Error in getting ps tag for object %d\n", object);
-        progress_error("Error code %d, %s\n", s, fail_text(s, msg));
+        progress_error("Error code %d, %s\n", s, uf_fail_text(s, msg));
         result = s;
         break;
       }
@@ -573,7 +562,7 @@ int find_gco_face_of_ug_face(gco_block* block, int low, int high, tag_t face, in
   std::vector<int> split;
   for (int i = low; i <= high; ++i)
     if (const gco_slot* s = typed_slot(block, i, GCO_FACE); s && s->second_id == face) {
-      if (qvl_debug()) progress_debug("<SURF_CHCK> - Gco Face %d has matching ug tag %d\n", i, face);
+      if (ug_diagnostics_on()) progress_debug("<SURF_CHCK> - Gco Face %d has matching ug tag %d\n", i, face);
       get_int_attr_values(block, i, kFaceSplitListCode, split);
       tags->assign(split.begin(), split.end());
       tags->push_back(face);
@@ -584,7 +573,7 @@ int find_gco_face_of_ug_face(gco_block* block, int low, int high, tag_t face, in
     const gco_slot* s = typed_slot(block, i, GCO_FACE);
     if (!s || get_int_attr_values(block, i, kFaceSplitListCode, split) == 0) continue;
     if (std::find(split.begin(), split.end(), face) == split.end()) continue;
-    if (qvl_debug())
+    if (ug_diagnostics_on())
       progress_debug("<SURF_CHCK> - Gco Face %d (tg_id = %d) has matching label in split face list\n",
                      i, s->second_id);
     tags->assign(split.begin(), split.end());
@@ -601,8 +590,8 @@ int check_face_points_ug(gco_block* block, int face_id, const std::vector<tag_t>
   (void)default_face;
   *failed = 0;
   settle_surface_check();
-  const double uf = unit_factor();
-  const bool debug = qvl_debug();
+  const double uf = ug_units_factor();
+  const bool debug = ug_diagnostics_on();
   // The search list: each face's surface, or the face itself when it has none.
   std::vector<int> entries;
   std::vector<tag_t> entry_faces;
@@ -719,7 +708,7 @@ int check_body_surfaces_ug(tag_t body, gco_block* block, int solid_id, int count
     UF_MODL_delete_list(&list);
     return -1;
   }
-  const bool debug = qvl_debug();
+  const bool debug = ug_diagnostics_on();
   int low = 0, high = -1;
   if (get_brep_id_range(block, solid_id, &low, &high) != 0) {
     low = 0;

@@ -11,6 +11,7 @@
 #include "dbio/src/UG/ug_colours.h"
 #include "dbio/src/UG/ug_dispatch.h"
 #include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/ug_write_state.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -34,19 +35,6 @@ constexpr int kMultBodiesCode = 20190226;
 constexpr size_t kNameMax = 128;
 constexpr int kListReal = 10002;
 constexpr int kMaxAttrChars = 256;
-
-bool qvl_debug() { return std::getenv("QVL_DEBUG") != nullptr; }
-
-double unit_factor() {
-  const double f = run_options.units_factor;
-  return f > 0.0 ? f : 1.0;
-}
-
-const char* fail_text(int status, char buf[NXK_TEXT_BUFSIZE]) {
-  if (UF_get_fail_message(status, buf) != 0)
-    std::snprintf(buf, NXK_TEXT_BUFSIZE, "%s", "Unable to obtain UF error message");
-  return buf;
-}
 
 void extra_save(const char* note) {
   if (!write_options.nx_extra_save) return;
@@ -143,7 +131,7 @@ int face_rgb(int ps_face, int attdef, double rgb[3]) {
   int attrib = 0, err = 0;
   IDATEN(&ps_face, &attdef, &attrib, &err);
   if (err || attrib == 0) {
-    if (qvl_debug()) progress_debug("no colour attribute found for ps tag %d\n", ps_face);
+    if (ug_diagnostics_on()) progress_debug("no colour attribute found for ps tag %d\n", ps_face);
     return 0;
   }
   int ilist = 0, rlist = 0, slist = 0;
@@ -176,7 +164,7 @@ int face_rgb(int ps_face, int attdef, double rgb[3]) {
 
 // Colours the body's faces from their kernel colour attribute. [in/out] uncoloured.
 void colour_faces(tag_t body, int* uncoloured) {
-  const bool debug = qvl_debug();
+  const bool debug = ug_diagnostics_on();
   nx_list_p list = nullptr;
   if (int s = UF_MODL_ask_body_faces(body, &list)) {
     progress_error("ERROR : %d getting faces for UG body (tag %d)\n", s, body);
@@ -201,7 +189,7 @@ void colour_faces(tag_t body, int* uncoloured) {
     if (int s = UF_PS_ask_ps_tag_of_object(face, &ps)) {
       char msg[NXK_TEXT_BUFSIZE];
       progress_error("ERROR : in getting ps tag for face %d\n", face);
-      progress_error("ERROR : code %d, %s\n", s, fail_text(s, msg));
+      progress_error("ERROR : code %d, %s\n", s, uf_fail_text(s, msg));
       continue;
     }
     if (debug) progress_debug("<DIAGS> : UG face ent %d has PS tag id %d\n", face, ps);
@@ -238,7 +226,7 @@ int wr_open_solid_ug(gco_block* block, int count, int gco_id, tag_t* tag) {
     run_status.write_status = 1;
     return -1;
   }
-  const double uf = unit_factor();
+  const double uf = ug_units_factor();
   const double heal_tol = write_options.heal_ug_tol / uf;
 
   std::string base_name;
@@ -268,7 +256,7 @@ int wr_open_solid_ug(gco_block* block, int count, int gco_id, tag_t* tag) {
     if (get_brep_id_range(block, gco_id, &low, &high) != 0) {
       low = 0;
       high = -1;
-    } else if (qvl_debug()) {
+    } else if (ug_diagnostics_on()) {
       progress_debug("<SURF_CHCK> - gco opensolid %d ranges (%d - %d)\n", gco_id, low, high);
     }
   }
@@ -331,7 +319,7 @@ int wr_open_solid_ug(gco_block* block, int count, int gco_id, tag_t* tag) {
     int length = 0;
     get_ug_object_name(body, name, &length);
     if (body_colour >= 0) {
-      if (UF_OBJ_set_color(body, body_colour) == 0 && qvl_debug())
+      if (UF_OBJ_set_color(body, body_colour) == 0 && ug_diagnostics_on())
         progress_debug("<DIAGS> : colour %d set on solid entity %d\n", body_colour, body);
     } else {
       colour_faces(body, &uncoloured);
@@ -363,11 +351,11 @@ int wr_open_solid_ug(gco_block* block, int count, int gco_id, tag_t* tag) {
                               static_cast<int>(values.size()), values.data(), 'k');
     if (last_status == 0 && *tag != 0) slot->second_id = *tag;
   }
-  if (qvl_debug() && uncoloured > 0)
+  if (ug_diagnostics_on() && uncoloured > 0)
     progress_debug("INFO : no colour attributes found on %d faces\n", uncoloured);
   if (last_status != 0) {
     char msg[NXK_TEXT_BUFSIZE];
-    progress_error("ERROR : code %d, %s\n", last_status, fail_text(last_status, msg));
+    progress_error("ERROR : code %d, %s\n", last_status, uf_fail_text(last_status, msg));
     run_status.write_status = 1;
     return -1;
   }

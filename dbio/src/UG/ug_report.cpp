@@ -32,6 +32,12 @@ void screen_and_error(const char* text) {
 
 }  // namespace
 
+const char* uf_fail_text(int status, char buf[NXK_TEXT_BUFSIZE]) {
+  if (UF_get_fail_message(status, buf) != 0)
+    std::snprintf(buf, NXK_TEXT_BUFSIZE, "%s", "Unable to obtain UF error message");
+  return buf;
+}
+
 int report_uf_error(const char* routine, int status) {
   if (status == 0) return 0;
   char message[NXK_TEXT_BUFSIZE];

@@ -8,6 +8,9 @@
 // or for a status NX has no message for. Changes no run state. Returns the status.
 int report_uf_error(const char* routine, int status);
 
+// NX's message for a failed status in buf, or "Unable to obtain UF error message"; buf.
+const char* uf_fail_text(int status, char buf[NXK_TEXT_BUFSIZE]);
+
 // [out] name: the object's NX name (NXK_TEXT_BUFSIZE bytes) and length; an empty text and
 // length 0 when it has none or the tag is bad.
 void get_ug_object_name(tag_t tag, char name[NXK_TEXT_BUFSIZE], int* length);

@@ -49,3 +49,5 @@ void reset_ug_write_state();
 
 // 1 when QVL_DEBUG is set (any value), else 0.
 int ug_diagnostics_on();
+// The run's unit factor, 1 when it is not above 0.
+double ug_units_factor();
