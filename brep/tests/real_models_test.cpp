@@ -44,6 +44,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <initializer_list>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -836,6 +837,17 @@ Handle(Geom_BSplineSurface) wavy_bicubic_patch() {
   return S;
 }
 
+// The face on S bounded by the wire of the edges, in order.
+TopoDS_Face face_of_edges(const Handle(Geom_Surface)& S, std::initializer_list<TopoDS_Edge> edges) {
+  BRepBuilderAPI_MakeWire w;
+  for (const TopoDS_Edge& e : edges) w.Add(e);
+  BRep_Builder bb;
+  TopoDS_Face f;
+  bb.MakeFace(f, S, 1e-7);
+  bb.Add(f, w.Wire());
+  return f;
+}
+
 // A bicubic patch over [0, 1] x [0, 1] whose corner vertex at (1, 1) lies a little beyond
 // the patch's corner (within its edges' tolerance), the two edges there running out to it,
 // as on small B-spline faces of IGES parts: the projection of that vertex lands on the
@@ -872,15 +884,10 @@ TopoDS_Shape patch_with_corner_beyond() {
     bb.UpdateEdge(e, kEdgeTol);
     return e;
   };
-  BRepBuilderAPI_MakeWire w;
-  w.Add(edge(side(true), v10, v11));
-  w.Add(edge(side(false), v11, v01));
-  w.Add(edge(S->UIso(0.0)->Reversed(), v01, v00));
-  w.Add(edge(S->VIso(0.0), v00, v10));
-  TopoDS_Face f;
-  bb.MakeFace(f, S, 1e-7);
-  bb.Add(f, w.Wire());
-  return f;
+  return face_of_edges(S, {edge(side(true), v10, v11),
+                            edge(side(false), v11, v01),
+                            edge(S->UIso(0.0)->Reversed(), v01, v00),
+                            edge(S->VIso(0.0), v00, v10)});
 }
 
 TEST(OcctImportSweeps, PatchCornerBeyondItsSidesStaysOnThePatch) {
@@ -948,15 +955,10 @@ TopoDS_Shape patch_with_vertex_below_corner(bool iso_next, double below) {
     }
     next = GeomAPI_PointsToBSpline(pts, 3, 8, GeomAbs_C2, 1e-9).Curve();
   }
-  BRepBuilderAPI_MakeWire w;
-  w.Add(edge(new Geom_TrimmedCurve(S->UIso(1.0), 0.0, 1.0 - below), v10, v1));
-  w.Add(edge(next, v1, v01));
-  w.Add(edge(S->UIso(0.0)->Reversed(), v01, v00));
-  w.Add(edge(S->VIso(0.0), v00, v10));
-  TopoDS_Face f;
-  bb.MakeFace(f, S, 1e-7);
-  bb.Add(f, w.Wire());
-  return f;
+  return face_of_edges(S, {edge(new Geom_TrimmedCurve(S->UIso(1.0), 0.0, 1.0 - below), v10, v1),
+                            edge(next, v1, v01),
+                            edge(S->UIso(0.0)->Reversed(), v01, v00),
+                            edge(S->VIso(0.0), v00, v10)});
 }
 
 TEST(OcctImportSweeps, UsesMeetAtAVertexOffTheCornerWithinTolerance) {
