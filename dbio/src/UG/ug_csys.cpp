@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dbio/src/UG/ug_dispatch.h"
 #include "dbio/src/UG/ug_attr_names.h"
+#include "dbio/src/UG/ug_dispatch.h"
 #include "dbio/src/UG/ug_report.h"
 #include "dbio/src/UG/ug_write_state.h"
 #include "framework/options.h"
@@ -18,11 +18,6 @@
 #include "platform/nxopen/uf.h"
 
 namespace {
-
-void fail_message(int status, char message[NXK_TEXT_BUFSIZE]) {
-  if (UF_get_fail_message(status, message) != 0)
-    std::snprintf(message, NXK_TEXT_BUFSIZE, "Unable to obtain UF error message");
-}
 
 void transpose(const double m[9], double t[9]) {
   for (int i = 0; i < 3; ++i)
@@ -39,8 +34,7 @@ int create_matrix_ug(const double m[9], tag_t* matrix) {
   if (UF_MTX3_initialize(x, y, values) != 0) return -1;
   if (const int s = UF_CSYS_create_matrix(values, matrix)) {
     char message[NXK_TEXT_BUFSIZE];
-    fail_message(s, message);
-    progress_error("Error %d creating matrix - %s \n", s, message);
+    progress_error("Error %d creating matrix - %s \n", s, uf_fail_text(s, message));
     run_status.write_status = 1;
     *matrix = 0;
     return -1;
@@ -62,8 +56,7 @@ int create_csys_ug(const double origin[3], const double m[9], tag_t* csys) {
   if (create_matrix_ug(m, &matrix) != 0) return -1;
   if (const int s = UF_CSYS_create_csys(origin, matrix, csys)) {
     char message[NXK_TEXT_BUFSIZE];
-    fail_message(s, message);
-    progress_error("Error %d creating CSYS - %s \n", s, message);
+    progress_error("Error %d creating CSYS - %s \n", s, uf_fail_text(s, message));
     run_status.write_status = 1;
     *csys = 0;
     return -1;

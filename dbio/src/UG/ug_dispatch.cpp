@@ -511,9 +511,7 @@ void set_work_layer_ug(int layer) {
   const int s = UF_LAYER_set_status(l, UF_LAYER_WORK_LAYER);
   if (s != 0) {
     char message[NXK_TEXT_BUFSIZE];
-    if (UF_get_fail_message(s, message) != 0)
-      std::snprintf(message, sizeof message, "Unable to obtain UF error message");
-    progress_error("Error %d setting work layer - %s \n", s, message);
+    progress_error("Error %d setting work layer - %s \n", s, uf_fail_text(s, message));
     progress_error("Objects will appear on incorrect layers\n");
     run_status.write_status = 1;
   }

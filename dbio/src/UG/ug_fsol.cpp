@@ -23,9 +23,7 @@ bool diags() { return write_options.poly_diags != 0; }
 
 void nx_error(int status) {
   char message[NXK_TEXT_BUFSIZE];
-  if (UF_get_fail_message(status, message) != 0)
-    std::snprintf(message, sizeof message, "Unable to obtain UF error message");
-  progress_error("Error code %d, %s\n", status, message);
+  progress_error("Error code %d, %s\n", status, uf_fail_text(status, message));
 }
 
 // One NX facet of the positions (and normals, when given) of these vertices.
