@@ -41,13 +41,6 @@ struct ug_dispatch : ug_fixture {
     UF_OBJ_ask_name(b.slot(id).second_id, name);
     return name;
   }
-  // The arguments of the calls to `routine`, in order.
-  static std::vector<std::string> args_of(const std::string& routine) {
-    std::vector<std::string> out;
-    for (const nxk_call_record& r : nxk_calls())
-      if (r.routine == routine) out.push_back(r.args);
-    return out;
-  }
 };
 
 TEST_F(ug_dispatch, tags_become_clean_names) {

@@ -93,12 +93,6 @@ struct ug_faces : ug_fixture {
     EXPECT_EQ(read_prt(path("t.prt"), &records), 0);
     return records;
   }
-  static std::vector<std::string> args_of(const std::string& routine) {
-    std::vector<std::string> out;
-    for (const nxk_call_record& r : nxk_calls())
-      if (r.routine == routine) out.push_back(r.args);
-    return out;
-  }
   int write(int id, tag_t* tag) { return wr_trimmed_face_ug(&b.block, id, tag); }
 };
 

@@ -64,12 +64,6 @@ struct ug_surfaces : ug_fixture {
     EXPECT_EQ(read_prt(path("f.prt"), &records), 0);
     return records;
   }
-  static std::vector<std::string> args_of(const std::string& routine) {
-    std::vector<std::string> out;
-    for (const nxk_call_record& r : nxk_calls())
-      if (r.routine == routine) out.push_back(r.args);
-    return out;
-  }
 };
 
 // Dense samples of a psurface over its knot ranges; f(point) is the closed form's error.

@@ -84,6 +84,13 @@ std::vector<std::string> ug_fixture::routines() {
 
 bool ug_fixture::called(const std::string& routine) { return call_index(routine) >= 0; }
 
+std::vector<std::string> ug_fixture::args_of(const std::string& routine) {
+  std::vector<std::string> out;
+  for (const nxk_call_record& r : nxk_calls())
+    if (r.routine == routine) out.push_back(r.args);
+  return out;
+}
+
 int ug_fixture::call_index(const std::string& routine) {
   const auto& calls = nxk_calls();
   for (size_t i = 0; i < calls.size(); ++i)

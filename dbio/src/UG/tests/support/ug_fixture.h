@@ -26,6 +26,8 @@ struct ug_fixture : ::testing::Test {
   static bool called(const std::string& routine);
   // Position of the first call of `routine` in the call log, -1 when none.
   static int call_index(const std::string& routine);
+  // The arguments of the calls to `routine`, in order.
+  static std::vector<std::string> args_of(const std::string& routine);
   // The records of a part file, ASSERTed valid by the caller through the result.
   static int read_prt(const std::string& file, std::vector<nxk_prt_record>* records);
   // The first record of `kind` (null when none).
