@@ -216,3 +216,65 @@ int UF_MODL_create_face_offset(const char* thickness, nx_list_p faces, tag_t* fe
 
 // The origin and unit direction of a datum axis feature (kind 1), or of a datum axis (196).
 int UF_MODL_ask_datum_axis_parms(tag_t axis, double origin[3], double direction[3]);
+
+// ---- features on whole bodies ----
+// Each makes a feature (types.md's payloads); texts make expressions as the primitives'
+// lengths do. 990002 for a body argument that is no solid of the work part.
+// Cuts solid `body` by a plane: a datum plane (197) or its feature, a plane (46) or a planar
+// face (70/2, its normal out of its body; other faces 990003). Direction 0 cuts away the side
+// the normal points to, 1 the other side. The body keeps its tag and becomes the first of
+// the pieces left (the others new bodies). 670030 when the plane does not cut the body
+// (it lies on one side, or only touches it): nothing changes. [out] the feature, whose
+// objects are the pieces and whose input is the tool.
+int UF_MODL_trim_body(tag_t body, tag_t tool, int direction, tag_t* feature);
+// Records a sheet or solid body `tool` sewn onto solid `body` (reverse 0 or 1); the body
+// keeps its shape and the tool stays. 670030 when the tool's box lies apart from the body's.
+int UF_MODL_patch_body(tag_t body, tag_t tool, int reverse, tag_t* feature);
+// Records a blend on edges of one solid, radii per edge: the default radius (an expression
+// text, not empty), each edge's non-empty texts and its radius points' radii make
+// expressions; the cliff flag 0 or 1, positions 0 to 1, the option bytes and the value are
+// kept. Texts are read to the end of their fields. 990008 for no edges or a value out of
+// range, 990002 for an edge of another kind or body.
+int UF_MODL_create_edge_blend(const nx_edge_blend_data* data, tag_t* feature);
+// A mirrored copy of solid `body` in a plane (as UF_MODL_trim_body's tools): a new body on
+// the body's layer and in its colour, the feature's object; the body stays.
+int UF_MODL_create_mirror_body(tag_t body, tag_t plane, tag_t* feature);
+// Scales solid `body` in place about the WCS origin by the value of `scale` (above 0; type
+// NXK_SCALE_ABOUT_WCS only, else 990008).
+int UF_MODL_create_uniform_scale(tag_t body, int type, const char* scale, tag_t* feature);
+
+// ---- instance sets ----
+// Recorded sets of instances of the list's features (features of the work part; 990002 for
+// other objects, 990008 for an empty list): the body keeps its shape. The set's body is the
+// first listed feature's body (none when no feature has one); its inputs the expressions,
+// then the features. Method 0 only; counts are whole numbers from 1 (else 990008).
+// `number` instances `angle` degrees apart about the axis through origin along direction.
+int UF_MODL_create_circular_iset(int method, const double origin[3], const double direction[3],
+                                 const char* number, const char* angle, nx_list_p features,
+                                 tag_t* feature);
+// number_x by number_y instances distance_x and distance_y apart along the WCS's X and Y.
+int UF_MODL_create_linear_iset(int method, const char* number_x, const char* distance_x,
+                               const char* number_y, const char* distance_y, nx_list_p features,
+                               tag_t* feature);
+
+// ---- sweeps ----
+// A solid of a closed planar section (as UF_MODL_create_extrusion's profile) swept along a
+// straight guide: lines of the work part along one straight line, the guide spanning from
+// the first line's start to the farthest end the other way; the section moves by that span
+// (a guide of other curves, or bent, 990003). Taken only as callers pass them, else 990003:
+// no spine (null or no strings), orientation method 2 with a direction (not zero), scaling
+// method 1 of 1.0, alignment 1, interpolation 2, body type 1, UF_NULLSIGN; tolerances above
+// 0. [out] the feature, whose objects are the new body and inputs the section's curves,
+// then the guide's.
+int UF_MODL_create_sweep(const nx_string_list* guide, const nx_string_list* section,
+                         const nx_string_list* spine, const nx_sweep_method* orientation,
+                         const nx_sweep_method* scaling, const int* alignment,
+                         const int* interpolation, const int* body_type, int sign,
+                         const double tolerances[3], tag_t* feature);
+// The same solid of the curves of `objects` along the lines of `guides`; the two limits are
+// expressions kept (inputs before the curves), the body spans the whole guide. No trim
+// (null), solid_body 1, UF_NULLSIGN, else 990003; the region point is not read. [out] a new
+// list (UF_MODL_delete_list) of the one feature made.
+int UF_MODL_create_extrusion_path1(nx_list_p objects, nx_list_p guides, const void* trim,
+                                   char* const limits[2], const double region_point[3],
+                                   int solid_body, int sign, nx_list_p* features);

@@ -118,7 +118,17 @@ constexpr int NXK_FEATURE_CHAMFER = 31;     // recorded, on edges
 constexpr int NXK_FEATURE_FACE_TAPER = 32;  // recorded, on faces
 constexpr int NXK_FEATURE_HOLLOW = 33;      // recorded, on faces
 constexpr int NXK_FEATURE_FACE_OFFSET = 34; // recorded, on faces
-constexpr int NXK_FEATURE_LAST = NXK_FEATURE_FACE_OFFSET;
+// Body and instance features (40-48).
+constexpr int NXK_FEATURE_TRIM_BODY = 40;       // real: a body cut by a plane
+constexpr int NXK_FEATURE_PATCH_BODY = 41;      // recorded: a sheet sewn on a solid
+constexpr int NXK_FEATURE_EDGE_BLEND = 42;      // recorded, on edges, radii per edge
+constexpr int NXK_FEATURE_MIRROR_BODY = 43;     // real: a mirrored copy
+constexpr int NXK_FEATURE_UNIFORM_SCALE = 44;   // real: the body scaled about the WCS origin
+constexpr int NXK_FEATURE_CIRCULAR_ISET = 45;   // recorded: instances about an axis
+constexpr int NXK_FEATURE_LINEAR_ISET = 46;     // recorded: instances along the WCS's X and Y
+constexpr int NXK_FEATURE_SWEEP = 47;           // real: a section along a straight guide
+constexpr int NXK_FEATURE_SWEEP_ALONG_GUIDE = 48;  // real: as the sweep
+constexpr int NXK_FEATURE_LAST = NXK_FEATURE_SWEEP_ALONG_GUIDE;
 
 // ---- feature signs: how a new primitive meets the part's last solid ----
 constexpr int UF_NULLSIGN = 0;   // stands alone
@@ -359,3 +369,45 @@ struct nx_curve_conic {
 // A curve evaluator (UF_EVAL), session-owned until UF_EVAL_free.
 struct nx_eval;
 using nx_eval_p = nx_eval*;
+
+// ---- edge blends (UF_MODL_create_edge_blend) ----
+// A radius along an edge: an expression text and the position along the edge (0 to 1).
+struct nx_blend_radius_point {
+  char radius[NXK_TEXT_BUFSIZE] = {};
+  double position = 0.0;
+};
+// One edge of an edge blend: the edge, a second edge (0 none), its texts ("" none) and its
+// radius points (n_points 0: the default radius).
+struct nx_blend_edge {
+  tag_t edge = NULL_TAG;
+  tag_t edge2 = NULL_TAG;
+  int n_points = 0;
+  char text1[NXK_TEXT_BUFSIZE] = {};
+  char text2[NXK_TEXT_BUFSIZE] = {};
+  nx_blend_radius_point* points = nullptr;
+};
+// An edge blend: the cliff flag (0 or 1), five option bytes and a value kept as given, the
+// default radius text and the edges.
+struct nx_edge_blend_data {
+  int cliff_edge = 0;
+  char option_a = 0;
+  char option_b = 0;
+  double value = 0.0;
+  char default_radius[NXK_TEXT_BUFSIZE] = {};
+  char option_c = 0;
+  char option_d = 0;
+  char option_e = 0;
+  int n_edges = 0;
+  nx_blend_edge* edges = nullptr;
+};
+
+// ---- sweeps (UF_MODL_create_sweep) ----
+// A law of a sweep: orientation method 2 with a fixed direction in values; scaling method 1
+// with the scale in values[0].
+constexpr int NXK_SWEEP_ORIENT_FIXED = 2;
+constexpr int NXK_SWEEP_SCALE_CONSTANT = 1;
+constexpr int NXK_SCALE_ABOUT_WCS = 2;  // UF_MODL_create_uniform_scale's type: about the WCS origin
+struct nx_sweep_method {
+  int method = 0;
+  double values[3] = {0, 0, 0};
+};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <set>
 
 #include "platform/nxopen/bodies/kernel.h"
@@ -27,7 +28,8 @@ const char* kind_name(int kind) {
                                 "T_SLOT", "DOVE_TAIL_SLOT", "CYL_POCKET", "RECT_POCKET",
                                 "RECT_PAD", "RECT_GROOVE", "BALL_GROOVE", "U_GROOVE", "EXTRUDED",
                                 "REVOLVED", "BLEND", "CHAMFER", "TAPER", "HOLLOW", "OFFSET"};
-  return kind >= 1 && kind <= NXK_FEATURE_LAST ? names[kind] : "FEATURE";
+  if (const char* word = nxk_body_feature_word(kind)) return word;
+  return kind >= 1 && kind < static_cast<int>(std::size(names)) ? names[kind] : "FEATURE";
 }
 
 // The feature's first object when it is an alive body, else null.
@@ -106,7 +108,7 @@ int UF_MODL_ask_feat_faces(tag_t feature, nx_list_p* faces) {
   if (int s = feature_arg(feature, &f, &p)) return c.done(s);
   auto l = std::make_unique<nx_list>();
   if ((f->geom.ints[0] >= NXK_FEATURE_BOSS && f->geom.ints[0] <= NXK_FEATURE_U_GROOVE) ||
-      f->geom.ints[0] >= NXK_FEATURE_BLEND) {
+      (f->geom.ints[0] >= NXK_FEATURE_BLEND && !nxk_feature_makes_shape(f->geom.ints[0]))) {
     // A recorded feature made no faces: its faces are the faces it was placed on.
     for (size_t i = static_cast<size_t>(f->geom.ints[1]); i < f->geom.refs.size(); ++i) {
       auto it = p->objects.find(f->geom.refs[i]);

@@ -975,3 +975,38 @@ int UF_MODL_create_face_offset(const char* thickness, nx_list_p faces, tag_t* fe
   return recorded_on("UF_MODL_create_face_offset", NXK_FEATURE_FACE_OFFSET, {thickness}, faces,
                      UF_solid_face_subtype, {}, feature);
 }
+
+// ---- shared by the feature files ----
+
+bool nxk_is_solid(const nxk_object& o) { return is_solid(o); }
+
+void nxk_rebind_body(nxk_part* p, nxk_object* o, int ps) { rebind(p, o, ps); }
+
+int nxk_clash_code(int target, int tool) { return clash_code(target, tool); }
+
+double nxk_kernel_volume(int body) { return kernel_volume(body); }
+
+int nxk_profile_sweep(nxk_part* p, const std::vector<tag_t>& curves, const double vector_m[3],
+                      int* body, std::vector<int>* curve_pids) {
+  *body = 0;
+  // The profile reader takes a session list.
+  auto l = std::make_unique<nx_list>();
+  l->items = curves;
+  nx_list* key = l.get();
+  nxk_state().lists[key] = std::move(l);
+  profile pr;
+  int s = read_profile(p, key, &pr);
+  nxk_state().lists.erase(key);
+  if (s) return s;
+  auto move = [](int) { return 0; };
+  auto grow = [&](int b) {
+    int lateral = 0, err = 0;
+    SWEENT(&b, vector_m, &lateral, &err);
+    nxk_kernel_delete({lateral});
+    return err;
+  };
+  s = profile_solid(pr, move, grow, body);
+  nxk_kernel_delete(pr.curves);
+  if (!s) *curve_pids = pr.pids;
+  return s;
+}

@@ -2,6 +2,7 @@
 // Kernel helpers of the body routines: list items, components, object arguments. Internal
 // to platform/nxopen.
 
+#include <string>
 #include <vector>
 
 #include "platform/nxopen/core/state.h"
@@ -19,3 +20,32 @@ int nxk_kernel_body_of(int entity);
 int nxk_body_arg(tag_t tag, nxk_object** o, nxk_part** p);
 // A face (subtype 2) or edge (3) object: 0, 990001, 990010 or 990002.
 int nxk_topo_arg(tag_t tag, int subtype, nxk_object** o, nxk_part** p);
+
+// ---- shared by the feature files ----
+// Whether o is an alive solid body object with its kernel body.
+bool nxk_is_solid(const nxk_object& o);
+// Gives body object o kernel body ps in place of its used-up one (its faces and edges go).
+void nxk_rebind_body(nxk_part* p, nxk_object* o, int ps);
+// Clash of two kernel solids: 1 shared volume, 2 apart, 3 touching; 0 when the kernel
+// cannot tell.
+int nxk_clash_code(int target, int tool);
+// Volume of a kernel body (m^3; 0 on an error).
+double nxk_kernel_volume(int body);
+// A solid of the closed planar profile of `curves` (curves of part p) swept along
+// `vector_m` (metres): 0 with the kernel body and the curves' pids, or a status.
+int nxk_profile_sweep(nxk_part* p, const std::vector<tag_t>& curves, const double vector_m[3],
+                      int* body, std::vector<int>* curve_pids);
+
+// ---- body and instance features (body_features.cpp) ----
+// The kind word of a feature kind of body_features.cpp, else null.
+const char* nxk_body_feature_word(int kind);
+// Whether features of `kind` (40 and on) made or changed their body's shape, so that their
+// faces are their body's.
+bool nxk_feature_makes_shape(int kind);
+// Checks the settings and inputs of a FEATURE payload of a kind of body_features.cpp
+// against each other: 1, or 0 with *why. Other kinds: 1.
+int nxk_body_feature_valid(const nxk_geom& g, std::string* why);
+// The payload to save of a feature of a kind whose inputs come in groups (edge blends,
+// sweeps): the groups whose objects are gone left out, counts to match. False for other
+// kinds.
+bool nxk_body_feature_saved(const nxk_part& p, const nxk_object& f, nxk_geom* out);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/nxopen/bodies/kernel.h"
 #include "platform/nxopen/geom/geom.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_legacy.h"
@@ -597,6 +598,7 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
     if (g.ints.size() != 2 || g.ints[0] < NXK_FEATURE_DATUM_AXIS || g.ints[0] > NXK_FEATURE_LAST ||
         g.ints[1] < 0 || static_cast<size_t>(g.ints[1]) > g.refs.size())
       return bad("a FEATURE's kind or object count is not valid");
+    if (!nxk_body_feature_valid(g, why)) return 0;
   } else if (k == "FACETS" && o.type == UF_faceted_model_type) {
     if (g.ints.size() < 2 || g.refs.size() > 1 || g.ints[0] < 0 || (g.ints[1] != 0 && g.ints[1] != 1))
       return bad("a FACETS holds its facet count and state");

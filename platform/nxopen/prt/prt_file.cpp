@@ -312,6 +312,7 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
         g.refs.push_back(o.geom.refs[i]);
         if (static_cast<int>(i) < o.geom.ints[1]) ++objects;
       }
+      if (nxk_body_feature_saved(p, o, &g)) objects = g.ints[1];
       out += payload_line(o.pid, g, {o.geom.ints[0], objects});
       if (o.seq && o.seq != o.pid)
         out += "F " + std::to_string(o.pid) + " " + std::to_string(o.seq) + "\n";
