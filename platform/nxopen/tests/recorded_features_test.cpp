@@ -288,11 +288,19 @@ TEST_F(bodyfeat, uniform_scales_are_about_the_wcs_origin) {
   EXPECT_EQ(UF_MODL_create_uniform_scale(b, 1, "2", &f), NXK_ERR_INVALID_ARG);
   EXPECT_EQ(f, 0);
   EXPECT_EQ(exps_in_part(), before);  // nothing kept of the refused calls
+  const tag_t top = face_along(b, {0, 0, 1});
   ASSERT_EQ(UF_MODL_create_uniform_scale(b, 2, "s=2", &f), 0);
   EXPECT_EQ(feat_type(f), "SCALE");
   EXPECT_EQ(body_of(f), b);
   EXPECT_NEAR(volume(b), 8000, 1e-6);
   expect_box(b, {20, 0, 0, 40, 20, 20});
+  // A face asked before still stands for the body's face, now at z = 20.
+  int type = 0, sense = 0;
+  double point[3], dir[3], fbox[6], r = 0, rr = 0;
+  ASSERT_EQ(UF_MODL_ask_face_data(top, &type, point, dir, fbox, &r, &rr, &sense), 0);
+  EXPECT_NEAR(point[2], 20, 1e-9);
+  EXPECT_NEAR(fbox[0], 20, 1e-9);
+  EXPECT_NEAR(fbox[3], 40, 1e-9);
   EXPECT_EQ(UF_MODL_delete_exp("s"), NXK_ERR_IN_USE);
   // A WCS at (20, 0, 0): halving keeps that corner.
   const double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, origin[3] = {20, 0, 0};
@@ -303,6 +311,29 @@ TEST_F(bodyfeat, uniform_scales_are_about_the_wcs_origin) {
   ASSERT_EQ(UF_MODL_create_uniform_scale(b, 2, "s/4", &f), 0);
   expect_box(b, {20, 0, 0, 30, 10, 10});
   EXPECT_NEAR(volume(b), 1000, 1e-6);
+}
+
+TEST_F(bodyfeat, inch_parts_cut_mirror_scale_and_sweep_in_inches) {
+  tag_t inch = 0;
+  ASSERT_EQ(UF_PART_new(path("inch.prt").c_str(), UF_PART_english, &inch), 0);
+  const tag_t b = block({0, 0, 0}, "2", "1", "1");
+  tag_t f = 0;
+  ASSERT_EQ(UF_MODL_trim_body(b, dplane({1.5, 0, 0}, {1, 0, 0}), 0, &f), 0);
+  expect_box(b, {0, 0, 0, 1.5, 1, 1});
+  ASSERT_EQ(UF_MODL_create_mirror_body(b, dplane({3, 0, 0}, {1, 0, 0}), &f), 0);
+  expect_box(body_of(f), {4.5, 0, 0, 6, 1, 1});
+  ASSERT_EQ(UF_MODL_create_uniform_scale(b, 2, "2", &f), 0);
+  expect_box(b, {0, 0, 0, 3, 2, 2});
+  std::vector<tag_t> ids = polygon({{10, 0, 0}, {11, 0, 0}, {11, 1, 0}, {10, 1, 0}});
+  ids.insert(ids.begin(), line({10, 0, 0}, {10, 0, 2}));
+  int counts[2] = {1, 4}, dirs[2] = {1, 1};
+  nx_string_list g{1, &counts[0], &dirs[0], ids.data()}, s{1, &counts[1], &dirs[1], ids.data() + 1};
+  nx_sweep_method orient{NXK_SWEEP_ORIENT_FIXED, {0, 0, 1}}, scale{NXK_SWEEP_SCALE_CONSTANT, {1, 0, 0}};
+  const int align = 1, interp = 2, type = 1;
+  const double tol[3] = {0.01, 0.01, 0.01};
+  ASSERT_EQ(UF_MODL_create_sweep(&g, &s, nullptr, &orient, &scale, &align, &interp, &type,
+                                 UF_NULLSIGN, tol, &f), 0);
+  expect_box(body_of(f), {10, 0, 0, 11, 1, 2});
 }
 
 TEST_F(bodyfeat, sweeps_along_straight_guides_in_closed_form) {
