@@ -129,24 +129,36 @@ constexpr double kPi = std::numbers::pi;
 
 TEST_F(bodyfeat, trims_by_planes_and_faces_in_closed_form) {
   const double r2 = std::sqrt(0.5);
+  // The plane as a datum plane, a plane object or a datum plane's feature.
+  enum tool_kind { datum, plane, datum_feature };
+  auto tool = [&](tool_kind k, pt o, pt n) {
+    tag_t t = 0;
+    if (k == datum) return dplane(o, n);
+    if (k == plane) EXPECT_EQ(UF_MODL_create_plane(o.data(), n.data(), &t), 0);
+    else EXPECT_EQ(UF_MODL_create_fixed_dplane(o.data(), n.data(), &t), 0);
+    return t;
+  };
   struct row {
     const char* name;
+    tool_kind kind;
     pt plane_point, normal;
     int direction;
     double volume;
     std::array<double, 6> box;
   } rows[] = {
       // Direction 0 cuts away the side the normal points to.
-      {"x=10 keep below", {10, 0, 0}, {1, 0, 0}, 0, 2000, {0, 0, 0, 10, 20, 10}},
-      {"x=10 keep above", {10, 0, 0}, {1, 0, 0}, 1, 4000, {10, 0, 0, 30, 20, 10}},
+      {"x=10 keep below", datum, {10, 0, 0}, {1, 0, 0}, 0, 2000, {0, 0, 0, 10, 20, 10}},
+      {"x=10 keep above", datum, {10, 0, 0}, {1, 0, 0}, 1, 4000, {10, 0, 0, 30, 20, 10}},
       // x + z <= 10: a wedge of 20 * (10 * 10 / 2).
-      {"slanted", {10, 0, 0}, {r2, 0, r2}, 0, 1000, {0, 0, 0, 10, 20, 10}},
+      {"slanted", datum, {10, 0, 0}, {r2, 0, r2}, 0, 1000, {0, 0, 0, 10, 20, 10}},
+      {"a plane object", plane, {0, 5, 0}, {0, -3, 0}, 0, 4500, {0, 5, 0, 30, 20, 10}},
+      {"a datum plane feature", datum_feature, {0, 0, 2}, {0, 0, 1}, 1, 4800, {0, 0, 2, 30, 20, 10}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     const tag_t b = block({0, 0, 0}, "30", "20", "10");
     tag_t f = 0;
-    ASSERT_EQ(UF_MODL_trim_body(b, dplane(r.plane_point, r.normal), r.direction, &f), 0);
+    ASSERT_EQ(UF_MODL_trim_body(b, tool(r.kind, r.plane_point, r.normal), r.direction, &f), 0);
     EXPECT_EQ(feat_type(f), "TRIM_BODY");
     EXPECT_EQ(body_of(f), b);
     EXPECT_NEAR(volume(b), r.volume, 1e-6 * r.volume);
@@ -246,6 +258,16 @@ TEST_F(bodyfeat, trims_that_cut_nothing_or_take_no_tool_change_nothing) {
     EXPECT_NEAR(volume(b), 6000, 1e-6);
     EXPECT_TRUE(alive(edge));  // the body's topology is untouched
   }
+  // The outside status armed as a fault: nothing cut either.
+  ASSERT_EQ(nxk_fault("UF_MODL_trim_body", 1, NXK_TOOL_OUTSIDE, 0), 0);
+  tag_t f = 7;
+  EXPECT_EQ(UF_MODL_trim_body(b, dplane({0, 0, 5}, {0, 0, 1}), 0, &f), NXK_TOOL_OUTSIDE);
+  EXPECT_EQ(f, 0);
+  EXPECT_EQ(nxk_calls().back().routine, "UF_MODL_trim_body");
+  EXPECT_EQ(nxk_calls().back().injected, 1);
+  EXPECT_NEAR(volume(b), 6000, 1e-6);
+  ASSERT_EQ(UF_MODL_trim_body(b, dplane({0, 0, 5}, {0, 0, 1}), 0, &f), 0);
+  EXPECT_NEAR(volume(b), 3000, 1e-6);
 }
 
 TEST_F(bodyfeat, mirrors_copy_the_body_across_the_plane) {
