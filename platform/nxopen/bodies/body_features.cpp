@@ -677,6 +677,7 @@ int nxk_body_feature_valid(const nxk_geom& g, std::string* why) {
     *why = w;
     return 0;
   };
+  if (!nxk_feature_word(kind)) return bad("a FEATURE's kind is not known");
   switch (kind) {
     case NXK_FEATURE_TRIM_BODY:
       if (r.size() != 7 || !flag(r[0]) || inputs > 1) return bad("a TRIM_BODY holds a flag, a plane and at most its tool");

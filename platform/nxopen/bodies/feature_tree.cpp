@@ -20,7 +20,9 @@ int feature_arg(tag_t tag, nxk_object** f, nxk_part** p) {
 
 int key(const nxk_object& f) { return f.seq ? f.seq : f.pid; }
 
-const char* kind_name(int kind) {
+}  // namespace
+
+const char* nxk_feature_word(int kind) {
   static const char* names[] = {"",         "DATUM_AXIS", "DATUM_PLANE", "DATUM_CSYS",
                                 "COMPOSITE_CURVE", "REVOLVED", "BLOCK", "CYLINDER", "CONE",
                                 "SPHERE", "UNITE", "INTERSECT", "SUBTRACT", "BOSS", "SIMPLE_HOLE",
@@ -29,7 +31,14 @@ const char* kind_name(int kind) {
                                 "RECT_PAD", "RECT_GROOVE", "BALL_GROOVE", "U_GROOVE", "EXTRUDED",
                                 "REVOLVED", "BLEND", "CHAMFER", "TAPER", "HOLLOW", "OFFSET"};
   if (const char* word = nxk_body_feature_word(kind)) return word;
-  return kind >= 1 && kind < static_cast<int>(std::size(names)) ? names[kind] : "FEATURE";
+  return kind >= 1 && kind < static_cast<int>(std::size(names)) ? names[kind] : nullptr;
+}
+
+namespace {
+
+const char* kind_name(int kind) {
+  const char* word = nxk_feature_word(kind);
+  return word ? word : "FEATURE";
 }
 
 // The feature's first object when it is an alive body, else null.

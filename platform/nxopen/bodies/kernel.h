@@ -36,6 +36,9 @@ double nxk_kernel_volume(int body);
 int nxk_profile_sweep(nxk_part* p, const std::vector<tag_t>& curves, const double vector_m[3],
                       int* body, std::vector<int>* curve_pids);
 
+// The kind word of a feature kind ("BLOCK", "TRIM_BODY" ...), null for a kind not known.
+const char* nxk_feature_word(int kind);
+
 // ---- body and instance features (body_features.cpp) ----
 // The kind word of a feature kind of body_features.cpp, else null.
 const char* nxk_body_feature_word(int kind);
@@ -43,7 +46,7 @@ const char* nxk_body_feature_word(int kind);
 // faces are their body's.
 bool nxk_feature_makes_shape(int kind);
 // Checks the settings and inputs of a FEATURE payload of a kind of body_features.cpp
-// against each other: 1, or 0 with *why. Other kinds: 1.
+// against each other, and that the kind is known: 1, or 0 with *why.
 int nxk_body_feature_valid(const nxk_geom& g, std::string* why);
 // The payload to save of a feature of a kind whose inputs come in groups (edge blends,
 // sweeps): the groups whose objects are gone left out, counts to match. False for other

@@ -811,6 +811,13 @@ TEST_F(bodyfeat_file, broken_references_and_counts_are_refused) {
     broken[i] = text;
     EXPECT_EQ(nxk_read_part_text(joined(broken), &recs, &fault), NXK_ERR_BAD_PART_FILE);
     EXPECT_NE(fault.find("line " + std::to_string(i + 1)), std::string::npos) << fault;
+    // A kind between the known ones.
+    bw = w;
+    bw[4] = "37";
+    text.clear();
+    for (const std::string& x : bw) text += (text.empty() ? "" : " ") + x;
+    broken[i] = text;
+    EXPECT_EQ(nxk_read_part_text(joined(broken), &recs, &fault), NXK_ERR_BAD_PART_FILE);
   }
 }
 
