@@ -233,3 +233,86 @@ TEST_F(faces_test, ChamferFlipAgainstTheSourceFace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(faces_test, ReferenceCentrePointsOnlyWithDiagnostics) {
+  for (int diags : {0, 1}) {
+    SCOPED_TRACE(diags);
+    write_options.feat_diags = diags;
+    const int prim = fillet_psol(info({}, {}, {}, {square_face({50, 25, 20}, 2)}));
+    int flag = 0;
+    nx_list_p list = nullptr;
+    ASSERT_EQ(find_feature_faces_ug(&block, block.count, prim, body, &flag, &list), 0);
+    UF_MODL_delete_list(&list);
+    ASSERT_EQ(alive(UF_point_type), diags);
+    if (!diags) continue;
+    tag_t pt = 0;
+    ASSERT_EQ(UF_MODL_ask_object(UF_point_type, 0, &pt), 0);
+    char name[NXK_TEXT_BUFSIZE] = "";
+    ASSERT_EQ(UF_OBJ_ask_name(pt, name), 0);
+    EXPECT_EQ(std::string(name), "F" + std::to_string(prim) + "FACE0");
+  }
+}
+
+TEST_F(faces_test, ListsAndProbesGoWhenAFaceSearchCallFails) {
+  auto* c = create_cone(-1);
+  auto* g = new gco::pgrve();
+  g->feature = info({}, {face(add(GCO_CONE, c), {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}})}, {}, {}, {0, 0, 0}, {0, 0, 1});
+  const int groove = psol(18, g);
+  const int refs = fillet_psol(info({}, {}, {}, {square_face({50, 25, 20}, 2)}));
+  auto* ch = new gco::pchmf();
+  ch->feature = info({edge({0, 0.5, 0}, {100, 0.5, 0})}, {}, {}, {square_face({50, 0, -5}, 2)});
+  const int chamfer = psol(25, ch);
+  tag_t feat = 0;
+  ASSERT_EQ(UF_MODL_ask_object_feat(body, &feat), 0);
+  block.slots[chamfer].second_id = static_cast<int>(feat);
+  struct row {
+    const char* name;
+    int which;  // 0 groove, 1 feature faces, 2 chamfer
+    const char* fault;
+    int k;
+    const char* logged;
+  } rows[] = {{"groove: face type", 0, "UF_MODL_ask_face_type", 3, "Failure asking face type"},
+              {"faces: bounding box", 1, "UF_MODL_ask_bounding_box", 2, "Failure to ask body face bounding box"},
+              {"faces: adding", 1, "UF_MODL_put_list_item", 1, "Failure to add to feature face list"},
+              {"chamfer: face properties", 2, "UF_MODL_ask_face_props", 1, "Failure to ask face properties"}};
+  for (const row& w : rows) {
+    SCOPED_TRACE(w.name);
+    ASSERT_EQ(nxk_fault(w.fault, w.k, 990008, 0), 0);
+    tag_t f = 0;
+    int flag = 0;
+    nx_list_p list = nullptr;
+    int s = 0;
+    if (w.which == 0) s = find_groove_face_ug(&block, block.count, groove, body, &f);
+    if (w.which == 1) s = find_feature_faces_ug(&block, block.count, refs, body, &flag, &list);
+    if (w.which == 2) s = check_chamfer_flip_ug(&block, block.count, chamfer, 0, 1, &flag);
+    nxk_clear_faults();
+    EXPECT_EQ(s, 990008);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_TRUE(logged(w.logged)) << log();
+    EXPECT_EQ(alive(UF_point_type), 0);
+    EXPECT_EQ(leftovers(), kClean);
+  }
+}
+
+TEST_F(faces_test, ABadPrimitiveIdFailsEverySearch) {
+  const int plane_id = plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  for (int prim : {plane_id, 0, -3, 9999}) {
+    SCOPED_TRACE(prim);
+    tag_t f1 = 0, f2 = 0;
+    int flag = 0, n = 0, ribbon = 0;
+    nx_list_p list = nullptr;
+    std::vector<int> orient;
+    EXPECT_EQ(find_placement_face_ug(&block, block.count, prim, body, &f1), -1);
+    EXPECT_EQ(find_feature_faces_ug(&block, block.count, prim, body, &flag, &list), -1);
+    EXPECT_EQ(find_groove_face_ug(&block, block.count, prim, body, &f1), -1);
+    EXPECT_EQ(find_slot_thru_faces_ug(&block, block.count, prim, body, &f1, &f2), -1);
+    EXPECT_EQ(check_chamfer_flip_ug(&block, block.count, prim, 0, 1, &flag), -1);
+    EXPECT_EQ(find_feature_edges_ug(&block, block.count, prim, body, 0, 0, &ribbon, &n, &list, &orient), -1);
+    EXPECT_EQ(list, nullptr);
+  }
+  EXPECT_EQ(leftovers(), kClean);
+}
+
+}  // namespace
