@@ -499,10 +499,10 @@ int find_feature_faces_ug(gco_block* block, int /*count*/, int prim_id, tag_t bo
     }
     bool dup = false;
     for (const auto& k : centres) dup = dup || dist3(k.data(), c.data()) < mm(0.01);
-    if (dup)
-      progress_debug("<FEAT> : Duplicate face %d ignored\n", refs[r]);
-    else
+    if (!dup)
       centres.push_back(c);
+    else if (ugfeat::diags())
+      progress_debug("<FEAT> : Duplicate face %d ignored\n", refs[r]);
   }
   const int k = static_cast<int>(centres.size());
   std::vector<std::pair<tag_t, double>> d;

@@ -26,13 +26,17 @@ struct faces_test : ug_feature_test {
 
 TEST_F(faces_test, PlacementFaceWithinATenthOfAMillimetre) {
   const tag_t top = face_at(body, {50, 25, 20});
+  // The 0.1 mm limit in model units: an inch factor makes it 0.1 / 25.4.
   struct row {
     double z;
+    double units;
     int status;
     tag_t face;
-  } rows[] = {{20.05, 0, top}, {19.95, 0, top}, {20.2, -9999, 0}};
+  } rows[] = {{20.05, 1, 0, top}, {19.95, 1, 0, top}, {20.2, 1, -9999, 0},
+              {20.003, 25.4, 0, top}, {20.005, 25.4, -9999, 0}};
   for (const row& w : rows) {
     SCOPED_TRACE(w.z);
+    run_options.units_factor = w.units;
     tag_t f = 0;
     EXPECT_EQ(find_placement_face_ug(&block, block.count, hole_at({50, 25, w.z}), body, &f), w.status);
     EXPECT_EQ(f, w.face);

@@ -310,6 +310,28 @@ TEST_F(select_test, StatusesOfTheSelection) {
   EXPECT_EQ(leftovers(), kClean);
 }
 
+TEST_F(select_test, AFailedCallStopsTheSelectionAndFreesTheCombinedList) {
+  const int ref = square_face({50, 25, 20}, 2);
+  struct row {
+    const char* fault;
+    int k;
+    const char* logged;
+    size_t lists;  // per-body lists already handed over
+  } rows[] = {{"UF_MODL_ask_body_faces", 2, "Failure to ask body faces", 0},
+              {"UF_MODL_ask_bounding_box", 3, "Failure to ask body face bounding box", 0},
+              {"UF_MODL_ask_face_body", 1, "Failure to ask face body", 2}};
+  for (const row& w : rows) {
+    SCOPED_TRACE(w.fault);
+    ASSERT_EQ(nxk_fault(w.fault, w.k, 990008, 0), 0);
+    const result r = select({ref}, {a, b});
+    nxk_clear_faults();
+    EXPECT_EQ(r.rc, 990008);
+    EXPECT_EQ(r.faces.size(), w.lists);
+    EXPECT_TRUE(logged(w.logged)) << log();
+    EXPECT_EQ(leftovers(), kClean);
+  }
+}
+
 TEST_F(select_test, DiagnosticFaceSolidNeedsRoomInTheBlock) {
   write_options.feat_diags = 1;
   const int ref = square_face({50, 25, 20}, 2);
