@@ -274,7 +274,12 @@ TEST_F(select_test, StatusesOfTheSelection) {
   const tag_t a_top = face_at(a, {50, 25, 20}), b_top = face_at(b, {225, 25, 50});
   {
     SCOPED_TRACE("good");
-    const result r = select({square_face({50, 25, 20}, 2), square_face({50.005, 25, 20}, 2)}, {a, b});
+    const int refs[2] = {square_face({50, 25, 20}, 2), square_face({50.005, 25, 20}, 2)};
+    const int slots = block.count + 1;  // and the psol
+    const result r = select({refs[0], refs[1]}, {a, b});
+    // Without diagnostics: no points, no reference solids in the block.
+    EXPECT_EQ(alive(UF_point_type), 0);
+    EXPECT_EQ(block.count, slots);
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.faces, (std::vector<std::vector<tag_t>>{{a_top}, {}}));
