@@ -67,6 +67,7 @@ TEST_F(edges_test, ParentEdgeCasesMatchTheNxEdgeWithMarksAndOrientation) {
       {"reversed", 1.0, 0.0, 3, 3, 1, -1, true},
       {"runs past the curve's end", -0.5, 0.75, 1, 0, 1, 1, false},
       {"contains the whole curve", 0.25, 0.75, 0, 0, 1, 1, false},
+      {"starts before the curve's start", 0.25, 1.5, 0, 1, 1, 1, false},
   };
   for (const edge_case& c : cases) {
     SCOPED_TRACE(c.name);
