@@ -1,6 +1,7 @@
 // The NX writer's text font file readers on arbitrary contents: the text font mapping file
-// (REZUR numbers and source names) keeps its entry limits, and the name it gives is never
-// empty; the font width file gives finite rows, or leaves the built-in table.
+// (REZUR numbers and source names) keeps its entry limits, and the name it gives is empty
+// only for an empty source name; the font width file gives finite rows, or leaves the
+// built-in table.
 #include <unistd.h>
 
 #include <cmath>
@@ -74,7 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       char name[16] = "abc";
       if (!entries.empty()) std::snprintf(name, sizeof name, "%s", entries[0].source.c_str());
       std::string nx;
-      check(map_text_font_ug(id, name, &nx, 0) == 0 && !nx.empty());
+      check(map_text_font_ug(id, name, &nx, 0) == 0);
+      // Only a source name of its own may be empty: it is used as it is.
+      check(!nx.empty() || (convention == 5 && name[0] == 0));
     }
     check(text_font_map.entries.size() == entries.size());
   }
