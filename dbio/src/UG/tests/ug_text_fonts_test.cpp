@@ -67,7 +67,9 @@ TEST_F(text_font_test, mapping_file_lines_are_stored_or_refused_with_their_warni
       "3 " + std::string(48, 'x') + "\n"
       "4 " + std::string(47, 'y') + "\n" + long_line + "\n"
       "9\tGREEK extra words\r\n");
+  env("QVL_TFONT_DEBUG", "1");
   EXPECT_EQ(nx_of(12), "leroy");
+  EXPECT_TRUE(logged("<FONT_INFO> - REZUR font id '12' mapped to 'leroy'\n")) << log();
   ASSERT_EQ(text_font_map.entries.size(), 4u);
   EXPECT_EQ(text_font_map.entries[1].target, std::string(47, 'y'));
   EXPECT_EQ(nx_of(7), "slimfont");
@@ -171,6 +173,11 @@ TEST_F(text_font_test, source_names_by_convention) {
     EXPECT_STREQ(name, r.name_after) << r.convention << " " << r.name;
   }
   EXPECT_TRUE(logged("Warning - font (Other) not in mapping file (" + path("fonts.map") + ")\n")) << log();
+  EXPECT_FALSE(logged("' mapped to '")) << "traces only with QVL_TFONT_DEBUG";
+  env("QVL_TFONT_DEBUG", "");
+  ug_write_state.block_source = 5;
+  EXPECT_EQ(nx_of(0, "mysk"), "sketchfont");
+  EXPECT_TRUE(logged("<FONT_INFO> - Font 'mysk' mapped to 'sketchfont'\n")) << log();
   // Without a table a convention-5 name is used silently.
   reset_text_font_map();
   write_options.tfont_mapping = 0;
