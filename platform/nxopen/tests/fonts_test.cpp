@@ -100,6 +100,16 @@ TEST_F(font_fixture, answers_and_faults_script_what_add_font_takes) {
   EXPECT_EQ(UF_UGFONT_add_font(table, &pos, "myfont"), 0);
   EXPECT_EQ(pos, 2);
   EXPECT_EQ(nxk_answer("UF_UGFONT_add_font", {1, 1}), NXK_ERR_INVALID_ARG);
+  // The table holds 128 fonts.
+  for (int i = 3; i <= NXK_MAX_FONTS; ++i) {
+    ASSERT_EQ(nxk_answer("UF_UGFONT_add_font", {1}), 0);
+    ASSERT_EQ(UF_UGFONT_add_font(table, &pos, ("f" + std::to_string(i)).c_str()), 0);
+    ASSERT_EQ(pos, i);
+  }
+  ASSERT_EQ(nxk_answer("UF_UGFONT_add_font", {1}), 0);
+  EXPECT_EQ(UF_UGFONT_add_font(table, &pos, "one_more"), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(UF_UGFONT_add_font(table, &pos, "f128"), 0);
+  EXPECT_EQ(pos, NXK_MAX_FONTS);
   // A fault refuses even blockfont.
   ASSERT_EQ(nxk_fault("UF_UGFONT_add_font", 1, NXK_ERR_NO_FONT, 0), 0);
   pos = 5;
