@@ -172,6 +172,7 @@ TEST_F(font_fixture, bad_font_records_are_refused_with_their_line) {
   } rows[] = {
       {"FONTS 2 2 blockfont leroy\n", nullptr},
       {"", nullptr},  // a table without its line is empty
+      {"FONTS 2 1 blockfont\nA 2 1\"T\" i -3 0 5\n", nullptr},  // attributes follow it
       {"FONTS 2 0\n", "line 9: the font count"},
       {"FONTS 2 2 blockfont\n", "line 9: the font count does not match"},
       {"FONTS 2 1 blockfont leroy\n", "line 9: the font count does not match"},
