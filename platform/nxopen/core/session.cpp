@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "platform/nxopen/core/state.h"
+#include "platform/nxopen/uf_fonts.h"
 #include "platform/nxopen/uf_legacy.h"
 #include "platform/nxopen/uf_parts.h"
 #include "platform/nxopen/uf_session.h"
@@ -42,6 +43,7 @@ const fail_text k_texts[] = {
     {NXK_ERR_EXPRESSION, "Expression error"},
     {NXK_ERR_NAME_IN_USE, "Name already in use"},
     {NXK_ERR_NO_SKETCH, "No active sketch"},
+    {NXK_ERR_NO_FONT, "Font is not available"},
     {NXK_ERR_IN_USE, "The object is in use"},
     {NXK_ATTR_RESERVED_TITLE, "Reserved attribute title"},
     {NXK_ATTR_TITLE_EXISTS, "Attribute title already exists"},
@@ -556,6 +558,7 @@ const answer_row k_answers[] = {
     {"UF_BREP_heal_body", 0, 2},              // code and flags per state
     {"uf6544", 0, 1},                         // a clash code per tool
     {"UF_SKET_ask_sketch_status", 2, 0},      // status, degrees of freedom
+    {"UF_UGFONT_add_font", 1, 0},             // 1 take the font, 0 refuse it
 };
 }  // namespace
 

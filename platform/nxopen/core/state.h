@@ -70,6 +70,8 @@ struct nxk_object {
   double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   // Occurrence (63, not in a part's store): instance tags from the root part down.
   std::vector<tag_t> occ_path;
+  // Font table (27): its fonts, position 1 first.
+  std::vector<std::string> fonts;
 };
 
 struct nxk_colour {
@@ -291,3 +293,15 @@ int nxk_write_part(const nxk_part& part, std::string* text);
 // 0 with a filled part (no tags bound), or 990006 with *fault.
 int nxk_parse_part(const std::string& text, nxk_part* part, std::vector<nxk_prt_record>* records,
                    std::string* fault);
+
+// ---- fonts ----
+// Whether `name` can name a font (uf_fonts.h).
+bool nxk_font_name_valid(const std::string& name);
+// The part's font table: its first alive type-27 object, made (with "blockfont") if none.
+nxk_object* nxk_font_table(nxk_part* p);
+// The FONTS line of a font table ("" for any other object or an empty table).
+std::string nxk_font_table_line(const nxk_object& o);
+// Reads a FONTS line into `current` (the object of the O line before it), appending its
+// words to `fields`; false with *why when the record is not valid there.
+bool nxk_read_font_record(const std::string& line, nxk_object* current, int* has_payload,
+                          std::vector<std::string>* fields, std::string* why);

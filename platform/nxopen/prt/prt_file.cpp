@@ -326,6 +326,7 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
     } else if (!o.geom.kind.empty()) {
       out += payload_line(o.pid, o.geom, o.geom.ints);
     }
+    out += nxk_font_table_line(o);
     write_attrs(&out, o.pid, o.attrs);
   }
   if (!bodies.empty()) {
@@ -618,6 +619,10 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       push_int(pid);
       rec.fields.push_back(current->formula);
       current_has_payload = 1;
+    } else if (kind == "FONTS" && st == st_objects) {
+      std::string why;
+      if (!nxk_read_font_record(line, current, &current_has_payload, &rec.fields, &why)) return bad(why);
+      r.at = line.size();
     } else if (kind == "A" && (st == st_part_attrs || st == st_objects)) {
       int pid = 0, index = 0, lock = 0;
       std::string title, kw;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/nxopen/core/state.h"
+#include "platform/nxopen/uf_fonts.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 
@@ -25,6 +26,7 @@ const type_row k_types[] = {
     {UF_sketch_type, 1},     {UF_datum_axis_type, 1},    {UF_datum_plane_type, 1},
     {UF_feature_type, 0},    {UF_matrix_type, 0},        {UF_faceted_model_type, 1},
     {UF_expression_type, 0},   {UF_instance_type, 0},     {UF_sketch_constraint_type, 0},
+    {UF_font_table_type, 0},
 };
 
 const type_row* row_of(int type) {
@@ -186,6 +188,7 @@ int UF_OBJ_cycle_objs_in_part(tag_t part, int type, tag_t* object) {
   nxk_part* p = nxk_part_of_tag(part);
   if (!p) return c.done(NXK_ERR_BAD_TAG);
   if (!row_of(type)) return c.done(NXK_ERR_INVALID_ARG);
+  if (type == UF_font_table_type) nxk_font_table(p);  // every part has one once asked
   auto keep = [](const nxk_object& o, const void* d) { return o.type == *static_cast<const int*>(d); };
   return c.done(next_object(p, after, keep, &type, object));
 }
