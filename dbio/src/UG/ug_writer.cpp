@@ -26,6 +26,7 @@
 #include "dbio/src/UG/ug_view_annotations.h"
 #include "dbio/src/UG/ug_write_state.h"
 #include "dbio/src/UG/wr_solid_ug.h"
+#include "dbio/src/UG/text/ug_text_fonts.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -275,6 +276,7 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
   ws.sub_part_write_failed = 0;
   ws.dummy_view_created = 0;
   ws.block_source = block ? block->aux : 0;
+  reset_text_font_map();  // each write reads its own mapping file once
   if (!block || !block->slots || block->count <= 0) {
     progress_error("ERROR : No GCO data to write to NX\n");
     run_status.write_status = 1;
