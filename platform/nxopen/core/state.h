@@ -70,6 +70,10 @@ struct nxk_object {
   double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   // Occurrence (63, not in a part's store): instance tags from the root part down.
   std::vector<tag_t> occ_path;
+  // Object occurrence (pid < 0, the type of its prototype): the prototype object's tag, 0 for
+  // a part occurrence; the part occurrence's path is occ_path.
+  tag_t occ_proto = 0;
+  int occ_hidden = 0;  // part occurrence: hidden in the work view (HideComponentBuilder)
 };
 
 struct nxk_colour {
@@ -284,6 +288,10 @@ std::vector<tag_t> nxk_occ_children(tag_t occ);
 // The root occurrence of a part that holds instances (made if need be), else 0.
 tag_t nxk_root_occ(nxk_part* p);
 std::string nxk_occ_name(tag_t occ);
+// A body argument that may be an object occurrence: 0 with the body object (the prototype
+// for an occurrence) and the map from its part to the root part in metres (row-major 3 x 4:
+// rotation, then translation), identity for a body of a part; else a status.
+int nxk_body_or_occ(tag_t tag, nxk_object** body, double metres_map[12]);
 
 // ---- part files ----
 // 0 with the text, or the kernel's code when its bodies cannot be written.
