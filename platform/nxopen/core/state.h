@@ -172,6 +172,9 @@ struct nxk_session {
   std::vector<std::shared_ptr<void>> values;
   // The C++ facade's component assemblies, by part tag.
   std::map<tag_t, std::shared_ptr<void>> assemblies;
+  // The C++ facade's assembly and properties managers, by part tag.
+  std::map<tag_t, std::shared_ptr<void>> assembly_managers;
+  std::map<tag_t, std::shared_ptr<void>> properties_managers;
 };
 
 nxk_session& nxk_state();

@@ -288,3 +288,90 @@ TEST_F(assem, part_occurrences_hold_their_reference_sets_objects_placed_in_the_r
   UF_free(l_occ);
   UF_free(s_occ);
 }
+
+// The display and assembly members the writer's walks use: blanking components, hiding
+// them in the work view, the general-properties builder; refusals change nothing.
+TEST_F(assem, components_are_blanked_hidden_and_given_specific_colour) {
+  tag_t tp = 0, other = 0, it = 0;
+  nx_load_status st;
+  const double o[3] = {0, 0, 0}, ident[6] = {1, 0, 0, 0, 1, 0};
+  ASSERT_EQ(UF_PART_new(path("other.prt").c_str(), UF_PART_metric, &other), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(other, leaf.c_str(), "", "X", o, ident, 0, &it, &st), 0);
+  ASSERT_EQ(UF_PART_new(top.c_str(), UF_PART_metric, &tp), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(tp, leaf.c_str(), "", "A", o, ident, 0, &it, &st), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(tp, leaf.c_str(), "", "B", o, ident, 0, &it, &st), 0);
+  using NXOpen::Assemblies::Component;
+  NXOpen::Session* session = NXOpen::Session::GetSession();
+  NXOpen::Part* part = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(tp));
+  ASSERT_NE(part, nullptr);
+  const std::vector<Component*> kids = part->ComponentAssembly()->RootComponent()->GetChildren();
+  ASSERT_EQ(kids.size(), 2u);
+  NXOpen::Part* other_part = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(other));
+  Component* foreign = other_part->ComponentAssembly()->RootComponent()->GetChildren().at(0);
+
+  // Blanking: all or nothing.
+  EXPECT_FALSE(kids[0]->IsBlanked());
+  try {
+    session->DisplayManager()->BlankObjects({kids[0], nullptr});
+    ADD_FAILURE() << "a null object was blanked";
+  } catch (const NXOpen::NXException& e) {
+    EXPECT_EQ(e.ErrorCode(), NXK_ERR_BAD_TAG);
+  }
+  EXPECT_FALSE(kids[0]->IsBlanked());
+  session->DisplayManager()->BlankObjects({kids[0]});
+  EXPECT_TRUE(kids[0]->IsBlanked());
+  EXPECT_FALSE(kids[1]->IsBlanked());
+  nx_obj_disp_props props;
+  ASSERT_EQ(UF_OBJ_ask_display_properties(kids[0]->Tag(), &props), 0);
+  EXPECT_EQ(props.blank_status, 1);
+  ASSERT_EQ(nxk_fault("DisplayManager::BlankObjects", 1, 990123, 0), 0);
+  try {
+    session->DisplayManager()->BlankObjects({kids[1]});
+    ADD_FAILURE() << "the armed fault did not throw";
+  } catch (const NXOpen::NXException& e) {
+    EXPECT_EQ(e.ErrorCode(), 990123);
+  }
+  EXPECT_FALSE(kids[1]->IsBlanked());
+
+  // Hiding in the work view: only components of the builder's part.
+  NXOpen::Assemblies::HideComponentBuilder* hide =
+      part->AssemblyManager()->CreateHideComponentBuilder();
+  EXPECT_TRUE(hide->Components()->Add(kids[1]));
+  EXPECT_FALSE(hide->Components()->Add(kids[1]));
+  EXPECT_TRUE(hide->Components()->Add(foreign));
+  try {
+    hide->Commit();
+    ADD_FAILURE() << "a foreign component was hidden";
+  } catch (const NXOpen::NXException& e) {
+    EXPECT_EQ(e.ErrorCode(), NXK_ERR_WRONG_TYPE);
+  }
+  EXPECT_EQ(nxk_component_hidden(kids[1]->Tag()), 0);
+  hide->Destroy();
+  hide = part->AssemblyManager()->CreateHideComponentBuilder();
+  hide->Components()->Add(kids[1]);
+  EXPECT_EQ(hide->Commit(), nullptr);
+  hide->Destroy();
+  EXPECT_EQ(nxk_component_hidden(kids[1]->Tag()), 1);
+  EXPECT_EQ(nxk_component_hidden(kids[0]->Tag()), 0);
+  EXPECT_EQ(nxk_component_hidden(body), -1);
+
+  // The general-properties builder: components only; specific colour as set.
+  NXOpen::Assemblies::AssembliesGeneralPropertiesBuilder* gp =
+      part->PropertiesManager()->CreateAssembliesGeneralPropertiesBuilder({kids[0]});
+  EXPECT_FALSE(gp->SpecificColor());
+  gp->SetSpecificColor(true);
+  EXPECT_TRUE(gp->SpecificColor());
+  EXPECT_EQ(gp->Commit(), nullptr);
+  gp->Destroy();
+  gp = part->PropertiesManager()->CreateAssembliesGeneralPropertiesBuilder(
+      {dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(body))});
+  EXPECT_THROW(gp->Commit(), NXOpen::NXException);
+  gp->Destroy();
+  EXPECT_THROW(part->PropertiesManager()->CreateAssembliesGeneralPropertiesBuilder({nullptr}),
+               NXOpen::NXException);
+  EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
+  std::string said;
+  for (const nxk_call_record& r : nxk_calls())
+    if (r.routine == "AssembliesGeneralPropertiesBuilder::SetSpecificColor") said += r.args + ";";
+  EXPECT_EQ(said, "1;");
+}
