@@ -11,4 +11,5 @@
 #include "platform/nxopen/uf_parts.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_sketch.h"
+#include "platform/nxopen/uf_smart.h"
 #include "platform/nxopen/uf_types.h"

@@ -119,6 +119,7 @@ constexpr int NXK_FEATURE_FACE_TAPER = 32;  // recorded, on faces
 constexpr int NXK_FEATURE_HOLLOW = 33;      // recorded, on faces
 constexpr int NXK_FEATURE_FACE_OFFSET = 34; // recorded, on faces
 constexpr int NXK_FEATURE_LAST = NXK_FEATURE_FACE_OFFSET;
+constexpr int NXK_FEATURE_LINKED_BODY = 60;  // real: a WAVE-linked copy of a body
 
 // ---- feature signs: how a new primitive meets the part's last solid ----
 constexpr int UF_NULLSIGN = 0;   // stands alone

@@ -27,6 +27,7 @@ const char* kind_name(int kind) {
                                 "T_SLOT", "DOVE_TAIL_SLOT", "CYL_POCKET", "RECT_POCKET",
                                 "RECT_PAD", "RECT_GROOVE", "BALL_GROOVE", "U_GROOVE", "EXTRUDED",
                                 "REVOLVED", "BLEND", "CHAMFER", "TAPER", "HOLLOW", "OFFSET"};
+  if (kind == NXK_FEATURE_LINKED_BODY) return "LINKED_BODY";
   return kind >= 1 && kind <= NXK_FEATURE_LAST ? names[kind] : "FEATURE";
 }
 

@@ -11,6 +11,7 @@
 #include "platform/nxopen/bodies/kernel.h"
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/geom/geom.h"
+#include "platform/nxopen/uf_smart.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tokens.h"
@@ -180,7 +181,8 @@ bool payload_fits(const std::string& kind, int type) {
                  {"DPLANE", UF_datum_plane_type}, {"FEATURE", UF_feature_type},
                  {"FACETS", UF_faceted_model_type}, {"BODY", UF_solid_type},
                  {"REFSET", UF_reference_set_type}, {"SKETCH", UF_sketch_type},
-                 {"SKCON", UF_sketch_constraint_type}};
+                 {"SKCON", UF_sketch_constraint_type},
+                 {"SCALAR", UF_scalar_type}, {"XFORM", UF_xform_type}};
   for (const auto& k : k_kinds)
     if (kind == k.kind && type == k.type) return true;
   return false;
@@ -708,6 +710,10 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
         continue;
       }
       const bool matrix = o.geom.kind == "ARC" || o.geom.kind == "CONIC" || o.geom.kind == "CSYS";
+      if (o.geom.kind == "POINT" && (it == p.objects.end() || it->second->type != UF_scalar_type)) {
+        line_no = kv.second;
+        return bad("a smart point's scalar pid names no scalar of the file");
+      }
       if (it == p.objects.end() || (matrix && it->second->type != UF_matrix_type)) {
         line_no = kv.second;
         return bad(std::string(matrix ? "a matrix" : o.geom.kind == "REFSET" ? "a reference set's member" : "a feature's object") + " pid names no " +

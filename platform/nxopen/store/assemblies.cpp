@@ -504,14 +504,9 @@ tag_t UF_ASSEM_cycle_ents_in_part_occ(tag_t part_occ, tag_t entity) {
   return c.done(0), 0;
 }
 
-int nxk_body_or_occ(tag_t tag, nxk_object** body, double metres_map[12]) {
-  for (int i = 0; i < 12; ++i) metres_map[i] = i % 5 == 0 ? 1.0 : 0.0;
-  nxk_object* o = nullptr;
-  nxk_part* root = nullptr;
-  if (any_occ(tag, &o, &root) || !o->occ_proto) return nxk_body_arg(tag, body, nullptr);
-  const tag_t proto_tag = o->occ_proto;
-  const std::vector<tag_t> path = o->occ_path;
-  if (int s = nxk_body_arg(proto_tag, body, nullptr)) return s;
+namespace {
+// The map from the part of occurrence path `path` to root r in metres (3 x 4).
+int path_map(const nxk_part* root, const std::vector<tag_t>& path, double metres_map[12]) {
   // Each instance places its child in its parent, origin in the parent's units.
   double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   const nxk_part* parent = root;
@@ -527,4 +522,23 @@ int nxk_body_or_occ(tag_t tag, nxk_object** body, double metres_map[12]) {
   }
   std::copy(m, m + 12, metres_map);
   return 0;
+}
+}  // namespace
+
+int nxk_body_or_occ(tag_t tag, nxk_object** body, double metres_map[12]) {
+  for (int i = 0; i < 12; ++i) metres_map[i] = i % 5 == 0 ? 1.0 : 0.0;
+  nxk_object* o = nullptr;
+  nxk_part* root = nullptr;
+  if (any_occ(tag, &o, &root) || !o->occ_proto) return nxk_body_arg(tag, body, nullptr);
+  const tag_t proto_tag = o->occ_proto;
+  const std::vector<tag_t> path = o->occ_path;
+  if (int s = nxk_body_arg(proto_tag, body, nullptr)) return s;
+  return path_map(root, path, metres_map);
+}
+
+int nxk_part_occ_map(tag_t part_occ, nxk_part** root, double metres_map[12]) {
+  nxk_object* o = nullptr;
+  if (int s = occ_arg(part_occ, &o, root)) return s;
+  const std::vector<tag_t> path = o->occ_path;
+  return path_map(*root, path, metres_map);
 }

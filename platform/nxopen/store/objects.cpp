@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/nxopen/core/state.h"
+#include "platform/nxopen/uf_smart.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 
@@ -25,6 +26,7 @@ const type_row k_types[] = {
     {UF_sketch_type, 1},     {UF_datum_axis_type, 1},    {UF_datum_plane_type, 1},
     {UF_feature_type, 0},    {UF_matrix_type, 0},        {UF_faceted_model_type, 1},
     {UF_expression_type, 0},   {UF_instance_type, 0},     {UF_sketch_constraint_type, 0},
+    {UF_scalar_type, 0},       {UF_xform_type, 0},
 };
 
 const type_row* row_of(int type) {
@@ -246,8 +248,9 @@ int UF_OBJ_delete_object(tag_t object) {
   nxk_object* o = nullptr;
   nxk_part* p = nullptr;
   if (int s = object_call(c, object, &o, &p)) return c.done(s);
-  // A matrix stays while a curve or coordinate system stands on it.
-  if (o->type == UF_matrix_type)
+  // A matrix stays while a curve or coordinate system stands on it, a scalar while a smart
+  // point does.
+  if (o->type == UF_matrix_type || o->type == UF_scalar_type)
     for (auto& kv : p->objects) {
       const nxk_object& u = *kv.second;
       if (u.alive && u.geom.kind != "FEATURE" &&
