@@ -48,3 +48,15 @@ int UF_OBJ_is_type_transferable(int type, int* transferable);
 // 990004 no such part.
 int UF_PART_export_with_options(const char* new_part_name, int n_objects, const tag_t* objects,
                                 const nx_export_options* options);
+
+constexpr int UF_pattern_type = 312;  // ours: a pattern part placed in a part
+
+// Retrieves pattern part file `file` into the work part as a pattern ([out] its tag) named
+// `pattern_name` ("" or null: the file's name without folder and extension). params: the
+// placement matrix by rows (orthonormal, right-handed), the position x, y, a value kept, and
+// the scale (> 0); scale_mode 1 or 2. The pattern keeps the file's name, not its contents.
+// 990004 no such file, 990006 not a valid part, 990007 no work part, 990008 bad values.
+int uc5823(const char* file, const char* pattern_name, int scale_mode, const double params[13],
+           tag_t* pattern);
+// [out] a pattern's file (NXK_PART_NAME_BUFSIZE bytes), scale mode and parameters.
+int nxk_ask_pattern(tag_t pattern, char file[], int* scale_mode, double params[13]);

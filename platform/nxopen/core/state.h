@@ -63,7 +63,7 @@ struct nxk_object {
   std::string formula;       // expression (300): its formula as given, trimmed
   int seq = 0;               // feature (205): its place in the feature order (0: its pid)
   // Instance (301): the part file it places, its reference set and placement in the parent
-  // (origin, rows X Y Z of the child's axes).
+  // (origin, rows X Y Z of the child's axes). A pattern (312) keeps its part file here too.
   std::string child_file;
   std::string refset;
   double origin[3] = {0, 0, 0};
@@ -298,6 +298,10 @@ int nxk_body_or_occ(tag_t tag, nxk_object** body, double metres_map[12]);
 // A part occurrence: 0 with its root part and the map from its part to the root in metres;
 // else a status.
 int nxk_part_occ_map(tag_t part_occ, nxk_part** root, double metres_map[12]);
+
+// ---- patterns ----
+// Whether a pattern's scale mode and 13 parameters are valid (uc5823).
+bool nxk_pattern_params_valid(int scale_mode, const std::vector<double>& params);
 
 // ---- part files ----
 // 0 with the text, or the kernel's code when its bodies cannot be written.

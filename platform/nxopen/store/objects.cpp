@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/nxopen/core/state.h"
+#include "platform/nxopen/uf_exchange.h"
 #include "platform/nxopen/uf_smart.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
@@ -27,6 +28,7 @@ const type_row k_types[] = {
     {UF_feature_type, 0},    {UF_matrix_type, 0},        {UF_faceted_model_type, 1},
     {UF_expression_type, 0},   {UF_instance_type, 0},     {UF_sketch_constraint_type, 0},
     {UF_scalar_type, 0},       {UF_xform_type, 0},
+    {UF_pattern_type, 1},
 };
 
 const type_row* row_of(int type) {
