@@ -295,6 +295,9 @@ std::string nxk_occ_name(tag_t occ);
 // for an occurrence) and the map from its part to the root part in metres (row-major 3 x 4:
 // rotation, then translation), identity for a body of a part; else a status.
 int nxk_body_or_occ(tag_t tag, nxk_object** body, double metres_map[12]);
+// The occurrences of a root part's assembly tree, depth first: each part occurrence below
+// the root, then the object occurrences it holds.
+std::vector<tag_t> nxk_tree_occurrences(nxk_part* root);
 // A part occurrence: 0 with its root part and the map from its part to the root in metres;
 // else a status.
 int nxk_part_occ_map(tag_t part_occ, nxk_part** root, double metres_map[12]);

@@ -471,6 +471,32 @@ int UF_ASSEM_ask_ref_set_data(tag_t ref_set, char name[], double origin[3], doub
   return c.done(0);
 }
 
+namespace {
+// The objects a part occurrence holds (path under root r): occurrences of the modelling
+// objects its instance's reference set holds; for the root occurrence the root's objects.
+std::vector<tag_t> occ_entities(nxk_part* root, const std::vector<tag_t>& path) {
+  std::vector<tag_t> out;
+  nxk_part* proto = path.empty() ? root : nullptr;
+  const nxk_object* inst = path.empty() ? nullptr : instance_object(path.back());
+  if (inst) proto = nxk_loaded_part(inst->child_file);
+  if (!proto) return out;
+  const std::string refset = inst ? inst->refset : "Entire Part";
+  const bool all = refset == "Entire Part";
+  std::vector<int> held;
+  if (!all && refset != "Empty")
+    for (const auto& kv : proto->objects)
+      if (kv.second->alive && kv.second->type == UF_reference_set_type && kv.second->name == refset)
+        held = kv.second->geom.refs;
+  for (const auto& kv : proto->objects) {
+    const nxk_object& obj = *kv.second;
+    if (!occurrence_kind(obj)) continue;
+    if (!all && std::find(held.begin(), held.end(), obj.pid) == held.end()) continue;
+    out.push_back(path.empty() ? obj.tag : occurrence(root, path, &obj)->tag);
+  }
+  return out;
+}
+}  // namespace
+
 tag_t UF_ASSEM_cycle_ents_in_part_occ(tag_t part_occ, tag_t entity) {
   nxk_call c("UF_ASSEM_cycle_ents_in_part_occ", part_occ);
   c.tag(part_occ).tag(entity);
@@ -478,30 +504,33 @@ tag_t UF_ASSEM_cycle_ents_in_part_occ(tag_t part_occ, tag_t entity) {
   nxk_object* o = nullptr;
   nxk_part* root = nullptr;
   if (occ_arg(part_occ, &o, &root)) return c.done(NXK_ERR_BAD_TAG), 0;
-  nxk_part* proto = prototype(root, *o);
-  if (!proto) return c.done(0), 0;
   const std::vector<tag_t> path = o->occ_path;  // `o` may move as occurrences grow
-  // The reference set of the occurrence's instance: its live members, or all, or none.
-  std::string refset = "Entire Part";
-  const nxk_object* inst = path.empty() ? nullptr : instance_object(path.back());
-  if (inst) refset = inst->refset;
-  std::vector<int> held;
-  bool all = refset == "Entire Part";
-  if (!all && refset != "Empty") {
-    for (const auto& kv : proto->objects)
-      if (kv.second->alive && kv.second->type == UF_reference_set_type && kv.second->name == refset)
-        held = kv.second->geom.refs;
-  }
   bool after = entity == 0;
-  for (const auto& kv : proto->objects) {
-    const nxk_object& obj = *kv.second;
-    if (!occurrence_kind(obj)) continue;
-    if (!all && std::find(held.begin(), held.end(), obj.pid) == held.end()) continue;
-    const tag_t t = path.empty() ? obj.tag : occurrence(root, path, &obj)->tag;
+  for (tag_t t : occ_entities(root, path)) {
     if (after) return c.done(0), t;
     after = t == entity;
   }
   return c.done(0), 0;
+}
+
+std::vector<tag_t> nxk_tree_occurrences(nxk_part* root) {
+  std::vector<tag_t> out;
+  const tag_t top = nxk_root_occ(root);
+  if (!top) return out;
+  std::vector<tag_t> stack = nxk_occ_children(top);
+  std::reverse(stack.begin(), stack.end());
+  while (!stack.empty()) {
+    const tag_t occ = stack.back();
+    stack.pop_back();
+    out.push_back(occ);
+    nxk_ref ref;
+    if (nxk_resolve(occ, &ref) || !ref.object) continue;
+    const std::vector<tag_t> path = ref.object->occ_path;
+    for (tag_t e : occ_entities(root, path)) out.push_back(e);
+    std::vector<tag_t> kids = nxk_occ_children(occ);
+    stack.insert(stack.end(), kids.rbegin(), kids.rend());
+  }
+  return out;
 }
 
 namespace {

@@ -191,7 +191,27 @@ int UF_OBJ_cycle_objs_in_part(tag_t part, int type, tag_t* object) {
   if (!p) return c.done(NXK_ERR_BAD_TAG);
   if (!row_of(type)) return c.done(NXK_ERR_INVALID_ARG);
   auto keep = [](const nxk_object& o, const void* d) { return o.type == *static_cast<const int*>(d); };
-  return c.done(next_object(p, after, keep, &type, object));
+  nxk_ref ref;
+  const bool after_occ = after && !nxk_resolve(after, &ref) && ref.object && ref.part == p &&
+                         ref.object->pid < 0;
+  if (!after_occ) {
+    const int s = next_object(p, after, keep, &type, object);
+    if (s || *object) return c.done(s);
+  }
+  // Then the occurrences of the part's assembly tree.
+  bool past = !after_occ;
+  for (tag_t t : nxk_tree_occurrences(p)) {
+    if (!past) {
+      past = t == after;
+      continue;
+    }
+    nxk_ref r;
+    if (!nxk_resolve(t, &r) && r.object && r.object->alive && r.object->type == type) {
+      *object = t;
+      return c.done(0);
+    }
+  }
+  return c.done(0);
 }
 
 int UF_OBJ_cycle_all(tag_t part, tag_t* object) {

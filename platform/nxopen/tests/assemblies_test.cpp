@@ -285,6 +285,14 @@ TEST_F(assem, part_occurrences_hold_their_reference_sets_objects_placed_in_the_r
   EXPECT_NEAR(props[1], 240e-9, 1e-15);
   EXPECT_NEAR(props[3], (95.5 + 97) / 2000, 1e-12);
   EXPECT_EQ(UF_ASSEM_cycle_ents_in_part_occ(body, 0), 0);  // no occurrence
+  // The part's cycle: its own objects, then the occurrences of its tree, depth first.
+  auto cycle = [&](int type) {
+    std::vector<tag_t> out;
+    for (tag_t t = 0; UF_OBJ_cycle_objs_in_part(tp, type, &t) == 0 && t;) out.push_back(t);
+    return out;
+  };
+  EXPECT_EQ(cycle(UF_solid_type), (std::vector<tag_t>{top_body, seen[0], seen[1]}));
+  EXPECT_EQ(cycle(UF_component_type), (std::vector<tag_t>{s_occ[0], l_occ[0], l_occ[1], l_occ[2]}));
   UF_free(l_occ);
   UF_free(s_occ);
 }

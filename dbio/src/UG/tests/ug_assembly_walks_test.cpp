@@ -9,6 +9,7 @@
 
 #include "dbio/src/UG/ug_assembly_walks.h"
 #include "dbio/src/UG/ug_occurrences.h"
+#include "dbio/src/UG/ug_write_state.h"
 #include "gco/records/ditto.h"
 #include "gco/typed_attributes.h"
 #include "platform/nxopen/standin.h"
@@ -294,6 +295,35 @@ TEST_F(ug_assembly, model_reference_set_of_the_bodies) {
       found = true;
     }
   EXPECT_TRUE(found);
+}
+
+// The assembly's bodies are occurrences of the leaf's block: the model reference set takes
+// the top part's own body only.
+TEST_F(ug_assembly, body_occurrences_stay_out_of_the_model_reference_set) {
+  tag_t f = 0, own = 0;
+  const double corner[3] = {5, 5, 5};
+  char* lens[3] = {const_cast<char*>("1"), const_cast<char*>("1"), const_cast<char*>("1")};
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &f), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(f, &own), 0);
+  nxk_set_customer_default("Assemblies_ModelReferenceSet", "MODEL");
+  ug_write_state.diagnostics = 1;
+  EXPECT_EQ(check_solid_ref_sets(top_part), 0);
+  ug_write_state.diagnostics = 0;
+  const tag_t leaf_occ = UF_ASSEM_cycle_ents_in_part_occ(occ_leaf, 0);
+  ASSERT_NE(leaf_occ, 0);
+  EXPECT_TRUE(logged("<DEBUG> - solid tag " + std::to_string(leaf_occ) + " is an occurence - skipping"))
+      << log();
+  EXPECT_EQ(args_of("UF_ASSEM_add_ref_set_members").size(), 1u);
+  tag_t set = 0;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(top_part, UF_reference_set_type, &set), 0);
+  char name[NXK_TEXT_BUFSIZE];
+  double o[3], m[9];
+  int n = 0;
+  tag_t* members = nullptr;
+  ASSERT_EQ(UF_ASSEM_ask_ref_set_data(set, name, o, m, &n, &members), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(members[0], own);
+  UF_free(members);
 }
 
 TEST_F(ug_assembly, instance_attributes_onto_the_occurrence) {
