@@ -157,6 +157,15 @@ TEST_F(ug_assembly, an_exception_in_a_walk_goes_to_standard_output) {
   }
   // The fault below SUB ended the walk before LEAF, ditto 5's occurrence, was reached.
   EXPECT_EQ(b.slot(5).second_id, -1);
+  // A throwing general-properties builder ends the colour walk and is still ended itself.
+  ASSERT_EQ(nxk_fault("AssembliesGeneralPropertiesBuilder::SetSpecificColor", 1, 990002, 0), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(cycle_and_colour_assembly_occs(top_part, &b.block, {5}), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("ERROR : Exception thrown in 'cycle_and_colour_assembly_occs' - Message : "),
+            std::string::npos) << out;
+  EXPECT_NE(out.find(" Code : 990002\n"), std::string::npos) << out;
+  EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
 }
 
 TEST_F(ug_assembly, the_work_view_change_this_build_lacks_says_so_and_returns_0) {
