@@ -9,9 +9,9 @@
 namespace NXOpen {
 namespace Assemblies {
 
-class Component : public NXObject {
+class Component : public DisplayableObject {
  public:
-  explicit Component(tag_t tag) : NXObject(tag) {}
+  explicit Component(tag_t tag) : DisplayableObject(tag) {}
   // The instance's name; for the root component the part's file name without folder and
   // extension.
   NXString DisplayName();
@@ -29,5 +29,64 @@ class ComponentAssembly {
   tag_t part_;
 };
 
+// Hides components in the work view of the part whose assembly manager made it: Commit
+// marks each listed component, a part occurrence of that part's tree (990002 for anything
+// else, nothing hidden), makes no object. nxk_component_hidden tells the state.
+class HideComponentBuilder : public Builder {
+ public:
+  explicit HideComponentBuilder(tag_t part) : part_(part) {}
+  SelectTaggedObjectList* Components() { return &components_; }
+
+ protected:
+  int Build(std::vector<tag_t>* made) override;
+  const char* ClassName() const override { return "HideComponentBuilder"; }
+
+ private:
+  tag_t part_;
+  SelectTaggedObjectList components_;
+};
+
+class AssemblyManager {
+ public:
+  explicit AssemblyManager(tag_t part) : part_(part) {}
+  // A new builder (ended by Destroy).
+  HideComponentBuilder* CreateHideComponentBuilder();
+
+ private:
+  tag_t part_;
+};
+
+// General display properties of components: with specific colour on, a component shows its
+// own colour (UF_OBJ_set_color on the occurrence) in place of its part's. Commit checks that
+// every object is a part occurrence (990002) and makes no object; the stand-in keeps no
+// other state for it (a component's colour is always its own here).
+class AssembliesGeneralPropertiesBuilder : public Builder {
+ public:
+  explicit AssembliesGeneralPropertiesBuilder(const std::vector<NXObject*>& objects)
+      : objects_(objects) {}
+  void SetSpecificColor(bool on);
+  bool SpecificColor() const { return specific_; }
+
+ protected:
+  int Build(std::vector<tag_t>* made) override;
+  const char* ClassName() const override { return "AssembliesGeneralPropertiesBuilder"; }
+
+ private:
+  std::vector<NXObject*> objects_;
+  bool specific_ = false;
+};
+
 }  // namespace Assemblies
+
+class PropertiesManager {
+ public:
+  explicit PropertiesManager(tag_t part) : part_(part) {}
+  // A new builder for the objects (ended by Destroy); throws 990001 for a null object.
+  Assemblies::AssembliesGeneralPropertiesBuilder* CreateAssembliesGeneralPropertiesBuilder(
+      const std::vector<NXObject*>& objects);
+
+ private:
+  tag_t part_;
+};
+
 }  // namespace NXOpen

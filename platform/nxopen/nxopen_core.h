@@ -31,6 +31,8 @@ class NXString {
   NXString(const char* text) : text_(text ? text : "") {}  // NOLINT: as NX Open converts
   NXString(const std::string& text) : text_(text) {}       // NOLINT
   const char* GetText() const { return text_.c_str(); }
+  // The text in the session's locale (the stand-in's texts are UTF-8 throughout).
+  const char* GetLocaleText() const { return text_.c_str(); }
   const std::string& Text() const { return text_; }
   bool operator==(const NXString& o) const { return text_ == o.text_; }
 
@@ -70,6 +72,25 @@ class NXObject : public TaggedObject {
   explicit NXObject(tag_t tag) : TaggedObject(tag) {}
 };
 
+// An object that can be shown: curves, bodies, components.
+class DisplayableObject : public NXObject {
+ public:
+  explicit DisplayableObject(tag_t tag) : NXObject(tag) {}
+  // Whether the object is blanked (UF_OBJ_set_blank_status, DisplayManager::BlankObjects).
+  bool IsBlanked();
+};
+
+// A list of selected objects a builder works on.
+class SelectTaggedObjectList {
+ public:
+  // Adds an object once: true when added, false when null or held already.
+  bool Add(TaggedObject* object);
+  std::vector<TaggedObject*> GetArray() const { return items_; }
+
+ private:
+  std::vector<TaggedObject*> items_;
+};
+
 class PointCollection;
 class DirectionCollection;
 class CoordinateSystemCollection;
@@ -79,7 +100,9 @@ class FeatureCollection;
 }
 namespace Assemblies {
 class ComponentAssembly;
+class AssemblyManager;
 }
+class PropertiesManager;
 
 class Part : public NXObject {
  public:
@@ -90,8 +113,10 @@ class Part : public NXObject {
   DirectionCollection* Directions();
   CoordinateSystemCollection* CoordinateSystems();
   NXOpen::ScRuleFactory* ScRuleFactory();
-  // The part's assembly (nxopen_assemblies.h).
+  // The part's assembly, its manager and its properties manager (nxopen_assemblies.h).
   Assemblies::ComponentAssembly* ComponentAssembly();
+  Assemblies::AssemblyManager* AssemblyManager();
+  NXOpen::PropertiesManager* PropertiesManager();
 
  private:
   struct collections;
@@ -109,14 +134,24 @@ class PartCollection {
   Part* FindObject(const NXString& name);
 };
 
+// Display of objects in the session.
+class DisplayManager {
+ public:
+  // Blanks every object (as UF_OBJ_set_blank_status 1); throws 990001 for a null object or
+  // one whose tag names nothing, 990010 for a deleted one, before changing any.
+  void BlankObjects(const std::vector<DisplayableObject*>& objects);
+};
+
 class Session {
  public:
   // The session (starting it when none runs).
   static Session* GetSession();
   PartCollection* Parts();
+  NXOpen::DisplayManager* DisplayManager();
 
  private:
   PartCollection parts_;
+  NXOpen::DisplayManager display_;
 };
 
 class NXObjectManager {

@@ -4,6 +4,7 @@
 #include "platform/nxopen/uf_assemblies.h"
 #include "platform/nxopen/uf_attributes.h"
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_exchange.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_fonts.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -12,4 +13,5 @@
 #include "platform/nxopen/uf_parts.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_sketch.h"
+#include "platform/nxopen/uf_smart.h"
 #include "platform/nxopen/uf_types.h"

@@ -30,10 +30,19 @@ int UF_ASSEM_ask_part_occ_children(tag_t part_occ, tag_t** children);
 tag_t UF_ASSEM_ask_part_occ_of_inst(tag_t parent_occ, tag_t instance);
 // The instance of an occurrence (0 for a root occurrence or a non-occurrence).
 tag_t UF_ASSEM_ask_inst_of_part_occ(tag_t part_occ);
-// The part an occurrence stands for (0 when not loaded or not an occurrence).
+// The part an occurrence stands for, the prototype object of an object occurrence (0 when
+// not loaded, gone, or not an occurrence).
 tag_t UF_ASSEM_ask_prototype_of_occ(tag_t occ);
-// 1 for an occurrence, else 0.
+// 1 for an occurrence (of a part or of an object), else 0.
 int UF_ASSEM_is_occurrence(tag_t tag);
+// The object occurrence after `entity` (0: the first) in part occurrence `part_occ`, 0 after
+// the last or for a tag that is no part occurrence. A part occurrence holds the modelling
+// objects (points, curves, sheets and solid bodies, datums, csys, facet models) of its part
+// that its reference set holds ("Entire Part": all, "Empty": none), in the part's order; an
+// object occurrence has its prototype's type and subtype and keeps its tag while the root
+// is loaded. The root occurrence holds the root part's own objects, not occurrences of them.
+// Mass properties and the body type take body occurrences, placed in the root.
+tag_t UF_ASSEM_cycle_ents_in_part_occ(tag_t part_occ, tag_t entity);
 // Opens the part of an occurrence when it is not loaded. 990004 when its file is missing.
 int UF_ASSEM_ensure_child_loaded(tag_t part_occ, nx_load_status* status);
 // Of an occurrence (an instance's, not the root's): part file, reference set, instance name

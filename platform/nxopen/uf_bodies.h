@@ -29,7 +29,7 @@ int UF_PS_ask_ps_tag_of_object(tag_t object, int* ps_tag);
 int UF_PS_ask_object_of_ps_tag(int ps_tag, tag_t* object);
 
 // ---- bodies, faces, edges ----
-// 5601 solid, 5602 sheet (5603 minimum, 5604 wire: ours).
+// 5601 solid, 5602 sheet (5603 minimum, 5604 wire: ours); a body occurrence its prototype's.
 int UF_MODL_ask_body_type(tag_t body, int* type);
 // [out] a new list (UF_MODL_delete_list) of the body's faces or edges, in kernel order.
 int UF_MODL_ask_body_faces(tag_t body, nx_list_p* faces);
@@ -65,7 +65,7 @@ int UF_MODL_ask_edge_type(tag_t edge, int* type);
 // Mass properties of n bodies: type 1 solids, 2 sheets; units 1 (lb, in) or 4 (kg, m);
 // density 0 (each body's own, else 1) or > 0; accuracy 1 with acc_value[0] in (0, 1].
 // mass_props[47]: 0 area, 1 volume (0 for sheets), 2 mass, 3-5 centre, the rest 0;
-// statistics[13] zeroed.
+// statistics[13] zeroed. A body occurrence counts as its prototype placed in the root part.
 int UF_MODL_ask_mass_props_3d(const tag_t* bodies, int n, int type, int units, double density,
                               int accuracy, const double* acc_value, double mass_props[47],
                               double statistics[13]);

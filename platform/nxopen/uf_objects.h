@@ -15,7 +15,9 @@ int UF_OBJ_ask_owning_part(tag_t object, tag_t* part);
 int UF_OBJ_ask_def_cre_settings(int* color, int* font, int* width);
 // [out] translucency 0-100 (0 for every object the stand-in makes).
 int UF_OBJ_ask_translucency(tag_t object, int* translucency);
-// The next alive object of `type` after *object (0: the first) in pid order; 0 at the end.
+// The next alive object of `type` after *object (0: the first) in pid order, then the
+// occurrences of the part's assembly tree (part occurrences and the object occurrences they
+// hold, depth first: UF_ASSEM_cycle_ents_in_part_occ); 0 at the end.
 int UF_OBJ_cycle_objs_in_part(tag_t part, int type, tag_t* object);
 // The next alive object of any type after *object.
 int UF_OBJ_cycle_all(tag_t part, tag_t* object);

@@ -129,6 +129,7 @@ constexpr int NXK_FEATURE_LINEAR_ISET = 46;     // recorded: instances along the
 constexpr int NXK_FEATURE_SWEEP = 47;           // real: a section along a straight guide
 constexpr int NXK_FEATURE_SWEEP_ALONG_GUIDE = 48;  // real: as the sweep
 constexpr int NXK_FEATURE_LAST = NXK_FEATURE_SWEEP_ALONG_GUIDE;
+constexpr int NXK_FEATURE_LINKED_BODY = 60;  // real: a WAVE-linked copy of a body
 
 // ---- feature signs: how a new primitive meets the part's last solid ----
 constexpr int UF_NULLSIGN = 0;   // stands alone

@@ -31,7 +31,6 @@ struct walk_ctx {
   walk_kind kind;
   gco_block* block;
   const std::vector<int>* dittos;
-  bool builder_said = false;
 };
 
 // The ditto a part occurrence stands for when it is listed, else 0. A part occurrence is
@@ -50,15 +49,22 @@ void act(walk_ctx& w, int ditto, tag_t occ) {
     case walk_kind::reset:
       if (gco_slot_at(w.block, ditto)) w.block->slots[ditto].second_id = static_cast<int>(occ);
       break;
-    case walk_kind::colour:
-      // The uncommitted general-properties builder changes nothing; this build lacks it.
-      if (!w.builder_said) {
-        progress_error("ERROR: AssembliesGeneralPropertiesBuilder::SetSpecificColor - not "
-                       "available in this build\n");
-        w.builder_said = true;
+    case walk_kind::colour: {
+      // Specific colour on for this one component; the builder is not committed, only ended.
+      NXOpen::Part* display = NXOpen::Session::GetSession()->Parts()->Display();
+      auto* component = dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(occ));
+      NXOpen::Assemblies::AssembliesGeneralPropertiesBuilder* builder =
+          display->PropertiesManager()->CreateAssembliesGeneralPropertiesBuilder({component});
+      try {
+        builder->SetSpecificColor(true);
+      } catch (...) {
+        builder->Destroy();
+        throw;
       }
+      builder->Destroy();
       colour_ditto_occurrence(w.block, ditto, occ);
       break;
+    }
     case walk_kind::blank:
       hide_assembly_occ(occ);
       break;

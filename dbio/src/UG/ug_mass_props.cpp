@@ -232,6 +232,39 @@ int collect_part_solid_bodies_ug(tag_t part, std::vector<tag_t>* tags, int n, co
   }
 }
 
+int collect_solid_bodies_ug(tag_t occ, std::vector<tag_t>* tags) {
+  for (tag_t t = UF_ASSEM_cycle_ents_in_part_occ(occ, 0); t != 0;
+       t = UF_ASSEM_cycle_ents_in_part_occ(occ, t))
+    collect_part_solid_bodies_ug(0, tags, 1, &t);
+  tag_t* children = nullptr;
+  const int n = UF_ASSEM_ask_part_occ_children(occ, &children);
+  for (int i = 0; i < n; ++i) collect_solid_bodies_ug(children[i], tags);
+  UF_free(children);
+  return 0;
+}
+
+int apply_ditto_valprops(tag_t occ, gco_block* block, int ditto_id) {
+  std::vector<tag_t> tags;
+  tags.reserve(50);
+  int status = collect_solid_bodies_ug(occ, &tags);
+  if (!tags.empty()) {
+    double dev[5] = {0, 0, 0, 0, 0};
+    double centroid = 0.0;
+    status = write_mass_props_ug(block, ditto_id, static_cast<int>(tags.size()), tags.data(), dev,
+                                 &centroid);
+  }
+  if (progress_log.debug && type_of(block, ditto_id) == GCO_DITTO) {
+    progress_debug("apply_ditto_valprops ditto %d  check properties\n", ditto_id);
+    valprop_sum read, calced;
+    ditto_valprops(block, ditto_id, MPROPS_ATTR_CODE, &read);
+    print_check("##read       ", read, false);
+    ditto_valprops(block, ditto_id, NX_MPROPS_ATTR_CODE, &calced);
+    print_check("##calced     ", calced, false);
+    progress_debug("apply_ditto_valprops ditto %d  end\n", ditto_id);
+  }
+  return status;
+}
+
 int apply_detail_valprops(tag_t part, gco_block* block, int gco_id, int count) {
   std::vector<tag_t> tags;
   tags.reserve(50);

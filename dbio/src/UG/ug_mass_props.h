@@ -46,6 +46,15 @@ void ditto_valprops(gco_block* block, int ditto_id, int code, valprop_sum* sum);
 // given[0..n). 0, or the NX status of a failed question.
 int collect_part_solid_bodies_ug(tag_t part, std::vector<tag_t>* tags, int n, const tag_t* given);
 
+// Appends to tags the solid bodies of part occurrence `occ` (its body occurrences, or the
+// root part's own bodies for a root occurrence) and then, depth first, of every child
+// occurrence. 0.
+int collect_solid_bodies_ug(tag_t occ, std::vector<tag_t>* tags);
+
+// The comparison for one assembly component: the solid bodies of part occurrence `occ` and
+// its children against ditto ditto_id (kind "Instance"). 0 or the NX status.
+int apply_ditto_valprops(tag_t occ, gco_block* block, int ditto_id);
+
 // The comparison for a whole part: its solid bodies against design or detail gco_id
 // (count: the slots in use, for a design's debug check). 0 or the NX status.
 int apply_detail_valprops(tag_t part, gco_block* block, int gco_id, int count);

@@ -13,6 +13,8 @@
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
 #include "gco/typed_attributes.h"
+#include "platform/nxopen/nxopen.h"
+#include "platform/nxopen/nxopen_assemblies.h"
 #include "platform/nxopen/uf_assemblies.h"
 #include "platform/nxopen/uf_attributes.h"
 #include "platform/nxopen/uf_objects.h"
@@ -123,21 +125,48 @@ int colour_ditto_occurrence(gco_block* block, int ditto_id, tag_t occ) {
   return s;
 }
 
-// The session's DisplayManager::BlankObjects and the work view's FitAfterShowOrHide are not
-// in this build's NX Open: the occurrence is left shown and the caller goes on.
+// Blanks the occurrence through the session's display manager. The work view's
+// FitAfterShowOrHide is not in this build's NX Open: the view is not refitted.
 int hide_assembly_occ(tag_t occ) {
   trace("DEBG : Begin hide_assembly_occ\n");
-  int type = 0, subtype = 0;
-  UF_OBJ_ask_type_and_subtype(occ, &type, &subtype);
-  progress_debug("INFO : Occ => Tag %d Type (%d %d)\n", static_cast<int>(occ), type, subtype);
-  member_missing("DisplayManager::BlankObjects");
+  try {
+    NXOpen::Session* session = NXOpen::Session::GetSession();
+    session->Parts()->Display();
+    auto* component = dynamic_cast<NXOpen::Assemblies::Component*>(NXOpen::NXObjectManager::Get(occ));
+    int type = 0, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(occ, &type, &subtype);
+    progress_debug("INFO : Occ => Tag %d Type (%d %d)\n", static_cast<int>(occ), type, subtype);
+    session->DisplayManager()->BlankObjects({component});
+    member_missing("View::FitAfterShowOrHide");
+  } catch (const NXOpen::NXException& e) {
+    std::printf("ERROR : Exception thrown in 'hide_assembly_occ' for inst tag %d Message : %s "
+                "Code : %d\n", static_cast<int>(occ), e.Message(), e.ErrorCode());
+    std::fflush(stdout);
+  } catch (...) {
+    std::printf("ERROR : Unknown Exception thrown for Inst Tag %d\n", static_cast<int>(occ));
+    std::fflush(stdout);
+  }
   trace("DEBG : End hide_assembly_occ [0]\n");
   return 0;
 }
 
-// AssemblyManager::CreateHideComponentBuilder is not in this build's NX Open.
-int hide_instance_in_view(tag_t, tag_t) {
-  member_missing("Assemblies::HideComponentBuilder");
+int hide_instance_in_view(tag_t, tag_t occ) {
+  NXOpen::Assemblies::HideComponentBuilder* builder = nullptr;
+  try {
+    NXOpen::Part* display = NXOpen::Session::GetSession()->Parts()->Display();
+    if (!display) return 0;
+    builder = display->AssemblyManager()->CreateHideComponentBuilder();
+    builder->Components()->Add(NXOpen::NXObjectManager::Get(occ));
+    builder->Commit();
+  } catch (const NXOpen::NXException& e) {
+    std::printf("ERROR : Exception thown in 'hide_instance_in_view' Message : %s Code : %d\n",
+                e.Message(), e.ErrorCode());
+    std::fflush(stdout);
+  } catch (...) {
+    std::printf("ERROR : Unknown Exception thrown in 'hide_instance_in_view'\n");
+    std::fflush(stdout);
+  }
+  if (builder) builder->Destroy();
   return 0;
 }
 

@@ -319,7 +319,8 @@ int UF_MODL_ask_body_type(tag_t body, int* type) {
   c.tag(body);
   if (int s = nxk_begin(c)) return c.done(s);
   nxk_object* o = nullptr;
-  if (int s = nxk_body_arg(body, &o, nullptr)) return c.done(s);
+  double place[12];
+  if (int s = nxk_body_or_occ(body, &o, place)) return c.done(s);
   int err = 0;
   ENBYTY(&o->ps_body, type, &err);
   if (err) {

@@ -31,6 +31,7 @@ const char* nxk_feature_word(int kind) {
                                 "RECT_PAD", "RECT_GROOVE", "BALL_GROOVE", "U_GROOVE", "EXTRUDED",
                                 "REVOLVED", "BLEND", "CHAMFER", "TAPER", "HOLLOW", "OFFSET"};
   if (const char* word = nxk_body_feature_word(kind)) return word;
+  if (kind == NXK_FEATURE_LINKED_BODY) return "LINKED_BODY";
   return kind >= 1 && kind < static_cast<int>(std::size(names)) ? names[kind] : nullptr;
 }
 

@@ -111,12 +111,17 @@ int UF_MODL_ask_mass_props_3d(const tag_t* bodies, int n, int type, int units, d
   double area = 0, volume = 0, mass = 0, weight = 0, centre[3] = {0, 0, 0};
   for (int i = 0; i < n; ++i) {
     nxk_object* o = nullptr;
-    if (int s = nxk_body_arg(bodies[i], &o, nullptr)) return c.done(s);
+    double place[12];  // a body occurrence's placement in the root (metres)
+    if (int s = nxk_body_or_occ(bodies[i], &o, place)) return c.done(s);
     int bt = 0, err = 0;
     ENBYTY(&o->ps_body, &bt, &err);
     if (err || bt != (type == 1 ? PSK_BODY_SOLID : PSK_BODY_SHEET)) return c.done(NXK_ERR_INVALID_ARG);
     kernel_mass m;
     if (mass_of(o->ps_body, &m)) return c.done(NXK_ERR_INVALID_ARG);
+    const double at[3] = {m.centre[0], m.centre[1], m.centre[2]};
+    for (int k = 0; k < 3; ++k)
+      m.centre[k] = place[4 * k] * at[0] + place[4 * k + 1] * at[1] + place[4 * k + 2] * at[2] +
+                    place[4 * k + 3];
     double d = density;
     if (d == 0) d = o->density > 0 ? o->density * density_scale(o->density_units) / to_kgm3 : 1.0;
     const double a = m.area / (len * len), v = type == 1 ? m.volume / (len * len * len) : 0.0;

@@ -63,7 +63,7 @@ struct nxk_object {
   std::string formula;       // expression (300): its formula as given, trimmed
   int seq = 0;               // feature (205): its place in the feature order (0: its pid)
   // Instance (301): the part file it places, its reference set and placement in the parent
-  // (origin, rows X Y Z of the child's axes).
+  // (origin, rows X Y Z of the child's axes). A pattern (312) keeps its part file here too.
   std::string child_file;
   std::string refset;
   double origin[3] = {0, 0, 0};
@@ -72,6 +72,10 @@ struct nxk_object {
   std::vector<tag_t> occ_path;
   // Font table (27): its fonts, position 1 first.
   std::vector<std::string> fonts;
+  // Object occurrence (pid < 0, the type of its prototype): the prototype object's tag, 0 for
+  // a part occurrence; the part occurrence's path is occ_path.
+  tag_t occ_proto = 0;
+  int occ_hidden = 0;  // part occurrence: hidden in the work view (HideComponentBuilder)
 };
 
 struct nxk_colour {
@@ -170,6 +174,9 @@ struct nxk_session {
   std::vector<std::shared_ptr<void>> values;
   // The C++ facade's component assemblies, by part tag.
   std::map<tag_t, std::shared_ptr<void>> assemblies;
+  // The C++ facade's assembly and properties managers, by part tag.
+  std::map<tag_t, std::shared_ptr<void>> assembly_managers;
+  std::map<tag_t, std::shared_ptr<void>> properties_managers;
 };
 
 nxk_session& nxk_state();
@@ -286,6 +293,20 @@ std::vector<tag_t> nxk_occ_children(tag_t occ);
 // The root occurrence of a part that holds instances (made if need be), else 0.
 tag_t nxk_root_occ(nxk_part* p);
 std::string nxk_occ_name(tag_t occ);
+// A body argument that may be an object occurrence: 0 with the body object (the prototype
+// for an occurrence) and the map from its part to the root part in metres (row-major 3 x 4:
+// rotation, then translation), identity for a body of a part; else a status.
+int nxk_body_or_occ(tag_t tag, nxk_object** body, double metres_map[12]);
+// The occurrences of a root part's assembly tree, depth first: each part occurrence below
+// the root, then the object occurrences it holds.
+std::vector<tag_t> nxk_tree_occurrences(nxk_part* root);
+// A part occurrence: 0 with its root part and the map from its part to the root in metres;
+// else a status.
+int nxk_part_occ_map(tag_t part_occ, nxk_part** root, double metres_map[12]);
+
+// ---- patterns ----
+// Whether a pattern's scale mode and 13 parameters are valid (uc5823).
+bool nxk_pattern_params_valid(int scale_mode, const std::vector<double>& params);
 
 // ---- part files ----
 // 0 with the text, or the kernel's code when its bodies cannot be written.

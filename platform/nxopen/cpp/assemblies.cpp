@@ -62,3 +62,95 @@ std::vector<Component*> Component::GetChildren() {
 
 }  // namespace Assemblies
 }  // namespace NXOpen
+
+// ---- managers and their builders ----
+
+namespace NXOpen {
+
+namespace {
+
+template <class T>
+T* manager_of(std::map<tag_t, std::shared_ptr<void>>& cache, tag_t part) {
+  auto it = cache.find(part);
+  if (it == cache.end()) it = cache.emplace(part, std::make_shared<T>(part)).first;
+  return static_cast<T*>(it->second.get());
+}
+
+// A part occurrence (of a part's tree when `root_part` is not 0): its object, or null.
+nxk_object* part_occurrence(tag_t tag, tag_t root_part) {
+  nxk_ref ref;
+  if (nxk_resolve(tag, &ref) || !ref.object || !ref.object->alive) return nullptr;
+  const nxk_object* o = ref.object;
+  if (o->pid >= 0 || o->type != UF_component_type || o->occ_proto) return nullptr;
+  if (root_part && (!ref.part || ref.part->tag != root_part)) return nullptr;
+  return ref.object;
+}
+
+}  // namespace
+
+Assemblies::AssemblyManager* Part::AssemblyManager() {
+  member m("Part::AssemblyManager", Tag());
+  if (!nxk_part_of_tag(Tag())) m.fail(NXK_ERR_BAD_TAG);
+  m.c.done(0);
+  return manager_of<Assemblies::AssemblyManager>(nxk_state().assembly_managers, Tag());
+}
+
+NXOpen::PropertiesManager* Part::PropertiesManager() {
+  member m("Part::PropertiesManager", Tag());
+  if (!nxk_part_of_tag(Tag())) m.fail(NXK_ERR_BAD_TAG);
+  m.c.done(0);
+  return manager_of<NXOpen::PropertiesManager>(nxk_state().properties_managers, Tag());
+}
+
+Assemblies::AssembliesGeneralPropertiesBuilder*
+PropertiesManager::CreateAssembliesGeneralPropertiesBuilder(const std::vector<NXObject*>& objects) {
+  member m("PropertiesManager::CreateAssembliesGeneralPropertiesBuilder", part_);
+  for (const NXObject* o : objects) m.c.tag(o ? o->Tag() : 0);
+  if (!nxk_part_of_tag(part_)) m.fail(NXK_ERR_BAD_TAG);
+  for (const NXObject* o : objects)
+    if (!o) m.fail(NXK_ERR_BAD_TAG);
+  m.c.done(0);
+  return new Assemblies::AssembliesGeneralPropertiesBuilder(objects);
+}
+
+namespace Assemblies {
+
+HideComponentBuilder* AssemblyManager::CreateHideComponentBuilder() {
+  member m("AssemblyManager::CreateHideComponentBuilder", part_);
+  if (!nxk_part_of_tag(part_)) m.fail(NXK_ERR_BAD_TAG);
+  m.c.done(0);
+  return new HideComponentBuilder(part_);
+}
+
+int HideComponentBuilder::Build(std::vector<tag_t>*) {
+  std::vector<nxk_object*> occs;
+  for (const TaggedObject* t : components_.GetArray()) {
+    nxk_object* o = part_occurrence(t->Tag(), part_);
+    if (!o) return NXK_ERR_WRONG_TYPE;
+    occs.push_back(o);
+  }
+  for (nxk_object* o : occs) o->occ_hidden = 1;
+  return 0;
+}
+
+void AssembliesGeneralPropertiesBuilder::SetSpecificColor(bool on) {
+  nxk_call c("AssembliesGeneralPropertiesBuilder::SetSpecificColor");
+  c.num(on ? 1 : 0);
+  nxk_enter(c);
+  specific_ = on;
+  c.done(0);
+}
+
+int AssembliesGeneralPropertiesBuilder::Build(std::vector<tag_t>*) {
+  for (const NXObject* o : objects_)
+    if (!part_occurrence(o->Tag(), 0)) return NXK_ERR_WRONG_TYPE;
+  return 0;
+}
+
+}  // namespace Assemblies
+}  // namespace NXOpen
+
+int nxk_component_hidden(tag_t component) {
+  const nxk_object* o = NXOpen::part_occurrence(component, 0);
+  return o ? o->occ_hidden : -1;
+}

@@ -555,7 +555,10 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
     if (!g.ints.empty() || g.reals.size() != 12 || !nxk_matrix_valid(r + 3))
       return bad("a REFSET holds an origin and a matrix");
   } else if (k == "POINT" && o.type == UF_point_type) {
-    if (!sizes(g, 0, 0, 3)) return bad("a POINT holds 3 reals");
+    // A smart point names its three scalars.
+    if (!sizes(g, 0, 0, 3) && !sizes(g, 0, 3, 3)) return bad("a POINT holds 3 reals");
+  } else if (k == "SCALAR" || k == "XFORM") {
+    if (!nxk_smart_valid(o, why)) return 0;
   } else if (k == "LINE" && o.type == UF_line_type) {
     if (!sizes(g, 0, 0, 6)) return bad("a LINE holds 6 reals");
     if (dist3(r, r + 3) == 0.0) return bad("a LINE of zero length");
@@ -595,7 +598,9 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
   } else if (k == "DAXIS" && o.type == UF_datum_axis_type) {
     if (!sizes(g, 0, 0, 7) || !(norm3(r + 3) > 0) || !(r[6] > 0)) return bad("a DAXIS holds 7 reals");
   } else if (k == "FEATURE" && o.type == UF_feature_type) {
-    if (g.ints.size() != 2 || g.ints[0] < NXK_FEATURE_DATUM_AXIS || g.ints[0] > NXK_FEATURE_LAST ||
+    if (g.ints.size() != 2 ||
+        (g.ints[0] != NXK_FEATURE_LINKED_BODY &&
+         (g.ints[0] < NXK_FEATURE_DATUM_AXIS || g.ints[0] > NXK_FEATURE_LAST)) ||
         g.ints[1] < 0 || static_cast<size_t>(g.ints[1]) > g.refs.size())
       return bad("a FEATURE's kind or object count is not valid");
     if (!nxk_body_feature_valid(g, why)) return 0;

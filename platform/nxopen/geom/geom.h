@@ -64,3 +64,6 @@ nxk_object* nxk_add_csys(nxk_part* p, const double origin[3], int matrix_pid, in
 // Sets every facet's adjacencies of a FACETS payload from the edges facets share (equal end
 // points, opposite ways).
 void nxk_rebuild_adjacencies(nxk_geom* g);
+
+// Whether a smart object's payload (SCALAR, XFORM) is well formed (*why says what is not).
+int nxk_smart_valid(const nxk_object& o, std::string* why);

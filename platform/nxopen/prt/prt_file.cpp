@@ -11,6 +11,8 @@
 #include "platform/nxopen/bodies/kernel.h"
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/geom/geom.h"
+#include "platform/nxopen/uf_exchange.h"
+#include "platform/nxopen/uf_smart.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tokens.h"
@@ -180,7 +182,8 @@ bool payload_fits(const std::string& kind, int type) {
                  {"DPLANE", UF_datum_plane_type}, {"FEATURE", UF_feature_type},
                  {"FACETS", UF_faceted_model_type}, {"BODY", UF_solid_type},
                  {"REFSET", UF_reference_set_type}, {"SKETCH", UF_sketch_type},
-                 {"SKCON", UF_sketch_constraint_type}};
+                 {"SKCON", UF_sketch_constraint_type},
+                 {"SCALAR", UF_scalar_type}, {"XFORM", UF_xform_type}};
   for (const auto& k : k_kinds)
     if (kind == k.kind && type == k.type) return true;
   return false;
@@ -291,6 +294,11 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
       out += "\n";
     } else if (o.type == UF_expression_type) {
       out += "X " + std::to_string(o.pid) + " " + str(o.formula) + "\n";
+    } else if (o.type == UF_pattern_type) {
+      out += "P " + std::to_string(o.pid) + " " + str(o.child_file) + " " +
+             std::to_string(o.geom.ints.at(0));
+      for (double v : o.geom.reals) out += " " + nxk_real_text(v);
+      out += "\n";
     } else if (o.ps_topo) {
       out += "T " + std::to_string(o.pid) + " " + std::to_string(id_of.at(o.ps_topo)) + "\n";
     } else if (o.geom.kind == "BODY") {
@@ -608,6 +616,26 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       for (double v : current->origin) push_real(v);
       for (double v : current->rows) push_real(v);
       current_has_payload = 1;
+    } else if (kind == "P" && st == st_objects) {
+      // `P <pid> <string:file> <scale mode> <13 reals>`: a pattern's part file and placement.
+      int pid = 0, mode = 0;
+      if (!current || !r.integer(&pid, 1, 1 << 30, "the pid") || pid != current->pid)
+        return bad("a pattern that follows no object of its pid");
+      if (current->type != UF_pattern_type) return bad("a pattern record on an object that is no pattern");
+      if (current_has_payload) return bad("a second payload");
+      if (!r.string(&current->child_file) || !r.integer(&mode, 1, 2, "the scale mode")) return bad(r.error);
+      if (current->child_file.empty()) return bad("a pattern names no part");
+      std::vector<double> values(13);
+      for (double& v : values)
+        if (!r.real(&v, "a pattern parameter")) return bad(r.error);
+      if (!nxk_pattern_params_valid(mode, values)) return bad("a pattern's placement is not valid");
+      current->geom.ints = {mode};
+      current->geom.reals = values;
+      push_int(pid);
+      rec.fields.push_back(current->child_file);
+      push_int(mode);
+      for (double v : values) push_real(v);
+      current_has_payload = 1;
     } else if (kind == "X" && st == st_objects) {
       int pid = 0;
       if (!current || !r.integer(&pid, 1, 1 << 30, "the pid") || pid != current->pid)
@@ -714,6 +742,10 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
         continue;
       }
       const bool matrix = o.geom.kind == "ARC" || o.geom.kind == "CONIC" || o.geom.kind == "CSYS";
+      if (o.geom.kind == "POINT" && (it == p.objects.end() || it->second->type != UF_scalar_type)) {
+        line_no = kv.second;
+        return bad("a smart point's scalar pid names no scalar of the file");
+      }
       if (it == p.objects.end() || (matrix && it->second->type != UF_matrix_type)) {
         line_no = kv.second;
         return bad(std::string(matrix ? "a matrix" : o.geom.kind == "REFSET" ? "a reference set's member" : "a feature's object") + " pid names no " +
@@ -736,6 +768,11 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       line_no = 0;
       return bad((kv.second->type == UF_instance_type ? "instance " : "reference set ") +
                  std::to_string(kv.first) + " has no payload");
+    }
+  for (auto& kv : p.objects)
+    if (kv.second->type == UF_pattern_type && kv.second->child_file.empty()) {
+      line_no = 0;
+      return bad("pattern " + std::to_string(kv.first) + " has no payload");
     }
   for (auto& kv : p.objects)
     if (kv.second->type == UF_expression_type && kv.second->formula.empty()) {

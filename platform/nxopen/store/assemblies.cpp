@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/nxopen/bodies/kernel.h"
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/geom/geom.h"
 #include "platform/nxopen/uf_assemblies.h"
@@ -29,29 +30,69 @@ bool holds(const std::string& file, const nxk_part* target, int depth = 0) {
   return false;
 }
 
-// The occurrence of `path` under root part r, made if need be.
-nxk_object* occurrence(nxk_part* r, const std::vector<tag_t>& path) {
+// The occurrence of `path` under root part r (of prototype object `proto`, or of the part
+// when 0), made if need be.
+nxk_object* occurrence(nxk_part* r, const std::vector<tag_t>& path, const nxk_object* proto = nullptr) {
+  const tag_t pt = proto ? proto->tag : 0;
   for (auto& o : r->occurrences)
-    if (o->occ_path == path) return o.get();
+    if (o->occ_path == path && o->occ_proto == pt) return o.get();
   auto o = std::make_unique<nxk_object>();
   o->pid = -static_cast<int>(r->occurrences.size()) - 1;
   o->tag = nxk_new_tag();
   o->type = UF_component_type;
   o->occ_path = path;
+  if (proto) {
+    o->type = proto->type;
+    o->subtype = proto->subtype;
+    o->layer = proto->layer;
+    o->color = proto->color;
+    o->font = proto->font;
+    o->width = proto->width;
+    o->blank = proto->blank;
+    o->name = proto->name;
+    o->occ_proto = pt;
+  }
   nxk_object* out = o.get();
   nxk_bind_tag(out->tag, r, out);
   r->occurrences.push_back(std::move(o));
   return out;
 }
 
-// An occurrence argument: 0 with it and its root, or a status.
-int occ_arg(tag_t tag, nxk_object** o, nxk_part** root) {
+// Any occurrence (of a part or an object): 0 with it and its root, or a status.
+int any_occ(tag_t tag, nxk_object** o, nxk_part** root) {
   nxk_ref ref;
   if (nxk_resolve(tag, &ref) || !ref.object) return NXK_ERR_BAD_TAG;
-  if (ref.object->type != UF_component_type || ref.object->pid >= 0) return NXK_ERR_WRONG_TYPE;
+  if (ref.object->pid >= 0 || (ref.object->type != UF_component_type && !ref.object->occ_proto))
+    return NXK_ERR_WRONG_TYPE;
   *o = ref.object;
   *root = ref.part;
   return 0;
+}
+
+// A part occurrence argument: 0 with it and its root, or a status.
+int occ_arg(tag_t tag, nxk_object** o, nxk_part** root) {
+  if (int s = any_occ(tag, o, root)) return s;
+  return (*o)->occ_proto ? NXK_ERR_WRONG_TYPE : 0;
+}
+
+// Whether an object is one a part occurrence holds: a live modelling object.
+bool occurrence_kind(const nxk_object& o) {
+  if (!o.alive) return false;
+  switch (o.type) {
+    case UF_point_type:
+    case UF_line_type:
+    case UF_circle_type:
+    case UF_conic_type:
+    case UF_spline_type:
+    case UF_bsurface_type:
+    case UF_coordinate_system_type:
+    case UF_plane_type:
+    case UF_faceted_model_type:
+    case UF_datum_axis_type:
+    case UF_datum_plane_type: return true;
+    case UF_solid_type: return o.subtype == UF_solid_body_subtype;
+    default: return false;
+  }
 }
 
 // The instance object of a tag (alive), or null.
@@ -273,7 +314,12 @@ tag_t UF_ASSEM_ask_prototype_of_occ(tag_t occ) {
   if (nxk_begin(c)) return c.done(0), 0;
   nxk_object* o = nullptr;
   nxk_part* root = nullptr;
-  if (occ_arg(occ, &o, &root)) return c.done(0), 0;
+  if (any_occ(occ, &o, &root)) return c.done(0), 0;
+  if (o->occ_proto) {
+    nxk_object* po = nullptr;
+    nxk_part* pp = nullptr;
+    return c.done(0), nxk_object_of(o->occ_proto, &po, &pp) ? 0 : o->occ_proto;
+  }
   nxk_part* proto = prototype(root, *o);
   return c.done(0), proto ? proto->tag : 0;
 }
@@ -284,7 +330,7 @@ int UF_ASSEM_is_occurrence(tag_t tag) {
   if (nxk_begin(c)) return c.done(0);
   nxk_object* o = nullptr;
   nxk_part* root = nullptr;
-  return c.done(occ_arg(tag, &o, &root) ? 0 : 1);
+  return c.done(any_occ(tag, &o, &root) ? 0 : 1);
 }
 
 int UF_ASSEM_ensure_child_loaded(tag_t part_occ, nx_load_status* status) {
@@ -423,4 +469,105 @@ int UF_ASSEM_ask_ref_set_data(tag_t ref_set, char name[], double origin[3], doub
     *n_members = static_cast<int>(out.size());
   }
   return c.done(0);
+}
+
+namespace {
+// The objects a part occurrence holds (path under root r): occurrences of the modelling
+// objects its instance's reference set holds; for the root occurrence the root's objects.
+std::vector<tag_t> occ_entities(nxk_part* root, const std::vector<tag_t>& path) {
+  std::vector<tag_t> out;
+  nxk_part* proto = path.empty() ? root : nullptr;
+  const nxk_object* inst = path.empty() ? nullptr : instance_object(path.back());
+  if (inst) proto = nxk_loaded_part(inst->child_file);
+  if (!proto) return out;
+  const std::string refset = inst ? inst->refset : "Entire Part";
+  const bool all = refset == "Entire Part";
+  std::vector<int> held;
+  if (!all && refset != "Empty")
+    for (const auto& kv : proto->objects)
+      if (kv.second->alive && kv.second->type == UF_reference_set_type && kv.second->name == refset)
+        held = kv.second->geom.refs;
+  for (const auto& kv : proto->objects) {
+    const nxk_object& obj = *kv.second;
+    if (!occurrence_kind(obj)) continue;
+    if (!all && std::find(held.begin(), held.end(), obj.pid) == held.end()) continue;
+    out.push_back(path.empty() ? obj.tag : occurrence(root, path, &obj)->tag);
+  }
+  return out;
+}
+}  // namespace
+
+tag_t UF_ASSEM_cycle_ents_in_part_occ(tag_t part_occ, tag_t entity) {
+  nxk_call c("UF_ASSEM_cycle_ents_in_part_occ", part_occ);
+  c.tag(part_occ).tag(entity);
+  if (nxk_begin(c)) return c.done(0), 0;
+  nxk_object* o = nullptr;
+  nxk_part* root = nullptr;
+  if (occ_arg(part_occ, &o, &root)) return c.done(NXK_ERR_BAD_TAG), 0;
+  const std::vector<tag_t> path = o->occ_path;  // `o` may move as occurrences grow
+  bool after = entity == 0;
+  for (tag_t t : occ_entities(root, path)) {
+    if (after) return c.done(0), t;
+    after = t == entity;
+  }
+  return c.done(0), 0;
+}
+
+std::vector<tag_t> nxk_tree_occurrences(nxk_part* root) {
+  std::vector<tag_t> out;
+  const tag_t top = nxk_root_occ(root);
+  if (!top) return out;
+  std::vector<tag_t> stack = nxk_occ_children(top);
+  std::reverse(stack.begin(), stack.end());
+  while (!stack.empty()) {
+    const tag_t occ = stack.back();
+    stack.pop_back();
+    out.push_back(occ);
+    nxk_ref ref;
+    if (nxk_resolve(occ, &ref) || !ref.object) continue;
+    const std::vector<tag_t> path = ref.object->occ_path;
+    for (tag_t e : occ_entities(root, path)) out.push_back(e);
+    std::vector<tag_t> kids = nxk_occ_children(occ);
+    stack.insert(stack.end(), kids.rbegin(), kids.rend());
+  }
+  return out;
+}
+
+namespace {
+// The map from the part of occurrence path `path` to root r in metres (3 x 4).
+int path_map(const nxk_part* root, const std::vector<tag_t>& path, double metres_map[12]) {
+  // Each instance places its child in its parent, origin in the parent's units.
+  double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const nxk_part* parent = root;
+  for (tag_t t : path) {
+    const nxk_object* i = instance_object(t);
+    if (!i || !parent) return NXK_ERR_NOT_ALIVE;
+    double im[16], r[16];
+    instance_matrix(*i, im);
+    for (int k = 0; k < 3; ++k) im[4 * k + 3] *= nxk_part_metres(parent);
+    mul(m, im, r);
+    std::copy(r, r + 16, m);
+    parent = nxk_loaded_part(i->child_file);
+  }
+  std::copy(m, m + 12, metres_map);
+  return 0;
+}
+}  // namespace
+
+int nxk_body_or_occ(tag_t tag, nxk_object** body, double metres_map[12]) {
+  for (int i = 0; i < 12; ++i) metres_map[i] = i % 5 == 0 ? 1.0 : 0.0;
+  nxk_object* o = nullptr;
+  nxk_part* root = nullptr;
+  if (any_occ(tag, &o, &root) || !o->occ_proto) return nxk_body_arg(tag, body, nullptr);
+  const tag_t proto_tag = o->occ_proto;
+  const std::vector<tag_t> path = o->occ_path;
+  if (int s = nxk_body_arg(proto_tag, body, nullptr)) return s;
+  return path_map(root, path, metres_map);
+}
+
+int nxk_part_occ_map(tag_t part_occ, nxk_part** root, double metres_map[12]) {
+  nxk_object* o = nullptr;
+  if (int s = occ_arg(part_occ, &o, root)) return s;
+  const std::vector<tag_t> path = o->occ_path;
+  return path_map(*root, path, metres_map);
 }

@@ -6,6 +6,8 @@
 
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/uf_fonts.h"
+#include "platform/nxopen/uf_exchange.h"
+#include "platform/nxopen/uf_smart.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 
@@ -27,6 +29,8 @@ const type_row k_types[] = {
     {UF_feature_type, 0},    {UF_matrix_type, 0},        {UF_faceted_model_type, 1},
     {UF_expression_type, 0},   {UF_instance_type, 0},     {UF_sketch_constraint_type, 0},
     {UF_font_table_type, 0},
+    {UF_scalar_type, 0},       {UF_xform_type, 0},
+    {UF_pattern_type, 1},
 };
 
 const type_row* row_of(int type) {
@@ -190,7 +194,27 @@ int UF_OBJ_cycle_objs_in_part(tag_t part, int type, tag_t* object) {
   if (!row_of(type)) return c.done(NXK_ERR_INVALID_ARG);
   if (type == UF_font_table_type) nxk_font_table(p);  // every part has one once asked
   auto keep = [](const nxk_object& o, const void* d) { return o.type == *static_cast<const int*>(d); };
-  return c.done(next_object(p, after, keep, &type, object));
+  nxk_ref ref;
+  const bool after_occ = after && !nxk_resolve(after, &ref) && ref.object && ref.part == p &&
+                         ref.object->pid < 0;
+  if (!after_occ) {
+    const int s = next_object(p, after, keep, &type, object);
+    if (s || *object) return c.done(s);
+  }
+  // Then the occurrences of the part's assembly tree.
+  bool past = !after_occ;
+  for (tag_t t : nxk_tree_occurrences(p)) {
+    if (!past) {
+      past = t == after;
+      continue;
+    }
+    nxk_ref r;
+    if (!nxk_resolve(t, &r) && r.object && r.object->alive && r.object->type == type) {
+      *object = t;
+      return c.done(0);
+    }
+  }
+  return c.done(0);
 }
 
 int UF_OBJ_cycle_all(tag_t part, tag_t* object) {
@@ -249,8 +273,9 @@ int UF_OBJ_delete_object(tag_t object) {
   nxk_object* o = nullptr;
   nxk_part* p = nullptr;
   if (int s = object_call(c, object, &o, &p)) return c.done(s);
-  // A matrix stays while a curve or coordinate system stands on it.
-  if (o->type == UF_matrix_type)
+  // A matrix stays while a curve or coordinate system stands on it, a scalar while a smart
+  // point does.
+  if (o->type == UF_matrix_type || o->type == UF_scalar_type)
     for (auto& kv : p->objects) {
       const nxk_object& u = *kv.second;
       if (u.alive && u.geom.kind != "FEATURE" &&

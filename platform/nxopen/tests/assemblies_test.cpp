@@ -210,3 +210,176 @@ TEST_F(assem, broken_instance_and_reference_set_records_are_refused) {
 }
 
 }  // namespace
+
+// Object occurrences: a part occurrence holds what its reference set holds, each body
+// occurrence keeps its tag, measures as its prototype placed in the root, and is no part
+// occurrence.
+TEST_F(assem, part_occurrences_hold_their_reference_sets_objects_placed_in_the_root) {
+  tag_t sp = 0, tp = 0, it = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_new(sub.c_str(), UF_PART_metric, &sp), 0);
+  const double o1[3] = {10, 0, 0}, o2[3] = {0, 0, 50}, ident[6] = {1, 0, 0, 0, 1, 0};
+  const double turned[6] = {0, 1, 0, -1, 0, 0};  // 90 degrees about Z: (x, y, z) -> (-y, x, z)
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(sp, leaf.c_str(), "BODY", "L1", o1, ident, 0, &it, &st), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(sp, leaf.c_str(), "", "L2", o2, turned, 0, &it, &st), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(sp, leaf.c_str(), "Empty", "L3", o2, ident, 0, &it, &st), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_new(top.c_str(), UF_PART_metric, &tp), 0);
+  const double o3[3] = {100, 0, 0};
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(tp, sub.c_str(), "", "S", o3, turned, 0, &it, &st), 0);
+  tag_t top_body = 0, f = 0;
+  const double corner[3] = {0, 0, 0};
+  char* lens[3] = {const_cast<char*>("1"), const_cast<char*>("1"), const_cast<char*>("1")};
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &f), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(f, &top_body), 0);
+
+  const tag_t root = UF_ASSEM_ask_root_part_occ(tp);
+  // The root occurrence holds the root part's own objects.
+  EXPECT_EQ(UF_ASSEM_cycle_ents_in_part_occ(root, 0), top_body);
+  EXPECT_EQ(UF_ASSEM_cycle_ents_in_part_occ(root, top_body), 0);
+  tag_t* s_occ = nullptr;
+  ASSERT_EQ(UF_ASSEM_ask_part_occ_children(root, &s_occ), 1);
+  EXPECT_EQ(UF_ASSEM_cycle_ents_in_part_occ(s_occ[0], 0), 0);  // sub holds no objects
+  tag_t* l_occ = nullptr;
+  ASSERT_EQ(UF_ASSEM_ask_part_occ_children(s_occ[0], &l_occ), 3);
+  // The leaf's block (1, 2, 3) + (4, 5, 6) has its centre at (3, 4.5, 6): L1 puts it at
+  // (13, 4.5, 6) in sub, S at (95.5, 13, 6); L2 at (-4.5, 3, 56), then (97, -4.5, 56).
+  struct row {
+    int k;
+    double want[3];
+  } rows[] = {{0, {95.5, 13, 6}}, {1, {97, -4.5, 56}}};
+  std::vector<tag_t> seen;
+  for (const row& r : rows) {
+    const tag_t e = UF_ASSEM_cycle_ents_in_part_occ(l_occ[r.k], 0);
+    ASSERT_NE(e, 0) << r.k;
+    EXPECT_NE(e, body);
+    EXPECT_EQ(UF_ASSEM_cycle_ents_in_part_occ(l_occ[r.k], 0), e);  // the same tag again
+    EXPECT_EQ(UF_ASSEM_cycle_ents_in_part_occ(l_occ[r.k], e), 0);  // the block only
+    EXPECT_EQ(UF_ASSEM_is_occurrence(e), 1);
+    EXPECT_EQ(UF_ASSEM_ask_prototype_of_occ(e), body);
+    int type = 0, subtype = 0, body_type = 0;
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(e, &type, &subtype), 0);
+    EXPECT_EQ(type, UF_solid_type);
+    EXPECT_EQ(subtype, UF_solid_body_subtype);
+    ASSERT_EQ(UF_MODL_ask_body_type(e, &body_type), 0);
+    EXPECT_EQ(body_type, 5601);
+    // Not a part occurrence.
+    tag_t* none = nullptr;
+    EXPECT_EQ(UF_ASSEM_ask_part_occ_children(e, &none), -1);
+    EXPECT_EQ(UF_ASSEM_ask_inst_of_part_occ(e), 0);
+    EXPECT_EQ(UF_ASSEM_cycle_ents_in_part_occ(e, 0), 0);
+    double props[47], stats[13];
+    const double acc = 0.99;
+    ASSERT_EQ(UF_MODL_ask_mass_props_3d(&e, 1, 1, 4, 0.0, 1, &acc, props, stats), 0);
+    EXPECT_NEAR(props[1], 120e-9, 1e-15);  // 4 x 5 x 6 mm^3 in m^3
+    EXPECT_NEAR(props[0], 148e-6, 1e-12);  // 2 (20 + 24 + 30) mm^2 in m^2
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(props[3 + i], r.want[i] / 1000, 1e-12) << r.k << i;
+    seen.push_back(e);
+  }
+  EXPECT_NE(seen[0], seen[1]);
+  EXPECT_EQ(UF_ASSEM_cycle_ents_in_part_occ(l_occ[2], 0), 0);  // "Empty"
+  // Two occurrences together: volume-weighted centre.
+  double props[47], stats[13];
+  const double acc = 0.99;
+  ASSERT_EQ(UF_MODL_ask_mass_props_3d(seen.data(), 2, 1, 4, 0.0, 1, &acc, props, stats), 0);
+  EXPECT_NEAR(props[1], 240e-9, 1e-15);
+  EXPECT_NEAR(props[3], (95.5 + 97) / 2000, 1e-12);
+  EXPECT_EQ(UF_ASSEM_cycle_ents_in_part_occ(body, 0), 0);  // no occurrence
+  // The part's cycle: its own objects, then the occurrences of its tree, depth first.
+  auto cycle = [&](int type) {
+    std::vector<tag_t> out;
+    for (tag_t t = 0; UF_OBJ_cycle_objs_in_part(tp, type, &t) == 0 && t;) out.push_back(t);
+    return out;
+  };
+  EXPECT_EQ(cycle(UF_solid_type), (std::vector<tag_t>{top_body, seen[0], seen[1]}));
+  EXPECT_EQ(cycle(UF_component_type), (std::vector<tag_t>{s_occ[0], l_occ[0], l_occ[1], l_occ[2]}));
+  UF_free(l_occ);
+  UF_free(s_occ);
+}
+
+// The display and assembly members the writer's walks use: blanking components, hiding
+// them in the work view, the general-properties builder; refusals change nothing.
+TEST_F(assem, components_are_blanked_hidden_and_given_specific_colour) {
+  tag_t tp = 0, other = 0, it = 0;
+  nx_load_status st;
+  const double o[3] = {0, 0, 0}, ident[6] = {1, 0, 0, 0, 1, 0};
+  ASSERT_EQ(UF_PART_new(path("other.prt").c_str(), UF_PART_metric, &other), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(other, leaf.c_str(), "", "X", o, ident, 0, &it, &st), 0);
+  ASSERT_EQ(UF_PART_new(top.c_str(), UF_PART_metric, &tp), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(tp, leaf.c_str(), "", "A", o, ident, 0, &it, &st), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(tp, leaf.c_str(), "", "B", o, ident, 0, &it, &st), 0);
+  using NXOpen::Assemblies::Component;
+  NXOpen::Session* session = NXOpen::Session::GetSession();
+  NXOpen::Part* part = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(tp));
+  ASSERT_NE(part, nullptr);
+  const std::vector<Component*> kids = part->ComponentAssembly()->RootComponent()->GetChildren();
+  ASSERT_EQ(kids.size(), 2u);
+  NXOpen::Part* other_part = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(other));
+  Component* foreign = other_part->ComponentAssembly()->RootComponent()->GetChildren().at(0);
+
+  // Blanking: all or nothing.
+  EXPECT_FALSE(kids[0]->IsBlanked());
+  try {
+    session->DisplayManager()->BlankObjects({kids[0], nullptr});
+    ADD_FAILURE() << "a null object was blanked";
+  } catch (const NXOpen::NXException& e) {
+    EXPECT_EQ(e.ErrorCode(), NXK_ERR_BAD_TAG);
+  }
+  EXPECT_FALSE(kids[0]->IsBlanked());
+  session->DisplayManager()->BlankObjects({kids[0]});
+  EXPECT_TRUE(kids[0]->IsBlanked());
+  EXPECT_FALSE(kids[1]->IsBlanked());
+  nx_obj_disp_props props;
+  ASSERT_EQ(UF_OBJ_ask_display_properties(kids[0]->Tag(), &props), 0);
+  EXPECT_EQ(props.blank_status, 1);
+  ASSERT_EQ(nxk_fault("DisplayManager::BlankObjects", 1, 990123, 0), 0);
+  try {
+    session->DisplayManager()->BlankObjects({kids[1]});
+    ADD_FAILURE() << "the armed fault did not throw";
+  } catch (const NXOpen::NXException& e) {
+    EXPECT_EQ(e.ErrorCode(), 990123);
+  }
+  EXPECT_FALSE(kids[1]->IsBlanked());
+
+  // Hiding in the work view: only components of the builder's part.
+  NXOpen::Assemblies::HideComponentBuilder* hide =
+      part->AssemblyManager()->CreateHideComponentBuilder();
+  EXPECT_TRUE(hide->Components()->Add(kids[1]));
+  EXPECT_FALSE(hide->Components()->Add(kids[1]));
+  EXPECT_TRUE(hide->Components()->Add(foreign));
+  try {
+    hide->Commit();
+    ADD_FAILURE() << "a foreign component was hidden";
+  } catch (const NXOpen::NXException& e) {
+    EXPECT_EQ(e.ErrorCode(), NXK_ERR_WRONG_TYPE);
+  }
+  EXPECT_EQ(nxk_component_hidden(kids[1]->Tag()), 0);
+  hide->Destroy();
+  hide = part->AssemblyManager()->CreateHideComponentBuilder();
+  hide->Components()->Add(kids[1]);
+  EXPECT_EQ(hide->Commit(), nullptr);
+  hide->Destroy();
+  EXPECT_EQ(nxk_component_hidden(kids[1]->Tag()), 1);
+  EXPECT_EQ(nxk_component_hidden(kids[0]->Tag()), 0);
+  EXPECT_EQ(nxk_component_hidden(body), -1);
+
+  // The general-properties builder: components only; specific colour as set.
+  NXOpen::Assemblies::AssembliesGeneralPropertiesBuilder* gp =
+      part->PropertiesManager()->CreateAssembliesGeneralPropertiesBuilder({kids[0]});
+  EXPECT_FALSE(gp->SpecificColor());
+  gp->SetSpecificColor(true);
+  EXPECT_TRUE(gp->SpecificColor());
+  EXPECT_EQ(gp->Commit(), nullptr);
+  gp->Destroy();
+  gp = part->PropertiesManager()->CreateAssembliesGeneralPropertiesBuilder(
+      {dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(body))});
+  EXPECT_THROW(gp->Commit(), NXOpen::NXException);
+  gp->Destroy();
+  EXPECT_THROW(part->PropertiesManager()->CreateAssembliesGeneralPropertiesBuilder({nullptr}),
+               NXOpen::NXException);
+  EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
+  std::string said;
+  for (const nxk_call_record& r : nxk_calls())
+    if (r.routine == "AssembliesGeneralPropertiesBuilder::SetSpecificColor") said += r.args + ";";
+  EXPECT_EQ(said, "1;");
+}

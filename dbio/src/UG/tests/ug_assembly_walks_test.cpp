@@ -9,6 +9,7 @@
 
 #include "dbio/src/UG/ug_assembly_walks.h"
 #include "dbio/src/UG/ug_occurrences.h"
+#include "dbio/src/UG/ug_write_state.h"
 #include "gco/records/ditto.h"
 #include "gco/typed_attributes.h"
 #include "platform/nxopen/standin.h"
@@ -111,7 +112,12 @@ TEST_F(ug_assembly, colouring_visits_children_and_keeps_defaults_without_a_colou
   EXPECT_EQ(colour_of(occ_leaf), before_leaf); // no COLOUR
   EXPECT_TRUE(logged("Child 'SUB' Tag "));
   EXPECT_TRUE(logged("has been coloured in the assembly]"));
-  EXPECT_TRUE(logged("ERROR: AssembliesGeneralPropertiesBuilder::SetSpecificColor - not available in this build"));
+  // One uncommitted builder per listed component (3, 5, 17), specific colour on, ended.
+  EXPECT_EQ(args_of("AssembliesGeneralPropertiesBuilder::SetSpecificColor"),
+            (std::vector<std::string>{"1", "1", "1"}));
+  EXPECT_FALSE(called("AssembliesGeneralPropertiesBuilder::Commit"));
+  EXPECT_TRUE(called("AssembliesGeneralPropertiesBuilder::Destroy"));
+  EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
   EXPECT_EQ(colour_ditto_occurrence(&b.block, 17, 0), 0);
   EXPECT_TRUE(logged("set, but tg_id invalid"));
 }
@@ -122,7 +128,15 @@ TEST_F(ug_assembly, blanking_does_not_look_below_a_blanked_occurrence) {
   EXPECT_EQ(count(text, "has been BLANKED in the assembly]"), 1);
   EXPECT_EQ(count(text, "INFO : Occ => Tag "), 1);
   EXPECT_EQ(text.find("Child 'DEEP'"), std::string::npos);
-  EXPECT_TRUE(logged("ERROR: DisplayManager::BlankObjects - not available in this build"));
+  nx_obj_disp_props props;
+  ASSERT_EQ(UF_OBJ_ask_display_properties(occ_sub, &props), 0);
+  EXPECT_EQ(props.blank_status, 1);
+  ASSERT_EQ(UF_OBJ_ask_display_properties(occ_deep, &props), 0);
+  EXPECT_EQ(props.blank_status, 0);
+  ASSERT_EQ(UF_OBJ_ask_display_properties(occ_leaf, &props), 0);
+  EXPECT_EQ(props.blank_status, 0);
+  // The work view is not refitted in this build.
+  EXPECT_TRUE(logged("ERROR: View::FitAfterShowOrHide - not available in this build"));
 }
 
 TEST_F(ug_assembly, an_exception_in_a_walk_goes_to_standard_output) {
@@ -143,13 +157,63 @@ TEST_F(ug_assembly, an_exception_in_a_walk_goes_to_standard_output) {
   }
   // The fault below SUB ended the walk before LEAF, ditto 5's occurrence, was reached.
   EXPECT_EQ(b.slot(5).second_id, -1);
+  // A throwing general-properties builder ends the colour walk and is still ended itself.
+  ASSERT_EQ(nxk_fault("AssembliesGeneralPropertiesBuilder::SetSpecificColor", 1, 990002, 0), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(cycle_and_colour_assembly_occs(top_part, &b.block, {5}), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("ERROR : Exception thrown in 'cycle_and_colour_assembly_occs' - Message : "),
+            std::string::npos) << out;
+  EXPECT_NE(out.find(" Code : 990002\n"), std::string::npos) << out;
+  EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
 }
 
-TEST_F(ug_assembly, view_operations_this_build_lacks_say_so_and_return_0) {
+TEST_F(ug_assembly, the_work_view_change_this_build_lacks_says_so_and_returns_0) {
   EXPECT_EQ(change_work_view(0, "TOP"), 0);
-  EXPECT_EQ(hide_instance_in_view(0, occ_leaf), 0);
   EXPECT_TRUE(logged("ERROR: Layout::ReplaceView - not available in this build"));
-  EXPECT_TRUE(logged("ERROR: Assemblies::HideComponentBuilder - not available in this build"));
+}
+
+TEST_F(ug_assembly, hiding_in_the_work_view_commits_one_builder_for_the_component) {
+  EXPECT_EQ(hide_instance_in_view(0, occ_leaf), 0);
+  EXPECT_EQ(nxk_component_hidden(occ_leaf), 1);
+  EXPECT_EQ(nxk_component_hidden(occ_sub), 0);
+  EXPECT_TRUE(called("HideComponentBuilder::Commit"));
+  EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
+}
+
+// NX exceptions in the single-occurrence operations go to standard output; the caller goes on.
+TEST_F(ug_assembly, an_exception_in_an_occurrence_operation_goes_to_standard_output) {
+  const struct {
+    const char* routine;
+    int (*run)(tag_t);
+    std::string line;
+  } rows[] = {
+      {"DisplayManager::BlankObjects", hide_assembly_occ,
+       "ERROR : Exception thrown in 'hide_assembly_occ' for inst tag " +
+           std::to_string(occ_sub) + " Message : "},
+      {"NXObjectManager::Get", hide_assembly_occ,
+       "ERROR : Exception thrown in 'hide_assembly_occ' for inst tag " +
+           std::to_string(occ_sub) + " Message : "},
+      {"HideComponentBuilder::Commit", [](tag_t o) { return hide_instance_in_view(0, o); },
+       "ERROR : Exception thown in 'hide_instance_in_view' Message : "},
+      {"AssemblyManager::CreateHideComponentBuilder",
+       [](tag_t o) { return hide_instance_in_view(0, o); },
+       "ERROR : Exception thown in 'hide_instance_in_view' Message : "},
+  };
+  for (const auto& r : rows) {
+    ASSERT_EQ(nxk_fault(r.routine, 1, 990001, 0), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(r.run(occ_sub), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find(r.line), 0u) << r.routine << ": " << out;
+    EXPECT_NE(out.find(" Code : 990001\n"), std::string::npos) << out;
+    nxk_clear_faults();
+    EXPECT_EQ(nxk_component_hidden(occ_sub), 0) << r.routine;
+    nx_obj_disp_props props;
+    ASSERT_EQ(UF_OBJ_ask_display_properties(occ_sub, &props), 0);
+    EXPECT_EQ(props.blank_status, 0) << r.routine;
+  }
+  EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
 }
 
 TEST_F(ug_assembly, layer_states_from_a_mask) {
@@ -240,6 +304,35 @@ TEST_F(ug_assembly, model_reference_set_of_the_bodies) {
       found = true;
     }
   EXPECT_TRUE(found);
+}
+
+// The assembly's bodies are occurrences of the leaf's block: the model reference set takes
+// the top part's own body only.
+TEST_F(ug_assembly, body_occurrences_stay_out_of_the_model_reference_set) {
+  tag_t f = 0, own = 0;
+  const double corner[3] = {5, 5, 5};
+  char* lens[3] = {const_cast<char*>("1"), const_cast<char*>("1"), const_cast<char*>("1")};
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &f), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(f, &own), 0);
+  nxk_set_customer_default("Assemblies_ModelReferenceSet", "MODEL");
+  ug_write_state.diagnostics = 1;
+  EXPECT_EQ(check_solid_ref_sets(top_part), 0);
+  ug_write_state.diagnostics = 0;
+  const tag_t leaf_occ = UF_ASSEM_cycle_ents_in_part_occ(occ_leaf, 0);
+  ASSERT_NE(leaf_occ, 0);
+  EXPECT_TRUE(logged("<DEBUG> - solid tag " + std::to_string(leaf_occ) + " is an occurence - skipping"))
+      << log();
+  EXPECT_EQ(args_of("UF_ASSEM_add_ref_set_members").size(), 1u);
+  tag_t set = 0;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(top_part, UF_reference_set_type, &set), 0);
+  char name[NXK_TEXT_BUFSIZE];
+  double o[3], m[9];
+  int n = 0;
+  tag_t* members = nullptr;
+  ASSERT_EQ(UF_ASSEM_ask_ref_set_data(set, name, o, m, &n, &members), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(members[0], own);
+  UF_free(members);
 }
 
 TEST_F(ug_assembly, instance_attributes_onto_the_occurrence) {

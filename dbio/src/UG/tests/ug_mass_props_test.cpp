@@ -149,3 +149,69 @@ TEST_F(mass_props, individual_solids_are_listed_with_their_weighted_total) {
 }
 
 }  // namespace
+
+namespace {
+
+// An assembly whose top holds the fixture's part (the box) turned a quarter about z and
+// moved by (100, 0, 0), and a body of its own.
+struct ditto_mass_props : mass_props {
+  tag_t top = 0, top_body = 0, occ = 0, root = 0;
+  void SetUp() override {
+    mass_props::SetUp();
+    ASSERT_EQ(UF_PART_save(), 0);
+    ASSERT_EQ(UF_PART_new(path("top.prt").c_str(), UF_PART_metric, &top), 0);
+    const double o[3] = {100, 0, 0}, turned[6] = {0, 1, 0, -1, 0, 0};
+    tag_t inst = 0;
+    nx_load_status st;
+    ASSERT_EQ(UF_ASSEM_add_part_to_assembly(top, path("t.prt").c_str(), "", "BOX", o, turned, 0,
+                                            &inst, &st), 0);
+    tag_t f = 0;
+    const double corner[3] = {0, 0, 0};
+    char* lens[3] = {const_cast<char*>("1"), const_cast<char*>("1"), const_cast<char*>("1")};
+    ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &f), 0);
+    ASSERT_EQ(UF_MODL_ask_feat_body(f, &top_body), 0);
+    root = UF_ASSEM_ask_root_part_occ(top);
+    tag_t* kids = nullptr;
+    ASSERT_EQ(UF_ASSEM_ask_part_occ_children(root, &kids), 1);
+    occ = kids[0];
+    UF_free(kids);
+  }
+};
+
+TEST_F(ditto_mass_props, the_bodies_of_an_occurrence_and_its_children_are_collected) {
+  std::vector<tag_t> tags;
+  ASSERT_EQ(collect_solid_bodies_ug(occ, &tags), 0);
+  ASSERT_EQ(tags.size(), 1u);
+  EXPECT_EQ(UF_ASSEM_ask_prototype_of_occ(tags[0]), body);
+  tags.clear();
+  // From the root: its own body first, then the component's body occurrence.
+  ASSERT_EQ(collect_solid_bodies_ug(root, &tags), 0);
+  ASSERT_EQ(tags.size(), 2u);
+  EXPECT_EQ(tags[0], top_body);
+  EXPECT_EQ(UF_ASSEM_ask_prototype_of_occ(tags[1]), body);
+}
+
+TEST_F(ditto_mass_props, a_component_is_compared_with_its_ditto_where_it_is_placed) {
+  // The box's centre (5, 5, 10) turned to (-5, 5, 10) and moved: (95, 5, 10).
+  const int32_t member = cube.solid;
+  const int detail = add(GCO_DETAIL, create_detail(2700, 1, &member));
+  props(cube.solid, {2000.0, 1000.0, 5.0, 5.0, 10.0});
+  const double t[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 100, 0, 0};
+  const int ditto = add(GCO_DITTO, create_ditto(2710, detail, 1.0, t));
+  props(ditto, {2000.0, 1000.0, 95.0, 5.0, 10.0});
+  ASSERT_EQ(apply_ditto_valprops(occ, &block, ditto), 0) << log();
+  EXPECT_TRUE(logged("INFO : MASS PROPERTIES COMPARISON (Instance: GCO " + std::to_string(ditto) +
+                     ")\n")) << log();
+  EXPECT_TRUE(logged("INFO : Centroid X   (input) : 95.00000000  : (output) : 95.00000000  mm    : "
+                     "Deviation 0.0000  \n")) << log();
+  EXPECT_TRUE(logged("INFO : Centroid Deviation   : 0.0000  mm \n")) << log();
+  // The check: the ditto's detail moved by the ditto.
+  EXPECT_TRUE(logged("apply_ditto_valprops ditto " + std::to_string(ditto) + "  check properties\n"));
+  EXPECT_TRUE(logged("##read       2000.000000, 1000.000000,  95.000000, 5.000000, 10.000000\n"))
+      << log();
+  EXPECT_TRUE(logged("apply_ditto_valprops ditto " + std::to_string(ditto) + "  end\n"));
+  // An instance is no B-rep solid: nothing stored on it.
+  EXPECT_FALSE(has_attr_code(&block, ditto, NX_MPROPS_ATTR_CODE));
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// Pattern parts placed by uc5823: what the pattern keeps, the part file's P record (save-
+// open-save identical, broken records refused) and the refusals.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/nxopen/standin.h"
+#include "platform/nxopen/uf.h"
+#include "support/nx_fixture.h"
+
+namespace {
+
+struct patterns : nx_fixture {
+  tag_t part = 0;
+  std::string frame;
+  void SetUp() override {
+    nx_fixture::SetUp();
+    frame = path("frame.prt");
+    tag_t f = 0;
+    ASSERT_EQ(UF_PART_new(frame.c_str(), UF_PART_metric, &f), 0);
+    ASSERT_EQ(UF_PART_save(), 0);
+    ASSERT_EQ(UF_PART_close(f, 0, 1), 0);
+    ASSERT_EQ(UF_PART_new(path("dwg.prt").c_str(), UF_PART_metric, &part), 0);
+  }
+  static void write(const std::string& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+  }
+};
+
+const double k_place[13] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 120.5, 30, 0, 2};
+
+TEST_F(patterns, a_pattern_keeps_its_file_and_placement_across_a_save) {
+  tag_t pat = 0, unnamed = 0;
+  ASSERT_EQ(uc5823(frame.c_str(), "FRAME_A3", 1, k_place, &pat), 0);
+  ASSERT_EQ(uc5823(frame.c_str(), "", 2, k_place, &unnamed), 0);
+  char name[NXK_TEXT_BUFSIZE];
+  ASSERT_EQ(UF_OBJ_ask_name(pat, name), 0);
+  EXPECT_STREQ(name, "FRAME_A3");
+  ASSERT_EQ(UF_OBJ_ask_name(unnamed, name), 0);
+  EXPECT_STREQ(name, "frame");
+  int type = 0, subtype = 0;
+  ASSERT_EQ(UF_OBJ_ask_type_and_subtype(pat, &type, &subtype), 0);
+  EXPECT_EQ(type, UF_pattern_type);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string text = read(path("dwg.prt"));
+  EXPECT_NE(text.find(" 1 0 1 0 -1 0 0 0 0 1 120.5 30 0 2\n"), std::string::npos) << text;
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  tag_t again = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("dwg.prt").c_str(), &again, &st), 0);
+  tag_t t = 0;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(again, UF_pattern_type, &t), 0);
+  char file[NXK_PART_NAME_BUFSIZE];
+  int mode = 0;
+  double params[13];
+  ASSERT_EQ(nxk_ask_pattern(t, file, &mode, params), 0);
+  EXPECT_EQ(std::string(file), frame);
+  EXPECT_EQ(mode, 1);
+  for (int i = 0; i < 13; ++i) EXPECT_EQ(params[i], k_place[i]) << i;
+  ASSERT_EQ(UF_PART_save_as(path("dwg2.prt").c_str()), 0);
+  EXPECT_EQ(read(path("dwg2.prt")), text);
+  // Broken pattern records.
+  const size_t at = text.find("\nP ") + 1;
+  const std::string line = text.substr(at, text.find('\n', at) - at);
+  auto with = [&](const std::string& replacement) {
+    std::string t2 = text;
+    t2.replace(at, line.size(), replacement);
+    return t2;
+  };
+  const std::string head = line.substr(0, line.find(" 1 0 1 0 -1"));
+  struct row {
+    std::string text;
+    const char* fault;
+  } rows[] = {
+      {with(head + " 3 0 1 0 -1 0 0 0 0 1 120.5 30 0 2"), "scale mode"},
+      {with(head + " 1 0 1 0 -1 0 0 0 0 1 120.5 30 0 0"), "a pattern's placement is not valid"},
+      {with(head + " 1 1 1 0 -1 0 0 0 0 1 120.5 30 0 2"), "a pattern's placement is not valid"},
+      {with(head + " 1 0 1 0 -1 0 0 0 0 1 120.5 30 0"), "line 7: a field is missing"},
+      {text.substr(0, at) + text.substr(at + line.size() + 1), "has no payload"},
+  };
+  for (const row& r : rows) {
+    write(path("b.prt"), r.text);
+    std::vector<nxk_prt_record> recs;
+    std::string fault;
+    EXPECT_EQ(nxk_read_part_file(path("b.prt").c_str(), &recs, &fault), NXK_ERR_BAD_PART_FILE)
+        << r.fault;
+    EXPECT_NE(fault.find(r.fault), std::string::npos) << r.fault << " / " << fault;
+  }
+}
+
+TEST_F(patterns, patterns_that_cannot_be_placed_are_refused) {
+  write(path("junk.prt"), "not a part\n");
+  double turned[13], unscaled[13];
+  std::copy(k_place, k_place + 13, turned);
+  std::copy(k_place, k_place + 13, unscaled);
+  turned[0] = 2;  // not orthonormal
+  unscaled[12] = 0;
+  struct row {
+    std::string file;
+    int mode;
+    const double* params;
+    int status;
+  } rows[] = {{path("none.prt"), 1, k_place, NXK_ERR_NO_FILE},
+              {path("junk.prt"), 1, k_place, NXK_ERR_BAD_PART_FILE},
+              {frame, 3, k_place, NXK_ERR_INVALID_ARG},
+              {frame, 1, turned, NXK_ERR_INVALID_ARG},
+              {frame, 1, unscaled, NXK_ERR_INVALID_ARG}};
+  for (const row& r : rows) {
+    tag_t pat = 7;
+    EXPECT_EQ(uc5823(r.file.c_str(), "", r.mode, r.params, &pat), r.status) << r.file;
+    EXPECT_EQ(pat, 0);
+  }
+  tag_t pat = 0;
+  EXPECT_EQ(nxk_ask_pattern(part, nullptr, nullptr, nullptr), NXK_ERR_BAD_TAG);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  EXPECT_EQ(uc5823(frame.c_str(), "", 1, k_place, &pat), NXK_ERR_NO_PART);
+}
+
+}  // namespace
