@@ -216,3 +216,18 @@ int UF_MODL_create_face_offset(const char* thickness, nx_list_p faces, tag_t* fe
 
 // The origin and unit direction of a datum axis feature (kind 1), or of a datum axis (196).
 int UF_MODL_ask_datum_axis_parms(tag_t axis, double origin[3], double direction[3]);
+
+// ---- tubes and thickened sheets ----
+// Real where the kernel stand-in makes the shape exactly, else 990003 (nothing made); texts
+// make expressions as the primitives' lengths do; sign UF_NULLSIGN only (990003 else).
+// A tube along the path's curves (all of the work part): limits[0] the outer diameter (> 0),
+// limits[1] the inner (0 solid, below the outer; else 990008). Made: a path of one line.
+// [out] a new list (UF_MODL_delete_list) of the one feature made (kind tube: its body; inputs
+// the two diameter expressions, then the path curves).
+int UF_MODL_create_tube(nx_list_p path, char* const limits[2], int sign, nx_list_p* features);
+// The solid between two offsets of a sheet body (70/0, a sheet; 990002 else) along its face
+// normal, in either order (equal offsets 990008); the sheet stays. Made: a sheet of one
+// planar face. [out] the feature (kind thicken: its body; inputs the two offset expressions,
+// then the sheet; settings the unit normal).
+int UF_MODL_create_thicken_sheet(tag_t sheet, const char* first_offset, const char* second_offset,
+                                 int sign, tag_t* feature);

@@ -119,6 +119,9 @@ constexpr int NXK_FEATURE_FACE_TAPER = 32;  // recorded, on faces
 constexpr int NXK_FEATURE_HOLLOW = 33;      // recorded, on faces
 constexpr int NXK_FEATURE_FACE_OFFSET = 34; // recorded, on faces
 constexpr int NXK_FEATURE_LAST = NXK_FEATURE_FACE_OFFSET;
+// Tubes and thickened sheets: a range of their own, apart from the kinds above.
+constexpr int NXK_FEATURE_TUBE = 60;     // real: a tube along a line
+constexpr int NXK_FEATURE_THICKEN = 61;  // real: a planar sheet thickened
 
 // ---- feature signs: how a new primitive meets the part's last solid ----
 constexpr int UF_NULLSIGN = 0;   // stands alone

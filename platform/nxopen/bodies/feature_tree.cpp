@@ -27,6 +27,8 @@ const char* kind_name(int kind) {
                                 "T_SLOT", "DOVE_TAIL_SLOT", "CYL_POCKET", "RECT_POCKET",
                                 "RECT_PAD", "RECT_GROOVE", "BALL_GROOVE", "U_GROOVE", "EXTRUDED",
                                 "REVOLVED", "BLEND", "CHAMFER", "TAPER", "HOLLOW", "OFFSET"};
+  if (kind == NXK_FEATURE_TUBE) return "TUBE";
+  if (kind == NXK_FEATURE_THICKEN) return "THICKEN";
   return kind >= 1 && kind <= NXK_FEATURE_LAST ? names[kind] : "FEATURE";
 }
 
