@@ -227,7 +227,7 @@ int UF_MODL_ask_datum_axis_parms(tag_t axis, double origin[3], double direction[
 int UF_MODL_create_tube(nx_list_p path, char* const limits[2], int sign, nx_list_p* features);
 // The solid between two offsets of a sheet body (70/0, a sheet; 990002 else) along its face
 // normal, in either order (equal offsets 990008); the sheet stays. Made: a sheet of one
-// planar face. [out] the feature (kind thicken: its body; inputs the two offset expressions,
+// planar face that the kernel stand-in can sweep (990003 else). [out] the feature (kind thicken: its body; inputs the two offset expressions,
 // then the sheet; settings the unit normal).
 int UF_MODL_create_thicken_sheet(tag_t sheet, const char* first_offset, const char* second_offset,
                                  int sign, tag_t* feature);

@@ -134,8 +134,11 @@ int delete_exp_by_string_ug(const char* text) {
 }
 
 std::string diameter_expression_ug(const char* radius_exp, double radius) {
-  std::string text = create_scaled_exp_ug(radius_exp, radius, 2.0);
+  const std::string text = create_scaled_exp_ug(radius_exp, radius, 2.0);
   if (text.empty()) return number_text(2.0 * radius);
   delete_exp_by_string_ug(text.c_str());
-  return text;
+  // NX named the temporary expression; the feature makes its own of the formula, since
+  // another parameter of the same feature may take that name first.
+  const size_t eq = text.find('=');
+  return eq == std::string::npos ? text : text.substr(eq + 1);
 }

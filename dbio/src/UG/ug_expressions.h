@@ -27,6 +27,7 @@ std::string create_scaled_exp_ug(const char* text, double value, double factor);
 // Deletes the NX expression named by the left side of `text`; nothing for a null or empty
 // text or a name the part does not hold. 0 or the last reported NX status.
 int delete_exp_by_string_ug(const char* text);
-// The diameter text of a feature from a radius and its expression: the scaled expression
-// made and deleted again, so that the feature makes it; the plain number when NX refused it.
+// The diameter text of a feature from a radius and its expression: the formula of the
+// scaled expression, made and deleted again so that the feature makes it; the plain number
+// when NX refused it.
 std::string diameter_expression_ug(const char* radius_exp, double radius);

@@ -211,9 +211,14 @@ int UF_MODL_create_thicken_sheet(tag_t sheet, const char* first_offset, const ch
   const double m = nxk_part_metres(p);
   const double lo = std::fmin(v[0], v[1]) * m, hi = std::fmax(v[0], v[1]) * m;
   int body = 0;
-  if (!(hi > lo) || slab_solid(*o, normal, lo, hi, &body)) {
+  if (!(hi > lo)) {
     undo_exps(p, exps);
     return c.done(NXK_ERR_INVALID_ARG);
+  }
+  // A sheet the kernel stand-in cannot sweep (its own 9003) is one it cannot make.
+  if (const int k = slab_solid(*o, normal, lo, hi, &body)) {
+    undo_exps(p, exps);
+    return c.done(k == PSK_ERR_UNSUPPORTED ? NXK_ERR_NOT_AVAILABLE : NXK_ERR_INVALID_ARG);
   }
   nxk_object* made = nxk_add_body(p, body);
   std::vector<int> inputs = exps;

@@ -125,15 +125,16 @@ TEST_F(ug_expressions, feature_texts_keep_names_where_nx_allows) {
 TEST_F(ug_expressions, diameters_are_scaled_expressions_the_feature_makes_again) {
   exp("R=5");
   const std::vector<std::string> before = names();
+  nxk_clear_calls();
   const std::string d = diameter_expression_ug("R=5", 5);
-  ASSERT_NE(d.find('='), std::string::npos) << d;
-  EXPECT_EQ(d.substr(d.find('=') + 1), "R*2");
+  EXPECT_EQ(d, "R*2");
   EXPECT_EQ(names(), before);  // the temporary expression is gone again
+  EXPECT_EQ(args_of("UF_MODL_create_exp_tag").size(), 1u);
+  EXPECT_EQ(args_of("UF_MODL_delete_exp").size(), 1u);
   // Created from the text, it is worth twice the radius.
   EXPECT_EQ(value(exp(d.c_str())), 10);
   // A plain radius gives the plain diameter.
-  const std::string plain = diameter_expression_ug(nullptr, 2);
-  EXPECT_EQ(plain.substr(plain.find('=') + 1), "4");
+  EXPECT_EQ(diameter_expression_ug(nullptr, 2), "4");
   // A radius naming an expression NX does not hold: reported, the number stands in.
   EXPECT_EQ(diameter_expression_ug("Rx=3", 3), "6");
   EXPECT_TRUE(logged("ERROR : Failure to create expression - "));
