@@ -14,6 +14,8 @@
 #include "gco/records/psol_subrecords.h"
 #include "gco/records/prot.h"
 #include "gco/records/string.h"
+#include "gco/solid_summary.h"
+#include "dbio/src/UG/wr_solid_ug.h"
 #include "ug_bodies_fixture.h"
 
 namespace {
@@ -311,6 +313,25 @@ TEST_F(prim_features, an_offset_of_a_face_thickens_its_open_solid_or_goes_to_par
   EXPECT_FALSE(called("UF_MODL_create_thicken_sheet"));
   EXPECT_NE(none.status, 0);
   EXPECT_TRUE(logged("ERROR : Primitive solid entity write failed\n"));
+}
+
+TEST_F(prim_features, a_volume_primitive_writes_its_solid_through_kestrow) {
+  env("QVC_LOAD_LIB", CAD_BIN_DIR);
+  env("QVC_TEMP_DIR", dir().c_str());
+  env("QVC_PROG_FILE", path("k.log").c_str());
+  reset_solid_results();
+  shared_solid_file_name.clear();
+  block.slots[cube.solid].header->subordinate = 'g';  // held by the history only
+  gco::psol* p = create_psol(2600, 14);
+  p->prim_id = cube.solid;
+  const result r = write(add(GCO_PSOL, p));
+  ASSERT_EQ(r.status, 0) << log();
+  EXPECT_EQ(r.label, "Primitive Volume");
+  ASSERT_EQ(r.bodies.size(), 1u);
+  EXPECT_NEAR(volume(r.bodies[0]), 1000, 1e-6);
+  EXPECT_EQ(r.op.features[0], nullptr);
+  EXPECT_EQ(block.slots[cube.solid].header->subordinate, 'g');
+  reset_solid_results();
 }
 
 }  // namespace
