@@ -241,6 +241,10 @@ TEST_F(prim_features, form_features_unknown_kinds_and_colours) {
   EXPECT_TRUE(hole.bodies.empty());
   EXPECT_TRUE(nxk_calls().empty());
   EXPECT_EQ(run_status.write_status, 0);
+  // The profile sweeps are still to come: reported, and the primitive fails.
+  EXPECT_NE(write(psol(8, create_plswp(0))).status, 0);
+  EXPECT_TRUE(logged("ERROR: wr_prism_feature_ug - not available in this build\n"));
+  run_status.write_status = 0;
   // Kind 10 has no writer.
   const result unknown = write(psol(10, nullptr));
   EXPECT_EQ(unknown.status, -1);
@@ -315,7 +319,7 @@ TEST_F(prim_features, an_offset_of_a_face_thickens_its_open_solid_or_goes_to_par
   EXPECT_TRUE(logged("ERROR : Primitive solid entity write failed\n"));
 }
 
-TEST_F(prim_features, a_volume_primitive_writes_its_solid_through_kestrow) {
+TEST_F(prim_features, volume_and_pyramid_primitives_go_through_kestrow) {
   env("QVC_LOAD_LIB", CAD_BIN_DIR);
   env("QVC_TEMP_DIR", dir().c_str());
   env("QVC_PROG_FILE", path("k.log").c_str());
@@ -331,6 +335,20 @@ TEST_F(prim_features, a_volume_primitive_writes_its_solid_through_kestrow) {
   EXPECT_NEAR(volume(r.bodies[0]), 1000, 1e-6);
   EXPECT_EQ(r.op.features[0], nullptr);
   EXPECT_EQ(block.slots[cube.solid].header->subordinate, 'g');
+  // A pyramid on a 10 mm square, apex 6 above its centre: its B-rep through kestrow.
+  std::vector<int32_t> base;
+  const double c[5][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  for (int i = 0; i < 4; ++i) base.push_back(line(c[i][0], c[i][1], 0, c[i + 1][0], c[i + 1][1], 0));
+  gco::feature_info* f = create_feature_info(0);
+  const double frame[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0}, apex[3] = {5, 5, 6};
+  const int pyr = psol(9, create_prmd(2600, f, 4, base.data(), apex, frame));
+  free_feature_info(&f);
+  const result pyramid = write(pyr);
+  ASSERT_EQ(pyramid.status, 0) << log();
+  EXPECT_EQ(pyramid.label, "Primitive Pyramid");
+  ASSERT_EQ(pyramid.bodies.size(), 1u);
+  EXPECT_NEAR(volume(pyramid.bodies[0]), 100.0 * 6 / 3, 1e-6);
+  EXPECT_TRUE(logged("INFO : Pyramid solid successfully created via Parasolid\n"));
   reset_solid_results();
 }
 
