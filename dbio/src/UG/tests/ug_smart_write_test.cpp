@@ -72,6 +72,7 @@ TEST_F(ug_smart_write, smart_makes_the_expressions_and_the_sketch_with_its_lines
   const auto sketches = prt_payloads(records, "SKETCH");
   ASSERT_EQ(sketches.size(), 1u);
   EXPECT_EQ(sketches[0].pids.size(), 2u);
+  EXPECT_GT(b.slot(s).second_id, 0);  // the main pass leaves the sketch's tag alone
 }
 
 TEST_F(ug_smart_write, without_smart_no_expression_is_made) {
