@@ -278,3 +278,19 @@ int UF_MODL_create_sweep(const nx_string_list* guide, const nx_string_list* sect
 int UF_MODL_create_extrusion_path1(nx_list_p objects, nx_list_p guides, const void* trim,
                                    char* const limits[2], const double region_point[3],
                                    int solid_body, int sign, nx_list_p* features);
+
+// ---- tubes and thickened sheets ----
+// Real where the kernel stand-in makes the shape exactly, else 990003 (nothing made); texts
+// make expressions as the primitives' lengths do; sign UF_NULLSIGN only (990003 else).
+// Feature names TUBE(<n>) and THICKEN(<n>).
+// A tube along the path's curves (all of the work part): limits[0] the outer diameter (> 0),
+// limits[1] the inner (0 solid, below the outer; else 990008). Made: a path of one line.
+// [out] a new list (UF_MODL_delete_list) of the one feature made (kind tube: its body; inputs
+// the two diameter expressions, then the path curves).
+int UF_MODL_create_tube(nx_list_p path, char* const limits[2], int sign, nx_list_p* features);
+// The solid between two offsets of a sheet body (70/0, a sheet; 990002 else) along its face
+// normal, in either order (equal offsets 990008); the sheet stays. Made: a sheet of one
+// planar face that the kernel stand-in can sweep (990003 else). [out] the feature (kind thicken: its body; inputs the two offset expressions,
+// then the sheet; settings the unit normal).
+int UF_MODL_create_thicken_sheet(tag_t sheet, const char* first_offset, const char* second_offset,
+                                 int sign, tag_t* feature);

@@ -89,10 +89,33 @@ int write_detail_sub_parts_ug(const char*, gco_block* block, int first, int* end
   return holds_type(block, first, *end, GCO_DITTO) ? not_built("write_detail_sub_part") : 0;
 }
 void print_part_processing_summary() {}  // no sub-part is written in this build
-int create_expressions_ug(gco_block*, const std::vector<int>& ids) {
-  return ids.empty() ? 0 : not_built("create_expressions_ug");
+
+int cylinder_profile_ug(gco_block*, int, ug_primitive_profile*) {
+  return not_built("cylinder_profile_ug");
 }
-int wr_sketch_ug(gco_block*, int, int) { return not_built("wr_sketch_ug"); }
+int ppiped_profile_ug(gco_block*, int, ug_primitive_profile*) {
+  return not_built("ppiped_profile_ug");
+}
+int cone_profile_ug(gco_block*, int, ug_primitive_profile*) { return not_built("cone_profile_ug"); }
+int sphere_profile_ug(gco_block*, int, ug_primitive_profile*) {
+  return not_built("sphere_profile_ug");
+}
+int sketch_from_curves_ug(const tag_t*, int, const double*, tag_t* sketch) {
+  *sketch = 0;
+  return not_built("sketch_from_curves_ug");
+}
+int wr_vase_feature_ug(gco_block*, int, int, csg_op_record*, int, std::vector<tag_t>* features) {
+  features->clear();
+  return not_built("wr_vase_feature_ug");
+}
+int wr_prism_feature_ug(gco_block*, int, int, csg_op_record*, int, std::vector<tag_t>* features) {
+  features->clear();
+  return not_built("wr_prism_feature_ug");
+}
+int wr_sweep_feature_ug(gco_block*, int, int, csg_op_record*, int, std::vector<tag_t>* features) {
+  features->clear();
+  return not_built("wr_sweep_feature_ug");
+}
 
 int set_default_view_ug(gco_block*) { return not_built("set_default_view_ug"); }
 int wr_true_GDT_UG(gco_block*, tag_t) { return not_built("wr_true_GDT_UG"); }
