@@ -95,8 +95,9 @@ int place_text_rows_ug(const gco::Gco_char_block2* block, const text_row_table& 
   const double h = hj == 'c' ? 0.5 : hj == 'r' ? 1.0 : 0.0;
   const double v = vj == 'm' ? 0.5 : vj == 't' ? 1.0 : 0.0;
   const double ca = std::cos(a), sa = std::sin(a);
-  const double bx = x - ref_x - h * (width * ca - total_height * sa);
-  const double by = y - ref_y - v * (total_height * ca + width * sa);
+  // The anchor less h of the width along the base line and v of the height across it.
+  const double bx = x - ref_x - h * width * ca + v * total_height * sa;
+  const double by = y - ref_y - h * width * sa - v * total_height * ca;
   double c = 0.0;
   for (int i = 0; i < n; ++i) {
     c += heights[i];

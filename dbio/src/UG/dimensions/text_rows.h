@@ -37,8 +37,11 @@ int count_line_steps(const gco::stxt* s, int row, const gco::Gco_char_block2* bl
                      char axis);
 
 // Appends to *origins the (x, y) origins of rows 0..n-1 of table for a block of width W
-// and total height H at (x, y) less (ref_x, ref_y), by the block's justification and base
-// angle; heights[i] is row i's height. 0, or -1 (nothing appended) for a null block or
+// and total height H anchored at (x, y) less (ref_x, ref_y): the base point lies h W back
+// along the base line and v H down across it (h, v 0, 0.5, 1 by the block's justification,
+// the base line at the block's base angle); row i lies the heights of the rows below it
+// above the base point (a composite frame's row half its own height less, a compartment
+// row its own height less); heights[i] is row i's height. 0, or -1 (nothing appended) for a null block or
 // fewer than n heights.
 int place_text_rows_ug(const gco::Gco_char_block2* block, const text_row_table& table, int n,
                        double x, double y, double width, const std::vector<double>& heights,
