@@ -136,11 +136,12 @@ int frame_text(const gco::dimension2* dim, char axis, int kind, int frame_lines,
             if (!single) {
               if (axis == 'x') {
                 x = s->origin.x;
-                if (first_form && start_row == 0) x = f2;
+                // f2 is a position only when a frame line gave it.
+                if (first_form && start_row == 0 && pending_line) x = f2;
                 if (pending_line) y = f1;
               } else {
                 y = s->origin.y;
-                if (first_form && start_row == 0) y = f2;
+                if (first_form && start_row == 0 && pending_line) y = f2;
                 if (pending_line) x = f1;
               }
             } else if (pending_line) {
