@@ -10,7 +10,7 @@
 namespace {
 
 std::string code_text(const char* format, double value) {
-  char buf[64];
+  char buf[512];  // "%.3f" of any double
   std::snprintf(buf, sizeof buf, format, value);
   return buf;
 }
