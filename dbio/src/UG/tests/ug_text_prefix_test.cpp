@@ -48,6 +48,7 @@ TEST(UgTextPrefix, CodesAgainstPreferences) {
       {"spacing equal", "AB", 3.5, 0, 1.5, 0, 1, 0, 1, 0, nullptr, nullptr, ""},
       {"spacing factor only in kwq", "AB", 3.5, 0, 3.0, 0, 1, 0, 1, 0, nullptr, "3", "<Z2.000>"},
       {"spacing kwq factor", "AB", 3.5, 0, 3.0, 0, 1, 0, 1, 1, nullptr, "3", ""},
+      {"spacing kwq factor 0 measures nothing", "AB", 3.5, 0, 3.0, 0, 1, 0, 1, 1, nullptr, "0", ""},
       {"slant 0.1 rad", "AB", 3.5, 0, 0, 0.1, 1, 0, 1, 0, nullptr, nullptr, "<I5.730>"},
       {"slant back", "AB", 3.5, 0, 0, -0.1, 1, 0, 1, 0, nullptr, nullptr, "<I-5.730>"},
       {"font differs", "AB", 3.5, 0, 0, 0, 1, 0, 4, 0, nullptr, nullptr, "<F4>"},
