@@ -1,7 +1,9 @@
 #include "gco/char_codes.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "framework/options.h"
 #include "framework/run_log.h"
 
 namespace {
@@ -106,4 +108,64 @@ int count_control_chars(const char* text) {
     }
   }
   return count;
+}
+
+char ug_substitute_char = '$';
+
+namespace {
+
+struct ug_text_row {
+  int code;
+  const char* text;
+  int status;
+};
+
+// The symbols below 177 with their NX forms; -1 where NX has no symbol and a look-alike
+// character stands in.
+const ug_text_row kUgTextRows[] = {
+    {128, "C", -1},        {129, "$", -1},         {130, "<$s>", 0},       {131, "<O>", 0},
+    {132, "<$t>", 0},      {133, "<#c>", 0},       {134, "<=", -1},        {135, "<%CLINE>", 0},
+    {136, "u", -1},        {137, "<#b>", 0},       {138, "=>", -1},        {139, "<#d>", 0},
+    {140, "O", -1},        {141, ".", -1},         {142, "~", -1},         {143, "<#e>", 0},
+    {144, "<#g>", 0},      {145, "<#h>", 0},       {146, "<J>", 0},        {147, "<(>", 0},
+    {148, "<)>", 0},       {150, "<#f>", 0},       {164, "<&15>", 0},      {165, "<&14>", 0},
+    {166, "X", -1},        {167, "<M>", 0},        {168, "<S>", 0},        {169, "<E>", 0},
+    {170, "<P>", 0},       {171, "<%PLUS>", 0},    {172, "<%MINUS>", 0},   {173, "<&S>", 0},
+    {174, "<&T>", 0},      {175, "<&F>", 0},       {176, "<&E>", 0},
+};
+
+int ug_substitute(char* out) {
+  out[0] = ug_substitute_char;
+  out[1] = '\0';
+  return -1;
+}
+
+int ug_byte(int code, char* out) {
+  out[0] = static_cast<char>(code);
+  out[1] = '\0';
+  return 0;
+}
+
+}  // namespace
+
+int gco_char_to_ug_text(int code, char* out) {
+  if (code < 32) return ug_substitute(out);
+  if (code == 36) return std::strcpy(out, "$$"), 0;
+  if (code == 60) return std::strcpy(out, "$<"), 0;
+  if (code == 62) return std::strcpy(out, "$>"), 0;
+  if (code <= 127) return ug_byte(code, out);
+  if (code >= 151 && code <= 163) {
+    std::snprintf(out, 9, "<&%d>", code - 150);
+    return 0;
+  }
+  if (code >= 177 && code <= 199) return ug_byte(code, out);
+  if (code == 200) return std::strcpy(out, "<+>"), 0;
+  if (code >= 201 && code <= 254) return read_options.kwq ? ug_byte(code, out) : ug_substitute(out);
+  for (const ug_text_row& row : kUgTextRows) {
+    if (row.code == code) {
+      std::strcpy(out, row.text);
+      return row.status;
+    }
+  }
+  return ug_substitute(out);  // 149, 255 and above
 }

@@ -19,3 +19,14 @@ int gco_char_to_font_escape(int code, char* text);
 // inside a group or a '>' outside one stops the walk with the debug warning "<DIM> -
 // Warning - Nested control chars in text string '...'" and gives 0. A null text gives 0.
 int count_control_chars(const char* text);
+
+// The character NX drafting text gets for a code it cannot show; process-wide, '$' until
+// the NX writer sets it at its start from QV_DEFAULT_CHAR.
+extern char ug_substitute_char;
+
+// [out] out: the NX drafting text of the GCO code, NUL-terminated, in a buffer of at least
+// 9 bytes: '$', '<' and '>' escaped with '$', the symbols as NX control sequences, 177-200
+// as themselves (200 the separator "<+>"), 201-254 as their byte in KWQ mode
+// (read_options.kwq). Returns 0 for a code with an NX form, -1 when the substitute
+// character or a look-alike letter was written. Codes are taken as they are (no modulo).
+int gco_char_to_ug_text(int code, char* out);

@@ -33,6 +33,7 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/attributes.h"
+#include "gco/char_codes.h"
 #include "gco/check_point_scale.h"
 #include "gco/entity_header.h"
 #include "gco/entity_report.h"
@@ -306,6 +307,7 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
       progress_info("<INFO> - Any invalid char is mapped to '%c' '%d'\n", ws.default_char,
                     static_cast<int>(static_cast<unsigned char>(ws.default_char)));
   }
+  ug_substitute_char = ws.default_char;  // for the drafting text codes
   const bool no_alloc = env("QVL_NOALLOC") != nullptr;
   int leaf_loops = 1;
   if (write_options.leaf_geom) {

@@ -10,6 +10,7 @@
 #include "dbio/src/UG/ug_write_state.h"
 #include "framework/options.h"
 #include "framework/run_state.h"
+#include "gco/char_codes.h"
 #include "gco/entity_header.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing.h"
@@ -84,6 +85,7 @@ TEST_F(ug_writer, projection_angle_and_default_character_settings) {
     run();
     EXPECT_EQ(ug_write_state.proj_angle_setting, r.setting) << (r.angle ? r.angle : "unset");
     EXPECT_EQ(ug_write_state.default_char, r.expected);
+    EXPECT_EQ(ug_substitute_char, r.expected);  // what the drafting text codes write
   }
 }
 

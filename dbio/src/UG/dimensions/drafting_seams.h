@@ -1,0 +1,27 @@
+#pragma once
+// What the drafting text routines take from NX: the part's drafting preferences and the
+// NX font number of a GCO font. One routine each, so the text routines themselves stay
+// free of NX calls.
+
+#include <string>
+
+// The write leg's drafting preference arrays: slot MPI n is mpi[n - 1] (n 1-95), MPR n is
+// mpr[n - 1] (n 1-52), in the sizes NX fills; with the radius and diameter symbol texts.
+// Kept between reads: a failed read leaves the last values.
+struct ug_drf_pref_arrays {
+  int mpi[100] = {};
+  double mpr[70] = {};
+  std::string radius_symbol;
+  std::string diameter_symbol;
+};
+extern ug_drf_pref_arrays ug_drf_prefs;
+
+// Reads the displayed part's current drafting preferences into *arrays. 0, or non-zero
+// with *arrays unchanged. This build has no NX drafting preferences: it reports
+// "not available in this build" and returns -1.
+int ask_part_drafting_prefs_ug(ug_drf_pref_arrays* arrays);
+
+// The NX font number of the GCO font (id and name), the font added to the displayed
+// part's fonts when it has not got it. Below 1 when there is none. This build has no font
+// table: it reports "not available in this build" and returns -1.
+int text_font_number_ug(int font_id, const char* font_name);
