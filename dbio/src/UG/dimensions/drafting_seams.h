@@ -22,6 +22,6 @@ extern ug_drf_pref_arrays ug_drf_prefs;
 int ask_part_drafting_prefs_ug(ug_drf_pref_arrays* arrays);
 
 // The NX font number of the GCO font (id and name), the font added to the displayed
-// part's fonts when it has not got it. Below 1 when there is none. This build has no font
-// table: it reports "not available in this build" and returns -1.
+// part's fonts when it has not got it (map_text_font_ug with add 1). Below 1 when there is
+// none.
 int text_font_number_ug(int font_id, const char* font_name);

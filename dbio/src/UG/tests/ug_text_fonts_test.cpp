@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/dimensions/drafting_seams.h"
 #include "dbio/src/UG/text/ug_text_fonts.h"
 #include "dbio/src/UG/ug_write_state.h"
 #include "framework/options.h"
@@ -265,6 +266,18 @@ TEST_F(text_font_test, a_free_name_is_tried_as_a_font_of_its_own_first) {
   nxk_clear_calls();
   EXPECT_EQ(map_text_font_ug(0, name, &nx, 0), 0);
   EXPECT_TRUE(nxk_calls().empty());
+}
+
+
+// The drafting text's font code takes the font's position in the part's table; the GCO
+// name is not changed by the mapping.
+TEST_F(text_font_test, a_texts_font_number_is_its_place_in_the_part_table) {
+  map_file("12 leroy\n");
+  part();
+  const char name[] = "";
+  EXPECT_EQ(text_font_number_ug(12, name), 2);
+  EXPECT_EQ(text_font_number_ug(12, nullptr), 2);
+  EXPECT_EQ(args_of("UF_UGFONT_add_font")[0], "#2,leroy,2");
 }
 
 }  // namespace
