@@ -154,6 +154,10 @@ int wr_blend_ug(gco_block* block, int count, int feature_id, int body_count, con
   if (!r) return -1;
   const int parents = parent_count(r->feature);
   const std::string radius = feature_param_text(r->radius_exp, r->radius);
+  // Made again before each later blend: once a blend holds the expression, the text that
+  // defines it would clash, and its name is the text.
+  int calls = 0;
+  auto radius_text = [&]() { return calls++ == 0 ? radius : feature_param_text(r->radius_exp, r->radius); };
   int result = 0, total = 0, made = 0;
   for (int j = 0; j < body_count; ++j) {
     int start = 0, n = 0, body_status = 0;
@@ -167,7 +171,7 @@ int wr_blend_ug(gco_block* block, int count, int feature_id, int body_count, con
       if (s != 0) result = s;
       continue;
     }
-    const int first = UF_MODL_create_blend(radius.c_str(), list, 0, 0, 0, 0.0, feature);
+    const int first = UF_MODL_create_blend(radius_text().c_str(), list, 0, 0, 0, 0.0, feature);
     ugfeat::delete_list_reported(&list, "Failure to delete to blend edge list");
     if (first == 0 && *feature) {
       trace_made("Blend", *feature, bodies[j]);
@@ -186,7 +190,7 @@ int wr_blend_ug(gco_block* block, int count, int feature_id, int body_count, con
         ++summary->fillet_failed;
       } else if (m > 0) {
         body_status = 0;
-        const int rs = UF_MODL_create_blend(radius.c_str(), list, 0, 0, 0, 0.0, feature);
+        const int rs = UF_MODL_create_blend(radius_text().c_str(), list, 0, 0, 0, 0.0, feature);
         report_uf_error("Failure to blend body", rs);
         if (rs == 0 && *feature) {
           trace_made("Blend", *feature, bodies[j]);
