@@ -241,6 +241,26 @@ TEST_F(edge_feature_test, VariableBlendOnTwoBodiesEdgesReversed) {
   EXPECT_EQ(seen, 2);
 }
 
+TEST_F(edge_feature_test, VariableBlendRefusedWholeIsTriedRibbonByRibbon) {
+  // Two separate edges: after the refusal each ribbon of one edge is described by fillet
+  // edge 0 and made; the refusal itself is neither reported nor counted.
+  const int a = front(), b = back();
+  const int prim = variable({a, b}, {fillet_edge(1, a, {{2, "2"}, {3, "3"}}, {0.2, 0.6}),
+                                     fillet_edge(1, b, {{5, "5"}}, {0.5})});
+  ASSERT_EQ(nxk_fault("UF_MODL_create_edge_blend", 1, 990008, 0), 0);
+  tag_t feat = 0;
+  ASSERT_EQ(wr_variable_blend_ug(&block, block.count, prim, 1, &body, &summary, &feat), 0) << log();
+  const auto calls = args_of("UF_MODL_create_edge_blend");
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].substr(0, 4), "5,2,");
+  EXPECT_EQ(calls[1].substr(0, 4), "2,1,");
+  EXPECT_EQ(calls[2].substr(0, 4), "2,1,");
+  EXPECT_FALSE(logged("ERROR : Failure to blend body"));
+  EXPECT_EQ(summary.fillet_success, 2);
+  EXPECT_EQ(summary.fillet_failed, 0);
+  EXPECT_EQ(leftovers(), kClean);
+}
+
 TEST_F(edge_feature_test, VariableBlendWithoutRadiusPointsTracesAnEmptyText) {
   const int e = far();
   const int prim = variable({e}, {fillet_edge(1, e, {}, {})});
