@@ -116,6 +116,10 @@ int boolean_bodies_ug(int operation, tag_t target, int tool_count, const tag_t* 
                       int* out_count, std::vector<int>* out_bodies) {
   *out_count = 0;
   out_bodies->clear();
+  if (operation < 1 || operation > 3) {
+    progress_error("ERROR : boolean operation %d is invalid\n", operation);
+    return -1;
+  }
   tag_t tgt = 0;
   int status = boolean_body(target, 1, &tgt);
   if (status != 0) return status;
@@ -445,6 +449,11 @@ int wr_hollow_ug(gco_block* block, int count, int feature_id, tag_t body, tag_t*
   }
   // NX hollows inwards by a negative thickness; the scaled expression only lends its text.
   char* text = create_scaled_exp_ug(r->thickness1_exp, r->thickness1, -1.0);
+  if (!text) {
+    // No thickness text to hand over: NX is not asked to read a null text.
+    ugfeat::delete_list_reported(&faces, "Failure to delete to hollow face list");
+    return -1;
+  }
   delete_exp_by_string_ug(text);
   const int s = UF_MODL_create_hollow(text, faces, feature);
   report_uf_error("Failure to hollow body", s);

@@ -24,8 +24,8 @@ std::string feature_param_text(const char* text, double value);
 // feature tags). [out] *out_count and out_bodies: the distinct resulting bodies. A refused
 // union (875283) is retried swapped and the tool is then the target; a tool outside the
 // target (670030) is warned: a union keeps both bodies, the others delete the tool. The
-// status of the last call; -1 for a tag that is no solid body or feature. The first failing
-// tool ends the loop with the bodies gathered so far.
+// status of the last call; -1 for a tag that is no solid body or feature, or another
+// operation. The first failing tool ends the loop with the bodies gathered so far.
 int boolean_bodies_ug(int operation, tag_t target, int tool_count, const tag_t* tools,
                       int* out_count, std::vector<int>* out_bodies);
 
@@ -51,7 +51,8 @@ int wr_groove_ug(gco_block* block, int count, int feature_id, tag_t body, tag_t*
 int wr_taper_ug(gco_block* block, int count, int feature_id, int body_count, const tag_t* bodies,
                 tag_t* feature);
 // A hollow inwards by the thickness (an outside thickness is refused with an error line and
-// sets run_status.write_status, the hollow is made all the same).
+// sets run_status.write_status, the hollow is made all the same). -1 without an NX call when
+// the thickness expression cannot be made.
 int wr_hollow_ug(gco_block* block, int count, int feature_id, tag_t body, tag_t* feature);
 // The feature's faces offset by the first thickness.
 int wr_face_offset_ug(gco_block* block, int count, int feature_id, tag_t body, tag_t* feature);

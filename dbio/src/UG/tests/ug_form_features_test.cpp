@@ -164,6 +164,11 @@ TEST_F(form_test, BooleanArgumentsThatAreNoSolid) {
   EXPECT_EQ(boolean_bodies_ug(2, d, 1, &a, &n, &out), 990008);
   EXPECT_TRUE(logged("ERROR : Failure to perform boolean operation"));
   EXPECT_TRUE(out.empty());
+  // An operation other than the three: refused before any NX call.
+  nxk_clear_calls();
+  EXPECT_EQ(boolean_bodies_ug(4, d, 1, &a, &n, &out), -1);
+  EXPECT_TRUE(logged("ERROR : boolean operation 4 is invalid\n"));
+  EXPECT_TRUE(routines().empty());
 }
 
 // ---- placement features ----
@@ -582,6 +587,15 @@ TEST_F(form_test, HollowWithOutsideThicknessAndTheNegatedThickness) {
   EXPECT_EQ(wr_hollow_ug(&block, block.count, psol(26, none), a, &feat), 990008);
   EXPECT_TRUE(logged("ERROR : Failure to hollow body"));
   EXPECT_EQ(run_status.write_status, 0);
+  EXPECT_EQ(leftovers(), kClean);
+  // A thickness text NX refuses: no hollow asked for with a null text.
+  auto* bad = new gco::pshll();
+  bad->feature = info({}, {}, {}, {square_face({5, 5, 10}, 2)});
+  bad->thickness1 = 2, bad->thickness1_exp = dup("t=nope+");
+  nxk_clear_calls();
+  EXPECT_EQ(wr_hollow_ug(&block, block.count, psol(26, bad), a, &feat), -1);
+  EXPECT_TRUE(logged("ERROR : Failure to create expression"));
+  EXPECT_FALSE(called("UF_MODL_create_hollow"));
   EXPECT_EQ(leftovers(), kClean);
 }
 
