@@ -602,7 +602,8 @@ TEST_F(form_test, HollowWithOutsideThicknessAndTheNegatedThickness) {
 TEST_F(form_test, FaceOffsetTakesTheFirstThickness) {
   const tag_t a = box({0, 0, 0}, {10, 10, 10});
   auto* r = new gco::pthck();
-  r->feature = info({}, {}, {}, {square_face({5, 5, 10}, 2), square_face({5, 5, 0}, 2)});
+  // As limits, whose count is the count of thicknesses.
+  r->feature = info({}, {square_face({5, 5, 10}, 2), square_face({5, 5, 0}, 2)}, {}, {});
   r->thick_values = new double[2]{1.5, 3};
   r->thick_exp = new char*[2]{dup("t1=1.5"), dup("t2=3")};
   const int prim = psol(31, r);
