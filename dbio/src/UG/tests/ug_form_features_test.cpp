@@ -8,6 +8,7 @@
 #include "framework/run_state.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "ug_feature_fixture.h"
 
@@ -554,6 +555,15 @@ TEST_F(form_test, TaperOnTwoBodiesWithFacesOnTheSecondOnly) {
   ASSERT_EQ(nxk_fault("UF_MODL_create_face_taper", 1, 990008, 0), 0);
   EXPECT_EQ(wr_taper_ug(&block, block.count, prim, 2, bodies, &feat), 990008);
   EXPECT_TRUE(logged("ERROR : Failure to taper body"));
+  EXPECT_EQ(leftovers(), kClean);
+  // Faces that cannot be selected (a point is no body): -1 and the error line.
+  tag_t pt = 0;
+  const double at[3] = {0, 0, 0};
+  ASSERT_EQ(UF_CURVE_create_point(at, &pt), 0);
+  nxk_clear_calls();
+  EXPECT_EQ(wr_taper_ug(&block, block.count, prim, 1, &pt, &feat), -1);
+  EXPECT_TRUE(logged("Error - faces for taper feature " + std::to_string(prim) + " not obtained\n")) << log();
+  EXPECT_FALSE(called("UF_MODL_create_face_taper"));
   EXPECT_EQ(leftovers(), kClean);
 }
 
