@@ -109,19 +109,19 @@ void describe(const gco::pvfll* r, nx_list_p list, int n, blend_desc* d) {
     if (fe->edge_form == 4) d->data.cliff_edge = 1;
     const int np = fe->points ? fe->npoints : 0;
     if (np == 1 && fe->points[0]) {
-      copy_field(d->data.default_radius, feature_param_text(fe->points[0]->radius_text, fe->points[0]->radius));
+      copy_field(d->data.default_radius, feature_expression_string(fe->points[0]->radius_text, fe->points[0]->radius));
     } else if (np > 0) {
       auto& pts = d->points[static_cast<size_t>(i)];
       pts.assign(static_cast<size_t>(np), nx_blend_radius_point{});
       for (int k = 0; k < np; ++k) {
         const gco::fillet_point* p = fe->points[k];
         if (!p) continue;
-        copy_field(pts[static_cast<size_t>(k)].radius, feature_param_text(p->radius_text, p->radius));
+        copy_field(pts[static_cast<size_t>(k)].radius, feature_expression_string(p->radius_text, p->radius));
         pts[static_cast<size_t>(k)].position = p->parameter;
       }
       e.n_points = np;
       e.points = pts.data();
-      if (fe->points[0]) copy_field(d->data.default_radius, feature_param_text(nullptr, fe->points[0]->radius));
+      if (fe->points[0]) copy_field(d->data.default_radius, feature_expression_string(nullptr, fe->points[0]->radius));
     }
     copy_field(e.text1, fe->text_a ? fe->text_a : "");
     copy_field(e.text2, fe->text_b ? fe->text_b : "");
@@ -153,11 +153,11 @@ int wr_blend_ug(gco_block* block, int count, int feature_id, int body_count, con
   auto* r = prim_of<gco::pfill>(block, feature_id, kBlend);
   if (!r) return -1;
   const int parents = parent_count(r->feature);
-  const std::string radius = feature_param_text(r->radius_exp, r->radius);
+  const std::string radius = feature_expression_string(r->radius_exp, r->radius);
   // Made again before each later blend: once a blend holds the expression, the text that
   // defines it would clash, and its name is the text.
   int calls = 0;
-  auto radius_text = [&]() { return calls++ == 0 ? radius : feature_param_text(r->radius_exp, r->radius); };
+  auto radius_text = [&]() { return calls++ == 0 ? radius : feature_expression_string(r->radius_exp, r->radius); };
   int result = 0, total = 0, made = 0;
   for (int j = 0; j < body_count; ++j) {
     int start = 0, n = 0, body_status = 0;
@@ -305,13 +305,13 @@ int wr_chamfer_ug(gco_block* block, int count, int feature_id, int body_count, c
         ugfeat::delete_list_reported(&list, "Failure to delete chamfer edge list");
         continue;
       }
-      std::string o1 = feature_param_text(r->offset1_exp, r->offset1), o2, ang;
+      std::string o1 = feature_expression_string(r->offset1_exp, r->offset1), o2, ang;
       if (t == 3) {
-        ang = feature_param_text(r->angle_exp, r->angle);
-        o2 = feature_param_text(nullptr, 0.0);
+        ang = feature_expression_string(r->angle_exp, r->angle);
+        o2 = feature_expression_string(nullptr, 0.0);
       } else {
-        o2 = feature_param_text(r->offset2_exp, r->offset2);
-        ang = feature_param_text(nullptr, 0.0);
+        o2 = feature_expression_string(r->offset2_exp, r->offset2);
+        ang = feature_expression_string(nullptr, 0.0);
       }
       int s = UF_MODL_create_chamfer(t, o1.c_str(), o2.c_str(), ang.c_str(), list, feature);
       report_uf_error("Failure to chamfer body", s);
@@ -344,13 +344,13 @@ int wr_chamfer_ug(gco_block* block, int count, int feature_id, int body_count, c
                 const size_t c = phi.find("//");
                 if (c != std::string::npos) phi.resize(c);
               } else {
-                phi = feature_param_text(nullptr, r->angle);
+                phi = feature_expression_string(nullptr, r->angle);
               }
               const std::string off1 = r->offset1_exp && *r->offset1_exp ? std::string(r->offset1_exp)
-                                                                          : feature_param_text(nullptr, r->offset1);
+                                                                          : feature_expression_string(nullptr, r->offset1);
               const double pi = 4.0 * std::atan(1.0);
-              ang = feature_param_text(("90-(" + phi + ")").c_str(), a2);
-              o1 = feature_param_text((off1 + "/tan(90-(" + phi + "))").c_str(),
+              ang = feature_expression_string(("90-(" + phi + ")").c_str(), a2);
+              o1 = feature_expression_string((off1 + "/tan(90-(" + phi + "))").c_str(),
                                       r->offset1 / std::tan(a2 * pi / 180.0));
             }
             s = UF_MODL_create_chamfer(t, o1.c_str(), o2.c_str(), ang.c_str(), list, feature);

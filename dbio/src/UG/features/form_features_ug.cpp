@@ -103,7 +103,7 @@ int placement_of(gco_block* block, int count, int prim_id, tag_t body, const cha
 // The formula a text names by: the part before its first '=', or the value when it has no
 // text (a kind-4 hole's depth, a flipped chamfer's offset).
 std::string name_side(const char* text, double value) {
-  if (!text || !*text) return feature_param_text(nullptr, value);
+  if (!text || !*text) return feature_expression_string(nullptr, value);
   const char* eq = std::strchr(text, '=');
   return eq ? std::string(text, eq) : std::string(text);
 }
@@ -178,9 +178,9 @@ int wr_boss_ug(gco_block* block, int count, int feature_id, tag_t body, tag_t* f
   *feature = 0;
   auto* r = prim_of<gco::pboss>(block, feature_id, 20);
   if (!r) return -1;
-  const std::string d = feature_param_text(r->diameter_exp, r->diameter);
-  const std::string h = feature_param_text(r->height_exp, r->height);
-  const std::string a = feature_param_text(r->taper_angle_exp, r->taper_angle);
+  const std::string d = feature_expression_string(r->diameter_exp, r->diameter);
+  const std::string h = feature_expression_string(r->height_exp, r->height);
+  const std::string a = feature_expression_string(r->taper_angle_exp, r->taper_angle);
   tag_t place = 0;
   if (int s = placement_of(block, count, feature_id, body, "boss", r->feature, &place)) return s;
   const gco::feature_info* f = r->feature;
@@ -196,13 +196,13 @@ int wr_hole_ug(gco_block* block, int count, int feature_id, tag_t body, tag_t* f
   const gco::feature_info* f = r->feature;
   tag_t place = 0, face = 0;
   if (int s = placement_of(block, count, feature_id, body, "hole", f, &place, &face)) return s;
-  std::string dia = feature_param_text(r->diameter_exp, r->diameter);
-  std::string depth = feature_param_text(r->depth_exp, r->depth);
-  std::string tip = feature_param_text(r->tip_angle_exp, r->tip_angle);
-  const std::string csd = feature_param_text(r->csunk_diameter_exp, r->csunk_diameter);
-  const std::string cbd = feature_param_text(r->cbore_diameter_exp, r->cbore_diameter);
-  const std::string csa = feature_param_text(r->csunk_angle_exp, r->csunk_angle);
-  const std::string cbdepth = feature_param_text(r->cbore_depth_exp, r->cbore_depth);
+  std::string dia = feature_expression_string(r->diameter_exp, r->diameter);
+  std::string depth = feature_expression_string(r->depth_exp, r->depth);
+  std::string tip = feature_expression_string(r->tip_angle_exp, r->tip_angle);
+  const std::string csd = feature_expression_string(r->csunk_diameter_exp, r->csunk_diameter);
+  const std::string cbd = feature_expression_string(r->cbore_diameter_exp, r->cbore_diameter);
+  const std::string csa = feature_expression_string(r->csunk_angle_exp, r->csunk_angle);
+  const std::string cbdepth = feature_expression_string(r->cbore_depth_exp, r->cbore_depth);
   double depth_value = r->depth;
 
   tag_t thru = 0;
@@ -256,9 +256,9 @@ int wr_hole_ug(gco_block* block, int count, int feature_id, tag_t body, tag_t* f
     const double new_depth = r->depth - r->cbore_depth;
     const std::string sub =
         "(" + name_side(r->depth_exp, r->depth) + ")-(" + name_side(r->cbore_depth_exp, r->cbore_depth) + ")";
-    dia = feature_param_text(r->diameter_exp, r->diameter);
-    tip = feature_param_text(r->tip_angle_exp, r->tip_angle);
-    depth = feature_param_text(sub.c_str(), new_depth);
+    dia = feature_expression_string(r->diameter_exp, r->diameter);
+    tip = feature_expression_string(r->tip_angle_exp, r->tip_angle);
+    depth = feature_expression_string(sub.c_str(), new_depth);
     s = UF_MODL_create_c_sunk_hole(at, dir, dia.c_str(), depth.c_str(), csd.c_str(), csa.c_str(),
                                    tip.c_str(), floor, thru, feature);
   }
@@ -274,16 +274,16 @@ int wr_slot_ug(gco_block* block, int count, int feature_id, tag_t body, tag_t* f
   if (int s = placement_of(block, count, feature_id, body, "slot", f, &place)) return s;
   int kind = r->slot_type;
   if (kind < 1 || kind > 5) kind = 1;
-  const std::string w = feature_param_text(r->width_exp, r->width);
-  const std::string d = feature_param_text(r->depth_exp, r->depth);
+  const std::string w = feature_expression_string(r->width_exp, r->width);
+  const std::string d = feature_expression_string(r->depth_exp, r->depth);
   std::string extra1, extra2;
-  if (kind == 3) extra1 = feature_param_text(r->radius_exp, r->radius);
+  if (kind == 3) extra1 = feature_expression_string(r->radius_exp, r->radius);
   if (kind == 4) {
-    extra1 = feature_param_text(r->bottom_width_exp, r->bottom_width);
-    extra2 = feature_param_text(r->bottom_depth_exp, r->bottom_depth);
+    extra1 = feature_expression_string(r->bottom_width_exp, r->bottom_width);
+    extra2 = feature_expression_string(r->bottom_depth_exp, r->bottom_depth);
   }
-  if (kind == 5) extra1 = feature_param_text(r->angle_exp, r->angle);
-  const std::string len = feature_param_text(r->distance_exp, r->distance);
+  if (kind == 5) extra1 = feature_expression_string(r->angle_exp, r->angle);
+  const std::string len = feature_expression_string(r->distance_exp, r->distance);
   tag_t t1 = 0, t2 = 0;
   if (r->through_flag == 1 && find_slot_thru_faces_ug(block, count, feature_id, body, &t1, &t2) != 0)
     t1 = t2 = 0;
@@ -322,18 +322,18 @@ int wr_pocket_ug(gco_block* block, int count, int feature_id, tag_t body, tag_t*
   if (int s = placement_of(block, count, feature_id, body, "pocket", f, &place)) return s;
   int s = 0;
   if (r->pocket_type == 2) {
-    const std::string d = feature_param_text(r->diameter_exp, r->diameter);
-    const std::string dp = feature_param_text(r->depth_exp, r->depth);
-    const std::string fr = feature_param_text(r->floor_radius_exp, r->floor_radius);
-    const std::string ta = feature_param_text(r->taper_angle_exp, r->taper_angle);
+    const std::string d = feature_expression_string(r->diameter_exp, r->diameter);
+    const std::string dp = feature_expression_string(r->depth_exp, r->depth);
+    const std::string fr = feature_expression_string(r->floor_radius_exp, r->floor_radius);
+    const std::string ta = feature_expression_string(r->taper_angle_exp, r->taper_angle);
     s = UF_MODL_create_cyl_pocket(f->location, f->direction, d.c_str(), dp.c_str(), fr.c_str(), ta.c_str(),
                                   place, feature);
   } else {
-    std::string sz[3] = {feature_param_text(r->length_exp, r->length), feature_param_text(r->width_exp, r->width),
-                         feature_param_text(r->depth_exp, r->depth)};
-    const std::string cr = feature_param_text(r->corner_radius_exp, r->corner_radius);
-    const std::string fr = feature_param_text(r->floor_radius_exp, r->floor_radius);
-    const std::string ta = feature_param_text(r->taper_angle_exp, r->taper_angle);
+    std::string sz[3] = {feature_expression_string(r->length_exp, r->length), feature_expression_string(r->width_exp, r->width),
+                         feature_expression_string(r->depth_exp, r->depth)};
+    const std::string cr = feature_expression_string(r->corner_radius_exp, r->corner_radius);
+    const std::string fr = feature_expression_string(r->floor_radius_exp, r->floor_radius);
+    const std::string ta = feature_expression_string(r->taper_angle_exp, r->taper_angle);
     char* sizes[3] = {sz[0].data(), sz[1].data(), sz[2].data()};
     s = UF_MODL_create_rect_pocket(f->location, f->direction, f->ref_direction, sizes, cr.c_str(), fr.c_str(),
                                    ta.c_str(), place, feature);
@@ -348,10 +348,10 @@ int wr_pad_ug(gco_block* block, int count, int feature_id, tag_t body, tag_t* fe
   const gco::feature_info* f = r->feature;
   tag_t place = 0;
   if (int s = placement_of(block, count, feature_id, body, "pad", f, &place)) return s;
-  std::string sz[3] = {feature_param_text(r->length_exp, r->length), feature_param_text(r->width_exp, r->width),
-                       feature_param_text(r->height_exp, r->height)};
-  const std::string cr = feature_param_text(r->corner_radius_exp, r->corner_radius);
-  const std::string ta = feature_param_text(r->taper_angle_exp, r->taper_angle);
+  std::string sz[3] = {feature_expression_string(r->length_exp, r->length), feature_expression_string(r->width_exp, r->width),
+                       feature_expression_string(r->height_exp, r->height)};
+  const std::string cr = feature_expression_string(r->corner_radius_exp, r->corner_radius);
+  const std::string ta = feature_expression_string(r->taper_angle_exp, r->taper_angle);
   char* sizes[3] = {sz[0].data(), sz[1].data(), sz[2].data()};
   const int s = UF_MODL_create_rect_pad(f->location, f->direction, f->ref_direction, sizes, cr.c_str(),
                                         ta.c_str(), place, feature);
@@ -371,13 +371,13 @@ int wr_groove_ug(gco_block* block, int count, int feature_id, tag_t body, tag_t*
   }
   int kind = r->groove_type;
   if (kind < 1 || kind > 3) kind = 1;
-  const std::string d = feature_param_text(r->diameter_exp, r->diameter);
-  const std::string w = feature_param_text(r->width_exp, r->width);
+  const std::string d = feature_expression_string(r->diameter_exp, r->diameter);
+  const std::string w = feature_expression_string(r->width_exp, r->width);
   int s = 0;
   if (kind == 2) {
     s = UF_MODL_create_ball_groove(f->location, f->direction, d.c_str(), w.c_str(), face, feature);
   } else if (kind == 3) {
-    const std::string cr = feature_param_text(r->radius_exp, r->radius);
+    const std::string cr = feature_expression_string(r->radius_exp, r->radius);
     s = UF_MODL_create_u_groove(f->location, f->direction, d.c_str(), w.c_str(), cr.c_str(), face, feature);
   } else {
     s = UF_MODL_create_rect_groove(f->location, f->direction, d.c_str(), w.c_str(), face, feature);
@@ -399,7 +399,7 @@ int wr_taper_ug(gco_block* block, int count, int feature_id, int body_count, con
     progress_error("Error - faces for taper feature %d not obtained\n", feature_id);
     return -1;
   }
-  const std::string angle = feature_param_text(r->taper_angle_exp, r->taper_angle);
+  const std::string angle = feature_expression_string(r->taper_angle_exp, r->taper_angle);
   const gco::feature_info* f = r->feature;
   int result = 0, made = 0;
   for (size_t j = 0; j < lists.size() && static_cast<int>(j) < body_count; ++j) {
@@ -448,16 +448,15 @@ int wr_hollow_ug(gco_block* block, int count, int feature_id, tag_t body, tag_t*
     run_status.write_status = 1;
   }
   // NX hollows inwards by a negative thickness; the scaled expression only lends its text.
-  char* text = create_scaled_exp_ug(r->thickness1_exp, r->thickness1, -1.0);
-  if (!text) {
+  const std::string text = create_scaled_exp_ug(r->thickness1_exp, r->thickness1, -1.0);
+  if (text.empty()) {
     // No thickness text to hand over: NX is not asked to read a null text.
     ugfeat::delete_list_reported(&faces, "Failure to delete to hollow face list");
     return -1;
   }
-  delete_exp_by_string_ug(text);
-  const int s = UF_MODL_create_hollow(text, faces, feature);
+  delete_exp_by_string_ug(text.c_str());
+  const int s = UF_MODL_create_hollow(text.c_str(), faces, feature);
   report_uf_error("Failure to hollow body", s);
-  UF_free(text);
   ugfeat::delete_list_reported(&faces, "Failure to delete to hollow face list");
   return s;
 }
@@ -476,35 +475,10 @@ int wr_face_offset_ug(gco_block* block, int count, int feature_id, tag_t body, t
   }
   const double v = r->thick_values ? r->thick_values[0] : 0.0;
   const char* t = r->thick_exp ? r->thick_exp[0] : nullptr;
-  const std::string text = feature_param_text(t, v);
+  const std::string text = feature_expression_string(t, v);
   const int s = UF_MODL_create_face_offset(text.c_str(), faces, feature);
   report_uf_error("Failure to offset faces", s);
   ugfeat::delete_list_reported(&faces, "Failure to delete to offset face list");
   return s;
 }
 
-// ---- expressions ----
-
-char* create_scaled_exp_ug(const char* text, double value, double factor) {
-  const std::string scaled = scale_expression_string(text, value, factor);
-  tag_t exp = 0;
-  if (int s = UF_MODL_create_exp_tag(scaled.c_str(), &exp)) {
-    report_uf_error("Failure to create expression", s);
-    return nullptr;
-  }
-  char* out = nullptr;
-  if (int s = UF_MODL_ask_exp_tag_string(exp, &out)) report_uf_error("Failure to ask expression tag string", s);
-  return out;
-}
-
-int delete_exp_by_string_ug(const char* text) {
-  if (!text || !*text) return 0;
-  char* lhs = nullptr;
-  char* rhs = nullptr;
-  tag_t exp = 0;
-  int s = report_uf_error("Failure to dissect expression", UF_MODL_dissect_exp_string(text, &lhs, &rhs, &exp));
-  if (s == 0 && lhs && *lhs && exp != 0) s = report_uf_error("Failure to delete expression", UF_MODL_delete_exp(lhs));
-  UF_free(lhs);
-  UF_free(rhs);
-  return s;
-}

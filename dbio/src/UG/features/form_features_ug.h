@@ -12,13 +12,8 @@
 #include <vector>
 
 #include "gco/block.h"
+#include "dbio/src/UG/ug_expressions.h"
 #include "platform/nxopen/uf_types.h"
-
-// The text a feature parameter is made with from its value/text pair: the value printed
-// with "%.16g" when there is no text; the text itself, or the name of the part's expression
-// it names when that one is in use and holds the value (within 0.001), or the value when it
-// holds another. The expression the text names is deleted first when nothing uses it.
-std::string feature_param_text(const char* text, double value);
 
 // Operation 1 union, 2 intersect, 3 subtract of target with the tools, in order (body or
 // feature tags). [out] *out_count and out_bodies: the distinct resulting bodies. A refused
@@ -57,9 +52,3 @@ int wr_hollow_ug(gco_block* block, int count, int feature_id, tag_t body, tag_t*
 // The feature's faces offset by the first thickness.
 int wr_face_offset_ug(gco_block* block, int count, int feature_id, tag_t body, tag_t* feature);
 
-// "name=formula" of a new expression of the work part worth factor times the parameter
-// (text, value); NX's string (UF_free), null when NX refused the expression.
-char* create_scaled_exp_ug(const char* text, double value, double factor);
-// Deletes the work part's expression named by the left side of text when there is one.
-// 0 for no or an empty text; else the status of the last NX call reported.
-int delete_exp_by_string_ug(const char* text);

@@ -632,10 +632,8 @@ TEST_F(form_test, FaceOffsetTakesTheFirstThickness) {
 TEST_F(form_test, ExpressionHelpers) {
   tag_t e = 0;
   ASSERT_EQ(UF_MODL_create_exp_tag("w=4", &e), 0);
-  char* t = create_scaled_exp_ug("w=4", 4, 2);
-  ASSERT_NE(t, nullptr);
-  const std::string text = t;
-  UF_free(t);
+  const std::string text = create_scaled_exp_ug("w=4", 4, 2);
+  ASSERT_FALSE(text.empty());
   const std::string name = text.substr(0, text.find('='));
   EXPECT_EQ(text.substr(text.find('=') + 1), "w*2");
   EXPECT_NEAR(exp_value(name), 8, 1e-12);
@@ -648,7 +646,7 @@ TEST_F(form_test, ExpressionHelpers) {
   EXPECT_EQ(delete_exp_by_string_ug(nullptr), 0);
   EXPECT_EQ(delete_exp_by_string_ug(""), 0);
   // A formula NX refuses: null.
-  EXPECT_EQ(create_scaled_exp_ug("q=nope+", 1, 2), nullptr);
+  EXPECT_EQ(create_scaled_exp_ug("q=nope+", 1, 2), "");
   EXPECT_TRUE(logged("ERROR : Failure to create expression"));
   EXPECT_EQ(leftovers(), kClean);
 }
@@ -667,7 +665,7 @@ TEST_F(form_test, FeatureParameterTexts) {
               {"1+2", 3, "1+2"}};
   for (const row& w : rows) {
     SCOPED_TRACE(w.text ? w.text : "(null)");
-    EXPECT_EQ(feature_param_text(w.text, w.value), w.out);
+    EXPECT_EQ(feature_expression_string(w.text, w.value), w.out);
   }
   // The unused expression went, so that the feature can make it again.
   EXPECT_TRUE(std::isnan(exp_value("free")));
