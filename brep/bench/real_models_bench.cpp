@@ -101,6 +101,24 @@ const char* const kModels[] = {"occ/bottle.brep",   "occ/CrankArm.brep", "occ/Pu
                                "occ/wedge_ok.brep", "occ/Ball.brep",     "occ/MAT.brep",
                                "step/screw.step",   "iges/hammer.iges",  "iges/bearing.iges",
                                "step/linkrods.step"};
+// The models: the sample parts, then any files named in REAL_MODELS_EXTRA (paths separated
+// by ':'), such as parts of other makers written out as .brep files.
+std::vector<std::string> model_files() {
+  std::vector<std::string> out(std::begin(kModels), std::end(kModels));
+  const char* extra = std::getenv("REAL_MODELS_EXTRA");
+  for (std::string rest = extra ? extra : ""; !rest.empty();) {
+    const std::size_t at = rest.find(':');
+    if (at != 0) out.push_back(rest.substr(0, at));
+    rest = at == std::string::npos ? "" : rest.substr(at + 1);
+  }
+  return out;
+}
+
+// A sample part's path below the data folder; a path from REAL_MODELS_EXTRA as it is.
+std::string model_path(const std::string& file) {
+  return file.starts_with('/') ? file : std::string(kDataDir) + "/" + file;
+}
+
 constexpr double kFacetRel = 1e-3;
 constexpr double kUvRel = 1e-5;
 constexpr int kDevSamples = 48;
@@ -566,7 +584,7 @@ void bm_sweep(benchmark::State& state, bench_model* bm, std::size_t k) {
 std::unique_ptr<bench_model> load(const char* file) {
   auto bm = std::make_unique<bench_model>();
   bm->file = file;
-  const std::string path = std::string(kDataDir) + "/" + file;
+  const std::string path = model_path(file);
   struct stat st;
   std::string why;
   if (stat(path.c_str(), &st) != 0) {
@@ -650,12 +668,12 @@ int dump_models(const char* path, const char* only) {
   const char* rel_text = std::getenv("REAL_MODELS_REL");
   const char* repeat_text = std::getenv("REAL_MODELS_REPEAT");
   const int repeat = repeat_text ? std::max(1, std::atoi(repeat_text)) : 1;
-  for (const char* file : kModels) {
-    if (only && !std::strstr(file, only)) continue;
+  for (const std::string& file : model_files()) {
+    if (only && !std::strstr(file.c_str(), only)) continue;
     bench_model bm;
     bm.file = file;
     std::string why;
-    if (occtimport::read_occt_file(std::string(kDataDir) + "/" + file, &bm.shape, &why) != 0 ||
+    if (occtimport::read_occt_file(model_path(file), &bm.shape, &why) != 0 ||
         import_fresh(bm, &bm.block, &bm.m) != 0)
       continue;
     Bnd_Box box;
@@ -665,7 +683,7 @@ int dump_models(const char* path, const char* only) {
     for (const double rel : kSweepRel) {
       if (rel_text && std::fabs(rel - std::atof(rel_text)) > 1e-12) continue;
       brep_options.surface_facet_tol = rel * bm.size;
-      std::fprintf(out, "\nmodel %s rel %g\n", file, rel);
+      std::fprintf(out, "\nmodel %s rel %g\n", file.c_str(), rel);
       for (int r = 0; r < repeat; ++r) {
         const bool last = r + 1 == repeat;
         bool per_face = false;
@@ -782,9 +800,9 @@ int main(int argc, char** argv) {
   install_layer_services();
   const char* only = std::getenv("REAL_MODELS_ONLY");  // a part of the file name
   if (const char* dump = std::getenv("REAL_MODELS_DUMP")) return dump_models(dump, only);
-  for (const char* file : kModels) {
-    if (only && !std::strstr(file, only)) continue;
-    models().push_back(load(file));
+  for (const std::string& file : model_files()) {
+    if (only && !std::strstr(file.c_str(), only)) continue;
+    models().push_back(load(file.c_str()));
     bench_model* bm = models().back().get();
     if (!bm->failed.empty()) continue;
     // Each pair, ours then Open CASCADE's, runs as often as the pair's iteration count.
@@ -864,7 +882,7 @@ int main(int argc, char** argv) {
         note += " (lib: " + std::to_string(bm->faces - sp.occt_faces) + " faces without triangles)";
       if (sp.unowned) note += " (" + std::to_string(sp.unowned) + " facets of no face)";
       if (sp.unprojected) note += " (" + std::to_string(sp.unprojected) + " probes not projected)";
-      const std::string label = bm->file.substr(bm->file.find('/') + 1);
+      const std::string label = bm->file.substr(bm->file.rfind('/') + 1);
       std::printf("| %s | %g | %.2g | %.2f | %.2f | %.2f | %d / %d%s | %.3g / %.3g |\n",
                   label.substr(0, label.rfind('.')).c_str(), sp.rel, sp.tol, sp.our_ms, sp.occt_ms,
                   sp.our_ms / sp.occt_ms, sp.our_facets, sp.occt_triangles, note.c_str(),
