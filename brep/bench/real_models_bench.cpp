@@ -1,5 +1,6 @@
-// The sample parts that come with Open CASCADE (occt-misc), read by the test-only importer:
-// our check and repair path beside ShapeFix_Shape, and our facetting beside
+// The sample parts that come with Open CASCADE (occt-misc), read by the test-only importer,
+// and a few parts made with its modelling (an offset loft, a cone on a cylinder, a small nut,
+// a swept thread): our check and repair path beside ShapeFix_Shape, and our facetting beside
 // BRepMesh_IncrementalMesh, on the same model within one run.
 //
 // Check and repair, ours: the topology check and the solid validation (check_brep_topology,
@@ -40,7 +41,27 @@
 // not a test.
 #include <benchmark/benchmark.h>
 
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepLib.hxx>
+#include <BRepOffsetAPI_MakeOffsetShape.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Lin2d.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
@@ -101,6 +122,120 @@ const char* const kModels[] = {"occ/bottle.brep",   "occ/CrankArm.brep", "occ/Pu
                                "occ/wedge_ok.brep", "occ/Ball.brep",     "occ/MAT.brep",
                                "step/screw.step",   "iges/hammer.iges",  "iges/bearing.iges",
                                "step/linkrods.step"};
+// Parts made here with the library's modelling, named "made/<name>": the kinds of part whose
+// facetting was measured slower than the library's on parts from elsewhere.
+TopoDS_Wire helix_wire(double radius, double pitch, double turns, double z0) {
+  Handle(Geom_CylindricalSurface) cyl =
+      new Geom_CylindricalSurface(gp_Ax3(gp_Pnt(0, 0, z0), gp_Dir(0, 0, 1)), radius);
+  const gp_Lin2d line(gp_Pnt2d(0, 0), gp_Dir2d(2 * M_PI, pitch));
+  TopoDS_Edge e = BRepBuilderAPI_MakeEdge(new Geom2d_Line(line), cyl, 0,
+                                          turns * std::hypot(2 * M_PI, pitch)).Edge();
+  BRepLib::BuildCurves3d(e, 1e-6, GeomAbs_C2, 14, 200);
+  return BRepBuilderAPI_MakeWire(e).Wire();
+}
+
+// A loft from a 20 x 20 square to a circle of radius 7, offset outward by 1.
+TopoDS_Shape made_offset_loft() {
+  BRepBuilderAPI_MakePolygon p;
+  for (int k = 0; k < 4; ++k) {
+    const double a = M_PI / 4 + k * M_PI / 2;
+    p.Add(gp_Pnt(10 * std::sqrt(2.0) * std::cos(a), 10 * std::sqrt(2.0) * std::sin(a), 0));
+  }
+  p.Close();
+  BRepOffsetAPI_ThruSections t(true, false);
+  t.AddWire(p.Wire());
+  t.AddWire(BRepBuilderAPI_MakeWire(
+                BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, 0, 20), gp_Dir(0, 0, 1)), 7)).Edge())
+                .Wire());
+  t.Build();
+  BRepOffsetAPI_MakeOffsetShape off;
+  off.PerformByJoin(t.Shape(), 1.0, 1e-4, BRepOffset_Skin, false, false, GeomAbs_Arc);
+  return off.IsDone() ? off.Shape() : TopoDS_Shape();
+}
+
+// A cylinder of radius 5 and height 10 with a cone up to radius 1 on top, fused.
+TopoDS_Shape made_cone_on_cylinder() {
+  const TopoDS_Shape c = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 5, 10).Shape();
+  const TopoDS_Shape k = BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, 10), gp_Dir(0, 0, 1)), 5, 1, 6).Shape();
+  return BRepAlgoAPI_Fuse(c, k).Shape();
+}
+
+// A hexagonal nut 16 across corners and 8 high, a hole of radius 4.2, both ends chamfered
+// (the common with two cones).
+TopoDS_Shape made_small_nut() {
+  BRepBuilderAPI_MakePolygon p;
+  for (int k = 0; k < 6; ++k) p.Add(gp_Pnt(8 * std::cos(k * M_PI / 3), 8 * std::sin(k * M_PI / 3), 0));
+  p.Close();
+  const TopoDS_Shape hex =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(p.Wire()).Face(), gp_Vec(0, 0, 8)).Shape();
+  const TopoDS_Shape hole =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), 4.2, 10).Shape();
+  const TopoDS_Shape k1 =
+      BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 7.3, 11.3, 4).Shape();
+  const TopoDS_Shape k2 =
+      BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, 4), gp_Dir(0, 0, 1)), 11.3, 7.3, 4).Shape();
+  return BRepAlgoAPI_Common(BRepAlgoAPI_Cut(hex, hole).Shape(), BRepAlgoAPI_Fuse(k1, k2).Shape()).Shape();
+}
+
+// The 60 degree profile of an M10 thread (pitch 1.5) swept along the root helix, eight
+// turns, turned by a fixed binormal: two helical B-spline flanks.
+TopoDS_Shape made_swept_thread() {
+  const double pitch = 1.5, crest = 5.0, root = crest - 0.6134 * pitch, z0 = 2.0;
+  const double slope = std::tan(M_PI / 6), in = 0.05;
+  BRepBuilderAPI_MakePolygon p;
+  p.Add(gp_Pnt(root - in, 0, z0 - (crest - root + in) * slope));
+  p.Add(gp_Pnt(crest, 0, z0));
+  p.Add(gp_Pnt(root - in, 0, z0 + (crest - root + in) * slope));
+  p.Close();
+  BRepOffsetAPI_MakePipeShell mk(helix_wire(root, pitch, 8, z0));
+  mk.SetMode(gp_Dir(0, 0, 1));
+  mk.Add(p.Wire());
+  mk.Build();
+  if (!mk.IsDone() || !mk.MakeSolid()) return TopoDS_Shape();
+  return mk.Shape();
+}
+
+const struct {
+  const char* name;
+  TopoDS_Shape (*make)();
+} kMade[] = {{"made/offset_loft", made_offset_loft},
+             {"made/cone_on_cylinder", made_cone_on_cylinder},
+             {"made/small_nut", made_small_nut},
+             {"made/swept_thread", made_swept_thread}};
+
+// The model's shape: a made part built, a file read. 0, or -1 with *why.
+int model_shape(const std::string& file, TopoDS_Shape* shape, std::string* why);
+
+// The models: the sample parts, the made parts, then any files named in REAL_MODELS_EXTRA
+// (paths separated by ':'), such as parts of other makers written out as .brep files.
+std::vector<std::string> model_files() {
+  std::vector<std::string> out(std::begin(kModels), std::end(kModels));
+  for (const auto& m : kMade) out.push_back(m.name);
+  const char* extra = std::getenv("REAL_MODELS_EXTRA");
+  for (std::string rest = extra ? extra : ""; !rest.empty();) {
+    const std::size_t at = rest.find(':');
+    if (at != 0) out.push_back(rest.substr(0, at));
+    rest = at == std::string::npos ? "" : rest.substr(at + 1);
+  }
+  return out;
+}
+
+// A sample part's path below the data folder; a path from REAL_MODELS_EXTRA as it is.
+std::string model_path(const std::string& file) {
+  return file.starts_with('/') ? file : std::string(kDataDir) + "/" + file;
+}
+
+int model_shape(const std::string& file, TopoDS_Shape* shape, std::string* why) {
+  for (const auto& m : kMade) {
+    if (file != m.name) continue;
+    *shape = m.make();
+    if (!shape->IsNull()) return 0;
+    *why = "the library could not make it";
+    return -1;
+  }
+  return occtimport::read_occt_file(model_path(file), shape, why);
+}
+
 constexpr double kFacetRel = 1e-3;
 constexpr double kUvRel = 1e-5;
 constexpr int kDevSamples = 48;
@@ -566,14 +701,14 @@ void bm_sweep(benchmark::State& state, bench_model* bm, std::size_t k) {
 std::unique_ptr<bench_model> load(const char* file) {
   auto bm = std::make_unique<bench_model>();
   bm->file = file;
-  const std::string path = std::string(kDataDir) + "/" + file;
+  const std::string path = model_path(file);
   struct stat st;
   std::string why;
-  if (stat(path.c_str(), &st) != 0) {
+  if (!bm->file.starts_with("made/") && stat(path.c_str(), &st) != 0) {
     bm->failed = "not installed";
     return bm;
   }
-  if (occtimport::read_occt_file(path, &bm->shape, &why) != 0 ||
+  if (model_shape(bm->file, &bm->shape, &why) != 0 ||
       import_fresh(*bm, &bm->block, &bm->m) != 0) {
     bm->failed = "not read: " + why;
     return bm;
@@ -650,12 +785,12 @@ int dump_models(const char* path, const char* only) {
   const char* rel_text = std::getenv("REAL_MODELS_REL");
   const char* repeat_text = std::getenv("REAL_MODELS_REPEAT");
   const int repeat = repeat_text ? std::max(1, std::atoi(repeat_text)) : 1;
-  for (const char* file : kModels) {
-    if (only && !std::strstr(file, only)) continue;
+  for (const std::string& file : model_files()) {
+    if (only && !std::strstr(file.c_str(), only)) continue;
     bench_model bm;
     bm.file = file;
     std::string why;
-    if (occtimport::read_occt_file(std::string(kDataDir) + "/" + file, &bm.shape, &why) != 0 ||
+    if (model_shape(file, &bm.shape, &why) != 0 ||
         import_fresh(bm, &bm.block, &bm.m) != 0)
       continue;
     Bnd_Box box;
@@ -665,7 +800,7 @@ int dump_models(const char* path, const char* only) {
     for (const double rel : kSweepRel) {
       if (rel_text && std::fabs(rel - std::atof(rel_text)) > 1e-12) continue;
       brep_options.surface_facet_tol = rel * bm.size;
-      std::fprintf(out, "\nmodel %s rel %g\n", file, rel);
+      std::fprintf(out, "\nmodel %s rel %g\n", file.c_str(), rel);
       for (int r = 0; r < repeat; ++r) {
         const bool last = r + 1 == repeat;
         bool per_face = false;
@@ -782,9 +917,9 @@ int main(int argc, char** argv) {
   install_layer_services();
   const char* only = std::getenv("REAL_MODELS_ONLY");  // a part of the file name
   if (const char* dump = std::getenv("REAL_MODELS_DUMP")) return dump_models(dump, only);
-  for (const char* file : kModels) {
-    if (only && !std::strstr(file, only)) continue;
-    models().push_back(load(file));
+  for (const std::string& file : model_files()) {
+    if (only && !std::strstr(file.c_str(), only)) continue;
+    models().push_back(load(file.c_str()));
     bench_model* bm = models().back().get();
     if (!bm->failed.empty()) continue;
     // Each pair, ours then Open CASCADE's, runs as often as the pair's iteration count.
@@ -864,7 +999,7 @@ int main(int argc, char** argv) {
         note += " (lib: " + std::to_string(bm->faces - sp.occt_faces) + " faces without triangles)";
       if (sp.unowned) note += " (" + std::to_string(sp.unowned) + " facets of no face)";
       if (sp.unprojected) note += " (" + std::to_string(sp.unprojected) + " probes not projected)";
-      const std::string label = bm->file.substr(bm->file.find('/') + 1);
+      const std::string label = bm->file.substr(bm->file.rfind('/') + 1);
       std::printf("| %s | %g | %.2g | %.2f | %.2f | %.2f | %d / %d%s | %.3g / %.3g |\n",
                   label.substr(0, label.rfind('.')).c_str(), sp.rel, sp.tol, sp.our_ms, sp.occt_ms,
                   sp.our_ms / sp.occt_ms, sp.our_facets, sp.occt_triangles, note.c_str(),

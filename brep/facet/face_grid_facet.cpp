@@ -582,10 +582,19 @@ int facet_face_on_grid(gco_block* block, ogl_face_data* face, int face_index,
   std::vector<double> off;
   for (int round = 0; round < kRounds && rc == 0; ++round) {
     if (find_off_surface_points(*out, block, g.surface, tol, &off) <= 0) break;
-    ogl_face_data h = g;
-    if (split_grid_at_points(&h, off) == 0 || (long long)h.nuvals * h.nvvals > kMaxNodes) break;
+    // A finer grid whose facetting fails (a new line can pass too near a boundary point for
+    // the trace) is made again with one, then two more parts per cut interval: its lines lie
+    // elsewhere. Keeping the coarser facets left them off the surface.
+    ogl_face_data h;
     face_facet_data finer;
-    const int r2 = facet_face_on_grid_once(block, &h, face_index, edges, &finer);
+    int r2 = -1;
+    for (int more = 0; more < 3 && r2 != 0; ++more) {
+      h = g;
+      if (split_grid_at_points(&h, off, more) == 0 || (long long)h.nuvals * h.nvvals > kMaxNodes)
+        break;
+      free_facet_data(&finer);
+      r2 = facet_face_on_grid_once(block, &h, face_index, edges, &finer);
+    }
     if (r2 != 0) {
       free_facet_data(&finer);
       break;

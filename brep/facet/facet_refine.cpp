@@ -101,14 +101,14 @@ double widest_side_gap(double g1, double g2, double g3, double* at) {
 // A chord's sag falls with the square of its length, so an interval is cut into about the
 // square root of that ratio (2 to 8 parts): one round then does what halving would take
 // several for.
-void split_list(int* n, std::vector<double>* vals, const std::vector<double>& mark) {
+void split_list(int* n, std::vector<double>* vals, const std::vector<double>& mark, int more) {
   std::vector<double> out;
   for (int i = 0; i < *n; ++i) {
     const double a = (*vals)[static_cast<std::size_t>(i)];
     out.push_back(a);
     if (i + 1 >= *n || !(mark[static_cast<std::size_t>(i)] > 0.0)) continue;
     const double b = (*vals)[static_cast<std::size_t>(i + 1)];
-    const int parts = static_cast<int>(std::clamp(std::ceil(std::sqrt(mark[static_cast<std::size_t>(i)])), 2.0, 8.0));
+    const int parts = more + static_cast<int>(std::clamp(std::ceil(std::sqrt(mark[static_cast<std::size_t>(i)])), 2.0, 8.0));
     for (int k = 1; k < parts; ++k) out.push_back(a + (b - a) * k / parts);
   }
   *n = static_cast<int>(out.size());
@@ -315,7 +315,7 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
   return static_cast<int>(off->size() / 5);
 }
 
-int split_grid_at_points(ogl_face_data* face, const std::vector<double>& off) {
+int split_grid_at_points(ogl_face_data* face, const std::vector<double>& off, int more_parts) {
   if (face->nuvals < 2 || face->nvvals < 2 || off.empty()) return 0;
   // Per cell: a failing side along u asks for u lines, one along v for v lines; a failing
   // diagonal or centroid alone (a twist) asks for both.
@@ -343,7 +343,7 @@ int split_grid_at_points(ogl_face_data* face, const std::vector<double>& off) {
     if ((c.first & 2u) || both) v = std::max(v, c.second);
   }
   const int before = face->nuvals + face->nvvals;
-  split_list(&face->nuvals, &face->u_values, mu);
-  split_list(&face->nvvals, &face->v_values, mv);
+  split_list(&face->nuvals, &face->u_values, mu, std::max(more_parts, 0));
+  split_list(&face->nvvals, &face->v_values, mv, std::max(more_parts, 0));
   return face->nuvals + face->nvvals - before;
 }

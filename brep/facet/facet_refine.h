@@ -38,5 +38,6 @@ inline bool surely_within(double dx, double dy, double dz, double near2) {
 // Cuts grid intervals of face that hold points of off (as find_off_surface_points gives
 // them): in a cell where a side along u fails, its u interval; along v, its v interval;
 // where only diagonals or centroids fail, both; each into ceil(sqrt(worst ratio)) equal
-// parts, 2 to 8. Returns the number of values added (0: nothing to split).
-int split_grid_at_points(ogl_face_data* face, const std::vector<double>& off);
+// parts, 2 to 8, plus more_parts (a second try puts the lines elsewhere). Returns the number
+// of values added (0: nothing to split).
+int split_grid_at_points(ogl_face_data* face, const std::vector<double>& off, int more_parts = 0);

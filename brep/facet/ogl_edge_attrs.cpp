@@ -1,5 +1,6 @@
 #include "brep/facet/ogl_edge_attrs.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -7,6 +8,9 @@
 #include "gco/entity_header.h"
 
 namespace {
+
+// The most values one attribute holds.
+constexpr int kPieceValues = INT16_MAX;
 
 attribute_group group_of(int32_t code, const char* name, char kind, int count, const void* values) {
   attribute_group g;
@@ -133,7 +137,26 @@ int put_edge_ogl_attributes(gco_block* block, const int* edge_ids, const ogl_edg
         group_of(OGL_EDGE_UV, "BREP_FACE_OGL_EDGE_UV", 'd', 4 * ni, e.uv.data()),
         group_of(OGL_EDGE_TPT, "BREP_FACE_OGL_EDGE_TPT", 'd', 10, tpt),
         group_of(OGL_EDGE_IPTS, "BREP_FACE_OGL_EDGE_IPTS", 'i', ni, e.point_ids.data())};
-    if (put_attributes(block, id, g, 5) != 0) return -1;
+    if (4 * n <= kPieceValues) {
+      if (put_attributes(block, id, g, 5) != 0) return -1;
+      continue;
+    }
+    // A long edge at a fine tolerance has more values than one attribute holds: each list
+    // goes in pieces of the same code, in order, after every old attribute of the code.
+    std::vector<attribute_group> pieces;
+    for (const attribute_group& a : g) {
+      int index = 0;
+      while (find_attr_by_code(block, id, a.code, &index) == 0)
+        if (delete_attribute(block, id, index) != 0) return -1;
+      const std::size_t size = a.kind == 'd' ? sizeof(double) : sizeof(int32_t);
+      for (int from = 0; from == 0 || from < a.count; from += kPieceValues) {
+        attribute_group piece = a;
+        piece.count = std::min(kPieceValues, a.count - from);
+        piece.values = static_cast<const char*>(a.values) + size * static_cast<std::size_t>(from);
+        pieces.push_back(piece);
+      }
+    }
+    if (put_attributes(block, id, pieces.data(), static_cast<int>(pieces.size())) != 0) return -1;
   }
   return 0;
 }

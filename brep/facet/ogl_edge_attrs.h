@@ -11,9 +11,12 @@
 //   11024 BREP_FACE_OGL_EDGE_TPT    edge   d 10   end parameters (4), start and end xyz
 //   11025 BREP_FACE_OGL_EDGE_IPTS   edge   i npts point id per point
 // An attribute of the same code already on the entity is replaced, so a second run leaves
-// one copy holding its values. Every writer returns 0, or -1 at the first attribute that
-// could not be written (those before it stay; nothing is half-written): an id outside the
-// block, a value count past 32,767, or a record shorter than its counts say.
+// one copy holding its values. An edge whose lists pass the 32,767 values an attribute
+// holds (8,192 points or more) has each of its five lists in pieces of at most 32,767
+// values, attributes of the same code in order; a reader joins them. Every writer returns
+// 0, or -1 at the first attribute that could not be written (those before it stay; nothing
+// is half-written): an id outside the block, a solid or face value count past 32,767, or a
+// record shorter than its counts say.
 
 #include <cstdint>
 

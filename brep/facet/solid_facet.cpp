@@ -45,28 +45,33 @@ gco::bsolid* solid_record(gco_block* block, int id) {
   return static_cast<gco::bsolid*>(s->record);
 }
 
-// Exactly n ints of the entity's first attribute with the code; a shorter or longer one is
-// refused, because the counts beside it size what is read next.
-int read_ints(gco_block* block, int id, int32_t code, int n, std::vector<int32_t>* out) {
+// Exactly n values of the entity's attributes with the code, read in order from the first
+// (a list longer than one attribute holds is stored in pieces, each full but the last); a
+// shorter or longer list is refused, because the counts beside it size what is read next.
+template <typename T, typename Get>
+int read_values(gco_block* block, int id, int32_t code, int n, Get get, std::vector<T>* out) {
   int index = 0;
   if (n < 0 || find_attr_by_code(block, id, code, &index) != 0) return -1;
-  std::vector<int32_t> v(static_cast<std::size_t>(std::max(n, 1)));
-  int got = n;
-  if (get_attr_ints(block, id, index, &got, v.data()) != 0 || got != n) return -1;
+  std::vector<T> v(static_cast<std::size_t>(std::max(n, 1)));
+  int have = 0;
+  for (;;) {
+    int got = n - have;
+    if (get(block, id, index, &got, v.data() + have) != 0) return -1;
+    have += got;
+    if (have == n) break;
+    if (got < INT16_MAX || find_next_attribute(block, id, code, &index) != 0) return -1;
+  }
   v.resize(static_cast<std::size_t>(n));
   *out = std::move(v);
   return 0;
 }
 
+int read_ints(gco_block* block, int id, int32_t code, int n, std::vector<int32_t>* out) {
+  return read_values(block, id, code, n, get_attr_ints, out);
+}
+
 int read_doubles(gco_block* block, int id, int32_t code, int n, std::vector<double>* out) {
-  int index = 0;
-  if (n < 0 || find_attr_by_code(block, id, code, &index) != 0) return -1;
-  std::vector<double> v(static_cast<std::size_t>(std::max(n, 1)));
-  int got = n;
-  if (get_attr_doubles(block, id, index, &got, v.data()) != 0 || got != n) return -1;
-  v.resize(static_cast<std::size_t>(n));
-  *out = std::move(v);
-  return 0;
+  return read_values(block, id, code, n, get_attr_doubles, out);
 }
 
 }  // namespace

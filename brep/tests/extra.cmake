@@ -59,7 +59,7 @@ if(BENCH)
                         benchmark::benchmark)
   add_executable(brep_real_models_bench ${dir}/bench/real_models_bench.cpp)
   target_link_libraries(brep_real_models_bench PRIVATE brep brep_test_fixtures cad_occt_import
-                        TKMesh TKShHealing benchmark::benchmark)
+                        TKMesh TKShHealing TKPrim TKBO TKOffset benchmark::benchmark)
   # Ear clipping by the plain scan and through grids, on polygons and the sample models.
   add_executable(brep_ear_clip_bench ${dir}/bench/ear_clip_bench.cpp)
   target_link_libraries(brep_ear_clip_bench PRIVATE brep cad_occt_import TKMesh

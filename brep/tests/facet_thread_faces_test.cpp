@@ -9,12 +9,14 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepLib.hxx>
 #include <BRepOffsetAPI_MakeOffsetShape.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <Extrema_GenLocateExtPS.hxx>
 #include <GCE2d_MakeSegment.hxx>
 #include <Geom2d_Ellipse.hxx>
+#include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomAdaptor_Surface.hxx>
@@ -25,6 +27,7 @@
 #include <gp_Ax2d.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Circ.hxx>
+#include <gp_Lin2d.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +80,38 @@ TopoDS_Shape m10_thread(double turns, double root = 4.2, double crest = 5.0, dou
   return t.IsDone() ? t.Shape() : TopoDS_Shape();
 }
 
+
+// A helix on the cylinder of the radius about the z axis, starting at height z0.
+TopoDS_Wire helix_wire(double radius, double pitch, double turns, double z0) {
+  Handle(Geom_CylindricalSurface) cyl =
+      new Geom_CylindricalSurface(gp_Ax3(gp_Pnt(0, 0, z0), gp_Dir(0, 0, 1)), radius);
+  const gp_Lin2d line(gp_Pnt2d(0, 0), gp_Dir2d(2 * M_PI, pitch));
+  TopoDS_Edge e = BRepBuilderAPI_MakeEdge(new Geom2d_Line(line), cyl, 0,
+                                          turns * std::hypot(2 * M_PI, pitch)).Edge();
+  BRepLib::BuildCurves3d(e, 1e-6, GeomAbs_C2, 14, 200);
+  return BRepBuilderAPI_MakeWire(e).Wire();
+}
+
+// The thread of an M10 bolt as a sweep: the 60 degree profile of the metric thread (pitch
+// 1.5, crest radius 5, root radius 5 - 0.6134 pitch, its base a little inside the root)
+// swept along the root helix, turned either by a fixed binormal (the axis) or by a second
+// helix on the crest. Its two flanks are helical B-spline faces.
+TopoDS_Shape swept_m10_thread(double turns, bool crest_helix) {
+  const double pitch = 1.5, crest = 5.0, root = crest - 0.6134 * pitch, z0 = 2.0;
+  const double slope = std::tan(M_PI / 6), in = 0.05;
+  BRepBuilderAPI_MakePolygon p;
+  p.Add(gp_Pnt(root - in, 0, z0 - (crest - root + in) * slope));
+  p.Add(gp_Pnt(crest, 0, z0));
+  p.Add(gp_Pnt(root - in, 0, z0 + (crest - root + in) * slope));
+  p.Close();
+  BRepOffsetAPI_MakePipeShell mk(helix_wire(root, pitch, turns, z0));
+  if (crest_helix) mk.SetMode(helix_wire(crest, pitch, turns, z0), false);
+  else mk.SetMode(gp_Dir(0, 0, 1));
+  mk.Add(p.Wire());
+  mk.Build();
+  if (!mk.IsDone() || !mk.MakeSolid()) return TopoDS_Shape();
+  return mk.Shape();
+}
 
 // A loft from a square to a circle offset outward by 1: its corners become sphere faces.
 TopoDS_Shape offset_loft() {
@@ -296,6 +331,43 @@ TEST_F(SolidFacetLeftOutFaces, ThreadFacetsEveryFaceWithinTolerance) {
     EXPECT_EQ(g.gap_edges, 6);
     EXPECT_EQ(g.gap_faults, 0) << "widest " << g.widest_gap << " at tol " << g.tol;
     EXPECT_EQ(g.zero_area_facets, 0);
+  }
+}
+
+// The swept thread of eight turns at 3e-4 of its size: every face meshes within the
+// tolerance. Both flanks (and, with the fixed binormal, the base) returned -1 from
+// facet_brep_face, so facet_brep_solid failed for the whole solid.
+TEST_F(SolidFacetLeftOutFaces, SweptThreadFacetsEveryFaceWithinTolerance) {
+  const struct {
+    double turns, rel;
+    bool crest_helix;
+  } rows[] = {{8, 3e-4, false}, {8, 3e-4, true}, {8, 1e-2, false}, {3, 1e-2, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.turns) + " turns at " + std::to_string(row.rel) +
+                 (row.crest_helix ? ", crest helix" : ", fixed binormal"));
+    const TopoDS_Shape shape = swept_m10_thread(row.turns, row.crest_helix);
+    ASSERT_FALSE(shape.IsNull());
+    owned_block ob;
+    occtimport::imported_model m;
+    std::string why;
+    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+    ASSERT_EQ(m.solids.size(), 1u);
+    const double tol = row.rel * sampleparts::vertex_box_size(shape);
+    brep_options.surface_facet_tol = tol;
+    const int s = m.solids[0];
+    const auto* sol = static_cast<const gco::bsolid*>(ob.b.slots[s].record);
+    const int nf = bsolid_face_count(sol);
+    const solid_facets r = facet_solid(&ob.b, s, nf);
+    EXPECT_EQ(r.rc, 0) << r.log;
+    EXPECT_TRUE(r.left_out.empty()) << r.log;
+    for (const occtimport::imported_face& F : m.faces) {
+      face_facet_data d;
+      int unfacetted = -1;
+      EXPECT_EQ(facet_brep_face(&ob.b, F.gco_id, &d, &unfacetted), 0) << "face " << F.gco_id;
+      EXPECT_EQ(unfacetted, 0) << "face " << F.gco_id;
+      EXPECT_GT(d.nfacets, 0) << "face " << F.gco_id;
+      EXPECT_LE(triangle_deviation(F.face, d), tol) << "face " << F.gco_id << " (" << F.kind << ")";
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepOffsetAPI_MakeFilling.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
@@ -692,6 +693,53 @@ TEST(KernelParts, TriangleSidesLieOnTheirSurfaceAlongTheirLength) {
       worst = std::max(worst, widest_side_sag(F.face, d));
     }
     EXPECT_LE(worst, tol);
+  }
+}
+
+// A patch filled in between four interpolated B-spline edges (a square of the side given,
+// bowed out of its plane), the face the library's filling makes for them.
+TopoDS_Shape filled_patch(double side) {
+  auto spline = [&](gp_Pnt a, gp_Pnt m, gp_Pnt b) {
+    Handle(TColgp_HArray1OfPnt) p = new TColgp_HArray1OfPnt(1, 3);
+    p->SetValue(1, a), p->SetValue(2, m), p->SetValue(3, b);
+    GeomAPI_Interpolate in(p, false, 1e-9);
+    in.Perform();
+    return BRepBuilderAPI_MakeEdge(in.Curve()).Edge();
+  };
+  const double s = side;
+  BRepOffsetAPI_MakeFilling fill;
+  fill.Add(spline(gp_Pnt(0, 0, 0), gp_Pnt(0.5 * s, 0.1 * s, 0.03 * s), gp_Pnt(s, 0, 0)), GeomAbs_C0);
+  fill.Add(spline(gp_Pnt(s, 0, 0), gp_Pnt(1.1 * s, 0.5 * s, -0.02 * s), gp_Pnt(s, s, 0.1 * s)), GeomAbs_C0);
+  fill.Add(spline(gp_Pnt(s, s, 0.1 * s), gp_Pnt(0.5 * s, 0.9 * s, 0.04 * s), gp_Pnt(0, s, 0)), GeomAbs_C0);
+  fill.Add(spline(gp_Pnt(0, s, 0), gp_Pnt(-0.1 * s, 0.5 * s, 0.01 * s), gp_Pnt(0, 0, 0)), GeomAbs_C0);
+  fill.Build();
+  return fill.IsDone() ? fill.Shape() : TopoDS_Shape();
+}
+
+// The filled patch of side 0.5 at 1e-3: the finer grid the refinement asked for failed to
+// facet, so the coarser facets were kept, a cell's diagonal 1.29 x tol off the surface. A
+// finer grid that fails is made again with its lines elsewhere. The patch of side 1.5 (area
+// 2.3) facetted within tol before too.
+TEST(KernelParts, FilledPatchOfFourSplineEdgesFacetsWithinTolerance) {
+  for (const double side : {0.5, 1.5}) {
+    SCOPED_TRACE(side);
+    freshrun::reset_run();
+    install_layer_services();
+    const TopoDS_Shape shape = filled_patch(side);
+    ASSERT_FALSE(shape.IsNull());
+    owned_block ob;
+    occtimport::imported_model m;
+    std::string why;
+    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+    ASSERT_EQ(m.faces.size(), 1u);
+    const double tol = 1e-3 * sampleparts::vertex_box_size(shape);
+    brep_options.surface_facet_tol = tol;
+    face_facet_data d;
+    int unfacetted = -1;
+    ASSERT_EQ(facet_brep_face(&ob.b, m.faces[0].gco_id, &d, &unfacetted), 0);
+    EXPECT_EQ(unfacetted, 0);
+    EXPECT_GT(d.nfacets, 0);
+    EXPECT_LE(widest_side_sag(m.faces[0].face, d), tol);
   }
 }
 

@@ -1,13 +1,15 @@
 // OGL edge-list attributes on the cube: the solid's header and edge list, each face's loop
 // counts and edge list, each edge's data, parameters, uv, end data and point ids; written
-// twice, every entity keeps one attribute of each code with the second run's values; a
-// record longer than an attribute can hold is refused.
+// twice, every entity keeps one attribute of each code with the second run's values; an
+// edge longer than an attribute can hold goes in pieces; records shorter than their counts
+// are refused.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "brep/facet/ogl_edge_attrs.h"
+#include "brep/facet/solid_facet.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -255,22 +257,49 @@ TEST_F(OglEdgeAttrs, ListsEndAsWrittenOneByOne) {
   EXPECT_EQ(ints_of(&fa.b, r.face_ids[0], 11012, "BREP_FACE_OGL_EDGE_LIST"), r.faces[0].edge_list);
 }
 
-TEST_F(OglEdgeAttrs, RefusedRecordsStopTheWriter) {
+// An edge of more points than an attribute holds values (a long helix at a fine tolerance:
+// its 4 x 9000 uv values) is written in pieces and read back whole; the edge was refused,
+// which failed the facetting of its solid. Written again shorter, no old piece is left.
+TEST_F(OglEdgeAttrs, LongEdgeIsWrittenInPiecesAndReadBackWhole) {
   facefix::fixture_block fb;
   solidfix::solid_fixture s = solidfix::add_cube(&fb.b, 1.0);
   ASSERT_GE(s.solid, 0);
   records r = cube_records(&fb.b, s, 0);
-  // 4 x 9000 uv values do not fit an attribute: the edge keeps what came before its uv.
   ogl_edge_data& big = r.edges[1];
   big.npts = big.npts2 = 9000;
-  big.params.assign(9000, 0.5);
-  big.point_ids.assign(9000, 3);
-  big.uv.assign(36000, 0.0);
-  EXPECT_EQ(put_edge_ogl_attributes(&fb.b, r.edge_ids.data(), r.edges.data(), 12), -1);
-  EXPECT_EQ(with_code(&fb.b, r.edge_ids[0], 11025).size(), 1u);
-  EXPECT_EQ(with_code(&fb.b, r.edge_ids[1], 11022).size(), 1u);
-  EXPECT_TRUE(with_code(&fb.b, r.edge_ids[1], 11023).empty());
-  EXPECT_TRUE(with_code(&fb.b, r.edge_ids[2], 11021).empty());
+  big.params.clear(), big.point_ids.clear(), big.uv.clear();
+  for (int k = 0; k < 9000; ++k) {
+    big.params.push_back(k / 8999.0);
+    big.point_ids.push_back(7 * k + 1);
+    for (int c = 0; c < 4; ++c) big.uv.push_back(k + 0.125 * c);
+  }
+  ASSERT_EQ(put_edge_ogl_attributes(&fb.b, r.edge_ids.data(), r.edges.data(), 12), 0);
+  const auto uv = with_code(&fb.b, r.edge_ids[1], 11023);
+  ASSERT_EQ(uv.size(), 2u);
+  EXPECT_EQ(uv[0]->count, 32767);
+  EXPECT_EQ(uv[1]->count, 36000 - 32767);
+  ogl_edge_data back;
+  ASSERT_EQ(read_ogl_edge_data(&fb.b, r.edge_ids[1], 6, &back), 0);
+  EXPECT_EQ(back.npts, 9000);
+  EXPECT_EQ(back.params, big.params);
+  EXPECT_EQ(back.point_ids, big.point_ids);
+  EXPECT_EQ(back.uv, big.uv);
+  // A piece missing reads as a list too short.
+  ASSERT_EQ(delete_attribute(&fb.b, r.edge_ids[1], static_cast<int>(uv[1] - slot_attributes(&fb.b, r.edge_ids[1])->items)), 0);
+  EXPECT_EQ(read_ogl_edge_data(&fb.b, r.edge_ids[1], 6, &back), -1);
+
+  records again = cube_records(&fb.b, s, 1);
+  ASSERT_EQ(put_edge_ogl_attributes(&fb.b, again.edge_ids.data(), again.edges.data(), 12), 0);
+  for (int32_t code = 11021; code <= 11025; ++code)
+    EXPECT_EQ(with_code(&fb.b, again.edge_ids[1], code).size(), 1u) << code;
+  ASSERT_EQ(read_ogl_edge_data(&fb.b, again.edge_ids[1], 6, &back), 0);
+  EXPECT_EQ(back.params, again.edges[1].params);
+}
+
+TEST_F(OglEdgeAttrs, RefusedRecordsStopTheWriter) {
+  facefix::fixture_block fb;
+  solidfix::solid_fixture s = solidfix::add_cube(&fb.b, 1.0);
+  ASSERT_GE(s.solid, 0);
   // Fewer parameters than points, an edge list shorter than its loop counts, an id outside
   // the block.
   records q = cube_records(&fb.b, s, 0);
