@@ -4,6 +4,7 @@
 #include "platform/nxopen/uf_assemblies.h"
 #include "platform/nxopen/uf_attributes.h"
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_legacy.h"

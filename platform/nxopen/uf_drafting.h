@@ -1,0 +1,315 @@
+#pragma once
+// Drafting objects of the work part: dimensions, notes, labels, symbols, crosshatch and
+// ordinate sets, the part's drafting preferences and the asks that read them back. Every
+// object keeps a snapshot of the preferences it was made with; values are measured on the
+// datum objects when the object is made (types.md gives the measuring and layout rules).
+// 990007 without a work part, 990008 for values no caller passes, 990001/990010 for bad or
+// deleted tags; outputs zeroed on a fault.
+
+#include "platform/nxopen/uf_types.h"
+
+// ---- preferences ----
+constexpr int NXK_DRF_MPI = 100;         // integer preferences
+constexpr int NXK_DRF_MPR = 70;          // real preferences
+constexpr int NXK_DRF_SYMBOL_BUFSIZE = 27;  // radius and diameter symbol texts
+
+// ---- drafting object subtypes (types.md) ----
+// Dimensions (26).
+constexpr int UF_dim_horizontal_subtype = 1;
+constexpr int UF_dim_vertical_subtype = 2;
+constexpr int UF_dim_parallel_subtype = 3;
+constexpr int UF_dim_cylindrical_subtype = 4;
+constexpr int UF_dim_perpendicular_subtype = 5;
+constexpr int UF_dim_angular_minor_subtype = 6;
+constexpr int UF_dim_angular_major_subtype = 7;
+constexpr int UF_dim_arc_length_subtype = 8;
+constexpr int UF_dim_radius_subtype = 9;
+constexpr int UF_dim_diameter_subtype = 10;
+constexpr int UF_dim_hole_subtype = 11;
+constexpr int UF_dim_conc_circle_subtype = 12;
+constexpr int UF_dim_ordinate_subtype = 13;
+constexpr int UF_dim_assorted_parts_subtype = 15;
+constexpr int UF_dim_ordinate_origin_subtype = 16;
+constexpr int UF_dim_ordinate_margin_subtype = 17;
+// Drafting aids (25).
+constexpr int UF_draft_note_subtype = 1;
+constexpr int UF_draft_label_subtype = 2;
+constexpr int UF_draft_id_symbol_subtype = 3;
+constexpr int UF_draft_gdt_symbol_subtype = 4;
+constexpr int UF_draft_crosshatch_subtype = 6;
+constexpr int UF_draft_assorted_parts_subtype = 7;
+
+// Datum associations.
+constexpr int UF_DRF_end_point = 1;     // modifier 1 first end, 2 second end
+constexpr int UF_DRF_arc_center = 2;    // modifier 0
+constexpr int UF_DRF_tangency = 3;      // modifier 50
+constexpr int UF_DRF_dwg_pos = 5;       // assoc_dwg_pos
+constexpr int UF_DRF_first_end_point = 1;
+constexpr int UF_DRF_last_end_point = 2;
+
+// Appended text locations.
+constexpr int UF_DRF_APPENDED_BEFORE = 0;
+constexpr int UF_DRF_APPENDED_AFTER = 1;
+constexpr int UF_DRF_APPENDED_ABOVE = 2;
+constexpr int UF_DRF_APPENDED_BELOW = 3;
+
+// Annotation data: search mask members, segment types.
+constexpr int UF_DRF_ANN_LINES = 0, UF_DRF_ANN_ARCS = 1, UF_DRF_ANN_TEXTS = 2,
+              UF_DRF_ANN_ARROWS = 3;
+constexpr int UF_DRF_ANN_LINE_TYPE = 1, UF_DRF_ANN_ARC_TYPE = 2, UF_DRF_ANN_TEXT_TYPE = 3,
+              UF_DRF_ANN_ARROW_TYPE = 4;
+constexpr int UF_DRF_ANN_VALUE_FORM = 1;     // a text of the object's own rows
+constexpr int UF_DRF_ANN_APPENDED_FORM = 2;  // an appended text
+constexpr int NXK_ANN_DATA = 10;
+
+// Text modes (per session).
+constexpr int UF_TEXT_LOCALE = 0;
+constexpr int UF_TEXT_UTF8 = 1;
+
+// A refused export of drafting kinds that cannot leave their part.
+constexpr int NXK_NOT_TRANSFERABLE = 641075;
+
+// A datum object of a dimension or label.
+struct nx_drf_object {
+  tag_t object_tag = NULL_TAG;
+  tag_t object_view_tag = NULL_TAG;
+  int object_assoc_type = 0;
+  int object_assoc_modifier = 0;
+  tag_t object2_tag = NULL_TAG;
+  double assoc_dwg_pos[2] = {0, 0};
+};
+
+// Texts of a new dimension: the user text ("" or null: the measured value) and lines of
+// appended text (kept after the value).
+struct nx_drf_text {
+  char* user_dim_text = nullptr;
+  int lines_app_text = 0;
+  char** appended_text = nullptr;
+};
+
+// One appended text (UF_DRF_set_appended_text): location 0 before, 1 after, 2 above, 3 below.
+struct nx_drf_appended_text {
+  int location = UF_DRF_APPENDED_AFTER;
+  int num_lines = 0;
+  char** text = nullptr;
+};
+
+// Assorted-part elements in drawing coordinates.
+struct nx_drf_ap_arc {
+  int flag = 1;
+  double center[2] = {0, 0};
+  double radius = 0.0;
+  double start_angle = 0.0;  // radians, end above start
+  double end_angle = 0.0;
+};
+struct nx_drf_ap_line {
+  int num_segments = 0;
+  double* segments = nullptr;  // four per segment: start x, y, end x, y
+};
+struct nx_drf_ap_arrow {
+  int type = 1;  // 1-7
+  double origin[2] = {0, 0};
+  double angle = 0.0;  // radians
+};
+struct nx_drf_ap_text {
+  int flag = 1;
+  double origin[2] = {0, 0};
+  char* text = nullptr;
+};
+struct nx_drf_assortpart_arc {
+  int num = 0;
+  nx_drf_ap_arc* arcs = nullptr;
+};
+struct nx_drf_assortpart_line {
+  int num = 0;
+  nx_drf_ap_line* lines = nullptr;
+};
+struct nx_drf_assortpart_arrow {
+  int num = 0;
+  nx_drf_ap_arrow* arrows = nullptr;
+};
+struct nx_drf_assortpart_text {
+  int num = 0;
+  nx_drf_ap_text* texts = nullptr;
+};
+
+// A text of a drafting object (UF_DRF_ask_draft_aid_text_info): its rows and the look it
+// is drawn with (the object's snapshot). Allocated; UF_DRF_free_text frees it.
+struct nx_drf_draft_aid_text_info {
+  int text_type = 1;       // 1 the object's rows, 2 appended
+  int num_lines = 0;
+  char** text = nullptr;
+  double origin[3] = {0, 0, 0};  // lower left of the first row
+  double size = 0.0;       // character height
+  double aspect_ratio = 0.0;
+  double gap = 0.0;        // gap factor
+  double line_spacing = 0.0;
+  double angle = 0.0;      // degrees
+  int text_font = 1;
+  double length = 0.0;     // widest row
+  double height = 0.0;     // all rows
+};
+
+// What a dimension holds (UF_DRF_ask_dim_info); UF_DRF_free_dimension frees it.
+struct nx_drf_dim_info {
+  double value = 0.0;      // measured: part units, degrees for angular dimensions
+  int num_datums = 0;
+  nx_drf_object* datums = nullptr;
+  int num_lines = 0;
+  char** text = nullptr;   // the value text rows
+  int inspection = 0;
+};
+
+// Render callbacks (UF_DRF_render_text), called with the caller's data; each returns 0.
+struct nx_drf_render_callbacks {
+  int (*begin_line)(void* data) = nullptr;
+  int (*end_line)(void* data) = nullptr;
+  int (*set_to_position)(double position[3], int* flag, void* data) = nullptr;
+  int (*draw_to_position)(double position[3], int* flag, void* data) = nullptr;
+  int (*draw_arc)(double center[3], double radius, double start_param, double end_param,
+                  void* data) = nullptr;
+  int (*draw_char)(double origin[3], char character, void* data) = nullptr;
+  void* reserved = nullptr;
+  int (*draw_user_symbol)(const char* name, double origin[3], void* data) = nullptr;
+  int (*set_cfw)(int color, int font, int width, void* data) = nullptr;
+  int (*push_orientation)(double orientation[9], void* data) = nullptr;
+  int (*pop_orientation)(void* data) = nullptr;
+  int (*fill_region)(int num_points, double* points, double fill_dist, int* flag,
+                     void* data) = nullptr;
+  int last = 0;
+};
+
+// ---- preferences ----
+// The work part's drafting preferences: mpi[100], mpr[70] and the radius and diameter
+// symbol texts (27 bytes each, may be null). Set checks the symbols fit and the reals are
+// finite; a new drafting object takes a copy of them.
+int UF_DRF_ask_preferences(int mpi[NXK_DRF_MPI], double mpr[NXK_DRF_MPR], char* radius_val,
+                           char* diameter_val);
+int UF_DRF_set_preferences(const int mpi[NXK_DRF_MPI], const double mpr[NXK_DRF_MPR],
+                           const char* radius_val, const char* diameter_val);
+// One object's snapshot: asked and replaced (its value and texts are formatted again).
+int UF_DRF_ask_object_preferences(tag_t object, int mpi[NXK_DRF_MPI], double mpr[NXK_DRF_MPR],
+                                  char* radius_val, char* diameter_val);
+int UF_DRF_set_object_preferences(tag_t object, const int mpi[NXK_DRF_MPI],
+                                  const double mpr[NXK_DRF_MPR], const char* radius_val,
+                                  const char* diameter_val);
+// The leader-text option of labels made next (0, 3 or 7), the work part's.
+int UF_DRF_set_text_above_leader(int option);
+// Inspection type of a dimension: 0 none, 1 inspection.
+int UF_DRF_set_dim_inspection_type(tag_t dimension, int type);
+// Creation width of objects of a type (25 or 26) and subtype (-1 every subtype); `unused` 0.
+int UF_OBJ_set_cre_width(int type, int subtype, int unused, int width);
+// [out] 1 when objects of the type may be exported to another part, else 0 (ordinate
+// margins and origins stay with their part).
+int UF_OBJ_is_type_transferable(int type, int subtype, int* transferable);
+// The session's text mode: 0 locale, 1 UTF-8.
+int UF_TEXT_set_text_mode(int mode);
+int nxk_text_mode();
+
+// ---- dimensions ----
+int UF_DRF_init_object_structure(nx_drf_object* object);
+// Two-datum dimensions: object 1, object 2, texts, the text origin (model), [out] the tag.
+int UF_DRF_create_horizontal_dim(const nx_drf_object* object1, const nx_drf_object* object2,
+                                 const nx_drf_text* text, const double origin[3], tag_t* dim);
+int UF_DRF_create_vertical_dim(const nx_drf_object* object1, const nx_drf_object* object2,
+                               const nx_drf_text* text, const double origin[3], tag_t* dim);
+int UF_DRF_create_parallel_dim(const nx_drf_object* object1, const nx_drf_object* object2,
+                               const nx_drf_text* text, const double origin[3], tag_t* dim);
+// Object 1 a line (its infinite line), object 2 a datum point.
+int UF_DRF_create_perpendicular_dim(const nx_drf_object* object1, const nx_drf_object* object2,
+                                    const nx_drf_text* text, const double origin[3], tag_t* dim);
+int UF_DRF_create_cylindrical_dim(const nx_drf_object* object1, const nx_drf_object* object2,
+                                  const nx_drf_text* text, const double origin[3], tag_t* dim);
+// Two arcs: the difference of their radii.
+int UF_DRF_create_concir_dim(const nx_drf_object* object1, const nx_drf_object* object2,
+                             const nx_drf_text* text, const double origin[3], tag_t* dim);
+// One arc.
+int UF_DRF_create_radius_dim(const nx_drf_object* object, const nx_drf_text* text,
+                             const double origin[3], tag_t* dim);
+int UF_DRF_create_diameter_dim(const nx_drf_object* object, const nx_drf_text* text,
+                               const double origin[3], tag_t* dim);
+int UF_DRF_create_hole_dim(const nx_drf_object* object, const nx_drf_text* text,
+                           const double origin[3], tag_t* dim);
+int UF_DRF_create_arclength_dim(const nx_drf_object* object, const nx_drf_text* text,
+                                const double origin[3], tag_t* dim);
+// Angle kind 1 minor, 2 major, between two lines (each pointing away from its datum end).
+int UF_DRF_create_angular_dim(int kind, const nx_drf_object* object1,
+                              const nx_drf_object* object2, const nx_drf_text* text,
+                              const double origin[3], tag_t* dim);
+// An ordinate origin at its datum point: quadrant 1-4, `unused` 1, display 0/1, name.
+int UF_DRF_create_ordorigin(const nx_drf_object* object, int quadrant, int unused, int display,
+                            const char* name, tag_t* origin);
+// A margin of an origin: type 1 horizontal, 2 vertical, through a point along a direction,
+// offset.
+int UF_DRF_create_ordmargin(int type, tag_t origin, const nx_drf_object* object,
+                            const double point[3], const double direction[3], double offset,
+                            tag_t* margin);
+// An ordinate dimension of a datum point from the margin's origin (type 1 along X, 2 Y);
+// text placement 1 or 2.
+int UF_DRF_create_orddimension(tag_t margin, int type, const nx_drf_object* object,
+                               double angle, double jog, const nx_drf_text* text, int placement,
+                               const double origin[3], tag_t* dim);
+int UF_DRF_init_assortpart_arc(nx_drf_assortpart_arc* arcs);
+int UF_DRF_init_assortpart_line(nx_drf_assortpart_line* lines);
+int UF_DRF_init_assortpart_arrow(nx_drf_assortpart_arrow* arrows);
+int UF_DRF_init_assortpart_text(nx_drf_assortpart_text* texts);
+// A dimension (26/15) or drafting aid (25/7) drawn by the elements as given.
+int UF_DRF_create_assortpart_dim(const nx_drf_assortpart_arc* arcs,
+                                 const nx_drf_assortpart_arrow* arrows,
+                                 const nx_drf_assortpart_line* lines,
+                                 const nx_drf_assortpart_text* texts, tag_t* dim);
+int UF_DRF_create_assortpart_aid(const nx_drf_assortpart_arc* arcs,
+                                 const nx_drf_assortpart_arrow* arrows,
+                                 const nx_drf_assortpart_line* lines,
+                                 const nx_drf_assortpart_text* texts, tag_t* aid);
+// Replaces the appended texts of a dimension: n entries, one per location.
+int UF_DRF_set_appended_text(tag_t dimension, int n, const nx_drf_appended_text* texts);
+// [out] the subtype, the text origin and the record (allocated).
+int UF_DRF_ask_dim_info(tag_t dimension, int* subtype, double origin[3], nx_drf_dim_info** info);
+int UF_DRF_free_dimension(nx_drf_dim_info** info);
+
+// ---- notes, labels, symbols ----
+// A note of n rows (1-100, each at most 132 bytes) at origin; orientation 0 horizontal.
+int UF_DRF_create_note(int n, char* const rows[], const double origin[3], int orientation,
+                       tag_t* note);
+// A label: rows, origin, attach type 1-3, the datum object, the leader point.
+int UF_DRF_create_label(int n, char* const rows[], const double origin[3], int attach,
+                        const nx_drf_object* object, const double leader[3], tag_t* label);
+// A GD&T symbol: rows, origin, leader type 0-1, attach 1-3, datum object, leader point,
+// frame corner 0-4.
+int UF_DRF_create_gdt_symbol(int n, char* const rows[], const double origin[3], int leader_type,
+                             int attach, const nx_drf_object* object, const double leader[3],
+                             int frame_corner, tag_t* symbol);
+// An ID symbol of type 1-9 with its upper and lower texts, leader mode 0 none, 1 leader to
+// the object's datum point.
+int UF_DRF_create_id_symbol(int type, const char* upper, const char* lower,
+                            const double origin[3], int leader_mode, int attach, tag_t object,
+                            const double leader[3], tag_t* symbol);
+// The texts of a drafting object: its rows, then one entry per appended text.
+int UF_DRF_ask_draft_aid_text_info(tag_t object, int* n, nx_drf_draft_aid_text_info** info);
+int UF_DRF_free_text(int n, nx_drf_draft_aid_text_info** info);
+// The object's text origin.
+int UF_DRF_ask_origin(tag_t object, double origin[3]);
+// Draws the lines of an entry with box glyphs through the callbacks (types.md).
+int UF_DRF_render_text(tag_t part, tag_t object, int n, char* const lines[],
+                       const nx_drf_draft_aid_text_info* entry,
+                       const nx_drf_render_callbacks* callbacks, void* data);
+
+// ---- crosshatch ----
+// Hatches the region of n closed boundaries (counts[i] curves each, curves in order) with
+// lines at the preference angle and distance (even-odd rule), in the XY plane.
+int UF_DRF_create_crosshatch(int n, const int counts[], const tag_t curves[], tag_t* hatch);
+
+// ---- annotation data ----
+// Walks the parts of an annotation: `cycle` 0 starts; it comes back 1, 2, ... while parts
+// of the mask's kinds remain and 0 after the last. ann_data names the part for the asks
+// below.
+int UF_DRF_ask_ann_data(tag_t* annotation, const int mask[4], int* cycle,
+                        int ann_data[NXK_ANN_DATA], int* type, int* form, int* count,
+                        double origin[2], double* radius_angle);
+// Segment `segment` (from 1) of a line part.
+int UF_DRF_ask_ann_line_seg_ends(int segment, const int ann_data[NXK_ANN_DATA],
+                                 double start[2], double end[2]);
+// Row `line` (from 1) of a text part: its text and its length in 64ths of the character
+// width.
+int uc5574(int line, const int ann_data[NXK_ANN_DATA], char text[NXK_TEXT_BUFSIZE], int* length);
