@@ -78,5 +78,8 @@ std::vector<nxk_ann_part> nxk_drf_layout(const nxk_part& p, const nxk_object& o)
 // A point of a curve or point object by association: false when it has none.
 bool nxk_drf_assoc_point(const nxk_part& p, const nxk_object& o, int assoc, int modifier,
                          double q[3]);
+// Whether the object may be exported to another part (an export holding one that may not is
+// refused with NXK_NOT_TRANSFERABLE).
+bool nxk_drf_transferable(const nxk_object& o);
 // The drafting object of a tag: 0 or a status (990002 when it is none).
 int nxk_drf_object_of(tag_t tag, nxk_object** o, nxk_part** p);

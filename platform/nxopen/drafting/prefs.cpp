@@ -270,15 +270,22 @@ int UF_OBJ_set_cre_width(int type, int subtype, int unused, int width) {
   return c.done(0);
 }
 
+bool nxk_drf_transferable(const nxk_object& o) {
+  // Ordinate origins and margins belong to the views of their part.
+  return !(o.type == UF_dimension_type && (o.subtype == UF_dim_ordinate_origin_subtype ||
+                                           o.subtype == UF_dim_ordinate_margin_subtype));
+}
+
 int UF_OBJ_is_type_transferable(int type, int subtype, int* transferable) {
   *transferable = 0;
   nxk_call c("UF_OBJ_is_type_transferable");
   c.num(type).num(subtype);
   if (int s = nxk_begin(c)) return c.done(s);
   if (!nxk_type_known(type) || subtype < 0 || subtype > 99) return c.done(NXK_ERR_INVALID_ARG);
-  // Ordinate origins and margins belong to the views of their part.
-  *transferable = !(type == UF_dimension_type && (subtype == UF_dim_ordinate_origin_subtype ||
-                                                  subtype == UF_dim_ordinate_margin_subtype));
+  nxk_object probe;
+  probe.type = type;
+  probe.subtype = subtype;
+  *transferable = nxk_drf_transferable(probe) ? 1 : 0;
   return c.done(0);
 }
 
