@@ -313,3 +313,173 @@ int UF_DRF_ask_ann_line_seg_ends(int segment, const int ann_data[NXK_ANN_DATA],
 // Row `line` (from 1) of a text part: its text and its length in 64ths of the character
 // width.
 int uc5574(int line, const int ann_data[NXK_ANN_DATA], char text[NXK_TEXT_BUFSIZE], int* length);
+
+// ---- GD&T ----
+// Tolerance features (251/1) hold faces, a name, a feature type and the datum label of a
+// datum identifier; frames (251/2), size tolerances (251/3), datum targets (251/5) and
+// directed dimensions (251/6) belong to a feature; display instances are 248/0. Records are
+// prepared by UF_GDT_init with their kind; recorded as given (types.md).
+constexpr int UF_gdt_display_type = 248;
+constexpr int UF_gdt_type = 251;
+constexpr int UF_gdt_feature_subtype = 1, UF_gdt_fcf_subtype = 2, UF_gdt_size_subtype = 3,
+              UF_gdt_target_subtype = 5, UF_gdt_directed_subtype = 6;
+// Record kinds of UF_GDT_init.
+constexpr int UF_GDT_ROW = 0, UF_GDT_DATUM = 1, UF_GDT_DATUM_REF = 2, UF_GDT_NAME = 3,
+              UF_GDT_DIRECTED = 4, UF_GDT_FCF = 5, UF_GDT_MODIFIER = 6, UF_GDT_MULTIPLE = 7,
+              UF_GDT_SIZE = 8, UF_GDT_TARGET_POINT = 11, UF_GDT_TARGET_LINE = 12,
+              UF_GDT_TOLERANCE = 15, UF_GDT_FEATURE = 16, UF_GDT_TARGET_DIA = 17,
+              UF_GDT_TARGET_RECT = 18;
+constexpr int NXK_GDT_MAX = 1000;  // faces, rows, modifiers, entities of one record
+
+struct nx_gdt_name {
+  char* name = nullptr;
+  char* second = nullptr;
+};
+struct nx_gdt_modifier {
+  int num = 0;
+  int* values = nullptr;
+};
+struct nx_gdt_face_set {
+  int num = 0;
+  tag_t* faces = nullptr;
+};
+struct nx_gdt_feature {
+  int num_faces = 0;
+  tag_t* faces = nullptr;
+  nx_gdt_name name;
+  int feature_type = 0;
+  int flag = 0;  // 3: the feature is marked
+  nx_gdt_modifier modifiers;
+  int num_sets = 0;
+  nx_gdt_face_set* sets = nullptr;
+};
+// A datum reference of a frame row: precedence 5201-5203 (0: none), datum (a feature).
+struct nx_gdt_datum_ref {
+  int precedence = 0;
+  tag_t datum = NULL_TAG;
+  int material = 0;
+};
+struct nx_gdt_tolerance {
+  int zone_shape = 0;
+  int field1 = 0;
+  int field2 = 0;
+  double value = 0.0;
+  int value_type = 4;
+  int material = 4;
+};
+struct nx_gdt_row {
+  nx_gdt_tolerance tolerance;
+  nx_gdt_datum_ref refs[3];
+  nx_gdt_modifier modifiers;
+};
+struct nx_gdt_fcf {
+  int characteristic = 0;
+  int num_rows = 0;
+  nx_gdt_row* rows = nullptr;
+};
+// A size tolerance: kind 1-5, nominal, upper and lower values with their types.
+struct nx_gdt_size {
+  int kind = 0;
+  double nominal = 0.0;
+  int nominal_flag = 0;
+  double upper = 0.0;
+  int upper_type = 4;
+  int upper_flag = 0;
+  double lower = 0.0;
+  int lower_type = 4;
+  int decimals = 6;
+  nx_gdt_modifier modifiers;
+  int display = 4;
+};
+struct nx_gdt_directed {
+  int type = 0;  // 0 or 1
+  nx_gdt_size size;
+  int num = 0;
+  tag_t* entities = nullptr;
+};
+struct nx_gdt_datum {
+  char* label = nullptr;
+};
+struct nx_gdt_multiple {
+  int num = 0;
+  tag_t* datums = nullptr;
+  int flag = 0;
+};
+struct nx_gdt_target_point {
+  tag_t point = NULL_TAG;
+  double position[3] = {0, 0, 0};
+  tag_t datum = NULL_TAG;
+  int number = 0;
+};
+struct nx_gdt_target_line {
+  tag_t point1 = NULL_TAG;
+  tag_t point2 = NULL_TAG;
+  tag_t datum = NULL_TAG;
+  int number = 0;
+};
+// A diameter (17) or rectangular (18) target area: sizes and their types.
+struct nx_gdt_target_area {
+  tag_t datum = NULL_TAG;
+  int number = 0;
+  tag_t point = NULL_TAG;
+  double size1 = 0.0;
+  int type1 = 0;
+  double size2 = 0.0;
+  int type2 = 0;
+  char flag = 0;
+  int field = 0;
+};
+
+// Clears a record for its kind; 990008 when the kind is not the record's.
+int UF_GDT_init(int kind, nx_gdt_name* record);
+int UF_GDT_init(int kind, nx_gdt_modifier* record);
+int UF_GDT_init(int kind, nx_gdt_feature* record);
+int UF_GDT_init(int kind, nx_gdt_datum_ref* record);
+int UF_GDT_init(int kind, nx_gdt_tolerance* record);
+int UF_GDT_init(int kind, nx_gdt_row* record);
+int UF_GDT_init(int kind, nx_gdt_fcf* record);
+int UF_GDT_init(int kind, nx_gdt_size* record);
+int UF_GDT_init(int kind, nx_gdt_directed* record);
+int UF_GDT_init(int kind, nx_gdt_datum* record);
+int UF_GDT_init(int kind, nx_gdt_multiple* record);
+int UF_GDT_init(int kind, nx_gdt_target_point* record);
+int UF_GDT_init(int kind, nx_gdt_target_line* record);
+int UF_GDT_init(int kind, nx_gdt_target_area* record);
+// A new tolerance feature (faces of the work part's bodies) with a frame of 1-100 rows.
+int UF_GDT_create_fcf(const nx_gdt_feature* feature, const nx_gdt_fcf* fcf, tag_t* feature_tag,
+                      tag_t* fcf_tag);
+int UF_GDT_add_fcf(tag_t feature, const nx_gdt_fcf* fcf, tag_t* fcf_tag);
+int UF_GDT_create_size_tolerance(const nx_gdt_feature* feature, const nx_gdt_size* size,
+                                 tag_t* feature_tag, tag_t* size_tag);
+int UF_GDT_add_size_tolerance(tag_t feature, const nx_gdt_size* size, tag_t* size_tag);
+int UF_GDT_set_directed_dimension(tag_t feature, const nx_gdt_directed* directed);
+// A datum identifier: its tag is its tolerance feature's.
+int UF_GDT_create_datum_identifier(const nx_gdt_feature* feature, const nx_gdt_datum* datum,
+                                   tag_t* datum_tag);
+int UF_GDT_add_datum_identifier(tag_t feature, const nx_gdt_datum* datum);
+int UF_GDT_create_datum_multiple(const nx_gdt_feature* feature, const nx_gdt_multiple* multiple,
+                                 tag_t* datum_tag);
+int UF_GDT_create_target_point(const nx_gdt_target_point* target, tag_t* target_tag);
+int UF_GDT_create_target_line(const nx_gdt_target_line* target, tag_t* target_tag);
+int UF_GDT_create_target_dia_area(const nx_gdt_target_area* target, tag_t* target_tag);
+int UF_GDT_create_target_rect_area(const nx_gdt_target_area* target, tag_t* target_tag);
+// A display instance of a feature (type 1-9) in a view (0: none) at an attachment.
+int UF_GDT_create_instance(int type, tag_t feature, tag_t view, tag_t attach,
+                           const double origin[3], const double attach_point[3],
+                           tag_t* instance);
+// Appended text of a frame: location 0 above, 1 below; n lines.
+int UF_GDT_set_appended_text(tag_t fcf, int location, int n, char* const text[]);
+// The work part's tolerancing standard (1 ASME, 2 ISO) and edge selection (1-3).
+int UF_GDT_set_tolerancing_standard(int standard);
+int UF_GDT_ask_tolerancing_standard(tag_t part, int* standard);
+int UF_GDT_set_non_feature_edge_selection(int mode);
+// Keyword `index` (from 0) and its text in a part, allocated (UF_free); 990008 past the last.
+int UF_GDT_ask_keyword_name(int index, char** name);
+int UF_GDT_ask_keyword_text(tag_t part, const char* name, char** text);
+// A feature's faces; the features on a face; a feature's tolerance types (frames by their
+// characteristic, size tolerances 5020-5023), in creation order; its feature type. Lists
+// allocated (UF_free).
+int UF_GDT_ask_faces(tag_t feature, int* n, tag_t** faces);
+int UF_GDT_ask_features_of_face(tag_t face, int* n, tag_t** features);
+int UF_GDT_ask_tolerance_types(tag_t feature, int* n, int** types);
+int UF_GDT_ask_feature_type(tag_t feature, int* type);

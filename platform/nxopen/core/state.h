@@ -142,6 +142,8 @@ struct nxk_part {
   int drf_prefs_set = 0;                         // 1 once set or read: else the defaults
   std::map<std::pair<int, int>, int> cre_widths;
   int text_above_leader = 0;
+  int gdt_standard = 1;        // 1 ASME, 2 ISO
+  int gdt_edge_selection = 1;  // 1-3
 };
 
 struct nxk_fault_rec {

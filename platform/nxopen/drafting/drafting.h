@@ -32,7 +32,14 @@ enum nxk_drf_kind {
   NXK_DRF_GDT_SYMBOL,    // ints: leader type, attach, frame corner; reals: leader point
   NXK_DRF_ID_SYMBOL,     // ints: type, leader mode, attach; rows: upper, lower; reals: leader
   NXK_DRF_CROSSHATCH,    // ints: boundary counts; refs: curves; reals: the hatch lines
-  NXK_DRF_KIND_LAST = NXK_DRF_CROSSHATCH
+  // GD&T (prt_format.md gives their words).
+  NXK_GDT_FEATURE,       // refs: faces, set faces, datums; rows: name, second, label
+  NXK_GDT_FCF,           // refs: feature, datums of the rows
+  NXK_GDT_SIZE,          // refs: feature
+  NXK_GDT_TARGET,        // refs: datum, points
+  NXK_GDT_DIRECTED,      // refs: feature, entities
+  NXK_GDT_INSTANCE,      // refs: feature, view, attachment
+  NXK_DRF_KIND_LAST = NXK_GDT_INSTANCE
 };
 
 // Type and subtype of a kind's objects.

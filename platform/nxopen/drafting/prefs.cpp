@@ -124,7 +124,13 @@ void nxk_drf_type_of(int kind, int* type, int* subtype) {
       {NXK_DRF_LABEL, UF_drafting_entity_type, UF_draft_label_subtype},
       {NXK_DRF_GDT_SYMBOL, UF_drafting_entity_type, UF_draft_gdt_symbol_subtype},
       {NXK_DRF_ID_SYMBOL, UF_drafting_entity_type, UF_draft_id_symbol_subtype},
-      {NXK_DRF_CROSSHATCH, UF_drafting_entity_type, UF_draft_crosshatch_subtype}};
+      {NXK_DRF_CROSSHATCH, UF_drafting_entity_type, UF_draft_crosshatch_subtype},
+      {NXK_GDT_FEATURE, UF_gdt_type, UF_gdt_feature_subtype},
+      {NXK_GDT_FCF, UF_gdt_type, UF_gdt_fcf_subtype},
+      {NXK_GDT_SIZE, UF_gdt_type, UF_gdt_size_subtype},
+      {NXK_GDT_TARGET, UF_gdt_type, UF_gdt_target_subtype},
+      {NXK_GDT_DIRECTED, UF_gdt_type, UF_gdt_directed_subtype},
+      {NXK_GDT_INSTANCE, UF_gdt_display_type, 0}};
   *type = *subtype = 0;
   for (const auto& r : k_map)
     if (r[0] == kind) *type = r[1], *subtype = r[2];

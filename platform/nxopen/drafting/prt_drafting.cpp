@@ -157,6 +157,12 @@ shape shape_of(int kind) {
     case NXK_DRF_GDT_SYMBOL: return {1, 3, 0, 3, -1};
     case NXK_DRF_ID_SYMBOL: return {1, 3, 0, 3, 2};
     case NXK_DRF_CROSSHATCH: return {0, -1, -1, -1, 0};
+    case NXK_GDT_FEATURE: return {0, -1, -1, 0, 3};
+    case NXK_GDT_FCF: return {0, -1, -1, -1, 0};
+    case NXK_GDT_SIZE: return {0, -1, 1, 3, 0};
+    case NXK_GDT_TARGET:
+    case NXK_GDT_DIRECTED: return {0, -1, -1, -1, 0};
+    case NXK_GDT_INSTANCE: return {0, 1, 3, 6, 0};
     default: return {2, 0, 0, 6, -2};  // two-datum dimensions
   }
 }
@@ -219,19 +225,77 @@ bool kind_valid(const nxk_part& p, const nxk_object& o, std::string* why) {
         return bad("a crosshatch whose counts do not fit");
       break;
     }
+    case NXK_GDT_FEATURE: {
+      // feature type, flag, faces, modifiers..., sets, counts..., datum kind, flag
+      const auto& v = d.ints;
+      size_t at = 3;
+      if (v.size() < 4 || v[2] < 0) return bad("a tolerance feature whose counts do not fit");
+      const long mods = v[3];
+      if (mods < 0 || static_cast<long>(v.size()) < 4 + mods + 1) return bad("a tolerance feature whose counts do not fit");
+      at = 4 + static_cast<size_t>(mods);
+      const long sets = v[at];
+      if (sets < 0 || static_cast<long>(v.size()) != static_cast<long>(at) + 1 + sets + 2)
+        return bad("a tolerance feature whose counts do not fit");
+      long faces = v[2];
+      for (long i = 0; i < sets; ++i) {
+        if (v[at + 1 + static_cast<size_t>(i)] < 0) return bad("a tolerance feature whose counts do not fit");
+        faces += v[at + 1 + static_cast<size_t>(i)];
+      }
+      const int datum = v[v.size() - 2];
+      const long refs = static_cast<long>(d.refs.size());
+      if (datum < 0 || datum > 2 || refs < faces || (datum != 2 && refs != faces))
+        return bad("a tolerance feature whose counts do not fit");
+      for (long i = 0; i < faces; ++i) {
+        const int f = d.refs[static_cast<size_t>(i)];
+        if (f && !(p.objects.at(f)->type == UF_solid_type && p.objects.at(f)->subtype == UF_solid_face_subtype))
+          return bad("a tolerance feature names an object that is no face");
+      }
+      break;
+    }
+    case NXK_GDT_FCF: {
+      const auto& v = d.ints;
+      if (v.size() < 2 || v[1] < 1 || v[1] > 100 || d.refs.size() != 1 + 3 * static_cast<size_t>(v[1]) ||
+          d.reals.size() != static_cast<size_t>(v[1]))
+        return bad("a frame whose counts do not fit");
+      size_t at = 2;
+      for (int r = 0; r < v[1]; ++r) {
+        at += 11;
+        if (at >= v.size() || v[at] < 0 || v.size() < at + 1 + static_cast<size_t>(v[at]))
+          return bad("a frame whose counts do not fit");
+        at += 1 + static_cast<size_t>(v[at]);
+      }
+      if (at != v.size()) return bad("a frame whose counts do not fit");
+      break;
+    }
+    case NXK_GDT_SIZE:
+      if (d.ints.size() < 8 || d.ints[7] < 0 || d.ints.size() != 8 + static_cast<size_t>(d.ints[7]) ||
+          d.ints[0] < 1 || d.ints[0] > 5 || d.ints[0] == 4)
+        return bad("a size tolerance whose counts do not fit");
+      break;
+    case NXK_GDT_TARGET:
+    case NXK_GDT_DIRECTED:
+      if (d.refs.empty() || d.ints.empty()) return bad("a GD&T record without its feature");
+      break;
     default: break;
   }
+  // Frames, size tolerances and directed dimensions belong to a tolerance feature.
+  if ((d.kind == NXK_GDT_FCF || d.kind == NXK_GDT_SIZE || d.kind == NXK_GDT_DIRECTED ||
+       d.kind == NXK_GDT_INSTANCE || d.kind == NXK_GDT_TARGET) &&
+      d.refs[0] && !is_kind(d.refs[0], NXK_GDT_FEATURE))
+    return bad("a GD&T record names no tolerance feature");
   return true;
 }
 
 }  // namespace
 
 std::string nxk_write_drafting_prefs(const nxk_part& p) {
-  if (p.drf_prefs_set != 1 && p.cre_widths.empty() && !p.text_above_leader) return "";
+  if (p.drf_prefs_set != 1 && p.cre_widths.empty() && !p.text_above_leader &&
+      p.gdt_standard == 1 && p.gdt_edge_selection == 1)
+    return "";
   const nxk_drf_prefs s = p.drf_prefs_set == 1 ? p.drf_prefs : nxk_drf_default_prefs(p.units);
   std::string out = "PREFS" + prefs_words(s) + num(static_cast<int>(p.cre_widths.size()));
   for (const auto& kv : p.cre_widths) out += num(kv.first.first) + num(kv.first.second) + num(kv.second);
-  return out + num(p.text_above_leader) + "\n";
+  return out + num(p.text_above_leader) + num(p.gdt_standard) + num(p.gdt_edge_selection) + "\n";
 }
 
 std::string nxk_write_drafting(const nxk_part& p, const nxk_object& o) {
@@ -286,7 +350,13 @@ bool nxk_read_drafting_prefs(const std::string& line, size_t at, nxk_part* p,
   int leader = 0;
   if (!w.integer(&leader, 0, 7, "the leader option")) return *why = w.error, false;
   if (leader != 0 && leader != 3 && leader != 7) return *why = "the leader option is not 0, 3 or 7", false;
+  int standard = 1, edges = 1;
+  if (!w.integer(&standard, 1, 2, "the tolerancing standard") ||
+      !w.integer(&edges, 1, 3, "the edge selection"))
+    return *why = w.error, false;
   if (w.at != line.size()) return *why = "extra fields after PREFS", false;
+  p->gdt_standard = standard;
+  p->gdt_edge_selection = edges;
   p->drf_prefs = s;
   p->drf_prefs_set = 1;
   p->cre_widths = std::move(widths);

@@ -867,6 +867,8 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
     out->drf_prefs_set = p.drf_prefs_set;
     out->cre_widths = p.cre_widths;
     out->text_above_leader = p.text_above_leader;
+    out->gdt_standard = p.gdt_standard;
+    out->gdt_edge_selection = p.gdt_edge_selection;
     out->attrs = std::move(p.attrs);
     out->objects = std::move(p.objects);
     out->modified = 0;

@@ -25,6 +25,7 @@ const type_row k_types[] = {
     {UF_sketch_type, 1},     {UF_datum_axis_type, 1},    {UF_datum_plane_type, 1},
     {UF_feature_type, 0},    {UF_matrix_type, 0},        {UF_faceted_model_type, 1},
     {UF_expression_type, 0},   {UF_instance_type, 0},     {UF_sketch_constraint_type, 0},
+    {248, 1},                  {251, 0},  // GD&T display, GD&T
 };
 
 const type_row* row_of(int type) {

@@ -754,4 +754,147 @@ TEST_F(drafting_file, broken_drafting_records_are_refused_with_their_line) {
   }
 }
 
+// A block's faces carry tolerance features: frames and size tolerances added to the feature
+// of the same faces, datums, a multiple datum and targets, and the file round trip.
+TEST_F(drafting_fixture, gdt_features_hold_their_faces_frames_and_datums) {
+  const double corner[3] = {0, 0, 0};
+  char* lens[3] = {const_cast<char*>("10"), const_cast<char*>("20"), const_cast<char*>("30")};
+  tag_t feat = 0, body = 0;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &feat), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(feat, &body), 0);
+  nx_list_p list = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(body, &list), 0);
+  tag_t faces[2];
+  ASSERT_EQ(UF_MODL_ask_list_item(list, 0, &faces[0]), 0);
+  ASSERT_EQ(UF_MODL_ask_list_item(list, 1, &faces[1]), 0);
+  ASSERT_EQ(UF_MODL_delete_list(&list), 0);
+
+  nx_gdt_feature f;
+  ASSERT_EQ(UF_GDT_init(UF_GDT_FEATURE, &f), 0);
+  EXPECT_EQ(UF_GDT_init(UF_GDT_FCF, &f), NXK_ERR_INVALID_ARG);
+  char name[] = "#12", blank[] = " ";
+  f.num_faces = 2, f.faces = faces, f.feature_type = 8, f.name.name = name, f.name.second = blank;
+  nx_gdt_row rows[2];
+  ASSERT_EQ(UF_GDT_init(UF_GDT_ROW, &rows[0]), 0);
+  rows[0].tolerance.value = 0.05;
+  rows[1] = rows[0];
+  nx_gdt_fcf fcf;
+  ASSERT_EQ(UF_GDT_init(UF_GDT_FCF, &fcf), 0);
+  fcf.characteristic = 5006, fcf.num_rows = 2, fcf.rows = rows;
+  tag_t tf = 0, frame = 0, frame2 = 0, size = 0;
+  ASSERT_EQ(UF_GDT_create_fcf(&f, &fcf, &tf, &frame), 0);
+  fcf.characteristic = 5008, fcf.num_rows = 1;
+  ASSERT_EQ(UF_GDT_add_fcf(tf, &fcf, &frame2), 0);
+  nx_gdt_size z;
+  ASSERT_EQ(UF_GDT_init(UF_GDT_SIZE, &z), 0);
+  z.kind = 3, z.nominal = 10, z.upper = 0.1, z.lower = -0.1;
+  ASSERT_EQ(UF_GDT_add_size_tolerance(tf, &z, &size), 0);
+  z.kind = 4;
+  EXPECT_EQ(UF_GDT_add_size_tolerance(tf, &z, &size), NXK_ERR_INVALID_ARG);
+  char line1[] = "2X";
+  char* app[] = {line1};
+  ASSERT_EQ(UF_GDT_set_appended_text(frame, 1, 1, app), 0);
+  EXPECT_EQ(UF_GDT_set_appended_text(tf, 1, 1, app), NXK_ERR_WRONG_TYPE);
+
+  auto check = [&](tag_t face0, tag_t feature) {
+    int n = 0;
+    tag_t* list_of = nullptr;
+    ASSERT_EQ(UF_GDT_ask_features_of_face(face0, &n, &list_of), 0);
+    ASSERT_GE(n, 1);
+    EXPECT_EQ(list_of[0], feature);
+    UF_free(list_of);
+    ASSERT_EQ(UF_GDT_ask_faces(feature, &n, &list_of), 0);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(list_of[0], face0);
+    UF_free(list_of);
+    int* types = nullptr;
+    ASSERT_EQ(UF_GDT_ask_tolerance_types(feature, &n, &types), 0);
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(types[0], 5006);
+    EXPECT_EQ(types[1], 5008);
+    EXPECT_EQ(types[2], 5020);
+    UF_free(types);
+    int type = 0;
+    ASSERT_EQ(UF_GDT_ask_feature_type(feature, &type), 0);
+    EXPECT_EQ(type, 8);
+  };
+  check(faces[0], tf);
+
+  // A datum on the first face alone, a multiple datum of it and targets on it.
+  nx_gdt_datum dl;
+  ASSERT_EQ(UF_GDT_init(UF_GDT_DATUM, &dl), 0);
+  char label[] = "A";
+  dl.label = label;
+  f.num_faces = 1;
+  tag_t datum = 0, multiple = 0, target = 0;
+  ASSERT_EQ(UF_GDT_create_datum_identifier(&f, &dl, &datum), 0);
+  tag_t refused = 7;
+  EXPECT_EQ(UF_GDT_create_datum_identifier(nullptr, &dl, &refused), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(refused, 0);
+  nx_gdt_multiple m;
+  ASSERT_EQ(UF_GDT_init(UF_GDT_MULTIPLE, &m), 0);
+  tag_t members[1] = {tf};
+  m.num = 1, m.datums = members;
+  f.num_faces = 0;
+  EXPECT_EQ(UF_GDT_create_datum_multiple(&f, &m, &multiple), NXK_ERR_WRONG_TYPE);  // no datum
+  members[0] = datum;
+  ASSERT_EQ(UF_GDT_create_datum_multiple(&f, &m, &multiple), 0);
+  double at[3] = {1, 2, 0};
+  tag_t point = 0;
+  ASSERT_EQ(UF_CURVE_create_point(at, &point), 0);
+  nx_gdt_target_point tp;
+  ASSERT_EQ(UF_GDT_init(UF_GDT_TARGET_POINT, &tp), 0);
+  tp.point = point, tp.datum = datum, tp.number = 12;
+  ASSERT_EQ(UF_GDT_create_target_point(&tp, &target), 0);
+  nx_gdt_target_area ta;
+  ASSERT_EQ(UF_GDT_init(UF_GDT_TARGET_RECT, &ta), 0);
+  ta.datum = multiple, ta.point = point, ta.size1 = 2, ta.size2 = 3;
+  ASSERT_EQ(UF_GDT_create_target_rect_area(&ta, &target), 0);
+  ta.datum = tf;
+  EXPECT_EQ(UF_GDT_create_target_dia_area(&ta, &target), NXK_ERR_WRONG_TYPE);
+  const double o[3] = {0, 0, 0};
+  tag_t inst = 0;
+  ASSERT_EQ(UF_GDT_create_instance(5, tf, 0, faces[0], o, at, &inst), 0);
+  EXPECT_EQ(UF_GDT_create_instance(5, frame, 0, faces[0], o, at, &inst), NXK_ERR_WRONG_TYPE);
+  nx_gdt_directed dd;
+  ASSERT_EQ(UF_GDT_init(UF_GDT_DIRECTED, &dd), 0);
+  dd.size = z, dd.size.kind = 1, dd.num = 1, dd.entities = &faces[1];
+  ASSERT_EQ(UF_GDT_set_directed_dimension(tf, &dd), 0);
+
+  ASSERT_EQ(UF_GDT_set_tolerancing_standard(2), 0);
+  EXPECT_EQ(UF_GDT_set_tolerancing_standard(3), NXK_ERR_INVALID_ARG);
+  ASSERT_EQ(UF_GDT_set_non_feature_edge_selection(3), 0);
+  char* kw = nullptr;
+  ASSERT_EQ(UF_GDT_ask_keyword_name(0, &kw), 0);
+  char* kt = nullptr;
+  ASSERT_EQ(UF_GDT_ask_keyword_text(part, kw, &kt), 0);
+  EXPECT_STREQ(kt, "<O>");
+  UF_free(kw);
+  UF_free(kt);
+  EXPECT_EQ(UF_GDT_ask_keyword_name(99, &kw), NXK_ERR_INVALID_ARG);
+
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string text = read(path("d.prt"));
+  ASSERT_EQ(UF_PART_close(part, 1, 1), 0);
+  tag_t again = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("d.prt").c_str(), &again, &st), 0);
+  int standard = 0;
+  ASSERT_EQ(UF_GDT_ask_tolerancing_standard(again, &standard), 0);
+  EXPECT_EQ(standard, 2);
+  std::vector<tag_t> gdt, bodies;
+  for (tag_t t = 0; !UF_OBJ_cycle_objs_in_part(again, UF_gdt_type, &t) && t;) gdt.push_back(t);
+  ASSERT_FALSE(gdt.empty());
+  for (tag_t t = 0; !UF_OBJ_cycle_objs_in_part(again, UF_solid_type, &t) && t;) bodies.push_back(t);
+  tag_t* fl = nullptr;
+  int n = 0;
+  ASSERT_EQ(UF_GDT_ask_faces(gdt[0], &n, &fl), 0);
+  ASSERT_EQ(n, 2);
+  const tag_t face0 = fl[0];
+  UF_free(fl);
+  check(face0, gdt[0]);
+  ASSERT_EQ(UF_PART_save_as(path("d2.prt").c_str()), 0);
+  EXPECT_EQ(read(path("d2.prt")), text);
+}
+
 }  // namespace
