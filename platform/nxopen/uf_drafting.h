@@ -236,7 +236,8 @@ int UF_DRF_create_arclength_dim(const nx_drf_object* object, const nx_drf_text* 
 int UF_DRF_create_angular_dim(int kind, const nx_drf_object* object1,
                               const nx_drf_object* object2, const nx_drf_text* text,
                               const double origin[3], tag_t* dim);
-// An ordinate origin at its datum point: quadrant 1-4, `unused` 1, display 0/1, name.
+// An ordinate origin at its datum point: quadrant 1-4, `unused` 1, display 1 shown or 2
+// not, name.
 int UF_DRF_create_ordorigin(const nx_drf_object* object, int quadrant, int unused, int display,
                             const char* name, tag_t* origin);
 // A margin of an origin: type 1 horizontal, 2 vertical, through a point along a direction,
@@ -297,8 +298,10 @@ int UF_DRF_render_text(tag_t part, tag_t object, int n, char* const lines[],
 
 // ---- crosshatch ----
 // Hatches the region of n closed boundaries (counts[i] curves each, curves in order) with
-// lines at the preference angle and distance (even-odd rule), in the XY plane.
-int UF_DRF_create_crosshatch(int n, const int counts[], const tag_t curves[], tag_t* hatch);
+// lines at the preference angle and distance (even-odd rule), in the XY plane; view 0 or the
+// view it belongs to.
+int UF_DRF_create_crosshatch(int n, const int counts[], const tag_t curves[], tag_t view,
+                             tag_t* hatch);
 
 // ---- annotation data ----
 // Walks the parts of an annotation: `cycle` 0 starts; it comes back 1, 2, ... while parts

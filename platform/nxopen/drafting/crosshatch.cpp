@@ -45,10 +45,11 @@ bool near(const pt& a, const pt& b, double tol) { return std::hypot(a.x - b.x, a
 
 }  // namespace
 
-int UF_DRF_create_crosshatch(int n, const int counts[], const tag_t curves[], tag_t* hatch) {
+int UF_DRF_create_crosshatch(int n, const int counts[], const tag_t curves[], tag_t view,
+                             tag_t* hatch) {
   if (hatch) *hatch = 0;
   nxk_call c("UF_DRF_create_crosshatch");
-  c.num(n);
+  c.num(n).tag(view);
   if (int s = nxk_begin(c)) return c.done(s);
   nxk_part* p = nxk_work_part();
   if (!p) return c.done(NXK_ERR_NO_PART);
@@ -58,6 +59,15 @@ int UF_DRF_create_crosshatch(int n, const int counts[], const tag_t curves[], ta
   const double angle = prefs.mpr[11] * k_pi / 180.0, d = prefs.mpr[12];
   const double tol = prefs.mpr[13] > 0 ? prefs.mpr[13] : 1e-3;
   if (!(d > 0)) return c.done(NXK_ERR_INVALID_ARG);
+  int view_pid = 0;
+  if (view) {
+    nxk_object* v = nullptr;
+    nxk_part* vp = nullptr;
+    if (int s = nxk_object_of(view, &v, &vp)) return c.done(s);
+    if (vp != p) return c.done(NXK_ERR_BAD_TAG);
+    if (v->type != UF_view_type) return c.done(NXK_ERR_WRONG_TYPE);
+    view_pid = v->pid;
+  }
   std::vector<std::vector<pt>> loops;
   std::vector<int> pids;
   int at = 0;
@@ -122,6 +132,7 @@ int UF_DRF_create_crosshatch(int n, const int counts[], const tag_t curves[], ta
   o->drf.ints.assign(counts, counts + n);
   o->drf.refs = pids;
   o->drf.reals = std::move(segs);
+  o->drf.view = view_pid;
   *hatch = o->tag;
   return c.done(0);
 }

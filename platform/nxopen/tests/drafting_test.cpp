@@ -423,7 +423,7 @@ TEST_F(drafting_fixture, crosshatch_fills_by_the_even_odd_rule) {
   const tag_t sq[4] = {line(0, 0, 10, 0), line(10, 10, 10, 0), line(10, 10, 0, 10), line(0, 0, 0, 10)};
   const int one[1] = {4};
   tag_t hatch = 0;
-  ASSERT_EQ(UF_DRF_create_crosshatch(1, one, sq, &hatch), 0);
+  ASSERT_EQ(UF_DRF_create_crosshatch(1, one, sq, 0, &hatch), 0);
   std::vector<double> h = hatch_lines(hatch);
   // Lines y - x = k sqrt(2) for |k sqrt(2)| < 10, k whole: k = -7 .. 7.
   ASSERT_EQ(h.size(), 15u * 4);
@@ -445,7 +445,7 @@ TEST_F(drafting_fixture, crosshatch_fills_by_the_even_odd_rule) {
   const tag_t hole = arc(5, 5, 3, 0, 2 * k_pi);
   const tag_t both[5] = {sq[0], sq[1], sq[2], sq[3], hole};
   const int two[2] = {4, 1};
-  ASSERT_EQ(UF_DRF_create_crosshatch(2, two, both, &hatch), 0);
+  ASSERT_EQ(UF_DRF_create_crosshatch(2, two, both, 0, &hatch), 0);
   h = hatch_lines(hatch);
   ASSERT_GT(h.size(), 15u * 4);
   for (size_t i = 0; i < h.size(); i += 4) {
@@ -459,10 +459,11 @@ TEST_F(drafting_fixture, crosshatch_fills_by_the_even_odd_rule) {
   // An open boundary, or a curve that is no line or arc, is refused.
   const tag_t open[3] = {sq[0], sq[1], sq[2]};
   const int three[1] = {3};
-  EXPECT_EQ(UF_DRF_create_crosshatch(1, three, open, &hatch), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(UF_DRF_create_crosshatch(1, three, open, 0, &hatch), NXK_ERR_INVALID_ARG);
   EXPECT_EQ(hatch, 0);
   const tag_t with_matrix[4] = {sq[0], sq[1], sq[2], matrix};
-  EXPECT_EQ(UF_DRF_create_crosshatch(1, one, with_matrix, &hatch), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(UF_DRF_create_crosshatch(1, one, with_matrix, 0, &hatch), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(UF_DRF_create_crosshatch(1, one, sq, sq[0], &hatch), NXK_ERR_WRONG_TYPE);  // no view
 }
 
 TEST_F(drafting_fixture, assorted_parts_and_ordinates_read_back) {
@@ -582,10 +583,14 @@ TEST_F(drafting_fixture, widths_labels_symbols_and_session_settings) {
   EXPECT_EQ(UF_DRF_free_dimension(&i), 0);
   EXPECT_EQ(UF_DRF_ask_dim_info(label, &subtype, origin, &i), NXK_ERR_WRONG_TYPE);
 
+  EXPECT_EQ(nxk_session_report().find("text mode"), std::string::npos);
   EXPECT_EQ(UF_TEXT_set_text_mode(UF_TEXT_UTF8), 0);
   EXPECT_EQ(nxk_text_mode(), UF_TEXT_UTF8);
   EXPECT_EQ(UF_TEXT_set_text_mode(2), NXK_ERR_INVALID_ARG);
   EXPECT_EQ(nxk_text_mode(), UF_TEXT_UTF8);
+  EXPECT_NE(nxk_session_report().find("text mode utf8\n"), std::string::npos);  // left switched
+  EXPECT_EQ(UF_TEXT_set_text_mode(UF_TEXT_LOCALE), 0);
+  EXPECT_EQ(nxk_session_report().find("text mode"), std::string::npos);
 }
 
 // One drafting object of every kind, preferences and widths of the part.
@@ -613,7 +618,7 @@ struct drafting_file : drafting_fixture {
     ASSERT_EQ(UF_DRF_create_angular_dim(2, &a1, &b1, nullptr, o, &t), 0);
     ASSERT_EQ(UF_DRF_create_radius_dim(&cc, nullptr, o, &t), 0);
     tag_t origin = 0, margin = 0;
-    ASSERT_EQ(UF_DRF_create_ordorigin(&a1, 2, 1, 0, "", &origin), 0);
+    ASSERT_EQ(UF_DRF_create_ordorigin(&a1, 2, 1, 2, "", &origin), 0);
     const double mp[3] = {0, 0, 0}, dir[3] = {0, 1, 0};
     ASSERT_EQ(UF_DRF_create_ordmargin(2, origin, &a1, mp, dir, 4, &margin), 0);
     ASSERT_EQ(UF_DRF_create_orddimension(margin, 2, &b2, 0, 1, nullptr, 2, o, &t), 0);
@@ -632,7 +637,7 @@ struct drafting_file : drafting_fixture {
     ASSERT_EQ(UF_DRF_create_assortpart_aid(nullptr, nullptr, nullptr, &texts, &t), 0);
     const tag_t circle[1] = {arc(20, 0, 3, 0, 2 * k_pi)};
     const int n1[1] = {1};
-    ASSERT_EQ(UF_DRF_create_crosshatch(1, n1, circle, &t), 0);
+    ASSERT_EQ(UF_DRF_create_crosshatch(1, n1, circle, 0, &t), 0);
   }
 };
 
