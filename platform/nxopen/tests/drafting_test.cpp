@@ -388,7 +388,20 @@ TEST_F(drafting_fixture, a_two_row_note_walks_and_renders_in_box_glyphs) {
     EXPECT_EQ(info[0].text_font, font < 0 ? 1 : font);
     EXPECT_EQ(UF_DRF_free_text(n, &info), 0);
   }
-  tag_t bad = 0;
+  // An armed fault answers, makes nothing and zeroes the output.
+  ASSERT_EQ(nxk_fault("UF_DRF_create_note", 1, 123, 0), 0);
+  tag_t bad = 7;
+  EXPECT_EQ(UF_DRF_create_note(2, rows, o, 0, &bad), 123);
+  EXPECT_EQ(bad, 0);
+  ASSERT_EQ(nxk_fault("uc5574", 1, 124, 0), 0);
+  int cycle = 0, ann[NXK_ANN_DATA], t = 0, f = 0, count = 0;
+  double at[2], ra = 0;
+  ASSERT_EQ(UF_DRF_ask_ann_data(&note, k_all, &cycle, ann, &t, &f, &count, at, &ra), 0);
+  char text[NXK_TEXT_BUFSIZE] = "x";
+  int len = 9;
+  EXPECT_EQ(uc5574(1, ann, text, &len), 124);
+  EXPECT_EQ(text[0], 0);
+  EXPECT_EQ(len, 0);
   EXPECT_EQ(UF_DRF_create_note(0, rows, o, 0, &bad), NXK_ERR_INVALID_ARG);
   EXPECT_EQ(UF_DRF_create_note(2, rows, o, 1, &bad), NXK_ERR_INVALID_ARG);
   std::string long_row(133, 'x');
