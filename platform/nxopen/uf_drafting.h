@@ -99,7 +99,7 @@ struct nx_drf_ap_arc {
   int flag = 1;
   double center[2] = {0, 0};
   double radius = 0.0;
-  double start_angle = 0.0;  // radians, end above start
+  double start_angle = 0.0;  // radians, as the caller gives them
   double end_angle = 0.0;
 };
 struct nx_drf_ap_line {

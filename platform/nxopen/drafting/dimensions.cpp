@@ -260,7 +260,7 @@ int take_assortpart(const nx_drf_assortpart_arc* arcs, const nx_drf_assortpart_a
   for (int i = 0; i < na; ++i) {
     const nx_drf_ap_arc& a = arcs->arcs[i];
     if (!fin(a.center[0]) || !fin(a.center[1]) || !(a.radius > 0) || !fin(a.start_angle) ||
-        !fin(a.end_angle) || a.end_angle < a.start_angle)
+        !fin(a.end_angle))
       return NXK_ERR_INVALID_ARG;
     d->reals.insert(d->reals.end(), {a.center[0], a.center[1], a.radius, a.start_angle, a.end_angle});
   }

@@ -517,7 +517,7 @@ TEST_F(drafting_fixture, assorted_parts_and_ordinates_read_back) {
   int type = 0, subtype = 0;
   ASSERT_EQ(UF_OBJ_ask_type_and_subtype(aid, &type, &subtype), 0);
   EXPECT_EQ(type, UF_drafting_entity_type);
-  a.end_angle = -1;  // below its start
+  a.radius = 0;
   EXPECT_EQ(UF_DRF_create_assortpart_dim(&arcs, &arrows, &lines, &texts, &dim), NXK_ERR_INVALID_ARG);
 
   // An ordinate set: origin at a line's start, a horizontal margin, a dimension of a point.
