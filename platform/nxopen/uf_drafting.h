@@ -12,6 +12,7 @@
 constexpr int NXK_DRF_MPI = 100;         // integer preferences
 constexpr int NXK_DRF_MPR = 70;          // real preferences
 constexpr int NXK_DRF_SYMBOL_BUFSIZE = 27;  // radius and diameter symbol texts
+constexpr int NXK_DRF_MAX_ROW = 2048;       // bytes of a text row (UTF-8 rows run long)
 
 // ---- drafting object subtypes (types.md) ----
 // Dimensions (26).
@@ -270,7 +271,8 @@ int UF_DRF_ask_dim_info(tag_t dimension, int* subtype, double origin[3], nx_drf_
 int UF_DRF_free_dimension(nx_drf_dim_info** info);
 
 // ---- notes, labels, symbols ----
-// A note of n rows (1-100, each at most 132 bytes) at origin; orientation 0 horizontal.
+// A note of n rows (1-100, each at most NXK_DRF_MAX_ROW bytes) at origin; orientation 0
+// horizontal.
 int UF_DRF_create_note(int n, char* const rows[], const double origin[3], int orientation,
                        tag_t* note);
 // A label: rows, origin, attach type 1-3, the datum object, the leader point.
@@ -313,8 +315,8 @@ int UF_DRF_ask_ann_data(tag_t* annotation, const int mask[4], int* cycle,
 // Segment `segment` (from 1) of a line part.
 int UF_DRF_ask_ann_line_seg_ends(int segment, const int ann_data[NXK_ANN_DATA],
                                  double start[2], double end[2]);
-// Row `line` (from 1) of a text part: its text and its length in 64ths of the character
-// width.
+// Row `line` (from 1) of a text part: its text (its first 132 bytes) and its length in 64ths
+// of the character width.
 int uc5574(int line, const int ann_data[NXK_ANN_DATA], char text[NXK_TEXT_BUFSIZE], int* length);
 
 // ---- GD&T ----

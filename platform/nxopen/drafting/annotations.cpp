@@ -19,7 +19,7 @@ bool finite3(const double* v) {
 int take_rows(int n, char* const rows[], std::vector<std::string>* out) {
   if (n < 1 || n > 100 || !rows) return NXK_ERR_INVALID_ARG;
   for (int i = 0; i < n; ++i) {
-    if (!rows[i] || std::strlen(rows[i]) > NXK_MAX_TEXT) return NXK_ERR_INVALID_ARG;
+    if (!rows[i] || std::strlen(rows[i]) > NXK_DRF_MAX_ROW) return NXK_ERR_INVALID_ARG;
     out->push_back(rows[i]);
   }
   return 0;
@@ -137,8 +137,8 @@ nxk_text_look nxk_drf_look(const nxk_object& o, bool appended) {
   return l;
 }
 
-std::string nxk_drf_glyphs(const std::string& row) {
-  std::string out;
+std::vector<std::string> nxk_drf_glyphs(const std::string& row) {
+  std::vector<std::string> out;
   for (size_t i = 0; i < row.size(); ++i) {
     if (row[i] == '<') {
       const size_t close = row.find('>', i + 1);
@@ -147,7 +147,13 @@ std::string nxk_drf_glyphs(const std::string& row) {
         continue;
       }
     }
-    out += row[i];
+    const unsigned char b = static_cast<unsigned char>(row[i]);
+    size_t n = b >= 0xF0 && b < 0xF8 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    if (b >= 0xF8) n = 1;
+    for (size_t k = 1; k < n; ++k)
+      if (i + k >= row.size() || (static_cast<unsigned char>(row[i + k]) & 0xC0) != 0x80) n = 1;
+    out.push_back(row.substr(i, n));
+    i += n - 1;
   }
   return out;
 }
@@ -462,10 +468,10 @@ int UF_DRF_render_text(tag_t part, tag_t object, int n, char* const lines[],
     if (cb->begin_line) cb->begin_line(data);
     double x = entry->origin[0];
     const double y = entry->origin[1] - pitch * i, z = entry->origin[2];
-    for (char ch : nxk_drf_glyphs(lines[i])) {
-      if (ch != ' ') {
+    for (const std::string& g : nxk_drf_glyphs(lines[i])) {
+      if (g != " ") {
         double at[3] = {x, y, z};
-        if (cb->draw_char) cb->draw_char(at, ch, data);
+        if (cb->draw_char) cb->draw_char(at, g[0], data);
         const double box[5][2] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}};
         for (int k = 0; k < 5; ++k) {
           double q[3] = {box[k][0], box[k][1], z};

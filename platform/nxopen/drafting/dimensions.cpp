@@ -121,7 +121,7 @@ int arc_value(const nxk_part& p, int kind, const nxk_drf_datum& a, double* v) {
 int take_text(const nx_drf_text* text, nxk_drf* d) {
   if (!text) return 0;
   if (text->user_dim_text && *text->user_dim_text) {
-    if (std::strlen(text->user_dim_text) > NXK_MAX_TEXT) return NXK_ERR_INVALID_ARG;
+    if (std::strlen(text->user_dim_text) > NXK_DRF_MAX_ROW) return NXK_ERR_INVALID_ARG;
     d->rows.push_back(text->user_dim_text);
   }
   if (text->lines_app_text < 0 || text->lines_app_text > 100) return NXK_ERR_INVALID_ARG;
@@ -131,7 +131,7 @@ int take_text(const nx_drf_text* text, nxk_drf* d) {
     a.location = UF_DRF_APPENDED_AFTER;
     for (int i = 0; i < text->lines_app_text; ++i) {
       const char* t = text->appended_text[i];
-      if (!t || std::strlen(t) > NXK_MAX_TEXT) return NXK_ERR_INVALID_ARG;
+      if (!t || std::strlen(t) > NXK_DRF_MAX_ROW) return NXK_ERR_INVALID_ARG;
       a.lines.push_back(t);
     }
     d->appended.push_back(std::move(a));
@@ -282,7 +282,7 @@ int take_assortpart(const nx_drf_assortpart_arc* arcs, const nx_drf_assortpart_a
   }
   for (int i = 0; i < nt; ++i) {
     const nx_drf_ap_text& t = texts->texts[i];
-    if (!t.text || std::strlen(t.text) > NXK_MAX_TEXT || !fin(t.origin[0]) || !fin(t.origin[1]))
+    if (!t.text || std::strlen(t.text) > NXK_DRF_MAX_ROW || !fin(t.origin[0]) || !fin(t.origin[1]))
       return NXK_ERR_INVALID_ARG;
     d->rows.push_back(t.text);
     d->reals.insert(d->reals.end(), {t.origin[0], t.origin[1]});
@@ -604,7 +604,7 @@ int UF_DRF_set_appended_text(tag_t dimension, int n, const nx_drf_appended_text*
     nxk_drf_appended a;
     a.location = t.location;
     for (int k = 0; k < t.num_lines; ++k) {
-      if (!t.text[k] || std::strlen(t.text[k]) > NXK_MAX_TEXT) return c.done(NXK_ERR_INVALID_ARG);
+      if (!t.text[k] || std::strlen(t.text[k]) > NXK_DRF_MAX_ROW) return c.done(NXK_ERR_INVALID_ARG);
       a.lines.push_back(t.text[k]);
     }
     out.push_back(std::move(a));

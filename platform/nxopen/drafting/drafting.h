@@ -66,8 +66,8 @@ struct nxk_text_look {
   int font = 1;
 };
 nxk_text_look nxk_drf_look(const nxk_object& o, bool appended);
-// Glyphs of a row: characters drawn, control codes "<...>" skipped.
-std::string nxk_drf_glyphs(const std::string& row);
+// Glyphs of a row: its characters (a UTF-8 sequence is one), control codes "<...>" skipped.
+std::vector<std::string> nxk_drf_glyphs(const std::string& row);
 // Width of a row by our box glyphs.
 double nxk_drf_row_width(const std::string& row, const nxk_text_look& look);
 

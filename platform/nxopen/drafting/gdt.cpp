@@ -428,7 +428,7 @@ int UF_GDT_set_appended_text(tag_t fcf, int location, int n, char* const text[])
   // Above and below, as a dimension's.
   a.location = location == 0 ? UF_DRF_APPENDED_ABOVE : UF_DRF_APPENDED_BELOW;
   for (int i = 0; i < n; ++i) {
-    if (!text[i] || !text_ok(text[i])) return c.done(NXK_ERR_INVALID_ARG);
+    if (!text[i] || std::strlen(text[i]) > NXK_DRF_MAX_ROW) return c.done(NXK_ERR_INVALID_ARG);
     a.lines.push_back(text[i]);
   }
   auto& list = o->drf.appended;

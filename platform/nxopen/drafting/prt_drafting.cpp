@@ -85,15 +85,15 @@ struct words {
     fields->push_back(w);
     return true;
   }
-  bool string(std::string* out) {
+  bool string(std::string* out, size_t max = NXK_MAX_TEXT) {
     if (at >= s.size() || s[at] != ' ') return fail("a field is missing");
     ++at;
     size_t len = 0;
     const size_t from = at;
-    while (at < s.size() && s[at] >= '0' && s[at] <= '9' && at - from < 4)
+    while (at < s.size() && s[at] >= '0' && s[at] <= '9' && at - from < 5)
       len = len * 10 + static_cast<size_t>(s[at++] - '0');
     if (at == from || at >= s.size() || s[at] != '"') return fail("a string length is malformed");
-    if (len > NXK_MAX_TEXT) return fail("a string is longer than 132 characters");
+    if (len > max) return fail("a string is longer than " + std::to_string(max) + " bytes");
     ++at;
     out->clear();
     while (out->size() < len) {
@@ -409,7 +409,7 @@ bool nxk_read_drafting(const std::string& line, size_t at, const nxk_part& p, nx
   if (!w.integer(&n, 0, 100, "the row count")) return fail(w.error);
   for (int i = 0; i < n; ++i) {
     std::string r;
-    if (!w.string(&r)) return fail(w.error);
+    if (!w.string(&r, NXK_DRF_MAX_ROW)) return fail(w.error);
     d.rows.push_back(std::move(r));
   }
   if (!w.integer(&n, 0, 4, "the appended text count")) return fail(w.error);
@@ -424,7 +424,7 @@ bool nxk_read_drafting(const std::string& line, size_t at, const nxk_part& p, nx
     seen |= 1 << a.location;
     for (int j = 0; j < k; ++j) {
       std::string l;
-      if (!w.string(&l)) return fail(w.error);
+      if (!w.string(&l, NXK_DRF_MAX_ROW)) return fail(w.error);
       a.lines.push_back(std::move(l));
     }
     d.appended.push_back(std::move(a));

@@ -404,7 +404,7 @@ TEST_F(drafting_fixture, a_two_row_note_walks_and_renders_in_box_glyphs) {
   EXPECT_EQ(len, 0);
   EXPECT_EQ(UF_DRF_create_note(0, rows, o, 0, &bad), NXK_ERR_INVALID_ARG);
   EXPECT_EQ(UF_DRF_create_note(2, rows, o, 1, &bad), NXK_ERR_INVALID_ARG);
-  std::string long_row(133, 'x');
+  std::string long_row(NXK_DRF_MAX_ROW + 1, 'x');
   char* too_long[] = {long_row.data()};
   EXPECT_EQ(UF_DRF_create_note(1, too_long, o, 0, &bad), NXK_ERR_INVALID_ARG);
 }
@@ -638,6 +638,11 @@ struct drafting_file : drafting_fixture {
     char r1[] = "NOTE \xC3\xA9", r2[] = "";
     char* rows[] = {r1, r2};
     ASSERT_EQ(UF_DRF_create_note(2, rows, o, 0, &t), 0);
+    // 511 three-byte characters in one row, as a long UTF-8 note has them.
+    std::string kanji;
+    for (int i = 0; i < 511; ++i) kanji += "\xE6\xBC\xA2";
+    char* long_rows[] = {kanji.data()};
+    ASSERT_EQ(UF_DRF_create_note(1, long_rows, o, 0, &t), 0);
     ASSERT_EQ(UF_DRF_create_label(1, rows, o, 2, &b2, o, &t), 0);
     ASSERT_EQ(UF_DRF_create_gdt_symbol(1, rows, o, 0, 3, &b2, o, 4, &t), 0);
     ASSERT_EQ(UF_DRF_create_id_symbol(2, "U", "L", o, 0, 0, 0, nullptr, &t), 0);
@@ -693,6 +698,17 @@ TEST_F(drafting_file, every_kind_saves_opens_and_saves_the_same) {
   ASSERT_EQ(UF_DRF_ask_draft_aid_text_info(aids[0], &n, &ti), 0);
   EXPECT_STREQ(ti[0].text[0], "NOTE \xC3\xA9");
   EXPECT_EQ(UF_DRF_free_text(n, &ti), 0);
+  // The long row: uc5574 gives its first 132 bytes; its length counts 511 characters.
+  ASSERT_GE(aids.size(), 2u);
+  const int mask[4] = {0, 0, 1, 0};
+  int cycle = 0, ann[NXK_ANN_DATA], type = 0, form = 0, count = 0;
+  double at[2], ra = 0;
+  ASSERT_EQ(UF_DRF_ask_ann_data(&aids[1], mask, &cycle, ann, &type, &form, &count, at, &ra), 0);
+  char row[NXK_TEXT_BUFSIZE];
+  int len = 0;
+  ASSERT_EQ(uc5574(1, ann, row, &len), 0);
+  EXPECT_EQ(std::strlen(row), 132u);
+  EXPECT_EQ(len, static_cast<int>(std::lround(64 * (511 + 510 * 0.5))));
   int mpi[NXK_DRF_MPI];
   double mpr[NXK_DRF_MPR];
   char rad[NXK_DRF_SYMBOL_BUFSIZE];
@@ -731,7 +747,10 @@ TEST_F(drafting_file, broken_drafting_records_are_refused_with_their_line) {
     l[li].replace(at, n, v);
     return l;
   };
-  const size_t d0 = find("D ", 0), prefs = find("PREFS ", 0), hatch = find("D ", 12);
+  size_t hatch = lines.size();  // the crosshatch's record (kind 21)
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].compare(0, 2, "D ") == 0 && lines[i].find(" 21 view=") != std::string::npos) hatch = i;
+  const size_t d0 = find("D ", 0), prefs = find("PREFS ", 0);
   ASSERT_LT(hatch, lines.size());
   struct mutation {
     const char* what;
