@@ -193,8 +193,10 @@ std::vector<nxk_ann_part> nxk_drf_layout(const nxk_part& p, const nxk_object& o)
       line_part(&parts, {r[0], r[1], r[3], r[4]});
       break;
     case NXK_DRF_ARCLENGTH:
-    case NXK_DRF_ANGULAR:
       arc_part(&parts, r[3], r[4], std::hypot(ox - r[3], oy - r[4]));
+      break;
+    case NXK_DRF_ANGULAR:
+      arc_part(&parts, r[6], r[7], std::hypot(ox - r[6], oy - r[7]));
       break;
     case NXK_DRF_ORDDIMENSION:
       if (!d.datums.empty()) {

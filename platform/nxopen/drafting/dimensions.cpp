@@ -163,7 +163,7 @@ int create_dim(const char* routine, int kind, int angle_kind, const nx_drf_objec
   if (int s = nxk_drf_datum_of(*p, *o1, &d.datums[0])) return c.done(s);
   if (two)
     if (int s = nxk_drf_datum_of(*p, *o2, &d.datums[1])) return c.done(s);
-  double v = 0, pa[3] = {0, 0, 0}, pb[3] = {0, 0, 0};
+  double v = 0, pa[3] = {0, 0, 0}, pb[3] = {0, 0, 0}, centre[3] = {0, 0, 0};
   int s = 0;
   // Points on a circle of centre c and radius r towards the text origin and opposite.
   auto circle_points = [&](const double cc[3], double r, double sign) {
@@ -216,8 +216,23 @@ int create_dim(const char* routine, int kind, int angle_kind, const nx_drf_objec
         const double cosv = (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (la * lb);
         v = std::acos(std::max(-1.0, std::min(1.0, cosv))) * 180.0 / k_pi;
         if (angle_kind == 2) v = 360.0 - v;
-        s = datum_point(*p, d.datums[0], pa);
-        if (!s) s = datum_point(*p, d.datums[1], pb);
+        double q1[3], q2[3];
+        s = datum_point(*p, d.datums[0], q1);
+        if (!s) s = datum_point(*p, d.datums[1], q2);
+        // The arc's centre: where the lines meet in XY (the first datum point when they are
+        // parallel); its radius reaches the text origin; the arrows sit where it meets the
+        // lines' directions.
+        const double den = a[0] * b[1] - a[1] * b[0];
+        for (int i = 0; i < 3; ++i) centre[i] = q1[i];
+        if (!s && std::fabs(den) > 1e-12 * la * lb) {
+          const double t = ((q2[0] - q1[0]) * b[1] - (q2[1] - q1[1]) * b[0]) / den;
+          for (int i = 0; i < 3; ++i) centre[i] = q1[i] + t * a[i];
+        }
+        const double r = std::hypot(origin[0] - centre[0], origin[1] - centre[1]);
+        for (int i = 0; i < 3; ++i) {
+          pa[i] = centre[i] + r * a[i] / la;
+          pb[i] = centre[i] + r * b[i] / lb;
+        }
       }
       d.ints.push_back(angle_kind);
       break;
@@ -225,6 +240,7 @@ int create_dim(const char* routine, int kind, int angle_kind, const nx_drf_objec
     default: s = linear_value(*p, kind, d.datums[0], d.datums[1], &v, pa, pb);
   }
   d.reals = {pa[0], pa[1], pa[2], pb[0], pb[1], pb[2]};
+  if (kind == NXK_DRF_ANGULAR) d.reals.insert(d.reals.end(), {centre[0], centre[1], centre[2]});
   if (s) return c.done(s);
   if (int st = take_text(text, &d)) return c.done(st);
   nxk_object* o = nxk_drf_add(p, kind);

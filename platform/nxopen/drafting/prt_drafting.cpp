@@ -146,7 +146,7 @@ shape shape_of(int kind) {
     case NXK_DRF_DIAMETER:
     case NXK_DRF_HOLE:
     case NXK_DRF_ARCLENGTH: return {1, 0, 0, 6, -2};
-    case NXK_DRF_ANGULAR: return {2, 1, 0, 6, -2};
+    case NXK_DRF_ANGULAR: return {2, 1, 0, 9, -2};
     case NXK_DRF_ORDORIGIN: return {1, 3, 0, 0, -2};
     case NXK_DRF_ORDMARGIN: return {0, 1, 1, 7, -2};
     case NXK_DRF_ORDDIMENSION: return {1, 2, 1, 2, -2};

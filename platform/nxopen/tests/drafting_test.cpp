@@ -162,6 +162,31 @@ TEST_F(drafting_fixture, values_are_measured_on_the_datums_by_association) {
     EXPECT_EQ(type, UF_dimension_type);
     EXPECT_EQ(subtype, g.subtype);
   }
+  // The angle's arc: centred where the lines meet, through the text origin, its arrows on the
+  // lines.
+  const nx_drf_object p2 = datum(p, UF_DRF_end_point, 2);
+  const double ao[3] = {3, 24, 0};
+  tag_t ang = 0;
+  ASSERT_EQ(UF_DRF_create_angular_dim(1, &p2, &q1, nullptr, ao, &ang), 0);  // p from its far end
+  EXPECT_NEAR(info(ang).first, 150, 1e-9);
+  const double r = 5;  // (0, 20) to (3, 24)
+  const double want[3][3] = {{0, 20, r},  // the arc: centre, radius
+                             {-r, 20, 0},  // p's direction from its far end
+                             {r * std::cos(k_pi / 6), 20 + r * std::sin(k_pi / 6), 0}};
+  const int arcs_arrows[4] = {0, 1, 0, 1};
+  int cycle = 0;
+  for (int k = 0; k < 3; ++k) {
+    int data[NXK_ANN_DATA], type = 0, form = 0, n = 0;
+    double at[2], ra = 0;
+    ASSERT_EQ(UF_DRF_ask_ann_data(&ang, arcs_arrows, &cycle, data, &type, &form, &n, at, &ra), 0);
+    ASSERT_EQ(cycle, k + 1);
+    EXPECT_EQ(type, k == 0 ? UF_DRF_ANN_ARC_TYPE : UF_DRF_ANN_ARROW_TYPE);
+    EXPECT_NEAR(at[0], want[k][0], 1e-9);
+    EXPECT_NEAR(at[1], want[k][1], 1e-9);
+    if (k == 0) {
+      EXPECT_NEAR(ra, r, 1e-9);
+    }
+  }
   int subtype = 7;
   double origin[3];
   nx_drf_dim_info* none = nullptr;
