@@ -59,7 +59,7 @@ struct nxk_drf_appended {
   int location = 1;
   std::vector<std::string> lines;
 };
-// A drafting object (types 25 and 26 made by the drafting routines; kind 0: none).
+// A drafting object (types 25, 26, 248 and 251 made by the drafting routines).
 struct nxk_drf {
   int kind = 0;                        // the creating routine (drafting/drafting.h)
   std::vector<nxk_drf_datum> datums;
@@ -107,7 +107,7 @@ struct nxk_object {
   double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   // Occurrence (63, not in a part's store): instance tags from the root part down.
   std::vector<tag_t> occ_path;
-  nxk_drf drf;               // drafting objects
+  std::unique_ptr<nxk_drf> drf;  // drafting objects only
 };
 
 struct nxk_colour {

@@ -49,13 +49,13 @@ int create_leadered(const char* routine, int kind, int n, char* const rows[],
   if (int s = nxk_drf_datum_of(*p, *object, &d.datums[0])) return c.done(s);
   nxk_object* o = nxk_drf_add(p, kind);
   d.kind = kind;
-  d.prefs = o->drf.prefs;
+  d.prefs = o->drf->prefs;
   d.ints = std::move(ints);
   if (kind == NXK_DRF_LABEL) d.ints.push_back(p->text_above_leader);
   d.reals = {leader[0], leader[1], leader[2]};
   for (int i = 0; i < 3; ++i) d.origin[i] = origin[i];
   d.view = d.datums[0].view;
-  o->drf = std::move(d);
+  o->drf = std::make_unique<nxk_drf>(std::move(d));
   *out = o->tag;
   return c.done(0);
 }
@@ -121,7 +121,7 @@ int part_of(const int ann_data[NXK_ANN_DATA], nxk_ann_part* out) {
 // ---- text look and glyphs ----
 
 nxk_text_look nxk_drf_look(const nxk_object& o, bool appended) {
-  const nxk_drf_prefs& s = o.drf.prefs;
+  const nxk_drf_prefs& s = o.drf->prefs;
   const bool dimension = o.type == UF_dimension_type;
   // Groups: dimension text MPI 79-81 / MPR 33-36, appended MPI 85-87 / MPR 41-44, drafting
   // aid MPI 88-90 / MPR 45-48 (counted from 1).
@@ -169,7 +169,7 @@ double nxk_drf_row_width(const std::string& row, const nxk_text_look& l) {
 
 std::vector<nxk_ann_part> nxk_drf_layout(const nxk_part& p, const nxk_object& o) {
   std::vector<nxk_ann_part> parts;
-  const nxk_drf& d = o.drf;
+  const nxk_drf& d = *o.drf;
   const double ox = d.origin[0], oy = d.origin[1];
   const nxk_text_look look = nxk_drf_look(o, false);
   const double* r = d.reals.data();
@@ -307,10 +307,10 @@ int UF_DRF_create_note(int n, char* const rows[], const double origin[3], int or
   if (int s = take_rows(n, rows, &d.rows)) return c.done(s);
   nxk_object* o = nxk_drf_add(p, NXK_DRF_NOTE);
   d.kind = NXK_DRF_NOTE;
-  d.prefs = o->drf.prefs;
+  d.prefs = o->drf->prefs;
   d.ints = {orientation, nxk_state().text_mode};
   for (int i = 0; i < 3; ++i) d.origin[i] = origin[i];
-  o->drf = std::move(d);
+  o->drf = std::make_unique<nxk_drf>(std::move(d));
   *note = o->tag;
   return c.done(0);
 }
@@ -366,13 +366,13 @@ int UF_DRF_create_id_symbol(int type, const char* upper, const char* lower,
   }
   nxk_object* o = nxk_drf_add(p, NXK_DRF_ID_SYMBOL);
   d.kind = NXK_DRF_ID_SYMBOL;
-  d.prefs = o->drf.prefs;
+  d.prefs = o->drf->prefs;
   d.ints = {type, leader_mode, attach};
   d.rows = {upper, lower};
   d.reals = {leader_mode ? leader[0] : origin[0], leader_mode ? leader[1] : origin[1],
              leader_mode ? leader[2] : origin[2]};
   for (int i = 0; i < 3; ++i) d.origin[i] = origin[i];
-  o->drf = std::move(d);
+  o->drf = std::make_unique<nxk_drf>(std::move(d));
   *symbol = o->tag;
   return c.done(0);
 }
@@ -406,7 +406,7 @@ int UF_DRF_ask_draft_aid_text_info(tag_t object, int* n, nx_drf_draft_aid_text_i
       t.text[k] = nxk_strdup(a.lines[k]);
       t.length = std::max(t.length, nxk_drf_row_width(a.lines[k], l));
     }
-    t.origin[0] = a.origin[0], t.origin[1] = a.origin[1], t.origin[2] = o->drf.origin[2];
+    t.origin[0] = a.origin[0], t.origin[1] = a.origin[1], t.origin[2] = o->drf->origin[2];
     t.size = l.size;
     t.aspect_ratio = l.aspect;
     t.gap = l.gap;
@@ -443,7 +443,7 @@ int UF_DRF_ask_origin(tag_t object, double origin[3]) {
   nxk_part* p = nullptr;
   if (int s = nxk_drf_object_of(object, &o, &p)) return c.done(s);
   if (!origin) return c.done(NXK_ERR_INVALID_ARG);
-  for (int i = 0; i < 3; ++i) origin[i] = o->drf.origin[i];
+  for (int i = 0; i < 3; ++i) origin[i] = o->drf->origin[i];
   return c.done(0);
 }
 

@@ -129,10 +129,10 @@ int UF_DRF_create_crosshatch(int n, const int counts[], const tag_t curves[], ta
     }
   }
   nxk_object* o = nxk_drf_add(p, NXK_DRF_CROSSHATCH);
-  o->drf.ints.assign(counts, counts + n);
-  o->drf.refs = pids;
-  o->drf.reals = std::move(segs);
-  o->drf.view = view_pid;
+  o->drf->ints.assign(counts, counts + n);
+  o->drf->refs = pids;
+  o->drf->reals = std::move(segs);
+  o->drf->view = view_pid;
   *hatch = o->tag;
   return c.done(0);
 }

@@ -246,11 +246,11 @@ int create_dim(const char* routine, int kind, int angle_kind, const nx_drf_objec
   nxk_object* o = nxk_drf_add(p, kind);
   if (kind == NXK_DRF_ANGULAR && angle_kind == 2) o->subtype = UF_dim_angular_major_subtype;
   d.kind = kind;
-  d.prefs = o->drf.prefs;
+  d.prefs = o->drf->prefs;
   d.value = v;
   d.view = d.datums[0].view;
   for (int i = 0; i < 3; ++i) d.origin[i] = origin[i];
-  o->drf = std::move(d);
+  o->drf = std::make_unique<nxk_drf>(std::move(d));
   *dim = o->tag;
   return c.done(0);
 }
@@ -321,10 +321,10 @@ int create_assortpart(const char* routine, int kind, const nx_drf_assortpart_arc
   if (int s = take_assortpart(arcs, arrows, lines, texts, &d)) return c.done(s);
   nxk_object* o = nxk_drf_add(p, kind);
   d.kind = kind;
-  d.prefs = o->drf.prefs;
+  d.prefs = o->drf->prefs;
   if (!d.rows.empty()) d.origin[0] = d.reals[d.reals.size() - 2 * d.rows.size()],
                        d.origin[1] = d.reals[d.reals.size() - 2 * d.rows.size() + 1];
-  o->drf = std::move(d);
+  o->drf = std::make_unique<nxk_drf>(std::move(d));
   *out = o->tag;
   return c.done(0);
 }
@@ -407,7 +407,7 @@ std::string nxk_drf_format(const nxk_drf_prefs& s, int kind, double v, int part_
 }
 
 std::vector<std::string> nxk_drf_value_rows(const nxk_part& p, const nxk_object& o) {
-  const nxk_drf& d = o.drf;
+  const nxk_drf& d = *o.drf;
   const bool dimension = d.kind >= NXK_DRF_HORIZONTAL && d.kind <= NXK_DRF_ANGULAR;
   if (d.kind == NXK_DRF_ORDDIMENSION || dimension) {
     if (!d.rows.empty()) return d.rows;
@@ -477,12 +477,12 @@ int UF_DRF_create_ordorigin(const nx_drf_object* object, int quadrant, int unuse
   if (int s = datum_point(*p, d.datums[0], q)) return c.done(s);
   nxk_object* o = nxk_drf_add(p, NXK_DRF_ORDORIGIN);
   d.kind = NXK_DRF_ORDORIGIN;
-  d.prefs = o->drf.prefs;
+  d.prefs = o->drf->prefs;
   d.ints = {quadrant, unused, display};
   if (name && *name) d.rows.push_back(name);
   for (int i = 0; i < 3; ++i) d.origin[i] = q[i];
   d.view = d.datums[0].view;
-  o->drf = std::move(d);
+  o->drf = std::make_unique<nxk_drf>(std::move(d));
   *origin = o->tag;
   return c.done(0);
 }
@@ -502,17 +502,17 @@ int UF_DRF_create_ordmargin(int type, tag_t origin, const nx_drf_object* object,
   nxk_object* og = nullptr;
   nxk_part* op = nullptr;
   if (int s = nxk_drf_object_of(origin, &og, &op)) return c.done(s);
-  if (op != p || og->drf.kind != NXK_DRF_ORDORIGIN) return c.done(NXK_ERR_WRONG_TYPE);
+  if (op != p || og->drf->kind != NXK_DRF_ORDORIGIN) return c.done(NXK_ERR_WRONG_TYPE);
   nxk_object* o = nxk_drf_add(p, NXK_DRF_ORDMARGIN);
   nxk_drf d;
   d.kind = NXK_DRF_ORDMARGIN;
-  d.prefs = o->drf.prefs;
+  d.prefs = o->drf->prefs;
   d.ints = {type};
   d.refs = {og->pid};
   d.reals = {point[0], point[1], point[2], direction[0], direction[1], direction[2], offset};
   for (int i = 0; i < 3; ++i) d.origin[i] = point[i];
-  d.view = og->drf.view;
-  o->drf = std::move(d);
+  d.view = og->drf->view;
+  o->drf = std::make_unique<nxk_drf>(std::move(d));
   *margin = o->tag;
   return c.done(0);
 }
@@ -533,8 +533,8 @@ int UF_DRF_create_orddimension(tag_t margin, int type, const nx_drf_object* obje
   nxk_object* mg = nullptr;
   nxk_part* mp = nullptr;
   if (int s = nxk_drf_object_of(margin, &mg, &mp)) return c.done(s);
-  if (mp != p || mg->drf.kind != NXK_DRF_ORDMARGIN) return c.done(NXK_ERR_WRONG_TYPE);
-  const nxk_object* og = object_at(*p, mg->drf.refs[0]);
+  if (mp != p || mg->drf->kind != NXK_DRF_ORDMARGIN) return c.done(NXK_ERR_WRONG_TYPE);
+  const nxk_object* og = object_at(*p, mg->drf->refs[0]);
   if (!og) return c.done(NXK_ERR_NOT_ALIVE);
   nxk_drf d;
   d.datums.resize(1);
@@ -544,14 +544,14 @@ int UF_DRF_create_orddimension(tag_t margin, int type, const nx_drf_object* obje
   if (int s = take_text(text, &d)) return c.done(s);
   nxk_object* o = nxk_drf_add(p, NXK_DRF_ORDDIMENSION);
   d.kind = NXK_DRF_ORDDIMENSION;
-  d.prefs = o->drf.prefs;
+  d.prefs = o->drf->prefs;
   d.ints = {type, placement};
   d.refs = {mg->pid};
   d.reals = {angle, jog};
-  d.value = std::fabs(q[type == 1 ? 0 : 1] - og->drf.origin[type == 1 ? 0 : 1]);
+  d.value = std::fabs(q[type == 1 ? 0 : 1] - og->drf->origin[type == 1 ? 0 : 1]);
   for (int i = 0; i < 3; ++i) d.origin[i] = origin[i];
   d.view = d.datums[0].view;
-  o->drf = std::move(d);
+  o->drf = std::make_unique<nxk_drf>(std::move(d));
   *dim = o->tag;
   return c.done(0);
 }
@@ -625,7 +625,7 @@ int UF_DRF_set_appended_text(tag_t dimension, int n, const nx_drf_appended_text*
     }
     out.push_back(std::move(a));
   }
-  o->drf.appended = std::move(out);
+  o->drf->appended = std::move(out);
   p->modified = 1;
   return c.done(0);
 }
@@ -643,15 +643,15 @@ int UF_DRF_ask_dim_info(tag_t dimension, int* subtype, double origin[3], nx_drf_
   if (o->type != UF_dimension_type) return c.done(NXK_ERR_WRONG_TYPE);
   if (!subtype || !origin || !info) return c.done(NXK_ERR_INVALID_ARG);
   *subtype = o->subtype;
-  for (int i = 0; i < 3; ++i) origin[i] = o->drf.origin[i];
+  for (int i = 0; i < 3; ++i) origin[i] = o->drf->origin[i];
   auto* d = static_cast<nx_drf_dim_info*>(nxk_alloc(sizeof(nx_drf_dim_info)));
   *d = nx_drf_dim_info{};
-  d->value = o->drf.value;
-  d->num_datums = static_cast<int>(o->drf.datums.size());
+  d->value = o->drf->value;
+  d->num_datums = static_cast<int>(o->drf->datums.size());
   d->datums = static_cast<nx_drf_object*>(nxk_alloc(sizeof(nx_drf_object) * (d->num_datums + 1)));
   auto tag_of = [&](int pid) { return pid && p->objects.count(pid) ? p->objects.at(pid)->tag : 0; };
   for (int i = 0; i < d->num_datums; ++i) {
-    const nxk_drf_datum& s = o->drf.datums[static_cast<size_t>(i)];
+    const nxk_drf_datum& s = o->drf->datums[static_cast<size_t>(i)];
     nx_drf_object& t = d->datums[i];
     t = nx_drf_object{};
     t.object_tag = tag_of(s.object);
@@ -665,7 +665,7 @@ int UF_DRF_ask_dim_info(tag_t dimension, int* subtype, double origin[3], nx_drf_
   const std::vector<std::string> rows = nxk_drf_value_rows(*p, *o);
   d->num_lines = static_cast<int>(rows.size());
   d->text = copy_rows(rows);
-  d->inspection = o->drf.prefs.mpi[99];
+  d->inspection = o->drf->prefs.mpi[99];
   *info = d;
   return c.done(0);
 }

@@ -83,15 +83,15 @@ size_t datum_kind_at(const nxk_drf& d) {
 
 int feature_of(tag_t t, nxk_object** o, nxk_part** p) {
   if (int s = nxk_drf_object_of(t, o, p)) return s;
-  return (*o)->drf.kind == NXK_GDT_FEATURE ? 0 : NXK_ERR_WRONG_TYPE;
+  return (*o)->drf->kind == NXK_GDT_FEATURE ? 0 : NXK_ERR_WRONG_TYPE;
 }
 
 // An object of a GD&T kind made in part p from a prepared record.
 tag_t add(nxk_part* p, int kind, nxk_drf d) {
   nxk_object* o = nxk_drf_add(p, kind);
   d.kind = kind;
-  d.prefs = o->drf.prefs;
-  o->drf = std::move(d);
+  d.prefs = o->drf->prefs;
+  o->drf = std::make_unique<nxk_drf>(std::move(d));
   return o->tag;
 }
 
@@ -110,7 +110,7 @@ int take_fcf(const nxk_part& p, const nx_gdt_fcf* f, int feature_pid, nxk_drf* d
         return NXK_ERR_INVALID_ARG;
       int pid = 0;
       if (int s = pid_of(p, ref.datum, UF_gdt_type, &pid)) return s;
-      if (pid && p.objects.at(pid)->drf.kind != NXK_GDT_FEATURE) return NXK_ERR_WRONG_TYPE;
+      if (pid && (!p.objects.at(pid)->drf || p.objects.at(pid)->drf->kind != NXK_GDT_FEATURE)) return NXK_ERR_WRONG_TYPE;
       d->ints.insert(d->ints.end(), {ref.precedence, ref.material});
       d->refs.push_back(pid);
     }
@@ -149,7 +149,9 @@ int init_record(const char* routine, int kind, int want, T* record) {
 int target_datum(const nxk_part& p, tag_t datum, int* pid) {
   if (int s = pid_of(p, datum, UF_gdt_type, pid)) return s;
   if (!*pid) return NXK_ERR_INVALID_ARG;
-  const nxk_drf& d = p.objects.at(*pid)->drf;
+  const nxk_object& t = *p.objects.at(*pid);
+  if (!t.drf) return NXK_ERR_WRONG_TYPE;
+  const nxk_drf& d = *t.drf;
   return d.kind == NXK_GDT_FEATURE && d.ints[datum_kind_at(d)] ? 0 : NXK_ERR_WRONG_TYPE;
 }
 
@@ -331,8 +333,8 @@ int UF_GDT_add_datum_identifier(tag_t feature, const nx_gdt_datum* datum) {
   if (fp != p) return c.done(NXK_ERR_BAD_TAG);
   if (!datum || !datum->label || !*datum->label || !text_ok(datum->label))
     return c.done(NXK_ERR_INVALID_ARG);
-  f->drf.ints[datum_kind_at(f->drf)] = 1;
-  f->drf.rows[2] = datum->label;
+  f->drf->ints[datum_kind_at(*f->drf)] = 1;
+  f->drf->rows[2] = datum->label;
   p->modified = 1;
   return c.done(0);
 }
@@ -422,7 +424,7 @@ int UF_GDT_set_appended_text(tag_t fcf, int location, int n, char* const text[])
   nxk_object* o = nullptr;
   nxk_part* p = nullptr;
   if (int s = nxk_drf_object_of(fcf, &o, &p)) return c.done(s);
-  if (o->drf.kind != NXK_GDT_FCF) return c.done(NXK_ERR_WRONG_TYPE);
+  if (o->drf->kind != NXK_GDT_FCF) return c.done(NXK_ERR_WRONG_TYPE);
   if ((location != 0 && location != 1) || n < 1 || n > 100 || !text) return c.done(NXK_ERR_INVALID_ARG);
   nxk_drf_appended a;
   // Above and below, as a dimension's.
@@ -431,7 +433,7 @@ int UF_GDT_set_appended_text(tag_t fcf, int location, int n, char* const text[])
     if (!text[i] || std::strlen(text[i]) > NXK_DRF_MAX_ROW) return c.done(NXK_ERR_INVALID_ARG);
     a.lines.push_back(text[i]);
   }
-  auto& list = o->drf.appended;
+  auto& list = o->drf->appended;
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].location == a.location) list.erase(list.begin() + static_cast<long>(i));
   list.push_back(std::move(a));
@@ -510,8 +512,8 @@ int UF_GDT_ask_faces(tag_t feature, int* n, tag_t** faces) {
   if (int s = feature_of(feature, &f, &p)) return c.done(s);
   if (!n || !faces) return c.done(NXK_ERR_INVALID_ARG);
   std::vector<tag_t> out;
-  for (int i = 0; i < f->drf.ints[2]; ++i) {
-    auto it = p->objects.find(f->drf.refs[static_cast<size_t>(i)]);
+  for (int i = 0; i < f->drf->ints[2]; ++i) {
+    auto it = p->objects.find(f->drf->refs[static_cast<size_t>(i)]);
     if (it != p->objects.end() && it->second->alive) out.push_back(it->second->tag);
   }
   *n = static_cast<int>(out.size());
@@ -533,9 +535,9 @@ int UF_GDT_ask_features_of_face(tag_t face, int* n, tag_t** features) {
   std::vector<tag_t> out;
   for (const auto& kv : p->objects) {
     const nxk_object& f = *kv.second;
-    if (!f.alive || f.drf.kind != NXK_GDT_FEATURE) continue;
-    for (int i = 0; i < f.drf.ints[2]; ++i)
-      if (f.drf.refs[static_cast<size_t>(i)] == o->pid) {
+    if (!f.alive || !f.drf || f.drf->kind != NXK_GDT_FEATURE) continue;
+    for (int i = 0; i < f.drf->ints[2]; ++i)
+      if (f.drf->refs[static_cast<size_t>(i)] == o->pid) {
         out.push_back(f.tag);
         break;
       }
@@ -560,9 +562,9 @@ int UF_GDT_ask_tolerance_types(tag_t feature, int* n, int** types) {
   std::vector<int> out;
   for (const auto& kv : p->objects) {
     const nxk_object& o = *kv.second;
-    if (!o.alive || o.drf.refs.empty() || o.drf.refs[0] != f->pid) continue;
-    if (o.drf.kind == NXK_GDT_FCF) out.push_back(o.drf.ints[0]);
-    if (o.drf.kind == NXK_GDT_SIZE) out.push_back(k_size_type[o.drf.ints[0]]);
+    if (!o.alive || !o.drf || o.drf->refs.empty() || o.drf->refs[0] != f->pid) continue;
+    if (o.drf->kind == NXK_GDT_FCF) out.push_back(o.drf->ints[0]);
+    if (o.drf->kind == NXK_GDT_SIZE) out.push_back(k_size_type[o.drf->ints[0]]);
   }
   *n = static_cast<int>(out.size());
   *types = copy_list(out);
@@ -578,6 +580,6 @@ int UF_GDT_ask_feature_type(tag_t feature, int* type) {
   nxk_part* p = nullptr;
   if (int s = feature_of(feature, &f, &p)) return c.done(s);
   if (!type) return c.done(NXK_ERR_INVALID_ARG);
-  *type = f->drf.ints[0];
+  *type = f->drf->ints[0];
   return c.done(0);
 }

@@ -143,14 +143,15 @@ nxk_object* nxk_drf_add(nxk_part* p, int kind) {
   auto w = p->cre_widths.find({type, subtype});
   if (w == p->cre_widths.end()) w = p->cre_widths.find({type, -1});
   if (w != p->cre_widths.end()) o->width = w->second;
-  o->drf.kind = kind;
-  o->drf.prefs = nxk_drf_part_prefs(p);
+  o->drf = std::make_unique<nxk_drf>();
+  o->drf->kind = kind;
+  o->drf->prefs = nxk_drf_part_prefs(p);
   return o;
 }
 
 int nxk_drf_object_of(tag_t tag, nxk_object** o, nxk_part** p) {
   if (int s = nxk_object_of(tag, o, p)) return s;
-  return (*o)->drf.kind ? 0 : NXK_ERR_WRONG_TYPE;
+  return (*o)->drf && (*o)->drf->kind ? 0 : NXK_ERR_WRONG_TYPE;
 }
 
 int nxk_drf_datum_of(const nxk_part& p, const nx_drf_object& in, nxk_drf_datum* out) {
@@ -217,7 +218,7 @@ int UF_DRF_ask_object_preferences(tag_t object, int mpi[NXK_DRF_MPI], double mpr
   nxk_part* p = nullptr;
   if (int s = nxk_drf_object_of(object, &o, &p)) return c.done(s);
   if (!mpi || !mpr) return c.done(NXK_ERR_INVALID_ARG);
-  copy_out(o->drf.prefs, mpi, mpr, radius_val, diameter_val);
+  copy_out(o->drf->prefs, mpi, mpr, radius_val, diameter_val);
   return c.done(0);
 }
 
@@ -231,7 +232,7 @@ int UF_DRF_set_object_preferences(tag_t object, const int mpi[NXK_DRF_MPI],
   nxk_part* p = nullptr;
   if (int s = nxk_drf_object_of(object, &o, &p)) return c.done(s);
   if (int s = nxk_drf_prefs_check(mpi, mpr, radius_val, diameter_val)) return c.done(s);
-  o->drf.prefs = from(mpi, mpr, radius_val, diameter_val, o->drf.prefs);
+  o->drf->prefs = from(mpi, mpr, radius_val, diameter_val, o->drf->prefs);
   p->modified = 1;
   return c.done(0);
 }
@@ -257,7 +258,7 @@ int UF_DRF_set_dim_inspection_type(tag_t dimension, int type) {
   if (o->type != UF_dimension_type) return c.done(NXK_ERR_WRONG_TYPE);
   if (type != 0 && type != 1) return c.done(NXK_ERR_INVALID_ARG);
   // The inspection flag rides on the snapshot's unnamed slot MPI 100.
-  o->drf.prefs.mpi[99] = type;
+  o->drf->prefs.mpi[99] = type;
   p->modified = 1;
   return c.done(0);
 }

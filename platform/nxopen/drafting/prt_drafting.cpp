@@ -169,7 +169,7 @@ shape shape_of(int kind) {
 
 // The kind's own rules beyond the counts.
 bool kind_valid(const nxk_part& p, const nxk_object& o, std::string* why) {
-  const nxk_drf& d = o.drf;
+  const nxk_drf& d = *o.drf;
   const shape sh = shape_of(d.kind);
   auto bad = [&](const std::string& w) {
     *why = w;
@@ -183,7 +183,7 @@ bool kind_valid(const nxk_part& p, const nxk_object& o, std::string* why) {
   if ((sh.rows == -1 && rows < 1) || (sh.rows >= 0 && rows != sh.rows) || rows > 100)
     return bad("a drafting object with the wrong row count");
   auto is_kind = [&](int pid, int kind) {
-    return p.objects.count(pid) && p.objects.at(pid)->drf.kind == kind;
+    return p.objects.count(pid) && p.objects.at(pid)->drf && p.objects.at(pid)->drf->kind == kind;
   };
   switch (d.kind) {
     case NXK_DRF_ANGULAR:
@@ -299,8 +299,8 @@ std::string nxk_write_drafting_prefs(const nxk_part& p) {
 }
 
 std::string nxk_write_drafting(const nxk_part& p, const nxk_object& o) {
-  const nxk_drf& d = o.drf;
-  if (!d.kind) return "";
+  if (!o.drf) return "";
+  const nxk_drf& d = *o.drf;
   // A datum object or reference that is gone is written as 0.
   auto live = [&](int pid) {
     auto it = p.objects.find(pid);
@@ -374,7 +374,7 @@ bool nxk_read_drafting(const std::string& line, size_t at, const nxk_part& p, nx
   };
   if (!o || !w.integer(&pid, 1, 1 << 30, "the pid") || pid != o->pid)
     return fail("a drafting record that follows no object of its pid");
-  if (o->drf.kind) return fail("a second drafting record");
+  if (o->drf) return fail("a second drafting record");
   nxk_drf d;
   if (!w.integer(&d.kind, 1, NXK_DRF_KIND_LAST, "the drafting kind") ||
       !w.keyed("view", &d.view, 0, 1 << 30) || !w.number(&d.value, "the value"))
@@ -451,9 +451,9 @@ bool nxk_read_drafting(const std::string& line, size_t at, const nxk_part& p, nx
   if (!w.prefs(&d.prefs)) return fail(w.error);
   if (w.at != line.size()) return fail("extra fields after D");
   std::string bad;
-  o->drf = std::move(d);
+  o->drf = std::make_unique<nxk_drf>(std::move(d));
   if (!kind_valid(p, *o, &bad)) {
-    o->drf = nxk_drf{};
+    o->drf.reset();
     return fail(bad);
   }
   return true;
