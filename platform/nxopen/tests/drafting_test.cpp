@@ -275,6 +275,34 @@ TEST_F(drafting_fixture, texts_follow_the_snapshot_not_the_later_preferences) {
   EXPECT_EQ(UF_DRF_ask_object_preferences(a, ompi, ompr, rad, dia), NXK_ERR_WRONG_TYPE);
 }
 
+TEST_F(drafting_fixture, values_show_in_the_display_units_of_the_snapshot) {
+  struct row {
+    int part_units, display_units;  // 0: the part's default
+    const char* text;
+  } rows[] = {{UF_PART_metric, 0, "25.40"},   {UF_PART_metric, 3, "1.00"},
+              {UF_PART_metric, 2, "0.03"},    {UF_PART_english, 0, "25.40"},
+              {UF_PART_english, 1, "645.16"}, {UF_PART_english, 2, "0.65"}};
+  int n = 0;
+  for (const row& r : rows) {
+    tag_t p = 0;
+    ASSERT_EQ(UF_PART_new(path("u" + std::to_string(n++) + ".prt").c_str(), r.part_units, &p), 0);
+    if (r.display_units) {
+      int mpi[NXK_DRF_MPI];
+      double mpr[NXK_DRF_MPR];
+      ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, nullptr, nullptr), 0);
+      mpi[13] = r.display_units;
+      ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, nullptr, nullptr), 0);
+    }
+    const tag_t l = line(0, 0, 25.4, 0);  // in the part's units
+    const nx_drf_object a = datum(l, UF_DRF_end_point, 1), b = datum(l, UF_DRF_end_point, 2);
+    const double o[3] = {0, 5, 0};
+    tag_t dim = 0;
+    ASSERT_EQ(UF_DRF_create_horizontal_dim(&a, &b, nullptr, o, &dim), 0);
+    EXPECT_EQ(info(dim).second, r.text) << r.part_units << " " << r.display_units;
+    EXPECT_DOUBLE_EQ(info(dim).first, 25.4);
+  }
+}
+
 TEST_F(drafting_fixture, a_horizontal_dimension_walks_by_our_layout) {
   const tag_t a = line(0, 0, 3, 0), b = line(3, 0, 3, 4);
   const nx_drf_object a1 = datum(a, UF_DRF_end_point, 1), b2 = datum(b, UF_DRF_end_point, 2);
