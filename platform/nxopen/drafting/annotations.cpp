@@ -543,6 +543,18 @@ int UF_DRF_ask_ann_line_seg_ends(int segment, const int ann_data[NXK_ANN_DATA], 
   nxk_call c("UF_DRF_ask_ann_line_seg_ends", ann_data ? ann_data[0] : 0);
   c.num(segment);
   if (int s = nxk_begin(c)) return c.done(s);
+  // A crosshatch's lines are read in place: a walk over many lines stays linear.
+  nxk_object* h = nullptr;
+  nxk_part* hp = nullptr;
+  if (ann_data && start && end && !nxk_drf_object_of(ann_data[0], &h, &hp) &&
+      h->drf->kind == NXK_DRF_CROSSHATCH && ann_data[1] == 0 && ann_data[2] == UF_DRF_ANN_LINE_TYPE &&
+      !h->drf->reals.empty()) {
+    const std::vector<double>& r = h->drf->reals;
+    if (segment < 1 || static_cast<size_t>(segment) > r.size() / 4) return c.done(NXK_ERR_INVALID_ARG);
+    const size_t k = static_cast<size_t>(segment - 1) * 4;
+    start[0] = r[k], start[1] = r[k + 1], end[0] = r[k + 2], end[1] = r[k + 3];
+    return c.done(0);
+  }
   nxk_ann_part a;
   if (int s = part_of(ann_data, &a)) return c.done(s);
   if (!start || !end || a.type != UF_DRF_ANN_LINE_TYPE || segment < 1 ||
