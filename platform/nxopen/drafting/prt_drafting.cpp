@@ -458,3 +458,12 @@ bool nxk_read_drafting(const std::string& line, size_t at, const nxk_part& p, nx
   }
   return true;
 }
+
+void nxk_take_drafting_state(nxk_part* from, nxk_part* to) {
+  to->drf_prefs = std::move(from->drf_prefs);
+  to->drf_prefs_set = from->drf_prefs_set;
+  to->cre_widths = std::move(from->cre_widths);
+  to->text_above_leader = from->text_above_leader;
+  to->gdt_standard = from->gdt_standard;
+  to->gdt_edge_selection = from->gdt_edge_selection;
+}

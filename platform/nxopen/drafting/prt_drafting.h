@@ -16,3 +16,5 @@ bool nxk_read_drafting_prefs(const std::string& line, size_t at, nxk_part* p,
                              std::vector<std::string>* fields, std::string* why);
 bool nxk_read_drafting(const std::string& line, size_t at, const nxk_part& p, nxk_object* o,
                        std::vector<std::string>* fields, std::string* why);
+// Moves the part-level drafting state (preferences, widths, options) of a part just read.
+void nxk_take_drafting_state(nxk_part* from, nxk_part* to);

@@ -863,12 +863,7 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
     out->disp = p.disp;
     out->display_state = p.display_state;
     out->wcs = p.wcs;
-    out->drf_prefs = p.drf_prefs;
-    out->drf_prefs_set = p.drf_prefs_set;
-    out->cre_widths = p.cre_widths;
-    out->text_above_leader = p.text_above_leader;
-    out->gdt_standard = p.gdt_standard;
-    out->gdt_edge_selection = p.gdt_edge_selection;
+    nxk_take_drafting_state(&p, out);
     out->attrs = std::move(p.attrs);
     out->objects = std::move(p.objects);
     out->modified = 0;
