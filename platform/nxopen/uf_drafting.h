@@ -194,7 +194,8 @@ int UF_DRF_ask_object_preferences(tag_t object, int mpi[NXK_DRF_MPI], double mpr
 int UF_DRF_set_object_preferences(tag_t object, const int mpi[NXK_DRF_MPI],
                                   const double mpr[NXK_DRF_MPR], const char* radius_val,
                                   const char* diameter_val);
-// The leader-text option of labels made next (0, 3 or 7), the work part's.
+// The leader-text option of labels made next (0-99; the callers pass 0, 3, 7 or a value
+// of their settings), the work part's.
 int UF_DRF_set_text_above_leader(int option);
 // Inspection type of a dimension: 0 none, 1 inspection.
 int UF_DRF_set_dim_inspection_type(tag_t dimension, int type);
@@ -275,7 +276,8 @@ int UF_DRF_free_dimension(nx_drf_dim_info** info);
 // horizontal.
 int UF_DRF_create_note(int n, char* const rows[], const double origin[3], int orientation,
                        tag_t* note);
-// A label: rows, origin, attach type 1-3, the datum object, the leader point.
+// A label: rows, origin, attach type 1-3, the datum object, the leader point. With attach
+// type 2 (the drawing position) a datum without an object is taken at its position.
 int UF_DRF_create_label(int n, char* const rows[], const double origin[3], int attach,
                         const nx_drf_object* object, const double leader[3], tag_t* label);
 // A GD&T symbol: rows, origin, leader type 0-1, attach 1-3, datum object, leader point,

@@ -46,7 +46,12 @@ int create_leadered(const char* routine, int kind, int n, char* const rows[],
   if (!out || !finite3(origin) || !finite3(leader) || !object) return c.done(NXK_ERR_INVALID_ARG);
   if (int s = take_rows(n, rows, &d.rows)) return c.done(s);
   d.datums.resize(1);
-  if (int s = nxk_drf_datum_of(*p, *object, &d.datums[0])) return c.done(s);
+  // Attached at the drawing position (attach type 2), a datum without an object is that
+  // position whatever association it was left with.
+  nx_drf_object in = *object;
+  const int attach = kind == NXK_DRF_LABEL ? ints[0] : ints[1];
+  if (attach == 2 && !in.object_tag) in.object_assoc_type = UF_DRF_dwg_pos;
+  if (int s = nxk_drf_datum_of(*p, in, &d.datums[0])) return c.done(s);
   nxk_object* o = nxk_drf_add(p, kind);
   d.kind = kind;
   d.prefs = o->drf->prefs;

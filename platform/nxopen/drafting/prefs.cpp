@@ -243,7 +243,7 @@ int UF_DRF_set_text_above_leader(int option) {
   if (int s = nxk_begin(c)) return c.done(s);
   nxk_part* p = nxk_work_part();
   if (!p) return c.done(NXK_ERR_NO_PART);
-  if (option != 0 && option != 3 && option != 7) return c.done(NXK_ERR_INVALID_ARG);
+  if (option < 0 || option > 99) return c.done(NXK_ERR_INVALID_ARG);
   p->text_above_leader = option;
   return c.done(0);
 }

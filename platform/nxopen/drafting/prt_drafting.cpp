@@ -348,8 +348,7 @@ bool nxk_read_drafting_prefs(const std::string& line, size_t at, nxk_part* p,
     widths[{type, subtype}] = width;
   }
   int leader = 0;
-  if (!w.integer(&leader, 0, 7, "the leader option")) return *why = w.error, false;
-  if (leader != 0 && leader != 3 && leader != 7) return *why = "the leader option is not 0, 3 or 7", false;
+  if (!w.integer(&leader, 0, 99, "the leader option")) return *why = w.error, false;
   int standard = 1, edges = 1;
   if (!w.integer(&standard, 1, 2, "the tolerancing standard") ||
       !w.integer(&edges, 1, 3, "the edge selection"))

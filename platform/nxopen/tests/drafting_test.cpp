@@ -619,7 +619,7 @@ TEST_F(drafting_fixture, widths_labels_symbols_and_session_settings) {
   char* rows[] = {row};
   const double leader[3] = {3, 0, 0};
   tag_t label = 0, gdt = 0, id = 0;
-  EXPECT_EQ(UF_DRF_set_text_above_leader(2), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(UF_DRF_set_text_above_leader(-1), NXK_ERR_INVALID_ARG);
   ASSERT_EQ(UF_DRF_set_text_above_leader(3), 0);
   nx_drf_object pos = datum(a, UF_DRF_dwg_pos, 0);
   pos.assoc_dwg_pos[0] = 3;
@@ -629,6 +629,12 @@ TEST_F(drafting_fixture, widths_labels_symbols_and_session_settings) {
   tag_t refused = 7;
   EXPECT_EQ(UF_DRF_create_label(1, rows, o, 4, &pos, leader, &refused), NXK_ERR_INVALID_ARG);
   EXPECT_EQ(refused, 0);
+  // A cleared datum without an object: refused when attached to it, taken at its position
+  // when attached at the drawing position.
+  nx_drf_object cleared;
+  ASSERT_EQ(UF_DRF_init_object_structure(&cleared), 0);
+  EXPECT_EQ(UF_DRF_create_label(1, rows, o, 1, &cleared, leader, &refused), NXK_ERR_INVALID_ARG);
+  ASSERT_EQ(UF_DRF_create_label(1, rows, o, 2, &cleared, leader, &refused), 0);
   // A label: its leader, its row, the arrow at the leader point.
   EXPECT_EQ(walk(gdt, k_all),
             "1 type 1 form 0 n 1 at 0 4 ra 0\n"
@@ -817,7 +823,7 @@ TEST_F(drafting_file, broken_drafting_records_are_refused_with_their_line) {
       {"an association of 4", with_word(d0, 11, "4"), d0, "association"},
       {"a view that is no view", with_word(d0, 3, "view=1"), d0, "view names no earlier view"},
       {"a crosshatch curve of a later pid", with_word(hatch, 14, "999"), hatch, "no earlier object"},
-      {"a PREFS leader option of 2", with_word(prefs, 177, "2"), prefs, "leader option"},
+      {"a PREFS leader option of 100", with_word(prefs, 177, "100"), prefs, "leader option"},
       {"a second D of one object", [&] {
          std::vector<std::string> l = lines;
          l.insert(l.begin() + static_cast<long>(d0) + 1, l[d0]);
