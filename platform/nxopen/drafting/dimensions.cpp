@@ -358,6 +358,13 @@ bool nxk_drf_assoc_point(const nxk_part& p, const nxk_object& o, int assoc, int 
       return true;
     }
   }
+  // Conics and splines: their ends.
+  if ((o.geom.kind == "CONIC" || o.geom.kind == "SPLINE") && assoc == UF_DRF_end_point &&
+      (modifier == UF_DRF_first_end_point || modifier == UF_DRF_last_end_point)) {
+    nxk_curve_rec rec;
+    if (nxk_curve_of(p, o, &rec)) return false;
+    return nxk_curve_eval(&rec, modifier == UF_DRF_last_end_point ? rec.hi : rec.lo, q, nullptr) == 0;
+  }
   return false;
 }
 

@@ -105,6 +105,13 @@ TEST_F(drafting_fixture, values_are_measured_on_the_datums_by_association) {
   double pt[3] = {-5, 0, 0};
   tag_t point = 0;
   ASSERT_EQ(UF_CURVE_create_point(pt, &point), 0);
+  // A half ellipse of semi-axes 6 and 2 centred at (0, -10): its ends lie 12 apart.
+  nx_curve_conic e;
+  e.matrix_tag = matrix;
+  e.center[1] = -10, e.k1 = 6, e.k2 = 2, e.start_param = 0, e.end_param = k_pi;
+  tag_t ellipse = 0;
+  ASSERT_EQ(UF_CURVE_create_conic(&e, &ellipse), 0);
+  const nx_drf_object e1 = datum(ellipse, UF_DRF_end_point, 1), e2 = datum(ellipse, UF_DRF_end_point, 2);
   const double o[3] = {1, 8, 0};
   const nx_drf_object a1 = datum(a, UF_DRF_end_point, 1), a2 = datum(a, UF_DRF_end_point, 2),
                       b2 = datum(b, UF_DRF_end_point, 2), cc = datum(c, UF_DRF_arc_center, 0),
@@ -131,6 +138,7 @@ TEST_F(drafting_fixture, values_are_measured_on_the_datums_by_association) {
       {"horizontal to a tangency", UF_DRF_create_horizontal_dim, nullptr, &pp, &ct, 35, "35.00"},
       {"horizontal to a centre", UF_DRF_create_horizontal_dim, nullptr, &pp, &cc, 25, "25.00"},
       {"concentric circles", UF_DRF_create_concir_dim, nullptr, &cc, &in, 6, "6.00"},
+      {"between the ends of an ellipse", UF_DRF_create_horizontal_dim, nullptr, &e1, &e2, 12, "12.00"},
       {"cylindrical", UF_DRF_create_cylindrical_dim, nullptr, &a1, &b2, 5, "<O>5.00"},
       {"radius", nullptr, UF_DRF_create_radius_dim, &cc, nullptr, 10, "R10.00"},
       {"diameter", nullptr, UF_DRF_create_diameter_dim, &cc, nullptr, 20, "<O>20.00"},
