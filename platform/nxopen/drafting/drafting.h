@@ -88,5 +88,8 @@ bool nxk_drf_assoc_point(const nxk_part& p, const nxk_object& o, int assoc, int 
 // Whether the object may be exported to another part (an export holding one that may not is
 // refused with NXK_NOT_TRANSFERABLE).
 bool nxk_drf_transferable(const nxk_object& o);
+// The export check of a list of tags: NXK_NOT_TRANSFERABLE when an alive object among them
+// may not leave its part, else 0 (other tags are the export's to judge).
+int nxk_drf_export_check(const tag_t* tags, int n);
 // The drafting object of a tag: 0 or a status (990002 when it is none).
 int nxk_drf_object_of(tag_t tag, nxk_object** o, nxk_part** p);

@@ -283,6 +283,15 @@ bool nxk_drf_transferable(const nxk_object& o) {
                                            o.subtype == UF_dim_ordinate_margin_subtype));
 }
 
+int nxk_drf_export_check(const tag_t* tags, int n) {
+  for (int i = 0; tags && i < n; ++i) {
+    nxk_object* o = nullptr;
+    nxk_part* p = nullptr;
+    if (!nxk_object_of(tags[i], &o, &p) && !nxk_drf_transferable(*o)) return NXK_NOT_TRANSFERABLE;
+  }
+  return 0;
+}
+
 int UF_OBJ_is_type_transferable(int type, int subtype, int* transferable) {
   *transferable = 0;
   nxk_call c("UF_OBJ_is_type_transferable");

@@ -14,6 +14,7 @@
 
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
+#include "platform/nxopen/drafting/drafting.h"
 #include "support/nx_fixture.h"
 
 namespace {
@@ -604,6 +605,10 @@ TEST_F(drafting_fixture, assorted_parts_and_ordinates_read_back) {
   ASSERT_EQ(UF_OBJ_ask_type_and_subtype(ord, &type, &subtype), 0);
   ASSERT_EQ(UF_OBJ_is_type_transferable(type, subtype, &transferable), 0);
   EXPECT_EQ(transferable, 1);
+  // An export holding the margin is refused; one of the dimension and its point is not.
+  const tag_t with_margin[3] = {point, ord, margin}, without[2] = {point, ord};
+  EXPECT_EQ(nxk_drf_export_check(with_margin, 3), NXK_NOT_TRANSFERABLE);
+  EXPECT_EQ(nxk_drf_export_check(without, 2), 0);
 }
 
 TEST_F(drafting_fixture, widths_labels_symbols_and_session_settings) {
