@@ -399,7 +399,7 @@ TEST_F(drafting_fixture, a_two_row_note_walks_and_renders_in_box_glyphs) {
   const double w = info[0].size * info[0].aspect_ratio;
   EXPECT_DOUBLE_EQ(info[0].length, w * (5 + 4 * info[0].gap));
 
-  // Strokes of the rendering collected as 26.105's callbacks do: boxes of one character
+  // Strokes of the rendering collected as a width measurement does: boxes of one character
   // width and one height, every glyph but the blank.
   struct pen {
     std::vector<double> x, y;
