@@ -5,6 +5,7 @@
 #include "platform/nxopen/uf_attributes.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_exchange.h"
+#include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_fonts.h"
 #include "platform/nxopen/uf_geometry.h"

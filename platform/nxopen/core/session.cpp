@@ -621,6 +621,7 @@ std::string nxk_session_report() {
   s += "builders " + std::to_string(g_session.builders) + "\n";
   s += "evaluators " + std::to_string(g_session.evals.size()) + "\n";
   if (g_session.sketch_active) s += "active sketch " + g_session.sketch_name + "\n";
+  if (g_session.text_mode) s += "text mode utf8\n";  // UF_TEXT_set_text_mode not restored
   for (size_t i = 0; i < g_session.parts.size(); ++i) {
     const nxk_part& p = *g_session.parts[i];
     std::string wcs = "absolute";

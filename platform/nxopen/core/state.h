@@ -37,6 +37,43 @@ struct nxk_geom {
   std::vector<double> reals;
 };
 
+// ---- drafting ----
+// The drafting preferences: integers, reals and the radius and diameter symbol texts.
+struct nxk_drf_prefs {
+  int mpi[100] = {};
+  double mpr[70] = {};
+  std::string radius;
+  std::string diameter;
+};
+// A datum object by pids (0 none): object, view, association, modifier, second object,
+// drawing position.
+struct nxk_drf_datum {
+  int object = 0;
+  int view = 0;
+  int assoc = 0;
+  int modifier = 0;
+  int object2 = 0;
+  double pos[2] = {0, 0};
+};
+struct nxk_drf_appended {
+  int location = 1;
+  std::vector<std::string> lines;
+};
+// A drafting object (types 25, 26, 248 and 251 made by the drafting routines).
+struct nxk_drf {
+  int kind = 0;                        // the creating routine (drafting/drafting.h)
+  std::vector<nxk_drf_datum> datums;
+  std::vector<std::string> rows;       // note and label rows, the user text of a dimension
+  double origin[3] = {0, 0, 0};
+  std::vector<nxk_drf_appended> appended;
+  nxk_drf_prefs prefs;                 // the snapshot it was made with
+  int view = 0;                        // pid of its view, 0 none
+  double value = 0.0;                  // a dimension's measured value
+  std::vector<int> ints;               // the kind's settings (prt_format.md)
+  std::vector<int> refs;               // the kind's other objects, pids
+  std::vector<double> reals;           // the kind's numbers and elements
+};
+
 struct nxk_object {
   int pid = 0;
   tag_t tag = 0;
@@ -76,6 +113,7 @@ struct nxk_object {
   // a part occurrence; the part occurrence's path is occ_path.
   tag_t occ_proto = 0;
   int occ_hidden = 0;  // part occurrence: hidden in the work view (HideComponentBuilder)
+  std::unique_ptr<nxk_drf> drf;  // drafting objects only
 };
 
 struct nxk_colour {
@@ -104,6 +142,14 @@ struct nxk_part {
   std::vector<std::unique_ptr<nxk_object>> occurrences;
   std::vector<nxk_attr> attrs;                   // part attributes
   std::map<int, std::unique_ptr<nxk_object>> objects;  // by pid
+  // Drafting: the preferences new objects take, the creation widths by (type, subtype; -1
+  // every subtype) and the leader-text option of labels.
+  nxk_drf_prefs drf_prefs;
+  int drf_prefs_set = 0;                         // 1 once set or read: else the defaults
+  std::map<std::pair<int, int>, int> cre_widths;
+  int text_above_leader = 0;
+  int gdt_standard = 1;        // 1 ASME, 2 ISO
+  int gdt_edge_selection = 1;  // 1-3
 };
 
 struct nxk_fault_rec {
@@ -177,6 +223,7 @@ struct nxk_session {
   // The C++ facade's assembly and properties managers, by part tag.
   std::map<tag_t, std::shared_ptr<void>> assembly_managers;
   std::map<tag_t, std::shared_ptr<void>> properties_managers;
+  int text_mode = 0;  // UF_TEXT_set_text_mode: 0 locale, 1 UTF-8
 };
 
 nxk_session& nxk_state();

@@ -10,6 +10,7 @@
 
 #include "platform/nxopen/bodies/kernel.h"
 #include "platform/nxopen/core/state.h"
+#include "platform/nxopen/drafting/prt_drafting.h"
 #include "platform/nxopen/geom/geom.h"
 #include "platform/nxopen/uf_exchange.h"
 #include "platform/nxopen/uf_smart.h"
@@ -246,6 +247,7 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
   out += "DISPLAY " + std::to_string(p.display_state) + " " + std::to_string(k_disp_ints);
   for (int v : p.disp.values) out += " " + std::to_string(v);
   out += " " + std::to_string(p.disp.fit_mode) + " " + std::to_string(p.disp.text_display) + "\n";
+  out += nxk_write_drafting_prefs(p);
   write_attrs(&out, 0, p.attrs);
   // The kernel bodies, in the order of their body objects, and the text's id of each face
   // and edge.
@@ -335,6 +337,7 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
       out += payload_line(o.pid, o.geom, o.geom.ints);
     }
     out += nxk_font_table_line(o);
+    out += nxk_write_drafting(p, o);
     write_attrs(&out, o.pid, o.attrs);
   }
   if (!bodies.empty()) {
@@ -712,6 +715,13 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
         at = end + 1;
       }
       st = st_psk;
+    } else if ((kind == "PREFS" && st == st_part_attrs && p.attrs.empty() && !p.drf_prefs_set) ||
+               (kind == "D" && st == st_objects)) {
+      std::string why;
+      if (kind == "PREFS" ? !nxk_read_drafting_prefs(line, r.at, &p, &rec.fields, &why)
+                          : !nxk_read_drafting(line, r.at, p, current, &rec.fields, &why))
+        return bad(why);
+      r.at = line.size();
     } else if (kind == "END" && st >= st_part_attrs) {
       st = st_end;
     } else {
@@ -896,6 +906,7 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
     out->disp = p.disp;
     out->display_state = p.display_state;
     out->wcs = p.wcs;
+    nxk_take_drafting_state(&p, out);
     out->attrs = std::move(p.attrs);
     out->objects = std::move(p.objects);
     out->modified = 0;

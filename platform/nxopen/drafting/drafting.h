@@ -1,0 +1,89 @@
+#pragma once
+// Drafting objects inside the stand-in: their kinds, the preference defaults, measuring,
+// value texts and the layout that the annotation asks walk. Internal to platform/nxopen.
+
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/core/state.h"
+#include "platform/nxopen/uf_drafting.h"
+
+// Kinds of drafting objects (nxk_drf::kind), by the routine that made them.
+enum nxk_drf_kind {
+  NXK_DRF_NONE = 0,
+  NXK_DRF_HORIZONTAL = 1,
+  NXK_DRF_VERTICAL,
+  NXK_DRF_PARALLEL,
+  NXK_DRF_PERPENDICULAR,
+  NXK_DRF_CYLINDRICAL,
+  NXK_DRF_CONCIR,
+  NXK_DRF_RADIUS,
+  NXK_DRF_DIAMETER,
+  NXK_DRF_HOLE,
+  NXK_DRF_ARCLENGTH,
+  NXK_DRF_ANGULAR,       // ints: angle kind
+  NXK_DRF_ORDORIGIN,     // ints: quadrant, unused, display
+  NXK_DRF_ORDMARGIN,     // ints: margin type; refs: origin; reals: point, direction, offset
+  NXK_DRF_ORDDIMENSION,  // ints: type, placement; refs: margin; reals: angle, jog
+  NXK_DRF_ASSORTPART_DIM,  // ints/reals: the elements (prt_format.md)
+  NXK_DRF_ASSORTPART_AID,
+  NXK_DRF_NOTE,          // ints: orientation
+  NXK_DRF_LABEL,         // ints: attach; reals: leader point
+  NXK_DRF_GDT_SYMBOL,    // ints: leader type, attach, frame corner; reals: leader point
+  NXK_DRF_ID_SYMBOL,     // ints: type, leader mode, attach; rows: upper, lower; reals: leader
+  NXK_DRF_CROSSHATCH,    // ints: boundary counts; refs: curves; reals: the hatch lines
+  // GD&T (prt_format.md gives their words).
+  NXK_GDT_FEATURE,       // refs: faces, set faces, datums; rows: name, second, label
+  NXK_GDT_FCF,           // refs: feature, datums of the rows
+  NXK_GDT_SIZE,          // refs: feature
+  NXK_GDT_TARGET,        // refs: datum, points
+  NXK_GDT_DIRECTED,      // refs: feature, entities
+  NXK_GDT_INSTANCE,      // refs: feature, view, attachment
+  NXK_DRF_KIND_LAST = NXK_GDT_INSTANCE
+};
+
+// Type and subtype of a kind's objects.
+void nxk_drf_type_of(int kind, int* type, int* subtype);
+// The part's preferences (its defaults until set).
+nxk_drf_prefs& nxk_drf_part_prefs(nxk_part* p);
+nxk_drf_prefs nxk_drf_default_prefs(int units);
+// 0 when a preference set may be taken, else 990008.
+int nxk_drf_prefs_check(const int mpi[NXK_DRF_MPI], const double mpr[NXK_DRF_MPR],
+                        const char* radius, const char* diameter);
+// A new drafting object of the work part with the part's preferences, creation width.
+nxk_object* nxk_drf_add(nxk_part* p, int kind);
+// A datum object of the caller's record, checked: 0 or a status.
+int nxk_drf_datum_of(const nxk_part& p, const nx_drf_object& in, nxk_drf_datum* out);
+
+// The rows of the object's own text: a dimension's value text, else its rows.
+std::vector<std::string> nxk_drf_value_rows(const nxk_part& p, const nxk_object& o);
+// The value text of a measured value by a snapshot.
+std::string nxk_drf_format(const nxk_drf_prefs& prefs, int kind, double value, int part_units);
+
+// The text look of an object: size, aspect, gap factor, line spacing, font.
+struct nxk_text_look {
+  double size = 0, aspect = 0, gap = 0, spacing = 0, angle = 0;
+  int font = 1;
+};
+nxk_text_look nxk_drf_look(const nxk_object& o, bool appended);
+// Glyphs of a row: its characters (a UTF-8 sequence is one), control codes "<...>" skipped.
+std::vector<std::string> nxk_drf_glyphs(const std::string& row);
+// Width of a row by our box glyphs.
+double nxk_drf_row_width(const std::string& row, const nxk_text_look& look);
+
+// One part of an annotation's layout.
+struct nxk_ann_part {
+  int type = 0;  // UF_DRF_ANN_*_TYPE
+  int form = 0;
+  std::vector<double> segs;         // lines: 4 per segment
+  std::vector<std::string> lines;   // texts
+  double origin[2] = {0, 0};
+  double radius_angle = 0.0;
+};
+// The layout of a drafting object (types.md), in walk order.
+std::vector<nxk_ann_part> nxk_drf_layout(const nxk_part& p, const nxk_object& o);
+// A point of a curve or point object by association: false when it has none.
+bool nxk_drf_assoc_point(const nxk_part& p, const nxk_object& o, int assoc, int modifier,
+                         double q[3]);
+// The drafting object of a tag: 0 or a status (990002 when it is none).
+int nxk_drf_object_of(tag_t tag, nxk_object** o, nxk_part** p);

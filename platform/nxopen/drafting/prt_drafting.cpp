@@ -1,0 +1,468 @@
+// The part file's drafting records: PREFS (the part's drafting preferences, creation widths
+// and leader option) and D (one drafting object). prt_format.md gives their words.
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/nxopen/drafting/drafting.h"
+#include "platform/nxopen/drafting/prt_drafting.h"
+
+namespace {
+
+constexpr int k_max_items = 10000000;
+
+std::string str(const std::string& s) {
+  std::string out = std::to_string(s.size()) + "\"";
+  for (unsigned char ch : s) {
+    if (ch >= 0x20 && ch < 0x7f && ch != '\\') {
+      out += static_cast<char>(ch);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", ch);
+      out += buf;
+    }
+  }
+  return out + "\"";
+}
+
+std::string num(int v) { return " " + std::to_string(v); }
+std::string real(double v) { return " " + nxk_real_text(v); }
+
+std::string prefs_words(const nxk_drf_prefs& s) {
+  std::string out;
+  for (int v : s.mpi) out += num(v);
+  for (double v : s.mpr) out += real(v);
+  return out + " " + str(s.radius) + " " + str(s.diameter);
+}
+
+// Words of one line after its kind; every read records its field.
+struct words {
+  const std::string& s;
+  size_t at;
+  std::vector<std::string>* fields;
+  std::string error;
+
+  bool fail(const std::string& e) {
+    if (error.empty()) error = e;
+    return false;
+  }
+  bool next(std::string* w) {
+    if (at >= s.size() || s[at] != ' ') return fail("a field is missing");
+    const size_t from = ++at;
+    while (at < s.size() && s[at] != ' ') ++at;
+    if (at == from) return fail("an empty field");
+    *w = s.substr(from, at - from);
+    return true;
+  }
+  bool integer(int* v, int lo, int hi, const char* what) {
+    std::string w;
+    if (!next(&w)) return false;
+    auto r = std::from_chars(w.data(), w.data() + w.size(), *v);
+    if (r.ec != std::errc() || r.ptr != w.data() + w.size()) return fail(std::string(what) + " is not an integer");
+    if (*v < lo || *v > hi) return fail(std::string(what) + " is out of range");
+    fields->push_back(w);
+    return true;
+  }
+  bool keyed(const char* key, int* v, int lo, int hi) {
+    std::string w;
+    if (!next(&w)) return false;
+    const std::string k = std::string(key) + "=";
+    if (w.compare(0, k.size(), k) != 0) return fail(std::string("field ") + key + " expected");
+    auto r = std::from_chars(w.data() + k.size(), w.data() + w.size(), *v);
+    if (w.size() == k.size() || r.ec != std::errc() || r.ptr != w.data() + w.size())
+      return fail(std::string(key) + " is not an integer");
+    if (*v < lo || *v > hi) return fail(std::string(key) + " is out of range");
+    fields->push_back(w);
+    return true;
+  }
+  bool number(double* v, const char* what) {
+    std::string w;
+    if (!next(&w)) return false;
+    auto r = std::from_chars(w.data(), w.data() + w.size(), *v);
+    if (r.ec != std::errc() || r.ptr != w.data() + w.size() || !std::isfinite(*v))
+      return fail(std::string(what) + " is not a number");
+    fields->push_back(w);
+    return true;
+  }
+  bool string(std::string* out, size_t max = NXK_MAX_TEXT) {
+    if (at >= s.size() || s[at] != ' ') return fail("a field is missing");
+    ++at;
+    size_t len = 0;
+    const size_t from = at;
+    while (at < s.size() && s[at] >= '0' && s[at] <= '9' && at - from < 5)
+      len = len * 10 + static_cast<size_t>(s[at++] - '0');
+    if (at == from || at >= s.size() || s[at] != '"') return fail("a string length is malformed");
+    if (len > max) return fail("a string is longer than " + std::to_string(max) + " bytes");
+    ++at;
+    out->clear();
+    while (out->size() < len) {
+      if (at >= s.size()) return fail("a string ends early");
+      const unsigned char ch = static_cast<unsigned char>(s[at]);
+      if (ch == '\\') {
+        int v = 0;
+        if (at + 3 >= s.size() || s[at + 1] != 'x') return fail("a string escape is malformed");
+        auto r = std::from_chars(s.data() + at + 2, s.data() + at + 4, v, 16);
+        if (r.ec != std::errc() || r.ptr != s.data() + at + 4 || (v >= 0x20 && v < 0x7f && v != '\\'))
+          return fail("a string escape is malformed");
+        *out += static_cast<char>(v);
+        at += 4;
+      } else if (ch < 0x20 || ch >= 0x7f) {
+        return fail("a string holds a byte that must be escaped");
+      } else {
+        *out += static_cast<char>(ch);
+        ++at;
+      }
+    }
+    if (at >= s.size() || s[at] != '"') return fail("a string is longer than its length");
+    ++at;
+    fields->push_back(*out);
+    return true;
+  }
+  bool prefs(nxk_drf_prefs* p) {
+    for (int& v : p->mpi)
+      if (!integer(&v, -(1 << 30), 1 << 30, "a preference")) return false;
+    for (double& v : p->mpr)
+      if (!number(&v, "a preference")) return false;
+    if (!string(&p->radius) || !string(&p->diameter)) return false;
+    if (p->radius.size() >= NXK_DRF_SYMBOL_BUFSIZE || p->diameter.size() >= NXK_DRF_SYMBOL_BUFSIZE)
+      return fail("a symbol text is longer than 26 characters");
+    return true;
+  }
+};
+
+// A pid of the file read before the object `self` (0: none or gone).
+bool earlier(const nxk_part& p, int pid, int self) {
+  return pid == 0 || (pid < self && p.objects.count(pid));
+}
+
+// Counts of a kind's record: datums, ints, refs, reals (-1: any), rows (-1: one or more).
+struct shape {
+  int datums, ints, refs, reals, rows;
+};
+shape shape_of(int kind) {
+  switch (kind) {
+    case NXK_DRF_RADIUS:
+    case NXK_DRF_DIAMETER:
+    case NXK_DRF_HOLE:
+    case NXK_DRF_ARCLENGTH: return {1, 0, 0, 6, -2};
+    case NXK_DRF_ANGULAR: return {2, 1, 0, 9, -2};
+    case NXK_DRF_ORDORIGIN: return {1, 3, 0, 0, -2};
+    case NXK_DRF_ORDMARGIN: return {0, 1, 1, 7, -2};
+    case NXK_DRF_ORDDIMENSION: return {1, 2, 1, 2, -2};
+    case NXK_DRF_ASSORTPART_DIM:
+    case NXK_DRF_ASSORTPART_AID: return {0, -1, 0, -1, -2};
+    case NXK_DRF_NOTE: return {0, 2, 0, 0, -1};
+    case NXK_DRF_LABEL: return {1, 2, 0, 3, -1};
+    case NXK_DRF_GDT_SYMBOL: return {1, 3, 0, 3, -1};
+    case NXK_DRF_ID_SYMBOL: return {1, 3, 0, 3, 2};
+    case NXK_DRF_CROSSHATCH: return {0, -1, -1, -1, 0};
+    case NXK_GDT_FEATURE: return {0, -1, -1, 0, 3};
+    case NXK_GDT_FCF: return {0, -1, -1, -1, 0};
+    case NXK_GDT_SIZE: return {0, -1, 1, 3, 0};
+    case NXK_GDT_TARGET:
+    case NXK_GDT_DIRECTED: return {0, -1, -1, -1, 0};
+    case NXK_GDT_INSTANCE: return {0, 1, 3, 6, 0};
+    default: return {2, 0, 0, 6, -2};  // two-datum dimensions
+  }
+}
+
+// The kind's own rules beyond the counts.
+bool kind_valid(const nxk_part& p, const nxk_object& o, std::string* why) {
+  const nxk_drf& d = *o.drf;
+  const shape sh = shape_of(d.kind);
+  auto bad = [&](const std::string& w) {
+    *why = w;
+    return false;
+  };
+  if (static_cast<int>(d.datums.size()) != sh.datums) return bad("a drafting object with the wrong datum count");
+  if (sh.ints >= 0 && static_cast<int>(d.ints.size()) != sh.ints) return bad("a drafting object with the wrong int count");
+  if (sh.refs >= 0 && static_cast<int>(d.refs.size()) != sh.refs) return bad("a drafting object with the wrong reference count");
+  if (sh.reals >= 0 && static_cast<int>(d.reals.size()) != sh.reals) return bad("a drafting object with the wrong real count");
+  const int rows = static_cast<int>(d.rows.size());
+  if ((sh.rows == -1 && rows < 1) || (sh.rows >= 0 && rows != sh.rows) || rows > 100)
+    return bad("a drafting object with the wrong row count");
+  auto is_kind = [&](int pid, int kind) {
+    return p.objects.count(pid) && p.objects.at(pid)->drf && p.objects.at(pid)->drf->kind == kind;
+  };
+  switch (d.kind) {
+    case NXK_DRF_ANGULAR:
+      if (d.ints[0] != 1 && d.ints[0] != 2) return bad("an angle kind is not 1 or 2");
+      break;
+    case NXK_DRF_ORDMARGIN:
+      if (d.refs[0] && !is_kind(d.refs[0], NXK_DRF_ORDORIGIN)) return bad("a margin names no ordinate origin");
+      break;
+    case NXK_DRF_ORDDIMENSION:
+      if (d.refs[0] && !is_kind(d.refs[0], NXK_DRF_ORDMARGIN)) return bad("an ordinate dimension names no margin");
+      break;
+    case NXK_DRF_ASSORTPART_DIM:
+    case NXK_DRF_ASSORTPART_AID: {
+      if (d.ints.size() < 4) return bad("assorted parts without their counts");
+      const long na = d.ints[0], nw = d.ints[1], nl = d.ints[2], nt = d.ints[3];
+      if (na < 0 || nw < 0 || nl < 0 || nt < 0 || static_cast<long>(d.ints.size()) != 4 + nw + nl ||
+          nt != rows)
+        return bad("assorted parts whose counts do not fit");
+      long reals = 5 * na + 3 * nw + 2 * nt;
+      for (long i = 0; i < nl; ++i) {
+        const int segs = d.ints[static_cast<size_t>(4 + nw + i)];
+        if (segs < 1) return bad("an assorted-part line without segments");
+        reals += 4L * segs;
+      }
+      for (long i = 0; i < nw; ++i)
+        if (d.ints[static_cast<size_t>(4 + i)] < 1 || d.ints[static_cast<size_t>(4 + i)] > 7)
+          return bad("an arrow type out of range");
+      if (reals != static_cast<long>(d.reals.size())) return bad("assorted parts whose counts do not fit");
+      break;
+    }
+    case NXK_DRF_CROSSHATCH: {
+      long total = 0;
+      if (d.ints.empty()) return bad("a crosshatch without boundaries");
+      for (int n : d.ints) {
+        if (n < 1) return bad("a crosshatch boundary without curves");
+        total += n;
+      }
+      if (total != static_cast<long>(d.refs.size()) || d.reals.size() % 4)
+        return bad("a crosshatch whose counts do not fit");
+      break;
+    }
+    case NXK_GDT_FEATURE: {
+      // feature type, flag, faces, modifiers..., sets, counts..., datum kind, flag
+      const auto& v = d.ints;
+      size_t at = 3;
+      if (v.size() < 4 || v[2] < 0) return bad("a tolerance feature whose counts do not fit");
+      const long mods = v[3];
+      if (mods < 0 || static_cast<long>(v.size()) < 4 + mods + 1) return bad("a tolerance feature whose counts do not fit");
+      at = 4 + static_cast<size_t>(mods);
+      const long sets = v[at];
+      if (sets < 0 || static_cast<long>(v.size()) != static_cast<long>(at) + 1 + sets + 2)
+        return bad("a tolerance feature whose counts do not fit");
+      long faces = v[2];
+      for (long i = 0; i < sets; ++i) {
+        if (v[at + 1 + static_cast<size_t>(i)] < 0) return bad("a tolerance feature whose counts do not fit");
+        faces += v[at + 1 + static_cast<size_t>(i)];
+      }
+      const int datum = v[v.size() - 2];
+      const long refs = static_cast<long>(d.refs.size());
+      if (datum < 0 || datum > 2 || refs < faces || (datum != 2 && refs != faces))
+        return bad("a tolerance feature whose counts do not fit");
+      for (long i = 0; i < faces; ++i) {
+        const int f = d.refs[static_cast<size_t>(i)];
+        if (f && !(p.objects.at(f)->type == UF_solid_type && p.objects.at(f)->subtype == UF_solid_face_subtype))
+          return bad("a tolerance feature names an object that is no face");
+      }
+      break;
+    }
+    case NXK_GDT_FCF: {
+      const auto& v = d.ints;
+      if (v.size() < 2 || v[1] < 1 || v[1] > 100 || d.refs.size() != 1 + 3 * static_cast<size_t>(v[1]) ||
+          d.reals.size() != static_cast<size_t>(v[1]))
+        return bad("a frame whose counts do not fit");
+      size_t at = 2;
+      for (int r = 0; r < v[1]; ++r) {
+        at += 11;
+        if (at >= v.size() || v[at] < 0 || v.size() < at + 1 + static_cast<size_t>(v[at]))
+          return bad("a frame whose counts do not fit");
+        at += 1 + static_cast<size_t>(v[at]);
+      }
+      if (at != v.size()) return bad("a frame whose counts do not fit");
+      break;
+    }
+    case NXK_GDT_SIZE:
+      if (d.ints.size() < 8 || d.ints[7] < 0 || d.ints.size() != 8 + static_cast<size_t>(d.ints[7]) ||
+          d.ints[0] < 1 || d.ints[0] > 5 || d.ints[0] == 4)
+        return bad("a size tolerance whose counts do not fit");
+      break;
+    case NXK_GDT_TARGET:
+    case NXK_GDT_DIRECTED:
+      if (d.refs.empty() || d.ints.empty()) return bad("a GD&T record without its feature");
+      break;
+    default: break;
+  }
+  // Frames, size tolerances and directed dimensions belong to a tolerance feature.
+  if ((d.kind == NXK_GDT_FCF || d.kind == NXK_GDT_SIZE || d.kind == NXK_GDT_DIRECTED ||
+       d.kind == NXK_GDT_INSTANCE || d.kind == NXK_GDT_TARGET) &&
+      d.refs[0] && !is_kind(d.refs[0], NXK_GDT_FEATURE))
+    return bad("a GD&T record names no tolerance feature");
+  return true;
+}
+
+}  // namespace
+
+std::string nxk_write_drafting_prefs(const nxk_part& p) {
+  if (p.drf_prefs_set != 1 && p.cre_widths.empty() && !p.text_above_leader &&
+      p.gdt_standard == 1 && p.gdt_edge_selection == 1)
+    return "";
+  const nxk_drf_prefs s = p.drf_prefs_set == 1 ? p.drf_prefs : nxk_drf_default_prefs(p.units);
+  std::string out = "PREFS" + prefs_words(s) + num(static_cast<int>(p.cre_widths.size()));
+  for (const auto& kv : p.cre_widths) out += num(kv.first.first) + num(kv.first.second) + num(kv.second);
+  return out + num(p.text_above_leader) + num(p.gdt_standard) + num(p.gdt_edge_selection) + "\n";
+}
+
+std::string nxk_write_drafting(const nxk_part& p, const nxk_object& o) {
+  if (!o.drf) return "";
+  const nxk_drf& d = *o.drf;
+  // A datum object or reference that is gone is written as 0.
+  auto live = [&](int pid) {
+    auto it = p.objects.find(pid);
+    return it != p.objects.end() && it->second->alive ? pid : 0;
+  };
+  std::string out = "D" + num(o.pid) + num(d.kind) + " view=" + std::to_string(live(d.view)) +
+                    real(d.value);
+  for (double v : d.origin) out += real(v);
+  out += num(static_cast<int>(d.datums.size()));
+  for (const nxk_drf_datum& t : d.datums)
+    out += num(live(t.object)) + num(live(t.view)) + num(t.assoc) + num(t.modifier) +
+           num(live(t.object2)) + real(t.pos[0]) + real(t.pos[1]);
+  out += num(static_cast<int>(d.rows.size()));
+  for (const std::string& r : d.rows) out += " " + str(r);
+  out += num(static_cast<int>(d.appended.size()));
+  for (const nxk_drf_appended& a : d.appended) {
+    out += num(a.location) + num(static_cast<int>(a.lines.size()));
+    for (const std::string& l : a.lines) out += " " + str(l);
+  }
+  out += num(static_cast<int>(d.ints.size()));
+  for (int v : d.ints) out += num(v);
+  out += num(static_cast<int>(d.refs.size()));
+  for (int v : d.refs) out += num(live(v));
+  out += num(static_cast<int>(d.reals.size()));
+  for (double v : d.reals) out += real(v);
+  return out + prefs_words(d.prefs) + "\n";
+}
+
+bool nxk_read_drafting_prefs(const std::string& line, size_t at, nxk_part* p,
+                             std::vector<std::string>* fields, std::string* why) {
+  words w{line, at, fields, {}};
+  nxk_drf_prefs s;
+  int n = 0;
+  if (!w.prefs(&s) || !w.integer(&n, 0, 200, "the width count")) return *why = w.error, false;
+  std::map<std::pair<int, int>, int> widths;
+  for (int i = 0; i < n; ++i) {
+    int type = 0, subtype = 0, width = 0;
+    if (!w.integer(&type, UF_drafting_entity_type, UF_dimension_type, "a width's type") ||
+        !w.integer(&subtype, -1, 99, "a width's subtype") ||
+        !w.integer(&width, 0, 13, "a width"))
+      return *why = w.error, false;
+    if (!nxk_width_valid(width)) return *why = "a creation width is not one of NX's", false;
+    if (!widths.empty() && !(widths.rbegin()->first < std::make_pair(type, subtype)))
+      return *why = "creation widths out of order", false;
+    widths[{type, subtype}] = width;
+  }
+  int leader = 0;
+  if (!w.integer(&leader, 0, 99, "the leader option")) return *why = w.error, false;
+  int standard = 1, edges = 1;
+  if (!w.integer(&standard, 1, 2, "the tolerancing standard") ||
+      !w.integer(&edges, 1, 3, "the edge selection"))
+    return *why = w.error, false;
+  if (w.at != line.size()) return *why = "extra fields after PREFS", false;
+  p->gdt_standard = standard;
+  p->gdt_edge_selection = edges;
+  p->drf_prefs = s;
+  p->drf_prefs_set = 1;
+  p->cre_widths = std::move(widths);
+  p->text_above_leader = leader;
+  return true;
+}
+
+bool nxk_read_drafting(const std::string& line, size_t at, const nxk_part& p, nxk_object* o,
+                       std::vector<std::string>* fields, std::string* why) {
+  words w{line, at, fields, {}};
+  int pid = 0;
+  auto fail = [&](const std::string& e) {
+    *why = e;
+    return false;
+  };
+  if (!o || !w.integer(&pid, 1, 1 << 30, "the pid") || pid != o->pid)
+    return fail("a drafting record that follows no object of its pid");
+  if (o->drf) return fail("a second drafting record");
+  nxk_drf d;
+  if (!w.integer(&d.kind, 1, NXK_DRF_KIND_LAST, "the drafting kind") ||
+      !w.keyed("view", &d.view, 0, 1 << 30) || !w.number(&d.value, "the value"))
+    return fail(w.error);
+  int type = 0, subtype = 0;
+  nxk_drf_type_of(d.kind, &type, &subtype);
+  if (o->type != type || (o->subtype != subtype && !(d.kind == NXK_DRF_ANGULAR &&
+                                                      o->subtype == UF_dim_angular_major_subtype)))
+    return fail("a drafting kind that does not fit its object's type");
+  auto view_ok = [&](int v) {
+    return earlier(p, v, pid) && (v == 0 || p.objects.at(v)->type == UF_view_type);
+  };
+  if (!view_ok(d.view)) return fail("a drafting object's view names no earlier view");
+  for (double& v : d.origin)
+    if (!w.number(&v, "an origin")) return fail(w.error);
+  int n = 0;
+  if (!w.integer(&n, 0, 2, "the datum count")) return fail(w.error);
+  for (int i = 0; i < n; ++i) {
+    nxk_drf_datum t;
+    if (!w.integer(&t.object, 0, 1 << 30, "a datum object") || !w.integer(&t.view, 0, 1 << 30, "a datum view") ||
+        !w.integer(&t.assoc, 1, 5, "a datum association") ||
+        !w.integer(&t.modifier, -(1 << 30), 1 << 30, "a datum modifier") ||
+        !w.integer(&t.object2, 0, 1 << 30, "a second datum object") ||
+        !w.number(&t.pos[0], "a datum position") || !w.number(&t.pos[1], "a datum position"))
+      return fail(w.error);
+    if (t.assoc == 4) return fail("a datum association is not 1, 2, 3 or 5");
+    if (!earlier(p, t.object, pid) || !earlier(p, t.object2, pid))
+      return fail("a datum names no earlier object of the file");
+    if (!view_ok(t.view)) return fail("a datum's view names no earlier view");
+    d.datums.push_back(t);
+  }
+  if (!w.integer(&n, 0, 100, "the row count")) return fail(w.error);
+  for (int i = 0; i < n; ++i) {
+    std::string r;
+    if (!w.string(&r, NXK_DRF_MAX_ROW)) return fail(w.error);
+    d.rows.push_back(std::move(r));
+  }
+  if (!w.integer(&n, 0, 4, "the appended text count")) return fail(w.error);
+  int seen = 0;
+  for (int i = 0; i < n; ++i) {
+    nxk_drf_appended a;
+    int k = 0;
+    if (!w.integer(&a.location, 0, 3, "an appended location") ||
+        !w.integer(&k, 1, 100, "an appended line count"))
+      return fail(w.error);
+    if (seen & (1 << a.location)) return fail("an appended location repeated");
+    seen |= 1 << a.location;
+    for (int j = 0; j < k; ++j) {
+      std::string l;
+      if (!w.string(&l, NXK_DRF_MAX_ROW)) return fail(w.error);
+      a.lines.push_back(std::move(l));
+    }
+    d.appended.push_back(std::move(a));
+  }
+  if (!w.integer(&n, 0, k_max_items, "the int count")) return fail(w.error);
+  for (int i = 0; i < n; ++i) {
+    int v = 0;
+    if (!w.integer(&v, -(1 << 30), 1 << 30, "an int")) return fail(w.error);
+    d.ints.push_back(v);
+  }
+  if (!w.integer(&n, 0, k_max_items, "the reference count")) return fail(w.error);
+  for (int i = 0; i < n; ++i) {
+    int v = 0;
+    if (!w.integer(&v, 0, 1 << 30, "a reference")) return fail(w.error);
+    if (!earlier(p, v, pid)) return fail("a drafting reference names no earlier object of the file");
+    d.refs.push_back(v);
+  }
+  if (!w.integer(&n, 0, k_max_items, "the real count")) return fail(w.error);
+  for (int i = 0; i < n; ++i) {
+    double v = 0;
+    if (!w.number(&v, "a real")) return fail(w.error);
+    d.reals.push_back(v);
+  }
+  if (!w.prefs(&d.prefs)) return fail(w.error);
+  if (w.at != line.size()) return fail("extra fields after D");
+  std::string bad;
+  o->drf = std::make_unique<nxk_drf>(std::move(d));
+  if (!kind_valid(p, *o, &bad)) {
+    o->drf.reset();
+    return fail(bad);
+  }
+  return true;
+}
+
+void nxk_take_drafting_state(nxk_part* from, nxk_part* to) {
+  to->drf_prefs = std::move(from->drf_prefs);
+  to->drf_prefs_set = from->drf_prefs_set;
+  to->cre_widths = std::move(from->cre_widths);
+  to->text_above_leader = from->text_above_leader;
+  to->gdt_standard = from->gdt_standard;
+  to->gdt_edge_selection = from->gdt_edge_selection;
+}

@@ -1,0 +1,486 @@
+#pragma once
+// Drafting objects of the work part: dimensions, notes, labels, symbols, crosshatch and
+// ordinate sets, the part's drafting preferences and the asks that read them back. Every
+// object keeps a snapshot of the preferences it was made with; values are measured on the
+// datum objects when the object is made (types.md gives the measuring and layout rules).
+// 990007 without a work part, 990008 for values no caller passes, 990001/990010 for bad or
+// deleted tags; outputs zeroed on a fault.
+
+#include "platform/nxopen/uf_types.h"
+
+// ---- preferences ----
+constexpr int NXK_DRF_MPI = 100;         // integer preferences
+constexpr int NXK_DRF_MPR = 70;          // real preferences
+constexpr int NXK_DRF_SYMBOL_BUFSIZE = 27;  // radius and diameter symbol texts
+constexpr int NXK_DRF_MAX_ROW = 2048;       // bytes of a text row (UTF-8 rows run long)
+
+// ---- drafting object subtypes (types.md) ----
+// Dimensions (26).
+constexpr int UF_dim_horizontal_subtype = 1;
+constexpr int UF_dim_vertical_subtype = 2;
+constexpr int UF_dim_parallel_subtype = 3;
+constexpr int UF_dim_cylindrical_subtype = 4;
+constexpr int UF_dim_perpendicular_subtype = 5;
+constexpr int UF_dim_angular_minor_subtype = 6;
+constexpr int UF_dim_angular_major_subtype = 7;
+constexpr int UF_dim_arc_length_subtype = 8;
+constexpr int UF_dim_radius_subtype = 9;
+constexpr int UF_dim_diameter_subtype = 10;
+constexpr int UF_dim_hole_subtype = 11;
+constexpr int UF_dim_conc_circle_subtype = 12;
+constexpr int UF_dim_ordinate_subtype = 13;
+constexpr int UF_dim_assorted_parts_subtype = 15;
+constexpr int UF_dim_ordinate_origin_subtype = 16;
+constexpr int UF_dim_ordinate_margin_subtype = 17;
+// Drafting aids (25).
+constexpr int UF_draft_note_subtype = 1;
+constexpr int UF_draft_label_subtype = 2;
+constexpr int UF_draft_id_symbol_subtype = 3;
+constexpr int UF_draft_gdt_symbol_subtype = 4;
+constexpr int UF_draft_crosshatch_subtype = 6;
+constexpr int UF_draft_assorted_parts_subtype = 7;
+
+// Datum associations.
+constexpr int UF_DRF_end_point = 1;     // modifier 1 first end, 2 second end
+constexpr int UF_DRF_arc_center = 2;    // modifier 0
+constexpr int UF_DRF_tangency = 3;      // modifier 50
+constexpr int UF_DRF_dwg_pos = 5;       // assoc_dwg_pos
+constexpr int UF_DRF_first_end_point = 1;
+constexpr int UF_DRF_last_end_point = 2;
+
+// Appended text locations.
+constexpr int UF_DRF_APPENDED_BEFORE = 0;
+constexpr int UF_DRF_APPENDED_AFTER = 1;
+constexpr int UF_DRF_APPENDED_ABOVE = 2;
+constexpr int UF_DRF_APPENDED_BELOW = 3;
+
+// Annotation data: search mask members, segment types.
+constexpr int UF_DRF_ANN_LINES = 0, UF_DRF_ANN_ARCS = 1, UF_DRF_ANN_TEXTS = 2,
+              UF_DRF_ANN_ARROWS = 3;
+constexpr int UF_DRF_ANN_LINE_TYPE = 1, UF_DRF_ANN_ARC_TYPE = 2, UF_DRF_ANN_TEXT_TYPE = 3,
+              UF_DRF_ANN_ARROW_TYPE = 4;
+constexpr int UF_DRF_ANN_VALUE_FORM = 1;     // a text of the object's own rows
+constexpr int UF_DRF_ANN_APPENDED_FORM = 2;  // an appended text
+constexpr int NXK_ANN_DATA = 10;
+
+// Text modes (per session).
+constexpr int UF_TEXT_LOCALE = 0;
+constexpr int UF_TEXT_UTF8 = 1;
+
+// A datum object of a dimension or label.
+struct nx_drf_object {
+  tag_t object_tag = NULL_TAG;
+  tag_t object_view_tag = NULL_TAG;
+  int object_assoc_type = 0;
+  int object_assoc_modifier = 0;
+  tag_t object2_tag = NULL_TAG;
+  double assoc_dwg_pos[2] = {0, 0};
+};
+
+// Texts of a new dimension: the user text ("" or null: the measured value) and lines of
+// appended text (kept after the value).
+struct nx_drf_text {
+  char* user_dim_text = nullptr;
+  int lines_app_text = 0;
+  char** appended_text = nullptr;
+};
+
+// One appended text (UF_DRF_set_appended_text): location 0 before, 1 after, 2 above, 3 below.
+struct nx_drf_appended_text {
+  int location = UF_DRF_APPENDED_AFTER;
+  int num_lines = 0;
+  char** text = nullptr;
+};
+
+// Assorted-part elements in drawing coordinates.
+struct nx_drf_ap_arc {
+  int flag = 1;
+  double center[2] = {0, 0};
+  double radius = 0.0;
+  double start_angle = 0.0;  // radians, as the caller gives them
+  double end_angle = 0.0;
+};
+struct nx_drf_ap_line {
+  int num_segments = 0;
+  double* segments = nullptr;  // four per segment: start x, y, end x, y
+};
+struct nx_drf_ap_arrow {
+  int type = 1;  // 1-7
+  double origin[2] = {0, 0};
+  double angle = 0.0;  // radians
+};
+struct nx_drf_ap_text {
+  int flag = 1;
+  double origin[2] = {0, 0};
+  char* text = nullptr;
+};
+struct nx_drf_assortpart_arc {
+  int num = 0;
+  nx_drf_ap_arc* arcs = nullptr;
+};
+struct nx_drf_assortpart_line {
+  int num = 0;
+  nx_drf_ap_line* lines = nullptr;
+};
+struct nx_drf_assortpart_arrow {
+  int num = 0;
+  nx_drf_ap_arrow* arrows = nullptr;
+};
+struct nx_drf_assortpart_text {
+  int num = 0;
+  nx_drf_ap_text* texts = nullptr;
+};
+
+// A text of a drafting object (UF_DRF_ask_draft_aid_text_info): its rows and the look it
+// is drawn with (the object's snapshot). Allocated; UF_DRF_free_text frees it.
+struct nx_drf_draft_aid_text_info {
+  int text_type = 1;       // 1 the object's rows, 2 appended
+  int num_lines = 0;
+  char** text = nullptr;
+  double origin[3] = {0, 0, 0};  // lower left of the first row
+  double size = 0.0;       // character height
+  double aspect_ratio = 0.0;
+  double gap = 0.0;        // gap factor
+  double line_spacing = 0.0;
+  double angle = 0.0;      // degrees
+  int text_font = 1;
+  double length = 0.0;     // widest row
+  double height = 0.0;     // all rows
+};
+
+// What a dimension holds (UF_DRF_ask_dim_info); UF_DRF_free_dimension frees it.
+struct nx_drf_dim_info {
+  double value = 0.0;      // measured: part units, degrees for angular dimensions
+  int num_datums = 0;
+  nx_drf_object* datums = nullptr;
+  int num_lines = 0;
+  char** text = nullptr;   // the value text rows
+  int inspection = 0;
+};
+
+// Render callbacks (UF_DRF_render_text), called with the caller's data; each returns 0.
+struct nx_drf_render_callbacks {
+  int (*begin_line)(void* data) = nullptr;
+  int (*end_line)(void* data) = nullptr;
+  int (*set_to_position)(double position[3], int* flag, void* data) = nullptr;
+  int (*draw_to_position)(double position[3], int* flag, void* data) = nullptr;
+  int (*draw_arc)(double center[3], double radius, double start_param, double end_param,
+                  void* data) = nullptr;
+  int (*draw_char)(double origin[3], char character, void* data) = nullptr;
+  void* reserved = nullptr;
+  int (*draw_user_symbol)(const char* name, double origin[3], void* data) = nullptr;
+  int (*set_cfw)(int color, int font, int width, void* data) = nullptr;
+  int (*push_orientation)(double orientation[9], void* data) = nullptr;
+  int (*pop_orientation)(void* data) = nullptr;
+  int (*fill_region)(int num_points, double* points, double fill_dist, int* flag,
+                     void* data) = nullptr;
+  int last = 0;
+};
+
+// ---- preferences ----
+// The work part's drafting preferences: mpi[100], mpr[70] and the radius and diameter
+// symbol texts (27 bytes each, may be null). Set checks the symbols fit and the reals are
+// finite; a new drafting object takes a copy of them.
+int UF_DRF_ask_preferences(int mpi[NXK_DRF_MPI], double mpr[NXK_DRF_MPR], char* radius_val,
+                           char* diameter_val);
+int UF_DRF_set_preferences(const int mpi[NXK_DRF_MPI], const double mpr[NXK_DRF_MPR],
+                           const char* radius_val, const char* diameter_val);
+// One object's snapshot: asked and replaced (its value and texts are formatted again).
+int UF_DRF_ask_object_preferences(tag_t object, int mpi[NXK_DRF_MPI], double mpr[NXK_DRF_MPR],
+                                  char* radius_val, char* diameter_val);
+int UF_DRF_set_object_preferences(tag_t object, const int mpi[NXK_DRF_MPI],
+                                  const double mpr[NXK_DRF_MPR], const char* radius_val,
+                                  const char* diameter_val);
+// The leader-text option of labels made next (0-99; the callers pass 0, 3, 7 or a value
+// of their settings), the work part's.
+int UF_DRF_set_text_above_leader(int option);
+// Inspection type of a dimension: 0 none, 1 inspection.
+int UF_DRF_set_dim_inspection_type(tag_t dimension, int type);
+// Creation width of objects of a type (25 or 26) and subtype (-1 every subtype); `unused` 0.
+int UF_OBJ_set_cre_width(int type, int subtype, int unused, int width);
+// The session's text mode: 0 locale, 1 UTF-8.
+int UF_TEXT_set_text_mode(int mode);
+int nxk_text_mode();
+
+// ---- dimensions ----
+int UF_DRF_init_object_structure(nx_drf_object* object);
+// Two-datum dimensions: object 1, object 2, texts, the text origin (model), [out] the tag.
+int UF_DRF_create_horizontal_dim(const nx_drf_object* object1, const nx_drf_object* object2,
+                                 const nx_drf_text* text, const double origin[3], tag_t* dim);
+int UF_DRF_create_vertical_dim(const nx_drf_object* object1, const nx_drf_object* object2,
+                               const nx_drf_text* text, const double origin[3], tag_t* dim);
+int UF_DRF_create_parallel_dim(const nx_drf_object* object1, const nx_drf_object* object2,
+                               const nx_drf_text* text, const double origin[3], tag_t* dim);
+// Object 1 a line (its infinite line), object 2 a datum point.
+int UF_DRF_create_perpendicular_dim(const nx_drf_object* object1, const nx_drf_object* object2,
+                                    const nx_drf_text* text, const double origin[3], tag_t* dim);
+int UF_DRF_create_cylindrical_dim(const nx_drf_object* object1, const nx_drf_object* object2,
+                                  const nx_drf_text* text, const double origin[3], tag_t* dim);
+// Two arcs: the difference of their radii.
+int UF_DRF_create_concir_dim(const nx_drf_object* object1, const nx_drf_object* object2,
+                             const nx_drf_text* text, const double origin[3], tag_t* dim);
+// One arc.
+int UF_DRF_create_radius_dim(const nx_drf_object* object, const nx_drf_text* text,
+                             const double origin[3], tag_t* dim);
+int UF_DRF_create_diameter_dim(const nx_drf_object* object, const nx_drf_text* text,
+                               const double origin[3], tag_t* dim);
+int UF_DRF_create_hole_dim(const nx_drf_object* object, const nx_drf_text* text,
+                           const double origin[3], tag_t* dim);
+int UF_DRF_create_arclength_dim(const nx_drf_object* object, const nx_drf_text* text,
+                                const double origin[3], tag_t* dim);
+// Angle kind 1 minor, 2 major, between two lines (each pointing away from its datum end).
+int UF_DRF_create_angular_dim(int kind, const nx_drf_object* object1,
+                              const nx_drf_object* object2, const nx_drf_text* text,
+                              const double origin[3], tag_t* dim);
+// An ordinate origin at its datum point: quadrant 1-4, `unused` 1, display 1 shown or 2
+// not, name.
+int UF_DRF_create_ordorigin(const nx_drf_object* object, int quadrant, int unused, int display,
+                            const char* name, tag_t* origin);
+// A margin of an origin: type 1 horizontal, 2 vertical, through a point along a direction,
+// offset.
+int UF_DRF_create_ordmargin(int type, tag_t origin, const nx_drf_object* object,
+                            const double point[3], const double direction[3], double offset,
+                            tag_t* margin);
+// An ordinate dimension of a datum point from the margin's origin (type 1 along X, 2 Y);
+// text placement 1 or 2.
+int UF_DRF_create_orddimension(tag_t margin, int type, const nx_drf_object* object,
+                               double angle, double jog, const nx_drf_text* text, int placement,
+                               const double origin[3], tag_t* dim);
+int UF_DRF_init_assortpart_arc(nx_drf_assortpart_arc* arcs);
+int UF_DRF_init_assortpart_line(nx_drf_assortpart_line* lines);
+int UF_DRF_init_assortpart_arrow(nx_drf_assortpart_arrow* arrows);
+int UF_DRF_init_assortpart_text(nx_drf_assortpart_text* texts);
+// A dimension (26/15) or drafting aid (25/7) drawn by the elements as given.
+int UF_DRF_create_assortpart_dim(const nx_drf_assortpart_arc* arcs,
+                                 const nx_drf_assortpart_arrow* arrows,
+                                 const nx_drf_assortpart_line* lines,
+                                 const nx_drf_assortpart_text* texts, tag_t* dim);
+int UF_DRF_create_assortpart_aid(const nx_drf_assortpart_arc* arcs,
+                                 const nx_drf_assortpart_arrow* arrows,
+                                 const nx_drf_assortpart_line* lines,
+                                 const nx_drf_assortpart_text* texts, tag_t* aid);
+// Replaces the appended texts of a dimension: n entries, one per location.
+int UF_DRF_set_appended_text(tag_t dimension, int n, const nx_drf_appended_text* texts);
+// [out] the subtype, the text origin and the record (allocated).
+int UF_DRF_ask_dim_info(tag_t dimension, int* subtype, double origin[3], nx_drf_dim_info** info);
+int UF_DRF_free_dimension(nx_drf_dim_info** info);
+
+// ---- notes, labels, symbols ----
+// A note of n rows (1-100, each at most NXK_DRF_MAX_ROW bytes) at origin; orientation 0
+// horizontal.
+int UF_DRF_create_note(int n, char* const rows[], const double origin[3], int orientation,
+                       tag_t* note);
+// A label: rows, origin, attach type 1-3, the datum object, the leader point. With attach
+// type 2 (the drawing position) a datum without an object is taken at its position.
+int UF_DRF_create_label(int n, char* const rows[], const double origin[3], int attach,
+                        const nx_drf_object* object, const double leader[3], tag_t* label);
+// A GD&T symbol: rows, origin, leader type 0-1, attach 1-3, datum object, leader point,
+// frame corner 0-4.
+int UF_DRF_create_gdt_symbol(int n, char* const rows[], const double origin[3], int leader_type,
+                             int attach, const nx_drf_object* object, const double leader[3],
+                             int frame_corner, tag_t* symbol);
+// An ID symbol of type 1-9 with its upper and lower texts, leader mode 0 none, 1 leader to
+// the object's datum point.
+int UF_DRF_create_id_symbol(int type, const char* upper, const char* lower,
+                            const double origin[3], int leader_mode, int attach, tag_t object,
+                            const double leader[3], tag_t* symbol);
+// The texts of a drafting object: its rows, then one entry per appended text.
+int UF_DRF_ask_draft_aid_text_info(tag_t object, int* n, nx_drf_draft_aid_text_info** info);
+int UF_DRF_free_text(int n, nx_drf_draft_aid_text_info** info);
+// The object's text origin.
+int UF_DRF_ask_origin(tag_t object, double origin[3]);
+// Draws the lines of an entry with box glyphs through the callbacks (types.md).
+int UF_DRF_render_text(tag_t part, tag_t object, int n, char* const lines[],
+                       const nx_drf_draft_aid_text_info* entry,
+                       const nx_drf_render_callbacks* callbacks, void* data);
+
+// ---- crosshatch ----
+// Hatches the region of n closed boundaries (counts[i] curves each, curves in order) with
+// lines at the preference angle and distance (even-odd rule), in the XY plane; view 0 or the
+// view it belongs to.
+int UF_DRF_create_crosshatch(int n, const int counts[], const tag_t curves[], tag_t view,
+                             tag_t* hatch);
+
+// ---- annotation data ----
+// Walks the parts of an annotation: `cycle` 0 starts; it comes back 1, 2, ... while parts
+// of the mask's kinds remain and 0 after the last. ann_data names the part for the asks
+// below.
+int UF_DRF_ask_ann_data(tag_t* annotation, const int mask[4], int* cycle,
+                        int ann_data[NXK_ANN_DATA], int* type, int* form, int* count,
+                        double origin[2], double* radius_angle);
+// Segment `segment` (from 1) of a line part.
+int UF_DRF_ask_ann_line_seg_ends(int segment, const int ann_data[NXK_ANN_DATA],
+                                 double start[2], double end[2]);
+// Row `line` (from 1) of a text part: its text (its first 132 bytes) and its length in 64ths
+// of the character width.
+int uc5574(int line, const int ann_data[NXK_ANN_DATA], char text[NXK_TEXT_BUFSIZE], int* length);
+
+// ---- GD&T ----
+// Tolerance features (251/1) hold faces, a name, a feature type and the datum label of a
+// datum identifier; frames (251/2), size tolerances (251/3), datum targets (251/5) and
+// directed dimensions (251/6) belong to a feature; display instances are 248/0. Records are
+// prepared by UF_GDT_init with their kind; recorded as given (types.md).
+constexpr int UF_gdt_display_type = 248;
+constexpr int UF_gdt_type = 251;
+constexpr int UF_gdt_feature_subtype = 1, UF_gdt_fcf_subtype = 2, UF_gdt_size_subtype = 3,
+              UF_gdt_target_subtype = 5, UF_gdt_directed_subtype = 6;
+// Record kinds of UF_GDT_init.
+constexpr int UF_GDT_ROW = 0, UF_GDT_DATUM = 1, UF_GDT_DATUM_REF = 2, UF_GDT_NAME = 3,
+              UF_GDT_DIRECTED = 4, UF_GDT_FCF = 5, UF_GDT_MODIFIER = 6, UF_GDT_MULTIPLE = 7,
+              UF_GDT_SIZE = 8, UF_GDT_TARGET_POINT = 11, UF_GDT_TARGET_LINE = 12,
+              UF_GDT_TOLERANCE = 15, UF_GDT_FEATURE = 16, UF_GDT_TARGET_DIA = 17,
+              UF_GDT_TARGET_RECT = 18;
+constexpr int NXK_GDT_MAX = 1000;  // faces, rows, modifiers, entities of one record
+
+struct nx_gdt_name {
+  char* name = nullptr;
+  char* second = nullptr;
+};
+struct nx_gdt_modifier {
+  int num = 0;
+  int* values = nullptr;
+};
+struct nx_gdt_face_set {
+  int num = 0;
+  tag_t* faces = nullptr;
+};
+struct nx_gdt_feature {
+  int num_faces = 0;
+  tag_t* faces = nullptr;
+  nx_gdt_name name;
+  int feature_type = 0;
+  int flag = 0;  // 3: the feature is marked
+  nx_gdt_modifier modifiers;
+  int num_sets = 0;
+  nx_gdt_face_set* sets = nullptr;
+};
+// A datum reference of a frame row: precedence 5201-5203 (0: none), datum (a feature).
+struct nx_gdt_datum_ref {
+  int precedence = 0;
+  tag_t datum = NULL_TAG;
+  int material = 0;
+};
+struct nx_gdt_tolerance {
+  int zone_shape = 0;
+  int field1 = 0;
+  int field2 = 0;
+  double value = 0.0;
+  int value_type = 4;
+  int material = 4;
+};
+struct nx_gdt_row {
+  nx_gdt_tolerance tolerance;
+  nx_gdt_datum_ref refs[3];
+  nx_gdt_modifier modifiers;
+};
+struct nx_gdt_fcf {
+  int characteristic = 0;
+  int num_rows = 0;
+  nx_gdt_row* rows = nullptr;
+};
+// A size tolerance: kind 1-5, nominal, upper and lower values with their types.
+struct nx_gdt_size {
+  int kind = 0;
+  double nominal = 0.0;
+  int nominal_flag = 0;
+  double upper = 0.0;
+  int upper_type = 4;
+  int upper_flag = 0;
+  double lower = 0.0;
+  int lower_type = 4;
+  int decimals = 6;
+  nx_gdt_modifier modifiers;
+  int display = 4;
+};
+struct nx_gdt_directed {
+  int type = 0;  // 0 or 1
+  nx_gdt_size size;
+  int num = 0;
+  tag_t* entities = nullptr;
+};
+struct nx_gdt_datum {
+  char* label = nullptr;
+};
+struct nx_gdt_multiple {
+  int num = 0;
+  tag_t* datums = nullptr;
+  int flag = 0;
+};
+struct nx_gdt_target_point {
+  tag_t point = NULL_TAG;
+  double position[3] = {0, 0, 0};
+  tag_t datum = NULL_TAG;
+  int number = 0;
+};
+struct nx_gdt_target_line {
+  tag_t point1 = NULL_TAG;
+  tag_t point2 = NULL_TAG;
+  tag_t datum = NULL_TAG;
+  int number = 0;
+};
+// A diameter (17) or rectangular (18) target area: sizes and their types.
+struct nx_gdt_target_area {
+  tag_t datum = NULL_TAG;
+  int number = 0;
+  tag_t point = NULL_TAG;
+  double size1 = 0.0;
+  int type1 = 0;
+  double size2 = 0.0;
+  int type2 = 0;
+  char flag = 0;
+  int field = 0;
+};
+
+// Clears a record for its kind; 990008 when the kind is not the record's.
+int UF_GDT_init(int kind, nx_gdt_name* record);
+int UF_GDT_init(int kind, nx_gdt_modifier* record);
+int UF_GDT_init(int kind, nx_gdt_feature* record);
+int UF_GDT_init(int kind, nx_gdt_datum_ref* record);
+int UF_GDT_init(int kind, nx_gdt_tolerance* record);
+int UF_GDT_init(int kind, nx_gdt_row* record);
+int UF_GDT_init(int kind, nx_gdt_fcf* record);
+int UF_GDT_init(int kind, nx_gdt_size* record);
+int UF_GDT_init(int kind, nx_gdt_directed* record);
+int UF_GDT_init(int kind, nx_gdt_datum* record);
+int UF_GDT_init(int kind, nx_gdt_multiple* record);
+int UF_GDT_init(int kind, nx_gdt_target_point* record);
+int UF_GDT_init(int kind, nx_gdt_target_line* record);
+int UF_GDT_init(int kind, nx_gdt_target_area* record);
+// A new tolerance feature (faces of the work part's bodies) with a frame of 1-100 rows.
+int UF_GDT_create_fcf(const nx_gdt_feature* feature, const nx_gdt_fcf* fcf, tag_t* feature_tag,
+                      tag_t* fcf_tag);
+int UF_GDT_add_fcf(tag_t feature, const nx_gdt_fcf* fcf, tag_t* fcf_tag);
+int UF_GDT_create_size_tolerance(const nx_gdt_feature* feature, const nx_gdt_size* size,
+                                 tag_t* feature_tag, tag_t* size_tag);
+int UF_GDT_add_size_tolerance(tag_t feature, const nx_gdt_size* size, tag_t* size_tag);
+int UF_GDT_set_directed_dimension(tag_t feature, const nx_gdt_directed* directed);
+// A datum identifier: its tag is its tolerance feature's.
+int UF_GDT_create_datum_identifier(const nx_gdt_feature* feature, const nx_gdt_datum* datum,
+                                   tag_t* datum_tag);
+int UF_GDT_add_datum_identifier(tag_t feature, const nx_gdt_datum* datum);
+int UF_GDT_create_datum_multiple(const nx_gdt_feature* feature, const nx_gdt_multiple* multiple,
+                                 tag_t* datum_tag);
+int UF_GDT_create_target_point(const nx_gdt_target_point* target, tag_t* target_tag);
+int UF_GDT_create_target_line(const nx_gdt_target_line* target, tag_t* target_tag);
+int UF_GDT_create_target_dia_area(const nx_gdt_target_area* target, tag_t* target_tag);
+int UF_GDT_create_target_rect_area(const nx_gdt_target_area* target, tag_t* target_tag);
+// A display instance of a feature (type 1-9) in a view (0: none) at an attachment.
+int UF_GDT_create_instance(int type, tag_t feature, tag_t view, tag_t attach,
+                           const double origin[3], const double attach_point[3],
+                           tag_t* instance);
+// Appended text of a frame: location 0 above, 1 below; n lines.
+int UF_GDT_set_appended_text(tag_t fcf, int location, int n, char* const text[]);
+// The work part's tolerancing standard (1 ASME, 2 ISO) and edge selection (1-3).
+int UF_GDT_set_tolerancing_standard(int standard);
+int UF_GDT_ask_tolerancing_standard(tag_t part, int* standard);
+int UF_GDT_set_non_feature_edge_selection(int mode);
+// Keyword `index` (from 0) and its text in a part, allocated (UF_free); 990008 past the last.
+int UF_GDT_ask_keyword_name(int index, char** name);
+int UF_GDT_ask_keyword_text(tag_t part, const char* name, char** text);
+// A feature's faces; the features on a face; a feature's tolerance types (frames by their
+// characteristic, size tolerances 5020-5023), in creation order; its feature type. Lists
+// allocated (UF_free).
+int UF_GDT_ask_faces(tag_t feature, int* n, tag_t** faces);
+int UF_GDT_ask_features_of_face(tag_t face, int* n, tag_t** features);
+int UF_GDT_ask_tolerance_types(tag_t feature, int* n, int** types);
+int UF_GDT_ask_feature_type(tag_t feature, int* type);
