@@ -4,13 +4,25 @@
 #include <vector>
 
 #include "dbio/src/UG/text/ug_text_fonts.h"
+#include "dbio/src/UG/ug_report.h"
+#include "platform/nxopen/uf_drafting.h"
 #include "framework/run_log.h"
 
 ug_drf_pref_arrays ug_drf_prefs;
 
-int ask_part_drafting_prefs_ug(ug_drf_pref_arrays*) {
-  progress_error("ERROR: ask_part_drafting_prefs_ug - not available in this build\n");
-  return -1;
+int ask_part_drafting_prefs_ug(ug_drf_pref_arrays* arrays) {
+  ug_drf_pref_arrays got;
+  char radius[NXK_DRF_SYMBOL_BUFSIZE + 1] = {};
+  char diameter[NXK_DRF_SYMBOL_BUFSIZE + 1] = {};
+  const int s = UF_DRF_ask_preferences(got.mpi, got.mpr, radius, diameter);
+  if (s != 0) {
+    report_uf_error("Failure to ask drafting preferences", s);
+    return s;
+  }
+  got.radius_symbol = radius;
+  got.diameter_symbol = diameter;
+  *arrays = got;
+  return 0;
 }
 
 int text_font_number_ug(int font_id, const char* font_name) {

@@ -9,16 +9,15 @@
 // mpr[n - 1] (n 1-52), in the sizes NX fills; with the radius and diameter symbol texts.
 // Kept between reads: a failed read leaves the last values.
 struct ug_drf_pref_arrays {
-  int mpi[100] = {};
+  int mpi[100] = {};  // NX's sizes (NXK_DRF_MPI, NXK_DRF_MPR)
   double mpr[70] = {};
   std::string radius_symbol;
   std::string diameter_symbol;
 };
 extern ug_drf_pref_arrays ug_drf_prefs;
 
-// Reads the displayed part's current drafting preferences into *arrays. 0, or non-zero
-// with *arrays unchanged. This build has no NX drafting preferences: it reports
-// "not available in this build" and returns -1.
+// Reads the work part's current drafting preferences (UF_DRF_ask_preferences) into
+// *arrays. 0, or NX's status (reported) with *arrays unchanged.
 int ask_part_drafting_prefs_ug(ug_drf_pref_arrays* arrays);
 
 // The NX font number of the GCO font (id and name), the font added to the displayed

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbio/src/UG/dimensions/drafting_seams.h"
+#include "dbio/src/UG/dimensions/text_codes.h"
 #include "dbio/src/UG/text/ug_text_fonts.h"
 #include "dbio/src/UG/ug_write_state.h"
 #include "framework/options.h"
@@ -15,6 +16,7 @@
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "support/ug_fixture.h"
+#include "ug_dim_text_fixture.h"
 
 namespace {
 
@@ -278,6 +280,29 @@ TEST_F(text_font_test, a_texts_font_number_is_its_place_in_the_part_table) {
   EXPECT_EQ(text_font_number_ug(12, name), 2);
   EXPECT_EQ(text_font_number_ug(12, nullptr), 2);
   EXPECT_EQ(args_of("UF_UGFONT_add_font")[0], "#2,leroy,2");
+}
+
+// The drafting text's size code measures against the part's own preferences, read afresh
+// for each text.
+TEST_F(text_font_test, a_texts_size_code_measures_against_the_parts_preferences) {
+  dimtext::text_state keep;
+  part();
+  int mpi[NXK_DRF_MPI];
+  double mpr[NXK_DRF_MPR];
+  char radius[NXK_DRF_SYMBOL_BUFSIZE + 1] = {}, diameter[NXK_DRF_SYMBOL_BUFSIZE + 1] = {};
+  ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, radius, diameter), 0);
+  mpr[44] = 3.5;  // drafting-aid text height
+  ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, radius, diameter), 0);
+  gco::stxt* s = dimtext::stxt("AB", 1, 0, 0, 0, 7.0);
+  std::string out;
+  EXPECT_EQ(text_control_codes_ug(s, 0, &out), 0);
+  EXPECT_NE(out.find("<C2.000>"), std::string::npos) << out;
+  EXPECT_EQ(ug_drf_prefs.mpr[44], 3.5);
+  mpr[44] = 7.0;
+  ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, radius, diameter), 0);
+  EXPECT_EQ(text_control_codes_ug(s, 0, &out), 0);
+  EXPECT_EQ(out.find("<C"), std::string::npos) << out;
+  free_dim2_stxt(&s);
 }
 
 }  // namespace

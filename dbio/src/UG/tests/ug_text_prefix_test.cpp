@@ -125,7 +125,7 @@ TEST(UgTextPrefix, PreferenceSetsBySlot) {
   EXPECT_EQ(out, "<F1>");
   EXPECT_EQ(text_control_codes_ug(nullptr, 0, &out), -1);
   EXPECT_EQ(out, "");
-  EXPECT_TRUE(log.has("ask_part_drafting_prefs_ug - not available in this build"));
+  EXPECT_TRUE(log.has("Failure to ask drafting preferences"));  // no session here
   free_dim2_stxt(&s);
 }
 
