@@ -4,6 +4,7 @@
 #include "platform/nxopen/uf_assemblies.h"
 #include "platform/nxopen/uf_attributes.h"
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_drawings.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_legacy.h"
@@ -12,3 +13,4 @@
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_sketch.h"
 #include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/uf_views.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/drafting/view_state.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf_types.h"
 
@@ -97,6 +98,7 @@ struct nxk_part {
   // Occurrences of this part as a root: made when asked, never saved.
   std::vector<std::unique_ptr<nxk_object>> occurrences;
   std::vector<nxk_attr> attrs;                   // part attributes
+  nxk_view_state views;                          // views, layouts, edits, cameras (nxk_views)
   std::map<int, std::unique_ptr<nxk_object>> objects;  // by pid
 };
 

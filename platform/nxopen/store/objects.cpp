@@ -7,6 +7,7 @@
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_views.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ const type_row k_types[] = {
     {UF_sketch_type, 1},     {UF_datum_axis_type, 1},    {UF_datum_plane_type, 1},
     {UF_feature_type, 0},    {UF_matrix_type, 0},        {UF_faceted_model_type, 1},
     {UF_expression_type, 0},   {UF_instance_type, 0},     {UF_sketch_constraint_type, 0},
+    {UF_camera_type, 0},
 };
 
 const type_row* row_of(int type) {
