@@ -191,8 +191,10 @@ void nxk_write_views(const nxk_part& cp, std::string* out) {
     l.i(e.object).i(e.view).i(e.color).i(e.font).i(e.width).r(e.p0).r(e.p1);
     *out += l.s + "\n";
   }
-  for (const auto& kv : vs.cameras) {
-    const nxk_camera& c = kv.second;
+  for (const auto& kv : p.objects) {
+    if (!kv.second->alive || kv.second->type != UF_camera_type) continue;
+    auto it = vs.cameras.find(kv.first);
+    const nxk_camera c = it == vs.cameras.end() ? nxk_camera() : it->second;
     line_out l{"V CAMERA"};
     l.i(kv.first);
     for (double x : c.position) l.r(x);
