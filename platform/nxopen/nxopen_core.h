@@ -80,6 +80,16 @@ class FeatureCollection;
 namespace Assemblies {
 class ComponentAssembly;
 }
+// Views (nxopen_views.h).
+class ModelingViewCollection;
+class DraftingViewCollection;
+class LayoutCollection;
+class CameraCollection;
+class PmiLightweightSectionCollection;
+class SettingsManager;
+class DraftingManager;
+class ListingWindow;
+class Information;
 
 class Part : public NXObject {
  public:
@@ -92,6 +102,14 @@ class Part : public NXObject {
   NXOpen::ScRuleFactory* ScRuleFactory();
   // The part's assembly (nxopen_assemblies.h).
   Assemblies::ComponentAssembly* ComponentAssembly();
+  // Views, layouts, cameras, lightweight sections, drafting (nxopen_views.h).
+  ModelingViewCollection* ModelingViews();
+  DraftingViewCollection* DraftingViews();
+  LayoutCollection* Layouts();
+  CameraCollection* Cameras();
+  PmiLightweightSectionCollection* PmiLightweightSections();
+  NXOpen::SettingsManager* SettingsManager();
+  DraftingManager* Drafting();
 
  private:
   struct collections;
@@ -114,6 +132,12 @@ class Session {
   // The session (starting it when none runs).
   static Session* GetSession();
   PartCollection* Parts();
+  // The listing window, object information and the application (nxopen_views.h).
+  NXOpen::ListingWindow* ListingWindow();
+  NXOpen::Information* Information();
+  // 990008 for a name other than "UG_APP_MODELING", "UG_APP_DRAFTING", "UG_APP_GATEWAY".
+  void ApplicationSwitchImmediate(const NXString& application);
+  NXString ApplicationName();
 
  private:
   PartCollection parts_;

@@ -170,6 +170,11 @@ struct nxk_session {
   std::vector<std::shared_ptr<void>> values;
   // The C++ facade's component assemblies, by part tag.
   std::map<tag_t, std::shared_ptr<void>> assemblies;
+  // The C++ facade's view collections by part tag, the application and the listing window's
+  // file ("" the window).
+  std::map<tag_t, std::shared_ptr<void>> view_collections;
+  std::string application = "UG_APP_MODELING";
+  std::string listing_file;
 };
 
 nxk_session& nxk_state();

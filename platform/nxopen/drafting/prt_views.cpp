@@ -236,7 +236,7 @@ std::string nxk_read_view_line(const std::string& line, nxk_view_state* vs,
     if (what == "VIEW") {
       int pid = 0;
       nxk_view v;
-      if (!r.i(&pid, 1, k_big, "the view pid") || !r.i(&v.kind, 0, 4, "the view kind") ||
+      if (!r.i(&pid, 1, k_big, "the view pid") || !r.i(&v.kind, 0, NXK_VIEW_LW_SECTION, "the view kind") ||
           !r.i(&v.drawing, 0, k_big, "the view's drawing") || !r.i(&v.source, 0, k_big, "the view's source") ||
           !r.reals(v.matrix, 9, "a view matrix value") || !r.reals(v.centre, 3, "a view centre") ||
           !r.r(&v.scale, "the view scale") || !r.i(&v.clip_status[0], 1, 3, "a clip status") ||
@@ -270,6 +270,7 @@ std::string nxk_read_view_line(const std::string& line, nxk_view_state* vs,
           !r.i(&d.smooth_edge_width, -1, 13, "a width") || !r.i(&v.sx.background, 0, 1, "the background") ||
           !r.i(&v.sx.crosshatch, 0, 1, "the crosshatch"))
         return r.error;
+      if (v.kind > NXK_VIEW_SECTION && v.kind != NXK_VIEW_LW_SECTION) return "a view kind is out of range";
       for (int k2 = 1; k2 <= 4; ++k2)
         if (v.settings[k2] > 2) return "a view setting is out of range";
       if (v.settings[5] > 3) return "a view setting is out of range";

@@ -13,7 +13,7 @@ constexpr int NXK_VIEW_MODEL = 0;     // a modelling view
 constexpr int NXK_VIEW_SHEET = 1;     // a drawing's own view, "<drawing>@0"
 constexpr int NXK_VIEW_MEMBER = 2;    // a model view placed on a drawing
 constexpr int NXK_VIEW_SECTION = 3;   // a simple section member view
-constexpr int NXK_VIEW_LW_SECTION = 4;  // a lightweight section modelling view
+constexpr int NXK_VIEW_LW_SECTION = 17;  // a lightweight section modelling view (NX's subtype)
 
 struct nxk_view {
   int kind = NXK_VIEW_MODEL;
