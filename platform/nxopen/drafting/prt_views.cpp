@@ -338,11 +338,8 @@ std::string nxk_read_view_line(const std::string& line, nxk_view_state* vs,
 
 std::string nxk_finish_views(nxk_part& p) {
   nxk_view_state& vs = p.views;
-  if (!vs.made) {
-    for (auto& kv : p.objects)
-      if (kv.second->type == UF_camera_type) return "camera " + std::to_string(kv.first) + " without its record";
-    return "";
-  }
+  // Without view records cameras keep their defaults.
+  if (!vs.made) return "";
   vs.made = 1;
   auto of_type = [&](int pid, int type) {
     auto it = p.objects.find(pid);
