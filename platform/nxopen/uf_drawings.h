@@ -60,6 +60,15 @@ int UF_DRAW_import_view_nocheck(tag_t drawing, tag_t view, const double ref_poin
                                 const nx_view_info* info, tag_t* member_view);
 // Sets a member view's boundary xmin ymin xmax ymax (sheet coordinates; max above min).
 int UF_DRAW_define_view_manual_rect(tag_t view, const double rect[4]);
+// A simple section view "SX@<n>" (numbered with the member views) of member view `parent` on
+// `drawing` at `scale` (> 0) and `ref_point`: the cut runs along `cut_dir` and the viewer
+// looks along `arrow_dir`, both in the parent view's axes (sheet X, Y, Z); X = the cut, Z =
+// -the arrow made square to it. The cut position `cut_point` (sheet coordinates of the
+// parent) is taken as given; it is not kept (ours: NX takes a drafting object there).
+int UF_DRAW_create_simple_sxview(tag_t drawing, double scale, const double cut_dir[3],
+                                 const double arrow_dir[3], tag_t parent,
+                                 const double cut_point[3], const double ref_point[2],
+                                 tag_t* view);
 // [out] 1 when the view is a section view.
 int UF_DRAW_is_sxview(tag_t view, int* is_section);
 // Updates the member views of drawing `drawing_name` ("" every drawing); `option` 0, `views`

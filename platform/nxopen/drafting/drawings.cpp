@@ -8,6 +8,7 @@
 
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/drafting/views_internal.h"
+#include "platform/nxopen/geom/geom.h"
 #include "platform/nxopen/uf_drawings.h"
 
 namespace {
@@ -340,6 +341,45 @@ int UF_DRAW_import_view_nocheck(tag_t drawing, tag_t view, const double ref_poin
   m.out_of_date = 1;
   const std::string name = member_name(p, vo->name);
   *member_view = nxk_add_view(p, name, NXK_VIEW_MEMBER, m)->tag;
+  return c.done(0);
+}
+
+int UF_DRAW_create_simple_sxview(tag_t drawing, double scale, const double cut_dir[3],
+                                 const double arrow_dir[3], tag_t parent,
+                                 const double cut_point[3], const double ref_point[2],
+                                 tag_t* view) {
+  *view = 0;
+  nxk_call c("UF_DRAW_create_simple_sxview", drawing);
+  c.num(scale).tag(parent);
+  nxk_part* p = nullptr;
+  nxk_object* d = nullptr;
+  if (int s = drawing_call(c, drawing, &p, &d)) return c.done(s);
+  nxk_object* po = nullptr;
+  nxk_part* pp = nullptr;
+  if (int s = nxk_object_of(parent, &po, &pp)) return c.done(s);
+  nxk_view* pv = nxk_view_of(pp, po);
+  if (!pv || pp != p || !on_sheet(*pv) || pv->drawing != d->pid) return c.done(NXK_ERR_WRONG_TYPE);
+  double sum = scale + ref_point[0] + ref_point[1];
+  for (int i = 0; i < 3; ++i) sum += cut_dir[i] + arrow_dir[i] + cut_point[i];
+  if (!(scale > 0) || !std::isfinite(sum)) return c.done(NXK_ERR_INVALID_ARG);
+  // Into the model through the parent's rows.
+  double cut[3], look[3];
+  for (int i = 0; i < 3; ++i) {
+    cut[i] = pv->matrix[i] * cut_dir[0] + pv->matrix[3 + i] * cut_dir[1] + pv->matrix[6 + i] * cut_dir[2];
+    look[i] = -(pv->matrix[i] * arrow_dir[0] + pv->matrix[3 + i] * arrow_dir[1] + pv->matrix[6 + i] * arrow_dir[2]);
+  }
+  const double y[3] = {look[1] * cut[2] - look[2] * cut[1], look[2] * cut[0] - look[0] * cut[2],
+                       look[0] * cut[1] - look[1] * cut[0]};
+  nxk_view sx = *pv;
+  if (nxk_orthonormal_rows(cut, y, sx.matrix)) return c.done(NXK_ERR_INVALID_ARG);
+  sx.source = po->pid;
+  sx.scale = scale;
+  sx.ref[0] = ref_point[0], sx.ref[1] = ref_point[1];
+  sx.has_rect = 0;
+  sx.angle = 0;
+  sx.out_of_date = 1;
+  sx.sx = nx_sxview_display();
+  *view = nxk_add_view(p, member_name(p, "SX"), NXK_VIEW_SECTION, sx)->tag;
   return c.done(0);
 }
 

@@ -192,6 +192,36 @@ TEST_F(drawing_fixture, member_views_names_mapping_and_updates) {
   EXPECT_EQ(on, 0);
   ASSERT_EQ(UF_DRAW_set_auto_update(1), 0);
   EXPECT_EQ(UF_DRAW_set_auto_update(2), NXK_ERR_INVALID_ARG);
+  // A section of the front view: a horizontal cut with the arrows up looks from below.
+  const double cut[3] = {1, 0, 0}, arrow[3] = {0, 1, 0}, at[3] = {100, 50, 0}, sref[2] = {200, 60};
+  tag_t sxv = 0;
+  EXPECT_EQ(UF_DRAW_create_simple_sxview(d1, 1.5, cut, cut, front, at, sref, &sxv), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(UF_DRAW_create_simple_sxview(d2, 1.5, cut, arrow, front, at, sref, &sxv), NXK_ERR_WRONG_TYPE);
+  ASSERT_EQ(UF_DRAW_create_simple_sxview(d1, 1.5, cut, arrow, front, at, sref, &sxv), 0);
+  EXPECT_EQ(name_of(sxv), "SX@5");
+  double sm[9];
+  ASSERT_EQ(UF_VIEW_ask_rotation(sxv, sm), 0);
+  const double bottom[9] = {1, 0, 0, 0, -1, 0, 0, 0, -1};
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(sm[i], bottom[i], 1e-12) << i;
+  ASSERT_EQ(UF_VIEW_ask_type(sxv, &type, &subtype), 0);
+  EXPECT_EQ(type, UF_VIEW_DRAWING_MEMBER_TYPE);
+  EXPECT_EQ(subtype, UF_VIEW_SECTION_SUBTYPE);
+  ASSERT_EQ(UF_DRAW_is_sxview(sxv, &is_sx), 0);
+  EXPECT_EQ(is_sx, 1);
+  sx.background = 0;
+  sx.crosshatch = 1;
+  ASSERT_EQ(UF_DRAW_set_sxview_display(sxv, &sx), 0);
+  sx = nx_sxview_display();
+  ASSERT_EQ(UF_DRAW_ask_sxview_display(sxv, &sx), 0);
+  EXPECT_EQ(sx.background, 0);
+  const double moved[2] = {210, 65};
+  ASSERT_EQ(uc6484("SX@5", moved), 0);
+  EXPECT_EQ(uc6484("Front@1", moved), NXK_ERR_WRONG_TYPE);
+  ASSERT_EQ(uc6442("SX@5", &scale, ref), 0);
+  EXPECT_EQ(ref[0], 210.0);
+  EXPECT_EQ(scale, 1.5);
+  ASSERT_EQ(UF_DRAW_ask_num_views(d1, &n), 0);
+  EXPECT_EQ(n, 3);
   // Deleting a model view takes the member views that show it.
   ASSERT_EQ(UF_VIEW_delete(view("Top")), 0);
   ASSERT_EQ(UF_DRAW_ask_num_views(d2, &n), 0);
