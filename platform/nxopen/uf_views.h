@@ -168,3 +168,15 @@ int uc6466(char layout[], char work_view[]);
 int uc6468(const char* layout, int fit, double scale);
 // Sets a section member view's reference point on its sheet.
 int uc6484(const char* view, const double ref_point[2]);
+
+// ---- legacy transformations (moving view-dependent objects onto a sheet) ----
+// [out] matrix[12], rows of [R | t]: rotation rows `rotation` (as given) and translation.
+void uf5943(const double rotation[9], const double translation[3], double matrix[12]);
+// [out] matrix[12]: scaling by scales[0..2] about `origin`.
+void uf5944(const double origin[3], const double scales[3], double matrix[12]);
+// Moves (*mode 1) *count objects by `matrix` (p -> R p + t). Points, lines and splines take
+// any matrix; arcs and conics one that keeps angles (R = s Q, Q a rotation, s > 0: a new
+// matrix object carries their plane). *status 0; ours: 1 an object of another kind (nothing
+// moved), 2 a matrix an arc or conic cannot take, 3 a bad count or mode, or a bad tag.
+void uf5947(const double matrix[12], const tag_t* objects, const int* count, const int* mode,
+            int* status);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -336,6 +337,84 @@ TEST_F(view_file_fixture, broken_view_records_are_refused) {
   std::vector<nxk_prt_record> recs;
   std::string fault;
   EXPECT_EQ(nxk_read_part_text(text, &recs, &fault), 0) << fault;
+}
+
+}  // namespace
+
+namespace {
+
+// Samples of a curve at n + 1 even parameters.
+std::vector<std::array<double, 3>> samples(tag_t curve, int n) {
+  nx_eval_p e = nullptr;
+  EXPECT_EQ(UF_EVAL_initialize(curve, &e), 0);
+  double lim[2];
+  EXPECT_EQ(UF_EVAL_ask_limits(e, lim), 0);
+  std::vector<std::array<double, 3>> out;
+  for (int i = 0; i <= n; ++i) {
+    std::array<double, 3> p{};
+    EXPECT_EQ(UF_EVAL_evaluate(e, 0, lim[0] + (lim[1] - lim[0]) * i / n, p.data(), nullptr), 0);
+    out.push_back(p);
+  }
+  UF_EVAL_free(e);
+  return out;
+}
+
+TEST_F(drawing_fixture, objects_moved_by_scale_and_placement_matrices) {
+  tag_t line = 0, arc = 0, spline = 0, matrix = 0, pt = 0;
+  nx_curve_line l;
+  l.start_point[0] = 1, l.end_point[1] = 4, l.end_point[2] = 2;
+  ASSERT_EQ(UF_CURVE_create_line(&l, &line), 0);
+  const double tilted[9] = {1, 0, 0, 0, 0.6, 0.8, 0, -0.8, 0.6};
+  ASSERT_EQ(UF_CSYS_create_matrix(tilted, &matrix), 0);
+  nx_curve_arc a;
+  a.matrix_tag = matrix, a.start_angle = 0.2, a.end_angle = 2.5, a.radius = 3;
+  a.arc_center[0] = 1, a.arc_center[1] = -2, a.arc_center[2] = 5;
+  ASSERT_EQ(UF_CURVE_create_arc(&a, &arc), 0);
+  const double knots[6] = {0, 0, 0, 1, 1, 1}, poles[12] = {0, 0, 0, 1, 1, 2, 0, 2, 2, 0, 3, 1};
+  ASSERT_EQ(UF_MODL_create_spline(3, 3, knots, poles, &spline, nullptr, nullptr), 0);
+  const double p0[3] = {7, 8, 9};
+  ASSERT_EQ(UF_CURVE_create_point(p0, &pt), 0);
+  const tag_t all[4] = {line, arc, spline, pt};
+  std::vector<std::vector<std::array<double, 3>>> before;
+  for (int i = 0; i < 3; ++i) before.push_back(samples(all[i], 8));
+  // Scale by 2 about the origin, then turn 90 degrees about Z and move by (1, 2, 3).
+  double scale[12], place[12];
+  const double origin[3] = {0, 0, 0}, twos[3] = {2, 2, 2};
+  const double turn[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1}, shift[3] = {1, 2, 3};
+  uf5944(origin, twos, scale);
+  uf5943(turn, shift, place);
+  const int four = 4, move = 1;
+  int status = -1;
+  uf5947(scale, all, &four, &move, &status);
+  ASSERT_EQ(status, 0);
+  uf5947(place, all, &four, &move, &status);
+  ASSERT_EQ(status, 0);
+  auto map = [](const std::array<double, 3>& p) {
+    return std::array<double, 3>{-2 * p[1] + 1, 2 * p[0] + 2, 2 * p[2] + 3};
+  };
+  for (int i = 0; i < 3; ++i) {
+    const auto after = samples(all[i], 8);
+    for (size_t k = 0; k < after.size(); ++k)
+      for (int j = 0; j < 3; ++j) EXPECT_NEAR(after[k][j], map(before[i][k])[j], 1e-9) << i << " " << k;
+  }
+  auto point_moved = [&] {
+    EXPECT_EQ(UF_PART_save(), 0);
+    return read(path("d.prt")).find(" POINT 0 0 3 -15 16 21\n") != std::string::npos;
+  };
+  EXPECT_TRUE(point_moved());
+  // An arc takes no stretch; other kinds none at all; nothing moves then.
+  double stretch[12];
+  const double uneven[3] = {2, 1, 2};
+  uf5944(origin, uneven, stretch);
+  uf5947(stretch, all, &four, &move, &status);
+  EXPECT_EQ(status, 2);
+  EXPECT_TRUE(point_moved());
+  const tag_t with_matrix[2] = {pt, matrix};
+  const int two = 2, copy = 2;
+  uf5947(place, with_matrix, &two, &move, &status);
+  EXPECT_EQ(status, 1);
+  uf5947(place, with_matrix, &two, &copy, &status);
+  EXPECT_EQ(status, 3);
 }
 
 }  // namespace
