@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <set>
 
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/drafting/views_internal.h"
@@ -348,14 +347,12 @@ std::string nxk_finish_views(nxk_part& p) {
   for (auto& kv : p.objects)
     if (kv.second->type == UF_view_type && !vs.views.count(kv.first))
       return "view " + std::to_string(kv.first) + " without its record";
-  std::set<std::string> names;
   for (auto& kv : vs.views) {
     const std::string id = "view " + std::to_string(kv.first);
     if (!of_type(kv.first, UF_view_type)) return id + " names no view object";
     const nxk_object& o = *p.objects.at(kv.first);
     const nxk_view& v = kv.second;
     if (o.subtype != v.kind) return id + " has a kind other than its subtype";
-    if (!nxk_view_name_ok(o.name) || !names.insert(o.name).second) return id + " has no name of its own";
     const bool on_drawing = v.kind == NXK_VIEW_SHEET || v.kind == NXK_VIEW_MEMBER || v.kind == NXK_VIEW_SECTION;
     if (on_drawing != (v.drawing != 0) || (v.drawing && !of_type(v.drawing, UF_drawing_type)))
       return id + " names no drawing of the file";

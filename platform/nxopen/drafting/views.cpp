@@ -75,9 +75,31 @@ nxk_object* nxk_add_view(nxk_part* p, const std::string& name, int kind, const n
 
 void nxk_prune_views(nxk_part* p) {
   nxk_view_state& vs = p->views;
-  // Deleted views and the records that name them go.
-  for (auto it = vs.views.begin(); it != vs.views.end();)
-    it = alive_pid(*p, it->first, UF_view_type) ? std::next(it) : vs.views.erase(it);
+  // Deleted views and the records that name them go; so do the views of a deleted drawing
+  // and the member views of a deleted view.
+  for (bool again = true; again;) {
+    again = false;
+    for (auto it = vs.views.begin(); it != vs.views.end();) {
+      const nxk_view& v = it->second;
+      const bool gone = !alive_pid(*p, it->first, UF_view_type) ||
+                        (v.drawing && !alive_pid(*p, v.drawing, UF_drawing_type)) ||
+                        (v.source && !alive_pid(*p, v.source, UF_view_type));
+      if (gone) {
+        p->objects.at(it->first)->alive = 0;
+        it = vs.views.erase(it);
+        again = true;
+      } else {
+        ++it;
+      }
+    }
+  }
+  // A view object made without view data (a fixture) is a modelling view.
+  if (vs.made)
+    for (auto& kv : p->objects)
+      if (kv.second->alive && kv.second->type == UF_view_type && !vs.views.count(kv.first)) {
+        kv.second->subtype = NXK_VIEW_MODEL;
+        vs.views[kv.first] = nxk_view();
+      }
   for (auto it = vs.dependent.begin(); it != vs.dependent.end();) {
     auto o = p->objects.find(it->first);
     it = o != p->objects.end() && o->second->alive && vs.views.count(it->second) ? std::next(it)

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -415,6 +416,58 @@ TEST_F(drawing_fixture, objects_moved_by_scale_and_placement_matrices) {
   EXPECT_EQ(status, 1);
   uf5947(place, with_matrix, &two, &copy, &status);
   EXPECT_EQ(status, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(drawing_fixture, deleted_drawings_views_and_fixture_views_leave_a_readable_file) {
+  struct row {
+    const char* what;
+    std::function<void(tag_t d)> act;
+    int members_left;
+  } rows[] = {
+      {"the drawing deleted", [](tag_t d) { ASSERT_EQ(UF_OBJ_delete_object(d), 0); }, -1},
+      {"the model view deleted as an object",
+       [](tag_t) { ASSERT_EQ(UF_OBJ_delete_object(view("Front")), 0); }, 0},
+      {"a fixture view object",
+       [this](tag_t) {
+         tag_t v = 0;
+         ASSERT_EQ(nxk_make_object(part, UF_view_type, 2, &v), 0);
+       },
+       1},
+  };
+  int k = 0;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string file = path("r" + std::to_string(++k) + ".prt");
+    ASSERT_EQ(UF_PART_new(file.c_str(), UF_PART_metric, &part), 0);
+    const nx_drawing_info a3 = sheet(UF_DRAW_METRIC_SIZE, 4);
+    tag_t d = 0;
+    ASSERT_EQ(UF_DRAW_create_drawing("D", &a3, &d), 0);
+    place(d, "Front", 1.0, 0, 0);
+    r.act(d);
+    tag_t work = 0;
+    ASSERT_EQ(UF_VIEW_ask_work_view(&work), 0);
+    ASSERT_EQ(UF_PART_save(), 0);
+    std::vector<nxk_prt_record> recs;
+    std::string fault;
+    ASSERT_EQ(nxk_read_part_file(file.c_str(), &recs, &fault), 0) << fault;
+    tag_t again = 0;
+    ASSERT_EQ(UF_PART_close(part, 1, 1), 0);
+    nx_load_status ls;
+    ASSERT_EQ(UF_PART_open(file.c_str(), &again, &ls), 0);
+    int n = -1;
+    tag_t dwg = 0;
+    ASSERT_EQ(UF_DRAW_ask_current_drawing(&dwg), 0);
+    if (r.members_left >= 0) {
+      ASSERT_EQ(UF_DRAW_ask_num_views(dwg, &n), 0);
+    }
+    EXPECT_EQ(n, r.members_left);
+    EXPECT_EQ(view("Front@1") != 0, r.members_left > 0);
+    ASSERT_EQ(UF_PART_close(again, 1, 1), 0);
+  }
 }
 
 }  // namespace
