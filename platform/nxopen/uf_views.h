@@ -131,7 +131,8 @@ int uc6433(const char* view, double matrix[9]);
 // Orients the view: type 4 with rows X and Y (matrix[6]; Y made square to X, Z = X x Y);
 // `object` 0.
 int uc6434(const char* view, int type, tag_t object, const double matrix[6]);
-// [out] front and back clipping: status (1 none set, 2 at the distance, 3 off), distance.
+// [out] front and back clipping: status (1 off, 2 at the distance, 3 automatic),
+// distance.
 int uc6436(const char* view, int status[2], double distance[2]);
 // Sets them; 31 when both are 2 and the front distance is not above the back one.
 int uc6437(const char* view, const int status[2], const double distance[2]);

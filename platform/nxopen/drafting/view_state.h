@@ -22,7 +22,7 @@ struct nxk_view {
   double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // rows X, Y, Z of the view in the model
   double centre[3] = {0, 0, 0};                    // model coordinates
   double scale = 1.0;
-  int clip_status[2] = {3, 3};  // front, back: 1 none set, 2 at the distance, 3 off
+  int clip_status[2] = {1, 1};  // front, back: 1 off, 2 at the distance, 3 automatic
   double clip[2] = {0, 0};      // front, back distances along the view's Z
   int own_layers = 0;           // 1: layers[] rules, 0: the part's layer status
   int layers[NXK_MAX_LAYER] = {};
