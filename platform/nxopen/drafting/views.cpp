@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/drafting/views_internal.h"
@@ -208,6 +209,9 @@ std::vector<nxk_object*> nxk_visible_in_view(nxk_part* p, int view_pid) {
   auto vit = vs.views.find(view_pid);
   if (vit == vs.views.end()) return out;
   const nxk_view& v = vit->second;
+  std::set<int> erased;
+  for (const nxk_view_edit& e : vs.edits)
+    if (e.view == view_pid && e.font == 0 && whole_range(e.p0, e.p1)) erased.insert(e.object);
   for (auto& kv : p->objects) {
     nxk_object& o = *kv.second;
     if (!o.alive || o.blank || !displayable(o)) continue;
@@ -216,10 +220,7 @@ std::vector<nxk_object*> nxk_visible_in_view(nxk_part* p, int view_pid) {
     if (!shown_layer) continue;
     auto dep = vs.dependent.find(o.pid);
     if (dep != vs.dependent.end() ? dep->second != view_pid : v.kind == NXK_VIEW_SHEET) continue;
-    bool erased = false;
-    for (const nxk_view_edit& e : vs.edits)
-      if (e.object == o.pid && e.view == view_pid && e.font == 0 && whole_range(e.p0, e.p1)) erased = true;
-    if (!erased) out.push_back(&o);
+    if (!erased.count(o.pid)) out.push_back(&o);
   }
   return out;
 }
