@@ -142,11 +142,13 @@ int rank(const std::string& w) {
 
 }  // namespace
 
-void nxk_write_views(const nxk_part& cp, std::string* out) {
-  if (!cp.views.made) return;
-  // Records of objects deleted since the last view call are not written.
-  nxk_part& p = const_cast<nxk_part&>(cp);
-  nxk_prune_views(&p);
+void nxk_views_before_write(const nxk_part& p) {
+  // Views of objects deleted since the last view call go before any object line is written.
+  if (p.views.made) nxk_prune_views(const_cast<nxk_part*>(&p));
+}
+
+void nxk_write_views(const nxk_part& p, const std::set<int>& written, std::string* out) {
+  if (!p.views.made) return;
   const nxk_view_state& vs = p.views;
   line_out w{"W"};
   w.i(vs.work_view).i(vs.current_drawing).i(vs.auto_update).i(vs.members_made).str(vs.layout);
@@ -184,8 +186,9 @@ void nxk_write_views(const nxk_part& cp, std::string* out) {
     *out += l.s + "\n";
   }
   for (const auto& kv : vs.dependent)
-    *out += "V DEP " + std::to_string(kv.first) + " " + std::to_string(kv.second) + "\n";
+    if (written.count(kv.first)) *out += "V DEP " + std::to_string(kv.first) + " " + std::to_string(kv.second) + "\n";
   for (const nxk_view_edit& e : vs.edits) {
+    if (!written.count(e.object)) continue;
     line_out l{"V EDIT"};
     l.i(e.object).i(e.view).i(e.color).i(e.font).i(e.width).r(e.p0).r(e.p1);
     *out += l.s + "\n";

@@ -42,11 +42,16 @@ const int k_non_displayable[] = {UF_layer_category_type, UF_group_type, UF_matri
                                  UF_reference_set_type, UF_feature_type, UF_expression_type,
                                  UF_instance_type, UF_sketch_constraint_type};
 
+// Objects a view can erase or hold as dependent: faces and edges too.
 bool displayable(const nxk_object& o) {
   for (int t : k_non_displayable)
     if (o.type == t) return false;
-  // Faces and edges show as their bodies.
-  return !(o.type == UF_solid_type && o.subtype != UF_solid_body_subtype);
+  return true;
+}
+
+// Faces and edges show as their bodies.
+bool listed(const nxk_object& o) {
+  return displayable(o) && !(o.type == UF_solid_type && o.subtype != UF_solid_body_subtype);
 }
 
 bool whole_range(double p0, double p1) { return std::fabs(p0) <= 1e-5 && std::fabs(p1 - 1) <= 1e-4; }
@@ -214,7 +219,7 @@ std::vector<nxk_object*> nxk_visible_in_view(nxk_part* p, int view_pid) {
     if (e.view == view_pid && e.font == 0 && whole_range(e.p0, e.p1)) erased.insert(e.object);
   for (auto& kv : p->objects) {
     nxk_object& o = *kv.second;
-    if (!o.alive || o.blank || !displayable(o)) continue;
+    if (!o.alive || o.blank || !listed(o)) continue;
     const bool shown_layer = v.own_layers ? v.layers[o.layer - 1] != 0
                                           : p->layer_status[o.layer] != UF_LAYER_INACTIVE_LAYER;
     if (!shown_layer) continue;

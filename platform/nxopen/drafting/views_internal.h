@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the view, drawing, part-file and C++ view code. Internal.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,11 @@ void nxk_set_work_view(nxk_part* p, int view_pid);
 nxk_layout* nxk_layout_named(nxk_part* p, const std::string& name);
 // Fits a view on what it shows.
 void nxk_fit_view(nxk_part* p, int view_pid);
-// The view-state lines of a part file (prt_format.md) appended to *out.
-void nxk_write_views(const nxk_part& p, std::string* out);
+// Prunes the view state (nxk_prune_views) before a part's lines are written.
+void nxk_views_before_write(const nxk_part& p);
+// The view-state lines of a part file (prt_format.md) appended to *out; edits and
+// dependencies of objects not `written` are left out.
+void nxk_write_views(const nxk_part& p, const std::set<int>& written, std::string* out);
 // Reads one view-state line into *vs (record words into *fields): "" or what is wrong.
 std::string nxk_read_view_line(const std::string& line, nxk_view_state* vs,
                                std::vector<std::string>* fields);

@@ -212,6 +212,7 @@ bool alive_of_type(const nxk_part& p, int pid, int type) {
 }  // namespace
 
 int nxk_write_part(const nxk_part& p, std::string* text) {
+  nxk_views_before_write(p);
   std::string out = "NXKPRT " + std::to_string(k_version) + "\n";
   out += "PART " + std::to_string(p.units) + " " + nxk_real_text(p.dtol) + " " +
          nxk_real_text(p.atol) + " " + std::to_string(p.next_pid) + "\n";
@@ -259,6 +260,7 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
     for (size_t i = 0; i < id_tags.size(); ++i) id_of[id_tags[i]] = static_cast<int>(i) + 1;
   }
   int body_position = 0;
+  std::set<int> written;  // the pids of the O lines
   for (const auto& kv : p.objects) {
     const nxk_object& o = *kv.second;
     if (!o.alive) continue;
@@ -270,6 +272,7 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
       for (int r : o.geom.refs) whole = whole && p.objects.count(r) && p.objects.at(r)->alive;
       if (!whole) continue;
     }
+    written.insert(o.pid);
     out += "O " + std::to_string(o.pid) + " " + std::to_string(o.type) + " " +
            std::to_string(o.subtype) + " lay=" + std::to_string(o.layer) + " col=" +
            std::to_string(o.color) + " font=" + std::to_string(o.font) + " wid=" +
@@ -328,7 +331,7 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
     }
     write_attrs(&out, o.pid, o.attrs);
   }
-  nxk_write_views(p, &out);
+  nxk_write_views(p, written, &out);
   if (!bodies.empty()) {
     out += "PSK " + std::to_string(std::count(psk.begin(), psk.end(), '\n')) + "\n" + psk;
   }

@@ -448,8 +448,6 @@ TEST_F(drawing_fixture, deleted_drawings_views_and_fixture_views_leave_a_readabl
     ASSERT_EQ(UF_DRAW_create_drawing("D", &a3, &d), 0);
     place(d, "Front", 1.0, 0, 0);
     r.act(d);
-    tag_t work = 0;
-    ASSERT_EQ(UF_VIEW_ask_work_view(&work), 0);
     ASSERT_EQ(UF_PART_save(), 0);
     std::vector<nxk_prt_record> recs;
     std::string fault;

@@ -238,6 +238,32 @@ TEST_F(view_fixture, erase_edits_layers_and_dependency) {
   EXPECT_EQ(cycled, visible("Back"));
 }
 
+TEST_F(view_fixture, faces_are_erased_in_a_view_and_shown_as_their_body) {
+  const double corner[3] = {0, 0, 0};
+  char* lens[3] = {const_cast<char*>("1"), const_cast<char*>("2"), const_cast<char*>("3")};
+  tag_t f = 0, body = 0;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &f), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(f, &body), 0);
+  nx_list_p faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(body, &faces), 0);
+  tag_t face = 0;
+  ASSERT_EQ(UF_MODL_ask_list_item(faces, 0, &face), 0);
+  UF_MODL_delete_list(&faces);
+  ASSERT_EQ(uc6400("Top", face), 0);
+  ASSERT_EQ(uc6400("Top", f), NXK_VIEW_BAD_OBJECT);
+  EXPECT_TRUE(shows("Top", body));
+  EXPECT_FALSE(shows("Top", face));
+  int n = 0;
+  nx_vde_data* vde = nullptr;
+  ASSERT_EQ(UF_VIEW_ask_vde_data(face, &n, &vde), 0);
+  EXPECT_EQ(n, 1);
+  UF_free(vde);
+  ASSERT_EQ(UF_PART_save(), 0);
+  std::vector<nxk_prt_record> recs;
+  std::string fault;
+  ASSERT_EQ(nxk_read_part_file(path("v.prt").c_str(), &recs, &fault), 0) << fault;
+}
+
 TEST_F(view_fixture, layouts_copies_and_deleting_views) {
   ASSERT_EQ(uc6450("", "Dummy", 1, 1), 0);
   ASSERT_EQ(uc6460("ISO_LAYOUT", 1, "Isometric", 1, 1.0), 0);
