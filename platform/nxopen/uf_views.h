@@ -32,15 +32,15 @@ constexpr int NXK_VIEW_LAYOUT_EXISTS = 14;   // uc6460: the layout exists
 constexpr int NXK_VIEW_FRONT_BEHIND = 31;    // uc6437: the front plane lies behind the back
 
 // Hidden-line and edge display of a view (UF_DRAW_ask/set_view_display). Flags 0/1; colours
-// 0 (unset) or 1-216; fonts 0-8; widths -1 (unset) or NX's widths.
+// 0 (unset) or 1-216; fonts 0-8; widths -1 (unset) or NX's widths; tolerance >= 0.
 struct nx_view_display {
   int hidden_line = 0;
   int hidden_line_color = 0;
   int hidden_line_font = 1;
   int hidden_line_width = 0;
-  int visible_color = 0;
-  int visible_font = 1;
-  int visible_width = 0;
+  int visible_line_color = 0;
+  int visible_line_font = 1;
+  int visible_line_width = 0;
   int edge_hiding_edge = 0;
   int smooth = 1;
   double tolerance = 0.0;
@@ -49,6 +49,9 @@ struct nx_view_display {
   int smooth_edge_color = 0;
   int smooth_edge_font = 1;
   int smooth_edge_width = 0;
+  int extracted_edges = 0;
+  int other_widths[2] = {0, 0};  // ours: two further line widths (-1 unset)
+  int other_flags[2] = {0, 0};   // ours: two further flags
 };
 
 // Section view display (UF_DRAW_ask/set_sxview_display): flags 0/1.

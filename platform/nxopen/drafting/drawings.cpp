@@ -75,10 +75,12 @@ bool display_valid(const nx_view_display& d) {
   auto font = [](int v) { return v >= 0 && v <= 8; };
   auto width = [](int v) { return v == -1 || nxk_width_valid(v); };
   return flag(d.hidden_line) && flag(d.edge_hiding_edge) && flag(d.smooth) && flag(d.silhouettes) &&
-         flag(d.uv_hatch) && colour(d.hidden_line_color) && colour(d.visible_color) &&
-         colour(d.smooth_edge_color) && font(d.hidden_line_font) && font(d.visible_font) &&
-         font(d.smooth_edge_font) && width(d.hidden_line_width) && width(d.visible_width) &&
-         width(d.smooth_edge_width) && d.tolerance >= 0 && std::isfinite(d.tolerance);
+         flag(d.uv_hatch) && colour(d.hidden_line_color) && colour(d.visible_line_color) &&
+         colour(d.smooth_edge_color) && font(d.hidden_line_font) && font(d.visible_line_font) &&
+         font(d.smooth_edge_font) && width(d.hidden_line_width) && width(d.visible_line_width) &&
+         width(d.smooth_edge_width) && flag(d.extracted_edges) && width(d.other_widths[0]) &&
+         width(d.other_widths[1]) && flag(d.other_flags[0]) && flag(d.other_flags[1]) &&
+         d.tolerance >= 0 && std::isfinite(d.tolerance);
 }
 
 // The next member view name "<view>@<n>".

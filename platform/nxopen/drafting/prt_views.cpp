@@ -171,9 +171,10 @@ void nxk_write_views(const nxk_part& p, const std::set<int>& written, std::strin
     l.r(v.angle).i(v.perspective).i(v.sync).i(v.out_of_date).i(v.fitted);
     const nx_view_display& d = v.display;
     l.i(d.hidden_line).i(d.hidden_line_color).i(d.hidden_line_font).i(d.hidden_line_width);
-    l.i(d.visible_color).i(d.visible_font).i(d.visible_width).i(d.edge_hiding_edge).i(d.smooth);
+    l.i(d.visible_line_color).i(d.visible_line_font).i(d.visible_line_width).i(d.edge_hiding_edge).i(d.smooth);
     l.r(d.tolerance).i(d.silhouettes).i(d.uv_hatch).i(d.smooth_edge_color).i(d.smooth_edge_font);
-    l.i(d.smooth_edge_width).i(v.sx.background).i(v.sx.crosshatch);
+    l.i(d.smooth_edge_width).i(v.sx.background).i(v.sx.crosshatch).i(d.extracted_edges);
+    l.i(d.other_widths[0]).i(d.other_widths[1]).i(d.other_flags[0]).i(d.other_flags[1]);
     *out += l.s + "\n";
   }
   for (const auto& kv : p.objects)
@@ -264,14 +265,18 @@ std::string nxk_read_view_line(const std::string& line, nxk_view_state* vs,
           !r.i(&v.out_of_date, 0, 1, "the out-of-date flag") || !r.i(&v.fitted, 0, 1, "the fit flag") ||
           !r.i(&d.hidden_line, 0, 1, "hidden line") || !r.i(&d.hidden_line_color, 0, NXK_COLOUR_COUNT, "a colour") ||
           !r.i(&d.hidden_line_font, 0, 8, "a font") || !r.i(&d.hidden_line_width, -1, 13, "a width") ||
-          !r.i(&d.visible_color, 0, NXK_COLOUR_COUNT, "a colour") || !r.i(&d.visible_font, 0, 8, "a font") ||
-          !r.i(&d.visible_width, -1, 13, "a width") || !r.i(&d.edge_hiding_edge, 0, 1, "edge hiding") ||
+          !r.i(&d.visible_line_color, 0, NXK_COLOUR_COUNT, "a colour") || !r.i(&d.visible_line_font, 0, 8, "a font") ||
+          !r.i(&d.visible_line_width, -1, 13, "a width") || !r.i(&d.edge_hiding_edge, 0, 1, "edge hiding") ||
           !r.i(&d.smooth, 0, 1, "smooth") || !r.r(&d.tolerance, "the tolerance") ||
           !r.i(&d.silhouettes, 0, 1, "silhouettes") || !r.i(&d.uv_hatch, 0, 1, "uv hatch") ||
           !r.i(&d.smooth_edge_color, 0, NXK_COLOUR_COUNT, "a colour") || !r.i(&d.smooth_edge_font, 0, 8, "a font") ||
           !r.i(&d.smooth_edge_width, -1, 13, "a width") || !r.i(&v.sx.background, 0, 1, "the background") ||
-          !r.i(&v.sx.crosshatch, 0, 1, "the crosshatch"))
+          !r.i(&v.sx.crosshatch, 0, 1, "the crosshatch") || !r.i(&d.extracted_edges, 0, 1, "extracted edges") ||
+          !r.i(&d.other_widths[0], -1, 13, "a width") || !r.i(&d.other_widths[1], -1, 13, "a width") ||
+          !r.i(&d.other_flags[0], 0, 1, "a display flag") || !r.i(&d.other_flags[1], 0, 1, "a display flag"))
         return r.error;
+      for (int w : {d.hidden_line_width, d.visible_line_width, d.smooth_edge_width, d.other_widths[0], d.other_widths[1]})
+        if (w != -1 && !nxk_width_valid(w)) return "a view display width is not one of NX's";
       if (v.kind > NXK_VIEW_SECTION && v.kind != NXK_VIEW_LW_SECTION) return "a view kind is out of range";
       for (int k2 = 1; k2 <= 4; ++k2)
         if (v.settings[k2] > 2) return "a view setting is out of range";

@@ -245,6 +245,10 @@ struct view_file_fixture : drawing_fixture {
     const double rect[4] = {1, 2, 3, 4};
     EXPECT_EQ(UF_DRAW_define_view_manual_rect(m, rect), 0);
     EXPECT_EQ(UF_DRAW_set_view_angle(m, 12.5), 0);
+    nx_view_display disp;
+    disp.hidden_line = 1, disp.visible_line_color = 7, disp.tolerance = 0.125;
+    disp.other_widths[0] = -1, disp.other_widths[1] = 9, disp.other_flags[1] = 1, disp.extracted_edges = 1;
+    EXPECT_EQ(UF_DRAW_set_view_display(m, &disp), 0);
     EXPECT_EQ(uc6450("", "Dummy", 1, 1), 0);
     EXPECT_EQ(uc6460("ISO_LAYOUT", 1, "Isometric", 1, 1.0), 0);
     EXPECT_EQ(uc6449("Dummy"), 0);
@@ -287,6 +291,12 @@ TEST_F(view_file_fixture, save_open_save_gives_the_same_bytes_and_state) {
   EXPECT_EQ(mode, 2);
   EXPECT_EQ(flags[99], 1);
   EXPECT_EQ(flags[98], 0);
+  nx_view_display disp;
+  ASSERT_EQ(UF_DRAW_ask_view_display(view("Front@1"), &disp), 0);
+  EXPECT_EQ(disp.tolerance, 0.125);
+  EXPECT_EQ(disp.other_widths[0], -1);
+  EXPECT_EQ(disp.other_widths[1], 9);
+  EXPECT_EQ(disp.other_flags[1], 1);
   const tag_t next = place(current, "Top", 1.0, 0, 0);
   EXPECT_EQ(name_of(next), "Top@2");
 }
