@@ -72,7 +72,8 @@ struct nx_vde_data {
 };
 
 // ---- VIEW ----
-// [out] the work view of the work part.
+// [out] the work view of the work part: in the drawing display state the current drawing's
+// sheet view (so for "" and uc6448, uc6466), else the modelling work view.
 int UF_VIEW_ask_work_view(tag_t* view);
 // [out] the view of that name in the work part; 0 with NULL_TAG when there is none.
 int UF_VIEW_ask_tag_of_view_name(const char* name, tag_t* view);
@@ -154,8 +155,9 @@ int uc6446(const char* view, int* mode, int flags[NXK_MAX_LAYER]);
 int uc6447(const char* view, int mode, const int flags[NXK_MAX_LAYER]);
 // [out] the work view's name (NXK_TEXT_BUFSIZE).
 int uc6448(char name[]);
-// Makes the named view the work view (1 when there is none), shown in the current layout in
-// place of the old work view.
+// Makes the named modelling view the work view (1 when there is none), shown in the current
+// layout in place of the old work view. With a drawing on display only its sheet view (0)
+// and 990002 for others.
 int uc6449(const char* view);
 // Saves view `view` ("" the work view) under `new_name`, a modelling view copied from it
 // ("" keeps it under its own name). `a`, `b` 0 or 1. 4 when the new name names a view.

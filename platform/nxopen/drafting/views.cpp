@@ -11,6 +11,7 @@
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/drafting/views_internal.h"
 #include "platform/nxopen/geom/geom.h"
+#include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_views.h"
 #include "platform/parasolid/ki.h"
 
@@ -170,6 +171,14 @@ nxk_view_state& nxk_views(nxk_part* p) {
   return vs;
 }
 
+int nxk_displayed_work_view(nxk_part* p) {
+  nxk_view_state& vs = nxk_views(p);
+  if (p->display_state == UF_DRAW_DRAWING_STATE && vs.current_drawing)
+    for (auto& kv : vs.views)
+      if (kv.second.kind == NXK_VIEW_SHEET && kv.second.drawing == vs.current_drawing) return kv.first;
+  return vs.work_view;
+}
+
 nxk_object* nxk_view_named(nxk_part* p, const std::string& name) {
   nxk_view_state& vs = nxk_views(p);
   for (auto& kv : vs.views) {
@@ -192,7 +201,7 @@ int nxk_legacy_view(const char* name, nxk_part** p, nxk_object** view, nxk_view*
   nxk_view_state& vs = nxk_views(*p);
   const std::string n = name ? name : "";
   if (n.empty()) {
-    *view = (*p)->objects.at(vs.work_view).get();
+    *view = (*p)->objects.at(nxk_displayed_work_view(*p)).get();
   } else {
     if (!nxk_view_name_ok(n)) return NXK_VIEW_BAD_NAME;
     *view = nxk_view_named(*p, n);
@@ -283,7 +292,7 @@ int UF_VIEW_ask_work_view(tag_t* view) {
   if (int s = nxk_begin(c)) return c.done(s);
   nxk_part* p = nxk_work_part();
   if (!p) return c.done(NXK_ERR_NO_PART);
-  *view = p->objects.at(nxk_views(p).work_view)->tag;
+  *view = p->objects.at(nxk_displayed_work_view(p))->tag;
   return c.done(0);
 }
 
@@ -869,7 +878,7 @@ int uc6448(char name[]) {
   if (int s = nxk_begin(c)) return c.done(s);
   nxk_part* p = nxk_work_part();
   if (!p) return c.done(NXK_ERR_NO_PART);
-  std::snprintf(name, NXK_TEXT_BUFSIZE, "%s", p->objects.at(nxk_views(p).work_view)->name.c_str());
+  std::snprintf(name, NXK_TEXT_BUFSIZE, "%s", p->objects.at(nxk_displayed_work_view(p))->name.c_str());
   return c.done(0);
 }
 
@@ -880,6 +889,9 @@ int uc6449(const char* view) {
   nxk_object* vo = nullptr;
   nxk_view* v = nullptr;
   if (int s = legacy_open(c, view, &p, &vo, &v)) return c.done(s);
+  // A drawing on display keeps its sheet as the work view.
+  if (p->display_state == UF_DRAW_DRAWING_STATE && nxk_displayed_work_view(p) != p->views.work_view)
+    return c.done(vo->pid == nxk_displayed_work_view(p) ? 0 : NXK_ERR_WRONG_TYPE);
   if (v->kind != NXK_VIEW_MODEL && v->kind != NXK_VIEW_LW_SECTION) return c.done(NXK_ERR_WRONG_TYPE);
   nxk_set_work_view(p, vo->pid);
   return c.done(0);
@@ -932,7 +944,7 @@ int uc6466(char layout[], char work_view[]) {
   if (!p) return c.done(NXK_ERR_NO_PART);
   nxk_view_state& vs = nxk_views(p);
   std::snprintf(layout, NXK_TEXT_BUFSIZE, "%s", vs.layout.c_str());
-  std::snprintf(work_view, NXK_TEXT_BUFSIZE, "%s", p->objects.at(vs.work_view)->name.c_str());
+  std::snprintf(work_view, NXK_TEXT_BUFSIZE, "%s", p->objects.at(nxk_displayed_work_view(p))->name.c_str());
   return c.done(0);
 }
 

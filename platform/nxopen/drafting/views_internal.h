@@ -15,6 +15,9 @@ nxk_view_state& nxk_views(nxk_part* p);
 void nxk_prune_views(nxk_part* p);
 // Whether `name` can name a view (1-132 letters, digits, blanks, "_-.@#").
 bool nxk_view_name_ok(const std::string& name);
+// The work view as displayed: the current drawing's sheet view in the drawing display state,
+// else the modelling work view.
+int nxk_displayed_work_view(nxk_part* p);
 // The alive view object named `name` of the part, or null.
 nxk_object* nxk_view_named(nxk_part* p, const std::string& name);
 // The view data of an alive view object, or null.

@@ -88,6 +88,20 @@ TEST_F(drawing_fixture, creating_opening_and_renaming_drawings) {
   int state = 0;
   ASSERT_EQ(UF_DRAW_ask_display_state(&state), 0);
   EXPECT_EQ(state, UF_DRAW_DRAWING_STATE);
+  // With a drawing on display its sheet is the work view; modelling views wait.
+  tag_t work = 0;
+  ASSERT_EQ(UF_VIEW_ask_work_view(&work), 0);
+  EXPECT_EQ(name_of(work), "SHEET3@0");
+  char wname[NXK_TEXT_BUFSIZE];
+  ASSERT_EQ(uc6448(wname), 0);
+  EXPECT_STREQ(wname, "SHEET3@0");
+  EXPECT_EQ(uc6449("Top"), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(uc6449("SHEET3@0"), 0);
+  ASSERT_EQ(UF_DRAW_set_display_state(UF_DRAW_MODELING_STATE), 0);
+  ASSERT_EQ(UF_VIEW_ask_work_view(&work), 0);
+  EXPECT_EQ(name_of(work), "Trimetric");
+  EXPECT_EQ(uc6449("Top"), 0);
+  ASSERT_EQ(UF_DRAW_set_display_state(UF_DRAW_DRAWING_STATE), 0);
   const nx_drawing_info a4 = sheet(UF_DRAW_METRIC_SIZE, 5);
   tag_t d = 0;
   EXPECT_EQ(UF_DRAW_create_drawing("SHEET1", &a4, &d), NXK_ERR_NAME_IN_USE);
@@ -249,6 +263,7 @@ struct view_file_fixture : drawing_fixture {
     disp.hidden_line = 1, disp.visible_line_color = 7, disp.tolerance = 0.125;
     disp.other_widths[0] = -1, disp.other_widths[1] = 9, disp.other_flags[1] = 1, disp.extracted_edges = 1;
     EXPECT_EQ(UF_DRAW_set_view_display(m, &disp), 0);
+    EXPECT_EQ(UF_DRAW_set_display_state(UF_DRAW_MODELING_STATE), 0);
     EXPECT_EQ(uc6450("", "Dummy", 1, 1), 0);
     EXPECT_EQ(uc6460("ISO_LAYOUT", 1, "Isometric", 1, 1.0), 0);
     EXPECT_EQ(uc6449("Dummy"), 0);
