@@ -288,13 +288,7 @@ void ViewDependentDisplayManager::Erase(const std::vector<NXObject*>& objects) {
     if (o->type == UF_feature_type || o->type == UF_view_type || o->type == UF_drawing_type) m.fail(NXK_ERR_WRONG_TYPE);
     pids.push_back(o->pid);
   }
-  for (int pid : pids) {
-    bool done = false;
-    for (const nxk_view_edit& e : p->views.edits)
-      done = done || (e.object == pid && e.view == vo->pid && e.font == 0 && e.p0 == 0.0 && e.p1 == 1.0);
-    if (!done) p->views.edits.push_back(nxk_view_edit{pid, vo->pid, -1, 0, -1, 0.0, 1.0});
-  }
-  if (!pids.empty()) p->modified = 1;
+  for (int pid : pids) nxk_erase_in_view(p, pid, vo->pid);
   m.ok();
 }
 
@@ -356,6 +350,8 @@ Layout* LayoutCollection::FindObject(const NXString& name) {
 std::vector<View*> Layout::GetViews() {
   member m("Layout::GetViews", part_);
   nxk_part* p = part_or_throw(m, part_);
+  nxk_views(p);
+  nxk_prune_views(p);
   nxk_layout* l = nxk_layout_named(p, name_);
   if (!l) m.fail(NXK_ERR_NOT_ALIVE);
   std::vector<View*> out;

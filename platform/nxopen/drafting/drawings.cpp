@@ -52,14 +52,17 @@ bool on_sheet(const nxk_view& v) { return v.kind == NXK_VIEW_MEMBER || v.kind ==
 
 std::vector<int> members_of(nxk_part* p, int drawing) {
   std::vector<int> out;
-  for (auto& kv : nxk_views(p).views)
+  nxk_views(p);
+  nxk_prune_views(p);
+  for (auto& kv : p->views.views)
     if (on_sheet(kv.second) && kv.second.drawing == drawing) out.push_back(kv.first);
   return out;
 }
 
 nxk_object* sheet_view_of(nxk_part* p, int drawing) {
   for (auto& kv : nxk_views(p).views)
-    if (kv.second.kind == NXK_VIEW_SHEET && kv.second.drawing == drawing) return p->objects.at(kv.first).get();
+    if (kv.second.kind == NXK_VIEW_SHEET && kv.second.drawing == drawing && nxk_view_live(*p, kv.first))
+      return p->objects.at(kv.first).get();
   return nullptr;
 }
 
@@ -422,7 +425,9 @@ int UF_DRF_update_views(const char* drawing_name, int option, const char* views)
   const std::string n = drawing_name ? drawing_name : "";
   nxk_object* d = n.empty() ? nullptr : drawing_named(p, n);
   if (!n.empty() && !d) return c.done(NXK_ERR_INVALID_ARG);
-  for (auto& kv : nxk_views(p).views)
+  nxk_views(p);
+  nxk_prune_views(p);
+  for (auto& kv : p->views.views)
     if (on_sheet(kv.second) && (!d || kv.second.drawing == d->pid) && kv.second.out_of_date) {
       kv.second.out_of_date = 0;
       p->modified = 1;

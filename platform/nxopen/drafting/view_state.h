@@ -3,6 +3,8 @@
 // of one part (prt_format.md, "Views"). Internal to platform/nxopen.
 
 #include <map>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -89,4 +91,7 @@ struct nxk_view_state {
   std::vector<nxk_layout> layouts;          // in the order made
   std::map<int, nxk_camera> cameras;        // by camera pid
   std::vector<nxk_lw_section> sections;     // in the order made
+  // (object, view) of the whole-object erase edits, while erased_ok (made again when not).
+  std::set<std::pair<int, int>> erased;
+  int erased_ok = 0;
 };

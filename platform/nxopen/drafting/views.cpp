@@ -112,6 +112,7 @@ void nxk_prune_views(nxk_part* p) {
     it = o != p->objects.end() && o->second->alive && vs.views.count(it->second) ? std::next(it)
                                                                                  : vs.dependent.erase(it);
   }
+  const size_t edits_before = vs.edits.size();
   vs.edits.erase(std::remove_if(vs.edits.begin(), vs.edits.end(),
                                 [&](const nxk_view_edit& e) {
                                   auto o = p->objects.find(e.object);
@@ -119,6 +120,7 @@ void nxk_prune_views(nxk_part* p) {
                                          !vs.views.count(e.view);
                                 }),
                  vs.edits.end());
+  if (vs.edits.size() != edits_before) vs.erased_ok = 0;
   for (auto it = vs.cameras.begin(); it != vs.cameras.end();)
     it = alive_pid(*p, it->first, UF_camera_type) ? std::next(it) : vs.cameras.erase(it);
   for (auto& kv : vs.cameras)
@@ -143,6 +145,19 @@ void nxk_prune_views(nxk_part* p) {
   }
 }
 
+void nxk_erase_in_view(nxk_part* p, int object, int view) {
+  nxk_view_state& vs = p->views;
+  if (!vs.erased_ok) {
+    vs.erased.clear();
+    for (const nxk_view_edit& e : vs.edits)
+      if (e.font == 0 && whole_range(e.p0, e.p1)) vs.erased.insert({e.object, e.view});
+    vs.erased_ok = 1;
+  }
+  if (!vs.erased.insert({object, view}).second) return;
+  vs.edits.push_back(nxk_view_edit{object, view, -1, 0, -1, 0.0, 1.0});
+  p->modified = 1;
+}
+
 nxk_view_state& nxk_views(nxk_part* p) {
   nxk_view_state& vs = p->views;
   if (!vs.made) {
@@ -165,17 +180,29 @@ nxk_view_state& nxk_views(nxk_part* p) {
     vs.layout = "L1";
     p->modified = modified;
   }
-  nxk_prune_views(p);
+  // A full prune only when the work view went (enumerations prune for themselves).
+  if (!nxk_view_live(*p, vs.work_view)) nxk_prune_views(p);
+  if (vs.current_drawing && !alive_pid(*p, vs.current_drawing, UF_drawing_type)) vs.current_drawing = 0;
   // Every modelling view was deleted: a part always has one.
   if (!vs.work_view) vs.work_view = nxk_add_view(p, "Top", NXK_VIEW_MODEL, nxk_view())->pid;
   return vs;
+}
+
+bool nxk_view_live(const nxk_part& p, int pid) {
+  auto it = p.views.views.find(pid);
+  if (it == p.views.views.end() || !alive_pid(p, pid, UF_view_type)) return false;
+  const nxk_view& v = it->second;
+  if (v.drawing && !alive_pid(p, v.drawing, UF_drawing_type)) return false;
+  return !v.source || (v.source != pid && nxk_view_live(p, v.source));
 }
 
 int nxk_displayed_work_view(nxk_part* p) {
   nxk_view_state& vs = nxk_views(p);
   if (p->display_state == UF_DRAW_DRAWING_STATE && vs.current_drawing)
     for (auto& kv : vs.views)
-      if (kv.second.kind == NXK_VIEW_SHEET && kv.second.drawing == vs.current_drawing) return kv.first;
+      if (kv.second.kind == NXK_VIEW_SHEET && kv.second.drawing == vs.current_drawing &&
+          nxk_view_live(*p, kv.first))
+        return kv.first;
   return vs.work_view;
 }
 
@@ -183,7 +210,7 @@ nxk_object* nxk_view_named(nxk_part* p, const std::string& name) {
   nxk_view_state& vs = nxk_views(p);
   for (auto& kv : vs.views) {
     nxk_object* o = p->objects.at(kv.first).get();
-    if (o->name == name) return o;
+    if (o->name == name && nxk_view_live(*p, kv.first)) return o;
   }
   return nullptr;
 }
@@ -191,8 +218,7 @@ nxk_object* nxk_view_named(nxk_part* p, const std::string& name) {
 nxk_view* nxk_view_of(nxk_part* p, const nxk_object* o) {
   if (!o || !o->alive || o->type != UF_view_type) return nullptr;
   nxk_view_state& vs = nxk_views(p);
-  auto it = vs.views.find(o->pid);
-  return it == vs.views.end() ? nullptr : &it->second;
+  return nxk_view_live(*p, o->pid) ? &vs.views.at(o->pid) : nullptr;
 }
 
 int nxk_legacy_view(const char* name, nxk_part** p, nxk_object** view, nxk_view** data) {
@@ -219,6 +245,7 @@ int nxk_view_call(tag_t view, nxk_part** p, nxk_object** o, nxk_view** data) {
 
 std::vector<nxk_object*> nxk_visible_in_view(nxk_part* p, int view_pid) {
   nxk_view_state& vs = nxk_views(p);
+  nxk_prune_views(p);
   std::vector<nxk_object*> out;
   auto vit = vs.views.find(view_pid);
   if (vit == vs.views.end()) return out;
@@ -341,7 +368,7 @@ int UF_VIEW_ask_vde_data(tag_t object, int* count, nx_vde_data** data) {
   if (int s = nxk_object_of(object, &o, &p)) return c.done(s);
   std::vector<nx_vde_data> out;
   for (const nxk_view_edit& e : nxk_views(p).edits)
-    if (e.object == o->pid)
+    if (e.object == o->pid && nxk_view_live(*p, e.view))
       out.push_back(nx_vde_data{p->objects.at(e.view)->tag, e.color, e.font, e.width, e.p0, e.p1});
   if (!out.empty()) {
     *data = static_cast<nx_vde_data*>(nxk_alloc(sizeof(nx_vde_data) * out.size()));
@@ -384,7 +411,7 @@ int cycle_in_view(nxk_part* p, int view_pid, int kind, tag_t* object) {
     list = nxk_visible_in_view(p, view_pid);
   } else {
     for (auto& kv : nxk_views(p).dependent)
-      if (kv.second == view_pid) list.push_back(p->objects.at(kv.first).get());
+      if (kv.second == view_pid && p->objects.at(kv.first)->alive) list.push_back(p->objects.at(kv.first).get());
   }
   *object = 0;
   for (nxk_object* o : list)
@@ -542,7 +569,7 @@ int UF_VIEW_delete(tag_t view) {
   for (auto& kv : vs.views)
     if (kv.second.source == o->pid && kv.second.kind != NXK_VIEW_MODEL) gone.push_back(kv.first);
   for (int pid : gone) p->objects.at(pid)->alive = 0;
-  nxk_views(p);
+  nxk_prune_views(p);
   p->modified = 1;
   return c.done(0);
 }
@@ -582,11 +609,7 @@ int uc6400(const char* view, tag_t object) {
   nxk_view* v = nullptr;
   if (int s = view_and_object(c, view, object, &p, &vo, &v, &o)) return c.done(s);
   if (!displayable(*o)) return c.done(NXK_VIEW_BAD_OBJECT);
-  nxk_view_state& vs = p->views;
-  for (const nxk_view_edit& e : vs.edits)
-    if (e.object == o->pid && e.view == vo->pid && e.font == 0 && whole_range(e.p0, e.p1)) return c.done(0);
-  vs.edits.push_back(nxk_view_edit{o->pid, vo->pid, -1, 0, -1, 0.0, 1.0});
-  p->modified = 1;
+  nxk_erase_in_view(p, o->pid, vo->pid);
   return c.done(0);
 }
 
@@ -636,6 +659,7 @@ int uc6406(const char* view, tag_t object, const double params[2], int color, in
       font < -1 || font > 7 || (width != -1 && !nxk_width_valid(width)))
     return c.done(NXK_ERR_INVALID_ARG);
   p->views.edits.push_back(nxk_view_edit{o->pid, vo->pid, color, font, width, p0, p1});
+  if (font == 0 && whole_range(p0, p1)) p->views.erased.insert({o->pid, vo->pid});
   p->modified = 1;
   return c.done(0);
 }
@@ -651,7 +675,7 @@ int uc6409(tag_t object, int* status, char view_name[]) {
   if (int s = nxk_object_of(object, &o, &p)) return c.done(s);
   nxk_view_state& vs = nxk_views(p);
   auto it = vs.dependent.find(o->pid);
-  if (it != vs.dependent.end()) {
+  if (it != vs.dependent.end() && nxk_view_live(*p, it->second)) {
     *status = 1;
     std::snprintf(view_name, NXK_TEXT_BUFSIZE, "%s", p->objects.at(it->second)->name.c_str());
   }
@@ -957,6 +981,7 @@ int uc6468(const char* layout, int fit, double scale) {
   const std::string l = layout ? layout : "";
   if (!nxk_view_name_ok(l)) return c.done(NXK_VIEW_BAD_NAME);
   if ((fit != 0 && fit != 1) || !(scale > 0) || !std::isfinite(scale)) return c.done(NXK_ERR_INVALID_ARG);
+  nxk_prune_views(p);
   nxk_layout* lay = nxk_layout_named(p, l);
   if (!lay || lay->views.empty()) return c.done(NXK_VIEW_NO_VIEW);
   nxk_view_state& vs = p->views;

@@ -8,11 +8,15 @@
 #include "platform/nxopen/core/state.h"
 
 // The part's view state with its standard views and layout made (the part's modified flag
-// kept); pruned of views, drawings and objects deleted since.
+// kept) and a live work view; enumerations prune it first (nxk_prune_views).
 nxk_view_state& nxk_views(nxk_part* p);
 // Drops the records of views, drawings and objects deleted since; the work view 0 when no
 // modelling view is left.
 void nxk_prune_views(nxk_part* p);
+// Adds a whole-object erase edit of `object` in `view` unless it has one.
+void nxk_erase_in_view(nxk_part* p, int object, int view);
+// Whether view `pid` has its data, is alive, and its drawing and source views too.
+bool nxk_view_live(const nxk_part& p, int pid);
 // Whether `name` can name a view (1-132 letters, digits, blanks, "_-.@#").
 bool nxk_view_name_ok(const std::string& name);
 // The work view as displayed: the current drawing's sheet view in the drawing display state,
