@@ -24,7 +24,7 @@ struct nx_view_info {
   int keep_settings = 0;  // ours: the member view takes the model view's display settings
 };
 
-// Creates drawing `name` (1-30 letters, digits, blanks, "-_."; 990012 when a drawing has it)
+// Creates drawing `name` (1-130 letters, digits, blanks, "-_."; 990012 when a drawing has it)
 // of `info`: size state 0 or 1 with info->size_code a standard size (its height and width
 // from the table), 2 with height and width > 0; units 1 or 2, projection 1 or 2, scale > 0.
 // It becomes the current drawing, with its sheet view.

@@ -4,7 +4,7 @@
 // routines). A part has the standard modelling views Top, Front, Right, Back, Bottom, Left,
 // Isometric and Trimetric and the layout "L1" showing its work view (Trimetric) from the first
 // view call on (types.md). Legacy routines name views: "" is the work view. View names hold
-// letters, digits, blanks and "_-.@#" (1-132 characters).
+// letters, digits, blanks and "-_.,#/'~[]{}()@" (1-132 characters).
 
 #include "platform/nxopen/uf_types.h"
 

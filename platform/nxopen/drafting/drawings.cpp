@@ -18,7 +18,8 @@ const double k_metric[5][2] = {{841, 1189}, {594, 841}, {420, 594}, {297, 420}, 
 const double k_english[5][2] = {{8.5, 11}, {11, 17}, {17, 22}, {22, 34}, {34, 44}};
 
 bool drawing_name_ok(const std::string& n) {
-  if (n.empty() || n.size() > 30) return false;
+  // Its sheet view "<name>@0" must fit a view name too.
+  if (n.empty() || n.size() + 2 > NXK_MAX_TEXT) return false;
   for (unsigned char ch : n)
     if (!std::isalnum(ch) && !std::strchr(" -_.", ch)) return false;
   return true;

@@ -67,7 +67,7 @@ bool alive_pid(const nxk_part& p, int pid, int type) {
 bool nxk_view_name_ok(const std::string& name) {
   if (name.empty() || name.size() > NXK_MAX_TEXT) return false;
   for (unsigned char ch : name)
-    if (!std::isalnum(ch) && !std::strchr(" _-.@#", ch)) return false;
+    if (!std::isalnum(ch) && !std::strchr(" _-.,#/'~[]{}()@", ch)) return false;
   return true;
 }
 

@@ -17,7 +17,7 @@ void nxk_prune_views(nxk_part* p);
 void nxk_erase_in_view(nxk_part* p, int object, int view);
 // Whether view `pid` has its data, is alive, and its drawing and source views too.
 bool nxk_view_live(const nxk_part& p, int pid);
-// Whether `name` can name a view (1-132 letters, digits, blanks, "_-.@#").
+// Whether `name` can name a view (1-132 letters, digits, blanks, "-_.,#/'~[]{}()@").
 bool nxk_view_name_ok(const std::string& name);
 // The work view as displayed: the current drawing's sheet view in the drawing display state,
 // else the modelling work view.

@@ -93,7 +93,7 @@ TEST_F(view_fixture, legacy_statuses) {
     int got, want;
   } rows[] = {
       {"erase in a missing view", uc6400("Nowhere", pt), NXK_VIEW_NO_VIEW},
-      {"erase in a bad name", uc6400("Top/2", pt), NXK_VIEW_BAD_NAME},
+      {"erase in a bad name", uc6400("Top*2", pt), NXK_VIEW_BAD_NAME},
       {"erase a feature", uc6400("Top", feature), NXK_VIEW_BAD_OBJECT},
       {"erase a point", uc6400("Top", pt), 0},
       {"layout of a missing view", uc6460("ISO_LAYOUT", 1, "Nowhere", 1, 1.0), NXK_VIEW_NO_VIEW},
@@ -287,7 +287,7 @@ TEST_F(view_fixture, layouts_copies_and_deleting_views) {
   for (int i = 0; i < 9; ++i) EXPECT_EQ(a[i], b[i]);
   ASSERT_EQ(UF_VIEW_rename(view("Front_#1"), "XXX"), 0);
   EXPECT_EQ(UF_VIEW_rename(view("XXX"), "Top"), NXK_ERR_NAME_IN_USE);
-  EXPECT_EQ(UF_VIEW_rename(view("XXX"), "a/b"), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(UF_VIEW_rename(view("XXX"), "a*b"), NXK_ERR_INVALID_ARG);
   // Six settings with their ranges.
   int s[6];
   ASSERT_EQ(uc6444("Top", s), 0);
