@@ -4,3 +4,4 @@
 #include "platform/nxopen/nxopen_assemblies.h"
 #include "platform/nxopen/nxopen_core.h"
 #include "platform/nxopen/nxopen_features.h"
+#include "platform/nxopen/nxopen_views.h"

@@ -103,6 +103,16 @@ class ComponentAssembly;
 class AssemblyManager;
 }
 class PropertiesManager;
+// Views (nxopen_views.h).
+class ModelingViewCollection;
+class DraftingViewCollection;
+class LayoutCollection;
+class CameraCollection;
+class PmiLightweightSectionCollection;
+class SettingsManager;
+class DraftingManager;
+class ListingWindow;
+class Information;
 
 class Part : public NXObject {
  public:
@@ -117,6 +127,14 @@ class Part : public NXObject {
   Assemblies::ComponentAssembly* ComponentAssembly();
   Assemblies::AssemblyManager* AssemblyManager();
   NXOpen::PropertiesManager* PropertiesManager();
+  // Views, layouts, cameras, lightweight sections, drafting (nxopen_views.h).
+  ModelingViewCollection* ModelingViews();
+  DraftingViewCollection* DraftingViews();
+  LayoutCollection* Layouts();
+  CameraCollection* Cameras();
+  PmiLightweightSectionCollection* PmiLightweightSections();
+  NXOpen::SettingsManager* SettingsManager();
+  DraftingManager* Drafting();
 
  private:
   struct collections;
@@ -148,6 +166,12 @@ class Session {
   static Session* GetSession();
   PartCollection* Parts();
   NXOpen::DisplayManager* DisplayManager();
+  // The listing window, object information and the application (nxopen_views.h).
+  NXOpen::ListingWindow* ListingWindow();
+  NXOpen::Information* Information();
+  // 990008 for a name other than "UG_APP_MODELING", "UG_APP_DRAFTING", "UG_APP_GATEWAY".
+  void ApplicationSwitchImmediate(const NXString& application);
+  NXString ApplicationName();
 
  private:
   PartCollection parts_;

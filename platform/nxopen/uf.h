@@ -6,6 +6,7 @@
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_exchange.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_drawings.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_fonts.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -16,3 +17,4 @@
 #include "platform/nxopen/uf_sketch.h"
 #include "platform/nxopen/uf_smart.h"
 #include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/uf_views.h"

@@ -74,6 +74,8 @@ int UF_MTX3_vec_multiply(const double vec[3], const double mtx[9], double produc
 int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix);
 // The nine values (rows X, Y, Z) of a matrix object.
 int UF_CSYS_ask_matrix_values(tag_t matrix, double values[9]);
+// [out] the matrix object and origin of a coordinate system (45).
+int UF_CSYS_ask_csys_info(tag_t csys, tag_t* matrix, double origin[3]);
 // *is_equal 1 when no coordinate differs by more than `tolerance`.
 int UF_VEC3_is_equal(const double vec1[3], const double vec2[3], double tolerance,
                      int* is_equal);

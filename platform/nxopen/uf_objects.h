@@ -31,6 +31,9 @@ int UF_OBJ_delete_object(tag_t object);
 int UF_OBJ_is_displayable(tag_t object, int* displayable);
 int UF_OBJ_is_type_displayable(int type, int* displayable);
 int UF_OBJ_is_object_a_promotion(tag_t object, int* promotion);
+// [out] the object a promotion promotes; an object that is no promotion (every object of the
+// stand-in) maps to itself.
+int UF_MODL_prom_map_object_down(tag_t promotion, tag_t* object);
 // Setters: 990008 outside the ranges (name up to 132 characters, colour 1-216, font 0-7,
 // width 0 normal, 1 thick, 2 thin or 5-13 (the millimetre widths), layer 1-256, blank 0 or
 // 1); nothing changed on failure. A face or edge is deleted with its body only (990008).

@@ -340,6 +340,7 @@ struct nx_drawing_info {
   double height = 0.0;
   double width = 0.0;
   double scale = 1.0;
+  int size_code = 0;         // size states 0 and 1: the standard size (uf_drawings.h)
 };
 
 // ---- curves (CURVE) ----

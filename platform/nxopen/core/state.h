@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/drafting/view_state.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf_types.h"
 
@@ -141,6 +142,7 @@ struct nxk_part {
   // Occurrences of this part as a root: made when asked, never saved.
   std::vector<std::unique_ptr<nxk_object>> occurrences;
   std::vector<nxk_attr> attrs;                   // part attributes
+  nxk_view_state views;                          // views, layouts, edits, cameras (nxk_views)
   std::map<int, std::unique_ptr<nxk_object>> objects;  // by pid
   // Drafting: the preferences new objects take, the creation widths by (type, subtype; -1
   // every subtype) and the leader-text option of labels.
@@ -224,6 +226,11 @@ struct nxk_session {
   std::map<tag_t, std::shared_ptr<void>> assembly_managers;
   std::map<tag_t, std::shared_ptr<void>> properties_managers;
   int text_mode = 0;  // UF_TEXT_set_text_mode: 0 locale, 1 UTF-8
+  // The C++ facade's view collections by part tag, the application and the listing window's
+  // file ("" the window).
+  std::map<tag_t, std::shared_ptr<void>> view_collections;
+  std::string application = "UG_APP_MODELING";
+  std::string listing_file;
 };
 
 nxk_session& nxk_state();

@@ -7,6 +7,7 @@
 #include "platform/nxopen/geom/geom.h"
 #include "platform/nxopen/nxopen_assemblies.h"
 #include "platform/nxopen/nxopen_features.h"
+#include "platform/nxopen/uf_views.h"
 
 namespace NXOpen {
 
@@ -20,6 +21,8 @@ std::shared_ptr<TaggedObject> nxk_make_wrapper(const nxk_object& o) {
     case UF_coordinate_system_type: return std::make_shared<CartesianCoordinateSystem>(o.tag);
     case UF_feature_type: return std::make_shared<Features::Feature>(o.tag);
     case UF_component_type: return std::make_shared<Assemblies::Component>(o.tag);
+    case UF_view_type:
+    case UF_camera_type: return nxk_make_view_wrapper(o);
     default: return std::make_shared<NXObject>(o.tag);
   }
 }

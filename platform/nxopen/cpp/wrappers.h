@@ -14,4 +14,6 @@ void nxk_enter(nxk_call& c);
 TaggedObject* nxk_wrapper_of(tag_t tag);
 // A new wrapper of an object by its type.
 std::shared_ptr<TaggedObject> nxk_make_wrapper(const nxk_object& o);
+// The wrapper of a view (type 60, by its kind) or camera (59) object.
+std::shared_ptr<TaggedObject> nxk_make_view_wrapper(const nxk_object& o);
 }  // namespace NXOpen

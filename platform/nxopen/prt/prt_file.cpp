@@ -11,6 +11,7 @@
 #include "platform/nxopen/bodies/kernel.h"
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/drafting/prt_drafting.h"
+#include "platform/nxopen/drafting/views_internal.h"
 #include "platform/nxopen/geom/geom.h"
 #include "platform/nxopen/uf_exchange.h"
 #include "platform/nxopen/uf_smart.h"
@@ -192,7 +193,7 @@ bool payload_fits(const std::string& kind, int type) {
 
 // Stages of the file, in order.
 enum stage { st_magic, st_part, st_layers, st_category, st_defaults, st_palette, st_wcs,
-             st_display, st_part_attrs, st_objects, st_psk, st_end };
+             st_display, st_part_attrs, st_objects, st_views, st_psk, st_end };
 
 }  // namespace
 
@@ -215,6 +216,7 @@ bool alive_of_type(const nxk_part& p, int pid, int type) {
 }  // namespace
 
 int nxk_write_part(const nxk_part& p, std::string* text) {
+  nxk_views_before_write(p);
   std::string out = "NXKPRT " + std::to_string(k_version) + "\n";
   out += "PART " + std::to_string(p.units) + " " + nxk_real_text(p.dtol) + " " +
          nxk_real_text(p.atol) + " " + std::to_string(p.next_pid) + "\n";
@@ -263,6 +265,7 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
     for (size_t i = 0; i < id_tags.size(); ++i) id_of[id_tags[i]] = static_cast<int>(i) + 1;
   }
   int body_position = 0;
+  std::set<int> written;  // the pids of the O lines
   for (const auto& kv : p.objects) {
     const nxk_object& o = *kv.second;
     if (!o.alive) continue;
@@ -274,6 +277,7 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
       for (int r : o.geom.refs) whole = whole && p.objects.count(r) && p.objects.at(r)->alive;
       if (!whole) continue;
     }
+    written.insert(o.pid);
     out += "O " + std::to_string(o.pid) + " " + std::to_string(o.type) + " " +
            std::to_string(o.subtype) + " lay=" + std::to_string(o.layer) + " col=" +
            std::to_string(o.color) + " font=" + std::to_string(o.font) + " wid=" +
@@ -340,6 +344,7 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
     out += nxk_write_drafting(p, o);
     write_attrs(&out, o.pid, o.attrs);
   }
+  nxk_write_views(p, written, &out);
   if (!bodies.empty()) {
     out += "PSK " + std::to_string(std::count(psk.begin(), psk.end(), '\n')) + "\n" + psk;
   }
@@ -485,7 +490,7 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
         return bad(r.error);
       push_int(p.disp.fit_mode), push_int(p.disp.text_display);
       st = st_part_attrs;
-    } else if (kind == "O" && st != st_psk) {
+    } else if (kind == "O" && st < st_views) {
       auto o = std::make_unique<nxk_object>();
       if (!r.integer(&o->pid, 1, p.next_pid - 1, "the pid") ||
           !r.integer(&o->type, 1, 100000, "the type") ||
@@ -510,7 +515,7 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       current_has_payload = 0;
       p.objects[o->pid] = std::move(o);
       st = st_objects;
-    } else if (kind == "G" && st != st_psk) {
+    } else if (kind == "G" && st < st_views) {
       int pid = 0;
       std::string what;
       if (!current || !r.integer(&pid, 1, 1 << 30, "the pid") || pid != current->pid)
@@ -699,7 +704,12 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       if (k == UF_ATTR_integer) push_int(v.integer);
       else if (k == UF_ATTR_real) push_real(v.real);
       else if (k != UF_ATTR_null) rec.fields.push_back(v.text);
-    } else if (kind == "PSK" && (st == st_part_attrs || st == st_objects)) {
+    } else if ((kind == "W" || kind == "V") && st >= st_part_attrs && st <= st_views) {
+      const std::string why = nxk_read_view_line(line, &p.views, &rec.fields);
+      if (!why.empty()) return bad(why);
+      r.at = line.size();
+      st = st_views;
+    } else if (kind == "PSK" && (st == st_part_attrs || st == st_objects || st == st_views)) {
       int n = 0;
       if (!r.integer(&n, 2, k_max_values, "the kernel line count")) return bad(r.error);
       if (!r.end()) return bad("extra fields after PSK");
@@ -792,6 +802,13 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
   {
     std::string why;
     if (nxk_check_expressions(p, &why)) {
+      line_no = 0;
+      return bad(why);
+    }
+  }
+  {
+    const std::string why = nxk_finish_views(p);
+    if (!why.empty()) {
       line_no = 0;
       return bad(why);
     }
@@ -908,6 +925,7 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
     out->wcs = p.wcs;
     nxk_take_drafting_state(&p, out);
     out->attrs = std::move(p.attrs);
+    out->views = std::move(p.views);
     out->objects = std::move(p.objects);
     out->modified = 0;
   }

@@ -10,6 +10,7 @@
 #include "platform/nxopen/uf_smart.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_views.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ const type_row k_types[] = {
     {UF_scalar_type, 0},       {UF_xform_type, 0},
     {UF_pattern_type, 1},
     {248, 1},                  {251, 0},  // GD&T display, GD&T
+    {UF_camera_type, 0},
 };
 
 const type_row* row_of(int type) {

@@ -1,0 +1,285 @@
+#pragma once
+// NX Open C++ views of the stand-in: modelling and drafting views, layouts, view-dependent
+// display, cameras, lightweight sections, the edit-view-settings builder, the listing window
+// and object information. The same views as uf_views.h; members throw NXException on a fault.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/nxopen_core.h"
+
+namespace NXOpen {
+
+struct Vector3d {
+  double X = 0.0, Y = 0.0, Z = 0.0;
+  Vector3d() = default;
+  Vector3d(double x, double y, double z) : X(x), Y(y), Z(z) {}
+};
+
+class View;
+
+// Erases objects in one view (view-dependent edits, as uc6400).
+class ViewDependentDisplayManager {
+ public:
+  explicit ViewDependentDisplayManager(tag_t view) : view_(view) {}
+  // Throws 990002 for an object no view shows (a feature).
+  void Erase(const std::vector<NXObject*>& objects);
+
+ private:
+  tag_t view_;
+};
+
+class View : public NXObject {
+ public:
+  explicit View(tag_t tag);
+  NXString Name();
+  // Centre (model coordinates), scale (> 0), orientation rows.
+  Point3d Origin();
+  void SetOrigin(const Point3d& origin);
+  double Scale();
+  void SetScale(double scale);
+  Matrix3x3 Matrix();
+  // Fits the view on what it shows (as uc6432).
+  void Fit();
+  // Fits after objects were shown or hidden; `type` 0 or 1.
+  void FitAfterShowOrHide(int type);
+  bool SyncViews();
+  void SetSyncViews(bool sync);
+  ViewDependentDisplayManager* DependentDisplayManager() { return &display_; }
+
+ private:
+  ViewDependentDisplayManager display_;
+};
+
+class ModelingView : public View {
+ public:
+  explicit ModelingView(tag_t tag) : View(tag) {}
+};
+
+// A modelling view made by a lightweight section builder (view subtype 17).
+class LightweightSectionView : public ModelingView {
+ public:
+  explicit LightweightSectionView(tag_t tag) : ModelingView(tag) {}
+};
+
+class DraftingView : public View {
+ public:
+  explicit DraftingView(tag_t tag) : View(tag) {}
+};
+
+class ModelingViewCollection {
+ public:
+  explicit ModelingViewCollection(tag_t part) : part_(part) {}
+  ModelingView* WorkView();
+  // The modelling view of that name; throws 990001 when there is none.
+  ModelingView* FindObject(const NXString& name);
+
+ private:
+  tag_t part_;
+};
+
+class Layout {
+ public:
+  Layout(tag_t part, const std::string& name) : part_(part), name_(name) {}
+  NXString Name() const { return NXString(name_); }
+  // The views the layout shows.
+  std::vector<View*> GetViews();
+  // Shows `new_view` in place of `old_view` (a modelling view of the layout); when the old
+  // view is the work view the new one becomes it. `adjust` true fits the new view.
+  void ReplaceView(View* old_view, View* new_view, bool adjust);
+
+ private:
+  tag_t part_;
+  std::string name_;
+};
+
+class LayoutCollection {
+ public:
+  explicit LayoutCollection(tag_t part) : part_(part) {}
+  Layout* Current();
+  // Throws 990001 when there is no layout of that name.
+  Layout* FindObject(const NXString& name);
+
+ private:
+  tag_t part_;
+  std::vector<std::unique_ptr<Layout>> layouts_;
+  Layout* of(const std::string& name);
+};
+
+// A camera (type 59): position, target, magnification and field of view.
+class Camera : public NXObject {
+ public:
+  explicit Camera(tag_t tag) : NXObject(tag) {}
+  // Orients the view to look from the position at the target (Y kept nearest the view's
+  // own Y) with the camera's magnification as its scale; the view's listing names the camera.
+  void ApplyToView(View* view);
+};
+
+class CameraBuilder : public Builder {
+ public:
+  CameraBuilder(tag_t part, tag_t camera);
+  Point3d CameraPosition() const { return position_; }
+  void SetCameraPosition(const Point3d& p) { position_ = p; }
+  Point3d TargetPosition() const { return target_; }
+  void SetTargetPosition(const Point3d& p) { target_ = p; }
+  double Magnification() const { return magnification_; }
+  void SetMagnification(double m) { magnification_ = m; }
+  // Degrees, 0-180 open.
+  double FieldOfViewAngle() const { return fov_; }
+  void SetFieldOfViewAngle(double a) { fov_ = a; }
+  // True when the settings make a camera: positions apart, magnification > 0, angle in range.
+  bool Validate();
+
+ protected:
+  int Build(std::vector<tag_t>* made) override;
+  const char* ClassName() const override { return "CameraBuilder"; }
+
+ private:
+  tag_t part_, camera_;
+  Point3d position_, target_;
+  double magnification_ = 1.0, fov_ = 30.0;
+};
+
+class CameraCollection {
+ public:
+  explicit CameraCollection(tag_t part) : part_(part) {}
+  // A builder editing `camera`, or making a new one (null).
+  CameraBuilder* CreateCameraBuilder(Camera* camera);
+  // Throws 990001 when there is no camera of that name.
+  Camera* FindObject(const NXString& name);
+
+ private:
+  tag_t part_;
+};
+
+// A lightweight section of a part (by name).
+class LightweightSection {
+ public:
+  LightweightSection(tag_t part, const std::string& name) : part_(part), name_(name) {}
+  NXString Name() const { return NXString(name_); }
+  tag_t Part() const { return part_; }
+
+ private:
+  tag_t part_;
+  std::string name_;
+};
+
+// Sections bodies by the plane at Origin with Normal in the work view: commit makes the
+// lightweight section and its section view, a modelling view like the work view named
+// ViewName ("<ViewName>_LWS<n>" when that is taken), which the caller puts in the work view's
+// place. Editing an existing section keeps its view.
+class LightweightSectionBuilder : public Builder {
+ public:
+  LightweightSectionBuilder(tag_t part, LightweightSection* existing);
+  NXString ViewName() const { return NXString(view_name_); }
+  void SetViewName(const NXString& name) { view_name_ = name.Text(); }
+  Point3d Origin() const { return origin_; }
+  void SetOrigin(const Point3d& p) { origin_ = p; }
+  Vector3d Normal() const { return normal_; }
+  void SetNormal(const Vector3d& n) { normal_ = n; }
+  void AddObjectsToSection(const std::vector<NXObject*>& objects);
+  // True when ViewName can name a view, the normal is not 0 and every object is a body.
+  bool Validate();
+  // After a commit: the section view, and its orientation (the section plane's normal as Z).
+  LightweightSectionView* SectionView();
+  Matrix3x3 RotationMatrix() const { return rotation_; }
+
+ protected:
+  int Build(std::vector<tag_t>* made) override;
+  const char* ClassName() const override { return "LightweightSectionBuilder"; }
+
+ private:
+  tag_t part_;
+  std::string existing_;
+  std::string view_name_;
+  Point3d origin_;
+  Vector3d normal_{0, 0, 1};
+  std::vector<tag_t> objects_;
+  tag_t section_view_ = 0;
+  Matrix3x3 rotation_;
+};
+
+class PmiLightweightSectionCollection {
+ public:
+  explicit PmiLightweightSectionCollection(tag_t part) : part_(part) {}
+  LightweightSectionBuilder* CreateLightweightSectionBuilder(LightweightSection* existing);
+  // Throws 990001 when there is none of that name.
+  LightweightSection* FindObject(const NXString& name);
+
+ private:
+  tag_t part_;
+  std::vector<std::unique_ptr<LightweightSection>> found_;
+};
+
+namespace Drawings {
+// Edits settings of drafting views; the perspective style is the only one kept.
+class EditViewSettingsBuilder : public Builder {
+ public:
+  EditViewSettingsBuilder(tag_t part, const std::vector<View*>& views);
+  // Applies the settings to every view (no effect in the stand-in but the log).
+  void ProcessForMultipleObjectsSettings();
+  bool Perspective() const { return perspective_; }
+  void SetPerspective(bool on) { perspective_ = on; }
+
+ protected:
+  int Build(std::vector<tag_t>* made) override;
+  const char* ClassName() const override { return "EditViewSettingsBuilder"; }
+
+ private:
+  tag_t part_;
+  std::vector<tag_t> views_;
+  bool perspective_ = false;
+};
+}  // namespace Drawings
+
+class DraftingViewCollection {
+ public:
+  explicit DraftingViewCollection(tag_t part) : part_(part) {}
+  // Throws 990001 when there is no member view of that name.
+  DraftingView* FindObject(const NXString& name);
+
+ private:
+  tag_t part_;
+};
+
+class SettingsManager {
+ public:
+  explicit SettingsManager(tag_t part) : part_(part) {}
+  Drawings::EditViewSettingsBuilder* CreateDrawingEditViewSettingsBuilder(const std::vector<View*>& views);
+
+ private:
+  tag_t part_;
+};
+
+// The part's drafting application.
+class DraftingManager {
+ public:
+  explicit DraftingManager(tag_t part) : part_(part) {}
+  // The session's application becomes "UG_APP_DRAFTING" (the display state stays).
+  void EnterDraftingApplication();
+
+ private:
+  tag_t part_;
+};
+
+// Where listings go: the window (lost in the stand-in) or a file (made new).
+class ListingWindow {
+ public:
+  enum DeviceType { DeviceTypeWindow = 0, DeviceTypeFile = 1 };
+  void SelectDevice(DeviceType device, const NXString& file);
+  void Open() {}
+  // A line to the device.
+  void WriteLine(const NXString& line);
+  void Close() {}
+};
+
+class Information {
+ public:
+  // Lines "<key>: <value>" per object to the listing window: "Name", "Type", "Subtype",
+  // "Layer"; for views also "View Type", "Scale", "Camera" (the camera last applied) and
+  // "Lightweight Section View: Yes" for a lightweight section view.
+  void DisplayObjectsDetails(const std::vector<NXObject*>& objects);
+};
+
+}  // namespace NXOpen
