@@ -175,9 +175,10 @@ int UF_MODL_create_u_groove(const double location[3], const double direction[3],
 // limits[1] degrees about the axis through axis_point along direction (right-handed).
 // Limits, offsets and the taper are expression texts (their expressions are the feature's
 // inputs, then the curves). Taken only as callers pass them: no trim (null), offsets of
-// value 0, taper 0, cut_flag 0, solid_body 1; others 990003. The region point is not read. The sign as for primitives. 990008 for a
-// profile that does not close in a plane, a zero direction or an empty extent. [out] a new
-// list (UF_MODL_delete_list) of the one feature made.
+// value 0, taper 0, cut_flag 0, solid_body 1; others 990003. The region point is not
+// read. The sign as for primitives. 990008 for a profile that does not close in a plane, a
+// zero direction or an empty extent. [out] a new list (UF_MODL_delete_list) of the one
+// feature made.
 int UF_MODL_create_extrusion(nx_list_p objects, const void* trim, const char* taper_angle,
                              char* const limits[2], char* const offsets[2],
                              const double region_point[3], int cut_flag, int solid_body,
