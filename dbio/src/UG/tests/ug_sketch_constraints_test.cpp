@@ -295,6 +295,29 @@ TEST_F(ug_sketch_cons, an_edge_no_body_matches_leaves_its_constraint_and_owner_u
   EXPECT_EQ(block.slots[d].header->type, GCO_DIMENSION2);
 }
 
+TEST_F(ug_sketch_cons, a_feature_not_last_moves_after_the_last_one) {
+  // The feature of an edge of body a is not last (b's block comes after) and has no
+  // children (b is another body): it moves after b's (method 2).
+  const tag_t a = box({0, 0, 0}, {1, 1, 1});
+  const tag_t b = box({5, 0, 0}, {1, 1, 1});
+  tag_t fa = 0, fb = 0, next = 0;
+  const tag_t edge_a = edges_of(a).at(0).tag;
+  ASSERT_EQ(UF_MODL_ask_object_feat(edge_a, &fa), 0);
+  ASSERT_EQ(UF_MODL_ask_object_feat(edges_of(b).at(0).tag, &fb), 0);
+  ASSERT_EQ(UF_MODL_ask_next_feature(fa, &next), 0);
+  ASSERT_EQ(next, fb);
+  EXPECT_EQ(reorder_sketch_feature_ug(edge_a), 0) << log();
+  ASSERT_EQ(args_of("UF_MODL_reorder_feature").size(), 1u);
+  EXPECT_NE(args_of("UF_MODL_reorder_feature")[0].find(",2"), std::string::npos);
+  ASSERT_EQ(UF_MODL_ask_next_feature(fb, &next), 0);
+  EXPECT_EQ(next, fa);
+  // Now last: nothing changes.
+  nxk_clear_calls();
+  EXPECT_EQ(reorder_sketch_feature_ug(edge_a), 0);
+  EXPECT_FALSE(called("UF_MODL_reorder_feature"));
+  EXPECT_EQ(leftovers(), kClean);
+}
+
 TEST(sketch_dim_prefs, text_orientation_sets_the_text_placement_slots) {
   struct row {
     int orientation, relative_to;
