@@ -75,11 +75,11 @@ tag_t associated_object(gco_block* block, int count, int e, int owner, bool cons
     s->second_id = static_cast<int>(edge);
   }
   if (s && s->second_id <= 0) {
-    const char mark = s->header->subordinate;
+    // Written for the sketch; the entity pass must not write it again.
     s->header->subordinate = 'n';
     process_entity("", block, count, e, 1.0, nullptr);
     s = live_slot(block, count, e);  // the writer may have replaced the slot's record
-    if (s) s->header->subordinate = mark == 'n' ? 'n' : 'g';
+    if (s) s->header->subordinate = 'g';
   }
   if (!s || s->second_id <= 0) {
     progress_error("ERROR : GCO entity %d has no target id - cannot be used by sketch %s \n", e,

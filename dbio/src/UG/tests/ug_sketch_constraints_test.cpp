@@ -145,6 +145,11 @@ TEST_F(ug_sketch_cons, dimensions_take_their_nx_type_association_and_origin) {
   const int s = sketch(dims, exps, {});
   ASSERT_NE(write_sketch(s), 0) << log();
   EXPECT_EQ(ug_write_state.block_origin_code, 5);
+  // The geometry was written for the sketch and keeps its member mark.
+  for (int id : {l1, l2, arc, p}) {
+    EXPECT_GT(block.slots[id].second_id, 0) << id;
+    EXPECT_EQ(block.slots[id].header->subordinate, 'g') << id;
+  }
   // The swap is made in the record; a line first stays first.
   const auto* swapped = static_cast<gco::dimension2*>(block.slots[rows[4].id].record);
   EXPECT_EQ(swapped->datum[0]->he_id, l1);
@@ -291,6 +296,18 @@ TEST_F(ug_sketch_cons, an_edge_no_body_matches_leaves_its_constraint_and_owner_u
   EXPECT_TRUE(logged("INFO : 1 Sketch Constraints out of 2 successfully created \n"));
   EXPECT_LE(block.slots[e].second_id, 0);
   EXPECT_EQ(block.slots[c].record, record);
+  // An edge on the box's edge along X at the origin is found: its NX edge is the target.
+  const int on = edge({0, 0, 0}, {10, 0, 0});
+  block.slots[on].header->subordinate = 'g';
+  tag_t found = 0;
+  EXPECT_EQ(find_edge_tag_ug(&block, block.count, on, c, 1, &body, &found), 0) << log();
+  ASSERT_NE(found, 0);
+  const std::vector<double> lim = nx_curve_limits(found);
+  const std::vector<double> a = nx_curve_point(found, lim[0]), b = nx_curve_point(found, lim[1]);
+  EXPECT_NEAR(std::fabs(a[0] - b[0]), 10, 1e-9);
+  EXPECT_NEAR(a[1] + b[1] + a[2] + b[2], 0, 1e-9);
+  EXPECT_EQ(block.slots[c].record, record);
+  EXPECT_EQ(block.slots[c].header->type, GCO_CONSTRAINT);
   EXPECT_EQ(block.slots[c].header->type, GCO_CONSTRAINT);
   EXPECT_EQ(block.slots[d].header->type, GCO_DIMENSION2);
 }
