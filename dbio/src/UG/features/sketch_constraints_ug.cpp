@@ -445,7 +445,12 @@ int wr_sketch_dimensions_ug(gco_block* block, int count, int sketch_id, tag_t sk
         o.assoc_type = UF_SKET_end_point;
         o.assoc_modifier = 0;
         const auto* pt = record_of<gco::point>(block, count, e, GCO_POINT);
-        if (!has_text && pt) p[0] = pt->x, p[1] = pt->y, p[2] = pt->z, got = 1;
+        if (!has_text && pt) {
+          p[0] = pt->x;
+          p[1] = pt->y;
+          p[2] = pt->z;
+          got = 1;
+        }
       } else if (nx_obj_type == UF_circle_type && d->type == 1) {
         o.assoc_type = UF_SKET_tangency;
         o.assoc_modifier = d->dim_point;
@@ -455,7 +460,10 @@ int wr_sketch_dimensions_ug(gco_block* block, int count, int sketch_id, tag_t sk
         o.assoc_type = UF_SKET_arc_center;
         o.assoc_modifier = 0;
         const auto* c = record_of<gco::conic>(block, count, e, GCO_CONIC);
-        if (!has_text && c) mat3_mult_vec(&c->orient[0][0], c->vertex, p), got = 1;
+        if (!has_text && c) {
+          mat3_mult_vec(&c->orient[0][0], c->vertex, p);  // the centre in world axes
+          got = 1;
+        }
       } else {
         o.assoc_type = UF_SKET_end_point;
         o.assoc_modifier = d->dim_point == 1 ? UF_SKET_first_end_point : UF_SKET_last_end_point;

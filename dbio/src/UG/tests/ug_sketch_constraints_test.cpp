@@ -41,8 +41,9 @@ struct ug_sketch_cons : ug_feature_test {
   }
   int gline(const vec3& a, const vec3& b) { return member(line(a, b)); }
   int gpoint(const vec3& p) { return member(add(GCO_POINT, create_point(100, p[0], p[1], p[2]))); }
+  // An arc about centre c given in its own axes: local x along world Y, local y along -X.
   int garc(const vec3& c, double r) {
-    const double orient[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const double orient[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};  // by rows; columns local axes
     return member(add(GCO_CONIC, create_conic(200, c.data(), r, 0.0, 3.0, orient)));
   }
   // A dimension with its datums; with a text at `origin` when has_text.
@@ -120,8 +121,8 @@ TEST_F(ug_sketch_cons, dimensions_take_their_nx_type_association_and_origin) {
       {dim(0, 4, {{l2, 3, 1}, {l2, 3, 2}}, true, {2, 2, 0}), 21, {1, 0, 1, 1}, {2, 2, 0}},
       // The point comes second: the datums change places.
       {dim(0, 5, {{p, 2, 0}, {l1, 3, 1}}, true, {3, 3, 0}), 22, {1, 0, 1, 0}, {3, 3, 0}},
-      // A radius without text at the conic's centre.
-      {dim(1, 0, {{arc, 5, -1}}), 17, {2, 0}, {20, 0, 0}},
+      // A radius without text at the conic's centre, in world axes.
+      {dim(1, 0, {{arc, 5, -1}}), 17, {2, 0}, {0, 20, 0}},
       {dim(1, 1, {{arc, 5, -1}}, true, {25, 0, 0}), 18, {2, 0}, {25, 0, 0}},
       // A tangency point: modifier 50 (the tangency parameter), which the stand-in refuses
       // (it takes modifiers 0 and 1 only).
