@@ -170,14 +170,15 @@ int UF_MODL_create_u_groove(const double location[3], const double direction[3],
 
 // ---- extrusions and revolutions (real) ----
 // A solid from one closed planar profile: the curves of `objects` (lines, arcs, conics,
-// splines of the work part) joined end to end. The extrusion runs from limits[0] to
-// limits[1] along direction; the revolution from limits[0] to limits[1] degrees about the
-// axis through axis_point along direction (right-handed). Limits, offsets and the taper are
-// expression texts (their expressions are the feature's inputs, then the curves). Taken only
-// as callers pass them: no trim (null), offsets of value 0, taper 0, cut_flag 0, solid_body
-// 1; others 990003. The region point is not read. The sign as for primitives. 990008 for a
-// profile that does not close in a plane, a zero direction or an empty extent. [out] a new
-// list (UF_MODL_delete_list) of the one feature made.
+// splines of the work part; a sketch gives its curves) joined end to end. The extrusion
+// runs from limits[0] to limits[1] along direction; the revolution from limits[0] to
+// limits[1] degrees about the axis through axis_point along direction (right-handed).
+// Limits, offsets and the taper are expression texts (their expressions are the feature's
+// inputs, then the curves). Taken only as callers pass them: no trim (null), offsets of
+// value 0, taper 0, cut_flag 0, solid_body 1; others 990003. The region point is not
+// read. The sign as for primitives. 990008 for a profile that does not close in a plane, a
+// zero direction or an empty extent. [out] a new list (UF_MODL_delete_list) of the one
+// feature made.
 int UF_MODL_create_extrusion(nx_list_p objects, const void* trim, const char* taper_angle,
                              char* const limits[2], char* const offsets[2],
                              const double region_point[3], int cut_flag, int solid_body,

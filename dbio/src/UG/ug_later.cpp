@@ -90,20 +90,6 @@ int write_detail_sub_parts_ug(const char*, gco_block* block, int first, int* end
 }
 void print_part_processing_summary() {}  // no sub-part is written in this build
 
-int cylinder_profile_ug(gco_block*, int, ug_primitive_profile*) {
-  return not_built("cylinder_profile_ug");
-}
-int ppiped_profile_ug(gco_block*, int, ug_primitive_profile*) {
-  return not_built("ppiped_profile_ug");
-}
-int cone_profile_ug(gco_block*, int, ug_primitive_profile*) { return not_built("cone_profile_ug"); }
-int sphere_profile_ug(gco_block*, int, ug_primitive_profile*) {
-  return not_built("sphere_profile_ug");
-}
-int sketch_from_curves_ug(const tag_t*, int, const double*, tag_t* sketch) {
-  *sketch = 0;
-  return not_built("sketch_from_curves_ug");
-}
 int wr_vase_feature_ug(gco_block*, int, int, csg_op_record*, int, std::vector<tag_t>* features) {
   features->clear();
   return not_built("wr_vase_feature_ug");

@@ -52,26 +52,6 @@ int write_detail_sub_parts_ug(const char* output_name, gco_block* block, int fir
                               int macro);
 void print_part_processing_summary();
 
-// Feature building blocks of the primitive writers. The profile of a basic primitive as NX
-// curves with what its extrusion (direction, taper, limit and offset texts) or revolution
-// (axis point and direction) needs; the sketch plane is the profile frame (origin, first
-// and second axis).
-struct ug_primitive_profile {
-  std::vector<tag_t> curves;
-  double frame[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-  std::string taper = "0.0";
-  std::string limits[2];
-  std::string offsets[2] = {"0.0", "0.0"};
-  double direction[3] = {0, 0, 1};
-  double axis_point[3] = {0, 0, 0};
-};
-// 0 with the profile, or non-zero (nothing made).
-int cylinder_profile_ug(gco_block* block, int gco_id, ug_primitive_profile* profile);
-int ppiped_profile_ug(gco_block* block, int gco_id, ug_primitive_profile* profile);
-int cone_profile_ug(gco_block* block, int gco_id, ug_primitive_profile* profile);
-int sphere_profile_ug(gco_block* block, int gco_id, ug_primitive_profile* profile);
-// An NX sketch on the frame holding the curves. [out] *sketch. 0, or non-zero.
-int sketch_from_curves_ug(const tag_t* curves, int count, const double frame[9], tag_t* sketch);
 // The profile sweep primitives (rotational, linear, along a guide) as NX features of
 // operand k (1 or 2) of a CSG operation. [out] the features. 0, or non-zero.
 struct csg_op_record;

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "brep/shapes/block_pyramid_brep.h"
+#include "dbio/src/UG/features/profiles_ug.h"
 #include "dbio/src/UG/ug_colours.h"
 #include "dbio/src/UG/ug_csys.h"
 #include "dbio/src/UG/ug_dispatch.h"

@@ -36,6 +36,9 @@ struct ug_write_state_rec {
   // line width and NX line font (-1: none).
   // kwq: a valid attribute list (QVCDATAPROP) was loaded.
   int valid_attr_list_loaded = 0;
+  // Which origin the text writers take for a block of text; the sketch dimension writer
+  // sets 5 and leaves it so for the rest of the run.
+  int block_origin_code = 0;
   // QVL_DEBUG was set when the driver started.
   int diagnostics = 0;
   // The search path of find_part_in_search_path_ug, built on its first use in the run.

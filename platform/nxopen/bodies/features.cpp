@@ -658,11 +658,26 @@ int read_profile(nxk_part* p, nx_list_p objects, profile* pr) {
   if (!objects || !lists.count(objects) || objects->items.empty()) return NXK_ERR_INVALID_ARG;
   const double m = nxk_part_metres(p);
   std::vector<std::vector<std::array<double, 3>>> samples;
+  // A sketch stands for its curves (its points are not part of a section).
+  std::vector<nxk_object*> members;
   for (tag_t t : objects->items) {
     nxk_object* o = nullptr;
     nxk_part* op = nullptr;
-    if (int s = nxk_object_of(t, &o, &op)) return nxk_kernel_delete(pr->curves), s;
-    if (op != p || !nxk_is_curve(*o)) return nxk_kernel_delete(pr->curves), NXK_ERR_WRONG_TYPE;
+    if (int s = nxk_object_of(t, &o, &op)) return s;
+    if (op != p) return NXK_ERR_WRONG_TYPE;
+    if (o->type != UF_sketch_type) {
+      members.push_back(o);
+      continue;
+    }
+    for (int pid : o->geom.refs) {
+      auto it = p->objects.find(pid);
+      if (it != p->objects.end() && it->second->alive && nxk_is_curve(*it->second))
+        members.push_back(it->second.get());
+    }
+  }
+  if (members.empty()) return NXK_ERR_INVALID_ARG;
+  for (nxk_object* o : members) {
+    if (!nxk_is_curve(*o)) return nxk_kernel_delete(pr->curves), NXK_ERR_WRONG_TYPE;
     nxk_curve_rec rec;
     if (int s = nxk_curve_of(*p, *o, &rec)) return nxk_kernel_delete(pr->curves), s;
     int kc = 0;

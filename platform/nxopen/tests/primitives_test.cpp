@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <vector>
 
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
@@ -599,6 +600,50 @@ TEST_F(prim, extrusions_and_revolutions_in_closed_form) {
   UF_MODL_delete_list(&part_open);
   UF_MODL_delete_list(&rect);
   UF_MODL_delete_list(&sect);
+}
+
+TEST_F(prim, a_sketch_stands_for_its_curves_in_an_extrusion) {
+  char* limits[2] = {const_cast<char*>("0"), const_cast<char*>("4")};
+  char* zeros[2] = {const_cast<char*>("0"), const_cast<char*>("0")};
+  const double z[3] = {0, 0, 1};
+  nx_list_p rect = polygon({{0, 0, 0}, {5, 0, 0}, {5, 3, 0}, {0, 3, 0}});
+  std::vector<tag_t> curves(4);
+  for (int i = 0; i < 4; ++i) UF_MODL_ask_list_item(rect, i, &curves[static_cast<size_t>(i)]);
+  const double at[3] = {1, 1, 0};
+  tag_t point = 0;
+  ASSERT_EQ(UF_CURVE_create_point(at, &point), 0);
+  const double plane[9] = {1, 0, 0, 0, 1, 0, 0, 0, 0};
+  const tag_t none[2] = {0, 0};
+  const int refs[2] = {0, 0};
+  auto make_sketch = [&](const char* name, const std::vector<tag_t>& objects) {
+    tag_t s = 0;
+    EXPECT_EQ(UF_SKET_initialize_sketch(name, &s), 0);
+    EXPECT_EQ(UF_SKET_create_sketch(name, 2, plane, none, refs, 1, &s), 0);
+    if (!objects.empty()) {
+      EXPECT_EQ(UF_SKET_add_objects(s, static_cast<int>(objects.size()), objects.data()), 0);
+    }
+    EXPECT_EQ(UF_SKET_terminate_sketch(), 0);
+    return s;
+  };
+  std::vector<tag_t> members = curves;
+  members.push_back(point);  // points are no part of the section
+  const tag_t sketch = make_sketch("S1", members);
+  nx_list_p objects = nullptr;
+  ASSERT_EQ(UF_MODL_create_list(&objects), 0);
+  UF_MODL_put_list_item(objects, sketch);
+  nx_list_p features = nullptr;
+  ASSERT_EQ(UF_MODL_create_extrusion(objects, nullptr, "0", limits, zeros, nullptr, 0, 1, z,
+                                     UF_NULLSIGN, &features), 0);
+  EXPECT_NEAR(volume(body_of(only_feature(features))), 60, 1e-6);
+  // A sketch without curves gives no section.
+  nx_list_p empty = nullptr;
+  ASSERT_EQ(UF_MODL_create_list(&empty), 0);
+  UF_MODL_put_list_item(empty, make_sketch("S2", {}));
+  EXPECT_EQ(UF_MODL_create_extrusion(empty, nullptr, "0", limits, zeros, nullptr, 0, 1, z,
+                                     UF_NULLSIGN, &features), NXK_ERR_INVALID_ARG);
+  UF_MODL_delete_list(&empty);
+  UF_MODL_delete_list(&objects);
+  UF_MODL_delete_list(&rect);
 }
 
 }  // namespace

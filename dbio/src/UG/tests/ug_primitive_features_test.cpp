@@ -211,21 +211,54 @@ TEST_F(prim_features, a_block_is_a_feature_only_when_its_edges_are_square) {
   EXPECT_EQ(wcs_after, wcs_before);
 }
 
+TEST_F(prim_features, with_smart_sketch_primitives_are_sweeps_of_sketches_of_closed_form_volume) {
+  write_options.smart = write_options.smart_sketch = 1;
+  const double o[3] = {0, 0, 0}, up[3] = {0, 0, 4}, side[3] = {3, 0, 0};
+  const double sizes[3] = {2, 3, 5}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
+  struct row {
+    int gco_id;
+    const char* label;
+    double volume;
+  };
+  // The stand-in revolves closed profiles off the axis only: the sphere's circle about its
+  // diameter and the cone's open half-section are refused, and the writer falls back to
+  // the direct feature.
+  const row rows[] = {
+      {prot(1, o, o, 0, 2), "Primitive Sphere", 4.0 / 3 * kPi * 8},
+      {prot(3, o, up, 0, 1, 4), "Primitive Linear Sweep", kPi * 4},
+      {prot(3, o, side, 0, 1, 3), "Primitive Linear Sweep", kPi * 3},
+      {prot(4, o, up, 3, 1, 4), "Primitive Cone", kPi * 4 * (9 + 3 + 1) / 3},
+      {block_prim(o, x, y, z, sizes), "Primitive Linear Sweep", 30},
+      {prot(5, o, up, 5, 1), "Primitive Torus", 2 * kPi * kPi * 5},
+  };
+  for (const row& r : rows) {
+    const result got = write(r.gco_id);
+    ASSERT_EQ(got.status, 0) << r.label << log();
+    EXPECT_EQ(got.label, r.label) << log();
+    ASSERT_EQ(got.bodies.size(), 1u) << r.label;
+    EXPECT_NEAR(volume(got.bodies[0]), r.volume, 1e-6) << r.label;
+  }
+  EXPECT_TRUE(called("UF_SKET_create_sketch"));
+  EXPECT_TRUE(called("UF_MODL_create_revolution"));
+  EXPECT_FALSE(logged("Error creating sketch"));
+}
+
 TEST_F(prim_features, with_smart_sketch_a_failed_sketch_route_falls_back_to_the_feature) {
   write_options.smart = write_options.smart_sketch = 1;
+  nxk_fault("UF_SKET_create_sketch", 1, 990013, 1);
   const double o[3] = {0, 0, 0}, up[3] = {0, 0, 4};
   const result sphere = write(prot(1, o, o, 0, 2));
   ASSERT_EQ(sphere.status, 0) << log();
   EXPECT_EQ(sphere.label, "Primitive Sphere");
-  EXPECT_TRUE(logged("Error processing sphere parms for revolve\n"));
+  EXPECT_TRUE(logged("Error creating sketch from curves - using curves\n"));
   EXPECT_TRUE(called("UF_MODL_create_sphere1"));
   EXPECT_NEAR(volume(sphere.bodies[0]), 4.0 / 3 * kPi * 8, 1e-6);
   const result cyl = write(prot(3, o, up, 0, 1, 4));
   EXPECT_EQ(cyl.label, "Primitive Cylinder");
-  EXPECT_TRUE(logged("Error processing cylinder parms for extrude\n"));
+  EXPECT_NEAR(volume(cyl.bodies[0]), kPi * 4, 1e-6);
   // The torus's sketch fails too: its arc is revolved.
   const result torus = write(prot(5, o, up, 5, 1));
-  ASSERT_EQ(torus.status, 0);
+  ASSERT_EQ(torus.status, 0) << log();
   EXPECT_TRUE(logged("Error creating sketch - using curve\n"));
   EXPECT_NEAR(volume(torus.bodies[0]), 2 * kPi * kPi * 5, 1e-6);
 }
