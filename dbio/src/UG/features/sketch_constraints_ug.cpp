@@ -1,6 +1,7 @@
 // Sketches with dimensions and geometric constraints.
 #include "dbio/src/UG/features/sketch_constraints_ug.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -158,13 +159,35 @@ int sketch_drafting_text_ug(const gco::Gco_char_block2*) {
   progress_error("ERROR: change_drafting_text2_ug - not available in this build\n");
   return -1;
 }
-int sketch_ask_drafting_prefs_ug(int*, double*) {
-  progress_error("ERROR: UF_DRF_ask_preferences - not available in this build\n");
-  return -1;
+namespace {
+// The part's whole preference arrays and symbol texts, as NX keeps them.
+struct part_drafting_prefs {
+  int mpi[NXK_DRF_MPI] = {};
+  double mpr[NXK_DRF_MPR] = {};
+  char radius[NXK_DRF_SYMBOL_BUFSIZE + 1] = {};
+  char diameter[NXK_DRF_SYMBOL_BUFSIZE + 1] = {};
+};
+int ask_part_prefs(part_drafting_prefs* p) {
+  return report_uf_error("Failure to ask drafting preferences",
+                         UF_DRF_ask_preferences(p->mpi, p->mpr, p->radius, p->diameter));
 }
-int sketch_set_drafting_prefs_ug(const int*, const double*) {
-  progress_error("ERROR: UF_DRF_set_preferences - not available in this build\n");
-  return -1;
+}  // namespace
+
+int sketch_ask_drafting_prefs_ug(int mpi[95], double mpr[52]) {
+  part_drafting_prefs p;
+  if (const int s = ask_part_prefs(&p)) return s;
+  std::copy(p.mpi, p.mpi + 95, mpi);
+  std::copy(p.mpr, p.mpr + 52, mpr);
+  return 0;
+}
+int sketch_set_drafting_prefs_ug(const int mpi[95], const double mpr[52]) {
+  // The slots past the ones handed over, and the symbol texts, stay as the part has them.
+  part_drafting_prefs p;
+  if (const int s = ask_part_prefs(&p)) return s;
+  std::copy(mpi, mpi + 95, p.mpi);
+  std::copy(mpr, mpr + 52, p.mpr);
+  return report_uf_error("Failure to set drafting preferences",
+                         UF_DRF_set_preferences(p.mpi, p.mpr, p.radius, p.diameter));
 }
 
 void sketch_dim_pref_changes(const gco::dimension2* dim, double char_size, int mpi[95],

@@ -56,9 +56,10 @@ int find_edge_tag_ug(gco_block* block, int count, int edge_id, int owner_id, int
 // has children. The status of the last NX call.
 int reorder_sketch_feature_ug(tag_t sketch);
 
-// The drafting stage of the write leg is not in this build: the dimension text preference
-// group and the part's drafting preference slots. Each reports "not available in this
-// build" and fails (-1).
+// The dimension text preference group (not in this build: reports "not available in this
+// build" and fails, -1).
 int sketch_drafting_text_ug(const gco::Gco_char_block2* text);
+// The first 95 integer and 52 real drafting preference slots of the work part, asked and
+// set (the other slots and the symbol texts kept). 0 or NX's status, reported.
 int sketch_ask_drafting_prefs_ug(int mpi[95], double mpr[52]);
 int sketch_set_drafting_prefs_ug(const int mpi[95], const double mpr[52]);

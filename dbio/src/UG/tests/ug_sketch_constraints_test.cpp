@@ -144,6 +144,13 @@ TEST_F(ug_sketch_cons, dimensions_take_their_nx_type_association_and_origin) {
   dims.push_back(line_first);
   exps.push_back(expr("lf=1"));
   const int s = sketch(dims, exps, {});
+  int mpi[NXK_DRF_MPI];
+  double mpr[NXK_DRF_MPR];
+  char radius[NXK_DRF_SYMBOL_BUFSIZE + 1] = {}, diameter[NXK_DRF_SYMBOL_BUFSIZE + 1] = {};
+  ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, radius, diameter), 0);
+  mpi[29] = mpi[37] = 7;
+  mpi[97] = 3;
+  ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, radius, diameter), 0);
   ASSERT_NE(write_sketch(s), 0) << log();
   EXPECT_EQ(ug_write_state.block_origin_code, 5);
   // The geometry was written for the sketch and keeps its member mark.
@@ -179,6 +186,15 @@ TEST_F(ug_sketch_cons, dimensions_take_their_nx_type_association_and_origin) {
     ASSERT_GE(made[i].reals.size(), 3u);
     for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(made[i].reals[k], r.origin[k], 1e-12) << i << " " << k;
   }
+  // Each dimension went through the part's drafting preferences: the slots it sets are the
+  // part's now, the slots past the first 95 and 52 untouched.
+  EXPECT_FALSE(logged("Error in getting drafting parameters")) << log();
+  EXPECT_FALSE(logged("Error in setting drafting parameters")) << log();
+  ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, radius, diameter), 0);
+  EXPECT_EQ(mpi[28], 1);
+  EXPECT_EQ(mpi[29], 2);
+  EXPECT_EQ(mpi[37], 2);
+  EXPECT_EQ(mpi[97], 3);
 }
 
 TEST_F(ug_sketch_cons, a_dimension_takes_over_its_gco_expression_or_equals_it_when_in_use) {
