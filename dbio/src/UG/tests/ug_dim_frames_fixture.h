@@ -74,10 +74,39 @@ inline std::string marks(const gco::dimension2* d) {
   return out;
 }
 
+// Everything of a record that the analyses read or could change, as text.
+inline std::string dump(const gco::dimension2* d) {
+  std::string out;
+  auto num = [&](double v) { out += std::to_string(v) + ","; };
+  auto fr = [&](const gco::dim2_frame* f) {
+    if (!f) return void(out += "-");
+    num(f->type), num(f->length), num(f->height), num(f->colour), num(f->line_font);
+    out += frame_of(f);
+  };
+  for (int i = 0; i < d->ntext; ++i) {
+    const gco::Gco_char_block2* t = d->text[i];
+    out += "\nT" + std::to_string(t->text_type) + ",";
+    num(t->params.base_angle);
+    fr(t->frame);
+    for (int j = 0; j < t->nstxt; ++j) {
+      const gco::stxt* s = t->stxt[j];
+      out += " [" + chars(s) + "]";
+      num(s->origin.x), num(s->origin.y), num(s->params.width), num(s->params.font_id);
+      fr(s->frame);
+    }
+  }
+  for (int g = 0; g < d->ngraphics; ++g) {
+    const gco::graphics* e = d->graphics[g];
+    out += "\nG" + std::to_string(e->type) + "," + std::to_string(e->sub_type) + ",";
+    for (double v : e->dim_graphics.raw) num(v);
+  }
+  return out;
+}
+
 // A value "10" in front of a single-row feature control frame from u 20 to 50, v 0 to 6,
 // cells at 28 and 40; the suffix text holds the symbol, the tolerance and the datum. Graphics:
 // 1 top, 2 bottom, 3 near edge, 4 separator 28 (drawn downwards), 5 separator 40, 6 far edge.
-inline void single_fcf(builder& b, double datum_u = 41, double datum_v = 1) {
+inline void single_fcf_lines(builder& b) {
   b.line(0, -5, 10, -5, 0);
   b.line(20, 6, 50, 6);
   b.line(20, 0, 50, 0);
@@ -85,9 +114,13 @@ inline void single_fcf(builder& b, double datum_u = 41, double datum_v = 1) {
   b.line(28, 6, 28, 0);
   b.line(40, 0, 40, 6);
   b.line(50, 0, 50, 6);
+}
+inline void single_fcf(builder& b, double datum_u = 41, double datum_v = 1,
+                       double datum_width = 2.8) {
+  single_fcf_lines(b);
   b.text(1, {b.sub(0, 1, "10")});
   b.text(5, {b.sub(21, 1, "\x96", use_graphics({3})), b.sub(29, 1, "0.1"),
-             b.sub(datum_u, datum_v, "A")},
+             b.sub(datum_u, datum_v, "A", nullptr, datum_width)},
          use_graphics({3}));
 }
 
