@@ -9,7 +9,13 @@
 
 #include "dbio/src/UG/dimensions/dim_frames.h"
 #include "dbio/src/UG/dimensions/frame_text.h"
+#include "gco/block.h"
+#include "gco/file_reader.h"
+#include "gco/entity_header.h"
+#include "gco/file_writer.h"
+#include "gco/records/point.h"
 #include "testsupport/run_log_capture.h"
+#include "testsupport/test_support.h"
 #include "ug_dim_frames_fixture.h"
 
 namespace {
@@ -527,6 +533,65 @@ TEST(UgDimFrames, SourceUnchanged) {
     label_frames(d, &r2);
     EXPECT_EQ(dimframes::dump(d.d), before) << k;
     EXPECT_NE(dimframes::dump(r1.copy), before) << k;
+  }
+}
+
+// The fixtures written to a GCO file and read back give the same markers (the fuzz seeds
+// are these files).
+TEST(UgDimFrames, FixturesReadBackFromGcoFiles) {
+  testsupport::run_log_capture log;
+  testsupport::scratch_dir dir;
+  const std::vector<std::pair<const char*, void (*)(builder&)>> fixtures = {
+      {"single_fcf", [](builder& b) { dimframes::single_fcf(b); }},
+      {"composite_fcf", dimframes::composite_fcf},
+      {"label_2x2", [](builder& b) {
+         dimframes::label_frame_2x2(b);
+         b.text(4, {b.sub(1, 7, "P")});
+         b.text(1, {b.sub(1, 7, "X", use_graphics({4})), b.sub(11, 7, "Y")}, use_graphics({4}));
+         b.text(1, {b.sub(1, 2, " "), b.sub(11, 2, "W")});
+       }},
+      {"label_composite_symbol_last", [](builder& b) {
+         dimframes::composite_fcf(b);
+         for (int i = 0; i < b.d.d->ntext; ++i) b.d.d->text[i]->text_type = i == 0 ? 4 : 1;
+         std::swap(b.d.d->text[1], b.d.d->text[3]);
+       }},
+  };
+  for (const auto& [name, build] : fixtures) {
+    SCOPED_TRACE(name);
+    dimtext::dim d;
+    builder b{d};
+    build(b);
+    result direct_dim, direct_label;
+    dim_frames(d, &direct_dim);
+    label_frames(d, &direct_label);
+
+    gco_block block;
+    grow_gco_block(&block, 2);
+    block.count = 2;
+    block.slots[0].id = 101;
+    block.slots[0].header = create_entity_header(600, GCO_POINT, 1, 'm', 'y', 'y', 'n');
+    block.slots[0].record = create_point(0);
+    block.slots[1].id = 205;
+    block.slots[1].header = create_entity_header(600, GCO_DIMENSION2, 1, 'm', 'y', 'y', 'n');
+    block.slots[1].record = d.d;
+    d.d = nullptr;
+    const std::string path = dir.file(std::string(name) + ".gco");
+    ASSERT_EQ(write_gco_file(path.c_str(), 0, block.slots, block.count), 0);
+    free_gco_block(&block);
+    gco_block read;
+    ASSERT_EQ(read_gco_file(path.c_str(), &read), 2);
+    const auto* back = static_cast<const gco::dimension2*>(read.slots[1].record);
+    ASSERT_NE(back, nullptr);
+    result again_dim, again_label;
+    again_dim.status = adjust_dim_frames(back, &again_dim.copy, &again_dim.kind, &again_dim.lines, 6);
+    again_label.status =
+        adjust_label_frames(back, &again_label.copy, &again_label.kind, &again_label.lines, 6);
+    EXPECT_EQ(again_dim.status, direct_dim.status);
+    EXPECT_EQ(again_label.status, direct_label.status);
+    EXPECT_EQ(again_label.kind, direct_label.kind);
+    EXPECT_EQ(marks(again_dim.copy), marks(direct_dim.copy));
+    EXPECT_EQ(marks(again_label.copy), marks(direct_label.copy));
+    free_gco_block(&read);
   }
 }
 
