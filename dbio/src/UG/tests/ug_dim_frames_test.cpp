@@ -80,6 +80,30 @@ TEST(UgDimFrames, FeatureControlFramesAfterAValue) {
   }
 }
 
+// Separators all of one length make a single frame of nfrm_pos - 1 rows, here two.
+TEST(UgDimFrames, SingleFrameOfTwoRows) {
+  testsupport::run_log_capture log;
+  dimtext::dim d;
+  builder b{d};
+  b.line(0, -5, 10, -5, 0);
+  b.line(0, 10, 20, 10);
+  b.line(0, 0, 20, 0);
+  b.line(0, 5, 20, 5);
+  for (double u : {0, 10, 20}) {
+    b.line(u, 0, u, 5);
+    b.line(u, 5, u, 10);
+  }
+  b.text(1, {b.sub(-10, 7, "10")});
+  b.text(5, {b.sub(1, 7, "X", use_graphics({4})), b.sub(11, 7, "Y")}, use_graphics({4}));
+  b.text(5, {b.sub(1, 2, "Z"), b.sub(11, 2, "W")});
+  result r;
+  dim_frames(d, &r);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.kind, 1);
+  EXPECT_EQ(r.lines, 2);
+  EXPECT_EQ(marks(r.copy), "1:10 ; 5:X(4) Y(7)/(9,9) ; 5:Z W(6)/(8,8,8)");
+}
+
 // Two rows of two cells: two value lines and three frame positions make a single frame of
 // two rows, which the label frame-text writer lays out as two frame rows.
 TEST(UgDimFrames, FramedLabelMarkersAndRows) {
