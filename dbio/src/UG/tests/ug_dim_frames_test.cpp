@@ -43,9 +43,11 @@ struct result {
 };
 
 void dim_frames(const dimtext::dim& d, result* r) {
+  free_dimension2(&r->copy);
   r->status = adjust_dim_frames(d.d, &r->copy, &r->kind, &r->lines, 6);
 }
 void label_frames(const dimtext::dim& d, result* r) {
+  free_dimension2(&r->copy);
   r->status = adjust_label_frames(d.d, &r->copy, &r->kind, &r->lines, 6);
 }
 
