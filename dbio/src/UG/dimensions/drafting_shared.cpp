@@ -77,7 +77,7 @@ int find_curve_pair_junction(gco_block* block, const int* ids, int n, int i, int
     }
     delete[] p1;
     delete[] p2;
-    if (r != 0)
+    if (r != 0 || count == 0)
       progress_debug("<INFO> - curves %d and %d are not connected/intersected\n", i, j);
   }
   if (i == 0) copy3(*pair_code <= 1 ? fi : si, chain_start);
