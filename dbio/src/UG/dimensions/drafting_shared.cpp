@@ -1,16 +1,24 @@
 #include "dbio/src/UG/dimensions/drafting_shared.h"
 
 #include <cmath>
+#include <vector>
 
 #include "dbio/src/UG/dimensions/drafting_prefs_seams.h"
+#include "dbio/src/UG/ug_csys.h"
+#include "dbio/src/UG/ug_pmi_data.h"
+#include "dbio/src/UG/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
 #include "gco/geometry_services.h"
 #include "gco/records/drawing.h"
+#include "gco/records/edge.h"
+#include "gco/records/face.h"
+#include "gco/records/point.h"
 #include "gco/records/view.h"
 #include "geometry/curves/curve_intersect.h"
+#include "platform/nxopen/uf_smart.h"
 
 namespace {
 
@@ -172,4 +180,49 @@ int open_entity_view_drawing_ug(gco_block* block, int gco_id, int* drawing_index
     return -1;
   }
   return 0;
+}
+
+int create_text_csys_ug(const gco::Gco_char_block2* block, int* csys) {
+  *csys = 0;
+  if (!block) return -1;
+  const double origin[3] = {0.0, 0.0, 0.0};
+  progress_info("Csys origin %f, %f, %f\n", origin[0], origin[1], origin[2]);
+  double m[9];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) m[3 * r + c] = block->orient[r][c];
+  tag_t tag = 0;
+  if (create_csys_ug(origin, m, &tag) != 0) return -1;
+  *csys = tag;
+  return 0;
+}
+
+int create_smart_point_on_assoc_ug(gco_block* block, int gco_id, int point_id) {
+  std::vector<int> list;
+  int flag = 0;
+  if (get_pmi_assoc_geometry(block, gco_id, &list, &flag) != 0 || list.empty()) return 0;
+  const gco_slot* geom = gco_slot_at(block, list[0]);
+  if (!geom || !geom->record) return 0;
+  int owner = -1;
+  const int type = *static_cast<const int32_t*>(geom->record);
+  if (type == GCO_FACE) owner = static_cast<const gco::face*>(geom->record)->solid;
+  if (type == GCO_EDGE) owner = static_cast<const gco::edge*>(geom->record)->curvid;
+  if (owner >= 0 && gco_slot_at(block, owner)) geom = gco_slot_at(block, owner);
+  const tag_t in_part = geom->second_id;
+  const gco_slot* ps = gco_slot_at(block, point_id);
+  const auto* p = ps && ps->record && *static_cast<const int32_t*>(ps->record) == GCO_POINT
+                      ? static_cast<const gco::point*>(ps->record)
+                      : nullptr;
+  if (in_part <= 0 || !p) return 0;
+  tag_t scalars[3] = {0, 0, 0};
+  const double xyz[3] = {p->x, p->y, p->z};
+  for (int k = 0; k < 3; ++k) {
+    if (report_uf_error("UF_SO_create_scalar_double",
+                        UF_SO_create_scalar_double(in_part, 0, xyz[k], &scalars[k])) != 0)
+      return 0;
+  }
+  tag_t point = 0;
+  if (report_uf_error("calling UF_SO_create_point_3_scalars ",
+                      UF_SO_create_point_3_scalars(in_part, 3, scalars, &point)) != 0)
+    return 0;
+  return point;
 }

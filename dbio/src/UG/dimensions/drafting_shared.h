@@ -35,3 +35,14 @@ int take_cr_radius_text(gco::dimension2* d, int* mpi);
 // give -1; 0.
 int open_entity_view_drawing_ug(gco_block* block, int gco_id, int* drawing_index, int* view_tag,
                                 std::string* view_name);
+
+// An NX coordinate system at the model origin whose axes are the columns of the block's
+// orient, after the line "Csys origin 0.000000, 0.000000, 0.000000". [out] csys. 0, or -1
+// when NX refuses it (or for a null block).
+int create_text_csys_ug(const gco::Gco_char_block2* block, int* csys);
+
+// A smart point at GCO point point_id, made in the part of the geometry annotation gco_id
+// is attached to (the first listed; a face's solid or an edge's curve when that is a slot).
+// The NX tag of the point; 0 when the annotation has no geometry with an NX object, the
+// point is no point, or NX refused a scalar or the point (reported).
+int create_smart_point_on_assoc_ug(gco_block* block, int gco_id, int point_id);

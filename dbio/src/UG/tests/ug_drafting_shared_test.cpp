@@ -14,9 +14,14 @@
 #include "framework/run_state.h"
 #include "gco/geometry_services.h"
 #include "gco/records/drawing.h"
+#include "gco/records/edge.h"
+#include "gco/records/face.h"
+#include "gco/records/point.h"
 #include "gco/records/string.h"
 #include "gco/records/view.h"
 #include "geometry/geometry_services_install.h"
+#include "platform/nxopen/standin.h"
+#include "platform/nxopen/uf.h"
 #include "support/ug_fixture.h"
 #include "ug_block_fixture.h"
 
@@ -200,6 +205,88 @@ TEST_F(drafting_shared_test, view_and_drawing_of_an_entity) {
   EXPECT_EQ(index, 12);
   EXPECT_TRUE(logged("Error -1 in retrieving drawing D1\n"));
   EXPECT_EQ(run_status.write_status, 1);
+}
+
+TEST_F(drafting_shared_test, smart_point_in_the_part_of_the_attached_geometry) {
+  start();
+  tag_t part = 0;
+  ASSERT_EQ(UF_PART_new(path("s.prt").c_str(), UF_PART_metric, &part), 0);
+  tag_t body = 0, edge_obj = 0;
+  ASSERT_EQ(nxk_make_object(part, UF_point_type, 0, &body), 0);
+  ASSERT_EQ(nxk_make_object(part, UF_point_type, 0, &edge_obj), 0);
+  block.put(2, 102, GCO_POINT, create_point(100, 1.5, -2.0, 4.25));
+  // An edge whose curve is not given (-1): the edge itself carries the NX object.
+  gco_slot& e = block.put(8, 108, GCO_EDGE, create_edge(0));
+  block.rec<gco::edge>(8)->curvid = -1;
+  e.second_id = edge_obj;
+  gco::dimension2* d = create_dimension2(0);
+  d->ndatum = 1;
+  d->datum = new gco::dim_datum*[1];
+  d->datum[0] = new gco::dim_datum();
+  d->datum[0]->he_id = 8;
+  d->datum[0]->type = 8;
+  block.put(20, 120, GCO_DIMENSION2, d);
+  nxk_clear_calls();
+  const int point = create_smart_point_on_assoc_ug(&block.b, 20, 2);
+  EXPECT_GT(point, 0);
+  const auto scalars = args_of("UF_SO_create_scalar_double");
+  ASSERT_EQ(scalars.size(), 3u);
+  // The call log names objects by the order they were made: the edge's is the second.
+  const std::string obj = "#2";
+  for (const std::string& a : scalars) EXPECT_EQ(a.rfind(obj + ",0,", 0), 0u) << a;
+  EXPECT_NE(scalars[0].find("1.5"), std::string::npos);
+  EXPECT_NE(scalars[1].find("-2"), std::string::npos);
+  EXPECT_NE(scalars[2].find("4.25"), std::string::npos);
+  const auto points = args_of("UF_SO_create_point_3_scalars");
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_EQ(points[0], obj + ",3,#3,#4,#5,#6");
+
+  // A face reference: the point goes into the part of the face's solid (the first object).
+  block.put(4, 104, GCO_POINT, create_point(0)).second_id = body;
+  block.put(5, 105, GCO_FACE, create_face(0));
+  block.rec<gco::face>(5)->solid = 4;
+  gco::dimension2* f = create_dimension2(0);
+  f->ndatum = 1;
+  f->datum = new gco::dim_datum*[1];
+  f->datum[0] = new gco::dim_datum();
+  f->datum[0]->he_id = 5;
+  f->datum[0]->type = 9;
+  block.put(22, 122, GCO_DIMENSION2, f);
+  nxk_clear_calls();
+  EXPECT_GT(create_smart_point_on_assoc_ug(&block.b, 22, 2), 0);
+  ASSERT_EQ(args_of("UF_SO_create_point_3_scalars").size(), 1u);
+  EXPECT_EQ(args_of("UF_SO_create_point_3_scalars")[0].rfind("#1,3,", 0), 0u);
+
+  // A point id that is no point, an annotation without geometry: no point, no NX call.
+  nxk_clear_calls();
+  EXPECT_EQ(create_smart_point_on_assoc_ug(&block.b, 20, 8), 0);
+  block.put(21, 121, GCO_DIMENSION2, create_dimension2(0));
+  EXPECT_EQ(create_smart_point_on_assoc_ug(&block.b, 21, 2), 0);
+  EXPECT_FALSE(called("UF_SO_create_scalar_double"));
+}
+
+TEST_F(drafting_shared_test, text_csys_takes_the_block_orientation) {
+  start();
+  tag_t part = 0;
+  ASSERT_EQ(UF_PART_new(path("c.prt").c_str(), UF_PART_metric, &part), 0);
+  gco::Gco_char_block2* t = create_dim2_char_block(0);
+  const double orient[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};
+  std::memcpy(t->orient, orient, sizeof orient);
+  int csys = 0;
+  EXPECT_EQ(create_text_csys_ug(t, &csys), 0);
+  EXPECT_GT(csys, 0);
+  EXPECT_TRUE(logged("Csys origin 0.000000, 0.000000, 0.000000\n"));
+  double m[9] = {};
+  tag_t matrix = 0;
+  ASSERT_EQ(UF_CSYS_ask_matrix_of_object(csys, &matrix), 0);
+  ASSERT_EQ(UF_CSYS_ask_matrix_values(matrix, m), 0);
+  // NX keeps the axes as rows: X is the first column of orient, Y the second.
+  const double x[3] = {0, 1, 0}, y[3] = {-1, 0, 0};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(m[k], x[k], 1e-12);
+    EXPECT_NEAR(m[3 + k], y[k], 1e-12);
+  }
+  free_dim2_texts(&t);
 }
 
 }  // namespace
