@@ -853,3 +853,5 @@ int reapply_extension_display_ug(int object) {
   if (const int st = set_drf_preferences_seam(object, a)) return failed("UF_DRF_set_object_preferences", st);
   return 0;
 }
+
+void reset_dimension_writer_state() { ug_drf_prefs = ug_drf_pref_arrays(); }

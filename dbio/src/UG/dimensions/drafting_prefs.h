@@ -69,3 +69,7 @@ int regenerate_drf_preferences_ug(int object);
 // Redraws the object's extension lines: unless MPI 3 is already 4, writes the object once
 // with MPI 3 = 4 and once with its own value. Object 0 only reads the defaults. 0 or -1.
 int reapply_extension_display_ug(int object);
+
+// Tests: the run-wide preference arrays back to zeros. The writers never reset them, and
+// nothing restores the part's defaults between entities.
+void reset_dimension_writer_state();

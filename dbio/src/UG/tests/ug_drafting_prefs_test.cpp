@@ -561,6 +561,39 @@ TEST_F(drafting_prefs_test, text_blocks_fill_their_groups) {
   EXPECT_EQ(prefs.mpr[40], part_arrays().mpr[40]);
 }
 
+TEST_F(drafting_prefs_test, tolerance_type_reaches_the_groups_only_with_a_dual_value) {
+  read_options.kwq = 1;
+  env("QVL_TOL_TEXT_SIZE_FAC", "2");
+  for (const bool dual : {true, false}) {
+    prefs = part_arrays();
+    dimtext::dim d;
+    add_appearance(d, 1, dual);
+    d.d->appearance->first_value->tolerance_type = 3;
+    d.add(dimtext::block({dimtext::stxt("+0.1", 1, 0, 0, 0, 3.0)}, 0, 0, 'l', 'b', 0, 2));
+    ASSERT_EQ(apply(d), 0);
+    EXPECT_EQ(prefs.mpr[36], dual ? 1.5 : 3.0) << dual;
+  }
+}
+
+TEST_F(drafting_prefs_test, one_dimension_leaves_its_slots_to_the_next) {
+  reset_dimension_writer_state();
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(ug_drf_prefs.mpi[i], 0);
+  // A dimension with an extension line and arrows, then one with neither: the second
+  // writes no extension or arrow slot, so the first's stay.
+  dimtext::dim first;
+  first.graphic(1, 0, 0, 0, 0, 10);
+  add_symbol(first, 1, 3, 20, 5);
+  add_symbol(first, 1, 3, 2, 5);
+  ASSERT_EQ(apply(first), 0);
+  const ug_drf_pref_arrays after_first = prefs;
+  dimtext::dim second;
+  ASSERT_EQ(apply(second, 41), 0);
+  for (const int n : {1, 3, 30, 33, 38, 40, 42, 54, 57})
+    EXPECT_EQ(prefs.mpi[n - 1], after_first.mpi[n - 1]) << "MPI " << n;
+  EXPECT_EQ(prefs.mpi[2], 3);
+  EXPECT_EQ(prefs.mpr[5], 3.0);
+}
+
 TEST_F(drafting_prefs_test, radius_c_r_text_becomes_the_radius_symbol) {
   dimtext::dim d;
   d.d->dim_type = 1;
