@@ -292,11 +292,13 @@ void print_drf_pref_arrays(const ug_drf_pref_arrays& a, int to_screen,
   const printer plain = to_screen ? screen_message : progress_blank;
   for (int n = 1; n <= 95; ++n) {
     const int v = a.mpi[n - 1];
+    // The colour name first: a report of a failed ask must not split the slot's line.
+    std::string colour;
+    const bool is_colour = holds(kMpiNames[n - 1], "Colour");
+    if (is_colour && (!colour_name || colour_name(v, &colour) != 0)) colour = "Invalid Colour";
     line("MPI[%2d] %-40s = %3d", n, kMpiNames[n - 1], v);
-    if (holds(kMpiNames[n - 1], "Colour")) {
-      std::string name;
-      if (!colour_name || colour_name(v, &name) != 0) name = "Invalid Colour";
-      plain(" - %s\n", name.c_str());
+    if (is_colour) {
+      plain(" - %s\n", colour.c_str());
     } else if (drf_mpi_has_value_names(n)) {
       const char* name = drf_mpi_value_name(n, v);
       if (name)

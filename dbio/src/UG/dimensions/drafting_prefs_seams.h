@@ -27,3 +27,13 @@ int ask_lettering_seam(ug_lettering_values* values);
 int set_lettering_seam(const ug_lettering_values& values);
 // Opens the drawing of that name. 0 or non-zero.
 int open_drawing_by_name_seam(const char* name);
+
+// Tests: stand-ins for the preference reads and writes (object forms included); a null
+// member, or a null hooks pointer, keeps "not available in this build".
+struct drafting_prefs_seam_hooks {
+  int (*ask)(int object, ug_drf_pref_arrays* arrays) = nullptr;
+  int (*set)(int object, const ug_drf_pref_arrays& arrays) = nullptr;
+  int (*ask_lettering)(ug_lettering_values* values) = nullptr;
+  int (*set_lettering)(const ug_lettering_values& values) = nullptr;
+};
+void install_drafting_prefs_seams(const drafting_prefs_seam_hooks* hooks);

@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "dbio/src/UG/dimensions/drafting_pref_names.h"
 #include "dbio/src/UG/dimensions/drafting_prefs.h"
 #include "dbio/src/UG/text/ug_text_fonts.h"
 #include "dbio/src/UG/ug_colours.h"
@@ -19,6 +21,7 @@
 #include "framework/run_state.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
+#include "platform/nxopen/uf_objects.h"
 #include "support/ug_fixture.h"
 #include "ug_block_fixture.h"
 #include "ug_dim_text_fixture.h"
@@ -763,6 +766,166 @@ TEST_F(drafting_prefs_test, text_entity_sets_the_drafting_aid_group) {
   EXPECT_EQ(prefs.mpi[88], 1);
   EXPECT_EQ(text_entity_prefs(nullptr, 88, 45, &prefs, &lettering), 0);
   free_text(&t);
+}
+
+// --- the routines on a fake of NX's preference calls ---
+
+// The part's defaults (object 0) and objects' preferences, and every write in order.
+struct fake_nx_prefs {
+  std::map<int, ug_drf_pref_arrays> objects;
+  std::vector<std::pair<int, ug_drf_pref_arrays>> writes;
+  int fail_set = 0;
+  int lettering_writes = 0;
+};
+fake_nx_prefs* fake = nullptr;
+
+int fake_ask(int object, ug_drf_pref_arrays* a) {
+  auto it = fake->objects.find(object);
+  if (it == fake->objects.end()) return 7;
+  *a = it->second;
+  return 0;
+}
+int fake_set(int object, const ug_drf_pref_arrays& a) {
+  if (fake->fail_set) return 9;
+  fake->writes.push_back({object, a});
+  fake->objects[object] = a;
+  return 0;
+}
+int fake_ask_lettering(ug_lettering_values* v) {
+  v->reals[1] = 4.5;
+  return 0;
+}
+int fake_set_lettering(const ug_lettering_values& v) {
+  EXPECT_EQ(v.reals[1], 4.5);  // passed back as read
+  ++fake->lettering_writes;
+  return 0;
+}
+
+struct drafting_prefs_nx_test : drafting_prefs_test {
+  fake_nx_prefs nx;
+  void SetUp() override {
+    drafting_prefs_test::SetUp();
+    fake = &nx;
+    nx.objects[0] = part_arrays();
+    drafting_prefs_seam_hooks h;
+    h.ask = fake_ask;
+    h.set = fake_set;
+    h.ask_lettering = fake_ask_lettering;
+    h.set_lettering = fake_set_lettering;
+    install_drafting_prefs_seams(&h);
+  }
+  void TearDown() override {
+    install_drafting_prefs_seams(nullptr);
+    fake = nullptr;
+    drafting_prefs_test::TearDown();
+  }
+};
+
+TEST_F(drafting_prefs_nx_test, extension_lines_redrawn_by_two_writes_unless_hidden) {
+  ug_drf_pref_arrays hidden = part_arrays();
+  hidden.mpi[2] = 4;
+  nx.objects[501] = hidden;
+  EXPECT_EQ(reapply_extension_display_ug(501), 0);
+  EXPECT_TRUE(nx.writes.empty());
+
+  ug_drf_pref_arrays shown = part_arrays();
+  shown.mpi[2] = 2;
+  nx.objects[502] = shown;
+  EXPECT_EQ(reapply_extension_display_ug(502), 0);
+  ASSERT_EQ(nx.writes.size(), 2u);
+  EXPECT_EQ(nx.writes[0].first, 502);
+  EXPECT_EQ(nx.writes[0].second.mpi[2], 4);
+  EXPECT_EQ(nx.writes[1].second.mpi[2], 2);
+  expect_arrays(nx.writes[1].second, {{{3, 2}}, {}});
+
+  // The defaults are only read.
+  nx.writes.clear();
+  EXPECT_EQ(reapply_extension_display_ug(0), 0);
+  EXPECT_TRUE(nx.writes.empty());
+}
+
+TEST_F(drafting_prefs_nx_test, radius_to_centre_and_text_angle_of_objects) {
+  ug_drf_pref_arrays a = part_arrays();
+  a.mpi[38] = 2;
+  a.mpr[3] = 33.0;
+  nx.objects[600] = a;
+  EXPECT_EQ(radius_to_centre_pref_ug(600, 2), 2);
+  EXPECT_EQ(radius_to_centre_pref_ug(600, 7), 2);
+  EXPECT_TRUE(nx.writes.empty());
+  EXPECT_EQ(radius_to_centre_pref_ug(600, 1), 1);
+  ASSERT_EQ(nx.writes.size(), 1u);
+  expect_arrays(nx.writes[0].second, {{{39, 1}}, {{4, 33.0}}});
+  EXPECT_EQ(radius_to_centre_pref_ug(0, 1), part_arrays().mpi[38]);
+  double angle = 0;
+  EXPECT_EQ(ask_text_angle_pref_ug(600, &angle), 0);
+  EXPECT_EQ(angle, 33.0);
+  EXPECT_EQ(radius_to_centre_pref_ug(999, 1), -1);
+  EXPECT_EQ(run_status.write_status, 0);
+}
+
+TEST_F(drafting_prefs_nx_test, regenerate_writes_the_object_back_unchanged) {
+  nx.objects[700] = part_arrays();
+  EXPECT_EQ(regenerate_drf_preferences_ug(700), 0);
+  ASSERT_EQ(nx.writes.size(), 1u);
+  expect_arrays(nx.writes[0].second, {});
+  nx.fail_set = 1;
+  EXPECT_EQ(regenerate_drf_preferences_ug(700), -1);
+  EXPECT_TRUE(logged("Error in regenerating drafting parameters for dimension 700\n"));
+  EXPECT_EQ(run_status.write_status, 1);
+}
+
+TEST_F(drafting_prefs_nx_test, dimension_of_a_slot_sets_the_part_defaults_once) {
+  auto* rec = create_dimension2(0);
+  block.put(40, 13, GCO_DIMENSION2, rec);
+  // The slot's record: a single straight extension line.
+  auto* g = new gco::graphics;
+  g->type = 1;
+  g->dim_graphics.dim_line = {{0, 0}, {0, 5}};
+  rec->graphics = new gco::graphics*[1]{g};
+  rec->ngraphics = 1;
+  EXPECT_EQ(change_drafting_dimension2_ug(&block.b, 40, 0, -1, 0, nullptr), 0);
+  ASSERT_EQ(nx.writes.size(), 1u);
+  EXPECT_EQ(nx.writes[0].first, 0);
+  EXPECT_EQ(nx.writes[0].second.mpi[2], 2);
+  EXPECT_EQ(nx.lettering_writes, 1);
+  // The run-wide arrays hold what was written.
+  EXPECT_EQ(ug_drf_prefs.mpi[2], 2);
+  // No record: nothing asked or written.
+  EXPECT_EQ(change_drafting_dimension2_ug(&block.b, 41, 0, -1, 0, nullptr), -1);
+  EXPECT_EQ(nx.writes.size(), 1u);
+
+  nx.fail_set = 1;
+  EXPECT_EQ(change_drafting_dimension2_ug(&block.b, 40, 0, -1, 0, nullptr), -1);
+  EXPECT_TRUE(logged("Error in setting drafting parameters for dimension 40\n"));
+  EXPECT_EQ(run_status.write_status, 1);
+}
+
+TEST_F(drafting_prefs_nx_test, text_group_on_the_part_writes_only_when_there_is_a_sub_text) {
+  dimtext::dim d;
+  gco::Gco_char_block2* empty = d.add(dimtext::block({}));
+  EXPECT_EQ(change_drafting_text2_ug(empty, 79, 33, 0), -1);
+  EXPECT_TRUE(nx.writes.empty());
+  EXPECT_EQ(log().find("Error"), std::string::npos);
+  gco::Gco_char_block2* b = d.add(dimtext::block({dimtext::stxt("5", 1, 0, 0, 0, 2.5)}));
+  EXPECT_EQ(change_drafting_text2_ug(b, 79, 33, 0), 0);
+  ASSERT_EQ(nx.writes.size(), 1u);
+  EXPECT_EQ(nx.writes[0].second.mpr[32], 2.5);
+}
+
+TEST_F(drafting_prefs_nx_test, printout_of_the_defaults) {
+  ug_drf_pref_arrays a = part_arrays();
+  a.mpi[2] = 4;
+  a.mpi[44] = 6;
+  nx.objects[0] = a;
+  const char* six = nullptr;
+  double rgb[3];
+  ASSERT_EQ(UF_DISP_ask_color(6, 0, &six, rgb), 0);
+  EXPECT_EQ(print_drf_preferences_ug(40, 0, 0), 0);
+  EXPECT_TRUE(logged("MPI[45] Extension Line 2 Colour                  =   6 - " + std::string(six) + "\n"));
+  EXPECT_TRUE(logged("MPI[ 3] Extension Line Display                   =   4 - No Extension Lines\n"));
+  EXPECT_TRUE(logged("MPR[52] Area Fill Tolerance                      = 551.25\n"));
+  // A colour the palette has not got.
+  EXPECT_TRUE(logged("MPI[42] Extension Line 1 Colour                  = 1041 - Invalid Colour\n"));
 }
 
 }  // namespace
