@@ -368,8 +368,8 @@ TEST_F(drafting_prefs_test, dimension_slot_rules_on_whole_arrays) {
        {{{1, 3}, {30, 2}, {33, 2}, {40, 2}, {54, green}, {55, 2}, {56, 3}},
         {{6, 3.0}, {28, 360.0 / kPi * std::atan2(2.0, 6.0)}, {29, 2.0}}}},
       {"a leader alone gives the first extension colour as RGB",
-       [](dimtext::dim& d) { d.graphic(2, 0, 0, 0, 5, 5)->colour = 0xff0000; },
-       {{{42, red}}, {{10, 0.0}}}},
+       [](dimtext::dim& d) { d.graphic(2, 0, 0, 0, 5, 5)->colour = 5; },
+       {{{42, nx_colour(5)}}, {{10, 0.0}}}},
       {"a dimension line gives the first extension colour",
        [](dimtext::dim& d) {
          gco::graphics* l = d.graphic(0, 0, 0, 0, 10, 0);
@@ -410,6 +410,12 @@ TEST_F(drafting_prefs_test, dimension_slot_rules_on_whole_arrays) {
   EXPECT_TRUE(logged("Warning - Triangle arrow type - check output\n"));
   EXPECT_TRUE(logged("Warning - Triangle arrow type  - check output\n"));
   EXPECT_EQ(run_status.write_status, 0);
+  // A leader's colour 5 read through the COLOUR flag would be a colour code, or colour 2.
+  int as_code = 0, as_flag0 = 0;
+  map_colour_ug(1, 5, &as_code);
+  map_colour_ug(0, 5, &as_flag0);
+  EXPECT_NE(nx_colour(5), as_code);
+  EXPECT_NE(nx_colour(5), as_flag0);
 }
 
 TEST_F(drafting_prefs_test, tolerance_type_maps) {
@@ -522,6 +528,33 @@ TEST_F(drafting_prefs_test, text_orientation_of_the_main_text) {
     // Right and top: justification 3, entity site 3.
     EXPECT_EQ(prefs.mpi[10], 3);
     EXPECT_EQ(prefs.mpi[30], 3);
+  }
+}
+
+TEST_F(drafting_prefs_test, dual_method_by_display_and_position) {
+  const int cases[][3] = {{2, 1, 1}, {2, 2, 3}, {2, 4, 4}, {2, 3, 2}, {3, 0, 2}, {4, 1, 5}};
+  for (const auto& c : cases) {
+    prefs = part_arrays();
+    dimtext::dim d;
+    add_appearance(d, 1);
+    d.d->appearance->dual_mode_display = c[0];
+    d.d->appearance->dual_mode_position = c[1];
+    ASSERT_EQ(apply(d), 0);
+    EXPECT_EQ(prefs.mpi[19], c[2]) << c[0] << " " << c[1];
+  }
+}
+
+TEST_F(drafting_prefs_test, kwq_ordinate_text_by_angle_becomes_aligned) {
+  read_options.kwq = 1;
+  env("QVL_ALIGN_DIM_TEXT", "1");
+  env("QVL_USE_DIM_ANGLE", "1");
+  for (const int type : {8, 0}) {
+    prefs = part_arrays();
+    dimtext::dim d;
+    d.d->dim_type = type;
+    d.add(dimtext::block({dimtext::stxt("25")}, 0, 0, 'l', 'b', 0.5, 1))->text_orientation = 3;
+    ASSERT_EQ(apply(d), 0);
+    EXPECT_EQ(prefs.mpi[9], type == 8 ? 2 : 4) << type;
   }
 }
 
