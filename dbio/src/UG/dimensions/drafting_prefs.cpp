@@ -49,7 +49,9 @@ int step_gap_mode() {
 
 int text_density_code(const gco::stxt_params& p) {
   switch (p.text_density) {
-    case 1: case 2: case 3:
+    case 1:
+    case 2:
+    case 3:
       return p.text_density;
     case 0:
       return p.text_width < 0.2 ? 3 : p.text_width < 0.5 ? 1 : 2;
@@ -70,7 +72,16 @@ int nx_font(int font_id, const std::string& name, std::string* nx) {
 
 bool is_two_line_tolerance(int t) {
   switch (t) {
-    case 3: case 4: case 6: case 7: case 8: case 11: case 12: case 13: case 14: case 15:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
       return true;
     default:
       return false;
@@ -205,8 +216,7 @@ int text_group_prefs(const gco::Gco_char_block2* block, int c, int s, int tolera
         ratio *= e.aspect;
         matched = true;
         if (ug_diagnostics_on())
-          progress_debug("<DIM_INFO> - Aspect ratio for font_id %d set to %f\n", p.font_id,
-                         ratio);
+          progress_debug("<DIM_INFO> - Aspect ratio for font_id %d set to %f\n", p.font_id, ratio);
         break;
       }
       if (!matched && nx_name.compare(0, 4, "kwq_") == 0 && std::fabs(ratio - 1.0) <= 0.001)
@@ -246,8 +256,7 @@ int text_group_prefs(const gco::Gco_char_block2* block, int c, int s, int tolera
   return result;
 }
 
-int change_drafting_text2_ug(const gco::Gco_char_block2* block, int c, int s,
-                             int tolerance_type) {
+int change_drafting_text2_ug(const gco::Gco_char_block2* block, int c, int s, int tolerance_type) {
   if (!block) return text_group_prefs(nullptr, c, s, tolerance_type, nullptr, nullptr);
   ug_drf_pref_arrays prefs;
   ug_lettering_values lettering;
@@ -266,8 +275,8 @@ int change_drafting_text2_ug(const gco::Gco_char_block2* block, int c, int s,
   return r;
 }
 
-void set_line_style_prefs(ug_drf_pref_arrays* prefs, int font_slot, int line_font,
-                          int line_density, double line_width) {
+void set_line_style_prefs(ug_drf_pref_arrays* prefs, int font_slot, int line_font, int line_density,
+                          double line_width) {
   prefs->mpi[font_slot - 1] = line_font >= 2 && line_font <= 7 ? line_font : 1;
   int d = 1;
   if (line_density == 2 || line_density == 3)
@@ -297,13 +306,17 @@ graphics_scan scan_graphics(const gco::dimension2* d) {
     if (!e) continue;
     if (e->type == 0 || e->type == 1) {
       int* first = e->type == 0 ? g.dim : g.ext;
-      if (first[0] < 0) first[0] = i;
-      else if (first[1] < 0) first[1] = i;
+      if (first[0] < 0)
+        first[0] = i;
+      else if (first[1] < 0)
+        first[1] = i;
       if (e->sub_type == 0) ++(e->type == 0 ? g.dim_lines : g.ext_lines);
       ++known;
     } else if (e->type == 2) {
-      if (g.leader < 0) g.leader = i;
-      else g.last_leader = i;
+      if (g.leader < 0)
+        g.leader = i;
+      else
+        g.last_leader = i;
       if (e->sub_type == 0) ++g.leader_lines;
       ++known;
     } else {
@@ -320,16 +333,24 @@ const gco::graphics* graphic(const gco::dimension2* d, int i) {
 
 int head_type(const gco::dim2_symbol* s, int current, int which) {
   switch (s->type) {
-    case 0: return 6;
-    case 1: return s->sub_type == 1 ? 2 : 1;
-    case 2: case 6: case 7: return 3;
-    case 3: return 4;
-    case 4: return 5;
+    case 0:
+      return 6;
+    case 1:
+      return s->sub_type == 1 ? 2 : 1;
+    case 2:
+    case 6:
+    case 7:
+      return 3;
+    case 3:
+      return 4;
+    case 4:
+      return 5;
     case 5:
       progress_warn(which == 1 ? "Warning - Triangle arrow type - check output\n"
                                : "Warning - Triangle arrow type  - check output\n");
       return 7;
-    default: return current;
+    default:
+      return current;
   }
 }
 
@@ -348,14 +369,13 @@ double point_line_distance(const gco::graphics* line, const gco::drafting_xy& p)
   return dist;
 }
 
-void line_style_group(ug_drf_pref_arrays* prefs, int colour_slot, int colour, int font,
-                      int density, double width) {
+void line_style_group(ug_drf_pref_arrays* prefs, int colour_slot, int colour, int font, int density,
+                      double width) {
   map_colour_ug(100, colour, &prefs->mpi[colour_slot - 1]);
   set_line_style_prefs(prefs, colour_slot + 1, font, density, width);
 }
 
-void leader_orientation(const gco::dimension2* d, const graphics_scan& g, int orient,
-                        int* mpi2) {
+void leader_orientation(const gco::dimension2* d, const graphics_scan& g, int orient, int* mpi2) {
   double r = 0.0;
   if (d->ntext > 0 && d->text[0]) {
     const gco::Gco_char_block2* t = d->text[0];
@@ -393,9 +413,8 @@ void leader_orientation(const gco::dimension2* d, const graphics_scan& g, int or
 
 }  // namespace
 
-int dimension_prefs(gco_block* block, gco::dimension2* d, int gco_id, int value_index,
-                    int arc_id, int appended_site, ug_drf_pref_arrays* prefs,
-                    ug_lettering_values* lettering) {
+int dimension_prefs(gco_block* block, gco::dimension2* d, int gco_id, int value_index, int arc_id,
+                    int appended_site, ug_drf_pref_arrays* prefs, ug_lettering_values* lettering) {
   const bool kwq = kwq_on();
   int* mpi = prefs->mpi;
   double* mpr = prefs->mpr;
@@ -414,8 +433,10 @@ int dimension_prefs(gco_block* block, gco::dimension2* d, int gco_id, int value_
   int orient = 0;  // 1 horizontal, 2 vertical
   if (d->ntext > 0 && d->text[0]) {
     const double a = d->text[0]->params.base_angle;
-    if (std::fabs(a) <= 1e-5) orient = 1;
-    else if (std::fabs(a - 1.570796) <= 1e-5) orient = 2;
+    if (std::fabs(a) <= 1e-5)
+      orient = 1;
+    else if (std::fabs(a - 1.570796) <= 1e-5)
+      orient = 2;
   }
   const gco::Gco_char_block2* main_text = nullptr;
   const gco::Gco_char_block2* fallback = nullptr;
@@ -440,7 +461,8 @@ int dimension_prefs(gco_block* block, gco::dimension2* d, int gco_id, int value_
         }
         if (d->dim_type == 10) gdt_text = t;
         break;
-      case 1: case 11:
+      case 1:
+      case 11:
         if (main_text) break;
         if (!dim_set) {
           text_group_prefs(t, 79, 33, tol_type, prefs, lettering);
@@ -450,13 +472,13 @@ int dimension_prefs(gco_block* block, gco::dimension2* d, int gco_id, int value_
         if (aid_result != 0) {
           fallback = t;
           if (ug_diagnostics_on())
-            progress_debug(" non zero retcode (%d) from 'change_drafting_text2_ug'\n",
-                           aid_result);
+            progress_debug(" non zero retcode (%d) from 'change_drafting_text2_ug'\n", aid_result);
         } else {
           main_text = t;
         }
         break;
-      case 2: case 3:
+      case 2:
+      case 3:
         if (tol_seen) break;
         tol_seen = true;
         text_group_prefs(t, 82, 37, tol_type, prefs, lettering);
@@ -801,24 +823,29 @@ int failed(const char* routine, int status) {
 
 int radius_to_centre_pref_ug(int object, int value) {
   ug_drf_pref_arrays a;
-  if (const int st = ask_drf_preferences_seam(object, &a)) return failed("UF_DRF_ask_preferences", st);
+  if (const int st = ask_drf_preferences_seam(object, &a))
+    return failed("UF_DRF_ask_preferences", st);
   if (object == 0) {
     if (ug_diagnostics_on()) {
-      if (const int st = set_drf_preferences_seam(0, a)) return failed("UF_DRF_set_preferences", st);
+      if (const int st = set_drf_preferences_seam(0, a))
+        return failed("UF_DRF_set_preferences", st);
     }
     return a.mpi[38];
   }
   if ((value == 1 || value == 2) && value != a.mpi[38]) {
     a.mpi[38] = value;
-    if (const int st = set_drf_preferences_seam(object, a)) return failed("UF_DRF_set_object_preferences", st);
-    if (const int st = ask_drf_preferences_seam(object, &a)) return failed("UF_DRF_ask_preferences", st);
+    if (const int st = set_drf_preferences_seam(object, a))
+      return failed("UF_DRF_set_object_preferences", st);
+    if (const int st = ask_drf_preferences_seam(object, &a))
+      return failed("UF_DRF_ask_preferences", st);
   }
   return a.mpi[38];
 }
 
 int ask_text_angle_pref_ug(int object, double* angle) {
   ug_drf_pref_arrays a;
-  if (const int st = ask_drf_preferences_seam(object, &a)) return failed("UF_DRF_ask_preferences", st);
+  if (const int st = ask_drf_preferences_seam(object, &a))
+    return failed("UF_DRF_ask_preferences", st);
   *angle = a.mpr[3];
   trace(object == 0 ? "<DIM_INFO> - Text angle setting before dim create = %f\n"
                     : "<DIM_INFO> - Text angle setting of created dim = %f\n",
@@ -843,14 +870,16 @@ int reapply_extension_display_ug(int object) {
     if (const int st = ask_drf_preferences_seam(0, &a)) return failed("UF_DRF_ask_preferences", st);
     return 0;
   }
-  if (const int st = ask_drf_preferences_seam(object, &a)) return failed("UF_DRF_ask_object_preferences", st);
-  if (ug_diagnostics_on())
-    progress_debug("<DIM_INFO> - Extension line display = %d\n", a.mpi[2]);
+  if (const int st = ask_drf_preferences_seam(object, &a))
+    return failed("UF_DRF_ask_object_preferences", st);
+  if (ug_diagnostics_on()) progress_debug("<DIM_INFO> - Extension line display = %d\n", a.mpi[2]);
   if (a.mpi[2] >= 4) return 0;
   ug_drf_pref_arrays none = a;
   none.mpi[2] = 4;
-  if (const int st = set_drf_preferences_seam(object, none)) return failed("UF_DRF_set_object_preferences", st);
-  if (const int st = set_drf_preferences_seam(object, a)) return failed("UF_DRF_set_object_preferences", st);
+  if (const int st = set_drf_preferences_seam(object, none))
+    return failed("UF_DRF_set_object_preferences", st);
+  if (const int st = set_drf_preferences_seam(object, a))
+    return failed("UF_DRF_set_object_preferences", st);
   return 0;
 }
 

@@ -19,8 +19,7 @@
 // sub-text reached QVL_MIN_TEXT0_ASPECT (written from the first); -1 with nothing written
 // when the block has no sub-texts; 0 at once for a null block.
 int text_group_prefs(const gco::Gco_char_block2* block, int colour_slot, int size_slot,
-                     int tolerance_type, ug_drf_pref_arrays* prefs,
-                     ug_lettering_values* lettering);
+                     int tolerance_type, ug_drf_pref_arrays* prefs, ug_lettering_values* lettering);
 
 // The same on the part's defaults: read, apply, write. A failed read ("Error in getting
 // drafting parameters for dimension ") or write ("Error in setting ...") sets the run's
@@ -31,11 +30,10 @@ int change_drafting_text2_ug(const gco::Gco_char_block2* block, int colour_slot,
 // Every preference of one dimension: the text groups from its blocks, then the slot rules
 // from its graphics, terminator symbols and appearance. d is the record (changed in place:
 // KWQ arrow directions and lengths, a C R radius text taken out); block gives the arc of
-// arc_id (-1 none) and the COLOUR-free lookups. value_index picks the tolerance values
+// arc_id (-1 none). value_index picks the tolerance values
 // (used when 0 <= value_index < nvals); appended_site is 0 or the MPI 9 site 1-6. 0.
-int dimension_prefs(gco_block* block, gco::dimension2* d, int gco_id, int value_index,
-                    int arc_id, int appended_site, ug_drf_pref_arrays* prefs,
-                    ug_lettering_values* lettering);
+int dimension_prefs(gco_block* block, gco::dimension2* d, int gco_id, int value_index, int arc_id,
+                    int appended_site, ug_drf_pref_arrays* prefs, ug_lettering_values* lettering);
 
 // The same on the part's defaults, in the run-wide arrays ug_drf_prefs; the record is
 // `record` or else the dimension2 of slot gco_id. A failed read or write: "Error in
@@ -45,16 +43,16 @@ int change_drafting_dimension2_ug(gco_block* block, int gco_id, int value_index,
 
 // Line font and density into MPI font_slot and font_slot + 1 of prefs: fonts 2-7 as they
 // are, others 1; density 2 or 3 as is, 0 by line_width (< 0.2 3, < 0.5 1, else 2), else 1.
-void set_line_style_prefs(ug_drf_pref_arrays* prefs, int font_slot, int line_font,
-                          int line_density, double line_width);
+void set_line_style_prefs(ug_drf_pref_arrays* prefs, int font_slot, int line_font, int line_density,
+                          double line_width);
 // The same in ug_drf_prefs.
 void set_line_style_prefs_ug(int font_slot, int line_font, int line_density, double line_width);
 
 // The drafting-aid style group from a GCO text entity into prefs: entity site MPI 31, the
 // font slot (colour_slot + 1), size, aspect, gap, spacing, MPR 4 and the slant. 0; 0 for a
 // null text.
-int text_entity_prefs(const gco::text* t, int colour_slot, int size_slot,
-                      ug_drf_pref_arrays* prefs, ug_lettering_values* lettering);
+int text_entity_prefs(const gco::text* t, int colour_slot, int size_slot, ug_drf_pref_arrays* prefs,
+                      ug_lettering_values* lettering);
 // The same through the older read and write of the defaults. 0, or -1 (error line, flag).
 int change_drafting_text_ug(const gco::text* t, int colour_slot, int size_slot);
 

@@ -22,9 +22,7 @@
 
 namespace {
 
-double units_factor() {
-  return run_options.units_factor > 0.0 ? run_options.units_factor : 1.0;
-}
+double units_factor() { return run_options.units_factor > 0.0 ? run_options.units_factor : 1.0; }
 
 double distance(const double* a, const double* b) {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
@@ -74,8 +72,8 @@ int find_curve_pair_junction(gco_block* block, const int* ids, int n, int i, int
     double* p2 = nullptr;
     const int ta = a && a->record ? *static_cast<int32_t*>(a->record) : -1;
     const int tb = b && b->record ? *static_cast<int32_t*>(b->record) : -1;
-    const int r = a && b ? intersect_curves(a->record, ta, b->record, tb, 0.01 / f, &count, &p1, &p2)
-                         : -1;
+    const int r =
+        a && b ? intersect_curves(a->record, ta, b->record, tb, 0.01 / f, &count, &p1, &p2) : -1;
     if (r == 0 && count > 0) {
       for (int k = 0; k < count; ++k)
         progress_debug("<INFO> - Curves intersect %d, params %f %f\n", k + 1, p1[k], p2[k]);
@@ -95,8 +93,26 @@ int find_curve_pair_junction(gco_block* block, const int* ids, int n, int i, int
 
 int is_view_vis_type_ug(int type, int subtype) {
   switch (type) {
-    case 2: case 3: case 5: case 6: case 7: case 9: case 22: case 25: case 26: case 45: case 46:
-    case 139: case 144: case 151: case 158: case 164: case 165: case 197: case 205: case 251:
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+    case 9:
+    case 22:
+    case 25:
+    case 26:
+    case 45:
+    case 46:
+    case 139:
+    case 144:
+    case 151:
+    case 158:
+    case 164:
+    case 165:
+    case 197:
+    case 205:
+    case 251:
       return 1;
     case 63:
       return subtype == 1;
@@ -163,10 +179,10 @@ int open_entity_view_drawing_ug(gco_block* block, int gco_id, int* drawing_index
   *view_tag = block->slots[view_slot].second_id;
   *view_name = view->name ? view->name : "";
   const gco_slot* drawing = gco_slot_at(block, view->drawing_id);
-  const auto* dr = drawing && drawing->header && drawing->header->type == GCO_DRAWING &&
-                           drawing->record
-                       ? static_cast<const gco::drawing*>(drawing->record)
-                       : nullptr;
+  const auto* dr =
+      drawing && drawing->header && drawing->header->type == GCO_DRAWING && drawing->record
+          ? static_cast<const gco::drawing*>(drawing->record)
+          : nullptr;
   if (!dr) {
     progress_error("Error - Cannot find drawing for Entity %d\n", gco_id);
     run_status.write_status = 1;

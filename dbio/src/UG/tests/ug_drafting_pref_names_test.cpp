@@ -24,12 +24,12 @@ int fake_colour_name(int colour, std::string* name) {
 }
 
 ug_drf_pref_arrays golden_arrays() {
-  const int mpi[95] = {
-      2,   1,   0,   12,  15,  18,  12,  1,   5,   1,   3,   3,   2,   5,   4,   1,   2,   3,  4,
-      1,   2,   3,   69,  72,  75,  1,   81,  84,  3,   1,   5,   1,   2,   0,   1,   0,   1,   3,
-      2,   1,   3,   126, 2,   3,   135, 5,   3,   144, 1,   3,   153, 4,   3,   162, 7,   3,   171,
-      3,   3,   180, 6,   3,   189, 2,   3,   198, 2,   204, 1,   210, 2,   1,   219, 5,   1,   228,
-      1,   1,   237, 240, 1,   246, 249, 1,   255, 258, 1,   264, 267, 1,   1,   0,   4,   282, 1};
+  const int mpi[95] = {2, 1,   0,   12,  15,  18,  12, 1,   5,   1,   3,  3,   2,   5,   4,   1,
+                       2, 3,   4,   1,   2,   3,   69, 72,  75,  1,   81, 84,  3,   1,   5,   1,
+                       2, 0,   1,   0,   1,   3,   2,  1,   3,   126, 2,  3,   135, 5,   3,   144,
+                       1, 3,   153, 4,   3,   162, 7,  3,   171, 3,   3,  180, 6,   3,   189, 2,
+                       3, 198, 2,   204, 1,   210, 2,  1,   219, 5,   1,  228, 1,   1,   237, 240,
+                       1, 246, 249, 1,   255, 258, 1,  264, 267, 1,   1,  0,   4,   282, 1};
   ug_drf_pref_arrays a;
   for (int n = 1; n <= 95; ++n) a.mpi[n - 1] = mpi[n - 1];
   for (int n = 1; n <= 52; ++n) a.mpr[n - 1] = n * 0.25;
@@ -97,9 +97,11 @@ TEST_F(drf_names_test, failed_reads) {
   // An object: not checked, so the zeroed arrays are printed.
   run_status.write_status = 0;
   EXPECT_EQ(print_drf_preferences_ug(9, 55, 0), 0);
-  EXPECT_TRUE(logged("MPI[ 1] Text/Arrow Placement                     =   0 - Error - value out of range\n"));
+  EXPECT_TRUE(logged(
+      "MPI[ 1] Text/Arrow Placement                     =   0 - Error - value out of range\n"));
   EXPECT_TRUE(logged("MPI[ 4] Dimension Value Decimal Places           =   0\n"));
-  EXPECT_TRUE(logged("MPI[91] Suppress Trailing Zeros                  =   0 - Do not suppress trailing zeros\n"));
+  EXPECT_TRUE(logged(
+      "MPI[91] Suppress Trailing Zeros                  =   0 - Do not suppress trailing zeros\n"));
   EXPECT_TRUE(logged("MPR[52] Area Fill Tolerance                      = 0\n"));
   EXPECT_EQ(run_status.write_status, 0);
 }

@@ -16,9 +16,9 @@
 #include "dbio/src/UG/text/ug_text_fonts.h"
 #include "dbio/src/UG/ug_colours.h"
 #include "dbio/src/UG/ug_mapping_files.h"
-#include "gco/records/conic.h"
 #include "framework/options.h"
 #include "framework/run_state.h"
+#include "gco/records/conic.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "platform/nxopen/uf_objects.h"
@@ -110,8 +110,8 @@ void add_appearance(dimtext::dim& d, int standard, bool dual = true) {
 }
 
 std::vector<std::pair<int, int>> appearance_writes() {
-  return {{4, 2}, {5, 3}, {6, 4}, {7, 1}, {13, 3}, {14, 1}, {15, 1}, {16, 3}, {17, 2},
-          {20, 5}, {21, 3}, {22, 1}, {23, 5}, {24, 6}, {25, 7}, {91, 0}};
+  return {{4, 2},  {5, 3},  {6, 4},  {7, 1},  {13, 3}, {14, 1}, {15, 1}, {16, 3},
+          {17, 2}, {20, 5}, {21, 3}, {22, 1}, {23, 5}, {24, 6}, {25, 7}, {91, 0}};
 }
 
 // Written for every dimension: text entry mode (no appended text), radius to centre, the
@@ -134,8 +134,7 @@ struct drafting_prefs_test : ug_fixture {
     ug_maps.font_aspect.clear();
     ug_fixture::TearDown();
   }
-  int apply(dimtext::dim& d, int gco_id = 40, int value_index = 0, int arc_id = -1,
-            int site = 0) {
+  int apply(dimtext::dim& d, int gco_id = 40, int value_index = 0, int arc_id = -1, int site = 0) {
     return dimension_prefs(&block.b, d.d, gco_id, value_index, arc_id, site, &prefs, &lettering);
   }
   static std::string font_args() {
@@ -195,8 +194,14 @@ TEST_F(drafting_prefs_test, gap_factor_by_step_gap_mode) {
     double gap;
   };
   const gap_case cases[] = {
-      {nullptr, 2.0, 2.0 / 1.333}, {"STEP", 1.5, 5.0}, {"ON", 2.0, 10.0}, {"1", 1.5, 5.0},
-      {"2", 2.0, 1.0},             {"2", 1.0, 0.0},    {"2", 1.5, 1.5 / 1.333}, {"7", 2.0, 2.0 / 1.333},
+      {nullptr, 2.0, 2.0 / 1.333},
+      {"STEP", 1.5, 5.0},
+      {"ON", 2.0, 10.0},
+      {"1", 1.5, 5.0},
+      {"2", 2.0, 1.0},
+      {"2", 1.0, 0.0},
+      {"2", 1.5, 1.5 / 1.333},
+      {"7", 2.0, 2.0 / 1.333},
   };
   for (const gap_case& c : cases) {
     env("QV_UG_STEP_GAP_FIX", c.mode);
@@ -276,8 +281,8 @@ TEST_F(drafting_prefs_test, environment_divisor_of_zero_keeps_its_default) {
     const char* value;
     double spacing;  // MPR 44 from a line spacing of 3
   };
-  for (const divisor_case& c : {divisor_case{"2", 1.5}, divisor_case{"0", 2.0},
-                                divisor_case{"none", 2.0}}) {
+  for (const divisor_case& c :
+       {divisor_case{"2", 1.5}, divisor_case{"0", 2.0}, divisor_case{"none", 2.0}}) {
     env("QVL_LINE_SPACE_FAC", c.value);
     dimtext::dim d;
     gco::stxt* s = dimtext::stxt("1");
@@ -317,8 +322,8 @@ TEST_F(drafting_prefs_test, dimension_slot_rules_on_whole_arrays) {
   // A pair of filled arrows (as add_symbol makes them) writes these.
   auto arrows = [green](int mpi3) {
     slot_writes w;
-    w.mpi = {{1, 2}, {3, mpi3}, {30, 1}, {38, 1}, {33, 1}, {40, 1}, {54, green}, {55, 2},
-             {56, 3}, {57, green}, {58, 2}, {59, 3}};
+    w.mpi = {{1, 2},      {3, mpi3}, {30, 1}, {38, 1},     {33, 1}, {40, 1},
+             {54, green}, {55, 2},   {56, 3}, {57, green}, {58, 2}, {59, 3}};
     w.mpr = {{6, 3.0}, {28, 360.0 / kPi * std::atan2(1.0, 6.0)}, {29, 1.0}};
     return w;
   };
@@ -360,8 +365,16 @@ TEST_F(drafting_prefs_test, dimension_slot_rules_on_whole_arrays) {
          add_symbol(d, 5, 0, 0, 0, 3, 2);
          add_symbol(d, 5, 0, 9, 0, 3, 2);
        },
-       {{{30, 7}, {38, 7}, {33, 1}, {40, 2}, {54, green}, {55, 2}, {56, 3}, {57, green},
-         {58, 2}, {59, 3}},
+       {{{30, 7},
+         {38, 7},
+         {33, 1},
+         {40, 2},
+         {54, green},
+         {55, 2},
+         {56, 3},
+         {57, green},
+         {58, 2},
+         {59, 3}},
         {{6, 3.0}, {28, 60.0}, {29, 2.0}}}},
       {"arrowhead length 3 and diameter 2",
        [](dimtext::dim& d) { add_symbol(d, 1, 1, 0, 0, 3, 2, 1); },
@@ -376,17 +389,11 @@ TEST_F(drafting_prefs_test, dimension_slot_rules_on_whole_arrays) {
          l->colour = 0xff0000;
          l->line_density = 2;
        },
-       {{{29, 2}, {42, red}, {48, red}, {49, 1}, {50, 2}, {51, red}, {52, 1},
-         {53, 2}},
-        {}}},
-      {"appended site",
-       [](dimtext::dim&) {},
-       {{{8, 2}, {9, 4}}, {}},
-       0,
-       {},
-       4},
+       {{{29, 2}, {42, red}, {48, red}, {49, 1}, {50, 2}, {51, red}, {52, 1}, {53, 2}}, {}}},
+      {"appended site", [](dimtext::dim&) {}, {{{8, 2}, {9, 4}}, {}}, 0, {}, 4},
       {"appearance without a dual value writes no value slot",
-       [](dimtext::dim& d) { add_appearance(d, 0, false); }, {}},
+       [](dimtext::dim& d) { add_appearance(d, 0, false); },
+       {}},
       {"appearance slots",
        [](dimtext::dim& d) { add_appearance(d, 1); },
        {appearance_writes(), {}}},
@@ -426,10 +433,10 @@ TEST_F(drafting_prefs_test, tolerance_type_maps) {
     int mpi7;
   };
   const map_case cases[] = {
-      {'y', 1, 0, 2},  {'y', 2, 0, 10}, {'y', 3, 0, 3},  {'y', 4, 0, 11}, {'y', 5, 0, 4},
-      {'y', 6, 0, 5},  {'y', 7, 0, 6},  {'y', 8, 0, 7},  {'y', 9, 0, 8},  {'y', 10, 0, 9},
-      {'y', 0, 0, 4},  {'y', 12, 0, 4}, {'n', 1, 0, 2},  {'n', 2, 0, 10}, {'n', 3, 0, 3},
-      {'n', 4, 0, 11}, {'n', 9, 0, 8},  {'n', 5, 0, 1},  {'n', 1, 1, 1},  {'n', 9, 1, 1},
+      {'y', 1, 0, 2},  {'y', 2, 0, 10}, {'y', 3, 0, 3}, {'y', 4, 0, 11}, {'y', 5, 0, 4},
+      {'y', 6, 0, 5},  {'y', 7, 0, 6},  {'y', 8, 0, 7}, {'y', 9, 0, 8},  {'y', 10, 0, 9},
+      {'y', 0, 0, 4},  {'y', 12, 0, 4}, {'n', 1, 0, 2}, {'n', 2, 0, 10}, {'n', 3, 0, 3},
+      {'n', 4, 0, 11}, {'n', 9, 0, 8},  {'n', 5, 0, 1}, {'n', 1, 1, 1},  {'n', 9, 1, 1},
   };
   for (const map_case& c : cases) {
     prefs = part_arrays();
@@ -516,7 +523,8 @@ TEST_F(drafting_prefs_test, text_orientation_of_the_main_text) {
     env("QVL_USE_DIM_ANGLE", c.use_dim_angle);
     dimtext::dim d;
     if (c.standard >= 0) add_appearance(d, c.standard);
-    gco::Gco_char_block2* t = d.add(dimtext::block({dimtext::stxt("25")}, 0, 0, 'r', 't', c.angle, 1));
+    gco::Gco_char_block2* t =
+        d.add(dimtext::block({dimtext::stxt("25")}, 0, 0, 'r', 't', c.angle, 1));
     t->text_orientation = c.orientation;
     t->orientation_relative_to = c.relative_to;
     t->text_to_dim_line_dist = c.dist;
@@ -653,7 +661,8 @@ TEST_F(drafting_prefs_test, radius_c_r_text_becomes_the_radius_symbol) {
   EXPECT_EQ(lone.d->text[0]->text_type, 1);
 
   // Not a radius, or a C R of other characters: nothing taken.
-  for (const std::pair<int, const char*>& other : {std::pair<int, const char*>{2, "CR"}, {1, "CRX"}, {1, "RC"}}) {
+  for (const std::pair<int, const char*>& other :
+       {std::pair<int, const char*>{2, "CR"}, {1, "CRX"}, {1, "RC"}}) {
     prefs = part_arrays();
     dimtext::dim o;
     o.d->dim_type = other.first;
@@ -716,14 +725,14 @@ TEST_F(drafting_prefs_test, radius_to_arc_centre_when_a_dimension_line_spans_the
 
 TEST_F(drafting_prefs_test, leader_orientation_from_the_text_position) {
   struct leader_case {
-    double x1, x2;        // first leader's ends
-    bool second;          // a further leader starting at x = 8
+    double x1, x2;  // first leader's ends
+    bool second;    // a further leader starting at x = 8
     double text_x;
-    double angle;         // of the first text block
-    int mpi2;             // -1: the part's value
+    double angle;  // of the first text block
+    int mpi2;      // -1: the part's value
   };
   const leader_case cases[] = {
-      {5, 9, false, 2, 0.0, 2},  {5, 9, false, 6, 0.0, 1}, {5, 9, true, 6, 0.0, 2},
+      {5, 9, false, 2, 0.0, 2},  {5, 9, false, 6, 0.0, 1},  {5, 9, true, 6, 0.0, 2},
       {5, 9, true, 8.5, 0.0, 1}, {5, 9, false, 2, 0.7, -1},
   };
   for (const leader_case& c : cases) {
@@ -743,7 +752,7 @@ TEST_F(drafting_prefs_test, line_style_fonts_and_densities) {
     double width;
     int mpi_font, mpi_density;
   };
-  const style_case cases[] = {{2, 2, 0, 2, 2}, {7, 3, 0, 7, 3}, {8, 0, 0.1, 1, 3},
+  const style_case cases[] = {{2, 2, 0, 2, 2},   {7, 3, 0, 7, 3},   {8, 0, 0.1, 1, 3},
                               {1, 0, 0.3, 1, 1}, {0, 0, 0.6, 1, 2}, {5, 1, 0, 5, 1},
                               {5, 4, 0, 5, 1}};
   for (const style_case& c : cases) {
@@ -783,11 +792,12 @@ TEST_F(drafting_prefs_test, failed_reads_and_writes_of_nx_preferences) {
 }
 
 TEST_F(drafting_prefs_test, text_entity_sets_the_drafting_aid_group) {
-  gco::text* t = create_text(500, 1, 0, 0, 0, 'c', 't', 'y', 'n', 5.0, 1.0, kPi / 18, 2.5,
-                             -kPi / 2, 1.8, 0.4, 6, "");
+  gco::text* t = create_text(500, 1, 0, 0, 0, 'c', 't', 'y', 'n', 5.0, 1.0, kPi / 18, 2.5, -kPi / 2,
+                             1.8, 0.4, 6, "");
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(text_entity_prefs(t, 88, 45, &prefs, &lettering), 0);
-  expect_arrays(prefs, {{{31, 2}, {89, 6}}, {{45, 5.0}, {46, 0.5}, {47, 0.4}, {48, 1.8}, {4, -90.0}}});
+  expect_arrays(prefs,
+                {{{31, 2}, {89, 6}}, {{45, 5.0}, {46, 0.5}, {47, 0.4}, {48, 1.8}, {4, -90.0}}});
   EXPECT_NEAR(lettering.reals[0], 10.0, 1e-9);
   std::strcpy(t->font_name, "DSUS");
   t->params.justification = 'x';
@@ -914,7 +924,7 @@ TEST_F(drafting_prefs_nx_test, dimension_of_a_slot_sets_the_part_defaults_once) 
   auto* g = new gco::graphics;
   g->type = 1;
   g->dim_graphics.dim_line = {{0, 0}, {0, 5}};
-  rec->graphics = new gco::graphics*[1]{g};
+  rec->graphics = new gco::graphics* [1] { g };
   rec->ngraphics = 1;
   EXPECT_EQ(change_drafting_dimension2_ug(&block.b, 40, 0, -1, 0, nullptr), 0);
   ASSERT_EQ(nx.writes.size(), 1u);
@@ -954,8 +964,10 @@ TEST_F(drafting_prefs_nx_test, printout_of_the_defaults) {
   double rgb[3];
   ASSERT_EQ(UF_DISP_ask_color(6, 0, &six, rgb), 0);
   EXPECT_EQ(print_drf_preferences_ug(40, 0, 0), 0);
-  EXPECT_TRUE(logged("MPI[45] Extension Line 2 Colour                  =   6 - " + std::string(six) + "\n"));
-  EXPECT_TRUE(logged("MPI[ 3] Extension Line Display                   =   4 - No Extension Lines\n"));
+  EXPECT_TRUE(logged("MPI[45] Extension Line 2 Colour                  =   6 - " +
+                     std::string(six) + "\n"));
+  EXPECT_TRUE(
+      logged("MPI[ 3] Extension Line Display                   =   4 - No Extension Lines\n"));
   EXPECT_TRUE(logged("MPR[52] Area Fill Tolerance                      = 551.25\n"));
   // A colour the palette has not got.
   EXPECT_TRUE(logged("MPI[42] Extension Line 1 Colour                  = 1041 - Invalid Colour\n"));

@@ -54,8 +54,8 @@ struct drafting_shared_test : ug_fixture {
     junction r{};
     for (double& v : r.start) v = -9;
     for (double& v : r.end) v = -9;
-    r.rc = find_curve_pair_junction(&block.b, ids, n, i, j, r.d, &r.smallest, &r.code, r.start,
-                                    r.end);
+    r.rc =
+        find_curve_pair_junction(&block.b, ids, n, i, j, r.d, &r.smallest, &r.code, r.start, r.end);
     return r;
   }
 };
@@ -114,8 +114,8 @@ TEST_F(drafting_shared_test, junction_tolerance_follows_the_unit_factor) {
     bool tried;
   };
   // 0.1 mm is 0.0001 model units in a run in metres.
-  const tol_case cases[] = {{1, 0.05, false}, {1, 0.0002, false}, {1000, 0.00005, false},
-                            {1000, 0.0002, true}};
+  const tol_case cases[] = {
+      {1, 0.05, false}, {1, 0.0002, false}, {1000, 0.00005, false}, {1000, 0.0002, true}};
   int id = 10;
   for (const tol_case& c : cases) {
     run_options.units_factor = c.factor;
@@ -141,7 +141,7 @@ TEST_F(drafting_shared_test, junction_of_bad_input_fails) {
 }
 
 TEST_F(drafting_shared_test, view_visibility_types) {
-  const std::set<int> listed = {2,  3,  5,   6,   7,   9,   22,  25,  26,  45,
+  const std::set<int> listed = {2,  3,   5,   6,   7,   9,   22,  25,  26,  45,
                                 46, 139, 144, 151, 158, 164, 165, 197, 205, 251};
   for (int type = 0; type <= 260; ++type) {
     for (int sub = 0; sub <= 1; ++sub) {
@@ -159,8 +159,8 @@ TEST_F(drafting_shared_test, shift_jis_to_row_and_cell) {
   };
   // Rows 16 and 4 cell 1, the last cell of a row pair, a byte above 0x9F, and bytes given
   // as signed chars.
-  const sjis_case cases[] = {{0x88, 0x9F, 16, 1}, {0x82, 0x9F, 4, 1}, {0x81, 0x40, 1, 1},
-                             {0x81, 0x9E, 1, 94}, {0x81, 0x80, 1, 64}, {0xE0, 0x40, 63, 1},
+  const sjis_case cases[] = {{0x88, 0x9F, 16, 1},  {0x82, 0x9F, 4, 1},   {0x81, 0x40, 1, 1},
+                             {0x81, 0x9E, 1, 94},  {0x81, 0x80, 1, 64},  {0xE0, 0x40, 63, 1},
                              {0xEA, 0x9E, 83, 94}, {-0x78, -0x61, 16, 1}};
   for (const sjis_case& c : cases) {
     int a = c.c1, b = c.c2;
