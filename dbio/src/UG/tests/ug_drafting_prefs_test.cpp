@@ -305,6 +305,41 @@ TEST_F(drafting_prefs_test, tolerance_group_two_line_size_factor_in_kwq_mode) {
   EXPECT_EQ(prefs.mpr[36], 3.0);
 }
 
+TEST_F(drafting_prefs_test, kwq_one_line_size_factor_for_tolerance_like_suffixes) {
+  read_options.kwq = 1;
+  env("QVL_1LINE_APPTEXT_SIZE_FAC", "2");
+  struct suffix_case {
+    const char* text;
+    int text_type, nlines;
+    double height, size;  // MPR 41 after
+  };
+  // The dimension text is 3 high (MPR 33).
+  const suffix_case cases[] = {
+      {"+0.1", 5, 1, 3.0, 1.5},   {"(2,5)", 7, 1, 3.0, 1.5}, {"12 .5", 5, 1, 3.0, 1.5},
+      {"MAX", 5, 1, 3.0, 3.0},    {"1A+", 5, 1, 3.0, 1.5},   {"+0.1", 5, 2, 3.0, 3.0},
+      {"+0.1", 4, 1, 3.0, 3.0},   {"+0.1", 5, 1, 2.5, 2.5},
+  };
+  for (const suffix_case& c : cases) {
+    prefs = part_arrays();
+    prefs.mpr[32] = 3.0;
+    dimtext::dim d;
+    gco::Gco_char_block2* b = d.add(
+        dimtext::block({dimtext::stxt(c.text, 1, 0, 0, 0, c.height)}, 0, 0, 'l', 'b', 0,
+                       c.text_type));
+    b->nlines = c.nlines;
+    ASSERT_EQ(text_group_prefs(b, 85, 41, 0, &prefs, &lettering), 0);
+    EXPECT_EQ(prefs.mpr[40], c.size) << c.text << " " << c.text_type << " " << c.nlines;
+  }
+  // The tolerance group's one-line forms likewise.
+  prefs.mpr[32] = 3.0;
+  dimtext::dim t;
+  gco::Gco_char_block2* tb = t.add(dimtext::block({dimtext::stxt("0.1", 1, 0, 0, 0, 3.0)}));
+  ASSERT_EQ(text_group_prefs(tb, 82, 37, 5, &prefs, &lettering), 0);
+  EXPECT_EQ(prefs.mpr[36], 1.5);
+  ASSERT_EQ(text_group_prefs(tb, 82, 37, 3, &prefs, &lettering), 0);
+  EXPECT_EQ(prefs.mpr[36], 3.0);
+}
+
 // --- a whole dimension ---
 
 struct dim_case {
