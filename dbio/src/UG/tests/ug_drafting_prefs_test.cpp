@@ -340,6 +340,34 @@ TEST_F(drafting_prefs_test, kwq_one_line_size_factor_for_tolerance_like_suffixes
   EXPECT_EQ(prefs.mpr[36], 3.0);
 }
 
+TEST_F(drafting_prefs_test, kwq_aspect_from_the_font_aspect_table_or_a_kwq_font) {
+  read_options.kwq = 2;  // fonts already listed
+  env("QVL_TXT_ASPECT_FAC", "0.9");
+  ug_maps.font_aspect = {{7, 1.5}, {3, 1.2}, {3, 9.0}};
+  struct aspect_case {
+    int font_id;
+    double width;  // height 4
+    double aspect;
+  };
+  // Font 0 is an NX "kwq_" font in KWQ mode; font 3 has a table entry (the first counts).
+  std::string nx_name;
+  std::string none;
+  map_text_font_ug(0, none.data(), &nx_name, 0);
+  ASSERT_EQ(nx_name.rfind("kwq_", 0), 0u) << nx_name;
+  const aspect_case cases[] = {{3, 4.0, 1.2}, {3, 2.0, 0.6}, {0, 4.0, 0.9}, {0, 3.2, 0.8}};
+  for (const aspect_case& c : cases) {
+    // The stand-in has no kwq_ fonts installed: let it take the next one.
+    nxk_answer("UF_UGFONT_add_font", {1});
+    dimtext::dim d;
+    gco::stxt* s = dimtext::stxt("1", 1, 0, 0, 0, 4.0);
+    s->params.width = c.width;
+    s->params.font_id = c.font_id;
+    gco::Gco_char_block2* b = d.add(dimtext::block({s}));
+    ASSERT_EQ(text_group_prefs(b, 79, 33, 0, &prefs, &lettering), 0);
+    EXPECT_NEAR(prefs.mpr[33], c.aspect, 1e-12) << c.font_id << " " << c.width;
+  }
+}
+
 // --- a whole dimension ---
 
 struct dim_case {
