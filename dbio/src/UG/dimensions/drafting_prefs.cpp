@@ -116,6 +116,9 @@ bool tolerance_like_suffix(const gco::Gco_char_block2* b) {
   return true;
 }
 
+// A group's four MPI and four MPR slots lie inside the arrays.
+bool group_slots_fit(int c, int s) { return c >= 1 && c + 2 <= 100 && s >= 1 && s + 3 <= 70; }
+
 double degrees_wrapped(double radians) {
   double a = radians * kDeg;
   if (a < 0.0) a += 360.0;
@@ -141,7 +144,7 @@ int text_group_prefs(const gco::Gco_char_block2* block, int c, int s, int tolera
     aspect_fac = env_number("QVL_TXT_ASPECT_FAC", 1.0);
   }
   if (!block) return 0;
-  if (block->nstxt <= 0 || !block->stxt || !block->stxt[0]) return -1;
+  if (block->nstxt <= 0 || !block->stxt || !block->stxt[0] || !group_slots_fit(c, s)) return -1;
   int* mpi = prefs->mpi;
   double* mpr = prefs->mpr;
 
@@ -277,6 +280,7 @@ int change_drafting_text2_ug(const gco::Gco_char_block2* block, int c, int s, in
 
 void set_line_style_prefs(ug_drf_pref_arrays* prefs, int font_slot, int line_font, int line_density,
                           double line_width) {
+  if (font_slot < 1 || font_slot + 1 > 100) return;
   prefs->mpi[font_slot - 1] = line_font >= 2 && line_font <= 7 ? line_font : 1;
   int d = 1;
   if (line_density == 2 || line_density == 3)
@@ -778,6 +782,7 @@ int change_drafting_dimension2_ug(gco_block* block, int gco_id, int value_index,
 int text_entity_prefs(const gco::text* t, int c, int s, ug_drf_pref_arrays* prefs,
                       ug_lettering_values* lettering) {
   if (!t) return 0;
+  if (!group_slots_fit(c, s)) return -1;
   const char vj = t->params.vjustification, hj = t->params.justification;
   const int v = vj == 't' ? 0 : vj == 'm' ? 1 : vj == 'b' ? 2 : -1;
   const int h = hj == 'l' ? 1 : hj == 'c' ? 2 : hj == 'r' ? 3 : -1;

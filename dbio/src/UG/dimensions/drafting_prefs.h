@@ -17,7 +17,8 @@
 // first value's (0 or -1 without). In KWQ mode the first call of the run adds the fonts 17,
 // 1, 2, 14, 28 and 29 to the part and raises the mode to 2. 0; -99 in KWQ mode when no
 // sub-text reached QVL_MIN_TEXT0_ASPECT (written from the first); -1 with nothing written
-// when the block has no sub-texts; 0 at once for a null block.
+// when the block has no sub-texts or the group's slots lie outside the arrays; 0 at once
+// for a null block.
 int text_group_prefs(const gco::Gco_char_block2* block, int colour_slot, int size_slot,
                      int tolerance_type, ug_drf_pref_arrays* prefs, ug_lettering_values* lettering);
 
@@ -43,6 +44,7 @@ int change_drafting_dimension2_ug(gco_block* block, int gco_id, int value_index,
 
 // Line font and density into MPI font_slot and font_slot + 1 of prefs: fonts 2-7 as they
 // are, others 1; density 2 or 3 as is, 0 by line_width (< 0.2 3, < 0.5 1, else 2), else 1.
+// A slot pair outside MPI 1-100 writes nothing.
 void set_line_style_prefs(ug_drf_pref_arrays* prefs, int font_slot, int line_font, int line_density,
                           double line_width);
 // The same in ug_drf_prefs.
@@ -50,7 +52,7 @@ void set_line_style_prefs_ug(int font_slot, int line_font, int line_density, dou
 
 // The drafting-aid style group from a GCO text entity into prefs: entity site MPI 31, the
 // font slot (colour_slot + 1), size, aspect, gap, spacing, MPR 4 and the slant. 0; 0 for a
-// null text.
+// null text; -1 (nothing written) when the group's slots lie outside the arrays.
 int text_entity_prefs(const gco::text* t, int colour_slot, int size_slot, ug_drf_pref_arrays* prefs,
                       ug_lettering_values* lettering);
 // The same through the older read and write of the defaults. 0, or -1 (error line, flag).

@@ -159,6 +159,20 @@ TEST_F(drafting_prefs_test, text_group_without_sub_texts_or_block) {
   EXPECT_EQ(log(), "");
 }
 
+TEST_F(drafting_prefs_test, group_slots_outside_the_arrays_write_nothing) {
+  dimtext::dim d;
+  gco::Gco_char_block2* b = d.add(dimtext::block({dimtext::stxt("1")}));
+  for (const auto& cs : {std::pair<int, int>{0, 33}, {99, 33}, {79, 0}, {79, 68}}) {
+    EXPECT_EQ(text_group_prefs(b, cs.first, cs.second, 0, &prefs, &lettering), -1);
+  }
+  gco::text* t = create_text(-1);
+  EXPECT_EQ(text_entity_prefs(t, 100, 45, &prefs, &lettering), -1);
+  free_text(&t);
+  set_line_style_prefs(&prefs, 100, 2, 2, 0);
+  set_line_style_prefs(&prefs, 0, 2, 2, 0);
+  expect_arrays(prefs, {});
+}
+
 TEST_F(drafting_prefs_test, text_group_writes_its_own_slots_from_the_first_sub_text) {
   dimtext::dim d;
   gco::stxt* s = dimtext::stxt("12", 1, 0, 0, 0, 5.0);
