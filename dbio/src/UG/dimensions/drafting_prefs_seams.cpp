@@ -1,0 +1,33 @@
+#include "dbio/src/UG/dimensions/drafting_prefs_seams.h"
+
+#include "framework/run_log.h"
+
+namespace {
+int not_here(const char* routine) {
+  progress_error("ERROR: %s - not available in this build\n", routine);
+  return -1;
+}
+drafting_prefs_seam_hooks hooks;
+}  // namespace
+
+void install_drafting_prefs_seams(const drafting_prefs_seam_hooks* h) {
+  hooks = h ? *h : drafting_prefs_seam_hooks();
+}
+
+int ask_drf_preferences_seam(int object, ug_drf_pref_arrays* arrays) {
+  if (hooks.ask) return hooks.ask(object, arrays);
+  return not_here(object ? "UF_DRF_ask_object_preferences" : "UF_DRF_ask_preferences");
+}
+int set_drf_preferences_seam(int object, const ug_drf_pref_arrays& arrays) {
+  if (hooks.set) return hooks.set(object, arrays);
+  return not_here(object ? "UF_DRF_set_object_preferences" : "UF_DRF_set_preferences");
+}
+int ask_old_drf_preferences_seam(ug_drf_pref_arrays*) { return not_here("uc5520"); }
+int set_old_drf_preferences_seam(const ug_drf_pref_arrays&) { return not_here("uc5521"); }
+int ask_lettering_seam(ug_lettering_values* values) {
+  return hooks.ask_lettering ? hooks.ask_lettering(values) : not_here("uf5523");
+}
+int set_lettering_seam(const ug_lettering_values& values) {
+  return hooks.set_lettering ? hooks.set_lettering(values) : not_here("uf5524");
+}
+int open_drawing_by_name_seam(const char*) { return not_here("uc6494"); }
