@@ -1,8 +1,7 @@
 #pragma once
 // The NX drafting-preference calls of the preference routines, one seam each, so that the
-// routines themselves work on plain arrays. Object 0 means the displayed part's defaults.
-// Until the NX drafting calls are wired in, each seam reports "not available in this build"
-// and fails with -1 (its arguments untouched).
+// routines themselves work on plain arrays. Object 0 means the work part's defaults. A
+// failure leaves the arguments untouched and gives NX's status (the callers report it).
 
 #include <string>
 
@@ -19,10 +18,12 @@ struct ug_lettering_values {
 int ask_drf_preferences_seam(int object, ug_drf_pref_arrays* arrays);
 // Writes the defaults (object 0) or the object's preferences. 0 or non-zero.
 int set_drf_preferences_seam(int object, const ug_drf_pref_arrays& arrays);
-// The older read and write of the defaults (same arrays). 0 or non-zero.
+// The older read and write of the defaults (same arrays). 0 or non-zero. (Not in this
+// build: "not available in this build", -1.)
 int ask_old_drf_preferences_seam(ug_drf_pref_arrays* arrays);
 int set_old_drf_preferences_seam(const ug_drf_pref_arrays& arrays);
-// [out] values: the lettering values; writes them back. 0 or non-zero.
+// [out] values: the lettering values; writes them back. 0 or non-zero. (Not in this build
+// unless a test installs them: "not available in this build", -1.)
 int ask_lettering_seam(ug_lettering_values* values);
 int set_lettering_seam(const ug_lettering_values& values);
 // Opens the drawing of that name. 0 or non-zero.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/dimensions/drafting_prefs.h"
 #include "dbio/src/UG/features/feature_refs_ug.h"
 #include "dbio/src/UG/ug_dispatch.h"
 #include "dbio/src/UG/ug_report.h"
@@ -155,9 +156,8 @@ int nx_dimension_type(const gco::dimension2& d) {
 
 }  // namespace
 
-int sketch_drafting_text_ug(const gco::Gco_char_block2*) {
-  progress_error("ERROR: change_drafting_text2_ug - not available in this build\n");
-  return -1;
+int sketch_drafting_text_ug(const gco::Gco_char_block2* text) {
+  return change_drafting_text2_ug(text, 79, 33, 0);
 }
 namespace {
 // The part's whole preference arrays and symbol texts, as NX keeps them.

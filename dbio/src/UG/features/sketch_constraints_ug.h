@@ -56,8 +56,8 @@ int find_edge_tag_ug(gco_block* block, int count, int edge_id, int owner_id, int
 // has children. The status of the last NX call.
 int reorder_sketch_feature_ug(tag_t sketch);
 
-// The dimension text preference group (not in this build: reports "not available in this
-// build" and fails, -1).
+// The dimension text preference group from the text (colour slot MPI 79, size slot MPR 33,
+// tolerance type 0): change_drafting_text2_ug's result.
 int sketch_drafting_text_ug(const gco::Gco_char_block2* text);
 // The first 95 integer and 52 real drafting preference slots of the work part, asked and
 // set (the other slots and the symbol texts kept). 0 or NX's status, reported.

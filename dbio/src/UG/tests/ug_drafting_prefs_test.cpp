@@ -862,7 +862,7 @@ TEST_F(drafting_prefs_test, failed_reads_and_writes_of_nx_preferences) {
   run_status.write_status = 0;
   double angle = 12.0;
   EXPECT_EQ(radius_to_centre_pref_ug(77, 1), -1);
-  EXPECT_EQ(ask_text_angle_pref_ug(0, &angle), -1);
+  EXPECT_EQ(ask_text_angle_pref_ug(77, &angle), -1);
   EXPECT_EQ(angle, 12.0);
   EXPECT_EQ(reapply_extension_display_ug(77), -1);
   EXPECT_EQ(run_status.write_status, 0);

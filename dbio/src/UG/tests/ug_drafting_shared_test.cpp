@@ -195,16 +195,32 @@ TEST_F(drafting_shared_test, view_and_drawing_of_an_entity) {
   EXPECT_EQ(name, "FRONT");
   EXPECT_EQ(run_status.write_status, 1);
 
-  // The drawing is there; NX is not asked to open it in this build.
+  // The GCO drawing is there but NX's part has no drawing of that name: NX's status.
   run_status.write_status = 0;
   gco::drawing* dr = create_drawing(0);
   dr->name = new char[3];
   std::strcpy(dr->name, "D1");
   block.put(12, 31, GCO_DRAWING, dr, 'm', 0);
+  start();
+  tag_t part = 0;
+  ASSERT_EQ(UF_PART_new(path("d.prt").c_str(), UF_PART_metric, &part), 0);
   EXPECT_EQ(open_entity_view_drawing_ug(&block.b, 20, &index, &tag, &name), -1);
   EXPECT_EQ(index, 12);
-  EXPECT_TRUE(logged("Error -1 in retrieving drawing D1\n"));
+  EXPECT_TRUE(logged("Error 1 in retrieving drawing D1\n")) << log();
   EXPECT_EQ(run_status.write_status, 1);
+
+  // NX has it: opened, no error.
+  run_status.write_status = 0;
+  nx_drawing_info a3;
+  a3.size_state = UF_DRAW_METRIC_SIZE;
+  a3.size_code = 4;
+  tag_t other = 0, d1 = 0, current = 0;
+  ASSERT_EQ(UF_DRAW_create_drawing("D1", &a3, &d1), 0);
+  ASSERT_EQ(UF_DRAW_create_drawing("D2", &a3, &other), 0);
+  EXPECT_EQ(open_entity_view_drawing_ug(&block.b, 20, &index, &tag, &name), 0) << log();
+  ASSERT_EQ(UF_DRAW_ask_current_drawing(&current), 0);
+  EXPECT_EQ(current, d1);
+  EXPECT_EQ(run_status.write_status, 0);
 }
 
 TEST_F(drafting_shared_test, smart_point_in_the_part_of_the_attached_geometry) {
