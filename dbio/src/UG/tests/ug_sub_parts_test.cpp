@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -248,6 +249,32 @@ TEST_F(ug_sub_parts, existing_file_is_reused_unless_overwrite) {
     EXPECT_EQ(points, overwrite);
     std::swap(b.block, fresh.block);
   }
+}
+
+TEST_F(ug_sub_parts, file_on_the_search_path_is_listed_by_its_full_path) {
+  const std::string library = path("library");
+  ASSERT_TRUE(std::filesystem::create_directories(library));
+  start();
+  tag_t p = 0;
+  ASSERT_EQ(UF_PART_new((library + "/bracket.prt").c_str(), UF_PART_metric, &p), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close(p, 1, 1), 0);
+  env("QV_UG_SEARCH_PATH", library.c_str());
+  const int det = detail("bracket", {member_point()});
+  const int d = ditto(det, 1.0);
+  run();
+  ASSERT_EQ(sub_part_list.size(), 1u);
+  EXPECT_EQ(sub_part_list[0].state, 1);
+  EXPECT_EQ(sub_part_list[0].file_name, library + "/bracket.prt");
+  EXPECT_TRUE(logged("        : as " + library + "/bracket.prt\n"));
+  EXPECT_FALSE(exists(path("bracket.prt")));
+  char line[256];
+  std::snprintf(line, sizeof line, "|%7d   |%7d    | %-6s| %-30s| %-30s|\n", d, det, "Old",
+                "bracket.prt", "bracket");
+  EXPECT_TRUE(logged(line)) << log();
+  const auto comps = all(prt("out.prt"), "C");
+  ASSERT_EQ(comps.size(), 1u);
+  EXPECT_EQ(comps[0].fields.at(1), library + "/bracket.prt");
 }
 
 TEST_F(ug_sub_parts, empty_detail_gets_the_empty_reference_set) {

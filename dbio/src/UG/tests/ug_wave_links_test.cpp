@@ -167,6 +167,23 @@ TEST_F(ug_wave_links, translation_copies_and_the_reversed_third_axis) {
   EXPECT_TRUE(logged("<FEAT> : 4 bodies remain after linking\n"));
 }
 
+TEST_F(ug_wave_links, fewer_solids_than_instances_gives_no_bodies) {
+  child("leaf.prt");
+  current();
+  const double step[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 10};
+  const int d = ditto();
+  const int tp = transform(2, 3, 0, step);
+  list("leaf.prt", d);
+  // The second component is refused: one instance's solid for four instances.
+  ASSERT_EQ(nxk_fault("UF_ASSEM_add_part_to_assembly", 2, 990008, 0), 0);
+  std::vector<tag_t> bodies;
+  EXPECT_EQ(wr_transformed_primitive_ug(top.c_str(), &b.block, b.block.count, d, tp, &bodies), -1);
+  EXPECT_TRUE(bodies.empty());
+  EXPECT_TRUE(logged("ERROR : Error adding part (" + path("leaf.prt") + "), nodename (LEAF) to assembly " + top + "\n"));
+  EXPECT_TRUE(logged("ERROR : 1 solids added from part " + path("leaf.prt") + " for 4 instances\n"));
+  EXPECT_FALSE(called("UF_WAVE_create_linked_body"));
+}
+
 TEST_F(ug_wave_links, mirror_gives_the_imported_body_and_its_image) {
   child("leaf.prt");
   current();
