@@ -207,6 +207,29 @@ TEST_F(ug_components, ditto_id_attributes_and_blanking) {
   EXPECT_TRUE(logged("has been hidden in the assembly\n"));
 }
 
+TEST_F(ug_components, mass_properties_cover_the_component_and_its_children) {
+  ps_bridge_options.mprops_code = 11295;
+  child("leaf.prt");
+  // sub.prt: its own block and leaf as a component.
+  tag_t sub = 0, f = 0, inst = 0;
+  ASSERT_EQ(UF_PART_new(path("sub.prt").c_str(), UF_PART_metric, &sub), 0);
+  const double corner[3] = {5, 0, 0}, o[3] = {0, 0, 0}, axes[6] = {1, 0, 0, 0, 1, 0};
+  char* lens[3] = {const_cast<char*>("1"), const_cast<char*>("2"), const_cast<char*>("3")};
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &f), 0);
+  nx_load_status st;
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(sub, path("leaf.prt").c_str(), "", "LEAF", o, axes, 0,
+                                          &inst, &st), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close(sub, 1, 1), 0);
+  receiver();
+  const int d = ditto(1.0);
+  list("sub.prt", d, 1.0, 1, "SUB");
+  ASSERT_EQ(write(d), 0);
+  EXPECT_TRUE(called("UF_ASSEM_ensure_child_loaded"));
+  // Blocks over x in [5, 6] (sub's own) and [0, 1] (leaf's): the centre lies between.
+  EXPECT_TRUE(logged("INFO : Centre of gravity : 3.00000000   1.00000000   1.50000000 ")) << log();
+}
+
 TEST_F(ug_components, transform_check_normalises_or_refuses) {
   const double scaled[12] = {2, 0, 0, 0, 0, 3, 0, -0.5, 0, 7, 8, 9};
   double out[12];
