@@ -14,6 +14,7 @@
 #include "gco/entity_header.h"
 #include "gco/records/detail.h"
 #include "gco/records/ditto.h"
+#include "gco/typed_attributes.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "support/ug_block.h"
@@ -113,15 +114,19 @@ TEST_F(ug_components, handedness_picks_the_part_and_negates_the_orientation) {
     const double* enclosing;
     const char* file;
     double x0;  // first value of the X axis
-  } rows[] = {{kIdentity, "neg.prt", -1.0}, {kMirror, "pos.prt", -1.0}};
+    double det;  // of the enclosing matrix
+  } rows[] = {{kIdentity, "neg.prt", -1.0, 1}, {kMirror, "pos.prt", -1.0, -1}};
+  const double placed[12] = {1, 0, 0, 0, 1, 0, 0, 0, -1, 1, 2, 3};
   for (const row& r : rows) {
-    const int d = ditto(1.0, kMirror);
-    list("pos.prt", d, 1.0, 1, "POS");
-    list("neg.prt", d, 1.0, -1, "NEG");
+    const int d = ditto(1.0, placed);
+    list("pos.prt", d, 2.0, 1, "POS");
+    list("neg.prt", d, 2.0, -1, "NEG");
     tag_t occ = 0;
-    ASSERT_EQ(write(d, 1.0, r.enclosing, &occ), 0);
+    ASSERT_EQ(write(d, 2.0, r.enclosing, &occ), 0);
     const component c = data(occ);
     EXPECT_EQ(c.file, path(r.file));
+    // The translation times the enclosing scale and determinant.
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(c.origin[k], 2.0 * r.det * (k + 1), 1e-12);
     EXPECT_NEAR(c.rows[0], r.x0, 1e-12);
     EXPECT_NEAR(c.rows[4], -1.0, 1e-12);
     EXPECT_NEAR(c.rows[8], 1.0, 1e-12);  // X x Y of the negated rows
@@ -196,6 +201,7 @@ TEST_F(ug_components, ditto_id_attributes_and_blanking) {
   child("leaf.prt");
   receiver();
   const int d = ditto(1.0, kIdentity, 'n');
+  ASSERT_EQ(add_colour_attr(&b.block, d, 5, 7), 0);  // an NX colour number
   list("leaf.prt", d, 1.0, 1, "LEAF");
   tag_t occ = 0;
   ASSERT_EQ(write(d, 1.0, kIdentity, &occ), 0);
@@ -204,6 +210,7 @@ TEST_F(ug_components, ditto_id_attributes_and_blanking) {
   nx_obj_disp_props p;
   ASSERT_EQ(UF_OBJ_ask_display_properties(occ, &p), 0);
   EXPECT_EQ(p.blank_status, 1);
+  EXPECT_EQ(p.color, 7);
   EXPECT_TRUE(logged("has been hidden in the assembly\n"));
 }
 
