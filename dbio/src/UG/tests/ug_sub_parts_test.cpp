@@ -218,6 +218,20 @@ TEST_F(ug_sub_parts, a_detail_inside_itself_is_refused) {
   EXPECT_EQ(run_status.write_status, 1);
 }
 
+TEST_F(ug_sub_parts, failed_sub_part_open_ends_the_write) {
+  const int det = detail("bracket", {member_point()});
+  ditto(det, 1.0);
+  ASSERT_EQ(nxk_fault_spec("UF_PART_new:1:990012"), 0);
+  run();
+  EXPECT_TRUE(logged("ERROR : Error in opening a sub-part (" + path("bracket") +
+                     ") in Unigraphics system\n"));
+  EXPECT_TRUE(logged("ERROR : Error creating scaled detail \n"));
+  EXPECT_FALSE(exists(path("out.prt")));
+  EXPECT_EQ(run_status.write_status, 1);
+  // The member is given back to its detail.
+  EXPECT_EQ(b.slot(1).header->subordinate, 'g');
+}
+
 TEST_F(ug_sub_parts, existing_file_is_reused_unless_overwrite) {
   {
     start();
@@ -318,6 +332,9 @@ TEST_F(ug_sub_part_names, from_geometry_part_name_or_detail_name) {
       {"SECT A-A ", nullptr, false, "SECT A-A_.prt", "SECT A-A_"},
       {"part.prt.x", nullptr, false, "part.prt", "part.prt.x"},
       {nullptr, nullptr, false, nullptr, nullptr},
+      // Named by its geometry part name, which a lone point replaces by the empty detail
+      // name: numbered, not ".prt".
+      {nullptr, "geo", true, nullptr, nullptr},
   };
   ug_write_state.top_part_name = path("out");
   for (const row& r : rows) {
