@@ -386,6 +386,27 @@ TEST_F(ug_sub_part_names, concat_assy_long_output_name_gives_the_cut_numbered_in
   EXPECT_TRUE(logged("INFO [WARNING] < Node text derived from Detail name exceeds NX max\n"));
 }
 
+TEST_F(ug_sub_part_names, geometry_name_over_the_file_limit_falls_back_to_the_detail_name) {
+  ug_write_state.top_part_name = path("out");
+  const int det = detail("bracket", {b.line(), member_point()});
+  const std::string geo(3442, 'g');
+  add_text_attribute_u(&b.block, det, 21001, "MPARTNAME", geo.c_str());
+  const int d = ditto(det, 2.0);
+  name(d, 1, 2.0);
+  EXPECT_EQ(file, path("bracket_2.prt"));
+  EXPECT_EQ(instance, "bracket_2");
+  EXPECT_TRUE(logged("INFO [WARNING] < Geomfile derived from geometry part name \n"));
+  EXPECT_TRUE(logged("INFO [WARNING]   DETAIL name will be used instead\n"));
+  EXPECT_FALSE(logged("DETAIL name also exceeds UG max"));
+  EXPECT_TRUE(logged("INFO [WARNING]   Geomfile name has been abbreviated to '" + path("bracket_2.prt") +
+                     "' >\n"));
+  // One character less fits.
+  const int det2 = detail("other", {b.line(), member_point()});
+  add_text_attribute_u(&b.block, det2, 21001, "MPARTNAME", geo.substr(0, 3439).c_str());
+  name(ditto(det2, 2.0), 1, 2.0);
+  EXPECT_EQ(file, path(geo.substr(0, 3439) + "_2.prt"));
+}
+
 TEST_F(ug_sub_part_names, fix_name_chars_and_geometry_names) {
   struct row {
     const char* in;
