@@ -18,6 +18,7 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
+#include "gco/records/csol.h"
 #include "gco/records/detail.h"
 #include "gco/records/ditto.h"
 #include "gco/typed_attributes.h"
@@ -200,6 +201,43 @@ TEST_F(ug_sub_parts, nested_ditto_part_is_written_first_and_becomes_a_component)
   const auto top = all(prt("out.prt"), "C");
   ASSERT_EQ(top.size(), 1u);
   EXPECT_EQ(top[0].fields.at(1), path("outer.prt"));
+}
+
+TEST_F(ug_sub_parts, csg_operand_dittos_get_sub_parts_and_the_last_member_decides_components) {
+  // holder holds a placed ditto and a CSG solid whose operand is a ditto; the member met
+  // last decides whether the placed ditto becomes a component of holder.
+  struct row {
+    bool solid_last;
+    size_t components;
+  } rows[] = {{true, 0}, {false, 1}};
+  write_options.delete_parts = 1;  // the second run writes the files again
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.solid_last);
+    ug_block fresh;
+    std::swap(b.block, fresh.block);
+    clear_sub_part_list();
+    b.point();
+    const int prim = detail("prim", {member_point()});
+    const int operand = ditto(prim, 2.0, kIdentity, 'g');
+    const int32_t ops[3] = {1, operand, 0}, ids[1] = {1};
+    b.add(GCO_CSOL, create_csol(2800, 1, ops, ids, 0, nullptr));  // a top-level one too
+    const int solid = b.add(GCO_CSOL, create_csol(2800, 1, ops, ids, 0, nullptr), 1, 'm', 'g');
+    const int leaf = detail("leaf", {member_point()});
+    const int placed = ditto(leaf, 1.0, kIdentity, 'g');
+    const int holder = detail("holder", r.solid_last ? std::vector<int32_t>{placed, solid}
+                                                     : std::vector<int32_t>{solid, placed});
+    ditto(holder, 1.0);
+    run();
+    // The top-level solid's operand is written in the first stage.
+    ASSERT_EQ(sub_part_list.size(), 3u);
+    EXPECT_EQ(sub_part_list[0].file_name, path("prim_2.prt"));
+    EXPECT_EQ(sub_part_list[0].ditto_ids, (std::vector<int>{operand}));
+    EXPECT_EQ(sub_part_list[1].file_name, path("holder.prt"));
+    EXPECT_TRUE(exists(path("prim_2.prt")));
+    EXPECT_TRUE(exists(path("leaf.prt")));
+    EXPECT_EQ(all(prt("holder.prt"), "C").size(), r.components);
+    std::swap(b.block, fresh.block);
+  }
 }
 
 TEST_F(ug_sub_parts, a_detail_inside_itself_is_refused) {
