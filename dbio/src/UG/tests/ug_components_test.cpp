@@ -237,6 +237,20 @@ TEST_F(ug_components, mass_properties_cover_the_component_and_its_children) {
   EXPECT_TRUE(logged("INFO : Centre of gravity : 3.00000000   1.00000000   1.50000000 ")) << log();
 }
 
+TEST_F(ug_components, assy_close_closes_the_detail_part_and_drops_undo_marks) {
+  write_options.assy_close = 1;
+  child("leaf.prt");
+  receiver();
+  const int d = ditto(1.0);
+  list("leaf.prt", d, 1.0, 1, "LEAF");
+  nxk_clear_calls();
+  ASSERT_EQ(write(d), 0);
+  ASSERT_GE(call_index("UF_PART_close"), 0);
+  EXPECT_EQ(UF_PART_is_loaded(path("leaf.prt").c_str()), 0);
+  EXPECT_TRUE(logged("<ASSY_INFO> - detail '" + path("leaf.prt") + "' and any subcomponents closed OK\n"));
+  EXPECT_GT(call_index("UF_UNDO_delete_all_marks"), call_index("UF_PART_close"));
+}
+
 TEST_F(ug_components, transform_check_normalises_or_refuses) {
   const double scaled[12] = {2, 0, 0, 0, 0, 3, 0, -0.5, 0, 7, 8, 9};
   double out[12];

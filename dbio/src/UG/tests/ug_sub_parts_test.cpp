@@ -165,6 +165,29 @@ TEST_F(ug_sub_parts, scales_and_mirror_give_their_own_files_unless_names_keep_no
   }
 }
 
+TEST_F(ug_sub_parts, scaled_and_mirrored_copies_hold_the_transformed_member) {
+  ug_writers.point = wr_point_ug;
+  const int det = detail("bracket", {member_point()});  // (1, 2, 3)
+  ditto(det, 1.0);
+  ditto(det, 2.0);
+  ditto(det, 1.0, kMirror);
+  run();
+  struct row {
+    const char* file;
+    double f;
+  } rows[] = {{"bracket.prt", 1}, {"bracket_2.prt", 2}, {"bracket_-1.prt", -1}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.file);
+    std::vector<double> xyz;
+    for (const auto& g : all(prt(r.file), "G"))
+      if (g.fields.at(1) == "POINT")
+        for (size_t k = g.fields.size() - 3; k < g.fields.size(); ++k) xyz.push_back(std::stod(g.fields[k]));
+    EXPECT_EQ(xyz, (std::vector<double>{r.f, 2 * r.f, 3 * r.f}));
+  }
+  // The run's own member is given back to its detail.
+  EXPECT_EQ(b.slot(1).header->subordinate, 'g');
+}
+
 TEST_F(ug_sub_parts, nested_ditto_part_is_written_first_and_becomes_a_component) {
   const int inner = detail("inner", {member_point()});
   const int nd = ditto(inner, 1.0, kIdentity, 'g');
