@@ -139,6 +139,7 @@ int write_ditto_component_ug(const ug_entity_call& call, tag_t* tag) {
   }
   if (UF_PART_set_display_part(part) != 0) progress_error("ERROR : Error setting the displayed part\n");
   const gco::ditto* d = ditto_at(call.block, call.count, call.gco_id);
+  if (!d) progress_error("ERROR : gco id %d holds no ditto record\n", call.gco_id);
   double checked[12];
   if (!d || check_transform_ug(d->transform, checked) != 0) {
     ++run_status.write_status;

@@ -135,6 +135,16 @@ const sub_part_entry* listed_file(const std::string& file) {
   return nullptr;
 }
 
+// A ditto whose detail reference names no detail is reported and passed over: its
+// component then fails alone instead of the whole write.
+bool placeable(gco_block* block, int count, int ditto_id, int detail_id) {
+  if (detail_id < 0) return false;
+  if (detail_of(block, count, detail_id)) return true;
+  progress_error("ERROR : gco id %d of ditto %d is not a detail - ditto not written\n", detail_id,
+                 ditto_id);
+  return false;
+}
+
 void nx_failure(int status) {
   char message[NXK_TEXT_BUFSIZE];
   if (UF_get_fail_message(status, message) == 0) progress_error("ERROR : %s\n", message);
@@ -319,7 +329,7 @@ int write_operand_dittos(gco_block* block, int count, int csol_id, bool* any) {
       const gco::ditto* d = ditto_of(block, count, operand);
       if (!d) continue;
       if (any) *any = true;
-      if (d->detail_id < 0) continue;
+      if (!placeable(block, count, operand, d->detail_id)) continue;
       const int st = write_detail_sub_part(block, count, operand, d->detail_id, d->transform,
                                            d->scale, 1);
       if (st != 0) return st;
@@ -436,7 +446,7 @@ int write_detail_sub_part(gco_block* block, int count, int ditto_id, int detail_
       const gco::ditto* d = ditto_of(block, count, m);
       holds_dittos = true;
       component = true;
-      if (!d || d->detail_id < 0) continue;
+      if (!d || !placeable(block, count, m, d->detail_id)) continue;
       if (debug)
         progress_debug("DITTO found GCO id %d , detail %d , scale %g\n", m, d->detail_id, d->scale);
       double XM[9];
@@ -580,7 +590,7 @@ int write_detail_sub_parts_ug(const char*, gco_block* block, int first, int* end
     }
     if (s->header->type != GCO_DITTO || s->header->subordinate != 'n' || !s->record) continue;
     const auto* d = static_cast<const gco::ditto*>(s->record);
-    if (d->detail_id < 0) continue;
+    if (!placeable(block, block->count, i, d->detail_id)) continue;
     if (has_attr_code(block, d->detail_id, 21002) && !has_attr_code(block, d->detail_id, 21003))
       continue;  // a drawing pattern
     if (write_detail_sub_part(block, block->count, i, d->detail_id, d->transform, d->scale, 0) != 0)

@@ -263,6 +263,18 @@ TEST_F(ug_sub_parts, csg_operand_dittos_get_sub_parts_and_the_last_member_decide
   }
 }
 
+TEST_F(ug_sub_parts, ditto_of_no_detail_fails_alone) {
+  const int det = detail("bracket", {member_point()});
+  const int bad = ditto(0, 1.0);  // gco id 0 is a point
+  const int good = ditto(det, 1.0);
+  run();
+  EXPECT_TRUE(logged("ERROR : gco id 0 of ditto " + std::to_string(bad) + " is not a detail - ditto not written\n"));
+  EXPECT_TRUE(logged("ERROR : Error - Ditto id " + std::to_string(bad) + " not found in parts list\n"));
+  ASSERT_EQ(sub_part_list.size(), 1u);
+  EXPECT_EQ(sub_part_list[0].ditto_ids, (std::vector<int>{good}));
+  EXPECT_EQ(all(prt("out.prt"), "C").size(), 1u);
+}
+
 TEST_F(ug_sub_parts, a_detail_inside_itself_is_refused) {
   const int det = detail("loop", {member_point()});
   const int inside = ditto(det, 1.0, kIdentity, 'g');
