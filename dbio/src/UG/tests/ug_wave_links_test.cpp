@@ -67,8 +67,9 @@ struct ug_wave_links : ug_fixture {
   void list(const std::string& file, int d, int mirror = 1) {
     sub_part_list.push_back(sub_part_entry{path(file), 0, 1.0, mirror, 0, {d}, {"LEAF"}});
   }
-  int transform(int kind, int count, double factor, const double matrix[12], bool frame = true) {
-    const double loc[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, none[3] = {0, 0, 0};
+  int transform(int kind, int count, double factor, const double matrix[12], bool frame = true,
+                double origin_x = 0) {
+    const double loc[3] = {origin_x, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, none[3] = {0, 0, 0};
     gco::feature_info* fi = create_feature_info(2600, 0, 0, nullptr, 0, nullptr, nullptr, loc,
                                                 frame ? x : none, frame ? y : none, 0, nullptr, 0,
                                                 nullptr);
@@ -165,6 +166,22 @@ TEST_F(ug_wave_links, translation_copies_and_the_reversed_third_axis) {
   }
   EXPECT_TRUE(logged("<FEAT> : 4 bodies added from 4 instances - 1 bodies per instance\n"));
   EXPECT_TRUE(logged("<FEAT> : 4 bodies remain after linking\n"));
+}
+
+TEST_F(ug_wave_links, rotation_copies_turn_about_the_frame_origin) {
+  child("leaf.prt");
+  current();
+  const double quarter[12] = {0, -1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0};  // +90 degrees about z
+  const int d = ditto();
+  const int tp = transform(1, 3, 0, quarter, true, 5.0);
+  list("leaf.prt", d);
+  std::vector<tag_t> bodies;
+  ASSERT_EQ(wr_transformed_primitive_ug(top.c_str(), &b.block, b.block.count, d, tp, &bodies), 0);
+  // [0,1] x [0,2] turned about (5, 0, 0) once, twice and three times.
+  std::vector<std::vector<double>> want = {
+      {0, 0, 0, 1, 2, 3}, {3, -5, 0, 5, -4, 3}, {9, -2, 0, 10, 0, 3}, {5, 4, 0, 7, 5, 3}};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(boxes(bodies), want);
 }
 
 TEST_F(ug_wave_links, fewer_solids_than_instances_gives_no_bodies) {
