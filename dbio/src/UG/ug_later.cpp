@@ -60,9 +60,6 @@ int define_drawing_view_ug(const ug_entity_call&, tag_t* tag) {
 int wr_csg_features_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("wr_csg_features_ug", tag);
 }
-int write_ditto_component_ug(const ug_entity_call&, tag_t* tag) {
-  return entity_not_built("write_ditto_component_ug", tag);
-}
 int write_drawing_pattern(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("write_drawing_pattern", tag);
 }
@@ -85,10 +82,6 @@ int wr_visattr_ug(tag_t, gco_block* block, int, int gco_id, int) {
   return has ? not_built("wr_visattr_ug") : 0;
 }
 
-int write_detail_sub_parts_ug(const char*, gco_block* block, int first, int* end, int) {
-  return holds_type(block, first, *end, GCO_DITTO) ? not_built("write_detail_sub_part") : 0;
-}
-void print_part_processing_summary() {}  // no sub-part is written in this build
 
 int wr_vase_feature_ug(gco_block*, int, int, csg_op_record*, int, std::vector<tag_t>* features) {
   features->clear();

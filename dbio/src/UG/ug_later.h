@@ -32,6 +32,8 @@ int wr_text_ug(const ug_entity_call& call, tag_t* tag);
 int create_drawing_ug(const ug_entity_call& call, tag_t* tag);
 int define_drawing_view_ug(const ug_entity_call& call, tag_t* tag);
 int wr_csg_features_ug(const ug_entity_call& call, tag_t* tag);
+// Built in ug_components.cpp: the ditto as a component of call.output_name's part, at the
+// enclosing scale and matrix of the call.
 int write_ditto_component_ug(const ug_entity_call& call, tag_t* tag);
 int write_drawing_pattern(const ug_entity_call& call, tag_t* tag);
 int wr_dimension_ug(const ug_entity_call& call, tag_t* tag);
@@ -45,12 +47,6 @@ int set_dim2_width_ug(int width);
 int is_pt_assoc_dim_ug(tag_t dimension);
 int wr_visattr_ug(tag_t tag, gco_block* block, int count, int gco_id, int view_id);
 
-// Block preparation.
-// One pass of the detail sub-part writer over the dittos of [first, *end) (macro 1: the
-// CSG operand dittos). *end follows the slots it adds. 0 or -1.
-int write_detail_sub_parts_ug(const char* output_name, gco_block* block, int first, int* end,
-                              int macro);
-void print_part_processing_summary();
 
 // The profile sweep primitives (rotational, linear, along a guide) as NX features of
 // operand k (1 or 2) of a CSG operation. [out] the features. 0, or non-zero.

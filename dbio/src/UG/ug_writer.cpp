@@ -24,6 +24,7 @@
 #include "dbio/src/UG/ug_report.h"
 #include "dbio/src/UG/ug_session.h"
 #include "dbio/src/UG/ug_sketches.h"
+#include "dbio/src/UG/ug_sub_parts.h"
 #include "dbio/src/UG/ug_tess_output.h"
 #include "dbio/src/UG/ug_view_annotations.h"
 #include "dbio/src/UG/ug_write_state.h"
@@ -278,6 +279,7 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
   run_status.write_status = 0;
   ws.sub_part_write_failed = 0;
   ws.dummy_view_created = 0;
+  clear_sub_part_list();
   ws.block_source = block ? block->aux : 0;
   reset_text_font_map();  // each write reads its own mapping file once
   if (!block || !block->slots || block->count <= 0) {

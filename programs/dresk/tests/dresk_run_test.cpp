@@ -37,6 +37,8 @@ namespace {
 
 const std::string kDresk = std::string(CAD_BIN_DIR) + "/dresk";
 const std::string kGcoFile = std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_reader/every_type.gco";
+// Curves only: a write that starts no solid process, whose own progress would join the log.
+const std::string kCurvesFile = std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_to_ps/curves.gco";
 
 struct dresk_run {
   program_run run;
@@ -112,19 +114,19 @@ TEST(DreskRun, MissingGcoFileEndsWithFourAndFourteen) {
 TEST(DreskRun, ReadableFileReachesTheWriteLeg) {
   scratch_dir tmp;
   dresk_run r = run_dresk(tmp, {kGcoFile, "out.prt", "confirm", "2", "CONFIRM", "2"});
-  // The file's dittos need the sub-part writer, which is not built: the write stops before
-  // the part is opened, and the write status makes the completion code 1.
+  // The file's dittos place no detail (one names a conic, one holds no record): each fails
+  // alone, the part is written, and the failures make the completion code 1.
   EXPECT_EQ(r.run.exit_code, 1);
   EXPECT_TRUE(has_line(r.log, "    GCO File      : " + kGcoFile));
   EXPECT_TRUE(has_line(r.log, "    NX Part       : out.prt"));
   EXPECT_TRUE(testsupport::any_line_contains(r.log, "* GCO - Siemens NX(2506) "));
   EXPECT_TRUE(testsupport::any_line_contains(r.log, "| confirm       | ON                 |"));
   EXPECT_TRUE(testsupport::any_line_contains(r.log, "  Bsolids       1"));
-  EXPECT_TRUE(has_line(r.log, "ERROR: write_detail_sub_part - not available in this build"));
-  EXPECT_TRUE(has_line(r.log, "ERROR : Error Creating Scaled Macro Primitive "));
-  EXPECT_TRUE(has_line(r.log, "  Failure to write entities to Siemens NX file  "));
-  EXPECT_FALSE(testsupport::any_line_contains(r.log, "Siemens NX(2506) file"));
-  EXPECT_FALSE(file_exists(tmp.file("out.prt")));
+  EXPECT_TRUE(has_line(r.log, "ERROR : gco id 1 of ditto 73 is not a detail - ditto not written"));
+  EXPECT_TRUE(has_line(r.log, "ERROR : Error - Ditto id 73 not found in parts list"));
+  EXPECT_TRUE(has_line(r.log, "ERROR : gco id 74 holds no ditto record"));
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, "* Incomplete Siemens NX(2506) file created *"));
+  EXPECT_TRUE(file_exists(tmp.file("out.prt")));
   EXPECT_EQ(r.log.back(), "GCO->NX returning completion code 1");
   EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2,out.prt"});
 }
@@ -251,7 +253,7 @@ TEST(DreskRun, TruncatedFileFromAPipeKeepsItsWholeEntities) {
 
 TEST(DreskRun, QuietXmlKeepsOnlyTheWriteLegElements) {
   scratch_dir tmp;
-  dresk_run r = run_dresk(tmp, {kGcoFile, "o.prt", "progress_xml", "quiet"});
+  dresk_run r = run_dresk(tmp, {kCurvesFile, "o.prt", "progress_xml", "quiet"});
   std::string doc = read_file(r.log_path);
   std::vector<std::map<std::string, std::string>> attrs;
   std::vector<std::string> el = xml_elements(doc, &attrs);
@@ -270,7 +272,7 @@ TEST(DreskRun, QuietXmlKeepsOnlyTheWriteLegElements) {
 
 TEST(DreskRun, XmlLogHasHeaderReadAndWriteLegs) {
   scratch_dir tmp;
-  dresk_run r = run_dresk(tmp, {kGcoFile, "o.prt", "progress_xml"});
+  dresk_run r = run_dresk(tmp, {kCurvesFile, "o.prt", "progress_xml"});
   std::vector<std::map<std::string, std::string>> attrs;
   std::vector<std::string> el = xml_elements(read_file(r.log_path), &attrs);
   int header = -1, read_leg = -1, write_leg = -1;
