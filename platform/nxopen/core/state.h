@@ -113,7 +113,8 @@ struct nxk_object {
   // Object occurrence (pid < 0, the type of its prototype): the prototype object's tag, 0 for
   // a part occurrence; the part occurrence's path is occ_path.
   tag_t occ_proto = 0;
-  int occ_hidden = 0;  // part occurrence: hidden in the work view (HideComponentBuilder)
+  // Part occurrence: the views of its root part (pids) it is hidden in (HideComponentBuilder).
+  std::set<int> occ_hidden_in;
   std::unique_ptr<nxk_drf> drf;  // drafting objects only
 };
 
