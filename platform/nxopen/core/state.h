@@ -153,6 +153,11 @@ struct nxk_part {
   int text_above_leader = 0;
   int gdt_standard = 1;        // 1 ASME, 2 ISO
   int gdt_edge_selection = 1;  // 1-3
+  // Lettering values (uf5523, uf5524; NXK_DRF_LETTERING_INTS/REALS): set once written or read,
+  // else all 0.
+  int drf_lettering_ints[10] = {};
+  double drf_lettering_reals[10] = {};
+  int drf_lettering_set = 0;
 };
 
 struct nxk_fault_rec {
