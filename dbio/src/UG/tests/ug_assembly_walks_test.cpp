@@ -207,6 +207,11 @@ TEST_F(ug_assembly, the_named_view_replaces_the_work_view_in_the_current_layout)
   EXPECT_EQ(change_work_view(top, "Top"), 0);
   EXPECT_FALSE(called("Layout::ReplaceView"));
   EXPECT_EQ(work_view(), top);
+  // Without a displayed part there is no work view: nothing is asked of a null part.
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(change_work_view(0, "Top"), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(ug_assembly, hiding_in_the_work_view_commits_one_builder_for_the_component) {
