@@ -30,8 +30,9 @@ class ComponentAssembly {
 };
 
 // Hides components in the work view of the part whose assembly manager made it: Commit
-// marks each listed component, a part occurrence of that part's tree (990002 for anything
-// else, nothing hidden), makes no object. nxk_component_hidden tells the state.
+// hides each listed component, a part occurrence of that part's tree (990002 for anything
+// else, nothing hidden), in the view that is the work view then; it makes no object and
+// other views still show them. nxk_component_hidden tells the state.
 class HideComponentBuilder : public Builder {
  public:
   explicit HideComponentBuilder(tag_t part) : part_(part) {}

@@ -40,7 +40,8 @@ void nxk_clear_answers();
 
 // The kernel stand-in body of an NX body object (70/0). 0, 990001, 990002.
 int nxk_body_ps_tag(tag_t body, int* ps_body);
-// 1 when a part occurrence is hidden in the work view (HideComponentBuilder), 0 when not,
+// 1 when a part occurrence is hidden in its root part's current work view
+// (HideComponentBuilder), 0 when not,
 // -1 for a tag that is no part occurrence.
 int nxk_component_hidden(tag_t component);
 

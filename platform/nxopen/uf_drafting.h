@@ -484,3 +484,31 @@ int UF_GDT_ask_faces(tag_t feature, int* n, tag_t** faces);
 int UF_GDT_ask_features_of_face(tag_t face, int* n, tag_t** features);
 int UF_GDT_ask_tolerance_types(tag_t feature, int* n, int** types);
 int UF_GDT_ask_feature_type(tag_t feature, int* type);
+
+// ---- legacy drafting routines ----
+// The work part's drafting preferences, as UF_DRF_ask_preferences and UF_DRF_set_preferences
+// read and write them (the same arrays, checks and statuses).
+int uc5520(int mpi[NXK_DRF_MPI], double mpr[NXK_DRF_MPR], char* radius_val, char* diameter_val);
+int uc5521(const int mpi[NXK_DRF_MPI], const double mpr[NXK_DRF_MPR], const char* radius_val,
+           const char* diameter_val);
+// The work part's lettering values: ints[NXK_DRF_LETTERING_INTS], reals[...REALS]; the first
+// real is the character slant angle in degrees, the rest are kept as given. A new part has all
+// 0. Writing checks the reals are finite (990008); the values are saved with the part.
+constexpr int NXK_DRF_LETTERING_INTS = 10;
+constexpr int NXK_DRF_LETTERING_REALS = 10;
+int uf5523(int ints[NXK_DRF_LETTERING_INTS], double reals[NXK_DRF_LETTERING_REALS]);
+int uf5524(const int ints[NXK_DRF_LETTERING_INTS], const double reals[NXK_DRF_LETTERING_REALS]);
+// A note of n rows (1-100) in the row form: each row a text of at most 132 bytes ended within
+// its 133-byte field (else 990008), at origin; otherwise as UF_DRF_create_note.
+constexpr int NXK_DRF_NOTE_ROW = 133;
+int uc5540(int n, const char rows[][NXK_DRF_NOTE_ROW], const double origin[3], tag_t* note);
+// A Kanji note from a code list of at most NXK_KANJI_CODES ints: per line its character count
+// (1-132) and one code per character, row x 100 + cell (each 1-94); a count of 0 ends the list
+// (990008 when it does not end within the list, holds no line or more than 100). Text angle
+// in radians, origin, character height and width (> 0) and the gap between characters (>= 0).
+// The note's rows are UTF-8 with each character as the private-use character U+F0000 +
+// 94 (row - 1) + cell - 1; its snapshot takes the drafting-aid size H, aspect ratio W / H, gap
+// factor gap / W and the text angle in degrees.
+constexpr int NXK_KANJI_CODES = 1000;
+int uf5505(const int codes[], double angle, const double origin[3], double height, double width,
+           double gap, tag_t* note);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "dbio/src/UG/ug_attributes.h"
 #include "dbio/src/UG/ug_colours.h"
@@ -19,16 +20,12 @@
 #include "platform/nxopen/uf_attributes.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_views.h"
 
 namespace {
 
 void trace(const char* text) {
   if (run_options.dev_debug) progress_info("%s", text);
-}
-
-// A class member this build of NX Open lacks: said once per call, the caller goes on.
-void member_missing(const char* member) {
-  progress_error("ERROR: %s - not available in this build\n", member);
 }
 
 const char* kind_word(int type) {
@@ -125,19 +122,20 @@ int colour_ditto_occurrence(gco_block* block, int ditto_id, tag_t occ) {
   return s;
 }
 
-// Blanks the occurrence through the session's display manager. The work view's
-// FitAfterShowOrHide is not in this build's NX Open: the view is not refitted.
+// Blanks the occurrence through the session's display manager, then refits the displayed
+// part's work view on what is left.
 int hide_assembly_occ(tag_t occ) {
   trace("DEBG : Begin hide_assembly_occ\n");
   try {
     NXOpen::Session* session = NXOpen::Session::GetSession();
-    session->Parts()->Display();
+    NXOpen::Part* display = session->Parts()->Display();
     auto* component = dynamic_cast<NXOpen::Assemblies::Component*>(NXOpen::NXObjectManager::Get(occ));
     int type = 0, subtype = 0;
     UF_OBJ_ask_type_and_subtype(occ, &type, &subtype);
     progress_debug("INFO : Occ => Tag %d Type (%d %d)\n", static_cast<int>(occ), type, subtype);
     session->DisplayManager()->BlankObjects({component});
-    member_missing("View::FitAfterShowOrHide");
+    // Without a displayed part there is no work view to refit.
+    if (display) display->ModelingViews()->WorkView()->FitAfterShowOrHide(1);
   } catch (const NXOpen::NXException& e) {
     std::printf("ERROR : Exception thrown in 'hide_assembly_occ' for inst tag %d Message : %s "
                 "Code : %d\n", static_cast<int>(occ), e.Message(), e.ErrorCode());
@@ -170,9 +168,36 @@ int hide_instance_in_view(tag_t, tag_t occ) {
   return 0;
 }
 
-// ModelingViewCollection::WorkView and Layout::ReplaceView are not in this build's NX Open.
-int change_work_view(tag_t, const char*) {
-  member_missing("Layout::ReplaceView");
+int change_work_view(tag_t view, const char* name) {
+  try {
+    NXOpen::Part* display = NXOpen::Session::GetSession()->Parts()->Display();
+    // Without a displayed part there is no work view to change.
+    if (!display) return 0;
+    NXOpen::ModelingViewCollection* views = display->ModelingViews();
+    NXOpen::ModelingView* work = views->WorkView();
+    const std::string work_name = work->Name().Text();
+    const int work_tag = static_cast<int>(work->Tag());
+    tag_t uf_work = 0;
+    report_uf_error("UF_VIEW_ask_work_view", UF_VIEW_ask_work_view(&uf_work));
+    progress_debug("INFO : Current work view (Tag %d) is '%s'\n", work_tag, work_name.c_str());
+    if (view != work->Tag()) {
+      NXOpen::Layout* layout = display->Layouts()->Current();
+      progress_debug("INFO : Current View Layout '%s'\n", layout->Name().GetText());
+      progress_debug("INFO : Current work view (Tag %d) is '%s'\n", work_tag, work_name.c_str());
+      NXOpen::ModelingView* wanted = views->FindObject(name ? name : "");
+      layout->ReplaceView(work, wanted, false);
+      NXOpen::ModelingView* now = views->WorkView();
+      progress_debug("INFO : New work view (Tag %d) is '%s'\n", static_cast<int>(now->Tag()),
+                     now->Name().GetText());
+    }
+  } catch (const NXOpen::NXException& e) {
+    std::printf("ERROR : Exception thrown in 'change_work_view' Message : %s Code : %d\n",
+                e.Message(), e.ErrorCode());
+    std::fflush(stdout);
+  } catch (...) {
+    std::printf("ERROR : Unknown Exception thrown in 'change_work_view'\n");
+    std::fflush(stdout);
+  }
   return 0;
 }
 

@@ -113,7 +113,8 @@ struct nxk_object {
   // Object occurrence (pid < 0, the type of its prototype): the prototype object's tag, 0 for
   // a part occurrence; the part occurrence's path is occ_path.
   tag_t occ_proto = 0;
-  int occ_hidden = 0;  // part occurrence: hidden in the work view (HideComponentBuilder)
+  // Part occurrence: the views of its root part (pids) it is hidden in (HideComponentBuilder).
+  std::set<int> occ_hidden_in;
   std::unique_ptr<nxk_drf> drf;  // drafting objects only
 };
 
@@ -152,6 +153,11 @@ struct nxk_part {
   int text_above_leader = 0;
   int gdt_standard = 1;        // 1 ASME, 2 ISO
   int gdt_edge_selection = 1;  // 1-3
+  // Lettering values (uf5523, uf5524; NXK_DRF_LETTERING_INTS/REALS): set once written or read,
+  // else all 0.
+  int drf_lettering_ints[10] = {};
+  double drf_lettering_reals[10] = {};
+  int drf_lettering_set = 0;
 };
 
 struct nxk_fault_rec {

@@ -1,6 +1,7 @@
 // NX Open C++ assemblies on the occurrences of the UF layer.
 
 #include "platform/nxopen/cpp/wrappers.h"
+#include "platform/nxopen/drafting/views_internal.h"
 #include "platform/nxopen/nxopen_assemblies.h"
 
 namespace NXOpen {
@@ -129,7 +130,10 @@ int HideComponentBuilder::Build(std::vector<tag_t>*) {
     if (!o) return NXK_ERR_WRONG_TYPE;
     occs.push_back(o);
   }
-  for (nxk_object* o : occs) o->occ_hidden = 1;
+  nxk_part* p = nxk_part_of_tag(part_);
+  if (!p) return NXK_ERR_BAD_TAG;
+  const int work = nxk_views(p).work_view;
+  for (nxk_object* o : occs) o->occ_hidden_in.insert(work);
   return 0;
 }
 
@@ -152,5 +156,8 @@ int AssembliesGeneralPropertiesBuilder::Build(std::vector<tag_t>*) {
 
 int nxk_component_hidden(tag_t component) {
   const nxk_object* o = NXOpen::part_occurrence(component, 0);
-  return o ? o->occ_hidden : -1;
+  if (!o) return -1;
+  nxk_ref ref;
+  nxk_resolve(component, &ref);
+  return ref.part && o->occ_hidden_in.count(nxk_views(ref.part).work_view) ? 1 : 0;
 }

@@ -1,7 +1,9 @@
-// The part file's drafting records: PREFS (the part's drafting preferences, creation widths
-// and leader option) and D (one drafting object). prt_format.md gives their words.
+// The part file's drafting records: PREFS (the part's drafting preferences, creation widths,
+// leader option, GD&T settings and lettering values) and D (one drafting object). prt_format.md gives their words.
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 
@@ -290,12 +292,19 @@ bool kind_valid(const nxk_part& p, const nxk_object& o, std::string* why) {
 
 std::string nxk_write_drafting_prefs(const nxk_part& p) {
   if (p.drf_prefs_set != 1 && p.cre_widths.empty() && !p.text_above_leader &&
-      p.gdt_standard == 1 && p.gdt_edge_selection == 1)
+      p.gdt_standard == 1 && p.gdt_edge_selection == 1 && !p.drf_lettering_set)
     return "";
   const nxk_drf_prefs s = p.drf_prefs_set == 1 ? p.drf_prefs : nxk_drf_default_prefs(p.units);
   std::string out = "PREFS" + prefs_words(s) + num(static_cast<int>(p.cre_widths.size()));
   for (const auto& kv : p.cre_widths) out += num(kv.first.first) + num(kv.first.second) + num(kv.second);
-  return out + num(p.text_above_leader) + num(p.gdt_standard) + num(p.gdt_edge_selection) + "\n";
+  out += num(p.text_above_leader) + num(p.gdt_standard) + num(p.gdt_edge_selection);
+  if (p.drf_lettering_set) {
+    out += num(NXK_DRF_LETTERING_INTS);
+    for (int v : p.drf_lettering_ints) out += num(v);
+    out += num(NXK_DRF_LETTERING_REALS);
+    for (double v : p.drf_lettering_reals) out += real(v);
+  }
+  return out + "\n";
 }
 
 std::string nxk_write_drafting(const nxk_part& p, const nxk_object& o) {
@@ -353,7 +362,27 @@ bool nxk_read_drafting_prefs(const std::string& line, size_t at, nxk_part* p,
   if (!w.integer(&standard, 1, 2, "the tolerancing standard") ||
       !w.integer(&edges, 1, 3, "the edge selection"))
     return *why = w.error, false;
+  // Files written before the lettering values were kept end here.
+  int lettering_ints[10] = {};
+  double lettering_reals[10] = {};
+  const bool lettering = w.at != line.size();
+  if (lettering) {
+    int ni = 0, nr = 0;
+    if (!w.integer(&ni, NXK_DRF_LETTERING_INTS, NXK_DRF_LETTERING_INTS, "the lettering int count"))
+      return *why = w.error, false;
+    for (int& v : lettering_ints)
+      if (!w.integer(&v, -(1 << 30), 1 << 30, "a lettering value")) return *why = w.error, false;
+    if (!w.integer(&nr, NXK_DRF_LETTERING_REALS, NXK_DRF_LETTERING_REALS, "the lettering real count"))
+      return *why = w.error, false;
+    for (double& v : lettering_reals)
+      if (!w.number(&v, "a lettering value")) return *why = w.error, false;
+  }
   if (w.at != line.size()) return *why = "extra fields after PREFS", false;
+  if (lettering) {
+    std::copy(std::begin(lettering_ints), std::end(lettering_ints), p->drf_lettering_ints);
+    std::copy(std::begin(lettering_reals), std::end(lettering_reals), p->drf_lettering_reals);
+    p->drf_lettering_set = 1;
+  }
   p->gdt_standard = standard;
   p->gdt_edge_selection = edges;
   p->drf_prefs = s;
@@ -465,4 +494,7 @@ void nxk_take_drafting_state(nxk_part* from, nxk_part* to) {
   to->text_above_leader = from->text_above_leader;
   to->gdt_standard = from->gdt_standard;
   to->gdt_edge_selection = from->gdt_edge_selection;
+  std::copy(std::begin(from->drf_lettering_ints), std::end(from->drf_lettering_ints), to->drf_lettering_ints);
+  std::copy(std::begin(from->drf_lettering_reals), std::end(from->drf_lettering_reals), to->drf_lettering_reals);
+  to->drf_lettering_set = from->drf_lettering_set;
 }

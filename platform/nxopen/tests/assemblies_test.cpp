@@ -362,6 +362,13 @@ TEST_F(assem, components_are_blanked_hidden_and_given_specific_colour) {
   EXPECT_EQ(nxk_component_hidden(kids[1]->Tag()), 1);
   EXPECT_EQ(nxk_component_hidden(kids[0]->Tag()), 0);
   EXPECT_EQ(nxk_component_hidden(body), -1);
+  // Hidden in the view that was the work view: another work view shows it, going back hides it.
+  NXOpen::ModelingView* trimetric = part->ModelingViews()->WorkView();
+  NXOpen::ModelingView* top = part->ModelingViews()->FindObject("Top");
+  part->Layouts()->Current()->ReplaceView(trimetric, top, false);
+  EXPECT_EQ(nxk_component_hidden(kids[1]->Tag()), 0);
+  part->Layouts()->Current()->ReplaceView(top, trimetric, false);
+  EXPECT_EQ(nxk_component_hidden(kids[1]->Tag()), 1);
 
   // The general-properties builder: components only; specific colour as set.
   NXOpen::Assemblies::AssembliesGeneralPropertiesBuilder* gp =

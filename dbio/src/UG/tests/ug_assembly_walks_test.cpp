@@ -12,6 +12,7 @@
 #include "dbio/src/UG/ug_write_state.h"
 #include "gco/records/ditto.h"
 #include "gco/typed_attributes.h"
+#include "platform/nxopen/nxopen_core.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "support/ug_block.h"
@@ -135,8 +136,8 @@ TEST_F(ug_assembly, blanking_does_not_look_below_a_blanked_occurrence) {
   EXPECT_EQ(props.blank_status, 0);
   ASSERT_EQ(UF_OBJ_ask_display_properties(occ_leaf, &props), 0);
   EXPECT_EQ(props.blank_status, 0);
-  // The work view is not refitted in this build.
-  EXPECT_TRUE(logged("ERROR: View::FitAfterShowOrHide - not available in this build"));
+  // The one blank refits the work view once.
+  EXPECT_EQ(args_of("View::FitAfterShowOrHide").size(), 1u);
 }
 
 TEST_F(ug_assembly, an_exception_in_a_walk_goes_to_standard_output) {
@@ -168,9 +169,49 @@ TEST_F(ug_assembly, an_exception_in_a_walk_goes_to_standard_output) {
   EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
 }
 
-TEST_F(ug_assembly, the_work_view_change_this_build_lacks_says_so_and_returns_0) {
-  EXPECT_EQ(change_work_view(0, "TOP"), 0);
-  EXPECT_TRUE(logged("ERROR: Layout::ReplaceView - not available in this build"));
+tag_t work_view() {
+  tag_t v = 0;
+  EXPECT_EQ(UF_VIEW_ask_work_view(&v), 0);
+  return v;
+}
+
+tag_t view_named(const char* name) {
+  tag_t v = 0;
+  EXPECT_EQ(UF_VIEW_ask_tag_of_view_name(name, &v), 0) << name;
+  return v;
+}
+
+// How the call log writes `t` (the stand-in logs objects by their place in the part).
+std::string as_logged(tag_t t) {
+  nxk_clear_calls();
+  int type = 0, subtype = 0;
+  UF_OBJ_ask_type_and_subtype(t, &type, &subtype);
+  const std::vector<nxk_call_record>& calls = nxk_calls();
+  return calls.empty() ? "" : calls.back().args;
+}
+
+TEST_F(ug_assembly, the_named_view_replaces_the_work_view_in_the_current_layout) {
+  const tag_t trimetric = work_view(), top = view_named("Top");
+  ASSERT_NE(trimetric, top);
+  const std::string replace = as_logged(top_part) + ",L1," + as_logged(trimetric) + "," + as_logged(top) + ",0";
+  nxk_clear_calls();
+  EXPECT_EQ(change_work_view(top, "Top"), 0);
+  EXPECT_EQ(work_view(), top);
+  EXPECT_EQ(args_of("Layout::ReplaceView"), std::vector<std::string>{replace});
+  EXPECT_LT(call_index("UF_VIEW_ask_work_view"), call_index("Layout::ReplaceView"));
+  EXPECT_TRUE(logged("INFO : Current work view (Tag " + std::to_string(trimetric) + ") is 'Trimetric'"));
+  EXPECT_TRUE(logged("INFO : Current View Layout 'L1'"));
+  EXPECT_TRUE(logged("INFO : New work view (Tag " + std::to_string(top) + ") is 'Top'"));
+  // The view is the work view already: nothing is replaced.
+  nxk_clear_calls();
+  EXPECT_EQ(change_work_view(top, "Top"), 0);
+  EXPECT_FALSE(called("Layout::ReplaceView"));
+  EXPECT_EQ(work_view(), top);
+  // Without a displayed part there is no work view: nothing is asked of a null part.
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(change_work_view(0, "Top"), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(ug_assembly, hiding_in_the_work_view_commits_one_builder_for_the_component) {
@@ -179,6 +220,22 @@ TEST_F(ug_assembly, hiding_in_the_work_view_commits_one_builder_for_the_componen
   EXPECT_EQ(nxk_component_hidden(occ_sub), 0);
   EXPECT_TRUE(called("HideComponentBuilder::Commit"));
   EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
+  // Hidden in that view only: the next work view shows it, as the 3D-view pass relies on.
+  EXPECT_EQ(change_work_view(view_named("Front"), "Front"), 0);
+  EXPECT_EQ(nxk_component_hidden(occ_leaf), 0);
+}
+
+TEST_F(ug_assembly, blanking_refits_the_work_view_after_the_blank) {
+  const tag_t front = view_named("Front");
+  ASSERT_EQ(change_work_view(front, "Front"), 0);
+  const std::string fitted = as_logged(front) + ",1";
+  nxk_clear_calls();
+  EXPECT_EQ(hide_assembly_occ(occ_leaf), 0);
+  EXPECT_LT(call_index("DisplayManager::BlankObjects"), call_index("View::FitAfterShowOrHide"));
+  // The work view, Front, is the one refitted.
+  const std::vector<std::string> fit = args_of("View::FitAfterShowOrHide");
+  ASSERT_EQ(fit.size(), 1u);
+  EXPECT_EQ(fit[0], fitted);
 }
 
 // NX exceptions in the single-occurrence operations go to standard output; the caller goes on.
@@ -199,7 +256,12 @@ TEST_F(ug_assembly, an_exception_in_an_occurrence_operation_goes_to_standard_out
       {"AssemblyManager::CreateHideComponentBuilder",
        [](tag_t o) { return hide_instance_in_view(0, o); },
        "ERROR : Exception thown in 'hide_instance_in_view' Message : "},
+      {"ModelingViewCollection::WorkView", [](tag_t) { return change_work_view(0, "Top"); },
+       "ERROR : Exception thrown in 'change_work_view' Message : "},
+      {"Layout::ReplaceView", [](tag_t) { return change_work_view(0, "Top"); },
+       "ERROR : Exception thrown in 'change_work_view' Message : "},
   };
+  const tag_t work = work_view();
   for (const auto& r : rows) {
     ASSERT_EQ(nxk_fault(r.routine, 1, 990001, 0), 0);
     testing::internal::CaptureStdout();
@@ -212,8 +274,27 @@ TEST_F(ug_assembly, an_exception_in_an_occurrence_operation_goes_to_standard_out
     nx_obj_disp_props props;
     ASSERT_EQ(UF_OBJ_ask_display_properties(occ_sub, &props), 0);
     EXPECT_EQ(props.blank_status, 0) << r.routine;
+    EXPECT_EQ(work_view(), work) << r.routine;
   }
   EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
+  // A view of no such name is NX's exception too; the work view stays.
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(change_work_view(0, "NOSUCH"), 0);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find("ERROR : Exception thrown in 'change_work_view' Message : "), 0u) << out;
+  EXPECT_EQ(work_view(), work);
+  // A failed refit comes after the blank, which stays.
+  ASSERT_EQ(nxk_fault("View::FitAfterShowOrHide", 1, 990002, 0), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(hide_assembly_occ(occ_sub), 0);
+  out = testing::internal::GetCapturedStdout();
+  nxk_clear_faults();
+  EXPECT_EQ(out, "ERROR : Exception thrown in 'hide_assembly_occ' for inst tag " +
+                     std::to_string(occ_sub) + " Message : " + NXOpen::NXException(990002).Message() +
+                     " Code : 990002\n");
+  nx_obj_disp_props props;
+  ASSERT_EQ(UF_OBJ_ask_display_properties(occ_sub, &props), 0);
+  EXPECT_EQ(props.blank_status, 1);
 }
 
 TEST_F(ug_assembly, layer_states_from_a_mask) {
