@@ -1,14 +1,11 @@
 #include "dbio/src/UG/dimensions/drafting_prefs_seams.h"
 
-#include "framework/run_log.h"
+#include <algorithm>
+
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_drawings.h"
 
 namespace {
-int not_here(const char* routine) {
-  progress_error("ERROR: %s - not available in this build\n", routine);
-  return -1;
-}
 drafting_prefs_seam_hooks hooks;
 }  // namespace
 
@@ -38,12 +35,32 @@ int set_drf_preferences_seam(int object, const ug_drf_pref_arrays& arrays) {
                                                 radius, diameter)
                 : UF_DRF_set_preferences(arrays.mpi, arrays.mpr, radius, diameter);
 }
-int ask_old_drf_preferences_seam(ug_drf_pref_arrays*) { return not_here("uc5520"); }
-int set_old_drf_preferences_seam(const ug_drf_pref_arrays&) { return not_here("uc5521"); }
+int ask_old_drf_preferences_seam(ug_drf_pref_arrays* arrays) {
+  ug_drf_pref_arrays got;
+  char radius[NXK_DRF_SYMBOL_BUFSIZE + 1] = {};
+  char diameter[NXK_DRF_SYMBOL_BUFSIZE + 1] = {};
+  if (const int s = uc5520(got.mpi, got.mpr, radius, diameter)) return s;
+  got.radius_symbol = radius;
+  got.diameter_symbol = diameter;
+  *arrays = got;
+  return 0;
+}
+int set_old_drf_preferences_seam(const ug_drf_pref_arrays& arrays) {
+  return uc5521(arrays.mpi, arrays.mpr, arrays.radius_symbol.c_str(), arrays.diameter_symbol.c_str());
+}
+// NX keeps fewer lettering values than the areas hold: the rest stay as they are.
+static_assert(NXK_DRF_LETTERING_INTS <= 16 && NXK_DRF_LETTERING_REALS <= 16);
 int ask_lettering_seam(ug_lettering_values* values) {
-  return hooks.ask_lettering ? hooks.ask_lettering(values) : not_here("uf5523");
+  if (hooks.ask_lettering) return hooks.ask_lettering(values);
+  int ints[NXK_DRF_LETTERING_INTS] = {};
+  double reals[NXK_DRF_LETTERING_REALS] = {};
+  if (const int s = uf5523(ints, reals)) return s;
+  std::copy(ints, ints + NXK_DRF_LETTERING_INTS, values->ints);
+  std::copy(reals, reals + NXK_DRF_LETTERING_REALS, values->reals);
+  return 0;
 }
 int set_lettering_seam(const ug_lettering_values& values) {
-  return hooks.set_lettering ? hooks.set_lettering(values) : not_here("uf5524");
+  if (hooks.set_lettering) return hooks.set_lettering(values);
+  return uf5524(values.ints, values.reals);
 }
 int open_drawing_by_name_seam(const char* name) { return uc6494(name ? name : ""); }

@@ -18,12 +18,11 @@ struct ug_lettering_values {
 int ask_drf_preferences_seam(int object, ug_drf_pref_arrays* arrays);
 // Writes the defaults (object 0) or the object's preferences. 0 or non-zero.
 int set_drf_preferences_seam(int object, const ug_drf_pref_arrays& arrays);
-// The older read and write of the defaults (same arrays). 0 or non-zero. (Not in this
-// build: "not available in this build", -1.)
+// The older read and write of the defaults (same arrays, uc5520 and uc5521). 0 or non-zero.
 int ask_old_drf_preferences_seam(ug_drf_pref_arrays* arrays);
 int set_old_drf_preferences_seam(const ug_drf_pref_arrays& arrays);
-// [out] values: the lettering values; writes them back. 0 or non-zero. (Not in this build
-// unless a test installs them: "not available in this build", -1.)
+// [out] values: the lettering values (uf5523; NX's first ten of each area); writes them back
+// (uf5524). 0 or non-zero.
 int ask_lettering_seam(ug_lettering_values* values);
 int set_lettering_seam(const ug_lettering_values& values);
 // Opens the drawing of that name. 0 or non-zero.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -844,6 +845,8 @@ TEST_F(drafting_prefs_test, line_style_fonts_and_densities) {
 TEST_F(drafting_prefs_test, failed_reads_and_writes_of_nx_preferences) {
   dimtext::dim d;
   gco::Gco_char_block2* b = d.add(dimtext::block({dimtext::stxt("1")}));
+  // The lettering values cannot be read.
+  ASSERT_EQ(nxk_fault("uf5523", 1, NXK_ERR_INVALID_ARG, 1), 0);
   EXPECT_EQ(change_drafting_text2_ug(b, 79, 33, 0), -1);
   EXPECT_TRUE(logged("Error in getting drafting parameters for dimension \n"));
   EXPECT_EQ(run_status.write_status, 1);
@@ -1048,6 +1051,27 @@ TEST_F(drafting_prefs_nx_test, printout_of_the_defaults) {
   EXPECT_TRUE(logged("MPR[52] Area Fill Tolerance                      = 551.25\n"));
   // A colour the palette has not got.
   EXPECT_TRUE(logged("MPI[42] Extension Line 1 Colour                  = 1041 - Invalid Colour\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// On the part itself: the group is read and written back through NX, the lettering values
+// with it, and the part's size slot holds the text's height.
+TEST_F(drafting_prefs_test, a_text_group_goes_through_the_parts_preferences) {
+  dimtext::dim d;
+  gco::Gco_char_block2* b = d.add(dimtext::block({dimtext::stxt("1", 1, 0, 0, 0, 4.5)}));
+  EXPECT_EQ(change_drafting_text2_ug(b, 79, 33, 0), 0) << log();
+  const std::vector<std::string> calls = routines();
+  auto at = [&](const char* r) { return std::find(calls.begin(), calls.end(), r) - calls.begin(); };
+  EXPECT_LT(at("UF_DRF_ask_preferences"), at("UF_DRF_set_preferences"));
+  EXPECT_LT(at("UF_DRF_set_preferences"), static_cast<long>(calls.size()));
+  int mpi[NXK_DRF_MPI];
+  double mpr[NXK_DRF_MPR];
+  char radius[NXK_DRF_SYMBOL_BUFSIZE + 1] = {}, diameter[NXK_DRF_SYMBOL_BUFSIZE + 1] = {};
+  ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, radius, diameter), 0);
+  EXPECT_NEAR(mpr[32], 4.5, 1e-12);
 }
 
 }  // namespace
