@@ -220,7 +220,8 @@ TEST_F(csg_history, sphere_operand_turns_the_split_round) {
   const std::vector<std::string> trims = args_of("UF_MODL_trim_body");
   ASSERT_EQ(trims.size(), 1u) << log();
   // Direction 0: the SPLIT-VE side.
-  EXPECT_EQ(trims[0].substr(trims[0].rfind(',') + 1), "0") << trims[0];
+  const size_t c1 = trims[0].find(','), c2 = trims[0].find(',', c1 + 1);
+  EXPECT_EQ(trims[0].substr(c2 + 1, trims[0].find(',', c2 + 1) - c2 - 1), "0") << trims[0];
 }
 
 TEST_F(csg_history, unsupported_operand_gives_an_empty_list_and_goes_on) {
