@@ -30,8 +30,11 @@ struct csg_ops : ug_feature_test {
   // Field n (from 0) of a call's comma-separated arguments.
   static std::string field(const std::string& args, int n) {
     size_t at = 0;
-    for (int i = 0; i < n && at != std::string::npos; ++i) at = args.find(',', at) + 1;
-    if (at == 0 || at == std::string::npos) return "";
+    for (int i = 0; i < n; ++i) {
+      at = args.find(',', at);
+      if (at == std::string::npos) return "";
+      ++at;
+    }
     return args.substr(at, args.find(',', at) - at);
   }
   static bool is_alive(tag_t t) { return UF_OBJ_ask_status(t) == 3; }
