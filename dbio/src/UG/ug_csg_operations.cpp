@@ -156,7 +156,7 @@ tag_t stand_in_copy(tag_t body) {
 
 }  // namespace
 
-const char* csg_operation_name(int code) {
+const char* csg_operation_name_ug(int code) {
   switch (code) {
     case 0: return "NULL";
     case 1: return "UNION";
@@ -341,13 +341,13 @@ int process_csg_operation_ug(int i, csg_op_record* op, gco_block* block, int cou
   if (op->operand1 != 0 && (st = list_items(op->bodies[0], 1, &b1)) != 0) return st;
   if (op->operand2 != 0 && (st = list_items(op->bodies[1], 2, &b2)) != 0) return st;
   const int code = op->code;
-  const char* name = csg_operation_name(code);
+  const char* name = csg_operation_name_ug(code);
   char d1[96], d2[96];
   // An operand naming an operation that is not before this one (or none at all).
   auto bad_ref = [&](int operand) { return operand < 0 && (-operand - 1 >= i); };
   if (bad_ref(op->operand1) || bad_ref(op->operand2)) {
     progress_error("ERROR : in history processing for operation %d\n", i);
-    progress_error("ERROR : solid processing - %s failure\n", csg_operation_name(op->code));
+    progress_error("ERROR : solid processing - %s failure\n", csg_operation_name_ug(op->code));
     run_status.write_status = 1;
     return -1;
   }

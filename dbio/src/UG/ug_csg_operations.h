@@ -15,7 +15,7 @@
 
 // The log name of an operation code ("UNION", "SPLIT+VE", ...); "UNKNOWN" for any code
 // without one (the assemble operation 6 included).
-const char* csg_operation_name(int code);
+const char* csg_operation_name_ug(int code);
 
 // Status of a feature operation that failed and may be left out, and of a failed shell,
 // draft or thicken (left out only when the solid has no B-rep equivalent).
