@@ -506,9 +506,16 @@ int wr_circular_iset_ug(gco_block* block, int, int pinst_id, nx_list_p features,
   tag_t axis = 0;
   int st = UF_MODL_create_fixed_daxis(o, far, &axis);
   if (st) return report_uf_error("Failure to create fixed datum axis", st);
+  // The axis, or (as the stand-in gives it) already its feature.
   tag_t axis_feature = 0;
-  st = UF_MODL_ask_object_feat(axis, &axis_feature);
-  if (st) return report_uf_error("Failure to ask fixed datum axis feature", st);
+  int type = 0, subtype = 0;
+  if (UF_OBJ_ask_type_and_subtype(axis, &type, &subtype) == 0 && type == UF_feature_type) {
+    axis_feature = axis;
+  } else {
+    st = UF_MODL_ask_object_feat(axis, &axis_feature);
+    if (st || !axis_feature)
+      return report_uf_error("Failure to ask fixed datum axis feature", st ? st : -1);
+  }
   char* axis_name = nullptr;
   st = UF_MODL_ask_feat_name(axis_feature, &axis_name);
   if (st) report_uf_error("Failure to ask fixed datum axis feature name", st);

@@ -17,6 +17,7 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/records/csol.h"
+#include "gco/records/ditto.h"
 #include "gco/records/fillet.h"
 #include "gco/records/psol.h"
 #include "gco/records/psol_subrecords.h"
@@ -128,6 +129,20 @@ TEST_F(csg_history, block_less_cylinder_is_one_body_of_the_closed_form_volume) {
   EXPECT_EQ(run_status.write_status, 0);
 }
 
+TEST_F(csg_history, csg_prep_grows_the_subtracted_cylinder_and_csgfix_tidies_first) {
+  ps_bridge_options.csg_prep = 1;
+  ps_bridge_options.csg_prep_tol = 0.5;
+  ps_bridge_options.csgfix_code = 2496;
+  const int a = box_prim(0, 0, 0, 10, 20, 30);
+  const double base[3] = {5, 10, -5}, top[3] = {5, 10, 35};
+  const int c = cylinder_prim(base, top, 3, 40);
+  std::vector<tag_t> out;
+  ASSERT_EQ(write(csol({3, a, c}), &out), 0) << log();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_NEAR(volume(out[0]), 6000 - kPi * 3.5 * 3.5 * 30, 1e-3);
+  EXPECT_TRUE(logged("Second print\n"));
+}
+
 TEST_F(csg_history, union_names_and_colours_the_bodies_after_the_solid) {
   struct tcase {
     const char* tag;
@@ -232,6 +247,54 @@ TEST_F(csg_history, unsupported_operand_gives_an_empty_list_and_goes_on) {
   EXPECT_TRUE(logged("ERROR : unsupported entity in CSG \n"));
   ASSERT_EQ(out.size(), 1u);
   EXPECT_NEAR(volume(out[0]), 1000, 1e-6);
+}
+
+TEST_F(csg_history, a_ditto_operand_fails_until_linked_bodies_are_built) {
+  struct tcase {
+    int filefail;
+    int status_zero;
+    size_t fallback;
+  };
+  const tcase cases[] = {{0, 0, 1}, {1, 1, 0}};
+  for (const tcase& t : cases) {
+    ps_bridge_options.filefail = t.filefail;
+    brep_written.clear();
+    run_status.write_status = 0;
+    const double m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    const int d = add(GCO_DITTO, create_ditto(3700, 1, 1.0, m));
+    const int a = box_prim(0, 0, 0, 10, 10, 10);
+    const int s = csol({0, a, 0, 1, -1, d}, {cube.solid});
+    std::vector<tag_t> out;
+    EXPECT_EQ(write(s, &out) == 0, t.status_zero == 1) << t.filefail;
+    EXPECT_TRUE(logged("ERROR : in Macroprimitive creation\n"));
+    EXPECT_TRUE(logged("ERROR : gco id " + std::to_string(d) + " " + std::to_string(500 + d) +
+                       " - primitive write failure\n"));
+    EXPECT_EQ(run_status.write_status, 1);
+    ASSERT_EQ(out.size(), 1u);  // the first operation's body
+    EXPECT_NEAR(volume(out[0]), 1000, 1e-6);
+    EXPECT_EQ(brep_written.size(), t.fallback) << t.filefail;
+  }
+}
+
+TEST_F(csg_history, instance_makes_a_circular_set_of_the_instanced_primitive) {
+  const int a = box_prim(0, 0, 0, 10, 10, 10);
+  gco::feature_info* f = create_feature_info(0);
+  f->location[0] = 20;
+  f->direction[2] = 1;
+  f->ref_direction[0] = 1;
+  auto* in = create_pinst(2600, f, 2, 4, "", 0, "", 0, "", 0, "", 90, "", 0, "", 0, "");
+  free_feature_info(&f);
+  const int p = psol(28, in);
+  std::vector<tag_t> out;
+  ASSERT_EQ(write(csol({0, a, 0, 107, a, p}), &out), 0) << log();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_TRUE(logged("Instance\n"));
+  const std::vector<std::string> sets = args_of("UF_MODL_create_circular_iset");
+  ASSERT_EQ(sets.size(), 1u);
+  // Method 0, the axis point and direction, 4 instances 90 degrees apart.
+  EXPECT_EQ(sets[0].rfind("0,20,0,0,0,0,1,4,90,", 0), 0u) << sets[0];
+  EXPECT_TRUE(called("UF_MODL_create_fixed_daxis"));
+  EXPECT_TRUE(logged("INFO : INSTANCE Operation successful - 1 bodies"));
 }
 
 TEST_F(csg_history, references_to_later_or_missing_operations_end_the_history) {
