@@ -19,6 +19,7 @@
 #include "gco/records/csol.h"
 #include "gco/records/ditto.h"
 #include "gco/records/fillet.h"
+#include "gco/records/plane.h"
 #include "gco/records/psol.h"
 #include "gco/records/psol_subrecords.h"
 #include "gco/records/prot.h"
@@ -237,6 +238,50 @@ TEST_F(csg_history, sphere_operand_turns_the_split_round) {
   // Direction 0: the SPLIT-VE side.
   const size_t c1 = trims[0].find(','), c2 = trims[0].find(',', c1 + 1);
   EXPECT_EQ(trims[0].substr(c2 + 1, trims[0].find(',', c2 + 1) - c2 - 1), "0") << trims[0];
+}
+
+TEST_F(csg_history, split_by_a_plane_keeps_the_side_of_its_sign) {
+  struct tcase {
+    int code;
+    double volume;
+  };
+  // The plane z = 4 with its normal up: SPLIT+VE keeps the side above.
+  const tcase cases[] = {{4, 600}, {5, 400}};
+  for (const tcase& t : cases) {
+    auto* pl = create_plane(-1);
+    pl->org[2] = 4;
+    pl->uvec[0] = 1;
+    pl->vvec[1] = 1;
+    pl->c = 1;
+    pl->d = -4;
+    const int p = add(GCO_PLANE, pl);
+    const int a = box_prim(0, 0, 0, 10, 10, 10);
+    std::vector<tag_t> out;
+    ASSERT_EQ(write(csol({t.code, p, a}), &out), 0) << log();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NEAR(volume(out[0]), t.volume, 1e-6) << t.code;
+  }
+  EXPECT_TRUE(logged(" Plane\n"));
+}
+
+TEST_F(csg_history, a_sheet_operand_splits_by_its_last_face_and_is_blanked) {
+  make_open(1);  // the cube [0, 10]^3 as a sheet of one face
+  const int a = box_prim(-5, -5, -5, 20, 20, 20);
+  std::vector<tag_t> out;
+  ASSERT_EQ(write(csol({4, cube.solid, a}), &out), 0) << log();
+  EXPECT_TRUE(logged(" Sheet body\n"));
+  ASSERT_EQ(out.size(), 1u);
+  // The face's plane lies at 0 or 10 on one axis: a slab of 5 or 15 of the 20 is left.
+  const double v = volume(out[0]);
+  EXPECT_TRUE(std::fabs(v - 2000) < 1e-6 || std::fabs(v - 6000) < 1e-6) << v;
+  // The part's other body is the sheet.
+  tag_t sheet = 0, o = 0;
+  while (UF_MODL_ask_object(UF_solid_type, 0, &o) == 0 && o)
+    if (o != out[0]) sheet = o;
+  ASSERT_NE(sheet, 0);
+  nx_obj_disp_props p;
+  ASSERT_EQ(UF_OBJ_ask_display_properties(sheet, &p), 0);
+  EXPECT_EQ(p.blank_status, 1);
 }
 
 TEST_F(csg_history, unsupported_operand_gives_an_empty_list_and_goes_on) {
