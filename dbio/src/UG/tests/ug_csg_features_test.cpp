@@ -321,25 +321,43 @@ TEST_F(csg_history, a_ditto_operand_fails_until_linked_bodies_are_built) {
   }
 }
 
-TEST_F(csg_history, instance_makes_a_circular_set_of_the_instanced_primitive) {
-  const int a = box_prim(0, 0, 0, 10, 10, 10);
-  gco::feature_info* f = create_feature_info(0);
-  f->location[0] = 20;
-  f->direction[2] = 1;
-  f->ref_direction[0] = 1;
-  auto* in = create_pinst(2600, f, 2, 4, "", 0, "", 0, "", 0, "", 90, "", 0, "", 0, "");
-  free_feature_info(&f);
-  const int p = psol(28, in);
-  std::vector<tag_t> out;
-  ASSERT_EQ(write(csol({0, a, 0, 107, a, p}), &out), 0) << log();
-  ASSERT_EQ(out.size(), 1u);
+TEST_F(csg_history, instance_makes_a_set_of_the_instanced_primitive_by_its_type) {
+  struct tcase {
+    int type;
+    const char* routine;
+    const char* args;  // the call's leading arguments
+  };
+  const tcase cases[] = {
+      // Method 0, the axis point and direction, 4 instances 90 degrees apart.
+      {2, "UF_MODL_create_circular_iset", "0,20,0,0,0,0,1,4,90,"},
+      // Method 0, 3 along X 15 apart, 2 along Y 25 apart.
+      {1, "UF_MODL_create_linear_iset", "0,3,15,2,25,"},
+  };
+  tag_t wcs = 0;
+  ASSERT_EQ(UF_CSYS_ask_wcs(&wcs), 0);
+  for (const tcase& t : cases) {
+    nxk_clear_calls();
+    const int a = box_prim(0, 0, 0, 10, 10, 10);
+    gco::feature_info* f = create_feature_info(0);
+    f->location[0] = 20;
+    f->direction[2] = 1;
+    f->ref_direction[0] = 1;
+    auto* in = create_pinst(2600, f, t.type, 4, "", 3, "", 2, "", 0, "", 90, "", 15, "", 25, "");
+    free_feature_info(&f);
+    const int p = psol(28, in);
+    std::vector<tag_t> out;
+    ASSERT_EQ(write(csol({0, a, 0, 107, a, p}), &out), 0) << log();
+    ASSERT_EQ(out.size(), 1u);
+    const std::vector<std::string> sets = args_of(t.routine);
+    ASSERT_EQ(sets.size(), 1u) << t.routine;
+    EXPECT_EQ(sets[0].rfind(t.args, 0), 0u) << sets[0];
+    EXPECT_TRUE(logged("INFO : INSTANCE Operation successful - 1 bodies"));
+    tag_t now = 0;
+    ASSERT_EQ(UF_CSYS_ask_wcs(&now), 0);
+    EXPECT_EQ(now, wcs) << t.routine;
+  }
+  EXPECT_TRUE(called("UF_CSYS_set_wcs"));
   EXPECT_TRUE(logged("Instance\n"));
-  const std::vector<std::string> sets = args_of("UF_MODL_create_circular_iset");
-  ASSERT_EQ(sets.size(), 1u);
-  // Method 0, the axis point and direction, 4 instances 90 degrees apart.
-  EXPECT_EQ(sets[0].rfind("0,20,0,0,0,0,1,4,90,", 0), 0u) << sets[0];
-  EXPECT_TRUE(called("UF_MODL_create_fixed_daxis"));
-  EXPECT_TRUE(logged("INFO : INSTANCE Operation successful - 1 bodies"));
 }
 
 TEST_F(csg_history, references_to_later_or_missing_operations_end_the_history) {

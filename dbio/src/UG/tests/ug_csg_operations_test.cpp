@@ -143,6 +143,25 @@ TEST_F(csg_ops, split_by_a_solid_uses_its_last_face_and_blanks_it) {
   EXPECT_TRUE(std::fabs(v - 200) < 1e-6 || std::fabs(v - 800) < 1e-6) << v;
 }
 
+TEST_F(csg_ops, sew_patches_each_target_and_warns_for_a_tool_apart) {
+  const tag_t near = box({0, 0, 0}, {10, 10, 10}), far = box({100, 0, 0}, {10, 10, 10});
+  const tag_t tool = box({5, 0, 0}, {10, 10, 10});
+  const tag_t targets[2] = {far, near};
+  std::string name;
+  std::vector<tag_t> out;
+  ASSERT_EQ(sew_bodies_ug(19, tool, 2, targets, &name, &out), 0) << log();
+  EXPECT_EQ(out, (std::vector<tag_t>{far, near}));
+  EXPECT_TRUE(logged("WARNING : Tool body completely outside target body for sew\n"));
+  EXPECT_TRUE(logged("INFO : Continuing with target body\n"));
+  const std::vector<std::string> patches = args_of("UF_MODL_patch_body");
+  ASSERT_EQ(patches.size(), 2u);
+  EXPECT_EQ(field(patches[1], 2), "1");  // SEW-VE reverses
+  EXPECT_FALSE(name.empty());
+  nx_obj_disp_props p;
+  ASSERT_EQ(UF_OBJ_ask_display_properties(tool, &p), 0);
+  EXPECT_EQ(p.blank_status, 1);
+}
+
 TEST_F(csg_ops, split_or_sew_by_another_kind_of_object_is_refused) {
   const tag_t target = box({0, 0, 0}, {10, 10, 10});
   const tag_t face = faces_of(target)[0];
