@@ -21,6 +21,7 @@
 #include "gco/records/fillet.h"
 #include "gco/records/plane.h"
 #include "gco/records/psol.h"
+#include "gco/records/psurface.h"
 #include "gco/records/psol_subrecords.h"
 #include "gco/records/prot.h"
 #include "gco/records/sphere.h"
@@ -262,6 +263,21 @@ TEST_F(csg_history, split_by_a_plane_keeps_the_side_of_its_sign) {
     EXPECT_NEAR(volume(out[0]), t.volume, 1e-6) << t.code;
   }
   EXPECT_TRUE(logged(" Plane\n"));
+}
+
+TEST_F(csg_history, a_psurface_operand_becomes_an_extended_sheet) {
+  // A flat patch z = 4 over [0, 10]^2: the split extends it by 0.02 before the sheet is made.
+  const double flat[16] = {0, 0, 4, 1, 10, 0, 4, 1, 0, 10, 4, 1, 10, 10, 4, 1};
+  const int ps = add(GCO_PSURFACE, create_psurface(800, 1, 1, 2, 2, flat, 0.0));
+  const int a = box_prim(-1, -1, 0, 12, 12, 10);
+  std::vector<tag_t> out;
+  write(csol({4, ps, a}), &out);
+  EXPECT_TRUE(logged(" Psurface\n")) << log();
+  const auto* rec = static_cast<const gco::psurface*>(block.slots[ps].record);
+  EXPECT_NEAR(rec->rows[0][0], -0.02, 1e-12);
+  EXPECT_NEAR(rec->rows[0][4], 10.02, 1e-12);
+  EXPECT_TRUE(called("UF_PS_create_obj_from_ps_tag"));
+  EXPECT_TRUE(called("UF_MODL_trim_body"));
 }
 
 TEST_F(csg_history, a_sheet_operand_splits_by_its_last_face_and_is_blanked) {
