@@ -1,5 +1,7 @@
 #include "dbio/src/UG/ug_csg_features.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -394,7 +396,9 @@ int update_body_record(int body_id, int elapsed, int done, int failed, double vo
     char* end = nullptr;
     const long id = std::strtol(line.c_str() + c1 + 1, &end, 10);
     if (end == line.c_str() + c1 + 1 || id != body_id) continue;
-    const long read_seconds = std::strtol(line.c_str() + c2 + 1, nullptr, 10);
+    // The read leg's seconds, kept within an int so that the sum cannot overflow.
+    long long read_seconds = std::strtoll(line.c_str() + c2 + 1, nullptr, 10);
+    read_seconds = std::clamp<long long>(read_seconds, INT_MIN, INT_MAX);
     std::string text = line.substr(13, c2 + 1 - 13);
     text += std::to_string(read_seconds + elapsed);
     text += line.substr(c3, hash - c3);

@@ -439,6 +439,7 @@ TEST_F(csg_history, tolerances_and_mass_property_mode_are_restored) {
 struct csg_audit : csg_history {
   std::string file;
   void open_audit(const std::string& text) {
+    if (progress_log.audit_file) std::fclose(progress_log.audit_file);
     file = path("audit.txt");
     std::ofstream(file) << text;
     progress_log.audit_file = std::fopen(file.c_str(), "r+");
@@ -508,6 +509,13 @@ TEST_F(csg_audit, update_reads_long_lines_whole_and_cuts_a_longer_text) {
   EXPECT_EQ(update_body_record(9, 2, 3, 0, 12.5, 1.25, 0.5), 0);
   const std::string full = "Q,9,3,1,1,1,1,1,3,0,12.5000,1.2500 ,0.5000 ";
   EXPECT_EQ(contents(), longline + full.substr(0, mine.size() - 1) + "\n" + after);
+  // Read seconds beyond an int are taken as the largest int: the sum does not overflow.
+  const std::string huge = "#BODY_RECORD H,11,99999999999999999999,0,0,0,0,0#" + std::string(40, ' ') + "\n";
+  open_audit(huge);
+  EXPECT_EQ(update_body_record(11, 5, 1, 0, -1, -1, -1), 0);
+  std::string want = "H,11,2147483652,0,0,0,0,0,1,0,NA,NA,NA";
+  want.append(huge.size() - 1 - want.size(), ' ');
+  EXPECT_EQ(contents(), want + "\n");
   // No line for another id: nothing changes.
   const std::string before = contents();
   EXPECT_EQ(update_body_record(10, 2, 3, 0, -1, -1, -1), 0);
