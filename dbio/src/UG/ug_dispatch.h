@@ -3,6 +3,7 @@
 // defaults for it, the writer of its type, and the NX properties of what was made (tag,
 // colour, name, blanking, line width and font, attributes), ending with its result line.
 
+#include "dbio/src/UG/ug_csg_features.h"
 #include "dbio/src/UG/ug_csys.h"
 #include "dbio/src/UG/ug_curves.h"
 #include "dbio/src/UG/ug_faces.h"

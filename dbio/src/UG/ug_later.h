@@ -31,7 +31,6 @@ using ug_entity_writer = int (*)(const ug_entity_call& call, tag_t* tag);
 int wr_text_ug(const ug_entity_call& call, tag_t* tag);
 int create_drawing_ug(const ug_entity_call& call, tag_t* tag);
 int define_drawing_view_ug(const ug_entity_call& call, tag_t* tag);
-int wr_csg_features_ug(const ug_entity_call& call, tag_t* tag);
 // Built in ug_components.cpp: the ditto as a component of call.output_name's part, at the
 // enclosing scale and matrix of the call.
 int write_ditto_component_ug(const ug_entity_call& call, tag_t* tag);
