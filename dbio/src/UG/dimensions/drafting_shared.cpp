@@ -17,6 +17,7 @@
 #include "gco/records/face.h"
 #include "gco/records/point.h"
 #include "gco/records/view.h"
+#include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_intersect.h"
 #include "platform/nxopen/uf_smart.h"
 
@@ -75,8 +76,14 @@ int find_curve_pair_junction(gco_block* block, const int* ids, int n, int i, int
     const int r =
         a && b ? intersect_curves(a->record, ta, b->record, tb, 0.01 / f, &count, &p1, &p2) : -1;
     if (r == 0 && count > 0) {
-      for (int k = 0; k < count; ++k)
+      for (int k = 0; k < count; ++k) {
         progress_debug("<INFO> - Curves intersect %d, params %f %f\n", k + 1, p1[k], p2[k]);
+        double q1[3], q2[3];
+        if (eval_gco_curve(block, ids[i], 1, &p1[k], 0, q1) == 0)
+          progress_debug("<INFO> - intersection pt 1 = %f %f %f\n", q1[0], q1[1], q1[2]);
+        if (eval_gco_curve(block, ids[j], 1, &p2[k], 0, q2) == 0)
+          progress_debug("<INFO> - intersection pt 2 = %f %f %f\n", q2[0], q2[1], q2[2]);
+      }
       delete[] p1;
       delete[] p2;
       return -1;

@@ -101,6 +101,9 @@ TEST_F(drafting_shared_test, crossing_lines_are_not_a_junction) {
   line(5, 5, -5, 5, 5);
   const int ids[2] = {3, 5};
   EXPECT_EQ(meet(ids, 2, 0, 1).rc, -1);
+  // The crossing point, evaluated on each curve.
+  EXPECT_TRUE(logged("<INFO> - intersection pt 1 = 5.000000 0.000000 0.000000\n")) << log();
+  EXPECT_TRUE(logged("<INFO> - intersection pt 2 = 5.000000 0.000000 0.000000\n")) << log();
   // Apart without crossing: tried, found nothing, goes on.
   line(6, 20, 5, 30, 5);
   const int apart[2] = {3, 6};
