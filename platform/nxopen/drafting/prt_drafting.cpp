@@ -9,24 +9,12 @@
 
 #include "platform/nxopen/drafting/drafting.h"
 #include "platform/nxopen/drafting/prt_drafting.h"
+#include "platform/nxopen/prt/prt_words.h"
 
 namespace {
 
 constexpr int k_max_items = 10000000;
 
-std::string str(const std::string& s) {
-  std::string out = std::to_string(s.size()) + "\"";
-  for (unsigned char ch : s) {
-    if (ch >= 0x20 && ch < 0x7f && ch != '\\') {
-      out += static_cast<char>(ch);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", ch);
-      out += buf;
-    }
-  }
-  return out + "\"";
-}
 
 std::string num(int v) { return " " + std::to_string(v); }
 std::string real(double v) { return " " + nxk_real_text(v); }
@@ -35,97 +23,17 @@ std::string prefs_words(const nxk_drf_prefs& s) {
   std::string out;
   for (int v : s.mpi) out += num(v);
   for (double v : s.mpr) out += real(v);
-  return out + " " + str(s.radius) + " " + str(s.diameter);
+  return out + " " + nxk_prt_string(s.radius) + " " + nxk_prt_string(s.diameter);
 }
 
 // Words of one line after its kind; every read records its field.
-struct words {
-  const std::string& s;
-  size_t at;
-  std::vector<std::string>* fields;
-  std::string error;
-
-  bool fail(const std::string& e) {
-    if (error.empty()) error = e;
-    return false;
-  }
-  bool next(std::string* w) {
-    if (at >= s.size() || s[at] != ' ') return fail("a field is missing");
-    const size_t from = ++at;
-    while (at < s.size() && s[at] != ' ') ++at;
-    if (at == from) return fail("an empty field");
-    *w = s.substr(from, at - from);
-    return true;
-  }
-  bool integer(int* v, int lo, int hi, const char* what) {
-    std::string w;
-    if (!next(&w)) return false;
-    auto r = std::from_chars(w.data(), w.data() + w.size(), *v);
-    if (r.ec != std::errc() || r.ptr != w.data() + w.size()) return fail(std::string(what) + " is not an integer");
-    if (*v < lo || *v > hi) return fail(std::string(what) + " is out of range");
-    fields->push_back(w);
-    return true;
-  }
-  bool keyed(const char* key, int* v, int lo, int hi) {
-    std::string w;
-    if (!next(&w)) return false;
-    const std::string k = std::string(key) + "=";
-    if (w.compare(0, k.size(), k) != 0) return fail(std::string("field ") + key + " expected");
-    auto r = std::from_chars(w.data() + k.size(), w.data() + w.size(), *v);
-    if (w.size() == k.size() || r.ec != std::errc() || r.ptr != w.data() + w.size())
-      return fail(std::string(key) + " is not an integer");
-    if (*v < lo || *v > hi) return fail(std::string(key) + " is out of range");
-    fields->push_back(w);
-    return true;
-  }
-  bool number(double* v, const char* what) {
-    std::string w;
-    if (!next(&w)) return false;
-    auto r = std::from_chars(w.data(), w.data() + w.size(), *v);
-    if (r.ec != std::errc() || r.ptr != w.data() + w.size() || !std::isfinite(*v))
-      return fail(std::string(what) + " is not a number");
-    fields->push_back(w);
-    return true;
-  }
-  bool string(std::string* out, size_t max = NXK_MAX_TEXT) {
-    if (at >= s.size() || s[at] != ' ') return fail("a field is missing");
-    ++at;
-    size_t len = 0;
-    const size_t from = at;
-    while (at < s.size() && s[at] >= '0' && s[at] <= '9' && at - from < 5)
-      len = len * 10 + static_cast<size_t>(s[at++] - '0');
-    if (at == from || at >= s.size() || s[at] != '"') return fail("a string length is malformed");
-    if (len > max) return fail("a string is longer than " + std::to_string(max) + " bytes");
-    ++at;
-    out->clear();
-    while (out->size() < len) {
-      if (at >= s.size()) return fail("a string ends early");
-      const unsigned char ch = static_cast<unsigned char>(s[at]);
-      if (ch == '\\') {
-        int v = 0;
-        if (at + 3 >= s.size() || s[at + 1] != 'x') return fail("a string escape is malformed");
-        auto r = std::from_chars(s.data() + at + 2, s.data() + at + 4, v, 16);
-        if (r.ec != std::errc() || r.ptr != s.data() + at + 4 || (v >= 0x20 && v < 0x7f && v != '\\'))
-          return fail("a string escape is malformed");
-        *out += static_cast<char>(v);
-        at += 4;
-      } else if (ch < 0x20 || ch >= 0x7f) {
-        return fail("a string holds a byte that must be escaped");
-      } else {
-        *out += static_cast<char>(ch);
-        ++at;
-      }
-    }
-    if (at >= s.size() || s[at] != '"') return fail("a string is longer than its length");
-    ++at;
-    fields->push_back(*out);
-    return true;
-  }
+struct words : nxk_prt_words {
+  using nxk_prt_words::nxk_prt_words;
   bool prefs(nxk_drf_prefs* p) {
     for (int& v : p->mpi)
       if (!integer(&v, -(1 << 30), 1 << 30, "a preference")) return false;
     for (double& v : p->mpr)
-      if (!number(&v, "a preference")) return false;
+      if (!real(&v, "a preference")) return false;
     if (!string(&p->radius) || !string(&p->diameter)) return false;
     if (p->radius.size() >= NXK_DRF_SYMBOL_BUFSIZE || p->diameter.size() >= NXK_DRF_SYMBOL_BUFSIZE)
       return fail("a symbol text is longer than 26 characters");
@@ -323,11 +231,11 @@ std::string nxk_write_drafting(const nxk_part& p, const nxk_object& o) {
     out += num(live(t.object)) + num(live(t.view)) + num(t.assoc) + num(t.modifier) +
            num(live(t.object2)) + real(t.pos[0]) + real(t.pos[1]);
   out += num(static_cast<int>(d.rows.size()));
-  for (const std::string& r : d.rows) out += " " + str(r);
+  for (const std::string& r : d.rows) out += " " + nxk_prt_string(r);
   out += num(static_cast<int>(d.appended.size()));
   for (const nxk_drf_appended& a : d.appended) {
     out += num(a.location) + num(static_cast<int>(a.lines.size()));
-    for (const std::string& l : a.lines) out += " " + str(l);
+    for (const std::string& l : a.lines) out += " " + nxk_prt_string(l);
   }
   out += num(static_cast<int>(d.ints.size()));
   for (int v : d.ints) out += num(v);
@@ -340,7 +248,7 @@ std::string nxk_write_drafting(const nxk_part& p, const nxk_object& o) {
 
 bool nxk_read_drafting_prefs(const std::string& line, size_t at, nxk_part* p,
                              std::vector<std::string>* fields, std::string* why) {
-  words w{line, at, fields, {}};
+  words w(line, at, fields);
   nxk_drf_prefs s;
   int n = 0;
   if (!w.prefs(&s) || !w.integer(&n, 0, 200, "the width count")) return *why = w.error, false;
@@ -375,7 +283,7 @@ bool nxk_read_drafting_prefs(const std::string& line, size_t at, nxk_part* p,
     if (!w.integer(&nr, NXK_DRF_LETTERING_REALS, NXK_DRF_LETTERING_REALS, "the lettering real count"))
       return *why = w.error, false;
     for (double& v : lettering_reals)
-      if (!w.number(&v, "a lettering value")) return *why = w.error, false;
+      if (!w.real(&v, "a lettering value")) return *why = w.error, false;
   }
   if (w.at != line.size()) return *why = "extra fields after PREFS", false;
   if (lettering) {
@@ -394,7 +302,7 @@ bool nxk_read_drafting_prefs(const std::string& line, size_t at, nxk_part* p,
 
 bool nxk_read_drafting(const std::string& line, size_t at, const nxk_part& p, nxk_object* o,
                        std::vector<std::string>* fields, std::string* why) {
-  words w{line, at, fields, {}};
+  words w(line, at, fields);
   int pid = 0;
   auto fail = [&](const std::string& e) {
     *why = e;
@@ -405,7 +313,7 @@ bool nxk_read_drafting(const std::string& line, size_t at, const nxk_part& p, nx
   if (o->drf) return fail("a second drafting record");
   nxk_drf d;
   if (!w.integer(&d.kind, 1, NXK_DRF_KIND_LAST, "the drafting kind") ||
-      !w.keyed("view", &d.view, 0, 1 << 30) || !w.number(&d.value, "the value"))
+      !w.keyed("view", &d.view, 0, 1 << 30) || !w.real(&d.value, "the value"))
     return fail(w.error);
   int type = 0, subtype = 0;
   nxk_drf_type_of(d.kind, &type, &subtype);
@@ -417,7 +325,7 @@ bool nxk_read_drafting(const std::string& line, size_t at, const nxk_part& p, nx
   };
   if (!view_ok(d.view)) return fail("a drafting object's view names no earlier view");
   for (double& v : d.origin)
-    if (!w.number(&v, "an origin")) return fail(w.error);
+    if (!w.real(&v, "an origin")) return fail(w.error);
   int n = 0;
   if (!w.integer(&n, 0, 2, "the datum count")) return fail(w.error);
   for (int i = 0; i < n; ++i) {
@@ -426,7 +334,7 @@ bool nxk_read_drafting(const std::string& line, size_t at, const nxk_part& p, nx
         !w.integer(&t.assoc, 1, 5, "a datum association") ||
         !w.integer(&t.modifier, -(1 << 30), 1 << 30, "a datum modifier") ||
         !w.integer(&t.object2, 0, 1 << 30, "a second datum object") ||
-        !w.number(&t.pos[0], "a datum position") || !w.number(&t.pos[1], "a datum position"))
+        !w.real(&t.pos[0], "a datum position") || !w.real(&t.pos[1], "a datum position"))
       return fail(w.error);
     if (t.assoc == 4) return fail("a datum association is not 1, 2, 3 or 5");
     if (!earlier(p, t.object, pid) || !earlier(p, t.object2, pid))
@@ -437,7 +345,7 @@ bool nxk_read_drafting(const std::string& line, size_t at, const nxk_part& p, nx
   if (!w.integer(&n, 0, 100, "the row count")) return fail(w.error);
   for (int i = 0; i < n; ++i) {
     std::string r;
-    if (!w.string(&r, NXK_DRF_MAX_ROW)) return fail(w.error);
+    if (!w.string(&r, "", NXK_DRF_MAX_ROW)) return fail(w.error);
     d.rows.push_back(std::move(r));
   }
   if (!w.integer(&n, 0, 4, "the appended text count")) return fail(w.error);
@@ -452,7 +360,7 @@ bool nxk_read_drafting(const std::string& line, size_t at, const nxk_part& p, nx
     seen |= 1 << a.location;
     for (int j = 0; j < k; ++j) {
       std::string l;
-      if (!w.string(&l, NXK_DRF_MAX_ROW)) return fail(w.error);
+      if (!w.string(&l, "", NXK_DRF_MAX_ROW)) return fail(w.error);
       a.lines.push_back(std::move(l));
     }
     d.appended.push_back(std::move(a));
@@ -473,7 +381,7 @@ bool nxk_read_drafting(const std::string& line, size_t at, const nxk_part& p, nx
   if (!w.integer(&n, 0, k_max_items, "the real count")) return fail(w.error);
   for (int i = 0; i < n; ++i) {
     double v = 0;
-    if (!w.number(&v, "a real")) return fail(w.error);
+    if (!w.real(&v, "a real")) return fail(w.error);
     d.reals.push_back(v);
   }
   if (!w.prefs(&d.prefs)) return fail(w.error);

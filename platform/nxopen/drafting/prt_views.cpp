@@ -9,6 +9,7 @@
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/drafting/views_internal.h"
 #include "platform/nxopen/geom/geom.h"
+#include "platform/nxopen/prt/prt_words.h"
 #include "platform/nxopen/uf_drawings.h"
 
 namespace {
@@ -26,93 +27,18 @@ struct line_out {
     return *this;
   }
   line_out& str(const std::string& t) {
-    s += " " + std::to_string(t.size()) + "\"";
-    for (unsigned char ch : t) {
-      if (ch >= 0x20 && ch < 0x7f && ch != '\\') {
-        s += static_cast<char>(ch);
-      } else {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\x%02X", ch);
-        s += buf;
-      }
-    }
-    s += "\"";
+    s += " " + nxk_prt_string(t);
     return *this;
   }
 };
 
 // ---- reading ----
 
-struct words {
-  const std::string& s;
-  size_t at;
-  std::vector<std::string>* fields;
-  std::string error;
-
-  bool fail(const std::string& e) {
-    if (error.empty()) error = e;
-    return false;
-  }
-  bool word(std::string* w) {
-    if (at >= s.size() || s[at] != ' ') return fail("a field is missing");
-    const size_t from = ++at;
-    while (at < s.size() && s[at] != ' ') ++at;
-    if (at == from) return fail("an empty field");
-    *w = s.substr(from, at - from);
-    return true;
-  }
-  bool i(int* v, int lo, int hi, const char* what) {
-    std::string w;
-    if (!word(&w)) return false;
-    auto r = std::from_chars(w.data(), w.data() + w.size(), *v);
-    if (r.ec != std::errc() || r.ptr != w.data() + w.size()) return fail(std::string(what) + " is not an integer");
-    if (*v < lo || *v > hi) return fail(std::string(what) + " is out of range");
-    fields->push_back(w);
-    return true;
-  }
-  bool r(double* v, const char* what) {
-    std::string w;
-    if (!word(&w)) return false;
-    auto res = std::from_chars(w.data(), w.data() + w.size(), *v);
-    if (res.ec != std::errc() || res.ptr != w.data() + w.size() || !std::isfinite(*v))
-      return fail(std::string(what) + " is not a number");
-    fields->push_back(nxk_real_text(*v));
-    return true;
-  }
-  bool str(std::string* out) {
-    if (at >= s.size() || s[at] != ' ') return fail("a field is missing");
-    ++at;
-    size_t len = 0;
-    const size_t from = at;
-    while (at < s.size() && s[at] >= '0' && s[at] <= '9' && at - from < 4)
-      len = len * 10 + static_cast<size_t>(s[at++] - '0');
-    if (at == from || at >= s.size() || s[at] != '"') return fail("a string length is malformed");
-    if (len > NXK_MAX_TEXT) return fail("a string is longer than 132 characters");
-    ++at;
-    out->clear();
-    while (out->size() < len) {
-      if (at >= s.size()) return fail("a string ends early");
-      const unsigned char ch = static_cast<unsigned char>(s[at]);
-      if (ch == '\\') {
-        int v = 0;
-        if (at + 3 >= s.size() || s[at + 1] != 'x') return fail("a string escape is malformed");
-        auto res = std::from_chars(s.data() + at + 2, s.data() + at + 4, v, 16);
-        if (res.ec != std::errc() || res.ptr != s.data() + at + 4 || (v >= 0x20 && v < 0x7f && v != '\\'))
-          return fail("a string escape is malformed");
-        *out += static_cast<char>(v);
-        at += 4;
-      } else if (ch < 0x20 || ch >= 0x7f) {
-        return fail("a string holds a byte that must be escaped");
-      } else {
-        *out += static_cast<char>(ch);
-        ++at;
-      }
-    }
-    if (at >= s.size() || s[at] != '"') return fail("a string is longer than its length");
-    ++at;
-    fields->push_back(*out);
-    return true;
-  }
+struct words : nxk_prt_words {
+  using nxk_prt_words::nxk_prt_words;
+  bool i(int* v, int lo, int hi, const char* what) { return integer(v, lo, hi, what); }
+  bool r(double* v, const char* what) { return real(v, what); }
+  bool str(std::string* out) { return string(out); }
   bool reals(double* v, int n, const char* what) {
     for (int k = 0; k < n; ++k)
       if (!r(&v[k], what)) return false;
@@ -218,7 +144,7 @@ void nxk_write_views(const nxk_part& p, const std::set<int>& written, std::strin
 
 std::string nxk_read_view_line(const std::string& line, nxk_view_state* vs,
                                std::vector<std::string>* fields) {
-  words r{line, 1, fields, {}};
+  words r(line, 1, fields);
   if (line[0] == 'W') {
     if (vs->made) return "a second W line";
     vs->made = 1;

@@ -13,6 +13,7 @@
 #include "platform/nxopen/drafting/prt_drafting.h"
 #include "platform/nxopen/drafting/views_internal.h"
 #include "platform/nxopen/geom/geom.h"
+#include "platform/nxopen/prt/prt_words.h"
 #include "platform/nxopen/uf_exchange.h"
 #include "platform/nxopen/uf_smart.h"
 #include "platform/parasolid/ki.h"
@@ -27,19 +28,6 @@ constexpr int k_max_values = 50000000;  // per payload array
 
 // ---- writing ----
 
-std::string str(const std::string& s) {
-  std::string out = std::to_string(s.size()) + "\"";
-  for (unsigned char ch : s) {
-    if (ch >= 0x20 && ch < 0x7f && ch != '\\') {
-      out += static_cast<char>(ch);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", ch);
-      out += buf;
-    }
-  }
-  return out + "\"";
-}
 
 const char* kind_word(int kind) {
   switch (kind) {
@@ -55,14 +43,14 @@ void write_attrs(std::string* out, int pid, const std::vector<nxk_attr>& attrs) 
   for (const nxk_attr& a : attrs)
     for (size_t i = 0; i < a.values.size(); ++i) {
       const nxk_attr_value& v = a.values[i];
-      *out += "A " + std::to_string(pid) + " " + str(a.title) + " " + kind_word(v.kind) + " " +
+      *out += "A " + std::to_string(pid) + " " + nxk_prt_string(a.title) + " " + kind_word(v.kind) + " " +
               std::to_string(a.is_array ? static_cast<int>(i) : UF_ATTR_NOT_ARRAY) + " " +
               std::to_string(a.locked);
       switch (v.kind) {
         case UF_ATTR_integer: *out += " " + std::to_string(v.integer); break;
         case UF_ATTR_real: *out += " " + nxk_real_text(v.real); break;
         case UF_ATTR_null: break;
-        default: *out += " " + str(v.text);
+        default: *out += " " + nxk_prt_string(v.text);
       }
       *out += "\n";
     }
@@ -70,97 +58,6 @@ void write_attrs(std::string* out, int pid, const std::vector<nxk_attr>& attrs) 
 
 // ---- reading ----
 
-// A cursor over one line.
-struct line_reader {
-  const std::string& s;
-  size_t at = 0;
-  std::string error;
-
-  bool end() const { return at >= s.size(); }
-  // The next blank-separated word (not a string).
-  bool word(std::string* w) {
-    if (at > 0) {
-      if (at >= s.size() || s[at] != ' ') return fail("a field is missing");
-      ++at;
-    }
-    const size_t from = at;
-    while (at < s.size() && s[at] != ' ') ++at;
-    if (at == from) return fail("an empty field");
-    *w = s.substr(from, at - from);
-    return true;
-  }
-  bool fail(const std::string& e) {
-    if (error.empty()) error = e;
-    return false;
-  }
-  bool integer(int* v, int lo, int hi, const char* what) {
-    std::string w;
-    if (!word(&w)) return false;
-    auto r = std::from_chars(w.data(), w.data() + w.size(), *v);
-    if (r.ec != std::errc() || r.ptr != w.data() + w.size()) return fail(std::string(what) + " is not an integer");
-    if (*v < lo || *v > hi) return fail(std::string(what) + " is out of range");
-    return true;
-  }
-  bool real(double* v, const char* what) {
-    std::string w;
-    if (!word(&w)) return false;
-    auto r = std::from_chars(w.data(), w.data() + w.size(), *v);
-    if (r.ec != std::errc() || r.ptr != w.data() + w.size() || !std::isfinite(*v))
-      return fail(std::string(what) + " is not a number");
-    return true;
-  }
-  // key=<integer>
-  bool keyed(const char* key, int* v, int lo, int hi) {
-    std::string w;
-    if (!word(&w)) return false;
-    const std::string k = std::string(key) + "=";
-    if (w.compare(0, k.size(), k) != 0) return fail(std::string("field ") + key + " expected");
-    auto r = std::from_chars(w.data() + k.size(), w.data() + w.size(), *v);
-    if (w.size() == k.size() || r.ec != std::errc() || r.ptr != w.data() + w.size())
-      return fail(std::string(key) + " is not an integer");
-    if (*v < lo || *v > hi) return fail(std::string(key) + " is out of range");
-    return true;
-  }
-  // <len>"text" with \xHH escapes; `prefix` (e.g. "name=") before it.
-  bool string(std::string* out, const char* prefix = "") {
-    if (at > 0) {
-      if (at >= s.size() || s[at] != ' ') return fail("a field is missing");
-      ++at;
-    }
-    const std::string p = prefix;
-    if (s.compare(at, p.size(), p) != 0) return fail("field " + p + " expected");
-    at += p.size();
-    size_t len = 0;
-    const size_t from = at;
-    while (at < s.size() && s[at] >= '0' && s[at] <= '9' && at - from < 4)
-      len = len * 10 + static_cast<size_t>(s[at++] - '0');
-    if (at == from || at >= s.size() || s[at] != '"') return fail("a string length is malformed");
-    if (len > NXK_MAX_TEXT) return fail("a string is longer than 132 characters");
-    ++at;
-    out->clear();
-    while (out->size() < len) {
-      if (at >= s.size()) return fail("a string ends early");
-      const unsigned char ch = static_cast<unsigned char>(s[at]);
-      if (ch == '\\') {
-        if (at + 3 >= s.size() || s[at + 1] != 'x') return fail("a string escape is malformed");
-        int v = 0;
-        auto r = std::from_chars(s.data() + at + 2, s.data() + at + 4, v, 16);
-        if (r.ec != std::errc() || r.ptr != s.data() + at + 4 || (v >= 0x20 && v < 0x7f && v != '\\'))
-          return fail("a string escape is malformed");
-        *out += static_cast<char>(v);
-        at += 4;
-      } else if (ch < 0x20 || ch >= 0x7f) {
-        return fail("a string holds a byte that must be escaped");
-      } else {
-        *out += static_cast<char>(ch);
-        ++at;
-      }
-    }
-    if (at >= s.size() || s[at] != '"') return fail("a string is longer than its length");
-    ++at;
-    return true;
-  }
-};
 
 int kind_of(const std::string& w) {
   if (w == "i") return UF_ATTR_integer;
@@ -231,7 +128,7 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
   for (const auto& kv : p.objects) {
     const nxk_object& c = *kv.second;
     if (!c.alive || c.type != UF_layer_category_type) continue;
-    out += "CATEGORY " + std::to_string(c.pid) + " " + str(c.description) + " " +
+    out += "CATEGORY " + std::to_string(c.pid) + " " + nxk_prt_string(c.description) + " " +
            std::to_string(c.layers.size());
     for (int l : c.layers) out += " " + std::to_string(l);
     out += "\n";
@@ -242,7 +139,7 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
     const nxk_colour& c = p.palette[i];
     if (!c.changed) continue;
     out += "PALETTE " + std::to_string(i) + " " + nxk_real_text(c.rgb[0]) + " " +
-           nxk_real_text(c.rgb[1]) + " " + nxk_real_text(c.rgb[2]) + " " + str(c.name) + "\n";
+           nxk_real_text(c.rgb[1]) + " " + nxk_real_text(c.rgb[2]) + " " + nxk_prt_string(c.name) + "\n";
   }
   if (p.wcs && alive_of_type(p, p.wcs, UF_coordinate_system_type))
     out += "WCS " + std::to_string(p.wcs) + "\n";
@@ -282,7 +179,7 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
            std::to_string(o.subtype) + " lay=" + std::to_string(o.layer) + " col=" +
            std::to_string(o.color) + " font=" + std::to_string(o.font) + " wid=" +
            std::to_string(o.width) + " blank=" + std::to_string(o.blank) + " name=" +
-           str(o.name) + "\n";
+           nxk_prt_string(o.name) + "\n";
     if (o.type == UF_group_type) {
       out += "G " + std::to_string(o.pid) + " GROUP " + std::to_string(o.members.size());
       for (int m : o.members) out += " " + std::to_string(m);
@@ -294,14 +191,14 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
              nxk_real_text(d.height) + " " + nxk_real_text(d.width) + " " +
              nxk_real_text(d.scale) + "\n";
     } else if (o.type == UF_instance_type) {
-      out += "C " + std::to_string(o.pid) + " " + str(o.child_file) + " " + str(o.refset);
+      out += "C " + std::to_string(o.pid) + " " + nxk_prt_string(o.child_file) + " " + nxk_prt_string(o.refset);
       for (double v : o.origin) out += " " + nxk_real_text(v);
       for (double v : o.rows) out += " " + nxk_real_text(v);
       out += "\n";
     } else if (o.type == UF_expression_type) {
-      out += "X " + std::to_string(o.pid) + " " + str(o.formula) + "\n";
+      out += "X " + std::to_string(o.pid) + " " + nxk_prt_string(o.formula) + "\n";
     } else if (o.type == UF_pattern_type) {
-      out += "P " + std::to_string(o.pid) + " " + str(o.child_file) + " " +
+      out += "P " + std::to_string(o.pid) + " " + nxk_prt_string(o.child_file) + " " +
              std::to_string(o.geom.ints.at(0));
       for (double v : o.geom.reals) out += " " + nxk_real_text(v);
       out += "\n";
@@ -388,7 +285,7 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
     const std::string line = text.substr(at, nl - at);
     at = nl + 1;
     if (st == st_end) return bad("text after END");
-    line_reader r{line, 0, {}};
+    nxk_prt_words r(line, 0);
     std::string kind;
     if (!r.word(&kind)) return bad("an empty line");
     nxk_prt_record rec;
