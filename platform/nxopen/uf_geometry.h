@@ -26,6 +26,14 @@ int UF_MODL_create_spline(int num_poles, int order, const double* knots, const d
 int UF_CURVE_edit_trim_curve(tag_t curve, tag_t bounding_object, const double proj_point[3],
                              const double int_point[3], int curve_end);
 
+// ---- curve reads: the values the create routines took, bit for bit ----
+// 990002 for an object of another type (a point, line, arc, conic or spline each).
+int UF_CURVE_ask_point_data(tag_t point, double point_coords[3]);
+int UF_CURVE_ask_line_data(tag_t line, nx_curve_line* data);
+int UF_CURVE_ask_arc_data(tag_t arc, nx_curve_arc* data);
+int UF_CURVE_ask_conic_data(tag_t conic, nx_curve_conic* data);
+int UF_CURVE_ask_spline_data(tag_t spline, nx_curve_spline* data);
+
 // ---- surfaces, datums, features ----
 // A B-surface (type 43): poles in rows of v, each row's num_poles_u poles in u order
 // (x w, y w, z w, w); num_poles_u + order_u and num_poles_v + order_v knots. 875136 for

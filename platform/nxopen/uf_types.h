@@ -206,6 +206,13 @@ struct nx_intersect_info {
 
 // ---- facets ----
 constexpr int UF_FACET_NULL_FACET_ID = -1;
+// Facetting parameters (ours but the first): triangles only, whatever max_facet_edges.
+struct nx_facet_params {
+  int max_facet_edges = 3;            // 3 or more
+  int specify_surface_tolerance = 0;  // 1: the two tolerances below
+  double surface_dist_tolerance = 0;  // part units, > 0
+  double surface_angular_tolerance = 0;  // radians, > 0
+};
 
 // ---- limits ----
 constexpr int NXK_MAX_TEXT = 132;          // names, attribute titles and strings
@@ -368,6 +375,19 @@ struct nx_curve_conic {
   double center[3] = {0, 0, 0};
   double k1 = 0.0;
   double k2 = 0.0;
+};
+
+// A spline as read (UF_CURVE_ask_spline_data): num_poles + order knots and num_poles
+// homogeneous poles (x w, y w, z w, w), both allocated (UF_free); the parameter range is
+// knots[order - 1] to knots[num_poles].
+struct nx_curve_spline {
+  int num_poles = 0;
+  int order = 0;
+  int is_rational = 0;  // 1 when a weight is not 1
+  double* knots = nullptr;
+  double (*poles)[4] = nullptr;
+  double start_param = 0.0;
+  double end_param = 0.0;
 };
 
 // A curve evaluator (UF_EVAL), session-owned until UF_EVAL_free.

@@ -177,6 +177,8 @@ struct nxk_session {
   // The C++ facade's assembly and properties managers, by part tag.
   std::map<tag_t, std::shared_ptr<void>> assembly_managers;
   std::map<tag_t, std::shared_ptr<void>> properties_managers;
+  // Read core: the facetting defaults (UF_FACET_set_default_parameters).
+  nx_facet_params facet_defaults;
 };
 
 nxk_session& nxk_state();
@@ -303,6 +305,10 @@ std::vector<tag_t> nxk_tree_occurrences(nxk_part* root);
 // A part occurrence: 0 with its root part and the map from its part to the root in metres;
 // else a status.
 int nxk_part_occ_map(tag_t part_occ, nxk_part** root, double metres_map[12]);
+
+// The map from the part at the end of instance path `path` to root part `root`, in metres
+// (as nxk_part_occ_map). 0, or 990010 when an instance is gone.
+int nxk_occ_path_map(const nxk_part* root, const std::vector<tag_t>& path, double metres_map[12]);
 
 // ---- patterns ----
 // Whether a pattern's scale mode and 13 parameters are valid (uc5823).

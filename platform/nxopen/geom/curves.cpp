@@ -622,7 +622,12 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
       at += 2 + static_cast<size_t>(nv);
       reals += static_cast<size_t>(nv) * (normals ? 6 : 3);
     }
-    if (at != g.ints.size() || reals != g.reals.size()) return bad("a FACETS holds extra values");
+    // A model of a solid may end with a face id per facet.
+    const size_t tail = g.ints.size() - at;
+    if ((tail != 0 && tail != static_cast<size_t>(g.ints[0])) || reals != g.reals.size())
+      return bad("a FACETS holds extra values");
+    for (size_t i = at; i < g.ints.size(); ++i)
+      if (g.ints[i] < 0 || g.ints[i] > 1000000) return bad("a facet's face id is not valid");
   } else if (k == "BODY" && o.type == UF_solid_type && o.subtype == UF_solid_body_subtype) {
     if (g.ints.size() != 1 || !g.refs.empty() || g.ints[0] < 1 ||
         (g.reals.size() != 0 && g.reals.size() != 2))

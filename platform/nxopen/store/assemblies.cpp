@@ -571,3 +571,7 @@ int nxk_part_occ_map(tag_t part_occ, nxk_part** root, double metres_map[12]) {
   const std::vector<tag_t> path = o->occ_path;
   return path_map(*root, path, metres_map);
 }
+
+int nxk_occ_path_map(const nxk_part* root, const std::vector<tag_t>& path, double metres_map[12]) {
+  return path_map(root, path, metres_map);
+}
