@@ -52,8 +52,15 @@ int UF_MODL_create_fixed_dplane(const double point[3], const double direction[3]
 // [out] the objects a feature made, allocated (UF_free).
 int UF_MODL_ask_feat_object(tag_t feature, int* n_objects, tag_t** objects);
 // The next alive object of `type` and `subtype` in the work part after *object (0: the
-// first), in pid order; 0 at the end.
+// first), in pid order; 0 at the end; 990008 for a type the stand-in does not keep or a
+// subtype outside 0-99. 63/1: the part occurrences of the work part's assembly tree, depth first.
 int UF_MODL_ask_object(int type, int subtype, tag_t* object);
+// ---- read core ----
+// The length of a datum axis (196), or of the axis of a datum-axis feature.
+int UF_MODL_ask_daxis_size(tag_t datum_axis, double* size);
+// [out] a new list of the features whose body is `body`, in feature order.
+int UF_MODL_ask_body_feats(tag_t body, nx_list_p* features);
+int UF_MODL_ask_body_features(tag_t body, nx_list_p* features);
 // Revolves the curves of `objects` about the axis (point, direction) between the angles
 // limit[0] and limit[1] (texts, degrees; 0 < end - start <= 360), sign 0: one feature (205)
 // holding a sheet body (70) per curve. [out] a new list holding the feature.

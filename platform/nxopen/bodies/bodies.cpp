@@ -388,6 +388,7 @@ int UF_MODL_ask_bounding_box(tag_t object, double box[6]) {
   nxk_object* o = nullptr;
   nxk_part* p = nullptr;
   if (int s = nxk_object_of(object, &o, &p)) return c.done(s);
+  if (nxk_datum_axis_box(*o, box)) return c.done(0);
   int entity = o->type == UF_solid_type ? (o->ps_body ? o->ps_body : o->ps_topo) : 0;
   int wire = 0;
   if (!entity && nxk_is_curve(*o)) {
