@@ -244,6 +244,7 @@ constexpr int UF_ATTR_real = 2;
 constexpr int UF_ATTR_time = 3;
 constexpr int UF_ATTR_null = 4;
 constexpr int UF_ATTR_string = 5;
+constexpr int UF_ATTR_reference = 7;  // a reference text, as a string
 constexpr int UF_ATTR_NOT_ARRAY = -3;  // index of a single value
 
 // The options of loading assemblies; members 5-7 and 9-10 are ours (types.md).
@@ -311,13 +312,14 @@ struct nx_attr_info {
   int locked = 0;
   int integer = 0;
   double real = 0.0;
-  char* string = nullptr;  // string and time values
+  char* string = nullptr;  // string, time and reference values
 };
 
 // An iterator over an object's user attributes (session-owned; freed by
 // UF_ATTR_free_user_attribute_iterator_strings).
 struct nx_attr_iterator {
   int id = 0;
+  int include_null = 1;  // 0: get_next passes over null values (read when asked)
 };
 
 // A list of tags (MODL lists), session-owned.

@@ -45,6 +45,7 @@ const char* kind_word(int kind) {
     case UF_ATTR_real: return "r";
     case UF_ATTR_time: return "t";
     case UF_ATTR_null: return "n";
+    case UF_ATTR_reference: return "f";
     default: return "s";
   }
 }
@@ -166,6 +167,7 @@ int kind_of(const std::string& w) {
   if (w == "t") return UF_ATTR_time;
   if (w == "n") return UF_ATTR_null;
   if (w == "s") return UF_ATTR_string;
+  if (w == "f") return UF_ATTR_reference;
   return 0;
 }
 
@@ -671,7 +673,7 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
         if (!r.integer(&v.integer, -2147483647 - 1, 2147483647, "an integer value")) return bad(r.error);
       } else if (k == UF_ATTR_real) {
         if (!r.real(&v.real, "a real value")) return bad(r.error);
-      } else if (k == UF_ATTR_string || k == UF_ATTR_time) {
+      } else if (k == UF_ATTR_string || k == UF_ATTR_time || k == UF_ATTR_reference) {
         if (!r.string(&v.text)) return bad(r.error);
         if (k == UF_ATTR_time && !nxk_time_text_valid(v.text.c_str())) return bad("a time value is malformed");
       }
