@@ -261,11 +261,16 @@ struct nx_assem_options {
   int emphasize = 0;
 };
 
-// What an open found: failed 0 or 1, the status of the part (0 or the open's code).
+// What an open found: failed 0 or 1, the status of the part (0 or the open's code), and the
+// components (children at any depth) that could not be opened: their files and codes,
+// allocated (UF_PART_free_load_status; null when none).
 struct nx_load_status {
   int failed = 0;
   int n_parts = 0;
   int status = 0;
+  int n_components = 0;
+  char** component_files = nullptr;
+  int* component_statuses = nullptr;
 };
 
 // Display parameters of the part (DISPLAY record); `fit_mode` is the twentieth int (72

@@ -177,6 +177,9 @@ struct nxk_session {
   // The C++ facade's assembly and properties managers, by part tag.
   std::map<tag_t, std::shared_ptr<void>> assembly_managers;
   std::map<tag_t, std::shared_ptr<void>> properties_managers;
+  // Read core: components an open could not load (file, code), and how deep opens nest.
+  std::vector<std::pair<std::string, int>> load_failures;
+  int open_depth = 0;
   // Read core: the facetting defaults (UF_FACET_set_default_parameters).
   nx_facet_params facet_defaults;
 };

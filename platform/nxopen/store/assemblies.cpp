@@ -178,10 +178,14 @@ void nxk_load_children(nxk_part* p) {
   for (const nxk_object* i : instances_of(*p)) files.push_back(i->child_file);
   for (const std::string& f : files) {
     std::error_code ec;
-    if (nxk_loaded_part(f) || !std::filesystem::exists(f, ec)) continue;
+    if (nxk_loaded_part(f)) continue;
+    if (!std::filesystem::exists(f, ec)) {
+      nxk_state().load_failures.emplace_back(f, NXK_ERR_NO_FILE);
+      continue;
+    }
     tag_t child = 0;
     nx_load_status st;
-    UF_PART_open_quiet(f.c_str(), &child, &st);
+    if (int s = UF_PART_open_quiet(f.c_str(), &child, &st)) nxk_state().load_failures.emplace_back(f, s);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "platform/nxopen/standin.h"
@@ -149,6 +150,50 @@ TEST_F(assem_reads, reference_sets_of_an_object_and_the_work_part) {
   EXPECT_EQ(owner, lp);
   EXPECT_EQ(UF_ASSEM_set_work_part(body), NXK_ERR_BAD_TAG);
   EXPECT_EQ(UF_ASSEM_ask_work_part(), lp);
+}
+
+TEST_F(assem_reads, missing_components_are_listed_and_a_jt_path_opens_our_text) {
+  // top holds sub and a "_jt.prt" child; sub holds leaf. The jt child and leaf go missing.
+  const std::string jt = path("bolt_jt.prt");
+  tag_t p = 0, sp = 0, tp = 0, inst = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_new(jt.c_str(), UF_PART_metric, &p), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const double o[3] = {0, 0, 0}, ident[6] = {1, 0, 0, 0, 1, 0};
+  ASSERT_EQ(UF_PART_new(sub.c_str(), UF_PART_metric, &sp), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(sp, leaf.c_str(), "", "L", o, ident, 0, &inst, &st), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_new(top.c_str(), UF_PART_metric, &tp), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(tp, sub.c_str(), "", "S", o, ident, 0, &inst, &st), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(tp, jt.c_str(), "", "J", o, ident, 0, &inst, &st), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  // The part file's text under a ".jt" name opens as the part it holds.
+  const std::string jt_text = read(jt);
+  ASSERT_FALSE(jt_text.empty());
+  std::filesystem::rename(jt, path("bolt.jt"));
+  std::filesystem::remove(leaf);
+  ASSERT_EQ(UF_PART_open(top.c_str(), &tp, &st), 0);
+  EXPECT_EQ(st.failed, 0);
+  ASSERT_EQ(st.n_components, 2);
+  // In load order: sub's child while sub opens, then top's own.
+  EXPECT_STREQ(st.component_files[0], leaf.c_str());
+  EXPECT_STREQ(st.component_files[1], jt.c_str());
+  EXPECT_EQ(st.component_statuses[0], NXK_ERR_NO_FILE);
+  EXPECT_EQ(st.component_statuses[1], NXK_ERR_NO_FILE);
+  ASSERT_EQ(UF_PART_free_load_status(&st), 0);
+  EXPECT_EQ(st.component_files, nullptr);
+  EXPECT_NE(nxk_session_report().find("memory unfreed 0 blocks"), std::string::npos);
+  // Opening a loaded part again lists nothing.
+  ASSERT_EQ(UF_PART_open(top.c_str(), &tp, &st), 0);
+  EXPECT_EQ(st.n_components, 0);
+  tag_t jp = 0;
+  ASSERT_EQ(UF_PART_open(path("bolt.jt").c_str(), &jp, &st), 0);
+  EXPECT_EQ(st.n_components, 0);
+  int units = 0;
+  ASSERT_EQ(UF_PART_ask_units(jp, &units), 0);
+  EXPECT_EQ(units, UF_PART_metric);
+  EXPECT_EQ(UF_ASSEM_ask_work_part(), jp);
 }
 
 }  // namespace

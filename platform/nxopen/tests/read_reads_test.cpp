@@ -270,6 +270,26 @@ TEST_F(reads, a_blocks_facets_cover_its_faces_with_outward_unit_normals) {
   EXPECT_EQ(solid, 0);
 }
 
+TEST_F(reads, two_blocks_in_one_mass_call_sum_volumes_and_weigh_the_centre) {
+  open_part();
+  // 10 x 20 x 30 about (10, 16, 22) and 2 x 2 x 2 about (31, 1, 1): 6000 and 8 mm^3.
+  const tag_t bodies[2] = {adopt(fx_box({0.005, 0.006, 0.007}, {0.015, 0.026, 0.037})),
+                           adopt(fx_box({0.030, 0, 0}, {0.032, 0.002, 0.002}))};
+  const double acc[11] = {0.95, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  double mp[47], stats[13];
+  ASSERT_EQ(UF_MODL_ask_mass_props_3d(bodies, 2, 1, 4, 0, 1, acc, mp, stats), 0);
+  const double v = 6008e-9;  // m^3
+  EXPECT_NEAR(mp[1], v, 1e-15);
+  EXPECT_NEAR(mp[0], (2200 + 24) * 1e-6, 1e-12);
+  const double centre[3] = {(6000 * 10 + 8 * 31) / 6008.0, (6000 * 16 + 8 * 1) / 6008.0,
+                            (6000 * 22 + 8 * 1) / 6008.0};
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(mp[3 + i], centre[i] * 1e-3, 1e-12) << i;
+  // One body alone gives its own figures.
+  ASSERT_EQ(UF_MODL_ask_mass_props_3d(bodies + 1, 1, 1, 4, 0, 1, acc, mp, stats), 0);
+  EXPECT_NEAR(mp[1], 8e-9, 1e-15);
+  EXPECT_NEAR(mp[3], 0.031, 1e-12);
+}
+
 TEST_F(reads, added_facets_have_no_faces_and_defaults_steer_facet_solid) {
   open_part();
   tag_t model = 0;
