@@ -76,6 +76,7 @@ struct nxk_object {
   // a part occurrence; the part occurrence's path is occ_path.
   tag_t occ_proto = 0;
   int occ_hidden = 0;  // part occurrence: hidden in the work view (HideComponentBuilder)
+  int translucency = 0;  // 0-100; saved as tr= on the O line when not 0
 };
 
 struct nxk_colour {

@@ -278,7 +278,7 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
            std::to_string(o.subtype) + " lay=" + std::to_string(o.layer) + " col=" +
            std::to_string(o.color) + " font=" + std::to_string(o.font) + " wid=" +
            std::to_string(o.width) + " blank=" + std::to_string(o.blank) + " name=" +
-           str(o.name) + "\n";
+           str(o.name) + (o.translucency ? " tr=" + std::to_string(o.translucency) : "") + "\n";
     if (o.type == UF_group_type) {
       out += "G " + std::to_string(o.pid) + " GROUP " + std::to_string(o.members.size());
       for (int m : o.members) out += " " + std::to_string(m);
@@ -492,7 +492,8 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
           !r.keyed("lay", &o->layer, 1, NXK_MAX_LAYER) ||
           !r.keyed("col", &o->color, 1, NXK_COLOUR_COUNT) || !r.keyed("font", &o->font, 0, 7) ||
           !r.keyed("wid", &o->width, 0, 13) || !r.keyed("blank", &o->blank, 0, 1) ||
-          !r.string(&o->name, "name="))
+          !r.string(&o->name, "name=") ||
+          (!r.end() && !r.keyed("tr", &o->translucency, 1, 100)))
         return bad(r.error);
       if (!nxk_width_valid(o->width)) return bad("wid is not one of NX's widths");
       if (!nxk_type_known(o->type)) return bad("unknown object type " + std::to_string(o->type));
@@ -505,6 +506,7 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       rec.fields.push_back("wid=" + std::to_string(o->width));
       rec.fields.push_back("blank=" + std::to_string(o->blank));
       rec.fields.push_back("name=" + o->name);
+      if (o->translucency) rec.fields.push_back("tr=" + std::to_string(o->translucency));
       current = o.get();
       current_has_payload = 0;
       p.objects[o->pid] = std::move(o);

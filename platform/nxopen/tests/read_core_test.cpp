@@ -239,4 +239,40 @@ TEST_F(read_core, a_body_gives_its_features_and_the_legacy_questions_answer) {
   EXPECT_EQ(std::vector<int>({items_n, flag2, value}), (std::vector<int>{2, 1, 7}));
 }
 
+TEST_F(read_core, translucency_is_saved_on_the_object_line_only_when_set) {
+  const double a[3] = {0, 0, 0};
+  tag_t clear = 0, seen = 0;
+  ASSERT_EQ(UF_CURVE_create_point(a, &clear), 0);
+  ASSERT_EQ(UF_CURVE_create_point(a, &seen), 0);
+  ASSERT_EQ(UF_OBJ_set_translucency(seen, 65), 0);
+  EXPECT_EQ(UF_OBJ_set_translucency(seen, 101), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(UF_OBJ_set_translucency(seen, -1), NXK_ERR_INVALID_ARG);
+  reopen();
+  std::vector<nxk_prt_record> recs;
+  std::string fault;
+  ASSERT_EQ(nxk_read_part_file(path("c.prt").c_str(), &recs, &fault), 0) << fault;
+  std::vector<std::string> last_fields;
+  for (const nxk_prt_record& r : recs)
+    if (r.kind == "O") last_fields.push_back(r.fields.back());
+  ASSERT_EQ(last_fields.size(), 2u);
+  EXPECT_EQ(last_fields[0].rfind("name=", 0), 0u);  // no tr= when 0
+  EXPECT_EQ(last_fields[1], "tr=65");
+  const std::vector<tag_t> points = listing(2, 0);
+  int tr = -1;
+  ASSERT_EQ(UF_OBJ_ask_translucency(points[0], &tr), 0);
+  EXPECT_EQ(tr, 0);
+  ASSERT_EQ(UF_OBJ_ask_translucency(points[1], &tr), 0);
+  EXPECT_EQ(tr, 65);
+  // A value out of range or a stray word is refused with its line.
+  const std::string text = read(path("c.prt"));
+  for (const char* bad : {" tr=0\n", " tr=101\n", " tr=5 x\n", " xx=5\n"}) {
+    std::string broken = text;
+    const size_t at = broken.find(" tr=65\n");
+    ASSERT_NE(at, std::string::npos);
+    broken.replace(at, 7, bad);
+    EXPECT_EQ(nxk_read_part_text(broken, &recs, &fault), NXK_ERR_BAD_PART_FILE) << bad;
+    EXPECT_NE(fault.find("line"), std::string::npos) << fault;
+  }
+}
+
 }  // namespace
