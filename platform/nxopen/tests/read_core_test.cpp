@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <set>
 #include <utility>
@@ -40,6 +41,12 @@ std::vector<tag_t> listing(int type, int subtype) {
     out.push_back(t);
   }
   return out;
+}
+
+tag_t nth_object(tag_t part, int type, int n) {
+  tag_t t = 0;
+  for (int i = 0; i <= n; ++i) EXPECT_EQ(UF_OBJ_cycle_objs_in_part(part, type, &t), 0);
+  return t;
 }
 
 std::string handle(tag_t t) {
@@ -273,6 +280,51 @@ TEST_F(read_core, translucency_is_saved_on_the_object_line_only_when_set) {
     EXPECT_EQ(nxk_read_part_text(broken, &recs, &fault), NXK_ERR_BAD_PART_FILE) << bad;
     EXPECT_NE(fault.find("line"), std::string::npos) << fault;
   }
+}
+
+TEST_F(read_core, a_saved_part_answers_the_read_core) {
+  // A block's facet model with a face id per facet, a translucent face with a reference.
+  const std::string file = path("fixture.prt");
+  std::filesystem::copy_file(std::string(CAD_TESTDATA_DIR) + "/nx/read_core.prt", file);
+  tag_t p = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(file.c_str(), &p, &st), 0);
+  const tag_t model = nth_object(p, UF_faceted_model_type, 0);
+  const tag_t body = listing(UF_solid_type, 0).at(0);
+  int faces = 0, n = 0;
+  ASSERT_EQ(UF_FACET_ask_num_faces(model, &faces), 0);
+  EXPECT_EQ(faces, 6);
+  for (int id = 0; id < 6; ++id) {
+    ASSERT_EQ(UF_FACET_ask_num_facets_in_face(model, id, &n), 0);
+    EXPECT_EQ(n, 2) << id;
+  }
+  tag_t solid = 0;
+  ASSERT_EQ(UF_FACET_ask_solid_of_model(model, &solid), 0);
+  EXPECT_EQ(solid, body);
+  nx_list_p l = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(body, &l), 0);
+  tag_t third = 0;
+  ASSERT_EQ(UF_MODL_ask_list_item(l, 2, &third), 0);
+  UF_MODL_delete_list(&l);
+  int id = -1;
+  ASSERT_EQ(UF_FACET_ask_face_id_of_solid_face(model, third, &id), 0);
+  EXPECT_EQ(id, 2);
+  // The named face "TOP" is translucent and holds a reference.
+  tag_t top = 0;
+  ASSERT_EQ(UF_OBJ_cycle_by_name("TOP", &top), 0);
+  int tr = 0;
+  ASSERT_EQ(UF_OBJ_ask_translucency(top, &tr), 0);
+  EXPECT_EQ(tr, 40);
+  nx_attr_info info;
+  int found = 0;
+  ASSERT_EQ(UF_ATTR_get_user_attribute(top, "REF", -3, &info, &found), 0);
+  ASSERT_EQ(found, 1);
+  EXPECT_EQ(info.type, UF_ATTR_reference);
+  EXPECT_STREQ(info.string, "<W!4@REF>");
+  UF_ATTR_free_user_attribute_info_strings(&info);
+  // Saved again, the same bytes.
+  ASSERT_EQ(UF_PART_save(), 0);
+  EXPECT_EQ(read(file), read(std::string(CAD_TESTDATA_DIR) + "/nx/read_core.prt"));
 }
 
 }  // namespace
