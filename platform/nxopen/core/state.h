@@ -181,6 +181,10 @@ struct nxk_session {
   // Read core: components an open could not load (file, code), and how deep opens nest.
   std::vector<std::pair<std::string, int>> load_failures;
   int open_depth = 0;
+  // Read core: C++ session settings and the expression groups of parts, by part tag.
+  int allow_multiple_displayed = 1;
+  int update_pending = 1;
+  std::map<tag_t, std::shared_ptr<void>> expression_groups;
   // Read core: the facetting defaults (UF_FACET_set_default_parameters).
   nx_facet_params facet_defaults;
 };

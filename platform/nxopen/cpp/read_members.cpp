@@ -1,0 +1,117 @@
+// NX Open C++ members the readers use: the display part, session preferences and the
+// expression groups of a part.
+
+#include <memory>
+
+#include "platform/nxopen/core/state.h"
+#include "platform/nxopen/cpp/wrappers.h"
+#include "platform/nxopen/nxopen_core.h"
+
+namespace NXOpen {
+
+namespace {
+
+// A member call: logged, faults thrown.
+struct member {
+  nxk_call c;
+  explicit member(const char* routine, tag_t t = 0) : c(routine, t) {
+    if (t) c.tag(t);
+    nxk_enter(c);
+  }
+  [[noreturn]] void fail(int s) {
+    c.done(s);
+    throw NXException(s);
+  }
+};
+
+}  // namespace
+
+void PartLoadStatus::Dispose() { delete this; }
+
+void PartCollection::SetActiveDisplay(Part* part, DisplayPartOption display_option,
+                                      PartDisplayPartWorkPartOption work_option,
+                                      PartLoadStatus** load_status) {
+  if (load_status) *load_status = nullptr;
+  member m("PartCollection::SetActiveDisplay", part ? part->Tag() : 0);
+  m.c.num(display_option).num(work_option);
+  nxk_ref ref;
+  if (!part || nxk_resolve(part->Tag(), &ref) || ref.object) m.fail(NXK_ERR_BAD_TAG);
+  if (display_option != DisplayPartOptionAllowAdditional && display_option != DisplayPartOptionReplaceExisting)
+    m.fail(NXK_ERR_INVALID_ARG);
+  if (work_option != PartDisplayPartWorkPartOptionSameAsDisplay && work_option != PartDisplayPartWorkPartOptionUseLast)
+    m.fail(NXK_ERR_INVALID_ARG);
+  nxk_session& ss = nxk_state();
+  ss.display_part = part->Tag();
+  if (work_option == PartDisplayPartWorkPartOptionSameAsDisplay || !ss.work_part) ss.work_part = part->Tag();
+  if (load_status) *load_status = new PartLoadStatus();
+  m.c.done(0);
+}
+
+void PartCollection::SetAllowMultipleDisplayedParts(bool allow) {
+  member m("PartCollection::SetAllowMultipleDisplayedParts");
+  m.c.num(allow ? 1 : 0);
+  nxk_state().allow_multiple_displayed = allow ? 1 : 0;
+  m.c.done(0);
+}
+
+bool PartCollection::AllowMultipleDisplayedParts() {
+  member m("PartCollection::AllowMultipleDisplayedParts");
+  m.c.done(0);
+  return nxk_state().allow_multiple_displayed != 0;
+}
+
+SessionPreferences* Session::Preferences() {
+  static SessionPreferences preferences;
+  member m("Session::Preferences");
+  m.c.done(0);
+  return &preferences;
+}
+
+SessionModeling* SessionPreferences::Modeling() {
+  member m("SessionPreferences::Modeling");
+  m.c.done(0);
+  return &modeling_;
+}
+
+void SessionModeling::SetUpdatePending(bool pending) {
+  member m("SessionModeling::SetUpdatePending");
+  m.c.num(pending ? 1 : 0);
+  nxk_state().update_pending = pending ? 1 : 0;
+  m.c.done(0);
+}
+
+bool SessionModeling::UpdatePending() {
+  member m("SessionModeling::UpdatePending");
+  m.c.done(0);
+  return nxk_state().update_pending != 0;
+}
+
+ExpressionGroupCollection* Part::ExpressionGroups() {
+  member m("Part::ExpressionGroups", Tag());
+  auto& groups = nxk_state().expression_groups;
+  auto it = groups.find(Tag());
+  if (it == groups.end()) it = groups.emplace(Tag(), std::make_shared<ExpressionGroupCollection>(Tag())).first;
+  m.c.done(0);
+  return static_cast<ExpressionGroupCollection*>(it->second.get());
+}
+
+std::vector<ExpressionGroup*> ExpressionGroupCollection::GetAllExpressionGroupsInPart() {
+  member m("ExpressionGroupCollection::GetAllExpressionGroupsInPart", part_);
+  if (!nxk_part_of_tag(part_)) m.fail(NXK_ERR_BAD_TAG);
+  m.c.done(0);
+  return {&group_};
+}
+
+std::vector<Expression*> ExpressionGroup::GetExpressions() {
+  member m("ExpressionGroup::GetExpressions", part_);
+  const nxk_part* p = nxk_part_of_tag(part_);
+  if (!p) m.fail(NXK_ERR_BAD_TAG);
+  std::vector<Expression*> out;
+  for (const auto& kv : p->objects)
+    if (kv.second->alive && kv.second->type == UF_expression_type)
+      out.push_back(dynamic_cast<Expression*>(nxk_wrapper_of(kv.second->tag)));
+  m.c.done(0);
+  return out;
+}
+
+}  // namespace NXOpen
