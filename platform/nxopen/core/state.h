@@ -77,6 +77,8 @@ struct nxk_object {
   tag_t occ_proto = 0;
   int occ_hidden = 0;  // part occurrence: hidden in the work view (HideComponentBuilder)
   int translucency = 0;  // 0-100; saved as tr= on the O line when not 0
+  // Linked body feature: the pid of its source body in part file child_file (0: none).
+  int link_pid = 0;
 };
 
 struct nxk_colour {
@@ -317,6 +319,9 @@ int nxk_part_occ_map(tag_t part_occ, nxk_part** root, double metres_map[12]);
 // The map from the part at the end of instance path `path` to root part `root`, in metres
 // (as nxk_part_occ_map). 0, or 990010 when an instance is gone.
 int nxk_occ_path_map(const nxk_part* root, const std::vector<tag_t>& path, double metres_map[12]);
+
+// Records on linked body feature `feature` that it copies body object `body` (WAVE).
+void nxk_record_link_source(nxk_object* feature, tag_t body);
 
 // ---- patterns ----
 // Whether a pattern's scale mode and 13 parameters are valid (uc5823).

@@ -326,6 +326,8 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
       out += payload_line(o.pid, g, {o.geom.ints[0], objects});
       if (o.seq && o.seq != o.pid)
         out += "F " + std::to_string(o.pid) + " " + std::to_string(o.seq) + "\n";
+      if (o.link_pid)
+        out += "W " + std::to_string(o.pid) + " " + str(o.child_file) + " " + std::to_string(o.link_pid) + "\n";
     } else if (o.geom.kind == "REFSET" || o.geom.kind == "SKETCH") {
       // Members still alive.
       nxk_geom g = o.geom;
@@ -601,6 +603,19 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       if (!r.integer(&current->seq, 1, 1 << 30, "the feature place")) return bad(r.error);
       if (current->seq == pid) return bad("a feature place equal to its pid is not written");
       push_int(pid), push_int(current->seq);
+    } else if (kind == "W" && st == st_objects) {
+      // `W <pid> <string:file> <source pid>`: a linked body feature's source.
+      int pid = 0;
+      if (!current || !r.integer(&pid, 1, 1 << 30, "the pid") || pid != current->pid ||
+          current->geom.kind != "FEATURE" || current->geom.ints.empty() ||
+          current->geom.ints[0] != NXK_FEATURE_LINKED_BODY || current->link_pid)
+        return bad("a link source that follows no linked body feature of its pid");
+      if (!r.string(&current->child_file) || !r.integer(&current->link_pid, 1, 1 << 30, "the source pid"))
+        return bad(r.error);
+      if (current->child_file.empty()) return bad("a link source names no part");
+      push_int(pid);
+      rec.fields.push_back(current->child_file);
+      push_int(current->link_pid);
     } else if (kind == "C" && st == st_objects) {
       int pid = 0;
       if (!current || !r.integer(&pid, 1, 1 << 30, "the pid") || pid != current->pid)
