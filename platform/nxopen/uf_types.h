@@ -35,6 +35,7 @@ constexpr int UF_datum_plane_type = 197;
 constexpr int UF_feature_type = 205;
 constexpr int UF_expression_type = 300;  // ours: an expression of a part
 constexpr int UF_instance_type = 301;    // ours: an instance of a part in an assembly part
+constexpr int UF_arrangement_type = 303;  // ours: an arrangement of an assembly part (fixtures)
 constexpr int UF_solid_body_subtype = 0;
 constexpr int UF_solid_face_subtype = 2;
 constexpr int UF_solid_edge_subtype = 3;

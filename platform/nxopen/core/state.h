@@ -187,6 +187,10 @@ struct nxk_session {
   int allow_multiple_displayed = 1;
   int update_pending = 1;
   std::map<tag_t, std::shared_ptr<void>> expression_groups;
+  // Read core: the active arrangement of a part and the used arrangement of a part
+  // occurrence, by tag (not saved).
+  std::map<tag_t, tag_t> active_arrangements;
+  std::map<tag_t, tag_t> used_arrangements;
   // Read core: the facetting defaults (UF_FACET_set_default_parameters).
   nx_facet_params facet_defaults;
 };

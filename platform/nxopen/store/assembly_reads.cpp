@@ -160,3 +160,169 @@ int UF_ASSEM_ask_ref_set_members(tag_t ref_set, int* n_members, tag_t** members)
   *n_members = static_cast<int>(out.size());
   return c.done(0);
 }
+
+// ---- arrangements, orientation, explosions ----
+
+namespace {
+
+std::vector<tag_t> arrangements_of(const nxk_part& p) {
+  std::vector<tag_t> out;
+  for (const auto& kv : p.objects)
+    if (kv.second->alive && kv.second->type == UF_arrangement_type) out.push_back(kv.second->tag);
+  return out;
+}
+
+// A part tag: 0 with the part, or a status.
+int part_arg(tag_t part, nxk_part** p) {
+  nxk_ref ref;
+  if (nxk_resolve(part, &ref) || !ref.part) return NXK_ERR_BAD_TAG;
+  if (ref.object) return NXK_ERR_WRONG_TYPE;
+  *p = ref.part;
+  return 0;
+}
+
+// The active arrangement of p: the one set while alive, else the first.
+tag_t active_of(const nxk_part& p) {
+  const std::vector<tag_t> all = arrangements_of(p);
+  auto it = nxk_state().active_arrangements.find(p.tag);
+  if (it != nxk_state().active_arrangements.end() &&
+      std::find(all.begin(), all.end(), it->second) != all.end())
+    return it->second;
+  return all.empty() ? 0 : all.front();
+}
+
+// A part occurrence (not an object occurrence): 0 with the part it stands for, or a status.
+int component_part(tag_t component, nxk_part** p) {
+  nxk_ref ref;
+  if (nxk_resolve(component, &ref) || !ref.object) return NXK_ERR_BAD_TAG;
+  const nxk_object& o = *ref.object;
+  if (o.pid >= 0 || o.type != UF_component_type || o.occ_proto) return NXK_ERR_WRONG_TYPE;
+  if (o.occ_path.empty()) return *p = ref.part, 0;
+  nxk_object* inst = nullptr;
+  nxk_part* parent = nullptr;
+  if (nxk_object_of(o.occ_path.back(), &inst, &parent)) return NXK_ERR_NOT_ALIVE;
+  *p = nxk_loaded_part(inst->child_file);
+  return *p ? 0 : NXK_ERR_NO_PART;
+}
+
+int arrangement_arg(tag_t t, nxk_object** a, nxk_part** p) {
+  if (int s = own_object(t, a, p)) return s;
+  return (*a)->type == UF_arrangement_type ? 0 : NXK_ERR_WRONG_TYPE;
+}
+
+}  // namespace
+
+int UF_ASSEM_ask_arrangements_in_part(tag_t part, int* n_arrangements, tag_t** arrangements) {
+  *n_arrangements = 0;
+  *arrangements = nullptr;
+  nxk_call c("UF_ASSEM_ask_arrangements_in_part", part);
+  c.tag(part);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_part* p = nullptr;
+  if (int s = part_arg(part, &p)) return c.done(s);
+  const std::vector<tag_t> all = arrangements_of(*p);
+  *arrangements = tag_array(all);
+  *n_arrangements = static_cast<int>(all.size());
+  return c.done(0);
+}
+
+int UF_ASSEM_ask_default_arrangement(tag_t part, tag_t* arrangement) {
+  *arrangement = 0;
+  nxk_call c("UF_ASSEM_ask_default_arrangement", part);
+  c.tag(part);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_part* p = nullptr;
+  if (int s = part_arg(part, &p)) return c.done(s);
+  const std::vector<tag_t> all = arrangements_of(*p);
+  if (!all.empty()) *arrangement = all.front();
+  return c.done(0);
+}
+
+int UF_ASSEM_ask_active_arrangement(tag_t part, tag_t* arrangement) {
+  *arrangement = 0;
+  nxk_call c("UF_ASSEM_ask_active_arrangement", part);
+  c.tag(part);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_part* p = nullptr;
+  if (int s = part_arg(part, &p)) return c.done(s);
+  *arrangement = active_of(*p);
+  return c.done(0);
+}
+
+int UF_ASSEM_set_active_arrangement(tag_t arrangement) {
+  nxk_call c("UF_ASSEM_set_active_arrangement", arrangement);
+  c.tag(arrangement);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* a = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = arrangement_arg(arrangement, &a, &p)) return c.done(s);
+  nxk_state().active_arrangements[p->tag] = arrangement;
+  return c.done(0);
+}
+
+int UF_ASSEM_ask_used_arrangement(tag_t component, tag_t* arrangement) {
+  *arrangement = 0;
+  nxk_call c("UF_ASSEM_ask_used_arrangement", component);
+  c.tag(component);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_part* p = nullptr;
+  if (int s = component_part(component, &p)) return c.done(s);
+  const std::vector<tag_t> all = arrangements_of(*p);
+  auto it = nxk_state().used_arrangements.find(component);
+  if (it != nxk_state().used_arrangements.end() && std::find(all.begin(), all.end(), it->second) != all.end())
+    *arrangement = it->second;
+  else
+    *arrangement = active_of(*p);
+  return c.done(0);
+}
+
+int UF_ASSEM_set_used_arrangement(tag_t component, tag_t arrangement) {
+  nxk_call c("UF_ASSEM_set_used_arrangement", component);
+  c.tag(component).tag(arrangement);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_part* p = nullptr;
+  if (int s = component_part(component, &p)) return c.done(s);
+  nxk_object* a = nullptr;
+  nxk_part* ap = nullptr;
+  if (int s = arrangement_arg(arrangement, &a, &ap)) return c.done(s);
+  if (ap != p) return c.done(NXK_ERR_INVALID_ARG);
+  nxk_state().used_arrangements[component] = arrangement;
+  return c.done(0);
+}
+
+int UF_ASSEM_ask_name_of_arrangement(tag_t arrangement, char** name) {
+  *name = nullptr;
+  nxk_call c("UF_ASSEM_ask_name_of_arrangement", arrangement);
+  c.tag(arrangement);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* a = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = arrangement_arg(arrangement, &a, &p)) return c.done(s);
+  *name = nxk_strdup(a->name);
+  return c.done(0);
+}
+
+int UF_ASSEM_ask_orientation(tag_t instance, double origin[3], double csys_matrix[9]) {
+  std::fill(origin, origin + 3, 0.0);
+  std::fill(csys_matrix, csys_matrix + 9, 0.0);
+  nxk_call c("UF_ASSEM_ask_orientation", instance);
+  c.tag(instance);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* i = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = own_object(instance, &i, &p)) return c.done(s);
+  if (i->type != UF_instance_type) return c.done(NXK_ERR_WRONG_TYPE);
+  std::copy(i->origin, i->origin + 3, origin);
+  std::copy(i->rows, i->rows + 9, csys_matrix);
+  return c.done(0);
+}
+
+int UF_ASSEM_ask_explosions(tag_t part, int* n_explosions, tag_t** explosions) {
+  *n_explosions = 0;
+  *explosions = nullptr;
+  nxk_call c("UF_ASSEM_ask_explosions", part);
+  c.tag(part);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_part* p = nullptr;
+  return c.done(part_arg(part, &p));
+}

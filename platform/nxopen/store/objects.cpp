@@ -31,6 +31,7 @@ const type_row k_types[] = {
     {UF_font_table_type, 0},
     {UF_scalar_type, 0},       {UF_xform_type, 0},
     {UF_pattern_type, 1},
+    {UF_arrangement_type, 0},
 };
 
 const type_row* row_of(int type) {

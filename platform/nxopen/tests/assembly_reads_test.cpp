@@ -196,4 +196,78 @@ TEST_F(assem_reads, missing_components_are_listed_and_a_jt_path_opens_our_text) 
   EXPECT_EQ(UF_ASSEM_ask_work_part(), jp);
 }
 
+TEST_F(assem_reads, arrangements_are_active_per_part_and_used_per_component) {
+  tag_t sp = 0, tp = 0, i1 = 0, i2 = 0, filler = 0, a1 = 0, a2 = 0, other = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_new(sub.c_str(), UF_PART_metric, &sp), 0);
+  ASSERT_EQ(nxk_make_object(sp, UF_point_type, 0, &filler), 0);
+  ASSERT_EQ(nxk_make_object(sp, UF_arrangement_type, 0, &a1), 0);
+  ASSERT_EQ(nxk_make_object(sp, UF_arrangement_type, 0, &a2), 0);
+  ASSERT_EQ(UF_OBJ_set_name(a1, "ASSEMBLED"), 0);
+  ASSERT_EQ(UF_OBJ_set_name(a2, "OPEN"), 0);
+  const double o1[3] = {1, 2, 3}, o2[3] = {0, 0, 0}, turned[6] = {0, 1, 0, -1, 0, 0};
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(sp, leaf.c_str(), "", "L", o2, turned, 0, &i1, &st), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_new(top.c_str(), UF_PART_metric, &tp), 0);
+  ASSERT_EQ(nxk_make_object(tp, UF_arrangement_type, 0, &other), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(tp, sub.c_str(), "", "S1", o1, turned, 0, &i1, &st), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(tp, sub.c_str(), "", "S2", o2, turned, 0, &i2, &st), 0);
+  // Orientation: the placement as given, rows X, Y, Z.
+  double origin[3], rows[9];
+  ASSERT_EQ(UF_ASSEM_ask_orientation(i1, origin, rows), 0);
+  EXPECT_EQ(origin[2], 3.0);
+  const double want_rows[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  for (int k = 0; k < 9; ++k) EXPECT_NEAR(rows[k], want_rows[k], 1e-15) << k;
+  EXPECT_EQ(UF_ASSEM_ask_orientation(sp, origin, rows), NXK_ERR_BAD_TAG);
+  int n = -1;
+  tag_t* list = nullptr;
+  ASSERT_EQ(UF_ASSEM_ask_explosions(tp, &n, &list), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(list, nullptr);
+
+  ASSERT_EQ(UF_ASSEM_ask_arrangements_in_part(sp, &n, &list), 0);
+  EXPECT_EQ(std::vector<tag_t>(list, list + n), (std::vector<tag_t>{a1, a2}));
+  UF_free(list);
+  tag_t t = 0;
+  ASSERT_EQ(UF_ASSEM_ask_default_arrangement(sp, &t), 0);
+  EXPECT_EQ(t, a1);
+  ASSERT_EQ(UF_ASSEM_ask_active_arrangement(sp, &t), 0);
+  EXPECT_EQ(t, a1);
+  char* name = nullptr;
+  ASSERT_EQ(UF_ASSEM_ask_name_of_arrangement(a2, &name), 0);
+  EXPECT_STREQ(name, "OPEN");
+  UF_free(name);
+  EXPECT_EQ(UF_ASSEM_ask_name_of_arrangement(filler, &name), NXK_ERR_WRONG_TYPE);
+  // Components use their part's active arrangement until set; each keeps its own.
+  tag_t* kids = nullptr;
+  ASSERT_EQ(UF_ASSEM_ask_part_occ_children(UF_ASSEM_ask_root_part_occ(tp), &kids), 2);
+  const tag_t c1 = kids[0], c2 = kids[1];
+  UF_free(kids);
+  ASSERT_EQ(UF_ASSEM_set_active_arrangement(a2), 0);
+  ASSERT_EQ(UF_ASSEM_ask_active_arrangement(sp, &t), 0);
+  EXPECT_EQ(t, a2);
+  ASSERT_EQ(UF_ASSEM_ask_default_arrangement(sp, &t), 0);
+  EXPECT_EQ(t, a1);
+  ASSERT_EQ(UF_ASSEM_set_used_arrangement(c1, a1), 0);
+  struct row {
+    tag_t component, want;
+  } rows_[] = {{c1, a1}, {c2, a2}};
+  for (const row& r : rows_) {
+    ASSERT_EQ(UF_ASSEM_ask_used_arrangement(r.component, &t), 0);
+    EXPECT_EQ(t, r.want);
+  }
+  EXPECT_EQ(UF_ASSEM_set_used_arrangement(c2, other), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(UF_ASSEM_set_used_arrangement(i1, a1), NXK_ERR_WRONG_TYPE);
+  ASSERT_EQ(UF_ASSEM_ask_used_arrangement(c2, &t), 0);
+  EXPECT_EQ(t, a2);
+  ASSERT_EQ(UF_ASSEM_ask_active_arrangement(tp, &t), 0);
+  EXPECT_EQ(t, other);
+  // The active arrangement deleted: the first is active again.
+  ASSERT_EQ(UF_OBJ_delete_object(a2), 0);
+  ASSERT_EQ(UF_ASSEM_ask_active_arrangement(sp, &t), 0);
+  EXPECT_EQ(t, a1);
+  ASSERT_EQ(UF_ASSEM_ask_used_arrangement(c2, &t), 0);
+  EXPECT_EQ(t, a1);
+}
+
 }  // namespace
