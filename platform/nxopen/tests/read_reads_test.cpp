@@ -412,15 +412,42 @@ TEST_F(reads, each_read_armed_once_changes_nothing_and_is_logged) {
          return s;
        }},
       {"UF_ASSEM_set_work_part", [&](bool) { return UF_ASSEM_set_work_part(part); }},
+      {"UF_MODL_ask_body_feats", [&](bool armed) {
+         nx_list_p l = nullptr;
+         const int s = UF_MODL_ask_body_feats(box, &l);
+         EXPECT_EQ(l == nullptr, armed);
+         if (l) UF_MODL_delete_list(&l);
+         return s;
+       }},
+      {"UF_OBJ_set_translucency", [&](bool armed) {
+         const int s = UF_OBJ_set_translucency(pt, 30);
+         int tr = -1;
+         EXPECT_EQ(UF_OBJ_ask_translucency(pt, &tr), 0);
+         EXPECT_EQ(tr, armed ? 0 : 30);
+         return s;
+       }},
+      {"UF_ATTR_set_reference_user_attribute", [&](bool armed) {
+         const int s = UF_ATTR_set_reference_user_attribute(pt, "R", -3, "x", 0);
+         int n = -1;
+         EXPECT_EQ(UF_ATTR_count_user_attributes(pt, UF_ATTR_reference, &n), 0);
+         EXPECT_EQ(n, armed ? 0 : 1);
+         return s;
+       }},
+      {"UF_ASSEM_ask_explosions", [&](bool) {
+         int n = 0;
+         tag_t* e = nullptr;
+         return UF_ASSEM_ask_explosions(part, &n, &e);
+       }},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.routine);
     ASSERT_EQ(nxk_fault(r.routine, 1, fault, 0), 0);
     nxk_clear_calls();
     EXPECT_EQ(r.call(true), fault);
+    // The armed call is logged first, as injected; checks after it may add calls.
     ASSERT_FALSE(nxk_calls().empty());
-    EXPECT_EQ(nxk_calls().back().routine, r.routine);
-    EXPECT_EQ(nxk_calls().back().injected, 1);
+    EXPECT_EQ(nxk_calls().front().routine, r.routine);
+    EXPECT_EQ(nxk_calls().front().injected, 1);
     EXPECT_EQ(r.call(false), 0);
   }
 }
