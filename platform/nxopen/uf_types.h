@@ -131,6 +131,7 @@ constexpr int NXK_FEATURE_SWEEP = 47;           // real: a section along a strai
 constexpr int NXK_FEATURE_SWEEP_ALONG_GUIDE = 48;  // real: as the sweep
 constexpr int NXK_FEATURE_LAST = NXK_FEATURE_SWEEP_ALONG_GUIDE;
 constexpr int NXK_FEATURE_LINKED_BODY = 60;  // real: a WAVE-linked copy of a body
+constexpr int NXK_FEATURE_SET = 61;          // fixture: a feature set holding features
 // Tubes and thickened sheets.
 constexpr int NXK_FEATURE_TUBE = 35;     // real: a tube along a line
 constexpr int NXK_FEATURE_THICKEN = 36;  // real: a planar sheet thickened

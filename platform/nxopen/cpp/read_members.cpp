@@ -3,9 +3,11 @@
 
 #include <memory>
 
+#include "platform/nxopen/bodies/kernel.h"
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/cpp/wrappers.h"
 #include "platform/nxopen/nxopen_core.h"
+#include "platform/nxopen/nxopen_features.h"
 
 namespace NXOpen {
 
@@ -113,5 +115,71 @@ std::vector<Expression*> ExpressionGroup::GetExpressions() {
   m.c.done(0);
   return out;
 }
+
+namespace Features {
+
+namespace {
+// The features a set holds (alive), or a status.
+int held(tag_t set, std::vector<nxk_object*>* out) {
+  nxk_object* f = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_object_of(set, &f, &p)) return s;
+  if (f->geom.kind != "FEATURE" || f->geom.ints.size() < 2 || f->geom.ints[0] != NXK_FEATURE_SET)
+    return NXK_ERR_WRONG_TYPE;
+  for (int i = 0; i < f->geom.ints[1] && i < static_cast<int>(f->geom.refs.size()); ++i) {
+    auto it = p->objects.find(f->geom.refs[static_cast<size_t>(i)]);
+    if (it != p->objects.end() && it->second->alive) out->push_back(it->second.get());
+  }
+  return 0;
+}
+
+void open_sets(tag_t set, int depth, std::vector<Feature*>* out) {
+  std::vector<nxk_object*> kids;
+  if (depth > 64 || held(set, &kids)) return;
+  for (nxk_object* k : kids) {
+    if (k->geom.ints[0] == NXK_FEATURE_SET) open_sets(k->tag, depth + 1, out);
+    else out->push_back(dynamic_cast<Feature*>(nxk_wrapper_of(k->tag)));
+  }
+}
+}  // namespace
+
+std::vector<Feature*> FeatureGroup::GetChildren() {
+  member m("FeatureGroup::GetChildren", Tag());
+  std::vector<nxk_object*> kids;
+  if (int s = held(Tag(), &kids)) m.fail(s);
+  std::vector<Feature*> out;
+  for (nxk_object* k : kids) out.push_back(dynamic_cast<Feature*>(nxk_wrapper_of(k->tag)));
+  m.c.done(0);
+  return out;
+}
+
+std::vector<Feature*> FeatureGroup::GetMembers() {
+  member m("FeatureGroup::GetMembers", Tag());
+  std::vector<nxk_object*> kids;
+  if (int s = held(Tag(), &kids)) m.fail(s);
+  std::vector<Feature*> out;
+  open_sets(Tag(), 0, &out);
+  m.c.done(0);
+  return out;
+}
+
+Feature* FeatureCollection::FindObject(const NXString& name) {
+  member m("FeatureCollection::FindObject", part_);
+  m.c.arg(name.Text());
+  const nxk_part* p = nxk_part_of_tag(part_);
+  if (!p) m.fail(NXK_ERR_BAD_TAG);
+  const std::vector<nxk_object*> order = nxk_feature_order(*p);
+  for (size_t i = 0; i < order.size(); ++i) {
+    const char* word = nxk_feature_word(order[i]->geom.ints[0]);
+    const std::string n = std::string(word ? word : "FEATURE") + "(" + std::to_string(i + 1) + ")";
+    if (n == name.Text()) {
+      m.c.done(0);
+      return dynamic_cast<Feature*>(nxk_wrapper_of(order[i]->tag));
+    }
+  }
+  m.fail(NXK_ERR_BAD_TAG);
+}
+
+}  // namespace Features
 
 }  // namespace NXOpen

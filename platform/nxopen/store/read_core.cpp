@@ -8,6 +8,7 @@
 #include "platform/nxopen/bodies/kernel.h"
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/geom/geom.h"
+#include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_legacy.h"
@@ -247,4 +248,21 @@ void uf5441(const tag_t* surface, const int* nu, const int* nv, const int* ku, c
   for (int i = 0; i < *nu; ++i)
     if (!same(pole(i, 0), pole(i, *nv - 1))) *closed_v = 0;
   c.done(0);
+}
+
+int nxk_make_feature_set(tag_t part, const tag_t* features, int n, tag_t* set) {
+  *set = 0;
+  nxk_part* p = nxk_part_of_tag(part);
+  if (!p) return NXK_ERR_BAD_TAG;
+  if (n < 0 || (n && !features)) return NXK_ERR_INVALID_ARG;
+  std::vector<int> pids;
+  for (int i = 0; i < n; ++i) {
+    nxk_object* f = nullptr;
+    nxk_part* fp = nullptr;
+    if (nxk_object_of(features[i], &f, &fp) || fp != p || f->type != UF_feature_type || f->geom.kind != "FEATURE")
+      return NXK_ERR_INVALID_ARG;
+    pids.push_back(f->pid);
+  }
+  *set = nxk_add_feature(p, NXK_FEATURE_SET, pids, {}, {})->tag;
+  return 0;
 }

@@ -106,4 +106,59 @@ TEST_F(cpp_reads, the_expression_group_holds_the_parts_expressions_after_save_an
   EXPECT_EQ(groups[0]->GetExpressions().size(), want.size());
 }
 
+TEST_F(cpp_reads, a_feature_set_is_found_by_name_with_its_children_and_members) {
+  tag_t part = 0, f1 = 0, f2 = 0, f3 = 0, s1 = 0, s2 = 0, body = 0;
+  ASSERT_EQ(UF_PART_new(path("s.prt").c_str(), UF_PART_metric, &part), 0);
+  const double c[3] = {0, 0, 0}, d[3] = {0, 0, 5};
+  char* lens[3] = {const_cast<char*>("1"), const_cast<char*>("1"), const_cast<char*>("1")};
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, c, lens, &f1), 0);
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, d, lens, &f2), 0);
+  ASSERT_EQ(UF_MODL_create_fixed_daxis(c, d, &f3), 0);
+  const tag_t inner[2] = {f2, f3};
+  ASSERT_EQ(nxk_make_feature_set(part, inner, 2, &s1), 0);
+  const tag_t outer[2] = {f1, s1};
+  ASSERT_EQ(nxk_make_feature_set(part, outer, 2, &s2), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(f1, &body), 0);
+  tag_t bad = 0;
+  EXPECT_EQ(nxk_make_feature_set(part, &body, 1, &bad), NXK_ERR_INVALID_ARG);
+  char* name = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_name(s2, &name), 0);
+  const std::string s2_name = name;
+  UF_free(name);
+  EXPECT_EQ(s2_name, "FEATURE_SET(5)");
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("s.prt").c_str(), &part, &st), 0);
+  std::vector<tag_t> features;
+  for (tag_t t = 0;;) {
+    ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &t), 0);
+    if (!t) break;
+    features.push_back(t);
+  }
+  ASSERT_EQ(features.size(), 5u);
+  NXOpen::Part* p = NXOpen::Session::GetSession()->Parts()->Work();
+  auto* group = dynamic_cast<NXOpen::Features::FeatureGroup*>(p->Features()->FindObject(s2_name));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->Tag(), features[4]);
+  auto tags = [](const std::vector<NXOpen::Features::Feature*>& v) {
+    std::vector<tag_t> out;
+    for (auto* f : v) out.push_back(f ? f->Tag() : 0);
+    return out;
+  };
+  EXPECT_EQ(tags(group->GetChildren()), (std::vector<tag_t>{features[0], features[3]}));
+  EXPECT_EQ(tags(group->GetMembers()), (std::vector<tag_t>{features[0], features[1], features[2]}));
+  // A block is found as a plain feature; an unknown name throws.
+  NXOpen::Features::Feature* block = p->Features()->FindObject("BLOCK(2)");
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->Tag(), features[1]);
+  EXPECT_EQ(dynamic_cast<NXOpen::Features::FeatureGroup*>(block), nullptr);
+  try {
+    p->Features()->FindObject("FEATURE_SET(9)");
+    ADD_FAILURE() << "no exception";
+  } catch (const NXOpen::NXException& e) {
+    EXPECT_EQ(e.ErrorCode(), NXK_ERR_BAD_TAG);
+  }
+}
+
 }  // namespace
