@@ -22,7 +22,8 @@ int UF_PS_set_current_partition(tag_t partition);
 // Adopts kernel body `ps_body` into the work part as a body object (the existing object
 // when it has one). 990001 when ps_body is no kernel body, 990002 for a wire or minimum body.
 int UF_PS_create_obj_from_ps_tag(int ps_body, tag_t* object);
-// The kernel tag of a body, face or edge object. 990002 for other objects.
+// The kernel tag of a body, face or edge object (of a body occurrence: its prototype's).
+// 990002 for other objects.
 int UF_PS_ask_ps_tag_of_object(tag_t object, int* ps_tag);
 // The object of a kernel body, face or edge (faces and edges made if need be). 990001 when
 // the kernel tag has no object.

@@ -98,6 +98,15 @@ TEST_F(assem_reads, a_grandchilds_transform_is_the_product_of_its_placements) {
   ASSERT_EQ(UF_ASSEM_ask_transform_of_occ(body_occ, t), 0);
   EXPECT_NEAR(t[0][3], want[0][3], 1e-12);
   EXPECT_NEAR(t[1][2], want[1][2], 1e-12);
+  // Its kernel tag is the prototype's, and maps back to the prototype.
+  int ps = 0, ps_proto = 0;
+  ASSERT_EQ(UF_PS_ask_ps_tag_of_object(body_occ, &ps), 0);
+  ASSERT_EQ(UF_PS_ask_ps_tag_of_object(body, &ps_proto), 0);
+  EXPECT_EQ(ps, ps_proto);
+  tag_t back = 0;
+  ASSERT_EQ(UF_PS_ask_object_of_ps_tag(ps, &back), 0);
+  EXPECT_EQ(back, body);
+  EXPECT_EQ(UF_ASSEM_ask_prototype_of_occ(body_occ), body);
   // The root is the identity; an instance is no occurrence.
   ASSERT_EQ(UF_ASSEM_ask_transform_of_occ(UF_ASSEM_ask_root_part_occ(tp), t), 0);
   EXPECT_EQ(t[0][0], 1.0);
