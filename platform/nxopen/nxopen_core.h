@@ -113,6 +113,7 @@ class SettingsManager;
 class DraftingManager;
 class ListingWindow;
 class Information;
+class ExpressionGroupCollection;
 
 class Part : public NXObject {
  public:
@@ -135,15 +136,37 @@ class Part : public NXObject {
   PmiLightweightSectionCollection* PmiLightweightSections();
   NXOpen::SettingsManager* SettingsManager();
   DraftingManager* Drafting();
+  // The part's expression groups (nxopen_core.h, read members).
+  ExpressionGroupCollection* ExpressionGroups();
 
  private:
   struct collections;
   collections* c_;
 };
 
+enum DisplayPartOption { DisplayPartOptionAllowAdditional, DisplayPartOptionReplaceExisting };
+enum PartDisplayPartWorkPartOption {
+  PartDisplayPartWorkPartOptionSameAsDisplay,
+  PartDisplayPartWorkPartOptionUseLast
+};
+// What making a part the display part loaded: the stand-in loads nothing more.
+class PartLoadStatus {
+ public:
+  int NumberUnloadedParts() const { return 0; }
+  // Frees the status (and `this`).
+  void Dispose();
+};
+
 // The loaded parts.
 class PartCollection {
  public:
+  // Makes a loaded part the display part; the work part becomes it too (SameAsDisplay) or
+  // stays (UseLast). [out] a load status (Dispose). Throws 990001 for a null part.
+  void SetActiveDisplay(Part* part, DisplayPartOption display_option,
+                        PartDisplayPartWorkPartOption work_option, PartLoadStatus** load_status);
+  // Whether several parts may be displayed at once (true until set; kept, not acted on).
+  void SetAllowMultipleDisplayedParts(bool allow);
+  bool AllowMultipleDisplayedParts();
   // The display part, or null.
   Part* Display();
   // The work part, or null.
@@ -160,10 +183,13 @@ class DisplayManager {
   void BlankObjects(const std::vector<DisplayableObject*>& objects);
 };
 
+class SessionPreferences;
+
 class Session {
  public:
   // The session (starting it when none runs).
   static Session* GetSession();
+  NXOpen::SessionPreferences* Preferences();
   PartCollection* Parts();
   NXOpen::DisplayManager* DisplayManager();
   // The listing window, object information and the application (nxopen_views.h).
@@ -206,6 +232,46 @@ class Builder : public TaggedObject {
 
  private:
   std::vector<tag_t> committed_;
+};
+
+// ---- read members ----
+// Modelling preferences of the session: update pending (true until set; kept, not acted on).
+class SessionModeling {
+ public:
+  void SetUpdatePending(bool pending);
+  bool UpdatePending();
+};
+class SessionPreferences {
+ public:
+  SessionModeling* Modeling();
+
+ private:
+  SessionModeling modeling_;
+};
+
+// An expression of a part (type 300).
+class Expression : public NXObject {
+ public:
+  explicit Expression(tag_t tag) : NXObject(tag) {}
+};
+// A group of a part's expressions: the stand-in keeps one per part, holding every
+// expression of the part in pid order.
+class ExpressionGroup {
+ public:
+  explicit ExpressionGroup(tag_t part) : part_(part) {}
+  std::vector<Expression*> GetExpressions();
+
+ private:
+  tag_t part_;
+};
+class ExpressionGroupCollection {
+ public:
+  explicit ExpressionGroupCollection(tag_t part) : group_(part), part_(part) {}
+  std::vector<ExpressionGroup*> GetAllExpressionGroupsInPart();
+
+ private:
+  ExpressionGroup group_;
+  tag_t part_;
 };
 
 }  // namespace NXOpen

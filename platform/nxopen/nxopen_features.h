@@ -161,6 +161,15 @@ class Feature : public NXObject {
   explicit Feature(tag_t tag) : NXObject(tag) {}
 };
 
+// A feature set: its children are the features it holds, in order; its members those
+// features with every set among them opened in its place, depth first.
+class FeatureGroup : public Feature {
+ public:
+  explicit FeatureGroup(tag_t tag) : Feature(tag) {}
+  std::vector<Feature*> GetChildren();
+  std::vector<Feature*> GetMembers();
+};
+
 // A fixed datum axis: type 7 (point and direction) only.
 class DatumAxisBuilder : public Builder {
  public:
@@ -234,6 +243,9 @@ class FeatureCollection {
   DatumAxisBuilder* CreateDatumAxisBuilder(Feature* existing);
   CompositeCurveBuilder* CreateCompositeCurveBuilder(Feature* existing);
   DatumCsysBuilder* CreateDatumCsysBuilder(Feature* existing);
+  // The feature of the part named `name` (as UF_MODL_ask_feat_name gives it, e.g.
+  // "FEATURE_SET(4)"); throws 990001 when none.
+  Feature* FindObject(const NXString& name);
 
  private:
   tag_t part_;

@@ -18,6 +18,9 @@ void nxk_set_customer_default(const char* name, const char* value);
 // A fixture object of `type`/`subtype` in `part` with its creation defaults (work layer,
 // default colour, font, width). 0, 990001, or 990008 for a type the stand-in does not keep.
 int nxk_make_object(tag_t part, int type, int subtype, tag_t* object);
+// A feature set (a feature of kind 61, "FEATURE_SET") in `part` holding `n` features of the
+// part in order. 0, 990001, or 990008 for a member that is no feature of the part.
+int nxk_make_feature_set(tag_t part, const tag_t* features, int n, tag_t* set);
 // Locks (1) or unlocks (0) an attribute title of an object.
 int nxk_set_attribute_lock(tag_t object, const char* title, int locked);
 

@@ -63,3 +63,41 @@ int UF_ASSEM_add_ref_set_members(tag_t ref_set, int n_members, const tag_t* memb
 // none) of a reference set.
 int UF_ASSEM_ask_ref_set_data(tag_t ref_set, char name[], double origin[3], double matrix[9],
                               int* n_members, tag_t** members);
+
+// ---- assembly reads ----
+// The map of an occurrence (a part's or an object's) from its part to the root part
+// (row-major 4 x 4 as ask_component_data's, translation in the root's units); identity for
+// the root occurrence. 990002 for a tag that is no occurrence.
+int UF_ASSEM_ask_transform_of_occ(tag_t occ, double transform[4][4]);
+// The occurrences of `instance` in the display part's assembly tree, depth first ([out]
+// allocated, UF_free; null when none); returns their count, -1 for a tag that is no instance.
+int UF_ASSEM_ask_part_occs_of_inst(tag_t instance, tag_t** part_occs);
+// The part holding `instance`, 0 for a tag that is no alive instance.
+tag_t UF_ASSEM_ask_parent_of_instance(tag_t instance);
+// The work part (0 none); set: a loaded part becomes the work part, the display part stays.
+tag_t UF_ASSEM_ask_work_part();
+int UF_ASSEM_set_work_part(tag_t part);
+// [out] 1 when a reference set of the object's part holds the object, else 0.
+int UF_ASSEM_is_ref_set_member(tag_t object, int* is_member);
+// [out] the reference sets of the object's part that hold it, in pid order, allocated
+// (UF_free; null when none).
+int UF_ASSEM_ask_ref_sets(tag_t object, int* n_ref_sets, tag_t** ref_sets);
+// [out] the alive members of a reference set in order, allocated (UF_free; null when none).
+int UF_ASSEM_ask_ref_set_members(tag_t ref_set, int* n_members, tag_t** members);
+
+// Arrangements (303, fixture objects named as the arrangement) of an assembly part, in pid
+// order; the first is the default, and active until another is set; a part occurrence uses
+// its part's active arrangement until set. Not saved. 990002 for a tag of another kind.
+int UF_ASSEM_ask_arrangements_in_part(tag_t part, int* n_arrangements, tag_t** arrangements);
+int UF_ASSEM_ask_default_arrangement(tag_t part, tag_t* arrangement);
+int UF_ASSEM_ask_active_arrangement(tag_t part, tag_t* arrangement);
+int UF_ASSEM_set_active_arrangement(tag_t arrangement);
+int UF_ASSEM_ask_used_arrangement(tag_t component, tag_t* arrangement);
+// `arrangement` an arrangement of the component's part (990008 else).
+int UF_ASSEM_set_used_arrangement(tag_t component, tag_t arrangement);
+// [out] the name, allocated (UF_free).
+int UF_ASSEM_ask_name_of_arrangement(tag_t arrangement, char** name);
+// [out] an instance's origin and rows in its parent (as add_part_to_assembly placed it).
+int UF_ASSEM_ask_orientation(tag_t instance, double origin[3], double csys_matrix[9]);
+// [out] the part's explosions: none in this stand-in (0 and null).
+int UF_ASSEM_ask_explosions(tag_t part, int* n_explosions, tag_t** explosions);

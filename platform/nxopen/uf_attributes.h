@@ -17,13 +17,17 @@ int UF_ATTR_set_null_user_attribute(tag_t object, const char* title, int index, 
 // A time "YYYY-MM-DD hh:mm:ss".
 int UF_ATTR_set_string_time_user_attribute(tag_t object, const char* title, int index,
                                            const char* time, int update);
+// A reference (kind 7): its text, read back as the value's string.
+int UF_ATTR_set_reference_user_attribute(tag_t object, const char* title, int index,
+                                         const char* reference, int update);
 // Counts values (array elements each) and titles of `type` (0 any).
 int UF_ATTR_count_user_attributes(tag_t object, int type, int* count);
 int UF_ATTR_count_user_attribute_titles(tag_t object, int type, int* count);
 // [out] the value at `index` of `title`, *found 0 or 1.
 int UF_ATTR_get_user_attribute(tag_t object, const char* title, int index, nx_attr_info* info,
                                int* found);
-// An iterator over values of `type` (0 any) in title creation order, elements in index order.
+// An iterator over values of `type` (0 any) in title creation order, elements in index order;
+// get_next passes over null values when the iterator's include_null is 0 (set after init).
 int UF_ATTR_init_user_attribute_iterator(tag_t object, int type, nx_attr_iterator* iterator);
 int UF_ATTR_get_next_user_attribute(nx_attr_iterator* iterator, nx_attr_info* info,
                                     int* has_next);

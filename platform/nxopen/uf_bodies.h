@@ -22,7 +22,8 @@ int UF_PS_set_current_partition(tag_t partition);
 // Adopts kernel body `ps_body` into the work part as a body object (the existing object
 // when it has one). 990001 when ps_body is no kernel body, 990002 for a wire or minimum body.
 int UF_PS_create_obj_from_ps_tag(int ps_body, tag_t* object);
-// The kernel tag of a body, face or edge object. 990002 for other objects.
+// The kernel tag of a body, face or edge object (of a body occurrence: its prototype's).
+// 990002 for other objects.
 int UF_PS_ask_ps_tag_of_object(tag_t object, int* ps_tag);
 // The object of a kernel body, face or edge (faces and edges made if need be). 990001 when
 // the kernel tag has no object.
@@ -111,14 +112,36 @@ int UF_BREP_free_geometry_data(nx_brep_geometry* geometry);
 void uf6548(const tag_t* body, const double* density, const int* units, int* status);
 
 // ---- facets of a solid ----
-// Facetting parameters (ours but the first): triangles only, whatever max_facet_edges.
-struct nx_facet_params {
-  int max_facet_edges = 3;            // 3 or more
-  int specify_surface_tolerance = 0;  // 1: the two tolerances below
-  double surface_dist_tolerance = 0;  // part units, > 0
-  double surface_angular_tolerance = 0;  // radians, > 0
-};
 // A facet model (139) of a solid or sheet body: triangles on its faces within the distance
 // tolerance (default: 1/1000 of the body's box diagonal) and angle (default 0.5 rad),
 // normals at the vertices out of each face's side, adjacencies rebuilt, edits done.
 int UF_FACET_facet_solid(tag_t body, const nx_facet_params* params, tag_t* model);
+
+// ---- facet reads ----
+// Facet ids count from 0 in the order the facets were added. A model made by
+// UF_FACET_facet_solid keeps its solid while the solid lives, and each facet's face id: the
+// place of its face in UF_MODL_ask_body_faces's order. A model of added facets has no faces.
+int UF_FACET_ask_n_facets_in_model(tag_t model, int* n_facets);
+// The facet after *facet_id (-1: the first); -1 after the last. 990008 for an id out of range.
+int UF_FACET_cycle_facets(tag_t model, int* facet_id);
+// As cycle_facets over the facets of face id `face_id` only.
+int UF_FACET_cycle_facets_in_face(tag_t model, int face_id, int* facet_id);
+int UF_FACET_ask_num_verts_in_facet(tag_t model, int facet_id, int* n_vertices);
+// [out] the facet's vertices (and normals: 990008 when it has none), room for its count.
+int UF_FACET_ask_vertices_of_facet(tag_t model, int facet_id, int* n_vertices, double vertices[][3]);
+int UF_FACET_ask_normals_of_facet(tag_t model, int facet_id, int* n_vertices, double normals[][3]);
+// [out] the number of face ids the model's facets carry (0 for a model of added facets).
+int UF_FACET_ask_num_faces(tag_t model, int* n_faces);
+int UF_FACET_ask_num_facets_in_face(tag_t model, int face_id, int* n_facets);
+// [out] the face id of a face of the model's solid; 990008 when the face is not of it.
+int UF_FACET_ask_face_id_of_solid_face(tag_t model, tag_t solid_face, int* face_id);
+// [out] the solid the model was made from (0 when none, or when it is gone).
+int UF_FACET_ask_solid_of_model(tag_t model, tag_t* solid);
+// As ask_solid_of_model: the model's solid when it lives, else 0.
+int UF_FACET_ask_available_solid(tag_t model, tag_t* solid);
+// [out] the facet models of a solid body, in pid order, allocated (UF_free; null when none).
+int UF_FACET_ask_models_of_solid(tag_t solid, int* n_models, tag_t** models);
+// The session's facetting defaults (nx_facet_params' own defaults until set): what
+// UF_FACET_facet_solid uses without parameters. set: 990008 for values facet_solid refuses.
+int UF_FACET_ask_default_parameters(nx_facet_params* params);
+int UF_FACET_set_default_parameters(const nx_facet_params* params);

@@ -26,6 +26,14 @@ int UF_MODL_create_spline(int num_poles, int order, const double* knots, const d
 int UF_CURVE_edit_trim_curve(tag_t curve, tag_t bounding_object, const double proj_point[3],
                              const double int_point[3], int curve_end);
 
+// ---- curve reads: the values the create routines took, bit for bit ----
+// 990002 for an object of another type (a point, line, arc, conic or spline each).
+int UF_CURVE_ask_point_data(tag_t point, double point_coords[3]);
+int UF_CURVE_ask_line_data(tag_t line, nx_curve_line* data);
+int UF_CURVE_ask_arc_data(tag_t arc, nx_curve_arc* data);
+int UF_CURVE_ask_conic_data(tag_t conic, nx_curve_conic* data);
+int UF_CURVE_ask_spline_data(tag_t spline, nx_curve_spline* data);
+
 // ---- surfaces, datums, features ----
 // A B-surface (type 43): poles in rows of v, each row's num_poles_u poles in u order
 // (x w, y w, z w, w); num_poles_u + order_u and num_poles_v + order_v knots. 875136 for
@@ -44,8 +52,15 @@ int UF_MODL_create_fixed_dplane(const double point[3], const double direction[3]
 // [out] the objects a feature made, allocated (UF_free).
 int UF_MODL_ask_feat_object(tag_t feature, int* n_objects, tag_t** objects);
 // The next alive object of `type` and `subtype` in the work part after *object (0: the
-// first), in pid order; 0 at the end.
+// first), in pid order; 0 at the end; 990008 for a type the stand-in does not keep or a
+// subtype outside 0-99. 63/1: the part occurrences of the work part's assembly tree, depth first.
 int UF_MODL_ask_object(int type, int subtype, tag_t* object);
+// ---- read core ----
+// The length of a datum axis (196), or of the axis of a datum-axis feature.
+int UF_MODL_ask_daxis_size(tag_t datum_axis, double* size);
+// [out] a new list of the features whose body is `body`, in feature order.
+int UF_MODL_ask_body_feats(tag_t body, nx_list_p* features);
+int UF_MODL_ask_body_features(tag_t body, nx_list_p* features);
 // Revolves the curves of `objects` about the axis (point, direction) between the angles
 // limit[0] and limit[1] (texts, degrees; 0 < end - start <= 360), sign 0: one feature (205)
 // holding a sheet body (70) per curve. [out] a new list holding the feature.

@@ -29,3 +29,25 @@ void uf5340(const tag_t* curve, const double* start, const double* end,
 void uf5409(const tag_t* surface, const double* tolerance, const int* trim_flag,
             const int* nloops, const int* counts, const int* types, const tag_t* curves,
             const int* dirs, int* code);
+
+// ---- read core: legacy questions (every argument by address) ----
+// A body's slot-estimate figures: *flag 0 and *count its face count. Takes an answer.
+void uf6546(const tag_t* body, int* flag, int* count);
+// Surface questions of the old surface types, all 0 for the stand-in's objects. Take answers.
+void uf5411(const tag_t* surface, int* result);
+void uf5363(const tag_t* surface, int* items, int* flag);
+void uf5364(const tag_t* surface, const int* item, int* value);
+// The kind of object (*mode 1): 1 solid body, 2 sheet body, 0 another object; *error 0, or
+// the status of a bad tag or mode.
+void uf6542(const tag_t* object, const int* mode, int* kind, int* error);
+// A plane's (46) or datum plane's (197) origin and unit normal, zeroed for another object.
+void uf5375(const tag_t* plane, double origin[3], double normal[3]);
+// A B-surface's pole counts and orders, zeroed for another object.
+void uf5464(const tag_t* surface, int* nu, int* nv, int* ku, int* kv);
+// A B-surface's closed flags (1 when the first and last pole rows or columns agree), four
+// values (0), its knots (nu + ku, nv + kv) and poles (x w, y w, z w, w; u fastest), into
+// the caller's arrays sized by *nu .. *kv (as uf5464 gives them; nothing filled when they
+// differ, *closed_u -1).
+void uf5441(const tag_t* surface, const int* nu, const int* nv, const int* ku, const int* kv,
+            int* closed_u, int* closed_v, double others[4], double* knots_u, double* knots_v,
+            double* poles);

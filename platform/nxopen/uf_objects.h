@@ -13,8 +13,10 @@ int UF_OBJ_ask_display_properties(tag_t object, nx_obj_disp_props* props);
 int UF_OBJ_ask_owning_part(tag_t object, tag_t* part);
 // The creation defaults of the work part.
 int UF_OBJ_ask_def_cre_settings(int* color, int* font, int* width);
-// [out] translucency 0-100 (0 for every object the stand-in makes).
+// [out] translucency 0-100 (0 until set).
 int UF_OBJ_ask_translucency(tag_t object, int* translucency);
+// 0-100 (990008 else; an occurrence keeps its prototype's).
+int UF_OBJ_set_translucency(tag_t object, int translucency);
 // The next alive object of `type` after *object (0: the first) in pid order, then the
 // occurrences of the part's assembly tree (part occurrences and the object occurrences they
 // hold, depth first: UF_ASSEM_cycle_ents_in_part_occ); 0 at the end.

@@ -9,8 +9,12 @@ int UF_PART_new(const char* name, int units, tag_t* part);
 // Opens file `name` as the display and work part ([out] load status). 990004 missing file,
 // 990006 a file that is not a valid part (nothing loaded). A loaded part answers its tag.
 int UF_PART_open(const char* name, tag_t* part, nx_load_status* status);
+// The status lists each child (at any depth) whose file is missing (990004) or not a valid
+// part, by its file; a part with a ".jt" name opens as any other part file.
 // As UF_PART_open, leaving the display part as it was.
 int UF_PART_open_quiet(const char* name, tag_t* part, nx_load_status* status);
+// Frees a load status's component lists. 0.
+int UF_PART_free_load_status(nx_load_status* status);
 // Saves the work part to its file (written beside, then replacing it). 990007 no work part.
 int UF_PART_save();
 // Saves the work part as `name`, which becomes its name.

@@ -41,3 +41,11 @@ int UF_SO_ask_xform_matrix(tag_t xform, double map[12]);
 // body. 990002 for a body or xform of the wrong kind, 990008 an xform of another part.
 int UF_WAVE_create_linked_body(tag_t body, tag_t xform, tag_t object_in_part, int associative,
                                tag_t* feature);
+
+// ---- link reads ----
+// [out] the body a linked body feature copied, when its part is loaded (allow_load 1: opened
+// quietly if need be) and the body lives, else 0. 990002 for a feature of another kind.
+int UF_WAVE_ask_link_source(tag_t linked_feature, int allow_load, tag_t* source);
+// [out] 1 when the link is broken: it names no source, or its source part is loaded without
+// the body; 0 when the body lives or its part is not loaded.
+int UF_WAVE_is_link_broken(tag_t linked_feature, int* broken);

@@ -35,6 +35,7 @@ constexpr int UF_datum_plane_type = 197;
 constexpr int UF_feature_type = 205;
 constexpr int UF_expression_type = 300;  // ours: an expression of a part
 constexpr int UF_instance_type = 301;    // ours: an instance of a part in an assembly part
+constexpr int UF_arrangement_type = 303;  // ours: an arrangement of an assembly part (fixtures)
 constexpr int UF_solid_body_subtype = 0;
 constexpr int UF_solid_face_subtype = 2;
 constexpr int UF_solid_edge_subtype = 3;
@@ -130,6 +131,7 @@ constexpr int NXK_FEATURE_SWEEP = 47;           // real: a section along a strai
 constexpr int NXK_FEATURE_SWEEP_ALONG_GUIDE = 48;  // real: as the sweep
 constexpr int NXK_FEATURE_LAST = NXK_FEATURE_SWEEP_ALONG_GUIDE;
 constexpr int NXK_FEATURE_LINKED_BODY = 60;  // real: a WAVE-linked copy of a body
+constexpr int NXK_FEATURE_SET = 61;          // fixture: a feature set holding features
 // Tubes and thickened sheets.
 constexpr int NXK_FEATURE_TUBE = 35;     // real: a tube along a line
 constexpr int NXK_FEATURE_THICKEN = 36;  // real: a planar sheet thickened
@@ -206,6 +208,13 @@ struct nx_intersect_info {
 
 // ---- facets ----
 constexpr int UF_FACET_NULL_FACET_ID = -1;
+// Facetting parameters (ours but the first): triangles only, whatever max_facet_edges.
+struct nx_facet_params {
+  int max_facet_edges = 3;            // 3 or more
+  int specify_surface_tolerance = 0;  // 1: the two tolerances below
+  double surface_dist_tolerance = 0;  // part units, > 0
+  double surface_angular_tolerance = 0;  // radians, > 0
+};
 
 // ---- limits ----
 constexpr int NXK_MAX_TEXT = 132;          // names, attribute titles and strings
@@ -237,6 +246,7 @@ constexpr int UF_ATTR_real = 2;
 constexpr int UF_ATTR_time = 3;
 constexpr int UF_ATTR_null = 4;
 constexpr int UF_ATTR_string = 5;
+constexpr int UF_ATTR_reference = 7;  // a reference text, as a string
 constexpr int UF_ATTR_NOT_ARRAY = -3;  // index of a single value
 
 // The options of loading assemblies; members 5-7 and 9-10 are ours (types.md).
@@ -253,11 +263,16 @@ struct nx_assem_options {
   int emphasize = 0;
 };
 
-// What an open found: failed 0 or 1, the status of the part (0 or the open's code).
+// What an open found: failed 0 or 1, the status of the part (0 or the open's code), and the
+// components (children at any depth) that could not be opened: their files and codes,
+// allocated (UF_PART_free_load_status; null when none).
 struct nx_load_status {
   int failed = 0;
   int n_parts = 0;
   int status = 0;
+  int n_components = 0;
+  char** component_files = nullptr;
+  int* component_statuses = nullptr;
 };
 
 // Display parameters of the part (DISPLAY record); `fit_mode` is the twentieth int (72
@@ -304,13 +319,14 @@ struct nx_attr_info {
   int locked = 0;
   int integer = 0;
   double real = 0.0;
-  char* string = nullptr;  // string and time values
+  char* string = nullptr;  // string, time and reference values
 };
 
 // An iterator over an object's user attributes (session-owned; freed by
 // UF_ATTR_free_user_attribute_iterator_strings).
 struct nx_attr_iterator {
   int id = 0;
+  int include_null = 1;  // 0: get_next passes over null values (read when asked)
 };
 
 // A list of tags (MODL lists), session-owned.
@@ -369,6 +385,19 @@ struct nx_curve_conic {
   double center[3] = {0, 0, 0};
   double k1 = 0.0;
   double k2 = 0.0;
+};
+
+// A spline as read (UF_CURVE_ask_spline_data): num_poles + order knots and num_poles
+// homogeneous poles (x w, y w, z w, w), both allocated (UF_free); the parameter range is
+// knots[order - 1] to knots[num_poles].
+struct nx_curve_spline {
+  int num_poles = 0;
+  int order = 0;
+  int is_rational = 0;  // 1 when a weight is not 1
+  double* knots = nullptr;
+  double (*poles)[4] = nullptr;
+  double start_param = 0.0;
+  double end_param = 0.0;
 };
 
 // A curve evaluator (UF_EVAL), session-owned until UF_EVAL_free.

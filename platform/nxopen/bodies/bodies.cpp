@@ -287,6 +287,9 @@ int UF_PS_ask_ps_tag_of_object(tag_t object, int* ps_tag) {
   if (int s = nxk_begin(c)) return c.done(s);
   nxk_object* o = nullptr;
   if (int s = nxk_object_of(object, &o, nullptr)) return c.done(s);
+  // An object occurrence answers with its prototype's kernel tag.
+  if (o->occ_proto)
+    if (int s = nxk_object_of(o->occ_proto, &o, nullptr)) return c.done(s);
   const int ps = o->type == UF_solid_type ? (o->ps_body ? o->ps_body : o->ps_topo) : 0;
   if (!ps) return c.done(NXK_ERR_WRONG_TYPE);
   *ps_tag = ps;
@@ -388,6 +391,7 @@ int UF_MODL_ask_bounding_box(tag_t object, double box[6]) {
   nxk_object* o = nullptr;
   nxk_part* p = nullptr;
   if (int s = nxk_object_of(object, &o, &p)) return c.done(s);
+  if (nxk_datum_axis_box(*o, box)) return c.done(0);
   int entity = o->type == UF_solid_type ? (o->ps_body ? o->ps_body : o->ps_topo) : 0;
   int wire = 0;
   if (!entity && nxk_is_curve(*o)) {

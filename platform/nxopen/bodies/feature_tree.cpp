@@ -32,6 +32,7 @@ const char* nxk_feature_word(int kind) {
                                 "REVOLVED", "BLEND", "CHAMFER", "TAPER", "HOLLOW", "OFFSET"};
   if (const char* word = nxk_body_feature_word(kind)) return word;
   if (kind == NXK_FEATURE_LINKED_BODY) return "LINKED_BODY";
+  if (kind == NXK_FEATURE_SET) return "FEATURE_SET";
   if (kind == NXK_FEATURE_TUBE) return "TUBE";
   if (kind == NXK_FEATURE_THICKEN) return "THICKEN";
   return kind >= 1 && kind < static_cast<int>(std::size(names)) ? names[kind] : nullptr;

@@ -348,7 +348,8 @@ int UF_FACET_facet_solid(tag_t body, const nx_facet_params* params, tag_t* model
                                   (box[4] - box[1]) * (box[4] - box[1]) +
                                   (box[5] - box[2]) * (box[5] - box[2]));
   double angle = 0.5;
-  if (params) {
+  if (!params) params = &nxk_state().facet_defaults;
+  {
     if (params->max_facet_edges < 3 || (params->specify_surface_tolerance != 0 &&
                                         params->specify_surface_tolerance != 1))
       return c.done(NXK_ERR_INVALID_ARG);
@@ -380,6 +381,7 @@ int UF_FACET_facet_solid(tag_t body, const nx_facet_params* params, tag_t* model
   }
   nxk_rebuild_adjacencies(&g);
   g.ints[1] = 1;
+  nxk_facet_face_ids(o->ps_body, mesh.faces, mesh.face_first, &g);
   nxk_object* m = nxk_add_object(p, UF_faceted_model_type, 0);
   m->geom = std::move(g);
   *model = m->tag;

@@ -559,6 +559,10 @@ const answer_row k_answers[] = {
     {"uf6544", 0, 1},                         // a clash code per tool
     {"UF_SKET_ask_sketch_status", 2, 0},      // status, degrees of freedom
     {"UF_UGFONT_add_font", 1, 0},             // 1 take the font, 0 refuse it
+    {"uf6546", 2, 0},                         // flag, count
+    {"uf5411", 1, 0},                         // the result
+    {"uf5363", 2, 0},                         // items, flag
+    {"uf5364", 1, 0},                         // the item's value
 };
 }  // namespace
 

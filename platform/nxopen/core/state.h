@@ -116,6 +116,9 @@ struct nxk_object {
   // Part occurrence: the views of its root part (pids) it is hidden in (HideComponentBuilder).
   std::set<int> occ_hidden_in;
   std::unique_ptr<nxk_drf> drf;  // drafting objects only
+  int translucency = 0;  // 0-100; saved as tr= on the O line when not 0
+  // Linked body feature: the pid of its source body in part file child_file (0: none).
+  int link_pid = 0;
 };
 
 struct nxk_colour {
@@ -237,6 +240,19 @@ struct nxk_session {
   std::map<tag_t, std::shared_ptr<void>> view_collections;
   std::string application = "UG_APP_MODELING";
   std::string listing_file;
+  // Read core: components an open could not load (file, code), and how deep opens nest.
+  std::vector<std::pair<std::string, int>> load_failures;
+  int open_depth = 0;
+  // Read core: C++ session settings and the expression groups of parts, by part tag.
+  int allow_multiple_displayed = 1;
+  int update_pending = 1;
+  std::map<tag_t, std::shared_ptr<void>> expression_groups;
+  // Read core: the active arrangement of a part and the used arrangement of a part
+  // occurrence, by tag (not saved).
+  std::map<tag_t, tag_t> active_arrangements;
+  std::map<tag_t, tag_t> used_arrangements;
+  // Read core: the facetting defaults (UF_FACET_set_default_parameters).
+  nx_facet_params facet_defaults;
 };
 
 nxk_session& nxk_state();
@@ -363,6 +379,13 @@ std::vector<tag_t> nxk_tree_occurrences(nxk_part* root);
 // A part occurrence: 0 with its root part and the map from its part to the root in metres;
 // else a status.
 int nxk_part_occ_map(tag_t part_occ, nxk_part** root, double metres_map[12]);
+
+// The map from the part at the end of instance path `path` to root part `root`, in metres
+// (as nxk_part_occ_map). 0, or 990010 when an instance is gone.
+int nxk_occ_path_map(const nxk_part* root, const std::vector<tag_t>& path, double metres_map[12]);
+
+// Records on linked body feature `feature` that it copies body object `body` (WAVE).
+void nxk_record_link_source(nxk_object* feature, tag_t body);
 
 // ---- patterns ----
 // Whether a pattern's scale mode and 13 parameters are valid (uc5823).

@@ -19,10 +19,14 @@ std::shared_ptr<TaggedObject> nxk_make_wrapper(const nxk_object& o) {
     case UF_conic_type:
     case UF_spline_type: return std::make_shared<Curve>(o.tag);
     case UF_coordinate_system_type: return std::make_shared<CartesianCoordinateSystem>(o.tag);
-    case UF_feature_type: return std::make_shared<Features::Feature>(o.tag);
+    case UF_feature_type:
+      if (!o.geom.ints.empty() && o.geom.ints[0] == NXK_FEATURE_SET)
+        return std::make_shared<Features::FeatureGroup>(o.tag);
+      return std::make_shared<Features::Feature>(o.tag);
     case UF_component_type: return std::make_shared<Assemblies::Component>(o.tag);
     case UF_view_type:
     case UF_camera_type: return nxk_make_view_wrapper(o);
+    case UF_expression_type: return std::make_shared<Expression>(o.tag);
     default: return std::make_shared<NXObject>(o.tag);
   }
 }

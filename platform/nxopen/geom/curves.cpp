@@ -346,6 +346,7 @@ int UF_MODL_ask_object(int type, int subtype, tag_t* object) {
   nxk_part* p = nxk_work_part();
   if (!p) return c.done(NXK_ERR_NO_PART);
   if (!nxk_type_known(type) || subtype < 0 || subtype > 99) return c.done(NXK_ERR_INVALID_ARG);
+  if (type == UF_component_type && subtype == 1) return c.done(nxk_next_part_occ(p, after, object));
   int from = 0;
   if (after) {
     nxk_ref ref;
@@ -599,7 +600,8 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
     if (!sizes(g, 0, 0, 7) || !(norm3(r + 3) > 0) || !(r[6] > 0)) return bad("a DAXIS holds 7 reals");
   } else if (k == "FEATURE" && o.type == UF_feature_type) {
     const bool outside_range =
-        g.ints.size() == 2 && (g.ints[0] == NXK_FEATURE_LINKED_BODY || g.ints[0] == NXK_FEATURE_TUBE ||
+        g.ints.size() == 2 && (g.ints[0] == NXK_FEATURE_LINKED_BODY || g.ints[0] == NXK_FEATURE_SET ||
+                               g.ints[0] == NXK_FEATURE_TUBE ||
                                g.ints[0] == NXK_FEATURE_THICKEN);
     if (g.ints.size() != 2 ||
         (!outside_range && (g.ints[0] < NXK_FEATURE_DATUM_AXIS || g.ints[0] > NXK_FEATURE_LAST)) ||
@@ -622,7 +624,12 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
       at += 2 + static_cast<size_t>(nv);
       reals += static_cast<size_t>(nv) * (normals ? 6 : 3);
     }
-    if (at != g.ints.size() || reals != g.reals.size()) return bad("a FACETS holds extra values");
+    // A model of a solid may end with a face id per facet.
+    const size_t tail = g.ints.size() - at;
+    if ((tail != 0 && tail != static_cast<size_t>(g.ints[0])) || reals != g.reals.size())
+      return bad("a FACETS holds extra values");
+    for (size_t i = at; i < g.ints.size(); ++i)
+      if (g.ints[i] < 0 || g.ints[i] > 1000000) return bad("a facet's face id is not valid");
   } else if (k == "BODY" && o.type == UF_solid_type && o.subtype == UF_solid_body_subtype) {
     if (g.ints.size() != 1 || !g.refs.empty() || g.ints[0] < 1 ||
         (g.reals.size() != 0 && g.reals.size() != 2))

@@ -55,7 +55,11 @@ int model_of(nxk_call& c, tag_t model, nxk_object** o, nxk_part** p) {
 }  // namespace
 
 void nxk_rebuild_adjacencies(nxk_geom* g) {
-  std::vector<facet> fs = unpack(*g);
+  const std::vector<facet> given = unpack(*g);
+  size_t end = 2;
+  for (const facet& f : given) end += 2 + f.adj.size();
+  const std::vector<int> face_ids(g->ints.begin() + static_cast<long>(end), g->ints.end());
+  std::vector<facet> fs = given;
   // Edges by their end points, exactly as given: the facet that runs an edge one way meets
   // the one that runs it the other way.
   using point = std::tuple<double, double, double>;
@@ -79,6 +83,7 @@ void nxk_rebuild_adjacencies(nxk_geom* g) {
     }
   }
   pack(fs, g->ints[1], g);
+  g->ints.insert(g->ints.end(), face_ids.begin(), face_ids.end());
 }
 
 int UF_FACET_create_model(tag_t part, tag_t* model) {

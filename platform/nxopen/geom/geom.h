@@ -67,3 +67,16 @@ void nxk_rebuild_adjacencies(nxk_geom* g);
 
 // Whether a smart object's payload (SCALAR, XFORM) is well formed (*why says what is not).
 int nxk_smart_valid(const nxk_object& o, std::string* why);
+
+// ---- facet reads (facet_reads.cpp) ----
+// Appends to a FACETS payload made from kernel body `body`'s mesh (faces, and each face's
+// first triangle, one facet per triangle) the face id of each facet: its face's place in the
+// body's face order (UF_MODL_ask_body_faces).
+void nxk_facet_face_ids(int body, const std::vector<int>& faces, const std::vector<int>& face_first,
+                        nxk_geom* g);
+// The part occurrence of p's assembly tree after `after` (0: the first), depth first, into
+// *occ (0 at the end). 0, or 990001 when `after` is no occurrence of the tree.
+int nxk_next_part_occ(nxk_part* p, tag_t after, tag_t* occ);
+// A datum axis's (196) box, from its point to its end: true with box, false for another
+// object.
+bool nxk_datum_axis_box(const nxk_object& o, double box[6]);

@@ -153,8 +153,10 @@ int UF_WAVE_create_linked_body(tag_t body, tag_t xform, tag_t object_in_part, in
     return c.done(NXK_ERR_INVALID_ARG);
   }
   nxk_object* made = nxk_add_body(p, copy);
-  *feature = nxk_add_feature(p, NXK_FEATURE_LINKED_BODY, {made->pid}, inputs,
-                             {associative ? 1.0 : 0.0})->tag;
+  nxk_object* link = nxk_add_feature(p, NXK_FEATURE_LINKED_BODY, {made->pid}, inputs,
+                                     {associative ? 1.0 : 0.0});
+  nxk_record_link_source(link, body);
+  *feature = link->tag;
   c.tag(*feature);
   return c.done(0);
 }

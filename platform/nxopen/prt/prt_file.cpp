@@ -35,6 +35,7 @@ const char* kind_word(int kind) {
     case UF_ATTR_real: return "r";
     case UF_ATTR_time: return "t";
     case UF_ATTR_null: return "n";
+    case UF_ATTR_reference: return "f";
     default: return "s";
   }
 }
@@ -65,6 +66,7 @@ int kind_of(const std::string& w) {
   if (w == "t") return UF_ATTR_time;
   if (w == "n") return UF_ATTR_null;
   if (w == "s") return UF_ATTR_string;
+  if (w == "f") return UF_ATTR_reference;
   return 0;
 }
 
@@ -179,7 +181,7 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
            std::to_string(o.subtype) + " lay=" + std::to_string(o.layer) + " col=" +
            std::to_string(o.color) + " font=" + std::to_string(o.font) + " wid=" +
            std::to_string(o.width) + " blank=" + std::to_string(o.blank) + " name=" +
-           nxk_prt_string(o.name) + "\n";
+           nxk_prt_string(o.name) + (o.translucency ? " tr=" + std::to_string(o.translucency) : "") + "\n";
     if (o.type == UF_group_type) {
       out += "G " + std::to_string(o.pid) + " GROUP " + std::to_string(o.members.size());
       for (int m : o.members) out += " " + std::to_string(m);
@@ -227,6 +229,8 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
       out += payload_line(o.pid, g, {o.geom.ints[0], objects});
       if (o.seq && o.seq != o.pid)
         out += "F " + std::to_string(o.pid) + " " + std::to_string(o.seq) + "\n";
+      if (o.link_pid)
+        out += "LINK " + std::to_string(o.pid) + " " + nxk_prt_string(o.child_file) + " " + std::to_string(o.link_pid) + "\n";
     } else if (o.geom.kind == "REFSET" || o.geom.kind == "SKETCH") {
       // Members still alive.
       nxk_geom g = o.geom;
@@ -395,7 +399,8 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
           !r.keyed("lay", &o->layer, 1, NXK_MAX_LAYER) ||
           !r.keyed("col", &o->color, 1, NXK_COLOUR_COUNT) || !r.keyed("font", &o->font, 0, 7) ||
           !r.keyed("wid", &o->width, 0, 13) || !r.keyed("blank", &o->blank, 0, 1) ||
-          !r.string(&o->name, "name="))
+          !r.string(&o->name, "name=") ||
+          (!r.end() && !r.keyed("tr", &o->translucency, 1, 100)))
         return bad(r.error);
       if (!nxk_width_valid(o->width)) return bad("wid is not one of NX's widths");
       if (!nxk_type_known(o->type)) return bad("unknown object type " + std::to_string(o->type));
@@ -408,6 +413,7 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       rec.fields.push_back("wid=" + std::to_string(o->width));
       rec.fields.push_back("blank=" + std::to_string(o->blank));
       rec.fields.push_back("name=" + o->name);
+      if (o->translucency) rec.fields.push_back("tr=" + std::to_string(o->translucency));
       current = o.get();
       current_has_payload = 0;
       p.objects[o->pid] = std::move(o);
@@ -502,6 +508,19 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       if (!r.integer(&current->seq, 1, 1 << 30, "the feature place")) return bad(r.error);
       if (current->seq == pid) return bad("a feature place equal to its pid is not written");
       push_int(pid), push_int(current->seq);
+    } else if (kind == "LINK" && st == st_objects) {
+      // `W <pid> <string:file> <source pid>`: a linked body feature's source.
+      int pid = 0;
+      if (!current || !r.integer(&pid, 1, 1 << 30, "the pid") || pid != current->pid ||
+          current->geom.kind != "FEATURE" || current->geom.ints.empty() ||
+          current->geom.ints[0] != NXK_FEATURE_LINKED_BODY || current->link_pid)
+        return bad("a link source that follows no linked body feature of its pid");
+      if (!r.string(&current->child_file) || !r.integer(&current->link_pid, 1, 1 << 30, "the source pid"))
+        return bad(r.error);
+      if (current->child_file.empty()) return bad("a link source names no part");
+      push_int(pid);
+      rec.fields.push_back(current->child_file);
+      push_int(current->link_pid);
     } else if (kind == "C" && st == st_objects) {
       int pid = 0;
       if (!current || !r.integer(&pid, 1, 1 << 30, "the pid") || pid != current->pid)
@@ -576,7 +595,7 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
         if (!r.integer(&v.integer, -2147483647 - 1, 2147483647, "an integer value")) return bad(r.error);
       } else if (k == UF_ATTR_real) {
         if (!r.real(&v.real, "a real value")) return bad(r.error);
-      } else if (k == UF_ATTR_string || k == UF_ATTR_time) {
+      } else if (k == UF_ATTR_string || k == UF_ATTR_time || k == UF_ATTR_reference) {
         if (!r.string(&v.text)) return bad(r.error);
         if (k == UF_ATTR_time && !nxk_time_text_valid(v.text.c_str())) return bad("a time value is malformed");
       }

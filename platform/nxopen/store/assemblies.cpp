@@ -178,10 +178,14 @@ void nxk_load_children(nxk_part* p) {
   for (const nxk_object* i : instances_of(*p)) files.push_back(i->child_file);
   for (const std::string& f : files) {
     std::error_code ec;
-    if (nxk_loaded_part(f) || !std::filesystem::exists(f, ec)) continue;
+    if (nxk_loaded_part(f)) continue;
+    if (!std::filesystem::exists(f, ec)) {
+      nxk_state().load_failures.emplace_back(f, NXK_ERR_NO_FILE);
+      continue;
+    }
     tag_t child = 0;
     nx_load_status st;
-    UF_PART_open_quiet(f.c_str(), &child, &st);
+    if (int s = UF_PART_open_quiet(f.c_str(), &child, &st)) nxk_state().load_failures.emplace_back(f, s);
   }
 }
 
@@ -570,4 +574,8 @@ int nxk_part_occ_map(tag_t part_occ, nxk_part** root, double metres_map[12]) {
   if (int s = occ_arg(part_occ, &o, root)) return s;
   const std::vector<tag_t> path = o->occ_path;
   return path_map(*root, path, metres_map);
+}
+
+int nxk_occ_path_map(const nxk_part* root, const std::vector<tag_t>& path, double metres_map[12]) {
+  return path_map(root, path, metres_map);
 }

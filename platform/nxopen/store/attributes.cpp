@@ -103,7 +103,8 @@ void fill_info(const nxk_attr& a, size_t i, nx_attr_info* info) {
   info->locked = a.locked;
   info->integer = v.integer;
   info->real = v.real;
-  if (v.kind == UF_ATTR_string || v.kind == UF_ATTR_time) info->string = nxk_strdup(v.text);
+  if (v.kind == UF_ATTR_string || v.kind == UF_ATTR_time || v.kind == UF_ATTR_reference)
+    info->string = nxk_strdup(v.text);
 }
 
 std::string value_text(const nxk_attr_value& v) {
@@ -114,7 +115,9 @@ std::string value_text(const nxk_attr_value& v) {
   }
 }
 
-bool type_valid(int type) { return type >= UF_ATTR_any && type <= UF_ATTR_string; }
+bool type_valid(int type) {
+  return (type >= UF_ATTR_any && type <= UF_ATTR_string) || type == UF_ATTR_reference;
+}
 
 }  // namespace
 
@@ -129,6 +132,19 @@ int UF_ATTR_set_string_user_attribute(tag_t object, const char* title, int index
   }
   v.text = value;
   return set_value("UF_ATTR_set_string_user_attribute", object, title, index, v, update, value);
+}
+
+int UF_ATTR_set_reference_user_attribute(tag_t object, const char* title, int index,
+                                         const char* reference, int update) {
+  nxk_attr_value v;
+  v.kind = UF_ATTR_reference;
+  if (!reference) {
+    nxk_call c("UF_ATTR_set_reference_user_attribute", object);
+    if (int s = nxk_begin(c)) return c.done(s);
+    return c.done(NXK_ERR_INVALID_ARG);
+  }
+  v.text = reference;
+  return set_value("UF_ATTR_set_reference_user_attribute", object, title, index, v, update, reference);
 }
 
 int UF_ATTR_set_integer_user_attribute(tag_t object, const char* title, int index, int value,
@@ -248,6 +264,9 @@ int UF_ATTR_get_next_user_attribute(nx_attr_iterator* iterator, nx_attr_info* in
   auto found = nxk_state().iters.find(iterator ? iterator->id : 0);
   if (found == nxk_state().iters.end()) return c.done(NXK_ERR_INVALID_ARG);
   nxk_iter& it = found->second;
+  while (!iterator->include_null && it.next < it.at.size() &&
+         it.attrs[it.at[it.next].first].values[it.at[it.next].second].kind == UF_ATTR_null)
+    ++it.next;
   if (it.next < it.at.size()) {
     fill_info(it.attrs[it.at[it.next].first], it.at[it.next].second, info);
     ++it.next;

@@ -34,6 +34,7 @@ const type_row k_types[] = {
     {UF_pattern_type, 1},
     {248, 1},                  {251, 0},  // GD&T display, GD&T
     {UF_camera_type, 0},
+    {UF_arrangement_type, 0},
 };
 
 const type_row* row_of(int type) {
@@ -183,6 +184,22 @@ int UF_OBJ_ask_translucency(tag_t object, int* translucency) {
   nxk_call c("UF_OBJ_ask_translucency", object);
   nxk_object* o = nullptr;
   if (int s = object_call(c, object, &o, nullptr)) return c.done(s);
+  nxk_object* proto = nullptr;
+  nxk_part* pp = nullptr;
+  if (o->occ_proto && nxk_object_of(o->occ_proto, &proto, &pp) == 0) o = proto;
+  *translucency = o->translucency;
+  return c.done(0);
+}
+
+int UF_OBJ_set_translucency(tag_t object, int translucency) {
+  nxk_call c("UF_OBJ_set_translucency", object);
+  c.tag(object).num(translucency);
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = object_call(c, object, &o, &p, false)) return c.done(s);
+  if (translucency < 0 || translucency > 100 || o->pid < 0) return c.done(NXK_ERR_INVALID_ARG);
+  o->translucency = translucency;
+  p->modified = 1;
   return c.done(0);
 }
 

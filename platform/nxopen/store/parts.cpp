@@ -9,6 +9,7 @@
 
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/uf_parts.h"
+#include "platform/nxopen/uf_session.h"
 
 namespace {
 
@@ -100,9 +101,22 @@ int open_part(const char* routine, const char* name, tag_t* part, nx_load_status
     *part = loaded->tag;
     nxk_part* fresh = loaded.get();
     ss.parts.push_back(std::move(loaded));
+    if (ss.open_depth++ == 0) ss.load_failures.clear();
     nxk_load_children(fresh);
+    --ss.open_depth;
   }
   if (status) *status = nx_load_status{0, 1, 0};
+  if (status && ss.open_depth == 0 && !ss.load_failures.empty()) {
+    const size_t n = ss.load_failures.size();
+    status->n_components = static_cast<int>(n);
+    status->component_files = static_cast<char**>(nxk_alloc(n * sizeof(char*)));
+    status->component_statuses = static_cast<int*>(nxk_alloc(n * sizeof(int)));
+    for (size_t i = 0; i < n; ++i) {
+      status->component_files[i] = nxk_strdup(ss.load_failures[i].first);
+      status->component_statuses[i] = ss.load_failures[i].second;
+    }
+  }
+  if (ss.open_depth == 0) ss.load_failures.clear();
   if (display || !ss.display_part) ss.display_part = *part;
   if (display || !ss.work_part) ss.work_part = *part;
   c.tag(*part);
@@ -436,4 +450,16 @@ int nxk_read_part_file(const char* path, std::vector<nxk_prt_record>* records,
     return NXK_ERR_NO_FILE;
   }
   return nxk_parse_part(text, nullptr, records, fault);
+}
+
+int UF_PART_free_load_status(nx_load_status* status) {
+  nxk_call c("UF_PART_free_load_status");
+  if (int s = nxk_begin(c)) return c.done(s);
+  if (!status) return c.done(NXK_ERR_INVALID_ARG);
+  UF_free_string_array(status->component_files ? status->n_components : 0, status->component_files);
+  UF_free(status->component_statuses);
+  status->n_components = 0;
+  status->component_files = nullptr;
+  status->component_statuses = nullptr;
+  return c.done(0);
 }
