@@ -515,8 +515,8 @@ int framed_text_rows_ug(char axis, int* row, int row_limit, const gco::Gco_char_
       st->line_ref = line_coord(s, axis);
       if (!*in_frame) r += c;
       if (r >= row_limit) {
-        // The group has no row left: the rest of the block is dropped.
-        r = row_limit - 1;
+        // The group has no row left: the rest of the block and later blocks are dropped.
+        r = row_limit;
         progress_warn("%s", kTextIgnored);
         return 0;
       }

@@ -59,8 +59,9 @@ struct framed_line_state {
   int last_type = 0;
 };
 
-// Adds one block to a group's lines in the framed writer. *row stays below row_limit: a
-// line beyond it is dropped with "Warning TEXT ignored - for associative Dimension\n". 0.
+// Adds one block to a group's lines in the framed writer. A line beyond row_limit is
+// dropped with "Warning TEXT ignored - for associative Dimension\n" and *row becomes
+// row_limit: the group is full and later blocks are dropped without a warning. 0.
 int framed_text_rows_ug(char axis, int* row, int row_limit, const gco::Gco_char_block2* block,
                         int block_index, text_row_table* rows, int kind, int nframe_lines,
                         int* in_frame, int* frame_lines, framed_line_state* state);

@@ -388,12 +388,32 @@ TEST_F(appended, FramedWriterBoundsRows) {
   std::vector<gco::stxt*> subs;
   for (int i = 0; i < 12; ++i) subs.push_back(at(std::to_string(i), 20, -3.5 * i));
   text(5, subs, 20, 0);
+  text(5, {at("Z", 30, -38.5)}, 30, -38.5);  // on the dropped line: dropped as well
   EXPECT_EQ(set_framed_appended_texts_ug(dim, d.d, 1, 1), 0);
   const auto got = lines();
   ASSERT_EQ(got.size(), 1u);
   ASSERT_EQ(got[0].size(), 10u);
   EXPECT_EQ(got[0][9], "9");
   EXPECT_EQ(count("Warning TEXT ignored - for associative Dimension\n"), 1);
+}
+
+TEST_F(appended, FirstTextWithoutSubTexts) {
+  // The start point and the main font come from the first sub-text of any block.
+  text(5, {}, 0, 0);
+  gco::Gco_char_block2* v = d.add(block({at("10", 3, 4)}, 3, 4, 'l', 'b', 0, 1));
+  v->stxt[0]->params.font_id = 5;
+  gco::stxt* s = at("S", 20, 4);
+  s->params.font_id = 5;
+  text(5, {s}, 20, 4);
+  int rows = 0;
+  double origin[2] = {-1, -1};
+  EXPECT_EQ(site_of(&rows, origin), 2);
+  EXPECT_DOUBLE_EQ(origin[0], 3);
+  EXPECT_DOUBLE_EQ(origin[1], 4);
+  EXPECT_EQ(set_appended_texts_ug(dim, d.d), 0);
+  const auto got = lines();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], (std::vector<std::string>{"", "S"}));
 }
 
 }  // namespace
