@@ -397,6 +397,21 @@ TEST_F(appended, FramedWriterBoundsRows) {
   EXPECT_EQ(count("Warning TEXT ignored - for associative Dimension\n"), 1);
 }
 
+TEST_F(appended, OwnPreferencesOncePerRunInThePlainWriter) {
+  value();
+  text(5, {at("S", 20, 0)}, 20, 0);
+  for (int call = 0; call < 2; ++call) {
+    nxk_clear_calls();
+    set_appended_texts_ug(dim, d.d);
+    EXPECT_EQ(called("UF_DRF_set_object_preferences"), call == 0) << call;
+  }
+  for (int call = 0; call < 2; ++call) {
+    nxk_clear_calls();
+    set_framed_appended_texts_ug(dim, d.d, 1, 1);
+    EXPECT_TRUE(called("UF_DRF_set_object_preferences")) << call;
+  }
+}
+
 TEST_F(appended, FirstTextWithoutSubTexts) {
   // The start point and the main font come from the first sub-text of any block.
   text(5, {}, 0, 0);
