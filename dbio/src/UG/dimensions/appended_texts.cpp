@@ -194,7 +194,7 @@ bool upper_stacked(const gco::Gco_char_block2* t) {
 
 }  // namespace
 
-void reset_dimension_writer_state() { plain_state = plain_writer_state(); }
+void reset_appended_texts_state() { plain_state = plain_writer_state(); }
 
 int arrange_appended_texts_dim2(gco::dimension2* dim) {
   if (!dim || dim->ntext < 1 || !dim->text) return 0;

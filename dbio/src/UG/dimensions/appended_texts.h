@@ -72,5 +72,6 @@ enum { UG_FRAME_NONE = 0, UG_FRAME_SINGLE = 1, UG_FRAME_COMPOSITE = 2 };
 // Closes on row the stacked-text and frame codes left open.
 void close_text_row_codes(int* frame, int* upper, int* lower, std::string* row);
 
-// The plain writer's run-wide main font and written-preferences flag back to unset (tests).
-void reset_dimension_writer_state();
+// The plain writer's run-wide main font and written-preferences flag back to unset
+// (reset_dimension_writer_state in drafting_prefs.h does this with the rest).
+void reset_appended_texts_state();

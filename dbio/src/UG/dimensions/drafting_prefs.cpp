@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "dbio/src/UG/dimensions/appended_texts.h"
 #include "dbio/src/UG/dimensions/dim_counts.h"
 #include "dbio/src/UG/dimensions/drafting_shared.h"
 #include "dbio/src/UG/text/ug_text_fonts.h"
@@ -888,4 +889,7 @@ int reapply_extension_display_ug(int object) {
   return 0;
 }
 
-void reset_dimension_writer_state() { ug_drf_prefs = ug_drf_pref_arrays(); }
+void reset_dimension_writer_state() {
+  ug_drf_prefs = ug_drf_pref_arrays();
+  reset_appended_texts_state();
+}

@@ -70,6 +70,7 @@ int regenerate_drf_preferences_ug(int object);
 // with MPI 3 = 4 and once with its own value. Object 0 only reads the defaults. 0 or -1.
 int reapply_extension_display_ug(int object);
 
-// Tests: the run-wide preference arrays back to zeros. The writers never reset them, and
-// nothing restores the part's defaults between entities.
+// Tests: the dimension writer's run-wide state back to its start: the preference arrays to
+// zeros (the writers never reset them, and nothing restores the part's defaults between
+// entities) and the appended-text writer's font and flag.
 void reset_dimension_writer_state();

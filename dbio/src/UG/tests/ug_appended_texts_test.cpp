@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dbio/src/UG/dimensions/appended_texts.h"
+#include "dbio/src/UG/dimensions/drafting_prefs.h"
 #include "framework/options.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
