@@ -125,6 +125,49 @@ TEST_F(ug_patterns, a_mapping_line_places_each_file_beside_the_ditto_and_kwq_gro
   ASSERT_EQ(n, 2);
   EXPECT_EQ(members[1], tag);
   UF_free(members);
+
+  // The saved part holds both patterns with their files and values.
+  ASSERT_EQ(UF_PART_save(), 0);
+  std::vector<nxk_prt_record> recs;
+  ASSERT_EQ(read_prt(path("top.prt"), &recs), 0);
+  std::vector<std::string> files;
+  for (const auto& r : recs)
+    if (r.kind == "P") {
+      ASSERT_GE(r.fields.size(), 16u);
+      files.push_back(r.fields[1]);
+      EXPECT_EQ(std::stod(r.fields[15]), 3.0);
+    }
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_NE(files[0].find("L.prt"), std::string::npos);
+  EXPECT_NE(files[1].find("R.prt"), std::string::npos);
+  EXPECT_EQ(args_of("uc5823").size(), 2u);
+}
+
+TEST_F(ug_patterns, a_mirrored_caller_passes_a_negative_scale_which_nx_refuses) {
+  pattern_part("L.prt");
+  receiver();
+  const gco_transform mirrored = [] {
+    gco_transform m{};
+    const double rows[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, -1}};
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) m.m[r][c] = rows[r][c];
+    return m;
+  }();
+  const int d = ditto(path("L"), 2.0, kAt);
+  ug_entity_call call;
+  call.output_name = "top";
+  call.block = &b.block;
+  call.count = b.block.count;
+  call.gco_id = d;
+  call.scale = 1.0;
+  call.transform = &mirrored;
+  tag_t tag = 0;
+  // The translation and the scale take the caller's sign; a pattern's scale must be positive.
+  EXPECT_EQ(write_drawing_pattern(call, &tag), -1);
+  EXPECT_TRUE(logged("<INFO> - Pattern origin (-30.000000,-40.000000)\n")) << log();
+  EXPECT_TRUE(logged("retcode from uc5823 = 990008\n"));
+  EXPECT_TRUE(patterns().empty());
+  EXPECT_EQ(tag, 0);
 }
 
 TEST_F(ug_patterns, mapping_lines_by_their_fields) {

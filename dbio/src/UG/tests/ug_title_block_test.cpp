@@ -203,6 +203,11 @@ TEST_F(ug_title_block, shortening_steps) {
     EXPECT_EQ(optimise_attr_text(r.title, &v, r.max, r.chop), r.result) << r.in;
     EXPECT_EQ(v, r.out) << r.in;
   }
+  // With an equipment id the document number is only packed, never chopped.
+  run_options.equipment_id = "dwg/12";
+  std::string v = "AB CD EF";
+  EXPECT_EQ(optimise_attr_text("ZQ_QTB_DOC_NUMBER", &v, 4, 1), 0);
+  EXPECT_EQ(v, "ABCDEF");
 }
 
 TEST_F(ug_title_block, equipment_id_attributes) {
