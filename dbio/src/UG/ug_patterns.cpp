@@ -296,13 +296,11 @@ int write_drawing_pattern(const ug_entity_call& call, tag_t* tag) {
     std::string file = e.text + ".prt";
     if (diags) progress_write("<PATTERN_INFO> - mapped name = '%s'\n", file.c_str());
     if (!readable(file) && patdir) {
-      file = std::string(patdir) + "\\" + file;
+      // The folder and the name joined by this system's separator.
+      std::string folder = patdir;
+      if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+      file = folder + file;
       if (diags) progress_write("<PATTERN_INFO> - patdir mapped name = '%s'\n", file.c_str());
-      // The stand-in's files are POSIX paths: try the folder with a slash as well.
-      if (!readable(file)) {
-        const std::string posix = std::string(patdir) + "/" + e.text + ".prt";
-        if (readable(posix)) file = posix;
-      }
     }
     if (!readable(file)) {
       progress_debug("<PATTERN_INFO> Warning - pattern part %s is not found or no read access\n",

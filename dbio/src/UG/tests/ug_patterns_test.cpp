@@ -275,7 +275,7 @@ TEST_F(ug_patterns, pattern_folder_autoscale_noname_layer_and_a_missing_part) {
   ASSERT_EQ(write(missing, &tag), -1);
   EXPECT_EQ(tag, 0);
   EXPECT_TRUE(logged("<PATTERN_INFO> Warning - pattern part " + path("pats") +
-                     "\\NOPE.prt is not found or no read access\n"))
+                     "/NOPE.prt is not found or no read access\n"))
       << log();
   EXPECT_EQ(patterns().size(), 2u);
 
