@@ -304,7 +304,8 @@ int split_sequence_attr(const char* value, std::vector<std::string>* names,
     progress_info("<INFO> - Extracted SEQUENCE = '%s'\n", seq.c_str());
   }
   std::string status;
-  for (const char* word : {"RELEASED", "WORKING", "REQUEST"}) {
+  static const char* const kStatusWords[3] = {"RELEASED", "WORKING", "REQUEST"};
+  for (const char* word : kStatusWords) {
     const size_t at = w.find(word);
     if (at == std::string::npos) continue;
     status = word;

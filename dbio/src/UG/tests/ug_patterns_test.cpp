@@ -354,3 +354,28 @@ TEST_F(ug_patterns, marked_pattern_notes_become_markers_with_their_titles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ug_patterns, diagnostics_trace_the_placement_and_each_retrieval) {
+  pattern_part("L.prt");
+  receiver();
+  ug_write_state.diagnostics = 1;
+  progress_log.debug = 1;
+  file("map.txt", "F " + path("L") + " 1 2 0\n");
+  env("QV_PATTERN_MAP_FILE", path("map.txt").c_str());
+  const int d = ditto("F", 1.0, kAt);
+  tag_t tag = 0;
+  ASSERT_EQ(write(d, &tag), 0) << log();
+  const std::vector<std::string> lines = {
+           std::string("EXT_PART_REF name = F\n"),
+           std::string("Translation vector = 30.000000 40.000000 0.000000\n"),
+           "<PATTERN_INFO> -   Pattern File (1) - '" + path("L") + "' at dwg pos (31.000000, 42.000000)\n",
+           "<PATTERN_INFO> - mapped name = '" + path("L.prt") + "'\n",
+           "<PATTERN_INFO> - Pattern part (1) " + path("L.prt") + " successfully retrieved\n",
+       };
+  for (const std::string& line : lines)
+    EXPECT_TRUE(logged(line)) << line << log();
+}
+
+}  // namespace
