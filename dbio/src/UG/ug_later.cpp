@@ -57,9 +57,6 @@ int create_drawing_ug(const ug_entity_call&, tag_t* tag) {
 int define_drawing_view_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("define_drawing_view_ug", tag);
 }
-int write_drawing_pattern(const ug_entity_call&, tag_t* tag) {
-  return entity_not_built("write_drawing_pattern", tag);
-}
 int wr_dimension_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("wr_dimension_ug", tag);
 }

@@ -34,6 +34,7 @@ int define_drawing_view_ug(const ug_entity_call& call, tag_t* tag);
 // Built in ug_components.cpp: the ditto as a component of call.output_name's part, at the
 // enclosing scale and matrix of the call.
 int write_ditto_component_ug(const ug_entity_call& call, tag_t* tag);
+// Built in ug_patterns.cpp: a ditto of an external drawing part as NX drafting patterns.
 int write_drawing_pattern(const ug_entity_call& call, tag_t* tag);
 int wr_dimension_ug(const ug_entity_call& call, tag_t* tag);
 int wr_xhatch_ug(const ug_entity_call& call, tag_t* tag);
