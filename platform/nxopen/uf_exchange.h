@@ -58,5 +58,10 @@ constexpr int UF_pattern_type = 312;  // ours: a pattern part placed in a part
 // 990004 no such file, 990006 not a valid part, 990007 no work part, 990008 bad values.
 int uc5823(const char* file, const char* pattern_name, int scale_mode, const double params[13],
            tag_t* pattern);
+// The display settings of pattern `pattern`, each 0 or 1 (else 990008): its origin marker
+// shown (1, the default) or not, and two more kept (default 0). Saved with the pattern.
+int UF_PATT_set_params(tag_t pattern, int origin_marker, int second, int third);
 // [out] a pattern's file (NXK_PART_NAME_BUFSIZE bytes), scale mode and parameters.
 int nxk_ask_pattern(tag_t pattern, char file[], int* scale_mode, double params[13]);
+// [out] its display settings (UF_PATT_set_params; the defaults 1, 0, 0 when never set).
+int nxk_pattern_display(tag_t pattern, int settings[3]);

@@ -227,6 +227,7 @@ int write_drawing_pattern(const ug_entity_call& call, tag_t* tag) {
   const char* layer_text = env_text("QVL_PATTERN_LAYER");
   const int layer = kwq && layer_text ? std::atoi(layer_text) : 0;
   const char* attr_pattern = env_text("QV_KWQ_ATTR_PATTERN");
+  const bool markers_off = std::getenv("QV_PATT_ORG_DISP_OFF") != nullptr;
 
   gco_block* block = call.block;
   const gco::ditto* d = ditto_of(block, call.count, call.gco_id);
@@ -329,6 +330,10 @@ int write_drawing_pattern(const ug_entity_call& call, tag_t* tag) {
       report_uf_error(label.c_str(), st);
       progress_error("retcode from uc5823 = %d\n", st);
       return -1;
+    }
+    if (markers_off) {
+      if (diags) progress_write("<PATTERN_INFO> - Setting pattern origin markers invisible\n");
+      report_uf_error("UF_PATT_set_params for pattern", UF_PATT_set_params(pattern, 0, 0, 0));
     }
     *tag = pattern;
     if (diags)

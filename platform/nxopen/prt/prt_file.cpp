@@ -203,6 +203,9 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
       out += "P " + std::to_string(o.pid) + " " + nxk_prt_string(o.child_file) + " " +
              std::to_string(o.geom.ints.at(0));
       for (double v : o.geom.reals) out += " " + nxk_real_text(v);
+      // Display settings other than the defaults (UF_PATT_set_params).
+      if (o.geom.ints.size() == 4 && !(o.geom.ints[1] == 1 && o.geom.ints[2] == 0 && o.geom.ints[3] == 0))
+        for (size_t k = 1; k < 4; ++k) out += " " + std::to_string(o.geom.ints[k]);
       out += "\n";
     } else if (o.ps_topo) {
       out += "T " + std::to_string(o.pid) + " " + std::to_string(id_of.at(o.ps_topo)) + "\n";
@@ -559,6 +562,15 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       rec.fields.push_back(current->child_file);
       push_int(mode);
       for (double v : values) push_real(v);
+      if (!r.end()) {
+        int display[3] = {1, 0, 0};
+        for (int& v : display)
+          if (!r.integer(&v, 0, 1, "a pattern display setting")) return bad(r.error);
+        if (display[0] == 1 && display[1] == 0 && display[2] == 0)
+          return bad("a pattern's display settings are the defaults");
+        current->geom.ints.insert(current->geom.ints.end(), display, display + 3);
+        for (int v : display) push_int(v);
+      }
       current_has_payload = 1;
     } else if (kind == "X" && st == st_objects) {
       int pid = 0;

@@ -56,3 +56,29 @@ int nxk_ask_pattern(tag_t pattern, char file[], int* scale_mode, double params[1
   std::copy(o->geom.reals.begin(), o->geom.reals.end(), params);
   return 0;
 }
+
+int UF_PATT_set_params(tag_t pattern, int origin_marker, int second, int third) {
+  nxk_call c("UF_PATT_set_params", pattern);
+  c.tag(pattern).num(origin_marker).num(second).num(third);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_object_of(pattern, &o, &p)) return c.done(s);
+  if (o->type != UF_pattern_type) return c.done(NXK_ERR_WRONG_TYPE);
+  for (int v : {origin_marker, second, third})
+    if (v != 0 && v != 1) return c.done(NXK_ERR_INVALID_ARG);
+  o->geom.ints.resize(1);
+  o->geom.ints.insert(o->geom.ints.end(), {origin_marker, second, third});
+  p->modified = 1;
+  return c.done(0);
+}
+
+int nxk_pattern_display(tag_t pattern, int settings[3]) {
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_object_of(pattern, &o, &p)) return s;
+  if (o->type != UF_pattern_type) return NXK_ERR_WRONG_TYPE;
+  const bool set = o->geom.ints.size() == 4;
+  for (int k = 0; k < 3; ++k) settings[k] = set ? o->geom.ints[1 + k] : (k == 0 ? 1 : 0);
+  return 0;
+}

@@ -89,6 +89,44 @@ TEST_F(patterns, a_pattern_keeps_its_file_and_placement_across_a_save) {
   }
 }
 
+// The origin marker switched off is kept with the pattern; the defaults write nothing.
+TEST_F(patterns, display_settings_are_saved_with_the_pattern) {
+  tag_t pat = 0, plain = 0;
+  ASSERT_EQ(uc5823(frame.c_str(), "A", 1, k_place, &pat), 0);
+  ASSERT_EQ(uc5823(frame.c_str(), "B", 1, k_place, &plain), 0);
+  EXPECT_EQ(UF_PATT_set_params(pat, 0, 0, 2), NXK_ERR_INVALID_ARG);
+  tag_t point = 0;
+  ASSERT_EQ(nxk_make_object(part, UF_point_type, 0, &point), 0);
+  EXPECT_EQ(UF_PATT_set_params(point, 0, 0, 0), NXK_ERR_WRONG_TYPE);
+  ASSERT_EQ(UF_PATT_set_params(pat, 0, 0, 0), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string text = read(path("dwg.prt"));
+  EXPECT_NE(text.find(" 120.5 30 0 2 0 0 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" 120.5 30 0 2\n"), std::string::npos) << text;
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  tag_t again = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("dwg.prt").c_str(), &again, &st), 0);
+  int settings[3] = {9, 9, 9};
+  for (tag_t t = 0; UF_OBJ_cycle_objs_in_part(again, UF_pattern_type, &t) == 0 && t;) {
+    char name[NXK_TEXT_BUFSIZE];
+    ASSERT_EQ(UF_OBJ_ask_name(t, name), 0);
+    ASSERT_EQ(nxk_pattern_display(t, settings), 0);
+    EXPECT_EQ(settings[0], std::string(name) == "A" ? 0 : 1) << name;
+  }
+  ASSERT_EQ(UF_PART_save_as(path("dwg2.prt").c_str()), 0);
+  EXPECT_EQ(read(path("dwg2.prt")), text);
+  // Written defaults, or a setting out of range, are refused.
+  for (const char* tail : {" 1 0 0", " 0 2 0"}) {
+    std::string t2 = text;
+    t2.replace(t2.find(" 120.5 30 0 2 0 0 0\n"), 20, std::string(" 120.5 30 0 2") + tail + "\n");
+    write(path("b.prt"), t2);
+    std::vector<nxk_prt_record> recs;
+    std::string fault;
+    EXPECT_EQ(nxk_read_part_file(path("b.prt").c_str(), &recs, &fault), NXK_ERR_BAD_PART_FILE) << tail;
+  }
+}
+
 TEST_F(patterns, patterns_that_cannot_be_placed_are_refused) {
   write(path("junk.prt"), "not a part\n");
   double turned[13], unscaled[13];

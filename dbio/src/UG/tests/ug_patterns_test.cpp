@@ -262,13 +262,22 @@ TEST_F(ug_patterns, pattern_folder_autoscale_noname_layer_and_a_missing_part) {
   EXPECT_EQ(props.layer, 33);
   EXPECT_EQ(groups(), 0);  // a single pattern is not grouped
 
+  int shown[3] = {};
+  ASSERT_EQ(nxk_pattern_display(tag, shown), 0);
+  EXPECT_EQ(shown[0], 1);  // origin marker on by default
+
   env("QVL_PATT_NONAME", "1");
   env("QVL_PATT_AUTOSCALE", "1");
+  env("QV_PATT_ORG_DISP_OFF", "1");
   tag_t second = 0;
   ASSERT_EQ(write(d, &second), 0) << log();
   ps = patterns();
   ASSERT_EQ(ps.size(), 2u);
   EXPECT_EQ(ps[1].mode, 1);
+  ASSERT_EQ(nxk_pattern_display(second, shown), 0);
+  EXPECT_EQ(shown[0], 0);
+  EXPECT_EQ(args_of("UF_PATT_set_params").size(), 1u);
+  env("QV_PATT_ORG_DISP_OFF", nullptr);
 
   progress_log.debug = 1;
   const int missing = ditto("NOPE", 1.0, kAt);
