@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/dimensions/assorted_lists.h"
 #include "dbio/src/UG/dimensions/drafting_prefs.h"
 #include "dbio/src/UG/dimensions/frame_text.h"
 #include "dbio/src/UG/dimensions/text_rows.h"
@@ -23,75 +24,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRad = kPi / 180.0;
 constexpr int kFrameGraphic = 4;
-
-// The working lists; the NX lists point into them once everything is collected.
-struct ap_lists {
-  std::vector<nx_drf_ap_arc> arcs;
-  std::vector<std::vector<double>> segments;
-  std::vector<nx_drf_ap_arrow> arrows;
-  std::vector<std::string> strings;
-  std::vector<double> origins;  // x, y per text
-  nx_drf_assortpart_arc nx_arcs;
-  nx_drf_assortpart_line nx_lines;
-  nx_drf_assortpart_arrow nx_arrows;
-  nx_drf_assortpart_text nx_texts;
-  std::vector<nx_drf_ap_line> lines;
-  std::vector<nx_drf_ap_text> texts;
-};
-
-void init_lists(ap_lists* l) {
-  if (int s = UF_DRF_init_assortpart_arc(&l->nx_arcs))
-    progress_error("Error %d from UF_DRF_init_assortpart_arc\n", s);
-  if (int s = UF_DRF_init_assortpart_line(&l->nx_lines))
-    progress_error("Error %d from UF_DRF_init_assortpart_line\n", s);
-  if (int s = UF_DRF_init_assortpart_arrow(&l->nx_arrows))
-    progress_error("Error %d from UF_DRF_init_assortpart_arrow\n", s);
-  if (int s = UF_DRF_init_assortpart_text(&l->nx_texts))
-    progress_error("Error %d from UF_DRF_init_assortpart_text\n", s);
-}
-
-// Lists filled only where something was collected.
-void fill_lists(ap_lists* l) {
-  if (!l->arcs.empty()) {
-    l->nx_arcs.num = static_cast<int>(l->arcs.size());
-    l->nx_arcs.arcs = l->arcs.data();
-  }
-  if (!l->arrows.empty()) {
-    l->nx_arrows.num = static_cast<int>(l->arrows.size());
-    l->nx_arrows.arrows = l->arrows.data();
-  }
-  l->lines.clear();
-  for (std::vector<double>& s : l->segments) {
-    nx_drf_ap_line line;
-    line.num_segments = static_cast<int>(s.size() / 4);
-    line.segments = s.data();
-    l->lines.push_back(line);
-  }
-  if (!l->lines.empty()) {
-    l->nx_lines.num = static_cast<int>(l->lines.size());
-    l->nx_lines.lines = l->lines.data();
-  }
-  l->texts.clear();
-  for (size_t i = 0; i < l->strings.size(); ++i) {
-    nx_drf_ap_text t;
-    t.flag = 1;
-    t.origin[0] = l->origins[2 * i];
-    t.origin[1] = l->origins[2 * i + 1];
-    t.text = l->strings[i].data();
-    l->texts.push_back(t);
-  }
-  if (!l->texts.empty()) {
-    l->nx_texts.num = static_cast<int>(l->texts.size());
-    l->nx_texts.texts = l->texts.data();
-  }
-}
-
-gco::dimension2* dimension_of(gco_block* block, int count, int gco_id) {
-  if (gco_id < 0 || gco_id >= count) return nullptr;
-  const gco_slot* s = gco_slot_at(block, gco_id);
-  auto* d = s && s->record ? static_cast<gco::dimension2*>(s->record) : nullptr;
-  return d && d->rec_type == GCO_DIMENSION2 ? d : nullptr;
-}
 
 // The lower-left extent of the drawing of slot index; (0, 0) when it is not a drawing.
 void drawing_offset(gco_block* block, int count, int index, double* x, double* y) {
@@ -178,7 +110,7 @@ void collect_block_texts(const gco::dimension2* d, double ox, double oy, ap_list
 int create_object(ap_lists* l, bool have_texts_step, tag_t* tag) {
   tag_t t = 0;
   if (have_texts_step) {
-    fill_lists(l);
+    fill_assortpart_lists(l);
     const int s = UF_DRF_create_assortpart_dim(&l->nx_arcs, &l->nx_arrows, &l->nx_lines,
                                                &l->nx_texts, &t);
     if (s != 0) {
@@ -195,6 +127,60 @@ int create_object(ap_lists* l, bool have_texts_step, tag_t* tag) {
 }
 
 }  // namespace
+
+gco::dimension2* assorted_dimension_of(gco_block* block, int count, int gco_id) {
+  if (gco_id < 0 || gco_id >= count) return nullptr;
+  const gco_slot* s = gco_slot_at(block, gco_id);
+  auto* d = s && s->record ? static_cast<gco::dimension2*>(s->record) : nullptr;
+  return d && d->rec_type == GCO_DIMENSION2 ? d : nullptr;
+}
+
+void init_assortpart_lists(ap_lists* l) {
+  if (int s = UF_DRF_init_assortpart_arc(&l->nx_arcs))
+    progress_error("Error %d from UF_DRF_init_assortpart_arc\n", s);
+  if (int s = UF_DRF_init_assortpart_line(&l->nx_lines))
+    progress_error("Error %d from UF_DRF_init_assortpart_line\n", s);
+  if (int s = UF_DRF_init_assortpart_arrow(&l->nx_arrows))
+    progress_error("Error %d from UF_DRF_init_assortpart_arrow\n", s);
+  if (int s = UF_DRF_init_assortpart_text(&l->nx_texts))
+    progress_error("Error %d from UF_DRF_init_assortpart_text\n", s);
+}
+
+// Lists filled only where something was collected.
+void fill_assortpart_lists(ap_lists* l) {
+  if (!l->arcs.empty()) {
+    l->nx_arcs.num = static_cast<int>(l->arcs.size());
+    l->nx_arcs.arcs = l->arcs.data();
+  }
+  if (!l->arrows.empty()) {
+    l->nx_arrows.num = static_cast<int>(l->arrows.size());
+    l->nx_arrows.arrows = l->arrows.data();
+  }
+  l->lines.clear();
+  for (std::vector<double>& s : l->segments) {
+    nx_drf_ap_line line;
+    line.num_segments = static_cast<int>(s.size() / 4);
+    line.segments = s.data();
+    l->lines.push_back(line);
+  }
+  if (!l->lines.empty()) {
+    l->nx_lines.num = static_cast<int>(l->lines.size());
+    l->nx_lines.lines = l->lines.data();
+  }
+  l->texts.clear();
+  for (size_t i = 0; i < l->strings.size(); ++i) {
+    nx_drf_ap_text t;
+    t.flag = 1;
+    t.origin[0] = l->origins[2 * i];
+    t.origin[1] = l->origins[2 * i + 1];
+    t.text = l->strings[i].data();
+    l->texts.push_back(t);
+  }
+  if (!l->texts.empty()) {
+    l->nx_texts.num = static_cast<int>(l->texts.size());
+    l->nx_texts.texts = l->texts.data();
+  }
+}
 
 double normalised_end_angle(double start, double end) {
   if (!std::isfinite(start) || !std::isfinite(end)) return end;
@@ -250,8 +236,8 @@ int create_non_associative_dimension2_ug(gco_block* block, int count, int gco_id
   if (!tag) tag = &none;
   *tag = 0;
   ap_lists l;
-  init_lists(&l);
-  gco::dimension2* d = dimension_of(block, count, gco_id);
+  init_assortpart_lists(&l);
+  gco::dimension2* d = assorted_dimension_of(block, count, gco_id);
   if (!d) return create_object(&l, false, tag);
   if (ug_diagnostics_on()) {
     progress_debug("<DEBUG> - Dim in 'create_non_associative_dimension2_ug'\n");
@@ -276,8 +262,8 @@ int create_non_assoc_dim2_with_frame_ug(gco_block* block, int count, int gco_id,
   if (!tag) tag = &none;
   *tag = 0;
   ap_lists l;
-  init_lists(&l);
-  gco::dimension2* d = record ? record : dimension_of(block, count, gco_id);
+  init_assortpart_lists(&l);
+  gco::dimension2* d = record ? record : assorted_dimension_of(block, count, gco_id);
   if (!d) return create_object(&l, false, tag);
   if (ug_diagnostics_on()) {
     progress_debug("<DEBUG> - Dim in 'create_non_assoc_dim2_with_frame_ug'\n");
