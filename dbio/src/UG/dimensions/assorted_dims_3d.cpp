@@ -328,6 +328,35 @@ void pmi_attributes(gco_block* block, int gco_id, tag_t tag) {
   if (have_len || have_unicode) copy_pmi_polyline_attrs_ug(block, gco_id, &tag);
 }
 
+// A named NX point at text-plane (x, y) and the block's z, carried by its orient.
+void plot_point(const gco::Gco_char_block2* t, double x, double y) {
+  const double v[3] = {x, y, t->origin[2]};
+  double p[3];
+  mat3_mult_vec(&t->orient[0][0], v, p);
+  tag_t pt = 0;
+  if (UF_CURVE_create_point(p, &pt) != 0) return;
+  set_ent_name_ug(pt);
+  progress_debug("     :   ENT%d\n", pt);
+}
+
+// Inspection points at the corners of the text and frame extents.
+void plot_extent_points(gco_block* block, int gco_id, const gco::dimension2* d) {
+  if (!std::getenv("QV_PLOT_DIM_EXTENT_PTS") || d->ntext <= 0 || !d->text[0]) return;
+  const gco::Gco_char_block2* t = d->text[0];
+  const gco_slot* slot = gco_slot_at(block, gco_id);
+  double v[8];
+  if (slot && get_dim_extents_attr(slot->attrs, v) == 1) {
+    progress_debug("INFO : Dim extent points\n");
+    for (int k = 0; k < 4; ++k) plot_point(t, v[2 * k], v[2 * k + 1]);
+  }
+  double lo[3], hi[3];
+  if (get_frame_extents_attr(block, gco_id, lo, hi) == 1) {
+    progress_debug("INFO : Frame extent points \n");
+    plot_point(t, lo[0], lo[1]);
+    plot_point(t, hi[0], hi[1]);
+  }
+}
+
 }  // namespace
 
 void reset_filled_polyline_notice() { filled_polyline_noticed = false; }
@@ -443,6 +472,7 @@ int create_3d_non_associative_dimension2_ug(gco_block* block, int count, int gco
   }
   *tag = t;
   if (write_options.pmi_attr) pmi_attributes(block, gco_id, t);
+  plot_extent_points(block, gco_id, d);
   restore();
   progress_debug("DEBG : End create_3d_non_associative_dimension2_ug [0]\n");
   return 0;

@@ -11,7 +11,8 @@
 // the WCS is restored and the csys deleted on every exit once it was made. Lines, arcs,
 // circular conics and polylines (pcurves of degree 1) are drawn; without texts the plane is
 // the world XY plane. Without an appearance the object is a drafting aid. 0 with *tag, or
-// -1 (*tag 0, write error flagged on a failed creation).
+// -1 (write error flagged on a failed creation; *tag 0 unless the object was made but
+// could not be made view-independent).
 int create_3d_non_associative_dimension2_ug(gco_block* block, int count, int gco_id,
                                             int drawing_index, tag_t* tag);
 

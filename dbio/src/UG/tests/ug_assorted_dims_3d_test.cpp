@@ -452,6 +452,25 @@ TEST_F(assorted_3d, failure_after_the_plane_gives_the_wcs_back_and_leaves_no_csy
   EXPECT_TRUE(called("UF_OBJ_delete_object"));
 }
 
+TEST_F(assorted_3d, extent_points_in_the_text_plane) {
+  env("QV_PLOT_DIM_EXTENT_PTS", "1");
+  const double y[3] = {0, 0, 1}, z[3] = {0, -1, 0};
+  dimtext::dim d;
+  d.d->appearance = appearance();
+  plane_text(d, kX, y, z, 4.0);
+  d.graphic(0, 0, 0, 0, 1, 0);
+  put(d);
+  const double corners[8] = {0, 0, 2, 0, 2, 1, 0, 1};
+  add_double_attribute_u(&block.b, kDim, 444445, "QV_ATTR_DIM_EXTENTS", 8, corners);
+  tag_t tag = 0;
+  ASSERT_EQ(write(&tag), 0);
+  EXPECT_TRUE(logged("INFO : Dim extent points"));
+  const std::vector<std::string> points = args_of("UF_CURVE_create_point");
+  ASSERT_EQ(points.size(), 4u);
+  // (x, y) in the plane at 4 along Z: x X + y Y + 4 Z.
+  EXPECT_EQ(points[2].rfind("2,-4,1", 0), 0u) << points[2];
+}
+
 // A width file of one row for every code: advance 1, gap 0.2, growth 0.1.
 struct step_widths : assorted_3d {
   void SetUp() override {
