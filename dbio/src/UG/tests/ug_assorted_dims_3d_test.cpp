@@ -180,6 +180,11 @@ struct assorted_3d : ug_fixture {
     ug_fixture::TearDown();
   }
   void put(dimtext::dim& d) { block.put(kDim, 70, GCO_DIMENSION2, d.d); }
+  // The slot's header and attributes released; the record stays the test's.
+  void release_slot() {
+    block.b.slots[kDim].record = nullptr;
+    delete_gco_entity(block.b.slots, kDim);
+  }
   int write(tag_t* tag, int drawing = -1) {
     return create_3d_non_associative_dimension2_ug(&block.b, block.b.count, kDim, drawing, tag);
   }
@@ -388,7 +393,7 @@ TEST_F(assorted_3d, basic_value_loses_its_frames_only_with_a_basic_tol_graphic) 
     tag_t tag = 0;
     ASSERT_EQ(write(&tag), 0);
     EXPECT_EQ(t->stxt[0]->frame == nullptr, basic_graphic);
-    block.b.slots[kDim].record = nullptr;
+    release_slot();
   }
 }
 
@@ -425,7 +430,7 @@ TEST_F(assorted_3d, view_independent_only_in_model_space) {
     tag_t tag = 0;
     ASSERT_EQ(write(&tag, drawing), 0);
     EXPECT_EQ(called("uc6401"), drawing < 0);
-    block.b.slots[kDim].record = nullptr;
+    release_slot();
   }
 }
 
