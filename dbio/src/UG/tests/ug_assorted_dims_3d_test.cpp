@@ -419,6 +419,23 @@ TEST_F(assorted_3d, naming_attributes_and_datum_entities) {
   EXPECT_EQ(string_attr(tag, "Associated_entity_type"), "FACE");
 }
 
+TEST_F(assorted_3d, user_name_with_one_datum_names_it_unnumbered) {
+  dimtext::dim d;
+  d.d->appearance = appearance();
+  plane_text(d, kX, kY, kZ, 0.0);
+  d.graphic(0, 0, 0, 0, 1, 0);
+  d.d->ndatum = 1;
+  d.d->datum = new gco::dim_datum*[1];
+  d.d->datum[0] = new gco::dim_datum{5, 0, 3, 0};
+  put(d);
+  add_text_attribute_u(&block.b, kDim, 30102, "user", "Hole-1");
+  tag_t tag = 0;
+  ASSERT_EQ(write(&tag), 0);
+  EXPECT_EQ(string_attr(tag, "annotation_user_name"), "Hole-1");
+  EXPECT_EQ(string_attr(tag, "Associated_step_entity_name"), "#5");
+  EXPECT_EQ(string_attr(tag, "Associated_entity_type"), "<none>");  // only with 30201
+}
+
 TEST_F(assorted_3d, view_independent_only_in_model_space) {
   for (int drawing : {-1, 2}) {
     dimtext::dim d;

@@ -244,6 +244,8 @@ TEST_F(assorted_dims, frame_writer_leaves_frame_lines_to_the_texts) {
   expect_near(o.line_reals(), {-10, -10, 0, 0});
   ASSERT_GE(o.ntexts(), 1);
   EXPECT_NE(o.rows[0].find("AB"), std::string::npos);
+  // The row sits at its sub-text's origin, relative to the drawing's corner too.
+  expect_near(o.text_origin(0), {2, 2});
 }
 
 TEST_F(assorted_dims, frame_writer_without_texts_creates_nothing) {
