@@ -13,7 +13,7 @@ bool nxk_pattern_params_valid(int scale_mode, const std::vector<double>& params)
   if ((scale_mode != 1 && scale_mode != 2) || params.size() != 13) return false;
   for (double v : params)
     if (!std::isfinite(v)) return false;
-  return nxk_matrix_valid(params.data()) && params[12] > 0;
+  return nxk_matrix_valid(params.data()) && params[12] != 0;  // negative: mirrored
 }
 
 int uc5823(const char* file, const char* pattern_name, int scale_mode, const double params[13],

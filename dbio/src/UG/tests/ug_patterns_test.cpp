@@ -143,7 +143,7 @@ TEST_F(ug_patterns, a_mapping_line_places_each_file_beside_the_ditto_and_kwq_gro
   EXPECT_EQ(args_of("uc5823").size(), 2u);
 }
 
-TEST_F(ug_patterns, a_mirrored_caller_passes_a_negative_scale_which_nx_refuses) {
+TEST_F(ug_patterns, a_mirrored_caller_places_the_pattern_mirrored) {
   pattern_part("L.prt");
   receiver();
   const gco_transform mirrored = [] {
@@ -162,12 +162,13 @@ TEST_F(ug_patterns, a_mirrored_caller_passes_a_negative_scale_which_nx_refuses) 
   call.scale = 1.0;
   call.transform = &mirrored;
   tag_t tag = 0;
-  // The translation and the scale take the caller's sign; a pattern's scale must be positive.
-  EXPECT_EQ(write_drawing_pattern(call, &tag), -1);
+  // The translation and the scale take the caller's sign: the pattern is placed mirrored.
+  EXPECT_EQ(write_drawing_pattern(call, &tag), 0) << log();
   EXPECT_TRUE(logged("<INFO> - Pattern origin (-30.000000,-40.000000)\n")) << log();
-  EXPECT_TRUE(logged("retcode from uc5823 = 990008\n"));
-  EXPECT_TRUE(patterns().empty());
-  EXPECT_EQ(tag, 0);
+  const auto ps = patterns();
+  ASSERT_EQ(ps.size(), 1u);
+  EXPECT_LT(ps[0].p[12], 0);
+  EXPECT_NE(tag, 0);
 }
 
 TEST_F(ug_patterns, mapping_lines_by_their_fields) {
