@@ -54,7 +54,8 @@ constexpr int UF_pattern_type = 312;  // ours: a pattern part placed in a part
 // Retrieves pattern part file `file` into the work part as a pattern ([out] its tag) named
 // `pattern_name` ("" or null: the file's name without folder and extension). params: the
 // placement matrix by rows (orthonormal, right-handed), the position x, y, a value kept, and
-// the scale (not 0; a negative scale places the pattern mirrored); scale_mode 1 or 2. The pattern keeps the file's name, not its contents.
+// the scale (not 0; a negative scale places the pattern mirrored); scale_mode 1 or 2. The
+// pattern keeps the file's name, not its contents.
 // 990004 no such file, 990006 not a valid part, 990007 no work part, 990008 bad values.
 int uc5823(const char* file, const char* pattern_name, int scale_mode, const double params[13],
            tag_t* pattern);
