@@ -93,7 +93,6 @@ int wr_sweep_feature_ug(gco_block*, int, int, csg_op_record*, int, std::vector<t
 }
 
 int set_default_view_ug(gco_block*) { return not_built("set_default_view_ug"); }
-int gdt_relations_to_datums_ug(gco_block*, int) { return not_built("gdt_relations_to_datums_ug"); }
 int prepare_gdt_size_dimension_ug(gco_block*, int) {
   return not_built("prepare_gdt_size_dimension_ug");
 }

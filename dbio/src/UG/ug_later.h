@@ -60,8 +60,6 @@ int wr_sweep_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* 
 int set_default_view_ug(gco_block* block);
 
 // The GD&T writers of annotations on written faces. Each reports and fails.
-// Turns the annotation's attached faces into datum entries and frees its relations. 0.
-int gdt_relations_to_datums_ug(gco_block* block, int gco_id);
 // The size dimension from two datums, and the datum label planarised on its face: 0, or -1
 // when the annotation stays as it was.
 int prepare_gdt_size_dimension_ug(gco_block* block, int gco_id);

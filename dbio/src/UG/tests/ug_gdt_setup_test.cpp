@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "dbio/src/UG/dimensions/drafting_seams.h"
+#include "dbio/src/UG/gdt/gdt_datums.h"
 #include "dbio/src/UG/ug_write_state.h"
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/face.h"
+#include "gco/records/graphics.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_features.h"
@@ -78,11 +80,12 @@ TEST_F(gdt_setup, SetsTheStandardAndEdgeSelectionFirst) {
 }
 
 TEST_F(gdt_setup, NonAssociativeSettingIsCaseSensitive) {
+  // Turned into datums first, the annotation has no relations left to be listed by.
   struct row {
     const char* value;
-    int relation_calls;
+    bool datums_first;
   };
-  for (const row& r : {row{"on", 0}, row{"ON", 1}, row{"GDT", 1}}) {
+  for (const row& r : {row{"on", false}, row{"ON", true}, row{"GDT", true}}) {
     SCOPED_TRACE(r.value);
     env("QV_UG_CREATE_NON_ASSOCIATIVE", r.value);
     ugtest::fixture_block fb;
@@ -92,8 +95,13 @@ TEST_F(gdt_setup, NonAssociativeSettingIsCaseSensitive) {
     const size_t before = log().size();
     EXPECT_EQ(wr_true_GDT_UG(&fb.b, part), 0);
     const std::string run = log().substr(before);
-    EXPECT_EQ(count_of(run, not_built("gdt_relations_to_datums_ug")), r.relation_calls);
-    EXPECT_EQ(count_of(run, not_built("create_gdt_fcf_ug")), 1);
+    const auto* d = fb.rec<gco::dimension2>(5);
+    EXPECT_EQ(a.rels == nullptr, r.datums_first);
+    ASSERT_EQ(d->ndatum, r.datums_first ? 1 : 0);
+    if (r.datums_first) {
+      EXPECT_EQ(d->datum[0]->he_id, 2);
+    }
+    EXPECT_EQ(count_of(run, not_built("create_gdt_fcf_ug")), r.datums_first ? 0 : 1);
   }
 }
 
@@ -115,18 +123,19 @@ TEST_F(gdt_setup, EachAnnotationGoesToItsWriters) {
     const char* what;
     int dim_type;
     std::vector<int> symbols;
-    int frames, sizes, relations;
+    int frames, sizes;
+    bool datums;  // the relations became datums
   };
   const std::vector<row> rows = {
-      {"gdt, size row only", 10, {131}, 0, 1, 0},
-      {"gdt, two frames", 10, {157, 163}, 2, 0, 0},
-      {"gdt, size row then a frame", 10, {131, 157}, 1, 1, 0},
-      {"linear 5020", 0, {131}, 0, 1, 0},
-      {"linear 5021", 0, {145}, 0, 1, 0},
-      {"radius 5022", 1, {82}, 0, 1, 0},
-      {"linear 5023", 0, {146}, 0, 0, 1},
-      {"linear, frame symbol", 0, {157}, 0, 0, 1},
-      {"rendered gdt", 10, {157}, 0, 0, 0},
+      {"gdt, size row only", 10, {131}, 0, 1, false},
+      {"gdt, two frames", 10, {157, 163}, 2, 0, false},
+      {"gdt, size row then a frame", 10, {131, 157}, 1, 1, false},
+      {"linear 5020", 0, {131}, 0, 1, false},
+      {"linear 5021", 0, {145}, 0, 1, false},
+      {"radius 5022", 1, {82}, 0, 1, false},
+      {"linear 5023", 0, {146}, 0, 0, true},
+      {"linear, frame symbol", 0, {157}, 0, 0, true},
+      {"rendered gdt", 10, {157}, 0, 0, false},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -141,7 +150,7 @@ TEST_F(gdt_setup, EachAnnotationGoesToItsWriters) {
     const std::string run = log().substr(before);
     EXPECT_EQ(count_of(run, not_built("create_gdt_fcf_ug")), r.frames);
     EXPECT_EQ(count_of(run, not_built("create_gdt_size_tolerance_ug")), r.sizes);
-    EXPECT_EQ(count_of(run, not_built("gdt_relations_to_datums_ug")), r.relations);
+    EXPECT_EQ(a.rels == nullptr, r.datums);
   }
 }
 
@@ -154,9 +163,10 @@ TEST_F(gdt_setup, OtherKindsWithRelationsOnlyGetTheirDatums) {
   const size_t before = log().size();
   EXPECT_EQ(wr_true_GDT_UG(&fb.b, part), 0);
   const std::string run = log().substr(before);
-  EXPECT_EQ(count_of(run, not_built("gdt_relations_to_datums_ug")), 1);
+  EXPECT_EQ(a.rels, nullptr);
+  ASSERT_EQ(fb.rec<gco::dimension2>(5)->ndatum, 1);
+  EXPECT_EQ(fb.rec<gco::dimension2>(5)->datum[0]->type, 9);
   EXPECT_EQ(count_of(run, not_built("create_gdt_fcf_ug")), 0);
-  EXPECT_EQ(a.rels->count, 2);  // not listed: the separator stays
   // Both annotations got the preparations.
   EXPECT_EQ(count_of(run, not_built("prepare_gdt_size_dimension_ug")), 2);
   EXPECT_EQ(count_of(run, not_built("prepare_gdt_datum_label_ug")), 2);
@@ -334,6 +344,39 @@ TEST_F(gdt_faces, BadFacesFail) {
   ASSERT_EQ(nxk_fault("UF_MODL_ask_face_props", 1, 990008, 0), 0);
   EXPECT_EQ(ask_gdt_face_feature_ug(&fb.b, 7, &kind, &code), -1);
   EXPECT_TRUE(logged("ERROR : UF_MODL_ask_face_props - "));
+}
+
+// ---- datum entries from relations ----
+
+TEST(gdt_relations_to_datums, NewFacesBecomeDatumsAndRelationsGo) {
+  ugtest::fixture_block fb;
+  gco::dimension2* d = annotation(10, {157});
+  d->ndatum = 1;
+  d->datum = new gco::dim_datum*[1];
+  d->datum[0] = new gco::dim_datum();
+  d->datum[0]->he_id = 3;
+  d->datum[0]->type = 8;
+  gco_slot& a = fb.put(5, 77, GCO_DIMENSION2, d);
+  a.rels = create_relations_1700({{1022, 'k', 3}, {1023, 'k', 4}, {1022, 'k', 6}, {1022, 'k', 6}});
+  EXPECT_EQ(gdt_relations_to_datums_ug(&fb.b, 5), 0);
+  EXPECT_EQ(a.rels, nullptr);
+  ASSERT_EQ(d->ndatum, 2);
+  EXPECT_EQ(d->datum[0]->type, 8);  // kept as it was
+  EXPECT_EQ(d->datum[1]->he_id, 6);
+  EXPECT_EQ(d->datum[1]->type, 9);
+  EXPECT_EQ(d->datum[1]->dim_point, 0);
+
+  // A linear annotation with two datums keeps them; its relations still go.
+  gco::dimension2* lin = annotation(0, {});
+  lin->ndatum = 2;
+  lin->datum = new gco::dim_datum*[2];
+  lin->datum[0] = new gco::dim_datum();
+  lin->datum[1] = new gco::dim_datum();
+  gco_slot& b = fb.put(6, 78, GCO_DIMENSION2, lin);
+  b.rels = create_relations_1700({{1022, 'k', 9}});
+  EXPECT_EQ(gdt_relations_to_datums_ug(&fb.b, 6), 0);
+  EXPECT_EQ(lin->ndatum, 2);
+  EXPECT_EQ(b.rels, nullptr);
 }
 
 // ---- tolerance type of a frame row ----
