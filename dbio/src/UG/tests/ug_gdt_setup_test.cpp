@@ -23,6 +23,7 @@
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_parts.h"
 #include "support/ug_fixture.h"
@@ -308,6 +309,35 @@ TEST_F(gdt_faces, OutwardFacesAndHoles) {
   tag_t pocket = 0;
   ASSERT_EQ(UF_MODL_create_sphere1(UF_NEGATIVE, pocket_at, "6", &pocket), 0);
   EXPECT_EQ(classify(face_of_type(blk, 18)), std::make_pair(2, 5));
+}
+
+TEST_F(gdt_faces, TorusFace) {
+  // A circle in the XY plane about the Y axis.
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  nx_curve_arc arc;
+  ASSERT_EQ(UF_CSYS_create_matrix(identity, &arc.matrix_tag), 0);
+  arc.start_angle = 0.0;
+  arc.end_angle = 2.0 * M_PI;
+  arc.arc_center[0] = 10.0;
+  arc.radius = 2.0;
+  tag_t circle = 0;
+  ASSERT_EQ(UF_CURVE_create_arc(&arc, &circle), 0);
+  nx_list_p profile = nullptr, features = nullptr;
+  ASSERT_EQ(UF_MODL_create_list(&profile), 0);
+  ASSERT_EQ(UF_MODL_put_list_item(profile, circle), 0);
+  char* limits[2] = {const_cast<char*>("0"), const_cast<char*>("360")};
+  char* offsets[2] = {const_cast<char*>("0"), const_cast<char*>("0")};
+  const double o[3] = {0, 0, 0}, y[3] = {0, 1, 0};
+  ASSERT_EQ(UF_MODL_create_revolution(profile, nullptr, limits, offsets, o, 0, 1, o, y,
+                                      UF_NULLSIGN, &features),
+            0);
+  tag_t feature = 0;
+  ASSERT_EQ(UF_MODL_ask_list_item(features, 0, &feature), 0);
+  UF_MODL_delete_list(&profile);
+  UF_MODL_delete_list(&features);
+  const tag_t torus = face_of_type(feature, 19);
+  ASSERT_NE(torus, 0u);
+  EXPECT_EQ(classify(torus), std::make_pair(1, 18));
 }
 
 TEST_F(gdt_faces, OtherTypesAskTheGcoSurface) {
