@@ -78,6 +78,18 @@ TEST_F(gdt_setup, SetsTheStandardAndEdgeSelectionFirst) {
   EXPECT_EQ(args_of("UF_GDT_set_tolerancing_standard"), std::vector<std::string>{"2"});
   EXPECT_EQ(args_of("UF_GDT_set_non_feature_edge_selection"), std::vector<std::string>{"3"});
   EXPECT_LT(call_index("UF_GDT_set_tolerancing_standard"), call_index("UF_GDT_ask_keyword_name"));
+  EXPECT_TRUE(called("UF_GDT_ask_keyword_text"));
+
+  // A failed keyword query is only reported: the annotations are still written.
+  ASSERT_EQ(nxk_fault("UF_GDT_ask_keyword_name", 1, 990008, 0), 0);
+  fb.put(2, 40, GCO_FACE, create_face(0));
+  gco_slot& a = fb.put(5, 77, GCO_DIMENSION2, annotation(10, {157}));
+  a.rels = create_relations_1700({{1022, 'k', 2}});
+  nxk_clear_calls();
+  EXPECT_EQ(wr_true_GDT_UG(&fb.b, part), 0);
+  EXPECT_TRUE(logged("ERROR : UF_GDT_ask_keyword_name - "));
+  EXPECT_FALSE(called("UF_GDT_ask_keyword_text"));
+  EXPECT_TRUE(logged(not_built("create_gdt_fcf_ug")));
 }
 
 TEST_F(gdt_setup, NonAssociativeSettingIsCaseSensitive) {
