@@ -112,9 +112,6 @@ int create_gdt_datum_identifier_ug(gco_block* block, int gco_id) {
 int create_gdt_multiple_datum_ug(gco_block*, int) {
   return not_built("create_gdt_multiple_datum_ug");
 }
-int get_gdt_feature_type_from_surface(gco_block*, int, int*, int*) {
-  return not_built("get_gdt_feature_type_from_surface");
-}
 int wr_drawing_views_ug(gco_block* block, int first, int end, int extra) {
   return holds_type(block, first, end + extra, GCO_VIEW) ? not_built("wr_drawing_views_ug") : 0;
 }

@@ -73,8 +73,6 @@ int create_gdt_size_tolerance_ug(gco_block* block, const std::vector<int>& list,
 // the tag, or -1.
 int create_gdt_datum_identifier_ug(gco_block* block, int gco_id);
 int create_gdt_multiple_datum_ug(gco_block* block, int gco_id);
-// [out] kind, code of the GCO face's surface, as the face feature kinds. 0, or -1.
-int get_gdt_feature_type_from_surface(gco_block* block, int face_id, int* kind, int* code);
 int wr_drawing_views_ug(gco_block* block, int first, int end, int extra);
 // [out] drawing_id: the gco id of the entity's drawing, opened. -1 when none.
 int open_entity_drawing_ug(gco_block* block, int gco_id, int* drawing_id);

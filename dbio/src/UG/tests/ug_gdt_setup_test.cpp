@@ -14,12 +14,17 @@
 
 #include "dbio/src/UG/dimensions/drafting_seams.h"
 #include "dbio/src/UG/gdt/gdt_datums.h"
+#include "dbio/src/UG/gdt/gdt_surface_kind.h"
 #include "dbio/src/UG/ug_write_state.h"
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/face.h"
+#include "gco/records/generator.h"
 #include "gco/records/graphics.h"
+#include "gco/records/psurface.h"
+#include "gco/records/srevolution.h"
+#include "gco/records/string.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_features.h"
@@ -363,7 +368,6 @@ TEST_F(gdt_faces, OtherTypesAskTheGcoSurface) {
   s.second_id = static_cast<int>(face);
   int kind = -9, code = -9;
   EXPECT_EQ(ask_gdt_face_feature_ug(&fb.b, 7, &kind, &code), -1);
-  EXPECT_TRUE(logged(not_built("get_gdt_feature_type_from_surface")));
   EXPECT_TRUE(logged("Unable to determine type of feature\n"));
 }
 
@@ -386,6 +390,52 @@ TEST_F(gdt_faces, BadFacesFail) {
   ASSERT_EQ(nxk_fault("UF_MODL_ask_face_props", 1, 990008, 0), 0);
   EXPECT_EQ(ask_gdt_face_feature_ug(&fb.b, 7, &kind, &code), -1);
   EXPECT_TRUE(logged("ERROR : UF_MODL_ask_face_props - "));
+}
+
+// ---- GD&T kinds from GCO surfaces ----
+
+// A surface of revolution about the Y axis of the line generator from a to z.
+gco::srevolution* revolved_line(const std::vector<double>& az) {
+  gco::string* axis =
+      create_string({gco::string_item{300, 2, std::vector<double>{0, 0, 0, 0, 1, 0}.data()}});
+  void* line = create_string({gco::string_item{300, 2, az.data()}});
+  gco::generator* g = create_generator(1200, GCO_STRING, &line);
+  free_generator_curve(GCO_STRING, &line);
+  gco::srevolution* s = create_srevolution(1300, 0.0, 2.0 * M_PI, &axis, &g);
+  return s;
+}
+
+TEST(gdt_surface_kind, RevolvedAndFlatSurfaces) {
+  ugtest::fixture_block fb;
+  fb.put(2, 20, GCO_SREVOLUTION, revolved_line({5, 0, 0, 5, 10, 0}));  // a cylinder
+  fb.put(3, 30, GCO_SREVOLUTION, revolved_line({1, 0, 0, 5, 10, 0}));  // a cone
+  const double net[16] = {0, 0, 0, 1, 10, 0, 0, 1, 0, 10, 0, 1, 10, 10, 0, 1};
+  fb.put(4, 40, GCO_PSURFACE, create_psurface(800, 1, 1, 2, 2, net, 0.0));
+  auto face_on = [&](int at, int surface, int dirn) {
+    gco::face* f = create_face(0);
+    f->surfid = surface;
+    f->dirn = dirn;
+    fb.put(at, at * 10, GCO_FACE, f);
+  };
+  face_on(10, 2, 1);
+  face_on(11, 2, -1);
+  face_on(12, 4, 1);
+  face_on(13, 3, 1);
+  face_on(14, 9, 1);  // no surface there
+  int k1 = -9, c1 = -9, k2 = -9, c2 = -9;
+  ASSERT_EQ(get_gdt_feature_type_from_surface(&fb.b, 10, &k1, &c1), 0);
+  ASSERT_EQ(get_gdt_feature_type_from_surface(&fb.b, 11, &k2, &c2), 0);
+  EXPECT_EQ(k1, 1);
+  EXPECT_EQ(k2, 1);
+  // Turning the face round turns outward into a hole.
+  EXPECT_EQ(std::min(c1, c2), 3);
+  EXPECT_EQ(std::max(c1, c2), 4);
+  int k = -9, c = -9;
+  ASSERT_EQ(get_gdt_feature_type_from_surface(&fb.b, 12, &k, &c), 0);
+  EXPECT_EQ(std::make_pair(k, c), std::make_pair(0, 8));
+  EXPECT_EQ(get_gdt_feature_type_from_surface(&fb.b, 13, &k, &c), -1);
+  EXPECT_EQ(get_gdt_feature_type_from_surface(&fb.b, 14, &k, &c), -1);
+  EXPECT_EQ(get_gdt_feature_type_from_surface(&fb.b, 2, &k, &c), -1);  // not a face
 }
 
 // ---- datum entries from relations ----
