@@ -8,6 +8,7 @@
 
 #include "dbio/src/UG/dimensions/drafting_seams.h"
 #include "dbio/src/UG/gdt/gdt_datums.h"
+#include "dbio/src/UG/gdt/gdt_multiple_datum.h"
 #include "dbio/src/UG/gdt/gdt_surface_kind.h"
 #include "dbio/src/UG/ug_later.h"
 #include "dbio/src/UG/ug_report.h"

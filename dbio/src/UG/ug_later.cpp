@@ -109,9 +109,6 @@ int create_gdt_datum_identifier_ug(gco_block* block, int gco_id) {
   if (s && s->second_id > 0) return s->second_id;
   return not_built("create_gdt_datum_identifier_ug");
 }
-int create_gdt_multiple_datum_ug(gco_block*, int) {
-  return not_built("create_gdt_multiple_datum_ug");
-}
 int wr_drawing_views_ug(gco_block* block, int first, int end, int extra) {
   return holds_type(block, first, end + extra, GCO_VIEW) ? not_built("wr_drawing_views_ug") : 0;
 }

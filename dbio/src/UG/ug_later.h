@@ -69,10 +69,8 @@ int prepare_gdt_datum_label_ug(gco_block* block, int gco_id);
 int create_gdt_fcf_ug(gco_block* block, int count, const std::vector<int>& list, int position,
                       int* frame, int* text);
 int create_gdt_size_tolerance_ug(gco_block* block, const std::vector<int>& list, int position);
-// The datum (its existing tag when written: no message) and a multiple datum of a group:
-// the tag, or -1.
+// The datum (its existing tag when written: no message): the tag, or -1.
 int create_gdt_datum_identifier_ug(gco_block* block, int gco_id);
-int create_gdt_multiple_datum_ug(gco_block* block, int gco_id);
 int wr_drawing_views_ug(gco_block* block, int first, int end, int extra);
 // [out] drawing_id: the gco id of the entity's drawing, opened. -1 when none.
 int open_entity_drawing_ug(gco_block* block, int gco_id, int* drawing_id);

@@ -18,7 +18,9 @@
 #include "dbio/src/UG/ug_write_state.h"
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
+#include "gco/typed_attributes.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/detail.h"
 #include "gco/records/face.h"
 #include "gco/records/generator.h"
 #include "gco/records/graphics.h"
@@ -565,17 +567,63 @@ TEST_F(gdt_setup, DatumReferenceModifiers) {
 }
 
 TEST_F(gdt_setup, GroupDatumIsAMultipleDatum) {
+  // Two datum features written on faces of a box, tagged A and B, grouped.
+  const double corner[3] = {0, 0, 0};
+  char* len[3] = {const_cast<char*>("10"), const_cast<char*>("10"), const_cast<char*>("10")};
+  tag_t blk = 0, body = 0;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, len, &blk), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(blk, &body), 0);
+  nx_list_p l = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(body, &l), 0);
+  tag_t faces[2] = {0, 0};
+  UF_MODL_ask_list_item(l, 0, &faces[0]);
+  UF_MODL_ask_list_item(l, 1, &faces[1]);
+  UF_MODL_delete_list(&l);
   ugtest::fixture_block fb;
-  fb.put(4, 60, GCO_GROUP, nullptr);
-  gco::dimension2* fr = annotation(10, {157});
-  fb.put(9, 61, GCO_DIMENSION2, fr);
+  const char* labels[2] = {"A", "B"};
+  for (int i = 0; i < 2; ++i) {
+    nx_gdt_feature f;
+    UF_GDT_init(UF_GDT_FEATURE, &f);
+    f.num_faces = 1;
+    f.faces = &faces[i];
+    char blank[2] = " ";
+    std::string label = labels[i];
+    f.name.name = label.data();
+    f.name.second = blank;
+    f.feature_type = 8;
+    nx_gdt_datum d;
+    UF_GDT_init(UF_GDT_DATUM, &d);
+    d.label = label.data();
+    tag_t datum = 0;
+    ASSERT_EQ(UF_GDT_create_datum_identifier(&f, &d, &datum), 0);
+    gco_slot& s = fb.put(3 + i, 50 + i, GCO_DIMENSION2, annotation(11, {65 + i}));
+    s.second_id = static_cast<int>(datum);
+    ASSERT_EQ(add_tag_attr(&fb.b, 3 + i, labels[i]), 0);
+  }
+  const int32_t members[2] = {3, 4};
+  gco_slot& group = fb.put(6, 60, GCO_GROUP, create_detail(2701, 2, members));
+  fb.put(9, 61, GCO_DIMENSION2, annotation(10, {157}));
+  env("QVL_DEBUG", "1");
+  nxk_clear_calls();
   gdt_datum_ref_ug ref;
-  ref.datum = 99;
-  const size_t before = log().size();
-  EXPECT_EQ(make_gdt_datum_ref_ug(&fb.b, 4, 5201, 1, 9, &ref), -1);
-  EXPECT_EQ(count_of(log().substr(before), not_built("create_gdt_multiple_datum_ug")), 1);
-  EXPECT_EQ(ref.datum, 99u);
-  EXPECT_EQ(make_gdt_datum_ref_ug(&fb.b, 30, 5201, 1, 9, &ref), -1);  // no such datum
+  ASSERT_EQ(make_gdt_datum_ref_ug(&fb.b, 6, 5201, 1, 9, &ref), 0);
+  EXPECT_GT(ref.datum, 0u);
+  EXPECT_EQ(group.second_id, static_cast<int>(ref.datum));
+  ASSERT_EQ(args_of("UF_GDT_create_datum_multiple").size(), 1u);
+  EXPECT_TRUE(logged("DEBUG - Datum Identifier is A-B\n"));
+  // Made once: a second reference takes the group's tag.
+  nxk_clear_calls();
+  gdt_datum_ref_ug again;
+  ASSERT_EQ(make_gdt_datum_ref_ug(&fb.b, 6, 5202, 1, 9, &again), 0);
+  EXPECT_EQ(again.datum, ref.datum);
+  EXPECT_TRUE(routines().empty());
+
+  // A member not written: no multiple datum.
+  const int32_t one[1] = {7};
+  fb.put(7, 70, GCO_DIMENSION2, annotation(11, {67}));
+  fb.put(8, 80, GCO_GROUP, create_detail(2701, 1, one));
+  EXPECT_EQ(make_gdt_datum_ref_ug(&fb.b, 8, 5201, 1, 9, &again), -1);
+  EXPECT_EQ(make_gdt_datum_ref_ug(&fb.b, 30, 5201, 1, 9, &again), -1);  // no such datum
 }
 
 }  // namespace
