@@ -293,12 +293,14 @@ struct gdt_faces : gdt_setup {
     }
     return 0;
   }
-  // Kind and code of NX face `face` written as the GCO face at gco id 7.
+  // Kind and code of NX face `face` written as a GCO face (a new gco id each call).
+  int next_id = 20;
   std::pair<int, int> classify(tag_t face) {
-    gco_slot& s = fb.put(7, 70, GCO_FACE, nullptr);
+    const int id = next_id++;
+    gco_slot& s = fb.put(id, 100 + id, GCO_FACE, nullptr);
     s.second_id = static_cast<int>(face);
     int kind = -9, code = -9;
-    EXPECT_EQ(ask_gdt_face_feature_ug(&fb.b, 7, &kind, &code), 0);
+    EXPECT_EQ(ask_gdt_face_feature_ug(&fb.b, id, &kind, &code), 0);
     return {kind, code};
   }
 };
@@ -404,6 +406,8 @@ gco::srevolution* revolved_line(const std::vector<double>& az) {
   gco::generator* g = create_generator(1200, GCO_STRING, &line);
   free_generator_curve(GCO_STRING, &line);
   gco::srevolution* s = create_srevolution(1300, 0.0, 2.0 * M_PI, &axis, &g);
+  free_string(&axis);
+  free_generator(&g);
   return s;
 }
 
