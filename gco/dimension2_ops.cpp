@@ -117,6 +117,23 @@ int add_relation(gco_slot& s, int32_t code, int32_t id) {
   modify_relations(&s.rels, 1001, &e);
   return s.rels && s.rels->count == before + 1 ? 0 : -1;
 }
+
+// The material mark of sub-text pick (from 1) of a frame text: the last of 167-169.
+int material_mark_of_stxt(const gco::Gco_char_block2* t, int pick) {
+  if (!t || !t->stxt || pick > t->nstxt || !t->stxt[pick - 1]) return -3;
+  const gco::dim2_string* str = t->stxt[pick - 1]->string;
+  int result = 5100;
+  for (int i = 0; str && str->gco_chars && i < str->nchars; ++i) {
+    switch (symbol_code(str->gco_chars[i])) {
+      case 167: result = 5101; break;
+      case 168: result = 5102; break;
+      case 169: result = 5103; break;
+      default: break;
+    }
+  }
+  return result;
+}
+
 }  // namespace
 
 int get_pmi_polyline_len_cog(gco_block* block, int gco_id, double* length, double centre[3]) {
@@ -178,19 +195,17 @@ int get_gdt_material_modifier(gco_block* block, int gco_id, int text_number, int
   if (text_number < 1 || text_number > d->ntext || !d->text) return -2;
   const gco::Gco_char_block2* t = d->text[text_number - 1];
   const int pick = selector == 5201 ? 2 : selector == 5202 ? 3 : selector == 5203 ? 4 : 1;
-  if (!t || !t->stxt || pick > t->nstxt || !t->stxt[pick - 1]) return -3;
-  const gco::dim2_string* str = t->stxt[pick - 1]->string;
-  int result = 5100;
-  for (int i = 0; str && str->gco_chars && i < str->nchars; ++i) {
-    switch (symbol_code(str->gco_chars[i])) {
-      case 167: result = 5101; break;
-      case 168: result = 5102; break;
-      case 169: result = 5103; break;
-      default: break;
-    }
-  }
-  return result;
+  return material_mark_of_stxt(t, pick);
 }
+
+int datum_ref_modifier_code(gco_block* block, int gco_id, int text_number, int position) {
+  const gco::dimension2* d = dim2_of(block, gco_id);
+  if (!d || d->dim_type != 10) return -1;
+  if (text_number < 1 || text_number > d->ntext || !d->text) return -2;
+  const int pick = position == 5201 ? 3 : position == 5202 ? 4 : position == 5203 ? 5 : 2;
+  return material_mark_of_stxt(d->text[text_number - 1], pick);
+}
+
 
 int get_datum_target_ids(gco_block* block, int gco_id, std::vector<int>& ids) {
   ids.clear();

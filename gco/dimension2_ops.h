@@ -28,6 +28,10 @@ int get_frame_extents_attr(gco_block* block, int gco_id, double min[3], double m
 // last mark in the codes decides. -1 not a GD&T record, -2 no such text, -3 no such
 // sub-text.
 int get_gdt_material_modifier(gco_block* block, int gco_id, int text_number, int selector);
+// Material condition of a datum position of a frame: the sub-text of text text_number (from
+// 1) after the symbol and tolerance cells: 5201 the third, 5202 the fourth, 5203 the fifth,
+// any other position the second. Results as get_gdt_material_modifier.
+int datum_ref_modifier_code(gco_block* block, int gco_id, int text_number, int position);
 // [out] ids: the id of every relation entry of code 1027, in list order. 0.
 int get_datum_target_ids(gco_block* block, int gco_id, std::vector<int>& ids);
 // Turns a linear dimension between an edge end and a face whose value matches the

@@ -224,6 +224,29 @@ struct gdt_block {
   }
 };
 
+TEST(GdtModifier, DatumPositionsReadTheCellsAfterTheTolerance) {
+  // Cells: symbol, tolerance, then primary, secondary, tertiary datums.
+  gco::dimension2* d = create_dimension2(0);
+  d->dim_type = 10;
+  gco::Gco_char_block2* t = create_dim2_char_block(0);
+  const std::vector<std::vector<int32_t>> cells = {{157}, {'0', 167}, {'A', 168}, {'B', 169},
+                                                   {'C'}};
+  for (const auto& c : cells) {
+    gco::stxt* s = create_dim2_text(0);
+    set_stxt_codes(s, (int)c.size(), c.data());
+    append_dim2_stxt(t, s);
+  }
+  append_dim2_text(d, t);
+  gcotest::test_block tb;
+  const int id = fixtures::add_entity(&tb.b, GCO_DIMENSION2, 'n', d);
+  EXPECT_EQ(datum_ref_modifier_code(&tb.b, id, 1, 5201), 5102);
+  EXPECT_EQ(datum_ref_modifier_code(&tb.b, id, 1, 5202), 5103);
+  EXPECT_EQ(datum_ref_modifier_code(&tb.b, id, 1, 5203), 5100);
+  EXPECT_EQ(datum_ref_modifier_code(&tb.b, id, 1, 0), 5101);  // any other: the second
+  EXPECT_EQ(datum_ref_modifier_code(&tb.b, id, 2, 5201), -2);
+  EXPECT_EQ(datum_ref_modifier_code(&tb.b, id + 1, 1, 5201), -1);
+}
+
 TEST(GdtModifier, LastMarkDecides) {
   struct row {
     std::vector<int32_t> cell;

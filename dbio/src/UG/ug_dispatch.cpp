@@ -12,6 +12,7 @@
 
 #include "dbio/src/UG/ug_attributes.h"
 #include "dbio/src/UG/ug_colours.h"
+#include "dbio/src/UG/ug_gdt_setup.h"
 #include "dbio/src/UG/ug_mapping_files.h"
 #include "dbio/src/UG/ug_report.h"
 #include "dbio/src/UG/ug_write_state.h"

@@ -64,7 +64,6 @@ int wr_xhatch_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("w
 
 
 int wr_kwq_attrs_ug(gco_block*, int, tag_t) { return not_built("wr_kwq_attrs_ug"); }
-int set_dim2_width_ug(int) { return not_built("set_dim2_width_ug"); }
 int is_pt_assoc_dim_ug(tag_t) {
   not_built("is_pt_assoc_dim_ug");
   return 0;
@@ -91,8 +90,22 @@ int wr_sweep_feature_ug(gco_block*, int, int, csg_op_record*, int, std::vector<t
 }
 
 int set_default_view_ug(gco_block*) { return not_built("set_default_view_ug"); }
-int wr_true_GDT_UG(gco_block*, tag_t) { return not_built("wr_true_GDT_UG"); }
-int read_drafting_prefs_ug() { return not_built("read_drafting_prefs_ug"); }
+int prepare_gdt_size_dimension_ug(gco_block*, int) {
+  return not_built("prepare_gdt_size_dimension_ug");
+}
+int prepare_gdt_datum_label_ug(gco_block*, int) { return not_built("prepare_gdt_datum_label_ug"); }
+int create_gdt_fcf_ug(gco_block*, int, const std::vector<int>&, int, int*, int*) {
+  return not_built("create_gdt_fcf_ug");
+}
+int create_gdt_size_tolerance_ug(gco_block*, const std::vector<int>&, int) {
+  return not_built("create_gdt_size_tolerance_ug");
+}
+int create_gdt_datum_identifier_ug(gco_block* block, int gco_id) {
+  // A datum already written has its tag: nothing to do.
+  const gco_slot* s = gco_slot_at(block, gco_id);
+  if (s && s->second_id > 0) return s->second_id;
+  return not_built("create_gdt_datum_identifier_ug");
+}
 int wr_drawing_views_ug(gco_block* block, int first, int end, int extra) {
   return holds_type(block, first, end + extra, GCO_VIEW) ? not_built("wr_drawing_views_ug") : 0;
 }

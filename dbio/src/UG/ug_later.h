@@ -42,7 +42,6 @@ int wr_xhatch_ug(const ug_entity_call& call, tag_t* tag);
 
 // Attributes, widths and visibility of one written entity.
 int wr_kwq_attrs_ug(gco_block* block, int gco_id, tag_t tag);
-int set_dim2_width_ug(int width);
 // Non-zero when the NX dimension is point-associative.
 int is_pt_assoc_dim_ug(tag_t dimension);
 int wr_visattr_ug(tag_t tag, gco_block* block, int count, int gco_id, int view_id);
@@ -60,8 +59,19 @@ int wr_sweep_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* 
 
 // Views, drawings, GD&T and finishing.
 int set_default_view_ug(gco_block* block);
-int wr_true_GDT_UG(gco_block* block, tag_t part);
-int read_drafting_prefs_ug();
+
+// The GD&T writers of annotations on written faces. Each reports and fails.
+// The size dimension from two datums, and the datum label planarised on its face: 0, or -1
+// when the annotation stays as it was.
+int prepare_gdt_size_dimension_ug(gco_block* block, int gco_id);
+int prepare_gdt_datum_label_ug(gco_block* block, int gco_id);
+// One frame (or a composite run) of list[position], moving *frame and *text to its last
+// row; the size tolerance of list[position]. 0, or -1.
+int create_gdt_fcf_ug(gco_block* block, int count, const std::vector<int>& list, int position,
+                      int* frame, int* text);
+int create_gdt_size_tolerance_ug(gco_block* block, const std::vector<int>& list, int position);
+// The datum (its existing tag when written: no message): the tag, or -1.
+int create_gdt_datum_identifier_ug(gco_block* block, int gco_id);
 int wr_drawing_views_ug(gco_block* block, int first, int end, int extra);
 // [out] drawing_id: the gco id of the entity's drawing, opened. -1 when none.
 int open_entity_drawing_ug(gco_block* block, int gco_id, int* drawing_id);

@@ -16,6 +16,7 @@
 #include "dbio/src/UG/ug_attributes.h"
 #include "dbio/src/UG/ug_block_rewrites.h"
 #include "dbio/src/UG/ug_colours.h"
+#include "dbio/src/UG/ug_gdt_setup.h"
 #include "dbio/src/UG/ug_dispatch.h"
 #include "dbio/src/UG/ug_expressions.h"
 #include "dbio/src/UG/ug_later.h"
