@@ -205,7 +205,8 @@ int check_created_dim(const gco::dimension2* dim, tag_t tag) {
 }
 
 int check_created_angular_dim(const gco::dimension2* dim, tag_t tag, double /*text_distance*/,
-                              const double view_offset[2]) {
+                              const double view_offset[2], double* measure) {
+  if (measure) *measure = 0.0;
   const bool debug = ug_diagnostics_on() != 0;
   const bool kwq = read_options.kwq != 0;
   double ratio_limit = 2.0;
@@ -289,6 +290,7 @@ int check_created_angular_dim(const gco::dimension2* dim, tag_t tag, double /*te
       progress_debug(
           "<DIM_INFO> - Error - Arc radius of created ang dim is %f times greater than original\n",
           std::max(r0, r1) / std::min(r0, r1));
+    if (measure) *measure = std::max(r0, r1) / std::min(r0, r1);
     return 2;
   }
   auto arrow_tol = [&]() {
@@ -303,6 +305,7 @@ int check_created_angular_dim(const gco::dimension2* dim, tag_t tag, double /*te
     arrow_tol();
     if (e1 > arrow_factor * r0 || e2 > arrow_factor * r0) {
       if (debug) progress_debug("<DIM_INFO> - Error - Arrow position differs significantly from original\n");
+      if (measure) *measure = std::max(e1, e2) / r0;
       return 3;
     }
   }
@@ -313,6 +316,7 @@ int check_created_angular_dim(const gco::dimension2* dim, tag_t tag, double /*te
                      r0, arrow_factor * r0);
     if (e1 > arrow_factor * r0 || e2 > arrow_factor * r0) {
       progress_info("<DIM_INFO> - Error - Arrow position differs significantly from original\n");
+      if (measure) *measure = std::max(e1, e2) / r0;
       return 3;
     }
   }

@@ -19,9 +19,10 @@ int check_created_dim(const gco::dimension2* dim, tag_t tag);
 // the factor (0.35; QVL_ANGULAR_DIM_ARROW_TOL in KWQ mode) times the GCO radius, tested when
 // the angle in whole degrees divides 360, or always with QVL_CHECK_ARROW_POS. view_offset
 // (x, y) is taken off the GCO arrows. A dimension without an arc as first graphic has no
-// radius to compare and no arrow test. text_distance is not used.
+// radius to compare and no arrow test. text_distance is not used. [out] measure (may be
+// null): for 2 the radius ratio, for 3 the larger arrow distance over the GCO radius; 0 else.
 int check_created_angular_dim(const gco::dimension2* dim, tag_t tag, double text_distance,
-                              const double view_offset[2]);
+                              const double view_offset[2], double* measure = nullptr);
 
 // The value of a value text: the first number, or the mean of the first two when they are
 // joined by '-' or '!' or lie within 0.2 or 1% of each other; commas read as points. The
