@@ -1,19 +1,33 @@
 #include "dbio/src/UG/dimensions/dim_datums.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
+#include "dbio/src/UG/dimensions/dim_views.h"
+#include "dbio/src/UG/ug_attr_names.h"
+#include "dbio/src/UG/ug_curves.h"
+#include "dbio/src/UG/ug_dispatch.h"
+#include "dbio/src/UG/ug_report.h"
 #include "dbio/src/UG/ug_write_state.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
+#include "gco/records/conic.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/drawing.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/graphics.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/string.h"
+#include "geometry/curves/curve_edit.h"
 #include "geometry/curves/curve_range.h"
 #include "geometry/curves/planes_lines.h"
 #include "geometry/drafting/drawing_scale.h"
 #include "geometry/surfaces/surface_projection.h"
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_drawings.h"
+#include "platform/nxopen/uf_objects.h"
 
 namespace {
 
@@ -137,4 +151,106 @@ int classify_linear_datums(gco_block* block, int slot_count, int gco_id) {
   }
   if (ug_diagnostics_on()) progress_debug("<DIM_INFO> - Datum type '%d' returned\n", kind);
   return kind;
+}
+
+void reopen_dimension_drawing(gco_block* block, int drawing, const char* caller) {
+  if (drawing < 0 || drawing >= block->count) return;
+  const gco_slot& ds = block->slots[drawing];
+  if (!ds.record || type_of(&ds) != GCO_DRAWING) return;
+  const auto* d = static_cast<const gco::drawing*>(ds.record);
+  const char* name = d->name ? d->name : "";
+  if (int s = UF_DRAW_set_display_state(2)) report_uf_error("UF_DRAW_set_display_state to draw", s);
+  tag_t current = NULL_TAG;
+  if (int s = UF_DRAW_ask_current_drawing(&current)) report_uf_error("UF_DRAW_ask_current_drawing", s);
+  char current_name[NXK_TEXT_BUFSIZE] = "";
+  if (current)
+    if (int s = UF_OBJ_ask_name(current, current_name)) report_uf_error("UF_OBJ_ask_name for dwg", s);
+  if (current && std::strcmp(current_name, name) == 0) return;
+  if (ds.second_id >= 0) {
+    const int s = UF_DRAW_open_drawing(static_cast<tag_t>(ds.second_id));
+    if (s == 0) return;
+    report_uf_error("calling UF_DRAW_open_drawing", s);
+  }
+  tag_t found = NULL_TAG;
+  if (find_drawing_by_name_ug(name, &found) == 0 && UF_DRAW_open_drawing(found) == 0) return;
+  progress_error("<ERROR> - Using old routine uc6494 in '%s'\n", caller);
+  if (int s = uc6494(name)) report_uf_error("uc6494", s);
+}
+
+int ensure_object_is_arc(gco_block* block, int datum_id, int drawing, nx_drf_object* object) {
+  const bool debug = ug_diagnostics_on() != 0;
+  char name[NXK_TEXT_BUFSIZE] = "";
+  if (UF_OBJ_ask_name(object->object_tag, name) != 0 || !*name) {
+    set_ent_name_ug(object->object_tag);
+    if (debug)
+      progress_debug("<DIM_INFO> - Object tag[0] has name 'ENT%d'\n",
+                     static_cast<int>(object->object_tag));
+  } else if (debug) {
+    progress_debug("<DIM_INFO> - Object tag '%d' has name '%s'\n",
+                   static_cast<int>(object->object_tag), name);
+  }
+  const gco_slot* ds = slot_at(block, block->count, datum_id);
+  if (!ds) return -1;
+  if (type_of(ds) == GCO_CONIC) return 0;
+  int curve_id = datum_id;
+  if (type_of(ds) == GCO_EDGE) {
+    int edge_type = 0;
+    UF_MODL_ask_edge_type(object->object_tag, &edge_type);
+    if (debug)
+      progress_debug("<DIM_INFO> - Datum edge '%d' is of UG type '%d'\n",
+                     static_cast<int>(object->object_tag), edge_type);
+    if (edge_type == 3002) {
+      object->object_assoc_type = UF_DRF_arc_center;
+      return 0;
+    }
+    curve_id = static_cast<const gco::edge*>(ds->record)->curvid;
+  }
+  gco_slot* cs = const_cast<gco_slot*>(slot_at(block, block->count, curve_id));
+  if (!cs) return -1;
+  gco::conic* arc = nullptr;
+  gco::conic* made = nullptr;
+  if (type_of(cs) == GCO_CONIC) {
+    arc = static_cast<gco::conic*>(cs->record);
+  } else if (type_of(cs) == GCO_PCURVE) {
+    double tol = 0.01;
+    if (const char* t = std::getenv("QVL_SIMPLIFY_TOL")) {
+      tol = std::atof(t);
+      if (debug) progress_debug("<DIM_INFO> - User supplied curve to arc tol = %f\n", tol);
+    }
+    tol /= ug_units_factor();
+    if (debug)
+      progress_debug("<DIM_INFO> - pcurve %d is realm %c, id %d\n", curve_id,
+                     cs->header ? cs->header->realm : '?', cs->id);
+    if (pcurve_to_arc(static_cast<gco::pcurve*>(cs->record), tol, &made) != 0 || !made) {
+      if (debug) progress_debug("<DIM_INFO> - Unable to convert pcurve to arc for radial dim\n");
+      return -1;
+    }
+    arc = made;
+  } else {
+    return -1;
+  }
+  const bool model = !cs->header || cs->header->realm != 'd';
+  if (model)
+    if (int s = UF_DRAW_set_display_state(1)) report_uf_error("UF_DRAW_set_display_state to model", s);
+  tag_t tag = NULL_TAG;
+  const int status = wr_arc_ug(arc, &tag);
+  if (made) free_conic(&made);
+  if (status != 0 || !tag) {
+    if (model) reopen_dimension_drawing(block, drawing, "ensure_object_is_arc");
+    return status ? status : -1;
+  }
+  const int blank = UF_OBJ_set_blank_status(tag, 1);
+  if (model) {
+    if (debug)
+      progress_debug("<DIAGS> - Arc created in model realm (tag %d), blank_status irc = %d\n",
+                     static_cast<int>(tag), blank);
+    reopen_dimension_drawing(block, drawing, "ensure_object_is_arc");
+  } else if (debug) {
+    progress_debug("<DIAGS> - Arc created (tag %d) in draw realm\n", static_cast<int>(tag));
+  }
+  set_ent_name_ug(tag);
+  set_blanked_attr_ug(tag);
+  object->object_tag = tag;
+  object->object_assoc_type = UF_DRF_arc_center;
+  return 0;
 }

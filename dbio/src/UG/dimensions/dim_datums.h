@@ -17,3 +17,16 @@ int classify_linear_datums(gco_block* block, int slot_count, int gco_id);
 // dimension's view) runs square to the dimension's dim_angle within 1e-4, 2 when not, 0 for
 // another shape, -1 when it has no direction.
 int check_line_datum_direction(gco_block* block, int slot_count, int gco_id, int line_id);
+
+// Back to the drawing of slot `drawing` after a switch to model display: drawing display,
+// then, unless it is already current, open it by the slot's second id, else by its name
+// among the part's drawings, else (error line naming `caller`) with uc6494.
+void reopen_dimension_drawing(gco_block* block, int drawing, const char* caller);
+
+// 0 when object (the datum of entity datum_id) is, or now is, an NX arc: a conic datum is
+// one; a circular edge is taken at its centre; another edge's curve, a conic or a pcurve
+// within QVL_SIMPLIFY_TOL (0.01) / unit factor of an arc is made a blanked NX arc "ENT<tag>"
+// (in model display for a model curve, the drawing reopened after when drawing >= 0), which
+// becomes the object at its centre. The curve's slot keeps its id; each call makes its own
+// arc. -1 otherwise. The object is named "ENT<tag>" first when it has no name.
+int ensure_object_is_arc(gco_block* block, int datum_id, int drawing, nx_drf_object* object);
