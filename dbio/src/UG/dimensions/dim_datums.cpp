@@ -1,8 +1,11 @@
 #include "dbio/src/UG/dimensions/dim_datums.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "dbio/src/UG/dimensions/dim_views.h"
 #include "dbio/src/UG/ug_attr_names.h"
@@ -10,6 +13,7 @@
 #include "dbio/src/UG/ug_dispatch.h"
 #include "dbio/src/UG/ug_report.h"
 #include "dbio/src/UG/ug_write_state.h"
+#include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/conic.h"
@@ -20,14 +24,17 @@
 #include "gco/records/graphics.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/string.h"
+#include "gco/records/view.h"
 #include "geometry/curves/curve_edit.h"
 #include "geometry/curves/curve_range.h"
 #include "geometry/curves/planes_lines.h"
 #include "geometry/drafting/drawing_scale.h"
 #include "geometry/surfaces/surface_projection.h"
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_drawings.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_views.h"
 
 namespace {
 
@@ -252,5 +259,82 @@ int ensure_object_is_arc(gco_block* block, int datum_id, int drawing, nx_drf_obj
   set_blanked_attr_ug(tag);
   object->object_tag = tag;
   object->object_assoc_type = UF_DRF_arc_center;
+  return 0;
+}
+
+int check_datum_objects(gco_block* block, int slot_count, int drawing, const int* drawing_datums,
+                        nx_drf_object* objects, int count) {
+  const bool debug = ug_diagnostics_on() != 0;
+  const gco_slot* ds = slot_at(block, slot_count, drawing);
+  if (!ds || type_of(ds) != GCO_DRAWING) return -1;
+  const auto* d = static_cast<const gco::drawing*>(ds->record);
+  std::string sheet = d->name ? d->name : "";
+  for (char& c : sheet) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  sheet += "@0";
+  tag_t sheet_view = NULL_TAG;
+  const int vs = UF_VIEW_ask_tag_of_view_name(sheet.c_str(), &sheet_view);
+  if (vs != 0 || sheet_view == NULL_TAG) {
+    progress_error("Error in getting view tag for drawing view %s\n", sheet.c_str());
+    progress_error("Error code %d, %s\n", vs, vs ? "NX error" : "no such view");
+    return -1;
+  }
+  std::vector<int> views;
+  get_drawing_views_ug(block, slot_count, drawing, &views);
+  tag_t work = NULL_TAG;
+  UF_VIEW_ask_work_view(&work);
+  if (debug)
+    progress_info("Drawing '%s', tag %d, current work view %d\n", d->name ? d->name : "",
+                  ds->second_id, static_cast<int>(work));
+  for (int i = 0; i < count; ++i) {
+    nx_drf_object& o = objects[i];
+    if (debug)
+      progress_debug("<DIM_INFO> - Original datum object %d tag %d kind %d view %d mod %d\n", i,
+                     static_cast<int>(o.object_tag), o.object_assoc_type,
+                     static_cast<int>(o.object_view_tag), o.object_assoc_modifier);
+    const int datum = drawing_datums[i];
+    if (datum == -1) continue;
+    if (debug) progress_debug("<DIM_INFO> - Datum %d, gco id %d is draw realm\n", i, datum);
+    double ends[6];
+    if (int s = curve_end_points_by_id(block, datum, ends)) return s;
+    int matched = -1;
+    for (int v : views) {
+      if (v < 0) continue;
+      const auto* view = static_cast<const gco::view*>(block->slots[v].record);
+      const gco::drawing_extents& e = view->extents;
+      if (e.min_extent.x < ends[0] && ends[0] < e.max_extent.x && e.min_extent.y < ends[1] &&
+          ends[1] < e.max_extent.y) {
+        matched = v;
+        if (debug)
+          progress_debug("<DIAGS> - matching view gco id %d, view name '%s'\n", v,
+                         view->name ? view->name : "");
+        break;
+      }
+    }
+    if (matched < 0) {
+      if (debug) progress_debug("<DIM_INFO> - Unable to find view for draw realm datum line ends\n");
+      return -1;
+    }
+    double p[3] = {ends[0], ends[1], ends[2]};
+    draw_to_model_point(block, matched, p);
+    if (int s = UF_DRAW_set_display_state(1)) report_uf_error("UF_DRAW_set_display_state", s);
+    tag_t point = NULL_TAG;
+    if (int s = UF_CURVE_create_point(p, &point)) {
+      report_uf_error("UF_CURVE_create_point", s);
+    } else {
+      set_ent_name_ug(point);
+      UF_OBJ_set_blank_status(point, 1);
+      set_blanked_attr_ug(point);
+      if (debug) progress_debug("<DIAGS> - Pt created (tag %d)\n", static_cast<int>(point));
+      o.object_tag = point;
+      o.object_assoc_type = UF_DRF_end_point;
+      o.object_assoc_modifier = UF_DRF_first_end_point;
+    }
+    reopen_dimension_drawing(block, drawing, "check_datum_objects");
+    o.object_view_tag = static_cast<tag_t>(block->slots[matched].second_id);
+  }
+  if (read_options.kwq && count >= 2 && objects[0].object_view_tag != objects[1].object_view_tag) {
+    objects[0].object_view_tag = objects[1].object_view_tag;
+    if (debug) progress_debug("<DIAGS> - datum[0] and datum[1] - view tags aligned\n");
+  }
   return 0;
 }

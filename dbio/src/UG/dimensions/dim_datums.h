@@ -30,3 +30,13 @@ void reopen_dimension_drawing(gco_block* block, int drawing, const char* caller)
 // becomes the object at its centre. The curve's slot keeps its id; each call makes its own
 // arc. -1 otherwise. The object is named "ENT<tag>" first when it has no name.
 int ensure_object_is_arc(gco_block* block, int datum_id, int drawing, nx_drf_object* object);
+
+// Ordinate datums on a drawing: for each of the count objects whose drawing_datums[i] (GCO
+// id of a drawing-realm datum, -1 none) is set, the datum's start point is taken into model
+// space through the first of the drawing's views whose extents hold it, made a blanked NX
+// point "ENT<tag>" there (model display, the drawing reopened after), and the object becomes
+// that point's first end in that view. In KWQ mode object 0 then takes object 1's view.
+// 0; the status of a failed end point; -1 when the drawing's sheet view or a datum's view is
+// not found (objects done so far stay changed).
+int check_datum_objects(gco_block* block, int slot_count, int drawing, const int* drawing_datums,
+                        nx_drf_object* objects, int count);
