@@ -179,8 +179,15 @@ TEST_F(dim_angular, string_and_pcurve_datums_become_blanked_lines_edges_stay) {
     EXPECT_NE(kind, 0);
   }
   EXPECT_TRUE(logged("created for ang dim datum"));
+  // two pcurve datums: two lines more
+  const double along_x[12] = {0, 0, 0, 1, 25, 0, 0, 1, 50, 0, 0, 1};
+  fb.put(8, 43, GCO_PCURVE, create_pcurve(700, 2, 3, along_x));
+  o[0] = object_of(nx_point(), 1);
+  o[1] = object_of(nx_point(), 2);
+  run(&fb.b, d, {8, 6}, o, &t);
+  EXPECT_EQ(args_of("UF_CURVE_create_line").size(), 4u);
   // a datum that is neither a string nor a straight pcurve
-  const double bent[12] = {0, 0, 0, 1, 5, 25, 0, 1, 0, 50, 0, 1};
+  const double bent[12] = {0, 0, 0, 1, 5, 25, 0, 1, 0, 50, 0, 1};  // off by far more than 0.01
   fb.put(7, 42, GCO_PCURVE, create_pcurve(700, 2, 3, bent));
   o[0] = object_of(nx_point(), 1);
   o[1] = object_of(nx_point(), 2);
