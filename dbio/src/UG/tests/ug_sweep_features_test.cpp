@@ -1,0 +1,147 @@
+// Vases as NX revolutions: the angle normalisation, the revolution's arguments and the
+// volume of the body against its closed form, and the kestrow fallback of a failed
+// revolution.
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "dbio/src/UG/ug_primitive_features.h"
+#include "dbio/src/UG/ug_sweep_features.h"
+#include "framework/options.h"
+#include "framework/run_state.h"
+#include "gco/records/cont_def.h"
+#include "gco/records/feature_info.h"
+#include "gco/records/psol.h"
+#include "gco/records/psol_subrecords.h"
+#include "gco/records/string.h"
+#include "ug_bodies_fixture.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+TEST(vase_revolve_angles, angles_normalise_to_one_turn_from_zero) {
+  struct row {
+    const char* name;
+    double a0, a1;
+    int rc;
+    double s, e;
+    int changed;
+  };
+  const row rows[] = {
+      {"swapped", 3 * kPi / 2, kPi / 2, 0, 90, 270, 1},
+      {"full turn", -kPi / 2, 3 * kPi / 2, 0, 0, 360, 1},
+      {"as given", kPi / 4, kPi / 2, 0, 45, 90, 0},
+      {"turns above", 5 * kPi, 5.5 * kPi, 0, 180, 270, 1},
+      {"over a turn", 0, 3 * kPi, 0, 0, 360, 1},
+      {"not a number", std::nan(""), 1, -1, -7, -7, -7},
+      {"infinite", 0, INFINITY, -1, -7, -7, -7},
+  };
+  for (const row& r : rows) {
+    double s = -7, e = -7;
+    int changed = -7;
+    EXPECT_EQ(vase_revolve_angles(r.a0, r.a1, &s, &e, &changed), r.rc) << r.name;
+    EXPECT_NEAR(s, r.s, 1e-9) << r.name;
+    EXPECT_NEAR(e, r.e, 1e-9) << r.name;
+    EXPECT_EQ(changed, r.changed) << r.name;
+  }
+  // A start a trillion radians back moves in one step (a turn at a time would hang).
+  double s = 0, e = 0;
+  int changed = 0;
+  ASSERT_EQ(vase_revolve_angles(-1e12, -1e12 + 1, &s, &e, &changed), 0);
+  EXPECT_GE(s, 0.0);
+  EXPECT_LT(s, 360.0);
+  EXPECT_NEAR(e - s, 180.0 / kPi, 0.01);  // the input's own precision at 1e12
+  EXPECT_EQ(changed, 1);
+}
+
+struct vase_features : ug_bodies_test {
+  int add(int type, void* record) {
+    if (block.count >= block.capacity) grow_gco_block(&block, 16);
+    const int id = block.count++;
+    gco_slot& s = block.slots[id];
+    s.id = 700 + id;
+    s.second_id = -1;
+    s.header = create_entity_header(600, type, 1, 'm', 'y', 'y', 'g');
+    s.record = record;
+    return id;
+  }
+  int line(double x0, double y0, double x1, double y1) {
+    const double p[6] = {x0, y0, 0, x1, y1, 0};
+    return add(GCO_STRING, create_string({{302, 2, p}, {304, 0, nullptr}}));
+  }
+  // The rectangle x 0..10, y 5..10 in XY, revolved about the x axis.
+  int vase(double a0, double a1, const char* e0 = "", const char* e1 = "") {
+    const int ids[4] = {line(0, 5, 10, 5), line(10, 5, 10, 10), line(10, 10, 0, 10),
+                        line(0, 10, 0, 5)};
+    const int n = 4;
+    const double frame[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    gco::cont_def* def = build_cont_def(1, &n, ids, 1, frame);
+    gco::feature_info* f = create_feature_info(0);
+    const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0};
+    gco::prswp* v = create_prswp(2600, f, def, o, x, a0, e0, a1, e1, 0, "0.0", 0, "0.0");
+    free_feature_info(&f);
+    free_cont_def(&def);
+    gco::psol* p = create_psol(2600, 6);
+    p->prim = v;
+    return add(GCO_PSOL, p);
+  }
+  struct result {
+    int status = 0;
+    std::string label, name;
+    std::vector<tag_t> bodies;
+    csg_op_record op;
+  };
+  result write(int gco_id) {
+    result r;
+    r.op.operand1 = gco_id;
+    r.status = wr_primitive_feature_ug(&block, block.count, &r.op, 1, &r.label, &r.name, &r.bodies);
+    return r;
+  }
+  double volume(tag_t body) {
+    double mp[47] = {}, st[13], acc[11] = {0.99};
+    EXPECT_EQ(UF_MODL_ask_mass_props_3d(&body, 1, 1, 4, 0.0, 1, acc, mp, st), 0);
+    return mp[1] * 1e9;
+  }
+};
+
+TEST_F(vase_features, vases_revolve_between_their_normalised_angles) {
+  struct row {
+    const char* name;
+    double a0, a1;
+    const char* limits;  // in the revolution's arguments
+    double turns;
+  };
+  const row rows[] = {
+      {"swapped, plain numbers", 3 * kPi / 2, kPi / 2, "90,270", 0.5},
+      {"full turn", -kPi / 2, 3 * kPi / 2, "0,360", 1.0},
+  };
+  for (const row& r : rows) {
+    const result got = write(vase(r.a0, r.a1, "A0=1", "A1=2"));
+    ASSERT_EQ(got.status, 0) << r.name << log();
+    ASSERT_EQ(got.bodies.size(), 1u) << r.name;
+    EXPECT_NEAR(volume(got.bodies[0]), r.turns * kPi * (100 - 25) * 10, 1e-6) << r.name;
+    const std::vector<std::string> calls = args_of("UF_MODL_create_revolution");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_NE(calls.back().find(r.limits), std::string::npos) << calls.back();
+    EXPECT_EQ(calls.back().find("A0"), std::string::npos) << "changed angles give numbers";
+  }
+  EXPECT_EQ(run_status.write_status, 0) << log();
+}
+
+TEST_F(vase_features, a_failed_revolution_falls_back_to_kestrow) {
+  nxk_fault("UF_MODL_create_revolution", 1, 990008, 1);
+  const int v = vase(0, kPi);
+  const result got = write(v);
+  EXPECT_TRUE(logged("ERROR : Creating Revolved Solid")) << log();
+  EXPECT_TRUE(logged("INFO : Rotational sweep solid successfully created via Parasolid\n"))
+      << log();
+  EXPECT_EQ(got.status, 0) << log();
+  ASSERT_EQ(got.bodies.size(), 1u);
+  EXPECT_NEAR(volume(got.bodies[0]), 0.5 * kPi * (100 - 25) * 10, 1e-3);
+  EXPECT_EQ(block.slots[v].header->subordinate, 'g') << "usage restored";
+}
+
+}  // namespace

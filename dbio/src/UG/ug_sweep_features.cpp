@@ -1,0 +1,305 @@
+#include "dbio/src/UG/ug_sweep_features.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dbio/src/UG/features/profiles_ug.h"
+#include "dbio/src/UG/features/sketch_constraints_ug.h"
+#include "dbio/src/UG/ug_expressions.h"
+#include "dbio/src/UG/ug_later.h"
+#include "dbio/src/UG/ug_primitive_contours.h"
+#include "dbio/src/UG/ug_primitive_features.h"
+#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/ug_write_state.h"
+#include "dbio/src/UG/wr_solid_ug.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/entity_header.h"
+#include "gco/records/conic.h"
+#include "gco/records/cont_def.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/psol.h"
+#include "gco/records/psol_subrecords.h"
+#include "gco/records/string.h"
+#include "parasolid/bridge/contour_ps.h"
+#include "platform/nxopen/uf.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kSolidBody = 5601;
+
+// Gco ids of the profile in order, and the run of each contour solid.
+struct profile_curves {
+  std::vector<int> ids;
+  std::vector<std::pair<int, int>> runs;  // first index, count
+};
+
+profile_curves gather(const gco::cont_def* def) {
+  profile_curves p;
+  if (!def || !def->sols) return p;
+  for (int k = 0; k < def->n_sols; ++k) {
+    const int first = static_cast<int>(p.ids.size());
+    const gco::cont_sol* s = def->sols[k];
+    for (int d = 0; s && s->doms && d < s->n_doms; ++d) {
+      const gco::cont_dom* dom = s->doms[d];
+      for (int c = 0; dom && dom->curve_ids && c < dom->n_curves; ++c) p.ids.push_back(dom->curve_ids[c]);
+    }
+    p.runs.emplace_back(first, static_cast<int>(p.ids.size()) - first);
+  }
+  return p;
+}
+
+// Pcurve records of the profile as the solid defined them, for the kestrow fallback.
+struct kept_pcurves {
+  std::vector<std::pair<int, gco::pcurve*>> items;
+  ~kept_pcurves() {
+    for (auto& it : items) free_pcurve(&it.second);
+  }
+};
+
+void keep_pcurves(gco_block* block, const std::vector<int>& ids, kept_pcurves& kept) {
+  for (int id : ids) {
+    gco_slot* s = gco_slot_at(block, id);
+    if (!s || !s->header || s->header->type != GCO_PCURVE || !s->record) continue;
+    auto* src = static_cast<gco::pcurve*>(s->record);
+    if (gco::pcurve* copy = copy_pcurve(&src)) kept.items.emplace_back(id, copy);
+  }
+}
+
+// Puts the kept records back in place of what the repair made of them.
+void restore_pcurves(gco_block* block, kept_pcurves& kept) {
+  for (auto& it : kept.items) {
+    gco_slot* s = gco_slot_at(block, it.first);
+    if (!s || !s->header) continue;
+    switch (s->header->type) {
+      case GCO_PCURVE: { auto* r = static_cast<gco::pcurve*>(s->record); free_pcurve(&r); break; }
+      case GCO_STRING: { auto* r = static_cast<gco::string*>(s->record); free_string(&r); break; }
+      case GCO_CONIC: { auto* r = static_cast<gco::conic*>(s->record); free_conic(&r); break; }
+      default: continue;  // not one of ours to replace
+    }
+    s->header->type = GCO_PCURVE;
+    s->record = it.second;
+    it.second = nullptr;
+  }
+}
+
+std::vector<tag_t> trim_bodies(csg_op_record* op, int k) {
+  std::vector<tag_t> out;
+  if (!op || k < 1 || k > 2) return out;
+  nx_list_p list = op->bodies[2 - k];
+  if (!list) return out;
+  int n = 0;
+  int rc = UF_MODL_ask_list_count(list, &n);
+  if (rc != 0) {
+    report_uf_error("Failure to ask body count for trim prism", rc);
+    return out;
+  }
+  for (int i = 0; i < n; ++i) {
+    tag_t t = 0;
+    rc = UF_MODL_ask_list_item(list, i, &t);
+    if (rc != 0) report_uf_error("Failure to ask prism body list item", rc);
+    else out.push_back(t);
+  }
+  return out;
+}
+
+// The kestrow route of the primitive, written as a generator for the call.
+int write_through_kestrow(gco_block* block, int gco_id, tag_t* body) {
+  const char usage = block->slots[gco_id].header->subordinate;
+  block->slots[gco_id].header->subordinate = 'n';
+  int tag = 0;
+  const int rc = wr_solid_ug(block, gco_id, &tag);
+  gco_slot_at(block, gco_id)->header->subordinate = usage;  // the block may have grown
+  *body = tag;
+  return rc;
+}
+
+}  // namespace
+
+int vase_revolve_angles(double start_rad, double end_rad, double* start_deg, double* end_deg,
+                        int* changed) {
+  if (!std::isfinite(start_rad) || !std::isfinite(end_rad)) return -1;
+  double s = start_rad * 180.0 / kPi, e = end_rad * 180.0 / kPi;
+  const double s0 = s, e0 = e;
+  if (s > e) std::swap(s, e);
+  if (s < 0 || s >= 360) {
+    // Whole turns at once: a huge angle would take as many passes as it has turns.
+    const double span = e - s;
+    s = std::fmod(s, 360.0);
+    if (s < 0) s += 360.0;
+    if (s >= 360.0) s = 0.0;
+    e = s + span;
+  }
+  if (e - s > 360) e = s + 360;
+  if (e - s >= 359.9999) {
+    s = 0;
+    e = 360;
+  }
+  *start_deg = s;
+  *end_deg = e;
+  *changed = (s != s0 || e != e0) ? 1 : 0;
+  return 0;
+}
+
+int wr_vase_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* op, int k,
+                       std::vector<tag_t>* features) {
+  features->clear();
+  gco_slot* slot = gco_slot_at(block, gco_id);
+  if (!slot || !slot->header || slot->header->type != GCO_PSOL || !slot->record) return -1;
+  auto* psol = static_cast<gco::psol*>(slot->record);
+  if (psol->kind != 6 || !psol->prim) return -1;
+  auto* vase = static_cast<gco::prswp*>(psol->prim);
+  const std::vector<tag_t> bodies = trim_bodies(op, k);
+
+  profile_curves prof = gather(vase->profile);
+  kept_pcurves kept;
+  keep_pcurves(block, prof.ids, kept);
+  if (vase->offset1 == 0.0 && vase->offset2 == 0.0) {
+    fix_primitive_contour(block, gco_id, write_options.feat_diags);
+    prof = gather(vase->profile);
+  }
+  if (fix_pcurve_coincident_ends(static_cast<int>(prof.ids.size()), prof.ids.data(), block) != 0) {
+    progress_error("ERROR : in contour curves for vase primitive\n");
+    return -1;
+  }
+  wr_primitive_sketches_ug(block, count, gco_id, static_cast<int>(bodies.size()),
+                           bodies.empty() ? nullptr : bodies.data());
+
+  double a0 = 0, a1 = 0;
+  int changed = 0;
+  const bool angles_ok = vase_revolve_angles(vase->angle1, vase->angle2, &a0, &a1, &changed) == 0;
+  std::string lim[2], off[2];
+  if (angles_ok) {
+    lim[0] = feature_expression_string(changed ? nullptr : vase->angle1_exp, a0);
+    lim[1] = feature_expression_string(changed ? nullptr : vase->angle2_exp, a1);
+  }
+  off[0] = feature_expression_string(vase->offset1_exp, vase->offset1);
+  off[1] = feature_expression_string(vase->offset2_exp, vase->offset2);
+
+  int failures = angles_ok ? 0 : 1;
+  bool sheet = false;
+  std::vector<tag_t> tags(prof.ids.size(), 0);
+  bool sketch_given_up = false;
+  for (int attempt = 0; angles_ok && attempt < 2; ++attempt) {
+    failures = 0;
+    sheet = false;
+    features->clear();
+    // NX curves of the profile: the written ones, else made in the profile plane.
+    bool missing = false;
+    for (size_t i = 0; i < prof.ids.size(); ++i) {
+      gco_slot* c = gco_slot_at(block, prof.ids[i]);
+      tags[i] = c && c->second_id > 0 ? c->second_id : 0;
+      missing = missing || tags[i] == 0;
+    }
+    tag_t sketch = 0;
+    if (missing) {
+      int created = 0;
+      if (wr_contour_curves_ug(static_cast<int>(prof.ids.size()), prof.ids.data(), block,
+                               vase->profile->frame, &created, tags.data()) != 0) {
+        progress_error("ERROR : creating contour for Revolved Solid\n");
+        run_status.write_status = 1;
+        return -1;
+      }
+      tags.resize(created);
+      if (!sketch_given_up &&
+          sketch_from_curves_ug(tags.data(), created, vase->profile->frame, &sketch) != 0) {
+        progress_error("Error creating sketch from curves - using curves\n");
+        sketch = 0;
+      }
+    }
+    std::string lim2[2], off2[2];
+    for (size_t s = 0; s < prof.runs.size(); ++s) {
+      if (s == 1) {  // later features refer to the first one's expressions
+        lim2[0] = feature_expression_string(lim[0].c_str(), a0);
+        lim2[1] = feature_expression_string(lim[1].c_str(), a1);
+        off2[0] = feature_expression_string(off[0].c_str(), vase->offset1);
+        off2[1] = feature_expression_string(off[1].c_str(), vase->offset2);
+      }
+      const std::string* L = s == 0 ? lim : lim2;
+      const std::string* O = s == 0 ? off : off2;
+      nx_list_p objects = nullptr;
+      UF_MODL_create_list(&objects);
+      const int first = prof.runs[s].first;
+      const int end = std::min<int>(first + prof.runs[s].second, static_cast<int>(tags.size()));
+      for (int i = first; i < end; ++i) UF_MODL_put_list_item(objects, tags[i]);
+      char* limits[2] = {const_cast<char*>(L[0].c_str()), const_cast<char*>(L[1].c_str())};
+      char* offsets[2] = {const_cast<char*>(O[0].c_str()), const_cast<char*>(O[1].c_str())};
+      nx_list_p made = nullptr;
+      const int rc = UF_MODL_create_revolution(objects, nullptr, limits, offsets, nullptr, 0, 1,
+                                               vase->axis_point, vase->axis_dir, 0, &made);
+      UF_MODL_delete_list(&objects);
+      if (rc != 0) {
+        report_uf_error("Creating Revolved Solid", rc);
+        run_status.write_status = 1;
+        ++failures;
+        continue;
+      }
+      int n = 0;
+      UF_MODL_ask_list_count(made, &n);
+      if (n > 1) progress_error("WARNING : more solids than expected from extrude feature\n");
+      tag_t f = 0;
+      if (n > 0 && UF_MODL_ask_list_item(made, 0, &f) == 0) features->push_back(f);
+      UF_MODL_delete_list(&made);
+    }
+    if (features->size() > 1) progress_info("INFO : more than 1 Revolved solid created\n");
+    // Only solid bodies count.
+    std::vector<tag_t> solids;
+    for (tag_t f : *features) {
+      tag_t body = 0;
+      int type = 0;
+      int rc = UF_MODL_ask_feat_body(f, &body);
+      if (rc != 0) {
+        report_uf_error("Failure to ask feature body", rc);
+        run_status.write_status = 1;
+        continue;
+      }
+      rc = UF_MODL_ask_body_type(body, &type);
+      if (rc != 0) {
+        report_uf_error("Failure to ask feature body type", rc);
+        run_status.write_status = 1;
+        continue;
+      }
+      if (type == kSolidBody) solids.push_back(f);
+    }
+    if (!features->empty() && solids.empty()) {
+      progress_error("ERROR : Sheet body created as Revolved Feature\n");
+      for (tag_t f : *features) {
+        const int rc = UF_OBJ_delete_object(f);
+        if (rc != 0) report_uf_error("Failure to delete sheet body extruded feature", rc);
+      }
+      run_status.write_status = 1;
+      sheet = true;
+      features->clear();
+      if (sketch) {
+        progress_info("INFO : Removing sketch and retrying\n");
+        const int rc = UF_OBJ_delete_object(sketch);
+        if (rc != 0) report_uf_error("Failure to delete sketch for extruded feature", rc);
+        sketch_given_up = true;
+        for (int id : prof.ids)
+          if (gco_slot* c = gco_slot_at(block, id)) c->second_id = -1;
+        continue;
+      }
+    }
+    *features = solids;
+    break;
+  }
+  for (tag_t t : tags)
+    if (t) UF_OBJ_set_blank_status(t, 1);
+  if (failures == 0 && !sheet && !features->empty()) return 0;
+
+  // kestrow writes the vase from the profile as the solid defined it.
+  if (sheet) progress_error("ERROR : Parasolid processing will be used for this feature\n");
+  restore_pcurves(block, kept);
+  features->clear();
+  tag_t body = 0;
+  const int rc = write_through_kestrow(block, gco_id, &body);
+  if (rc == 0) {
+    progress_info("INFO : Rotational sweep solid successfully created via Parasolid\n");
+    if (body) features->push_back(body);
+  }
+  return rc;
+}
