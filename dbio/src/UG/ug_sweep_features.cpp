@@ -5,7 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "dbio/src/UG/features/feature_common.h"
 #include "dbio/src/UG/features/profiles_ug.h"
+#include "dbio/src/UG/features/trim_analysis_ug.h"
+#include "dbio/src/UG/ug_csg_operations.h"
 #include "dbio/src/UG/features/sketch_constraints_ug.h"
 #include "dbio/src/UG/ug_expressions.h"
 #include "dbio/src/UG/ug_later.h"
@@ -57,7 +60,8 @@ profile_curves gather(const gco::cont_def* def) {
 struct kept_pcurves {
   std::vector<std::pair<int, gco::pcurve*>> items;
   ~kept_pcurves() {
-    for (auto& it : items) free_pcurve(&it.second);
+    for (auto& it : items)
+      if (it.second) free_pcurve(&it.second);
   }
 };
 
@@ -105,6 +109,66 @@ std::vector<tag_t> trim_bodies(csg_op_record* op, int k) {
     else out.push_back(t);
   }
   return out;
+}
+
+// NX curves of the profile: the written ones, else made in the profile plane and, unless
+// given up, sketched. [out] tags, *sketch. 0, or -1 after the reported failure.
+int profile_tags(gco_block* block, const std::vector<int>& ids, const double frame[9],
+                 bool sketch_given_up, const char* what, std::vector<tag_t>* tags,
+                 tag_t* sketch) {
+  *sketch = 0;
+  tags->assign(ids.size(), 0);
+  bool missing = false;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    gco_slot* c = gco_slot_at(block, ids[i]);
+    (*tags)[i] = c && c->second_id > 0 ? c->second_id : 0;
+    missing = missing || (*tags)[i] == 0;
+  }
+  if (!missing) return 0;
+  int created = 0;
+  if (wr_contour_curves_ug(static_cast<int>(ids.size()), ids.data(), block, frame, &created,
+                           tags->data()) != 0) {
+    progress_error("ERROR : creating contour for %s\n", what);
+    run_status.write_status = 1;
+    return -1;
+  }
+  tags->resize(created);
+  if (!sketch_given_up && sketch_from_curves_ug(tags->data(), created, frame, sketch) != 0) {
+    progress_error("Error creating sketch from curves - using curves\n");
+    *sketch = 0;
+  }
+  return 0;
+}
+
+// The features among made whose body is a solid.
+std::vector<tag_t> solid_features(const std::vector<tag_t>& made) {
+  std::vector<tag_t> solids;
+  for (tag_t f : made) {
+    tag_t body = 0;
+    int type = 0;
+    int rc = UF_MODL_ask_feat_body(f, &body);
+    if (rc != 0) {
+      report_uf_error("Failure to ask feature body", rc);
+      run_status.write_status = 1;
+      continue;
+    }
+    rc = UF_MODL_ask_body_type(body, &type);
+    if (rc != 0) {
+      report_uf_error("Failure to ask feature body type", rc);
+      run_status.write_status = 1;
+      continue;
+    }
+    if (type == kSolidBody) solids.push_back(f);
+  }
+  return solids;
+}
+
+void delete_features(std::vector<tag_t>* made, const char* what) {
+  for (tag_t f : *made) {
+    const int rc = UF_OBJ_delete_object(f);
+    if (rc != 0) report_uf_error(what, rc);
+  }
+  made->clear();
 }
 
 // The kestrow route of the primitive, written as a generator for the call.
@@ -302,4 +366,270 @@ int wr_vase_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* o
     if (body) features->push_back(body);
   }
   return rc;
+}
+
+namespace {
+
+// The faces an extrusion runs up to.
+struct prism_trim {
+  const tag_t* faces = nullptr;
+  int count = 0;
+  int type = 0;  // 1 one face, 2 two faces, else 0
+};
+
+int sign_of_operation(int code) {
+  switch (code) {
+    case 1: return 1;  // UNION
+    case 3: return 2;  // SUBTRACT
+    case 2: return 3;  // INTERSECT
+    default: return 0;
+  }
+}
+int operation_of_sign(int sign) {
+  switch (sign) {
+    case 1: return 1;
+    case 2: return 3;
+    case 3: return 2;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+int wr_prism_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* op, int k,
+                        std::vector<tag_t>* features) {
+  features->clear();
+  gco_slot* slot = gco_slot_at(block, gco_id);
+  if (!slot || !slot->header || slot->header->type != GCO_PSOL || !slot->record) return -1;
+  auto* psol = static_cast<gco::psol*>(slot->record);
+  if (psol->kind != 8 || !psol->prim) return -1;
+  auto* pr = static_cast<gco::plswp*>(psol->prim);
+  const bool diags = write_options.feat_diags != 0;
+  const std::vector<tag_t> bodies = trim_bodies(op, k);
+
+  profile_curves prof = gather(pr->profile);
+  kept_pcurves kept;
+  keep_pcurves(block, prof.ids, kept);
+  const bool all_pcurves = !prof.ids.empty() && kept.items.size() == prof.ids.size();
+  if (fix_pcurve_coincident_ends(static_cast<int>(prof.ids.size()), prof.ids.data(), block) != 0) {
+    progress_error("ERROR : in contour curves for prism primitive\n");
+    return -1;
+  }
+  wr_primitive_sketches_ug(block, count, gco_id, static_cast<int>(bodies.size()),
+                           bodies.empty() ? nullptr : bodies.data());
+
+  // Trim objects at the two ends, with their sides and the extents to use instead.
+  tag_t trim_tags[2] = {0, 0};
+  int trim_dirs[2] = {1, 1};
+  double trim_limits[2] = {pr->limit1, pr->limit2};
+  if (pr->limit_type == 1)
+    trim_analysis_ug(block, gco_id, trim_tags, trim_dirs, trim_limits);
+  else
+    non_parallel_limits_ug(block, gco_id, trim_tags, trim_dirs, trim_limits);
+
+  // Faces of the other operand's bodies that the extrusion runs up to.
+  std::vector<tag_t> faces;
+  int n_refs = 0;
+  const int32_t* refs = nullptr;
+  ugfeat::reference_ids(ugfeat::feature_of(psol), &n_refs, &refs);
+  if (n_refs > 0) {
+    int first_free = block->count, option = 0;
+    std::vector<nx_list_p> lists;
+    select_trim_faces_ug(block, &first_free, gco_id, static_cast<int>(bodies.size()),
+                         bodies.empty() ? nullptr : bodies.data(), &option, &lists);
+    if (lists.size() != 1) progress_error("WARNING : More than one trim body \n");
+    for (nx_list_p& l : lists) {
+      if (option != 3) {
+        int n = 0;
+        int rc = UF_MODL_ask_list_count(l, &n);
+        if (rc != 0) report_uf_error("Failure to ask prism trim body face count", rc);
+        if (diags) progress_debug("<FEAT> : No. of faces in prism trim body = %d\n", n);
+        for (int i = 0; rc == 0 && i < n; ++i) {
+          tag_t f = 0;
+          rc = UF_MODL_ask_list_item(l, i, &f);
+          if (rc != 0) {
+            report_uf_error("Failure to ask body face list item", rc);
+            break;
+          }
+          if (diags) progress_debug("<FEAT> : Trim face found tag = %d\n", f);
+          faces.push_back(f);
+        }
+      }
+      UF_MODL_delete_list(&l);
+    }
+  }
+  prism_trim trim;
+  bool trimmed = false;
+  int sign = 0;
+  if (!faces.empty()) {
+    trim.faces = faces.data();
+    trim.count = static_cast<int>(faces.size());
+    trim.type = trim.count == 1 ? 1 : trim.count == 2 ? 2 : 0;
+    trimmed = true;
+    if (op) {
+      sign = sign_of_operation(op->code);
+      op->code = 0;  // the extrusion performs the boolean
+    }
+    trim_tags[0] = trim_tags[1] = 0;
+  }
+  const bool trim_object = trim_tags[0] != 0 || trim_tags[1] != 0;
+
+  double dir[3] = {pr->direction[0], pr->direction[1], pr->direction[2]};
+  double ext[2] = {pr->limit1, pr->limit2};
+  bool reversed = false;
+  if (!trimmed && !trim_object && pr->profile) {
+    double f1[9], f2[9];
+    for (int j = 0; j < 9; ++j) f1[j] = pr->frame1[j], f2[j] = pr->frame2[j];
+    const double before = ext[0];
+    check_sweep_vector(pr->profile->frame, f1, f2, dir, ext);
+    reversed = ext[0] != before;
+  }
+  std::string taper;
+  if (pr->taper_angle != 0.0 && reversed) {
+    taper = create_scaled_exp_ug(pr->taper_angle_exp, pr->taper_angle, -1.0);
+    delete_exp_by_string_ug(taper.c_str());
+    if (taper.empty()) taper = feature_expression_string(nullptr, -pr->taper_angle);
+  } else {
+    taper = feature_expression_string(pr->taper_angle_exp, pr->taper_angle);
+  }
+  std::string lim[2], off[2];
+  if (trim_object) {
+    lim[0] = feature_expression_string(nullptr, trim_limits[0]);
+    lim[1] = feature_expression_string(nullptr, trim_limits[1]);
+  } else if (reversed || ext[0] != pr->limit1 || ext[1] != pr->limit2) {
+    lim[0] = feature_expression_string(nullptr, ext[0]);
+    lim[1] = feature_expression_string(nullptr, ext[1]);
+  } else {
+    lim[0] = feature_expression_string(pr->limit1_exp, ext[0]);
+    lim[1] = feature_expression_string(pr->limit2_exp, ext[1]);
+  }
+  const double lim_values[2] = {trim_object ? trim_limits[0] : ext[0],
+                                trim_object ? trim_limits[1] : ext[1]};
+  off[0] = feature_expression_string(pr->offset1_exp, pr->offset1);
+  off[1] = feature_expression_string(pr->offset2_exp, pr->offset2);
+
+  int failures = 0;
+  bool sheet = false;
+  bool sketch_given_up = false;
+  std::vector<tag_t> tags;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    sheet = false;
+    tag_t sketch = 0;
+    if (profile_tags(block, prof.ids, pr->profile->frame, sketch_given_up, "Extruded Solid",
+                     &tags, &sketch) != 0)
+      return -1;
+    int retry = 0;  // 0 as given, 1 reversed, 2 untrimmed
+    for (;;) {
+      failures = 0;
+      features->clear();
+      std::string lim2[2], off2[2];
+      for (size_t s = 0; s < prof.runs.size(); ++s) {
+        if (s == 1) {  // later features refer to the first one's expressions
+          for (int j = 0; j < 2; ++j) {
+            lim2[j] = feature_expression_string(lim[j].c_str(), lim_values[j]);
+            off2[j] = feature_expression_string(off[j].c_str(), j ? pr->offset2 : pr->offset1);
+          }
+        }
+        const std::string* L = s == 0 ? lim : lim2;
+        const std::string* O = s == 0 ? off : off2;
+        nx_list_p objects = nullptr;
+        UF_MODL_create_list(&objects);
+        const int first = prof.runs[s].first;
+        const int end = std::min<int>(first + prof.runs[s].second, static_cast<int>(tags.size()));
+        for (int i = first; i < end; ++i) UF_MODL_put_list_item(objects, tags[i]);
+        char* limits[2] = {const_cast<char*>(L[0].c_str()), const_cast<char*>(L[1].c_str())};
+        char* offsets[2] = {const_cast<char*>(O[0].c_str()), const_cast<char*>(O[1].c_str())};
+        nx_list_p made = nullptr;
+        const int rc = UF_MODL_create_extrusion(objects, trimmed ? &trim : nullptr, taper.c_str(),
+                                                limits, offsets, nullptr, 0, 1, dir, sign, &made);
+        UF_MODL_delete_list(&objects);
+        if (rc != 0) {
+          report_uf_error("Creating Extruded Solid", rc);
+          ++failures;
+          continue;
+        }
+        int n = 0;
+        UF_MODL_ask_list_count(made, &n);
+        if (n > 1) progress_error("WARNING : more solids than expected from extrude feature\n");
+        tag_t f = 0;
+        if (n > 0 && UF_MODL_ask_list_item(made, 0, &f) == 0) features->push_back(f);
+        UF_MODL_delete_list(&made);
+      }
+      if (failures == 0 || !trimmed || retry == 2) break;
+      delete_features(features, "Failure to delete extruded feature");
+      progress_error("WARNING : failure creating trimmed extrude feature\n");
+      for (int j = 0; j < 3; ++j) dir[j] = -dir[j];
+      if (retry == 0) {
+        progress_error("WARNING : retrying with reversed direction\n");
+        retry = 1;
+        continue;
+      }
+      progress_error("WARNING : retrying without any trimming\n");
+      trimmed = false;
+      if (op) op->code = operation_of_sign(sign);
+      sign = 0;
+      retry = 2;
+    }
+    if (failures != 0) {
+      run_status.write_status = 1;
+      break;
+    }
+    if (features->size() > 1) progress_info("INFO : more than 1 Extruded solid created\n");
+    const std::vector<tag_t> solids = solid_features(*features);
+    if (!features->empty() && solids.empty()) {
+      progress_error("ERROR : Sheet body created as Extruded Feature\n");
+      delete_features(features, "Failure to delete sheet body extruded feature");
+      run_status.write_status = 1;
+      sheet = true;
+      if (sketch) {
+        progress_info("INFO : Removing sketch and retrying\n");
+        const int rc = UF_OBJ_delete_object(sketch);
+        if (rc != 0) report_uf_error("Failure to delete sketch for extruded feature", rc);
+        sketch_given_up = true;
+        for (int id : prof.ids)
+          if (gco_slot* c = gco_slot_at(block, id)) c->second_id = -1;
+        continue;
+      }
+    }
+    *features = solids;
+    break;
+  }
+  for (tag_t t : tags)
+    if (t) UF_OBJ_set_blank_status(t, 1);
+
+  if (failures != 0 || sheet || features->empty()) {
+    if (sheet) progress_error("ERROR : Parasolid processing will be used for this feature\n");
+    if (!all_pcurves) return -1;
+    restore_pcurves(block, kept);
+    features->clear();
+    tag_t body = 0;
+    const int rc = write_through_kestrow(block, gco_id, &body);
+    if (rc != 0) return rc;
+    progress_info("INFO : Linear sweep solid successfully created via Parasolid\n");
+    if (body) features->push_back(body);
+    return 0;
+  }
+
+  // Trim objects cut the extruded bodies (start, then end).
+  for (int t = 0; t < 2; ++t) {
+    if (!trim_tags[t]) continue;
+    if (diags) progress_debug("<FEAT> : Trim extrude(s) with trim object = %d\n", trim_tags[t]);
+    std::vector<tag_t> targets;
+    for (tag_t f : *features) {
+      tag_t body = 0;
+      if (UF_MODL_ask_feat_body(f, &body) == 0 && body) targets.push_back(body);
+    }
+    const bool negative = trim_dirs[t] < 0;
+    std::string name;
+    std::vector<tag_t> out;
+    const int rc = split_bodies_ug(negative ? 5 : 4, trim_tags[t], static_cast<int>(targets.size()),
+                                   targets.data(), &name, &out);
+    if (rc == 0)
+      progress_info("INFO : SPLIT%cVE Operation successful - Feature Name %s\n",
+                    negative ? '-' : '+', name.c_str());
+    else
+      progress_error("ERROR : Failure to trim extrude %d with trim object = %d\n", t + 1,
+                     trim_tags[t]);
+  }
+  return 0;
 }

@@ -2,6 +2,7 @@
 // volume of the body against its closed form, and the kestrow fallback of a failed
 // revolution.
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -13,9 +14,12 @@
 #include "framework/run_state.h"
 #include "gco/records/cont_def.h"
 #include "gco/records/feature_info.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/psol.h"
 #include "gco/records/psol_subrecords.h"
 #include "gco/records/string.h"
+#include "gco/solid_summary.h"
+#include "dbio/src/UG/wr_solid_ug.h"
 #include "ug_bodies_fixture.h"
 
 namespace {
@@ -58,6 +62,17 @@ TEST(vase_revolve_angles, angles_normalise_to_one_turn_from_zero) {
 }
 
 struct vase_features : ug_bodies_test {
+  void TearDown() override {
+    clear_shared_solid_file();
+    ug_bodies_test::TearDown();
+  }
+  void kestrow_env() {
+    env("QVC_LOAD_LIB", CAD_BIN_DIR);
+    env("QVC_TEMP_DIR", dir().c_str());
+    env("QVC_PROG_FILE", path("k.log").c_str());
+    reset_solid_results();
+    shared_solid_file_name.clear();
+  }
   int add(int type, void* record) {
     if (block.count >= block.capacity) grow_gco_block(&block, 16);
     const int id = block.count++;
@@ -87,6 +102,44 @@ struct vase_features : ug_bodies_test {
     gco::psol* p = create_psol(2600, 6);
     p->prim = v;
     return add(GCO_PSOL, p);
+  }
+  // Rectangles (x0, y0, x1, y1) in XY, one contour solid each, extruded along dir.
+  int prism(const std::vector<std::array<double, 4>>& rects, const double dir[3], double l1,
+            double l2, const char* e1 = "", const char* e2 = "", bool pcurves = false) {
+    std::vector<int> ids;
+    std::vector<int> counts;
+    for (const auto& r : rects) {
+      const double c[5][2] = {{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}, {r[0], r[1]}};
+      for (int i = 0; i < 4; ++i)
+        ids.push_back(pcurves ? pline(c[i][0], c[i][1], c[i + 1][0], c[i + 1][1])
+                              : line(c[i][0], c[i][1], c[i + 1][0], c[i + 1][1]));
+      counts.push_back(4);
+    }
+    const double frame[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    std::vector<gco::cont_def*> defs;
+    std::vector<const gco::cont_sol*> sols;
+    int at = 0;
+    for (int n : counts) {
+      defs.push_back(build_cont_def(1, &n, ids.data() + at, 1, frame));
+      sols.push_back(defs.back()->sols[0]);
+      at += n;
+    }
+    gco::cont_def* def = create_cont_def(2600, static_cast<int>(sols.size()), sols.data(), frame);
+    for (gco::cont_def*& d : defs) free_cont_def(&d);
+    gco::feature_info* f = create_feature_info(0);
+    const double f1[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0}, f2[9] = {0, 0, 10, 1, 0, 0, 0, 1, 0};
+    gco::plswp* p = create_plswp(2600, f, def, dir, 1, l1, e1, l2, e2, f1, f2, 0, "0.0", 0,
+                                 "0.0", 0, "0.0", 0);
+    free_feature_info(&f);
+    free_cont_def(&def);
+    gco::psol* ps = create_psol(2600, 8);
+    ps->prim = p;
+    return add(GCO_PSOL, ps);
+  }
+  // A straight degree-1 pcurve.
+  int pline(double x0, double y0, double x1, double y1) {
+    const double pts[8] = {x0, y0, 0, 1, x1, y1, 0, 1};
+    return add(GCO_PCURVE, create_pcurve(700, 1, 2, pts));
   }
   struct result {
     int status = 0;
@@ -132,6 +185,7 @@ TEST_F(vase_features, vases_revolve_between_their_normalised_angles) {
 }
 
 TEST_F(vase_features, a_failed_revolution_falls_back_to_kestrow) {
+  kestrow_env();
   nxk_fault("UF_MODL_create_revolution", 1, 990008, 1);
   const int v = vase(0, kPi);
   const result got = write(v);
@@ -142,6 +196,46 @@ TEST_F(vase_features, a_failed_revolution_falls_back_to_kestrow) {
   ASSERT_EQ(got.bodies.size(), 1u);
   EXPECT_NEAR(volume(got.bodies[0]), 0.5 * kPi * (100 - 25) * 10, 1e-3);
   EXPECT_EQ(block.slots[v].header->subordinate, 'g') << "usage restored";
+}
+
+TEST_F(vase_features, prisms_extrude_each_contour_solid_and_later_ones_share_expressions) {
+  const double up[3] = {0, 0, 1};
+  const result got = write(prism({{0, 0, 10, 5}, {20, 0, 30, 5}}, up, 0, 10, "P_S=0", "P_E=10"));
+  ASSERT_EQ(got.status, 0) << log();
+  ASSERT_EQ(got.bodies.size(), 2u) << log();
+  for (tag_t b : got.bodies) EXPECT_NEAR(volume(b), 500, 1e-6);
+  const std::vector<std::string> calls = args_of("UF_MODL_create_extrusion");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_NE(calls[0].find("P_E=10"), std::string::npos) << calls[0];
+  EXPECT_EQ(calls[1].find("P_E=10"), std::string::npos) << calls[1];
+  EXPECT_NE(calls[1].find("P_E"), std::string::npos) << calls[1];
+}
+
+TEST_F(vase_features, a_prism_swept_against_its_normal_runs_along_it_with_plain_extents) {
+  const double down[3] = {0, 0, -1};
+  const result got = write(prism({{0, 0, 10, 5}}, down, 0, 10, "Q_S=0", "Q_E=10"));
+  ASSERT_EQ(got.status, 0) << log();
+  ASSERT_EQ(got.bodies.size(), 1u);
+  double box[6];
+  ASSERT_EQ(UF_MODL_ask_bounding_box(got.bodies[0], box), 0);
+  EXPECT_NEAR(box[2], -10, 1e-9);
+  EXPECT_NEAR(box[5], 0, 1e-9);
+  const std::vector<std::string> calls = args_of("UF_MODL_create_extrusion");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].find("Q_"), std::string::npos) << calls[0];
+}
+
+TEST_F(vase_features, a_failing_all_pcurve_prism_goes_through_kestrow_with_its_pcurves) {
+  kestrow_env();
+  nxk_fault("UF_MODL_create_extrusion", 1, 990008, 1);
+  const double up[3] = {0, 0, 1};
+  const int p = prism({{0, 0, 10, 5}}, up, 0, 10, "", "", true);
+  const result got = write(p);
+  EXPECT_TRUE(logged("INFO : Linear sweep solid successfully created via Parasolid\n")) << log();
+  ASSERT_EQ(got.status, 0) << log();
+  ASSERT_EQ(got.bodies.size(), 1u);
+  EXPECT_NEAR(volume(got.bodies[0]), 500, 1e-3);
+  for (int id = p - 4; id < p; ++id) EXPECT_EQ(block.slots[id].header->type, GCO_PCURVE) << id;
 }
 
 }  // namespace
