@@ -217,6 +217,10 @@ int wr_vase_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* o
   auto* psol = static_cast<gco::psol*>(slot->record);
   if (psol->kind != 6 || !psol->prim) return -1;
   auto* vase = static_cast<gco::prswp*>(psol->prim);
+  if (!vase->profile || gather(vase->profile).ids.empty()) {
+    progress_error("ERROR : in contour curves for vase primitive\n");
+    return -1;
+  }
   const std::vector<tag_t> bodies = trim_bodies(op, k);
 
   profile_curves prof = gather(vase->profile);
@@ -405,6 +409,10 @@ int wr_prism_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* 
   if (psol->kind != 8 || !psol->prim) return -1;
   auto* pr = static_cast<gco::plswp*>(psol->prim);
   const bool diags = write_options.feat_diags != 0;
+  if (!pr->profile || gather(pr->profile).ids.empty()) {
+    progress_error("ERROR : in contour curves for prism primitive\n");
+    return -1;
+  }
   const std::vector<tag_t> bodies = trim_bodies(op, k);
 
   profile_curves prof = gather(pr->profile);

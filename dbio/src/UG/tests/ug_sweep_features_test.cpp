@@ -141,6 +141,11 @@ struct vase_features : ug_bodies_test {
     const double pts[8] = {x0, y0, 0, 1, x1, y1, 0, 1};
     return add(GCO_PCURVE, create_pcurve(700, 1, 2, pts));
   }
+  int psol_of(int kind, void* sub) {
+    gco::psol* p = create_psol(2600, kind);
+    p->prim = sub;
+    return add(GCO_PSOL, p);
+  }
   struct result {
     int status = 0;
     std::string label, name;
@@ -196,6 +201,15 @@ TEST_F(vase_features, a_failed_revolution_falls_back_to_kestrow) {
   ASSERT_EQ(got.bodies.size(), 1u);
   EXPECT_NEAR(volume(got.bodies[0]), 0.5 * kPi * (100 - 25) * 10, 1e-3);
   EXPECT_EQ(block.slots[v].header->subordinate, 'g') << "usage restored";
+}
+
+TEST_F(vase_features, profiles_without_curves_are_refused) {
+  const result prism = write(psol_of(8, create_plswp(0)));
+  EXPECT_NE(prism.status, 0);
+  EXPECT_TRUE(logged("ERROR : in contour curves for prism primitive\n")) << log();
+  const result vase = write(psol_of(6, create_prswp(0)));
+  EXPECT_NE(vase.status, 0);
+  EXPECT_TRUE(logged("ERROR : in contour curves for vase primitive\n")) << log();
 }
 
 TEST_F(vase_features, prisms_extrude_each_contour_solid_and_later_ones_share_expressions) {
