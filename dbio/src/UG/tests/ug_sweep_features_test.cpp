@@ -203,6 +203,19 @@ TEST_F(vase_features, a_failed_revolution_falls_back_to_kestrow) {
   EXPECT_EQ(block.slots[v].header->subordinate, 'g') << "usage restored";
 }
 
+TEST_F(vase_features, a_sheet_result_drops_the_sketch_and_retries_from_the_curves) {
+  // The first body reads as no solid: the feature counts as a sheet.
+  nxk_fault("UF_MODL_ask_body_type", 1, 990008, 0);
+  const result got = write(vase(0, kPi));
+  EXPECT_TRUE(logged("ERROR : Sheet body created as Revolved Feature\n")) << log();
+  EXPECT_TRUE(logged("INFO : Removing sketch and retrying\n")) << log();
+  EXPECT_EQ(args_of("UF_MODL_create_revolution").size(), 2u);
+  ASSERT_EQ(got.status, 0) << log();
+  ASSERT_EQ(got.bodies.size(), 1u);
+  EXPECT_NEAR(volume(got.bodies[0]), 0.5 * kPi * (100 - 25) * 10, 1e-6);
+  EXPECT_EQ(run_status.write_status, 1);
+}
+
 TEST_F(vase_features, profiles_without_curves_are_refused) {
   const result prism = write(psol_of(8, create_plswp(0)));
   EXPECT_NE(prism.status, 0);
