@@ -80,10 +80,6 @@ int wr_visattr_ug(tag_t, gco_block* block, int, int gco_id, int) {
 }
 
 
-int wr_sweep_feature_ug(gco_block*, int, int, csg_op_record*, int, std::vector<tag_t>* features) {
-  features->clear();
-  return not_built("wr_sweep_feature_ug");
-}
 
 int set_default_view_ug(gco_block*) { return not_built("set_default_view_ug"); }
 int wr_true_GDT_UG(gco_block*, tag_t) { return not_built("wr_true_GDT_UG"); }

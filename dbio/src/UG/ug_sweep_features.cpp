@@ -9,6 +9,9 @@
 #include "dbio/src/UG/features/profiles_ug.h"
 #include "dbio/src/UG/features/trim_analysis_ug.h"
 #include "dbio/src/UG/ug_csg_operations.h"
+#include "dbio/src/UG/ug_csys.h"
+#include "dbio/src/UG/ug_dispatch.h"
+#include "dbio/src/UG/ug_faces.h"
 #include "dbio/src/UG/features/sketch_constraints_ug.h"
 #include "dbio/src/UG/ug_expressions.h"
 #include "dbio/src/UG/ug_later.h"
@@ -27,6 +30,13 @@
 #include "gco/records/psol.h"
 #include "gco/records/psol_subrecords.h"
 #include "gco/records/string.h"
+#include "gco/records/espace.h"
+#include "gco/records/plane.h"
+#include "gco/typed_attributes.h"
+#include "gco/vector_algebra.h"
+#include "geometry/blocks/block_transform.h"
+#include "geometry/curves/curve_eval.h"
+#include "geometry/curves/curve_range.h"
 #include "parasolid/bridge/contour_ps.h"
 #include "platform/nxopen/uf.h"
 
@@ -640,4 +650,264 @@ int wr_prism_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* 
                      trim_tags[t]);
   }
   return 0;
+}
+
+int wr_sweep_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* op, int k,
+                        std::vector<tag_t>* features) {
+  features->clear();
+  gco_slot* slot = gco_slot_at(block, gco_id);
+  if (!slot || !slot->header || slot->header->type != GCO_PSOL || !slot->record) return -1;
+  auto* psol = static_cast<gco::psol*>(slot->record);
+  if (psol->kind != 27 || !psol->prim) return -1;
+  auto* sw = static_cast<gco::pswgd*>(psol->prim);
+  if (!sw->profile || gather(sw->profile).ids.empty() || sw->n_guides < 1 || !sw->guide_ids) {
+    progress_error("ERROR : in contour curves for sweep primitive\n");
+    return -1;
+  }
+  const bool diags = write_options.feat_diags != 0;
+  std::vector<tag_t> bodies;
+  if (op && k >= 1 && k <= 2 && op->bodies[2 - k]) {
+    int n = 0;
+    int rc = UF_MODL_ask_list_count(op->bodies[2 - k], &n);
+    if (rc != 0) report_uf_error("Failure to ask body count for trim sweep", rc);
+    for (int i = 0; rc == 0 && i < n; ++i) {
+      tag_t t = 0;
+      if ((rc = UF_MODL_ask_list_item(op->bodies[2 - k], i, &t)) != 0)
+        report_uf_error("Failure to ask sweep body list item", rc);
+      else
+        bodies.push_back(t);
+    }
+  }
+  fix_primitive_contour(block, gco_id, write_options.feat_diags);
+  profile_curves prof = gather(sw->profile);
+  if (fix_pcurve_coincident_ends(static_cast<int>(prof.ids.size()), prof.ids.data(), block) != 0) {
+    progress_error("ERROR : in contour curves for sweep primitive\n");
+    return -1;
+  }
+  fix_primitive_guide(block, gco_id, write_options.feat_diags);
+  wr_primitive_sketches_ug(block, count, gco_id, static_cast<int>(bodies.size()),
+                           bodies.empty() ? nullptr : bodies.data());
+  double p0[6] = {0, 0, 0, 0, 0, 0};
+  curve_end_points_by_id(block, prof.ids[0], p0);
+
+  // The profile moves onto the guide end nearest its start.
+  const gco_slot* axes = sw->guide_ref2 > 0 ? gco_slot_at(block, sw->guide_ref2) : nullptr;
+  const gco::espace* es = axes && axes->header && axes->header->type == GCO_ESPACE && axes->record
+                              ? static_cast<const gco::espace*>(axes->record)
+                              : nullptr;
+  if (es) {
+    double m[9], z[3];
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) m[3 * r + c] = es->matrix[r][c];
+    for (int r = 0; r < 3; ++r) z[r] = es->matrix[r][2];
+    if (diags) {
+      tag_t csys = 0;
+      create_csys_ug(es->origin, m, &csys);
+    }
+    double best = 1e20, point[3] = {0, 0, 0}, grad[3] = {0, 0, 0};
+    for (int g = 0; g < sw->n_guides; ++g) {
+      const double params[2] = {0.0, 1.0};
+      double out[12];
+      if (eval_gco_curve_tangents(block, sw->guide_ids[g], 2, params, 1, out) != 0) continue;
+      for (int e = 0; e < 2; ++e) {
+        const double* q = out + 6 * e;
+        const double d = std::sqrt((q[0] - p0[0]) * (q[0] - p0[0]) + (q[1] - p0[1]) * (q[1] - p0[1]) +
+                                   (q[2] - p0[2]) * (q[2] - p0[2]));
+        if (d < best) {
+          best = d;
+          for (int j = 0; j < 3; ++j) point[j] = q[j], grad[j] = q[3 + j];
+        }
+      }
+    }
+    vec_normalize(grad);
+    const double dot = grad[0] * z[0] + grad[1] * z[1] + grad[2] * z[2];
+    const double tr[3] = {point[0] - p0[0], point[1] - p0[1], point[2] - p0[2]};
+    if (diags) {
+      progress_debug("<FEAT> : Guide Curve[0] Point : %f : %f : %f\n", point[0], point[1], point[2]);
+      progress_debug("<FEAT> : Guide Curve[0] Grad. : %f : %f : %f\n", grad[0], grad[1], grad[2]);
+      progress_debug("<FEAT> : Reference Axis Point : %f : %f : %f\n", es->origin[0], es->origin[1],
+                     es->origin[2]);
+      progress_debug("<FEAT> : Reference Axis Z-vec : %f : %f : %f\n", z[0], z[1], z[2]);
+      progress_debug("<FEAT> : Translation vector   : %f : %f : %f\n", tr[0], tr[1], tr[2]);
+      progress_debug("<FEAT> : Dot Product          : %f \n", dot);
+    }
+    if (best < 1e20 && best > 0.001 / ug_units_factor()) {
+      gco_transform M;
+      for (int j = 0; j < 3; ++j) M.t[j] = tr[j];
+      for (int id : prof.ids) {
+        const int rc = transform_gco_entity(block, id, M);
+        if (rc != 0) progress_error("ERROR : applying transform to contour curves %d\n", rc);
+      }
+      curve_end_points_by_id(block, prof.ids[0], p0);
+    }
+  }
+
+  // Guide curves in NX, named after their TAG.
+  std::vector<tag_t> guide_tags;
+  for (int g = 0; g < sw->n_guides; ++g) {
+    gco_slot* c = gco_slot_at(block, sw->guide_ids[g]);
+    if (!c) continue;
+    tag_t t = c->second_id > 0 ? c->second_id : 0;
+    if (!t && wr_edge_curve_ug(c, &t) == 0 && t) {
+      block->slots[sw->guide_ids[g]].second_id = t;
+      std::string name;
+      bool named = false;
+      if (get_tag_attr(block, sw->guide_ids[g], name) == 0 && !name.empty()) {
+        std::vector<char> buf(name.begin(), name.end());
+        buf.push_back('\0');
+        clean_name_ug(buf.data());
+        named = buf[0] != '\0' && UF_OBJ_set_name(t, buf.data()) == 0;
+      }
+      if (!named) set_ent_name_ug(t);
+    }
+    if (diags) progress_debug("<FEAT> : Guide curve %d - tag id %d\n", g, t);
+    if (t) guide_tags.push_back(t);
+  }
+  nx_string_list guide;
+  UF_MODL_init_string_list(&guide);
+  UF_MODL_create_string_list(1, static_cast<int>(guide_tags.size()), &guide);
+  guide.counts[0] = static_cast<int>(guide_tags.size());
+  guide.dirs[0] = 1;
+  for (size_t i = 0; i < guide_tags.size(); ++i) guide.ids[i] = guide_tags[i];
+
+  // Reference direction and its datum axis.
+  double ref[3] = {0, 0, 1};
+  if (sw->guide_ref1 >= 0) {
+    const gco_slot* pl = gco_slot_at(block, sw->guide_ref1);
+    if (pl && pl->header && pl->header->type == GCO_PLANE && pl->record) {
+      const auto* P = static_cast<const gco::plane*>(pl->record);
+      double n[3];
+      vec_cross(P->uvec, P->vvec, n);
+      if (vec_normalize(n) == 0)
+        for (int j = 0; j < 3; ++j) ref[j] = n[j];
+    } else {
+      progress_error("ERROR : Unrecognised reference type for Sweep Feature\n");
+    }
+  }
+  const double p1[3] = {p0[0] + 10 * ref[0], p0[1] + 10 * ref[1], p0[2] + 10 * ref[2]};
+  tag_t daxis = 0;
+  if (int rc = UF_MODL_create_fixed_daxis(p0, p1, &daxis)) {
+    report_uf_error("Failure creating Datum axis for Free Form Swept feature", rc);
+    run_status.write_status = 1;
+  }
+
+  std::string lim[2] = {feature_expression_string(sw->limit1_exp, sw->limit1),
+                        feature_expression_string(sw->limit2_exp, sw->limit2)};
+  const bool has_ref = sw->guide_ref1 > 0 || sw->guide_ref2 > 0;
+  bool sketch_given_up = false;
+  int status = 0;
+  std::vector<tag_t> tags;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    features->clear();
+    status = 0;
+    tag_t sketch = 0;
+    if (profile_tags(block, prof.ids, sw->profile->frame, sketch_given_up, "Sweep Solid", &tags,
+                     &sketch) != 0) {
+      UF_MODL_free_string_list(&guide);
+      return -1;
+    }
+    std::vector<tag_t> along;
+    std::string lim2[2];
+    for (size_t s = 0; s < prof.runs.size(); ++s) {
+      const int first = prof.runs[s].first;
+      const int end = std::min<int>(first + prof.runs[s].second, static_cast<int>(tags.size()));
+      const int n_doms = sw->profile->sols[s] ? sw->profile->sols[s]->n_doms : 0;
+      bool free_form = false;
+      if (has_ref && n_doms == 1) {
+        if (diags) progress_debug("<FEAT> : Creating Sweep as Swept Free-Form Feature\n");
+        nx_string_list section;
+        UF_MODL_init_string_list(&section);
+        UF_MODL_create_string_list(1, end - first, &section);
+        section.counts[0] = end - first;
+        section.dirs[0] = 1;
+        for (int i = first; i < end; ++i) section.ids[i - first] = tags[i];
+        nx_sweep_method orient, scale;
+        orient.method = 2;
+        for (int j = 0; j < 3; ++j) orient.values[j] = ref[j];
+        scale.method = 1;
+        scale.values[0] = 1.0;
+        const int alignment = 1, interpolation = 2, body_type = 1;
+        const double tol[3] = {0.01, 0.01, 0.01};
+        tag_t feature = 0;
+        int rc = UF_MODL_create_sweep(&guide, &section, nullptr, &orient, &scale, &alignment,
+                                      &interpolation, &body_type, UF_NULLSIGN, tol, &feature);
+        UF_MODL_free_string_list(&section);
+        if (rc != 0) {
+          report_uf_error("Failure creating Free Form Swept feature", rc);
+        } else {
+          tag_t body = 0;
+          int type = 0;
+          rc = UF_MODL_ask_feat_body(feature, &body);
+          if (rc == 0) rc = UF_MODL_ask_body_type(body, &type);
+          if (rc != 0) report_uf_error("Failure to ask swept feature body type", rc);
+          else if (type != kSolidBody) progress_error("ERROR : Sheet body created as Swept Feature\n");
+          else {
+            features->push_back(feature);
+            free_form = true;
+          }
+        }
+      } else if (n_doms > 1) {
+        progress_error("WARNING : Multiple Domains are not allowed in Free-Form Swept Feature\n");
+      } else if (diags) {
+        progress_debug("<FEAT> : NOT Creating Sweep as Swept Free-Form Feature\n");
+        progress_debug("<FEAT> : no reference or axis information available\n");
+      }
+      if (free_form) continue;
+      if (diags) progress_debug("<FEAT> : Retry as Sweep Along Guide Feature\n");
+      if (s == 1) {  // later features refer to the first one's expressions
+        lim2[0] = feature_expression_string(lim[0].c_str(), sw->limit1);
+        lim2[1] = feature_expression_string(lim[1].c_str(), sw->limit2);
+      }
+      const std::string* L = s == 0 ? lim : lim2;
+      nx_list_p objects = nullptr, guides = nullptr, made = nullptr;
+      UF_MODL_create_list(&objects);
+      UF_MODL_create_list(&guides);
+      for (int i = first; i < end; ++i) UF_MODL_put_list_item(objects, tags[i]);
+      for (tag_t g : guide_tags) UF_MODL_put_list_item(guides, g);
+      char* limits[2] = {const_cast<char*>(L[0].c_str()), const_cast<char*>(L[1].c_str())};
+      const int rc = UF_MODL_create_extrusion_path1(objects, guides, nullptr, limits, nullptr, 1,
+                                                    UF_NULLSIGN, &made);
+      UF_MODL_delete_list(&objects);
+      UF_MODL_delete_list(&guides);
+      if (rc != 0) {
+        report_uf_error("Creating Sweep along a Guide Solid", rc);
+        run_status.write_status = 1;
+        status = rc;
+        continue;
+      }
+      int n = 0;
+      UF_MODL_ask_list_count(made, &n);
+      if (n > 1) progress_error("WARNING : more solids than expected from sweep feature\n");
+      tag_t f = 0;
+      if (n > 0 && UF_MODL_ask_list_item(made, 0, &f) == 0) along.push_back(f);
+      UF_MODL_delete_list(&made);
+    }
+    if (along.size() > 1) progress_info("INFO : more than 1 Sweep along a Guide solid created\n");
+    const std::vector<tag_t> solids = solid_features(along);
+    if (!along.empty() && solids.empty()) {
+      progress_error("ERROR : Sheet body created as Sweep Feature\n");
+      delete_features(&along, "Failure to delete sheet body sweep feature");
+      run_status.write_status = 1;
+      if (sketch) {
+        progress_info("INFO : Removing sketch and retrying\n");
+        const int rc = UF_OBJ_delete_object(sketch);
+        if (rc != 0) report_uf_error("Failure to delete sketch for sweep feature", rc);
+        sketch_given_up = true;
+        for (int id : prof.ids)
+          if (gco_slot* c = gco_slot_at(block, id)) c->second_id = -1;
+        continue;
+      }
+      progress_error("ERROR : Failed to create Sweep Feature\n");
+      features->clear();
+      status = -1;
+      break;
+    }
+    features->insert(features->end(), solids.begin(), solids.end());
+    break;
+  }
+  for (tag_t t : tags)
+    if (t) UF_OBJ_set_blank_status(t, 1);
+  UF_MODL_free_string_list(&guide);
+  if (status == 0 && features->empty()) status = -1;
+  return status;
 }

@@ -13,12 +13,14 @@
 #include "framework/options.h"
 #include "framework/run_state.h"
 #include "gco/records/cont_def.h"
+#include "gco/records/espace.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psol.h"
 #include "gco/records/psol_subrecords.h"
 #include "gco/records/string.h"
 #include "gco/solid_summary.h"
+#include "geometry/curves/curve_range.h"
 #include "dbio/src/UG/wr_solid_ug.h"
 #include "ug_bodies_fixture.h"
 
@@ -141,6 +143,27 @@ struct vase_features : ug_bodies_test {
     const double pts[8] = {x0, y0, 0, 1, x1, y1, 0, 1};
     return add(GCO_PCURVE, create_pcurve(700, 1, 2, pts));
   }
+  // The rectangle 0..10 x 0..5 in the plane z = lift, swept along the line from the origin
+  // to (0, 0, 20); with axes, a reference axis system (identity) for the sweep.
+  int sweep_prim(double lift, bool axes) {
+    const double c[5][2] = {{0, 0}, {10, 0}, {10, 5}, {0, 5}, {0, 0}};
+    int ids[4];
+    for (int i = 0; i < 4; ++i) {
+      const double p[6] = {c[i][0], c[i][1], lift, c[i + 1][0], c[i + 1][1], lift};
+      ids[i] = add(GCO_STRING, create_string({{302, 2, p}, {304, 0, nullptr}}));
+    }
+    const double g[6] = {0, 0, 0, 0, 0, 20};
+    const int32_t guide = add(GCO_STRING, create_string({{302, 2, g}, {304, 0, nullptr}}));
+    const int axis = axes ? add(GCO_ESPACE, create_espace(-1)) : -1;
+    const int n = 4;
+    const double frame[9] = {0, 0, lift, 1, 0, 0, 0, 1, 0};
+    gco::cont_def* def = build_cont_def(1, &n, ids, 1, frame);
+    gco::feature_info* f = create_feature_info(0);
+    gco::pswgd* sw = create_pswgd(2600, f, def, 0, "0.0", 20, "0.0", 0, "0.0", 1, &guide, -1, axis);
+    free_feature_info(&f);
+    free_cont_def(&def);
+    return psol_of(27, sw);
+  }
   int psol_of(int kind, void* sub) {
     gco::psol* p = create_psol(2600, kind);
     p->prim = sub;
@@ -214,6 +237,34 @@ TEST_F(vase_features, a_sheet_result_drops_the_sketch_and_retries_from_the_curve
   ASSERT_EQ(got.bodies.size(), 1u);
   EXPECT_NEAR(volume(got.bodies[0]), 0.5 * kPi * (100 - 25) * 10, 1e-6);
   EXPECT_EQ(run_status.write_status, 1);
+}
+
+TEST_F(vase_features, a_sweep_without_reference_runs_along_its_guide_at_once) {
+  const result got = write(sweep_prim(0, false));
+  ASSERT_EQ(got.status, 0) << log();
+  EXPECT_FALSE(called("UF_MODL_create_sweep"));
+  EXPECT_TRUE(called("UF_MODL_create_extrusion_path1"));
+  ASSERT_EQ(got.bodies.size(), 1u);
+  EXPECT_NEAR(volume(got.bodies[0]), 1000, 1e-6);
+}
+
+TEST_F(vase_features, a_sweep_profile_off_the_guide_end_moves_onto_it) {
+  struct row {
+    double lift, z_after;
+    bool writes;  // the stand-in sweeps only a profile that starts on the guide
+  };
+  const row rows[] = {{1.0, 0.0, true}, {0.0005, 0.0005, false}};
+  for (const row& r : rows) {
+    const int prim = sweep_prim(r.lift, true);
+    const int first = prim - 6;  // the profile's first line
+    const result got = write(prim);
+    double e[6];
+    ASSERT_EQ(curve_end_points_by_id(&block, first, e), 0);
+    EXPECT_NEAR(e[2], r.z_after, 1e-12) << r.lift;
+    EXPECT_NEAR(e[0], 0.0, 1e-12) << r.lift;
+    EXPECT_EQ(got.status == 0, r.writes) << log();
+  }
+  EXPECT_TRUE(called("UF_MODL_create_sweep"));
 }
 
 TEST_F(vase_features, profiles_without_curves_are_refused) {
