@@ -1,5 +1,6 @@
 #include "dbio/src/UG/ug_sweep_features.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
