@@ -267,6 +267,16 @@ TEST_F(vase_features, a_sweep_profile_off_the_guide_end_moves_onto_it) {
   EXPECT_TRUE(called("UF_MODL_create_sweep"));
 }
 
+TEST_F(vase_features, a_non_finite_vase_angle_makes_no_revolution) {
+  kestrow_env();
+  const result got = write(vase(0, std::nan("")));
+  EXPECT_FALSE(called("UF_MODL_create_revolution")) << log();
+  // kestrow is given the vase instead and refuses it too: a failure, reported.
+  EXPECT_TRUE(logged("Setting KESTROW executable location")) << log();
+  EXPECT_EQ(got.status, -1) << log();
+  EXPECT_EQ(run_status.write_status, 1);
+}
+
 TEST_F(vase_features, profiles_without_curves_are_refused) {
   const result prism = write(psol_of(8, create_plswp(0)));
   EXPECT_NE(prism.status, 0);
