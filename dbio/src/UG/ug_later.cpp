@@ -76,18 +76,6 @@ int wr_visattr_ug(tag_t, gco_block* block, int, int gco_id, int) {
 }
 
 
-int wr_vase_feature_ug(gco_block*, int, int, csg_op_record*, int, std::vector<tag_t>* features) {
-  features->clear();
-  return not_built("wr_vase_feature_ug");
-}
-int wr_prism_feature_ug(gco_block*, int, int, csg_op_record*, int, std::vector<tag_t>* features) {
-  features->clear();
-  return not_built("wr_prism_feature_ug");
-}
-int wr_sweep_feature_ug(gco_block*, int, int, csg_op_record*, int, std::vector<tag_t>* features) {
-  features->clear();
-  return not_built("wr_sweep_feature_ug");
-}
 
 int set_default_view_ug(gco_block*) { return not_built("set_default_view_ug"); }
 int prepare_gdt_size_dimension_ug(gco_block*, int) {

@@ -275,8 +275,8 @@ TEST_F(prim_features, form_features_unknown_kinds_and_colours) {
   EXPECT_TRUE(nxk_calls().empty());
   EXPECT_EQ(run_status.write_status, 0);
   // The profile sweeps are still to come: reported, and the primitive fails.
-  EXPECT_NE(write(psol(8, create_plswp(0))).status, 0);
-  EXPECT_TRUE(logged("ERROR: wr_prism_feature_ug - not available in this build\n"));
+  EXPECT_NE(write(psol(27, create_pswgd(0))).status, 0);
+  EXPECT_TRUE(logged("ERROR : in contour curves for sweep primitive\n"));
   run_status.write_status = 0;
   // Kind 10 has no writer.
   const result unknown = write(psol(10, nullptr));
