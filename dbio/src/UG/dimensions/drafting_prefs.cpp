@@ -584,24 +584,8 @@ int dimension_prefs(gco_block* block, gco::dimension2* d, int gco_id, int value_
     const gco::Gco_char_block2* m = main_text;
     switch (m->text_orientation) {
       case 1:
-        if (m->orientation_relative_to == 3) {
-          if (m->text_to_dim_line_dist == 0.0) {
-            mpi[9] = 2;
-          } else {
-            mpi[9] = 3;
-            mpr[6] = m->text_to_dim_line_dist;
-          }
-        } else {
-          mpi[9] = 1;
-        }
-        break;
       case 2:
-        if (m->orientation_relative_to == 3) {
-          mpi[9] = 5;
-        } else {
-          mpi[9] = 4;
-          mpr[3] = 90.0;
-        }
+        text_line_orientation_slots(m, mpi, mpr);
         break;
       case 3: {
         if (kwq && d->dim_type == 8 && env_set("QVL_ALIGN_DIM_TEXT")) {
@@ -887,6 +871,26 @@ int reapply_extension_display_ug(int object) {
   if (const int st = set_drf_preferences_seam(object, a))
     return failed("UF_DRF_set_object_preferences", st);
   return 0;
+}
+
+void text_line_orientation_slots(const gco::Gco_char_block2* m, int* mpi, double* mpr) {
+  if (m->text_orientation == 1) {
+    if (m->orientation_relative_to != 3) {
+      mpi[9] = 1;
+    } else if (m->text_to_dim_line_dist == 0.0) {
+      mpi[9] = 2;
+    } else {
+      mpi[9] = 3;
+      mpr[6] = m->text_to_dim_line_dist;
+    }
+  } else if (m->text_orientation == 2) {
+    if (m->orientation_relative_to == 3) {
+      mpi[9] = 5;
+    } else {
+      mpi[9] = 4;
+      mpr[3] = 90.0;
+    }
+  }
 }
 
 void reset_dimension_writer_state() {

@@ -70,6 +70,10 @@ int regenerate_drf_preferences_ug(int object);
 // with MPI 3 = 4 and once with its own value. Object 0 only reads the defaults. 0 or -1.
 int reapply_extension_display_ug(int object);
 
+// The text placement slots (MPI 10, MPR 4 and 7) of a text along (orientation 1) or across
+// (2) the dimension line; other orientations change nothing.
+void text_line_orientation_slots(const gco::Gco_char_block2* text, int* mpi, double* mpr);
+
 // Tests: the dimension writer's run-wide state back to its start: the preference arrays to
 // zeros (the writers never reset them, and nothing restores the part's defaults between
 // entities) and the appended-text writer's font and flag.

@@ -199,24 +199,8 @@ void sketch_dim_pref_changes(const gco::dimension2* dim, double char_size, int m
   if (t) {
     switch (t->text_orientation) {
       case 1:
-        if (t->orientation_relative_to == 3) {
-          if (t->text_to_dim_line_dist == 0.0) {
-            mpi[9] = 2;
-          } else {
-            mpi[9] = 3;
-            mpr[6] = t->text_to_dim_line_dist;
-          }
-        } else {
-          mpi[9] = 1;
-        }
-        break;
       case 2:
-        if (t->orientation_relative_to == 3) {
-          mpi[9] = 5;
-        } else {
-          mpi[9] = 4;
-          mpr[3] = 90.0;
-        }
+        text_line_orientation_slots(t, mpi, mpr);
         break;
       case 3: {
         double a = t->params.base_angle * 45.0 / std::atan(1.0);
