@@ -1,10 +1,13 @@
 #include "dbio/src/UG/features/feature_common.h"
 
+#include <algorithm>
+
 #include "dbio/src/UG/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/slot_access.h"
+#include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
@@ -48,6 +51,23 @@ void exchange_sort(std::vector<std::pair<tag_t, double>>& v) {
   for (size_t k = 0; k + 1 < n; ++k)
     for (size_t j = k + 1; j < n; ++j)
       if (v[k].second > v[j].second) std::swap(v[k], v[j]);
+}
+
+int faces_by_centre_distance(nx_list_p all, int n, const std::vector<std::vector<double>>& centres,
+                             std::vector<std::pair<tag_t, double>>* out) {
+  out->clear();
+  for (int i = 0; i < n; ++i) {
+    tag_t face = 0;
+    if (int s = UF_MODL_ask_list_item(all, i, &face)) return report_uf_error("Failure to ask body face type list item", s);
+    double box[6];
+    if (int s = UF_MODL_ask_bounding_box(face, box)) return report_uf_error("Failure to ask body face bounding box", s);
+    const double c[3] = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, (box[2] + box[5]) / 2};
+    double best = 1e20;
+    for (const auto& r : centres) best = std::min(best, dist3(c, r.data()));
+    out->emplace_back(face, best);
+  }
+  exchange_sort(*out);
+  return 0;
 }
 
 int solid_of(tag_t tag, tag_t* body) {

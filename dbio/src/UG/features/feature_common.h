@@ -34,6 +34,11 @@ void reference_ids(const gco::feature_info* f, int* n, const int32_t** ids);
 // swapped when d_k > d_j (equal distances keep their order).
 void exchange_sort(std::vector<std::pair<tag_t, double>>& v);
 
+// The n faces of list `all`, each with the distance from its box centre to the nearest of
+// `centres`, ordered by exchange_sort. 0, or the failing NX status (reported).
+int faces_by_centre_distance(nx_list_p all, int n, const std::vector<std::vector<double>>& centres,
+                             std::vector<std::pair<tag_t, double>>* out);
+
 // A body, or the body of a feature (tag type 205). 0 with the body; -1 after "ERROR : solid
 // tag %d is invalid for feature\n" for anything else; the failing NX status.
 int solid_of(tag_t tag, tag_t* body);

@@ -506,17 +506,7 @@ int find_feature_faces_ug(gco_block* block, int /*count*/, int prim_id, tag_t bo
   }
   const int k = static_cast<int>(centres.size());
   std::vector<std::pair<tag_t, double>> d;
-  for (int i = 0; i < n; ++i) {
-    tag_t face = 0;
-    if (int s = UF_MODL_ask_list_item(all, i, &face)) return report_uf_error("Failure to ask body face type list item", s);
-    double box[6];
-    if (int s = UF_MODL_ask_bounding_box(face, box)) return report_uf_error("Failure to ask body face bounding box", s);
-    const double c[3] = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, (box[2] + box[5]) / 2};
-    double best = 1e20;
-    for (const auto& r : centres) best = std::min(best, dist3(c, r.data()));
-    d.emplace_back(face, best);
-  }
-  ugfeat::exchange_sort(d);
+  if (int s = ugfeat::faces_by_centre_distance(all, n, centres, &d)) return s;
   nx_list_p out = nullptr;
   if (int s = UF_MODL_create_list(&out)) return report_uf_error("Failure to create feature face list", s);
   const int take = std::min(k, static_cast<int>(d.size()));
