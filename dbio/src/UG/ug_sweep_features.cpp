@@ -326,24 +326,7 @@ int wr_vase_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* o
     }
     if (features->size() > 1) progress_info("INFO : more than 1 Revolved solid created\n");
     // Only solid bodies count.
-    std::vector<tag_t> solids;
-    for (tag_t f : *features) {
-      tag_t body = 0;
-      int type = 0;
-      int rc = UF_MODL_ask_feat_body(f, &body);
-      if (rc != 0) {
-        report_uf_error("Failure to ask feature body", rc);
-        run_status.write_status = 1;
-        continue;
-      }
-      rc = UF_MODL_ask_body_type(body, &type);
-      if (rc != 0) {
-        report_uf_error("Failure to ask feature body type", rc);
-        run_status.write_status = 1;
-        continue;
-      }
-      if (type == kSolidBody) solids.push_back(f);
-    }
+    const std::vector<tag_t> solids = solid_features(*features);
     if (!features->empty() && solids.empty()) {
       progress_error("ERROR : Sheet body created as Revolved Feature\n");
       for (tag_t f : *features) {
