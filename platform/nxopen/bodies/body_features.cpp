@@ -17,32 +17,7 @@
 
 namespace {
 
-int work_part_call(nxk_call& c, nxk_part** p) {
-  if (int s = nxk_begin(c)) return s;
-  *p = nxk_work_part();
-  return *p ? 0 : NXK_ERR_NO_PART;
-}
 
-// Expressions made together or not at all.
-struct exp_set {
-  nxk_part* p;
-  std::vector<nxk_object*> made;
-  std::vector<double> values;
-  int add(const std::string& text) {
-    nxk_object* e = nullptr;
-    if (int s = nxk_create_expression(p, text, &e)) return s;
-    made.push_back(e);
-    double v = 0;
-    nxk_exp_value(*p, *e, &v);
-    values.push_back(v);
-    return 0;
-  }
-  int undo(int status) {
-    for (nxk_object* e : made) e->alive = 0;
-    made.clear();
-    return status;
-  }
-};
 
 bool unit(const double d[3], double u[3]) {
   const double n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
@@ -191,7 +166,7 @@ int UF_MODL_trim_body(tag_t body, tag_t tool, int direction, tag_t* feature) {
   nxk_call c("UF_MODL_trim_body", body);
   c.tag(body).tag(tool).num(direction);
   nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (int s = nxk_work_part_call(c, &p)) return c.done(s);
   nxk_object *b = nullptr, *t = nullptr;
   if (int s = solid_of(p, body, &b)) return c.done(s);
   if (direction != 0 && direction != 1) return c.done(NXK_ERR_INVALID_ARG);
@@ -256,7 +231,7 @@ int UF_MODL_patch_body(tag_t body, tag_t tool, int reverse, tag_t* feature) {
   nxk_call c("UF_MODL_patch_body", body);
   c.tag(body).tag(tool).num(reverse);
   nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (int s = nxk_work_part_call(c, &p)) return c.done(s);
   nxk_object *b = nullptr, *t = nullptr;
   nxk_part* tp = nullptr;
   if (int s = solid_of(p, body, &b)) return c.done(s);
@@ -284,7 +259,7 @@ int UF_MODL_create_edge_blend(const nx_edge_blend_data* data, tag_t* feature) {
     for (int i = 0; i < data->n_edges && data->edges && i < 1000; ++i) c.tag(data->edges[i].edge);
   }
   nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (int s = nxk_work_part_call(c, &p)) return c.done(s);
   if (!data || (data->cliff_edge != 0 && data->cliff_edge != 1) || data->n_edges < 1 ||
       !data->edges || !std::isfinite(data->value))
     return c.done(NXK_ERR_INVALID_ARG);
@@ -318,7 +293,7 @@ int UF_MODL_create_edge_blend(const nx_edge_blend_data* data, tag_t* feature) {
   auto bo = p->objects.find(body_pid);
   if (bo == p->objects.end() || !nxk_is_solid(*bo->second)) return c.done(NXK_ERR_WRONG_TYPE);
   if (field(data->default_radius).empty()) return c.done(NXK_ERR_INVALID_ARG);
-  exp_set exps{p, {}, {}};
+  nxk_exp_batch exps{p, {}, {}};
   if (int s = exps.add(field(data->default_radius))) return c.done(exps.undo(s));
   std::vector<double> reals = {double(data->cliff_edge), double(data->option_a),
                                double(data->option_b), data->value, double(data->option_c),
@@ -354,7 +329,7 @@ int UF_MODL_create_mirror_body(tag_t body, tag_t plane, tag_t* feature) {
   nxk_call c("UF_MODL_create_mirror_body", body);
   c.tag(body).tag(plane);
   nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (int s = nxk_work_part_call(c, &p)) return c.done(s);
   nxk_object *b = nullptr, *pl = nullptr;
   if (int s = solid_of(p, body, &b)) return c.done(s);
   double q[3], n[3];
@@ -389,11 +364,11 @@ int UF_MODL_create_uniform_scale(tag_t body, int type, const char* scale, tag_t*
   nxk_call c("UF_MODL_create_uniform_scale", body);
   c.tag(body).num(type).arg(scale ? scale : "(null)");
   nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (int s = nxk_work_part_call(c, &p)) return c.done(s);
   nxk_object* b = nullptr;
   if (int s = solid_of(p, body, &b)) return c.done(s);
   if (type != NXK_SCALE_ABOUT_WCS || !scale) return c.done(NXK_ERR_INVALID_ARG);
-  exp_set exps{p, {}, {}};
+  nxk_exp_batch exps{p, {}, {}};
   if (int s = exps.add(scale)) return c.done(exps.undo(s));
   const double factor = exps.values[0];
   if (!(factor > 0) || !std::isfinite(factor)) return c.done(exps.undo(NXK_ERR_INVALID_ARG));
@@ -425,13 +400,13 @@ int UF_MODL_create_circular_iset(int method, const double origin[3], const doubl
   c.num(direction[0]).num(direction[1]).num(direction[2]);
   c.arg(number ? number : "(null)").arg(angle ? angle : "(null)");
   nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (int s = nxk_work_part_call(c, &p)) return c.done(s);
   double dir[3];
   if (method != 0 || !number || !angle || !unit(direction, dir)) return c.done(NXK_ERR_INVALID_ARG);
   std::vector<int> pids;
   int body_pid = 0;
   if (int s = feature_items(p, features, &pids, &body_pid)) return c.done(s);
-  exp_set exps{p, {}, {}};
+  nxk_exp_batch exps{p, {}, {}};
   for (const char* t : {number, angle})
     if (int s = exps.add(t)) return c.done(exps.undo(s));
   if (!whole_count(exps.values[0])) return c.done(exps.undo(NXK_ERR_INVALID_ARG));
@@ -454,13 +429,13 @@ int UF_MODL_create_linear_iset(int method, const char* number_x, const char* dis
   c.num(method);
   for (const char* t : {number_x, distance_x, number_y, distance_y}) c.arg(t ? t : "(null)");
   nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (int s = nxk_work_part_call(c, &p)) return c.done(s);
   if (method != 0 || !number_x || !distance_x || !number_y || !distance_y)
     return c.done(NXK_ERR_INVALID_ARG);
   std::vector<int> pids;
   int body_pid = 0;
   if (int s = feature_items(p, features, &pids, &body_pid)) return c.done(s);
-  exp_set exps{p, {}, {}};
+  nxk_exp_batch exps{p, {}, {}};
   for (const char* t : {number_x, distance_x, number_y, distance_y})
     if (int s = exps.add(t)) return c.done(exps.undo(s));
   if (!whole_count(exps.values[0]) || !whole_count(exps.values[2]))
@@ -555,7 +530,7 @@ int UF_MODL_create_sweep(const nx_string_list* guide, const nx_string_list* sect
   for (tag_t t : guides) c.tag(t);
   for (tag_t t : sections) c.tag(t);
   nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (int s = nxk_work_part_call(c, &p)) return c.done(s);
   if (!lists || !orientation || !scaling || !alignment || !interpolation || !body_type ||
       !tolerances)
     return c.done(NXK_ERR_INVALID_ARG);
@@ -592,13 +567,13 @@ int UF_MODL_create_extrusion_path1(nx_list_p objects, nx_list_p guides, const vo
   for (int i = 0; i < 2; ++i) c.arg(limits && limits[i] ? limits[i] : "(null)");
   c.num(solid_body).num(sign);
   nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (int s = nxk_work_part_call(c, &p)) return c.done(s);
   if (trim || solid_body != 1 || sign != UF_NULLSIGN) return c.done(NXK_ERR_NOT_AVAILABLE);
   auto& lists = nxk_state().lists;
   if (!objects || !lists.count(objects) || !guides || !lists.count(guides) || !limits ||
       !limits[0] || !limits[1])
     return c.done(NXK_ERR_INVALID_ARG);
-  exp_set exps{p, {}, {}};
+  nxk_exp_batch exps{p, {}, {}};
   for (int i = 0; i < 2; ++i)
     if (int s = exps.add(limits[i])) return c.done(exps.undo(s));
   nxk_object* body = nullptr;

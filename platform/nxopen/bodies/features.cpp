@@ -18,37 +18,7 @@
 
 namespace {
 
-int work_part_call(nxk_call& c, nxk_part** p) {
-  if (int s = nxk_begin(c)) return s;
-  *p = nxk_work_part();
-  return *p ? 0 : NXK_ERR_NO_PART;
-}
 
-// The expressions of a primitive's lengths, made together or not at all.
-struct exp_batch {
-  nxk_part* p;
-  std::vector<nxk_object*> made;
-  std::vector<double> values;
-  int add(const char* text) {
-    if (!text) return NXK_ERR_INVALID_ARG;
-    nxk_object* e = nullptr;
-    if (int s = nxk_create_expression(p, text, &e)) return s;
-    made.push_back(e);
-    double v = 0;
-    nxk_exp_value(*p, *e, &v);
-    values.push_back(v);
-    return 0;
-  }
-  void undo() {
-    for (nxk_object* e : made) e->alive = 0;
-    made.clear();
-  }
-  std::vector<int> pids() const {
-    std::vector<int> out;
-    for (const nxk_object* e : made) out.push_back(e->pid);
-    return out;
-  }
-};
 
 bool is_solid(const nxk_object& o) {
   if (!o.alive || o.type != UF_solid_type || o.subtype != UF_solid_body_subtype || !o.ps_body)
@@ -177,7 +147,7 @@ bool unit(const double d[3], double u[3]) {
 
 // Finishes a primitive: the body object, the sign's boolean, the feature. On a fault the
 // kernel body and the expressions go.
-int finish_primitive(nxk_part* p, int sign, int ps_body, int kind, exp_batch* exps,
+int finish_primitive(nxk_part* p, int sign, int ps_body, int kind, nxk_exp_batch* exps,
                      const std::vector<double>& reals, tag_t* feature,
                      const std::vector<int>& more_inputs = {}) {
   nxk_object* target = nullptr;
@@ -234,9 +204,9 @@ int UF_MODL_create_block1(int sign, const double corner_pt[3], char* const edge_
   c.num(sign).num(corner_pt[0]).num(corner_pt[1]).num(corner_pt[2]);
   for (int i = 0; i < 3; ++i) c.arg(edge_len && edge_len[i] ? edge_len[i] : "(null)");
   nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (int s = nxk_work_part_call(c, &p)) return c.done(s);
   if (!sign_valid(sign) || !edge_len) return c.done(NXK_ERR_INVALID_ARG);
-  exp_batch exps{p, {}, {}};
+  nxk_exp_batch exps{p, {}, {}};
   for (int i = 0; i < 3; ++i)
     if (int s = exps.add(edge_len[i])) return exps.undo(), c.done(s);
   for (double v : exps.values)
@@ -274,10 +244,10 @@ int axial(nxk_call& c, int kind, int sign, const double origin[3], const char* h
           const char* base_d, const char* top_d, const double direction[3], tag_t* feature) {
   *feature = 0;
   nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return s;
+  if (int s = nxk_work_part_call(c, &p)) return s;
   double axis[3];
   if (!sign_valid(sign) || !unit(direction, axis)) return NXK_ERR_INVALID_ARG;
-  exp_batch exps{p, {}, {}};
+  nxk_exp_batch exps{p, {}, {}};
   if (int s = exps.add(height)) return exps.undo(), s;
   if (int s = exps.add(base_d)) return exps.undo(), s;
   if (top_d)
@@ -332,9 +302,9 @@ int UF_MODL_create_sphere1(int sign, const double center[3], const char* diamete
   nxk_call c("UF_MODL_create_sphere1");
   c.num(sign).num(center[0]).num(center[1]).num(center[2]).arg(diameter ? diameter : "(null)");
   nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (int s = nxk_work_part_call(c, &p)) return c.done(s);
   if (!sign_valid(sign) || !diameter) return c.done(NXK_ERR_INVALID_ARG);
-  exp_batch exps{p, {}, {}};
+  nxk_exp_batch exps{p, {}, {}};
   if (int s = exps.add(diameter)) return exps.undo(), c.done(s);
   if (!(exps.values[0] > 0)) return exps.undo(), c.done(NXK_ERR_INVALID_ARG);
   const double m = nxk_part_metres(p);
@@ -486,7 +456,7 @@ int recorded(const char* routine, int kind, const double location[3], const doub
   c.tag(placement);
   for (tag_t f : faces) c.tag(f);
   nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (int s = nxk_work_part_call(c, &p)) return c.done(s);
   double dir[3], xd[3];
   if (!unit(direction, dir) || (x_dir && !unit(x_dir, xd))) return c.done(NXK_ERR_INVALID_ARG);
   for (const char* t : texts)
@@ -503,7 +473,7 @@ int recorded(const char* routine, int kind, const double location[3], const doub
     if (pid < 0) return c.done(NXK_ERR_WRONG_TYPE);
     if (pid) extra.push_back(pid);
   }
-  exp_batch exps{p, {}, {}};
+  nxk_exp_batch exps{p, {}, {}};
   for (const char* t : texts)
     if (int s = exps.add(t)) return exps.undo(), c.done(s);
   std::vector<int> inputs = exps.pids();
@@ -801,7 +771,7 @@ int swept(nxk_call& c, int kind, nx_list_p objects, const void* trim, const char
           const double* axis_point, const double direction[3], int sign, nx_list_p* features) {
   *features = nullptr;
   nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return s;
+  if (int s = nxk_work_part_call(c, &p)) return s;
   if (trim || cut_flag != 0 || solid_body != 1) return NXK_ERR_NOT_AVAILABLE;
   double dir[3];
   if (!sign_valid(sign) || !limits || !offsets || !limits[0] || !limits[1] || !offsets[0] ||
@@ -809,7 +779,7 @@ int swept(nxk_call& c, int kind, nx_list_p objects, const void* trim, const char
     return NXK_ERR_INVALID_ARG;
   profile pr;
   if (int s = read_profile(p, objects, &pr)) return s;
-  exp_batch exps{p, {}, {}};
+  nxk_exp_batch exps{p, {}, {}};
   int s = 0;
   if (taper) s = exps.add(taper);
   for (int i = 0; i < 2 && !s; ++i) s = exps.add(limits[i]);
@@ -921,7 +891,7 @@ int recorded_on(const char* routine, int kind, std::initializer_list<const char*
   for (const char* t : texts) c.arg(t ? t : "(null)");
   for (double v : reals) c.num(v);
   nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (int s = nxk_work_part_call(c, &p)) return c.done(s);
   auto& lists = nxk_state().lists;
   if (!items || !lists.count(items) || items->items.empty()) return c.done(NXK_ERR_INVALID_ARG);
   for (const char* t : texts)
@@ -941,7 +911,7 @@ int recorded_on(const char* routine, int kind, std::initializer_list<const char*
   }
   auto b = p->objects.find(body_pid);
   if (b == p->objects.end() || !is_solid(*b->second)) return c.done(NXK_ERR_WRONG_TYPE);
-  exp_batch exps{p, {}, {}};
+  nxk_exp_batch exps{p, {}, {}};
   for (const char* t : texts)
     if (int s = exps.add(t)) return exps.undo(), c.done(s);
   std::vector<int> inputs = exps.pids();
@@ -1024,4 +994,10 @@ int nxk_profile_sweep(nxk_part* p, const std::vector<tag_t>& curves, const doubl
   nxk_kernel_delete(pr.curves);
   if (!s) *curve_pids = pr.pids;
   return s;
+}
+
+int nxk_work_part_call(nxk_call& c, nxk_part** p) {
+  if (int s = nxk_begin(c)) return s;
+  *p = nxk_work_part();
+  return *p ? 0 : NXK_ERR_NO_PART;
 }

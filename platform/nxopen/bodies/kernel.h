@@ -22,6 +22,35 @@ int nxk_body_arg(tag_t tag, nxk_object** o, nxk_part** p);
 int nxk_topo_arg(tag_t tag, int subtype, nxk_object** o, nxk_part** p);
 
 // ---- shared by the feature files ----
+// Begins call c on the work part: 0 with *p, or the call's refusal (990007 without one).
+int nxk_work_part_call(nxk_call& c, nxk_part** p);
+// The expressions of one feature's texts, made together or not at all.
+struct nxk_exp_batch {
+  nxk_part* p;
+  std::vector<nxk_object*> made;
+  std::vector<double> values;
+  int add(const std::string& text) {
+    nxk_object* e = nullptr;
+    if (int s = nxk_create_expression(p, text, &e)) return s;
+    made.push_back(e);
+    double v = 0;
+    nxk_exp_value(*p, *e, &v);
+    values.push_back(v);
+    return 0;
+  }
+  int add(const char* text) { return text ? add(std::string(text)) : NXK_ERR_INVALID_ARG; }
+  // Drops the expressions made; gives `status` back.
+  int undo(int status = 0) {
+    for (nxk_object* e : made) e->alive = 0;
+    made.clear();
+    return status;
+  }
+  std::vector<int> pids() const {
+    std::vector<int> out;
+    for (const nxk_object* e : made) out.push_back(e->pid);
+    return out;
+  }
+};
 // Whether o is an alive solid body object with its kernel body.
 bool nxk_is_solid(const nxk_object& o);
 // Gives body object o kernel body ps in place of its used-up one (its faces and edges go).

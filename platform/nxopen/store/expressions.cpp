@@ -7,6 +7,7 @@
 #include <numbers>
 #include <set>
 
+#include "platform/nxopen/bodies/kernel.h"
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/uf_features.h"
 
@@ -230,11 +231,6 @@ bool in_use(const nxk_part& p, const nxk_object& e) {
   return false;
 }
 
-int work_part_call(nxk_call& c, nxk_part** p) {
-  if (int s = nxk_begin(c)) return s;
-  *p = nxk_work_part();
-  return *p ? 0 : NXK_ERR_NO_PART;
-}
 
 int expression_of(tag_t tag, nxk_object** e, nxk_part** p) {
   if (int s = nxk_object_of(tag, e, p)) return s;
@@ -305,7 +301,7 @@ int UF_MODL_create_exp_tag(const char* expr_str, tag_t* exp_tag) {
   nxk_call c("UF_MODL_create_exp_tag");
   c.arg(expr_str ? expr_str : "(null)");
   nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (int s = nxk_work_part_call(c, &p)) return c.done(s);
   if (!expr_str) return c.done(NXK_ERR_INVALID_ARG);
   nxk_object* e = nullptr;
   if (int s = nxk_create_expression(p, expr_str, &e)) return c.done(s);
@@ -343,7 +339,7 @@ int UF_MODL_dissect_exp_string(const char* exp_str, char** lhs, char** rhs, tag_
   nxk_call c("UF_MODL_dissect_exp_string");
   c.arg(exp_str ? exp_str : "(null)");
   nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (int s = nxk_work_part_call(c, &p)) return c.done(s);
   if (!exp_str || !*exp_str) return c.done(NXK_ERR_INVALID_ARG);
   std::string name, formula;
   dissect(exp_str, &name, &formula);
@@ -357,7 +353,7 @@ int UF_MODL_delete_exp(const char* name) {
   nxk_call c("UF_MODL_delete_exp");
   c.arg(name ? name : "(null)");
   nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (int s = nxk_work_part_call(c, &p)) return c.done(s);
   nxk_object* e = name ? find_exp(*p, trim(name)) : nullptr;
   if (!e) return c.done(NXK_ERR_EXPRESSION);
   if (in_use(*p, *e)) return c.done(NXK_ERR_IN_USE);
@@ -371,7 +367,7 @@ int UF_MODL_rename_exp(const char* old_name, const char* new_name) {
   nxk_call c("UF_MODL_rename_exp");
   c.arg(old_name ? old_name : "(null)").arg(new_name ? new_name : "(null)");
   nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (int s = nxk_work_part_call(c, &p)) return c.done(s);
   nxk_object* e = old_name ? find_exp(*p, trim(old_name)) : nullptr;
   const std::string to = new_name ? trim(new_name) : "";
   if (!e || !nxk_exp_name_valid(to)) return c.done(NXK_ERR_EXPRESSION);
@@ -405,7 +401,7 @@ int UF_MODL_edit_exp(const char* expr_str) {
   nxk_call c("UF_MODL_edit_exp");
   c.arg(expr_str ? expr_str : "(null)");
   nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (int s = nxk_work_part_call(c, &p)) return c.done(s);
   if (!expr_str) return c.done(NXK_ERR_INVALID_ARG);
   std::string name, formula;
   dissect(expr_str, &name, &formula);
@@ -426,7 +422,7 @@ int UF_MODL_edit_exp(const char* expr_str) {
 int UF_MODL_update() {
   nxk_call c("UF_MODL_update");
   nxk_part* p = nullptr;
-  if (int s = work_part_call(c, &p)) return c.done(s);
+  if (int s = nxk_work_part_call(c, &p)) return c.done(s);
   std::string why;
   return c.done(nxk_check_expressions(*p, &why));
 }
