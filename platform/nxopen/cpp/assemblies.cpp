@@ -7,17 +7,7 @@
 namespace NXOpen {
 
 namespace {
-struct member {
-  nxk_call c;
-  explicit member(const char* routine, tag_t t = 0) : c(routine, t) {
-    c.tag(t);
-    nxk_enter(c);
-  }
-  [[noreturn]] void fail(int s) {
-    c.done(s);
-    throw NXException(s);
-  }
-};
+using member = nxk_member;
 }  // namespace
 
 Assemblies::ComponentAssembly* Part::ComponentAssembly() {

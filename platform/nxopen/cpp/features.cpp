@@ -33,15 +33,7 @@ std::shared_ptr<TaggedObject> nxk_make_wrapper(const nxk_object& o) {
 
 namespace {
 
-// A member call: logged, faults thrown.
-struct member {
-  nxk_call c;
-  explicit member(const char* routine) : c(routine) { nxk_enter(c); }
-  void fail(int s) {
-    c.done(s);
-    throw NXException(s);
-  }
-};
+using member = nxk_member;
 
 // The alive part of a collection, or a throw.
 nxk_part* part_or_throw(member& m, tag_t part) {

@@ -13,18 +13,7 @@ namespace NXOpen {
 
 namespace {
 
-// A member call: logged, faults thrown.
-struct member {
-  nxk_call c;
-  explicit member(const char* routine, tag_t t = 0) : c(routine, t) {
-    if (t) c.tag(t);
-    nxk_enter(c);
-  }
-  [[noreturn]] void fail(int s) {
-    c.done(s);
-    throw NXException(s);
-  }
-};
+using member = nxk_member;
 
 }  // namespace
 

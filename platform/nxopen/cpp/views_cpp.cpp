@@ -15,18 +15,7 @@ namespace NXOpen {
 
 namespace {
 
-struct member {
-  nxk_call c;
-  explicit member(const char* routine, tag_t t = 0) : c(routine, t) {
-    if (t) c.tag(t);
-    nxk_enter(c);
-  }
-  [[noreturn]] void fail(int s) {
-    c.done(s);
-    throw NXException(s);
-  }
-  void ok() { c.done(0); }
-};
+using member = nxk_member;
 
 nxk_part* part_or_throw(member& m, tag_t part) {
   nxk_part* p = nxk_part_of_tag(part);

@@ -10,6 +10,19 @@
 namespace NXOpen {
 // Throws the status of an armed fault of the call.
 void nxk_enter(nxk_call& c);
+// A member call: logged (with its object's tag when it has one), faults thrown.
+struct nxk_member {
+  nxk_call c;
+  explicit nxk_member(const char* routine, tag_t t = 0) : c(routine, t) {
+    if (t) c.tag(t);
+    nxk_enter(c);
+  }
+  [[noreturn]] void fail(int s) {
+    c.done(s);
+    throw NXException(s);
+  }
+  void ok() { c.done(0); }
+};
 // The wrapper of a tag (made once), or null for a tag that names nothing.
 TaggedObject* nxk_wrapper_of(tag_t tag);
 // A new wrapper of an object by its type.
