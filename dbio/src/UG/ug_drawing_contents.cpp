@@ -1,0 +1,221 @@
+#include "dbio/src/UG/ug_drawing_contents.h"
+
+#include <algorithm>
+#include <new>
+
+#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/ug_write_state.h"
+#include "framework/run_log.h"
+#include "platform/nxopen/uf.h"
+
+namespace {
+
+// Drafting objects of one type that are not view-dependent: counted, or collected.
+void model_objects_of(tag_t part, int type, bool debug, std::vector<tag_t>* out, int* count) {
+  tag_t t = 0;
+  while (UF_OBJ_cycle_objs_in_part(part, type, &t) == 0 && t) {
+    int status = 0;
+    char view[NXK_TEXT_BUFSIZE] = "";
+    uc6409(t, &status, view);
+    if (debug) {
+      int ty = 0, st = 0;
+      char name[NXK_TEXT_BUFSIZE] = "";
+      UF_OBJ_ask_type_and_subtype(t, &ty, &st);
+      UF_OBJ_ask_name(t, name);
+      std::string line = util_format("<INFO> - Object %d '%s', (type %d, stype %d), view status = %d",
+                                     static_cast<int>(t), name, ty, st, status);
+      if (status == 1) line += util_format(", viewname = '%s'", view);
+      progress_debug("%s\n", line.c_str());
+    }
+    if (status != 0) continue;
+    if (out) out->push_back(t);
+    if (count) ++*count;
+  }
+}
+
+void display_lines(const nx_view_display& d) {
+  progress_debug("<INFO> -   hidden_line = %d\n", d.hidden_line);
+  progress_debug("<INFO> -   hidden_line_font = %d\n", d.hidden_line_font);
+  progress_debug("<INFO> -   visible_line_font = %d\n", d.visible_line_font);
+  progress_debug("<INFO> -   visible_line_color = %d\n", d.visible_line_color);
+  progress_debug("<INFO> -   edge_hiding_edge = %d\n", d.edge_hiding_edge);
+  progress_debug("<INFO> -   silhouettes = %d\n", d.silhouettes);
+  progress_debug("<INFO> -   smooth = %d\n", d.smooth);
+}
+
+struct blank_kind {
+  int type;
+  const char* first_error;
+  const char* name_error;  // null: no name asked
+  bool report_name;
+  const char* blanked;
+};
+
+constexpr blank_kind kBlankKinds[] = {
+    {UF_point_type, "Error trying to obtain tag of first point object\n", "Error %d trying to obtain Pt name\n",
+     true, "Pt tag %d, name '%s' blanked (irc = %d)\n"},
+    {UF_line_type, "Error trying to obtain tag of first line object\n", "Error %d trying to obtain Line name\n",
+     false, "Line tag %d, name '%s' blanked (irc = %d)\n"},
+    {UF_circle_type, "Error trying to obtain tag of first arc object\n", "Error %d trying to obtain Arc name\n",
+     false, "Arc tag %d, name '%s' blanked (irc = %d)\n"},
+    {UF_plane_type, "Error trying to obtain tag of first plane object\n", "Error %d trying to obtain Plane name\n",
+     true, "Plane tag %d, name '%s' blanked (irc = %d)\n"},
+    {UF_coordinate_system_type, "Error trying to obtain tag of first WCS object\n", nullptr, false,
+     "WCS tag %d, name blanked (irc = %d)\n"},
+};
+
+}  // namespace
+
+int list_model_drafting_objects(tag_t part, std::vector<tag_t>* tags, int* count) {
+  tags->clear();
+  *count = 0;
+  const bool debug = ug_diagnostics_on();
+  model_objects_of(part, UF_drafting_entity_type, debug, nullptr, count);
+  model_objects_of(part, UF_dimension_type, debug, nullptr, count);
+  if (*count == 0) return 0;
+  model_objects_of(part, UF_drafting_entity_type, false, tags, nullptr);
+  model_objects_of(part, UF_dimension_type, false, tags, nullptr);
+  // Objects may have changed view between the passes; the list is what was collected.
+  *count = static_cast<int>(tags->size());
+  return 0;
+}
+
+int read_master_colour_table(std::vector<colour_entry>* table, int* count) {
+  table->clear();
+  *count = 0;
+  int n = 0;
+  const int s = UF_DISP_ask_color_count(&n);
+  if (s) {
+    report_uf_error("UF_DISP_ask_colour_count", s);
+    return 1;
+  }
+  progress_info("<INFO> - No of colours in master colour table = %d\n", n);
+  try {
+    table->reserve(static_cast<size_t>(n > 0 ? n : 0));
+    // A palette numbered from 1 has no colour 0: that index is passed over, so the table
+    // holds the palette's count of colours whichever index it starts from.
+    for (int i = 0; i <= n && static_cast<int>(table->size()) < n; ++i) {
+      const char* name = nullptr;
+      colour_entry e;
+      e.index = i;
+      const int c = UF_DISP_ask_color(i, 0, &name, e.rgb);
+      if (c && i == 0) continue;
+      if (c) {
+        report_uf_error("UF_DISP_ask_color", c);
+        break;
+      }
+      e.name = name ? name : "";
+      table->push_back(std::move(e));
+    }
+  } catch (const std::bad_alloc&) {
+    table->clear();
+    progress_error("<INFO> - Error malloc'ing colour table\n");
+    return 1;
+  }
+  *count = static_cast<int>(table->size());
+  if (ug_diagnostics_on()) {
+    progress_debug("<INFO> - Master colour table :-\n");
+    for (const colour_entry& e : *table)
+      progress_debug("<INFO> - %d, '%s', %f,%f,%f\n", e.index, e.name.c_str(), e.rgb[0], e.rgb[1], e.rgb[2]);
+  }
+  return 0;
+}
+
+int set_colour_table(const std::vector<colour_entry>& table, int count) {
+  progress_info("<INFO> - setting colour table in dwg part\n");
+  int s = 0;
+  const size_t n = std::min(table.size(), static_cast<size_t>(count > 0 ? count : 0));
+  for (size_t i = 0; i < n; ++i) {
+    const colour_entry& e = table[i];
+    s = UF_DISP_set_color(e.index, e.model, e.name.c_str(), e.rgb);
+    if (s) report_uf_error("UF_DISP_set_color", s);
+  }
+  return s;
+}
+
+int set_view_display_ug(tag_t view, const char* view_name, int hidden) {
+  const char* vn = view_name ? view_name : "";
+  const bool debug = ug_diagnostics_on();
+  nx_view_display d;
+  int s = UF_DRAW_ask_view_display(view, &d);
+  if (s) return report_uf_error("UF_DRAW_ask_view_display", s);
+  if (debug) {
+    progress_debug("<INFO> - View Display Parms - view (tag %d) '%s'\n", static_cast<int>(view), vn);
+    progress_debug("<INFO> -   hidden_line = %d\n", d.hidden_line);
+    progress_debug("<INFO> -   hidden_line_font = %d\n", d.hidden_line_font);
+    progress_debug("<INFO> -   edge_hiding_edge = %d\n", d.edge_hiding_edge);
+    progress_debug("<INFO> -   silhouettes = %d\n", d.silhouettes);
+    progress_debug("<INFO> -   smooth = %d\n", d.smooth);
+    progress_debug("<INFO> -   tolerance = %f\n", d.tolerance);
+    progress_debug("<INFO> -   smooth_edge_font = %d\n", d.smooth_edge_font);
+    progress_debug("<INFO> -   visible_line_font = %d\n", d.visible_line_font);
+    progress_debug("<INFO> -   visible_line_color = %d\n", d.visible_line_color);
+    progress_debug("<INFO> -   extracted_edges = %d\n", d.extracted_edges);
+  }
+  for (int& w : d.other_widths)
+    if (w < 5 || w > 13) w = -1;
+  if (hidden) {
+    d.smooth_edge_font = 1;
+    d.hidden_line = 1;
+    d.edge_hiding_edge = 1;
+    d.hidden_line_font = 0;
+  } else if (d.hidden_line == 1 && d.hidden_line_font == 1) {
+    d.hidden_line_font = 0;
+  }
+  if (d.visible_line_font == 0) d.visible_line_font = 1;
+  if (d.visible_line_color == 0) d.visible_line_color = 7;
+  d.other_flags[0] = 1;
+  d.other_flags[1] = 1;
+  if (debug) {
+    progress_debug("<INFO> - Setting View '%s' visibility to :\n", vn);
+    display_lines(d);
+  }
+  s = UF_DRAW_set_view_display(view, &d);
+  if (s) return report_uf_error("UF_DRAW_set_view_display", s);
+  progress_info("<INFO> - View '%s' visibility set OK\n", vn);
+  if (debug) {
+    nx_view_display back;
+    const int a = UF_DRAW_ask_view_display(view, &back);
+    if (a) {
+      report_uf_error("UF_DRAW_ask_view_display", a);
+    } else {
+      progress_debug("<INFO> - View '%s' visibility set to :\n", vn);
+      display_lines(back);
+    }
+  }
+  return 0;
+}
+
+int blank_marked_objects(tag_t part) {
+  const bool debug = ug_diagnostics_on();
+  int s = 0;
+  for (const blank_kind& k : kBlankKinds) {
+    tag_t t = 0;
+    s = UF_OBJ_cycle_objs_in_part(part, k.type, &t);
+    if (s) {
+      progress_error("%s", k.first_error);
+      continue;
+    }
+    for (; s == 0 && t; s = UF_OBJ_cycle_objs_in_part(part, k.type, &t)) {
+      int kind = 0;
+      UF_ATTR_find_attribute(t, 4, "QV_BLANKED", &kind);
+      if (kind == 0) continue;
+      char name[NXK_TEXT_BUFSIZE] = "";
+      if (k.name_error) {
+        s = UF_OBJ_ask_name(t, name);
+        if (s) {
+          progress_error(k.name_error, s);
+          if (k.report_name) report_uf_error("UF_OBJ_ask_name", s);
+        }
+      }
+      s = UF_OBJ_set_blank_status(t, 1);
+      if (debug) {
+        if (k.name_error)
+          progress_write(k.blanked, static_cast<int>(t), name, s);
+        else
+          progress_write(k.blanked, static_cast<int>(t), s);
+      }
+    }
+  }
+  return s;
+}
