@@ -1,11 +1,15 @@
 #include "dbio/src/UG/ug_drawing_contents.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <new>
 
+#include "dbio/src/UG/ug_patterns.h"
 #include "dbio/src/UG/ug_report.h"
 #include "dbio/src/UG/ug_write_state.h"
 #include "framework/run_log.h"
+#include "gco/entity_report.h"
 #include "platform/nxopen/uf.h"
 
 namespace {
@@ -63,6 +67,11 @@ constexpr blank_kind kBlankKinds[] = {
     {UF_coordinate_system_type, "Error trying to obtain tag of first WCS object\n", nullptr, false,
      "WCS tag %d, name blanked (irc = %d)\n"},
 };
+
+bool readable(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return in.good();
+}
 
 }  // namespace
 
@@ -218,4 +227,91 @@ int blank_marked_objects(tag_t part) {
     }
   }
   return s;
+}
+
+int migrate_patterns(const char* map_file, tag_t drawing) {
+  const bool debug = ug_diagnostics_on();
+  int layer = 0;
+  if (const char* v = std::getenv("QVL_PATTERN_LAYER")) {
+    layer = std::atoi(v);
+    progress_info("<PATTERN_INFO> - layer set to = '%d'\n", layer);
+  }
+  tag_t current = 0;
+  const int c = UF_DRAW_ask_current_drawing(&current);
+  if (c) report_uf_error("calling UF_DRAW_ask_current_drawing", c);
+  if (c || current != drawing) {
+    const int o = UF_DRAW_open_drawing(drawing);
+    if (o) report_uf_error("calling UF_DRAW_open_drawing", o);
+  }
+  if (debug) {
+    int state = 0;
+    UF_DRAW_ask_display_state(&state);
+    if (state == 1) {
+      progress_debug("<PATTERN_INFO> - current state = 'Modelling'\n");
+    } else {
+      char name[NXK_TEXT_BUFSIZE] = "";
+      UF_OBJ_ask_name(drawing, name);
+      progress_debug("<PATTERN_INFO> - current state = 'Draw'\n");
+      progress_debug("<PATTERN_INFO> - current dwg = '%s'\n", name);
+    }
+  }
+  int auto_scale = 2;
+  if (const char* v = std::getenv("QVL_PATT_AUTOSCALE")) {
+    const int a = std::atoi(v);
+    if (a == 1 || a == 2) auto_scale = a;
+  }
+  const char* entry = surface_solid_count > 0 ? "migrated_3d" : "migrated";
+  const double t[3] = {0.0, 0.0, 0.0};
+  std::vector<pattern_entry> list;
+  if (!map_file || read_pattern_map_file(map_file, t, entry, &list) != 0) {
+    list.clear();
+    list.push_back({entry, 0.0, 0.0, ""});
+  }
+  for (size_t k = 0; k < list.size(); ++k) {
+    const pattern_entry& e = list[k];
+    std::string file = e.text + ".prt";
+    progress_info("<PATTERN_INFO> - mapped name = '%s'\n", file.c_str());
+    const char* patdir = std::getenv("UGII_PATDIR");
+    if (!readable(file) && patdir && *patdir) {
+      // The folder and the name joined by this system's separator.
+      std::string folder = patdir;
+      if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+      file = folder + file;
+      progress_info("<PATTERN_INFO> - patdir mapped name = '%s'\n", file.c_str());
+    }
+    if (!readable(file)) {
+      progress_info("<PATTERN_INFO> Warning - pattern part %s is not found or no read access\n", file.c_str());
+      screen_message("<PATTERN_INFO> Warning - pattern part %s is not found or no read access\n", file.c_str());
+      return -1;
+    }
+    progress_info("<PATTERN_INFO> - Pattern_name = '%s'\n", e.text.c_str());
+    progress_info("<PATTERN_INFO> - pattern fullname = '%s'\n", file.c_str());
+    progress_info("<PATTERN_INFO> - pattern auto_scale = %d\n", auto_scale);
+    const double params[13] = {1, 0, 0, 0, 1, 0, 0, 0, 1, e.x, e.y, 0.0, 1.0};
+    tag_t pattern = 0;
+    const int st = uc5823(file.c_str(), "", auto_scale, params, &pattern);
+    if (st) {
+      const std::string label = "Error from uc5823 (pattern '" + e.text + "')";
+      report_uf_error(label.c_str(), st);
+      progress_error("retcode from uc5823 = %d\n", st);
+      return -1;
+    }
+    progress_info("<PATTERN_INFO> - Pattern part (%d) %s successfully retrieved\n", static_cast<int>(k + 1),
+                  e.text.c_str());
+    if (!layer) continue;
+    nx_obj_disp_props d;
+    const int a = UF_OBJ_ask_display_properties(pattern, &d);
+    if (a) {
+      report_uf_error("UF_OBJ_ask_display_properties", a);
+      continue;
+    }
+    if (d.layer == layer) continue;
+    const int l = UF_OBJ_set_layer(pattern, layer);
+    if (l) {
+      report_uf_error("OF_OBJ_set_layer", l);
+      continue;
+    }
+    progress_info("<PATTERN_INFO> - Pattern layer set to %d\n", layer);
+  }
+  return 0;
 }

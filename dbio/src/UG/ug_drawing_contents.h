@@ -30,3 +30,7 @@ int set_view_display_ug(tag_t view, const char* view_name, int hidden);
 // Blanks the points, lines, arcs, planes and coordinate systems of the part carrying the
 // null attribute "QV_BLANKED". The last NX status.
 int blank_marked_objects(tag_t part);
+// Places the pattern parts of the map file's "migrated" entry ("migrated_3d" when the
+// model holds surfaces) on `drawing`, made current, on the QVL_PATTERN_LAYER layer when set.
+// 0, or -1 at the first pattern part missing or not placed (those before it stay).
+int migrate_patterns(const char* map_file, tag_t drawing);

@@ -1,11 +1,13 @@
 // What a drawing part gets of its master: drafting objects outside views, the colour
 // table, view display settings and blanking of marked objects.
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "dbio/src/UG/ug_drawing_contents.h"
 #include "framework/run_log.h"
+#include "gco/entity_report.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "support/ug_fixture.h"
@@ -186,6 +188,64 @@ TEST_F(ug_drawing_contents, blanks_marked_objects_in_kind_order) {
   ASSERT_NE(b, std::string::npos);
   EXPECT_LT(a, b);
   EXPECT_EQ(text.find("Pt tag " + std::to_string(pt2)), std::string::npos);
+}
+
+struct migrated_pattern {
+  std::string file;
+  int mode = 0;
+  double p[13] = {};
+  int layer = 0;
+};
+
+TEST_F(ug_drawing_contents, migrated_patterns_stop_at_missing_part) {
+  // Pattern parts p1 and p3; p2 is missing.
+  for (const char* name : {"p1.prt", "p3.prt"}) {
+    tag_t p = 0;
+    ASSERT_EQ(UF_PART_new(path(name).c_str(), UF_PART_metric, &p), 0);
+    ASSERT_EQ(UF_PART_save(), 0);
+    ASSERT_EQ(UF_PART_close(p, 0, 1), 0);
+  }
+  tag_t top = 0;
+  ASSERT_EQ(UF_PART_new(path("top.prt").c_str(), UF_PART_metric, &top), 0);
+  const tag_t d1 = sheet("SH1");
+  sheet("SH2");  // current
+  std::ofstream(path("pat.map")) << "migrated_3d q 0 0\nmigrated p1 10 20 2 p2 30 40 p3 50 60\n";
+  env("QVL_PATT_AUTOSCALE", "3");
+  env("QVL_PATTERN_LAYER", "40");
+  surface_solid_count = 0;
+  EXPECT_EQ(migrate_patterns(path("pat.map").c_str(), d1), -1);
+  std::vector<migrated_pattern> placed;
+  tag_t t = 0;
+  while (UF_OBJ_cycle_objs_in_part(top, UF_pattern_type, &t) == 0 && t) {
+    migrated_pattern m;
+    char f[NXK_PART_NAME_BUFSIZE];
+    ASSERT_EQ(nxk_ask_pattern(t, f, &m.mode, m.p), 0);
+    m.file = f;
+    nx_obj_disp_props d;
+    ASSERT_EQ(UF_OBJ_ask_display_properties(t, &d), 0);
+    m.layer = d.layer;
+    placed.push_back(m);
+  }
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_NE(placed[0].file.find("p1"), std::string::npos);
+  EXPECT_EQ(placed[0].mode, 2);  // 3 is no auto-scale value
+  EXPECT_EQ(placed[0].p[9], 10.0);
+  EXPECT_EQ(placed[0].p[10], 20.0);
+  EXPECT_EQ(placed[0].p[12], 1.0);
+  EXPECT_EQ(placed[0].layer, 40);
+  tag_t current = 0;
+  ASSERT_EQ(UF_DRAW_ask_current_drawing(&current), 0);
+  EXPECT_EQ(current, d1);
+  EXPECT_TRUE(logged("<PATTERN_INFO> - Pattern part (1) p1 successfully retrieved"));
+  EXPECT_TRUE(logged("<PATTERN_INFO> Warning - pattern part p2.prt is not found or no read access"));
+  EXPECT_FALSE(logged("p3.prt'"));
+  EXPECT_TRUE(logged("<PATTERN_INFO> - Pattern layer set to 40"));
+
+  // A model with surfaces takes the 3D entry, whose part is missing.
+  surface_solid_count = 1;
+  EXPECT_EQ(migrate_patterns(path("pat.map").c_str(), d1), -1);
+  EXPECT_TRUE(logged("pattern part q.prt is not found"));
+  surface_solid_count = 0;
 }
 
 }  // namespace
