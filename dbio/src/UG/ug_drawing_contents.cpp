@@ -315,3 +315,114 @@ int migrate_patterns(const char* map_file, tag_t drawing) {
   }
   return 0;
 }
+
+int list_view_objects(tag_t drawing, const char* view_name, int* count, std::vector<tag_t>* objects) {
+  const char* vn = view_name ? view_name : "";
+  *count = 0;
+  objects->clear();
+  const bool debug = ug_diagnostics_on();
+  int state = 0;
+  int s = UF_DRAW_ask_display_state(&state);
+  if (s) report_uf_error("UF_DRAW_ask_display_state", s);
+  progress_info("<INFO> - State = %d\n", state);
+  if (state == 1) {
+    s = UF_DRAW_set_display_state(2);
+    if (s) report_uf_error("UF_DRAW_set_display_state", s);
+  }
+  tag_t current = 0;
+  s = UF_DRAW_ask_current_drawing(&current);
+  if (s) report_uf_error("calling UF_DRAW_ask_current_drawing", s);
+  if (current) {
+    char name[NXK_TEXT_BUFSIZE] = "";
+    s = UF_OBJ_ask_name(current, name);
+    if (s) report_uf_error("calling UF_OBJ_ask_name for current dwg", s);
+    progress_info("<INFO> - Current drawing name = '%s'\n", name);
+    if (current != drawing) {
+      s = UF_DRAW_open_drawing(drawing);
+      if (s) report_uf_error("calling UF_DRAW_open_drawing", s);
+    }
+  }
+  progress_info("\n");
+  progress_info(" Processing View Dependent Objects in View %s\n", vn);
+  progress_info("\n");
+  tag_t view = 0;
+  s = UF_VIEW_ask_tag_of_view_name(vn, &view);
+  if (s) report_uf_error("calling UF_VIEW_ask_tag_of_view_name", s);
+  auto describe = [](tag_t t, char name[NXK_TEXT_BUFSIZE], int* type, int* subtype) {
+    name[0] = '\0';
+    *type = *subtype = 0;
+    UF_OBJ_ask_name(t, name);
+    UF_OBJ_ask_type_and_subtype(t, type, subtype);
+  };
+  int n = 0;
+  tag_t t = 0;
+  while (true) {
+    s = UF_VIEW_cycle_objects(view, UF_VIEW_DEPENDENT_OBJECTS, &t);
+    if (s) {
+      progress_error("Error trying to obtain object for view %s, tag %d\n", vn, static_cast<int>(view));
+      report_uf_error("calling UF_VIEW_cycle_objects", s);
+      return s;
+    }
+    if (!t) break;
+    ++n;
+    if (debug) {
+      char name[NXK_TEXT_BUFSIZE];
+      int ty = 0, st = 0;
+      describe(t, name, &ty, &st);
+      progress_debug("<INFO> - Object %d (Name '%s', type %d, stype %d) is View Dependent\n", static_cast<int>(t),
+                     name, ty, st);
+    }
+  }
+  progress_info("No of View Dependent objects in view %s = %d\n", vn, n);
+  if (n > 0) {
+    t = 0;
+    while (UF_VIEW_cycle_objects(view, UF_VIEW_DEPENDENT_OBJECTS, &t) == 0 && t) objects->push_back(t);
+  }
+  progress_info("\n");
+  progress_info(" Processing Visible Objects in View %s\n", vn);
+  progress_info("\n");
+  int visible = 0;
+  t = 0;
+  for (bool first = true;; first = false) {
+    const int v = UF_VIEW_cycle_objects(view, UF_VIEW_VISIBLE_OBJECTS, &t);
+    if (v) {
+      if (first) {
+        progress_error("Error %d trying to obtain object for View %s, tag %d\n", v, vn, static_cast<int>(view));
+        report_uf_error("calling UF_VIEW_cycle_objects", v);
+      } else {
+        progress_error("Error %d trying to obtain object for view %s, tag %d\n", v, vn, static_cast<int>(view));
+        report_uf_error("calling uc6457", v);
+      }
+      break;
+    }
+    if (!t) break;
+    ++visible;
+    if (debug) {
+      char name[NXK_TEXT_BUFSIZE];
+      int ty = 0, st = 0, shown = 0;
+      describe(t, name, &ty, &st);
+      UF_OBJ_is_type_displayable(ty, &shown);
+      std::string line = util_format("<INFO> - Object %d (Name '%s', type %d, stype %d", static_cast<int>(t), name, ty, st);
+      if (shown) {
+        nx_obj_disp_props d;
+        UF_OBJ_ask_display_properties(t, &d);
+        line += util_format(", layer %d) is visible in view", d.layer);
+      } else {
+        line += ") is visible in view";
+      }
+      progress_debug("%s\n", line.c_str());
+    }
+  }
+  progress_info("No of visible objects in view %s = %d\n", vn, visible);
+  s = 0;
+  *count = static_cast<int>(objects->size());
+  if (state == 1) {
+    const int b = UF_DRAW_set_display_state(1);
+    if (b) {
+      progress_error("Error %d from UF_DRAW_set_display_state\n", b);
+      report_uf_error("UF_DRAW_set_display_state", b);
+      s = b;
+    }
+  }
+  return s;
+}

@@ -34,3 +34,7 @@ int blank_marked_objects(tag_t part);
 // model holds surfaces) on `drawing`, made current, on the QVL_PATTERN_LAYER layer when set.
 // 0, or -1 at the first pattern part missing or not placed (those before it stay).
 int migrate_patterns(const char* map_file, tag_t drawing);
+// [out] objects: the view-dependent objects of the named view of `drawing` (opened, in
+// drawing display), and their count; the visible objects are counted into the log. The
+// display state goes back to modelling when it was. The last NX status.
+int list_view_objects(tag_t drawing, const char* view_name, int* count, std::vector<tag_t>* objects);

@@ -1,6 +1,7 @@
 // What a drawing part gets of its master: drafting objects outside views, the colour
 // table, view display settings and blanking of marked objects.
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -246,6 +247,42 @@ TEST_F(ug_drawing_contents, migrated_patterns_stop_at_missing_part) {
   EXPECT_EQ(migrate_patterns(path("pat.map").c_str(), d1), -1);
   EXPECT_TRUE(logged("pattern part q.prt is not found"));
   surface_solid_count = 0;
+}
+
+TEST_F(ug_drawing_contents, view_dependent_objects_of_a_view) {
+  env("QVL_DEBUG", "1");
+  const tag_t d1 = sheet("SH");
+  const tag_t a = note("A", 1);
+  const tag_t b = note("B", 2);
+  note("C", 3);
+  ASSERT_EQ(uc6402("SH@0", b), 0);
+  ASSERT_EQ(uc6402("SH@0", a), 0);
+  sheet("OTHER");
+  ASSERT_EQ(UF_DRAW_set_display_state(1), 0);
+  int n = -1;
+  std::vector<tag_t> list;
+  EXPECT_EQ(list_view_objects(d1, "SH@0", &n, &list), 0);
+  EXPECT_EQ(n, 2);
+  std::vector<tag_t> sorted = list;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<tag_t>{std::min(a, b), std::max(a, b)}));
+  int state = 0;
+  ASSERT_EQ(UF_DRAW_ask_display_state(&state), 0);
+  EXPECT_EQ(state, 1);
+  tag_t current = 0;
+  ASSERT_EQ(UF_DRAW_ask_current_drawing(&current), 0);
+  EXPECT_EQ(current, d1);
+  EXPECT_TRUE(logged("<INFO> - Current drawing name = 'OTHER'"));
+  EXPECT_TRUE(logged("No of View Dependent objects in view SH@0 = 2"));
+  EXPECT_TRUE(logged("No of visible objects in view SH@0 = "));
+  EXPECT_TRUE(logged(") is View Dependent"));
+
+  // A failing view-dependent cycle returns at once, still in drawing display.
+  ASSERT_EQ(nxk_fault("UF_VIEW_cycle_objects", 2, 990002, 0), 0);
+  EXPECT_EQ(list_view_objects(d1, "SH@0", &n, &list), 990002);
+  EXPECT_TRUE(logged("Error trying to obtain object for view SH@0, tag "));
+  ASSERT_EQ(UF_DRAW_ask_display_state(&state), 0);
+  EXPECT_EQ(state, 2);
 }
 
 }  // namespace
