@@ -30,6 +30,7 @@ struct ug_read_state_rec {
   int trace = 0;       // QVL_DEBUG 2: "DEBG : Begin/End" lines
   int in_session = 0;  // inside an interactive NX session
   int ditto = 0;       // occurrence rules of the listing
+  double unit_factor = 1.0;  // 1 for a millimetre part, 25.4 for an inch part
   int lw_section_views = 0;  // 3D views holding a lightweight section view
   int default_object_colour = -1;    // customer default UG_objectColor, -1 none
   int default_creation_colour = -1;  // NX's default creation colour, -1 none
