@@ -69,8 +69,11 @@ std::vector<std::string> jt_files_of(const nx_load_status& status, const std::st
   return out;
 }
 
+// A failed entry counts as a failed load whether or not the flag says so.
 void report_load_failures(const nx_load_status& status) {
-  if (!status.failed) return;
+  bool failed = status.failed != 0;
+  for (int i = 0; i < status.n_components; ++i) failed = failed || status.component_statuses[i] != 0;
+  if (!failed) return;
   if (status.n_components == 0) {
     screen_message("  Error loading NX part - status = failed\n");
     progress_error("  Error loading NX part - status = failed\n");

@@ -147,3 +147,59 @@ TEST_F(ug_part_open, display_part_through_the_class_interface) {
 }
 
 }  // namespace
+
+namespace {
+
+// An assembly whose component "bolt_jt.prt" is gone and whose JT file "bolt.jt" is there.
+struct ug_part_open_jt : ug_part_open {
+  void make_assembly() {
+    save_part(path("bolt_jt.prt"));
+    save_part(path("bolt.jt"));
+    tag_t asm_part = 0;
+    ASSERT_EQ(UF_PART_new(path("asm.prt").c_str(), UF_PART_metric, &asm_part), 0);
+    const double o[3] = {0, 0, 0}, m[6] = {1, 0, 0, 0, 1, 0};
+    tag_t inst = 0;
+    nx_load_status st;
+    ASSERT_EQ(UF_ASSEM_add_part_to_assembly(asm_part, path("bolt_jt.prt").c_str(), "", "B", o,
+                                            m, 0, &inst, &st), 0);
+    UF_PART_free_load_status(&st);
+    ASSERT_EQ(UF_PART_save(), 0);
+    ASSERT_EQ(UF_PART_close_all(), 0);
+    std::filesystem::remove(path("bolt_jt.prt"));
+  }
+};
+
+TEST_F(ug_part_open_jt, failed_jt_component_opens_its_jt_file_then_the_assembly) {
+  make_assembly();
+  for (const bool relative : {false, true}) {
+    nx_assem_options o;
+    ASSERT_EQ(UF_ASSEM_ask_assem_options(&o), 0);
+    o.load_fully = 1;
+    o.apply_to_all_levels = 0;
+    o.load_wave_data = 1;
+    ASSERT_EQ(UF_ASSEM_set_assem_options(&o), 0);
+    nxk_clear_calls();
+    // Relative: the current folder is the test folder, so the JT file is found without one.
+    const std::string given = relative ? std::string("asm.prt") : path("asm.prt");
+    EXPECT_EQ(RD_opn_UG(given.c_str()), 0) << relative;
+    const std::vector<std::string> opens = args_of("UF_PART_open");
+    ASSERT_EQ(opens.size(), 3u) << nxk_call_log_text();
+    // Nothing of the assembly's own name before the JT file's.
+    EXPECT_EQ(opens[1].rfind(path("bolt.jt") + ",", 0), 0u) << opens[1];
+    EXPECT_NE(opens[2].find("asm.prt"), std::string::npos) << opens[2];
+    EXPECT_LT(call_index("UF_PART_close_all"), call_index("UF_ASSEM_set_assem_options"));
+    ASSERT_EQ(UF_ASSEM_ask_assem_options(&o), 0);
+    EXPECT_EQ(o.load_fully, 0);
+    EXPECT_EQ(o.apply_to_all_levels, 1);
+    EXPECT_EQ(o.load_wave_data, 0);
+    EXPECT_EQ(UF_PART_is_loaded(path("bolt.jt").c_str()), 1) << nxk_call_log_text();
+    // The component still missing on the second open is listed with NX's reason.
+    char reason[NXK_TEXT_BUFSIZE] = "";
+    ASSERT_EQ(UF_get_fail_message(990004, reason), 0);
+    EXPECT_TRUE(logged("Error 990004 loading part " + path("bolt_jt.prt") + "\n")) << log();
+    EXPECT_TRUE(logged(std::string("  reason ") + reason + "\n")) << log();
+    UF_PART_close_all();
+  }
+}
+
+}  // namespace
