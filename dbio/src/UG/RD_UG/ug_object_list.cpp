@@ -59,8 +59,9 @@ void list_all_types() {
 
 bool is_body_kept_type(int type) { return (type >= 16 && type <= 22) || type == 43 || type == 46; }
 
-// The occurrence rules: the verdict for an occurrence, or `accepted` for any other object.
-int judge_occurrence(tag_t tag, int type, int accepted) {
+}  // namespace
+
+int ug_occurrence_verdict(tag_t tag, int type, int accepted) {
   if (!UF_ASSEM_is_occurrence(tag)) return accepted;
   const tag_t proto = UF_ASSEM_ask_prototype_of_occ(tag);
   progress_debug("INFO : obj tag %d is an occurrence with  prototype  tag = %d\n", tag, proto);
@@ -98,8 +99,6 @@ int judge_occurrence(tag_t tag, int type, int accepted) {
     progress_debug("<INFO> - occurence  - ignoring ent '%d', type %d\n", tag, type);
   return 0;
 }
-
-}  // namespace
 
 void ask_ug_object_display_info(tag_t tag, int* type, int* subtype, int* layer, int* shown,
                                 int* colour, int* font, int* width) {
@@ -183,7 +182,7 @@ void next_entity(tag_t previous, tag_t* tag, int* type, int* subtype, int* layer
       progress_debug("  read entity jadf %d ptype %d stype %d layer %d show %d\n", t, *type,
                      *subtype, *layer, *show);
     if (*type != entry.type && !(entry.type == 70 && is_body_kept_type(*type))) accepted = 0;
-    if (ug_read_state.ditto || !nx_read_options.ref_set) accepted = judge_occurrence(t, *type, accepted);
+    if (ug_read_state.ditto || !nx_read_options.ref_set) accepted = ug_occurrence_verdict(t, *type, accepted);
   }
   if (diags)
     progress_debug("  end next entity jadf %d ptype %d stype %d layer %d show %d\n", *tag, *type,

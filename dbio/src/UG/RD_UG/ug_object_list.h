@@ -22,6 +22,10 @@ void ask_ug_object_display_info(tag_t tag, int* type, int* subtype, int* layer, 
 void next_entity(tag_t previous, tag_t* tag, int* type, int* subtype, int* layer, int* show,
                  int* end, int* status);
 
+// The listing's occurrence rules: the verdict for object `tag` of NX `type` whose verdict so
+// far is `accepted` (an object that is no occurrence keeps it).
+int ug_occurrence_verdict(tag_t tag, int type, int accepted);
+
 // The GCO entity type of an NX type; -1 for a type the reader does not map.
 int ug_type_to_gco_type(int nx_type);
 

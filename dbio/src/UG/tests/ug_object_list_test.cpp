@@ -9,6 +9,7 @@
 #include "dbio/src/UG/RD_UG/ug_object_list.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "framework/options.h"
+#include "framework/run_log.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "support/ug_fixture.h"
@@ -153,6 +154,43 @@ TEST_F(ug_object_list, components_are_kept_by_the_occurrence_rules) {
     EXPECT_EQ(got[1].type, 63);
     EXPECT_EQ(UF_ASSEM_is_occurrence(got[1].tag), 1);
   }
+  read_options.selection_mode = 0;
+}
+
+// The stand-in lists only the work part's own objects, so the rules are asked directly of
+// real object occurrences.
+TEST_F(ug_object_list, occurrence_rules_for_bodies) {
+  progress_log.debug = 1;
+  env("QVL_DEBUG", "1");
+  ASSERT_EQ(UF_PART_save(), 0);
+  tag_t child = 0;
+  ASSERT_EQ(UF_PART_new(path("c.prt").c_str(), UF_PART_metric, &child), 0);
+  const tag_t proto = block();
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  ASSERT_EQ(UF_ASSEM_set_work_part(part), 0);
+  const double o[3] = {0, 0, 0}, m[6] = {1, 0, 0, 0, 1, 0};
+  tag_t inst = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(part, path("c.prt").c_str(), "", "C", o, m, 0, &inst,
+                                          &st), 0);
+  UF_PART_free_load_status(&st);
+  const tag_t part_occ = UF_ASSEM_ask_part_occ_of_inst(UF_ASSEM_ask_root_part_occ(part), inst);
+  ASSERT_NE(part_occ, 0);
+  const tag_t body_occ = UF_ASSEM_cycle_ents_in_part_occ(part_occ, 0);
+  ASSERT_NE(body_occ, 0);
+  ASSERT_EQ(UF_ASSEM_ask_prototype_of_occ(body_occ), proto);
+  const tag_t own = block();
+  ug_read_state.ditto = 1;
+  EXPECT_EQ(ug_occurrence_verdict(own, 70, 1), 1);
+  EXPECT_EQ(ug_occurrence_verdict(part_occ, 63, 1), 1);
+  EXPECT_EQ(ug_occurrence_verdict(body_occ, 70, 1), 0);
+  EXPECT_TRUE(logged("<FEAT> - solid - ent '" + std::to_string(body_occ) + "' (proto " +
+                     std::to_string(proto) + ") is an occurrence - processed elsewhere\n"))
+      << log();
+  read_options.selection_mode = 1;
+  EXPECT_EQ(ug_occurrence_verdict(part_occ, 63, 1), 1);
+  EXPECT_EQ(ug_occurrence_verdict(body_occ, 70, 1), 0);
   read_options.selection_mode = 0;
 }
 
