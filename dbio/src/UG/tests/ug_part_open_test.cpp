@@ -135,7 +135,19 @@ TEST_F(ug_part_open, display_part_through_the_class_interface) {
   ASSERT_EQ(UF_PART_open(path("a.prt").c_str(), &a, nullptr), 0);
   ASSERT_EQ(UF_PART_open(path("b.prt").c_str(), &b, nullptr), 0);
   ASSERT_EQ(UF_PART_ask_display_part(), b);
+  nxk_clear_calls();
   EXPECT_EQ(set_active_display_part(7, path("a.prt").c_str()), 0);
+  EXPECT_EQ(UF_PART_ask_display_part(), a);
+  // Both options at their first values.
+  const std::vector<std::string> calls = args_of("PartCollection::SetActiveDisplay");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_NE(calls[0].find(",0,0"), std::string::npos) << calls[0];
+  // An exception from the display change itself.
+  ASSERT_EQ(nxk_fault("PartCollection::SetActiveDisplay", 1, 990010, 0), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(set_active_display_part(0, path("b.prt").c_str()), 0);
+  const std::string thrown = testing::internal::GetCapturedStdout();
+  EXPECT_NE(thrown.find(" Code : 990010\n"), std::string::npos) << thrown;
   EXPECT_EQ(UF_PART_ask_display_part(), a);
   testing::internal::CaptureStdout();
   EXPECT_EQ(set_active_display_part(0, path("gone.prt").c_str()), 0);
