@@ -223,6 +223,11 @@ TEST_F(ug_object_list, solid_and_surface_estimates) {
     ASSERT_EQ(nxk_answer("uf6546", {static_cast<double>(c.flag), 3}), 0);
     EXPECT_EQ(estimate_solid_gco_slots(body), c.want) << c.views << " " << c.flag;
   }
+  // A face list NX cannot give is logged and the estimate stands.
+  ug_read_state.lw_section_views = 0;
+  ASSERT_EQ(nxk_fault("UF_MODL_ask_body_faces", 1, 990002, 0), 0);
+  EXPECT_EQ(estimate_solid_gco_slots(body), 50 * 6 + 1);
+  EXPECT_TRUE(logged("ask body faces error 990002 for solid " + std::to_string(body) + "\n"));
   const tag_t surface = make(43, 0);
   ASSERT_EQ(nxk_answer("uf5411", {0}), 0);
   ASSERT_EQ(nxk_answer("uf5363", {2, 0}), 0);
