@@ -1,0 +1,14 @@
+#include "dbio/src/UG/RD_UG/ug_read_state.h"
+
+#include "framework/run_log.h"
+
+ug_read_state_rec ug_read_state;
+
+void reset_ug_read_state() { ug_read_state = ug_read_state_rec{}; }
+
+void dump_part_struc() {
+  progress_debug(" Part struc\n");
+  for (const ug_part_struc& p : ug_read_state.part_struc)
+    progress_debug(" ipart->part_name = %s\n", p.part_name.c_str());
+  progress_debug(" End Part struc\n");
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Data of one NX read that the listing, the part opening and the object readers share:
+// switches set by the read's driver, the part structure list, the PMI occurrences met while
+// listing and the process-wide listing position.
+
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/uf_types.h"
+
+// One (part, reference set) of an assembly read.
+struct ug_part_struc {
+  std::string part_name;
+  std::string refset_name;
+  int gco_detail_id = -1;  // -1 none yet, -2 none to be made
+  int body_tag = -1;       // -1 unclaimed
+  int occ_tag = -1;
+  int start_ngco = -1;
+  int end_ngco = -1;
+};
+
+// An annotation occurrence and its prototype.
+struct ug_pmi_occurrence {
+  tag_t occurrence = 0;
+  tag_t prototype = 0;
+};
+
+struct ug_read_state_rec {
+  int debug = 0;       // QVL_DEBUG or the debug keyword
+  int trace = 0;       // QVL_DEBUG 2: "DEBG : Begin/End" lines
+  int in_session = 0;  // inside an interactive NX session
+  int ditto = 0;       // occurrence rules of the listing
+  double unit_factor = 1.0;  // 1 for a millimetre part, 25.4 for an inch part
+  int lw_section_views = 0;  // 3D views holding a lightweight section view
+  int default_object_colour = -1;    // customer default UG_objectColor, -1 none
+  int default_creation_colour = -1;  // NX's default creation colour, -1 none
+  std::vector<ug_part_struc> part_struc;
+  std::vector<ug_pmi_occurrence> pmi_occurrences;
+  int listing_position = 1;  // table entry of the object listing, from 1
+};
+extern ug_read_state_rec ug_read_state;
+
+// Back to the defaults (the listing position included).
+void reset_ug_read_state();
+// Prints the part structure list on the debug printer.
+void dump_part_struc();
