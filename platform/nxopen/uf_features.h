@@ -295,3 +295,25 @@ int UF_MODL_create_tube(nx_list_p path, char* const limits[2], int sign, nx_list
 // then the sheet; settings the unit normal).
 int UF_MODL_create_thicken_sheet(tag_t sheet, const char* first_offset, const char* second_offset,
                                  int sign, tag_t* feature);
+
+// ---- feature reads ----
+// 990002 for a tag that is no feature. Frames come from the settings the feature kept
+// (types.md): [out] zeros on a fault.
+// X and Y directions: a block's WCS X and Y; the unit direction of a cylinder, cone,
+// placement feature, face taper, extrusion, revolution or circular instance set and, for slots,
+// rectangular pockets and pads, its x direction as Y (else Y zero). 672180 for other kinds.
+int UF_MODL_ask_feat_direction(tag_t feature, double dir_x[3], double dir_y[3]);
+// The location: a block's corner, a cylinder's or cone's origin, a sphere's centre, a
+// placement feature's or face taper's location, a revolution's or circular instance set's
+// axis point. 672179 for other kinds.
+int UF_MODL_ask_feat_location(tag_t feature, double location[3]);
+// The feature's expressions (its inputs of type 300, in input order): [out] allocated
+// (UF_free), null when none.
+int UF_MODL_ask_exps_of_feature(tag_t feature, int* n_exps, tag_t** exps);
+// [out] a new list (UF_MODL_delete_list) of the feature's edges: a recorded feature on edges
+// gives the alive edges it was placed on, other recorded features none, a feature that made
+// its body's shape the edges of that body.
+int UF_MODL_ask_feat_edges(tag_t feature, nx_list_p* edges);
+// [out] a new list (UF_MODL_delete_list) of the features, in feature order, whose faces
+// (UF_MODL_ask_feat_faces) hold face `face` (70/2; 990002 else).
+int UF_MODL_ask_face_feats(tag_t face, nx_list_p* features);

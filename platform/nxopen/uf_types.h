@@ -136,6 +136,10 @@ constexpr int NXK_FEATURE_SET = 61;          // fixture: a feature set holding f
 constexpr int NXK_FEATURE_TUBE = 35;     // real: a tube along a line
 constexpr int NXK_FEATURE_THICKEN = 36;  // real: a planar sheet thickened
 
+// Statuses of feature frame questions: the feature kind keeps no location, no direction.
+constexpr int NXK_ERR_FEAT_NO_LOCATION = 672179;
+constexpr int NXK_ERR_FEAT_NO_DIRECTION = 672180;
+
 // ---- feature signs: how a new primitive meets the part's last solid ----
 constexpr int UF_NULLSIGN = 0;   // stands alone
 constexpr int UF_POSITIVE = 1;   // united with it

@@ -1,0 +1,273 @@
+// Feature reads from the recorded histories: frames of each kind (and the kinds without
+// one), a feature's expressions, its edges, and the features of a face.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/standin.h"
+#include "platform/nxopen/uf.h"
+#include "support/nx_fixture.h"
+
+namespace {
+
+using v3 = std::array<double, 3>;
+
+struct freads : nx_fixture {
+  tag_t part = 0;
+  void SetUp() override {
+    nx_fixture::SetUp();
+    ASSERT_EQ(UF_PART_new(path("p.prt").c_str(), UF_PART_metric, &part), 0);
+    // Fillers: pids differ from positions.
+    tag_t e = 0;
+    ASSERT_EQ(UF_MODL_create_exp_tag("filler=1", &e), 0);
+    const double o[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+    ASSERT_EQ(UF_MODL_create_plane(o, z, &e), 0);
+  }
+  tag_t body_of(tag_t feature) {
+    tag_t b = 0;
+    EXPECT_EQ(UF_MODL_ask_feat_body(feature, &b), 0);
+    return b;
+  }
+  tag_t block(v3 c, const char* a, const char* b, const char* h) {
+    char* lens[3] = {const_cast<char*>(a), const_cast<char*>(b), const_cast<char*>(h)};
+    tag_t f = 0;
+    EXPECT_EQ(UF_MODL_create_block1(UF_NULLSIGN, c.data(), lens, &f), 0);
+    return f;
+  }
+  // The planar face of body whose outward normal is along n.
+  tag_t face_along(tag_t body, v3 n) {
+    nx_list_p faces = nullptr;
+    EXPECT_EQ(UF_MODL_ask_body_faces(body, &faces), 0);
+    tag_t found = 0;
+    for (tag_t f : items(faces)) {
+      int type = 0, norm_dir = 0;
+      double pt[3], dir[3], box[6], r = 0, rd = 0;
+      UF_MODL_ask_face_data(f, &type, pt, dir, box, &r, &rd, &norm_dir);
+      if (type == 22 &&
+          norm_dir * (dir[0] * n[0] + dir[1] * n[1] + dir[2] * n[2]) > 0.999)
+        found = f;
+    }
+    UF_MODL_delete_list(&faces);
+    return found;
+  }
+  static std::vector<tag_t> items(nx_list_p l) {
+    int n = 0;
+    EXPECT_EQ(UF_MODL_ask_list_count(l, &n), 0);
+    std::vector<tag_t> out(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) UF_MODL_ask_list_item(l, i, &out[static_cast<size_t>(i)]);
+    return out;
+  }
+  // Takes the list.
+  static std::vector<tag_t> drain(nx_list_p l) {
+    std::vector<tag_t> out = items(l);
+    UF_MODL_delete_list(&l);
+    return out;
+  }
+  static std::string text_of(tag_t exp) {
+    char* s = nullptr;
+    EXPECT_EQ(UF_MODL_ask_exp_tag_string(exp, &s), 0);
+    std::string out = s ? s : "";
+    UF_free(s);
+    return out;
+  }
+};
+
+void expect_v3(const double* got, v3 want, const char* what) {
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[static_cast<size_t>(i)], 1e-12) << what << i;
+}
+
+TEST_F(freads, frames_of_each_kind_and_the_kinds_without_one) {
+  // A turned WCS: the block's directions are its rows, not the part's axes.
+  const double wcs_rows[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  const double wcs_origin[3] = {0, 0, 0};
+  tag_t csys = 0, matrix = 0;
+  ASSERT_EQ(UF_CSYS_create_matrix(wcs_rows, &matrix), 0);
+  ASSERT_EQ(UF_CSYS_create_csys(wcs_origin, matrix, &csys), 0);
+  ASSERT_EQ(UF_CSYS_set_wcs(csys), 0);
+  const tag_t blk = block({1, 2, 3}, "30", "20", "10");
+  const tag_t body = body_of(blk);
+  const v3 down = {0, 0, -1};
+  const tag_t top = face_along(body, {0, 0, 1});
+  ASSERT_NE(top, 0);
+  const double cyl_at[3] = {100, 0, 0}, cyl_dir[3] = {0, 3, 0};  // not unit
+  tag_t cyl = 0, sph = 0, hole = 0, slot = 0;
+  ASSERT_EQ(UF_MODL_create_cyl1(UF_NULLSIGN, cyl_at, "5", "2", cyl_dir, &cyl), 0);
+  const double sph_at[3] = {-50, 7, 8};
+  ASSERT_EQ(UF_MODL_create_sphere1(UF_NULLSIGN, sph_at, "6", &sph), 0);
+  const double at[3] = {-5, 12, 13}, slot_dir[3] = {0, 0, -2}, slot_x[3] = {0, 4, 0};
+  ASSERT_EQ(UF_MODL_create_simple_hole(at, down.data(), "5", "4", "118", top, 0, &hole), 0);
+  ASSERT_EQ(UF_MODL_create_rect_slot(at, slot_dir, slot_x, "4", "3", "10", top, 0, 0, &slot), 0);
+  struct row {
+    const char* what;
+    tag_t feature;
+    int dir_status;
+    v3 dx, dy;
+    int loc_status;
+    v3 loc;
+  };
+  const std::vector<row> rows = {
+      {"block", blk, 0, {0, 1, 0}, {-1, 0, 0}, 0, {1, 2, 3}},
+      {"cylinder", cyl, 0, {0, 1, 0}, {0, 0, 0}, 0, {100, 0, 0}},
+      {"sphere", sph, NXK_ERR_FEAT_NO_DIRECTION, {0, 0, 0}, {0, 0, 0}, 0, {-50, 7, 8}},
+      {"hole", hole, 0, down, {0, 0, 0}, 0, {-5, 12, 13}},
+      {"slot", slot, 0, down, {0, 1, 0}, 0, {-5, 12, 13}},
+  };
+  for (const row& r : rows) {
+    double dx[3] = {9, 9, 9}, dy[3] = {9, 9, 9}, loc[3] = {9, 9, 9};
+    EXPECT_EQ(UF_MODL_ask_feat_direction(r.feature, dx, dy), r.dir_status) << r.what;
+    expect_v3(dx, r.dx, r.what);
+    expect_v3(dy, r.dy, r.what);
+    EXPECT_EQ(UF_MODL_ask_feat_location(r.feature, loc), r.loc_status) << r.what;
+    expect_v3(loc, r.loc, r.what);
+  }
+}
+
+TEST_F(freads, booleans_and_datums_have_no_frame_and_non_features_are_refused) {
+  const tag_t a = block({0, 0, 0}, "10", "10", "10");
+  const tag_t b = block({5, 5, 5}, "10", "10", "10");
+  int n = 0;
+  tag_t* res = nullptr;
+  ASSERT_EQ(UF_MODL_subtract_bodies(body_of(a), body_of(b), &n, &res), 0);
+  UF_free(res);
+  tag_t sub = 0;
+  ASSERT_EQ(UF_MODL_ask_next_feature(b, &sub), 0);
+  ASSERT_NE(sub, 0);
+  const double o[3] = {0, 0, 4}, z[3] = {0, 0, 1};
+  tag_t dplane = 0;
+  ASSERT_EQ(UF_MODL_create_fixed_dplane(o, z, &dplane), 0);
+  for (tag_t f : {sub, dplane}) {
+    double dx[3] = {9, 9, 9}, dy[3] = {9, 9, 9}, loc[3] = {9, 9, 9};
+    EXPECT_EQ(UF_MODL_ask_feat_direction(f, dx, dy), NXK_ERR_FEAT_NO_DIRECTION);
+    EXPECT_EQ(UF_MODL_ask_feat_location(f, loc), NXK_ERR_FEAT_NO_LOCATION);
+    expect_v3(dx, {0, 0, 0}, "dx");
+    expect_v3(loc, {0, 0, 0}, "loc");
+  }
+  // A body and an expression are no features.
+  tag_t e = 0;
+  ASSERT_EQ(UF_MODL_create_exp_tag("q=2", &e), 0);
+  for (tag_t t : {body_of(a), e}) {
+    double dx[3], dy[3], loc[3];
+    int ne = 0;
+    tag_t* exps = nullptr;
+    nx_list_p l = nullptr;
+    EXPECT_EQ(UF_MODL_ask_feat_direction(t, dx, dy), NXK_ERR_WRONG_TYPE);
+    EXPECT_EQ(UF_MODL_ask_feat_location(t, loc), NXK_ERR_WRONG_TYPE);
+    EXPECT_EQ(UF_MODL_ask_exps_of_feature(t, &ne, &exps), NXK_ERR_WRONG_TYPE);
+    EXPECT_EQ(exps, nullptr);
+    EXPECT_EQ(UF_MODL_ask_feat_edges(t, &l), NXK_ERR_WRONG_TYPE);
+    EXPECT_EQ(l, nullptr);
+  }
+  nx_list_p l = nullptr;
+  EXPECT_EQ(UF_MODL_ask_face_feats(body_of(a), &l), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(l, nullptr);
+}
+
+TEST_F(freads, a_hole_on_a_block_gives_its_expressions_edges_and_face_features) {
+  const tag_t blk = block({0, 0, 0}, "w=30", "20", "10");
+  const tag_t body = body_of(blk);
+  const tag_t top = face_along(body, {0, 0, 1}), bottom = face_along(body, {0, 0, -1});
+  ASSERT_NE(bottom, 0);
+  const double loc[3] = {15, 10, 10}, down[3] = {0, 0, -1};
+  tag_t hole = 0;
+  ASSERT_EQ(UF_MODL_create_simple_hole(loc, down, "hd=5", "hd*2", "118", top, bottom, &hole), 0);
+  // Expressions in input order, their texts as the expression itself gives them.
+  int n = 0;
+  tag_t* exps = nullptr;
+  ASSERT_EQ(UF_MODL_ask_exps_of_feature(hole, &n, &exps), 0);
+  ASSERT_EQ(n, 3);
+  std::vector<std::string> texts;
+  for (int i = 0; i < n; ++i) texts.push_back(text_of(exps[i]));
+  UF_free(exps);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0], "hd=5");
+  EXPECT_EQ(texts[1].substr(texts[1].find('=') + 1), "hd*2");
+  EXPECT_EQ(texts[2].substr(texts[2].find('=') + 1), "118");
+  ASSERT_EQ(UF_MODL_ask_exps_of_feature(blk, &n, &exps), 0);
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(text_of(exps[0]), "w=30");
+  UF_free(exps);
+
+  // The block made its body: its twelve edges; the hole was placed on faces: none.
+  nx_list_p l = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_edges(blk, &l), 0);
+  nx_list_p body_edges = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_edges(body, &body_edges), 0);
+  EXPECT_EQ(drain(l), drain(body_edges));
+  ASSERT_EQ(UF_MODL_ask_feat_edges(hole, &l), 0);
+  EXPECT_TRUE(drain(l).empty());
+
+  // A blend on two edges gives those edges; the features of the top face: the block, the
+  // hole placed on it, not the blend.
+  ASSERT_EQ(UF_MODL_ask_body_edges(body, &body_edges), 0);
+  const std::vector<tag_t> all = drain(body_edges);
+  ASSERT_EQ(all.size(), 12u);
+  nx_list_p on = nullptr;
+  UF_MODL_create_list(&on);
+  UF_MODL_put_list_item(on, all[3]);
+  UF_MODL_put_list_item(on, all[7]);
+  tag_t blend = 0;
+  ASSERT_EQ(UF_MODL_create_blend("2", on, 0, 0, 0, 0.0, &blend), 0);
+  UF_MODL_delete_list(&on);
+  ASSERT_EQ(UF_MODL_ask_feat_edges(blend, &l), 0);
+  EXPECT_EQ(drain(l), (std::vector<tag_t>{all[3], all[7]}));
+  ASSERT_EQ(UF_MODL_ask_face_feats(top, &l), 0);
+  EXPECT_EQ(drain(l), (std::vector<tag_t>{blk, hole}));
+  const tag_t side = face_along(body, {1, 0, 0});
+  ASSERT_EQ(UF_MODL_ask_face_feats(side, &l), 0);
+  EXPECT_EQ(drain(l), (std::vector<tag_t>{blk}));
+}
+
+// Name -> direction X, Y, location (statuses folded in) and expression texts of every
+// feature of a part.
+std::map<std::string, std::string> reads_of(tag_t part) {
+  std::map<std::string, std::string> out;
+  tag_t f = 0;
+  while (!UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) && f) {
+    char* name = nullptr;
+    if (UF_MODL_ask_feat_name(f, &name)) continue;
+    double dx[3], dy[3], loc[3];
+    std::string line = std::to_string(UF_MODL_ask_feat_direction(f, dx, dy));
+    for (double v : dx) line += " " + std::to_string(v);
+    for (double v : dy) line += " " + std::to_string(v);
+    line += " " + std::to_string(UF_MODL_ask_feat_location(f, loc));
+    for (double v : loc) line += " " + std::to_string(v);
+    int n = 0;
+    tag_t* exps = nullptr;
+    EXPECT_EQ(UF_MODL_ask_exps_of_feature(f, &n, &exps), 0);
+    for (int i = 0; i < n; ++i) {
+      char* t = nullptr;
+      EXPECT_EQ(UF_MODL_ask_exp_tag_string(exps[i], &t), 0);
+      line += std::string(" ") + (t ? t : "");
+      UF_free(t);
+    }
+    UF_free(exps);
+    out[name] = line;
+    UF_free(name);
+  }
+  return out;
+}
+
+TEST_F(freads, reads_are_the_same_after_save_and_open) {
+  const tag_t blk = block({0, 0, 0}, "w=30", "w/2", "10");
+  const tag_t body = body_of(blk);
+  const tag_t top = face_along(body, {0, 0, 1});
+  const double loc[3] = {15, 10, 10}, down[3] = {0, 0, -1}, xd[3] = {1, 0, 0};
+  tag_t hole = 0, slot = 0, sph = 0;
+  ASSERT_EQ(UF_MODL_create_c_bore_hole(loc, down, "5", "6", "8", "2", "118", top, 0, &hole), 0);
+  ASSERT_EQ(UF_MODL_create_rect_slot(loc, down, xd, "4", "3", "10", top, 0, 0, &slot), 0);
+  ASSERT_EQ(UF_MODL_create_sphere1(UF_NULLSIGN, loc, "3", &sph), 0);
+  const std::map<std::string, std::string> before = reads_of(part);
+  ASSERT_EQ(before.size(), 4u);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close(part, 1, 1), 0);
+  tag_t again = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("p.prt").c_str(), &again, &st), 0);
+  EXPECT_EQ(reads_of(again), before);
+}
+
+}  // namespace
