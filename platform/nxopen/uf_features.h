@@ -317,3 +317,6 @@ int UF_MODL_ask_feat_edges(tag_t feature, nx_list_p* edges);
 // [out] a new list (UF_MODL_delete_list) of the features, in feature order, whose faces
 // (UF_MODL_ask_feat_faces) hold face `face` (70/2; 990002 else).
 int UF_MODL_ask_face_feats(tag_t face, nx_list_p* features);
+// [out] the feature's boolean: UF_UNITE, UF_SUBTRACT, UF_INTERSECT for a boolean feature or
+// a primitive made with a sign, else UF_NO_BOOLEAN.
+int UF_MODL_ask_feature_boolean(tag_t feature, int* boolean);

@@ -145,6 +145,11 @@ constexpr int UF_NULLSIGN = 0;   // stands alone
 constexpr int UF_POSITIVE = 1;   // united with it
 constexpr int UF_NEGATIVE = 2;   // subtracted from it
 constexpr int UF_UNSIGNED = 3;   // intersected with it
+// A feature's boolean (UF_MODL_ask_feature_boolean).
+constexpr int UF_NO_BOOLEAN = 4;
+constexpr int UF_UNITE = 6;
+constexpr int UF_SUBTRACT = 7;
+constexpr int UF_INTERSECT = 8;
 
 // ---- booleans and clashes ----
 constexpr int NXK_TOOL_OUTSIDE = 670030;     // the tool shares no volume with the target

@@ -187,3 +187,18 @@ int UF_MODL_ask_face_feats(tag_t face, nx_list_p* features) {
   *features = new_list(std::move(items));
   return c.done(0);
 }
+
+int UF_MODL_ask_feature_boolean(tag_t feature, int* boolean) {
+  *boolean = UF_NO_BOOLEAN;
+  nxk_call c("UF_MODL_ask_feature_boolean", feature);
+  c.tag(feature);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* f = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = feature_arg(feature, &f, &p)) return c.done(s);
+  const int kind = f->geom.ints[0];
+  if (kind == NXK_FEATURE_UNITE || f->feat_sign == UF_POSITIVE) *boolean = UF_UNITE;
+  else if (kind == NXK_FEATURE_SUBTRACT || f->feat_sign == UF_NEGATIVE) *boolean = UF_SUBTRACT;
+  else if (kind == NXK_FEATURE_INTERSECT || f->feat_sign == UF_UNSIGNED) *boolean = UF_INTERSECT;
+  return c.done(0);
+}

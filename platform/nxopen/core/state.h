@@ -119,6 +119,8 @@ struct nxk_object {
   int translucency = 0;  // 0-100; saved as tr= on the O line when not 0
   // Linked body feature: the pid of its source body in part file child_file (0: none).
   int link_pid = 0;
+  // Feature of a signed primitive: the sign it met its target with (1-3; 0 none).
+  int feat_sign = 0;
 };
 
 struct nxk_colour {

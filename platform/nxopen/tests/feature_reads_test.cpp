@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/nxopen/standin.h"
@@ -268,6 +270,104 @@ TEST_F(freads, reads_are_the_same_after_save_and_open) {
   nx_load_status st;
   ASSERT_EQ(UF_PART_open(path("p.prt").c_str(), &again, &st), 0);
   EXPECT_EQ(reads_of(again), before);
+}
+
+int boolean_of(tag_t f) {
+  int b = -1;
+  EXPECT_EQ(UF_MODL_ask_feature_boolean(f, &b), 0);
+  return b;
+}
+
+TEST_F(freads, booleans_of_signed_primitives_and_boolean_features_survive_save_and_open) {
+  const tag_t blk = block({0, 0, 0}, "30", "20", "10");
+  const double z[3] = {0, 0, 1}, at[3] = {5, 5, 0}, at2[3] = {15, 10, 5}, at3[3] = {15, 10, 0};
+  tag_t cut = 0, ball = 0, slab = 0;
+  ASSERT_EQ(UF_MODL_create_cyl1(UF_NEGATIVE, at, "10", "4", z, &cut), 0);
+  ASSERT_EQ(UF_MODL_create_sphere1(UF_POSITIVE, at2, "4", &ball), 0);
+  ASSERT_EQ(UF_MODL_create_cyl1(UF_UNSIGNED, at3, "5", "100", z, &slab), 0);
+  const tag_t a = block({100, 0, 0}, "10", "10", "10");
+  const tag_t b = block({105, 0, 0}, "10", "10", "10");
+  ASSERT_EQ(UF_MODL_unite_bodies(body_of(a), body_of(b)), 0);
+  tag_t unite = 0;
+  ASSERT_EQ(UF_MODL_ask_next_feature(b, &unite), 0);
+  const std::vector<std::pair<tag_t, int>> want = {
+      {blk, UF_NO_BOOLEAN}, {cut, UF_SUBTRACT}, {ball, UF_UNITE},
+      {slab, UF_INTERSECT}, {a, UF_NO_BOOLEAN}, {unite, UF_UNITE}};
+  std::map<std::string, int> by_name;
+  for (const auto& [f, code] : want) {
+    EXPECT_EQ(boolean_of(f), code) << f;
+    char* name = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feat_name(f, &name), 0);
+    by_name[name] = code;
+    UF_free(name);
+  }
+  int out = 0;
+  EXPECT_EQ(UF_MODL_ask_feature_boolean(body_of(blk), &out), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(out, UF_NO_BOOLEAN);
+
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string text = read(path("p.prt"));
+  ASSERT_EQ(UF_PART_close(part, 1, 1), 0);
+  tag_t again = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("p.prt").c_str(), &again, &st), 0);
+  std::map<std::string, int> reopened;
+  tag_t f = 0;
+  while (!UF_OBJ_cycle_objs_in_part(again, UF_feature_type, &f) && f) {
+    char* name = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feat_name(f, &name), 0);
+    if (by_name.count(name)) reopened[name] = boolean_of(f);
+    UF_free(name);
+  }
+  EXPECT_EQ(reopened, by_name);
+  ASSERT_EQ(UF_PART_save_as(path("q.prt").c_str()), 0);
+  EXPECT_EQ(read(path("q.prt")), text);
+  ASSERT_EQ(UF_PART_close(again, 1, 1), 0);
+
+  // A sign on no feature, out of range or twice: the file is refused and nothing loads.
+  const size_t line = text.find("\nBOOL ");
+  ASSERT_NE(line, std::string::npos);
+  const size_t end = text.find('\n', line + 1);
+  const std::string record = text.substr(line + 1, end - line - 1);
+  const std::string pid = record.substr(5, record.rfind(' ') - 5);
+  const std::vector<std::pair<std::string, std::string>> bad = {
+      {"sign 0", "BOOL " + pid + " 0"},
+      {"sign 4", "BOOL " + pid + " 4"},
+      {"twice", record + "\n" + record},
+      {"another pid", "BOOL " + std::to_string(std::stoi(pid) + 1) + " 1"},
+  };
+  for (const auto& [what, replacement] : bad) {
+    std::string broken = text;
+    broken.replace(line + 1, record.size(), replacement);
+    const std::string file = path("bad.prt");
+    {
+      std::FILE* out_file = std::fopen(file.c_str(), "wb");
+      ASSERT_NE(out_file, nullptr);
+      std::fwrite(broken.data(), 1, broken.size(), out_file);
+      std::fclose(out_file);
+    }
+    tag_t none = 7;
+    EXPECT_EQ(UF_PART_open(file.c_str(), &none, &st), NXK_ERR_BAD_PART_FILE) << what;
+    EXPECT_EQ(none, 0) << what;
+  }
+}
+
+TEST_F(freads, a_fixture_gives_the_booleans_it_records) {
+  const std::string file = path("fixture.prt");
+  {
+    const std::string text = read(std::string(CAD_TESTDATA_DIR) + "/fuzz/nx_prt/feature_boolean.prt");
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+  }
+  tag_t fixture = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(file.c_str(), &fixture, &st), 0);
+  std::vector<int> got;
+  tag_t f = 0;
+  while (!UF_OBJ_cycle_objs_in_part(fixture, UF_feature_type, &f) && f) got.push_back(boolean_of(f));
+  EXPECT_EQ(got, (std::vector<int>{UF_SUBTRACT, UF_INTERSECT}));
 }
 
 }  // namespace
