@@ -320,3 +320,13 @@ int UF_MODL_ask_face_feats(tag_t face, nx_list_p* features);
 // [out] the feature's boolean: UF_UNITE, UF_SUBTRACT, UF_INTERSECT for a boolean feature or
 // a primitive made with a sign, else UF_NO_BOOLEAN.
 int UF_MODL_ask_feature_boolean(tag_t feature, int* boolean);
+// The references of the features (in order, each object once): [out] the objects and their
+// role texts (both allocated; the texts by UF_free_string_array). Roles: "Target Body" (a
+// boolean's or signed primitive's body, a mirrored body), "Tool Body" (a patch's tool),
+// " target sheet body" (a thickened sheet), "Planar Placement Face" (a placement face or
+// datum plane), " Face  from TRIM" (a through face), "Placement Face" (a groove's face),
+// " Trim Face  f" (a trim's tool), "Mirror Plane f", "blend_def edge" (blend edges),
+// " edge_refs" (chamfer edges), " Face  f" (other faces), "profile String Object " (section
+// curves), "guide String Object " (a sweep's guide). 990008 for a negative count.
+int UF_MODL_ask_references_of_features(tag_t* features, int n_features, tag_t** parents,
+                                       char*** parent_names, int* n_parents);

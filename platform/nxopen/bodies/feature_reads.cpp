@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/nxopen/bodies/kernel.h"
@@ -200,5 +202,85 @@ int UF_MODL_ask_feature_boolean(tag_t feature, int* boolean) {
   if (kind == NXK_FEATURE_UNITE || f->feat_sign == UF_POSITIVE) *boolean = UF_UNITE;
   else if (kind == NXK_FEATURE_SUBTRACT || f->feat_sign == UF_NEGATIVE) *boolean = UF_SUBTRACT;
   else if (kind == NXK_FEATURE_INTERSECT || f->feat_sign == UF_UNSIGNED) *boolean = UF_INTERSECT;
+  return c.done(0);
+}
+
+namespace {
+
+// The role text of input `o` (the k-th non-expression input) of a feature of `kind`, ""
+// for an input that is no reference. Texts are those the readers classify by prefix.
+std::string role_of(const nxk_object& f, const nxk_object& o, int k, int n_inputs) {
+  const int kind = f.geom.ints[0];
+  const bool curve = o.type == UF_line_type || o.type == UF_circle_type ||
+                     o.type == UF_conic_type || o.type == UF_spline_type || o.type == UF_point_type;
+  const bool plane = o.type == UF_plane_type || o.type == UF_datum_plane_type ||
+                     o.type == UF_feature_type;
+  const bool face = o.type == UF_solid_type && o.subtype == UF_solid_face_subtype;
+  const bool edge = o.type == UF_solid_type && o.subtype == UF_solid_edge_subtype;
+  const bool body = o.type == UF_solid_type && o.subtype == UF_solid_body_subtype;
+  if (kind == NXK_FEATURE_TRIM_BODY) return " Trim Face  f";
+  if (kind == NXK_FEATURE_MIRROR_BODY) return body ? "Target Body" : "Mirror Plane f";
+  if (kind == NXK_FEATURE_PATCH_BODY && body) return "Tool Body";
+  if (kind == NXK_FEATURE_THICKEN && body) return " target sheet body";
+  if (kind >= NXK_FEATURE_BOSS && kind <= NXK_FEATURE_RECT_PAD && (face || plane))
+    return k == 0 ? "Planar Placement Face" : " Face  from TRIM";
+  if (kind >= NXK_FEATURE_RECT_GROOVE && kind <= NXK_FEATURE_U_GROOVE && face)
+    return "Placement Face";
+  if (edge) return kind == NXK_FEATURE_CHAMFER ? " edge_refs" : "blend_def edge";
+  if (face) return " Face  f";
+  if (curve) {
+    const bool sweep = kind == NXK_FEATURE_SWEEP || kind == NXK_FEATURE_SWEEP_ALONG_GUIDE;
+    const int guides = sweep && !f.geom.reals.empty() ? static_cast<int>(f.geom.reals[0]) : 0;
+    return sweep && k >= n_inputs - guides ? "guide String Object " : "profile String Object ";
+  }
+  if (body) return "Target Body";
+  return "";
+}
+
+}  // namespace
+
+int UF_MODL_ask_references_of_features(tag_t* features, int n_features, tag_t** parents,
+                                       char*** parent_names, int* n_parents) {
+  *parents = nullptr;
+  *parent_names = nullptr;
+  *n_parents = 0;
+  nxk_call c("UF_MODL_ask_references_of_features", n_features > 0 && features ? features[0] : 0);
+  c.num(n_features);
+  if (int s = nxk_begin(c)) return c.done(s);
+  if (n_features < 0 || (n_features > 0 && !features)) return c.done(NXK_ERR_INVALID_ARG);
+  std::vector<std::pair<tag_t, std::string>> refs;
+  auto add = [&refs](tag_t t, const std::string& role) {
+    if (role.empty()) return;
+    for (const auto& r : refs)
+      if (r.first == t) return;
+    refs.emplace_back(t, role);
+  };
+  for (int i = 0; i < n_features; ++i) {
+    nxk_object* f = nullptr;
+    nxk_part* p = nullptr;
+    if (int s = feature_arg(features[i], &f, &p)) return c.done(s);
+    const int kind = f->geom.ints[0];
+    // A boolean's or signed primitive's target is the body it holds.
+    if (kind == NXK_FEATURE_UNITE || kind == NXK_FEATURE_INTERSECT ||
+        kind == NXK_FEATURE_SUBTRACT || f->feat_sign)
+      if (const nxk_object* b = body_of(*p, *f)) add(b->tag, "Target Body");
+    std::vector<const nxk_object*> inputs;
+    for (size_t k = static_cast<size_t>(f->geom.ints[1]); k < f->geom.refs.size(); ++k) {
+      auto it = p->objects.find(f->geom.refs[k]);
+      if (it != p->objects.end() && it->second->alive && it->second->type != UF_expression_type)
+        inputs.push_back(it->second.get());
+    }
+    for (size_t k = 0; k < inputs.size(); ++k)
+      add(inputs[k]->tag, role_of(*f, *inputs[k], static_cast<int>(k), static_cast<int>(inputs.size())));
+  }
+  if (!refs.empty()) {
+    *parents = static_cast<tag_t*>(nxk_alloc(refs.size() * sizeof(tag_t)));
+    *parent_names = static_cast<char**>(nxk_alloc(refs.size() * sizeof(char*)));
+    for (size_t i = 0; i < refs.size(); ++i) {
+      (*parents)[i] = refs[i].first;
+      (*parent_names)[i] = nxk_strdup(refs[i].second);
+    }
+    *n_parents = static_cast<int>(refs.size());
+  }
   return c.done(0);
 }

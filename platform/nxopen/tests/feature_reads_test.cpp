@@ -370,4 +370,103 @@ TEST_F(freads, a_fixture_gives_the_booleans_it_records) {
   EXPECT_EQ(got, (std::vector<int>{UF_SUBTRACT, UF_INTERSECT}));
 }
 
+std::vector<std::pair<tag_t, std::string>> references(std::vector<tag_t> features) {
+  tag_t* parents = nullptr;
+  char** names = nullptr;
+  int n = 0;
+  EXPECT_EQ(UF_MODL_ask_references_of_features(features.data(), static_cast<int>(features.size()),
+                                               &parents, &names, &n), 0);
+  std::vector<std::pair<tag_t, std::string>> out;
+  for (int i = 0; i < n; ++i) out.emplace_back(parents[i], names[i]);
+  UF_free(parents);
+  UF_free_string_array(n, names);
+  return out;
+}
+
+TEST_F(freads, references_name_the_roles_of_a_hole_a_blend_a_boolean_and_an_extrusion) {
+  const tag_t blk = block({0, 0, 0}, "30", "20", "10");
+  const tag_t body = body_of(blk);
+  const tag_t top = face_along(body, {0, 0, 1}), bottom = face_along(body, {0, 0, -1});
+  const double loc[3] = {15, 10, 10}, down[3] = {0, 0, -1};
+  tag_t hole = 0;
+  ASSERT_EQ(UF_MODL_create_simple_hole(loc, down, "5", "10", "118", top, bottom, &hole), 0);
+  // The hole: its placement, then its through face; the block references nothing.
+  using refs = std::vector<std::pair<tag_t, std::string>>;
+  EXPECT_EQ(references({hole}), (refs{{top, "Planar Placement Face"}, {bottom, " Face  from TRIM"}}));
+  EXPECT_TRUE(references({blk}).empty());
+  // Its relatives: the block is its parent.
+  int np = 0, nc = 0;
+  tag_t *parents = nullptr, *children = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_relatives(hole, &np, &parents, &nc, &children), 0);
+  ASSERT_EQ(np, 1);
+  EXPECT_EQ(parents[0], blk);
+  UF_free(parents);
+  UF_free(children);
+
+  nx_list_p edges = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_edges(body, &edges), 0);
+  const std::vector<tag_t> all = items(edges);
+  nx_list_p one = nullptr;
+  UF_MODL_create_list(&one);
+  UF_MODL_put_list_item(one, all[2]);
+  tag_t blend = 0, chamfer = 0;
+  ASSERT_EQ(UF_MODL_create_blend("1", one, 0, 0, 0, 0.0, &blend), 0);
+  UF_MODL_delete_list(&one);
+  UF_MODL_create_list(&one);
+  UF_MODL_put_list_item(one, all[5]);
+  ASSERT_EQ(UF_MODL_create_chamfer(1, "1", "1", "45", one, &chamfer), 0);
+  UF_MODL_delete_list(&one);
+  UF_MODL_delete_list(&edges);
+  // Several features at once: in order, each object once.
+  EXPECT_EQ(references({blend, chamfer, hole}),
+            (refs{{all[2], "blend_def edge"}, {all[5], " edge_refs"},
+                  {top, "Planar Placement Face"}, {bottom, " Face  from TRIM"}}));
+
+  // A signed cylinder: its target body.
+  const double at[3] = {5, 5, 0}, z[3] = {0, 0, 1};
+  tag_t cut = 0;
+  ASSERT_EQ(UF_MODL_create_cyl1(UF_NEGATIVE, at, "10", "2", z, &cut), 0);
+  EXPECT_EQ(references({cut}), (refs{{body, "Target Body"}}));
+
+  // An extrusion: its profile curves.
+  std::vector<tag_t> lines;
+  nx_list_p profile = nullptr;
+  UF_MODL_create_list(&profile);
+  const double sq[4][3] = {{100, 0, 0}, {110, 0, 0}, {110, 10, 0}, {100, 10, 0}};
+  for (int i = 0; i < 4; ++i) {
+    nx_curve_line line;
+    for (int k = 0; k < 3; ++k) {
+      line.start_point[k] = sq[i][k];
+      line.end_point[k] = sq[(i + 1) % 4][k];
+    }
+    tag_t t = 0;
+    ASSERT_EQ(UF_CURVE_create_line(&line, &t), 0);
+    UF_MODL_put_list_item(profile, t);
+    lines.push_back(t);
+  }
+  char* limits[2] = {const_cast<char*>("0"), const_cast<char*>("5")};
+  char* offsets[2] = {const_cast<char*>("0"), const_cast<char*>("0")};
+  const double region[3] = {0, 0, 0};
+  nx_list_p made = nullptr;
+  ASSERT_EQ(UF_MODL_create_extrusion(profile, nullptr, "0", limits, offsets, region, 0, 1, z,
+                                     UF_NULLSIGN, &made), 0);
+  UF_MODL_delete_list(&profile);
+  const std::vector<tag_t> ext = drain(made);
+  ASSERT_EQ(ext.size(), 1u);
+  refs want;
+  for (tag_t t : lines) want.emplace_back(t, "profile String Object ");
+  EXPECT_EQ(references({ext[0]}), want);
+
+  // Refusals: a body among the features, a negative count; outputs stay empty.
+  tag_t bad[2] = {hole, body};
+  tag_t* out = reinterpret_cast<tag_t*>(1);
+  char** names = reinterpret_cast<char**>(1);
+  int n = 7;
+  EXPECT_EQ(UF_MODL_ask_references_of_features(bad, 2, &out, &names, &n), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(names, nullptr);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(UF_MODL_ask_references_of_features(bad, -1, &out, &names, &n), NXK_ERR_INVALID_ARG);
+}
+
 }  // namespace
