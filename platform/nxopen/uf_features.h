@@ -330,3 +330,11 @@ int UF_MODL_ask_feature_boolean(tag_t feature, int* boolean);
 // curves), "guide String Object " (a sweep's guide). 990008 for a negative count.
 int UF_MODL_ask_references_of_features(tag_t* features, int n_features, tag_t** parents,
                                        char*** parent_names, int* n_parents);
+// Suppression: a suppressed feature keeps its record and place; suppressing reaches its
+// descendants (children, their children ...), unsuppressing only the listed features.
+// 990002 for an item that is no feature, 990015 for unsuppressing a feature whose parent
+// stays suppressed; a refused list changes nothing.
+int UF_MODL_suppress_feature(nx_list_p features);
+int UF_MODL_unsuppress_feature(nx_list_p features);
+// [out] 1 when the feature is suppressed, else 0.
+int UF_MODL_ask_suppress_feature(tag_t feature, int* suppressed);

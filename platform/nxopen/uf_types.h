@@ -60,6 +60,7 @@ constexpr int NXK_ERR_EXPRESSION = 990011;
 constexpr int NXK_ERR_NAME_IN_USE = 990012;
 constexpr int NXK_ERR_NO_SKETCH = 990013;
 constexpr int NXK_ERR_IN_USE = 990014;
+constexpr int NXK_ERR_PARENT_SUPPRESSED = 990015;  // unsuppressing under a suppressed parent
 constexpr int NXK_ERR_NO_TEXT = 990099;
 // Codes the callers react to.
 constexpr int NXK_ATTR_RESERVED_TITLE = 512093;

@@ -284,3 +284,87 @@ int UF_MODL_ask_references_of_features(tag_t* features, int n_features, tag_t** 
   }
   return c.done(0);
 }
+
+namespace {
+
+bool holds_object(const nxk_object& f, int pid) {
+  for (int i = 0; i < f.geom.ints[1] && i < static_cast<int>(f.geom.refs.size()); ++i)
+    if (f.geom.refs[static_cast<size_t>(i)] == pid) return true;
+  return false;
+}
+
+// The parent of f (as UF_MODL_ask_feat_relatives): the nearest earlier feature on its body.
+nxk_object* parent_in(const nxk_part& p, const std::vector<nxk_object*>& order, const nxk_object& f) {
+  const nxk_object* b = body_of(p, f);
+  if (!b) return nullptr;
+  nxk_object* found = nullptr;
+  for (nxk_object* g : order) {
+    if (g == &f) break;
+    if (holds_object(*g, b->pid)) found = g;
+  }
+  return found;
+}
+
+// The list's items as features of one part: 0, or the first item's status.
+int feature_items(nx_list_p list, std::vector<nxk_object*>* out, nxk_part** part) {
+  auto it = nxk_state().lists.find(list);
+  if (!list || it == nxk_state().lists.end()) return NXK_ERR_INVALID_ARG;
+  for (tag_t t : it->second->items) {
+    nxk_object* f = nullptr;
+    nxk_part* p = nullptr;
+    if (int s = feature_arg(t, &f, &p)) return s;
+    if (*part && p != *part) return NXK_ERR_INVALID_ARG;
+    *part = p;
+    out->push_back(f);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int UF_MODL_suppress_feature(nx_list_p features) {
+  nxk_call c("UF_MODL_suppress_feature");
+  if (int s = nxk_begin(c)) return c.done(s);
+  std::vector<nxk_object*> items;
+  nxk_part* p = nullptr;
+  if (int s = feature_items(features, &items, &p)) return c.done(s);
+  for (nxk_object* f : items) c.tag(f->tag);
+  if (!p) return c.done(0);
+  const std::vector<nxk_object*> order = nxk_feature_order(*p);
+  for (nxk_object* f : items) f->suppressed = 1;
+  // In feature order a parent comes first: one pass reaches every descendant.
+  for (nxk_object* g : order)
+    if (nxk_object* parent = parent_in(*p, order, *g); parent && parent->suppressed) g->suppressed = 1;
+  return c.done(0);
+}
+
+int UF_MODL_unsuppress_feature(nx_list_p features) {
+  nxk_call c("UF_MODL_unsuppress_feature");
+  if (int s = nxk_begin(c)) return c.done(s);
+  std::vector<nxk_object*> items;
+  nxk_part* p = nullptr;
+  if (int s = feature_items(features, &items, &p)) return c.done(s);
+  for (nxk_object* f : items) c.tag(f->tag);
+  if (!p) return c.done(0);
+  const std::vector<nxk_object*> order = nxk_feature_order(*p);
+  for (nxk_object* f : items) {
+    const nxk_object* parent = parent_in(*p, order, *f);
+    bool listed = false;
+    for (const nxk_object* g : items) listed |= g == parent;
+    if (parent && parent->suppressed && !listed) return c.done(NXK_ERR_PARENT_SUPPRESSED);
+  }
+  for (nxk_object* f : items) f->suppressed = 0;
+  return c.done(0);
+}
+
+int UF_MODL_ask_suppress_feature(tag_t feature, int* suppressed) {
+  *suppressed = 0;
+  nxk_call c("UF_MODL_ask_suppress_feature", feature);
+  c.tag(feature);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* f = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = feature_arg(feature, &f, &p)) return c.done(s);
+  *suppressed = f->suppressed;
+  return c.done(0);
+}

@@ -121,6 +121,8 @@ struct nxk_object {
   int link_pid = 0;
   // Feature of a signed primitive: the sign it met its target with (1-3; 0 none).
   int feat_sign = 0;
+  // Feature: 1 while suppressed (saved as SUP).
+  int suppressed = 0;
 };
 
 struct nxk_colour {

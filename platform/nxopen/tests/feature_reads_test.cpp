@@ -352,7 +352,7 @@ TEST_F(freads, booleans_of_signed_primitives_and_boolean_features_survive_save_a
   }
 }
 
-TEST_F(freads, a_fixture_gives_the_booleans_it_records) {
+TEST_F(freads, a_fixture_gives_the_booleans_and_suppression_it_records) {
   const std::string file = path("fixture.prt");
   {
     const std::string text = read(std::string(CAD_TESTDATA_DIR) + "/fuzz/nx_prt/feature_boolean.prt");
@@ -364,10 +364,16 @@ TEST_F(freads, a_fixture_gives_the_booleans_it_records) {
   tag_t fixture = 0;
   nx_load_status st;
   ASSERT_EQ(UF_PART_open(file.c_str(), &fixture, &st), 0);
-  std::vector<int> got;
+  std::vector<int> got, suppressed;
   tag_t f = 0;
-  while (!UF_OBJ_cycle_objs_in_part(fixture, UF_feature_type, &f) && f) got.push_back(boolean_of(f));
+  while (!UF_OBJ_cycle_objs_in_part(fixture, UF_feature_type, &f) && f) {
+    got.push_back(boolean_of(f));
+    int s = -1;
+    EXPECT_EQ(UF_MODL_ask_suppress_feature(f, &s), 0);
+    suppressed.push_back(s);
+  }
   EXPECT_EQ(got, (std::vector<int>{UF_SUBTRACT, UF_INTERSECT}));
+  EXPECT_EQ(suppressed, (std::vector<int>{0, 1}));
 }
 
 std::vector<std::pair<tag_t, std::string>> references(std::vector<tag_t> features) {
@@ -467,6 +473,99 @@ TEST_F(freads, references_name_the_roles_of_a_hole_a_blend_a_boolean_and_an_extr
   EXPECT_EQ(names, nullptr);
   EXPECT_EQ(n, 0);
   EXPECT_EQ(UF_MODL_ask_references_of_features(bad, -1, &out, &names, &n), NXK_ERR_INVALID_ARG);
+}
+
+nx_list_p list_of(std::vector<tag_t> tags) {
+  nx_list_p l = nullptr;
+  EXPECT_EQ(UF_MODL_create_list(&l), 0);
+  for (tag_t t : tags) UF_MODL_put_list_item(l, t);
+  return l;
+}
+
+std::vector<int> suppression(const std::vector<tag_t>& features) {
+  std::vector<int> out;
+  for (tag_t f : features) {
+    int s = -1;
+    EXPECT_EQ(UF_MODL_ask_suppress_feature(f, &s), 0);
+    out.push_back(s);
+  }
+  return out;
+}
+
+TEST_F(freads, suppression_reaches_descendants_unsuppression_only_the_list) {
+  const tag_t blk = block({0, 0, 0}, "30", "20", "10");
+  const tag_t body = body_of(blk);
+  const tag_t top = face_along(body, {0, 0, 1});
+  const double loc[3] = {15, 10, 10}, down[3] = {0, 0, -1}, far[3] = {100, 0, 0};
+  tag_t hole = 0, sph = 0, boss = 0;
+  ASSERT_EQ(UF_MODL_create_simple_hole(loc, down, "5", "4", "118", top, 0, &hole), 0);
+  ASSERT_EQ(UF_MODL_create_sphere1(UF_NULLSIGN, far, "6", &sph), 0);
+  ASSERT_EQ(UF_MODL_create_boss(loc, down, "4", "3", "0", top, &boss), 0);
+  const std::vector<tag_t> all = {blk, hole, sph, boss};  // boss's parent: the hole
+  struct step {
+    const char* what;
+    bool suppress;
+    std::vector<tag_t> list;
+    int status;
+    std::vector<int> after;  // block, hole, sphere, boss
+  };
+  const std::vector<step> steps = {
+      {"the hole takes the boss", true, {hole}, 0, {0, 1, 0, 1}},
+      {"the boss under its suppressed parent", false, {boss}, NXK_ERR_PARENT_SUPPRESSED, {0, 1, 0, 1}},
+      {"a body in the list", true, {sph, body}, NXK_ERR_WRONG_TYPE, {0, 1, 0, 1}},
+      {"the hole alone", false, {hole}, 0, {0, 0, 0, 1}},
+      {"then the boss", false, {boss}, 0, {0, 0, 0, 0}},
+      {"the block takes its body's features", true, {blk}, 0, {1, 1, 0, 1}},
+      {"a child with its parent still suppressed", false, {boss, hole}, NXK_ERR_PARENT_SUPPRESSED,
+       {1, 1, 0, 1}},
+      {"a child listed with its parents", false, {boss, hole, blk}, 0, {0, 0, 0, 0}},
+      {"twice", true, {sph, sph}, 0, {0, 0, 1, 0}},
+  };
+  for (const step& st : steps) {
+    nx_list_p l = list_of(st.list);
+    EXPECT_EQ(st.suppress ? UF_MODL_suppress_feature(l) : UF_MODL_unsuppress_feature(l), st.status)
+        << st.what;
+    UF_MODL_delete_list(&l);
+    EXPECT_EQ(suppression(all), st.after) << st.what;
+  }
+  int s = -1;
+  EXPECT_EQ(UF_MODL_ask_suppress_feature(body, &s), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(s, 0);
+
+  // Kept by the part file, which saves identically; a stray record is refused.
+  nx_list_p l = list_of({hole});
+  ASSERT_EQ(UF_MODL_suppress_feature(l), 0);
+  UF_MODL_delete_list(&l);
+  const std::vector<int> before = suppression(all);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string text = read(path("p.prt"));
+  ASSERT_EQ(UF_PART_close(part, 1, 1), 0);
+  tag_t again = 0;
+  nx_load_status ls;
+  ASSERT_EQ(UF_PART_open(path("p.prt").c_str(), &again, &ls), 0);
+  std::vector<tag_t> reopened;
+  tag_t f = 0;
+  while (!UF_OBJ_cycle_objs_in_part(again, UF_feature_type, &f) && f) reopened.push_back(f);
+  EXPECT_EQ(suppression(reopened), before);
+  ASSERT_EQ(UF_PART_save_as(path("q.prt").c_str()), 0);
+  EXPECT_EQ(read(path("q.prt")), text);
+  ASSERT_EQ(UF_PART_close(again, 1, 1), 0);
+  const size_t at = text.find("\nSUP ");
+  ASSERT_NE(at, std::string::npos);
+  const size_t end = text.find('\n', at + 1);
+  const std::string record = text.substr(at + 1, end - at - 1);
+  for (const std::string& replacement : {record + "\n" + record, std::string("SUP 1")}) {
+    std::string broken = text;
+    broken.replace(at + 1, record.size(), replacement);
+    const std::string file = path("bad.prt");
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(broken.data(), 1, broken.size(), out);
+    std::fclose(out);
+    tag_t none = 7;
+    EXPECT_EQ(UF_PART_open(file.c_str(), &none, &ls), NXK_ERR_BAD_PART_FILE) << replacement;
+    EXPECT_EQ(none, 0);
+  }
 }
 
 }  // namespace
