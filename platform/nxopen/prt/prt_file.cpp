@@ -520,7 +520,7 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       if (!current || !r.integer(&pid, 1, 1 << 30, "the pid") || pid != current->pid ||
           current->geom.kind != "FEATURE" || current->suppressed || current->feat_sign)
         return bad("a suppression that follows no feature of its pid");
-      current->suppressed = 1;
+      current->suppressed = current->suppressed_at_open = 1;
       push_int(pid);
     } else if (kind == "BOOL" && st == st_objects) {
       // `BOOL <pid> <sign>`: how a signed primitive met its target.

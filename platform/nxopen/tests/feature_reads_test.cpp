@@ -531,6 +531,12 @@ TEST_F(freads, suppression_reaches_descendants_unsuppression_only_the_list) {
   int s = -1;
   EXPECT_EQ(UF_MODL_ask_suppress_feature(body, &s), NXK_ERR_WRONG_TYPE);
   EXPECT_EQ(s, 0);
+  // The report names the one feature changed since the part began.
+  const std::string report = nxk_session_report();
+  const size_t line = report.find("part1 suppression changed #");
+  ASSERT_NE(line, std::string::npos) << report;
+  const std::string text_line = report.substr(line, report.find('\n', line) - line);
+  EXPECT_EQ(text_line.find(' ', 27), std::string::npos) << text_line << ": one pid";
 
   // Kept by the part file, which saves identically; a stray record is refused.
   nx_list_p l = list_of({hole});
@@ -547,6 +553,16 @@ TEST_F(freads, suppression_reaches_descendants_unsuppression_only_the_list) {
   tag_t f = 0;
   while (!UF_OBJ_cycle_objs_in_part(again, UF_feature_type, &f) && f) reopened.push_back(f);
   EXPECT_EQ(suppression(reopened), before);
+  EXPECT_EQ(nxk_session_report().find("suppression changed"), std::string::npos)
+      << "as opened";
+  l = list_of({reopened[1]});
+  ASSERT_EQ(UF_MODL_unsuppress_feature(l), 0);
+  UF_MODL_delete_list(&l);
+  EXPECT_NE(nxk_session_report().find("suppression changed"), std::string::npos);
+  ASSERT_EQ(UF_MODL_suppress_feature(l = list_of({reopened[1]})), 0);
+  UF_MODL_delete_list(&l);
+  EXPECT_EQ(suppression(reopened), before);
+  EXPECT_EQ(nxk_session_report().find("suppression changed"), std::string::npos);
   ASSERT_EQ(UF_PART_save_as(path("q.prt").c_str()), 0);
   EXPECT_EQ(read(path("q.prt")), text);
   ASSERT_EQ(UF_PART_close(again, 1, 1), 0);
