@@ -64,7 +64,9 @@ std::string nxk_call_log_text();
 void nxk_clear_calls();
 
 // Open parts, unfreed memory, bad frees, lists, iterators, builders, evaluators, display
-// state, tolerances, WCS and the current kernel partition: one item a line in a fixed order.
+// state, tolerances, WCS, features whose suppression changed since their part was opened
+// ("partN suppression changed #pid ...", only when there are any) and the current kernel
+// partition: one item a line in a fixed order.
 std::string nxk_session_report();
 
 // A record of a part file (prt_format.md): its kind ("NXKPRT", "PART", "O", ...) and its

@@ -295,3 +295,46 @@ int UF_MODL_create_tube(nx_list_p path, char* const limits[2], int sign, nx_list
 // then the sheet; settings the unit normal).
 int UF_MODL_create_thicken_sheet(tag_t sheet, const char* first_offset, const char* second_offset,
                                  int sign, tag_t* feature);
+
+// ---- feature reads ----
+// 990002 for a tag that is no feature. Frames come from the settings the feature kept
+// (types.md): [out] zeros on a fault.
+// X and Y directions: a block's WCS X and Y; the unit direction of a cylinder, cone,
+// placement feature, face taper, extrusion, revolution or circular instance set and, for slots,
+// rectangular pockets and pads, its x direction as Y (else Y zero). 672180 for other kinds.
+int UF_MODL_ask_feat_direction(tag_t feature, double dir_x[3], double dir_y[3]);
+// The location: a block's corner, a cylinder's or cone's origin, a sphere's centre, a
+// placement feature's or face taper's location, a revolution's or circular instance set's
+// axis point. 672179 for other kinds.
+int UF_MODL_ask_feat_location(tag_t feature, double location[3]);
+// The feature's expressions (its inputs of type 300, in input order): [out] allocated
+// (UF_free), null when none.
+int UF_MODL_ask_exps_of_feature(tag_t feature, int* n_exps, tag_t** exps);
+// [out] a new list (UF_MODL_delete_list) of the feature's edges: a recorded feature on edges
+// gives the alive edges it was placed on, other recorded features none, a feature that made
+// its body's shape the edges of that body.
+int UF_MODL_ask_feat_edges(tag_t feature, nx_list_p* edges);
+// [out] a new list (UF_MODL_delete_list) of the features, in feature order, whose faces
+// (UF_MODL_ask_feat_faces) hold face `face` (70/2; 990002 else).
+int UF_MODL_ask_face_feats(tag_t face, nx_list_p* features);
+// [out] the feature's boolean: UF_UNITE, UF_SUBTRACT, UF_INTERSECT for a boolean feature or
+// a primitive made with a sign, else UF_NO_BOOLEAN.
+int UF_MODL_ask_feature_boolean(tag_t feature, int* boolean);
+// The references of the features (in order, each object once): [out] the objects and their
+// role texts (both allocated; the texts by UF_free_string_array). Roles: "Target Body" (a
+// boolean's or signed primitive's body, a mirrored body), "Tool Body" (a patch's tool),
+// " target sheet body" (a thickened sheet), "Planar Placement Face" (a placement face or
+// datum plane), " Face  from TRIM" (a through face), "Placement Face" (a groove's face),
+// " Trim Face  f" (a trim's tool), "Mirror Plane f", "blend_def edge" (blend edges),
+// " edge_refs" (chamfer edges), " Face  f" (other faces), "profile String Object " (section
+// curves), "guide String Object " (a sweep's guide). 990008 for a negative count.
+int UF_MODL_ask_references_of_features(tag_t* features, int n_features, tag_t** parents,
+                                       char*** parent_names, int* n_parents);
+// Suppression: a suppressed feature keeps its record and place; suppressing reaches its
+// descendants (children, their children ...), unsuppressing only the listed features.
+// 990002 for an item that is no feature, 990015 for unsuppressing a feature whose parent
+// stays suppressed; a refused list changes nothing.
+int UF_MODL_suppress_feature(nx_list_p features);
+int UF_MODL_unsuppress_feature(nx_list_p features);
+// [out] 1 when the feature is suppressed, else 0.
+int UF_MODL_ask_suppress_feature(tag_t feature, int* suppressed);

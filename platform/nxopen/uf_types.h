@@ -60,6 +60,7 @@ constexpr int NXK_ERR_EXPRESSION = 990011;
 constexpr int NXK_ERR_NAME_IN_USE = 990012;
 constexpr int NXK_ERR_NO_SKETCH = 990013;
 constexpr int NXK_ERR_IN_USE = 990014;
+constexpr int NXK_ERR_PARENT_SUPPRESSED = 990015;  // unsuppressing under a suppressed parent
 constexpr int NXK_ERR_NO_TEXT = 990099;
 // Codes the callers react to.
 constexpr int NXK_ATTR_RESERVED_TITLE = 512093;
@@ -136,11 +137,20 @@ constexpr int NXK_FEATURE_SET = 61;          // fixture: a feature set holding f
 constexpr int NXK_FEATURE_TUBE = 35;     // real: a tube along a line
 constexpr int NXK_FEATURE_THICKEN = 36;  // real: a planar sheet thickened
 
+// Statuses of feature frame questions: the feature kind keeps no location, no direction.
+constexpr int NXK_ERR_FEAT_NO_LOCATION = 672179;
+constexpr int NXK_ERR_FEAT_NO_DIRECTION = 672180;
+
 // ---- feature signs: how a new primitive meets the part's last solid ----
 constexpr int UF_NULLSIGN = 0;   // stands alone
 constexpr int UF_POSITIVE = 1;   // united with it
 constexpr int UF_NEGATIVE = 2;   // subtracted from it
 constexpr int UF_UNSIGNED = 3;   // intersected with it
+// A feature's boolean (UF_MODL_ask_feature_boolean).
+constexpr int UF_NO_BOOLEAN = 4;
+constexpr int UF_UNITE = 6;
+constexpr int UF_SUBTRACT = 7;
+constexpr int UF_INTERSECT = 8;
 
 // ---- booleans and clashes ----
 constexpr int NXK_TOOL_OUTSIDE = 670030;     // the tool shares no volume with the target

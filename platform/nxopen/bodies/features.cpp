@@ -180,7 +180,9 @@ int finish_primitive(nxk_part* p, int sign, int ps_body, int kind, nxk_exp_batch
   if (holder) objects.push_back(holder->pid);
   std::vector<int> inputs = exps->pids();
   for (int pid : more_inputs) inputs.push_back(pid);
-  *feature = nxk_add_feature(p, kind, objects, inputs, reals)->tag;
+  nxk_object* made = nxk_add_feature(p, kind, objects, inputs, reals);
+  if (target) made->feat_sign = sign;
+  *feature = made->tag;
   return 0;
 }
 

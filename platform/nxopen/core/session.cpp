@@ -638,6 +638,13 @@ std::string nxk_session_report() {
         for (double v : m->second->geom.reals) wcs += " " + nxk_real_text(v);
     }
     s += "part" + std::to_string(i + 1) + " wcs " + wcs + "\n";
+    // Features whose suppression differs from the part as opened (a reader restores it).
+    std::string changed;
+    for (const auto& kv : p.objects)
+      if (kv.second->alive && kv.second->type == UF_feature_type &&
+          kv.second->suppressed != kv.second->suppressed_at_open)
+        changed += " #" + std::to_string(kv.first);
+    if (!changed.empty()) s += "part" + std::to_string(i + 1) + " suppression changed" + changed + "\n";
   }
   // The current kernel partition, by the NX tag that made it (0 the session's first).
   tag_t current = 0;

@@ -119,6 +119,11 @@ struct nxk_object {
   int translucency = 0;  // 0-100; saved as tr= on the O line when not 0
   // Linked body feature: the pid of its source body in part file child_file (0: none).
   int link_pid = 0;
+  // Feature of a signed primitive: the sign it met its target with (1-3; 0 none).
+  int feat_sign = 0;
+  // Feature: 1 while suppressed (saved as SUP), and its state when its part was opened.
+  int suppressed = 0;
+  int suppressed_at_open = 0;
 };
 
 struct nxk_colour {

@@ -232,6 +232,9 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
       out += payload_line(o.pid, g, {o.geom.ints[0], objects});
       if (o.seq && o.seq != o.pid)
         out += "F " + std::to_string(o.pid) + " " + std::to_string(o.seq) + "\n";
+      if (o.suppressed) out += "SUP " + std::to_string(o.pid) + "\n";
+      if (o.feat_sign)
+        out += "BOOL " + std::to_string(o.pid) + " " + std::to_string(o.feat_sign) + "\n";
       if (o.link_pid)
         out += "LINK " + std::to_string(o.pid) + " " + nxk_prt_string(o.child_file) + " " + std::to_string(o.link_pid) + "\n";
     } else if (o.geom.kind == "REFSET" || o.geom.kind == "SKETCH") {
@@ -511,6 +514,23 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       if (!r.integer(&current->seq, 1, 1 << 30, "the feature place")) return bad(r.error);
       if (current->seq == pid) return bad("a feature place equal to its pid is not written");
       push_int(pid), push_int(current->seq);
+    } else if (kind == "SUP" && st == st_objects) {
+      // `SUP <pid>`: a suppressed feature.
+      int pid = 0;
+      if (!current || !r.integer(&pid, 1, 1 << 30, "the pid") || pid != current->pid ||
+          current->geom.kind != "FEATURE" || current->suppressed || current->feat_sign)
+        return bad("a suppression that follows no feature of its pid");
+      current->suppressed = current->suppressed_at_open = 1;
+      push_int(pid);
+    } else if (kind == "BOOL" && st == st_objects) {
+      // `BOOL <pid> <sign>`: how a signed primitive met its target.
+      int pid = 0;
+      if (!current || !r.integer(&pid, 1, 1 << 30, "the pid") || pid != current->pid ||
+          current->geom.kind != "FEATURE" || current->feat_sign)
+        return bad("a feature sign that follows no feature of its pid");
+      if (!r.integer(&current->feat_sign, UF_POSITIVE, UF_UNSIGNED, "the feature sign"))
+        return bad(r.error);
+      push_int(pid), push_int(current->feat_sign);
     } else if (kind == "LINK" && st == st_objects) {
       // `W <pid> <string:file> <source pid>`: a linked body feature's source.
       int pid = 0;

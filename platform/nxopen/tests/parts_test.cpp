@@ -253,7 +253,7 @@ TEST_F(part_fixture, committed_part_texts_read_as_written) {
               {"version_2.prt", NXK_ERR_BAD_PART_FILE}, {"spline.prt", 0}, {"hyperbola.prt", 0},
               {"facet_model.prt", 0}, {"wcs.prt", 0}, {"datum_axis.prt", 0}, {"bsurface.prt", 0},
               {"sheet.prt", 0}, {"expressions.prt", 0}, {"features.prt", 0}, {"assembly.prt", 0}, {"sketch.prt", 0},
-              {"smart.prt", 0}, {"pattern.prt", 0},
+              {"smart.prt", 0}, {"pattern.prt", 0}, {"feature_boolean.prt", 0},
               {"views.prt", 0}, {"drawing_views.prt", 0}, {"view_edits.prt", 0}, {"camera_section.prt", 0},
               {"drafting_lettering.prt", 0},
               {"view_dangling.prt", NXK_ERR_BAD_PART_FILE}};
