@@ -137,4 +137,54 @@ TEST_F(listing_table, listing_objects_are_displayable_but_gdt_is_not) {
   EXPECT_EQ(nxk_make_object(part, 152, 0, &t), NXK_ERR_INVALID_ARG);
 }
 
+TEST_F(listing_table, drafting_calls_make_objects_the_listing_finds_under_their_kind) {
+  ASSERT_EQ(UF_PART_new(path("t.prt").c_str(), UF_PART_metric, &part), 0);
+  nx_curve_line l;
+  l.end_point[0] = 30;
+  tag_t line = 0;
+  ASSERT_EQ(UF_CURVE_create_line(&l, &line), 0);
+  nx_drf_object a, b, pos;
+  ASSERT_EQ(UF_DRF_init_object_structure(&a), 0);
+  a.object_tag = line, a.object_assoc_type = UF_DRF_end_point, a.object_assoc_modifier = 1;
+  b = a;
+  b.object_assoc_modifier = 2;
+  ASSERT_EQ(UF_DRF_init_object_structure(&pos), 0);
+  pos.object_assoc_type = UF_DRF_dwg_pos;
+  char row[] = "NOTE";
+  char* rows[] = {row};
+  const double o[3] = {5, 5, 0}, leader[3] = {0, 0, 0};
+  // Kinds made alternately, so that each pair's objects are not adjacent in pid order.
+  std::map<std::pair<int, int>, std::vector<std::string>> made;
+  for (int round = 0; round < 2; ++round) {
+    tag_t t = 0;
+    ASSERT_EQ(UF_DRF_create_horizontal_dim(&a, &b, nullptr, o, &t), 0);
+    made[{UF_dimension_type, UF_dim_horizontal_subtype}].push_back(handle(t));
+    ASSERT_EQ(UF_DRF_create_note(1, rows, o, 0, &t), 0);
+    made[{UF_drafting_entity_type, UF_draft_note_subtype}].push_back(handle(t));
+    ASSERT_EQ(UF_DRF_create_label(1, rows, o, 2, &pos, leader, &t), 0);
+    made[{UF_drafting_entity_type, UF_draft_label_subtype}].push_back(handle(t));
+    ASSERT_EQ(UF_DRF_create_id_symbol(1, "1", "", o, 0, 0, NULL_TAG, leader, &t), 0);
+    made[{UF_drafting_entity_type, UF_draft_id_symbol_subtype}].push_back(handle(t));
+    ASSERT_EQ(UF_DRF_create_vertical_dim(&a, &b, nullptr, o, &t), 0);
+    made[{UF_dimension_type, UF_dim_vertical_subtype}].push_back(handle(t));
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass ? "after save and open" : "as made");
+    for (const auto& kv : made) {
+      ASSERT_NE(std::find(k_table.begin(), k_table.end(), kv.first), k_table.end());
+      std::vector<std::string> got;
+      for (tag_t t : listing(kv.first.first, kv.first.second)) got.push_back(handle(t));
+      EXPECT_EQ(got, kv.second) << kv.first.first << "/" << kv.first.second;
+    }
+    // The drafting reads answer for a listed object.
+    const std::vector<tag_t> notes = listing(UF_drafting_entity_type, UF_draft_note_subtype);
+    ASSERT_EQ(notes.size(), 2u);
+    double origin[3] = {0, 0, 0};
+    ASSERT_EQ(UF_DRF_ask_origin(notes[1], origin), 0);
+    EXPECT_DOUBLE_EQ(origin[0], 5);
+    EXPECT_DOUBLE_EQ(origin[1], 5);
+    if (pass == 0) reopen();
+  }
+}
+
 }  // namespace
