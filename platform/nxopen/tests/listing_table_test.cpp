@@ -153,10 +153,31 @@ TEST_F(listing_table, drafting_calls_make_objects_the_listing_finds_under_their_
   char row[] = "NOTE";
   char* rows[] = {row};
   const double o[3] = {5, 5, 0}, leader[3] = {0, 0, 0};
+  // GD&T datums on a block's faces: each its own tolerance feature.
+  const double corner[3] = {0, 0, 0};
+  char* lens[3] = {const_cast<char*>("10"), const_cast<char*>("20"), const_cast<char*>("30")};
+  tag_t feat = 0, body = 0;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &feat), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(feat, &body), 0);
+  nx_list_p list = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(body, &list), 0);
+  tag_t faces[2];
+  ASSERT_EQ(UF_MODL_ask_list_item(list, 0, &faces[0]), 0);
+  ASSERT_EQ(UF_MODL_ask_list_item(list, 1, &faces[1]), 0);
+  ASSERT_EQ(UF_MODL_delete_list(&list), 0);
+  char labels[2][2] = {"A", "B"};
   // Kinds made alternately, so that each pair's objects are not adjacent in pid order.
   std::map<std::pair<int, int>, std::vector<std::string>> made;
   for (int round = 0; round < 2; ++round) {
     tag_t t = 0;
+    nx_gdt_feature f;
+    ASSERT_EQ(UF_GDT_init(UF_GDT_FEATURE, &f), 0);
+    f.num_faces = 1, f.faces = &faces[round];
+    nx_gdt_datum d;
+    ASSERT_EQ(UF_GDT_init(UF_GDT_DATUM, &d), 0);
+    d.label = labels[round];
+    ASSERT_EQ(UF_GDT_create_datum_identifier(&f, &d, &t), 0);
+    made[{251, UF_gdt_feature_subtype}].push_back(handle(t));
     ASSERT_EQ(UF_DRF_create_horizontal_dim(&a, &b, nullptr, o, &t), 0);
     made[{UF_dimension_type, UF_dim_horizontal_subtype}].push_back(handle(t));
     ASSERT_EQ(UF_DRF_create_note(1, rows, o, 0, &t), 0);
