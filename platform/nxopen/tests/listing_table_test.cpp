@@ -131,10 +131,13 @@ TEST_F(listing_table, listing_objects_are_displayable_but_gdt_is_not) {
       EXPECT_GT(props.layer, 0) << type;
     }
   }
-  // Types the stand-in keeps nothing of are still refused.
+  // Types the stand-in keeps nothing of, and subtypes past NX's 254, are still refused.
   tag_t t = 0;
   EXPECT_EQ(UF_MODL_ask_object(4, 0, &t), NXK_ERR_INVALID_ARG);
   EXPECT_EQ(nxk_make_object(part, 152, 0, &t), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(UF_MODL_ask_object(3, 255, &t), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(nxk_make_object(part, 3, 255, &t), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(nxk_make_object(part, 3, 254, &t), 0);
 }
 
 TEST_F(listing_table, drafting_calls_make_objects_the_listing_finds_under_their_kind) {
