@@ -16,7 +16,8 @@ void nxk_set_release(const char* text, int major, int minor, int subminor);
 // Sets (value non-null) or unsets a customer default.
 void nxk_set_customer_default(const char* name, const char* value);
 // A fixture object of `type`/`subtype` in `part` with its creation defaults (work layer,
-// default colour, font, width). 0, 990001, or 990008 for a type the stand-in does not keep.
+// default colour, font, width). 0, 990001, or 990008 for a type the stand-in does not keep
+// or a subtype outside 0-254.
 int nxk_make_object(tag_t part, int type, int subtype, tag_t* object);
 // A feature set (a feature of kind 61, "FEATURE_SET") in `part` holding `n` features of the
 // part in order. 0, 990001, or 990008 for a member that is no feature of the part.

@@ -53,7 +53,7 @@ int UF_MODL_create_fixed_dplane(const double point[3], const double direction[3]
 int UF_MODL_ask_feat_object(tag_t feature, int* n_objects, tag_t** objects);
 // The next alive object of `type` and `subtype` in the work part after *object (0: the
 // first), in pid order; 0 at the end; 990008 for a type the stand-in does not keep or a
-// subtype outside 0-99. 63/1: the part occurrences of the work part's assembly tree, depth first.
+// subtype outside 0-254. 63/1: the part occurrences of the work part's assembly tree, depth first.
 int UF_MODL_ask_object(int type, int subtype, tag_t* object);
 // ---- read core ----
 // The length of a datum axis (196), or of the axis of a datum-axis feature.

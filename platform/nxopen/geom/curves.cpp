@@ -345,7 +345,7 @@ int UF_MODL_ask_object(int type, int subtype, tag_t* object) {
   if (int s = nxk_begin(c)) return c.done(s);
   nxk_part* p = nxk_work_part();
   if (!p) return c.done(NXK_ERR_NO_PART);
-  if (!nxk_type_known(type) || subtype < 0 || subtype > 99) return c.done(NXK_ERR_INVALID_ARG);
+  if (!nxk_type_known(type) || subtype < 0 || subtype > 254) return c.done(NXK_ERR_INVALID_ARG);
   if (type == UF_component_type && subtype == 1) return c.done(nxk_next_part_occ(p, after, object));
   int from = 0;
   if (after) {

@@ -401,7 +401,7 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       auto o = std::make_unique<nxk_object>();
       if (!r.integer(&o->pid, 1, p.next_pid - 1, "the pid") ||
           !r.integer(&o->type, 1, 100000, "the type") ||
-          !r.integer(&o->subtype, 0, 99, "the subtype") ||
+          !r.integer(&o->subtype, 0, 254, "the subtype") ||
           !r.keyed("lay", &o->layer, 1, NXK_MAX_LAYER) ||
           !r.keyed("col", &o->color, 1, NXK_COLOUR_COUNT) || !r.keyed("font", &o->font, 0, 7) ||
           !r.keyed("wid", &o->width, 0, 13) || !r.keyed("blank", &o->blank, 0, 1) ||

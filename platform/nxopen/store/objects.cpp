@@ -35,6 +35,10 @@ const type_row k_types[] = {
     {248, 1},                  {251, 0},  // GD&T display, GD&T
     {UF_camera_type, 0},
     {UF_arrangement_type, 0},
+    // Listed by the readers but made only as fixtures, with no data of their own: the older
+    // surfaces and faces, and the further drafting and annotation types.
+    {16, 1}, {17, 1}, {18, 1}, {19, 1}, {20, 1}, {21, 1}, {22, 1}, {23, 1}, {24, 1},
+    {151, 1}, {155, 1}, {158, 1}, {164, 1}, {165, 1}, {247, 1},
 };
 
 const type_row* row_of(int type) {
@@ -100,7 +104,7 @@ int nxk_make_object(tag_t part, int type, int subtype, tag_t* object) {
   *object = 0;
   nxk_part* p = nxk_part_of_tag(part);
   if (!p) return NXK_ERR_BAD_TAG;
-  if (!row_of(type) || subtype < 0 || subtype > 99) return NXK_ERR_INVALID_ARG;
+  if (!row_of(type) || subtype < 0 || subtype > 254) return NXK_ERR_INVALID_ARG;
   nxk_object* o = nxk_add_object(p, type, subtype);
   if (type == UF_drawing_type) {
     o->drawing.units = p->units;

@@ -211,6 +211,7 @@ TEST_F(part_fixture, an_invalid_part_file_loads_nothing) {
       {"unknown_kind", with("A 3", "Q 3"), "line 9: unknown or misplaced record Q"},
       {"unknown_payload", with("G 3 GROUP 1 1", "G 3 WIDGET 1 1"), "unknown payload kind WIDGET"},
       {"unknown_type", with("O 1 2 0", "O 1 4 0"), "unknown object type 4"},
+      {"subtype_past_254", with("O 1 2 0", "O 1 2 255"), "the subtype"},
       {"category_of_no_category", with("DEFAULTS", "CATEGORY 1 0\"\" 0\nDEFAULTS"),
        "line 4: category 1 names no layer category object"},
       {"pid_past_next", with("O 3 15", "O 4 15"), "the pid is out of range"},
