@@ -202,7 +202,9 @@ TEST_F(gdt_setup, DatumFeatureAlreadyWrittenIsNotWrittenAgain) {
     a.second_id = tag;
     const size_t before = log().size();
     EXPECT_EQ(wr_true_GDT_UG(&fb.b, part), 0);
-    EXPECT_EQ(count_of(log().substr(before), not_built("create_gdt_datum_identifier_ug")),
+    // Its face is not written: the datum writer runs and finds no feature.
+    EXPECT_EQ(count_of(log().substr(before),
+                       "Error : Failure to identify tolerance feature for gco id 5\n"),
               tag < 0 ? 1 : 0);
   }
 }
