@@ -82,9 +82,6 @@ int prepare_gdt_size_dimension_ug(gco_block*, int) {
   return not_built("prepare_gdt_size_dimension_ug");
 }
 int prepare_gdt_datum_label_ug(gco_block*, int) { return not_built("prepare_gdt_datum_label_ug"); }
-int create_gdt_fcf_ug(gco_block*, int, const std::vector<int>&, int, int*, int*) {
-  return not_built("create_gdt_fcf_ug");
-}
 int create_gdt_size_tolerance_ug(gco_block*, const std::vector<int>&, int) {
   return not_built("create_gdt_size_tolerance_ug");
 }

@@ -96,7 +96,8 @@ TEST_F(gdt_setup, SetsTheStandardAndEdgeSelectionFirst) {
   EXPECT_EQ(wr_true_GDT_UG(&fb.b, part), 0);
   EXPECT_TRUE(logged("ERROR : UF_GDT_ask_keyword_name - "));
   EXPECT_FALSE(called("UF_GDT_ask_keyword_text"));
-  EXPECT_TRUE(logged(not_built("create_gdt_fcf_ug")));
+  // The frame writer ran (and found no written face).
+  EXPECT_TRUE(logged("Error : Failure to identify tolerance feature for gco id 5\n"));
 }
 
 TEST_F(gdt_setup, NonAssociativeSettingIsCaseSensitive) {
@@ -116,23 +117,26 @@ TEST_F(gdt_setup, NonAssociativeSettingIsCaseSensitive) {
     EXPECT_EQ(wr_true_GDT_UG(&fb.b, part), 0);
     const std::string run = log().substr(before);
     const auto* d = fb.rec<gco::dimension2>(5);
-    EXPECT_EQ(a.rels == nullptr, r.datums_first);
-    ASSERT_EQ(d->ndatum, r.datums_first ? 1 : 0);
-    if (r.datums_first) {
-      EXPECT_EQ(d->datum[0]->he_id, 2);
-    }
-    EXPECT_EQ(count_of(run, not_built("create_gdt_fcf_ug")), r.datums_first ? 0 : 1);
+    // Either way the relations end as datums: before the frame writer, or by the frame
+    // writer giving up on the unwritten face.
+    EXPECT_EQ(a.rels, nullptr);
+    ASSERT_EQ(d->ndatum, 1);
+    EXPECT_EQ(d->datum[0]->he_id, 2);
+    EXPECT_EQ(count_of(run, "Error : Failure to identify tolerance feature for gco id 5\n"),
+              r.datums_first ? 0 : 1);
   }
 }
 
 TEST_F(gdt_setup, TrailingSeparatorRelationIsDropped) {
+  // Datum targets are listed but written only through their datum: the relations stay.
   ugtest::fixture_block fb;
   fb.put(2, 40, GCO_FACE, create_face(0));
-  gco_slot& a = fb.put(5, 77, GCO_DIMENSION2, annotation(10, {157}));
+  gco_slot& a = fb.put(5, 77, GCO_DIMENSION2, annotation(12, {157}));
   a.rels = create_relations_1700({{1022, 'k', 2}, {1023, 'k', 2}, {1024, 'k', 0}});
-  gco_slot& b = fb.put(6, 78, GCO_DIMENSION2, annotation(10, {157}));
+  gco_slot& b = fb.put(6, 78, GCO_DIMENSION2, annotation(12, {157}));
   b.rels = create_relations_1700({{1022, 'k', 2}, {1024, 'k', 0}, {1022, 'k', 2}});
   EXPECT_EQ(wr_true_GDT_UG(&fb.b, part), 0);
+  ASSERT_TRUE(a.rels && b.rels);
   EXPECT_EQ(a.rels->count, 2);
   EXPECT_EQ(b.rels->count, 3);
 }
@@ -148,8 +152,8 @@ TEST_F(gdt_setup, EachAnnotationGoesToItsWriters) {
   };
   const std::vector<row> rows = {
       {"gdt, size row only", 10, {131}, 0, 1, false},
-      {"gdt, two frames", 10, {157, 163}, 2, 0, false},
-      {"gdt, size row then a frame", 10, {131, 157}, 1, 1, false},
+      {"gdt, two frames", 10, {157, 163}, 2, 0, true},
+      {"gdt, size row then a frame", 10, {131, 157}, 1, 1, true},
       {"linear 5020", 0, {131}, 0, 1, false},
       {"linear 5021", 0, {145}, 0, 1, false},
       {"radius 5022", 1, {82}, 0, 1, false},
@@ -168,7 +172,9 @@ TEST_F(gdt_setup, EachAnnotationGoesToItsWriters) {
     const size_t before = log().size();
     EXPECT_EQ(wr_true_GDT_UG(&fb.b, part), 0);
     const std::string run = log().substr(before);
-    EXPECT_EQ(count_of(run, not_built("create_gdt_fcf_ug")), r.frames);
+    // The frame writer gives up on the unwritten face (its relations become datums).
+    EXPECT_EQ(count_of(run, "Error : Failure to identify tolerance feature for gco id 5\n"),
+              r.frames);
     EXPECT_EQ(count_of(run, not_built("create_gdt_size_tolerance_ug")), r.sizes);
     EXPECT_EQ(a.rels == nullptr, r.datums);
   }
@@ -186,7 +192,7 @@ TEST_F(gdt_setup, OtherKindsWithRelationsOnlyGetTheirDatums) {
   EXPECT_EQ(a.rels, nullptr);
   ASSERT_EQ(fb.rec<gco::dimension2>(5)->ndatum, 1);
   EXPECT_EQ(fb.rec<gco::dimension2>(5)->datum[0]->type, 9);
-  EXPECT_EQ(count_of(run, not_built("create_gdt_fcf_ug")), 0);
+  EXPECT_EQ(count_of(run, "Error : Failure to identify tolerance feature"), 0);
   // Both annotations got the preparations.
   EXPECT_EQ(count_of(run, not_built("prepare_gdt_size_dimension_ug")), 2);
   EXPECT_EQ(count_of(run, not_built("prepare_gdt_datum_label_ug")), 2);
