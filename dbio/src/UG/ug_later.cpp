@@ -82,9 +82,6 @@ int prepare_gdt_size_dimension_ug(gco_block*, int) {
   return not_built("prepare_gdt_size_dimension_ug");
 }
 int prepare_gdt_datum_label_ug(gco_block*, int) { return not_built("prepare_gdt_datum_label_ug"); }
-int create_gdt_size_tolerance_ug(gco_block*, const std::vector<int>&, int) {
-  return not_built("create_gdt_size_tolerance_ug");
-}
 int create_gdt_display_instance_ug(gco_block*, int, int, tag_t, int) {
   // Switched off unless asked for.
   if (!std::getenv("QV_CREATE_DISPLAY_INSTANCE")) return 0;

@@ -11,6 +11,7 @@
 
 #include "dbio/src/UG/gdt/gdt_datum_identifier.h"  // the datum identifier writer
 #include "dbio/src/UG/gdt/gdt_fcf.h"               // the frame writer
+#include "dbio/src/UG/gdt/gdt_size_tolerance.h"    // the size tolerance writer
 #include "gco/block.h"
 #include "geometry/transforms/gco_transform.h"
 #include "platform/nxopen/uf_types.h"
@@ -67,8 +68,6 @@ int set_default_view_ug(gco_block* block);
 // when the annotation stays as it was.
 int prepare_gdt_size_dimension_ug(gco_block* block, int gco_id);
 int prepare_gdt_datum_label_ug(gco_block* block, int gco_id);
-// The size tolerance of list[position]. 0, or -1.
-int create_gdt_size_tolerance_ug(gco_block* block, const std::vector<int>& list, int position);
 // A display instance of NX GD&T feature `feature` for annotation gco_id at NX object
 // attach, of NX instance type `type`: 0 when QV_CREATE_DISPLAY_INSTANCE is unset.
 int create_gdt_display_instance_ug(gco_block* block, int gco_id, int attach, tag_t feature,

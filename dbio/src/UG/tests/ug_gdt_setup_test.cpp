@@ -148,15 +148,15 @@ TEST_F(gdt_setup, EachAnnotationGoesToItsWriters) {
     int dim_type;
     std::vector<int> symbols;
     int frames, sizes;
-    bool datums;  // the relations became datums
+    bool datums;  // the relations became datums (here every written kind gives up)
   };
   const std::vector<row> rows = {
-      {"gdt, size row only", 10, {131}, 0, 1, false},
+      {"gdt, size row only", 10, {131}, 0, 1, true},
       {"gdt, two frames", 10, {157, 163}, 2, 0, true},
       {"gdt, size row then a frame", 10, {131, 157}, 1, 1, true},
-      {"linear 5020", 0, {131}, 0, 1, false},
-      {"linear 5021", 0, {145}, 0, 1, false},
-      {"radius 5022", 1, {82}, 0, 1, false},
+      {"linear 5020", 0, {131}, 0, 1, true},
+      {"linear 5021", 0, {145}, 0, 1, true},
+      {"radius 5022", 1, {82}, 0, 1, true},
       {"linear 5023", 0, {146}, 0, 0, true},
       {"linear, frame symbol", 0, {157}, 0, 0, true},
       {"rendered gdt", 10, {157}, 0, 0, false},
@@ -175,7 +175,8 @@ TEST_F(gdt_setup, EachAnnotationGoesToItsWriters) {
     // The frame writer gives up on the unwritten face (its relations become datums).
     EXPECT_EQ(count_of(run, "Error : Failure to identify tolerance feature for gco id 5\n"),
               r.frames);
-    EXPECT_EQ(count_of(run, not_built("create_gdt_size_tolerance_ug")), r.sizes);
+    // Without a written face no size tolerance is made: its relations become datums too.
+    EXPECT_EQ(count_of(run, "Create size tolerance for gco id 5\n"), r.sizes);
     EXPECT_EQ(a.rels == nullptr, r.datums);
   }
 }
