@@ -11,6 +11,7 @@
 
 #include "dbio/src/UG/gdt/gdt_datum_identifier.h"  // the datum identifier writer
 #include "dbio/src/UG/gdt/gdt_fcf.h"               // the frame writer
+#include "dbio/src/UG/gdt/gdt_size_dimension.h"    // the size dimension layout
 #include "dbio/src/UG/gdt/gdt_size_tolerance.h"    // the size tolerance writer
 #include "gco/block.h"
 #include "geometry/transforms/gco_transform.h"
@@ -64,9 +65,7 @@ int wr_sweep_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* 
 int set_default_view_ug(gco_block* block);
 
 // The GD&T writers of annotations on written faces. Each reports and fails.
-// The size dimension from two datums, and the datum label planarised on its face: 0, or -1
-// when the annotation stays as it was.
-int prepare_gdt_size_dimension_ug(gco_block* block, int gco_id);
+// The datum label planarised on its face: 0, or -1 when the annotation stays as it was.
 int prepare_gdt_datum_label_ug(gco_block* block, int gco_id);
 // A display instance of NX GD&T feature `feature` for annotation gco_id at NX object
 // attach, of NX instance type `type`: 0 when QV_CREATE_DISPLAY_INSTANCE is unset.

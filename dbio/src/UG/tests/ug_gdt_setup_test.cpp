@@ -194,8 +194,8 @@ TEST_F(gdt_setup, OtherKindsWithRelationsOnlyGetTheirDatums) {
   ASSERT_EQ(fb.rec<gco::dimension2>(5)->ndatum, 1);
   EXPECT_EQ(fb.rec<gco::dimension2>(5)->datum[0]->type, 9);
   EXPECT_EQ(count_of(run, "Error : Failure to identify tolerance feature"), 0);
-  // Both annotations got the preparations.
-  EXPECT_EQ(count_of(run, not_built("prepare_gdt_size_dimension_ug")), 2);
+  // Both annotations got the preparations (the size dimension leaves these unchanged).
+  EXPECT_EQ(fb.rec<gco::dimension2>(6)->ngraphics, 0);
   EXPECT_EQ(count_of(run, not_built("prepare_gdt_datum_label_ug")), 2);
 }
 
