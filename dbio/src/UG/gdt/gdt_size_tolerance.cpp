@@ -58,7 +58,8 @@ int create_gdt_size_tolerance_ug(gco_block* block, const std::vector<int>& list,
   std::vector<tag_t> second_tags;
   for (int g : second) {
     const gco_slot* s = gco_slot_at(block, g);
-    if (s && s->id >= 0 && s->second_id > 0) second_tags.push_back(static_cast<tag_t>(s->second_id));
+    if (s && s->id >= 0 && s->second_id > 0)
+      second_tags.push_back(static_cast<tag_t>(s->second_id));
   }
   std::vector<int> face_ids, second_face_ids;
   std::vector<tag_t> faces, second_faces;

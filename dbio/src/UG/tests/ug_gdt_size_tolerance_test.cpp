@@ -82,9 +82,11 @@ TEST_F(gdt_size, KindAndValuesByTypeAndFaces) {
     const char* ints;   // kind, flags, types, decimals, display, the modifier 5
     const char* reals;  // nominal, upper, lower
   };
-  for (const row& r : {row{"diameter on one face", 131, false, " 3 0 4 0 4 6 4 1 5 ", " 10 0.2 -0.1"},
-                       row{"diameter on two faces", 131, true, " 2 0 4 0 4 6 4 1 5 ", " 5 0.1 -0.05"},
-                       row{"radius", 82, false, " 2 0 4 0 4 6 4 1 5 ", " 10 0.2 -0.1"}}) {
+  const std::vector<row> rows = {
+      {"diameter on one face", 131, false, " 3 0 4 0 4 6 4 1 5 ", " 10 0.2 -0.1"},
+      {"diameter on two faces", 131, true, " 2 0 4 0 4 6 4 1 5 ", " 5 0.1 -0.05"},
+      {"radius", 82, false, " 2 0 4 0 4 6 4 1 5 ", " 10 0.2 -0.1"}};
+  for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     gco_slot& a = r.two_faces ? sized(r.symbol, {{1022, 'k', 3}, {1022, 'k', 4}})
                               : sized(r.symbol, {{1022, 'k', 3}});
