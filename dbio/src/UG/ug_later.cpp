@@ -78,7 +78,6 @@ int wr_visattr_ug(tag_t, gco_block* block, int, int gco_id, int) {
 
 
 int set_default_view_ug(gco_block*) { return not_built("set_default_view_ug"); }
-int prepare_gdt_datum_label_ug(gco_block*, int) { return not_built("prepare_gdt_datum_label_ug"); }
 int create_gdt_display_instance_ug(gco_block*, int, int, tag_t, int) {
   // Switched off unless asked for.
   if (!std::getenv("QV_CREATE_DISPLAY_INSTANCE")) return 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dbio/src/UG/gdt/gdt_datum_identifier.h"  // the datum identifier writer
+#include "dbio/src/UG/gdt/gdt_datum_label.h"       // the datum label plane
 #include "dbio/src/UG/gdt/gdt_fcf.h"               // the frame writer
 #include "dbio/src/UG/gdt/gdt_size_dimension.h"    // the size dimension layout
 #include "dbio/src/UG/gdt/gdt_size_tolerance.h"    // the size tolerance writer
@@ -65,8 +66,6 @@ int wr_sweep_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* 
 int set_default_view_ug(gco_block* block);
 
 // The GD&T writers of annotations on written faces. Each reports and fails.
-// The datum label planarised on its face: 0, or -1 when the annotation stays as it was.
-int prepare_gdt_datum_label_ug(gco_block* block, int gco_id);
 // A display instance of NX GD&T feature `feature` for annotation gco_id at NX object
 // attach, of NX instance type `type`: 0 when QV_CREATE_DISPLAY_INSTANCE is unset.
 int create_gdt_display_instance_ug(gco_block* block, int gco_id, int attach, tag_t feature,

@@ -62,10 +62,6 @@ int count_of(const std::string& log, const std::string& what) {
   return n;
 }
 
-std::string not_built(const char* name) {
-  return std::string("ERROR: ") + name + " - not available in this build";
-}
-
 struct gdt_setup : ug_fixture {
   tag_t part = 0;
   void SetUp() override {
@@ -196,7 +192,6 @@ TEST_F(gdt_setup, OtherKindsWithRelationsOnlyGetTheirDatums) {
   EXPECT_EQ(count_of(run, "Error : Failure to identify tolerance feature"), 0);
   // Both annotations got the preparations (the size dimension leaves these unchanged).
   EXPECT_EQ(fb.rec<gco::dimension2>(6)->ngraphics, 0);
-  EXPECT_EQ(count_of(run, not_built("prepare_gdt_datum_label_ug")), 2);
 }
 
 TEST_F(gdt_setup, DatumFeatureAlreadyWrittenIsNotWrittenAgain) {
