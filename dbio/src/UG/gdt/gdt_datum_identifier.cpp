@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dbio/src/UG/dimensions/drafting_shared.h"
+#include "dbio/src/UG/gdt/gdt_nearest_edge.h"
 #include "dbio/src/UG/ug_later.h"
 #include "dbio/src/UG/ug_pmi_data.h"
 #include "dbio/src/UG/ug_report.h"
@@ -186,6 +187,14 @@ int create_gdt_datum_identifier_ug(gco_block* block, int gco_id) {
     progress_error("Error : Failure to identify tolerance feature for gco id %d\n", gco_id);
     return -1;
   }
+  const int first = d->ndatum > 0 && d->datum && d->datum[0] ? d->datum[0]->he_id : -1;
+  const gco_slot* at = gco_slot_at(block, first);
+  const bool first_written = at && at->id >= 0 && at->header && at->second_id > 0;
+  int nearest = -1;
+  for (size_t k = 0; !first_written && k < face_ids.size(); ++k) {
+    int e = -1;
+    if (find_nearest_face_edge_ug(block, face_ids[k], gco_id, &e) == 0) nearest = e;
+  }
   std::string label;
   if (const gco::stxt* st = first_stxt(d); st && st->string && st->string->gco_chars) {
     for (int i = 0; i < st->string->nchars; ++i) {
@@ -241,10 +250,9 @@ int create_gdt_datum_identifier_ug(gco_block* block, int gco_id) {
   }
   if (d->sub_type != 11111) {
     if (debug) progress_debug("Found a Display Instance for %s\n", label_text.data());
-    const int first = d->ndatum > 0 && d->datum && d->datum[0] ? d->datum[0]->he_id : -1;
-    const gco_slot* at = gco_slot_at(block, first);
-    if (at && at->id >= 0 && at->second_id > 0) {
-      const int inst = create_gdt_display_instance_ug(block, gco_id, at->second_id, tag, 3);
+    const gco_slot* attach = first_written ? at : gco_slot_at(block, nearest);
+    if (attach && attach->id >= 0 && attach->second_id > 0) {
+      const int inst = create_gdt_display_instance_ug(block, gco_id, attach->second_id, tag, 3);
       if (debug) progress_debug("Create dim2 display instance returns inst_tag %d\n", inst);
     }
   }

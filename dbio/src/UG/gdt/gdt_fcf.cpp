@@ -7,6 +7,7 @@
 #include "dbio/src/UG/dimensions/drafting_prefs_seams.h"
 #include "dbio/src/UG/gdt/gdt_datum_identifier.h"
 #include "dbio/src/UG/gdt/gdt_datums.h"
+#include "dbio/src/UG/gdt/gdt_nearest_edge.h"
 #include "dbio/src/UG/ug_colours.h"
 #include "dbio/src/UG/ug_gdt_setup.h"
 #include "dbio/src/UG/ug_later.h"
@@ -182,10 +183,15 @@ int create_gdt_fcf_ug(gco_block* block, int count, const std::vector<int>& list,
       progress_info("Set tol feature colour to %d\n", colour);
     }
   }
-  const int e = d->ndatum > 0 && d->datum && d->datum[0] ? d->datum[0]->he_id : -1;
+  int e = d->ndatum > 0 && d->datum && d->datum[0] ? d->datum[0]->he_id : -1;
   const gco_slot* edge = gco_slot_at(block, e);
-  if (edge && edge->id >= 0 && edge->header && edge->header->type == GCO_EDGE &&
-      edge->second_id > 0) {
+  const bool first_written = edge && edge->id >= 0 && edge->header &&
+                             edge->header->type == GCO_EDGE && edge->second_id > 0;
+  if (!first_written) {
+    edge = find_nearest_face_edge_ug(block, face_ids[0], id, &e) == 0 ? gco_slot_at(block, e)
+                                                                      : nullptr;
+  }
+  if (edge && edge->id >= 0 && edge->second_id > 0) {
     const int inst = create_gdt_display_instance_ug(block, id, edge->second_id, feature, 5);
     if (inst > 0) progress_info("Display instance %d created for gco %d FCF\n", inst, id);
   }
