@@ -78,6 +78,7 @@ struct gdt_datum : ug_fixture {
     d->dim_type = 11;
     d->sub_type = 11111;
     append_dim2_text(d, dimtext::block({dimtext::stxt(label)}));
+    if (fb.b.slots[at].header) delete_gco_entity(fb.b.slots, at);  // a slot put again
     gco_slot& s = fb.put(at, 100 + at, GCO_DIMENSION2, d);
     s.second_id = -1;
     std::vector<relation_entry> rels;

@@ -75,6 +75,7 @@ TEST(gdt_datum_label, OtherCasesAreLeftAlone) {
   }
   // A face on another surface: the identity orientation.
   label t;
+  delete_gco_entity(t.fb.b.slots, 2);
   t.fb.put(2, 20, GCO_POINT, create_point(0));
   t.put({{1022, 'k', 3}});
   EXPECT_EQ(prepare_gdt_datum_label_ug(&t.fb.b, 9), 0);

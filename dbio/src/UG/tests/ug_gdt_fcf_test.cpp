@@ -71,6 +71,7 @@ struct gdt_fcf : ug_fixture {
       append_dim2_text(d, row_text(symbols[i], "0." + std::to_string(i + 1)));
       d->value[i] = 0.1 * static_cast<double>(i + 1);
     }
+    if (fb.b.slots[9].header) delete_gco_entity(fb.b.slots, 9);  // a slot put again
     gco_slot& s = fb.put(9, 90, GCO_DIMENSION2, d);
     s.rels = create_relations_1700(rels);
     return s;
@@ -171,6 +172,7 @@ TEST_F(gdt_fcf, MaterialConditionsAndDatumReferences) {
     dd->dim_type = 11;
     dd->sub_type = 11111;
     append_dim2_text(dd, dimtext::block({dimtext::stxt("A")}));
+    if (fb.b.slots[7].header) delete_gco_entity(fb.b.slots, 7);
     gco_slot& datum = fb.put(7, 70, GCO_DIMENSION2, dd);
     datum.rels = create_relations_1700({{1022, 'k', 4}});
     datum.second_id = -1;

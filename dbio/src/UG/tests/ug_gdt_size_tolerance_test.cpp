@@ -61,6 +61,7 @@ struct gdt_size : ug_fixture {
     d->value = new double[1]{10.0};
     d->upper_tol_value = new double[1]{0.2};
     d->lower_tol_value = new double[1]{0.1};
+    if (fb.b.slots[9].header) delete_gco_entity(fb.b.slots, 9);  // a slot put again
     gco_slot& a = fb.put(9, 90, GCO_DIMENSION2, d);
     a.rels = create_relations_1700(rels);
     return a;
