@@ -78,21 +78,10 @@ int wr_visattr_ug(tag_t, gco_block* block, int, int gco_id, int) {
 
 
 int set_default_view_ug(gco_block*) { return not_built("set_default_view_ug"); }
-int prepare_gdt_size_dimension_ug(gco_block*, int) {
-  return not_built("prepare_gdt_size_dimension_ug");
-}
-int prepare_gdt_datum_label_ug(gco_block*, int) { return not_built("prepare_gdt_datum_label_ug"); }
-int create_gdt_fcf_ug(gco_block*, int, const std::vector<int>&, int, int*, int*) {
-  return not_built("create_gdt_fcf_ug");
-}
-int create_gdt_size_tolerance_ug(gco_block*, const std::vector<int>&, int) {
-  return not_built("create_gdt_size_tolerance_ug");
-}
-int create_gdt_datum_identifier_ug(gco_block* block, int gco_id) {
-  // A datum already written has its tag: nothing to do.
-  const gco_slot* s = gco_slot_at(block, gco_id);
-  if (s && s->second_id > 0) return s->second_id;
-  return not_built("create_gdt_datum_identifier_ug");
+int create_gdt_display_instance_ug(gco_block*, int, int, tag_t, int) {
+  // Switched off unless asked for.
+  if (!std::getenv("QV_CREATE_DISPLAY_INSTANCE")) return 0;
+  return not_built("create_gdt_display_instance_ug");
 }
 int wr_drawing_views_ug(gco_block* block, int first, int end, int extra) {
   return holds_type(block, first, end + extra, GCO_VIEW) ? not_built("wr_drawing_views_ug") : 0;

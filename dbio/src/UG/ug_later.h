@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/gdt/gdt_datum_identifier.h"  // the datum identifier writer
+#include "dbio/src/UG/gdt/gdt_datum_label.h"       // the datum label plane
+#include "dbio/src/UG/gdt/gdt_fcf.h"               // the frame writer
+#include "dbio/src/UG/gdt/gdt_size_dimension.h"    // the size dimension layout
+#include "dbio/src/UG/gdt/gdt_size_tolerance.h"    // the size tolerance writer
 #include "gco/block.h"
 #include "geometry/transforms/gco_transform.h"
 #include "platform/nxopen/uf_types.h"
@@ -61,17 +66,10 @@ int wr_sweep_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* 
 int set_default_view_ug(gco_block* block);
 
 // The GD&T writers of annotations on written faces. Each reports and fails.
-// The size dimension from two datums, and the datum label planarised on its face: 0, or -1
-// when the annotation stays as it was.
-int prepare_gdt_size_dimension_ug(gco_block* block, int gco_id);
-int prepare_gdt_datum_label_ug(gco_block* block, int gco_id);
-// One frame (or a composite run) of list[position], moving *frame and *text to its last
-// row; the size tolerance of list[position]. 0, or -1.
-int create_gdt_fcf_ug(gco_block* block, int count, const std::vector<int>& list, int position,
-                      int* frame, int* text);
-int create_gdt_size_tolerance_ug(gco_block* block, const std::vector<int>& list, int position);
-// The datum (its existing tag when written: no message): the tag, or -1.
-int create_gdt_datum_identifier_ug(gco_block* block, int gco_id);
+// A display instance of NX GD&T feature `feature` for annotation gco_id at NX object
+// attach, of NX instance type `type`: 0 when QV_CREATE_DISPLAY_INSTANCE is unset.
+int create_gdt_display_instance_ug(gco_block* block, int gco_id, int attach, tag_t feature,
+                                   int type);
 int wr_drawing_views_ug(gco_block* block, int first, int end, int extra);
 // [out] drawing_id: the gco id of the entity's drawing, opened. -1 when none.
 int open_entity_drawing_ug(gco_block* block, int gco_id, int* drawing_id);

@@ -62,10 +62,6 @@ int count_of(const std::string& log, const std::string& what) {
   return n;
 }
 
-std::string not_built(const char* name) {
-  return std::string("ERROR: ") + name + " - not available in this build";
-}
-
 struct gdt_setup : ug_fixture {
   tag_t part = 0;
   void SetUp() override {
@@ -96,7 +92,8 @@ TEST_F(gdt_setup, SetsTheStandardAndEdgeSelectionFirst) {
   EXPECT_EQ(wr_true_GDT_UG(&fb.b, part), 0);
   EXPECT_TRUE(logged("ERROR : UF_GDT_ask_keyword_name - "));
   EXPECT_FALSE(called("UF_GDT_ask_keyword_text"));
-  EXPECT_TRUE(logged(not_built("create_gdt_fcf_ug")));
+  // The frame writer ran (and found no written face).
+  EXPECT_TRUE(logged("Error : Failure to identify tolerance feature for gco id 5\n"));
 }
 
 TEST_F(gdt_setup, NonAssociativeSettingIsCaseSensitive) {
@@ -116,23 +113,26 @@ TEST_F(gdt_setup, NonAssociativeSettingIsCaseSensitive) {
     EXPECT_EQ(wr_true_GDT_UG(&fb.b, part), 0);
     const std::string run = log().substr(before);
     const auto* d = fb.rec<gco::dimension2>(5);
-    EXPECT_EQ(a.rels == nullptr, r.datums_first);
-    ASSERT_EQ(d->ndatum, r.datums_first ? 1 : 0);
-    if (r.datums_first) {
-      EXPECT_EQ(d->datum[0]->he_id, 2);
-    }
-    EXPECT_EQ(count_of(run, not_built("create_gdt_fcf_ug")), r.datums_first ? 0 : 1);
+    // Either way the relations end as datums: before the frame writer, or by the frame
+    // writer giving up on the unwritten face.
+    EXPECT_EQ(a.rels, nullptr);
+    ASSERT_EQ(d->ndatum, 1);
+    EXPECT_EQ(d->datum[0]->he_id, 2);
+    EXPECT_EQ(count_of(run, "Error : Failure to identify tolerance feature for gco id 5\n"),
+              r.datums_first ? 0 : 1);
   }
 }
 
 TEST_F(gdt_setup, TrailingSeparatorRelationIsDropped) {
+  // Datum targets are listed but written only through their datum: the relations stay.
   ugtest::fixture_block fb;
   fb.put(2, 40, GCO_FACE, create_face(0));
-  gco_slot& a = fb.put(5, 77, GCO_DIMENSION2, annotation(10, {157}));
+  gco_slot& a = fb.put(5, 77, GCO_DIMENSION2, annotation(12, {157}));
   a.rels = create_relations_1700({{1022, 'k', 2}, {1023, 'k', 2}, {1024, 'k', 0}});
-  gco_slot& b = fb.put(6, 78, GCO_DIMENSION2, annotation(10, {157}));
+  gco_slot& b = fb.put(6, 78, GCO_DIMENSION2, annotation(12, {157}));
   b.rels = create_relations_1700({{1022, 'k', 2}, {1024, 'k', 0}, {1022, 'k', 2}});
   EXPECT_EQ(wr_true_GDT_UG(&fb.b, part), 0);
+  ASSERT_TRUE(a.rels && b.rels);
   EXPECT_EQ(a.rels->count, 2);
   EXPECT_EQ(b.rels->count, 3);
 }
@@ -144,15 +144,15 @@ TEST_F(gdt_setup, EachAnnotationGoesToItsWriters) {
     int dim_type;
     std::vector<int> symbols;
     int frames, sizes;
-    bool datums;  // the relations became datums
+    bool datums;  // the relations became datums (here every written kind gives up)
   };
   const std::vector<row> rows = {
-      {"gdt, size row only", 10, {131}, 0, 1, false},
-      {"gdt, two frames", 10, {157, 163}, 2, 0, false},
-      {"gdt, size row then a frame", 10, {131, 157}, 1, 1, false},
-      {"linear 5020", 0, {131}, 0, 1, false},
-      {"linear 5021", 0, {145}, 0, 1, false},
-      {"radius 5022", 1, {82}, 0, 1, false},
+      {"gdt, size row only", 10, {131}, 0, 1, true},
+      {"gdt, two frames", 10, {157, 163}, 2, 0, true},
+      {"gdt, size row then a frame", 10, {131, 157}, 1, 1, true},
+      {"linear 5020", 0, {131}, 0, 1, true},
+      {"linear 5021", 0, {145}, 0, 1, true},
+      {"radius 5022", 1, {82}, 0, 1, true},
       {"linear 5023", 0, {146}, 0, 0, true},
       {"linear, frame symbol", 0, {157}, 0, 0, true},
       {"rendered gdt", 10, {157}, 0, 0, false},
@@ -168,8 +168,11 @@ TEST_F(gdt_setup, EachAnnotationGoesToItsWriters) {
     const size_t before = log().size();
     EXPECT_EQ(wr_true_GDT_UG(&fb.b, part), 0);
     const std::string run = log().substr(before);
-    EXPECT_EQ(count_of(run, not_built("create_gdt_fcf_ug")), r.frames);
-    EXPECT_EQ(count_of(run, not_built("create_gdt_size_tolerance_ug")), r.sizes);
+    // The frame writer gives up on the unwritten face (its relations become datums).
+    EXPECT_EQ(count_of(run, "Error : Failure to identify tolerance feature for gco id 5\n"),
+              r.frames);
+    // Without a written face no size tolerance is made: its relations become datums too.
+    EXPECT_EQ(count_of(run, "Create size tolerance for gco id 5\n"), r.sizes);
     EXPECT_EQ(a.rels == nullptr, r.datums);
   }
 }
@@ -186,10 +189,9 @@ TEST_F(gdt_setup, OtherKindsWithRelationsOnlyGetTheirDatums) {
   EXPECT_EQ(a.rels, nullptr);
   ASSERT_EQ(fb.rec<gco::dimension2>(5)->ndatum, 1);
   EXPECT_EQ(fb.rec<gco::dimension2>(5)->datum[0]->type, 9);
-  EXPECT_EQ(count_of(run, not_built("create_gdt_fcf_ug")), 0);
-  // Both annotations got the preparations.
-  EXPECT_EQ(count_of(run, not_built("prepare_gdt_size_dimension_ug")), 2);
-  EXPECT_EQ(count_of(run, not_built("prepare_gdt_datum_label_ug")), 2);
+  EXPECT_EQ(count_of(run, "Error : Failure to identify tolerance feature"), 0);
+  // Both annotations got the preparations (the size dimension leaves these unchanged).
+  EXPECT_EQ(fb.rec<gco::dimension2>(6)->ngraphics, 0);
 }
 
 TEST_F(gdt_setup, DatumFeatureAlreadyWrittenIsNotWrittenAgain) {
@@ -202,7 +204,9 @@ TEST_F(gdt_setup, DatumFeatureAlreadyWrittenIsNotWrittenAgain) {
     a.second_id = tag;
     const size_t before = log().size();
     EXPECT_EQ(wr_true_GDT_UG(&fb.b, part), 0);
-    EXPECT_EQ(count_of(log().substr(before), not_built("create_gdt_datum_identifier_ug")),
+    // Its face is not written: the datum writer runs and finds no feature.
+    EXPECT_EQ(count_of(log().substr(before),
+                       "Error : Failure to identify tolerance feature for gco id 5\n"),
               tag < 0 ? 1 : 0);
   }
 }
