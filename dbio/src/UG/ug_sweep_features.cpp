@@ -193,6 +193,20 @@ int write_through_kestrow(gco_block* block, int gco_id, tag_t* body) {
   return rc;
 }
 
+
+// The sketch goes and the profile's curves are written again on the retry.
+void drop_sketch_for_retry(gco_block* block, tag_t sketch, const std::vector<int>& ids,
+                           const char* kind) {
+  progress_info("INFO : Removing sketch and retrying\n");
+  const int rc = UF_OBJ_delete_object(sketch);
+  if (rc != 0) {
+    const std::string label = std::string("Failure to delete sketch for ") + kind + " feature";
+    report_uf_error(label.c_str(), rc);
+  }
+  for (int id : ids)
+    if (gco_slot* c = gco_slot_at(block, id)) c->second_id = -1;
+}
+
 }  // namespace
 
 int vase_revolve_angles(double start_rad, double end_rad, double* start_deg, double* end_deg,
@@ -337,12 +351,8 @@ int wr_vase_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* o
       sheet = true;
       features->clear();
       if (sketch) {
-        progress_info("INFO : Removing sketch and retrying\n");
-        const int rc = UF_OBJ_delete_object(sketch);
-        if (rc != 0) report_uf_error("Failure to delete sketch for extruded feature", rc);
+        drop_sketch_for_retry(block, sketch, prof.ids, "extruded");
         sketch_given_up = true;
-        for (int id : prof.ids)
-          if (gco_slot* c = gco_slot_at(block, id)) c->second_id = -1;
         continue;
       }
     }
@@ -584,12 +594,8 @@ int wr_prism_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* 
       run_status.write_status = 1;
       sheet = true;
       if (sketch) {
-        progress_info("INFO : Removing sketch and retrying\n");
-        const int rc = UF_OBJ_delete_object(sketch);
-        if (rc != 0) report_uf_error("Failure to delete sketch for extruded feature", rc);
+        drop_sketch_for_retry(block, sketch, prof.ids, "extruded");
         sketch_given_up = true;
-        for (int id : prof.ids)
-          if (gco_slot* c = gco_slot_at(block, id)) c->second_id = -1;
         continue;
       }
     }
@@ -873,12 +879,8 @@ int wr_sweep_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* 
       delete_features(&along, "Failure to delete sheet body sweep feature");
       run_status.write_status = 1;
       if (sketch) {
-        progress_info("INFO : Removing sketch and retrying\n");
-        const int rc = UF_OBJ_delete_object(sketch);
-        if (rc != 0) report_uf_error("Failure to delete sketch for sweep feature", rc);
+        drop_sketch_for_retry(block, sketch, prof.ids, "sweep");
         sketch_given_up = true;
-        for (int id : prof.ids)
-          if (gco_slot* c = gco_slot_at(block, id)) c->second_id = -1;
         continue;
       }
       progress_error("ERROR : Failed to create Sweep Feature\n");
