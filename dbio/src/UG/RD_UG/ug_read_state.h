@@ -19,6 +19,25 @@ struct ug_part_struc {
   int end_ngco = -1;
 };
 
+// One part met by the structure-only read (per reference set when ref_set is on).
+struct ug_struct_part {
+  std::string part_name;
+  std::string refset_name;  // empty when ref_set is off or the name is "None"
+  int gco_detail_id = -1;   // -1 until the detail is made
+  int occ_tag = 0;
+  int parent_units = -1;    // NX units code of the assembly it was first met in
+  int units = 0;            // NX units code of the part itself
+  std::vector<int> ditto_ids;
+};
+
+// A (part, reference set) pair of the assembly, met first at `instance`.
+struct ug_valid_refset {
+  std::string refset_name;
+  std::string part_name;
+  tag_t instance = 0;
+  int has_children = 0;
+};
+
 // An annotation occurrence and its prototype.
 struct ug_pmi_occurrence {
   tag_t occurrence = 0;
@@ -37,6 +56,11 @@ struct ug_read_state_rec {
   std::vector<ug_part_struc> part_struc;
   std::vector<ug_pmi_occurrence> pmi_occurrences;
   int listing_position = 1;  // table entry of the object listing, from 1
+  int error_flag = 0;        // errors that make the completion code 1
+  std::vector<ug_struct_part> struct_part;
+  std::vector<ug_valid_refset> valid_refsets;  // children before their parents, top last
+  std::string assy_script_file;  // the assembly script's path, set by the program
+  int assy_script_batch = 1;     // 1 batch style ("call", "REM"), 0 shell style ("#")
 };
 extern ug_read_state_rec ug_read_state;
 
