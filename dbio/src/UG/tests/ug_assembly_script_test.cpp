@@ -12,6 +12,8 @@
 #include "dbio/src/UG/RD_UG/output_names.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "framework/options.h"
+#include "gco/typed_attributes.h"
+#include "ug_block_fixture.h"
 #include "testsupport/run_log_capture.h"
 #include "testsupport/test_support.h"
 
@@ -257,6 +259,48 @@ TEST_F(ug_assembly_script, shell_script_runs_only_what_it_should) {
       d + "/good.prt|" + o + "/good.stp|default_header|component|this_part|-a|progress_file|" + o + "/good.log|",
       d + "/top.prt|" + o + "/top.stp|default_header|component|this_part|-a|progress_file|" + o + "/top.log|",
       d + "/top.prt|" + o + "/top.stp|default_header|ref_set|struct_read|-t|progress_file|" + o + "/top.log_sr|"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ug_detail_names, named_after_the_part_and_the_top_part) {
+  struct detail_case {
+    const char* part;
+    const char* top;
+    std::string tag;
+  };
+  const detail_case cases[] = {
+      {"/w/asm_wheel.prt", "/w/asm", "wheel"},
+      {"/w/asm_wheel.prt", "/w/asm.prt", "asm_wheel"},
+      {"/w/asmwheel.PRT", "/w/asm", "wheel.PRT"},
+      {"C:\\w\\axle.prt", "/w/asm", "axle"},
+      {"/w/asm.prt", "/w/asm", "asm"},  // the top's own detail keeps its mapped name
+  };
+  for (const detail_case& c : cases) {
+    ugtest::fixture_block fb;
+    fb.put(3, 901, 35, nullptr);
+    EXPECT_EQ(set_detail_names(c.part, c.top, &fb.b, 3), 0) << c.part;
+    std::string text;
+    EXPECT_EQ(get_tag_attr(&fb.b, 3, text), 0);
+    EXPECT_EQ(text, c.tag) << c.part << " under " << c.top;
+    EXPECT_EQ(get_text_attribute(&fb.b, 3, 21101, text), 0);
+    EXPECT_EQ(text, c.part);
+    EXPECT_EQ(get_text_attribute(&fb.b, 3, 21001, text), 0);
+    const std::string base = std::string(c.part).substr(std::string(c.part).find_last_of("/\\") + 1);
+    EXPECT_EQ(text, base.substr(0, base.size() - 4)) << "MPARTNAME without its ending, any case";
+  }
+  ugtest::fixture_block fb;
+  fb.put(3, 901, 35, nullptr);
+  ASSERT_EQ(add_tag_attr(&fb.b, 3, "named"), 0);
+  testsupport::run_log_capture capture;
+  EXPECT_EQ(set_detail_names("/w/b.prt", "/w/asm", &fb.b, 3), -2);
+  EXPECT_TRUE(capture.has("Error adding name to detail 3\n"));
+  EXPECT_EQ(add_reference_set_attr("BODY", &fb.b, 3), 0);
+  std::string refset;
+  EXPECT_EQ(get_text_attribute(&fb.b, 3, 21105, refset), 0);
+  EXPECT_EQ(refset, "BODY");
 }
 
 }  // namespace
