@@ -17,6 +17,7 @@ struct ug_part_struc {
   int occ_tag = -1;
   int start_ngco = -1;
   int end_ngco = -1;
+  std::vector<int> ditto_ids;  // the dittos made for the part's instances
 };
 
 // One part met by the structure-only read (per reference set when ref_set is on).
