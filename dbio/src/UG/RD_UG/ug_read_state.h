@@ -54,6 +54,7 @@ struct ug_read_state_rec {
   int lw_section_views = 0;  // 3D views holding a lightweight section view
   int default_object_colour = -1;    // customer default UG_objectColor, -1 none
   int default_creation_colour = -1;  // NX's default creation colour, -1 none
+  int default_body_colour = -1;      // the read's default body colour, -1 none
   std::vector<ug_part_struc> part_struc;
   std::vector<ug_pmi_occurrence> pmi_occurrences;
   int listing_position = 1;  // table entry of the object listing, from 1
