@@ -50,7 +50,6 @@ bool holds_attr(gco_block* block, int code) {
 
 }  // namespace
 
-int wr_text_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_text_ug", tag); }
 int create_drawing_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("create_drawing_ug", tag);
 }

@@ -33,6 +33,7 @@ struct ug_entity_call {
 using ug_entity_writer = int (*)(const ug_entity_call& call, tag_t* tag);
 
 // The writers of the dispatch, one per GCO type (the conic by kind). Not built here.
+// Built in notes/gco_text_notes.cpp: a GCO text as NX notes.
 int wr_text_ug(const ug_entity_call& call, tag_t* tag);
 int create_drawing_ug(const ug_entity_call& call, tag_t* tag);
 int define_drawing_view_ug(const ug_entity_call& call, tag_t* tag);
