@@ -62,7 +62,6 @@ int wr_dimension_ug(const ug_entity_call&, tag_t* tag) {
 int wr_xhatch_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_xhatch_ug", tag); }
 
 
-int wr_kwq_attrs_ug(gco_block*, int, tag_t) { return not_built("wr_kwq_attrs_ug"); }
 int is_pt_assoc_dim_ug(tag_t) {
   not_built("is_pt_assoc_dim_ug");
   return 0;
