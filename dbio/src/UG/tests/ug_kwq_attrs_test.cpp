@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "dbio/src/UG/notes/kwq_attrs.h"
+#include "dbio/src/UG/ug_dispatch.h"
+#include "dbio/src/UG/ug_write_state.h"
+#include "framework/options.h"
 #include "dbio/src/UG/ug_later.h"
 #include "dbio/src/UG/ug_mapping_files.h"
 #include "gco/attributes.h"
@@ -137,6 +140,17 @@ TEST_F(kwq_attrs, autoann_no_translate_deletes_the_object) {
   EXPECT_EQ(wr_kwq_attrs_ug(&b.block, id, &tag), -99);
   EXPECT_EQ(tag, 0);
   EXPECT_EQ(assigned().size(), 0u);  // nothing written to the deleted object
+}
+
+TEST_F(kwq_attrs, the_dispatch_forgets_an_object_autoann_deleted) {
+  read_options.kwq = 1;
+  ug_write_state.valid_attr_list_loaded = 1;
+  ug_maps.autoann_map.entries = {{"NOTE_A", "NO_TRANSLATE", 0, 0}};
+  add("AUTOANN", 't', {}, "NOTE_A");
+  ASSERT_EQ(process_entity("a", &b.block, b.block.count, id, 1.0, nullptr), 0) << log();
+  EXPECT_TRUE(called("UF_OBJ_delete_object"));
+  EXPECT_EQ(b.slot(id).second_id, 0);
+  EXPECT_FALSE(logged("ERROR")) << log();
 }
 
 TEST_F(kwq_attrs, chinese_notes_get_none_when_asked) {

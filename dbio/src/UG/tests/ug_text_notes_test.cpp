@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dbio/src/UG/notes/gco_text_notes.h"
+#include "dbio/src/UG/ug_dispatch.h"
 #include "framework/run_state.h"
 #include "gco/records/text.h"
 #include "gco/typed_attributes.h"
@@ -100,6 +101,18 @@ TEST_F(text_notes, long_texts_split_into_named_notes_a_pitch_apart) {
   EXPECT_EQ(notes[1].rows, std::vector<std::string>{std::string(132, 'B')});
   EXPECT_FALSE(notes[0].view_dependent);
   (void)t;
+}
+
+TEST_F(text_notes, the_dispatch_keeps_the_last_note_and_its_name) {
+  text({500, 200});
+  add_tag_attr(&b.block, id_, "PLATE");
+  ASSERT_EQ(process_entity("t", &b.block, b.block.count, id_, 1.0, nullptr), 0) << log();
+  const std::vector<saved_note> notes = saved_notes(path("t.prt"));
+  ASSERT_EQ(notes.size(), 2u);
+  char name[NXK_TEXT_BUFSIZE] = {0};
+  ASSERT_EQ(UF_OBJ_ask_name(b.slot(id_).second_id, name), 0);
+  EXPECT_STREQ(name, "PLATE#2");  // the dispatch does not rename a text's note
+  EXPECT_EQ(notes[1].name, "PLATE#2");
 }
 
 TEST_F(text_notes, rows_and_chunks_by_the_limits) {
