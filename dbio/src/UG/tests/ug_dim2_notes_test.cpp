@@ -127,8 +127,12 @@ TEST_F(dim2_notes, positioned_sub_texts_break_lines_by_pitches) {
     EXPECT_DOUBLE_EQ(notes[0].origin[1], 12.5);
     EXPECT_EQ(notes[0].name, "LBL#" + std::to_string(dim2_note_count));
   }
-  EXPECT_EQ(count_note_newlines('x', stxt("X", 1, 0, 17.5, 0, 2.5), 10, 0), 3);  // (7.5 + .25) / 2.5
-  EXPECT_EQ(count_note_newlines('n', stxt("X", 1, 0, 3, 4, 2.5), 0, 0), 2);      // 5 / 2.5
+  gco::stxt* x = stxt("X", 1, 0, 17.5, 0, 2.5);
+  gco::stxt* n = stxt("X", 1, 0, 3, 4, 2.5);
+  EXPECT_EQ(count_note_newlines('x', x, 10, 0), 3);  // (7.5 + 0.25) / 2.5
+  EXPECT_EQ(count_note_newlines('n', n, 0, 0), 2);   // 5 / 2.5, no allowance
+  free_dim2_stxt(&x);
+  free_dim2_stxt(&n);
 }
 
 TEST_F(dim2_notes, drawing_notes_keep_their_view_and_move_by_the_extent) {
