@@ -147,18 +147,18 @@ TEST_F(text_width, the_generated_table_reads_back_as_a_width_file) {
   font_width_row table[FONT_WIDTH_ROWS];
   load_font_width_table("blockfont", table);
   // A character is a box of width size x aspect = 1: advance a = 1 + gap, gap b = a - 1.
-  const double a = table['A'][0], g = table['A'][1];
+  const double a = table[int{'A'}][0], g = table[int{'A'}][1];
   EXPECT_GT(a, 1.0);
   EXPECT_NEAR(a - g, 1.0, 1e-6);
-  EXPECT_NEAR(table['m'][0], a, 1e-6);  // the stand-in's glyphs are all one width
+  EXPECT_NEAR(table[int{'m'}][0], a, 1e-6);  // the stand-in's glyphs are all one width
   // The blank draws nothing: it takes the default row, the mean of the measured 33-125.
   double mean = 0;
   int n = 0;
   for (int c = 33; c <= 125; ++c)
     if (table[c][0] + table[c][1] + table[c][2] > 0.0001) mean += table[c][0], ++n;
   ASSERT_GT(n, 80);
-  EXPECT_NEAR(table[' '][0], mean / n, 1e-5);
-  EXPECT_NEAR(table['$'][0], 2 * a, 1e-5);  // "$$": two glyphs
+  EXPECT_NEAR(table[int{' '}][0], mean / n, 1e-5);
+  EXPECT_NEAR(table[int{'$'}][0], 2 * a, 1e-5);  // "$$": two glyphs
   // Ten ASCII characters measure what the table gives: ten advances less the last gap.
   std::istringstream lines(l);
   std::string line;
