@@ -1,6 +1,7 @@
 // GCO texts as NX notes: chunks of lines, names, row cuts, Kanji code lists and placement,
 // and the WCS and temporary coordinate system on every way out.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -8,6 +9,8 @@
 
 #include "dbio/src/UG/notes/gco_text_notes.h"
 #include "dbio/src/UG/ug_dispatch.h"
+#include "dbio/src/UG/ug_writer.h"
+#include "framework/options.h"
 #include "framework/run_state.h"
 #include "gco/records/text.h"
 #include "gco/typed_attributes.h"
@@ -113,6 +116,42 @@ TEST_F(text_notes, the_dispatch_keeps_the_last_note_and_its_name) {
   ASSERT_EQ(UF_OBJ_ask_name(b.slot(id_).second_id, name), 0);
   EXPECT_STREQ(name, "PLATE#2");  // the dispatch does not rename a text's note
   EXPECT_EQ(notes[1].name, "PLATE#2");
+}
+
+// The writer driver with the real text writer: the saved part holds the named note.
+struct text_notes_run : ug_fixture {};
+
+TEST_F(text_notes_run, a_text_block_writes_a_part_with_its_note) {
+  write_options.write_attrs = 0;
+  ug_block b;
+  b.point();
+  const int id = b.text();
+  auto* t = static_cast<gco::text*>(b.slot(id).record);
+  t->params.height = 2.0;
+  t->params.line_spacing = 1.0;
+  for (int r = 0; r < 3; ++r) t->orient[r][r] = 1.0;
+  const int32_t codes[] = {'N', 'O', 'T', 'E'};
+  add_text_line(t, 4, codes);
+  add_tag_attr(&b.block, id, "PLATE");
+  put_UG_gco_block(path("out").c_str(), &b.block);
+  EXPECT_TRUE(logged("INFO : Processing Gco id 1")) << log();
+  EXPECT_FALSE(logged("wr_text_ug - not available"));
+  std::vector<nxk_prt_record> records;
+  ASSERT_EQ(read_prt(path("out.prt"), &records), 0);
+  std::string pid;
+  for (const nxk_prt_record& r : records)
+    if (r.kind == "D" && r.fields.size() > 9 && r.fields[1] == "17") {
+      pid = r.fields[0];
+      EXPECT_EQ(r.fields[8], "1");
+      EXPECT_EQ(r.fields[9], "NOTE");
+    }
+  ASSERT_FALSE(pid.empty());
+  bool named = false;
+  for (const nxk_prt_record& r : records)
+    if (r.kind == "O" && r.fields[0] == pid)
+      named = std::find(r.fields.begin(), r.fields.end(), "name=PLATE#1") != r.fields.end();
+  EXPECT_TRUE(named);
+  EXPECT_NE(nxk_session_report().find("memory unfreed 0 blocks"), std::string::npos);
 }
 
 TEST_F(text_notes, rows_and_chunks_by_the_limits) {
