@@ -95,6 +95,12 @@ int kanji_note(const gco::text& t, const std::vector<std::vector<int>>& lines, i
       progress_warn("Warning : GCO Kanji Text %d has odd number of bytes\n", gco_id);
       progress_warn("Warning : Kanji Text will be truncated \n");
     }
+    if (n / 2 == 0) {
+      // A count of 0 ends NX's list: an empty line is one ideographic space (row 1, cell 1)
+      // so the lines after it are kept.
+      codes.insert(codes.end(), {1, 101});
+      continue;
+    }
     codes.push_back(n / 2);
     for (int k = 0; k + 1 < n; k += 2) codes.push_back(lines[i][k] * 100 + lines[i][k + 1]);
   }

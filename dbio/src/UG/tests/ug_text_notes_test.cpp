@@ -242,6 +242,18 @@ TEST_F(text_notes, kanji_lines_below_50_with_their_codes) {
   EXPECT_DOUBLE_EQ(notes[0].origin[1], 20.0);
 }
 
+TEST_F(text_notes, an_empty_kanji_line_keeps_the_lines_after_it) {
+  gco::text* t = text({2, 0, 2}, 'm', "KANJI1");
+  for (int i : {0, 2}) sjis_pair(16, 1, &t->string[i].gco_chars[0], &t->string[i].gco_chars[1]);
+  tag_t tag = 0;
+  ASSERT_EQ(write(&tag), 0) << log();
+  const std::vector<saved_note> notes = saved_notes(path("t.prt"));
+  ASSERT_EQ(notes.size(), 1u);
+  ASSERT_EQ(notes[0].rows.size(), 3u);
+  EXPECT_EQ(utf8_code_points(notes[0].rows[1]), std::vector<int>{0xF0000});  // row 1, cell 1
+  EXPECT_EQ(utf8_code_points(notes[0].rows[2]), std::vector<int>{0xF0000 + 94 * 15});
+}
+
 TEST_F(text_notes, kanji_top_right_moves_by_a_width_and_the_block_height) {
   // Lines of 4 bytes (M = 4): x -= (4 / 2 - 1) (W + gap) + W, y -= L H.
   gco::text* t = text({4, 4}, 'm', "KANJI1");
