@@ -103,6 +103,20 @@ TEST_F(dim2_notes, rows_and_codes_of_the_texts) {
   }
 }
 
+TEST_F(dim2_notes, a_text_of_more_than_100_lines_keeps_its_first_100) {
+  // NX takes notes of at most 100 rows: the rows past 99 (empty, refused) are not passed.
+  std::vector<gco::stxt*> subs;
+  for (int i = 1; i <= 102; ++i) subs.push_back(stxt(std::to_string(i), i));
+  const int id = put({block(subs)});
+  tag_t tag = 0;
+  ASSERT_EQ(wr_dim2_note_ug(&b.block, b.block.count, id, -1, &tag), 0);
+  EXPECT_TRUE(logged("Warning : GCO Dimension Text has too many Rows\n")) << log();
+  const std::vector<std::vector<std::string>> rows = notes_rows();
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows[0].size(), 100u);
+  EXPECT_EQ(rows[0][99], "100");
+}
+
 TEST_F(dim2_notes, positioned_sub_texts_break_lines_by_pitches) {
   // Line spacing 1.5, height 2.5: pitch 3.75, allowance 0.25; 7.5 below gives 2 rows down.
   for (bool font_height : {false, true}) {
