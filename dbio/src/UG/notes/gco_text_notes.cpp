@@ -111,8 +111,8 @@ int kanji_note(const gco::text& t, const std::vector<std::vector<int>>& lines, i
   const double h = t.params.height * 1.25;
   const double w = t.params.width * 1.25;
   const double gap = std::max(0.0, (t.params.inter_char_spacing - 1.25) / 1.25 * w);
-  const double hj = justification_factor(t.params.justification, 'l', 'c', 'r');
-  const double vj = justification_factor(t.params.vjustification, 'b', 'm', 't');
+  const double hj = justification_factor(t.params.justification, 'c', 'r');
+  const double vj = justification_factor(t.params.vjustification, 'm', 't');
   origin[0] -= hj * ((widest / 2 - 1) * (w + gap) + w);
   origin[1] -= vj * taken * h;
   return uf5505(codes.data(), t.params.base_angle, origin, h, w, gap, note);

@@ -283,8 +283,8 @@ int wr_kanji_note_ug(gco_block* block, int count, int gco_id, int drawing_id, ta
     const double h = s->params.height, w = s->params.width;
     const double gap = (s->params.inter_char_spacing - 1.25) / 1.25 * w;
     const double m = static_cast<double>(units.size());
-    x -= justification_factor(t->params.justification, 'l', 'c', 'r') * (m * (w + gap) + w);
-    y -= justification_factor(t->params.vjustification, 'b', 'm', 't') * h;
+    x -= justification_factor(t->params.justification, 'c', 'r') * (m * (w + gap) + w);
+    y -= justification_factor(t->params.vjustification, 'm', 't') * h;
     const double origin[3] = {x - r.min_x, y - r.min_y, t->origin[2]};
     note_prefs(&r, pos[0], t, s, true);
     apply_prefs(r.prefs, "UF_DRF_set_preferences before Kanji Note create");
@@ -379,8 +379,8 @@ int wr_chinese_rows_note_ug(gco_block* block, int count, int gco_id, int drawing
     if (ug_diagnostics_on())
       progress_debug("char ht = %f, width = %f, char_space = %f\n", ht, width, space);
     const double l = static_cast<double>(units.size());
-    x -= justification_factor(t->params.justification, 'l', 'c', 'r') * (l * (width + space) - width);
-    y -= justification_factor(t->params.vjustification, 'b', 'm', 't') * ht;
+    x -= justification_factor(t->params.justification, 'c', 'r') * (l * (width + space) - width);
+    y -= justification_factor(t->params.vjustification, 'm', 't') * ht;
     const double origin[3] = {x - r.min_x, y - r.min_y, t->origin[2]};
     note_prefs(&r, pos[0], t, c, true);
     apply_prefs(r.prefs, "UF_DRF_set_preferences before Chinese Note create");

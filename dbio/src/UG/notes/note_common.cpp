@@ -103,10 +103,9 @@ void colour_note_ug(tag_t note, int scheme, int value) {
   if (colour >= 0) report_uf_error("UF_OBJ_set_color", UF_OBJ_set_color(note, colour));
 }
 
-double justification_factor(char c, char first, char middle, char last) {
+double justification_factor(char c, char middle, char last) {
   if (c == middle) return 0.5;
   if (c == last) return 1.0;
-  (void)first;
   return 0.0;
 }
 

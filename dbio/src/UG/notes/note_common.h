@@ -39,8 +39,8 @@ int make_note_model_ug(tag_t note, const char* word);
 // colour maps to none.
 void colour_note_ug(tag_t note, int scheme, int value);
 
-// 0 for `first`, 0.5 for `middle`, 1 for `last`, else 0 ('l' 'c' 'r'; 'b' 'm' 't').
-double justification_factor(char c, char first, char middle, char last);
+// 0.5 for `middle`, 1 for `last`, else 0 ('c' 'r' of 'l' 'c' 'r'; 'm' 't' of 'b' 'm' 't').
+double justification_factor(char c, char middle, char last);
 
 // The drawing's minimum extent (x, y) for a drawing gco id, else (0, 0).
 void drawing_offset(gco_block* block, int drawing_id, double* dx, double* dy);

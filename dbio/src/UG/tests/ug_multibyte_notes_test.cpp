@@ -37,7 +37,9 @@ TEST(multibyte_codes, shift_jis_and_rezur_chinese_tables) {
   struct chinese_case {
     int font, code, unit;
   } chinese[] = {{96, 1, 0x3000},  {96, 9, 0x3005},   {96, 11, 0x2015}, {127, 129, 0x9EDB},
-                 {97, 32, 0x0020}, {96, 12, 0xFF5E}, {-160, 1, 0x3000}};
+                 {97, 32, 0x0020}, {96, 12, 0xFF5E}, {-160, 1, 0x3000},
+                 // Across fonts: cell 245 (GB 0x235A), cell 1224 (GB 0x3423, the last code).
+                 {97, 1, 0xFF3A},  {100, 255, 0x77D7}};
   for (const chinese_case& c : chinese) {
     int font = c.font, code = c.code, unit = 0;
     EXPECT_EQ(rezur_chinese_to_unicode(&font, &code, &unit), 0) << c.font << "/" << c.code;
@@ -93,10 +95,11 @@ struct multibyte_notes : ug_fixture {
     s->params.inter_char_spacing = 1.0;
     return s;
   }
-  int put(std::vector<gco::stxt*> subs, char realm = 'd', double x = 50, double y = 40) {
+  int put(std::vector<gco::stxt*> subs, char realm = 'd', double x = 50, double y = 40,
+          char hj = 'l', char vj = 'b') {
     gco::dimension2* d = create_dimension2(0);
     d->dim_type = 9;
-    gco::Gco_char_block2* t = dimtext::block(subs, x, y);
+    gco::Gco_char_block2* t = dimtext::block(subs, x, y, hj, vj);
     for (int r = 0; r < 3; ++r) t->orient[r][r] = 1.0;
     append_dim2_text(d, t);
     const int id = b.add(GCO_DIMENSION2, d, 1, realm);
@@ -155,6 +158,27 @@ TEST_F(multibyte_notes, all_chinese_text_gives_rows_a_pitch_apart) {
   EXPECT_EQ(notes[0].mpi[88], font_of("chinesef"));
   EXPECT_NEAR(notes[0].mpr[45], 0.5, 1e-12);  // width / height
   expect_record_end();
+}
+
+TEST_F(multibyte_notes, top_right_notes_move_back_by_their_length_and_down_by_a_height) {
+  // Height 2, width 1, spacing 1.5. Chinese: space = 1.5 w - w, x -= 2 (w + space) - w.
+  // Kanji: gap = (1.5 - 1.25) / 1.25 w, x -= 2 (w + gap) + w. Both: y -= h.
+  gco::stxt* c = sub({1, 9}, "chinese", 96, 50, 40);
+  gco::stxt* k = sub({0x88, 0x9F, 0x88, 0x9F}, "KANJI", 0, 50, 40);
+  c->params.inter_char_spacing = k->params.inter_char_spacing = 1.5;
+  const int chinese = put({c}, 'd', 50, 40, 'r', 't');
+  const int kanji = put({k}, 'd', 50, 40, 'r', 't');
+  tag_t tag = 0;
+  ASSERT_EQ(wr_chinese_note_ug(&b.block, b.block.count, chinese, -1, &tag), 0) << log();
+  ASSERT_EQ(wr_kanji_note_ug(&b.block, b.block.count, kanji, -1, &tag), 0) << log();
+  const std::vector<saved_note> notes = saved_notes(path("m.prt"));
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_NEAR(notes[0].origin[0], 50 - (2 * 1.5 - 1), 1e-12);
+  EXPECT_NEAR(notes[1].origin[0], 50 - (2 * 1.2 + 1), 1e-12);
+  for (const saved_note& n : notes) EXPECT_NEAR(n.origin[1], 38.0, 1e-12);
+  // Entity site 7 and the text justifications of the table.
+  EXPECT_EQ(notes[1].mpi[10], 1);
+  EXPECT_EQ(notes[1].mpi[40], 3);
 }
 
 TEST_F(multibyte_notes, a_long_chinese_text_keeps_132_characters) {
