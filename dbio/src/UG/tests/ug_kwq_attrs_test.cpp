@@ -1,6 +1,7 @@
 // KWQ attributes on written NX objects: the valid list, the attribute mapping, AUTOANN,
 // value kinds and the Chinese guard.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "dbio/src/UG/ug_later.h"
 #include "dbio/src/UG/ug_mapping_files.h"
 #include "gco/attributes.h"
+#include "gco/records/dimension2.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "support/ug_block.h"
@@ -177,6 +179,22 @@ TEST_F(kwq_attrs, chinese_notes_get_none_when_asked) {
     EXPECT_EQ(wr_kwq_attrs_ug(&b.block, id, &tag), 0);
     EXPECT_EQ(value("AUTOANN"), guard ? "<none>" : "ZQ_NOTE");
   }
+}
+
+TEST_F(kwq_attrs, a_chinese_dimension_gets_none_when_asked) {
+  gco::dimension2* d = create_dimension2(0);
+  gco::Gco_char_block2* t = create_dim2_char_block(0);
+  gco::stxt* sub = create_dim2_text(0);
+  std::snprintf(sub->params.font_name, sizeof sub->params.font_name, "chinese");
+  append_dim2_stxt(t, sub);
+  append_dim2_text(d, t);
+  id = b.add(GCO_DIMENSION2, d);
+  add("AUTOANN", 't', {}, "NOTE_A");
+  env("QVL_NO_CHINESE_ATTRS", "1");
+  tag_t tag = obj;
+  EXPECT_EQ(wr_kwq_attrs_ug(&b.block, id, &tag), 0);
+  EXPECT_TRUE(logged("<INFO> - Chinese text in string - attributes not applicable\n"));
+  EXPECT_EQ(value("AUTOANN"), "<none>");
 }
 
 }  // namespace
