@@ -295,6 +295,7 @@ bool holds_object(const nxk_object& f, int pid) {
 
 // The parent of f (as UF_MODL_ask_feat_relatives): the nearest earlier feature on its body.
 nxk_object* parent_in(const nxk_part& p, const std::vector<nxk_object*>& order, const nxk_object& f) {
+  if (nxk_object* set = nxk_instance_parent(p, f)) return set;
   const nxk_object* b = body_of(p, f);
   if (!b) return nullptr;
   nxk_object* found = nullptr;

@@ -258,6 +258,8 @@ struct nxk_session {
   std::map<tag_t, tag_t> used_arrangements;
   // Read core: the facetting defaults (UF_FACET_set_default_parameters).
   nx_facet_params facet_defaults;
+  // Retired faces and edges and the objects that answer for them (nxk_retire).
+  std::map<tag_t, tag_t> successors;
 };
 
 nxk_session& nxk_state();
