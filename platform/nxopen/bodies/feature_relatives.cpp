@@ -19,6 +19,7 @@
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/parasolid/ki.h"
 
 namespace {
 
@@ -222,7 +223,14 @@ std::string nxk_set_feature_refs(const nxk_part& p, const nxk_object& f) {
     auto it = p.objects.find(pid);
     return it != p.objects.end() && kind_of(*it->second) != 0 && pid != f.pid;
   };
-  if (k == NXK_FEATURE_INSTANCE) {
+  if (k == NXK_FEATURE_UNITE || k == NXK_FEATURE_INTERSECT || k == NXK_FEATURE_SUBTRACT) {
+    const size_t inputs = f.geom.refs.size() - static_cast<size_t>(f.geom.ints[1]);
+    if (inputs == 0) return "";
+    auto it = p.objects.find(f.geom.refs.back());
+    if (inputs > 1 || it == p.objects.end() || it->second->geom.kind != "BODY")
+      return "a boolean's input names no tool body of the file";
+    if (!f.suppressed) return "a boolean keeps its tool only while suppressed";
+  } else if (k == NXK_FEATURE_INSTANCE) {
     int set = 0, master = 0;
     instance_refs(f, &set, &master);
     if (set) {
@@ -272,6 +280,50 @@ bool nxk_set_feature_saved(const nxk_part& p, const nxk_object& f, nxk_geom* out
   for (int pid : m.members)
     if (keep(pid)) out->refs.push_back(pid);
   return true;
+}
+
+// ---- tools of suppressed booleans ----
+
+namespace {
+bool is_boolean(int k) {
+  return k == NXK_FEATURE_UNITE || k == NXK_FEATURE_INTERSECT || k == NXK_FEATURE_SUBTRACT;
+}
+// A copy of kernel body b, or 0.
+int kernel_copy(int b) {
+  int copy = 0, err = 0;
+  COPYEN(&b, &copy, &err);
+  return err ? 0 : copy;
+}
+}  // namespace
+
+void nxk_follow_suppression(nxk_part* p) {
+  for (nxk_object* f : nxk_feature_order(*p)) {
+    if (!is_boolean(kind_of(*f)) || f->geom.refs.size() <= static_cast<size_t>(f->geom.ints[1])) continue;
+    auto it = p->objects.find(f->geom.refs[static_cast<size_t>(f->geom.ints[1])]);
+    if (it == p->objects.end() || it->second->type != UF_solid_type) continue;
+    nxk_object* tool = it->second.get();
+    if (f->suppressed && !tool->alive && f->kept_tool) {
+      const int body = kernel_copy(f->kept_tool);
+      if (!body) continue;
+      tool->alive = 1;
+      tool->ps_body = body;
+      nxk_bind_ps(body, tool);
+      p->modified = 1;
+    } else if (!f->suppressed && tool->alive && tool->ps_body) {
+      // A tool read back alive (its boolean saved suppressed) is kept from here on.
+      if (!f->kept_tool) f->kept_tool = kernel_copy(tool->ps_body);
+      nxk_kill_body(p, tool);
+      tool->alive = 0;
+      tool->attrs.clear();
+      p->modified = 1;
+    }
+  }
+}
+
+void nxk_drop_kept_tool(nxk_object* f) {
+  if (!f->kept_tool) return;
+  nxk_delete_body(f->kept_tool);
+  f->kept_tool = 0;
 }
 
 // ---- instances and sets ----

@@ -276,6 +276,7 @@ int UF_MODL_delete_feature(nx_list_p features) {
   nxk_add_set_dependents(*p, &doomed);
   std::set<int> bodies, exps;
   for (nxk_object* f : doomed) {
+    nxk_drop_kept_tool(f);
     f->alive = 0;
     f->attrs.clear();
     for (size_t i = 0; i < f->geom.refs.size(); ++i) {

@@ -124,6 +124,9 @@ struct nxk_object {
   // Feature: 1 while suppressed (saved as SUP), and its state when its part was opened.
   int suppressed = 0;
   int suppressed_at_open = 0;
+  // Boolean feature: a kernel copy of the tool body it consumed, to give back while the
+  // boolean is suppressed (0 none; not saved).
+  int kept_tool = 0;
 };
 
 struct nxk_colour {

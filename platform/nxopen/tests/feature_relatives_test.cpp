@@ -832,3 +832,143 @@ TEST_F(relatives, the_type_file_names_every_type_the_stand_in_keeps) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the tool of a suppressed boolean ----
+
+// The G line of the first feature of `kind` in a part text.
+std::string feature_line(const std::string& text, int kind) {
+  const size_t at = text.find(" FEATURE 2 " + std::to_string(kind) + " ");
+  if (at == std::string::npos) return "";
+  const size_t start = text.rfind('\n', at) + 1;
+  return text.substr(start, text.find('\n', at) - start);
+}
+
+struct tool_back : relatives {
+  tag_t a = 0, b = 0, tool = 0, unite = 0;
+  void SetUp() override {
+    relatives::SetUp();
+    a = block({0, 0, 0}, "10", "10", "10");
+    b = block({5, 0, 0}, "10", "10", "10");
+    tool = body_of(b);
+    ASSERT_EQ(UF_MODL_unite_bodies(body_of(a), tool), 0);
+    unite = last_feature();
+    ASSERT_EQ(type_of(unite), "UNITE");
+  }
+  tag_t last_feature() {
+    tag_t f = 0, last = 0;
+    while (!UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) && f) last = f;
+    return last;
+  }
+  void suppress(tag_t f, bool on) {
+    nx_list_p l = list_of({f});
+    ASSERT_EQ(on ? UF_MODL_suppress_feature(l) : UF_MODL_unsuppress_feature(l), 0);
+    UF_MODL_delete_list(&l);
+  }
+  // The tool is back as the body its block made: its features and its box.
+  void expect_tool_back() {
+    EXPECT_EQ(UF_OBJ_ask_status(tool), 3);
+    EXPECT_EQ(body_of(b), tool);
+    nx_list_p feats = nullptr;
+    ASSERT_EQ(UF_MODL_ask_body_feats(tool, &feats), 0);
+    EXPECT_EQ(drain(feats), std::vector<tag_t>{b});
+    double box[6];
+    ASSERT_EQ(UF_MODL_ask_bounding_box(tool, box), 0);
+    const double want[6] = {5, 0, 0, 15, 10, 10};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(box[i], want[i], 1e-6) << i;
+  }
+  void expect_tool_gone() {
+    EXPECT_EQ(UF_OBJ_ask_status(tool), 2);
+    EXPECT_EQ(body_of(b), 0);
+    nx_list_p feats = nullptr;
+    EXPECT_EQ(UF_MODL_ask_body_feats(tool, &feats), NXK_ERR_NOT_ALIVE);
+  }
+};
+
+TEST_F(tool_back, a_consumed_tool_comes_back_while_its_boolean_is_suppressed) {
+  expect_tool_gone();
+  suppress(unite, true);
+  expect_tool_back();
+  // While back it is the boolean's tool reference.
+  int n = 0;
+  tag_t* refs = nullptr;
+  char** roles = nullptr;
+  ASSERT_EQ(UF_MODL_ask_references_of_features(&unite, 1, &refs, &roles, &n), 0);
+  std::map<tag_t, std::string> got;
+  for (int i = 0; i < n; ++i) got[refs[i]] = roles[i];
+  UF_free(refs);
+  UF_free_string_array(n, roles);
+  EXPECT_EQ(got[tool], "Tool Body");
+  EXPECT_EQ(got[body_of(a)], "Target Body");
+  suppress(unite, false);
+  expect_tool_gone();
+  // Suppressing the target's block reaches the boolean: the tool is back again.
+  suppress(a, true);
+  int sup = 0;
+  ASSERT_EQ(UF_MODL_ask_suppress_feature(unite, &sup), 0);
+  EXPECT_EQ(sup, 1);
+  expect_tool_back();
+  suppress(a, false);
+  suppress(unite, false);
+  expect_tool_gone();
+  // Saved in force: the boolean names its target only.
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string line = feature_line(read(path("p.prt")), NXK_FEATURE_UNITE);
+  EXPECT_EQ(set_files::words(line).at(6), "1") << line;
+}
+
+TEST_F(tool_back, a_boolean_saved_suppressed_gives_its_tool_back_after_reopening) {
+  suppress(unite, true);
+  {
+    const auto [first, second] = round_trip("suppressed.prt");
+    EXPECT_EQ(first, second);
+  }
+  // Opened again: the tool is alive and the boolean's; in force it goes, suppressed it is back.
+  unite = last_feature();
+  int n = 0;
+  tag_t* refs = nullptr;
+  char** roles = nullptr;
+  ASSERT_EQ(UF_MODL_ask_references_of_features(&unite, 1, &refs, &roles, &n), 0);
+  tool = 0;
+  for (int i = 0; i < n; ++i)
+    if (std::string(roles[i]) == "Tool Body") tool = refs[i];
+  UF_free(refs);
+  UF_free_string_array(n, roles);
+  ASSERT_NE(tool, 0);
+  tag_t f = 0;
+  b = 0;
+  while (!UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) && f)
+    if (type_of(f) == "BLOCK") b = f;
+  expect_tool_back();
+  suppress(unite, false);
+  expect_tool_gone();
+  suppress(unite, true);
+  expect_tool_back();
+}
+
+TEST_F(tool_back, a_boolean_tool_that_is_no_body_or_is_not_suppressed_is_refused) {
+  suppress(unite, true);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string text = read(path("p.prt"));
+  // G <pid> FEATURE 2 10 1 2 <target> <tool> 0, then SUP <pid>.
+  const std::string line = feature_line(text, NXK_FEATURE_UNITE);
+  std::vector<std::string> w = set_files::words(line);
+  ASSERT_EQ(w.size(), 10u) << line;
+  const std::string sup_line = "\nSUP " + w[1];
+  ASSERT_NE(text.find(line + sup_line), std::string::npos);
+  std::string no_sup = text, expression_tool = text;
+  no_sup.erase(no_sup.find(line + sup_line) + line.size(), sup_line.size());
+  w[8] = "1";
+  expression_tool.replace(expression_tool.find(line), line.size(), set_files::joined(w));
+  for (const auto& [what, broken] : {std::pair<const char*, std::string>{"in force", no_sup},
+                                     std::pair<const char*, std::string>{"an expression", expression_tool}}) {
+    write_file(path("bad.prt"), broken);
+    std::vector<nxk_prt_record> recs;
+    std::string fault;
+    EXPECT_EQ(nxk_read_part_file(path("bad.prt").c_str(), &recs, &fault), NXK_ERR_BAD_PART_FILE) << what;
+    EXPECT_NE(fault.find("boolean"), std::string::npos) << what << ": " << fault;
+  }
+}
+
+}  // namespace
