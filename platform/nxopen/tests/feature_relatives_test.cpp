@@ -442,8 +442,8 @@ TEST_F(set_files, a_saved_set_reads_back_identically_and_a_bad_reference_is_refu
   }
 }
 
-TEST_F(relatives, committed_set_fixtures_read_as_written) {
-  for (const char* name : {"instance_sets.prt", "mirror_set.prt"}) {
+TEST_F(relatives, committed_set_and_boolean_fixtures_read_as_written) {
+  for (const char* name : {"instance_sets.prt", "mirror_set.prt", "suppressed_boolean.prt"}) {
     SCOPED_TRACE(name);
     const std::string seed = read(std::string(CAD_TESTDATA_DIR) + "/fuzz/nx_prt/" + name);
     ASSERT_FALSE(seed.empty());
