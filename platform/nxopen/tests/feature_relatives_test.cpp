@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -969,6 +970,111 @@ TEST_F(tool_back, a_boolean_tool_that_is_no_body_or_is_not_suppressed_is_refused
     EXPECT_EQ(nxk_read_part_file(path("bad.prt").c_str(), &recs, &fault), NXK_ERR_BAD_PART_FILE) << what;
     EXPECT_NE(fault.find("boolean"), std::string::npos) << what << ": " << fault;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- a broken link read back ----
+
+TEST_F(relatives, a_link_whose_source_was_deleted_and_saved_reads_back_broken) {
+  tag_t leaf = 0, top = 0, f = 0, body = 0, pt = 0, link = 0;
+  ASSERT_EQ(UF_PART_new(path("leaf.prt").c_str(), UF_PART_metric, &leaf), 0);
+  const double c[3] = {0, 0, 0};
+  char* lens[3] = {const_cast<char*>("1"), const_cast<char*>("2"), const_cast<char*>("3")};
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, c, lens, &f), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(f, &body), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_new(path("top.prt").c_str(), UF_PART_metric, &top), 0);
+  ASSERT_EQ(UF_CURVE_create_point(c, &pt), 0);
+  ASSERT_EQ(UF_WAVE_create_linked_body(body, 0, pt, 1, &link), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  // The source goes from the source part's file.
+  nx_list_p d = list_of({f});
+  ASSERT_EQ(UF_MODL_delete_feature(d), 0);
+  UF_MODL_delete_list(&d);
+  ASSERT_EQ(UF_ASSEM_set_work_part(leaf), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("top.prt").c_str(), &top, &st), 0);
+  UF_PART_free_load_status(&st);
+  tag_t t = 0;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(top, UF_feature_type, &t), 0);
+  tag_t source = 7;
+  ASSERT_EQ(UF_WAVE_ask_link_source(t, 1, &source), 0);
+  EXPECT_EQ(source, 0);
+  int broken = 0;
+  ASSERT_EQ(UF_WAVE_is_link_broken(t, &broken), 0);
+  EXPECT_EQ(broken, 1);
+  // The broken link saves as it was read.
+  ASSERT_EQ(UF_PART_save_as(path("top2.prt").c_str()), 0);
+  EXPECT_EQ(read(path("top2.prt")), read(path("top.prt")));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- injected faults ----
+
+TEST_F(mirror_fixture, an_injected_fault_answers_each_question_with_nothing_out) {
+  const double at[3] = {1, 2, 3}, n[3] = {0, 0, 1};
+  const tag_t b = body_of(a);
+  nx_list_p fl = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(b, &fl), 0);
+  const tag_t face = drain(fl).at(0);
+  tag_t t = 7;
+  tag_t* v = reinterpret_cast<tag_t*>(8);
+  int count = 9;
+  double xyz[3] = {1, 1, 1}, nn[3] = {1, 1, 1}, m16[16] = {1};
+  char *s1 = reinterpret_cast<char*>(8), *s2 = s1;
+  nx_list_p l = reinterpret_cast<nx_list_p>(8);
+  tag_t five[5] = {1, 1, 1, 1, 1};
+  double* data = reinterpret_cast<double*>(8);
+  struct row {
+    const char* routine;
+    std::function<int()> call;
+    std::function<bool()> zeroed;
+  };
+  const std::vector<row> rows = {
+      {"UF_MODL_ask_instance", [&] { return UF_MODL_ask_instance(set, &l); }, [&] { return l == nullptr; }},
+      {"UF_MODL_ask_master", [&] { return UF_MODL_ask_master(set, &t); }, [&] { return t == 0; }},
+      {"UF_MODL_ask_instance_iset", [&] { return UF_MODL_ask_instance_iset(set, &t); }, [&] { return t == 0; }},
+      {"UF_MODL_ask_features_of_mirror_set", [&] { return UF_MODL_ask_features_of_mirror_set(set, &v, &count); },
+       [&] { return v == nullptr && count == 0; }},
+      {"UF_MODL_ask_plane_of_mirror_set", [&] { return UF_MODL_ask_plane_of_mirror_set(set, &t); }, [&] { return t == 0; }},
+      {"UF_MODL_ask_all_members_of_set", [&] { return UF_MODL_ask_all_members_of_set(set, &v, &count); },
+       [&] { return v == nullptr && count == 0; }},
+      {"UF_MODL_ask_sets_of_member", [&] { return UF_MODL_ask_sets_of_member(m1, &v, &count); },
+       [&] { return v == nullptr && count == 0; }},
+      {"UF_MODL_ask_alive_face", [&] { return UF_MODL_ask_alive_face(face, &t); }, [&] { return t == 0; }},
+      {"UF_MODL_ask_datum_plane_parms", [&] { return UF_MODL_ask_datum_plane_parms(dplane, xyz, nn, &s1, &s2); },
+       [&] { return xyz[2] == 0 && nn[0] == 0 && s1 == nullptr && s2 == nullptr; }},
+      {"UF_MODL_ask_plane", [&] { return UF_MODL_ask_plane(plane_obj, xyz, nn); }, [&] { return xyz[0] == 0 && nn[0] == 0; }},
+      {"UF_MODL_ask_datum_csys_components",
+       [&] { return UF_MODL_ask_datum_csys_components(dplane, &t, &five[0], &five[1], &five[2]); },
+       [&] { return t == 0 && five[0] == 0 && five[1] == 0 && five[4] == 0; }},
+      {"UF_CURVE_ask_curve_struct_data", [&] { return UF_CURVE_ask_curve_struct_data(plane_obj, &count, &data); },
+       [&] { return data == nullptr && count == 0; }},
+      {"UF_MTX4_mirror", [&] { return UF_MTX4_mirror(at, n, m16); }, [&] { return m16[0] == 0 && m16[15] == 0; }},
+  };
+  for (const row& r : rows) {
+    ASSERT_EQ(nxk_fault(r.routine, 1, 990123, 0), 0) << r.routine;
+    EXPECT_EQ(r.call(), 990123) << r.routine;
+    EXPECT_TRUE(r.zeroed()) << r.routine;
+  }
+  const std::string log = nxk_call_log_text();
+  for (const row& r : rows)
+    EXPECT_NE(log.find(std::string(r.routine) + "("), std::string::npos) << r.routine;
+  EXPECT_NE(log.find("UF_MODL_ask_master(#"), std::string::npos);
+  EXPECT_NE(log.find("-> 990123 injected"), std::string::npos);
+  ASSERT_EQ(nxk_fault("UF_ASSEM_ask_part_occurrence", 1, 990123, 0), 0);
+  EXPECT_EQ(UF_ASSEM_ask_part_occurrence(set), 0);
+  // Disarmed after one: the next call answers.
+  ASSERT_EQ(UF_MODL_ask_plane(plane_obj, xyz, nn), 0);
+  EXPECT_EQ(xyz[0], 40);
 }
 
 }  // namespace
