@@ -376,6 +376,10 @@ int UF_MODL_ask_plane(tag_t plane, double origin[3], double normal[3]);
 // XY, YZ, ZX datum planes (0 for one that is gone).
 int UF_MODL_ask_datum_csys_components(tag_t datum_csys, tag_t* csys, tag_t* origin,
                                       tag_t daxes[3], tag_t dplanes[3]);
+// A sheet body (70/0) copying face `face` of a body with its geometry, held by a new feature
+// "EXTRACT_FACE" (the sheet its body, the face its input); the body stays as it is. mode 0
+// only (990008 else); 990002 for an object that is no face.
+int UF_MODL_extract_face(tag_t face, int mode, tag_t* sheet_body);
 // [out] the promotion feature of a promoted solid. The stand-in makes no promotions: a solid
 // body gives 990002 with 0, as does any other object.
 int UF_MODL_ask_prom_feat_of_solid(tag_t solid, tag_t* feature);

@@ -136,6 +136,7 @@ constexpr int NXK_FEATURE_SET = 61;          // fixture: a feature set holding f
 // Instances and mirror sets.
 constexpr int NXK_FEATURE_INSTANCE = 62;    // an instance set's copy of one feature (made with the set)
 constexpr int NXK_FEATURE_MIRROR_SET = 63;  // fixture: features mirrored by a plane
+constexpr int NXK_FEATURE_EXTRACT_FACE = 64;  // real: a sheet copy of one face
 // Tubes and thickened sheets.
 constexpr int NXK_FEATURE_TUBE = 35;     // real: a tube along a line
 constexpr int NXK_FEATURE_THICKEN = 36;  // real: a planar sheet thickened

@@ -20,6 +20,7 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/parasolid/ki.h"
+#include "platform/parasolid/tokens.h"
 
 namespace {
 
@@ -207,6 +208,11 @@ int nxk_set_feature_valid(const nxk_geom& g, std::string* why) {
       *why = "an INSTANCE holds its index and flags, its set and master";
       return 0;
     }
+  } else if (g.ints[0] == NXK_FEATURE_EXTRACT_FACE) {
+    if (g.ints[1] > 1 || inputs > 1 || r.size() != 1 || r[0] != 0) {
+      *why = "an EXTRACT_FACE holds its mode (0), its sheet and face";
+      return 0;
+    }
   } else if (g.ints[0] == NXK_FEATURE_MIRROR_SET) {
     if (g.ints[1] != 0 || r.size() != 2 || !flag(r[0]) || !whole(r[1], 1e6) ||
         static_cast<double>(inputs) < r[0] + r[1]) {
@@ -230,6 +236,19 @@ std::string nxk_set_feature_refs(const nxk_part& p, const nxk_object& f) {
     if (inputs > 1 || it == p.objects.end() || it->second->geom.kind != "BODY")
       return "a boolean's input names no tool body of the file";
     if (!f.suppressed) return "a boolean keeps its tool only while suppressed";
+  } else if (k == NXK_FEATURE_EXTRACT_FACE) {
+    const size_t objects = static_cast<size_t>(f.geom.ints[1]);
+    if (objects < f.geom.refs.size()) {
+      auto it = p.objects.find(f.geom.refs[objects]);
+      if (it == p.objects.end() || it->second->type != UF_solid_type ||
+          it->second->subtype != UF_solid_face_subtype)
+        return "an extracted face names no face of the file";
+    }
+    if (objects == 1) {
+      auto it = p.objects.find(f.geom.refs[0]);
+      if (it == p.objects.end() || it->second->geom.kind != "BODY")
+        return "an extracted face's sheet names no body of the file";
+    }
   } else if (k == NXK_FEATURE_INSTANCE) {
     int set = 0, master = 0;
     instance_refs(f, &set, &master);
@@ -608,6 +627,45 @@ int UF_MODL_ask_prom_feat_of_solid(tag_t solid, tag_t* feature) {
   nxk_part* p = nullptr;
   if (int s = nxk_object_of(solid, &o, &p)) return c.done(s);
   return c.done(NXK_ERR_WRONG_TYPE);
+}
+
+// ---- extracted faces ----
+
+int UF_MODL_extract_face(tag_t face, int mode, tag_t* sheet_body) {
+  *sheet_body = 0;
+  nxk_call c("UF_MODL_extract_face", face);
+  c.tag(face).num(mode);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_topo_arg(face, UF_solid_face_subtype, &o, &p)) return c.done(s);
+  if (mode != 0) return c.done(NXK_ERR_INVALID_ARG);
+  const nxk_object* body = alive(*p, o->body_pid);
+  if (!body || !body->ps_body) return c.done(NXK_ERR_NOT_ALIVE);
+  int err = 0;
+  const std::vector<int> faces = nxk_components(body->ps_body, PSK_CLASS_FACE, &err);
+  const auto at = std::find(faces.begin(), faces.end(), o->ps_topo);
+  if (err || at == faces.end()) return c.done(NXK_ERR_INVALID_ARG);
+  // A copy keeps the faces in their order: every face of it but the one asked for goes.
+  const int copy = kernel_copy(body->ps_body);
+  if (!copy) return c.done(NXK_ERR_INVALID_ARG);
+  const std::vector<int> copied = nxk_components(copy, PSK_CLASS_FACE, &err);
+  if (err || copied.size() != faces.size()) {
+    nxk_delete_body(copy);
+    return c.done(NXK_ERR_INVALID_ARG);
+  }
+  const size_t keep = static_cast<size_t>(at - faces.begin());
+  for (size_t i = 0; i < copied.size() && !err; ++i)
+    if (i != keep) PIERCE(&copied[i], &err);
+  if (err || nxk_components(copy, PSK_CLASS_FACE, &err).size() != 1 || err) {
+    nxk_delete_body(copy);
+    return c.done(NXK_ERR_INVALID_ARG);
+  }
+  nxk_object* sheet = nxk_add_body(p, copy);
+  nxk_add_feature(p, NXK_FEATURE_EXTRACT_FACE, {sheet->pid}, {o->pid}, {double(mode)});
+  p->modified = 1;
+  *sheet_body = sheet->tag;
+  return c.done(0);
 }
 
 // ---- occurrences ----

@@ -35,6 +35,7 @@ const char* nxk_feature_word(int kind) {
   if (kind == NXK_FEATURE_SET) return "FEATURE_SET";
   if (kind == NXK_FEATURE_INSTANCE) return "INSTANCE";
   if (kind == NXK_FEATURE_MIRROR_SET) return "MIRROR_SET";
+  if (kind == NXK_FEATURE_EXTRACT_FACE) return "EXTRACT_FACE";
   if (kind == NXK_FEATURE_TUBE) return "TUBE";
   if (kind == NXK_FEATURE_THICKEN) return "THICKEN";
   return kind >= 1 && kind < static_cast<int>(std::size(names)) ? names[kind] : nullptr;

@@ -443,8 +443,8 @@ TEST_F(set_files, a_saved_set_reads_back_identically_and_a_bad_reference_is_refu
   }
 }
 
-TEST_F(relatives, committed_set_and_boolean_fixtures_read_as_written) {
-  for (const char* name : {"instance_sets.prt", "mirror_set.prt", "suppressed_boolean.prt"}) {
+TEST_F(relatives, committed_fixtures_of_the_new_kinds_read_as_written) {
+  for (const char* name : {"instance_sets.prt", "mirror_set.prt", "suppressed_boolean.prt", "extract_face.prt"}) {
     SCOPED_TRACE(name);
     const std::string seed = read(std::string(CAD_TESTDATA_DIR) + "/fuzz/nx_prt/" + name);
     ASSERT_FALSE(seed.empty());
@@ -1075,6 +1075,67 @@ TEST_F(mirror_fixture, an_injected_fault_answers_each_question_with_nothing_out)
   // Disarmed after one: the next call answers.
   ASSERT_EQ(UF_MODL_ask_plane(plane_obj, xyz, nn), 0);
   EXPECT_EQ(xyz[0], 40);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- extracted faces ----
+
+TEST_F(relatives, an_extracted_face_is_a_sheet_of_that_face_alone) {
+  const tag_t blk = block({0, 0, 0}, "10", "20", "30");
+  const tag_t body = body_of(blk);
+  const tag_t top = top_face(body);
+  ASSERT_NE(top, 0);
+  tag_t sheet = 0;
+  ASSERT_EQ(UF_MODL_extract_face(top, 0, &sheet), 0);
+  int type = 0;
+  ASSERT_EQ(UF_MODL_ask_body_type(sheet, &type), 0);
+  EXPECT_EQ(type, 5602);  // sheet
+  nx_list_p fl = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(sheet, &fl), 0);
+  EXPECT_EQ(drain(fl).size(), 1u);
+  ASSERT_EQ(UF_MODL_ask_body_faces(body, &fl), 0);
+  EXPECT_EQ(drain(fl).size(), 6u);
+  // The 10 x 20 face at z = 30: its box and area.
+  double box[6];
+  ASSERT_EQ(UF_MODL_ask_bounding_box(sheet, box), 0);
+  const double want[6] = {0, 0, 30, 10, 20, 30};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(box[i], want[i], 1e-6) << i;
+  double props[47], stats[13];
+  const double acc[11] = {0.99};
+  ASSERT_EQ(UF_MODL_ask_mass_props_3d(&sheet, 1, 2, 4, 0.0, 1, acc, props, stats), 0);
+  EXPECT_NEAR(props[0], 200e-6, 1e-12);  // m^2
+  // Its feature holds it and names the face; the sheet is no promotion.
+  tag_t f = 0, down = 0;
+  ASSERT_EQ(UF_MODL_ask_object_feat(sheet, &f), 0);
+  EXPECT_EQ(type_of(f), "EXTRACT_FACE");
+  EXPECT_EQ(body_of(f), sheet);
+  ASSERT_EQ(UF_MODL_prom_map_object_down(sheet, &down), 0);
+  EXPECT_EQ(down, sheet);
+  // Refused: an edge, another mode, a bad tag.
+  nx_list_p el = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_edges(body, &el), 0);
+  const tag_t edge = drain(el).at(0);
+  tag_t none = 7;
+  EXPECT_EQ(UF_MODL_extract_face(edge, 0, &none), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(UF_MODL_extract_face(top, 1, &none), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(UF_MODL_extract_face(3, 0, &none), NXK_ERR_BAD_TAG);
+  EXPECT_EQ(none, 0);
+  // Saved and read back identically; a face input that names an expression is refused.
+  const auto [first, second] = round_trip("extract.prt");
+  EXPECT_EQ(first, second);
+  const std::string line = feature_line(first, NXK_FEATURE_EXTRACT_FACE);
+  std::vector<std::string> w = set_files::words(line);
+  ASSERT_EQ(w.size(), 11u) << line;  // G pid FEATURE 2 64 1 2 <sheet> <face> 1 0
+  w[8] = "1";
+  std::string broken = first;
+  broken.replace(broken.find(line), line.size(), set_files::joined(w));
+  std::vector<nxk_prt_record> recs;
+  std::string fault;
+  EXPECT_EQ(nxk_read_part_text(broken, &recs, &fault), NXK_ERR_BAD_PART_FILE);
+  EXPECT_NE(fault.find("extracted face"), std::string::npos) << fault;
 }
 
 }  // namespace
