@@ -891,6 +891,7 @@ TEST_F(tool_back, a_consumed_tool_comes_back_while_its_boolean_is_suppressed) {
   expect_tool_gone();
   suppress(unite, true);
   expect_tool_back();
+  EXPECT_NE(nxk_session_report().find("suppression changed"), std::string::npos);
   // While back it is the boolean's tool reference.
   int n = 0;
   tag_t* refs = nullptr;
@@ -913,6 +914,7 @@ TEST_F(tool_back, a_consumed_tool_comes_back_while_its_boolean_is_suppressed) {
   suppress(a, false);
   suppress(unite, false);
   expect_tool_gone();
+  EXPECT_EQ(nxk_session_report().find("suppression changed"), std::string::npos);
   // Saved in force: the boolean names its target only.
   ASSERT_EQ(UF_PART_save(), 0);
   const std::string line = feature_line(read(path("p.prt")), NXK_FEATURE_UNITE);
