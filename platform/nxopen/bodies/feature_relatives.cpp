@@ -321,12 +321,19 @@ void nxk_follow_suppression(nxk_part* p) {
     auto it = p->objects.find(f->geom.refs[static_cast<size_t>(f->geom.ints[1])]);
     if (it == p->objects.end() || it->second->type != UF_solid_type) continue;
     nxk_object* tool = it->second.get();
-    if (f->suppressed && !tool->alive && f->kept_tool) {
+    if (f->suppressed && tool->alive) {
+      f->tool_out = 1;  // given back, or read back so
+    } else if (f->suppressed && f->tool_out) {
+      // Deleted while given back: it stays gone.
+      nxk_drop_kept_tool(f);
+      f->tool_out = 0;
+    } else if (f->suppressed && f->kept_tool) {
       const int body = kernel_copy(f->kept_tool);
       if (!body) continue;
       tool->alive = 1;
       tool->ps_body = body;
       nxk_bind_ps(body, tool);
+      f->tool_out = 1;
       p->modified = 1;
     } else if (!f->suppressed && tool->alive && tool->ps_body) {
       // A tool read back alive (its boolean saved suppressed) is kept from here on.
@@ -334,7 +341,10 @@ void nxk_follow_suppression(nxk_part* p) {
       nxk_kill_body(p, tool);
       tool->alive = 0;
       tool->attrs.clear();
+      f->tool_out = 0;
       p->modified = 1;
+    } else if (!f->suppressed) {
+      f->tool_out = 0;
     }
   }
 }

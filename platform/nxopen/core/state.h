@@ -127,6 +127,7 @@ struct nxk_object {
   // Boolean feature: a kernel copy of the tool body it consumed, to give back while the
   // boolean is suppressed (0 none; not saved).
   int kept_tool = 0;
+  int tool_out = 0;  // 1 while that tool is given back
 };
 
 struct nxk_colour {

@@ -921,6 +921,19 @@ TEST_F(tool_back, a_consumed_tool_comes_back_while_its_boolean_is_suppressed) {
   EXPECT_EQ(set_files::words(line).at(6), "1") << line;
 }
 
+TEST_F(tool_back, a_tool_deleted_while_given_back_stays_gone) {
+  suppress(unite, true);
+  expect_tool_back();
+  ASSERT_EQ(UF_OBJ_delete_object(tool), 0);
+  suppress(a, true);  // the boolean suppressed again with its parent
+  EXPECT_EQ(UF_OBJ_ask_status(tool), 2);
+  suppress(a, false);
+  suppress(unite, false);
+  suppress(unite, true);
+  EXPECT_EQ(UF_OBJ_ask_status(tool), 2);
+  EXPECT_EQ(body_of(b), 0);
+}
+
 TEST_F(tool_back, a_boolean_saved_suppressed_gives_its_tool_back_after_reopening) {
   suppress(unite, true);
   {
