@@ -680,22 +680,29 @@ int UF_MODL_extract_face(tag_t face, int mode, tag_t* sheet_body) {
 
 // ---- occurrences ----
 
-tag_t UF_ASSEM_ask_part_occurrence(tag_t occurrence) {
-  nxk_call c("UF_ASSEM_ask_part_occurrence", occurrence);
-  c.tag(occurrence);
-  if (nxk_begin(c)) return c.done(0), tag_t(0);
+namespace {
+// The part occurrence holding an occurrence, or 0.
+tag_t holding_occurrence(tag_t occurrence) {
   nxk_ref ref;
-  if (nxk_resolve(occurrence, &ref) || !ref.object || ref.object->pid >= 0) return c.done(0), tag_t(0);
+  if (nxk_resolve(occurrence, &ref) || !ref.object || ref.object->pid >= 0) return 0;
   const nxk_object& o = *ref.object;
   std::vector<tag_t> path = o.occ_path;
   if (!o.occ_proto) {
-    if (path.empty()) return c.done(0), tag_t(0);
+    if (path.empty()) return 0;
     path.pop_back();
   }
-  tag_t out = 0;
   for (const auto& occ : ref.part->occurrences)
-    if (!occ->occ_proto && occ->occ_path == path) out = occ->tag;
-  c.done(0);
+    if (!occ->occ_proto && occ->occ_path == path) return occ->tag;
+  return 0;
+}
+}  // namespace
+
+tag_t UF_ASSEM_ask_part_occurrence(tag_t occurrence) {
+  nxk_call c("UF_ASSEM_ask_part_occurrence", occurrence);
+  c.tag(occurrence);
+  const int s = nxk_begin(c);
+  const tag_t out = s ? 0 : holding_occurrence(occurrence);
+  c.done(s);
   return out;
 }
 
