@@ -619,7 +619,7 @@ const char* nxk_body_feature_word(int kind) {
 bool nxk_feature_makes_shape(int kind) {
   return kind == NXK_FEATURE_TRIM_BODY || kind == NXK_FEATURE_MIRROR_BODY ||
          kind == NXK_FEATURE_UNIFORM_SCALE || kind == NXK_FEATURE_SWEEP ||
-         kind == NXK_FEATURE_SWEEP_ALONG_GUIDE;
+         kind == NXK_FEATURE_SWEEP_ALONG_GUIDE || kind == NXK_FEATURE_EXTRACT_FACE;
 }
 
 namespace {

@@ -1127,6 +1127,13 @@ TEST_F(relatives, an_extracted_face_is_a_sheet_of_that_face_alone) {
   ASSERT_EQ(UF_MODL_ask_object_feat(sheet, &f), 0);
   EXPECT_EQ(type_of(f), "EXTRACT_FACE");
   EXPECT_EQ(body_of(f), sheet);
+  ASSERT_EQ(UF_MODL_ask_body_faces(sheet, &fl), 0);
+  const std::vector<tag_t> sheet_faces = drain(fl);
+  nx_list_p got = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_faces(f, &got), 0);
+  EXPECT_EQ(drain(got), sheet_faces);
+  ASSERT_EQ(UF_MODL_ask_face_feats(sheet_faces.at(0), &got), 0);
+  EXPECT_EQ(drain(got), std::vector<tag_t>{f});
   ASSERT_EQ(UF_MODL_prom_map_object_down(sheet, &down), 0);
   EXPECT_EQ(down, sheet);
   // Refused: an edge, another mode, a bad tag.
