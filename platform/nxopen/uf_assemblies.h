@@ -101,3 +101,7 @@ int UF_ASSEM_ask_name_of_arrangement(tag_t arrangement, char** name);
 int UF_ASSEM_ask_orientation(tag_t instance, double origin[3], double csys_matrix[9]);
 // [out] the part's explosions: none in this stand-in (0 and null).
 int UF_ASSEM_ask_explosions(tag_t part, int* n_explosions, tag_t** explosions);
+
+// The part occurrence an object occurrence lies in; for a part occurrence its parent (0
+// for the root's); 0 for an object that is no occurrence or a bad tag.
+tag_t UF_ASSEM_ask_part_occurrence(tag_t occurrence);

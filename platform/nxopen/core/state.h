@@ -124,6 +124,10 @@ struct nxk_object {
   // Feature: 1 while suppressed (saved as SUP), and its state when its part was opened.
   int suppressed = 0;
   int suppressed_at_open = 0;
+  // Boolean feature: a kernel copy of the tool body it consumed, to give back while the
+  // boolean is suppressed (0 none; not saved).
+  int kept_tool = 0;
+  int tool_out = 0;  // 1 while that tool is given back
 };
 
 struct nxk_colour {
@@ -258,6 +262,8 @@ struct nxk_session {
   std::map<tag_t, tag_t> used_arrangements;
   // Read core: the facetting defaults (UF_FACET_set_default_parameters).
   nx_facet_params facet_defaults;
+  // Retired faces and edges and the objects that answer for them (nxk_retire).
+  std::map<tag_t, tag_t> successors;
 };
 
 nxk_session& nxk_state();
