@@ -338,3 +338,86 @@ int UF_MODL_suppress_feature(nx_list_p features);
 int UF_MODL_unsuppress_feature(nx_list_p features);
 // [out] 1 when the feature is suppressed, else 0.
 int UF_MODL_ask_suppress_feature(tag_t feature, int* suppressed);
+
+// ---- parameter reads ----
+// A feature's parameters as the texts of the expressions it was made with: edit 1 gives
+// "name=formula" (as UF_MODL_ask_exp_tag_string), edit 0 the formula alone; other edit
+// values 990008. Each text is allocated (UF_free); a parameter the feature has no expression
+// for is null. 990002 for a feature of another kind (or no feature); every output is zeroed
+// (texts null) on a fault. Through flags are 1 when the feature was given a through face.
+int UF_MODL_ask_block_parms(tag_t feature, int edit, char* size[3]);
+int UF_MODL_ask_cylinder_parms(tag_t feature, int edit, char** diameter, char** height);
+// The half angle (degrees) is computed from the values: a number text, never a name.
+int UF_MODL_ask_cone_parms(tag_t feature, int edit, char* diameters[2], char** height,
+                           char** half_angle);
+int UF_MODL_ask_sphere_parms(tag_t feature, int edit, char** diameter);
+int UF_MODL_ask_boss_parms(tag_t feature, int edit, char** diameter, char** height,
+                           char** taper_angle);
+int UF_MODL_ask_simple_hole_parms(tag_t feature, int edit, char** diameter, char** depth,
+                                  char** tip_angle, int* thru_flag);
+int UF_MODL_ask_c_sunk_hole_parms(tag_t feature, int edit, char** csink_diameter,
+                                  char** diameter, char** depth, char** csink_angle,
+                                  char** tip_angle, int* thru_flag);
+int UF_MODL_ask_c_bore_hole_parms(tag_t feature, int edit, char** cbore_diameter,
+                                  char** diameter, char** cbore_depth, char** depth,
+                                  char** tip_angle, int* thru_flag);
+int UF_MODL_ask_rect_slot_parms(tag_t feature, int edit, char** width, char** depth,
+                                char** distance, int* thru_flag);
+int UF_MODL_ask_ball_slot_parms(tag_t feature, int edit, char** width, char** depth,
+                                char** distance, int* thru_flag);
+int UF_MODL_ask_u_slot_parms(tag_t feature, int edit, char** width, char** depth, char** radius,
+                             char** distance, int* thru_flag);
+int UF_MODL_ask_t_slot_parms(tag_t feature, int edit, char** top_width, char** top_depth,
+                             char** bottom_width, char** bottom_depth, char** distance,
+                             int* thru_flag);
+int UF_MODL_ask_dovetail_slot_parms(tag_t feature, int edit, char** width, char** depth,
+                                    char** angle, char** distance, int* thru_flag);
+int UF_MODL_ask_cyl_pocket_parms(tag_t feature, int edit, char** diameter, char** depth,
+                                 char** floor_radius, char** taper_angle);
+int UF_MODL_ask_rect_pocket_parms(tag_t feature, int edit, char* sizes[3], char** corner_radius,
+                                  char** floor_radius, char** taper_angle);
+int UF_MODL_ask_rect_pad_parms(tag_t feature, int edit, char* sizes[3], char** corner_radius,
+                               char** taper_angle);
+int UF_MODL_ask_rect_groove_parms(tag_t feature, int edit, char** diameter, char** width);
+int UF_MODL_ask_ball_groove_parms(tag_t feature, int edit, char** diameter, char** ball_diameter);
+int UF_MODL_ask_u_groove_parms(tag_t feature, int edit, char** diameter, char** width,
+                               char** corner_radius);
+// A blend's radius; an edge blend gives its default radius.
+int UF_MODL_ask_blend_parms(tag_t feature, int edit, char** radius);
+// A chamfer's type (1-3) and its three texts.
+int UF_MODL_ask_chamfer_parms(tag_t feature, int edit, int* subtype, char** offset1,
+                              char** offset2, char** angle);
+int UF_MODL_ask_taper_parms(tag_t feature, int edit, char** angle);
+int UF_MODL_ask_hollow_parms(tag_t feature, int edit, char** thickness);
+int UF_MODL_ask_offset_parms(tag_t feature, int edit, char** offset);
+// A circular instance set's radius (null: the sets keep none), number and angle.
+int UF_MODL_ask_circular_iset_parms(tag_t feature, int edit, char** radius, char** number,
+                                    char** angle);
+int UF_MODL_ask_linear_iset_parms(tag_t feature, int edit, char** number_x, char** number_y,
+                                  char** distance_x, char** distance_y);
+// A thickened sheet's sheet body (0 when gone) and offsets.
+int UF_MODL_ask_thicken_sheet_parms(tag_t feature, int edit, tag_t* sheet, char** offset1,
+                                    char** offset2);
+// A sweep's taper (null: none kept) and limits: a sweep along a guide its two limits, a tube
+// its outer and inner diameters.
+int UF_MODL_ask_sweep_parms(tag_t feature, int edit, char** taper_angle, char* limits[2]);
+// A patch's target and tool bodies (0 when gone) and reverse flag.
+int UF_MODL_ask_patch_body_parms(tag_t feature, tag_t* target, tag_t* tool, int* reverse);
+// No feature of the stand-in subdivides a face: 990002 for every tag.
+int UF_MODL_ask_subdiv_face_parms(tag_t feature, tag_t* face, int* n_curves, tag_t** curves,
+                                  int* projection_type, double projection_vector[3]);
+// A hollow's data: the part's distance tolerance, the thickness ("name=formula"), the faces
+// it removed (pierced; allocated, UF_free), no boundary or offset faces (0, null).
+int UF_MODL_ask_hollow_data(tag_t feature, double* tolerance, char** thickness, int* n_pierced,
+                            tag_t** pierced, int* n_boundary, tag_t** boundary, int* n_offset,
+                            tag_t** offset_faces, char*** offset_thickness);
+// A scale: type 0 (uniform), no point, direction or csys object (the centre is the WCS
+// origin the feature kept), factors[0] its scale ("name=formula"), factors[1] and [2] null.
+int UF_MODL_ask_scale(tag_t feature, int* type, tag_t* point, tag_t* direction, tag_t* csys,
+                      char* factors[3]);
+// An edge blend as made: its flags, option bytes, value and default radius, and per edge
+// the edges (0 when gone), texts and radius points (the texts "name=formula"; 990008 when
+// one does not fit its field). The edges and each edge's points are allocated (UF_free).
+int UF_MODL_ask_edge_blend(tag_t feature, nx_edge_blend_data* data);
+// No feature of the stand-in blends faces: 990002 for every tag.
+int UF_MODL_ask_blend_face_data(tag_t feature, nx_blend_face_data* data);

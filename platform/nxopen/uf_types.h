@@ -455,3 +455,13 @@ struct nx_sweep_method {
   int method = 0;
   double values[3] = {0, 0, 0};
 };
+
+// ---- face blends (UF_MODL_ask_blend_face_data) ----
+// The radius text (allocated, UF_free) and the two face sets (allocated, UF_free).
+struct nx_blend_face_data {
+  char* radius = nullptr;
+  int n_faces1 = 0;
+  tag_t* faces1 = nullptr;
+  int n_faces2 = 0;
+  tag_t* faces2 = nullptr;
+};
