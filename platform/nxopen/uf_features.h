@@ -421,3 +421,35 @@ int UF_MODL_ask_scale(tag_t feature, int* type, tag_t* point, tag_t* direction, 
 int UF_MODL_ask_edge_blend(tag_t feature, nx_edge_blend_data* data);
 // No feature of the stand-in blends faces: 990002 for every tag.
 int UF_MODL_ask_blend_face_data(tag_t feature, nx_blend_face_data* data);
+
+// ---- sweep reads ----
+// From the records the create routines kept; texts "name=formula" (UF_free), outputs zeroed
+// (texts and arrays null) on a fault; 990002 for a feature of another kind (or no feature).
+// The trim is never kept: *trim is null. Region flags are 0 (the region point is not kept).
+// An extrusion (UF_MODL_create_extrusion): its profile curves (allocated, UF_free), taper,
+// limits, offsets, solid flag 1 and unit direction.
+int UF_MODL_ask_extrusion(tag_t feature, int* n_objects, tag_t** objects, void** trim,
+                          char** taper_angle, char* limits[2], char* offsets[2],
+                          double region_point[3], int* region_specified, int* solid_creation,
+                          double direction[3]);
+// A revolution (UF_MODL_create_revolution; UF_MODL_create_revolved's sheets give their angles
+// as number texts, no offsets and solid flag 0): curves, limits, offsets, axis.
+int UF_MODL_ask_revolution(tag_t feature, int* n_objects, tag_t** objects, void** trim,
+                           char* limits[2], char* offsets[2], double region_point[3],
+                           int* region_specified, int* solid_creation, double axis_point[3],
+                           double direction[3]);
+// The curves a swept feature was made of (allocated, UF_free; null when none): extrusions and
+// revolutions their profile, sweeps their section and guide, a tube its path as the guide.
+int UF_MODL_ask_sweep_curves(tag_t feature, int* n_profile, tag_t** profile, int* n_guide,
+                             tag_t** guide);
+// A revolution's axis point and direction; an extrusion's direction (the point zero); a
+// sweep's orientation direction (the point zero). 672180 for other kinds.
+int UF_MODL_ask_sweep_direction(tag_t feature, double point[3], double direction[3]);
+// A sweep (UF_MODL_create_sweep, UF_MODL_create_extrusion_path1) as made: the guide and
+// section each as one string of its curves (direction 1; UF_MODL_free_string_list), no
+// spine (empty), the laws, alignment, interpolation, body type and tolerances (a sweep along
+// a guide: laws 0, the create routine's defaults 1, 2, 1 and zero tolerances).
+int UF_MODL_ask_sweep(tag_t feature, nx_string_list* guide, nx_string_list* section,
+                      nx_string_list* spine, nx_sweep_method* orientation,
+                      nx_sweep_method* scaling, int* alignment, int* interpolation,
+                      int* body_type, double tolerances[3]);
