@@ -465,3 +465,18 @@ struct nx_blend_face_data {
   int n_faces2 = 0;
   tag_t* faces2 = nullptr;
 };
+
+// ---- sketch reads (uf_sketch.h) ----
+constexpr int UF_SKET_no_con = 0;
+constexpr int UF_SKET_assoc_type_none = 0, UF_SKET_curve_point = 4, UF_SKET_anchor_point = 5;
+// Sketch subtypes (134): 0 older sketches (files only), 1 current (UF_SKET_create_sketch),
+// 2 extracted (files only).
+constexpr int NXK_SKETCH_OLDER = 0, NXK_SKETCH_CURRENT = 1, NXK_SKETCH_EXTRACTED = 2;
+// A sketch's name, subtype, csys object (0: none kept) and csys: X axis, Y axis, Z axis,
+// origin (12 values).
+struct nx_sket_info {
+  char name[NXK_TEXT_BUFSIZE] = {};
+  int subtype = 0;
+  tag_t csys_tag = 0;
+  double csys[12] = {};
+};
