@@ -480,3 +480,6 @@ struct nx_sket_info {
   tag_t csys_tag = 0;
   double csys[12] = {};
 };
+
+// ---- tracelines (fixture files only) ----
+constexpr int UF_traceline_type = 164;

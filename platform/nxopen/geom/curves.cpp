@@ -558,6 +558,9 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
   } else if (k == "POINT" && o.type == UF_point_type) {
     // A smart point names its three scalars.
     if (!sizes(g, 0, 0, 3) && !sizes(g, 0, 3, 3)) return bad("a POINT holds 3 reals");
+  } else if (k == "TRACE" && o.type == UF_traceline_type) {
+    // A traceline names its shape, a curve (the type is checked where it is read).
+    if (!sizes(g, 0, 1, 0)) return bad("a TRACE holds its curve");
   } else if (k == "SCALAR" || k == "XFORM") {
     if (!nxk_smart_valid(o, why)) return 0;
   } else if (k == "LINE" && o.type == UF_line_type) {

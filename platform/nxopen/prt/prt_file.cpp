@@ -84,7 +84,8 @@ bool payload_fits(const std::string& kind, int type) {
                  {"FACETS", UF_faceted_model_type}, {"BODY", UF_solid_type},
                  {"REFSET", UF_reference_set_type}, {"SKETCH", UF_sketch_type},
                  {"SKCON", UF_sketch_constraint_type},
-                 {"SCALAR", UF_scalar_type}, {"XFORM", UF_xform_type}};
+                 {"SCALAR", UF_scalar_type}, {"XFORM", UF_xform_type},
+                 {"TRACE", UF_traceline_type}};
   for (const auto& k : k_kinds)
     if (kind == k.kind && type == k.type) return true;
   return false;
