@@ -453,3 +453,30 @@ int UF_MODL_ask_sweep(tag_t feature, nx_string_list* guide, nx_string_list* sect
                       nx_string_list* spine, nx_sweep_method* orientation,
                       nx_sweep_method* scaling, int* alignment, int* interpolation,
                       int* body_type, double tolerances[3]);
+
+// ---- sections and smart containers (fixture files only: types.md) ----
+// 990002 for an object of another kind; outputs zeroed on a fault.
+// An extrude's defaults: no section or direction, limits of type 0 without texts, no
+// offset, taper type 0.
+int UF_MODL_mswp_init_extrude_data(nx_extrude_data* data);
+// An extrude feature's data (kind EXTRUDE): section, direction, limit types and distance
+// texts, offset flag and texts, taper type and text ("name=formula", each allocated:
+// UF_free). Older extrusions (EXTRUDED) have no section: 990002.
+int UF_MODL_mswp_ask_extrude(tag_t feature, nx_extrude_data* data);
+// A section's rules (allocated, UF_free; each rule's arrays by UF_MODL_free_section_data),
+// its starting object (0 none), starting point and direction.
+int UF_MODL_ask_section(tag_t section, int* n_rules, nx_section_rule** rules,
+                        tag_t* starting_object, double starting_point[3], double direction[3]);
+// Frees one rule's arrays (the rule is left empty).
+int UF_MODL_free_section_data(nx_section_rule* rule);
+// The section's output curves (lines, arcs, conics, splines) with their places among its
+// output objects (from 0); the curves are the curve structures UF_CURVE_ask_curve_struct_data
+// takes. Both allocated (UF_free), null when none.
+int UF_MODL_ask_output_curves_from_section(tag_t section, int* n_curves, int** indices,
+                                           tag_t** curves);
+// A smart container's rule types and members (both allocated, UF_free): a face container
+// its faces; a wireframe container its edges or curves, a section its output objects.
+int UF_MODL_ask_smart_face_container(tag_t container, int* n_rules, int** rule_types,
+                                     int* n_faces, tag_t** faces);
+int UF_MODL_ask_smart_wireframe_container(tag_t container, int* n_rules, int** rule_types,
+                                          int* n_objects, tag_t** objects);
