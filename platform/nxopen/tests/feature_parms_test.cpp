@@ -13,6 +13,7 @@
 
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
+#include "platform/parasolid/tests/support/ps_fixtures.h"
 #include "support/nx_fixture.h"
 
 namespace {
@@ -317,7 +318,7 @@ TEST_F(parms, a_cone_gives_its_half_angle_and_body_features_their_objects) {
   char* factors[3];
   ASSERT_EQ(UF_MODL_ask_scale(sc, &type, &pt, &dir, &cs, factors), 0);
   EXPECT_EQ(type, 0);
-  EXPECT_EQ(pt + dir + cs, 0u);
+  EXPECT_EQ(pt + dir + cs, 0);
   EXPECT_EQ(take({factors[0], factors[1], factors[2]}), (texts{"s=2", "-", "-"}));
   // A patch: its target, tool and flag.
   const tag_t tool = body_of(block({5, 5, 5}, "20", "2", "2"));
@@ -347,6 +348,17 @@ TEST_F(parms, a_cone_gives_its_half_angle_and_body_features_their_objects) {
   EXPECT_EQ(nb + no, 0);
   EXPECT_EQ(bound, nullptr);
   UF_free(pierced);
+  // A thickened sheet: its sheet and two offsets.
+  const fx_body sq = fx_square_sheet(0.01);
+  ASSERT_EQ(sq.ifail, 0);
+  tag_t sheet = 0, thickened = 0;
+  ASSERT_EQ(UF_PS_create_obj_from_ps_tag(sq.body, &sheet), 0);
+  ASSERT_EQ(UF_MODL_create_thicken_sheet(sheet, "0", "th=2", UF_NULLSIGN, &thickened), 0);
+  tag_t got_sheet = 0;
+  char *o1 = nullptr, *o2 = nullptr;
+  ASSERT_EQ(UF_MODL_ask_thicken_sheet_parms(thickened, 0, &got_sheet, &o1, &o2), 0);
+  EXPECT_EQ(got_sheet, sheet);
+  EXPECT_EQ(take({o1, o2}), (texts{"0", "2"}));
   expect_no_leak();
 }
 
@@ -384,7 +396,7 @@ TEST_F(parms, an_edge_blend_reads_back_as_made) {
   EXPECT_STREQ(out.default_radius, "rd=4");
   ASSERT_EQ(out.n_edges, 2);
   EXPECT_EQ(out.edges[0].edge, e[0]);
-  EXPECT_EQ(out.edges[0].edge2, 0u);
+  EXPECT_EQ(out.edges[0].edge2, 0);
   EXPECT_NE(std::string(out.edges[0].text1).find("=1.5"), std::string::npos);
   EXPECT_STREQ(out.edges[0].text2, "");
   ASSERT_EQ(out.edges[0].n_points, 2);
@@ -451,7 +463,7 @@ TEST_F(parms, faults_give_their_status_and_null_outputs) {
   int n = 1, proj = 1;
   double vec[3] = {1, 1, 1};
   EXPECT_EQ(UF_MODL_ask_subdiv_face_parms(blk, &face, &n, &curves, &proj, vec), NXK_ERR_WRONG_TYPE);
-  EXPECT_EQ(face + n + proj, 0u);
+  EXPECT_EQ(face + n + proj, 0);
   // The call log names the routine with its edit flag.
   bool logged = false;
   for (const nxk_call_record& c : nxk_calls())

@@ -27,8 +27,9 @@ struct sections : nx_fixture {
     UF_PART_free_load_status(&st);
     // Every object of the part in pid order.
     by_pid.push_back(0);
-    for (int type : {UF_line_type, UF_smart_container_type, UF_direction_type, UF_expression_type,
-                     UF_feature_type})
+    const int types[] = {UF_line_type, UF_smart_container_type, UF_direction_type,
+                         UF_expression_type, UF_feature_type};
+    for (int type : types)
       for (tag_t t = 0; UF_OBJ_cycle_objs_in_part(part, type, &t) == 0 && t;) by_pid.push_back(t);
     ASSERT_EQ(by_pid.size(), 15u);
     // Containers came in pid order 5, 13, 14 among the types above: put them in their places.
@@ -41,7 +42,7 @@ struct sections : nx_fixture {
 TEST_F(sections, an_extrude_gives_its_section_direction_and_texts) {
   nx_extrude_data d;
   ASSERT_EQ(UF_MODL_mswp_init_extrude_data(&d), 0);
-  EXPECT_EQ(d.section, 0u);
+  EXPECT_EQ(d.section, 0);
   EXPECT_EQ(d.start_limit.distance, nullptr);
   ASSERT_EQ(UF_MODL_mswp_ask_extrude(pid(12), &d), 0);
   EXPECT_EQ(d.section, pid(5));
@@ -54,8 +55,9 @@ TEST_F(sections, an_extrude_gives_its_section_direction_and_texts) {
   EXPECT_STREQ(d.end_offset, "o2=2");
   EXPECT_EQ(d.taper_type, 1);
   EXPECT_STREQ(d.taper_angle, "tp=5");
-  for (char* t : {d.start_limit.distance, d.end_limit.distance, d.start_offset, d.end_offset, d.taper_angle})
-    UF_free(t);
+  char* const texts[] = {d.start_limit.distance, d.end_limit.distance, d.start_offset,
+                         d.end_offset, d.taper_angle};
+  for (char* t : texts) UF_free(t);
   double v[3];
   ASSERT_EQ(UF_SO_ask_direction_of_dirr(d.direction, v), 0);
   EXPECT_EQ(v[2], 1.0);
@@ -84,7 +86,7 @@ TEST_F(sections, a_section_gives_its_rules_outputs_and_curves) {
   EXPECT_EQ(r.intersection_point_2[0], 7.0);
   ASSERT_EQ(r.n_output_objects, 4);
   EXPECT_EQ(r.output_objects[0].output_object, pid(1));
-  EXPECT_EQ(r.output_objects[0].start_connected_object, 0u);
+  EXPECT_EQ(r.output_objects[0].start_connected_object, 0);
   EXPECT_EQ(start, pid(1));
   EXPECT_EQ(dir[2], 1.0);
   for (int i = 0; i < n; ++i) ASSERT_EQ(UF_MODL_free_section_data(&rules[i]), 0);
@@ -162,7 +164,7 @@ TEST_F(sections, faults) {
   nx_extrude_data d;
   // An older extrusion and other objects have no extrude data.
   EXPECT_EQ(UF_MODL_mswp_ask_extrude(pid(1), &d), NXK_ERR_WRONG_TYPE);
-  EXPECT_EQ(d.section, 0u);
+  EXPECT_EQ(d.section, 0);
   int n = 5;
   nx_section_rule* rules = nullptr;
   tag_t start = 5;

@@ -131,7 +131,7 @@ TEST_F(sketch_reads, a_sketch_reads_back_with_its_plane_objects_dimensions_and_c
   ASSERT_EQ(UF_SKET_ask_sketch_info(sk, &info), 0);
   EXPECT_STREQ(info.name, "SK");
   EXPECT_EQ(info.subtype, NXK_SKETCH_CURRENT);
-  EXPECT_EQ(info.csys_tag, 0u);
+  EXPECT_EQ(info.csys_tag, 0);
   // X, Y, Z = X x Y, then the origin last.
   const std::vector<double> csys(info.csys, info.csys + 12);
   EXPECT_EQ(csys, (std::vector<double>{0, 1, 0, -1, 0, 0, 0, 0, 1, 1, 2, 3}));
@@ -164,7 +164,7 @@ TEST_F(sketch_reads, a_sketch_reads_back_with_its_plane_objects_dimensions_and_c
   EXPECT_EQ(type, UF_SKET_radius_dim);
   EXPECT_EQ(objs[0].object, arc);
   EXPECT_EQ(objs[0].assoc_type, UF_SKET_arc_center);
-  EXPECT_EQ(objs[1].object, 0u);
+  EXPECT_EQ(objs[1].object, 0);
   EXPECT_EQ(objs[1].assoc_type, UF_SKET_assoc_type_none);
   ASSERT_EQ(UF_MODL_ask_exp_tag_value(exp, &v), 0);
   EXPECT_EQ(v, 2);
@@ -217,7 +217,7 @@ TEST_F(sketch_reads, the_features_of_a_sketch_are_those_made_of_its_curves) {
   UF_PART_free_load_status(&st);
   tag_t again = 0;
   ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_sketch_type, &again), 0);
-  ASSERT_NE(again, 0u);
+  ASSERT_NE(again, 0);
   EXPECT_EQ(reads(again), before);
   EXPECT_NE(before.find(" d17=2.000000@22"), std::string::npos) << before;
 }
@@ -248,7 +248,7 @@ TEST_F(sketch_reads, faults) {
   tag_t exp = 7;
   EXPECT_EQ(UF_SKET_read_dimension(sk, dims[0], &type, objs, origin, &exp), NXK_ERR_WRONG_TYPE);
   EXPECT_EQ(type, 0);
-  EXPECT_EQ(exp, 0u);
+  EXPECT_EQ(exp, 0);
   EXPECT_EQ(objs[0].assoc_type, 0);
   // Not a sketch, a bad tag, an injected fault.
   nx_sket_info info;

@@ -94,7 +94,8 @@ TEST_F(sweeps, an_extrusion_reports_its_profile_texts_and_direction_and_spans_it
   EXPECT_EQ(solid, 1);
   const texts t = take_texts({taper, lim[0], lim[1], off[0], off[1]});
   EXPECT_EQ(t[2], "h=10");
-  for (size_t i : {0u, 1u, 3u, 4u}) EXPECT_EQ(t[i].substr(t[i].find('=')), i == 1 ? "=-5" : "=0");
+  const size_t others[] = {0, 1, 3, 4};
+  for (size_t i : others) EXPECT_EQ(t[i].substr(t[i].find('=')), i == 1 ? "=-5" : "=0");
   // The body lies from limit 0 to limit 1 along the unit direction.
   EXPECT_EQ((v3{d[0], d[1], d[2]}), (v3{0, 0, 1}));
   tag_t body = 0;

@@ -45,7 +45,7 @@ TEST_F(ug_sketch_readback, the_written_sketch_reads_back_on_its_plane_with_its_l
   ASSERT_EQ(wr_sketch_ug(&b.block, b.block.count, s), 0);
   tag_t sk = 0;
   ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_sketch_type, &sk), 0);
-  ASSERT_NE(sk, 0u);
+  ASSERT_NE(sk, 0);
   nx_sket_info info;
   ASSERT_EQ(UF_SKET_ask_sketch_info(sk, &info), 0);
   EXPECT_EQ(std::string(info.name), "SKETCH_" + std::to_string(s));
@@ -119,7 +119,7 @@ TEST_F(ug_constrained_readback, a_dimension_and_a_constraint_read_back_on_their_
   const int s = add(GCO_SKETCH, create_sketch(3400, cpln, 0, nullptr, 0, nullptr, 1, &dim, &exp, 1, &con));
   tag_t sk = 0;
   ASSERT_EQ(wr_sketch_constrained_ug(&block, block.count, s, 0, nullptr, &sk), 0) << log();
-  ASSERT_NE(sk, 0u);
+  ASSERT_NE(sk, 0);
   const tag_t t1 = static_cast<tag_t>(block.slots[l1].second_id);
   const tag_t t2 = static_cast<tag_t>(block.slots[l2].second_id);
   int n = 0;
