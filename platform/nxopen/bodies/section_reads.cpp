@@ -1,5 +1,5 @@
 // Sections, smart containers, smart directions and extrude features of fixture files
-// (prt_format.md's SECTION, SCFACE, SCWIRE, DIRR and EXTRUDE payloads).
+// (prt_format.md's R4SECTION, R4SCFACE, R4SCWIRE, R4DIRR and EXTRUDE payloads).
 
 #include <cmath>
 #include <cstring>
@@ -41,7 +41,7 @@ T* copy_out(const std::vector<T>& v, int* n) {
   return out;
 }
 
-// A SECTION's rules: per rule its type, inputs and outputs (pids), and its 11 values.
+// An R4SECTION's rules: per rule its type, inputs and outputs (pids), and its 11 values.
 struct section_rule {
   int type = 0;
   std::vector<int> inputs, outputs;
@@ -119,7 +119,7 @@ int UF_MODL_ask_section(tag_t section, int* n_rules, nx_section_rule** rules,
   nxk_call c("UF_MODL_ask_section", section);
   nxk_object* s = nullptr;
   nxk_part* p = nullptr;
-  if (int st = object_arg(c, section, UF_smart_container_type, {"SECTION"}, &s, &p)) return c.done(st);
+  if (int st = object_arg(c, section, UF_smart_container_type, {"R4SECTION"}, &s, &p)) return c.done(st);
   int start_pid = 0;
   const std::vector<section_rule> got = rules_of(*s, &start_pid);
   std::vector<nx_section_rule> out;
@@ -179,7 +179,7 @@ int UF_MODL_ask_output_curves_from_section(tag_t section, int* n_curves, int** i
   nxk_call c("UF_MODL_ask_output_curves_from_section", section);
   nxk_object* s = nullptr;
   nxk_part* p = nullptr;
-  if (int st = object_arg(c, section, UF_smart_container_type, {"SECTION"}, &s, &p)) return c.done(st);
+  if (int st = object_arg(c, section, UF_smart_container_type, {"R4SECTION"}, &s, &p)) return c.done(st);
   int start_pid = 0;
   std::vector<int> at;
   std::vector<tag_t> found;
@@ -210,12 +210,12 @@ int container(const char* routine, tag_t t, bool faces, int* n_rules, int** rule
   nxk_call c(routine, t);
   nxk_object* o = nullptr;
   nxk_part* p = nullptr;
-  const int st = faces ? object_arg(c, t, UF_smart_container_type, {"SCFACE"}, &o, &p)
-                       : object_arg(c, t, UF_smart_container_type, {"SCWIRE", "SECTION"}, &o, &p);
+  const int st = faces ? object_arg(c, t, UF_smart_container_type, {"R4SCFACE"}, &o, &p)
+                       : object_arg(c, t, UF_smart_container_type, {"R4SCWIRE", "R4SECTION"}, &o, &p);
   if (st) return c.done(st);
   std::vector<int> types;
   std::vector<tag_t> members;
-  if (o->geom.kind == "SECTION") {
+  if (o->geom.kind == "R4SECTION") {
     int start_pid = 0;
     for (const section_rule& r : rules_of(*o, &start_pid)) {
       types.push_back(r.type);
@@ -250,7 +250,7 @@ int UF_SO_ask_direction_of_dirr(tag_t direction, double vector[3]) {
   nxk_call c("UF_SO_ask_direction_of_dirr", direction);
   nxk_object* o = nullptr;
   nxk_part* p = nullptr;
-  if (int s = object_arg(c, direction, UF_direction_type, {"DIRR"}, &o, &p)) return c.done(s);
+  if (int s = object_arg(c, direction, UF_direction_type, {"R4DIRR"}, &o, &p)) return c.done(s);
   const double* r = o->geom.reals.data();
   const double len = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
   for (int i = 0; i < 3; ++i) vector[i] = r[i] / len;

@@ -155,7 +155,7 @@ Curve* Traceline::AskShape() {
   member m("Traceline::AskShape", Tag());
   nxk_part* p = nullptr;
   const nxk_object* t = object_of(m, Tag(), UF_traceline_type, &p);
-  if (t->geom.kind != "TRACE" || t->geom.refs.size() != 1) m.fail(NXK_ERR_WRONG_TYPE);
+  if (t->geom.kind != "R4TRACE" || t->geom.refs.size() != 1) m.fail(NXK_ERR_WRONG_TYPE);
   auto it = p->objects.find(t->geom.refs[0]);
   if (it == p->objects.end() || !it->second->alive) m.fail(NXK_ERR_NOT_ALIVE);
   Curve* c = dynamic_cast<Curve*>(nxk_wrapper_of(it->second->tag));

@@ -558,9 +558,9 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
   } else if (k == "POINT" && o.type == UF_point_type) {
     // A smart point names its three scalars.
     if (!sizes(g, 0, 0, 3) && !sizes(g, 0, 3, 3)) return bad("a POINT holds 3 reals");
-  } else if (k == "TRACE" && o.type == UF_traceline_type) {
+  } else if (k == "R4TRACE" && o.type == UF_traceline_type) {
     // A traceline names its shape, a curve (the type is checked where it is read).
-    if (!sizes(g, 0, 1, 0)) return bad("a TRACE holds its curve");
+    if (!sizes(g, 0, 1, 0)) return bad("an R4TRACE holds its curve");
   } else if (k == "SCALAR" || k == "XFORM") {
     if (!nxk_smart_valid(o, why)) return 0;
   } else if (k == "LINE" && o.type == UF_line_type) {
@@ -609,28 +609,28 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
         g.reals.size() != 4 || !(r[0] >= 0 && r[0] <= 9) || !(r[1] >= 0 && r[1] <= 9) ||
         (r[2] != 0 && r[2] != 1) || (r[3] != 0 && r[3] != 1))
       return bad("an EXTRUDE holds its section, direction, five expressions and four settings");
-  } else if ((k == "SCFACE" || k == "SCWIRE") && o.type == UF_smart_container_type) {
-    if (o.subtype != (k == "SCFACE" ? NXK_SC_FACE_SUBTYPE : NXK_SC_WIREFRAME_SUBTYPE) ||
+  } else if ((k == "R4SCFACE" || k == "R4SCWIRE") && o.type == UF_smart_container_type) {
+    if (o.subtype != (k == "R4SCFACE" ? NXK_SC_FACE_SUBTYPE : NXK_SC_WIREFRAME_SUBTYPE) ||
         g.ints.empty() || g.ints[0] < 0 || g.ints.size() != static_cast<size_t>(g.ints[0]) + 1 ||
         !g.reals.empty())
       return bad("a smart container holds its rule types and members");
-  } else if (k == "SECTION" && o.type == UF_smart_container_type) {
+  } else if (k == "R4SECTION" && o.type == UF_smart_container_type) {
     // n, per rule its type, input and output counts, then whether a starting object follows.
     if (o.subtype != NXK_SC_SECTION_SUBTYPE || g.ints.empty() || g.ints[0] < 0 || g.ints[0] > 1000 ||
         g.ints.size() != 3 * static_cast<size_t>(g.ints[0]) + 2)
-      return bad("a SECTION holds its rule counts");
+      return bad("an R4SECTION holds its rule counts");
     size_t refs = 0;
     for (int i = 0; i < g.ints[0]; ++i) {
       const int kin = g.ints[2 + 3 * static_cast<size_t>(i)], mout = g.ints[3 + 3 * static_cast<size_t>(i)];
-      if (kin < 0 || mout < 0 || kin > 100000 || mout > 100000) return bad("a SECTION's counts are not valid");
+      if (kin < 0 || mout < 0 || kin > 100000 || mout > 100000) return bad("an R4SECTION's counts are not valid");
       refs += static_cast<size_t>(kin) + static_cast<size_t>(mout);
     }
     const int start = g.ints.back();
     if ((start != 0 && start != 1) || g.refs.size() != refs + static_cast<size_t>(start) ||
         g.reals.size() != 11 * static_cast<size_t>(g.ints[0]) + 6)
-      return bad("a SECTION's objects or values do not match its counts");
-  } else if (k == "DIRR" && o.type == UF_direction_type) {
-    if (!sizes(g, 0, 0, 3) || !(norm3(r) > 0)) return bad("a DIRR holds a vector");
+      return bad("an R4SECTION's objects or values do not match its counts");
+  } else if (k == "R4DIRR" && o.type == UF_direction_type) {
+    if (!sizes(g, 0, 0, 3) || !(norm3(r) > 0)) return bad("an R4DIRR holds a vector");
   } else if (k == "FEATURE" && o.type == UF_feature_type) {
     const bool outside_range =
         g.ints.size() == 2 && (g.ints[0] == NXK_FEATURE_LINKED_BODY || g.ints[0] == NXK_FEATURE_SET ||

@@ -205,8 +205,8 @@ TEST_F(cpp_features, a_traceline_fixture_gives_its_shape_and_saves_identically) 
   }
   // A traceline naming no object of the file, or holding more than its curve, is refused.
   const std::string text = read(std::string(CAD_TESTDATA_DIR) + "/nx/traceline.prt");
-  const std::string from = "G 4 TRACE 0 1 1 0";
-  const char* const edits[] = {"G 4 TRACE 0 1 9 0", "G 4 TRACE 0 2 1 2 0", "G 4 TRACE 0 1 1 1 5"};
+  const std::string from = "G 4 R4TRACE 0 1 1 0";
+  const char* const edits[] = {"G 4 R4TRACE 0 1 9 0", "G 4 R4TRACE 0 2 1 2 0", "G 4 R4TRACE 0 1 1 1 5"};
   for (const char* to : edits) {
     SCOPED_TRACE(to);
     std::string bad = text;

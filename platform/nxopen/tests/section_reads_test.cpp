@@ -138,10 +138,10 @@ TEST_F(sections, the_fixture_saves_identically_and_broken_records_are_refused) {
     const char* to;
   } edits[] = {
       // A section naming an object the file lacks; counts that do not match.
-      {"G 5 SECTION 5 1 34 4 4 1 9 1 2 3 4 1 2 3 4 1", "G 5 SECTION 5 1 34 4 4 1 9 1 2 3 4 1 2 3 4 99"},
-      {"G 5 SECTION 5 1 34 4 4 1", "G 5 SECTION 5 1 34 4 3 1"},
-      {"G 13 SCWIRE 2 1 34", "G 13 SCWIRE 3 1 34"},
-      {"G 6 DIRR 0 0 3 0 0 2", "G 6 DIRR 0 0 3 0 0 0"},
+      {"G 5 R4SECTION 5 1 34 4 4 1 9 1 2 3 4 1 2 3 4 1", "G 5 R4SECTION 5 1 34 4 4 1 9 1 2 3 4 1 2 3 4 99"},
+      {"G 5 R4SECTION 5 1 34 4 4 1", "G 5 R4SECTION 5 1 34 4 3 1"},
+      {"G 13 R4SCWIRE 2 1 34", "G 13 R4SCWIRE 3 1 34"},
+      {"G 6 R4DIRR 0 0 3 0 0 2", "G 6 R4DIRR 0 0 3 0 0 0"},
       {"G 12 FEATURE 2 70 0 7 5 6 7 8 9 10 11 4 0 0 1 1", "G 12 FEATURE 2 70 0 6 5 6 7 8 9 10 4 0 0 1 1"},
       {"G 12 FEATURE 2 70 0 7 5 6 7 8 9 10 11 4 0 0 1 1", "G 12 FEATURE 2 70 0 7 5 6 7 8 9 10 11 4 0 0 2 1"},
       // A face container of a subtype not its own.
