@@ -403,7 +403,8 @@ int UF_MODL_ask_thicken_sheet_parms(tag_t feature, int edit, tag_t* sheet, char*
 int UF_MODL_ask_sweep_parms(tag_t feature, int edit, char** taper_angle, char* limits[2]);
 // A patch's target and tool bodies (0 when gone) and reverse flag.
 int UF_MODL_ask_patch_body_parms(tag_t feature, tag_t* target, tag_t* tool, int* reverse);
-// No feature of the stand-in subdivides a face: 990002 for every tag.
+// A subdivided face (fixtures only): the face (0 when gone), the curves (allocated, UF_free),
+// the projection type (1 along the face normal, 2 along the vector) and the vector.
 int UF_MODL_ask_subdiv_face_parms(tag_t feature, tag_t* face, int* n_curves, tag_t** curves,
                                   int* projection_type, double projection_vector[3]);
 // A hollow's data: the part's distance tolerance, the thickness ("name=formula"), the faces
@@ -419,7 +420,7 @@ int UF_MODL_ask_scale(tag_t feature, int* type, tag_t* point, tag_t* direction, 
 // the edges (0 when gone), texts and radius points (the texts "name=formula"; 990008 when
 // one does not fit its field). The edges and each edge's points are allocated (UF_free).
 int UF_MODL_ask_edge_blend(tag_t feature, nx_edge_blend_data* data);
-// No feature of the stand-in blends faces: 990002 for every tag.
+// A face blend (fixtures only): its radius ("name=formula") and its two face sets.
 int UF_MODL_ask_blend_face_data(tag_t feature, nx_blend_face_data* data);
 
 // ---- sweep reads ----

@@ -490,6 +490,8 @@ constexpr int UF_smart_container_type = 113;
 constexpr int NXK_SC_FACE_SUBTYPE = 1, NXK_SC_WIREFRAME_SUBTYPE = 2, NXK_SC_SECTION_SUBTYPE = 3;
 constexpr int UF_direction_type = 330;        // ours: a smart direction (a unit vector)
 constexpr int NXK_FEATURE_EXTRUDE = 70;       // fixture: an extrude of a section
+constexpr int NXK_FEATURE_FACE_BLEND = 71;    // fixture: a blend between two face sets
+constexpr int NXK_FEATURE_SUBDIVIDE_FACE = 72;  // fixture: a face split by projected curves
 // Selection rule types the stand-in keeps (a rule's objects, by its type).
 constexpr int UF_SC_EDGE_DUMB_EDGES = 0, UF_SC_FACE_DUMB_FACES = 16, UF_SC_CURVE_DUMB_CURVES = 34,
               UF_SC_BODY_DUMB_BODIES = 44;

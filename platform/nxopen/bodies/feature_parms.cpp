@@ -299,7 +299,26 @@ int UF_MODL_ask_subdiv_face_parms(tag_t feature, tag_t* face, int* n_curves, tag
   for (int i = 0; i < 3; ++i) projection_vector[i] = 0;
   nxk_call c("UF_MODL_ask_subdiv_face_parms", feature);
   parms r;
-  return c.done(open(c, feature, {}, 1, &r));
+  if (int s = open(c, feature, {NXK_FEATURE_SUBDIVIDE_FACE}, 1, &r)) return c.done(s);
+  // Inputs: the face, then the curves; settings: projection type, vector.
+  const nxk_object& f = *r.f;
+  const size_t at = static_cast<size_t>(f.geom.ints[1]);
+  auto alive = [&](size_t i) -> const nxk_object* {
+    auto it = r.p->objects.find(f.geom.refs[i]);
+    return it != r.p->objects.end() && it->second->alive ? it->second.get() : nullptr;
+  };
+  if (const nxk_object* o = alive(at)) *face = o->tag;
+  std::vector<tag_t> found;
+  for (size_t i = at + 1; i < f.geom.refs.size(); ++i)
+    if (const nxk_object* o = alive(i)) found.push_back(o->tag);
+  if (!found.empty()) {
+    *curves = static_cast<tag_t*>(nxk_alloc(found.size() * sizeof(tag_t)));
+    std::memcpy(*curves, found.data(), found.size() * sizeof(tag_t));
+    *n_curves = static_cast<int>(found.size());
+  }
+  *projection_type = static_cast<int>(f.geom.reals[0]);
+  for (int i = 0; i < 3; ++i) projection_vector[i] = f.geom.reals[static_cast<size_t>(1 + i)];
+  return c.done(0);
 }
 
 int UF_MODL_ask_hollow_data(tag_t feature, double* tolerance, char** thickness, int* n_pierced,
@@ -427,5 +446,28 @@ int UF_MODL_ask_blend_face_data(tag_t feature, nx_blend_face_data* data) {
   *data = nx_blend_face_data();
   nxk_call c("UF_MODL_ask_blend_face_data", feature);
   parms r;
-  return c.done(open(c, feature, {}, 1, &r));
+  if (int s = open(c, feature, {NXK_FEATURE_FACE_BLEND}, 1, &r)) return c.done(s);
+  // Inputs: the radius expression, then the first set's faces (as many as the setting), then
+  // the second set's.
+  const nxk_object& f = *r.f;
+  const size_t at = static_cast<size_t>(f.geom.ints[1]);
+  const size_t n1 = static_cast<size_t>(f.geom.reals[0]);
+  std::vector<tag_t> sets[2];
+  for (size_t i = at + 1; i < f.geom.refs.size(); ++i) {
+    auto it = r.p->objects.find(f.geom.refs[i]);
+    if (it != r.p->objects.end() && it->second->alive)
+      sets[i - at - 1 < n1 ? 0 : 1].push_back(it->second->tag);
+  }
+  nx_blend_face_data out;
+  out.radius = r.dup(0);
+  tag_t** lists[2] = {&out.faces1, &out.faces2};
+  int* counts[2] = {&out.n_faces1, &out.n_faces2};
+  for (int k = 0; k < 2; ++k) {
+    if (sets[k].empty()) continue;
+    *lists[k] = static_cast<tag_t*>(nxk_alloc(sets[k].size() * sizeof(tag_t)));
+    std::memcpy(*lists[k], sets[k].data(), sets[k].size() * sizeof(tag_t));
+    *counts[k] = static_cast<int>(sets[k].size());
+  }
+  *data = out;
+  return c.done(0);
 }

@@ -609,6 +609,17 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
         g.reals.size() != 4 || !(r[0] >= 0 && r[0] <= 9) || !(r[1] >= 0 && r[1] <= 9) ||
         (r[2] != 0 && r[2] != 1) || (r[3] != 0 && r[3] != 1))
       return bad("an EXTRUDE holds its section, direction, five expressions and four settings");
+  } else if (k == "FEATURE" && o.type == UF_feature_type && g.ints.size() == 2 &&
+             (g.ints[0] == NXK_FEATURE_FACE_BLEND || g.ints[0] == NXK_FEATURE_SUBDIVIDE_FACE)) {
+    // Fixtures: at most the body; a face blend's radius expression and its two face sets (the
+    // first set's size kept), a subdivided face and its curves (projection type, vector).
+    const bool blend = g.ints[0] == NXK_FEATURE_FACE_BLEND;
+    const size_t objects = static_cast<size_t>(std::max(g.ints[1], 0));
+    const size_t inputs = g.refs.size() >= objects ? g.refs.size() - objects : 0;
+    if (g.ints[1] < 0 || g.ints[1] > 1 || inputs < 1 || g.reals.size() != (blend ? 1u : 4u) ||
+        (blend ? !(r[0] >= 0 && r[0] <= double(inputs - 1) && std::floor(r[0]) == r[0])
+               : !(r[0] == 1 || r[0] == 2)))
+      return bad("a FACE_BLEND or SUBDIVIDE_FACE does not hold its inputs and settings");
   } else if ((k == "R4SCFACE" || k == "R4SCWIRE") && o.type == UF_smart_container_type) {
     if (o.subtype != (k == "R4SCFACE" ? NXK_SC_FACE_SUBTYPE : NXK_SC_WIREFRAME_SUBTYPE) ||
         g.ints.empty() || g.ints[0] < 0 || g.ints.size() != static_cast<size_t>(g.ints[0]) + 1 ||

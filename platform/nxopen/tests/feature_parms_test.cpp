@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -469,6 +470,103 @@ TEST_F(parms, faults_give_their_status_and_null_outputs) {
   for (const nxk_call_record& c : nxk_calls())
     logged |= c.routine == "UF_MODL_ask_block_parms" && c.status == 990099 && c.injected;
   EXPECT_TRUE(logged);
+  expect_no_leak();
+}
+
+// The pid of an object, from its handle "file:pid".
+std::string pid_of(tag_t t) {
+  char* h = UF_TAG_ask_handle_of_tag(t);
+  const std::string handle = h ? h : "";
+  UF_free(h);
+  return handle.substr(handle.rfind(':') + 1);
+}
+
+TEST_F(parms, face_blends_and_subdivided_faces_of_a_file) {
+  const tag_t b = body_of(block({0, 0, 0}, "40", "30", "20"));
+  const tag_t top = face_of(b, 22, {0, 0, 1}), side = face_of(b, 22, {1, 0, 0}),
+              bottom = face_of(b, 22, {0, 0, -1});
+  tag_t radius = 0, l1 = 0, l2 = 0;
+  ASSERT_EQ(UF_MODL_create_exp_tag("fr=3", &radius), 0);
+  nx_curve_line l;
+  l.end_point[0] = 10;
+  ASSERT_EQ(UF_CURVE_create_line(&l, &l1), 0);
+  l.end_point[1] = 10;
+  ASSERT_EQ(UF_CURVE_create_line(&l, &l2), 0);
+  // Pids of the objects named below, while their tags live.
+  const std::string pb = pid_of(b), pr = pid_of(radius), pt = pid_of(top), ps = pid_of(side),
+                    pbot = pid_of(bottom), pl1 = pid_of(l1), pl2 = pid_of(l2);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close(part, 1, 1), 0);
+  // Two fixture features appended after the objects: a face blend of {top} and {side,
+  // bottom}, and the top face subdivided by the lines along +Z.
+  std::string text = read(path("p.prt"));
+  const size_t part_at = text.find("\nPART ") + 1, part_end = text.find('\n', part_at);
+  std::string part_line = text.substr(part_at, part_end - part_at);
+  const int next = std::stoi(part_line.substr(part_line.rfind(' ') + 1));
+  part_line = part_line.substr(0, part_line.rfind(' ') + 1) + std::to_string(next + 2);
+  text.replace(part_at, part_end - part_at, part_line);
+  const std::string o = " 205 0 lay=1 col=1 font=0 wid=0 blank=0 name=0\"\"\n";
+  const std::string n1 = std::to_string(next), n2 = std::to_string(next + 1);
+  const std::string blend = "G " + n1 + " FEATURE 2 71 1 5 " + pb + " " + pr + " " + pt + " " + ps +
+                            " " + pbot + " 1 1\n";
+  const std::string subdiv = "G " + n2 + " FEATURE 2 72 0 3 " + pt + " " + pl1 + " " + pl2 + " 4 2 0 0 1\n";
+  const size_t tail = text.find("\nPSK ") + 1;
+  const std::string added = "O " + n1 + o + blend + "O " + n2 + o + subdiv;
+  text.insert(tail, added);
+  std::vector<nxk_prt_record> records;
+  std::string fault;
+  ASSERT_EQ(nxk_read_part_text(text, &records, &fault), 0) << fault;
+  // Broken: a first set larger than the faces given, an unknown projection type.
+  struct edit {
+    std::string from, to;
+  } edits[] = {{" 1 1\n", " 1 4\n"}, {" 4 2 0 0 1\n", " 4 3 0 0 1\n"}};
+  for (const edit& e : edits) {
+    std::string bad = text;
+    bad.replace(bad.find(e.from, bad.find(added)), e.from.size(), e.to);
+    EXPECT_EQ(nxk_read_part_text(bad, &records, &fault), NXK_ERR_BAD_PART_FILE) << e.to;
+  }
+  std::ofstream(path("f.prt"), std::ios::binary) << text;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("f.prt").c_str(), &part, &st), 0);
+  UF_PART_free_load_status(&st);
+  std::vector<tag_t> feats;
+  for (tag_t f = 0; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) == 0 && f;) feats.push_back(f);
+  ASSERT_EQ(feats.size(), 3u);
+  // Tags after the open, by the same handles' pids.
+  auto by_pid = [&](int type, const std::string& want) {
+    for (tag_t t = 0; UF_OBJ_cycle_objs_in_part(part, type, &t) == 0 && t;)
+      if (pid_of(t) == want) return t;
+    return tag_t{0};
+  };
+  nx_blend_face_data fb;
+  ASSERT_EQ(UF_MODL_ask_blend_face_data(feats[1], &fb), 0);
+  EXPECT_EQ(take({fb.radius}), (texts{"fr=3"}));
+  ASSERT_EQ(fb.n_faces1, 1);
+  ASSERT_EQ(fb.n_faces2, 2);
+  EXPECT_EQ(pid_of(fb.faces1[0]), pt);
+  EXPECT_EQ(pid_of(fb.faces2[1]), pbot);
+  UF_free(fb.faces1);
+  UF_free(fb.faces2);
+  tag_t face = 0, *curves = nullptr;
+  int n = 0, proj = 0;
+  double vec[3];
+  ASSERT_EQ(UF_MODL_ask_subdiv_face_parms(feats[2], &face, &n, &curves, &proj, vec), 0);
+  EXPECT_EQ(pid_of(face), pt);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(curves[1], by_pid(UF_line_type, pl2));
+  UF_free(curves);
+  EXPECT_EQ(proj, 2);
+  EXPECT_EQ(vec[2], 1.0);
+  char* type = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_type(feats[2], &type), 0);
+  EXPECT_EQ(take({type}), (texts{"SUBDIVIDE_FACE"}));
+  // Each asked as the other: wrong kind.
+  EXPECT_EQ(UF_MODL_ask_blend_face_data(feats[2], &fb), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(fb.radius, nullptr);
+  EXPECT_EQ(UF_MODL_ask_subdiv_face_parms(feats[1], &face, &n, &curves, &proj, vec), NXK_ERR_WRONG_TYPE);
+  // Saved as read.
+  ASSERT_EQ(UF_PART_save(), 0);
+  EXPECT_EQ(read(path("f.prt")), text);
   expect_no_leak();
 }
 
