@@ -159,6 +159,14 @@ namespace Features {
 class Feature : public NXObject {
  public:
   explicit Feature(tag_t tag) : NXObject(tag) {}
+  // Its name and kind word (as UF_MODL_ask_feat_name and UF_MODL_ask_feat_type give them).
+  NXString GetFeatureName();
+  NXString FeatureType();
+  // Whether it holds other features (a feature set).
+  bool ContainerFeature();
+  // The objects it made (alive ones, in order): a datum plane feature its plane, a block its
+  // body, a feature set its features.
+  std::vector<NXObject*> GetEntities();
 };
 
 // A feature set: its children are the features it holds, in order; its members those
@@ -246,10 +254,40 @@ class FeatureCollection {
   // The feature of the part named `name` (as UF_MODL_ask_feat_name gives it, e.g.
   // "FEATURE_SET(4)"); throws 990001 when none.
   Feature* FindObject(const NXString& name);
+  // The part's features in feature order.
+  std::vector<Feature*> GetFeatures();
 
  private:
   tag_t part_;
 };
 
 }  // namespace Features
+}  // namespace NXOpen
+
+namespace NXOpen {
+
+// A datum plane object (type 197).
+class DatumPlane : public DisplayableObject {
+ public:
+  explicit DatumPlane(tag_t tag) : DisplayableObject(tag) {}
+  // Its unit normal (X, Y, Z) and its origin.
+  Point3d Normal();
+  Point3d Origin();
+  // The corners of its display square (types.md): side 100 in part units about the origin,
+  // along U and V = normal x U, anticlockwise from origin - 50 U - 50 V.
+  void GetCornerPoints(Point3d* p1, Point3d* p2, Point3d* p3, Point3d* p4);
+};
+
+// A traceline object (type 164; fixture files only): its shape is a curve of its part.
+class Traceline : public DisplayableObject {
+ public:
+  explicit Traceline(tag_t tag) : DisplayableObject(tag) {}
+  // The curve (throws 990010 when it is gone).
+  Curve* AskShape();
+};
+class AutomaticTraceline : public Traceline {
+ public:
+  explicit AutomaticTraceline(tag_t tag) : Traceline(tag) {}
+};
+
 }  // namespace NXOpen

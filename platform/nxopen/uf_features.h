@@ -383,3 +383,145 @@ int UF_MODL_extract_face(tag_t face, int mode, tag_t* sheet_body);
 // [out] the promotion feature of a promoted solid. The stand-in makes no promotions: a solid
 // body gives 990002 with 0, as does any other object.
 int UF_MODL_ask_prom_feat_of_solid(tag_t solid, tag_t* feature);
+// ---- parameter reads ----
+// A feature's parameters as the texts of the expressions it was made with: edit 1 gives
+// "name=formula" (as UF_MODL_ask_exp_tag_string), edit 0 the formula alone; other edit
+// values 990008. Each text is allocated (UF_free); a parameter the feature has no expression
+// for is null. 990002 for a feature of another kind (or no feature); every output is zeroed
+// (texts null) on a fault. Through flags are 1 when the feature was given a through face.
+int UF_MODL_ask_block_parms(tag_t feature, int edit, char* size[3]);
+int UF_MODL_ask_cylinder_parms(tag_t feature, int edit, char** diameter, char** height);
+// The half angle (degrees) is computed from the values: a number text, never a name.
+int UF_MODL_ask_cone_parms(tag_t feature, int edit, char* diameters[2], char** height,
+                           char** half_angle);
+int UF_MODL_ask_sphere_parms(tag_t feature, int edit, char** diameter);
+int UF_MODL_ask_boss_parms(tag_t feature, int edit, char** diameter, char** height,
+                           char** taper_angle);
+int UF_MODL_ask_simple_hole_parms(tag_t feature, int edit, char** diameter, char** depth,
+                                  char** tip_angle, int* thru_flag);
+int UF_MODL_ask_c_sunk_hole_parms(tag_t feature, int edit, char** csink_diameter,
+                                  char** diameter, char** depth, char** csink_angle,
+                                  char** tip_angle, int* thru_flag);
+int UF_MODL_ask_c_bore_hole_parms(tag_t feature, int edit, char** cbore_diameter,
+                                  char** diameter, char** cbore_depth, char** depth,
+                                  char** tip_angle, int* thru_flag);
+int UF_MODL_ask_rect_slot_parms(tag_t feature, int edit, char** width, char** depth,
+                                char** distance, int* thru_flag);
+int UF_MODL_ask_ball_slot_parms(tag_t feature, int edit, char** width, char** depth,
+                                char** distance, int* thru_flag);
+int UF_MODL_ask_u_slot_parms(tag_t feature, int edit, char** width, char** depth, char** radius,
+                             char** distance, int* thru_flag);
+int UF_MODL_ask_t_slot_parms(tag_t feature, int edit, char** top_width, char** top_depth,
+                             char** bottom_width, char** bottom_depth, char** distance,
+                             int* thru_flag);
+int UF_MODL_ask_dovetail_slot_parms(tag_t feature, int edit, char** width, char** depth,
+                                    char** angle, char** distance, int* thru_flag);
+int UF_MODL_ask_cyl_pocket_parms(tag_t feature, int edit, char** diameter, char** depth,
+                                 char** floor_radius, char** taper_angle);
+int UF_MODL_ask_rect_pocket_parms(tag_t feature, int edit, char* sizes[3], char** corner_radius,
+                                  char** floor_radius, char** taper_angle);
+int UF_MODL_ask_rect_pad_parms(tag_t feature, int edit, char* sizes[3], char** corner_radius,
+                               char** taper_angle);
+int UF_MODL_ask_rect_groove_parms(tag_t feature, int edit, char** diameter, char** width);
+int UF_MODL_ask_ball_groove_parms(tag_t feature, int edit, char** diameter, char** ball_diameter);
+int UF_MODL_ask_u_groove_parms(tag_t feature, int edit, char** diameter, char** width,
+                               char** corner_radius);
+// A blend's radius; an edge blend gives its default radius.
+int UF_MODL_ask_blend_parms(tag_t feature, int edit, char** radius);
+// A chamfer's type (1-3) and its three texts.
+int UF_MODL_ask_chamfer_parms(tag_t feature, int edit, int* subtype, char** offset1,
+                              char** offset2, char** angle);
+int UF_MODL_ask_taper_parms(tag_t feature, int edit, char** angle);
+int UF_MODL_ask_hollow_parms(tag_t feature, int edit, char** thickness);
+int UF_MODL_ask_offset_parms(tag_t feature, int edit, char** offset);
+// A circular instance set's radius (null: the sets keep none), number and angle.
+int UF_MODL_ask_circular_iset_parms(tag_t feature, int edit, char** radius, char** number,
+                                    char** angle);
+int UF_MODL_ask_linear_iset_parms(tag_t feature, int edit, char** number_x, char** number_y,
+                                  char** distance_x, char** distance_y);
+// A thickened sheet's sheet body (0 when gone) and offsets.
+int UF_MODL_ask_thicken_sheet_parms(tag_t feature, int edit, tag_t* sheet, char** offset1,
+                                    char** offset2);
+// A sweep's taper (null: none kept) and limits: a sweep along a guide its two limits, a tube
+// its outer and inner diameters.
+int UF_MODL_ask_sweep_parms(tag_t feature, int edit, char** taper_angle, char* limits[2]);
+// A patch's target and tool bodies (0 when gone) and reverse flag.
+int UF_MODL_ask_patch_body_parms(tag_t feature, tag_t* target, tag_t* tool, int* reverse);
+// A subdivided face (fixtures only): the face (0 when gone), the curves (allocated, UF_free),
+// the projection type (1 along the face normal, 2 along the vector) and the vector.
+int UF_MODL_ask_subdiv_face_parms(tag_t feature, tag_t* face, int* n_curves, tag_t** curves,
+                                  int* projection_type, double projection_vector[3]);
+// A hollow's data: the part's distance tolerance, the thickness ("name=formula"), the faces
+// it removed (pierced; allocated, UF_free), no boundary or offset faces (0, null).
+int UF_MODL_ask_hollow_data(tag_t feature, double* tolerance, char** thickness, int* n_pierced,
+                            tag_t** pierced, int* n_boundary, tag_t** boundary, int* n_offset,
+                            tag_t** offset_faces, char*** offset_thickness);
+// A scale: type 0 (uniform), no point, direction or csys object (the centre is the WCS
+// origin the feature kept), factors[0] its scale ("name=formula"), factors[1] and [2] null.
+int UF_MODL_ask_scale(tag_t feature, int* type, tag_t* point, tag_t* direction, tag_t* csys,
+                      char* factors[3]);
+// An edge blend as made: its flags, option bytes, value and default radius, and per edge
+// the edges (0 when gone), texts and radius points (the texts "name=formula"; 990008 when
+// one does not fit its field). The edges and each edge's points are allocated (UF_free).
+int UF_MODL_ask_edge_blend(tag_t feature, nx_edge_blend_data* data);
+// A face blend (fixtures only): its radius ("name=formula") and its two face sets.
+int UF_MODL_ask_blend_face_data(tag_t feature, nx_blend_face_data* data);
+
+// ---- sweep reads ----
+// From the records the create routines kept; texts "name=formula" (UF_free), outputs zeroed
+// (texts and arrays null) on a fault; 990002 for a feature of another kind (or no feature).
+// The trim is never kept: *trim is null. Region flags are 0 (the region point is not kept).
+// An extrusion (UF_MODL_create_extrusion): its profile curves (allocated, UF_free), taper,
+// limits, offsets, solid flag 1 and unit direction.
+int UF_MODL_ask_extrusion(tag_t feature, int* n_objects, tag_t** objects, void** trim,
+                          char** taper_angle, char* limits[2], char* offsets[2],
+                          double region_point[3], int* region_specified, int* solid_creation,
+                          double direction[3]);
+// A revolution (UF_MODL_create_revolution; UF_MODL_create_revolved's sheets give their angles
+// as number texts, no offsets and solid flag 0): curves, limits, offsets, axis.
+int UF_MODL_ask_revolution(tag_t feature, int* n_objects, tag_t** objects, void** trim,
+                           char* limits[2], char* offsets[2], double region_point[3],
+                           int* region_specified, int* solid_creation, double axis_point[3],
+                           double direction[3]);
+// The curves a swept feature was made of (allocated, UF_free; null when none): extrusions and
+// revolutions their profile, sweeps their section and guide, a tube its path as the guide.
+int UF_MODL_ask_sweep_curves(tag_t feature, int* n_profile, tag_t** profile, int* n_guide,
+                             tag_t** guide);
+// A revolution's axis point and direction; an extrusion's direction (the point zero); a
+// sweep's orientation direction (the point zero). 672180 for other kinds.
+int UF_MODL_ask_sweep_direction(tag_t feature, double point[3], double direction[3]);
+// A sweep (UF_MODL_create_sweep, UF_MODL_create_extrusion_path1) as made: the guide and
+// section each as one string of its curves (direction 1; UF_MODL_free_string_list), no
+// spine (empty), the laws, alignment, interpolation, body type and tolerances (a sweep along
+// a guide: laws 0, the create routine's defaults 1, 2, 1 and zero tolerances).
+int UF_MODL_ask_sweep(tag_t feature, nx_string_list* guide, nx_string_list* section,
+                      nx_string_list* spine, nx_sweep_method* orientation,
+                      nx_sweep_method* scaling, int* alignment, int* interpolation,
+                      int* body_type, double tolerances[3]);
+
+// ---- sections and smart containers (fixture files only: types.md) ----
+// 990002 for an object of another kind; outputs zeroed on a fault.
+// An extrude's defaults: no section or direction, limits of type 0 without texts, no
+// offset, taper type 0.
+int UF_MODL_mswp_init_extrude_data(nx_extrude_data* data);
+// An extrude feature's data (kind EXTRUDE): section, direction, limit types and distance
+// texts, offset flag and texts, taper type and text ("name=formula", each allocated:
+// UF_free). Older extrusions (EXTRUDED) have no section: 990002.
+int UF_MODL_mswp_ask_extrude(tag_t feature, nx_extrude_data* data);
+// A section's rules (allocated, UF_free; each rule's arrays by UF_MODL_free_section_data),
+// its starting object (0 none), starting point and direction.
+int UF_MODL_ask_section(tag_t section, int* n_rules, nx_section_rule** rules,
+                        tag_t* starting_object, double starting_point[3], double direction[3]);
+// Frees one rule's arrays (the rule is left empty).
+int UF_MODL_free_section_data(nx_section_rule* rule);
+// The section's output curves (lines, arcs, conics, splines) with their places among its
+// output objects (from 0); the curves are the curve structures UF_CURVE_ask_curve_struct_data
+// takes. Both allocated (UF_free), null when none.
+int UF_MODL_ask_output_curves_from_section(tag_t section, int* n_curves, int** indices,
+                                           tag_t** curves);
+// A smart container's rule types and members (both allocated, UF_free): a face container
+// its faces; a wireframe container its edges or curves, a section its output objects.
+int UF_MODL_ask_smart_face_container(tag_t container, int* n_rules, int** rule_types,
+                                     int* n_faces, tag_t** faces);
+int UF_MODL_ask_smart_wireframe_container(tag_t container, int* n_rules, int** rule_types,
+                                          int* n_objects, tag_t** objects);

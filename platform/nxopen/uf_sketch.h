@@ -40,3 +40,23 @@ int UF_SKET_read_dimensional_constraint(tag_t sketch, tag_t constraint, int* typ
 // [out] the type and the geometries (allocated, UF_free).
 int UF_SKET_read_geometric_constraint(tag_t constraint, int* type, int* n,
                                       nx_sket_con_geom** geoms);
+
+// ---- reads ----
+// Of any sketch of a loaded part (active or not); 990002 for a tag that is no sketch,
+// outputs zeroed on a fault. Arrays allocated (UF_free), null when empty.
+// Name, subtype, csys (X, Y and Z axes, origin; no csys object).
+int UF_SKET_ask_sketch_info(tag_t sketch, nx_sket_info* info);
+// [out] a new list (UF_MODL_delete_list) of the features, in feature order, made of a curve
+// of the sketch (extrusions, revolutions, sweeps).
+int UF_SKET_ask_sketch_features(tag_t sketch, nx_list_p* features);
+// The sketch's curves and points in the order added (alive ones).
+int UF_SKET_ask_geoms_of_sketch(tag_t sketch, int* n_geoms, tag_t** geoms);
+// The dimension objects (26) of its dimensional constraints, in creation order.
+int UF_SKET_ask_dimensions_of_sketch(tag_t sketch, int* n_dims, tag_t** dims);
+// Its geometric constraints, in creation order.
+int UF_SKET_ask_geo_cons_of_sketch(tag_t sketch, int* n_cons, tag_t** cons);
+// A dimension of the sketch (from UF_SKET_ask_dimensions_of_sketch): the constraint type,
+// its two objects (the second empty for one), its text origin and its expression.
+// 990002 for a dimension of no constraint of the sketch.
+int UF_SKET_read_dimension(tag_t sketch, tag_t dimension, int* type,
+                           nx_sket_dim_object objects[2], double origin[3], tag_t* expression);

@@ -49,3 +49,6 @@ int UF_WAVE_ask_link_source(tag_t linked_feature, int allow_load, tag_t* source)
 // [out] 1 when the link is broken: it names no source, or its source part is loaded without
 // the body; 0 when the body lives or its part is not loaded.
 int UF_WAVE_is_link_broken(tag_t linked_feature, int* broken);
+
+// The unit vector of a smart direction (330; fixture files only). 990002 for another object.
+int UF_SO_ask_direction_of_dirr(tag_t direction, double vector[3]);

@@ -533,4 +533,87 @@ inline constexpr nx_type_name nx_object_type_names[] = {
     {"scalar_type", 310},
     {"xform_type", 311},
     {"pattern_type", 312},
+// ---- face blends (UF_MODL_ask_blend_face_data) ----
+// The radius text (allocated, UF_free) and the two face sets (allocated, UF_free).
+struct nx_blend_face_data {
+  char* radius = nullptr;
+  int n_faces1 = 0;
+  tag_t* faces1 = nullptr;
+  int n_faces2 = 0;
+  tag_t* faces2 = nullptr;
+};
+
+// ---- sketch reads (uf_sketch.h) ----
+constexpr int UF_SKET_no_con = 0;
+constexpr int UF_SKET_assoc_type_none = 0, UF_SKET_curve_point = 4, UF_SKET_anchor_point = 5;
+// Sketch subtypes (134): 0 older sketches (files only), 1 current (UF_SKET_create_sketch),
+// 2 extracted (files only).
+constexpr int NXK_SKETCH_OLDER = 0, NXK_SKETCH_CURRENT = 1, NXK_SKETCH_EXTRACTED = 2;
+// A sketch's name, subtype, csys object (0: none kept) and csys: X axis, Y axis, Z axis,
+// origin (12 values).
+struct nx_sket_info {
+  char name[NXK_TEXT_BUFSIZE] = {};
+  int subtype = 0;
+  tag_t csys_tag = 0;
+  double csys[12] = {};
+};
+
+// ---- tracelines (fixture files only) ----
+constexpr int UF_traceline_type = 164;
+
+// ---- sections, smart containers, directions (fixture files only) ----
+constexpr int UF_smart_container_type = 113;
+// Subtypes (ours): a face container, a wireframe container (edges or curves), a section.
+constexpr int NXK_SC_FACE_SUBTYPE = 1, NXK_SC_WIREFRAME_SUBTYPE = 2, NXK_SC_SECTION_SUBTYPE = 3;
+constexpr int UF_direction_type = 330;        // ours: a smart direction (a unit vector)
+constexpr int NXK_FEATURE_EXTRUDE = 70;       // fixture: an extrude of a section
+constexpr int NXK_FEATURE_FACE_BLEND = 71;    // fixture: a blend between two face sets
+constexpr int NXK_FEATURE_SUBDIVIDE_FACE = 72;  // fixture: a face split by projected curves
+// Selection rule types the stand-in keeps (a rule's objects, by its type).
+constexpr int UF_SC_EDGE_DUMB_EDGES = 0, UF_SC_FACE_DUMB_FACES = 16, UF_SC_CURVE_DUMB_CURVES = 34,
+              UF_SC_BODY_DUMB_BODIES = 44;
+// One selection rule: its objects (curves, edges, faces, features or bodies by its type).
+struct nx_sc_input {
+  int n_objects = 0;
+  tag_t* objects = nullptr;
+};
+// An output object of a section rule (connections are not kept: 0 and zero points).
+struct nx_sc_output {
+  tag_t output_object = 0;
+  tag_t start_connected_object = 0;
+  double start_point[3] = {0, 0, 0};
+  tag_t end_connected_object = 0;
+  double end_point[3] = {0, 0, 0};
+};
+// A rule of a section (UF_MODL_ask_section): its selection rules, tolerances, connectors
+// (0), points and output objects; the arrays allocated (UF_MODL_free_section_data).
+struct nx_section_rule {
+  int n_rules = 0;
+  int* rule_types = nullptr;
+  nx_sc_input* inputs = nullptr;
+  double chaining_tolerance = 0.0;
+  double distance_tolerance = 0.0;
+  tag_t start_connector = 0;
+  tag_t end_connector = 0;
+  double help_point[3] = {0, 0, 0};
+  double intersection_point_1[3] = {0, 0, 0};
+  double intersection_point_2[3] = {0, 0, 0};
+  int n_output_objects = 0;
+  nx_sc_output* output_objects = nullptr;
+};
+// An extrude's limit (type 0: a distance, its expression text), offset and taper.
+struct nx_extrude_limit {
+  int limit_type = 0;
+  char* distance = nullptr;
+};
+struct nx_extrude_data {
+  tag_t section = 0;
+  tag_t direction = 0;
+  nx_extrude_limit start_limit;
+  nx_extrude_limit end_limit;
+  int offset_flag = 0;
+  char* start_offset = nullptr;
+  char* end_offset = nullptr;
+  int taper_type = 0;
+  char* taper_angle = nullptr;
 };

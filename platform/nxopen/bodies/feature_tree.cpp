@@ -38,6 +38,9 @@ const char* nxk_feature_word(int kind) {
   if (kind == NXK_FEATURE_EXTRACT_FACE) return "EXTRACT_FACE";
   if (kind == NXK_FEATURE_TUBE) return "TUBE";
   if (kind == NXK_FEATURE_THICKEN) return "THICKEN";
+  if (kind == NXK_FEATURE_EXTRUDE) return "EXTRUDE";
+  if (kind == NXK_FEATURE_FACE_BLEND) return "FACE_BLEND";
+  if (kind == NXK_FEATURE_SUBDIVIDE_FACE) return "SUBDIVIDE_FACE";
   return kind >= 1 && kind < static_cast<int>(std::size(names)) ? names[kind] : nullptr;
 }
 

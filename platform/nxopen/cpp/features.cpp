@@ -27,6 +27,8 @@ std::shared_ptr<TaggedObject> nxk_make_wrapper(const nxk_object& o) {
     case UF_view_type:
     case UF_camera_type: return nxk_make_view_wrapper(o);
     case UF_expression_type: return std::make_shared<Expression>(o.tag);
+    case UF_datum_plane_type: return std::make_shared<DatumPlane>(o.tag);
+    case UF_traceline_type: return std::make_shared<AutomaticTraceline>(o.tag);
     default: return std::make_shared<NXObject>(o.tag);
   }
 }

@@ -558,6 +558,9 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
   } else if (k == "POINT" && o.type == UF_point_type) {
     // A smart point names its three scalars.
     if (!sizes(g, 0, 0, 3) && !sizes(g, 0, 3, 3)) return bad("a POINT holds 3 reals");
+  } else if (k == "R4TRACE" && o.type == UF_traceline_type) {
+    // A traceline names its shape, a curve (the type is checked where it is read).
+    if (!sizes(g, 0, 1, 0)) return bad("an R4TRACE holds its curve");
   } else if (k == "SCALAR" || k == "XFORM") {
     if (!nxk_smart_valid(o, why)) return 0;
   } else if (k == "LINE" && o.type == UF_line_type) {
@@ -598,6 +601,47 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
     if (!sizes(g, 0, 0, 6) || !(norm3(r + 3) > 0)) return bad("a plane holds 6 reals and a normal");
   } else if (k == "DAXIS" && o.type == UF_datum_axis_type) {
     if (!sizes(g, 0, 0, 7) || !(norm3(r + 3) > 0) || !(r[6] > 0)) return bad("a DAXIS holds 7 reals");
+  } else if (k == "FEATURE" && o.type == UF_feature_type && g.ints.size() == 2 &&
+             g.ints[0] == NXK_FEATURE_EXTRUDE) {
+    // A fixture extrude: at most its body; its section, direction and five expressions; the
+    // limit types, offset flag and taper type.
+    if (g.ints[1] < 0 || g.ints[1] > 1 || g.refs.size() != static_cast<size_t>(g.ints[1]) + 7 ||
+        g.reals.size() != 4 || !(r[0] >= 0 && r[0] <= 9) || !(r[1] >= 0 && r[1] <= 9) ||
+        (r[2] != 0 && r[2] != 1) || (r[3] != 0 && r[3] != 1))
+      return bad("an EXTRUDE holds its section, direction, five expressions and four settings");
+  } else if (k == "FEATURE" && o.type == UF_feature_type && g.ints.size() == 2 &&
+             (g.ints[0] == NXK_FEATURE_FACE_BLEND || g.ints[0] == NXK_FEATURE_SUBDIVIDE_FACE)) {
+    // Fixtures: at most the body; a face blend's radius expression and its two face sets (the
+    // first set's size kept), a subdivided face and its curves (projection type, vector).
+    const bool blend = g.ints[0] == NXK_FEATURE_FACE_BLEND;
+    const size_t objects = static_cast<size_t>(std::max(g.ints[1], 0));
+    const size_t inputs = g.refs.size() >= objects ? g.refs.size() - objects : 0;
+    if (g.ints[1] < 0 || g.ints[1] > 1 || inputs < 1 || g.reals.size() != (blend ? 1u : 4u) ||
+        (blend ? !(r[0] >= 0 && r[0] <= double(inputs - 1) && std::floor(r[0]) == r[0])
+               : !(r[0] == 1 || r[0] == 2)))
+      return bad("a FACE_BLEND or SUBDIVIDE_FACE does not hold its inputs and settings");
+  } else if ((k == "R4SCFACE" || k == "R4SCWIRE") && o.type == UF_smart_container_type) {
+    if (o.subtype != (k == "R4SCFACE" ? NXK_SC_FACE_SUBTYPE : NXK_SC_WIREFRAME_SUBTYPE) ||
+        g.ints.empty() || g.ints[0] < 0 || g.ints.size() != static_cast<size_t>(g.ints[0]) + 1 ||
+        !g.reals.empty())
+      return bad("a smart container holds its rule types and members");
+  } else if (k == "R4SECTION" && o.type == UF_smart_container_type) {
+    // n, per rule its type, input and output counts, then whether a starting object follows.
+    if (o.subtype != NXK_SC_SECTION_SUBTYPE || g.ints.empty() || g.ints[0] < 0 || g.ints[0] > 1000 ||
+        g.ints.size() != 3 * static_cast<size_t>(g.ints[0]) + 2)
+      return bad("an R4SECTION holds its rule counts");
+    size_t refs = 0;
+    for (int i = 0; i < g.ints[0]; ++i) {
+      const int kin = g.ints[2 + 3 * static_cast<size_t>(i)], mout = g.ints[3 + 3 * static_cast<size_t>(i)];
+      if (kin < 0 || mout < 0 || kin > 100000 || mout > 100000) return bad("an R4SECTION's counts are not valid");
+      refs += static_cast<size_t>(kin) + static_cast<size_t>(mout);
+    }
+    const int start = g.ints.back();
+    if ((start != 0 && start != 1) || g.refs.size() != refs + static_cast<size_t>(start) ||
+        g.reals.size() != 11 * static_cast<size_t>(g.ints[0]) + 6)
+      return bad("an R4SECTION's objects or values do not match its counts");
+  } else if (k == "R4DIRR" && o.type == UF_direction_type) {
+    if (!sizes(g, 0, 0, 3) || !(norm3(r) > 0)) return bad("an R4DIRR holds a vector");
   } else if (k == "FEATURE" && o.type == UF_feature_type) {
     const bool outside_range =
         g.ints.size() == 2 && (g.ints[0] == NXK_FEATURE_LINKED_BODY || g.ints[0] == NXK_FEATURE_SET ||

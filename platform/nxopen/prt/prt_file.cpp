@@ -84,7 +84,10 @@ bool payload_fits(const std::string& kind, int type) {
                  {"FACETS", UF_faceted_model_type}, {"BODY", UF_solid_type},
                  {"REFSET", UF_reference_set_type}, {"SKETCH", UF_sketch_type},
                  {"SKCON", UF_sketch_constraint_type},
-                 {"SCALAR", UF_scalar_type}, {"XFORM", UF_xform_type}};
+                 {"SCALAR", UF_scalar_type}, {"XFORM", UF_xform_type},
+                 {"R4TRACE", UF_traceline_type},
+                 {"R4SCFACE", UF_smart_container_type}, {"R4SCWIRE", UF_smart_container_type},
+                 {"R4SECTION", UF_smart_container_type}, {"R4DIRR", UF_direction_type}};
   for (const auto& k : k_kinds)
     if (kind == k.kind && type == k.type) return true;
   return false;

@@ -104,7 +104,7 @@ int UF_SKET_create_sketch(const char* name, int option, const double matrix[9],
     return c.done(NXK_ERR_INVALID_ARG);
   double rows[9];
   if (nxk_orthonormal_rows(matrix, matrix + 3, rows)) return c.done(NXK_ERR_INVALID_ARG);
-  nxk_object* o = nxk_add_object(p, UF_sketch_type, 0);
+  nxk_object* o = nxk_add_object(p, UF_sketch_type, NXK_SKETCH_CURRENT);
   o->name = name;
   o->geom.kind = "SKETCH";
   o->geom.reals.assign(matrix, matrix + 9);
