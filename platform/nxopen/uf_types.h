@@ -533,6 +533,8 @@ inline constexpr nx_type_name nx_object_type_names[] = {
     {"scalar_type", 310},
     {"xform_type", 311},
     {"pattern_type", 312},
+};
+
 // ---- face blends (UF_MODL_ask_blend_face_data) ----
 // The radius text (allocated, UF_free) and the two face sets (allocated, UF_free).
 struct nx_blend_face_data {
