@@ -510,6 +510,7 @@ inline constexpr nx_type_name nx_object_type_names[] = {
     {"reference_design_model_subtype", 5},
     {"solid_type", 70},
     {"solid_body_subtype", 0}, {"solid_face_subtype", 2}, {"solid_edge_subtype", 3},
+    {"smart_container_type", 113},
     {"part_type", 121},
     {"sketch_type", 134},
     {"faceted_model_type", 139},
@@ -533,6 +534,7 @@ inline constexpr nx_type_name nx_object_type_names[] = {
     {"scalar_type", 310},
     {"xform_type", 311},
     {"pattern_type", 312},
+    {"smart_direction_type", 330},
 };
 
 // ---- face blends (UF_MODL_ask_blend_face_data) ----
