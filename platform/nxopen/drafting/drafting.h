@@ -39,7 +39,14 @@ enum nxk_drf_kind {
   NXK_GDT_TARGET,        // refs: datum, points
   NXK_GDT_DIRECTED,      // refs: feature, entities
   NXK_GDT_INSTANCE,      // refs: feature, view, attachment
-  NXK_DRF_KIND_LAST = NXK_GDT_INSTANCE
+  NXK_DRF_KIND_LAST = NXK_GDT_INSTANCE,
+  // Kinds only part files make (fixtures; prt_format.md).
+  NXK_DRF_UD_SYMBOL = 340,  // 25/10: ints chars (anchor, points, per point status x y); reals anchor, angle, length, height; rows name
+  NXK_DRF_WELD = 341,       // 25/2: a label's datum, ints and leader, then above, below, all around, field; rows above, below
+  NXK_PMI_SMART = 342,      // 158/0: ints leader count; refs product definition, parent, attachment; reals attach point
+  NXK_PMI_PD = 343,         // 340/0 product definition: nested counts (prt_format.md)
+  NXK_DRF_FIXTURE_FIRST = NXK_DRF_UD_SYMBOL,
+  NXK_DRF_FIXTURE_LAST = NXK_PMI_PD
 };
 
 // Type and subtype of a kind's objects.
@@ -85,5 +92,13 @@ std::vector<nxk_ann_part> nxk_drf_layout(const nxk_part& p, const nxk_object& o)
 // A point of a curve or point object by association: false when it has none.
 bool nxk_drf_assoc_point(const nxk_part& p, const nxk_object& o, int assoc, int modifier,
                          double q[3]);
+// The texts of an object as UF_DRF_ask_draft_aid_text_info gives them (allocated), and their
+// free.
+nx_drf_draft_aid_text_info* nxk_drf_text_infos(const nxk_part& p, const nxk_object& o, int* n);
+void nxk_drf_free_text_infos(int n, nx_drf_draft_aid_text_info* info);
+// Whether a product definition's arrays hold a whole record (prt_format.md).
+bool nxk_pd_shape_valid(const nxk_drf& d);
+// The parent of an inherited smart PMI (0 for any other object).
+tag_t nxk_pmi_parent(const nxk_part& p, const nxk_object& o);
 // The drafting object of a tag: 0 or a status (990002 when it is none).
 int nxk_drf_object_of(tag_t tag, nxk_object** o, nxk_part** p);

@@ -130,7 +130,11 @@ void nxk_drf_type_of(int kind, int* type, int* subtype) {
       {NXK_GDT_SIZE, UF_gdt_type, UF_gdt_size_subtype},
       {NXK_GDT_TARGET, UF_gdt_type, UF_gdt_target_subtype},
       {NXK_GDT_DIRECTED, UF_gdt_type, UF_gdt_directed_subtype},
-      {NXK_GDT_INSTANCE, UF_gdt_display_type, 0}};
+      {NXK_GDT_INSTANCE, UF_gdt_display_type, 0},
+      {NXK_DRF_UD_SYMBOL, UF_drafting_entity_type, UF_draft_ud_symbol_subtype},
+      {NXK_DRF_WELD, UF_drafting_entity_type, UF_draft_label_subtype},
+      {NXK_PMI_SMART, UF_smart_pmi_type, 0},
+      {NXK_PMI_PD, UF_product_definition_type, 0}};
   *type = *subtype = 0;
   for (const auto& r : k_map)
     if (r[0] == kind) *type = r[1], *subtype = r[2];

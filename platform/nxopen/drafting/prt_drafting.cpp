@@ -73,6 +73,10 @@ shape shape_of(int kind) {
     case NXK_GDT_TARGET:
     case NXK_GDT_DIRECTED: return {0, -1, -1, -1, 0};
     case NXK_GDT_INSTANCE: return {0, 1, 3, 6, 0};
+    case NXK_DRF_UD_SYMBOL: return {0, -1, 0, 6, 1};
+    case NXK_DRF_WELD: return {1, 6, 0, 3, 2};
+    case NXK_PMI_SMART: return {0, 1, 3, 3, -2};
+    case NXK_PMI_PD: return {0, -1, -1, -1, -2};
     default: return {2, 0, 0, 6, -2};  // two-datum dimensions
   }
 }
@@ -185,6 +189,40 @@ bool kind_valid(const nxk_part& p, const nxk_object& o, std::string* why) {
     case NXK_GDT_TARGET:
     case NXK_GDT_DIRECTED:
       if (d.refs.empty() || d.ints.empty()) return bad("a GD&T record without its feature");
+      break;
+    case NXK_DRF_UD_SYMBOL: {
+      // chars, then per char: anchor, point count, per point status (0 draw, 1 move), x, y.
+      const auto& v = d.ints;
+      if (v.empty() || v[0] < 0) return bad("a user-defined symbol whose counts do not fit");
+      size_t at = 1;
+      for (int c = 0; c < v[0]; ++c) {
+        if (at + 2 > v.size() || v[at + 1] < 0 || (v.size() - at - 2) / 3 < static_cast<size_t>(v[at + 1]))
+          return bad("a user-defined symbol whose counts do not fit");
+        const size_t points = static_cast<size_t>(v[at + 1]);
+        for (size_t k = 0; k < points; ++k) {
+          const int* q = &v[at + 2 + 3 * k];
+          if (q[0] < 0 || q[0] > 1 || q[1] < 0 || q[1] > 127 || q[2] < 0 || q[2] > 127)
+            return bad("a user-defined symbol point out of range");
+        }
+        at += 2 + 3 * points;
+      }
+      if (at != v.size()) return bad("a user-defined symbol whose counts do not fit");
+      break;
+    }
+    case NXK_PMI_SMART:
+      if (d.ints[0] < 0 || d.ints[0] > 100) return bad("a smart PMI leader count out of range");
+      if (d.refs[0] && !is_kind(d.refs[0], NXK_PMI_PD)) return bad("a smart PMI names no product definition");
+      if (d.refs[1] && !is_kind(d.refs[1], NXK_PMI_SMART)) return bad("a smart PMI's parent is no smart PMI");
+      break;
+    case NXK_PMI_PD:
+      if (!nxk_pd_shape_valid(d)) return bad("a product definition whose counts do not fit");
+      break;
+    case NXK_DRF_WELD:
+      if (d.ints[0] < 1 || d.ints[0] > 3 || d.ints[2] < 0 || d.ints[2] > 99 || d.ints[3] < 0 ||
+          d.ints[3] > 99 || (d.ints[4] != 0 && d.ints[4] != 1) || (d.ints[5] != 0 && d.ints[5] != 1))
+        return bad("a weld symbol setting out of range");
+      if (d.rows[0].size() > NXK_MAX_TEXT || d.rows[1].size() > NXK_MAX_TEXT)
+        return bad("a weld text longer than 132 bytes");
       break;
     default: break;
   }
@@ -312,9 +350,11 @@ bool nxk_read_drafting(const std::string& line, size_t at, const nxk_part& p, nx
     return fail("a drafting record that follows no object of its pid");
   if (o->drf) return fail("a second drafting record");
   nxk_drf d;
-  if (!w.integer(&d.kind, 1, NXK_DRF_KIND_LAST, "the drafting kind") ||
+  if (!w.integer(&d.kind, 1, NXK_DRF_FIXTURE_LAST, "the drafting kind") ||
       !w.keyed("view", &d.view, 0, 1 << 30) || !w.real(&d.value, "the value"))
     return fail(w.error);
+  if (d.kind > NXK_DRF_KIND_LAST && d.kind < NXK_DRF_FIXTURE_FIRST)
+    return fail("a drafting kind that is not known");
   int type = 0, subtype = 0;
   nxk_drf_type_of(d.kind, &type, &subtype);
   if (o->type != type || (o->subtype != subtype && !(d.kind == NXK_DRF_ANGULAR &&

@@ -39,6 +39,7 @@ const type_row k_types[] = {
     // surfaces and faces, and the further drafting and annotation types.
     {16, 1}, {17, 1}, {18, 1}, {19, 1}, {20, 1}, {21, 1}, {22, 1}, {23, 1}, {24, 1},
     {151, 1}, {155, 1}, {158, 1}, {164, 1}, {165, 1}, {247, 1},
+    {340, 0},  // product definitions (part-file fixtures)
 };
 
 const type_row* row_of(int type) {
