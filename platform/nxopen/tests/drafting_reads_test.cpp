@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -777,6 +778,232 @@ TEST_F(drafting_reads, gdt_records_read_back_as_made) {
   ASSERT_EQ(UF_PART_save_as(path("r2.prt").c_str()), 0);
   EXPECT_EQ(read(path("r2.prt")), text);
   EXPECT_TRUE(no_leaks());
+}
+
+// The committed fixture of the kinds only part files make: a user-defined symbol, a weld, a
+// product definition shown by a smart PMI and one inherited from it, a cylindrical area
+// target. It opens, reads back its values exactly and saves to the same bytes.
+struct pmi_fixture : nx_fixture {
+  std::string text;
+  tag_t part = 0;
+  std::vector<tag_t> objects;  // by pid - 1
+  void SetUp() override {
+    nx_fixture::SetUp();
+    text = read(std::string(CAD_TESTDATA_DIR) + "/nx/pmi_fixtures.prt");
+    ASSERT_FALSE(text.empty());
+    write(path("f.prt"), text);
+    nx_load_status st;
+    ASSERT_EQ(UF_PART_open(path("f.prt").c_str(), &part, &st), 0);
+    for (tag_t t = 0; !UF_OBJ_cycle_all(part, &t) && t;) objects.push_back(t);
+    ASSERT_EQ(objects.size(), 9u);
+  }
+  static void write(const std::string& file, const std::string& bytes) {
+    FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+};
+
+TEST_F(pmi_fixture, symbols_and_welds_read_back_exactly) {
+  const tag_t point = objects[0], ud = objects[1], weld = objects[2], plain = objects[8];
+  nx_drf_ud_symbol_font_info* fi = nullptr;
+  ASSERT_EQ(UF_DRF_ask_ud_symbol_font_info(ud, &fi), 0);
+  EXPECT_STREQ(fi->name, "FLAG");
+  ASSERT_EQ(fi->num_chars, 2);
+  EXPECT_EQ(fi->chars[0].anchor, 5);
+  ASSERT_EQ(fi->chars[0].num_points, 2);
+  EXPECT_EQ(fi->chars[0].points[0].status, 1);
+  EXPECT_EQ(fi->chars[0].points[1].x, 127);
+  EXPECT_EQ(fi->chars[0].points[1].y, 64);
+  EXPECT_EQ(fi->chars[1].anchor, 7);
+  EXPECT_EQ(fi->chars[1].points[0].y, 20);
+  EXPECT_EQ(UF_DRF_free_font(&fi), 0);
+  nx_drf_symbol_data sd;
+  ASSERT_EQ(UF_DRF_ask_symbol_data(ud, &sd), 0);
+  EXPECT_EQ(sd.anchor[1], 2);
+  EXPECT_EQ(sd.angle, 30);
+  EXPECT_EQ(sd.length, 12);
+  EXPECT_EQ(sd.height, 4);
+  EXPECT_EQ(UF_DRF_ask_symbol_data(weld, &sd), NXK_ERR_WRONG_TYPE);
+  int n = 0;
+  nx_drf_draft_aid_text_info* ti = nullptr;
+  ASSERT_EQ(UF_DRF_ask_draft_aid_text_info(ud, &n, &ti), 0);
+  EXPECT_EQ(n, 0);  // drawn by its strokes, not as text
+  EXPECT_EQ(UF_DRF_free_text(n, &ti), 0);
+
+  nx_drf_weld_symbol* w = nullptr;
+  ASSERT_EQ(UF_DRF_ask_weld_symbol(weld, &w), 0);
+  EXPECT_EQ(w->above, 3);
+  EXPECT_EQ(w->below, 5);
+  EXPECT_EQ(w->all_around, 1);
+  EXPECT_EQ(w->field, 0);
+  EXPECT_STREQ(w->above_text, "6x6");
+  EXPECT_STREQ(w->below_text, "z5");
+  EXPECT_EQ(w->leader[1], 4);
+  UF_free(w);
+  EXPECT_EQ(UF_DRF_ask_weld_symbol(plain, &w), NXK_ERR_NOT_WELD);
+  EXPECT_EQ(w, nullptr);
+  // A weld is a label: its leader reaches the point it is attached to.
+  nx_drf_label_info* li = nullptr;
+  ASSERT_EQ(UF_DRF_ask_label_info(weld, &li), 0);
+  ASSERT_EQ(li->num_leaders, 1);
+  ASSERT_EQ(li->leaders[0].num_objects, 1);
+  EXPECT_EQ(li->leaders[0].objects[0].object_tag, point);
+  EXPECT_EQ(UF_DRF_free_label(&li), 0);
+  int leaders = 0;
+  ASSERT_EQ(UF_GDT_ask_num_leaders(weld, &leaders), 0);
+  EXPECT_EQ(leaders, 1);
+
+  // The cylindrical area target of datum B.
+  nx_gdt_target_cyl* cyl = nullptr;
+  ASSERT_EQ(UF_GDT_ask_target_cyl_parms(objects[7], &cyl), 0);
+  EXPECT_EQ(cyl->datum, objects[6]);
+  EXPECT_EQ(cyl->number, 3);
+  EXPECT_EQ(cyl->point, point);
+  EXPECT_EQ(cyl->diameter, 6);
+  EXPECT_EQ(cyl->diameter_type, 1);
+  EXPECT_EQ(cyl->length, 12);
+  EXPECT_EQ(cyl->length_type, 2);
+  EXPECT_EQ(UF_GDT_free(UF_GDT_TARGET_DIA, cyl), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(UF_GDT_free(UF_GDT_TARGET_CYL, cyl), 0);
+  char* label = nullptr;
+  ASSERT_EQ(UF_GDT_ask_label_of_datum(objects[6], &label), 0);
+  EXPECT_STREQ(label, "B");
+  UF_free(label);
+
+  ASSERT_EQ(UF_PART_save_as(path("g.prt").c_str()), 0);
+  EXPECT_EQ(read(path("g.prt")), text);
+  EXPECT_TRUE(no_leaks());
+}
+
+TEST_F(pmi_fixture, smart_pmi_shows_its_product_definition) {
+  const tag_t point = objects[0], pd = objects[3], smart = objects[4], inherited = objects[5];
+  tag_t got = 0;
+  ASSERT_EQ(UF_PD_ask_product_definition_from_instance(inherited, &got), 0);
+  EXPECT_EQ(got, pd);
+  EXPECT_EQ(UF_PD_ask_product_definition_from_instance(pd, &got), NXK_ERR_WRONG_TYPE);
+  nx_pd_product_definition_data* data = nullptr;
+  ASSERT_EQ(UF_PD_ask_product_definition_data(pd, &data), 0);
+  ASSERT_EQ(data->num_geometry_references, 1);
+  EXPECT_EQ(data->geometry_references[0], point);
+  const nx_pd_attribute_info* info = data->attribute_info;
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->type, 12);
+  EXPECT_STREQ(info->group, "BAL");
+  EXPECT_STREQ(info->name, "Balloon 1");
+  EXPECT_STREQ(info->symbol_display, "_surfin_x");
+  ASSERT_EQ(info->num_texts, 1);
+  EXPECT_STREQ(info->texts[0].title, "T1");
+  ASSERT_EQ(info->texts[0].num_strings, 2);
+  EXPECT_STREQ(info->texts[0].strings[1], "b");
+  EXPECT_EQ(UF_PD_free_product_definition_data(&data), 0);
+  EXPECT_EQ(data, nullptr);
+
+  int n = 0;
+  int* ids = nullptr;
+  ASSERT_EQ(UF_PD_ask_product_attribues(pd, &n, &ids), 0);  // NX's spelling, the same routine
+  ASSERT_EQ(n, 2);
+  nx_pd_attribute a;
+  ASSERT_EQ(UF_PD_ask_product_attribue_data(pd, ids[0], &a), 0);
+  EXPECT_EQ(a.type, 3);
+  EXPECT_STREQ(a.type_name, "Integer");
+  EXPECT_STREQ(a.name, "ITEM");
+  ASSERT_EQ(a.num_values, 2);
+  EXPECT_EQ(a.values[0].type, 0);
+  EXPECT_EQ(a.values[0].integer, 42);
+  EXPECT_STREQ(a.values[0].title, "qty");
+  EXPECT_EQ(a.values[1].type, 1);
+  EXPECT_EQ(a.values[1].number, 2.5);
+  ASSERT_EQ(a.num_value_datas, 1);
+  EXPECT_STREQ(a.value_datas[0].title, "D");
+  EXPECT_STREQ(a.value_datas[0].strings[0], "s");
+  EXPECT_EQ(UF_PD_free_product_attribute(&a), 0);
+  ASSERT_EQ(UF_PD_ask_product_attribute_data(pd, ids[1], &a), 0);
+  EXPECT_EQ(a.num_values, 0);
+  EXPECT_STREQ(a.name, "N2");
+  EXPECT_EQ(UF_PD_free_product_attribute(&a), 0);
+  EXPECT_EQ(UF_PD_ask_product_attribute_data(pd, 3, &a), NXK_ERR_INVALID_ARG);
+  UF_free(ids);
+  EXPECT_NE(nxk_call_log_text().find("UF_PD_ask_product_attribute_data("), std::string::npos);
+
+  // Display instance, inheritance, leaders and the attachment point.
+  int flag = 0;
+  ASSERT_EQ(UF_DRF_is_pmi_display_instance(smart, &flag), 0);
+  EXPECT_EQ(flag, 1);
+  ASSERT_EQ(UF_DRF_is_inherited_pmi(smart, &flag), 0);
+  EXPECT_EQ(flag, 0);
+  ASSERT_EQ(UF_DRF_is_inherited_pmi(inherited, &flag), 0);
+  EXPECT_EQ(flag, 1);
+  tag_t parent = 0;
+  ASSERT_EQ(UF_DRF_ask_parent_of_inherited_pmi(inherited, &parent), 0);
+  EXPECT_EQ(parent, smart);
+  ASSERT_EQ(UF_GDT_ask_num_leaders(inherited, &n), 0);
+  EXPECT_EQ(n, 2);
+  ASSERT_EQ(UF_GDT_ask_num_leaders(pd, &n), 0);
+  EXPECT_EQ(n, 0);
+  nx_drf_assoc* as = nullptr;
+  ASSERT_EQ(UF_DRF_ask_associativity_data(smart, &n, &as), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(as[0].object1, point);
+  EXPECT_EQ(as[0].point[2], 5);
+  UF_free(as);
+  double corner[3], length = 0, height = 0;
+  ASSERT_EQ(UF_DRF_ask_annotation_text_box(smart, corner, &length, &height), 0);
+  EXPECT_EQ(corner[1], 8 + 3.5);
+  // Deleting the parent leaves the copy no longer inherited.
+  ASSERT_EQ(UF_OBJ_delete_object(smart), 0);
+  ASSERT_EQ(UF_DRF_is_inherited_pmi(inherited, &flag), 0);
+  EXPECT_EQ(flag, 0);
+  EXPECT_TRUE(no_leaks());
+}
+
+// A fixture record whose words do not fit its kind refuses the file with its line.
+TEST_F(pmi_fixture, broken_fixture_records_are_refused) {
+  std::vector<std::string> lines;
+  for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(text.substr(at, nl - at));
+  auto line_of = [&](const std::string& prefix) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].compare(0, prefix.size(), prefix) == 0) return i;
+    return lines.size();
+  };
+  // Replaces the first occurrence of `from` in line `li`.
+  auto edit = [&](size_t li, const std::string& from, const std::string& to) {
+    std::vector<std::string> l = lines;
+    const size_t at = l[li].find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) l[li].replace(at, from.size(), to);
+    return l;
+  };
+  const size_t ud = line_of("D 2 "), weld = line_of("D 3 "), pd = line_of("D 4 "),
+               smart = line_of("D 5 ");
+  struct mutation {
+    const char* what;
+    std::vector<std::string> lines;
+    size_t line;
+    const char* fault;
+  } cases[] = {
+      {"a symbol point off the grid", edit(ud, " 0 127 64 ", " 0 128 64 "), ud, "point out of range"},
+      {"a symbol char with more points than ints", edit(ud, " 7 1 0 10 20 ", " 7 2 0 10 20 "), ud, "counts do not fit"},
+      {"a weld flag of 2", edit(weld, " 1 0 3 5 1 0 ", " 1 0 3 5 2 0 "), weld, "weld symbol setting"},
+      {"a weld with one text", edit(weld, " 2 3\"6x6\" 2\"z5\" ", " 1 3\"6x6\" "), weld, "row count"},
+      {"a product definition short of a row", edit(pd, " 16 3\"BAL\"", " 15 3\"BAL\""), pd, ""},
+      {"a product value of type 5", edit(pd, " 3 2 0 42 ", " 3 2 5 42 "), pd, "product definition"},
+      {"a smart PMI naming a point as its definition", edit(smart, " 3 4 0 1 ", " 3 1 0 1 "), smart, "no product definition"},
+      {"a smart PMI whose parent is no smart PMI", edit(smart, " 3 4 0 1 ", " 3 4 3 1 "), smart, "parent"},
+      {"a kind between the known ranges", edit(ud, "D 2 340 ", "D 2 300 "), ud, "not known"},
+  };
+  for (const mutation& m : cases) {
+    std::string t;
+    for (const std::string& l : m.lines) t += l + "\n";
+    std::vector<nxk_prt_record> recs;
+    std::string fault;
+    EXPECT_EQ(nxk_read_part_text(t, &recs, &fault), NXK_ERR_BAD_PART_FILE) << m.what;
+    EXPECT_EQ(fault.rfind("line " + std::to_string(m.line + 1) + ":", 0), 0u) << m.what << ": " << fault;
+    EXPECT_NE(fault.find(m.fault), std::string::npos) << m.what << ": " << fault;
+    EXPECT_TRUE(recs.empty());
+  }
 }
 
 }  // namespace
