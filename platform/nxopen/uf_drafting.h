@@ -835,3 +835,48 @@ int UF_GDT_free(int kind, nx_gdt_target_point* parms);
 int UF_GDT_free(int kind, nx_gdt_target_line* parms);
 int UF_GDT_free(int kind, nx_gdt_target_area* parms);
 int UF_GDT_free(int kind, nx_gdt_target_cyl* parms);
+
+// ---- tabular notes ----
+// A tabular note (165/0; part-file fixtures) is made of sections (165/1), header and body
+// rows (341), columns (342) and cells (343, ours), each an object with its tag. Counts and
+// positions from 1 in the note's order; 990008 past the last.
+constexpr int UF_tabular_note_type = 165;
+constexpr int UF_tabular_note_subtype = 0, UF_tabular_note_section_subtype = 1;
+constexpr int UF_tabnot_row_type = 341, UF_tabnot_column_type = 342, UF_tabnot_cell_type = 343;
+struct nx_tabnot_section_prefs {
+  int alignment_position = 0;
+  double text_height = 0.0;
+  double aspect_ratio = 0.0;
+  double char_space_factor = 0.0;
+  int cell_alignment = 0;  // 1-9
+  int font = 0;
+};
+struct nx_tabnot_cell_prefs {
+  double text_height = 0.0;
+  int font = 0;
+  double aspect_ratio = 0.0;
+};
+struct nx_tabnot_cfw {
+  int color = 0;
+  int font = 0;
+  int width = 0;
+};
+int UF_TABNOT_ask_nm_sections(tag_t tabnote, int* n);
+int UF_TABNOT_ask_nth_section(tag_t tabnote, int nth, tag_t* section);
+int UF_TABNOT_ask_section_prefs(tag_t section, nx_tabnot_section_prefs* prefs);
+int UF_TABNOT_ask_nm_rows_in_section(tag_t section, int* n);
+int UF_TABNOT_ask_nm_header_rows(tag_t tabnote, int* n);
+int UF_TABNOT_ask_nm_rows(tag_t tabnote, int* n);
+int UF_TABNOT_ask_nm_columns(tag_t tabnote, int* n);
+int UF_TABNOT_ask_nth_header_row(tag_t tabnote, int nth, tag_t* row);
+int UF_TABNOT_ask_nth_row(tag_t tabnote, int nth, tag_t* row);
+int UF_TABNOT_ask_nth_column(tag_t tabnote, int nth, tag_t* column);
+// The cell of a row and a column (0 when the note has none there).
+int UF_TABNOT_ask_cell_at_row_col(tag_t row, tag_t column, tag_t* cell);
+// The cell's text as entered and as evaluated (allocated, UF_free).
+int UF_TABNOT_ask_cell_text(tag_t cell, char** text);
+int UF_TABNOT_ask_evaluated_cell_text(tag_t cell, char** text);
+int UF_TABNOT_ask_cell_prefs(tag_t cell, nx_tabnot_cell_prefs* prefs);
+int UF_TABNOT_ask_row_head_cfw(tag_t row, nx_tabnot_cfw* cfw);
+int UF_TABNOT_ask_row_height(tag_t row, double* height);
+int UF_TABNOT_ask_column_width(tag_t column, double* width);

@@ -237,7 +237,12 @@ std::vector<nxk_ann_part> nxk_drf_layout(const nxk_part& p, const nxk_object& o)
       parts.insert(parts.end(), arrows.begin(), arrows.end());
       return parts;
     }
-    case NXK_DRF_UD_SYMBOL: return parts;  // drawn by its own strokes, not annotation parts
+    case NXK_DRF_UD_SYMBOL:  // drawn by its own strokes, not annotation parts
+    case NXK_TAB_NOTE:       // tables: their cells' texts are rendered one by one
+    case NXK_TAB_SECTION:
+    case NXK_TAB_ROW:
+    case NXK_TAB_COLUMN:
+    case NXK_TAB_CELL: return parts;
     case NXK_DRF_LABEL:
     case NXK_DRF_WELD:
     case NXK_DRF_GDT_SYMBOL:

@@ -45,8 +45,13 @@ enum nxk_drf_kind {
   NXK_DRF_WELD = 341,       // 25/2: a label's datum, ints and leader, then above, below, all around, field; rows above, below
   NXK_PMI_SMART = 342,      // 158/0: ints leader count; refs product definition, parent, attachment; reals attach point
   NXK_PMI_PD = 343,         // 340/0 product definition: nested counts (prt_format.md)
+  NXK_TAB_NOTE = 344,       // 165/0: ints sections, header rows, rows, columns; refs them in that order
+  NXK_TAB_SECTION = 345,    // 165/1: ints rows, alignment position, cell alignment, font; reals height, aspect, spacing
+  NXK_TAB_ROW = 346,        // 341: ints header flag, colour, font, width; reals height
+  NXK_TAB_COLUMN = 347,     // 342: reals width
+  NXK_TAB_CELL = 348,       // 343: refs row, column; rows text, evaluated text; ints font; reals height, aspect
   NXK_DRF_FIXTURE_FIRST = NXK_DRF_UD_SYMBOL,
-  NXK_DRF_FIXTURE_LAST = NXK_PMI_PD
+  NXK_DRF_FIXTURE_LAST = NXK_TAB_CELL
 };
 
 // Type and subtype of a kind's objects.

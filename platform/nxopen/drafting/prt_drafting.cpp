@@ -6,6 +6,7 @@
 #include <iterator>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "platform/nxopen/drafting/drafting.h"
 #include "platform/nxopen/drafting/prt_drafting.h"
@@ -77,6 +78,11 @@ shape shape_of(int kind) {
     case NXK_DRF_WELD: return {1, 6, 0, 3, 2};
     case NXK_PMI_SMART: return {0, 1, 3, 3, -2};
     case NXK_PMI_PD: return {0, -1, -1, -1, -2};
+    case NXK_TAB_NOTE: return {0, 4, -1, 0, 0};
+    case NXK_TAB_SECTION: return {0, 4, 0, 3, 0};
+    case NXK_TAB_ROW: return {0, 4, 0, 1, 0};
+    case NXK_TAB_COLUMN: return {0, 0, 0, 1, 0};
+    case NXK_TAB_CELL: return {0, 1, 2, 2, 2};
     default: return {2, 0, 0, 6, -2};  // two-datum dimensions
   }
 }
@@ -216,6 +222,38 @@ bool kind_valid(const nxk_part& p, const nxk_object& o, std::string* why) {
       break;
     case NXK_PMI_PD:
       if (!nxk_pd_shape_valid(d)) return bad("a product definition whose counts do not fit");
+      break;
+    case NXK_TAB_NOTE: {
+      // Sections, header rows, rows, columns: each part of its kind, none twice.
+      long total = 0;
+      for (int n : d.ints) {
+        if (n < 0) return bad("a tabular note whose counts do not fit");
+        total += n;
+      }
+      if (d.ints[0] < 1 || total != static_cast<long>(d.refs.size()))
+        return bad("a tabular note whose counts do not fit");
+      std::set<int> seen;
+      size_t at = 0;
+      const int kinds[4] = {NXK_TAB_SECTION, NXK_TAB_ROW, NXK_TAB_ROW, NXK_TAB_COLUMN};
+      for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < d.ints[static_cast<size_t>(k)]; ++i, ++at) {
+          const int pid = d.refs[at];
+          if (!pid) continue;  // a part deleted before the save
+          if (!is_kind(pid, kinds[k]) || !seen.insert(pid).second ||
+              ((k == 1 || k == 2) && p.objects.at(pid)->drf->ints[0] != (k == 1 ? 1 : 0)))
+            return bad("a tabular note names a part that is not of its kind");
+        }
+      break;
+    }
+    case NXK_TAB_SECTION:
+      if (d.ints[0] < 0 || d.ints[2] < 1 || d.ints[2] > 9) return bad("a tabular note section setting out of range");
+      break;
+    case NXK_TAB_ROW:
+      if (d.ints[0] != 0 && d.ints[0] != 1) return bad("a tabular note row's header flag is not 0 or 1");
+      break;
+    case NXK_TAB_CELL:
+      if ((d.refs[0] && !is_kind(d.refs[0], NXK_TAB_ROW)) || (d.refs[1] && !is_kind(d.refs[1], NXK_TAB_COLUMN)))
+        return bad("a tabular note cell names no row and column");
       break;
     case NXK_DRF_WELD:
       if (d.ints[0] < 1 || d.ints[0] > 3 || d.ints[2] < 0 || d.ints[2] > 99 || d.ints[3] < 0 ||

@@ -40,6 +40,7 @@ const type_row k_types[] = {
     {16, 1}, {17, 1}, {18, 1}, {19, 1}, {20, 1}, {21, 1}, {22, 1}, {23, 1}, {24, 1},
     {151, 1}, {155, 1}, {158, 1}, {164, 1}, {165, 1}, {247, 1},
     {340, 0},  // product definitions (part-file fixtures)
+    {341, 0}, {342, 0}, {343, 0},  // tabular-note rows, columns and cells
 };
 
 const type_row* row_of(int type) {

@@ -783,25 +783,73 @@ TEST_F(drafting_reads, gdt_records_read_back_as_made) {
 // The committed fixture of the kinds only part files make: a user-defined symbol, a weld, a
 // product definition shown by a smart PMI and one inherited from it, a cylindrical area
 // target. It opens, reads back its values exactly and saves to the same bytes.
-struct pmi_fixture : nx_fixture {
+// A committed fixture part file opened from a copy; its objects in pid order.
+struct fixture_file : nx_fixture {
   std::string text;
   tag_t part = 0;
   std::vector<tag_t> objects;  // by pid - 1
-  void SetUp() override {
-    nx_fixture::SetUp();
-    text = read(std::string(CAD_TESTDATA_DIR) + "/nx/pmi_fixtures.prt");
+  void load(const char* name, size_t count) {
+    text = read(std::string(CAD_TESTDATA_DIR) + "/nx/" + name);
     ASSERT_FALSE(text.empty());
-    write(path("f.prt"), text);
+    write(path(name), text);
     nx_load_status st;
-    ASSERT_EQ(UF_PART_open(path("f.prt").c_str(), &part, &st), 0);
+    ASSERT_EQ(UF_PART_open(path(name).c_str(), &part, &st), 0);
     for (tag_t t = 0; !UF_OBJ_cycle_all(part, &t) && t;) objects.push_back(t);
-    ASSERT_EQ(objects.size(), 9u);
+    ASSERT_EQ(objects.size(), count);
   }
   static void write(const std::string& file, const std::string& bytes) {
     FILE* f = std::fopen(file.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
+  }
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out;
+    for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+      out.push_back(text.substr(at, nl - at));
+    return out;
+  }
+  // Each mutated text is refused with its line and a fault that names what is wrong.
+  struct mutation {
+    const char* what;
+    std::vector<std::string> lines;
+    size_t line;
+    const char* fault;
+  };
+  static void expect_refused(const std::vector<mutation>& cases) {
+    for (const mutation& m : cases) {
+      std::string t;
+      for (const std::string& l : m.lines) t += l + "\n";
+      std::vector<nxk_prt_record> recs;
+      std::string fault;
+      EXPECT_EQ(nxk_read_part_text(t, &recs, &fault), NXK_ERR_BAD_PART_FILE) << m.what;
+      EXPECT_EQ(fault.rfind("line " + std::to_string(m.line + 1) + ":", 0), 0u) << m.what << ": " << fault;
+      EXPECT_NE(fault.find(m.fault), std::string::npos) << m.what << ": " << fault;
+      EXPECT_TRUE(recs.empty());
+    }
+  }
+  // The lines with the first occurrence of `from` in line `li` replaced.
+  std::vector<std::string> edit(size_t li, const std::string& from, const std::string& to) const {
+    std::vector<std::string> l = lines();
+    const size_t at = l[li].find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) l[li].replace(at, from.size(), to);
+    return l;
+  }
+  size_t line_of(const std::string& prefix) const {
+    const std::vector<std::string> l = lines();
+    for (size_t i = 0; i < l.size(); ++i)
+      if (l[i].compare(0, prefix.size(), prefix) == 0) return i;
+    return l.size();
+  }
+};
+
+// The kinds only part files make: a user-defined symbol, a weld, a product definition shown
+// by a smart PMI and one inherited from it, a cylindrical area target.
+struct pmi_fixture : fixture_file {
+  void SetUp() override {
+    fixture_file::SetUp();
+    load("pmi_fixtures.prt", 9);
   }
 };
 
@@ -960,30 +1008,9 @@ TEST_F(pmi_fixture, smart_pmi_shows_its_product_definition) {
 
 // A fixture record whose words do not fit its kind refuses the file with its line.
 TEST_F(pmi_fixture, broken_fixture_records_are_refused) {
-  std::vector<std::string> lines;
-  for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
-    lines.push_back(text.substr(at, nl - at));
-  auto line_of = [&](const std::string& prefix) {
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (lines[i].compare(0, prefix.size(), prefix) == 0) return i;
-    return lines.size();
-  };
-  // Replaces the first occurrence of `from` in line `li`.
-  auto edit = [&](size_t li, const std::string& from, const std::string& to) {
-    std::vector<std::string> l = lines;
-    const size_t at = l[li].find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) l[li].replace(at, from.size(), to);
-    return l;
-  };
   const size_t ud = line_of("D 2 "), weld = line_of("D 3 "), pd = line_of("D 4 "),
                smart = line_of("D 5 ");
-  struct mutation {
-    const char* what;
-    std::vector<std::string> lines;
-    size_t line;
-    const char* fault;
-  } cases[] = {
+  expect_refused({
       {"a symbol point off the grid", edit(ud, " 0 127 64 ", " 0 128 64 "), ud, "point out of range"},
       {"a symbol char with more points than ints", edit(ud, " 7 1 0 10 20 ", " 7 2 0 10 20 "), ud, "counts do not fit"},
       {"a weld flag of 2", edit(weld, " 1 0 3 5 1 0 ", " 1 0 3 5 2 0 "), weld, "weld symbol setting"},
@@ -993,17 +1020,126 @@ TEST_F(pmi_fixture, broken_fixture_records_are_refused) {
       {"a smart PMI naming a point as its definition", edit(smart, " 3 4 0 1 ", " 3 1 0 1 "), smart, "no product definition"},
       {"a smart PMI whose parent is no smart PMI", edit(smart, " 3 4 0 1 ", " 3 4 3 1 "), smart, "parent"},
       {"a kind between the known ranges", edit(ud, "D 2 340 ", "D 2 300 "), ud, "not known"},
-  };
-  for (const mutation& m : cases) {
-    std::string t;
-    for (const std::string& l : m.lines) t += l + "\n";
-    std::vector<nxk_prt_record> recs;
-    std::string fault;
-    EXPECT_EQ(nxk_read_part_text(t, &recs, &fault), NXK_ERR_BAD_PART_FILE) << m.what;
-    EXPECT_EQ(fault.rfind("line " + std::to_string(m.line + 1) + ":", 0), 0u) << m.what << ": " << fault;
-    EXPECT_NE(fault.find(m.fault), std::string::npos) << m.what << ": " << fault;
-    EXPECT_TRUE(recs.empty());
+  });
+}
+
+// A table of one section, a header row, two rows and three columns, one cell missing: read
+// as the tabular-note reader walks it.
+struct tabnot_fixture : fixture_file {
+  void SetUp() override {
+    fixture_file::SetUp();
+    load("tabular_note.prt", 16);
   }
+};
+
+TEST_F(tabnot_fixture, a_table_reads_back_cell_by_cell) {
+  const tag_t note = objects[15];
+  int n = 0;
+  ASSERT_EQ(UF_TABNOT_ask_nm_sections(note, &n), 0);
+  ASSERT_EQ(n, 1);
+  tag_t section = 0;
+  ASSERT_EQ(UF_TABNOT_ask_nth_section(note, 1, &section), 0);
+  EXPECT_EQ(section, objects[0]);
+  EXPECT_EQ(UF_TABNOT_ask_nth_section(note, 2, &section), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(section, NULL_TAG);
+  ASSERT_EQ(UF_TABNOT_ask_nth_section(note, 1, &section), 0);
+  nx_tabnot_section_prefs sp;
+  ASSERT_EQ(UF_TABNOT_ask_section_prefs(section, &sp), 0);
+  EXPECT_EQ(sp.alignment_position, 1);
+  EXPECT_EQ(sp.cell_alignment, 5);
+  EXPECT_EQ(sp.font, 2);
+  EXPECT_EQ(sp.text_height, 3.5);
+  EXPECT_EQ(sp.aspect_ratio, 0.8);
+  EXPECT_EQ(sp.char_space_factor, 1.1);
+  ASSERT_EQ(UF_TABNOT_ask_nm_rows_in_section(section, &n), 0);
+  EXPECT_EQ(n, 3);
+  double origin[3];
+  ASSERT_EQ(UF_DRF_ask_origin(section, origin), 0);
+  EXPECT_EQ(origin[1], 50);
+  int headers = 0, rows = 0, columns = 0;
+  ASSERT_EQ(UF_TABNOT_ask_nm_header_rows(note, &headers), 0);
+  ASSERT_EQ(UF_TABNOT_ask_nm_rows(note, &rows), 0);
+  ASSERT_EQ(UF_TABNOT_ask_nm_columns(note, &columns), 0);
+  EXPECT_EQ(headers, 1);
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(columns, 3);
+  tag_t header = 0;
+  ASSERT_EQ(UF_TABNOT_ask_nth_header_row(note, 1, &header), 0);
+  nx_tabnot_cfw cfw;
+  ASSERT_EQ(UF_TABNOT_ask_row_head_cfw(header, &cfw), 0);
+  EXPECT_EQ(cfw.color, 7);
+  EXPECT_EQ(cfw.font, 2);
+  EXPECT_EQ(cfw.width, 1);
+  // Every body cell: its texts, its settings, the row heights and column widths.
+  const char* raw[2][3] = {{"1", "<C>=2", "BOLT M6"}, {"2", "", nullptr}};
+  const char* evaluated[2][3] = {{"1", "2", "BOLT M6"}, {"2", "", nullptr}};
+  const double heights[2] = {6.5, 6.25}, widths[3] = {20, 30, 12.5};
+  for (int r = 0; r < rows; ++r) {
+    tag_t row = 0;
+    ASSERT_EQ(UF_TABNOT_ask_nth_row(note, r + 1, &row), 0);
+    double h = 0;
+    ASSERT_EQ(UF_TABNOT_ask_row_height(row, &h), 0);
+    EXPECT_EQ(h, heights[r]);
+    for (int k = 0; k < columns; ++k) {
+      SCOPED_TRACE(std::to_string(r) + " " + std::to_string(k));
+      tag_t column = 0, cell = 7;
+      ASSERT_EQ(UF_TABNOT_ask_nth_column(note, k + 1, &column), 0);
+      double w = 0;
+      ASSERT_EQ(UF_TABNOT_ask_column_width(column, &w), 0);
+      EXPECT_EQ(w, widths[k]);
+      ASSERT_EQ(UF_TABNOT_ask_cell_at_row_col(row, column, &cell), 0);
+      if (!raw[r][k]) {
+        EXPECT_EQ(cell, NULL_TAG);
+        continue;
+      }
+      ASSERT_NE(cell, NULL_TAG);
+      char* t = nullptr;
+      ASSERT_EQ(UF_TABNOT_ask_cell_text(cell, &t), 0);
+      EXPECT_STREQ(t, raw[r][k]);
+      UF_free(t);
+      ASSERT_EQ(UF_TABNOT_ask_evaluated_cell_text(cell, &t), 0);
+      EXPECT_STREQ(t, evaluated[r][k]);
+      UF_free(t);
+      nx_tabnot_cell_prefs cp;
+      ASSERT_EQ(UF_TABNOT_ask_cell_prefs(cell, &cp), 0);
+      EXPECT_EQ(cp.text_height, 3.5);
+      EXPECT_EQ(cp.aspect_ratio, 0.75);
+      EXPECT_EQ(cp.font, 1);
+    }
+  }
+  // Asks of the wrong part of a table.
+  double w = 0;
+  char* t = nullptr;
+  tag_t cell = 0;
+  EXPECT_EQ(UF_TABNOT_ask_column_width(header, &w), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(UF_TABNOT_ask_cell_text(header, &t), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(UF_TABNOT_ask_nm_rows(section, &n), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(UF_TABNOT_ask_cell_at_row_col(header, header, &cell), NXK_ERR_WRONG_TYPE);
+  ASSERT_EQ(UF_PART_save_as(path("out.prt").c_str()), 0);
+  EXPECT_EQ(read(path("out.prt")), text);
+  // A row deleted before a save is left out of the note and the file still opens.
+  tag_t row = 0;
+  ASSERT_EQ(UF_TABNOT_ask_nth_row(note, 2, &row), 0);
+  ASSERT_EQ(UF_OBJ_delete_object(row), 0);
+  ASSERT_EQ(UF_PART_save_as(path("less.prt").c_str()), 0);
+  std::vector<nxk_prt_record> recs;
+  std::string fault;
+  EXPECT_EQ(nxk_read_part_file(path("less.prt").c_str(), &recs, &fault), 0) << fault;
+  EXPECT_TRUE(no_leaks());
+}
+
+TEST_F(tabnot_fixture, broken_table_records_are_refused) {
+  const size_t note = line_of("D 16 "), section = line_of("D 1 "), header = line_of("D 2 "),
+               cell = line_of("D 8 ");
+  expect_refused({
+      {"a note naming a column as its section", edit(note, " 7 1 2 3 4 ", " 7 5 2 3 4 "), note, "not of its kind"},
+      {"a note naming a body row as a header row", edit(note, " 7 1 2 3 4 ", " 7 1 3 2 4 "), note, "not of its kind"},
+      {"a note naming a row twice", edit(note, " 7 1 2 3 4 ", " 7 1 2 3 3 "), note, "not of its kind"},
+      {"a note without sections", edit(note, " 4 1 1 2 3 ", " 4 0 1 2 3 "), note, "counts do not fit"},
+      {"a cell alignment of 10", edit(section, " 4 3 1 5 2 ", " 4 3 1 10 2 "), section, "setting out of range"},
+      {"a header flag of 2", edit(header, " 4 1 7 2 1 ", " 4 2 7 2 1 "), header, "header flag"},
+      {"a cell naming a section as its row", edit(cell, " 2 2 5 ", " 2 1 5 "), cell, "no row and column"},
+  });
 }
 
 }  // namespace
