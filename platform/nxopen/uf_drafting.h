@@ -40,6 +40,7 @@ constexpr int UF_draft_gdt_symbol_subtype = 4;
 constexpr int UF_draft_crosshatch_subtype = 6;
 constexpr int UF_draft_assorted_parts_subtype = 7;
 constexpr int UF_draft_ud_symbol_subtype = 10;  // user-defined symbols (part-file fixtures)
+constexpr int UF_draft_centerline_3d_subtype = 19;  // 3D centrelines (part-file fixtures)
 
 // Datum associations.
 constexpr int UF_DRF_end_point = 1;     // modifier 1 first end, 2 second end

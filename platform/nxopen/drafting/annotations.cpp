@@ -243,6 +243,9 @@ std::vector<nxk_ann_part> nxk_drf_layout(const nxk_part& p, const nxk_object& o)
     case NXK_TAB_ROW:
     case NXK_TAB_COLUMN:
     case NXK_TAB_CELL: return parts;
+    case NXK_DRF_CENTERLINE:
+      line_part(&parts, {r[0], r[1], r[3], r[4]});
+      return parts;
     case NXK_DRF_LABEL:
     case NXK_DRF_WELD:
     case NXK_DRF_GDT_SYMBOL:

@@ -50,8 +50,9 @@ enum nxk_drf_kind {
   NXK_TAB_ROW = 346,        // 341: ints header flag, colour, font, width; reals height
   NXK_TAB_COLUMN = 347,     // 342: reals width
   NXK_TAB_CELL = 348,       // 343: refs row, column; rows text, evaluated text; ints font; reals height, aspect
+  NXK_DRF_CENTERLINE = 349, // 25/19 3D centreline: ints its type; refs the objects it centres; reals start, end
   NXK_DRF_FIXTURE_FIRST = NXK_DRF_UD_SYMBOL,
-  NXK_DRF_FIXTURE_LAST = NXK_TAB_CELL
+  NXK_DRF_FIXTURE_LAST = NXK_DRF_CENTERLINE
 };
 
 // Type and subtype of a kind's objects.
@@ -103,6 +104,9 @@ nx_drf_draft_aid_text_info* nxk_drf_text_infos(const nxk_part& p, const nxk_obje
 void nxk_drf_free_text_infos(int n, nx_drf_draft_aid_text_info* info);
 // Whether a product definition's arrays hold a whole record (prt_format.md).
 bool nxk_pd_shape_valid(const nxk_drf& d);
+// The lines an information listing adds for a drafting object ("" for most): a centreline's
+// "Start" and "End" blocks of "XC =", "YC =", "ZC =" lines.
+std::string nxk_drf_listing(const nxk_object& o);
 // The parent of an inherited smart PMI (0 for any other object).
 tag_t nxk_pmi_parent(const nxk_part& p, const nxk_object& o);
 // The drafting object of a tag: 0 or a status (990002 when it is none).

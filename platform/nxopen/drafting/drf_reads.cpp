@@ -136,6 +136,18 @@ int kanji_code(const std::string& g) {
 
 }  // namespace
 
+std::string nxk_drf_listing(const nxk_object& o) {
+  if (!o.drf || o.drf->kind != NXK_DRF_CENTERLINE) return "";
+  std::string out;
+  const char* ends[2] = {"Start", "End"};
+  for (int e = 0; e < 2; ++e) {
+    const double* q = &o.drf->reals[static_cast<size_t>(3 * e)];
+    out += std::string("Centerline ") + ends[e] + " Point\n  XC = " + nxk_real_text(q[0]) +
+           "\n  YC = " + nxk_real_text(q[1]) + "\n  ZC = " + nxk_real_text(q[2]) + "\n";
+  }
+  return out;
+}
+
 tag_t nxk_pmi_parent(const nxk_part& p, const nxk_object& o) {
   return o.drf && o.drf->kind == NXK_PMI_SMART ? tag_of(p, o.drf->refs[1]) : NULL_TAG;
 }

@@ -83,6 +83,7 @@ shape shape_of(int kind) {
     case NXK_TAB_ROW: return {0, 4, 0, 1, 0};
     case NXK_TAB_COLUMN: return {0, 0, 0, 1, 0};
     case NXK_TAB_CELL: return {0, 1, 2, 2, 2};
+    case NXK_DRF_CENTERLINE: return {0, 1, -1, 6, 0};
     default: return {2, 0, 0, 6, -2};  // two-datum dimensions
   }
 }
@@ -250,6 +251,10 @@ bool kind_valid(const nxk_part& p, const nxk_object& o, std::string* why) {
       break;
     case NXK_TAB_ROW:
       if (d.ints[0] != 0 && d.ints[0] != 1) return bad("a tabular note row's header flag is not 0 or 1");
+      break;
+    case NXK_DRF_CENTERLINE:
+      if (d.reals[0] == d.reals[3] && d.reals[1] == d.reals[4] && d.reals[2] == d.reals[5])
+        return bad("a centreline whose ends meet");
       break;
     case NXK_TAB_CELL:
       if ((d.refs[0] && !is_kind(d.refs[0], NXK_TAB_ROW)) || (d.refs[1] && !is_kind(d.refs[1], NXK_TAB_COLUMN)))

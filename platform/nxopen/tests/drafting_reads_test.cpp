@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/nxopen.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "support/nx_fixture.h"
@@ -849,7 +850,7 @@ struct fixture_file : nx_fixture {
 struct pmi_fixture : fixture_file {
   void SetUp() override {
     fixture_file::SetUp();
-    load("pmi_fixtures.prt", 9);
+    load("pmi_fixtures.prt", 10);
   }
 };
 
@@ -1020,7 +1021,54 @@ TEST_F(pmi_fixture, broken_fixture_records_are_refused) {
       {"a smart PMI naming a point as its definition", edit(smart, " 3 4 0 1 ", " 3 1 0 1 "), smart, "no product definition"},
       {"a smart PMI whose parent is no smart PMI", edit(smart, " 3 4 0 1 ", " 3 4 3 1 "), smart, "parent"},
       {"a kind between the known ranges", edit(ud, "D 2 340 ", "D 2 300 "), ud, "not known"},
+      {"a centreline whose ends meet", edit(line_of("D 10 "), " 6 6 0 0.5 -1 2.25 25 ", " 6 6 0 0.5 6 0 0.5 "), line_of("D 10 "), ""},
   });
+}
+
+// A 3D centreline's information listing: "Start" and "End" blocks whose "XC", "YC", "ZC"
+// lines carry its ends after their last "=", as the centreline reader finds them.
+TEST_F(pmi_fixture, centreline_listing_gives_its_ends) {
+  const tag_t cl = objects[9];
+  NXOpen::Session* session = NXOpen::Session::GetSession();
+  const std::string file = path("listing.txt");
+  session->ListingWindow()->SelectDevice(NXOpen::ListingWindow::DeviceTypeFile, file);
+  session->Information()->DisplayObjectsDetails({dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(cl))});
+  session->ListingWindow()->SelectDevice(NXOpen::ListingWindow::DeviceTypeWindow, "");
+  const std::string listing = read(file);
+  auto point = [&](const std::string& key, double q[3]) {
+    std::vector<std::string> l;
+    for (size_t at = 0, nl; (nl = listing.find('\n', at)) != std::string::npos; at = nl + 1)
+      l.push_back(listing.substr(at, nl - at));
+    size_t i = 0;
+    while (i < l.size() && l[i].find(key) == std::string::npos) ++i;
+    while (i < l.size() && l[i].find("XC") == std::string::npos) ++i;
+    if (i + 2 >= l.size()) return false;
+    for (int k = 0; k < 3; ++k) q[k] = std::stod(l[i + static_cast<size_t>(k)].substr(l[i + static_cast<size_t>(k)].rfind('=') + 1));
+    return true;
+  };
+  double s[3], e[3];
+  ASSERT_TRUE(point("Start", s)) << listing;
+  ASSERT_TRUE(point("End", e)) << listing;
+  EXPECT_EQ(s[0], 6);
+  EXPECT_EQ(s[2], 0.5);
+  EXPECT_EQ(e[0], -1);
+  EXPECT_EQ(e[1], 2.25);
+  EXPECT_EQ(e[2], 25);
+  // Its one line part runs between the ends' XY; other objects list no such block.
+  const int mask[4] = {1, 1, 1, 1};
+  int cycle = 0, data[NXK_ANN_DATA], type = 0, form = 0, count = 0;
+  double origin[2], ra = 0;
+  tag_t t = cl;
+  ASSERT_EQ(UF_DRF_ask_ann_data(&t, mask, &cycle, data, &type, &form, &count, origin, &ra), 0);
+  EXPECT_EQ(type, UF_DRF_ANN_LINE_TYPE);
+  double a[2], b[2];
+  ASSERT_EQ(UF_DRF_ask_ann_line_seg_ends(1, data, a, b), 0);
+  EXPECT_EQ(a[0], 6);
+  EXPECT_EQ(b[1], 2.25);
+  session->ListingWindow()->SelectDevice(NXOpen::ListingWindow::DeviceTypeFile, path("other.txt"));
+  session->Information()->DisplayObjectsDetails({dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(objects[2]))});
+  session->ListingWindow()->SelectDevice(NXOpen::ListingWindow::DeviceTypeWindow, "");
+  EXPECT_EQ(read(path("other.txt")).find("XC"), std::string::npos);
 }
 
 // A table of one section, a header row, two rows and three columns, one cell missing: read
