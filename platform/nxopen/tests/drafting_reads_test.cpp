@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -1069,6 +1070,45 @@ TEST_F(pmi_fixture, centreline_listing_gives_its_ends) {
   session->Information()->DisplayObjectsDetails({dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(objects[2]))});
   session->ListingWindow()->SelectDevice(NXOpen::ListingWindow::DeviceTypeWindow, "");
   EXPECT_EQ(read(path("other.txt")).find("XC"), std::string::npos);
+}
+
+// Each read logs itself by its name and an armed fault answers it with its outputs cleared.
+TEST_F(pmi_fixture, reads_log_and_answer_injected_faults) {
+  const tag_t ud = objects[1], weld = objects[2], pd = objects[3], smart = objects[4];
+  int n = 5;
+  tag_t t = 5;
+  double v[3] = {5, 5, 5}, len = 5, ht = 5;
+  nx_drf_weld_symbol* w = nullptr;
+  nx_pd_product_definition_data* data = nullptr;
+  nx_drf_ud_symbol_font_info* fi = nullptr;
+  nx_drf_assoc* as = nullptr;
+  const struct {
+    const char* routine;
+    std::function<int()> run;
+    std::function<bool()> cleared;
+  } cases[] = {
+      {"UF_DRF_ask_annotation_text_box", [&] { return UF_DRF_ask_annotation_text_box(smart, v, &len, &ht); },
+       [&] { return v[0] == 0 && len == 0 && ht == 0; }},
+      {"UF_DRF_ask_weld_symbol", [&] { return UF_DRF_ask_weld_symbol(weld, &w); }, [&] { return !w; }},
+      {"UF_DRF_ask_ud_symbol_font_info", [&] { return UF_DRF_ask_ud_symbol_font_info(ud, &fi); }, [&] { return !fi; }},
+      {"UF_DRF_ask_associativity_data", [&] { return UF_DRF_ask_associativity_data(smart, &n, &as); },
+       [&] { return n == 0 && !as; }},
+      {"UF_PD_ask_product_definition_from_instance",
+       [&] { return UF_PD_ask_product_definition_from_instance(smart, &t); }, [&] { return t == 0; }},
+      {"UF_PD_ask_product_definition_data", [&] { return UF_PD_ask_product_definition_data(pd, &data); },
+       [&] { return !data; }},
+      {"UF_GDT_ask_num_leaders", [&] { return UF_GDT_ask_num_leaders(smart, &n); }, [&] { return n == 0; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.routine);
+    n = 5, t = 5, v[0] = len = ht = 5;
+    ASSERT_EQ(nxk_fault(c.routine, 1, 1175404, 0), 0);
+    EXPECT_EQ(c.run(), 1175404);
+    EXPECT_TRUE(c.cleared());
+    EXPECT_NE(nxk_call_log_text().find(std::string(c.routine) + "("), std::string::npos);
+    EXPECT_NE(nxk_call_log_text().find("-> 1175404 injected"), std::string::npos);
+  }
+  EXPECT_TRUE(no_leaks());
 }
 
 // A table of one section, a header row, two rows and three columns, one cell missing: read
