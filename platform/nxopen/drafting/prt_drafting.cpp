@@ -196,6 +196,18 @@ bool kind_valid(const nxk_part& p, const nxk_object& o, std::string* why) {
     case NXK_GDT_TARGET:
     case NXK_GDT_DIRECTED:
       if (d.refs.empty() || d.ints.empty()) return bad("a GD&T record without its feature");
+      if (d.kind == NXK_GDT_TARGET) {
+        // Record kind, number, then an area's four settings; a point's position, an area's sizes.
+        const int k = d.ints[0];
+        const bool area = k == 17 || k == 18 || k == 19;
+        if ((k != 11 && k != 12 && !area) || d.ints.size() != (area ? 6u : 2u) ||
+            d.reals.size() != (area ? 2u : k == 11 ? 3u : 0u))
+          return bad("a datum target whose counts do not fit");
+      } else if (d.ints.size() < 9 || d.ints[8] < 0 || d.ints.size() != 9 + static_cast<size_t>(d.ints[8]) ||
+                 d.reals.size() != 3 || d.ints[1] < 1 || d.ints[1] > 5 || d.ints[1] == 4) {
+        // Type, then a size tolerance's ints and reals.
+        return bad("a directed dimension whose counts do not fit");
+      }
       break;
     case NXK_DRF_UD_SYMBOL: {
       // chars, then per char: anchor, point count, per point status (0 draw, 1 move), x, y.

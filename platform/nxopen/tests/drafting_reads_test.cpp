@@ -780,6 +780,39 @@ TEST_F(drafting_reads, gdt_records_read_back_as_made) {
   ASSERT_EQ(UF_PART_save_as(path("r2.prt").c_str()), 0);
   EXPECT_EQ(read(path("r2.prt")), text);
   EXPECT_TRUE(no_leaks());
+
+  // A directed dimension or target short of its ints would be read past its end: refused.
+  std::vector<std::string> lines;
+  for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(text.substr(at, nl - at));
+  for (const char* kind : {" 26 view=", " 25 view="}) {
+    SCOPED_TRACE(kind);
+    size_t li = 0;
+    while (li < lines.size() && !(lines[li].rfind("D ", 0) == 0 && lines[li].find(kind) != std::string::npos)) ++li;
+    ASSERT_LT(li, lines.size());
+    // Words: D pid kind view value origin(3) datums rows appended, then the int count.
+    std::vector<std::string> w;
+    for (size_t at = 0, sp; at <= lines[li].size(); at = sp + 1) {
+      sp = lines[li].find(' ', at);
+      if (sp == std::string::npos) sp = lines[li].size();
+      w.push_back(lines[li].substr(at, sp - at));
+    }
+    ASSERT_EQ(w[8] + w[9] + w[10], "000");
+    const int ints = std::stoi(w[11]);
+    w.erase(w.begin() + 13, w.begin() + 12 + ints);  // keep the first int only
+    w[11] = "1";
+    std::string cut = w[0];
+    for (size_t i = 1; i < w.size(); ++i) cut += " " + w[i];
+    std::vector<std::string> l = lines;
+    l[li] = cut;
+    std::string t;
+    for (const std::string& x : l) t += x + "\n";
+    std::vector<nxk_prt_record> recs;
+    std::string fault;
+    EXPECT_EQ(nxk_read_part_text(t, &recs, &fault), NXK_ERR_BAD_PART_FILE);
+    EXPECT_NE(fault.find("whose counts do not fit"), std::string::npos) << fault;
+    EXPECT_EQ(fault.rfind("line " + std::to_string(li + 1) + ":", 0), 0u) << fault;
+  }
 }
 
 // The committed fixture of the kinds only part files make: a user-defined symbol, a weld, a
