@@ -226,6 +226,97 @@ TEST_F(drafting_reads, arrowheads_and_arc_parts_read_by_rule) {
   EXPECT_NEAR(ar.angle, -k_pi / 2, k_eps);
 }
 
+// What the reads give for every object of a part, tags written as the objects' places, so
+// that a part and the same part saved and opened again can be compared.
+std::string reads_digest(tag_t part) {
+  std::vector<tag_t> all;
+  for (tag_t t = 0; !UF_OBJ_cycle_all(part, &t) && t;) all.push_back(t);
+  auto place = [&](tag_t t) {
+    for (size_t i = 0; i < all.size(); ++i)
+      if (all[i] == t) return std::to_string(i);
+    return std::string(t ? "?" : "0");
+  };
+  auto num = [](double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g ", v);
+    return std::string(buf);
+  };
+  std::string out;
+  for (tag_t t : all) {
+    out += "#" + place(t) + ":";
+    double c[3], len = 0, ht = 0;
+    if (!UF_DRF_ask_annotation_text_box(t, c, &len, &ht)) out += " box " + num(c[0]) + num(c[1]) + num(len) + num(ht);
+    int n = 0;
+    nx_drf_assoc* as = nullptr;
+    if (!UF_DRF_ask_associativity_data(t, &n, &as)) {
+      for (int i = 0; i < n; ++i)
+        out += " assoc " + place(as[i].object1) + " " + num(as[i].point[0]) + num(as[i].point[1]);
+      UF_free(as);
+    }
+    nx_drf_label_info* li = nullptr;
+    if (!UF_DRF_ask_label_info(t, &li)) {
+      out += " leader " + std::to_string(li->leaders[0].attach_type) + " " + num(li->leaders[0].point[0]);
+      UF_DRF_free_label(&li);
+    }
+    int nl = 0, na = 0;
+    double *ls = nullptr, *arcs = nullptr;
+    if (!UF_DRF_ask_id_symbol_geometry(t, &nl, &ls, &na, &arcs)) {
+      for (int i = 0; i < 6 * nl; ++i) out += num(ls[i]);
+      UF_free(ls);
+      UF_free(arcs);
+    }
+    nx_gdt_feature* fp = nullptr;
+    if (!UF_GDT_ask_feature_parms(t, &fp)) {
+      out += " faces";
+      for (int i = 0; i < fp->num_faces; ++i) out += " " + place(fp->faces[i]);
+      UF_GDT_free(UF_GDT_FEATURE, fp);
+    }
+    const int mask[4] = {0, 1, 0, 1};
+    int cycle = 0;
+    do {
+      int data[NXK_ANN_DATA], type = 0, form = 0, count = 0;
+      double origin[2], ra = 0;
+      tag_t ann = t;
+      if (UF_DRF_ask_ann_data(&ann, mask, &cycle, data, &type, &form, &count, origin, &ra) || !cycle) break;
+      nx_drf_arrow_data ar;
+      double a0 = 0, a1 = 0;
+      if (!UF_DRF_ask_arrow_data(data, &ar)) out += " arrow " + num(ar.angle) + num(ar.height);
+      if (!UF_DRF_ask_ann_arc_seg_angles(1, data, &a0, &a1)) out += " arc " + num(a0) + num(a1);
+    } while (cycle);
+    out += "\n";
+  }
+  return out;
+}
+
+// Reads of what the creators made answer the same after a save and an open.
+TEST_F(drafting_reads, reads_answer_the_same_after_save_and_open) {
+  const tag_t a = line(0, 0, 3, 0), b = line(3, 0, 3, 4), c = arc(10, 0, 2, 0.5, 2.5);
+  const nx_drf_object a1 = datum(a, UF_DRF_end_point, 1), b2 = datum(b, UF_DRF_end_point, 2),
+                      cc = datum(c, UF_DRF_arc_center, 0);
+  const double o[3] = {1, 6, 0}, leader[3] = {3, 4, 0};
+  tag_t t = 0;
+  ASSERT_EQ(UF_DRF_create_horizontal_dim(&a1, &b2, nullptr, o, &t), 0);
+  const nx_drf_object b1 = datum(b, UF_DRF_end_point, 1);
+  ASSERT_EQ(UF_DRF_create_angular_dim(1, &a1, &b1, nullptr, o, &t), 0);
+  ASSERT_EQ(UF_DRF_create_arclength_dim(&cc, nullptr, o, &t), 0);
+  char r1[] = "LABEL";
+  char* rows[] = {r1};
+  ASSERT_EQ(UF_DRF_create_label(1, rows, o, 1, &b2, leader, &t), 0);
+  ASSERT_EQ(UF_DRF_create_gdt_symbol(1, rows, o, 0, 1, &b2, leader, 1, &t), 0);
+  ASSERT_EQ(UF_DRF_create_id_symbol(5, "1", "2", o, 1, 1, b, leader, &t), 0);
+  ASSERT_EQ(UF_DRF_create_note(1, rows, o, 0, &t), 0);
+  const std::string before = reads_digest(part);
+  EXPECT_NE(before.find(" leader 1 3 "), std::string::npos) << before;
+  EXPECT_NE(before.find(" arc 0.5 2.5 "), std::string::npos) << before;
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close(part, 1, 1), 0);
+  tag_t again = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("r.prt").c_str(), &again, &st), 0);
+  EXPECT_EQ(reads_digest(again), before);
+  EXPECT_TRUE(no_leaks());
+}
+
 // Datums at their measured points, a label's at its leader point, a display instance's
 // attachment; ordinate origins; reference dimensions by their brackets.
 TEST_F(drafting_reads, associativity_follows_the_datums) {
