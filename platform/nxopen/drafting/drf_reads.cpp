@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "platform/nxopen/drafting/drafting.h"
 #include "platform/nxopen/uf_session.h"
@@ -132,6 +135,16 @@ int kanji_code(const std::string& g) {
   const long k = cp - 0xF0000;
   if (k < 0 || k >= 94L * 94) return 0;
   return static_cast<int>((k / 94 + 1) * 100 + k % 94 + 1);
+}
+
+// The ordinate origin of an ordinate dimension (its margin's), or null.
+const nxk_object* ordinate_origin(const nxk_part& p, const nxk_object& o) {
+  if (o.drf->kind != NXK_DRF_ORDDIMENSION) return nullptr;
+  auto m = p.objects.find(o.drf->refs[0]);
+  if (m == p.objects.end() || !m->second->alive || !m->second->drf) return nullptr;
+  auto g = p.objects.find(m->second->drf->refs[0]);
+  if (g == p.objects.end() || !g->second->alive || !g->second->drf) return nullptr;
+  return g->second.get();
 }
 
 }  // namespace
@@ -327,16 +340,6 @@ int UF_DRF_ask_dim_reference_type(tag_t dimension, int* is_reference) {
   }
   *is_reference = before && after ? 1 : 0;
   return c.done(0);
-}
-
-// The ordinate origin of an ordinate dimension (its margin's), or null.
-static const nxk_object* ordinate_origin(const nxk_part& p, const nxk_object& o) {
-  if (o.drf->kind != NXK_DRF_ORDDIMENSION) return nullptr;
-  auto m = p.objects.find(o.drf->refs[0]);
-  if (m == p.objects.end() || !m->second->alive || !m->second->drf) return nullptr;
-  auto g = p.objects.find(m->second->drf->refs[0]);
-  if (g == p.objects.end() || !g->second->alive || !g->second->drf) return nullptr;
-  return g->second.get();
 }
 
 int UF_DRF_has_associative_origin(tag_t dimension, int* has) {

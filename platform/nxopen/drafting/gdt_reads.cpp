@@ -1,7 +1,9 @@
 // GD&T reads: the records of tolerance features, frames, size tolerances, directed
 // dimensions, datums and targets given back as the creators took them, and their frees.
 
-#include <cstring>
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
 
 #include "platform/nxopen/drafting/drafting.h"
 #include "platform/nxopen/uf_session.h"

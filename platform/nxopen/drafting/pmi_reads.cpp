@@ -1,7 +1,9 @@
 // Product definitions of smart PMI: the nested texts and attributes a part file holds for
 // them, and the PD asks that read them.
 
-#include <cstring>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/nxopen/drafting/drafting.h"
 #include "platform/nxopen/uf_session.h"

@@ -2,6 +2,7 @@
 // and cells, with their texts, sizes and settings.
 
 #include <cstring>
+#include <vector>
 
 #include "platform/nxopen/drafting/drafting.h"
 #include "platform/nxopen/uf_session.h"
@@ -21,7 +22,17 @@ tag_t tag_of(const nxk_part& p, int pid) {
   return it != p.objects.end() && it->second->alive ? it->second->tag : NULL_TAG;
 }
 
-// A note's count of group `group` (0 sections, 1 header rows, 2 rows, 3 columns).
+// The alive members of a note's group (0 sections, 1 header rows, 2 rows, 3 columns), in
+// order: a part deleted since is left out.
+std::vector<tag_t> members(const nxk_part& p, const nxk_drf& d, int group) {
+  size_t at = 0;
+  for (int g = 0; g < group; ++g) at += static_cast<size_t>(d.ints[static_cast<size_t>(g)]);
+  std::vector<tag_t> out;
+  for (int i = 0; i < d.ints[static_cast<size_t>(group)]; ++i)
+    if (tag_t t = tag_of(p, d.refs[at + static_cast<size_t>(i)])) out.push_back(t);
+  return out;
+}
+
 int count(const char* routine, tag_t note, int group, int* n) {
   if (n) *n = 0;
   nxk_call c(routine, note);
@@ -29,7 +40,7 @@ int count(const char* routine, tag_t note, int group, int* n) {
   nxk_part* p = nullptr;
   if (int s = open(c, note, NXK_TAB_NOTE, &o, &p)) return c.done(s);
   if (!n) return c.done(NXK_ERR_INVALID_ARG);
-  *n = o->drf->ints[static_cast<size_t>(group)];
+  *n = static_cast<int>(members(*p, *o->drf, group).size());
   return c.done(0);
 }
 
@@ -41,12 +52,10 @@ int nth(const char* routine, tag_t note, int group, int k, tag_t* out) {
   nxk_object* o = nullptr;
   nxk_part* p = nullptr;
   if (int s = open(c, note, NXK_TAB_NOTE, &o, &p)) return c.done(s);
-  const std::vector<int>& v = o->drf->ints;
-  if (!out || k < 1 || k > v[static_cast<size_t>(group)]) return c.done(NXK_ERR_INVALID_ARG);
-  size_t at = static_cast<size_t>(k - 1);
-  for (int g = 0; g < group; ++g) at += static_cast<size_t>(v[static_cast<size_t>(g)]);
-  *out = tag_of(*p, o->drf->refs[at]);
-  return c.done(*out ? 0 : NXK_ERR_NOT_ALIVE);
+  const std::vector<tag_t> all = members(*p, *o->drf, group);
+  if (!out || k < 1 || k > static_cast<int>(all.size())) return c.done(NXK_ERR_INVALID_ARG);
+  *out = all[static_cast<size_t>(k - 1)];
+  return c.done(0);
 }
 
 int cell_text(const char* routine, tag_t cell, size_t which, char** text) {

@@ -1329,14 +1329,28 @@ TEST_F(tabnot_fixture, a_table_reads_back_cell_by_cell) {
   EXPECT_EQ(UF_TABNOT_ask_cell_at_row_col(header, header, &cell), NXK_ERR_WRONG_TYPE);
   ASSERT_EQ(UF_PART_save_as(path("out.prt").c_str()), 0);
   EXPECT_EQ(read(path("out.prt")), text);
-  // A row deleted before a save is left out of the note and the file still opens.
-  tag_t row = 0;
-  ASSERT_EQ(UF_TABNOT_ask_nth_row(note, 2, &row), 0);
-  ASSERT_EQ(UF_OBJ_delete_object(row), 0);
+  // A deleted row is left out of the note, also once saved and opened again.
+  tag_t first = 0, row = 0;
+  ASSERT_EQ(UF_TABNOT_ask_nth_row(note, 1, &first), 0);
+  ASSERT_EQ(UF_OBJ_delete_object(first), 0);
+  ASSERT_EQ(UF_TABNOT_ask_nm_rows(note, &n), 0);
+  EXPECT_EQ(n, 1);
+  ASSERT_EQ(UF_TABNOT_ask_nth_row(note, 1, &row), 0);
+  double h = 0;
+  ASSERT_EQ(UF_TABNOT_ask_row_height(row, &h), 0);
+  EXPECT_EQ(h, 6.25);
   ASSERT_EQ(UF_PART_save_as(path("less.prt").c_str()), 0);
-  std::vector<nxk_prt_record> recs;
-  std::string fault;
-  EXPECT_EQ(nxk_read_part_file(path("less.prt").c_str(), &recs, &fault), 0) << fault;
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  tag_t again = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("less.prt").c_str(), &again, &st), 0);
+  tag_t note2 = 0;
+  for (tag_t t2 = 0; !UF_OBJ_cycle_objs_in_part(again, UF_tabular_note_type, &t2) && t2;) note2 = t2;
+  ASSERT_EQ(UF_TABNOT_ask_nm_rows(note2, &n), 0);
+  EXPECT_EQ(n, 1);
+  ASSERT_EQ(UF_TABNOT_ask_nth_row(note2, 1, &row), 0);
+  ASSERT_EQ(UF_TABNOT_ask_row_height(row, &h), 0);
+  EXPECT_EQ(h, 6.25);
   EXPECT_TRUE(no_leaks());
 }
 
