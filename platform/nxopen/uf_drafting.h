@@ -710,6 +710,7 @@ int UF_DRF_ask_lettering_preferences(nx_drf_lettering_preferences* prefs);
 // request only).
 int UF_DRF_ask_suppress_view_update(int* suppressed);
 constexpr int UF_smart_pmi_type = 158;
+constexpr int UF_pmi_region_type = 151;  // PMI regions (part-file fixtures; read through NX Open)
 constexpr int UF_product_definition_type = 340;  // ours: what a smart PMI shows
 // PMI: display instances (248) and smart PMI (158) are display instances; a smart PMI made
 // from another part's PMI is inherited and names its parent (0 for every other object).

@@ -161,6 +161,22 @@ std::string nxk_drf_listing(const nxk_object& o) {
   return out;
 }
 
+int nxk_pmi_region(tag_t region, nxk_region_data* out) {
+  *out = nxk_region_data{};
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_drf_object_of(region, &o, &p)) return s;
+  if (o->drf->kind != NXK_PMI_REGION) return NXK_ERR_WRONG_TYPE;
+  const nxk_drf& d = *o->drf;
+  out->type = d.ints[0];
+  const size_t nb = static_cast<size_t>(d.ints[1]), nh = static_cast<size_t>(d.ints[2]);
+  for (size_t i = 0; i < d.refs.size(); ++i)
+    if (tag_t t = tag_of(*p, d.refs[i])) (i < nb ? out->boundary : i < nb + nh ? out->hatch : out->associated).push_back(t);
+  for (int i = 0; i < 3; ++i) out->origin[i] = d.reals[static_cast<size_t>(i)];
+  for (int i = 0; i < 9; ++i) out->plane[i] = d.reals[static_cast<size_t>(3 + i)];
+  return 0;
+}
+
 tag_t nxk_pmi_parent(const nxk_part& p, const nxk_object& o) {
   return o.drf && o.drf->kind == NXK_PMI_SMART ? tag_of(p, o.drf->refs[1]) : NULL_TAG;
 }

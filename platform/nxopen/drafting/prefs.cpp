@@ -140,7 +140,8 @@ void nxk_drf_type_of(int kind, int* type, int* subtype) {
       {NXK_TAB_ROW, UF_tabnot_row_type, 0},
       {NXK_TAB_COLUMN, UF_tabnot_column_type, 0},
       {NXK_TAB_CELL, UF_tabnot_cell_type, 0},
-      {NXK_DRF_CENTERLINE, UF_drafting_entity_type, UF_draft_centerline_3d_subtype}};
+      {NXK_DRF_CENTERLINE, UF_drafting_entity_type, UF_draft_centerline_3d_subtype},
+      {NXK_PMI_REGION, UF_pmi_region_type, 0}};
   *type = *subtype = 0;
   for (const auto& r : k_map)
     if (r[0] == kind) *type = r[1], *subtype = r[2];

@@ -84,6 +84,7 @@ shape shape_of(int kind) {
     case NXK_TAB_COLUMN: return {0, 0, 0, 1, 0};
     case NXK_TAB_CELL: return {0, 1, 2, 2, 2};
     case NXK_DRF_CENTERLINE: return {0, 1, -1, 6, 0};
+    case NXK_PMI_REGION: return {0, 3, -1, 12, 0};
     default: return {2, 0, 0, 6, -2};  // two-datum dimensions
   }
 }
@@ -264,6 +265,28 @@ bool kind_valid(const nxk_part& p, const nxk_object& o, std::string* why) {
     case NXK_TAB_ROW:
       if (d.ints[0] != 0 && d.ints[0] != 1) return bad("a tabular note row's header flag is not 0 or 1");
       break;
+    case NXK_PMI_REGION: {
+      if (d.ints[0] < 0 || d.ints[0] > 4 || d.ints[1] < 0 || d.ints[2] < 0 ||
+          static_cast<long>(d.ints[1]) + d.ints[2] > static_cast<long>(d.refs.size()))
+        return bad("a PMI region whose counts do not fit");
+      // Its boundary and hatch curves are curves.
+      for (long i = 0; i < static_cast<long>(d.ints[1]) + d.ints[2]; ++i) {
+        const int pid = d.refs[static_cast<size_t>(i)];
+        if (!pid) continue;
+        const int t = p.objects.at(pid)->type;
+        if (t != UF_line_type && t != UF_circle_type && t != UF_conic_type && t != UF_spline_type)
+          return bad("a PMI region curve that is no curve");
+      }
+      double q[3][3];
+      for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) q[r][k] = d.reals[static_cast<size_t>(3 + 3 * r + k)];
+      for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) {
+          const double dot = q[r][0] * q[k][0] + q[r][1] * q[k][1] + q[r][2] * q[k][2];
+          if (std::fabs(dot - (r == k ? 1.0 : 0.0)) > 1e-9) return bad("a PMI region plane that is not orthonormal");
+        }
+      break;
+    }
     case NXK_DRF_CENTERLINE:
       if (d.reals[0] == d.reals[3] && d.reals[1] == d.reals[4] && d.reals[2] == d.reals[5])
         return bad("a centreline whose ends meet");

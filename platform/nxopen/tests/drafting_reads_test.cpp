@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nxopen/drafting/drafting.h"
 #include "platform/nxopen/nxopen.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
@@ -975,7 +976,7 @@ struct fixture_file : nx_fixture {
 struct pmi_fixture : fixture_file {
   void SetUp() override {
     fixture_file::SetUp();
-    load("pmi_fixtures.prt", 10);
+    load("pmi_fixtures.prt", 13);
   }
 };
 
@@ -1146,8 +1147,31 @@ TEST_F(pmi_fixture, broken_fixture_records_are_refused) {
       {"a smart PMI naming a point as its definition", edit(smart, " 3 4 0 1 ", " 3 1 0 1 "), smart, "no product definition"},
       {"a smart PMI whose parent is no smart PMI", edit(smart, " 3 4 0 1 ", " 3 4 3 1 "), smart, "parent"},
       {"a kind between the known ranges", edit(ud, "D 2 340 ", "D 2 300 "), ud, "not known"},
+      {"a region curve that is a point", edit(line_of("D 13 "), " 3 11 12 1 ", " 3 1 12 1 "), line_of("D 13 "), "no curve"},
+      {"a region with more curves than references", edit(line_of("D 13 "), " 3 4 1 1 3 ", " 3 4 2 2 3 "), line_of("D 13 "), "counts do not fit"},
+      {"a region plane that is not orthonormal", edit(line_of("D 13 "), " 0 1 0 -1 0 0 ", " 0 1 0 -1 0 1 "), line_of("D 13 "), "orthonormal"},
       {"a centreline whose ends meet", edit(line_of("D 10 "), " 6 6 0 0.5 -1 2.25 25 ", " 6 6 0 0.5 6 0 0.5 "), line_of("D 10 "), ""},
   });
+}
+
+// A PMI region keeps its type, boundary and hatch curves, associated objects, origin and
+// plane for the NX Open classes that read it.
+TEST_F(pmi_fixture, regions_keep_their_curves_and_plane) {
+  nxk_region_data r;
+  ASSERT_EQ(nxk_pmi_region(objects[12], &r), 0);
+  EXPECT_EQ(r.type, 4);
+  EXPECT_EQ(r.boundary, std::vector<tag_t>{objects[10]});
+  EXPECT_EQ(r.hatch, std::vector<tag_t>{objects[11]});
+  EXPECT_EQ(r.associated, std::vector<tag_t>{objects[0]});
+  EXPECT_EQ(r.origin[2], 3);
+  EXPECT_EQ(r.plane[1], 1);
+  EXPECT_EQ(r.plane[3], -1);
+  EXPECT_EQ(nxk_pmi_region(objects[2], &r), NXK_ERR_WRONG_TYPE);
+  // A deleted hatch curve is left out.
+  ASSERT_EQ(UF_OBJ_delete_object(objects[11]), 0);
+  ASSERT_EQ(nxk_pmi_region(objects[12], &r), 0);
+  EXPECT_TRUE(r.hatch.empty());
+  EXPECT_EQ(r.boundary.size(), 1u);
 }
 
 // A 3D centreline's information listing: "Start" and "End" blocks whose "XC", "YC", "ZC"
