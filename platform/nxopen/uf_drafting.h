@@ -39,6 +39,8 @@ constexpr int UF_draft_id_symbol_subtype = 3;
 constexpr int UF_draft_gdt_symbol_subtype = 4;
 constexpr int UF_draft_crosshatch_subtype = 6;
 constexpr int UF_draft_assorted_parts_subtype = 7;
+constexpr int UF_draft_ud_symbol_subtype = 10;  // user-defined symbols (part-file fixtures)
+constexpr int UF_draft_centerline_3d_subtype = 19;  // 3D centrelines (part-file fixtures)
 
 // Datum associations.
 constexpr int UF_DRF_end_point = 1;     // modifier 1 first end, 2 second end
@@ -512,3 +514,371 @@ int uc5540(int n, const char rows[][NXK_DRF_NOTE_ROW], const double origin[3], t
 constexpr int NXK_KANJI_CODES = 1000;
 int uf5505(const int codes[], double angle, const double origin[3], double height, double width,
            double gap, tag_t* note);
+
+// ---- reads of drafting objects ----
+// The asks below read what the creators above recorded (and the fixture kinds of part files:
+// weld symbols, user-defined symbols, smart PMI): 990002 for an object that is not of the kind
+// asked, 990008 for a missing output. Records are allocated; each names its free routine.
+
+// An arrowhead of an arrow part of UF_DRF_ask_ann_data (types.md, "Drafting reads").
+struct nx_drf_arrow_data {
+  int type = 0;                // 1-7
+  int filled = 0;              // 1 filled
+  double origin[2] = {0, 0};   // the tip
+  double angle = 0.0;          // radians: the direction the body runs from the tip
+  double included_angle = 0.0; // radians
+  double height = 0.0;         // across the body's open end
+  double length = 0.0;         // along the body
+};
+int UF_DRF_ask_arrow_data(const int ann_data[NXK_ANN_DATA], nx_drf_arrow_data* arrow);
+// Start and end angle (radians, end above start) of arc `segment` (1) of an arc part.
+int UF_DRF_ask_ann_arc_seg_angles(int segment, const int ann_data[NXK_ANN_DATA], double* start,
+                                  double* end);
+// Row `line` (from 1) of a text part: the whole row (allocated, UF_free), its width and its
+// character height, in part units.
+int UF_DRF_ask_text_data(int line, const int ann_data[NXK_ANN_DATA], char** text, double* length,
+                         double* size);
+// The box of the object's own rows: the upper-left corner (model), its length (the widest
+// row) and height (the rows and the spacing between them).
+int UF_DRF_ask_annotation_text_box(tag_t annotation, double upper_left[3], double* length,
+                                   double* height);
+
+// One associated object of an annotation and the point it is attached at.
+struct nx_drf_assoc {
+  tag_t object1 = NULL_TAG;
+  tag_t object2 = NULL_TAG;
+  tag_t view = NULL_TAG;
+  int assoc_type = 0;     // the datum's association (1, 2, 3, 5); 0 for a PMI attachment
+  int assoc_modifier = 0;
+  double point[3] = {0, 0, 0};
+};
+// The associativity records (allocated, UF_free): a dimension's datums at their measured
+// points, a label's or symbol's datum at the leader point, a display instance's or smart
+// PMI's attachment; none for notes and the others.
+int UF_DRF_ask_associativity_data(tag_t annotation, int* n, nx_drf_assoc** data);
+// 1 for a reference dimension: its value text enclosed by an appended "(" before and ")"
+// after.
+int UF_DRF_ask_dim_reference_type(tag_t dimension, int* is_reference);
+
+// The origin an ordinate dimension measures from (its margin's ordinate origin).
+struct nx_drf_assoc_origin {
+  int origin_type = 0;       // 1 an ordinate origin
+  tag_t origin = NULL_TAG;   // the ordinate origin object
+  tag_t view = NULL_TAG;
+  double point[3] = {0, 0, 0};
+};
+// has: 1 when the dimension is an ordinate dimension whose margin and origin are alive.
+int UF_DRF_has_associative_origin(tag_t dimension, int* has);
+// 990008 when it has none.
+int UF_DRF_ask_associative_origin(tag_t dimension, nx_drf_assoc_origin* origin);
+// An ordinate origin: quadrant 1-4, display 1-2, its name, arrow line type (the value
+// UF_DRF_create_ordorigin kept as unused), the symbol font (the drafting-aid font) and its
+// datum objects (allocated, UF_free).
+int UF_DRF_ask_ordorigin_info(tag_t origin, int* quadrant, int* display,
+                              char name[NXK_TEXT_BUFSIZE], int* arrow_line_type, int* symbol_font,
+                              int* n, nx_drf_object** objects);
+
+// A leader: attach type (the label's or symbol's: 1 to objects, 2 a drawing position, 3),
+// the objects it is attached to, its end point and terminator (the arrowhead type).
+struct nx_drf_leader {
+  int attach_type = 0;
+  int num_objects = 0;
+  nx_drf_object* objects = nullptr;
+  double point[3] = {0, 0, 0};
+  int terminator = 0;
+};
+// A label: origin, its texts (as UF_DRF_ask_draft_aid_text_info gives them), its leaders.
+struct nx_drf_label_info {
+  double origin[3] = {0, 0, 0};
+  int num_text = 0;
+  nx_drf_draft_aid_text_info* text = nullptr;
+  int num_leaders = 0;
+  nx_drf_leader* leaders = nullptr;
+};
+int UF_DRF_ask_label_info(tag_t label, nx_drf_label_info** info);
+int UF_DRF_free_label(nx_drf_label_info** info);
+
+// A GD&T symbol: its texts, its line groups (the frame round the rows; the leader line with
+// the object it reaches), its arrows and leaders.
+struct nx_drf_line_group {
+  int num_segments = 0;
+  double* segments = nullptr;  // six per segment: start xyz, end xyz
+  int num_objects = 0;
+  tag_t* objects = nullptr;
+};
+struct nx_drf_symbol_arrow {
+  int type = 0;
+  double origin[3] = {0, 0, 0};
+  double angle = 0.0;  // radians, the direction it points
+};
+struct nx_drf_gdt_symbol_info {
+  double origin[3] = {0, 0, 0};
+  int leader_type = 0;
+  int attach_type = 0;
+  int frame_corner = 0;
+  int num_text = 0;
+  nx_drf_draft_aid_text_info* text = nullptr;
+  int num_line_groups = 0;
+  nx_drf_line_group* line_groups = nullptr;
+  int num_arrows = 0;
+  nx_drf_symbol_arrow* arrows = nullptr;
+  int num_leaders = 0;
+  nx_drf_leader* leaders = nullptr;
+};
+int UF_DRF_ask_gdt_symbol_info(tag_t symbol, nx_drf_gdt_symbol_info** info);
+int UF_DRF_free_gdtsymbol(nx_drf_gdt_symbol_info** info);
+
+// An ID symbol: size (MPR 11, the first member), texts, leader.
+struct nx_drf_id_symbol_info {
+  double size = 0.0;
+  char* upper = nullptr;
+  char* lower = nullptr;
+  int leader_mode = 0;
+  int attach_type = 0;
+  tag_t object = NULL_TAG;
+  double leader[3] = {0, 0, 0};
+};
+int UF_DRF_ask_id_symbol_info(tag_t symbol, int* type, double origin[2],
+                              nx_drf_id_symbol_info** info);
+int UF_DRF_free_idsymbol(nx_drf_id_symbol_info** info);
+// The symbol's outline by its type (types.md): lines six values each (start xyz, end xyz),
+// arcs five (centre x y, radius, start, end angle in radians); both allocated (UF_free).
+int UF_DRF_ask_id_symbol_geometry(tag_t symbol, int* n_lines, double** lines, int* n_arcs,
+                                  double** arcs);
+
+// A user-defined symbol (25/10, part-file fixtures): its characters on a 127-unit grid.
+struct nx_drf_ud_point {
+  int status = 0;  // 0 draw, 1 move
+  int x = 0;
+  int y = 0;
+};
+struct nx_drf_ud_char {
+  int anchor = 0;  // packed anchor value
+  int num_points = 0;
+  nx_drf_ud_point* points = nullptr;
+};
+struct nx_drf_ud_symbol_font_info {
+  char* name = nullptr;
+  int num_chars = 0;
+  nx_drf_ud_char* chars = nullptr;
+};
+int UF_DRF_ask_ud_symbol_font_info(tag_t symbol, nx_drf_ud_symbol_font_info** info);
+int UF_DRF_free_font(nx_drf_ud_symbol_font_info** info);
+// Anchor point, angle (degrees), length and height of a user-defined symbol.
+struct nx_drf_symbol_data {
+  double anchor[3] = {0, 0, 0};
+  double angle = 0.0;
+  double length = 0.0;
+  double height = 0.0;
+};
+int UF_DRF_ask_symbol_data(tag_t symbol, nx_drf_symbol_data* data);
+
+// A weld symbol (a label of the weld kind, part-file fixtures): the symbols above and below
+// the reference line, the all-around and field flags and the texts; one allocation (UF_free).
+// 1175404 for a label that is no weld symbol.
+constexpr int NXK_ERR_NOT_WELD = 1175404;
+struct nx_drf_weld_symbol {
+  int above = 0;
+  int below = 0;
+  int all_around = 0;
+  int field = 0;
+  char above_text[NXK_TEXT_BUFSIZE] = {};
+  char below_text[NXK_TEXT_BUFSIZE] = {};
+  double leader[3] = {0, 0, 0};
+};
+int UF_DRF_ask_weld_symbol(tag_t label, nx_drf_weld_symbol** weld);
+
+// The work part's lettering by text group, from its drafting preferences (types.md).
+struct nx_drf_lettering {
+  double size = 0.0;
+  double aspect_ratio = 0.0;
+  double gap = 0.0;
+  double line_spacing = 0.0;
+  double angle = 0.0;  // degrees
+  int color = 0;
+  int font = 0;
+  int width = 0;
+};
+struct nx_drf_lettering_preferences {
+  nx_drf_lettering dimension;
+  nx_drf_lettering appended;
+  nx_drf_lettering tolerance;
+  nx_drf_lettering general;  // drafting aids
+};
+int UF_DRF_ask_lettering_preferences(nx_drf_lettering_preferences* prefs);
+// Whether the work part's drawing views are kept from updating: 0 (the stand-in updates on
+// request only).
+int UF_DRF_ask_suppress_view_update(int* suppressed);
+constexpr int UF_smart_pmi_type = 158;
+constexpr int UF_pmi_region_type = 151;  // PMI regions (part-file fixtures; read through NX Open)
+constexpr int UF_product_definition_type = 340;  // ours: what a smart PMI shows
+// PMI: display instances (248) and smart PMI (158) are display instances; a smart PMI made
+// from another part's PMI is inherited and names its parent (0 for every other object).
+int UF_DRF_is_pmi_display_instance(tag_t object, int* is_instance);
+int UF_DRF_is_inherited_pmi(tag_t object, int* is_inherited);
+int UF_DRF_ask_parent_of_inherited_pmi(tag_t object, tag_t* parent);
+
+// A Kanji note of uf5505 read back: its code list (per line the count, then the codes, a 0
+// count at the end; at most NXK_KANJI_CODES ints), the density code (MPI 90), scale 1, the
+// text angle (radians), the origin, one value not used (0), the character height, width and
+// the gap between characters. 990002 for a note that holds no Kanji row.
+int uf5506(tag_t note, int codes[NXK_KANJI_CODES], int* density, double* scale, double* angle,
+           double origin[3], double* unused, double* height, double* width, double* gap);
+
+// ---- product definitions ----
+// A smart PMI (158) shows a product definition (340, ours; part-file fixtures): its type
+// (1-17 the known kinds), group, name, symbol display text, product texts, geometry
+// references and attributes (types.md, "Product definitions").
+struct nx_pd_text {
+  char* title = nullptr;
+  int num_strings = 0;
+  char** strings = nullptr;
+};
+struct nx_pd_attribute_info {
+  int type = 0;
+  char* group = nullptr;
+  char* name = nullptr;
+  char* symbol_display = nullptr;
+  int num_texts = 0;
+  nx_pd_text* texts = nullptr;
+};
+struct nx_pd_product_definition_data {
+  int num_geometry_references = 0;
+  tag_t* geometry_references = nullptr;
+  nx_pd_attribute_info* attribute_info = nullptr;  // null when the product has none
+};
+// One value of an attribute: type 0 integer, 1 number, 2 and 4 string (3 a string too).
+struct nx_pd_value {
+  int type = 0;
+  char* title = nullptr;
+  int integer = 0;
+  double number = 0.0;
+  char* string = nullptr;
+};
+struct nx_pd_attribute {
+  int type = 0;
+  char* type_name = nullptr;
+  char* name = nullptr;
+  int num_values = 0;
+  nx_pd_value* values = nullptr;
+  int num_value_datas = 0;
+  nx_pd_text* value_datas = nullptr;
+};
+// The product definition a smart PMI shows (0 when it names none).
+int UF_PD_ask_product_definition_from_instance(tag_t instance, tag_t* product_definition);
+int UF_PD_ask_product_definition_data(tag_t product_definition,
+                                      nx_pd_product_definition_data** data);
+int UF_PD_free_product_definition_data(nx_pd_product_definition_data** data);
+// The product's attributes, by their ids from 1 (allocated, UF_free).
+int UF_PD_ask_product_attributes(tag_t product_definition, int* n, int** attributes);
+// One attribute into the caller's block; UF_PD_free_product_attribute frees what it holds.
+int UF_PD_ask_product_attribute_data(tag_t product_definition, int attribute,
+                                     nx_pd_attribute* data);
+int UF_PD_free_product_attribute(nx_pd_attribute* data);
+// NX's spellings of the same routines.
+inline int UF_PD_ask_product_attribues(tag_t product_definition, int* n, int** attributes) {
+  return UF_PD_ask_product_attributes(product_definition, n, attributes);
+}
+inline int UF_PD_ask_product_attribue_data(tag_t product_definition, int attribute,
+                                           nx_pd_attribute* data) {
+  return UF_PD_ask_product_attribute_data(product_definition, attribute, data);
+}
+
+// ---- GD&T reads ----
+// The records the creators took, given back allocated; UF_GDT_free with the record's kind
+// frees one (990008 for another kind). Lists are allocated (UF_free).
+constexpr int UF_GDT_TARGET_CYL = 19;  // ours: a cylindrical area target (part-file fixtures)
+// A cylindrical area target: its diameter and length (with their types).
+struct nx_gdt_target_cyl {
+  tag_t datum = NULL_TAG;
+  int number = 0;
+  tag_t point = NULL_TAG;
+  double diameter = 0.0;
+  int diameter_type = 0;
+  double length = 0.0;
+  int length_type = 0;
+};
+// The display objects of a frame (what its feature's display instances are attached to) or
+// of a display instance (its attachment): curves and texts (drafting objects).
+int UF_GDT_ask_tags(tag_t object, int* n_curves, tag_t** curves, int* n_texts, tag_t** texts);
+// The display instances (248) of a tolerance feature, in creation order.
+int UF_GDT_ask_tol_feat_instance(tag_t feature, int* n, tag_t** instances);
+// The frames of a tolerance feature, in creation order.
+int UF_GDT_ask_fcf_tags(tag_t feature, int* n, tag_t** fcfs);
+int UF_GDT_ask_fcf_parms(tag_t fcf, nx_gdt_fcf** parms);
+int UF_GDT_ask_feature_parms(tag_t feature, nx_gdt_feature** parms);
+// A datum identifier's label (allocated, UF_free); 990002 for a feature that is none.
+int UF_GDT_ask_label_of_datum(tag_t datum, char** label);
+// The targets of a datum, in creation order.
+int UF_GDT_ask_targets_of_datum(tag_t datum, int* n, tag_t** targets);
+// The datums of a multiple datum and its flag.
+int UF_GDT_ask_datum_multiple_parms(tag_t datum, int* n, tag_t** datums, int* flag);
+// The feature's first size tolerance (0: none) and a size tolerance's record.
+int UF_GDT_ask_size_tolerance_tag(tag_t feature, tag_t* size);
+int UF_GDT_ask_size_tolerance_parms(tag_t size, nx_gdt_size** parms);
+// The feature's directed dimension (null: none).
+int UF_GDT_ask_directed_dimension(tag_t feature, nx_gdt_directed** directed);
+// Leaders of an annotation: a display instance 1 when attached, a smart PMI its count,
+// labels, welds and GD&T symbols 1, other objects 0.
+int UF_GDT_ask_num_leaders(tag_t object, int* n);
+// An area target's crosshatch distance and angle (degrees), from its preferences (MPR 13,
+// MPR 12).
+int UF_GDT_ask_target_area_xhatch(tag_t target, double* distance, double* angle);
+int UF_GDT_ask_target_point_parms(tag_t target, nx_gdt_target_point** parms);
+int UF_GDT_ask_target_line_parms(tag_t target, nx_gdt_target_line** parms);
+int UF_GDT_ask_target_dia_parms(tag_t target, nx_gdt_target_area** parms);
+int UF_GDT_ask_target_rect_parms(tag_t target, nx_gdt_target_area** parms);
+int UF_GDT_ask_target_cyl_parms(tag_t target, nx_gdt_target_cyl** parms);
+int UF_GDT_free(int kind, nx_gdt_feature* parms);
+int UF_GDT_free(int kind, nx_gdt_fcf* parms);
+int UF_GDT_free(int kind, nx_gdt_size* parms);
+int UF_GDT_free(int kind, nx_gdt_directed* parms);
+int UF_GDT_free(int kind, nx_gdt_target_point* parms);
+int UF_GDT_free(int kind, nx_gdt_target_line* parms);
+int UF_GDT_free(int kind, nx_gdt_target_area* parms);
+int UF_GDT_free(int kind, nx_gdt_target_cyl* parms);
+
+// ---- tabular notes ----
+// A tabular note (165/0; part-file fixtures) is made of sections (165/1), header and body
+// rows (341), columns (342) and cells (343, ours), each an object with its tag. Counts and
+// positions from 1 in the note's order; 990008 past the last.
+constexpr int UF_tabular_note_type = 165;
+constexpr int UF_tabular_note_subtype = 0, UF_tabular_note_section_subtype = 1;
+constexpr int UF_tabnot_row_type = 341, UF_tabnot_column_type = 342, UF_tabnot_cell_type = 343;
+struct nx_tabnot_section_prefs {
+  int alignment_position = 0;
+  double text_height = 0.0;
+  double aspect_ratio = 0.0;
+  double char_space_factor = 0.0;
+  int cell_alignment = 0;  // 1-9
+  int font = 0;
+};
+struct nx_tabnot_cell_prefs {
+  double text_height = 0.0;
+  int font = 0;
+  double aspect_ratio = 0.0;
+};
+struct nx_tabnot_cfw {
+  int color = 0;
+  int font = 0;
+  int width = 0;
+};
+int UF_TABNOT_ask_nm_sections(tag_t tabnote, int* n);
+int UF_TABNOT_ask_nth_section(tag_t tabnote, int nth, tag_t* section);
+int UF_TABNOT_ask_section_prefs(tag_t section, nx_tabnot_section_prefs* prefs);
+int UF_TABNOT_ask_nm_rows_in_section(tag_t section, int* n);
+int UF_TABNOT_ask_nm_header_rows(tag_t tabnote, int* n);
+int UF_TABNOT_ask_nm_rows(tag_t tabnote, int* n);
+int UF_TABNOT_ask_nm_columns(tag_t tabnote, int* n);
+int UF_TABNOT_ask_nth_header_row(tag_t tabnote, int nth, tag_t* row);
+int UF_TABNOT_ask_nth_row(tag_t tabnote, int nth, tag_t* row);
+int UF_TABNOT_ask_nth_column(tag_t tabnote, int nth, tag_t* column);
+// The cell of a row and a column (0 when the note has none there).
+int UF_TABNOT_ask_cell_at_row_col(tag_t row, tag_t column, tag_t* cell);
+// The cell's text as entered and as evaluated (allocated, UF_free).
+int UF_TABNOT_ask_cell_text(tag_t cell, char** text);
+int UF_TABNOT_ask_evaluated_cell_text(tag_t cell, char** text);
+int UF_TABNOT_ask_cell_prefs(tag_t cell, nx_tabnot_cell_prefs* prefs);
+int UF_TABNOT_ask_row_head_cfw(tag_t row, nx_tabnot_cfw* cfw);
+int UF_TABNOT_ask_row_height(tag_t row, double* height);
+int UF_TABNOT_ask_column_width(tag_t column, double* width);

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/nxopen/cpp/wrappers.h"
+#include "platform/nxopen/drafting/drafting.h"
 #include "platform/nxopen/drafting/views_internal.h"
 #include "platform/nxopen/geom/geom.h"
 #include "platform/nxopen/nxopen_views.h"
@@ -703,6 +704,7 @@ void Information::DisplayObjectsDetails(const std::vector<NXObject*>& objects) {
         if (kv.second.view == o->pid) text += "Camera: " + p->objects.at(kv.first)->name + "\n";
       if (v->kind == NXK_VIEW_LW_SECTION) text += "Lightweight Section View: Yes\n";
     }
+    text += nxk_drf_listing(*o);
   }
   const std::string& f = nxk_state().listing_file;
   if (!f.empty()) {

@@ -237,7 +237,17 @@ std::vector<nxk_ann_part> nxk_drf_layout(const nxk_part& p, const nxk_object& o)
       parts.insert(parts.end(), arrows.begin(), arrows.end());
       return parts;
     }
+    case NXK_DRF_UD_SYMBOL:  // drawn by its own strokes, not annotation parts
+    case NXK_TAB_NOTE:       // tables: their cells' texts are rendered one by one
+    case NXK_TAB_SECTION:
+    case NXK_TAB_ROW:
+    case NXK_TAB_COLUMN:
+    case NXK_TAB_CELL: return parts;
+    case NXK_DRF_CENTERLINE:
+      line_part(&parts, {r[0], r[1], r[3], r[4]});
+      return parts;
     case NXK_DRF_LABEL:
+    case NXK_DRF_WELD:
     case NXK_DRF_GDT_SYMBOL:
     case NXK_DRF_ID_SYMBOL:
       if (d.kind != NXK_DRF_ID_SYMBOL || d.ints[1]) line_part(&parts, {ox, oy, r[0], r[1]});
@@ -279,6 +289,7 @@ std::vector<nxk_ann_part> nxk_drf_layout(const nxk_part& p, const nxk_object& o)
       arrow_part(&parts, r[0], r[1], std::atan2(r[1] - r[4], r[0] - r[3]) * k_deg);
       break;
     case NXK_DRF_LABEL:
+    case NXK_DRF_WELD:
     case NXK_DRF_GDT_SYMBOL:
       arrow_part(&parts, r[0], r[1], std::atan2(r[1] - oy, r[0] - ox) * k_deg);
       break;
@@ -384,24 +395,15 @@ int UF_DRF_create_id_symbol(int type, const char* upper, const char* lower,
 
 // ---- texts ----
 
-int UF_DRF_ask_draft_aid_text_info(tag_t object, int* n, nx_drf_draft_aid_text_info** info) {
-  if (n) *n = 0;
-  if (info) *info = nullptr;
-  nxk_call c("UF_DRF_ask_draft_aid_text_info", object);
-  c.tag(object);
-  if (int s = nxk_begin(c)) return c.done(s);
-  nxk_object* o = nullptr;
-  nxk_part* p = nullptr;
-  if (int s = nxk_drf_object_of(object, &o, &p)) return c.done(s);
-  if (!n || !info) return c.done(NXK_ERR_INVALID_ARG);
+nx_drf_draft_aid_text_info* nxk_drf_text_infos(const nxk_part& p, const nxk_object& o, int* n) {
   std::vector<nxk_ann_part> texts;
-  for (nxk_ann_part& a : nxk_drf_layout(*p, *o))
+  for (nxk_ann_part& a : nxk_drf_layout(p, o))
     if (a.type == UF_DRF_ANN_TEXT_TYPE) texts.push_back(std::move(a));
   auto* out = static_cast<nx_drf_draft_aid_text_info*>(
       nxk_alloc(sizeof(nx_drf_draft_aid_text_info) * (texts.empty() ? 1 : texts.size())));
   for (size_t i = 0; i < texts.size(); ++i) {
     const nxk_ann_part& a = texts[i];
-    const nxk_text_look l = nxk_drf_look(*o, a.form == UF_DRF_ANN_APPENDED_FORM);
+    const nxk_text_look l = nxk_drf_look(o, a.form == UF_DRF_ANN_APPENDED_FORM);
     nx_drf_draft_aid_text_info& t = out[i];
     t = nx_drf_draft_aid_text_info{};
     t.text_type = a.form;
@@ -411,7 +413,7 @@ int UF_DRF_ask_draft_aid_text_info(tag_t object, int* n, nx_drf_draft_aid_text_i
       t.text[k] = nxk_strdup(a.lines[k]);
       t.length = std::max(t.length, nxk_drf_row_width(a.lines[k], l));
     }
-    t.origin[0] = a.origin[0], t.origin[1] = a.origin[1], t.origin[2] = o->drf->origin[2];
+    t.origin[0] = a.origin[0], t.origin[1] = a.origin[1], t.origin[2] = o.drf->origin[2];
     t.size = l.size;
     t.aspect_ratio = l.aspect;
     t.gap = l.gap;
@@ -422,7 +424,26 @@ int UF_DRF_ask_draft_aid_text_info(tag_t object, int* n, nx_drf_draft_aid_text_i
     t.height = k * l.size + (k - 1) * l.size * l.spacing;
   }
   *n = static_cast<int>(texts.size());
-  *info = out;
+  return out;
+}
+
+void nxk_drf_free_text_infos(int n, nx_drf_draft_aid_text_info* info) {
+  if (!info) return;
+  for (int i = 0; i < n; ++i) UF_free_string_array(info[i].num_lines, info[i].text);
+  UF_free(info);
+}
+
+int UF_DRF_ask_draft_aid_text_info(tag_t object, int* n, nx_drf_draft_aid_text_info** info) {
+  if (n) *n = 0;
+  if (info) *info = nullptr;
+  nxk_call c("UF_DRF_ask_draft_aid_text_info", object);
+  c.tag(object);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_drf_object_of(object, &o, &p)) return c.done(s);
+  if (!n || !info) return c.done(NXK_ERR_INVALID_ARG);
+  *info = nxk_drf_text_infos(*p, *o, n);
   return c.done(0);
 }
 
@@ -431,10 +452,7 @@ int UF_DRF_free_text(int n, nx_drf_draft_aid_text_info** info) {
   c.num(n);
   if (int s = nxk_begin(c)) return c.done(s);
   if (!info || n < 0) return c.done(NXK_ERR_INVALID_ARG);
-  if (*info) {
-    for (int i = 0; i < n; ++i) UF_free_string_array((*info)[i].num_lines, (*info)[i].text);
-    UF_free(*info);
-  }
+  nxk_drf_free_text_infos(n, *info);
   *info = nullptr;
   return c.done(0);
 }

@@ -39,7 +39,21 @@ enum nxk_drf_kind {
   NXK_GDT_TARGET,        // refs: datum, points
   NXK_GDT_DIRECTED,      // refs: feature, entities
   NXK_GDT_INSTANCE,      // refs: feature, view, attachment
-  NXK_DRF_KIND_LAST = NXK_GDT_INSTANCE
+  NXK_DRF_KIND_LAST = NXK_GDT_INSTANCE,
+  // Kinds only part files make (fixtures; prt_format.md).
+  NXK_PMI_REGION = 339,     // 151/0: ints region type, boundary and hatch curve counts; refs the curves, then associated objects; reals origin, plane rows
+  NXK_DRF_UD_SYMBOL = 340,  // 25/10: ints chars (anchor, points, per point status x y); reals anchor, angle, length, height; rows name
+  NXK_DRF_WELD = 341,       // 25/2: a label's datum, ints and leader, then above, below, all around, field; rows above, below
+  NXK_PMI_SMART = 342,      // 158/0: ints leader count; refs product definition, parent, attachment; reals attach point
+  NXK_PMI_PD = 343,         // 340/0 product definition: nested counts (prt_format.md)
+  NXK_TAB_NOTE = 344,       // 165/0: ints sections, header rows, rows, columns; refs them in that order
+  NXK_TAB_SECTION = 345,    // 165/1: ints rows, alignment position, cell alignment, font; reals height, aspect, spacing
+  NXK_TAB_ROW = 346,        // 341: ints header flag, colour, font, width; reals height
+  NXK_TAB_COLUMN = 347,     // 342: reals width
+  NXK_TAB_CELL = 348,       // 343: refs row, column; rows text, evaluated text; ints font; reals height, aspect
+  NXK_DRF_CENTERLINE = 349, // 25/19 3D centreline: ints its type; refs the objects it centres; reals start, end
+  NXK_DRF_FIXTURE_FIRST = NXK_PMI_REGION,
+  NXK_DRF_FIXTURE_LAST = NXK_DRF_CENTERLINE
 };
 
 // Type and subtype of a kind's objects.
@@ -85,5 +99,27 @@ std::vector<nxk_ann_part> nxk_drf_layout(const nxk_part& p, const nxk_object& o)
 // A point of a curve or point object by association: false when it has none.
 bool nxk_drf_assoc_point(const nxk_part& p, const nxk_object& o, int assoc, int modifier,
                          double q[3]);
+// The texts of an object as UF_DRF_ask_draft_aid_text_info gives them (allocated), and their
+// free.
+nx_drf_draft_aid_text_info* nxk_drf_text_infos(const nxk_part& p, const nxk_object& o, int* n);
+void nxk_drf_free_text_infos(int n, nx_drf_draft_aid_text_info* info);
+// Whether a product definition's arrays hold a whole record (prt_format.md).
+bool nxk_pd_shape_valid(const nxk_drf& d);
+// The lines an information listing adds for a drafting object ("" for most): a centreline's
+// "Start" and "End" blocks of "XC =", "YC =", "ZC =" lines.
+std::string nxk_drf_listing(const nxk_object& o);
+// A PMI region (151/0) as its part file holds it, for the C++ Region and its builder: its
+// type (0 rectangular, 1 circular, 2 annular, 3 cylindrical, 4 arbitrary), boundary and hatch
+// curves and associated objects (alive, by tag), its origin and its plane (rows X, Y, Z).
+struct nxk_region_data {
+  int type = 0;
+  std::vector<tag_t> boundary, hatch, associated;
+  double origin[3] = {0, 0, 0};
+  double plane[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+};
+// 0 with the region's data, 990002 for another object.
+int nxk_pmi_region(tag_t region, nxk_region_data* out);
+// The parent of an inherited smart PMI (0 for any other object).
+tag_t nxk_pmi_parent(const nxk_part& p, const nxk_object& o);
 // The drafting object of a tag: 0 or a status (990002 when it is none).
 int nxk_drf_object_of(tag_t tag, nxk_object** o, nxk_part** p);

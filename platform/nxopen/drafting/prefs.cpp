@@ -130,7 +130,18 @@ void nxk_drf_type_of(int kind, int* type, int* subtype) {
       {NXK_GDT_SIZE, UF_gdt_type, UF_gdt_size_subtype},
       {NXK_GDT_TARGET, UF_gdt_type, UF_gdt_target_subtype},
       {NXK_GDT_DIRECTED, UF_gdt_type, UF_gdt_directed_subtype},
-      {NXK_GDT_INSTANCE, UF_gdt_display_type, 0}};
+      {NXK_GDT_INSTANCE, UF_gdt_display_type, 0},
+      {NXK_DRF_UD_SYMBOL, UF_drafting_entity_type, UF_draft_ud_symbol_subtype},
+      {NXK_DRF_WELD, UF_drafting_entity_type, UF_draft_label_subtype},
+      {NXK_PMI_SMART, UF_smart_pmi_type, 0},
+      {NXK_PMI_PD, UF_product_definition_type, 0},
+      {NXK_TAB_NOTE, UF_tabular_note_type, UF_tabular_note_subtype},
+      {NXK_TAB_SECTION, UF_tabular_note_type, UF_tabular_note_section_subtype},
+      {NXK_TAB_ROW, UF_tabnot_row_type, 0},
+      {NXK_TAB_COLUMN, UF_tabnot_column_type, 0},
+      {NXK_TAB_CELL, UF_tabnot_cell_type, 0},
+      {NXK_DRF_CENTERLINE, UF_drafting_entity_type, UF_draft_centerline_3d_subtype},
+      {NXK_PMI_REGION, UF_pmi_region_type, 0}};
   *type = *subtype = 0;
   for (const auto& r : k_map)
     if (r[0] == kind) *type = r[1], *subtype = r[2];

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "platform/nxopen/drafting/drafting.h"
 #include "platform/nxopen/drafting/prt_drafting.h"
@@ -73,6 +74,17 @@ shape shape_of(int kind) {
     case NXK_GDT_TARGET:
     case NXK_GDT_DIRECTED: return {0, -1, -1, -1, 0};
     case NXK_GDT_INSTANCE: return {0, 1, 3, 6, 0};
+    case NXK_DRF_UD_SYMBOL: return {0, -1, 0, 6, 1};
+    case NXK_DRF_WELD: return {1, 6, 0, 3, 2};
+    case NXK_PMI_SMART: return {0, 1, 3, 3, -2};
+    case NXK_PMI_PD: return {0, -1, -1, -1, -2};
+    case NXK_TAB_NOTE: return {0, 4, -1, 0, 0};
+    case NXK_TAB_SECTION: return {0, 4, 0, 3, 0};
+    case NXK_TAB_ROW: return {0, 4, 0, 1, 0};
+    case NXK_TAB_COLUMN: return {0, 0, 0, 1, 0};
+    case NXK_TAB_CELL: return {0, 1, 2, 2, 2};
+    case NXK_DRF_CENTERLINE: return {0, 1, -1, 6, 0};
+    case NXK_PMI_REGION: return {0, 3, -1, 12, 0};
     default: return {2, 0, 0, 6, -2};  // two-datum dimensions
   }
 }
@@ -185,6 +197,110 @@ bool kind_valid(const nxk_part& p, const nxk_object& o, std::string* why) {
     case NXK_GDT_TARGET:
     case NXK_GDT_DIRECTED:
       if (d.refs.empty() || d.ints.empty()) return bad("a GD&T record without its feature");
+      if (d.kind == NXK_GDT_TARGET) {
+        // Record kind, number, then an area's four settings; a point's position, an area's sizes.
+        const int k = d.ints[0];
+        const bool area = k == 17 || k == 18 || k == 19;
+        if ((k != 11 && k != 12 && !area) || d.ints.size() != (area ? 6u : 2u) ||
+            d.reals.size() != (area ? 2u : k == 11 ? 3u : 0u))
+          return bad("a datum target whose counts do not fit");
+      } else if (d.ints.size() < 9 || d.ints[8] < 0 || d.ints.size() != 9 + static_cast<size_t>(d.ints[8]) ||
+                 d.reals.size() != 3 || d.ints[1] < 1 || d.ints[1] > 5 || d.ints[1] == 4) {
+        // Type, then a size tolerance's ints and reals.
+        return bad("a directed dimension whose counts do not fit");
+      }
+      break;
+    case NXK_DRF_UD_SYMBOL: {
+      // chars, then per char: anchor, point count, per point status (0 draw, 1 move), x, y.
+      const auto& v = d.ints;
+      if (v.empty() || v[0] < 0) return bad("a user-defined symbol whose counts do not fit");
+      size_t at = 1;
+      for (int c = 0; c < v[0]; ++c) {
+        if (at + 2 > v.size() || v[at + 1] < 0 || (v.size() - at - 2) / 3 < static_cast<size_t>(v[at + 1]))
+          return bad("a user-defined symbol whose counts do not fit");
+        const size_t points = static_cast<size_t>(v[at + 1]);
+        for (size_t k = 0; k < points; ++k) {
+          const int* q = &v[at + 2 + 3 * k];
+          if (q[0] < 0 || q[0] > 1 || q[1] < 0 || q[1] > 127 || q[2] < 0 || q[2] > 127)
+            return bad("a user-defined symbol point out of range");
+        }
+        at += 2 + 3 * points;
+      }
+      if (at != v.size()) return bad("a user-defined symbol whose counts do not fit");
+      break;
+    }
+    case NXK_PMI_SMART:
+      if (d.ints[0] < 0 || d.ints[0] > 100) return bad("a smart PMI leader count out of range");
+      if (d.refs[0] && !is_kind(d.refs[0], NXK_PMI_PD)) return bad("a smart PMI names no product definition");
+      if (d.refs[1] && !is_kind(d.refs[1], NXK_PMI_SMART)) return bad("a smart PMI's parent is no smart PMI");
+      break;
+    case NXK_PMI_PD:
+      if (!nxk_pd_shape_valid(d)) return bad("a product definition whose counts do not fit");
+      break;
+    case NXK_TAB_NOTE: {
+      // Sections, header rows, rows, columns: each part of its kind, none twice.
+      long total = 0;
+      for (int n : d.ints) {
+        if (n < 0) return bad("a tabular note whose counts do not fit");
+        total += n;
+      }
+      if (d.ints[0] < 1 || total != static_cast<long>(d.refs.size()))
+        return bad("a tabular note whose counts do not fit");
+      std::set<int> seen;
+      size_t at = 0;
+      const int kinds[4] = {NXK_TAB_SECTION, NXK_TAB_ROW, NXK_TAB_ROW, NXK_TAB_COLUMN};
+      for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < d.ints[static_cast<size_t>(k)]; ++i, ++at) {
+          const int pid = d.refs[at];
+          if (!pid) continue;  // a part deleted before the save
+          if (!is_kind(pid, kinds[k]) || !seen.insert(pid).second ||
+              ((k == 1 || k == 2) && p.objects.at(pid)->drf->ints[0] != (k == 1 ? 1 : 0)))
+            return bad("a tabular note names a part that is not of its kind");
+        }
+      break;
+    }
+    case NXK_TAB_SECTION:
+      if (d.ints[0] < 0 || d.ints[2] < 1 || d.ints[2] > 9) return bad("a tabular note section setting out of range");
+      break;
+    case NXK_TAB_ROW:
+      if (d.ints[0] != 0 && d.ints[0] != 1) return bad("a tabular note row's header flag is not 0 or 1");
+      break;
+    case NXK_PMI_REGION: {
+      if (d.ints[0] < 0 || d.ints[0] > 4 || d.ints[1] < 0 || d.ints[2] < 0 ||
+          static_cast<long>(d.ints[1]) + d.ints[2] > static_cast<long>(d.refs.size()))
+        return bad("a PMI region whose counts do not fit");
+      // Its boundary and hatch curves are curves.
+      for (long i = 0; i < static_cast<long>(d.ints[1]) + d.ints[2]; ++i) {
+        const int pid = d.refs[static_cast<size_t>(i)];
+        if (!pid) continue;
+        const int t = p.objects.at(pid)->type;
+        if (t != UF_line_type && t != UF_circle_type && t != UF_conic_type && t != UF_spline_type)
+          return bad("a PMI region curve that is no curve");
+      }
+      double q[3][3];
+      for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) q[r][k] = d.reals[static_cast<size_t>(3 + 3 * r + k)];
+      for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) {
+          const double dot = q[r][0] * q[k][0] + q[r][1] * q[k][1] + q[r][2] * q[k][2];
+          if (std::fabs(dot - (r == k ? 1.0 : 0.0)) > 1e-9) return bad("a PMI region plane that is not orthonormal");
+        }
+      break;
+    }
+    case NXK_DRF_CENTERLINE:
+      if (d.reals[0] == d.reals[3] && d.reals[1] == d.reals[4] && d.reals[2] == d.reals[5])
+        return bad("a centreline whose ends meet");
+      break;
+    case NXK_TAB_CELL:
+      if ((d.refs[0] && !is_kind(d.refs[0], NXK_TAB_ROW)) || (d.refs[1] && !is_kind(d.refs[1], NXK_TAB_COLUMN)))
+        return bad("a tabular note cell names no row and column");
+      break;
+    case NXK_DRF_WELD:
+      if (d.ints[0] < 1 || d.ints[0] > 3 || d.ints[2] < 0 || d.ints[2] > 99 || d.ints[3] < 0 ||
+          d.ints[3] > 99 || (d.ints[4] != 0 && d.ints[4] != 1) || (d.ints[5] != 0 && d.ints[5] != 1))
+        return bad("a weld symbol setting out of range");
+      if (d.rows[0].size() > NXK_MAX_TEXT || d.rows[1].size() > NXK_MAX_TEXT)
+        return bad("a weld text longer than 132 bytes");
       break;
     default: break;
   }
@@ -312,9 +428,11 @@ bool nxk_read_drafting(const std::string& line, size_t at, const nxk_part& p, nx
     return fail("a drafting record that follows no object of its pid");
   if (o->drf) return fail("a second drafting record");
   nxk_drf d;
-  if (!w.integer(&d.kind, 1, NXK_DRF_KIND_LAST, "the drafting kind") ||
+  if (!w.integer(&d.kind, 1, NXK_DRF_FIXTURE_LAST, "the drafting kind") ||
       !w.keyed("view", &d.view, 0, 1 << 30) || !w.real(&d.value, "the value"))
     return fail(w.error);
+  if (d.kind > NXK_DRF_KIND_LAST && d.kind < NXK_DRF_FIXTURE_FIRST)
+    return fail("a drafting kind that is not known");
   int type = 0, subtype = 0;
   nxk_drf_type_of(d.kind, &type, &subtype);
   if (o->type != type || (o->subtype != subtype && !(d.kind == NXK_DRF_ANGULAR &&

@@ -41,6 +41,8 @@ const type_row k_types[] = {
     {151, 1}, {155, 1}, {158, 1}, {164, 1}, {165, 1}, {247, 1},
     // Sections, smart containers and directions (fixtures, with data: prt_format.md).
     {UF_smart_container_type, 0}, {UF_direction_type, 0},
+    {340, 0},  // product definitions (part-file fixtures)
+    {341, 0}, {342, 0}, {343, 0},  // tabular-note rows, columns and cells
 };
 
 const type_row* row_of(int type) {
