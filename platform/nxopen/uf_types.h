@@ -535,6 +535,10 @@ inline constexpr nx_type_name nx_object_type_names[] = {
     {"xform_type", 311},
     {"pattern_type", 312},
     {"smart_direction_type", 330},
+    {"product_definition_type", 340},
+    {"tabular_note_row_type", 341},
+    {"tabular_note_column_type", 342},
+    {"tabular_note_cell_type", 343},
 };
 
 // ---- face blends (UF_MODL_ask_blend_face_data) ----
