@@ -78,11 +78,6 @@ int wr_visattr_ug(tag_t, gco_block* block, int, int gco_id, int) {
 
 
 int set_default_view_ug(gco_block*) { return not_built("set_default_view_ug"); }
-int create_gdt_display_instance_ug(gco_block*, int, int, tag_t, int) {
-  // Switched off unless asked for.
-  if (!std::getenv("QV_CREATE_DISPLAY_INSTANCE")) return 0;
-  return not_built("create_gdt_display_instance_ug");
-}
 int wr_drawing_views_ug(gco_block* block, int first, int end, int extra) {
   return holds_type(block, first, end + extra, GCO_VIEW) ? not_built("wr_drawing_views_ug") : 0;
 }

@@ -65,11 +65,6 @@ int wr_sweep_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* 
 // Views, drawings, GD&T and finishing.
 int set_default_view_ug(gco_block* block);
 
-// The GD&T writers of annotations on written faces. Each reports and fails.
-// A display instance of NX GD&T feature `feature` for annotation gco_id at NX object
-// attach, of NX instance type `type`: 0 when QV_CREATE_DISPLAY_INSTANCE is unset.
-int create_gdt_display_instance_ug(gco_block* block, int gco_id, int attach, tag_t feature,
-                                   int type);
 int wr_drawing_views_ug(gco_block* block, int first, int end, int extra);
 // [out] drawing_id: the gco id of the entity's drawing, opened. -1 when none.
 int open_entity_drawing_ug(gco_block* block, int gco_id, int* drawing_id);

@@ -258,6 +258,8 @@ struct nxk_session {
   std::map<tag_t, tag_t> used_arrangements;
   // Read core: the facetting defaults (UF_FACET_set_default_parameters).
   nx_facet_params facet_defaults;
+  // Whether new GD&T display instances are shown (UF_GDT_set_instance_display; not saved).
+  int gdt_instance_display = 0;
 };
 
 nxk_session& nxk_state();
