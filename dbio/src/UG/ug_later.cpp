@@ -102,22 +102,3 @@ int wr_set_groups_ug(gco_block* block) {
 int process_master_model(const char*, gco_block*, tag_t, int) {
   return not_built("process_master_model");
 }
-int update_out_of_date_drawings(tag_t) {
-  int count = 0;
-  tag_t* drawings = nullptr;
-  const int s = UF_DRAW_ask_drawings(&count, &drawings);
-  UF_free(drawings);
-  return s == 0 && count == 0 ? 0 : not_built("update_out_of_date_drawings");
-}
-int find_default_view(gco_block* block, std::string* name, int* gco_id) {
-  name->clear();
-  *gco_id = -1;
-  const attributes* a = block && block->count > 0 ? block->slots[0].attrs : nullptr;
-  bool has = false;
-  for (int k = 0; a && k < a->count; ++k)
-    has = has || a->items[k].code == 20150213 || a->items[k].code == 20150216;
-  if (has) not_built("find_default_view");
-  return -1;
-}
-int set_model_view_layout(const char*) { return not_built("set_model_view_layout"); }
-int delete_dummy_view_ug() { return not_built("delete_dummy_view_ug"); }

@@ -74,9 +74,3 @@ int process_ent_visibility_in_3d_views(gco_block* block);
 int blank_datums_and_sketches_ug(gco_block* block);
 int wr_set_groups_ug(gco_block* block);
 int process_master_model(const char* output_name, gco_block* block, tag_t part, int all_in_one);
-int update_out_of_date_drawings(tag_t part);
-// [out] the default model view's name, or its gco id. 0 when one is named, else -1.
-int find_default_view(gco_block* block, std::string* name, int* gco_id);
-int set_model_view_layout(const char* view_name);
-// Deletes the modelling view "Dummy". 0 or the NX status.
-int delete_dummy_view_ug();
