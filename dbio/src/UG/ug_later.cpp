@@ -99,6 +99,3 @@ int blank_datums_and_sketches_ug(gco_block*) { return not_built("blank_datums_an
 int wr_set_groups_ug(gco_block* block) {
   return holds_attr(block, 11001) ? not_built("wr_set_groups_ug") : 0;
 }
-int process_master_model(const char*, gco_block*, tag_t, int) {
-  return not_built("process_master_model");
-}

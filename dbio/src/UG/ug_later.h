@@ -73,4 +73,3 @@ int wr_3d_views_ug(gco_block* block);
 int process_ent_visibility_in_3d_views(gco_block* block);
 int blank_datums_and_sketches_ug(gco_block* block);
 int wr_set_groups_ug(gco_block* block);
-int process_master_model(const char* output_name, gco_block* block, tag_t part, int all_in_one);

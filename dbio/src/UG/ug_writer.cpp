@@ -659,7 +659,8 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
   save_top();
   if (write_options.write_attrs) failure = list_component_data(part);
   if (env("QV_MASTER_MODEL")) {
-    const int st = process_master_model(output, block, part, env("QV_ALL_DWGS_IN_1PART") ? 1 : 0);
+    int processed = 0;
+    const int st = process_master_model(&processed);
     if (ws.diagnostics) progress_info("Return code from process_master_model = %d\n", st);
   } else {
     update_out_of_date_drawings(part);

@@ -3,6 +3,7 @@
 
 #include "dbio/src/UG/ug_master_model.h"
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,137 @@ TEST_F(ug_master_model, the_dummy_view_is_deleted) {
   tag_t v = 7;
   ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("Dummy", &v), 0);
   EXPECT_EQ(v, 0);
+}
+
+// Master-model mode on a saved master "top.prt".
+struct ug_master_parts : ug_master_model {
+  std::string top;
+  void SetUp() override {
+    ug_master_model::SetUp();
+    ASSERT_EQ(UF_PART_close_all(), 0);
+    top = path("top.prt");
+    ASSERT_EQ(UF_PART_new(top.c_str(), UF_PART_metric, &part), 0);
+    tag_t spare = 0;
+    ASSERT_EQ(nxk_make_object(part, 2, 0, &spare), 0);
+  }
+  static tag_t note_on(const char* sheet_view, const char* text) {
+    char* row[1] = {const_cast<char*>(text)};
+    const double o[3] = {20, 20, 0};
+    tag_t t = 0;
+    EXPECT_EQ(UF_DRF_create_note(1, row, o, 0, &t), 0);
+    EXPECT_EQ(uc6402(sheet_view, t), 0);
+    return t;
+  }
+  static std::vector<std::string> drawings_of(tag_t p) {
+    std::vector<std::string> out;
+    for (tag_t d = 0; UF_OBJ_cycle_objs_in_part(p, UF_drawing_type, &d) == 0 && d;) {
+      char name[NXK_TEXT_BUFSIZE] = "";
+      UF_OBJ_ask_name(d, name);
+      out.push_back(name);
+    }
+    return out;
+  }
+};
+
+TEST_F(ug_master_parts, a_master_without_drawings_gets_its_layout_and_save) {
+  ASSERT_EQ(UF_PART_save(), 0);
+  tag_t pt = 0;
+  ASSERT_EQ(nxk_make_object(part, 2, 0, &pt), 0);  // modified since
+  nxk_clear_calls();
+  int count = -1;
+  EXPECT_EQ(process_master_model(&count), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_FALSE(called("UF_ASSEM_add_part_to_assembly"));
+  EXPECT_GT(call_index("UF_PART_save"), call_index("uc6460"));
+  EXPECT_NE(args_of("uc6460").at(0).find("TFR-ISO"), std::string::npos);
+}
+
+// The stand-in exports drawings but not views or drafting objects: with QVL_NO_EXPORT_VIEWS
+// each drawing part receives its drawing alone and the export succeeds.
+TEST_F(ug_master_parts, each_drawing_goes_into_a_drawing_part_of_its_own) {
+  env("QVL_DEBUG", "1");
+  env("QVL_NO_EXPORT_VIEWS", "1");
+  sheet_with_view("D2");
+  sheet("EMPTY");  // neither views nor sheet objects
+  sheet("SHT1_X");
+  note_on("SHT1_X@0", "ONLY");
+  ASSERT_EQ(UF_PART_save(), 0);
+  std::ofstream(path("top_dr02.prt")) << "an older drawing part\n";
+  int count = -1;
+  EXPECT_EQ(process_master_model(&count), 0) << log();
+  EXPECT_EQ(count, 3);
+  EXPECT_TRUE(logged("<INFO> - Dwg 'EMPTY' has no views and no draw entities - ignored"));
+  EXPECT_TRUE(logged("WARNING : Deleting Existing NX part file " + path("top_dr02.prt")));
+  // Every drawing, the ignored one too, left the master, which is displayed again.
+  EXPECT_TRUE(drawings_of(part).empty());
+  EXPECT_EQ(UF_PART_ask_display_part(), part);
+  // D2 is dr02; SHT1_X takes the next free number. Each part holds the master as a
+  // component and its drawing as "SHT1".
+  EXPECT_TRUE(logged("<INFO> - Master part '" + top + "' successfully added as component"));
+  for (const char* id : {"dr02", "dr03"}) {
+    SCOPED_TRACE(id);
+    tag_t opened = 0;
+    nx_load_status st;
+    ASSERT_EQ(UF_PART_open(path(std::string("top_") + id + ".prt").c_str(), &opened, &st), 0);
+    UF_PART_free_load_status(&st);
+    EXPECT_EQ(drawings_of(opened), std::vector<std::string>{"SHT1"});
+    EXPECT_NE(UF_ASSEM_cycle_inst_of_part(opened, 0), 0);
+  }
+}
+
+// Views are not transferable in the stand-in: the pass goes on, the master keeps its drawings
+// unless they are always to be deleted.
+TEST_F(ug_master_parts, an_export_failure_keeps_the_master_drawings) {
+  sheet_with_view("D1");
+  sheet_with_view("D2");
+  ASSERT_EQ(UF_PART_save(), 0);
+  int count = -1;
+  EXPECT_EQ(process_master_model(&count), 0);
+  EXPECT_EQ(count, 2);  // the later drawing followed
+  EXPECT_EQ(args_of("UF_PART_export_with_options").size(), 2u);
+  EXPECT_TRUE(logged("', type '60' (subtype 2) is not transferable"));
+  EXPECT_EQ(drawings_of(part), (std::vector<std::string>{"D1", "D2"}));
+
+  env("QVL_NO_DEL_MASTER_DWGS", "1");
+  env("QVL_ALWAYS_DEL_MASTER_DWGS", "1");
+  EXPECT_EQ(process_master_model(&count), 0) << log();
+  EXPECT_TRUE(drawings_of(part).empty());
+}
+
+// A drawing part in which no drawing can be kept (nothing exported): the renaming fails and
+// ends the loop; the master keeps its drawings.
+TEST_F(ug_master_parts, nothing_to_keep_ends_as_an_abort) {
+  env("QVL_NO_EXPORT", "1");
+  sheet_with_view("D1");
+  sheet_with_view("D2");
+  ASSERT_EQ(UF_PART_save(), 0);
+  int count = -1;
+  EXPECT_NE(process_master_model(&count), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_FALSE(called("UF_PART_export_with_options"));
+  EXPECT_TRUE(logged("<INFO> - Errors processing master model - drawings NOT deleted from main part"));
+  EXPECT_EQ(drawings_of(part), (std::vector<std::string>{"D1", "D2"}));
+  EXPECT_EQ(args_of("UF_ASSEM_add_part_to_assembly").size(), 1u);
+}
+
+TEST_F(ug_master_parts, export_options_follow_the_table) {
+  sheet_with_view("D1");
+  ASSERT_EQ(UF_PART_save(), 0);
+  env("QVL_NO_DEL_MASTER_DWGS", "1");
+  struct row {
+    const char* option;
+    const char* modes;  // parameter and expression modes as logged
+  } rows[] = {{"1", ",2,0"}, {"2", ",2,1"}, {"3", ",0,1"}, {"4", ",1,0"}, {"5", ",1,1"}, {"9", ",0,0"}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.option);
+    env("QVL_EXPORT_OPTION", r.option);
+    nxk_clear_calls();
+    int count = 0;
+    EXPECT_EQ(process_master_model(&count), 0);
+    const std::vector<std::string> a = args_of("UF_PART_export_with_options");
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_NE(a[0].find(r.modes), std::string::npos) << a[0];
+  }
 }
 
 }  // namespace
