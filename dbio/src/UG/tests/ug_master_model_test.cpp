@@ -316,4 +316,73 @@ TEST_F(ug_master_parts, export_options_follow_the_table) {
   }
 }
 
+// All drawings in one part: made once, at the first drawing with content, named by the
+// prefix; the drawings keep their names. The master's groups, dissolved by QV_UNGROUP_OBJS,
+// come back in each drawing part of the per-drawing layout only.
+TEST_F(ug_master_parts, one_part_layout_and_groups_made_again) {
+  env("QVL_NO_EXPORT_VIEWS", "1");
+  env("QV_UNGROUP_OBJS", "1");
+  for (const bool one_part : {false, true}) {
+    SCOPED_TRACE(one_part);
+    env("QV_ALL_DWGS_IN_1PART", one_part ? "1" : nullptr);
+    ASSERT_EQ(UF_PART_set_display_part(part), 0);
+    sheet("EMPTY");
+    const tag_t d = sheet_with_view("SHT1");
+    sheet_with_view("D2");
+    tag_t g = 0;
+    ASSERT_EQ(UF_GROUP_create_group(&d, 1, &g), 0);
+    ASSERT_EQ(UF_OBJ_set_name(g, "G"), 0);
+    ASSERT_EQ(UF_PART_save(), 0);
+    nxk_clear_calls();
+    int count = -1;
+    EXPECT_EQ(process_master_model(&count), 0) << log();
+    EXPECT_EQ(count, 3);
+    tag_t left = 0;
+    EXPECT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_group_type, &left), 0);
+    EXPECT_EQ(left, 0);  // dissolved in the master
+    EXPECT_EQ(args_of("UF_ASSEM_add_part_to_assembly").size(), one_part ? 1u : 2u);
+    EXPECT_EQ(args_of("UF_PART_export_with_options").size(), 2u);
+    // EMPTY took number 1, D2 2: SHT1 is dr03.
+    const std::string file = path(one_part ? "top_dr.prt" : "top_dr03.prt");
+    tag_t opened = 0;
+    nx_load_status st;
+    ASSERT_EQ(UF_PART_open(file.c_str(), &opened, &st), 0) << log();
+    UF_PART_free_load_status(&st);
+    EXPECT_EQ(drawings_of(opened),
+              one_part ? (std::vector<std::string>{"SHT1", "D2"}) : std::vector<std::string>{"SHT1"});
+    tag_t made = 0;
+    ASSERT_EQ(UF_OBJ_cycle_objs_in_part(opened, UF_group_type, &made), 0);
+    EXPECT_EQ(made != 0, !one_part);
+    ASSERT_EQ(UF_PART_close(opened, 0, 1), 0);
+    EXPECT_TRUE(drawings_of(part).empty());
+  }
+}
+
+// A seed with its own "SHT1" beside a master "SHT1": the seed's stays and is not the kept
+// drawing, nor is the exported one; with none to keep the renaming fails and the loop ends
+// as an abort, the master keeping its drawing.
+TEST_F(ug_master_parts, a_seed_sheet_stays_and_is_not_kept) {
+  tag_t seed = 0;
+  ASSERT_EQ(UF_PART_new(path("seed.prt").c_str(), UF_PART_metric, &seed), 0);
+  sheet("SHT1");
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close(seed, 0, 1), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  env("QV_DRAWING_SEED_PART", path("seed.prt").c_str());
+  env("QVL_NO_EXPORT_VIEWS", "1");
+  env("QVL_DEBUG", "1");
+  sheet_with_view("SHT1");
+  ASSERT_EQ(UF_PART_save(), 0);
+  int count = -1;
+  EXPECT_NE(process_master_model(&count), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(logged("<INFO> - Seed part contains 1 drawings"));
+  EXPECT_TRUE(logged("<INFO> - Errors processing master model - drawings NOT deleted from main part"));
+  EXPECT_FALSE(logged("<INFO> - deleting dwg"));
+  const tag_t dwg = UF_PART_ask_part_tag(path("top_dr01.prt").c_str());
+  ASSERT_NE(dwg, 0);
+  EXPECT_EQ(drawings_of(dwg), (std::vector<std::string>{"SHT1", "SHT1"}));
+  EXPECT_EQ(drawings_of(part), std::vector<std::string>{"SHT1"});
+}
+
 }  // namespace
