@@ -168,6 +168,26 @@ TEST_F(ug_object_list, every_type_listed_after_the_table) {
   EXPECT_FALSE(logged("---Ptype 70 "));
 }
 
+// With ugdiags each call, query, object and entry change is traced.
+TEST_F(ug_object_list, ugdiags_trace_the_walk) {
+  nx_read_options.ugdiags = 1;
+  progress_log.debug = 1;
+  const tag_t point = make(2, 0);
+  ASSERT_EQ(UF_OBJ_set_name(point, "P"), 0);
+  ASSERT_EQ(tags(list_all()), std::vector<tag_t>{point});
+  const std::string p = std::to_string(point);
+  for (const std::string& line :
+       {std::string("next_entity call jadp 0 type index 1 type 2, name ''\n"),
+        "   loop type 2 jadf " + p + " \n",
+        "  read entity jadf " + p + " ptype 2 stype 0 layer 1 show 1\n",
+        "  end next entity jadf " + p + " ptype 2 stype 0 layer 1 show 1\n",
+        "next_entity call jadp " + p + " type index 1 type 2, name 'P'\n",
+        std::string("   loop jadf = 0, type index 1  next type 3\n"),
+        std::string("   loop jadf = 0, type index 88 end\n")})
+    EXPECT_TRUE(logged(line)) << line;
+  nx_read_options.ugdiags = 0;
+}
+
 TEST_F(ug_object_list, listing_after_an_abandoned_one_starts_with_points) {
   const tag_t body = make(70, 0);
   const tag_t point = make(2, 0);
