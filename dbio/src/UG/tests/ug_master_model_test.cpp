@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
@@ -383,6 +384,38 @@ TEST_F(ug_master_parts, a_seed_sheet_stays_and_is_not_kept) {
   ASSERT_NE(dwg, 0);
   EXPECT_EQ(drawings_of(dwg), (std::vector<std::string>{"SHT1", "SHT1"}));
   EXPECT_EQ(drawings_of(part), std::vector<std::string>{"SHT1"});
+}
+
+// In kwq mode the drawing part gets the migrated pattern parts on its kept sheet.
+TEST_F(ug_master_parts, kwq_patterns_in_the_drawing_part) {
+  tag_t p1 = 0;
+  ASSERT_EQ(UF_PART_new(path("p1.prt").c_str(), UF_PART_metric, &p1), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close(p1, 0, 1), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  std::ofstream(path("patt.map")) << "migrated p1 10 20\n";
+  env("QV_MIGRATE_PATT_MAP_FILE", path("patt.map").c_str());
+  env("QVL_NO_EXPORT_VIEWS", "1");
+  read_options.kwq = 1;
+  sheet_with_view("D1");
+  ASSERT_EQ(UF_PART_save(), 0);
+  int count = -1;
+  EXPECT_EQ(process_master_model(&count), 0) << log();
+  read_options.kwq = 0;
+  EXPECT_EQ(count, 1);
+  tag_t opened = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("top_dr01.prt").c_str(), &opened, &st), 0);
+  UF_PART_free_load_status(&st);
+  tag_t pattern = 0;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(opened, UF_pattern_type, &pattern), 0);
+  ASSERT_NE(pattern, 0);
+  char file[NXK_PART_NAME_BUFSIZE];
+  int mode = 0;
+  double params[13];
+  ASSERT_EQ(nxk_ask_pattern(pattern, file, &mode, params), 0);
+  EXPECT_EQ(params[9], 10.0);
+  EXPECT_EQ(params[10], 20.0);
 }
 
 }  // namespace
