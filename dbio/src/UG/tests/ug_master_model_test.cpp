@@ -4,9 +4,11 @@
 #include "dbio/src/UG/ug_master_model.h"
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/ug_write_state.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/attributes.h"
@@ -416,6 +418,28 @@ TEST_F(ug_master_parts, kwq_patterns_in_the_drawing_part) {
   ASSERT_EQ(nxk_ask_pattern(pattern, file, &mode, params), 0);
   EXPECT_EQ(params[9], 10.0);
   EXPECT_EQ(params[10], 20.0);
+}
+
+// With an equipment id the prefix map names the drawing part, and with attribute validation
+// active the equipment id's attributes go to the drawing part.
+TEST_F(ug_master_parts, equipment_id_prefix_map_and_attributes) {
+  std::ofstream(path("p.map")) << "sk 1 d\n";
+  env("QV_DWG_PREFIX_MAP_FILE", path("p.map").c_str());
+  env("QV_NOAUTOANN_PROPS", "1");
+  env("QVL_NO_EXPORT_VIEWS", "1");
+  run_options.equipment_id = "part_12345";
+  ug_write_state.valid_attr_list_loaded = 1;
+  sheet_with_view("D5");
+  ASSERT_EQ(UF_PART_save(), 0);
+  int count = -1;
+  EXPECT_EQ(process_master_model(&count), 0) << log();
+  run_options.equipment_id.clear();
+  ug_write_state.valid_attr_list_loaded = 0;
+  std::ifstream in(path("top_sk05.prt"));
+  ASSERT_TRUE(in.good()) << log();
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("ZQ_EXT_EQUIP_ID"), std::string::npos);
+  EXPECT_NE(text.find("PART_12345"), std::string::npos);
 }
 
 }  // namespace
