@@ -43,8 +43,9 @@ int UF_OBJ_is_type_transferable(int type, int* transferable);
 
 // Copies objects (of one part) into part `new_part_name` ("name" or "name.prt"): the loaded
 // part of that file, else the file, opened, changed, saved and closed. Objects a copy stands
-// on (matrices) go along. The transferable ones are copied even when some are not, which
-// gives 641075. 990001 a bad tag, 990008 objects of several parts or into their own part,
+// on (matrices) go along, and a drawing's sheet view with its settings. The transferable
+// ones are copied even when some are not, which gives 641075; so does a drawing whose name
+// the target's drawings (or views, for its sheet view) hold already, which stays behind. 990001 a bad tag, 990008 objects of several parts or into their own part,
 // 990004 no such part.
 int UF_PART_export_with_options(const char* new_part_name, int n_objects, const tag_t* objects,
                                 const nx_export_options* options);

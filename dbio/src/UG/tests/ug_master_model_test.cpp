@@ -362,8 +362,9 @@ TEST_F(ug_master_parts, one_part_layout_and_groups_made_again) {
 }
 
 // A seed with its own "SHT1" beside a master "SHT1": the seed's stays and is not the kept
-// drawing, nor is the exported one; with none to keep the renaming fails and the loop ends
-// as an abort, the master keeping its drawing.
+// drawing (the stand-in's export leaves the master's behind, its name being taken); with
+// none to keep the renaming fails and the loop ends as an abort, the master keeping its
+// drawing.
 TEST_F(ug_master_parts, a_seed_sheet_stays_and_is_not_kept) {
   tag_t seed = 0;
   ASSERT_EQ(UF_PART_new(path("seed.prt").c_str(), UF_PART_metric, &seed), 0);
@@ -384,19 +385,23 @@ TEST_F(ug_master_parts, a_seed_sheet_stays_and_is_not_kept) {
   EXPECT_FALSE(logged("<INFO> - deleting dwg"));
   const tag_t dwg = UF_PART_ask_part_tag(path("top_dr01.prt").c_str());
   ASSERT_NE(dwg, 0);
-  EXPECT_EQ(drawings_of(dwg), (std::vector<std::string>{"SHT1", "SHT1"}));
+  // The export leaves the master's SHT1 behind (the name is taken), the seed's stays.
+  EXPECT_EQ(drawings_of(dwg), std::vector<std::string>{"SHT1"});
   EXPECT_EQ(drawings_of(part), std::vector<std::string>{"SHT1"});
 }
 
-// In kwq mode the drawing part gets the migrated pattern parts on its kept sheet.
-TEST_F(ug_master_parts, kwq_patterns_in_the_drawing_part) {
+// In kwq mode the drawing part gets the migrated pattern parts on its kept sheet; the
+// layers the visibility file hides are hidden on its drawings.
+TEST_F(ug_master_parts, kwq_patterns_and_hidden_layers_in_the_drawing_part) {
   tag_t p1 = 0;
   ASSERT_EQ(UF_PART_new(path("p1.prt").c_str(), UF_PART_metric, &p1), 0);
   ASSERT_EQ(UF_PART_save(), 0);
   ASSERT_EQ(UF_PART_close(p1, 0, 1), 0);
   ASSERT_EQ(UF_PART_set_display_part(part), 0);
   std::ofstream(path("patt.map")) << "migrated p1 10 20\n";
+  std::ofstream(path("vis.map")) << "5 0\n";
   env("QV_MIGRATE_PATT_MAP_FILE", path("patt.map").c_str());
+  env("QV_LAY_VIS_FILE", path("vis.map").c_str());
   env("QVL_NO_EXPORT_VIEWS", "1");
   read_options.kwq = 1;
   sheet_with_view("D1");
@@ -418,6 +423,10 @@ TEST_F(ug_master_parts, kwq_patterns_in_the_drawing_part) {
   ASSERT_EQ(nxk_ask_pattern(pattern, file, &mode, params), 0);
   EXPECT_EQ(params[9], 10.0);
   EXPECT_EQ(params[10], 20.0);
+  int flags[NXK_MAX_LAYER] = {};
+  ASSERT_EQ(uc6446("SHT1@0", &mode, flags), 0);
+  EXPECT_EQ(flags[4], 0);
+  EXPECT_EQ(flags[0], 1);
 }
 
 // With an equipment id the prefix map names the drawing part, and with attribute validation
