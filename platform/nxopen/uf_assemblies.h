@@ -9,8 +9,8 @@
 #include "platform/nxopen/uf_types.h"
 
 // Places part file `part_to_add` (loaded, else opened) in `parent` as a new instance on
-// `layer` (0: the work layer): origin in parent units, csys_matrix the X and Y directions
-// (made orthonormal). refset_name "" or null for "Entire Part", else a reference set of the
+// `layer` (0: the work layer; -1 the original layers, ours: the work layer too): origin in
+// parent units, csys_matrix the X and Y directions (made orthonormal). refset_name "" or null for "Entire Part", else a reference set of the
 // child, "Entire Part" or "Empty". 990004 no such file, 990008 a placement that is not valid,
 // a part that would hold itself, an unknown reference set. [out] the instance, the load
 // status.

@@ -486,6 +486,10 @@ int UF_GDT_ask_faces(tag_t feature, int* n, tag_t** faces);
 int UF_GDT_ask_features_of_face(tag_t face, int* n, tag_t** features);
 int UF_GDT_ask_tolerance_types(tag_t feature, int* n, int** types);
 int UF_GDT_ask_feature_type(tag_t feature, int* type);
+// Ours: the session's display setting of new GD&T display instances, 0 (the default) or 1
+// (990008 else); not saved with a part.
+int UF_GDT_ask_instance_display(int* display);
+int UF_GDT_set_instance_display(int display);
 
 // ---- legacy drafting routines ----
 // The work part's drafting preferences, as UF_DRF_ask_preferences and UF_DRF_set_preferences

@@ -43,8 +43,9 @@ int UF_OBJ_is_type_transferable(int type, int* transferable);
 
 // Copies objects (of one part) into part `new_part_name` ("name" or "name.prt"): the loaded
 // part of that file, else the file, opened, changed, saved and closed. Objects a copy stands
-// on (matrices) go along. The transferable ones are copied even when some are not, which
-// gives 641075. 990001 a bad tag, 990008 objects of several parts or into their own part,
+// on (matrices) go along, and a drawing's sheet view with its settings. The transferable
+// ones are copied even when some are not, which gives 641075; so does a drawing whose name
+// the target's drawings (or views, for its sheet view) hold already, which stays behind. 990001 a bad tag, 990008 objects of several parts or into their own part,
 // 990004 no such part.
 int UF_PART_export_with_options(const char* new_part_name, int n_objects, const tag_t* objects,
                                 const nx_export_options* options);
@@ -66,3 +67,9 @@ int UF_PATT_set_params(tag_t pattern, int origin_marker, int second, int third);
 int nxk_ask_pattern(tag_t pattern, char file[], int* scale_mode, double params[13]);
 // [out] its display settings (UF_PATT_set_params; the defaults 1, 0, 0 when never set).
 int nxk_pattern_display(tag_t pattern, int settings[3]);
+// [out] a pattern's data: its name (NXK_TEXT_BUFSIZE), its pattern part file as placed
+// (NXK_PART_NAME_BUFSIZE), 1 when it is view-dependent (else 0), its layer, its retrieve
+// status (1 while the pattern part file can be read, 0 once it cannot) and the 13 placement
+// values uc5823 took. 990001 a bad tag, 990002 not a pattern; outputs empty and 0 then.
+int uc5822(tag_t pattern, char name[], char part_name[], int* view_dep, int* layer,
+           int* retrieve_status, double params[13]);

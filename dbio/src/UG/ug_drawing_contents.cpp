@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <new>
 
 #include "dbio/src/UG/ug_patterns.h"
 #include "dbio/src/UG/ug_report.h"
 #include "dbio/src/UG/ug_write_state.h"
+#include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/entity_report.h"
 #include "platform/nxopen/uf.h"
@@ -67,6 +69,24 @@ constexpr blank_kind kBlankKinds[] = {
     {UF_coordinate_system_type, "Error trying to obtain tag of first WCS object\n", nullptr, false,
      "WCS tag %d, name blanked (irc = %d)\n"},
 };
+
+// NX's layouts: never a group member to re-create.
+constexpr int kLayoutType = 61;
+
+struct pattern_data {
+  char name[NXK_TEXT_BUFSIZE] = "";
+  char part_name[NXK_PART_NAME_BUFSIZE] = "";
+  int view_dep = 0;
+  int layer = 0;
+  int retrieved = 0;
+  double params[13] = {};
+};
+
+int read_pattern_data(tag_t pattern, pattern_data* d) {
+  return uc5822(pattern, d->name, d->part_name, &d->view_dep, &d->layer, &d->retrieved, d->params);
+}
+
+bool is_pattern(int type, int subtype) { return type == UF_pattern_type && subtype == 0; }
 
 bool readable(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
@@ -423,6 +443,131 @@ int list_view_objects(tag_t drawing, const char* view_name, int* count, std::vec
       report_uf_error("UF_DRAW_set_display_state", b);
       s = b;
     }
+  }
+  return s;
+}
+
+int list_groups(tag_t part, std::vector<group_record>* groups, int* count) {
+  groups->clear();
+  *count = 0;
+  int s = 0;
+  for (tag_t g = 0; UF_OBJ_cycle_objs_in_part(part, UF_group_type, &g) == 0 && g;) {
+    int type = 0, subtype = 0;
+    char name[NXK_TEXT_BUFSIZE] = "";
+    UF_OBJ_ask_type_and_subtype(g, &type, &subtype);
+    UF_OBJ_ask_name(g, name);
+    progress_info("<INFO> - Object %d '%s', (type %d, stype %d)\n", static_cast<int>(g), name, type,
+                  subtype);
+    tag_t* members = nullptr;
+    int n = 0;
+    s = UF_GROUP_ask_group_data(g, &members, &n);
+    if (s) {
+      report_uf_error("UF_GROUP_ask_group_data", s);
+      UF_free(members);
+      break;
+    }
+    progress_info("<INFO> - Group '%s' has %d members\n", name, n);
+    group_record r;
+    r.tag = g;
+    r.name = name;
+    for (int i = 0; i < n; ++i) {
+      const tag_t m = members[i];
+      char member_name[NXK_TEXT_BUFSIZE] = "";
+      UF_OBJ_ask_name(m, member_name);
+      int mt = 0, ms = 0;
+      s = UF_OBJ_ask_type_and_subtype(m, &mt, &ms);
+      if (s) report_uf_error("UF_OBJ_ask_type_and_subtype", s);
+      r.members.push_back(m);
+      if (s == 0 && is_pattern(mt, ms)) {
+        pattern_data d;
+        s = read_pattern_data(m, &d);
+        if (s) {
+          progress_error("<INFO> - Error - '%d' reading pattern data for tag %d\n", s, static_cast<int>(m));
+          continue;
+        }
+        if (std::find(r.pattern_names.begin(), r.pattern_names.end(), d.name) == r.pattern_names.end())
+          r.pattern_names.emplace_back(d.name);
+        progress_info("<INFO> - Pattern tag '%d' name '%s', arch_name = '%s'\n", static_cast<int>(m), d.name,
+                      d.part_name);
+        progress_info("<INFO> -    Retrieve status = %d, layer = %d, view dep status = '%d'\n", d.retrieved,
+                      d.layer, d.view_dep);
+        continue;
+      }
+      r.member_names.emplace_back(member_name);
+      progress_info("<INFO> - grp member '%s' %d is type %d, stype %d\n", member_name, static_cast<int>(m), mt,
+                    ms);
+    }
+    UF_free(members);
+    // The status is the last member's: a group ending on an unreadable member is not kept.
+    if (s == 0 && n > 0) groups->push_back(std::move(r));
+  }
+  *count = static_cast<int>(groups->size());
+  return s;
+}
+
+int regroup_objects(tag_t part, const std::vector<group_record>& groups, int count) {
+  const size_t n = std::min(groups.size(), static_cast<size_t>(count > 0 ? count : 0));
+  if (n == 0) return 0;
+  std::vector<std::vector<tag_t>> added;
+  try {
+    added.resize(n);
+    for (size_t k = 0; k < n; ++k) added[k].reserve(groups[k].members.size());
+  } catch (const std::bad_alloc&) {
+    progress_error("<INFO> - Error malloc'ing group structure\n");
+    return -1;
+  }
+  auto has_room = [&](size_t k) { return added[k].size() < groups[k].members.size(); };
+  int s = 0;
+  for (tag_t t = 0; (s = UF_OBJ_cycle_all(part, &t)) == 0 && t;) {
+    int type = 0, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(t, &type, &subtype);
+    if (type == UF_pattern_type) {
+      pattern_data d;
+      if (read_pattern_data(t, &d) != 0) continue;
+      bool joined = false;
+      for (size_t k = 0; k < n; ++k) {
+        const std::vector<std::string>& names = groups[k].pattern_names;
+        if (std::find(names.begin(), names.end(), d.name) == names.end() || !has_room(k)) continue;
+        added[k].push_back(t);
+        joined = true;
+        progress_info("<INFO> - pattern tag %d name '%s', added to group '%s'\n", static_cast<int>(t), d.name,
+                      groups[k].name.c_str());
+      }
+      if (joined && read_options.kwq && std::strcmp(d.name, "MANU_TEXT") == 0)
+        report_uf_error("UF_OBJ_set_blank_status on MANU_TEXT pattern", UF_OBJ_set_blank_status(t, 1));
+      continue;
+    }
+    char name[NXK_TEXT_BUFSIZE] = "";
+    if (UF_OBJ_ask_name(t, name) != 0 || type == kLayoutType) continue;
+    for (size_t k = 0; k < n; ++k) {
+      const std::vector<std::string>& names = groups[k].member_names;
+      if (std::find(names.begin(), names.end(), name) == names.end()) continue;
+      if (!has_room(k)) {
+        progress_error("<INFO> - Error - extra group objects found, group '%s', ent '%s', type=%d\n",
+                       groups[k].name.c_str(), name, type);
+        continue;
+      }
+      added[k].push_back(t);
+      progress_info("<INFO> - obj tag %d name '%s' (type %d, stype %d), added to group '%s'\n",
+                    static_cast<int>(t), name, type, subtype, groups[k].name.c_str());
+    }
+  }
+  if (s) report_uf_error("UF_OBJ_cycle_all", s);
+  for (size_t k = 0; k < n; ++k) {
+    if (added[k].empty()) continue;
+    tag_t g = 0;
+    s = UF_GROUP_create_group(added[k].data(), static_cast<int>(added[k].size()), &g);
+    if (s) {
+      report_uf_error("UF_GROUP_create_group", s);
+      continue;
+    }
+    if (groups[k].name.empty()) continue;
+    s = UF_OBJ_set_name(g, groups[k].name.c_str());
+    if (s)
+      report_uf_error("UF_OBJ_set_name", s);
+    else
+      progress_info("<INFO> - Object re-group named '%s', (%d members)\n", groups[k].name.c_str(),
+                    static_cast<int>(added[k].size()));
   }
   return s;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What a drawing part made from a master part gets of the master besides its drawing: the
-// drafting objects outside views, the colour table, view display settings, blanking of
-// marked objects and the migrated title patterns.
+// drafting objects outside views, the groups, the colour table, view display settings,
+// blanking of marked objects and the migrated title patterns.
 
 #include <string>
 #include <vector>
@@ -14,6 +14,26 @@ struct colour_entry {
   std::string name;
   double rgb[3] = {0.0, 0.0, 0.0};
 };
+
+// A group of the master: its members in NX's order, the distinct names of its member
+// patterns and the names of its other members.
+struct group_record {
+  tag_t tag = 0;
+  std::string name;
+  std::vector<tag_t> members;
+  std::vector<std::string> pattern_names;
+  std::vector<std::string> member_names;
+};
+
+// [out] groups: the part's groups that have members, in cycling order; a group whose last
+// member's type or pattern data cannot be asked gives none. A group whose members cannot
+// be asked ends the listing (the records so far kept). The last NX status.
+int list_groups(tag_t part, std::vector<group_record>* groups, int* count);
+// Re-creates the groups in `part` (the work part) from the part's objects: a pattern joins
+// each group that had a pattern of its name, any other object each group that had a member
+// of its name, up to the master group's size; in kwq mode a "MANU_TEXT" pattern that joins
+// is blanked. Groups keep their names. 0, -1 when memory runs out, else the last NX status.
+int regroup_objects(tag_t part, const std::vector<group_record>& groups, int count);
 
 // [out] tags: the drafting entities (25), then the dimensions (26), of the part that belong
 // to no view; empty when there are none. 0.

@@ -76,11 +76,6 @@ int wr_visattr_ug(tag_t, gco_block* block, int, int gco_id, int) {
 
 
 int set_default_view_ug(gco_block*) { return not_built("set_default_view_ug"); }
-int create_gdt_display_instance_ug(gco_block*, int, int, tag_t, int) {
-  // Switched off unless asked for.
-  if (!std::getenv("QV_CREATE_DISPLAY_INSTANCE")) return 0;
-  return not_built("create_gdt_display_instance_ug");
-}
 int wr_drawing_views_ug(gco_block* block, int first, int end, int extra) {
   return holds_type(block, first, end + extra, GCO_VIEW) ? not_built("wr_drawing_views_ug") : 0;
 }
@@ -102,25 +97,3 @@ int blank_datums_and_sketches_ug(gco_block*) { return not_built("blank_datums_an
 int wr_set_groups_ug(gco_block* block) {
   return holds_attr(block, 11001) ? not_built("wr_set_groups_ug") : 0;
 }
-int process_master_model(const char*, gco_block*, tag_t, int) {
-  return not_built("process_master_model");
-}
-int update_out_of_date_drawings(tag_t) {
-  int count = 0;
-  tag_t* drawings = nullptr;
-  const int s = UF_DRAW_ask_drawings(&count, &drawings);
-  UF_free(drawings);
-  return s == 0 && count == 0 ? 0 : not_built("update_out_of_date_drawings");
-}
-int find_default_view(gco_block* block, std::string* name, int* gco_id) {
-  name->clear();
-  *gco_id = -1;
-  const attributes* a = block && block->count > 0 ? block->slots[0].attrs : nullptr;
-  bool has = false;
-  for (int k = 0; a && k < a->count; ++k)
-    has = has || a->items[k].code == 20150213 || a->items[k].code == 20150216;
-  if (has) not_built("find_default_view");
-  return -1;
-}
-int set_model_view_layout(const char*) { return not_built("set_model_view_layout"); }
-int delete_dummy_view_ug() { return not_built("delete_dummy_view_ug"); }

@@ -67,11 +67,6 @@ int wr_sweep_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* 
 // Views, drawings, GD&T and finishing.
 int set_default_view_ug(gco_block* block);
 
-// The GD&T writers of annotations on written faces. Each reports and fails.
-// A display instance of NX GD&T feature `feature` for annotation gco_id at NX object
-// attach, of NX instance type `type`: 0 when QV_CREATE_DISPLAY_INSTANCE is unset.
-int create_gdt_display_instance_ug(gco_block* block, int gco_id, int attach, tag_t feature,
-                                   int type);
 int wr_drawing_views_ug(gco_block* block, int first, int end, int extra);
 // [out] drawing_id: the gco id of the entity's drawing, opened. -1 when none.
 int open_entity_drawing_ug(gco_block* block, int gco_id, int* drawing_id);
@@ -80,10 +75,3 @@ int wr_3d_views_ug(gco_block* block);
 int process_ent_visibility_in_3d_views(gco_block* block);
 int blank_datums_and_sketches_ug(gco_block* block);
 int wr_set_groups_ug(gco_block* block);
-int process_master_model(const char* output_name, gco_block* block, tag_t part, int all_in_one);
-int update_out_of_date_drawings(tag_t part);
-// [out] the default model view's name, or its gco id. 0 when one is named, else -1.
-int find_default_view(gco_block* block, std::string* name, int* gco_id);
-int set_model_view_layout(const char* view_name);
-// Deletes the modelling view "Dummy". 0 or the NX status.
-int delete_dummy_view_ug();

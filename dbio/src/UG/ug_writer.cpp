@@ -21,6 +21,7 @@
 #include "dbio/src/UG/ug_expressions.h"
 #include "dbio/src/UG/ug_later.h"
 #include "dbio/src/UG/ug_mapping_files.h"
+#include "dbio/src/UG/ug_master_model.h"
 #include "dbio/src/UG/ug_mass_props.h"
 #include "dbio/src/UG/ug_report.h"
 #include "dbio/src/UG/ug_session.h"
@@ -658,14 +659,15 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
   save_top();
   if (write_options.write_attrs) failure = list_component_data(part);
   if (env("QV_MASTER_MODEL")) {
-    const int st = process_master_model(output, block, part, env("QV_ALL_DWGS_IN_1PART") ? 1 : 0);
+    int processed = 0;
+    const int st = process_master_model(&processed);
     if (ws.diagnostics) progress_info("Return code from process_master_model = %d\n", st);
   } else {
     update_out_of_date_drawings(part);
     std::string view_name;
     int view_id = -1;
     bool laid_out = false;
-    if (find_default_view(block, &view_name, &view_id) == 0) {
+    if (find_default_view(block, 0, &view_name, &view_id) == 1) {
       if (view_name.empty() && view_id >= 0 && view_id < block->count) {
         const gco_slot& v = block->slots[view_id];
         const auto* v3 = static_cast<const gco::view_3d*>(v.record);

@@ -264,6 +264,8 @@ struct nxk_session {
   nx_facet_params facet_defaults;
   // Retired faces and edges and the objects that answer for them (nxk_retire).
   std::map<tag_t, tag_t> successors;
+  // Whether new GD&T display instances are shown (UF_GDT_set_instance_display; not saved).
+  int gdt_instance_display = 0;
 };
 
 nxk_session& nxk_state();

@@ -583,3 +583,21 @@ int UF_GDT_ask_feature_type(tag_t feature, int* type) {
   *type = f->drf->ints[0];
   return c.done(0);
 }
+
+int UF_GDT_ask_instance_display(int* display) {
+  if (display) *display = 0;
+  nxk_call c("UF_GDT_ask_instance_display");
+  if (int s = nxk_begin(c)) return c.done(s);
+  if (!display) return c.done(NXK_ERR_INVALID_ARG);
+  *display = nxk_state().gdt_instance_display;
+  return c.done(0);
+}
+
+int UF_GDT_set_instance_display(int display) {
+  nxk_call c("UF_GDT_set_instance_display");
+  c.num(display);
+  if (int s = nxk_begin(c)) return c.done(s);
+  if (display != 0 && display != 1) return c.done(NXK_ERR_INVALID_ARG);
+  nxk_state().gdt_instance_display = display;
+  return c.done(0);
+}

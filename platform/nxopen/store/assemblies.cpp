@@ -202,7 +202,7 @@ int UF_ASSEM_add_part_to_assembly(tag_t parent, const char* part_to_add, const c
   nxk_part* p = nxk_part_of_tag(parent);
   if (!p) return c.done(NXK_ERR_BAD_TAG);
   const std::string name = instance_name ? instance_name : "";
-  if (!part_to_add || !*part_to_add || name.size() > NXK_MAX_TEXT || layer < 0 ||
+  if (!part_to_add || !*part_to_add || name.size() > NXK_MAX_TEXT || layer < -1 ||
       layer > NXK_MAX_LAYER)
     return c.done(NXK_ERR_INVALID_ARG);
   double rows[9];
@@ -227,7 +227,7 @@ int UF_ASSEM_add_part_to_assembly(tag_t parent, const char* part_to_add, const c
     if (!found) return c.done(NXK_ERR_INVALID_ARG);
   }
   nxk_object* i = nxk_add_object(p, UF_instance_type, 0);
-  if (layer) i->layer = layer;
+  if (layer > 0) i->layer = layer;
   i->name = name;
   i->child_file = part_to_add;
   i->refset = refset;

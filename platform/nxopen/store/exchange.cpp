@@ -9,12 +9,19 @@
 
 #include "platform/nxopen/bodies/kernel.h"
 #include "platform/nxopen/core/state.h"
+#include "platform/nxopen/drafting/views_internal.h"
 #include "platform/nxopen/geom/geom.h"
 #include "platform/nxopen/uf_exchange.h"
 #include "platform/nxopen/uf_parts.h"
 #include "platform/parasolid/ki.h"
 
 namespace {
+
+bool drawing_named(const nxk_part& p, const std::string& name) {
+  for (const auto& kv : p.objects)
+    if (kv.second->alive && kv.second->type == UF_drawing_type && kv.second->name == name) return true;
+  return false;
+}
 
 // p -> A p + t in the target's units, A = k R (R rows, k the length factor).
 struct placement {
@@ -111,6 +118,14 @@ struct copier {
     if (o.type == UF_drawing_type) {
       *made = nxk_add_object(dst, o.type, o.subtype);
       (*made)->drawing = o.drawing;
+      // Its sheet view goes along, with the source sheet's layers and settings.
+      nxk_view sheet;
+      for (const auto& kv : nxk_views(src).views)
+        if (kv.second.kind == NXK_VIEW_SHEET && kv.second.drawing == o.pid) sheet = kv.second;
+      sheet.kind = NXK_VIEW_SHEET;
+      sheet.drawing = (*made)->pid;
+      nxk_views(dst);
+      nxk_add_view(dst, o.name + "@0", NXK_VIEW_SHEET, sheet);
       return 0;
     }
     if (o.ps_body) return body(o, made);
@@ -322,6 +337,11 @@ int UF_PART_export_with_options(const char* new_part_name, int n_objects, const 
   bool refused = false;
   for (const nxk_object* o : given) {
     if (!(modelling_kind(*o) || o->type == UF_matrix_type || o->type == UF_drawing_type)) {
+      refused = true;
+      continue;
+    }
+    // A drawing whose name (or sheet view's name) the target holds already stays behind.
+    if (o->type == UF_drawing_type && (nxk_view_named(dst, o->name + "@0") || drawing_named(*dst, o->name))) {
       refused = true;
       continue;
     }

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/nxopen/core/state.h"
+#include "platform/nxopen/drafting/views_internal.h"
 #include "platform/nxopen/geom/geom.h"
 #include "platform/nxopen/uf_exchange.h"
 
@@ -81,4 +84,30 @@ int nxk_pattern_display(tag_t pattern, int settings[3]) {
   const bool set = o->geom.ints.size() == 4;
   for (int k = 0; k < 3; ++k) settings[k] = set ? o->geom.ints[1 + k] : (k == 0 ? 1 : 0);
   return 0;
+}
+
+int uc5822(tag_t pattern, char name[], char part_name[], int* view_dep, int* layer,
+           int* retrieve_status, double params[13]) {
+  name[0] = '\0';
+  part_name[0] = '\0';
+  *view_dep = 0;
+  *layer = 0;
+  *retrieve_status = 0;
+  std::fill(params, params + 13, 0.0);
+  nxk_call c("uc5822", pattern);
+  c.tag(pattern);
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_object_of(pattern, &o, &p)) return c.done(s);
+  if (o->type != UF_pattern_type) return c.done(NXK_ERR_WRONG_TYPE);
+  std::snprintf(name, NXK_TEXT_BUFSIZE, "%s", o->name.c_str());
+  std::snprintf(part_name, NXK_PART_NAME_BUFSIZE, "%s", o->child_file.c_str());
+  const nxk_view_state& vs = nxk_views(p);
+  const auto it = vs.dependent.find(o->pid);
+  *view_dep = it != vs.dependent.end() && nxk_view_live(*p, it->second) ? 1 : 0;
+  *layer = o->layer;
+  *retrieve_status = std::ifstream(o->child_file, std::ios::binary).good() ? 1 : 0;
+  std::copy_n(o->geom.reals.begin(), std::min<size_t>(o->geom.reals.size(), 13), params);
+  return c.done(0);
 }

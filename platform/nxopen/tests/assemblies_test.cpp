@@ -61,6 +61,11 @@ TEST_F(assem, two_levels_compose_placements_and_round_trip) {
   ASSERT_EQ(UF_ASSEM_add_part_to_assembly(sp, leaf.c_str(), "", "L2", o2, turned, 3, &i2, &st), 0);
   EXPECT_EQ(UF_ASSEM_add_part_to_assembly(sp, leaf.c_str(), "NONE", "L3", o2, ident, 0, &it, &st),
             NXK_ERR_INVALID_ARG);
+  // -1 keeps the original layers (ours: the work layer); below it no layer.
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(sp, leaf.c_str(), "", "L4", o2, ident, -1, &it, &st), 0);
+  ASSERT_EQ(UF_OBJ_delete_object(it), 0);
+  EXPECT_EQ(UF_ASSEM_add_part_to_assembly(sp, leaf.c_str(), "", "L5", o2, ident, -2, &it, &st),
+            NXK_ERR_INVALID_ARG);
   EXPECT_EQ(UF_ASSEM_add_part_to_assembly(sp, path("nowhere.prt").c_str(), "", "X", o2, ident, 0,
                                           &it, &st), NXK_ERR_NO_FILE);
   EXPECT_EQ(st.failed, 1);

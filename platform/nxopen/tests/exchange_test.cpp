@@ -195,4 +195,44 @@ TEST_F(exchange, an_export_copies_the_transferable_objects_into_the_other_part) 
             NXK_ERR_INVALID_ARG);
 }
 
+// A drawing goes with its sheet view and the sheet's layer settings; one whose name the
+// target holds stays behind.
+TEST_F(exchange, an_exported_drawing_keeps_its_sheet_view) {
+  nx_drawing_info info;
+  info.size_state = UF_DRAW_METRIC_SIZE;
+  info.size_code = 4;
+  tag_t d = 0;
+  ASSERT_EQ(UF_DRAW_create_drawing("D", &info, &d), 0);
+  int mode = 0;
+  int flags[NXK_MAX_LAYER] = {};
+  ASSERT_EQ(uc6446("D@0", &mode, flags), 0);
+  flags[4] = 0;
+  ASSERT_EQ(uc6447("D@0", 2, flags), 0);
+  tag_t other = 0;
+  ASSERT_EQ(UF_PART_new(path("dwg.prt").c_str(), UF_PART_metric, &other), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close(other, 0, 1), 0);
+  ASSERT_EQ(UF_PART_set_display_part(src), 0);
+  nx_export_options options;
+  ASSERT_EQ(UF_PART_export_with_options(path("dwg").c_str(), 1, &d, &options), 0);
+  EXPECT_EQ(UF_PART_export_with_options(path("dwg").c_str(), 1, &d, &options), NXK_ERR_NOT_TRANSFERABLE);
+  tag_t opened = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("dwg.prt").c_str(), &opened, &st), 0);
+  UF_PART_free_load_status(&st);
+  int drawings = 0;
+  for (tag_t t = 0; UF_OBJ_cycle_objs_in_part(opened, UF_drawing_type, &t) == 0 && t;) ++drawings;
+  EXPECT_EQ(drawings, 1);
+  int back[NXK_MAX_LAYER] = {};
+  ASSERT_EQ(uc6446("D@0", &mode, back), 0);
+  EXPECT_EQ(back[4], 0);
+  EXPECT_EQ(back[0], flags[0]);
+  tag_t copy = 0;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(opened, UF_drawing_type, &copy), 0);
+  ASSERT_EQ(UF_DRAW_rename_drawing(copy, "E"), 0);
+  tag_t sheet = 0;
+  ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("E@0", &sheet), 0);
+  EXPECT_NE(sheet, 0);
+}
+
 }  // namespace

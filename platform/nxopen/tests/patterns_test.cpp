@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "platform/nxopen/standin.h"
@@ -124,6 +125,46 @@ TEST_F(patterns, display_settings_are_saved_with_the_pattern) {
     std::vector<nxk_prt_record> recs;
     std::string fault;
     EXPECT_EQ(nxk_read_part_file(path("b.prt").c_str(), &recs, &fault), NXK_ERR_BAD_PART_FILE) << tail;
+  }
+}
+
+// uc5822 gives what the pattern is now: its name (renamed), layer, view dependence and
+// whether its part file can still be read.
+TEST_F(patterns, pattern_data_read_back) {
+  tag_t spare = 0, pat = 0;
+  ASSERT_EQ(nxk_make_object(part, UF_point_type, 0, &spare), 0);
+  ASSERT_EQ(uc5823(frame.c_str(), "A", 1, k_place, &pat), 0);
+  ASSERT_EQ(UF_OBJ_set_name(pat, "TITLE_BLOCK"), 0);
+  ASSERT_EQ(UF_OBJ_set_layer(pat, 7), 0);
+  char name[NXK_TEXT_BUFSIZE], file[NXK_PART_NAME_BUFSIZE];
+  int dep = 9, layer = 0, retrieved = 0;
+  double params[13];
+  ASSERT_EQ(uc5822(pat, name, file, &dep, &layer, &retrieved, params), 0);
+  EXPECT_STREQ(name, "TITLE_BLOCK");
+  EXPECT_EQ(std::string(file), frame);
+  EXPECT_EQ(dep, 0);
+  EXPECT_EQ(layer, 7);
+  EXPECT_EQ(retrieved, 1);
+  for (int i = 0; i < 13; ++i) EXPECT_EQ(params[i], k_place[i]) << i;
+
+  nx_drawing_info info;
+  info.size_state = UF_DRAW_METRIC_SIZE;
+  info.size_code = 4;
+  tag_t sheet = 0;
+  ASSERT_EQ(UF_DRAW_create_drawing("SH", &info, &sheet), 0);
+  ASSERT_EQ(uc6402("SH@0", pat), 0);
+  std::remove(frame.c_str());
+  ASSERT_EQ(uc5822(pat, name, file, &dep, &layer, &retrieved, params), 0);
+  EXPECT_EQ(dep, 1);
+  EXPECT_EQ(retrieved, 0);
+
+  for (tag_t bad : {spare, tag_t{987654}}) {
+    layer = 5;
+    EXPECT_EQ(uc5822(bad, name, file, &dep, &layer, &retrieved, params),
+              bad == spare ? NXK_ERR_WRONG_TYPE : NXK_ERR_BAD_TAG);
+    EXPECT_STREQ(name, "");
+    EXPECT_EQ(layer, 0);
+    EXPECT_EQ(params[9], 0.0);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dbio/src/UG/dimensions/drafting_shared.h"
+#include "dbio/src/UG/gdt/gdt_display_instance.h"
 #include "dbio/src/UG/gdt/gdt_nearest_edge.h"
 #include "dbio/src/UG/ug_later.h"
 #include "dbio/src/UG/ug_pmi_data.h"

@@ -5,8 +5,10 @@
 
 #include "dbio/src/UG/dimensions/drafting_prefs.h"
 #include "dbio/src/UG/dimensions/drafting_prefs_seams.h"
+#include "dbio/src/UG/gdt/gdt_appended_text.h"
 #include "dbio/src/UG/gdt/gdt_datum_identifier.h"
 #include "dbio/src/UG/gdt/gdt_datums.h"
+#include "dbio/src/UG/gdt/gdt_display_instance.h"
 #include "dbio/src/UG/gdt/gdt_nearest_edge.h"
 #include "dbio/src/UG/ug_colours.h"
 #include "dbio/src/UG/ug_gdt_setup.h"
@@ -183,6 +185,7 @@ int create_gdt_fcf_ug(gco_block* block, int count, const std::vector<int>& list,
       progress_info("Set tol feature colour to %d\n", colour);
     }
   }
+  set_gdt_appended_text_ug(d, fcf_tag);
   int e = d->ndatum > 0 && d->datum && d->datum[0] ? d->datum[0]->he_id : -1;
   const gco_slot* edge = gco_slot_at(block, e);
   const bool first_written = edge && edge->id >= 0 && edge->header &&

@@ -1,5 +1,5 @@
 // What a drawing part gets of its master: drafting objects outside views, the colour
-// table, view display settings and blanking of marked objects.
+// table, view display settings, blanking of marked objects and the groups.
 
 #include <algorithm>
 #include <fstream>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dbio/src/UG/ug_drawing_contents.h"
+#include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/entity_report.h"
 #include "platform/nxopen/standin.h"
@@ -283,6 +284,139 @@ TEST_F(ug_drawing_contents, view_dependent_objects_of_a_view) {
   EXPECT_TRUE(logged("Error trying to obtain object for view SH@0, tag "));
   ASSERT_EQ(UF_DRAW_ask_display_state(&state), 0);
   EXPECT_EQ(state, 2);
+}
+
+// Groups of a master and the same groups made again in a drawing part from objects of the
+// same names. The pattern part file is any saved part.
+struct ug_drawing_groups : ug_drawing_contents {
+  std::string frame;
+  void SetUp() override {
+    ug_drawing_contents::SetUp();
+    frame = path("frame.prt");
+    tag_t f = 0;
+    ASSERT_EQ(UF_PART_new(frame.c_str(), UF_PART_metric, &f), 0);
+    ASSERT_EQ(UF_PART_save(), 0);
+    ASSERT_EQ(UF_PART_close(f, 0, 1), 0);
+    ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  }
+  tag_t named(tag_t in, int type, const char* name) {
+    tag_t t = 0;
+    EXPECT_EQ(nxk_make_object(in, type, 0, &t), 0);
+    if (name) {
+      EXPECT_EQ(UF_OBJ_set_name(t, name), 0);
+    }
+    return t;
+  }
+  tag_t pattern(const char* name) {
+    static const double place[13] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 0, 1};
+    tag_t t = 0;
+    EXPECT_EQ(uc5823(frame.c_str(), name, 1, place, &t), 0);
+    return t;
+  }
+  static tag_t group(const std::vector<tag_t>& members, const char* name) {
+    tag_t g = 0;
+    EXPECT_EQ(UF_GROUP_create_group(members.data(), static_cast<int>(members.size()), &g), 0);
+    if (name) {
+      EXPECT_EQ(UF_OBJ_set_name(g, name), 0);
+    }
+    return g;
+  }
+  // The master's two groups: TITLE (two TB patterns, L1, P1), MARKS (a P1, MANU_TEXT).
+  std::vector<group_record> master_groups() {
+    const tag_t tb1 = pattern("TB");
+    const tag_t l1 = named(part, UF_line_type, "L1");
+    const tag_t tb2 = pattern("TB");
+    const tag_t p1 = named(part, UF_point_type, "P1");
+    group({tb1, l1, tb2, p1}, "TITLE");
+    group({named(part, UF_point_type, "P1"), pattern("MANU_TEXT")}, "MARKS");
+    std::vector<group_record> groups;
+    int n = 0;
+    EXPECT_EQ(list_groups(part, &groups, &n), 0);
+    EXPECT_EQ(n, 2);
+    return groups;
+  }
+  static std::vector<tag_t> members(tag_t g) {
+    tag_t* m = nullptr;
+    int n = 0;
+    EXPECT_EQ(UF_GROUP_ask_group_data(g, &m, &n), 0);
+    std::vector<tag_t> out(m, m + n);
+    UF_free(m);
+    return out;
+  }
+};
+
+TEST_F(ug_drawing_groups, listed_with_pattern_names_once_and_unreadable_last_members) {
+  const tag_t tb1 = pattern("TB");
+  const tag_t l1 = named(part, UF_line_type, "L1");
+  const tag_t tb2 = pattern("TB");
+  const tag_t title = group({tb1, l1, tb2}, "TITLE");
+  const tag_t bad = pattern("BAD");
+  group({l1, bad}, "ENDS_ON_BAD");  // its last member cannot be read: no record
+  group({bad, l1}, "BAD_FIRST");    // kept, without a pattern name
+  group({}, "EMPTY");
+  const tag_t stop = group({l1}, "STOP");
+  group({l1}, "AFTER");
+  ASSERT_EQ(nxk_fault_tag("uc5822", bad, 990002), 0);
+  ASSERT_EQ(nxk_fault_tag("UF_GROUP_ask_group_data", stop, 990001), 0);
+  std::vector<group_record> groups;
+  int n = -1;
+  EXPECT_EQ(list_groups(part, &groups, &n), 990001);
+  ASSERT_EQ(n, 2);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].tag, title);
+  EXPECT_EQ(groups[0].name, "TITLE");
+  EXPECT_EQ(groups[0].members, (std::vector<tag_t>{tb1, l1, tb2}));
+  EXPECT_EQ(groups[0].pattern_names, (std::vector<std::string>{"TB"}));
+  EXPECT_EQ(groups[0].member_names, (std::vector<std::string>{"L1"}));
+  EXPECT_EQ(groups[1].name, "BAD_FIRST");
+  EXPECT_EQ(groups[1].members, (std::vector<tag_t>{bad, l1}));
+  EXPECT_TRUE(groups[1].pattern_names.empty());
+  EXPECT_TRUE(logged("<INFO> - Error - '990002' reading pattern data for tag " + std::to_string(bad)));
+  EXPECT_TRUE(logged("<INFO> - Pattern tag '" + std::to_string(tb1) + "' name 'TB', arch_name = '" + frame));
+  EXPECT_TRUE(logged("<INFO> - grp member 'L1' " + std::to_string(l1) + " is type 3, stype 0"));
+  EXPECT_TRUE(logged("<INFO> - Group 'EMPTY' has 0 members"));
+  EXPECT_FALSE(logged("'AFTER'"));
+}
+
+TEST_F(ug_drawing_groups, made_again_by_names_in_the_drawing_part) {
+  const std::vector<group_record> groups = master_groups();
+  for (int kwq : {0, 1}) {
+    SCOPED_TRACE(kwq);
+    read_options.kwq = kwq;
+    tag_t dwg = 0;
+    ASSERT_EQ(UF_PART_new(path("dwg" + std::to_string(kwq) + ".prt").c_str(), UF_PART_metric, &dwg), 0);
+    named(dwg, UF_point_type, nullptr);  // tags differ from positions
+    const tag_t tb = pattern("TB");
+    const tag_t manu = pattern("MANU_TEXT");
+    const tag_t other = pattern("OTHER");
+    const tag_t l1 = named(dwg, UF_line_type, "L1");
+    const tag_t p1 = named(dwg, UF_point_type, "P1");
+    const tag_t p1b = named(dwg, UF_point_type, "P1");
+    named(dwg, UF_line_type, "L9");
+    EXPECT_EQ(regroup_objects(dwg, groups, 2), 0);
+    std::vector<std::pair<std::string, std::vector<tag_t>>> made;
+    for (tag_t g = 0; UF_OBJ_cycle_objs_in_part(dwg, UF_group_type, &g) == 0 && g;) {
+      char name[NXK_TEXT_BUFSIZE] = "";
+      UF_OBJ_ask_name(g, name);
+      made.emplace_back(name, members(g));
+    }
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].first, "TITLE");
+    EXPECT_EQ(made[0].second, (std::vector<tag_t>{tb, l1, p1, p1b}));
+    // P1 joins both groups; MARKS had two members, so the second P1 is one too many.
+    EXPECT_EQ(made[1].first, "MARKS");
+    EXPECT_EQ(made[1].second, (std::vector<tag_t>{manu, p1}));
+    EXPECT_TRUE(logged("<INFO> - Error - extra group objects found, group 'MARKS', ent 'P1', type=2"));
+    EXPECT_TRUE(logged("<INFO> - Object re-group named 'TITLE', (4 members)"));
+    for (tag_t t : {manu, tb, other}) {
+      nx_obj_disp_props d;
+      ASSERT_EQ(UF_OBJ_ask_display_properties(t, &d), 0);
+      EXPECT_EQ(d.blank_status, t == manu ? kwq : 0) << t;
+    }
+    ASSERT_EQ(UF_PART_close(dwg, 0, 1), 0);
+  }
+  read_options.kwq = 0;
+  EXPECT_EQ(regroup_objects(part, {}, 0), 0);
 }
 
 }  // namespace

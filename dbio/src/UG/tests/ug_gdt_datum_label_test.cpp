@@ -8,6 +8,7 @@
 #include "gco/entity_header.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/face.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
 #include "gco/records/point.h"
 #include "ug_block_fixture.h"
@@ -55,6 +56,35 @@ TEST(gdt_datum_label, PlaneFaceGivesTheAxesAndOrigin) {
   EXPECT_DOUBLE_EQ(tx->origin[0], 3.0);
   EXPECT_DOUBLE_EQ(tx->origin[1], 4.0);
   EXPECT_DOUBLE_EQ(tx->origin[2], 2.0);
+}
+
+// The label sits 5 beyond the first loop's uv box: above its middle when the box is wider
+// than tall, else to the right of it.
+TEST(gdt_datum_label, LabelBesideTheFirstLoop) {
+  struct row {
+    const char* what;
+    double u0, v0, u1, v1;
+    double x, y;  // the origin: (o.u, o.v) = (3, 4) moved
+  };
+  for (const row& r : {row{"wide", 1, 2, 7, 4, 3 + 4, 4 + 4 + 5},
+                       row{"tall", 1, 0, 3, 10, 3 + 3 + 5, 4 + 5}}) {
+    SCOPED_TRACE(r.what);
+    label t;
+    gco::face* f = t.fb.rec<gco::face>(3);
+    f->ndom = 1;
+    f->nedges = new int32_t[1]{4};
+    f->edgeptr = new int32_t[4]{0, 0, 0, 0};
+    f->direction = new int32_t[4]{1, 1, 1, 1};
+    f->edgecurve = new gco::pcurve*[4];
+    const double c[5][2] = {{r.u0, r.v0}, {r.u1, r.v0}, {r.u1, r.v1}, {r.u0, r.v1}, {r.u0, r.v0}};
+    for (int k = 0; k < 4; ++k)
+      ASSERT_EQ(create_line_pcurve(c[k][0], c[k][1], 0, c[k + 1][0], c[k + 1][1], 0, &f->edgecurve[k]), 0);
+    t.put({{1022, 'k', 3}});
+    ASSERT_EQ(prepare_gdt_datum_label_ug(&t.fb.b, 9), 0);
+    EXPECT_DOUBLE_EQ(t.d->text[0]->origin[0], r.x);
+    EXPECT_DOUBLE_EQ(t.d->text[0]->origin[1], r.y);
+    EXPECT_DOUBLE_EQ(t.d->text[0]->origin[2], 2.0);
+  }
 }
 
 TEST(gdt_datum_label, OtherCasesAreLeftAlone) {

@@ -3,6 +3,8 @@
 // references, and the frames that cannot be identified.
 
 #include "dbio/src/UG/gdt/gdt_fcf.h"
+#include "dbio/src/UG/gdt/gdt_appended_text.h"
+#include "dbio/src/UG/gdt/gdt_display_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +18,11 @@
 #include "gco/entity_header.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/face.h"
+#include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_parts.h"
 #include "platform/nxopen/uf_session.h"
@@ -212,6 +216,121 @@ TEST_F(gdt_fcf, UnidentifiedFramesBecomeDatums) {
     EXPECT_EQ(fb.rec<gco::dimension2>(9)->datum[0]->he_id, r.face);
     EXPECT_TRUE(args_of("UF_GDT_create_fcf").empty());
   }
+}
+
+// Texts away from the frame row become its appended texts, above or below; texts within
+// the row's height and texts without characters do not.
+TEST_F(gdt_fcf, TextsAboveAndBelowTheRowAreAppended) {
+  frame({157}, {{1022, 'k', 3}});
+  auto* d = fb.rec<gco::dimension2>(9);
+  gco::stxt* empty = dimtext::stxt("");
+  append_dim2_text(d, dimtext::block({dimtext::stxt("2X"), empty, dimtext::stxt("<A>")}, 0, 8));
+  append_dim2_text(d, dimtext::block({dimtext::stxt("NEAR")}, 0, 3));  // within 3.5
+  append_dim2_text(d, dimtext::block({dimtext::stxt("BELOW")}, 0, -8));
+  append_dim2_text(d, dimtext::block({dimtext::stxt("")}, 0, -16));
+  int group = 1, row = 1;
+  ASSERT_EQ(create_gdt_fcf_ug(&fb.b, fb.b.count, {9}, 0, &group, &row), 0);
+  const std::vector<std::string> calls = args_of("UF_GDT_set_appended_text");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_NE(calls[0].find(",0,1"), std::string::npos) << calls[0];
+  EXPECT_NE(calls[1].find(",1,1"), std::string::npos) << calls[1];
+  const std::string prt = saved();
+  EXPECT_NE(prt.find("2X$<A$>"), std::string::npos) << prt;
+  EXPECT_NE(prt.find("BELOW"), std::string::npos);
+  EXPECT_EQ(prt.find("NEAR"), std::string::npos);
+}
+
+TEST_F(gdt_fcf, AppendedTextNeedsAFrameRow) {
+  dimtext::dim plain;
+  plain.add(dimtext::block({dimtext::stxt("A")}, 0, 0));
+  plain.add(dimtext::block({dimtext::stxt("B")}, 0, 10));
+  EXPECT_EQ(set_gdt_appended_text_ug(plain.d, 1), -1);
+  EXPECT_EQ(set_gdt_appended_text_ug(nullptr, 1), -1);
+  EXPECT_TRUE(args_of("UF_GDT_set_appended_text").empty());
+}
+
+// A display instance of a written frame's feature, only with QV_CREATE_DISPLAY_INSTANCE:
+// origin the text's, attach point M·A (A the symbol, else the attachment's point nearest
+// M·O), the WCS given back and the text's coordinate system deleted on every path.
+TEST_F(gdt_fcf, DisplayInstancesOnlyWithTheVariable) {
+  frame({157}, {{1022, 'k', 3}});
+  auto* d = fb.rec<gco::dimension2>(9);
+  gco::Gco_char_block2* t = d->text[0];
+  const double m[3][3] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) t->orient[r][c] = m[r][c];
+  t->origin[0] = 4;
+  t->origin[1] = 2;
+  t->origin[2] = 1;
+  nx_curve_line l;
+  l.end_point[0] = 10;
+  tag_t line = 0;
+  ASSERT_EQ(UF_CURVE_create_line(&l, &line), 0);
+  int group = 1, row_no = 1;
+  ASSERT_EQ(create_gdt_fcf_ug(&fb.b, fb.b.count, {9}, 0, &group, &row_no), 0);
+  EXPECT_TRUE(args_of("UF_GDT_create_instance").empty());
+  EXPECT_EQ(create_gdt_display_instance_ug(&fb.b, 9, static_cast<int>(line), 1, 5), 0);
+  int n = 0;
+  tag_t* features = nullptr;
+  ASSERT_EQ(UF_GDT_ask_features_of_face(faces[0], &n, &features), 0);
+  ASSERT_EQ(n, 1);
+  const tag_t feature = features[0];
+  UF_free(features);
+
+  env("QV_CREATE_DISPLAY_INSTANCE", "");
+  auto csys_count = [&] {
+    int k = 0;
+    for (tag_t c = 0; UF_OBJ_cycle_objs_in_part(part, UF_coordinate_system_type, &c) == 0 && c;) ++k;
+    return k;
+  };
+  tag_t wcs = 0;
+  ASSERT_EQ(UF_CSYS_ask_wcs(&wcs), 0);
+  const int csys_before = csys_count();
+  struct row {
+    const char* what;
+    bool symbol;
+    const char* fault;
+    const char* attach_point;  // as the part file holds it, after the origin
+  } rows[] = {{"nearest point of the line", false, nullptr, " 4 2 1 0 -2 0"},
+              {"terminator symbol", true, nullptr, " 4 2 1 3 -1 1"},
+              {"instance refused", false, "UF_GDT_create_instance", nullptr},
+              {"wcs not asked", false, "UF_CSYS_ask_wcs", nullptr}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    if (r.symbol) {
+      d->nsymbols = 1;
+      d->term_symbols = new gco::dim2_symbol*[1];
+      d->term_symbols[0] = new gco::dim2_symbol;
+      d->term_symbols[0]->position = {1, 3};
+    }
+    if (r.fault) {
+      ASSERT_EQ(nxk_fault(r.fault, 1, 990002, 0), 0);
+    }
+    run_status.write_status = 0;
+    nxk_clear_calls();
+    const int inst = create_gdt_display_instance_ug(&fb.b, 9, static_cast<int>(line), feature, 5);
+    tag_t now = 0;
+    ASSERT_EQ(UF_CSYS_ask_wcs(&now), 0);
+    EXPECT_EQ(now, wcs);
+    EXPECT_EQ(csys_count(), csys_before);
+    if (r.fault) {
+      EXPECT_EQ(inst, -1);
+      EXPECT_EQ(run_status.write_status, std::string(r.fault) == "UF_CSYS_ask_wcs" ? 1 : 0);
+      continue;
+    }
+    ASSERT_GT(inst, 0);
+    int type = 0, subtype = 0;
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(static_cast<tag_t>(inst), &type, &subtype), 0);
+    EXPECT_EQ(type, 248);
+    EXPECT_TRUE(logged("Csys restored to original and dim2 csys deleted"));
+    int shown = 0;
+    ASSERT_EQ(UF_GDT_ask_instance_display(&shown), 0);
+    EXPECT_EQ(shown, 1);
+    const std::string prt = saved();
+    EXPECT_NE(prt.find(r.attach_point), std::string::npos) << prt;
+    ASSERT_EQ(UF_OBJ_delete_object(static_cast<tag_t>(inst)), 0);
+  }
+  EXPECT_TRUE(args_of("UF_GDT_create_instance").empty());  // the last: the WCS unknown
 }
 
 }  // namespace

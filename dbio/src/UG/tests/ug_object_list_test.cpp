@@ -112,6 +112,82 @@ TEST_F(ug_object_list, lists_in_table_order_with_show_and_layer_rules) {
   EXPECT_EQ(tags(list_all()), want);
 }
 
+// Every entry of the listing table but the part occurrences (63/1), one object each, made
+// in reverse (two datum axes): the drafting subtypes come in the table's own order (25/10
+// before 25/6, 251/1 before 251/0, 197/1 before 197/0), the datum axes twice, the body last.
+TEST_F(ug_object_list, every_table_entry_in_table_order) {
+  const std::vector<std::pair<int, int>> table = {
+      {2, 0},   {3, 0},   {3, 1},   {3, 101}, {5, 0},   {5, 1},   {6, 0},   {6, 2},   {6, 3},
+      {6, 4},   {8, 0},   {9, 0},   {9, 1},   {9, 101}, {16, 0},  {17, 0},  {18, 0},  {19, 0},
+      {20, 0},  {21, 0},  {22, 0},  {23, 0},  {24, 0},  {43, 0},  {46, 0},  {46, 1},  {25, 1},
+      {25, 2},  {25, 3},  {25, 4},  {25, 10}, {25, 6},  {25, 7},  {25, 13}, {25, 19}, {25, 5},
+      {25, 14}, {25, 15}, {25, 20}, {25, 21}, {25, 45}, {25, 16}, {247, 0}, {251, 1}, {251, 0},
+      {251, 4}, {26, 1},  {26, 2},  {26, 3},  {26, 4},  {26, 5},  {26, 6},  {26, 7},  {26, 8},
+      {26, 9},  {26, 10}, {26, 11}, {26, 12}, {26, 13}, {26, 14}, {26, 15}, {26, 16}, {26, 20},
+      {45, 0},  {155, 0}, {155, 1}, {155, 2}, {155, 3}, {155, 4}, {155, 5}, {155, 6}, {155, 7},
+      {158, 0}, {158, 1}, {158, 2}, {139, 0}, {139, 3}, {151, 0}, {197, 1}, {197, 0}, {164, 0},
+      {164, 1}, {165, 0}, {165, 1}, {196, 0}, {196, 0}, {70, 0}};
+  std::vector<tag_t> made(table.size());
+  for (size_t i = table.size(); i-- > 0;) made[i] = make(table[i].first, table[i].second);
+  // The two axes by age (the younger was made first), twice.
+  const size_t n = made.size();
+  std::vector<tag_t> want(made.begin(), made.end() - 3);
+  for (int pass = 0; pass < 2; ++pass) want.insert(want.end(), {made[n - 2], made[n - 3]});
+  want.push_back(made[n - 1]);
+  std::vector<std::pair<int, int>> want_types = table;
+  want_types.insert(want_types.end() - 1, table.end() - 3, table.end() - 1);
+  const std::vector<listed> got = list_all();
+  EXPECT_EQ(tags(got), want);
+  std::vector<std::pair<int, int>> got_types;
+  for (const listed& l : got) got_types.emplace_back(l.type, l.subtype);
+  EXPECT_EQ(got_types, want_types);
+}
+
+// After the last entry QVL_LIST_ALL_TYPES logs every object of every type, drawings and
+// their views among them, with a count per type and subtype.
+TEST_F(ug_object_list, every_type_listed_after_the_table) {
+  env("QVL_LIST_ALL_TYPES", "1");
+  progress_log.info = 1;
+  nx_drawing_info info;
+  info.size_state = UF_DRAW_METRIC_SIZE;
+  info.size_code = 4;
+  tag_t sheet = 0;
+  ASSERT_EQ(UF_DRAW_create_drawing("SH", &info, &sheet), 0);
+  char* row[1] = {const_cast<char*>("N")};
+  const double o[3] = {1, 2, 0};
+  tag_t note = 0;
+  ASSERT_EQ(UF_DRF_create_note(1, row, o, 0, &note), 0);
+  int type = 0, subtype = 0;
+  ASSERT_EQ(UF_OBJ_ask_type_and_subtype(note, &type, &subtype), 0);
+  const std::vector<listed> got = list_all();
+  ASSERT_EQ(tags(got), std::vector<tag_t>{note});
+  EXPECT_TRUE(logged("Ptype 62  Stype 0 Id " + std::to_string(sheet) + "\n"));
+  EXPECT_TRUE(logged("---Ptype 62  Stype 0 Count 1\n"));
+  EXPECT_TRUE(logged("---Ptype 60  Stype 1 Count 1\n"));  // the sheet's own view
+  EXPECT_TRUE(logged(util_format("Ptype %d  Stype %d Id %d\n", type, subtype, static_cast<int>(note))));
+  EXPECT_FALSE(logged("---Ptype 70 "));
+}
+
+// With ugdiags each call, query, object and entry change is traced.
+TEST_F(ug_object_list, ugdiags_trace_the_walk) {
+  nx_read_options.ugdiags = 1;
+  progress_log.debug = 1;
+  const tag_t point = make(2, 0);
+  ASSERT_EQ(UF_OBJ_set_name(point, "P"), 0);
+  ASSERT_EQ(tags(list_all()), std::vector<tag_t>{point});
+  const std::string p = std::to_string(point);
+  for (const std::string& line :
+       {std::string("next_entity call jadp 0 type index 1 type 2, name ''\n"),
+        "   loop type 2 jadf " + p + " \n",
+        "  read entity jadf " + p + " ptype 2 stype 0 layer 1 show 1\n",
+        "  end next entity jadf " + p + " ptype 2 stype 0 layer 1 show 1\n",
+        "next_entity call jadp " + p + " type index 1 type 2, name 'P'\n",
+        std::string("   loop jadf = 0, type index 1  next type 3\n"),
+        std::string("   loop jadf = 0, type index 88 end\n")})
+    EXPECT_TRUE(logged(line)) << line;
+  nx_read_options.ugdiags = 0;
+}
+
 TEST_F(ug_object_list, listing_after_an_abandoned_one_starts_with_points) {
   const tag_t body = make(70, 0);
   const tag_t point = make(2, 0);
@@ -192,6 +268,21 @@ TEST_F(ug_object_list, occurrence_rules_for_bodies) {
   EXPECT_EQ(ug_occurrence_verdict(part_occ, 63, 1), 1);
   EXPECT_EQ(ug_occurrence_verdict(body_occ, 70, 1), 0);
   read_options.selection_mode = 0;
+
+  // Occurrences of annotations (asked by type: the stand-in's occurrences hold modelling
+  // objects only) give one pair each with read_assy_pmi and are read elsewhere.
+  for (const int pmi : {0, 1}) {
+    nx_read_options.read_assy_pmi = pmi;
+    ug_read_state.pmi_occurrences.clear();
+    for (const int type : {25, 26, 151, 158, 3})
+      EXPECT_EQ(ug_occurrence_verdict(body_occ, type, 1), 0) << type;
+    EXPECT_EQ(ug_read_state.pmi_occurrences.size(), pmi ? 4u : 0u);
+    for (const ug_pmi_occurrence& o : ug_read_state.pmi_occurrences) {
+      EXPECT_EQ(o.occurrence, body_occ);
+      EXPECT_EQ(o.prototype, proto);
+    }
+  }
+  nx_read_options.read_assy_pmi = 0;
 }
 
 TEST_F(ug_object_list, type_map) {
