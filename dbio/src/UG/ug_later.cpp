@@ -51,16 +51,9 @@ bool holds_attr(gco_block* block, int code) {
 }  // namespace
 
 int wr_text_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_text_ug", tag); }
-int create_drawing_ug(const ug_entity_call&, tag_t* tag) {
-  return entity_not_built("create_drawing_ug", tag);
-}
-int define_drawing_view_ug(const ug_entity_call&, tag_t* tag) {
-  return entity_not_built("define_drawing_view_ug", tag);
-}
 int wr_dimension_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("wr_dimension_ug", tag);
 }
-int wr_xhatch_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_xhatch_ug", tag); }
 
 
 int wr_kwq_attrs_ug(gco_block*, int, tag_t) { return not_built("wr_kwq_attrs_ug"); }
@@ -82,13 +75,6 @@ int create_gdt_display_instance_ug(gco_block*, int, int, tag_t, int) {
   // Switched off unless asked for.
   if (!std::getenv("QV_CREATE_DISPLAY_INSTANCE")) return 0;
   return not_built("create_gdt_display_instance_ug");
-}
-int wr_drawing_views_ug(gco_block* block, int first, int end, int extra) {
-  return holds_type(block, first, end + extra, GCO_VIEW) ? not_built("wr_drawing_views_ug") : 0;
-}
-int open_entity_drawing_ug(gco_block*, int, int* drawing_id) {
-  *drawing_id = -1;
-  return not_built("open_entity_drawing_ug");
 }
 int wr_view_annotation_visibility_ug(gco_block* block, int first, int end) {
   return holds_type(block, first, end, GCO_VIEW) ? not_built("wr_view_annotation_visibility_ug")
