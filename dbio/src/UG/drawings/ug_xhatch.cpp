@@ -196,6 +196,33 @@ int pattern_of(int hatch_type) {
   }
 }
 
+// The lower left corner of the drawing a drawing or view hatch lies on (0 for a model
+// hatch): the crosshatch is made in sheet coordinates, the source lines are in drawing ones.
+void sheet_offset(gco_block* block, const gco_slot& hatch, double offset[2]) {
+  offset[0] = offset[1] = 0.0;
+  const char realm = hatch.header->realm;
+  if (realm == 'm') return;
+  const gco::drawing* found = nullptr;
+  for (int i = 0; i < block->count && !found; ++i) {
+    const gco_slot& s = block->slots[i];
+    if (s.id < 0 || !s.header || !s.record) continue;
+    if (realm == 'd' && s.header->type == GCO_DRAWING) {
+      const auto* d = static_cast<const gco::drawing*>(s.record);
+      if (d->number == hatch.header->realm_id || (read_options.kwq && d->number + 100000 == hatch.header->realm_id))
+        found = d;
+    } else if (realm != 'd' && s.header->type == GCO_VIEW) {
+      const auto* v = static_cast<const gco::view*>(s.record);
+      if (v->number != hatch.header->realm_id) continue;
+      const gco_slot* ds = gco_slot_at(block, v->drawing_id);
+      if (ds && ds->header && ds->header->type == GCO_DRAWING && ds->record)
+        found = static_cast<const gco::drawing*>(ds->record);
+    }
+  }
+  if (!found) return;
+  offset[0] = found->extents.min_extent.x;
+  offset[1] = found->extents.min_extent.y;
+}
+
 }  // namespace
 
 int close_xhatch_boundary_ug(gco_block* block, std::vector<tag_t>* tags, std::vector<int>* ids, tag_t* new_tag) {
@@ -315,10 +342,12 @@ int check_xhatch_ug(gco_block* block, int gco_id, tag_t tag) {
     if (debug) progress_debug("<INFO> - No lines in original xhatch\n");
     return -1;
   }
+  double sheet[2];
+  sheet_offset(block, *s, sheet);
   std::vector<line_rec> lines;
   for (int i = 0; i < x->nlines; ++i) {
     const gco::xhatch_line* l = x->lines[i];
-    if (l) lines.push_back({l->start.x, l->start.y, l->end.x, l->end.y});
+    if (l) lines.push_back({l->start.x - sheet[0], l->start.y - sheet[1], l->end.x - sheet[0], l->end.y - sheet[1]});
   }
   bool ignore_tol = false;
   env_double("QVL_IGNORE_XHAT_TOL", 0, &ignore_tol);
@@ -736,8 +765,18 @@ int wr_xhatch_ug(const ug_entity_call& call, tag_t* tag) {
       }
       tags.push_back(line);
     }
-    for (int b = 0; x->nbnd_graphics && b < x->nbnds; ++b) counts.push_back(x->nbnd_graphics[b]);
+    int members = 0;
+    for (int b = 0; x->nbnd_graphics && b < x->nbnds; ++b) {
+      counts.push_back(x->nbnd_graphics[b]);
+      members += x->nbnd_graphics[b];
+    }
     collected = true;
+    if (members != static_cast<int>(tags.size())) {
+      // Boundary counts that do not add up to the lines would make NX read past them.
+      progress_error("Error Cannot set UG tags for Cross Hatching %d\n", id);
+      result = -1;
+      return fallback();
+    }
   } else {
     if (x->nents <= 0 || !x->ent_list) {
       progress_error("Error No boundary geometry for Cross Hatching %d\n", id);
@@ -846,6 +885,8 @@ int wr_xhatch_ug(const ug_entity_call& call, tag_t* tag) {
         }
       }
     }
+    for (int b = 0; x->nbnd_graphics && b < x->nbnds && b < static_cast<int>(counts.size()); ++b)
+      x->nbnd_graphics[b] = counts[static_cast<size_t>(b)];
   }
   for (tag_t t : tags) {
     if (t == 0) {

@@ -24,7 +24,9 @@ int close_xhatch_boundary_ug(gco_block* block, std::vector<tag_t>* tags, std::ve
                              tag_t* new_tag);
 
 // 0 when crosshatch `tag` of cross hatch gco_id agrees with the source's hatch lines (line
-// count and centre of gravity) or cannot be judged; -1 when it must be replaced.
+// count and centre of gravity) or cannot be judged; -1 when it must be replaced. The source
+// lines of a drawing or view hatch are taken less their drawing's lower left corner, as the
+// crosshatch's boundary was.
 int check_xhatch_ug(gco_block* block, int gco_id, tag_t tag);
 
 // The source hatch lines of gco_id as an assorted-parts dimension, less drawing
