@@ -194,24 +194,36 @@ int reinstate_view_perspective(const char* view_name, tag_t) {
   const bool debug = ug_diagnostics_on();
   if (debug) progress_debug("DEBG : Begin reinstate_view_perspective\n");
   const std::string name = view_name ? view_name : "";
+  NXOpen::Drawings::EditViewSettingsBuilder* builder = nullptr;
+  // A builder whose commit failed is destroyed all the same.
+  auto destroy = [&builder]() {
+    if (!builder) return;
+    NXOpen::Drawings::EditViewSettingsBuilder* b = builder;
+    builder = nullptr;
+    try {
+      b->Destroy();
+    } catch (...) {
+    }
+  };
   try {
     NXOpen::Part* part = NXOpen::Session::GetSession()->Parts()->Work();
     if (part) {
       NXOpen::DraftingView* view = part->DraftingViews()->FindObject(name.c_str());
       std::vector<NXOpen::View*> views{view};
-      NXOpen::Drawings::EditViewSettingsBuilder* builder =
-          part->SettingsManager()->CreateDrawingEditViewSettingsBuilder(views);
+      builder = part->SettingsManager()->CreateDrawingEditViewSettingsBuilder(views);
       builder->ProcessForMultipleObjectsSettings();
       if (builder->Perspective()) builder->SetPerspective(false);
       builder->SetPerspective(true);
       builder->Commit();
-      builder->Destroy();
+      destroy();
     }
   } catch (const NXOpen::NXException& e) {
     std::printf("ERROR : Exception thown in 'reinstate_view_perspective' for view %s: Message : %s Code : %d\n",
                 name.c_str(), e.Message(), e.ErrorCode());
+    destroy();
   } catch (...) {
     std::printf("ERROR : Unknown Exception thown in reinstate_view_perspective \n");
+    destroy();
   }
   if (debug) progress_debug("DEBG : End reinstate_view_perspective [0]\n");
   return 0;

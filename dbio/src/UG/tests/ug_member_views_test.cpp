@@ -311,6 +311,73 @@ TEST_F(member_views_test, view_dependent_point_moved_onto_the_sheet) {
   EXPECT_NEAR(p[2], 6, 1e-12);
 }
 
+TEST_F(member_views_test, view_showing_no_model_entity_puts_its_entities_on_the_sheet) {
+  drawing();
+  view(2, "EMPTY", 1, kTurn);
+  const double at[3] = {1, 2, 3};
+  tag_t point = 0;
+  ASSERT_EQ(UF_CURVE_create_point(at, &point), 0);
+  block.put(3, 503, GCO_POINT, create_point(100, 1, 2, 3), 'v', 1).second_id = static_cast<int>(point);
+  // A model entity the view's bitmask erases does not count.
+  tag_t other = 0;
+  ASSERT_EQ(UF_CURVE_create_point(at, &other), 0);
+  block.put(4, 504, GCO_POINT, create_point(100, 1, 2, 3)).second_id = static_cast<int>(other);
+  ASSERT_EQ(add_view_vis_bitmask(&block.b, 2, 16, 1), 0);
+  ASSERT_EQ(set_view_vis_bit(&block.b, 2, 4, 0), 0);
+  EXPECT_EQ(wr_drawing_views_ug(&block.b, 0, block.b.count, 0), 0);
+  EXPECT_EQ(view_tag("EMPTY_D"), 0) << "not created";
+  EXPECT_EQ(ug_current_view_name(), "D@0");
+  int dependent = 0;
+  char in[NXK_TEXT_BUFSIZE] = "";
+  ASSERT_EQ(uc6409(point, &dependent, in), 0);
+  EXPECT_EQ(dependent, 1);
+  EXPECT_STREQ(in, "D@0");
+  double p[3];
+  ASSERT_EQ(UF_CURVE_ask_point_data(point, p), 0);
+  EXPECT_NEAR(p[0], 64, 1e-12);
+  EXPECT_NEAR(p[1], 48, 1e-12);
+  // With associative dimensions the view is made for its entities.
+  write_options.assoc_code = 0;
+  EXPECT_EQ(wr_drawing_views_ug(&block.b, 0, block.b.count, 0), 0);
+  write_options.assoc_code = 25497;
+  EXPECT_NE(view_tag("EMPTY_D"), 0);
+  EXPECT_NE(view_tag("EMPTY_D@1"), 0);
+  ASSERT_EQ(uc6409(point, &dependent, in), 0);
+  EXPECT_STREQ(in, "EMPTY_D@1");
+  EXPECT_EQ(run_status.write_status, 0) << log();
+}
+
+TEST_F(member_views_test, perspective_switched_on_and_exceptions_written_to_standard_output) {
+  drawing();
+  view(2, "P", 1);
+  define(2);
+  ASSERT_EQ(add_member_view_ug(&block.b, block.b.count, 2), 0);
+  const tag_t member = view_tag("P_D@1");
+  int perspective = 0;
+  ASSERT_EQ(UF_VIEW_ask_perspective(member, &perspective), 0);
+  EXPECT_EQ(perspective, 1);
+  EXPECT_TRUE(called("EditViewSettingsBuilder::Commit"));
+  struct row {
+    const char* view;
+    const char* fault;
+  };
+  const row rows[] = {{"NOPE", nullptr}, {"P_D@1", "EditViewSettingsBuilder::Commit"}};
+  for (const row& r : rows) {
+    if (r.fault) {
+      ASSERT_EQ(nxk_fault(r.fault, 1, 990008, 0), 0);
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(reinstate_view_perspective(r.view, member), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(std::string("ERROR : Exception thown in 'reinstate_view_perspective' for view ") + r.view +
+                       ": Message : "),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(r.fault ? " Code : 990008\n" : " Code : 990001\n"), std::string::npos) << out;
+  }
+  EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos) << "a failed commit's builder is destroyed";
+}
+
 TEST_F(member_views_test, hlrerase_removes_hidden_lines_of_the_view_it_names) {
   drawing();
   view(2, "A", 3);
