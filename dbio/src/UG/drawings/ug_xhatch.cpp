@@ -265,10 +265,13 @@ int close_xhatch_boundary_ug(gco_block* block, std::vector<tag_t>* tags, std::ve
     if (closing_line(j.free_a, j.free_b, &line) != 0) return -1;
     *new_tag = line;
     if (gaps == 2) {
+      // The second gap's line goes between the two members, so that the four close.
       const double* a = j.ea.p[(j.code & 2) ? 1 : 0];
       const double* b = j.eb.p[(j.code & 1) ? 1 : 0];
-      if (closing_line(a, b, &line) != 0) return -1;
-      *new_tag = line;
+      tag_t between = 0;
+      if (closing_line(a, b, &between) != 0) return -1;
+      tg.insert(tg.begin() + 1, between);
+      id.insert(id.begin() + 1, -1);
     }
     return 0;
   }
@@ -873,9 +876,15 @@ int wr_xhatch_ug(const ug_entity_call& call, tag_t* tag) {
         std::vector<int> bi(ids.begin() + static_cast<long>(pos), ids.begin() + static_cast<long>(pos + n));
         tag_t line = 0;
         const int st = close_xhatch_boundary_ug(block, &bt, &bi, &line);
-        std::copy(bt.begin(), bt.end(), tags.begin() + static_cast<long>(pos));
-        std::copy(bi.begin(), bi.end(), ids.begin() + static_cast<long>(pos));
-        pos += n;
+        // The members in their new order (a boundary of two may have gained a line).
+        tags.erase(tags.begin() + static_cast<long>(pos), tags.begin() + static_cast<long>(pos + n));
+        tags.insert(tags.begin() + static_cast<long>(pos), bt.begin(), bt.end());
+        ids.erase(ids.begin() + static_cast<long>(pos), ids.begin() + static_cast<long>(pos + n));
+        ids.insert(ids.begin() + static_cast<long>(pos), bi.begin(), bi.end());
+        const int grown = static_cast<int>(bt.size()) - static_cast<int>(n);
+        counts[b] += grown;
+        x->nents += grown;
+        pos += bt.size();
         if (st == 0 && line != 0) {
           tags.insert(tags.begin() + static_cast<long>(pos), line);
           ids.insert(ids.begin() + static_cast<long>(pos), -1);

@@ -18,8 +18,9 @@
 int wr_xhatch_ug(const ug_entity_call& call, tag_t* tag);
 
 // One boundary's members (NX tags and gco ids in the same order, re-ordered in place into
-// a chain). [out] new_tag: a blanked closing line (0 when none was needed). 0, or -1 when
-// the boundary cannot be checked or closed (the lists then as on entry).
+// a chain). [out] new_tag: a blanked closing line to append (0 when none was needed); two
+// members apart at both ends also get the second closing line between them in the lists
+// (gco id -1). 0, or -1 when the boundary cannot be checked or closed.
 int close_xhatch_boundary_ug(gco_block* block, std::vector<tag_t>* tags, std::vector<int>* ids,
                              tag_t* new_tag);
 

@@ -272,6 +272,28 @@ TEST_F(xhatch_test, closing_lines_of_open_boundaries) {
   EXPECT_NEAR(std::hypot(l.end_point[0], l.end_point[1]), 0, 1e-9);
 }
 
+TEST_F(xhatch_test, two_members_apart_at_both_ends_get_two_lines_in_chain_order) {
+  string_line(1, 0, 0, 10, 0);
+  string_line(2, 10, 10, 0, 10);
+  gco::xhatch* x = create_xhatch(0);
+  x->hatch_type = 1;
+  x->nbnds = 1;
+  x->nbnd_graphics = new int32_t[1]{2};
+  x->nents = 2;
+  x->ent_list = new int32_t[2]{1, 2};
+  x->angle = kPi / 4;
+  x->offset = 1.0;
+  set_lines(x, square_hatch(0, 0));
+  block.put(3, 503, GCO_XHATCH, x);
+  tag_t t = 0;
+  ASSERT_EQ(wr_xhatch_ug(call(3), &t), 0) << log();
+  // The two closing lines close the square: the crosshatch is made and kept.
+  EXPECT_TRUE(is_crosshatch(t)) << log();
+  EXPECT_EQ(x->nents, 4);
+  EXPECT_EQ(x->nbnd_graphics[0], 4);
+  EXPECT_FALSE(called("UF_DRF_create_assortpart_dim"));
+}
+
 TEST_F(xhatch_test, dropped_boundary_member) {
   // Boundary 1: three sides of a square (closed by the writer); boundary 2: a member
   // without an NX object.
