@@ -246,6 +246,16 @@ TEST_F(view_erase_test, edge_direction_within_0_02_mm) {
     EXPECT_EQ(match_edge_ends_ug(&block.b, id, nx), r.want) << r.units << " " << r.start;
     ++id;
   }
+  // A GCO edge: its vertices' positions.
+  block.put(20, 520, GCO_VERTEX, create_vertex(0));
+  block.put(21, 521, GCO_VERTEX, create_vertex(0));
+  block.rec<gco::vertex>(20)->org[0] = 10;
+  const int32_t faces[1] = {0};
+  const int32_t vertices[2] = {20, 21};
+  block.put(22, 522, GCO_EDGE, create_edge(2200, 2, 1, faces, vertices));
+  run_options.units_factor = 1.0;
+  EXPECT_EQ(match_edge_ends_ug(&block.b, 22, line(10.01, 0, 0, 0)), 1);
+  EXPECT_EQ(match_edge_ends_ug(&block.b, 22, line(0, 0, 10, 0)), -1);
   // Running the other way, and an entity that is no curve.
   run_options.units_factor = 1.0;
   const tag_t back = line(10, 0, 0, 0);
