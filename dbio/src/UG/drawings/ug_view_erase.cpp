@@ -164,9 +164,10 @@ int erase_ent_in_view_ug(gco_block* block, int view_id, int entity_id, int) {
              is_ent_blanked_in_view(tag, block, limit, entity_id, v->number) == 1;
   if (!erased && etype == GCO_OSOLID && es->record) {
     const auto* o = static_cast<const gco::bsolid*>(es->record);
+    const int total = bsolid_face_count(o);
     int k = 0;
     for (int sh = 0; !erased && o->nfaces && sh < o->nshells; ++sh) {
-      for (int f = 0; !erased && o->faceid && f < o->nfaces[sh]; ++f, ++k) {
+      for (int f = 0; !erased && o->faceid && f < o->nfaces[sh] && k < total; ++f, ++k) {
         const int face = o->faceid[k];
         gco_slot* fs = live_slot(block, limit, face);
         if (!fs) continue;
