@@ -11,6 +11,7 @@
 #include "dbio/src/UG/drawings/ug_drawings.h"
 #include "dbio/src/UG/drawings/ug_member_views.h"
 #include "dbio/src/UG/ug_later.h"
+#include "dbio/src/UG/ug_write_state.h"
 #include "framework/options.h"
 #include "framework/run_state.h"
 #include "gco/records/bsolid.h"
@@ -376,6 +377,25 @@ TEST_F(member_views_test, perspective_switched_on_and_exceptions_written_to_stan
     EXPECT_NE(out.find(r.fault ? " Code : 990008\n" : " Code : 990001\n"), std::string::npos) << out;
   }
   EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos) << "a failed commit's builder is destroyed";
+}
+
+TEST_F(member_views_test, pass_stops_at_the_error_limit) {
+  write_options.skip_empty_views = 0;
+  const int max_nerr = run_options.max_nerr;
+  run_options.max_nerr = 1;
+  drawing();
+  view(2, "LOST", 1)->drawing_id = 999;  // no such drawing: the placement fails
+  view(3, "NEXT", 2);
+  view(4, "THIRD", 3);
+  EXPECT_EQ(wr_drawing_views_ug(&block.b, 0, block.b.count, 0), 0);
+  run_options.max_nerr = max_nerr;
+  EXPECT_TRUE(logged("Error in finding drawing for view - 2\n"));
+  EXPECT_EQ(run_status.write_status, 1);
+  // The failure counts when the next slot comes up; that one is still made, then the pass
+  // stops.
+  EXPECT_NE(view_tag("NEXT_D"), 0);
+  EXPECT_EQ(view_tag("THIRD_D"), 0);
+  EXPECT_EQ(ug_write_state.write_error_count, 1);
 }
 
 TEST_F(member_views_test, hlrerase_removes_hidden_lines_of_the_view_it_names) {
