@@ -174,6 +174,21 @@ TEST_F(drawings_test, view_names_longer_than_27_keep_13_and_13) {
   }()) << "the last view defined is the work view";
 }
 
+TEST_F(drawings_test, failed_view_definition_ends_that_view_only) {
+  drawing(1, "D", 1, 1.0);
+  make_drawing(1);
+  view(2, "FIRST", 1, 1);
+  view(3, "SECOND", 2, 1);
+  ASSERT_EQ(nxk_fault("uc6434", 1, 990008, 0), 0);
+  tag_t t = 9;
+  EXPECT_EQ(define_drawing_view_ug(call(2), &t), -1);
+  EXPECT_EQ(t, 0);
+  EXPECT_TRUE(logged("Error in defining drawing view - 990008\n"));
+  EXPECT_EQ(run_status.write_status, 1);
+  make_view(3);
+  EXPECT_EQ(ug_current_view_name(), "SECOND_D");
+}
+
 TEST_F(drawings_test, view_settings_from_the_environment) {
   struct row {
     const char* settings;
