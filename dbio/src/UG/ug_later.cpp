@@ -47,20 +47,11 @@ bool holds_attr(gco_block* block, int code) {
   return false;
 }
 
-
 }  // namespace
 
-int create_drawing_ug(const ug_entity_call&, tag_t* tag) {
-  return entity_not_built("create_drawing_ug", tag);
-}
-int define_drawing_view_ug(const ug_entity_call&, tag_t* tag) {
-  return entity_not_built("define_drawing_view_ug", tag);
-}
 int wr_dimension_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("wr_dimension_ug", tag);
 }
-int wr_xhatch_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_xhatch_ug", tag); }
-
 
 int is_pt_assoc_dim_ug(tag_t) {
   not_built("is_pt_assoc_dim_ug");
@@ -73,16 +64,7 @@ int wr_visattr_ug(tag_t, gco_block* block, int, int gco_id, int) {
   return has ? not_built("wr_visattr_ug") : 0;
 }
 
-
-
 int set_default_view_ug(gco_block*) { return not_built("set_default_view_ug"); }
-int wr_drawing_views_ug(gco_block* block, int first, int end, int extra) {
-  return holds_type(block, first, end + extra, GCO_VIEW) ? not_built("wr_drawing_views_ug") : 0;
-}
-int open_entity_drawing_ug(gco_block*, int, int* drawing_id) {
-  *drawing_id = -1;
-  return not_built("open_entity_drawing_ug");
-}
 int wr_view_annotation_visibility_ug(gco_block* block, int first, int end) {
   return holds_type(block, first, end, GCO_VIEW) ? not_built("wr_view_annotation_visibility_ug")
                                                  : 0;

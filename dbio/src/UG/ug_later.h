@@ -35,6 +35,7 @@ using ug_entity_writer = int (*)(const ug_entity_call& call, tag_t* tag);
 // The writers of the dispatch, one per GCO type (the conic by kind). Not built here.
 // Built in notes/gco_text_notes.cpp: a GCO text as NX notes.
 int wr_text_ug(const ug_entity_call& call, tag_t* tag);
+// Built in drawings/ug_drawings.cpp: the drawing and the drawing view writers.
 int create_drawing_ug(const ug_entity_call& call, tag_t* tag);
 int define_drawing_view_ug(const ug_entity_call& call, tag_t* tag);
 // Built in ug_components.cpp: the ditto as a component of call.output_name's part, at the
@@ -43,6 +44,7 @@ int write_ditto_component_ug(const ug_entity_call& call, tag_t* tag);
 // Built in ug_patterns.cpp: a ditto of an external drawing part as NX drafting patterns.
 int write_drawing_pattern(const ug_entity_call& call, tag_t* tag);
 int wr_dimension_ug(const ug_entity_call& call, tag_t* tag);
+// Built in drawings/ug_xhatch.cpp.
 int wr_xhatch_ug(const ug_entity_call& call, tag_t* tag);
 
 
@@ -67,8 +69,12 @@ int wr_sweep_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* 
 // Views, drawings, GD&T and finishing.
 int set_default_view_ug(gco_block* block);
 
+// Built in drawings/ug_drawing_views.cpp: every view of [first, end) placed on its drawing
+// (one that shows nothing: its entities onto the drawing's sheet), under the pass rules;
+// the extra slots [count, count + extra) hold view-dependent copies. 0.
 int wr_drawing_views_ug(gco_block* block, int first, int end, int extra);
-// [out] drawing_id: the gco id of the entity's drawing, opened. -1 when none.
+// Built in drawings/ug_drawings.cpp. [out] drawing_id: the gco id of a drawing-realm
+// entity's drawing, opened (-1 for other entities, 0). -1 when it cannot be found or opened.
 int open_entity_drawing_ug(gco_block* block, int gco_id, int* drawing_id);
 int wr_view_annotation_visibility_ug(gco_block* block, int first, int end);
 int wr_3d_views_ug(gco_block* block);

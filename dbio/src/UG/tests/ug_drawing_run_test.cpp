@@ -1,0 +1,89 @@
+// A drawing, a view showing a model point and a drawing cross hatch through the whole
+// write leg: the saved part holds the sheet, the member view and the crosshatch.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "dbio/src/UG/ug_writer.h"
+#include "framework/options.h"
+#include "framework/run_state.h"
+#include "gco/entity_header.h"
+#include "gco/records/drawing.h"
+#include "gco/records/point.h"
+#include "gco/records/view.h"
+#include "gco/records/xhatch.h"
+#include "geometry/geometry_services_install.h"
+#include "gco/geometry_services.h"
+#include "platform/nxopen/standin.h"
+#include "platform/nxopen/uf.h"
+#include "support/ug_block.h"
+#include "support/ug_fixture.h"
+
+namespace {
+
+const uint16_t kAll[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                           0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+
+struct drawing_run : ug_fixture {
+  ug_block b;
+  void SetUp() override {
+    ug_fixture::SetUp();
+    install_geometry_layer_services();
+    write_options.write_attrs = 0;
+  }
+  void TearDown() override {
+    install_geometry_services(nullptr);
+    ug_fixture::TearDown();
+  }
+};
+
+TEST_F(drawing_run, sheet_member_view_and_crosshatch_in_the_saved_part) {
+  b.point(50, 40, 0);
+  const int d = b.add(GCO_DRAWING, create_drawing(1000, "Sheet", 1, 1.0, 0, 0, 420, 297, 1.0, 0, nullptr, 256, kAll,
+                                                  256, kAll, 0, 0));
+  gco::view_parms parms;
+  b.add(GCO_VIEW, create_view(1602, "Main", 2, b.slot(d).id, 20, 20, 200, 150, -1e4, 1e4, 1, 1, 100, 80, nullptr,
+                              256, kAll, 256, kAll, 0, 0, 0, 0, &parms, 0, -1, -1));
+  gco::xhatch* x = create_xhatch(0);
+  x->hatch_type = 2;
+  x->nbnds = 1;
+  x->nbnd_graphics = new int32_t[1]{4};
+  x->ngraphics = 4;
+  x->graphics = new gco::graphics*[4];
+  const double c[5][2] = {{300, 200}, {310, 200}, {310, 210}, {300, 210}, {300, 200}};
+  for (int i = 0; i < 4; ++i) {
+    x->graphics[i] = new gco::graphics();
+    x->graphics[i]->dim_graphics.dim_line = {{c[i][0], c[i][1]}, {c[i + 1][0], c[i + 1][1]}};
+  }
+  x->angle = std::atan(1.0);
+  x->offset = 1.0;
+  const int h = b.add(GCO_XHATCH, x, 1, 'd');
+  b.slot(h).header->realm_id = 1;
+  EXPECT_EQ(put_UG_gco_block(path("out").c_str(), &b.block), 0) << log();
+  EXPECT_FALSE(logged("create_drawing_ug - not available"));
+  EXPECT_FALSE(logged("wr_drawing_views_ug - not available"));
+  EXPECT_FALSE(logged("wr_xhatch_ug - not available"));
+  EXPECT_FALSE(logged("Error - Cannot find Drawing for Entity"));
+  std::vector<nxk_prt_record> r;
+  ASSERT_EQ(read_prt(path("out.prt"), &r), 0);
+  auto pid_of = [&](const std::string& name) {
+    for (const auto& x2 : r)
+      if (x2.kind == "O" && x2.fields.size() > 8 && x2.fields[8] == "name=" + name) return x2.fields[0];
+    return std::string();
+  };
+  EXPECT_FALSE(pid_of("SHEET").empty()) << log();
+  const std::string member = pid_of("MAIN_D@1");
+  ASSERT_FALSE(member.empty()) << log();
+  bool member_view = false, hatch = false;
+  for (const auto& x2 : r) {
+    if (x2.kind == "V" && x2.fields[0] == "VIEW" && x2.fields[1] == member) member_view = x2.fields[2] == "2";
+    if (x2.kind == "O" && x2.fields[1] == "25" && x2.fields[2] == "6") hatch = true;
+  }
+  EXPECT_TRUE(member_view);
+  EXPECT_TRUE(hatch) << log();
+}
+
+}  // namespace
