@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "dbio/src/UG/notes/gco_text_notes.h"
+#include "dbio/src/UG/ug_later.h"
 #include "dbio/src/UG/ug_dispatch.h"
 #include "dbio/src/UG/ug_writer.h"
 #include "framework/options.h"
 #include "framework/run_state.h"
+#include "gco/records/drawing.h"
 #include "gco/records/text.h"
 #include "gco/typed_attributes.h"
 #include "platform/nxopen/standin.h"
@@ -304,6 +306,29 @@ TEST_F(text_notes, a_drawing_text_needs_its_drawing) {
   ASSERT_EQ(UF_CSYS_ask_wcs(&now), 0);
   EXPECT_EQ(now, wcs);
   EXPECT_EQ(csys_count(part), systems);
+}
+
+TEST_F(text_notes, a_drawing_text_moves_by_its_drawings_corner) {
+  // The drawing's lower-left corner is its sheet's origin in NX.
+  const uint16_t all[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                            0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  const int sheet = b.add(GCO_DRAWING, create_drawing(1000, "PLAN", 7, 1.0, 4, 3, 424, 300, 1.0, 0,
+                                                      nullptr, 256, all, 256, all, 0, 0));
+  ug_entity_call c;
+  c.block = &b.block;
+  c.count = b.block.count;
+  c.gco_id = sheet;
+  tag_t drawing = 0;
+  ASSERT_EQ(create_drawing_ug(c, &drawing), 0) << log();
+  text({5}, 'd');
+  b.slot(id_).header->realm_id = 7;
+  tag_t tag = 0;
+  ASSERT_EQ(write(&tag), 0) << log();
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::vector<saved_note> notes = saved_notes(path("t.prt"));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_DOUBLE_EQ(notes[0].origin[0], 10.0 - 4.0);
+  EXPECT_DOUBLE_EQ(notes[0].origin[1], 20.0 - 3.0);
 }
 
 }  // namespace
