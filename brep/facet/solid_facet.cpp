@@ -541,6 +541,8 @@ int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
       free_facet_data(out);
       return -1;
     }
+    // A face narrower than the points' merge distance gives none without failing.
+    if (face.nfacets == 0) rc = 1;
     if (append_face_facets(&face, out) != 0) {
       progress_error("Error in addition of brep face facets to brep block\n");
       rc = 1;

@@ -47,7 +47,7 @@ int facet_face_for_check_points(gco_block* block, int face_id, face_facet_data* 
 
 // Appends the facets of every face of the B-rep or open solid solid_id (all shells, in
 // order) to *out. A face whose preparation or facetting fails is left out (the other faces
-// keep their facets) and named in the run log; a face record whose facetting is partial
+// keep their facets) and named in the run log, and so is one that gives no facets; a face record whose facetting is partial
 // keeps its facets. A face whose preparation, edge processing or records fail, or whose uv
 // boundary crossed itself, is first facetted once more as facet_brep_face does ("Warning -
 // face gco id %d of solid %d facetted again with uv curves within %g"). Returns 0; -1 when

@@ -61,6 +61,7 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
+#include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
@@ -773,6 +774,42 @@ TEST(RealModelsCoarse, FacesFarSmallerThanTheToleranceMeshOnTheirSurface) {
       EXPECT_EQ(facet_brep_solid(&ob.b, s, &d), 0);
     }
     EXPECT_EQ(log.text().find("left out of its facets"), std::string::npos) << log.text();
+  }
+}
+
+// The solid driver's run log names every face that adds no facets: at a hundredth of
+// Pump_Nut's size a cone sliver 0.002 wide (its points closer than the merge distance)
+// gave none, and no line said so.
+TEST_P(RealModels, SolidDriverNamesEveryFaceWithoutFacets) {
+  const model_case& mc = GetParam();
+  TopoDS_Shape shape;
+  std::string why;
+  const int read = sampleparts::read_sample_part(mc.file, &shape, &why);
+  if (read == 1) GTEST_SKIP() << why;
+  ASSERT_EQ(read, 0) << why;
+  freshrun::reset_facet_run();
+  owned_block ob;
+  occtimport::imported_model m;
+  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+  brep_options.surface_facet_tol = 1e-2 * sampleparts::vertex_box_size(shape);
+  for (int s : m.solids) {
+    testlog::captured_log log;
+    face_facet_data d;
+    if (facet_brep_solid(&ob.b, s, &d) != 0) continue;  // the bottle's thread at 1e-2
+    const std::string text = log.text();
+    const auto* sol = static_cast<gco::bsolid*>(ob.b.slots[s].record);
+    int before = 0;
+    for (int i = 0; i < bsolid_face_count(sol); ++i) {
+      const std::string key = "face " + std::to_string(i) + " number of facets ";
+      const std::size_t at = text.find(key);
+      ASSERT_NE(at, std::string::npos) << key;
+      const int total = std::atoi(text.c_str() + at + key.size());
+      const std::string named = "Face gco id " + std::to_string(sol->faceid[i]) + " of solid " +
+                                std::to_string(s) + " left out of its facets";
+      EXPECT_EQ(total == before, text.find(named) != std::string::npos)
+          << mc.file << " face " << sol->faceid[i] << " adds " << total - before;
+      before = total;
+    }
   }
 }
 
