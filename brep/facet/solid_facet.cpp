@@ -535,12 +535,14 @@ int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
       }
       if (rc == 2) rc = 0;
     }
-    if (rc < 0) {
+    if (rc == -1) {
       left_out(fid);
       free_facet_data(&face);
       free_facet_data(out);
       return -1;
     }
+    // A face whose edges cannot be processed is left out like one whose preparation fails.
+    if (rc == -2) rc = 1;
     // A face narrower than the points' merge distance gives none without failing.
     if (face.nfacets == 0) rc = 1;
     if (append_face_facets(&face, out) != 0) {

@@ -46,14 +46,14 @@ int facet_brep_face_fine_coarse(gco_block* block, int face_id, face_facet_data* 
 int facet_face_for_check_points(gco_block* block, int face_id, face_facet_data* out);
 
 // Appends the facets of every face of the B-rep or open solid solid_id (all shells, in
-// order) to *out. A face whose preparation or facetting fails is left out (the other faces
-// keep their facets) and named in the run log, and so is one that gives no facets; a face record whose facetting is partial
+// order) to *out. A face whose preparation, edge processing or facetting fails is left out
+// (the other faces keep their facets) and named in the run log, and so is one that gives
+// no facets; a face record whose facetting is partial
 // keeps its facets. A face whose preparation, edge processing or records fail, or whose uv
 // boundary crossed itself, is first facetted once more as facet_brep_face does ("Warning -
 // face gco id %d of solid %d facetted again with uv curves within %g"). Returns 0; -1 when
-// the slot is no such solid, or a face cannot be extracted or its edge processing or
-// re-initialisation fails also on that second pass (that face is named too); after -1
-// *out is empty.
+// the slot is no such solid or a face cannot be extracted (that face is named too); after
+// -1 *out is empty.
 int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out);
 
 // Re-initialisation from the OGL attributes of the work solid solid_id: one face record per

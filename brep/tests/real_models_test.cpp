@@ -777,9 +777,10 @@ TEST(RealModelsCoarse, FacesFarSmallerThanTheToleranceMeshOnTheirSurface) {
   }
 }
 
-// The solid driver's run log names every face that adds no facets: at a hundredth of
-// Pump_Nut's size a cone sliver 0.002 wide (its points closer than the merge distance)
-// gave none, and no line said so.
+// The solid driver meshes every face it can and its run log names each face that adds no
+// facets. At a hundredth of Pump_Nut's size a cone sliver 0.002 wide (its points closer
+// than the merge distance) gave none and no line said so; at a hundredth of the bottle's
+// size the edges of its thread face could not be processed and the whole solid failed.
 TEST_P(RealModels, SolidDriverNamesEveryFaceWithoutFacets) {
   const model_case& mc = GetParam();
   TopoDS_Shape shape;
@@ -795,7 +796,7 @@ TEST_P(RealModels, SolidDriverNamesEveryFaceWithoutFacets) {
   for (int s : m.solids) {
     testlog::captured_log log;
     face_facet_data d;
-    if (facet_brep_solid(&ob.b, s, &d) != 0) continue;  // the bottle's thread at 1e-2
+    ASSERT_EQ(facet_brep_solid(&ob.b, s, &d), 0);
     const std::string text = log.text();
     const auto* sol = static_cast<gco::bsolid*>(ob.b.slots[s].record);
     int before = 0;
