@@ -333,8 +333,8 @@ std::vector<int> solid_faces(gco_block* block, int solid_id) {
   return out;
 }
 
-// uv data of one face; 0 or -1.
-int face_uv_step(gco_block* block, int face_id) {
+// uv data of one face; 0 or -1. cap > 0: the uv curves are made within it at most.
+int face_uv_step(gco_block* block, int face_id, double cap) {
   gco::face* f = rec<gco::face>(block, face_id, GCO_FACE);
   const int n = face_edge_use_count(f);
   const bool has = n > 0 && f->edgecurve != nullptr && f->edgecurve[0] != nullptr;
@@ -348,6 +348,7 @@ int face_uv_step(gco_block* block, int face_id) {
   const double uf = run_options.units_factor > 0.0 ? run_options.units_factor : 1.0;
   double tol = std::max(5e-5, 0.1 * brep_options.surface_facet_tol);
   if (uc || vc) tol = std::min(tol, 1e-4 / uf);
+  if (cap > 0.0) tol = std::min(tol, cap);
   const int saved = block->slots[face_id].id;
   if (generate_face_edge_data(block, face_id, tol, 0) == 0) return 0;
   if (regen_face_uv_data(block, face_id) != 0) return -1;
@@ -411,7 +412,7 @@ void split_double_edges(gco_block* block, int face_id) {
 
 }  // namespace
 
-int prepare_faces_for_facetting(gco_block* block, int solid_id) {
+int prepare_faces_for_facetting(gco_block* block, int solid_id, double uv_tol_cap) {
   if (block == nullptr || rec<gco::bsolid>(block, solid_id, GCO_BSOLID) == nullptr) return -1;
   // Growth is granted to every block (the kind word is not what allows it).
   if (block->capacity < 5 * block->count) {
@@ -434,7 +435,7 @@ int prepare_faces_for_facetting(gco_block* block, int solid_id) {
       progress_error("Error processing degenerate face\n");
       return -1;
     }
-    if (face_uv_step(block, fid) != 0) result = -1;
+    if (face_uv_step(block, fid, uv_tol_cap) != 0) result = -1;
     if (rec<gco::face>(block, fid, GCO_FACE) != nullptr && convert_face_surface(block, fid) != 0)
       result = -1;
   }

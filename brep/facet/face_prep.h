@@ -22,7 +22,9 @@
 // face", "Error - solid %d is not acceptably defined" with the solid's slot id set to -1);
 // -1 after all faces when a face's uv data or surface conversion failed (reported; that
 // face keeps its surface). Double-edge and single-bound failures are only reported.
-int prepare_faces_for_facetting(gco_block* block, int solid_id);
+// uv_tol_cap > 0: the uv curves made here are made within it, where their own tolerance
+// (a tenth of the facet tolerance) is larger.
+int prepare_faces_for_facetting(gco_block* block, int solid_id, double uv_tol_cap = 0.0);
 
 // Builds the face's missing uv curves: vertex loops (create_vertex_loop_uv), edges by
 // projection of their curve in the use's direction (project_edge_curve_uv), then the

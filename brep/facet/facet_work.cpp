@@ -399,11 +399,18 @@ void boundary_direction_at_point(const double* uv, const int* loop_start, int co
   }
 }
 
+namespace {
+thread_local long polyline_crossings = 0;
+}  // namespace
+
+long uv_polyline_crossings_found() { return polyline_crossings; }
+
 void note_uv_polyline_crossing(const double* uv, int n, int i, int j, int* seg1, int* seg2,
                                int* ncross, double* point) {
   double ta = 0.0, tb = 0.0;
   if (!segments_cross(uv + 2 * i, uv + 2 * i + 2, uv + 2 * j, uv + 2 * j + 2, &ta, &tb)) return;
   ++*ncross;
+  ++polyline_crossings;
   progress_error("Number of points = %d\n", n);
   progress_error("Number of intersections = %d\n", *ncross);
   progress_error("  i1 = %d, i2 = %d\n", i, j);

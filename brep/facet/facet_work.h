@@ -146,6 +146,10 @@ bool segments_cross(const double* a0, const double* a1, const double* b0, const 
 // none), *ncross: the number found.
 void find_uv_polyline_crossings(const double* uv, int n, int* seg1, int* seg2, int* ncross,
                                 double* point);
+// Crossings found by that search in this thread since it started (the solid and face
+// drivers read it before and after a face: a uv loop that crosses itself tells of uv
+// curves too coarse for the face).
+long uv_polyline_crossings_found();
 // One pair of that search: segments i and j (points i to i + 1, j to j + 1) tested, a crossing
 // counted in *ncross and printed, the first kept in *seg1, *seg2, point[2].
 void note_uv_polyline_crossing(const double* uv, int n, int i, int j, int* seg1, int* seg2,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "brep/faces/face_boundary.h"
@@ -13,6 +14,7 @@
 #include "brep/facet/face_grid_facet.h"
 #include "brep/facet/face_prep.h"
 #include "brep/facet/facet_data.h"
+#include "brep/facet/facet_work.h"
 #include "brep/facet/ogl_edge_attrs.h"
 #include "brep/facet/surface_mesh.h"
 #include "framework/options.h"
@@ -240,17 +242,25 @@ int work_surface_type(face_work& w) {
 int extract_stage(gco_block* block, int face_id, face_work& w) {
   return extract_face_to_work_block(block, face_id, &w.block, &w.solid) == 0 ? 0 : -1;
 }
-int prepare_stage(face_work& w) { return prepare_faces_for_facetting(&w.block, w.solid); }
+int prepare_stage(face_work& w, double uv_cap = 0.0) {
+  return prepare_faces_for_facetting(&w.block, w.solid, uv_cap);
+}
 int edge_and_reinit_stages(face_work& w) {
   if (process_solid_edges_ogl(&w.block, w.solid) != 0) return -1;
   return reinit_ogl_fsurf_data(&w.block, w.solid, &w.faces, &w.edges, &w.nfaces, &w.nedges);
 }
 
 // Stages 1 to 4 of the face drivers.
-int run_face_stages(gco_block* block, int face_id, face_work& w) {
-  if (extract_stage(block, face_id, w) != 0 || prepare_stage(w) != 0) return -1;
+int run_face_stages(gco_block* block, int face_id, face_work& w, double uv_cap = 0.0) {
+  if (extract_stage(block, face_id, w) != 0 || prepare_stage(w, uv_cap) != 0) return -1;
   return edge_and_reinit_stages(w);
 }
+
+// The uv-curve tolerance of a face facetted again after a failure: the solid driver's first
+// one. The preparation's own, a tenth of the facet tolerance, may pass the size of a small
+// face, whose uv loop can then fold onto itself (a triangle 14 to 54 long at a tolerance
+// of 410 came out as a sliver along one side of its patch, and its trace failed).
+double retry_uv_tol() { return std::max(1e-5, 0.001 * brep_options.surface_facet_tol); }
 
 // Facets face record i (a copy, so that the grid stretching stays with this pass) into an
 // emptied *tmp. [out] *nfacets: the facets it produced.
@@ -293,6 +303,40 @@ void thin_grid_values(int* n, std::vector<double>* values) {
 
 }  // namespace
 
+namespace {
+
+// facet_brep_face's work at one uv-curve cap (0: none) into *out, emptied first.
+// [out] *failed: the face records that failed outright or whose append failed; *crossed:
+// whether its uv boundary crossed itself on the way. Returns 0; -1 when a stage before the
+// facetting fails (*out empty).
+int facet_face_records(gco_block* block, int face_id, double uv_cap, face_facet_data* out,
+                       int* failed, bool* crossed) {
+  free_facet_data(out);
+  *failed = 0;
+  const long crossings = uv_polyline_crossings_found();
+  *crossed = false;
+  face_work w;
+  if (run_face_stages(block, face_id, w, uv_cap) != 0) return -1;
+  face_facet_data tmp;
+  for (int i = 0; i < w.nfaces; ++i) {
+    const ogl_face_data& face = w.faces[static_cast<std::size_t>(i)];
+    int nfacets = 0;
+    const int rc = facet_record(w, face, i, &tmp, &nfacets);
+    if (rc != 0 && !(rc == -2 && nfacets > 0)) ++*failed;
+    if (append_face_facets(&tmp, out) != 0) {
+      free_facet_data(&tmp);
+      free_facet_data(out);
+      ++*failed;
+    }
+    report_face_facetting(rc, nfacets, false, face_id, face.surface);
+    free_facet_data(&tmp);
+  }
+  *crossed = uv_polyline_crossings_found() != crossings;
+  return 0;
+}
+
+}  // namespace
+
 int facet_brep_face(gco_block* block, int face_id, face_facet_data* out, int* unfacetted) {
   if (!out || !is_face_slot(block, face_id)) return -1;
   reset_inversion_memos();
@@ -304,23 +348,24 @@ int facet_brep_face(gco_block* block, int face_id, face_facet_data* out, int* un
     const double uf = run_options.units_factor > 0.0 ? run_options.units_factor : 1.0;
     brep_options.surface_facet_tol = 0.01 / uf;
   }
-  face_work w;
-  if (run_face_stages(block, face_id, w) != 0) return -1;
-  face_facet_data tmp;
   int failed = 0;
-  for (int i = 0; i < w.nfaces; ++i) {
-    const ogl_face_data& face = w.faces[static_cast<std::size_t>(i)];
-    int nfacets = 0;
-    const int rc = facet_record(w, face, i, &tmp, &nfacets);
-    if (rc != 0 && !(rc == -2 && nfacets > 0)) ++failed;
-    if (append_face_facets(&tmp, out) != 0) {
-      free_facet_data(&tmp);
-      free_facet_data(out);
-      ++failed;
+  bool crossed = false;
+  int rc = facet_face_records(block, face_id, 0.0, out, &failed, &crossed);
+  if (rc != 0 || failed > 0 || crossed) {
+    // Once more with finer uv curves; the first result stands unless this one is whole
+    // and its boundary never crossed itself.
+    face_facet_data again;
+    int failed_again = 0;
+    const double cap = retry_uv_tol();
+    if (facet_face_records(block, face_id, cap, &again, &failed_again, &crossed) == 0 &&
+        failed_again == 0 && !crossed) {
+      progress_warn("Warning - face %d facetted again with uv curves within %g\n", face_id, cap);
+      std::swap(*out, again);
+      rc = 0;
+      failed = 0;
     }
-    report_face_facetting(rc, nfacets, false, face_id, face.surface);
-    free_facet_data(&tmp);
   }
+  if (rc != 0) return -1;
   if (unfacetted) *unfacetted = failed;
   return 0;
 }
@@ -394,6 +439,63 @@ int facet_brep_face_fine_coarse(gco_block* block, int face_id, face_facet_data* 
   return 0;
 }
 
+namespace {
+
+// One face of the solid driver at one uv-curve cap (0: none) into *out, emptied first.
+// Returns 0 when it is facetted (a partial record keeps its facets); 2 when it is but its
+// uv boundary crossed itself on the way; 1 when its preparation or a face record failed
+// (the records facetted stay in *out); -1 when its extraction fails, -2 when its edge
+// processing or re-initialisation fails (*out empty).
+int facet_solid_face(gco_block* block, int fid, double uv_cap, face_facet_data* out) {
+  free_facet_data(out);
+  const long crossings = uv_polyline_crossings_found();
+  // The face's uv curves are made twice (here and in the preparation, at another
+  // tolerance): the second asks the projection start search much of what the first did.
+  const projection_start_memo_scope starts;
+  face_work w;
+  if (extract_stage(block, fid, w) != 0) {
+    progress_error("Error in face extract for ogl processing\n");
+    return -1;
+  }
+  // Under a cap the preparation's curves are made at it: a first set would be replaced.
+  const double uv_tol = std::max(1e-5, 0.001 * brep_options.surface_facet_tol);
+  const gco::bsolid* ws = solid_record(&w.block, w.solid);
+  const int work_face = ws && bsolid_face_count(ws) > 0 ? ws->faceid[0] : -1;
+  if (uv_cap <= 0.0 && generate_face_edge_data(&w.block, work_face, uv_tol, 0) != 0)
+    progress_error("Error in face curvelist creation for ogl\n");
+  if (prepare_stage(w, uv_cap) != 0) return 1;
+  if (edge_and_reinit_stages(w) != 0) return -2;
+  // A face record that fails outright is left out; the other records keep their facets.
+  face_facet_data tmp;
+  bool failed = false;
+  for (int k = 0; k < w.nfaces; ++k) {
+    const ogl_face_data& face = w.faces[static_cast<std::size_t>(k)];
+    int nfacets = 0;
+    const int rc = facet_record(w, face, k, &tmp, &nfacets);
+    if (rc != 0 && !(rc == -2 && nfacets > 0)) {
+      progress_info("Failure to create OGL facetted definition of face %d surface block %d\n", k,
+                    face.surface);
+      free_facet_data(&tmp);
+      failed = true;
+      continue;
+    }
+    if (append_face_facets(&tmp, out) != 0) {
+      progress_error("Error in addition of brep face facets to brep block\n");
+      failed = true;
+    }
+    if (rc == -2) {
+      progress_error("Errors in creation of OGL facetted definition of face %d surface block %d\n",
+                     k, face.surface);
+      progress_error("   ...continuing with partial facetting performed\n");
+    }
+    free_facet_data(&tmp);
+  }
+  if (failed) return 1;
+  return uv_polyline_crossings_found() != crossings ? 2 : 0;
+}
+
+}  // namespace
+
 int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
   if (!out) return -1;
   reset_inversion_memos();
@@ -410,7 +512,7 @@ int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
                 solid_id);
   // The face ids are copied: the list belongs to the model, which is only read.
   const std::vector<int> face_ids(sol->faceid, sol->faceid + nf);
-  face_facet_data tmp;
+  face_facet_data face;
   // One line per face that gives no facets, naming it, so that a part's log says which.
   auto left_out = [&](int fid) {
     progress_error("Face gco id %d of solid %d left out of its facets\n", fid, solid_id);
@@ -419,55 +521,36 @@ int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
     const int fid = face_ids[static_cast<std::size_t>(i)];
     gco_slot* fs = gco_slot_at(block, fid);
     progress_info("solid %d face [%d] gco_id %d miptr %d\n", solid_id, i, fid, fs ? fs->id : -1);
-    // The face's uv curves are made twice (here and in the preparation, at another
-    // tolerance): the second asks the projection start search much of what the first did.
-    const projection_start_memo_scope starts;
-    face_work w;
-    if (extract_stage(block, fid, w) != 0) {
-      progress_error("Error in face extract for ogl processing\n");
+    int rc = facet_solid_face(block, fid, 0.0, &face);
+    if (rc != 0 && rc != -1) {
+      // Once more with finer uv curves; the first result stands unless this one is whole
+      // and its boundary never crossed itself.
+      face_facet_data again;
+      const double cap = retry_uv_tol();
+      if (facet_solid_face(block, fid, cap, &again) == 0) {
+        rc = 0;
+        progress_warn("Warning - face gco id %d of solid %d facetted again with uv curves within %g\n",
+                      fid, solid_id, cap);
+        std::swap(face, again);
+      }
+      if (rc == 2) rc = 0;
+    }
+    if (rc == -1) {
       left_out(fid);
+      free_facet_data(&face);
       free_facet_data(out);
       return -1;
     }
-    const double uv_tol = std::max(1e-5, 0.001 * brep_options.surface_facet_tol);
-    const gco::bsolid* ws = solid_record(&w.block, w.solid);
-    const int work_face = ws && bsolid_face_count(ws) > 0 ? ws->faceid[0] : -1;
-    if (generate_face_edge_data(&w.block, work_face, uv_tol, 0) != 0)
-      progress_error("Error in face curvelist creation for ogl\n");
-    if (prepare_stage(w) != 0) {
-      left_out(fid);
-      continue;
+    // A face whose edges cannot be processed is left out like one whose preparation fails.
+    if (rc == -2) rc = 1;
+    // A face narrower than the points' merge distance gives none without failing.
+    if (face.nfacets == 0) rc = 1;
+    if (append_face_facets(&face, out) != 0) {
+      progress_error("Error in addition of brep face facets to brep block\n");
+      rc = 1;
     }
-    if (edge_and_reinit_stages(w) != 0) {
-      left_out(fid);
-      free_facet_data(out);
-      return -1;
-    }
-    // A face record that fails outright is left out; the other faces keep their facets.
-    bool failed = false;
-    for (int k = 0; k < w.nfaces; ++k) {
-      const ogl_face_data& face = w.faces[static_cast<std::size_t>(k)];
-      int nfacets = 0;
-      const int rc = facet_record(w, face, k, &tmp, &nfacets);
-      if (rc != 0 && !(rc == -2 && nfacets > 0)) {
-        progress_info("Failure to create OGL facetted definition of face %d surface block %d\n", k,
-                      face.surface);
-        free_facet_data(&tmp);
-        failed = true;
-        continue;
-      }
-      if (append_face_facets(&tmp, out) != 0) {
-        progress_error("Error in addition of brep face facets to brep block\n");
-        failed = true;
-      }
-      if (rc == -2) {
-        progress_error("Errors in creation of OGL facetted definition of face %d surface block %d\n",
-                       k, face.surface);
-        progress_error("   ...continuing with partial facetting performed\n");
-      }
-      free_facet_data(&tmp);
-    }
-    if (failed) left_out(fid);
+    free_facet_data(&face);
+    if (rc == 1) left_out(fid);
     progress_info("face %d number of facets %d\n", i, out->nfacets);
   }
   progress_info("brep %d fsol points total %d  facets total %d\n", solid_id, out->npts,

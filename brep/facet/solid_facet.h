@@ -21,7 +21,11 @@
 // Facets face face_id of block into *out (emptied first). A negative surface facet
 // tolerance becomes 0.01 / unit factor (kept for the run). A face record whose facetting
 // fails or is partial is reported and the next one facetted; the facets made so far stay.
-// A failed append empties *out. [out] *unfacetted (when given): the face records whose
+// A face whose stages or records fail, or whose uv boundary crossed itself, is facetted
+// once more with uv curves within a thousandth of the facet tolerance (a tenth of it can
+// pass the size of a small face and fold its loop); that result replaces the first only
+// when it is whole and crossed nowhere ("Warning - face %d facetted again with uv curves
+// within %g"). A failed append empties *out. [out] *unfacetted (when given): the face records whose
 // facetting failed outright (a partial one with facets does not count) or whose append
 // failed. Returns 0; -1 when the slot is no face (type 25; *out untouched) or extraction,
 // preparation, edge processing or re-initialisation fails (*out left empty); *unfacetted
@@ -42,11 +46,14 @@ int facet_brep_face_fine_coarse(gco_block* block, int face_id, face_facet_data* 
 int facet_face_for_check_points(gco_block* block, int face_id, face_facet_data* out);
 
 // Appends the facets of every face of the B-rep or open solid solid_id (all shells, in
-// order) to *out. A face whose preparation or facetting fails is left out (the other faces
-// keep their facets) and named in the run log; a face record whose facetting is partial
-// keeps its facets. Returns 0; -1 when the slot is no such solid, or a face cannot be
-// extracted or its edge processing or re-initialisation fails (that face is named too);
-// after -1 *out is empty.
+// order) to *out. A face whose preparation, edge processing or facetting fails is left out
+// (the other faces keep their facets) and named in the run log, and so is one that gives
+// no facets; a face record whose facetting is partial
+// keeps its facets. A face whose preparation, edge processing or records fail, or whose uv
+// boundary crossed itself, is first facetted once more as facet_brep_face does ("Warning -
+// face gco id %d of solid %d facetted again with uv curves within %g"). Returns 0; -1 when
+// the slot is no such solid or a face cannot be extracted (that face is named too); after
+// -1 *out is empty.
 int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out);
 
 // Re-initialisation from the OGL attributes of the work solid solid_id: one face record per

@@ -61,6 +61,7 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
+#include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
@@ -623,6 +624,7 @@ int check_facetting(const TopoDS_Shape& shape, const std::string& name, facet_fi
       area += p.area;
       occt_area += exact;
     }
+    if (ok && exact > 0.0) out->worst_area_rel = std::max(out->worst_area_rel, std::fabs(p.area - exact) / exact);
     if (!ok || std::fabs(p.area - exact) > kAreaRel * exact)
       std::printf("  %s face %d (%s): rc %d, %d records unfacetted, %d facets, area %.6g, "
                   "library %.6g\n",
@@ -738,14 +740,88 @@ TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
   }
 }
 
-// The bottle's one unfacetted face is the B-spline face whose boundary generation fails
-// above too (its edges lie up to 0.0155 off it); the library calls the model valid, so the
-// fault is ours. Its small sphere faces, each a corner patch with a pole, come out 2-3%
+// At a hundredth of the hammer's size (tolerance 410) some faces are far smaller than the
+// tolerance, and uv curves made at a tenth of it can fold a face's loop: a triangle 14 to
+// 54 long came out as a sliver along one side of its patch and its trace failed (left
+// out); a strip 4 wide had a corner put onto the patch's side, the loop crossed itself and
+// the face kept one facet of area 36 of its 6e6. Each face must mesh on its surface with
+// about its own area, in both drivers, and the solid driver must leave none out.
+TEST(RealModelsCoarse, FacesFarSmallerThanTheToleranceMeshOnTheirSurface) {
+  TopoDS_Shape shape;
+  std::string why;
+  const int read = sampleparts::read_sample_part("iges/hammer.iges", &shape, &why);
+  if (read == 1) GTEST_SKIP() << why;
+  ASSERT_EQ(read, 0) << why;
+  for (const double rel : {1e-2, 3e-3}) {
+    SCOPED_TRACE(rel);
+    realmodels::facet_figures r;
+    r.facet_rel = rel;
+    r.measure_deviation = true;
+    ASSERT_EQ(realmodels::check_facetting(shape, "iges/hammer.iges", &r, &why), 0) << why;
+    EXPECT_EQ(r.facetted, r.faces);
+    EXPECT_EQ(r.zero_area_facets, 0);
+    EXPECT_LE(r.deviation, r.tol);
+    EXPECT_LT(r.worst_area_rel, 0.2);
+
+    freshrun::reset_facet_run();
+    owned_block ob;
+    occtimport::imported_model m;
+    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+    brep_options.surface_facet_tol = r.tol;
+    testlog::captured_log log;
+    for (int s : m.solids) {
+      face_facet_data d;
+      EXPECT_EQ(facet_brep_solid(&ob.b, s, &d), 0);
+    }
+    EXPECT_EQ(log.text().find("left out of its facets"), std::string::npos) << log.text();
+  }
+}
+
+// The solid driver meshes every face it can and its run log names each face that adds no
+// facets. At a hundredth of Pump_Nut's size a cone sliver 0.002 wide (its points closer
+// than the merge distance) gave none and no line said so; at a hundredth of the bottle's
+// size the edges of its thread face could not be processed and the whole solid failed.
+TEST_P(RealModels, SolidDriverNamesEveryFaceWithoutFacets) {
+  const model_case& mc = GetParam();
+  TopoDS_Shape shape;
+  std::string why;
+  const int read = sampleparts::read_sample_part(mc.file, &shape, &why);
+  if (read == 1) GTEST_SKIP() << why;
+  ASSERT_EQ(read, 0) << why;
+  freshrun::reset_facet_run();
+  owned_block ob;
+  occtimport::imported_model m;
+  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+  brep_options.surface_facet_tol = 1e-2 * sampleparts::vertex_box_size(shape);
+  for (int s : m.solids) {
+    testlog::captured_log log;
+    face_facet_data d;
+    ASSERT_EQ(facet_brep_solid(&ob.b, s, &d), 0);
+    const std::string text = log.text();
+    const auto* sol = static_cast<gco::bsolid*>(ob.b.slots[s].record);
+    int before = 0;
+    for (int i = 0; i < bsolid_face_count(sol); ++i) {
+      const std::string key = "face " + std::to_string(i) + " number of facets ";
+      const std::size_t at = text.find(key);
+      ASSERT_NE(at, std::string::npos) << key;
+      const int total = std::atoi(text.c_str() + at + key.size());
+      const std::string named = "Face gco id " + std::to_string(sol->faceid[i]) + " of solid " +
+                                std::to_string(s) + " left out of its facets";
+      EXPECT_EQ(total == before, text.find(named) != std::string::npos)
+          << mc.file << " face " << sol->faceid[i] << " adds " << total - before;
+      before = total;
+    }
+  }
+}
+
+// The bottle's B-spline thread face, whose boundary generation fails above (its edges lie
+// up to 0.0155 off it), facets with the uv curves of the retry (finer than the
+// preparation's own); the library calls the model valid. Its small sphere faces, each a corner patch with a pole, come out 2-3%
 // short in area: the chord error of their coarse mesh (within tol), not a fault. No model
 // may leave a gap between neighbouring faces' meshes.
 INSTANTIATE_TEST_SUITE_P(
     SampleParts, RealModels,
-    ::testing::Values(model_case{"occ/bottle.brep", 70, 1},
+    ::testing::Values(model_case{"occ/bottle.brep", 70},
                       model_case{"occ/CrankArm.brep", 53}, model_case{"occ/Pump_Nut.brep", 25},
                       model_case{"occ/wedge_ok.brep", 6}, model_case{"occ/Ball.brep", 17},
                       model_case{"occ/MAT.brep", 1}, model_case{"step/screw.step", 10},

@@ -28,6 +28,7 @@ struct facet_figures {
   int zero_area_facets = 0;  // facets of facetted faces with no area (two points at one place)
   double widest_gap = 0.0;
   double deviation = 0.0;  // largest distance of a facet centroid or side middle from its face
+  double worst_area_rel = 0.0;  // largest |facetted - exact| / exact area of a facetted face
   double tol = 0.0;        // facet tolerance
 };
 
