@@ -565,6 +565,7 @@ const answer_row k_answers[] = {
     {"uf5411", 1, 0},                         // the result
     {"uf5363", 2, 0},                         // items, flag
     {"uf5364", 1, 0},                         // the item's value
+    {"UF_OBJ_ask_display_properties", 1, 0},  // the layer (as a foreign part may hold it)
 };
 }  // namespace
 

@@ -1,4 +1,5 @@
-// NX Open C++ undo marks and integer options of the session, and the syslog's version lines.
+// NX Open C++ undo marks and integer options of the session, the syslog's version lines and
+// the layer answer of the display properties.
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,20 @@ TEST(undo_options_syslog, version_lines_are_key_and_number_and_a_negative_one_is
   EXPECT_EQ(ss.str().find("UGII_MINOR_VERSION"), std::string::npos) << ss.str();
   EXPECT_NE(ss.str().find("UGII_SUBMINOR_VERSION 1\n"), std::string::npos) << ss.str();
   nxk_reset();
+}
+
+TEST_F(undo_options, display_properties_answer_a_layer_once) {
+  tag_t part = 0, line = 0;
+  ASSERT_EQ(UF_PART_new(path("a.prt").c_str(), UF_PART_metric, &part), 0);
+  ASSERT_EQ(nxk_make_object(part, 3, 0, &line), 0);
+  ASSERT_EQ(UF_OBJ_set_layer(line, 7), 0);
+  EXPECT_NE(nxk_answer("UF_OBJ_ask_display_properties", {1, 2}), 0);
+  ASSERT_EQ(nxk_answer("UF_OBJ_ask_display_properties", {257}), 0);
+  nx_obj_disp_props props;
+  ASSERT_EQ(UF_OBJ_ask_display_properties(line, &props), 0);
+  EXPECT_EQ(props.layer, 257);
+  ASSERT_EQ(UF_OBJ_ask_display_properties(line, &props), 0);
+  EXPECT_EQ(props.layer, 7);
 }
 
 }  // namespace
