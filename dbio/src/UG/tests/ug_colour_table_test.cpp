@@ -136,4 +136,39 @@ TEST_F(ug_colour_table, display_info_layers_outside_1_to_256_are_not_shown) {
   EXPECT_EQ(shown, 1);
 }
 
+TEST_F(ug_colour_table, component_display_info) {
+  ASSERT_EQ(UF_PART_save(), 0);
+  const double o[3] = {0, 0, 0}, m[6] = {1, 0, 0, 0, 1, 0};
+  tag_t top = 0, instance = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_new(path("top.prt").c_str(), UF_PART_metric, &top), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(top, path("c.prt").c_str(), "", "C", o, m, 0, &instance, &st), 0);
+  tag_t* kids = nullptr;
+  ASSERT_EQ(UF_ASSEM_ask_part_occ_children(UF_ASSEM_ask_root_part_occ(top), &kids), 1);
+  const tag_t comp = kids[0];
+  UF_free(kids);
+  nx_obj_disp_props props;
+  ASSERT_EQ(UF_OBJ_ask_display_properties(comp, &props), 0);
+  int type, subtype, layer, shown, colour, font, width;
+  // A colour that is one of the two defaults is no colour of its own.
+  struct colour_case {
+    int object_default, creation_default, colour;
+  };
+  const colour_case cases[] = {{props.color, -1, 0}, {-1, props.color, 0}, {-1, -1, props.color}};
+  for (const colour_case& c : cases) {
+    ug_read_state.default_object_colour = c.object_default;
+    ug_read_state.default_creation_colour = c.creation_default;
+    ask_ug_object_display_info(comp, &type, &subtype, &layer, &shown, &colour, &font, &width);
+    EXPECT_EQ(type, 63);
+    EXPECT_EQ(colour, c.colour);
+    EXPECT_EQ(layer, props.layer);
+  }
+  // One NX does not display is blanked: layer 0, not shown.
+  ASSERT_EQ(nxk_fault_tag("UF_OBJ_is_displayable", comp, 990008), 0);
+  ask_ug_object_display_info(comp, &type, &subtype, &layer, &shown, &colour, &font, &width);
+  EXPECT_EQ(layer, 0);
+  EXPECT_EQ(shown, 0);
+  EXPECT_TRUE(logged("INFO : Component " + std::to_string(comp) + " is blanked\n"));
+}
+
 }  // namespace
