@@ -214,11 +214,13 @@ int open_ug_part(const char* component, const char* input_path, std::string* fou
     return -1;
   }
   std::vector<std::string> folders;
+  int status = -1;
   if (o.load_options == 1) {
     int n = 0;
     char** dirs = nullptr;
     const int st = UF_ASSEM_ask_search_directories(&n, &dirs);
     if (st != 0) {
+      status = st;
       progress_error("Error %d asking search directories - %s\n", st, fail_message(st).c_str());
     } else {
       for (int i = 0; i < n; ++i) {
@@ -231,7 +233,6 @@ int open_ug_part(const char* component, const char* input_path, std::string* fou
   } else {
     folders.push_back(o.load_options == 0 ? folder : std::string());
   }
-  int status = -1;
   for (const std::string& dir : folders) {
     const std::string first = dir + name;
     if (in_session) {

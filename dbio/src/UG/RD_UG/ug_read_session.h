@@ -20,9 +20,10 @@ int start_ug_session();
 
 // Finds the part file of component `component` for input `input_path` by trying candidate
 // paths until NX opens one (in-session, a loaded candidate counts without an open).
-// [out] found: the candidate as given, without an appended ".prt". 0 found; -1 for a folder
-// over UG_MAX_PART_FOLDER characters or nothing tried; else the last NX status. In batch
-// every part is closed again.
+// Search directories (load option 1) are joined to the name with "/". [out] found: the
+// candidate as given, without an appended ".prt". 0 found; -1 for a folder over
+// UG_MAX_PART_FOLDER characters or nothing tried; else the last NX status (that of asking
+// the search directories when they cannot be had). In batch every part is closed again.
 int open_ug_part(const char* component, const char* input_path, std::string* found);
 
 // Opens the part the read works on (RD_opn_UG). 0, or -1 after the error lines.

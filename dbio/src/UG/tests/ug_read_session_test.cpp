@@ -269,6 +269,12 @@ TEST_F(ug_read_session, component_candidates_by_load_option) {
   EXPECT_EQ(opened(),
             (std::vector<std::string>{path("d1/bolt.prt"), path("d1/asm.prt_bolt.prt"),
                                       path("d2/bolt.prt")}));
+  // The directories cannot be had: nothing tried, NX's status.
+  ASSERT_EQ(nxk_fault("UF_ASSEM_ask_search_directories", 1, 990008, 0), 0);
+  nxk_clear_calls();
+  EXPECT_EQ(open_ug_part("bolt", path("in/asm.prt").c_str(), &found), 990008);
+  EXPECT_TRUE(logged("Error 990008 asking search directories - "));
+  EXPECT_TRUE(opened().empty());
   o.load_options = 2;  // as saved: no folder (the current one)
   ASSERT_EQ(UF_ASSEM_set_assem_options(&o), 0);
   nxk_clear_calls();
