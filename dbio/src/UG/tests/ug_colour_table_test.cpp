@@ -120,7 +120,7 @@ TEST_F(ug_colour_table, default_colours) {
   EXPECT_EQ(creation_colour, -1);
 }
 
-TEST_F(ug_colour_table, display_info_layers_outside_1_to_256_are_not_shown) {
+TEST_F(ug_colour_table, display_info_not_shown_off_layers_1_to_256_or_not_alive) {
   tag_t line = 0;
   ASSERT_EQ(nxk_make_object(part, 3, 0, &line), 0);
   int type, subtype, layer, shown, colour, font, width;
@@ -134,6 +134,12 @@ TEST_F(ug_colour_table, display_info_layers_outside_1_to_256_are_not_shown) {
   }
   ask_ug_object_display_info(line, &type, &subtype, &layer, &shown, &colour, &font, &width);
   EXPECT_EQ(shown, 1);
+  // An object that is not alive is not shown either.
+  ASSERT_EQ(nxk_fault("UF_OBJ_ask_status", 1, 2, 0), 0);
+  ask_ug_object_display_info(line, &type, &subtype, &layer, &shown, &colour, &font, &width);
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(layer, 1);
+  EXPECT_TRUE(logged("INFO : entity " + std::to_string(line) + " is not alive (status = ")) << log();
 }
 
 TEST_F(ug_colour_table, component_display_info) {

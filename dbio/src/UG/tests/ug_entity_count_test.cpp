@@ -84,6 +84,11 @@ TEST_F(ug_entity_count, blanked_objects_are_left_unless_asked_and_gdt_always_rea
     EXPECT_EQ(w.list, (std::vector<tag_t>{blanked[0], blanked[1], blanked[2], gdt}));
     *flag = 0;
   }
+  // The filter itself: GD&T is read when not shown, other objects are not.
+  int type = 251;
+  EXPECT_EQ(is_ug_object_required(gdt, &type, 5, 0), 1);
+  type = 2;
+  EXPECT_EQ(is_ug_object_required(blanked[0], &type, 5, 0), 0);
 }
 
 TEST_F(ug_entity_count, bodies_by_the_entity_classes) {
