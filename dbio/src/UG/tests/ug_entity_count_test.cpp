@@ -113,8 +113,14 @@ TEST_F(ug_entity_count, bodies_by_the_entity_classes) {
     const walk w = run();
     std::vector<tag_t> want;
     int weight = 0;
-    if (c.solid_read) want.push_back(solid), weight += solid_slots;
-    if (c.sheet_read) want.push_back(sheet_body), weight += sheet_slots;
+    if (c.solid_read) {
+      want.push_back(solid);
+      weight += solid_slots;
+    }
+    if (c.sheet_read) {
+      want.push_back(sheet_body);
+      weight += sheet_slots;
+    }
     EXPECT_EQ(w.list, want) << c.name;
     EXPECT_EQ(w.solids, static_cast<int>(want.size())) << c.name;
     EXPECT_EQ(w.result, weight) << c.name;
