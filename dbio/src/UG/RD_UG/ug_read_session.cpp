@@ -34,30 +34,6 @@ std::string fail_message(int status) {
   return text;
 }
 
-// The verdict of the syslog's version lines; -1 when the file cannot be read or gives no
-// minor number.
-int syslog_verdict(const char* file, int* major, int* minor, int* subminor) {
-  *major = 0;
-  *minor = -1;
-  *subminor = -1;
-  FILE* f = std::fopen(file, "r");
-  if (!f) return -1;
-  char line[kSyslogLine + 1];
-  while (std::fgets(line, sizeof line, f)) {
-    if (std::strstr(line, "UGII_SUBMINOR_VERSION")) {
-      std::sscanf(line, "%*s %d", subminor);
-      break;
-    }
-    if (std::strstr(line, "UGII_MAJOR_VERSION")) std::sscanf(line, "%*s %d", major);
-    else if (std::strstr(line, "UGII_MINOR_VERSION")) std::sscanf(line, "%*s %d", minor);
-  }
-  std::fclose(f);
-  if (*major != 9) return 1;
-  if (*minor > 0) return 1;
-  if (*minor == 0) return *subminor == 0 ? 0 : 1;
-  return -1;
-}
-
 void judge_release() {
   char* release = nullptr;
   if (UF_get_release(&release) == 0) {
@@ -70,7 +46,7 @@ void judge_release() {
     if (report_uf_error("UF_ask_syslog_filename", UF_ask_syslog_filename(&name)) == 0 && name) {
       progress_debug("INFO : NX syslog '%s'\n", name);
       int major = 0, minor = -1, subminor = -1;
-      pmi_release_flag = syslog_verdict(name, &major, &minor, &subminor);
+      pmi_release_flag = ug_syslog_verdict(name, &major, &minor, &subminor);
       if (pmi_release_flag == 0) {
         progress_debug("INFO : There are PMI issues with this NX release (v%d.%d.%d), v9.0.1 or later is required)\n",
                        major, minor, subminor);
@@ -137,6 +113,28 @@ int open_candidate(const std::string& file) {
 }
 
 }  // namespace
+
+int ug_syslog_verdict(const char* file, int* major, int* minor, int* subminor) {
+  *major = 0;
+  *minor = -1;
+  *subminor = -1;
+  FILE* f = std::fopen(file, "r");
+  if (!f) return -1;
+  char line[kSyslogLine + 1];
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::strstr(line, "UGII_SUBMINOR_VERSION")) {
+      std::sscanf(line, "%*s %d", subminor);
+      break;
+    }
+    if (std::strstr(line, "UGII_MAJOR_VERSION")) std::sscanf(line, "%*s %d", major);
+    else if (std::strstr(line, "UGII_MINOR_VERSION")) std::sscanf(line, "%*s %d", minor);
+  }
+  std::fclose(f);
+  if (*major != 9) return 1;
+  if (*minor > 0) return 1;
+  if (*minor == 0) return *subminor == 0 ? 0 : 1;
+  return -1;
+}
 
 int start_ug_session() {
   UF_MISC_set_program_name(kProgramName);

@@ -18,6 +18,13 @@ constexpr int UG_MAX_PART_FOLDER = 3468;
 // else NX's status of setting the options (with QVL_DEBUG, of asking them once more).
 int start_ug_session();
 
+// The release verdict of syslog `file`: its "UGII_MAJOR_VERSION", "UGII_MINOR_VERSION" and
+// "UGII_SUBMINOR_VERSION" lines (the number after the key word; read in pieces of 254
+// characters, up to the subminor line). [out] the numbers (0, -1, -1 when missing). 1 for a
+// major other than 9 or a minor above 0, 0 for 9.0.0, 1 for 9.0.x, -1 for no minor number or
+// a file that cannot be read.
+int ug_syslog_verdict(const char* file, int* major, int* minor, int* subminor);
+
 // Finds the part file of component `component` for input `input_path` by trying candidate
 // paths until NX opens one (in-session, a loaded candidate counts without an open).
 // Search directories (load option 1) are joined to the name with "/". [out] found: the
