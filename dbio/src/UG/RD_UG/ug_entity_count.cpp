@@ -72,9 +72,6 @@ void note_pmi_occurrence(tag_t tag, int type) {
   if (ug_type_to_gco_type(type) != 37 || !UF_ASSEM_is_occurrence(tag)) return;
   const tag_t proto = UF_ASSEM_ask_prototype_of_occ(tag);
   progress_debug("INFO : PMI tag %d is an occurrence with  prototype  tag = %d\n", tag, proto);
-  // The listing may have noted it already.
-  for (const ug_pmi_occurrence& p : ug_read_state.pmi_occurrences)
-    if (p.occurrence == tag) return;
   ug_read_state.pmi_occurrences.push_back({tag, proto});
 }
 

@@ -114,6 +114,8 @@ TEST_F(ug_colour_table, default_colours) {
     }
   }
   EXPECT_TRUE(logged("INFO: Default NX create object colour No. is " + std::to_string(creation) + "\n"));
+  // The default's text is freed whether or not it was a number.
+  EXPECT_NE(nxk_session_report().find("memory unfreed 0 blocks"), std::string::npos);
   ASSERT_EQ(nxk_fault("UF_OBJ_ask_def_cre_settings", 1, 990008, 0), 0);
   int object_colour = -1, creation_colour = -1;
   EXPECT_EQ(get_default_object_colours(&object_colour, &creation_colour), 990008);
