@@ -140,6 +140,16 @@ TEST_F(ug_entity_count, bodies_by_the_entity_classes) {
   }
 }
 
+TEST_F(ug_entity_count, weights_by_type) {
+  const tag_t point = make(2);
+  const tag_t plane = make(46);
+  const tag_t body = block();
+  const walk w = run();
+  EXPECT_EQ(w.list, (std::vector<tag_t>{point, plane, body}));
+  EXPECT_EQ(w.result, 1 + estimate_surface_gco_slots(plane) + estimate_solid_gco_slots(body));
+  EXPECT_GT(estimate_surface_gco_slots(plane), 1);
+}
+
 TEST_F(ug_entity_count, layer_mask_values_and_datum_axes) {
   const tag_t on2 = make(2, 0, 5), on0 = make(2, 0, 6), on1 = make(2, 0, 7);
   layer_mask[5] = 2;
