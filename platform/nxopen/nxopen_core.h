@@ -184,6 +184,14 @@ class DisplayManager {
 };
 
 class SessionPreferences;
+namespace Options {
+// The session's options: customer defaults by name.
+class OptionsManager {
+ public:
+  // The customer default `name` as an integer; throws 990008 when it is unset or no integer.
+  int GetIntValue(const NXString& name);
+};
+}  // namespace Options
 
 class Session {
  public:
@@ -198,6 +206,15 @@ class Session {
   // 990008 for a name other than "UG_APP_MODELING", "UG_APP_DRAFTING", "UG_APP_GATEWAY".
   void ApplicationSwitchImmediate(const NXString& application);
   NXString ApplicationName();
+  // Undo marks: a named mark with its visibility (the stand-in keeps no model changes, so
+  // undoing only takes marks off). Marks count from 1.
+  enum MarkVisibility { MarkVisibilityVisible, MarkVisibilityInvisible, MarkVisibilityAnyVisibility };
+  using UndoMarkId = unsigned int;
+  // Throws 990008 for MarkVisibilityAnyVisibility or another value.
+  UndoMarkId SetUndoMark(MarkVisibility visibility, const NXString& name);
+  // Takes off the last visible mark and every mark after it; throws 990008 when none is.
+  void UndoToLastVisibleMark();
+  Options::OptionsManager* OptionsManager();
 
  private:
   PartCollection parts_;

@@ -9,6 +9,7 @@ int UF_OBJ_ask_type_and_subtype(tag_t object, int* type, int* subtype);
 int UF_OBJ_ask_status(tag_t object);
 // [out] the name; 990099 and an empty text when the object has none.
 int UF_OBJ_ask_name(tag_t object, char name[NXK_TEXT_BUFSIZE]);
+// Answers: one value, the layer handed out (a layer a foreign part may hold, 0 or over 256).
 int UF_OBJ_ask_display_properties(tag_t object, nx_obj_disp_props* props);
 int UF_OBJ_ask_owning_part(tag_t object, tag_t* part);
 // The creation defaults of the work part.

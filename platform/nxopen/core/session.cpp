@@ -94,10 +94,11 @@ void write_syslog() {
   g_session.syslog = dir + "/nxk_syslog_" + std::to_string(getpid()) + ".log";
   std::ofstream f(g_session.syslog, std::ios::trunc);
   f << "NX stand-in session\n"
-    << "NX release " << g_session.release << "\n"
-    << "UGII_MAJOR_VERSION=" << g_session.version[0] << "\n"
-    << "UGII_MINOR_VERSION=" << g_session.version[1] << "\n"
-    << "UGII_SUBMINOR_VERSION=" << g_session.version[2] << "\n";
+    << "NX release " << g_session.release << "\n";
+  // A number below 0 leaves its line out.
+  const char* keys[3] = {"UGII_MAJOR_VERSION", "UGII_MINOR_VERSION", "UGII_SUBMINOR_VERSION"};
+  for (int i = 0; i < 3; ++i)
+    if (g_session.version[i] >= 0) f << keys[i] << " " << g_session.version[i] << "\n";
 }
 
 }  // namespace
@@ -410,6 +411,7 @@ char* UF_TAG_ask_handle_of_tag(tag_t tag) {
 int UF_UNDO_delete_all_marks() {
   nxk_call c("UF_UNDO_delete_all_marks");
   if (int s = nxk_begin(c)) return c.done(s);
+  g_session.undo_marks.clear();
   return c.done(0);
 }
 
@@ -563,6 +565,7 @@ const answer_row k_answers[] = {
     {"uf5411", 1, 0},                         // the result
     {"uf5363", 2, 0},                         // items, flag
     {"uf5364", 1, 0},                         // the item's value
+    {"UF_OBJ_ask_display_properties", 1, 0},  // the layer (as a foreign part may hold it)
 };
 }  // namespace
 
@@ -652,6 +655,6 @@ std::string nxk_session_report() {
   for (auto& kv : g_session.partitions)
     if (kv.second == ps && ps != 0) current = kv.first;
   s += "partition " + nxk_tag_text(current) + "\n";
-  s += "undo marks 0\n";
+  s += "undo marks " + std::to_string(g_session.undo_marks.size()) + "\n";
   return s;
 }

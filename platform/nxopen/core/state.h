@@ -255,6 +255,8 @@ struct nxk_session {
   // Read core: C++ session settings and the expression groups of parts, by part tag.
   int allow_multiple_displayed = 1;
   int update_pending = 1;
+  // The C++ session's undo marks in order: name and visibility (0 visible).
+  std::vector<std::pair<std::string, int>> undo_marks;
   std::map<tag_t, std::shared_ptr<void>> expression_groups;
   // Read core: the active arrangement of a part and the used arrangement of a part
   // occurrence, by tag (not saved).

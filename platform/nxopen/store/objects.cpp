@@ -162,6 +162,8 @@ int UF_OBJ_ask_display_properties(tag_t object, nx_obj_disp_props* props) {
   if (int s = object_call(c, object, &o, nullptr)) return c.done(s);
   if (!row_of(o->type)->displayable) return c.done(NXK_ERR_WRONG_TYPE);
   *props = nx_obj_disp_props{o->layer, o->color, o->blank, o->width, o->font, 0};
+  std::vector<double> v;
+  if (nxk_take_answer("UF_OBJ_ask_display_properties", &v)) props->layer = static_cast<int>(v[0]);
   return c.done(0);
 }
 

@@ -50,8 +50,8 @@ TEST_F(nx_fixture, release_syslog_defaults_and_messages) {
   std::ifstream f(text);
   std::stringstream ss;
   ss << f.rdbuf();
-  EXPECT_NE(ss.str().find("UGII_MAJOR_VERSION=9\n"), std::string::npos);
-  EXPECT_NE(ss.str().find("UGII_MINOR_VERSION=0\n"), std::string::npos);
+  EXPECT_NE(ss.str().find("UGII_MAJOR_VERSION 9\n"), std::string::npos);
+  EXPECT_NE(ss.str().find("UGII_MINOR_VERSION 0\n"), std::string::npos);
   UF_free(text);
 
   EXPECT_EQ(UF_get_customer_default("Assemblies_ModelReferenceSet", 0, &text), NXK_DEFAULT_UNSET);
