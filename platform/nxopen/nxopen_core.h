@@ -199,6 +199,21 @@ class Session {
   void ApplicationSwitchImmediate(const NXString& application);
   NXString ApplicationName();
 
+  // Undo marks. A mark keeps the loaded parts and the kernel as they are; undoing to it puts
+  // them back (objects made since then are gone, their tags name nothing).
+  enum MarkVisibility { MarkVisibilityVisible = 0, MarkVisibilityInvisible = 1 };
+  typedef unsigned int UndoMarkId;
+  // A new mark, the last. Throws 990008 for another visibility, 990009 without a session.
+  UndoMarkId SetUndoMark(MarkVisibility visibility, const NXString& name);
+  // Undoes to mark `mark` (a non-empty name must be its name); the marks after it go, it
+  // stays. 0; throws 990008 for an unknown mark or another name.
+  int UndoToMarkWithStatus(UndoMarkId mark, const NXString& name);
+  // Undoes to the n-th last visible mark; it and the marks after it go. Throws 990008 for n
+  // below 1 or fewer visible marks.
+  void UndoLastNVisibleMarks(int n);
+  // Forgets a mark, undoing nothing. Throws as UndoToMarkWithStatus.
+  void DeleteUndoMark(UndoMarkId mark, const NXString& name);
+
  private:
   PartCollection parts_;
   NXOpen::DisplayManager display_;

@@ -455,3 +455,7 @@ struct nx_sweep_method {
   int method = 0;
   double values[3] = {0, 0, 0};
 };
+
+// ---- splits and promotions (UF_MODL_split_body, UF_MODL_create_promotion) ----
+constexpr int NXK_FEATURE_SPLIT_BODY = 350;  // real: solids split by a plane
+constexpr int NXK_FEATURE_PROMOTION = 351;   // real: a copy of a component's body

@@ -35,6 +35,8 @@ const char* nxk_feature_word(int kind) {
   if (kind == NXK_FEATURE_SET) return "FEATURE_SET";
   if (kind == NXK_FEATURE_TUBE) return "TUBE";
   if (kind == NXK_FEATURE_THICKEN) return "THICKEN";
+  if (kind == NXK_FEATURE_SPLIT_BODY) return "SPLIT_BODY";
+  if (kind == NXK_FEATURE_PROMOTION) return "PROMOTION";
   return kind >= 1 && kind < static_cast<int>(std::size(names)) ? names[kind] : nullptr;
 }
 

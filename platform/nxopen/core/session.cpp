@@ -410,6 +410,7 @@ char* UF_TAG_ask_handle_of_tag(tag_t tag) {
 int UF_UNDO_delete_all_marks() {
   nxk_call c("UF_UNDO_delete_all_marks");
   if (int s = nxk_begin(c)) return c.done(s);
+  nxk_undo_clear();
   return c.done(0);
 }
 
@@ -652,6 +653,6 @@ std::string nxk_session_report() {
   for (auto& kv : g_session.partitions)
     if (kv.second == ps && ps != 0) current = kv.first;
   s += "partition " + nxk_tag_text(current) + "\n";
-  s += "undo marks 0\n";
+  s += nxk_undo_report();
   return s;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/nxopen/drafting/view_state.h"
@@ -14,6 +15,25 @@
 #include "platform/nxopen/uf_types.h"
 
 // One attribute value; kind is UF_ATTR_integer/real/time/null/string.
+// An owning pointer that copies what it points to, so that a part's store can be copied
+// whole (undo marks keep copies).
+template <class T>
+struct nxk_owned : std::unique_ptr<T> {
+  nxk_owned() = default;
+  nxk_owned(std::unique_ptr<T>&& p) : std::unique_ptr<T>(std::move(p)) {}  // NOLINT
+  nxk_owned(const nxk_owned& o) : std::unique_ptr<T>(o ? std::make_unique<T>(*o) : nullptr) {}
+  nxk_owned(nxk_owned&&) = default;
+  nxk_owned& operator=(const nxk_owned& o) {
+    if (this != &o) this->reset(o ? new T(*o) : nullptr);
+    return *this;
+  }
+  nxk_owned& operator=(nxk_owned&&) = default;
+  nxk_owned& operator=(std::unique_ptr<T>&& p) {
+    std::unique_ptr<T>::operator=(std::move(p));
+    return *this;
+  }
+};
+
 struct nxk_attr_value {
   int kind = UF_ATTR_null;
   int integer = 0;
@@ -115,7 +135,7 @@ struct nxk_object {
   tag_t occ_proto = 0;
   // Part occurrence: the views of its root part (pids) it is hidden in (HideComponentBuilder).
   std::set<int> occ_hidden_in;
-  std::unique_ptr<nxk_drf> drf;  // drafting objects only
+  nxk_owned<nxk_drf> drf;  // drafting objects only
   int translucency = 0;  // 0-100; saved as tr= on the O line when not 0
   // Linked body feature: the pid of its source body in part file child_file (0: none).
   int link_pid = 0;
@@ -149,10 +169,10 @@ struct nxk_part {
   int wcs = 0;                                   // pid of the WCS csys, 0 until asked
   int active_body = 0;                           // pid of the body signed primitives meet
   // Occurrences of this part as a root: made when asked, never saved.
-  std::vector<std::unique_ptr<nxk_object>> occurrences;
+  std::vector<nxk_owned<nxk_object>> occurrences;
   std::vector<nxk_attr> attrs;                   // part attributes
   nxk_view_state views;                          // views, layouts, edits, cameras (nxk_views)
-  std::map<int, std::unique_ptr<nxk_object>> objects;  // by pid
+  std::map<int, nxk_owned<nxk_object>> objects;  // by pid
   // Drafting: the preferences new objects take, the creation widths by (type, subtype; -1
   // every subtype) and the leader-text option of labels.
   nxk_drf_prefs drf_prefs;
@@ -190,6 +210,17 @@ struct nxk_iter {
 namespace NXOpen {
 class TaggedObject;
 }
+
+// An undo mark: copies of the loaded parts' stores and the kernel's mark (0 without a
+// kernel) when it was set (cpp/undo.cpp).
+struct nxk_undo_mark {
+  unsigned id = 0;
+  int visible = 1;
+  std::string name;
+  int pk_mark = 0;
+  std::vector<nxk_part> parts;
+  std::map<int, tag_t> ps_objects;
+};
 
 struct nxk_session {
   int init_count = 0;
@@ -258,6 +289,9 @@ struct nxk_session {
   std::map<tag_t, tag_t> used_arrangements;
   // Read core: the facetting defaults (UF_FACET_set_default_parameters).
   nx_facet_params facet_defaults;
+  // Undo marks, oldest first, and the next mark's id.
+  std::vector<nxk_undo_mark> undo_marks;
+  unsigned next_undo_mark = 1;
 };
 
 nxk_session& nxk_state();
@@ -414,3 +448,9 @@ std::string nxk_font_table_line(const nxk_object& o);
 // words to `fields`; false with *why when the record is not valid there.
 bool nxk_read_font_record(const std::string& line, nxk_object* current, int* has_payload,
                           std::vector<std::string>* fields, std::string* why);
+
+// ---- undo marks (cpp/undo.cpp) ----
+// The session report's line: "undo marks <n>" and " <id>:visible|invisible:<name>" per mark.
+std::string nxk_undo_report();
+// Forgets every undo mark (the parts stay as they are).
+void nxk_undo_clear();

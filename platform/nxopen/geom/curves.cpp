@@ -602,7 +602,9 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
     const bool outside_range =
         g.ints.size() == 2 && (g.ints[0] == NXK_FEATURE_LINKED_BODY || g.ints[0] == NXK_FEATURE_SET ||
                                g.ints[0] == NXK_FEATURE_TUBE ||
-                               g.ints[0] == NXK_FEATURE_THICKEN);
+                               g.ints[0] == NXK_FEATURE_THICKEN ||
+                               g.ints[0] == NXK_FEATURE_SPLIT_BODY ||
+                               g.ints[0] == NXK_FEATURE_PROMOTION);
     if (g.ints.size() != 2 ||
         (!outside_range && (g.ints[0] < NXK_FEATURE_DATUM_AXIS || g.ints[0] > NXK_FEATURE_LAST)) ||
         g.ints[1] < 0 || static_cast<size_t>(g.ints[1]) > g.refs.size())
