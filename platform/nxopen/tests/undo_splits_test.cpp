@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,27 @@ TEST_F(undo_split, a_split_saves_opens_and_refuses_a_bad_record) {
   EXPECT_EQ(nxk_read_part_text(first.substr(0, at) + bad + first.substr(end), &recs, &fault),
             NXK_ERR_BAD_PART_FILE);
   EXPECT_NE(fault.find("SPLIT_BODY"), std::string::npos) << fault;
+}
+
+TEST_F(undo_split, the_committed_seeds_open_and_save_as_written) {
+  for (const char* file : {"split_body.prt", "promotion.prt"}) {
+    SCOPED_TRACE(file);
+    const std::string seed = read(std::string(CAD_TESTDATA_DIR) + "/fuzz/nx_prt/" + file);
+    ASSERT_NE(seed, "");
+    std::vector<nxk_prt_record> recs;
+    std::string fault;
+    EXPECT_EQ(nxk_read_part_text(seed, &recs, &fault), 0) << fault;
+    FILE* f = std::fopen(path(file).c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(seed.c_str(), f);
+    std::fclose(f);
+    tag_t opened = 0;
+    nx_load_status st;
+    ASSERT_EQ(UF_PART_open(path(file).c_str(), &opened, &st), 0);
+    ASSERT_EQ(UF_PART_save_as(path("out.prt").c_str()), 0);
+    EXPECT_EQ(read(path("out.prt")), seed);
+    ASSERT_EQ(UF_PART_close_all(), 0);
+  }
 }
 
 TEST_F(undo_split, undo_to_a_visible_mark_gives_the_dump_before_it) {
