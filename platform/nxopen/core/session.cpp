@@ -624,7 +624,7 @@ std::string nxk_session_report() {
   s += "lists " + std::to_string(g_session.lists.size()) + "\n";
   s += "iterators " + std::to_string(g_session.iters.size()) + "\n";
   s += "builders " + std::to_string(g_session.builders) + "\n";
-  s += "evaluators " + std::to_string(g_session.evals.size()) + "\n";
+  s += "evaluators " + std::to_string(g_session.evals.size() + g_session.evalsfs.size()) + "\n";
   if (g_session.sketch_active) s += "active sketch " + g_session.sketch_name + "\n";
   if (g_session.text_mode) s += "text mode utf8\n";  // UF_TEXT_set_text_mode not restored
   for (size_t i = 0; i < g_session.parts.size(); ++i) {

@@ -152,6 +152,18 @@ struct nxk_colour {
   int changed = 0;
 };
 
+// Smart relations and orientation matrices a part file records for fixtures and edits (the
+// "R6" records, geom/smart_reads.cpp), by object pid.
+struct nxk_smart_rec {
+  std::vector<int> parents;  // smart parents, pids
+  int has_scale = 0;         // 1: `scale` answers UF_SO_ask_scale_of_xform
+  double scale = 1.0;
+};
+struct nxk_r6_state {
+  std::map<int, nxk_smart_rec> smart;  // R6S
+  std::map<int, int> matrices;         // R6M: a drafting object's matrix pid
+};
+
 struct nxk_part {
   tag_t tag = 0;
   std::string file;
@@ -186,6 +198,7 @@ struct nxk_part {
   int drf_lettering_ints[10] = {};
   double drf_lettering_reals[10] = {};
   int drf_lettering_set = 0;
+  nxk_r6_state r6;  // smart relations, drafting matrices (R6 records)
 };
 
 struct nxk_fault_rec {
@@ -210,6 +223,11 @@ struct nxk_iter {
 namespace NXOpen {
 class TaggedObject;
 }
+
+// A surface evaluator (uf_geometry.h).
+struct nx_evalsf {
+  tag_t face = 0;
+};
 
 // An undo mark: copies of the loaded parts' stores and the kernel's mark (0 without a
 // kernel) when it was set (cpp/undo.cpp).
@@ -289,6 +307,8 @@ struct nxk_session {
   std::map<tag_t, tag_t> used_arrangements;
   // Read core: the facetting defaults (UF_FACET_set_default_parameters).
   nx_facet_params facet_defaults;
+  // Live surface evaluators.
+  std::map<nx_evalsf*, std::unique_ptr<nx_evalsf>> evalsfs;
   // Undo marks, oldest first, and the next mark's id.
   std::vector<nxk_undo_mark> undo_marks;
   unsigned next_undo_mark = 1;
@@ -454,3 +474,14 @@ bool nxk_read_font_record(const std::string& line, nxk_object* current, int* has
 std::string nxk_undo_report();
 // Forgets every undo mark (the parts stay as they are).
 void nxk_undo_clear();
+
+// ---- R6 records (geom/smart_reads.cpp) ----
+// The R6 lines of object o ("" when it has none).
+std::string nxk_write_r6(const nxk_part& p, const nxk_object& o);
+// Reads an R6 line (kind `kind`, words from `at`) of `current` into p; false with *why.
+bool nxk_read_r6(const std::string& kind, const std::string& line, size_t at, nxk_part* p,
+                 const nxk_object* current, std::vector<std::string>* fields, std::string* why);
+// Checks the R6 records' references once the file is read: "" or what is wrong.
+std::string nxk_finish_r6(const nxk_part& p);
+// The pid of the matrix a drafting object was given (UF_CSYS_edit_matrix_of_object), 0 none.
+int nxk_drf_matrix(const nxk_part& p, const nxk_object& o);

@@ -489,6 +489,12 @@ int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix) {
   nxk_part* p = nullptr;
   if (int s = nxk_object_of(object, &o, &p)) return c.done(s);
   const bool on_matrix = o->geom.kind == "ARC" || o->geom.kind == "CONIC" || o->geom.kind == "CSYS";
+  if (o->drf && !on_matrix) {
+    const int m = nxk_drf_matrix(*p, *o);
+    if (!m) return c.done(NXK_ERR_WRONG_TYPE);
+    *matrix = p->objects.at(m)->tag;
+    return c.done(0);
+  }
   if (!on_matrix || o->geom.refs.empty()) return c.done(NXK_ERR_WRONG_TYPE);
   auto it = p->objects.find(o->geom.refs[0]);
   if (it == p->objects.end() || !it->second->alive) return c.done(NXK_ERR_NOT_ALIVE);
