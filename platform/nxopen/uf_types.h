@@ -25,6 +25,7 @@ constexpr int UF_plane_type = 46;
 constexpr int UF_view_type = 60;
 constexpr int UF_drawing_type = 62;
 constexpr int UF_component_type = 63;
+constexpr int UF_part_occurrence_subtype = 1;  // a part occurrence (63/1)
 constexpr int UF_reference_set_type = 64;
 constexpr int UF_solid_type = 70;
 constexpr int UF_part_type = 121;  // ours: the type of a part tag

@@ -159,9 +159,21 @@ struct nxk_smart_rec {
   int has_scale = 0;         // 1: `scale` answers UF_SO_ask_scale_of_xform
   double scale = 1.0;
 };
+// An explosion (store/explosions.cpp): the views that show it and the positions it gives
+// components, each named by its path of instance pids (each in the part its predecessor
+// places) with a 4 x 4 position by rows in the root part's units.
+struct nxk_explosion_comp {
+  std::vector<int> path;
+  double position[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+struct nxk_explosion {
+  std::vector<int> views;
+  std::vector<nxk_explosion_comp> comps;
+};
 struct nxk_r6_state {
   std::map<int, nxk_smart_rec> smart;  // R6S
   std::map<int, int> matrices;         // R6M: a drafting object's matrix pid
+  std::map<int, nxk_explosion> explosions;  // R6E, by explosion pid
 };
 
 struct nxk_part {
@@ -485,3 +497,9 @@ bool nxk_read_r6(const std::string& kind, const std::string& line, size_t at, nx
 std::string nxk_finish_r6(const nxk_part& p);
 // The pid of the matrix a drafting object was given (UF_CSYS_edit_matrix_of_object), 0 none.
 int nxk_drf_matrix(const nxk_part& p, const nxk_object& o);
+// Explosion records (store/explosions.cpp): the R6E line of an explosion ("" none), its
+// reader (words after the pid) and the check of its references once the file is read.
+struct nxk_prt_words;
+std::string nxk_write_explosion(const nxk_part& p, const nxk_object& o);
+bool nxk_read_explosion(nxk_prt_words* w, int pid, nxk_part* p, std::string* why);
+std::string nxk_finish_explosions(const nxk_part& p);

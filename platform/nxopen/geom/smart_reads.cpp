@@ -11,6 +11,7 @@
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/geom/geom.h"
 #include "platform/nxopen/prt/prt_words.h"
+#include "platform/nxopen/uf_assemblies.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_smart.h"
 #include "platform/parasolid/ki.h"
@@ -314,7 +315,7 @@ std::string nxk_write_r6(const nxk_part& p, const nxk_object& o) {
   }
   if (const int m = o.drf ? nxk_drf_matrix(p, o) : 0)
     out += "R6M " + std::to_string(o.pid) + " " + std::to_string(m) + "\n";
-  return out;
+  return out + nxk_write_explosion(p, o);
 }
 
 bool nxk_read_r6(const std::string& kind, const std::string& line, size_t at, nxk_part* p,
@@ -356,10 +357,17 @@ bool nxk_read_r6(const std::string& kind, const std::string& line, size_t at, nx
     p->r6.matrices[pid] = m;
     return true;
   }
+  if (kind == "R6E") {
+    if (current->type != UF_explosion_type) return fail("an explosion record on an object that is no explosion");
+    if (!nxk_read_explosion(&w, pid, p, why)) return false;
+    return w.end() ? true : fail("extra fields after R6E");
+  }
   return fail("unknown record " + kind.substr(0, 16));
 }
 
 std::string nxk_finish_r6(const nxk_part& p) {
+  const std::string explosions = nxk_finish_explosions(p);
+  if (!explosions.empty()) return explosions;
   for (const auto& kv : p.r6.smart)
     for (int q : kv.second.parents)
       if (!p.objects.count(q))
