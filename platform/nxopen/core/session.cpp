@@ -564,6 +564,7 @@ const answer_row k_answers[] = {
     {"uf5411", 1, 0},                         // the result
     {"uf5363", 2, 0},                         // items, flag
     {"uf5364", 1, 0},                         // the item's value
+    {"UF_DRF_render_text", 0, 1},             // a pen script (drafting/pen_scripts.cpp)
 };
 }  // namespace
 
@@ -572,6 +573,8 @@ int nxk_answer(const char* routine, const std::vector<double>& values) {
   for (const answer_row& r : k_answers)
     if (!std::strcmp(r.routine, routine)) {
       if (r.count ? values.size() != r.count : values.size() % r.step != 0)
+        return NXK_ERR_INVALID_ARG;
+      if (!std::strcmp(routine, "UF_DRF_render_text") && !nxk_pen_script_valid(values))
         return NXK_ERR_INVALID_ARG;
       g_session.answers[routine].push_back(values);
       return 0;

@@ -503,3 +503,9 @@ struct nxk_prt_words;
 std::string nxk_write_explosion(const nxk_part& p, const nxk_object& o);
 bool nxk_read_explosion(nxk_prt_words* w, int pid, nxk_part* p, std::string* why);
 std::string nxk_finish_explosions(const nxk_part& p);
+// Pen scripts of UF_DRF_render_text (drafting/pen_scripts.cpp): whether values are one, and
+// playing one through the callbacks.
+struct nx_drf_render_callbacks;
+bool nxk_pen_script_valid(const std::vector<double>& script);
+void nxk_play_pen_script(const std::vector<double>& script, const nx_drf_render_callbacks* callbacks,
+                         void* data);
