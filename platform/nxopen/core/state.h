@@ -170,7 +170,16 @@ struct nxk_explosion {
   std::vector<int> views;
   std::vector<nxk_explosion_comp> comps;
 };
+// A section line or segment (drafting/sxlines.cpp): its kind, parent view and settings.
+struct nxk_sx_rec {
+  int kind = 0;
+  int view = 0;
+  std::vector<int> ints;
+  std::vector<int> refs;
+  std::vector<double> reals;
+};
 struct nxk_r6_state {
+  std::map<int, nxk_sx_rec> sx;        // R6X, by section line or segment pid
   std::map<int, nxk_smart_rec> smart;  // R6S
   std::map<int, int> matrices;         // R6M: a drafting object's matrix pid
   std::map<int, nxk_explosion> explosions;  // R6E, by explosion pid
@@ -509,3 +518,8 @@ struct nx_drf_render_callbacks;
 bool nxk_pen_script_valid(const std::vector<double>& script);
 void nxk_play_pen_script(const std::vector<double>& script, const nx_drf_render_callbacks* callbacks,
                          void* data);
+// Section line records (drafting/sxlines.cpp): the R6X line of an object ("" none), its
+// reader (words after the pid) and the check of the records once the file is read.
+std::string nxk_write_sx(const nxk_part& p, const nxk_object& o);
+bool nxk_read_sx(nxk_prt_words* w, int pid, nxk_part* p, const nxk_object& current, std::string* why);
+std::string nxk_finish_sx(const nxk_part& p);

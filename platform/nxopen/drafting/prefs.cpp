@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "platform/nxopen/drafting/drafting.h"
-#include "platform/nxopen/drafting/sxlines.h"
 #include "platform/nxopen/uf_objects.h"
 
 namespace {
@@ -104,7 +103,6 @@ int nxk_drf_prefs_check(const int mpi[NXK_DRF_MPI], const double mpr[NXK_DRF_MPR
 }
 
 void nxk_drf_type_of(int kind, int* type, int* subtype) {
-  if (nxk_sx_type_of(kind, type, subtype)) return;
   static const int k_map[][3] = {
       {NXK_DRF_HORIZONTAL, UF_dimension_type, UF_dim_horizontal_subtype},
       {NXK_DRF_VERTICAL, UF_dimension_type, UF_dim_vertical_subtype},

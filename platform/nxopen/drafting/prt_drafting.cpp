@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "platform/nxopen/drafting/drafting.h"
-#include "platform/nxopen/drafting/sxlines.h"
 #include "platform/nxopen/drafting/prt_drafting.h"
 #include "platform/nxopen/prt/prt_words.h"
 
@@ -81,7 +80,6 @@ shape shape_of(int kind) {
 // The kind's own rules beyond the counts.
 bool kind_valid(const nxk_part& p, const nxk_object& o, std::string* why) {
   const nxk_drf& d = *o.drf;
-  if (nxk_sx_kind(d.kind)) return nxk_sx_valid(p, o, why);
   const shape sh = shape_of(d.kind);
   auto bad = [&](const std::string& w) {
     *why = w;
@@ -314,10 +312,9 @@ bool nxk_read_drafting(const std::string& line, size_t at, const nxk_part& p, nx
     return fail("a drafting record that follows no object of its pid");
   if (o->drf) return fail("a second drafting record");
   nxk_drf d;
-  if (!w.integer(&d.kind, 1, NXK_SX_KIND_LAST, "the drafting kind") ||
+  if (!w.integer(&d.kind, 1, NXK_DRF_KIND_LAST, "the drafting kind") ||
       !w.keyed("view", &d.view, 0, 1 << 30) || !w.real(&d.value, "the value"))
     return fail(w.error);
-  if (d.kind > NXK_DRF_KIND_LAST && !nxk_sx_kind(d.kind)) return fail("the drafting kind is out of range");
   int type = 0, subtype = 0;
   nxk_drf_type_of(d.kind, &type, &subtype);
   if (o->type != type || (o->subtype != subtype && !(d.kind == NXK_DRF_ANGULAR &&

@@ -605,14 +605,16 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
   } else if (k == "DAXIS" && o.type == UF_datum_axis_type) {
     if (!sizes(g, 0, 0, 7) || !(norm3(r + 3) > 0) || !(r[6] > 0)) return bad("a DAXIS holds 7 reals");
   } else if (k == "FEATURE" && o.type == UF_feature_type) {
+    // Kinds of splits and promotions (bodies/body_splits.cpp).
+    const bool split_kinds = g.ints.size() == 2 && (g.ints[0] == NXK_FEATURE_SPLIT_BODY ||
+                                                    g.ints[0] == NXK_FEATURE_PROMOTION);
     const bool outside_range =
         g.ints.size() == 2 && (g.ints[0] == NXK_FEATURE_LINKED_BODY || g.ints[0] == NXK_FEATURE_SET ||
                                g.ints[0] == NXK_FEATURE_TUBE ||
-                               g.ints[0] == NXK_FEATURE_THICKEN ||
-                               g.ints[0] == NXK_FEATURE_SPLIT_BODY ||
-                               g.ints[0] == NXK_FEATURE_PROMOTION);
+                               g.ints[0] == NXK_FEATURE_THICKEN);
     if (g.ints.size() != 2 ||
-        (!outside_range && (g.ints[0] < NXK_FEATURE_DATUM_AXIS || g.ints[0] > NXK_FEATURE_LAST)) ||
+        (!outside_range && !split_kinds &&
+         (g.ints[0] < NXK_FEATURE_DATUM_AXIS || g.ints[0] > NXK_FEATURE_LAST)) ||
         g.ints[1] < 0 || static_cast<size_t>(g.ints[1]) > g.refs.size())
       return bad("a FEATURE's kind or object count is not valid");
     if (!nxk_body_feature_valid(g, why)) return 0;

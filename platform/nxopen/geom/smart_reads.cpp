@@ -315,7 +315,7 @@ std::string nxk_write_r6(const nxk_part& p, const nxk_object& o) {
   }
   if (const int m = o.drf ? nxk_drf_matrix(p, o) : 0)
     out += "R6M " + std::to_string(o.pid) + " " + std::to_string(m) + "\n";
-  return out + nxk_write_explosion(p, o);
+  return out + nxk_write_explosion(p, o) + nxk_write_sx(p, o);
 }
 
 bool nxk_read_r6(const std::string& kind, const std::string& line, size_t at, nxk_part* p,
@@ -357,6 +357,10 @@ bool nxk_read_r6(const std::string& kind, const std::string& line, size_t at, nx
     p->r6.matrices[pid] = m;
     return true;
   }
+  if (kind == "R6X") {
+    if (!nxk_read_sx(&w, pid, p, *current, why)) return false;
+    return w.end() ? true : fail("extra fields after R6X");
+  }
   if (kind == "R6E") {
     if (current->type != UF_explosion_type) return fail("an explosion record on an object that is no explosion");
     if (!nxk_read_explosion(&w, pid, p, why)) return false;
@@ -368,6 +372,8 @@ bool nxk_read_r6(const std::string& kind, const std::string& line, size_t at, nx
 std::string nxk_finish_r6(const nxk_part& p) {
   const std::string explosions = nxk_finish_explosions(p);
   if (!explosions.empty()) return explosions;
+  const std::string sx = nxk_finish_sx(p);
+  if (!sx.empty()) return sx;
   for (const auto& kv : p.r6.smart)
     for (int q : kv.second.parents)
       if (!p.objects.count(q))

@@ -42,6 +42,12 @@ struct sxlines : nx_fixture {
     arc.end_angle = 1.5;
     ASSERT_EQ(UF_CURVE_create_arc(&arc, &bend_arc), 0);
   }
+  static int pid_of(tag_t t) {
+    char* h = UF_TAG_ask_handle_of_tag(t);
+    const std::string s = h ? h : "";
+    UF_free(h);
+    return std::stoi(s.substr(s.rfind(':') + 1));
+  }
   static tag_t line(double x0, double y0, double x1, double y1) {
     nx_curve_line l;
     l.start_point[0] = x0, l.start_point[1] = y0, l.end_point[0] = x1, l.end_point[1] = y1;
@@ -219,6 +225,7 @@ TEST_F(sxlines, fixtures_out_of_range_are_refused) {
 TEST_F(sxlines, section_lines_save_open_and_refuse_bad_records) {
   tag_t sx = 0;
   ASSERT_EQ(nxk_make_sxline(simple(), &sx), 0);
+  const std::string SX = std::to_string(pid_of(sx)), V = std::to_string(pid_of(sxv));
   ASSERT_EQ(UF_PART_save(), 0);
   const std::string first = read(path("p.prt"));
   ASSERT_EQ(UF_PART_close_all(), 0);
@@ -227,11 +234,11 @@ TEST_F(sxlines, section_lines_save_open_and_refuse_bad_records) {
   ASSERT_EQ(UF_PART_open(path("p.prt").c_str(), &p2, &st), 0);
   ASSERT_EQ(UF_PART_save_as(path("again.prt").c_str()), 0);
   EXPECT_EQ(read(path("again.prt")), first);
-  // The section line's record: "D <pid> 350 view=<v> 0 0 0 0 0 0 0 3 <status> <style> 1 4 ..."
-  const size_t at = first.find(" 350 view=");
-  ASSERT_NE(at, std::string::npos);
-  const size_t line_at = first.rfind('\n', at) + 1;
-  const size_t end = first.find('\n', at);
+  // The section line's record: "R6X <pid> 1 <view> 3 <status> <style> <views> 4 <refs> ..."
+  const std::string key = "R6X " + SX + " 1 ";
+  const size_t line_at = first.find(key);
+  ASSERT_NE(line_at, std::string::npos);
+  const size_t end = first.find('\n', line_at);
   const std::string line = first.substr(line_at, end - line_at);
   auto with = [&](const std::string& from, const std::string& to) {
     std::string l = line;
@@ -240,21 +247,27 @@ TEST_F(sxlines, section_lines_save_open_and_refuse_bad_records) {
     l.replace(k, from.size(), to);
     return first.substr(0, line_at) + l + first.substr(end);
   };
+  const std::string refs = " 4 " + V + " ";
+  const size_t seg_at = line.find(refs) + refs.size();
+  const std::string first_seg = line.substr(seg_at, line.find(' ', seg_at) - seg_at);
   struct row {
     const char* name;
     std::string text;
+    const char* why;
   };
   const row rows[] = {
-      {"an arrow style of 4", with(" 0 0 3 1 2 1 ", " 0 0 3 1 4 1 ")},
-      {"a view count leaving no segment", with(" 0 0 3 1 2 1 4 ", " 0 0 3 1 2 4 4 ")},
-      {"a kind between the others", with(" 350 view=", " 349 view=")},
+      {"an arrow style of 4", with(" 3 1 2 1 4 ", " 3 1 4 1 4 "), "arrow style"},
+      {"a view count leaving no segment", with(" 3 1 2 1 4 ", " 3 1 2 4 4 "), "leave a segment"},
+      {"a kind out of range", with(key, "R6X " + SX + " 6 "), "out of range"},
+      {"a segment that is a view", with(refs + first_seg + " ", refs + V + " "), "no segment"},
+      {"an object the file lacks", with(refs + first_seg + " ", refs + "99999 "), "lacks"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     std::vector<nxk_prt_record> recs;
     std::string fault;
     EXPECT_EQ(nxk_read_part_text(r.text, &recs, &fault), NXK_ERR_BAD_PART_FILE);
-    EXPECT_NE(fault.find("line "), std::string::npos);
+    EXPECT_NE(fault.find(r.why), std::string::npos) << fault;
   }
 }
 
