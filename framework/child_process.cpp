@@ -67,6 +67,24 @@ void report_to_screen_and_log(const char* text) {
   progress_error("%s", text);
 }
 
+// Starts the program in a new process group, remembered for reaping. 1, or 6 logged.
+int start_detached(const std::vector<std::string>& args, const posix_spawn_file_actions_t* actions) {
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  pid_t pid = 0;
+  int error = spawn(args, actions, &attributes, pid);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0) {
+    progress_error("ERROR: %d invoking CreateProcess\n", error);
+    return 6;
+  }
+  async_children.push_back(pid);
+  progress_debug("IFO : Asynch process launched OK\n");
+  return 1;
+}
+
 }  // namespace
 
 std::string make_command_line(const std::vector<std::string>& args) {
@@ -140,20 +158,39 @@ int run_converter(const std::vector<std::string>& args) {
 
 int run_async_process(const std::vector<std::string>& args) {
   reap_finished_async_children();
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  pid_t pid = 0;
-  int error = spawn(args, nullptr, &attributes, pid);
-  posix_spawnattr_destroy(&attributes);
-  if (error != 0) {
-    progress_error("ERROR: %d invoking CreateProcess\n", error);
+  return start_detached(args, nullptr);
+}
+
+int run_async_process_with_input(const std::vector<std::string>& args, const std::string& input) {
+  reap_finished_async_children();
+  int ends[2] = {-1, -1};
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    progress_error("ERROR: %d invoking CreateProcess\n", errno);
     return 6;
   }
-  async_children.push_back(pid);
-  progress_debug("IFO : Asynch process launched OK\n");
-  return 1;
+  // The line goes in before the start: the read end is still ours, so writing cannot raise
+  // SIGPIPE when the program ends without reading, and one line fits the pipe's buffer.
+  const std::string line = input + "\n";
+  size_t written = 0;
+  while (written < line.size()) {
+    ssize_t n = write(ends[1], line.data() + written, line.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  close(ends[1]);
+  if (written < line.size()) {
+    close(ends[0]);
+    progress_error("ERROR: %d invoking CreateProcess\n", EPIPE);
+    return 6;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
+  int started = start_detached(args, &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[0]);
+  return started;
 }
 
 int report_run_script_error(int code) {

@@ -39,6 +39,9 @@ int run_converter(const std::vector<std::string>& args);
 // Starts the program in a new process group and does not wait. 1 when started, 6 (with
 // the system error logged) when not. Finished children are reaped by later calls.
 int run_async_process(const std::vector<std::string>& args);
+// As run_async_process, the program reading `input` and one line end on its standard input
+// (a pipe), so that a secret it needs never shows among its arguments.
+int run_async_process_with_input(const std::vector<std::string>& args, const std::string& input);
 
 // Prints the message of a run-script or translator exit code on the screen and in the
 // run log (nothing for 0). Returns 0.

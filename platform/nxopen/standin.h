@@ -46,6 +46,19 @@ struct nxk_sxline_fixture {
 // 990002 for views or curves of the wrong type, 990008 for another part's or values out of
 // range (nothing made).
 int nxk_make_sxline(const nxk_sxline_fixture& fixture, tag_t* sxline);
+// A mirror set (a feature of kind 63, "MIRROR_SET") in `part`: plane a datum plane (197) or
+// plane (46), parents the features it mirrors, members the features it made (features of
+// the part, none twice). 0, 990001, or 990008 for an argument that is none of these.
+int nxk_make_mirror_set(tag_t part, tag_t plane, const tag_t* parents, int n_parents,
+                        const tag_t* members, int n_members, tag_t* set);
+// Retires a face or edge: it stops being alive and `successor` (an alive face or edge of the
+// same kind and part) answers for it (UF_MODL_ask_alive_face, _edge). 0, 990001, 990010,
+// 990002 (kinds differ or no face or edge), 990008 (itself or another part).
+int nxk_retire(tag_t object, tag_t successor);
+// Writes the object-type names (nx_object_type_names) as "#define UF_<name> <value>" lines
+// to <base_dir>/ugopen/uf_object_types.h (the folder made if need be), beside the file and
+// then renamed over it. 0, 990008 for no folder, or 990004 when it cannot be written.
+int nxk_write_type_file(const char* base_dir);
 // Locks (1) or unlocks (0) an attribute title of an object.
 int nxk_set_attribute_lock(tag_t object, const char* title, int locked);
 

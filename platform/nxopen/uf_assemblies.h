@@ -122,3 +122,6 @@ int UF_ASSEM_ask_hidden_comps(tag_t view, int* n_comps, tag_t** comps);
 // [out] the part occurrence that holds a part occurrence (the root occurrence for a
 // component of the root), 0 for the root occurrence. 990002 for other objects.
 int UF_ASSEM_ask_parent_component(tag_t part_occ, tag_t* parent);
+// The part occurrence an object occurrence lies in; for a part occurrence its parent (0
+// for the root's); 0 for an object that is no occurrence or a bad tag.
+tag_t UF_ASSEM_ask_part_occurrence(tag_t occurrence);

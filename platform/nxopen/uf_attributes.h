@@ -39,7 +39,7 @@ int UF_ATTR_get_user_attribute_lock_with_title_and_type(tag_t object, const char
 int UF_ATTR_has_user_attribute_with_title_and_type(tag_t object, const char* title, int type);
 // [out] the part's attributes with values as strings (null: type 4), one allocation (UF_free).
 int UF_ATTR_ask_part_attrs(tag_t part, int* count, nx_part_attr** attrs);
-// A single value of type string (5) or null (4).
+// A single value of type string (5), null (4), integer (1) or real (2, finite).
 int UF_ATTR_assign(tag_t object, const char* title, nx_attr_value value);
 // [out] the kind of `title` (type 0: any), 0 when there is none.
 int UF_ATTR_find_attribute(tag_t object, int type, const char* title, int* title_type);

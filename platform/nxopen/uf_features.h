@@ -357,3 +357,47 @@ int UF_MODL_create_promotion(tag_t body, tag_t* feature);
 int UF_MODL_create_extruded(nx_list_p objects, const char* taper_angle, char* const limits[2],
                             const double point[3], const double direction[3], int sign,
                             nx_list_p* features);
+// ---- instances, sets, datums, alive successors ----
+// An instance set (circular or linear) holds an instance feature (type "INSTANCE", named
+// "INSTANCE[<index>](<place>)/<master's name>") per listed feature and position, made with
+// the set right after it, the listed feature's positions first. A mirror set ("MIRROR_SET",
+// fixtures: nxk_make_mirror_set) holds the features it mirrors (its parents), the features it
+// made (its members) and its plane. Questions on a feature of the wrong kind give 990002.
+// [out] a new list (UF_MODL_delete_list) of an instance set's instances, in order.
+int UF_MODL_ask_instance(tag_t instance_set, nx_list_p* instances);
+// [out] the instance set an instance belongs to.
+int UF_MODL_ask_instance_iset(tag_t instance, tag_t* instance_set);
+// [out] the feature an instance copies.
+int UF_MODL_ask_master(tag_t instance, tag_t* master);
+// [out] the features a mirror set mirrors, in order (allocated, UF_free; null when none).
+int UF_MODL_ask_features_of_mirror_set(tag_t mirror_set, tag_t** features, int* n_features);
+// [out] a mirror set's plane (a datum plane or plane object).
+int UF_MODL_ask_plane_of_mirror_set(tag_t mirror_set, tag_t* plane);
+// [out] the members of a set (allocated, UF_free; null when none): an instance set's
+// instances, a mirror set's members, a feature set's features. 990002 for another feature.
+int UF_MODL_ask_all_members_of_set(tag_t set, tag_t** members, int* n_members);
+// [out] the sets (in feature order) a feature is a member of (allocated, UF_free; null when
+// none).
+int UF_MODL_ask_sets_of_member(tag_t feature, tag_t** sets, int* n_sets);
+// [out] the face (edge) alive in place of `face` (`edge`): itself while alive, else its
+// successor (nxk_retire) followed on to an alive one; 0 when the chain ends in none. 990002
+// for an object of another kind.
+int UF_MODL_ask_alive_face(tag_t face, tag_t* alive_face);
+int UF_MODL_ask_alive_edge(tag_t edge, tag_t* alive_edge);
+// [out] the point and unit normal of a datum plane (197) or datum plane feature, and its
+// offset and angle texts (allocated, UF_free): "0" for the fixed planes of the stand-in.
+int UF_MODL_ask_datum_plane_parms(tag_t datum_plane, double origin[3], double normal[3],
+                                  char** offset, char** angle);
+// [out] the point and unit normal of a plane (46) or datum plane (197).
+int UF_MODL_ask_plane(tag_t plane, double origin[3], double normal[3]);
+// [out] the objects of a datum csys feature: its csys, origin point, X, Y, Z datum axes and
+// XY, YZ, ZX datum planes (0 for one that is gone).
+int UF_MODL_ask_datum_csys_components(tag_t datum_csys, tag_t* csys, tag_t* origin,
+                                      tag_t daxes[3], tag_t dplanes[3]);
+// A sheet body (70/0) copying face `face` of a body with its geometry, held by a new feature
+// "EXTRACT_FACE" (the sheet its body, the face its input); the body stays as it is. mode 0
+// only (990008 else); 990002 for an object that is no face.
+int UF_MODL_extract_face(tag_t face, int mode, tag_t* sheet_body);
+// [out] the promotion feature of a promoted solid. The stand-in makes no promotions: a solid
+// body gives 990002 with 0, as does any other object.
+int UF_MODL_ask_prom_feat_of_solid(tag_t solid, tag_t* feature);

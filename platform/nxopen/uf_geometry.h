@@ -91,6 +91,9 @@ int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix);
 int UF_CSYS_ask_matrix_values(tag_t matrix, double values[9]);
 // [out] the matrix object and origin of a coordinate system (45).
 int UF_CSYS_ask_csys_info(tag_t csys, tag_t* matrix, double origin[3]);
+// The 4 x 4 map (row-major, [R | t] over 0 0 0 1) mirroring in the plane through `origin`
+// normal to `normal` (any length but 0: 990008).
+int UF_MTX4_mirror(const double origin[3], const double normal[3], double mtx[16]);
 // *is_equal 1 when no coordinate differs by more than `tolerance`.
 int UF_VEC3_is_equal(const double vec1[3], const double vec2[3], double tolerance,
                      int* is_equal);
@@ -107,6 +110,14 @@ int UF_FACET_add_facet_to_model(tag_t model, int num_vertices, const double vert
 // ways).
 int UF_FACET_rebuild_adjacencies(tag_t model);
 int UF_FACET_model_edits_done(tag_t model);
+
+// ---- a curve as one array ----
+// [out] a curve's type (2, 3, 5, 6, 9) and its values (allocated, UF_free), absolute, part
+// units. Points: the position (3 values). Others start with three 0s: a line then its start
+// and end (9); an arc its start and end angle, radius, centre, X and Y axis of its plane (15);
+// a conic its subtype, start and end parameter, k1, k2, centre, its two axes (axis 1 along
+// k1; 17); a spline its pole count, order, the knots and the poles (x w, y w, z w, w).
+int UF_CURVE_ask_curve_struct_data(tag_t curve, int* type, double** data);
 
 // ---- evaluation (lines, arcs, conics, splines, body edges; types.md: parameters) ----
 int UF_EVAL_initialize(tag_t curve, nx_eval_p* evaluator);

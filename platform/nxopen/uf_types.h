@@ -134,6 +134,10 @@ constexpr int NXK_FEATURE_SWEEP_ALONG_GUIDE = 48;  // real: as the sweep
 constexpr int NXK_FEATURE_LAST = NXK_FEATURE_SWEEP_ALONG_GUIDE;
 constexpr int NXK_FEATURE_LINKED_BODY = 60;  // real: a WAVE-linked copy of a body
 constexpr int NXK_FEATURE_SET = 61;          // fixture: a feature set holding features
+// Instances and mirror sets.
+constexpr int NXK_FEATURE_INSTANCE = 62;    // an instance set's copy of one feature (made with the set)
+constexpr int NXK_FEATURE_MIRROR_SET = 63;  // fixture: features mirrored by a plane
+constexpr int NXK_FEATURE_EXTRACT_FACE = 64;  // real: a sheet copy of one face
 // Tubes and thickened sheets.
 constexpr int NXK_FEATURE_TUBE = 35;     // real: a tube along a line
 constexpr int NXK_FEATURE_THICKEN = 36;  // real: a planar sheet thickened
@@ -460,3 +464,81 @@ struct nx_sweep_method {
 // ---- splits and promotions (UF_MODL_split_body, UF_MODL_create_promotion) ----
 constexpr int NXK_FEATURE_SPLIT_BODY = 350;  // real: solids split by a plane
 constexpr int NXK_FEATURE_PROMOTION = 351;   // real: a copy of a component's body
+// ---- object-type names ----
+// The names of the object types and subtypes (without "UF_"), each type followed by its
+// subtypes, types rising: the table nxk_write_type_file writes as uf_object_types.h and the
+// readers may carry built in. Names of types no caller names are ours (types.md).
+struct nx_type_name {
+  const char* name;  // "<type>_type" or "<subtype>_subtype"
+  int value;
+};
+inline constexpr nx_type_name nx_object_type_names[] = {
+    {"point_type", 2},
+    {"line_type", 3},
+    {"circle_type", 5},
+    {"conic_type", 6},
+    {"conic_ellipse_subtype", 2}, {"conic_parabola_subtype", 3}, {"conic_hyperbola_subtype", 4},
+    {"spline_7_type", 7},
+    {"spline_8_type", 8},
+    {"spline_type", 9},
+    {"layer_category_type", 12},
+    {"group_type", 15},
+    {"surface_16_type", 16}, {"surface_17_type", 17}, {"surface_18_type", 18},
+    {"surface_19_type", 19}, {"surface_20_type", 20}, {"surface_21_type", 21},
+    {"surface_22_type", 22}, {"surface_23_type", 23}, {"surface_24_type", 24},
+    {"drafting_entity_type", 25},
+    {"draft_note_subtype", 1}, {"draft_label_subtype", 2}, {"draft_id_symbol_subtype", 3},
+    {"draft_gdt_symbol_subtype", 4}, {"draft_crosshatch_subtype", 6},
+    {"draft_assorted_parts_subtype", 7},
+    {"dimension_type", 26},
+    {"dim_horizontal_subtype", 1}, {"dim_vertical_subtype", 2}, {"dim_parallel_subtype", 3},
+    {"dim_cylindrical_subtype", 4}, {"dim_perpendicular_subtype", 5},
+    {"dim_angular_minor_subtype", 6}, {"dim_angular_major_subtype", 7},
+    {"dim_arc_length_subtype", 8}, {"dim_radius_subtype", 9}, {"dim_diameter_subtype", 10},
+    {"dim_hole_subtype", 11}, {"dim_conc_circle_subtype", 12}, {"dim_ordinate_subtype", 13},
+    {"dim_assorted_parts_subtype", 15}, {"dim_ordinate_origin_subtype", 16},
+    {"dim_ordinate_margin_subtype", 17},
+    {"font_table_type", 27},
+    {"bsurface_type", 43},
+    {"coordinate_system_type", 45},
+    {"csys_wcs_subtype", 1},
+    {"plane_type", 46},
+    {"matrix_type", 55},
+    {"camera_type", 59},
+    {"view_type", 60},
+    {"view_modeling_subtype", 0}, {"view_sheet_subtype", 1}, {"view_member_subtype", 2},
+    {"view_section_subtype", 3}, {"view_lightweight_section_subtype", 17},
+    {"drawing_type", 62},
+    {"component_type", 63},
+    {"part_occurrence_subtype", 1},
+    {"reference_set_type", 64},
+    {"reference_design_model_subtype", 5},
+    {"solid_type", 70},
+    {"solid_body_subtype", 0}, {"solid_face_subtype", 2}, {"solid_edge_subtype", 3},
+    {"part_type", 121},
+    {"sketch_type", 134},
+    {"faceted_model_type", 139},
+    {"annotation_151_type", 151},
+    {"drafting_155_type", 155},
+    {"smart_pmi_type", 158},
+    {"traceline_type", 164},
+    {"annotation_165_type", 165},
+    {"datum_axis_type", 196},
+    {"datum_plane_type", 197},
+    {"section_line_type", 202},
+    {"feature_type", 205},
+    {"drafting_247_type", 247},
+    {"gdt_display_type", 248},
+    {"gdt_type", 251},
+    {"gdt_feature_subtype", 1}, {"gdt_fcf_subtype", 2}, {"gdt_size_subtype", 3},
+    {"gdt_target_subtype", 5}, {"gdt_directed_subtype", 6},
+    {"expression_type", 300},
+    {"instance_type", 301},
+    {"sketch_constraint_type", 302},
+    {"arrangement_type", 303},
+    {"scalar_type", 310},
+    {"xform_type", 311},
+    {"pattern_type", 312},
+    {"section_segment_type", 350},
+    {"explosion_type", 351},
+};

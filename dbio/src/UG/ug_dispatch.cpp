@@ -671,11 +671,15 @@ int process_entity(const char* output_name, gco_block* block, int count, int gco
     } else if (made && (type == GCO_CONIC || type == GCO_STRING || type == GCO_PCURVE)) {
       font_from_attribute(s, tag);
     }
+    tag_t kept = tag;
     if (made && s.attrs && s.attrs->count > 0) {
-      if (read_options.kwq && ug_write_state.valid_attr_list_loaded) wr_kwq_attrs_ug(block, gco_id, tag);
-      if (write_options.write_attrs) wr_entity_attrs_ug(block, gco_id, tag);
+      if (read_options.kwq && ug_write_state.valid_attr_list_loaded) {
+        wr_kwq_attrs_ug(block, gco_id, &kept);
+        if (kept == 0) s.second_id = 0;  // AUTOANN deleted the object
+      }
+      if (write_options.write_attrs && kept) wr_entity_attrs_ug(block, gco_id, kept);
     }
-    report_created_object(gco_id, tag, result, d.word);
+    report_created_object(gco_id, kept, result, d.word);
   }
 
   if (int st = UF_DRAW_set_display_state(UF_DRAW_MODELING_STATE)) {

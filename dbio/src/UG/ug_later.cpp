@@ -50,7 +50,6 @@ bool holds_attr(gco_block* block, int code) {
 
 }  // namespace
 
-int wr_text_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_text_ug", tag); }
 int create_drawing_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("create_drawing_ug", tag);
 }
@@ -63,7 +62,6 @@ int wr_dimension_ug(const ug_entity_call&, tag_t* tag) {
 int wr_xhatch_ug(const ug_entity_call&, tag_t* tag) { return entity_not_built("wr_xhatch_ug", tag); }
 
 
-int wr_kwq_attrs_ug(gco_block*, int, tag_t) { return not_built("wr_kwq_attrs_ug"); }
 int is_pt_assoc_dim_ug(tag_t) {
   not_built("is_pt_assoc_dim_ug");
   return 0;

@@ -33,6 +33,7 @@ struct ug_entity_call {
 using ug_entity_writer = int (*)(const ug_entity_call& call, tag_t* tag);
 
 // The writers of the dispatch, one per GCO type (the conic by kind). Not built here.
+// Built in notes/gco_text_notes.cpp: a GCO text as NX notes.
 int wr_text_ug(const ug_entity_call& call, tag_t* tag);
 int create_drawing_ug(const ug_entity_call& call, tag_t* tag);
 int define_drawing_view_ug(const ug_entity_call& call, tag_t* tag);
@@ -46,7 +47,8 @@ int wr_xhatch_ug(const ug_entity_call& call, tag_t* tag);
 
 
 // Attributes, widths and visibility of one written entity.
-int wr_kwq_attrs_ug(gco_block* block, int gco_id, tag_t tag);
+// Built in notes/kwq_attrs.cpp: the KWQ attributes; *tag becomes 0 when AUTOANN deleted it.
+int wr_kwq_attrs_ug(gco_block* block, int gco_id, tag_t* tag);
 // Non-zero when the NX dimension is point-associative.
 int is_pt_assoc_dim_ug(tag_t dimension);
 int wr_visattr_ug(tag_t tag, gco_block* block, int count, int gco_id, int view_id);

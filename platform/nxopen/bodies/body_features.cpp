@@ -409,14 +409,16 @@ int UF_MODL_create_circular_iset(int method, const double origin[3], const doubl
   nxk_exp_batch exps{p, {}, {}};
   for (const char* t : {number, angle})
     if (int s = exps.add(t)) return c.done(exps.undo(s));
-  if (!whole_count(exps.values[0])) return c.done(exps.undo(NXK_ERR_INVALID_ARG));
+  if (!whole_count(exps.values[0]) || exps.values[0] * double(pids.size()) > NXK_MAX_INSTANCES)
+    return c.done(exps.undo(NXK_ERR_INVALID_ARG));
   std::vector<int> inputs = {exps.made[0]->pid, exps.made[1]->pid};
   inputs.insert(inputs.end(), pids.begin(), pids.end());
   std::vector<int> objects;
   if (body_pid) objects.push_back(body_pid);
-  *feature = nxk_add_feature(p, NXK_FEATURE_CIRCULAR_ISET, objects, inputs,
-                             {double(method), origin[0], origin[1], origin[2], dir[0], dir[1], dir[2]})
-                 ->tag;
+  nxk_object* set = nxk_add_feature(p, NXK_FEATURE_CIRCULAR_ISET, objects, inputs,
+                                    {double(method), origin[0], origin[1], origin[2], dir[0], dir[1], dir[2]});
+  nxk_add_instances(p, *set, pids, static_cast<int>(exps.values[0]));
+  *feature = set->tag;
   c.tag(*feature);
   return c.done(0);
 }
@@ -438,7 +440,8 @@ int UF_MODL_create_linear_iset(int method, const char* number_x, const char* dis
   nxk_exp_batch exps{p, {}, {}};
   for (const char* t : {number_x, distance_x, number_y, distance_y})
     if (int s = exps.add(t)) return c.done(exps.undo(s));
-  if (!whole_count(exps.values[0]) || !whole_count(exps.values[2]))
+  if (!whole_count(exps.values[0]) || !whole_count(exps.values[2]) ||
+      exps.values[0] * exps.values[2] * double(pids.size()) > NXK_MAX_INSTANCES)
     return c.done(exps.undo(NXK_ERR_INVALID_ARG));
   std::vector<int> inputs;
   for (const nxk_object* e : exps.made) inputs.push_back(e->pid);
@@ -449,7 +452,9 @@ int UF_MODL_create_linear_iset(int method, const char* number_x, const char* dis
   wcs_of(*p, origin, rows);
   std::vector<double> reals = {double(method), origin[0], origin[1], origin[2]};
   reals.insert(reals.end(), rows, rows + 9);
-  *feature = nxk_add_feature(p, NXK_FEATURE_LINEAR_ISET, objects, inputs, reals)->tag;
+  nxk_object* set = nxk_add_feature(p, NXK_FEATURE_LINEAR_ISET, objects, inputs, reals);
+  nxk_add_instances(p, *set, pids, static_cast<int>(exps.values[0] * exps.values[2]));
+  *feature = set->tag;
   c.tag(*feature);
   return c.done(0);
 }
@@ -614,8 +619,8 @@ const char* nxk_body_feature_word(int kind) {
 bool nxk_feature_makes_shape(int kind) {
   return kind == NXK_FEATURE_TRIM_BODY || kind == NXK_FEATURE_MIRROR_BODY ||
          kind == NXK_FEATURE_UNIFORM_SCALE || kind == NXK_FEATURE_SWEEP ||
-         kind == NXK_FEATURE_SWEEP_ALONG_GUIDE || kind == NXK_FEATURE_SPLIT_BODY ||
-         kind == NXK_FEATURE_PROMOTION;
+         kind == NXK_FEATURE_SWEEP_ALONG_GUIDE || kind == NXK_FEATURE_EXTRACT_FACE ||
+         kind == NXK_FEATURE_SPLIT_BODY || kind == NXK_FEATURE_PROMOTION;
 }
 
 namespace {
@@ -697,12 +702,13 @@ int nxk_body_feature_valid(const nxk_geom& g, std::string* why) {
       break;
     }
     default:
-      break;
+      return nxk_set_feature_valid(g, why);
   }
   return 1;
 }
 
 bool nxk_body_feature_saved(const nxk_part& p, const nxk_object& f, nxk_geom* out) {
+  if (nxk_set_feature_saved(p, f, out)) return true;
   const int kind = f.geom.ints[0];
   if (kind != NXK_FEATURE_EDGE_BLEND && kind != NXK_FEATURE_SWEEP &&
       kind != NXK_FEATURE_SWEEP_ALONG_GUIDE)

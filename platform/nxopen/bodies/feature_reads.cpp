@@ -221,6 +221,9 @@ std::string role_of(const nxk_object& f, const nxk_object& o, int k, int n_input
   if (kind == NXK_FEATURE_TRIM_BODY) return " Trim Face  f";
   if (kind == NXK_FEATURE_MIRROR_BODY) return body ? "Target Body" : "Mirror Plane f";
   if (kind == NXK_FEATURE_PATCH_BODY && body) return "Tool Body";
+  // A boolean's tool is an input only while the boolean is suppressed and gives it back.
+  if ((kind == NXK_FEATURE_UNITE || kind == NXK_FEATURE_INTERSECT || kind == NXK_FEATURE_SUBTRACT) && body)
+    return "Tool Body";
   if (kind == NXK_FEATURE_THICKEN && body) return " target sheet body";
   if (kind >= NXK_FEATURE_BOSS && kind <= NXK_FEATURE_RECT_PAD && (face || plane))
     return k == 0 ? "Planar Placement Face" : " Face  from TRIM";
@@ -295,6 +298,7 @@ bool holds_object(const nxk_object& f, int pid) {
 
 // The parent of f (as UF_MODL_ask_feat_relatives): the nearest earlier feature on its body.
 nxk_object* parent_in(const nxk_part& p, const std::vector<nxk_object*>& order, const nxk_object& f) {
+  if (nxk_object* set = nxk_instance_parent(p, f)) return set;
   const nxk_object* b = body_of(p, f);
   if (!b) return nullptr;
   nxk_object* found = nullptr;
@@ -335,6 +339,7 @@ int UF_MODL_suppress_feature(nx_list_p features) {
   // In feature order a parent comes first: one pass reaches every descendant.
   for (nxk_object* g : order)
     if (nxk_object* parent = parent_in(*p, order, *g); parent && parent->suppressed) g->suppressed = 1;
+  nxk_follow_suppression(p);
   return c.done(0);
 }
 
@@ -354,6 +359,7 @@ int UF_MODL_unsuppress_feature(nx_list_p features) {
     if (parent && parent->suppressed && !listed) return c.done(NXK_ERR_PARENT_SUPPRESSED);
   }
   for (nxk_object* f : items) f->suppressed = 0;
+  nxk_follow_suppression(p);
   return c.done(0);
 }
 

@@ -33,6 +33,9 @@ const char* nxk_feature_word(int kind) {
   if (const char* word = nxk_body_feature_word(kind)) return word;
   if (kind == NXK_FEATURE_LINKED_BODY) return "LINKED_BODY";
   if (kind == NXK_FEATURE_SET) return "FEATURE_SET";
+  if (kind == NXK_FEATURE_INSTANCE) return "INSTANCE";
+  if (kind == NXK_FEATURE_MIRROR_SET) return "MIRROR_SET";
+  if (kind == NXK_FEATURE_EXTRACT_FACE) return "EXTRACT_FACE";
   if (kind == NXK_FEATURE_TUBE) return "TUBE";
   if (kind == NXK_FEATURE_THICKEN) return "THICKEN";
   if (kind == NXK_FEATURE_SPLIT_BODY) return "SPLIT_BODY";
@@ -67,6 +70,7 @@ bool holds(const nxk_object& f, int pid) {
 
 // The parent of f: the nearest earlier feature on the same body.
 nxk_object* parent_of(const nxk_part& p, const std::vector<nxk_object*>& order, const nxk_object& f) {
+  if (nxk_object* set = nxk_instance_parent(p, f)) return set;
   const nxk_object* b = body_of(p, f);
   if (!b) return nullptr;
   nxk_object* found = nullptr;
@@ -154,6 +158,7 @@ int feat_text(const char* routine, tag_t feature, char** out, bool with_place) {
   if (int s = feature_arg(feature, &f, &p)) return c.done(s);
   std::string text = kind_name(f->geom.ints.empty() ? 0 : f->geom.ints[0]);
   if (with_place) text += "(" + std::to_string(place_of(nxk_feature_order(*p), f)) + ")";
+  if (with_place && f->geom.ints[0] == NXK_FEATURE_INSTANCE) text = nxk_instance_name(*p, *f);
   *out = nxk_strdup(text);
   return c.done(0);
 }
@@ -271,8 +276,10 @@ int UF_MODL_delete_feature(nx_list_p features) {
       if (parent_of(*p, order, *g) == doomed[i] &&
           std::find(doomed.begin(), doomed.end(), g) == doomed.end())
         doomed.push_back(g);
+  nxk_add_set_dependents(*p, &doomed);
   std::set<int> bodies, exps;
   for (nxk_object* f : doomed) {
+    nxk_drop_kept_tool(f);
     f->alive = 0;
     f->attrs.clear();
     for (size_t i = 0; i < f->geom.refs.size(); ++i) {

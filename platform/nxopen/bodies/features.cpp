@@ -101,6 +101,13 @@ int boolean(nxk_part* p, int op, nxk_object* target, nxk_object* tool,
   if (target == tool) return NXK_ERR_INVALID_ARG;
   const int code = clash_code(target->ps_body, tool->ps_body);
   if (code != NXK_CLASH_VOLUME) return code ? NXK_TOOL_OUTSIDE : NXK_ERR_INVALID_ARG;
+  // A boolean feature keeps a copy of its tool to give back while it is suppressed.
+  int kept = 0;
+  if (record) {
+    int copy_err = 0;
+    COPYEN(&tool->ps_body, &kept, &copy_err);
+    if (copy_err) return NXK_ERR_INVALID_ARG;
+  }
   int tools = 0, err = 0;
   const int type = PSK_LIST_TAG;
   CRLIST(&type, &tools, &err);
@@ -113,7 +120,10 @@ int boolean(nxk_part* p, int op, nxk_object* target, nxk_object* tool,
     else SUBBYS(&target->ps_body, &tools, &list, &count, &err);
   }
   nxk_kernel_delete({tools});
-  if (err) return NXK_ERR_INVALID_ARG;
+  if (err) {
+    if (kept) nxk_delete_body(kept);
+    return NXK_ERR_INVALID_ARG;
+  }
   const std::vector<int> bodies = nxk_list_items(list);
   nxk_kernel_delete({list});
   retire(p, tool);
@@ -127,7 +137,7 @@ int boolean(nxk_part* p, int op, nxk_object* target, nxk_object* tool,
   if (!record) return 0;
   std::vector<int> objects;
   for (const nxk_object* r : *results) objects.push_back(r->pid);
-  nxk_add_feature(p, op, objects, {}, {});
+  nxk_add_feature(p, op, objects, {tool->pid}, {})->kept_tool = kept;
   return 0;
 }
 

@@ -90,3 +90,31 @@ int nxk_cutting_plane(nxk_part* p, tag_t tool, double point[3], double normal[3]
                       nxk_object** obj);
 // A solid body object of part p: 0, 990001, 990010, 990002, or 990008 for another part's.
 int nxk_solid_of_part(nxk_part* p, tag_t tag, nxk_object** o);
+
+// ---- instances and mirror sets (feature_relatives.cpp) ----
+// The name of an instance feature ("INSTANCE[<index>](<place>)/<master's name>"), "" for
+// another feature.
+std::string nxk_instance_name(const nxk_part& p, const nxk_object& f);
+// The parent of an instance: its set (null for another feature, or when the set is gone).
+nxk_object* nxk_instance_parent(const nxk_part& p, const nxk_object& f);
+// Makes `count` instances of each master feature (pids) of instance set `set`, masters first.
+void nxk_add_instances(nxk_part* p, const nxk_object& set, const std::vector<int>& masters,
+                       int count);
+// Adds to `doomed` the instances whose set or master is doomed.
+void nxk_add_set_dependents(const nxk_part& p, std::vector<nxk_object*>* doomed);
+// Checks an INSTANCE or MIRROR_SET payload's settings against its inputs (1 for other
+// kinds), else 0 with *why.
+int nxk_set_feature_valid(const nxk_geom& g, std::string* why);
+// What is wrong with the objects an instance, mirror set or boolean names in part p (""
+// nothing).
+std::string nxk_set_feature_refs(const nxk_part& p, const nxk_object& f);
+// The payload to save of an instance or mirror set: the inputs still alive and flags and
+// counts to match. False for other kinds.
+bool nxk_set_feature_saved(const nxk_part& p, const nxk_object& f, nxk_geom* out);
+// Gives back the tool bodies of the part's suppressed booleans (kernel copies of the kept
+// tools) and takes them again from booleans no longer suppressed, keeping a copy.
+void nxk_follow_suppression(nxk_part* p);
+// Deletes the kept tool copy of a boolean feature, if any.
+void nxk_drop_kept_tool(nxk_object* f);
+// The most instances an instance set makes.
+constexpr double NXK_MAX_INSTANCES = 10000;

@@ -144,6 +144,10 @@ struct nxk_object {
   // Feature: 1 while suppressed (saved as SUP), and its state when its part was opened.
   int suppressed = 0;
   int suppressed_at_open = 0;
+  // Boolean feature: a kernel copy of the tool body it consumed, to give back while the
+  // boolean is suppressed (0 none; not saved).
+  int kept_tool = 0;
+  int tool_out = 0;  // 1 while that tool is given back
 };
 
 struct nxk_colour {
@@ -333,6 +337,8 @@ struct nxk_session {
   // Undo marks, oldest first, and the next mark's id.
   std::vector<nxk_undo_mark> undo_marks;
   unsigned next_undo_mark = 1;
+  // Retired faces and edges and the objects that answer for them (nxk_retire).
+  std::map<tag_t, tag_t> successors;
 };
 
 nxk_session& nxk_state();

@@ -610,7 +610,8 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
                                                     g.ints[0] == NXK_FEATURE_PROMOTION);
     const bool outside_range =
         g.ints.size() == 2 && (g.ints[0] == NXK_FEATURE_LINKED_BODY || g.ints[0] == NXK_FEATURE_SET ||
-                               g.ints[0] == NXK_FEATURE_TUBE ||
+                               g.ints[0] == NXK_FEATURE_TUBE || g.ints[0] == NXK_FEATURE_INSTANCE ||
+                               g.ints[0] == NXK_FEATURE_MIRROR_SET || g.ints[0] == NXK_FEATURE_EXTRACT_FACE ||
                                g.ints[0] == NXK_FEATURE_THICKEN);
     if (g.ints.size() != 2 ||
         (!outside_range && !split_kinds &&

@@ -206,11 +206,16 @@ void nxk_delete_body(int body) {
 
 void nxk_drop_bodies(nxk_part* part) {
   if (!psk_session_running()) return;
-  for (auto& kv : part->objects)
+  for (auto& kv : part->objects) {
     if (kv.second->ps_body) {
       nxk_delete_body(kv.second->ps_body);
       kv.second->ps_body = 0;
     }
+    if (kv.second->kept_tool) {
+      nxk_delete_body(kv.second->kept_tool);
+      kv.second->kept_tool = 0;
+    }
+  }
 }
 
 int nxk_body_ps_tag(tag_t body, int* ps_body) {

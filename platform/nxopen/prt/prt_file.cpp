@@ -705,6 +705,13 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       }
   for (auto& kv : ref_lines) {
     const nxk_object& o = *p.objects.at(kv.first);
+    if (o.geom.kind == "FEATURE") {
+      const std::string why = nxk_set_feature_refs(p, o);
+      if (!why.empty()) {
+        line_no = kv.second;
+        return bad(why);
+      }
+    }
     for (size_t i = 0; i < o.geom.refs.size(); ++i) {
       auto it = p.objects.find(o.geom.refs[i]);
       if (o.geom.kind == "FACETS") {

@@ -1,6 +1,7 @@
 // User attributes of objects and parts.
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -361,6 +362,12 @@ int UF_ATTR_assign(tag_t object, const char* title, nx_attr_value value) {
     v.text = value.string;
   } else if (value.type == UF_ATTR_null) {
     v.kind = UF_ATTR_null;
+  } else if (value.type == UF_ATTR_integer) {
+    v.kind = UF_ATTR_integer;
+    v.integer = value.integer;
+  } else if (value.type == UF_ATTR_real && std::isfinite(value.real)) {
+    v.kind = UF_ATTR_real;
+    v.real = value.real;
   } else {
     nxk_call c("UF_ATTR_assign", object);
     c.tag(object).arg(title ? title : "(null)");

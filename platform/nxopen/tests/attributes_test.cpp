@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/nxopen/standin.h"
@@ -81,6 +82,22 @@ TEST_F(attr_fixture, refusals_change_nothing) {
   EXPECT_EQ(UF_ATTR_get_user_attribute_lock_with_title_and_type(obj, "LOCKED", UF_ATTR_string, &locked), 0);
   EXPECT_EQ(locked, 1);
   EXPECT_EQ(UF_ATTR_set_string_user_attribute(part + 999, "X", -3, "v", 1), NXK_ERR_BAD_TAG);
+}
+
+TEST_F(attr_fixture, assign_takes_integers_and_finite_reals) {
+  nx_attr_value v;
+  v.type = UF_ATTR_real;
+  v.real = 2.5;
+  ASSERT_EQ(UF_ATTR_assign(obj, "R", v), 0);
+  v.real = 4.0;  // replaces the single value
+  ASSERT_EQ(UF_ATTR_assign(obj, "R", v), 0);
+  v.type = UF_ATTR_integer;
+  v.integer = 7;
+  ASSERT_EQ(UF_ATTR_assign(obj, "I", v), 0);
+  v.type = UF_ATTR_real;
+  v.real = std::nan("");
+  EXPECT_EQ(UF_ATTR_assign(obj, "BAD", v), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(listing(obj), "R[-3]=2:4.000000;I[-3]=1:7;");
 }
 
 TEST_F(attr_fixture, kinds_counts_and_iterator_order) {

@@ -17,6 +17,26 @@ struct ug_part_struc {
   int occ_tag = -1;
   int start_ngco = -1;
   int end_ngco = -1;
+  std::vector<int> ditto_ids;  // the dittos made for the part's instances
+};
+
+// One part met by the structure-only read (per reference set when ref_set is on).
+struct ug_struct_part {
+  std::string part_name;
+  std::string refset_name;  // empty when ref_set is off or the name is "None"
+  int gco_detail_id = -1;   // -1 until the detail is made
+  int occ_tag = 0;
+  int parent_units = -1;    // NX units code of the assembly it was first met in
+  int units = 0;            // NX units code of the part itself
+  std::vector<int> ditto_ids;
+};
+
+// A (part, reference set) pair of the assembly, met first at `instance`.
+struct ug_valid_refset {
+  std::string refset_name;
+  std::string part_name;
+  tag_t instance = 0;
+  int has_children = 0;
 };
 
 // An annotation occurrence and its prototype.
@@ -34,9 +54,15 @@ struct ug_read_state_rec {
   int lw_section_views = 0;  // 3D views holding a lightweight section view
   int default_object_colour = -1;    // customer default UG_objectColor, -1 none
   int default_creation_colour = -1;  // NX's default creation colour, -1 none
+  int default_body_colour = -1;      // the read's default body colour, -1 none
   std::vector<ug_part_struc> part_struc;
   std::vector<ug_pmi_occurrence> pmi_occurrences;
   int listing_position = 1;  // table entry of the object listing, from 1
+  int error_flag = 0;        // errors that make the completion code 1
+  std::vector<ug_struct_part> struct_part;
+  std::vector<ug_valid_refset> valid_refsets;  // children before their parents, top last
+  std::string assy_script_file;  // the assembly script's path, set by the program
+  int assy_script_batch = 1;     // 1 batch style ("call", "REM"), 0 shell style ("#")
 };
 extern ug_read_state_rec ug_read_state;
 
