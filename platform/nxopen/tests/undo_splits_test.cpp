@@ -239,7 +239,7 @@ TEST_F(undo_split, a_split_saves_opens_and_refuses_a_bad_record) {
 }
 
 TEST_F(undo_split, the_committed_seeds_open_and_save_as_written) {
-  for (const char* file : {"split_body.prt", "promotion.prt"}) {
+  for (const char* file : {"split_body.prt", "promotion.prt", "smart_records.prt"}) {
     SCOPED_TRACE(file);
     const std::string seed = read(std::string(CAD_TESTDATA_DIR) + "/fuzz/nx_prt/" + file);
     ASSERT_NE(seed, "");
