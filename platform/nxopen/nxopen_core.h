@@ -114,6 +114,7 @@ class DraftingManager;
 class ListingWindow;
 class Information;
 class ExpressionGroupCollection;
+class ScCollectorCollection;
 
 class Part : public NXObject {
  public:
@@ -138,6 +139,8 @@ class Part : public NXObject {
   DraftingManager* Drafting();
   // The part's expression groups (nxopen_core.h, read members).
   ExpressionGroupCollection* ExpressionGroups();
+  // The part's body collectors (nxopen_booleans.h).
+  ScCollectorCollection* ScCollectors();
 
  private:
   struct collections;
