@@ -263,6 +263,8 @@ struct nxk_undo_mark {
   int pk_mark = 0;
   std::vector<nxk_part> parts;
   std::map<int, tag_t> ps_objects;
+  tag_t display_part = 0;
+  tag_t work_part = 0;
 };
 
 struct nxk_session {

@@ -1,7 +1,7 @@
-// Undo marks: a mark keeps copies of the loaded parts' stores and sets a kernel mark; undoing
-// to it puts both back, so a part dumps as it did when the mark was set. Tags of objects made
-// since then name nothing afterwards. Parts loaded since the mark stay as they are; parts
-// closed since it stay closed.
+// Undo marks: a mark keeps copies of the loaded parts' stores, the display and work parts, and
+// sets a kernel mark; undoing to it puts them back, so a part dumps as it did when the mark
+// was set. Tags of objects made since then name nothing afterwards. Parts loaded since the
+// mark are closed; parts closed since it stay closed.
 
 #include <algorithm>
 #include <string>
@@ -16,9 +16,24 @@
 
 namespace {
 
-// Puts the session's parts and kernel back as mark m found them.
+bool in_mark(const nxk_undo_mark& m, tag_t part) {
+  for (const nxk_part& saved : m.parts)
+    if (saved.tag == part) return true;
+  return false;
+}
+
+// Puts the session's parts and kernel back as mark m found them. Parts loaded since the mark
+// are closed first (their kernel bodies came after the kernel's mark); parts closed since it
+// stay closed, their kernel bodies, which the kernel's undo brings back, deleted again.
 void restore(const nxk_undo_mark& m) {
   nxk_session& ss = nxk_state();
+  for (size_t i = ss.parts.size(); i-- > 0;) {
+    nxk_part* later = ss.parts[i].get();
+    if (in_mark(m, later->tag)) continue;
+    nxk_unbind_part(later);
+    nxk_drop_bodies(later);
+    ss.parts.erase(ss.parts.begin() + static_cast<long>(i));
+  }
   if (m.pk_mark && psk_session_running()) {
     PK_MARK_goto_2_options g;
     g.token = PSK_MARK_GOTO_TOKEN;
@@ -26,7 +41,11 @@ void restore(const nxk_undo_mark& m) {
   }
   for (const nxk_part& saved : m.parts) {
     nxk_part* live = nxk_part_of_tag(saved.tag);
-    if (!live) continue;
+    if (!live) {
+      nxk_part gone = saved;
+      nxk_drop_bodies(&gone);
+      continue;
+    }
     nxk_unbind_part(live);
     *live = saved;
     nxk_bind_tag(live->tag, live, nullptr);
@@ -34,6 +53,8 @@ void restore(const nxk_undo_mark& m) {
     for (auto& o : live->occurrences) nxk_bind_tag(o->tag, live, o.get());
   }
   ss.ps_objects = m.ps_objects;
+  ss.display_part = nxk_part_of_tag(m.display_part) ? m.display_part : 0;
+  ss.work_part = nxk_part_of_tag(m.work_part) ? m.work_part : 0;
   // Wrappers of objects that no longer exist, or that changed kind, are made again.
   for (auto it = ss.wrappers.begin(); it != ss.wrappers.end();) {
     nxk_ref ref;
@@ -94,6 +115,8 @@ Session::UndoMarkId Session::SetUndoMark(MarkVisibility visibility, const NXStri
   }
   for (const auto& p : ss.parts) m.parts.push_back(*p);
   m.ps_objects = ss.ps_objects;
+  m.display_part = ss.display_part;
+  m.work_part = ss.work_part;
   ss.undo_marks.push_back(std::move(m));
   c.num(ss.undo_marks.back().id);
   c.done(0);

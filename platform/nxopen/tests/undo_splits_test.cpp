@@ -334,6 +334,38 @@ TEST_F(undo_split, undo_to_a_mark_keeps_it_and_drops_the_later_ones) {
   EXPECT_NE(log.find("Session::DeleteUndoMark("), std::string::npos);
 }
 
+TEST_F(undo_split, parts_loaded_after_a_mark_close_and_parts_closed_stay_closed) {
+  NXOpen::Session* s = NXOpen::Session::GetSession();
+  block({0, 0, 0}, "30", "20", "10");
+  tag_t other = 0;
+  ASSERT_EQ(UF_PART_new(path("other.prt").c_str(), UF_PART_metric, &other), 0);
+  block({0, 0, 0}, "1", "1", "1");
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  ASSERT_EQ(UF_ASSEM_set_work_part(part), 0);
+  const std::string kernel_before = psk_dump();
+  s->SetUndoMark(NXOpen::Session::MarkVisibilityVisible, "Start");
+  // Closed after the mark: its body goes with it.
+  ASSERT_EQ(UF_PART_close(other, 1, 1), 0);
+  // Made after the mark, with a body in the kernel.
+  tag_t later = 0;
+  ASSERT_EQ(UF_PART_new(path("later.prt").c_str(), UF_PART_metric, &later), 0);
+  block({5, 5, 5}, "2", "2", "2");
+  s->UndoLastNVisibleMarks(1);
+  EXPECT_EQ(UF_PART_is_loaded(path("later.prt").c_str()), 0);
+  EXPECT_EQ(UF_PART_is_loaded(path("other.prt").c_str()), 0);
+  EXPECT_EQ(UF_PART_ask_display_part(), part);
+  EXPECT_EQ(UF_ASSEM_ask_work_part(), part);
+  // The kernel holds the first part's body only: the closed part's came back with the undo
+  // and went again.
+  const std::string kernel_after = psk_dump();
+  EXPECT_NE(kernel_after, kernel_before);
+  int bodies = 0;
+  for (size_t at = 0; (at = kernel_after.find("class 5006 ", at)) != std::string::npos; ++at) ++bodies;
+  EXPECT_EQ(bodies, 1);
+  EXPECT_NE(dump(), "");
+}
+
 TEST_F(undo_split, a_mark_forgotten_by_the_session_and_a_fault) {
   NXOpen::Session* s = NXOpen::Session::GetSession();
   s->SetUndoMark(NXOpen::Session::MarkVisibilityVisible, "Left");
