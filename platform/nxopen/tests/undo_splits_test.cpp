@@ -432,6 +432,21 @@ TEST_F(promotion, a_component_body_is_copied_where_its_occurrence_lies) {
   ASSERT_EQ(UF_PART_open(path("top.prt").c_str(), &top, &st), 0);
   ASSERT_EQ(UF_PART_save(), 0);
   EXPECT_EQ(read(path("top.prt")), first);
+  // The promotion's record with one map value less, then with an input it may not have.
+  const size_t at = first.find("FEATURE 2 " + std::to_string(NXK_FEATURE_PROMOTION) + " 1 ");
+  ASSERT_NE(at, std::string::npos);
+  const size_t end = first.find('\n', at);
+  const std::string line = first.substr(at, end - at);
+  const size_t cut = line.rfind(' ');
+  const size_t nd_at = line.rfind(" 12 ");
+  ASSERT_NE(nd_at, std::string::npos);
+  std::string shorter = line.substr(0, cut);
+  shorter.replace(nd_at, 4, " 11 ");
+  std::vector<nxk_prt_record> recs;
+  std::string fault;
+  EXPECT_EQ(nxk_read_part_text(first.substr(0, at) + shorter + first.substr(end), &recs, &fault),
+            NXK_ERR_BAD_PART_FILE);
+  EXPECT_NE(fault.find("PROMOTION"), std::string::npos) << fault;
 }
 
 }  // namespace
