@@ -65,7 +65,9 @@ void nxk_play_pen_script(const std::vector<double>& s, const nx_drf_render_callb
   while (i < s.size()) {
     const int entry = static_cast<int>(s[i]);
     const double* a = s.data() + i + 1;
-    double p[3] = {a[0], a[1], a[2]};
+    // Entries with a point carry it first (the script was checked when armed).
+    const bool has_point = entry >= 2 && entry <= 7;
+    double p[3] = {has_point ? a[0] : 0, has_point ? a[1] : 0, has_point ? a[2] : 0};
     int flag = 0;
     size_t used = static_cast<size_t>(fixed_args(entry));
     switch (entry) {
