@@ -61,7 +61,41 @@ class BooleanRegionSelectBuilder {
 };
 }  // namespace GeometricUtilities
 
+class View;
+// A list of displayable objects a builder holds.
+class SelectDisplayableObjectList {
+ public:
+  int Size() const { return static_cast<int>(items_.size()); }
+  std::vector<DisplayableObject*> GetArray() const { return items_; }
+  void Add(DisplayableObject* o) { items_.push_back(o); }
+
+ private:
+  std::vector<DisplayableObject*> items_;
+};
+
 namespace Features {
+
+// A master cut (fixtures: nxk_make_master_cut): the view it sections and its target bodies.
+class MasterCut : public Feature {
+ public:
+  explicit MasterCut(tag_t tag) : Feature(tag) {}
+};
+// The master cut's settings as a property bag; Commit changes nothing and makes no object.
+class MasterCutBuilder : public Builder {
+ public:
+  explicit MasterCutBuilder(tag_t feature);
+  // The view it sections (null when gone) and its target bodies that are alive, in order.
+  View* CutView();
+  SelectDisplayableObjectList* TargetComponents() { return &targets_; }
+
+ protected:
+  int Build(std::vector<tag_t>*) override { return 0; }
+  const char* ClassName() const override { return "MasterCutBuilder"; }
+
+ private:
+  tag_t view_ = 0;
+  SelectDisplayableObjectList targets_;
+};
 
 class BooleanFeature : public Feature {
  public:

@@ -169,6 +169,8 @@ class CurveFitData {
 namespace Features {
 class BooleanBuilder;
 class BooleanFeature;
+class MasterCut;
+class MasterCutBuilder;
 
 // A feature object (type 205).
 class Feature : public NXObject {
@@ -262,6 +264,8 @@ class FeatureCollection {
   DatumCsysBuilder* CreateDatumCsysBuilder(Feature* existing);
   // A boolean builder (cpp/booleans.cpp; `existing` must be null).
   BooleanBuilder* CreateBooleanBuilderUsingCollector(BooleanFeature* existing);
+  // A builder reading a master cut (cpp/booleans.cpp); throws 990001 for a null one.
+  MasterCutBuilder* CreateMasterCutBuilder(MasterCut* master_cut);
   // The feature of the part named `name` (as UF_MODL_ask_feat_name gives it, e.g.
   // "FEATURE_SET(4)"); throws 990001 when none.
   Feature* FindObject(const NXString& name);

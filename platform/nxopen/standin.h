@@ -59,6 +59,10 @@ int nxk_retire(tag_t object, tag_t successor);
 // to <base_dir>/ugopen/uf_object_types.h (the folder made if need be), beside the file and
 // then renamed over it. 0, 990008 for no folder, or 990004 when it cannot be written.
 int nxk_write_type_file(const char* base_dir);
+// A master cut (a feature of kind 352, "MASTER_CUT") in `part` sectioning view `view` (of the
+// part) with target bodies `targets` (solid bodies of the part). 0, 990001, 990002 for a
+// view or target of the wrong type, 990008 for another part's or no targets.
+int nxk_make_master_cut(tag_t part, tag_t view, const tag_t* targets, int n, tag_t* feature);
 // Locks (1) or unlocks (0) an attribute title of an object.
 int nxk_set_attribute_lock(tag_t object, const char* title, int locked);
 

@@ -464,6 +464,7 @@ struct nx_sweep_method {
 // ---- splits and promotions (UF_MODL_split_body, UF_MODL_create_promotion) ----
 constexpr int NXK_FEATURE_SPLIT_BODY = 350;  // real: solids split by a plane
 constexpr int NXK_FEATURE_PROMOTION = 351;   // real: a copy of a component's body
+constexpr int NXK_FEATURE_MASTER_CUT = 352;  // fixture: a master cut's view and target bodies
 // ---- object-type names ----
 // The names of the object types and subtypes (without "UF_"), each type followed by its
 // subtypes, types rising: the table nxk_write_type_file writes as uf_object_types.h and the

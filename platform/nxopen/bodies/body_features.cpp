@@ -669,6 +669,9 @@ int nxk_body_feature_valid(const nxk_geom& g, std::string* why) {
     case NXK_FEATURE_PROMOTION:
       if (r.size() != 12 || g.ints[1] != 1 || inputs != 0) return bad("a PROMOTION holds its map and one body");
       break;
+    case NXK_FEATURE_MASTER_CUT:
+      if (!r.empty() || g.ints[1] != 0 || inputs < 1) return bad("a MASTER_CUT holds its view and its targets");
+      break;
     case NXK_FEATURE_PATCH_BODY:
       if (r.size() != 1 || !flag(r[0]) || g.ints[1] > 1 || inputs > 1) return bad("a PATCH holds its flag, its body and tool");
       break;

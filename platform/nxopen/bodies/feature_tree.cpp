@@ -40,6 +40,7 @@ const char* nxk_feature_word(int kind) {
   if (kind == NXK_FEATURE_THICKEN) return "THICKEN";
   if (kind == NXK_FEATURE_SPLIT_BODY) return "SPLIT_BODY";
   if (kind == NXK_FEATURE_PROMOTION) return "PROMOTION";
+  if (kind == NXK_FEATURE_MASTER_CUT) return "MASTER_CUT";
   return kind >= 1 && kind < static_cast<int>(std::size(names)) ? names[kind] : nullptr;
 }
 

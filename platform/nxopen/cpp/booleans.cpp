@@ -5,9 +5,13 @@
 
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/cpp/wrappers.h"
+#include "platform/nxopen/geom/geom.h"
 #include "platform/nxopen/nxopen_booleans.h"
+#include "platform/nxopen/nxopen_views.h"
+#include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_views.h"
 
 namespace NXOpen {
 
@@ -157,3 +161,63 @@ int BooleanBuilder::Build(std::vector<tag_t>* made) {
 
 }  // namespace Features
 }  // namespace NXOpen
+
+// ---- master cuts ----
+
+namespace NXOpen {
+namespace Features {
+
+MasterCutBuilder* FeatureCollection::CreateMasterCutBuilder(MasterCut* master_cut) {
+  nxk_member m("FeatureCollection::CreateMasterCutBuilder", part_);
+  if (!master_cut) m.fail(NXK_ERR_BAD_TAG);
+  nxk_object* f = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_object_of(master_cut->Tag(), &f, &p)) m.fail(s);
+  if (f->geom.kind != "FEATURE" || f->geom.ints[0] != NXK_FEATURE_MASTER_CUT) m.fail(NXK_ERR_WRONG_TYPE);
+  if (p->tag != part_) m.fail(NXK_ERR_INVALID_ARG);
+  m.ok();
+  return new MasterCutBuilder(master_cut->Tag());
+}
+
+MasterCutBuilder::MasterCutBuilder(tag_t feature) {
+  nxk_object* f = nullptr;
+  nxk_part* p = nullptr;
+  if (nxk_object_of(feature, &f, &p)) return;
+  const std::vector<int>& in = f->geom.refs;  // no objects: the view, then the targets
+  auto tag_of = [&](int pid) {
+    auto it = p->objects.find(pid);
+    return it != p->objects.end() && it->second->alive ? it->second->tag : 0;
+  };
+  if (!in.empty()) view_ = tag_of(in[0]);
+  for (size_t i = 1; i < in.size(); ++i)
+    if (auto* d = dynamic_cast<DisplayableObject*>(nxk_wrapper_of(tag_of(in[i])))) targets_.Add(d);
+}
+
+View* MasterCutBuilder::CutView() {
+  nxk_member m("MasterCutBuilder::CutView");
+  m.ok();
+  return view_ ? dynamic_cast<View*>(nxk_wrapper_of(view_)) : nullptr;
+}
+
+}  // namespace Features
+}  // namespace NXOpen
+
+int nxk_make_master_cut(tag_t part, tag_t view, const tag_t* targets, int n, tag_t* feature) {
+  *feature = 0;
+  nxk_part* p = nxk_part_of_tag(part);
+  if (!p) return NXK_ERR_BAD_TAG;
+  if (n < 1 || !targets) return NXK_ERR_INVALID_ARG;
+  std::vector<int> inputs;
+  for (int i = -1; i < n; ++i) {
+    nxk_object* o = nullptr;
+    nxk_part* op = nullptr;
+    if (int s = nxk_object_of(i < 0 ? view : targets[i], &o, &op)) return s;
+    const bool ok = i < 0 ? o->type == UF_view_type
+                          : o->type == UF_solid_type && o->subtype == UF_solid_body_subtype;
+    if (!ok) return NXK_ERR_WRONG_TYPE;
+    if (op != p) return NXK_ERR_INVALID_ARG;
+    inputs.push_back(o->pid);
+  }
+  *feature = nxk_add_feature(p, NXK_FEATURE_MASTER_CUT, {}, inputs, {})->tag;
+  return 0;
+}

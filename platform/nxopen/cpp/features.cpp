@@ -23,6 +23,8 @@ std::shared_ptr<TaggedObject> nxk_make_wrapper(const nxk_object& o) {
     case UF_feature_type:
       if (!o.geom.ints.empty() && o.geom.ints[0] == NXK_FEATURE_SET)
         return std::make_shared<Features::FeatureGroup>(o.tag);
+      if (!o.geom.ints.empty() && o.geom.ints[0] == NXK_FEATURE_MASTER_CUT)
+        return std::make_shared<Features::MasterCut>(o.tag);
       return std::make_shared<Features::Feature>(o.tag);
     case UF_solid_type:
       if (o.subtype == UF_solid_body_subtype) return std::make_shared<Body>(o.tag);

@@ -1,5 +1,6 @@
 // The boolean builder on body collectors: closed-form volumes of each operation, validation,
-// a boolean taken back by an undo mark, leftover builders in the session report.
+// a boolean taken back by an undo mark, leftover builders in the session report; the master
+// cut builder's view and targets.
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,62 @@ TEST_F(booleans, an_undo_mark_takes_the_boolean_back_and_leftovers_are_reported)
   const std::string report = nxk_session_report();
   EXPECT_NE(report.find("builders 0\n"), std::string::npos) << report;
   EXPECT_NE(report.find("undo marks 0\n"), std::string::npos) << report;
+}
+
+TEST_F(booleans, a_master_cut_builder_gives_its_view_and_targets) {
+  NXOpen::Body* a = block({0, 0, 0}, "10", "10", "10");
+  NXOpen::Body* b = block({20, 0, 0}, "10", "10", "10");
+  tag_t view = 0, cut = 0;
+  ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("Front", &view), 0);
+  const tag_t targets[2] = {b->Tag(), a->Tag()};
+  ASSERT_EQ(nxk_make_master_cut(part, view, targets, 2, &cut), 0);
+  char* name = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_name(cut, &name), 0);
+  auto* mc = dynamic_cast<NXOpen::Features::MasterCut*>(p->Features()->FindObject(name));
+  UF_free(name);
+  ASSERT_NE(mc, nullptr);
+  auto check = [&](NXOpen::Features::MasterCut* f, tag_t want_view, std::vector<tag_t> want) {
+    NXOpen::Features::MasterCutBuilder* mb = p->Features()->CreateMasterCutBuilder(f);
+    ASSERT_NE(mb->CutView(), nullptr);
+    EXPECT_EQ(mb->CutView()->Tag(), want_view);
+    std::vector<tag_t> got;
+    for (NXOpen::DisplayableObject* o : mb->TargetComponents()->GetArray()) got.push_back(o->Tag());
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(mb->TargetComponents()->Size(), static_cast<int>(want.size()));
+    mb->Destroy();
+  };
+  check(mc, view, {b->Tag(), a->Tag()});
+  // Saved and opened: the same record, the same answers.
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string first = read(path("p.prt"));
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("p.prt").c_str(), &part, &st), 0);
+  ASSERT_EQ(UF_PART_save_as(path("again.prt").c_str()), 0);
+  EXPECT_EQ(read(path("again.prt")), first);
+  p = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(part));
+  tag_t f = 0;
+  std::vector<tag_t> bodies;
+  for (tag_t t = 0; !UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &t) && t;) f = t;
+  for (tag_t t = 0; !UF_OBJ_cycle_objs_in_part(part, UF_solid_type, &t) && t;) bodies.push_back(t);
+  ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("Front", &view), 0);
+  ASSERT_EQ(bodies.size(), 2u);
+  check(dynamic_cast<NXOpen::Features::MasterCut*>(NXOpen::NXObjectManager::Get(f)), view, {bodies[1], bodies[0]});
+  // A master cut without targets or with a view for a target is refused; so is a record
+  // without inputs.
+  EXPECT_EQ(nxk_make_master_cut(part, view, nullptr, 0, &cut), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(nxk_make_master_cut(part, view, &view, 1, &cut), NXK_ERR_WRONG_TYPE);
+  const std::string key = "FEATURE 2 " + std::to_string(NXK_FEATURE_MASTER_CUT) + " 0 3 ";
+  const size_t at = first.find(key);
+  ASSERT_NE(at, std::string::npos);
+  const size_t end = first.find('\n', at);
+  std::vector<nxk_prt_record> recs;
+  std::string fault;
+  const std::string bad = first.substr(0, at) + "FEATURE 2 " + std::to_string(NXK_FEATURE_MASTER_CUT) + " 0 0 0" +
+                          first.substr(end);
+  EXPECT_EQ(nxk_read_part_text(bad, &recs, &fault), NXK_ERR_BAD_PART_FILE);
+  EXPECT_NE(fault.find("MASTER_CUT"), std::string::npos) << fault;
+  EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
 }
 
 }  // namespace
