@@ -114,6 +114,7 @@ class DraftingManager;
 class ListingWindow;
 class Information;
 class ExpressionGroupCollection;
+class ScCollectorCollection;
 
 class Part : public NXObject {
  public:
@@ -138,6 +139,8 @@ class Part : public NXObject {
   DraftingManager* Drafting();
   // The part's expression groups (nxopen_core.h, read members).
   ExpressionGroupCollection* ExpressionGroups();
+  // The part's body collectors (nxopen_booleans.h).
+  ScCollectorCollection* ScCollectors();
 
  private:
   struct collections;
@@ -206,15 +209,22 @@ class Session {
   // 990008 for a name other than "UG_APP_MODELING", "UG_APP_DRAFTING", "UG_APP_GATEWAY".
   void ApplicationSwitchImmediate(const NXString& application);
   NXString ApplicationName();
-  // Undo marks: a named mark with its visibility (the stand-in keeps no model changes, so
-  // undoing only takes marks off). Marks count from 1.
-  enum MarkVisibility { MarkVisibilityVisible, MarkVisibilityInvisible, MarkVisibilityAnyVisibility };
-  using UndoMarkId = unsigned int;
-  // Throws 990008 for MarkVisibilityAnyVisibility or another value.
-  UndoMarkId SetUndoMark(MarkVisibility visibility, const NXString& name);
-  // Takes off the last visible mark and every mark after it; throws 990008 when none is.
-  void UndoToLastVisibleMark();
   Options::OptionsManager* OptionsManager();
+
+  // Undo marks. A mark keeps the loaded parts and the kernel as they are; undoing to it puts
+  // them back (objects made since then are gone, their tags name nothing).
+  enum MarkVisibility { MarkVisibilityVisible = 0, MarkVisibilityInvisible = 1 };
+  typedef unsigned int UndoMarkId;
+  // A new mark, the last. Throws 990008 for another visibility, 990009 without a session.
+  UndoMarkId SetUndoMark(MarkVisibility visibility, const NXString& name);
+  // Undoes to mark `mark` (a non-empty name must be its name); the marks after it go, it
+  // stays. 0; throws 990008 for an unknown mark or another name.
+  int UndoToMarkWithStatus(UndoMarkId mark, const NXString& name);
+  // Undoes to the n-th last visible mark; it and the marks after it go. Throws 990008 for n
+  // below 1 or fewer visible marks.
+  void UndoLastNVisibleMarks(int n);
+  // Forgets a mark, undoing nothing. Throws as UndoToMarkWithStatus.
+  void DeleteUndoMark(UndoMarkId mark, const NXString& name);
 
  private:
   PartCollection parts_;

@@ -111,11 +111,24 @@ class CurveDumbRule : public SelectionIntentRule {
   explicit CurveDumbRule(const std::vector<tag_t>& curves) { curves_ = curves; }
 };
 
+class Body;
+// A rule of exactly these bodies (cpp/booleans.cpp).
+class BodyDumbRule : public SelectionIntentRule {
+ public:
+  explicit BodyDumbRule(const std::vector<tag_t>& bodies) : bodies_(bodies) {}
+  const std::vector<tag_t>& Bodies() const { return bodies_; }
+
+ private:
+  std::vector<tag_t> bodies_;
+};
+
 class ScRuleFactory {
  public:
   explicit ScRuleFactory(tag_t part) : part_(part) {}
   // A rule of exactly these curves (session-owned).
   CurveDumbRule* CreateRuleBaseCurveDumb(const std::vector<IBaseCurve*>& curves);
+  // A rule of exactly these bodies (session-owned); throws 990001 for a null body.
+  BodyDumbRule* CreateRuleBodyDumb(const std::vector<Body*>& bodies);
 
  private:
   tag_t part_;
@@ -154,10 +167,16 @@ class CurveFitData {
 }  // namespace GeometricUtilities
 
 namespace Features {
+class BooleanBuilder;
+class BooleanFeature;
+class MasterCut;
+class MasterCutBuilder;
 
 // A feature object (type 205).
 class Feature : public NXObject {
  public:
+  // How a boolean meets its target (BooleanBuilder::SetOperation).
+  enum BooleanType { BooleanTypeCreate = 0, BooleanTypeUnite = 1, BooleanTypeSubtract = 2, BooleanTypeIntersect = 3 };
   explicit Feature(tag_t tag) : NXObject(tag) {}
   // Its name and kind word (as UF_MODL_ask_feat_name and UF_MODL_ask_feat_type give them).
   NXString GetFeatureName();
@@ -251,6 +270,10 @@ class FeatureCollection {
   DatumAxisBuilder* CreateDatumAxisBuilder(Feature* existing);
   CompositeCurveBuilder* CreateCompositeCurveBuilder(Feature* existing);
   DatumCsysBuilder* CreateDatumCsysBuilder(Feature* existing);
+  // A boolean builder (cpp/booleans.cpp; `existing` must be null).
+  BooleanBuilder* CreateBooleanBuilderUsingCollector(BooleanFeature* existing);
+  // A builder reading a master cut (cpp/booleans.cpp); throws 990001 for a null one.
+  MasterCutBuilder* CreateMasterCutBuilder(MasterCut* master_cut);
   // The feature of the part named `name` (as UF_MODL_ask_feat_name gives it, e.g.
   // "FEATURE_SET(4)"); throws 990001 when none.
   Feature* FindObject(const NXString& name);

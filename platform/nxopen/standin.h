@@ -23,6 +23,30 @@ int nxk_make_object(tag_t part, int type, int subtype, tag_t* object);
 // A feature set (a feature of kind 61, "FEATURE_SET") in `part` holding `n` features of the
 // part in order. 0, 990001, or 990008 for a member that is no feature of the part.
 int nxk_make_feature_set(tag_t part, const tag_t* features, int n, tag_t* set);
+// A section line fixture (uf_drawings.h) and its segments, in the part of its parent view.
+struct nxk_sxseg_fixture {
+  int type = 3;          // UF_DRAW_SXSEG_*
+  tag_t curve = 0;       // a line or arc of the part, or 0
+  double start[3] = {0, 0, 0};
+  double end[3] = {0, 0, 0};
+};
+struct nxk_sxline_fixture {
+  int type = 1;          // UF_DRAW_*_SXLINE
+  tag_t parent = 0;      // the parent view
+  std::vector<tag_t> views;  // its section views
+  std::vector<nxk_sxseg_fixture> segments;  // at least one
+  int leg1 = 0;          // revolved: the segments of the first leg (the rest are the second)
+  double step_dir[3] = {1, 0, 0};
+  double arrow_dir[3] = {0, 1, 0};
+  double rotation_point[3] = {0, 0, 0};  // revolved
+  double arrowhead_length = 5, arrowhead_angle = 30, arrow_length = 10, border_to_arrow = 2;
+  int arrow_style = 1;   // 1-3
+  int status = 0;        // 0-10, answered as given
+};
+// Makes the section line and its segments (drafting records, prt_format.md). 0, 990001,
+// 990002 for views or curves of the wrong type, 990008 for another part's or values out of
+// range (nothing made).
+int nxk_make_sxline(const nxk_sxline_fixture& fixture, tag_t* sxline);
 // A mirror set (a feature of kind 63, "MIRROR_SET") in `part`: plane a datum plane (197) or
 // plane (46), parents the features it mirrors, members the features it made (features of
 // the part, none twice). 0, 990001, or 990008 for an argument that is none of these.
@@ -36,6 +60,10 @@ int nxk_retire(tag_t object, tag_t successor);
 // to <base_dir>/ugopen/uf_object_types.h (the folder made if need be), beside the file and
 // then renamed over it. 0, 990008 for no folder, or 990004 when it cannot be written.
 int nxk_write_type_file(const char* base_dir);
+// A master cut (a feature of kind 352, "MASTER_CUT") in `part` sectioning view `view` (of the
+// part) with target bodies `targets` (solid bodies of the part). 0, 990001, 990002 for a
+// view or target of the wrong type, 990008 for another part's or no targets.
+int nxk_make_master_cut(tag_t part, tag_t view, const tag_t* targets, int n, tag_t* feature);
 // Locks (1) or unlocks (0) an attribute title of an object.
 int nxk_set_attribute_lock(tag_t object, const char* title, int locked);
 

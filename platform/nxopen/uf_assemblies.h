@@ -102,6 +102,26 @@ int UF_ASSEM_ask_orientation(tag_t instance, double origin[3], double csys_matri
 // [out] the part's explosions: none in this stand-in (0 and null).
 int UF_ASSEM_ask_explosions(tag_t part, int* n_explosions, tag_t** explosions);
 
+// ---- explosions, hidden components, parents ----
+// An explosion of a root part's assembly (ours; made only by fixtures, prt_format.md R6E): the
+// views that show it and the positions it gives components.
+constexpr int UF_explosion_type = 351;
+// [out] the explosion a view of the part shows, 0 when none. 990002 for a non-view.
+int UF_ASSEM_ask_view_explosion(tag_t view, tag_t* explosion);
+// [out] a part occurrence's position in an explosion of its root part: 4 x 4 by rows
+// (rotation, translation in the root's units, last row 0 0 0 w as recorded); a component
+// the explosion does not move answers where the assembly places it. 990002 for other
+// objects, 990008 an occurrence of another root.
+int UF_ASSEM_ask_comp_position(tag_t explosion, tag_t part_occ, double position[16]);
+// [out] the part occurrence a shadow occurrence of an explosion stands for: the stand-in
+// makes no shadows, so 0 for every object.
+int UF_ASSEM_ask_exploded_object(tag_t object, tag_t* exploded);
+// [out] the part occurrences of the view's part hidden in the view (HideComponentBuilder),
+// depth first (allocated, UF_free; null when none). 990002 for a non-view.
+int UF_ASSEM_ask_hidden_comps(tag_t view, int* n_comps, tag_t** comps);
+// [out] the part occurrence that holds a part occurrence (the root occurrence for a
+// component of the root), 0 for the root occurrence. 990002 for other objects.
+int UF_ASSEM_ask_parent_component(tag_t part_occ, tag_t* parent);
 // The part occurrence an object occurrence lies in; for a part occurrence its parent (0
 // for the root's); 0 for an object that is no occurrence or a bad tag.
 tag_t UF_ASSEM_ask_part_occurrence(tag_t occurrence);

@@ -84,3 +84,59 @@ int uc6498(const char* drawing, int* count);
 // readers): ref + scale * (rows X, Y of the view's matrix) . (p - centre), turned by the
 // view's angle.
 int nxk_view_model_to_sheet(tag_t view, const double model[3], double sheet[2]);
+
+// ---- section lines ----
+// A section line (type 202, subtype 0) cuts a parent view and is shown by section views; its
+// segments (type 350, ours) each carry a kind and a defining curve. The stand-in makes them
+// only as fixtures (standin.h).
+constexpr int UF_section_line_type = 202;
+constexpr int UF_section_segment_type = 350;
+// Section line types.
+constexpr int UF_DRAW_SIMPLE_SXLINE = 1;
+constexpr int UF_DRAW_STEPPED_SXLINE = 2;
+constexpr int UF_DRAW_REVOLVED_SXLINE = 3;
+constexpr int UF_DRAW_HALF_SXLINE = 4;
+// Segment kinds.
+constexpr int UF_DRAW_SXSEG_ARROW = 1;
+constexpr int UF_DRAW_SXSEG_BEND = 2;
+constexpr int UF_DRAW_SXSEG_CUT = 3;
+// The display of a section line: arrowhead length and angle (degrees), arrow length, the
+// distance from the border to the arrow, the arrow style (1-3), and its colour, font and width.
+struct nx_sxline_display {
+  double arrowhead_length = 0.0;
+  double arrowhead_angle = 0.0;
+  double arrow_length = 0.0;
+  double border_to_arrow = 0.0;
+  int arrow_style = 1;
+  int color = 0;
+  int font = 0;
+  int width = 0;
+};
+// A segment's kind (UF_DRAW_SXSEG_*) and, for a revolved line, its leg (1, 2; 0 else).
+struct nx_sxseg_info {
+  int type = 0;
+  int leg = 0;
+};
+// Each answers for a section line (990002 for another object) and zeroes its outputs on a
+// fault; lists are allocated (UF_free; null when empty).
+int UF_DRAW_ask_sxline_type(tag_t sxline, int* type);
+int UF_DRAW_ask_sxline_display(tag_t sxline, nx_sxline_display* display);
+// A simple, stepped or half section line (990002 for another type): the step and arrow
+// directions, the parent view, the section views, the segments in order and the status.
+int UF_DRAW_ask_simple_sxline(tag_t sxline, double step_dir[3], double arrow_dir[3],
+                              tag_t* parent, int* n_views, tag_t** views, int* n_segments,
+                              tag_t** segments, int* status);
+int UF_DRAW_ask_stepped_sxline(tag_t sxline, double step_dir[3], double arrow_dir[3],
+                               tag_t* parent, int* n_views, tag_t** views, int* n_segments,
+                               tag_t** segments, int* status);
+int UF_DRAW_ask_half_sxline(tag_t sxline, double step_dir[3], double arrow_dir[3],
+                            tag_t* parent, int* n_views, tag_t** views, int* n_segments,
+                            tag_t** segments, int* status);
+// A revolved section line: the rotation point, the arrow direction, the parent view, the
+// section views, the segments of each leg and the status.
+int UF_DRAW_ask_revolved_sxline(tag_t sxline, double rotation_point[3], double arrow_dir[3],
+                                tag_t* parent, int* n_views, tag_t** views, int* n_leg1,
+                                tag_t** leg1, int* n_leg2, tag_t** leg2, int* status);
+// A segment (990002 for another object): its kind, its defining curve (a line or arc of the
+// part, 0 none) and its two end points (6 values, allocated, UF_free).
+int UF_DRAW_ask_sxline_sxseg(tag_t segment, nx_sxseg_info* info, tag_t* curve, double** points);

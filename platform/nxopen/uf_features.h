@@ -339,6 +339,24 @@ int UF_MODL_unsuppress_feature(nx_list_p features);
 // [out] 1 when the feature is suppressed, else 0.
 int UF_MODL_ask_suppress_feature(tag_t feature, int* suppressed);
 
+// ---- splits, promotions, the older extrusion ----
+// Splits solids `bodies` (of the work part, each once) by the plane of `cutting_body` (as
+// UF_MODL_trim_body's tools). A cut body keeps its tag as its first piece behind the plane
+// (against the normal), the other pieces behind and then those in front are new bodies on its
+// layer and in its colour; a body the plane misses stays whole. One feature (SPLIT_BODY)
+// holds the pieces when any body was cut. [out] every body in that order (allocated,
+// UF_free). 990008 for no bodies, one given twice or the tool among them.
+int UF_MODL_split_body(int num_bodies, tag_t* bodies, tag_t cutting_body, int* num_split_bodies,
+                       tag_t** split_bodies);
+// A copy in the work part of the solid an object occurrence of the work part's tree stands
+// for, placed as the occurrence: [out] the promotion feature, whose body the copy is. 990008
+// for a body of a part (no occurrence) or an occurrence of another tree, 990002 for an
+// occurrence of another kind.
+int UF_MODL_create_promotion(tag_t body, tag_t* feature);
+// UF_MODL_create_extrusion with no trim, offsets "0", no cut and a solid; `point` is not read.
+int UF_MODL_create_extruded(nx_list_p objects, const char* taper_angle, char* const limits[2],
+                            const double point[3], const double direction[3], int sign,
+                            nx_list_p* features);
 // ---- instances, sets, datums, alive successors ----
 // An instance set (circular or linear) holds an instance feature (type "INSTANCE", named
 // "INSTANCE[<index>](<place>)/<master's name>") per listed feature and position, made with

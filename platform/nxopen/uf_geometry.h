@@ -132,3 +132,41 @@ int UF_EVAL_evaluate(nx_eval_p evaluator, int deriv_order, double parm, double p
 int UF_EVAL_evaluate_closest_point(nx_eval_p evaluator, const double point[3], double* parm,
                                    double closest[3]);
 int UF_EVAL_free(nx_eval_p evaluator);
+
+// ---- matrices given to objects, mapping points, 2 x 2 matrices ----
+// Gives an arc, conic or coordinate system matrix object `matrix` (of its part) to stand on,
+// or a drafting object the matrix it is oriented by (UF_CSYS_ask_matrix_of_object then gives
+// it back). 990002 for other objects or a matrix tag that is no matrix, 990008 one of another
+// part.
+int UF_CSYS_edit_matrix_of_object(tag_t object, tag_t matrix);
+// Coordinate systems of UF_CSYS_map_point.
+constexpr int UF_CSYS_ROOT_COORDS = 1;      // the display part's absolute axes
+constexpr int UF_CSYS_ROOT_WCS_COORDS = 2;  // the display part's WCS
+constexpr int UF_CSYS_WORK_COORDS = 3;      // the work part's absolute axes
+// Maps a point between them: the work part's axes reach the display part's through the first
+// occurrence of the work part in its tree (units converted). 990008 for another code, 990007
+// when the work part is neither the display part nor placed in its tree.
+int UF_CSYS_map_point(int input_csys, const double input_point[3], int output_csys,
+                      double output_point[3]);
+// mtx (rows, 2 x 2) times vec.
+int UF_MTX2_vec_multiply(const double vec[2], const double mtx[4], double product[2]);
+
+// ---- surface evaluators (faces, 70/2) ----
+struct nx_evalsf;
+using nx_evalsf_p = nx_evalsf*;
+// The point of a surface nearest a point: its distance (part units), parameters (the
+// kernel's, types.md) and the point.
+struct nx_evalsf_pos3 {
+  double distance = 0.0;
+  double uv[2] = {0, 0};
+  double pnt3[3] = {0, 0, 0};
+};
+// An evaluator of a face's surface (freed by UF_EVALSF_free; the session report counts the
+// live ones with the curve evaluators). 990002 for another object.
+int UF_EVALSF_initialize(tag_t face, nx_evalsf_p* evaluator);
+// The point of the face's whole surface (not bounded by the face) nearest `point`. 990008
+// for an evaluator not live, 990010 when the face is gone.
+int UF_EVALSF_find_closest_point(nx_evalsf_p evaluator, const double point[3],
+                                 nx_evalsf_pos3* pos);
+// Frees the evaluator and nulls *evaluator. 990008 for one not live.
+int UF_EVALSF_free(nx_evalsf_p* evaluator);

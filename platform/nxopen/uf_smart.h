@@ -52,3 +52,18 @@ int UF_WAVE_is_link_broken(tag_t linked_feature, int* broken);
 
 // The unit vector of a smart direction (330; fixture files only). 990002 for another object.
 int UF_SO_ask_direction_of_dirr(tag_t direction, double vector[3]);
+// ---- smart relations ----
+// The kinds of relation asked (the values the callers pass; others 990008).
+constexpr int UF_SO_ASK_ALL_PARENTS = 26;
+constexpr int UF_SO_ASK_ALL_CHILDREN = 11;
+// The status of a smart question on an object that is no smart object (ours: NX's code).
+constexpr int NXK_SO_NOT_SMART = 1105043;
+// [out] the smart parents of a smart object (allocated, UF_free; null when none): a point of
+// three scalars has its scalars; fixtures record the parents of others (prt_format.md, R6S).
+// Scalars and transforms have none. 1105043 for an object that is no smart object.
+int UF_SO_ask_parents(tag_t object, int type, int* n_parents, tag_t** parents);
+// [out] the smart objects of the object's part whose parents include it, in pid order.
+int UF_SO_ask_children(tag_t object, int type, int* n_children, tag_t** children);
+// [out] the scale of a transform (the length of its first row: 1 for the transforms made
+// here), or the scale a fixture records for an object. 990002 for other objects.
+int UF_SO_ask_scale_of_xform(tag_t xform, double* scale);

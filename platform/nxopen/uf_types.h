@@ -25,6 +25,7 @@ constexpr int UF_plane_type = 46;
 constexpr int UF_view_type = 60;
 constexpr int UF_drawing_type = 62;
 constexpr int UF_component_type = 63;
+constexpr int UF_part_occurrence_subtype = 1;  // a part occurrence (63/1)
 constexpr int UF_reference_set_type = 64;
 constexpr int UF_solid_type = 70;
 constexpr int UF_part_type = 121;  // ours: the type of a part tag
@@ -460,6 +461,10 @@ struct nx_sweep_method {
   double values[3] = {0, 0, 0};
 };
 
+// ---- splits and promotions (UF_MODL_split_body, UF_MODL_create_promotion) ----
+constexpr int NXK_FEATURE_SPLIT_BODY = 350;  // real: solids split by a plane
+constexpr int NXK_FEATURE_PROMOTION = 351;   // real: a copy of a component's body
+constexpr int NXK_FEATURE_MASTER_CUT = 352;  // fixture: a master cut's view and target bodies
 // ---- object-type names ----
 // The names of the object types and subtypes (without "UF_"), each type followed by its
 // subtypes, types rising: the table nxk_write_type_file writes as uf_object_types.h and the
@@ -506,6 +511,7 @@ inline constexpr nx_type_name nx_object_type_names[] = {
     {"view_section_subtype", 3}, {"view_lightweight_section_subtype", 17},
     {"drawing_type", 62},
     {"component_type", 63},
+    {"part_occurrence_subtype", 1},
     {"reference_set_type", 64},
     {"reference_design_model_subtype", 5},
     {"solid_type", 70},
@@ -521,6 +527,7 @@ inline constexpr nx_type_name nx_object_type_names[] = {
     {"annotation_165_type", 165},
     {"datum_axis_type", 196},
     {"datum_plane_type", 197},
+    {"section_line_type", 202},
     {"feature_type", 205},
     {"drafting_247_type", 247},
     {"gdt_display_type", 248},
@@ -539,6 +546,8 @@ inline constexpr nx_type_name nx_object_type_names[] = {
     {"tabular_note_row_type", 341},
     {"tabular_note_column_type", 342},
     {"tabular_note_cell_type", 343},
+    {"section_segment_type", 350},
+    {"explosion_type", 351},
 };
 
 // ---- face blends (UF_MODL_ask_blend_face_data) ----

@@ -33,6 +33,9 @@ void psk_clear_faults();
 int psk_force_type(int tag, int token);
 // Makes ROLSMK succeed (1) or fail (0) whatever the environment; -1 restores the default.
 void psk_set_interface_marks(int mode);
+// Forgets PK mark `mark` without rolling back (a host's undo mark deleted); the other marks
+// stay. 0, or 9001 for a mark that is not set. Not a kernel call: not logged.
+int psk_drop_pk_mark(int mark);
 
 // One record per kernel call.
 struct psk_call_record {

@@ -619,7 +619,8 @@ const char* nxk_body_feature_word(int kind) {
 bool nxk_feature_makes_shape(int kind) {
   return kind == NXK_FEATURE_TRIM_BODY || kind == NXK_FEATURE_MIRROR_BODY ||
          kind == NXK_FEATURE_UNIFORM_SCALE || kind == NXK_FEATURE_SWEEP ||
-         kind == NXK_FEATURE_SWEEP_ALONG_GUIDE || kind == NXK_FEATURE_EXTRACT_FACE;
+         kind == NXK_FEATURE_SWEEP_ALONG_GUIDE || kind == NXK_FEATURE_EXTRACT_FACE ||
+         kind == NXK_FEATURE_SPLIT_BODY || kind == NXK_FEATURE_PROMOTION;
 }
 
 namespace {
@@ -661,6 +662,15 @@ int nxk_body_feature_valid(const nxk_geom& g, std::string* why) {
   switch (kind) {
     case NXK_FEATURE_TRIM_BODY:
       if (r.size() != 7 || !flag(r[0]) || inputs > 1) return bad("a TRIM_BODY holds a flag, a plane and at most its tool");
+      break;
+    case NXK_FEATURE_SPLIT_BODY:
+      if (r.size() != 6 || g.ints[1] < 1 || inputs > 1) return bad("a SPLIT_BODY holds a plane, its pieces and at most its tool");
+      break;
+    case NXK_FEATURE_PROMOTION:
+      if (r.size() != 12 || g.ints[1] != 1 || inputs != 0) return bad("a PROMOTION holds its map and one body");
+      break;
+    case NXK_FEATURE_MASTER_CUT:
+      if (!r.empty() || g.ints[1] != 0 || inputs < 1) return bad("a MASTER_CUT holds its view and its targets");
       break;
     case NXK_FEATURE_PATCH_BODY:
       if (r.size() != 1 || !flag(r[0]) || g.ints[1] > 1 || inputs > 1) return bad("a PATCH holds its flag, its body and tool");
@@ -755,3 +765,12 @@ bool nxk_body_feature_saved(const nxk_part& p, const nxk_object& f, nxk_geom* ou
   out->reals[0] = kept_guides;
   return true;
 }
+
+// ---- shared with body_splits.cpp ----
+
+int nxk_cutting_plane(nxk_part* p, tag_t tool, double point[3], double normal[3],
+                      nxk_object** obj) {
+  return plane_of(p, tool, point, normal, obj);
+}
+
+int nxk_solid_of_part(nxk_part* p, tag_t tag, nxk_object** o) { return solid_of(p, tag, o); }

@@ -41,6 +41,9 @@ const char* nxk_feature_word(int kind) {
   if (kind == NXK_FEATURE_EXTRUDE) return "EXTRUDE";
   if (kind == NXK_FEATURE_FACE_BLEND) return "FACE_BLEND";
   if (kind == NXK_FEATURE_SUBDIVIDE_FACE) return "SUBDIVIDE_FACE";
+  if (kind == NXK_FEATURE_SPLIT_BODY) return "SPLIT_BODY";
+  if (kind == NXK_FEATURE_PROMOTION) return "PROMOTION";
+  if (kind == NXK_FEATURE_MASTER_CUT) return "MASTER_CUT";
   return kind >= 1 && kind < static_cast<int>(std::size(names)) ? names[kind] : nullptr;
 }
 

@@ -879,6 +879,19 @@ int UF_MODL_create_extrusion(nx_list_p objects, const void* trim, const char* ta
                       limits, offsets, cut_flag, solid_body, nullptr, direction, sign, features));
 }
 
+int UF_MODL_create_extruded(nx_list_p objects, const char* taper_angle, char* const limits[2],
+                            const double point[3], const double direction[3], int sign,
+                            nx_list_p* features) {
+  (void)point;
+  nxk_call c("UF_MODL_create_extruded");
+  for (int i = 0; i < 2; ++i) c.arg(limits && limits[i] ? limits[i] : "(null)");
+  c.num(direction[0]).num(direction[1]).num(direction[2]).num(sign);
+  char zero[] = "0";
+  char* const offsets[2] = {zero, zero};
+  return c.done(swept(c, NXK_FEATURE_EXTRUDED, objects, nullptr, taper_angle ? taper_angle : "0",
+                      limits, offsets, 0, 1, nullptr, direction, sign, features));
+}
+
 int UF_MODL_create_revolution(nx_list_p objects, const void* trim, char* const limits[2],
                               char* const offsets[2], const double region_point[3],
                               int cut_flag, int solid_body, const double axis_point[3],

@@ -82,6 +82,15 @@ int nxk_body_feature_valid(const nxk_geom& g, std::string* why);
 // kinds.
 bool nxk_body_feature_saved(const nxk_part& p, const nxk_object& f, nxk_geom* out);
 
+// ---- shared by body_features.cpp and body_splits.cpp ----
+// The plane of a cutting tool of part p, as UF_MODL_trim_body takes it (a datum plane or its
+// feature, a plane, a planar face): 0 with a point and unit normal (part units) and the
+// tool's object; 990002 another object, 990003 a face that is not planar, 990008 another part.
+int nxk_cutting_plane(nxk_part* p, tag_t tool, double point[3], double normal[3],
+                      nxk_object** obj);
+// A solid body object of part p: 0, 990001, 990010, 990002, or 990008 for another part's.
+int nxk_solid_of_part(nxk_part* p, tag_t tag, nxk_object** o);
+
 // ---- instances and mirror sets (feature_relatives.cpp) ----
 // The name of an instance feature ("INSTANCE[<index>](<place>)/<master's name>"), "" for
 // another feature.

@@ -411,7 +411,7 @@ char* UF_TAG_ask_handle_of_tag(tag_t tag) {
 int UF_UNDO_delete_all_marks() {
   nxk_call c("UF_UNDO_delete_all_marks");
   if (int s = nxk_begin(c)) return c.done(s);
-  g_session.undo_marks.clear();
+  nxk_undo_clear();
   return c.done(0);
 }
 
@@ -566,6 +566,7 @@ const answer_row k_answers[] = {
     {"uf5363", 2, 0},                         // items, flag
     {"uf5364", 1, 0},                         // the item's value
     {"UF_OBJ_ask_display_properties", 1, 0},  // the layer (as a foreign part may hold it)
+    {"UF_DRF_render_text", 0, 1},             // a pen script (drafting/pen_scripts.cpp)
 };
 }  // namespace
 
@@ -574,6 +575,8 @@ int nxk_answer(const char* routine, const std::vector<double>& values) {
   for (const answer_row& r : k_answers)
     if (!std::strcmp(r.routine, routine)) {
       if (r.count ? values.size() != r.count : values.size() % r.step != 0)
+        return NXK_ERR_INVALID_ARG;
+      if (!std::strcmp(routine, "UF_DRF_render_text") && !nxk_pen_script_valid(values))
         return NXK_ERR_INVALID_ARG;
       g_session.answers[routine].push_back(values);
       return 0;
@@ -626,7 +629,7 @@ std::string nxk_session_report() {
   s += "lists " + std::to_string(g_session.lists.size()) + "\n";
   s += "iterators " + std::to_string(g_session.iters.size()) + "\n";
   s += "builders " + std::to_string(g_session.builders) + "\n";
-  s += "evaluators " + std::to_string(g_session.evals.size()) + "\n";
+  s += "evaluators " + std::to_string(g_session.evals.size() + g_session.evalsfs.size()) + "\n";
   if (g_session.sketch_active) s += "active sketch " + g_session.sketch_name + "\n";
   if (g_session.text_mode) s += "text mode utf8\n";  // UF_TEXT_set_text_mode not restored
   for (size_t i = 0; i < g_session.parts.size(); ++i) {
@@ -655,6 +658,6 @@ std::string nxk_session_report() {
   for (auto& kv : g_session.partitions)
     if (kv.second == ps && ps != 0) current = kv.first;
   s += "partition " + nxk_tag_text(current) + "\n";
-  s += "undo marks " + std::to_string(g_session.undo_marks.size()) + "\n";
+  s += nxk_undo_report();
   return s;
 }

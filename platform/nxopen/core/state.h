@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/nxopen/drafting/view_state.h"
@@ -14,6 +15,25 @@
 #include "platform/nxopen/uf_types.h"
 
 // One attribute value; kind is UF_ATTR_integer/real/time/null/string.
+// An owning pointer that copies what it points to, so that a part's store can be copied
+// whole (undo marks keep copies).
+template <class T>
+struct nxk_owned : std::unique_ptr<T> {
+  nxk_owned() = default;
+  nxk_owned(std::unique_ptr<T>&& p) : std::unique_ptr<T>(std::move(p)) {}  // NOLINT
+  nxk_owned(const nxk_owned& o) : std::unique_ptr<T>(o ? std::make_unique<T>(*o) : nullptr) {}
+  nxk_owned(nxk_owned&&) = default;
+  nxk_owned& operator=(const nxk_owned& o) {
+    if (this != &o) this->reset(o ? new T(*o) : nullptr);
+    return *this;
+  }
+  nxk_owned& operator=(nxk_owned&&) = default;
+  nxk_owned& operator=(std::unique_ptr<T>&& p) {
+    std::unique_ptr<T>::operator=(std::move(p));
+    return *this;
+  }
+};
+
 struct nxk_attr_value {
   int kind = UF_ATTR_null;
   int integer = 0;
@@ -115,7 +135,7 @@ struct nxk_object {
   tag_t occ_proto = 0;
   // Part occurrence: the views of its root part (pids) it is hidden in (HideComponentBuilder).
   std::set<int> occ_hidden_in;
-  std::unique_ptr<nxk_drf> drf;  // drafting objects only
+  nxk_owned<nxk_drf> drf;  // drafting objects only
   int translucency = 0;  // 0-100; saved as tr= on the O line when not 0
   // Linked body feature: the pid of its source body in part file child_file (0: none).
   int link_pid = 0;
@@ -136,6 +156,39 @@ struct nxk_colour {
   int changed = 0;
 };
 
+// Smart relations and orientation matrices a part file records for fixtures and edits (the
+// "R6" records, geom/smart_reads.cpp), by object pid.
+struct nxk_smart_rec {
+  std::vector<int> parents;  // smart parents, pids
+  int has_scale = 0;         // 1: `scale` answers UF_SO_ask_scale_of_xform
+  double scale = 1.0;
+};
+// An explosion (store/explosions.cpp): the views that show it and the positions it gives
+// components, each named by its path of instance pids (each in the part its predecessor
+// places) with a 4 x 4 position by rows in the root part's units.
+struct nxk_explosion_comp {
+  std::vector<int> path;
+  double position[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+struct nxk_explosion {
+  std::vector<int> views;
+  std::vector<nxk_explosion_comp> comps;
+};
+// A section line or segment (drafting/sxlines.cpp): its kind, parent view and settings.
+struct nxk_sx_rec {
+  int kind = 0;
+  int view = 0;
+  std::vector<int> ints;
+  std::vector<int> refs;
+  std::vector<double> reals;
+};
+struct nxk_r6_state {
+  std::map<int, nxk_sx_rec> sx;        // R6X, by section line or segment pid
+  std::map<int, nxk_smart_rec> smart;  // R6S
+  std::map<int, int> matrices;         // R6M: a drafting object's matrix pid
+  std::map<int, nxk_explosion> explosions;  // R6E, by explosion pid
+};
+
 struct nxk_part {
   tag_t tag = 0;
   std::string file;
@@ -153,10 +206,10 @@ struct nxk_part {
   int wcs = 0;                                   // pid of the WCS csys, 0 until asked
   int active_body = 0;                           // pid of the body signed primitives meet
   // Occurrences of this part as a root: made when asked, never saved.
-  std::vector<std::unique_ptr<nxk_object>> occurrences;
+  std::vector<nxk_owned<nxk_object>> occurrences;
   std::vector<nxk_attr> attrs;                   // part attributes
   nxk_view_state views;                          // views, layouts, edits, cameras (nxk_views)
-  std::map<int, std::unique_ptr<nxk_object>> objects;  // by pid
+  std::map<int, nxk_owned<nxk_object>> objects;  // by pid
   // Drafting: the preferences new objects take, the creation widths by (type, subtype; -1
   // every subtype) and the leader-text option of labels.
   nxk_drf_prefs drf_prefs;
@@ -170,6 +223,7 @@ struct nxk_part {
   int drf_lettering_ints[10] = {};
   double drf_lettering_reals[10] = {};
   int drf_lettering_set = 0;
+  nxk_r6_state r6;  // smart relations, drafting matrices (R6 records)
 };
 
 struct nxk_fault_rec {
@@ -194,6 +248,24 @@ struct nxk_iter {
 namespace NXOpen {
 class TaggedObject;
 }
+
+// A surface evaluator (uf_geometry.h).
+struct nx_evalsf {
+  tag_t face = 0;
+};
+
+// An undo mark: copies of the loaded parts' stores and the kernel's mark (0 without a
+// kernel) when it was set (cpp/undo.cpp).
+struct nxk_undo_mark {
+  unsigned id = 0;
+  int visible = 1;
+  std::string name;
+  int pk_mark = 0;
+  std::vector<nxk_part> parts;
+  std::map<int, tag_t> ps_objects;
+  tag_t display_part = 0;
+  tag_t work_part = 0;
+};
 
 struct nxk_session {
   int init_count = 0;
@@ -255,8 +327,6 @@ struct nxk_session {
   // Read core: C++ session settings and the expression groups of parts, by part tag.
   int allow_multiple_displayed = 1;
   int update_pending = 1;
-  // The C++ session's undo marks in order: name and visibility (0 visible).
-  std::vector<std::pair<std::string, int>> undo_marks;
   std::map<tag_t, std::shared_ptr<void>> expression_groups;
   // Read core: the active arrangement of a part and the used arrangement of a part
   // occurrence, by tag (not saved).
@@ -264,6 +334,11 @@ struct nxk_session {
   std::map<tag_t, tag_t> used_arrangements;
   // Read core: the facetting defaults (UF_FACET_set_default_parameters).
   nx_facet_params facet_defaults;
+  // Live surface evaluators.
+  std::map<nx_evalsf*, std::unique_ptr<nx_evalsf>> evalsfs;
+  // Undo marks, oldest first, and the next mark's id.
+  std::vector<nxk_undo_mark> undo_marks;
+  unsigned next_undo_mark = 1;
   // Retired faces and edges and the objects that answer for them (nxk_retire).
   std::map<tag_t, tag_t> successors;
   // Whether new GD&T display instances are shown (UF_GDT_set_instance_display; not saved).
@@ -424,3 +499,37 @@ std::string nxk_font_table_line(const nxk_object& o);
 // words to `fields`; false with *why when the record is not valid there.
 bool nxk_read_font_record(const std::string& line, nxk_object* current, int* has_payload,
                           std::vector<std::string>* fields, std::string* why);
+
+// ---- undo marks (cpp/undo.cpp) ----
+// The session report's line: "undo marks <n>" and " <id>:visible|invisible:<name>" per mark.
+std::string nxk_undo_report();
+// Forgets every undo mark (the parts stay as they are).
+void nxk_undo_clear();
+
+// ---- R6 records (geom/smart_reads.cpp) ----
+// The R6 lines of object o ("" when it has none).
+std::string nxk_write_r6(const nxk_part& p, const nxk_object& o);
+// Reads an R6 line (kind `kind`, words from `at`) of `current` into p; false with *why.
+bool nxk_read_r6(const std::string& kind, const std::string& line, size_t at, nxk_part* p,
+                 const nxk_object* current, std::vector<std::string>* fields, std::string* why);
+// Checks the R6 records' references once the file is read: "" or what is wrong.
+std::string nxk_finish_r6(const nxk_part& p);
+// The pid of the matrix a drafting object was given (UF_CSYS_edit_matrix_of_object), 0 none.
+int nxk_drf_matrix(const nxk_part& p, const nxk_object& o);
+// Explosion records (store/explosions.cpp): the R6E line of an explosion ("" none), its
+// reader (words after the pid) and the check of its references once the file is read.
+struct nxk_prt_words;
+std::string nxk_write_explosion(const nxk_part& p, const nxk_object& o);
+bool nxk_read_explosion(nxk_prt_words* w, int pid, nxk_part* p, std::string* why);
+std::string nxk_finish_explosions(const nxk_part& p);
+// Pen scripts of UF_DRF_render_text (drafting/pen_scripts.cpp): whether values are one, and
+// playing one through the callbacks.
+struct nx_drf_render_callbacks;
+bool nxk_pen_script_valid(const std::vector<double>& script);
+void nxk_play_pen_script(const std::vector<double>& script, const nx_drf_render_callbacks* callbacks,
+                         void* data);
+// Section line records (drafting/sxlines.cpp): the R6X line of an object ("" none), its
+// reader (words after the pid) and the check of the records once the file is read.
+std::string nxk_write_sx(const nxk_part& p, const nxk_object& o);
+bool nxk_read_sx(nxk_prt_words* w, int pid, nxk_part* p, const nxk_object& current, std::string* why);
+std::string nxk_finish_sx(const nxk_part& p);

@@ -6,6 +6,7 @@
 #include "platform/nxopen/cpp/wrappers.h"
 #include "platform/nxopen/geom/geom.h"
 #include "platform/nxopen/nxopen_assemblies.h"
+#include "platform/nxopen/nxopen_booleans.h"
 #include "platform/nxopen/nxopen_features.h"
 #include "platform/nxopen/uf_views.h"
 
@@ -22,7 +23,12 @@ std::shared_ptr<TaggedObject> nxk_make_wrapper(const nxk_object& o) {
     case UF_feature_type:
       if (!o.geom.ints.empty() && o.geom.ints[0] == NXK_FEATURE_SET)
         return std::make_shared<Features::FeatureGroup>(o.tag);
+      if (!o.geom.ints.empty() && o.geom.ints[0] == NXK_FEATURE_MASTER_CUT)
+        return std::make_shared<Features::MasterCut>(o.tag);
       return std::make_shared<Features::Feature>(o.tag);
+    case UF_solid_type:
+      if (o.subtype == UF_solid_body_subtype) return std::make_shared<Body>(o.tag);
+      return std::make_shared<NXObject>(o.tag);
     case UF_component_type: return std::make_shared<Assemblies::Component>(o.tag);
     case UF_view_type:
     case UF_camera_type: return nxk_make_view_wrapper(o);

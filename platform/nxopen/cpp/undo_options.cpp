@@ -1,4 +1,4 @@
-// NX Open C++ undo marks and the options manager of the session.
+// The options manager of the NX Open session (customer defaults).
 
 #include <cstdlib>
 #include <string>
@@ -8,27 +8,6 @@
 #include "platform/nxopen/nxopen_core.h"
 
 namespace NXOpen {
-
-Session::UndoMarkId Session::SetUndoMark(MarkVisibility visibility, const NXString& name) {
-  nxk_member m("Session::SetUndoMark");
-  m.c.num(visibility).arg(name.Text());
-  if (visibility != MarkVisibilityVisible && visibility != MarkVisibilityInvisible)
-    m.fail(NXK_ERR_INVALID_ARG);
-  std::vector<std::pair<std::string, int>>& marks = nxk_state().undo_marks;
-  marks.emplace_back(name.Text(), static_cast<int>(visibility));
-  m.ok();
-  return static_cast<UndoMarkId>(marks.size());
-}
-
-void Session::UndoToLastVisibleMark() {
-  nxk_member m("Session::UndoToLastVisibleMark");
-  std::vector<std::pair<std::string, int>>& marks = nxk_state().undo_marks;
-  size_t i = marks.size();
-  while (i > 0 && marks[i - 1].second != MarkVisibilityVisible) --i;
-  if (i == 0) m.fail(NXK_ERR_INVALID_ARG);
-  marks.resize(i - 1);
-  m.ok();
-}
 
 Options::OptionsManager* Session::OptionsManager() {
   static Options::OptionsManager manager;

@@ -483,6 +483,11 @@ int UF_DRF_render_text(tag_t part, tag_t object, int n, char* const lines[],
   if (!entry || !cb || n < 0 || (n && !lines)) return c.done(NXK_ERR_INVALID_ARG);
   for (int i = 0; i < n; ++i)
     if (!lines[i]) return c.done(NXK_ERR_INVALID_ARG);
+  std::vector<double> script;
+  if (nxk_take_answer("UF_DRF_render_text", &script)) {
+    nxk_play_pen_script(script, cb, data);
+    return c.done(0);
+  }
   const double h = entry->size, w = entry->size * entry->aspect_ratio;
   const double advance = w * (1 + entry->gap), pitch = h * (1 + entry->line_spacing);
   int flag = 1;

@@ -489,6 +489,12 @@ int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix) {
   nxk_part* p = nullptr;
   if (int s = nxk_object_of(object, &o, &p)) return c.done(s);
   const bool on_matrix = o->geom.kind == "ARC" || o->geom.kind == "CONIC" || o->geom.kind == "CSYS";
+  if (o->drf && !on_matrix) {
+    const int m = nxk_drf_matrix(*p, *o);
+    if (!m) return c.done(NXK_ERR_WRONG_TYPE);
+    *matrix = p->objects.at(m)->tag;
+    return c.done(0);
+  }
   if (!on_matrix || o->geom.refs.empty()) return c.done(NXK_ERR_WRONG_TYPE);
   auto it = p->objects.find(o->geom.refs[0]);
   if (it == p->objects.end() || !it->second->alive) return c.done(NXK_ERR_NOT_ALIVE);
@@ -643,13 +649,18 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
   } else if (k == "R4DIRR" && o.type == UF_direction_type) {
     if (!sizes(g, 0, 0, 3) || !(norm3(r) > 0)) return bad("an R4DIRR holds a vector");
   } else if (k == "FEATURE" && o.type == UF_feature_type) {
+    // Kinds of splits and promotions (bodies/body_splits.cpp).
+    const bool split_kinds = g.ints.size() == 2 && (g.ints[0] == NXK_FEATURE_SPLIT_BODY ||
+                                                    g.ints[0] == NXK_FEATURE_PROMOTION ||
+                                                    g.ints[0] == NXK_FEATURE_MASTER_CUT);
     const bool outside_range =
         g.ints.size() == 2 && (g.ints[0] == NXK_FEATURE_LINKED_BODY || g.ints[0] == NXK_FEATURE_SET ||
                                g.ints[0] == NXK_FEATURE_TUBE || g.ints[0] == NXK_FEATURE_INSTANCE ||
                                g.ints[0] == NXK_FEATURE_MIRROR_SET || g.ints[0] == NXK_FEATURE_EXTRACT_FACE ||
                                g.ints[0] == NXK_FEATURE_THICKEN);
     if (g.ints.size() != 2 ||
-        (!outside_range && (g.ints[0] < NXK_FEATURE_DATUM_AXIS || g.ints[0] > NXK_FEATURE_LAST)) ||
+        (!outside_range && !split_kinds &&
+         (g.ints[0] < NXK_FEATURE_DATUM_AXIS || g.ints[0] > NXK_FEATURE_LAST)) ||
         g.ints[1] < 0 || static_cast<size_t>(g.ints[1]) > g.refs.size())
       return bad("a FEATURE's kind or object count is not valid");
     if (!nxk_body_feature_valid(g, why)) return 0;

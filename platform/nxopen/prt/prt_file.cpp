@@ -252,6 +252,7 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
     }
     out += nxk_font_table_line(o);
     out += nxk_write_drafting(p, o);
+    out += nxk_write_r6(p, o);
     write_attrs(&out, o.pid, o.attrs);
   }
   nxk_write_views(p, written, &out);
@@ -606,6 +607,10 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       push_int(pid);
       rec.fields.push_back(current->formula);
       current_has_payload = 1;
+    } else if (kind.rfind("R6", 0) == 0 && st == st_objects) {
+      std::string why;
+      if (!nxk_read_r6(kind, line, r.at, &p, current, &rec.fields, &why)) return bad(why);
+      r.at = line.size();
     } else if (kind == "FONTS" && st == st_objects) {
       std::string why;
       if (!nxk_read_font_record(line, current, &current_has_payload, &rec.fields, &why)) return bad(why);
@@ -765,6 +770,13 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
     }
   }
   {
+    const std::string why = nxk_finish_r6(p);
+    if (!why.empty()) {
+      line_no = 0;
+      return bad(why);
+    }
+  }
+  {
     const std::string why = nxk_finish_views(p);
     if (!why.empty()) {
       line_no = 0;
@@ -882,6 +894,7 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
     out->display_state = p.display_state;
     out->wcs = p.wcs;
     nxk_take_drafting_state(&p, out);
+    out->r6 = std::move(p.r6);
     out->attrs = std::move(p.attrs);
     out->views = std::move(p.views);
     out->objects = std::move(p.objects);

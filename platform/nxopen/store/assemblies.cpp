@@ -40,6 +40,7 @@ nxk_object* occurrence(nxk_part* r, const std::vector<tag_t>& path, const nxk_ob
   o->pid = -static_cast<int>(r->occurrences.size()) - 1;
   o->tag = nxk_new_tag();
   o->type = UF_component_type;
+  o->subtype = UF_part_occurrence_subtype;
   o->occ_path = path;
   if (proto) {
     o->type = proto->type;

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "platform/nxopen/core/state.h"
+#include "platform/nxopen/uf_assemblies.h"
+#include "platform/nxopen/uf_drawings.h"
 #include "platform/nxopen/uf_fonts.h"
 #include "platform/nxopen/uf_exchange.h"
 #include "platform/nxopen/uf_smart.h"
@@ -35,6 +37,8 @@ const type_row k_types[] = {
     {248, 1},                  {251, 0},  // GD&T display, GD&T
     {UF_camera_type, 0},
     {UF_arrangement_type, 0},
+    {UF_explosion_type, 0},
+    {UF_section_line_type, 1}, {UF_section_segment_type, 0},
     // Listed by the readers but made only as fixtures, with no data of their own: the older
     // surfaces and faces, and the further drafting and annotation types.
     {16, 1}, {17, 1}, {18, 1}, {19, 1}, {20, 1}, {21, 1}, {22, 1}, {23, 1}, {24, 1},

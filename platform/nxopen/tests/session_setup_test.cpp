@@ -16,29 +16,6 @@ namespace {
 
 using undo_options = nx_fixture;
 
-bool report_has(const std::string& line) {
-  return nxk_session_report().find(line) != std::string::npos;
-}
-
-TEST_F(undo_options, undo_takes_off_the_last_visible_mark_and_those_after_it) {
-  NXOpen::Session* s = NXOpen::Session::GetSession();
-  EXPECT_EQ(s->SetUndoMark(NXOpen::Session::MarkVisibilityVisible, "A"), 1u);
-  EXPECT_EQ(s->SetUndoMark(NXOpen::Session::MarkVisibilityVisible, "B"), 2u);
-  EXPECT_EQ(s->SetUndoMark(NXOpen::Session::MarkVisibilityInvisible, "hidden"), 3u);
-  EXPECT_TRUE(report_has("undo marks 3\n"));
-  s->UndoToLastVisibleMark();  // B and the invisible one after it
-  EXPECT_TRUE(report_has("undo marks 1\n"));
-  s->UndoToLastVisibleMark();
-  EXPECT_TRUE(report_has("undo marks 0\n"));
-  EXPECT_THROW(s->UndoToLastVisibleMark(), NXOpen::NXException);
-  s->SetUndoMark(NXOpen::Session::MarkVisibilityInvisible, "only hidden");
-  EXPECT_THROW(s->UndoToLastVisibleMark(), NXOpen::NXException);
-  EXPECT_THROW(s->SetUndoMark(NXOpen::Session::MarkVisibilityAnyVisibility, "x"),
-               NXOpen::NXException);
-  ASSERT_EQ(UF_UNDO_delete_all_marks(), 0);
-  EXPECT_TRUE(report_has("undo marks 0\n"));
-}
-
 TEST_F(undo_options, int_options_come_from_customer_defaults) {
   NXOpen::Options::OptionsManager* o = NXOpen::Session::GetSession()->OptionsManager();
   nxk_set_customer_default("UG_viewFittingOption", "2");

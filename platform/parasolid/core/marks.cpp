@@ -3,6 +3,7 @@
 #include "platform/parasolid/core/session.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/pk.h"
+#include "platform/parasolid/standin.h"
 #include "platform/parasolid/tokens.h"
 
 namespace {
@@ -191,4 +192,20 @@ int PK_MEMORY_free(void* array) {
   if (c.fired) return psk_leave(c, c.fault_error);
   if (!array) return psk_leave(c, 0);
   return psk_leave(c, psk_pk_free(array));
+}
+
+int psk_drop_pk_mark(int mark) {
+  psk_session_state& s = psk_state();
+  for (size_t at = 0; at < s.pk_marks.size(); ++at) {
+    if (s.pk_marks[at].tag != mark) continue;
+    s.pk_marks.erase(s.pk_marks.begin() + static_cast<long>(at));
+    const size_t i = static_cast<size_t>(mark - s.tag_base);
+    if (i < s.ents.size()) {
+      s.ents[i] = psk_entity{};
+      psk_note_changed(i);
+    }
+    if (s.ki_marks.empty() && s.pk_marks.empty()) psk_clear_undo();
+    return 0;
+  }
+  return PSK_ERR_BAD_TAG;
 }

@@ -121,7 +121,7 @@ int get_view_fitting_option(int* value) {
                         UF_get_customer_default("UG_viewFittingOption", 0, &text)) == 0 && text)
       progress_info("INFO : Default view fitting option = %s\n", text);
     UF_free(text);
-    session->UndoToLastVisibleMark();
+    session->UndoLastNVisibleMarks(1);
   } catch (const NXOpen::NXException& e) {
     std::cout << "ERROR : Exception thrown in 'get_view_fitting_option' " << " Message : "
               << e.Message() << " Code : " << e.ErrorCode() << std::endl;
