@@ -1,18 +1,16 @@
 // The NX stand-in's drafting, GD&T, product-definition and tabular-note reads over every
 // object of a part text it takes: each read answers without reading past what the file
 // held, and frees what it gave (the memory ledger ends empty).
-#include <unistd.h>
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 
+#include "fuzz/nx_fuzz_part.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 
 namespace {
 
-std::string g_dir;
 
 // The session report's memory lines: unfreed blocks and bad frees.
 std::string memory() {
@@ -147,19 +145,9 @@ void read_object(tag_t t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (g_dir.empty()) {
-    char tmpl[] = "/tmp/nx_drafting_reads_fuzz_XXXXXX";
-    if (!mkdtemp(tmpl)) __builtin_trap();
-    g_dir = tmpl;
-  }
-  nxk_reset();
-  if (UF_initialize() != 0) __builtin_trap();
-  const std::string in = g_dir + "/in.prt";
-  std::ofstream(in, std::ios::binary | std::ios::trunc)
-      << std::string(reinterpret_cast<const char*>(data), size);
   tag_t part = 0;
-  nx_load_status st;
-  if (UF_PART_open(in.c_str(), &part, &st) == 0) {
+  const int opened = open_fuzz_part(data, size, &part);
+  if (opened == 0) {
     const std::string before = memory();
     int guard = 0;
     for (tag_t t = 0; !UF_OBJ_cycle_all(part, &t) && t && guard < 4096; ++guard) read_object(t);

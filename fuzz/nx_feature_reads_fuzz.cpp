@@ -1,21 +1,19 @@
 // The NX stand-in's feature, sweep, section and sketch reads on every object of a part file
 // it opens: each read answers a status without crashing, and what it gives is freed, so
 // that the session ends with no memory unfreed.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/nxopen/nxopen.h"
+#include "fuzz/nx_fuzz_part.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 
 namespace {
 
-std::string g_dir;
 
 void free_all(std::initializer_list<void*> ps) {
   for (void* p : ps) UF_free(p);
@@ -182,20 +180,8 @@ void object_reads(tag_t part) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (g_dir.empty()) {
-    char tmpl[] = "/tmp/nx_feature_reads_fuzz_XXXXXX";
-    if (!mkdtemp(tmpl)) __builtin_trap();
-    g_dir = tmpl;
-  }
-  nxk_reset();
-  if (UF_initialize() != 0) __builtin_trap();
-  const std::string in = g_dir + "/in.prt";
-  std::ofstream(in, std::ios::binary | std::ios::trunc)
-      << std::string(reinterpret_cast<const char*>(data), size);
   tag_t part = 0;
-  nx_load_status st;
-  const int opened = UF_PART_open(in.c_str(), &part, &st);
-  UF_PART_free_load_status(&st);
+  const int opened = open_fuzz_part(data, size, &part);
   if (opened == 0) {
     object_reads(part);
     if (nxk_session_report().find("memory unfreed 0 blocks") == std::string::npos) __builtin_trap();

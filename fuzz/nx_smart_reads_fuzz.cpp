@@ -1,20 +1,18 @@
 // The NX stand-in's smart, section-line and explosion reads on every object of the parts it
 // opens from arbitrary text: each answers or refuses without reading past what it holds, and
 // every list it hands out is freed (the session report then shows no unfreed memory).
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "fuzz/nx_fuzz_part.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 
 namespace {
 
-std::string g_dir;
 
 void read_object(tag_t part, tag_t o) {
   int n = 0;
@@ -72,20 +70,8 @@ void read_object(tag_t part, tag_t o) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (g_dir.empty()) {
-    char tmpl[] = "/tmp/nx_smart_reads_fuzz_XXXXXX";
-    if (!mkdtemp(tmpl)) __builtin_trap();
-    g_dir = tmpl;
-  }
-  nxk_reset();
-  if (UF_initialize() != 0) __builtin_trap();
-  const std::string in = g_dir + "/in.prt";
-  std::ofstream(in, std::ios::binary | std::ios::trunc)
-      << std::string(reinterpret_cast<const char*>(data), size);
   tag_t part = 0;
-  nx_load_status st;
-  const int opened = UF_PART_open(in.c_str(), &part, &st);
-  UF_PART_free_load_status(&st);
+  const int opened = open_fuzz_part(data, size, &part);
   if (opened == 0) {
     for (tag_t o = 0; UF_OBJ_cycle_all(part, &o) == 0 && o;) read_object(part, o);
     if (nxk_session_report().find("memory unfreed 0 blocks") == std::string::npos) __builtin_trap();
