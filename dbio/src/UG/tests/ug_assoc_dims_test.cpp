@@ -229,4 +229,159 @@ TEST_F(assoc_model, datum_objects_from_one_or_two_datums_arcs_and_tangency) {
   }
 }
 
+
+TEST_F(assoc_model, refusals_return_before_any_nx_call_or_after_all_tries) {
+  struct row {
+    const char* name;
+    int type, sub;
+    std::vector<datum_spec> datums;
+    const char* text;
+    int expect;
+    int nx_calls;  // -1: some
+    const char* message;
+  };
+  // Lines 2 (0,0)-(10,0) and 4 (50,5)-(30,20), point 6 at (1, 1); GCO value 99 fits no ends.
+  const row rows[] = {
+      {"a curve parameter as third datum of a horizontal one", 0, 0,
+       {{2, 3, 1}, {4, 3, 1}, {2, 3, 7}}, "99.0", -1, 0, ""},
+      {"a drawing position as second datum", 0, 0, {{2, 3, 1}, {-1, 2, 1}}, "99.0", -1, 0, ""},
+      {"no texts: no plane", 0, 0, {{2, 3, 1}, {4, 3, 1}}, nullptr, -1, 0, ""},
+      {"datum type 0", 0, 0, {{2, 0, 1}, {4, 3, 1}}, "99.0", -1, -1,
+       "Error - Datum type UNKNOWN for UG dimension 9"},
+      {"slope", 5, 0, {{2, 3, 1}, {4, 3, 1}}, "99.0", -1, -1, "- type 5 - DIM2_SLOPE"},
+      {"chamfer", 6, 0, {{2, 3, 1}, {4, 3, 1}}, "99.0", -1, -1, "- type 6 - DIM2_CHAMFER"},
+      {"thickness", 7, 0, {{2, 3, 1}, {4, 3, 1}}, "99.0", -1, -1, "- type 7 - DIM2_THICKNESS"},
+      {"folded", 4, 0, {{2, 3, 1}, {4, 3, 1}}, "99.0", -1, -1, ""},
+      {"a point first for a slanted perpendicular", 0, 4, {{6, 2, 1}, {4, 3, 1}}, "99.0", -3, -1,
+       "Invalid first Object"},
+      {"a linear sub-type past 5", 0, 6, {{2, 3, 1}, {4, 3, 1}}, "99.0", -1, -1,
+       "Error - Dim2 Linear sub-type undefined for dimension 9"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    blk = std::make_unique<ugtest::fixture_block>();
+    line(2, 12, 0, 0, 10, 0);
+    line(4, 14, 50, 5, 30, 20);
+    point(6, 16, 1, 1);
+    gco::dimension2* d = put_dim(make_dim(r.type, r.sub, {99}, r.text, r.datums));
+    d->dim_angle = 30;
+    tag_t wcs_before = 0;
+    ASSERT_EQ(UF_CSYS_ask_wcs(&wcs_before), 0);
+    nxk_clear_calls();
+    tag_t tag = 7;
+    EXPECT_EQ(make(&tag), r.expect);
+    EXPECT_EQ(tag, 0);
+    if (r.nx_calls == 0) {
+      EXPECT_TRUE(routines().empty());
+    } else {
+      // The temporary csys made the WCS, then the old WCS back and the csys deleted.
+      const std::vector<std::string> set = args_of("UF_CSYS_set_wcs");
+      ASSERT_EQ(set.size(), 2u);
+      tag_t wcs_after = 0;
+      ASSERT_EQ(UF_CSYS_ask_wcs(&wcs_after), 0);
+      EXPECT_EQ(wcs_after, wcs_before);
+      EXPECT_EQ(args_of("UF_OBJ_delete_object").back(), set.front());
+    }
+    if (*r.message) {
+      EXPECT_TRUE(logged(r.message)) << log();
+    }
+    EXPECT_TRUE(saved().empty());
+  }
+}
+
+TEST_F(assoc_model, linear_tries_stop_at_four_or_eight_and_at_the_first_that_checks) {
+  struct row {
+    int sub;
+    double value;
+    int calls;
+  };
+  // Line 2 (0,0)-(10,0), line 4 (50,5)-(30,20): horizontal ends 50, 30, 40, 20; the
+  // variable-axis ones (parallel) cover both orders.
+  const row rows[] = {{0, 99, 4}, {0, 40, 3}, {3, 99, 8}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.sub * 1000 + r.value);
+    blk = std::make_unique<ugtest::fixture_block>();
+    line(2, 12, 0, 0, 10, 0);
+    line(4, 14, 50, 5, 30, 20);
+    char v[32];
+    std::snprintf(v, sizeof v, "%.1f", r.value);
+    // A third, curve-parameter datum is dropped for variable axis.
+    std::vector<datum_spec> datums = {{2, 3, 1}, {4, 3, 1}};
+    if (r.sub == 3) datums.push_back({2, 3, 7});
+    put_dim(make_dim(0, r.sub, {r.value}, v, datums));
+    nxk_clear_calls();
+    tag_t tag = 0;
+    EXPECT_EQ(make(&tag), r.value == 99 ? -1 : 0);
+    const char* routine = r.sub == 0 ? "UF_DRF_create_horizontal_dim" : "UF_DRF_create_parallel_dim";
+    EXPECT_EQ(count_calls(routine), r.calls);
+    const auto dims = saved();
+    ASSERT_EQ(dims.size(), r.value == 99 ? 0u : 1u);
+    if (!dims.empty()) {
+      EXPECT_NEAR(std::stod(dims[0][3]), 40.0, 1e-9);  // |10 - 50|
+    }
+    if (tag) UF_OBJ_delete_object(tag);  // the next row saves the same part
+  }
+}
+
+TEST_F(assoc_model, datums_past_the_third_have_no_object) {
+  line(2, 12, 0, 0, 10, 0);
+  line(4, 14, 50, 5, 30, 20);
+  line(6, 16, 0, 0, 0, 10);
+  line(8, 18, 0, 0, 0, 20);
+  // Made at the third datum from objects 0 and 1; the fourth is passed over.
+  put_dim(make_dim(0, 0, {50, 50}, "50.0", {{2, 3, 1}, {4, 3, 1}, {6, 3, 1}, {8, 3, 1}}));
+  tag_t tag = 0;
+  ASSERT_EQ(make(&tag), 0);
+  EXPECT_EQ(count_calls("UF_DRF_create_horizontal_dim"), 1);
+  const auto dims = saved();
+  ASSERT_EQ(dims.size(), 1u);
+  EXPECT_NEAR(std::stod(dims[0][3]), 50.0, 1e-9);
+}
+
+TEST(assoc_text_origin, value_text_before_texts_and_lowered_rows) {
+  auto with = [](std::vector<gco::Gco_char_block2*> blocks) {
+    dimtext::dim d;
+    for (gco::Gco_char_block2* t : blocks) d.add(t);
+    double o[3] = {9, 9, 9};
+    compute_3d_text_origin(d.d, o);
+    return std::vector<double>{o[0], o[1], o[2]};
+  };
+  using dimtext::block;
+  using dimtext::stxt;
+  // The last value text wins over the first block.
+  EXPECT_EQ(with({block({stxt("A")}, 1, 8), block({stxt("10")}, 5, 6, 'l', 'b', 0, 1),
+                  block({stxt("11")}, 7, 6, 'l', 'b', 0, 1)}),
+            (std::vector<double>{7, 6, 0}));
+  // A before text moves x left; a diameter-like prefix on the line does too, a plain one not.
+  EXPECT_EQ(with({block({stxt("10")}, 5, 6, 'l', 'b', 0, 1), block({stxt("X")}, 2, 30, 'l', 'b', 0, 6)}),
+            (std::vector<double>{2, 6, 0}));
+  gco::stxt* sign = stxt("xx");
+  sign->string->gco_chars[1] = 133;
+  EXPECT_EQ(with({block({stxt("10")}, 5, 6, 'l', 'b', 0, 1), block({sign}, 3, 6.05)}),
+            (std::vector<double>{3, 6, 0}));
+  EXPECT_EQ(with({block({stxt("10")}, 5, 6, 'l', 'b', 0, 1), block({stxt("xy")}, 3, 6.05)}),
+            (std::vector<double>{5, 6, 0}));
+  // A lower block takes y, less half its first framed sub-text's height.
+  gco::stxt* framed = stxt("T", 1, 0, 0, 0, 4.0);
+  framed->frame = dimtext::frame(1);
+  EXPECT_EQ(with({block({stxt("10")}, 5, 6, 'l', 'b', 0, 1), block({stxt("L"), framed}, 5, 2)}),
+            (std::vector<double>{5, 0, 0}));
+  // Basic tolerance: half the first sub-text's height down, lower blocks ignored.
+  dimtext::dim basic;
+  basic.add(block({stxt("10", 1, 0, 0, 0, 3.0)}, 5, 6, 'l', 'b', 0, 1));
+  basic.add(block({stxt("L")}, 5, 2));
+  basic.d->appearance = new gco::dim2_appearance;
+  basic.d->appearance->first_value = new gco::dim2_value_block;
+  basic.d->appearance->first_value->tolerance_type = 9;
+  double o[3];
+  compute_3d_text_origin(basic.d, o);
+  EXPECT_EQ((std::vector<double>{o[0], o[1], o[2]}), (std::vector<double>{5, 4.5, 0}));
+}
+
+TEST(assoc_perp_object, points_and_arcs_are_refused_as_first_objects) {
+  int type = 9;
+  EXPECT_FALSE(check_perp_object_ug(3, NULL_TAG, &type));
+  EXPECT_FALSE(check_perp_object_ug(3, 123456, &type));  // no such object
+}
+
 }  // namespace
