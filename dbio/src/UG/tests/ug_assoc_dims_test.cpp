@@ -47,6 +47,7 @@ gco::dimension2* make_dim(int type, int sub, std::vector<double> values, const c
   d->dim_type = type;
   d->sub_type = sub;
   d->nvals = static_cast<int>(values.size());
+  d->value_factor = 1.0;
   d->value = new double[values.size()];
   for (size_t i = 0; i < values.size(); ++i) d->value[i] = values[i];
   d->appearance = new gco::dim2_appearance;
@@ -56,6 +57,7 @@ gco::dimension2* make_dim(int type, int sub, std::vector<double> values, const c
   if (text) {
     gco::Gco_char_block2* t = dimtext::block({dimtext::stxt(text)}, x, y, 'l', 'b', 0.0, 1);
     for (int i = 0; i < 3; ++i) t->orient[i][i] = 1;
+    t->nlines = 1;
     append_dim2_text(d, t);
   }
   d->ndatum = static_cast<int>(datums.size());
@@ -382,6 +384,196 @@ TEST(assoc_perp_object, points_and_arcs_are_refused_as_first_objects) {
   int type = 9;
   EXPECT_FALSE(check_perp_object_ug(3, NULL_TAG, &type));
   EXPECT_FALSE(check_perp_object_ug(3, 123456, &type));  // no such object
+}
+
+char* dup(const char* s) {
+  char* out = new char[std::strlen(s) + 1];
+  std::strcpy(out, s);
+  return out;
+}
+
+// A sheet SHEET1 (GCO drawing 1, id 21, lower-left extent (10, 5)) with member view
+// FRONT_D@3 of GCO view 3 (id 23, "front", number 1); drawing lines 2 (id 12) and 4 (id 14).
+struct assoc_drawing : assoc_base {
+  tag_t sheet = 0, member = 0;
+  gco::dimension2* holder = nullptr;
+  int frame[3] = {0, 0, 0};
+  void SetUp() override {
+    assoc_base::SetUp();
+    nx_drawing_info info;
+    info.size_state = UF_DRAW_METRIC_SIZE;
+    info.size_code = 4;
+    ASSERT_EQ(UF_DRAW_create_drawing("SHEET1", &info, &sheet), 0);
+    tag_t front = 0;
+    ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("Front", &front), 0);
+    nx_view_info vi;
+    UF_DRAW_initialize_view_info(&vi);
+    const double ref[2] = {100, 100};
+    ASSERT_EQ(UF_DRAW_import_view_nocheck(sheet, front, ref, &vi, &member), 0);
+    ASSERT_EQ(UF_VIEW_rename(member, "FRONT_D@3"), 0);
+    sheet_slots();
+  }
+  void TearDown() override {
+    free_dimension2(&holder);  // the caller's to free
+    assoc_base::TearDown();
+  }
+  void sheet_slots() {
+    auto* d = new gco::drawing;
+    d->name = dup("sheet1");
+    d->extents.min_extent = {10, 5};
+    d->extents.max_extent = {400, 300};
+    blk->put(1, 21, GCO_DRAWING, d, 'd').second_id = static_cast<int>(sheet);
+    auto* v = new gco::view;
+    v->name = dup("front");
+    v->number = 1;
+    blk->put(3, 23, GCO_VIEW, v, 'd').second_id = static_cast<int>(member);
+    line(2, 12, 0, 0, 10, 0, 'd');
+    line(4, 14, 50, 5, 30, 20, 'd');
+  }
+  int make(tag_t* tag) {
+    return create_associative_dimension2_ug(b(), b()->count, kDim, 1, tag, &holder, frame);
+  }
+  // The horizontal dimension of 30 between the drawing lines (he_id: slot ids), value text
+  // at (100, 50) on the sheet.
+  gco::dimension2* horizontal(int picture = 0) {
+    gco::dimension2* d = make_dim(0, 0, {30}, "30.0", {{12, 3, 1, picture}, {14, 3, 1, picture}},
+                                  100, 50);
+    d->text[0]->stxt[0]->origin_in_use = 1;
+    d->text[0]->stxt[0]->origin = {100, 50};
+    d->picture_number = 1;
+    return put_dim(d, 'd');
+  }
+};
+
+TEST_F(assoc_drawing, a_wrong_first_try_is_deleted_and_the_next_stands_at_the_sheet_origin) {
+  horizontal();
+  nxk_clear_calls();
+  tag_t tag = 0;
+  ASSERT_EQ(make(&tag), 0);
+  EXPECT_GT(tag, 0);
+  EXPECT_EQ(count_calls("UF_DRF_create_horizontal_dim"), 2);
+  EXPECT_EQ(count_calls("UF_OBJ_delete_object"), 1);
+  EXPECT_EQ(args_of("UF_VIEW_ask_tag_of_view_name").front(), "SHEET1@0");
+  EXPECT_EQ(args_of("UF_DRAW_set_display_state").front(), "2");
+  const auto dims = saved();
+  ASSERT_EQ(dims.size(), 1u);
+  EXPECT_EQ(dims[0][1], "1");
+  EXPECT_NEAR(std::stod(dims[0][3]), 30.0, 1e-9);
+  // (100, 50) less the drawing's lower-left (10, 5).
+  EXPECT_NEAR(std::stod(dims[0][4]), 90.0, 1e-9);
+  EXPECT_NEAR(std::stod(dims[0][5]), 45.0, 1e-9);
+}
+
+TEST_F(assoc_drawing, listed_ids_are_refused_in_kwq_mode_only) {
+  env("QV_NON_ASSOC_IDS", "12 40 7");
+  gco::dimension2* d = horizontal();
+  (void)d;
+  blk->b.slots[kDim].id = 40;
+  tag_t tag = 0;
+  EXPECT_EQ(make(&tag), 0);  // outside KWQ mode the list is not read
+  UF_OBJ_delete_object(tag);
+  read_options.kwq = 1;
+  nxk_clear_calls();
+  EXPECT_EQ(make(&tag), -2);
+  EXPECT_EQ(tag, 0);
+  EXPECT_TRUE(routines().empty());
+  EXPECT_TRUE(logged("<INFO> - Dim gco id 9 (he_id 40) to be processed as NON ASSOC"));
+  EXPECT_STREQ(std::getenv("QV_NON_ASSOC_IDS"), "12 40 7");
+}
+
+TEST_F(assoc_drawing, datum_views_sheet_member_and_shared) {
+  struct row {
+    const char* name;
+    const char* use_dim_view;  // QV_USE_DIM_VIEW_FOR_DATUM
+    const char* member_name;
+    char realm0;
+    int picture_number;
+    int expect;
+    const char* view_asked;  // second view name asked, "" none
+    const char* message;
+  };
+  const row rows[] = {
+      {"drawing datums of picture 0: the sheet view", nullptr, "FRONT_D@3", 'd', 1, 0, "", ""},
+      {"unless the dimension's view is wanted", "1", "FRONT_D@3", 'd', 1, 0, "FRONT_D@3", ""},
+      {"a name without the suffix", "1", "FRONT3", 'd', 1, -2, "",
+       "Error in finding view name for dimension 9 in dwg 1"},
+      {"another name with the suffix", "1", "FRONTX_D@3", 'd', 1, -2, "",
+       "Error in finding view name for dimension 9 in dwg 1"},
+      {"a model datum without a view", nullptr, "FRONT_D@3", 'm', 7, -1, "",
+       "Error - Cannot find datum view for UG dimension 9"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    env("QV_USE_DIM_VIEW_FOR_DATUM", r.use_dim_view);
+    ASSERT_EQ(UF_VIEW_rename(member, r.member_name), 0);
+    blk = std::make_unique<ugtest::fixture_block>();
+    sheet_slots();
+    blk->hdr(2)->realm = r.realm0;
+    gco::dimension2* d = horizontal();
+    d->picture_number = r.picture_number;
+    nxk_clear_calls();
+    tag_t tag = 0;
+    EXPECT_EQ(make(&tag), r.expect);
+    const std::vector<std::string> asked = args_of("UF_VIEW_ask_tag_of_view_name");
+    if (*r.view_asked) {
+      ASSERT_FALSE(asked.empty());
+      EXPECT_EQ(asked.front(), r.view_asked);
+    } else if (r.expect == 0) {
+      ASSERT_FALSE(asked.empty());
+      EXPECT_EQ(asked.front(), "SHEET1@0");
+    }
+    if (*r.message) {
+      EXPECT_TRUE(logged(r.message)) << log();
+    }
+    if (tag) UF_OBJ_delete_object(tag);
+  }
+}
+
+TEST_F(assoc_drawing, a_model_second_datum_shares_the_first_datum_view) {
+  blk->hdr(4)->realm = 'm';
+  gco::dimension2* d = horizontal();
+  d->picture_number = 7;  // no such view
+  tag_t tag = 0;
+  ASSERT_EQ(make(&tag), 0);
+  const std::vector<std::string> made = args_of("UF_DRF_create_horizontal_dim");
+  ASSERT_FALSE(made.empty());
+  const auto dims = saved();
+  ASSERT_EQ(dims.size(), 1u);
+  // Datum objects: count, then (object, view, assoc, modifier, object2, x, y) each.
+  const auto& f = dims[0];
+  ASSERT_GE(f.size(), 22u);
+  EXPECT_EQ(f[7], "2");
+  EXPECT_EQ(f[9], f[16]);
+  EXPECT_NE(f[9], "0");
+}
+
+TEST_F(assoc_drawing, split_dimension_lines_with_a_gap_go_non_associative_in_kwq_mode) {
+  read_options.kwq = 1;
+  env("QVL_MAX_NUM_DIM_LINE", "1");
+  env("QVL_NO_SUFFIX_PROCESS", "1");
+  struct row {
+    const char* name;
+    double gap;
+    int expect;
+  } rows[] = {{"touching", 0, 0}, {"a gap", 10, -2}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    blk = std::make_unique<ugtest::fixture_block>();
+    sheet_slots();
+    gco::dimension2* d = horizontal();
+    dimtext::dim holder_of_lines;
+    holder_of_lines.graphic(0, 0, 60, 55, 100 - r.gap / 2, 55);
+    holder_of_lines.graphic(0, 0, 100 + r.gap / 2, 55, 140, 55);
+    d->ngraphics = holder_of_lines.d->ngraphics;
+    d->graphics = holder_of_lines.d->graphics;
+    holder_of_lines.d->ngraphics = 0;
+    holder_of_lines.d->graphics = nullptr;
+    tag_t tag = 0;
+    EXPECT_EQ(make(&tag), r.expect) << log();
+    EXPECT_TRUE(logged(r.expect == -2 ? "Split dim line (2) with gaps ==> Assorted Part"
+                                      : "Split dim line (2) with NO gaps"));
+    if (tag) UF_OBJ_delete_object(tag);
+  }
 }
 
 }  // namespace
