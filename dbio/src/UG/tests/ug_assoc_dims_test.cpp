@@ -576,4 +576,49 @@ TEST_F(assoc_drawing, split_dimension_lines_with_a_gap_go_non_associative_in_kwq
   }
 }
 
+TEST_F(assoc_drawing, datums_in_two_member_views_of_a_master_model_drawing_are_refused) {
+  read_options.kwq = 1;
+  env("QV_MASTER_MODEL", "1");
+  env("QVL_NO_SUFFIX_PROCESS", "1");
+  tag_t top = 0, second = 0;
+  ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("Top", &top), 0);
+  nx_view_info vi;
+  UF_DRAW_initialize_view_info(&vi);
+  const double ref[2] = {300, 100};
+  ASSERT_EQ(UF_DRAW_import_view_nocheck(sheet, top, ref, &vi, &second), 0);
+  ASSERT_EQ(UF_VIEW_rename(second, "TOP_D@4"), 0);
+  auto* v = new gco::view;
+  v->name = dup("top");
+  v->number = 2;
+  blk->put(5, 25, GCO_VIEW, v, 'd').second_id = static_cast<int>(second);
+  blk->hdr(2)->realm = 'm';
+  blk->hdr(4)->realm = 'm';
+  gco::dimension2* d = horizontal();
+  d->datum[0]->picture = 1;
+  d->datum[1]->picture = 2;
+  nxk_clear_calls();
+  tag_t tag = 0;
+  EXPECT_EQ(make(&tag), -99);
+  EXPECT_EQ(tag, 0);
+  EXPECT_FALSE(called("UF_DRF_create_horizontal_dim"));
+  const std::vector<std::string> asked = args_of("UF_VIEW_ask_tag_of_view_name");
+  EXPECT_EQ(asked, (std::vector<std::string>{"FRONT_D@3", "TOP_D@4"}));
+}
+
+TEST_F(assoc_drawing, the_suffix_copy_goes_to_the_callers_holder_and_the_slot_keeps_its_record) {
+  read_options.kwq = 1;
+  gco::dimension2* d = horizontal();
+  gco::Gco_char_block2* suffix =
+      dimtext::block({dimtext::stxt("+0.1", 1, 1, 108, 50, 2.5)}, 108, 50, 'l', 'b', 0, 5);
+  suffix->nlines = 1;
+  append_dim2_text(d, suffix);
+  tag_t tag = 0;
+  make(&tag);
+  ASSERT_NE(holder, nullptr);  // freed by the fixture, as a caller does
+  EXPECT_NE(holder, d);
+  EXPECT_EQ(b()->slots[kDim].record, d);
+  ASSERT_EQ(d->ntext, 2);
+  EXPECT_EQ(d->text[1]->text_type, 5);
+}
+
 }  // namespace
