@@ -12,6 +12,7 @@
 
 #include "dbio/src/UG/dimensions/assoc_dims.h"
 #include "framework/options.h"
+#include "gco/records/conic.h"
 #include "gco/records/drawing.h"
 #include "gco/records/graphics.h"
 #include "gco/records/string.h"
@@ -124,8 +125,13 @@ struct assoc_base : ug_fixture {
     a.end_angle = 2 * 3.14159265358979323846;
     tag_t t = 0;
     EXPECT_EQ(UF_CURVE_create_arc(&a, &t), 0);
-    blk->put(gco_id, id, GCO_STRING, gco_line(cx + r, cy, cx + r, cy), 'm').second_id =
-        static_cast<int>(t);
+    gco::conic* c = create_conic(0);
+    c->type = 'a';
+    c->vertex[0] = cx;
+    c->vertex[1] = cy;
+    c->hmajor = r;
+    c->end_angle = a.end_angle;
+    blk->put(gco_id, id, GCO_CONIC, c, 'm').second_id = static_cast<int>(t);
     return t;
   }
   gco::dimension2* put_dim(gco::dimension2* d, char realm = 'm') {
@@ -338,6 +344,34 @@ TEST_F(assoc_model, datums_past_the_third_have_no_object) {
   const auto dims = saved();
   ASSERT_EQ(dims.size(), 1u);
   EXPECT_NEAR(std::stod(dims[0][3]), 50.0, 1e-9);
+}
+
+TEST_F(assoc_model, a_radius_stands_at_the_default_text_angle_and_is_deleted_off_it) {
+  struct row {
+    const char* name;
+    bool lose_angle;  // the created dimension's text angle reads as 0
+    int expect;
+  } rows[] = {{"same angle", false, 0}, {"90 degrees off", true, -1}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    blk = std::make_unique<ugtest::fixture_block>();
+    arc(4, 14, 10, 0, 5);
+    gco::dimension2* d = put_dim(make_dim(1, 0, {5}, "5.0", {{4, 5, 0}}));
+    d->text[0]->params.base_angle = 3.14159265358979323846 / 2;
+    if (r.lose_angle) nxk_fault("UF_DRF_ask_object_preferences", 2, 1, 0);
+    tag_t tag = 0;
+    EXPECT_EQ(make(&tag), r.expect) << log();
+    nxk_clear_faults();
+    const auto dims = saved();
+    ASSERT_EQ(dims.size(), r.expect == 0 ? 1u : 0u);
+    if (r.expect == 0) {
+      EXPECT_EQ(dims[0][1], "7");
+      EXPECT_NEAR(std::stod(dims[0][3]), 5.0, 1e-9);  // the arc's radius
+      UF_OBJ_delete_object(tag);
+    } else {
+      EXPECT_TRUE(logged("Warning - radial dim text angle '0.000000', expected '90.000000'"));
+    }
+  }
 }
 
 TEST(assoc_text_origin, value_text_before_texts_and_lowered_rows) {
