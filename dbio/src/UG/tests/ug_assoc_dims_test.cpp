@@ -374,6 +374,37 @@ TEST_F(assoc_model, a_radius_stands_at_the_default_text_angle_and_is_deleted_off
   }
 }
 
+TEST_F(assoc_model, length_dimensions_follow_their_direction_and_trace_their_result) {
+  struct row {
+    double dim_angle, proj_angle;
+    const char* routine;
+    double value;  // closed form between (0, 0) and (30, 40)
+  } rows[] = {
+      {180, -90, "UF_DRF_create_horizontal_dim", 30},
+      {-90, 180, "UF_DRF_create_vertical_dim", 40},
+      {30, 0, "UF_DRF_create_parallel_dim", 50},
+  };
+  run_options.dev_debug = 1;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.routine);
+    blk = std::make_unique<ugtest::fixture_block>();
+    line(2, 12, 0, 0, 30, 40);
+    char v[32];
+    std::snprintf(v, sizeof v, "%.1f", r.value);
+    gco::dimension2* d = put_dim(make_dim(0, 5, {r.value}, v, {{2, 3, 1}, {2, 3, 2}}));
+    d->dim_angle = r.dim_angle;
+    d->proj_angle = r.proj_angle;
+    nxk_clear_calls();
+    tag_t tag = 0;
+    EXPECT_EQ(make(&tag), 0);
+    EXPECT_EQ(count_calls(r.routine), 1);
+    UF_OBJ_delete_object(tag);
+  }
+  run_options.dev_debug = 0;
+  EXPECT_TRUE(logged("DEBG : Begin create_3d_associative_dimension2_ug"));
+  EXPECT_TRUE(logged("DEBG : End create_3d_associative_dimension2_ug [0]"));
+}
+
 TEST(assoc_text_origin, value_text_before_texts_and_lowered_rows) {
   auto with = [](std::vector<gco::Gco_char_block2*> blocks) {
     dimtext::dim d;
@@ -414,10 +445,20 @@ TEST(assoc_text_origin, value_text_before_texts_and_lowered_rows) {
   EXPECT_EQ((std::vector<double>{o[0], o[1], o[2]}), (std::vector<double>{5, 4.5, 0}));
 }
 
-TEST(assoc_perp_object, points_and_arcs_are_refused_as_first_objects) {
-  int type = 9;
-  EXPECT_FALSE(check_perp_object_ug(3, NULL_TAG, &type));
+TEST_F(assoc_model, perpendicular_first_objects_are_anything_but_points_and_arcs) {
+  const tag_t l = line(2, 12, 0, 0, 10, 0);
+  const tag_t p = point(4, 14, 1, 1);
+  const tag_t a = arc(6, 16, 0, 0, 2);
+  int type = 0;
+  EXPECT_TRUE(check_perp_object_ug(3, l, &type));
+  EXPECT_EQ(type, UF_line_type);
+  EXPECT_FALSE(check_perp_object_ug(2, l, &type));  // another mode
+  EXPECT_FALSE(check_perp_object_ug(3, p, &type));
+  EXPECT_EQ(type, UF_point_type);
+  EXPECT_FALSE(check_perp_object_ug(3, a, &type));
   EXPECT_FALSE(check_perp_object_ug(3, 123456, &type));  // no such object
+  EXPECT_FALSE(check_perp_object_ug(3, NULL_TAG, &type));
+  EXPECT_TRUE(logged("Error - datum object tag is NULL_TAG"));
 }
 
 char* dup(const char* s) {
@@ -655,4 +696,19 @@ TEST_F(assoc_drawing, the_suffix_copy_goes_to_the_callers_holder_and_the_slot_ke
   EXPECT_EQ(d->text[1]->text_type, 5);
 }
 
+TEST_F(assoc_drawing, without_a_first_value_there_is_no_tolerance_origin) {
+  read_options.kwq = 1;
+  env("QVL_USE_TOL_ORIGIN", "1");
+  env("QVL_NO_SUFFIX_PROCESS", "1");
+  gco::dimension2* d = horizontal();
+  delete d->appearance->first_value;
+  d->appearance->first_value = nullptr;
+  tag_t tag = 0;
+  ASSERT_EQ(make(&tag), 0);
+  EXPECT_FALSE(logged("Tol origin"));
+  const auto dims = saved();
+  ASSERT_EQ(dims.size(), 1u);
+  EXPECT_NEAR(std::stod(dims[0][4]), 90.0, 1e-9);
+  EXPECT_NEAR(std::stod(dims[0][5]), 45.0, 1e-9);
+}
 }  // namespace
