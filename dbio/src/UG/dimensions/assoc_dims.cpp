@@ -867,7 +867,7 @@ int create_associative_dimension2_ug(gco_block* block, int slot_count, int gco_i
   *out_tag = NULL_TAG;
   gco::dimension2* own = dim_of(block, slot_count, gco_id);
   const gco_slot* ds = slot_at(block, slot_count, drawing);
-  if (!own || !ds || !ds->header || ds->header->type != GCO_DRAWING || !ds->record) return -1;
+  if (!own || !ds || !copy_holder || !frame_result || !ds->header || ds->header->type != GCO_DRAWING || !ds->record) return -1;
   assoc_run r;
   r.model = false;
   r.block = block;

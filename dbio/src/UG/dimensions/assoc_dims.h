@@ -34,8 +34,9 @@ bool check_perp_object_ug(int mode, tag_t tag, int* out_type);
 // On a drawing: the dimension2 of slot gco_id (datum he_id: a slot id) in drawing slot
 // `drawing` (opened by the caller). copy_holder: null at first, owned by the caller, which
 // frees it with free_dimension2; it takes the modified copies made here. frame_result: 1,
-// kind, nframe_lines when the frame analysis made a copy. 0 with *out_tag; -1 failure; -2
-// to be written non-associatively; -3 as in model space; -99 datums in different views.
+// kind, nframe_lines when the frame analysis made a copy. Both are required. 0 with
+// *out_tag; -1 failure; -2 to be written non-associatively; -3 as in model space; -99
+// datums in different views. NX is left in drawing display.
 int create_associative_dimension2_ug(gco_block* block, int slot_count, int gco_id, int drawing,
                                      tag_t* out_tag, gco::dimension2** copy_holder,
                                      int frame_result[3]);
