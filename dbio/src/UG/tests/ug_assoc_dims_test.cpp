@@ -252,6 +252,13 @@ TEST_F(assoc_model, refusals_return_before_any_nx_call_or_after_all_tries) {
   const row rows[] = {
       {"a curve parameter as third datum of a horizontal one", 0, 0,
        {{2, 3, 1}, {4, 3, 1}, {2, 3, 7}}, "99.0", -1, 0, ""},
+      // An ordinate keeps going past the check (model ordinates are then refused).
+      {"a curve parameter as third datum of an ordinate", 8, 0,
+       {{2, 3, 1}, {4, 3, 1}, {2, 3, 7}}, "99.0", -1, -1, ""},
+      {"a drawing position as third datum of an ordinate", 8, 0,
+       {{2, 3, 1}, {4, 3, 1}, {-1, 2, 1}}, "99.0", -1, -1, ""},
+      {"a drawing position as third datum of a horizontal one", 0, 0,
+       {{2, 3, 1}, {4, 3, 1}, {-1, 2, 1}}, "99.0", -1, 0, ""},
       {"a drawing position as second datum", 0, 0, {{2, 3, 1}, {-1, 2, 1}}, "99.0", -1, 0, ""},
       {"no texts: no plane", 0, 0, {{2, 3, 1}, {4, 3, 1}}, nullptr, -1, 0, ""},
       {"datum type 0", 0, 0, {{2, 0, 1}, {4, 3, 1}}, "99.0", -1, -1,
