@@ -12,6 +12,7 @@
 
 #include "dbio/src/UG/dimensions/assoc_dims.h"
 #include "framework/options.h"
+#include "gco/attributes.h"
 #include "gco/records/conic.h"
 #include "gco/records/drawing.h"
 #include "gco/records/graphics.h"
@@ -410,6 +411,22 @@ TEST_F(assoc_model, length_dimensions_follow_their_direction_and_trace_their_res
   run_options.dev_debug = 0;
   EXPECT_TRUE(logged("DEBG : Begin create_3d_associative_dimension2_ug"));
   EXPECT_TRUE(logged("DEBG : End create_3d_associative_dimension2_ug [0]"));
+}
+
+TEST_F(assoc_model, step_text_widths_are_adjusted_once_per_dimension) {
+  env("QV_ADJUST_STEP_CHAR_WIDTH", "1");
+  line(2, 12, 0, 0, 10, 0);
+  line(4, 14, 50, 5, 30, 20);
+  put_dim(make_dim(0, 0, {30}, "30.0", {{2, 3, 1}, {4, 3, 1}}));
+  for (int call = 0; call < 2; ++call) {
+    tag_t tag = 0;
+    EXPECT_EQ(make(&tag), 0);
+    UF_OBJ_delete_object(tag);
+  }
+  int first = -1, next = -1;
+  ASSERT_EQ(find_attr_by_code(b(), kDim, 5430101, &first), 0);
+  next = first;
+  EXPECT_EQ(find_next_attribute(b(), kDim, 5430101, &next), -1);  // only one "adjusted"
 }
 
 TEST(assoc_text_origin, value_text_before_texts_and_lowered_rows) {
