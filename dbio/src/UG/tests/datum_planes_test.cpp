@@ -250,4 +250,43 @@ TEST_F(trim_parents, datum_plane_reference_needs_its_feature) {
   EXPECT_TRUE(logged(util_format("<FEAT> - Accessing Datum plane feature %d\n", dp)));
 }
 
+TEST_F(trim_parents, face_references_are_checked_not_listed) {
+  const tag_t blk = block_feature(10);
+  const double corner[3] = {5, -20, -20};
+  const std::string big = "40";
+  char* len[3] = {const_cast<char*>(big.c_str()), const_cast<char*>(big.c_str()),
+                  const_cast<char*>(big.c_str())};
+  tag_t other = 0, other_body = 0, face = 0;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, len, &other), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(other, &other_body), 0);
+  // The other block's face at x = 5 cuts the first block.
+  nx_list_p faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(other_body, &faces), 0);
+  int n_faces = 0;
+  ASSERT_EQ(UF_MODL_ask_list_count(faces, &n_faces), 0);
+  for (int k = 0; k < n_faces && !face; ++k) {
+    tag_t f = 0;
+    int type = 0, norm_dir = 0;
+    double pt[3], dir[3], box[6], r, rd;
+    UF_MODL_ask_list_item(faces, k, &f);
+    if (UF_MODL_ask_face_data(f, &type, pt, dir, box, &r, &rd, &norm_dir) == 0 &&
+        std::fabs(box[0] - 5) < 1e-9 && std::fabs(box[3] - 5) < 1e-9)
+      face = f;
+  }
+  UF_MODL_delete_list(&faces);
+  ASSERT_NE(face, 0);
+  const tag_t t = trim_by(blk, face);
+  feat_struc feats[1];
+  feats[0].ug_tag = t;
+  ug_read_state.debug = 1;
+  int n_out = -1;
+  std::vector<tag_t> tags;
+  std::vector<int> types;
+  EXPECT_EQ(get_trim_sheet_parents(t, 0, feats, 1, &n_out, &tags, &types), 0);
+  EXPECT_EQ(n_out, 0);
+  EXPECT_TRUE(logged(util_format("<FEAT> - Tag %d has status 3\n", face))) << log();
+  EXPECT_TRUE(logged("<FEAT> - Face box minimum : 5.000000 : "));
+  EXPECT_FALSE(logged("NOT ALIVE"));
+}
+
 }  // namespace
