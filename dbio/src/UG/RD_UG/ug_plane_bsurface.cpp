@@ -1,11 +1,22 @@
 #include "dbio/src/UG/RD_UG/ug_plane_bsurface.h"
 
+#include <cmath>
 #include <cstddef>
 #include <new>
 #include <vector>
 
 #include "geometry/curves/planes_lines.h"
 #include "geometry/surfaces/psurface_trim.h"
+
+namespace {
+
+bool knots_usable(const double* k, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(k[i]) || (i > 0 && k[i] < k[i - 1])) return false;
+  return true;
+}
+
+}  // namespace
 
 int plane_from_point_normal(const double point[3], const double normal[3], gco::plane** out) {
   if (!point || !normal || !out) return -1;
@@ -27,6 +38,8 @@ int bsurface_to_psurface(int nu, int nv, int ku, int kv, int closed_u, int close
   if (!out || !knots_u || !knots_v || !poles || ku < 2 || kv < 2 || nu < ku || nv < kv)
     return -1;
   if (nu > 32767 || nv > 32767) return -2;
+  // Knot vectors that go back (or hold no numbers) describe no surface.
+  if (!knots_usable(knots_u, nu + ku) || !knots_usable(knots_v, nv + kv)) return -2;
   std::vector<double> pts;
   try {
     pts.resize(static_cast<size_t>(nu) * static_cast<size_t>(nv) * 4);

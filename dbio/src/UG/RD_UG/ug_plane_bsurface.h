@@ -17,7 +17,7 @@ int plane_from_point_normal(const double point[3], const double normal[3], gco::
 // three numbers, weights relative to its weight; rational when any weight differs from
 // the first. A closed flag of 1 trims that direction to knot[k - 1] .. knot[n] of its full
 // vector (the trim clears the flag). `unused` is not read. 0; -1 no memory (or a null
-// array or a size below order); -2 the surface cannot be created; -3 a trim failed.
+// array or a size below order); -2 the surface cannot be created (also for knots that decrease or are not finite, or a zero weight); -3 a trim failed.
 // Nothing is handed out on failure.
 int bsurface_to_psurface(int nu, int nv, int ku, int kv, int closed_u, int closed_v,
                          const double unused[4], const double* knots_u, const double* knots_v,

@@ -117,4 +117,15 @@ TEST_F(parameter_expressions, refused_list_falls_back_to_numbers) {
   EXPECT_EQ(count("UF_MODL_ask_exps_of_part"), 1);
 }
 
+TEST_F(parameter_expressions, refused_value_is_no_match) {
+  new_part("a.prt", {"x=2", "y=x*10", "z=x*10"});
+  // The first match's value refused: the next candidate answers, and with none left the
+  // text's own number, never a zeroed output taken as the value.
+  nxk_fault("UF_MODL_ask_exp_tag_value", 1, 990002, 0);
+  EXPECT_DOUBLE_EQ(evaluate_parameter_expression("x*10"), 20.0);
+  EXPECT_TRUE(logged("rhs of part expression[2] z=x*10\n")) << log();
+  nxk_fault("UF_MODL_ask_exp_tag_value", 1, 990002, 1);
+  EXPECT_DOUBLE_EQ(evaluate_parameter_expression("x=2"), 2.0);
+}
+
 }  // namespace

@@ -230,6 +230,10 @@ TEST(bsurface_to_psurface, bad_data_makes_nothing) {
   EXPECT_EQ(convert(b, 0, 0, &s), -2);
   EXPECT_EQ(s, nullptr);
   b = make_bsurface(true, false);
+  b.knots_v[4] = 1.5;  // knots going back
+  EXPECT_EQ(convert(b, 0, 0, &s), -2);
+  EXPECT_EQ(s, nullptr);
+  b = make_bsurface(true, false);
   b.ku = 6;  // more order than poles
   EXPECT_EQ(convert(b, 0, 0, &s), -1);
   EXPECT_EQ(s, nullptr);
