@@ -159,6 +159,15 @@ TEST_F(datum_planes, origin_units) {
     EXPECT_NEAR(p->d, -pt[2] * c.scale, 1e-12);
     free_plane(&p);
   }
+  // A slot that already holds a record is not overwritten (nor its record lost).
+  gco_slot taken;
+  gco::plane* held = create_plane(0);
+  taken.record = held;
+  nxk_clear_calls();
+  EXPECT_EQ(read_datum_plane_parms(dp, &taken), -1);
+  EXPECT_EQ(taken.record, held);
+  EXPECT_FALSE(called("UF_MODL_ask_datum_plane_parms"));
+  free_plane(&held);
 }
 
 // Trims and their cutting objects.
