@@ -215,3 +215,25 @@ int create_arc_3points(const double* points, gco::conic** conic) {
   *conic = arc;
   return 0;
 }
+
+int get_perpendicular_vector(const double dir[3], double result[3]) {
+  const double ax = std::fabs(dir[0]), ay = std::fabs(dir[1]), az = std::fabs(dir[2]);
+  // Zero the component that is smallest in size so the result stays well away from zero.
+  int zeroed = 2;
+  if (ay > ax)
+    zeroed = az > ax ? 0 : 2;
+  else
+    zeroed = az > ay ? 1 : 2;
+  if (zeroed == 0) {
+    result[0] = 0.0, result[1] = -dir[2], result[2] = dir[1];
+  } else if (zeroed == 1) {
+    result[0] = -dir[2], result[1] = 0.0, result[2] = dir[0];
+  } else {
+    result[0] = -dir[1], result[1] = dir[0], result[2] = 0.0;
+  }
+  const double len = std::sqrt(result[0] * result[0] + result[1] * result[1] +
+                               result[2] * result[2]);
+  if (len < 1e-10) return -1;
+  for (int i = 0; i < 3; ++i) result[i] /= len;
+  return 0;
+}

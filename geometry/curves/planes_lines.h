@@ -48,3 +48,8 @@ int get_line_direction(const gco::string* s, double* ends, double* dir);
 // about the normal of P0 P1 P2 (points: nine doubles). 0, or -1 (*conic untouched) for
 // collinear or coincident points.
 int create_arc_3points(const double* points, gco::conic** conic);
+
+// [out] result: a unit vector perpendicular to dir (the smaller of |x| and |y| zeroed with
+// the other two swapped and one negated, unless |z| is no larger: then z is the one
+// zeroed). 0, or -1 with the unnormalised result when it is shorter than 1e-10.
+int get_perpendicular_vector(const double dir[3], double result[3]);

@@ -1,10 +1,14 @@
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 
+#include "dbio/src/UG/RD_UG/features/parameter_expressions.h"
 #include "framework/run_log.h"
 
 ug_read_state_rec ug_read_state;
 
-void reset_ug_read_state() { ug_read_state = ug_read_state_rec{}; }
+void reset_ug_read_state() {
+  ug_read_state = ug_read_state_rec{};
+  clear_parameter_expressions();
+}
 
 void dump_part_struc() {
   progress_debug(" Part struc\n");

@@ -66,7 +66,8 @@ struct ug_read_state_rec {
 };
 extern ug_read_state_rec ug_read_state;
 
-// Back to the defaults (the listing position included).
+// Back to the defaults (the listing position included); the parameter expression cache is
+// emptied too.
 void reset_ug_read_state();
 // Prints the part structure list on the debug printer.
 void dump_part_struc();
