@@ -16,7 +16,9 @@
 #include "platform/nxopen/uf.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_assemblies.h"
 #include "platform/nxopen/uf_parts.h"
+#include "platform/nxopen/uf_smart.h"
 #include "support/ug_fixture.h"
 
 namespace {
@@ -151,6 +153,52 @@ TEST_F(csol_features, a_body_with_no_feature_list_that_is_no_occurrence_fails) {
   EXPECT_EQ(entry.num_feat, 0);
   EXPECT_TRUE(logged("ERROR : Failure to get body feature list"));
   EXPECT_EQ(RD_preprocess_features_UG(nullptr), -1);
+}
+
+TEST_F(csol_features, an_occurrence_body_takes_its_prototypes_features) {
+  const tag_t b = block(0);
+  const double at[3] = {5, 5, 8};
+  const tag_t c1 = cylinder(at, "5", "4", UF_POSITIVE);
+  const tag_t proto = body_of(b);
+  ASSERT_EQ(UF_PART_save(), 0);
+  tag_t assembly = 0;
+  ASSERT_EQ(UF_PART_new(path("a.prt").c_str(), UF_PART_metric, &assembly), 0);
+  const double origin[3] = {0, 0, 0}, rows[6] = {1, 0, 0, 0, 1, 0};
+  tag_t instance = 0;
+  nx_load_status st{};
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(assembly, path("f.prt").c_str(), nullptr, "F", origin,
+                                          rows, 0, &instance, &st), 0);
+  tag_t* children = nullptr;
+  ASSERT_EQ(UF_ASSEM_ask_part_occ_children(UF_ASSEM_ask_root_part_occ(assembly), &children), 1);
+  tag_t occ_body = 0;
+  for (tag_t e = 0; (e = UF_ASSEM_cycle_ents_in_part_occ(children[0], e)) != 0;)
+    if (UF_ASSEM_ask_prototype_of_occ(e) == proto) occ_body = e;
+  UF_free(children);
+  ASSERT_NE(occ_body, 0u);
+  // NX keeps no feature list for an occurrence body (the stand-in gives an empty one).
+  ASSERT_EQ(nxk_fault_tag("UF_MODL_ask_body_feats", occ_body, NXK_ERR_WRONG_TYPE), 0);
+  Feature_process_list entry;
+  entry.body_tag = static_cast<int>(occ_body);
+  EXPECT_EQ(RD_preprocess_features_UG(&entry), 0);
+  EXPECT_EQ(entry.feat_tags, (std::vector<tag_t>{b, c1}));
+  EXPECT_EQ(entry.body_tag, static_cast<int>(occ_body));
+}
+
+TEST_F(csol_features, a_body_holding_a_linked_body_is_negated_unless_extract_bodies_are_off) {
+  const tag_t b = block(0);
+  tag_t linked = 0;
+  ASSERT_EQ(UF_WAVE_create_linked_body(body_of(b), 0, body_of(b), 0, &linked), 0);
+  const int copy = static_cast<int>(body_of(linked));
+  Feature_process_list entry;
+  entry.body_tag = copy;
+  EXPECT_EQ(RD_preprocess_features_UG(&entry), 0);
+  EXPECT_EQ(entry.body_tag, -copy);
+  EXPECT_EQ(entry.feat_tags, (std::vector<tag_t>{linked}));
+  env("QVL_OFF_EXTRACT_BODY", "1");
+  Feature_process_list off;
+  off.body_tag = copy;
+  RD_preprocess_features_UG(&off);
+  EXPECT_EQ(off.body_tag, copy);
 }
 
 TEST_F(csol_features, read_time_suppression_is_lifted_for_the_booleans_and_put_back) {
