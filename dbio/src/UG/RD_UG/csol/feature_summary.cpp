@@ -12,6 +12,8 @@
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_objects.h"
 
+int single_feature_mode = 0;
+
 namespace {
 
 bool debug_on() { return std::getenv("QVL_DEBUG") != nullptr; }

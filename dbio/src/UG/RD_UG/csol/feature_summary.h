@@ -4,6 +4,9 @@
 
 #include "dbio/src/UG/RD_UG/csol/feat_struc.h"
 
+// 1 while one feature is read outside the history walk (no feature array, no index).
+extern int single_feature_mode;
+
 // Unsuppresses, in one call, the features before feat[index] that NX reports suppressed,
 // then the feature's own suppressed parents; when the feature itself is suppressed it
 // unsuppresses `list` (deleted then) and sets suppressed to 1 while NX refuses, else 0.
