@@ -345,6 +345,11 @@ TEST_F(csol_features, the_summary_reads_frame_relatives_and_references) {
   EXPECT_EQ(feat[1].num_parents, 1);
   EXPECT_EQ(feat[1].suppressed, 0);
   EXPECT_EQ(feat[1].hist_proc_no, 1);
+  // The united cylinder's target is the block's body; it has no tool.
+  EXPECT_EQ(feat[1].target_ref, static_cast<int>(body_of(b)));
+  EXPECT_EQ(feat[1].target_ref_feats, (std::vector<tag_t>{body_of(b)}));
+  EXPECT_EQ(feat[1].tool_ref, 0);
+  EXPECT_EQ(feat[1].num_tool_ref_feats, 0);
 
   // No references: -1 becomes 0, another value stays; a sphere keeps no direction and that
   // is not reported.
