@@ -20,6 +20,7 @@
 #include "platform/nxopen/uf_parts.h"
 #include "platform/nxopen/uf_smart.h"
 #include "support/ug_fixture.h"
+#include "testsupport/run_log_capture.h"
 
 namespace {
 
@@ -114,6 +115,25 @@ TEST_F(csol_features, texts_longer_than_their_buffers_are_cut_to_fit) {
   EXPECT_EQ(f.work_id, -1);
   EXPECT_EQ(f.target_ref, -1);
   EXPECT_TRUE(f.parent_tags.empty());
+}
+
+TEST_F(csol_features, the_dump_names_each_relative) {
+  const tag_t b = block(0);
+  const double at[3] = {5, 5, 8};
+  const tag_t c1 = cylinder(at, "5", "4", UF_POSITIVE);
+  std::vector<feat_struc> feat = records({b, c1});
+  feat[1].parent_tags = {b};
+  feat[1].num_parents = 1;
+  feat[1].target_ref_feats = {77};
+  env("QVL_DEBUG", "1");
+  testsupport::run_log_capture capture;
+  dump_feat_struc(feat.data(), 2);
+  const std::string out = capture.str();
+  EXPECT_NE(out.find("<FEAT> - feat[1].ftype = CYLINDER\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("<FEAT> - feat[1].parent_tags[0] = " + std::to_string(b) + ", Name = 'BLOCK("),
+            std::string::npos) << out;
+  EXPECT_NE(out.find("<FEAT> - feat[1].target_ref_feats[0] = 77\n"), std::string::npos) << out;
+  EXPECT_LT(out.find("feat[0].suppressed"), out.find("feat[1].ftype"));
 }
 
 TEST_F(csol_features, read_time_suppressed_features_are_deleted_in_one_call_and_the_file_kept) {
