@@ -41,16 +41,16 @@ struct csol_round_trip : ug_bodies_test {
     return id;
   }
   // Reads feature f back with the reader of its kind; the primitive read.
-  const gco::prot& read_back(tag_t f, int kind) {
+  const gco::prot& read_back(tag_t f, int kind, int at) {
     double dir[3] = {0, 0, 0}, dy[3], loc[3] = {0, 0, 0};
     UF_MODL_ask_feat_direction(f, dir, dy);
     UF_MODL_ask_feat_location(f, loc);
-    int next = 1;
+    int next = at;
     if (kind == 3) get_cylinder_info(f, 1, 0, nullptr, 0, dir, loc, read.data(), &next);
     if (kind == 1) get_sphere_info(f, 1, 0, nullptr, 0, loc, read.data(), &next);
     if (kind == 4) get_cone_info(f, 1, 0, nullptr, 0, dir, loc, read.data(), &next);
-    EXPECT_EQ(next, 2);
-    auto* p = static_cast<gco::psol*>(read[1].record);
+    EXPECT_EQ(next, at + 1);
+    auto* p = static_cast<gco::psol*>(read[static_cast<size_t>(at)].record);
     EXPECT_EQ(p->kind, kind);
     return *static_cast<gco::prot*>(p->prim);
   }
@@ -91,15 +91,15 @@ TEST_F(csol_round_trip, cylinders_spheres_and_cones_come_back_with_their_express
   EXPECT_NE(std::string(kd[0]).find("B*2"), std::string::npos) << kd[0];
   EXPECT_NE(std::string(kd[1]).find("T*2"), std::string::npos) << kd[1];
 
-  const gco::prot& c = read_back(cyl, 3);
+  const gco::prot& c = read_back(cyl, 3, 1);
   EXPECT_EQ(v3(c.base_point), v3(base));
   EXPECT_EQ(c.radius2_exp, halved(cd));
   EXPECT_STREQ(c.height_exp, ch);
   EXPECT_NE(std::string(c.height_exp).find('H'), std::string::npos) << c.height_exp;
-  const gco::prot& s = read_back(sph, 1);
+  const gco::prot& s = read_back(sph, 1, 2);
   EXPECT_EQ(v3(s.base_point), v3(centre));
   EXPECT_EQ(s.radius2_exp, halved(sd));
-  const gco::prot& k = read_back(cone, 4);
+  const gco::prot& k = read_back(cone, 4, 3);
   EXPECT_EQ(k.radius1_exp, halved(kd[0]));
   EXPECT_EQ(k.radius2_exp, halved(kd[1]));
   EXPECT_NE(std::string(k.height_exp).find('L'), std::string::npos) << k.height_exp;
