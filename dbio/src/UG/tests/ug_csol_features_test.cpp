@@ -17,6 +17,7 @@
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_assemblies.h"
+#include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_parts.h"
 #include "platform/nxopen/uf_smart.h"
 #include "support/ug_fixture.h"
@@ -404,6 +405,49 @@ TEST_F(csol_features, a_block_with_a_unite_has_a_meta_child) {
   EXPECT_EQ(child, 0);
   EXPECT_EQ(get_first_instance_tag(s, &child), 1);  // no instance
   EXPECT_TRUE(logged("ERROR : Error calling UF_MODL_ask_instance_iset"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(csol_features, the_first_instance_of_a_set_is_its_first_listed_instance) {
+  const tag_t b = block(0);
+  nx_list_p faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(body_of(b), &faces), 0);
+  tag_t top = 0;
+  int n = 0;
+  UF_MODL_ask_list_count(faces, &n);
+  for (int i = 0; i < n; ++i) {
+    tag_t f = 0;
+    UF_MODL_ask_list_item(faces, i, &f);
+    int type = 0, norm_dir = 0;
+    double pt[3], dir[3], box[6], r = 0, rd = 0;
+    UF_MODL_ask_face_data(f, &type, pt, dir, box, &r, &rd, &norm_dir);
+    if (type == 22 && norm_dir * dir[2] > 0.999) top = f;
+  }
+  UF_MODL_delete_list(&faces);
+  ASSERT_NE(top, 0u);
+  const double at[3] = {8, 5, 10}, down[3] = {0, 0, -1};
+  tag_t hole = 0;
+  ASSERT_EQ(UF_MODL_create_simple_hole(at, down, "2", "3", "118", top, 0, &hole), 0);
+  nx_list_p listed = nullptr;
+  UF_MODL_create_list(&listed);
+  UF_MODL_put_list_item(listed, hole);
+  const double axis_at[3] = {5, 5, 0}, z[3] = {0, 0, 1};
+  tag_t set = 0;
+  ASSERT_EQ(UF_MODL_create_circular_iset(0, axis_at, z, "3", "90", listed, &set), 0);
+  UF_MODL_delete_list(&listed);
+  nx_list_p inst = nullptr;
+  ASSERT_EQ(UF_MODL_ask_instance(set, &inst), 0);
+  tag_t first = 0, third = 0;
+  UF_MODL_ask_list_item(inst, 0, &first);
+  UF_MODL_ask_list_item(inst, 2, &third);
+  UF_MODL_delete_list(&inst);
+  tag_t got = 0;
+  EXPECT_EQ(get_first_instance_tag(third, &got), 0);
+  EXPECT_EQ(got, first);
+  EXPECT_NE(got, third);
 }
 
 }  // namespace
