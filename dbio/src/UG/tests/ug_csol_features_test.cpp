@@ -451,3 +451,29 @@ TEST_F(csol_features, the_first_instance_of_a_set_is_its_first_listed_instance) 
 }
 
 }  // namespace
+
+namespace {
+
+// Counts by class need the feature classification, which may not be in this build.
+bool classifies() { return classify_feature_type(0, "CYLINDER", "CYLINDER(1)") == FEAT_PRIM; }
+
+TEST_F(csol_features, an_unsupported_feature_with_a_child_is_counted_as_referenced) {
+  const tag_t b = block(0);
+  const double p[3] = {0, 0, 5}, up[3] = {0, 0, 1};
+  tag_t plane = 0;
+  ASSERT_EQ(UF_MODL_create_fixed_dplane(p, up, &plane), 0);
+  tag_t trim = 0;
+  ASSERT_EQ(UF_MODL_trim_body(body_of(b), plane, 0, &trim), 0);
+  const double at[3] = {5, 5, 3};
+  const tag_t c1 = cylinder(at, "5", "4", UF_POSITIVE);
+  Feature_process_list entry;
+  entry.body_tag = static_cast<int>(body_of(b));
+  RD_preprocess_features_UG(&entry);
+  ASSERT_EQ(entry.feat_tags, (std::vector<tag_t>{b, trim, c1}));
+  if (!classifies()) GTEST_SKIP() << "the feature classification is not in this build";
+  EXPECT_EQ(entry.num_unsupported, 1);  // TRIM_BODY
+  EXPECT_EQ(entry.num_referenced_unsupported, 1);
+  EXPECT_EQ(entry.num_prim, 2);
+}
+
+}  // namespace
