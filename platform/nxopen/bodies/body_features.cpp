@@ -605,8 +605,8 @@ const char* nxk_body_feature_word(int kind) {
   switch (kind) {
     case NXK_FEATURE_TRIM_BODY: return "TRIM_BODY";
     case NXK_FEATURE_PATCH_BODY: return "PATCH";
-    case NXK_FEATURE_EDGE_BLEND: return "EDGE_BLEND";
-    case NXK_FEATURE_MIRROR_BODY: return "MIRROR_BODY";
+    case NXK_FEATURE_EDGE_BLEND: return "BLEND";
+    case NXK_FEATURE_MIRROR_BODY: return "MIRROR";
     case NXK_FEATURE_UNIFORM_SCALE: return "SCALE";
     case NXK_FEATURE_CIRCULAR_ISET: return "CIRCULAR_ISET";
     case NXK_FEATURE_LINEAR_ISET: return "LINEAR_ISET";

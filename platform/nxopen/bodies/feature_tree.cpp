@@ -25,11 +25,12 @@ int key(const nxk_object& f) { return f.seq ? f.seq : f.pid; }
 const char* nxk_feature_word(int kind) {
   static const char* names[] = {"",         "DATUM_AXIS", "DATUM_PLANE", "DATUM_CSYS",
                                 "COMPOSITE_CURVE", "REVOLVED", "BLOCK", "CYLINDER", "CONE",
-                                "SPHERE", "UNITE", "INTERSECT", "SUBTRACT", "BOSS", "SIMPLE_HOLE",
-                                "C_SUNK_HOLE", "C_BORE_HOLE", "RECT_SLOT", "BALL_SLOT", "U_SLOT",
+                                "SPHERE", "UNITE", "INTERSECT", "SUBTRACT", "BOSS", "SIMPLE HOLE",
+                                "CSUNK_HOLE", "CBORE_HOLE", "RECT_SLOT", "BALL_END_SLOT", "U_SLOT",
                                 "T_SLOT", "DOVE_TAIL_SLOT", "CYL_POCKET", "RECT_POCKET",
-                                "RECT_PAD", "RECT_GROOVE", "BALL_GROOVE", "U_GROOVE", "EXTRUDED",
-                                "REVOLVED", "BLEND", "CHAMFER", "TAPER", "HOLLOW", "OFFSET"};
+                                "RECT_PAD", "RECT_GROOVE", "BALL_END_GROOVE", "U_GROOVE",
+                                "EXTRUDED", "REVOLVED", "BLEND", "CHAMFER", "TAPER", "HOLLOW",
+                                "OFFSET"};
   if (const char* word = nxk_body_feature_word(kind)) return word;
   if (kind == NXK_FEATURE_LINKED_BODY) return "LINKED_BODY";
   if (kind == NXK_FEATURE_SET) return "FEATURE_SET";
@@ -37,7 +38,7 @@ const char* nxk_feature_word(int kind) {
   if (kind == NXK_FEATURE_MIRROR_SET) return "MIRROR_SET";
   if (kind == NXK_FEATURE_EXTRACT_FACE) return "EXTRACT_FACE";
   if (kind == NXK_FEATURE_TUBE) return "TUBE";
-  if (kind == NXK_FEATURE_THICKEN) return "THICKEN";
+  if (kind == NXK_FEATURE_THICKEN) return "THICKEN_SHEET";
   if (kind == NXK_FEATURE_EXTRUDE) return "EXTRUDE";
   if (kind == NXK_FEATURE_FACE_BLEND) return "FACE_BLEND";
   if (kind == NXK_FEATURE_SUBDIVIDE_FACE) return "SUBDIVIDE_FACE";
@@ -45,6 +46,21 @@ const char* nxk_feature_word(int kind) {
   if (kind == NXK_FEATURE_PROMOTION) return "PROMOTION";
   if (kind == NXK_FEATURE_MASTER_CUT) return "MASTER_CUT";
   return kind >= 1 && kind < static_cast<int>(std::size(names)) ? names[kind] : nullptr;
+}
+
+const char* nxk_feature_type_word(int kind) {
+  // NX keeps booleans as META and the older sweeps as SWP104; their names tell them apart.
+  switch (kind) {
+    case NXK_FEATURE_UNITE:
+    case NXK_FEATURE_INTERSECT:
+    case NXK_FEATURE_SUBTRACT: return "META";
+    case NXK_FEATURE_REVOLVED:
+    case NXK_FEATURE_EXTRUDED:
+    case NXK_FEATURE_REVOLVED_SOLID:
+    case NXK_FEATURE_SWEEP:
+    case NXK_FEATURE_SWEEP_ALONG_GUIDE: return "SWP104";
+    default: return nxk_feature_word(kind);
+  }
 }
 
 namespace {
@@ -160,7 +176,9 @@ int feat_text(const char* routine, tag_t feature, char** out, bool with_place) {
   nxk_object* f = nullptr;
   nxk_part* p = nullptr;
   if (int s = feature_arg(feature, &f, &p)) return c.done(s);
-  std::string text = kind_name(f->geom.ints.empty() ? 0 : f->geom.ints[0]);
+  const int kind = f->geom.ints.empty() ? 0 : f->geom.ints[0];
+  const char* type = nxk_feature_type_word(kind);
+  std::string text = with_place ? kind_name(kind) : (type ? type : "FEATURE");
   if (with_place) text += "(" + std::to_string(place_of(nxk_feature_order(*p), f)) + ")";
   if (with_place && f->geom.ints[0] == NXK_FEATURE_INSTANCE) text = nxk_instance_name(*p, *f);
   *out = nxk_strdup(text);

@@ -67,6 +67,9 @@ int nxk_profile_sweep(nxk_part* p, const std::vector<tag_t>& curves, const doubl
 
 // The kind word of a feature kind ("BLOCK", "TRIM_BODY" ...), null for a kind not known.
 const char* nxk_feature_word(int kind);
+// The type word UF_MODL_ask_feat_type gives: "META" for booleans, "SWP104" for the older
+// sweeps, else the kind word; null for a kind not known.
+const char* nxk_feature_type_word(int kind);
 
 // ---- body and instance features (body_features.cpp) ----
 // The kind word of a feature kind of body_features.cpp, else null.

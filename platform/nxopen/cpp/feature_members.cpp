@@ -31,8 +31,8 @@ nxk_object* feature_of(member& m, tag_t t, nxk_part** p) {
   return f;
 }
 
-std::string word_of(const nxk_object& f) {
-  const char* w = nxk_feature_word(f.geom.ints[0]);
+std::string word_of(const nxk_object& f, bool type = false) {
+  const char* w = type ? nxk_feature_type_word(f.geom.ints[0]) : nxk_feature_word(f.geom.ints[0]);
   return w ? w : "FEATURE";
 }
 
@@ -69,7 +69,7 @@ NXString Feature::FeatureType() {
   nxk_part* p = nullptr;
   const nxk_object* f = feature_of(m, Tag(), &p);
   m.ok();
-  return NXString(word_of(*f));
+  return NXString(word_of(*f, true));
 }
 
 bool Feature::ContainerFeature() {

@@ -223,7 +223,7 @@ TEST_F(relatives, an_instance_set_reads_back_and_takes_its_instances_when_delete
   EXPECT_EQ(names(inst), before);
   tag_t master = 0;
   ASSERT_EQ(UF_MODL_ask_master(inst[4], &master), 0);
-  EXPECT_EQ(type_of(master), "SIMPLE_HOLE");
+  EXPECT_EQ(type_of(master), "SIMPLE HOLE");
   // Deleting the set takes its instances, the masters stay.
   nx_list_p d = list_of({again});
   ASSERT_EQ(UF_MODL_delete_feature(d), 0);
@@ -855,7 +855,11 @@ struct tool_back : relatives {
     tool = body_of(b);
     ASSERT_EQ(UF_MODL_unite_bodies(body_of(a), tool), 0);
     unite = last_feature();
-    ASSERT_EQ(type_of(unite), "UNITE");
+    ASSERT_EQ(type_of(unite), "META");
+    char* name = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feat_name(unite, &name), 0);
+    EXPECT_EQ(std::string(name).rfind("UNITE(", 0), 0u) << name;
+    UF_free(name);
   }
   tag_t last_feature() {
     tag_t f = 0, last = 0;

@@ -438,7 +438,7 @@ TEST_F(prim, a_hole_on_a_block_is_recorded_and_the_block_keeps_its_volume) {
   ASSERT_EQ(UF_MODL_create_simple_hole(loc, down, "hd=5", "hd*2", "118", top, bottom, &hole), 0);
   char* type = nullptr;
   ASSERT_EQ(UF_MODL_ask_feat_type(hole, &type), 0);
-  EXPECT_STREQ(type, "SIMPLE_HOLE");
+  EXPECT_STREQ(type, "SIMPLE HOLE");
   UF_free(type);
   EXPECT_EQ(body_of(hole), body);
   EXPECT_NEAR(volume(body), 6000, 1e-3);

@@ -115,6 +115,13 @@ struct bodyfeat : nx_fixture {
     UF_free(t);
     return out;
   }
+  std::string feat_name(tag_t f) {
+    char* t = nullptr;
+    EXPECT_EQ(UF_MODL_ask_feat_name(f, &t), 0);
+    std::string out = t ? t : "";
+    UF_free(t);
+    return out;
+  }
   int exps_in_part() {
     int n = 0;
     tag_t* e = nullptr;
@@ -274,7 +281,7 @@ TEST_F(bodyfeat, mirrors_copy_the_body_across_the_plane) {
   const tag_t b = block({0, 0, 0}, "30", "20", "10");
   tag_t f = 0;
   ASSERT_EQ(UF_MODL_create_mirror_body(b, dplane({50, 0, 0}, {2, 0, 0}), &f), 0);
-  EXPECT_EQ(feat_type(f), "MIRROR_BODY");
+  EXPECT_EQ(feat_type(f), "MIRROR");
   const tag_t m = body_of(f);
   ASSERT_NE(m, b);
   EXPECT_NEAR(volume(m), 6000, 1e-6);  // not inside out
@@ -392,7 +399,9 @@ TEST_F(bodyfeat, sweeps_along_straight_guides_in_closed_form) {
     for (const auto& g : r.guide) guide.push_back(line(g[0], g[1]));
     tag_t f = 0;
     ASSERT_EQ(sweep(polygon(square), guide, orient, &f), 0);
-    EXPECT_EQ(feat_type(f), "SWEEP");
+    // NX keeps the older sweeps under one type; the name tells the guided sweep.
+    EXPECT_EQ(feat_type(f), "SWP104");
+    EXPECT_EQ(feat_name(f).rfind("SWEEP(", 0), 0u) << feat_name(f);
     tag_t b = body_of(f);
     int bt = 0;
     ASSERT_EQ(UF_MODL_ask_body_type(b, &bt), 0);
@@ -412,7 +421,8 @@ TEST_F(bodyfeat, sweeps_along_straight_guides_in_closed_form) {
   ASSERT_EQ(n, 1);
   UF_MODL_ask_list_item(made, 0, &pf);
   UF_MODL_delete_list(&made);
-  EXPECT_EQ(feat_type(pf), "SWEEP_ALONG_GUIDE");
+  EXPECT_EQ(feat_type(pf), "SWP104");
+  EXPECT_EQ(feat_name(pf).rfind("SWEEP_ALONG_GUIDE(", 0), 0u) << feat_name(pf);
   EXPECT_NEAR(volume(body_of(pf)), 2000, 1e-6);
   expect_box(body_of(pf), {0, 0, -20, 10, 10, 0});
   EXPECT_EQ(UF_MODL_delete_exp("len"), NXK_ERR_IN_USE);
@@ -487,7 +497,7 @@ TEST_F(bodyfeat, edge_blends_are_recorded_with_their_radii) {
   std::strcpy(good.edges[0].text1, "t1=0.5");
   tag_t f = 0;
   ASSERT_EQ(UF_MODL_create_edge_blend(&good.data, &f), 0);
-  EXPECT_EQ(feat_type(f), "EDGE_BLEND");
+  EXPECT_EQ(feat_type(f), "BLEND");
   EXPECT_EQ(body_of(f), b);
   EXPECT_NEAR(volume(b), 6000, 1e-6);
   for (const char* name : {"r0", "t1", "ra"}) EXPECT_EQ(UF_MODL_delete_exp(name), NXK_ERR_IN_USE) << name;

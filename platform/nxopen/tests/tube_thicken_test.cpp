@@ -172,7 +172,7 @@ TEST_F(tube_thicken, a_planar_sheet_thickens_between_its_offsets_either_way_roun
     EXPECT_NEAR(box[5], c.zhi, 1e-9);
     EXPECT_NEAR(box[0], 0, 1e-9);
     EXPECT_NEAR(box[3], 10, 1e-9);
-    EXPECT_EQ(name(f).rfind("THICKEN(", 0), 0u) << name(f);
+    EXPECT_EQ(name(f).rfind("THICKEN_SHEET(", 0), 0u) << name(f);
   }
   // The sheet stays a sheet.
   int type = 0;
@@ -205,7 +205,7 @@ TEST_F(tube_thicken, tube_and_thicken_features_survive_save_and_open) {
   }
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(names[0].rfind("TUBE(", 0), 0u);
-  EXPECT_EQ(names[1].rfind("THICKEN(", 0), 0u);
+  EXPECT_EQ(names[1].rfind("THICKEN_SHEET(", 0), 0u);
   EXPECT_NEAR(volumes[0], kPi * (25 - 4) * 30, 1e-2);
   EXPECT_NEAR(volumes[1], 200, 1e-6);
 }
