@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <iterator>
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/features/datum_planes.h"
@@ -72,10 +73,10 @@ TEST_F(datum_planes, one_plane_for_two_features) {
   feats[0].ug_tag = blk;
   feats[1].ug_tag = 901;
   feats[1].num_parents = 2;
-  feats[1].parent_tags = parents_a;
+  feats[1].parent_tags.assign(std::begin(parents_a), std::end(parents_a));
   feats[2].ug_tag = 902;
   feats[2].num_parents = 1;
-  feats[2].parent_tags = parents_b;
+  feats[2].parent_tags.assign(std::begin(parents_b), std::end(parents_b));
   nxk_clear_calls();
 
   int found = 0, id_a = -1, id_b = -1;
@@ -121,14 +122,14 @@ TEST_F(datum_planes, no_plane_parent_or_unreadable_plane_changes_nothing) {
   feat_struc feats[1];
   feats[0].ug_tag = 901;
   feats[0].num_parents = 1;
-  feats[0].parent_tags = only_block;
+  feats[0].parent_tags.assign(std::begin(only_block), std::end(only_block));
   int found = 0, id = -5;
   EXPECT_EQ(read_feature_datum_plane(&block, 1, &found, &id, feats, 1, 0), 0);
   EXPECT_EQ(found, 0);
   EXPECT_EQ(id, -5);
   EXPECT_EQ(block.count, 0);
 
-  feats[0].parent_tags = with_plane;
+  feats[0].parent_tags.assign(std::begin(with_plane), std::end(with_plane));
   nxk_fault("UF_MODL_ask_datum_plane_parms", 1, 990002, 0);
   EXPECT_EQ(read_feature_datum_plane(&block, 1, &found, &id, feats, 1, 0), 0);
   EXPECT_EQ(found, 0);
@@ -204,7 +205,7 @@ TEST_F(trim_parents, one_sheet_body_and_a_plane) {
   feats[0].ug_tag = blk;
   feats[1].ug_tag = t;
   feats[1].num_parents = 1;
-  feats[1].parent_tags = one;
+  feats[1].parent_tags.assign(std::begin(one), std::end(one));
   int n_out = -1;
   std::vector<tag_t> tags;
   std::vector<int> types;
@@ -217,7 +218,7 @@ TEST_F(trim_parents, one_sheet_body_and_a_plane) {
 
   // Two different trimming bodies: no sheet entry.
   feats[1].num_parents = 2;
-  feats[1].parent_tags = two;
+  feats[1].parent_tags.assign(std::begin(two), std::end(two));
   EXPECT_EQ(get_trim_sheet_parents(t, 1, feats, 2, &n_out, &tags, &types), 0);
   EXPECT_EQ(n_out, 1);
   EXPECT_EQ(tags, (std::vector<tag_t>{plane}));
@@ -250,7 +251,7 @@ TEST_F(trim_parents, datum_plane_reference_needs_its_feature) {
 
   tag_t with_plane[1] = {dp};
   feats[1].num_parents = 1;
-  feats[1].parent_tags = with_plane;
+  feats[1].parent_tags.assign(std::begin(with_plane), std::end(with_plane));
   EXPECT_EQ(get_trim_sheet_parents(t, 1, feats, 2, &n_out, &tags, &types), 0);
   ASSERT_EQ(n_out, 1);
   EXPECT_EQ(tags[0], dp);

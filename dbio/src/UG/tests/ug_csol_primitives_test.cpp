@@ -35,7 +35,6 @@ struct csol_primitives : ug_fixture {
     ug_fixture::TearDown();
   }
   // The values need the parameter expression evaluation, which may not be in this build.
-  static bool evaluates() { return evaluate_parameter_expression("p1=20") == 20.0; }
   // The feature's frame as the summary reads it.
   static void frame(tag_t f, double dir[3], double loc[3]) {
     double dy[3];
@@ -69,7 +68,6 @@ TEST_F(csol_primitives, a_cylinder_keeps_its_axis_and_expressions) {
   EXPECT_STREQ(p.radius1_exp, "0.0");
   EXPECT_STREQ(p.radius2_exp, "dia*0.5");
   EXPECT_STREQ(p.height_exp, "len=30");
-  if (!evaluates()) GTEST_SKIP() << "parameter expressions are not in this build";
   EXPECT_EQ(v3(p.top_point), (std::vector<double>{1, 2, 33}));
   EXPECT_EQ(p.radius2, 10.0);
   EXPECT_EQ(p.height, 30.0);
@@ -89,7 +87,6 @@ TEST_F(csol_primitives, a_sphere_sits_at_its_centre_with_no_length) {
   EXPECT_EQ(p.height, 0.0);
   EXPECT_STREQ(p.height_exp, "0.0");
   EXPECT_STREQ(p.radius1_exp, "0.0");
-  if (!evaluates()) GTEST_SKIP() << "parameter expressions are not in this build";
   EXPECT_EQ(p.radius2, 6.0);
 }
 
@@ -106,7 +103,6 @@ TEST_F(csol_primitives, a_cone_with_a_vanishing_top_gets_a_zero_top_radius) {
   const gco::prot& p = prot_at(3, 4);
   EXPECT_STREQ(p.radius1_exp, "b*0.5");
   EXPECT_STREQ(p.height_exp, "h=8");
-  if (!evaluates()) GTEST_SKIP() << "parameter expressions are not in this build";
   EXPECT_EQ(p.radius1, 5.0);
   EXPECT_EQ(p.radius2, 0.0);
   EXPECT_EQ(v3(p.top_point), (std::vector<double>{8, 0, 0}));

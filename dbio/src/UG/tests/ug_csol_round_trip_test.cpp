@@ -55,7 +55,6 @@ struct csol_round_trip : ug_bodies_test {
     return *static_cast<gco::prot*>(p->prim);
   }
   static std::vector<double> v3(const double* v) { return {v[0], v[1], v[2]}; }
-  static bool evaluates() { return evaluate_parameter_expression("p1=20") == 20.0; }
 };
 
 TEST_F(csol_round_trip, cylinders_spheres_and_cones_come_back_with_their_expression_names) {
@@ -104,7 +103,6 @@ TEST_F(csol_round_trip, cylinders_spheres_and_cones_come_back_with_their_express
   EXPECT_EQ(k.radius2_exp, halved(kd[1]));
   EXPECT_NE(std::string(k.height_exp).find('L'), std::string::npos) << k.height_exp;
   for (char* t : {cd, ch, sd, kh, ka, kd[0], kd[1]}) UF_free(t);
-  if (!evaluates()) GTEST_SKIP() << "parameter expressions are not in this build";
   EXPECT_NEAR(c.radius2, 10, 1e-12);
   EXPECT_NEAR(c.height, 30, 1e-12);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(c.top_point[i], top[i], 1e-12);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dbio/src/UG/RD_UG/csol/feature_summary.h"
+#include "dbio/src/UG/RD_UG/features/parameter_expressions.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/feature_info.h"

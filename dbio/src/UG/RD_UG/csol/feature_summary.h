@@ -41,5 +41,3 @@ int replace_first_instance_by_master(tag_t* tag, feat_struc* feat, int index);
 int add_mirror_set(tag_t feature);
 // Unsuppresses the mirror set members of a feature NX refused to unsuppress; -1 when unknown.
 int unsuppress_mirror_set(tag_t feature);
-// The value of an NX parameter expression text.
-double evaluate_parameter_expression(const char* text);

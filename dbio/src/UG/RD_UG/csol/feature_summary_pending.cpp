@@ -1,5 +1,5 @@
-// Placeholders until the reference-list, mirror/instance-set and parameter-expression
-// routines of the feature-history reader land.
+// Placeholders until the reference-list and mirror/instance-set routines of the
+// feature-history reader land.
 
 #include "dbio/src/UG/RD_UG/csol/feature_summary.h"
 #include "framework/run_log.h"
@@ -33,9 +33,4 @@ int add_mirror_set(tag_t) {
 int unsuppress_mirror_set(tag_t) {
   missing("unsuppress_mirror_set");
   return -1;
-}
-
-double evaluate_parameter_expression(const char*) {
-  missing("evaluate_parameter_expression");
-  return 0.0;
 }

@@ -50,7 +50,7 @@ int list_index(const feat_struc* feats, int n_feats, tag_t t) {
 }
 
 bool among_children(const feat_struc& f, tag_t t) {
-  for (int k = 0; k < f.num_childs && f.child_tags; ++k)
+  for (int k = 0; k < f.num_childs && k < static_cast<int>(f.child_tags.size()); ++k)
     if (f.child_tags[k] == t) return true;
   return false;
 }
@@ -92,7 +92,7 @@ int read_feature_datum_plane(gco_block* block, int layer, int* count, int* gco_i
   if (!block || !count || !gco_id || !feats || index < 0 || index >= n_feats) return -1;
   const feat_struc& f = feats[index];
   tag_t plane_feature = 0;
-  for (int k = 0; k < f.num_parents && f.parent_tags && !plane_feature; ++k) {
+  for (int k = 0; k < f.num_parents && k < static_cast<int>(f.parent_tags.size()) && !plane_feature; ++k) {
     int st = 0;
     if (feature_name(f.parent_tags[k], "UF_MODL_ask_feat_name", &st).find("DATUM_PLANE") !=
         std::string::npos)
@@ -140,7 +140,7 @@ int get_trim_sheet_parents(tag_t trim, int index, const feat_struc* feats, int n
   // Which parents can trim, and how many bodies they bring.
   int valid = 0, trim_bodies = 0;
   tag_t trim_body = 0;
-  for (int k = 0; k < t.num_parents && t.parent_tags; ++k) {
+  for (int k = 0; k < t.num_parents && k < static_cast<int>(t.parent_tags.size()); ++k) {
     const tag_t p = t.parent_tags[k];
     const int j = list_index(feats, n_feats, p);
     tag_t body = 0;
@@ -172,7 +172,7 @@ int get_trim_sheet_parents(tag_t trim, int index, const feat_struc* feats, int n
 
   // Datum-plane features among the parents, and the one sheet body that trims.
   tag_t datum_feature = 0;
-  for (int k = 0; k < t.num_parents && t.parent_tags; ++k) {
+  for (int k = 0; k < t.num_parents && k < static_cast<int>(t.parent_tags.size()); ++k) {
     const tag_t p = t.parent_tags[k];
     const std::string name = feature_name(p, "Failure from UF_MODL_ask_feat_name", &status);
     const std::string ftype = feature_type(p, &status);
