@@ -416,3 +416,36 @@ TEST_F(member_views_test, hlrerase_removes_hidden_lines_of_the_view_it_names) {
 }
 
 }  // namespace
+
+namespace {
+
+// By default an invisible view and one whose model entities are all erased are left out;
+// with all_views both are made.
+TEST_F(member_views_test, all_views_makes_invisible_and_emptied_views) {
+  const double at[3] = {1, 2, 3};
+  tag_t point = 0;
+  ASSERT_EQ(UF_CURVE_create_point(at, &point), 0);
+  block.put(4, 504, GCO_POINT, create_point(100, 1, 2, 3)).second_id = static_cast<int>(point);
+  drawing();
+  // Phase one at gco ids 2 and 3, phase two at 5 and 6 (the first phase's slots emptied).
+  for (int skip : {1, 0}) {
+    SCOPED_TRACE(skip);
+    const int h = skip ? 2 : 5, e = h + 1;
+    const std::string hidden = skip ? "HID1" : "HID0", erased = skip ? "ERA1" : "ERA0";
+    write_options.skip_empty_views = skip;
+    view(h, hidden.c_str(), h);
+    block.hdr(h)->visible = 'n';
+    view(e, erased.c_str(), e);
+    ASSERT_EQ(add_view_vis_bitmask(&block.b, e, 16, 1), 0);
+    ASSERT_EQ(set_view_vis_bit(&block.b, e, 4, 0), 0);
+    EXPECT_EQ(wr_drawing_views_ug(&block.b, 0, block.b.count, 0), 0);
+    EXPECT_EQ(view_tag(hidden + "_D") != 0, skip == 0) << log();
+    EXPECT_EQ(view_tag(erased + "_D") != 0, skip == 0);
+    block.b.slots[h].id = block.b.slots[e].id = -1;
+  }
+  const auto recs = saved();
+  EXPECT_NE(view_named(recs, "HID0_D@1"), nullptr);
+  EXPECT_NE(view_named(recs, "ERA0_D@2"), nullptr);
+}
+
+}  // namespace
