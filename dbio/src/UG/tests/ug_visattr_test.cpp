@@ -286,6 +286,19 @@ TEST_F(visattr_test, contexts_choose_the_edits_and_the_view) {
   EXPECT_EQ(on_sheet, 2);
 }
 
+// The view passes' extra slots lie past the block's count.
+TEST_F(visattr_test, an_extra_slot_past_the_count_gets_its_edits) {
+  const tag_t t = string_line(40);
+  vis(40, 4, 0, 0.0, 0, 1.0, 0);
+  block.b.count = 40;
+  EXPECT_EQ(wr_visattr_ug(t, &block.b, 41, 40, 1), 0) << log();
+  block.b.count = 41;
+  const auto e = edits();
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].object, pid_of(t));
+  EXPECT_EQ(e[0].font, 0);
+}
+
 TEST_F(visattr_test, bad_tags_and_unreadable_edits) {
   string_line(3);
   EXPECT_EQ(wr_visattr_ug(0, &block.b, block.b.count, 3, -1), 1);

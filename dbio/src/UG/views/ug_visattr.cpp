@@ -33,6 +33,19 @@ constexpr int32_t kEntVisAttr = 2;
 
 bool live(const gco_slot& s) { return s.id >= 0 && s.header != nullptr; }
 
+// The extra slots of the view passes lie past the block's count, up to its capacity.
+bool in_block(const gco_block* block, int id) { return id >= 0 && id < block->capacity && live(block->slots[id]); }
+
+// [in/out] index: the next attribute of the code after it (from the first when negative).
+bool next_attr(const attributes* list, int32_t code, int* index) {
+  for (int i = *index < 0 ? 0 : *index + 1; list && list->items && i < list->count; ++i)
+    if (list->items[i].code == code) {
+      *index = i;
+      return true;
+    }
+  return false;
+}
+
 // One edit as read from its cells.
 struct vis_edit {
   int view = -1;
@@ -109,7 +122,7 @@ struct vis_context {
 
 vis_context context_of(gco_block* block, int id) {
   vis_context c;
-  if (id < 0 || id >= block->count || !live(block->slots[id]) || !block->slots[id].record) return c;
+  if (!in_block(block, id) || !block->slots[id].record) return c;
   const gco_slot& s = block->slots[id];
   if (s.header->type == GCO_VIEW) {
     c.kind = vis_context::view;
@@ -137,7 +150,7 @@ int curve_of(gco_block* block, int id) {
   const gco_slot& s = block->slots[id];
   if (s.header->type != GCO_EDGE) return id;
   const auto* e = static_cast<const gco::edge*>(s.record);
-  if (!e || e->curvid < 0 || e->curvid >= block->count || !live(block->slots[e->curvid])) return -1;
+  if (!e || !in_block(block, e->curvid)) return -1;
   return e->curvid;
 }
 
@@ -146,7 +159,7 @@ int curve_of(gco_block* block, int id) {
 int convert_vis_params_ug(tag_t tag, int curve_type, gco_block* block, int curve_id, double params[2],
                           double extents[2], int s, int e, int detail, int* adjusted) {
   *adjusted = 0;
-  if (!block || curve_id < 0 || curve_id >= block->count || !live(block->slots[curve_id])) return 0;
+  if (!block || !block->slots || !in_block(block, curve_id)) return 0;
   const void* rec = block->slots[curve_id].record;
   if (!rec) return 0;
   const bool diag = ug_diagnostics_on();
@@ -236,8 +249,7 @@ int convert_vis_params_ug(tag_t tag, int curve_type, gco_block* block, int curve
 }
 
 int wr_visattr_ug(tag_t tag, gco_block* block, int, int gco_id, int view_id) {
-  if (tag == 0 || tag == static_cast<tag_t>(-1) || !block || gco_id < 0 || gco_id >= block->capacity ||
-      !live(block->slots[gco_id])) {
+  if (tag == 0 || tag == static_cast<tag_t>(-1) || !block || !block->slots || !in_block(block, gco_id)) {
     if (ug_diagnostics_on())
       progress_warn("Warning - Object tag passed to 'wr_visattr_ug' is invalid (%d)\n", static_cast<int>(tag));
     return 1;
@@ -262,7 +274,7 @@ int wr_visattr_ug(tag_t tag, gco_block* block, int, int gco_id, int view_id) {
   };
   int index = -1;
   // First walk: font changes.
-  while (find_next_attribute(block, gco_id, kEntVisAttr, &index) == 0) {
+  while (next_attr(block->slots[gco_id].attrs, kEntVisAttr, &index)) {
     vis_edit e;
     if (!read_edit(block->slots[gco_id].attrs->items[index], &e)) {
       progress_error("Error retrieving ENT_VIS_ATTR for gco entity %d\n", gco_id);
@@ -325,7 +337,7 @@ int wr_visattr_ug(tag_t tag, gco_block* block, int, int gco_id, int view_id) {
   // Second walk: erasures and width-only edits.
   index = -1;
   int number = 0;
-  while (find_next_attribute(block, gco_id, kEntVisAttr, &index) == 0) {
+  while (next_attr(block->slots[gco_id].attrs, kEntVisAttr, &index)) {
     vis_edit e;
     if (!read_edit(block->slots[gco_id].attrs->items[index], &e)) {
       progress_error("Error retrieving ENT_VIS_ATTR for gco entity %d\n", gco_id);
