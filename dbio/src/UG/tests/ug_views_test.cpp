@@ -282,7 +282,9 @@ TEST_F(views_test, a_component_nx_cannot_erase_is_hidden_the_component_way) {
 // ---- PMI in 3D views ----
 
 TEST_F(views_test, pmi_listed_in_views_is_erased_in_the_others) {
-  const tag_t a = view_3d(1, "A3D"), b = view_3d(2, "B3D"), c = view_3d(3, "C3D");
+  view_3d(1, "A3D");
+  view_3d(2, "B3D");
+  const tag_t c = view_3d(3, "C3D");
   const tag_t listed = line(), open = line(1);
   entity(5, listed, GCO_DIMENSION2);
   int_attr(5, 30301, {1});
@@ -292,8 +294,6 @@ TEST_F(views_test, pmi_listed_in_views_is_erased_in_the_others) {
   const auto e = erasures(saved());
   ASSERT_EQ(e.size(), 1u);
   EXPECT_EQ(e[0], pid_of(listed) + " " + pid_of(c));
-  (void)a;
-  (void)b;
   EXPECT_TRUE(logged("Blank " + std::to_string(static_cast<int>(listed)) + " (he_id 505) gco_id 5 (type 37) from new view C3D)\n"));
 }
 
