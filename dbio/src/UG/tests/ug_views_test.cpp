@@ -338,6 +338,35 @@ TEST_F(views_test, annotations_are_edited_in_each_visible_view) {
   EXPECT_EQ(e[0], pid_of(text) + " " + pid_of(shown));
 }
 
+// A view whose last edit failed adds one error when the next slot comes up; at the limit
+// the walk stops.
+TEST_F(views_test, a_failed_edit_counts_once_against_the_error_limit) {
+  tag_t work = 0;
+  ASSERT_EQ(UF_VIEW_ask_work_view(&work), 0);
+  const char* names[3] = {"FIRST", "SECOND", "THIRD"};
+  for (int k = 0; k < 3; ++k) {
+    tag_t v = 0;
+    ASSERT_EQ(UF_VIEW_copy_view(work, names[k], &v), 0);
+    block.put(1 + k, 501 + k, GCO_VIEW, create_view(0)).second_id = static_cast<int>(v);
+  }
+  block.rec<gco::view>(3)->number = 4;
+  // Gco id 6: an erasure in view number 4 (THIRD); gco id 7, the last: an unreadable edit.
+  const tag_t t = line(1);
+  entity(6, t, GCO_TEXT);
+  int_attr(6, 2, {4, 0, 0, 0, 1, 0, 1}, "ENT_VIS_ATTR");
+  block.b.slots[6].attrs->items[0].values[2].d = 0.0;
+  block.b.slots[6].attrs->items[0].values[4].d = 1.0;
+  entity(7, line(), GCO_TEXT);
+  text_attr(7, 2, "ENT_VIS_ATTR", "x");
+  const int limit = run_options.max_nerr;
+  run_options.max_nerr = 1;
+  EXPECT_EQ(wr_view_annotation_visibility_ug(&block.b, 0, block.b.count), -1);
+  run_options.max_nerr = limit;
+  EXPECT_EQ(ug_write_state.write_error_count, 1);
+  EXPECT_EQ(ug_current_view_name(), "SECOND") << "THIRD is not reached";
+  EXPECT_TRUE(erasures(saved()).empty());
+}
+
 // ---- datums, sketches, groups ----
 
 TEST_F(views_test, datums_and_sketches_are_blanked) {
