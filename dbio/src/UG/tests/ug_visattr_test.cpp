@@ -286,6 +286,35 @@ TEST_F(visattr_test, contexts_choose_the_edits_and_the_view) {
   EXPECT_EQ(on_sheet, 2);
 }
 
+// A string of three points written as an NX spline: segment and parameter become the
+// spline parameters of the same points.
+TEST_F(visattr_test, a_string_edit_lands_on_the_same_points_of_its_spline) {
+  const double pts[9] = {0, 0, 0, 10, 0, 0, 20, 0, 0};
+  block.put(3, 503, GCO_STRING, create_string({{300, 3, pts}}));
+  const double knots[5] = {0, 0, 0.5, 1, 1};
+  const double poles[12] = {0, 0, 0, 1, 10, 0, 0, 1, 20, 0, 0, 1};
+  tag_t spline = 0;
+  int kf = 0, pf = 0;
+  ASSERT_EQ(UF_MODL_create_spline(3, 2, knots, poles, &spline, &kf, &pf), 0);
+  block.b.slots[3].second_id = static_cast<int>(spline);
+  vis(3, 4, 1, 0.5, 2, 0.5, 3);  // x 5 to x 15
+  EXPECT_EQ(run(3, 1), 0) << log();
+  const auto e = edits();
+  ASSERT_EQ(e.size(), 1u);
+  nx_eval_p ev = nullptr;
+  ASSERT_EQ(UF_EVAL_initialize(spline, &ev), 0);
+  double lim[2], at[3], d[3];
+  ASSERT_EQ(UF_EVAL_ask_limits(ev, lim), 0);
+  const double want[2] = {5, 15};
+  const double got[2] = {e[0].p0, e[0].p1};
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(UF_EVAL_evaluate(ev, 0, lim[0] + got[k] * (lim[1] - lim[0]), at, d), 0);
+    EXPECT_NEAR(at[0], want[k], 1e-6) << k;
+    EXPECT_NEAR(at[1], 0.0, 1e-9);
+  }
+  UF_EVAL_free(ev);
+}
+
 // The view passes' extra slots lie past the block's count.
 TEST_F(visattr_test, an_extra_slot_past_the_count_gets_its_edits) {
   const tag_t t = string_line(40);
