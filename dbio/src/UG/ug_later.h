@@ -77,8 +77,9 @@ int wr_sweep_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* 
 int set_default_view_ug(gco_block* block);
 
 // Built in drawings/ug_drawing_views.cpp: every view of [first, end) placed on its drawing
-// (one that shows nothing: its entities onto the drawing's sheet), under the pass rules;
-// the extra slots [count, count + extra) hold view-dependent copies. 0.
+// (one that shows nothing: its entities onto the drawing's sheet, or left in place with an
+// error when its drawing is not in the range), under the pass rules; the extra slots
+// [count, count + extra) hold view-dependent copies. 0.
 int wr_drawing_views_ug(gco_block* block, int first, int end, int extra);
 // Built in drawings/ug_drawings.cpp. [out] drawing_id: the gco id of a drawing-realm
 // entity's drawing, opened (-1 for other entities, 0). -1 when it cannot be found or opened.
