@@ -10,6 +10,7 @@
 
 #include "dbio/src/UG/drawings/ug_drawings.h"
 #include "dbio/src/UG/ug_later.h"
+#include "dbio/src/UG/views/ug_views.h"
 #include "framework/options.h"
 #include "framework/run_state.h"
 #include "gco/attributes.h"
@@ -17,6 +18,7 @@
 #include "gco/records/conic.h"
 #include "gco/records/drawing.h"
 #include "gco/records/edge.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
 #include "gco/records/view.h"
@@ -313,6 +315,45 @@ TEST_F(visattr_test, a_string_edit_lands_on_the_same_points_of_its_spline) {
     EXPECT_NEAR(at[1], 0.0, 1e-9);
   }
   UF_EVAL_free(ev);
+}
+
+// A B-spline pcurve of several spans: segments past the first add to the parameters, which
+// are then checked against the knot range.
+TEST_F(visattr_test, pcurve_segments_add_to_the_parameters) {
+  double pts[20];
+  for (int k = 0; k < 5; ++k) {
+    pts[4 * k] = k;
+    pts[4 * k + 1] = k % 2;
+    pts[4 * k + 2] = 0;
+    pts[4 * k + 3] = 1;
+  }
+  block.put(3, 503, GCO_PCURVE, create_pcurve(700, 2, 5, pts));
+  const gco::pcurve* pc = block.rec<gco::pcurve>(3);
+  const double x1 = pc->knots[pc->degree + pc->npoints - 2];
+  ASSERT_GE(x1, 2.5) << "three spans at least";
+  struct row {
+    int s, e;
+    double p0, p1;
+    int result, adjusted;
+    double w0, w1;
+  };
+  const row rows[] = {
+      {2, 3, 0.5, 0.5, 0, 1, 1.5, 2.5},        // spans 2 and 3
+      {1, 1, 0.00005, 0.99995, 0, 0, 0.0, 1.0},  // the whole curve
+      {9, 9, 0.5, 0.9, -1, 1, 0, 0},           // past the end: ignored
+  };
+  for (const row& r : rows) {
+    double p[2] = {r.p0, r.p1}, x[2] = {0, 0};
+    int adjusted = -1;
+    EXPECT_EQ(convert_vis_params_ug(0, GCO_PCURVE, &block.b, 3, p, x, r.s, r.e, 0, &adjusted), r.result) << r.s;
+    EXPECT_EQ(adjusted, r.adjusted) << r.s;
+    EXPECT_DOUBLE_EQ(x[0], pc->knots[0]);
+    EXPECT_DOUBLE_EQ(x[1], x1);
+    if (r.result == 0) {
+      EXPECT_NEAR(p[0], r.w0, 1e-12) << r.s;
+      EXPECT_NEAR(p[1], r.w1, 1e-12) << r.s;
+    }
+  }
 }
 
 // The view passes' extra slots lie past the block's count.
