@@ -22,31 +22,6 @@ int entity_not_built(const char* name, tag_t* tag) {
   return not_built(name);
 }
 
-bool holds_type(gco_block* block, int first, int end, int type) {
-  if (!block || !block->slots) return false;
-  if (end > block->capacity) end = block->capacity;
-  for (int i = first < 0 ? 0 : first; i < end; ++i) {
-    const gco_slot& s = block->slots[i];
-    if (s.id >= 0 && s.header && s.header->type == type) return true;
-  }
-  return false;
-}
-
-bool holds_type(gco_block* block, int type) {
-  return block && holds_type(block, 0, block->count, type);
-}
-
-bool holds_attr(gco_block* block, int code) {
-  if (!block || !block->slots) return false;
-  for (int i = 0; i < block->count; ++i) {
-    const attributes* a = block->slots[i].attrs;
-    if (block->slots[i].id < 0 || !a) continue;
-    for (int k = 0; k < a->count; ++k)
-      if (a->items[k].code == code) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 int wr_dimension_ug(const ug_entity_call&, tag_t* tag) {
@@ -57,25 +32,4 @@ int is_pt_assoc_dim_ug(tag_t) {
   not_built("is_pt_assoc_dim_ug");
   return 0;
 }
-int wr_visattr_ug(tag_t, gco_block* block, int, int gco_id, int) {
-  const attributes* a = gco_slot_at(block, gco_id) ? block->slots[gco_id].attrs : nullptr;
-  bool has = false;
-  for (int k = 0; a && k < a->count; ++k) has = has || a->items[k].code == 2;
-  return has ? not_built("wr_visattr_ug") : 0;
-}
 
-int set_default_view_ug(gco_block*) { return not_built("set_default_view_ug"); }
-int wr_view_annotation_visibility_ug(gco_block* block, int first, int end) {
-  return holds_type(block, first, end, GCO_VIEW) ? not_built("wr_view_annotation_visibility_ug")
-                                                 : 0;
-}
-int wr_3d_views_ug(gco_block* block) {
-  return holds_type(block, GCO_VIEW_3D) ? not_built("wr_3d_views_ug") : 0;
-}
-int process_ent_visibility_in_3d_views(gco_block* block) {
-  return holds_type(block, GCO_VIEW_3D) ? not_built("process_ent_visibility_in_3d_views") : 0;
-}
-int blank_datums_and_sketches_ug(gco_block*) { return not_built("blank_datums_and_sketches_ug"); }
-int wr_set_groups_ug(gco_block* block) {
-  return holds_attr(block, 11001) ? not_built("wr_set_groups_ug") : 0;
-}

@@ -53,6 +53,10 @@ int wr_xhatch_ug(const ug_entity_call& call, tag_t* tag);
 int wr_kwq_attrs_ug(gco_block* block, int gco_id, tag_t* tag);
 // Non-zero when the NX dimension is point-associative.
 int is_pt_assoc_dim_ug(tag_t dimension);
+// Built in views/ug_visattr.cpp: the entity's ENT_VIS_ATTR edits applied to NX object
+// `tag`: view_id -1 those of no view on the object, a view's those of its number in the
+// current view name, a drawing's all of them in its sheet view. 1 for a bad tag or slot,
+// -1 (error flag) for an unreadable edit, else 0. count is not used.
 int wr_visattr_ug(tag_t tag, gco_block* block, int count, int gco_id, int view_id);
 
 
@@ -67,17 +71,33 @@ int wr_sweep_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* 
                         std::vector<tag_t>* features);
 
 // Views, drawings, GD&T and finishing.
+// Built in views/ug_work_view.cpp: the work view isometric and fitted, with the display
+// settings of QVC_UG_VIEW_SETTINGS and QVC_UG_SILHOUETTE_OFF. 0, or the first failing NX
+// status after the orientation (whose failure is only logged).
 int set_default_view_ug(gco_block* block);
 
 // Built in drawings/ug_drawing_views.cpp: every view of [first, end) placed on its drawing
-// (one that shows nothing: its entities onto the drawing's sheet), under the pass rules;
-// the extra slots [count, count + extra) hold view-dependent copies. 0.
+// (one that shows nothing: its entities onto the drawing's sheet, or left in place with an
+// error when its drawing is not in the range), under the pass rules; the extra slots
+// [count, count + extra) hold view-dependent copies. 0.
 int wr_drawing_views_ug(gco_block* block, int first, int end, int extra);
 // Built in drawings/ug_drawings.cpp. [out] drawing_id: the gco id of a drawing-realm
 // entity's drawing, opened (-1 for other entities, 0). -1 when it cannot be found or opened.
 int open_entity_drawing_ug(gco_block* block, int gco_id, int* drawing_id);
+// Built in views/ug_view_visibility.cpp. Annotations (texts, dimension2s, cross hatches)
+// of [first, end) erased and edited in every visible created view, under the pass rules.
+// The status of the last visibility edit.
 int wr_view_annotation_visibility_ug(gco_block* block, int first, int end);
-int wr_3d_views_ug(gco_block* block);
+// The 3D views of the block (detail 0) or of detail slot `detail` made, and each PMI
+// annotation (dimension2) that lists 3D views (code 30301) erased in the others. 0, or -1
+// when the working lists cannot be allocated.
+int wr_3d_views_ug(gco_block* block, int detail = 0);
+// Built in views/ug_3d_visibility.cpp. Each made 3D view becomes the work view in turn and
+// gets its layers (QV_GCO_VIEW_3D_LAYMASK, else all) and its erase bits. 0, or -1 when a
+// view cannot be made the work view or a list cannot be allocated.
 int process_ent_visibility_in_3d_views(gco_block* block);
+// Blanks every datum plane, datum axis and sketch of the display part. The last NX status.
 int blank_datums_and_sketches_ug(gco_block* block);
+// One NX group per SET text (attribute 11001 named "SET" or "set") of the display part's
+// alive objects, in gco id order of the first member. 0.
 int wr_set_groups_ug(gco_block* block);

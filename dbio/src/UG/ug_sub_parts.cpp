@@ -509,6 +509,7 @@ int write_detail_sub_part(gco_block* block, int count, int ditto_id, int detail_
     if (t == 0 || t == GCO_DITTO) continue;
     previous = process_entity(name.c_str(), wb, wb == block ? count : wb->count, i, scale, &T);
   }
+  wr_3d_views_ug(block, detail_id);
   if (component) {
     for (int m : members) {
       if (type_at(block, block->count, m) != GCO_DITTO) continue;

@@ -132,7 +132,7 @@ TEST(DreskRun, ReadableFileReachesTheWriteLeg) {
 }
 
 // Curves only: the part is created, saved and opens again with the curves the curve writers
-// made; the view step, not built, still makes the code 1.
+// made; its stray drawing entity makes the code 1.
 TEST(DreskRun, CurvesMakeASavedPartThatOpensAgain) {
   scratch_dir tmp;
   const std::string curves = std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_to_ps/curves.gco";
@@ -145,7 +145,9 @@ TEST(DreskRun, CurvesMakeASavedPartThatOpensAgain) {
   EXPECT_TRUE(testsupport::any_line_contains(r.log, " Type 5 Colour 1 ent type conic"));
   EXPECT_TRUE(testsupport::any_line_contains(r.log, " Type 9 Colour 1 ent type curve"));
   EXPECT_FALSE(testsupport::any_line_contains(r.log, "ERROR : Error in NX write on gco id "));
-  EXPECT_TRUE(has_line(r.log, "ERROR: set_default_view_ug - not available in this build"));
+  EXPECT_FALSE(testsupport::any_line_contains(r.log, "not available in this build"));
+  // Its drawing entity names no drawing: the write is incomplete.
+  EXPECT_TRUE(has_line(r.log, "Error - Cannot find Drawing for Entity 5"));
   EXPECT_TRUE(has_line(r.log, "  * Incomplete Siemens NX(2506) file created *"));
   EXPECT_EQ(r.log.back(), "GCO->NX returning completion code 1");
   EXPECT_EQ(read_lines(tmp.file("qv_confirm4")), std::vector<std::string>{"2," + tmp.file("part")});
@@ -391,7 +393,7 @@ TEST(DreskRun, PmiKeywordsStrokeAnnotationsBeforeTheWriteLeg) {
   const std::string gco = tmp.file("note.gco");
   write_annotation_file(gco);
   dresk_run r = run_dresk(tmp, {gco, "out.prt", "pp_pmi", "stroke_pmi", "confirm", "6"});
-  EXPECT_EQ(r.run.exit_code, 1);  // the dimension writer is not built: a write error
+  EXPECT_EQ(r.run.exit_code, 0) << read_file(r.log_path);
   size_t stroked = r.log.size(), writer = r.log.size();
   for (size_t i = 0; i < r.log.size(); ++i) {
     if (r.log[i] == "INFO : PMI has been stroked") stroked = i;
@@ -403,7 +405,7 @@ TEST(DreskRun, PmiKeywordsStrokeAnnotationsBeforeTheWriteLeg) {
   EXPECT_FALSE(file_exists(gco + ".pp"));
   EXPECT_FALSE(file_exists(gco + ".stroked"));
   EXPECT_TRUE(file_exists(tmp.file("out.prt")));  // an empty part: no entity writer is built
-  EXPECT_EQ(read_lines(tmp.file("qv_confirm6")), std::vector<std::string>{"2,out.prt"});
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm6")), std::vector<std::string>{"0,out.prt"});
   dresk_run plain = run_dresk(tmp, {gco, "out.prt"});
   EXPECT_FALSE(testsupport::any_line_contains(plain.log, "PMI has been stroked"));
 }

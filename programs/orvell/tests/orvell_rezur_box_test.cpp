@@ -23,7 +23,7 @@ TEST(OrvellRezurBox, ReadsTheBoxSolidWithEverythingBelowIt) {
   const std::string out = tmp.file("box.prt");
   testsupport::program_run run = testsupport::run_program(kOrvell, {part, out}, env);
   const std::string log = testsupport::read_file(tmp.file("qvcprogress05.log"));
-  EXPECT_EQ(run.exit_code, 1) << log;
+  EXPECT_EQ(run.exit_code, 0) << log;
   // The solid's line comes after everything it read, which starts right after its slot.
   const size_t first_face = log.find("face entity miptr 3 gco id 2 layer 1 read\n");
   const size_t solid = log.find("solid entity miptr 2 gco id 1 layer 1 read\n");
@@ -56,7 +56,7 @@ TEST(OrvellRezurBox, ReadsTheBoxSolidWithEverythingBelowIt) {
     bodies += rec.fields[2] == "0";
   }
   EXPECT_EQ(bodies, 1);
-  EXPECT_NE(log.find("REZUR->NX returning completion code 1\n"), std::string::npos);
+  EXPECT_NE(log.find("REZUR->NX returning completion code 0\n"), std::string::npos);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST(OrvellRezurSample, ReadsEveryEntityOfTheSamplePart) {
   const std::string out = tmp.file("bracket.prt");
   testsupport::program_run run = testsupport::run_program(kOrvell, {part, out}, env);
   const std::string log = testsupport::read_file(tmp.file("qvcprogress05.log"));
-  EXPECT_EQ(run.exit_code, 1) << log;
+  EXPECT_EQ(run.exit_code, 0) << log;
   const char* lines[] = {
       "design entity miptr 1 gco id 0 layer 0 read\n",  "point entity miptr 2  gco id 1 layer 5 read\n",
       "conic entity miptr 3  gco id 2 layer 1 read\n",  "line entity miptr 4  gco id 3 layer 1 read\n",
@@ -42,7 +42,7 @@ TEST(OrvellRezurSample, ReadsEveryEntityOfTheSamplePart) {
     EXPECT_NE(run.out.find(row), std::string::npos) << row << run.out;
   // The block checks run without a word on this part. The write leg makes and saves the
   // part, which opens again (its sheet bodies need a kernel session to read); its curves and
-  // surfaces are written, and the view step's failure sets the write status.
+  // surfaces are written and the write completes.
   EXPECT_EQ(log.find("REZUR B-rep checks not available"), std::string::npos);
   EXPECT_NE(log.find("INFO : Processing Gco id 1 C4X miptr 2 type 1 realm m id 0 layer 5 \n"), std::string::npos) << log;
   EXPECT_NE(log.find("INFO : gco id 1 NX id "), std::string::npos);
@@ -52,8 +52,8 @@ TEST(OrvellRezurSample, ReadsEveryEntityOfTheSamplePart) {
                            " Type 46 Colour 1 ent type plane\n"})
     EXPECT_NE(log.find(made), std::string::npos) << made;
   EXPECT_EQ(log.find("ERROR : Error in NX write on gco id"), std::string::npos);
-  EXPECT_NE(log.find("ERROR: set_default_view_ug - not available in this build\n"), std::string::npos);
-  EXPECT_NE(log.find("* Incomplete Siemens NX(2506) file created *\n"), std::string::npos);
+  EXPECT_EQ(log.find("not available in this build"), std::string::npos);
+  EXPECT_NE(log.find("* Siemens NX(2506) file successfully created"), std::string::npos);
   std::vector<nxk_prt_record> records;
   std::string fault;
   ASSERT_EQ(UF_initialize(), 0);
@@ -65,7 +65,7 @@ TEST(OrvellRezurSample, ReadsEveryEntityOfTheSamplePart) {
   int points = 0;
   for (const nxk_prt_record& rec : records) points += rec.kind == "O" && rec.fields.at(1) == "2";
   EXPECT_EQ(points, 1);
-  EXPECT_NE(log.find("REZUR->NX returning completion code 1\n"), std::string::npos);
+  EXPECT_NE(log.find("REZUR->NX returning completion code 0\n"), std::string::npos);
 }
 
 }  // namespace

@@ -78,9 +78,8 @@ TEST(OrvellRun, PlainLogHasHeaderInputsAndCompletionLine) {
   std::string part = std::string(CAD_TESTDATA_DIR) + "/sample/bracket";
   std::string out = tmp.file("bracket.prt");
   orvell_run r = run_orvell(tmp, {part, out});
-  // The sample reads; the NX write leg writes its curves, not its surfaces, and fails the
-  // run.
-  EXPECT_EQ(r.run.exit_code, 1);
+  // The sample reads and the NX write leg writes it whole.
+  EXPECT_EQ(r.run.exit_code, 0);
   int title = index_of(r.log, "  * REZUR - Siemens NX(2506) ");
   ASSERT_GE(title, 2) << read_file(r.log_path);
   // The frame: border, framed lines ending in the border's last column, border.
@@ -98,22 +97,22 @@ TEST(OrvellRun, PlainLogHasHeaderInputsAndCompletionLine) {
   EXPECT_TRUE(testsupport::any_line_contains(r.log, "INFO : gco id 1 NX id "));
   EXPECT_TRUE(testsupport::any_line_contains(r.log, " Type 2 Colour "));
   EXPECT_TRUE(testsupport::any_line_contains(r.log, " ent type point"));
-  EXPECT_TRUE(has_line(r.log, "  * Incomplete Siemens NX(2506) file created *"));
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, "  * Siemens NX(2506) file successfully created"));
   EXPECT_TRUE(testsupport::file_exists(out));
-  EXPECT_EQ(r.log.back(), "REZUR->NX returning completion code 1");
+  EXPECT_EQ(r.log.back(), "REZUR->NX returning completion code 0");
 }
 
 TEST(OrvellRun, ClassifiedLogLeadsEveryLineWithItsClass) {
   scratch_dir tmp;
   std::string part = std::string(CAD_TESTDATA_DIR) + "/sample/bracket";
   orvell_run r = run_orvell(tmp, {part, tmp.file("o.prt"), "classify"});
-  EXPECT_EQ(r.run.exit_code, 1);
+  EXPECT_EQ(r.run.exit_code, 0);
   EXPECT_TRUE(has_line(r.log, "HDR :   Input ")) << read_file(r.log_path);
   // The write leg's markers give way to the class prefixes.
   EXPECT_GE(index_of(r.log, "WRITE: Processing Gco id 1 C4X miptr 2 type 1 "), 0) << read_file(r.log_path);
   EXPECT_TRUE(testsupport::any_line_contains(r.log, "WRITE: gco id 1 NX id "));
   ASSERT_FALSE(r.log.empty());
-  EXPECT_EQ(r.log.back(), "INFO : REZUR->NX returning completion code 1");
+  EXPECT_EQ(r.log.back(), "INFO : REZUR->NX returning completion code 0");
 }
 
 TEST(OrvellRun, XmlLogIsWellFormedWithAwkwardNames) {
@@ -121,7 +120,7 @@ TEST(OrvellRun, XmlLogIsWellFormedWithAwkwardNames) {
   std::string part = std::string(CAD_TESTDATA_DIR) + "/sample/bracket";
   std::string out = tmp.file("a<b&\"c'.prt");
   orvell_run r = run_orvell(tmp, {part, out, "progress_xml"});
-  EXPECT_EQ(r.run.exit_code, 1);
+  EXPECT_EQ(r.run.exit_code, 0);
   std::string doc = read_file(r.log_path);
   std::vector<std::string> elements, texts;
   std::vector<std::map<std::string, std::string>> attrs;

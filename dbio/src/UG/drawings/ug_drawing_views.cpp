@@ -66,9 +66,14 @@ int write_view(gco_block* block, int first, int end, int extra, int view_id) {
       const gco_slot& s = block->slots[i];
       if (live(s) && s.header->type == GCO_DRAWING && s.record && s.id == v->drawing_id) drawing_id = i;
     }
-    if (drawing_id >= 0)
-      ug_current_view_name() =
-          ug_drawing_nx_name(static_cast<const gco::drawing*>(block->slots[drawing_id].record)->name) + "@0";
+    if (drawing_id < 0) {
+      // No sheet to receive them: the view's entities keep their model placement.
+      progress_error("Error - Cannot find Drawing for View %d - its entities stay in place\n", view_id);
+      run_status.write_status = 1;
+      return -1;
+    }
+    ug_current_view_name() =
+        ug_drawing_nx_name(static_cast<const gco::drawing*>(block->slots[drawing_id].record)->name) + "@0";
   } else {
     progress_debug("creating view '%s'\n", ug_current_view_name().c_str());
     const gco_transform identity;
@@ -128,7 +133,7 @@ int write_view(gco_block* block, int first, int end, int extra, int view_id) {
           else
             progress_debug("gco entity %d, UG tag %d, moved to view %s\n", i, static_cast<int>(tag), name.c_str());
         }
-        if (model_invisible && drawing_id >= 0) {
+        if (model_invisible) {
           move_view_dep_ent_to_sheet_ug(block, i, view_id, drawing_id);
           target = drawing_id;
         }

@@ -416,3 +416,59 @@ TEST_F(member_views_test, hlrerase_removes_hidden_lines_of_the_view_it_names) {
 }
 
 }  // namespace
+
+namespace {
+
+// By default an invisible view and one whose model entities are all erased are left out;
+// with all_views both are made.
+TEST_F(member_views_test, all_views_makes_invisible_and_emptied_views) {
+  const double at[3] = {1, 2, 3};
+  tag_t point = 0;
+  ASSERT_EQ(UF_CURVE_create_point(at, &point), 0);
+  block.put(4, 504, GCO_POINT, create_point(100, 1, 2, 3)).second_id = static_cast<int>(point);
+  drawing();
+  // Phase one at gco ids 2 and 3, phase two at 5 and 6 (the first phase's slots emptied).
+  for (int skip : {1, 0}) {
+    SCOPED_TRACE(skip);
+    const int h = skip ? 2 : 5, e = h + 1;
+    const std::string hidden = skip ? "HID1" : "HID0", erased = skip ? "ERA1" : "ERA0";
+    write_options.skip_empty_views = skip;
+    view(h, hidden.c_str(), h);
+    block.hdr(h)->visible = 'n';
+    view(e, erased.c_str(), e);
+    ASSERT_EQ(add_view_vis_bitmask(&block.b, e, 16, 1), 0);
+    ASSERT_EQ(set_view_vis_bit(&block.b, e, 4, 0), 0);
+    EXPECT_EQ(wr_drawing_views_ug(&block.b, 0, block.b.count, 0), 0);
+    EXPECT_EQ(view_tag(hidden + "_D") != 0, skip == 0) << log();
+    EXPECT_EQ(view_tag(erased + "_D") != 0, skip == 0);
+    block.b.slots[h].id = block.b.slots[e].id = -1;
+  }
+  const auto recs = saved();
+  EXPECT_NE(view_named(recs, "HID0_D@1"), nullptr);
+  EXPECT_NE(view_named(recs, "ERA0_D@2"), nullptr);
+}
+
+// A view left out whose drawing is not in the write range has no sheet for its entities:
+// they stay where they are, and the run says so.
+TEST_F(member_views_test, entities_of_a_left_out_view_without_drawing_stay_in_place) {
+  view(2, "LOST", 1);  // its drawing (slot id 501) is not in the block
+  const double at[3] = {1, 2, 3};
+  tag_t point = 0;
+  ASSERT_EQ(UF_CURVE_create_point(at, &point), 0);
+  block.put(3, 503, GCO_POINT, create_point(100, 1, 2, 3), 'v', 1).second_id = static_cast<int>(point);
+  ug_current_view_name() = "Top";
+  EXPECT_EQ(wr_drawing_views_ug(&block.b, 0, block.b.count, 0), 0);
+  EXPECT_TRUE(logged("Error - Cannot find Drawing for View 2 - its entities stay in place\n")) << log();
+  EXPECT_EQ(run_status.write_status, 1);
+  int dependent = 1;
+  char in[NXK_TEXT_BUFSIZE] = "";
+  ASSERT_EQ(uc6409(point, &dependent, in), 0);
+  EXPECT_EQ(dependent, 0) << in;
+  double p[3];
+  ASSERT_EQ(UF_CURVE_ask_point_data(point, p), 0);
+  EXPECT_EQ(p[0], 1.0);
+  EXPECT_EQ(p[1], 2.0);
+  EXPECT_EQ(ug_current_view_name(), "Top");
+}
+
+}  // namespace

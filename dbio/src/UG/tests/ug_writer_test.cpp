@@ -61,10 +61,11 @@ TEST_F(ug_writer, writes_a_part_that_opens_again) {
   EXPECT_EQ(objects(records, "3"), 1);
   EXPECT_EQ(ug_write_state.pass_written_count, 3);
   EXPECT_EQ(ug_write_state.top_part_name, path("out"));
-  // The finishing steps still to come report themselves; the view step sets the write status.
-  EXPECT_TRUE(logged("ERROR: set_default_view_ug - not available in this build\n"));
-  EXPECT_EQ(run_status.write_status, 1);
-  EXPECT_TRUE(logged("Incomplete Siemens NX(2506) file created"));
+  // The work view is left isometric; nothing failed.
+  EXPECT_FALSE(logged("not available in this build")) << log();
+  EXPECT_TRUE(called("uc6434"));
+  EXPECT_EQ(run_status.write_status, 0);
+  EXPECT_TRUE(logged("Siemens NX(2506) file successfully created"));
   EXPECT_EQ(nxk_calls().back().routine, "UF_PART_close_all");
   const std::string report = nxk_session_report();
   EXPECT_NE(report.find("memory unfreed 0 blocks"), std::string::npos) << report;
