@@ -86,10 +86,15 @@ TEST_F(booleans, each_operation_gives_its_closed_form_volume) {
     const std::vector<NXOpen::NXObject*> made = b->GetCommittedObjects();
     ASSERT_EQ(made.size(), 1u);
     ASSERT_NE(dynamic_cast<Feature*>(made[0]), nullptr);
+    // Booleans are "META" features named by their operation.
     char* type = nullptr;
     ASSERT_EQ(UF_MODL_ask_feat_type(made[0]->Tag(), &type), 0);
-    EXPECT_STREQ(type, r.type);
+    EXPECT_STREQ(type, "META");
     UF_free(type);
+    char* name = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feat_name(made[0]->Tag(), &name), 0);
+    EXPECT_EQ(std::string(name).rfind(std::string(r.type) + "(", 0), 0u) << name;
+    UF_free(name);
     tag_t body = 0;
     ASSERT_EQ(UF_MODL_ask_feat_body(made[0]->Tag(), &body), 0);
     EXPECT_EQ(body, t->Tag());
