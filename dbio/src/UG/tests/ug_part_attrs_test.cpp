@@ -299,7 +299,8 @@ TEST_F(part_attrs, expressions_become_text_attributes_once) {
   EXPECT_STREQ(attr(0, 0)->values[0].t, "25.4");
   EXPECT_EQ(attr(0, 0)->code, 0);
   EXPECT_EQ(attr(0, 0)->flag, 'u');
-  EXPECT_STREQ(attr(0, 1)->values[0].t, " p1*2 ");  // blanks kept
+  // Blanks after the first '=' are kept (the stand-in holds no name with a blank).
+  EXPECT_STREQ(attr(0, 1)->values[0].t, " p1*2 ");
   EXPECT_FALSE(NXOpen::Session::GetSession()->Preferences()->Modeling()->UpdatePending());
   EXPECT_EQ(get_nx_part_expressions(b, 0, part, &n), 0);
   EXPECT_EQ(n, 0);
