@@ -121,8 +121,8 @@ TEST_F(part_attrs, default_view_attributes_only_when_neither_is_there) {
   EXPECT_EQ(attr(0, 1)->values[0].i, 1234);
   EXPECT_EQ(attr(0, 1)->flag, 'k');
   // Either one alone blocks both.
+  fb.put(1, 601, GCO_DETAIL, create_detail(0));
   for (int32_t code : {DEF_VIEW_NAME_CODE, DEF_VIEW_HEID_CODE}) {
-    fb.put(1, 601, GCO_DETAIL, create_detail(0));
     remove_attributes_by_code(b, 1, DEF_VIEW_NAME_CODE);
     remove_attributes_by_code(b, 1, DEF_VIEW_HEID_CODE);
     add_int_attribute_u(b, 1, code, "X", 5);
@@ -357,9 +357,9 @@ TEST_F(part_attrs, the_gdt_standard_maps_three_standards_once) {
   struct row {
     int standard, code;
   } rows[] = {{1, 5303}, {2, 5301}, {3, 5302}, {4, 0}};
+  fb.put(1, 601, GCO_DETAIL, create_detail(0));
   for (const row& r : rows) {
     SCOPED_TRACE(r.standard);
-    fb.put(1, 601, GCO_DETAIL, create_detail(0));
     remove_attributes_by_code(b, 1, GDT_STANDARD_CODE);
     ASSERT_EQ(nxk_answer("UF_GDT_ask_tolerancing_standard", {double(r.standard)}), 0);
     EXPECT_EQ(add_gdt_standard_attr(part, b, 1), 0);
