@@ -474,6 +474,7 @@ int UF_GDT_create_instance(int type, tag_t feature, tag_t view, tag_t attach,
 int UF_GDT_set_appended_text(tag_t fcf, int location, int n, char* const text[]);
 // The work part's tolerancing standard (1 ASME, 2 ISO) and edge selection (1-3).
 int UF_GDT_set_tolerancing_standard(int standard);
+// Asking takes an armed answer (nxk_answer: one value), as a part of another standard gives.
 int UF_GDT_ask_tolerancing_standard(tag_t part, int* standard);
 int UF_GDT_set_non_feature_edge_selection(int mode);
 // Keyword `index` (from 0) and its text in a part, allocated (UF_free); 990008 past the last.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/nxopen/drafting/drafting.h"
 #include "platform/nxopen/uf_session.h"
@@ -461,6 +462,9 @@ int UF_GDT_ask_tolerancing_standard(tag_t part, int* standard) {
   if (!p) return c.done(NXK_ERR_BAD_TAG);
   if (!standard) return c.done(NXK_ERR_INVALID_ARG);
   *standard = p->gdt_standard;
+  std::vector<double> answer;
+  if (nxk_take_answer("UF_GDT_ask_tolerancing_standard", &answer))
+    *standard = static_cast<int>(answer[0]);
   return c.done(0);
 }
 
