@@ -262,6 +262,68 @@ TEST_F(ug_curve_reads, traceline_that_is_no_spline_adds_nothing) {
   EXPECT_EQ(block.slots[2].record, nullptr);
 }
 
+TEST_F(ug_curve_reads, curve_readers_scale_lengths_only) {
+  ASSERT_EQ(UF_PART_new(path("c.prt").c_str(), UF_PART_english, &part), 0);
+  ug_read_state.unit_factor = 25.4;  // an inch part in a millimetre run
+  run_options.units_factor = 1.0;
+  nx_curve_line l;
+  l.start_point[0] = 1;
+  l.end_point[0] = 2;
+  tag_t line = 0;
+  ASSERT_EQ(UF_CURVE_create_line(&l, &line), 0);
+  gco_slot slot;
+  ASSERT_EQ(RD_line_UG(line, &slot), 0);
+  auto* str = static_cast<gco::string*>(slot.record);
+  EXPECT_EQ(str->sections[0].points[0], 25.4);
+  EXPECT_EQ(str->sections[0].points[3], 50.8);
+  free_string(&str);
+  const double m[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  nx_curve_arc a;
+  ASSERT_EQ(UF_CSYS_create_matrix(m, &a.matrix_tag), 0);
+  a.radius = 1;
+  a.start_angle = 0.25;
+  a.end_angle = 2.5;
+  tag_t arc = 0;
+  ASSERT_EQ(UF_CURVE_create_arc(&a, &arc), 0);
+  gco_slot arc_slot;
+  ASSERT_EQ(RD_arc_UG(arc, &arc_slot), 0);
+  auto* c = static_cast<gco::conic*>(arc_slot.record);
+  EXPECT_EQ(c->hmajor, 25.4);
+  EXPECT_EQ(c->start_angle, 0.25);
+  EXPECT_EQ(c->end_angle, 2.5);
+  EXPECT_EQ(c->orient[1][0], 1.0);  // the X row (0, 1, 0) is the first column
+  free_conic(&c);
+  // A parabola's parameters are lengths; an ellipse's are angles.
+  struct row {
+    int subtype;
+    double start;
+  };
+  const row cases[] = {{UF_conic_parabola_subtype, -25.4}, {UF_conic_ellipse_subtype, -1.0}};
+  for (const row& r : cases) {
+    nx_curve_conic k;
+    k.conic_type = r.subtype;
+    k.matrix_tag = a.matrix_tag;
+    k.start_param = -1;
+    k.end_param = 1;
+    k.k1 = 2;
+    k.k2 = 1;
+    tag_t conic = 0;
+    ASSERT_EQ(UF_CURVE_create_conic(&k, &conic), 0);
+    gco_slot cs;
+    ASSERT_EQ(RD_conic_UG(conic, &cs), 0) << r.subtype;
+    auto* g = static_cast<gco::conic*>(cs.record);
+    EXPECT_EQ(g->start_angle, r.start) << r.subtype;
+    EXPECT_EQ(g->hmajor, 50.8);
+    free_conic(&g);
+  }
+  // A failed NX call leaves the record as it was and marks the read.
+  ASSERT_EQ(nxk_fault("UF_CURVE_ask_line_data", 1, 1105043, 0), 0);
+  gco_slot failed;
+  EXPECT_EQ(RD_line_UG(line, &failed), -1);
+  EXPECT_EQ(failed.record, nullptr);
+  EXPECT_EQ(ug_read_state.error_flag, 1);
+}
+
 struct ug_datum_reads : ug_curve_reads {
   void SetUp() override {
     ug_curve_reads::SetUp();
