@@ -135,7 +135,8 @@ void lookup_and_add(set_walk& w, tag_t feature, tag_t t, bool is_body, int group
   int found = -1, shown_type = g;
   for (int i = 0; i < block->count && found < 0; ++i) {
     const gco_slot& s = block->slots[i];
-    if ((s.id == tag && s.header && s.header->type == g) || std::abs(s.second_id) == tag)
+    if ((s.id == tag && s.header && s.header->type == g) ||
+        std::llabs(static_cast<long long>(s.second_id)) == tag)
       found = i;
   }
   if (found < 0 && is_body && ug_read_state.convergent_body_count > 0) {

@@ -129,6 +129,11 @@ TEST_F(ug_sketch_read, objects_that_are_no_sketch_geometry_keep_minus_one) {
     EXPECT_TRUE(logged(r.warning)) << r.warning;
   }
   EXPECT_EQ(block.count, 0);
+  // A face read before (by the body read) is that face's entity.
+  const int read_face = add_slot(static_cast<int>(face), GCO_FACE, nullptr);
+  int id = -1;
+  EXPECT_EQ(read_sketch_geom_ug(&block, face, &id), 0);
+  EXPECT_EQ(id, read_face);
 }
 
 TEST_F(ug_sketch_read, a_failed_reader_takes_no_slot_and_the_others_are_read) {

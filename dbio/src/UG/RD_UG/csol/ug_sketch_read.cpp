@@ -125,9 +125,12 @@ int read_sketch_geom_ug(gco_block* block, tag_t tag, int* id) {
   *id = -1;
   int type = 0, subtype = 0, layer = 0, shown = 0, colour = 0, font = 0, width = 0;
   ask_ug_object_display_info(tag, &type, &subtype, &layer, &shown, &colour, &font, &width);
-  const int gco_type = type == UF_solid_type ? GCO_BSOLID : sketch_object_gco_type(type, subtype);
+  // Types without a GCO type are warned about below, once.
+  const bool known = type == UF_point_type || type == UF_line_type || type == UF_circle_type ||
+                     type == UF_conic_type || type == UF_spline_type || type == UF_solid_type;
+  const int gco_type = known ? sketch_object_gco_type(type, subtype) : 0;
   const int slot_id = std::abs(static_cast<int>(tag));
-  for (int g = 0; g < block->count; ++g) {
+  for (int g = 0; known && g < block->count; ++g) {
     const gco_slot& s = block->slots[g];
     if (s.id == slot_id && s.header && s.header->type == gco_type) {
       *id = g;
