@@ -363,6 +363,24 @@ struct ug_datum_reads : ug_curve_reads {
   }
 };
 
+TEST_F(ug_datum_reads, surface_readers_leave_the_record_unset_on_failure) {
+  const double origin[3] = {0, 0, 0}, normal[3] = {0, 0, 1};
+  tag_t plane = 0;
+  ASSERT_EQ(UF_MODL_create_plane(origin, normal, &plane), 0);
+  gco_slot slot;
+  EXPECT_EQ(read_bsurface_ug(plane, &slot), -1);  // no B-surface
+  EXPECT_EQ(slot.record, nullptr);
+  if (planes_built()) {
+    ASSERT_EQ(read_plane_ug(plane, &slot), 0);
+    EXPECT_NE(slot.record, nullptr);
+    auto* p = static_cast<gco::plane*>(slot.record);
+    free_plane(&p);
+  } else {
+    EXPECT_EQ(read_plane_ug(plane, &slot), -1);
+    EXPECT_EQ(slot.record, nullptr);
+  }
+}
+
 TEST_F(ug_datum_reads, plane_of_a_datum_csys_only_with_borders_on) {
   const tag_t plane = csys_plane();
   ASSERT_NE(plane, 0);
