@@ -37,8 +37,10 @@ struct ug_feature_sets : ug_fixture {
     s.id = id;
     s.second_id = second_id;
     s.header = create_entity_header(600, type, 1, 'm', 'y', 'y', usage);
-    s.record = type == GCO_GROUP ? static_cast<void*>(create_detail(2701, 0, nullptr))
-                                 : static_cast<void*>(create_point(0));
+    // Only the header matters to the search; records of the types freed as they are.
+    s.record = type == GCO_GROUP   ? static_cast<void*>(create_detail(2701, 0, nullptr))
+               : type == GCO_POINT ? static_cast<void*>(create_point(0))
+                                   : nullptr;
     return block.count++;
   }
   std::vector<int> members(int group) {
@@ -149,6 +151,9 @@ TEST_F(ug_feature_sets, gco_id_zero_is_never_a_member) {
   const tag_t set = set_of({f});
   block.slots[0].id = static_cast<int>(body);
   block.slots[0].header->type = GCO_BSOLID;
+  auto* pt = static_cast<gco::point*>(block.slots[0].record);
+  free_point(&pt);
+  block.slots[0].record = nullptr;
   const int group = add(static_cast<int>(set), GCO_GROUP, 'n');
   ASSERT_EQ(run(set, {f}, group), 0);
   EXPECT_TRUE(members(group).empty());
