@@ -63,6 +63,7 @@ struct ug_read_state_rec {
   std::vector<ug_valid_refset> valid_refsets;  // children before their parents, top last
   std::string assy_script_file;  // the assembly script's path, set by the program
   int assy_script_batch = 1;     // 1 batch style ("call", "REM"), 0 shell style ("#")
+  int convergent_body_count = 0;  // features of the read's bodies found convergent
 };
 extern ug_read_state_rec ug_read_state;
 
