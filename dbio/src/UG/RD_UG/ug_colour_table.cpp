@@ -122,4 +122,14 @@ int get_ug_colour_rgb(int index) {
   return pack_ug_rgb(rgb);
 }
 
+std::string get_ug_colour_name(int index) {
+  if (colour_table.count > 0 && index >= 0 && index < colour_table.count &&
+      static_cast<size_t>(index) < colour_table.names.size())
+    return colour_table.names[static_cast<size_t>(index)];
+  const char* name = nullptr;
+  double rgb[3] = {0.0, 0.0, 0.0};
+  if (UF_DISP_ask_color(index, UF_DISP_rgb_model, &name, rgb) != 0 || !name) return {};
+  return name;
+}
+
 void free_ug_colour_table() { colour_table = ug_colour_table_rec{}; }

@@ -30,5 +30,9 @@ int load_ug_colour_table(ug_colour_table_rec* table);
 // from NX. -1 when NX cannot give it.
 int get_ug_colour_rgb(int index);
 
+// The name of NX colour `index` (from the cache as get_ug_colour_rgb); empty when it has
+// none or NX cannot give it.
+std::string get_ug_colour_name(int index);
+
 // Empties the cache.
 void free_ug_colour_table();

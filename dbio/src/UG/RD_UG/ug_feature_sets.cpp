@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/ug_curve_records_pending.h"
-#include "dbio/src/UG/RD_UG/ug_feature_sets_pending.h"
 #include "dbio/src/UG/RD_UG/ug_object_list.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "dbio/src/UG/ug_report.h"
@@ -296,6 +295,25 @@ void nested_set(set_walk& w, int index, tag_t child, int group_id) {
   process_set(w, child, nc, kids, gid);
   UF_free(parents);
   UF_free(kids);
+}
+
+// The set's walk runs between a visible undo mark and its undo. 0, or -1 when NX refused.
+int ug_set_visible_undo_mark(const char* name) {
+  try {
+    NXOpen::Session::GetSession()->SetUndoMark(NXOpen::Session::MarkVisibilityVisible, name);
+    return 0;
+  } catch (const NXOpen::NXException&) {
+    return -1;
+  }
+}
+
+int ug_undo_last_visible_marks(int n) {
+  try {
+    NXOpen::Session::GetSession()->UndoLastNVisibleMarks(n);
+    return 0;
+  } catch (const NXOpen::NXException&) {
+    return -1;
+  }
 }
 
 int process_set(set_walk& w, tag_t set, int n_children, const tag_t* children, int group_id) {

@@ -329,14 +329,6 @@ struct ug_datum_reads : ug_curve_reads {
     ug_curve_reads::SetUp();
     ASSERT_EQ(UF_PART_new(path("d.prt").c_str(), UF_PART_metric, &part), 0);
   }
-  // The plane record is built elsewhere; the reads that need it wait for it.
-  static bool planes_built() {
-    const double o[3] = {0, 0, 0}, n[3] = {0, 0, 1};
-    gco::plane* p = nullptr;
-    if (plane_from_point_normal(o, n, &p) != 0 || !p) return false;
-    free_plane(&p);
-    return true;
-  }
   tag_t fixed_plane(const double origin[3], const double normal[3]) {
     tag_t feature = 0;
     EXPECT_EQ(UF_MODL_create_fixed_dplane(origin, normal, &feature), 0);
@@ -370,15 +362,10 @@ TEST_F(ug_datum_reads, surface_readers_leave_the_record_unset_on_failure) {
   gco_slot slot;
   EXPECT_EQ(read_bsurface_ug(plane, &slot), -1);  // no B-surface
   EXPECT_EQ(slot.record, nullptr);
-  if (planes_built()) {
-    ASSERT_EQ(read_plane_ug(plane, &slot), 0);
-    EXPECT_NE(slot.record, nullptr);
-    auto* p = static_cast<gco::plane*>(slot.record);
-    free_plane(&p);
-  } else {
-    EXPECT_EQ(read_plane_ug(plane, &slot), -1);
-    EXPECT_EQ(slot.record, nullptr);
-  }
+  ASSERT_EQ(read_plane_ug(plane, &slot), 0);
+  EXPECT_NE(slot.record, nullptr);
+  auto* p = static_cast<gco::plane*>(slot.record);
+  free_plane(&p);
 }
 
 TEST_F(ug_datum_reads, plane_of_a_datum_csys_only_with_borders_on) {
@@ -388,19 +375,12 @@ TEST_F(ug_datum_reads, plane_of_a_datum_csys_only_with_borders_on) {
   EXPECT_EQ(block.count, 2);
   EXPECT_TRUE(logged("INFO : Datum plane is subordinate to other axis system"));
   nx_read_options.create_datum_plane_border = 1;
-  if (!planes_built()) {
-    // Read, but the plane record cannot be made yet.
-    EXPECT_EQ(get_datum_plane_data(plane, &block), -1);
-    EXPECT_TRUE(logged("Error : reading datum plane (tag " + std::to_string(plane) + ")"));
-    GTEST_SKIP() << "plane records are not in this build";
-  }
   EXPECT_EQ(get_datum_plane_data(plane, &block), 0);
   EXPECT_EQ(block.count, 3);
   EXPECT_EQ(block.slots[2].header->type, GCO_PLANE);
 }
 
 TEST_F(ug_datum_reads, metric_plane_in_an_inch_run) {
-  if (!planes_built()) GTEST_SKIP() << "plane records are not in this build";
   const double origin[3] = {25.4, 50.8, -254}, normal[3] = {0, 0.6, 0.8};
   const tag_t plane = fixed_plane(origin, normal);
   ug_read_state.unit_factor = 1.0;
@@ -421,7 +401,6 @@ TEST_F(ug_datum_reads, metric_plane_in_an_inch_run) {
 }
 
 TEST_F(ug_datum_reads, borders_follow_the_corners_in_pmi_mode_one_only) {
-  if (!planes_built()) GTEST_SKIP() << "plane records are not in this build";
   const double origin[3] = {0, 0, 5}, normal[3] = {0, 0, 1};
   const tag_t plane = fixed_plane(origin, normal);
   nx_read_options.create_datum_plane_border = 1;

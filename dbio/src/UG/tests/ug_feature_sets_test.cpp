@@ -11,6 +11,7 @@
 #include "gco/records/point.h"
 #include "platform/nxopen/nxopen.h"
 #include "platform/nxopen/uf.h"
+#include "platform/nxopen/standin.h"
 #include "support/ug_fixture.h"
 
 namespace {
@@ -218,9 +219,11 @@ TEST_F(ug_feature_sets, bad_arguments_return_minus_one_and_keep_the_mark) {
   EXPECT_EQ(run(set, {f}, 0), -1);             // the slot is not the set's
   EXPECT_EQ(run(set, {f}, other), -1);         // no group
   EXPECT_EQ(run(set, {f}, 99), -1);            // beyond the block
-  EXPECT_FALSE(logged("UndoLastNVisibleMarks"));
+  EXPECT_FALSE(called("Session::UndoLastNVisibleMarks"));
   ASSERT_EQ(run(set, {f}, group), 0);
-  EXPECT_TRUE(logged("UndoLastNVisibleMarks"));
+  EXPECT_TRUE(called("Session::UndoLastNVisibleMarks"));
+  // The four refused walks keep their marks; the normal return undoes its own.
+  EXPECT_NE(nxk_session_report().find("undo marks 4 "), std::string::npos) << nxk_session_report();
 }
 
 }  // namespace
