@@ -230,9 +230,9 @@ TEST_F(ug_curve_reads, traceline_of_a_spline_becomes_a_pcurve_in_run_units) {
   EXPECT_EQ(s->header->visible, 'n');  // blanked
   EXPECT_EQ(s->header->subordinate, 'n');
   EXPECT_EQ(tag_text(2), "TRACE_LINE_" + std::to_string(traces[0]));
-  // The colour has no RGB value here: no COLOUR, the TAG still.
-  ASSERT_LT(get_ug_colour_rgb(5), 0);
-  EXPECT_FALSE(has_colour(2));
+  // NX colour 5 has an RGB value: the trace line carries it.
+  ASSERT_GE(get_ug_colour_rgb(5), 0);
+  EXPECT_TRUE(has_colour(2));
   // Both ends are the NX spline's ends, scaled by 25.4.
   NXOpen::Curve* shape =
       dynamic_cast<NXOpen::Traceline*>(NXOpen::NXObjectManager::Get(traces[0]))->AskShape();
