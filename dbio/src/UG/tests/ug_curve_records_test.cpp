@@ -17,6 +17,8 @@
 #include "gco/typed_attributes.h"
 #include "geometry/curves/bspline_eval.h"
 #include "platform/nxopen/nxopen.h"
+#include "geometry/surfaces/psurface_eval.h"
+#include "gco/records/psurface.h"
 #include "platform/nxopen/uf.h"
 #include "support/ug_fixture.h"
 
@@ -366,6 +368,33 @@ TEST_F(ug_datum_reads, surface_readers_leave_the_record_unset_on_failure) {
   EXPECT_NE(slot.record, nullptr);
   auto* p = static_cast<gco::plane*>(slot.record);
   free_plane(&p);
+}
+
+TEST_F(ug_datum_reads, a_bsurface_reads_back_as_the_same_surface_in_run_units) {
+  // A bilinear patch over (0,0,0) (10,0,1) (0,20,2) (10,20,5), read into an inch run.
+  const double knots[4] = {0, 0, 1, 1};
+  const double poles[16] = {0, 0, 0, 1, 10, 0, 1, 1, 0, 20, 2, 1, 10, 20, 5, 1};
+  tag_t surf = 0;
+  int kf = 0, pf = 0;
+  ASSERT_EQ(UF_MODL_create_bsurf(2, 2, 2, 2, knots, knots, poles, &surf, &kf, &pf), 0);
+  run_options.units_factor = 25.4;
+  gco_slot slot;
+  ASSERT_EQ(read_bsurface_ug(surf, &slot), 0);
+  auto* ps = static_cast<gco::psurface*>(slot.record);
+  ASSERT_NE(ps, nullptr);
+  for (double u : {0.0, 0.3, 1.0}) {
+    for (double v : {0.0, 0.6, 1.0}) {
+      const double uv[2] = {u, v};
+      double x[3];
+      ASSERT_EQ(eval_psurface_points(ps, 1, uv, x), 0);
+      const double z = (1 - u) * (1 - v) * 0 + u * (1 - v) * 1 + (1 - u) * v * 2 + u * v * 5;
+      EXPECT_NEAR(x[0], 10 * u / 25.4, 1e-12);
+      EXPECT_NEAR(x[1], 20 * v / 25.4, 1e-12);
+      EXPECT_NEAR(x[2], z / 25.4, 1e-12);
+    }
+  }
+  free_psurface(&ps);
+  run_options.units_factor = 1.0;
 }
 
 TEST_F(ug_datum_reads, plane_of_a_datum_csys_only_with_borders_on) {
