@@ -180,3 +180,76 @@ TEST_F(ug_dim2_text, LinesAndTextTypeOfANote) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ug_dim2_text, LoneBarAfterAClosedFrameGoes) {
+  const gco::Gco_char_block2& t = read({"<&70><+>A<+><&90><+><&90>"});
+  ASSERT_EQ(t.nstxt, 1);
+  EXPECT_EQ(codes(t.stxt[0]), ascii("A"));
+  // Outside frames a bar stays.
+  EXPECT_EQ(codes(read({"A<+>B"}).stxt[0]), ascii("A|B"));
+}
+
+TEST_F(ug_dim2_text, CjkLinesAreUtf8Runs) {
+  tag_t table = 0;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_font_table_type, &table), 0);
+  int pos = 0;
+  ASSERT_EQ(UF_UGFONT_add_font(table, &pos, "kanji"), 0);
+  int mpi[NXK_DRF_MPI];
+  double mpr[NXK_DRF_MPR];
+  char rad[NXK_DRF_SYMBOL_BUFSIZE + 1], dia[NXK_DRF_SYMBOL_BUFSIZE + 1];
+  ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, rad, dia), 0);
+  mpi[88] = pos;  // MPI 89 drafting aid font
+  ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, rad, dia), 0);
+  const gco::Gco_char_block2& t = read({"\xE6\x97\xA5", "\xE6\x9C\xAC"});
+  ASSERT_EQ(t.nstxt, 2);
+  EXPECT_EQ(t.nlines, 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(t.stxt[i]->params.font_id, -2);
+    EXPECT_EQ(t.stxt[i]->nline, i + 1);
+    EXPECT_STREQ(t.stxt[i]->params.font_name, "KANJ");
+  }
+  EXPECT_STREQ(reinterpret_cast<const char*>(t.stxt[1]->string->gco_chars), "\xE6\x9C\xAC");
+  EXPECT_EQ(nxk_text_mode(), 0);  // switched back
+}
+
+TEST_F(ug_dim2_text, DimensionTextTypeByFormAndSite) {
+  const double p1[3] = {0, 0, 0}, p2[3] = {10, 0, 0};
+  tag_t a = 0, b = 0;
+  ASSERT_EQ(UF_CURVE_create_point(p1, &a), 0);
+  ASSERT_EQ(UF_CURVE_create_point(p2, &b), 0);
+  nx_drf_object o1, o2;
+  UF_DRF_init_object_structure(&o1);
+  UF_DRF_init_object_structure(&o2);
+  o1.object_tag = a, o1.object_assoc_type = UF_DRF_end_point;
+  o2.object_tag = b, o2.object_assoc_type = UF_DRF_end_point;
+  nx_drf_text text;
+  const double origin[3] = {5, 5, 0};
+  tag_t dim = 0;
+  ASSERT_EQ(UF_DRF_create_horizontal_dim(&o1, &o2, &text, origin, &dim), 0);
+  struct row { int form, site, type; };
+  const row rows[] = {{1, 2, 1},  {2, 2, 12}, {3, 2, 2},  {4, 2, 13}, {5, 2, 4},  {6, 1, 10},
+                      {7, 3, 9},  {18, 6, 9}, {29, 4, 6}, {42, 5, 6}, {44, 2, 7}, {30, 6, 10},
+                      {41, 1, 7}, {99, 1, 0}};
+  char line[] = "12.5";
+  char* lines[] = {line};
+  for (const row& r : rows) {
+    int mpi[NXK_DRF_MPI];
+    double mpr[NXK_DRF_MPR];
+    char rad[NXK_DRF_SYMBOL_BUFSIZE + 1], dia[NXK_DRF_SYMBOL_BUFSIZE + 1];
+    ASSERT_EQ(UF_DRF_ask_object_preferences(dim, mpi, mpr, rad, dia), 0);
+    mpi[8] = r.site;  // MPI 9 appended text site
+    ASSERT_EQ(UF_DRF_set_object_preferences(dim, mpi, mpr, rad, dia), 0);
+    free_dimension2(&d);
+    d = create_dimension2(0);
+    double at[3] = {0, 0, 0}, value = -1;
+    ASSERT_EQ(dr_ug_dim2_text(1, dim, d, nullptr, lines, 1, r.form, at, &value), 0);
+    EXPECT_EQ(d->text[0]->text_type, r.type) << r.form << " " << r.site;
+    if (r.form == 1) {
+      EXPECT_DOUBLE_EQ(value, 12.5);
+    }
+  }
+}
+
+}  // namespace

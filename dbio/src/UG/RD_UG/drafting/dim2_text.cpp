@@ -33,6 +33,7 @@ struct text_state {
   bool stacked = false;
   bool lower_next = false;
   int remembered = 0;
+  bool close_pattern = false;  // the <+> being read stands in "<&90><+><&90>"
   std::vector<char> f_lines;
   double origin[3] = {0, 0, 0};
   // Base run values.
@@ -259,6 +260,7 @@ void sequence(text_state& s, const std::string& content, const std::string& seq)
         s.frame_open = true;
       } else {
         s.emit(124);
+        if (s.close_pattern) s.remembered = s.cur;
       }
       return;
     case 'A':
@@ -398,6 +400,7 @@ void read_line(text_state& s, const std::string& line) {
       const std::string seq = line.substr(i, end - i);
       const std::string content =
           line.substr(i + 1, (close == std::string::npos ? line.size() : close) - i - 1);
+      s.close_pattern = seq == "<+>" && i >= 5 && line.compare(i - 5, 13, "<&90><+><&90>") == 0;
       sequence(s, content, seq);
       // A line of only <Z..>: a space in the run that takes the spacing.
       if (!content.empty() && content[0] == 'Z' && seq.size() == line.size()) s.emit(32);
