@@ -207,3 +207,22 @@ TEST_F(ug_dim2_segments, ParamsTextOfADraftingAidTakesItsTextSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ug_dim2_segments, PlacedTextTakesThePlaneOriginZ) {
+  new_part();
+  char row[] = "Z";
+  char* rows[] = {row};
+  const double at[3] = {3, 4, 5};
+  tag_t note = 0;
+  ASSERT_EQ(UF_DRF_create_note(1, rows, at, 0, &note), 0);
+  const int mask[4] = {0, 0, 1, 0};
+  dr_ug_dim2_ann_data(note, 2, d, mask, mpi, mpr, nullptr);
+  ASSERT_EQ(d->ntext, 1);
+  EXPECT_NEAR(d->text[0]->origin[2], 5, 1e-12);
+  ASSERT_EQ(d->text[0]->nstxt, 1);
+  EXPECT_EQ(d->text[0]->stxt[0]->string->gco_chars[0], 'Z');
+}
+
+}  // namespace
