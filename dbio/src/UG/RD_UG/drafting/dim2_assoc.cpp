@@ -1,5 +1,6 @@
 #include "dbio/src/UG/RD_UG/drafting/dim2_assoc.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -300,4 +301,21 @@ int dr_ug_dim2_associativity(tag_t tag, gco::dimension2* d) {
     if (ug_read_state.debug) progress_debug("INFO : (dim2->ndatum = %d)\n", d->ndatum);
   }
   return result;
+}
+
+int dr_ug_point_parents(tag_t point, int* n, tag_t** parents) {
+  *n = 0;
+  *parents = nullptr;
+  int count = 0;
+  tag_t* nx = nullptr;
+  const int st = UF_SO_ask_parents(point, UF_SO_ASK_ALL_PARENTS, &count, &nx);
+  if (st != 0 || count <= 0 || !nx) {
+    UF_free(nx);
+    return st;
+  }
+  *parents = new tag_t[static_cast<size_t>(count)];
+  std::copy(nx, nx + count, *parents);
+  *n = count;
+  UF_free(nx);
+  return 0;
 }

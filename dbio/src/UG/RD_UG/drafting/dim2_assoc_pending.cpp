@@ -1,5 +1,5 @@
-// Placeholders until the smart-object parents and the PMI association classes of the NX
-// session are built: each reports and gives nothing.
+// A placeholder until the PMI association classes of the NX session are built: it reports
+// and gives nothing.
 #include "dbio/src/UG/RD_UG/drafting/dim2_assoc.h"
 
 #include "framework/run_log.h"
@@ -9,10 +9,4 @@ int read_tag_pmi_assoc_object(tag_t, int* count, tag_t** tags, int*) {
   if (tags) *tags = nullptr;
   progress_error("read_tag_pmi_assoc_object not available in this build\n");
   return 0;
-}
-
-int dr_ug_point_parents(tag_t, int* n, tag_t** parents) {
-  if (n) *n = 0;
-  if (parents) *parents = nullptr;
-  return -1;
 }
