@@ -67,6 +67,13 @@ int nxk_profile_sweep(nxk_part* p, const std::vector<tag_t>& curves, const doubl
 
 // The kind word of a feature kind ("BLOCK", "TRIM_BODY" ...), null for a kind not known.
 const char* nxk_feature_word(int kind);
+// The name of feature f of part p (UF_MODL_ask_feat_name, Feature::GetFeatureName): its kind
+// word and its place in the feature order ("BLOCK(3)"); an instance's own name; the features
+// of a section cut their shared number in place of the place, the CUT the view's name too
+// ("CUT_<view>(<number>)").
+std::string nxk_feature_name(const nxk_part& p, const nxk_object& f);
+// Whether a section cut's number is a whole number of 1 to 9 digits.
+bool nxk_section_cut_number_ok(double number);
 
 // ---- body and instance features (body_features.cpp) ----
 // The kind word of a feature kind of body_features.cpp, else null.
