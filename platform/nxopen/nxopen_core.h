@@ -33,6 +33,7 @@ class NXString {
   const char* GetText() const { return text_.c_str(); }
   // The text in the session's locale (the stand-in's texts are UTF-8 throughout).
   const char* GetLocaleText() const { return text_.c_str(); }
+  const char* GetUTF8Text() const { return text_.c_str(); }
   const std::string& Text() const { return text_; }
   bool operator==(const NXString& o) const { return text_ == o.text_; }
 
@@ -280,6 +281,12 @@ class SessionPreferences {
 class Expression : public NXObject {
  public:
   explicit Expression(tag_t tag) : NXObject(tag) {}
+  // Its kind: "Number" (the stand-in's expressions are numbers).
+  NXString Type();
+  // Its value (part units; throws 990011 when it cannot be computed).
+  double Value();
+  // "name=formula".
+  NXString Equation();
 };
 // A group of a part's expressions: the stand-in keeps one per part, holding every
 // expression of the part in pid order.

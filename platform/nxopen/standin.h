@@ -72,6 +72,14 @@ int nxk_make_master_cut(tag_t part, tag_t view, const tag_t* targets, int n, tag
 // section cut of the part holds already; nothing is made on an error.
 int nxk_make_section_cut(tag_t part, tag_t view, const tag_t* targets, int n, int number,
                          tag_t* master_cut);
+// A hole package of `part` (HolePackageBuilder reads it): hole type 0 general, 1 drill size,
+// 2 screw clearance, 3 threaded; depth limit 0 value, 1 until selected, 2 until next, 3
+// through body; `depth` the hole's depth as an expression text (as UF_MODL_create_exp_tag
+// takes it); a threaded hole also its thread depth and thread size (printable, at most 132
+// characters), others null. 0, 990001, 990008 for another value, a missing or extra text,
+// 990011/990012 for an expression; nothing is made on an error.
+int nxk_make_hole_package(tag_t part, int type, int depth_limit, const char* depth,
+                          const char* thread_depth, const char* thread_size, tag_t* feature);
 // Locks (1) or unlocks (0) an attribute title of an object.
 int nxk_set_attribute_lock(tag_t object, const char* title, int locked);
 

@@ -678,6 +678,9 @@ int nxk_body_feature_valid(const nxk_geom& g, std::string* why) {
       if (r.size() != 1 || !nxk_section_cut_number_ok(r[0]) || g.ints[1] != 0 || inputs != 1)
         return bad("a CUT holds its number and its view");
       break;
+    case NXK_FEATURE_HOLE_PACKAGE:
+      if (!nxk_hole_package_valid(g)) return bad("a HOLE_PACKAGE holds its type, depth limit, thread size and depths");
+      break;
     case NXK_FEATURE_COPY_BODY_CUT:
       if (r.size() != 1 || !nxk_section_cut_number_ok(r[0]) || g.ints[1] != 1 || inputs != 0)
         return bad("a COPY_BODY_CUT holds its number and one body");

@@ -46,6 +46,7 @@ const char* nxk_feature_word(int kind) {
   if (kind == NXK_FEATURE_MASTER_CUT) return "MASTER_CUT";
   if (kind == NXK_FEATURE_SECTION_CUT) return "CUT";
   if (kind == NXK_FEATURE_COPY_BODY_CUT) return "COPY_BODY_CUT";
+  if (kind == NXK_FEATURE_HOLE_PACKAGE) return "HOLE_PACKAGE";
   return kind >= 1 && kind < static_cast<int>(std::size(names)) ? names[kind] : nullptr;
 }
 

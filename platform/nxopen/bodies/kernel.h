@@ -74,6 +74,8 @@ const char* nxk_feature_word(int kind);
 std::string nxk_feature_name(const nxk_part& p, const nxk_object& f);
 // Whether a section cut's number is a whole number of 1 to 9 digits.
 bool nxk_section_cut_number_ok(double number);
+// Whether a HOLE_PACKAGE payload holds together (cpp/hole_package.cpp, types.md).
+bool nxk_hole_package_valid(const nxk_geom& g);
 
 // ---- body and instance features (body_features.cpp) ----
 // The kind word of a feature kind of body_features.cpp, else null.

@@ -25,6 +25,8 @@ std::shared_ptr<TaggedObject> nxk_make_wrapper(const nxk_object& o) {
         return std::make_shared<Features::FeatureGroup>(o.tag);
       if (!o.geom.ints.empty() && o.geom.ints[0] == NXK_FEATURE_MASTER_CUT)
         return std::make_shared<Features::MasterCut>(o.tag);
+      if (!o.geom.ints.empty() && o.geom.ints[0] == NXK_FEATURE_HOLE_PACKAGE)
+        return std::make_shared<Features::HolePackage>(o.tag);
       return std::make_shared<Features::Feature>(o.tag);
     case UF_solid_type:
       if (o.subtype == UF_solid_body_subtype) return std::make_shared<Body>(o.tag);
