@@ -116,6 +116,9 @@ class ListingWindow;
 class Information;
 class ExpressionGroupCollection;
 class ScCollectorCollection;
+namespace Annotations {
+class AnnotationManager;
+}
 
 class Part : public NXObject {
  public:
@@ -142,6 +145,8 @@ class Part : public NXObject {
   ExpressionGroupCollection* ExpressionGroups();
   // The part's body collectors (nxopen_booleans.h).
   ScCollectorCollection* ScCollectors();
+  // The part's annotations (nxopen_pmi.h).
+  NXOpen::Annotations::AnnotationManager* Annotations();
 
  private:
   struct collections;
