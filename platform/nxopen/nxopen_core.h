@@ -17,6 +17,21 @@ struct Point3d {
   Point3d(double x, double y, double z) : X(x), Y(y), Z(z) {}
 };
 
+// A colour of the palette: its index and RGB (0 to 1).
+class NXColor {
+ public:
+  struct Rgb {
+    double R = 0.0, G = 0.0, B = 0.0;
+  };
+  NXColor(int index, const Rgb& rgb) : index_(index), rgb_(rgb) {}
+  int Handle() const { return index_; }
+  Rgb GetRgb() const { return rgb_; }
+
+ private:
+  int index_;
+  Rgb rgb_;
+};
+
 // Rows X, Y, Z.
 struct Matrix3x3 {
   double Xx = 1.0, Xy = 0.0, Xz = 0.0;

@@ -38,9 +38,79 @@ class SmashCustomSymbolBuilder : public Builder {
   SelectDisplayableObjectList symbols_;
 };
 
+// A leader of an annotation: its attachment points (part units).
+class LeaderData {
+ public:
+  std::vector<Point3d> Points;
+};
+// An annotation's leaders, from index 0.
+class LeaderDataList {
+ public:
+  int Length() const { return static_cast<int>(items_.size()); }
+  // The leader at `index`; throws 990008 outside 0 to Length() - 1.
+  LeaderData* FindItem(int index);
+  std::vector<LeaderData>& Items() { return items_; }
+
+ private:
+  std::vector<LeaderData> items_;
+};
+class LeaderBuilder {
+ public:
+  LeaderDataList* Leaders() { return &leaders_; }
+
+ private:
+  LeaderDataList leaders_;
+};
+
+// Lettering of the general text, as the annotation was made (its preference snapshot).
+class LetteringStyleBuilder {
+ public:
+  LetteringStyleBuilder(int color, double size) : color_(color), size_(size) {}
+  // The colour (session-owned).
+  NXColor* GeneralTextColor();
+  double GeneralTextSize() const { return size_; }
+
+ private:
+  int color_;
+  double size_;
+};
+class StyleBuilder {
+ public:
+  StyleBuilder(int color, double size) : lettering_(color, size) {}
+  LetteringStyleBuilder* LetteringStyle() { return &lettering_; }
+
+ private:
+  LetteringStyleBuilder lettering_;
+};
+
+// A custom symbol's settings as a property bag; Commit changes nothing and makes no object.
+class BaseCustomSymbolBuilder : public Builder {
+ public:
+  BaseCustomSymbolBuilder(int color, double size) : style_(color, size) {}
+  StyleBuilder* Style() { return &style_; }
+  // The symbol's leaders (a user-defined symbol holds none).
+  LeaderBuilder* Leader() { return &leader_; }
+
+ protected:
+  int Build(std::vector<tag_t>*) override { return 0; }
+  const char* ClassName() const override { return "PmiCustomSymbolBuilder"; }
+
+ private:
+  StyleBuilder style_;
+  LeaderBuilder leader_;
+};
+class PmiCustomSymbolBuilder : public BaseCustomSymbolBuilder {
+ public:
+  using BaseCustomSymbolBuilder::BaseCustomSymbolBuilder;
+};
+
 class CustomSymbolCollection {
  public:
   explicit CustomSymbolCollection(tag_t part) : part_(part) {}
+  // A builder reading custom symbol `symbol`: its general text colour and size from the
+  // preferences it was made with. Throws 990001 for a null or dead symbol, 990002 for
+  // another object, 990008 for another part's.
+  PmiCustomSymbolBuilder* CreatePmiCustomSymbolBuilder(CustomSymbol* symbol);
   // A new smash builder (`existing` must be null: 990003 otherwise).
   SmashCustomSymbolBuilder* CreateSmashCustomSymbolBuilder(CustomSymbol* existing);
 

@@ -9,6 +9,7 @@
 #include "platform/nxopen/drafting/drafting.h"
 #include "platform/nxopen/nxopen_pmi.h"
 #include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_assemblies.h"
 
 namespace NXOpen {
@@ -108,6 +109,49 @@ int SmashCustomSymbolBuilder::Build(std::vector<tag_t>* made) {
     at += 2 + 3 * static_cast<size_t>(points);
   }
   return 0;
+}
+
+}  // namespace Annotations
+}  // namespace NXOpen
+
+// ---- custom symbol settings ----
+
+namespace NXOpen {
+namespace Annotations {
+
+LeaderData* LeaderDataList::FindItem(int index) {
+  nxk_member m("LeaderDataList::FindItem");
+  m.c.num(index);
+  if (index < 0 || index >= Length()) m.fail(NXK_ERR_INVALID_ARG);
+  m.ok();
+  return &items_[static_cast<size_t>(index)];
+}
+
+NXColor* LetteringStyleBuilder::GeneralTextColor() {
+  nxk_member m("LetteringStyleBuilder::GeneralTextColor");
+  const char* name = nullptr;
+  double rgb[3] = {0, 0, 0};
+  if (int s = UF_DISP_ask_color(color_, UF_DISP_rgb_model, &name, rgb)) m.fail(s);
+  m.c.num(color_);
+  m.ok();
+  auto v = std::make_shared<NXColor>(color_, NXColor::Rgb{rgb[0], rgb[1], rgb[2]});
+  nxk_state().values.push_back(v);
+  return v.get();
+}
+
+PmiCustomSymbolBuilder* CustomSymbolCollection::CreatePmiCustomSymbolBuilder(CustomSymbol* symbol) {
+  nxk_member m("CustomSymbolCollection::CreatePmiCustomSymbolBuilder", part_);
+  if (!symbol) m.fail(NXK_ERR_BAD_TAG);
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_object_of(symbol->Tag(), &o, &p)) m.fail(s);
+  if (!is_custom_symbol(*o)) m.fail(NXK_ERR_WRONG_TYPE);
+  if (p->tag != part_) m.fail(NXK_ERR_INVALID_ARG);
+  // General text: colour at MPI 88, size at MPR 45 of the snapshot (as the lettering
+  // preferences give them).
+  const nxk_drf_prefs& prefs = o->drf->prefs;
+  m.ok();
+  return new PmiCustomSymbolBuilder(prefs.mpi[87], prefs.mpr[44]);
 }
 
 }  // namespace Annotations

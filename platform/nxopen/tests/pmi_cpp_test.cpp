@@ -113,3 +113,57 @@ TEST_F(smash, lists_without_one_symbol_are_not_valid) {
 }
 
 }  // namespace
+
+namespace {
+
+// The symbol's builder gives the general text lettering the symbol was made with (as the
+// object's preferences give it: colour MPI 88, size MPR 45) and no leaders.
+TEST_F(smash, a_symbol_builder_gives_its_lettering_and_leaders) {
+  auto* symbol = dynamic_cast<CustomSymbol*>(NXOpen::NXObjectManager::Get(objects[1]));
+  ASSERT_NE(symbol, nullptr);
+  int mpi[100];
+  double mpr[70];
+  char radius[NXK_TEXT_BUFSIZE], diameter[NXK_TEXT_BUFSIZE];
+  ASSERT_EQ(UF_DRF_ask_object_preferences(objects[1], mpi, mpr, radius, diameter), 0);
+  // The four lettering groups made to differ: a slip between groups shows.
+  for (int g = 0; g < 4; ++g) mpi[78 + 3 * g] = 2 + g, mpr[32 + 4 * g] = 1.5 + g;
+  ASSERT_EQ(UF_DRF_set_object_preferences(objects[1], mpi, mpr, radius, diameter), 0);
+  NXOpen::Annotations::PmiCustomSymbolBuilder* b =
+      p->Annotations()->CustomSymbols()->CreatePmiCustomSymbolBuilder(symbol);
+  NXOpen::Annotations::LetteringStyleBuilder* l = b->Style()->LetteringStyle();
+  EXPECT_EQ(l->GeneralTextSize(), 4.5);
+  NXOpen::NXColor* colour = l->GeneralTextColor();
+  EXPECT_EQ(colour->Handle(), 5);
+  const char* name = nullptr;
+  double rgb[3];
+  ASSERT_EQ(UF_DISP_ask_color(mpi[87], UF_DISP_rgb_model, &name, rgb), 0);
+  EXPECT_EQ(colour->GetRgb().R, rgb[0]);
+  EXPECT_EQ(colour->GetRgb().G, rgb[1]);
+  EXPECT_EQ(colour->GetRgb().B, rgb[2]);
+  NXOpen::Annotations::LeaderDataList* leaders = b->Leader()->Leaders();
+  EXPECT_EQ(leaders->Length(), 0);
+  int code = 0;
+  try {
+    leaders->FindItem(0);
+  } catch (const NXOpen::NXException& e) {
+    code = e.ErrorCode();
+  }
+  EXPECT_EQ(code, NXK_ERR_INVALID_ARG);
+  EXPECT_NE(nxk_session_report().find("builders 1\n"), std::string::npos);
+  b->Destroy();
+  // Another object, or none, is refused.
+  auto code_of = [&](CustomSymbol* s) {
+    try {
+      p->Annotations()->CustomSymbols()->CreatePmiCustomSymbolBuilder(s)->Destroy();
+    } catch (const NXOpen::NXException& e) {
+      return e.ErrorCode();
+    }
+    return 0;
+  };
+  CustomSymbol weld(objects[2]);
+  EXPECT_EQ(code_of(&weld), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(code_of(nullptr), NXK_ERR_BAD_TAG);
+  EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
+}
+
+}  // namespace
