@@ -134,6 +134,7 @@ class ScCollectorCollection;
 namespace Annotations {
 class AnnotationManager;
 }
+class PmiManager;
 
 class Part : public NXObject {
  public:
@@ -162,6 +163,8 @@ class Part : public NXObject {
   ScCollectorCollection* ScCollectors();
   // The part's annotations (nxopen_pmi.h).
   NXOpen::Annotations::AnnotationManager* Annotations();
+  // The part's PMI collections (nxopen_pmi.h).
+  NXOpen::PmiManager* PmiManager();
 
  private:
   struct collections;

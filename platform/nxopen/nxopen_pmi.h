@@ -128,4 +128,16 @@ class AnnotationManager {
 };
 
 }  // namespace Annotations
+
+class PmiLightweightSectionCollection;
+// The PMI collections of a part: its lightweight sections are the part's own collection.
+class PmiManager {
+ public:
+  explicit PmiManager(tag_t part) : part_(part) {}
+  PmiLightweightSectionCollection* PmiLightweightSections();
+
+ private:
+  tag_t part_;
+};
+
 }  // namespace NXOpen

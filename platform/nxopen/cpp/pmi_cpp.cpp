@@ -156,3 +156,25 @@ PmiCustomSymbolBuilder* CustomSymbolCollection::CreatePmiCustomSymbolBuilder(Cus
 
 }  // namespace Annotations
 }  // namespace NXOpen
+
+// ---- PMI manager ----
+
+namespace NXOpen {
+
+NXOpen::PmiManager* Part::PmiManager() {
+  nxk_member m("Part::PmiManager", Tag());
+  m.ok();
+  auto v = std::make_shared<NXOpen::PmiManager>(Tag());
+  nxk_state().values.push_back(v);
+  return v.get();
+}
+
+PmiLightweightSectionCollection* PmiManager::PmiLightweightSections() {
+  nxk_member m("PmiManager::PmiLightweightSections", part_);
+  auto* part = dynamic_cast<Part*>(nxk_wrapper_of(part_));
+  if (!part) m.fail(NXK_ERR_BAD_TAG);
+  m.ok();
+  return part->PmiLightweightSections();
+}
+
+}  // namespace NXOpen

@@ -167,3 +167,13 @@ TEST_F(smash, a_symbol_builder_gives_its_lettering_and_leaders) {
 }
 
 }  // namespace
+
+namespace {
+
+// The PMI manager's lightweight sections are the part's own: sections made by either are
+// found by the other.
+TEST_F(smash, the_pmi_manager_gives_the_parts_lightweight_sections) {
+  EXPECT_EQ(p->PmiManager()->PmiLightweightSections(), p->PmiLightweightSections());
+}
+
+}  // namespace
