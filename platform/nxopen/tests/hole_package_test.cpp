@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -201,6 +203,33 @@ TEST_F(hole_packages, records_that_do_not_hold_together_are_refused) {
         << bad_tail;
     EXPECT_NE(fault.find("HOLE_PACKAGE"), std::string::npos) << fault;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A hand-written part file's hole packages read back exactly: a drill-size hole of depth
+// d=base*3 and a threaded hole through the body, thread M10x1.5 of depth td=base+10.
+TEST_F(hole_packages, a_fixture_files_holes_read_back_exactly) {
+  const std::string text = read(std::string(CAD_TESTDATA_DIR) + "/nx/hole_package.prt");
+  ASSERT_FALSE(text.empty());
+  FILE* f = std::fopen(path("h.prt").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("h.prt").c_str(), &part, &st), 0);
+  p = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(part));
+  std::vector<HolePackage*> holes;
+  for (NXOpen::Features::Feature* h : p->Features()->GetFeatures())
+    if (auto* hp = dynamic_cast<HolePackage*>(h)) holes.push_back(hp);
+  ASSERT_EQ(holes.size(), 2u);
+  expect_hole(p, holes[0], {1, 0, "d=base*3", nullptr, nullptr, 12, "d=base*3", 0});
+  expect_hole(p, holes[1], {3, 3, "p0=20", "td=base+10", "M10x1.5", 20, "p0=20", 14});
+  ASSERT_EQ(UF_PART_save(), 0);
+  EXPECT_EQ(read(path("h.prt")), text);
 }
 
 }  // namespace
