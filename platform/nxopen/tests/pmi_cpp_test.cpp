@@ -71,9 +71,10 @@ TEST_F(smash, a_symbol_smashes_into_its_strokes_and_the_undo_takes_them_back) {
     EXPECT_NEAR(l.end_point[j], want[1][j], 1e-12);
   }
   EXPECT_EQ(UF_OBJ_ask_status(objects[1]), 3);  // the symbol stays
+  const tag_t line = made[0]->Tag();  // the undo drops the wrappers of what it takes back
   b->Destroy();
   s->UndoLastNVisibleMarks(1);
-  EXPECT_NE(UF_OBJ_ask_status(made.empty() ? 0 : made[0]->Tag()), 3);
+  EXPECT_NE(UF_OBJ_ask_status(line), 3);
   EXPECT_EQ(dump(), before);
   const std::string report = nxk_session_report();
   EXPECT_NE(report.find("builders 0\n"), std::string::npos) << report;
