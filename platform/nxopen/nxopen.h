@@ -5,4 +5,5 @@
 #include "platform/nxopen/nxopen_booleans.h"
 #include "platform/nxopen/nxopen_core.h"
 #include "platform/nxopen/nxopen_features.h"
+#include "platform/nxopen/nxopen_pmi.h"
 #include "platform/nxopen/nxopen_views.h"

@@ -68,6 +68,7 @@ class SelectDisplayableObjectList {
   int Size() const { return static_cast<int>(items_.size()); }
   std::vector<DisplayableObject*> GetArray() const { return items_; }
   void Add(DisplayableObject* o) { items_.push_back(o); }
+  void Clear() { items_.clear(); }
 
  private:
   std::vector<DisplayableObject*> items_;

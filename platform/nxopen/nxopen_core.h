@@ -17,6 +17,21 @@ struct Point3d {
   Point3d(double x, double y, double z) : X(x), Y(y), Z(z) {}
 };
 
+// A colour of the palette: its index and RGB (0 to 1).
+class NXColor {
+ public:
+  struct Rgb {
+    double R = 0.0, G = 0.0, B = 0.0;
+  };
+  NXColor(int index, const Rgb& rgb) : index_(index), rgb_(rgb) {}
+  int Handle() const { return index_; }
+  Rgb GetRgb() const { return rgb_; }
+
+ private:
+  int index_;
+  Rgb rgb_;
+};
+
 // Rows X, Y, Z.
 struct Matrix3x3 {
   double Xx = 1.0, Xy = 0.0, Xz = 0.0;
@@ -33,6 +48,7 @@ class NXString {
   const char* GetText() const { return text_.c_str(); }
   // The text in the session's locale (the stand-in's texts are UTF-8 throughout).
   const char* GetLocaleText() const { return text_.c_str(); }
+  const char* GetUTF8Text() const { return text_.c_str(); }
   const std::string& Text() const { return text_; }
   bool operator==(const NXString& o) const { return text_ == o.text_; }
 
@@ -115,6 +131,10 @@ class ListingWindow;
 class Information;
 class ExpressionGroupCollection;
 class ScCollectorCollection;
+namespace Annotations {
+class AnnotationManager;
+}
+class PmiManager;
 
 class Part : public NXObject {
  public:
@@ -141,6 +161,10 @@ class Part : public NXObject {
   ExpressionGroupCollection* ExpressionGroups();
   // The part's body collectors (nxopen_booleans.h).
   ScCollectorCollection* ScCollectors();
+  // The part's annotations (nxopen_pmi.h).
+  NXOpen::Annotations::AnnotationManager* Annotations();
+  // The part's PMI collections (nxopen_pmi.h).
+  NXOpen::PmiManager* PmiManager();
 
  private:
   struct collections;
@@ -280,6 +304,12 @@ class SessionPreferences {
 class Expression : public NXObject {
  public:
   explicit Expression(tag_t tag) : NXObject(tag) {}
+  // Its kind: "Number" (the stand-in's expressions are numbers).
+  NXString Type();
+  // Its value (part units; throws 990011 when it cannot be computed).
+  double Value();
+  // "name=formula".
+  NXString Equation();
 };
 // A group of a part's expressions: the stand-in keeps one per part, holding every
 // expression of the part in pid order.

@@ -171,6 +171,8 @@ class BooleanBuilder;
 class BooleanFeature;
 class MasterCut;
 class MasterCutBuilder;
+class HolePackage;
+class HolePackageBuilder;
 
 // A feature object (type 205).
 class Feature : public NXObject {
@@ -279,6 +281,9 @@ class FeatureCollection {
   Feature* FindObject(const NXString& name);
   // The part's features in feature order.
   std::vector<Feature*> GetFeatures();
+  // A builder reading a hole package (cpp/hole_package.cpp): 990001 for a null one, 990002
+  // for another feature, 990008 for another part's.
+  HolePackageBuilder* CreateHolePackageBuilder(HolePackage* hole);
 
  private:
   tag_t part_;
@@ -313,4 +318,47 @@ class AutomaticTraceline : public Traceline {
   explicit AutomaticTraceline(tag_t tag) : Traceline(tag) {}
 };
 
+}  // namespace NXOpen
+
+namespace NXOpen {
+namespace Features {
+
+// A hole package (fixtures: nxk_make_hole_package).
+class HolePackage : public Feature {
+ public:
+  explicit HolePackage(tag_t tag) : Feature(tag) {}
+};
+
+// The hole package's settings as a property bag; Commit changes nothing and makes no object.
+class HolePackageBuilder : public Builder {
+ public:
+  enum Types { TypesGeneralHole, TypesDrillSizeHole, TypesScrewClearanceHole, TypesThreadedHole };
+  enum HoleDepthLimitOptions {
+    HoleDepthLimitOptionsValue,
+    HoleDepthLimitOptionsUntilSelected,
+    HoleDepthLimitOptionsUntilNext,
+    HoleDepthLimitOptionsThroughBody
+  };
+  explicit HolePackageBuilder(tag_t feature) : feature_(feature) {}
+  Types Type();
+  HoleDepthLimitOptions HoleDepthLimitOption();
+  // The depth expression of a drill-size hole, of a threaded hole and the thread depth of a
+  // threaded hole; each null for another hole type, throws 990010 when the expression is gone.
+  Expression* DrillSizeHoleDepth();
+  Expression* ThreadedHoleDepth();
+  Expression* ThreadDepth();
+  // A threaded hole's thread size, else "".
+  NXString ThreadSize();
+
+ protected:
+  int Build(std::vector<tag_t>*) override { return 0; }
+  const char* ClassName() const override { return "HolePackageBuilder"; }
+
+ private:
+  // The expression of input i of the feature when the hole is of `type`, else null.
+  Expression* depth(const char* member, int type, size_t i);
+  tag_t feature_;
+};
+
+}  // namespace Features
 }  // namespace NXOpen

@@ -64,6 +64,22 @@ int nxk_write_type_file(const char* base_dir);
 // part) with target bodies `targets` (solid bodies of the part). 0, 990001, 990002 for a
 // view or target of the wrong type, 990008 for another part's or no targets.
 int nxk_make_master_cut(tag_t part, tag_t view, const tag_t* targets, int n, tag_t* feature);
+// A section cut of view `view` as a part holds one: the CUT feature of the view
+// ("CUT_<view>(<number>)"), directly followed by "COPY_BODY_CUT(<number>)", whose body is a
+// copy of the first target standing for the cut body, then the master cut
+// "MASTER_CUT(<number>)" of the view and targets. 0 with the master cut, the errors of
+// nxk_make_master_cut, 990008 for a number outside 1 to 999999999, 990012 for a number a
+// section cut of the part holds already; nothing is made on an error.
+int nxk_make_section_cut(tag_t part, tag_t view, const tag_t* targets, int n, int number,
+                         tag_t* master_cut);
+// A hole package of `part` (HolePackageBuilder reads it): hole type 0 general, 1 drill size,
+// 2 screw clearance, 3 threaded; depth limit 0 value, 1 until selected, 2 until next, 3
+// through body; `depth` the hole's depth as an expression text (as UF_MODL_create_exp_tag
+// takes it); a threaded hole also its thread depth and thread size (printable, at most 132
+// characters), others null. 0, 990001, 990008 for another value, a missing or extra text,
+// 990011/990012 for an expression; nothing is made on an error.
+int nxk_make_hole_package(tag_t part, int type, int depth_limit, const char* depth,
+                          const char* thread_depth, const char* thread_size, tag_t* feature);
 // Locks (1) or unlocks (0) an attribute title of an object.
 int nxk_set_attribute_lock(tag_t object, const char* title, int locked);
 

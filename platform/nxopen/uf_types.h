@@ -465,6 +465,13 @@ struct nx_sweep_method {
 constexpr int NXK_FEATURE_SPLIT_BODY = 350;  // real: solids split by a plane
 constexpr int NXK_FEATURE_PROMOTION = 351;   // real: a copy of a component's body
 constexpr int NXK_FEATURE_MASTER_CUT = 352;  // fixture: a master cut's view and target bodies
+// A section cut's pair (fixtures, nxk_make_section_cut): the CUT feature of the view and the
+// copy of the body it cut, their number shared with their master cut's name.
+constexpr int NXK_FEATURE_SECTION_CUT = 360;    // "CUT"
+constexpr int NXK_FEATURE_COPY_BODY_CUT = 361;  // "COPY_BODY_CUT"
+// A hole package (fixtures, nxk_make_hole_package): its hole type, depth limit, depth
+// expressions and thread size (types.md).
+constexpr int NXK_FEATURE_HOLE_PACKAGE = 362;  // "HOLE_PACKAGE"
 // ---- object-type names ----
 // The names of the object types and subtypes (without "UF_"), each type followed by its
 // subtypes, types rising: the table nxk_write_type_file writes as uf_object_types.h and the

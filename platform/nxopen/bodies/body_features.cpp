@@ -670,7 +670,20 @@ int nxk_body_feature_valid(const nxk_geom& g, std::string* why) {
       if (r.size() != 12 || g.ints[1] != 1 || inputs != 0) return bad("a PROMOTION holds its map and one body");
       break;
     case NXK_FEATURE_MASTER_CUT:
-      if (!r.empty() || g.ints[1] != 0 || inputs < 1) return bad("a MASTER_CUT holds its view and its targets");
+      if ((r.size() > 1 || (r.size() == 1 && !nxk_section_cut_number_ok(r[0]))) || g.ints[1] != 0 ||
+          inputs < 1)
+        return bad("a MASTER_CUT holds its view, its targets and at most its number");
+      break;
+    case NXK_FEATURE_SECTION_CUT:
+      if (r.size() != 1 || !nxk_section_cut_number_ok(r[0]) || g.ints[1] != 0 || inputs != 1)
+        return bad("a CUT holds its number and its view");
+      break;
+    case NXK_FEATURE_HOLE_PACKAGE:
+      if (!nxk_hole_package_valid(g)) return bad("a HOLE_PACKAGE holds its type, depth limit, thread size and depths");
+      break;
+    case NXK_FEATURE_COPY_BODY_CUT:
+      if (r.size() != 1 || !nxk_section_cut_number_ok(r[0]) || g.ints[1] != 1 || inputs != 0)
+        return bad("a COPY_BODY_CUT holds its number and one body");
       break;
     case NXK_FEATURE_PATCH_BODY:
       if (r.size() != 1 || !flag(r[0]) || g.ints[1] > 1 || inputs > 1) return bad("a PATCH holds its flag, its body and tool");

@@ -45,6 +45,9 @@ const char* nxk_feature_word(int kind) {
   if (kind == NXK_FEATURE_SPLIT_BODY) return "SPLIT_BODY";
   if (kind == NXK_FEATURE_PROMOTION) return "PROMOTION";
   if (kind == NXK_FEATURE_MASTER_CUT) return "MASTER_CUT";
+  if (kind == NXK_FEATURE_SECTION_CUT) return "CUT";
+  if (kind == NXK_FEATURE_COPY_BODY_CUT) return "COPY_BODY_CUT";
+  if (kind == NXK_FEATURE_HOLE_PACKAGE) return "HOLE_PACKAGE";
   return kind >= 1 && kind < static_cast<int>(std::size(names)) ? names[kind] : nullptr;
 }
 
@@ -178,13 +181,31 @@ int feat_text(const char* routine, tag_t feature, char** out, bool with_place) {
   if (int s = feature_arg(feature, &f, &p)) return c.done(s);
   const int kind = f->geom.ints.empty() ? 0 : f->geom.ints[0];
   const char* type = nxk_feature_type_word(kind);
-  std::string text = with_place ? kind_name(kind) : (type ? type : "FEATURE");
-  if (with_place) text += "(" + std::to_string(place_of(nxk_feature_order(*p), f)) + ")";
-  if (with_place && f->geom.ints[0] == NXK_FEATURE_INSTANCE) text = nxk_instance_name(*p, *f);
-  *out = nxk_strdup(text);
+  *out = nxk_strdup(with_place ? nxk_feature_name(*p, *f) : std::string(type ? type : "FEATURE"));
   return c.done(0);
 }
 }  // namespace
+
+bool nxk_section_cut_number_ok(double number) {
+  return number >= 1 && number <= 999999999 && number == static_cast<double>(static_cast<long>(number));
+}
+
+std::string nxk_feature_name(const nxk_part& p, const nxk_object& f) {
+  const int kind = f.geom.ints.empty() ? 0 : f.geom.ints[0];
+  if (kind == NXK_FEATURE_INSTANCE) return nxk_instance_name(p, f);
+  const bool numbered = (kind == NXK_FEATURE_SECTION_CUT || kind == NXK_FEATURE_COPY_BODY_CUT ||
+                         kind == NXK_FEATURE_MASTER_CUT) &&
+                        f.geom.reals.size() == 1;
+  const std::string at = numbered ? std::to_string(static_cast<long>(f.geom.reals[0]))
+                                  : std::to_string(place_of(nxk_feature_order(p), &f));
+  std::string word = kind_name(kind);
+  if (kind == NXK_FEATURE_SECTION_CUT && f.geom.refs.size() == 1) {
+    // The view it sections names it (a view that is gone leaves the plain word).
+    auto it = p.objects.find(f.geom.refs[0]);
+    if (it != p.objects.end() && it->second->alive) word += "_" + it->second->name;
+  }
+  return word + "(" + at + ")";
+}
 
 int UF_MODL_ask_feat_name(tag_t feature, char** name) {
   return feat_text("UF_MODL_ask_feat_name", feature, name, true);

@@ -70,6 +70,15 @@ const char* nxk_feature_word(int kind);
 // The type word UF_MODL_ask_feat_type gives: "META" for booleans, "SWP104" for the older
 // sweeps, else the kind word; null for a kind not known.
 const char* nxk_feature_type_word(int kind);
+// The name of feature f of part p (UF_MODL_ask_feat_name, Feature::GetFeatureName): its kind
+// word and its place in the feature order ("BLOCK(3)"); an instance's own name; the features
+// of a section cut their shared number in place of the place, the CUT the view's name too
+// ("CUT_<view>(<number>)").
+std::string nxk_feature_name(const nxk_part& p, const nxk_object& f);
+// Whether a section cut's number is a whole number of 1 to 9 digits.
+bool nxk_section_cut_number_ok(double number);
+// Whether a HOLE_PACKAGE payload holds together (cpp/hole_package.cpp, types.md).
+bool nxk_hole_package_valid(const nxk_geom& g);
 
 // ---- body and instance features (body_features.cpp) ----
 // The kind word of a feature kind of body_features.cpp, else null.

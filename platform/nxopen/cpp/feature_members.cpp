@@ -57,11 +57,8 @@ NXString Feature::GetFeatureName() {
   member m("Feature::GetFeatureName", Tag());
   nxk_part* p = nullptr;
   const nxk_object* f = feature_of(m, Tag(), &p);
-  const std::vector<nxk_object*> order = nxk_feature_order(*p);
-  size_t place = 0;
-  while (place < order.size() && order[place] != f) ++place;
   m.ok();
-  return NXString(word_of(*f) + "(" + std::to_string(place + 1) + ")");
+  return NXString(nxk_feature_name(*p, *f));
 }
 
 NXString Feature::FeatureType() {

@@ -25,6 +25,8 @@ std::shared_ptr<TaggedObject> nxk_make_wrapper(const nxk_object& o) {
         return std::make_shared<Features::FeatureGroup>(o.tag);
       if (!o.geom.ints.empty() && o.geom.ints[0] == NXK_FEATURE_MASTER_CUT)
         return std::make_shared<Features::MasterCut>(o.tag);
+      if (!o.geom.ints.empty() && o.geom.ints[0] == NXK_FEATURE_HOLE_PACKAGE)
+        return std::make_shared<Features::HolePackage>(o.tag);
       return std::make_shared<Features::Feature>(o.tag);
     case UF_solid_type:
       if (o.subtype == UF_solid_body_subtype) return std::make_shared<Body>(o.tag);
@@ -35,6 +37,7 @@ std::shared_ptr<TaggedObject> nxk_make_wrapper(const nxk_object& o) {
     case UF_expression_type: return std::make_shared<Expression>(o.tag);
     case UF_datum_plane_type: return std::make_shared<DatumPlane>(o.tag);
     case UF_traceline_type: return std::make_shared<AutomaticTraceline>(o.tag);
+    case UF_drafting_entity_type: return nxk_make_annotation_wrapper(o);
     default: return std::make_shared<NXObject>(o.tag);
   }
 }

@@ -159,9 +159,7 @@ Feature* FeatureCollection::FindObject(const NXString& name) {
   if (!p) m.fail(NXK_ERR_BAD_TAG);
   const std::vector<nxk_object*> order = nxk_feature_order(*p);
   for (size_t i = 0; i < order.size(); ++i) {
-    const char* word = nxk_feature_word(order[i]->geom.ints[0]);
-    const std::string n = std::string(word ? word : "FEATURE") + "(" + std::to_string(i + 1) + ")";
-    if (n == name.Text()) {
+    if (nxk_feature_name(*p, *order[i]) == name.Text()) {
       m.c.done(0);
       return dynamic_cast<Feature*>(nxk_wrapper_of(order[i]->tag));
     }

@@ -652,7 +652,10 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
     // Kinds of splits and promotions (bodies/body_splits.cpp).
     const bool split_kinds = g.ints.size() == 2 && (g.ints[0] == NXK_FEATURE_SPLIT_BODY ||
                                                     g.ints[0] == NXK_FEATURE_PROMOTION ||
-                                                    g.ints[0] == NXK_FEATURE_MASTER_CUT);
+                                                    g.ints[0] == NXK_FEATURE_MASTER_CUT ||
+                                                    g.ints[0] == NXK_FEATURE_SECTION_CUT ||
+                                                    g.ints[0] == NXK_FEATURE_COPY_BODY_CUT ||
+                                                    g.ints[0] == NXK_FEATURE_HOLE_PACKAGE);
     const bool outside_range =
         g.ints.size() == 2 && (g.ints[0] == NXK_FEATURE_LINKED_BODY || g.ints[0] == NXK_FEATURE_SET ||
                                g.ints[0] == NXK_FEATURE_TUBE || g.ints[0] == NXK_FEATURE_INSTANCE ||

@@ -1,0 +1,143 @@
+#pragma once
+// NX Open C++ of the stand-in: annotations. A custom symbol (a user-defined symbol, 25/10)
+// is smashed by its builder into the lines of its strokes, in the symbol's part.
+
+#include <vector>
+
+#include "platform/nxopen/nxopen_booleans.h"
+#include "platform/nxopen/nxopen_core.h"
+
+namespace NXOpen {
+namespace Annotations {
+
+// A user-defined symbol (25/10; fixture files).
+class CustomSymbol : public DisplayableObject {
+ public:
+  explicit CustomSymbol(tag_t tag) : DisplayableObject(tag) {}
+};
+
+// Smashes the one custom symbol of its list: Commit makes a line (3) per drawn stroke, in
+// stroke order, with the symbol's layer and colour, and gives them; the symbol stays. The
+// strokes' rule: character k of n fills the cell [k L/n, (k+1) L/n] x [0, H] of the symbol's
+// frame (length L, height H), a point (x, y) of the 0-127 grid at (k + x/127) L/n, y/127 H;
+// the frame lies at the anchor, turned by the angle about Z. A point of status 0 draws from
+// the point before it in its character, status 1 moves.
+class SmashCustomSymbolBuilder : public Builder {
+ public:
+  explicit SmashCustomSymbolBuilder(tag_t part) : part_(part) {}
+  SelectDisplayableObjectList* Symbol() { return &symbols_; }
+  // True when the list holds exactly one alive custom symbol of the builder's part.
+  bool Validate();
+
+ protected:
+  int Build(std::vector<tag_t>* made) override;
+  const char* ClassName() const override { return "SmashCustomSymbolBuilder"; }
+
+ private:
+  tag_t part_;
+  SelectDisplayableObjectList symbols_;
+};
+
+// A leader of an annotation: its attachment points (part units).
+class LeaderData {
+ public:
+  std::vector<Point3d> Points;
+};
+// An annotation's leaders, from index 0.
+class LeaderDataList {
+ public:
+  int Length() const { return static_cast<int>(items_.size()); }
+  // The leader at `index`; throws 990008 outside 0 to Length() - 1.
+  LeaderData* FindItem(int index);
+  std::vector<LeaderData>& Items() { return items_; }
+
+ private:
+  std::vector<LeaderData> items_;
+};
+class LeaderBuilder {
+ public:
+  LeaderDataList* Leaders() { return &leaders_; }
+
+ private:
+  LeaderDataList leaders_;
+};
+
+// Lettering of the general text, as the annotation was made (its preference snapshot).
+class LetteringStyleBuilder {
+ public:
+  LetteringStyleBuilder(int color, double size) : color_(color), size_(size) {}
+  // The colour (session-owned).
+  NXColor* GeneralTextColor();
+  double GeneralTextSize() const { return size_; }
+
+ private:
+  int color_;
+  double size_;
+};
+class StyleBuilder {
+ public:
+  StyleBuilder(int color, double size) : lettering_(color, size) {}
+  LetteringStyleBuilder* LetteringStyle() { return &lettering_; }
+
+ private:
+  LetteringStyleBuilder lettering_;
+};
+
+// A custom symbol's settings as a property bag; Commit changes nothing and makes no object.
+class BaseCustomSymbolBuilder : public Builder {
+ public:
+  BaseCustomSymbolBuilder(int color, double size) : style_(color, size) {}
+  StyleBuilder* Style() { return &style_; }
+  // The symbol's leaders (a user-defined symbol holds none).
+  LeaderBuilder* Leader() { return &leader_; }
+
+ protected:
+  int Build(std::vector<tag_t>*) override { return 0; }
+  const char* ClassName() const override { return "PmiCustomSymbolBuilder"; }
+
+ private:
+  StyleBuilder style_;
+  LeaderBuilder leader_;
+};
+class PmiCustomSymbolBuilder : public BaseCustomSymbolBuilder {
+ public:
+  using BaseCustomSymbolBuilder::BaseCustomSymbolBuilder;
+};
+
+class CustomSymbolCollection {
+ public:
+  explicit CustomSymbolCollection(tag_t part) : part_(part) {}
+  // A builder reading custom symbol `symbol`: its general text colour and size from the
+  // preferences it was made with. Throws 990001 for a null or dead symbol, 990002 for
+  // another object, 990008 for another part's.
+  PmiCustomSymbolBuilder* CreatePmiCustomSymbolBuilder(CustomSymbol* symbol);
+  // A new smash builder (`existing` must be null: 990003 otherwise).
+  SmashCustomSymbolBuilder* CreateSmashCustomSymbolBuilder(CustomSymbol* existing);
+
+ private:
+  tag_t part_;
+};
+
+class AnnotationManager {
+ public:
+  explicit AnnotationManager(tag_t part) : symbols_(part) {}
+  CustomSymbolCollection* CustomSymbols() { return &symbols_; }
+
+ private:
+  CustomSymbolCollection symbols_;
+};
+
+}  // namespace Annotations
+
+class PmiLightweightSectionCollection;
+// The PMI collections of a part: its lightweight sections are the part's own collection.
+class PmiManager {
+ public:
+  explicit PmiManager(tag_t part) : part_(part) {}
+  PmiLightweightSectionCollection* PmiLightweightSections();
+
+ private:
+  tag_t part_;
+};
+
+}  // namespace NXOpen
