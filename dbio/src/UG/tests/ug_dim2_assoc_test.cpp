@@ -6,19 +6,14 @@
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "framework/options.h"
 #include "platform/nxopen/uf.h"
-#include "support/ug_fixture.h"
+#include "support/ug_dim2_read_fixture.h"
 
 namespace {
 
-struct ug_dim2_assoc : ug_fixture {
-  gco::dimension2* d = nullptr;
-  tag_t part = 0, body = 0, face = 0, edge = 0, p1 = 0, p2 = 0;
+struct ug_dim2_assoc : ug_dim2_read {
+  tag_t body = 0, face = 0, edge = 0, p1 = 0, p2 = 0;
   void SetUp() override {
-    ug_fixture::SetUp();
-    reset_ug_read_state();
-    nx_read_options = nx_read_options_rec{};
-    start();
-    d = create_dimension2(0);
+    ug_dim2_read::SetUp();
     ASSERT_EQ(UF_PART_new(path("a.prt").c_str(), UF_PART_metric, &part), 0);
     const double corner[3] = {0, 0, 0};
     char* lens[3] = {const_cast<char*>("10"), const_cast<char*>("20"), const_cast<char*>("30")};
@@ -36,23 +31,9 @@ struct ug_dim2_assoc : ug_fixture {
     ASSERT_EQ(UF_CURVE_create_point(a, &p1), 0);
     ASSERT_EQ(UF_CURVE_create_point(b, &p2), 0);
   }
-  void TearDown() override {
-    free_dimension2(&d);
-    nx_read_options = nx_read_options_rec{};
-    reset_ug_read_state();
-    ug_fixture::TearDown();
-  }
   tag_t horizontal(tag_t a, tag_t b, int assoc = UF_DRF_end_point) {
-    nx_drf_object o1, o2;
-    UF_DRF_init_object_structure(&o1);
-    UF_DRF_init_object_structure(&o2);
-    o1.object_tag = a, o1.object_assoc_type = assoc;
-    o2.object_tag = b, o2.object_assoc_type = assoc;
-    nx_drf_text text;
     const double origin[3] = {5, 5, 0};
-    tag_t dim = 0;
-    EXPECT_EQ(UF_DRF_create_horizontal_dim(&o1, &o2, &text, origin, &dim), 0);
-    return dim;
+    return horizontal_dim(a, b, origin, assoc);
   }
   tag_t label_on(tag_t object) {
     char row[] = "L";

@@ -8,31 +8,19 @@
 #include "dbio/src/UG/RD_UG/ug_colour_table.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "platform/nxopen/uf.h"
-#include "support/ug_fixture.h"
+#include "support/ug_dim2_read_fixture.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct ug_dim2_segments : ug_fixture {
-  gco::dimension2* d = nullptr;
+struct ug_dim2_segments : ug_dim2_read {
   int mpi[NXK_DRF_MPI] = {};
   double mpr[NXK_DRF_MPR] = {};
-  tag_t part = 0;
   void SetUp() override {
-    ug_fixture::SetUp();
-    reset_ug_read_state();
-    free_ug_colour_table();
-    start();
-    d = create_dimension2(0);
+    ug_dim2_read::SetUp();
     mpi[47] = 5;  // MPI 48 arrow line 1 colour
     mpr[5] = 3.0;
-  }
-  void TearDown() override {
-    free_dimension2(&d);
-    free_ug_colour_table();
-    reset_ug_read_state();
-    ug_fixture::TearDown();
   }
   void new_part() { ASSERT_EQ(UF_PART_new(path("g.prt").c_str(), UF_PART_metric, &part), 0); }
 };
@@ -118,16 +106,11 @@ TEST_F(ug_dim2_segments, DimensionPlacedWhenRaisedOrDisplayStateOne) {
   tag_t pt1 = 0, pt2 = 0;
   ASSERT_EQ(UF_CURVE_create_point(p1, &pt1), 0);
   ASSERT_EQ(UF_CURVE_create_point(p2, &pt2), 0);
-  nx_drf_object o1, o2;
-  UF_DRF_init_object_structure(&o1);
-  UF_DRF_init_object_structure(&o2);
-  o1.object_tag = pt1, o1.object_assoc_type = UF_DRF_end_point;
-  o2.object_tag = pt2, o2.object_assoc_type = UF_DRF_end_point;
-  nx_drf_text text;
   const double flat[3] = {5, 8, 0}, raised[3] = {5, 8, 2};
-  tag_t dim_flat = 0, dim_raised = 0;
-  ASSERT_EQ(UF_DRF_create_horizontal_dim(&o1, &o2, &text, flat, &dim_flat), 0);
-  ASSERT_EQ(UF_DRF_create_horizontal_dim(&o1, &o2, &text, raised, &dim_raised), 0);
+  const tag_t dim_flat = horizontal_dim(pt1, pt2, flat);
+  const tag_t dim_raised = horizontal_dim(pt1, pt2, raised);
+  ASSERT_NE(dim_flat, 0u);
+  ASSERT_NE(dim_raised, 0u);
   double origin[3], m[9];
   ASSERT_EQ(UF_DRAW_set_display_state(2), 0);
   EXPECT_EQ(dr_ug_dim2_place(dim_flat, 1, origin, m), 0);

@@ -11,32 +11,15 @@
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "framework/run_state.h"
 #include "platform/nxopen/uf.h"
-#include "support/ug_fixture.h"
+#include "support/ug_dim2_read_fixture.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct ug_dim2_symbols : ug_fixture {
-  gco::dimension2* d = nullptr;
+struct ug_dim2_symbols : ug_dim2_read {
   int mpi[NXK_DRF_MPI] = {};
   double mpr[NXK_DRF_MPR] = {};
-  tag_t part = 0;
-  void SetUp() override {
-    ug_fixture::SetUp();
-    reset_ug_read_state();
-    free_ug_colour_table();
-    run_status = run_status_rec{};
-    start();
-    d = create_dimension2(0);
-  }
-  void TearDown() override {
-    free_dimension2(&d);
-    free_ug_colour_table();
-    reset_ug_read_state();
-    run_status = run_status_rec{};
-    ug_fixture::TearDown();
-  }
   // An ID symbol of `type` and size 10 at (x0, y0).
   tag_t id_symbol(int type, double x0, double y0) {
     if (!part) {

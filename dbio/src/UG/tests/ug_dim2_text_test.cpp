@@ -9,25 +9,14 @@
 #include "dbio/src/UG/RD_UG/ug_colour_table.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "platform/nxopen/uf.h"
-#include "support/ug_fixture.h"
+#include "support/ug_dim2_read_fixture.h"
 
 namespace {
 
-struct ug_dim2_text : ug_fixture {
-  gco::dimension2* d = nullptr;
-  tag_t part = 0;
+struct ug_dim2_text : ug_dim2_read {
   void SetUp() override {
-    ug_fixture::SetUp();
-    reset_ug_read_state();
-    free_ug_colour_table();
-    start();
+    ug_dim2_read::SetUp();
     ASSERT_EQ(UF_PART_new(path("t.prt").c_str(), UF_PART_metric, &part), 0);
-  }
-  void TearDown() override {
-    free_dimension2(&d);
-    free_ug_colour_table();
-    reset_ug_read_state();
-    ug_fixture::TearDown();
   }
   // The text block of a note holding rows.
   const gco::Gco_char_block2& read(const std::vector<std::string>& rows) {
@@ -219,15 +208,9 @@ TEST_F(ug_dim2_text, DimensionTextTypeByFormAndSite) {
   tag_t a = 0, b = 0;
   ASSERT_EQ(UF_CURVE_create_point(p1, &a), 0);
   ASSERT_EQ(UF_CURVE_create_point(p2, &b), 0);
-  nx_drf_object o1, o2;
-  UF_DRF_init_object_structure(&o1);
-  UF_DRF_init_object_structure(&o2);
-  o1.object_tag = a, o1.object_assoc_type = UF_DRF_end_point;
-  o2.object_tag = b, o2.object_assoc_type = UF_DRF_end_point;
-  nx_drf_text text;
   const double origin[3] = {5, 5, 0};
-  tag_t dim = 0;
-  ASSERT_EQ(UF_DRF_create_horizontal_dim(&o1, &o2, &text, origin, &dim), 0);
+  const tag_t dim = horizontal_dim(a, b, origin);
+  ASSERT_NE(dim, 0u);
   struct row { int form, site, type; };
   const row rows[] = {{1, 2, 1},  {2, 2, 12}, {3, 2, 2},  {4, 2, 13}, {5, 2, 4},  {6, 1, 10},
                       {7, 3, 9},  {18, 6, 9}, {29, 4, 6}, {42, 5, 6}, {44, 2, 7}, {30, 6, 10},
