@@ -141,10 +141,45 @@ class PmiCollection {
   std::vector<Pmi*> items_;
 };
 
-// A PMI region (151/0, fixture files).
-class Region : public DisplayableObject {
+// A plane of an annotation: its orientation (rows X, Y, Z) and origin.
+class Xform {
  public:
-  explicit Region(tag_t tag) : DisplayableObject(tag) {}
+  Xform(const Matrix3x3& orientation, const Point3d& origin) : orientation_(orientation), origin_(origin) {}
+  Matrix3x3 Orientation() const { return orientation_; }
+  Point3d Origin() const { return origin_; }
+
+ private:
+  Matrix3x3 orientation_;
+  Point3d origin_;
+};
+
+// The objects an annotation is associated with.
+class AssociatedObject {
+ public:
+  explicit AssociatedObject(std::vector<tag_t> tags) : tags_(std::move(tags)) {}
+  // Their wrappers, alive ones in order.
+  std::vector<NXObject*> GetObjects();
+
+ private:
+  std::vector<tag_t> tags_;
+};
+
+// An annotation. The stand-in serves these members for PMI regions; other annotations throw
+// 990003. Each throws 990010 once the annotation is dead.
+class Annotation : public DisplayableObject {
+ public:
+  explicit Annotation(tag_t tag) : DisplayableObject(tag) {}
+  Point3d AnnotationOrigin();
+  // Its plane (session-owned), at its origin.
+  Xform* AnnotationPlane();
+  // Its associated objects (session-owned).
+  AssociatedObject* GetAssociatedObject();
+};
+
+// A PMI region (151/0, fixture files).
+class Region : public Annotation {
+ public:
+  explicit Region(tag_t tag) : Annotation(tag) {}
   // Its alive boundary and hatch curves, in the file's order. Throws 990010 once it is dead.
   std::vector<Curve*> GetBoundaryCurves();
   std::vector<Curve*> GetHatchCurves();

@@ -114,3 +114,61 @@ RegionBuilder* PmiRegionCollection::CreateRegionBuilder(Region* region) {
 
 }  // namespace Annotations
 }  // namespace NXOpen
+
+// ---- annotation planes and associated objects ----
+
+namespace NXOpen {
+namespace Annotations {
+
+namespace {
+
+// The region data of an annotation: 990003 for an annotation that is no region.
+nxk_region_data region_of(nxk_member& m, tag_t t) {
+  nxk_region_data r;
+  if (int s = nxk_pmi_region(t, &r)) m.fail(s == NXK_ERR_WRONG_TYPE ? NXK_ERR_NOT_AVAILABLE : s);
+  return r;
+}
+
+}  // namespace
+
+std::vector<NXObject*> AssociatedObject::GetObjects() {
+  nxk_member m("AssociatedObject::GetObjects");
+  std::vector<NXObject*> out;
+  for (tag_t t : tags_) {
+    nxk_object* o = nullptr;
+    if (nxk_object_of(t, &o, nullptr)) continue;
+    if (auto* w = dynamic_cast<NXObject*>(nxk_wrapper_of(t))) out.push_back(w);
+  }
+  m.c.num(static_cast<int>(out.size()));
+  m.ok();
+  return out;
+}
+
+Point3d Annotation::AnnotationOrigin() {
+  nxk_member m("Annotation::AnnotationOrigin", Tag());
+  const nxk_region_data r = region_of(m, Tag());
+  m.ok();
+  return Point3d(r.origin[0], r.origin[1], r.origin[2]);
+}
+
+Xform* Annotation::AnnotationPlane() {
+  nxk_member m("Annotation::AnnotationPlane", Tag());
+  const nxk_region_data r = region_of(m, Tag());
+  const double* q = r.plane;
+  Matrix3x3 x;
+  x.Xx = q[0], x.Xy = q[1], x.Xz = q[2];
+  x.Yx = q[3], x.Yy = q[4], x.Yz = q[5];
+  x.Zx = q[6], x.Zy = q[7], x.Zz = q[8];
+  m.ok();
+  return session_owned(std::make_shared<Xform>(x, Point3d(r.origin[0], r.origin[1], r.origin[2])));
+}
+
+AssociatedObject* Annotation::GetAssociatedObject() {
+  nxk_member m("Annotation::GetAssociatedObject", Tag());
+  nxk_region_data r = region_of(m, Tag());
+  m.ok();
+  return session_owned(std::make_shared<AssociatedObject>(std::move(r.associated)));
+}
+
+}  // namespace Annotations
+}  // namespace NXOpen

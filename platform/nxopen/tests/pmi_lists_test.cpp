@@ -88,7 +88,8 @@ TEST_F(pmi_lists, pmis_and_their_display_instances) {
   }
 }
 
-// A region reads back its type, origin and curves; a builder of anything else is refused.
+// A region reads back its type, origin, plane, curves and associated objects; a builder of
+// anything else is refused.
 TEST_F(pmi_lists, regions_read_back_through_their_builder) {
   auto* region = dynamic_cast<Region*>(NXOpen::NXObjectManager::Get(objects[12]));
   ASSERT_NE(region, nullptr);
@@ -105,8 +106,35 @@ TEST_F(pmi_lists, regions_read_back_through_their_builder) {
   EXPECT_EQ(b->Commit(), nullptr);
   b->Destroy();
 
+  // Its plane is the file's rows at its origin, a right-handed frame (Z = X x Y).
+  EXPECT_EQ(region->AnnotationOrigin().Z, 3);
+  NXOpen::Annotations::Xform* plane = region->AnnotationPlane();
+  const NXOpen::Matrix3x3 x = plane->Orientation();
+  EXPECT_EQ(x.Xy, 1);
+  EXPECT_EQ(x.Yx, -1);
+  EXPECT_EQ(x.Zx, x.Xy * x.Yz - x.Xz * x.Yy);
+  EXPECT_EQ(x.Zy, x.Xz * x.Yx - x.Xx * x.Yz);
+  EXPECT_EQ(x.Zz, x.Xx * x.Yy - x.Xy * x.Yx);
+  EXPECT_EQ(plane->Origin().Y, 2);
+  NXOpen::Annotations::AssociatedObject* assoc = region->GetAssociatedObject();
+  ASSERT_EQ(assoc->GetObjects().size(), 1u);
+  EXPECT_EQ(assoc->GetObjects()[0]->Tag(), objects[0]);
+
+  // Deleted curves and associated objects drop out.
   ASSERT_EQ(UF_OBJ_delete_object(objects[11]), 0);
   EXPECT_TRUE(region->GetHatchCurves().empty());
+  ASSERT_EQ(UF_OBJ_delete_object(objects[0]), 0);
+  EXPECT_TRUE(assoc->GetObjects().empty());
+  EXPECT_TRUE(region->GetAssociatedObject()->GetObjects().empty());
+
+  // An annotation that is no region is not served.
+  NXOpen::Annotations::Annotation weld(objects[2]);
+  try {
+    weld.AnnotationPlane();
+    ADD_FAILURE() << "a weld gave a plane";
+  } catch (const NXException& e) {
+    EXPECT_EQ(e.ErrorCode(), NXK_ERR_NOT_AVAILABLE);
+  }
 
   struct refusal {
     const char* what;
