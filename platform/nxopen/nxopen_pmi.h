@@ -118,6 +118,102 @@ class CustomSymbolCollection {
   tag_t part_;
 };
 
+// A PMI object of a part: a tolerance feature (251) or a smart PMI (158) that inherits from
+// no live parent.
+class Pmi : public NXObject {
+ public:
+  explicit Pmi(tag_t tag) : NXObject(tag) {}
+  // The annotations showing it, in pid order: a tolerance feature's alive display instances
+  // (248); a smart PMI itself, then the alive smart PMI inherited from it. Throws 990010 once
+  // the object is dead.
+  std::vector<NXObject*> GetDisplayInstances();
+};
+
+// The PMI objects of a part in pid order, as they stood when the collection was asked.
+class PmiCollection {
+ public:
+  using iterator = std::vector<Pmi*>::iterator;
+  explicit PmiCollection(std::vector<Pmi*> items) : items_(std::move(items)) {}
+  iterator begin() { return items_.begin(); }
+  iterator end() { return items_.end(); }
+
+ private:
+  std::vector<Pmi*> items_;
+};
+
+// A plane of an annotation: its orientation (rows X, Y, Z) and origin.
+class Xform {
+ public:
+  Xform(const Matrix3x3& orientation, const Point3d& origin) : orientation_(orientation), origin_(origin) {}
+  Matrix3x3 Orientation() const { return orientation_; }
+  Point3d Origin() const { return origin_; }
+
+ private:
+  Matrix3x3 orientation_;
+  Point3d origin_;
+};
+
+// The objects an annotation is associated with.
+class AssociatedObject {
+ public:
+  explicit AssociatedObject(std::vector<tag_t> tags) : tags_(std::move(tags)) {}
+  // Their wrappers, alive ones in order.
+  std::vector<NXObject*> GetObjects();
+
+ private:
+  std::vector<tag_t> tags_;
+};
+
+// An annotation. The stand-in serves these members for PMI regions; other annotations throw
+// 990003. Each throws 990010 once the annotation is dead.
+class Annotation : public DisplayableObject {
+ public:
+  explicit Annotation(tag_t tag) : DisplayableObject(tag) {}
+  Point3d AnnotationOrigin();
+  // Its plane (session-owned), at its origin.
+  Xform* AnnotationPlane();
+  // Its associated objects (session-owned).
+  AssociatedObject* GetAssociatedObject();
+};
+
+// A PMI region (151/0, fixture files).
+class Region : public Annotation {
+ public:
+  explicit Region(tag_t tag) : Annotation(tag) {}
+  // Its alive boundary and hatch curves, in the file's order. Throws 990010 once it is dead.
+  std::vector<Curve*> GetBoundaryCurves();
+  std::vector<Curve*> GetHatchCurves();
+};
+
+// A region's settings as a property bag; Commit changes nothing and makes no object.
+class RegionBuilder : public Builder {
+ public:
+  enum Types { TypesRectangular = 0, TypesCircular = 1, TypesAnnular = 2, TypesCylindrical = 3, TypesArbitrary = 4 };
+  RegionBuilder(int type, const Point3d& origin) : type_(type), origin_(origin) {}
+  Types Type() const { return static_cast<Types>(type_); }
+  // The region's origin (part units).
+  Point3d OriginPoint() const { return origin_; }
+
+ protected:
+  int Build(std::vector<tag_t>*) override { return 0; }
+  const char* ClassName() const override { return "RegionBuilder"; }
+
+ private:
+  int type_;
+  Point3d origin_;
+};
+
+class PmiRegionCollection {
+ public:
+  explicit PmiRegionCollection(tag_t part) : part_(part) {}
+  // A builder reading `region`: 990001 for a null one, 990010 for a dead one, 990002 for
+  // another object, 990008 for another part's.
+  RegionBuilder* CreateRegionBuilder(Region* region);
+
+ private:
+  tag_t part_;
+};
+
 class AnnotationManager {
  public:
   explicit AnnotationManager(tag_t part) : symbols_(part) {}
@@ -135,6 +231,9 @@ class PmiManager {
  public:
   explicit PmiManager(tag_t part) : part_(part) {}
   PmiLightweightSectionCollection* PmiLightweightSections();
+  // The part's PMI objects (session-owned).
+  Annotations::PmiCollection* Pmis();
+  Annotations::PmiRegionCollection* PmiRegions();
 
  private:
   tag_t part_;

@@ -37,7 +37,8 @@ std::shared_ptr<TaggedObject> nxk_make_wrapper(const nxk_object& o) {
     case UF_expression_type: return std::make_shared<Expression>(o.tag);
     case UF_datum_plane_type: return std::make_shared<DatumPlane>(o.tag);
     case UF_traceline_type: return std::make_shared<AutomaticTraceline>(o.tag);
-    case UF_drafting_entity_type: return nxk_make_annotation_wrapper(o);
+    case UF_drafting_entity_type:
+    case 151: return nxk_make_annotation_wrapper(o);  // PMI regions
     default: return std::make_shared<NXObject>(o.tag);
   }
 }
