@@ -63,6 +63,10 @@ constexpr int UF_DRF_ANN_LINE_TYPE = 1, UF_DRF_ANN_ARC_TYPE = 2, UF_DRF_ANN_TEXT
               UF_DRF_ANN_ARROW_TYPE = 4;
 constexpr int UF_DRF_ANN_VALUE_FORM = 1;     // a text of the object's own rows
 constexpr int UF_DRF_ANN_APPENDED_FORM = 2;  // an appended text
+// Forms of line parts: the line's role (hatch and centre lines have form 0). Arrow parts'
+// form is their arrowhead type (1-7).
+constexpr int UF_DRF_ANN_EXTENSION_LINE_FORM = 3, UF_DRF_ANN_DIMENSION_LINE_FORM = 4,
+              UF_DRF_ANN_LEADER_FORM = 5;
 constexpr int NXK_ANN_DATA = 10;
 
 // Text modes (per session).

@@ -173,6 +173,8 @@ TEST_F(drafting_reads, arrowheads_and_arc_parts_read_by_rule) {
   ASSERT_EQ(UF_DRF_create_angular_dim(2, &p1, &q1, nullptr, ao, &major), 0);
   ASSERT_EQ(UF_DRF_ask_arrow_data(parts_of(minor, UF_DRF_ANN_ARROW_TYPE)[0].data(), &ar), 0);
   EXPECT_EQ(ar.type, 2);
+  for (const auto& w : parts_of(minor, UF_DRF_ANN_ARROW_TYPE)) EXPECT_EQ(w[3], 2);  // the form
+  EXPECT_EQ(parts_of(h, UF_DRF_ANN_ARROW_TYPE)[0][3], 1);  // made before: its own snapshot
   EXPECT_EQ(ar.filled, 0);
   struct angle_row {
     tag_t dim;
@@ -224,6 +226,8 @@ TEST_F(drafting_reads, arrowheads_and_arc_parts_read_by_rule) {
   ASSERT_EQ(arrows.size(), 2u);
   ASSERT_EQ(UF_DRF_ask_arrow_data(arrows[1].data(), &ar), 0);
   EXPECT_EQ(ar.type, 7);
+  EXPECT_EQ(arrows[0][3], 5);
+  EXPECT_EQ(arrows[1][3], 7);
   EXPECT_NEAR(ar.angle, -k_pi / 2, k_eps);
 }
 
