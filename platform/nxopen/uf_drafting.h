@@ -285,7 +285,7 @@ int UF_DRF_create_label(int n, char* const rows[], const double origin[3], int a
 int UF_DRF_create_gdt_symbol(int n, char* const rows[], const double origin[3], int leader_type,
                              int attach, const nx_drf_object* object, const double leader[3],
                              int frame_corner, tag_t* symbol);
-// An ID symbol of type 1-9 with its upper and lower texts, leader mode 0 none, 1 leader to
+// An ID symbol of type 1-10 with its upper and lower texts, leader mode 0 none, 1 leader to
 // the object's datum point.
 int UF_DRF_create_id_symbol(int type, const char* upper, const char* lower,
                             const double origin[3], int leader_mode, int attach, tag_t object,

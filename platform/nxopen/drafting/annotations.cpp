@@ -376,7 +376,7 @@ int UF_DRF_create_id_symbol(int type, const char* upper, const char* lower,
   c.num(type).arg(upper ? upper : "(null)").arg(lower ? lower : "(null)").num(leader_mode);
   nxk_part* p = nullptr;
   if (int s = begin_create(c, &p)) return c.done(s);
-  if (!symbol || type < 1 || type > 9 || !upper || !lower || std::strlen(upper) > NXK_MAX_TEXT ||
+  if (!symbol || type < 1 || type > 10 || !upper || !lower || std::strlen(upper) > NXK_MAX_TEXT ||
       std::strlen(lower) > NXK_MAX_TEXT || !finite3(origin) || leader_mode < 0 ||
       leader_mode > 1 || attach < 0 || attach > 3 || (leader_mode && !finite3(leader)))
     return c.done(NXK_ERR_INVALID_ARG);

@@ -582,6 +582,13 @@ int UF_DRF_ask_id_symbol_geometry(tag_t symbol, int* n_lines, double** lines, in
       break;
     case 5: case 6: polygon(6, 0); break;
     case 7: polygon(3, 90); break;
+    case 10: {
+      // A rounded box 2r long, its ends half circles of the drafting-aid text size.
+      const double h = d.prefs.mpr[44], e = std::max(0.0, r - h);
+      as.insert(as.end(), {x - e, y, h, k_pi / 2, 3 * k_pi / 2, x + e, y, h, -k_pi / 2, k_pi / 2});
+      line(x - e, y + h, x + e, y + h), line(x - e, y - h, x + e, y - h);
+      break;
+    }
     default: polygon(3, 270); break;
   }
   // Divided forms: a line across the middle.
