@@ -63,6 +63,10 @@ constexpr int UF_DRF_ANN_LINE_TYPE = 1, UF_DRF_ANN_ARC_TYPE = 2, UF_DRF_ANN_TEXT
               UF_DRF_ANN_ARROW_TYPE = 4;
 constexpr int UF_DRF_ANN_VALUE_FORM = 1;     // a text of the object's own rows
 constexpr int UF_DRF_ANN_APPENDED_FORM = 2;  // an appended text
+// Forms of line parts: the line's role (hatch and centre lines have form 0). Arrow parts'
+// form is their arrowhead type (1-7).
+constexpr int UF_DRF_ANN_EXTENSION_LINE_FORM = 3, UF_DRF_ANN_DIMENSION_LINE_FORM = 4,
+              UF_DRF_ANN_LEADER_FORM = 5;
 constexpr int NXK_ANN_DATA = 10;
 
 // Text modes (per session).
@@ -281,7 +285,7 @@ int UF_DRF_create_label(int n, char* const rows[], const double origin[3], int a
 int UF_DRF_create_gdt_symbol(int n, char* const rows[], const double origin[3], int leader_type,
                              int attach, const nx_drf_object* object, const double leader[3],
                              int frame_corner, tag_t* symbol);
-// An ID symbol of type 1-9 with its upper and lower texts, leader mode 0 none, 1 leader to
+// An ID symbol of type 1-10 with its upper and lower texts, leader mode 0 none, 1 leader to
 // the object's datum point.
 int UF_DRF_create_id_symbol(int type, const char* upper, const char* lower,
                             const double origin[3], int leader_mode, int attach, tag_t object,

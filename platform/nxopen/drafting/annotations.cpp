@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double k_deg = 180.0 / 3.14159265358979323846;
+constexpr double k_pi = 3.14159265358979323846;
 
 bool finite3(const double* v) {
   return v && std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
@@ -77,20 +77,23 @@ void text_part(std::vector<nxk_ann_part>* parts, int form, const std::vector<std
   parts->push_back(std::move(t));
 }
 
-void line_part(std::vector<nxk_ann_part>* parts, std::vector<double> segs) {
+void line_part(std::vector<nxk_ann_part>* parts, int form, std::vector<double> segs) {
   if (segs.empty()) return;
   nxk_ann_part l;
   l.type = UF_DRF_ANN_LINE_TYPE;
+  l.form = form;
   l.origin[0] = segs[0], l.origin[1] = segs[1];
   l.segs = std::move(segs);
   parts->push_back(std::move(l));
 }
 
-void arrow_part(std::vector<nxk_ann_part>* parts, double x, double y, double angle_deg) {
+// An arrow of arrowhead type `form` at (x, y) pointing along `angle` (radians).
+void arrow_part(std::vector<nxk_ann_part>* parts, int form, double x, double y, double angle) {
   nxk_ann_part a;
   a.type = UF_DRF_ANN_ARROW_TYPE;
+  a.form = form;
   a.origin[0] = x, a.origin[1] = y;
-  a.radius_angle = angle_deg;
+  a.radius_angle = angle;
   parts->push_back(std::move(a));
 }
 
@@ -172,6 +175,11 @@ double nxk_drf_row_width(const std::string& row, const nxk_text_look& l) {
 
 // ---- layout ----
 
+int nxk_drf_arrow_type(const nxk_drf& d) {
+  const int t = d.prefs.mpi[29];
+  return t >= 1 && t <= 7 ? t : 1;
+}
+
 std::vector<nxk_ann_part> nxk_drf_layout(const nxk_part& p, const nxk_object& o) {
   std::vector<nxk_ann_part> parts;
   const nxk_drf& d = *o.drf;
@@ -179,14 +187,15 @@ std::vector<nxk_ann_part> nxk_drf_layout(const nxk_part& p, const nxk_object& o)
   const nxk_text_look look = nxk_drf_look(o, false);
   const double* r = d.reals.data();
   const std::vector<std::string> rows = nxk_drf_value_rows(p, o);
+  const int head = nxk_drf_arrow_type(d);
   switch (d.kind) {
     case NXK_DRF_HORIZONTAL:
-      line_part(&parts, {r[0], r[1], r[0], oy, r[3], r[4], r[3], oy});
-      line_part(&parts, {r[0], oy, r[3], oy});
+      line_part(&parts, UF_DRF_ANN_EXTENSION_LINE_FORM, {r[0], r[1], r[0], oy, r[3], r[4], r[3], oy});
+      line_part(&parts, UF_DRF_ANN_DIMENSION_LINE_FORM, {r[0], oy, r[3], oy});
       break;
     case NXK_DRF_VERTICAL:
-      line_part(&parts, {r[0], r[1], ox, r[1], r[3], r[4], ox, r[4]});
-      line_part(&parts, {ox, r[1], ox, r[4]});
+      line_part(&parts, UF_DRF_ANN_EXTENSION_LINE_FORM, {r[0], r[1], ox, r[1], r[3], r[4], ox, r[4]});
+      line_part(&parts, UF_DRF_ANN_DIMENSION_LINE_FORM, {ox, r[1], ox, r[4]});
       break;
     case NXK_DRF_PARALLEL:
     case NXK_DRF_PERPENDICULAR:
@@ -195,7 +204,7 @@ std::vector<nxk_ann_part> nxk_drf_layout(const nxk_part& p, const nxk_object& o)
     case NXK_DRF_RADIUS:
     case NXK_DRF_DIAMETER:
     case NXK_DRF_HOLE:
-      line_part(&parts, {r[0], r[1], r[3], r[4]});
+      line_part(&parts, UF_DRF_ANN_DIMENSION_LINE_FORM, {r[0], r[1], r[3], r[4]});
       break;
     case NXK_DRF_ARCLENGTH:
       arc_part(&parts, r[3], r[4], std::hypot(ox - r[3], oy - r[4]));
@@ -209,12 +218,12 @@ std::vector<nxk_ann_part> nxk_drf_layout(const nxk_part& p, const nxk_object& o)
         const auto it = p.objects.find(d.datums[0].object);
         if (d.datums[0].assoc == UF_DRF_dwg_pos) q[0] = d.datums[0].pos[0], q[1] = d.datums[0].pos[1];
         else if (it != p.objects.end()) nxk_drf_assoc_point(p, *it->second, d.datums[0].assoc, d.datums[0].modifier, q);
-        line_part(&parts, {q[0], q[1], ox, oy});
-        arrow_part(&parts, q[0], q[1], std::atan2(q[1] - oy, q[0] - ox) * k_deg);
+        line_part(&parts, UF_DRF_ANN_DIMENSION_LINE_FORM, {q[0], q[1], ox, oy});
+        arrow_part(&parts, head, q[0], q[1], std::atan2(q[1] - oy, q[0] - ox));
       }
       break;
     case NXK_DRF_CROSSHATCH:
-      line_part(&parts, d.reals);
+      line_part(&parts, 0, d.reals);
       break;
     case NXK_DRF_ASSORTPART_DIM:
     case NXK_DRF_ASSORTPART_AID: {
@@ -223,10 +232,10 @@ std::vector<nxk_ann_part> nxk_drf_layout(const nxk_part& p, const nxk_object& o)
       size_t at = 0, ii = 4;
       std::vector<nxk_ann_part> arcs, arrows, lines;
       for (int i = 0; i < na; ++i, at += 5) arc_part(&arcs, r[at], r[at + 1], r[at + 2]);
-      for (int i = 0; i < nw; ++i, at += 3, ++ii) arrow_part(&arrows, r[at], r[at + 1], r[at + 2] * k_deg);
+      for (int i = 0; i < nw; ++i, at += 3, ++ii) arrow_part(&arrows, d.ints[ii], r[at], r[at + 1], r[at + 2]);
       for (int i = 0; i < nl; ++i, ++ii) {
         const size_t n = static_cast<size_t>(d.ints[ii]) * 4;
-        line_part(&lines, std::vector<double>(d.reals.begin() + static_cast<long>(at),
+        line_part(&lines, UF_DRF_ANN_DIMENSION_LINE_FORM, std::vector<double>(d.reals.begin() + static_cast<long>(at),
                                               d.reals.begin() + static_cast<long>(at + n)));
         at += n;
       }
@@ -244,13 +253,13 @@ std::vector<nxk_ann_part> nxk_drf_layout(const nxk_part& p, const nxk_object& o)
     case NXK_TAB_COLUMN:
     case NXK_TAB_CELL: return parts;
     case NXK_DRF_CENTERLINE:
-      line_part(&parts, {r[0], r[1], r[3], r[4]});
+      line_part(&parts, 0, {r[0], r[1], r[3], r[4]});
       return parts;
     case NXK_DRF_LABEL:
     case NXK_DRF_WELD:
     case NXK_DRF_GDT_SYMBOL:
     case NXK_DRF_ID_SYMBOL:
-      if (d.kind != NXK_DRF_ID_SYMBOL || d.ints[1]) line_part(&parts, {ox, oy, r[0], r[1]});
+      if (d.kind != NXK_DRF_ID_SYMBOL || d.ints[1]) line_part(&parts, UF_DRF_ANN_LEADER_FORM, {ox, oy, r[0], r[1]});
       break;
     default: break;
   }
@@ -277,21 +286,21 @@ std::vector<nxk_ann_part> nxk_drf_layout(const nxk_part& p, const nxk_object& o)
   // Arrows last.
   switch (d.kind) {
     case NXK_DRF_HORIZONTAL:
-      arrow_part(&parts, r[0], oy, r[0] < r[3] ? 180 : 0);
-      arrow_part(&parts, r[3], oy, r[0] < r[3] ? 0 : 180);
+      arrow_part(&parts, head, r[0], oy, r[0] < r[3] ? k_pi : 0.0);
+      arrow_part(&parts, head, r[3], oy, r[0] < r[3] ? 0.0 : k_pi);
       break;
     case NXK_DRF_VERTICAL:
-      arrow_part(&parts, ox, r[1], r[1] < r[4] ? 270 : 90);
-      arrow_part(&parts, ox, r[4], r[1] < r[4] ? 90 : 270);
+      arrow_part(&parts, head, ox, r[1], r[1] < r[4] ? -k_pi / 2 : k_pi / 2);
+      arrow_part(&parts, head, ox, r[4], r[1] < r[4] ? k_pi / 2 : -k_pi / 2);
       break;
     case NXK_DRF_RADIUS:
     case NXK_DRF_ARCLENGTH:
-      arrow_part(&parts, r[0], r[1], std::atan2(r[1] - r[4], r[0] - r[3]) * k_deg);
+      arrow_part(&parts, head, r[0], r[1], std::atan2(r[1] - r[4], r[0] - r[3]));
       break;
     case NXK_DRF_LABEL:
     case NXK_DRF_WELD:
     case NXK_DRF_GDT_SYMBOL:
-      arrow_part(&parts, r[0], r[1], std::atan2(r[1] - oy, r[0] - ox) * k_deg);
+      arrow_part(&parts, head, r[0], r[1], std::atan2(r[1] - oy, r[0] - ox));
       break;
     case NXK_DRF_PARALLEL:
     case NXK_DRF_PERPENDICULAR:
@@ -300,8 +309,8 @@ std::vector<nxk_ann_part> nxk_drf_layout(const nxk_part& p, const nxk_object& o)
     case NXK_DRF_DIAMETER:
     case NXK_DRF_HOLE:
     case NXK_DRF_ANGULAR:
-      arrow_part(&parts, r[0], r[1], std::atan2(r[1] - r[4], r[0] - r[3]) * k_deg);
-      arrow_part(&parts, r[3], r[4], std::atan2(r[4] - r[1], r[3] - r[0]) * k_deg);
+      arrow_part(&parts, head, r[0], r[1], std::atan2(r[1] - r[4], r[0] - r[3]));
+      arrow_part(&parts, head, r[3], r[4], std::atan2(r[4] - r[1], r[3] - r[0]));
       break;
     default: break;
   }
@@ -367,7 +376,7 @@ int UF_DRF_create_id_symbol(int type, const char* upper, const char* lower,
   c.num(type).arg(upper ? upper : "(null)").arg(lower ? lower : "(null)").num(leader_mode);
   nxk_part* p = nullptr;
   if (int s = begin_create(c, &p)) return c.done(s);
-  if (!symbol || type < 1 || type > 9 || !upper || !lower || std::strlen(upper) > NXK_MAX_TEXT ||
+  if (!symbol || type < 1 || type > 10 || !upper || !lower || std::strlen(upper) > NXK_MAX_TEXT ||
       std::strlen(lower) > NXK_MAX_TEXT || !finite3(origin) || leader_mode < 0 ||
       leader_mode > 1 || attach < 0 || attach > 3 || (leader_mode && !finite3(leader)))
     return c.done(NXK_ERR_INVALID_ARG);

@@ -94,6 +94,8 @@ struct nxk_ann_part {
   double origin[2] = {0, 0};
   double radius_angle = 0.0;
 };
+// The arrowhead type of an object's arrows: its snapshot's MPI 30, 1 when out of 1-7.
+int nxk_drf_arrow_type(const nxk_drf& d);
 // The layout of a drafting object (types.md), in walk order.
 std::vector<nxk_ann_part> nxk_drf_layout(const nxk_part& p, const nxk_object& o);
 // A point of a curve or point object by association: false when it has none.

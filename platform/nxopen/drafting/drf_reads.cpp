@@ -44,12 +44,6 @@ int rank_in_type(const std::vector<nxk_ann_part>& all, int index) {
   return k;
 }
 
-// The arrowhead type of an object's arrows: its snapshot's MPI 30, 1 when out of 1-7.
-int arrow_type(const nxk_drf& d) {
-  const int t = d.prefs.mpi[29];
-  return t >= 1 && t <= 7 ? t : 1;
-}
-
 // A datum's point: by association on its object, or its drawing position.
 void datum_point(const nxk_part& p, const nxk_drf_datum& t, double q[3]) {
   q[0] = q[1] = q[2] = 0;
@@ -88,7 +82,7 @@ nx_drf_leader* one_leader(const nxk_part& p, const nxk_drf& d, int attach) {
   l->objects = alloc_array<nx_drf_object>(1);
   if (attached) l->objects[0] = datum_record(p, d.datums[0]);
   for (int i = 0; i < 3; ++i) l->point[i] = d.reals[static_cast<size_t>(i)];
-  l->terminator = arrow_type(d);
+  l->terminator = nxk_drf_arrow_type(d);
   return l;
 }
 
@@ -194,14 +188,11 @@ int UF_DRF_ask_arrow_data(const int ann_data[NXK_ANN_DATA], nx_drf_arrow_data* a
   const nxk_ann_part& a = all[static_cast<size_t>(ann_data[1])];
   if (!arrow || a.type != UF_DRF_ANN_ARROW_TYPE) return c.done(NXK_ERR_INVALID_ARG);
   const nxk_drf& d = *o->drf;
-  int type = arrow_type(d);
-  if (d.kind == NXK_DRF_ASSORTPART_DIM || d.kind == NXK_DRF_ASSORTPART_AID)
-    type = d.ints[static_cast<size_t>(4 + rank_in_type(all, ann_data[1]))];
-  arrow->type = type;
+  arrow->type = a.form;
   arrow->filled = d.prefs.mpi[39] == 1 ? 1 : 0;
   arrow->origin[0] = a.origin[0], arrow->origin[1] = a.origin[1];
   // The layout gives where the arrow points; its body runs the other way.
-  arrow->angle = std::remainder(a.radius_angle * k_rad + k_pi, 2 * k_pi);
+  arrow->angle = std::remainder(a.radius_angle + k_pi, 2 * k_pi);
   arrow->included_angle = d.prefs.mpr[27] * k_rad;
   arrow->length = d.prefs.mpr[5];
   arrow->height = 2 * arrow->length * std::tan(arrow->included_angle / 2);
@@ -490,7 +481,7 @@ int UF_DRF_ask_gdt_symbol_info(tag_t symbol, nx_drf_gdt_symbol_info** info) {
   leader.objects[0] = reached;
   r->num_arrows = 1;
   r->arrows = alloc_array<nx_drf_symbol_arrow>(1);
-  r->arrows[0].type = arrow_type(d);
+  r->arrows[0].type = nxk_drf_arrow_type(d);
   for (int i = 0; i < 3; ++i) r->arrows[0].origin[i] = d.reals[static_cast<size_t>(i)];
   r->arrows[0].angle = std::atan2(d.reals[1] - d.origin[1], d.reals[0] - d.origin[0]);
   r->num_leaders = 1;
@@ -591,6 +582,13 @@ int UF_DRF_ask_id_symbol_geometry(tag_t symbol, int* n_lines, double** lines, in
       break;
     case 5: case 6: polygon(6, 0); break;
     case 7: polygon(3, 90); break;
+    case 10: {
+      // A rounded box 2r long, its ends half circles of the drafting-aid text size.
+      const double h = d.prefs.mpr[44], e = std::max(0.0, r - h);
+      as.insert(as.end(), {x - e, y, h, k_pi / 2, 3 * k_pi / 2, x + e, y, h, -k_pi / 2, k_pi / 2});
+      line(x - e, y + h, x + e, y + h), line(x - e, y - h, x + e, y - h);
+      break;
+    }
     default: polygon(3, 270); break;
   }
   // Divided forms: a line across the middle.

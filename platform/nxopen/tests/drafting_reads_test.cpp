@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/nxopen/drafting/drafting.h"
@@ -173,6 +174,8 @@ TEST_F(drafting_reads, arrowheads_and_arc_parts_read_by_rule) {
   ASSERT_EQ(UF_DRF_create_angular_dim(2, &p1, &q1, nullptr, ao, &major), 0);
   ASSERT_EQ(UF_DRF_ask_arrow_data(parts_of(minor, UF_DRF_ANN_ARROW_TYPE)[0].data(), &ar), 0);
   EXPECT_EQ(ar.type, 2);
+  for (const auto& w : parts_of(minor, UF_DRF_ANN_ARROW_TYPE)) EXPECT_EQ(w[3], 2);  // the form
+  EXPECT_EQ(parts_of(h, UF_DRF_ANN_ARROW_TYPE)[0][3], 1);  // made before: its own snapshot
   EXPECT_EQ(ar.filled, 0);
   struct angle_row {
     tag_t dim;
@@ -224,6 +227,8 @@ TEST_F(drafting_reads, arrowheads_and_arc_parts_read_by_rule) {
   ASSERT_EQ(arrows.size(), 2u);
   ASSERT_EQ(UF_DRF_ask_arrow_data(arrows[1].data(), &ar), 0);
   EXPECT_EQ(ar.type, 7);
+  EXPECT_EQ(arrows[0][3], 5);
+  EXPECT_EQ(arrows[1][3], 7);
   EXPECT_NEAR(ar.angle, -k_pi / 2, k_eps);
 }
 
@@ -536,6 +541,40 @@ TEST_F(drafting_reads, labels_and_symbols_read_back) {
   EXPECT_NEAR(ls[1], 9.5, k_eps);
   UF_free(ls);
   UF_free(as);
+  // A rounded box: drafting-aid text size 1.5 as the ends' radius, the lines between them;
+  // every line end is an arc end, so the outline closes.
+  {
+    int pi[NXK_DRF_MPI];
+    double pr[NXK_DRF_MPR];
+    ASSERT_EQ(UF_DRF_ask_preferences(pi, pr, nullptr, nullptr), 0);
+    pr[44] = 1.5;
+    ASSERT_EQ(UF_DRF_set_preferences(pi, pr, nullptr, nullptr), 0);
+    tag_t box = 0;
+    ASSERT_EQ(UF_DRF_create_id_symbol(10, "1", "", o, 0, 0, 0, nullptr, &box), 0);
+    ASSERT_EQ(UF_DRF_ask_id_symbol_geometry(box, &nl, &ls, &na, &as), 0);
+    ASSERT_EQ(nl, 2);
+    ASSERT_EQ(na, 2);
+    std::vector<std::pair<double, double>> arc_ends;
+    for (int k = 0; k < 2; ++k) {
+      const double* c = as + 5 * k;
+      EXPECT_EQ(c[2], 1.5);
+      EXPECT_NEAR(c[4] - c[3], k_pi, k_eps);
+      EXPECT_NEAR(std::fabs(c[0] - 1), 2, k_eps);  // e = 3.5 - 1.5
+      for (double t : {c[3], c[4]}) arc_ends.emplace_back(c[0] + 1.5 * std::cos(t), c[1] + 1.5 * std::sin(t));
+      // The half circle bulges away from the box's middle.
+      EXPECT_GT(std::fabs(c[0] + 1.5 * std::cos((c[3] + c[4]) / 2) - 1), 2);
+    }
+    for (int k = 0; k < 2; ++k)
+      for (int end = 0; end < 2; ++end) {
+        const double* q = ls + 6 * k + 3 * end;
+        int hits = 0;
+        for (const auto& e : arc_ends) hits += std::hypot(q[0] - e.first, q[1] - e.second) < 1e-9;
+        EXPECT_EQ(hits, 1) << k << " " << end;
+      }
+    UF_free(ls);
+    UF_free(as);
+    EXPECT_EQ(UF_DRF_create_id_symbol(11, "1", "", o, 0, 0, 0, nullptr, &box), NXK_ERR_INVALID_ARG);
+  }
   int t = 0;
   double at[2];
   nx_drf_id_symbol_info* ii = nullptr;

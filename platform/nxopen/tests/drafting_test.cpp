@@ -330,17 +330,17 @@ TEST_F(drafting_fixture, a_horizontal_dimension_walks_by_our_layout) {
   // gap of 1.05), the arrows at the line's ends. Lengths in 64ths of a character: 4 glyphs
   // and 3 gaps of half a character, 352.
   EXPECT_EQ(walk(dim, k_all),
-            "1 type 1 form 0 n 2 at 0 0 ra 0\n"
+            "1 type 1 form 3 n 2 at 0 0 ra 0\n"
             "  0 0 - 0 8\n"
             "  3 4 - 3 8\n"
-            "2 type 1 form 0 n 1 at 0 8 ra 0\n"
+            "2 type 1 form 4 n 1 at 0 8 ra 0\n"
             "  0 8 - 3 8\n"
             "3 type 3 form 1 n 1 at 1.5 8 ra 0\n"
             "  '3.00' 352\n"
             "4 type 3 form 2 n 1 at 14.1 8 ra 0\n"
             "  'TYP' 256\n"
-            "5 type 4 form 0 n 1 at 0 8 ra 180\n"
-            "6 type 4 form 0 n 1 at 3 8 ra 0\n");
+            "5 type 4 form 1 n 1 at 0 8 ra 3.14159\n"
+            "6 type 4 form 1 n 1 at 3 8 ra 0\n");
   const int texts[4] = {0, 0, 1, 0};
   EXPECT_EQ(walk(dim, texts),
             "1 type 3 form 1 n 1 at 1.5 8 ra 0\n"
@@ -570,12 +570,12 @@ TEST_F(drafting_fixture, assorted_parts_and_ordinates_read_back) {
   ASSERT_EQ(UF_DRF_create_assortpart_aid(&arcs, &arrows, &lines, &texts, &aid), 0);
   for (tag_t x : {dim, aid})
     EXPECT_EQ(walk(x, k_all),
-              "1 type 1 form 0 n 1 at 1 2 ra 0\n"
+              "1 type 1 form 4 n 1 at 1 2 ra 0\n"
               "  1 2 - 3 4\n"
               "2 type 2 form 0 n 1 at 5 0 ra 2\n"
               "3 type 3 form 1 n 1 at 7 8 ra 0\n"
               "  '12.5' 352\n"
-              "4 type 4 form 0 n 1 at 1 2 ra 180\n");
+              "4 type 4 form 2 n 1 at 1 2 ra 3.14159\n");
   int type = 0, subtype = 0;
   ASSERT_EQ(UF_OBJ_ask_type_and_subtype(aid, &type, &subtype), 0);
   EXPECT_EQ(type, UF_drafting_entity_type);
@@ -644,11 +644,11 @@ TEST_F(drafting_fixture, widths_labels_symbols_and_session_settings) {
   ASSERT_EQ(UF_DRF_create_label(1, rows, o, 2, &cleared, leader, &refused), 0);
   // A label: its leader, its row, the arrow at the leader point.
   EXPECT_EQ(walk(gdt, k_all),
-            "1 type 1 form 0 n 1 at 0 4 ra 0\n"
+            "1 type 1 form 5 n 1 at 0 4 ra 0\n"
             "  0 4 - 3 0\n"
             "2 type 3 form 1 n 1 at 0 4 ra 0\n"
             "  'A' 64\n"
-            "3 type 4 form 0 n 1 at 3 0 ra -53.1301\n");
+            "3 type 4 form 1 n 1 at 3 0 ra -0.927295\n");
   EXPECT_EQ(UF_DRF_set_dim_inspection_type(h, 1), 0);
   EXPECT_EQ(UF_DRF_set_dim_inspection_type(label, 1), NXK_ERR_WRONG_TYPE);
   int subtype = 0;

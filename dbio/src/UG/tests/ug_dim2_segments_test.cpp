@@ -47,7 +47,7 @@ TEST_F(ug_dim2_segments, LinesArcsAndArrowsOfAnAssortedAid) {
   ASSERT_EQ(d->ngraphics, 2);
   const gco::graphics& l = *d->graphics[0];
   EXPECT_EQ(l.sub_type, 0);
-  EXPECT_EQ(l.type, -1);  // the stand-in's line parts have form 0
+  EXPECT_EQ(l.type, 0);  // assorted lines come as dimension lines
   EXPECT_EQ(l.dim_graphics.dim_line.end.x, 10);
   EXPECT_EQ(l.colour, get_ug_colour_rgb(5));
   EXPECT_EQ(l.line_font, 1);
@@ -59,8 +59,68 @@ TEST_F(ug_dim2_segments, LinesArcsAndArrowsOfAnAssortedAid) {
   EXPECT_EQ(a.dim_graphics.dim_arc.radius, 2);
   EXPECT_NEAR(a.dim_graphics.dim_arc.start_angle, 0.5, 1e-12);
   EXPECT_NEAR(a.dim_graphics.dim_arc.end_angle, 2, 1e-12);
-  // The stand-in's arrow parts carry no arrow form (0), so they add no terminator here.
-  EXPECT_EQ(d->nsymbols, 0);
+  // The arrow's form is its own type (2, open) and sits on the first line's end.
+  ASSERT_EQ(d->nsymbols, 1);
+  const gco::dim2_symbol& t = *d->term_symbols[0];
+  EXPECT_EQ(t.type, 1);
+  EXPECT_EQ(t.sub_type, 1);
+  EXPECT_EQ(t.assoc_graphics, 0);
+  EXPECT_EQ(t.location, 2);
+  EXPECT_NEAR(t.angle, 0.0, 1e-12);
+  ASSERT_EQ(l.nsymbols, 1);
+  EXPECT_EQ(l.term_symbols[0], 0);
+}
+
+TEST_F(ug_dim2_segments, MadeDimensionsGiveLineRolesAndTerminators) {
+  // Made dimensions: line parts by their role, arrows of the dimension's arrowhead type.
+  new_part();
+  int dm[NXK_DRF_MPI];
+  double dr[NXK_DRF_MPR];
+  ASSERT_EQ(UF_DRF_ask_preferences(dm, dr, nullptr, nullptr), 0);
+  dm[29] = 6;  // MPI 30 arrowhead type: X
+  ASSERT_EQ(UF_DRF_set_preferences(dm, dr, nullptr, nullptr), 0);
+  nx_curve_line a, b;
+  a.end_point[0] = 3;
+  b.start_point[0] = 3, b.end_point[0] = 3, b.end_point[1] = 4;
+  tag_t la = 0, lb = 0;
+  ASSERT_EQ(UF_CURVE_create_line(&a, &la), 0);
+  ASSERT_EQ(UF_CURVE_create_line(&b, &lb), 0);
+  nx_drf_object d1, d2;
+  ASSERT_EQ(UF_DRF_init_object_structure(&d1), 0);
+  ASSERT_EQ(UF_DRF_init_object_structure(&d2), 0);
+  d1.object_tag = la, d1.object_assoc_type = UF_DRF_end_point, d1.object_assoc_modifier = 1;
+  d2.object_tag = lb, d2.object_assoc_type = UF_DRF_end_point, d2.object_assoc_modifier = 2;
+  const double o[3] = {1.5, 8, 0};
+  tag_t h = 0, p = 0;
+  ASSERT_EQ(UF_DRF_create_horizontal_dim(&d1, &d2, nullptr, o, &h), 0);
+  ASSERT_EQ(UF_DRF_create_parallel_dim(&d1, &d2, nullptr, o, &p), 0);
+  const int mask[4] = {1, 1, 0, 1};
+  // Horizontal: two extension lines, then the dimension line.
+  dr_ug_dim2_ann_data(h, 2, d, mask, mpi, mpr, nullptr);
+  ASSERT_EQ(d->ngraphics, 3);
+  EXPECT_EQ(d->graphics[0]->type, 1);
+  EXPECT_EQ(d->graphics[1]->type, 1);
+  EXPECT_EQ(d->graphics[2]->type, 0);
+  EXPECT_EQ(d->nsymbols, 2);
+  // Parallel (0, 0) to (3, 4): the dimension line with an X at each end, pointing out.
+  free_dimension2(&d);
+  d = create_dimension2(0);
+  dr_ug_dim2_ann_data(p, 2, d, mask, mpi, mpr, nullptr);
+  ASSERT_EQ(d->ngraphics, 1);
+  const gco::graphics& line = *d->graphics[0];
+  EXPECT_EQ(line.type, 0);
+  ASSERT_EQ(d->nsymbols, 2);
+  const double out = std::atan2(4.0, 3.0) * 180 / kPi;
+  struct end { double x, angle; int location; } ends[] = {{0, out - 180, 1}, {3, out, 2}};
+  for (int i = 0; i < 2; ++i) {
+    const gco::dim2_symbol& t = *d->term_symbols[i];
+    EXPECT_EQ(t.type, 6) << i;
+    EXPECT_EQ(t.assoc_graphics, 0) << i;
+    EXPECT_EQ(t.location, ends[i].location) << i;
+    EXPECT_NEAR(t.position.x, ends[i].x, 1e-12) << i;
+    EXPECT_NEAR(std::remainder(t.angle - ends[i].angle, 360.0), 0.0, 1e-9) << i;
+  }
+  EXPECT_EQ(line.nsymbols, 2);
 }
 
 TEST_F(ug_dim2_segments, LineFormGivesRoleAndColourSlot) {

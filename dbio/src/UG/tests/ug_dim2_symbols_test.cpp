@@ -102,6 +102,28 @@ TEST_F(ug_dim2_symbols, PolygonsCloseWithCornersByTheirSize) {
   EXPECT_NEAR(g(0).dim_graphics.dim_line.start.y, 3.5355339, 1e-7);
 }
 
+TEST_F(ug_dim2_symbols, RoundedBoxIsTwiceTheDraftAidTextSizeHigh) {
+  mpr[44] = 2.0;  // MPR 45 drafting aid text size
+  ASSERT_EQ(dr_ug_dim2_id_symbol(d, mpi, mpr, id_symbol(10, 1, 2)), 0);
+  const gco::dim2_frame& f = *d->text[0]->frame;
+  EXPECT_EQ(f.type, 5);
+  EXPECT_DOUBLE_EQ(f.length, 10);
+  EXPECT_DOUBLE_EQ(f.height, 4);
+  EXPECT_DOUBLE_EQ(f.end_size, 2);
+  ASSERT_EQ(d->ngraphics, 4);
+  // Ends of radius 2 about x0 -+ 3, joined by the lines at y0 +- 2: the outline closes.
+  const gco::graphics_arc& left = g(0).dim_graphics.dim_arc;
+  const gco::graphics_arc& right = g(1).dim_graphics.dim_arc;
+  EXPECT_NEAR(left.origin.x, -2, 1e-12);
+  EXPECT_NEAR(right.origin.x, 4, 1e-12);
+  EXPECT_EQ(left.radius, 2);
+  const gco::graphics_line& top = g(2).dim_graphics.dim_line;
+  EXPECT_NEAR(left.origin.x + 2 * std::cos(left.start_angle), top.start.x, 1e-12);
+  EXPECT_NEAR(left.origin.y + 2 * std::sin(left.start_angle), top.start.y, 1e-12);
+  EXPECT_NEAR(right.origin.y + 2 * std::sin(right.end_angle), top.end.y, 1e-12);
+  EXPECT_NEAR(top.start.y, 4, 1e-12);
+}
+
 TEST_F(ug_dim2_symbols, DividedCircleUsesItsOwnLineAndArc) {
   ASSERT_EQ(dr_ug_dim2_id_symbol(d, mpi, mpr, id_symbol(2, 1, 1)), 0);
   ASSERT_EQ(d->ngraphics, 2);
