@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 struct ug_dim2_segments : ug_dim2_read {
   int mpi[NXK_DRF_MPI] = {};
   double mpr[NXK_DRF_MPR] = {};
