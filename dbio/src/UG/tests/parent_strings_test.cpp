@@ -1,7 +1,9 @@
 // Feature parent strings into reference kinds: the prefix table, its order, the word search
 // and the switches that govern them.
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -183,6 +185,17 @@ TEST_F(ParentStrings, UserFileStepFallsThroughToTheWordSearch) {
   EXPECT_EQ(classify_parent_string("TRIM face"), 7);
   EXPECT_EQ(classify_parent_string("Tool Body"), 1);
   EXPECT_EQ(classify_parent_string("nothing known"), 0);
+}
+
+// A line of the user file answers before the word search, never before the table.
+TEST_F(ParentStrings, UserFileAnswersBeforeTheWordSearch) {
+  const std::string file = testing::TempDir() + "parent_strings_types.txt";
+  std::ofstream(file) << "TARGET_BODY 'odd trim'\nTOOL_BODY 'Body'\n";
+  setenv("QVL_PARENT_TYPE_FILE", file.c_str(), 1);
+  EXPECT_EQ(classify_parent_string("an odd trim face"), 2);
+  EXPECT_EQ(classify_parent_string("trim face"), 7);
+  EXPECT_EQ(classify_parent_string("Target Body"), 2);
+  std::remove(file.c_str());
 }
 
 }  // namespace

@@ -454,9 +454,6 @@ TEST_F(csol_features, the_first_instance_of_a_set_is_its_first_listed_instance) 
 
 namespace {
 
-// Counts by class need the feature classification, which may not be in this build.
-bool classifies() { return classify_feature_type(0, "CYLINDER", "CYLINDER(1)") == FEAT_PRIM; }
-
 TEST_F(csol_features, an_unsupported_feature_with_a_child_is_counted_as_referenced) {
   const tag_t b = block(0);
   const double p[3] = {0, 0, 5}, up[3] = {0, 0, 1};
@@ -470,10 +467,92 @@ TEST_F(csol_features, an_unsupported_feature_with_a_child_is_counted_as_referenc
   entry.body_tag = static_cast<int>(body_of(b));
   RD_preprocess_features_UG(&entry);
   ASSERT_EQ(entry.feat_tags, (std::vector<tag_t>{b, trim, c1}));
-  if (!classifies()) GTEST_SKIP() << "the feature classification is not in this build";
   EXPECT_EQ(entry.num_unsupported, 1);  // TRIM_BODY
   EXPECT_EQ(entry.num_referenced_unsupported, 1);
   EXPECT_EQ(entry.num_prim, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A first instance is classified as its master, a later one as an instance.
+struct instance_classes : csol_features {
+  // The instances of a circular set of three made of feature.
+  std::vector<tag_t> instances_of(tag_t feature) {
+    nx_list_p listed = nullptr;
+    UF_MODL_create_list(&listed);
+    UF_MODL_put_list_item(listed, feature);
+    const double axis_at[3] = {5, 5, 0}, z[3] = {0, 0, 1};
+    tag_t set = 0;
+    EXPECT_EQ(UF_MODL_create_circular_iset(0, axis_at, z, "3", "90", listed, &set), 0);
+    UF_MODL_delete_list(&listed);
+    nx_list_p inst = nullptr;
+    EXPECT_EQ(UF_MODL_ask_instance(set, &inst), 0);
+    int n = 0;
+    UF_MODL_ask_list_count(inst, &n);
+    std::vector<tag_t> out(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) UF_MODL_ask_list_item(inst, i, &out[static_cast<size_t>(i)]);
+    UF_MODL_delete_list(&inst);
+    return out;
+  }
+  static int classify(tag_t f) {
+    char* t = nullptr;
+    char* n = nullptr;
+    EXPECT_EQ(UF_MODL_ask_feat_type(f, &t), 0);
+    EXPECT_EQ(UF_MODL_ask_feat_name(f, &n), 0);
+    const int c = classify_feature_type(f, t, n);
+    UF_free(t);
+    UF_free(n);
+    return c;
+  }
+  tag_t top_face(tag_t b) {
+    nx_list_p faces = nullptr;
+    EXPECT_EQ(UF_MODL_ask_body_faces(body_of(b), &faces), 0);
+    tag_t top = 0;
+    int n = 0;
+    UF_MODL_ask_list_count(faces, &n);
+    for (int i = 0; i < n; ++i) {
+      tag_t f = 0;
+      UF_MODL_ask_list_item(faces, i, &f);
+      int type = 0, norm_dir = 0;
+      double pt[3], dir[3], box[6], r = 0, rd = 0;
+      UF_MODL_ask_face_data(f, &type, pt, dir, box, &r, &rd, &norm_dir);
+      if (type == 22 && norm_dir * dir[2] > 0.999) top = f;
+    }
+    UF_MODL_delete_list(&faces);
+    return top;
+  }
+};
+
+TEST_F(instance_classes, a_first_instance_takes_its_masters_class) {
+  const tag_t b = block(0);
+  const double at[3] = {8, 5, 8};
+  const tag_t c = cylinder(at, "5", "2", UF_POSITIVE);
+  const std::vector<tag_t> cyl = instances_of(c);
+  ASSERT_EQ(cyl.size(), 3u);
+  EXPECT_EQ(classify(cyl[0]), FEAT_PRIM);
+  EXPECT_EQ(classify(cyl[2]), FEAT_OPER);
+  const tag_t top = top_face(b);
+  ASSERT_NE(top, 0u);
+  const double hat[3] = {7, 3, 10}, down[3] = {0, 0, -1};
+  tag_t hole = 0;
+  ASSERT_EQ(UF_MODL_create_simple_hole(hat, down, "2", "3", "118", top, 0, &hole), 0);
+  const std::vector<tag_t> holes = instances_of(hole);
+  ASSERT_EQ(holes.size(), 3u);
+  env("QVL_DEBUG", "1");
+  EXPECT_EQ(classify(holes[0]), FEAT_OPER);
+  EXPECT_TRUE(logged("feat_type = 'SIMPLE HOLE'"));
+}
+
+TEST_F(instance_classes, a_failed_master_query_leaves_the_instance_its_own_class) {
+  block(0);
+  const double at[3] = {8, 5, 8};
+  const std::vector<tag_t> cyl = instances_of(cylinder(at, "5", "2", UF_POSITIVE));
+  ASSERT_EQ(cyl.size(), 3u);
+  ASSERT_EQ(nxk_fault_tag("UF_MODL_ask_master", cyl[0], NXK_ERR_WRONG_TYPE), 0);
+  EXPECT_EQ(classify(cyl[0]), FEAT_OPER);
+  EXPECT_TRUE(logged("ERROR : Error calling UF_MODL_ask_master"));
 }
 
 }  // namespace

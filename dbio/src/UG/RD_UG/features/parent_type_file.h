@@ -4,5 +4,6 @@
 
 // The kind code (1-21) of the first line of the file at file_path whose quoted text occurs
 // in parent_string; 0 when none does, the name is unknown or the file cannot be read.
-// Not built yet: answers 0 without opening the file.
+// A line's text runs from its first quote to its end, less a closing quote; a line
+// without a quote is reported and skipped, one with an empty text matches nothing.
 int get_parent_type_code(const char* parent_string, const char* file_path);
