@@ -67,15 +67,13 @@ TEST_F(csol_round_trip, cylinders_spheres_and_cones_come_back_with_their_express
   }
   tag_t cyl = 0, sph = 0, cone = 0;
   int ps = 0;
-  ASSERT_EQ(wr_cylinder_feature_ug(&block, block.count,
-                                   prot(3, base, top, 0, 10, 30, "0.0", "R=10", "H=30"), &cyl, &ps), 0)
-      << log();
-  ASSERT_EQ(wr_sphere_feature_ug(&block, block.count,
-                                 prot(1, centre, centre, 0, 6, 0, "0.0", "S=6", "0.0"), &sph, &ps), 0)
-      << log();
-  ASSERT_EQ(wr_cone_feature_ug(&block, block.count,
-                               prot(4, cbase, ctop, 5, 2, 12, "B=5", "T=2", "L=12"), &cone, &ps), 0)
-      << log();
+  // Each primitive is placed before the count it is written under is taken.
+  const int cyl_id = prot(3, base, top, 0, 10, 30, "0.0", "R=10", "H=30");
+  ASSERT_EQ(wr_cylinder_feature_ug(&block, block.count, cyl_id, &cyl, &ps), 0) << log();
+  const int sph_id = prot(1, centre, centre, 0, 6, 0, "0.0", "S=6", "0.0");
+  ASSERT_EQ(wr_sphere_feature_ug(&block, block.count, sph_id, &sph, &ps), 0) << log();
+  const int cone_id = prot(4, cbase, ctop, 5, 2, 12, "B=5", "T=2", "L=12");
+  ASSERT_EQ(wr_cone_feature_ug(&block, block.count, cone_id, &cone, &ps), 0) << log();
 
   // The diameters NX keeps are the feature's own expressions of the radii's names (p0=R*2);
   // the radii read back are those expressions halved.
