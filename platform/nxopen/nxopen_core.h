@@ -237,7 +237,12 @@ class Session {
 
   // Undo marks. A mark keeps the loaded parts and the kernel as they are; undoing to it puts
   // them back (objects made since then are gone, their tags name nothing).
-  enum MarkVisibility { MarkVisibilityVisible = 0, MarkVisibilityInvisible = 1 };
+  // A mark is visible or invisible; any visibility is refused (990008).
+  enum MarkVisibility : int {
+    MarkVisibilityVisible = 0,
+    MarkVisibilityInvisible = 1,
+    MarkVisibilityAnyVisibility = 2
+  };
   typedef unsigned int UndoMarkId;
   // A new mark, the last. Throws 990008 for another visibility, 990009 without a session.
   UndoMarkId SetUndoMark(MarkVisibility visibility, const NXString& name);
