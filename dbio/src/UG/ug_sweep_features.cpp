@@ -207,6 +207,14 @@ void drop_sketch_for_retry(gco_block* block, tag_t sketch, const std::vector<int
     if (gco_slot* c = gco_slot_at(block, id)) c->second_id = -1;
 }
 
+// The primitive of that kind at gco_id, with its sub-record; null for any other slot.
+gco::psol* psol_of_kind(gco_block* block, int gco_id, int kind) {
+  gco_slot* slot = gco_slot_at(block, gco_id);
+  if (!slot || !slot->header || slot->header->type != GCO_PSOL || !slot->record) return nullptr;
+  auto* psol = static_cast<gco::psol*>(slot->record);
+  return psol->kind == kind && psol->prim ? psol : nullptr;
+}
+
 }  // namespace
 
 int vase_revolve_angles(double start_rad, double end_rad, double* start_deg, double* end_deg,
@@ -237,10 +245,8 @@ int vase_revolve_angles(double start_rad, double end_rad, double* start_deg, dou
 int wr_vase_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* op, int k,
                        std::vector<tag_t>* features) {
   features->clear();
-  gco_slot* slot = gco_slot_at(block, gco_id);
-  if (!slot || !slot->header || slot->header->type != GCO_PSOL || !slot->record) return -1;
-  auto* psol = static_cast<gco::psol*>(slot->record);
-  if (psol->kind != 6 || !psol->prim) return -1;
+  gco::psol* psol = psol_of_kind(block, gco_id, 6);
+  if (!psol) return -1;
   auto* vase = static_cast<gco::prswp*>(psol->prim);
   if (!vase->profile || gather(vase->profile).ids.empty()) {
     progress_error("ERROR : in contour curves for vase primitive\n");
@@ -407,10 +413,8 @@ int operation_of_sign(int sign) {
 int wr_prism_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* op, int k,
                         std::vector<tag_t>* features) {
   features->clear();
-  gco_slot* slot = gco_slot_at(block, gco_id);
-  if (!slot || !slot->header || slot->header->type != GCO_PSOL || !slot->record) return -1;
-  auto* psol = static_cast<gco::psol*>(slot->record);
-  if (psol->kind != 8 || !psol->prim) return -1;
+  gco::psol* psol = psol_of_kind(block, gco_id, 8);
+  if (!psol) return -1;
   auto* pr = static_cast<gco::plswp*>(psol->prim);
   const bool diags = write_options.feat_diags != 0;
   if (!pr->profile || gather(pr->profile).ids.empty()) {
@@ -645,10 +649,8 @@ int wr_prism_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* 
 int wr_sweep_feature_ug(gco_block* block, int count, int gco_id, csg_op_record* op, int k,
                         std::vector<tag_t>* features) {
   features->clear();
-  gco_slot* slot = gco_slot_at(block, gco_id);
-  if (!slot || !slot->header || slot->header->type != GCO_PSOL || !slot->record) return -1;
-  auto* psol = static_cast<gco::psol*>(slot->record);
-  if (psol->kind != 27 || !psol->prim) return -1;
+  gco::psol* psol = psol_of_kind(block, gco_id, 27);
+  if (!psol) return -1;
   auto* sw = static_cast<gco::pswgd*>(psol->prim);
   if (!sw->profile || gather(sw->profile).ids.empty() || sw->n_guides < 1 || !sw->guide_ids) {
     progress_error("ERROR : in contour curves for sweep primitive\n");
