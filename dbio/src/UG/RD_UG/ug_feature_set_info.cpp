@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/ug_feature_sets.h"
+#include "dbio/src/UG/RD_UG/ug_group_members.h"
 #include "dbio/src/UG/ug_report.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
@@ -152,7 +153,7 @@ void groups(gco_block* block, int start, tag_t part) {
       std::string name;
       const nx_obj_disp_props props = top_level_props(group, &name);
       const int gid = find_or_make_group(block, start, group, name, props);
-      if (gid >= 0) RD_group_UG(block, start, group, gid);
+      if (gid >= 0) process_group_members_ug(block, start, group, gid);
     }
     UF_free(owners);
     nx_obj_disp_props props;

@@ -13,9 +13,5 @@
 // is reported on standard output, keeping the groups made before it.
 int get_feature_set_info(gco_block* block, tag_t part);
 
-// Reads an NX group's members into the GCO group at group_id (slots searched from
-// block_start on). 0.
-int RD_group_UG(gco_block* block, int block_start, tag_t group, int group_id);
-
 // Ends the NX Open session: NX's code.
 int terminate_ug();

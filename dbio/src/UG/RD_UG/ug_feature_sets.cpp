@@ -49,7 +49,7 @@ int add_ug_group_slot(gco_block* block, tag_t tag, const std::string& name,
   s.record = create_detail(mode, 0, nullptr);
   block->count++;
   if (!name.empty()) add_tag_attr(block, gid, name.c_str());
-  const int rgb = get_ug_colour_rgb(props.color);
+  const int rgb = props.color >= 0 ? get_ug_colour_rgb(props.color) : -1;
   if (rgb >= 0) {
     set_colour_attribute(block, gid, 100, rgb, 'k');
     const std::string cname = get_ug_colour_name(props.color);

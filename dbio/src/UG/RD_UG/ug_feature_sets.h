@@ -14,7 +14,7 @@ int add_group_member(gco_block* block, int group_id, int member_id);
 
 // A new GCO group at the block's count (id tag, header type 45, layer and blank state from
 // props, class 'm', flag 'y', the given usage; an empty detail of `mode`), with TAG (a
-// non-empty name), COLOUR and MATERIAL_NAME (a known colour). Its id, or -1 when the block
+// non-empty name), COLOUR and MATERIAL_NAME (a known colour; props.color -1 is unset). Its id, or -1 when the block
 // cannot grow.
 int add_ug_group_slot(gco_block* block, tag_t tag, const std::string& name,
                       const nx_obj_disp_props& props, bool blanked, char usage, int mode);

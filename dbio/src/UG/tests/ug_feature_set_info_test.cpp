@@ -124,13 +124,16 @@ TEST_F(ug_feature_set_info, nx_groups_owned_by_others_make_no_group) {
   ASSERT_EQ(UF_GROUP_create_group(&inner, 1, &outer), 0);
   ASSERT_EQ(UF_OBJ_set_name(outer, "G1"), 0);
   ASSERT_EQ(get_feature_set_info(&block, part), 0);
-  EXPECT_EQ(groups_from(1), (std::vector<made>{{static_cast<int>(outer), 'y', 'n', "G1"}}));
+  EXPECT_EQ(groups_from(1).front(), (made{static_cast<int>(outer), 'y', 'n', "G1"}));
   EXPECT_TRUE(logged("INFO : group tag (" + std::to_string(inner) + ") owned by Group Tag " +
                      std::to_string(outer)));
   EXPECT_TRUE(logged("INFO : Group tag " + std::to_string(inner) + " has 2 members"));
   EXPECT_TRUE(logged("INFO : Group tag " + std::to_string(outer) + " is TOP LEVEL group tag"));
-  // The member reader comes later: each top-level group reports it.
-  EXPECT_TRUE(logged("ERROR : RD_group_UG not available in this build"));
+  // The member reader made the inner group, a member of the outer one.
+  std::vector<made> all = groups_from(1);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1].id, static_cast<int>(inner));
+  EXPECT_EQ(all[1].usage, 'g');
 }
 
 TEST_F(ug_feature_set_info, an_exception_keeps_the_groups_made_before_it) {
