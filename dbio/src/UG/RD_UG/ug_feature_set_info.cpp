@@ -45,7 +45,9 @@ int find_or_make_group(gco_block* block, int start, tag_t tag, const std::string
 nx_obj_disp_props top_level_props(tag_t tag, std::string* name) {
   *name = name_of(tag);
   nx_obj_disp_props props;
-  report_uf_error("UF_OBJ_ask_display_properties", UF_OBJ_ask_display_properties(tag, &props));
+  if (report_uf_error("UF_OBJ_ask_display_properties",
+                      UF_OBJ_ask_display_properties(tag, &props)) != 0)
+    props = nx_obj_disp_props{0, -1, 0, 0, 0, 0};  // visible, layer and colour unset
   progress_debug("INFO : Tag %d has name '%s', isBlanked = %d\n", static_cast<int>(tag),
                  name->c_str(), props.blank_status);
   return props;

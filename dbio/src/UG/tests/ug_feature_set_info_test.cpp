@@ -93,6 +93,8 @@ TEST_F(ug_feature_set_info, top_level_sets_become_groups_and_nested_ones_their_m
     if (block.slots[i].id == static_cast<int>(inner)) inner_slot = i;
   }
   ASSERT_GT(inner_slot, 0);
+  // A set has no display properties in the stand-in: no colour is made up for it.
+  EXPECT_EQ(has_attr_code(&block, outer_slot, 1002), 0);
   EXPECT_EQ(block.slots[inner_slot].header->subordinate, 'g');
   EXPECT_EQ(members(outer_slot).back(), inner_slot);
   EXPECT_TRUE(logged("INFO : FSET tag " + std::to_string(outer) + " is TOP LEVEL group tag"));
