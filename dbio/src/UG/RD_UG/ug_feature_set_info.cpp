@@ -16,19 +16,6 @@ namespace {
 
 constexpr int kGroupType = 15;
 
-std::string name_of(tag_t tag) {
-  char name[NXK_TEXT_BUFSIZE] = {};
-  if (UF_OBJ_ask_name(tag, name) != 0) return {};
-  return name;
-}
-
-int type_of(tag_t tag, int* subtype) {
-  int type = 0;
-  *subtype = 0;
-  if (UF_OBJ_ask_type_and_subtype(tag, &type, subtype) != 0) return 0;
-  return type;
-}
-
 // The group of `tag` made by this call (from `start` on), or a new one.
 int find_or_make_group(gco_block* block, int start, tag_t tag, const std::string& name,
                        const nx_obj_disp_props& props) {
@@ -43,7 +30,7 @@ int find_or_make_group(gco_block* block, int start, tag_t tag, const std::string
 
 // Name, display properties and the traced line of a top-level set or group.
 nx_obj_disp_props top_level_props(tag_t tag, std::string* name) {
-  *name = name_of(tag);
+  *name = ug_name_of(tag);
   nx_obj_disp_props props;
   if (report_uf_error("UF_OBJ_ask_display_properties",
                       UF_OBJ_ask_display_properties(tag, &props)) != 0)
@@ -56,7 +43,7 @@ nx_obj_disp_props top_level_props(tag_t tag, std::string* name) {
 void trace_types(const char* format, int n, const tag_t* tags) {
   for (int i = 0; i < n; ++i) {
     int subtype = 0;
-    const int type = type_of(tags[i], &subtype);
+    const int type = ug_type_of(tags[i], &subtype);
     progress_debug(format, static_cast<int>(tags[i]), type, subtype);
   }
 }
@@ -71,7 +58,7 @@ void trace_feature_group(NXOpen::Part* work, const std::string& feature_name) {
   if (!group) return;
   for (NXOpen::Features::Feature* child : group->GetChildren())
     progress_debug("\tChild : '%s' '%s', Type '%s'\n", child->GetFeatureName().GetText(),
-                   name_of(child->Tag()).c_str(), child->FeatureType().GetText());
+                   ug_name_of(child->Tag()).c_str(), child->FeatureType().GetText());
   for (NXOpen::Features::Feature* member : group->GetMembers()) {
     const std::string type = member->FeatureType().GetText();
     progress_debug("\tMember : '%s', Type '%s'\n", member->GetFeatureName().GetText(),
@@ -90,11 +77,11 @@ void feature_sets(gco_block* block, int start, NXOpen::Part* work) {
     const std::string ftype = feature->FeatureType().GetText();
     const tag_t tag = feature->Tag();
     progress_debug("Feature name = '%s' '%s', Type '%s' Tag %d\n", fname.c_str(),
-                   name_of(tag).c_str(), ftype.c_str(), static_cast<int>(tag));
+                   ug_name_of(tag).c_str(), ftype.c_str(), static_cast<int>(tag));
     if (feature->ContainerFeature()) progress_debug(" is a CONTAINER feature\n");
     if (ftype != "FSET") continue;
     int subtype = 0;
-    if (type_of(tag, &subtype) == kGroupType) {
+    if (ug_type_of(tag, &subtype) == kGroupType) {
       tag_t group = NULL_TAG;
       if (report_uf_error("UF_GROUP_ask_group_of_tag", UF_GROUP_ask_group_of_tag(tag, &group)) ==
               0 &&
@@ -141,7 +128,7 @@ void groups(gco_block* block, int start, tag_t part) {
         group == NULL_TAG)
       return;
     int subtype = 0;
-    if (type_of(group, &subtype) != kGroupType) return;
+    if (ug_type_of(group, &subtype) != kGroupType) return;
     int n_owners = 0;
     tag_t* owners = nullptr;
     const int status = report_uf_error(
@@ -160,7 +147,7 @@ void groups(gco_block* block, int start, tag_t part) {
     UF_free(owners);
     nx_obj_disp_props props;
     report_uf_error("UF_OBJ_ask_display_properties", UF_OBJ_ask_display_properties(group, &props));
-    const std::string name = name_of(group);
+    const std::string name = ug_name_of(group);
     progress_debug("INFO : Tag %d has name '%s' '%s', isBlanked = %d\n", static_cast<int>(group),
                    name.c_str(), name.c_str(), props.blank_status);
     tag_t* members = nullptr;
@@ -170,7 +157,7 @@ void groups(gco_block* block, int start, tag_t part) {
       progress_debug("INFO : Group tag %d has %d members\n", static_cast<int>(group), n);
       for (int i = 0; i < n; ++i) {
         int st = 0;
-        const int type = type_of(members[i], &st);
+        const int type = ug_type_of(members[i], &st);
         progress_debug("INFO : member (%d)  Tag %d, Type (%d %d)\n", i,
                        static_cast<int>(members[i]), type, st);
       }

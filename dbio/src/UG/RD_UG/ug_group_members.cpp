@@ -17,19 +17,6 @@ namespace {
 
 constexpr int kGroupType = 15;
 
-std::string name_of(tag_t tag) {
-  char name[NXK_TEXT_BUFSIZE] = {};
-  if (UF_OBJ_ask_name(tag, name) != 0) return {};
-  return name;
-}
-
-int type_of(tag_t tag, int* subtype) {
-  int type = 0;
-  *subtype = 0;
-  if (UF_OBJ_ask_type_and_subtype(tag, &type, subtype) != 0) return 0;
-  return type;
-}
-
 bool is_gco_group_of(const gco_block* block, int gid, tag_t tag) {
   if (gid < 0 || gid >= block->count) return false;
   const gco_slot& s = block->slots[gid];
@@ -76,7 +63,7 @@ void member_group(gco_block* block, int search_start, int index, tag_t member, i
   for (int i = search_start < 0 ? 0 : search_start; i < block->count && gid < 0; ++i)
     if (is_gco_group_of(block, i, member)) gid = i;
   if (gid < 0) {
-    const std::string name = name_of(member);
+    const std::string name = ug_name_of(member);
     nx_obj_disp_props props;
     if (report_uf_error("UF_OBJ_ask_display_properties",
                         UF_OBJ_ask_display_properties(member, &props)) != 0)
@@ -94,7 +81,7 @@ void member_group(gco_block* block, int search_start, int index, tag_t member, i
 void process_group(gco_block* block, int search_start, tag_t group, int group_id,
                    std::vector<tag_t>& path) {
   path.push_back(group);
-  const std::string name = name_of(group);
+  const std::string name = ug_name_of(group);
   nx_obj_disp_props props;
   report_uf_error("UF_OBJ_ask_display_properties", UF_OBJ_ask_display_properties(group, &props));
   progress_debug("INFO : Processing members of Group Tag %d name '%s' '%s', isBlanked = %d\n",
@@ -114,7 +101,7 @@ void process_group(gco_block* block, int search_start, tag_t group, int group_id
   UF_free(members);
   for (int i = 0; i < n; ++i) {
     int subtype = 0;
-    const int type = type_of(list[i], &subtype);
+    const int type = ug_type_of(list[i], &subtype);
     progress_debug("INFO : member (%d)  Tag %d, Type (%d %d)\n", i, static_cast<int>(list[i]),
                    type, subtype);
     if (type == kGroupType) {
@@ -131,7 +118,7 @@ void process_group(gco_block* block, int search_start, tag_t group, int group_id
       add_marked(block, group_id, slot);
     } else {
       progress_debug("INFO : Can't find entity tag %d '%s' (gcoType %d) in gco_block\n",
-                     static_cast<int>(list[i]), name_of(list[i]).c_str(), g);
+                     static_cast<int>(list[i]), ug_name_of(list[i]).c_str(), g);
     }
   }
   path.pop_back();
@@ -139,11 +126,24 @@ void process_group(gco_block* block, int search_start, tag_t group, int group_id
 
 }  // namespace
 
+std::string ug_name_of(tag_t tag) {
+  char name[NXK_TEXT_BUFSIZE] = {};
+  if (UF_OBJ_ask_name(tag, name) != 0) return {};
+  return name;
+}
+
+int ug_type_of(tag_t tag, int* subtype) {
+  int type = 0;
+  *subtype = 0;
+  if (UF_OBJ_ask_type_and_subtype(tag, &type, subtype) != 0) return 0;
+  return type;
+}
+
 int process_group_members_ug(gco_block* block, int search_start, tag_t group, int group_id) {
   if (!block) return -1;
   int subtype = 0;
   // Checked before the mark is set: a refused call leaves no mark for a caller to undo to.
-  if (type_of(group, &subtype) != kGroupType || !is_gco_group_of(block, group_id, group))
+  if (ug_type_of(group, &subtype) != kGroupType || !is_gco_group_of(block, group_id, group))
     return -1;
   try {
     NXOpen::Session* session = NXOpen::Session::GetSession();

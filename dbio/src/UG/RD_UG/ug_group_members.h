@@ -3,6 +3,8 @@
 // NX groups groups of their own. Runs after the part's objects are in the block, since it finds
 // their slots by NX tag.
 
+#include <string>
+
 #include "gco/block.h"
 #include "platform/nxopen/uf_types.h"
 
@@ -12,3 +14,8 @@
 // group or the slot is no GCO group of it; otherwise 0 (also after an NX exception, keeping
 // what was added).
 int process_group_members_ug(gco_block* block, int search_start, tag_t group, int group_id);
+
+// An NX object's name ("" when it has none or the query fails) and its type (0 when the
+// query fails), for the group and feature-set readers' accounts.
+std::string ug_name_of(tag_t tag);
+int ug_type_of(tag_t tag, int* subtype);

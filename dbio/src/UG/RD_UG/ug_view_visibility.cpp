@@ -156,21 +156,6 @@ bool has_visible_pmi_ref(const gco_block* block, int id, int view_id) {
   return false;
 }
 
-// A list of one bitmask attribute of nbits bits holding `bits`, or null.
-attributes* bitmask_list(int nbits, const unsigned char* bits) {
-  attribute_value cells[2];
-  cells[0].i = nbits;
-  cells[1].bits = const_cast<unsigned char*>(bits);
-  attribute_group g;
-  g.code = ATTR_CODE_VIEW_VIS_BITMASK;
-  g.flag = ATTR_KNOWN;
-  g.name = "VIEW ENT VIS BITMASK";
-  g.kind = 'i';
-  g.count = 2;
-  g.cells = cells;
-  return create_attributes(1900, 1, &g);
-}
-
 bool in_list(nx_list_p list, const std::vector<tag_t>& tags) {
   int n = 0;
   if (UF_MODL_ask_list_count(list, &n) != 0) return false;
@@ -345,14 +330,11 @@ int view_visible_pmi(int n, gco_block* block, int view_id, const char* view_name
       enable_entity_in_view_mask(block, nbits, i, view_id, name, bits.data(), mask.data(),
                                  mcount);
   }
-  attributes* list = bitmask_list(nbits, bits.data());
-  if (!list) {
+  if (append_view_vis_bitmask(block, view_id, nbits, bits.data()) != 0) {
     progress_error("Error creating view attribute ENTITY VISIBILITY DATA\n");
     return -1;
   }
-  const int status = attach_attributes(block, view_id, list);
-  free_attributes(&list);
-  return status == 0 ? 0 : -1;
+  return 0;
 }
 
 int create_view_vis_attr(int nbits, gco_block* block, int view_id, const char* view_name,
@@ -394,12 +376,9 @@ int create_view_vis_attr(int nbits, gco_block* block, int view_id, const char* v
     if (!enabled && diags())
       progress_debug("UG entity %d not enabled in view %s \n", static_cast<int>(t), name);
   }
-  attributes* list = bitmask_list(nbits, bits.data());
-  if (!list || attach_attributes(block, view_id, list) != 0) {
-    if (list) free_attributes(&list);
+  if (append_view_vis_bitmask(block, view_id, nbits, bits.data()) != 0) {
     progress_error("Error creating view attribute ENTITY VISIBILITY DATA\n");
     return -1;
   }
-  free_attributes(&list);
   return 0;
 }
