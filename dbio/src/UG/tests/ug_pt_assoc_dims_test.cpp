@@ -11,6 +11,7 @@
 #include "dbio/src/UG/dimensions/pt_assoc_dims.h"
 #include "dbio/src/UG/ug_later.h"
 #include "framework/run_state.h"
+#include "ug_dim_frames_fixture.h"
 #include "ug_pt_assoc_fixture.h"
 
 namespace {
@@ -339,6 +340,36 @@ TEST_F(pt_assoc, the_prepared_copy_is_the_record_in_kwq_mode_or_with_pt_assoc) {
     EXPECT_EQ(make(&tag), r.expect);
     EXPECT_EQ(own->value[0], 99);
   }
+}
+
+TEST_F(pt_assoc, frames_drawn_as_lines_are_written_from_a_frame_adjusted_copy_released_after) {
+  // A value 10 before a feature control frame drawn as lines, feet 5 apart on the drawing.
+  view(3, "front", 1, -100, -100, 300, 300);
+  dim_builder db(0, 0, 10, "10.0", 0, 1);
+  dimtext::dim frames;
+  free_dimension2(&frames.d);
+  frames.d = db.d;
+  db.d = nullptr;
+  dimframes::builder fb{frames};
+  dimframes::single_fcf_lines(fb);
+  fb.text(5, {fb.sub(21, 1, "\x96", dimframes::use_graphics({3})), fb.sub(29, 1, "0.1"),
+              fb.sub(41, 1, "A")},
+          dimframes::use_graphics({3}));
+  frames.graphic(1, 0, 110, 60, 110, 90);
+  frames.graphic(1, 0, 115, 60, 115, 90);
+  gco::dimension2* d = frames.d;
+  blk->put(kDim, 90, GCO_DIMENSION2, d, 'd');
+  frames.d = nullptr;  // the block's now
+  const std::string before = dimframes::marks(d);
+  tag_t tag = 0;
+  ASSERT_EQ(make(&tag), 0) << log();
+  EXPECT_TRUE(called("UF_DRF_set_appended_text"));
+  EXPECT_EQ(dimframes::marks(d), before);  // the markers went on the copy only
+  const std::vector<nxk_prt_record> dims = saved("D");
+  ASSERT_EQ(dims.size(), 1u);
+  std::string fields;
+  for (const std::string& f : dims[0].fields) fields += f + " ";
+  EXPECT_NE(fields.find("<&70><+><#f><+>0.1<+>A<+><&90>"), std::string::npos) << fields;
 }
 
 }  // namespace
