@@ -221,7 +221,7 @@ int pt_sheet_view_ug(gco_block* block, int count, int drawing_id, tag_t* sheet_v
   report_uf_error("UF_VIEW_ask_work_view", UF_VIEW_ask_work_view(&work));
   if (debug())
     progress_debug("Drawing '%s', tag %d, current work view %d\n", d->name ? d->name : "",
-                   static_cast<int>(*sheet_view), static_cast<int>(work));
+                   ds->second_id, static_cast<int>(work));
   return 0;
 }
 

@@ -269,4 +269,42 @@ TEST_F(pt_points, an_unknown_entity_or_a_curve_that_cannot_be_evaluated_fails) {
   }
 }
 
+TEST_F(pt_points, the_dimension_drawing_is_made_current_again_by_tag_by_name_or_the_old_routine) {
+  nx_drawing_info info;
+  info.size_state = UF_DRAW_METRIC_SIZE;
+  info.size_code = 4;
+  struct row {
+    const char* name;
+    int open_fails;   // UF_DRAW_open_drawing fails every time
+    int old_fails;    // and uc6494 too
+    int expect;
+  } rows[] = {{"by its tag", 0, 0, 0}, {"by the old routine", 1, 0, 0}, {"not at all", 1, 1, 990008}};
+  int k = 2;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    tag_t other = 0;
+    ASSERT_EQ(UF_DRAW_create_drawing(("OTHER" + std::to_string(k++)).c_str(), &info, &other), 0);
+    ASSERT_EQ(UF_DRAW_open_drawing(other), 0);
+    nxk_clear_faults();
+    if (r.open_fails) {
+      ASSERT_EQ(nxk_fault("UF_DRAW_open_drawing", 1, 990008, 1), 0);
+    }
+    if (r.old_fails) {
+      ASSERT_EQ(nxk_fault("uc6494", 1, 990008, 1), 0);
+    }
+    nx_drf_object x;
+    tag_t made = 0;
+    const double p[3] = {1, 2, 3};
+    EXPECT_EQ(pt_model_point_ug(b(), kDrawing, p, "create_datum_param_points", &x, &made), r.expect);
+    EXPECT_NE(made, NULL_TAG);
+    EXPECT_EQ(x.object_tag, made);
+    EXPECT_EQ(logged("<ERROR> - Using old routine uc6494 in 'create_datum_param_points'"),
+              r.open_fails != 0);
+    tag_t current = 0;
+    UF_DRAW_ask_current_drawing(&current);
+    EXPECT_EQ(current == sheet, r.old_fails == 0);
+    nxk_clear_faults();
+  }
+}
+
 }  // namespace
