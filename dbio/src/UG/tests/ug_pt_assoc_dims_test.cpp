@@ -372,4 +372,23 @@ TEST_F(pt_assoc, frames_drawn_as_lines_are_written_from_a_frame_adjusted_copy_re
   EXPECT_NE(fields.find("<&70><+><#f><+>0.1<+>A<+><&90>"), std::string::npos) << fields;
 }
 
+TEST_F(pt_assoc, debug_mode_traces_the_sheet_view_and_each_datum_object) {
+  env("QVL_DEBUG", "1");
+  // Datum lines on a sheet without member views.
+  dim_builder db(2, 0, kPi / 2, "90", 64.14, 64.14);
+  db.arc(50, 50, 20).arrow(70, 50).arrow(50, 70);
+  put_dim(db);
+  tag_t tag = 0;
+  EXPECT_EQ(make(&tag), 0);
+  EXPECT_TRUE(logged("Drawing 'SHEET1', tag " + std::to_string(sheet) + ", current work view "));
+  EXPECT_TRUE(logged("<DIAGS> - Datum Line 1 created (tag "));
+  EXPECT_TRUE(logged("<DIM_INFO> - return code 0 from check_created_angular_dim"));
+  // Points in a member view.
+  view(3, "front", 1, 50, 0, 200, 150);
+  feet_dim(40);
+  ASSERT_EQ(make(&tag), 0);
+  EXPECT_TRUE(logged("<DIAGS> - Pt created (tag "));
+  EXPECT_TRUE(logged("<DIM_INFO> - return code 0 from check_created_dim"));
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "dbio/src/UG/dimensions/dim_views.h"
 #include "framework/options.h"
+#include "gco/entity_header.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing.h"
 #include "gco/records/graphics.h"
@@ -75,6 +76,9 @@ struct dim_builder {
     t->nlines = 1;
     append_dim2_text(d, t);
   }
+  ~dim_builder() { free_dimension2(&d); }
+  dim_builder(const dim_builder&) = delete;
+  dim_builder& operator=(const dim_builder&) = delete;
   gco::graphics* graphic(int type, int sub_type) {
     auto** g = new gco::graphics*[d->ngraphics + 1];
     for (int i = 0; i < d->ngraphics; ++i) g[i] = d->graphics[i];
@@ -187,7 +191,15 @@ struct pt_fixture : ug_fixture {
     }
     return 100 + gco_id;
   }
+  // The dimension at kDim (slot id 90), in place of the one there.
   gco::dimension2* put_dim(dim_builder& db) {
+    gco_slot& old = b()->slots[kDim];
+    if (kDim < b()->count && old.record) {
+      auto* prev = static_cast<gco::dimension2*>(old.record);
+      free_dimension2(&prev);
+      free_entity_header(&old.header);
+      old.record = nullptr;
+    }
     blk->put(kDim, 90, GCO_DIMENSION2, db.d, 'd');
     gco::dimension2* d = db.d;
     db.d = nullptr;

@@ -264,9 +264,10 @@ TEST_F(pt_lines, only_the_ordinate_creator_maps_entities_of_other_realms) {
     char realm;
     bool ordinate_maps, perp_maps;
   } rows[] = {{'d', true, true}, {'m', false, false}, {'x', true, false}};
+  int slot = 8;
   for (const row& r : rows) {
     SCOPED_TRACE(r.realm);
-    const int pt = point(8, 120, 90, r.realm);
+    const int pt = point(slot++, 120, 90, r.realm);
     for (bool ord : {true, false}) {
       SCOPED_TRACE(ord ? "ordinate" : "perpendicular");
       reset();
