@@ -391,4 +391,16 @@ TEST_F(pt_assoc, debug_mode_traces_the_sheet_view_and_each_datum_object) {
   EXPECT_TRUE(logged("<DIM_INFO> - return code 0 from check_created_dim"));
 }
 
+TEST_F(pt_assoc, a_drawing_display_that_cannot_be_set_fails_with_the_error_flag) {
+  dim_builder db(2, 0, kPi / 2, "90", 64.14, 64.14);  // sheet lines: no display switch before
+  db.arc(50, 50, 20).arrow(70, 50).arrow(50, 70);
+  put_dim(db);
+  ASSERT_EQ(nxk_fault("UF_DRAW_set_display_state", 1, 990008, 0), 0);
+  tag_t tag = 0;
+  EXPECT_EQ(make(&tag), -1);
+  EXPECT_TRUE(logged("Error in setting drawing mode - 990008"));
+  EXPECT_FALSE(called("UF_DRF_create_angular_dim"));
+  EXPECT_EQ(run_status.write_status, 1);
+}
+
 }  // namespace
