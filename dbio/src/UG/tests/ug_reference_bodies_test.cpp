@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/RD_UG/csol/boolean_history.h"
 #include "dbio/src/UG/RD_UG/csol/feat_struc.h"
 #include "dbio/src/UG/RD_UG/csol/feature_summary.h"
 #include "dbio/src/UG/RD_UG/csol/feature_suppression.h"
@@ -277,6 +278,50 @@ TEST_F(chain, a_feature_is_suppressed_for_reading_and_given_back) {
   EXPECT_EQ(feat[1].suppressed, 0);
   EXPECT_TRUE(logged("<FEAT> - ERROR - suppressing feature 1"));
   UF_MODL_delete_list(&list);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(chain, a_feature_header_and_its_first_parent) {
+  env("QVL_DEBUG", "1");
+  char *type = nullptr, *name = nullptr;
+  double x[3] = {9, 9, 9}, y[3] = {9, 9, 9}, at[3] = {9, 9, 9};
+  EXPECT_EQ(dump_feature_header(c1, &type, &name, x, y, at), 0);
+  EXPECT_STREQ(type, "CYLINDER");
+  EXPECT_EQ(std::string(name).rfind("CYLINDER(", 0), 0u);
+  UF_free(type);
+  UF_free(name);
+  EXPECT_EQ(x[2], 1.0);  // along z
+  EXPECT_EQ(at[0], 5.0);
+  EXPECT_EQ(at[2], 8.0);
+  // A sphere keeps no direction, a datum plane neither direction nor location: not reported.
+  const double centre[3] = {0, 0, 0}, n[3] = {0, 0, 1};
+  tag_t sphere = 0, plane = 0;
+  ASSERT_EQ(UF_MODL_create_sphere1(UF_NULLSIGN, centre, "4", &sphere), 0);
+  ASSERT_EQ(UF_MODL_create_fixed_dplane(centre, n, &plane), 0);
+  for (tag_t f : {sphere, plane}) {
+    double dx[3] = {9, 9, 9}, dy[3] = {9, 9, 9}, loc[3] = {9, 9, 9};
+    EXPECT_EQ(dump_feature_header(f, &type, &name, dx, dy, loc), 0);
+    UF_free(type);
+    UF_free(name);
+    EXPECT_EQ(dx[0], 9.0);
+    EXPECT_EQ(loc[0], f == sphere ? 0.0 : 9.0);
+  }
+  EXPECT_FALSE(logged("Failure to ask feature direction")) << log();
+  EXPECT_FALSE(logged("Failure to ask feature location"));
+  EXPECT_TRUE(logged("<FEAT> : Feature Tag = " + std::to_string(sphere) + " Type = SPHERE Name = "));
+
+  tag_t f = c2;
+  EXPECT_EQ(ask_first_parent_feature(&f), 0);
+  EXPECT_EQ(f, c1);
+  f = b;
+  EXPECT_EQ(ask_first_parent_feature(&f), -1);  // no parent
+  EXPECT_EQ(f, b);
+  f = 42;
+  EXPECT_EQ(ask_first_parent_feature(&f), -1);
+  EXPECT_TRUE(logged("ERROR : calling UF_MODL_ask_feat_relatives"));
 }
 
 }  // namespace
