@@ -10,6 +10,8 @@
 #include "dbio/src/UG/RD_UG/csol/feature_summary.h"
 #include "dbio/src/UG/RD_UG/csol/feature_suppression.h"
 #include "dbio/src/UG/RD_UG/csol/mirror_sets.h"
+#include "dbio/src/UG/RD_UG/csol/reference_bodies.h"
+#include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "gco/entity_header.h"
 #include "platform/nxopen/nxopen.h"
 #include "platform/nxopen/uf.h"
@@ -124,7 +126,8 @@ TEST_F(mirror_sets, a_set_is_added_once_and_pairs_children_with_parents_by_seque
   tag_t parent = 7;
   EXPECT_EQ(find_mirror_set_of(parents[1], &parent), 0);  // a parent is no child
   EXPECT_EQ(parent, 0);
-  clear_mirror_sets();
+  reset_ug_read_state();  // a new read starts with an empty table
+  EXPECT_TRUE(mirror_set_table.empty());
   EXPECT_EQ(find_mirror_set_of(children[1], &parent), 0);
 }
 
@@ -327,6 +330,27 @@ TEST_F(instance_sets, feature_info_of_a_first_instance_describes_the_master_with
   EXPECT_EQ(parents[0], iset);  // an instance's parent is its set, not the master's parent
   UF_free(parents);
   UF_free(kids);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(instance_sets, a_master_standing_for_its_first_instance_is_replayed_through_the_instance) {
+  std::vector<feat_struc> feat = {record_of(block(50)), record_of(instances[0])};
+  tag_t tag = instances[0];
+  ASSERT_EQ(replace_first_instance_by_master(&tag, feat.data(), 1), 1);
+  const std::string report = nxk_session_report();
+  EXPECT_EQ(get_reference_body_lists(feat.data(), 2, 0), 0);
+  EXPECT_TRUE(logged("<FEAT> - feature tag id " + std::to_string(master) + " is a master instance, using " +
+                     std::to_string(instances[0]) + " instead"))
+      << log();
+  EXPECT_TRUE(logged("<FEAT> - suppressing feature tag id " + std::to_string(instances[0])));
+  EXPECT_TRUE(logged("<FEAT> - unsuppressing feature tag id " + std::to_string(instances[0])));
+  EXPECT_EQ(feat[1].parent_tags, std::vector<tag_t>{iset});  // the instance's relatives
+  EXPECT_EQ(feat[1].ug_tag, master);
+  EXPECT_EQ(states({master, instances[0], iset}), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(nxk_session_report(), report);
 }
 
 }  // namespace
