@@ -235,6 +235,22 @@ TEST_F(chain, a_refused_unsuppress_is_repaired_through_the_suppressed_parent) {
   EXPECT_EQ(nxk_session_report(), report);
 }
 
+TEST_F(chain, a_refusal_nothing_repairs_still_leaves_the_part_as_it_was) {
+  // C1's step refused, C2 last: the final restore of C2 is refused too (its parent C1 is
+  // still suppressed). Both come back at the end, in one call.
+  std::vector<feat_struc> feat = records({b, c1, c2});
+  const std::string report = nxk_session_report();
+  ASSERT_EQ(nxk_fault("UF_MODL_unsuppress_feature", 2, NXK_ERR_INVALID_ARG, 0), 0);
+  get_reference_body_lists(feat.data(), 3, 0);
+  EXPECT_TRUE(logged("<FEAT> - ERROR - unsuppressing last features")) << log();
+  EXPECT_TRUE(logged("<FEAT> - 2 features still suppressed after the reference body lists"));
+  EXPECT_FALSE(logged("Failure to restore feature suppression"));
+  EXPECT_EQ(states({b, c1, c2, c4}), (std::vector<int>{0, 0, 0, 1}));  // C4 outside the list
+  // C4 went with C1 (a descendant) and is not in this list: the rest is as it was.
+  set_suppressed(c4, false);
+  EXPECT_EQ(nxk_session_report(), report);
+}
+
 TEST_F(chain, relatives_are_unsuppressed_only_when_one_was_suppressed) {
   set_suppressed(c1, true);  // reaches C2 and C4
   EXPECT_EQ(unsuppress_suppressed_relatives(c2, 1, &c1), 0);

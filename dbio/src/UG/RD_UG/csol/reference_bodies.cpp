@@ -207,6 +207,7 @@ int get_reference_body_lists(feat_struc* feat, int n, int) {
   for (int i = 0; i < n; ++i)
     if (std::strcmp(feat[i].ftype, "PROMOTION") == 0 || std::strcmp(feat[i].ftype, "LINKED_BODY") == 0) linked = true;
 
+  std::vector<tag_t> put;  // what this routine suppressed: active again at its end
   if (n > 1 && !linked) {
     nx_list_p list = nullptr;
     UF_MODL_create_list(&list);
@@ -223,6 +224,7 @@ int get_reference_body_lists(feat_struc* feat, int n, int) {
       } else {
         progress_debug("<FEAT> - suppressing feature tag id %d\n", static_cast<int>(w));
         UF_MODL_put_list_item(list, w);
+        put.push_back(w);
       }
       if (feat[i].suppressed == 0) feat[i].suppressed = 1;
     }
@@ -288,6 +290,20 @@ int get_reference_body_lists(feat_struc* feat, int n, int) {
       if (status) progress_debug("<FEAT> - ERROR - unsuppressing last features \n");
     }
     feat[n - 1].suppressed = 0;
+  }
+  // A refusal nothing repaired must not leave the part changed: whatever was suppressed here
+  // and is still suppressed comes back in one call.
+  nx_list_p left = nullptr;
+  for (tag_t w : put)
+    if (is_suppressed(w)) {
+      if (!left) UF_MODL_create_list(&left);
+      UF_MODL_put_list_item(left, w);
+    }
+  if (left) {
+    progress_debug("<FEAT> - %d features still suppressed after the reference body lists\n", list_count(left));
+    const int st = report_uf_error("Failure to restore feature suppression", UF_MODL_unsuppress_feature(left));
+    if (st) status = st;
+    UF_MODL_delete_list(&left);
   }
   return status;
 }
