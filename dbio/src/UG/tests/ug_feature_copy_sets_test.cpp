@@ -272,12 +272,17 @@ TEST_F(instance_sets, the_first_instance_reads_as_its_master) {
   EXPECT_EQ(feat[1].suppressed, 1);
 }
 
-TEST_F(instance_sets, a_name_no_longer_than_the_masters_leaves_an_empty_prefix) {
+TEST_F(instance_sets, instance_prefixes_that_do_not_fit) {
   feat_struc rec = record_of(instances[0]);
   copy_feat_text(rec.fname, FEAT_NAME_BUFSIZE, "X");
   tag_t tag = instances[0];
   EXPECT_EQ(replace_first_instance_by_master(&tag, &rec, 0), 1);
   EXPECT_EQ(std::string(rec.fname), name_of(master) + "/");
+  // A prefix longer than 384 characters is cut there.
+  copy_feat_text(rec.fname, FEAT_NAME_BUFSIZE, (std::string(500, 'P') + "/" + name_of(master)).c_str());
+  tag = instances[0];
+  EXPECT_EQ(replace_first_instance_by_master(&tag, &rec, 0), 1);
+  EXPECT_EQ(std::string(rec.fname), name_of(master) + "/" + std::string(384, 'P'));
 }
 
 TEST_F(instance_sets, the_master_of_a_set_and_its_failures) {
