@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "dbio/src/UG/RD_UG/ug_detail_members_pending.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "dbio/src/UG/ug_occurrences.h"
 #include "dbio/src/UG/ug_report.h"
@@ -17,6 +18,7 @@
 #include "platform/nxopen/nxopen.h"
 #include "platform/nxopen/nxopen_assemblies.h"
 #include "platform/nxopen/uf.h"
+#include "platform/nxopen/uf_objects.h"
 
 namespace {
 
@@ -284,9 +286,26 @@ int get_body_type_features(nx_list_p features, std::vector<tag_t>& tags, const c
   return static_cast<int>(tags.size());
 }
 
-int is_referenced_body(gco_block*, int, int gco_id) {
-  progress_error("ERROR : is_referenced_body (gco id %d) not available in this build\n", gco_id);
-  return 0;
+int is_referenced_body(gco_block* block, int, int gco_id) {
+  if (!block || gco_id < 0 || gco_id >= block->count) return 0;
+  const gco_slot& s = block->slots[gco_id];
+  if (!s.header) return 0;
+  const int type = type_of(s);
+  const auto* prim = type == 29 ? static_cast<const gco::psol*>(s.record) : nullptr;
+  if (!(type == 30 || (prim && prim->kind == 14))) return 0;
+  const bool debug = std::getenv("QVL_DEBUG") != nullptr;
+  const tag_t tag = static_cast<tag_t>(s.id);
+  if (debug) progress_debug("<INFO> - ftag = %d\n", static_cast<int>(tag));
+  if (tag == 0) return 0;
+  int nx_type = 0, subtype = 0;
+  if (report_uf_error("UF_OBJ_ask_type_and_subtype", UF_OBJ_ask_type_and_subtype(tag, &nx_type, &subtype)))
+    return 0;
+  if (debug) progress_debug("<INFO> - ftag is type %d, stype %d\n", nx_type, subtype);
+  const int referenced =
+      nx_type == UF_solid_type && subtype == UF_solid_body_subtype && is_promoted_parent_body(tag) == 1 ? 1 : 0;
+  if (debug)
+    progress_debug(referenced ? "<INFO> - ftag is a referenced body\n" : "<INFO> - ftag is NOT a referenced body\n");
+  return referenced;
 }
 
 int ask_component_layer(tag_t part_occ, int*) {

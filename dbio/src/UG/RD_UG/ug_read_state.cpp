@@ -1,5 +1,6 @@
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 
+#include "dbio/src/UG/RD_UG/csol/mirror_sets.h"
 #include "dbio/src/UG/RD_UG/features/parameter_expressions.h"
 #include "framework/run_log.h"
 
@@ -8,6 +9,7 @@ ug_read_state_rec ug_read_state;
 void reset_ug_read_state() {
   ug_read_state = ug_read_state_rec{};
   clear_parameter_expressions();
+  clear_mirror_sets();  // the table lives for one read
 }
 
 void dump_part_struc() {

@@ -153,4 +153,18 @@ TEST_F(ug_detail_members, body_colours) {
   EXPECT_EQ(detail_has_body_colours(block.count, &block, detail, &linked), 1) << "one face of its own colour";
 }
 
+TEST_F(ug_detail_members, only_solids_of_csg_histories_and_held_breps_are_asked_about_promotion) {
+  const int csg = add(GCO_CSOL, static_cast<int>(body), history_of(1));
+  const int none = add(GCO_CSOL, 0, history_of(1));
+  nxk_clear_calls();
+  EXPECT_EQ(is_referenced_body(&block, 0, none), 0);
+  EXPECT_EQ(is_referenced_body(&block, 0, block.count), 0);
+  EXPECT_EQ(is_referenced_body(&block, 0, cube.solid), 0);  // a B-rep, not a primitive holding one
+  EXPECT_FALSE(called("UF_OBJ_ask_type_and_subtype"));
+  // No promoted-body list in this build: asked, and not referenced.
+  EXPECT_EQ(is_referenced_body(&block, 0, csg), 0);
+  EXPECT_TRUE(called("UF_OBJ_ask_type_and_subtype"));
+  EXPECT_TRUE(logged("is_promoted_parent_body (tag " + std::to_string(body) + ") not available in this build"));
+}
+
 }  // namespace
