@@ -2,6 +2,7 @@
 // line type and width, colour and material name, names as TAGs, the semantic-PMI link, the
 // read-leg lines; the material name adder and the PMI region entry.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,35 @@ TEST_F(ug_completion, a_facet_solid_takes_its_first_facets_colour) {
     ASSERT_EQ(get_colour_attr(&block, id, &system, &rgb), 0);
     EXPECT_EQ(rgb, r.want >= 0 ? r.want : get_ug_colour_rgb(6));
   }
+}
+
+TEST_F(ug_completion, a_type_165_object_keeps_the_callers_id) {
+  const std::string file = path("tabular_note.prt");
+  std::filesystem::copy_file(std::string(CAD_TESTDATA_DIR) + "/nx/tabular_note.prt", file);
+  tag_t opened = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(file.c_str(), &opened, &st), 0);
+  UF_PART_free_load_status(&st);
+  tag_t note = 0;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(opened, 165, &note), 0);
+  ASSERT_NE(note, 0u);
+  gco_slot& s = block.slots[block.count];
+  s.id = 4242;
+  s.record = create_point(0);
+  ASSERT_EQ(complete_ug_entity(note, &block, block.count, GCO_POINT, "note", -1, -1, 0), 0);
+  EXPECT_EQ(s.id, 4242);
+  EXPECT_EQ(block.count, 3);
+}
+
+TEST_F(ug_completion, user_attributes_with_read_attrs_only) {
+  const tag_t t = line(1, 0, 1);
+  ASSERT_EQ(UF_ATTR_set_string_user_attribute(t, "PART_NO", UF_ATTR_NOT_ARRAY, "X-1", 0), 0);
+  int id = complete_line(t);
+  EXPECT_EQ(text(id, 0), "");
+  nx_read_options.read_attrs = 1;
+  id = complete_line(t);
+  EXPECT_EQ(text(id, 0), "X-1");
+  EXPECT_NE(nxk_session_report().find("iterators 0\n"), std::string::npos);
 }
 
 TEST_F(ug_completion, material_names_kept_unless_replaced) {

@@ -256,6 +256,13 @@ TEST_F(ug_user_attrs, a_linked_body_takes_its_sources_attributes) {
   ASSERT_EQ(nxk_fault("UF_MODL_ask_feat_type", 1, NXK_ERR_BAD_TAG, 0), 0);
   EXPECT_EQ(get_body_type_features(feats, found, "LINKED_BODY"), -1);
   UF_MODL_delete_list(&feats);
+  // The source gone: the warning, and nothing NX can give to copy.
+  ASSERT_EQ(UF_OBJ_delete_object(body), 0);
+  ASSERT_EQ(add_linked_body_attributes(&block, 2, copy, &added), 0);
+  EXPECT_EQ(added, 0);
+  EXPECT_TRUE(logged("<FEAT> - Warning BROKEN - - - LINK from source body tag 0 to LINKED_BODY tag " +
+                     std::to_string(linked) + "\n"));
+  EXPECT_TRUE(released());
 }
 
 }  // namespace
