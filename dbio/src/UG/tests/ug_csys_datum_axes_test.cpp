@@ -321,7 +321,7 @@ TEST_F(ug_csys_axes, datum_axis_length_falls_back_to_its_box_then_100) {
   const double boxed[6] = {0, 0, 0, 3 * 25.4, 4 * 25.4, 0};
   expect_points(points(2), boxed, 1e-9);
   // Neither: 100 along the axis, as it is; the box's status is the result.
-  clear_gco_entity(block.slots, 2);
+  delete_gco_entity(block.slots, 2);
   block.count = 2;
   ASSERT_EQ(nxk_fault("UF_MODL_ask_daxis_size", 1, NXK_ERR_BAD_TAG, 0), 0);
   ASSERT_EQ(nxk_fault("UF_MODL_ask_bounding_box", 1, NXK_ERR_WRONG_TYPE, 0), 0);
