@@ -5,6 +5,7 @@
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "dbio/src/UG/ug_report.h"
 #include "framework/run_log.h"
+#include "framework/run_state.h"
 #include "platform/nxopen/uf.h"
 
 int create_line_string(const double start[3], const double end[3], gco::string** out) {
@@ -23,6 +24,7 @@ namespace {
 int nx_failed(const char* format, int status) {
   char buf[NXK_TEXT_BUFSIZE];
   progress_error(format, status, uf_fail_text(status, buf));
+  run_status.read_status = 1;
   ug_read_state.error_flag = 1;
   return -1;
 }
@@ -33,7 +35,12 @@ int RD_point_UG(tag_t tag, gco_slot* slot) {
   double p[3] = {0, 0, 0};
   // NX's point is taken only when NX gave it.
   const int st = UF_CURVE_ask_point_data(tag, p);
-  if (st != 0) return nx_failed("Error %d asking point data - %s \n", st);
+  if (st != 0) {
+    report_uf_error("UF_CURVE_ask_point_data", st);
+    run_status.read_status = 1;
+    ug_read_state.error_flag = 1;
+    return -1;
+  }
   const double f = ug_part_to_run_factor();
   for (double& v : p) v *= f;
   gco::point* pt = nullptr;
@@ -121,4 +128,8 @@ int RD_spline_UG(tag_t tag, gco_slot* slot) {
   if (r != 0) return -1;
   slot->record = pc;
   return 0;
+}
+
+int RD_traceline_UG(tag_t tag, int /*layer*/, gco_block* block) {
+  return get_traceline_data(tag, block);
 }

@@ -2,11 +2,6 @@
 
 #include "framework/run_log.h"
 
-int add_ug_attribute_value(gco_block*, int, nx_attr_info) {
-  progress_error("add_ug_attribute_value: not available in this build\n");
-  return -1;
-}
-
 int add_part_laymask_attr(gco_block*, int, int, const int*) {
   progress_error("add_part_laymask_attr: not available in this build\n");
   return -1;

@@ -5,9 +5,7 @@
 #include "gco/block.h"
 #include "platform/nxopen/uf_types.h"
 
-// Converts one NX user attribute (a copy of NX's information record) into a GCO attribute
-// on gco_id; the caller frees the record's strings. 0, or -1.
-int add_ug_attribute_value(gco_block* block, int gco_id, nx_attr_info info);
+#include "dbio/src/UG/RD_UG/ug_user_attrs.h"
 
 // Adds "QV_GCO_PART_LAYMASK" (20150422, 'u', count integers) to a design header or detail.
 // 1 when it exists already, -1 for another entity type, else the adder's result.
