@@ -9,10 +9,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "dbio/src/UG/ug_later.h"
+#include "dbio/src/UG/ug_writer.h"
 #include "dbio/src/UG/ug_write_state.h"
 #include "dbio/src/UG/views/ug_listing.h"
 #include "dbio/src/UG/views/ug_views.h"
@@ -22,6 +24,7 @@
 #include "platform/nxopen/nxopen.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
+#include "support/ug_block.h"
 #include "support/ug_fixture.h"
 #include "ug_block_fixture.h"
 
@@ -554,6 +557,50 @@ TEST_F(model_views_test, a_view_made_at_annotation_n_erases_the_ones_before) {
     UF_free(edits);
     EXPECT_EQ(in_late, k < 2) << "annotation " << k;
   }
+}
+
+TEST_F(model_views_test, pmi_listed_in_made_views_is_erased_in_the_others) {
+  view_3d(1, "A3D");
+  view_3d(2, "B3D");
+  view_3d(3, "C3D");
+  nx_curve_line l;
+  l.end_point[0] = 10;
+  tag_t pmi = 0;
+  ASSERT_EQ(UF_CURVE_create_line(&l, &pmi), 0);
+  block.put(5, 705, GCO_DIMENSION2, nullptr).second_id = static_cast<int>(pmi);
+  ASSERT_GE(add_int_attribute_u(&block.b, 5, 30301, "view_visible_pmi", 1), 0);
+  ASSERT_GE(add_int_attribute_u(&block.b, 5, 30301, "view_visible_pmi", 2), 0);
+  EXPECT_EQ(wr_3d_views_ug(&block.b), 0) << log();
+  int n = 0;
+  nx_vde_data* edits = nullptr;
+  ASSERT_EQ(UF_VIEW_ask_vde_data(pmi, &n, &edits), 0);
+  std::vector<std::string> erased;
+  for (int e = 0; e < n; ++e)
+    if (edits[e].font == 0) erased.push_back(name_of(edits[e].view));
+  UF_free(edits);
+  const std::vector<std::string> want = {"C3D",  "Isometric", "Trimetric", "Bottom", "Front",
+                                         "Left", "Right",     "Top",       "Back"};
+  EXPECT_EQ(erased, want);
+}
+
+TEST_F(model_views_test, a_written_part_keeps_its_model_views_and_drops_dummy) {
+  install_test_writers();
+  ug_block b;
+  b.point();
+  const double origin[3] = {0, 0, 0};
+  b.add(GCO_VIEW_3D, create_view_3d(3401, "top", origin, nullptr, nullptr));
+  b.add(GCO_VIEW_3D, create_view_3d(3401, "Detail A", origin, nullptr, nullptr));
+  EXPECT_EQ(put_UG_gco_block(path("out").c_str(), &b.block), 0) << log();
+  EXPECT_FALSE(logged("deleting Dummy view")) << log();
+  EXPECT_FALSE(logged("not available in this build"));
+  std::ifstream in(path("out.prt"), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("\"imp-top\""), std::string::npos);
+  EXPECT_NE(text.str().find("\"Detail A\""), std::string::npos);
+  EXPECT_EQ(text.str().find("\"Dummy\""), std::string::npos);
+  std::vector<nxk_prt_record> records;
+  EXPECT_EQ(read_prt(path("out.prt"), &records), 0);
 }
 
 // ---- listings ----
