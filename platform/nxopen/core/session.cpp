@@ -568,6 +568,9 @@ const answer_row k_answers[] = {
     {"UF_OBJ_ask_display_properties", 1, 0},  // the layer (as a foreign part may hold it)
     {"UF_DRF_render_text", 0, 1},             // a pen script (drafting/pen_scripts.cpp)
     {"UF_GDT_ask_tolerancing_standard", 1, 0}, // a standard NX has beyond ASME and ISO
+    {"UF_VIEW_ask_visible_objects", 0, 1},    // the objects shown, as tags
+    {"UF_OBJ_is_object_a_promotion", 1, 0},   // 1 a promotion, 0 not
+    {"UF_MODL_prom_map_object_down", 1, 0},   // the object it maps to, as a tag
 };
 }  // namespace
 

@@ -491,6 +491,51 @@ TEST_F(model_views_test, visible_bodies_are_listed_past_two_hundred) {
   EXPECT_TRUE(logged("INFO : there are 203 visible bodies in view 'OTHER'\n"));
 }
 
+TEST_F(model_views_test, a_body_occurrence_counts_as_itself_or_as_its_promotion_mapped_down) {
+  tag_t leaf = 0, f = 0;
+  ASSERT_EQ(UF_PART_new(path("leaf.prt").c_str(), UF_PART_metric, &leaf), 0);
+  const double corner[3] = {0, 0, 0}, o[3] = {0, 0, 0}, m[6] = {1, 0, 0, 0, 1, 0};
+  char* lens[3] = {const_cast<char*>("1"), const_cast<char*>("2"), const_cast<char*>("3")};
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &f), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  ASSERT_EQ(UF_ASSEM_set_work_part(part), 0);
+  nx_load_status st;
+  tag_t inst = 0;
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(part, path("leaf.prt").c_str(), "", "A", o, m, 0, &inst, &st), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(part, path("leaf.prt").c_str(), "", "B", o, m, 0, &inst, &st), 0);
+  tag_t* kids = nullptr;
+  ASSERT_EQ(UF_ASSEM_ask_part_occ_children(UF_ASSEM_ask_root_part_occ(part), &kids), 2);
+  std::vector<tag_t> occ;
+  for (int k = 0; k < 2; ++k) {
+    tag_t e = 0;
+    while ((e = UF_ASSEM_cycle_ents_in_part_occ(kids[k], e)) != 0) {
+      int t = 0, sub = 0;
+      if (UF_OBJ_ask_type_and_subtype(e, &t, &sub) == 0 && t == UF_solid_type && sub == 0) break;
+    }
+    ASSERT_NE(e, 0);
+    occ.push_back(e);
+  }
+  UF_free(kids);
+  const tag_t own = body(), down = body();
+  // The view shows the two body occurrences and a body of the part; B's prototype is a promotion.
+  ASSERT_EQ(nxk_answer("UF_VIEW_ask_visible_objects",
+                       {static_cast<double>(occ[0]), static_cast<double>(occ[1]), static_cast<double>(own)}), 0);
+  ASSERT_EQ(nxk_answer("UF_OBJ_is_object_a_promotion", {0}), 0);
+  ASSERT_EQ(nxk_answer("UF_OBJ_is_object_a_promotion", {1}), 0);
+  ASSERT_EQ(nxk_answer("UF_MODL_prom_map_object_down", {static_cast<double>(down)}), 0);
+  tag_t w = 0;
+  ASSERT_EQ(UF_VIEW_ask_work_view(&w), 0);
+  int n = 0;
+  tag_t* bodies = nullptr;
+  EXPECT_EQ(list_vis_bodies_in_created_view(w, name_of(w).c_str(), &n, &bodies), 0) << log();
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(std::vector<tag_t>(bodies, bodies + n), (std::vector<tag_t>{occ[0], down, own}));
+  delete[] bodies;
+  EXPECT_TRUE(logged("INFO : Body occ tag " + std::to_string(static_cast<int>(occ[1])) + " is a promotion (tag " +
+                     std::to_string(static_cast<int>(down)) + ")\n"));
+}
+
 // ---- PMI off the standard views ----
 
 TEST_F(model_views_test, pmi_is_erased_from_the_eight_standard_views_in_order) {
