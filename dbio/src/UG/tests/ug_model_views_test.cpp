@@ -389,7 +389,8 @@ TEST_F(model_views_test, camera_attributes_are_read_crosswise) {
     ASSERT_EQ(UF_VIEW_ask_work_view(&work_view), 0);
     v = work_view;
     EXPECT_EQ(set_pmi_model_view_data(&v, &b.b, 1), 0) << log();
-    const auto cams = v_records(saved(), "CAMERA");
+    const auto records = saved();
+    const auto cams = v_records(records, "CAMERA");
     ASSERT_FALSE(cams.empty());
     const auto& f = cams.back()->fields;
     ASSERT_GE(f.size(), 10u);
