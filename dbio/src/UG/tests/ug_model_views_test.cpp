@@ -142,6 +142,26 @@ TEST_F(model_views_test, an_existing_imp_view_is_taken_as_made_now) {
   EXPECT_EQ(block.b.slots[2].second_id, static_cast<int>(mine));
 }
 
+TEST_F(model_views_test, an_existing_imp_view_made_a_section_is_stored_as_the_section_view) {
+  body();
+  tag_t w = 0, mine = 0;
+  ASSERT_EQ(UF_VIEW_ask_work_view(&w), 0);
+  ASSERT_EQ(UF_VIEW_copy_view(w, "imp-Top", &mine), 0);
+  ASSERT_EQ(uc6449("imp-Top"), 0);
+  view_3d(2, "Top");
+  point_attr(2, "CLIP_PLANE_ORG", 0, 0, 0);
+  point_attr(2, "CLIP_PLANE_NORM", 1, 0, 0);
+  int created = 0;
+  const tag_t t = create_model_view_ug(&block.b, 2, &created, work);
+  EXPECT_EQ(created, 1);
+  ASSERT_NE(t, mine) << "the view was replaced by its section view";
+  EXPECT_EQ(block.b.slots[2].second_id, static_cast<int>(t));
+  int type = -1, subtype = -1;
+  ASSERT_EQ(UF_VIEW_ask_type(t, &type, &subtype), 0);
+  EXPECT_EQ(subtype, UF_VIEW_LW_SECTION_SUBTYPE);
+  EXPECT_EQ(name_of(t), "imp-Top");
+}
+
 TEST_F(model_views_test, view_names_are_cleaned) {
   struct row {
     const char* in;
