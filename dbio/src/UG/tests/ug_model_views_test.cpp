@@ -300,6 +300,17 @@ TEST_F(model_views_test, failures_before_the_save_leave_the_slot_for_another_try
   }
 }
 
+TEST_F(model_views_test, a_view_without_a_name_is_refused_before_dummy_is_shaped) {
+  view_3d(1, "   ");
+  int created = 5;
+  EXPECT_EQ(create_model_view_ug(&block.b, 1, &created, work), static_cast<tag_t>(-1));
+  EXPECT_EQ(created, 0);
+  EXPECT_EQ(block.b.slots[1].second_id, -1);
+  EXPECT_TRUE(logged("Error - 3D view (gco id 1) has no name - not created\n"));
+  EXPECT_EQ(args_of("uc6450").size(), 1u) << "only Dummy was saved";
+  EXPECT_FALSE(called("uc6434"));
+}
+
 TEST_F(model_views_test, a_name_that_names_a_view_gives_minus_one_silently) {
   tag_t w = 0, mine = 0;
   ASSERT_EQ(UF_VIEW_ask_work_view(&w), 0);

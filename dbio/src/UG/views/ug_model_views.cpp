@@ -153,6 +153,11 @@ tag_t create_model_view_ug(gco_block* block, int view_id, int* created, char* wo
   std::string name = gco_name;
   while (!name.empty() && name.back() == ' ') name.pop_back();
   set_record_name(rec, name);
+  if (name.empty()) {
+    // "" names the work view itself: Dummy would be shaped and taken for this view.
+    progress_error("Error - 3D view (gco id %d) has no name - not created\n", view_id);
+    return failed;
+  }
   if (standard_name(name, false)) {
     name = "imp-" + name;
     set_record_name(rec, name);
