@@ -58,9 +58,9 @@ class IBaseCurve {
   virtual tag_t CurveTag() const = 0;
 };
 // Lines, arcs, conics and splines (types 3, 5, 6, 9).
-class Curve : public NXObject, public IBaseCurve {
+class Curve : public DisplayableObject, public IBaseCurve {
  public:
-  explicit Curve(tag_t tag) : NXObject(tag) {}
+  explicit Curve(tag_t tag) : DisplayableObject(tag) {}
   tag_t CurveTag() const override { return Tag(); }
 };
 

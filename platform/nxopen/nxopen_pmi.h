@@ -8,6 +8,42 @@
 #include "platform/nxopen/nxopen_core.h"
 
 namespace NXOpen {
+
+class View;
+
+// A picked object and the point it was picked at (part units).
+class SelectDisplayableObject {
+ public:
+  SelectDisplayableObject(tag_t object, const Point3d& point) : object_(object), point_(point) {}
+  // [out] the object (null when none or gone), the view (the stand-in keeps none: null) and
+  // the point.
+  void GetValue(DisplayableObject** object, View** view, Point3d* point) const;
+
+ private:
+  tag_t object_;
+  Point3d point_;
+};
+
+// A picked point of a list (a leader's jog).
+class SelectObject {
+ public:
+  explicit SelectObject(const Point3d& point) : point_(point) {}
+  // [out] no object, no view, the point.
+  void GetValue(TaggedObject** object, View** view, Point3d* point) const;
+
+ private:
+  Point3d point_;
+};
+class SelectObjectList {
+ public:
+  int Size() const { return static_cast<int>(items_.size()); }
+  std::vector<SelectObject*> GetSelectObjectArray();
+  std::vector<SelectObject>& Items() { return items_; }
+
+ private:
+  std::vector<SelectObject> items_;
+};
+
 namespace Annotations {
 
 // A user-defined symbol (25/10; fixture files).
@@ -38,10 +74,43 @@ class SmashCustomSymbolBuilder : public Builder {
   SelectDisplayableObjectList symbols_;
 };
 
-// A leader of an annotation: its attachment points (part units).
+// A leader of an annotation, as its part keeps it (types.md): the point its arrow touches
+// with the object there, the stub's length and side, the arrowhead, the kind of leader and
+// its jogs (none are kept: an empty list).
+enum ArrowheadType {
+  ArrowheadTypeClosedArrow = 0,
+  ArrowheadTypeOpenArrow = 2,
+  ArrowheadTypeFilledArrow = 3,
+  ArrowheadTypeNoArrow = 8,
+  ArrowheadTypeOriginSymbol = 9,
+  ArrowheadTypeCross = 10,
+  ArrowheadTypeDot = 12,
+  ArrowheadTypeFilledDot = 13
+};
 class LeaderData {
  public:
-  std::vector<Point3d> Points;
+  enum LeaderSide { LeaderSideLeft = 0, LeaderSideRight = 1 };
+  enum LeaderType { LeaderTypePlain = 0, LeaderTypeAllAround = 1, LeaderTypePlainNoStub = 2,
+                    LeaderTypeFlag = 3, LeaderTypeDatum = 4 };
+  LeaderData() = default;
+  LeaderData(tag_t object, const Point3d& point, double stub, ArrowheadType arrowhead, LeaderSide side,
+             LeaderType terminator)
+      : leader_(object, point), stub_(stub), arrowhead_(arrowhead), side_(side), terminator_(terminator) {}
+  // The arrow's point and the object it reaches.
+  SelectDisplayableObject* Leader() { return &leader_; }
+  double StubSize() const { return stub_; }
+  ArrowheadType Arrowhead() const { return arrowhead_; }
+  LeaderSide StubSide() const { return side_; }
+  LeaderType TerminatorType() const { return terminator_; }
+  SelectObjectList* Jogs() { return &jogs_; }
+
+ private:
+  SelectDisplayableObject leader_{0, Point3d()};
+  double stub_ = 0.0;
+  ArrowheadType arrowhead_ = ArrowheadTypeFilledArrow;
+  LeaderSide side_ = LeaderSideLeft;
+  LeaderType terminator_ = LeaderTypePlain;
+  SelectObjectList jogs_;
 };
 // An annotation's leaders, from index 0.
 class LeaderDataList {
@@ -164,8 +233,9 @@ class AssociatedObject {
   std::vector<tag_t> tags_;
 };
 
-// An annotation. The stand-in serves these members for PMI regions; other annotations throw
-// 990003. Each throws 990010 once the annotation is dead.
+// An annotation: a PMI region or another drafting object (types.md gives the frame of
+// each); an object that is none throws 990003. Each throws 990010 once the annotation is
+// dead.
 class Annotation : public DisplayableObject {
  public:
   explicit Annotation(tag_t tag) : DisplayableObject(tag) {}
@@ -214,13 +284,32 @@ class PmiRegionCollection {
   tag_t part_;
 };
 
+class GdtDatumCollection;
+class FcfCollection;
+class Fcf;
+class SimpleDraftingAid;
+class PmiFeatureControlFrameBuilder;
+class PmiNoteBuilder;
+class ComponentData;
 class AnnotationManager {
  public:
-  explicit AnnotationManager(tag_t part) : symbols_(part) {}
+  explicit AnnotationManager(tag_t part) : symbols_(part), part_(part) {}
   CustomSymbolCollection* CustomSymbols() { return &symbols_; }
+  // The part's datum feature symbols and feature control frames (GD&T symbols by their
+  // kind; session-owned; nxopen_annotations.h).
+  GdtDatumCollection* Datums();
+  FcfCollection* Fcfs();
+  // A builder reading a frame, or a note or label. Throw 990001 for a null object, 990010
+  // for a dead one, 990002 for another kind, 990008 for another part's.
+  PmiFeatureControlFrameBuilder* CreatePmiFeatureControlFrameBuilder(Fcf* frame);
+  PmiNoteBuilder* CreatePmiNoteBuilder(SimpleDraftingAid* note);
+  // The components of a drafting object or dimension of the part (session-owned); throws
+  // as the builders do.
+  ComponentData* CreateComponentData(Annotation* annotation);
 
  private:
   CustomSymbolCollection symbols_;
+  tag_t part_;
 };
 
 }  // namespace Annotations

@@ -1,0 +1,291 @@
+// NX Open C++: drafting annotations by class, the GD&T symbols of a part by kind, the
+// annotation builders over the part's drafting records, and an annotation's components.
+
+#include <memory>
+
+#include "platform/nxopen/core/state.h"
+#include "platform/nxopen/cpp/wrappers.h"
+#include "platform/nxopen/drafting/drafting.h"
+#include "platform/nxopen/nxopen_annotations.h"
+#include "platform/nxopen/uf_drafting.h"
+
+namespace {
+// The alive tag of pid `pid` of the part, 0 for none.
+tag_t frame_tag(const nxk_part& p, int pid) {
+  const auto it = p.objects.find(pid);
+  return it != p.objects.end() && it->second->alive ? it->second->tag : 0;
+}
+}  // namespace
+
+int nxk_annotation_frame(tag_t annotation, nxk_region_data* out) {
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_object_of(annotation, &o, &p)) return s;
+  if (!o->drf) return NXK_ERR_WRONG_TYPE;
+  const nxk_drf& d = *o->drf;
+  for (int i = 0; i < 3; ++i) out->origin[i] = d.origin[i];
+  if (const int m = nxk_drf_matrix(*p, *o)) {
+    const nxk_object& mo = *p->objects.at(m);
+    if (mo.alive && mo.geom.reals.size() == 9)
+      for (int i = 0; i < 9; ++i) out->plane[i] = mo.geom.reals[static_cast<size_t>(i)];
+  }
+  out->associated.clear();
+  auto add = [&](int pid) {
+    if (const tag_t t = frame_tag(*p, pid)) out->associated.push_back(t);
+  };
+  for (const nxk_drf_datum& x : d.datums) add(x.object), add(x.object2);
+  if ((d.kind == NXK_PMI_SMART || d.kind == NXK_GDT_INSTANCE) && d.refs.size() > 2) add(d.refs[2]);
+  if (d.kind == NXK_DRF_CENTERLINE)
+    for (int pid : d.refs) add(pid);
+  return 0;
+}
+
+namespace NXOpen {
+
+namespace {
+
+template <class T>
+T* session_owned(std::shared_ptr<T> v) {
+  T* out = v.get();
+  nxk_state().values.push_back(std::move(v));
+  return out;
+}
+
+bool is_drf_kind(const nxk_object& o, int kind) { return o.alive && o.drf && o.drf->kind == kind; }
+
+bool is_gdt(const nxk_object& o, int dim_type) {
+  return is_drf_kind(o, NXK_DRF_GDT_SYMBOL) && o.drf->ints.size() > 3 && o.drf->ints[3] == dim_type;
+}
+
+// The alive tag of pid `pid` of the part, 0 for none.
+tag_t alive_tag(const nxk_part& p, int pid) {
+  const auto it = p.objects.find(pid);
+  return it != p.objects.end() && it->second->alive ? it->second->tag : 0;
+}
+
+// The drafting object of a wrapper the member was handed, checked: the builders' and the
+// component data's errors.
+nxk_object* checked(nxk_member& m, tag_t part, const TaggedObject* w, bool (*fits)(const nxk_object&),
+                    nxk_part** in = nullptr) {
+  if (!w) m.fail(NXK_ERR_BAD_TAG);
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_object_of(w->Tag(), &o, &p)) m.fail(s);
+  if (!fits(*o)) m.fail(NXK_ERR_WRONG_TYPE);
+  if (p->tag != part) m.fail(NXK_ERR_INVALID_ARG);
+  if (in) *in = p;
+  return o;
+}
+
+// NX's arrowhead of our arrowhead type (1-7) and fill (types.md).
+Annotations::ArrowheadType arrowhead_of(const nxk_drf& d) {
+  const bool filled = d.prefs.mpi[39] == 1;
+  switch (nxk_drf_arrow_type(d)) {
+    case 1: return filled ? Annotations::ArrowheadTypeFilledArrow : Annotations::ArrowheadTypeClosedArrow;
+    case 2: return Annotations::ArrowheadTypeOpenArrow;
+    case 3: return Annotations::ArrowheadTypeCross;
+    case 4: return filled ? Annotations::ArrowheadTypeFilledDot : Annotations::ArrowheadTypeDot;
+    case 5: return Annotations::ArrowheadTypeOriginSymbol;
+    default: return Annotations::ArrowheadTypeNoArrow;
+  }
+}
+
+// The leaders a drafting object keeps: labels, welds and GD&T symbols one to their leader
+// point, an ID symbol one when drawn with its leader, a smart PMI its count at its attach
+// point; the stub on the side of the text the arrow lies on, MPR 10 long.
+std::vector<Annotations::LeaderData> leaders_of(const nxk_part& p, const nxk_object& o) {
+  using Annotations::LeaderData;
+  const nxk_drf& d = *o.drf;
+  int count = 0;
+  tag_t object = 0;
+  switch (d.kind) {
+    case NXK_DRF_LABEL:
+    case NXK_DRF_WELD:
+    case NXK_DRF_GDT_SYMBOL: count = 1; break;
+    case NXK_DRF_ID_SYMBOL: count = d.ints[1] ? 1 : 0; break;
+    case NXK_PMI_SMART:
+      count = d.ints[0];
+      object = alive_tag(p, d.refs[2]);
+      break;
+    default: break;
+  }
+  if (!d.datums.empty()) object = alive_tag(p, d.datums[0].object);
+  std::vector<LeaderData> out;
+  if (count == 0 || d.reals.size() < 3) return out;
+  const Point3d at(d.reals[0], d.reals[1], d.reals[2]);
+  const LeaderData::LeaderSide side = at.X < d.origin[0] ? LeaderData::LeaderSideLeft : LeaderData::LeaderSideRight;
+  const LeaderData::LeaderType type = is_gdt(o, NXK_GDT_DIM_DATUM) ? LeaderData::LeaderTypeDatum
+                                                                    : LeaderData::LeaderTypePlain;
+  for (int i = 0; i < count; ++i) out.emplace_back(object, at, d.prefs.mpr[9], arrowhead_of(d), side, type);
+  return out;
+}
+
+// A builder over a drafting object: its drafting-aid lettering (MPI 88, MPR 45 of its
+// snapshot) and its leaders.
+template <class B>
+B* builder_of(const nxk_part& p, const nxk_object& o) {
+  auto* b = new B(o.drf->prefs.mpi[87], o.drf->prefs.mpr[44]);
+  b->Leader()->Leaders()->Items() = leaders_of(p, o);
+  return b;
+}
+
+}  // namespace
+
+std::shared_ptr<TaggedObject> nxk_make_drafting_wrapper(const nxk_object& o) {
+  using namespace Annotations;
+  if (o.type == UF_dimension_type) return std::make_shared<Dimension>(o.tag);
+  const int kind = o.drf ? o.drf->kind : 0;
+  if (kind == NXK_DRF_NOTE) return std::make_shared<Note>(o.tag);
+  if (kind == NXK_DRF_LABEL) return std::make_shared<Label>(o.tag);
+  if (kind == NXK_DRF_GDT_SYMBOL)
+    return o.drf->ints.size() > 3 && o.drf->ints[3] == NXK_GDT_DIM_DATUM ? std::shared_ptr<TaggedObject>(std::make_shared<Datum>(o.tag))
+                                                                          : std::make_shared<Fcf>(o.tag);
+  return std::make_shared<Annotation>(o.tag);
+}
+
+void SelectDisplayableObject::GetValue(DisplayableObject** object, View** view, Point3d* point) const {
+  nxk_member m("SelectDisplayableObject::GetValue", object_);
+  nxk_object* o = nullptr;
+  *object = object_ && !nxk_object_of(object_, &o, nullptr) && o->alive
+                ? dynamic_cast<DisplayableObject*>(nxk_wrapper_of(object_))
+                : nullptr;
+  *view = nullptr;
+  *point = point_;
+  m.ok();
+}
+
+void SelectObject::GetValue(TaggedObject** object, View** view, Point3d* point) const {
+  *object = nullptr;
+  *view = nullptr;
+  *point = point_;
+}
+
+std::vector<SelectObject*> SelectObjectList::GetSelectObjectArray() {
+  std::vector<SelectObject*> out;
+  for (SelectObject& s : items_) out.push_back(&s);
+  return out;
+}
+
+namespace Annotations {
+
+GdtDatumCollection* AnnotationManager::Datums() {
+  nxk_member m("AnnotationManager::Datums", part_);
+  const nxk_part* p = nxk_part_of_tag(part_);
+  if (!p) m.fail(NXK_ERR_BAD_TAG);
+  std::vector<Datum*> items;
+  for (const auto& kv : p->objects)
+    if (is_gdt(*kv.second, NXK_GDT_DIM_DATUM))
+      if (auto* d = dynamic_cast<Datum*>(nxk_wrapper_of(kv.second->tag))) items.push_back(d);
+  m.c.num(static_cast<int>(items.size()));
+  m.ok();
+  return session_owned(std::make_shared<GdtDatumCollection>(part_, std::move(items)));
+}
+
+FcfCollection* AnnotationManager::Fcfs() {
+  nxk_member m("AnnotationManager::Fcfs", part_);
+  const nxk_part* p = nxk_part_of_tag(part_);
+  if (!p) m.fail(NXK_ERR_BAD_TAG);
+  std::vector<Fcf*> items;
+  for (const auto& kv : p->objects)
+    if (is_gdt(*kv.second, NXK_GDT_DIM_FCF))
+      if (auto* f = dynamic_cast<Fcf*>(nxk_wrapper_of(kv.second->tag))) items.push_back(f);
+  m.c.num(static_cast<int>(items.size()));
+  m.ok();
+  return session_owned(std::make_shared<FcfCollection>(std::move(items)));
+}
+
+PmiDatumFeatureSymbolBuilder* GdtDatumCollection::CreatePmiDatumFeatureSymbolBuilder(Datum* datum) {
+  nxk_member m("GdtDatumCollection::CreatePmiDatumFeatureSymbolBuilder", part_);
+  nxk_part* p = nullptr;
+  const nxk_object* o = checked(m, part_, datum, [](const nxk_object& x) { return is_gdt(x, NXK_GDT_DIM_DATUM); }, &p);
+  m.ok();
+  return builder_of<PmiDatumFeatureSymbolBuilder>(*p, *o);
+}
+
+PmiFeatureControlFrameBuilder* AnnotationManager::CreatePmiFeatureControlFrameBuilder(Fcf* frame) {
+  nxk_member m("AnnotationManager::CreatePmiFeatureControlFrameBuilder", part_);
+  nxk_part* p = nullptr;
+  const nxk_object* o = checked(m, part_, frame, [](const nxk_object& x) { return is_gdt(x, NXK_GDT_DIM_FCF); }, &p);
+  m.ok();
+  return builder_of<PmiFeatureControlFrameBuilder>(*p, *o);
+}
+
+PmiNoteBuilder* AnnotationManager::CreatePmiNoteBuilder(SimpleDraftingAid* note) {
+  nxk_member m("AnnotationManager::CreatePmiNoteBuilder", part_);
+  nxk_part* p = nullptr;
+  const nxk_object* o = checked(
+      m, part_, note, [](const nxk_object& x) { return is_drf_kind(x, NXK_DRF_NOTE) || is_drf_kind(x, NXK_DRF_LABEL); }, &p);
+  m.ok();
+  return builder_of<PmiNoteBuilder>(*p, *o);
+}
+
+ComponentData* AnnotationManager::CreateComponentData(Annotation* annotation) {
+  nxk_member m("AnnotationManager::CreateComponentData", part_);
+  nxk_part* p = nullptr;
+  const nxk_object* o = checked(
+      m, part_, annotation,
+      [](const nxk_object& x) { return x.drf && (x.type == UF_drafting_entity_type || x.type == UF_dimension_type); }, &p);
+  nxk_region_data frame;
+  if (int s = nxk_annotation_frame(o->tag, &frame)) m.fail(s);
+  const double* q = frame.plane;
+  const double ox = o->drf->origin[0], oy = o->drf->origin[1];
+  auto place = [&](double x, double y) {
+    const double u = x - ox, v = y - oy;
+    return Point3d(frame.origin[0] + u * q[0] + v * q[3], frame.origin[1] + u * q[1] + v * q[4],
+                   frame.origin[2] + u * q[2] + v * q[5]);
+  };
+  auto data = std::make_shared<ComponentData>();
+  for (const nxk_ann_part& part : nxk_drf_layout(*p, *o)) {
+    if (part.type == UF_DRF_ANN_LINE_TYPE) {
+      for (size_t i = 0; i + 3 < part.segs.size(); i += 4)
+        data->Lines().emplace_back(place(part.segs[i], part.segs[i + 1]), place(part.segs[i + 2], part.segs[i + 3]));
+    } else if (part.type == UF_DRF_ANN_TEXT_TYPE) {
+      std::vector<NXString> lines(part.lines.begin(), part.lines.end());
+      data->Texts().emplace_back(std::move(lines), place(part.origin[0], part.origin[1]));
+    }
+  }
+  // Arcs as the arc asks give them (their angles by the same rule).
+  tag_t t = o->tag;
+  const int mask[4] = {0, 1, 0, 0};
+  int cycle = 0;
+  do {
+    int ann[NXK_ANN_DATA], type = 0, form = 0, count = 0;
+    double at[2] = {0, 0}, radius = 0, a0 = 0, a1 = 0;
+    if (int s = UF_DRF_ask_ann_data(&t, mask, &cycle, ann, &type, &form, &count, at, &radius)) m.fail(s);
+    if (!cycle) break;
+    if (int s = UF_DRF_ask_ann_arc_seg_angles(1, ann, &a0, &a1)) m.fail(s);
+    data->Arcs().emplace_back(place(at[0], at[1]), radius, a0, a1);
+  } while (cycle);
+  m.c.num(static_cast<int>(data->Lines().size())).num(static_cast<int>(data->Arcs().size()))
+      .num(static_cast<int>(data->Texts().size()));
+  m.ok();
+  return session_owned(std::move(data));
+}
+
+namespace {
+template <class T>
+std::vector<T*> pointers(std::vector<T>& v) {
+  std::vector<T*> out;
+  for (T& x : v) out.push_back(&x);
+  return out;
+}
+}  // namespace
+
+std::vector<LineComponent*> ComponentData::GetLineComponents() {
+  nxk_member m("ComponentData::GetLineComponents");
+  m.ok();
+  return pointers(lines_);
+}
+std::vector<ArcComponent*> ComponentData::GetArcComponents() {
+  nxk_member m("ComponentData::GetArcComponents");
+  m.ok();
+  return pointers(arcs_);
+}
+std::vector<TextComponent*> ComponentData::GetTextComponents() {
+  nxk_member m("ComponentData::GetTextComponents");
+  m.ok();
+  return pointers(texts_);
+}
+
+}  // namespace Annotations
+}  // namespace NXOpen

@@ -1,0 +1,167 @@
+#pragma once
+// NX Open C++ of the stand-in: drafting annotations as the PMI readers take them. Notes,
+// labels, GD&T symbols (a feature control frame or a datum feature symbol), their builders
+// as property bags over what the part keeps (lettering, leaders), and an annotation's
+// components (its lines, arcs and texts placed in its plane).
+
+#include <vector>
+
+#include "platform/nxopen/nxopen_pmi.h"
+
+namespace NXOpen {
+
+namespace Annotations {
+
+// A drafting aid with text: notes (25/1) and labels (25/2).
+class SimpleDraftingAid : public Annotation {
+ public:
+  explicit SimpleDraftingAid(tag_t tag) : Annotation(tag) {}
+};
+class Note : public SimpleDraftingAid {
+ public:
+  explicit Note(tag_t tag) : SimpleDraftingAid(tag) {}
+};
+class Label : public SimpleDraftingAid {
+ public:
+  explicit Label(tag_t tag) : SimpleDraftingAid(tag) {}
+};
+// A GD&T symbol (25/4), by its GD&T kind: a feature control frame or a datum feature symbol.
+class Gdt : public Annotation {
+ public:
+  explicit Gdt(tag_t tag) : Annotation(tag) {}
+};
+class Fcf : public Gdt {
+ public:
+  explicit Fcf(tag_t tag) : Gdt(tag) {}
+};
+class Datum : public Gdt {
+ public:
+  explicit Datum(tag_t tag) : Gdt(tag) {}
+};
+// A dimension (26).
+class Dimension : public Annotation {
+ public:
+  explicit Dimension(tag_t tag) : Annotation(tag) {}
+};
+
+// What the annotation builders share: the lettering the annotation was made with (the
+// drafting-aid colour and text size of its preference snapshot) and its leaders. Commit
+// changes nothing and makes no object.
+class AnnotationReadBuilder : public Builder {
+ public:
+  AnnotationReadBuilder(int color, double size) : style_(color, size) {}
+  StyleBuilder* Style() { return &style_; }
+  LeaderBuilder* Leader() { return &leader_; }
+
+ protected:
+  int Build(std::vector<tag_t>*) override { return 0; }
+
+ private:
+  StyleBuilder style_;
+  LeaderBuilder leader_;
+};
+class PmiNoteBuilder : public AnnotationReadBuilder {
+ public:
+  using AnnotationReadBuilder::AnnotationReadBuilder;
+
+ protected:
+  const char* ClassName() const override { return "PmiNoteBuilder"; }
+};
+class PmiFeatureControlFrameBuilder : public AnnotationReadBuilder {
+ public:
+  using AnnotationReadBuilder::AnnotationReadBuilder;
+
+ protected:
+  const char* ClassName() const override { return "PmiFeatureControlFrameBuilder"; }
+};
+class PmiDatumFeatureSymbolBuilder : public AnnotationReadBuilder {
+ public:
+  using AnnotationReadBuilder::AnnotationReadBuilder;
+
+ protected:
+  const char* ClassName() const override { return "PmiDatumFeatureSymbolBuilder"; }
+};
+
+// The datum feature symbols of a part, in pid order, as they stood when asked.
+class GdtDatumCollection {
+ public:
+  using iterator = std::vector<Datum*>::iterator;
+  GdtDatumCollection(tag_t part, std::vector<Datum*> items) : part_(part), items_(std::move(items)) {}
+  iterator begin() { return items_.begin(); }
+  iterator end() { return items_.end(); }
+  // A builder reading `datum`: 990001 for a null one, 990010 for a dead one, 990002 for
+  // another object, 990008 for another part's.
+  PmiDatumFeatureSymbolBuilder* CreatePmiDatumFeatureSymbolBuilder(Datum* datum);
+
+ private:
+  tag_t part_;
+  std::vector<Datum*> items_;
+};
+// The feature control frames of a part, in pid order, as they stood when asked.
+class FcfCollection {
+ public:
+  using iterator = std::vector<Fcf*>::iterator;
+  explicit FcfCollection(std::vector<Fcf*> items) : items_(std::move(items)) {}
+  iterator begin() { return items_.begin(); }
+  iterator end() { return items_.end(); }
+
+ private:
+  std::vector<Fcf*> items_;
+};
+
+// One line of an annotation, between two model points.
+class LineComponent {
+ public:
+  LineComponent(const Point3d& start, const Point3d& end) : start_(start), end_(end) {}
+  Point3d StartPoint() const { return start_; }
+  Point3d EndPoint() const { return end_; }
+
+ private:
+  Point3d start_, end_;
+};
+// One arc of an annotation in its plane: centre (model point), radius, angles in radians
+// from the plane's X axis, end above start.
+class ArcComponent {
+ public:
+  ArcComponent(const Point3d& center, double radius, double start, double end)
+      : center_(center), radius_(radius), start_(start), end_(end) {}
+  Point3d CenterPoint() const { return center_; }
+  double Radius() const { return radius_; }
+  double StartAngle() const { return start_; }
+  double EndAngle() const { return end_; }
+
+ private:
+  Point3d center_;
+  double radius_, start_, end_;
+};
+// One text of an annotation: its lines and its origin (a model point).
+class TextComponent {
+ public:
+  TextComponent(std::vector<NXString> lines, const Point3d& origin) : lines_(std::move(lines)), origin_(origin) {}
+  std::vector<NXString> GetText() const { return lines_; }
+  Point3d Origin() const { return origin_; }
+
+ private:
+  std::vector<NXString> lines_;
+  Point3d origin_;
+};
+// The components of an annotation as its layout walks them (types.md): each line segment,
+// arc and text, a point (x, y) of the layout at origin + (x - ox) X + (y - oy) Y of the
+// annotation's plane. Taken when made.
+class ComponentData {
+ public:
+  std::vector<LineComponent*> GetLineComponents();
+  std::vector<ArcComponent*> GetArcComponents();
+  std::vector<TextComponent*> GetTextComponents();
+  std::vector<LineComponent>& Lines() { return lines_; }
+  std::vector<ArcComponent>& Arcs() { return arcs_; }
+  std::vector<TextComponent>& Texts() { return texts_; }
+
+ private:
+  std::vector<LineComponent> lines_;
+  std::vector<ArcComponent> arcs_;
+  std::vector<TextComponent> texts_;
+};
+
+}  // namespace Annotations
+}  // namespace NXOpen
