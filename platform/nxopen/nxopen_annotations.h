@@ -163,5 +163,225 @@ class ComponentData {
   std::vector<TextComponent> texts_;
 };
 
+
+// ---- smart PMI by class ----
+
+// A smart PMI (158) typed by the first attribute of its product definition (types.md): the
+// classes below, or this one when its attribute types no class.
+class PmiAttribute : public Annotation {
+ public:
+  explicit PmiAttribute(tag_t tag) : Annotation(tag) {}
+};
+class GeneralNote : public PmiAttribute {
+ public:
+  explicit GeneralNote(tag_t tag) : PmiAttribute(tag) {}
+};
+class SpecificNote : public PmiAttribute {
+ public:
+  explicit SpecificNote(tag_t tag) : PmiAttribute(tag) {}
+};
+class BalloonNote : public PmiAttribute {
+ public:
+  explicit BalloonNote(tag_t tag) : PmiAttribute(tag) {}
+};
+class EnterpriseIdentification : public PmiAttribute {
+ public:
+  explicit EnterpriseIdentification(tag_t tag) : PmiAttribute(tag) {}
+};
+class PartIdentification : public PmiAttribute {
+ public:
+  explicit PartIdentification(tag_t tag) : PmiAttribute(tag) {}
+};
+class MaterialSpecification : public PmiAttribute {
+ public:
+  explicit MaterialSpecification(tag_t tag) : PmiAttribute(tag) {}
+};
+class ProcessSpecification : public PmiAttribute {
+ public:
+  explicit ProcessSpecification(tag_t tag) : PmiAttribute(tag) {}
+};
+class PmiInteger : public PmiAttribute {
+ public:
+  explicit PmiInteger(tag_t tag) : PmiAttribute(tag) {}
+};
+class PmiString : public PmiAttribute {
+ public:
+  explicit PmiString(tag_t tag) : PmiAttribute(tag) {}
+};
+class PmiNumber : public PmiAttribute {
+ public:
+  explicit PmiNumber(tag_t tag) : PmiAttribute(tag) {}
+};
+class PmiUrlNote : public PmiAttribute {
+ public:
+  explicit PmiUrlNote(tag_t tag) : PmiAttribute(tag) {}
+};
+class ExportControl : public PmiAttribute {
+ public:
+  explicit ExportControl(tag_t tag) : PmiAttribute(tag) {}
+};
+class GovernmentSecurityInformation : public PmiAttribute {
+ public:
+  explicit GovernmentSecurityInformation(tag_t tag) : PmiAttribute(tag) {}
+};
+class CompanyProprietaryInformation : public PmiAttribute {
+ public:
+  explicit CompanyProprietaryInformation(tag_t tag) : PmiAttribute(tag) {}
+};
+class SurfaceFinish : public PmiAttribute {
+ public:
+  explicit SurfaceFinish(tag_t tag) : PmiAttribute(tag) {}
+};
+class LocatorDesignator : public PmiAttribute {
+ public:
+  explicit LocatorDesignator(tag_t tag) : PmiAttribute(tag) {}
+};
+class CoordinateNote : public PmiAttribute {
+ public:
+  explicit CoordinateNote(tag_t tag) : PmiAttribute(tag) {}
+};
+
+// A smart PMI's builder: its lettering and leaders as the annotation builders give them.
+class PmiAttributeBuilder : public AnnotationReadBuilder {
+ public:
+  using AnnotationReadBuilder::AnnotationReadBuilder;
+};
+class GeneralNoteBuilder : public PmiAttributeBuilder {
+ public:
+  using PmiAttributeBuilder::PmiAttributeBuilder;
+ protected:
+  const char* ClassName() const override { return "GeneralNoteBuilder"; }
+};
+class SpecificNoteBuilder : public PmiAttributeBuilder {
+ public:
+  using PmiAttributeBuilder::PmiAttributeBuilder;
+ protected:
+  const char* ClassName() const override { return "SpecificNoteBuilder"; }
+};
+class BalloonNoteBuilder : public PmiAttributeBuilder {
+ public:
+  using PmiAttributeBuilder::PmiAttributeBuilder;
+ protected:
+  const char* ClassName() const override { return "BalloonNoteBuilder"; }
+};
+class EnterpriseIdentificationBuilder : public PmiAttributeBuilder {
+ public:
+  using PmiAttributeBuilder::PmiAttributeBuilder;
+ protected:
+  const char* ClassName() const override { return "EnterpriseIdentificationBuilder"; }
+};
+class PartIdentificationBuilder : public PmiAttributeBuilder {
+ public:
+  using PmiAttributeBuilder::PmiAttributeBuilder;
+ protected:
+  const char* ClassName() const override { return "PartIdentificationBuilder"; }
+};
+class MaterialSpecificationBuilder : public PmiAttributeBuilder {
+ public:
+  using PmiAttributeBuilder::PmiAttributeBuilder;
+ protected:
+  const char* ClassName() const override { return "MaterialSpecificationBuilder"; }
+};
+class ProcessSpecificationBuilder : public PmiAttributeBuilder {
+ public:
+  using PmiAttributeBuilder::PmiAttributeBuilder;
+ protected:
+  const char* ClassName() const override { return "ProcessSpecificationBuilder"; }
+};
+class PmiIntegerBuilder : public PmiAttributeBuilder {
+ public:
+  using PmiAttributeBuilder::PmiAttributeBuilder;
+ protected:
+  const char* ClassName() const override { return "PmiIntegerBuilder"; }
+};
+class PmiStringBuilder : public PmiAttributeBuilder {
+ public:
+  using PmiAttributeBuilder::PmiAttributeBuilder;
+ protected:
+  const char* ClassName() const override { return "PmiStringBuilder"; }
+};
+class PmiNumberBuilder : public PmiAttributeBuilder {
+ public:
+  using PmiAttributeBuilder::PmiAttributeBuilder;
+  // The number of the first value of the attribute.
+  double NumberValue() const { return number_; }
+  void SetNumberValue(double v) { number_ = v; }
+
+ private:
+  double number_ = 0.0;
+
+ protected:
+  const char* ClassName() const override { return "PmiNumberBuilder"; }
+};
+class PmiUrlNoteBuilder : public PmiAttributeBuilder {
+ public:
+  using PmiAttributeBuilder::PmiAttributeBuilder;
+ protected:
+  const char* ClassName() const override { return "PmiUrlNoteBuilder"; }
+};
+class ExportControlBuilder : public PmiAttributeBuilder {
+ public:
+  using PmiAttributeBuilder::PmiAttributeBuilder;
+ protected:
+  const char* ClassName() const override { return "ExportControlBuilder"; }
+};
+class GovernmentSecurityInformationBuilder : public PmiAttributeBuilder {
+ public:
+  using PmiAttributeBuilder::PmiAttributeBuilder;
+ protected:
+  const char* ClassName() const override { return "GovernmentSecurityInformationBuilder"; }
+};
+class CompanyProprietaryInformationBuilder : public PmiAttributeBuilder {
+ public:
+  using PmiAttributeBuilder::PmiAttributeBuilder;
+ protected:
+  const char* ClassName() const override { return "CompanyProprietaryInformationBuilder"; }
+};
+class SurfaceFinishBuilder : public PmiAttributeBuilder {
+ public:
+  using PmiAttributeBuilder::PmiAttributeBuilder;
+ protected:
+  const char* ClassName() const override { return "SurfaceFinishBuilder"; }
+};
+class LocatorDesignatorBuilder : public PmiAttributeBuilder {
+ public:
+  using PmiAttributeBuilder::PmiAttributeBuilder;
+ protected:
+  const char* ClassName() const override { return "LocatorDesignatorBuilder"; }
+};
+class CoordinateNoteBuilder : public PmiAttributeBuilder {
+ public:
+  using PmiAttributeBuilder::PmiAttributeBuilder;
+ protected:
+  const char* ClassName() const override { return "CoordinateNoteBuilder"; }
+};
+
+// The builders of a part's smart PMI. Each throws 990001 for a null object, 990010 for a
+// dead one, 990002 for an object of another class, 990008 for another part's.
+class PmiAttributeCollection {
+ public:
+  explicit PmiAttributeCollection(tag_t part) : part_(part) {}
+  GeneralNoteBuilder* CreateGeneralNoteBuilder(GeneralNote* object);
+  SpecificNoteBuilder* CreateSpecificNoteBuilder(SpecificNote* object);
+  BalloonNoteBuilder* CreateBalloonNoteBuilder(BalloonNote* object);
+  EnterpriseIdentificationBuilder* CreateEnterpriseIdentificationBuilder(EnterpriseIdentification* object);
+  PartIdentificationBuilder* CreatePartIdentificationBuilder(PartIdentification* object);
+  MaterialSpecificationBuilder* CreateMaterialSpecificationBuilder(MaterialSpecification* object);
+  ProcessSpecificationBuilder* CreateProcessSpecificationBuilder(ProcessSpecification* object);
+  PmiIntegerBuilder* CreatePmiIntegerBuilder(PmiInteger* object);
+  PmiStringBuilder* CreatePmiStringBuilder(PmiString* object);
+  PmiNumberBuilder* CreatePmiNumberBuilder(PmiNumber* object);
+  PmiUrlNoteBuilder* CreatePmiUrlNoteBuilder(PmiUrlNote* object);
+  ExportControlBuilder* CreateExportControlBuilder(ExportControl* object);
+  GovernmentSecurityInformationBuilder* CreateGovernmentSecurityInformationBuilder(GovernmentSecurityInformation* object);
+  CompanyProprietaryInformationBuilder* CreateCompanyProprietaryInformationBuilder(CompanyProprietaryInformation* object);
+  SurfaceFinishBuilder* CreateSurfaceFinishBuilder(SurfaceFinish* object);
+  LocatorDesignatorBuilder* CreateLocatorDesignatorBuilder(LocatorDesignator* object);
+  CoordinateNoteBuilder* CreateCoordinateNoteBuilder(CoordinateNote* object);
+
+ private:
+  tag_t part_;
+};
+
 }  // namespace Annotations
 }  // namespace NXOpen

@@ -10,7 +10,7 @@
 
 namespace NXOpen {
 
-class SmartObject : public NXObject {
+class SmartObject : public DisplayableObject {
  public:
   enum UpdateOption {
     UpdateOptionDontUpdate = 0,
@@ -18,7 +18,7 @@ class SmartObject : public NXObject {
     UpdateOptionAfterModeling = 2,
     UpdateOptionAfterParentBody = 3,
   };
-  explicit SmartObject(tag_t tag) : NXObject(tag) {}
+  explicit SmartObject(tag_t tag) : DisplayableObject(tag) {}
 };
 
 // A point object (type 2).

@@ -314,6 +314,9 @@ class AnnotationManager {
 
 }  // namespace Annotations
 
+namespace Annotations {
+class PmiAttributeCollection;
+}
 class PmiLightweightSectionCollection;
 // The PMI collections of a part: its lightweight sections are the part's own collection.
 class PmiManager {
@@ -323,6 +326,8 @@ class PmiManager {
   // The part's PMI objects (session-owned).
   Annotations::PmiCollection* Pmis();
   Annotations::PmiRegionCollection* PmiRegions();
+  // The builders of the part's smart PMI by class (session-owned; nxopen_annotations.h).
+  Annotations::PmiAttributeCollection* PmiAttributes();
 
  private:
   tag_t part_;

@@ -131,10 +131,16 @@ B* builder_of(const nxk_part& p, const nxk_object& o) {
 
 }  // namespace
 
+// A smart PMI's wrapper by its class (below).
+std::shared_ptr<TaggedObject> nxk_make_smart_pmi_wrapper(const nxk_part& p, const nxk_object& o);
+
 std::shared_ptr<TaggedObject> nxk_make_drafting_wrapper(const nxk_object& o) {
   using namespace Annotations;
   if (o.type == UF_dimension_type) return std::make_shared<Dimension>(o.tag);
   const int kind = o.drf ? o.drf->kind : 0;
+  nxk_object* alive = nullptr;
+  nxk_part* p = nullptr;
+  if (kind == NXK_PMI_SMART && !nxk_object_of(o.tag, &alive, &p)) return nxk_make_smart_pmi_wrapper(*p, o);
   if (kind == NXK_DRF_NOTE) return std::make_shared<Note>(o.tag);
   if (kind == NXK_DRF_LABEL) return std::make_shared<Label>(o.tag);
   if (kind == NXK_DRF_GDT_SYMBOL)
@@ -285,6 +291,142 @@ std::vector<TextComponent*> ComponentData::GetTextComponents() {
   nxk_member m("ComponentData::GetTextComponents");
   m.ok();
   return pointers(texts_);
+}
+
+}  // namespace Annotations
+}  // namespace NXOpen
+
+// ---- smart PMI by class ----
+
+namespace NXOpen {
+namespace {
+
+// The class of a smart PMI by its product definition's first attribute (types.md): a
+// type-1 attribute by its first value's type, 0 and 14 named "Coordinate Note" a coordinate
+// note; -1 for none.
+int smart_class(const nxk_part& p, const nxk_object& o, double* number = nullptr) {
+  if (!is_drf_kind(o, NXK_PMI_SMART) || o.drf->refs.empty()) return -1;
+  const auto it = p.objects.find(o.drf->refs[0]);
+  if (it == p.objects.end() || !is_drf_kind(*it->second, NXK_PMI_PD)) return -1;
+  nxk_pd_head h;
+  if (!nxk_pd_first_attribute(*it->second->drf, &h)) return -1;
+  if (number) *number = h.number;
+  if (h.type == 0 || h.type == 14) return h.type_name == "Coordinate Note" ? 14 : -1;
+  if (h.type != 1) return h.type <= 17 ? h.type : -1;
+  if (!h.values) return -1;
+  switch (h.value_type) {
+    case 0: return 3;
+    case 1: return 4;
+    case 2: return 2;
+    case 4: return 1;
+    default: return -1;
+  }
+}
+
+template <class B>
+B* attribute_builder(const char* member, tag_t part, const TaggedObject* w, int want) {
+  nxk_member m(member, part);
+  if (!w) m.fail(NXK_ERR_BAD_TAG);
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_object_of(w->Tag(), &o, &p)) m.fail(s);
+  if (smart_class(*p, *o) != want) m.fail(NXK_ERR_WRONG_TYPE);
+  if (p->tag != part) m.fail(NXK_ERR_INVALID_ARG);
+  m.ok();
+  return builder_of<B>(*p, *o);
+}
+
+}  // namespace
+
+std::shared_ptr<TaggedObject> nxk_make_smart_pmi_wrapper(const nxk_part& p, const nxk_object& o) {
+  using namespace Annotations;
+  switch (smart_class(p, o)) {
+    case 1: return std::make_shared<PmiUrlNote>(o.tag);
+    case 2: return std::make_shared<PmiString>(o.tag);
+    case 3: return std::make_shared<PmiInteger>(o.tag);
+    case 4: return std::make_shared<PmiNumber>(o.tag);
+    case 5: return std::make_shared<EnterpriseIdentification>(o.tag);
+    case 6: return std::make_shared<PartIdentification>(o.tag);
+    case 7: return std::make_shared<MaterialSpecification>(o.tag);
+    case 8: return std::make_shared<ProcessSpecification>(o.tag);
+    case 9: return std::make_shared<SurfaceFinish>(o.tag);
+    case 10: return std::make_shared<GeneralNote>(o.tag);
+    case 11: return std::make_shared<SpecificNote>(o.tag);
+    case 12: return std::make_shared<BalloonNote>(o.tag);
+    case 13: return std::make_shared<LocatorDesignator>(o.tag);
+    case 14: return std::make_shared<CoordinateNote>(o.tag);
+    case 15: return std::make_shared<ExportControl>(o.tag);
+    case 16: return std::make_shared<GovernmentSecurityInformation>(o.tag);
+    case 17: return std::make_shared<CompanyProprietaryInformation>(o.tag);
+    default: return std::make_shared<PmiAttribute>(o.tag);
+  }
+}
+
+Annotations::PmiAttributeCollection* PmiManager::PmiAttributes() {
+  nxk_member m("PmiManager::PmiAttributes", part_);
+  if (!nxk_part_of_tag(part_)) m.fail(NXK_ERR_BAD_TAG);
+  m.ok();
+  return session_owned(std::make_shared<Annotations::PmiAttributeCollection>(part_));
+}
+
+namespace Annotations {
+
+GeneralNoteBuilder* PmiAttributeCollection::CreateGeneralNoteBuilder(GeneralNote* object) {
+  return attribute_builder<GeneralNoteBuilder>("PmiAttributeCollection::CreateGeneralNoteBuilder", part_, object, 10);
+}
+SpecificNoteBuilder* PmiAttributeCollection::CreateSpecificNoteBuilder(SpecificNote* object) {
+  return attribute_builder<SpecificNoteBuilder>("PmiAttributeCollection::CreateSpecificNoteBuilder", part_, object, 11);
+}
+BalloonNoteBuilder* PmiAttributeCollection::CreateBalloonNoteBuilder(BalloonNote* object) {
+  return attribute_builder<BalloonNoteBuilder>("PmiAttributeCollection::CreateBalloonNoteBuilder", part_, object, 12);
+}
+EnterpriseIdentificationBuilder* PmiAttributeCollection::CreateEnterpriseIdentificationBuilder(EnterpriseIdentification* object) {
+  return attribute_builder<EnterpriseIdentificationBuilder>("PmiAttributeCollection::CreateEnterpriseIdentificationBuilder", part_, object, 5);
+}
+PartIdentificationBuilder* PmiAttributeCollection::CreatePartIdentificationBuilder(PartIdentification* object) {
+  return attribute_builder<PartIdentificationBuilder>("PmiAttributeCollection::CreatePartIdentificationBuilder", part_, object, 6);
+}
+MaterialSpecificationBuilder* PmiAttributeCollection::CreateMaterialSpecificationBuilder(MaterialSpecification* object) {
+  return attribute_builder<MaterialSpecificationBuilder>("PmiAttributeCollection::CreateMaterialSpecificationBuilder", part_, object, 7);
+}
+ProcessSpecificationBuilder* PmiAttributeCollection::CreateProcessSpecificationBuilder(ProcessSpecification* object) {
+  return attribute_builder<ProcessSpecificationBuilder>("PmiAttributeCollection::CreateProcessSpecificationBuilder", part_, object, 8);
+}
+PmiIntegerBuilder* PmiAttributeCollection::CreatePmiIntegerBuilder(PmiInteger* object) {
+  return attribute_builder<PmiIntegerBuilder>("PmiAttributeCollection::CreatePmiIntegerBuilder", part_, object, 3);
+}
+PmiStringBuilder* PmiAttributeCollection::CreatePmiStringBuilder(PmiString* object) {
+  return attribute_builder<PmiStringBuilder>("PmiAttributeCollection::CreatePmiStringBuilder", part_, object, 2);
+}
+PmiNumberBuilder* PmiAttributeCollection::CreatePmiNumberBuilder(PmiNumber* object) {
+  auto* b = attribute_builder<PmiNumberBuilder>("PmiAttributeCollection::CreatePmiNumberBuilder", part_, object, 4);
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  double number = 0.0;
+  if (!nxk_object_of(object->Tag(), &o, &p)) smart_class(*p, *o, &number);
+  b->SetNumberValue(number);
+  return b;
+}
+PmiUrlNoteBuilder* PmiAttributeCollection::CreatePmiUrlNoteBuilder(PmiUrlNote* object) {
+  return attribute_builder<PmiUrlNoteBuilder>("PmiAttributeCollection::CreatePmiUrlNoteBuilder", part_, object, 1);
+}
+ExportControlBuilder* PmiAttributeCollection::CreateExportControlBuilder(ExportControl* object) {
+  return attribute_builder<ExportControlBuilder>("PmiAttributeCollection::CreateExportControlBuilder", part_, object, 15);
+}
+GovernmentSecurityInformationBuilder* PmiAttributeCollection::CreateGovernmentSecurityInformationBuilder(GovernmentSecurityInformation* object) {
+  return attribute_builder<GovernmentSecurityInformationBuilder>("PmiAttributeCollection::CreateGovernmentSecurityInformationBuilder", part_, object, 16);
+}
+CompanyProprietaryInformationBuilder* PmiAttributeCollection::CreateCompanyProprietaryInformationBuilder(CompanyProprietaryInformation* object) {
+  return attribute_builder<CompanyProprietaryInformationBuilder>("PmiAttributeCollection::CreateCompanyProprietaryInformationBuilder", part_, object, 17);
+}
+SurfaceFinishBuilder* PmiAttributeCollection::CreateSurfaceFinishBuilder(SurfaceFinish* object) {
+  return attribute_builder<SurfaceFinishBuilder>("PmiAttributeCollection::CreateSurfaceFinishBuilder", part_, object, 9);
+}
+LocatorDesignatorBuilder* PmiAttributeCollection::CreateLocatorDesignatorBuilder(LocatorDesignator* object) {
+  return attribute_builder<LocatorDesignatorBuilder>("PmiAttributeCollection::CreateLocatorDesignatorBuilder", part_, object, 13);
+}
+CoordinateNoteBuilder* PmiAttributeCollection::CreateCoordinateNoteBuilder(CoordinateNote* object) {
+  return attribute_builder<CoordinateNoteBuilder>("PmiAttributeCollection::CreateCoordinateNoteBuilder", part_, object, 14);
 }
 
 }  // namespace Annotations

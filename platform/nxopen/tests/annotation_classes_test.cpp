@@ -343,3 +343,136 @@ TEST_F(annotation_classes, frames_of_labels_and_dimensions) {
 }
 
 }  // namespace
+
+namespace {
+
+using NXOpen::NXException;
+using NXOpen::Point3d;
+using namespace NXOpen::Annotations;
+
+// The part-file fixture of smart PMI (pid 5, shown from product definition 4, attached to
+// point 1), retyped by editing its definition's first attribute.
+struct smart_classes : nx_fixture {
+  std::string text;
+  int opened = 0;
+  void SetUp() override {
+    nx_fixture::SetUp();
+    text = read(std::string(CAD_TESTDATA_DIR) + "/nx/pmi_fixtures.prt");
+    ASSERT_FALSE(text.empty());
+  }
+  // The fixture with the first attribute's type and first value's type set, its type name
+  // and first value's number replaced; the smart PMI's wrapper after opening it.
+  NXOpen::TaggedObject* smart(int type, int value_type, const std::string& type_name = "Integer",
+                              const std::string& number = "0") {
+    std::string t = text;
+    auto edit = [&](const std::string& from, const std::string& to) {
+      const size_t at = t.find(from);
+      EXPECT_NE(at, std::string::npos) << from;
+      if (at != std::string::npos) t.replace(at, from.size(), to);
+    };
+    edit(" 2 2 3 2 0 42 ", " 2 2 " + std::to_string(type) + " 2 " + std::to_string(value_type) + " 42 ");
+    edit("7\"Integer\"", std::to_string(type_name.size()) + "\"" + type_name + "\"");
+    edit(" 1 1 2 0 2.5 ", " 1 1 2 " + number + " 2.5 ");
+    const std::string name = path("s" + std::to_string(++opened) + ".prt");
+    FILE* f = std::fopen(name.c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    if (!f) return nullptr;
+    std::fwrite(t.data(), 1, t.size(), f);
+    std::fclose(f);
+    nx_load_status st;
+    EXPECT_EQ(UF_PART_open(name.c_str(), &part, &st), 0) << t;
+    std::vector<tag_t> objects;
+    for (tag_t o = 0; !UF_OBJ_cycle_all(part, &o) && o;) objects.push_back(o);
+    EXPECT_EQ(objects.size(), 13u);
+    point = objects.empty() ? 0 : objects[0];
+    p = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(part));
+    return objects.size() > 4 ? NXOpen::NXObjectManager::Get(objects[4]) : nullptr;
+  }
+  tag_t part = 0, point = 0;
+  NXOpen::Part* p = nullptr;
+};
+
+// The class follows the first attribute: its type code, a type-1 attribute by its first
+// value's type, types 0 and 14 only when named "Coordinate Note".
+TEST_F(smart_classes, smart_pmi_typed_by_its_first_attribute) {
+  struct row {
+    int type, value_type;
+    const char* type_name;
+    bool (*is)(NXOpen::TaggedObject*);
+    const char* what;
+  };
+  auto of = [](auto* sample) {
+    (void)sample;
+    return +[](NXOpen::TaggedObject* o) { return dynamic_cast<decltype(sample)>(o) != nullptr; };
+  };
+  const row rows[] = {
+      {3, 0, "Integer", of(static_cast<PmiInteger*>(nullptr)), "integer"},
+      {1, 0, "Integer", of(static_cast<PmiInteger*>(nullptr)), "type 1, an integer value"},
+      {1, 1, "Integer", of(static_cast<PmiNumber*>(nullptr)), "type 1, a number value"},
+      {1, 2, "Integer", of(static_cast<PmiString*>(nullptr)), "type 1, a string value"},
+      {1, 4, "Integer", of(static_cast<PmiUrlNote*>(nullptr)), "type 1, a URL value"},
+      {10, 0, "Integer", of(static_cast<GeneralNote*>(nullptr)), "general note"},
+      {12, 0, "Integer", of(static_cast<BalloonNote*>(nullptr)), "balloon"},
+      {9, 0, "Integer", of(static_cast<SurfaceFinish*>(nullptr)), "surface finish"},
+      {17, 0, "Integer", of(static_cast<CompanyProprietaryInformation*>(nullptr)), "company proprietary"},
+      {14, 0, "Coordinate Note", of(static_cast<CoordinateNote*>(nullptr)), "coordinate note"},
+      {0, 0, "Coordinate Note", of(static_cast<CoordinateNote*>(nullptr)), "type 0 coordinate note"},
+  };
+  for (const row& r : rows) {
+    NXOpen::TaggedObject* o = smart(r.type, r.value_type, r.type_name);
+    EXPECT_TRUE(r.is(o)) << r.what;
+    ASSERT_EQ(UF_PART_close_all(), 0);
+  }
+  // Types naming no class.
+  const row none[] = {{1, 3, "Integer", nullptr, "type 1, a value of type 3"},
+                      {14, 0, "coordinate Note", nullptr, "type 14 named otherwise"},
+                      {18, 0, "Integer", nullptr, "type 18"}};
+  for (const row& r : none) {
+    NXOpen::TaggedObject* o = smart(r.type, r.value_type, r.type_name);
+    EXPECT_NE(dynamic_cast<PmiAttribute*>(o), nullptr) << r.what;
+    EXPECT_EQ(dynamic_cast<PmiInteger*>(o), nullptr) << r.what;
+    EXPECT_EQ(dynamic_cast<CoordinateNote*>(o), nullptr) << r.what;
+    ASSERT_EQ(UF_PART_close_all(), 0);
+  }
+}
+
+// A builder reads the smart PMI's lettering and its leader at the attach point on the
+// object it is attached to; a number builder its first value; another class is refused.
+TEST_F(smart_classes, builders_of_smart_pmi) {
+  auto* number = dynamic_cast<PmiNumber*>(smart(4, 1, "Number", "7.25"));
+  ASSERT_NE(number, nullptr);
+  PmiAttributeCollection* attrs = p->PmiManager()->PmiAttributes();
+  PmiNumberBuilder* b = attrs->CreatePmiNumberBuilder(number);
+  EXPECT_EQ(b->NumberValue(), 7.25);
+  EXPECT_EQ(b->Style()->LetteringStyle()->GeneralTextSize(), 3.5);
+  ASSERT_EQ(b->Leader()->Leaders()->Length(), 1);
+  LeaderData* l = b->Leader()->Leaders()->FindItem(0);
+  NXOpen::DisplayableObject* at = nullptr;
+  NXOpen::View* view = nullptr;
+  Point3d q;
+  l->Leader()->GetValue(&at, &view, &q);
+  EXPECT_EQ(q.X, 3);
+  EXPECT_EQ(q.Y, 4);
+  EXPECT_EQ(q.Z, 5);
+  EXPECT_EQ(l->StubSide(), LeaderData::LeaderSideLeft);  // arrow x 3 left of origin x 7
+  ASSERT_NE(at, nullptr);
+  EXPECT_EQ(at->Tag(), point);
+  b->Destroy();
+
+  GeneralNote wrong(number->Tag());  // same tag, another class
+  try {
+    attrs->CreateGeneralNoteBuilder(&wrong);
+    ADD_FAILURE() << "a number note built as a general note";
+  } catch (const NXException& e) {
+    EXPECT_EQ(e.ErrorCode(), NXK_ERR_WRONG_TYPE);
+  }
+  try {
+    attrs->CreatePmiNumberBuilder(nullptr);
+    ADD_FAILURE() << "a null number note";
+  } catch (const NXException& e) {
+    EXPECT_EQ(e.ErrorCode(), NXK_ERR_BAD_TAG);
+  }
+  EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
+}
+
+}  // namespace
