@@ -49,7 +49,7 @@ class Dimension : public Annotation {
 // changes nothing and makes no object.
 class AnnotationReadBuilder : public Builder {
  public:
-  AnnotationReadBuilder(int color, double size) : style_(color, size) {}
+  AnnotationReadBuilder(int color, double size, double id_symbol_size) : style_(color, size, id_symbol_size) {}
   StyleBuilder* Style() { return &style_; }
   LeaderBuilder* Leader() { return &leader_; }
 
@@ -80,6 +80,71 @@ class PmiDatumFeatureSymbolBuilder : public AnnotationReadBuilder {
 
  protected:
   const char* ClassName() const override { return "PmiDatumFeatureSymbolBuilder"; }
+};
+
+// A datum target: an ID symbol (25/3) of type 9.
+class DatumTarget : public Annotation {
+ public:
+  explicit DatumTarget(tag_t tag) : Annotation(tag) {}
+};
+class DatumTargetBuilder : public AnnotationReadBuilder {
+ public:
+  using AnnotationReadBuilder::AnnotationReadBuilder;
+  // The number ending the target's lower text (0 when it ends in none).
+  int Index() const { return index_; }
+  // Whether the target is drawn as an X: the stand-in keeps no such mark (false).
+  bool DrawX() const { return false; }
+  void SetIndex(int index) { index_ = index; }
+
+ private:
+  int index_ = 0;
+};
+class PmiDatumTargetBuilder : public DatumTargetBuilder {
+ public:
+  using DatumTargetBuilder::DatumTargetBuilder;
+
+ protected:
+  const char* ClassName() const override { return "PmiDatumTargetBuilder"; }
+};
+
+// A weld symbol (25/2 of the weld kind).
+class PmiLineWeld : public Annotation {
+ public:
+  explicit PmiLineWeld(tag_t tag) : Annotation(tag) {}
+};
+// An annotation's origin: its text origin, with no object.
+class OriginBuilder {
+ public:
+  explicit OriginBuilder(const Point3d& origin) : origin_(0, origin) {}
+  SelectDisplayableObject* Origin() { return &origin_; }
+
+ private:
+  SelectDisplayableObject origin_;
+};
+class LineWeldBuilder : public AnnotationReadBuilder {
+ public:
+  LineWeldBuilder(int color, double size, double id_symbol_size, const Point3d& origin)
+      : AnnotationReadBuilder(color, size, id_symbol_size), origin_(origin) {}
+  OriginBuilder* Origin() { return &origin_; }
+
+ private:
+  OriginBuilder origin_;
+};
+class PmiLineWeldBuilder : public LineWeldBuilder {
+ public:
+  using LineWeldBuilder::LineWeldBuilder;
+
+ protected:
+  const char* ClassName() const override { return "PmiLineWeldBuilder"; }
+};
+class WeldCollection {
+ public:
+  explicit WeldCollection(tag_t part) : part_(part) {}
+  // A builder reading `weld`: throws as the annotation builders do.
+  PmiLineWeldBuilder* CreatePmiLineWeldBuilder(PmiLineWeld* weld);
+
+ private:
+  tag_t part_;
 };
 
 // The datum feature symbols of a part, in pid order, as they stood when asked.

@@ -143,13 +143,25 @@ class LetteringStyleBuilder {
   int color_;
   double size_;
 };
+// Symbol settings as the annotation was made: the ID symbol size (its snapshot's MPR 11).
+class SymbolStyleBuilder {
+ public:
+  explicit SymbolStyleBuilder(double id_symbol_size) : id_symbol_size_(id_symbol_size) {}
+  double IdSymbolSize() const { return id_symbol_size_; }
+
+ private:
+  double id_symbol_size_;
+};
 class StyleBuilder {
  public:
-  StyleBuilder(int color, double size) : lettering_(color, size) {}
+  StyleBuilder(int color, double size, double id_symbol_size = 0.0)
+      : lettering_(color, size), symbol_(id_symbol_size) {}
   LetteringStyleBuilder* LetteringStyle() { return &lettering_; }
+  SymbolStyleBuilder* SymbolStyle() { return &symbol_; }
 
  private:
   LetteringStyleBuilder lettering_;
+  SymbolStyleBuilder symbol_;
 };
 
 // A custom symbol's settings as a property bag; Commit changes nothing and makes no object.
@@ -291,6 +303,9 @@ class SimpleDraftingAid;
 class PmiFeatureControlFrameBuilder;
 class PmiNoteBuilder;
 class ComponentData;
+class DatumTarget;
+class PmiDatumTargetBuilder;
+class WeldCollection;
 class AnnotationManager {
  public:
   explicit AnnotationManager(tag_t part) : symbols_(part), part_(part) {}
@@ -303,6 +318,9 @@ class AnnotationManager {
   // for a dead one, 990002 for another kind, 990008 for another part's.
   PmiFeatureControlFrameBuilder* CreatePmiFeatureControlFrameBuilder(Fcf* frame);
   PmiNoteBuilder* CreatePmiNoteBuilder(SimpleDraftingAid* note);
+  PmiDatumTargetBuilder* CreatePmiDatumTargetBuilder(DatumTarget* target);
+  // The part's welds (session-owned).
+  WeldCollection* Welds();
   // The components of a drafting object or dimension of the part (session-owned); throws
   // as the builders do.
   ComponentData* CreateComponentData(Annotation* annotation);

@@ -2,6 +2,7 @@
 // annotation builders over the part's drafting records, and an annotation's components.
 
 #include <memory>
+#include <string>
 
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/cpp/wrappers.h"
@@ -56,6 +57,8 @@ bool is_drf_kind(const nxk_object& o, int kind) { return o.alive && o.drf && o.d
 bool is_gdt(const nxk_object& o, int dim_type) {
   return is_drf_kind(o, NXK_DRF_GDT_SYMBOL) && o.drf->ints.size() > 3 && o.drf->ints[3] == dim_type;
 }
+
+bool is_datum_target(const nxk_object& o) { return is_drf_kind(o, NXK_DRF_ID_SYMBOL) && o.drf->ints[0] == 9; }
 
 // The alive tag of pid `pid` of the part, 0 for none.
 tag_t alive_tag(const nxk_part& p, int pid) {
@@ -122,9 +125,9 @@ std::vector<Annotations::LeaderData> leaders_of(const nxk_part& p, const nxk_obj
 
 // A builder over a drafting object: its drafting-aid lettering (MPI 88, MPR 45 of its
 // snapshot) and its leaders.
-template <class B>
-B* builder_of(const nxk_part& p, const nxk_object& o) {
-  auto* b = new B(o.drf->prefs.mpi[87], o.drf->prefs.mpr[44]);
+template <class B, class... More>
+B* builder_of(const nxk_part& p, const nxk_object& o, More... more) {
+  auto* b = new B(o.drf->prefs.mpi[87], o.drf->prefs.mpr[44], o.drf->prefs.mpr[10], more...);
   b->Leader()->Leaders()->Items() = leaders_of(p, o);
   return b;
 }
@@ -142,6 +145,8 @@ std::shared_ptr<TaggedObject> nxk_make_drafting_wrapper(const nxk_object& o) {
   nxk_part* p = nullptr;
   if (kind == NXK_PMI_SMART && !nxk_object_of(o.tag, &alive, &p)) return nxk_make_smart_pmi_wrapper(*p, o);
   if (kind == NXK_DRF_NOTE) return std::make_shared<Note>(o.tag);
+  if (kind == NXK_DRF_WELD) return std::make_shared<PmiLineWeld>(o.tag);
+  if (is_datum_target(o)) return std::make_shared<DatumTarget>(o.tag);
   if (kind == NXK_DRF_LABEL) return std::make_shared<Label>(o.tag);
   if (kind == NXK_DRF_GDT_SYMBOL)
     return o.drf->ints.size() > 3 && o.drf->ints[3] == NXK_GDT_DIM_DATUM ? std::shared_ptr<TaggedObject>(std::make_shared<Datum>(o.tag))
@@ -223,6 +228,36 @@ PmiNoteBuilder* AnnotationManager::CreatePmiNoteBuilder(SimpleDraftingAid* note)
       m, part_, note, [](const nxk_object& x) { return is_drf_kind(x, NXK_DRF_NOTE) || is_drf_kind(x, NXK_DRF_LABEL); }, &p);
   m.ok();
   return builder_of<PmiNoteBuilder>(*p, *o);
+}
+
+PmiDatumTargetBuilder* AnnotationManager::CreatePmiDatumTargetBuilder(DatumTarget* target) {
+  nxk_member m("AnnotationManager::CreatePmiDatumTargetBuilder", part_);
+  nxk_part* p = nullptr;
+  const nxk_object* o = checked(m, part_, target, is_datum_target, &p);
+  // The index: the digits ending the lower text.
+  const std::string& lower = o->drf->rows[1];
+  size_t at = lower.size();
+  while (at > 0 && lower[at - 1] >= '0' && lower[at - 1] <= '9' && lower.size() - at < 9) --at;
+  m.ok();
+  PmiDatumTargetBuilder* b = builder_of<PmiDatumTargetBuilder>(*p, *o);
+  b->SetIndex(at < lower.size() ? std::stoi(lower.substr(at)) : 0);
+  return b;
+}
+
+WeldCollection* AnnotationManager::Welds() {
+  nxk_member m("AnnotationManager::Welds", part_);
+  if (!nxk_part_of_tag(part_)) m.fail(NXK_ERR_BAD_TAG);
+  m.ok();
+  return session_owned(std::make_shared<WeldCollection>(part_));
+}
+
+PmiLineWeldBuilder* WeldCollection::CreatePmiLineWeldBuilder(PmiLineWeld* weld) {
+  nxk_member m("WeldCollection::CreatePmiLineWeldBuilder", part_);
+  nxk_part* p = nullptr;
+  const nxk_object* o = checked(m, part_, weld, [](const nxk_object& x) { return is_drf_kind(x, NXK_DRF_WELD); }, &p);
+  m.ok();
+  const double* q = o->drf->origin;
+  return builder_of<PmiLineWeldBuilder>(*p, *o, Point3d(q[0], q[1], q[2]));
 }
 
 ComponentData* AnnotationManager::CreateComponentData(Annotation* annotation) {

@@ -279,6 +279,34 @@ TEST_F(annotation_classes, components_placed_in_the_plane) {
   expect_near(plane->Origin(), 1, 6, 0, "plane origin");
 }
 
+// A type-9 ID symbol is a datum target: its builder's index is the number ending its lower
+// text, its ID symbol size MPR 11; another type is no datum target.
+TEST_F(annotation_classes, datum_targets_by_their_symbol_type) {
+  const double o[3] = {5, 5, 0}, leader[3] = {8, 1, 0};
+  struct row {
+    const char* lower;
+    int index;
+  };
+  for (const row& r : {row{"A12", 12}, row{"B", 0}, row{"7", 7}}) {
+    tag_t t = 0;
+    ASSERT_EQ(UF_DRF_create_id_symbol(9, "10", r.lower, o, 1, 1, 0, leader, &t), 0);
+    auto* target = dynamic_cast<DatumTarget*>(NXOpen::NXObjectManager::Get(t));
+    ASSERT_NE(target, nullptr) << r.lower;
+    PmiDatumTargetBuilder* b = p->Annotations()->CreatePmiDatumTargetBuilder(target);
+    EXPECT_EQ(b->Index(), r.index) << r.lower;
+    EXPECT_EQ(b->Style()->SymbolStyle()->IdSymbolSize(), 7);
+    EXPECT_FALSE(b->DrawX());
+    EXPECT_EQ(b->Leader()->Leaders()->Length(), 1);  // drawn with its leader
+    b->Destroy();
+  }
+  tag_t circle = 0;
+  ASSERT_EQ(UF_DRF_create_id_symbol(1, "1", "A1", o, 0, 1, 0, leader, &circle), 0);
+  EXPECT_EQ(dynamic_cast<DatumTarget*>(NXOpen::NXObjectManager::Get(circle)), nullptr);
+  DatumTarget as_target(circle);
+  expect_throw([&] { p->Annotations()->CreatePmiDatumTargetBuilder(&as_target); }, NXK_ERR_WRONG_TYPE,
+               "a circle symbol");
+}
+
 // An arc-length dimension's arc: about the measured arc's centre through the text origin,
 // the measured arc's own angles; sampled, its ends lie on the measured arc's rays.
 TEST_F(annotation_classes, arc_components_of_an_arc_length_dimension) {
@@ -473,6 +501,41 @@ TEST_F(smart_classes, builders_of_smart_pmi) {
     EXPECT_EQ(e.ErrorCode(), NXK_ERR_BAD_TAG);
   }
   EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
+}
+
+// A weld's builder: its text origin through the origin builder, its lettering and its
+// leader to the point it is attached to.
+TEST_F(smart_classes, weld_builder_reads_origin_and_leader) {
+  smart(3, 0);
+  std::vector<tag_t> objects;
+  for (tag_t o = 0; !UF_OBJ_cycle_all(part, &o) && o;) objects.push_back(o);
+  auto* weld = dynamic_cast<PmiLineWeld*>(NXOpen::NXObjectManager::Get(objects[2]));
+  ASSERT_NE(weld, nullptr);
+  PmiLineWeldBuilder* b = p->Annotations()->Welds()->CreatePmiLineWeldBuilder(weld);
+  NXOpen::DisplayableObject* at = nullptr;
+  NXOpen::View* view = nullptr;
+  Point3d q;
+  b->Origin()->Origin()->GetValue(&at, &view, &q);
+  EXPECT_EQ(at, nullptr);
+  EXPECT_EQ(q.X, 10);
+  EXPECT_EQ(q.Y, 20);
+  EXPECT_EQ(b->Style()->LetteringStyle()->GeneralTextSize(), 3.5);
+  ASSERT_EQ(b->Leader()->Leaders()->Length(), 1);
+  LeaderData* l = b->Leader()->Leaders()->FindItem(0);
+  l->Leader()->GetValue(&at, &view, &q);
+  ASSERT_NE(at, nullptr);
+  EXPECT_EQ(at->Tag(), point);
+  EXPECT_EQ(q.X, 3);
+  EXPECT_EQ(l->StubSide(), LeaderData::LeaderSideLeft);
+  b->Destroy();
+  // A label is no weld.
+  PmiLineWeld label(objects[8]);
+  try {
+    p->Annotations()->Welds()->CreatePmiLineWeldBuilder(&label);
+    ADD_FAILURE() << "a label built as a weld";
+  } catch (const NXException& e) {
+    EXPECT_EQ(e.ErrorCode(), NXK_ERR_WRONG_TYPE);
+  }
 }
 
 }  // namespace
