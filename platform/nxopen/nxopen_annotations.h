@@ -37,6 +37,8 @@ class Fcf : public Gdt {
 class Datum : public Gdt {
  public:
   explicit Datum(tag_t tag) : Gdt(tag) {}
+  // Its label: its first row. Throws 990010 once it is dead.
+  NXString Label();
 };
 // A dimension (26).
 class Dimension : public Annotation {

@@ -248,9 +248,24 @@ class AssociatedObject {
 // An annotation: a PMI region or another drafting object (types.md gives the frame of
 // each); an object that is none throws 990003. Each throws 990010 once the annotation is
 // dead.
+class Annotation;
+class View;
+// An annotation's associative origin: its type (1 an ordinate origin), the annotation it
+// refers to and that one's view (null: none).
+struct AssociativeOriginData {
+  int OriginType = 0;
+  NXOpen::Annotations::Annotation* Annotation = nullptr;
+  NXOpen::View* View = nullptr;
+};
+
 class Annotation : public DisplayableObject {
  public:
   explicit Annotation(tag_t tag) : DisplayableObject(tag) {}
+  // Whether it has an associative origin: an ordinate dimension while its margin and origin
+  // live (false for any other annotation).
+  bool HasAssociativeOrigin();
+  // Its associative origin, [out] the origin's point; throws 990008 when it has none.
+  AssociativeOriginData GetAssociativeOrigin(Point3d* origin);
   Point3d AnnotationOrigin();
   // Its plane (session-owned), at its origin.
   Xform* AnnotationPlane();

@@ -8,6 +8,7 @@
 #include "platform/nxopen/cpp/wrappers.h"
 #include "platform/nxopen/drafting/drafting.h"
 #include "platform/nxopen/nxopen_annotations.h"
+#include "platform/nxopen/nxopen_views.h"
 #include "platform/nxopen/uf_drafting.h"
 
 namespace {
@@ -462,6 +463,52 @@ LocatorDesignatorBuilder* PmiAttributeCollection::CreateLocatorDesignatorBuilder
 }
 CoordinateNoteBuilder* PmiAttributeCollection::CreateCoordinateNoteBuilder(CoordinateNote* object) {
   return attribute_builder<CoordinateNoteBuilder>("PmiAttributeCollection::CreateCoordinateNoteBuilder", part_, object, 14);
+}
+
+}  // namespace Annotations
+}  // namespace NXOpen
+
+// ---- associative origins, datum labels ----
+
+namespace NXOpen {
+namespace Annotations {
+
+bool Annotation::HasAssociativeOrigin() {
+  nxk_member m("Annotation::HasAssociativeOrigin", Tag());
+  nxk_object* o = nullptr;
+  if (int s = nxk_object_of(Tag(), &o, nullptr)) m.fail(s);
+  int has = 0;
+  // Only dimensions can have one; the others answer no.
+  if (o->type == UF_dimension_type)
+    if (int s = UF_DRF_has_associative_origin(Tag(), &has)) m.fail(s);
+  m.c.num(has);
+  m.ok();
+  return has == 1;
+}
+
+AssociativeOriginData Annotation::GetAssociativeOrigin(Point3d* origin) {
+  nxk_member m("Annotation::GetAssociativeOrigin", Tag());
+  nxk_object* o = nullptr;
+  if (int s = nxk_object_of(Tag(), &o, nullptr)) m.fail(s);
+  if (o->type != UF_dimension_type) m.fail(NXK_ERR_INVALID_ARG);
+  nx_drf_assoc_origin ao;
+  if (int s = UF_DRF_ask_associative_origin(Tag(), &ao)) m.fail(s);
+  AssociativeOriginData d;
+  d.OriginType = ao.origin_type;
+  d.Annotation = dynamic_cast<Annotation*>(nxk_wrapper_of(ao.origin));
+  d.View = ao.view ? dynamic_cast<NXOpen::View*>(nxk_wrapper_of(ao.view)) : nullptr;
+  if (origin) *origin = Point3d(ao.point[0], ao.point[1], ao.point[2]);
+  m.ok();
+  return d;
+}
+
+NXString Datum::Label() {
+  nxk_member m("Datum::Label", Tag());
+  nxk_object* o = nullptr;
+  if (int s = nxk_object_of(Tag(), &o, nullptr)) m.fail(s);
+  if (!is_gdt(*o, NXK_GDT_DIM_DATUM)) m.fail(NXK_ERR_WRONG_TYPE);
+  m.ok();
+  return o->drf->rows.empty() ? NXString() : NXString(o->drf->rows[0]);
 }
 
 }  // namespace Annotations

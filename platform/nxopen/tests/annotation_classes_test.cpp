@@ -307,6 +307,36 @@ TEST_F(annotation_classes, datum_targets_by_their_symbol_type) {
                "a circle symbol");
 }
 
+// An ordinate dimension has its origin's data while its margin lives; other annotations
+// have none. A datum feature symbol's label is its first row.
+TEST_F(annotation_classes, associative_origins_and_datum_labels) {
+  tag_t origin = 0, margin = 0, ord = 0;
+  const nx_drf_object a2 = end_of(a, 2), b2 = end_of(b, 2);
+  ASSERT_EQ(UF_DRF_create_ordorigin(&a2, 3, 1, 2, "O1", &origin), 0);
+  const double mp[3] = {0, 0, 0}, dir[3] = {1, 0, 0}, o[3] = {1, 6, 0};
+  ASSERT_EQ(UF_DRF_create_ordmargin(1, origin, &a2, mp, dir, 2, &margin), 0);
+  ASSERT_EQ(UF_DRF_create_orddimension(margin, 1, &b2, 0, 1, nullptr, 1, o, &ord), 0);
+  auto* dim = dynamic_cast<NXOpen::Annotations::Annotation*>(NXOpen::NXObjectManager::Get(ord));
+  ASSERT_NE(dim, nullptr);
+  EXPECT_TRUE(dim->HasAssociativeOrigin());
+  Point3d at;
+  AssociativeOriginData d = dim->GetAssociativeOrigin(&at);
+  EXPECT_EQ(d.OriginType, 1);
+  ASSERT_NE(d.Annotation, nullptr);
+  EXPECT_EQ(d.Annotation->Tag(), origin);
+  expect_near(at, 3, 0, 0, "origin point");
+
+  const tag_t datum = gdt("A");
+  auto* ds = dynamic_cast<Datum*>(NXOpen::NXObjectManager::Get(datum));
+  EXPECT_FALSE(ds->HasAssociativeOrigin());
+  expect_throw([&] { ds->GetAssociativeOrigin(&at); }, NXK_ERR_INVALID_ARG, "a datum's origin");
+  EXPECT_EQ(ds->Label().Text(), "A");
+
+  ASSERT_EQ(UF_OBJ_delete_object(margin), 0);
+  EXPECT_FALSE(dim->HasAssociativeOrigin());
+  expect_throw([&] { dim->GetAssociativeOrigin(&at); }, NXK_ERR_INVALID_ARG, "after its margin went");
+}
+
 // An arc-length dimension's arc: about the measured arc's centre through the text origin,
 // the measured arc's own angles; sampled, its ends lie on the measured arc's rays.
 TEST_F(annotation_classes, arc_components_of_an_arc_length_dimension) {
