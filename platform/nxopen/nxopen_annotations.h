@@ -40,10 +40,14 @@ class Datum : public Gdt {
   // Its label: its first row. Throws 990010 once it is dead.
   NXString Label();
 };
-// A dimension (26).
+// A dimension (26). Each member throws 990010 once it is dead.
 class Dimension : public Annotation {
  public:
   explicit Dimension(tag_t tag) : Annotation(tag) {}
+  // True when it is a reference dimension (appended "(" before and ")" after).
+  bool ReferenceDimensionFlag();
+  // Its tolerance type: its snapshot's MPI 7 (the preference numbering, 1 none).
+  int ToleranceType();
 };
 
 // What the annotation builders share: the lettering the annotation was made with (the
@@ -147,6 +151,113 @@ class WeldCollection {
 
  private:
   tag_t part_;
+};
+
+// A 3D centreline (25/19) and its builder: its settings' colour is the centreline's.
+class Centerline3d : public Annotation {
+ public:
+  explicit Centerline3d(tag_t tag) : Annotation(tag) {}
+};
+class CenterlineSettingsBuilder {
+ public:
+  explicit CenterlineSettingsBuilder(int color) : color_(color) {}
+  // The colour (session-owned).
+  NXColor* Color();
+
+ private:
+  int color_;
+};
+class BaseCenterline3dBuilder : public Builder {
+ public:
+  explicit BaseCenterline3dBuilder(int color) : settings_(color) {}
+  CenterlineSettingsBuilder* Settings() { return &settings_; }
+
+ protected:
+  int Build(std::vector<tag_t>*) override { return 0; }
+
+ private:
+  CenterlineSettingsBuilder settings_;
+};
+class PmiCenterline3dBuilder : public BaseCenterline3dBuilder {
+ public:
+  using BaseCenterline3dBuilder::BaseCenterline3dBuilder;
+
+ protected:
+  const char* ClassName() const override { return "PmiCenterline3dBuilder"; }
+};
+class CenterlineCollection {
+ public:
+  explicit CenterlineCollection(tag_t part) : part_(part) {}
+  // A builder reading `centerline`: throws as the annotation builders do.
+  PmiCenterline3dBuilder* CreatePmiCenterline3dBuilder(Centerline3d* centerline);
+
+ private:
+  tag_t part_;
+};
+
+// A tabular note's section (165/1) and its builder: the section's lettering (text height,
+// font, aspect ratio, character space factor), its alignment position and cell alignment;
+// the column width and row height of its note's first column and first row (0 when none).
+class TableSection : public Annotation {
+ public:
+  explicit TableSection(tag_t tag) : Annotation(tag) {}
+};
+class TableSectionStyleBuilder {
+ public:
+  explicit TableSectionStyleBuilder(int position) : position_(position) {}
+  int AlignmentPosition() const { return position_; }
+
+ private:
+  int position_;
+};
+class TableCellStyleBuilder {
+ public:
+  explicit TableCellStyleBuilder(int alignment) : alignment_(alignment) {}
+  int TextAlignment() const { return alignment_; }
+
+ private:
+  int alignment_;
+};
+class TableStyleBuilder : public StyleBuilder {
+ public:
+  TableStyleBuilder(int color, double size, int position, int alignment)
+      : StyleBuilder(color, size), section_(position), cell_(alignment) {}
+  TableSectionStyleBuilder* TableSectionStyle() { return &section_; }
+  TableCellStyleBuilder* TableCellStyle() { return &cell_; }
+
+ private:
+  TableSectionStyleBuilder section_;
+  TableCellStyleBuilder cell_;
+};
+class TableSectionBuilder : public Builder {
+ public:
+  TableSectionBuilder(int color, double size, int position, int alignment, double column_width, double row_height)
+      : style_(color, size, position, alignment), column_width_(column_width), row_height_(row_height) {}
+  TableStyleBuilder* Style() { return &style_; }
+  double ColumnWidth() const { return column_width_; }
+  double RowHeight() const { return row_height_; }
+
+ protected:
+  int Build(std::vector<tag_t>*) override { return 0; }
+  const char* ClassName() const override { return "TableSectionBuilder"; }
+
+ private:
+  TableStyleBuilder style_;
+  double column_width_, row_height_;
+};
+// The table sections of a part in pid order, as they stood when asked.
+class TableSectionCollection {
+ public:
+  using iterator = std::vector<TableSection*>::iterator;
+  TableSectionCollection(tag_t part, std::vector<TableSection*> items) : part_(part), items_(std::move(items)) {}
+  iterator begin() { return items_.begin(); }
+  iterator end() { return items_.end(); }
+  // A builder reading `section`: throws as the annotation builders do.
+  TableSectionBuilder* CreateTableSectionBuilder(TableSection* section);
+
+ private:
+  tag_t part_;
+  std::vector<TableSection*> items_;
 };
 
 // The datum feature symbols of a part, in pid order, as they stood when asked.

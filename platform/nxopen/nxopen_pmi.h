@@ -138,10 +138,17 @@ class LetteringStyleBuilder {
   // The colour (session-owned).
   NXColor* GeneralTextColor();
   double GeneralTextSize() const { return size_; }
+  // Font, aspect ratio and character space factor (a table section's; 1, 0, 0 otherwise).
+  int GeneralTextFont() const { return font_; }
+  double GeneralTextAspectRatio() const { return aspect_; }
+  double GeneralTextCharSpaceFactor() const { return spacing_; }
+  void SetGeneralText(int font, double aspect, double spacing) { font_ = font, aspect_ = aspect, spacing_ = spacing; }
 
  private:
   int color_;
   double size_;
+  int font_ = 1;
+  double aspect_ = 0.0, spacing_ = 0.0;
 };
 // Symbol settings as the annotation was made: the ID symbol size (its snapshot's MPR 11).
 class SymbolStyleBuilder {
@@ -321,6 +328,8 @@ class ComponentData;
 class DatumTarget;
 class PmiDatumTargetBuilder;
 class WeldCollection;
+class CenterlineCollection;
+class TableSectionCollection;
 class AnnotationManager {
  public:
   explicit AnnotationManager(tag_t part) : symbols_(part), part_(part) {}
@@ -334,8 +343,10 @@ class AnnotationManager {
   PmiFeatureControlFrameBuilder* CreatePmiFeatureControlFrameBuilder(Fcf* frame);
   PmiNoteBuilder* CreatePmiNoteBuilder(SimpleDraftingAid* note);
   PmiDatumTargetBuilder* CreatePmiDatumTargetBuilder(DatumTarget* target);
-  // The part's welds (session-owned).
+  // The part's welds, 3D centrelines and table sections (session-owned).
   WeldCollection* Welds();
+  CenterlineCollection* Centerlines();
+  TableSectionCollection* TableSections();
   // The components of a drafting object or dimension of the part (session-owned); throws
   // as the builders do.
   ComponentData* CreateComponentData(Annotation* annotation);

@@ -1,6 +1,7 @@
 // NX Open C++: drafting annotations by class, the GD&T symbols of a part by kind, the
 // annotation builders over the part's drafting records, and an annotation's components.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "platform/nxopen/nxopen_annotations.h"
 #include "platform/nxopen/nxopen_views.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_objects.h"
 
 namespace {
 // The alive tag of pid `pid` of the part, 0 for none.
@@ -147,6 +149,8 @@ std::shared_ptr<TaggedObject> nxk_make_drafting_wrapper(const nxk_object& o) {
   if (kind == NXK_PMI_SMART && !nxk_object_of(o.tag, &alive, &p)) return nxk_make_smart_pmi_wrapper(*p, o);
   if (kind == NXK_DRF_NOTE) return std::make_shared<Note>(o.tag);
   if (kind == NXK_DRF_WELD) return std::make_shared<PmiLineWeld>(o.tag);
+  if (kind == NXK_DRF_CENTERLINE) return std::make_shared<Centerline3d>(o.tag);
+  if (kind == NXK_TAB_SECTION) return std::make_shared<TableSection>(o.tag);
   if (is_datum_target(o)) return std::make_shared<DatumTarget>(o.tag);
   if (kind == NXK_DRF_LABEL) return std::make_shared<Label>(o.tag);
   if (kind == NXK_DRF_GDT_SYMBOL)
@@ -509,6 +513,111 @@ NXString Datum::Label() {
   if (!is_gdt(*o, NXK_GDT_DIM_DATUM)) m.fail(NXK_ERR_WRONG_TYPE);
   m.ok();
   return o->drf->rows.empty() ? NXString() : NXString(o->drf->rows[0]);
+}
+
+}  // namespace Annotations
+}  // namespace NXOpen
+
+// ---- dimensions, centrelines, table sections ----
+
+namespace NXOpen {
+namespace {
+
+NXColor* color_of(nxk_member& m, int color) {
+  const char* name = nullptr;
+  double rgb[3] = {0, 0, 0};
+  if (int s = UF_DISP_ask_color(color, UF_DISP_rgb_model, &name, rgb)) m.fail(s);
+  return session_owned(std::make_shared<NXColor>(color, NXColor::Rgb{rgb[0], rgb[1], rgb[2]}));
+}
+
+}  // namespace
+
+namespace Annotations {
+
+bool Dimension::ReferenceDimensionFlag() {
+  nxk_member m("Dimension::ReferenceDimensionFlag", Tag());
+  int is = 0;
+  if (int s = UF_DRF_ask_dim_reference_type(Tag(), &is)) m.fail(s);
+  m.c.num(is);
+  m.ok();
+  return is == 1;
+}
+
+int Dimension::ToleranceType() {
+  nxk_member m("Dimension::ToleranceType", Tag());
+  nxk_object* o = nullptr;
+  if (int s = nxk_object_of(Tag(), &o, nullptr)) m.fail(s);
+  if (!o->drf || o->type != UF_dimension_type) m.fail(NXK_ERR_WRONG_TYPE);
+  m.ok();
+  return o->drf->prefs.mpi[6];
+}
+
+NXColor* CenterlineSettingsBuilder::Color() {
+  nxk_member m("CenterlineSettingsBuilder::Color");
+  m.c.num(color_);
+  NXColor* c = color_of(m, color_);
+  m.ok();
+  return c;
+}
+
+CenterlineCollection* AnnotationManager::Centerlines() {
+  nxk_member m("AnnotationManager::Centerlines", part_);
+  if (!nxk_part_of_tag(part_)) m.fail(NXK_ERR_BAD_TAG);
+  m.ok();
+  return session_owned(std::make_shared<CenterlineCollection>(part_));
+}
+
+PmiCenterline3dBuilder* CenterlineCollection::CreatePmiCenterline3dBuilder(Centerline3d* centerline) {
+  nxk_member m("CenterlineCollection::CreatePmiCenterline3dBuilder", part_);
+  const nxk_object* o =
+      checked(m, part_, centerline, [](const nxk_object& x) { return is_drf_kind(x, NXK_DRF_CENTERLINE); });
+  m.ok();
+  return new PmiCenterline3dBuilder(o->color);
+}
+
+TableSectionCollection* AnnotationManager::TableSections() {
+  nxk_member m("AnnotationManager::TableSections", part_);
+  const nxk_part* p = nxk_part_of_tag(part_);
+  if (!p) m.fail(NXK_ERR_BAD_TAG);
+  std::vector<TableSection*> items;
+  for (const auto& kv : p->objects)
+    if (is_drf_kind(*kv.second, NXK_TAB_SECTION))
+      if (auto* t = dynamic_cast<TableSection*>(nxk_wrapper_of(kv.second->tag))) items.push_back(t);
+  m.c.num(static_cast<int>(items.size()));
+  m.ok();
+  return session_owned(std::make_shared<TableSectionCollection>(part_, std::move(items)));
+}
+
+TableSectionBuilder* TableSectionCollection::CreateTableSectionBuilder(TableSection* section) {
+  nxk_member m("TableSectionCollection::CreateTableSectionBuilder", part_);
+  nxk_part* p = nullptr;
+  const nxk_object* o =
+      checked(m, part_, section, [](const nxk_object& x) { return is_drf_kind(x, NXK_TAB_SECTION); }, &p);
+  const nxk_drf& d = *o->drf;
+  // Its note: the alive tabular note naming it; the note's first column and first row.
+  double width = 0.0, height = 0.0;
+  for (const auto& kv : p->objects) {
+    const nxk_object& n = *kv.second;
+    if (!is_drf_kind(n, NXK_TAB_NOTE) || std::find(n.drf->refs.begin(), n.drf->refs.end(), o->pid) == n.drf->refs.end())
+      continue;
+    const std::vector<int>& v = n.drf->ints;
+    const size_t sections = static_cast<size_t>(v[0]), headers = static_cast<size_t>(v[1]),
+                 rows = static_cast<size_t>(v[2]), columns = static_cast<size_t>(v[3]);
+    const size_t first_row = sections, first_column = sections + headers + rows;
+    auto real_of = [&](size_t at) {
+      const auto it = at < n.drf->refs.size() ? p->objects.find(n.drf->refs[at]) : p->objects.end();
+      return it != p->objects.end() && it->second->alive && it->second->drf && !it->second->drf->reals.empty()
+                 ? it->second->drf->reals[0]
+                 : 0.0;
+    };
+    if (headers + rows > 0) height = real_of(first_row);
+    if (columns > 0) width = real_of(first_column);
+    break;
+  }
+  m.ok();
+  auto* b = new TableSectionBuilder(o->color, d.reals[0], d.ints[1], d.ints[2], width, height);
+  b->Style()->LetteringStyle()->SetGeneralText(d.ints[3], d.reals[1], d.reals[2]);
+  return b;
 }
 
 }  // namespace Annotations

@@ -337,6 +337,36 @@ TEST_F(annotation_classes, associative_origins_and_datum_labels) {
   expect_throw([&] { dim->GetAssociativeOrigin(&at); }, NXK_ERR_INVALID_ARG, "after its margin went");
 }
 
+// A dimension is a reference dimension with "(" before and ")" after; its tolerance type
+// is its snapshot's.
+TEST_F(annotation_classes, dimension_reference_flag_and_tolerance_type) {
+  int mpi[NXK_DRF_MPI];
+  double mpr[NXK_DRF_MPR];
+  char radius[NXK_DRF_SYMBOL_BUFSIZE], diameter[NXK_DRF_SYMBOL_BUFSIZE];
+  ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, radius, diameter), 0);
+  mpi[6] = 5;
+  ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, radius, diameter), 0);
+  const nx_drf_object a1 = end_of(a, 1), b2 = end_of(b, 2);
+  const double at[3] = {1, 6, 0};
+  tag_t dim = 0;
+  ASSERT_EQ(UF_DRF_create_horizontal_dim(&a1, &b2, nullptr, at, &dim), 0);
+  auto* d = dynamic_cast<Dimension*>(NXOpen::NXObjectManager::Get(dim));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->ToleranceType(), 5);
+  char open_b[] = "(", close_b[] = ")";
+  char* before[] = {open_b};
+  char* after[] = {close_b};
+  nx_drf_appended_text both[2];
+  both[0].location = UF_DRF_APPENDED_BEFORE, both[0].num_lines = 1, both[0].text = before;
+  both[1].location = UF_DRF_APPENDED_AFTER, both[1].num_lines = 1, both[1].text = after;
+  for (int n : {0, 1, 2}) {
+    ASSERT_EQ(UF_DRF_set_appended_text(dim, n, both), 0);
+    EXPECT_EQ(d->ReferenceDimensionFlag(), n == 2) << n;
+  }
+  ASSERT_EQ(UF_OBJ_delete_object(dim), 0);
+  expect_throw([&] { d->ToleranceType(); }, NXK_ERR_NOT_ALIVE, "a deleted dimension");
+}
+
 // An arc-length dimension's arc: about the measured arc's centre through the text origin,
 // the measured arc's own angles; sampled, its ends lie on the measured arc's rays.
 TEST_F(annotation_classes, arc_components_of_an_arc_length_dimension) {
@@ -566,6 +596,59 @@ TEST_F(smart_classes, weld_builder_reads_origin_and_leader) {
   } catch (const NXException& e) {
     EXPECT_EQ(e.ErrorCode(), NXK_ERR_WRONG_TYPE);
   }
+}
+
+// A 3D centreline's builder gives the centreline's colour, as it stands when asked.
+TEST_F(smart_classes, centreline_builder_gives_its_colour) {
+  smart(3, 0);
+  std::vector<tag_t> objects;
+  for (tag_t o = 0; !UF_OBJ_cycle_all(part, &o) && o;) objects.push_back(o);
+  auto* line = dynamic_cast<Centerline3d*>(NXOpen::NXObjectManager::Get(objects[9]));
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(UF_OBJ_set_color(objects[9], 6), 0);
+  PmiCenterline3dBuilder* b = p->Annotations()->Centerlines()->CreatePmiCenterline3dBuilder(line);
+  EXPECT_EQ(b->Settings()->Color()->Handle(), 6);
+  b->Destroy();
+  Centerline3d weld(objects[2]);
+  try {
+    p->Annotations()->Centerlines()->CreatePmiCenterline3dBuilder(&weld);
+    ADD_FAILURE() << "a weld built as a centreline";
+  } catch (const NXException& e) {
+    EXPECT_EQ(e.ErrorCode(), NXK_ERR_WRONG_TYPE);
+  }
+}
+
+// The tabular-note fixture: section 1 (3 rows, alignment position 1, cell alignment 5, font
+// 2, height 3.5, aspect 0.8, spacing 1.1) of note 16, whose first row (a header row) is 8
+// high and first column 20 wide.
+struct table_sections : nx_fixture {};
+TEST_F(table_sections, a_section_builder_reads_its_style_and_its_notes_first_row_and_column) {
+  const std::string text = read(std::string(CAD_TESTDATA_DIR) + "/nx/tabular_note.prt");
+  ASSERT_FALSE(text.empty());
+  FILE* f = std::fopen(path("t.prt").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  tag_t part = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("t.prt").c_str(), &part, &st), 0);
+  tag_t first = 0;
+  ASSERT_EQ(UF_OBJ_cycle_all(part, &first), 0);
+  auto* p = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(part));
+  TableSectionCollection* sections = p->Annotations()->TableSections();
+  std::vector<TableSection*> all(sections->begin(), sections->end());
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0]->Tag(), first);
+  TableSectionBuilder* b = sections->CreateTableSectionBuilder(all[0]);
+  EXPECT_EQ(b->Style()->LetteringStyle()->GeneralTextSize(), 3.5);
+  EXPECT_EQ(b->Style()->LetteringStyle()->GeneralTextFont(), 2);
+  EXPECT_EQ(b->Style()->LetteringStyle()->GeneralTextAspectRatio(), 0.8);
+  EXPECT_EQ(b->Style()->LetteringStyle()->GeneralTextCharSpaceFactor(), 1.1);
+  EXPECT_EQ(b->Style()->TableSectionStyle()->AlignmentPosition(), 1);
+  EXPECT_EQ(b->Style()->TableCellStyle()->TextAlignment(), 5);
+  EXPECT_EQ(b->ColumnWidth(), 20);
+  EXPECT_EQ(b->RowHeight(), 8);
+  b->Destroy();
 }
 
 }  // namespace
