@@ -515,9 +515,26 @@ class CompanyProprietaryInformationBuilder : public PmiAttributeBuilder {
  protected:
   const char* ClassName() const override { return "CompanyProprietaryInformationBuilder"; }
 };
+// The symbol's settings: the attribute's values titled "Finish" (its finish type),
+// "ToleranceType" (integers), "Tolerance" (the upper), "LowerTolerance" (numbers) and "E"
+// (a string); 0 or empty when the attribute holds no such value.
 class SurfaceFinishBuilder : public PmiAttributeBuilder {
  public:
   using PmiAttributeBuilder::PmiAttributeBuilder;
+  int Finish() const { return finish_; }
+  int ToleranceType() const { return tolerance_type_; }
+  double Tolerance() const { return upper_; }
+  double LowerTolerance() const { return lower_; }
+  NXString E() const { return e_; }
+  void Set(int finish, int tolerance_type, double upper, double lower, const NXString& e) {
+    finish_ = finish, tolerance_type_ = tolerance_type, upper_ = upper, lower_ = lower, e_ = e;
+  }
+
+ private:
+  int finish_ = 0, tolerance_type_ = 0;
+  double upper_ = 0.0, lower_ = 0.0;
+  NXString e_;
+
  protected:
   const char* ClassName() const override { return "SurfaceFinishBuilder"; }
 };

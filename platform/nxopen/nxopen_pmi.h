@@ -159,16 +159,27 @@ class SymbolStyleBuilder {
  private:
   double id_symbol_size_;
 };
+// Dimension settings as the annotation was made: tolerance decimal places (MPI 5).
+class DimensionStyleBuilder {
+ public:
+  int ToleranceValuePrecision() const { return precision_; }
+  void SetToleranceValuePrecision(int precision) { precision_ = precision; }
+
+ private:
+  int precision_ = 0;
+};
 class StyleBuilder {
  public:
   StyleBuilder(int color, double size, double id_symbol_size = 0.0)
       : lettering_(color, size), symbol_(id_symbol_size) {}
   LetteringStyleBuilder* LetteringStyle() { return &lettering_; }
   SymbolStyleBuilder* SymbolStyle() { return &symbol_; }
+  DimensionStyleBuilder* DimensionStyle() { return &dimension_; }
 
  private:
   LetteringStyleBuilder lettering_;
   SymbolStyleBuilder symbol_;
+  DimensionStyleBuilder dimension_;
 };
 
 // A custom symbol's settings as a property bag; Commit changes nothing and makes no object.

@@ -131,6 +131,7 @@ std::vector<Annotations::LeaderData> leaders_of(const nxk_part& p, const nxk_obj
 template <class B, class... More>
 B* builder_of(const nxk_part& p, const nxk_object& o, More... more) {
   auto* b = new B(o.drf->prefs.mpi[87], o.drf->prefs.mpr[44], o.drf->prefs.mpr[10], more...);
+  b->Style()->DimensionStyle()->SetToleranceValuePrecision(o.drf->prefs.mpi[4]);
   b->Leader()->Leaders()->Items() = leaders_of(p, o);
   return b;
 }
@@ -460,7 +461,27 @@ CompanyProprietaryInformationBuilder* PmiAttributeCollection::CreateCompanyPropr
   return attribute_builder<CompanyProprietaryInformationBuilder>("PmiAttributeCollection::CreateCompanyProprietaryInformationBuilder", part_, object, 17);
 }
 SurfaceFinishBuilder* PmiAttributeCollection::CreateSurfaceFinishBuilder(SurfaceFinish* object) {
-  return attribute_builder<SurfaceFinishBuilder>("PmiAttributeCollection::CreateSurfaceFinishBuilder", part_, object, 9);
+  auto* b = attribute_builder<SurfaceFinishBuilder>("PmiAttributeCollection::CreateSurfaceFinishBuilder", part_, object, 9);
+  // The values by their titles.
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  nxk_pd_head h;
+  if (!nxk_object_of(object->Tag(), &o, &p)) {
+    const auto it = p->objects.find(o->drf->refs[0]);
+    if (it != p->objects.end()) nxk_pd_first_attribute(*it->second->drf, &h);
+  }
+  int finish = 0, type = 0;
+  double upper = 0.0, lower = 0.0;
+  std::string e;
+  for (const nxk_pd_value& v : h.all) {
+    if (v.title == "Finish") finish = v.integer;
+    else if (v.title == "ToleranceType") type = v.integer;
+    else if (v.title == "Tolerance") upper = v.number;
+    else if (v.title == "LowerTolerance") lower = v.number;
+    else if (v.title == "E") e = v.string;
+  }
+  b->Set(finish, type, upper, lower, e);
+  return b;
 }
 LocatorDesignatorBuilder* PmiAttributeCollection::CreateLocatorDesignatorBuilder(LocatorDesignator* object) {
   return attribute_builder<LocatorDesignatorBuilder>("PmiAttributeCollection::CreateLocatorDesignatorBuilder", part_, object, 13);

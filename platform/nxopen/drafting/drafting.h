@@ -139,10 +139,16 @@ int nxk_drf_gdt_dim_type(const std::vector<std::string>& rows);
 int nxk_annotation_frame(tag_t annotation, nxk_region_data* out);
 // The first attribute of a product definition (kind 343): its type code and type name, its
 // value count and its first value's type and number.
+struct nxk_pd_value {
+  int type = 0, integer = 0;
+  double number = 0.0;
+  std::string title, string;
+};
 struct nxk_pd_head {
   int type = 0, values = 0, value_type = 0;
   double number = 0.0;
   std::string type_name;
+  std::vector<nxk_pd_value> all;  // every value of the attribute, in order
 };
 // False when the record holds no attribute.
 bool nxk_pd_first_attribute(const nxk_drf& pd, nxk_pd_head* out);

@@ -278,5 +278,6 @@ bool nxk_pd_first_attribute(const nxk_drf& pd, nxk_pd_head* out) {
   out->type_name = a.type_name;
   out->values = static_cast<int>(a.values.size());
   if (!a.values.empty()) out->value_type = a.values[0].type, out->number = a.values[0].number;
+  for (const pd_value& v : a.values) out->all.push_back({v.type, v.integer, v.number, v.title, v.string});
   return true;
 }

@@ -651,4 +651,26 @@ TEST_F(table_sections, a_section_builder_reads_its_style_and_its_notes_first_row
   b->Destroy();
 }
 
+// A surface finish builder reads the attribute's values by their titles; a title it does
+// not know leaves its member 0; the tolerance precision is the snapshot's MPI 5.
+TEST_F(smart_classes, surface_finish_values_by_title) {
+  auto edit = [&](const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  };
+  edit("3\"qty\"", "6\"Finish\"");
+  edit("1\"w\" 0\"\"", "1\"E\" 3\"0.8\"");
+  auto* finish = dynamic_cast<SurfaceFinish*>(smart(9, 0));
+  ASSERT_NE(finish, nullptr);
+  SurfaceFinishBuilder* b = p->PmiManager()->PmiAttributes()->CreateSurfaceFinishBuilder(finish);
+  EXPECT_EQ(b->Finish(), 42);
+  EXPECT_EQ(b->E().Text(), "0.8");
+  EXPECT_EQ(b->Tolerance(), 0);  // no value of that title
+  EXPECT_EQ(b->LowerTolerance(), 0);
+  EXPECT_EQ(b->ToleranceType(), 0);
+  EXPECT_EQ(b->Style()->DimensionStyle()->ToleranceValuePrecision(), 2);
+  b->Destroy();
+}
+
 }  // namespace
