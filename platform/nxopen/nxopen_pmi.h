@@ -267,7 +267,6 @@ class AssociatedObject {
 // each); an object that is none throws 990003. Each throws 990010 once the annotation is
 // dead.
 class Annotation;
-class View;
 // An annotation's associative origin: its type (1 an ordinate origin), the annotation it
 // refers to and that one's view (null: none).
 struct AssociativeOriginData {

@@ -598,6 +598,31 @@ TEST_F(smart_classes, weld_builder_reads_origin_and_leader) {
   }
 }
 
+// A smart PMI's frame: its origin, the XY plane, its attachment; a GD&T display instance's
+// the same from its own record.
+TEST_F(smart_classes, frames_of_smart_pmi_and_display_instances) {
+  auto* smart_pmi = dynamic_cast<NXOpen::Annotations::Annotation*>(smart(3, 0));
+  ASSERT_NE(smart_pmi, nullptr);
+  const Point3d o = smart_pmi->AnnotationOrigin();
+  EXPECT_EQ(o.X, 7);
+  EXPECT_EQ(o.Y, 8);
+  EXPECT_EQ(smart_pmi->AnnotationPlane()->Orientation().Zz, 1);
+  ASSERT_EQ(smart_pmi->GetAssociatedObject()->GetObjects().size(), 1u);
+  EXPECT_EQ(smart_pmi->GetAssociatedObject()->GetObjects()[0]->Tag(), point);
+
+  std::vector<tag_t> objects;
+  for (tag_t t = 0; !UF_OBJ_cycle_all(part, &t) && t;) objects.push_back(t);
+  const double at[3] = {1, 2, 0}, attach[3] = {3, 0, 0};
+  tag_t instance = 0;
+  ASSERT_EQ(UF_GDT_create_instance(5, objects[6], 0, objects[10], at, attach, &instance), 0);
+  auto* ann = dynamic_cast<NXOpen::Annotations::Annotation*>(NXOpen::NXObjectManager::Get(instance));
+  ASSERT_NE(ann, nullptr);
+  EXPECT_EQ(ann->AnnotationOrigin().X, 1);
+  EXPECT_EQ(ann->AnnotationOrigin().Y, 2);
+  ASSERT_EQ(ann->GetAssociatedObject()->GetObjects().size(), 1u);
+  EXPECT_EQ(ann->GetAssociatedObject()->GetObjects()[0]->Tag(), objects[10]);
+}
+
 // A 3D centreline's builder gives the centreline's colour, as it stands when asked.
 TEST_F(smart_classes, centreline_builder_gives_its_colour) {
   smart(3, 0);
